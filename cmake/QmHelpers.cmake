@@ -1,0 +1,26 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# qm_add_test(<name> LABELS <label>... SOURCES <file>... LIBS <target>...)
+# Builds one GoogleTest executable and registers its tests with CTest
+# under the given labels.
+function(qm_add_test name)
+  cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS "${T_LABELS}"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qm_add_bench(<name> SOURCES <file>... LIBS <target>... [ARGS <arg>...])
+# Builds one benchmark driver and registers it with CTest under the label
+# "bench", which the test script leaves out; run it by hand with
+# `ctest -L bench -V` or directly from build/bin.
+function(qm_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name} ${B_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS bench)
+endfunction()
