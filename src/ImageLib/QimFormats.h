@@ -244,7 +244,7 @@ public:
 
   bool setAssetFormat(int32_t value);
   tagEQIM_ASSET_FORMAT getAssetFormat() const { return m_value; }
-  bool copy(const CQimAssetFormat& other) { setValid(setAssetFormat(other.m_value)); return isValid(); }
+  bool copy(const CQimAssetFormat& other) { m_value = other.m_value; setValid(true); return true; }
   bool operator==(const CQimAssetFormat& other) const { return m_value == other.m_value; }
   bool operator!=(const CQimAssetFormat& other) const { return !(*this == other); }
 

@@ -1,0 +1,19 @@
+// What exists as soon as the library is loaded: the imaging kit is started
+// and the library-wide default colour values are made, so that nothing has
+// to be called before the first image operation.
+#include "QimColor.h"
+#include "QimKitImage.h"
+
+namespace {
+
+struct LibraryStart {
+  LibraryStart() {
+    glimmet::kit::start();
+    CQimColorSpace::getDefault();
+    CQimChannelSpace::getDefault();
+    CQimColorInfo::getDefault();
+  }
+};
+const LibraryStart g_libraryStart;
+
+}  // namespace
