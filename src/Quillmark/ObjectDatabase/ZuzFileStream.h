@@ -1,0 +1,57 @@
+// CZuzFileStream: the container stream whose bytes live in one file. It
+// opens, creates, closes, flushes and sizes the file through the current
+// text environment (ZuzTextEnv.h), performs the raw positioned transfers
+// under the shared buffers, and answers the path questions of the stream.
+#pragma once
+
+#include "ZuzContainerStream.h"
+
+#include <string>
+
+class CZuzFileStream : public CZuzContainerStream {
+public:
+    static constexpr uint32_t kClassID = 0x87000001;
+    // What GetPhysicalLength answers while no file is open.
+    static constexpr uint32_t kClosedLength = 256;
+
+    CZuzFileStream() = default;
+    ~CZuzFileStream() override;
+
+    uint32_t GetClassID() override { return kClassID; }
+    // Opens the file at the path with the access word (ZuzStream.h); the
+    // logical and the committed length become the file's length.
+    void Open(uint32_t access) override;
+    // Deletes an existing file of the path and makes an empty one; the file
+    // is not left open.
+    void CreateFile() override;
+    // Writes and releases the stream's buffers, then closes the file.
+    void Close() override;
+    // Writes the changed buffers; with toDisk the system flushes the file.
+    void Flush(bool toDisk) override;
+    bool IsOpen() override { return m_descriptor >= 0; }
+
+    uint32_t GetPhysicalLength() override;
+    const char16_t* GetPath() override;
+    std::u16string GetFileName() override;
+    std::string GetFileNameNarrow() override;
+    std::u16string GetPathName() override;
+    std::string GetPathNameNarrow() override;
+    void SetPath(const char16_t* path) override;
+    // The path passed through the 8-bit code page and back.
+    void SetNativePath(const char16_t* path) override;
+    void SetPathNarrow(const char* path) override;
+    bool FileExists() override;
+    void DeleteFile() override;
+    void ReadAt(void* destination, uint64_t offset, uint32_t length) override;
+    void WriteAt(const void* source, uint64_t offset, uint32_t length) override;
+
+protected:
+    void ResizeStorage(uint32_t length) override;
+
+private:
+    uint32_t ReadFileLength();
+
+    int m_descriptor = -1;
+    bool m_hasPath = false;
+    std::u16string m_path;
+};
