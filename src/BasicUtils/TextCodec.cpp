@@ -1,14 +1,18 @@
-// Byte encodings of text: Windows-1252 and MacRoman through iconv (one set of
-// conversion descriptors per thread, so conversions never share state), UTF-8
-// by hand.
+// Byte encodings of text: Windows-1252 and MacRoman through iconv, UTF-8 by
+// hand. An iconv descriptor keeps conversion state, so each conversion
+// leases one of its own from a process-wide pool; descriptors are never
+// closed (the pool lives as long as the process), so no thread's exit
+// unloads a converter another thread is using.
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -17,32 +21,56 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 constexpr const char* kUtf16Name =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
-// The conversion descriptors of the calling thread, opened on first use.
-class Converters {
-public:
-  ~Converters() {
-    for (iconv_t& cd : mDescriptors) {
-      if (cd != kNoConverter) iconv_close(cd);
-    }
-  }
-  enum Which { kFrom1252, kTo1252, kToMac, kCount };
+enum Direction { kFrom1252, kTo1252, kToMac, kDirectionCount };
 
-  iconv_t Get(Which which) {
-    iconv_t& cd = mDescriptors[which];
-    if (cd == kNoConverter) {
-      static const char* const kNames[kCount][2] = {
-          {kUtf16Name, "CP1252"}, {"CP1252", kUtf16Name}, {"MACINTOSH", kUtf16Name}};
-      cd = iconv_open(kNames[which][0], kNames[which][1]);
+class ConverterPool {
+public:
+  iconv_t Take(Direction d) {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      if (!mFree[d].empty()) {
+        iconv_t cd = mFree[d].back();
+        mFree[d].pop_back();
+        return cd;
+      }
     }
-    if (cd != kNoConverter) iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial state
-    return cd;
+    static const char* const kNames[kDirectionCount][2] = {
+        {kUtf16Name, "CP1252"}, {"CP1252", kUtf16Name}, {"MACINTOSH", kUtf16Name}};
+    return iconv_open(kNames[d][0], kNames[d][1]);
+  }
+
+  void Give(Direction d, iconv_t cd) {
+    if (cd == kNoConverter) return;
+    std::lock_guard<std::mutex> lock(mMutex);
+    mFree[d].push_back(cd);
   }
 
 private:
-  iconv_t mDescriptors[kCount] = {kNoConverter, kNoConverter, kNoConverter};
+  std::mutex mMutex;
+  std::vector<iconv_t> mFree[kDirectionCount];
 };
 
-thread_local Converters tConverters;
+ConverterPool& Pool() {
+  static ConverterPool* pool = new ConverterPool;  // outlives every caller
+  return *pool;
+}
+
+// A descriptor in its initial state for the length of one conversion;
+// kNoConverter when the C library has no such converter.
+class Converter {
+public:
+  explicit Converter(Direction d) : mDirection(d), mCd(Pool().Take(d)) {
+    if (mCd != kNoConverter) iconv(mCd, nullptr, nullptr, nullptr, nullptr);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  ~Converter() { Pool().Give(mDirection, mCd); }
+  iconv_t get() const { return mCd; }
+
+private:
+  Direction mDirection;
+  iconv_t mCd;
+};
 
 bool IsAscii(std::string_view bytes) {
   for (unsigned char b : bytes) {
@@ -86,7 +114,8 @@ std::u16string FromWindows1252(std::string_view bytes) {
     out.assign(bytes.begin(), bytes.end());
     return out;
   }
-  iconv_t cd = tConverters.Get(Converters::kFrom1252);
+  const Converter converter(kFrom1252);
+  iconv_t cd = converter.get();
   out.resize(bytes.size());
   char* in = const_cast<char*>(bytes.data());
   size_t inLeft = bytes.size();
@@ -116,7 +145,8 @@ std::string ToEightBit(std::u16string_view text, bool macintosh) {
     for (char16_t c : text) out.push_back(static_cast<char>(c));
     return out;
   }
-  iconv_t cd = tConverters.Get(macintosh ? Converters::kToMac : Converters::kTo1252);
+  const Converter converter(macintosh ? kToMac : kTo1252);
+  iconv_t cd = converter.get();
   out.resize(text.size());
   char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
   size_t inLeft = text.size() * sizeof(char16_t);
