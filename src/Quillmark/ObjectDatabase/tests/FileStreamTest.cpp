@@ -112,6 +112,30 @@ TEST_F(FileStream, FailuresOfTransfersCarryTheirMessages)
     EXPECT_EQ(ZuzReadWholeFile(folder.Path("b.scn")), Bytes(100, 0x22));
 }
 
+TEST_F(FileStream, SizingFailures)
+{
+    ZuzWriteWholeFile(folder.Path("f.scn"), Bytes(100, 6));
+    CZuzFileStream stream;
+    Bind(stream, "f.scn");
+    stream.Open(kZuzAccessRead);
+    CZuzException error = ErrorOf([&] { stream.SetLength(50, true); });
+    EXPECT_NE(error.Code(), 0);
+    EXPECT_STREQ(error.Message(), "Set file length failed!");
+    EXPECT_EQ(stream.GetLength(), 50u); // the logical length had already changed
+    EXPECT_EQ(stream.GetCommittedLength(), 100u);
+    stream.Close();
+
+    // Marks are 32-bit: a longer file cannot be a database of this engine.
+    // (The file is sparse: it takes no room on the disk.)
+    ZuzWriteWholeFile(folder.Path("g.scn"), {});
+    ASSERT_EQ(truncate(folder.Path("g.scn").c_str(), off_t(5) << 30), 0);
+    Bind(stream, "g.scn");
+    error = ErrorOf([&] { stream.Open(kZuzAccessRead); });
+    EXPECT_EQ(error.Code(), EFBIG);
+    EXPECT_STREQ(error.Message(), "Get file length failed!");
+    EXPECT_FALSE(stream.IsOpen());
+}
+
 TEST_F(FileStream, TextEnvironmentFailures)
 {
     CZuzTextEnv& environment = CZuzTextEnv::GetCurrent();
