@@ -166,6 +166,10 @@ Magick::Image toMagick(const Image& image) {
   return picture;
 }
 
+bool isPhotoCd(const uint8_t* data, size_t size) {
+  return size > 2048 + 7 && std::memcmp(data + 2048, "PCD_IPI", 7) == 0;
+}
+
 std::string hintFor(const std::string& extension) {
   if (extension == "TGA") return "TGA";
   if (extension == "PCD") return "PCD";
@@ -206,7 +210,12 @@ bool decode(const uint8_t* data, size_t size, uint32_t page, const std::string& 
     Magick::Blob blob(data, size);
     Magick::Image picture;
     picture.quiet(true);
-    if (page > 1) {
+    if (isPhotoCd(data, size)) {
+      // A Photo CD image pac holds one picture at several resolutions; the
+      // base resolution (768 x 512) is the picture.
+      picture.subImage(3);
+      picture.subRange(1);
+    } else if (page > 1) {
       picture.subImage(page - 1);
       picture.subRange(1);
     }
@@ -223,6 +232,10 @@ bool decode(const uint8_t* data, size_t size, uint32_t page, const std::string& 
     if (!out.image) return false;
     out.format = readCode(picture.magick(), data, size);
     out.compression = compressionCode(picture.compressType());
+    // Formats whose coding is implied by the format itself.
+    if (out.format == 21) out.compression = picture.interlaceType() == Magick::NoInterlace ? CMP_JPEG : CMP_PROGRESSIVE;
+    if (out.format == 14) out.compression = CMP_LZW;
+    if (out.format == 33) out.compression = CMP_DEFLATE;
     if (out.format == FMT_TIF) {
       uint32_t tiffPages = 0;
       int32_t tiffCompression = CMP_UNKNOWN;

@@ -51,8 +51,8 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
   uint32_t width = be32(data + 18);
   uint16_t depth = be16(data + 22);
   uint16_t mode = be16(data + 24);
-  bool supported = (mode == 0 && depth == 1) ||
-                   (depth == 8 && (mode == 1 || mode == 2 || mode == 3 || mode == 4));
+  bool supported = (mode == 0 && depth == 1) || (depth == 8 && (mode == 1 || mode == 2 || mode == 3 || mode == 4)) ||
+                   (depth == 16 && (mode == 1 || mode == 3 || mode == 4));
   uint16_t needed = mode == 3 ? 3 : mode == 4 ? 4 : 1;
   if (!supported || channels < needed || channels > 56 || !sizeAllowed(width, height, 32)) {
     why = "unsupported PSD layout";
@@ -83,7 +83,8 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
 
   bool alpha = mode == 3 && channels >= 4;
   uint16_t used = static_cast<uint16_t>(needed + (alpha ? 1 : 0));
-  size_t rowBytes = depth == 1 ? (width + 7) / 8 : width;
+  size_t sampleBytes = depth == 16 ? 2 : 1;  // of 16-bit samples the high (first) byte is kept
+  size_t rowBytes = depth == 1 ? (width + 7) / 8 : width * sampleBytes;
   std::vector<std::vector<uint8_t>> planes(used, std::vector<uint8_t>(rowBytes * height));
   const uint8_t* end = data + size;
   const uint8_t* src = data + pos;
@@ -117,12 +118,16 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
   }
   for (uint32_t y = 0; y < height; ++y) {
     uint8_t* row = image->row(static_cast<int32_t>(y));
-    if (bits <= 8) {
+    if (bits <= 8 && sampleBytes == 1) {
       std::memcpy(row, planes[0].data() + y * rowBytes, rowBytes);
       continue;
     }
     for (uint32_t x = 0; x < width; ++x) {
-      size_t i = y * rowBytes + x;
+      size_t i = y * rowBytes + x * sampleBytes;
+      if (bits == 8) {
+        row[x] = planes[0][i];
+        continue;
+      }
       uint8_t r, g, b;
       if (mode == 4) {  // stored inverted: 255 is no ink
         auto channel = [&](int k) { return uint8_t(planes[k][i]); };
