@@ -83,7 +83,7 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
 
   bool alpha = mode == 3 && channels >= 4;
   uint16_t used = static_cast<uint16_t>(needed + (alpha ? 1 : 0));
-  size_t sampleBytes = depth == 16 ? 2 : 1;  // of 16-bit samples the high (first) byte is kept
+  size_t sampleBytes = depth == 16 ? 2 : 1;  // 16-bit samples are scaled to 8 bits
   size_t rowBytes = depth == 1 ? (width + 7) / 8 : width * sampleBytes;
   std::vector<std::vector<uint8_t>> planes(used, std::vector<uint8_t>(rowBytes * height));
   const uint8_t* end = data + size;
@@ -123,28 +123,32 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
       continue;
     }
     for (uint32_t x = 0; x < width; ++x) {
-      size_t i = y * rowBytes + x * sampleBytes;
+      size_t at = y * rowBytes + x * sampleBytes;
+      auto sample = [&](int k) -> uint8_t {
+        if (sampleBytes == 1) return planes[k][at];
+        uint32_t wide = (uint32_t(planes[k][at]) << 8) | planes[k][at + 1];
+        return static_cast<uint8_t>((wide * 255 + 32767) / 65535);
+      };
       if (bits == 8) {
-        row[x] = planes[0][i];
+        row[x] = sample(0);
         continue;
       }
       uint8_t r, g, b;
       if (mode == 4) {  // stored inverted: 255 is no ink
-        auto channel = [&](int k) { return uint8_t(planes[k][i]); };
-        int k = 255 - channel(3);
-        r = static_cast<uint8_t>(std::max(0, channel(0) - k));
-        g = static_cast<uint8_t>(std::max(0, channel(1) - k));
-        b = static_cast<uint8_t>(std::max(0, channel(2) - k));
+        int k = 255 - sample(3);
+        r = static_cast<uint8_t>(std::max(0, sample(0) - k));
+        g = static_cast<uint8_t>(std::max(0, sample(1) - k));
+        b = static_cast<uint8_t>(std::max(0, sample(2) - k));
       } else {
-        r = planes[0][i];
-        g = planes[1][i];
-        b = planes[2][i];
+        r = sample(0);
+        g = sample(1);
+        b = sample(2);
       }
       uint8_t* p = row + x * (bits / 8);
       p[0] = b;
       p[1] = g;
       p[2] = r;
-      if (bits == 32) p[3] = planes[3][i];
+      if (bits == 32) p[3] = sample(3);
     }
   }
   out.header = image->header();

@@ -87,6 +87,13 @@ const Kind kKinds[] = {
     {"png", AF::EAFI_PNG, "PNG", 0},  {"pcx", AF::EAFI_PCX, "PCX", 0},
 };
 
+// The outside reader's decoding: ImageMagick for PSD, GraphicsMagick otherwise.
+std::vector<uint8_t> outsideRgb(const std::string& path, const Kind& kind) {
+  if (kind.format != AF::EAFI_PSD) return gmRgb(path);
+  std::string raw = run({kImConvert, path + "[0]", "-depth", "8", "rgb:-"});
+  return std::vector<uint8_t>(raw.begin(), raw.end());
+}
+
 class KitFiles : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -137,9 +144,10 @@ TEST_F(KitFiles, EveryKindLoadsQueriesAndSaves) {
     EXPECT_TRUE(info.close());
     EXPECT_EQ(loaded, (tagSQIM_RECT{0, 0, w, h}));
     std::vector<uint8_t> pixels = rgbOf(handle);
-    if (kind.format != AF::EAFI_PSD) {
-      EXPECT_LE(maxDifference(pixels, gmRgb(made)), kind.format == AF::EAFI_PCD ? 2 : 0);
-    }
+    // Photo CD is YCC-coded and ImageMagick writes PSD with 16-bit samples:
+    // both readers scale to 8 bits with their own rounding.
+    int readTolerance = kind.format == AF::EAFI_PCD ? 2 : kind.format == AF::EAFI_PSD ? 1 : 0;
+    EXPECT_LE(maxDifference(pixels, outsideRgb(made, kind)), readTolerance);
 
     // Save: the outside reader names the format and size, and the pixels survive.
     std::string ours = dir_.path(std::string("ours.") + kind.name);
@@ -160,9 +168,7 @@ TEST_F(KitFiles, EveryKindLoadsQueriesAndSaves) {
     CQfoId again;
     ASSERT_TRUE(loadFile(ours, again));
     EXPECT_LE(maxDifference(rgbOf(again), pixels), kind.tolerance);
-    if (kind.format != AF::EAFI_PSD) {
-      EXPECT_LE(maxDifference(gmRgb(ours), pixels), kind.tolerance);
-    }
+    EXPECT_LE(maxDifference(outsideRgb(ours, kind), pixels), kind.tolerance);
     EXPECT_TRUE(CQimKit::kitImageFree(handle));
     EXPECT_TRUE(CQimKit::kitImageFree(again));
     EXPECT_FALSE(CQimKit::kitImageIsValid(handle));
@@ -206,15 +212,10 @@ TEST_F(KitFiles, TiffCompressionsAsTiffinfoSeesThem) {
       EXPECT_NE(report.find("2-d encoding"), std::string::npos) << report;
     }
     // Reading it back reports the same compression.
-    std::u16string name = wide(path);
-    CQimStoreInfoFile info(name.c_str());
-    info.setAccessMode(CQimAccessMode::AM_READ);
-    ASSERT_TRUE(info.open());
     SQimBitmapInfoHeader header{};
     CQimCompressionInfo read;
-    EXPECT_TRUE(CQimKit::kitReadMediaInfo(info, header, &read));
+    EXPECT_TRUE(readInfo(path, header, &read));
     EXPECT_EQ(read.getCompressionType(), c.compression);
-    info.close();
   }
   // CCITT coding needs a 1-bit image.
   EXPECT_FALSE(saveFile(color, dir_.path("bad.tif"), AF::EAFI_TIF, CT::ECT_CCITT_G4));
@@ -244,16 +245,11 @@ TEST_F(KitFiles, BmpRleAndJpegQuality) {
   std::string jpg = dir_.path("q.jpg");
   ASSERT_TRUE(saveFile(truecolor, jpg, AF::EAFI_JPG, CT::ECT_NONE));
   EXPECT_EQ(trim(run({kGm, "identify", "-format", "%m %Q", jpg})), "JPEG 40");
-  std::u16string name = wide(jpg);
-  CQimStoreInfoFile info(name.c_str());
-  info.setAccessMode(CQimAccessMode::AM_READ);
-  ASSERT_TRUE(info.open());
   SQimBitmapInfoHeader header{};
   CQimCompressionInfo read;
-  ASSERT_TRUE(CQimKit::kitReadMediaInfo(info, header, &read));
+  ASSERT_TRUE(readInfo(jpg, header, &read));
   EXPECT_EQ(read.getCompressionType(), CT::ECT_JPEG);
   EXPECT_EQ(read.getCompressionData(), 40u);
-  info.close();
   EXPECT_FALSE(saveFile(truecolor, dir_.path("q2.tif"), AF::EAFI_TIF, CT::ECT_JPEG, 101));
 
   // Progressive JPEG.

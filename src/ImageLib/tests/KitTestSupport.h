@@ -82,6 +82,19 @@ inline bool loadFile(const std::string& path, CQfoId& handle, CQimStoreInfoFile*
   return ok;
 }
 
+// Reads a file's media information through an opened file description.
+inline bool readInfo(const std::string& path, SQimBitmapInfoHeader& header, CQimCompressionInfo* compression,
+                     int32_t* format = nullptr) {
+  std::u16string name = wide(path);
+  CQimStoreInfoFile info(name.c_str());
+  info.setAccessMode(CQimAccessMode::AM_READ);
+  if (!info.open()) return false;
+  bool ok = CQimKit::kitReadMediaInfo(info, header, compression);
+  if (format) *format = info.getAssetFormat().getAssetFormat();
+  info.close();
+  return ok;
+}
+
 inline bool saveFile(const CQfoId& handle, const std::string& path, int32_t format, int32_t compression,
                      uint32_t data = 0) {
   std::u16string name = wide(path);
