@@ -333,8 +333,13 @@ TEST_F(KitFiles, LoadRectangles) {
   CQfoId none;
   EXPECT_FALSE(CQimKit::kitLoadSection(info, nullptr, CQimRect(100, 100, 110, 110), none, nullptr));
   // An open description converts the loaded image to its colour info.
-  CQimMediaInfoImage wanted(nullptr, new CQimColorInfo(CS(CS::ECS_8_BGRA), CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED)),
-                            nullptr, nullptr, nullptr, nullptr, nullptr);
+  CQimColorInfo bgra(CS(CS::ECS_8_BGRA), CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED));
+  CQimMediaInfoImage wanted(nullptr, &bgra, nullptr, nullptr, nullptr, nullptr, nullptr);
+  CQfoId converted;
+  ASSERT_TRUE(CQimKit::kitLoadSection(info, &wanted, CQimRect(0, 0, 0, 0), converted, nullptr));
+  EXPECT_EQ(CQimKit::kitImageDibInfo(converted)->bmiHeader.biBitCount, 32);
+  EXPECT_EQ(rgbOf(converted), all);
+  CQimKit::kitImageFree(converted);
   info.close();
   CQimKit::kitImageFree(whole);
   CQimKit::kitImageFree(part);
