@@ -33,6 +33,10 @@ public:
     int32_t GetWidth1() const { return m_width1; }
     int32_t GetWidth2() const { return m_width2; }
     int32_t GetWidth3() const { return m_width3; }
+    // The number of member tags a tag list holds, and the fixed word
+    // compared when a file is converted; neither is stored in the file.
+    int32_t GetFixedWordA() const { return m_fixedWordA; }
+    int32_t GetFixedWordB() const { return m_fixedWordB; }
     int16_t GetNodeEntryCount() const { return m_nodeEntryCount; }
     uint32_t GetMarkSize() const { return m_markSize; }
     uint32_t GetHeaderSize() const { return m_headerSize; }

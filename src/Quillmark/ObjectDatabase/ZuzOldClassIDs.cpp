@@ -1,4 +1,5 @@
-// The translation table of old class identifiers and the upgrade list.
+// The translation tables of old class identifiers and member tags, and the
+// upgrade list.
 #include "ZuzOldClassIDs.h"
 
 #include "ZuzTypes.h"
@@ -45,6 +46,20 @@ constexpr ClassIDPair kUpgrade[] = {
     {Old(-39), 0xC6000027}, {Old(-30), 0x8800001E},
 };
 
+// Old and new member tags, in look-up order.
+constexpr SZuzLookupPair kTagsFromOld[] = {
+    {0x49442020, 0x5AC10000}, // 'ID  ': the object ID
+    {0x4E644E41, 0x9CC0706E}, // 'NdNA': the prototype name
+    {0x4E647349, 0x5AC26473}, // 'NdsI': the prototype class ID
+    {kZuzLookupEnd, 0},
+};
+constexpr SZuzLookupPair kTagsToOld[] = {
+    {0x5AC10000, 0x49442020},
+    {0x9CC0706E, 0x4E644E41},
+    {0x5AC26473, 0x4E647349},
+    {kZuzLookupEnd, 0},
+};
+
 } // namespace
 
 uint32_t ZuzClassIDFromOld(uint32_t oldID)
@@ -71,3 +86,15 @@ bool ZuzGetUpgradeClass(int16_t index, uint32_t& oldID, uint32_t& newID)
     newID = kUpgrade[index].newID;
     return true;
 }
+
+uint32_t ZuzLookupPair(const SZuzLookupPair* table, uint32_t key)
+{
+    for (const SZuzLookupPair* row = table; row && row->key != kZuzLookupEnd; ++row)
+        if (row->key == key)
+            return row->value;
+    return key;
+}
+
+uint32_t ZuzTagFromOld(uint32_t tag) { return ZuzLookupPair(kTagsFromOld, tag); }
+
+uint32_t ZuzTagToOld(uint32_t tag) { return ZuzLookupPair(kTagsToOld, tag); }

@@ -1,0 +1,119 @@
+// Member-tag lists and their stored forms.
+#include "ZuzTagList.h"
+
+#include "ZuzError.h"
+#include "ZuzFormat.h"
+#include "ZuzOldClassIDs.h"
+#include "ZuzStream.h"
+#include "ZuzTypes.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsCurrentForm(const CZuzFormat* format)
+{
+    return !format || format->GetVersion() >= kZuzFirstCurrentFormat;
+}
+
+} // namespace
+
+uint32_t CZuzTagList::GetTag(int16_t index) const
+{
+    return index >= 0 && index < m_count ? m_tags[index] : kZuzNullTag;
+}
+
+int16_t CZuzTagList::Find(uint32_t tag) const
+{
+    for (int16_t i = 0; i < m_count; ++i)
+        if (m_tags[i] == tag)
+            return i;
+    return -1;
+}
+
+bool CZuzTagList::Append(uint32_t tag)
+{
+    if (m_count >= kMaxTags)
+        return false;
+    m_tags[m_count++] = tag;
+    return true;
+}
+
+bool CZuzTagList::Remove(uint32_t tag)
+{
+    const int16_t position = Find(tag);
+    if (position < 0)
+        return false;
+    std::copy(m_tags + position + 1, m_tags + m_count, m_tags + position);
+    --m_count;
+    return true;
+}
+
+int16_t CZuzTagList::CountLeading(const CZuzTagList& other) const
+{
+    int16_t count = 0;
+    while (count < m_count && count < other.m_count && m_tags[count] == other.m_tags[count])
+        ++count;
+    return count;
+}
+
+bool CZuzTagList::BeginsWith(const CZuzTagList& other) const
+{
+    return CountLeading(other) == other.m_count;
+}
+
+bool CZuzTagList::operator==(const CZuzTagList& other) const
+{
+    return m_count == other.m_count && std::equal(m_tags, m_tags + m_count, other.m_tags);
+}
+
+void CZuzTagList::Read(CZuzStream& stream)
+{
+    if (!IsCurrentForm(stream.GetReadFormat())) {
+        const uint32_t tag = stream.ReadTag(pZuzTagType);
+        m_count = 1;
+        m_tags[0] = tag == kZuzNullTag ? pZuzIDType : ZuzTagFromOld(tag);
+        return;
+    }
+    stream.BeginList(pZuzTagType);
+    const int32_t count = stream.GetListCount();
+    if (count < 0 || count > kMaxTags) {
+        stream.EndList();
+        ZuzThrowError(kZuzErrNotDatabase);
+    }
+    uint32_t tags[kMaxTags] = {};
+    try {
+        for (int32_t i = 0; i < count; ++i)
+            tags[i] = stream.ReadTag(pZuzTagType);
+    } catch (...) {
+        stream.EndList();
+        throw;
+    }
+    std::copy(tags, tags + count, m_tags);
+    m_count = int16_t(count);
+    stream.EndList();
+}
+
+void CZuzTagList::Write(CZuzStream& stream) const
+{
+    if (!IsCurrentForm(stream.GetWriteFormat())) {
+        stream.WriteTag(GetTag(0), pZuzTagType);
+        return;
+    }
+    stream.BeginList(pZuzTagType);
+    for (int16_t i = 0; i < m_count; ++i) {
+        stream.WriteTag(m_tags[i], pZuzTagType);
+        stream.CountListItem();
+    }
+    stream.EndList();
+}
+
+uint32_t CZuzTagList::GetSize(const CZuzFormat* format)
+{
+    if (!format)
+        return 4 + 4 * kMaxTags;
+    const uint32_t tagWidth = uint32_t(format->GetWidth2());
+    if (!IsCurrentForm(format))
+        return tagWidth;
+    return 4 + tagWidth * uint32_t(format->GetFixedWordA());
+}
