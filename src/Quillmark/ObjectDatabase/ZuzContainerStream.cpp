@@ -211,8 +211,10 @@ void CZuzContainerStream::WriteBlob(const void* data, uint32_t mark, uint32_t le
 void CZuzContainerStream::BeginList(uint32_t)
 {
     const bool writes = Position().Writes();
+    // Writing deeper is a limit of the form; reading deeper means the file
+    // is damaged, since no writer produces such a list.
     if (m_listLevel + 1 >= kMaxListLevels)
-        ZuzThrowError(kZuzErrLimit);
+        ZuzThrowError(writes ? kZuzErrLimit : kZuzErrNotDatabase);
     if (m_listLevel >= 0)
         ++m_levels[m_listLevel].count;
     ListLevel& level = m_levels[++m_listLevel];
@@ -221,8 +223,17 @@ void CZuzContainerStream::BeginList(uint32_t)
     if (writes) {
         level.countMark = GetMark();
         WriteShort(0, kZuzNullTag);
-    } else {
+        return;
+    }
+    try {
         level.count = ReadShort(kZuzNullTag);
+    } catch (...) {
+        --m_listLevel;
+        throw;
+    }
+    if (level.count < 0) {
+        --m_listLevel;
+        ZuzThrowError(kZuzErrNotDatabase);
     }
 }
 

@@ -67,6 +67,10 @@ public:
     uint32_t PeekNextTag() override;
     void CountListItem() override;
     bool NextListItem() override;
+    // Opens a list level: writing, a count to be patched at EndList; reading,
+    // the stored count. An eleventh level is refused, writing with 'LmtE' and
+    // reading with '~cps' (as is a negative stored count); a refused level is
+    // not opened.
     void BeginList(uint32_t tag) override;
     void WriteLongTriple(int32_t value, uint32_t tag) override;
 
