@@ -452,8 +452,13 @@ bool LArrayIterator::Current(void* buffer, uint32_t& size) {
 void LArrayIterator::ItemsInserted(int32_t n, int32_t at) {
   if (mCurrentIndex == kRemoved) {
     // Items put at or before the place of the one that follows the removed
-    // item move it on: the walk goes on with that item.
-    if (mNextIndex != kAfterLast && at <= mNextIndex) mNextIndex += n;
+    // item move it on: the walk goes on with that item. When nothing
+    // followed the removed item, items appended at the end follow it now.
+    if (mNextIndex == kAfterLast) {
+      if (at == mArray->GetCount() - n + 1) mNextIndex = at;
+    } else if (at <= mNextIndex) {
+      mNextIndex += n;
+    }
     return;
   }
   if (mCurrentIndex >= at) mCurrentIndex += n;

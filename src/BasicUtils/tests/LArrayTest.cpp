@@ -285,6 +285,18 @@ TEST(LArrayIterator, EditsWhileIterating) {
       {"insert at current", 3, [](LArray& a) { a.InsertItemsAt(1, 3, &kHundred); }, {4, 5}, 100},
       {"insert after", 3, [](LArray& a) { a.InsertItemsAt(1, 4, &kHundred); }, {100, 4, 5}, 2},
       {"append at the end", 5, [](LArray& a) { a.InsertItemsAt(1, 6, &kHundred); }, {100}, 4},
+      {"remove the last as current, then append", 5,
+       [](LArray& a) {
+         a.RemoveItemsAt(1, 5);
+         a.InsertItemsAt(1, 5, &kHundred);
+       },
+       {100}, 4},
+      {"remove the last as current, then insert at the front", 5,
+       [](LArray& a) {
+         a.RemoveItemsAt(1, 5);
+         a.InsertItemsAt(1, 1, &kHundred);
+       },
+       {}, 4},
       {"remove all", 3, [](LArray& a) { a.RemoveItemsAt(5, 1); }, {}, 0},
   };
   for (const EditCase& c : cases) {
