@@ -1,0 +1,293 @@
+// Broadcasters, listeners, notifiers and responders.
+//
+// One process-wide lock guards every listener list, every broadcaster list
+// and the counts below; it is held only between calls to listeners, never
+// during one. A broadcast walks the live list with an attached iterator, so
+// that listeners added or removed during delivery are seen as they happen.
+//
+// Each thread keeps a stack of the deliveries it is making (a frame per
+// broadcast in progress). A broadcaster or listener destroyed during one of
+// them marks the frames that refer to it, so the broadcast in progress never
+// touches it again; deliveries made by other threads are waited for.
+#include "Broadcaster.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <typeinfo>
+
+#include "LList.h"
+#include "ThreadDispatcher.h"
+
+struct LListenerLife {
+  std::shared_ptr<char> alive = std::make_shared<char>(0);
+};
+
+namespace {
+
+// Never freed: broadcasters that are static objects of any library may be
+// destroyed after this file's statics.
+std::mutex& MessagingLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+std::condition_variable& MessagingChanged() {
+  static auto* changed = new std::condition_variable;
+  return *changed;
+}
+int gWaiters = 0;  // threads waiting in a destructor; guarded by the lock
+
+struct SDeliveryFrame {
+  const LBroadcaster* broadcaster;
+  const LListener* listener;  // being called, null between calls
+  bool broadcasterGone;
+  bool listenerGone;
+  SDeliveryFrame* outer;
+};
+thread_local SDeliveryFrame* tFrames = nullptr;
+
+void WakeWaiters() {
+  if (gWaiters > 0) MessagingChanged().notify_all();
+}
+
+// Waits (the lock held by lock) until done() holds.
+void WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done) {
+  if (done()) return;
+  ++gWaiters;
+  MessagingChanged().wait(lock, done);
+  --gWaiters;
+}
+
+void Append(LList*& list, void* item) {
+  if (!list) list = new LList;
+  list->InsertItemsAt(1, LArray::kLastIndex, &item);
+}
+
+void RemoveFrom(LList* list, const void* item) {
+  if (list) list->Remove(&item);
+}
+
+bool Contains(LList* list, const void* item) { return list && list->FetchIndexOf(&item) != 0; }
+
+}  // namespace
+
+LMessageCopy::~LMessageCopy() = default;
+
+// -- LBroadcaster -------------------------------------------------------
+
+LBroadcaster::LBroadcaster() = default;
+
+LBroadcaster::LBroadcaster(const LBroadcaster& other)
+    : CMemoryCheck(), mBroadcasting(other.mBroadcasting.load()) {}
+
+LBroadcaster& LBroadcaster::operator=(const LBroadcaster& other) {
+  mBroadcasting.store(other.mBroadcasting.load());
+  return *this;
+}
+
+LBroadcaster::~LBroadcaster() {
+  BroadcastMessage(kMessageBroadcasterDied, this);
+  std::unique_lock lock(MessagingLock());
+  int32_t own = 0;
+  for (SDeliveryFrame* f = tFrames; f; f = f->outer) {
+    if (f->broadcaster == this && !f->broadcasterGone) ++own;
+  }
+  WaitUntil(lock, [&] { return mActiveBroadcasts <= own; });
+  for (SDeliveryFrame* f = tFrames; f; f = f->outer) {
+    if (f->broadcaster == this) f->broadcasterGone = true;
+  }
+  if (mListeners) {
+    LListener* listener = nullptr;
+    for (int32_t i = 1; mListeners->FetchItemAt(i, &listener); ++i) {
+      RemoveFrom(listener->mBroadcasters, this);
+    }
+    delete mListeners;
+    mListeners = nullptr;
+  }
+}
+
+void LBroadcaster::AddListener(LListener* listener) {
+  if (!listener) return;
+  std::lock_guard lock(MessagingLock());
+  if (Contains(mListeners, listener)) return;
+  Append(mListeners, listener);
+  listener->AddBroadcaster(this);
+}
+
+void LBroadcaster::RemoveListener(LListener* listener) {
+  if (!listener) return;
+  std::lock_guard lock(MessagingLock());
+  RemoveFrom(mListeners, listener);
+  listener->RemoveBroadcaster(this);
+}
+
+bool LBroadcaster::HasListener(const LListener* listener) const {
+  std::lock_guard lock(MessagingLock());
+  return Contains(mListeners, listener);
+}
+
+int32_t LBroadcaster::GetListenerCount() const {
+  std::lock_guard lock(MessagingLock());
+  return mListeners ? mListeners->GetCount() : 0;
+}
+
+LMessageCopy* LBroadcaster::CopyMessage(int32_t message, void* parameter) {
+  if (message == kMessageBroadcasterDied) return new LPointerMessageCopy(parameter);
+  return nullptr;
+}
+
+namespace {
+
+// Queues the message to an interface listener; false when it cannot be
+// queued (no copy, or no dispatcher).
+bool Queue(const std::shared_ptr<LMessageCopy>& copy, std::weak_ptr<char> alive,
+           LListener* listener, int32_t message) {
+  if (!copy) return false;
+  return CThreadDispatcher::PostCall([copy, alive = std::move(alive), listener, message] {
+    // Interface listeners die on this thread, so the check holds for the call.
+    if (alive.expired() || !listener->IsListening()) return;
+    SDispatchedMessage record{listener, message, copy->GetParameter()};
+    CThreadDispatcher::OnBroadcastMessage(0, reinterpret_cast<intptr_t>(&record));
+  });
+}
+
+}  // namespace
+
+void LBroadcaster::BroadcastMessage(int32_t message, void* parameter) {
+  if (!mBroadcasting.load()) return;
+  std::unique_lock lock(MessagingLock());
+  if (!mListeners || mListeners->GetCount() == 0) return;
+  ++mActiveBroadcasts;
+  SDeliveryFrame frame{this, nullptr, false, false, tFrames};
+  tFrames = &frame;
+  {
+    // Found out at the first interface listener, and copied once for all.
+    int offInterfaceThread = -1;
+    std::shared_ptr<LMessageCopy> copy;
+    LListIterator iterator(*mListeners);
+    LListener* listener = nullptr;
+    while (!frame.broadcasterGone && iterator.Next(&listener)) {
+      if (!listener->mListening.load()) continue;
+      std::weak_ptr<char> alive;
+      const bool interface = listener->mInterface.load() && listener->mLife;
+      if (interface) alive = listener->mLife->alive;
+      ++listener->mDeliveries;
+      frame.listener = listener;
+      frame.listenerGone = false;
+      lock.unlock();
+      bool queued = false;
+      if (interface) {
+        if (offInterfaceThread < 0) {
+          offInterfaceThread = CThreadDispatcher::NeedsMarshalling() ? 1 : 0;
+          if (offInterfaceThread) copy.reset(CopyMessage(message, parameter));
+        }
+        queued = offInterfaceThread && Queue(copy, std::move(alive), listener, message);
+      }
+      if (!queued) listener->ListenToMessage(message, parameter);
+      lock.lock();
+      frame.listener = nullptr;
+      if (!frame.listenerGone && --listener->mDeliveries == 0) WakeWaiters();
+    }
+  }  // the iterator detaches (or finds its list gone)
+  tFrames = frame.outer;
+  if (!frame.broadcasterGone) {
+    --mActiveBroadcasts;
+    WakeWaiters();
+  }
+}
+
+// -- LListener ----------------------------------------------------------
+
+LListener::LListener() = default;
+
+LListener::LListener(const LListener& other)
+    : mListening(other.mListening.load()), mInterface(false) {
+  SetInterfaceListener(other.mInterface.load());
+}
+
+LListener& LListener::operator=(const LListener& other) {
+  mListening.store(other.mListening.load());
+  SetInterfaceListener(other.mInterface.load());
+  return *this;
+}
+
+LListener::~LListener() {
+  LeaveAllBroadcasters();
+  std::lock_guard lock(MessagingLock());
+  delete mLife;
+  mLife = nullptr;
+}
+
+void LListener::LeaveAllBroadcasters() {
+  std::unique_lock lock(MessagingLock());
+  if (mBroadcasters) {
+    LBroadcaster* broadcaster = nullptr;
+    for (int32_t i = 1; mBroadcasters->FetchItemAt(i, &broadcaster); ++i) {
+      RemoveFrom(broadcaster->mListeners, this);
+    }
+    delete mBroadcasters;
+    mBroadcasters = nullptr;
+  }
+  // Calls in progress on this thread (this listener is inside one of them)
+  // give up their count: the broadcast will not touch the listener again.
+  for (SDeliveryFrame* f = tFrames; f; f = f->outer) {
+    if (f->listener == this && !f->listenerGone) {
+      f->listenerGone = true;
+      --mDeliveries;
+    }
+  }
+  WaitUntil(lock, [&] { return mDeliveries == 0; });
+}
+
+bool LListener::ListenToMessage(int32_t, void*) { return false; }
+
+void LListener::SetInterfaceListener(bool on) {
+  std::lock_guard lock(MessagingLock());
+  if (on && !mLife) mLife = new LListenerLife;
+  mInterface.store(on);
+}
+
+int32_t LListener::GetBroadcasterCount() const {
+  std::lock_guard lock(MessagingLock());
+  return mBroadcasters ? mBroadcasters->GetCount() : 0;
+}
+
+// Called by the broadcaster with the messaging lock held.
+void LListener::AddBroadcaster(LBroadcaster* broadcaster) { Append(mBroadcasters, broadcaster); }
+
+void LListener::RemoveBroadcaster(LBroadcaster* broadcaster) {
+  RemoveFrom(mBroadcasters, broadcaster);
+}
+
+// -- LNotifier and LResponder ----------------------------------------------
+
+LNotifier::~LNotifier() = default;
+
+void LNotifier::Notify(int32_t message, int32_t value1, intptr_t value2) {
+  SNotification notification{message, this, value1, value2};
+  BroadcastMessage(kMessageNotification, &notification);
+}
+
+void LNotifier::Notify(int32_t message, const char16_t* text) {
+  Notify(message, 0, reinterpret_cast<intptr_t>(text));
+}
+
+LResponder::~LResponder() = default;
+
+bool LResponder::ListenToMessage(int32_t message, void* parameter) {
+  if (message != kMessageNotification || !parameter) return false;
+  const auto* notification = static_cast<const SNotification*>(parameter);
+  return Respond(notification->message, notification->notifier, notification->value1,
+                 notification->value2);
+}
+
+bool LResponder::Respond(int32_t, LNotifier*, int32_t, intptr_t) { return false; }
+
+void LResponder::PassNotify(int32_t message, LNotifier* notifier, int32_t value1,
+                            intptr_t value2) {
+  auto* broadcaster = dynamic_cast<LBroadcaster*>(this);
+  if (!broadcaster) return;
+  SNotification notification{message, notifier, value1, value2};
+  broadcaster->BroadcastMessage(kMessageNotification, &notification);
+}
