@@ -1,0 +1,178 @@
+// Threads with a message queue.
+#include "QuillmarkWinThread.h"
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+struct SThreadMessage {
+  uint32_t message;
+  uintptr_t first;
+  intptr_t second;
+  bool quit;  // ends the loop; exit code in second
+};
+}  // namespace
+
+struct SWinThreadQueue {
+  mutable std::mutex mutex;
+  std::condition_variable posted;
+  std::deque<SThreadMessage> messages;
+  bool quitting = false;
+  bool ended = false;
+  int exitCode = 0;
+  uint64_t threadId = 0;
+  std::thread thread;
+};
+
+CQuillmarkWinThread* CQuillmarkWinThread::CreateObject() { return new CQuillmarkWinThread; }
+
+CQuillmarkWinThread::CQuillmarkWinThread() : mQueue(new SWinThreadQueue) {}
+
+CQuillmarkWinThread::~CQuillmarkWinThread() {
+  if (mQueue->thread.joinable()) {
+    if (mQueue->thread.get_id() == std::this_thread::get_id()) {
+      mQueue->thread.detach();
+    } else {
+      PostQuitMessage(0);
+      mQueue->thread.join();
+    }
+  }
+  delete mQueue;
+}
+
+bool CQuillmarkWinThread::CreateThread() {
+  std::lock_guard lock(mQueue->mutex);
+  if (mQueue->thread.joinable() || mQueue->ended) return false;
+  mQueue->thread = std::thread([this] { Run(); });
+  mQueue->threadId = static_cast<uint64_t>(mQueue->thread.native_handle());
+  return true;
+}
+
+void CQuillmarkWinThread::Run() {
+  { std::lock_guard lock(mQueue->mutex); }  // until CreateThread is done
+  if (InitInstance()) {
+    long idleCount = 0;
+    for (;;) {
+      SThreadMessage next{};
+      {
+        std::unique_lock lock(mQueue->mutex);
+        if (mQueue->messages.empty()) {
+          lock.unlock();
+          while (OnIdle(idleCount++)) {
+            std::lock_guard check(mQueue->mutex);
+            if (!mQueue->messages.empty()) break;
+          }
+          lock.lock();
+          mQueue->posted.wait(lock, [this] { return !mQueue->messages.empty(); });
+        }
+        next = mQueue->messages.front();
+        mQueue->messages.pop_front();
+        if (next.quit) {
+          mQueue->exitCode = static_cast<int>(next.second);
+          break;
+        }
+      }
+      idleCount = 0;
+      OnThreadMessage(next.message, next.first, next.second);
+    }
+  }
+  const int exitCode = ExitInstance();
+  std::lock_guard lock(mQueue->mutex);
+  mQueue->exitCode = exitCode;
+  mQueue->ended = true;
+  mQueue->messages.clear();
+}
+
+bool CQuillmarkWinThread::PostThreadMessage(uint32_t message, uintptr_t first, intptr_t second) {
+  {
+    std::lock_guard lock(mQueue->mutex);
+    if (mQueue->ended) return false;
+    mQueue->messages.push_back({message, first, second, false});
+  }
+  mQueue->posted.notify_all();
+  return true;
+}
+
+bool CQuillmarkWinThread::SelfMessage(uint32_t message, uintptr_t first, intptr_t second) {
+  if (IsQuitting()) return false;
+  return PostThreadMessage(message, first, second);
+}
+
+void CQuillmarkWinThread::Quit() {
+  {
+    std::lock_guard lock(mQueue->mutex);
+    mQueue->quitting = true;
+  }
+  PostThreadMessage(kMessageQuit, 0, 0);
+}
+
+bool CQuillmarkWinThread::IsQuitting() const {
+  std::lock_guard lock(mQueue->mutex);
+  return mQueue->quitting;
+}
+
+int CQuillmarkWinThread::WaitForEnd() {
+  if (mQueue->thread.joinable() && mQueue->thread.get_id() != std::this_thread::get_id()) {
+    mQueue->thread.join();
+  }
+  std::lock_guard lock(mQueue->mutex);
+  return mQueue->exitCode;
+}
+
+uint64_t CQuillmarkWinThread::GetThreadId() const {
+  std::lock_guard lock(mQueue->mutex);
+  return mQueue->threadId;
+}
+
+bool CQuillmarkWinThread::InitInstance() { return true; }
+
+int CQuillmarkWinThread::ExitInstance() { return GetLoopExitCode(); }
+
+bool CQuillmarkWinThread::OnIdle(long) { return false; }
+
+void CQuillmarkWinThread::OnThreadMessage(uint32_t message, uintptr_t first, intptr_t second) {
+  if (message == kMessageQuit) OnQuit(first, second);
+}
+
+void CQuillmarkWinThread::OnQuit(uintptr_t, intptr_t) { PostQuitMessage(0); }
+
+void CQuillmarkWinThread::PostQuitMessage(int exitCode) {
+  {
+    std::lock_guard lock(mQueue->mutex);
+    if (mQueue->ended) return;
+    mQueue->messages.push_back({0, 0, exitCode, true});
+  }
+  mQueue->posted.notify_all();
+}
+
+int CQuillmarkWinThread::GetLoopExitCode() const {
+  std::lock_guard lock(mQueue->mutex);
+  return mQueue->exitCode;
+}
+
+CQuillmarkUIThread::~CQuillmarkUIThread() { End(); }
+
+void CQuillmarkUIThread::End() {
+  if (!mThread) return;
+  mThread->Quit();
+  mThread->WaitForEnd();
+  delete mThread;
+  mThread = nullptr;
+}
+
+CQuillmarkWinThread* CQuillmarkUIThread::BeginUIThread(CQuillmarkWinThread::CreateFunction create) {
+  End();
+  if (!create) return nullptr;
+  CQuillmarkWinThread* thread = create();
+  if (!thread) return nullptr;
+  if (!thread->CreateThread()) {
+    delete thread;
+    return nullptr;
+  }
+  mThread = thread;
+  return mThread;
+}
