@@ -29,6 +29,8 @@ uint32_t CZuzOrderMember::GetSize(const void*, const CZuzFormat* format) const
 
 bool CZuzOrderMember::GetValue(const void* object, uint8_t type, void* out) const
 {
+    if (!HasField())
+        return false;
     if (type != kZuzOrderType)
         return ZuzConvertValue(kZuzOrderType, GetAddress(object), type, out);
     TagsAt(out) = TagsAt(GetAddress(object));
@@ -37,24 +39,36 @@ bool CZuzOrderMember::GetValue(const void* object, uint8_t type, void* out) cons
 
 bool CZuzOrderMember::Differs(const void* object, uint8_t, const void* value) const
 {
+    if (!HasField())
+        return false;
     return !(TagsAt(GetAddress(object)) == TagsAt(value));
 }
 
 bool CZuzOrderMember::Equal(const void* objectA, const void* objectB) const
 {
+    if (!HasField())
+        return true;
     return TagsAt(GetAddress(objectA)) == TagsAt(GetAddress(objectB));
 }
 
-void CZuzOrderMember::Initialize(void* object) const { TagsAt(GetAddress(object)) = m_default; }
+void CZuzOrderMember::Initialize(void* object) const
+{
+    if (HasField())
+        TagsAt(GetAddress(object)) = m_default;
+}
 
 bool CZuzOrderMember::SetValueIfChanged(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     const CZuzTagList old = TagsAt(GetAddress(object));
     return SetValue(object, type, value) && !(old == TagsAt(GetAddress(object)));
 }
 
 bool CZuzOrderMember::SetValue(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     if (type != kZuzOrderType)
         return ZuzConvertValue(type, value, kZuzOrderType, GetAddress(object));
     TagsAt(GetAddress(object)) = TagsAt(value);
@@ -75,6 +89,8 @@ void CZuzOrderMember::Write(const void* object, CZuzStream& stream) const
 
 void CZuzOrderMember::CopyValue(void* target, CZuzRelatedObject*, const void* source) const
 {
+    if (!HasField())
+        return;
     TagsAt(GetAddress(target)) = TagsAt(GetAddress(source));
 }
 
@@ -95,6 +111,8 @@ uint32_t CZuzSelectMember::GetSize(const void* object, const CZuzFormat* format)
 
 bool CZuzSelectMember::GetValue(const void* object, uint8_t type, void* out) const
 {
+    if (!HasField())
+        return false;
     if (type != kZuzSelectType)
         return false;
     SelectAt(out) = SelectAt(GetAddress(object));
@@ -103,18 +121,28 @@ bool CZuzSelectMember::GetValue(const void* object, uint8_t type, void* out) con
 
 bool CZuzSelectMember::Differs(const void* object, uint8_t, const void* value) const
 {
+    if (!HasField())
+        return false;
     return !(SelectAt(GetAddress(object)) == SelectAt(value));
 }
 
 bool CZuzSelectMember::Equal(const void* objectA, const void* objectB) const
 {
+    if (!HasField())
+        return true;
     return SelectAt(GetAddress(objectA)) == SelectAt(GetAddress(objectB));
 }
 
-void CZuzSelectMember::Initialize(void* object) const { SelectAt(GetAddress(object)) = m_default; }
+void CZuzSelectMember::Initialize(void* object) const
+{
+    if (HasField())
+        SelectAt(GetAddress(object)) = m_default;
+}
 
 bool CZuzSelectMember::SetValue(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     if (type != kZuzSelectType)
         return false;
     SelectAt(GetAddress(object)) = SelectAt(value);
@@ -135,5 +163,7 @@ void CZuzSelectMember::Write(const void* object, CZuzStream& stream) const
 
 void CZuzSelectMember::CopyValue(void* target, CZuzRelatedObject*, const void* source) const
 {
+    if (!HasField())
+        return;
     SelectAt(GetAddress(target)) = SelectAt(GetAddress(source));
 }

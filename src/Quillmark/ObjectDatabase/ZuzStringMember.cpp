@@ -85,6 +85,8 @@ uint32_t CZuzStringMember::GetSize(const void*, const CZuzFormat*) const { retur
 
 bool CZuzStringMember::GetValue(const void* object, uint8_t type, void* out) const
 {
+    if (!HasField())
+        return false;
     const char* field = static_cast<const char*>(GetAddress(object));
     if (type != kZuzStringType)
         return ZuzConvertValue(kZuzStringType, field, type, out);
@@ -96,6 +98,8 @@ bool CZuzStringMember::GetValue(const void* object, uint8_t type, void* out) con
 
 bool CZuzStringMember::Differs(const void* object, uint8_t, const void* value) const
 {
+    if (!HasField())
+        return false;
     if (m_maxLength < 0 || m_maxLength > 255)
         return false;
     return std::strncmp(static_cast<const char*>(GetAddress(object)), static_cast<const char*>(value),
@@ -104,14 +108,22 @@ bool CZuzStringMember::Differs(const void* object, uint8_t, const void* value) c
 
 bool CZuzStringMember::Equal(const void* objectA, const void* objectB) const
 {
+    if (!HasField())
+        return true;
     return std::strncmp(static_cast<const char*>(GetAddress(objectA)),
                         static_cast<const char*>(GetAddress(objectB)), size_t(m_maxLength)) == 0;
 }
 
-void CZuzStringMember::Initialize(void* object) const { Assign(object, m_defaultText); }
+void CZuzStringMember::Initialize(void* object) const
+{
+    if (HasField())
+        Assign(object, m_defaultText);
+}
 
 bool CZuzStringMember::SetValueIfChanged(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     char old[256];
     std::memcpy(old, GetAddress(object), size_t(m_maxLength) + 1);
     if (!SetValue(object, type, value))
@@ -121,6 +133,8 @@ bool CZuzStringMember::SetValueIfChanged(void* object, uint8_t type, const void*
 
 bool CZuzStringMember::SetValue(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     if (type == kZuzStringType) {
         Assign(object, static_cast<const char*>(value));
         return true;
@@ -154,6 +168,8 @@ void CZuzStringMember::Write(const void* object, CZuzStream& stream) const
 
 void CZuzStringMember::CopyValue(void* target, CZuzRelatedObject*, const void* source) const
 {
+    if (!HasField())
+        return;
     Assign(target, static_cast<const char*>(GetAddress(source)));
 }
 
@@ -191,6 +207,8 @@ uint32_t CZuzUnicodeMember::GetSize(const void*, const CZuzFormat*) const
 
 bool CZuzUnicodeMember::GetValue(const void* object, uint8_t type, void* out) const
 {
+    if (!HasField())
+        return false;
     const char16_t* field = static_cast<const char16_t*>(GetAddress(object));
     if (type != kZuzUnicodeType)
         return ZuzConvertValue(kZuzUnicodeType, field, type, out);
@@ -202,20 +220,30 @@ bool CZuzUnicodeMember::GetValue(const void* object, uint8_t type, void* out) co
 
 bool CZuzUnicodeMember::Differs(const void* object, uint8_t, const void* value) const
 {
+    if (!HasField())
+        return false;
     return CompareUnits(static_cast<const char16_t*>(GetAddress(object)),
                         static_cast<const char16_t*>(value), size_t(m_maxLength)) != 0;
 }
 
 bool CZuzUnicodeMember::Equal(const void* objectA, const void* objectB) const
 {
+    if (!HasField())
+        return true;
     return CompareUnits(static_cast<const char16_t*>(GetAddress(objectA)),
                         static_cast<const char16_t*>(GetAddress(objectB)), size_t(m_maxLength)) == 0;
 }
 
-void CZuzUnicodeMember::Initialize(void* object) const { Assign(object, m_defaultText); }
+void CZuzUnicodeMember::Initialize(void* object) const
+{
+    if (HasField())
+        Assign(object, m_defaultText);
+}
 
 bool CZuzUnicodeMember::SetValueIfChanged(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     char16_t old[256];
     std::memcpy(old, GetAddress(object), (size_t(m_maxLength) + 1) * sizeof(char16_t));
     if (!SetValue(object, type, value))
@@ -225,6 +253,8 @@ bool CZuzUnicodeMember::SetValueIfChanged(void* object, uint8_t type, const void
 
 bool CZuzUnicodeMember::SetValue(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     if (type == kZuzUnicodeType) {
         Assign(object, static_cast<const char16_t*>(value));
         return true;
@@ -258,6 +288,8 @@ void CZuzUnicodeMember::Write(const void* object, CZuzStream& stream) const
 
 void CZuzUnicodeMember::CopyValue(void* target, CZuzRelatedObject*, const void* source) const
 {
+    if (!HasField())
+        return;
     Assign(target, static_cast<const char16_t*>(GetAddress(source)));
 }
 
@@ -296,6 +328,8 @@ uint32_t CZuzNativeStringMember::GetSize(const void*, const CZuzFormat*) const
 
 bool CZuzNativeStringMember::GetValue(const void* object, uint8_t type, void* out) const
 {
+    if (!HasField())
+        return false;
     if (type != kZuzNativeStringType)
         return ZuzConvertValue(kZuzNativeStringType, GetAddress(object), type, out);
     TextAt(out) = TextAt(GetAddress(object));
@@ -304,24 +338,36 @@ bool CZuzNativeStringMember::GetValue(const void* object, uint8_t type, void* ou
 
 bool CZuzNativeStringMember::Differs(const void* object, uint8_t, const void* value) const
 {
+    if (!HasField())
+        return false;
     return !(TextAt(GetAddress(object)) == TextAt(value));
 }
 
 bool CZuzNativeStringMember::Equal(const void* objectA, const void* objectB) const
 {
+    if (!HasField())
+        return true;
     return TextAt(GetAddress(objectA)) == TextAt(GetAddress(objectB));
 }
 
-void CZuzNativeStringMember::Initialize(void* object) const { TextAt(GetAddress(object)) = m_defaultText; }
+void CZuzNativeStringMember::Initialize(void* object) const
+{
+    if (HasField())
+        TextAt(GetAddress(object)) = m_defaultText;
+}
 
 bool CZuzNativeStringMember::SetValueIfChanged(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     const CZuzString old = TextAt(GetAddress(object));
     return SetValue(object, type, value) && !(old == TextAt(GetAddress(object)));
 }
 
 bool CZuzNativeStringMember::SetValue(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     if (type == kZuzNativeStringType) {
         TextAt(GetAddress(object)) = TextAt(value);
         return true;
@@ -349,5 +395,7 @@ void CZuzNativeStringMember::Write(const void* object, CZuzStream& stream) const
 
 void CZuzNativeStringMember::CopyValue(void* target, CZuzRelatedObject*, const void* source) const
 {
+    if (!HasField())
+        return;
     TextAt(GetAddress(target)) = TextAt(GetAddress(source));
 }

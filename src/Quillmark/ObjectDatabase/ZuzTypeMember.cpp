@@ -112,6 +112,8 @@ uint32_t TZuzTypeMember<P>::GetSize(const void*, const CZuzFormat*) const
 template <typename P>
 bool TZuzTypeMember<P>::GetValue(const void* object, uint8_t type, void* out) const
 {
+    if (!HasField())
+        return false;
     if (type == P::kType) {
         Store(out, Field(object));
         return true;
@@ -122,24 +124,32 @@ bool TZuzTypeMember<P>::GetValue(const void* object, uint8_t type, void* out) co
 template <typename P>
 bool TZuzTypeMember<P>::Differs(const void* object, uint8_t, const void* value) const
 {
+    if (!HasField())
+        return false;
     return Different(Field(object), Load<Value>(value));
 }
 
 template <typename P>
 bool TZuzTypeMember<P>::Equal(const void* objectA, const void* objectB) const
 {
+    if (!HasField())
+        return true;
     return Same(Field(objectA), Field(objectB));
 }
 
 template <typename P>
 void TZuzTypeMember<P>::Initialize(void* object) const
 {
+    if (!HasField())
+        return;
     SetField(object, m_defaultValue);
 }
 
 template <typename P>
 bool TZuzTypeMember<P>::SetValueIfChanged(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     const Value old = Field(object);
     if (!SetValue(object, type, value))
         return false;
@@ -153,6 +163,8 @@ bool TZuzTypeMember<P>::SetValueIfChanged(void* object, uint8_t type, const void
 template <typename P>
 bool TZuzTypeMember<P>::SetValue(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     if (type == P::kType) {
         SetField(object, Load<Value>(value));
         return true;
@@ -177,6 +189,8 @@ void TZuzTypeMember<P>::Write(const void* object, CZuzStream& stream) const
 template <typename P>
 void TZuzTypeMember<P>::CopyValue(void* target, CZuzRelatedObject*, const void* source) const
 {
+    if (!HasField())
+        return;
     std::memmove(GetAddress(target), GetAddress(source), sizeof(Value));
 }
 
@@ -236,6 +250,8 @@ bool CZuzCharMember::GetDefault(uint8_t type, void* out) const
 
 bool CZuzCharMember::GetValue(const void* object, uint8_t type, void* out) const
 {
+    if (!HasField())
+        return false;
     if (type != kZuzCharType)
         return false;
     Store(out, Load<char>(GetAddress(object)));
@@ -244,24 +260,36 @@ bool CZuzCharMember::GetValue(const void* object, uint8_t type, void* out) const
 
 bool CZuzCharMember::Differs(const void* object, uint8_t, const void* value) const
 {
+    if (!HasField())
+        return false;
     return Load<char>(GetAddress(object)) != Load<char>(value);
 }
 
 bool CZuzCharMember::Equal(const void* objectA, const void* objectB) const
 {
+    if (!HasField())
+        return true;
     return Load<char>(GetAddress(objectA)) == Load<char>(GetAddress(objectB));
 }
 
-void CZuzCharMember::Initialize(void* object) const { Store(GetAddress(object), m_defaultValue); }
+void CZuzCharMember::Initialize(void* object) const
+{
+    if (HasField())
+        Store(GetAddress(object), m_defaultValue);
+}
 
 bool CZuzCharMember::SetValueIfChanged(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     const char old = Load<char>(GetAddress(object));
     return SetValue(object, type, value) && Load<char>(GetAddress(object)) != old;
 }
 
 bool CZuzCharMember::SetValue(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     if (type != kZuzCharType)
         return false;
     Store(GetAddress(object), Load<char>(value));
@@ -282,6 +310,8 @@ void CZuzCharMember::Write(const void* object, CZuzStream& stream) const
 
 void CZuzCharMember::CopyValue(void* target, CZuzRelatedObject*, const void* source) const
 {
+    if (!HasField())
+        return;
     Store(GetAddress(target), Load<char>(GetAddress(source)));
 }
 
@@ -312,6 +342,8 @@ uint32_t CZuzMarkMember::GetSize(const void*, const CZuzFormat* format) const
 
 bool CZuzMarkMember::GetValue(const void* object, uint8_t type, void* out) const
 {
+    if (!HasField())
+        return false;
     if (PassesMark(type)) {
         Store(out, Load<uint32_t>(GetAddress(object)));
         return true;
@@ -321,24 +353,36 @@ bool CZuzMarkMember::GetValue(const void* object, uint8_t type, void* out) const
 
 bool CZuzMarkMember::Differs(const void* object, uint8_t, const void* value) const
 {
+    if (!HasField())
+        return false;
     return Load<uint32_t>(GetAddress(object)) != Load<uint32_t>(value);
 }
 
 bool CZuzMarkMember::Equal(const void* objectA, const void* objectB) const
 {
+    if (!HasField())
+        return true;
     return Load<uint32_t>(GetAddress(objectA)) == Load<uint32_t>(GetAddress(objectB));
 }
 
-void CZuzMarkMember::Initialize(void* object) const { Store(GetAddress(object), m_defaultValue); }
+void CZuzMarkMember::Initialize(void* object) const
+{
+    if (HasField())
+        Store(GetAddress(object), m_defaultValue);
+}
 
 bool CZuzMarkMember::SetValueIfChanged(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     const uint32_t old = Load<uint32_t>(GetAddress(object));
     return SetValue(object, type, value) && Load<uint32_t>(GetAddress(object)) != old;
 }
 
 bool CZuzMarkMember::SetValue(void* object, uint8_t type, const void* value) const
 {
+    if (!HasField())
+        return false;
     if (PassesMark(type)) {
         Store(GetAddress(object), Load<uint32_t>(value));
         return true;
@@ -364,5 +408,7 @@ void CZuzMarkMember::Write(const void* object, CZuzStream& stream) const
 
 void CZuzMarkMember::CopyValue(void* target, CZuzRelatedObject*, const void* source) const
 {
+    if (!HasField())
+        return;
     Store(GetAddress(target), Load<uint32_t>(GetAddress(source)));
 }

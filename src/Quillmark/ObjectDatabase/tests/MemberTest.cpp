@@ -309,6 +309,37 @@ TEST(ZuzMarkMember, StoredOnlyOnContainerStreams)
     EXPECT_FALSE(member.SetValueIfChanged(&field, kZuzMarkType, &same));
 }
 
+TEST(ZuzMember, MembersWithoutAFieldLeaveTheObjectAlone)
+{
+    // Every kind with a negative offset, in a record over a heap object whose
+    // bytes before its start would be caught by the address sanitizer.
+    const uint16_t kinds[] = {0x50C0, 0x52C0, 0x56C0, 0x58C0, 0x5AC0, 0x5AC2, 0x5EC0, 0x64C0,
+                              0x68C0, 0x6CC0, 0x94C0, 0x9CC0, 0xB4C0, 0xEAC0, 0xECC0, 0xF2C0};
+    CZuzMember* first = nullptr;
+    CZuzMember* last = nullptr;
+    for (uint16_t kind : kinds) {
+        CZuzMember* member = CZuzMember::Create(kind, -1, uint32_t(kind) << 16 | 0x7878, "Gone");
+        (last ? last->SetNext(member) : void(first = member));
+        last = member;
+    }
+    CZuzRecordMember table(first);
+    auto object = std::make_unique<int32_t>(0x12345678);
+    auto copy = std::make_unique<int32_t>(0x12345678);
+    table.Initialize(object.get());
+    table.CopyValue(copy.get(), nullptr, object.get());
+    char out[600] = {};
+    for (uint16_t kind : kinds) {
+        const uint32_t tag = uint32_t(kind) << 16 | 0x7878;
+        const CZuzMember* member = table.FindMember(tag);
+        EXPECT_FALSE(member->GetValue(object.get(), member->GetDataType(), out)) << kind;
+        EXPECT_FALSE(table.SetSubValue(object.get(), tag, member->GetDataType(), out)) << kind;
+        EXPECT_FALSE(member->Differs(object.get(), member->GetDataType(), out)) << kind;
+        EXPECT_TRUE(member->Equal(object.get(), copy.get())) << kind;
+    }
+    EXPECT_EQ(*object, 0x12345678);
+    EXPECT_EQ(*copy, 0x12345678);
+}
+
 // ---- typed members ------------------------------------------------------------
 
 TEST(ZuzTypeMember, ComparisonRules)
