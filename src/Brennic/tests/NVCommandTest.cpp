@@ -333,6 +333,55 @@ TEST(NVCommand, GetterOutputsForOtherKindsStayUntouched) {
   EXPECT_EQ(20, line);
 }
 
+TEST(NVCommand, CompareGettersReadTheCompareOfTheirFamily) {
+  nv_cmp_op_t op = CMP_NONE;
+  int reg = -1, value = -1;
+  nv_cmd_param_t type = PARAM_GPRM;
+
+  C_NVCommand set;
+  set.Set_CMD_CMP_SET(SET_SUB, 2, PARAM_SPRM, 9, CMP_LE, 5, PARAM_IMMEDIATE, 1234);
+  nv_set_op_t setOp;
+  int destination = -1, source = -1;
+  nv_cmd_param_t sourceType;
+  set.Get_CMD_CMP_SET(&setOp, &destination, &sourceType, &source, &op, &reg, &type, &value);
+  EXPECT_EQ(Join({SET_SUB, 2, PARAM_SPRM, 9, CMP_LE, 5, PARAM_IMMEDIATE, 1234}),
+            Join({setOp, destination, sourceType, source, op, reg, type, value}));
+
+  set.Set_CMD_LINK(LinkSIns, LINK_TAILPGC, 0);  // kind 14: the compare moves with the register
+  set.Get_CMD_CMP_SET(&setOp, &destination, &sourceType, &source, &op, &reg, &type, &value);
+  EXPECT_EQ(Join({SET_SUB, 5, PARAM_SPRM, 9, CMP_LE, 5, PARAM_IMMEDIATE, 1234}),
+            Join({setOp, destination, sourceType, source, op, reg, type, value}));
+
+  C_NVCommand timer;
+  timer.Set_CMD_CMP_SetNVTMR(PARAM_IMMEDIATE, 600, 4, CMP_GT, 3, PARAM_SPRM, 7);
+  int timerValue = -1, pgc = -1;
+  nv_cmd_param_t timerType;
+  timer.Get_CMD_CMP_SetNVTMR(&timerType, &timerValue, &pgc, &op, &reg, &type, &value);
+  EXPECT_EQ(Join({CMD_CMP_SETSYS, PARAM_IMMEDIATE, 600, 4, CMP_GT, 3, PARAM_SPRM, 7}),
+            Join({timer.GetCommandType(nullptr, nullptr), timerType, timerValue, pgc, op, reg, type, value}));
+
+  C_NVCommand pml;
+  pml.Set_CMD_SetTmpPML(6, 30);
+  pml.Set_Compare(CMP_NE, 2, PARAM_GPRM, 12);
+  int level = -1, line = -1;
+  pml.Get_CMD_CMP_SetTmpPML(&level, &line, &op, &reg, &type, &value);
+  EXPECT_EQ(Join({6, 30, CMP_NE, 2, PARAM_GPRM, 12}), Join({level, line, op, reg, type, value}));
+
+  C_NVCommand jump;
+  jump.Set_CMD_CMP_JUMP(JUMP_VTS_PTT, 3, 44, CMP_EQ, 1, PARAM_GPRM, 6);
+  nv_jump_op_t jumpOp;
+  int number = -1, second = -1;
+  jump.Get_CMD_CMP_JUMP(&jumpOp, &number, &second, nullptr, nullptr, &op, &reg, &type, &value);
+  EXPECT_EQ(Join({JUMP_VTS_PTT, 3, 44, CMP_EQ, 1, PARAM_GPRM, 6}), Join({jumpOp, number, second, op, reg, type, value}));
+
+  C_NVCommand link;
+  link.Set_CMD_CMP_LINK(LinkPGN, 7, 2, CMP_BC, 4, PARAM_IMMEDIATE, 255);
+  nv_link_op_t linkOp;
+  int button = -1;
+  link.Get_CMD_CMP_LINK(&linkOp, &number, &button, &op, &reg, &type, &value);
+  EXPECT_EQ(Join({LinkPGN, 7, 2, CMP_BC, 4, PARAM_IMMEDIATE, 255}), Join({linkOp, number, button, op, reg, type, value}));
+}
+
 TEST(NVCommand, DestinationNumbersReadAndWriteTheirFieldOnly) {
   struct Case {
     const char* what;
