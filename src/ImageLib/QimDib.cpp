@@ -1,6 +1,8 @@
 // Packed-DIB arithmetic.
 #include "QimDib.h"
 
+#include "QimPlatform.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -11,8 +13,8 @@ const SQimBitmapCoreHeader& core(const SQimBitmapInfoHeader& h) {
 }  // namespace
 
 bool CQimDib::getBitsPerPixelFromDisplay(uint16_t& bits) {
-  bits = 32;
-  return true;
+  bits = CQimPlatform::get().displayBitsPerPixel();
+  return bits != 0;
 }
 
 void CQimDib::clear(SQimBitmapInfoHeader& h) {
@@ -108,4 +110,35 @@ void* CQimDib::createHglobal(const void* source, size_t length) {
   void* block = std::calloc(length ? length : 1, 1);
   if (block) std::memcpy(block, source, length);
   return block;
+}
+
+SQimLogPalette* CQimDib::paletteCreateLOGPALETTE(uint32_t count) {
+  if (count == 0 || count > 0xFFFF) return nullptr;
+  auto* palette = static_cast<SQimLogPalette*>(std::calloc(size_t(count) * 4 + 4, 1));
+  if (!palette) return nullptr;
+  palette->palVersion = 0x300;
+  palette->palNumEntries = static_cast<uint16_t>(count);
+  return palette;
+}
+
+SQimLogPalette* CQimDib::paletteCreateLOGPALETTE(const SQimBitmapInfo& info) {
+  uint32_t count = numColors(info.bmiHeader);
+  SQimLogPalette* palette = paletteCreateLOGPALETTE(count);
+  if (!palette) return nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    const SQimRgbQuad& q = info.bmiColors[i];
+    palette->palPalEntry[i] = {q.rgbRed, q.rgbGreen, q.rgbBlue, 0};
+  }
+  return palette;
+}
+
+bool CQimDib::paletteWrite(const SQimPaletteEntry* entries, uint32_t count, SQimBitmapInfo* info) {
+  if (!entries || !info || numColors(info->bmiHeader) < count) return false;
+  auto* table = reinterpret_cast<SQimRgbQuad*>(reinterpret_cast<uint8_t*>(info) + 40);
+  for (uint32_t i = 0; i < count; ++i) table[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+  return true;
+}
+
+bool CQimDib::paletteWrite(const SQimLogPalette* palette, SQimBitmapInfo* info) {
+  return palette && paletteWrite(palette->palPalEntry, palette->palNumEntries, info);
 }

@@ -12,8 +12,8 @@
 
 class CQimDib {
 public:
-  // The display's bits per pixel. The library draws nothing itself; without
-  // a display it answers 32.
+  // The display's bits per pixel (CQimPlatform); without a display 32.
+  // 0 and false when the display cannot be asked.
   static bool getBitsPerPixelFromDisplay(uint16_t& bits);
 
   static bool isWin30(const SQimBitmapInfoHeader& h) { return h.biSize == 40; }
@@ -49,6 +49,16 @@ public:
 
   // Copies the header and colour table when they fit the capacity.
   static bool copy(const SQimBitmapInfo& source, size_t capacity, SQimBitmapInfo* destination);
+
+  // Logical palettes, released with std::free: count entries, version
+  // 0x300, zero-filled (null for count 0); or the colour table of a DIB
+  // (null without colours).
+  static SQimLogPalette* paletteCreateLOGPALETTE(uint32_t count);
+  static SQimLogPalette* paletteCreateLOGPALETTE(const SQimBitmapInfo& info);
+  // Writes count entries into the DIB's colour table (after a 40-byte
+  // header): refused for null pointers or a table smaller than count.
+  static bool paletteWrite(const SQimPaletteEntry* entries, uint32_t count, SQimBitmapInfo* info);
+  static bool paletteWrite(const SQimLogPalette* palette, SQimBitmapInfo* info);
 
   // A zero-filled block holding a copy of length bytes, released with
   // std::free; null for a null source or when memory runs out.

@@ -66,5 +66,21 @@ struct SQimBitmap {
   void* bmBits = nullptr;
 };
 
+// A logical palette entry (red, green, blue, flags) and a logical palette:
+// a version word (0x300), the entry count, then the entries.
+struct SQimPaletteEntry {
+  uint8_t peRed = 0;
+  uint8_t peGreen = 0;
+  uint8_t peBlue = 0;
+  uint8_t peFlags = 0;
+};
+static_assert(sizeof(SQimPaletteEntry) == 4);
+
+struct SQimLogPalette {
+  uint16_t palVersion = 0x300;
+  uint16_t palNumEntries = 0;
+  SQimPaletteEntry palPalEntry[1];
+};
+
 // A colour as one 32-bit value: red in the low byte, then green, then blue.
 using QimColorRef = uint32_t;

@@ -8,6 +8,7 @@
 #include "QimKitCodecs.h"
 #include "QimKitImage.h"
 #include "QimMediaInfo.h"
+#include "QimPlatform.h"
 #include "QimStoreInfo.h"
 
 #include <algorithm>
@@ -638,7 +639,24 @@ bool CQimKit::kitSave(const CQfoId& handle, CQimStoreInfo& storeInfo, const CQim
         return true;
       }));
     }
-    return false;  // the clipboard and other kinds are served by the window layer
+    if (storeInfo.isStoreInfoTypeClipboard()) {
+      // The window system takes a copy of the DIB as its clipboard bitmap.
+      int32_t format = storeInfo.getAssetFormat().getAssetFormat();
+      auto* clipboard = dynamic_cast<CQimStoreInfoClipboard*>(&storeInfo);
+      if ((format != AF::EAFI_BMP && format != AF::EAFI_DIB) || !clipboard ||
+          !clipboard->getClipboardHandle().pvGetId())
+        return false;
+      SQimBitmapInfo* info = kitImageDibInfo(handle);
+      void* copy = kitImageDibHglobal(handle);
+      if (!info || !copy) {
+        std::free(copy);
+        return false;
+      }
+      bool handed = CQimPlatform::get().clipboardSetDib(copy, CQimDib::sizeDib(info->bmiHeader));
+      std::free(copy);
+      return handed;
+    }
+    return false;
   }();
   bool closed = storeInfo.close();
   return saved && closed;
@@ -737,6 +755,15 @@ bool CQimKit::kitColorConvert(CQfoId& handle, const CQimColorInfo& target) {
 
 bool CQimKit::convertPixels(const uint8_t* source, int32_t sourceSpace, uint8_t* destination,
                             int32_t destinationSpace, int32_t width, int32_t height) {
+  CQimColorSpace from, to;
+  if (width <= 0 || !from.setColorSpace(sourceSpace) || !to.setColorSpace(destinationSpace)) return false;
+  uint32_t sb = uint32_t(from.getBitsPerPixel()), db = uint32_t(to.getBitsPerPixel());
+  return convertPixels(source, sourceSpace, CQimDib::widthBytes(width, sb), destination, destinationSpace,
+                       CQimDib::widthBytes(width, db), width, height);
+}
+
+bool CQimKit::convertPixels(const uint8_t* source, int32_t sourceSpace, uint32_t sourceStride, uint8_t* destination,
+                            int32_t destinationSpace, uint32_t destinationStride, int32_t width, int32_t height) {
   auto bytesOf = [](int32_t space) {
     switch (space) {
       case CS::ECS_8_BGRA: case CS::ECS_8_RGBA: return 4;
@@ -746,12 +773,12 @@ bool CQimKit::convertPixels(const uint8_t* source, int32_t sourceSpace, uint8_t*
   };
   int sb = bytesOf(sourceSpace), db = bytesOf(destinationSpace);
   if (!sb || !db || !source || !destination || width <= 0 || height <= 0) return false;
-  size_t sStride = CQimDib::widthBytes(width, uint32_t(sb * 8));
-  size_t dStride = CQimDib::widthBytes(width, uint32_t(db * 8));
-  if (sStride == 0 || dStride == 0) return false;
+  size_t sStride = sourceStride, dStride = destinationStride;
+  if (sStride < size_t(width) * sb || dStride < size_t(width) * db) return false;
   if (sourceSpace == destinationSpace) {
+    size_t rowBytes = size_t(width) * sb;
     if (sStride == dStride) std::memcpy(destination, source, sStride * size_t(height));
-    else for (int32_t y = 0; y < height; ++y) std::memcpy(destination + y * dStride, source + y * sStride, sStride);
+    else for (int32_t y = 0; y < height; ++y) std::memcpy(destination + y * dStride, source + y * sStride, rowBytes);
     return true;
   }
   // Red first in the source or the destination: the first and third bytes swap.

@@ -76,6 +76,10 @@ public:
   // bits; ECS_8_BGRA, ECS_8_BGR, ECS_8_RGBA and ECS_8_RGB only.
   static bool convertPixels(const uint8_t* source, int32_t sourceSpace, uint8_t* destination,
                             int32_t destinationSpace, int32_t width, int32_t height);
+  // The same between buffers of their own row sizes (each at least the
+  // width's pixels).
+  static bool convertPixels(const uint8_t* source, int32_t sourceSpace, uint32_t sourceStride, uint8_t* destination,
+                            int32_t destinationSpace, uint32_t destinationStride, int32_t width, int32_t height);
 
   // The number of calls made into the kit so far (all threads).
   static uint64_t kitCallCount();

@@ -243,14 +243,67 @@ bool resizeNearest(Image& image, int32_t width, int32_t height) {
   return true;
 }
 
+// An 8-bit image whose colour table maps every index to its own gray level.
+bool isGrayRamp(const Image& image) {
+  if (image.bpp() != 8 || image.paletteCount() != 256) return false;
+  for (uint32_t i = 0; i < 256; ++i) {
+    const SQimRgbQuad& q = image.palette()[i];
+    if (q.rgbRed != i || q.rgbGreen != i || q.rgbBlue != i) return false;
+  }
+  return true;
+}
+
+// Linear interpolation of gray levels between the four nearest source
+// pixels, sample centres aligned (8 fraction bits a direction).
+bool resizeGrayLinear(Image& image, int32_t width, int32_t height) {
+  auto out = makeImage(width, height, 8, true);
+  if (!out) return false;
+  auto positions = [](int32_t to, int32_t from, std::vector<int32_t>& first, std::vector<int32_t>& weight) {
+    first.resize(size_t(to));
+    weight.resize(size_t(to));
+    for (int32_t i = 0; i < to; ++i) {
+      // Source position (i + 1/2) * from / to - 1/2, in 1/256 units.
+      int64_t p = ((2 * int64_t{i} + 1) * from * 256) / (2 * int64_t{to}) - 128;
+      if (p < 0) p = 0;
+      int64_t last = int64_t{from - 1} * 256;
+      if (p > last) p = last;
+      first[size_t(i)] = static_cast<int32_t>(p >> 8);
+      weight[size_t(i)] = static_cast<int32_t>(p & 255);
+    }
+  };
+  std::vector<int32_t> x0, wx, y0, wy;
+  positions(width, image.width(), x0, wx);
+  positions(height, image.height(), y0, wy);
+  int32_t lastX = image.width() - 1, lastY = image.height() - 1;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* a = image.row(y0[size_t(y)]);
+    const uint8_t* b = image.row(std::min(y0[size_t(y)] + 1, lastY));
+    int32_t fy = wy[size_t(y)];
+    uint8_t* o = out->row(y);
+    for (int32_t x = 0; x < width; ++x) {
+      int32_t i = x0[size_t(x)], j = std::min(i + 1, lastX), fx = wx[size_t(x)];
+      int32_t top = a[i] * (256 - fx) + a[j] * fx;
+      int32_t bottom = b[i] * (256 - fx) + b[j] * fx;
+      o[x] = static_cast<uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
+    }
+  }
+  out->header().biXPelsPerMeter = image.header().biXPelsPerMeter;
+  out->header().biYPelsPerMeter = image.header().biYPelsPerMeter;
+  image.dib.swap(out->dib);
+  return true;
+}
+
 }  // namespace
 
 // Interpolation codes: 0 none, 1 average, 2 bilinear, 3 nearest neighbour,
 // 4 padding, 5 gray scale. Colour images go through GraphicsMagick (sample
 // for the nearest pixel, box and triangle filters for average and
-// bilinear); indexed images keep their palette and take the nearest pixel.
+// bilinear); gray-level images interpolate linearly for average and
+// bilinear; other indexed images keep their palette and take the nearest
+// pixel.
 bool resize(Image& image, int32_t width, int32_t height, int32_t interpolation) {
   if (!sizeAllowed(width, height, image.bpp())) return false;
+  if ((interpolation == 1 || interpolation == 2) && isGrayRamp(image)) return resizeGrayLinear(image, width, height);
   if (image.bpp() < 24) return resizeNearest(image, width, height);
   bool alpha = image.bpp() == 32;
   const char* map = alpha ? "BGRA" : "BGR";

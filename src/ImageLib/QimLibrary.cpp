@@ -1,8 +1,10 @@
 // What exists as soon as the library is loaded: the imaging kit is started
-// and the library-wide default colour values are made, so that nothing has
-// to be called before the first image operation.
+// and the library-wide default colour values and the YCbCr conversion
+// tables are made, so that nothing has to be called before the first image
+// operation.
 #include "QimColor.h"
 #include "QimKitImage.h"
+#include "QimYccTables.h"
 
 namespace {
 
@@ -12,6 +14,7 @@ struct LibraryStart {
     CQimColorSpace::getDefault();
     CQimChannelSpace::getDefault();
     CQimColorInfo::getDefault();
+    glimmet::yccTables();
   }
 };
 const LibraryStart g_libraryStart;

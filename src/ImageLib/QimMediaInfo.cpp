@@ -138,8 +138,9 @@ bool CQimMediaInfoImage::setMediaInfoImage(const CQimSize* size, const CQimColor
 
 void CQimMediaInfoImage::applyCreationRule() {
   // A new memory image gets room for the whole DIB and a BMP file header.
+  // An open description already holds its block.
   CQimStoreInfoMemory* memory = getStoreInfoMemory();
-  if (memory && memory->getAccessMode().isAccessModeCreate())
+  if (memory && memory->getAccessMode().isAccessModeCreate() && !memory->isOpen())
     memory->setMemorySize(getDibSizeUncompressed() + 14);
 }
 
@@ -206,13 +207,20 @@ uint32_t CQimMediaInfoImage::getDibSizeUncompressed() const {
 bool CQimMediaInfoImage::copy(const CQimMediaInfoImage& other) {
   if (this == &other) return isValid();
   bool ok = CQimMediaInfo::copy(other);
+  ok = copyImageRecord(other) && ok;
+  setValid(ok);
+  return ok;
+}
+
+bool CQimMediaInfoImage::copyImageRecord(const CQimMediaInfoImage& other) {
+  if (this == &other) return true;
+  bool ok = true;
   m_image.size = other.m_image.size;
   ok = m_image.colorInfo.copy(other.m_image.colorInfo) && ok;
   ok = m_image.compressionInfo.copy(other.m_image.compressionInfo) && ok;
   ok = m_image.transformInfo.copy(other.m_image.transformInfo) && ok;
   ok = m_image.resolutionInfo.copy(other.m_image.resolutionInfo) && ok;
   ok = m_image.bufferRect.copy(other.m_image.bufferRect) && ok;
-  setValid(ok);
   return ok;
 }
 

@@ -100,6 +100,8 @@ public:
   uint32_t getDibSizeUncompressed() const;
 
   bool copy(const CQimMediaInfoImage& other);
+  // Copies only the image record; the store description stays.
+  bool copyImageRecord(const CQimMediaInfoImage& other);
   bool operator==(const CQimMediaInfo& other) const override;
 
 private:

@@ -2,6 +2,7 @@
 #include "QimStoreInfo.h"
 
 #include "QfoStream.h"
+#include "QimPlatform.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,14 @@ CQimStoreInfo* CQimStoreInfo::newStoreInfo(const CQimStoreInfo& description) {
     case SIT_FILE:
       if (auto* file = dynamic_cast<const CQimStoreInfoFile*>(&description))
         return new (std::nothrow) CQimStoreInfoFile(*file);
+      return nullptr;
+    case SIT_CLIPBOARD:
+      if (auto* clipboard = dynamic_cast<const CQimStoreInfoClipboard*>(&description))
+        return new (std::nothrow) CQimStoreInfoClipboard(*clipboard);
+      return nullptr;
+    case SIT_RESOURCE:
+      if (auto* resource = dynamic_cast<const CQimStoreInfoResource*>(&description))
+        return new (std::nothrow) CQimStoreInfoResource(*resource);
       return nullptr;
     case SIT_MEMORY:
       if (auto* memory = dynamic_cast<const CQimStoreInfoMemory*>(&description))
@@ -301,4 +310,145 @@ bool CQimStoreInfoMemory::operator==(const CQimStoreInfo& other) const {
   auto* memory = dynamic_cast<const CQimStoreInfoMemory*>(&other);
   return memory && CQimStoreInfo::operator==(other) && m_block.pvGetId() == memory->m_block.pvGetId() &&
          m_blockSize == memory->m_blockSize;
+}
+
+// ---- CQimStoreInfoClipboard ----
+
+CQimStoreInfoClipboard::CQimStoreInfoClipboard(int32_t format, const CQfoId& window, bool indirect)
+    : CQimStoreInfoMemory(SIT_CLIPBOARD, nullptr, 0, indirect), m_window(window) {
+  setValid(setClipboardFormat(format) && isValid());
+}
+
+// A copy names the same clipboard format and window; the clipboard and its
+// bitmap stay with the description that opened them.
+CQimStoreInfoClipboard::CQimStoreInfoClipboard(const CQimStoreInfoClipboard& other)
+    : CQimStoreInfoMemory(other), m_format(other.m_format), m_window(other.m_window) {}
+
+CQimStoreInfoClipboard::~CQimStoreInfoClipboard() { closeClipboard(); }
+
+bool CQimStoreInfoClipboard::openClipboard() {
+  if (!CQimPlatform::get().clipboardOpen(m_window.pcvGetId())) return false;
+  m_clipboardOpen = true;
+  return true;
+}
+
+void CQimStoreInfoClipboard::closeClipboard() {
+  if (m_clipboardOpen) CQimPlatform::get().clipboardClose();
+  m_clipboardOpen = false;
+}
+
+bool CQimStoreInfoClipboard::open() {
+  if (isOpen()) return CQimStoreInfo::open();
+  if (!m_format.isClipboardFormatDib()) return false;
+  CQimPlatform& platform = CQimPlatform::get();
+  switch (getAccessMode().getAccessMode()) {
+    case CQimAccessMode::AM_READ:
+    case CQimAccessMode::AM_WRITE:
+    case CQimAccessMode::AM_READWRITE: {
+      if (!platform.clipboardHasDib() || !openClipboard()) return false;
+      std::vector<uint8_t> bytes;
+      if (!platform.clipboardGetDib(bytes) || bytes.empty() || bytes.size() > UINT32_MAX) {
+        closeClipboard();
+        return false;
+      }
+      m_bytes.swap(bytes);
+      setMemoryPointer(m_bytes.data());
+      setMemorySize(static_cast<uint32_t>(m_bytes.size()));
+      m_data.setId(m_bytes.data());
+      bool opened = CQimStoreInfoMemory::open();
+      if (!m_indirect || !opened) {
+        // The clipboard is let go at once; its bytes stay until the last
+        // close, so a description working in place never loses its block.
+        closeClipboard();
+        m_data.invalidate();
+      }
+      if (!opened) m_bytes.clear();
+      return opened;
+    }
+    case CQimAccessMode::AM_CREATE:
+    case CQimAccessMode::AM_DELETE: {
+      if (!openClipboard()) return false;
+      platform.clipboardEmpty();
+      setMemorySize(1);
+      bool opened = CQimStoreInfoMemory::open();
+      if (!opened) closeClipboard();
+      return opened;
+    }
+    case CQimAccessMode::AM_EXISTS: {
+      if (!platform.clipboardHasDib() || !openClipboard()) return false;
+      setMemorySize(1);
+      bool opened = CQimStoreInfoMemory::open();
+      if (!opened) closeClipboard();
+      return opened;
+    }
+    default:
+      return false;
+  }
+}
+
+bool CQimStoreInfoClipboard::close() {
+  if (!isOpen()) return false;
+  bool last = isLastReference();
+  if (last) {
+    closeClipboard();
+    m_data.invalidate();
+  }
+  bool closed = CQimStoreInfoMemory::close();
+  if (last) {
+    setMemoryPointer(nullptr);
+    std::vector<uint8_t>().swap(m_bytes);
+  }
+  return closed;
+}
+
+bool CQimStoreInfoClipboard::copy(const CQimStoreInfoClipboard& other) {
+  if (this == &other) return isValid();
+  bool ok = CQimStoreInfoMemory::copy(other);
+  ok = m_format.copy(other.m_format) && ok;
+  m_window = other.m_window;
+  return ok;
+}
+
+// ---- CQimStoreInfoResource ----
+
+CQimStoreInfoResource::CQimStoreInfoResource(int32_t format, uint32_t id, const SQimModule* module, bool indirect)
+    : CQimStoreInfoMemory(SIT_RESOURCE, nullptr, 0, indirect), m_id(uintptr_t{id}, uintptr_t{0}) {
+  bool ok = setResourceFormat(format);
+  if (module) m_module.setId(module);
+  setValid(ok && isValid());
+}
+
+CQimStoreInfoResource::CQimStoreInfoResource(const CQimStoreInfoResource& other)
+    : CQimStoreInfoMemory(other), m_format(other.m_format), m_id(other.m_id), m_module(other.m_module) {}
+
+bool CQimStoreInfoResource::open() {
+  if (isOpen()) return CQimStoreInfo::open();
+  int32_t mode = getAccessMode().getAccessMode();
+  if (!m_format.isResourceFormatBitmap() || (mode != CQimAccessMode::AM_READ && mode != CQimAccessMode::AM_READWRITE))
+    return false;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  if (!CQimPlatform::get().resourceFindBitmap(getModuleHandle(), getResourceId() & 0xFFFFu, data, size) || !data ||
+      size == 0)
+    return false;
+  setMemoryPointer(const_cast<uint8_t*>(data));
+  setMemorySize(size);
+  bool opened = CQimStoreInfoMemory::open();
+  if (opened && m_indirect) m_loaded.setId(data);
+  return opened;
+}
+
+bool CQimStoreInfoResource::close() {
+  if (!isOpen()) return false;
+  if (isLastReference() && m_indirect) m_loaded.invalidate();
+  return CQimStoreInfoMemory::close();
+}
+
+bool CQimStoreInfoResource::copy(const CQimStoreInfoResource& other) {
+  if (this == &other) return isValid();
+  bool ok = CQimStoreInfoMemory::copy(other);
+  ok = m_format.copy(other.m_format) && ok;
+  m_id = other.m_id;
+  m_module = other.m_module;
+  return ok;
 }

@@ -1,6 +1,7 @@
-// Store descriptions: where an image's bytes live (a file or a block of
-// memory), with the access mode, asset format, page and data offset, and an
-// open count. The first open acquires the file or block, later opens only
+// Store descriptions: where an image's bytes live (a file, a block of
+// memory, the clipboard or a module's bitmap resource), with the access
+// mode, asset format, page and data offset, and an open count. The first
+// open acquires the file, block, clipboard or resource, later opens only
 // count, and the last close releases it.
 #pragma once
 
@@ -10,8 +11,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CQfoFile;
+struct SQimModule;
 
 class CQimStoreInfo : public CQfoObject {
 public:
@@ -150,4 +153,61 @@ private:
   uint32_t m_blockSize = 0;
   // The block this description allocated itself (never copied to another).
   void* m_owned = nullptr;
+};
+
+// The clipboard's device-independent bitmap, reached through the window
+// system's services (CQimPlatform) and read or written as a memory block.
+class CQimStoreInfoClipboard : public CQimStoreInfoMemory {
+public:
+  explicit CQimStoreInfoClipboard(int32_t format = CQimClipboardFormat::ECF_UNKNOWN, const CQfoId& window = CQfoId(),
+                                  bool indirect = false);
+  CQimStoreInfoClipboard(const CQimStoreInfoClipboard& other);
+  ~CQimStoreInfoClipboard() override;
+  CQimStoreInfoClipboard& operator=(const CQimStoreInfoClipboard& other) { copy(other); return *this; }
+
+  bool setClipboardFormat(int32_t format) { return m_format.setClipboardFormat(format); }
+  const CQimClipboardFormat& getClipboardFormat() const { return m_format; }
+  bool setClipboardHandle(const CQfoId& window) { return m_window.copy(window); }
+  const CQfoId& getClipboardHandle() const { return m_window; }
+
+  bool open() override;
+  bool close() override;
+  bool copy(const CQimStoreInfoClipboard& other);
+
+private:
+  bool openClipboard();
+  void closeClipboard();
+
+  CQimClipboardFormat m_format;
+  CQfoId m_window;
+  CQfoId m_data;                // the clipboard's bitmap while it is held
+  std::vector<uint8_t> m_bytes;  // its bytes, kept until the last close
+  bool m_clipboardOpen = false;
+};
+
+// A bitmap resource of a module (CQimPlatform finds it), read as a memory
+// block.
+class CQimStoreInfoResource : public CQimStoreInfoMemory {
+public:
+  explicit CQimStoreInfoResource(int32_t format = CQimResourceFormat::ERF_UNKNOWN, uint32_t id = 0,
+                                 const SQimModule* module = nullptr, bool indirect = false);
+  CQimStoreInfoResource(const CQimStoreInfoResource& other);
+  CQimStoreInfoResource& operator=(const CQimStoreInfoResource& other) { copy(other); return *this; }
+
+  bool setResourceFormat(int32_t format) { return m_format.setResourceFormat(format); }
+  const CQimResourceFormat& getResourceFormat() const { return m_format; }
+  bool setResourceId(uint32_t id) { return m_id.setId(uintptr_t{id}); }
+  uint32_t getResourceId() const { return m_id.unGetId(); }
+  bool setModuleHandle(const SQimModule* module) { return m_module.setId(module); }
+  const SQimModule* getModuleHandle() const { return static_cast<const SQimModule*>(m_module.pcvGetId()); }
+
+  bool open() override;
+  bool close() override;
+  bool copy(const CQimStoreInfoResource& other);
+
+private:
+  CQimResourceFormat m_format;
+  CQfoId m_id;
+  CQfoId m_module;
+  CQfoId m_loaded;  // the found resource while it is held
 };
