@@ -300,7 +300,8 @@ bool ScanFloating(const std::string& text, bool single, double& value)
 {
     const char* start = text.c_str();
     char* end = nullptr;
-    const double read = single ? double(strtof_l(start, &end, CLocale())) : strtod_l(start, &end, CLocale());
+    const double read =
+        single ? double(strtof_l(start, &end, CLocale())) : strtod_l(start, &end, CLocale());
     if (end == start)
         return false;
     value = read;
@@ -314,15 +315,15 @@ std::string NumberText(uint8_t type, const void* source)
         return Load<int32_t>(source) != 0 ? "TRUE" : "FALSE";
     char buffer[64];
     std::to_chars_result result{};
+    char* const end = buffer + sizeof buffer;
     switch (type) {
-    case kZuzUShortType: result = std::to_chars(buffer, buffer + sizeof buffer, Load<uint16_t>(source)); break;
-    case kZuzShortType: result = std::to_chars(buffer, buffer + sizeof buffer, Load<int16_t>(source)); break;
-    case kZuzULongType: result = std::to_chars(buffer, buffer + sizeof buffer, Load<uint32_t>(source)); break;
-    case kZuzLongType: result = std::to_chars(buffer, buffer + sizeof buffer, Load<int32_t>(source)); break;
+    case kZuzUShortType: result = std::to_chars(buffer, end, Load<uint16_t>(source)); break;
+    case kZuzShortType: result = std::to_chars(buffer, end, Load<int16_t>(source)); break;
+    case kZuzULongType: result = std::to_chars(buffer, end, Load<uint32_t>(source)); break;
+    case kZuzLongType: result = std::to_chars(buffer, end, Load<int32_t>(source)); break;
     case kZuzLongLongType: return ZuzLongLongToText(Load<int64_t>(source), buffer);
     default:
-        result = std::to_chars(buffer, buffer + sizeof buffer, FloatingOf(type, source),
-                               std::chars_format::scientific, 6);
+        result = std::to_chars(buffer, end, FloatingOf(type, source), std::chars_format::scientific, 6);
         break;
     }
     return std::string(buffer, result.ptr);
@@ -618,7 +619,8 @@ int32_t ToOrder(uint8_t type, const void* source, void* target)
 
 } // namespace
 
-int32_t ZuzConvertValueCode(uint32_t sourceType, const void* source, uint32_t targetType, void* target)
+int32_t ZuzConvertValueCode(uint32_t sourceType, const void* source, uint32_t targetType,
+                            void* target)
 {
     const uint8_t from = uint8_t(sourceType);
     const uint8_t to = uint8_t(targetType);

@@ -38,22 +38,85 @@ bool ReadsOldFormat(const CZuzStream& stream)
 
 // ---- stream forms of the value types ------------------------------------------
 
-int32_t PZuzBooleanType::Read(CZuzStream& stream, uint32_t tag) { return stream.ReadBoolean(tag) ? 1 : 0; }
-void PZuzBooleanType::Write(CZuzStream& stream, int32_t value, uint32_t tag) { stream.WriteBoolean(value != 0, tag); }
-int16_t PZuzShortType::Read(CZuzStream& stream, uint32_t tag) { return stream.ReadShort(tag); }
-void PZuzShortType::Write(CZuzStream& stream, int16_t value, uint32_t tag) { stream.WriteShort(value, tag); }
-uint32_t PZuzULongType::Read(CZuzStream& stream, uint32_t tag) { return stream.ReadULong(tag); }
-void PZuzULongType::Write(CZuzStream& stream, uint32_t value, uint32_t tag) { stream.WriteULong(value, tag); }
-int32_t PZuzLongType::Read(CZuzStream& stream, uint32_t tag) { return stream.ReadLong(tag); }
-void PZuzLongType::Write(CZuzStream& stream, int32_t value, uint32_t tag) { stream.WriteLong(value, tag); }
-int64_t PZuzLongLongType::Read(CZuzStream& stream, uint32_t tag) { return stream.ReadLongLong(tag); }
-void PZuzLongLongType::Write(CZuzStream& stream, int64_t value, uint32_t tag) { stream.WriteLongLong(value, tag); }
-float PZuzFloatType::Read(CZuzStream& stream, uint32_t tag) { return stream.ReadFloat(tag); }
-void PZuzFloatType::Write(CZuzStream& stream, float value, uint32_t tag) { stream.WriteFloat(value, tag); }
-double PZuzDoubleType::Read(CZuzStream& stream, uint32_t tag) { return stream.ReadDouble(tag); }
-void PZuzDoubleType::Write(CZuzStream& stream, double value, uint32_t tag) { stream.WriteDouble(value, tag); }
-double PZuzLongDoubleType::Read(CZuzStream& stream, uint32_t tag) { return stream.ReadLongDouble(tag); }
-void PZuzLongDoubleType::Write(CZuzStream& stream, double value, uint32_t tag) { stream.WriteLongDouble(value, tag); }
+int32_t PZuzBooleanType::Read(CZuzStream& stream, uint32_t tag)
+{
+    return stream.ReadBoolean(tag) ? 1 : 0;
+}
+
+void PZuzBooleanType::Write(CZuzStream& stream, int32_t value, uint32_t tag)
+{
+    stream.WriteBoolean(value != 0, tag);
+}
+
+int16_t PZuzShortType::Read(CZuzStream& stream, uint32_t tag)
+{
+    return stream.ReadShort(tag);
+}
+
+void PZuzShortType::Write(CZuzStream& stream, int16_t value, uint32_t tag)
+{
+    stream.WriteShort(value, tag);
+}
+
+uint32_t PZuzULongType::Read(CZuzStream& stream, uint32_t tag)
+{
+    return stream.ReadULong(tag);
+}
+
+void PZuzULongType::Write(CZuzStream& stream, uint32_t value, uint32_t tag)
+{
+    stream.WriteULong(value, tag);
+}
+
+int32_t PZuzLongType::Read(CZuzStream& stream, uint32_t tag)
+{
+    return stream.ReadLong(tag);
+}
+
+void PZuzLongType::Write(CZuzStream& stream, int32_t value, uint32_t tag)
+{
+    stream.WriteLong(value, tag);
+}
+
+int64_t PZuzLongLongType::Read(CZuzStream& stream, uint32_t tag)
+{
+    return stream.ReadLongLong(tag);
+}
+
+void PZuzLongLongType::Write(CZuzStream& stream, int64_t value, uint32_t tag)
+{
+    stream.WriteLongLong(value, tag);
+}
+
+float PZuzFloatType::Read(CZuzStream& stream, uint32_t tag)
+{
+    return stream.ReadFloat(tag);
+}
+
+void PZuzFloatType::Write(CZuzStream& stream, float value, uint32_t tag)
+{
+    stream.WriteFloat(value, tag);
+}
+
+double PZuzDoubleType::Read(CZuzStream& stream, uint32_t tag)
+{
+    return stream.ReadDouble(tag);
+}
+
+void PZuzDoubleType::Write(CZuzStream& stream, double value, uint32_t tag)
+{
+    stream.WriteDouble(value, tag);
+}
+
+double PZuzLongDoubleType::Read(CZuzStream& stream, uint32_t tag)
+{
+    return stream.ReadLongDouble(tag);
+}
+
+void PZuzLongDoubleType::Write(CZuzStream& stream, double value, uint32_t tag)
+{
+    stream.WriteLongDouble(value, tag);
+}
 
 // ---- typed member -------------------------------------------------------------
 
