@@ -3,6 +3,7 @@
 #include "QimImage.h"
 
 #include "GlimmetPrivate.h"
+#include "QfoStream.h"
 #include "QimBufferImage.h"
 #include "QimDib.h"
 #include "QimMediaInfo.h"
@@ -145,6 +146,12 @@ bool CQimImage::create(uint32_t resourceId, int32_t resourceFormat, const SQimMo
 }
 
 bool CQimImage::create(const char16_t* path) {
+  // A file to be read must be there.
+  if (!CQfoFile::exists(path)) {
+    destroy();
+    setValid(false);
+    return false;
+  }
   CQimStoreInfoFile storeInfo(path);
   storeInfo.setAccessMode(CQimAccessMode::AM_READ);
   return createFromDefault(storeInfo);

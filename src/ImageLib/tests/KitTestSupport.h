@@ -64,6 +64,11 @@ inline std::string run(const std::vector<std::string>& argv, int* status = nullp
   return out;
 }
 
+#ifdef GLIMMET_TEST_DATA
+// A fixture file of tests/data.
+inline std::string fixture(const std::string& name) { return std::string(GLIMMET_TEST_DATA) + "/" + name; }
+#endif
+
 inline const std::string kGm = "/usr/bin/gm";
 inline const std::string kTiffinfo = "/usr/bin/tiffinfo";
 inline const std::string kImIdentify = "/usr/bin/identify-im6.q16";
