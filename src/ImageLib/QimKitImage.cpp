@@ -232,11 +232,22 @@ bool resizeNearest(Image& image, int32_t width, int32_t height) {
   auto out = makeImage(width, height, image.bpp(), false);
   if (!out) return false;
   std::memcpy(out->palette(), image.palette(), 4 * image.paletteCount());
+  std::vector<int32_t> columns(static_cast<size_t>(width));
+  for (int32_t x = 0; x < width; ++x)
+    columns[size_t(x)] = static_cast<int32_t>((int64_t(x) * 2 + 1) * image.width() / (int64_t(width) * 2));
+  int bytes = image.bpp() % 8 == 0 ? image.bpp() / 8 : 0;
   for (int32_t y = 0; y < height; ++y) {
     int32_t sy = static_cast<int32_t>((int64_t(y) * 2 + 1) * image.height() / (int64_t(height) * 2));
-    for (int32_t x = 0; x < width; ++x) {
-      int32_t sx = static_cast<int32_t>((int64_t(x) * 2 + 1) * image.width() / (int64_t(width) * 2));
-      out->setPixel(x, y, image.pixel(sx, sy));
+    if (bytes == 1) {
+      const uint8_t* from = image.row(sy);
+      uint8_t* to = out->row(y);
+      for (int32_t x = 0; x < width; ++x) to[x] = from[columns[size_t(x)]];
+    } else if (bytes > 1) {
+      const uint8_t* from = image.row(sy);
+      uint8_t* to = out->row(y);
+      for (int32_t x = 0; x < width; ++x) std::memcpy(to + size_t(x) * bytes, from + size_t(columns[size_t(x)]) * bytes, size_t(bytes));
+    } else {
+      for (int32_t x = 0; x < width; ++x) out->setPixel(x, y, image.pixel(columns[size_t(x)], sy));
     }
   }
   image.dib.swap(out->dib);

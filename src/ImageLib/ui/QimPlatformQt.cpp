@@ -29,11 +29,15 @@ CQimPlatformQt& services() {
   return platform;
 }
 
-// Installed as soon as the library is loaded.
-const bool g_installed = [] {
-  CQimPlatformQt::install();
-  return true;
-}();
+// Installed as soon as the library is loaded, and taken out again before
+// the services go away when it is unloaded.
+struct Installation {
+  Installation() { CQimPlatformQt::install(); }
+  ~Installation() {
+    if (&CQimPlatform::get() == &services()) CQimPlatform::install(nullptr);
+  }
+};
+const Installation g_installation;
 
 }  // namespace
 
