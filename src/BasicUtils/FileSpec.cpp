@@ -1,0 +1,297 @@
+// File specifications, folders, volume checks and the path-text helpers.
+#include "FileSpec.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "MessageAction.h"
+
+namespace {
+
+bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+std::string Native(const char16_t* path) { return MString::ToUtf8(path ? path : u""); }
+
+// Magic numbers of statfs's f_type (linux/magic.h and the file systems'
+// own headers).
+constexpr long kIso9660Magic = 0x9660;
+constexpr long kUdfMagic = 0x15013346;
+constexpr long kNfsMagic = 0x6969;
+constexpr long kSmbMagic = 0x517B;
+constexpr long kCifsMagic = 0xFF534D42;
+constexpr long kSmb2Magic = 0xFE534D42;
+constexpr long kCodaMagic = 0x73757245;
+constexpr long kAfsMagic = 0x5346414F;
+constexpr long kNcpMagic = 0x564C;
+constexpr long kCephMagic = 0x00C36400;
+constexpr long kFuseMagic = 0x65735546;  // sshfs and other user-space mounts
+constexpr long k9pMagic = 0x01021997;
+
+bool IsOpticalType(long type) { return type == kIso9660Magic || type == kUdfMagic; }
+
+bool IsNetworkType(long type) {
+  switch (type) {
+    case kNfsMagic: case kSmbMagic: case kCifsMagic: case kSmb2Magic: case kCodaMagic:
+    case kAfsMagic: case kNcpMagic: case kCephMagic: case kFuseMagic: case k9pMagic:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The folder of a path (up to its last separator, "." when it has none),
+// walked up to the nearest folder that exists.
+std::string NearestExistingFolder(const char16_t* path, bool pathIsFolder) {
+  std::string p = Native(path);
+  if (!pathIsFolder) {
+    const size_t cut = p.find_last_of("/\\");
+    p = cut == std::string::npos ? std::string(".") : p.substr(0, cut == 0 ? 1 : cut);
+  }
+  if (p.empty()) p.assign(1, '.');
+  for (;;) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return p;
+    const size_t cut = p.find_last_of('/');
+    if (cut == std::string::npos) return ".";
+    if (cut == 0) return "/";
+    p.resize(cut);
+  }
+}
+
+void ReportError(const char16_t* format, const MString& path) {
+  MString text;
+  text.Format(format, path);
+  CMessageAction::Error(nullptr, text);
+}
+
+}  // namespace
+
+// --- MFileSpec / MFileSpecWin ------------------------------------------------
+
+MFileSpec::~MFileSpec() = default;
+
+MFileSpecWin::MFileSpecWin(const char16_t* path) : mPath(path ? path : u"") {}
+MFileSpecWin::MFileSpecWin(const MString& path) : mPath(path) {}
+MFileSpecWin::MFileSpecWin(const MFileSpecWin& other) : MFileSpec(), mPath(other.mPath) {}
+MFileSpecWin& MFileSpecWin::operator=(const MFileSpecWin& other) {
+  mPath = other.mPath;
+  return *this;
+}
+MFileSpecWin::~MFileSpecWin() = default;
+
+void MFileSpecWin::GetFilePathName(char16_t* buffer) const {
+  if (!buffer) return;
+  const int n = mPath.GetLength();
+  const char16_t* text = mPath.c_str();
+  for (int i = 0; i <= n; ++i) buffer[i] = text[i];
+}
+
+bool MFileSpecWin::FileExist() const {
+  if (mPath.IsEmpty()) return false;
+  struct stat st {};
+  return ::stat(mPath.ToUtf8().c_str(), &st) == 0;
+}
+
+void MFileSpecWin::SetFilePathName(const char16_t* path) { mPath = path ? path : u""; }
+void MFileSpecWin::SetFilePath(const char16_t* path) { mPath = path ? path : u""; }
+void MFileSpecWin::SetFilePath(const MString& path) { mPath = path; }
+
+bool MFileSpecWin::IsDriveReadOnly(const char16_t* root, bool skipTypeCheck) {
+  const std::string native = Native(root);
+  struct statvfs vfs {};
+  if (::statvfs(native.empty() ? "." : native.c_str(), &vfs) != 0) return true;
+  if (!skipTypeCheck) {
+    if (vfs.f_flag & ST_RDONLY) return true;
+    struct statfs fs {};
+    if (::statfs(native.empty() ? "." : native.c_str(), &fs) != 0) return true;
+    if (IsOpticalType(static_cast<long>(fs.f_type))) return true;
+  }
+  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize == 0;
+}
+
+bool MFileSpecWin::IsFileOnReadOnlyDrive(const char16_t* path) {
+  const std::string folder = NearestExistingFolder(path, false);
+  const MString root = MString::FromUtf8(folder);
+  struct statfs fs {};
+  if (::statfs(folder.c_str(), &fs) != 0) return true;
+  return IsDriveReadOnly(root, IsNetworkType(static_cast<long>(fs.f_type)));
+}
+
+bool MFileSpecWin::CreateUniqueFileSpec(const MFileSpecWin& source, const char16_t* extension,
+                                        MFileSpecWin& result) {
+  if (IsFileOnReadOnlyDrive(source.mPath)) {
+    ReportError(u"%s is on a read-only drive. This is not supported. please copy it to a "
+                u"writable disk.",
+                source.mPath);
+    return false;
+  }
+  MString folder, name, oldExtension;
+  SplitPath(source.mPath, folder, name, oldExtension);
+  MString candidate = folder + name + MString(extension ? extension : u"");
+  // A dangling symbolic link holds its name too: lstat, not stat.
+  struct stat st {};
+  for (int32_t n = 1; ::lstat(candidate.ToUtf8().c_str(), &st) == 0; ++n) {
+    candidate.Format(u"%s%s_%d%s", folder, name, n, extension);
+  }
+  result.SetFilePath(candidate);
+  return true;
+}
+
+// --- MDirectory ----------------------------------------------------------------
+
+MDirectory::~MDirectory() = default;
+
+bool MDirectory::ExistsOnDisk(const char16_t* path) {
+  if (!path || !*path) return false;
+  struct stat st {};
+  return ::stat(Native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t MDirectory::GetDiskFreeSpaceW() const {
+  const std::string folder = NearestExistingFolder(mPath, true);
+  struct statvfs vfs {};
+  if (::statvfs(folder.c_str(), &vfs) != 0) return -1;
+  if (vfs.f_bavail == 0) return 0;
+  const double bytes = static_cast<double>(vfs.f_bavail) * static_cast<double>(vfs.f_frsize);
+  return static_cast<int64_t>(bytes * 0.0009765625);
+}
+
+// --- Folder removal ----------------------------------------------------------
+
+namespace {
+
+// Removes everything inside the open folder dirFd; shown is the folder's
+// path for messages (with its trailing separator). 0 or -1.
+int32_t EmptyFolder(int dirFd, const MString& shown) {
+  const int listFd = ::dup(dirFd);
+  if (listFd < 0) return 0;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return 0;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+
+  for (const std::string& name : names) {
+    const MString path = shown + MString::FromUtf8(name);
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
+    if (S_ISDIR(st.st_mode)) {
+      // O_NOFOLLOW: a folder swapped for a link meanwhile is not entered.
+      const int childFd =
+          ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const MString childShown = path + u"/";
+      if (childFd >= 0) {
+        const int32_t result = EmptyFolder(childFd, childShown);
+        ::close(childFd);
+        if (result != 0) return result;
+      }
+      if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0) {
+        ReportError(u"Directory %s could not be deleted", path);
+        CMessageAction::Inform(nullptr, u"Check if it is open in an Explorer window");
+        return -1;
+      }
+    } else if (::unlinkat(dirFd, name.c_str(), 0) != 0) {
+      ReportError(u"%s could not be deleted", path);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t DeleteDirectory(const char16_t* path) {
+  if (!path) return -1;
+  const MString folder = AddDirectorySeparator(path, true, 1);
+  const MString bare = DeleteTailDirectorySeparator(folder);
+  const std::string native = bare.IsEmpty() ? std::string("/") : bare.ToUtf8();
+  const int dirFd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dirFd < 0) return 0;  // cannot be listed: nothing is removed
+  const int32_t result = EmptyFolder(dirFd, folder);
+  ::close(dirFd);
+  if (result != 0) return result;
+  if (::rmdir(native.c_str()) != 0) {
+    ReportError(u"Directory %s could not be deleted", bare);
+    CMessageAction::Inform(nullptr, u"Check if it is open in an Explorer window");
+    return -1;
+  }
+  return 0;
+}
+
+// --- Path texts ----------------------------------------------------------------
+
+MString DeleteTailDirectorySeparator(const char16_t* text) {
+  if (!text) return MString();
+  std::u16string_view view(text);
+  while (!view.empty() && IsSeparator(view.back())) view.remove_suffix(1);
+  return MString(view);
+}
+
+MString AddDirectorySeparator(const char16_t* text, bool strip, int32_t count) {
+  if (!text || !*text) return MString();
+  MString result = strip ? DeleteTailDirectorySeparator(text) : MString(text);
+  for (int32_t i = 0; i < count; ++i) result += u"/";
+  return result;
+}
+
+MString DeleteTailCharacter(const char16_t* text, char16_t ch) {
+  if (!text) return MString();
+  std::u16string_view view(text);
+  while (!view.empty() && view.back() == ch) view.remove_suffix(1);
+  return MString(view);
+}
+
+void SplitPath(const char16_t* path, MString& folder, MString& name, MString& extension) {
+  const std::u16string_view view(path ? path : u"");
+  const size_t cut = view.find_last_of(u"/\\");
+  const size_t nameStart = cut == std::u16string_view::npos ? 0 : cut + 1;
+  folder = MString(view.substr(0, nameStart));
+  const std::u16string_view file = view.substr(nameStart);
+  const size_t dot = file.rfind(u'.');
+  if (dot == std::u16string_view::npos) {
+    name = MString(file);
+    extension = MString();
+  } else {
+    name = MString(file.substr(0, dot));
+    extension = MString(file.substr(dot));
+  }
+}
+
+MString MakeFileNameFromText(const char16_t* text) {
+  std::u16string name;
+  for (const char16_t* p = text ? text : u""; *p; ++p) {
+    const char16_t c = *p;
+    name += (c < 0x20 || c == 0x7F || IsSeparator(c)) ? u'_' : c;
+  }
+  if (name.empty() || name == u"." || name == u"..") name.assign(1, u'_');
+  // 255 bytes of UTF-8 at most, never cutting a surrogate pair.
+  while (MString::ToUtf8(name.c_str()).size() > 255) {
+    name.pop_back();
+    if (!name.empty() && name.back() >= 0xD800 && name.back() <= 0xDBFF) name.pop_back();
+  }
+  return MString(name);
+}
+
+MString MakePathFromText(const char16_t* folder, const char16_t* text,
+                         const char16_t* extension) {
+  // The extension is part of the name: it is made safe with it.
+  std::u16string whole(text ? text : u"");
+  whole += extension ? extension : u"";
+  const MString name = MakeFileNameFromText(whole.c_str());
+  const MString base = AddDirectorySeparator(folder, true, 1);
+  return base.IsEmpty() ? name : base + name;
+}
