@@ -8,52 +8,23 @@
 // The outside tools run single-threaded (OMP_NUM_THREADS=1, -threads 1),
 // as our library does.
 #include "Image.h"
+#include "KitTestSupport.h"
 #include "QimBufferImage.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Runs a program (absolute path, argument vector) and answers what it
-// printed on standard output and standard error.
-std::string run(const std::vector<std::string>& argv) {
-  int ends[2];
-  if (pipe(ends) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
-  posix_spawn_file_actions_addclose(&actions, ends[0]);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(ends[1]);
-  std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(ends[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
-  close(ends[0]);
-  if (spawned == 0) waitpid(pid, nullptr, 0);
-  return out;
-}
-
-std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+using kittest::run;
+using kittest::wide;
 
 template <typename F>
 double perSecond(int count, F&& body) {
@@ -69,7 +40,8 @@ double perSecond(int count, F&& body) {
 // Iterations a second that `gm benchmark` reports.
 std::string gmFigure(const std::string& picture, const std::string& out, int iterations) {
   std::string text = run({"/usr/bin/gm", "benchmark", "-iterations", std::to_string(iterations), "convert", picture,
-                          "-resize", "60x40", out});
+                          "-resize", "60x40", out},
+                         nullptr, true);
   size_t at = text.find(" iter/s");
   if (at == std::string::npos) return "?";
   size_t from = text.rfind(' ', at - 1);

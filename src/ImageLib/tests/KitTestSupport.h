@@ -36,16 +36,17 @@ private:
 
 inline std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-// Runs a program and answers what it printed on standard output; the exit
-// status goes to *status.
-inline std::string run(const std::vector<std::string>& argv, int* status = nullptr) {
+// Runs a program and answers what it printed on standard output (and on
+// standard error too with withErrors); the exit status goes to *status.
+inline std::string run(const std::vector<std::string>& argv, int* status = nullptr, bool withErrors = false) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+  if (withErrors) posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+  else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
