@@ -135,3 +135,63 @@ inline bool AcceptsDirectIo(const std::string& folder) {
 }
 
 }  // namespace filetest
+
+#include <functional>
+
+#include "ThreadStatus.h"
+
+namespace filetest {
+
+// The first folder among TMPDIR, /tmp, /var/tmp and the current folder
+// whose file system accepts O_DIRECT; empty when none does.
+inline std::string DirectCapableBase() {
+  std::vector<std::string> candidates;
+  if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) candidates.push_back(tmp);
+  candidates.insert(candidates.end(), {"/tmp", "/var/tmp", "."});
+  for (const std::string& base : candidates) {
+    TempFolder probe(base);
+    if (probe.Valid() && AcceptsDirectIo(probe.Path())) return base;
+  }
+  return std::string();
+}
+
+// A block of size bytes aligned to a page, freed with the object.
+class AlignedBlock {
+public:
+  explicit AlignedBlock(size_t size) {
+    void* block = nullptr;
+    if (posix_memalign(&block, 4096, size) == 0) mBlock = static_cast<char*>(block);
+  }
+  AlignedBlock(const AlignedBlock&) = delete;
+  AlignedBlock& operator=(const AlignedBlock&) = delete;
+  ~AlignedBlock() { std::free(mBlock); }
+  char* get() const { return mBlock; }
+
+private:
+  char* mBlock = nullptr;
+};
+
+// Progress advances reported through CThreadStatus, with a hook run on
+// each (on the reporting thread).
+class ProgressLog : public LListener {
+public:
+  ProgressLog() { CThreadStatus::GetThreadStatus()->AddListener(this); }
+  ~ProgressLog() override { LeaveAllBroadcasters(); }
+  bool ListenToMessage(int32_t message, void* parameter) override {
+    const auto* info = static_cast<const SThreadStatusInfo*>(parameter);
+    if (message == kMessageTaskStatus && (info->flags & kStatusAdvance)) {
+      advances.push_back(info->position);
+      if (onAdvance) onAdvance();
+    }
+    return true;
+  }
+  int64_t Total() const {
+    int64_t total = 0;
+    for (int64_t a : advances) total += a;
+    return total;
+  }
+  std::vector<int64_t> advances;
+  std::function<void()> onAdvance;
+};
+
+}  // namespace filetest

@@ -1,0 +1,901 @@
+// MFile and MFileUniv: descriptor-and-stream files, sector I/O on the file's
+// own I/O thread, and the double-buffered concatenation.
+#include "File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+
+#include "MessageAction.h"
+#include "ThreadStatus.h"
+#include "TransferEvent.h"
+#include "UStringUtils.h"
+
+namespace {
+
+std::atomic<bool> sUnbufferedAllowed{true};
+
+MString ErrorText(int error) {
+  char buffer[256];
+  // The GNU strerror_r returns the text, which may not be in buffer.
+  const char* text = strerror_r(error, buffer, sizeof buffer);
+  return MString::FromUtf8(text ? text : "");
+}
+
+void ReportFailure(const char16_t* format, int error) {
+  MString text;
+  text.Format(format, ErrorText(error));
+  CMessageAction::Error(nullptr, text);
+}
+
+int64_t RoundUp(int64_t value, int64_t unit) {
+  return unit <= 0 ? value : (value + unit - 1) / unit * unit;
+}
+
+uint8_t* AllocatePages(int64_t size) {
+  if (size <= 0) return nullptr;
+  void* block = nullptr;
+  if (posix_memalign(&block, 4096, static_cast<size_t>(size)) != 0) return nullptr;
+  return static_cast<uint8_t*>(block);
+}
+
+}  // namespace
+
+// --- Transfer events -----------------------------------------------------------
+
+void CTransferEvent::Set() {
+  {
+    std::lock_guard lock(mMutex);
+    mSet = true;
+  }
+  mChanged.notify_all();
+}
+
+void CTransferEvent::Reset() {
+  std::lock_guard lock(mMutex);
+  mSet = false;
+}
+
+bool CTransferEvent::IsSet() const {
+  std::lock_guard lock(mMutex);
+  return mSet;
+}
+
+bool CTransferEvent::Wait(int64_t milliseconds) const {
+  std::unique_lock lock(mMutex);
+  if (milliseconds < 0) {
+    mChanged.wait(lock, [this] { return mSet; });
+    return true;
+  }
+  return mChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return mSet; });
+}
+
+// --- The I/O thread of a handle-mode file --------------------------------------
+
+struct STransfer {
+  bool write = false;
+  int64_t offset = 0;
+  char* data = nullptr;
+  int64_t length = 0;
+  STransferRecord* record = nullptr;
+  CTransferEvent* event = nullptr;
+  bool report = true;  // sector messages for failures
+};
+
+// Runs the positioned reads and writes of one descriptor in the order they
+// were started, on a thread of its own that starts with the first transfer.
+class CTransferQueue {
+public:
+  explicit CTransferQueue(int descriptor) : mDescriptor(descriptor) {}
+  CTransferQueue(const CTransferQueue&) = delete;
+  CTransferQueue& operator=(const CTransferQueue&) = delete;
+  ~CTransferQueue() { Shutdown(); }
+
+  void Submit(const STransfer& transfer) {
+    mPending.fetch_add(1);
+    {
+      std::lock_guard lock(mMutex);
+      mQueue.push_back(transfer);
+      if (!mThread.joinable()) mThread = std::thread([this] { Run(); });
+    }
+    mWake.notify_one();
+  }
+
+  // Cancels what has not started (completed with ECANCELED), lets the
+  // running transfer finish, and ends the thread.
+  void Shutdown() {
+    std::deque<STransfer> cancelled;
+    {
+      std::lock_guard lock(mMutex);
+      mStopping = true;
+      cancelled.swap(mQueue);
+    }
+    mWake.notify_one();
+    for (STransfer& transfer : cancelled) Complete(transfer, ECANCELED, 0);
+    if (mThread.joinable()) mThread.join();
+  }
+
+  int32_t Pending() const { return mPending.load(); }
+
+private:
+  void Run() {
+    for (;;) {
+      STransfer transfer;
+      {
+        std::unique_lock lock(mMutex);
+        mWake.wait(lock, [this] { return mStopping || !mQueue.empty(); });
+        if (mQueue.empty()) return;
+        transfer = mQueue.front();
+        mQueue.pop_front();
+      }
+      Execute(transfer);
+    }
+  }
+
+  // One attempt: the bytes moved, and the errno value of a failure.
+  int64_t Attempt(const STransfer& t, int& error) {
+    int64_t done = 0;
+    error = 0;
+    while (done < t.length) {
+      const size_t want = static_cast<size_t>(t.length - done);
+      const ssize_t n = t.write ? ::pwrite(mDescriptor, t.data + done, want, t.offset + done)
+                                : ::pread(mDescriptor, t.data + done, want, t.offset + done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EINVAL && DropDirect()) continue;  // not aligned for O_DIRECT
+        error = errno;
+        return done;
+      }
+      done += n;
+      // A short read of a regular file is its end; writes go on.
+      if (n == 0 || (!t.write && static_cast<size_t>(n) < want)) break;
+    }
+    return done;
+  }
+
+  // Switches the descriptor to the buffered path; false when it was on it.
+  bool DropDirect() {
+    const int flags = ::fcntl(mDescriptor, F_GETFL);
+    if (flags < 0 || !(flags & O_DIRECT)) return false;
+    return ::fcntl(mDescriptor, F_SETFL, flags & ~O_DIRECT) == 0;
+  }
+
+  void Execute(const STransfer& t) {
+    int error = 0;
+    int64_t done = Attempt(t, error);
+    const int64_t sector = t.offset / MFileUniv::kSectorSize;
+    if (error != 0 && !t.write) {
+      MString text;
+      if (t.report) {
+        text.Format(u"Retry ReadFile at sector %d due to Win32 error %d ...", sector, error);
+        CMessageAction::Warning(nullptr, text);
+      }
+      done = Attempt(t, error);
+      if (error != 0 && t.report) {
+        text.Format(u"ReadFile at sector %d failed, Win32 error %d", sector, error);
+        CMessageAction::Error(nullptr, text);
+      }
+    } else if (error != 0 && t.report) {
+      MString text;
+      text.Format(u"WriteFile failed at sector %d, error %d", sector, error);
+      CMessageAction::Error(nullptr, text);
+    }
+    Complete(t, error, done);
+  }
+
+  void Complete(const STransfer& t, int error, int64_t done) {
+    if (t.record) {
+      t.record->error = error;
+      t.record->transferred = done;
+    }
+    mPending.fetch_sub(1);
+    if (t.event) t.event->Set();
+  }
+
+  int mDescriptor;
+  std::mutex mMutex;
+  std::condition_variable mWake;
+  std::deque<STransfer> mQueue;
+  bool mStopping = false;
+  std::thread mThread;
+  std::atomic<int32_t> mPending{0};
+};
+
+// --- Concatenation state -------------------------------------------------------
+
+struct SConcatState {
+  SConcatState() = default;
+  SConcatState(const SConcatState&) = delete;
+  SConcatState& operator=(const SConcatState&) = delete;
+  ~SConcatState() {
+    std::free(buffers[0]);
+    std::free(buffers[1]);
+  }
+
+  int64_t unit = 0;
+  int64_t bufferSize = 0;
+  uint8_t* buffers[2] = {nullptr, nullptr};
+  int64_t writeOffset = 0;  // the running offset of the next write
+  CTransferEvent writeEvent;
+  STransferRecord writeRecord;
+  int32_t error = 0;  // the last errno value recorded
+};
+
+// --- MFile -------------------------------------------------------------------------
+
+MFile::~MFile() = default;
+
+int32_t MFile::FOpen(const MFileSpecWin& spec, file_open_t mode) {
+  SetFileSpec(spec);
+  return FOpen(mode);
+}
+
+bool MFile::FileExist(const MString& path) {
+  struct stat st {};
+  return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &st) == 0;
+}
+
+// --- MFileUniv: opening and closing ------------------------------------------------
+
+MFileUniv::MFileUniv() = default;
+
+MFileUniv::~MFileUniv() {
+  FClose();
+  std::free(mCache);
+  mCache = nullptr;
+}
+
+void MFileUniv::SetUnbufferedIoAllowed(bool allowed) { sUnbufferedAllowed.store(allowed); }
+bool MFileUniv::IsUnbufferedIoAllowed() { return sUnbufferedAllowed.load(); }
+
+bool MFileUniv::IsUnbuffered() const {
+  if (mHandle < 0) return false;
+  const int flags = ::fcntl(mHandle, F_GETFL);
+  return flags >= 0 && (flags & O_DIRECT) != 0;
+}
+
+int32_t MFileUniv::GetPendingTransfers() const { return mQueue ? mQueue->Pending() : 0; }
+
+int32_t MFileUniv::FOpen(const char16_t* path, file_open_t mode) {
+  mFileSpec.SetFilePathName(path);
+  return FOpen(mode);
+}
+
+int32_t MFileUniv::FOpen(file_open_t mode) {
+  // An open file is closed first: its descriptor is never lost.
+  FClose();
+  mOpenMode = mode;
+  if (mode >= kReadText && mode <= kReadWriteBinary) return OpenDescriptor(mode);
+  if (mode >= kHandleWriteCreate && mode <= kHandleReadWrite) return OpenHandle(mode);
+  return -1;  // 10 is refused; others are not modes
+}
+
+namespace {
+
+struct SModeRow {
+  int flags;
+  const char* stream;
+  bool atEnd;
+  bool setPermissions;
+  bool text;
+};
+
+// Modes 0..9: the open flags, the stream mode, the placement, whether the
+// permissions are made readable and writable, and text translation.
+constexpr SModeRow kModeTable[10] = {
+    {O_RDONLY, "r", false, false, true},
+    {O_RDONLY, "r", false, false, false},
+    {O_RDWR | O_CREAT | O_TRUNC, "w", false, true, false},
+    {O_RDWR | O_CREAT | O_TRUNC, "w", false, true, false},
+    {O_RDWR | O_CREAT | O_TRUNC, "w", false, true, true},
+    {O_RDWR | O_CREAT, "w", true, true, false},
+    {O_RDWR | O_CREAT, "w", true, true, false},
+    {O_RDWR | O_CREAT, "r+", false, true, true},
+    {O_RDWR | O_CREAT, "w", true, true, true},
+    {O_RDWR | O_CREAT, "r+", false, true, false},
+};
+
+void MakeReadWritable(int descriptor) {
+  struct stat st {};
+  if (::fstat(descriptor, &st) == 0 && (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR)) {
+    ::fchmod(descriptor, (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+  }
+}
+
+}  // namespace
+
+int32_t MFileUniv::OpenDescriptor(file_open_t mode) {
+  const SModeRow& row = kModeTable[mode];
+  const std::string path = mFileSpec.GetFilePath().ToUtf8();
+  const int descriptor = ::open(path.c_str(), row.flags | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    std::perror("ERROR");
+    return -1;
+  }
+  FILE* stream = ::fdopen(descriptor, row.stream);
+  if (!stream) {
+    std::perror("ERROR");
+    ::close(descriptor);
+    return -1;
+  }
+  if (row.setPermissions) MakeReadWritable(descriptor);
+  if (row.atEnd) ::lseek(descriptor, 0, SEEK_END);
+  mDescriptor = descriptor;
+  mStream = stream;
+  mTextMode = row.text;
+  mLastAccess = Access::kDescriptor;
+  mSizeAtOpen = GetSize();
+  return 0;
+}
+
+int32_t MFileUniv::OpenHandle(file_open_t mode) {
+  int flags = O_RDONLY;
+  switch (mode) {
+    case kHandleWriteCreate: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case kHandleWriteOpen: flags = O_WRONLY | O_CREAT; break;
+    case kHandleReadWrite: flags = O_RDWR; break;
+    default: break;
+  }
+  const std::string path = mFileSpec.GetFilePath().ToUtf8();
+  int handle = -1;
+  if (IsUnbufferedIoAllowed()) {
+    handle = ::open(path.c_str(), flags | O_DIRECT | O_CLOEXEC, 0666);
+    // File systems without direct I/O (tmpfs, overlay) refuse the flag.
+    if (handle < 0 && errno != EINVAL) return -1;
+  }
+  if (handle < 0) handle = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (handle < 0) return -1;
+  if (mode == kHandleWriteCreate || mode == kHandleWriteOpen) {
+    ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+  mHandle = handle;
+  mHandleMode = 1;
+  mQueue = std::make_unique<CTransferQueue>(handle);
+  mSizeAtOpen = GetSize();
+  return 0;
+}
+
+int32_t MFileUniv::FCreate() {
+  FClose();
+  const std::string path = mFileSpec.GetFilePath().ToUtf8();
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) return -1;
+  FILE* stream = ::fdopen(descriptor, "w");
+  if (!stream) {
+    ::close(descriptor);
+    return -1;
+  }
+  MakeReadWritable(descriptor);
+  mDescriptor = descriptor;
+  mStream = stream;
+  mTextMode = true;
+  mLastAccess = Access::kDescriptor;
+  return 0;
+}
+
+void MFileUniv::CloseHandle() {
+  if (mQueue) mQueue->Shutdown();
+  if (mHandle >= 0) {
+    if (mOpenMode != kHandleRead) ::fdatasync(mHandle);
+    ::close(mHandle);
+  }
+  mQueue.reset();
+  mHandle = -1;
+  mHandleMode = 0;
+}
+
+void MFileUniv::FClose() {
+  if (mHandleMode || mHandle >= 0) {
+    CloseHandle();
+    return;
+  }
+  if (mStream) {
+    if (std::fclose(mStream) != 0) {
+      ReportFailure(u"Close file error(%s) in MFileUniv::FClose", errno);
+    }
+  } else if (mDescriptor >= 0) {
+    ::close(mDescriptor);
+  }
+  mStream = nullptr;
+  mDescriptor = -1;
+  mTextMode = false;
+  mLastAccess = Access::kNone;
+}
+
+// --- Keeping the stream and the descriptor in step ----------------------------------
+
+FILE* MFileUniv::StreamForUse() {
+  if (mStream && mLastAccess == Access::kDescriptor) {
+    const off_t position = ::lseek(mDescriptor, 0, SEEK_CUR);
+    if (position >= 0) ::fseeko(mStream, position, SEEK_SET);
+  }
+  if (mStream) mLastAccess = Access::kStream;
+  return mStream;
+}
+
+int MFileUniv::DescriptorForUse() {
+  // Writes the stream's data and gives back what it read ahead.
+  if (mStream && mLastAccess == Access::kStream) std::fflush(mStream);
+  if (mDescriptor >= 0) mLastAccess = Access::kDescriptor;
+  return mDescriptor;
+}
+
+// --- Descriptor-level reading, writing and positions ---------------------------------
+
+int32_t MFileUniv::FRead(char* buffer, int32_t count) {
+  if (mDescriptor < 0 || count < 0 || (!buffer && count > 0)) return -1;
+  const int descriptor = DescriptorForUse();
+  int32_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(descriptor, buffer + done, static_cast<size_t>(count - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ReportFailure(u"Read file error(%s) (MFileUniv::FRead)", errno);
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
+int32_t MFileUniv::FWrite(const char* buffer, int32_t count) {
+  if (mDescriptor < 0 || count < 0 || (!buffer && count > 0)) return -1;
+  const int descriptor = DescriptorForUse();
+  int32_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(descriptor, buffer + done, static_cast<size_t>(count - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
+namespace {
+int Whence(MFile::file_seek_t origin) {
+  return origin == MFile::kSeekStart ? SEEK_SET : origin == MFile::kSeekEnd ? SEEK_END : SEEK_CUR;
+}
+}  // namespace
+
+int64_t MFileUniv::FSeek64(int64_t offset, file_seek_t origin) {
+  if (mDescriptor < 0) return -1;
+  const off_t position = ::lseek(DescriptorForUse(), offset, Whence(origin));
+  return position < 0 ? -1 : position;
+}
+
+int32_t MFileUniv::FSeek(int32_t offset, file_seek_t origin) {
+  if (mDescriptor < 0) return -1;
+  const int descriptor = DescriptorForUse();
+  int64_t base = 0;
+  if (Whence(origin) == SEEK_CUR) {
+    base = ::lseek(descriptor, 0, SEEK_CUR);
+  } else if (Whence(origin) == SEEK_END) {
+    struct stat st {};
+    base = ::fstat(descriptor, &st) == 0 ? st.st_size : -1;
+  }
+  if (base < 0) return -1;
+  const int64_t target = base + offset;
+  // A 32-bit position: targets it cannot hold leave the file where it is.
+  if (target < 0 || target > INT32_MAX) return -1;
+  return ::lseek(descriptor, target, SEEK_SET) < 0 ? -1 : static_cast<int32_t>(target);
+}
+
+int64_t MFileUniv::FTell64(int64_t& position) {
+  if (mHandleMode) return 0;
+  if (mDescriptor < 0) return -1;
+  const off_t now = ::lseek(DescriptorForUse(), 0, SEEK_CUR);
+  if (now < 0) return -1;
+  position = now;
+  return now < 0x7FFFFFFF ? now : -1;
+}
+
+int32_t MFileUniv::FTell(int32_t& position) {
+  if (mDescriptor < 0) return -1;
+  const off_t now = ::lseek(DescriptorForUse(), 0, SEEK_CUR);
+  position = (now < 0 || now > INT32_MAX) ? -1 : static_cast<int32_t>(now);
+  return position;
+}
+
+// --- Stream-level reading and writing ---------------------------------------------
+
+int32_t MFileUniv::FReadVoid(void* buffer, int32_t itemSize, int32_t itemCount) {
+  if (!mStream || itemSize < 0 || itemCount < 0) return -1;
+  return static_cast<int32_t>(std::fread(buffer, static_cast<size_t>(itemSize),
+                                         static_cast<size_t>(itemCount), StreamForUse()));
+}
+
+int32_t MFileUniv::FWriteVoid(const void* buffer, int32_t itemSize, int32_t itemCount) {
+  if (!mStream || itemSize < 0 || itemCount < 0) return -1;
+  return static_cast<int32_t>(std::fwrite(buffer, static_cast<size_t>(itemSize),
+                                          static_cast<size_t>(itemCount), StreamForUse()));
+}
+
+int32_t MFileUniv::FGets(char* buffer, int32_t n) {
+  if (!mStream || !buffer || n < 2) return -1;
+  FILE* stream = StreamForUse();
+  if (!std::fgets(buffer, n, stream)) return -1;
+  if (mTextMode) {
+    // Lines may end in CR LF: read as LF.
+    size_t length = std::strlen(buffer);
+    if (length >= 2 && buffer[length - 2] == '\r' && buffer[length - 1] == '\n') {
+      buffer[length - 2] = '\n';
+      buffer[length - 1] = 0;
+    } else if (length >= 1 && buffer[length - 1] == '\r') {
+      // A CR at the end of the room: take its LF with it.
+      const int next = std::getc(stream);
+      if (next == '\n') buffer[length - 1] = '\n';
+      else if (next != EOF) std::ungetc(next, stream);
+    }
+  }
+  return 0;
+}
+
+int32_t MFileUniv::FGetts(char16_t* buffer, int32_t n) {
+  if (!mStream || !buffer || n < 2) return -1;
+  // The code page has one byte a character: n - 1 bytes fill the buffer.
+  std::string work(static_cast<size_t>(n), '\0');
+  if (FGets(work.data(), n) != 0) return -1;
+  MString line;
+  line.ImportASCII(work.c_str(), -1);
+  const int32_t length = std::min(line.GetLength(), n - 1);
+  std::copy_n(line.c_str(), length, buffer);
+  buffer[length] = 0;
+  return 0;
+}
+
+int32_t MFileUniv::FGettsForUnicodeFile(char16_t* buffer, int32_t n) {
+  if (!mStream || !buffer || n < 2) return -1;
+  FILE* stream = StreamForUse();
+  int32_t length = 0;
+  while (length < n - 1) {
+    const int low = std::getc(stream);
+    if (low == EOF) break;
+    const int high = std::getc(stream);
+    if (high == EOF) break;  // half a character at the end is dropped
+    const char16_t c = static_cast<char16_t>(low | (high << 8));
+    buffer[length++] = c;
+    if (c == u'\n') break;
+  }
+  buffer[length] = 0;
+  return length == 0 ? -1 : 0;
+}
+
+int32_t MFileUniv::FPuts(const char* text) {
+  if (!mStream || !text) return -1;
+  return std::fputs(text, StreamForUse()) < 0 ? -1 : 0;
+}
+
+int32_t MFileUniv::FPutts(const char16_t* text) {
+  if (!mStream || !text) return -1;
+  return FPuts(UStringUtils::TtoA(text).c_str());
+}
+
+int32_t MFileUniv::FPuttsForUnicodeFile(const char16_t* text) {
+  if (!mStream || !text) return -1;
+  std::string bytes;
+  for (const char16_t* p = text; *p; ++p) {
+    bytes += static_cast<char>(*p & 0xFF);
+    bytes += static_cast<char>(*p >> 8);
+  }
+  const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), StreamForUse());
+  return written == bytes.size() ? 0 : -1;
+}
+
+// --- Status and sizes ----------------------------------------------------------------
+
+int32_t MFileUniv::FStat(struct stat& status) {
+  if (mHandle >= 0) return ::fstat(mHandle, &status) == 0 ? 0 : -1;
+  if (mDescriptor < 0) return -1;
+  return ::fstat(DescriptorForUse(), &status) == 0 ? 0 : -1;
+}
+
+int32_t MFileUniv::FStat(const char16_t* path, struct stat& status) {
+  if (!path) return -1;
+  return ::stat(MString::ToUtf8(path).c_str(), &status) == 0 ? 0 : -1;
+}
+
+int32_t MFileUniv::FStat(const MFileSpecWin& spec, struct stat& status) {
+  if (spec.IsNull()) return -1;
+  return FStat(spec.GetFilePath().c_str(), status);
+}
+
+int64_t MFileUniv::GetSize() {
+  struct stat st {};
+  if (mHandleMode) return (mHandle >= 0 && ::fstat(mHandle, &st) == 0) ? st.st_size : -1;
+  // Data the stream still holds belongs to the size.
+  if (mDescriptor >= 0) DescriptorForUse();
+  if (::stat(mFileSpec.GetFilePath().ToUtf8().c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+int32_t MFileUniv::FSetEndOfFile() {
+  if (mDescriptor < 0) return -1;
+  const int descriptor = DescriptorForUse();
+  const off_t position = ::lseek(descriptor, 0, SEEK_CUR);
+  if (position < 0) return -1;
+  return ::ftruncate(descriptor, position) == 0 ? 0 : -1;
+}
+
+int32_t MFileUniv::FSetFileSize(int64_t size) {
+  if (size < 0) return -1;
+  const int descriptor = mHandle >= 0 ? mHandle : (mDescriptor >= 0 ? DescriptorForUse() : -1);
+  if (descriptor < 0) return -1;
+  return ::ftruncate(descriptor, size) == 0 ? 0 : -1;
+}
+
+// --- Sector I/O --------------------------------------------------------------------
+
+int32_t MFileUniv::StartTransfer(bool write, int64_t offset, char* data, int64_t length,
+                                 STransferRecord* record, CTransferEvent* event, bool report) {
+  if (mHandle < 0 || !mQueue) return EBADF;
+  if (offset < 0 || length < 0 || (!data && length > 0)) return EINVAL;
+  STransfer transfer;
+  transfer.write = write;
+  transfer.offset = offset;
+  transfer.data = data;
+  transfer.length = length;
+  transfer.record = record;
+  transfer.event = event;
+  transfer.report = report;
+  mQueue->Submit(transfer);
+  return 0;
+}
+
+int32_t MFileUniv::FReadOverlapped(int64_t offset, char* buffer, int32_t count,
+                                   STransferRecord* record, CTransferEvent* event) {
+  if (!record || count < 0) return EINVAL;
+  const int32_t remainder = static_cast<int32_t>(offset % kSectorSize);
+  mSectorRemainder = remainder;
+  *record = STransferRecord();
+  record->offset = offset - remainder;
+  record->event = event;
+  const int64_t length = RoundUp(static_cast<int64_t>(count) + remainder, kSectorSize);
+  return StartTransfer(false, record->offset, buffer - remainder, length, record, event, true);
+}
+
+int32_t MFileUniv::FWriteOverlapped(int64_t offset, const char* buffer, int32_t count,
+                                    STransferRecord* record, CTransferEvent* event) {
+  if (!record || count < 0) return EINVAL;
+  *record = STransferRecord();
+  record->offset = offset;
+  record->event = event;
+  const int32_t result =
+      StartTransfer(true, offset, const_cast<char*>(buffer), count, record, event, true);
+  if (result != 0) {
+    MString text;
+    text.Format(u"WriteFile failed at sector %d, error %d", offset / kSectorSize, result);
+    CMessageAction::Error(nullptr, text);
+  }
+  return result;
+}
+
+uint32_t MFileUniv::FWaitOverlappedCompletion(CTransferEvent* event, int32_t seconds) {
+  if (!event) return kWaitFailed;
+  const bool completed = event->Wait(seconds < 0 ? -1 : static_cast<int64_t>(seconds) * 1000);
+  event->Reset();
+  return completed ? 0 : kWaitTimeout;
+}
+
+// --- Concatenation -------------------------------------------------------------------
+
+int32_t MFileUniv::ConcatInitialize(long unit, int64_t start) {
+  mConcat = std::make_unique<SConcatState>();
+  SConcatState& c = *mConcat;
+  c.unit = unit;
+  c.writeOffset = start;
+  c.writeRecord.offset = start;
+  c.writeRecord.event = &c.writeEvent;
+  if (unit <= 0 || start < 0) {
+    c.error = EINVAL;
+    return -1;
+  }
+  c.bufferSize = static_cast<int64_t>(unit) * kSectorSize;
+  c.buffers[0] = AllocatePages(c.bufferSize);
+  if (!c.buffers[0]) {
+    c.error = ENOMEM;
+    return -1;
+  }
+  c.buffers[1] = AllocatePages(c.bufferSize);
+  if (!c.buffers[1]) {
+    c.error = ENOMEM;
+    std::free(c.buffers[0]);
+    c.buffers[0] = nullptr;
+    return -1;
+  }
+  return 0;
+}
+
+int64_t MFileUniv::GetConcatOffset() const { return mConcat ? mConcat->writeOffset : 0; }
+
+int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& stop, long) {
+  if (!mConcat || !mConcat->buffers[1]) return -1;
+  SConcatState& c = *mConcat;
+  c.writeRecord.error = 0;
+  c.writeRecord.transferred = 0;
+
+  MFileUniv source;
+  if (source.FOpen(path, kHandleRead) != 0) return -1;
+  struct stat st {};
+  if (::fstat(source.mHandle, &st) != 0) return errno;
+  const int64_t size = st.st_size;
+  if (size == 0) return 0;
+  const int64_t rounded = RoundUp(size, c.unit);
+
+  CTransferEvent readEvent;
+  STransferRecord readRecord;
+  int64_t readOffset = 0;
+  int64_t written = 0;
+  int64_t toRead = size;
+  int64_t writeLength = 0;
+  bool writePending = false;
+  bool readPending = true;
+  int64_t chunk = std::min(c.bufferSize, size);
+  int current = 0;
+  c.error = 0;
+
+  auto startRead = [&](int which) {
+    readRecord = STransferRecord();
+    return source.StartTransfer(false, readOffset, reinterpret_cast<char*>(c.buffers[which]),
+                                RoundUp(chunk, kSectorSize), &readRecord, &readEvent, false);
+  };
+  if (const int32_t result = startRead(current); result != 0) {
+    c.error = result;
+    readPending = false;
+  }
+
+  bool more = c.error == 0;
+  while (more && !stop.load()) {
+    if (readPending) {
+      readEvent.Wait(-1);
+      readEvent.Reset();
+      readPending = false;
+      if (readRecord.error != 0 || readRecord.transferred < chunk) {
+        c.error = readRecord.error != 0 ? readRecord.error : EIO;
+        break;
+      }
+      toRead -= chunk;
+      readOffset += chunk;
+    }
+    if (writePending) {
+      c.writeEvent.Wait(-1);
+      c.writeEvent.Reset();
+      writePending = false;
+      if (c.writeRecord.error != 0 || c.writeRecord.transferred != writeLength) {
+        c.error = c.writeRecord.error != 0 ? c.writeRecord.error : EIO;
+        break;
+      }
+      written += writeLength;
+      c.writeOffset += writeLength;
+      CThreadStatus::AdvancePosition(writeLength / kSectorSize);
+    }
+    if (written >= rounded) break;  // everything is written
+    // Write the chunk just read; the last one is zero-filled to the unit.
+    writeLength = chunk;
+    if (chunk < c.bufferSize) {
+      const int64_t fill = rounded - size;
+      std::memset(c.buffers[current] + chunk, 0, static_cast<size_t>(fill));
+      writeLength += fill;
+    }
+    c.writeRecord.error = 0;
+    c.writeRecord.transferred = 0;
+    if (const int32_t result =
+            StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[current]),
+                          writeLength, &c.writeRecord, &c.writeEvent, false);
+        result != 0) {
+      c.error = result;
+      break;
+    }
+    writePending = true;
+    if (toRead > 0) {
+      chunk = std::min(c.bufferSize, toRead);
+      current = 1 - current;
+      if (const int32_t result = startRead(current); result != 0) {
+        c.error = result;
+        break;
+      }
+      readPending = true;
+    }
+  }
+
+  // Nothing of this call may still be moving when it returns.
+  if (readPending) {
+    readEvent.Wait(-1);
+    readEvent.Reset();
+  }
+  if (writePending) {
+    c.writeEvent.Wait(-1);
+    c.writeEvent.Reset();
+    if (c.writeRecord.error == 0 && c.writeRecord.transferred == writeLength) {
+      c.writeOffset += writeLength;
+      CThreadStatus::AdvancePosition(writeLength / kSectorSize);
+    } else if (c.error == 0) {
+      c.error = c.writeRecord.error != 0 ? c.writeRecord.error : EIO;
+    }
+  }
+  source.FClose();
+  if (c.error != 0) {
+    CMessageAction::Error(nullptr, ErrorText(c.error));
+    return -1;
+  }
+  return 0;
+}
+
+int32_t MFileUniv::ConcatBufferSynchronously(const char* data, long count) {
+  if (!mConcat || !mConcat->buffers[0]) return -1;
+  SConcatState& c = *mConcat;
+  if (c.error != 0) return -1;
+  if (count < 0 || count > c.bufferSize || (!data && count > 0)) return -1;
+  if (count == 0) return 0;
+  std::memcpy(c.buffers[0], data, static_cast<size_t>(count));
+  const int64_t rounded = RoundUp(count, c.unit);
+  std::memset(c.buffers[0] + count, 0, static_cast<size_t>(rounded - count));
+  c.writeRecord.error = 0;
+  c.writeRecord.transferred = 0;
+  const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]),
+                                       rounded, &c.writeRecord, &c.writeEvent, false);
+  if (result != 0) {
+    c.error = result;
+    return -1;
+  }
+  c.writeEvent.Wait(-1);
+  c.writeEvent.Reset();
+  if (c.writeRecord.error != 0) {
+    c.error = c.writeRecord.error;
+    return -1;
+  }
+  if (c.writeRecord.transferred < rounded) return -1;
+  c.writeOffset += c.writeRecord.transferred;
+  return 0;
+}
+
+// --- Read cache ------------------------------------------------------------------------
+
+int32_t MFileUniv::GetIdealCacheSize() {
+  const int64_t size = GetSize() / 8;
+  return static_cast<int32_t>(std::clamp<int64_t>(size, 100000, 500000));
+}
+
+void MFileUniv::ResetCache() {
+  if (mDescriptor < 0) return;
+  const off_t position = ::lseek(DescriptorForUse(), mPhysicalOffset, SEEK_SET);
+  mLogicalOffset = position < 0 ? mPhysicalOffset : position;
+  std::free(mCache);
+  mCache = nullptr;
+  mCacheFill = 0;
+}
+
+void MFileUniv::ReadCache() {
+  if (mDescriptor < 0) return;
+  ResetCache();
+  const int32_t size = GetIdealCacheSize();
+  mCache = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
+  if (!mCache) return;
+  const ssize_t n = ::read(mDescriptor, mCache, static_cast<size_t>(size));
+  mCacheFill = n > 0 ? static_cast<int32_t>(n) : 0;
+  mLogicalOffset += mCacheFill;
+}
+
+void MFileUniv::ReadPhysicalOffset() {
+  if (mDescriptor < 0) return;
+  const off_t position = ::lseek(DescriptorForUse(), 0, SEEK_CUR);
+  if (position >= 0) mPhysicalOffset = position;
+}
+
+void MFileUniv::SyncLogicalOffset() {
+  mPhysicalOffset = mLogicalOffset;
+  std::free(mCache);
+  mCache = nullptr;
+  mCacheFill = 0;
+}

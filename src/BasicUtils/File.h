@@ -1,0 +1,224 @@
+// Files. MFile is the abstract file that every file class of the system
+// implements; MFileUniv is the workhorse every deliverable holds. It works
+// in one of two ways chosen by the open mode:
+//  - modes 0..9: a descriptor with a buffered stream over it (text and
+//    binary reading and writing, 8-bit and UTF-16 lines, 64-bit seeks);
+//  - modes 11..14 ("handle mode"): a descriptor for sector I/O in units of
+//    2048 bytes, opened with O_DIRECT where the file system accepts it
+//    (buffered otherwise, with the same results), whose positioned reads
+//    and writes run on the file's own I/O thread ("overlapped" transfers:
+//    started now, waited for later through their event).
+// It also appends whole files to a handle-mode file with two buffers, so
+// that reading the next piece overlaps writing the last one (the disc
+// image writer's concatenation).
+//
+// Results: 0, a count or a position on success and -1 on failure; the
+// overlapped operations return an errno value (0 when started). Text modes
+// read lines that end in LF or CR LF alike and write LF.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <cstdio>
+
+#include "DateTime.h"
+#include "FileSpec.h"
+
+struct stat;
+
+class CTransferEvent;
+struct STransferRecord;
+
+class MFile {
+public:
+  enum file_open_t : int32_t {
+    kReadText = 0,
+    kReadBinary = 1,
+    kCreateBinary = 2,        // create or truncate
+    kCreateBinaryToo = 3,     // same as 2
+    kCreateText = 4,          // create or truncate
+    kEndBinary = 5,           // open or create, placed at the end
+    kEndBinaryToo = 6,        // same as 5
+    kReadWriteText = 7,       // open or create
+    kEndText = 8,             // open or create, placed at the end
+    kReadWriteBinary = 9,     // open or create
+    kRefused = 10,
+    kHandleWriteCreate = 11,  // always created (truncated)
+    kHandleWriteOpen = 12,    // opened or created
+    kHandleRead = 13,         // existing
+    kHandleReadWrite = 14,    // existing
+  };
+  enum file_seek_t : int32_t { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
+
+  MFile() = default;
+  // Open files are never copied (a copy would share the descriptor).
+  MFile(const MFile&) = delete;
+  MFile& operator=(const MFile&) = delete;
+  virtual ~MFile();
+
+  virtual void SetFileSpec(const MFileSpecWin& spec) { mFileSpec = spec; }
+  virtual MFileSpecWin& GetFileSpec() { return mFileSpec; }
+  virtual int32_t FCreate() { return -1; }
+  virtual int32_t FDelete() { return -1; }
+  virtual int32_t FOpen(const MFileSpecWin& spec, file_open_t mode);
+  virtual int32_t FOpen(file_open_t) { return -1; }
+  virtual int32_t FRead(char*, int32_t) { return -1; }
+  virtual int32_t FWrite(const char*, int32_t) { return -1; }
+  virtual int32_t FSeek(int32_t, file_seek_t) { return -1; }
+  virtual int64_t FSeek64(int64_t, file_seek_t) { return -1; }
+  virtual int64_t FTell64(int64_t&) { return -1; }
+  virtual int32_t FTell(int32_t&) { return -1; }
+  virtual int32_t FGets(char*, int32_t) { return -1; }
+  virtual int32_t FPuts(const char*) { return -1; }
+  virtual void FClose() {}
+  virtual int32_t FStat(const MFileSpecWin&, struct stat&) { return -1; }
+  virtual int32_t FStat(struct stat&) { return -1; }
+  virtual CDateTime GetCreateTime() { return CDateTime(); }
+  virtual CDateTime GetModifyTime() { return CDateTime(); }
+  virtual CDateTime GetAccessTime() { return CDateTime(); }
+  virtual int64_t GetSize() { return -1; }
+  virtual MString GetFilePath() { return mFileSpec.GetFilePath(); }
+
+  // True when the file's status can be read.
+  static bool FileExist(const MString& path);
+
+protected:
+  MFileSpecWin mFileSpec;
+};
+
+class CTransferQueue;
+struct SConcatState;
+
+class MFileUniv : public MFile {
+public:
+  static constexpr int32_t kSectorSize = 2048;
+
+  MFileUniv();
+  ~MFileUniv() override;
+
+  using MFile::FOpen;
+  int32_t FCreate() override;
+  // Single files are removed through the path functions: nothing, 0.
+  int32_t FDelete() override { return 0; }
+  int32_t FOpen(file_open_t mode) override;
+  virtual int32_t FOpen(const char16_t* path, file_open_t mode);
+  int32_t FOpen(const MString& path, file_open_t mode) { return FOpen(path.c_str(), mode); }
+  int32_t FRead(char* buffer, int32_t count) override;
+  int32_t FWrite(const char* buffer, int32_t count) override;
+  int32_t FSeek(int32_t offset, file_seek_t origin) override;
+  int64_t FSeek64(int64_t offset, file_seek_t origin) override;
+  // Stores the 64-bit position; returns it below 2147483647, else -1. In
+  // handle mode 0 and the reference is left alone.
+  int64_t FTell64(int64_t& position) override;
+  int32_t FTell(int32_t& position) override;
+  // One 8-bit line of at most n - 1 bytes, its line feed kept; 0, or -1 at
+  // the end of the file.
+  int32_t FGets(char* buffer, int32_t n) override;
+  int32_t FPuts(const char* text) override;
+  void FClose() override;
+  int32_t FStat(const MFileSpecWin& spec, struct stat& status) override;
+  int32_t FStat(struct stat& status) override;
+  int64_t GetSize() override;
+
+  virtual int32_t FReadVoid(void* buffer, int32_t itemSize, int32_t itemCount);
+  virtual int32_t FWriteVoid(const void* buffer, int32_t itemSize, int32_t itemCount);
+  // One 8-bit line (ANSI code page) as UTF-16 in a buffer of n characters;
+  // a longer line comes in pieces of n - 1 characters. 0, or -1 at the end.
+  virtual int32_t FGetts(char16_t* buffer, int32_t n);
+  virtual int32_t FPutts(const char16_t* text);
+  // Lines of 16-bit little-endian characters (binary modes); the line feed
+  // is kept. 0, or -1 at the end.
+  virtual int32_t FGettsForUnicodeFile(char16_t* buffer, int32_t n);
+  virtual int32_t FPuttsForUnicodeFile(const char16_t* text);
+  virtual int32_t FStat(const char16_t* path, struct stat& status);
+
+  // Sector I/O (handle mode). A read at offset with r = offset % 2048 reads
+  // the whole sectors holding the wanted bytes into the block that starts
+  // r bytes before buffer (which must be there, aligned to 2048 when the
+  // transfer is to bypass the cache, with room for the rounded length);
+  // the wanted bytes start at buffer. Writes are made as given. 0 when the
+  // transfer was started, else an errno value.
+  int32_t FReadOverlapped(int64_t offset, char* buffer, int32_t count, STransferRecord* record,
+                          CTransferEvent* event);
+  int32_t FWriteOverlapped(int64_t offset, const char* buffer, int32_t count,
+                           STransferRecord* record, CTransferEvent* event);
+  // Waits at most seconds for the event and resets it: 0 when the transfer
+  // completed, 258 when the time ran out, 0xFFFFFFFF when the wait failed.
+  static uint32_t FWaitOverlappedCompletion(CTransferEvent* event, int32_t seconds);
+  static constexpr uint32_t kWaitTimeout = 258;
+  static constexpr uint32_t kWaitFailed = 0xFFFFFFFF;
+  int32_t GetSectorRemainder() const { return mSectorRemainder; }
+
+  // Ends the file at the descriptor's position (modes 0..9).
+  int32_t FSetEndOfFile();
+  // Sets the file's length (any open mode).
+  int32_t FSetFileSize(int64_t size);
+
+  // Concatenation onto this handle-mode file: two page-aligned buffers of
+  // unit x 2048 bytes; writes start at start and carry on from call to call.
+  int32_t ConcatInitialize(long unit, int64_t start);
+  // Appends the whole file at path, zero-filled up to a multiple of unit,
+  // and reports progress in sectors (CThreadStatus). 0; -1 on failure (with
+  // the system's text for the error); the errno value when the source's
+  // size cannot be read. A stop set by another thread ends the copy early
+  // with 0, after every transfer of the call has finished.
+  int32_t ConcatFile(const char16_t* path, long unused, std::atomic<bool>& stop,
+                     long unused2 = 0);
+  // Appends count bytes (at most one buffer) the same way and waits.
+  int32_t ConcatBufferSynchronously(const char* data, long count);
+  // The running write offset of the concatenation.
+  int64_t GetConcatOffset() const;
+
+  // The read cache (not used by the system's own callers).
+  int32_t GetIdealCacheSize();
+  void ResetCache();
+  void ReadCache();
+  void ReadPhysicalOffset();
+  void SyncLogicalOffset();
+
+  // Whether handle-mode opens may bypass the cache (O_DIRECT). On by
+  // default; off forces the buffered path everywhere (tests, benchmarks).
+  static void SetUnbufferedIoAllowed(bool allowed);
+  static bool IsUnbufferedIoAllowed();
+  // Whether this handle-mode file bypasses the cache now.
+  bool IsUnbuffered() const;
+  // Transfers started and not yet completed on this file.
+  int32_t GetPendingTransfers() const;
+
+  bool IsHandleMode() const { return mHandleMode != 0; }
+  file_open_t GetOpenMode() const { return mOpenMode; }
+  int64_t GetSizeAtOpen() const { return mSizeAtOpen; }
+
+protected:
+  // The stream, in step with the descriptor (after descriptor calls).
+  FILE* StreamForUse();
+  // The descriptor, in step with the stream (after stream calls).
+  int DescriptorForUse();
+
+private:
+  friend struct SConcatState;
+  int32_t OpenDescriptor(file_open_t mode);
+  int32_t OpenHandle(file_open_t mode);
+  int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length,
+                        STransferRecord* record, CTransferEvent* event, bool report);
+  void CloseHandle();
+
+  enum class Access : uint8_t { kNone, kStream, kDescriptor };
+
+  uint8_t* mCache = nullptr;
+  int64_t mPhysicalOffset = 0;
+  int64_t mLogicalOffset = 0;
+  int32_t mCacheFill = 0;
+  FILE* mStream = nullptr;
+  int mDescriptor = -1;
+  file_open_t mOpenMode = kReadText;
+  int32_t mHandleMode = 0;
+  int64_t mSizeAtOpen = 0;
+  int32_t mSectorRemainder = 0;
+  bool mTextMode = false;
+  Access mLastAccess = Access::kNone;
+  std::unique_ptr<SConcatState> mConcat;
+  std::unique_ptr<CTransferQueue> mQueue;
+  int mHandle = -1;
+};

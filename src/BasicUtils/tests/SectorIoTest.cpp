@@ -1,0 +1,316 @@
+// Tests of MFileUniv's handle mode: sector reads with their spare-bytes
+// contract, writes, waits, the failure messages, and the double-buffered
+// concatenation. Every case runs on the path that bypasses the cache
+// (O_DIRECT, on a file system that accepts it), on the buffered path
+// forced, and on a file system that refuses O_DIRECT where there is one
+// (tmpfs before Linux 6.6, overlay): the buffered path taken by itself.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "File.h"
+#include "FileTestSupport.h"
+#include "TransferEvent.h"
+
+namespace {
+
+using filetest::AlignedBlock;
+using filetest::MessageLog;
+using filetest::ProgressLog;
+using filetest::ReadAll;
+using filetest::TempFolder;
+using filetest::WriteAll;
+
+struct IoPath {
+  const char* name;
+  bool allowDirect;
+  bool refusing;  // on a file system that refuses O_DIRECT
+};
+
+// A folder whose file system refuses O_DIRECT; empty when there is none.
+std::string RefusingBase() {
+  for (const char* base : {"/dev/shm", "/run", "/run/user"}) {
+    filetest::TempFolder probe(base);
+    if (probe.Valid() && !filetest::AcceptsDirectIo(probe.Path())) return base;
+  }
+  return std::string();
+}
+
+class SectorIo : public testing::TestWithParam<IoPath> {
+protected:
+  void SetUp() override {
+    const IoPath& path = GetParam();
+    std::string base;
+    if (path.refusing) {
+      base = RefusingBase();
+      if (base.empty()) GTEST_SKIP() << "every file system here accepts O_DIRECT";
+    } else if (path.allowDirect) {
+      base = filetest::DirectCapableBase();
+      if (base.empty()) GTEST_SKIP() << "no file system here accepts O_DIRECT";
+    }
+    mFolder = std::make_unique<TempFolder>(base);
+    ASSERT_TRUE(mFolder->Valid());
+    MFileUniv::SetUnbufferedIoAllowed(path.allowDirect);
+    mExpectDirect = path.allowDirect && !path.refusing;
+  }
+  void TearDown() override { MFileUniv::SetUnbufferedIoAllowed(true); }
+
+  std::string File(const std::string& name) const { return mFolder->File(name); }
+  MString Wide(const std::string& name) const { return mFolder->Wide(name); }
+
+  std::unique_ptr<TempFolder> mFolder;
+  bool mExpectDirect = false;
+};
+
+TEST_P(SectorIo, ReadsWholeSectorsIntoTheSpareBytesInFront) {
+  const std::string data = filetest::Pattern(16384);
+  WriteAll(File("source"), data);
+  MFileUniv file;
+  ASSERT_EQ(file.FOpen(Wide("source"), MFile::kHandleRead), 0);
+  EXPECT_EQ(file.IsUnbuffered(), mExpectDirect);
+  AlignedBlock block(16384);
+  CTransferEvent event;
+  STransferRecord record;
+
+  // 100 bytes at 5000: one sector at 4096, landing 904 bytes before the pointer.
+  char* wanted = block.get() + 904;
+  std::memset(block.get(), 0x55, 8192);
+  ASSERT_EQ(file.FReadOverlapped(5000, wanted, 100, &record, &event), 0);
+  EXPECT_EQ(file.GetSectorRemainder(), 904);
+  EXPECT_EQ(record.offset, 4096);
+  ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+  EXPECT_FALSE(event.IsSet());  // the wait resets it
+  EXPECT_EQ(record.error, 0);
+  EXPECT_EQ(record.transferred, 2048);
+  EXPECT_EQ(std::string(wanted, 100), data.substr(5000, 100));
+  EXPECT_EQ(std::string(block.get(), 2048), data.substr(4096, 2048));
+  EXPECT_EQ(static_cast<uint8_t>(block.get()[2048]), 0x55);  // nothing beyond the sector
+
+  // 2049 bytes at 4096 take two sectors.
+  ASSERT_EQ(file.FReadOverlapped(4096, block.get(), 2049, &record, &event), 0);
+  EXPECT_EQ(file.GetSectorRemainder(), 0);
+  ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+  EXPECT_EQ(record.transferred, 4096);
+  EXPECT_EQ(std::string(block.get(), 4096), data.substr(4096, 4096));
+
+  // At the end of the file a read moves what is left, and nothing after it.
+  ASSERT_EQ(file.FReadOverlapped(16384 - 1000, block.get() + 1048, 1000, &record, &event), 0);
+  ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+  EXPECT_EQ(record.transferred, 2048);
+  ASSERT_EQ(file.FReadOverlapped(16384, block.get(), 10, &record, &event), 0);
+  ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+  EXPECT_EQ(record.error, 0);
+  EXPECT_EQ(record.transferred, 0);
+  EXPECT_EQ(file.IsUnbuffered(), mExpectDirect);  // no read fell back
+}
+
+TEST_P(SectorIo, UnalignedTransfersFallBackToTheBufferedPath) {
+  const std::string data = filetest::Pattern(8192);
+  WriteAll(File("source"), data);
+  MFileUniv file;
+  ASSERT_EQ(file.FOpen(Wide("source"), MFile::kHandleReadWrite), 0);
+  AlignedBlock block(16384);
+  CTransferEvent event;
+  STransferRecord record;
+  // A block in front of the pointer that is not aligned to a sector.
+  char* wanted = block.get() + 100 + 904;
+  ASSERT_EQ(file.FReadOverlapped(5000, wanted, 100, &record, &event), 0);
+  ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+  EXPECT_EQ(record.error, 0);
+  EXPECT_EQ(std::string(wanted, 100), data.substr(5000, 100));
+  // A write of a length no device block divides.
+  ASSERT_EQ(file.FWriteOverlapped(2048, "odd length", 10, &record, &event), 0);
+  ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+  EXPECT_EQ(record.error, 0);
+  EXPECT_EQ(record.transferred, 10);
+  EXPECT_FALSE(file.IsUnbuffered());
+  file.FClose();
+  EXPECT_EQ(ReadAll(File("source")), data.substr(0, 2048) + "odd length" + data.substr(2058));
+}
+
+TEST_P(SectorIo, WritesAndTheFileLength) {
+  MFileUniv file;
+  ASSERT_EQ(file.FOpen(Wide("written"), MFile::kHandleWriteCreate), 0);
+  EXPECT_EQ(file.IsUnbuffered(), mExpectDirect);
+  AlignedBlock block(8192);
+  const std::string data = filetest::Pattern(8192, 7);
+  std::memcpy(block.get(), data.data(), data.size());
+  CTransferEvent event;
+  STransferRecord record;
+  ASSERT_EQ(file.FWriteOverlapped(2048, block.get(), 4096, &record, &event), 0);
+  EXPECT_EQ(record.offset, 2048);
+  ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+  EXPECT_EQ(record.transferred, 4096);
+  ASSERT_EQ(file.FWriteOverlapped(0, block.get() + 4096, 2048, &record, &event), 0);
+  ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+  EXPECT_EQ(file.GetSize(), 6144);
+  EXPECT_EQ(file.FSetFileSize(10000), 0);
+  file.FClose();
+  const std::string back = ReadAll(File("written"));
+  ASSERT_EQ(back.size(), 10000u);
+  EXPECT_EQ(back.substr(0, 2048), data.substr(4096, 2048));
+  EXPECT_EQ(back.substr(2048, 4096), data.substr(0, 4096));
+  EXPECT_EQ(back.substr(6144), std::string(10000 - 6144, '\0'));
+
+  // Mode 12 keeps what is there; 11 starts anew.
+  ASSERT_EQ(file.FOpen(Wide("written"), MFile::kHandleWriteOpen), 0);
+  EXPECT_EQ(file.GetSizeAtOpen(), 10000);
+  file.FClose();
+  ASSERT_EQ(file.FOpen(Wide("written"), MFile::kHandleWriteCreate), 0);
+  EXPECT_EQ(file.GetSizeAtOpen(), 0);
+  file.FClose();
+  EXPECT_EQ(file.FOpen(Wide("absent"), MFile::kHandleRead), -1);
+  EXPECT_FALSE(file.IsHandleMode());
+  EXPECT_EQ(file.FOpen(Wide("absent"), MFile::kHandleReadWrite), -1);
+}
+
+TEST_P(SectorIo, FailedTransfersAndWaits) {
+  WriteAll(File("data"), filetest::Pattern(8192));
+  AlignedBlock block(8192);
+  CTransferEvent event;
+  STransferRecord record;
+  MessageLog log;
+  {
+    // Reading a handle open for writing only fails twice: retried, then reported.
+    MFileUniv writeOnly;
+    ASSERT_EQ(writeOnly.FOpen(Wide("data"), MFile::kHandleWriteOpen), 0);
+    ASSERT_EQ(writeOnly.FReadOverlapped(4096, block.get(), 100, &record, &event), 0);
+    ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+    EXPECT_EQ(record.error, EBADF);
+    EXPECT_EQ(log.messages,
+              (std::vector<std::string>{"W:Retry ReadFile at sector 2 due to Win32 error 9 ...",
+                                        "E:ReadFile at sector 2 failed, Win32 error 9"}));
+  }
+  log.messages.clear();
+  {
+    MFileUniv readOnly;
+    ASSERT_EQ(readOnly.FOpen(Wide("data"), MFile::kHandleRead), 0);
+    ASSERT_EQ(readOnly.FWriteOverlapped(2048, block.get(), 2048, &record, &event), 0);
+    ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+    EXPECT_EQ(record.error, EBADF);
+    EXPECT_EQ(log.messages,
+              (std::vector<std::string>{"E:WriteFile failed at sector 1, error 9"}));
+  }
+  log.messages.clear();
+  MFileUniv closed;
+  EXPECT_EQ(closed.FReadOverlapped(0, block.get(), 10, &record, &event), EBADF);
+  EXPECT_EQ(closed.FWriteOverlapped(6144, block.get(), 10, &record, &event), EBADF);
+  EXPECT_EQ(log.messages, (std::vector<std::string>{"E:WriteFile failed at sector 3, error 9"}));
+  // A wait that runs out of time, and one without an event.
+  CTransferEvent never;
+  EXPECT_EQ(MFileUniv::FWaitOverlappedCompletion(&never, 0), MFileUniv::kWaitTimeout);
+  EXPECT_EQ(MFileUniv::FWaitOverlappedCompletion(nullptr, 1), MFileUniv::kWaitFailed);
+}
+
+TEST_P(SectorIo, ConcatenationZeroFillsToTheUnitAndCarriesOn) {
+  const std::string first = filetest::Pattern(5000, 1);
+  const std::string second = filetest::Pattern(3000, 2);
+  WriteAll(File("first"), first);
+  WriteAll(File("second"), second);
+  WriteAll(File("empty"), "");
+  MFileUniv image;
+  ASSERT_EQ(image.FOpen(Wide("image"), MFile::kHandleWriteOpen), 0);
+  ASSERT_EQ(image.ConcatInitialize(2048, 0), 0);
+  std::atomic<bool> stop{false};
+  ProgressLog progress;
+  EXPECT_EQ(image.ConcatFile(Wide("first"), 0, stop), 0);
+  EXPECT_EQ(image.GetConcatOffset(), 6144);
+  EXPECT_EQ(image.ConcatFile(Wide("empty"), 0, stop), 0);
+  EXPECT_EQ(image.GetConcatOffset(), 6144);
+  EXPECT_EQ(image.ConcatFile(Wide("second"), 0, stop), 0);
+  EXPECT_EQ(image.GetConcatOffset(), 6144 + 4096);
+  EXPECT_EQ(image.ConcatBufferSynchronously("tail", 4), 0);
+  EXPECT_EQ(image.GetConcatOffset(), 6144 + 4096 + 2048);
+  EXPECT_EQ(progress.Total(), 5);  // sectors of the two files
+  {
+    MessageLog log;
+    EXPECT_EQ(image.ConcatFile(Wide("missing"), 0, stop), -1);
+    EXPECT_TRUE(log.messages.empty());
+  }
+  EXPECT_EQ(image.GetPendingTransfers(), 0);
+  image.FClose();
+
+  const std::string expected = first + std::string(1144, '\0') + second +
+                               std::string(1096, '\0') + "tail" + std::string(2044, '\0');
+  EXPECT_EQ(ReadAll(File("image")), expected);
+}
+
+TEST_P(SectorIo, ConcatenationOfManyBuffersAtAStart) {
+  // Three buffers of 4 MiB and a piece, written after a 2048-byte header.
+  const std::string data = filetest::Pattern((size_t{12} << 20) + 777, 3);
+  WriteAll(File("big"), data);
+  MFileUniv image;
+  ASSERT_EQ(image.FOpen(Wide("image"), MFile::kHandleWriteCreate), 0);
+  ASSERT_EQ(image.ConcatInitialize(2048, 2048), 0);
+  std::atomic<bool> stop{false};
+  ProgressLog progress;
+  ASSERT_EQ(image.ConcatFile(Wide("big"), 0, stop), 0);
+  const int64_t rounded = (static_cast<int64_t>(data.size()) + 2047) / 2048 * 2048;
+  EXPECT_EQ(image.GetConcatOffset(), 2048 + rounded);
+  EXPECT_EQ(progress.Total(), rounded / 2048);
+  EXPECT_EQ(progress.advances.size(), 4u);
+  EXPECT_EQ(image.IsUnbuffered(), mExpectDirect);  // aligned all the way
+  image.FClose();
+  const std::string back = ReadAll(File("image"));
+  ASSERT_EQ(back.size(), static_cast<size_t>(2048 + rounded));
+  EXPECT_EQ(back.substr(0, 2048), std::string(2048, '\0'));
+  EXPECT_TRUE(back.compare(2048, data.size(), data) == 0);
+  EXPECT_EQ(back.substr(2048 + data.size()), std::string(rounded - data.size(), '\0'));
+}
+
+TEST_P(SectorIo, StopEndsEarlyWithNothingOutstanding) {
+  const std::string data = filetest::Pattern(size_t{20} << 20, 4);
+  WriteAll(File("big"), data);
+  MFileUniv image;
+  ASSERT_EQ(image.FOpen(Wide("image"), MFile::kHandleWriteCreate), 0);
+  ASSERT_EQ(image.ConcatInitialize(2048, 0), 0);
+  std::atomic<bool> stop{false};
+  ProgressLog progress;
+  progress.onAdvance = [&stop] { stop.store(true); };  // as another thread would
+  EXPECT_EQ(image.ConcatFile(Wide("big"), 0, stop), 0);
+  EXPECT_EQ(image.GetPendingTransfers(), 0);
+  const int64_t written = image.GetConcatOffset();
+  EXPECT_GT(written, 0);
+  EXPECT_LT(written, static_cast<int64_t>(data.size()));
+  EXPECT_EQ(written % (int64_t{4} << 20), 0);
+  EXPECT_EQ(image.GetSize(), written);
+  // The buffers are free again: the next piece goes on at the offset.
+  EXPECT_EQ(image.ConcatBufferSynchronously("end", 3), 0);
+  image.FClose();
+  const std::string back = ReadAll(File("image"));
+  ASSERT_EQ(back.size(), static_cast<size_t>(written + 2048));
+  EXPECT_TRUE(back.compare(0, written, data, 0, written) == 0);
+  EXPECT_EQ(back.substr(written, 3), "end");
+}
+
+TEST_P(SectorIo, ConcatenationFailuresAreReported) {
+  WriteAll(File("source"), filetest::Pattern(10000));
+  WriteAll(File("image"), "");
+  MFileUniv image;
+  // Not initialised: refused.
+  std::atomic<bool> stop{false};
+  EXPECT_EQ(image.ConcatFile(Wide("source"), 0, stop), -1);
+  EXPECT_EQ(image.ConcatBufferSynchronously("x", 1), -1);
+  EXPECT_EQ(image.ConcatInitialize(0, 0), -1);
+  // A destination that cannot be written.
+  ASSERT_EQ(image.FOpen(Wide("image"), MFile::kHandleRead), 0);
+  ASSERT_EQ(image.ConcatInitialize(2048, 0), 0);
+  MessageLog log;
+  EXPECT_EQ(image.ConcatFile(Wide("source"), 0, stop), -1);
+  EXPECT_EQ(log.messages, (std::vector<std::string>{"E:Bad file descriptor"}));
+  EXPECT_EQ(image.GetPendingTransfers(), 0);
+  // The error stays recorded for the synchronous writes after it.
+  EXPECT_EQ(image.ConcatBufferSynchronously("x", 1), -1);
+  ASSERT_EQ(image.ConcatInitialize(2, 0), 0);
+  EXPECT_EQ(image.ConcatBufferSynchronously("toolong", 5), -1);  // beyond one buffer
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SectorIo,
+                         testing::Values(IoPath{"Direct", true, false},
+                                         IoPath{"Buffered", false, false},
+                                         IoPath{"Refusing", true, true}),
+                         [](const testing::TestParamInfo<IoPath>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
