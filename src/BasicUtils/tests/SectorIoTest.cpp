@@ -27,6 +27,8 @@ struct IoPath {
   bool refusing;  // on a file system that refuses O_DIRECT
 };
 
+void PrintTo(const IoPath& path, std::ostream* out) { *out << path.name; }
+
 // A folder whose file system refuses O_DIRECT; empty when there is none.
 std::string RefusingBase() {
   for (const char* base : {"/dev/shm", "/run", "/run/user"}) {
