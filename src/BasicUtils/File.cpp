@@ -52,11 +52,12 @@ uint8_t* AllocatePages(int64_t size) {
 
 // --- Transfer events -----------------------------------------------------------
 
-void CTransferEvent::Set() {
-  {
-    std::lock_guard lock(mMutex);
-    mSet = true;
-  }
+void CTransferEvent::Set(std::atomic<int32_t>* countDown) {
+  // Notified under the lock: a waiter that returns (and may destroy the
+  // event) cannot do so before this call is done with it.
+  std::lock_guard lock(mMutex);
+  if (countDown) countDown->fetch_sub(1);
+  mSet = true;
   mChanged.notify_all();
 }
 
@@ -197,8 +198,8 @@ private:
       t.record->error = error;
       t.record->transferred = done;
     }
-    mPending.fetch_sub(1);
-    if (t.event) t.event->Set();
+    if (t.event) t.event->Set(&mPending);
+    else mPending.fetch_sub(1);
   }
 
   int mDescriptor;

@@ -2,6 +2,7 @@
 // the read-ahead buffer, multi-part reads).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -14,7 +15,10 @@ public:
   CTransferEvent(const CTransferEvent&) = delete;
   CTransferEvent& operator=(const CTransferEvent&) = delete;
 
-  void Set();
+  // Sets the event. A given counter is counted down first, under the same
+  // lock, so that a waiter woken by the event also sees the new count. The
+  // event is not touched after a waiter can see it set.
+  void Set(std::atomic<int32_t>* countDown = nullptr);
   void Reset();
   bool IsSet() const;
   // True when the event is set within the time (negative: no limit).
