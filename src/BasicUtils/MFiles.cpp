@@ -461,15 +461,30 @@ int32_t MFiles::AddVideoFile(const MFileSpecWin& part) {
 }
 
 int32_t MFiles::ChangeAllFilesDirectory(const char16_t* folder) {
-  MStringList noted;
-  for (int32_t i = 1; i <= GetFileNum(); ++i) noted.Add(Part(i)->GetFilePath());
-  FClose();
-  if (const int32_t result = NewInfo(MFileSpecWin(mInfoPath)); result != 0) return result;
+  // The whole new text first: a part path the info file cannot hold
+  // leaves the old file as it was.
   const MString base = AddDirectorySeparator(folder, true, 1);
-  for (MString* path = noted.GetHead(); path; path = noted.GetNext()) {
-    if (const int32_t result = AddToInfoFile(MFileSpecWin(base + *path)); result != 0) {
-      return result;
-    }
+  std::string text = std::string(kInfoHeader) + "\r\n";
+  for (int32_t i = 1; i <= GetFileNum(); ++i) {
+    const std::string line = InfoLine(base + Part(i)->GetFilePath());
+    if (line.empty()) return -1;
+    text += line;
+  }
+  FClose();
+  if (mInfoPath.IsNull()) return -1;
+  struct stat st {};
+  if (StatPath(mInfoPath.GetFilePath(), st) && !IsQuillmarkMFiles(mInfoPath.GetFilePath())) {
+    return -1;
+  }
+  // Replaced whole: written beside it, then renamed over it.
+  const MString temporary = mInfoPath.GetFilePath() + MString(u".new");
+  if (WriteInfo(temporary, kCreateText, text) != 0) {
+    ::unlink(temporary.ToUtf8().c_str());
+    return -1;
+  }
+  if (::rename(temporary.ToUtf8().c_str(), mInfoPath.GetFilePath().ToUtf8().c_str()) != 0) {
+    ::unlink(temporary.ToUtf8().c_str());
+    return -1;
   }
   return 0;
 }

@@ -304,6 +304,11 @@ TEST(MFiles, InfoFilesMadeByHand) {
             kHeader + "\r\n" + clips + "/a.vob\r\n" + clips + "/b.vob\r\n");
   ASSERT_EQ(local.FOpen(u"moved", MFile::kReadBinary), 0);
   EXPECT_EQ(ReadAllOf(local), "AB");
+  // A folder the info file cannot name leaves it as it was.
+  const std::string before = ReadAll(folder.File("moved"));
+  EXPECT_EQ(local.ChangeAllFilesDirectory(u"/\u65e5"), -1);
+  EXPECT_EQ(ReadAll(folder.File("moved")), before);
+  EXPECT_FALSE(Exists(folder.File("moved.new")));
   local.FClose();
 
   MStringList names;
