@@ -7,6 +7,7 @@
 #include "ZuzFormat.h"
 #include "ZuzIOState.h"
 #include "ZuzOldClassIDs.h"
+#include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
 #include <algorithm>
@@ -111,6 +112,18 @@ double CZuzContainerStream::ReadLongDouble(uint32_t)
 }
 
 // ---- marks ------------------------------------------------------------------
+
+void CZuzContainerStream::ReadObject(CZuzPersistBase& object, uint32_t)
+{
+    CZuzIOFocus focus(*this, object.GetMark(), kZuzIORead);
+    object.ReadObject(*this);
+}
+
+void CZuzContainerStream::WriteObject(CZuzPersistBase& object, uint32_t)
+{
+    CZuzIOFocus focus(*this, object.GetMark(), kZuzIOWrite);
+    object.WriteObject(*this);
+}
 
 uint32_t CZuzContainerStream::ReadMark(uint32_t tag)
 {

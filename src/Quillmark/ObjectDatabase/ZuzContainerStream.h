@@ -74,6 +74,9 @@ public:
     void BeginList(uint32_t tag) override;
     void WriteLongTriple(int32_t value, uint32_t tag) override;
 
+    void ReadObject(CZuzPersistBase& object, uint32_t tag) override;
+    void WriteObject(CZuzPersistBase& object, uint32_t tag) override;
+
     std::unique_ptr<uint8_t[]> ReadBlob(uint32_t mark, uint32_t& length, uint32_t tag) override;
     char ReadChar(uint32_t tag) override;
     void ReadChunk(void* destination, uint32_t length) override;

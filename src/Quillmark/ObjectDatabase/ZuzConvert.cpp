@@ -5,7 +5,9 @@
 #include "ZuzBlobValueBase.h"
 #include "ZuzCodePage.h"
 #include "ZuzError.h"
+#include "ZuzIDSwizzler.h"
 #include "ZuzLongLong.h"
+#include "ZuzPersist.h"
 #include "ZuzString.h"
 #include "ZuzTagList.h"
 #include "ZuzTypes.h"
@@ -607,6 +609,29 @@ int32_t ToBlob(uint8_t type, const void* source, void* target)
     }
 }
 
+// A counted pointer from an object reference: the reference is resolved.
+int32_t ToSwizzler(uint8_t type, const void* source, void* target)
+{
+    if (type != kZuzIDSwizzlerType)
+        return kOutside;
+    auto& reference = const_cast<CZuzIDSwizzlerBase&>(*static_cast<const CZuzIDSwizzlerBase*>(source));
+    static_cast<CZuzSwizzlerBase*>(target)->AssignObject(reference.GetTarget());
+    return kDone;
+}
+
+// An object reference from the object a counted pointer holds.
+int32_t ToIDSwizzler(uint8_t type, const void* source, void* target)
+{
+    if (type != kZuzSwizzlerType)
+        return kOutside;
+    CZuzRefCntBase* object = static_cast<const CZuzSwizzlerBase*>(source)->GetObject();
+    auto* persistent = dynamic_cast<CZuzPersistBase*>(object);
+    if (object && !persistent)
+        return kImpossible;
+    static_cast<CZuzIDSwizzlerBase*>(target)->Assign(0x80000000, persistent);
+    return kDone;
+}
+
 int32_t ToOrder(uint8_t type, const void* source, void* target)
 {
     if (type != kZuzLongType)
@@ -626,6 +651,8 @@ int32_t ZuzConvertValueCode(uint32_t sourceType, const void* source, uint32_t ta
     const uint8_t to = uint8_t(targetType);
     switch (to) {
     case kZuzPointerType: return ToPointer(from, source, target);
+    case kZuzSwizzlerType: return ToSwizzler(from, source, target);
+    case kZuzIDSwizzlerType: return ToIDSwizzler(from, source, target);
     case kZuzBooleanType: return ToBoolean(from, source, target);
     case kZuzUShortType:
     case kZuzShortType: return ToShort(from, source, target);

@@ -2,6 +2,7 @@
 #include "ZuzEnvironment.h"
 
 #include "ZuzBuffer.h"
+#include "ZuzEngine.h"
 
 #include <sys/utsname.h>
 
@@ -58,8 +59,10 @@ CZuzEnvironment::~CZuzEnvironment()
     if (m_ownsPrevious)
         delete m_previous;
     m_previous = nullptr;
-    if (wasCurrent)
+    if (wasCurrent) {
+        ZuzFreeEngineTables();
         CZuzBufferPool::Instance().Release();
+    }
 }
 
 CZuzEnvironment* CZuzEnvironment::GetCurrent() { return gCurrent; }

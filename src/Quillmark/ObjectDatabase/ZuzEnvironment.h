@@ -1,10 +1,13 @@
 // CZuzEnvironment: the one process-wide object that holds the engine's
 // settings (application name, I/O buffer count, callback, default mode,
-// maximum file length, platform) and its format manager. The application
-// object derives from it; when none was made, the engine makes its own
-// default one on first need.
+// maximum file length, platform), its format manager and the chore queue on
+// which deferred destructions run. The application object derives from it;
+// when none was made, the engine makes its own default one on first need.
+// Destroying the current environment releases the metaclass table and the
+// shared member records (ZuzEngine.h).
 #pragma once
 
+#include "ZuzChore.h"
 #include "ZuzFormat.h"
 #include "ZuzString.h"
 
@@ -17,7 +20,7 @@ using ZuzCallbackProc = int32_t (*)(intptr_t a, intptr_t b, intptr_t c, intptr_t
 // when the system cannot be asked.
 inline constexpr int32_t kZuzPlatformPosix = 3;
 
-class CZuzEnvironment : public CZuzFormatMgr {
+class CZuzEnvironment : public CZuzFormatMgr, public CZuzLaborer {
 public:
     // The two further words of the original interface are not used.
     CZuzEnvironment(int32_t firstWord = 0, int32_t levelWord = 0, int32_t = 0, int32_t = 0);

@@ -47,6 +47,10 @@ public:
     virtual bool SetObject(uint32_t tag, CZuzRelatedObject* object) = 0;
     // Marks the object changed in the database (its own when null).
     virtual void MarkChanged(CZuzRelatedDatabase* database) = 0;
+    // Take and drop one reference on an object that lives by reference
+    // counting (the persistent objects); others do nothing.
+    virtual void HoldReference() {}
+    virtual void DropReference() {}
 };
 
 // Holds one related object (or none).
@@ -59,12 +63,30 @@ public:
     bool IsNull() const { return Get() == nullptr; }
 };
 
-// A plain holder for the span of one operation.
+// A holder for the span of one operation; it holds a reference on the
+// object, so that an object found by a look-up stays alive while the
+// operation works with it.
 class CZuzRelatedPointer final : public CZuzRelatedHolder {
 public:
-    explicit CZuzRelatedPointer(CZuzRelatedObject* object = nullptr) : m_object(object) {}
+    explicit CZuzRelatedPointer(CZuzRelatedObject* object = nullptr) : m_object(object)
+    {
+        if (object)
+            object->HoldReference();
+    }
+    ~CZuzRelatedPointer() override { Set(nullptr); }
+    CZuzRelatedPointer(const CZuzRelatedPointer&) = delete;
+    CZuzRelatedPointer& operator=(const CZuzRelatedPointer&) = delete;
+
     CZuzRelatedObject* Get() const override { return m_object; }
-    void Set(CZuzRelatedObject* object) override { m_object = object; }
+    void Set(CZuzRelatedObject* object) override
+    {
+        if (object)
+            object->HoldReference();
+        CZuzRelatedObject* old = m_object;
+        m_object = object;
+        if (old)
+            old->DropReference();
+    }
 
 private:
     CZuzRelatedObject* m_object;

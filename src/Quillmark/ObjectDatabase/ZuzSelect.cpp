@@ -2,12 +2,23 @@
 #include "ZuzSelect.h"
 
 #include "ZuzError.h"
+#include "ZuzKey.h"
 #include "ZuzStream.h"
 #include "ZuzTypes.h"
 
+CZuzSelect::CZuzSelect(uint32_t classID, bool deeply, CZuzKeyBase* key, const CZuzTagList& tags)
+    : m_deeply(deeply), m_classID(classID), m_tags(tags), m_key(key)
+{
+}
+
+CZuzKeyBase* CZuzSelect::GetKey() const { return m_key.Get(); }
+
+void CZuzSelect::SetKey(CZuzKeyBase* key) { m_key = key; }
+
 bool CZuzSelect::operator==(const CZuzSelect& other) const
 {
-    return IsDeeply() == other.IsDeeply() && m_classID == other.m_classID && m_tags == other.m_tags;
+    return IsDeeply() == other.IsDeeply() && m_classID == other.m_classID && m_tags == other.m_tags &&
+           m_key.Get() == other.m_key.Get();
 }
 
 void CZuzSelect::Read(CZuzStream& stream)
@@ -23,6 +34,8 @@ void CZuzSelect::Read(CZuzStream& stream)
 
 void CZuzSelect::Write(CZuzStream& stream) const
 {
+    if (!m_key.IsNull())
+        ZuzThrowError(kZuzErrUnknownDataType);
     stream.WriteBoolean(IsDeeply(), pZuzBooleanType);
     stream.WriteID(int32_t(m_classID), pZuzClassIDType);
     m_tags.Write(stream);

@@ -4,6 +4,7 @@
 
 #include "ZuzError.h"
 #include "ZuzIOState.h"
+#include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
 #include <algorithm>
@@ -183,3 +184,7 @@ void CZuzStream::WriteUnicode(const char16_t* text, uint32_t count, uint32_t)
 {
     WriteChunk(text, count * 2);
 }
+
+void CZuzStream::ReadObject(CZuzPersistBase& object, uint32_t) { object.ReadObject(*this); }
+
+void CZuzStream::WriteObject(CZuzPersistBase& object, uint32_t) { object.WriteObject(*this); }

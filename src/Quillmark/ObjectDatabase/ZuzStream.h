@@ -15,6 +15,7 @@
 
 class CZuzFormat;
 class CZuzIOStateBase;
+class CZuzPersistBase;
 
 // Access words of Open and NewIOState.
 inline constexpr uint32_t kZuzAccessRead = 0x80000000;
@@ -74,6 +75,12 @@ public:
     virtual void BeginList(uint32_t /*tag*/) {}
     // Three Longs: the value, 2, the value.
     virtual void WriteLongTriple(int32_t /*value*/, uint32_t /*tag*/) {}
+
+    // ---- objects -----------------------------------------------------------
+    // A persistent object's record through the object's own ReadObject and
+    // WriteObject; container streams first move to the object's mark.
+    virtual void ReadObject(CZuzPersistBase& object, uint32_t tag);
+    virtual void WriteObject(CZuzPersistBase& object, uint32_t tag);
 
     // ---- reading -----------------------------------------------------------
     virtual void ReadBytes(void* destination, uint16_t count, uint32_t tag);

@@ -463,7 +463,8 @@ TEST(ZuzConvertValue, Matrix)
         // ---- kinds the conversion does not know -----------------------------
         {Long(1), kZuzCharType, kOutside, kKept},
         {Long(1), kZuzMarkType, kOutside, kKept},
-        {Raw(kZuzSwizzlerType), kZuzIDSwizzlerType, kOutside, kKept},
+        {Raw(kZuzOddIDSwizzlerType), kZuzIDSwizzlerType, kOutside, kKept},
+        {Long(1), kZuzSwizzlerType, kOutside, kKept},
         {Long(1), kZuzSelectType, kOutside, kKept},
     };
     int index = 0;

@@ -1,0 +1,196 @@
+// The database object's IDs, deferred adds and removes, change recording,
+// class table and recyclable face.
+#include "ZuzDatabase.h"
+
+#include "ZuzMetaClass.h"
+#include "ZuzPersist.h"
+#include "ZuzTransaction.h"
+#include "ZuzTypes.h"
+
+#include <exception>
+
+ZuzVisitProc CZuzDatabaseBase::reindexCallback1 = nullptr;
+ZuzVisitProc CZuzDatabaseBase::reindexCallback2 = nullptr;
+ZuzVisitProc CZuzDatabaseBase::openScanCallback = nullptr;
+
+CZuzDatabaseBase::CZuzDatabaseBase() = default;
+
+CZuzDatabaseBase::~CZuzDatabaseBase()
+{
+    // The chores count themselves in this object's counters.
+    DestroyChores();
+    m_transaction.Clear();
+}
+
+int32_t CZuzDatabaseBase::AllocateIDs(int32_t count) { return m_nextObjectID.fetch_add(count); }
+
+// ---- adding and removing ---------------------------------------------------------------------
+
+template <typename MakeChore, typename Work>
+bool CZuzDatabaseBase::Carry(MakeChore makeChore, Work work)
+{
+    // Inside an add or remove of this database the work waits as a chore.
+    if (ZuzGetOperationState() == kZuzEngineBusy && m_operating) {
+        AddChore(makeChore());
+        return false;
+    }
+    {
+        TZuzValueGuard<int32_t> operating(m_operating, 1);
+        TZuzValueGuard<int32_t> state(ZuzOperationState(), kZuzEngineBusy);
+        work();
+    }
+    return true;
+}
+
+void CZuzDatabaseBase::RunDeferredIfOutermost(int32_t kind)
+{
+    if (ZuzGetOperationState() == kZuzEngineIdle)
+        RunDeferred(kind, kind == kZuzChoreAdd ? m_pendingAdds : m_pendingRemoves);
+}
+
+void CZuzDatabaseBase::AddObject(CZuzPersistBase& object, bool withParts, CZuzPersistBase* context)
+{
+    if (object.IsStored())
+        return;
+    if (object.GetObjectID() == 0)
+        object.SetID(uint32_t(AllocateIDs(1)));
+    const bool done = Carry(
+        [&] { return new CZuzAddObjectChore(this, &object, kZuzNullTag, withParts ? 1 : 0, context); },
+        [&] { EnterObject(object, withParts, context); });
+    if (!done)
+        return;
+    if (withParts)
+        CompleteAdd(object);
+    RunDeferredIfOutermost(kZuzChoreAdd);
+}
+
+void CZuzDatabaseBase::RemoveObject(CZuzPersistBase& object, bool withParts)
+{
+    const uint32_t mark = object.GetMark();
+    CZuzDatabaseBase* owner = object.GetDatabase();
+    if (mark == 0 || mark == 0xFFFFFFFF || !owner)
+        return;
+    if (owner != this) {
+        owner->RemoveObject(object, withParts);
+        return;
+    }
+    const bool done = Carry(
+        [&] { return new CZuzRemoveObjectChore(this, &object, kZuzNullTag, withParts ? 1 : 0); },
+        [&] { LeaveObject(object, withParts); });
+    if (done)
+        RunDeferredIfOutermost(kZuzChoreRemove);
+}
+
+void CZuzDatabaseBase::RemoveObject(CZuzRelatedObject& object)
+{
+    if (auto* persistent = dynamic_cast<CZuzPersistBase*>(&object))
+        RemoveObject(*persistent, false);
+}
+
+void CZuzDatabaseBase::AddToIndex(CZuzPersistBase& object, uint32_t tag)
+{
+    const bool done = Carry(
+        [&] { return new CZuzAddObjectChore(this, &object, tag, 0, nullptr); },
+        [&] { EnterIntoIndex(object, tag); });
+    if (done)
+        RunDeferredIfOutermost(kZuzChoreAdd);
+}
+
+void CZuzDatabaseBase::RemoveFromIndex(CZuzPersistBase& object, uint32_t tag)
+{
+    const bool done = Carry(
+        [&] { return new CZuzRemoveObjectChore(this, &object, tag, 0); },
+        [&] { LeaveIndex(object, tag); });
+    if (done)
+        RunDeferredIfOutermost(kZuzChoreRemove);
+}
+
+void CZuzDatabaseBase::AddObjectAndParts(CZuzPersistBase& object)
+{
+    if (!object.IsStored())
+        AddObject(object, false, nullptr);
+    CompleteAdd(object);
+}
+
+void CZuzDatabaseBase::RemoveObjectAndParts(CZuzPersistBase& object)
+{
+    if (object.IsStored())
+        RemoveObject(object, false);
+}
+
+void CZuzDatabaseBase::CompleteAdd(CZuzPersistBase&) {}
+
+void CZuzDatabaseBase::RunDeferred(int32_t kind, const std::atomic<int32_t>& pending)
+{
+    TZuzValueGuard<int32_t> state(ZuzOperationState(), kZuzEngineRunningChores);
+    std::exception_ptr first;
+    while (pending.load() > 0) {
+        const uint32_t finishedBefore = GetFinishedCount();
+        try {
+            DoChores(kind);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+        // A run that finished nothing leaves only chores that will not finish
+        // now; they wait for a later run.
+        if (GetFinishedCount() == finishedBefore)
+            break;
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+// ---- changes ------------------------------------------------------------------------------------
+
+void CZuzDatabaseBase::RecordDirty(CZuzPersistBase& object, int32_t event)
+{
+    if (m_committing) {
+        object.SetChangeState(event);
+        return;
+    }
+    GetTransaction()->RecordChange(object, event);
+}
+
+CZuzTransaction* CZuzDatabaseBase::GetTransaction()
+{
+    if (m_transaction.IsNull())
+        m_transaction = new CZuzTransaction(this, nullptr, 0);
+    return m_transaction.Get();
+}
+
+// ---- classes ------------------------------------------------------------------------------------
+
+CZuzMetaClassTable& CZuzDatabaseBase::GetClassTable()
+{
+    if (m_classTable.IsNull()) {
+        CZuzMetaClassTable* global = CZuzMetaClassBase::GetTable();
+        m_classTable = global ? new CZuzMetaClassTable(*global, this) : new CZuzMetaClassTable();
+    }
+    return *m_classTable;
+}
+
+CZuzMetaClassBase* CZuzDatabaseBase::FindMetaClass(uint32_t classID)
+{
+    if (!m_classTable.IsNull())
+        if (CZuzMetaClassBase* meta = m_classTable->FindByID(classID))
+            return meta;
+    return CZuzMetaClassBase::FindByID(classID);
+}
+
+bool CZuzDatabaseBase::HasIndexOnTag(uint32_t classID, uint32_t tag)
+{
+    if (classID == 0 || tag == kZuzNullTag)
+        return false;
+    const CZuzMetaClassBase* meta = FindMetaClass(classID);
+    if (!meta)
+        return false;
+    for (const CZuzOrder* order = meta->GetFirstIndex(); order; order = order->GetNext())
+        if (order->GetTags().Find(tag) >= 0)
+            return true;
+    return false;
+}
+
+// ---- the memory budget -----------------------------------------------------------------------------
+
+bool CZuzDatabaseBase::Purge(int32_t*) { return false; }

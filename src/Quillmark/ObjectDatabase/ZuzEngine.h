@@ -1,0 +1,17 @@
+// Start-up and shut-down of the engine's process-wide tables.
+//
+// ZuzRegisterEngineClasses registers what the engine itself defines: the
+// member kinds of counted pointers and object references, the root
+// persistent class "CZuzPersist" (0x80000000) with its member table, the key
+// base "CZuzKey" and the object-ID key "CZuzIDKey". It is called explicitly at
+// start-up (by the program, and by tests) before any persistent class of the
+// data model registers; calling it again does nothing while the classes are
+// registered. ZuzInstallNewHandler (ZuzMemory.h) is the other start-up call.
+//
+// ZuzFreeEngineTables, run when the current environment is destroyed,
+// releases the metaclass table and frees the shared member records; a later
+// ZuzRegisterEngineClasses registers everything again.
+#pragma once
+
+void ZuzRegisterEngineClasses();
+void ZuzFreeEngineTables();

@@ -1,0 +1,180 @@
+// The engine's memory account and the aids that keep it within bounds.
+//
+// Persistent objects are allocated through ZuzAllocate (their class's
+// operator new): the bytes in use are counted, and when an allocation would
+// take them past the budget less the reserve the open databases are first
+// asked to purge. A purge (ZuzPurge) walks the ring of recyclable objects (in
+// this system the open databases) in up to three passes of growing severity
+// (purge levels 0, 1, 2) until the purge goal is reached, starting at a
+// different recyclable each time; it raises 12 (out of memory) on an empty
+// ring, and when in use is neither below the budget nor lower than before.
+// Requests are counted in units of 128 KB (ZuzRoundUp).
+//
+// ZuzInstallNewHandler makes a failing heap allocation purge and try again.
+//
+// CZuzPoolBase keeps up to `capacity` freed blocks of one size for reuse
+// (keys and node parts each have a pool of their own); CZuzCacheBase is a
+// small most-recently-used cache of counted objects found by ID, the one in
+// front of the metaclass table holding 5.
+//
+// The account changes with atomic adds; the ring, budget, goal, level,
+// pools and caches belong to the engine's thread.
+#pragma once
+
+#include "ZuzSwizzler.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- the account ----------------------------------------------------------------
+
+inline constexpr int32_t kZuzPurgeUnit = 131072;
+
+// The next multiple of 128 KB above n (a multiple is raised by a whole unit).
+inline constexpr int32_t ZuzRoundUp(int32_t n) { return n + kZuzPurgeUnit - n % kZuzPurgeUnit; }
+
+int32_t ZuzGetBytesInUse();
+int32_t ZuzGetBudget();
+int32_t ZuzGetReserve();
+int32_t ZuzGetPurgeGoal();
+// -1 leaves a setting as it is; then purges what in use exceeds budget plus
+// reserve.
+void ZuzSetBudget(int32_t budget, int32_t reserve);
+void ZuzSetReserve(int32_t reserve);
+// goal := in use - ZuzRoundUp(bytes); purge level := level.
+void ZuzSetPurgeGoal(int32_t bytes, int32_t level);
+void ZuzPurge(int32_t bytes);
+
+// The budgeted allocation of persistent objects, and its release.
+void* ZuzAllocate(size_t size);
+void ZuzFree(void* block, size_t size);
+
+// Makes failing heap allocations purge and retry; the previous handler is
+// remembered. Called once at start-up.
+void ZuzInstallNewHandler();
+// The installed handler's work, for a request of `size` bytes: purges and
+// answers true (try again), or false when the purge failed.
+bool ZuzHandleOutOfMemory(size_t size);
+
+// Objects allocated through the budgeted allocation.
+class CZuzBudgeted {
+public:
+    static void* operator new(size_t size) { return ZuzAllocate(size); }
+    static void operator delete(void* block, size_t size) { ZuzFree(block, size); }
+};
+
+// ---- recyclable objects ------------------------------------------------------------
+
+class CZuzRecyclable {
+public:
+    // Joins the ring behind its current member and becomes current.
+    CZuzRecyclable();
+    virtual ~CZuzRecyclable();
+    CZuzRecyclable(const CZuzRecyclable&) = delete;
+    CZuzRecyclable& operator=(const CZuzRecyclable&) = delete;
+
+    // Frees what it can at the current purge level, lowering *need by what
+    // it freed; true when the goal has been reached.
+    virtual bool Purge(int32_t* need) = 0;
+    // Keeps the object alive while the purge works on it.
+    virtual void Hold(CZuzSwizzlerBase& holder) = 0;
+
+    static int32_t GetPurgeLevel();
+    static CZuzRecyclable* GetCurrent();
+    static int32_t GetCount();
+    CZuzRecyclable* GetNextRecyclable() const { return m_next; }
+
+private:
+    CZuzRecyclable* m_next = nullptr;
+};
+
+// ---- block pool ---------------------------------------------------------------------
+
+class CZuzPoolBase {
+public:
+    static constexpr int32_t kCapacity = 10;
+
+    explicit CZuzPoolBase(int32_t capacity = kCapacity) : m_capacity(capacity) {}
+    ~CZuzPoolBase();
+    CZuzPoolBase(const CZuzPoolBase&) = delete;
+    CZuzPoolBase& operator=(const CZuzPoolBase&) = delete;
+
+    // A kept block when one is large enough, else a new one from the heap.
+    void* Allocate(size_t size);
+    // Keeps the block while fewer than `capacity` are kept, else frees it.
+    void Free(void* block);
+
+    int32_t GetCapacity() const { return m_capacity; }
+    int32_t GetKeptCount() const { return m_count; }
+
+private:
+    struct SHeader;
+
+    int32_t m_capacity;
+    int32_t m_count = 0;
+    SHeader* m_first = nullptr;
+};
+
+// ---- most-recently-used cache ---------------------------------------------------------
+
+class CZuzCacheBase {
+public:
+    struct SEntry {
+        SEntry* next = nullptr;
+        SEntry* previous = nullptr;
+        TZuzSwizzler<CZuzRefCntID> object;
+    };
+
+    // Links the `capacity` entries at `first` into a ring.
+    CZuzCacheBase(SEntry* first, int32_t capacity);
+    virtual ~CZuzCacheBase();
+    CZuzCacheBase(const CZuzCacheBase&) = delete;
+    CZuzCacheBase& operator=(const CZuzCacheBase&) = delete;
+
+    // The object an entry stands for.
+    virtual CZuzRefCntID* GetEntryObject(const SEntry& entry) const = 0;
+
+    // The entry holding the object, or null.
+    SEntry* Find(const CZuzRefCntID* object) const;
+    // The entry whose object has the ID, or null; the order does not change.
+    SEntry* FindByID(uint32_t id) const;
+    // The object with the ID, which becomes the most recent; null when none.
+    CZuzRefCntID* Lookup(uint32_t id);
+    void Add(CZuzRefCntID* object);
+    void Remove(const CZuzRefCntID* object);
+    void MoveToFront(SEntry* entry);
+    void Clear();
+
+    int32_t GetCount() const { return m_count; }
+    int32_t GetCapacity() const { return m_capacity; }
+    // The most recent entry.
+    SEntry* GetFront() const { return m_front; }
+
+private:
+    void Unlink(SEntry* entry);
+    void LinkBefore(SEntry* entry, SEntry* position);
+
+    int32_t m_capacity;
+    int32_t m_count = 0;
+    SEntry* m_front;
+};
+
+class CZuzMRUCacheBase : public CZuzCacheBase {
+public:
+    using CZuzCacheBase::CZuzCacheBase;
+    CZuzRefCntID* GetEntryObject(const SEntry& entry) const override { return entry.object.Get(); }
+};
+
+// The entries of a cache, made before the cache links them.
+template <int32_t N>
+struct TZuzCacheEntries {
+    CZuzCacheBase::SEntry entries[N];
+};
+
+// A cache of N entries of its own.
+template <int32_t N>
+class TZuzMRUCache : private TZuzCacheEntries<N>, public CZuzMRUCacheBase {
+public:
+    TZuzMRUCache() : CZuzMRUCacheBase(TZuzCacheEntries<N>::entries, N) {}
+    ~TZuzMRUCache() override { Clear(); }
+};

@@ -1,0 +1,579 @@
+// Metaclasses, orders, class tables and the index class of a member tag.
+#include "ZuzMetaClass.h"
+
+#include "ZuzDatabase.h"
+#include "ZuzError.h"
+#include "ZuzMember.h"
+#include "ZuzPersist.h"
+#include "ZuzRecordMember.h"
+#include "ZuzString.h"
+
+#include <cstring>
+
+namespace {
+
+CZuzMetaClassTable* gTable = nullptr;
+// The member table of classes that have none (placeholders).
+CZuzRecordMember* gNoMembers = nullptr;
+
+constexpr uint32_t kListedStoredClasses[] = {0x80000000, 0x88000016, 0x88000017, 0x88000009,
+                                             0x8800001E, 0x88000002, 0x8800000A, 0xC6000028};
+constexpr int16_t kMaxOrders = 8;
+// A parent chain longer than this is taken as a loop.
+constexpr int32_t kMaxAncestors = 256;
+
+CZuzMetaClassTable& GlobalTable()
+{
+    if (!gTable) {
+        gTable = new CZuzMetaClassTable();
+        CZuzRefCntBase::AddReference(gTable);
+    }
+    return *gTable;
+}
+
+bool IsStringType(uint8_t type)
+{
+    return type == 0x94 || type == 0x95 || type == 0x98 || type == 0x9C;
+}
+
+bool IsUnicodeType(uint8_t type) { return type == 0xB4 || type == 0xB5 || type == 0xB8; }
+
+CZuzMetaClassBase* FindInTables(CZuzDatabaseBase* database, uint32_t classID)
+{
+    return database ? database->FindMetaClass(classID) : CZuzMetaClassBase::FindByID(classID);
+}
+
+} // namespace
+
+// ---- orders ------------------------------------------------------------------------
+
+bool CZuzOrder::Matches(const CZuzOrder& other) const
+{
+    const bool indexClass = other.m_indexClassID == 0 || other.m_indexClassID == m_indexClassID;
+    const bool classID = other.m_classID == 0 || other.m_classID == m_classID;
+    return indexClass && classID && other.m_tags == m_tags;
+}
+
+// ---- construction ----------------------------------------------------------------------
+
+CZuzMetaClassBase::CZuzMetaClassBase(uint32_t classID, uint32_t parentID, const char* name,
+                                     CZuzRecordMember** memberTable, ZuzFactoryProc factory,
+                                     ZuzCreateHookProc createHook, CZuzDatabaseBase* database,
+                                     bool copyName)
+    : m_factory(factory), m_createHook(createHook), m_copyName(copyName),
+      m_memberTable(memberTable), m_name(name)
+{
+    SetID(classID);
+    if (parentID != 0) {
+        m_parentID = parentID;
+        m_parentCount = 1;
+    }
+    if (IsStoredClass(classID)) {
+        CZuzTagList tags;
+        tags.Append(kZuzIDTag);
+        m_orders = new CZuzOrder(kZuzIDIndexClassID, classID, tags);
+        m_orderCount = 1;
+    } else {
+        // Key and attribute classes keep neither a parent nor an index.
+        m_parentCount = 0;
+    }
+    if (copyName && name) {
+        char* copy = new char[std::strlen(name) + 1];
+        std::strcpy(copy, name);
+        m_name = copy;
+    }
+    // The table's entry holds the metaclass from here on.
+    if (database)
+        database->GetClassTable().Add(this);
+    else
+        Register(this);
+}
+
+CZuzMetaClassBase::CZuzMetaClassBase(const CZuzMetaClassBase& other)
+    : CZuzRefCntID(other), m_factory(other.m_factory), m_createHook(other.m_createHook),
+      m_copyName(other.m_copyName), m_memberTable(other.m_memberTable), m_name(other.m_name),
+      m_parentCount(other.m_parentCount), m_parentID(other.m_parentID),
+      m_automationFlag(other.m_automationFlag)
+{
+    SetID(other.GetID());
+    if (m_copyName && other.m_name) {
+        char* copy = new char[std::strlen(other.m_name) + 1];
+        std::strcpy(copy, other.m_name);
+        m_name = copy;
+    }
+    CopyIndexes(other);
+}
+
+CZuzMetaClassBase::~CZuzMetaClassBase()
+{
+    DestroyOrders();
+    if (m_copyName)
+        delete[] m_name;
+}
+
+void CZuzMetaClassBase::DestroyOrders()
+{
+    while (CZuzOrder* order = m_orders) {
+        m_orders = order->m_next;
+        delete order;
+    }
+    m_orderCount = 0;
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+void CZuzMetaClassBase::Register(CZuzMetaClassBase* meta) { GlobalTable().Add(meta); }
+
+void CZuzMetaClassBase::Unregister(CZuzMetaClassBase* meta)
+{
+    if (gTable)
+        gTable->Remove(meta);
+}
+
+CZuzMetaClassTable* CZuzMetaClassBase::GetTable() { return gTable; }
+
+void CZuzMetaClassBase::DestroyTable()
+{
+    CZuzMetaClassTable* table = gTable;
+    gTable = nullptr;
+    if (table)
+        CZuzRefCntBase::RemoveReference(table);
+}
+
+// ---- look-up ---------------------------------------------------------------------------------
+
+CZuzMetaClassBase* CZuzMetaClassBase::FindByID(uint32_t classID)
+{
+    if (!gTable)
+        return nullptr;
+    if (CZuzMetaClassBase* meta = gTable->FindByID(classID))
+        return meta;
+    // A variant of an index class falls back to its base index class.
+    if ((classID >> 24) == 0x81)
+        return gTable->FindByID((classID & ~uint32_t(0x300)) | 0x80);
+    return nullptr;
+}
+
+CZuzMetaClassBase* CZuzMetaClassBase::FindByName(const char* name)
+{
+    return gTable && name ? gTable->FindByName(name) : nullptr;
+}
+
+CZuzMetaClassBase* CZuzMetaClassBase::GetByID(uint32_t classID)
+{
+    CZuzMetaClassBase* meta = FindByID(classID);
+    if (!meta)
+        ZuzThrowError(kZuzErrNoMetaClass);
+    return meta;
+}
+
+CZuzMetaClassBase* CZuzMetaClassBase::GetForDatabase(CZuzDatabaseBase* database, uint32_t classID)
+{
+    if (!database)
+        return GetByID(classID);
+    CZuzMetaClassBase* meta = database->FindMetaClass(classID);
+    if (!meta)
+        ZuzThrowError(kZuzErrNoMetaClass);
+    return meta;
+}
+
+CZuzMetaClassBase* CZuzMetaClassBase::FindOrMake(uint32_t classID, bool make)
+{
+    CZuzMetaClassBase* meta = FindByID(classID);
+    if (!meta && make)
+        meta = new CZuzMetaClassATL(classID, 0, "Unknown", &gNoMembers, nullptr, nullptr, nullptr, false);
+    return meta;
+}
+
+bool CZuzMetaClassBase::IsStoredClass(uint32_t classID)
+{
+    const uint32_t top = classID >> 24;
+    if ((top & 0x80) == 0 || top == 0xC5)
+        return true;
+    for (uint32_t listed : kListedStoredClasses)
+        if (listed == classID)
+            return true;
+    return false;
+}
+
+uint32_t CZuzMetaClassBase::GetParentID(int32_t index) const
+{
+    return index == 0 && m_parentCount == 1 ? m_parentID : 0;
+}
+
+CZuzMetaClassBase* CZuzMetaClassBase::GetParent(int32_t index) const
+{
+    const uint32_t parentID = GetParentID(index);
+    return parentID ? FindOrMake(parentID, true) : nullptr;
+}
+
+void CZuzMetaClassBase::AddParent(uint32_t parentID)
+{
+    if (m_parentCount != 0 || parentID == 0)
+        return;
+    m_parentID = parentID;
+    m_parentCount = 1;
+}
+
+bool CZuzMetaClassBase::IsKindOf(uint32_t classID) const
+{
+    const CZuzMetaClassBase* meta = this;
+    for (int32_t depth = 0; meta && depth < kMaxAncestors; ++depth) {
+        if (meta->GetID() == classID)
+            return true;
+        if (meta->m_parentCount != 1)
+            return false;
+        if (meta->m_parentID == classID)
+            return true;
+        meta = FindByID(meta->m_parentID);
+    }
+    return false;
+}
+
+void CZuzMetaClassBase::SetName(const char* name)
+{
+    if (m_copyName) {
+        char* copy = nullptr;
+        if (name) {
+            copy = new char[std::strlen(name) + 1];
+            std::strcpy(copy, name);
+        }
+        delete[] m_name;
+        m_name = copy;
+    } else {
+        m_name = name;
+    }
+}
+
+// ---- objects and members -----------------------------------------------------------------------
+
+void CZuzMetaClassBase::CreateObject(CZuzMetaClassBase* meta, CZuzSwizzlerBase& result)
+{
+    result.Clear();
+    if (!meta || !meta->m_factory)
+        return;
+    meta->m_factory(result);
+    auto* object = dynamic_cast<CZuzPersistBase*>(result.GetObject());
+    CZuzRecordMember* members = meta->GetMembers();
+    if (object && members)
+        members->SetOwner(object, object);
+}
+
+void CZuzMetaClassBase::CreateByID(CZuzSwizzlerBase& result, uint32_t classID, CZuzDatabaseBase* database)
+{
+    result.Clear();
+    if (CZuzMetaClassBase* meta = FindInTables(database, classID))
+        CreateObject(meta, result);
+}
+
+uint8_t CZuzMetaClassBase::GetMemberType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag)
+{
+    if (tag & 0x00800000)
+        return ZuzTagTypeCode(tag);
+    const CZuzMetaClassBase* meta = FindInTables(database, classID);
+    const CZuzRecordMember* members = meta ? meta->GetMembers() : nullptr;
+    return members ? members->GetMemberDataType(tag) : 0;
+}
+
+CZuzMember* CZuzMetaClassBase::GetMemberByTag(uint32_t classID, uint32_t tag)
+{
+    const CZuzRecordMember* members = GetByID(classID)->GetMembers();
+    return members ? members->FindMember(tag) : nullptr;
+}
+
+CZuzMember* CZuzMetaClassBase::GetMemberByName(uint32_t classID, const char* name)
+{
+    const CZuzRecordMember* members = GetByID(classID)->GetMembers();
+    return members ? members->FindMemberByLabel(name) : nullptr;
+}
+
+uint8_t CZuzMetaClassBase::GetMemberTypeByTag(uint32_t classID, uint32_t tag)
+{
+    const CZuzMember* member = GetMemberByTag(classID, tag);
+    return member ? member->GetDataType() : 0;
+}
+
+void CZuzMetaClassBase::GetMemberName(uint32_t classID, uint32_t tag, CZuzString& name)
+{
+    const CZuzMember* member = GetMemberByTag(classID, tag);
+    name.Assign(member ? member->GetLabel() : nullptr);
+}
+
+uint32_t CZuzMetaClassBase::GetMemberTag(uint32_t classID, int32_t index)
+{
+    const CZuzRecordMember* members = GetByID(classID)->GetMembers();
+    return members ? members->GetTagAt(index) : kZuzNullTag;
+}
+
+void CZuzMetaClassBase::CallCreateHook(CZuzMetaClassBase* meta, void* result, uint32_t reason, void* a,
+                                       void* b, void* c)
+{
+    if (!meta)
+        return;
+    if (!meta->m_createHook) {
+        const CZuzMetaClassBase* ancestor = meta->GetParent(0);
+        for (int32_t depth = 0; ancestor && !ancestor->m_createHook && depth < kMaxAncestors; ++depth)
+            ancestor = ancestor->GetParent(0);
+        if (!ancestor || !ancestor->m_createHook)
+            return;
+        // Later requests find the hook at once.
+        meta->m_createHook = ancestor->m_createHook;
+    }
+    meta->m_createHook(result, reason, a, b, c);
+}
+
+// ---- orders ---------------------------------------------------------------------------------------
+
+void CZuzMetaClassBase::AddIndex(CZuzOrder* order)
+{
+    if (!order)
+        return;
+    if (FindIndex(*order)) {
+        delete order;
+        return;
+    }
+    const uint32_t indexClass = order->GetIndexClassID();
+    const bool unique = CZuzOrder::GetIndexKind(indexClass) == 1;
+    if (indexClass == kZuzIDIndexClassID || ((indexClass >> 24) == 0x81 && unique) || !m_orders) {
+        // A unique index replaces a unique head and becomes the default.
+        if (m_orders && CZuzOrder::GetIndexKind(m_orders->GetIndexClassID()) == 1) {
+            CZuzOrder* head = m_orders;
+            m_orders = head->m_next;
+            delete head;
+            --m_orderCount;
+        }
+        order->m_next = m_orders;
+        m_orders = order;
+    } else {
+        if (m_orderCount >= kMaxOrders) {
+            delete order;
+            ZuzThrowError(kZuzErrLimit);
+        }
+        CZuzOrder** link = &m_orders;
+        while (*link)
+            link = &(*link)->m_next;
+        order->m_next = nullptr;
+        *link = order;
+    }
+    if (!unique && order->GetTags().Find(kZuzIDTag) < 0)
+        order->GetTags().Append(kZuzIDTag);
+    ++m_orderCount;
+}
+
+void CZuzMetaClassBase::RemoveIndex(const CZuzOrder& order)
+{
+    CZuzOrder** link = &m_orders;
+    while (*link && !(*link)->Matches(order))
+        link = &(*link)->m_next;
+    CZuzOrder* found = *link;
+    if (!found)
+        return;
+    if (found == m_orders && CZuzOrder::GetIndexKind(found->GetIndexClassID()) == 1) {
+        // The default index goes back to the object-ID index.
+        CZuzTagList tags;
+        tags.Append(kZuzIDTag);
+        auto* fresh = new CZuzOrder(kZuzIDIndexClassID, GetID(), tags);
+        fresh->m_next = found->m_next;
+        m_orders = fresh;
+        delete found;
+        return;
+    }
+    *link = found->m_next;
+    delete found;
+    --m_orderCount;
+}
+
+CZuzOrder* CZuzMetaClassBase::FindIndex(const CZuzOrder& order) const
+{
+    for (CZuzOrder* present = m_orders; present; present = present->m_next)
+        if (present->Matches(order))
+            return present;
+    return nullptr;
+}
+
+CZuzOrder* CZuzMetaClassBase::FindIndexByClass(uint32_t indexClassID, uint32_t classID) const
+{
+    for (CZuzOrder* order = m_orders; order; order = order->m_next)
+        if (order->GetIndexClassID() == indexClassID && (classID == 0 || order->GetClassID() == classID))
+            return order;
+    return nullptr;
+}
+
+CZuzOrder* CZuzMetaClassBase::FindIndexByTags(const CZuzTagList& tags, uint32_t classID) const
+{
+    for (CZuzOrder* order = m_orders; order; order = order->m_next)
+        if (order->GetTags() == tags && (classID == 0 || order->GetClassID() == classID))
+            return order;
+    return nullptr;
+}
+
+int32_t CZuzMetaClassBase::GetIndexNumber(uint32_t classID, const CZuzTagList& tags) const
+{
+    int32_t position = 0;
+    for (CZuzOrder* order = m_orders; order; order = order->m_next, ++position)
+        if (order->GetTags() == tags && (classID == 0 || order->GetClassID() == classID))
+            return position;
+    return -1;
+}
+
+int32_t CZuzMetaClassBase::GetIndexPosition(const CZuzOrder* wanted) const
+{
+    int32_t position = 0;
+    for (CZuzOrder* order = m_orders; order; order = order->m_next, ++position)
+        if (order == wanted)
+            return position;
+    return -1;
+}
+
+void CZuzMetaClassBase::CopyIndexes(const CZuzMetaClassBase& other)
+{
+    if (&other == this)
+        return;
+    DestroyOrders();
+    CZuzOrder** link = &m_orders;
+    for (const CZuzOrder* order = other.m_orders; order; order = order->m_next) {
+        *link = new CZuzOrder(order->GetIndexClassID(), order->GetClassID(), order->GetTags(),
+                              order->GetFlags());
+        link = &(*link)->m_next;
+    }
+    m_orderCount = other.m_orderCount;
+}
+
+void CZuzMetaClassBase::RegisterIndex(uint32_t classID, CZuzOrder* order, bool flag)
+{
+    if (!order)
+        return;
+    if (order->GetTags().IsEmpty()) {
+        delete order;
+        return;
+    }
+    if (order->GetIndexClassID() == 0)
+        order->SetIndexClassID(ZuzIndexClassForTag(nullptr, classID, order->GetTags().GetTag(0), 0));
+    GlobalTable().RegisterOrder(classID, order, flag);
+}
+
+void CZuzMetaClassBase::RegisterIndexByTag(uint32_t classID, uint32_t tag, uint32_t orderClassID,
+                                           bool flag, uint32_t indexClassID)
+{
+    if (tag == kZuzNullTag)
+        return;
+    CZuzTagList tags;
+    tags.Append(tag);
+    if (indexClassID == 0)
+        indexClassID = ZuzIndexClassForTag(nullptr, classID, tag, 0);
+    GlobalTable().RegisterOrder(classID, new CZuzOrder(indexClassID, orderClassID, tags), flag);
+}
+
+// ---- class tables ------------------------------------------------------------------------------------
+
+CZuzMetaClassTable::CZuzMetaClassTable(const CZuzMetaClassTable& global, CZuzDatabaseBase* database)
+    : m_entries(global.m_entries), m_database(database)
+{
+}
+
+CZuzMetaClassTable::~CZuzMetaClassTable() { m_cache.Clear(); }
+
+CZuzMetaClassBase* CZuzMetaClassTable::FindByID(uint32_t classID)
+{
+    if (CZuzRefCntID* cached = m_cache.Lookup(classID))
+        return static_cast<CZuzMetaClassBase*>(cached);
+    for (const auto& entry : m_entries) {
+        if (entry->GetID() == classID) {
+            m_cache.Add(entry.Get());
+            return entry.Get();
+        }
+    }
+    return nullptr;
+}
+
+CZuzMetaClassBase* CZuzMetaClassTable::FindByName(const char* name) const
+{
+    for (const auto& entry : m_entries)
+        if (entry->GetName() && std::strcmp(entry->GetName(), name) == 0)
+            return entry.Get();
+    return nullptr;
+}
+
+void CZuzMetaClassTable::Add(CZuzMetaClassBase* meta)
+{
+    for (auto& entry : m_entries) {
+        if (entry->GetID() != meta->GetID())
+            continue;
+        if (entry.Get() == meta)
+            return;
+        meta->CopyIndexes(*entry);
+        m_cache.Remove(entry.Get());
+        entry = meta;
+        return;
+    }
+    m_entries.emplace_back(meta);
+}
+
+void CZuzMetaClassTable::Remove(CZuzMetaClassBase* meta)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->Get() != meta)
+            continue;
+        m_cache.Remove(meta);
+        // Held while it leaves, so that the entry's release cannot end it
+        // before the vector is consistent again.
+        TZuzSwizzler<CZuzMetaClassBase> hold(meta);
+        m_entries.erase(it);
+        return;
+    }
+}
+
+void CZuzMetaClassTable::RegisterOrder(uint32_t classID, CZuzOrder* order, bool)
+{
+    CZuzMetaClassBase* meta = FindByID(classID);
+    if (!meta) {
+        delete order;
+        return;
+    }
+    meta->AddIndex(order);
+}
+
+uint32_t CZuzMetaClassTable::GetFirstFreeID(uint32_t from) const
+{
+    for (uint32_t id = from;; ++id) {
+        bool used = false;
+        for (const auto& entry : m_entries)
+            used = used || entry->GetID() == id;
+        if (!used || id == UINT32_MAX)
+            return id;
+    }
+}
+
+// ---- holders ------------------------------------------------------------------------------------------
+
+void CZuzMetaClassHolder::Reset()
+{
+    if (m_meta.IsNull())
+        return;
+    CZuzMetaClassBase::Unregister(m_meta.Get());
+    m_meta.Clear();
+}
+
+// ---- index classes ----------------------------------------------------------------------------------------
+
+uint32_t ZuzIndexClassForTag(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag,
+                             uint32_t secondClassID)
+{
+    uint8_t type;
+    if (tag & 0x00800000) {
+        type = ZuzTagTypeCode(tag);
+    } else {
+        type = CZuzMetaClassBase::GetMemberType(database, classID, tag);
+        if (type == 0 && secondClassID != 0)
+            type = CZuzMetaClassBase::GetMemberType(database, secondClassID, tag);
+    }
+    if (IsStringType(type))
+        type = 0x94;
+    else if (IsUnicodeType(type))
+        type = 0xB4;
+    else if (type == 0x54)
+        type = 0x58;
+    else if (type == 0x52)
+        type = 0x56;
+    return 0x81000000u + (uint32_t(type) << 16) + 0xA0;
+}

@@ -1,0 +1,244 @@
+// The metaclass registry. Every class whose objects the database creates,
+// stores, keys or indexes is described by one metaclass: its class ID, its
+// parent's ID, its name, its member table, the factory that makes an empty
+// object, an optional creation hook, and the orders (indexes) the class
+// keeps. Metaclasses live in one process-wide class table, or in the class
+// table of one open database; a 5-entry most-recently-used cache sits in
+// front of every table's search.
+//
+// Class IDs: top byte below 0x80 the data model's stored classes, 0x80 the
+// root persistent class, 0x81 index and collection classes (bits 8 and 9
+// variants), 0x82 keys, 0x84 attributes, 0x88 other stored engine classes,
+// 0xC5 class-table entries, 0xC6 locations. A metaclass of a stored class
+// (and of eight listed engine classes) starts with one order, the object-ID
+// index; the others keep neither a parent nor an order.
+//
+// Orders: the index class ID carries the index kind in bits 4 to 6 (kind 1
+// unique). A class keeps at most eight orders; the head is its default
+// index.
+//
+// Registrations are made by explicit functions called at start-up
+// (ZuzEngine.h and the data model's own); nothing relies on static
+// initialisers.
+#pragma once
+
+#include "ZuzMemory.h"
+#include "ZuzRefCount.h"
+#include "ZuzSwizzler.h"
+#include "ZuzTagList.h"
+
+#include <cstdint>
+#include <vector>
+
+class CZuzDatabaseBase;
+class CZuzMember;
+class CZuzMetaClassBase;
+class CZuzPersistBase;
+class CZuzRecordMember;
+class CZuzString;
+
+inline constexpr uint32_t kZuzPersistClassID = 0x80000000;
+inline constexpr uint32_t kZuzIDIndexClassID = 0x815A0097;
+inline constexpr uint32_t kZuzIDTag = 0x5AC10000;
+inline constexpr uint32_t kZuzReasonNewKey = 0x6E676B79;    // 'ngky'
+inline constexpr uint32_t kZuzReasonKeyParts = 0x6E637370;  // 'ncsp'
+
+// Makes an empty object of the class into the holder.
+using ZuzFactoryProc = void (*)(CZuzSwizzlerBase& result);
+// Answers a request named by a reason: 'ngky' stores a key into the counted
+// pointer `result` points to; 'ncsp' stores a count into the int32_t it
+// points to.
+using ZuzCreateHookProc = void (*)(void* result, uint32_t reason, void* a, void* b, void* c);
+
+// One index of a class.
+class CZuzOrder {
+public:
+    CZuzOrder(uint32_t indexClassID, uint32_t classID, const CZuzTagList& tags, uint16_t flags = 1)
+        : m_indexClassID(indexClassID), m_classID(classID), m_flags(flags), m_tags(tags)
+    {
+    }
+
+    // Index class IDs equal (any when the given one's is 0), class IDs
+    // equal (any when 0) and tag lists equal.
+    bool Matches(const CZuzOrder& other) const;
+    // The three-bit index kind of the index class.
+    static int32_t GetIndexKind(uint32_t indexClassID) { return int32_t(indexClassID >> 4) & 7; }
+
+    uint32_t GetIndexClassID() const { return m_indexClassID; }
+    void SetIndexClassID(uint32_t id) { m_indexClassID = id; }
+    uint32_t GetClassID() const { return m_classID; }
+    uint16_t GetFlags() const { return m_flags; }
+    const CZuzTagList& GetTags() const { return m_tags; }
+    CZuzTagList& GetTags() { return m_tags; }
+    CZuzOrder* GetNext() const { return m_next; }
+
+private:
+    friend class CZuzMetaClassBase;
+
+    uint32_t m_indexClassID;
+    uint32_t m_classID;
+    uint16_t m_flags;
+    CZuzTagList m_tags;
+    CZuzOrder* m_next = nullptr;
+};
+
+class CZuzMetaClassBase : public CZuzRefCntID {
+public:
+    // Constructs and registers (in the database's table when one is given,
+    // else in the process-wide table). `memberTable` is the holder of the
+    // class's member record.
+    CZuzMetaClassBase(uint32_t classID, uint32_t parentID, const char* name,
+                      CZuzRecordMember** memberTable, ZuzFactoryProc factory,
+                      ZuzCreateHookProc createHook, CZuzDatabaseBase* database, bool copyName);
+    // Copies every field and the orders; registers nothing.
+    CZuzMetaClassBase(const CZuzMetaClassBase& other);
+    CZuzMetaClassBase& operator=(const CZuzMetaClassBase&) = delete;
+    ~CZuzMetaClassBase() override;
+
+    uint32_t GetClassID() const override { return GetID(); }
+
+    // ---- registration --------------------------------------------------------
+    static void Register(CZuzMetaClassBase* meta);
+    static void Unregister(CZuzMetaClassBase* meta);
+    // The process-wide table, or null.
+    static class CZuzMetaClassTable* GetTable();
+    static void DestroyTable();
+
+    // ---- look-up ---------------------------------------------------------------
+    // Null when nothing is registered (an unregistered 0x81 ID falls back to
+    // its variant's base index class).
+    static CZuzMetaClassBase* FindByID(uint32_t classID);
+    static CZuzMetaClassBase* FindByName(const char* name);
+    // Raises 'prot' when nothing is registered.
+    static CZuzMetaClassBase* GetByID(uint32_t classID);
+    static CZuzMetaClassBase* GetForDatabase(CZuzDatabaseBase* database, uint32_t classID);
+    // FindByID; when nothing is found and `make` is set, registers an
+    // "Unknown" placeholder for the ID.
+    static CZuzMetaClassBase* FindOrMake(uint32_t classID, bool make);
+    // Whether the class ID names a stored class.
+    static bool IsStoredClass(uint32_t classID);
+
+    uint32_t GetParentID(int32_t index) const;
+    CZuzMetaClassBase* GetParent(int32_t index) const;
+    void AddParent(uint32_t parentID);
+    bool IsKindOf(uint32_t classID) const;
+    const char* GetName() const { return m_name; }
+    void SetName(const char* name);
+    ZuzFactoryProc GetFactory() const { return m_factory; }
+    ZuzCreateHookProc GetCreateHook() const { return m_createHook; }
+    CZuzRecordMember** GetMemberTable() const { return m_memberTable; }
+    CZuzRecordMember* GetMembers() const { return m_memberTable ? *m_memberTable : nullptr; }
+    int32_t GetAutomationFlag() const { return m_automationFlag; }
+    void SetAutomationFlag(int32_t flag) { m_automationFlag = flag; }
+
+    // ---- objects and members -----------------------------------------------------
+    // Lets the factory make an object and tells its complex members their
+    // owner; the object is added to no database.
+    static void CreateObject(CZuzMetaClassBase* meta, CZuzSwizzlerBase& result);
+    static void CreateByID(CZuzSwizzlerBase& result, uint32_t classID, CZuzDatabaseBase* database);
+    static uint8_t GetMemberType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag);
+    static CZuzMember* GetMemberByTag(uint32_t classID, uint32_t tag);
+    static CZuzMember* GetMemberByName(uint32_t classID, const char* name);
+    static uint8_t GetMemberTypeByTag(uint32_t classID, uint32_t tag);
+    static void GetMemberName(uint32_t classID, uint32_t tag, CZuzString& name);
+    static uint32_t GetMemberTag(uint32_t classID, int32_t index);
+    // The class's own hook, or the first ancestor's (then cached here).
+    static void CallCreateHook(CZuzMetaClassBase* meta, void* result, uint32_t reason, void* a,
+                               void* b, void* c);
+
+    // ---- orders ----------------------------------------------------------------------
+    // Takes the order (destroyed when an equal one is present); raises
+    // 'LmtE' for a ninth appended order.
+    void AddIndex(CZuzOrder* order);
+    void RemoveIndex(const CZuzOrder& order);
+    CZuzOrder* FindIndex(const CZuzOrder& order) const;
+    CZuzOrder* FindIndexByClass(uint32_t indexClassID, uint32_t classID) const;
+    CZuzOrder* FindIndexByTags(const CZuzTagList& tags, uint32_t classID) const;
+    int32_t GetIndexNumber(uint32_t classID, const CZuzTagList& tags) const;
+    int32_t GetIndexPosition(const CZuzOrder* order) const;
+    void CopyIndexes(const CZuzMetaClassBase& other);
+    CZuzOrder* GetFirstIndex() const { return m_orders; }
+    int16_t GetIndexCount() const { return m_orderCount; }
+    // Registers an order for the class in the process-wide table (its index
+    // class derived from the class and its first tag when it names none).
+    static void RegisterIndex(uint32_t classID, CZuzOrder* order, bool flag);
+    static void RegisterIndexByTag(uint32_t classID, uint32_t tag, uint32_t orderClassID, bool flag,
+                                   uint32_t indexClassID);
+
+private:
+    void DestroyOrders();
+
+    ZuzFactoryProc m_factory;
+    ZuzCreateHookProc m_createHook;
+    bool m_copyName;
+    int16_t m_orderCount = 0;
+    CZuzOrder* m_orders = nullptr;
+    CZuzRecordMember** m_memberTable;
+    const char* m_name;
+    int16_t m_parentCount = 0;
+    uint32_t m_parentID = 0;
+    int32_t m_automationFlag = 0;
+};
+
+// The form every registration constructs.
+class CZuzMetaClassATL : public CZuzMetaClassBase {
+public:
+    using CZuzMetaClassBase::CZuzMetaClassBase;
+};
+
+// A class table: metaclasses by class ID, with a 5-entry cache in front.
+class CZuzMetaClassTable : public CZuzRefCntBase, public CZuzBudgeted {
+public:
+    CZuzMetaClassTable() = default;
+    // A database's table: the process-wide one's entries, told its database.
+    CZuzMetaClassTable(const CZuzMetaClassTable& global, CZuzDatabaseBase* database);
+    ~CZuzMetaClassTable() override;
+
+    // Cache first, then the entries (a metaclass found there enters the
+    // cache); null when absent.
+    CZuzMetaClassBase* FindByID(uint32_t classID);
+    CZuzMetaClassBase* FindByName(const char* name) const;
+    // An entry with the same ID is replaced, the new one first taking over
+    // its orders.
+    void Add(CZuzMetaClassBase* meta);
+    // Also from the cache; nothing when absent.
+    void Remove(CZuzMetaClassBase* meta);
+    // Adds the order to the class's metaclass (nothing when the class is not
+    // registered).
+    void RegisterOrder(uint32_t classID, CZuzOrder* order, bool flag);
+    // The first class ID at or above `from` that no entry uses.
+    uint32_t GetFirstFreeID(uint32_t from) const;
+
+    int32_t GetCount() const { return int32_t(m_entries.size()); }
+    CZuzMetaClassBase* GetAt(int32_t index) const { return m_entries[size_t(index)].Get(); }
+    CZuzDatabaseBase* GetDatabase() const { return m_database; }
+    CZuzMRUCacheBase& GetCache() { return m_cache; }
+
+private:
+    std::vector<TZuzSwizzler<CZuzMetaClassBase>> m_entries;
+    TZuzMRUCache<5> m_cache;
+    CZuzDatabaseBase* m_database = nullptr;
+};
+
+// The global holder of one built-in class's metaclass.
+class CZuzMetaClassHolder {
+public:
+    // Releases the held metaclass and holds the new one.
+    void Set(CZuzMetaClassBase* meta) { m_meta = meta; }
+    // Unregisters the held metaclass from the process-wide table, releases it
+    // and clears the holder.
+    void Reset();
+    CZuzMetaClassBase* Get() const { return m_meta.Get(); }
+
+private:
+    TZuzSwizzler<CZuzMetaClassBase> m_meta;
+};
+
+// The index class for a member tag: 0x81000000 + (type << 16) + 0xA0, the
+// type being the tag's top byte when bit 23 of the tag is set, else the type
+// of the member with the tag in the element class (in the database's class
+// table, or the process-wide one without a database), or in the second
+// class when the first has none; string types become 0x94 or 0xB4, 0x54
+// becomes 0x58 and 0x52 becomes 0x56.
+uint32_t ZuzIndexClassForTag(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag,
+                             uint32_t secondClassID);

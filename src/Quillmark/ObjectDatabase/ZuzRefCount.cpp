@@ -1,0 +1,117 @@
+// Reference counts, final release with its nesting limit, and the engine's
+// thread.
+#include "ZuzRefCount.h"
+
+#include "ZuzChore.h"
+#include "ZuzEnvironment.h"
+#include "ZuzSwizzler.h"
+
+#include <thread>
+
+namespace {
+
+constexpr int32_t kMaxReleaseDepth = 5;
+
+// Each thread counts its own nesting of final releases.
+thread_local int32_t tReleaseDepth = 0;
+std::atomic<int32_t> gPendingDestructs{0};
+
+std::atomic<IZuzEngineDispatch*> gDispatch{nullptr};
+std::atomic<std::thread::id> gEngineThread{};
+
+class CDepthScope {
+public:
+    CDepthScope() { ++tReleaseDepth; }
+    ~CDepthScope() { --tReleaseDepth; }
+    CDepthScope(const CDepthScope&) = delete;
+    CDepthScope& operator=(const CDepthScope&) = delete;
+};
+
+} // namespace
+
+// ---- CZuzRefCntBase -----------------------------------------------------------
+
+CZuzRefCntBase::~CZuzRefCntBase() = default;
+
+void CZuzRefCntBase::Destroy() { delete this; }
+
+uint32_t CZuzRefCntBase::GetClassID() const { return 0; }
+
+void CZuzRefCntBase::FinalRelease()
+{
+    // A last release on another thread is carried out on the engine's thread.
+    if (IZuzEngineDispatch* dispatch = gDispatch.load(std::memory_order_acquire);
+        dispatch && std::this_thread::get_id() != gEngineThread.load(std::memory_order_acquire)) {
+        dispatch->Post([this] { FinalRelease(); });
+        return;
+    }
+    CDepthScope depth;
+    if (tReleaseDepth <= kMaxReleaseDepth)
+        Destroy();
+    else
+        CZuzEnvironment::Get().AddChore(new CZuzDestructObjectChore(this));
+    if (gPendingDestructs.load(std::memory_order_acquire) > 0 && tReleaseDepth == 1) {
+        // Destruct chores cannot fail (destructors raise nothing); a release
+        // raises nothing to its holder either way.
+        try {
+            CZuzEnvironment::Get().DoChores(kZuzChoreDestruct);
+        } catch (...) {
+        }
+    }
+}
+
+bool CZuzRefCntBase::PurgeIfUnused(CZuzSwizzlerBase& holder, bool&)
+{
+    if (GetCount() != 1)
+        return false;
+    holder.Clear();
+    return true;
+}
+
+int32_t CZuzRefCntBase::AddReference(CZuzRefCntBase* object)
+{
+    return object->m_count.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CZuzRefCntBase::RemoveReference(CZuzRefCntBase* object)
+{
+    if (object->m_count.fetch_sub(1, std::memory_order_acq_rel) - 1 < 1)
+        object->FinalRelease();
+}
+
+int32_t CZuzRefCntBase::GetReleaseDepth() { return tReleaseDepth; }
+
+int32_t CZuzRefCntBase::GetPendingDestructs() { return gPendingDestructs.load(); }
+
+void CZuzRefCntBase::CountPendingDestruct(int32_t delta) { gPendingDestructs.fetch_add(delta); }
+
+// ---- CZuzRefCntATL ------------------------------------------------------------
+
+int32_t CZuzRefCntATL::QueryInterface(const void*, void** result)
+{
+    if (result)
+        *result = nullptr;
+    return kZuzNotImplemented;
+}
+
+uint32_t CZuzRefCntATL::AddRef() { return 0; }
+
+uint32_t CZuzRefCntATL::Release() { return 0; }
+
+// ---- the engine's thread ------------------------------------------------------
+
+IZuzEngineDispatch::~IZuzEngineDispatch() = default;
+
+void ZuzSetEngineDispatch(IZuzEngineDispatch* dispatch)
+{
+    gEngineThread.store(std::this_thread::get_id(), std::memory_order_release);
+    gDispatch.store(dispatch, std::memory_order_release);
+}
+
+IZuzEngineDispatch* ZuzGetEngineDispatch() { return gDispatch.load(std::memory_order_acquire); }
+
+bool ZuzIsEngineThread()
+{
+    return !gDispatch.load(std::memory_order_acquire) ||
+           std::this_thread::get_id() == gEngineThread.load(std::memory_order_acquire);
+}

@@ -1,0 +1,125 @@
+// Reference counts, IDs and parents of the engine's objects.
+//
+// CZuzRefCntBase gives every engine object (persistent objects, databases,
+// transactions, metaclasses, keys) its reference count. References are taken
+// and dropped only through counted pointers (ZuzSwizzler.h), each with one
+// atomic add; the release that takes the count below 1 calls FinalRelease,
+// which destroys the object at once while final releases nest at most five
+// deep on the calling thread and defers deeper ones as destruct chores
+// (ZuzChore.h), run before the outermost release returns.
+//
+// The engine belongs to one thread. Other threads may hold counted pointers;
+// a last release on such a thread does not destroy the object there: it is
+// posted to the engine's thread through the dispatch hook the program
+// installs (ZuzSetEngineDispatch), so destructors, pools, caches and chore
+// queues are only touched on the engine's thread.
+//
+// CZuzRefCntATL adds the COM face, CZuzRefCntID a 32-bit ID, CZuzParent the
+// parent pointer (for a persistent object its database) and the main face
+// that persistent objects and databases implement.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class CZuzDatabaseBase;
+class CZuzSwizzlerBase;
+
+// COM results of the engine's plain objects.
+inline constexpr int32_t kZuzNotImplemented = int32_t(0x80004001);
+
+class CZuzRefCntBase {
+public:
+    CZuzRefCntBase() = default;
+    // A copy starts without references.
+    CZuzRefCntBase(const CZuzRefCntBase&) {}
+    CZuzRefCntBase& operator=(const CZuzRefCntBase&) { return *this; }
+    virtual ~CZuzRefCntBase();
+
+    // ---- the reference-count face --------------------------------------------
+    // Runs the destructor and frees the memory.
+    virtual void Destroy();
+    virtual uint32_t GetClassID() const;
+    // Called once when the count falls below 1.
+    virtual void FinalRelease();
+    // Asked by the cache: when exactly one reference holds the object, clears
+    // the holder (releasing it) and answers true.
+    virtual bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag);
+
+    // Adds 1 and answers the previous count.
+    static int32_t AddReference(CZuzRefCntBase* object);
+    // Subtracts 1; the release that takes the count below 1 calls
+    // FinalRelease.
+    static void RemoveReference(CZuzRefCntBase* object);
+
+    int32_t GetCount() const { return m_count.load(std::memory_order_acquire); }
+
+    // The nesting depth of final releases on the calling thread, and the
+    // number of destruct chores still queued in the process.
+    static int32_t GetReleaseDepth();
+    static int32_t GetPendingDestructs();
+    // A destruct chore was queued (+1) or has gone (-1).
+    static void CountPendingDestruct(int32_t delta);
+
+private:
+    std::atomic<int32_t> m_count{0};
+};
+
+class CZuzRefCntATL : public CZuzRefCntBase {
+public:
+    // The plain engine object's COM face: no interfaces, and AddRef and
+    // Release count nothing (both answer 0).
+    virtual int32_t QueryInterface(const void* interfaceID, void** result);
+    virtual uint32_t AddRef();
+    virtual uint32_t Release();
+};
+
+class CZuzRefCntID : public CZuzRefCntATL {
+public:
+    uint32_t GetID() const { return m_id; }
+    virtual void SetID(uint32_t id) { m_id = id; }
+
+    // The destructor chain resets the ID.
+    ~CZuzRefCntID() override { m_id = 0; }
+
+protected:
+    // Member descriptors reach it by its offset.
+    uint32_t m_id = 0;
+};
+
+// The main face of engine objects that live in a database.
+class CZuzParent : public CZuzRefCntID {
+public:
+    // The database the object belongs to (a database answers itself).
+    virtual CZuzDatabaseBase* GetDatabase() = 0;
+    virtual bool IsStored() = 0;
+    virtual void SetDirty(int32_t state, CZuzDatabaseBase* database) = 0;
+    virtual bool IsPersistent() { return false; }
+
+    CZuzParent* GetParent() const { return m_parent; }
+    void SetParent(CZuzParent* parent) { m_parent = parent; }
+
+private:
+    // Not counted.
+    CZuzParent* m_parent = nullptr;
+};
+
+// ---- the engine's thread -------------------------------------------------------
+
+// Runs work on the engine's thread; installed by the owner of that thread
+// (the program's event loop, or a queue a test pumps).
+class IZuzEngineDispatch {
+public:
+    virtual ~IZuzEngineDispatch();
+    // Any thread: queues the work; it runs later on the engine's thread.
+    virtual void Post(std::function<void()> work) = 0;
+};
+
+// Installs the dispatch (null removes it); the calling thread becomes the
+// engine's thread.
+void ZuzSetEngineDispatch(IZuzEngineDispatch* dispatch);
+IZuzEngineDispatch* ZuzGetEngineDispatch();
+// True on the engine's thread, and on every thread while no dispatch is
+// installed.
+bool ZuzIsEngineThread();

@@ -1,0 +1,98 @@
+// Transactions and the laundry.
+//
+// A CZuzTransaction groups the changes made to a database's objects until
+// they are committed or reverted. Its laundry holds the objects whose state
+// differs from the file (chained nodes of 32 counted entries, class
+// 0x81000092, walked in the order the objects entered). RecordChange decides
+// from a 16 x 8 table, for the object's change state and laundry mark and the
+// event asked for, the object's new change state and whether it enters or
+// leaves the laundry; the database counts the objects in the laundry as its
+// dirty objects. Process runs the commit pass (every dirty object with a
+// place in the file is written and made clean) or the revert pass (every
+// dirty object reverts itself) over the transaction and its children; the
+// laundry is emptied when every object came out clean.
+//
+// Transactions have an ID (given, or the next value of a process-wide
+// counter), a parent and children linked in creation order.
+#pragma once
+
+#include "ZuzRefCount.h"
+#include "ZuzSwizzler.h"
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+class CZuzDatabaseBase;
+class CZuzPersistBase;
+class CZuzStream;
+
+// One node of the laundry.
+class CZuzLaundry : public CZuzRefCntID {
+public:
+    static constexpr uint32_t kClassID = 0x81000092;
+    static constexpr int32_t kCapacity = 32;
+
+    uint32_t GetClassID() const override { return kClassID; }
+
+    int32_t GetEntryCount() const { return m_count; }
+    CZuzPersistBase* GetEntry(int32_t index) const { return m_entries[index].Get(); }
+    CZuzLaundry* GetNextNode() const { return m_next.Get(); }
+
+private:
+    friend class CZuzTransaction;
+
+    int16_t m_count = 0;
+    TZuzSwizzler<CZuzPersistBase> m_entries[kCapacity];
+    TZuzSwizzler<CZuzLaundry> m_next;
+};
+
+class CZuzTransaction : public CZuzParent {
+public:
+    // An ID of 0 takes the next value of the process-wide counter. With a
+    // parent the transaction is appended to the parent's children.
+    CZuzTransaction(CZuzDatabaseBase* database, CZuzTransaction* parent, uint32_t id);
+    // Empties the laundry (leaving each object clean with laundry mark 0),
+    // lets go of the children and leaves the parent's list.
+    ~CZuzTransaction() override;
+
+    CZuzDatabaseBase* GetDatabase() override { return m_database; }
+    bool IsStored() override { return false; }
+    void SetDirty(int32_t, CZuzDatabaseBase*) override {}
+
+    // The laundry transition for the object and the event (0 clean, 1 added,
+    // 2 changed, 3 removed, with bit 2 set in some requests).
+    void RecordChange(CZuzPersistBase& object, int32_t event);
+    // The commit pass (revert false) or the revert pass; true when every
+    // object of this transaction and its children came out clean.
+    bool Process(CZuzStream* stream, void* context, bool revert);
+    // Removes every entry.
+    void ClearLaundry();
+    // Leaves the parent's list of children (which let go of it).
+    void Detach();
+
+    bool IsBusy() const { return m_busy != 0; }
+    CZuzTransaction* GetParentTransaction() const { return m_parent; }
+    CZuzTransaction* GetFirstChild() const { return m_firstChild.Get(); }
+    CZuzTransaction* GetNextSibling() const { return m_nextSibling.Get(); }
+    // The objects in the laundry, in laundry order.
+    std::vector<CZuzPersistBase*> GetLaundry() const;
+    bool InLaundry(const CZuzPersistBase* object) const;
+
+    // The transition byte for (change state, laundry mark, event).
+    static uint8_t Transition(int32_t state, int32_t mark, int32_t event);
+
+private:
+    void PutIntoLaundry(CZuzPersistBase& object);
+    bool TakeOutOfLaundry(CZuzPersistBase& object);
+    void Unlink();
+
+    CZuzTransaction* m_parent;
+    int32_t m_busy = 0;
+    CZuzDatabaseBase* m_database;
+    TZuzSwizzler<CZuzTransaction> m_nextSibling;
+    TZuzSwizzler<CZuzTransaction> m_firstChild;
+    TZuzSwizzler<CZuzLaundry> m_laundry;
+    // The objects the laundry holds, for the test whether one is in it.
+    std::unordered_set<const CZuzPersistBase*> m_inLaundry;
+};
