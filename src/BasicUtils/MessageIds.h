@@ -11,6 +11,16 @@ inline constexpr int32_t kMessageBroadcasterDied = 202;
 // A change notification of an LNotifier; parameter: an SNotification.
 inline constexpr int32_t kMessageNotification = 99999;
 
+// A CTimecode changed (a field, its rate, or an assignment); sent as an
+// LNotifier notification with values 0 and 0.
+inline constexpr int32_t kMessageTimecodeChanged = 7130;
+// A CDuration changed its resolution, drop type, start or duration; sent as
+// LNotifier notifications with values 0 and 0.
+inline constexpr int32_t kMessageDurationResolution = 7200;
+inline constexpr int32_t kMessageDurationDropType = 7201;
+inline constexpr int32_t kMessageDurationStart = 7202;
+inline constexpr int32_t kMessageDurationLength = 7203;
+
 // User messages of CMessageAction; parameter: an SMessageActionInfo. The id
 // is 26000 + 10 x (target - 1) + kind for targets 1 (General) to 5 (Build).
 inline constexpr int32_t kMessageUserBase = 26000;
