@@ -86,6 +86,11 @@ template <typename T>
 class TZuzIDSwizzler : public CZuzIDSwizzlerBase {
 public:
     using CZuzIDSwizzlerBase::CZuzIDSwizzlerBase;
+    TZuzIDSwizzler& operator=(const CZuzIDSwizzlerBase& other)
+    {
+        CZuzIDSwizzlerBase::operator=(other);
+        return *this;
+    }
 
     T* Get() { return static_cast<T*>(GetTarget()); }
     T* GetLoaded() { return static_cast<T*>(GetTarget()); }

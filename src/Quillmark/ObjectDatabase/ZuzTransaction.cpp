@@ -82,8 +82,12 @@ void CZuzTransaction::RecordChange(CZuzPersistBase& object, int32_t event)
 
 void CZuzTransaction::PutIntoLaundry(CZuzPersistBase& object)
 {
-    if (m_inLaundry.count(&object))
+    if (m_inLaundry.count(&object)) {
+        // Changed again after a failed pass counted it out.
+        if (m_countedOut.erase(&object) && m_database)
+            m_database->CountDirty(1);
         return;
+    }
     // New entries go behind the last one, so the laundry keeps the order in
     // which the objects entered it.
     CZuzLaundry* node = m_laundry.Get();
@@ -107,6 +111,7 @@ bool CZuzTransaction::TakeOutOfLaundry(CZuzPersistBase& object)
 {
     if (!m_inLaundry.erase(&object))
         return false;
+    const bool countedOut = m_countedOut.erase(&object) != 0;
     TZuzSwizzler<CZuzLaundry>* link = &m_laundry;
     for (CZuzLaundry* node = m_laundry.Get(); node; link = &node->m_next, node = node->GetNextNode()) {
         for (int32_t i = 0; i < node->m_count; ++i) {
@@ -121,7 +126,7 @@ bool CZuzTransaction::TakeOutOfLaundry(CZuzPersistBase& object)
                 TZuzSwizzler<CZuzLaundry> next = node->m_next;
                 *link = next;
             }
-            if (m_database)
+            if (m_database && !countedOut)
                 m_database->CountDirty(-1);
             return true;
         }
@@ -150,7 +155,9 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert)
                 if (object.IsStored() && stream)
                     stream->WriteObject(object, kZuzObjectTag);
                 object.SetChangeState(kZuzClean);
-                if (m_database)
+                // A failed pass keeps the laundry: each object is counted
+                // out once.
+                if (m_countedOut.insert(&object).second && m_database)
                     m_database->CountDirty(-1);
             }
             if (object.GetChangeState() != kZuzClean) {
@@ -167,6 +174,7 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert)
 void CZuzTransaction::ClearLaundry()
 {
     m_inLaundry.clear();
+    m_countedOut.clear();
     m_laundry.Clear();
 }
 

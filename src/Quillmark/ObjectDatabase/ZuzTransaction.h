@@ -7,7 +7,8 @@
 // from a 16 x 8 table, for the object's change state and laundry mark and the
 // event asked for, the object's new change state and whether it enters or
 // leaves the laundry; the database counts the objects in the laundry as its
-// dirty objects. Process runs the commit pass (every dirty object with a
+// dirty objects (an object a failed commit pass made clean is counted out
+// once, though the laundry keeps it for the next pass). Process runs the commit pass (every dirty object with a
 // place in the file is written and made clean) or the revert pass (every
 // dirty object reverts itself) over the transaction and its children; the
 // laundry is emptied when every object came out clean.
@@ -93,6 +94,8 @@ private:
     TZuzSwizzler<CZuzTransaction> m_nextSibling;
     TZuzSwizzler<CZuzTransaction> m_firstChild;
     TZuzSwizzler<CZuzLaundry> m_laundry;
-    // The objects the laundry holds, for the test whether one is in it.
+    // The objects the laundry holds, for the test whether one is in it, and
+    // those a failed commit pass already counted out of the dirty objects.
     std::unordered_set<const CZuzPersistBase*> m_inLaundry;
+    std::unordered_set<const CZuzPersistBase*> m_countedOut;
 };

@@ -2,6 +2,7 @@
 // the look-up cache, characters and marks, the comparison rules of typed
 // members and the text members.
 #include "ZuzConvert.h"
+#include "ZuzEngine.h"
 #include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzMember.h"
@@ -90,7 +91,7 @@ TEST(ZuzMember, CreateMakesTheDescriptorOfEachKind)
         EXPECT_STREQ(member->GetLabel(), "M");
     }
     // Kinds nobody makes, and kinds whose module has not registered them.
-    for (uint16_t kind : {0x1234, 0x10C0, 0x58C1, 0x7AC0})
+    for (uint16_t kind : {0x1234, 0x30C0, 0x58C1, 0x7AC0})
         EXPECT_EQ(ErrorOf([&] { delete CZuzMember::Create(kind, 0, 0, "X"); }), kZuzErrUnknownDataType);
     CZuzMember::RegisterKind(0x7AC0, [](uint16_t, int32_t offset, uint32_t tag, const char* label) {
         return static_cast<CZuzMember*>(new CZuzVoidMember(offset, tag, label));
@@ -112,7 +113,9 @@ TEST(ZuzMember, NoOpAndTheSharedList)
 
     CZuzMember::Share(new CZuzRecordMember(CZuzMember::Create(0x5AC0, 0, 0x5AC00001, "A")));
     CZuzMember::Share(new CZuzRecordMember);
-    CZuzMember::FreeShared(); // destroys both records and the member (checked under ASan)
+    // The shared records go with the metaclass tables that name them: both
+    // records and the member are destroyed (checked under ASan).
+    ZuzFreeEngineTables();
     CZuzMember::FreeShared();
 }
 

@@ -31,15 +31,7 @@ protected:
         ZuzTakeDestructions();
     }
 
-    // The object added to the database and committed, so that it is clean.
-    TZuzSwizzler<CZuzTestObject> Stored(int32_t number)
-    {
-        TZuzSwizzler<CZuzTestObject> object = CZuzTestObject::Make(number);
-        database.AddObject(*object, false, nullptr);
-        Commit();
-        return object;
-    }
-    bool Commit() { return database.GetTransaction()->Process(database.GetFileStream(), nullptr, false); }
+    bool Commit() { return database.Commit(); }
     Bytes RecordAt(uint32_t mark, size_t size)
     {
         const Bytes& all = database.File().Bytes();
@@ -74,7 +66,7 @@ TEST_F(Persist, FlagWordOfNewCopiedAndReadObjects)
     loose->CopyFrom(*source);
     EXPECT_EQ(loose->GetFlags(), 0xBF5F);
     EXPECT_EQ(loose->number, 5);
-    TZuzSwizzler<CZuzTestObject> stored = Stored(1);
+    TZuzSwizzler<CZuzTestObject> stored = database.AddCommitted(1);
     stored->SetFlags(uint16_t(stored->GetFlags() | 0x1C0C));
     const uint16_t before = stored->GetFlags();
     source->SetFlags(0x5A5A);
@@ -106,7 +98,7 @@ TEST_F(Persist, RecordSizesAndBytes)
 
     // The flag word, the version, then the class's members: Number, the
     // Link's ID, the Flag byte; the counted pointer takes nothing.
-    TZuzSwizzler<CZuzTestObject> target = Stored(7);
+    TZuzSwizzler<CZuzTestObject> target = database.AddCommitted(7);
     TZuzSwizzler<CZuzTestObject> object = CZuzTestObject::Make(0x01020304);
     object->link.Assign(kTestClassID, target.Get());
     object->flag = 1;
@@ -161,7 +153,7 @@ TEST_F(Persist, ValuesByTag)
 TEST_F(Persist, ChangingAMemberAnIndexSortsByReindexesTheObject)
 {
     CZuzMetaClassBase::RegisterIndexByTag(kTestClassID, kTestNumberTag, kTestClassID, true, 0);
-    TZuzSwizzler<CZuzTestObject> object = Stored(1);
+    TZuzSwizzler<CZuzTestObject> object = database.AddCommitted(1);
     const std::string id = std::to_string(object->GetObjectID());
     const std::string tag = std::to_string(kTestNumberTag);
     database.indexLog.clear();
@@ -224,8 +216,8 @@ TEST_F(Persist, AddingKeepsAnIDAndGivesSpaceBackOnAnError)
 
 TEST_F(Persist, StoreWritesOnlyWhatIsNeededAndMovesForward)
 {
-    TZuzSwizzler<CZuzTestObject> first = Stored(1);
-    TZuzSwizzler<CZuzTestObject> second = Stored(2);
+    TZuzSwizzler<CZuzTestObject> first = database.AddCommitted(1);
+    TZuzSwizzler<CZuzTestObject> second = database.AddCommitted(2);
     CZuzStream& stream = *database.GetFileStream();
 
     // Clean and not forced: nothing is written and the mark stays.
@@ -241,7 +233,7 @@ TEST_F(Persist, StoreWritesOnlyWhatIsNeededAndMovesForward)
     const uint32_t secondMark = second->GetMark();
     EXPECT_FALSE(second->Store(stream, true, true, nullptr));
     EXPECT_EQ(second->GetMark(), secondMark);
-    TZuzSwizzler<CZuzTestObject> third = Stored(3);
+    TZuzSwizzler<CZuzTestObject> third = database.AddCommitted(3);
     const uint32_t firstMark = first->GetMark();
     database.RemoveObject(*first, false);
     EXPECT_FALSE(third->Store(stream, false, true, nullptr)) << "a clean object is not moved";
@@ -271,7 +263,7 @@ TEST_F(Persist, RevertCases)
     EXPECT_EQ(added->GetChangeState(), kZuzClean);
 
     // A changed object held once is made clean without reading the file.
-    TZuzSwizzler<CZuzTestObject> once = Stored(10);
+    TZuzSwizzler<CZuzTestObject> once = database.AddCommitted(10);
     database.Unload(once->GetObjectID());
     ASSERT_EQ(once->GetCount(), 1);
     once->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(11));
@@ -282,7 +274,7 @@ TEST_F(Persist, RevertCases)
     EXPECT_EQ(database.GetDirtyCount(), 0);
 
     // A changed object others hold too is read again.
-    TZuzSwizzler<CZuzTestObject> shared = Stored(20);
+    TZuzSwizzler<CZuzTestObject> shared = database.AddCommitted(20);
     shared->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(21));
     EXPECT_TRUE(shared->Revert(&database));
     EXPECT_EQ(shared->number, 20);
@@ -297,7 +289,7 @@ TEST_F(Persist, SetIDReindexesOnlyAStoredObject)
     EXPECT_EQ(loose->GetObjectID(), 500);
     EXPECT_FALSE(database.IsIndexed(500));
 
-    TZuzSwizzler<CZuzTestObject> stored = Stored(1);
+    TZuzSwizzler<CZuzTestObject> stored = database.AddCommitted(1);
     const int32_t old = stored->GetObjectID();
     EXPECT_TRUE(stored->SetValueIfChanged(kZuzIDTag, kZuzLongType, &(const int32_t&)int32_t(600)));
     EXPECT_EQ(stored->GetObjectID(), 600);
@@ -309,7 +301,7 @@ TEST_F(Persist, SetIDReindexesOnlyAStoredObject)
 
 TEST_F(Persist, CloneAndCreateLike)
 {
-    TZuzSwizzler<CZuzTestObject> source = Stored(8);
+    TZuzSwizzler<CZuzTestObject> source = database.AddCommitted(8);
     TZuzSwizzler<CZuzPersistBase> clone;
     source->Clone(clone);
     ASSERT_FALSE(clone.IsNull());
@@ -325,7 +317,7 @@ TEST_F(Persist, CloneAndCreateLike)
 
 TEST_F(Persist, GuardsMarkBusyAndChanged)
 {
-    TZuzSwizzler<CZuzTestObject> object = Stored(1);
+    TZuzSwizzler<CZuzTestObject> object = database.AddCommitted(1);
     {
         CZuzObjectGuard outer(object.Get());
         EXPECT_TRUE(object->IsBusy());

@@ -11,6 +11,7 @@
 #include "ZuzSelect.h"
 #include "ZuzStream.h"
 #include "ZuzSwizzlerMember.h"
+#include "ZuzTransaction.h"
 
 #include <algorithm>
 #include <mutex>
@@ -170,6 +171,16 @@ bool CZuzMemoryDatabase::FindRelated(CZuzRelatedHolder& result, const SZuzRelati
 std::unique_ptr<CZuzIteratorBase> CZuzMemoryDatabase::SelectRelated(const SZuzRelationQuery&, int32_t, int32_t)
 {
     return nullptr;
+}
+
+bool CZuzMemoryDatabase::Commit() { return GetTransaction()->Process(GetFileStream(), nullptr, false); }
+
+TZuzSwizzler<CZuzTestObject> CZuzMemoryDatabase::AddCommitted(int32_t number)
+{
+    TZuzSwizzler<CZuzTestObject> object = CZuzTestObject::Make(number);
+    AddObject(*object, false, nullptr);
+    Commit();
+    return object;
 }
 
 void CZuzMemoryDatabase::Unload(int32_t id)

@@ -84,6 +84,10 @@ public:
                                                     int32_t b) override;
 
     CZuzTestDatabase& File() { return m_file; }
+    // The commit pass of the current transaction over the file.
+    bool Commit();
+    // A new test object, added and committed (so it is clean).
+    TZuzSwizzler<CZuzTestObject> AddCommitted(int32_t number);
     // The format files are said to have been opened in.
     void SetReadFormat(CZuzFormat* format) { m_readFormat = format; }
     // Lets the index forget the loaded object (it is read again when found).
