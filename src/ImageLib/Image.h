@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CLut;
+class CQfoText;
 class CQimBufferImage;
 class QImage;
 class QPaintDevice;
@@ -32,6 +33,7 @@ public:
   explicit CImage(const char16_t* path);
   CImage(int32_t width, int32_t height, const uint8_t* pixels, ePixelColorOrder order, uint32_t bytesPerPixel);
   explicit CImage(const CQimBufferImage& buffer);
+  CImage(CQfoText& text, uint16_t bitsPerPixel);
   CImage(const CImage& other);
   virtual ~CImage();
   CImage& operator=(const CImage& other);
@@ -45,6 +47,17 @@ public:
   static CImage* newImage(int32_t width, int32_t height, const uint8_t* pixels, ePixelColorOrder order,
                           uint32_t bytesPerPixel);
   static CImage* newImage(const CQimBufferImage& buffer);
+  static CImage* newImage(CQfoText& text, uint16_t bitsPerPixel);
+  static CImage* newImageFromFileText(const char16_t* path, uint32_t width, uint32_t height, uint32_t marginWidth,
+                                      int32_t unused);
+  // Colours: body, background, first outline, second outline.
+  static CImage* newImageFromStringRTF(const char* rtf, uint32_t width, uint32_t height, int32_t outlineType,
+                                       const CQimColor& body, const CQimColor& background,
+                                       const CQimColor& outline0, const CQimColor& outline1);
+  static CImage* newImageFromStringRTF(const char* rtf, uint32_t width, uint32_t height, int32_t marginLeft,
+                                       int32_t marginTop, int32_t marginRight, int32_t marginBottom,
+                                       int32_t outlineType, const CQimColor& body, const CQimColor& background,
+                                       const CQimColor& outline0, const CQimColor& outline1);
   static CImage* newImage(const CImage& other);
   // Deletes a non-null image that is not loaded and nulls the pointer.
   static CImage* destroyIfBad(CImage*& image);
@@ -58,6 +71,25 @@ public:
   bool LoadImageW(int32_t width, int32_t height, const uint8_t* pixels, ePixelColorOrder order,
                   uint32_t bytesPerPixel);
   bool LoadImageW(const CQimBufferImage& buffer);
+  // Text rendered into an image (needs the window layer's text services);
+  // bits 0 take the display's depth.
+  bool LoadImageW(CQfoText& text, uint16_t bitsPerPixel);
+  // A text file rendered with the text defaults on a width x height page
+  // with the margin width; the last value is not used.
+  bool LoadImageFromFileText(const char16_t* path, uint32_t width, uint32_t height, uint32_t marginWidth,
+                             int32_t unused);
+  // RTF text rendered at the display's depth on a width x height page in
+  // the margin rectangle (short form: the whole page), the text in the body
+  // colour on the background colour. Outline type 0: no outline; 1: one
+  // pixel of the first outline colour; 2: that and one pixel of the second
+  // outside it. Any other type answers false and leaves the image as it was.
+  bool LoadImageFromStringRTF(const char* rtf, uint32_t width, uint32_t height, int32_t outlineType,
+                              const CQimColor& body, const CQimColor& background, const CQimColor& outline0,
+                              const CQimColor& outline1);
+  bool LoadImageFromStringRTF(const char* rtf, uint32_t width, uint32_t height, int32_t marginLeft,
+                              int32_t marginTop, int32_t marginRight, int32_t marginBottom, int32_t outlineType,
+                              const CQimColor& body, const CQimColor& background, const CQimColor& outline0,
+                              const CQimColor& outline1);
 
   bool IsLoaded() const;
   bool UnloadImage();

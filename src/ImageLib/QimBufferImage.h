@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class CLut;
+class CQfoText;
 class CQimStoreInfo;
 class QImage;
 class QPainter;
@@ -55,6 +56,7 @@ public:
   CQimBufferImage(const tagSQIM_SIZE& size, uint16_t bitsPerPixel);
   CQimBufferImage(const SQimBitmapInfoHeader& header, bool asDib);
   explicit CQimBufferImage(const SQimBitmap& bitmap);
+  CQimBufferImage(CQfoText& text, uint16_t bitsPerPixel);
   CQimBufferImage(const CQimBufferImage& other);
   ~CQimBufferImage() override;
   CQimBufferImage& operator=(const CQimBufferImage& other) { copy(other); return *this; }
@@ -65,9 +67,17 @@ public:
   static CQimBufferImage* newQimBufferImage(const tagSQIM_SIZE& size, uint16_t bitsPerPixel);
   static CQimBufferImage* newQimBufferImage(const SQimBitmapInfoHeader& header, bool asDib);
   static CQimBufferImage* newQimBufferImage(const SQimBitmap& bitmap);
+  static CQimBufferImage* newQimBufferImage(CQfoText& text, uint16_t bitsPerPixel);
   static CQimBufferImage* newQimBufferImage(const CQimBufferImage& other);
 
   // ---- creation (each first frees the current kit image) ----
+  // The text rendered: its margin area (which must not be empty) with the
+  // text inset 3 pixels from the left, the enabled outlines grown around
+  // the glyphs; a margin that is not the whole page is placed on a page
+  // filled with the background colour (framed in the margin colour when
+  // the frame is shown). Bits 0 take the display's depth; 32 become 24.
+  // Needs the window layer's text services.
+  virtual bool create(CQfoText& text, uint16_t bitsPerPixel);
   // Bits 0 take the display's depth; a zero width or height fails.
   virtual bool create(int32_t width, int32_t height, uint16_t bitsPerPixel);
   virtual bool create(const tagSQIM_SIZE& size, uint16_t bitsPerPixel);
@@ -75,6 +85,11 @@ public:
   // an empty image of the header's size and depth.
   virtual bool create(const SQimBitmapInfoHeader& header, bool asDib);
   virtual bool create(const SQimBitmap& bitmap);
+  // A text file (RTF, 8-bit or UTF-16 text) rendered with the text
+  // defaults on a page of that size with the margin width on every side;
+  // the last value is not used.
+  virtual bool createFromFileText(const char16_t* path, const CQimSize& pageSize, int32_t marginWidth,
+                                  int32_t unused);
   // The packed DIB at the address of a memory-kind store description.
   virtual bool createIndirect(const CQimStoreInfo& storeInfo);
   // A raw YCbCr still as a 24-bit image; smooth interpolates the chroma

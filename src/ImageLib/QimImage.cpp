@@ -30,6 +30,7 @@ CQimImage::CQimImage(uint32_t resourceId, int32_t resourceFormat, const SQimModu
 }
 CQimImage::CQimImage(const char16_t* path) { setValid(create(path)); }
 CQimImage::CQimImage(const CQimBufferImage& buffer) { setValid(create(buffer)); }
+CQimImage::CQimImage(CQfoText& text, uint16_t bitsPerPixel) { setValid(create(text, bitsPerPixel)); }
 CQimImage::CQimImage(const CQimImage& other) : CQfoObject(other) { copy(other); }
 
 CQimImage::~CQimImage() { destroy(); }
@@ -61,6 +62,9 @@ CQimImage* CQimImage::newQimImage(const char16_t* path) {
 }
 CQimImage* CQimImage::newQimImage(const CQimBufferImage& buffer) {
   return glimmet::keepIfValid(new (std::nothrow) CQimImage(buffer));
+}
+CQimImage* CQimImage::newQimImage(CQfoText& text, uint16_t bitsPerPixel) {
+  return glimmet::keepIfValid(new (std::nothrow) CQimImage(text, bitsPerPixel));
 }
 CQimImage* CQimImage::newQimImage(const CQimImage& other) {
   return glimmet::keepIfValid(new (std::nothrow) CQimImage(other));
@@ -166,6 +170,30 @@ bool CQimImage::create(const CQimBufferImage& buffer) {
   }
   bool ok = create(header->biWidth, header->biHeight, header->biBitCount, false) && openSelf() &&
             bufferCopy(buffer) && bufferSave(nullptr, 0, CQimCompressionInfo(CQimCompressionInfo::ECT_NONE));
+  setValid(ok);
+  return ok;
+}
+
+bool CQimImage::create(CQfoText& text, uint16_t bitsPerPixel) {
+  auto* buffer = new (std::nothrow) CQimBufferImage(text, bitsPerPixel);
+  const SQimBitmapInfoHeader* header = buffer && buffer->isValid() ? buffer->getDibPtrBih() : nullptr;
+  bool ok = header && create(header->biWidth, header->biHeight, header->biBitCount, false) && openSelf() &&
+            bufferAttach(buffer);
+  if (!ok) {
+    delete buffer;
+  } else if (!bufferSave(nullptr, 0, CQimCompressionInfo(CQimCompressionInfo::ECT_NONE))) {
+    delete bufferDetach();
+    ok = false;
+  }
+  setValid(ok);
+  return ok;
+}
+
+bool CQimImage::createFromFileText(const char16_t* path, const CQimSize& pageSize, int32_t marginWidth,
+                                   int32_t unused) {
+  bool ok = create(1, 1, 0, false) && openSelf() && bufferCreate() &&
+            bufferGet()->createFromFileText(path, pageSize, marginWidth, unused) &&
+            bufferSave(nullptr, 0, CQimCompressionInfo(CQimCompressionInfo::ECT_NONE));
   setValid(ok);
   return ok;
 }

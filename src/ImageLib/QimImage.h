@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class CQfoText;
 class CQimBufferImage;
 class CQimMediaInfoImage;
 class CQimStoreImage;
@@ -31,6 +32,7 @@ public:
   CQimImage(uint32_t resourceId, int32_t resourceFormat, const SQimModule* module);
   explicit CQimImage(const char16_t* path);
   explicit CQimImage(const CQimBufferImage& buffer);
+  CQimImage(CQfoText& text, uint16_t bitsPerPixel);
   CQimImage(const CQimImage& other);
   ~CQimImage() override;
   CQimImage& operator=(const CQimImage& other) { copy(other); return *this; }
@@ -46,6 +48,7 @@ public:
   static CQimImage* newQimImage(uint32_t resourceId, int32_t resourceFormat, const SQimModule* module);
   static CQimImage* newQimImage(const char16_t* path);
   static CQimImage* newQimImage(const CQimBufferImage& buffer);
+  static CQimImage* newQimImage(CQfoText& text, uint16_t bitsPerPixel);
   static CQimImage* newQimImage(const CQimImage& other);
 
   // ---- creation: each gives up (closing) the store held before ----
@@ -65,6 +68,12 @@ public:
   // An image of the buffer's size and depth holding a copy of it, saved
   // uncompressed into its own memory store.
   bool create(const CQimBufferImage& buffer);
+  // The text rendered into a new buffer image that this image's own memory
+  // store takes and saves uncompressed.
+  bool create(CQfoText& text, uint16_t bitsPerPixel);
+  // A text file rendered on a page of that size with the margin width, as
+  // the buffer image does it; the last value is not used.
+  bool createFromFileText(const char16_t* path, const CQimSize& pageSize, int32_t marginWidth, int32_t unused);
 
   // ---- the store ----
   virtual bool open();

@@ -1,9 +1,11 @@
 // What the image library needs of the window system, behind one small
-// interface: the display's colour depth, the clipboard's device-independent
-// bitmap and the bitmap resources of modules. The library itself needs no
+// interface: the display's colour depth and resolution, the clipboard's
+// device-independent bitmap, the bitmap resources of modules, and laying
+// out, drawing and printing styled text. The library itself needs no
 // display: until a window layer installs its own services (GlimmetUi does
-// when it is loaded), the display is 32 bits deep, the clipboard cannot be
-// opened and no module has a bitmap.
+// when it is loaded), the display is 32 bits deep at 96 pixels per inch,
+// the clipboard cannot be opened, no module has a bitmap, text cannot be
+// drawn and there is no printer.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,28 @@ struct SQimModule {
   const char* resourceRoot;
 };
 
+class CQfoRichDocument;
+struct tagSQIM_RECT;
+
+// A surface that text is drawn on: 32-bit pixels (blue, green, red, one
+// unused byte), rows from the top, with the resolution the text is laid
+// out at.
+struct SQimCanvas {
+  uint8_t* bits = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  uint32_t stride = 0;
+  uint32_t pixelsPerInchX = 96;
+  uint32_t pixelsPerInchY = 96;
+};
+
+// A print job's description: the document's name (null for none) and the
+// file the pages go to (null: the default printer; a path: a PDF file).
+struct SQfoDocInfo {
+  const char16_t* documentName = nullptr;
+  const char16_t* output = nullptr;
+};
+
 class CQimPlatform {
 public:
   CQimPlatform() = default;
@@ -26,6 +50,8 @@ public:
 
   // Bits per pixel of the screen; 0 when it cannot be asked.
   virtual uint16_t displayBitsPerPixel() { return 32; }
+  // Pixels per logical inch of the screen (vertical); 0 when it cannot be asked.
+  virtual uint32_t displayPixelsPerInch() { return 96; }
 
   // The clipboard, opened by one window at a time as the window system
   // allows: open, then read, empty or write the bitmap, then close.
@@ -44,6 +70,26 @@ public:
                                   uint32_t& size) {
     (void)module; (void)id; (void)packedDib; (void)size;
     return false;
+  }
+
+  // Lays the text out in the frame (canvas pixels) at the canvas's
+  // resolution and draws the lines that fit whole, clipped to the frame,
+  // over what the canvas holds. Without smoothing every glyph pixel has its
+  // run's colour exactly. Safe on any thread.
+  virtual bool textDraw(const CQfoRichDocument& document, const tagSQIM_RECT& frame, bool smooth,
+                        SQimCanvas& canvas) {
+    (void)document; (void)frame; (void)smooth; (void)canvas;
+    return false;
+  }
+  // Prints the text page by page over each page's whole printable area.
+  // Without a printer (and no output file) nothing happens: printerFound
+  // false and true. pages: the number of pages printed.
+  virtual bool textPrint(const CQfoRichDocument& document, const SQfoDocInfo& job, bool& printerFound,
+                         uint32_t& pages) {
+    (void)document; (void)job;
+    printerFound = false;
+    pages = 0;
+    return true;
   }
 
   // The services in use. install(null) goes back to the headless ones; the

@@ -51,6 +51,13 @@ uint16_t CQimPlatformQt::displayBitsPerPixel() {
   return static_cast<uint16_t>(screen->depth());
 }
 
+uint32_t CQimPlatformQt::displayPixelsPerInch() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  QScreen* screen = app ? QGuiApplication::primaryScreen() : nullptr;
+  if (!screen || screen->logicalDotsPerInchY() <= 0) return 96;
+  return static_cast<uint32_t>(qRound(screen->logicalDotsPerInchY()));
+}
+
 bool CQimPlatformQt::clipboardHasDib() {
   QClipboard* clipboard = clipboardHere();
   const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
