@@ -195,35 +195,44 @@ bool CQimBufferImage::drawOutline(int32_t method, uint32_t width, const CQimColo
   (void)method;
   Pixels p;
   if (!pixelsOf(*this, p) || (p.bpp != 8 && p.bpp != 24) || p.width <= 2 || p.height <= 2) return false;
-  std::vector<uint8_t> scratch;
+  // Per pass: which pixels have the neighbour colour, and how many of
+  // those each pixel's row holds among it and its two side neighbours.
+  const size_t area = size_t(p.width) * size_t(p.height);
+  std::vector<uint8_t> isNear, across;
   try {
-    scratch.resize(size_t(p.stride) * 2);
+    isNear.resize(area);
+    across.resize(area);
   } catch (const std::bad_alloc&) {
     return false;
   }
   uint8_t outlineIndex = p.bpp == 8 ? paletteNearestIndex(outline) : 0;
   int bytes = p.bytes();
+  const int32_t w = p.width, h = p.height;
   CQimColor near = neighbour;
   for (uint32_t pass = 0; pass < width; ++pass) {
     // Every test of a pass reads the image as it was before the pass: the
-    // new row y is written only after row y + 1 has been tested.
-    for (int32_t y = 0; y < p.height; ++y) {
-      const uint8_t* current = p.row(y);
-      uint8_t* changed = scratch.data() + size_t(y & 1) * p.stride;
-      std::memcpy(changed, current, p.stride);
-      for (int32_t x = 0; x < p.width; ++x) {
-        if (!sameBgr(p, current + size_t(x) * bytes, target)) continue;
-        bool touches = false;
-        for (int32_t ny = std::max(0, y - 1); ny <= std::min(p.height - 1, y + 1) && !touches; ++ny)
-          for (int32_t nx = std::max(0, x - 1); nx <= std::min(p.width - 1, x + 1) && !touches; ++nx)
-            if ((nx != x || ny != y) && sameBgr(p, p.row(ny) + size_t(nx) * bytes, near)) touches = true;
-        if (!touches) continue;
-        if (p.bpp == 8) changed[x] = outlineIndex;
-        else putColor(changed + size_t(x) * bytes, bytes, outline);
-      }
-      if (y > 0) std::memcpy(p.row(y - 1), scratch.data() + size_t((y - 1) & 1) * p.stride, p.stride);
+    // counts are taken first, and a pixel changed is only ever itself tested.
+    for (int32_t y = 0; y < h; ++y) {
+      const uint8_t* row = p.row(y);
+      uint8_t* nearRow = isNear.data() + size_t(y) * w;
+      for (int32_t x = 0; x < w; ++x) nearRow[x] = sameBgr(p, row + size_t(x) * bytes, near);
+      uint8_t* acrossRow = across.data() + size_t(y) * w;
+      for (int32_t x = 0; x < w; ++x)
+        acrossRow[x] = uint8_t(nearRow[x] + (x > 0 ? nearRow[x - 1] : 0) + (x + 1 < w ? nearRow[x + 1] : 0));
     }
-    std::memcpy(p.row(p.height - 1), scratch.data() + size_t((p.height - 1) & 1) * p.stride, p.stride);
+    for (int32_t y = 0; y < h; ++y) {
+      uint8_t* row = p.row(y);
+      const uint8_t* above = y > 0 ? across.data() + size_t(y - 1) * w : nullptr;
+      const uint8_t* here = across.data() + size_t(y) * w;
+      const uint8_t* below = y + 1 < h ? across.data() + size_t(y + 1) * w : nullptr;
+      const uint8_t* self = isNear.data() + size_t(y) * w;
+      for (int32_t x = 0; x < w; ++x) {
+        int count = here[x] - self[x] + (above ? above[x] : 0) + (below ? below[x] : 0);
+        if (count == 0 || !sameBgr(p, row + size_t(x) * bytes, target)) continue;
+        if (p.bpp == 8) row[x] = outlineIndex;
+        else putColor(row + size_t(x) * bytes, bytes, outline);
+      }
+    }
     near = outline;
   }
   return true;
