@@ -5,6 +5,7 @@
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
+#include <cassert>
 #include <exception>
 
 namespace {
@@ -140,6 +141,7 @@ CZuzChore* CZuzLaborer::TakeReady(int32_t kind, uint32_t run)
 
 void CZuzLaborer::DoChores(int32_t kind)
 {
+    assert(ZuzIsEngineThread());
     const uint32_t run = NextRun();
     std::exception_ptr dropped;
     CZuzChore* chore = TakeReady(kind, run);

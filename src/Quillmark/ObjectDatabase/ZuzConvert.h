@@ -5,6 +5,11 @@
 //
 // The value at each address has the in-memory form of its type:
 //   Pointer            a void*
+//   Swizzler           a counted pointer (CZuzSwizzlerBase, ZuzSwizzler.h)
+//   IDSwizzler         an object reference (CZuzIDSwizzlerBase); converted
+//                      only into each other: a reference is resolved into a
+//                      counted pointer, a counted pointer's object assigned
+//                      to a reference
 //   Boolean            int32_t, written as 0 or 1, true when not 0
 //   UShort, Short      uint16_t, int16_t
 //   ULong, Long        uint32_t, int32_t

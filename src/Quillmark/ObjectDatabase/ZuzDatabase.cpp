@@ -7,6 +7,7 @@
 #include "ZuzTransaction.h"
 #include "ZuzTypes.h"
 
+#include <cassert>
 #include <exception>
 
 ZuzVisitProc CZuzDatabaseBase::reindexCallback1 = nullptr;
@@ -29,6 +30,7 @@ int32_t CZuzDatabaseBase::AllocateIDs(int32_t count) { return m_nextObjectID.fet
 template <typename MakeChore, typename Work>
 bool CZuzDatabaseBase::Carry(MakeChore makeChore, Work work)
 {
+    assert(ZuzIsEngineThread());
     // Inside an add or remove of this database the work waits as a chore.
     if (ZuzGetOperationState() == kZuzEngineBusy && m_operating) {
         AddChore(makeChore());

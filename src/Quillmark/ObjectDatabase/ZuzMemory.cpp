@@ -5,6 +5,7 @@
 #include "ZuzChore.h"
 #include "ZuzError.h"
 
+#include <cassert>
 #include <climits>
 #include <new>
 
@@ -80,6 +81,7 @@ void ZuzPurge(int32_t bytes)
 {
     if (bytes <= 0)
         return;
+    assert(ZuzIsEngineThread());
     if (!gRing)
         ZuzThrowError(kZuzErrOutOfMemory);
     // Successive purges start at successive recyclables.

@@ -13,6 +13,7 @@
 #include "ZuzSelect.h"
 #include "ZuzStream.h"
 #include "ZuzString.h"
+#include "ZuzTransaction.h"
 #include "ZuzTypeMember.h"
 
 #include <exception>
@@ -217,7 +218,13 @@ void CZuzPersistBase::MarkChanged(CZuzRelatedDatabase* database)
     SetDirty(kZuzChanged, dynamic_cast<CZuzDatabaseBase*>(database));
 }
 
-void CZuzPersistBase::HoldReference() { AddReference(this); }
+bool CZuzPersistBase::HoldReference()
+{
+    if (GetCount() < 1)
+        return false;
+    AddReference(this);
+    return true;
+}
 
 void CZuzPersistBase::DropReference() { RemoveReference(this); }
 
@@ -389,7 +396,7 @@ bool CZuzPersistBase::Revert(CZuzDatabaseBase* database)
     } else if (GetChangeState() != kZuzClean) {
         m_flags &= uint16_t(~(kZuzChangeBits | kZuzLaundryBits));
         if (owner)
-            owner->CountDirty(-1);
+            owner->GetTransaction()->CountOut(*this);
     }
     return IsStored() && shared;
 }

@@ -136,7 +136,9 @@ public:
     bool SetValueIfChanged(uint32_t tag, uint8_t type, const void* value) override;
     bool SetObject(uint32_t tag, CZuzRelatedObject* object) override;
     void MarkChanged(CZuzRelatedDatabase* database) override;
-    void HoldReference() override;
+    // Only an object something holds already: one nobody holds is not
+    // ended by the holder letting go.
+    bool HoldReference() override;
     void DropReference() override;
     virtual void GetObject(uint32_t tag, TZuzSwizzler<CZuzPersistBase>& holder);
     virtual bool HasObject(uint32_t tag);

@@ -47,9 +47,10 @@ public:
     virtual bool SetObject(uint32_t tag, CZuzRelatedObject* object) = 0;
     // Marks the object changed in the database (its own when null).
     virtual void MarkChanged(CZuzRelatedDatabase* database) = 0;
-    // Take and drop one reference on an object that lives by reference
-    // counting (the persistent objects); others do nothing.
-    virtual void HoldReference() {}
+    // Takes one reference on an object that lives by reference counting (a
+    // persistent object that something holds already) and answers whether
+    // it did; DropReference gives such a reference back.
+    virtual bool HoldReference() { return false; }
     virtual void DropReference() {}
 };
 
@@ -68,10 +69,9 @@ public:
 // operation works with it.
 class CZuzRelatedPointer final : public CZuzRelatedHolder {
 public:
-    explicit CZuzRelatedPointer(CZuzRelatedObject* object = nullptr) : m_object(object)
+    explicit CZuzRelatedPointer(CZuzRelatedObject* object = nullptr)
+        : m_object(object), m_held(object && object->HoldReference())
     {
-        if (object)
-            object->HoldReference();
     }
     ~CZuzRelatedPointer() override { Set(nullptr); }
     CZuzRelatedPointer(const CZuzRelatedPointer&) = delete;
@@ -80,16 +80,18 @@ public:
     CZuzRelatedObject* Get() const override { return m_object; }
     void Set(CZuzRelatedObject* object) override
     {
-        if (object)
-            object->HoldReference();
+        const bool held = object && object->HoldReference();
         CZuzRelatedObject* old = m_object;
+        const bool oldHeld = m_held;
         m_object = object;
-        if (old)
+        m_held = held;
+        if (old && oldHeld)
             old->DropReference();
     }
 
 private:
     CZuzRelatedObject* m_object;
+    bool m_held;
 };
 
 // A search by one member's value.

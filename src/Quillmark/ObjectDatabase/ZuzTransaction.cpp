@@ -157,8 +157,7 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert)
                 object.SetChangeState(kZuzClean);
                 // A failed pass keeps the laundry: each object is counted
                 // out once.
-                if (m_countedOut.insert(&object).second && m_database)
-                    m_database->CountDirty(-1);
+                CountOut(object);
             }
             if (object.GetChangeState() != kZuzClean) {
                 failed = true;
@@ -169,6 +168,12 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert)
     if (!failed)
         ClearLaundry();
     return !failed;
+}
+
+void CZuzTransaction::CountOut(const CZuzPersistBase& object)
+{
+    if (m_inLaundry.count(&object) && m_countedOut.insert(&object).second && m_database)
+        m_database->CountDirty(-1);
 }
 
 void CZuzTransaction::ClearLaundry()

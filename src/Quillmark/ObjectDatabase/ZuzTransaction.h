@@ -69,6 +69,9 @@ public:
     bool Process(CZuzStream* stream, void* context, bool revert);
     // Removes every entry.
     void ClearLaundry();
+    // An object in the laundry made clean outside a pass leaves the count of
+    // dirty objects (once); the laundry keeps it until it is emptied.
+    void CountOut(const CZuzPersistBase& object);
     // Leaves the parent's list of children (which let go of it).
     void Detach();
 

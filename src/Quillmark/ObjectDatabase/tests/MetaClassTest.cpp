@@ -89,6 +89,8 @@ TEST_F(MetaClasses, LookUps)
     EXPECT_EQ(CZuzMetaClassBase::FindByID(0x815A0397), index) << "variant bits 8 and 9";
     EXPECT_EQ(CZuzMetaClassBase::FindByID(0x815A1097), nullptr);
     EXPECT_EQ(CZuzMetaClassBase::FindByName("CZuzIDIndex"), index);
+    // The table's cache answers the class found last.
+    EXPECT_EQ(CZuzMetaClassBase::GetTable()->GetCache().GetFront()->object.Get(), index);
     EXPECT_EQ(CZuzMetaClassBase::FindByName("CZuzIDIndeX"), nullptr);
     EXPECT_EQ(CZuzMetaClassBase::FindByID(0x12345), nullptr);
     try {

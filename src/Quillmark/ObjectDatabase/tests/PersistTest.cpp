@@ -362,6 +362,23 @@ TEST_F(Persist, ReferenceCountFaces)
         EXPECT_EQ(CZuzRefCntBase::AddReference(&engineObject), 0);
         EXPECT_EQ(engineObject.GetCount(), 1);
     }
+    // A look-up's holder keeps a held object alive and leaves an object
+    // nobody holds as it is.
+    auto* unheld = new CZuzTestObject();
+    {
+        CZuzRelatedPointer related(unheld);
+        EXPECT_EQ(unheld->GetCount(), 0);
+    }
+    TZuzSwizzler<CZuzTestObject> nowHeld(unheld);
+    {
+        CZuzRelatedPointer related(unheld);
+        EXPECT_EQ(unheld->GetCount(), 2);
+        nowHeld.Clear();
+        EXPECT_EQ(unheld->GetCount(), 1);
+        ZuzTakeDestructions();
+    }
+    EXPECT_EQ(ZuzTakeDestructions().size(), 1u);
+
     // Assigning a counted pointer its own object keeps it alive.
     TZuzSwizzler<CZuzTestObject> only = CZuzTestObject::Make(4);
     only = only.Get();
