@@ -57,8 +57,9 @@ public:
   // client area is filled with it first, otherwise the canvas is left as it
   // is around the glyphs.
   bool render(SQimCanvas* canvas, const SQfoCharRange* range);
-  // Prints the range page by page; without a printer nothing happens and
-  // the answer is true. The flag is not used.
+  // Prints the range page by page on the default printer, or into the PDF
+  // file the document info names. Without a printer nothing happens and the
+  // answer is true (false when a file was asked for). The flag is not used.
   bool print(const SQfoDocInfo* docInfo, const SQfoCharRange* range, bool flag);
 
   // The text's settings given to the control: as the default format

@@ -68,14 +68,15 @@ bool CQimBufferImage::create(CQfoText& text, uint16_t bitsPerPixel) {
   if (size_t(width) * size_t(height) > kMaxCanvasBytes / 4) return false;
   const bool wholePage = text.marginRectIsPage();
 
+  // The area starts black, as a new bitmap does.
   SQimCanvas canvas;
-  std::vector<uint8_t> pixels;
+  std::vector<uint32_t> pixels;
   try {
-    pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    pixels.assign(size_t(width) * size_t(height), 0xFF000000u);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  canvas.bits = pixels.data();
+  canvas.bits = reinterpret_cast<uint8_t*>(pixels.data());
   canvas.width = width;
   canvas.height = height;
   canvas.stride = uint32_t(width) * 4;

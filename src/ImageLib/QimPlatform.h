@@ -82,14 +82,15 @@ public:
     return false;
   }
   // Prints the text page by page over each page's whole printable area.
-  // Without a printer (and no output file) nothing happens: printerFound
-  // false and true. pages: the number of pages printed.
+  // Without a printer nothing happens: printerFound false, and true unless
+  // the job named an output file (which is then not written). pages: the
+  // number of pages printed.
   virtual bool textPrint(const CQfoRichDocument& document, const SQfoDocInfo& job, bool& printerFound,
                          uint32_t& pages) {
-    (void)document; (void)job;
+    (void)document;
     printerFound = false;
     pages = 0;
-    return true;
+    return job.output == nullptr;
   }
 
   // The services in use. install(null) goes back to the headless ones; the

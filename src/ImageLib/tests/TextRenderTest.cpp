@@ -12,7 +12,9 @@
 #include "QimPlatform.h"
 #include "QimPlatformQt.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 #include <gtest/gtest.h>
@@ -444,10 +446,16 @@ TEST(TextPrint, PagesOfAPdfFile) {
     ++index;
   }
   EXPECT_EQ(counts[0], 1);
-  // 200 lines of 10 points, 11.6 points apart, are 2330 points: three
-  // pages of A4 or Letter paper, four or five with wide margins.
-  EXPECT_GE(counts[1], 3);
-  EXPECT_LE(counts[1], 5);
+  // Whole lines of 10-point DejaVu Sans on the printable height of the
+  // paper the PDF printer uses.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(10);
+  int perPage = int(printer.height() / QFontMetricsF(font, &printer).lineSpacing());
+  ASSERT_GT(perPage, 0);
+  EXPECT_EQ(counts[1], (200 + perPage - 1) / perPage);
+  EXPECT_GT(counts[1], 1);
 }
 
 TEST(TextPrint, WithoutAPrinterNothingHappens) {

@@ -521,6 +521,9 @@ TEST(TextControl, ReadKeepsTheSourcePositionAndAppliesSettings) {
   EXPECT_FALSE(control.render(&canvas, nullptr));
   EXPECT_FALSE(control.render(nullptr, nullptr));
   EXPECT_TRUE(control.print(nullptr, nullptr, false));
+  SQfoDocInfo job;
+  job.output = u"/nonexistent/out.pdf";
+  EXPECT_FALSE(control.print(&job, nullptr, false));
 }
 
 TEST(TextImages, FailWithoutTextServicesAndRefuseUnknownOutlines) {
