@@ -25,7 +25,8 @@ namespace {
 
 struct SProfile {
   std::mutex lock;
-  MString path;  // empty: settings in memory only
+  MString path;          // empty: settings in memory only
+  bool readable = true;  // false: the file is there but could not be read
   CIniFile settings;
 };
 
@@ -37,7 +38,8 @@ SProfile& Profile() {
 bool Store(const char16_t* section, const char16_t* key, const char16_t* text) {
   SProfile& profile = Profile();
   std::lock_guard guard(profile.lock);
-  if (!profile.settings.Set(section, key, text)) return false;
+  // A file that could not be read is never replaced by what little is known.
+  if (!profile.readable || !profile.settings.Set(section, key, text)) return false;
   return profile.path.IsEmpty() || profile.settings.Save(profile.path);
 }
 
@@ -120,11 +122,8 @@ void CQuillmarkProfile::SetProfilePath(const char16_t* path) {
   SProfile& profile = Profile();
   std::lock_guard guard(profile.lock);
   profile.path = path ? path : u"";
-  if (profile.path.IsEmpty()) {
-    profile.settings.Clear();
-  } else {
-    profile.settings.Load(profile.path);
-  }
+  profile.settings.Clear();
+  profile.readable = profile.path.IsEmpty() || profile.settings.Load(profile.path);
 }
 
 MString CQuillmarkProfile::GetProfilePath() {

@@ -28,7 +28,9 @@ class CQuillmarkProfile {
   // SetProfilePath with CQuillmarkDirectories::GetAppProfile().
   static void SetAppProfile();
   // Reads the settings from the file at path (a missing file is empty
-  // settings); a null or empty path keeps them in memory only.
+  // settings; a file that cannot be read gives empty settings and refuses
+  // every write, so it is never replaced); a null or empty path keeps them
+  // in memory only.
   static void SetProfilePath(const char16_t* path);
   static MString GetProfilePath();
 

@@ -156,6 +156,14 @@ TEST_F(ProfileTest, RefusedNamesAndTextsLeaveTheFileAlone) {
   }
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_EQ(U8(CQuillmarkProfile::GetProfileStringW(u"Good", u"Key", u"")), "value");
+
+  // A settings file that cannot be read is never replaced.
+  const std::string unreadable = mTemp.File("folder.ini");
+  ::mkdir(unreadable.c_str(), 0700);
+  CQuillmarkProfile::SetProfilePath(W(unreadable));
+  EXPECT_EQ(CQuillmarkProfile::GetProfileIntW(u"Good", u"Key", 5), 5);
+  EXPECT_FALSE(CQuillmarkProfile::WriteProfileInt(u"Good", u"Key", 1));
+  EXPECT_TRUE(IsFolder(unreadable));
 }
 
 TEST_F(ProfileTest, IntegersReadLikeTheirText) {
