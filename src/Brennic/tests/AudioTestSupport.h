@@ -1,0 +1,279 @@
+// Helpers of the audio reader tests: running the outside encoders and
+// judges (ffmpeg, ffprobe, twolame) on short generated inputs, a bit
+// writer, hand-made MPEG audio frames (main frames with a multichannel
+// header, extension frames) and AIFF-C containers around a stream.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../BasicUtils/tests/FileTestSupport.h"
+
+namespace audiotest {
+
+const std::string kFfmpeg = "/usr/bin/ffmpeg";
+const std::string kFfprobe = "/usr/bin/ffprobe";
+const std::string kTwolame = "/usr/bin/twolame";
+
+inline std::string Run(const std::vector<std::string>& argv, int* status = nullptr) {
+  return filetest::RunAndCapture(argv, status);
+}
+
+inline bool Succeeded(const std::vector<std::string>& argv) {
+  int status = -1;
+  Run(argv, &status);
+  return status == 0;
+}
+
+// A WAV file of pink noise (so that encoders spend their bits).
+inline bool MakeNoiseWav(const std::string& path, int rate, int channels, double seconds) {
+  std::ostringstream source;
+  source << "anoisesrc=d=" << seconds << ":c=pink:a=0.5:r=" << rate;
+  return Succeeded({kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source.str(),
+                    "-ac", std::to_string(channels), "-c:a", "pcm_s16le", path});
+}
+
+// Encodes wav with twolame and the given options into output.
+inline bool Twolame(const std::string& wav, const std::string& output,
+                    const std::vector<std::string>& options) {
+  std::vector<std::string> argv = {kTwolame, "--quiet"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(wav);
+  argv.push_back(output);
+  return Succeeded(argv);
+}
+
+// Encodes wav with ffmpeg's encoder of the codec into output.
+inline bool FfmpegEncode(const std::string& wav, const std::string& output,
+                         const std::vector<std::string>& options) {
+  std::vector<std::string> argv = {kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", wav};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(output);
+  return Succeeded(argv);
+}
+
+// The sizes of the packets ffprobe finds in the file (read as format).
+inline std::vector<int> PacketSizes(const std::string& path, const std::string& format) {
+  const std::string out = Run({kFfprobe, "-v", "error", "-f", format, "-show_entries",
+                               "packet=size", "-of", "csv=p=0", path});
+  std::vector<int> sizes;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) sizes.push_back(std::stoi(line));
+  }
+  return sizes;
+}
+
+// The first audio stream's fields as ffprobe prints them ("key" -> "value").
+inline std::map<std::string, std::string> StreamInfo(const std::string& path,
+                                                     const std::string& format) {
+  const std::string out =
+      Run({kFfprobe, "-v", "error", "-f", format, "-select_streams", "a:0", "-show_entries",
+           "stream=sample_rate,channels,channel_layout,bit_rate,audio_service_type", "-of",
+           "default=nw=1", path});
+  std::map<std::string, std::string> fields;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return fields;
+}
+
+// Fields written most significant bit first.
+class BitWriter {
+public:
+  void Put(uint32_t value, int n) {
+    for (int i = n - 1; i >= 0; --i) {
+      if (mBit == 0) mBytes.push_back(0);
+      if ((value >> i) & 1) mBytes.back() |= static_cast<char>(0x80 >> mBit);
+      mBit = (mBit + 1) % 8;
+    }
+  }
+  int64_t BitCount() const { return static_cast<int64_t>(mBytes.size()) * 8 - (mBit ? 8 - mBit : 0); }
+  std::string Bytes() const { return mBytes; }
+
+private:
+  std::string mBytes;
+  int mBit = 0;
+};
+
+inline void PutBig32(std::string& bytes, uint32_t value) {
+  for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+inline void PutBig16(std::string& bytes, uint16_t value) {
+  bytes.push_back(static_cast<char>(value >> 8));
+  bytes.push_back(static_cast<char>(value & 0xFF));
+}
+
+// The multichannel header of a hand-made main frame.
+struct McFields {
+  bool present = true;  // write a multichannel header at all
+  uint32_t extBitStreamPresent = 1;
+  uint32_t nAdBytes = 0;
+  uint32_t center = 1;
+  uint32_t surround = 2;
+  uint32_t lfe = 1;
+  uint32_t dematrix = 0;
+  uint32_t multiLingual = 0;
+  uint32_t tcSbgrSelect = 0;
+  uint32_t dynCrossOn = 0;
+  uint32_t predictionOn = 0;
+};
+
+// A 48 kHz Layer II frame whose subbands all carry allocation 0, so that
+// its audio data ends right after the allocation fields: 32 header bits,
+// 16 CRC bits when crc, then the allocation bits of every subband (48 kHz,
+// not the reduced-rate tables: 27 subbands of 4, 3 and 2 bits; at the
+// reduced rates 8 subbands of 4, 4, 3, ... bits).
+struct MainFrameFields {
+  uint32_t bitrateIndex = 14;  // 384000 bit/s
+  uint32_t frequencyCode = 1;  // 48000 Hz
+  uint32_t mode = 0;           // stereo
+  uint32_t modeExtension = 0;
+  uint32_t emphasis = 0;
+  bool crc = true;
+  McFields mc;
+  int drcByte = -1;      // the last-but-one byte (X and Y); -1 leaves zeros
+  int drcPresent = 0;    // the high bit of the last byte
+  uint32_t layerCode = 2;
+};
+
+inline int MainFrameBytes(uint32_t bitrateIndex, int frequency) {
+  static const int kRates[] = {0,   32,  48,  56,  64,  80,  96,  112,
+                               128, 160, 192, 224, 256, 320, 384, 0};
+  return 144 * kRates[bitrateIndex & 15] * 1000 / frequency;
+}
+
+// Bits of the allocation fields of a frame with the fields (two channels
+// unless single channel; joint stereo shares the codes from its bound).
+inline int AllocationBits(const MainFrameFields& f) {
+  const bool mono = f.mode == 3;
+  const bool lowRate = mono ? (f.bitrateIndex == 1 || f.bitrateIndex == 2)
+                            : (f.bitrateIndex >= 4 && f.bitrateIndex <= 6);
+  const int sblimit = lowRate ? 8 : 27;
+  const int bound = f.mode == 1 ? 4 + 4 * static_cast<int>(f.modeExtension) : sblimit;
+  int bits = 0;
+  for (int sb = 0; sb < sblimit; ++sb) {
+    const int n = lowRate ? (sb < 2 ? 4 : 3) : (sb <= 10 ? 4 : sb <= 22 ? 3 : 2);
+    bits += mono || sb >= bound ? n : 2 * n;
+  }
+  return bits;
+}
+
+inline std::string BuildMainFrame(const MainFrameFields& f) {
+  BitWriter w;
+  w.Put(0xFFF, 12);
+  w.Put(1, 1);
+  w.Put(f.layerCode, 2);
+  w.Put(f.crc ? 0 : 1, 1);
+  w.Put(f.bitrateIndex, 4);
+  w.Put(f.frequencyCode, 2);
+  w.Put(0, 2);  // padding, private
+  w.Put(f.mode, 2);
+  w.Put(f.modeExtension, 2);
+  w.Put(0, 2);  // copyright, original
+  w.Put(f.emphasis, 2);
+  if (f.crc) w.Put(0xBEEF, 16);
+  w.Put(0, AllocationBits(f));
+  if (f.mc.present) {
+    w.Put(f.mc.extBitStreamPresent, 1);
+    if (f.mc.extBitStreamPresent) w.Put(f.mc.nAdBytes, 8);
+    w.Put(f.mc.center, 2);
+    w.Put(f.mc.surround, 2);
+    w.Put(f.mc.lfe, 1);
+    w.Put(0, 1);  // audio_mix
+    w.Put(f.mc.dematrix, 2);
+    w.Put(f.mc.multiLingual, 3);
+    w.Put(0, 4);       // multi_lingual_fs, _layer, copyright identification
+    w.Put(0x1234, 16);  // mc_crc_check
+    w.Put(f.mc.tcSbgrSelect, 1);
+    w.Put(f.mc.dynCrossOn, 1);
+    w.Put(f.mc.predictionOn, 1);
+  }
+  static const int kFrequencies[] = {44100, 48000, 32000, 48000};
+  std::string bytes = w.Bytes();
+  bytes.resize(static_cast<size_t>(MainFrameBytes(f.bitrateIndex, kFrequencies[f.frequencyCode & 3])),
+               '\0');
+  if (f.drcByte >= 0) bytes[bytes.size() - 2] = static_cast<char>(f.drcByte);
+  if (f.drcPresent) bytes[bytes.size() - 1] = static_cast<char>(0x80);
+  return bytes;
+}
+
+// An extension frame of length bytes (its 5-byte header included), filled
+// with a pattern that never starts a header.
+inline std::string BuildExtFrame(uint32_t length, uint32_t sync = 0x7FF, uint8_t fill = 0x5A) {
+  BitWriter w;
+  w.Put(sync, 12);
+  w.Put(0xCAFE, 16);
+  w.Put(length, 11);
+  w.Put(0, 1);
+  std::string bytes = w.Bytes();
+  if (length > 5) bytes.append(length - 5, static_cast<char>(fill));
+  return bytes;
+}
+
+// An AIFF-C file around the stream: FORM, FVER, COMM (compression name
+// given), optional padding chunk before SSND (to grow the head), SSND with
+// the offset field, then optionally MCHE and APPL with a start record.
+struct AiffLayout {
+  std::string compressionName = "MPEG-2 layer II";
+  uint32_t ssndOffset = 0;
+  size_t headPadding = 0;       // bytes of a padding chunk before SSND
+  bool mche = true;
+  std::string mcheBody = std::string(10, 'm');
+  bool appl = true;
+  std::string applPrefix = "qmrk";  // APPL data before the start record
+  uint32_t recordLength = 12;
+  int hours = 1, minutes = 2, seconds = 3, frames = 4;
+  std::string trailer;  // bytes behind APPL
+};
+
+inline std::string Chunk(const std::string& tag, const std::string& body) {
+  std::string bytes = tag;
+  PutBig32(bytes, static_cast<uint32_t>(body.size()));
+  return bytes + body;
+}
+
+inline std::string BuildAiffC(const std::string& stream, const AiffLayout& l = AiffLayout()) {
+  std::string comm;
+  PutBig16(comm, 2);
+  PutBig32(comm, 0);
+  PutBig16(comm, 16);
+  comm += std::string("\x40\x0E\xBB\x80\x00\x00\x00\x00\x00\x00", 10);  // 48000 as extended
+  comm += "MPG2";
+  comm.push_back(static_cast<char>(l.compressionName.size()));
+  comm += l.compressionName;
+  if (comm.size() % 2) comm.push_back('\0');
+  std::string body = "AIFC" + Chunk("FVER", std::string("\xA2\x80\x51\x40", 4)) + Chunk("COMM", comm);
+  // A stand-in chunk that grows the head beyond the first 512 bytes would
+  // hide SSND from the tag search, so the padding goes inside SSND's offset.
+  std::string ssnd;
+  const uint32_t offset = l.ssndOffset + static_cast<uint32_t>(l.headPadding);
+  PutBig32(ssnd, offset);
+  PutBig32(ssnd, 0);
+  ssnd += std::string(offset, 'p');
+  ssnd += stream;
+  body += Chunk("SSND", ssnd);
+  if (l.mche) {
+    body += Chunk("MCHE", l.mcheBody);
+    if (l.appl) {
+      std::string appl = l.applPrefix + "STRT";
+      PutBig32(appl, l.recordLength);
+      appl.push_back(static_cast<char>(l.hours));
+      PutBig16(appl, static_cast<uint16_t>(l.minutes));
+      PutBig16(appl, static_cast<uint16_t>(l.seconds));
+      PutBig16(appl, static_cast<uint16_t>(l.frames));
+      appl += std::string(5, '\0');
+      body += Chunk("APPL", appl);
+    }
+  }
+  body += l.trailer;
+  return Chunk("FORM", body);
+}
+
+}  // namespace audiotest
