@@ -1,4 +1,4 @@
-// The file forms of the value kinds, counted lists and key headers of the
+// The file forms of the value kinds and counted lists of the
 // container stream. The buffered transfers are in ZuzBufferedIO.cpp.
 #include "ZuzContainerStream.h"
 
@@ -6,7 +6,6 @@
 #include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzIOState.h"
-#include "ZuzOldClassIDs.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
@@ -304,30 +303,6 @@ void CZuzContainerStream::WriteLongTriple(int32_t value, uint32_t tag)
     WriteLong(value, tag);
     WriteLong(2, tag);
     WriteLong(value, tag);
-}
-
-// ---- key headers ------------------------------------------------------------
-
-void CZuzContainerStream::BeginKey(uint32_t keyClassID, const SZuzKeyHeader& header, uint32_t tag)
-{
-    const CZuzFormat* format = GetWriteFormat();
-    if (format && format->GetVersion() < kZuzFirstCurrentFormat)
-        keyClassID = ZuzClassIDToOld(keyClassID);
-    WriteID(int32_t(keyClassID), kZuzNullTag);
-    WriteLong(header.kindWord, kZuzNullTag);
-    WriteLong(int32_t(header.secondWord), kZuzNullTag);
-    BeginList(tag);
-    WriteBoolean(header.carriesNoValue || header.kindWord == 7, kZuzNullTag);
-}
-
-SZuzKeyHeader CZuzContainerStream::ReadKeyHeader(uint32_t& keyClassID, uint32_t tag)
-{
-    SZuzKeyHeader header;
-    keyClassID = uint32_t(ReadID(kZuzNullTag));
-    header.kindWord = ReadLong(kZuzNullTag);
-    header.secondWord = ReadTag(kZuzNullTag);
-    BeginList(tag);
-    return header;
 }
 
 // ---- length -----------------------------------------------------------------

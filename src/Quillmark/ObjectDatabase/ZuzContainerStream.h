@@ -12,8 +12,8 @@
 //   Mark 4, plus 4 zero bytes when the format's mark size exceeds 4;
 //   NativeString a length byte n, then n characters; String the raw bytes;
 //   Unicode 2 per code unit, low byte first; FileSpec 2 raw bytes;
-//   List a 16-bit count, then the elements; Key header: class ID, kind word,
-//   second word, a list count and a Boolean, then the key's contents.
+//   List a 16-bit count, then the elements; Key header: class ID, relation
+//   set, tag, a list count and a Boolean, then the key's contents.
 #pragma once
 
 #include "ZuzStream.h"
@@ -22,13 +22,6 @@
 
 class CZuzBuffer;
 class CZuzIOState;
-
-// The stored words of a key header; the key classes fill it from their fields.
-struct SZuzKeyHeader {
-    int32_t kindWord = 0;
-    uint32_t secondWord = 0;
-    bool carriesNoValue = false;
-};
 
 class CZuzContainerStream : public CZuzStream {
 public:
@@ -104,16 +97,6 @@ public:
     void WriteULong(uint32_t value, uint32_t tag) override;
     void WriteUShort(uint16_t value, uint32_t tag) override;
     void WriteUnicode(const char16_t* text, uint32_t count, uint32_t tag) override;
-
-    // ---- key headers -------------------------------------------------------
-    // Writes the key class ID (in the old numbering when the write format is
-    // older than 0x600), the kind word, the second word, opens a list level
-    // and writes the Boolean "carries no value or kind word 7". The caller
-    // writes the key's contents and ends with EndKey.
-    void BeginKey(uint32_t keyClassID, const SZuzKeyHeader& header, uint32_t tag);
-    // Reads a key header's class ID, kind word and second word and opens the
-    // key's list level; the key then reads its Boolean and its contents.
-    SZuzKeyHeader ReadKeyHeader(uint32_t& keyClassID, uint32_t tag);
 
     // ---- operations of container streams -----------------------------------
     virtual uint32_t GetPhysicalLength() = 0;

@@ -1,9 +1,11 @@
 // Start-up and shut-down of the engine's process-wide tables.
 //
 // ZuzRegisterEngineClasses registers what the engine itself defines: the
-// member kinds of counted pointers and object references, the root
+// member kinds of counted pointers, object references and keys, the root
 // persistent class "CZuzPersist" (0x80000000) with its member table, the key
-// base "CZuzKey" and the object-ID key "CZuzIDKey". It is called explicitly at
+// classes (the key root "CZuzKey", the typed keys, the object-ID key, the
+// composite, range, reverse, object and class keys) and the inner index node
+// "CZuzInode" with its member table. It is called explicitly at
 // start-up (by the program, and by tests) before any persistent class of the
 // data model registers; calling it again does nothing while the classes are
 // registered. ZuzInstallNewHandler (ZuzMemory.h) is the other start-up call.

@@ -52,6 +52,9 @@ public:
     const CZuzString& GetAppName() const { return m_appName; }
     void SetAppName(const char* name) { m_appName.Assign(name); }
     int32_t GetDefaultMode() const { return m_defaultMode; }
+    // The string-comparison mode: the default mode (new string keys are
+    // case-sensitive only in mode 3).
+    int32_t GetStringMode() const { return m_defaultMode; }
     void SetDefaultMode(int32_t mode) { m_defaultMode = mode; }
     // Mode 1 means the default mode.
     int32_t ResolveMode(int32_t mode) const { return mode == 1 ? m_defaultMode : mode; }

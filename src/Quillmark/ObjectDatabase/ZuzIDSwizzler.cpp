@@ -2,7 +2,7 @@
 #include "ZuzIDSwizzler.h"
 
 #include "ZuzFormat.h"
-#include "ZuzKey.h"
+#include "ZuzTypeKey.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzOldClassIDs.h"

@@ -18,6 +18,8 @@ CZuzIndex::CZuzIndex(CZuzDatabaseBase* database, uint32_t classID, uint32_t inde
     tags.Append(tag);
 }
 
+CZuzParent* CZuzIndex::GetOwner() const { return dynamic_cast<CZuzParent*>(rootHolder.GetObject()); }
+
 CZuzCursor::CZuzCursor(CZuzDatabaseBase* database, uint32_t classID, bool deeply, CZuzKeyBase* key,
                        int32_t option)
     : index(database, classID, 0, nullptr, nullptr, nullptr), option(option), select(classID, deeply, key)

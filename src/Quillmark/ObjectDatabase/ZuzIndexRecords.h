@@ -3,7 +3,10 @@
 //
 // CZuzNodeRef / CZuzClassNodeRef  the root reference of an index: a file
 //                     mark and a counted pointer to the root node in memory
-//                     (and, in the class-bearing form, the index class).
+//                     (and, in the class-bearing form, the index class). Its
+//                     operations (ZuzCollection.cpp) load, replace, store,
+//                     convert and remove the tree it holds; only index nodes
+//                     are put into `root`.
 // CZuzIndex           names one index of a database and where its root
 //                     reference lives (inside the object `rootHolder` holds).
 // CZuzVisit           direction, extra word, callback and context of a walk.
@@ -22,9 +25,14 @@
 
 #include <cstdint>
 
+class CZuzCollection;
 class CZuzDatabaseBase;
+class CZuzFormat;
 class CZuzKeyBase;
+class CZuzObjectGuard;
+class CZuzParent;
 class CZuzPersistBase;
+class CZuzStream;
 
 // A walk's callback: (catalogue node, 0-based entry position, extra word,
 // context); 0 lets the walk go on, any other answer ends it and becomes the
@@ -35,6 +43,47 @@ using ZuzVisitProc = int32_t (*)(CZuzPersistBase* node, int32_t position, int32_
 struct CZuzNodeRef {
     uint32_t mark = 0;
     TZuzSwizzler<CZuzPersistBase> root;
+
+    // The root node in memory, or null.
+    CZuzCollection* GetRoot() const;
+    // The root: the one in memory, else read from the mark (with the owner
+    // as parent and the index class as ID word), else, with `create`, a new
+    // empty leaf of the index class's base form (12 when none can be made).
+    // Without an owner nothing is read or made. The guard, when given, is
+    // attached to the root answered.
+    void Load(TZuzSwizzler<CZuzCollection>& out, uint32_t indexClass, CZuzParent* owner, bool create,
+              int32_t slot, CZuzObjectGuard* guard = nullptr);
+    // Makes the node the root (null empties the reference). A stored old
+    // root that still carries the root bit is removed from the database
+    // with its whole tree first. The new root takes the index class as ID
+    // word and the owner as parent, is added to the owner's database when
+    // it has no place yet, and the reference takes its mark.
+    void SetRoot(CZuzCollection* node, uint32_t indexClass, CZuzParent* owner, int32_t slot);
+    // Stores the tree (loading the root first when `force`); with `move`, a
+    // moved root's mark is recorded here and the owner marked changed.
+    bool Store(CZuzStream& stream, uint32_t indexClass, CZuzParent* owner, int32_t slot, bool force,
+               bool move, bool deep);
+    // Every node of the tree follows a format change; a moved root's mark
+    // is recorded here.
+    bool Relocate(const CZuzFormat* from, const CZuzFormat* to, uint32_t indexClass, CZuzParent* owner,
+                  int32_t slot);
+    // Removes the tree from the database; the mark is 0 afterwards, also
+    // when the removal fails.
+    void RemoveTree(CZuzDatabaseBase* database, uint32_t indexClass, CZuzParent* owner, int32_t slot);
+    // Inserts the object at the index of the root through an index record
+    // of the root persistent class.
+    void InsertObject(CZuzDatabaseBase* database, CZuzPersistBase* object, CZuzCollection* root,
+                      int32_t index);
+    // Takes the other reference's mark and node, leaving it without node.
+    void TakeFrom(CZuzNodeRef& other);
+    // The same, and the owner becomes the node's parent.
+    void MoveFrom(CZuzParent* owner, CZuzNodeRef& other);
+    // True when no node is in memory, or the root let itself be purged.
+    bool IsPurgeable(bool& continueFlag);
+    // The callback with which SetRoot removes an old tree: detaches a node
+    // that is not a root from its parent, empties index nodes and removes
+    // the object from the database (`database`); answers 0.
+    static int32_t RemoveNode(void* context, CZuzPersistBase* object, void* database);
 };
 
 struct CZuzClassNodeRef : CZuzNodeRef {
@@ -54,6 +103,9 @@ public:
     CZuzIndex& operator=(const CZuzIndex& other) = default;
     // Releases the root holder; the database is left alone.
     ~CZuzIndex() = default;
+
+    // The owner of the tree: the object the root holder holds, or null.
+    CZuzParent* GetOwner() const;
 
     CZuzDatabaseBase* database;
     CZuzNodeRef* root;

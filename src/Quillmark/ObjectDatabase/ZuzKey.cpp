@@ -1,41 +1,98 @@
-// The key base and the object-ID key.
+// The key base: flags, relation sets, key making and chains of keys.
 #include "ZuzKey.h"
 
-#include "ZuzConvert.h"
-#include "ZuzMemory.h"
+#include "ZuzCollection.h"
+#include "ZuzEnvironment.h"
+#include "ZuzError.h"
 #include "ZuzMetaClass.h"
+#include "ZuzPersist.h"
+#include "ZuzStream.h"
+#include "ZuzTagList.h"
+
+#include <utility>
 
 namespace {
 
-CZuzPoolBase& KeyPool()
+uint32_t NewKeyFlags()
 {
-    static CZuzPoolBase pool;
-    return pool;
+    const CZuzEnvironment* environment = CZuzEnvironment::GetCurrent();
+    const bool sensitive = environment && environment->GetStringMode() == 3;
+    return CZuzKeyBase::kRefCounted | (sensitive ? CZuzKeyBase::kCaseSensitive : 0);
 }
 
 } // namespace
 
-// ---- key base -------------------------------------------------------------------------
+uint32_t ZuzMakeKeyClassID(uint8_t type, int32_t variant, int16_t number)
+{
+    if (variant == 1) {
+        const CZuzEnvironment* environment = CZuzEnvironment::GetCurrent();
+        variant = environment ? environment->GetStringMode() : 2;
+    }
+    const uint32_t low = uint32_t(int32_t(number)) & 0x3FFF;
+    return kZuzKeyClassID | uint32_t(type) << 16 | (uint32_t(variant) & 3) << 14 | low;
+}
 
-CZuzKeyBase::CZuzKeyBase(uint32_t tag) : m_tag(tag) {}
+// ---- construction ---------------------------------------------------------------------
+
+CZuzKeyBase::CZuzKeyBase(uint32_t tag) : m_flags(NewKeyFlags()), m_tag(tag) {}
 
 CZuzKeyBase::CZuzKeyBase(const CZuzKeyBase& other)
-    : CZuzRefCntATL(other), m_flags(uint16_t((other.m_flags & ~kRefCounted) | kRefCounted)),
-      m_kindWord(other.m_kindWord), m_secondWord(other.m_secondWord), m_tag(other.m_tag),
-      m_matchWord(other.m_matchWord)
+    : CZuzRefCntATL(other), m_flags((other.m_flags & 0xFF & ~kRefCounted) | kRefCounted),
+      m_tag(other.m_tag), m_relation(other.m_relation), m_hash(other.m_hash)
 {
 }
 
-CZuzKeyBase::~CZuzKeyBase() = default;
+CZuzKeyBase::~CZuzKeyBase() { ReleaseChain(m_next); }
 
-bool CZuzKeyBase::GetKeyValue(uint8_t, void*) const { return false; }
-
-bool CZuzKeyBase::SetKeyValue(uint8_t, const void*) { return false; }
-
-void CZuzKeyBase::SetCarriesValue(bool carries)
+void CZuzKeyBase::ReleaseChain(TZuzSwizzler<CZuzKeyBase>& head)
 {
-    m_flags = uint16_t(carries ? m_flags & ~kNoValue : m_flags | kNoValue);
+    TZuzSwizzler<CZuzKeyBase> current = std::move(head);
+    while (current) {
+        // The successor is taken out first: a key that goes now has no
+        // chain left to release from inside its destructor.
+        TZuzSwizzler<CZuzKeyBase> rest = std::move(current->m_next);
+        current.Clear();
+        current = std::move(rest);
+    }
 }
+
+// ---- the key's operations -----------------------------------------------------------------
+
+bool CZuzKeyBase::GetValue(uint8_t, void*) const { return false; }
+
+void CZuzKeyBase::SetTag(uint32_t tag) { m_tag = tag; }
+
+bool CZuzKeyBase::SetValue(uint8_t, const void*) { return false; }
+
+CZuzKeyBase* CZuzKeyBase::CreateEmpty() const { return nullptr; }
+
+CZuzKeyBase* CZuzKeyBase::GetPrimaryKey() { return this; }
+
+uint32_t CZuzKeyBase::GetHash() { return m_hash; }
+
+void CZuzKeyBase::AddTagsTo(CZuzTagList& tags) const { tags.Append(m_tag); }
+
+void* CZuzKeyBase::GetValueBuffer(uint8_t) { return nullptr; }
+
+uint32_t CZuzKeyBase::GetStoredSize(const CZuzStream*) const { return kBaseStoredSize; }
+
+void CZuzKeyBase::ReadFrom(CZuzStream&, uint32_t tag, uint32_t relation, uint32_t)
+{
+    m_tag = tag;
+    m_relation = relation;
+}
+
+void CZuzKeyBase::WriteTo(CZuzStream&, uint32_t) const {}
+
+// ---- flags ------------------------------------------------------------------------------------
+
+void CZuzKeyBase::SetEmpty(bool empty) { SetFlag(kEmpty, empty); }
+
+void CZuzKeyBase::SetCaseSensitive(bool sensitive) { SetFlag(kCaseSensitive, sensitive); }
+
+void CZuzKeyBase::SetFlag2(bool flag) { SetFlag(kFlag2, flag); }
+
+void CZuzKeyBase::SetAllowsReorder(bool allows) { SetFlag(kAllowsReorder, allows); }
 
 void CZuzKeyBase::SetRefCounted(bool refCounted)
 {
@@ -45,59 +102,108 @@ void CZuzKeyBase::SetRefCounted(bool refCounted)
         m_flags |= kRefCounted;
         RemoveReference(this);
     } else {
-        m_flags &= uint16_t(~kRefCounted);
+        m_flags &= ~kRefCounted;
         AddReference(this);
     }
 }
 
-int32_t CZuzKeyBase::GetFlag7(const CZuzKeyBase& key) { return (key.m_flags & kFlag7) ? -1 : 0; }
+void CZuzKeyBase::SetRelation(uint32_t relation) { m_relation = relation; }
 
-void CZuzKeyBase::MakeKey(TZuzSwizzler<CZuzKeyBase>& holder, uint32_t keyClassID, uint32_t tag, uint8_t type,
-                          const void* value, CZuzDatabaseBase* database)
+int32_t CZuzKeyBase::MatchRelation(int32_t raw) const
 {
-    holder.Clear();
+    if (uint32_t(raw) & m_relation)
+        return kZuzOrderEqual;
+    if (m_relation & kZuzRelationEqual)
+        return raw;
+    if (m_relation & kZuzRelationBelow)
+        return kZuzOrderBefore;
+    return kZuzOrderAfter;
+}
+
+// ---- making keys ---------------------------------------------------------------------------------
+
+bool CZuzKeyBase::MakeKey(TZuzSwizzler<CZuzKeyBase>& out, uint32_t keyClassID, uint32_t tag,
+                          const void* value, uint32_t relation)
+{
+    out.Clear();
     CZuzSwizzlerBase made;
-    CZuzMetaClassBase::CreateByID(made, keyClassID, database);
+    CZuzMetaClassBase::CreateByID(made, keyClassID, nullptr);
     auto* key = dynamic_cast<CZuzKeyBase*>(made.GetObject());
     if (!key)
-        return;
-    key->SetTag(tag);
-    if (value && !key->SetKeyValue(type, value))
-        return;
-    holder = key;
-}
-
-// ---- object-ID key ------------------------------------------------------------------------
-
-CZuzIDKey::CZuzIDKey(int32_t id) : CZuzKeyBase(0x5AC10000), m_id(id)
-{
-    SetCarriesValue(id != 0);
-}
-
-CZuzIDKey::~CZuzIDKey() = default;
-
-bool CZuzIDKey::GetKeyValue(uint8_t type, void* out) const
-{
-    return CarriesValue() && ZuzConvertValue(kZuzLongType, &m_id, type, out);
-}
-
-bool CZuzIDKey::SetKeyValue(uint8_t type, const void* value)
-{
-    int32_t id = m_id;
-    if (!ZuzConvertValue(type, value, kZuzLongType, &id))
         return false;
-    SetObjectID(id);
-    return true;
+    out = key;
+    key->SetTag(tag);
+    key->SetRelation(relation);
+    return value && key->SetValue(uint8_t(keyClassID >> 16), value);
 }
 
-void CZuzIDKey::SetObjectID(int32_t id)
+bool CZuzKeyBase::MakeKeyForType(TZuzSwizzler<CZuzKeyBase>& out, uint8_t type, uint32_t tag,
+                                 const void* value, uint32_t relation)
 {
-    m_id = id;
-    SetCarriesValue(true);
+    return MakeKey(out, kZuzKeyClassID | uint32_t(type) << 16, tag, value, relation);
 }
 
-void* CZuzIDKey::operator new(size_t size) { return KeyPool().Allocate(size); }
+bool CZuzKeyBase::MakeKeyForMember(TZuzSwizzler<CZuzKeyBase>& out, CZuzDatabaseBase* database,
+                                   uint32_t classID, uint32_t tag, uint8_t valueType, const void* value,
+                                   uint32_t relation)
+{
+    out.Clear();
+    const uint8_t type = (tag & 0x00800000) ? ZuzTagTypeCode(tag)
+                                            : CZuzMetaClassBase::GetMemberType(database, classID, tag);
+    MakeKeyForType(out, type, tag, nullptr, relation);
+    return out && value && out->SetValue(valueType, value);
+}
 
-void CZuzIDKey::operator delete(void* block) { KeyPool().Free(block); }
+// ---- typed key base ---------------------------------------------------------------------------------
 
-int32_t CZuzIDKey::GetPoolKeptCount() { return KeyPool().GetKeptCount(); }
+CZuzTypeKey::CZuzTypeKey(uint32_t tag) : CZuzKeyATL(tag) { m_flags &= ~uint32_t(0x60); }
+
+uint32_t CZuzTypeKey::GetStoredSize(const CZuzStream*) const { return kTypeStoredSize; }
+
+void CZuzTypeKey::ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag)
+{
+    CZuzKeyBase::ReadFrom(stream, tag, relation, blockTag);
+    SetEmpty(stream.ReadBoolean(kZuzKeyEmptyTag));
+}
+
+// ---- candidates ----------------------------------------------------------------------------------------
+
+bool ZuzGetCandidateValue(CZuzPersistBase* candidate, int32_t index, uint32_t tag, uint8_t type, void* out)
+{
+    if (!candidate)
+        return false;
+    if (index < 0)
+        return candidate->GetValue(tag, type, out);
+    return static_cast<CZuzCollection*>(candidate)->GetEntryValue(index, tag, type, out);
+}
+
+void ZuzGetCandidateObject(CZuzPersistBase* candidate, int32_t index, TZuzSwizzler<CZuzPersistBase>& out)
+{
+    out.Clear();
+    if (!candidate)
+        return;
+    if (index < 0)
+        out = candidate;
+    else
+        static_cast<CZuzCollection*>(candidate)->GetEntryObject(out, index);
+}
+
+// ---- registration ----------------------------------------------------------------------------------------
+
+void ZuzRegisterKeyClasses(const SZuzKeyClass* classes, CZuzMetaClassHolder* holders, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const SZuzKeyClass& entry = classes[i];
+        if (CZuzMetaClassBase::FindByID(entry.classID))
+            continue;
+        holders[i].Set(new CZuzMetaClassATL(entry.classID, entry.parentID, entry.name,
+                                            CZuzPersistBase::GetRootMemberTable(), entry.factory, nullptr, nullptr,
+                                            false));
+    }
+}
+
+void ZuzUnregisterKeyClasses(CZuzMetaClassHolder* holders, size_t count)
+{
+    for (size_t i = count; i-- > 0;)
+        holders[i].Reset();
+}

@@ -148,10 +148,16 @@ CZuzMetaClassBase* CZuzMetaClassBase::FindByID(uint32_t classID)
         return nullptr;
     if (CZuzMetaClassBase* meta = gTable->FindByID(classID))
         return meta;
-    // A variant of an index class falls back to its base index class.
-    if ((classID >> 24) == 0x81)
-        return gTable->FindByID((classID & ~uint32_t(0x300)) | 0x80);
-    return nullptr;
+    if ((classID >> 24) != 0x81)
+        return nullptr;
+    // A variant of an index class falls back to its base form (the variant
+    // bits 5 and 10 to 15 cleared), then to the base index class of bits 8
+    // and 9.
+    const uint32_t base = classID & 0xFFFF03DF;
+    if (base != classID)
+        if (CZuzMetaClassBase* meta = gTable->FindByID(base))
+            return meta;
+    return gTable->FindByID((classID & ~uint32_t(0x300)) | 0x80);
 }
 
 CZuzMetaClassBase* CZuzMetaClassBase::FindByName(const char* name)

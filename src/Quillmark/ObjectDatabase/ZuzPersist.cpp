@@ -5,7 +5,7 @@
 #include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzIOState.h"
-#include "ZuzKey.h"
+#include "ZuzTypeKey.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"
@@ -296,12 +296,12 @@ bool CZuzPersistBase::Differs(uint32_t tag, uint8_t type, const void* value)
 
 // ---- life of a stored object --------------------------------------------------------------------
 
-bool CZuzPersistBase::Store(CZuzStream& stream, bool force, bool move, void* extra)
+bool CZuzPersistBase::Store(CZuzStream& stream, bool force, bool move, bool)
 {
     if (IsBusy())
         return false;
     CZuzDatabaseBase* database = GetDatabase();
-    bool result = Members().Relocate(this, database, force, move, extra);
+    bool result = Members().Relocate(this, database, force, move, nullptr);
     if (!IsStored() || (GetChangeState() == kZuzClean && !force)) {
         SetChangeState(kZuzClean);
         return result;
@@ -427,6 +427,13 @@ void CZuzPersistBase::CopyFrom(CZuzPersistBase& source)
     }
 }
 
+int32_t CZuzPersistBase::Each(void* context, ZuzEachProc callback, void* extra, bool)
+{
+    return callback ? callback(context, this, extra) : 0;
+}
+
+bool CZuzPersistBase::ReleaseEntry(int32_t) { return false; }
+
 uint32_t CZuzPersistBase::ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat)
 {
     CZuzDatabaseBase* database = GetDatabase();
@@ -491,7 +498,8 @@ void CZuzPersistBase::MakeKeyFor(TZuzSwizzler<CZuzKeyBase>& holder, uint32_t tag
     const void* value = member->GetAddress(this, type);
     if (!value)
         return;
-    CZuzKeyBase::MakeKey(holder, 0x82000000u | uint32_t(type) << 16, tag, type, value, GetDatabase());
+    if (!CZuzKeyBase::MakeKeyForType(holder, type, tag, value))
+        holder.Clear();
 }
 
 bool CZuzPersistBase::Relate(uint32_t tag, CZuzPersistBase* object, bool useObject)
@@ -653,7 +661,8 @@ void ZuzMakeMemberKey(TZuzSwizzler<CZuzKeyBase>& holder, CZuzDatabaseBase* datab
     const uint8_t memberType = CZuzMetaClassBase::GetMemberType(database, classID, tag);
     if (memberType == 0)
         return;
-    CZuzKeyBase::MakeKey(holder, 0x82000000u | uint32_t(memberType) << 16, tag, type, value, database);
+    if (!CZuzKeyBase::MakeKeyForType(holder, memberType, tag, nullptr) || !value || !holder->SetValue(type, value))
+        holder.Clear();
 }
 
 void ZuzFindObject(TZuzSwizzler<CZuzPersistBase>& holder, CZuzDatabaseBase* database, uint32_t classID,

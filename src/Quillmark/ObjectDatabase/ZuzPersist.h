@@ -99,6 +99,10 @@ int32_t ZuzFieldOffset(M member)
 
 #define ZUZ_FIELD_OFFSET(Class, field) ZuzFieldOffset<Class>(&Class::field)
 
+// The callback of a walk over objects (Each): 0 lets the walk go on, any
+// other answer ends it and becomes the walk's answer.
+using ZuzEachProc = int32_t (*)(void* context, CZuzPersistBase* object, void* extra);
+
 class CZuzPersistBase : public CZuzParent, public CZuzRelatedObject {
 public:
     // Flag word 0xC020, version 1, mark 0.
@@ -158,8 +162,9 @@ public:
     // ---- life of a stored object --------------------------------------------------------
     // Writes the record when forced, changed or moved (with `move`, into a
     // free place before the current one); nothing while busy. Answers
-    // whether anything moved.
-    virtual bool Store(CZuzStream& stream, bool force, bool move, void* extra);
+    // whether anything moved. `deep` also stores what the object holds
+    // (index nodes their loaded children; with `force` every child).
+    virtual bool Store(CZuzStream& stream, bool force, bool move, bool deep);
     virtual void ReadObject(CZuzStream& stream);
     virtual void WriteObject(CZuzStream& stream);
     // Reserves the record's space, takes an ID when it has none and lets
@@ -169,6 +174,12 @@ public:
     // Forgets in-memory changes; answers whether the record was read again.
     virtual bool Revert(CZuzDatabaseBase* database);
     virtual void CopyFrom(CZuzPersistBase& source);
+    // Applies the callback to the object (index nodes first to what they
+    // hold, loading it when `load` is set); the callback's answer, 0
+    // without one.
+    virtual int32_t Each(void* context, ZuzEachProc callback, void* extra, bool load);
+    // Drops the in-memory object of entry `index` (index nodes); false here.
+    virtual bool ReleaseEntry(int32_t index);
     // The record follows a format change; answers the new mark or 0.
     virtual uint32_t ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat);
 

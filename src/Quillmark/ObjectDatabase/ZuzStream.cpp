@@ -3,7 +3,11 @@
 #include "ZuzStream.h"
 
 #include "ZuzError.h"
+#include "ZuzFormat.h"
 #include "ZuzIOState.h"
+#include "ZuzKey.h"
+#include "ZuzMetaClass.h"
+#include "ZuzOldClassIDs.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
@@ -45,6 +49,62 @@ std::unique_ptr<CZuzIOStateBase> CZuzStream::CreateIOState(uint32_t mark, int mo
 }
 
 uint32_t CZuzStream::GetNextTag() { return kZuzNullTag; }
+
+// ---- keys ------------------------------------------------------------------
+
+namespace {
+
+bool IsOldFormat(const CZuzFormat* format)
+{
+    return format && format->GetVersion() < kZuzFirstCurrentFormat;
+}
+
+} // namespace
+
+void CZuzStream::WriteKeyHeader(uint32_t classID, const CZuzKeyBase& key, uint32_t tag)
+{
+    if (IsOldFormat(GetWriteFormat()))
+        classID = ZuzClassIDToOld(classID);
+    WriteID(int32_t(classID), kZuzNullTag);
+    WriteLong(int32_t(key.GetRelation()), kZuzNullTag);
+    WriteLong(int32_t(key.GetTag()), kZuzNullTag);
+    BeginList(tag);
+    WriteBoolean(key.IsStoredEmpty(), kZuzKeyEmptyTag);
+}
+
+void CZuzStream::WriteCompositeHeader(uint32_t classID, uint32_t)
+{
+    if (IsOldFormat(GetWriteFormat()))
+        classID = ZuzClassIDToOld(classID);
+    WriteID(int32_t(classID), kZuzNullTag);
+    WriteLong(int32_t(kZuzRelationEqual), kZuzNullTag);
+    WriteID(int32_t(classID), kZuzNullTag);
+}
+
+void CZuzStream::ReadKey(TZuzSwizzler<CZuzKeyBase>& out, uint32_t, int32_t, uint32_t tag)
+{
+    out.Clear();
+    uint32_t classID = uint32_t(ReadID(kZuzNullTag));
+    if (IsOldFormat(GetReadFormat()))
+        classID = ZuzClassIDFromOld(classID);
+    const uint32_t relation = uint32_t(ReadLong(kZuzNullTag));
+    const uint32_t keyTag = uint32_t(ReadLong(kZuzNullTag));
+    CZuzSwizzlerBase made;
+    if ((classID >> 24) == (kZuzKeyClassID >> 24))
+        CZuzMetaClassBase::CreateByID(made, classID, nullptr);
+    TZuzSwizzler<CZuzKeyBase> key(dynamic_cast<CZuzKeyBase*>(made.GetObject()));
+    if (!key)
+        ZuzThrowError(kZuzErrNotDatabase);
+    BeginList(tag);
+    try {
+        key->ReadFrom(*this, keyTag, relation, kZuzNullTag);
+    } catch (...) {
+        EndKey();
+        throw;
+    }
+    EndKey();
+    out = std::move(key);
+}
 
 // ---- reading ---------------------------------------------------------------
 

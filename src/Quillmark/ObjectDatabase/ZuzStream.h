@@ -10,11 +10,14 @@
 // big-endian file forms. Every failure is thrown (ZuzError.h).
 #pragma once
 
+#include "ZuzSwizzler.h"
+
 #include <cstdint>
 #include <memory>
 
 class CZuzFormat;
 class CZuzIOStateBase;
+class CZuzKeyBase;
 class CZuzPersistBase;
 
 // Access words of Open and NewIOState.
@@ -75,6 +78,21 @@ public:
     virtual void BeginList(uint32_t /*tag*/) {}
     // Three Longs: the value, 2, the value.
     virtual void WriteLongTriple(int32_t /*value*/, uint32_t /*tag*/) {}
+
+    // ---- keys --------------------------------------------------------------
+    // A key's header: Long class ID (its old number when the write format
+    // is older than 0x600), Long relation set, Long tag; then the key's
+    // block is opened and the Boolean "stored as empty" written. The key
+    // writes its body and ends with EndKey.
+    void WriteKeyHeader(uint32_t classID, const CZuzKeyBase& key, uint32_t tag);
+    // A composite key's header: Long class ID, Long 2, Long class ID.
+    void WriteCompositeHeader(uint32_t classID, uint32_t tag);
+    void EndHeader() {}
+    // Reads a stored key: the header, the key's block, and the body through
+    // the key class's ReadFrom. A class ID that names no registered key
+    // class raises '~cps' (the key's length is not known, so nothing after
+    // it could be read).
+    void ReadKey(TZuzSwizzler<CZuzKeyBase>& out, uint32_t peekedClassWord, int32_t flag, uint32_t tag);
 
     // ---- objects -----------------------------------------------------------
     // A persistent object's record through the object's own ReadObject and

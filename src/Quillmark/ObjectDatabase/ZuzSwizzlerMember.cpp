@@ -4,7 +4,7 @@
 #include "ZuzConvert.h"
 #include "ZuzFormat.h"
 #include "ZuzIDSwizzler.h"
-#include "ZuzKey.h"
+#include "ZuzTypeKey.h"
 #include "ZuzPersist.h"
 #include "ZuzRelated.h"
 #include "ZuzStream.h"
@@ -194,7 +194,7 @@ const void* CZuzIDSwizzlerMember::GetDefaultAddress() const { return &EmptyRefer
 CZuzKeyBase* CZuzIDSwizzlerMember::NewKey() const
 {
     auto* key = new CZuzIDKey(0);
-    key->SetCarriesValue(true);
+    key->SetObjectID(0);
     return key;
 }
 

@@ -34,6 +34,7 @@ public:
     // Stores the tag behind the last one; false (nothing stored) when four
     // are held.
     bool Append(uint32_t tag);
+    bool AddTag(uint32_t tag) { return Append(tag); }
     void Clear() { m_count = 0; }
     // Removes the first occurrence of the tag, later tags moving down; false
     // when the list does not hold it.
@@ -42,6 +43,9 @@ public:
     int16_t CountLeading(const CZuzTagList& other) const;
     // Whether this list begins with every tag of the other list.
     bool BeginsWith(const CZuzTagList& other) const;
+    // The first tag of the engine's current member-tag list (ZuzFocus.h),
+    // or the null tag when that list is empty.
+    static uint32_t GetDefaultTag();
     // Equal counts and equal tags in use.
     bool operator==(const CZuzTagList& other) const;
 

@@ -299,47 +299,6 @@ TEST(ZuzContainerStream, ListLimits)
     EXPECT_EQ(stream.GetListCount(), 0);
 }
 
-TEST(ZuzContainerStream, KeyHeaders)
-{
-    SZuzKeyHeader header;
-    header.kindWord = 3;
-    header.secondWord = 0x56C06C6E;
-    const Bytes current = Stored([&](auto& s) {
-        s.BeginKey(0x82560000, header, pZuzKeyType);
-        s.WriteShort(9, kZuzNullTag);
-        s.CountListItem();
-        s.EndKey();
-    });
-    EXPECT_EQ(current, (Bytes{0x82, 0x56, 0, 0, 0, 0, 0, 3, 0x56, 0xC0, 0x6C, 0x6E, 0, 1, 0x00, 0, 9}));
-
-    // Older formats store the old class number; kind word 7 or no value set
-    // the Boolean.
-    CZuzFormat old(0, 0x501, true, true, true, true, 16, 8, 4, 4, 4);
-    header.kindWord = 7;
-    const Bytes older = Stored([&](auto& s) {
-        s.BeginKey(0x82560000, header, pZuzKeyType);
-        s.EndKey();
-    }, &old);
-    EXPECT_EQ(older, (Bytes{'s', 'h', 'o', 'r', 0, 0, 0, 7, 0x56, 0xC0, 0x6C, 0x6E, 0, 0, 0xFF}));
-
-    RoundTrip(
-        [&](auto& s) {
-            SZuzKeyHeader empty;
-            empty.carriesNoValue = true;
-            s.BeginKey(0x825A2964, empty, pZuzKeyType);
-            s.EndKey();
-        },
-        [](auto& s) {
-            uint32_t classID = 0;
-            const SZuzKeyHeader read = static_cast<CZuzContainerStream&>(s).ReadKeyHeader(classID, pZuzKeyType);
-            EXPECT_EQ(classID, 0x825A2964u);
-            EXPECT_EQ(read.kindWord, 0);
-            EXPECT_EQ(s.GetListCount(), 0);
-            EXPECT_TRUE(s.ReadBoolean(kZuzNullTag));
-            s.EndKey();
-        });
-}
-
 TEST(ZuzContainerStream, DamagedNativeStringLengthIsSkipped)
 {
     RoundTrip(

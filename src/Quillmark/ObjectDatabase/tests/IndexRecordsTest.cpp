@@ -5,7 +5,7 @@
 #include "ZuzFormat.h"
 #include "ZuzIOState.h"
 #include "ZuzIndexRecords.h"
-#include "ZuzKey.h"
+#include "ZuzTypeKey.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzSetValue.h"
@@ -100,8 +100,8 @@ TEST_F(IndexRecords, KeysFlag7AndStackKeys)
 {
     const CZuzIDKey key(3);
     EXPECT_EQ(CZuzKeyBase::GetFlag7(key), 0);
-    EXPECT_TRUE(key.CarriesValue());
-    EXPECT_FALSE(CZuzIDKey(0).CarriesValue());
+    EXPECT_FALSE(key.IsEmpty());
+    EXPECT_TRUE(CZuzIDKey(0).IsEmpty());
     const CZuzIDKey copy(key);
     EXPECT_EQ(CZuzKeyBase::GetFlag7(copy), 0);
     EXPECT_EQ(copy.GetObjectID(), 3);
@@ -113,12 +113,12 @@ TEST_F(IndexRecords, KeysFlag7AndStackKeys)
     // Keys made by class ID.
     TZuzSwizzler<CZuzKeyBase> made;
     const int32_t id = 8;
-    CZuzKeyBase::MakeKey(made, CZuzIDKey::kClassID, kZuzIDTag, kZuzLongType, &id, nullptr);
+    EXPECT_TRUE(CZuzKeyBase::MakeKey(made, CZuzIDKey::kClassID, kZuzIDTag, &id));
     ASSERT_FALSE(made.IsNull());
     int32_t value = 0;
-    EXPECT_TRUE(made->GetKeyValue(kZuzLongType, &value));
+    EXPECT_TRUE(made->GetValue(kZuzLongType, &value));
     EXPECT_EQ(value, 8);
-    CZuzKeyBase::MakeKey(made, 0x82990000, kZuzIDTag, kZuzLongType, &id, nullptr);
+    EXPECT_FALSE(CZuzKeyBase::MakeKey(made, 0x82990000, kZuzIDTag, &id));
     EXPECT_TRUE(made.IsNull());
 }
 

@@ -2,7 +2,7 @@
 // rotation over the recyclables, purging before allocations, the
 // out-of-memory handler, the block pool and the most-recently-used cache.
 #include "ZuzError.h"
-#include "ZuzKey.h"
+#include "ZuzTypeKey.h"
 #include "ZuzMemory.h"
 #include "ZuzPersist.h"
 #include "ZuzTestObjects.h"

@@ -3,7 +3,7 @@
 // and their limit, creation hooks and their caching, replacement, and the
 // index class of a member tag.
 #include "ZuzError.h"
-#include "ZuzKey.h"
+#include "ZuzTypeKey.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzTestObjects.h"
@@ -87,7 +87,8 @@ TEST_F(MetaClasses, LookUps)
     CZuzMetaClassBase* index = Register(kZuzIDIndexClassID, 0, "CZuzIDIndex");
     EXPECT_EQ(CZuzMetaClassBase::FindByID(kZuzIDIndexClassID), index);
     EXPECT_EQ(CZuzMetaClassBase::FindByID(0x815A0397), index) << "variant bits 8 and 9";
-    EXPECT_EQ(CZuzMetaClassBase::FindByID(0x815A1097), nullptr);
+    EXPECT_EQ(CZuzMetaClassBase::FindByID(0x815AF0B7), index) << "variant bits 5 and 10 to 15";
+    EXPECT_EQ(CZuzMetaClassBase::FindByID(0x815A0087), nullptr);
     EXPECT_EQ(CZuzMetaClassBase::FindByName("CZuzIDIndex"), index);
     // The table's cache answers the class found last.
     EXPECT_EQ(CZuzMetaClassBase::GetTable()->GetCache().GetFront()->object.Get(), index);

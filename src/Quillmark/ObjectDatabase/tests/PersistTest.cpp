@@ -223,22 +223,22 @@ TEST_F(Persist, StoreWritesOnlyWhatIsNeededAndMovesForward)
     // Clean and not forced: nothing is written and the mark stays.
     first->number = 77;
     const Bytes before = RecordAt(first->GetMark(), 16);
-    EXPECT_FALSE(first->Store(stream, false, false, nullptr));
+    EXPECT_FALSE(first->Store(stream, false, false, false));
     EXPECT_EQ(RecordAt(first->GetMark(), 16), before);
     // Forced: the record is written.
-    first->Store(stream, true, false, nullptr);
+    first->Store(stream, true, false, false);
     EXPECT_EQ(RecordAt(first->GetMark(), 10)[9], 77);
 
     // Moving: only into a free place before the current mark.
     const uint32_t secondMark = second->GetMark();
-    EXPECT_FALSE(second->Store(stream, true, true, nullptr));
+    EXPECT_FALSE(second->Store(stream, true, true, false));
     EXPECT_EQ(second->GetMark(), secondMark);
     TZuzSwizzler<CZuzTestObject> third = database.AddCommitted(3);
     const uint32_t firstMark = first->GetMark();
     database.RemoveObject(*first, false);
-    EXPECT_FALSE(third->Store(stream, false, true, nullptr)) << "a clean object is not moved";
+    EXPECT_FALSE(third->Store(stream, false, true, false)) << "a clean object is not moved";
     third->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(33));
-    EXPECT_TRUE(third->Store(stream, false, true, nullptr));
+    EXPECT_TRUE(third->Store(stream, false, true, false));
     EXPECT_EQ(third->GetMark(), firstMark);
     EXPECT_EQ(third->GetChangeState(), kZuzClean);
     EXPECT_EQ(RecordAt(firstMark, 10)[9], 33);
@@ -247,7 +247,7 @@ TEST_F(Persist, StoreWritesOnlyWhatIsNeededAndMovesForward)
     third->SetBusy(true);
     third->number = 44;
     third->SetChangeState(kZuzChanged);
-    EXPECT_FALSE(third->Store(stream, true, false, nullptr));
+    EXPECT_FALSE(third->Store(stream, true, false, false));
     EXPECT_EQ(RecordAt(firstMark, 10)[9], 33);
     EXPECT_EQ(third->GetChangeState(), kZuzChanged);
     third->SetBusy(false);

@@ -5,7 +5,7 @@
 #include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzIDSwizzler.h"
-#include "ZuzKey.h"
+#include "ZuzTypeKey.h"
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
 #include "ZuzSwizzlerMember.h"
@@ -217,7 +217,7 @@ TEST_F(Swizzlers, ReferenceMemberOperations)
     const CZuzMember* member = owner->FindMemberByLabel("Link");
     EXPECT_EQ(member->GetSize(owner.Get(), &ZuzTestFormat(0x600)), 4u);
     std::unique_ptr<CZuzKeyBase> key(member->NewKey());
-    EXPECT_TRUE(key->CarriesValue());
+    EXPECT_FALSE(key->IsEmpty());
 }
 
 TEST_F(Swizzlers, AddingAnOwnerAddsItsTarget)

@@ -4,7 +4,7 @@
 #include "ZuzEngine.h"
 #include "ZuzError.h"
 #include "ZuzFormat.h"
-#include "ZuzKey.h"
+#include "ZuzTypeKey.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"

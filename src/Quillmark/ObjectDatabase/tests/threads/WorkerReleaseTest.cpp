@@ -5,7 +5,7 @@
 // thread, which stands for the user-interface thread, pumps the dispatcher.
 #include "QuillmarkThread.h"
 #include "ThreadDispatcher.h"
-#include "ZuzKey.h"
+#include "ZuzTypeKey.h"
 #include "ZuzPersist.h"
 #include "ZuzRefCount.h"
 #include "ZuzTestObjects.h"
