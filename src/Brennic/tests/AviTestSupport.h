@@ -33,6 +33,7 @@ struct AviLayout {
   bool padJunk = true;           // RIFF's pad byte after an odd JUNK body
   std::string firstChunkTag = "00dc";
   std::string payload;           // the first movie chunk's data
+  std::string trailing = "audio!";  // the movie chunk after it (01wb)
 };
 
 inline std::string BuildAvi(const AviLayout& layout) {
@@ -43,7 +44,7 @@ inline std::string BuildAvi(const AviLayout& layout) {
       List("strl", Chunk("strh", streamHeader) + Chunk("strf", std::string(40, '\0')));
   std::string body = "AVI " + List("hdrl", mainHeader + streamList);
   if (!layout.junk.empty()) body += Chunk("JUNK", layout.junk, layout.padJunk);
-  body += List("movi", Chunk(layout.firstChunkTag, layout.payload) + Chunk("01wb", "audio!"));
+  body += List("movi", Chunk(layout.firstChunkTag, layout.payload) + Chunk("01wb", layout.trailing));
   body += Chunk("idx1", std::string(16, '\0'));
   return Chunk("RIFF", body);
 }
