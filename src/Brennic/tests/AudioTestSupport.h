@@ -4,7 +4,11 @@
 // header, extension frames) and AIFF-C containers around a stream.
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -28,68 +32,109 @@ inline bool Succeeded(const std::vector<std::string>& argv) {
   return status == 0;
 }
 
-// A WAV file of pink noise (so that encoders spend their bits).
-inline bool MakeNoiseWav(const std::string& path, int rate, int channels, double seconds) {
-  std::ostringstream source;
-  source << "anoisesrc=d=" << seconds << ":c=pink:a=0.5:r=" << rate;
-  return Succeeded({kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source.str(),
-                    "-ac", std::to_string(channels), "-c:a", "pcm_s16le", path});
+// Generated inputs are kept beside the test programs, named by the command
+// that made them, so that the many test processes of one program make each
+// only once. A file is made under a temporary name and linked into place
+// (never replacing one that another process placed first).
+inline std::string FixtureFolder() {
+  static const std::string folder = [] {
+    char exe[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string("/tmp/x");
+    dir = dir.substr(0, dir.rfind('/')) + "/BrennicAudioFixtures";
+    ::mkdir(dir.c_str(), 0755);
+    return dir;
+  }();
+  return folder;
 }
 
-// Encodes wav with twolame and the given options into output.
-inline bool Twolame(const std::string& wav, const std::string& output,
-                    const std::vector<std::string>& options) {
+// The file the command writes where "{out}" stands in its arguments; empty
+// when the command fails.
+inline std::string Made(const std::vector<std::string>& argv, const std::string& extension) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a over the command
+  for (const std::string& a : argv) {
+    for (char c : a + '\n') hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+  const std::string path = FixtureFolder() + "/" + name + extension;
+  if (filetest::Exists(path)) return path;
+  const std::string part = path + ".part" + std::to_string(::getpid());
+  std::vector<std::string> command = argv;
+  for (std::string& a : command) {
+    const size_t at = a.find("{out}");
+    if (at != std::string::npos) a.replace(at, 5, part);
+  }
+  const bool made = Succeeded(command) && ::link(part.c_str(), path.c_str()) == 0;
+  ::unlink(part.c_str());
+  return made || filetest::Exists(path) ? path : std::string();
+}
+
+// A WAV file of pink noise (so that encoders spend their bits).
+inline std::string NoiseWav(int rate, int channels, double seconds) {
+  std::ostringstream source;
+  source << "anoisesrc=d=" << seconds << ":c=pink:a=0.5:seed=7:r=" << rate;
+  return Made({kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source.str(), "-ac",
+               std::to_string(channels), "-c:a", "pcm_s16le", "-f", "wav", "{out}"},
+              ".wav");
+}
+
+// wav encoded by twolame with the options.
+inline std::string TwolameFile(const std::string& wav, const std::vector<std::string>& options) {
   std::vector<std::string> argv = {kTwolame, "--quiet"};
   argv.insert(argv.end(), options.begin(), options.end());
-  argv.push_back(wav);
-  argv.push_back(output);
-  return Succeeded(argv);
+  argv.insert(argv.end(), {wav, "{out}"});
+  return Made(argv, ".mp2");
 }
 
-// Encodes wav with ffmpeg's encoder of the codec into output.
-inline bool FfmpegEncode(const std::string& wav, const std::string& output,
-                         const std::vector<std::string>& options) {
-  std::vector<std::string> argv = {kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", wav};
+// input run through ffmpeg with the options (which name the output format).
+inline std::string FfmpegFile(const std::string& input, const std::vector<std::string>& options,
+                              const std::string& extension) {
+  std::vector<std::string> argv = {kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", input};
   argv.insert(argv.end(), options.begin(), options.end());
-  argv.push_back(output);
-  return Succeeded(argv);
+  argv.push_back("{out}");
+  return Made(argv, extension);
 }
 
-// The sizes of the packets ffprobe finds in the file (read as format).
-inline std::vector<int> PacketSizes(const std::string& path, const std::string& format) {
-  const std::string out = Run({kFfprobe, "-v", "error", "-f", format, "-show_entries",
-                               "packet=size", "-of", "csv=p=0", path});
+// What ffprobe finds in the file read as format: the packet sizes, and the
+// first audio stream's fields ("key" -> "value").
+struct Probe {
   std::vector<int> sizes;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) sizes.push_back(std::stoi(line));
-  }
-  return sizes;
-}
+  std::map<std::string, std::string> stream;
+};
 
-// The first audio stream's fields as ffprobe prints them ("key" -> "value").
-inline std::map<std::string, std::string> StreamInfo(const std::string& path,
-                                                     const std::string& format) {
-  const std::string out =
-      Run({kFfprobe, "-v", "error", "-f", format, "-select_streams", "a:0", "-show_entries",
-           "stream=sample_rate,channels,channel_layout,bit_rate,audio_service_type", "-of",
-           "default=nw=1", path});
-  std::map<std::string, std::string> fields;
+// With cache, the answer is kept like a generated input (for inputs that
+// are themselves kept).
+inline Probe ProbeFile(const std::string& path, const std::string& format, bool cache = true) {
+  Probe probe;
+  std::vector<std::string> argv = {
+      kFfprobe, "-v", "error", "-f", format, "-select_streams", "a:0", "-show_entries",
+      "packet=size:stream=sample_rate,channels,channel_layout,bit_rate", "-of", "default=nw=1"};
+  if (cache) argv.insert(argv.end(), {"-o", "{out}"});
+  argv.push_back(path);
+  const std::string out = cache ? filetest::ReadAll(Made(argv, ".txt")) : Run(argv);
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
     const size_t equals = line.find('=');
-    if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals);
+    if (key == "size") {
+      probe.sizes.push_back(std::stoi(line.substr(equals + 1)));
+    } else {
+      probe.stream[key] = line.substr(equals + 1);
+    }
   }
-  return fields;
+  return probe;
 }
 
-// Fields written most significant bit first.
+// Fields written most significant bit first; fields wider than 32 bits
+// take zeros above the value.
 class BitWriter {
 public:
   void Put(uint32_t value, int n) {
     for (int i = n - 1; i >= 0; --i) {
       if (mBit == 0) mBytes.push_back(0);
-      if ((value >> i) & 1) mBytes.back() |= static_cast<char>(0x80 >> mBit);
+      if (i < 32 && ((value >> i) & 1)) mBytes.back() |= static_cast<char>(0x80 >> mBit);
       mBit = (mBit + 1) % 8;
     }
   }

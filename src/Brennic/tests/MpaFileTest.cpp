@@ -22,51 +22,49 @@ using audiotest::BuildMainFrame;
 using audiotest::MainFrameFields;
 using filetest::TempFolder;
 
-// Encoder output shared by the tests: 0.25 s of noise each.
-class MpaFileTest : public testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    sFolder = std::make_unique<TempFolder>();
-    const std::string stereo48 = sFolder->File("n48.wav");
-    const std::string mono48 = sFolder->File("m48.wav");
-    const std::string stereo44 = sFolder->File("n44.wav");
-    sReady = audiotest::MakeNoiseWav(stereo48, 48000, 2, 0.25) &&
-             audiotest::MakeNoiseWav(mono48, 48000, 1, 0.25) &&
-             audiotest::MakeNoiseWav(stereo44, 44100, 2, 0.25);
-    const struct {
-      const char* name;
-      std::string wav;
-      std::vector<std::string> options;
-    } encodes[] = {
-        {"stereo384", stereo48, {"-p", "-m", "s", "-b", "384"}},
-        {"joint256", stereo48, {"-p", "-m", "j", "-b", "256"}},
-        {"mono192", mono48, {"-p", "-m", "m", "-b", "192"}},
-        {"dual384", stereo48, {"-p", "-m", "d", "-b", "384"}},
-        {"emphasis", stereo48, {"-p", "-m", "s", "-b", "256", "-e", "5"}},
-        {"hz44100", stereo44, {"-p", "-m", "s", "-b", "256"}},
-    };
-    for (const auto& e : encodes) {
-      sReady = sReady && audiotest::Twolame(e.wav, Path(e.name), e.options);
-    }
-    sReady = sReady && audiotest::FfmpegEncode(stereo48, Path("ffmpeg224"),
-                                               {"-c:a", "mp2", "-b:a", "224k", "-f", "mp2"});
-  }
-  static void TearDownTestSuite() { sFolder.reset(); }
-  void SetUp() override { ASSERT_TRUE(sReady) << "the encoders did not run"; }
-
-  static std::string Path(const std::string& name) { return sFolder->File(name + ".mp2"); }
-  static MString Wide(const std::string& name) { return MString::FromUtf8(Path(name)); }
-  static MString Put(const std::string& name, const std::string& bytes) {
-    filetest::WriteAll(Path(name), bytes);
-    return Wide(name);
-  }
-
-  static std::unique_ptr<TempFolder> sFolder;
-  static bool sReady;
+// Encoder output (0.25 s of noise each), made once for all the tests.
+struct Encode {
+  const char* name;
+  int rate;
+  int channels;
+  bool twolame;
+  std::vector<std::string> options;
 };
 
-std::unique_ptr<TempFolder> MpaFileTest::sFolder;
-bool MpaFileTest::sReady = false;
+const Encode kEncodes[] = {
+    {"stereo384", 48000, 2, true, {"-p", "-m", "s", "-b", "384"}},
+    {"joint256", 48000, 2, true, {"-p", "-m", "j", "-b", "256"}},
+    {"mono192", 48000, 1, true, {"-p", "-m", "m", "-b", "192"}},
+    {"dual384", 48000, 2, true, {"-p", "-m", "d", "-b", "384"}},
+    {"emphasis", 48000, 2, true, {"-p", "-m", "s", "-b", "256", "-e", "5"}},
+    {"hz44100", 44100, 2, true, {"-p", "-m", "s", "-b", "256"}},
+    {"ffmpeg224", 48000, 2, false, {"-c:a", "mp2", "-b:a", "224k", "-f", "mp2"}},
+};
+
+class MpaFileTest : public testing::Test {
+protected:
+  static std::string Path(const std::string& name) {
+    for (const Encode& e : kEncodes) {
+      if (name != e.name) continue;
+      const std::string wav = audiotest::NoiseWav(e.rate, e.channels, 0.25);
+      if (wav.empty()) return std::string();
+      return e.twolame ? audiotest::TwolameFile(wav, e.options)
+                       : audiotest::FfmpegFile(wav, e.options, ".mp2");
+    }
+    return std::string();
+  }
+  static MString Wide(const std::string& name) {
+    const std::string path = Path(name);
+    EXPECT_FALSE(path.empty()) << "no encoder output " << name;
+    return MString::FromUtf8(path);
+  }
+  MString Put(const std::string& name, const std::string& bytes) {
+    filetest::WriteAll(mFolder.File(name), bytes);
+    return mFolder.Wide(name);
+  }
+
+  TempFolder mFolder;
+};
 
 // count frames of the fields, each followed by an extension frame of
 // extLength bytes when extLength is not 0.
@@ -101,7 +99,7 @@ std::string Join(const std::vector<std::string>& frames) {
 TEST_F(MpaFileTest, FramesAndCountsEqualFfprobe) {
   for (const char* name : {"stereo384", "joint256", "mono192", "ffmpeg224"}) {
     SCOPED_TRACE(name);
-    const std::vector<int> sizes = audiotest::PacketSizes(Path(name), "mp3");
+    const std::vector<int> sizes = audiotest::ProbeFile(Path(name), "mp3").sizes;
     ASSERT_FALSE(sizes.empty());
     CMpaFile reader;
     ASSERT_EQ(0, reader.Open(Wide(name).c_str(), CMpaFile::kOpenRead));
@@ -172,7 +170,7 @@ TEST_F(MpaFileTest, ResultCodesOfTheOpens) {
   }
 
   CMpaFile reader;
-  const MString missing = MString::FromUtf8(sFolder->File("missing.mp2"));
+  const MString missing = MString::FromUtf8(mFolder.File("missing.mp2"));
   EXPECT_EQ(-3, reader.Open(missing.c_str(), CMpaFile::kOpenRead));
   EXPECT_EQ(-3, reader.OpenMain(missing.c_str(), CMpaFile::kOpenRead));
   EXPECT_EQ(-3, reader.OpenExt(missing.c_str(), CMpaFile::kOpenRead));  // the scan's code
@@ -270,6 +268,12 @@ TEST_F(MpaFileTest, MultichannelExtensionOfHandMadeFrames) {
     EXPECT_EQ(c.frameSize, reader.GetFrameSize());
     if (c.open != 0) continue;
     EXPECT_EQ(c.count, reader.GetTotalFrame());
+    // Counting left the stream at its first frame, which the combined
+    // first-frame check reads whole.
+    if (c.count == frames) {
+      EXPECT_EQ(c.frameSize, reader.ReadAttribute());
+      EXPECT_EQ(c.count, reader.GetTotalFrame());
+    }
     const std::vector<std::string> read = ReadAll(reader, 0);
     ASSERT_EQ(static_cast<size_t>(c.count), read.size());
     EXPECT_TRUE(Join(read) == bytes.substr(0, Join(read).size()));
@@ -453,8 +457,13 @@ TEST_F(MpaFileTest, DvdConformanceMasks) {
   }
   CMpaFile reader;
   ASSERT_EQ(0, reader.SetPath(Wide("stereo384").c_str()));
-  EXPECT_EQ(static_cast<int>(audiotest::PacketSizes(Path("stereo384"), "mp3").size()),
+  EXPECT_EQ(static_cast<int>(audiotest::ProbeFile(Path("stereo384"), "mp3").sizes.size()),
             reader.GetTotalFrameCount());
+  // The reader used again counts the new stream.
+  MainFrameFields plain;
+  plain.mc.present = false;
+  ASSERT_EQ(0, reader.SetPath(Put("three", Stream(plain, 3)).c_str()));
+  EXPECT_EQ(3, reader.GetTotalFrameCount());
 }
 
 TEST_F(MpaFileTest, DurationsCountAudioFramesOf24Milliseconds) {

@@ -193,11 +193,11 @@ TEST(MpaFrameTest, WalkEndsWhereOutsideDecodersStopReading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string wav = folder.File(std::string(c.name) + ".wav");
-    const std::string mp2 = folder.File(std::string(c.name) + ".mp2");
-    ASSERT_TRUE(audiotest::MakeNoiseWav(wav, c.rate, c.channels, 0.3));
-    ASSERT_TRUE(c.twolame ? audiotest::Twolame(wav, mp2, c.options)
-                          : audiotest::FfmpegEncode(wav, mp2, c.options));
+    const std::string wav = audiotest::NoiseWav(c.rate, c.channels, 0.3);
+    ASSERT_FALSE(wav.empty());
+    const std::string mp2 = c.twolame ? audiotest::TwolameFile(wav, c.options)
+                                      : audiotest::FfmpegFile(wav, c.options, ".mp2");
+    ASSERT_FALSE(mp2.empty());
     const std::string stream = filetest::ReadAll(mp2);
     std::vector<std::string> frames = Frames(stream);
     ASSERT_GE(frames.size(), 5u);
@@ -214,7 +214,10 @@ TEST(MpaFrameTest, WalkEndsWhereOutsideDecodersStopReading) {
     }
     const std::string changedPath = folder.File(std::string(c.name) + "-changed.mp2");
     filetest::WriteAll(changedPath, changed);
-    const std::string original = Decode(mp2);
+    const std::string original = filetest::ReadAll(audiotest::Made(
+        {audiotest::kFfmpeg, "-nostdin", "-v", "error", "-f", "mp3", "-i", mp2, "-f", "s16le",
+         "{out}"},
+        ".raw"));
     ASSERT_FALSE(original.empty());
     EXPECT_TRUE(original == Decode(changedPath));
   }

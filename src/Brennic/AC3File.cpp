@@ -1,0 +1,294 @@
+// The AC-3 reader (see AC3File.h).
+#include "AC3File.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "AppBits.h"
+#include "AudioReadAhead.h"
+#include "File.h"
+#include "FileSpec.h"
+#include "MessageAction.h"
+#include "UStringUtils.h"
+
+namespace {
+
+constexpr int32_t kHeaderBytes = 8;
+constexpr int32_t kSamplesPerFrame = 1536;
+constexpr int32_t kWindowFrames = 256;
+constexpr int32_t kCountBufferBytes = 4096;
+
+// kbit/s by frame size code (two codes a rate).
+constexpr int32_t kBitRates[19] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
+                                   192, 224, 256, 320, 384, 448, 512, 576, 640};
+constexpr int32_t kSampleRates[3] = {48000, 44100, 32000};
+
+bool IsSync(const uint8_t* b) { return b[0] == 0x0B && b[1] == 0x77; }
+bool IsSwappedSync(const uint8_t* b) { return b[0] == 0x77 && b[1] == 0x0B; }
+
+void SwapWords(uint8_t* bytes, int32_t count) {
+  for (int32_t i = 0; i + 1 < count; i += 2) std::swap(bytes[i], bytes[i + 1]);
+}
+
+// Two BCD digits whose tens digit has tensBits bits.
+uint16_t FromBcd(uint8_t value, int tensBits) {
+  return static_cast<uint16_t>(((value >> 4) & ((1 << tensBits) - 1)) * 10 + (value & 0x0F));
+}
+
+}  // namespace
+
+CAC3File::CAC3File() : mReadAhead(std::make_unique<CAudioReadAhead>()) {}
+
+CAC3File::~CAC3File() = default;
+
+int32_t CAC3File::CalcFrameSize(int fscod, int frmsizecod) {
+  if (fscod < 0 || fscod > 2 || frmsizecod < 0 || frmsizecod > 37) return 0;
+  const int32_t rate = kBitRates[frmsizecod / 2];
+  // A frame lasts 1536 samples; 44.1 kHz frames are one word longer at
+  // every odd code.
+  const int32_t words = static_cast<int32_t>(int64_t{rate} * 1000 * kSamplesPerFrame /
+                                             (int64_t{kSampleRates[fscod]} * 16));
+  return fscod == 1 ? words + (frmsizecod & 1) : words;
+}
+
+int CAC3File::Open(MFileSpecWin& spec) {
+  mReadAhead->Stop();
+  SetFileSpec(spec);
+  return mFile.FOpen(MFile::kReadBinary) == 0 ? 0 : -1;
+}
+
+void CAC3File::Close() { mFile.FClose(); }
+
+int64_t CAC3File::Rewind() { return mFile.FSeek64(0, MFile::kSeekStart); }
+
+int64_t CAC3File::SeekToFrame(int frame, int readAhead) {
+  const int64_t position = int64_t{mFrameStride} * frame;
+  mReadAhead->SetPosition(position);
+  if (readAhead != 0) return position;
+  return mFile.FSeek64(position, MFile::kSeekStart);
+}
+
+int64_t CAC3File::GetReadAheadPosition() const { return mReadAhead->GetPosition(); }
+
+// --- Attributes ---------------------------------------------------------------------------
+
+void CAC3File::ExtractBigAttributes() {
+  CAppBits bits(mFrame, kHeaderBytes);
+  bits.FlushBits(16);  // syncword
+  bits.FlushBits(16);  // crc1
+  const uint32_t fscod = bits.GetBits(2, CBITS_GET);
+  if (fscod < 3) mSampleRate = kSampleRates[fscod];
+  const uint32_t frmsizecod = bits.GetBits(6, CBITS_GET);
+  mBitRate = frmsizecod < 38 ? kBitRates[frmsizecod / 2] : -1;
+  bits.FlushBits(5);  // bsid
+  mBsmod = static_cast<ac3_bsmod_t>(bits.GetBits(3, CBITS_GET));
+  const uint32_t acmod = bits.GetBits(3, CBITS_GET);
+  mChannel = static_cast<ac3_channel_t>(acmod);
+  if ((acmod & 1) != 0 && acmod != 1) bits.FlushBits(2);  // cmixlev
+  if ((acmod & 4) != 0) bits.FlushBits(2);                // surmixlev
+  if (acmod == 2) bits.FlushBits(2);                      // dsurmod
+  mLfeOn = static_cast<int32_t>(bits.GetBits(1, CBITS_GET));
+}
+
+void CAC3File::ExtractLittleAttributes() {
+  SwapWords(mFrame, kHeaderBytes);
+  ExtractBigAttributes();
+}
+
+bool CAC3File::ExtractAttributes() {
+  mByteOrder = 0;
+  mFileType = 0;
+  mChannel = kAc3DualMono;
+  mLfeOn = 0;
+  mBsmod = kAc3MainComplete;
+  mBitRate = 0;
+  mSampleRate = 0;
+  mTotalFrames = 0;
+  mVBR = false;
+  mFrameStride = 0;
+  mStartOffsetSamples = 0;
+  mStartOffsetFrames = 0;
+
+  uint8_t first = 0;
+  if (mFile.FRead(reinterpret_cast<char*>(&first), 1) != 1) return false;
+  mFileType = first;
+  mFile.FSeek64(0, MFile::kSeekStart);
+  if (HasTimeStamps()) {
+    mFile.FSeek64(kTimeStampBytes, MFile::kSeekCurrent);
+  } else if (first != 0x0B && first != 0x77) {
+    return false;
+  }
+  if (mFile.FRead(reinterpret_cast<char*>(mFrame), kHeaderBytes) != kHeaderBytes) return false;
+  if (IsSync(mFrame)) {
+    mByteOrder = 1;
+    ExtractBigAttributes();
+  } else if (IsSwappedSync(mFrame)) {
+    mByteOrder = 0;
+    ExtractLittleAttributes();
+  }
+
+  Rewind();
+  int32_t words = 0;
+  if (ReadOneAC3Frame(words, 0) == 1) {
+    mFrameStride = 2 * words + (HasTimeStamps() ? kTimeStampBytes : 0);
+    mTotalFrames = static_cast<int32_t>(mFile.GetSize() / mFrameStride);
+  }
+  DetermineAc3VBR();
+  Rewind();
+  if (mVBR) {
+    std::vector<uint8_t> buffer(kCountBufferBytes);
+    int32_t count = 0;
+    while (ReadOneFrame(buffer.data(), 0) > 0) ++count;
+    mTotalFrames = count;
+  }
+  Rewind();
+  mFirstFrameTime.SetFrameType(kFrameType30);
+  ReadFirstFrameTimecode(mFirstFrameTime);
+  Rewind();
+  return true;
+}
+
+void CAC3File::DetermineAc3VBR() {
+  // Constant frame sizes put a sync word (behind a time stamp header when
+  // there are some) at the last frame's computed place.
+  const int64_t last = mTotalFrames > 0 ? int64_t{mTotalFrames - 1} * mFrameStride : 0;
+  uint8_t bytes[kTimeStampBytes + 2] = {};
+  int32_t got = -1;
+  if (mFile.FSeek64(last, MFile::kSeekStart) >= 0) {
+    got = mFile.FRead(reinterpret_cast<char*>(bytes), sizeof bytes);
+  }
+  const bool synced = (got >= 2 && (IsSync(bytes) || IsSwappedSync(bytes))) ||
+                      (got >= 18 && (IsSync(bytes + 16) || IsSwappedSync(bytes + 16)));
+  mVBR = !synced;
+}
+
+// --- Frames ---------------------------------------------------------------------------------
+
+int32_t CAC3File::ReadBytes(uint8_t* destination, int32_t count, bool readAhead) {
+  if (count == 0) return 0;
+  char* bytes = reinterpret_cast<char*>(destination);
+  return readAhead ? mReadAhead->Read(bytes, count) : mFile.FRead(bytes, count);
+}
+
+int CAC3File::ReadOneAC3Frame(int32_t& words, int readAhead) {
+  const bool ahead = readAhead != 0;
+  if (ahead && !mReadAhead->IsStarted()) {
+    const int32_t started = mReadAhead->Start(mFile, mFrameStride * kWindowFrames);
+    if (started == CAudioReadAhead::kReopenFailed || started == CAudioReadAhead::kNoBuffer) {
+      return -1;
+    }
+    if (started != CAudioReadAhead::kStarted) return 0;
+  }
+  if (HasTimeStamps()) {
+    if (ahead) {
+      mReadAhead->Read(reinterpret_cast<char*>(mTimeStamp.bytes), kTimeStampBytes);
+    } else {
+      mFile.FSeek64(kTimeStampBytes, MFile::kSeekCurrent);
+    }
+  }
+  if (ReadBytes(mFrame, kHeaderBytes, ahead) != kHeaderBytes) return 0;
+  if (IsSync(mFrame)) return ReadBigOneAC3Frame(words, readAhead);
+  if (IsSwappedSync(mFrame)) return ReadLittleOneAC3Frame(words, readAhead);
+  return 0;
+}
+
+int CAC3File::ReadBigOneAC3Frame(int32_t& words, int readAhead) {
+  return ReadFrameBody(words, readAhead != 0, false);
+}
+
+int CAC3File::ReadLittleOneAC3Frame(int32_t& words, int readAhead) {
+  SwapWords(mFrame, kHeaderBytes);
+  return ReadFrameBody(words, readAhead != 0, true);
+}
+
+int CAC3File::ReadFrameBody(int32_t& words, bool readAhead, bool swapped) {
+  const int fscod = mFrame[4] >> 6;
+  const int frmsizecod = mFrame[4] & 0x3F;
+  words = CalcFrameSize(fscod, frmsizecod);
+  if (words == 0) return 0;
+  const int32_t rest = 2 * words - kHeaderBytes;
+  if (ReadBytes(mFrame + kHeaderBytes, rest, readAhead) != rest) return 0;
+  if (swapped) SwapWords(mFrame + kHeaderBytes, rest);
+  return 1;
+}
+
+int CAC3File::ReadOneFrame(uint8_t* buffer, int readAhead) {
+  int32_t words = 0;
+  const int result = ReadOneAC3Frame(words, readAhead);
+  if (result == 0) return -1;
+  if (result < 0) return 0;
+  std::memcpy(buffer, mFrame, static_cast<size_t>(2 * words));
+  return 2 * words;
+}
+
+// --- Times ------------------------------------------------------------------------------------
+
+void CAC3File::ReadFirstFrameTimecode(CTimecode& time) {
+  if (HasTimeStamps()) {
+    timeFrame_t header = {};
+    if (mFile.FRead(reinterpret_cast<char*>(header.bytes), kTimeStampBytes) != kTimeStampBytes) {
+      time.SetTime(0, 0, 0, 0, kFrameType30);
+      return;
+    }
+    ReadTimecodePack(header, time);
+  } else if (mFileType == 0x0B) {
+    time.SetTime(0, 0, 0, 0, kFrameType30);
+  }
+}
+
+void CAC3File::ReadTimecodePack(const timeFrame_t& header, CTimecode& time) {
+  const uint8_t* b = header.bytes;
+  if (mFileType == 0) {
+    time.SetTime(FromBcd(b[1], 2), FromBcd(b[3], 3), FromBcd(b[5], 3), FromBcd(b[7], 2));
+    return;
+  }
+  // Words in the stream's byte order; each value in a word's low byte.
+  auto word = [&](int at) {
+    return static_cast<uint16_t>(mByteOrder == 1 ? (b[at] << 8) | b[at + 1]
+                                                 : b[at] | (b[at + 1] << 8));
+  };
+  auto low = [&](int at) { return static_cast<uint8_t>(word(at) & 0xFF); };
+  mStartOffsetSamples = word(10);
+  time.SetTime(FromBcd(low(2), 2), FromBcd(low(4), 3), FromBcd(low(6), 3), FromBcd(low(8), 2));
+}
+
+int32_t CAC3File::GetStartTimeOffset(frame_type_t type) const {
+  int32_t perFrame = 0;
+  if (type == kFrameType24) perFrame = mSampleRate / 24;
+  else if (type == kFrameType25) perFrame = mSampleRate / 25;
+  else if (type == kFrameType30) perFrame = mSampleRate / 30;
+  if (perFrame == 0) return 0;
+  return (mStartOffsetSamples + perFrame / 2 - 1) / perFrame;
+}
+
+CDuration& CAC3File::GetDuration(frame_type_t type) {
+  const double seconds =
+      mSampleRate > 0 ? static_cast<double>(mTotalFrames) * kSamplesPerFrame / mSampleRate : 0.0;
+  CTimecode length;
+  double rate = 0.0;
+  if (type == kFrameType24) rate = 24.0;
+  else if (type == kFrameType25) rate = 25.0;
+  else if (type == kFrameType30) rate = 29.97;
+  if (rate > 0.0) {
+    const int32_t frames = static_cast<int32_t>(seconds * rate + 0.5);
+    length.SetTotalFrame(frames + 1, type);
+  }
+  mStartOffsetFrames = GetStartTimeOffset(type);
+  mFirstFrameTime.SetFrameType(type);
+  const CTimecode start = mFirstFrameTime - mStartOffsetFrames;
+  mDuration.SetFrameType(type);
+  mDuration.SetStartTime(start);
+  mDuration.SetDuration(length);
+  return mDuration;
+}
+
+void CAC3File::DisplayStartTimeOffset() {
+  if (mStartOffsetFrames <= 0) return;
+  MString text;
+  text.Format(
+      u"%s : Data Start Time is adjusted %d frame(s) ahead, as specified in the time stamp "
+      u"header.",
+      BaseName(mFile.GetFilePath()), mStartOffsetFrames);
+  CMessageAction::Inform(nullptr, text);
+}
