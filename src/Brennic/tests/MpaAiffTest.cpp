@@ -132,6 +132,26 @@ TEST_F(MpaAiffTest, ContainerScan) {
               ReadFrames(reader));
   }
 
+  // Offsets that point beyond the file: the head holds what the file has.
+  for (const uint32_t offset : {0x7FFFF000u, 0xFFFFFF00u}) {
+    std::string bytes = BuildAiffC(stream);
+    const size_t field = bytes.find("SSND") + 8;
+    for (int i = 0; i < 4; ++i) bytes[field + i] = static_cast<char>(offset >> (24 - 8 * i));
+    const MString path = Put("far", bytes);
+    CMpaFile reader;
+    uint32_t length = 0;
+    std::vector<uint8_t> head, tail;
+    const int start = reader.GetMpegAudioTimeCode(path.c_str(), length, head, tail);
+    if (field + 8 + offset > 0x7FFFFFFFu) {
+      EXPECT_EQ(0, start);  // no container that this reader can address
+      EXPECT_EQ(-13, reader.Open(path.c_str(), CMpaFile::kOpenRead));
+    } else {
+      EXPECT_EQ(static_cast<int>(field + 8 + offset), start);
+      EXPECT_EQ(bytes.size(), head.size());
+      EXPECT_EQ(-5, reader.Open(path.c_str(), CMpaFile::kOpenRead));
+    }
+  }
+
   // A bare stream: no container, the frames start at 0.
   CMpaFile bare;
   uint32_t length = 9;
@@ -297,6 +317,12 @@ TEST_F(MpaAiffTest, WritingWantsACombinedFileOpenedForWriting) {
   EXPECT_EQ(-11, writer.WriteOneFrame(buffer));
   char frame[4096];
   EXPECT_EQ(-11, writer.ReadOneFrame(frame, 0));
+
+  // A frame that cannot be written.
+  CMpaFile full;
+  ASSERT_EQ(0, full.OpenMain(path.c_str(), CMpaFile::kOpenRead));
+  ASSERT_EQ(0, full.Open(u"/dev/full", CMpaFile::kOpenWrite));
+  EXPECT_EQ(-6, full.WriteOneFrame(buffer));
 }
 
 }  // namespace

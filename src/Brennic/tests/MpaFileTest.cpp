@@ -142,17 +142,18 @@ TEST_F(MpaFileTest, ResultCodesOfTheOpens) {
     int open;      // Open
     int openMain;  // OpenMain
     std::vector<std::string> messages;
+    int mask;  // the conformance bit of what was parsed
   };
   const Case cases[] = {
       {"44100", filetest::ReadAll(Path("hz44100")), -9, -9,
-       {"E:Sampling frequency is 44100, must be 48000"}},
-      {"layer1", Stream(layerOne, 3), -7, -7, {"E:MPEG Audio isn't Layer II"}},
-      {"mono224", Stream(mono224, 3), -8, -8, {}},
-      {"stereo32", Stream(stereo32, 3), -8, -8, {}},
-      {"nocrc", Stream(noCrc, 3), 0, -14, {}},
-      {"zeros", std::string(4000, '\0'), -13, -13, {}},
-      {"three-bytes", std::string("\xFF\xFC\xE4", 3), -5, -5, {}},
-      {"half-frame", Stream(noCrc, 1).substr(0, 500), -5, -14, {}},
+       {"E:Sampling frequency is 44100, must be 48000"}, CMpaFile::kDvdSamplingFrequency},
+      {"layer1", Stream(layerOne, 3), -7, -7, {"E:MPEG Audio isn't Layer II"}, CMpaFile::kDvdLayer},
+      {"mono224", Stream(mono224, 3), -8, -8, {}, CMpaFile::kDvdMainBitrate},
+      {"stereo32", Stream(stereo32, 3), -8, -8, {}, CMpaFile::kDvdMainBitrate},
+      {"nocrc", Stream(noCrc, 3), 0, -14, {}, CMpaFile::kDvdNoCrc},
+      {"zeros", std::string(4000, '\0'), -13, -13, {}, 0},
+      {"three-bytes", std::string("\xFF\xFC\xE4", 3), -5, -5, {}, 0},
+      {"half-frame", Stream(noCrc, 1).substr(0, 500), -5, -14, {}, CMpaFile::kDvdNoCrc},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +163,9 @@ TEST_F(MpaFileTest, ResultCodesOfTheOpens) {
       CMpaFile reader;
       EXPECT_EQ(c.open, reader.Open(path.c_str(), CMpaFile::kOpenRead));
       EXPECT_EQ(c.messages, log.messages);
+      if (c.mask) {
+        EXPECT_EQ(c.mask, reader.CheckDVDStandard() & c.mask);
+      }
     }
     filetest::MessageLog log;
     CMpaFile reader;
@@ -266,6 +270,9 @@ TEST_F(MpaFileTest, MultichannelExtensionOfHandMadeFrames) {
     EXPECT_EQ(c.extChannels, reader.GetExtNumOfChannel());
     EXPECT_EQ(2 + c.extChannels, reader.GetNumOfChannel());
     EXPECT_EQ(c.frameSize, reader.GetFrameSize());
+    if (c.open == -18) {
+      EXPECT_EQ(CMpaFile::kDvdExtBitrate, reader.CheckDVDStandard());
+    }
     if (c.open != 0) continue;
     EXPECT_EQ(c.count, reader.GetTotalFrame());
     // Counting left the stream at its first frame, which the combined
