@@ -64,7 +64,7 @@ public:
   CAC3File();
   ~CAC3File() override;
 
-  // Takes the specification and opens the file for reading: 0, or -1.
+  // Takes the file's path and opens the file for reading: 0, or -1.
   int Open(MFileSpecWin& spec);
   // Attributes, frame stride and total, variable bit rate and the first
   // frame's time; the file is left at its start. False when the first byte

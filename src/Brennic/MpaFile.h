@@ -86,7 +86,7 @@ public:
 
   // Opening. The path forms refuse a null path (-2), replace a file object
   // and path left from an earlier open of the same stream, and call the
-  // specification forms.
+  // MFileSpecWin forms.
   int OpenMain(const char16_t* path, openMode_t mode);
   int OpenMain(MFileSpecWin& spec, openMode_t mode);
   // Any mode but 0 opens for reading without the container scan.
