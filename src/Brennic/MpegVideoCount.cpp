@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kMaxFieldsOfPicture = 6;
+// Larger chunks gain nothing and could not be allocated safely.
+constexpr int kMaxChunk = 64 << 20;
 
 // Fields of a progressive-sequence frame shown with repeat_first_field
 // and top_field_first.
@@ -197,7 +199,7 @@ int MpegVideoData::OnCountCode(uint8_t code, int64_t offset) {
 }
 
 int MpegVideoData::CountPass(int chunkSize, bool reportProgress) {
-  if (!mScanFile || chunkSize <= 0) {
+  if (!mScanFile || chunkSize <= 0 || chunkSize > kMaxChunk) {
     DiscardMpegInfo();
     return -1;
   }

@@ -75,8 +75,8 @@ public:
   virtual ~MpegVideoData();
 
   // --- files -------------------------------------------------------------
-  // 0 on success or when the path is the current one; -1 when the video
-  // cannot be opened or (read at once) its attributes cannot be read; or
+  // 0 on success or when the path is the current one (and its files are
+  // open); -1 when the video cannot be opened or (read at once) its attributes cannot be read; or
   // the error of opening a current information file.
   int SetFile(MFileSpecWin& videoPath);
   void Close();
@@ -152,8 +152,9 @@ public:
   int GetFieldCount() const { return mFieldCount; }
 
   // --- counting and durations --------------------------------------------
-  // The one pass over the stream, chunkSize bytes at a time. 0; -1 for an
-  // invalid picture type (the information file being written is deleted);
+  // The one pass over the stream, chunkSize bytes at a time (at most
+  // 64 MiB). 0; -1 for an invalid picture type or a read failure (the
+  // information file being written is deleted);
   // -2 for a stream that is neither MPEG-1 nor MPEG-2; or the error of
   // writing the information file.
   virtual int CountPicture(int chunkSize);

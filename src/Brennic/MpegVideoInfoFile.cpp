@@ -379,7 +379,9 @@ int MpegVideoData::SeekTo1stFieldInfo() {
     if (mInfoFile->FRead(reinterpret_cast<char*>(buffer), kRecordBytes) != kRecordBytes) return -1;
     mpegVideoInfo info;
     BufToMpegInfo(buffer, info);
-    if (info.fieldNumber == 1 && info.pictureNumber == 1 && info.unitNumber == 1) {
+    // Pictures before any GOP header (which MPEG-2 does not require) belong
+    // to unit 0.
+    if (info.fieldNumber == 1 && info.pictureNumber == 1 && info.unitNumber <= 1) {
       mFirstFieldRecordPosition = position;
       return mInfoFile->FSeek64(position, MFile::kSeekStart) == position ? 0 : -1;
     }

@@ -7,6 +7,7 @@
 #include <dirent.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,21 @@ TEST_F(MpegVideoCountTest, OneSequenceHeaderWithManyGopsIsOneUnit) {
   EXPECT_EQ(1, unit);
 }
 
+// GOP headers are optional in MPEG-2: pictures before any belong to unit 0
+// and their records are found all the same.
+TEST_F(MpegVideoCountTest, StreamWithoutGopHeaders) {
+  StreamBuilder s;
+  s.SequenceHeader();
+  s.SequenceExtension();
+  for (int i = 0; i < 5; ++i) s.FramePicture(i == 0 ? 1 : 2);
+  Analyser video;
+  const std::vector<mpegVideoInfo> records = Count(video, "no-gop.m2v", s.bytes);
+  ASSERT_EQ(10u, records.size());
+  EXPECT_EQ(0u, records[0].unitNumber);
+  EXPECT_EQ(-1, records[0].gopHeaderOffset);
+  EXPECT_EQ(10u, records.back().fieldNumber);
+}
+
 TEST_F(MpegVideoCountTest, Mpeg1CountsPicturesAndMeasuresUnitsInPictures) {
   StreamBuilder s;
   SequenceFields sif;
@@ -439,6 +455,66 @@ TEST_F(MpegVideoCountTest, StreamInsideAviIsCountedOverItsData) {
   EXPECT_EQ(0, inside.GetNumOfEndCode());
   ASSERT_FALSE(plainRecords.empty());
   EXPECT_TRUE(mpegtest::Moved(plainRecords, start) == aviRecords);
+}
+
+// Damaged streams (cut anywhere, bytes changed, start codes dropped in)
+// give a result, never a crash; whatever was written is whole.
+TEST_F(MpegVideoCountTest, DamagedStreamsGiveAResult) {
+  StreamBuilder s;
+  s.SequenceHeader();
+  s.SequenceExtension();
+  s.DisplayExtension(true, 540, 480);
+  for (int unit = 0; unit < 3; ++unit) {
+    if (unit > 0) {
+      s.SequenceHeader();
+      s.SequenceExtension();
+    }
+    s.Gop(0, 0, unit, 0, false, unit == 0);
+    for (int i = 0; i < 6; ++i) s.FramePicture(i == 0 ? 1 : 3 - i % 2, Frame(i % 2, i % 3 == 0));
+  }
+  s.EndCode();
+  const std::string codes[] = {std::string("\x00\x00\x01\x00", 4), std::string("\x00\x00\x01\xB5", 4),
+                               std::string("\x00\x00\x01\xB3", 4), std::string("\x00\x00\x01\xB8", 4),
+                               std::string("\x00\x00\x01\xB7", 4), std::string("\x00\x00\x01\x01", 4)};
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    std::string bytes = s.bytes;
+    switch (round % 3) {
+      case 0:
+        bytes.resize(random() % bytes.size());
+        break;
+      case 1:
+        for (int n = 0; n < 8; ++n) bytes[random() % bytes.size()] = static_cast<char>(random());
+        break;
+      default:
+        for (int n = 0; n < 4; ++n) {
+          const size_t at = random() % bytes.size();
+          bytes.replace(at, std::min<size_t>(4, bytes.size() - at), codes[random() % 6]);
+        }
+        break;
+    }
+    const std::string name = "damaged" + std::to_string(round) + ".m2v";
+    MFileSpecWin path = Put(name, bytes);
+    testing::internal::CaptureStderr();  // messages of refused pictures
+    Analyser video;
+    int result = -100;
+    if (video.SetFile(path) == 0) {
+      video.GetSizeType();
+      video.GetAspectRatioType();
+      video.CheckCreateInfoFile(MpegVideoData::kWriteWhenStale);
+      result = video.CalculateDuration();
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(result == 0 || result == -1 || result == -2) << result;
+    const std::string info = mFolder.File(name + ".vif");
+    if (filetest::Exists(info)) {
+      ASSERT_EQ(0, result);
+      const std::vector<mpegVideoInfo> records = mpegtest::AllRecords(video);
+      EXPECT_EQ(static_cast<size_t>(video.GetFieldCount()), records.size());
+      for (size_t r = 0; r < records.size(); ++r) EXPECT_EQ(r + 1, records[r].fieldNumber);
+    }
+  }
 }
 
 }  // namespace
