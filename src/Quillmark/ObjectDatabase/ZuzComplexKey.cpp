@@ -365,12 +365,11 @@ void CZuzObjectKey::ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation
 
 int32_t CZuzObjectKey::Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order)
 {
-    TZuzSwizzler<CZuzPersistBase> object;
-    if (!IsEmpty())
-        ZuzGetCandidateObject(candidate, index, object);
+    TZuzSwizzler<CZuzPersistBase> held;
+    CZuzPersistBase* object = IsEmpty() ? nullptr : ZuzGetCandidateObject(candidate, index, held);
     int32_t raw = kZuzOrderEqual;
-    if (!IsEmpty() && object.Get() != m_object.Get())
-        raw = uintptr_t(object.Get()) < uintptr_t(m_object.Get()) ? kZuzOrderAfter : kZuzOrderBefore;
+    if (!IsEmpty() && object != m_object.Get())
+        raw = uintptr_t(object) < uintptr_t(m_object.Get()) ? kZuzOrderAfter : kZuzOrderBefore;
     order = MatchRelation(raw);
     return order;
 }
@@ -420,9 +419,8 @@ int32_t CZuzClassKey::Compare(CZuzPersistBase* candidate, int32_t index, int32_t
     order = kZuzOrderEqual;
     if (IsEmpty())
         return order;
-    TZuzSwizzler<CZuzPersistBase> object;
-    ZuzGetCandidateObject(candidate, index, object);
-    if (object) {
+    TZuzSwizzler<CZuzPersistBase> held;
+    if (CZuzPersistBase* object = ZuzGetCandidateObject(candidate, index, held)) {
         const uint32_t classID = object->GetClassID();
         if (classID == m_classID)
             return order;

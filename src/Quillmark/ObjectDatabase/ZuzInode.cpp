@@ -637,9 +637,10 @@ bool CZuzInode::PurgeSlot(int32_t index, bool& continueFlag)
 
 bool CZuzInode::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag)
 {
+    // The holder keeps the node alive: a reference of its own would keep it
+    // from going.
     if (IsBusy() || IsDetached())
         return false;
-    const TZuzSwizzler<CZuzPersistBase> self(this);
     const int32_t count = m_count;
     const int32_t start = m_purgeCursor < count ? m_purgeCursor : 0;
     bool allReleased = true;

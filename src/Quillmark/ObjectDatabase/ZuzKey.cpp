@@ -177,15 +177,14 @@ bool ZuzGetCandidateValue(CZuzPersistBase* candidate, int32_t index, uint32_t ta
     return static_cast<CZuzCollection*>(candidate)->GetEntryValue(index, tag, type, out);
 }
 
-void ZuzGetCandidateObject(CZuzPersistBase* candidate, int32_t index, TZuzSwizzler<CZuzPersistBase>& out)
+CZuzPersistBase* ZuzGetCandidateObject(CZuzPersistBase* candidate, int32_t index,
+                                       TZuzSwizzler<CZuzPersistBase>& holder)
 {
-    out.Clear();
-    if (!candidate)
-        return;
-    if (index < 0)
-        out = candidate;
-    else
-        static_cast<CZuzCollection*>(candidate)->GetEntryObject(out, index);
+    holder.Clear();
+    if (!candidate || index < 0)
+        return candidate;
+    static_cast<CZuzCollection*>(candidate)->GetEntryObject(holder, index);
+    return holder.Get();
 }
 
 // ---- registration ----------------------------------------------------------------------------------------

@@ -225,5 +225,7 @@ void ZuzUnregisterKeyClasses(CZuzMetaClassHolder* holders, size_t count);
 // or of entry `index` of an index node.
 bool ZuzGetCandidateValue(CZuzPersistBase* candidate, int32_t index, uint32_t tag, uint8_t type,
                           void* out);
-// The object of a candidate: the object itself, or the object of an entry.
-void ZuzGetCandidateObject(CZuzPersistBase* candidate, int32_t index, TZuzSwizzler<CZuzPersistBase>& out);
+// The object of a candidate: the object itself (not held: a candidate may be
+// an object nobody holds), or the object of an entry, which `holder` holds.
+CZuzPersistBase* ZuzGetCandidateObject(CZuzPersistBase* candidate, int32_t index,
+                                       TZuzSwizzler<CZuzPersistBase>& holder);
