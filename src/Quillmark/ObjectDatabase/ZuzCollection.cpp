@@ -139,6 +139,24 @@ bool CZuzCollection::GetEntryValue(int32_t index, uint32_t tag, uint8_t type, vo
 
 void CZuzCollection::GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t) { out.Clear(); }
 
+CZuzPersistBase* CZuzCollection::GetLoadedEntryObject(int32_t) { return nullptr; }
+
+int32_t CZuzCollection::Each(void* context, ZuzEachProc callback, void* extra, bool load)
+{
+    if (GetEntryKind(GetClassID()) == 1)
+        for (int32_t i = 0; i < GetCount(); ++i) {
+            TZuzSwizzler<CZuzPersistBase> object;
+            if (load)
+                GetEntryObject(object, i);
+            else
+                object = GetLoadedEntryObject(i);
+            if (object)
+                if (const int32_t answer = object->Each(context, callback, extra, load))
+                    return answer;
+        }
+    return CZuzPersistBase::Each(context, callback, extra, load);
+}
+
 void CZuzCollection::ReadEntry(CZuzStream& stream, int32_t index, void* context)
 {
     CZuzListMember* list = GetEntryList();

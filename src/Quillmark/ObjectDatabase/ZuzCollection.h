@@ -70,6 +70,16 @@ private:
     IZuzNodeIterator* m_previousOnNode = nullptr;
 };
 
+// The first word every index entry begins with: its key word (the object
+// ID of the entries that refer to objects).
+struct CZuzNodeEntry {
+    int32_t key = 0;
+
+    static void SetKey(CZuzNodeEntry& entry, int32_t value) { entry.key = value; }
+    void CopyKey(const CZuzNodeEntry& source) { key = source.key; }
+    bool Matches(int32_t value) const { return key == value; }
+};
+
 // The callback of FindFirst: (context, leaf, entry, 0, extra); 0 goes on.
 using ZuzEntryProc = int32_t (*)(TZuzSwizzler<CZuzPersistBase>& context, CZuzCollection* leaf, int32_t index,
                                  int32_t, intptr_t extra);
@@ -105,11 +115,16 @@ public:
     void AddToDatabase(CZuzDatabaseBase& database) override;
     // The entry-list tag answers the address of the first entry (type 1).
     bool GetValue(uint32_t tag, uint8_t type, void* out) override;
+    // Where entries own their objects (entry kind 1): first each entry's
+    // object in memory (every entry's with `load`), then the node.
+    int32_t Each(void* context, ZuzEachProc callback, void* extra, bool load) override;
 
     // ---- the node interface ----------------------------------------------------------
     // The entry record's member, else the member of entry i's object.
     bool GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) override;
     void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
+    // The object of entry i while it is in memory, else null (null here).
+    virtual CZuzPersistBase* GetLoadedEntryObject(int32_t index);
     void ReadEntry(CZuzStream& stream, int32_t index, void* context);
     void WriteEntry(CZuzStream& stream, int32_t index);
     virtual void SetEntryWithKey(int32_t index, void* entry, void* keyArgument);

@@ -56,6 +56,17 @@ bool CZuzFruitCountMember::IsStored(const CZuzFormat* format)
     return !format || format->GetVersion() >= kZuzFormatVersion600;
 }
 
+uint32_t CZuzFruitCountMember::GetSize(const void* object, const CZuzFormat* format) const
+{
+    return IsStored(format) ? TZuzTypeMember::GetSize(object, format) : 0;
+}
+
+void CZuzFruitCountMember::Write(const void* object, CZuzStream& stream) const
+{
+    if (IsStored(stream.GetWriteFormat()))
+        TZuzTypeMember::Write(object, stream);
+}
+
 void CZuzFruitCountMember::Read(void* object, CZuzStream& stream, void* context) const
 {
     if (IsStored(stream.GetReadFormat())) {

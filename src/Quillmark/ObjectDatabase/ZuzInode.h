@@ -12,9 +12,9 @@
 // Record: the node record (ZuzCollection.h) with "Fruit Count" and an entry
 // list of child marks ("Mark", 4 bytes, or 8 where the format's marks are
 // wider); the in-memory pointers are never stored and reading leaves every
-// child unloaded. The count is read only from files of format 0x600 and
-// later; a record of an older format leaves it unknown, and it is then
-// summed from the children when it is first needed (and so stored).
+// child unloaded. Only files of format 0x600 and later hold the count; a
+// record of an older format leaves it unknown, and it is then summed from
+// the children when it is first needed (an upgraded record stores it).
 //
 // Children are loaded on demand and purged from memory round robin from the
 // node's purge cursor; an inner node itself goes only at purge level 2 and
@@ -56,13 +56,16 @@ protected:
     int32_t m_fruitCount = 0;
 };
 
-// "Fruit Count": read only where the format carries it, else unknown (-1).
+// "Fruit Count": stored only in formats that carry it (0x600 and later);
+// read from any other it is unknown (-1). Records of those formats have no
+// room for it, so it is neither counted nor written there.
 class CZuzFruitCountMember : public TZuzTypeMember<PZuzLongType> {
 public:
     using TZuzTypeMember::TZuzTypeMember;
-    // Formats 0x600 and later carry the count.
     static bool IsStored(const CZuzFormat* format);
+    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
     void Read(void* object, CZuzStream& stream, void* context) const override;
+    void Write(const void* object, CZuzStream& stream) const override;
 };
 
 struct EZuzInodeEntry {

@@ -35,3 +35,9 @@ bool CZuzString::operator==(const char* text) const
 {
     return std::strcmp(m_text, text ? text : "") == 0;
 }
+
+const CZuzString& ZuzEmptyNativeString()
+{
+    static const CZuzString empty;
+    return empty;
+}

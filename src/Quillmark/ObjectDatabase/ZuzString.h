@@ -43,3 +43,7 @@ public:
 private:
     char m_text[256];
 };
+
+// The empty engine string that native-string members and keys copy as their
+// default value.
+const CZuzString& ZuzEmptyNativeString();

@@ -149,6 +149,21 @@ inline constexpr uint32_t pZuzPseudoSetType = 0xEEC10000;
 inline constexpr uint32_t pZuzWildCardType = 0xF0C00000;
 inline constexpr uint32_t pZuzMarkType = 0xF2C00000;
 
+// ---- one data-type code -----------------------------------------------------
+// Bit 0 of a string type code marks its pointer variant (149 String pointer,
+// 181 Unicode pointer): the value is handed over as a pointer to the text.
+class CZuzDataType {
+public:
+    constexpr explicit CZuzDataType(uint32_t type) : m_code(uint8_t(type)) {}
+    constexpr uint8_t GetCode() const { return m_code; }
+    constexpr bool IsPointer() const { return (m_code & 1) != 0; }
+
+private:
+    uint8_t m_code;
+};
+
+inline constexpr bool ZuzIsPointerDataType(uint32_t type) { return CZuzDataType(type).IsPointer(); }
+
 // ---- four-character codes --------------------------------------------------
 // ZuzFourCC("data") is 0x64617461: the first character is the most
 // significant byte.

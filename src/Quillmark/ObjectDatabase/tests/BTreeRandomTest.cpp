@@ -3,6 +3,7 @@
 // and its neighbours; the whole order and the tree's structure every few
 // thousand steps.
 #include "ZuzCollection.h"
+#include "ZuzMemory.h"
 #include "ZuzTestIndex.h"
 #include "ZuzTestObjects.h"
 
@@ -116,6 +117,49 @@ TEST(BTreeRandom, AgreesWithAMultimapAtEveryStep)
             return;
     }
     ExpectSame(tree, reference, kSteps);
+}
+
+// A tree in a database file: every thousand steps the changes are
+// committed, the whole tree is purged from memory and read back.
+TEST(BTreeRandom, StoredTreesAgreeAcrossCommitsAndReloads)
+{
+    ZuzRegisterTestIndex();
+    CZuzMemoryDatabase database;
+    CZuzTestTree tree(&database);
+    Reference reference;
+    std::mt19937 random(77);
+    std::uniform_int_distribution<int32_t> values(0, 99);
+    const int32_t targets[] = {1500, 100, 1200, 30};
+    int32_t nextID = 1;
+    constexpr int32_t kSteps = 20000;
+    for (int32_t step = 0; step < kSteps; ++step) {
+        const int32_t size = int32_t(reference.size());
+        const bool insert = size == 0 || std::uniform_real_distribution<double>(0, 1)(random) <
+                                             (size < targets[step / (kSteps / 4)] ? 0.8 : 0.2);
+        if (insert) {
+            const int32_t value = values(random);
+            tree.Insert(value, nextID);
+            reference.emplace(value, nextID++);
+        } else {
+            auto it = reference.lower_bound(values(random));
+            if (it == reference.end())
+                it = reference.begin();
+            ASSERT_TRUE(tree.Remove(it->first, it->second)) << "step " << step;
+            reference.erase(it);
+        }
+        ASSERT_EQ(tree.Count(), int32_t(reference.size())) << "step " << step;
+        if (step % 1000 != 999)
+            continue;
+        ExpectSame(tree, reference, step);
+        ASSERT_TRUE(database.Commit());
+        ZuzSetPurgeGoal(1 << 29, 2);
+        bool goOn = true;
+        const bool purged = tree.ref.IsPurgeable(goOn);
+        ZuzSetPurgeGoal(0, 0);
+        ASSERT_TRUE(purged) << "step " << step;
+        ASSERT_TRUE(tree.ref.root.IsNull()) << "step " << step;
+        ExpectSame(tree, reference, step);
+    }
 }
 
 } // namespace

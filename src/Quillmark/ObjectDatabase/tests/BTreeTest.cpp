@@ -11,6 +11,7 @@
 #include "ZuzStream.h"
 #include "ZuzTestIndex.h"
 #include "ZuzTestObjects.h"
+#include "ZuzTestRecords.h"
 #include "ZuzTypeKey.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,7 @@ TEST_F(BTree, ShrinkingHandsTheRootOverAndTheLastEntryEmptiesTheReference)
     EXPECT_EQ(root->GetParent(), tree.owner);
     EXPECT_EQ(tree.ref.mark, root->GetMark());
     EXPECT_EQ(oldRoot->GetMark(), 0u) << "the inner root left the database";
+    EXPECT_EQ(stored.database.GetNextObjectID(), 1) << "nodes draw no object IDs";
     EXPECT_TRUE(oldRoot->IsDetached());
 
     // The last removal leaves the reference empty and the leaf removed.
@@ -654,22 +656,8 @@ TEST_F(BTree, CountsOfFilesWithoutThemAreSummedFromTheChildren)
         InsertRange(tree, 0, 100);
         ASSERT_TRUE(stored.database.Commit());
         auto* root = static_cast<CZuzInode*>(tree.Root());
-        const uint32_t mark = root->GetMark();
-        const int32_t count = root->GetCount();
-        std::vector<uint32_t> marks;
-        for (int32_t i = 0; i < count; ++i)
-            marks.push_back(root->GetChildMark(i));
-        if (format < 0x600) {
-            // Files of that format hold no count: the record is written as
-            // they have it.
-            Patch(stored.database, mark, [&](CZuzStream& s) {
-                s.WriteUShort(root->GetFlags(), kZuzNullTag);
-                s.WriteULong(1, kZuzNullTag);
-                s.WriteShort(int16_t(count), kZuzNullTag);
-                for (uint32_t child : marks)
-                    s.WriteULong(child, kZuzNullTag);
-            });
-        }
+        const uint32_t size = root->GetRecordSize(stored.database.GetWriteFormat());
+        EXPECT_EQ(size, format < 0x600 ? 136u : 140u) << "a record of 0x501 has no room for the count";
         {
             PurgeLevel level(2);
             bool goOn = true;
@@ -685,6 +673,43 @@ TEST_F(BTree, CountsOfFilesWithoutThemAreSummedFromTheChildren)
         ASSERT_TRUE(leaf);
         EXPECT_EQ(leaf->GetPosition(position, true), 77);
     }
+}
+
+TEST_F(BTree, UpgradedTreesMakeRoomForTheirCounts)
+{
+    StoredTree stored(0x501);
+    CZuzTestTree& tree = stored.tree;
+    InsertRange(tree, 0, 1200);
+    ASSERT_TRUE(stored.database.Commit());
+    const std::vector<STestEntry> expected = tree.Entries();
+    auto purgeAll = [&] {
+        PurgeLevel level(2);
+        bool goOn = true;
+        ASSERT_TRUE(tree.ref.IsPurgeable(goOn));
+    };
+    purgeAll();
+    const uint32_t oldRootMark = tree.ref.mark;
+
+    // Every node follows the change to the current format; the inner nodes
+    // grow by their count and move to places with room for it.
+    CZuzFormat& older = ZuzTestFormat(0x501);
+    CZuzFormat& current = ZuzTestFormat(0x600);
+    CZuzStream& stream = *stored.database.GetFileStream();
+    stream.SetWriteFormat(&current);
+    EXPECT_TRUE(tree.ref.Relocate(&older, &current, kTestLeafClassID, tree.owner, -1));
+    EXPECT_NE(tree.ref.mark, oldRootMark);
+    ASSERT_TRUE(stored.database.Commit());
+    stream.SetReadFormat(&current);
+    purgeAll();
+
+    auto* root = static_cast<CZuzInode*>(tree.Root());
+    EXPECT_EQ(root->GetFruitCountField(), 1200) << "stored with the record now";
+    TZuzSwizzler<CZuzCollection> inner;
+    root->GetChild(inner, 0);
+    ASSERT_FALSE(inner->IsLeaf());
+    EXPECT_EQ(static_cast<CZuzInode*>(inner.Get())->GetFruitCountField(), inner->GetFruitCount());
+    EXPECT_EQ(tree.Entries(), expected);
+    EXPECT_EQ(tree.Check(), "");
 }
 
 } // namespace

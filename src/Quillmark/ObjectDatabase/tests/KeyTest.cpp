@@ -5,6 +5,7 @@
 #include "ZuzEnvironment.h"
 #include "ZuzError.h"
 #include "ZuzKeyMember.h"
+#include "ZuzString.h"
 #include "ZuzTagList.h"
 #include "ZuzTestObjects.h"
 #include "ZuzTestRecords.h"
@@ -150,6 +151,19 @@ TEST_F(Keys, NewKeysAndCopies)
     EXPECT_FALSE(made->SetValue(kZuzBlobType, &text));
     EXPECT_TRUE(made->GetValue(kZuzLongType, &value));
     EXPECT_EQ(value, 7);
+}
+
+TEST_F(Keys, TypeCodesAndDefaults)
+{
+    EXPECT_TRUE(ZuzIsPointerDataType(kZuzStringPtrType));
+    EXPECT_TRUE(ZuzIsPointerDataType(kZuzUnicodePtrType));
+    EXPECT_FALSE(ZuzIsPointerDataType(kZuzStringType));
+    EXPECT_FALSE(ZuzIsPointerDataType(kZuzUnicodeType));
+    EXPECT_EQ(CZuzDataType(0x1294).GetCode(), kZuzStringType);
+    EXPECT_TRUE(ZuzEmptyNativeString().IsEmpty());
+    CZuzLongKey key(kValueTag, 1);
+    EXPECT_EQ(key.OwnsValue(), 0u);
+    EXPECT_EQ(key.GetStoredSize(nullptr), 20u);
 }
 
 TEST_F(Keys, NumericComparisons)
