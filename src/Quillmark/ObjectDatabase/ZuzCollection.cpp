@@ -735,7 +735,8 @@ void CZuzNode::RemoveAt(CZuzIndex& index, int32_t position)
         if (auto* parent = dynamic_cast<CZuzTnode*>(GetParentNode()); parent && !parent->IsBusy())
             parent->MergeChild(index, int32_t(GetID()));
     if (m_count < 2 && !IsLeaf()) {
-        static_cast<CZuzTnode*>(static_cast<CZuzCollection*>(this))->Collapse(index);
+        if (auto* inner = dynamic_cast<CZuzTnode*>(this))
+            inner->Collapse(index);
         return;
     }
     if (m_count == 0) {
