@@ -131,17 +131,24 @@ void MpegVideoData::CompareWithLongestUnit() {
   }
 }
 
-int MpegVideoData::OnCountExtension(uint8_t identifier, int64_t offset) {
-  if (identifier != 8 || mCurrentPictureAccounted) return 0;
-  if (ReadPictureCodingExtensionAt(offset, mCount.codingExtension) != 0) return 0;
-  const int decoding = GetNumVideoFieldInAnxC();
-  const int displayed = GetNumVideoFieldInBody();
+void MpegVideoData::AccountPictureFields(int decoding, int displayed) {
   mFieldCount += decoding;
   mFieldsInUnit += decoding;
   mFieldsOfCurrentPicture = decoding;
   mDisplayedFieldsInUnit += displayed;
   mCurrentPictureAccounted = true;
-  return PutMpegInfo();
+}
+
+bool MpegVideoData::AccountCodingExtension(int64_t offset) {
+  if (ReadPictureCodingExtensionAt(offset, mCount.codingExtension) != 0) return false;
+  const int decoding = GetNumVideoFieldInAnxC();
+  AccountPictureFields(decoding, GetNumVideoFieldInBody());
+  return true;
+}
+
+int MpegVideoData::OnCountExtension(uint8_t identifier, int64_t offset) {
+  if (identifier != 8 || mCurrentPictureAccounted) return 0;
+  return AccountCodingExtension(offset) ? PutMpegInfo() : 0;
 }
 
 int MpegVideoData::OnCountCode(uint8_t code, int64_t offset) {
@@ -188,11 +195,7 @@ int MpegVideoData::OnCountCode(uint8_t code, int64_t offset) {
     ++mEndCodeCount;
   } else if (code >= 0x01 && code <= 0xAF && !mCurrentPictureAccounted) {
     // An MPEG-1 picture (no coding extension) shows two fields.
-    mFieldCount += 2;
-    mFieldsInUnit += 2;
-    mDisplayedFieldsInUnit += 2;
-    mFieldsOfCurrentPicture = 2;
-    mCurrentPictureAccounted = true;
+    AccountPictureFields(2, 2);
     return PutMpegInfo();
   }
   return 0;

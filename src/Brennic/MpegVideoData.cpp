@@ -13,6 +13,7 @@
 #include "MFiles.h"
 #include "MessageAction.h"
 #include "Mpeg2Avi.h"
+#include "Timecode.h"
 
 namespace {
 
@@ -110,11 +111,18 @@ void MpegVideoData::Init() {
   mLastProgressiveFrame = 0;
   mRecordUnitCount = mRecordFieldCount = mRecordPictureCount = 0;
   mFirstFieldRecordPosition = 0;
+  mLargestUnitSize = mLargestPictureSize = 0;
+  mLine21 = SLine21();
+  mLine21Time.reset();
 }
 
 int64_t MpegVideoData::VideoFileSize() {
   if (mVideoFileSize < 0 && mHeaderFile) mVideoFileSize = mHeaderFile->GetSize();
   return mVideoFileSize;
+}
+
+int64_t MpegVideoData::DataEnd() {
+  return mDataLength > 0 ? mDataStart + mDataLength : VideoFileSize();
 }
 
 // --- the start-code scan ---------------------------------------------------------

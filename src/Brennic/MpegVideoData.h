@@ -19,6 +19,14 @@
 // SetInfoFileCacheFolder, else the user's cache folder), named after the
 // video file and a hash of its full path.
 //
+// With the information file the analyser also aligns times to GOP unit
+// starts, looks up the record of the picture shown at a frame, measures
+// units and pictures, checks the stream against the DVD-Video limits,
+// extracts single I pictures as stills and detects line-21 captions (see
+// MpegVideoGop.cpp, MpegVideoDvd.cpp, MpegVideoCaption.cpp; the frame
+// information functions that work on an information file by path are in
+// MpegFrameInfo.h).
+//
 // Counting is the one long operation; run it on a worker task.
 // ProgressMpegVideoData reports its progress through CThreadStatus. One
 // analyser is used by one thread at a time.
@@ -33,6 +41,7 @@
 #include "MpegVideoInfo.h"
 
 class CDuration;
+class CTimecode;
 class MFiles;
 class MFileUniv;
 enum resolution_t : int32_t;  // Duration.h
@@ -56,6 +65,20 @@ enum video_size_t : int32_t {
 };
 
 enum video_encode_t : int32_t { kEncodeMpeg2 = 0, kEncodeMpeg1 = 1 };
+
+// Which GOP start DumpIPicture takes around its time.
+enum get_i_picture_t : int32_t {
+  kIPictureBefore = 0,   // at or before the time (else the one after)
+  kIPictureAfter = 1,    // at or after the time (else the one before)
+  kIPictureNearest = 2,  // the nearest one
+};
+
+// GetPictureStructure.
+enum picture_structure_t : int32_t {
+  kPictureStructureFrame = 2,
+  kPictureStructureField = 3,
+  kPictureStructureUnknown = 4,
+};
 
 class MpegVideoData {
 public:
@@ -172,6 +195,79 @@ public:
   const char* GetTrueDuration(uint16_t& hours, uint16_t& minutes, uint16_t& seconds,
                               uint16_t& frames);
 
+  // --- DVD-Video conformance, stills and picture extraction --------------
+  // Findings of CheckDVDStandard: an error sets kDvdError too.
+  static constexpr uint32_t kDvdNoFile = 0x001, kDvdNotVideo = 0x002, kDvdTvSystem = 0x004,
+                            kDvdResolution = 0x008, kDvdGopLength = 0x010,
+                            kDvdFrameRate = 0x020, kDvdAspectRatio = 0x040,
+                            kDvdBitrate = 0x080, kDvdNoEndCode = 0x400,
+                            kDvdManyEndCodes = 0x800, kDvdError = 0x80000000u;
+  // Judges the attributes (and the GOP units and end codes of the last
+  // calculation) against the DVD-Video limits. 0 when no error was found
+  // (warnings alone give 0), else -1. With findings, report := the video
+  // path and one line per finding, and flags := the findings; with none,
+  // report := the empty text and flags stay.
+  int CheckDVDStandard(MString* report, unsigned int& flags);
+  // 1 when the stream holds exactly one picture, 0 otherwise (also for a
+  // video inside AVI), -1 when the video cannot be opened. The scan file
+  // is closed afterwards (IsFileOpened is false until the next SetFile).
+  int IsStillMpeg();
+  // Writes the I picture that starts the GOP unit around the time, with its
+  // sequence and GOP headers and a sequence end code, as a still stream.
+  bool DumpIPicture(MFileSpecWin& output, CTimecode& time, get_i_picture_t kind);
+
+  // --- GOP alignment and frame information -------------------------------
+  // Times count frames from the stream's first picture (frame 1); results
+  // are at 25 frames a second for PAL, 30 otherwise. Each opens the
+  // information file for reading when it is closed (writing it first when
+  // missing or stale).
+  //
+  // The GOP unit starts around the time: the one at or before it, the one
+  // after it and the nearer of the two (a tie goes to the earlier). The time
+  // itself takes the TV system's frame rate. 0; -1 when the information
+  // file cannot be read, or when no unit starts after the time (the time
+  // lies in the last unit: after := 00:00:00:00, before and nearest stand).
+  // The time and the results may be the same object.
+  int GetGopAlign(CTimecode* time, CTimecode* before, CTimecode* after, CTimecode* nearest);
+  // Before and nearest succeed in the last unit; after fails there.
+  int GetGopAlignBefore(CTimecode* time, CTimecode* result);
+  int GetGopAlignAfter(CTimecode* time, CTimecode* result);
+  int GetGopAlignNear(CTimecode* time, CTimecode* result);
+  // 1 when the time is a GOP unit start, else 0.
+  int CheckGopAlign(CTimecode* time);
+  // The record of the first picture that starts at or after the frame's
+  // first field (coded order).
+  bool GetMpegInfo(const CTimecode& time, mpegVideoInfo* info);
+  // For the picture at the time (null: the first frame).
+  bool IsClosedGop(CTimecode* time = nullptr);
+  picture_structure_t GetPictureStructure(CTimecode* time = nullptr);
+  // Fields of the GOP unit holding the time's field; -1 on failure.
+  int32_t GetNumberOfFieldsInGop(CTimecode* time = nullptr);
+  // Average bits a second from one time through another (null: the first
+  // frame, the end); 0 on failure.
+  int32_t GetAverageBitrate(CTimecode* from, CTimecode* to);
+  // Tables over the information file, entries from 0 (entry 0 is 0 when
+  // there are no records): bytes of each run of pictures under one
+  // sequence header (a GOP unit on DVD material), pictures of each such
+  // run, bytes of each picture (a unit's first picture carries the unit's
+  // headers). A table is written only within its capacity: 0 when it fits
+  // whole; -1 when it does not (the entries that fit are written) or the
+  // information file cannot be read. entries (when not null) receives how
+  // many entries the table has, whether or not they fit: a GOP unit with
+  // sequence headers inside it gives more runs than the unit count.
+  int CalcMpegGopSizes(int32_t* sizes, int32_t capacity, int32_t* entries = nullptr);
+  int CalcMpegNumOfGopPics(int32_t* counts, int32_t capacity, int32_t* entries = nullptr);
+  int CalcMpegPicSizes(int32_t* sizes, int32_t capacity, int32_t* entries = nullptr);
+  // The largest entries of the last CalcMpegGopSizes and CalcMpegPicSizes.
+  int32_t GetMaxGopByteSize() const { return mLargestUnitSize; }
+  int32_t GetMaxPictureByteSize() const { return mLargestPictureSize; }
+
+  // --- line-21 captions ----------------------------------------------------
+  // Whether the first caption pair of switch 1 (2) at the first frame has
+  // its field mark set.
+  bool GetLine21Switch1();
+  bool GetLine21Switch2();
+
 protected:
   // A start code found by the scan: its code byte, or the identifier of an
   // extension, and the file offset of its first byte. Non-zero stops the
@@ -239,7 +335,56 @@ protected:
   int OnAttributeExtension(uint8_t identifier, int64_t offset);
   int OnCountCode(uint8_t code, int64_t offset);
   int OnCountExtension(uint8_t identifier, int64_t offset);
+  // Adds a picture's decoding and displayed fields to the counts.
+  void AccountPictureFields(int decoding, int displayed);
+  // Reads the picture coding extension at offset and accounts its fields;
+  // false when it cannot be read.
+  bool AccountCodingExtension(int64_t offset);
   int64_t VideoFileSize();
+  // Where the stream's data ends in the file.
+  int64_t DataEnd();
+
+  // Stills and picture extraction.
+  int OnStillCode(uint8_t code, int64_t offset);
+  int OnStillExtension(uint8_t identifier, int64_t offset);
+  bool DumpPicture(MFileSpecWin& output, CTimecode& time, bool appendEndCode);
+  bool GetPictureAddress(CTimecode time, int64_t& start, int64_t& size);
+
+  // GOP alignment: the information file open for reading (written first
+  // when missing or stale); 0 or -1.
+  int OpenInfoFileWhenClosed();
+  // One record of the open information file by field number; 0 or -1.
+  int ReadFieldRecord(int64_t fieldNumber, mpegVideoInfo& info);
+  // The GOP unit that holds field f: its first field and the field after
+  // it (0 when the unit ends with the file). 0 or -1.
+  int FindUnitBounds(int64_t f, int64_t& first, int64_t& next);
+  // GetGopAlign's result: 0, -1 (nothing read), or kNoFollowingUnit.
+  static constexpr int kNoFollowingUnit = -3;
+  int FindGopAlign(CTimecode* time, CTimecode* before, CTimecode* after, CTimecode* nearest);
+  // Opens the information file directly and places it at its first field
+  // record, for a walk with GetNextMpegFieldInfo. 0 or -1.
+  int BeginRecordWalk();
+
+  // Line-21 captions. Each takes the time of the picture (null: the first
+  // frame) and answers false when its record cannot be found; a pair's
+  // field mark gives its flag.
+  bool GetLine21Switch1FirstData(uint16_t* word, CTimecode* time);
+  bool GetLine21Switch1LastData(uint16_t* word, CTimecode* time);
+  bool GetLine21Switch2FirstData(uint16_t* word, CTimecode* time);
+  bool GetLine21Switch2LastData(uint16_t* word, CTimecode* time);
+  bool GetLine21FirstData(bool* flag1, uint16_t* word1, bool* flag2, uint16_t* word2,
+                          CTimecode* time);
+  bool GetLine21LastData(bool* flag1, uint16_t* word1, bool* flag2, uint16_t* word2,
+                         CTimecode* time);
+  bool GetLine21Data(bool* firstFlag1, uint16_t* firstWord1, bool* lastFlag1,
+                     uint16_t* lastWord1, bool* firstFlag2, uint16_t* firstWord2,
+                     bool* lastFlag2, uint16_t* lastWord2, CTimecode* time);
+  // Reads kLine21Buffer bytes at the GOP header offset into buffer; the
+  // caption user data that directly follows the GOP header (before any
+  // picture), or null. Data whose pairs do not lie wholly within the bytes
+  // read is refused (null).
+  static constexpr int32_t kLine21Buffer = 2048;
+  const uint8_t* GetLine21DataAddress(int64_t gopHeaderOffset, uint8_t* buffer);
 
   MFileSpecWin mVideoPath;
   std::unique_ptr<MFiles> mScanFile;
@@ -326,6 +471,18 @@ protected:
     MpegPictureCodingExtension codingExtension;
     uint8_t closedGop = 0;
   } mCount;
+
+  int32_t mLargestUnitSize = 0;
+  int32_t mLargestPictureSize = 0;
+
+  // The caption answer of the last request and its time (none: null).
+  struct SLine21 {
+    bool firstFlag[2] = {false, false};
+    bool lastFlag[2] = {false, false};
+    uint16_t firstWord[2] = {0, 0};
+    uint16_t lastWord[2] = {0, 0};
+  } mLine21;
+  std::unique_ptr<CTimecode> mLine21Time;
 
   int mRecordUnitCount = 0;
   int mRecordFieldCount = 0;

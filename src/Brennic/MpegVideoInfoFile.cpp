@@ -234,6 +234,9 @@ int MpegVideoData::OpenMpegInfoFile(int forWriting) {
   std::unique_ptr<MFileUniv> file(new (std::nothrow) MFileUniv());
   if (!file || file->FOpen(mInfoPath.GetFilePath(), MFile::kReadBinary) != 0) return -1;
   mInfoFile = std::move(file);
+  // The file may have been written anew: its first field record is sought
+  // again.
+  mFirstFieldRecordPosition = 0;
   return 0;
 }
 

@@ -159,7 +159,50 @@ public:
     return at;
   }
 
+  // A GOP unit of an MPEG-2 stream: sequence header and extension, a GOP
+  // header and frame pictures of the given types in coded order ("IBBP...";
+  // a lower-case letter is a progressive frame with repeat_first_field, which
+  // lasts three fields). extra goes between the GOP header and the first
+  // picture (user data). Returns the sequence header's offset.
+  size_t Unit(const std::string& types, bool closed = false,
+              const SequenceFields& f = SequenceFields(), const std::string& extra = "") {
+    const size_t at = SequenceHeader(f);
+    SequenceExtension();
+    Gop(0, 0, 0, 0, false, closed);
+    Raw(extra);
+    for (char type : types) {
+      CodingFields coding;
+      if (type >= 'a') coding.repeatFirstField = coding.progressiveFrame = 1;
+      FramePicture(PictureType(type), coding);
+    }
+    return at;
+  }
+  // The same for MPEG-1: no extensions, pictures of slices only.
+  size_t Mpeg1Unit(const std::string& types, const SequenceFields& f) {
+    const size_t at = SequenceHeader(f);
+    Gop(0, 0, 0, 0);
+    for (char type : types) {
+      Picture(PictureType(type));
+      Slices();
+    }
+    return at;
+  }
+  // Line-21 caption user data: the start code, "CC" and two bytes, the
+  // slot and pair-count byte, and the pairs as given.
+  static std::string CaptionData(uint8_t slotAndCount, const std::string& pairs) {
+    std::string data("\x00\x00\x01\xB2\x43\x43\x01\xF8", 8);
+    data.push_back(static_cast<char>(slotAndCount));
+    return data + pairs;
+  }
+
 private:
+  static int PictureType(char type) {
+    switch (type) {
+      case 'I': case 'i': return 1;
+      case 'P': case 'p': return 2;
+      default: return 3;
+    }
+  }
   size_t Append(const std::string& data) {
     const size_t at = bytes.size();
     bytes += data;

@@ -21,6 +21,13 @@ public:
   using MpegVideoData::ConvertOldMpegInfoFile;
   using MpegVideoData::GetLetterBoxWarningFlag;
   using MpegVideoData::OpenMpegInfoFile;
+  using MpegVideoData::GetLine21Data;
+  using MpegVideoData::GetLine21DataAddress;
+  using MpegVideoData::GetLine21FirstData;
+  using MpegVideoData::GetLine21LastData;
+  using MpegVideoData::GetLine21Switch1FirstData;
+  using MpegVideoData::GetLine21Switch2LastData;
+  using MpegVideoData::GetPictureAddress;
   const MpegPictureCodingExtension& CodingExtension() const { return mPictureCodingExtension; }
   const MpegSequenceExtension& SequenceExtension() const { return mSequenceExtension; }
   int64_t DataStart() const { return mDataStart; }
