@@ -57,32 +57,6 @@ size_t CountOf(const std::string& bytes, const std::string& pattern) {
   return count;
 }
 
-const Fixture kFixtures[] = {
-    {"ntsc-interlaced.m2v", 2, 0, false,
-     {"testsrc=size=720x480:rate=30000/1001", "-frames:v", "45", "-c:v", "mpeg2video", "-b:v",
-      "2M", "-maxrate", "4M", "-bufsize", "1835k", "-g", "15", "-bf", "2", "-flags",
-      "+ildct+ilme", "-top", "1", "-aspect", "4:3", "-timecode", "01:00:00;02"},
-     {}},
-    {"pal-progressive.m2v", 2, 1, false,
-     {"testsrc=size=720x576:rate=25", "-frames:v", "36", "-c:v", "mpeg2video", "-b:v", "2M",
-      "-maxrate", "5M", "-bufsize", "1835k", "-g", "12", "-bf", "2", "-aspect", "16:9",
-      "-timecode", "10:20:30:12"},
-     {}},
-    {"ntsc-mpeg1.m1v", 1, 0, false,
-     {"testsrc=size=352x240:rate=30000/1001", "-frames:v", "30", "-c:v", "mpeg1video", "-b:v",
-      "1150k", "-minrate", "1150k", "-maxrate", "1150k", "-bufsize", "327680", "-g", "12", "-bf",
-      "2", "-aspect", "4:3"},
-     {}},
-    {"pal-mpeg1.m1v", 1, 1, false,
-     {"testsrc=size=352x288:rate=25", "-frames:v", "25", "-c:v", "mpeg1video", "-b:v", "1M",
-      "-g", "10", "-bf", "1", "-aspect", "4:3", "-timecode", "00:59:59:20"},
-     {}},
-    // Film at 23.976 frames a second, pulled down to 29.97 by flags.
-    {"pulldown.m2v", 2, 0, true,
-     {"testsrc=size=720x480:rate=24000/1001", "-frames:v", "36", "-pix_fmt", "yuv420p", "-f",
-      "yuv4mpegpipe"},
-     {"-v", "0", "-f", "8", "-p", "-n", "n", "-a", "2", "-R", "2", "-G", "12"}},
-};
 
 class MpegVideoProbeTest : public testing::TestWithParam<int> {
 protected:
@@ -90,7 +64,7 @@ protected:
     path = FixturePath(fixture);
     if (path.empty()) GTEST_SKIP() << "ffmpeg, ffprobe or mpeg2enc missing or failing";
   }
-  const Fixture& fixture = kFixtures[GetParam()];
+  const Fixture& fixture = mpegprobe::kStandardFixtures[GetParam()];
   std::string path;
 };
 
