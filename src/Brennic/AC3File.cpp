@@ -7,10 +7,9 @@
 
 #include "AppBits.h"
 #include "AudioReadAhead.h"
+#include "AudioStartTime.h"
 #include "File.h"
 #include "FileSpec.h"
-#include "MessageAction.h"
-#include "UStringUtils.h"
 
 namespace {
 
@@ -254,12 +253,7 @@ void CAC3File::ReadTimecodePack(const timeFrame_t& header, CTimecode& time) {
 }
 
 int32_t CAC3File::GetStartTimeOffset(frame_type_t type) const {
-  int32_t perFrame = 0;
-  if (type == kFrameType24) perFrame = mSampleRate / 24;
-  else if (type == kFrameType25) perFrame = mSampleRate / 25;
-  else if (type == kFrameType30) perFrame = mSampleRate / 30;
-  if (perFrame == 0) return 0;
-  return (mStartOffsetSamples + perFrame / 2 - 1) / perFrame;
+  return StartOffsetFrames(mStartOffsetSamples, mSampleRate, type);
 }
 
 CDuration& CAC3File::GetDuration(frame_type_t type) {
@@ -284,11 +278,5 @@ CDuration& CAC3File::GetDuration(frame_type_t type) {
 }
 
 void CAC3File::DisplayStartTimeOffset() {
-  if (mStartOffsetFrames <= 0) return;
-  MString text;
-  text.Format(
-      u"%s : Data Start Time is adjusted %d frame(s) ahead, as specified in the time stamp "
-      u"header.",
-      BaseName(mFile.GetFilePath()), mStartOffsetFrames);
-  CMessageAction::Inform(nullptr, text);
+  InformStartTimeAdjusted(mFile.GetFilePath(), mStartOffsetFrames);
 }
