@@ -10,6 +10,7 @@
 #include "AppBits.h"
 #include "AudioReadAhead.h"
 #include "AudioStartTime.h"
+#include "Duration.h"
 #include "File.h"
 #include "FileSpec.h"
 #include "WavFile.h"

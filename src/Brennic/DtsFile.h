@@ -23,11 +23,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "Duration.h"
 #include "Timecode.h"
 #include "TypedFile.h"
 
 class CAudioReadAhead;
+class CDuration;
 class MFileSpecWin;
 
 // The core frame header fields behind the sync word, in stream order.
