@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,75 @@ TEST(MpegVideoGopTest, TablesOfAFileWithoutRecordsFail) {
   EXPECT_EQ(0, file.video.CheckGopAlign(&time));
   EXPECT_EQ(-1, file.video.GetNumberOfFieldsInGop(nullptr));
   EXPECT_EQ(0, file.video.GetAverageBitrate(nullptr, nullptr));
+}
+
+// Information files of random records (behind a valid header) give results
+// and never read out of bounds or walk forever.
+TEST(MpegVideoGopTest, DamagedInformationFilesGiveResults) {
+  const std::string stream = ThreeUnits();
+  std::mt19937 random(18);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    TempFolder folder;
+    filetest::WriteAll(folder.File("clip.m2v"), stream);
+    const int records = 1 + static_cast<int>(random() % 120);
+    std::string info(40, '\0');
+    std::memcpy(info.data(), "QuillmarkVIF_V4", 16);
+    for (int k = 1; k <= records; ++k) {
+      mpegVideoInfo r;
+      const bool wild = random() % 4 == 0;
+      r.fieldNumber = wild ? static_cast<uint32_t>(random()) : static_cast<uint32_t>(k);
+      r.pictureNumber = static_cast<uint32_t>(wild ? random() : (k + 1) / 2);
+      r.unitNumber = static_cast<uint32_t>(random() % 4);
+      r.fieldNumberInUnit = static_cast<uint16_t>(wild ? random() : random() % 8);
+      r.fieldIndexInPicture = static_cast<uint8_t>(random() % 4);
+      r.pictureType = static_cast<uint8_t>(random() % 4);
+      r.pictureStructure = static_cast<uint8_t>(random() % 4);
+      r.closedGop = static_cast<uint8_t>(random() % 2);
+      r.sequenceHeaderOffset =
+          wild ? static_cast<int64_t>(random()) << 20 : static_cast<int64_t>(random() % stream.size());
+      r.gopHeaderOffset = static_cast<int64_t>(random() % (stream.size() + 100));
+      r.pictureDistance = static_cast<uint32_t>(wild ? random() : random() % 2000);
+      r.pictureSize = static_cast<uint32_t>(wild ? random() : random() % 3000);
+      uint8_t bytes[40];
+      MpegVideoData::MpegInfoToBuf(r, bytes);
+      info.append(reinterpret_cast<const char*>(bytes), 40);
+    }
+    filetest::WriteAll(folder.File("clip.m2v.vif"), info);
+
+    Analyser video;
+    MFileSpecWin spec(folder.Wide("clip.m2v"));
+    ASSERT_EQ(0, video.SetFile(spec));
+    const std::u16string infoPath = MString::FromUtf8(folder.File("clip.m2v.vif")).c_str();
+    const std::u16string videoPath = folder.Wide("clip.m2v").c_str();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (int frame : {1, 2, 7, records / 2 + 1, records, records + 3}) {
+      CTimecode time = Frame(frame), before, after, nearest;
+      video.GetGopAlign(&time, &before, &after, &nearest);
+      video.CheckGopAlign(&time);
+      video.GetNumberOfFieldsInGop(&time);
+      mpegVideoInfo record;
+      video.GetMpegInfo(time, &record);
+      for (int mode = 1; mode <= 8; ++mode) {
+        get_gop_offset(infoPath.c_str(), static_cast<uint32_t>(frame), &record, mode);
+      }
+      GetFrameInfo(videoPath.c_str(), infoPath.c_str(), static_cast<uint32_t>(frame), &record, 2,
+                   false);
+      MFileSpecWin still(folder.Wide("still.m2v"));
+      video.DumpIPicture(still, time, kIPictureNearest);
+      bool flag = false;
+      uint16_t word = 0;
+      video.GetLine21FirstData(&flag, &word, &flag, &word, &time);
+    }
+    std::vector<int32_t> table(8);
+    video.CalcMpegGopSizes(table.data(), 8);
+    video.CalcMpegNumOfGopPics(table.data(), 8);
+    video.CalcMpegPicSizes(table.data(), 8);
+    video.GetAverageBitrate(nullptr, nullptr);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+  }
 }
 
 // --- the frame information functions ------------------------------------------------
