@@ -288,6 +288,20 @@ TEST_F(WavFileTest, ResetAndSeekToFrame) {
   EXPECT_EQ(kAfBeyondLast, reader.SeekToFrame(-5));
 }
 
+// A data chunk that claims more than the file holds: the read that comes
+// short is an error and closes the reader.
+TEST_F(WavFileTest, CutDataIsAShortRead) {
+  WavSpec s = Stereo16(1600);
+  s.dataSize = 1600 * 4 * 2;
+  CWavFile reader;
+  ASSERT_EQ(0, reader.Open(Put("cut.wav", BuildWav(s)).c_str(), kWavOpenRead));
+  EXPECT_EQ(40u, reader.GetFrameTotal());
+  int result = 0;
+  EXPECT_TRUE(ReadFrames(reader, &result).empty());
+  EXPECT_EQ(kAfShortRead, result);
+  EXPECT_FALSE(reader.IsOpen());
+}
+
 TEST_F(WavFileTest, SparseThreeGibFile) {
   const uint32_t dataBytes = 3221225472u;  // 3 GiB of 16-bit stereo
   WavSpec s;
