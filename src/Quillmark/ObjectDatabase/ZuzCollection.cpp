@@ -323,6 +323,8 @@ int32_t CZuzCollection::ApplyToEntries(intptr_t) { return 0; }
 
 void CZuzCollection::SetEntry(int32_t, void*) {}
 
+void CZuzCollection::Reserved(CZuzIndex&, int32_t, void*, void*, int32_t) {}
+
 CZuzCollection* CZuzCollection::GetParentNode() const
 {
     if (IsRoot())
@@ -394,21 +396,14 @@ void CZuzCollection::Find(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, 
         guard->Attach(leaf.Get());
 }
 
-namespace {
-
-// The index key of the object, from the 'ngky' hook of the index class's
-// base form; null when the hook makes none.
-void MakeIndexKey(TZuzSwizzler<CZuzKeyBase>& key, CZuzDatabaseBase* database, uint32_t indexClass,
-                  CZuzPersistBase* object)
+void CZuzCollection::MakeIndexKey(TZuzSwizzler<CZuzKeyBase>& key, CZuzDatabaseBase* database, uint32_t indexClass,
+                                  void* a, void* b, void* c)
 {
     key.Clear();
-    const uint32_t leafClass = CZuzCollection::GetBaseClassID(indexClass);
+    const uint32_t leafClass = GetBaseClassID(indexClass);
     CZuzMetaClassBase* meta = database ? database->FindMetaClass(leafClass) : CZuzMetaClassBase::FindByID(leafClass);
-    CZuzMetaClassBase::CallCreateHook(meta, static_cast<CZuzSwizzlerBase*>(&key), kZuzReasonNewKey, object,
-                                      nullptr, nullptr);
+    CZuzMetaClassBase::CallCreateHook(meta, static_cast<CZuzSwizzlerBase*>(&key), kZuzReasonNewKey, a, b, c);
 }
-
-} // namespace
 
 void CZuzCollection::AddObject(CZuzIndex& index, CZuzCollection* root, CZuzPersistBase* object)
 {

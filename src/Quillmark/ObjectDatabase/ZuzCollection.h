@@ -159,6 +159,9 @@ public:
     virtual void SetCount(int32_t count) = 0;
     // Copies the entry at the address into slot i.
     virtual void SetEntry(int32_t index, void* entry);
+    // Takes a value a self-filled index is handed (work record, position,
+    // value, member, flag); no node class of the engine takes any.
+    virtual void Reserved(CZuzIndex& index, int32_t position, void* value, void* member, int32_t flag);
 
     // ---- node-level services -----------------------------------------------------------
     // Copies `count` entries from `from` to `to` of the destination, in the
@@ -167,6 +170,11 @@ public:
     void MoveEntries(int32_t from, CZuzCollection* destination, int32_t to, int32_t count, int32_t direction);
     // The leaf of an equal entry (order 2), else null.
     void Find(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index, CZuzObjectGuard* guard);
+    // The index key of an object (or of the value, member and flag a
+    // self-filled index is handed), from the 'ngky' hook of the index
+    // class's base form as the database sees it; null when it makes none.
+    static void MakeIndexKey(TZuzSwizzler<CZuzKeyBase>& key, CZuzDatabaseBase* database, uint32_t indexClass,
+                             void* a, void* b = nullptr, void* c = nullptr);
     // Makes the object's key through the 'ngky' hook of the index class's
     // base form and inserts the object where the search puts it.
     static void AddObject(CZuzIndex& index, CZuzCollection* root, CZuzPersistBase* object);

@@ -638,7 +638,7 @@ int32_t ToOrder(uint8_t type, const void* source, void* target)
         return kOutside;
     auto* list = static_cast<CZuzTagList*>(target);
     list->Clear();
-    list->Append(Load<uint32_t>(source));
+    list->AddTag(Load<uint32_t>(source));
     return kDone;
 }
 

@@ -2,6 +2,9 @@
 // class table and recyclable face.
 #include "ZuzDatabase.h"
 
+#include "ZuzClass.h"
+#include "ZuzCollection.h"
+#include "ZuzIDSwizzler.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzTransaction.h"
@@ -18,6 +21,13 @@ CZuzDatabaseBase::CZuzDatabaseBase() = default;
 
 CZuzDatabaseBase::~CZuzDatabaseBase()
 {
+    // The trees' roots no longer name the database.
+    for (CZuzNodeRef* ref : {&m_catalogueRoot, &m_freeListRoot}) {
+        if (CZuzCollection* root = ref->GetRoot())
+            if (root->GetParent() == this)
+                root->SetParent(nullptr);
+        ref->root.Clear();
+    }
     // The chores count themselves in this object's counters.
     DestroyChores();
     m_transaction.Clear();
@@ -188,9 +198,70 @@ bool CZuzDatabaseBase::HasIndexOnTag(uint32_t classID, uint32_t tag)
     if (!meta)
         return false;
     for (const CZuzOrder* order = meta->GetFirstIndex(); order; order = order->GetNext())
-        if (order->GetTags().Find(tag) >= 0)
+        if (order->GetTags().IndexOf(tag) >= 0)
             return true;
     return false;
+}
+
+uint8_t CZuzDatabaseBase::GetAttributeType(uint32_t, uint32_t) { return 0; }
+
+// ---- the class catalogue -----------------------------------------------------------------------------
+
+int32_t CZuzDatabaseBase::GetRootRefOf(CZuzParent* child)
+{
+    if (child && child == m_catalogueRoot.GetRoot())
+        return 3;
+    if (child && child == m_freeListRoot.GetRoot())
+        return 5;
+    return -1;
+}
+
+void CZuzDatabaseBase::LoadCatalogueRoot(TZuzSwizzler<CZuzCollection>& out, bool create, CZuzObjectGuard* guard)
+{
+    m_catalogueRoot.Load(out, kZuzCatalogueClassID, this, create, 3, guard);
+}
+
+bool CZuzDatabaseBase::AddClass(CZuzMetaClassBase* meta)
+{
+    if (!CZuzClass::AddClass(this, meta))
+        return false;
+    ++m_classCount;
+    m_headerDirty = true;
+    return true;
+}
+
+int32_t CZuzDatabaseBase::CountObjects(uint32_t classID, bool deep)
+{
+    const int32_t count = CZuzClass::GetObjectCount(this, classID == 0 ? kZuzPersistClassID : classID, deep);
+    return count < 0 ? 0 : count;
+}
+
+// ---- locations ---------------------------------------------------------------------------------------
+
+CZuzDatabaseBase* CZuzDatabaseBase::ResolveLocation(const CZuzIDSwizzlerBase& location)
+{
+    if (!location.IsSet())
+        return nullptr;
+    CZuzIDSwizzlerBase own;
+    GetLocation(own);
+    if (!own.IsSet())
+        return nullptr;
+    const bool sameObject = own.GetLoadedObject() && own.GetLoadedObject() == location.GetLoadedObject();
+    const bool sameID = own.GetCurrentID() != 0 && own.GetCurrentID() == location.GetCurrentID();
+    return sameObject || sameID ? this : nullptr;
+}
+
+void CZuzDatabaseBase::GetLocation(CZuzIDSwizzlerBase& out) { out.Empty(); }
+
+CZuzDatabaseBase* CZuzDatabaseBase::GetTargetDatabase(uint32_t classID)
+{
+    // The default location is never set in this system.
+    if (classID == 0)
+        return nullptr;
+    TZuzSwizzler<CZuzClass> node;
+    int32_t record = -1;
+    CZuzClass::FindEntry(node, this, classID, record, nullptr);
+    return node ? node->GetAddDatabase(record) : nullptr;
 }
 
 // ---- the memory budget -----------------------------------------------------------------------------

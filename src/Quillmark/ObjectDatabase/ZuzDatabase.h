@@ -29,8 +29,11 @@
 #include <atomic>
 #include <cstdint>
 
+class CZuzCollection;
 class CZuzFormat;
+class CZuzIDSwizzlerBase;
 class CZuzMetaClassBase;
+class CZuzObjectGuard;
 class CZuzMetaClassTable;
 class CZuzPersistBase;
 class CZuzSelect;
@@ -49,6 +52,8 @@ public:
     CZuzDatabaseBase* GetDatabase() override { return this; }
     bool IsStored() override { return false; }
     void SetDirty(int32_t, CZuzDatabaseBase*) override {}
+    // 3 for the class catalogue's root, 5 for the free space's.
+    int32_t GetRootRefOf(CZuzParent* child) override;
 
     // ---- object IDs ----------------------------------------------------------------
     // Reserves `count` IDs; answers the first.
@@ -96,6 +101,61 @@ public:
     CZuzMetaClassBase* FindMetaClass(uint32_t classID);
     // Whether an index of the class sorts by the tag.
     bool HasIndexOnTag(uint32_t classID, uint32_t tag);
+    // The type of an attribute of a class the database defines, from the
+    // class's prototype object; 0 here (the dynamic objects answer it).
+    virtual uint8_t GetAttributeType(uint32_t classID, uint32_t tag);
+
+    // ---- the class catalogue --------------------------------------------------------------
+    // The root references of the free space (index class 0x81000095) and of
+    // the class catalogue (0x81000093); a new database starts both at mark
+    // 0.
+    CZuzNodeRef& GetFreeListRoot() { return m_freeListRoot; }
+    CZuzNodeRef& GetCatalogueRoot() { return m_catalogueRoot; }
+    // The catalogue's root: in memory, read from its mark, or with `create`
+    // a new empty catalogue node; null otherwise. The guard is attached to
+    // it.
+    void LoadCatalogueRoot(TZuzSwizzler<CZuzCollection>& out, bool create, CZuzObjectGuard* guard);
+    // Enters the class into the catalogue; when it was entered, the class
+    // count rises by one and the header is marked changed.
+    bool AddClass(CZuzMetaClassBase* meta);
+    int32_t GetClassCount() const { return m_classCount; }
+    void SetClassCount(int32_t count) { m_classCount = count; }
+    bool IsHeaderDirty() const { return m_headerDirty; }
+    void SetHeaderDirty(bool dirty) { m_headerDirty = dirty; }
+    // The objects of the class (every class for 0), with its subclasses
+    // when deep; 0 when the catalogue has no record.
+    int32_t CountObjects(uint32_t classID, bool deep);
+
+    // ---- locations ---------------------------------------------------------------------------
+    // Locations name database files. This system never sets one, yet a
+    // project may hold location references read from a file. Every
+    // reference resolves through ResolveLocation, which answers this
+    // database when the reference names the database's own location and
+    // none otherwise: no other database file is ever opened or created from
+    // a path read from a project. The same rule holds where the engine
+    // would bind a location itself:
+    //  - the class catalogue places every new object in the database it is
+    //    added to, whatever a class record's Add Location or the add's
+    //    location argument says, and notes no location for the database
+    //    itself (unset and its own location resolve alike);
+    //  - a set refuses, before it changes anything, an object that belongs
+    //    to a database other than its owner's (kZuzErrOtherDatabase); when
+    //    its owner leaves a database it records no location; a target
+    //    location read from a file is kept as stored and resolves to none,
+    //    so its elements are looked up nowhere;
+    //  - a query's SetTargetDatabase and SetTargetLocation accept null and
+    //    the query's own database (both clear the target) and refuse any
+    //    other before they change anything (kZuzErrOtherDatabase); a target
+    //    read from a file resolves to none, so the query selects nothing.
+    CZuzDatabaseBase* ResolveLocation(const CZuzIDSwizzlerBase& location);
+    // The database's own location object into the reference (emptied when
+    // it has none, as here).
+    virtual void GetLocation(CZuzIDSwizzlerBase& out);
+    // Where new objects of the class go: with class 0 the default location
+    // (never set in this system), else the class's Add Location, falling
+    // back to the default; each resolved as above, so the answer is this
+    // database or none.
+    CZuzDatabaseBase* GetTargetDatabase(uint32_t classID);
 
     // ---- the file -------------------------------------------------------------------------------
     CZuzFormat* GetWriteFormat() override = 0;
@@ -144,6 +204,10 @@ private:
     void RunDeferredIfOutermost(int32_t kind);
     void RunDeferred(int32_t kind, const std::atomic<int32_t>& pending);
 
+    CZuzNodeRef m_freeListRoot;
+    CZuzNodeRef m_catalogueRoot;
+    int32_t m_classCount = 0;
+    bool m_headerDirty = false;
     std::atomic<int32_t> m_nextObjectID{1};
     int32_t m_operating = 0;
     bool m_committing = false;

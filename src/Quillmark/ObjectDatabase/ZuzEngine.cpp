@@ -1,7 +1,9 @@
 // Registration of the engine's own classes, and freeing the shared tables.
 #include "ZuzEngine.h"
 
+#include "ZuzClass.h"
 #include "ZuzComplexKey.h"
+#include "ZuzIDIndex.h"
 #include "ZuzInode.h"
 #include "ZuzKeyMember.h"
 #include "ZuzMember.h"
@@ -9,6 +11,7 @@
 #include "ZuzPersist.h"
 #include "ZuzSwizzlerMember.h"
 #include "ZuzTypeKey.h"
+#include "ZuzTypedNode.h"
 
 namespace {
 
@@ -33,10 +36,20 @@ void ZuzRegisterEngineClasses()
     ZuzRegisterTypeKeys();
     ZuzRegisterComplexKeys();
     CZuzInode::Register();
+    CZuzIDIndex::Register();
+    CZuzIDList::Register();
+    CZuzIDSwizzledIndex::Register();
+    ZuzRegisterTypedNodes();
+    CZuzClass::Register();
 }
 
 void ZuzFreeEngineTables()
 {
+    CZuzClass::Unregister();
+    ZuzUnregisterTypedNodes();
+    CZuzIDSwizzledIndex::Unregister();
+    CZuzIDList::Unregister();
+    CZuzIDIndex::Unregister();
     CZuzInode::Unregister();
     ZuzUnregisterComplexKeys();
     ZuzUnregisterTypeKeys();

@@ -4,8 +4,10 @@
 // member kinds of counted pointers, object references and keys, the root
 // persistent class "CZuzPersist" (0x80000000) with its member table, the key
 // classes (the key root "CZuzKey", the typed keys, the object-ID key, the
-// composite, range, reverse, object and class keys) and the inner index node
-// "CZuzInode" with its member table. It is called explicitly at
+// composite, range, reverse, object and class keys), the inner index node
+// "CZuzInode", the object-ID index, list and swizzled index, the typed
+// index leaves and the class catalogue node "CZuzClass", each with its
+// member table. It is called explicitly at
 // start-up (by the program, and by tests) before any persistent class of the
 // data model registers; calling it again does nothing while the classes are
 // registered. ZuzInstallNewHandler (ZuzMemory.h) is the other start-up call.

@@ -17,6 +17,9 @@ inline constexpr int32_t kZuzErrNoMetaClass = int32_t(ZuzFourCC("prot"));
 inline constexpr int32_t kZuzErrUnknownDataType = int32_t(ZuzFourCC("unkn"));
 inline constexpr int32_t kZuzErrLimit = int32_t(ZuzFourCC("LmtE"));
 inline constexpr int32_t kZuzErrNotFound = int32_t(ZuzFourCC("notf"));
+// An object or location of another database was refused: the engine keeps
+// every object of a project in the project's own database.
+inline constexpr int32_t kZuzErrOtherDatabase = int32_t(ZuzFourCC("xdbs"));
 
 // The messages of failed file operations, exactly as the engine reports them.
 inline constexpr const char* kZuzMsgOpenFailed = "File open failed!";

@@ -1,8 +1,28 @@
-// Index records and scan states.
+// Index records, class-bearing root references and scan states.
 #include "ZuzIndexRecords.h"
 
+#include "ZuzCollection.h"
+#include "ZuzDatabase.h"
+#include "ZuzFormat.h"
 #include "ZuzKey.h"
+#include "ZuzMetaClass.h"
+#include "ZuzOldClassIDs.h"
+#include "ZuzStream.h"
+#include "ZuzTypeMember.h"
 #include "ZuzTypes.h"
+
+namespace {
+
+// A root's mark on the stream, as wide as the format's marks.
+const CZuzMarkMember& RootMark()
+{
+    static const CZuzMarkMember member(0, kZuzNullTag, "Mark");
+    return member;
+}
+
+bool IsOld(const CZuzFormat* format) { return format && format->GetVersion() < kZuzFirstCurrentFormat; }
+
+} // namespace
 
 CZuzIndex::CZuzIndex(CZuzDatabaseBase* database, uint32_t classID, uint32_t indexClassID,
                      const CZuzTagList* tags, CZuzNodeRef* root, CZuzRefCntBase* rootHolder)
@@ -15,7 +35,7 @@ CZuzIndex::CZuzIndex(CZuzDatabaseBase* database, uint32_t classID, uint32_t inde
                      CZuzNodeRef* root, CZuzRefCntBase* rootHolder)
     : CZuzIndex(database, classID, indexClassID, nullptr, root, rootHolder)
 {
-    tags.Append(tag);
+    tags.AddTag(tag);
 }
 
 CZuzParent* CZuzIndex::GetOwner() const { return dynamic_cast<CZuzParent*>(rootHolder.GetObject()); }
@@ -29,4 +49,102 @@ CZuzCursor::CZuzCursor(CZuzDatabaseBase* database, uint32_t classID, bool deeply
 CZuzCursor::CZuzCursor(CZuzDatabaseBase* database, const CZuzSelect& select, int32_t option)
     : index(database, select.GetClassID(), 0, nullptr, nullptr, nullptr), option(option), select(select)
 {
+}
+
+// ---- class-use tables -------------------------------------------------------------------------
+
+bool CZuzClassUseTable::Contains(uint32_t classID) const
+{
+    for (uint8_t i = 0; i < m_count; ++i)
+        if (m_entries[i].classID == classID)
+            return true;
+    return false;
+}
+
+bool CZuzClassUseTable::Add(uint32_t classID, uint16_t count)
+{
+    if (Contains(classID) || m_count >= kMaxEntries)
+        return false;
+    m_entries[m_count++] = {classID, count};
+    return true;
+}
+
+// ---- root references ---------------------------------------------------------------------------
+
+void CZuzNodeRef::AddToDatabase(CZuzDatabaseBase& database)
+{
+    CZuzCollection* node = GetRoot();
+    if (!node)
+        return;
+    if (!node->IsStored())
+        node->AddToDatabase(database);
+    mark = node->GetMark();
+}
+
+void CZuzNodeRef::ReadMark(CZuzStream& stream) { RootMark().Read(&mark, stream, nullptr); }
+
+void CZuzNodeRef::WriteMark(CZuzStream& stream) const { RootMark().Write(&mark, stream); }
+
+void CZuzClassNodeRef::Read(CZuzStream& stream, uint32_t classID)
+{
+    ReadMark(stream);
+    if (classID != 0) {
+        indexClass = classID;
+        return;
+    }
+    uint32_t read = uint32_t(stream.ReadID(kZuzNullTag));
+    if (IsOld(stream.GetReadFormat()))
+        read = ZuzClassIDFromOld(read);
+    indexClass = read;
+}
+
+void CZuzClassNodeRef::Write(CZuzStream& stream, bool withClassID) const
+{
+    WriteMark(stream);
+    if (!withClassID)
+        return;
+    const uint32_t written = IsOld(stream.GetWriteFormat()) ? ZuzClassIDToOld(indexClass) : indexClass;
+    stream.WriteID(int32_t(written), kZuzNullTag);
+}
+
+bool CZuzClassNodeRef::Store(CZuzStream& stream, CZuzParent* owner, int32_t slot, bool force, bool move, bool deep)
+{
+    return CZuzNodeRef::Store(stream, indexClass, owner, slot, force, move, deep);
+}
+
+bool CZuzClassNodeRef::Relocate(const CZuzFormat* from, const CZuzFormat* to, CZuzParent* owner, int32_t slot)
+{
+    return CZuzNodeRef::Relocate(from, to, indexClass, owner, slot);
+}
+
+void CZuzClassNodeRef::InsertObject(CZuzDatabaseBase* database, CZuzPersistBase* object, CZuzCollection* node,
+                                    int32_t index)
+{
+    if (!node)
+        return;
+    CZuzTagList tags;
+    CZuzMetaClassBase* meta = database ? database->FindMetaClass(indexClass) : CZuzMetaClassBase::FindByID(indexClass);
+    if (const CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr)
+        tags = order->GetTags();
+    CZuzIndex record(database, indexClass, node->IsRoot() ? node->GetID() : 0, &tags, this, nullptr);
+    node->InsertObject(record, index, object);
+}
+
+void CZuzClassNodeRef::TakeFrom(CZuzClassNodeRef& other)
+{
+    CZuzNodeRef::TakeFrom(other);
+    indexClass = other.indexClass;
+}
+
+void CZuzClassNodeRef::MoveFrom(CZuzParent* owner, CZuzClassNodeRef& other)
+{
+    CZuzNodeRef::MoveFrom(owner, other);
+    indexClass = other.indexClass;
+}
+
+uint32_t CZuzClassNodeRef::GetStoredSize(const CZuzFormat* format)
+{
+    const uint32_t markSize = format ? format->GetMarkSize() : 4;
+    const uint32_t idSize = format ? uint32_t(format->GetWidth1()) : 4;
+    return markSize + idSize;
 }

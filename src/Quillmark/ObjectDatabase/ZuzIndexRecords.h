@@ -74,6 +74,13 @@ struct CZuzNodeRef {
     // of the root persistent class.
     void InsertObject(CZuzDatabaseBase* database, CZuzPersistBase* object, CZuzCollection* root,
                       int32_t index);
+    // When the root is in memory and has no place yet, it joins the
+    // database and the reference takes its mark.
+    void AddToDatabase(CZuzDatabaseBase& database);
+    // The mark alone, only on streams that carry marks (read as 0
+    // elsewhere).
+    void ReadMark(CZuzStream& stream);
+    void WriteMark(CZuzStream& stream) const;
     // Takes the other reference's mark and node, leaving it without node.
     void TakeFrom(CZuzNodeRef& other);
     // The same, and the owner becomes the node's parent.
@@ -86,8 +93,25 @@ struct CZuzNodeRef {
     static int32_t RemoveNode(void* context, CZuzPersistBase* object, void* database);
 };
 
+// The root reference that carries a class ID: for the catalogue's index
+// slots and for sets the index class of the tree. Stored as the mark (on
+// streams that carry marks) and, when asked, the class ID (a file older than
+// format 0x600 holds its old number).
 struct CZuzClassNodeRef : CZuzNodeRef {
     uint32_t indexClass = 0;
+
+    // The class ID is read unless one is given.
+    void Read(CZuzStream& stream, uint32_t classID);
+    void Write(CZuzStream& stream, bool withClassID) const;
+    bool Store(CZuzStream& stream, CZuzParent* owner, int32_t slot, bool force, bool move, bool deep);
+    bool Relocate(const CZuzFormat* from, const CZuzFormat* to, CZuzParent* owner, int32_t slot);
+    // Inserts the object at the root's position through an index record of
+    // the class's default index.
+    void InsertObject(CZuzDatabaseBase* database, CZuzPersistBase* object, CZuzCollection* root, int32_t index);
+    void TakeFrom(CZuzClassNodeRef& other);
+    void MoveFrom(CZuzParent* owner, CZuzClassNodeRef& other);
+    // A mark and a class ID of the format.
+    static uint32_t GetStoredSize(const CZuzFormat* format);
 };
 
 class CZuzIndex {
@@ -140,6 +164,27 @@ struct CZuzTally {
 
     uint8_t count;
     SPair pairs[kMaxPairs];
+};
+
+// The classes a deep walk has met, each with a use count: up to eight.
+class CZuzClassUseTable {
+public:
+    static constexpr int32_t kMaxEntries = 8;
+
+    bool Contains(uint32_t classID) const;
+    // Adds the class with the count; false when it was there already (its
+    // count stays) or the table is full.
+    bool Add(uint32_t classID, uint16_t count = 1);
+    int32_t GetCount() const { return m_count; }
+    void Clear() { m_count = 0; }
+
+private:
+    struct SEntry {
+        uint32_t classID;
+        uint16_t count;
+    };
+    uint8_t m_count = 0;
+    SEntry m_entries[kMaxEntries] = {};
 };
 
 class CZuzCursor {

@@ -8,6 +8,7 @@
 #include "ZuzKey.h"
 #include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
+#include "ZuzNodeHook.h"
 #include "ZuzRecordMember.h"
 #include "ZuzStream.h"
 
@@ -688,8 +689,8 @@ void CZuzInode::Register()
 {
     if (CZuzMetaClassBase::FindByID(kClassID))
         return;
-    gInodeMeta.Set(new CZuzMetaClassATL(kClassID, kZuzPersistClassID, "CZuzInode", &gInodeTable, MakeInode, nullptr,
-                                        nullptr, false));
+    gInodeMeta.Set(new CZuzMetaClassATL(kClassID, kZuzPersistClassID, "CZuzInode", &gInodeTable, MakeInode,
+                                        ZuzNodeCreationHook, nullptr, false));
     InitClass();
 }
 

@@ -70,7 +70,7 @@ CZuzKeyBase* CZuzKeyBase::GetPrimaryKey() { return this; }
 
 uint32_t CZuzKeyBase::GetHash() { return m_hash; }
 
-void CZuzKeyBase::AddTagsTo(CZuzTagList& tags) const { tags.Append(m_tag); }
+void CZuzKeyBase::AddTagsTo(CZuzTagList& tags) const { tags.AddTag(m_tag); }
 
 void* CZuzKeyBase::GetValueBuffer(uint8_t) { return nullptr; }
 

@@ -77,6 +77,11 @@ void ZuzSetPurgeGoal(int32_t bytes, int32_t level)
     gLevel = level;
 }
 
+bool ZuzHasRoom(int32_t bytes)
+{
+    return gBudget == 0 || int64_t(gInUse.load()) + bytes <= gBudget;
+}
+
 void ZuzPurge(int32_t bytes)
 {
     if (bytes <= 0)

@@ -44,6 +44,9 @@ void ZuzSetReserve(int32_t reserve);
 // goal := in use - ZuzRoundUp(bytes); purge level := level.
 void ZuzSetPurgeGoal(int32_t bytes, int32_t level);
 void ZuzPurge(int32_t bytes);
+// Whether the bytes in use plus `bytes` stay within the budget (always
+// without one).
+bool ZuzHasRoom(int32_t bytes);
 
 // The budgeted allocation of persistent objects, and its release.
 void* ZuzAllocate(size_t size);

@@ -31,13 +31,6 @@ CZuzMetaClassTable& GlobalTable()
     return *gTable;
 }
 
-bool IsStringType(uint8_t type)
-{
-    return type == 0x94 || type == 0x95 || type == 0x98 || type == 0x9C;
-}
-
-bool IsUnicodeType(uint8_t type) { return type == 0xB4 || type == 0xB5 || type == 0xB8; }
-
 CZuzMetaClassBase* FindInTables(CZuzDatabaseBase* database, uint32_t classID)
 {
     return database ? database->FindMetaClass(classID) : CZuzMetaClassBase::FindByID(classID);
@@ -70,7 +63,7 @@ CZuzMetaClassBase::CZuzMetaClassBase(uint32_t classID, uint32_t parentID, const 
     }
     if (IsStoredClass(classID)) {
         CZuzTagList tags;
-        tags.Append(kZuzIDTag);
+        tags.AddTag(kZuzIDTag);
         m_orders = new CZuzOrder(kZuzIDIndexClassID, classID, tags);
         m_orderCount = 1;
     } else {
@@ -93,7 +86,7 @@ CZuzMetaClassBase::CZuzMetaClassBase(const CZuzMetaClassBase& other)
     : CZuzRefCntID(other), m_factory(other.m_factory), m_createHook(other.m_createHook),
       m_copyName(other.m_copyName), m_memberTable(other.m_memberTable), m_name(other.m_name),
       m_parentCount(other.m_parentCount), m_parentID(other.m_parentID),
-      m_automationFlag(other.m_automationFlag)
+      m_automationFlag(other.m_automationFlag), m_temporary(other.m_temporary)
 {
     SetID(other.GetID());
     if (m_copyName && other.m_name) {
@@ -159,6 +152,8 @@ CZuzMetaClassBase* CZuzMetaClassBase::FindByID(uint32_t classID)
             return meta;
     return gTable->FindByID((classID & ~uint32_t(0x300)) | 0x80);
 }
+
+bool CZuzMetaClassBase::IsRegistered(uint32_t classID) { return gTable && gTable->FindByID(classID); }
 
 CZuzMetaClassBase* CZuzMetaClassBase::FindByName(const char* name)
 {
@@ -361,8 +356,8 @@ void CZuzMetaClassBase::AddIndex(CZuzOrder* order)
         order->m_next = nullptr;
         *link = order;
     }
-    if (!unique && order->GetTags().Find(kZuzIDTag) < 0)
-        order->GetTags().Append(kZuzIDTag);
+    if (!unique && order->GetTags().IndexOf(kZuzIDTag) < 0)
+        order->GetTags().AddTag(kZuzIDTag);
     ++m_orderCount;
 }
 
@@ -377,7 +372,7 @@ void CZuzMetaClassBase::RemoveIndex(const CZuzOrder& order)
     if (found == m_orders && CZuzOrder::GetIndexKind(found->GetIndexClassID()) == 1) {
         // The default index goes back to the object-ID index.
         CZuzTagList tags;
-        tags.Append(kZuzIDTag);
+        tags.AddTag(kZuzIDTag);
         auto* fresh = new CZuzOrder(kZuzIDIndexClassID, GetID(), tags);
         fresh->m_next = found->m_next;
         m_orders = fresh;
@@ -454,7 +449,7 @@ void CZuzMetaClassBase::RegisterIndex(uint32_t classID, CZuzOrder* order, bool f
         return;
     }
     if (order->GetIndexClassID() == 0)
-        order->SetIndexClassID(ZuzIndexClassForTag(nullptr, classID, order->GetTags().GetTag(0), 0));
+        order->SetIndexClassID(ZuzIndexClassForType(nullptr, classID, order->GetTags().GetTag(0), 0));
     GlobalTable().RegisterOrder(classID, order, flag);
 }
 
@@ -464,9 +459,9 @@ void CZuzMetaClassBase::RegisterIndexByTag(uint32_t classID, uint32_t tag, uint3
     if (tag == kZuzNullTag)
         return;
     CZuzTagList tags;
-    tags.Append(tag);
+    tags.AddTag(tag);
     if (indexClassID == 0)
-        indexClassID = ZuzIndexClassForTag(nullptr, classID, tag, 0);
+        indexClassID = ZuzIndexClassForType(nullptr, classID, tag, 0);
     GlobalTable().RegisterOrder(classID, new CZuzOrder(indexClassID, orderClassID, tags), flag);
 }
 
@@ -562,24 +557,45 @@ void CZuzMetaClassHolder::Reset()
 
 // ---- index classes ----------------------------------------------------------------------------------------
 
-uint32_t ZuzIndexClassForTag(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag,
-                             uint32_t secondClassID)
+namespace {
+
+// A class the database defines at run time: all of the bits 0xC5 in the top
+// byte and a class number of at most 0x7FFF.
+bool IsDynamicClass(uint32_t classID)
+{
+    return ((classID >> 24) & 0xC5) == 0xC5 && (classID & 0xFFFF) <= 0x7FFF;
+}
+
+uint8_t MemberTypeIn(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag)
+{
+    if (IsDynamicClass(classID))
+        return database ? database->GetAttributeType(classID, tag) : 0;
+    return CZuzMetaClassBase::GetMemberType(database, classID, tag);
+}
+
+} // namespace
+
+uint32_t ZuzIndexClassForType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag,
+                              uint32_t secondClassID)
 {
     uint8_t type;
     if (tag & 0x00800000) {
         type = ZuzTagTypeCode(tag);
     } else {
-        type = CZuzMetaClassBase::GetMemberType(database, classID, tag);
+        type = MemberTypeIn(database, classID, tag);
         if (type == 0 && secondClassID != 0)
-            type = CZuzMetaClassBase::GetMemberType(database, secondClassID, tag);
+            type = MemberTypeIn(database, secondClassID, tag);
     }
-    if (IsStringType(type))
-        type = 0x94;
-    else if (IsUnicodeType(type))
-        type = 0xB4;
-    else if (type == 0x54)
-        type = 0x58;
-    else if (type == 0x52)
-        type = 0x56;
+    if ((type & 0xC0) == 0x80) {
+        // Text: the pointer bit goes; native strings and blob texts index as
+        // the text they hold.
+        type &= 0xFE;
+        if (type & 0x08)
+            type = (type & 0x30) == 0x30 ? kZuzUnicodeType : kZuzStringType;
+    } else if (type == kZuzUShortType) {
+        type = kZuzULongType;
+    } else if (type == kZuzCharType) {
+        type = kZuzShortType;
+    }
     return 0x81000000u + (uint32_t(type) << 16) + 0xA0;
 }

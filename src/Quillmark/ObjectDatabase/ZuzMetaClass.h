@@ -109,6 +109,8 @@ public:
     // its variant's base index class).
     static CZuzMetaClassBase* FindByID(uint32_t classID);
     static CZuzMetaClassBase* FindByName(const char* name);
+    // Whether a metaclass of exactly this class ID is registered.
+    static bool IsRegistered(uint32_t classID);
     // Raises 'prot' when nothing is registered.
     static CZuzMetaClassBase* GetByID(uint32_t classID);
     static CZuzMetaClassBase* GetForDatabase(CZuzDatabaseBase* database, uint32_t classID);
@@ -128,6 +130,10 @@ public:
     ZuzCreateHookProc GetCreateHook() const { return m_createHook; }
     CZuzRecordMember** GetMemberTable() const { return m_memberTable; }
     CZuzRecordMember* GetMembers() const { return m_memberTable ? *m_memberTable : nullptr; }
+    // A temporary class's objects are dropped when the database discards
+    // its temporary contents.
+    bool IsTemporary() const { return m_temporary; }
+    void SetTemporary(bool temporary) { m_temporary = temporary; }
     int32_t GetAutomationFlag() const { return m_automationFlag; }
     void SetAutomationFlag(int32_t flag) { m_automationFlag = flag; }
 
@@ -178,6 +184,7 @@ private:
     int16_t m_parentCount = 0;
     uint32_t m_parentID = 0;
     int32_t m_automationFlag = 0;
+    bool m_temporary = false;
 };
 
 // The form every registration constructs.
@@ -234,11 +241,14 @@ private:
     TZuzSwizzler<CZuzMetaClassBase> m_meta;
 };
 
-// The index class for a member tag: 0x81000000 + (type << 16) + 0xA0, the
-// type being the tag's top byte when bit 23 of the tag is set, else the type
-// of the member with the tag in the element class (in the database's class
-// table, or the process-wide one without a database), or in the second
-// class when the first has none; string types become 0x94 or 0xB4, 0x54
-// becomes 0x58 and 0x52 becomes 0x56.
-uint32_t ZuzIndexClassForTag(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag,
-                             uint32_t secondClassID);
+// The index class of an index over the member `tag`: 0x81000000 + (type <<
+// 16) + 0xA0, the typed leaf class of the member's type with the variant bit
+// 0x20. The type is the tag's top byte when bit 23 of the tag is set, else
+// the type of the member with the tag in the class (the database's class
+// table, or the process-wide one without a database; for a class the
+// database defines, its prototype's attribute), or in the second class when
+// the first has none (0 when neither has). Text types lose their pointer
+// bit, and native strings and blob texts become String (0x94) or Unicode
+// (0xB4); UShort becomes ULong and Char becomes Short.
+uint32_t ZuzIndexClassForType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag,
+                              uint32_t secondClassID);

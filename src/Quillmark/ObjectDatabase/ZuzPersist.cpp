@@ -333,20 +333,30 @@ bool CZuzPersistBase::Store(CZuzStream& stream, bool force, bool move, bool)
     return result;
 }
 
+void CZuzPersistBase::ReadFlagWord(CZuzStream& stream)
+{
+    if (stream.SkipsHeaders())
+        return;
+    uint16_t flags = stream.ReadUShort(kZuzFlagWordTag);
+    flags &= uint16_t(~(kZuzBusyBit | kZuzChangeBits | kZuzLaundryBits | kZuzBit10 | kZuzReadBits));
+    m_flags = uint16_t(flags | 0x0020);
+}
+
+void CZuzPersistBase::WriteFlagWord(CZuzStream& stream)
+{
+    if (!stream.SkipsHeaders())
+        stream.WriteUShort(m_flags, kZuzFlagWordTag);
+}
+
 void CZuzPersistBase::ReadObject(CZuzStream& stream)
 {
-    if (!stream.SkipsHeaders()) {
-        uint16_t flags = stream.ReadUShort(kZuzFlagWordTag);
-        flags &= uint16_t(~(kZuzBusyBit | kZuzChangeBits | kZuzLaundryBits | kZuzBit10 | kZuzReadBits));
-        m_flags = uint16_t(flags | 0x0020);
-    }
+    ReadFlagWord(stream);
     Members().Read(this, stream, AsContext(this));
 }
 
 void CZuzPersistBase::WriteObject(CZuzStream& stream)
 {
-    if (!stream.SkipsHeaders())
-        stream.WriteUShort(m_flags, kZuzFlagWordTag);
+    WriteFlagWord(stream);
     Members().Write(this, stream);
 }
 
@@ -433,6 +443,8 @@ int32_t CZuzPersistBase::Each(void* context, ZuzEachProc callback, void* extra, 
 }
 
 bool CZuzPersistBase::ReleaseEntry(int32_t) { return false; }
+
+void CZuzPersistBase::EnumerateIndexValues(void (*)(void*, void*, int32_t, void*), const CZuzTagList&, void*) {}
 
 uint32_t CZuzPersistBase::ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat)
 {

@@ -53,6 +53,7 @@ class CZuzRecordMember;
 class CZuzSelect;
 class CZuzStream;
 class CZuzString;
+class CZuzTagList;
 
 // Change states and events.
 inline constexpr int32_t kZuzClean = 0;
@@ -228,6 +229,18 @@ public:
     static CZuzRecordMember** GetRootMemberTable();
     // Forgets the root record (after the shared records were freed).
     static void ForgetRootMembers();
+
+    // Self-filled indexes: the object reports each value of the listed
+    // members to the callback (nothing in the base: no class of the system
+    // fills an index itself).
+    virtual void EnumerateIndexValues(void (*callback)(void* value, void* member, int32_t flag, void* context),
+                                      const CZuzTagList& tags, void* context);
+
+protected:
+    // The flag word of a record (unless the stream omits it); reading
+    // clears the flag bits that only live in memory.
+    void ReadFlagWord(CZuzStream& stream);
+    void WriteFlagWord(CZuzStream& stream);
 
 private:
     friend class CZuzObjectGuard;

@@ -29,6 +29,8 @@ public:
 
 } // namespace
 
+int32_t CZuzParent::GetRootRefOf(CZuzParent*) { return -1; }
+
 // ---- CZuzRefCntBase -----------------------------------------------------------
 
 CZuzRefCntBase::~CZuzRefCntBase() = default;

@@ -96,6 +96,11 @@ public:
     virtual bool IsStored() = 0;
     virtual void SetDirty(int32_t state, CZuzDatabaseBase* database) = 0;
     virtual bool IsPersistent() { return false; }
+    // The slot of the root reference (or entry) through which this object
+    // holds the child: -1 when it holds none. Index nodes answer the entry,
+    // the class catalogue the record, the database 3 for its class
+    // catalogue and 5 for its free space.
+    virtual int32_t GetRootRefOf(CZuzParent* child);
 
     CZuzParent* GetParent() const { return m_parent; }
     void SetParent(CZuzParent* parent) { m_parent = parent; }

@@ -11,6 +11,15 @@ CZuzSelect::CZuzSelect(uint32_t classID, bool deeply, CZuzKeyBase* key, const CZ
 {
 }
 
+CZuzSelect::CZuzSelect(const CZuzSelect& other, bool cloneKey)
+    : m_deeply(other.m_deeply), m_classID(other.m_classID), m_tags(other.m_tags)
+{
+    if (cloneKey && other.m_key)
+        m_key = other.m_key->Clone();
+    else
+        m_key = other.m_key;
+}
+
 CZuzKeyBase* CZuzSelect::GetKey() const { return m_key.Get(); }
 
 void CZuzSelect::SetKey(CZuzKeyBase* key) { m_key = key; }
@@ -28,21 +37,25 @@ void CZuzSelect::Read(CZuzStream& stream)
     read.m_classID = uint32_t(stream.ReadID(pZuzClassIDType));
     read.m_tags.Read(stream);
     if (stream.ReadTag(pZuzKeyType) != kZuzNullTag)
-        ZuzThrowError(kZuzErrUnknownDataType);
+        stream.ReadKey(read.m_key, 0, 0, pZuzKeyType);
     *this = read;
 }
 
 void CZuzSelect::Write(CZuzStream& stream) const
 {
-    if (!m_key.IsNull())
-        ZuzThrowError(kZuzErrUnknownDataType);
     stream.WriteBoolean(IsDeeply(), pZuzBooleanType);
     stream.WriteID(int32_t(m_classID), pZuzClassIDType);
     m_tags.Write(stream);
-    stream.WriteTag(kZuzNullTag, pZuzKeyType);
+    if (!m_key) {
+        stream.WriteTag(kZuzNullTag, pZuzKeyType);
+        return;
+    }
+    const uint32_t word = m_key->GetTag() != kZuzNullTag ? m_key->GetTag() : m_key->GetClassID();
+    stream.WriteTag(word, pZuzKeyType);
+    m_key->WriteTo(stream, pZuzKeyType);
 }
 
 uint32_t CZuzSelect::GetSize(const CZuzFormat* format) const
 {
-    return 9 + CZuzTagList::GetSize(format);
+    return 9 + CZuzTagList::GetSize(format) + (m_key ? m_key->GetStoredSize(nullptr) : 0);
 }

@@ -6,11 +6,12 @@
 // reference on it.
 //
 // Stored form: the deeply flag (Boolean, 1 byte), the class ID (an ID, 4
-// bytes, never translated), the tag list (ZuzTagList.h), then a member tag:
-// the null tag when the record holds no key, else the key's tag followed by
-// the key's own stored form. The stored form of keys belongs to the index
-// code: reading a record with a key raises 'unkn', and so does writing one,
-// so that no key is lost without notice.
+// bytes, never translated), the tag list (ZuzTagList.h), then a key word (4
+// bytes): the null tag when the record holds no key, else the key's tag (a
+// composite key's tag is its class ID), followed by the key's own stored
+// form (ZuzKey.h) under the tag 0xE8C00000. A key whose tag is the null tag
+// is announced by its class ID, so that a reader never takes its stored
+// form for the members after the record.
 #pragma once
 
 #include "ZuzSwizzler.h"
@@ -32,6 +33,11 @@ public:
     }
     // Takes a reference on the key.
     CZuzSelect(uint32_t classID, bool deeply, CZuzKeyBase* key, const CZuzTagList& tags = {});
+    // With `cloneKey` the copy holds a clone of the source's key, else it
+    // shares it.
+    CZuzSelect(const CZuzSelect& other, bool cloneKey);
+    CZuzSelect(const CZuzSelect& other) = default;
+    CZuzSelect& operator=(const CZuzSelect& other) = default;
 
     bool IsDeeply() const { return m_deeply != 0; }
     void SetDeeply(bool deeply) { m_deeply = deeply; }
@@ -47,7 +53,7 @@ public:
     void Read(CZuzStream& stream);
     void Write(CZuzStream& stream) const;
     // The size counted for a record in the format: 9 bytes (flag, class ID,
-    // key tag) and the tag list's size.
+    // key word), the tag list's size and the key's stored size.
     uint32_t GetSize(const CZuzFormat* format) const;
 
 private:

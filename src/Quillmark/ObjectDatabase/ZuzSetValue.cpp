@@ -51,7 +51,7 @@ CZuzSetValue::CZuzSetValue(CZuzPersistBase* owner, uint32_t elementClass, uint32
                            uint32_t orderTag, bool allowDuplicates, bool unordered, bool ownsElements)
     : m_owner(owner)
 {
-    m_order.Append(orderTag);
+    m_order.AddTag(orderTag);
     Init(owner, elementClass, indexClass, allowDuplicates, unordered, ownsElements);
 }
 
@@ -66,10 +66,10 @@ void CZuzSetValue::Init(CZuzPersistBase* owner, uint32_t elementClass, uint32_t 
         if (first == kZuzNullTag) {
             // Without an order the set is keyed by object ID.
             m_order.Clear();
-            m_order.Append(kZuzIDTag);
+            m_order.AddTag(kZuzIDTag);
         } else {
             CZuzDatabaseBase* database = owner ? owner->GetDatabase() : nullptr;
-            m_rootRef.indexClass = ZuzIndexClassForTag(database, elementClass, first, 0);
+            m_rootRef.indexClass = ZuzIndexClassForType(database, elementClass, first, 0);
         }
     }
     m_elementClass = elementClass;

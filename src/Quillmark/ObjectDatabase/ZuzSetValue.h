@@ -18,7 +18,7 @@
 //
 // Index class: the given one; without one 0x815A008B (an index of object
 // IDs), or, when the order's first tag is not the null tag, the index class
-// derived from that member in the element class (ZuzIndexClassForTag). An
+// derived from that member in the element class (ZuzIndexClassForType). An
 // order that is missing, empty or starts with the null tag becomes the single
 // object-ID tag.
 //

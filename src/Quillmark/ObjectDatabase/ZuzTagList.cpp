@@ -23,7 +23,7 @@ uint32_t CZuzTagList::GetTag(int16_t index) const
     return index >= 0 && index < m_count ? m_tags[index] : kZuzNullTag;
 }
 
-int16_t CZuzTagList::Find(uint32_t tag) const
+int16_t CZuzTagList::IndexOf(uint32_t tag) const
 {
     for (int16_t i = 0; i < m_count; ++i)
         if (m_tags[i] == tag)
@@ -31,7 +31,7 @@ int16_t CZuzTagList::Find(uint32_t tag) const
     return -1;
 }
 
-bool CZuzTagList::Append(uint32_t tag)
+bool CZuzTagList::AddTag(uint32_t tag)
 {
     if (m_count >= kMaxTags)
         return false;
@@ -41,15 +41,23 @@ bool CZuzTagList::Append(uint32_t tag)
 
 bool CZuzTagList::Remove(uint32_t tag)
 {
-    const int16_t position = Find(tag);
+    const int16_t position = IndexOf(tag);
     if (position < 0)
         return false;
-    std::copy(m_tags + position + 1, m_tags + m_count, m_tags + position);
+    ShiftDownFrom(position);
     --m_count;
     return true;
 }
 
-int16_t CZuzTagList::CountLeading(const CZuzTagList& other) const
+void CZuzTagList::ShiftDownFrom(int16_t position)
+{
+    if (position < 0 || position >= kMaxTags)
+        return;
+    std::copy(m_tags + position + 1, m_tags + kMaxTags, m_tags + position);
+    m_tags[kMaxTags - 1] = kZuzNullTag;
+}
+
+int16_t CZuzTagList::CommonPrefix(const CZuzTagList& other) const
 {
     int16_t count = 0;
     while (count < m_count && count < other.m_count && m_tags[count] == other.m_tags[count])
@@ -57,14 +65,27 @@ int16_t CZuzTagList::CountLeading(const CZuzTagList& other) const
     return count;
 }
 
-bool CZuzTagList::BeginsWith(const CZuzTagList& other) const
+bool CZuzTagList::StartsWith(const CZuzTagList& other) const
 {
-    return CountLeading(other) == other.m_count;
+    return CommonPrefix(other) == other.m_count;
 }
 
-bool CZuzTagList::operator==(const CZuzTagList& other) const
+bool CZuzTagList::Equals(const CZuzTagList& other) const
 {
     return m_count == other.m_count && std::equal(m_tags, m_tags + m_count, other.m_tags);
+}
+
+int32_t CZuzTagList::Compare(const CZuzTagList& a, const CZuzTagList& b)
+{
+    if (a.m_count == 0 || b.m_count == 0)
+        return a.m_count == b.m_count ? 0 : (a.m_count == 0 ? -1 : 1);
+    for (int16_t i = 0; i < a.m_count; ++i) {
+        if (i >= b.m_count)
+            return 1;
+        if (a.m_tags[i] != b.m_tags[i])
+            return a.m_tags[i] > b.m_tags[i] ? 1 : -1;
+    }
+    return 0;
 }
 
 void CZuzTagList::Read(CZuzStream& stream)

@@ -125,7 +125,7 @@ Box Order(std::initializer_list<uint32_t> tags)
     Box box;
     box.type = kZuzOrderType;
     for (uint32_t tag : tags)
-        box.order.Append(tag);
+        box.order.AddTag(tag);
     return box;
 }
 

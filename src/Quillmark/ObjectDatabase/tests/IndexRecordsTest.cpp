@@ -60,8 +60,8 @@ TEST_F(IndexRecords, ScanStates)
     CZuzMemoryDatabase database;
     TZuzSwizzler<CZuzKeyBase> key(new CZuzIDKey(5));
     CZuzTagList tags;
-    tags.Append(kTestNumberTag);
-    tags.Append(kZuzIDTag);
+    tags.AddTag(kTestNumberTag);
+    tags.AddTag(kZuzIDTag);
     {
         const CZuzSelect select(kTestClassID, false, key.Get(), tags);
         EXPECT_EQ(key->GetCount(), 2);
@@ -147,11 +147,11 @@ TEST_F(IndexRecords, SetValueConstruction)
         SCOPED_TRACE(c.name);
         CZuzTagList given;
         for (uint32_t tag : c.given)
-            given.Append(tag);
+            given.AddTag(tag);
         const CZuzSetValue value(nullptr, kTestClassID, c.indexClass, c.withList ? &given : nullptr, false, false, true);
         CZuzTagList expected;
         for (uint32_t tag : c.tags)
-            expected.Append(tag);
+            expected.AddTag(tag);
         EXPECT_EQ(value.GetOrder(), expected);
         EXPECT_EQ(value.GetIndexClass(), c.expectedIndexClass);
         EXPECT_EQ(value.GetCount(), 0u);
@@ -215,7 +215,7 @@ TEST_F(IndexRecords, SetValueStoredForm)
     TZuzSwizzler<CZuzTestObject> location = CZuzTestObject::Make();
     database.AddObject(*location, false, nullptr);
     CZuzTagList order;
-    order.Append(kTestNumberTag);
+    order.AddTag(kTestNumberTag);
     CZuzSetValue value(nullptr, kTestClassID, 0x815A00A0, &order, true, false, true);
     value.GetRootRef().mark = 0x1230;
     value.GetTargetLocation() = CZuzIDSwizzlerBase(location.Get());

@@ -34,7 +34,7 @@ protected:
     static CZuzOrder* Order(uint32_t indexClass, uint32_t tag)
     {
         CZuzTagList tags;
-        tags.Append(tag);
+        tags.AddTag(tag);
         return new CZuzOrder(indexClass, 0, tags);
     }
 
@@ -134,8 +134,8 @@ TEST_F(MetaClasses, OrdersAndTheirLimit)
     EXPECT_EQ(second->GetTags().GetTag(1), kZuzIDTag);
     // An equal order changes nothing.
     CZuzTagList tags;
-    tags.Append(0x5AC00003);
-    tags.Append(kZuzIDTag);
+    tags.AddTag(0x5AC00003);
+    tags.AddTag(kZuzIDTag);
     meta->AddIndex(new CZuzOrder(0x815A00A0, 0, tags));
     EXPECT_EQ(meta->GetIndexCount(), 8);
     EXPECT_EQ(meta->GetIndexNumber(0, tags), 4);
@@ -154,7 +154,7 @@ TEST_F(MetaClasses, OrdersAndTheirLimit)
     EXPECT_EQ(meta->GetFirstIndex()->GetTags().GetCount(), 1);
     // Removing the unique head brings back the object-ID index.
     CZuzTagList headTags;
-    headTags.Append(0x56C00001);
+    headTags.AddTag(0x56C00001);
     meta->RemoveIndex(CZuzOrder(0, 0, headTags));
     EXPECT_EQ(meta->GetIndexCount(), 8);
     EXPECT_EQ(meta->GetFirstIndex()->GetIndexClassID(), kZuzIDIndexClassID);
@@ -169,8 +169,8 @@ TEST_F(MetaClasses, OrdersAndTheirLimit)
     // An index registered by tag derives its index class.
     CZuzMetaClassBase::RegisterIndexByTag(180, 0x94C07878, 180, true, 0);
     CZuzTagList textTags;
-    textTags.Append(0x94C07878);
-    textTags.Append(kZuzIDTag);
+    textTags.AddTag(0x94C07878);
+    textTags.AddTag(kZuzIDTag);
     ASSERT_NE(again->FindIndexByTags(textTags, 180), nullptr);
     EXPECT_EQ(again->FindIndexByTags(textTags, 180)->GetIndexClassID(), 0x819400A0u);
 }
@@ -218,7 +218,7 @@ TEST_F(MetaClasses, NamesAndFactories)
     EXPECT_TRUE(CZuzMetaClassBase::FindByID(kTestChildClassID)->IsKindOf(kTestClassID));
 }
 
-TEST(ZuzIndexClassForTag, TypesOfTheMember)
+TEST(ZuzIndexClassForType, TypesOfTheMember)
 {
     ZuzRegisterTestClasses();
     struct Case {
@@ -232,9 +232,9 @@ TEST(ZuzIndexClassForTag, TypesOfTheMember)
         {0x94407878, 0x810000A0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ZuzIndexClassForTag(nullptr, kTestClassID, c.tag, 0), c.indexClass) << std::hex << c.tag;
+        EXPECT_EQ(ZuzIndexClassForType(nullptr, kTestClassID, c.tag, 0), c.indexClass) << std::hex << c.tag;
     // The second class answers when the first has no such member.
-    EXPECT_EQ(ZuzIndexClassForTag(nullptr, 0x12399, kTestNumberTag, kTestClassID), 0x815A00A0u);
+    EXPECT_EQ(ZuzIndexClassForType(nullptr, 0x12399, kTestNumberTag, kTestClassID), 0x815A00A0u);
 }
 
 } // namespace

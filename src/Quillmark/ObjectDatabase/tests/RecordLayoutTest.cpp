@@ -131,10 +131,10 @@ void Fill(const CZuzRecordMember& table, SRecord& record)
     table.SetSubValue(&record, 0x94C07478, kZuzStringType, "abcde");
     table.SetSubValue(&record, 0xB4C06E6D, kZuzUnicodeType, u"Hi");
     record.native = "native";
-    record.order.Append(0x5AC10000);
-    record.order.Append(0x54C0666C);
+    record.order.AddTag(0x5AC10000);
+    record.order.AddTag(0x54C0666C);
     record.select = CZuzSelect(55, false);
-    record.select.GetTags().Append(0x9CC0706E);
+    record.select.GetTags().AddTag(0x9CC0706E);
     record.nested = {7, 'z'};
     record.entries[0] = {1, 10};
     record.entries[1] = {2, -1};
@@ -361,10 +361,11 @@ TEST(ZuzRecordLayout, DamagedRecordsAreRefused)
     EXPECT_EQ(ReadError(order, &tags, {0x00, 0x04, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}), 0);
     EXPECT_EQ(tags.GetCount(), 4);
 
-    // A select record that carries a key cannot be read by this engine yet.
+    // A select record whose key is cut off is refused and leaves the value
+    // as it was.
     CZuzSelectMember select(0, 0xECC0736C, "Select");
     CZuzSelect value;
-    EXPECT_EQ(ReadError(select, &value, {0xFF, 0, 0, 0, 1, 0, 0, 0x5A, 0xC1, 0, 0}), kZuzErrUnknownDataType);
+    EXPECT_NE(ReadError(select, &value, {0xFF, 0, 0, 0, 1, 0, 0, 0x5A, 0xC1, 0, 0}), 0);
     EXPECT_EQ(value.GetClassID(), 0x80000000u);
 }
 

@@ -90,7 +90,7 @@ bool CZuzTestLeaf::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag)
 void ZuzRegisterTestIndex()
 {
     ZuzRegisterTestClasses();
-    if (CZuzMetaClassBase::FindByID(kTestLeafClassID))
+    if (CZuzMetaClassBase::IsRegistered(kTestLeafClassID))
         return;
     gLeafMeta.Set(new CZuzMetaClassATL(kTestLeafClassID, kZuzPersistClassID, "TestLeaf", &gLeafTable, MakeLeaf,
                                        LeafHook, nullptr, false));

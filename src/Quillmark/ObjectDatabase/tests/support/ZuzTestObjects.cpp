@@ -30,7 +30,9 @@ CZuzMetaClassHolder gChildMeta;
 void MakeTestObject(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzTestObject()); }
 void MakeTestChild(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzTestChild()); }
 
-CZuzRecordMember* BuildTable(uint32_t classID)
+} // namespace
+
+CZuzRecordMember* ZuzBuildTestTable(uint32_t classID)
 {
     CZuzMember* number = CZuzMember::Create(0x5AC0, ZUZ_FIELD_OFFSET(CZuzTestObject, number), kTestNumberTag, "Number");
     auto* link = new CZuzIDSwizzlerMember(ZUZ_FIELD_OFFSET(CZuzTestObject, link), kTestLinkTag, "Link", kTestClassID);
@@ -41,6 +43,8 @@ CZuzRecordMember* BuildTable(uint32_t classID)
     next->SetNext(flag);
     return CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(number, nullptr), classID);
 }
+
+namespace {
 
 uint32_t RoundUp8(uint32_t size) { return (size + 7) & ~uint32_t(7); }
 
@@ -70,10 +74,10 @@ void ZuzRegisterTestClasses()
         return;
     gTestMeta.Set(new CZuzMetaClassATL(kTestClassID, kZuzPersistClassID, "TestObject", &gTestTable,
                                        MakeTestObject, nullptr, nullptr, false));
-    BuildTable(kTestClassID);
+    ZuzBuildTestTable(kTestClassID);
     gChildMeta.Set(new CZuzMetaClassATL(kTestChildClassID, kTestClassID, "TestChild", &gChildTable,
                                         MakeTestChild, nullptr, nullptr, false));
-    BuildTable(kTestChildClassID);
+    ZuzBuildTestTable(kTestChildClassID);
 }
 
 std::vector<SZuzDestruction> ZuzTakeDestructions()

@@ -58,6 +58,8 @@ public:
 // Registers the engine's classes and the two test classes (again after an
 // environment freed the tables).
 void ZuzRegisterTestClasses();
+// The member table of a test class: the four members of CZuzTestObject.
+CZuzRecordMember* ZuzBuildTestTable(uint32_t classID);
 
 struct SZuzDestruction {
     std::thread::id thread;

@@ -1,6 +1,7 @@
 // Stored forms of member descriptors for tests.
 #include "ZuzTestRecords.h"
 
+#include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzIOState.h"
 #include "ZuzMember.h"
@@ -72,4 +73,14 @@ CZuzFormat& ZuzTestFormat(uint32_t version, uint32_t baseMark, uint32_t markSize
         format = std::make_unique<CZuzFormat>(baseMark, version, true, true, true, true, 16, 8,
                                               markSize, 4, 4);
     return *format;
+}
+
+int32_t ZuzErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const CZuzException& error) {
+        return error.Code();
+    }
+    return 0;
 }

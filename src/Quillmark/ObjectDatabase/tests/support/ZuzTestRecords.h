@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CZuzFormat;
@@ -23,3 +24,6 @@ uint32_t ZuzReadStored(const CZuzMember& member, void* object, const std::vector
 // A format description of any version and base mark, with the parameters
 // of the engine's formats (4-byte marks unless asked).
 CZuzFormat& ZuzTestFormat(uint32_t version, uint32_t baseMark = 0, uint32_t markSize = 4);
+
+// The engine error code the action raises, or 0.
+int32_t ZuzErrorOf(const std::function<void()>& action);

@@ -1,0 +1,289 @@
+// The class catalogue: one class record per persistent class with objects in
+// the database, held in a B-tree whose leaves are catalogue nodes
+// (CZuzClass, 0x81000093, "CZuzClass") of up to 16 records in ascending
+// class-ID order, under the engine's ordinary inner nodes. The database
+// holds its root (CZuzDatabaseBase::GetCatalogueRoot).
+//
+// EZuzClassEntry (a class record): the class ID, the temporary flag, the
+// number of objects of exactly this class, the Target Location (where the
+// class's objects are stored) and Add Location (where new ones go), the
+// root of the subclass list (0x81000094) with the number of direct
+// subclasses, the index slots in use, 8 index slots, the root of the lock
+// list.
+//
+// EZuzClassIndex (an index slot): the root of the index tree with its index
+// class (the class ID of its leaves; bit 13 marks an index the objects fill
+// themselves), the catalogue node that holds it (in memory), the owner
+// class (whose record holds the tree: a superclass for an inherited index,
+// 0 for no owner), the member-tag list the index sorts by, the number of
+// records using the tree (-1 until counted, never stored) and the Rebuild
+// flag (additions, removals and scans skip the slot; reset on every read).
+//
+// Stored record of format 0x600 (numbers big-endian, marks 4 bytes):
+//   ID (Long), Temporary (Boolean, 1 byte), Object Count (ULong), Target
+//   Location, Add Location (object IDs, Long), subclass-list mark, Subclass
+//   Count (Short), Index Count (Short), the slots in use (each: mark, index
+//   class, owner ID, tag list: Short count and the tags), lock-list mark.
+// Formats 0x501 and older: Temporary, the two locations (from 0x501), the
+//   subclass and index counts as single bytes, ID, Object Count, the
+//   subclass-list and lock-list marks, then the slots (each: index class,
+//   mark, owner ID from format 0x301, one tag).
+// A catalogue node reserves room in the file for 16 records of 8 slots each
+// (6 in format 0x400), whatever the counts say, so it keeps its place as
+// classes and indexes are added.
+//
+// Locations resolve only to the catalogue's own database (see
+// CZuzDatabaseBase::ResolveLocation): every object is placed where it is
+// added.
+//
+// The subclass lists belong to the class walks: until their unit installs
+// the entry points below, a record's subclass list is neither walked nor
+// changed (the deep counts then count the class alone).
+#pragma once
+
+#include "ZuzChore.h"
+#include "ZuzCollection.h"
+#include "ZuzIDSwizzler.h"
+#include "ZuzIndexRecords.h"
+#include "ZuzTagList.h"
+
+#include <cstdint>
+
+class CZuzClass;
+class CZuzFormat;
+class CZuzKeyBase;
+class CZuzMember;
+class CZuzMetaClassBase;
+class CZuzRecordMember;
+
+inline constexpr uint32_t kZuzCatalogueClassID = 0x81000093;
+inline constexpr uint32_t kZuzSubclassListClassID = 0x81000094;
+inline constexpr uint32_t kZuzLockListClassID = 0x81000094;
+inline constexpr uint32_t kZuzFreeListClassID = 0x81000095;
+// The index class for which the add path places nothing.
+inline constexpr uint32_t kZuzUnplacedIndexClassID = 0x81000098;
+inline constexpr uint32_t kZuzLocationClassID = 0xC6000027;
+// Bit 13 of an index class: the objects fill the index themselves.
+inline constexpr uint32_t kZuzSelfFilledIndexBit = 0x2000;
+inline constexpr int32_t kZuzMaxIndexSlots = 8;
+inline constexpr int32_t kZuzMaxClassRecords = 16;
+// The first format whose slots name their owner.
+inline constexpr uint32_t kZuzFirstOwnerFormat = 0x301;
+
+using CZuzStateSaver = TZuzValueGuard<int32_t>;
+
+// Sets an object's busy bit to the value for a scope (when it differs) and
+// restores it, also when an error passes.
+class CZuzBusyOff {
+public:
+    CZuzBusyOff(CZuzPersistBase* object, bool busy);
+    ~CZuzBusyOff();
+    CZuzBusyOff(const CZuzBusyOff&) = delete;
+    CZuzBusyOff& operator=(const CZuzBusyOff&) = delete;
+
+private:
+    CZuzPersistBase* m_object;
+    bool m_wasBusy = false;
+};
+
+// The index work record the add and remove paths hand to the trees: the
+// target database, the owner class (`classID`), the slot's index class and
+// tag list, the address of the slot's root reference and the catalogue node
+// holding it; and where the slot is: its record and slot numbers (-1
+// unknown), with `resolved` clear while that address must be checked.
+class CZuzIndexSlotRecord : public CZuzIndex {
+public:
+    CZuzIndexSlotRecord(CZuzDatabaseBase* database, uint32_t ownerClassID, uint32_t indexClassID,
+                        const CZuzTagList* tags, CZuzNodeRef* root, CZuzClass* node);
+
+    CZuzClass* GetNode() const;
+
+    bool resolved = false;
+    int32_t recordNumber = -1;
+    int32_t slotNumber = -1;
+};
+
+struct EZuzClassIndex {
+    EZuzClassIndex() = default;
+    // Releases the root.
+    ~EZuzClassIndex();
+    EZuzClassIndex(const EZuzClassIndex&) = delete;
+    EZuzClassIndex& operator=(const EZuzClassIndex&) = delete;
+
+    uint32_t GetIndexClass() const { return root.indexClass; }
+    const CZuzTagList& GetIndexOrder() const { return order; }
+    uint32_t GetOrderTag(int16_t index) const { return order.GetTag(index); }
+    bool OrderHasTag(uint32_t tag) const { return order.Contains(tag); }
+    bool IsRebuilding() const { return rebuild != 0; }
+    // The root of the slot's tree (with `create` a new empty root of the
+    // index class); the record's number names the reference's slot.
+    void GetRoot(TZuzSwizzler<CZuzCollection>& out, bool create, int32_t record,
+                 CZuzObjectGuard* guard = nullptr);
+    // The loaded root forgets the slot and is dropped.
+    void Release();
+    // Takes the other's root reference (mark, root and index class), owner,
+    // order, use count and Rebuild; the root names the node as parent.
+    void MoveFrom(CZuzClass* node, EZuzClassIndex& source);
+
+    // The slot's member table.
+    static CZuzRecordMember* InitClass();
+
+    CZuzClassNodeRef root;
+    CZuzClass* owningNode = nullptr;
+    int32_t ownerID = 0;
+    CZuzTagList order;
+    int16_t useCount = -1;
+    int32_t rebuild = 0;
+};
+
+struct EZuzClassEntry {
+    EZuzClassEntry() = default;
+    // Releases the lock-list root, the slots, the subclass-list root and
+    // the two locations.
+    ~EZuzClassEntry();
+    EZuzClassEntry(const EZuzClassEntry&) = delete;
+    EZuzClassEntry& operator=(const EZuzClassEntry&) = delete;
+
+    int16_t GetIndexCount() const { return indexCount; }
+    CZuzClass* GetNode() const { return indices[0].owningNode; }
+    // The node becomes the owner of both locations and of every slot.
+    void SetOwner(CZuzClass* node);
+    // Moves the source record here (the tree algorithms' SetEntry): counts
+    // and locations copied, the roots taken over.
+    void MoveFrom(CZuzClass* node, EZuzClassEntry& source);
+    // Fills a new record of the metaclass's class: its flag, one slot per
+    // index definition. A superclass slot that an inherited index uses
+    // counts one use more when it is counted.
+    void InitFromMetaClass(CZuzClass* node, CZuzMetaClassBase* meta);
+
+    // ---- per-record work of the catalogue node (record n) -----------------------------
+    bool StoreRoots(CZuzStream& stream, int32_t n, bool load, bool move, bool deep);
+    void Revert(CZuzClass* node, int32_t n);
+    int32_t Each(void* context, int32_t n, ZuzEachProc callback, void* extra, bool load);
+    void Relocate(const CZuzFormat* from, const CZuzFormat* to, int32_t n);
+    void DiscardTemporaries(CZuzClass* node, int32_t n, intptr_t flag);
+    void Release();
+    bool Purge(bool& continueFlag);
+
+    // ---- the object paths ----------------------------------------------------------------
+    // Takes the object out of slot k (record n of node); `currentOwner` is
+    // the owner class last looked up.
+    void RemoveFromIndex(CZuzPersistBase* object, CZuzClass* node, int32_t n, int32_t k, uint32_t& currentOwner,
+                         CZuzIndexSlotRecord& work);
+    // The slot that best serves the key and its owner class; false when
+    // none rates it, or the use table already holds the owner.
+    bool ChooseIndexForKey(CZuzDatabaseBase* database, CZuzClassUseTable* useTable, CZuzKeyBase* key,
+                           int16_t& slot, uint32_t& owner);
+    // The first slot whose order begins with the tags.
+    bool ChooseIndexForOrder(CZuzClassUseTable* useTable, const CZuzTagList& tags, int16_t& slot,
+                             uint32_t& owner);
+
+    static CZuzRecordMember* InitClass();
+    // The subclass-list reference with "Subclass Count" after it.
+    static CZuzMember* MakeSubclassesMember(int32_t offset, uint32_t tag, const char* label);
+
+    int32_t id = 0;
+    int32_t temporary = 0;
+    uint32_t objectCount = 0;
+    TZuzIDSwizzler<CZuzPersistBase> targetLocation;
+    TZuzIDSwizzler<CZuzPersistBase> addLocation;
+    CZuzNodeRef subclasses;
+    int16_t subclassCount = 0;
+    int16_t indexCount = 0;
+    EZuzClassIndex indices[kZuzMaxIndexSlots];
+    CZuzNodeRef locks;
+};
+
+// Walks of a record's subclass list, installed by the subclass-list unit.
+// The walk visits every subclass at any depth with the class-search
+// callback (catalogue node, record number, extra word, context) until one
+// answers non-zero, and answers that.
+using ZuzSubclassWalkProc = int32_t (*)(CZuzClass* node, int32_t record, ZuzVisitProc callback, intptr_t context);
+using ZuzSubclassChangeProc = bool (*)(CZuzClass* node, int32_t record, uint32_t subclassID);
+
+class CZuzClass : public CZuzNode {
+public:
+    static constexpr uint32_t kClassID = kZuzCatalogueClassID;
+
+    CZuzClass();
+    ~CZuzClass() override;
+
+    uint32_t GetClassID() const override { return kClassID; }
+    // Visits every record from the purge cursor round; the node itself goes
+    // when every record let go of everything.
+    bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override;
+    // The record whose slot, subclass list or lock list holds the node as
+    // its loaded root, or -1.
+    int32_t GetRootRefOf(CZuzParent* child) override;
+
+    // ---- the persistent object ------------------------------------------------------------
+    bool Store(CZuzStream& stream, bool force, bool move, bool deep) override;
+    bool Revert(CZuzDatabaseBase* database) override;
+    int32_t Each(void* context, ZuzEachProc callback, void* extra, bool load) override;
+    bool ReleaseEntry(int32_t index) override;
+    // Every record's trees follow the format change, then the node.
+    uint32_t ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat) override;
+
+    // ---- the node interface ----------------------------------------------------------------
+    // For the ID tag, record n's class ID.
+    bool GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) override;
+    int32_t GetMaxEntries() const override { return kZuzMaxClassRecords; }
+    void* GetEntryAddress(int32_t index) override;
+    int32_t ApplyToEntries(intptr_t argument) override;
+    void SetEntry(int32_t index, void* entry) override;
+
+    EZuzClassEntry& GetRecord(int32_t n) { return m_records[n]; }
+    // Slot k of record n serving the index class (or its base form) with
+    // exactly the tags, or -1.
+    int16_t FindIndex(int32_t n, uint32_t indexClass, const CZuzTagList& tags);
+    // Slot k's use count, counted on first demand.
+    int16_t GetUseCount(int32_t n, int32_t k);
+    void CountIndexUses(int32_t n);
+    // Takes the class out of (puts it into) record n's subclass list and
+    // counts it.
+    void RemoveSubclass(int32_t n, uint32_t subclassID);
+    void AddSubclass(int32_t n, uint32_t subclassID);
+
+    // ---- the catalogue --------------------------------------------------------------------------
+    // The node and record number of the class (null when it has none); the
+    // catalogue root is never created here. The guard is attached to the
+    // node found.
+    static void FindEntry(TZuzSwizzler<CZuzClass>& out, CZuzDatabaseBase* database, uint32_t classID,
+                          int32_t& record, CZuzObjectGuard* guard);
+    // Enters a record for the metaclass's class (and for its parent classes
+    // that have none); false when the class has one.
+    static bool AddClass(CZuzDatabaseBase* database, CZuzMetaClassBase* meta);
+    // Enters a new object in every usable slot of its class's record (the
+    // record made when missing) and counts it. `location` is where the
+    // caller wants it (see ResolveLocation): the object is entered here in
+    // every case.
+    static void AddObject(CZuzDatabaseBase* database, CZuzPersistBase* object, CZuzParent* location);
+    static void AddObjectByTag(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag);
+    // Takes the object out of every slot, the last first, and uncounts it.
+    static void RemoveObject(CZuzDatabaseBase* database, CZuzPersistBase* object);
+    static void RemoveObjectByTag(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag);
+    // -1 when the class has no record.
+    static int32_t GetObjectCount(CZuzDatabaseBase* database, uint32_t classID, bool deeply);
+    static void SetTemporary(CZuzDatabaseBase* database, uint32_t classID, int32_t flag);
+    static void SetAddLocation(CZuzDatabaseBase* database, CZuzParent* location, uint32_t classID, bool deeply);
+    static uint32_t GetIndexClassIDOf(CZuzDatabaseBase* database, uint32_t classID, int32_t slot);
+    static int16_t GetIndexUseCount(CZuzIndexSlotRecord& work);
+    // The database of record n's Add Location (this database or none).
+    CZuzDatabaseBase* GetAddDatabase(int32_t n);
+
+    // The callbacks of self-filled indexes: (value, member, flag, work
+    // record).
+    static void AddIndexValue(void* value, void* member, int32_t flag, void* work);
+    static void RemoveIndexValue(void* value, void* member, int32_t flag, void* work);
+
+    static ZuzSubclassWalkProc subclassWalk;
+    static ZuzSubclassChangeProc subclassAdd;
+    static ZuzSubclassChangeProc subclassRemove;
+
+    static void Register();
+    static void Unregister();
+    static int32_t RecordsOffset();
+
+private:
+    EZuzClassEntry m_records[kZuzMaxClassRecords];
+};

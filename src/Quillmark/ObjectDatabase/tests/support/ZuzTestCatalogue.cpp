@@ -1,0 +1,162 @@
+// The catalogue-backed test database.
+#include "ZuzTestCatalogue.h"
+
+#include "ZuzClass.h"
+#include "ZuzEngine.h"
+#include "ZuzFocus.h"
+#include "ZuzMetaClass.h"
+#include "ZuzRecordMember.h"
+#include "ZuzSelect.h"
+
+namespace {
+
+CZuzRecordMember* gBaseTable = nullptr;
+CZuzRecordMember* gDerivedTable = nullptr;
+CZuzMetaClassHolder gBaseMeta;
+CZuzMetaClassHolder gDerivedMeta;
+
+void MakeBase(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzTestBase()); }
+void MakeDerived(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzTestDerived()); }
+
+} // namespace
+
+TZuzSwizzler<CZuzTestObject> CZuzTestBase::Make(uint32_t classID, int32_t number)
+{
+    TZuzSwizzler<CZuzPersistBase> made;
+    ZuzCreateObject(made, classID, nullptr);
+    TZuzSwizzler<CZuzTestObject> object(static_cast<CZuzTestObject*>(made.Get()));
+    object->number = number;
+    return object;
+}
+
+void ZuzRegisterIndexedClasses()
+{
+    ZuzRegisterTestClasses();
+    if (CZuzMetaClassBase::IsRegistered(kTestBaseClassID))
+        return;
+    gBaseMeta.Set(new CZuzMetaClassATL(kTestBaseClassID, kZuzPersistClassID, "TestBase", &gBaseTable, MakeBase,
+                                       nullptr, nullptr, false));
+    ZuzBuildTestTable(kTestBaseClassID);
+    gDerivedMeta.Set(new CZuzMetaClassATL(kTestDerivedClassID, kTestBaseClassID, "TestDerived", &gDerivedTable,
+                                          MakeDerived, nullptr, nullptr, false));
+    ZuzBuildTestTable(kTestDerivedClassID);
+    CZuzTagList number;
+    number.AddTag(kTestNumberTag);
+    CZuzMetaClassBase::FindByID(kTestBaseClassID)
+        ->AddIndex(new CZuzOrder(kTestLongIndexClassID, kTestBaseClassID, number));
+    CZuzMetaClassBase::FindByID(kTestDerivedClassID)
+        ->AddIndex(new CZuzOrder(kTestLongIndexClassID, kTestBaseClassID, number));
+}
+
+CZuzCatalogueDatabase::CZuzCatalogueDatabase(uint32_t formatVersion) : CZuzMemoryDatabase(formatVersion) {}
+
+void CZuzCatalogueDatabase::EnterObject(CZuzPersistBase& object, bool, CZuzPersistBase* context)
+{
+    if (onEnter)
+        onEnter(object);
+    CZuzClass::AddObject(this, &object, context);
+}
+
+void CZuzCatalogueDatabase::LeaveObject(CZuzPersistBase& object, bool)
+{
+    const TZuzSwizzler<CZuzPersistBase> hold(&object);
+    if (onLeave)
+        onLeave(object);
+    CZuzClass::RemoveObject(this, &object);
+}
+
+void CZuzCatalogueDatabase::EnterIntoIndex(CZuzPersistBase& object, uint32_t tag)
+{
+    CZuzClass::AddObjectByTag(this, &object, tag);
+}
+
+void CZuzCatalogueDatabase::LeaveIndex(CZuzPersistBase& object, uint32_t tag)
+{
+    CZuzClass::RemoveObjectByTag(this, &object, tag);
+}
+
+void CZuzCatalogueDatabase::FindObject(TZuzSwizzler<CZuzPersistBase>& holder, const CZuzSelect& select, int32_t)
+{
+    holder.Clear();
+    auto findIn = [&](uint32_t classID) {
+        TZuzSwizzler<CZuzClass> node;
+        int32_t n = -1;
+        CZuzClass::FindEntry(node, this, classID, n, nullptr);
+        if (!node)
+            return false;
+        EZuzClassIndex& slot = node->GetRecord(n).indices[0];
+        TZuzSwizzler<CZuzCollection> root;
+        slot.GetRoot(root, false, n);
+        if (!root)
+            return false;
+        const CZuzClassFocus focus(classID);
+        const CZuzTagFocus tags(slot.order);
+        TZuzSwizzler<CZuzCollection> leaf;
+        int32_t position = 0;
+        if (select.GetKey())
+            root->Find(leaf, select.GetKey(), position, nullptr);
+        else
+            root->GetFirstLeaf(leaf);
+        if (leaf && position < leaf->GetCount())
+            leaf->GetEntryObject(holder, position);
+        return !holder.IsNull();
+    };
+    if (findIn(select.GetClassID()) || !select.IsDeeply())
+        return;
+    // Deep: the records of every subclass, leaf by leaf.
+    TZuzSwizzler<CZuzCollection> root;
+    LoadCatalogueRoot(root, false, nullptr);
+    TZuzSwizzler<CZuzCollection> leaf;
+    if (root)
+        root->GetFirstLeaf(leaf);
+    for (; leaf; ) {
+        auto* node = static_cast<CZuzClass*>(leaf.Get());
+        for (int32_t n = 0; n < node->GetCount(); ++n) {
+            const uint32_t classID = uint32_t(node->GetRecord(n).id);
+            const CZuzMetaClassBase* meta = FindMetaClass(classID);
+            if (classID != select.GetClassID() && meta && meta->IsKindOf(select.GetClassID()) && findIn(classID))
+                return;
+        }
+        TZuzSwizzler<CZuzCollection> next;
+        leaf->GetNextLeaf(next);
+        leaf = next;
+    }
+}
+
+CZuzClass* CZuzCatalogueDatabase::Record(uint32_t classID, int32_t& n)
+{
+    TZuzSwizzler<CZuzClass> node;
+    CZuzClass::FindEntry(node, this, classID, n, nullptr);
+    return node.Get();
+}
+
+CZuzCollection* CZuzCatalogueDatabase::SlotRoot(uint32_t classID, int32_t k)
+{
+    int32_t n = -1;
+    CZuzClass* node = Record(classID, n);
+    if (!node)
+        return nullptr;
+    TZuzSwizzler<CZuzCollection> root;
+    node->GetRecord(n).indices[k].GetRoot(root, false, n);
+    return root.Get();
+}
+
+std::vector<int32_t> CZuzCatalogueDatabase::SlotIDs(uint32_t classID, int32_t k)
+{
+    std::vector<int32_t> ids;
+    CZuzCollection* root = SlotRoot(classID, k);
+    TZuzSwizzler<CZuzCollection> leaf;
+    if (root)
+        root->GetFirstLeaf(leaf);
+    while (leaf) {
+        for (int32_t i = 0; i < leaf->GetCount(); ++i) {
+            int32_t id = 0;
+            leaf->GetEntryValue(i, kZuzIDTag, kZuzLongType, &id);
+            ids.push_back(id);
+        }
+        TZuzSwizzler<CZuzCollection> next;
+        leaf->GetNextLeaf(next);
+        leaf = next;
+    }
+    return ids;
+}
