@@ -484,12 +484,12 @@ bool EZuzClassEntry::ChooseIndexForKey(CZuzDatabaseBase* database, CZuzClassUseT
             andKey->SetAllowsReorder(pass == 1);
         for (int16_t j = 0; j < indexCount; ++j) {
             const EZuzClassIndex& candidate = indices[j];
+            // A slot without an owner has no tree to serve the key.
+            if (candidate.ownerID == 0)
+                continue;
             const CZuzTagFocus tags(candidate.order);
-            if (useTable) {
+            if (useTable)
                 owner = uint32_t(candidate.ownerID);
-                if (owner == 0)
-                    continue;
-            }
             const uint32_t leafClass = CZuzCollection::GetBaseClassID(candidate.GetIndexClass());
             CZuzMetaClassBase* meta =
                 database ? database->FindMetaClass(leafClass) : CZuzMetaClassBase::FindByID(leafClass);
@@ -499,13 +499,8 @@ bool EZuzClassEntry::ChooseIndexForKey(CZuzDatabaseBase* database, CZuzClassUseT
                 continue;
             best = rating;
             chosen = j;
-            if (useTable) {
-                chosenOwner = owner;
-                found = true;
-            } else {
-                chosenOwner = uint32_t(candidate.ownerID);
-                found = chosenOwner != 0;
-            }
+            chosenOwner = uint32_t(candidate.ownerID);
+            found = true;
             if (rating >= parts)
                 break;
         }
@@ -531,11 +526,10 @@ bool EZuzClassEntry::ChooseIndexForOrder(CZuzClassUseTable* useTable, const CZuz
     owner = 0;
     for (int16_t j = 0; j < indexCount; ++j) {
         const EZuzClassIndex& candidate = indices[j];
-        if (useTable) {
+        if (candidate.ownerID == 0)
+            continue;
+        if (useTable)
             owner = uint32_t(candidate.ownerID);
-            if (owner == 0)
-                continue;
-        }
         if (!candidate.order.StartsWith(tags))
             continue;
         const int32_t prefix = candidate.order.CommonPrefix(tags);
@@ -543,8 +537,8 @@ bool EZuzClassEntry::ChooseIndexForOrder(CZuzClassUseTable* useTable, const CZuz
             continue;
         best = prefix;
         chosen = j;
-        chosenOwner = useTable ? owner : uint32_t(candidate.ownerID);
-        found = useTable || chosenOwner != 0;
+        chosenOwner = uint32_t(candidate.ownerID);
+        found = true;
     }
     if (!found)
         return false;

@@ -58,7 +58,6 @@ class CZuzRecordMember;
 
 inline constexpr uint32_t kZuzCatalogueClassID = 0x81000093;
 inline constexpr uint32_t kZuzSubclassListClassID = 0x81000094;
-inline constexpr uint32_t kZuzLockListClassID = 0x81000094;
 inline constexpr uint32_t kZuzFreeListClassID = 0x81000095;
 // The index class for which the add path places nothing.
 inline constexpr uint32_t kZuzUnplacedIndexClassID = 0x81000098;

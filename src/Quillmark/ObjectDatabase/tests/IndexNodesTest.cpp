@@ -238,6 +238,56 @@ TEST_F(IndexNodes, UsablePrefixesOfAndKeys)
     EXPECT_EQ(static_cast<CZuzIDKey*>(key.Get())->GetObjectID(), 77);
 }
 
+// ---- class-bearing root references ------------------------------------------------------------------
+
+TEST_F(IndexNodes, ClassBearingRootReferences)
+{
+    CZuzMemoryDatabase database;
+    CZuzStream& stream = *database.GetFileStream();
+    CZuzClassNodeRef ref;
+    ref.mark = 0x1238;
+    ref.indexClass = kZuzIDIndexClassID;
+    const uint32_t place = database.ReserveSpace(64);
+    {
+        CZuzIOFocus focus(stream, place, kZuzIOWrite);
+        ref.Write(stream, true);
+        ref.Write(stream, false);
+        stream.SetWriteFormat(&ZuzTestFormat(0x501));
+        ref.Write(stream, true);
+        stream.SetWriteFormat(database.File().Format());
+    }
+    const Bytes& all = database.File().Bytes();
+    EXPECT_EQ(Bytes(all.begin() + place, all.begin() + place + 20),
+              (Bytes{0, 0, 0x12, 0x38, 0x81, 0x5A, 0x00, 0x97, 0, 0, 0x12, 0x38, 0, 0, 0x12, 0x38, 0, 0, 0, 7}));
+    EXPECT_EQ(CZuzClassNodeRef::GetStoredSize(database.File().Format()), 8u);
+
+    CZuzClassNodeRef back;
+    CZuzClassNodeRef given;
+    CZuzClassNodeRef old;
+    {
+        CZuzIOFocus focus(stream, place, kZuzIORead);
+        back.Read(stream, 0);
+        given.Read(stream, 0x815A008B);
+        stream.SetReadFormat(&ZuzTestFormat(0x501));
+        old.Read(stream, 0);
+        stream.SetReadFormat(database.File().Format());
+    }
+    EXPECT_EQ(back.mark, 0x1238u);
+    EXPECT_EQ(back.indexClass, kZuzIDIndexClassID);
+    EXPECT_EQ(given.indexClass, 0x815A008Bu);
+    EXPECT_EQ(old.indexClass, kZuzIDIndexClassID);
+
+    // A root in memory without a place joins the database.
+    TZuzSwizzler<CZuzIDList> list = NewNode<CZuzIDList>();
+    list->SetParent(&database);
+    CZuzClassNodeRef holding;
+    holding.root = list.Get();
+    holding.AddToDatabase(database);
+    EXPECT_NE(holding.mark, 0u);
+    EXPECT_EQ(holding.mark, list->GetMark());
+    list->SetParent(nullptr);
+}
+
 // ---- the object-ID index ----------------------------------------------------------------------
 
 TEST_F(IndexNodes, IDIndexRecordsInBothOrders)

@@ -229,12 +229,25 @@ TEST(ZuzIndexClassForType, TypesOfTheMember)
         {kZuzIDTag, 0x815A00A0},       {kTestNumberTag, 0x815A00A0}, {kTestFlagTag, 0x815000A0},
         {0x9CC17878, 0x819400A0},      {0x95C17878, 0x819400A0},     {0xB5C17878, 0x81B400A0},
         {0x54C17878, 0x815800A0},      {0x52C17878, 0x815600A0},     {0x5EC17878, 0x815E00A0},
-        {0x94407878, 0x810000A0},
+        {0x94407878, 0x810000A0},      {0x98C17878, 0x819400A0},     {0xB8C17878, 0x81B400A0},
+        {0xB4C17878, 0x81B400A0},      {0x6CC17878, 0x816C00A0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZuzIndexClassForType(nullptr, kTestClassID, c.tag, 0), c.indexClass) << std::hex << c.tag;
     // The second class answers when the first has no such member.
     EXPECT_EQ(ZuzIndexClassForType(nullptr, 0x12399, kTestNumberTag, kTestClassID), 0x815A00A0u);
+
+    // A class the database defines answers from its prototype's attribute.
+    class CPrototypes : public CZuzMemoryDatabase {
+    public:
+        uint8_t GetAttributeType(uint32_t classID, uint32_t tag) override
+        {
+            return classID == 0xC5000012 && tag == 0x00406E6D ? kZuzBlobUnicodeType : 0;
+        }
+    } database;
+    EXPECT_EQ(ZuzIndexClassForType(&database, 0xC5000012, 0x00406E6D, 0), 0x81B400A0u);
+    EXPECT_EQ(ZuzIndexClassForType(&database, 0xC5000012, 0x00406E6E, 0), 0x810000A0u);
+    EXPECT_EQ(ZuzIndexClassForType(&database, 0xC5008012, 0x00406E6D, 0), 0x810000A0u);
 }
 
 } // namespace
