@@ -26,7 +26,7 @@ uint32_t Little32(const uint8_t* p) {
 }
 
 // Seeks to position and reads exactly count bytes.
-bool ReadAt(MFileUniv& file, int64_t position, uint8_t* buffer, int32_t count) {
+bool ReadAt(MFile& file, int64_t position, uint8_t* buffer, int32_t count) {
   if (file.FSeek64(position, MFile::kSeekStart) < 0) return false;
   return file.FRead(reinterpret_cast<char*>(buffer), count) == count;
 }
@@ -70,17 +70,18 @@ bool Mpeg2Avi::IsMpeg2Avi(const MFileSpecWin& spec) {
   return IsContainer();
 }
 
-bool Mpeg2Avi::IsContainer() {
-  if (!mFile) return false;
+bool Mpeg2Avi::IsMpeg2AviFile(MFile& file) {
   uint8_t head[32];
-  if (!ReadAt(*mFile, 0, head, 32) || !IsAviStart(head)) return false;
+  if (!ReadAt(file, 0, head, 32) || !IsAviStart(head)) return false;
   // The first stream list follows the main AVI header.
   uint8_t stream[28];
-  if (!ReadAt(*mFile, int64_t{Little32(head + 28)} + 32, stream, 28)) return false;
-  if (!IsTag(stream, "LIST") || !IsTag(stream + 8, "strl") || !IsTag(stream + 12, "strh") ||
-      !IsTag(stream + 20, "vids") || !IsTag(stream + 24, "MMES")) {
-    return false;
-  }
+  if (!ReadAt(file, int64_t{Little32(head + 28)} + 32, stream, 28)) return false;
+  return IsTag(stream, "LIST") && IsTag(stream + 8, "strl") && IsTag(stream + 12, "strh") &&
+         IsTag(stream + 20, "vids") && IsTag(stream + 24, "MMES");
+}
+
+bool Mpeg2Avi::IsContainer() {
+  if (!mFile || !IsMpeg2AviFile(*mFile)) return false;
   return mFile->FSeek64(0, MFile::kSeekStart) == 0;
 }
 

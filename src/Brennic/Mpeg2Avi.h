@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+class MFile;
 class MFileSpecWin;
 class MFileUniv;
 
@@ -36,6 +37,10 @@ public:
   // fails) and runs the container test; the file stays open.
   bool IsMpeg2Avi(const char16_t* path);
   bool IsMpeg2Avi(const MFileSpecWin& spec);
+  // The container test on any open file (a plain file or a set of part
+  // files), read from its start; the file's position is left wherever the
+  // reads left it.
+  static bool IsMpeg2AviFile(MFile& file);
 
   // Finds the elementary stream in the open file and seeks the file to
   // it: 0, or -1 (the offsets are then left as they were).
