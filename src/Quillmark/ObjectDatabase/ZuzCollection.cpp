@@ -332,6 +332,13 @@ CZuzCollection* CZuzCollection::GetParentNode() const
     return dynamic_cast<CZuzCollection*>(GetParent());
 }
 
+uint32_t CZuzCollection::LeafClassOf(CZuzDatabaseBase* database, uint32_t indexClass)
+{
+    const uint32_t base = GetBaseClassID(indexClass);
+    const bool known = database ? database->FindMetaClass(base) : CZuzMetaClassBase::FindByID(base);
+    return known ? base : indexClass;
+}
+
 CZuzDatabaseBase* CZuzCollection::TargetDatabase(const CZuzIndex& index, CZuzPersistBase* node)
 {
     return index.database ? index.database : node->GetDatabase();
@@ -570,9 +577,8 @@ void CZuzCollection::LoadNode(TZuzSwizzler<CZuzCollection>& out, CZuzDatabaseBas
     CZuzStream* stream = database->GetFileStream();
     ZuzFailNil(stream);
     const bool leaf = ZuzIsRecordFlagged(*stream, mark);
-    const uint32_t classID = leaf ? GetBaseClassID(indexClass) : CZuzInode::kClassID;
     TZuzSwizzler<CZuzPersistBase> made;
-    if (CZuzMetaClassBase* meta = database->FindMetaClass(classID))
+    if (CZuzMetaClassBase* meta = database->FindMetaClass(leaf ? LeafClassOf(database, indexClass) : CZuzInode::kClassID))
         CZuzMetaClassBase::CreateObject(meta, made);
     ZuzFailNil(made.Get());
     auto* node = dynamic_cast<CZuzCollection*>(made.Get());
@@ -777,7 +783,7 @@ void CZuzNodeRef::Load(TZuzSwizzler<CZuzCollection>& out, uint32_t indexClass, C
             root = out.Get();
         } else if (create) {
             TZuzSwizzler<CZuzPersistBase> made;
-            CZuzMetaClassBase::CreateByID(made, CZuzCollection::GetBaseClassID(indexClass), database);
+            CZuzMetaClassBase::CreateByID(made, CZuzCollection::LeafClassOf(database, indexClass), database);
             auto* node = dynamic_cast<CZuzCollection*>(made.Get());
             if (!node)
                 ZuzThrowError(kZuzErrOutOfMemory);

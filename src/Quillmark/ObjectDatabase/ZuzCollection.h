@@ -207,6 +207,10 @@ public:
     static int32_t GetEntryKind(uint32_t classID) { return int32_t(classID >> 4) & 7; }
     // The class ID with the variant bits cleared (mask 0xFFFF03DF).
     static uint32_t GetBaseClassID(uint32_t classID) { return classID & 0xFFFF03DF; }
+    // The class of the leaves of an index class: its base form, or the
+    // class itself when no class is registered under the base form (the
+    // swizzled ID index, 0x815A00A9, whose base form names none).
+    static uint32_t LeafClassOf(CZuzDatabaseBase* database, uint32_t indexClass);
 
     // ---- iterators -------------------------------------------------------------------------
     IZuzNodeIterator* GetFirstIterator() const { return m_iterators; }

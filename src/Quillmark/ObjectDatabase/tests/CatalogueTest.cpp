@@ -172,39 +172,50 @@ TEST_F(Catalogue, RecordsOfOlderFilesReadIntoTheSameRecord)
 
 TEST_F(Catalogue, TheSeventeenthClassSplitsTheCatalogue)
 {
-    // Classes 200 and up, each a subclass of the root class: every one adds
-    // a record (the root class's record comes with the first).
+    // Three records (the root class, TestBase, TestDerived) with a loaded
+    // object-ID index, then classes 200 and up, each a subclass of the root
+    // class, up to 16 records in the one catalogue node.
+    auto derived = Add(kTestDerivedClassID, 5);
     std::vector<std::unique_ptr<CZuzMetaClassHolder>> holders;
-    for (uint32_t classID = 200; classID < 216; ++classID) {
+    for (uint32_t classID = 200; classID < 214; ++classID) {
         holders.push_back(std::make_unique<CZuzMetaClassHolder>());
         holders.back()->Set(new CZuzMetaClassATL(classID, kZuzPersistClassID, "Numbered",
                                                  CZuzPersistBase::GetRootMemberTable(), nullptr, nullptr, nullptr,
                                                  false));
     }
-    for (uint32_t classID = 200; classID < 215; ++classID)
+    for (uint32_t classID = 200; classID < 213; ++classID)
         EXPECT_TRUE(database->AddClass(CZuzMetaClassBase::FindByID(classID)));
     EXPECT_FALSE(database->AddClass(CZuzMetaClassBase::FindByID(200)));
     CZuzCollection* root = database->GetCatalogueRoot().GetRoot();
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->IsLeaf());
     EXPECT_EQ(root->GetCount(), 16);
-    EXPECT_TRUE(database->AddClass(CZuzMetaClassBase::FindByID(215)));
+    EXPECT_TRUE(database->AddClass(CZuzMetaClassBase::FindByID(213)));
     root = database->GetCatalogueRoot().GetRoot();
     EXPECT_FALSE(root->IsLeaf());
     EXPECT_EQ(root->GetCount(), 2);
     EXPECT_EQ(root->GetFruitCount(), 17);
     EXPECT_EQ(database->GetClassCount(), 17);
     auto everyClassIsFound = [&] {
-        for (uint32_t classID = 200; classID < 216; ++classID) {
+        for (uint32_t classID = 200; classID < 214; ++classID) {
             int32_t n = -1;
             CZuzClass* node = database->Record(classID, n);
             ASSERT_NE(node, nullptr) << classID;
             EXPECT_EQ(uint32_t(node->GetRecord(n).id), classID);
             EXPECT_EQ(node->GetRecord(n).indices[0].GetIndexClass(), kZuzIDIndexClassID);
         }
-        EXPECT_EQ(Count(kZuzPersistClassID), 0);
+        EXPECT_EQ(Count(kTestDerivedClassID), 1);
+        EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), Ids{derived->GetObjectID()});
     };
     everyClassIsFound();
+    // Moved records take their roots along, which name their new node.
+    int32_t n = -1;
+    CZuzClass* node = database->Record(kTestDerivedClassID, n);
+    CZuzCollection* idRoot = node->GetRecord(n).indices[0].root.GetRoot();
+    ASSERT_NE(idRoot, nullptr);
+    EXPECT_EQ(idRoot->GetParent(), node);
+    EXPECT_EQ(node->GetRootRefOf(idRoot), n);
+    EXPECT_EQ(derived->GetDatabase(), database.Get());
     // Stored and read again, node by node.
     EXPECT_TRUE(database->Commit());
     DropCatalogue();

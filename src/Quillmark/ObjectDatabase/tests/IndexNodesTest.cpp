@@ -487,6 +487,13 @@ TEST_F(IndexNodes, IDListsAndSwizzledIndexes)
     const Bytes record = RecordOf(database, *list);
     ASSERT_EQ(record.size(), 2u + 4 + 2 + 4);
     EXPECT_EQ(record[11], uint8_t(b->GetObjectID()));
+
+    // A root reference makes a swizzled index by its own index class.
+    CZuzNodeRef swizzledRef;
+    TZuzSwizzler<CZuzCollection> root;
+    swizzledRef.Load(root, CZuzIDSwizzledIndex::kClassID, &database, true, -1);
+    EXPECT_NE(dynamic_cast<CZuzIDSwizzledIndex*>(root.Get()), nullptr);
+    root->SetParent(nullptr);
 }
 
 // ---- typed index leaves -------------------------------------------------------------------------
