@@ -1,6 +1,8 @@
 // Colours, palettes, named palettes and button colours (see Color.h).
 #include "Color.h"
 
+#include <new>
+
 // ---- CColor ----
 
 CColor::CColor(const int* p) {
@@ -65,7 +67,12 @@ CColorArray& CColorArray::operator=(const int* rgb) {
 
 void CColorArray::SetSize(int n) {
   mEntries.clear();
-  if (n > 0) mEntries.resize(static_cast<size_t>(n));
+  if (n <= 0) return;
+  try {
+    mEntries.resize(static_cast<size_t>(n));
+  } catch (const std::bad_alloc&) {
+    mEntries.clear();  // no memory for that many: empty
+  }
 }
 
 void CColorArray::SetAt(int i, const CColor& color) {

@@ -57,7 +57,7 @@ public:
   CColorArray& operator=(const int* rgb);
 
   void RemoveAll() { mEntries.clear(); }
-  // Frees all entries, then makes n black ones.
+  // Frees all entries, then makes n black ones (none when memory runs out).
   void SetSize(int n);
   int GetSize() const { return static_cast<int>(mEntries.size()); }
 

@@ -154,11 +154,13 @@ file_type_t ImageKind(const MString& path) {
   return (rich == ETR_NTSC_720_480_420 || rich == ETR_PAL_720_576_420) ? kFileTypeYuv : kFileTypeUnknown;
 }
 
+// The reader's MPEG type is settled by its open (the first frame and the
+// extension behind it); the stream is not counted.
 file_type_t MpegAudioKind(const MString& path) {
   const file_type_t image = ImageKind(path);
   if (image != kFileTypeUnknown) return image;
   CMpaFile reader;
-  reader.SetPath(path.c_str());
+  reader.Open(path.c_str(), CMpaFile::kOpenRead);
   const int type = reader.GetMpegType();
   reader.Close();
   return type == 1 ? kFileTypeMpegAudioMultichannel : kFileTypeMpegAudio;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -265,6 +266,38 @@ TEST_F(QuillmarkFileTypeTest, ThroughPartFiles) {
   EXPECT_EQ(-1, avi.FRead(&byte, 1));
   MFiles unset;
   EXPECT_EQ(kFileTypeUnknown, UQuillmarkFileType::GetFileType(&unset));
+}
+
+// Cut and damaged files of every content kind give some kind (or none)
+// without crashing or hanging; a folder is no kind.
+TEST_F(QuillmarkFileTypeTest, DamagedFiles) {
+  avitest::AviLayout mmes;
+  mmes.payload = Video(2);
+  const std::string sources[] = {
+      ProgramStream(), Video(1), avitest::BuildAvi(mmes), Audio("ac3", "ac3", ".ac3"),
+      Audio("dca", "dts", ".dts", {"-strict", "-2"}), Audio("mp2", "mp2", ".mp2"),
+      audiotest::BuildAiffC(MultichannelFrames()), DtsInWav(), DtsInAiff(DtsData(0, 8192)),
+      std::string(16, '\0') + Audio("ac3", "ac3", ".ac3"), std::string(700, '\0') + ProgramStream(),
+  };
+  const std::set<int> kinds{-1, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 22, 23, 26, 34, 35, 36};
+  std::mt19937 random(2024);
+  int made = 0;
+  for (const std::string& source : sources) {
+    ASSERT_GT(source.size(), 64u);
+    std::vector<std::string> variants;
+    for (size_t cut : {size_t{4}, size_t{17}, size_t{31}, size_t{33}, size_t{60}, size_t{600}, source.size() / 2})
+      variants.push_back(source.substr(0, cut));
+    for (int flips : {1, 4, 40}) {
+      std::string damaged = source;
+      for (int i = 0; i < flips; ++i) damaged[random() % std::min<size_t>(damaged.size(), 4096)] = char(random());
+      variants.push_back(damaged);
+    }
+    for (const std::string& bytes : variants) {
+      const std::string name = "damaged" + std::to_string(made++);
+      EXPECT_EQ(1u, kinds.count(UQuillmarkFileType::GetFileType(Put(name, bytes).c_str()))) << name;
+    }
+  }
+  EXPECT_EQ(kFileTypeUnknown, UQuillmarkFileType::GetFileType(MString::FromUtf8(mFolder.Path()).c_str()));
 }
 
 TEST(QuillmarkFileTypeGroups, Groups) {
