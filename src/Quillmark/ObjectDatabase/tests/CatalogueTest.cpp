@@ -261,6 +261,7 @@ TEST_F(Catalogue, ObjectsEnterTheirOwnAndInheritedIndexes)
     EXPECT_EQ(Count(kTestDerivedClassID), 2);
     EXPECT_EQ(database->CountObjects(kTestDerivedClassID, false), 2);
     EXPECT_EQ(database->GetClassCount(), 3);
+    EXPECT_EQ(RecordOf(kTestDerivedClassID).indexCount, 3);
 
     // Found again by ID after everything was stored and let go.
     EXPECT_TRUE(database->Commit());
@@ -278,11 +279,14 @@ TEST_F(Catalogue, ObjectsEnterTheirOwnAndInheritedIndexes)
     first = static_cast<CZuzTestObject*>(found.Get());
     found.Clear();
 
-    // Removing takes the object out of every index, the inherited one too.
+    // Removing takes the object out of every index, both inherited ones
+    // too.
+    EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 2).size(), 3u);
     database->RemoveObject(*first, false);
     EXPECT_FALSE(first->IsStored());
     EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), Ids{d2});
     EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), (Ids{d2, b}));
+    EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 2), (Ids{b, d2}));
     EXPECT_EQ(Count(kTestDerivedClassID), 1);
 }
 
@@ -298,6 +302,15 @@ TEST_F(Catalogue, SlotsFlaggedForRebuildAreSkipped)
     EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), Ids{base->GetObjectID()});
     EXPECT_TRUE(database->SlotIDs(kTestDerivedClassID, 0).empty());
     EXPECT_FALSE(derived->IsStored());
+    // An object whose object-ID index is being rebuilt still leaves the
+    // database.
+    auto other = Add(kTestDerivedClassID, 2);
+    RecordOf(kTestDerivedClassID).indices[0].rebuild = 1;
+    const int32_t freeBefore = database->GetFreeBytes();
+    database->RemoveObject(*other, false);
+    EXPECT_FALSE(other->IsStored());
+    EXPECT_GT(database->GetFreeBytes(), freeBefore);
+    EXPECT_EQ(Count(kTestDerivedClassID), 0);
 }
 
 TEST_F(Catalogue, CountsFollowAddsAndRemoves)

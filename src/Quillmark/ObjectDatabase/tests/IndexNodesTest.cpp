@@ -323,6 +323,10 @@ TEST_F(IndexNodes, IDIndexRecordsInBothOrders)
     EXPECT_EQ(upgraded->EntryAt(0).GetID(), 5);
     EXPECT_EQ(upgraded->EntryAt(0).mark, 0x100u);
     EXPECT_EQ(RecordOf(database, *upgraded), expected);
+    // Written into an older file, it keeps that file's order.
+    database.File().Stream().SetWriteFormat(&ZuzTestFormat(0x501));
+    EXPECT_EQ(RecordOf(database, *upgraded), old);
+    database.File().Stream().SetWriteFormat(database.File().Format());
 
     // A count beyond the capacity is a damaged record.
     Bytes damaged = expected;

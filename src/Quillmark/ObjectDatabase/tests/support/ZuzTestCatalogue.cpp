@@ -42,10 +42,13 @@ void ZuzRegisterIndexedClasses()
     ZuzBuildTestTable(kTestDerivedClassID);
     CZuzTagList number;
     number.AddTag(kTestNumberTag);
-    CZuzMetaClassBase::FindByID(kTestBaseClassID)
-        ->AddIndex(new CZuzOrder(kTestLongIndexClassID, kTestBaseClassID, number));
-    CZuzMetaClassBase::FindByID(kTestDerivedClassID)
-        ->AddIndex(new CZuzOrder(kTestLongIndexClassID, kTestBaseClassID, number));
+    CZuzTagList flag;
+    flag.AddTag(kTestFlagTag);
+    for (const uint32_t classID : {kTestBaseClassID, kTestDerivedClassID}) {
+        CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(classID);
+        meta->AddIndex(new CZuzOrder(kTestLongIndexClassID, kTestBaseClassID, number));
+        meta->AddIndex(new CZuzOrder(kTestBooleanIndexClassID, kTestBaseClassID, flag));
+    }
 }
 
 CZuzCatalogueDatabase::CZuzCatalogueDatabase(uint32_t formatVersion) : CZuzMemoryDatabase(formatVersion) {}

@@ -5,10 +5,10 @@
 // for CZuzMemoryDatabase.
 //
 // Two classes with indexes, laid out as CZuzTestObject: "TestBase" (63,
-// parent 0x80000000) keeps its object-ID index and a Long index on
-// "Number"; "TestDerived" (64, parent 63) its own object-ID index and,
-// inherited from TestBase, that "Number" index (whose tree TestBase's
-// record owns).
+// parent 0x80000000) keeps its object-ID index, a Long index on "Number"
+// and a Boolean index on "Flag"; "TestDerived" (64, parent 63) its own
+// object-ID index and, inherited from TestBase, those two (whose trees
+// TestBase's record owns).
 #pragma once
 
 #include "ZuzTestObjects.h"
@@ -22,6 +22,7 @@ class CZuzCollection;
 inline constexpr uint32_t kTestBaseClassID = 63;
 inline constexpr uint32_t kTestDerivedClassID = 64;
 inline constexpr uint32_t kTestLongIndexClassID = 0x815A00A0;
+inline constexpr uint32_t kTestBooleanIndexClassID = 0x815000A0;
 
 class CZuzTestBase : public CZuzTestObject {
 public:
