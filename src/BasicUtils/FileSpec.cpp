@@ -1,4 +1,4 @@
-// File specifications, folders, volume checks and the path-text helpers.
+// File names (MFileSpec), folders, volume checks and the path-text helpers.
 #include "FileSpec.h"
 
 #include <dirent.h>

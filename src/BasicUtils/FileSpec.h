@@ -1,4 +1,4 @@
-// File specifications and folders. MFileSpecWin names a file everywhere in
+// File names (MFileSpec) and folders. MFileSpecWin names a file everywhere in
 // the system by one full path, held exactly as set; it adds the checks made
 // before writing (does the file exist, is its volume read-only or full) and
 // finds a free name beside an existing file. MDirectory holds a folder path.

@@ -49,7 +49,7 @@ public:
   UQuillmarkFileType() = delete;
 
   // The kind of the file that the object designates (a plain file or a set
-  // of part files); the object has its file specification set and is not
+  // of part files); the object has its file name set and is not
   // open. It is opened for reading and closed again before the answer.
   static file_type_t GetFileType(MFiles* file);
   static file_type_t GetFileType(const MFileSpecWin& spec);

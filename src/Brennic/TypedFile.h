@@ -2,7 +2,7 @@
 // DTS, AIFF, WAV and image files). It owns the reader's file object and a
 // text with two numbers that a reader may be given through SetFile, and
 // fixes the two virtual steps every reader has: taking a file
-// specification and extracting the file's attributes.
+// name (MFileSpec) and extracting the file's attributes.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ public:
   // Frees the text; the file object closes its file.
   virtual ~CTypedFile();
 
-  // The file object takes the specification.
+  // The file object takes the file name.
   virtual void SetFileSpec(MFileSpecWin& spec);
   // Reads the reader's own kind of attributes.
   virtual bool ExtractAttributes() = 0;

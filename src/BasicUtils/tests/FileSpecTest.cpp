@@ -1,4 +1,4 @@
-// Tests of file specifications, folders and path texts: separators, free
+// Tests of file names (MFileSpec), folders and path texts: separators, free
 // names beside a file, volume checks, folder removal that never follows a
 // symbolic link, and file names made from user text.
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Tests of the media readers' common base: the stored text and numbers and
-// the file object that takes a specification.
+// the file object that takes a file name.
 #include <gtest/gtest.h>
 
 #include "FileSpec.h"
@@ -35,7 +35,7 @@ TEST(TypedFileTest, SetFileKeepsACopyAndRefusesNullOrEqualNumbers) {
   EXPECT_STREQ("", reader.GetText());
 }
 
-TEST(TypedFileTest, TheFileObjectTakesTheSpecification) {
+TEST(TypedFileTest, TheFileObjectTakesTheFileName) {
   PlainReader reader;
   MFileSpecWin spec(u"/media/a.mp2");
   CTypedFile& base = reader;
