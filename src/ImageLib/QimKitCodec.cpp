@@ -1,12 +1,13 @@
 // The kit's decoder and encoder: DIB, BMP and PSD through our own codecs,
-// every other format through GraphicsMagick, with the kit's format and
-// compression codes.
+// the other formats through GraphicsMagick's in-process coders (named by us,
+// never guessed by it), with the kit's format and compression codes.
 #include "QimKitCodecs.h"
 
 #include <Magick++.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace glimmet::kit {
@@ -170,12 +171,92 @@ bool isPhotoCd(const uint8_t* data, size_t size) {
   return size > 2048 + 7 && std::memcmp(data + 2048, "PCD_IPI", 7) == 0;
 }
 
+bool hasBytes(const uint8_t* data, size_t size, size_t at, const char* bytes, size_t length) {
+  return size >= at + length && std::memcmp(data + at, bytes, length) == 0;
+}
+
+// The GraphicsMagick coder for a file's signature, chosen among the formats
+// it decodes in-process; empty when the bytes name none of them. Formats it
+// would hand to an outside program (PostScript, PDF, MPEG, camera raw,
+// vector and text formats) are never named here.
+std::string coderBySignature(const uint8_t* data, size_t size) {
+  auto at = [&](size_t offset, const char* bytes, size_t length) {
+    return hasBytes(data, size, offset, bytes, length);
+  };
+  if (at(0, "\x89PNG\r\n\x1a\n", 8)) return "PNG";
+  if (at(0, "\xFF\xD8\xFF", 3)) return "JPEG";
+  if (at(0, "GIF87a", 6) || at(0, "GIF89a", 6)) return "GIF";
+  if (at(0, "II*\0", 4) || at(0, "MM\0*", 4) || at(0, "II+\0", 4) || at(0, "MM\0+", 4)) return "TIFF";
+  if (at(0, "\xB1\x68\xDE\x3A", 4)) return "DCX";
+  // PCX: maker 10, version, encoding (none or run lengths), bits per sample.
+  if (size > 3 && data[0] == 0x0A && data[1] <= 5 && data[2] <= 1 &&
+      (data[3] == 1 || data[3] == 2 || data[3] == 4 || data[3] == 8))
+    return "PCX";
+  if (isPhotoCd(data, size)) return "PCD";
+  if (at(0, "\x01\xDA", 2)) return "SGI";
+  if (at(0, "\x59\xA6\x6A\x95", 4)) return "SUN";
+  if (size > 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6' &&
+      (data[2] == ' ' || data[2] == '\t' || data[2] == '\r' || data[2] == '\n' || data[2] == '#'))
+    return "PNM";
+  if (at(0, "/* XPM */", 9)) return "XPM";
+  if (at(0, "#define", 7)) return "XBM";
+  if (at(0, "\xD7\xCD\xC6\x9A", 4) || at(0, "\x01\x00\x09\x00\x00\x03", 6)) return "WMF";
+  if (at(128, "DICM", 4)) return "DCM";
+  if (at(0, "\0\0\1\0", 4)) return "ICO";
+  // PICT: the version opcode after the 512-byte header, the size and the frame.
+  if (at(522, "\x00\x11\x02\xFF", 4) || at(522, "\x11\x01", 2)) return "PICT";
+  // XWD: file version 7 after the header size, in either byte order.
+  if (at(4, "\0\0\0\x07", 4) || at(4, "\x07\0\0\0", 4)) return "XWD";
+  if (at(0, "id=ImageMagick", 14)) return "MIFF";
+  if (at(0, "version: MIL-STD-1840", 21) || at(0, "srcdocid:", 9) || at(0, "rorient:", 8)) return "CALS";
+  return "";
+}
+
+// Formats without a signature, by the upper-case extension or asset format
+// the caller knows.
 std::string hintFor(const std::string& extension) {
   if (extension == "TGA") return "TGA";
   if (extension == "PCD") return "PCD";
   if (extension == "PCT" || extension == "PICT") return "PICT";
   if (extension == "SGI") return "SGI";
   return "";
+}
+
+struct ImageInfoFree {
+  void operator()(MagickLib::ImageInfo* info) const { MagickLib::DestroyImageInfo(info); }
+};
+
+// Reads the bytes with the named coder and no other: the coder is given
+// explicitly, so GraphicsMagick neither guesses the format from the bytes
+// nor looks for a delegate. subImage < 0 reads the first image.
+bool readWith(const std::string& coder, const uint8_t* data, size_t size, long subImage, Magick::Image& picture,
+              std::string& why) {
+  std::unique_ptr<MagickLib::ImageInfo, ImageInfoFree> info(MagickLib::CloneImageInfo(nullptr));
+  if (!info) { why = "out of memory"; return false; }
+  std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
+  std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
+  info->affirm = MagickTrue;
+  if (subImage >= 0) {
+    info->subimage = static_cast<unsigned long>(subImage);
+    info->subrange = 1;
+  }
+  MagickLib::ExceptionInfo exception;
+  MagickLib::GetExceptionInfo(&exception);
+  MagickLib::Image* image = MagickLib::BlobToImage(info.get(), data, size, &exception);
+  bool failed = !image || exception.severity >= MagickLib::ErrorException;
+  if (failed) why = exception.reason ? exception.reason : "cannot read the image";
+  MagickLib::DestroyExceptionInfo(&exception);
+  if (failed) {
+    if (image) MagickLib::DestroyImageList(image);
+    return false;
+  }
+  if (MagickLib::Image* rest = image->next) {  // one picture only
+    image->next = nullptr;
+    rest->previous = nullptr;
+    MagickLib::DestroyImageList(rest);
+  }
+  picture = Magick::Image(image);
+  return true;
 }
 
 }  // namespace
@@ -207,26 +288,17 @@ bool decode(const uint8_t* data, size_t size, uint32_t page, const std::string& 
   if (page > pages) { why = "no such page"; return false; }
   try {
     start();
-    Magick::Blob blob(data, size);
+    // A Photo CD image pac holds one picture at several resolutions; the
+    // base resolution (768 x 512) is the picture.
+    long subImage = isPhotoCd(data, size) ? 3 : page > 1 ? long(page - 1) : -1;
+    std::string coder = coderBySignature(data, size);
+    std::string named = hintFor(hint);
+    if (coder.empty() && named.empty()) { why = "not an image format read here"; return false; }
     Magick::Image picture;
-    picture.quiet(true);
-    if (isPhotoCd(data, size)) {
-      // A Photo CD image pac holds one picture at several resolutions; the
-      // base resolution (768 x 512) is the picture.
-      picture.subImage(3);
-      picture.subRange(1);
-    } else if (page > 1) {
-      picture.subImage(page - 1);
-      picture.subRange(1);
-    }
-    std::string magick = hintFor(hint);
-    try {
-      picture.read(blob);
-    } catch (const Magick::Exception&) {
-      // Formats without a signature are read by the name the caller knows.
-      if (magick.empty()) throw;
-      picture.read(blob, Magick::Geometry(), magick);
-    }
+    bool read = !coder.empty() && readWith(coder, data, size, subImage, picture, why);
+    // Formats without a signature are read by the name the caller knows.
+    if (!read && !named.empty() && named != coder) read = readWith(named, data, size, subImage, picture, why);
+    if (!read) return false;
     if (picture.columns() == 0 || picture.rows() == 0) { why = "empty image"; return false; }
     out.image = fromMagick(picture, why);
     if (!out.image) return false;

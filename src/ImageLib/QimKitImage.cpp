@@ -178,9 +178,26 @@ void errorClear() { t_errors.clear(); }
 uint64_t callCount() { return g_calls.load(); }
 void countCall() { ++g_calls; }
 
+namespace {
+
+// GraphicsMagick hands some formats to outside programs (its delegates),
+// started through a shell that searches the path. Images come from the
+// user, so nothing may ever start a program or fetch a URL on their behalf:
+// only plain file reads and writes (its temporary files) are confirmed.
+MagickPassFail confirmAccess(const MagickLib::ConfirmAccessMode mode, const char*, MagickLib::ExceptionInfo*) {
+  return mode == MagickLib::FileReadConfirmAccessMode || mode == MagickLib::FileWriteConfirmAccessMode
+             ? MagickPass
+             : MagickFail;
+}
+
+}  // namespace
+
 void start() {
   static std::once_flag once;
-  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+  std::call_once(once, [] {
+    Magick::InitializeMagick(nullptr);
+    MagickLib::MagickSetConfirmAccessHandler(confirmAccess);
+  });
 }
 
 bool crop(Image& image, int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -81,6 +81,8 @@ struct Decoded {
 
 // Reads one page (1-based) of an image file held in memory. The hint names
 // a format for files without a signature (TGA), as an upper-case extension.
+// GraphicsMagick gets only formats it decodes in-process, always with the
+// coder chosen here; anything else fails before reaching it.
 bool decode(const uint8_t* data, size_t size, uint32_t page, const std::string& hint, Decoded& out,
             std::string& why);
 bool pageCount(const uint8_t* data, size_t size, uint32_t& pages);
