@@ -17,16 +17,13 @@
 #include "ZuzRecordMember.h"
 #include "ZuzRootMembers.h"
 #include "ZuzStream.h"
+#include "ZuzSubclass.h"
 #include "ZuzSwizzlerMember.h"
 #include "ZuzTypeMember.h"
 
 #include <cstddef>
 #include <limits>
 #include <vector>
-
-ZuzSubclassWalkProc CZuzClass::subclassWalk = nullptr;
-ZuzSubclassChangeProc CZuzClass::subclassAdd = nullptr;
-ZuzSubclassChangeProc CZuzClass::subclassRemove = nullptr;
 
 namespace {
 
@@ -729,25 +726,74 @@ void CZuzClass::CountIndexUses(int32_t n)
     EZuzClassEntry& record = m_records[n];
     for (int16_t k = 1; k < record.indexCount; ++k)
         record.indices[k].useCount = record.indices[k].ownerID == record.id ? 1 : 0;
-    if (subclassWalk && (record.subclasses.mark != 0 || record.subclasses.GetRoot())) {
+    if (record.HasSubclasses()) {
+        const TZuzSwizzler<CZuzPersistBase> self(this);
         SUseCounting counting{this, n};
-        subclassWalk(this, n, CountSubclassUses, reinterpret_cast<intptr_t>(&counting));
+        WalkSubclasses(n, CountSubclassUses, reinterpret_cast<intptr_t>(&counting));
     }
+}
+
+void CZuzClass::LoadSubclasses(TZuzSwizzler<CZuzCollection>& out, int32_t n, bool create)
+{
+    out.Clear();
+    if (n < 0 || n >= m_count)
+        return;
+    m_records[n].subclasses.Load(out, kZuzSubclassListClassID, this, create, n);
+}
+
+int32_t CZuzClass::WalkSubclasses(int32_t n, ZuzVisitProc callback, intptr_t context)
+{
+    TZuzSwizzler<CZuzCollection> root;
+    CZuzObjectGuard read(nullptr, 1);
+    LoadSubclasses(root, n, false);
+    if (!root)
+        return 0;
+    read.Attach(root.Get());
+    CZuzCursor scan(GetDatabase(), uint32_t(m_records[n].id), true, nullptr, 0);
+    scan.visit.callback = callback;
+    scan.visit.context = context;
+    return CZuzSubclass::SeekSubclass(scan, root.Get(), 0, uint32_t(m_records[n].id));
+}
+
+void CZuzClass::GetSubclasses(CZuzDatabaseBase* database, uint32_t classID, std::vector<uint32_t>& out)
+{
+    out.clear();
+    TZuzSwizzler<CZuzClass> node;
+    int32_t n = -1;
+    FindEntry(node, database, classID, n, nullptr);
+    if (!node || !node->GetRecord(n).HasSubclasses())
+        return;
+    TZuzSwizzler<CZuzCollection> root;
+    node->LoadSubclasses(root, n, false);
+    CZuzSubclass::GetEntries(root.Get(), out);
 }
 
 void CZuzClass::RemoveSubclass(int32_t n, uint32_t subclassID)
 {
     EZuzClassEntry& record = m_records[n];
-    if (subclassRemove && subclassRemove(this, n, subclassID) && record.subclassCount > 0)
+    const TZuzSwizzler<CZuzPersistBase> self(this);
+    TZuzSwizzler<CZuzCollection> root;
+    LoadSubclasses(root, n, false);
+    if (!root)
+        return;
+    CZuzIndex index(GetDatabase(), kZuzPersistClassID, kZuzSubclassListClassID, nullptr, &record.subclasses, this);
+    if (CZuzSubclass::RemoveSubclass(index, root.Get(), subclassID) && record.subclassCount > 0)
         --record.subclassCount;
     SetDirty(kZuzChanged, GetDatabase());
 }
 
 void CZuzClass::AddSubclass(int32_t n, uint32_t subclassID)
 {
-    if (!subclassAdd || !subclassAdd(this, n, subclassID))
-        return;
-    ++m_records[n].subclassCount;
+    EZuzClassEntry& record = m_records[n];
+    const TZuzSwizzler<CZuzPersistBase> self(this);
+    CZuzObjectGuard plain(nullptr, 2);
+    TZuzSwizzler<CZuzCollection> root;
+    LoadSubclasses(root, n, true);
+    ZuzFailNil(root.Get());
+    plain.Attach(root.Get());
+    CZuzIndex index(GetDatabase(), kZuzPersistClassID, kZuzSubclassListClassID, nullptr, &record.subclasses, this);
+    CZuzSubclass::AddSubclass(index, root.Get(), subclassID);
+    ++record.subclassCount;
     SetDirty(kZuzChanged, GetDatabase());
 }
 

@@ -36,9 +36,16 @@
 // CZuzDatabaseBase::ResolveLocation): every object is placed where it is
 // added.
 //
-// The subclass lists belong to the class walks: until their unit installs
-// the entry points below, a record's subclass list is neither walked nor
-// changed (the deep counts then count the class alone).
+// Class searches and walks (ZuzClassSearch.cpp): a class search visits the
+// record of one class (or of every class) and, when deep, the records of
+// its subclasses at any depth, through their subclass lists (ZuzSubclass.h):
+// forwards each class before its subclasses, backwards the exact reverse
+// (subclasses, last first, before the class). A class walk steps a path of
+// classes through the same order. Index selection places iterators
+// (ZuzIterator.h) on the tree that serves a class, with a class filter when
+// that tree is shared with other classes, so that a class never delivers
+// objects of its sibling classes. Index evolution (ZuzClassEvolution.cpp)
+// brings the records' slots in line with the classes' index definitions.
 #pragma once
 
 #include "ZuzChore.h"
@@ -48,9 +55,13 @@
 #include "ZuzTagList.h"
 
 #include <cstdint>
+#include <vector>
 
 class CZuzClass;
+class CZuzClassWalk;
+class CZuzCursor;
 class CZuzFormat;
+class CZuzIndexIterator;
 class CZuzKeyBase;
 class CZuzMember;
 class CZuzMetaClassBase;
@@ -177,6 +188,22 @@ struct EZuzClassEntry {
     bool ChooseIndexForOrder(CZuzClassUseTable* useTable, const CZuzTagList& tags, int16_t& slot,
                              uint32_t& owner);
 
+    // ---- searches, registration and evolution -------------------------------------------
+    // Calls the scan's callback for this record (record n of the node) and,
+    // when the scan is deep, runs the class search over each subclass;
+    // backwards the subclasses come first.
+    int32_t Visit(const CZuzCursor& scan, CZuzClass* node, int32_t n);
+    // Adds the index definitions the slots hold to the database's
+    // metaclasses when they lack them.
+    void RegisterIndexes(CZuzClass* node, int32_t n);
+    // Brings the slots in line with the metaclass's index definitions;
+    // true when anything changed.
+    bool UpdateIndexes(CZuzDatabaseBase* database, CZuzMetaClassBase* meta, bool deep, CZuzClass* node, int32_t n);
+    // Takes the owner each definition names for its slot, flagging the
+    // trees of the old and the new owner for rebuilding.
+    void SyncIndexOwners(CZuzClass* node, int32_t n);
+    bool HasSubclasses() const { return subclasses.mark != 0 || subclasses.GetRoot() != nullptr; }
+
     static CZuzRecordMember* InitClass();
     // The subclass-list reference with "Subclass Count" after it.
     static CZuzMember* MakeSubclassesMember(int32_t offset, uint32_t tag, const char* label);
@@ -192,13 +219,6 @@ struct EZuzClassEntry {
     EZuzClassIndex indices[kZuzMaxIndexSlots];
     CZuzNodeRef locks;
 };
-
-// Walks of a record's subclass list, installed by the subclass-list unit.
-// The walk visits every subclass at any depth with the class-search
-// callback (catalogue node, record number, extra word, context) until one
-// answers non-zero, and answers that.
-using ZuzSubclassWalkProc = int32_t (*)(CZuzClass* node, int32_t record, ZuzVisitProc callback, intptr_t context);
-using ZuzSubclassChangeProc = bool (*)(CZuzClass* node, int32_t record, uint32_t subclassID);
 
 class CZuzClass : public CZuzNode {
 public:
@@ -275,9 +295,99 @@ public:
     static void AddIndexValue(void* value, void* member, int32_t flag, void* work);
     static void RemoveIndexValue(void* value, void* member, int32_t flag, void* work);
 
-    static ZuzSubclassWalkProc subclassWalk;
-    static ZuzSubclassChangeProc subclassAdd;
-    static ZuzSubclassChangeProc subclassRemove;
+    // ---- subclass lists -------------------------------------------------------------------
+    // Record n's subclass list (null when it has none; with `create` a new
+    // empty list).
+    void LoadSubclasses(TZuzSwizzler<CZuzCollection>& out, int32_t n, bool create);
+    // Runs a deep class search over every subclass of record n (at any
+    // depth) with the callback until one answers non-zero; that answer.
+    int32_t WalkSubclasses(int32_t n, ZuzVisitProc callback, intptr_t context);
+    // The direct subclasses of the class, in list order.
+    static void GetSubclasses(CZuzDatabaseBase* database, uint32_t classID, std::vector<uint32_t>& out);
+
+    // ---- class search and class walks -------------------------------------------------------
+    // The class search: the record of the scan's class (every record, in
+    // the scan's direction, for class 0), deep when the scan is, the
+    // callback called for each until one answers non-zero; that answer.
+    static int32_t ScanClasses(const CZuzCursor& scan);
+    // The callback for the class's record; 0 when it has none.
+    static int32_t VisitOneClass(CZuzDatabaseBase* database, uint32_t classID, ZuzVisitProc callback,
+                                 intptr_t context);
+    // Moves the walk to the next class of the depth-first order (forwards:
+    // a class before its subclasses, in list order; backwards the reverse)
+    // and calls the callback for it (extra word: the class it was reached
+    // from) until one answers non-zero; that answer. With `resumeAfter` the
+    // walk's top is the parent and the step continues after that subclass.
+    // At the end the walk keeps its last class and 0 is answered.
+    static int32_t NextClass(CZuzDatabaseBase* database, CZuzClassWalk& walk, bool forward, uint32_t resumeAfter,
+                             ZuzVisitProc callback, intptr_t context);
+    // Moves the walk one class on in the depth-first order; false (the walk
+    // unchanged) at the end.
+    static bool StepClass(CZuzDatabaseBase* database, CZuzClassWalk& walk, bool forward);
+    // Extends the walk to the last class of the depth-first order below its
+    // top.
+    static void DescendToLast(CZuzDatabaseBase* database, CZuzClassWalk& walk);
+    // The first entry of slot k's tree of the class (of the object's class,
+    // from the object's entry on) that the test accepts, then, when deep,
+    // the same in each subclass; the test's answer, 0 when none accepted.
+    static int32_t FindFirstObject(TZuzSwizzler<CZuzPersistBase>& out, CZuzPersistBase* object,
+                                   CZuzDatabaseBase* database, uint32_t classID, int32_t slot, bool deep,
+                                   ZuzEntryProc test, intptr_t context);
+
+    // ---- index selection ---------------------------------------------------------------------------
+    // The slot serving the key and the tag list for the class: the owner
+    // class of the chosen slot (the class itself when none serves; 0 when
+    // the class has no record), the slot, whether every entry is to be
+    // tested (scan) rather than the tree searched for the key, and the
+    // slot's tags in `tags`.
+    static uint32_t ChooseIndex(CZuzDatabaseBase* database, uint32_t classID, CZuzKeyBase* key, CZuzTagList& tags,
+                                int16_t& slot, bool& scan);
+    // Places the iterator on the tree serving the walk's current class;
+    // false when nothing was placed there.
+    static bool PlaceIterator(CZuzIndexIterator& iterator);
+    // The class-walk callback of the iterators (context: the iterator):
+    // places it on the record's class; non-zero when it stands in a tree.
+    static int32_t PlaceNextClass(CZuzPersistBase* node, int32_t n, int32_t parentID, intptr_t context);
+    // The class whose filter narrows the owner's shared index to the walked
+    // class: the walked class when its record has a slot (from 1 on) of the
+    // index class owned by the owner; 0 otherwise.
+    static uint32_t GetClassPosition(CZuzDatabaseBase* database, uint32_t classID, uint32_t ownerID,
+                                     uint32_t indexClassID, const CZuzTagList& tags, int32_t useCount);
+    // The first object the scan's select record finds (its class, and its
+    // subclasses when deep).
+    static bool FindFirstMatch(TZuzSwizzler<CZuzPersistBase>& out, CZuzCursor& scan);
+    // The class-search callback of FindFirstMatch (context: the scan).
+    static int32_t FindInClass(CZuzPersistBase* node, int32_t n, int32_t extra, intptr_t context);
+    // The entry callback: a matching entry's object into `out`, or the
+    // scan's own callback.
+    static int32_t MatchEntry(TZuzSwizzler<CZuzPersistBase>& out, CZuzCollection* node, int32_t n, int32_t,
+                              intptr_t context);
+
+    // ---- classes in the catalogue --------------------------------------------------------------
+    // Removes the objects of the class and of its subclasses, the
+    // subclasses' records, the class from its parents' lists, its record
+    // and its metaclass; false when the database does not know the class.
+    static bool RemoveClass(CZuzDatabaseBase* database, uint32_t classID);
+    // The same, each subclass deeply first, and the class's prototype.
+    static bool RemoveClassDeep(CZuzDatabaseBase* database, uint32_t classID);
+    // The stored description (class 0x88000017) of a class the database
+    // defines, by class ID or by name; null when there is none.
+    static void FindPrototypeByID(TZuzSwizzler<CZuzPersistBase>& out, CZuzDatabaseBase* database, uint32_t classID);
+    static void FindPrototypeByName(TZuzSwizzler<CZuzPersistBase>& out, CZuzDatabaseBase* database,
+                                    const char* name);
+    // Whether the class ID names a class a database defines.
+    static bool IsDatabaseDefined(uint32_t classID);
+    static int32_t RemoveClassStep(CZuzPersistBase* node, int32_t n, int32_t extra, intptr_t context);
+    static int32_t RemoveClassDeepStep(CZuzPersistBase* node, int32_t n, int32_t extra, intptr_t context);
+    static int32_t RegisterIndexesStep(CZuzPersistBase* node, int32_t n, int32_t extra, intptr_t context);
+
+    // ---- index evolution ---------------------------------------------------------------------------
+    // Brings the class's record (and, deeply, its subclasses' records) in
+    // line with the index definitions; true when anything changed.
+    static bool UpdateClassIndexes(CZuzDatabaseBase* database, uint32_t classID, bool deep);
+    static int32_t UpdateClassIndexesStep(CZuzPersistBase* node, int32_t n, int32_t extra, intptr_t context);
+    static int32_t FillIndexStep(CZuzPersistBase* node, int32_t n, int32_t extra, intptr_t context);
+    static int32_t SyncIndexOwnersStep(CZuzPersistBase* node, int32_t n, int32_t extra, intptr_t context);
 
     static void Register();
     static void Unregister();

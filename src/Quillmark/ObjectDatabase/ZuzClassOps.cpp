@@ -391,8 +391,8 @@ int32_t CZuzClass::GetObjectCount(CZuzDatabaseBase* database, uint32_t classID, 
         return -1;
     const EZuzClassEntry& entry = node->GetRecord(record);
     SSubclassCount counting{database, int32_t(entry.objectCount)};
-    if (deeply && subclassWalk && (entry.subclasses.mark != 0 || entry.subclasses.GetRoot()))
-        subclassWalk(node.Get(), record, AddSubclassCount, reinterpret_cast<intptr_t>(&counting));
+    if (deeply && entry.HasSubclasses())
+        node->WalkSubclasses(record, AddSubclassCount, reinterpret_cast<intptr_t>(&counting));
     return counting.total;
 }
 
@@ -422,8 +422,8 @@ void CZuzClass::SetAddLocation(CZuzDatabaseBase* database, CZuzParent* location,
         node->GetRecord(record).addLocation.Empty();
     }
     const EZuzClassEntry& entry = node->GetRecord(record);
-    if (deeply && subclassWalk && (entry.subclasses.mark != 0 || entry.subclasses.GetRoot()))
-        subclassWalk(node.Get(), record, ClearSubclassAddLocation, 0);
+    if (deeply && entry.HasSubclasses())
+        node->WalkSubclasses(record, ClearSubclassAddLocation, 0);
 }
 
 uint32_t CZuzClass::GetIndexClassIDOf(CZuzDatabaseBase* database, uint32_t classID, int32_t slot)

@@ -5,6 +5,8 @@
 #include "ZuzClass.h"
 #include "ZuzCollection.h"
 #include "ZuzIDSwizzler.h"
+#include "ZuzIndexRecords.h"
+#include "ZuzIterator.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzTransaction.h"
@@ -188,6 +190,83 @@ CZuzMetaClassBase* CZuzDatabaseBase::FindMetaClass(uint32_t classID)
         if (CZuzMetaClassBase* meta = m_classTable->FindByID(classID))
             return meta;
     return CZuzMetaClassBase::FindByID(classID);
+}
+
+bool CZuzDatabaseBase::HasMetaClass(uint32_t classID) { return GetClassTable().Contains(classID); }
+
+void CZuzDatabaseBase::RemoveMetaClass(CZuzMetaClassBase* meta)
+{
+    if (meta)
+        GetClassTable().Remove(meta);
+}
+
+void CZuzDatabaseBase::DiscardClassTable() { m_classTable.Clear(); }
+
+CZuzOrder* CZuzDatabaseBase::AddIndexDefinition(uint32_t classID, CZuzOrder* definition, bool deeply)
+{
+    CZuzOrder* held = GetClassTable().AddIndexDefinition(classID, definition, deeply);
+    if (held)
+        UpdateIndexes(classID, deeply);
+    return held;
+}
+
+bool CZuzDatabaseBase::RemoveIndexDefinition(uint32_t classID, const CZuzOrder& definition, bool deeply)
+{
+    if (!GetClassTable().RemoveIndexDefinition(classID, definition, deeply))
+        return false;
+    UpdateIndexes(classID, deeply);
+    return true;
+}
+
+bool CZuzDatabaseBase::UpdateIndexes(uint32_t classID, bool deep)
+{
+    Announce(0x200);
+    CZuzCursor scan(this, classID, deep, nullptr, 0);
+    uint32_t visited = 0;
+    scan.visit.callback = CZuzClass::SyncIndexOwnersStep;
+    scan.visit.context = reinterpret_cast<intptr_t>(&visited);
+    CZuzClass::ScanClasses(scan);
+    const bool changed = CZuzClass::UpdateClassIndexes(this, classID, true);
+    Announce(0x201);
+    return changed;
+}
+
+void CZuzDatabaseBase::RegisterStoredIndexes()
+{
+    CZuzCursor scan(this, kZuzPersistClassID, true, nullptr, 0);
+    uint32_t visited = 0;
+    scan.visit.callback = CZuzClass::RegisterIndexesStep;
+    scan.visit.context = reinterpret_cast<intptr_t>(&visited);
+    CZuzClass::ScanClasses(scan);
+}
+
+bool CZuzDatabaseBase::RemoveClass(uint32_t classID) { return CZuzClass::RemoveClassDeep(this, classID); }
+
+void CZuzDatabaseBase::CountClassRemoved()
+{
+    if (m_classCount > 0)
+        --m_classCount;
+    m_headerDirty = true;
+}
+
+void CZuzDatabaseBase::Announce(int32_t) {}
+
+void CZuzDatabaseBase::FindObject(TZuzSwizzler<CZuzPersistBase>& holder, const CZuzSelect& select, int32_t option)
+{
+    holder.Clear();
+    CZuzSelect request(select);
+    if (request.GetClassID() == 0)
+        request.SetClassID(kZuzPersistClassID);
+    CZuzCursor scan(this, request, option);
+    CZuzClass::FindFirstMatch(holder, scan);
+}
+
+void CZuzDatabaseBase::NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, const CZuzSelect* select, bool forward,
+                                   int32_t context, bool resetNow)
+{
+    out = new CZuzIndexIterator(this, select, forward, context, false);
+    if (resetNow)
+        out->Reset();
 }
 
 bool CZuzDatabaseBase::HasIndexOnTag(uint32_t classID, uint32_t tag)

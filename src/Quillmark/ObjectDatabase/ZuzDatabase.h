@@ -32,7 +32,9 @@
 class CZuzCollection;
 class CZuzFormat;
 class CZuzIDSwizzlerBase;
+class CZuzIteratorBase;
 class CZuzMetaClassBase;
+class CZuzOrder;
 class CZuzObjectGuard;
 class CZuzMetaClassTable;
 class CZuzPersistBase;
@@ -99,6 +101,36 @@ public:
     // The database's metaclass for the class (the process-wide one when the
     // database's own table has none), or null.
     CZuzMetaClassBase* FindMetaClass(uint32_t classID);
+    CZuzMetaClassBase* GetMetaClass(uint32_t classID) { return FindMetaClass(classID); }
+    // Whether the database's own table holds the class.
+    bool HasMetaClass(uint32_t classID);
+    void RemoveMetaClass(CZuzMetaClassBase* meta);
+    // Forgets the database's own table (made again from the process-wide
+    // one on next need), as when the database is closed.
+    void DiscardClassTable();
+    // Defines an index for the class (and, deeply, its subclasses) in this
+    // database only, then brings the catalogue in line; the definition the
+    // class holds, or null when the class is unknown.
+    CZuzOrder* AddIndexDefinition(uint32_t classID, CZuzOrder* definition, bool deeply);
+    // Drops the class's definition that serves the given one, then brings
+    // the catalogue in line; false when there was none.
+    bool RemoveIndexDefinition(uint32_t classID, const CZuzOrder& definition, bool deeply);
+    // The index update: the slots of the class's record (and of every
+    // subclass's) follow the index definitions; true when anything changed.
+    // Announces 0x200 before and 0x201 after.
+    bool UpdateIndexes(uint32_t classID, bool deep);
+    // Registers the index slots stored in the catalogue with the database's
+    // metaclasses (every class reachable from the root persistent class),
+    // as when the database is opened.
+    void RegisterStoredIndexes();
+    // Removes the class, its objects and its subclasses from the database;
+    // false when it does not know the class.
+    bool RemoveClass(uint32_t classID);
+    // A record left the catalogue: the class count falls.
+    void CountClassRemoved();
+    // Tells the program about a database event (0x200 index update begins,
+    // 0x201 ends); nothing here.
+    virtual void Announce(int32_t message);
     // Whether an index of the class sorts by the tag.
     bool HasIndexOnTag(uint32_t classID, uint32_t tag);
     // The type of an attribute of a class the database defines, from the
@@ -169,9 +201,17 @@ public:
     // space; 0 when there is none.
     virtual uint32_t FindSpaceBefore(uint32_t size, uint32_t mark) = 0;
     // The first object the select record finds, into the holder (cleared
-    // when none).
-    virtual void FindObject(TZuzSwizzler<CZuzPersistBase>& holder, const CZuzSelect& select,
-                            int32_t option) = 0;
+    // when none): the class catalogue's one-shot search (class 0 stands for
+    // the root persistent class).
+    virtual void FindObject(TZuzSwizzler<CZuzPersistBase>& holder, const CZuzSelect& select, int32_t option);
+    void Select(TZuzSwizzler<CZuzPersistBase>& holder, const CZuzSelect& select, int32_t mode)
+    {
+        FindObject(holder, select, mode);
+    }
+    // An iterator over the objects the select record names (every stored
+    // object without one), placed on the first when `resetNow`.
+    void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, const CZuzSelect* select, bool forward, int32_t context,
+                     bool resetNow);
 
     // ---- the memory budget ------------------------------------------------------------------------
     bool Purge(int32_t* need) override;

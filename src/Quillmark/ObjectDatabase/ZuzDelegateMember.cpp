@@ -98,7 +98,7 @@ bool CZuzDelegateMember::FindRelated(CZuzRelatedHolder& result, void* object, CZ
     return m_target->FindRelated(result, object, owner);
 }
 
-void CZuzDelegateMember::SelectMatching(std::unique_ptr<CZuzIteratorBase>& result, const void* object,
+void CZuzDelegateMember::SelectMatching(TZuzSwizzler<CZuzIteratorBase>& result, const void* object,
                                         CZuzRelatedDatabase* database, const CZuzKeyBase* extraKey,
                                         int32_t a, int32_t b) const
 {

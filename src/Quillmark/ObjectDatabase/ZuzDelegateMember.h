@@ -50,7 +50,7 @@ public:
     void Write(const void* object, CZuzStream& stream) const override;
     bool LookUp(void* object, CZuzRelatedObject* target, CZuzRelatedObject* owner) const override;
     bool FindRelated(CZuzRelatedHolder& result, void* object, CZuzRelatedObject* owner) const override;
-    void SelectMatching(std::unique_ptr<CZuzIteratorBase>& result, const void* object,
+    void SelectMatching(TZuzSwizzler<CZuzIteratorBase>& result, const void* object,
                         CZuzRelatedDatabase* database, const CZuzKeyBase* extraKey, int32_t a,
                         int32_t b) const override;
     void GetRelated(CZuzRelatedHolder& result, const void* object, CZuzRelatedObject* owner) const override;

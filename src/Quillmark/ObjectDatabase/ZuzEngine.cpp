@@ -9,6 +9,7 @@
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
+#include "ZuzSubclass.h"
 #include "ZuzSwizzlerMember.h"
 #include "ZuzTypeKey.h"
 #include "ZuzTypedNode.h"
@@ -40,12 +41,14 @@ void ZuzRegisterEngineClasses()
     CZuzIDList::Register();
     CZuzIDSwizzledIndex::Register();
     ZuzRegisterTypedNodes();
+    CZuzSubclass::Register();
     CZuzClass::Register();
 }
 
 void ZuzFreeEngineTables()
 {
     CZuzClass::Unregister();
+    CZuzSubclass::Unregister();
     ZuzUnregisterTypedNodes();
     CZuzIDSwizzledIndex::Unregister();
     CZuzIDList::Unregister();

@@ -6,7 +6,8 @@
 // classes (the key root "CZuzKey", the typed keys, the object-ID key, the
 // composite, range, reverse, object and class keys), the inner index node
 // "CZuzInode", the object-ID index, list and swizzled index, the typed
-// index leaves and the class catalogue node "CZuzClass", each with its
+// index leaves, the subclass list node "CZuzSubclass" and the class catalogue
+// node "CZuzClass", each with its
 // member table. It is called explicitly at
 // start-up (by the program, and by tests) before any persistent class of the
 // data model registers; calling it again does nothing while the classes are

@@ -3,6 +3,7 @@
 
 #include "ZuzCollection.h"
 #include "ZuzDatabase.h"
+#include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzKey.h"
 #include "ZuzMetaClass.h"
@@ -63,9 +64,71 @@ bool CZuzClassUseTable::Contains(uint32_t classID) const
 
 bool CZuzClassUseTable::Add(uint32_t classID, uint16_t count)
 {
-    if (Contains(classID) || m_count >= kMaxEntries)
+    for (uint8_t i = 0; i < m_count; ++i)
+        if (m_entries[i].classID == classID) {
+            ++m_entries[i].count;
+            return false;
+        }
+    if (m_count >= kMaxEntries)
         return false;
     m_entries[m_count++] = {classID, count};
+    return true;
+}
+
+bool CZuzClassUseTable::Remove(uint32_t classID)
+{
+    for (uint8_t i = 0; i < m_count; ++i) {
+        if (m_entries[i].classID != classID)
+            continue;
+        if (m_entries[i].count > 1) {
+            --m_entries[i].count;
+            return false;
+        }
+        for (uint8_t j = i; j + 1 < m_count; ++j)
+            m_entries[j] = m_entries[j + 1];
+        --m_count;
+        return true;
+    }
+    return false;
+}
+
+uint16_t CZuzClassUseTable::GetUses(uint32_t classID) const
+{
+    for (uint8_t i = 0; i < m_count; ++i)
+        if (m_entries[i].classID == classID)
+            return m_entries[i].count;
+    return 0;
+}
+
+// ---- class walks --------------------------------------------------------------------------------
+
+void CZuzClassWalk::Start(uint32_t classID)
+{
+    m_count = 0;
+    if (classID != 0)
+        Push(classID);
+}
+
+void CZuzClassWalk::Pop()
+{
+    if (m_count > 0)
+        --m_count;
+}
+
+void CZuzClassWalk::Push(uint32_t classID)
+{
+    if (m_count >= kMaxDepth)
+        ZuzThrowError(kZuzErrLimit);
+    m_path[m_count++] = classID;
+}
+
+bool CZuzClassWalk::operator==(const CZuzClassWalk& other) const
+{
+    if (m_count != other.m_count)
+        return false;
+    for (int32_t i = 0; i < m_count; ++i)
+        if (m_path[i] != other.m_path[i])
+            return false;
     return true;
 }
 

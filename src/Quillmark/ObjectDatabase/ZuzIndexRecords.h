@@ -172,10 +172,14 @@ public:
     static constexpr int32_t kMaxEntries = 8;
 
     bool Contains(uint32_t classID) const;
-    // Adds the class with the count; false when it was there already (its
-    // count stays) or the table is full.
+    // Adds the class with the count and answers true; a class present
+    // already counts one use more and answers false (as does a full table).
     bool Add(uint32_t classID, uint16_t count = 1);
+    // One use less; true when that was the last and the class left.
+    bool Remove(uint32_t classID);
     int32_t GetCount() const { return m_count; }
+    // The uses of the class (0 when absent).
+    uint16_t GetUses(uint32_t classID) const;
     void Clear() { m_count = 0; }
 
 private:
@@ -185,6 +189,32 @@ private:
     };
     uint8_t m_count = 0;
     SEntry m_entries[kMaxEntries] = {};
+};
+
+// The path of a deep class walk: the class the walk started from, then each
+// subclass down to the class being walked (the top). It is never stored.
+class CZuzClassWalk {
+public:
+    static constexpr int32_t kMaxDepth = 32;
+
+    // The walk holds the class alone (nothing for class 0).
+    void Start(uint32_t classID);
+    void Clear() { m_count = 0; }
+    // The class being walked (0 when the walk is empty).
+    uint32_t Top() const { return m_count > 0 ? m_path[m_count - 1] : 0; }
+    // The class at a depth, 0 the start class.
+    uint32_t At(int32_t depth) const { return depth >= 0 && depth < m_count ? m_path[depth] : 0; }
+    int32_t GetDepth() const { return m_count; }
+    // The class the top was reached from (0 at the start class).
+    uint32_t Parent() const { return m_count > 1 ? m_path[m_count - 2] : 0; }
+    void Pop();
+    // 'LmtE' beyond kMaxDepth classes.
+    void Push(uint32_t classID);
+    bool operator==(const CZuzClassWalk& other) const;
+
+private:
+    int32_t m_count = 0;
+    uint32_t m_path[kMaxDepth] = {};
 };
 
 class CZuzCursor {

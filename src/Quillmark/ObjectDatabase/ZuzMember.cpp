@@ -207,11 +207,11 @@ bool CZuzMember::FindRelated(CZuzRelatedHolder& result, void*, CZuzRelatedObject
     return false;
 }
 
-void CZuzMember::SelectMatching(std::unique_ptr<CZuzIteratorBase>& result, const void* object,
+void CZuzMember::SelectMatching(TZuzSwizzler<CZuzIteratorBase>& result, const void* object,
                                 CZuzRelatedDatabase* database, const CZuzKeyBase* extraKey,
                                 int32_t a, int32_t b) const
 {
-    result.reset();
+    result.Clear();
     if (!database)
         return;
     ValueBuffer value;
@@ -221,7 +221,7 @@ void CZuzMember::SelectMatching(std::unique_ptr<CZuzIteratorBase>& result, const
     query.classID = 0x80000000;
     query.deeply = true;
     query.extraKey = extraKey;
-    result = database->SelectRelated(query, a, b);
+    database->SelectRelated(result, query, a, b);
 }
 
 void CZuzMember::GetRelated(CZuzRelatedHolder& result, const void* object, CZuzRelatedObject* owner) const

@@ -20,6 +20,7 @@
 // program ends.
 #pragma once
 
+#include "ZuzSwizzler.h"
 #include "ZuzTypes.h"
 
 #include <cstdint>
@@ -96,7 +97,7 @@ public:
     virtual bool FindRelated(CZuzRelatedHolder& result, void* object, CZuzRelatedObject* owner) const;
     // Every object of the database that holds this member's value (and
     // matches the extra key); result cleared without a database.
-    virtual void SelectMatching(std::unique_ptr<CZuzIteratorBase>& result, const void* object,
+    virtual void SelectMatching(TZuzSwizzler<CZuzIteratorBase>& result, const void* object,
                                 CZuzRelatedDatabase* database, const CZuzKeyBase* extraKey,
                                 int32_t a, int32_t b) const;
     // One object of class `classID` of the owner's database whose member

@@ -8,7 +8,10 @@
 #include "ZuzRecordMember.h"
 #include "ZuzString.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,14 @@ bool CZuzOrder::Matches(const CZuzOrder& other) const
     const bool indexClass = other.m_indexClassID == 0 || other.m_indexClassID == m_indexClassID;
     const bool classID = other.m_classID == 0 || other.m_classID == m_classID;
     return indexClass && classID && other.m_tags == m_tags;
+}
+
+bool CZuzOrder::Serves(const CZuzOrder& wanted) const
+{
+    const bool indexClass = wanted.m_indexClassID == 0 || wanted.m_indexClassID == m_indexClassID;
+    const bool owner = m_classID == 0 || m_classID == wanted.m_classID;
+    const int16_t shorter = std::min(m_tags.GetCount(), wanted.m_tags.GetCount());
+    return indexClass && owner && m_tags.CommonPrefix(wanted.m_tags) == shorter;
 }
 
 // ---- construction ----------------------------------------------------------------------
@@ -363,8 +374,16 @@ void CZuzMetaClassBase::AddIndex(CZuzOrder* order)
 
 void CZuzMetaClassBase::RemoveIndex(const CZuzOrder& order)
 {
+    CZuzOrder* found = m_orders;
+    while (found && !found->Matches(order))
+        found = found->m_next;
+    RemoveOrder(found);
+}
+
+void CZuzMetaClassBase::RemoveOrder(CZuzOrder* order)
+{
     CZuzOrder** link = &m_orders;
-    while (*link && !(*link)->Matches(order))
+    while (*link && *link != order)
         link = &(*link)->m_next;
     CZuzOrder* found = *link;
     if (!found)
@@ -390,6 +409,25 @@ CZuzOrder* CZuzMetaClassBase::FindIndex(const CZuzOrder& order) const
         if (present->Matches(order))
             return present;
     return nullptr;
+}
+
+CZuzOrder* CZuzMetaClassBase::FindServing(const CZuzOrder& wanted) const
+{
+    for (CZuzOrder* present = m_orders; present; present = present->m_next)
+        if (present->Serves(wanted))
+            return present;
+    return nullptr;
+}
+
+bool CZuzMetaClassBase::HasSameIndexes(const CZuzMetaClassBase& other) const
+{
+    const CZuzOrder* a = m_orders;
+    const CZuzOrder* b = other.m_orders;
+    for (; a && b; a = a->m_next, b = b->m_next)
+        if (a->GetIndexClassID() != b->GetIndexClassID() || a->GetClassID() != b->GetClassID() ||
+            !(a->GetTags() == b->GetTags()))
+            return false;
+    return !a && !b;
 }
 
 CZuzOrder* CZuzMetaClassBase::FindIndexByClass(uint32_t indexClassID, uint32_t classID) const
@@ -434,7 +472,7 @@ void CZuzMetaClassBase::CopyIndexes(const CZuzMetaClassBase& other)
     CZuzOrder** link = &m_orders;
     for (const CZuzOrder* order = other.m_orders; order; order = order->m_next) {
         *link = new CZuzOrder(order->GetIndexClassID(), order->GetClassID(), order->GetTags(),
-                              order->GetFlags());
+                              order->GetUseCount());
         link = &(*link)->m_next;
     }
     m_orderCount = other.m_orderCount;
@@ -468,60 +506,162 @@ void CZuzMetaClassBase::RegisterIndexByTag(uint32_t classID, uint32_t tag, uint3
 // ---- class tables ------------------------------------------------------------------------------------
 
 CZuzMetaClassTable::CZuzMetaClassTable(const CZuzMetaClassTable& global, CZuzDatabaseBase* database)
-    : m_entries(global.m_entries), m_database(database)
+    : m_database(database)
 {
+    SetCapacity(global.m_count / kGrowth * kGrowth + kGrowth);
+    for (int32_t i = 0; i < global.m_count; ++i)
+        InsertAt(i, global.m_entries[i].Get());
 }
 
-CZuzMetaClassTable::~CZuzMetaClassTable() { m_cache.Clear(); }
+CZuzMetaClassTable::~CZuzMetaClassTable()
+{
+    m_cache.Clear();
+    delete[] m_entries;
+}
+
+bool CZuzMetaClassTable::IsGlobal() const { return this == gTable; }
+
+bool CZuzMetaClassTable::Contains(uint32_t classID, int32_t* position) const
+{
+    int32_t low = 0;
+    int32_t high = m_count;
+    while (low < high) {
+        const int32_t middle = (low + high) / 2;
+        const uint32_t id = m_entries[middle]->GetID();
+        if (id == classID) {
+            if (position)
+                *position = middle;
+            return true;
+        }
+        if (id < classID)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (position)
+        *position = low;
+    return false;
+}
 
 CZuzMetaClassBase* CZuzMetaClassTable::FindByID(uint32_t classID)
 {
     if (CZuzRefCntID* cached = m_cache.Lookup(classID))
         return static_cast<CZuzMetaClassBase*>(cached);
-    for (const auto& entry : m_entries) {
-        if (entry->GetID() == classID) {
-            m_cache.Add(entry.Get());
-            return entry.Get();
-        }
-    }
-    return nullptr;
+    int32_t position = 0;
+    if (!Contains(classID, &position))
+        return nullptr;
+    CZuzMetaClassBase* meta = m_entries[position].Get();
+    m_cache.Add(meta);
+    return meta;
 }
 
 CZuzMetaClassBase* CZuzMetaClassTable::FindByName(const char* name) const
 {
-    for (const auto& entry : m_entries)
-        if (entry->GetName() && std::strcmp(entry->GetName(), name) == 0)
-            return entry.Get();
+    for (int32_t i = 0; name && i < m_count; ++i)
+        if (m_entries[i]->GetName() && std::strcmp(m_entries[i]->GetName(), name) == 0)
+            return m_entries[i].Get();
     return nullptr;
+}
+
+void CZuzMetaClassTable::SetCapacity(int32_t capacity)
+{
+    if (capacity == m_capacity)
+        return;
+    TZuzSwizzler<CZuzMetaClassBase>* entries = capacity > 0 ? new TZuzSwizzler<CZuzMetaClassBase>[size_t(capacity)] : nullptr;
+    for (int32_t i = 0; i < m_count; ++i)
+        entries[i] = std::move(m_entries[i]);
+    delete[] m_entries;
+    m_entries = entries;
+    m_capacity = capacity;
+}
+
+void CZuzMetaClassTable::InsertAt(int32_t position, CZuzMetaClassBase* meta)
+{
+    if (m_count >= kMaxEntries)
+        ZuzThrowError(kZuzErrLimit);
+    while (m_count >= m_capacity)
+        SetCapacity(m_capacity + kGrowth);
+    for (int32_t i = m_count; i > position; --i)
+        m_entries[i] = std::move(m_entries[i - 1]);
+    m_entries[position] = meta;
+    ++m_count;
+}
+
+void CZuzMetaClassTable::RemoveAt(int32_t position)
+{
+    // Held while it leaves, so that its release cannot end it before the
+    // array is consistent again.
+    const TZuzSwizzler<CZuzMetaClassBase> hold(std::move(m_entries[position]));
+    for (int32_t i = position; i + 1 < m_count; ++i)
+        m_entries[i] = std::move(m_entries[i + 1]);
+    --m_count;
+    int32_t capacity = m_capacity;
+    while (capacity >= m_count + kShrink)
+        capacity -= kShrink;
+    SetCapacity(capacity);
 }
 
 void CZuzMetaClassTable::Add(CZuzMetaClassBase* meta)
 {
-    for (auto& entry : m_entries) {
-        if (entry->GetID() != meta->GetID())
-            continue;
-        if (entry.Get() == meta)
-            return;
-        meta->CopyIndexes(*entry);
-        m_cache.Remove(entry.Get());
-        entry = meta;
+    if (!meta)
+        return;
+    int32_t position = 0;
+    if (!Contains(meta->GetID(), &position)) {
+        InsertAt(position, meta);
         return;
     }
-    m_entries.emplace_back(meta);
+    TZuzSwizzler<CZuzMetaClassBase>& entry = m_entries[position];
+    if (entry.Get() == meta)
+        return;
+    meta->CopyIndexes(*entry);
+    m_cache.Remove(entry.Get());
+    entry = meta;
 }
 
 void CZuzMetaClassTable::Remove(CZuzMetaClassBase* meta)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (it->Get() != meta)
-            continue;
-        m_cache.Remove(meta);
-        // Held while it leaves, so that the entry's release cannot end it
-        // before the vector is consistent again.
-        TZuzSwizzler<CZuzMetaClassBase> hold(meta);
-        m_entries.erase(it);
+    int32_t position = 0;
+    if (!meta || !Contains(meta->GetID(), &position) || m_entries[position].Get() != meta)
         return;
+    m_cache.Remove(meta);
+    RemoveAt(position);
+}
+
+void CZuzMetaClassTable::ReplaceMetaClass(CZuzMetaClassBase* oldMeta, CZuzMetaClassBase* newMeta)
+{
+    if (!oldMeta || !newMeta || oldMeta == newMeta)
+        return;
+    const TZuzSwizzler<CZuzMetaClassBase> hold(oldMeta);
+    const bool cached = m_cache.Find(oldMeta) != nullptr;
+    int32_t position = 0;
+    if (Contains(newMeta->GetID(), &position))
+        m_entries[position] = newMeta;
+    if (cached) {
+        m_cache.Remove(oldMeta);
+        m_cache.Add(newMeta);
     }
+}
+
+bool CZuzMetaClassTable::IsDerivedFrom(const CZuzMetaClassBase* meta, uint32_t classID) const
+{
+    for (int32_t depth = 0; meta && depth < kMaxAncestors; ++depth) {
+        if (meta->GetID() == classID)
+            return true;
+        const uint32_t parentID = meta->GetParentID(0);
+        int32_t position = 0;
+        if (parentID == 0 || !Contains(parentID, &position))
+            return false;
+        meta = m_entries[position].Get();
+    }
+    return false;
+}
+
+uint32_t CZuzMetaClassTable::AllocateClassID() const
+{
+    for (uint32_t n = 1; n <= 0x7FFF; ++n)
+        if (!Contains(kDynamicClassBase | n))
+            return kDynamicClassBase | n;
+    return kDynamicClassBase;
 }
 
 void CZuzMetaClassTable::RegisterOrder(uint32_t classID, CZuzOrder* order, bool)
@@ -536,13 +676,132 @@ void CZuzMetaClassTable::RegisterOrder(uint32_t classID, CZuzOrder* order, bool)
 
 uint32_t CZuzMetaClassTable::GetFirstFreeID(uint32_t from) const
 {
-    for (uint32_t id = from;; ++id) {
-        bool used = false;
-        for (const auto& entry : m_entries)
-            used = used || entry->GetID() == id;
-        if (!used || id == UINT32_MAX)
+    for (uint32_t id = from;; ++id)
+        if (!Contains(id) || id == UINT32_MAX)
             return id;
+}
+
+// ---- index definitions ---------------------------------------------------------------------------------
+
+bool CZuzMetaClassTable::IsShared(const CZuzMetaClassBase* meta) const
+{
+    if (IsGlobal() || !gTable)
+        return false;
+    int32_t position = 0;
+    return gTable->Contains(meta->GetID(), &position) && gTable->GetAt(position) == meta;
+}
+
+CZuzMetaClassBase* CZuzMetaClassTable::MakePrivate(CZuzMetaClassBase* meta)
+{
+    if (!IsShared(meta))
+        return meta;
+    TZuzSwizzler<CZuzMetaClassBase> copy(new CZuzMetaClassATL(*meta));
+    ReplaceMetaClass(meta, copy.Get());
+    return copy.Get();
+}
+
+CZuzMetaClassBase* CZuzMetaClassTable::MakePrivateByID(uint32_t classID)
+{
+    CZuzMetaClassBase* meta = FindByID(classID);
+    return meta ? MakePrivate(meta) : nullptr;
+}
+
+void CZuzMetaClassTable::ShareAgain(CZuzMetaClassBase* meta)
+{
+    if (IsGlobal() || !gTable || IsShared(meta))
+        return;
+    int32_t position = 0;
+    if (!gTable->Contains(meta->GetID(), &position))
+        return;
+    CZuzMetaClassBase* global = gTable->GetAt(position);
+    if (meta->HasSameIndexes(*global))
+        ReplaceMetaClass(meta, global);
+}
+
+CZuzOrder* CZuzMetaClassTable::AddIndexDefinition(uint32_t classID, CZuzOrder* definition, bool deeply)
+{
+    std::unique_ptr<CZuzOrder> given(definition);
+    CZuzMetaClassBase* meta = definition ? FindByID(classID) : nullptr;
+    if (!meta)
+        return nullptr;
+    if (definition->GetClassID() == 0)
+        definition->SetClassID(classID);
+    CZuzOrder* held = meta->FindServing(*definition);
+    if (!held) {
+        meta = MakePrivate(meta);
+        held = given.release();
+        // The metaclass owns (or, refusing it, destroys) the definition.
+        meta->AddIndex(held);
     }
+    if (!deeply || !held)
+        return held;
+    std::vector<uint32_t> derived;
+    for (int32_t i = 0; i < m_count; ++i)
+        if (m_entries[i]->GetID() != classID && IsDerivedFrom(m_entries[i].Get(), classID) &&
+            !m_entries[i]->FindServing(*held))
+            derived.push_back(m_entries[i]->GetID());
+    uint16_t added = 0;
+    const CZuzOrder pattern(held->GetIndexClassID(), held->GetClassID(), held->GetTags());
+    for (const uint32_t id : derived)
+        if (AddIndexDefinition(id, new CZuzOrder(pattern.GetIndexClassID(), pattern.GetClassID(), pattern.GetTags()),
+                               false))
+            ++added;
+    // The copies may have replaced metaclasses, but not this class's.
+    held = FindByID(classID)->FindServing(pattern);
+    if (held)
+        held->SetUseCount(uint16_t(held->GetUseCount() + added));
+    return held;
+}
+
+bool CZuzMetaClassTable::RemoveIndexDefinition(uint32_t classID, const CZuzOrder& definition, bool deeply)
+{
+    CZuzMetaClassBase* meta = FindByID(classID);
+    const CZuzOrder* found = meta ? meta->FindServing(definition) : nullptr;
+    if (!found)
+        return false;
+    const CZuzOrder pattern(found->GetIndexClassID(), found->GetClassID(), found->GetTags());
+    uint16_t removed = 0;
+    if (deeply) {
+        std::vector<uint32_t> derived;
+        for (int32_t i = 0; i < m_count; ++i)
+            if (m_entries[i]->GetID() != classID && IsDerivedFrom(m_entries[i].Get(), classID))
+                derived.push_back(m_entries[i]->GetID());
+        for (const uint32_t id : derived)
+            if (RemoveIndexDefinition(id, pattern, false))
+                ++removed;
+    }
+    // A change never reaches the process-wide description through a
+    // database's table.
+    meta = MakePrivate(FindByID(classID));
+    CZuzOrder* own = meta->FindServing(pattern);
+    if (!own)
+        return true;
+    const int32_t uses = int32_t(own->GetUseCount()) - removed;
+    own->SetUseCount(uint16_t(uses < 0 ? 0 : uses));
+    if (uses <= 1)
+        meta->RemoveOrder(own);
+    else
+        own->SetClassID(0);
+    ShareAgain(meta);
+    return true;
+}
+
+bool CZuzMetaClassTable::RemoveIndexByTag(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag, bool deeply)
+{
+    return RemoveIndexByTagAndClass(classID, tag, deeply, ZuzIndexClassForType(database, classID, tag, 0));
+}
+
+bool CZuzMetaClassTable::RemoveIndexByTagAndClass(uint32_t classID, uint32_t tag, bool deeply, uint32_t indexClassID)
+{
+    if (indexClassID == 0)
+        indexClassID = ZuzIndexClassForType(m_database, classID, tag, 0);
+    const CZuzMetaClassBase* meta = FindByID(classID);
+    for (const CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr; order; order = order->GetNext())
+        if (order->GetTags().GetTag(0) == tag && order->GetIndexClassID() == indexClassID) {
+            const CZuzOrder pattern(order->GetIndexClassID(), order->GetClassID(), order->GetTags());
+            return RemoveIndexDefinition(classID, pattern, deeply);
+        }
+    return false;
 }
 
 // ---- holders ------------------------------------------------------------------------------------------

@@ -50,24 +50,32 @@ using ZuzFactoryProc = void (*)(CZuzSwizzlerBase& result);
 // points to.
 using ZuzCreateHookProc = void (*)(void* result, uint32_t reason, void* a, void* b, void* c);
 
-// One index of a class.
+// One index of a class: an index definition. Its use count is the number
+// of classes that use the index (1 when it is made).
 class CZuzOrder {
 public:
-    CZuzOrder(uint32_t indexClassID, uint32_t classID, const CZuzTagList& tags, uint16_t flags = 1)
-        : m_indexClassID(indexClassID), m_classID(classID), m_flags(flags), m_tags(tags)
+    CZuzOrder(uint32_t indexClassID, uint32_t classID, const CZuzTagList& tags, uint16_t useCount = 1)
+        : m_indexClassID(indexClassID), m_classID(classID), m_useCount(useCount), m_tags(tags)
     {
     }
 
     // Index class IDs equal (any when the given one's is 0), class IDs
     // equal (any when 0) and tag lists equal.
     bool Matches(const CZuzOrder& other) const;
+    // The definition lookup of the class tables: the same index class
+    // unless the given one names none, the same owner class unless this one
+    // names none, and tag lists that agree on their leading tags.
+    bool Serves(const CZuzOrder& wanted) const;
     // The three-bit index kind of the index class.
     static int32_t GetIndexKind(uint32_t indexClassID) { return int32_t(indexClassID >> 4) & 7; }
 
     uint32_t GetIndexClassID() const { return m_indexClassID; }
     void SetIndexClassID(uint32_t id) { m_indexClassID = id; }
+    // The owner class: the class whose record holds the index's tree.
     uint32_t GetClassID() const { return m_classID; }
-    uint16_t GetFlags() const { return m_flags; }
+    void SetClassID(uint32_t classID) { m_classID = classID; }
+    uint16_t GetUseCount() const { return m_useCount; }
+    void SetUseCount(uint16_t count) { m_useCount = count; }
     const CZuzTagList& GetTags() const { return m_tags; }
     CZuzTagList& GetTags() { return m_tags; }
     CZuzOrder* GetNext() const { return m_next; }
@@ -77,7 +85,7 @@ private:
 
     uint32_t m_indexClassID;
     uint32_t m_classID;
-    uint16_t m_flags;
+    uint16_t m_useCount;
     CZuzTagList m_tags;
     CZuzOrder* m_next = nullptr;
 };
@@ -157,7 +165,14 @@ public:
     // 'LmtE' for a ninth appended order.
     void AddIndex(CZuzOrder* order);
     void RemoveIndex(const CZuzOrder& order);
+    // Takes this very order out of the list (a unique default index gives
+    // way to a new object-ID index).
+    void RemoveOrder(CZuzOrder* order);
     CZuzOrder* FindIndex(const CZuzOrder& order) const;
+    // The first order that serves the wanted one (CZuzOrder::Serves).
+    CZuzOrder* FindServing(const CZuzOrder& wanted) const;
+    // The same orders in the same sequence (index classes, owners, tags).
+    bool HasSameIndexes(const CZuzMetaClassBase& other) const;
     CZuzOrder* FindIndexByClass(uint32_t indexClassID, uint32_t classID) const;
     CZuzOrder* FindIndexByTags(const CZuzTagList& tags, uint32_t classID) const;
     int32_t GetIndexNumber(uint32_t classID, const CZuzTagList& tags) const;
@@ -191,38 +206,112 @@ private:
 class CZuzMetaClassATL : public CZuzMetaClassBase {
 public:
     using CZuzMetaClassBase::CZuzMetaClassBase;
+    // A private copy of a description (a database's own), registered
+    // nowhere.
+    explicit CZuzMetaClassATL(const CZuzMetaClassBase& other) : CZuzMetaClassBase(other) {}
 };
 
-// A class table: metaclasses by class ID, with a 5-entry cache in front.
+// A class table: metaclasses by class ID, in ascending class-ID order
+// (binary search), with a 5-entry cache in front. The entry array grows by
+// 4 entries and shrinks by 8 at a time. The process-wide table holds every
+// registered class; a database's table starts as a copy of it (sharing its
+// metaclasses) and gets a private copy of a metaclass when an index is
+// defined for that class in the database only; it shares the process-wide
+// one again when the definitions become equal once more.
 class CZuzMetaClassTable : public CZuzRefCntBase, public CZuzBudgeted {
 public:
+    static constexpr int32_t kGrowth = 4;
+    static constexpr int32_t kShrink = 8;
+    static constexpr int32_t kMaxEntries = 0x7FFF;
+    // The dynamically defined classes: 0xC5 in the top byte, 0 in the next,
+    // a number of at most 0x7FFF.
+    static constexpr uint32_t kDynamicClassBase = 0xC5000000;
+
     CZuzMetaClassTable() = default;
     // A database's table: the process-wide one's entries, told its database.
     CZuzMetaClassTable(const CZuzMetaClassTable& global, CZuzDatabaseBase* database);
     ~CZuzMetaClassTable() override;
+    CZuzMetaClassTable(const CZuzMetaClassTable&) = delete;
+    CZuzMetaClassTable& operator=(const CZuzMetaClassTable&) = delete;
 
     // Cache first, then the entries (a metaclass found there enters the
     // cache); null when absent.
     CZuzMetaClassBase* FindByID(uint32_t classID);
+    // The first entry whose class name equals the name byte for byte.
     CZuzMetaClassBase* FindByName(const char* name) const;
+    // Whether an entry holds the class; `position` receives its entry
+    // number, or where it would be inserted. The cache is left alone.
+    bool Contains(uint32_t classID, int32_t* position = nullptr) const;
     // An entry with the same ID is replaced, the new one first taking over
     // its orders.
     void Add(CZuzMetaClassBase* meta);
     // Also from the cache; nothing when absent.
     void Remove(CZuzMetaClassBase* meta);
+    // The new metaclass takes the old one's entry (and its place in the
+    // cache).
+    void ReplaceMetaClass(CZuzMetaClassBase* oldMeta, CZuzMetaClassBase* newMeta);
+    // Whether the metaclass is the class or derives from it, its parents
+    // looked up in this table.
+    bool IsDerivedFrom(const CZuzMetaClassBase* meta, uint32_t classID) const;
+    // The first class ID 0xC500nnnn (n from 1 to 0x7FFF) no entry holds; n
+    // = 0 when all are taken.
+    uint32_t AllocateClassID() const;
     // Adds the order to the class's metaclass (nothing when the class is not
     // registered).
     void RegisterOrder(uint32_t classID, CZuzOrder* order, bool flag);
     // The first class ID at or above `from` that no entry uses.
     uint32_t GetFirstFreeID(uint32_t from) const;
 
-    int32_t GetCount() const { return int32_t(m_entries.size()); }
-    CZuzMetaClassBase* GetAt(int32_t index) const { return m_entries[size_t(index)].Get(); }
+    // ---- index definitions ----------------------------------------------------------
+    // Takes the definition (its owner the class when it names none). When
+    // the class holds one that serves it, that one is used and the given one
+    // destroyed; otherwise a metaclass shared with the process-wide table is
+    // first replaced by a private copy, then the definition is added ('LmtE'
+    // for a ninth). With `deeply` every class of the table derived from it
+    // without the definition gets a copy, each counted in the definition's
+    // use count. Answers the definition the class holds, or null when the
+    // class is unknown.
+    CZuzOrder* AddIndexDefinition(uint32_t classID, CZuzOrder* definition, bool deeply);
+    // Removes the class's definition that serves the given one (with
+    // `deeply` first the derived classes' copies, uncounted from its use
+    // count); a definition still used by other classes only loses its
+    // owner. A private metaclass whose definitions equal the process-wide
+    // one's again is given back for it. Answers whether a definition was
+    // found.
+    bool RemoveIndexDefinition(uint32_t classID, const CZuzOrder& definition, bool deeply);
+    // The definition of the tag with the index class of the tag's type.
+    bool RemoveIndexByTag(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag, bool deeply);
+    // The same with the index class given (0: derived from the tag).
+    bool RemoveIndexByTagAndClass(uint32_t classID, uint32_t tag, bool deeply, uint32_t indexClassID);
+
+    // The class's metaclass, made private to this table first when it is
+    // shared with the process-wide one; null when absent.
+    CZuzMetaClassBase* MakePrivateByID(uint32_t classID);
+
+    int32_t GetCount() const { return m_count; }
+    int32_t GetCapacity() const { return m_capacity; }
+    CZuzMetaClassBase* GetAt(int32_t index) const { return m_entries[index].Get(); }
     CZuzDatabaseBase* GetDatabase() const { return m_database; }
     CZuzMRUCacheBase& GetCache() { return m_cache; }
+    // Whether this is the process-wide table.
+    bool IsGlobal() const;
 
 private:
-    std::vector<TZuzSwizzler<CZuzMetaClassBase>> m_entries;
+    void InsertAt(int32_t position, CZuzMetaClassBase* meta);
+    void RemoveAt(int32_t position);
+    void SetCapacity(int32_t capacity);
+    // Whether the process-wide table holds this very metaclass (this table
+    // then shares it).
+    bool IsShared(const CZuzMetaClassBase* meta) const;
+    // The class's metaclass in this table, a shared one made private first.
+    CZuzMetaClassBase* MakePrivate(CZuzMetaClassBase* meta);
+    // A database's table gives a private metaclass back for the
+    // process-wide one when their definitions are equal.
+    void ShareAgain(CZuzMetaClassBase* meta);
+
+    TZuzSwizzler<CZuzMetaClassBase>* m_entries = nullptr;
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
     TZuzMRUCache<5> m_cache;
     CZuzDatabaseBase* m_database = nullptr;
 };

@@ -523,10 +523,10 @@ bool CZuzPersistBase::Relate(uint32_t tag, CZuzPersistBase* object, bool useObje
     return member && member->Relate(this, this, object, useObject);
 }
 
-void CZuzPersistBase::SelectRelated(uint32_t tag, std::unique_ptr<CZuzIteratorBase>& result,
+void CZuzPersistBase::SelectRelated(uint32_t tag, TZuzSwizzler<CZuzIteratorBase>& result,
                                     const CZuzKeyBase* extraKey, int32_t a, int32_t b)
 {
-    result.reset();
+    result.Clear();
     if (const CZuzMember* member = Members().FindMember(tag))
         member->SelectMatching(result, this, GetDatabase(), extraKey, a, b);
 }

@@ -195,7 +195,7 @@ public:
     void MakeKeyFor(TZuzSwizzler<CZuzKeyBase>& holder, uint32_t tag);
     // The member's Relate (the whole record's for the null tag).
     bool Relate(uint32_t tag, CZuzPersistBase* object, bool useObject);
-    void SelectRelated(uint32_t tag, std::unique_ptr<CZuzIteratorBase>& result,
+    void SelectRelated(uint32_t tag, TZuzSwizzler<CZuzIteratorBase>& result,
                        const CZuzKeyBase* extraKey, int32_t a, int32_t b);
 
     // ---- fields ------------------------------------------------------------------------------

@@ -11,20 +11,17 @@
 // key and runs the search.
 #pragma once
 
+#include "ZuzSwizzler.h"
+
 #include <cstdint>
-#include <memory>
 
 class CZuzFormat;
+// An iterator over objects a database selected (ZuzIterator.h); it is held
+// by a counted pointer.
+class CZuzIteratorBase;
 class CZuzKeyBase;
 class CZuzRecordMember;
 class CZuzRelatedDatabase;
-
-// An iterator over objects a database selected; the index iterators derive
-// from it.
-class CZuzIteratorBase {
-public:
-    virtual ~CZuzIteratorBase();
-};
 
 // A stored object as the relation operations see it.
 class CZuzRelatedObject {
@@ -124,8 +121,8 @@ public:
     virtual bool FindRelated(CZuzRelatedHolder& result, const SZuzRelationQuery& query) = 0;
     // All objects the query finds, passing a and b on to the database's
     // select operation; null when no key class is registered.
-    virtual std::unique_ptr<CZuzIteratorBase> SelectRelated(const SZuzRelationQuery& query,
-                                                            int32_t a, int32_t b) = 0;
+    virtual void SelectRelated(TZuzSwizzler<CZuzIteratorBase>& result, const SZuzRelationQuery& query, int32_t a,
+                               int32_t b) = 0;
     // Removes the object from the database.
     virtual void RemoveObject(CZuzRelatedObject& object) = 0;
 };

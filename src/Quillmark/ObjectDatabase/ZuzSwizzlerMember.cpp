@@ -292,11 +292,11 @@ bool CZuzIDSwizzlerMember::LookUp(void* object, CZuzRelatedObject* target, CZuzR
     return true;
 }
 
-void CZuzIDSwizzlerMember::SelectMatching(std::unique_ptr<CZuzIteratorBase>& result, const void* object,
+void CZuzIDSwizzlerMember::SelectMatching(TZuzSwizzler<CZuzIteratorBase>& result, const void* object,
                                           CZuzRelatedDatabase* database, const CZuzKeyBase* extraKey,
                                           int32_t a, int32_t b) const
 {
-    result.reset();
+    result.Clear();
     if (!database || !HasField())
         return;
     // The key carries its value even for ID 0, so that an empty reference
@@ -310,7 +310,7 @@ void CZuzIDSwizzlerMember::SelectMatching(std::unique_ptr<CZuzIteratorBase>& res
     query.classID = 0x80000000;
     query.deeply = true;
     query.extraKey = extraKey;
-    result = database->SelectRelated(query, a, b);
+    database->SelectRelated(result, query, a, b);
 }
 
 void CZuzIDSwizzlerMember::GetRelated(CZuzRelatedHolder& result, const void* object, CZuzRelatedObject*) const

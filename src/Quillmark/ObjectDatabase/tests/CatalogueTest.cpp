@@ -432,7 +432,8 @@ TEST_F(Catalogue, SlotsUseCountsAndRootsOfRecords)
     EXPECT_EQ(node->FindIndex(n, 0x815A0080, Tags({kTestNumberTag})), -1);
     node->GetRecord(n).indices[1].root.indexClass = kTestLongIndexClassID;
     EXPECT_EQ(node->GetUseCount(n, 0), 1);
-    EXPECT_EQ(node->GetUseCount(n, 1), 1);
+    // The derived class shares the number index: its use counts too.
+    EXPECT_EQ(node->GetUseCount(n, 1), 2);
     EXPECT_EQ(CZuzClass::GetIndexClassIDOf(database.Get(), kTestBaseClassID, 1), kTestLongIndexClassID);
     EXPECT_EQ(CZuzClass::GetIndexClassIDOf(database.Get(), 199, 1), 0u);
 

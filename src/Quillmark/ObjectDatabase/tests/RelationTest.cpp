@@ -1,5 +1,6 @@
 // The relation operations of member descriptors, against a small database
 // and small objects that stand in for the persistent ones.
+#include "ZuzIterator.h"
 #include "ZuzMember.h"
 #include "ZuzRecordMember.h"
 #include "ZuzRelated.h"
@@ -127,19 +128,21 @@ public:
         return true;
     }
 
-    std::unique_ptr<CZuzIteratorBase> SelectRelated(const SZuzRelationQuery& query, int32_t a, int32_t b) override
+    void SelectRelated(TZuzSwizzler<CZuzIteratorBase>& result, const SZuzRelationQuery& query, int32_t a,
+                       int32_t b) override
     {
         lastQuery = query;
+        result.Clear();
         if (!keyClasses.count(query.keyClassID))
-            return nullptr;
-        auto iterator = std::make_unique<TestIterator>();
+            return;
+        TZuzSwizzler<TestIterator> iterator(new TestIterator());
         iterator->found = Matching(query);
         iterator->extraKey = query.extraKey;
         iterator->a = a;
         iterator->b = b;
         iterator->classID = query.classID;
         iterator->deeply = query.deeply;
-        return iterator;
+        result = iterator.Get();
     }
 
     void RemoveObject(CZuzRelatedObject& object) override
@@ -225,12 +228,12 @@ TEST_F(ZuzMemberRelation, GetRelatedFindsTheObjectHoldingTheValue)
 TEST_F(ZuzMemberRelation, SelectMatchingAsksTheDatabase)
 {
     std::unique_ptr<CZuzMember> lookUp(CZuzMember::Create(0x5AC0, offsetof(SFields, parent), kNumberTag, "Lookup"));
-    std::unique_ptr<CZuzIteratorBase> result = std::make_unique<TestIterator>();
+    TZuzSwizzler<CZuzIteratorBase> result(new TestIterator());
     lookUp->SelectMatching(result, &owner.fields, nullptr, nullptr, 1, 2);
-    EXPECT_EQ(result, nullptr);
+    EXPECT_TRUE(result.IsNull());
     const auto* extra = reinterpret_cast<const CZuzKeyBase*>(&database);
     lookUp->SelectMatching(result, &owner.fields, &database, extra, 3, 4);
-    ASSERT_NE(result, nullptr);
+    ASSERT_FALSE(result.IsNull());
     const auto& iterator = static_cast<const TestIterator&>(*result);
     EXPECT_EQ(iterator.found, std::vector<TestObject*>{&related});
     EXPECT_EQ(iterator.extraKey, extra);

@@ -172,9 +172,10 @@ bool CZuzMemoryDatabase::FindRelated(CZuzRelatedHolder& result, const SZuzRelati
     return true;
 }
 
-std::unique_ptr<CZuzIteratorBase> CZuzMemoryDatabase::SelectRelated(const SZuzRelationQuery&, int32_t, int32_t)
+void CZuzMemoryDatabase::SelectRelated(TZuzSwizzler<CZuzIteratorBase>& result, const SZuzRelationQuery&, int32_t,
+                                       int32_t)
 {
-    return nullptr;
+    result.Clear();
 }
 
 bool CZuzMemoryDatabase::Commit() { return GetTransaction()->Process(GetFileStream(), nullptr, false); }

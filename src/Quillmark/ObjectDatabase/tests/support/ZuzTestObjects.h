@@ -82,8 +82,8 @@ public:
     uint32_t FindSpaceBefore(uint32_t size, uint32_t mark) override;
     void FindObject(TZuzSwizzler<CZuzPersistBase>& holder, const CZuzSelect& select, int32_t option) override;
     bool FindRelated(CZuzRelatedHolder& result, const SZuzRelationQuery& query) override;
-    std::unique_ptr<CZuzIteratorBase> SelectRelated(const SZuzRelationQuery& query, int32_t a,
-                                                    int32_t b) override;
+    void SelectRelated(TZuzSwizzler<CZuzIteratorBase>& result, const SZuzRelationQuery& query, int32_t a,
+                       int32_t b) override;
 
     CZuzTestDatabase& File() { return m_file; }
     // The commit pass of the current transaction over the file.
