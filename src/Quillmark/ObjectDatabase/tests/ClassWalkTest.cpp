@@ -307,9 +307,11 @@ TEST_F(ClassWalks, RemovingAClassRemovesItsObjectsAndSubclasses)
     EXPECT_FALSE(database->HasMetaClass(kTreeC));
     // The shared tree lost their objects too.
     EXPECT_EQ(SlotNumbers(kTreeA, 1), (Ints{1, 5, 7}));
-    for (auto& object : held)
-        if (object->GetClassID() == kTreeB || object->GetClassID() == kTreeC)
+    for (auto& object : held) {
+        if (object->GetClassID() == kTreeB || object->GetClassID() == kTreeC) {
             EXPECT_FALSE(object->IsStored());
+        }
+    }
     EXPECT_FALSE(database->RemoveClass(kTreeB));
     EXPECT_EQ(Search(kTreeA, true, true), (Ids{kTreeA, kTreeD}));
     // The process-wide description stays.

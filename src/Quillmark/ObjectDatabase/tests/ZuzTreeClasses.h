@@ -1,8 +1,8 @@
 // A small class tree for the tests of class searches, walks, iterators and
 // index evolution:
 //
-//   TreeA (70) ── TreeB (71) ── TreeC (72)
-//              └─ TreeD (73)
+//   TreeA (80) ── TreeB (81) ── TreeC (82)
+//              └─ TreeD (83)
 //
 // laid out as CZuzTestObject. TreeA defines an index on "Number" (a Long
 // index) that every class of the tree inherits: its tree lives in TreeA's
@@ -15,10 +15,10 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t kTreeA = 70;
-inline constexpr uint32_t kTreeB = 71;
-inline constexpr uint32_t kTreeC = 72;
-inline constexpr uint32_t kTreeD = 73;
+inline constexpr uint32_t kTreeA = 80;
+inline constexpr uint32_t kTreeB = 81;
+inline constexpr uint32_t kTreeC = 82;
+inline constexpr uint32_t kTreeD = 83;
 
 class CZuzTreeObject : public CZuzTestObject {
 public:
