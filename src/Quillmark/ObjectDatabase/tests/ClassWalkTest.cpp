@@ -266,6 +266,103 @@ TEST_F(ClassWalks, FindFirstMatchByKeyAndByIDWithoutSiblings)
     EXPECT_TRUE(object.IsNull());
 }
 
+// Every object a one-shot search meets, through a callback that never stops
+// it: each as class * 100 + number.
+int32_t Meet(CZuzPersistBase* node, int32_t n, int32_t, intptr_t context)
+{
+    TZuzSwizzler<CZuzPersistBase> object;
+    static_cast<CZuzCollection*>(node)->GetEntryObject(object, n);
+    const auto* met = static_cast<CZuzTestObject*>(object.Get());
+    reinterpret_cast<Ints*>(context)->push_back(int32_t(met->GetClassID()) * 100 + met->number);
+    return 0;
+}
+
+TEST_F(ClassWalks, OneShotSearchesMeetEveryObjectOnce)
+{
+    Add(kTreeC, 9, 1);
+    struct SCase {
+        uint32_t classID;
+        bool deep;
+        uint32_t tag; // "Number" has a shared index, "Flag" none
+        int32_t value;
+        Ints met;
+    };
+    const int32_t b = kTreeB * 100, c = kTreeC * 100, d = kTreeD * 100;
+    const SCase cases[] = {
+        {kTreeA, true, kTestNumberTag, 5, {b + 5, d + 5}},  // the owner's tree walked whole
+        {kTreeA, true, kTestNumberTag, 7, {c + 7, d + 7}},
+        {kTreeB, true, kTestNumberTag, 7, {c + 7}},         // the owner's tree narrowed to B and below
+        {kTreeB, false, kTestNumberTag, 5, {b + 5}},
+        {kTreeA, true, kTestFlagTag, 1, {c + 9}},           // no serving tree: each class's own
+        {kTreeA, true, kTestFlagTag, 0, {kTreeA * 100 + 1, b + 5, c + 7, c + 8, d + 5, d + 7}},
+    };
+    for (const SCase& k : cases) {
+        TZuzSwizzler<CZuzLongKey> key(new CZuzLongKey(k.tag, k.value));
+        CZuzCursor scan(database.Get(), k.classID, k.deep, key.Get(), 0);
+        Ints met;
+        scan.visit.callback = Meet;
+        scan.visit.context = reinterpret_cast<intptr_t>(&met);
+        TZuzSwizzler<CZuzPersistBase> found;
+        // The same scan searches twice alike.
+        for (int32_t round = 0; round < 2; ++round) {
+            met.clear();
+            EXPECT_FALSE(CZuzClass::FindFirstMatch(found, scan));
+            std::sort(met.begin(), met.end());
+            EXPECT_EQ(met, k.met) << k.classID << " " << k.deep << " " << k.tag << " " << k.value << " " << round;
+        }
+    }
+}
+
+TEST_F(ClassWalks, AClassListedTwiceIsSearchedOnce)
+{
+    // TreeE (84) below TreeB, and listed below TreeD too: a deep search
+    // reaches it twice.
+    constexpr uint32_t kTreeE = 84;
+    if (!CZuzMetaClassBase::IsRegistered(kTreeE)) {
+        static CZuzRecordMember* table = nullptr;
+        static CZuzMetaClassHolder holder;
+        holder.Set(new CZuzMetaClassATL(kTreeE, kTreeB, "TreeE", &table, ZuzMakeTreeObject<kTreeE>, nullptr,
+                                        nullptr, false));
+        ZuzBuildTestTable(kTreeE);
+        holder.Get()->AddIndex(new CZuzOrder(kTestLongIndexClassID, kTreeA, Tags(kTestNumberTag)));
+    }
+    Add(kTreeE, 4, 1);
+    int32_t n = -1;
+    database->Record(kTreeD, n)->AddSubclass(n, kTreeE);
+    ASSERT_EQ(Search(kTreeA, true, true), (Ids{kTreeA, kTreeB, kTreeC, kTreeE, kTreeD, kTreeE}));
+    struct SCase {
+        uint32_t tag;
+        int32_t value;
+    };
+    // Through its own object-ID index, and through TreeA's shared tree.
+    for (const SCase& k : {SCase{kTestFlagTag, 1}, SCase{kTestNumberTag, 4}}) {
+        TZuzSwizzler<CZuzLongKey> key(new CZuzLongKey(k.tag, k.value));
+        CZuzCursor scan(database.Get(), kTreeA, true, key.Get(), 0);
+        Ints met;
+        scan.visit.callback = Meet;
+        scan.visit.context = reinterpret_cast<intptr_t>(&met);
+        TZuzSwizzler<CZuzPersistBase> found;
+        CZuzClass::FindFirstMatch(found, scan);
+        EXPECT_EQ(met, Ints{int32_t(kTreeE) * 100 + 4}) << k.tag;
+    }
+}
+
+TEST_F(ClassWalks, ADeepSearchWithAContextButNoCallbackGoesOn)
+{
+    TZuzSwizzler<CZuzLongKey> key(new CZuzLongKey(kTestNumberTag, 5));
+    int32_t unused = 0;
+    for (const bool deep : {false, true}) {
+        CZuzCursor scan(database.Get(), deep ? kTreeA : kTreeB, deep, key.Get(), 0);
+        scan.visit.context = reinterpret_cast<intptr_t>(&unused);
+        TZuzSwizzler<CZuzPersistBase> found;
+        EXPECT_EQ(CZuzClass::FindFirstMatch(found, scan), !deep) << deep;
+        EXPECT_EQ(found.IsNull(), deep) << deep;
+        // The object met stays in the scan.
+        ASSERT_TRUE(scan.found) << deep;
+        EXPECT_EQ(static_cast<CZuzTestObject*>(scan.found.Get())->number, 5);
+    }
+}
+
 // ---- classes in the catalogue -----------------------------------------------------------------------
 
 TEST_F(ClassWalks, AddingAClassWhoseParentHasNoRecord)
