@@ -5,10 +5,12 @@
 #include "ZuzClass.h"
 
 #include "ZuzDatabase.h"
+#include "ZuzError.h"
 #include "ZuzIndexRecords.h"
 #include "ZuzIterator.h"
 #include "ZuzMetaClass.h"
 #include "ZuzSelect.h"
+#include "ZuzTestRecords.h"
 #include "ZuzTreeClasses.h"
 #include "ZuzTypeKey.h"
 
@@ -424,6 +426,19 @@ TEST_F(ClassWalks, PrototypesOnlyForClassesTheDatabaseDefines)
     TZuzSwizzler<CZuzPersistBase> out(held.front().Get());
     CZuzClass::FindPrototypeByID(out, database.Get(), kTreeA);
     EXPECT_TRUE(out.IsNull());
+    // A class the database defines, but whose description is not stored.
+    auto* defined = new CZuzMetaClassATL(*database->FindMetaClass(kTreeA));
+    defined->SetID(0xC5000001);
+    database->GetClassTable().Add(defined);
+    out = held.front().Get();
+    CZuzClass::FindPrototypeByID(out, database.Get(), 0xC5000001);
+    EXPECT_TRUE(out.IsNull());
+    // By name: nothing stored answers null, as does no name.
+    for (const char* name : {"TreeA", "", static_cast<const char*>(nullptr)}) {
+        out = held.front().Get();
+        CZuzClass::FindPrototypeByName(out, database.Get(), name);
+        EXPECT_TRUE(out.IsNull()) << (name ? name : "null");
+    }
 }
 
 TEST_F(ClassWalks, RegisterIndexesRestoresDefinitionsFromTheSlots)
@@ -555,6 +570,76 @@ TEST_F(ClassWalks, ADeepDefinitionReachesTheSubclasses)
     TZuzSwizzler<CZuzLongKey> key(new CZuzLongKey(kTestFlagTag, 1));
     EXPECT_EQ(FindFirst(kTreeB, true, key.Get()), 2);
     EXPECT_EQ(FindFirst(kTreeD, false, key.Get()), -1);
+}
+
+TEST_F(ClassWalks, RemovingDefinitionsByTagSharesTheDescriptionAgain)
+{
+    CZuzMetaClassTable& table = database->GetClassTable();
+    const Ids classes = {kTreeA, kTreeB, kTreeC, kTreeD};
+    auto shared = [&](uint32_t classID) {
+        return database->FindMetaClass(classID) == CZuzMetaClassBase::FindByID(classID);
+    };
+    for (const uint32_t classID : classes)
+        ASSERT_TRUE(shared(classID)) << classID;
+    struct SCase {
+        bool deep;
+        int32_t how; // 0: by tag; 1: by tag and index class; 2: by tag, index class derived
+    };
+    for (const SCase& c : {SCase{false, 0}, SCase{true, 0}, SCase{true, 1}, SCase{false, 2}}) {
+        ASSERT_NE(database->AddIndexDefinition(
+                      kTreeA, new CZuzOrder(kTestBooleanIndexClassID, kTreeA, Tags(kTestFlagTag)), c.deep),
+                  nullptr);
+        EXPECT_FALSE(shared(kTreeA)) << "a private copy";
+        EXPECT_EQ(shared(kTreeC), !c.deep);
+        EXPECT_EQ(RecordOf(kTreeC).indexCount, c.deep ? 3 : 2);
+        EXPECT_FALSE(table.RemoveIndexByTagAndClass(kTreeA, kTestFlagTag, c.deep, kTestLongIndexClassID))
+            << "another index class";
+        EXPECT_FALSE(table.RemoveIndexByTagAndClass(kTreeA, kTestLinkTag, c.deep, 0)) << "another tag";
+        const bool removed =
+            c.how == 0   ? table.RemoveIndexByTag(database.Get(), kTreeA, kTestFlagTag, c.deep)
+            : c.how == 1 ? table.RemoveIndexByTagAndClass(kTreeA, kTestFlagTag, c.deep, kTestBooleanIndexClassID)
+                         : table.RemoveIndexByTagAndClass(kTreeA, kTestFlagTag, c.deep, 0);
+        EXPECT_TRUE(removed) << c.deep << " " << c.how;
+        for (const uint32_t classID : classes)
+            EXPECT_TRUE(shared(classID)) << classID << " " << c.deep << " " << c.how;
+        EXPECT_FALSE(table.RemoveIndexByTag(database.Get(), kTreeA, kTestFlagTag, c.deep)) << "gone";
+        // The catalogue follows, and the shared description serves as before.
+        EXPECT_TRUE(database->UpdateIndexes(kTreeA, true));
+        for (const uint32_t classID : classes)
+            EXPECT_EQ(RecordOf(classID).indexCount, 2) << classID;
+        TZuzSwizzler<CZuzLongKey> key(new CZuzLongKey(kTestNumberTag, 8));
+        EXPECT_EQ(FindFirst(kTreeA, true, key.Get()), 8);
+    }
+}
+
+// A database written in a format of the given version (none of them opens
+// here below 0x400).
+class COlderDatabase : public CZuzCatalogueDatabase {
+public:
+    CZuzFormat* GetWriteFormat() override
+    {
+        return version ? &ZuzTestFormat(version) : CZuzCatalogueDatabase::GetWriteFormat();
+    }
+    uint32_t version = 0;
+};
+
+TEST_F(ClassWalks, InheritedIndexesAreNotUpdatedInFilesOlderThanOwners)
+{
+    for (const uint32_t format : {0x300u, 0x301u}) {
+        TZuzSwizzler<COlderDatabase> old(new COlderDatabase());
+        ASSERT_TRUE(CZuzClass::AddClass(old.Get(), old->FindMetaClass(kTreeB)));
+        int32_t n = -1;
+        old->Record(kTreeB, n)->GetRecord(n).indices[1].rebuild = 1;
+        old->version = format;
+        EXPECT_EQ(ZuzErrorOf([&] { EXPECT_FALSE(CZuzClass::UpdateClassIndexes(old.Get(), kTreeA, false)); }), 0);
+        bool changed = false;
+        EXPECT_EQ(ZuzErrorOf([&] { changed = CZuzClass::UpdateClassIndexes(old.Get(), kTreeB, false); }),
+                  format < 0x301 ? kZuzErrFormatMismatch : 0)
+            << format;
+        // The slot is left as it was when the update fails.
+        EXPECT_EQ(old->Record(kTreeB, n)->GetRecord(n).indices[1].rebuild, format < 0x301 ? 1 : 0) << format;
+        EXPECT_EQ(changed, format >= 0x301);
+    }
 }
 
 TEST_F(ClassWalks, RebuildFlagsCauseARebuild)
