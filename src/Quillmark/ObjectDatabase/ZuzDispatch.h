@@ -147,7 +147,7 @@ public:
     // The face itself (one more reference) for the dispatch interface, the
     // base interface and each interface the face offers; E_NOINTERFACE
     // (out cleared) otherwise.
-    int32_t QueryInterface(const SZuzInterfaceID& interfaceID, TZuzDispatchPtr<CZuzDispatch>& out);
+    virtual int32_t QueryInterface(const SZuzInterfaceID& interfaceID, TZuzDispatchPtr<CZuzDispatch>& out);
     // S_OK for the face's own interfaces, S_FALSE for any other.
     virtual int32_t InterfaceSupportsErrorInfo(const SZuzInterfaceID& interfaceID);
     // The engine object the face stands for (null for the faces that hold a
