@@ -734,7 +734,7 @@ int32_t IZuzIterator::FindWithKey(CZuzKeyBase* key, TZuzDispatchPtr<CZuzDispatch
     TZuzSwizzler<CZuzPersistBase> found;
     m_iterator->GetCurrent(found);
     m_iterator->SetKey(saved.Get());
-    m_iterator->Reset();
+    Reset();
     MainFaceInto(found.Get(), object);
     return kZuzOK;
 }
@@ -745,7 +745,10 @@ int32_t IZuzIterator::Item(const CZuzVariant& index, TZuzDispatchPtr<CZuzDispatc
     case kZuzVtI2:
     case kZuzVtI4: {
         m_iterator->Reset();
+        m_atStart = true;
         const int32_t position = index.GetType() == kZuzVtI2 ? index.GetShort() : index.GetLong();
+        if (position != 0)
+            m_atStart = false;
         if (position == 0 || m_iterator->Move(position)) {
             TZuzSwizzler<CZuzPersistBase> found;
             m_iterator->GetCurrent(found);
@@ -773,7 +776,7 @@ int32_t IZuzIterator::Item(const CZuzVariant& index, TZuzDispatchPtr<CZuzDispatc
 int32_t IZuzIterator::NewEnum(TZuzDispatchPtr<IZuzIterator>* enumerator)
 {
     *enumerator = this;
-    m_iterator->Reset();
+    Reset();
     return kZuzOK;
 }
 
@@ -870,9 +873,9 @@ int32_t IZuzIterator::SetStart(CZuzDispatch* object)
     m_iterator->Reset();
     TZuzSwizzler<CZuzPersistBase> current;
     m_iterator->GetCurrent(current);
-    while (wanted && current && current.Get() != wanted) {
+    while (wanted && current && current.Get() != wanted)
         m_iterator->Next(current);
-    }
+    m_atStart = true;
     return kZuzOK;
 }
 
@@ -890,6 +893,7 @@ int32_t IZuzIterator::GetPosition(int32_t* position) { return Put(position, m_it
 int32_t IZuzIterator::GoTo(int32_t position, ZuzVariantBool* moved)
 {
     m_iterator->Reset();
+    m_atStart = position == 0;
     return Put(moved, position == 0 ? m_iterator->IsValid() : m_iterator->Move(position));
 }
 
@@ -898,6 +902,7 @@ int32_t IZuzIterator::IsOnEntry(ZuzVariantBool* on) { return Put(on, m_iterator-
 int32_t IZuzIterator::Next(TZuzDispatchPtr<CZuzDispatch>* object)
 {
     TZuzSwizzler<CZuzPersistBase> found;
+    m_atStart = false;
     m_iterator->Next(found);
     MainFaceInto(found.Get(), object);
     return kZuzOK;
@@ -906,6 +911,7 @@ int32_t IZuzIterator::Next(TZuzDispatchPtr<CZuzDispatch>* object)
 int32_t IZuzIterator::Previous(TZuzDispatchPtr<CZuzDispatch>* object)
 {
     TZuzSwizzler<CZuzPersistBase> found;
+    m_atStart = false;
     m_iterator->Previous(found);
     MainFaceInto(found.Get(), object);
     return kZuzOK;
@@ -917,7 +923,18 @@ int32_t IZuzIterator::GetState(ZuzVariantBool* state) { return Put(state, m_iter
 int32_t IZuzIterator::Reset()
 {
     m_iterator->Reset();
+    m_atStart = true;
     return kZuzOK;
+}
+
+void IZuzIterator::Step(TZuzSwizzler<CZuzPersistBase>& found)
+{
+    if (m_atStart) {
+        m_atStart = false;
+        m_iterator->GetCurrent(found);
+    } else {
+        m_iterator->Next(found);
+    }
 }
 
 int32_t IZuzIterator::EnumNext(uint32_t count, CZuzVariant* items, uint32_t* fetched)
@@ -930,7 +947,7 @@ int32_t IZuzIterator::EnumNext(uint32_t count, CZuzVariant* items, uint32_t* fet
     int32_t result = kZuzOK;
     for (; filled < count; ++filled) {
         TZuzSwizzler<CZuzPersistBase> found;
-        m_iterator->Next(found);
+        Step(found);
         TZuzDispatchPtr<CZuzDispatch> face = found ? ZuzAutomationFace(found.Get()) : nullptr;
         if (!face) {
             result = kZuzFalse;
@@ -948,7 +965,7 @@ int32_t IZuzIterator::EnumSkip(uint32_t count)
     bool found = true;
     for (uint32_t i = 0; i < count; ++i) {
         TZuzSwizzler<CZuzPersistBase> object;
-        m_iterator->Next(object);
+        Step(object);
         found = bool(object);
     }
     return found ? kZuzOK : kZuzFalse;

@@ -7,7 +7,8 @@
 // A face holds its engine object by a counted pointer. Asking a face for an
 // interface it does not carry itself asks the engine object (a persistent
 // object's face answers IZuzMetaClass no, but a dynamic object's face
-// answers IZuzPersist with a persistent face of the same object).
+// answers IZuzPersist with a persistent face of the same object). Include
+// the engine class's header before using a face's engine-object getter.
 //
 // Operations whose engine part this build does not have yet answer
 // E_NOTIMPL (0x80004001) and change nothing: the file operations of the
@@ -256,7 +257,8 @@ private:
 
 // ---- iterators ----------------------------------------------------------------------------------------------------
 
-// The enumerator face every iterator carries.
+// The enumerator face every iterator carries. After a reset it answers the
+// first object first.
 class IZuzEnumVariant {
 public:
     virtual ~IZuzEnumVariant() = default;
@@ -323,12 +325,18 @@ protected:
 private:
     // The iterator searched with the key: reset, its current object.
     int32_t FindWithKey(CZuzKeyBase* key, TZuzDispatchPtr<CZuzDispatch>* object);
+    // The enumerator's step: the entry a reset stood on first, then the
+    // next ones (an engine iterator's Next steps before it answers).
+    void Step(TZuzSwizzler<CZuzPersistBase>& found);
 
     TZuzSwizzler<CZuzIteratorBase> m_iterator;
     TZuzSwizzler<CZuzDatabaseBase> m_database;
     int32_t m_startIndex = -1;
     int32_t m_flagB = 1;
     int32_t m_flagC = 0;
+    // The iterator stands where a reset put it and has not answered that
+    // object to the enumerator yet.
+    bool m_atStart = true;
 };
 
 // ---- attributes ----------------------------------------------------------------------------------------------------

@@ -81,14 +81,6 @@ public:
     }
     ~TZuzDispatchPtr() { Release(); }
 
-    // Takes over a reference the caller holds (a new object's first).
-    static TZuzDispatchPtr Adopt(T* object)
-    {
-        TZuzDispatchPtr result;
-        result.m_object = object;
-        return result;
-    }
-
     T* Get() const { return m_object; }
     T* operator->() const { return m_object; }
     T& operator*() const { return *m_object; }
@@ -106,7 +98,7 @@ private:
 template <typename T, typename... A>
 TZuzDispatchPtr<T> ZuzMakeFace(A&&... arguments)
 {
-    return TZuzDispatchPtr<T>::Adopt(new T(std::forward<A>(arguments)...));
+    return TZuzDispatchPtr<T>(new T(std::forward<A>(arguments)...));
 }
 
 // One entry of a dispatch table.
