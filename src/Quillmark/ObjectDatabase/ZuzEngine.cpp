@@ -10,6 +10,8 @@
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
+#include "ZuzQuery.h"
+#include "ZuzSet.h"
 #include "ZuzStringKey.h"
 #include "ZuzSubclass.h"
 #include "ZuzSwizzlerMember.h"
@@ -47,10 +49,14 @@ void ZuzRegisterEngineClasses()
     ZuzRegisterTypedNodes();
     CZuzSubclass::Register();
     CZuzClass::Register();
+    ZuzRegisterSetClasses();
+    ZuzRegisterQueryClass();
 }
 
 void ZuzFreeEngineTables()
 {
+    ZuzUnregisterQueryClass();
+    ZuzUnregisterSetClasses();
     CZuzClass::Unregister();
     CZuzSubclass::Unregister();
     ZuzUnregisterTypedNodes();
