@@ -1,6 +1,7 @@
 // Registration of the engine's own classes, and freeing the shared tables.
 #include "ZuzEngine.h"
 
+#include "ZuzBlobMember.h"
 #include "ZuzClass.h"
 #include "ZuzComplexKey.h"
 #include "ZuzIDIndex.h"
@@ -9,6 +10,9 @@
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
+#include "ZuzQuery.h"
+#include "ZuzSet.h"
+#include "ZuzStringKey.h"
 #include "ZuzSubclass.h"
 #include "ZuzSwizzlerMember.h"
 #include "ZuzTypeKey.h"
@@ -32,10 +36,12 @@ void ZuzRegisterEngineClasses()
         return;
     ZuzRegisterSwizzlerMembers();
     ZuzRegisterKeyMembers();
+    ZuzRegisterBlobMembers();
     gPersistMeta.Set(Build(kZuzPersistClassID, 0, "CZuzPersist", nullptr));
     CZuzPersistBase::InitClass(nullptr, kZuzPersistClassID);
     ZuzRegisterTypeKeys();
     ZuzRegisterComplexKeys();
+    ZuzRegisterStringKeys();
     CZuzInode::Register();
     CZuzIDIndex::Register();
     CZuzIDList::Register();
@@ -43,10 +49,14 @@ void ZuzRegisterEngineClasses()
     ZuzRegisterTypedNodes();
     CZuzSubclass::Register();
     CZuzClass::Register();
+    ZuzRegisterSetClasses();
+    ZuzRegisterQueryClass();
 }
 
 void ZuzFreeEngineTables()
 {
+    ZuzUnregisterQueryClass();
+    ZuzUnregisterSetClasses();
     CZuzClass::Unregister();
     CZuzSubclass::Unregister();
     ZuzUnregisterTypedNodes();
@@ -54,6 +64,7 @@ void ZuzFreeEngineTables()
     CZuzIDList::Unregister();
     CZuzIDIndex::Unregister();
     CZuzInode::Unregister();
+    ZuzUnregisterStringKeys();
     ZuzUnregisterComplexKeys();
     ZuzUnregisterTypeKeys();
     gPersistMeta.Reset();

@@ -1,6 +1,8 @@
 // Select records and their stored form.
 #include "ZuzSelect.h"
 
+#include "ZuzPersist.h"
+
 #include "ZuzError.h"
 #include "ZuzKey.h"
 #include "ZuzStream.h"
@@ -59,3 +61,7 @@ uint32_t CZuzSelect::GetSize(const CZuzFormat* format) const
 {
     return 9 + CZuzTagList::GetSize(format) + (m_key ? m_key->GetStoredSize(nullptr) : 0);
 }
+
+int32_t CZuzSelect::GetDeeplyOffset() { return ZuzFieldOffset<CZuzSelect>(&CZuzSelect::m_deeply); }
+
+int32_t CZuzSelect::GetKeyOffset() { return ZuzFieldOffset<CZuzSelect>(&CZuzSelect::m_key); }

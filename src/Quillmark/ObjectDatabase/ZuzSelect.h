@@ -52,6 +52,11 @@ public:
 
     void Read(CZuzStream& stream);
     void Write(CZuzStream& stream) const;
+    // Where the deeply flag and the key lie in the record (for members that
+    // store one of them alone).
+    static int32_t GetDeeplyOffset();
+    static int32_t GetKeyOffset();
+
     // The size counted for a record in the format: 9 bytes (flag, class ID,
     // key word), the tag list's size and the key's stored size.
     uint32_t GetSize(const CZuzFormat* format) const;

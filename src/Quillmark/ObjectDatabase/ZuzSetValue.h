@@ -34,8 +34,15 @@
 // marks the owner changed; reading drops the root node (it is read again
 // from the mark when needed).
 //
-// The operations on the elements (add, remove, walk) belong to the index
-// code.
+// Operations on the elements (ZuzSetOps.cpp) run with the element class as
+// the current class, the order as the current tag list and the elements'
+// database as the current database. A set keyed by object ID holds each
+// object once unless it allows duplicates; an unordered set appends in
+// insertion order (its removals scan); a set that owns its elements adds
+// them to its owner's database and removes them with its owner. An object
+// of another database than the owner's is refused before anything changes
+// ('xdbs'): elements never live in another file, so the target location is
+// never set by the set (one read from a file is kept as stored).
 #pragma once
 
 #include "ZuzIDSwizzler.h"
@@ -44,7 +51,12 @@
 
 #include <cstdint>
 
+class CZuzCollection;
+class CZuzDatabaseBase;
 class CZuzFormat;
+class CZuzIteratorBase;
+class CZuzKeyBase;
+class CZuzObjectGuard;
 class CZuzPersistBase;
 class CZuzStream;
 
@@ -67,8 +79,9 @@ public:
                  bool allowDuplicates, bool unordered, bool ownsElements);
     CZuzSetValue(const CZuzSetValue&) = delete;
     CZuzSetValue& operator=(const CZuzSetValue&) = delete;
-    // Releases the target location, then the root node.
-    ~CZuzSetValue() = default;
+    // Releases the target location, then the root node (detached from the
+    // owner).
+    ~CZuzSetValue();
 
     // The common end of the constructors.
     void Init(CZuzPersistBase* owner, uint32_t elementClass, uint32_t indexClass, bool allowDuplicates,
@@ -93,6 +106,7 @@ public:
     void SetMemberTag(uint32_t tag) { m_memberTag = tag; }
     uint32_t GetElementClass() const { return m_elementClass; }
     uint32_t GetCount() const { return m_count; }
+    void SetCount(uint32_t count) { m_count = count; }
     const CZuzTagList& GetOrder() const { return m_order; }
     TZuzIDSwizzler<CZuzPersistBase>& GetTargetLocation() { return m_targetLocation; }
 
@@ -100,6 +114,67 @@ public:
     static uint32_t GetStoredSize(const CZuzFormat* format);
     void ReadFrom(CZuzStream& stream);
     void WriteTo(CZuzStream& stream) const;
+
+    // ---- elements (ZuzSetOps.cpp) -----------------------------------------------------
+    // Inserts the object; false when refused as a duplicate (and for the
+    // self-filled index classes, bit 13, which only count).
+    bool Add(CZuzPersistBase* object);
+    // Adds the element with the ID: an ID-keyed owning set enters the ID
+    // without loading the object; otherwise the object is looked up in the
+    // elements' database (false when there is none).
+    bool AddByID(int32_t id, bool mustLoad);
+    // Removes the element's entry; false when none matched.
+    bool Remove(CZuzPersistBase* object);
+    bool RemoveByID(int32_t id, bool mustLoad);
+    // Removes entry `index` of a leaf of this set's tree (and, for an owning
+    // set, the stored object from its database).
+    void RemoveAt(CZuzCollection* leaf, int32_t index, CZuzPersistBase* object);
+    // Empties the set: an owning set's stored elements leave the elements'
+    // database (deleted with `deleteElements`); with `freeTree` the tree
+    // leaves `database` (the owner's when null) and the set has none.
+    void RemoveAll(CZuzDatabaseBase* database, bool freeTree, bool deleteElements);
+    bool Contains(CZuzPersistBase* object);
+    // Only unordered sets take an object at a position.
+    void InsertAt(CZuzPersistBase* object, CZuzCollection* leaf, int32_t index);
+    // Runs the function over the elements through a new set iterator.
+    int32_t Each(CZuzPersistBase* object, int32_t (*function)(CZuzPersistBase*, CZuzCollection*, int32_t,
+                                                              int32_t, intptr_t),
+                 intptr_t argument);
+    // A set iterator over this set (reset at once).
+    void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzKeyBase* key, bool forward, int32_t context);
+    // The index key of the object for this set.
+    void MakeKey(TZuzSwizzler<CZuzKeyBase>& out, CZuzPersistBase* object);
+    // The root node: in memory, read from the mark, or with `create` a new
+    // empty leaf (none without an owner).
+    void GetRoot(TZuzSwizzler<CZuzCollection>& out, bool create, CZuzObjectGuard* guard = nullptr);
+    // Where the elements live: the owner's database.
+    CZuzDatabaseBase* GetDatabase() const;
+    CZuzDatabaseBase* GetOwnerDatabase() const;
+    // An index record of the set's tree.
+    CZuzIndex MakeIndexRecord();
+
+    // ---- settings --------------------------------------------------------------------------
+    void SetElementClass(uint32_t elementClass);
+    void SetUnordered(bool unordered);
+    void SetAllowDuplicates(bool allow);
+    // Copies the order; with a tag, the index class follows its first tag.
+    void SetOrder(const CZuzTagList& order);
+    // The one tag (the ID tag for the null tag); the index class follows.
+    void SetOrderTag(uint32_t tag);
+    // Clears the target location (this system binds no other database).
+    void SetTargetLocation(CZuzPersistBase* location);
+    void MarkOwnerChanged(int32_t state);
+
+    // ---- following the owner -------------------------------------------------------------------
+    // Copies settings and elements (a never-stored tree moves unless `deep`).
+    void Assign(CZuzSetValue& source, bool deep);
+    void CopyFrom(CZuzSetValue& source) { Assign(source, false); }
+    void AddToDatabase(CZuzDatabaseBase& database);
+    void RemoveFromDatabase(CZuzDatabaseBase& database);
+    bool Store(CZuzStream& stream, bool force, bool move, bool deep);
+    bool IsPurgeable(bool& continueFlag);
+    // Drops the root node from memory (read again from the mark).
+    bool Unload();
 
     // ---- callbacks set at start-up by the set code -------------------------------------
     static ZuzSetCallbackProc addCallback;

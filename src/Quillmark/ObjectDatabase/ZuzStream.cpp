@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr uint32_t kZuzCaseKeyClassID = 0x73747263;
+
 template <typename T>
 T ReadNative(CZuzStream& stream)
 {
@@ -90,7 +92,9 @@ void CZuzStream::ReadKey(TZuzSwizzler<CZuzKeyBase>& out, uint32_t, int32_t, uint
     const uint32_t relation = uint32_t(ReadLong(kZuzNullTag));
     const uint32_t keyTag = uint32_t(ReadLong(kZuzNullTag));
     CZuzSwizzlerBase made;
-    if ((classID >> 24) == (kZuzKeyClassID >> 24))
+    // Key classes have 0x82 in the top byte, except the string case key
+    // ('strc').
+    if ((classID >> 24) == (kZuzKeyClassID >> 24) || classID == kZuzCaseKeyClassID)
         CZuzMetaClassBase::CreateByID(made, classID, nullptr);
     TZuzSwizzler<CZuzKeyBase> key(dynamic_cast<CZuzKeyBase*>(made.GetObject()));
     if (!key)

@@ -117,6 +117,8 @@ public:
     void SetText(const Char* text, bool copy);
     // Whether the key holds its own copy of the text.
     bool HoldsCopy() const { return m_text && m_text == m_copy.get(); }
+    // Every later value is copied (flag bit 4).
+    void TakeOwnership() { SetFlag(kOwnsValue, true); }
 
     static void* operator new(size_t size);
     static void operator delete(void* block);

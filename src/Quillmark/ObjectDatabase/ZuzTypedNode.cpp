@@ -7,6 +7,7 @@
 #include "ZuzMetaClass.h"
 #include "ZuzNodeHook.h"
 #include "ZuzRecordMember.h"
+#include "ZuzStringKey.h"
 #include "ZuzStringMember.h"
 #include "ZuzTagList.h"
 #include "ZuzTypeKey.h"
@@ -51,7 +52,9 @@ void TypedNodeHook(void* result, uint32_t reason, void* a, void*, void*)
         ZuzSetRating(result, ZuzRateKeyForOrder(static_cast<CZuzKeyBase*>(a), CZuzTagList::GetDefaultTag()));
         return;
     }
-    if constexpr (!kIsArray<P> && !kIsNative<P>) {
+    if constexpr (kIsArray<P> || kIsNative<P>) {
+        ZuzStringIndexHook(result, reason, a, P::kType);
+    } else {
         auto& answer = *static_cast<CZuzSwizzlerBase*>(result);
         answer.Clear();
         if (!a)
