@@ -33,6 +33,9 @@ public:
     // 0 afterwards in every case.
     virtual bool FileExistsByName(const char16_t* path);
 
+    // The name the operating system is given for the path.
+    std::string NativeName(const char16_t* path) const { return SystemName(path); }
+
     static CZuzTextEnv& GetCurrent();
     static void SetCurrent(CZuzTextEnv* environment);
 
