@@ -336,6 +336,9 @@ ParsedJournal ParseJournal(int journal, uint64_t size)
     if (!ReadJournal(journal, size, 0, header, kHeaderSize) ||
         std::memcmp(header, kMagic, sizeof kMagic) != 0 || Get32(header + 20) != Crc(0, header, 20))
         return parsed;
+    // Database files are never longer than their 32-bit marks reach.
+    if (Get64(header + 12) > UINT32_MAX)
+        return parsed;
     parsed.started = true;
     parsed.committed = Get64(header + 12);
     parsed.sealedEnd = kHeaderSize;

@@ -39,7 +39,8 @@
 //                   of every journal byte before this field (4)
 //
 // What a journal found at open means, under this protocol:
-//   - no complete header (short, wrong magic, wrong checksum): the header was
+//   - no complete header (short, wrong magic, wrong checksum, a committed
+//     length beyond 32 bits): the header was
 //     never synced, so the database file was never touched under it; the
 //     journal is removed and the file left as it is;
 //   - a complete header: the file may have grown beyond the committed length,
