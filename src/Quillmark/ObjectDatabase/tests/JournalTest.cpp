@@ -16,7 +16,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,6 +137,7 @@ protected:
 
     CZuzTempFolder folder;
     CZuzTextEnvUnicode unicode;
+    CZuzFaultyFileIO quiet; // no real syncs, failing nothing
     const std::string path = folder.Path("project.scn");
     const std::string journalPath = path + "-journal";
     const std::u16string wide = folder.WidePath("project.scn");
@@ -402,6 +406,196 @@ TEST_F(Journal, CreatingAFileRemovesAJournalLeftBesideTheOldOne)
     ZuzWriteWholeFile(journalPath, journal);
     EXPECT_THROW(stream.Open(kZuzAccessRead), CZuzException);
     EXPECT_TRUE(JournalExists());
+}
+
+// ---- power losses ----------------------------------------------------------------
+
+// File I/O that models what a power loss keeps: a file's bytes as of its last
+// sync plus any subset of its later changes, and a name's existence as of its
+// folder's last sync (either way when it changed since). At operation number
+// `crashAt` it draws such an image of the database file and its journal;
+// the commit then goes on, and the test lays the image down instead.
+class PowerLossIO : public CZuzFileIO {
+public:
+    struct Image {
+        std::optional<Bytes> file, journal; // none: the name is gone
+    };
+
+    PowerLossIO(std::string file, std::string journal, const Bytes& contents, uint64_t crashAt,
+                uint32_t seed)
+        : m_crashAt(crashAt), m_random(seed)
+    {
+        m_files[file] = File{.durableBytes = contents, .exists = true, .pending = {}, .nameDurable = true, .durableExists = true};
+        m_files[journal] = File{};
+        m_file = std::move(file);
+        m_journal = std::move(journal);
+        CZuzFileIO::SetCurrent(this);
+    }
+    ~PowerLossIO() override { CZuzFileIO::SetCurrent(m_previous); }
+
+    std::optional<Image> image;
+    uint64_t count = 0;
+
+    int Open(const std::string& path, int flags, unsigned mode) override
+    {
+        if (flags & O_CREAT) {
+            Step();
+            File& file = m_files[path];
+            file.pending.clear();
+            file.exists = true;
+            file.durableBytes.clear();
+            file.nameDurable = false;
+        }
+        return CZuzFileIO::Open(path, flags, mode);
+    }
+    long Write(int descriptor, const void* bytes, size_t count, uint64_t offset) override
+    {
+        Step();
+        const auto* b = static_cast<const uint8_t*>(bytes);
+        m_files[PathOf(descriptor)].pending.push_back({false, offset, Bytes(b, b + count)});
+        return CZuzFileIO::Write(descriptor, bytes, count, offset);
+    }
+    int Truncate(int descriptor, uint64_t length) override
+    {
+        Step();
+        m_files[PathOf(descriptor)].pending.push_back({true, length, {}});
+        return CZuzFileIO::Truncate(descriptor, length);
+    }
+    int Sync(int descriptor) override
+    {
+        Step();
+        File& file = m_files[PathOf(descriptor)];
+        file.durableBytes = Apply(file.durableBytes, file.pending, nullptr);
+        file.pending.clear();
+        return 0; // the model keeps what is durable
+
+    }
+    int Unlink(const std::string& path) override
+    {
+        Step();
+        File& file = m_files[path];
+        file.exists = false;
+        file.nameDurable = false;
+        return CZuzFileIO::Unlink(path);
+    }
+    int SyncFolderOf(const std::string& path) override
+    {
+        Step();
+        for (auto& [name, file] : m_files) {
+            file.nameDurable = true;
+            file.durableExists = file.exists;
+        }
+        (void)path;
+        return 0;
+    }
+
+private:
+    struct Change {
+        bool truncate;
+        uint64_t at;
+        Bytes bytes;
+    };
+    struct File {
+        Bytes durableBytes;
+        bool exists = false;
+        std::vector<Change> pending;
+        bool nameDurable = true;
+        bool durableExists = false;
+    };
+
+    static std::string PathOf(int descriptor)
+    {
+        char link[64], target[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+        const ssize_t n = readlink(link, target, sizeof target - 1);
+        return n > 0 ? std::string(target, size_t(n)) : std::string();
+    }
+
+    // The bytes after the changes; with a random source, each change is kept
+    // or lost at random.
+    Bytes Apply(Bytes bytes, const std::vector<Change>& changes, std::mt19937* random)
+    {
+        for (const Change& change : changes) {
+            if (random && (*random)() % 2)
+                continue;
+            if (change.truncate) {
+                bytes.resize(change.at, 0);
+            } else {
+                if (bytes.size() < change.at + change.bytes.size())
+                    bytes.resize(change.at + change.bytes.size(), 0);
+                std::copy(change.bytes.begin(), change.bytes.end(), bytes.begin() + long(change.at));
+            }
+        }
+        return bytes;
+    }
+
+    std::optional<Bytes> Survivor(File& file)
+    {
+        const bool exists = file.nameDurable ? file.durableExists
+                                             : (file.exists != file.durableExists ? m_random() % 2 == 0
+                                                                                   : file.exists);
+        if (!exists)
+            return std::nullopt;
+        return Apply(file.durableBytes, file.pending, &m_random);
+    }
+
+    void Step()
+    {
+        if (++count != m_crashAt)
+            return;
+        Image drawn;
+        drawn.file = Survivor(m_files[m_file]);
+        drawn.journal = Survivor(m_files[m_journal]);
+        image = std::move(drawn);
+    }
+
+    CZuzFileIO* m_previous = &CZuzFileIO::GetCurrent();
+    uint64_t m_crashAt;
+    std::mt19937 m_random;
+    std::map<std::string, File> m_files;
+    std::string m_file, m_journal;
+};
+
+TEST_F(Journal, APowerLossAtAnyPointLeavesTheOldOrTheNewFile)
+{
+    CZuzJournal::SetSpillLimit(3000);
+    const std::string real = std::filesystem::canonical(path).string();
+    const std::string realJournal = CZuzJournal::PathFor(real);
+    for (const Plan& plan : {ShrinkingPlan(), GrowingPlan()}) {
+        const Bytes fresh = Expected(plan);
+        for (uint64_t k = 1;; ++k) {
+            bool reached = false;
+            for (uint32_t draw = 0; draw < 4; ++draw) {
+                SCOPED_TRACE(testing::Message() << "k " << k << " draw " << draw);
+                ZuzWriteWholeFile(path, old);
+                PowerLossIO::Image image;
+                {
+                    PowerLossIO io(real, realJournal, old, k, k * 4 + draw);
+                    CZuzFileStream stream;
+                    Bind(stream);
+                    stream.Open(kZuzAccessReadWrite);
+                    stream.BeginCommit();
+                    ApplyToStream(stream, plan);
+                    stream.EndCommit();
+                    stream.Close();
+                    if (!io.image)
+                        break;
+                    reached = true;
+                    image = *io.image;
+                }
+                ASSERT_TRUE(image.file.has_value());
+                ZuzWriteWholeFile(path, *image.file);
+                std::filesystem::remove(journalPath);
+                if (image.journal)
+                    ZuzWriteWholeFile(journalPath, *image.journal);
+                const Bytes now = Reopened();
+                EXPECT_TRUE(now == old || now == fresh) << "length " << now.size();
+                EXPECT_FALSE(JournalExists());
+            }
+            if (!reached)
+                break;
+        }
+    }
 }
 
 // ---- a process killed during a run of commits -------------------------------------

@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <fcntl.h>
 
-CZuzFaultyFileIO::CZuzFaultyFileIO() { CZuzFileIO::SetCurrent(this); }
+CZuzFaultyFileIO::CZuzFaultyFileIO() : m_previous(&CZuzFileIO::GetCurrent())
+{
+    CZuzFileIO::SetCurrent(this);
+}
 
 CZuzFaultyFileIO::~CZuzFaultyFileIO()
 {
     if (&CZuzFileIO::GetCurrent() == this)
-        CZuzFileIO::SetCurrent(nullptr);
+        CZuzFileIO::SetCurrent(m_previous);
 }
 
 void CZuzFaultyFileIO::FailAt(uint64_t k, unsigned kinds, bool sticky)
@@ -57,7 +60,8 @@ long CZuzFaultyFileIO::Write(int descriptor, const void* bytes, size_t count, ui
 
 int CZuzFaultyFileIO::Sync(int descriptor)
 {
-    return Fails(kSync) ? -1 : CZuzFileIO::Sync(descriptor);
+    (void)descriptor;
+    return Fails(kSync) ? -1 : 0;
 }
 
 int CZuzFaultyFileIO::Truncate(int descriptor, uint64_t length)
@@ -82,5 +86,6 @@ int CZuzFaultyFileIO::Link(const std::string& from, const std::string& to)
 
 int CZuzFaultyFileIO::SyncFolderOf(const std::string& path)
 {
-    return Fails(kSync) ? -1 : CZuzFileIO::SyncFolderOf(path);
+    (void)path;
+    return Fails(kSync) ? -1 : 0;
 }

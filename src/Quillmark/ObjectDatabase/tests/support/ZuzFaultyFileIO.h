@@ -2,7 +2,9 @@
 // change files (writes, syncs, cuts, creations, removals, renames) and makes a
 // chosen one fail, once or from then on, or calls a hook before each one (a
 // test can stop the process there). It installs itself as the current file
-// I/O while it lives.
+// I/O while it lives (and puts back the one before it). Syncs are counted but
+// not carried out: these tests are about processes that stop, not about
+// power losses, and real syncs would only make them slow.
 #pragma once
 
 #include "ZuzFileIO.h"
@@ -52,4 +54,5 @@ private:
     bool m_sticky = false;
     uint64_t m_count = 0;
     bool m_failed = false;
+    CZuzFileIO* m_previous;
 };
