@@ -3,17 +3,22 @@
 
 #include "ZuzCodePage.h"
 #include "ZuzError.h"
+#include "ZuzFileIO.h"
+#include "ZuzJournal.h"
 #include "ZuzTextEnv.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
+CZuzFileStream::CZuzFileStream() = default;
+
 CZuzFileStream::~CZuzFileStream()
 {
     try {
         Close();
     } catch (const CZuzException&) {
+        m_journal.reset();
         if (m_descriptor >= 0)
             ::close(m_descriptor);
         m_descriptor = -1;
@@ -35,6 +40,8 @@ void CZuzFileStream::Open(uint32_t access)
 {
     Close();
     SetReadOnly(!(access & kZuzAccessWrite));
+    CZuzJournal::RecoverBeside(GetPath() ? GetPath() : u"");
+    m_rollbackPending = false;
     m_descriptor = CZuzTextEnv::GetCurrent().OpenFile(GetPath() ? GetPath() : u"", access);
     uint32_t length;
     try {
@@ -54,6 +61,8 @@ void CZuzFileStream::CreateFile()
     const char16_t* path = GetPath() ? GetPath() : u"";
     if (environment.FileExistsByName(path))
         environment.DeleteFileByName(path);
+    // A journal left beside the deleted file must never reach the new one.
+    CZuzJournal::RemoveBeside(environment.NativeName(path));
     environment.CreateNewFile(path);
 }
 
@@ -61,6 +70,8 @@ void CZuzFileStream::Close()
 {
     if (!IsOpen())
         return;
+    if (m_journal)
+        AbortCommit();
     CZuzContainerStream::Close();
     // The descriptor is gone after close() whatever it answers.
     const int descriptor = m_descriptor;
@@ -72,12 +83,14 @@ void CZuzFileStream::Close()
 void CZuzFileStream::Flush(bool toDisk)
 {
     CZuzContainerStream::Flush(toDisk);
-    if (toDisk && IsOpen() && fsync(m_descriptor) != 0)
+    if (toDisk && IsOpen() && !m_journal && CZuzFileIO::GetCurrent().Sync(m_descriptor) != 0)
         ZuzThrowSystemError(errno, kZuzMsgFlushFailed);
 }
 
 uint32_t CZuzFileStream::GetPhysicalLength()
 {
+    if (m_journal)
+        return uint32_t(m_journal->GetLength());
     return IsOpen() ? ReadFileLength() : kClosedLength;
 }
 
@@ -85,49 +98,85 @@ void CZuzFileStream::ResizeStorage(uint32_t length)
 {
     if (!IsOpen())
         ZuzThrowSystemError(EBADF, kZuzMsgSetLengthFailed);
-    int result;
-    do
-        result = ftruncate(m_descriptor, off_t(length));
-    while (result != 0 && errno == EINTR);
-    if (result != 0)
+    if (m_journal)
+        m_journal->Resize(length);
+    else if (CZuzFileIO::GetCurrent().Truncate(m_descriptor, length) != 0)
         ZuzThrowSystemError(errno, kZuzMsgSetLengthFailed);
 }
 
-namespace {
-
-// Moves all `length` bytes with pread or pwrite, going on after partial
-// transfers; a transfer that stops short raises the message.
-template <typename Buffer, typename Call>
-void TransferAll(int descriptor, Buffer* bytes, uint64_t offset, uint32_t length, Call call,
-                 const char* message)
-{
-    if (descriptor < 0)
-        ZuzThrowSystemError(EBADF, message);
-    errno = 0;
-    while (length > 0) {
-        const ssize_t count = call(descriptor, bytes, length, off_t(offset));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            ZuzThrowSystemError(count < 0 ? errno : 0, message);
-        bytes += count;
-        offset += uint64_t(count);
-        length -= uint32_t(count);
-    }
-}
-
-} // namespace
-
 void CZuzFileStream::ReadAt(void* destination, uint64_t offset, uint32_t length)
 {
-    TransferAll(m_descriptor, static_cast<uint8_t*>(destination), offset, length, ::pread,
-                kZuzMsgReadFailed);
+    if (m_journal)
+        m_journal->Read(destination, offset, length);
+    else
+        ZuzReadAll(m_descriptor, destination, offset, length, kZuzMsgReadFailed);
 }
 
 void CZuzFileStream::WriteAt(const void* source, uint64_t offset, uint32_t length)
 {
-    TransferAll(m_descriptor, static_cast<const uint8_t*>(source), offset, length, ::pwrite,
-                kZuzMsgWriteFailed);
+    if (m_descriptor < 0)
+        ZuzThrowSystemError(EBADF, kZuzMsgWriteFailed);
+    if (m_journal)
+        m_journal->Write(source, offset, length);
+    else
+        ZuzWriteAll(m_descriptor, source, offset, length, kZuzMsgWriteFailed);
+}
+
+// ---- crash-safe commits -------------------------------------------------------
+
+std::string CZuzFileStream::NativePath() const
+{
+    return CZuzTextEnv::GetCurrent().NativeName(m_hasPath ? m_path.c_str() : u"");
+}
+
+void CZuzFileStream::BeginCommit()
+{
+    if (m_journal)
+        return;
+    if (!IsOpen() || IsReadOnly())
+        ZuzThrowSystemError(!IsOpen() ? EBADF : EACCES, kZuzMsgWriteFailed);
+    if (m_rollbackPending) {
+        CZuzJournal::RollBack(m_descriptor, NativePath());
+        m_rollbackPending = false;
+        DropBuffers();
+        m_length = ReadFileLength();
+        SetCommittedLength(m_length);
+    }
+    m_journal = std::make_unique<CZuzJournal>(m_descriptor, NativePath(), ReadFileLength());
+}
+
+void CZuzFileStream::EndCommit()
+{
+    if (!m_journal)
+        return;
+    try {
+        CZuzContainerStream::Flush(false);
+        m_journal->Finish();
+    } catch (const CZuzException&) {
+        RollBackCommit();
+        throw;
+    }
+    m_journal.reset();
+}
+
+void CZuzFileStream::AbortCommit()
+{
+    if (m_journal)
+        RollBackCommit();
+}
+
+void CZuzFileStream::RollBackCommit()
+{
+    const uint32_t committed = uint32_t(m_journal->GetCommittedLength());
+    DropBuffers();
+    try {
+        m_journal->Abandon();
+    } catch (const CZuzException&) {
+        m_rollbackPending = true;
+    }
+    m_journal.reset();
+    m_length = committed;
+    SetCommittedLength(committed);
 }
 
 // ---- paths ------------------------------------------------------------------

@@ -6,7 +6,10 @@
 
 #include "ZuzContainerStream.h"
 
+#include <memory>
 #include <string>
+
+class CZuzJournal;
 
 class CZuzFileStream : public CZuzContainerStream {
 public:
@@ -14,7 +17,7 @@ public:
     // What GetPhysicalLength answers while no file is open.
     static constexpr uint32_t kClosedLength = 256;
 
-    CZuzFileStream() = default;
+    CZuzFileStream();
     ~CZuzFileStream() override;
 
     uint32_t GetClassID() override { return kClassID; }
@@ -45,11 +48,36 @@ public:
     void ReadAt(void* destination, uint64_t offset, uint32_t length) override;
     void WriteAt(const void* source, uint64_t offset, uint32_t length) override;
 
+    // ---- crash-safe commits (ZuzJournal.h) ----------------------------------
+    // From BeginCommit to EndCommit the committed bytes of the file change
+    // only under a rollback journal beside it ("<path>-journal"): reads see
+    // the commit's writes, lengths set physically take effect, and Flush(true)
+    // leaves the syncing to EndCommit. EndCommit writes the stream's changed
+    // buffers, then the file, syncs it and removes the journal (the commit
+    // point); when that fails the file is rolled back to its state at
+    // BeginCommit (or, when even that fails, at the next open or commit), the
+    // stream's buffers are dropped, both lengths become the committed one, and
+    // the error is raised. AbortCommit rolls back the same way without
+    // writing. A commit needs a file open for writing; BeginCommit during a
+    // commit does nothing. Open rolls back a journal left by a crash first;
+    // CreateFile removes one.
+    void BeginCommit();
+    void EndCommit();
+    void AbortCommit();
+    bool IsCommitting() const { return m_journal != nullptr; }
+
 protected:
     void ResizeStorage(uint32_t length) override;
 
 private:
     uint32_t ReadFileLength();
+    std::string NativePath() const;
+    // Rolls the journal back after a failed commit and resets the stream.
+    void RollBackCommit();
+
+    std::unique_ptr<CZuzJournal> m_journal;
+    // A rollback failed: the journal stays for the next commit or open.
+    bool m_rollbackPending = false;
 
     int m_descriptor = -1;
     bool m_hasPath = false;

@@ -187,6 +187,18 @@ void CZuzTextEnv::RenameFile(const char16_t* oldPath, const char16_t* newPath)
 
 void CZuzTextEnv::DeleteFileByName(const char16_t* path) { DeleteNative(SystemName(path)); }
 
+bool CZuzTextEnv::IsHeldOpen(const char16_t* path) const
+{
+    const int probe = ::open(SystemName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (probe < 0) {
+        errno = 0;
+        return false;
+    }
+    const bool held = HeldByAnother(probe, kOpenByte);
+    CloseQuietly(probe);
+    return held;
+}
+
 bool CZuzTextEnv::FileExistsByName(const char16_t* path) { return ExistsNative(SystemName(path)); }
 
 std::string CZuzTextEnvAscii::SystemName(const char16_t* path) const

@@ -33,6 +33,11 @@ public:
     // 0 afterwards in every case.
     virtual bool FileExistsByName(const char16_t* path);
 
+    // Whether an engine opener (in any process) holds the file open.
+    bool IsHeldOpen(const char16_t* path) const;
+    // The name the operating system is given for the path.
+    std::string NativeName(const char16_t* path) const { return SystemName(path); }
+
     static CZuzTextEnv& GetCurrent();
     static void SetCurrent(CZuzTextEnv* environment);
 

@@ -1,0 +1,219 @@
+// ObjectDatabaseBench [count] [folder]: the same work done by the object
+// database and by sqlite3, each in a child process of its own (so that its
+// peak memory is its own), on files in folder (TMPDIR or /tmp):
+//   - create `count` objects (100000 by default) of four classes, each with
+//     an ID, a class, a text key and two numbers, and commit them at once
+//     (sqlite3: one transaction);
+//   - reopen the file and visit every object, summing a number;
+//   - change one object and commit;
+// then the file's size and the child's peak resident memory (getrusage).
+// sqlite3 runs with its defaults (rollback journal, synchronous FULL), the
+// counterpart of the object database's journalled commits.
+#include <sqlite3.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double create = 0;   // seconds
+    double visit = 0;
+    double changeOne = 0;
+    int64_t fileSize = 0; // bytes
+    int64_t checksum = 0; // the visit's sum, so both sides prove the same work
+};
+
+struct Result {
+    Figures figures;
+    long peakKiB = 0;
+};
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+int64_t FileSize(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? int64_t(info.st_size) : -1;
+}
+
+// The values of object i, the same on both sides.
+uint32_t ClassOf(uint32_t i) { return 1 + i % 4; }
+int64_t NumberOf(uint32_t i) { return int64_t(i) * 7 + 3; }
+std::string KeyOf(uint32_t i) { return "object-" + std::to_string(i); }
+
+[[noreturn]] void Fail(sqlite3* db, const char* what)
+{
+    std::fprintf(stderr, "sqlite3: %s: %s\n", what, db ? sqlite3_errmsg(db) : "?");
+    std::exit(1);
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(db, sql);
+}
+
+std::optional<Figures> RunSqlite(const std::string& path, uint32_t count)
+{
+    std::remove(path.c_str());
+    Figures figures;
+    sqlite3* db = nullptr;
+
+    Clock::time_point start = Clock::now();
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        Fail(db, "open");
+    Exec(db, "CREATE TABLE object (id INTEGER PRIMARY KEY, class INTEGER NOT NULL, "
+             "key TEXT NOT NULL, a INTEGER NOT NULL, b INTEGER NOT NULL)");
+    Exec(db, "CREATE INDEX object_key ON object (class, key)");
+    Exec(db, "BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO object VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr) != SQLITE_OK)
+        Fail(db, "prepare insert");
+    for (uint32_t i = 1; i <= count; ++i) {
+        const std::string key = KeyOf(i);
+        sqlite3_bind_int64(insert, 1, i);
+        sqlite3_bind_int64(insert, 2, ClassOf(i));
+        sqlite3_bind_text(insert, 3, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 4, NumberOf(i));
+        sqlite3_bind_int64(insert, 5, -NumberOf(i));
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            Fail(db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+    figures.create = Seconds(start);
+
+    start = Clock::now();
+    db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        Fail(db, "reopen");
+    sqlite3_stmt* visit = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT id, class, key, a, b FROM object", -1, &visit, nullptr) != SQLITE_OK)
+        Fail(db, "prepare visit");
+    while (sqlite3_step(visit) == SQLITE_ROW)
+        figures.checksum += sqlite3_column_int64(visit, 3) + sqlite3_column_bytes(visit, 2);
+    sqlite3_finalize(visit);
+    figures.visit = Seconds(start);
+
+    start = Clock::now();
+    Exec(db, "BEGIN");
+    const std::string change =
+        "UPDATE object SET a = a + 1 WHERE id = " + std::to_string(count / 2 + 1);
+    Exec(db, change.c_str());
+    Exec(db, "COMMIT");
+    figures.changeOne = Seconds(start);
+    sqlite3_close(db);
+
+    figures.fileSize = FileSize(path);
+    std::remove(path.c_str());
+    return figures;
+}
+
+// The object database's side: create `count` persistent objects of four
+// test classes (ID, class, string key, two numbers) in a new database file,
+// commit, close; reopen, visit every object by class iteration; change one
+// and commit. It needs the database file's open, create and commit, which
+// are not built yet: until then this side reports nothing.
+std::optional<Figures> RunObjectDatabase(const std::string& /*path*/, uint32_t /*count*/)
+{
+    return std::nullopt;
+}
+
+// Runs one side in a child process; answers its figures and peak memory.
+std::optional<Result> InChild(std::optional<Figures> (*side)(const std::string&, uint32_t),
+                              const std::string& path, uint32_t count)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const std::optional<Figures> figures = side(path, count);
+        const char ok = figures ? 1 : 0;
+        if (write(channel[1], &ok, 1) != 1 || (figures && write(channel[1], &*figures, sizeof *figures) !=
+                                                              ssize_t(sizeof *figures)))
+            _exit(1);
+        _exit(0);
+    }
+    close(channel[1]);
+    Result result;
+    char ok = 0;
+    const bool got = child > 0 && read(channel[0], &ok, 1) == 1 && ok &&
+                     read(channel[0], &result.figures, sizeof result.figures) == ssize_t(sizeof result.figures);
+    close(channel[0]);
+    int status = 0;
+    struct rusage usage {};
+    if (child > 0)
+        wait4(child, &status, 0, &usage);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    result.peakKiB = usage.ru_maxrss;
+    return result;
+}
+
+void PrintRow(const char* work, const std::optional<Result>& a, const std::optional<Result>& b,
+              double (*seconds)(const Result&))
+{
+    auto cell = [&](const std::optional<Result>& r) {
+        char text[32];
+        if (r)
+            std::snprintf(text, sizeof text, "%10.3f s", seconds(*r));
+        else
+            std::snprintf(text, sizeof text, "%12s", "-");
+        return std::string(text);
+    };
+    std::printf("%-34s %14s %18s\n", work, cell(a).c_str(), cell(b).c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const uint32_t count = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 100000;
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = argc > 2 ? argv[2] : (tmp && *tmp ? tmp : "/tmp");
+    const std::string stem = folder + "/objectdb-bench-" + std::to_string(getpid());
+
+    const std::optional<Result> sqlite = InChild(RunSqlite, stem + ".sqlite", count);
+    const std::optional<Result> zuz = InChild(RunObjectDatabase, stem + ".scn", count);
+    if (!sqlite) {
+        std::fprintf(stderr, "the sqlite3 side failed\n");
+        return 1;
+    }
+
+    std::printf("%u objects, sqlite3 %s\n", count, sqlite3_libversion());
+    std::printf("%-34s %14s %18s\n", "work", "sqlite3", "object database");
+    const std::string create = "create " + std::to_string(count) + ", commit";
+    PrintRow(create.c_str(), sqlite, zuz, [](const Result& r) { return r.figures.create; });
+    PrintRow("reopen and visit all", sqlite, zuz, [](const Result& r) { return r.figures.visit; });
+    PrintRow("change one and commit", sqlite, zuz, [](const Result& r) { return r.figures.changeOne; });
+    auto number = [](const std::optional<Result>& r, int64_t value) {
+        return r ? std::to_string(value) : std::string("-");
+    };
+    std::printf("%-34s %14s %18s\n", "file size (bytes)", number(sqlite, sqlite->figures.fileSize).c_str(),
+                number(zuz, zuz ? zuz->figures.fileSize : 0).c_str());
+    std::printf("%-34s %14s %18s\n", "peak memory (KiB)", number(sqlite, sqlite->peakKiB).c_str(),
+                number(zuz, zuz ? zuz->peakKiB : 0).c_str());
+    if (zuz && zuz->figures.checksum != sqlite->figures.checksum)
+        std::printf("the visits differ: %" PRId64 " and %" PRId64 "\n", sqlite->figures.checksum,
+                    zuz->figures.checksum);
+    return 0;
+}

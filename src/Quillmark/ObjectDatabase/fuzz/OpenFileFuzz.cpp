@@ -1,0 +1,216 @@
+// The fuzz target over opening database files. The first byte of an input
+// chooses what the rest is:
+//   even: a database file, opened read-only and read through the stream;
+//   odd:  a rollback journal beside a small database file, which opening
+//         the file must roll back or discard.
+// Engine errors (CZuzException) are the expected way to refuse bad bytes;
+// anything else escaping, or a broken promise of the journal, aborts.
+#include "OpenFileFuzz.h"
+
+#include "ZuzError.h"
+#include "ZuzFileIO.h"
+#include "ZuzFileStream.h"
+#include "ZuzIOState.h"
+#include "ZuzJournal.h"
+#include "ZuzStream.h"
+#include "ZuzTextEnv.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t kDatabaseLength = 4096;
+
+const std::string& Folder()
+{
+    // Never destroyed: the exit handler that removes the folder reads it.
+    static const std::string* folder = [] {
+        char pattern[] = "/tmp/zuz-fuzz-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made)
+            abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder(), ignored);
+        });
+        return new std::string(made);
+    }();
+    return *folder;
+}
+
+std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file || (size && fwrite(data, 1, size, file) != size) || fclose(file) != 0)
+        abort();
+}
+
+off_t LengthOf(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+std::vector<uint8_t> DatabaseBytes()
+{
+    std::vector<uint8_t> bytes(kDatabaseLength);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 31 + 7);
+    return bytes;
+}
+
+// Reads what a database file offers through the stream.
+void ReadDatabase(const std::u16string& path)
+{
+    CZuzFileStream stream;
+    stream.SetPath(path.c_str());
+    stream.Open(kZuzAccessRead);
+    const uint32_t length = stream.GetLength();
+    std::vector<uint8_t> header(256);
+    {
+        CZuzIOFocus focus(stream, 0, kZuzIORead);
+        stream.ReadChunk(header.data(), uint32_t(std::min<size_t>(header.size(), length)));
+    }
+    // Numbers of the header taken as marks, as the header's root marks are.
+    for (size_t at = 0; at + 4 <= header.size() && at < 64; at += 4) {
+        const uint32_t mark = uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 |
+                              uint32_t(header[at + 2]) << 8 | header[at + 3];
+        try {
+            CZuzIOFocus focus(stream, mark, kZuzIORead);
+            stream.ReadULong(0);
+        } catch (const CZuzException&) {
+        }
+    }
+    stream.Close();
+}
+
+void RecoverJournal(const uint8_t* data, size_t size)
+{
+    const std::string path = Folder() + "/journalled.scn";
+    const std::string journal = CZuzJournal::PathFor(path);
+    const std::vector<uint8_t> database = DatabaseBytes();
+    WriteFile(path, database.data(), database.size());
+    WriteFile(journal, data, size);
+    CZuzFileStream stream;
+    const std::u16string wide = Wide(path);
+    stream.SetPath(wide.c_str());
+    stream.Open(kZuzAccessReadWrite);
+    // Once the file is open its journal is gone, and nothing beyond 32 bits.
+    if (access(journal.c_str(), F_OK) == 0 || LengthOf(path) < 0 || LengthOf(path) > off_t(UINT32_MAX))
+        abort();
+    stream.Close();
+}
+
+} // namespace
+
+namespace {
+
+// Syncing proves nothing here and slows every run: the target skips it.
+class NoSyncIO : public CZuzFileIO {
+public:
+    int Sync(int) override { return 0; }
+    int SyncFolderOf(const std::string&) override { return 0; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static CZuzTextEnvUnicode unicode;
+    static NoSyncIO noSync;
+    CZuzFileIO::SetCurrent(&noSync);
+    if (size == 0)
+        return 0;
+    try {
+        if (data[0] & 1) {
+            RecoverJournal(data + 1, size - 1);
+        } else {
+            const std::string path = Folder() + "/opened.scn";
+            WriteFile(path, data + 1, size - 1);
+            ReadDatabase(Wide(path));
+        }
+    } catch (const CZuzException&) {
+    }
+    return 0;
+}
+
+namespace {
+
+// File I/O under which journals cannot be removed.
+class KeepJournals : public CZuzFileIO {
+public:
+    int Unlink(const std::string& path) override
+    {
+        if (path.size() >= 8 && path.compare(path.size() - 8, 8, "-journal") == 0) {
+            errno = EIO;
+            return -1;
+        }
+        return CZuzFileIO::Unlink(path);
+    }
+};
+
+} // namespace
+
+void ZuzFuzzMakeSeeds(const std::string& folder)
+{
+    static CZuzTextEnvUnicode unicode;
+    auto save = [&](const std::string& name, uint8_t kind, const std::vector<uint8_t>& bytes) {
+        std::vector<uint8_t> input{kind};
+        input.insert(input.end(), bytes.begin(), bytes.end());
+        WriteFile(folder + "/" + name, input.data(), input.size());
+    };
+    save("database", 0, DatabaseBytes());
+
+    // A complete journal as a commit leaves it just before its end: commit
+    // into a copy and keep the journal by making its removal fail.
+    const std::string path = Folder() + "/seed.scn";
+    const std::vector<uint8_t> database = DatabaseBytes();
+    WriteFile(path, database.data(), database.size());
+    const std::u16string wide = Wide(path);
+    CZuzFileStream stream;
+    stream.SetPath(wide.c_str());
+    stream.Open(kZuzAccessReadWrite);
+    CZuzJournal::SetSpillLimit(512);
+    stream.BeginCommit();
+    stream.SetLength(6000, true);
+    for (uint32_t at : {8u, 1000u, 3000u, 5000u}) {
+        CZuzIOFocus focus(stream, at, kZuzIOWrite);
+        const std::vector<uint8_t> bytes(600, uint8_t(at));
+        stream.WriteChunk(bytes.data(), uint32_t(bytes.size()));
+    }
+    stream.SetLength(3500, true);
+    stream.Flush(false);
+    // Everything the commit wrote is held or journalled; finishing it writes
+    // the last segment. Copy the journal before it is removed.
+    const std::string journal = CZuzJournal::PathFor(path);
+    KeepJournals keep;
+    CZuzFileIO::SetCurrent(&keep);
+    try {
+        stream.EndCommit();
+    } catch (const CZuzException&) {
+    }
+    CZuzFileIO::SetCurrent(nullptr);
+    CZuzJournal::SetSpillLimit(uint64_t(32) << 20);
+    std::vector<uint8_t> bytes;
+    if (FILE* file = fopen(journal.c_str(), "rb")) {
+        int c;
+        while ((c = fgetc(file)) != EOF)
+            bytes.push_back(uint8_t(c));
+        fclose(file);
+    }
+    stream.Close();
+    unlink(journal.c_str());
+    unlink(path.c_str());
+    save("journal", 1, bytes);
+    save("journal-header", 1, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::min<size_t>(24, bytes.size())));
+}
