@@ -1,6 +1,7 @@
 // Registration of the engine's own classes, and freeing the shared tables.
 #include "ZuzEngine.h"
 
+#include "ZuzAttribute.h"
 #include "ZuzBlobMember.h"
 #include "ZuzClass.h"
 #include "ZuzComplexKey.h"
@@ -51,10 +52,12 @@ void ZuzRegisterEngineClasses()
     CZuzClass::Register();
     ZuzRegisterSetClasses();
     ZuzRegisterQueryClass();
+    ZuzRegisterAttributeClasses();
 }
 
 void ZuzFreeEngineTables()
 {
+    ZuzUnregisterAttributeClasses();
     ZuzUnregisterQueryClass();
     ZuzUnregisterSetClasses();
     CZuzClass::Unregister();
