@@ -1,11 +1,14 @@
 // Registration of the engine's own classes, and freeing the shared tables.
 #include "ZuzEngine.h"
 
+#include "ZuzBlob.h"
 #include "ZuzClass.h"
 #include "ZuzComplexKey.h"
+#include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
 #include "ZuzInode.h"
 #include "ZuzKeyMember.h"
+#include "ZuzLocation.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
@@ -43,10 +46,16 @@ void ZuzRegisterEngineClasses()
     ZuzRegisterTypedNodes();
     CZuzSubclass::Register();
     CZuzClass::Register();
+    CZuzFreeList::Register();
+    CZuzBlob::Register();
+    CZuzLocation::Register();
 }
 
 void ZuzFreeEngineTables()
 {
+    CZuzLocation::Unregister();
+    CZuzBlob::Unregister();
+    CZuzFreeList::Unregister();
     CZuzClass::Unregister();
     CZuzSubclass::Unregister();
     ZuzUnregisterTypedNodes();
