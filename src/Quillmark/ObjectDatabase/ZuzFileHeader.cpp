@@ -103,14 +103,19 @@ void CZuzDatabaseBase::ReadHeader(bool allowCreate)
     if (!stream->GetReadFormat())
         stream->SetReadFormat(RequireFormat(manager.GetFormat(stream, false, m_version, m_baseMark)));
     if (extended) {
+        // The trailer is checked before it reaches the description, which
+        // other streams share: a damaged file must not change how later
+        // files are written.
         CZuzFormat* format = stream->GetReadFormat();
-        format->ReadTrailer(*stream);
-        if (stream->GetMark() > format->GetHeaderSize())
+        CZuzFormat trailer(*format);
+        trailer.ReadTrailer(*stream);
+        if (stream->GetMark() > trailer.GetHeaderSize())
             ZuzThrowError(kZuzErrNotDatabase);
         // Stored IDs and tags are 4 bytes wide in every format; other
         // widths would reserve records too small for what is written.
-        if (format->GetWidth1() != 4 || format->GetWidth2() != 4)
+        if (trailer.GetWidth1() != 4 || trailer.GetWidth2() != 4)
             ZuzThrowError(kZuzErrNotDatabase);
+        *format = trailer;
     }
 }
 
