@@ -225,8 +225,17 @@ void CZuzFreeList::Unregister() { gFreeListMeta.Reset(); }
 
 uint32_t CZuzFreeList::Find(CZuzDatabaseBase& database, uint32_t size, uint32_t bound, bool exact)
 {
-    const uint32_t n = RoundUp8(size);
-    if (n == 0 || database.IsFreeListBusy())
+    if (database.IsFreeListBusy())
+        return 0;
+    const uint32_t mark = Take(database, RoundUp8(size), bound, exact);
+    // Taking a whole extent can merge nodes, whose places wait as chores.
+    RunWaitingFrees(database);
+    return mark;
+}
+
+uint32_t CZuzFreeList::Take(CZuzDatabaseBase& database, uint32_t n, uint32_t bound, bool exact)
+{
+    if (n == 0)
         return 0;
     CBusyList busy(database);
     TZuzSwizzler<CZuzCollection> root;
@@ -305,7 +314,13 @@ void CZuzFreeList::FreeSpace(CZuzDatabaseBase& database, uint32_t mark, uint32_t
             ShortenTo(database, mark);
         }
     }
-    if (!deferred && database.GetPendingFreeSpace() > 0 && !database.IsChoreSuppressed())
+    if (!deferred)
+        RunWaitingFrees(database);
+}
+
+void CZuzFreeList::RunWaitingFrees(CZuzDatabaseBase& database)
+{
+    if (database.GetPendingFreeSpace() > 0 && !database.IsChoreSuppressed() && !database.IsFreeListBusy())
         database.DoChores(kZuzChoreFreeSpace);
 }
 

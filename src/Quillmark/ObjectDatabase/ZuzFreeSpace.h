@@ -67,6 +67,11 @@ public:
     static void Unregister();
 
 private:
+    // Find's work under the busy flag.
+    static uint32_t Take(CZuzDatabaseBase& database, uint32_t n, uint32_t bound, bool exact);
+    // Runs the deferred frees once the list is free again.
+    static void RunWaitingFrees(CZuzDatabaseBase& database);
+
     EZuzFreeExtent m_entries[kMaxEntries];
 };
 
