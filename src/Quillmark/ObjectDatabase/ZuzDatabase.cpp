@@ -164,7 +164,7 @@ CZuzDatabaseBase* CZuzDatabaseBase::FindDatabaseByLocation(CZuzFileLocation& loc
 {
     for (CZuzDatabaseBase* database = gRingHead; database; database = database->GetNextDatabase())
         if (CZuzFileLocation* own = database->GetFileLocation())
-            if (own->Matches(location))
+            if (location.Matches(*own))
                 return database;
     return nullptr;
 }

@@ -160,7 +160,7 @@ CZuzDatabaseBase* CZuzContainerLocation::Resolve()
         CZuzDatabaseBase* home = GetDatabase();
         auto* self = dynamic_cast<CZuzFileLocation*>(this);
         CZuzFileLocation* own = home ? home->GetFileLocation() : nullptr;
-        if (self && own && own != self && own->Matches(*self))
+        if (self && own && own != self && self->GetPath() == own->GetPath())
             m_database = home;
     }
     if (m_database)

@@ -78,8 +78,8 @@ public:
     void Bind(CZuzDatabaseBase* database);
     void Unbind() { Bind(nullptr); }
     // The bound database; else the database the location is stored in when
-    // it names that database's own file (the target ID then follows it);
-    // else null. Nothing is opened or created.
+    // it names that database's own file path (the target ID then follows
+    // it); else null. Nothing is opened or created.
     CZuzDatabaseBase* Resolve();
     // Resolves and checks the ID: a target of 0 takes the database's ID; a
     // mismatch while "Match Database ID?" is set unbinds, or, with "Prompt
