@@ -8,7 +8,9 @@
 // the objects of its sibling classes. In a deep walk the tree is walked
 // once: a class whose chosen tree an enclosing class of the walk walks
 // already (its owner unfiltered, or a superclass through a deep filter) is
-// passed over.
+// passed over. The one-shot search notes in its scan's class-use table the
+// owners whose trees it walked whole, and passes over the classes those
+// trees served.
 #include "ZuzClass.h"
 
 #include "ZuzComplexKey.h"
@@ -124,6 +126,24 @@ bool CoveredByAncestor(CZuzDatabaseBase* database, const CZuzClassWalk& walk, CZ
         if (node && ChooseTree(database, node.Get(), n, key, tags, above) && above.SameTree(choice))
             return true;
     }
+    return false;
+}
+
+// Whether a one-shot search passes over record's class: the tree serving
+// the key for it was walked whole already (its owner is in the table), or,
+// when no tree serves the key, the class itself was searched already (a
+// class reached through two parents). A class searched through its own
+// object-ID index for want of a serving tree is noted in the table.
+bool PassOver(CZuzDatabaseBase* database, EZuzClassEntry& record, CZuzKeyBase* key, CZuzClassUseTable& used)
+{
+    int16_t slot = 0;
+    uint32_t owner = 0;
+    if (record.ChooseIndexForKey(database, nullptr, key, slot, owner))
+        return used.Contains(owner);
+    const uint32_t classID = uint32_t(record.id);
+    if (used.Contains(classID))
+        return true;
+    used.Add(classID);
     return false;
 }
 
@@ -269,6 +289,7 @@ bool CZuzClass::FindFirstMatch(TZuzSwizzler<CZuzPersistBase>& out, CZuzCursor& s
 {
     out.Clear();
     scan.found.Clear();
+    scan.classUse.Clear();
     // The combined key leaves go, the caller's key taken out of it first.
     struct CRelease {
         CZuzCursor& scan;
@@ -298,16 +319,33 @@ int32_t CZuzClass::FindInClass(CZuzPersistBase* visited, int32_t n, int32_t, int
         return 0;
     const uint32_t classID = uint32_t(node->GetRecord(n).id);
     CZuzKeyBase* key = scan.select.GetKey();
+    const bool deep = scan.select.IsDeeply();
+    if (key && PassOver(database, node->GetRecord(n), key, scan.classUse))
+        return 0;
     SChoice choice;
     if (!ChooseTree(database, node, n, key, CZuzTagList(), choice))
         return 0;
     uint32_t filter = 0;
     if (choice.ownSlot != 0 && choice.useCount > 1) {
-        if (choice.owner != classID)
+        if (choice.owner == classID) {
+            // Deeply the owner's tree is walked whole: it delivers the
+            // objects of every subclass using it, which are passed over.
+            if (!deep)
+                filter = classID;
+            else if (!scan.classUse.Contains(classID))
+                scan.classUse.Add(classID, 1);
+        } else {
             filter = GetClassPosition(database, classID, choice.owner, choice.indexClass, choice.tags,
                                       choice.useCount);
-        if (filter == 0 && (choice.owner != classID || !scan.select.IsDeeply()))
-            filter = classID;
+            // Without a position the class itself narrows the tree: the
+            // owner's tree holds its siblings too.
+            if (filter == 0)
+                filter = classID;
+            // The search's own class walks the tree for itself and every
+            // class below it; the later classes of the search are all below.
+            if (deep && classID == scan.select.GetClassID() && !scan.classUse.Contains(choice.owner))
+                scan.classUse.Add(choice.owner, 1);
+        }
     }
     EZuzClassIndex& slot = choice.Slot();
     TZuzSwizzler<CZuzCollection> root;
@@ -333,7 +371,9 @@ int32_t CZuzClass::FindInClass(CZuzPersistBase* visited, int32_t n, int32_t, int
     while (walk->CurrentEntry()) {
         if (MatchEntry(local.found, walk->GetNode(), walk->GetNodeIndex(), 0, reinterpret_cast<intptr_t>(&local))) {
             scan.found = local.found;
-            return 1;
+            // A deep search carrying a context without a callback goes on
+            // through every class; the object found stays in the scan.
+            return deep && scan.visit.context != 0 && !scan.visit.callback ? 0 : 1;
         }
         if (!walk->Advance(1))
             break;

@@ -13,8 +13,8 @@
 // CZuzTally           up to eight (value, tally) pairs.
 // CZuzCursor          the scan state with which the database walks its class
 //                     catalogue: an index part, a visit part and a select
-//                     part (option word, select record, tally, the key the
-//                     walk combines, the object found).
+//                     part (option word, select record, tally, class-use
+//                     table, the key the walk combines, the object found).
 //
 // The walks and node operations that run over them belong to the index code.
 #pragma once
@@ -240,6 +240,8 @@ public:
     int32_t option;
     CZuzSelect select;
     CZuzTally tally;
+    // The owners whose shared trees a deep one-shot search walked whole.
+    CZuzClassUseTable classUse;
     TZuzSwizzler<CZuzKeyBase> walkKey;
     TZuzSwizzler<CZuzPersistBase> found;
 };

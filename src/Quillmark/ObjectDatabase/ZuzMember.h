@@ -157,6 +157,8 @@ public:
     int32_t GetOffset() const { return m_offset; }
     bool HasField() const { return m_offset >= 0; }
     const char* GetLabel() const { return m_label; }
+    // The label text must live as long as the descriptor.
+    void SetLabel(const char* label) { m_label = label; }
     uint32_t GetClassID() const { return m_classID; }
     void SetClassID(uint32_t classID) { m_classID = classID; }
     uint32_t GetLinkTag() const { return m_linkTag; }

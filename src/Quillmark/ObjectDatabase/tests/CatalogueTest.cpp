@@ -504,6 +504,19 @@ TEST_F(Catalogue, LocationsNeverLeadToAnotherDatabase)
     EXPECT_EQ(located->ResolveLocation(own), located.Get());
     EXPECT_EQ(located->ResolveLocation(elsewhere), nullptr);
     EXPECT_EQ(located->ResolveLocation(CZuzIDSwizzlerBase()), nullptr);
+    // A class is placed in the database its Add Location names: only the
+    // database's own.
+    ASSERT_TRUE(CZuzClass::AddClass(located.Get(), located->FindMetaClass(kTestDerivedClassID)));
+    int32_t n = -1;
+    CZuzClass* node = located->Record(kTestDerivedClassID, n);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetAddDatabase(n), nullptr) << "no Add Location";
+    node->GetRecord(n).addLocation.SetObjectID(33);
+    EXPECT_EQ(node->GetAddDatabase(n), located.Get());
+    EXPECT_EQ(located->GetTargetDatabase(kTestDerivedClassID), located.Get());
+    node->GetRecord(n).addLocation.SetObjectID(5);
+    EXPECT_EQ(node->GetAddDatabase(n), nullptr);
+    EXPECT_EQ(located->GetTargetDatabase(kTestBaseClassID), nullptr);
 
     // An add that names another database, or a class whose Add Location
     // names one, still places the object here; the other file is left

@@ -78,52 +78,10 @@ void CZuzCatalogueDatabase::LeaveIndex(CZuzPersistBase& object, uint32_t tag)
     CZuzClass::RemoveObjectByTag(this, &object, tag);
 }
 
-void CZuzCatalogueDatabase::FindObject(TZuzSwizzler<CZuzPersistBase>& holder, const CZuzSelect& select, int32_t)
+void CZuzCatalogueDatabase::FindObject(TZuzSwizzler<CZuzPersistBase>& holder, const CZuzSelect& select,
+                                       int32_t option)
 {
-    holder.Clear();
-    auto findIn = [&](uint32_t classID) {
-        TZuzSwizzler<CZuzClass> node;
-        int32_t n = -1;
-        CZuzClass::FindEntry(node, this, classID, n, nullptr);
-        if (!node)
-            return false;
-        EZuzClassIndex& slot = node->GetRecord(n).indices[0];
-        TZuzSwizzler<CZuzCollection> root;
-        slot.GetRoot(root, false, n);
-        if (!root)
-            return false;
-        const CZuzClassFocus focus(classID);
-        const CZuzTagFocus tags(slot.order);
-        TZuzSwizzler<CZuzCollection> leaf;
-        int32_t position = 0;
-        if (select.GetKey())
-            root->Find(leaf, select.GetKey(), position, nullptr);
-        else
-            root->GetFirstLeaf(leaf);
-        if (leaf && position < leaf->GetCount())
-            leaf->GetEntryObject(holder, position);
-        return !holder.IsNull();
-    };
-    if (findIn(select.GetClassID()) || !select.IsDeeply())
-        return;
-    // Deep: the records of every subclass, leaf by leaf.
-    TZuzSwizzler<CZuzCollection> root;
-    LoadCatalogueRoot(root, false, nullptr);
-    TZuzSwizzler<CZuzCollection> leaf;
-    if (root)
-        root->GetFirstLeaf(leaf);
-    for (; leaf; ) {
-        auto* node = static_cast<CZuzClass*>(leaf.Get());
-        for (int32_t n = 0; n < node->GetCount(); ++n) {
-            const uint32_t classID = uint32_t(node->GetRecord(n).id);
-            const CZuzMetaClassBase* meta = FindMetaClass(classID);
-            if (classID != select.GetClassID() && meta && meta->IsKindOf(select.GetClassID()) && findIn(classID))
-                return;
-        }
-        TZuzSwizzler<CZuzCollection> next;
-        leaf->GetNextLeaf(next);
-        leaf = next;
-    }
+    CZuzDatabaseBase::FindObject(holder, select, option);
 }
 
 CZuzClass* CZuzCatalogueDatabase::Record(uint32_t classID, int32_t& n)

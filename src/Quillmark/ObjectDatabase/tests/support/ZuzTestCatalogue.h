@@ -1,7 +1,7 @@
 // A test database whose objects live in the class catalogue, as in a
 // database file: adding an object enters it in every index of its class
 // (CZuzClass::AddObject), removing takes it out again, and objects are
-// found through their class's object-ID index. The file is in memory, as
+// found through the catalogue's one-shot search. The file is in memory, as
 // for CZuzMemoryDatabase.
 //
 // Two classes with indexes, laid out as CZuzTestObject: "TestBase" (63,
@@ -42,8 +42,8 @@ class CZuzCatalogueDatabase : public CZuzMemoryDatabase {
 public:
     explicit CZuzCatalogueDatabase(uint32_t formatVersion = 0x600);
 
-    // The first object of the select record's class (and subclasses when
-    // deep) that the key finds in the class's first index.
+    // The catalogue's one-shot search (CZuzClass::FindFirstMatch), as in a
+    // database file.
     void FindObject(TZuzSwizzler<CZuzPersistBase>& holder, const CZuzSelect& select, int32_t option) override;
 
     // The catalogue node holding the class's record, and its number (null
