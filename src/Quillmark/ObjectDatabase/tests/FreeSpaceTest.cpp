@@ -202,8 +202,9 @@ TEST_F(FreeSpace, RandomWorkKeepsEveryByteAccountedForOnce)
         const std::vector<EZuzFreeExtent> free = FreeExtents(database);
         for (size_t i = 0; i < free.size(); ++i) {
             ASSERT_LT(free[i].End(), database.GetLength()) << step;
-            if (i)
+            if (i) {
                 ASSERT_LT(free[i - 1].End(), free[i].mark) << step;
+            }
             used.emplace(free[i].mark, free[i].length);
         }
         most = std::max(most, free.size());
