@@ -2,11 +2,14 @@
 #include "ZuzEngine.h"
 
 #include "ZuzBlobMember.h"
+#include "ZuzBlob.h"
 #include "ZuzClass.h"
 #include "ZuzComplexKey.h"
+#include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
 #include "ZuzInode.h"
 #include "ZuzKeyMember.h"
+#include "ZuzLocation.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
@@ -51,12 +54,18 @@ void ZuzRegisterEngineClasses()
     CZuzClass::Register();
     ZuzRegisterSetClasses();
     ZuzRegisterQueryClass();
+    CZuzFreeList::Register();
+    CZuzBlob::Register();
+    CZuzLocation::Register();
 }
 
 void ZuzFreeEngineTables()
 {
     ZuzUnregisterQueryClass();
     ZuzUnregisterSetClasses();
+    CZuzLocation::Unregister();
+    CZuzBlob::Unregister();
+    CZuzFreeList::Unregister();
     CZuzClass::Unregister();
     CZuzSubclass::Unregister();
     ZuzUnregisterTypedNodes();
