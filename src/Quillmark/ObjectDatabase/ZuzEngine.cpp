@@ -3,11 +3,14 @@
 
 #include "ZuzAttribute.h"
 #include "ZuzBlobMember.h"
+#include "ZuzBlob.h"
 #include "ZuzClass.h"
 #include "ZuzComplexKey.h"
+#include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
 #include "ZuzInode.h"
 #include "ZuzKeyMember.h"
+#include "ZuzLocation.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
@@ -52,6 +55,9 @@ void ZuzRegisterEngineClasses()
     CZuzClass::Register();
     ZuzRegisterSetClasses();
     ZuzRegisterQueryClass();
+    CZuzFreeList::Register();
+    CZuzBlob::Register();
+    CZuzLocation::Register();
     ZuzRegisterAttributeClasses();
 }
 
@@ -60,6 +66,9 @@ void ZuzFreeEngineTables()
     ZuzUnregisterAttributeClasses();
     ZuzUnregisterQueryClass();
     ZuzUnregisterSetClasses();
+    CZuzLocation::Unregister();
+    CZuzBlob::Unregister();
+    CZuzFreeList::Unregister();
     CZuzClass::Unregister();
     CZuzSubclass::Unregister();
     ZuzUnregisterTypedNodes();
