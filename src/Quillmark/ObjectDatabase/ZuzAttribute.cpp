@@ -1,7 +1,6 @@
 // The attribute classes, their factories and their registration.
 #include "ZuzAttribute.h"
 
-#include "ZuzError.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"
@@ -63,30 +62,37 @@ TZuzAttribute<PZuzNativeStringType>::TZuzAttribute(uint32_t tag, const char* tex
 {
 }
 
-CZuzBlobAttribute::CZuzBlobAttribute(uint32_t tag) : CZuzAttributeATL(tag) {}
+// The blobs belong to their attribute: a change of the blob marks it
+// changed.
+CZuzBlobAttribute::CZuzBlobAttribute(uint32_t tag) : CZuzAttributeATL(tag) { value.SetOwner(this); }
 
 CZuzBlobAttribute::CZuzBlobAttribute(uint32_t tag, CZuzBlobValueBase& blob) : CZuzAttributeATL(tag)
 {
+    value.SetOwner(this);
     value.CopyFrom(blob);
 }
 
 CZuzBlobStringAttribute::CZuzBlobStringAttribute(uint32_t tag, const char* text) : CZuzAttributeATL(tag), value(text)
 {
+    value.SetOwner(this);
 }
 
 CZuzBlobStringAttribute::CZuzBlobStringAttribute(uint32_t tag, CZuzBlobValueBase& blob) : CZuzAttributeATL(tag)
 {
+    value.SetOwner(this);
     value.CopyFrom(blob);
 }
 
 CZuzBlobUnicodeAttribute::CZuzBlobUnicodeAttribute(uint32_t tag, const char16_t* text) : CZuzAttributeATL(tag)
 {
+    value.SetOwner(this);
     if (text && *text)
         ZuzSetBlobWideText(value, text);
 }
 
 CZuzBlobUnicodeAttribute::CZuzBlobUnicodeAttribute(uint32_t tag, CZuzBlobValueBase& blob) : CZuzAttributeATL(tag)
 {
+    value.SetOwner(this);
     value.CopyFrom(blob);
 }
 
@@ -150,19 +156,6 @@ constexpr size_t kMaxClasses = 16;
 CZuzMetaClassHolder gRootMeta;
 CZuzMetaClassHolder gMeta[kMaxClasses];
 
-// The "Value" member of the kind; null when no module makes the kind (the
-// blob member belongs to the blob module).
-CZuzMember* MakeValueMember(const SAttributeClass& c)
-{
-    try {
-        return CZuzMember::Create(c.kind, c.offset, kZuzAttributeValueTag, "Value");
-    } catch (const CZuzException& error) {
-        if (error.Code() != kZuzErrUnknownDataType)
-            throw;
-        return nullptr;
-    }
-}
-
 } // namespace
 
 void ZuzRegisterAttributeClasses()
@@ -176,9 +169,8 @@ void ZuzRegisterAttributeClasses()
         const SAttributeClass& c = classes[i];
         if (CZuzMetaClassBase::IsRegistered(c.classID))
             continue;
-        CZuzMember* value = MakeValueMember(c);
-        if (!value)
-            continue;
+        // The blob member kind is registered before (CZuzBlob::Register).
+        CZuzMember* value = CZuzMember::Create(c.kind, c.offset, kZuzAttributeValueTag, "Value");
         gMeta[i].Set(new CZuzMetaClassATL(c.classID, kZuzPersistClassID, c.name, c.table, c.factory, c.hook,
                                           nullptr, false));
         CZuzRecordMember* record = CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(value, nullptr), c.classID);

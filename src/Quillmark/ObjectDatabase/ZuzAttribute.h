@@ -24,7 +24,7 @@
 //   CZuzBlobStringAttribute            "CZuzBlobStringAttribute"    0x84980000  blob string
 //   TZuzAttribute<PZuzNativeStringType> "CZuzNativeStringAttribute" 0x849C0000  engine string, 255 characters
 //   CZuzBlobUnicodeAttribute           "CZuzBlobUnicodeAttribute"   0x84B80000  blob UTF-16 text
-//   CZuzBlobAttribute                  "CZuzBlobAttribute"          0x84E20000  blob (needs the blob member kind)
+//   CZuzBlobAttribute                  "CZuzBlobAttribute"          0x84E20000  blob
 //
 // Class IDs are 0x84000000 | (type code << 16); the metaclasses keep no
 // parent class. The set attribute (0x84EE0000) is in ZuzSet.h.
@@ -157,8 +157,9 @@ public:
 };
 using CZuzNativeStringAttribute = TZuzAttribute<PZuzNativeStringType>;
 
-// The blob attributes: the value is a blob of the attribute, copied from a
-// given blob when one is given.
+// The blob attributes: the value is a blob whose owner is the attribute
+// (changing it marks the attribute changed), copied from a given blob when
+// one is given.
 class CZuzBlobAttribute : public CZuzAttributeATL {
 public:
     static constexpr uint32_t kClassID = 0x84E20000;
@@ -206,9 +207,8 @@ public:
     static inline CZuzRecordMember* memberTable = nullptr;
 };
 
-// Registers "CZuzAttribute" and every attribute class above (the blob
-// attribute only once the blob member kind is known); the engine's
-// registration calls it. ZuzUnregisterAttributeClasses removes them again
+// Registers "CZuzAttribute" and every attribute class above; the engine's
+// registration calls it after the blob member kind. ZuzUnregisterAttributeClasses removes them again
 // in reverse order.
 void ZuzRegisterAttributeClasses();
 void ZuzUnregisterAttributeClasses();

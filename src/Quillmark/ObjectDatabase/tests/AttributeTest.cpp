@@ -74,7 +74,7 @@ TEST_F(Attributes, ClassesAreRegisteredAtStartUpAndGoneAfterShutDown)
         {"CZuzDoubleAttribute", 0x84680000, 0x68},       {"CZuzLongDoubleAttribute", 0x846C0000, 0x6C},
         {"CZuzStringAttribute", 0x84940000, 0x94},       {"CZuzBlobStringAttribute", 0x84980000, 0x98},
         {"CZuzNativeStringAttribute", 0x849C0000, 0x9C}, {"CZuzBlobUnicodeAttribute", 0x84B80000, 0xB8},
-        {"CZuzSetAttributeATL", 0x84EE0000, 0xEE},
+        {"CZuzBlobAttribute", 0x84E20000, 0xE2},         {"CZuzSetAttributeATL", 0x84EE0000, 0xEE},
     };
     for (const auto& c : classes) {
         SCOPED_TRACE(c.name);
@@ -99,7 +99,7 @@ TEST_F(Attributes, ClassesAreRegisteredAtStartUpAndGoneAfterShutDown)
         EXPECT_EQ(made->GetMembers(), meta->GetMembers());
         int32_t zero = -1;
         if (c.type != kZuzSetType && c.type != kZuzStringType && c.type != kZuzNativeStringType &&
-            c.type != kZuzBlobStringType && c.type != kZuzBlobUnicodeType && c.type != kZuzLongLongType) {
+            c.type != kZuzBlobStringType && c.type != kZuzBlobUnicodeType && c.type != kZuzLongLongType && c.type != kZuzBlobType) {
             EXPECT_TRUE(made->GetAttributeValue(kZuzLongType, &zero));
             EXPECT_EQ(zero, 0);
         }
@@ -631,4 +631,28 @@ TEST_F(Upkeep, SetAttributesThroughTheirFace)
     EXPECT_EQ(set.GetOrder().GetCount(), 2);
     call(u"RemoveAll");
     EXPECT_EQ(call(u"GetCount"), CZuzVariant::Long(0));
+}
+
+TEST_F(Upkeep, ABlobAttributesBlobBelongsToTheAttribute)
+{
+    TZuzSwizzler<CHolder> holder = AddHolder();
+    const uint8_t bytes[] = {1, 2, 3};
+    TZuzSwizzler<CZuzAttributeBase> made = Make(kZuzBlobType, 0xE2C06262);
+    auto* blob = dynamic_cast<CZuzBlobAttribute*>(made.Get());
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob->value.GetOwner(), blob);
+    blob->value.SetBytes(bytes, 3);
+    ASSERT_TRUE(holder->Attributes().Add(*blob));
+    EXPECT_TRUE(blob->IsStored());
+    EXPECT_NE(blob->value.GetMark(), 0u) << "the blob's block has its place";
+    ASSERT_TRUE(database->Commit());
+    EXPECT_EQ(blob->GetChangeState(), kZuzClean);
+    const uint8_t other[] = {4, 5, 6};
+    blob->value.SetBytes(other, 3);
+    EXPECT_EQ(blob->GetChangeState(), kZuzChanged);
+    // A copy made from a blob holds its bytes and belongs to the copy.
+    CZuzBlobAttribute copy(0xE2C06262, blob->value);
+    EXPECT_EQ(copy.value.GetOwner(), &copy);
+    ASSERT_EQ(copy.value.GetLength(), 3u);
+    EXPECT_EQ(copy.value.GetBytes()[0], 4);
 }
