@@ -485,7 +485,7 @@ TEST_F(Upkeep, AnIndexedTagsAttributeKeepsTheOwnersEntriesInStep)
     EXPECT_EQ(database->log, (std::vector<std::string>{"-1", "+1"}));
     EXPECT_TRUE(five->IsStored()) << "the owner's set owns its attributes";
     EXPECT_EQ(Index(), (Entries{{idA, 5}}));
-    CZuzLongAttribute* again = new CZuzLongAttribute(kLongTag, 6);
+    const TZuzSwizzler<CZuzLongAttribute> again(new CZuzLongAttribute(kLongTag, 6));
     EXPECT_FALSE(a->Attributes().Add(*again)) << "one attribute per tag";
     b->Attributes().Add(*new CZuzLongAttribute(kLongTag, 7));
     EXPECT_EQ(Index(), (Entries{{idA, 5}, {idB, 7}}));
