@@ -4,7 +4,9 @@
 #include "ZuzBlobMember.h"
 #include "ZuzClass.h"
 #include "ZuzComplexKey.h"
+#include "ZuzDynaObject.h"
 #include "ZuzIDIndex.h"
+#include "ZuzIDTypeIndex.h"
 #include "ZuzInode.h"
 #include "ZuzKeyMember.h"
 #include "ZuzMember.h"
@@ -46,20 +48,24 @@ void ZuzRegisterEngineClasses()
     CZuzIDIndex::Register();
     CZuzIDList::Register();
     CZuzIDSwizzledIndex::Register();
+    CZuzIDTypeIndex::Register();
     ZuzRegisterTypedNodes();
     CZuzSubclass::Register();
     CZuzClass::Register();
     ZuzRegisterSetClasses();
+    ZuzRegisterDynaObjectClasses();
     ZuzRegisterQueryClass();
 }
 
 void ZuzFreeEngineTables()
 {
     ZuzUnregisterQueryClass();
+    ZuzUnregisterDynaObjectClasses();
     ZuzUnregisterSetClasses();
     CZuzClass::Unregister();
     CZuzSubclass::Unregister();
     ZuzUnregisterTypedNodes();
+    CZuzIDTypeIndex::Unregister();
     CZuzIDSwizzledIndex::Unregister();
     CZuzIDList::Unregister();
     CZuzIDIndex::Unregister();
