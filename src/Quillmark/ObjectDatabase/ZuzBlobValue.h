@@ -1,15 +1,10 @@
 // Blob values held in memory, and blob strings.
 //
 // CZuzBlobValue: a block of bytes an object holds, with the file place
-// (mark) of its stored block. In an object record a blob is its mark (a
-// file mark, tag 0xF2C0626C) and its Long length (tag 0x5AC0626C); the bytes
-// lie at the mark. This value keeps its bytes in memory: it reads its block
-// when the record is read and writes it at its mark when it changed. It
-// does not yet take file places of its own, read lazily, pin, or charge
-// the memory budget: a blob with bytes but no mark writes mark 0 and its
-// length, and reads back empty. Setting bytes of another length drops the
-// mark (the old place would be too small); the database file's free-space
-// handling gives the blob its place.
+// (mark) of its stored block (ZuzBlob.h has the whole story: file places,
+// lazy reading, pinning, the memory budget). In an object record a blob is
+// its mark (a file mark, tag 0xF2C0626C) and its Long length (tag
+// 0x5AC0626C); the bytes lie at the mark.
 //
 // CZuzBlobString: a blob holding 8-bit text followed by one NUL; its length
 // counts the NUL, and the empty text is the empty blob (no bytes). Blob
@@ -30,38 +25,117 @@ class CZuzStream;
 inline constexpr uint32_t kZuzBlobMarkTag = 0xF2C0626C;
 inline constexpr uint32_t kZuzBlobLengthTag = 0x5AC0626C;
 
+class CZuzDatabaseBase;
+class CZuzPersistBase;
+
 class CZuzBlobValue : public CZuzBlobValueBase {
 public:
-    CZuzBlobValue() = default;
-    // A copy of the bytes, without a file place.
+    // Bits of the flag word.
+    static constexpr uint32_t kOwnsMemory = 0x01;
+    static constexpr uint32_t kPinned = 0x02;
+    static constexpr uint32_t kReadFlag = 0x04;
+    static constexpr uint32_t kChanged = 0x08;
+    static constexpr uint32_t kBusy = 0x10;
+    // The pin PinForChange took.
+    static constexpr uint32_t kChangePin = 0x20;
+
+    // No place, no bytes, owning its memory, not changed.
+    explicit CZuzBlobValue(CZuzPersistBase* owner = nullptr, bool readFlag = false);
+    // The other's owner and flag bits 0-2 and a copy of its bytes (read
+    // from its block when needed), without a file place.
     CZuzBlobValue(const CZuzBlobValue& other);
+    // CopyFrom.
     CZuzBlobValue& operator=(const CZuzBlobValue& other);
+    // Frees the bytes; the file place is the owner's to give back.
     ~CZuzBlobValue() override;
 
     uint32_t GetLength() const override { return m_length; }
-    const uint8_t* GetBytes() override { return m_data.get(); }
+    // GetData from the owner's database.
+    const uint8_t* GetBytes() override { return GetData(nullptr); }
+    // SetDataCopy; null bytes empty the blob.
     void SetBytes(const void* bytes, uint32_t count) override;
+    // The other blob's bytes: copied in place (and marked changed) when
+    // the lengths agree, else through SetData; an empty source empties it.
     void CopyFrom(CZuzBlobValueBase& other) override;
 
-    const uint8_t* Data() const { return m_data.get(); }
+    // The bytes in memory (null when not read).
+    const uint8_t* Data() const { return m_data; }
     uint32_t GetMark() const { return m_mark; }
-    // The place of the stored block (given by the database's file space).
     void SetMark(uint32_t mark) { m_mark = mark; }
-    bool IsChanged() const { return m_changed; }
-    void SetDirty(bool changed) { m_changed = changed; }
+    uint32_t GetFlags() const { return m_flags; }
+    bool IsChanged() const { return (m_flags & kChanged) != 0; }
+    // Sets or clears the changed bit; setting it marks the owner changed.
+    void SetDirty(bool changed);
+    bool IsBusy() const { return (m_flags & kBusy) != 0; }
+    void SetBusy(bool busy) { SetFlag(kBusy, busy); }
+    bool IsPinned() const { return (m_flags & kPinned) != 0; }
+    // Answers the previous state.
+    bool SetPinned(bool pinned);
+    // Pins an unpinned blob for a change of its owner (true), and takes that
+    // pin away again (false); a pin set otherwise stays.
+    void PinForChange(bool pin);
+    CZuzPersistBase* GetOwner() const { return m_owner; }
+    void SetOwner(CZuzPersistBase* owner) { m_owner = owner; }
 
-    // The stored form on container streams (other streams carry no blobs):
-    // Read takes mark and length and reads the block at the mark ('~cps'
-    // when it lies beyond the file); Write puts mark and length and, when
-    // the value changed and has a place, the block at its mark.
+    // The bytes, read from the block at the mark (from the database given,
+    // else the owner's) when they are not in memory; null for length 0.
+    // A block beyond the end of the file raises '~cps'.
+    const uint8_t* GetData(CZuzDatabaseBase* database);
+    // Copies min(count, length - offset) bytes from offset: from memory, or
+    // straight from the block; false when length is 0 or offset is at or
+    // beyond the length.
+    bool ReadPart(uint32_t offset, uint32_t count, void* destination);
+    // Takes the bytes (allocated with AllocateBytes, or null) as the new
+    // content. A place of another length is given back; a blob whose owner
+    // is in a database and that has no place (any more) gets a new one at
+    // once.
+    void SetData(uint8_t* bytes, uint32_t count);
+    // A budgeted copy of `count` bytes (zeros without bytes), then SetData.
+    void SetDataCopy(const void* bytes, uint32_t count);
+    // Takes over the other's owner, bytes, place, length and flag bits 0-2,
+    // leaving it empty; this blob is then changed and not busy.
+    void Adopt(CZuzBlobValue& other);
+    // A blob with bytes and no place gets one; it is then changed. Nothing
+    // while busy.
+    void AllocateFileSpace(CZuzDatabaseBase* database);
+    // A blob with a place that is not pinned reads its bytes and gives the
+    // place back.
+    void ReleaseFileSpace(CZuzDatabaseBase* database);
+    // False when busy, without a place, or unchanged and not forced. With
+    // force the bytes are read and the blob marked changed; with move the
+    // block moves to a free place before the old one (when there is one).
+    bool Relocate(CZuzDatabaseBase* database, bool force, bool move);
+    // Forgets changes; a blob with a place drops its bytes and length until
+    // the record is read again.
+    bool Revert();
+    // Frees bytes that are in memory, stored at a place, unchanged, not busy
+    // and not pinned; clears the continue flag once the memory budget's goal
+    // is met. Otherwise answers whether no bytes are in memory.
+    bool Purge(bool& continueFlag);
+
+    // On container streams: mark and length (a block that does not lie
+    // within the file, or a negative length, raises '~cps' and keeps
+    // nothing); the bytes are read on first need, or at once when the blob
+    // has no owner. Other streams hand over the block itself.
     void Read(CZuzStream& stream);
+    // On container streams mark and length, then the block at its mark when
+    // changed and not busy; other streams get the block itself.
     void Write(CZuzStream& stream);
 
+    // Budgeted memory for blob bytes (raises 12 when none is had).
+    static uint8_t* AllocateBytes(uint32_t count);
+    static void FreeBytes(uint8_t* bytes, uint32_t count);
+
 private:
-    std::unique_ptr<uint8_t[]> m_data;
-    uint32_t m_length = 0;
+    void SetFlag(uint32_t bit, bool set) { m_flags = set ? m_flags | bit : m_flags & ~bit; }
+    void FreeData();
+    CZuzDatabaseBase* DatabaseOf(CZuzDatabaseBase* database) const;
+
+    CZuzPersistBase* m_owner = nullptr;
+    uint32_t m_flags = kOwnsMemory;
     uint32_t m_mark = 0;
-    bool m_changed = false;
+    uint32_t m_length = 0;
+    uint8_t* m_data = nullptr;
 };
 
 class CZuzBlobString : public CZuzBlobValue {

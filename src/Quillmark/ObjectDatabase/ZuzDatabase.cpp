@@ -4,6 +4,10 @@
 
 #include "ZuzClass.h"
 #include "ZuzCollection.h"
+#include "ZuzContainerStream.h"
+#include "ZuzEnvironment.h"
+#include "ZuzError.h"
+#include "ZuzLocation.h"
 #include "ZuzIDSwizzler.h"
 #include "ZuzIndexRecords.h"
 #include "ZuzIterator.h"
@@ -14,15 +18,56 @@
 
 #include <cassert>
 #include <exception>
+#include <string>
+#include <vector>
 
 ZuzVisitProc CZuzDatabaseBase::reindexCallback1 = nullptr;
 ZuzVisitProc CZuzDatabaseBase::reindexCallback2 = nullptr;
 ZuzVisitProc CZuzDatabaseBase::openScanCallback = nullptr;
 
-CZuzDatabaseBase::CZuzDatabaseBase() = default;
+namespace {
+
+// The most recently constructed database: the head of the ring.
+CZuzDatabaseBase* gRingHead = nullptr;
+
+} // namespace
+
+CZuzDatabaseBase::CZuzDatabaseBase()
+{
+    Reset();
+    if (gRingHead) {
+        m_nextInRing = gRingHead->m_nextInRing;
+        gRingHead->m_nextInRing = this;
+    } else {
+        m_nextInRing = this;
+    }
+    gRingHead = this;
+}
 
 CZuzDatabaseBase::~CZuzDatabaseBase()
 {
+    if (m_stream && m_stream->IsOpen()) {
+        try {
+            m_stream->Close();
+        } catch (...) {
+            // A destructor cannot report it; the stream is closed regardless.
+        }
+    }
+    if (m_fileLocation)
+        m_fileLocation->Unbind();
+    m_fileLocation.Clear();
+    // Leave the ring.
+    if (m_nextInRing == this) {
+        gRingHead = nullptr;
+    } else {
+        CZuzDatabaseBase* before = m_nextInRing;
+        while (before->m_nextInRing != this)
+            before = before->m_nextInRing;
+        before->m_nextInRing = m_nextInRing;
+        if (gRingHead == this)
+            gRingHead = m_nextInRing;
+    }
+    m_nextInRing = nullptr;
     // The trees' roots no longer name the database.
     for (CZuzNodeRef* ref : {&m_catalogueRoot, &m_freeListRoot}) {
         if (CZuzCollection* root = ref->GetRoot())
@@ -33,6 +78,142 @@ CZuzDatabaseBase::~CZuzDatabaseBase()
     // The chores count themselves in this object's counters.
     DestroyChores();
     m_transaction.Clear();
+    m_secondStream.reset();
+    m_stream.reset();
+}
+
+void CZuzDatabaseBase::Reset()
+{
+    for (CZuzNodeRef* ref : {&m_catalogueRoot, &m_freeListRoot}) {
+        if (CZuzCollection* root = ref->GetRoot())
+            if (root->GetParent() == this)
+                root->SetParent(nullptr);
+        ref->root.Clear();
+        ref->mark = 0;
+    }
+    m_operating = 0;
+    m_keepObjects = 0;
+    m_sweep = true;
+    m_headerDirty = false;
+    m_extended = false;
+    m_committing = false;
+    m_choreSuppressed = false;
+    m_created = false;
+    m_pendingAdds = 0;
+    m_pendingRemoves = 0;
+    SetCloseAction(2);
+    m_selfCommitMode = 0;
+    m_reuseSuspension = 0;
+    m_freeListBusy = false;
+    m_length = 256;
+    m_dirtyCount = 0;
+    m_callback = nullptr;
+    m_callbackWord = 0;
+    m_classCount = 0;
+    m_nextObjectID = 1;
+    m_version = 0x600;
+    m_secondStream.reset();
+    m_convertOnOpen = true;
+    m_transaction.Clear();
+    m_newFileMark = CZuzEnvironment::Get().GetNewFileMark(this);
+    m_baseMark = uint32_t(m_newFileMark);
+    // A fresh class table is made from the process-wide one on first need.
+    m_classTable.Clear();
+}
+
+void CZuzDatabaseBase::SetNewFileMark(int32_t mark)
+{
+    m_newFileMark = mark;
+    m_headerDirty = true;
+}
+
+void CZuzDatabaseBase::SetVersion(uint32_t version)
+{
+    m_version = version;
+    m_headerDirty = true;
+}
+
+// ---- the ring of databases -------------------------------------------------------------------
+
+CZuzDatabaseBase* CZuzDatabaseBase::GetFirstDatabase() { return gRingHead; }
+
+CZuzDatabaseBase* CZuzDatabaseBase::GetNextDatabase() const
+{
+    return m_nextInRing == gRingHead ? nullptr : m_nextInRing;
+}
+
+CZuzDatabaseBase* CZuzDatabaseBase::FindDatabaseByID(uint32_t id)
+{
+    for (CZuzDatabaseBase* database = gRingHead; database; database = database->GetNextDatabase())
+        if (database->GetDatabaseID() == id)
+            return database;
+    return nullptr;
+}
+
+CZuzDatabaseBase* CZuzDatabaseBase::GetDatabaseByNumber(int32_t n)
+{
+    if (n < 1)
+        return nullptr;
+    CZuzDatabaseBase* database = gRingHead;
+    while (database && --n > 0)
+        database = database->GetNextDatabase();
+    return database;
+}
+
+CZuzDatabaseBase* CZuzDatabaseBase::FindDatabaseByLocation(CZuzFileLocation& location)
+{
+    for (CZuzDatabaseBase* database = gRingHead; database; database = database->GetNextDatabase())
+        if (CZuzFileLocation* own = database->GetFileLocation())
+            if (location.Matches(*own))
+                return database;
+    return nullptr;
+}
+
+CZuzDatabaseBase* CZuzDatabaseBase::FindDatabaseByName(const char* name, bool restricted)
+{
+    const std::string wanted(name ? name : "");
+    for (CZuzDatabaseBase* database = gRingHead; database; database = database->GetNextDatabase()) {
+        if (restricted && !database->IsShareable())
+            continue;
+        if (CZuzContainerStream* stream = database->m_stream.get())
+            if (stream->GetPath() && stream->GetFileNameNarrow() == wanted)
+                return database;
+    }
+    return nullptr;
+}
+
+CZuzDatabaseBase* CZuzDatabaseBase::FindDatabaseByWideName(const char16_t* name, bool restricted)
+{
+    const std::u16string wanted(name ? name : u"");
+    for (CZuzDatabaseBase* database = gRingHead; database; database = database->GetNextDatabase()) {
+        if (restricted && !database->IsShareable())
+            continue;
+        if (CZuzContainerStream* stream = database->m_stream.get())
+            if (stream->GetPath() && stream->GetFileName() == wanted)
+                return database;
+    }
+    return nullptr;
+}
+
+void CZuzDatabaseBase::CloseAllDatabases()
+{
+    // Each database is visited once, head first, and the walk ends: one
+    // that stays alive because its close-action flags keep it is not met
+    // again. Databases not living by reference counting are left alone.
+    std::vector<CZuzDatabaseBase*> ring;
+    for (CZuzDatabaseBase* database = gRingHead; database; database = database->GetNextDatabase())
+        if (database->CZuzRefCntBase::GetCount() > 0)
+            ring.push_back(database);
+    std::vector<TZuzSwizzler<CZuzDatabaseBase>> held(ring.begin(), ring.end());
+    for (TZuzSwizzler<CZuzDatabaseBase>& holder : held) {
+        CZuzDatabaseBase* database = holder.Get();
+        if (database->m_fileLocation)
+            database->m_fileLocation->Unbind();
+        database->DestroyChores();
+        while (database->CZuzRefCntBase::GetCount() >= 2 && (database->m_closeAction == 0 || database->m_closeAction == 2))
+            CZuzRefCntBase::RemoveReference(database);
+        holder.Clear();
+    }
 }
 
 int32_t CZuzDatabaseBase::AllocateIDs(int32_t count) { return m_nextObjectID.fetch_add(count); }
@@ -286,6 +467,19 @@ uint8_t CZuzDatabaseBase::GetAttributeType(uint32_t, uint32_t) { return 0; }
 
 // ---- the class catalogue -----------------------------------------------------------------------------
 
+int32_t CZuzDatabaseBase::GetRootKind(const void* node)
+{
+    if (!node)
+        return 0;
+    if (node == m_catalogueRoot.GetRoot())
+        return kZuzRootCatalogue;
+    if (node == m_freeListRoot.GetRoot())
+        return kZuzRootFreeSpace;
+    if (node == m_classTable.Get())
+        return kZuzRootClassTable;
+    return 0;
+}
+
 int32_t CZuzDatabaseBase::GetRootRefOf(CZuzParent* child)
 {
     if (child && child == m_catalogueRoot.GetRoot())
@@ -332,6 +526,85 @@ CZuzDatabaseBase* CZuzDatabaseBase::ResolveLocation(const CZuzIDSwizzlerBase& lo
 
 void CZuzDatabaseBase::GetLocation(CZuzIDSwizzlerBase& out) { out.Empty(); }
 
+CZuzFileLocation* CZuzDatabaseBase::GetFileLocation()
+{
+    CZuzContainerStream* stream = m_stream.get();
+    const char16_t* path = stream ? stream->GetPath() : nullptr;
+    if (!path)
+        return nullptr;
+    if (!m_fileLocation)
+        m_fileLocation = new CZuzFileLocation();
+    if (m_fileLocation->GetPath() != std::u16string(path))
+        m_fileLocation->SetPath(path);
+    if (m_fileLocation->GetBoundDatabase() != this)
+        m_fileLocation->Bind(this);
+    return m_fileLocation.Get();
+}
+
+CZuzDatabaseBase* CZuzDatabaseBase::GetDatabaseForClass(uint32_t classID)
+{
+    // Locations never lead out of this database.
+    return classID == 0 ? nullptr : GetTargetDatabase(classID);
+}
+
+void CZuzDatabaseBase::SetDefaultLocation(CZuzDatabaseBase* database, uint32_t, int32_t)
+{
+    if (database && database != this)
+        ZuzThrowError(kZuzErrOtherDatabase);
+}
+
+// ---- the file -------------------------------------------------------------------------------------
+
+CZuzStream* CZuzDatabaseBase::GetFileStream() { return m_stream.get(); }
+
+void CZuzDatabaseBase::SetStream(CZuzContainerStream* stream)
+{
+    if (m_stream) {
+        if (m_fileLocation)
+            m_fileLocation->Unbind();
+        m_fileLocation.Clear();
+        m_stream.reset();
+        m_length = 0;
+    }
+    m_stream.reset(stream);
+    if (stream)
+        stream->SetLength(m_length, false);
+}
+
+void CZuzDatabaseBase::SetSecondStream(CZuzContainerStream* stream) { m_secondStream.reset(stream); }
+
+bool CZuzDatabaseBase::IsOpen()
+{
+    CZuzStream* stream = GetFileStream();
+    return stream && stream->IsOpen();
+}
+
+bool CZuzDatabaseBase::IsStreamOpen() { return m_secondStream && m_secondStream->IsOpen(); }
+
+bool CZuzDatabaseBase::IsReadOnly()
+{
+    if (m_secondStream)
+        return m_secondStream->IsReadOnly();
+    CZuzStream* stream = GetFileStream();
+    return !stream || stream->IsReadOnly();
+}
+
+uint32_t CZuzDatabaseBase::GetLength()
+{
+    CZuzStream* stream = GetFileStream();
+    return stream ? stream->GetLength() : m_length;
+}
+
+void CZuzDatabaseBase::SetLength(uint32_t length)
+{
+    if (CZuzStream* stream = GetFileStream())
+        stream->SetLength(length, false);
+    else
+        m_length = length;
+}
+
+bool CZuzDatabaseBase::Commit(bool, bool, CZuzTransaction*) { return false; }
+
 CZuzDatabaseBase* CZuzDatabaseBase::GetTargetDatabase(uint32_t classID)
 {
     // The default location is never set in this system.
@@ -345,4 +618,30 @@ CZuzDatabaseBase* CZuzDatabaseBase::GetTargetDatabase(uint32_t classID)
 
 // ---- the memory budget -----------------------------------------------------------------------------
 
-bool CZuzDatabaseBase::Purge(int32_t*) { return false; }
+bool CZuzDatabaseBase::Purge(int32_t* need)
+{
+    int32_t none = 0;
+    if (!need)
+        need = &none;
+    if ((m_selfCommitMode == 1 || m_selfCommitMode == 2) && CZuzRecyclable::GetPurgeLevel() >= 2 &&
+        m_dirtyCount.load() != 0) {
+        const int32_t before = ZuzGetBytesInUse();
+        {
+            TZuzValueGuard<bool> suppressed(m_choreSuppressed, true);
+            Commit(false, false, m_transaction.Get());
+        }
+        *need -= before - ZuzGetBytesInUse();
+    }
+    for (CZuzNodeRef* ref : {&m_freeListRoot, &m_catalogueRoot}) {
+        if (*need <= 0)
+            break;
+        CZuzCollection* root = ref->GetRoot();
+        if (!root)
+            continue;
+        const int32_t before = ZuzGetBytesInUse();
+        bool continueFlag = true;
+        root->PurgeIfUnused(ref->root, continueFlag);
+        *need -= before - ZuzGetBytesInUse();
+    }
+    return ZuzGetBytesInUse() <= ZuzGetPurgeGoal();
+}

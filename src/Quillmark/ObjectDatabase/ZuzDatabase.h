@@ -11,10 +11,13 @@
 // objects; the database's own class table (made from the process-wide one on
 // first need); the recyclable face of the memory budget.
 //
-// The file, its free space and its indexes belong to the classes that derive
-// from it: they enter objects into and take them out of the class catalogue,
-// reserve and free file space, give the file stream and formats, and find
-// objects by select records.
+// Also here: the header fields and the header itself (ZuzFileHeader.cpp),
+// the file stream the database owns, the free space of its file
+// (ZuzFreeSpace.h), the process-wide ring of databases with its look-ups,
+// the self-commit under memory pressure and the reset to the initial state.
+//
+// Entering objects into the class catalogue and opening, committing and
+// closing the file belong to the classes that derive from it.
 //
 // A database belongs to the engine's thread, as do the objects in it.
 #pragma once
@@ -28,8 +31,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class CZuzCollection;
+class CZuzContainerStream;
+class CZuzFileLocation;
 class CZuzFormat;
 class CZuzIDSwizzlerBase;
 class CZuzIteratorBase;
@@ -42,20 +49,108 @@ class CZuzSelect;
 class CZuzStream;
 class CZuzTransaction;
 
+// The class ID the reference-count face of a database answers: 'data'.
+inline constexpr uint32_t kZuzDatabaseClassID = 0x64617461;
+// Root kinds (GetRootKind).
+inline constexpr int32_t kZuzRootCatalogue = 3;
+inline constexpr int32_t kZuzRootFreeSpace = 5;
+inline constexpr int32_t kZuzRootClassTable = 7;
+
+class CZuzDatabaseBase;
+
+// The database's own notification function: (code, database, data, word).
+using ZuzDatabaseCallback = int32_t (*)(int32_t code, CZuzDatabaseBase* database, intptr_t data,
+                                              intptr_t word);
+
 class CZuzDatabaseBase : public CZuzParent,
                          public CZuzLaborer,
                          public CZuzRecyclable,
                          public CZuzRelatedDatabase {
 public:
+    // Resets to the initial state and joins the ring of databases.
     CZuzDatabaseBase();
+    // Closes the file stream when it is open, unbinds the file location and
+    // leaves the ring.
     ~CZuzDatabaseBase() override;
+
+    // ---- the reference-count face ---------------------------------------------------
+    uint32_t GetClassID() const override { return kZuzDatabaseClassID; }
 
     // ---- the main face ---------------------------------------------------------
     CZuzDatabaseBase* GetDatabase() override { return this; }
-    bool IsStored() override { return false; }
-    void SetDirty(int32_t, CZuzDatabaseBase*) override {}
+    bool IsStored() override { return true; }
+    // The header-dirty flag follows the low byte of the state.
+    void SetDirty(int32_t state, CZuzDatabaseBase*) override { m_headerDirty = (state & 0xFF) != 0; }
     // 3 for the class catalogue's root, 5 for the free space's.
     int32_t GetRootRefOf(CZuzParent* child) override;
+    // 3 for the class catalogue's root node, 5 for the free space's, 7 for
+    // the class table, 0 for anything else.
+    int32_t GetRootKind(const void* node);
+
+    // ---- the ring of databases -----------------------------------------------------
+    // Every database is in one process-wide ring from construction to
+    // destruction; the most recently constructed is its head. The look-ups
+    // answer uncounted pointers (databases may live on the stack).
+    static CZuzDatabaseBase* GetFirstDatabase();
+    // The database after this one; null after the last.
+    CZuzDatabaseBase* GetNextDatabase() const;
+    static CZuzDatabaseBase* FindDatabaseByID(uint32_t id);
+    // The n-th database from the head, counting from 1; null for 0 and
+    // beyond the last.
+    static CZuzDatabaseBase* GetDatabaseByNumber(int32_t n);
+    // The first database whose file location matches the location.
+    static CZuzDatabaseBase* FindDatabaseByLocation(CZuzFileLocation& location);
+    // The first database whose file name equals the name; with restricted
+    // only databases that answer IsShareable are considered (none here).
+    static CZuzDatabaseBase* FindDatabaseByName(const char* name, bool restricted);
+    static CZuzDatabaseBase* FindDatabaseByWideName(const char16_t* name, bool restricted);
+    // Called when the environment ends: every database that lives by
+    // reference counting forgets its location and its chores, gives up
+    // the references others hold while its close-action flags are 0 or 2,
+    // and is released. The ring is walked once, forward, so a database
+    // that stays alive (other close-action flags) ends the walk instead of
+    // being met again.
+    static void CloseAllDatabases();
+    // Whether the database may be shared with another program (never here).
+    virtual bool IsShareable() { return false; }
+
+    // ---- state ----------------------------------------------------------------------
+    // The initial state again (file stream, database ID, chores, ring link,
+    // document and spare format are kept).
+    void Reset();
+    uint32_t GetDatabaseID() const { return GetID(); }
+    void SetDatabaseID(uint32_t id) { CZuzRefCntID::SetID(id); }
+    uint32_t GetBaseMark() const { return m_baseMark; }
+    void SetBaseMark(uint32_t mark) { m_baseMark = mark; }
+    int32_t GetNewFileMark() const { return m_newFileMark; }
+    // Also marks the header changed.
+    void SetNewFileMark(int32_t mark);
+    uint32_t GetVersion() const { return m_version; }
+    // Also marks the header changed.
+    void SetVersion(uint32_t version);
+    int32_t GetCloseAction() const { return m_closeAction; }
+    virtual void SetCloseAction(int32_t flags) { m_closeAction = flags; }
+    int16_t GetSelfCommitMode() const { return m_selfCommitMode; }
+    void SetSelfCommitMode(int16_t mode) { m_selfCommitMode = mode; }
+    bool IsChoreSuppressed() const { return m_choreSuppressed; }
+    bool IsCreated() const { return m_created; }
+    void SetCreated(bool created) { m_created = created; }
+    bool GetSweepFlag() const { return m_sweep; }
+    void SetSweepFlag(bool sweep) { m_sweep = sweep; }
+    bool GetConvertOnOpen() const { return m_convertOnOpen; }
+    void SetConvertOnOpen(bool convert) { m_convertOnOpen = convert; }
+    int32_t GetKeepObjects() const { return m_keepObjects; }
+    void SetKeepObjects(int32_t keep) { m_keepObjects = keep; }
+    // The owning document (set by the document glue), not counted.
+    void* GetDocument() const { return m_document; }
+    void SetDocument(void* document) { m_document = document; }
+    void SetCallback(ZuzDatabaseCallback callback, intptr_t word)
+    {
+        m_callback = callback;
+        m_callbackWord = word;
+    }
+    ZuzDatabaseCallback GetCallback() const { return m_callback; }
+    intptr_t GetCallbackWord() const { return m_callbackWord; }
 
     // ---- object IDs ----------------------------------------------------------------
     // Reserves `count` IDs; answers the first.
@@ -183,6 +278,17 @@ public:
     // The database's own location object into the reference (emptied when
     // it has none, as here).
     virtual void GetLocation(CZuzIDSwizzlerBase& out);
+    // The file location of the file stream (made on first need, bound to
+    // this database, its path the stream's); null without a stream or a
+    // stream without a path.
+    CZuzFileLocation* GetFileLocation();
+    // Where objects of the class live: this database or none. Class 0 asks
+    // for the default location, which is never set in this system.
+    CZuzDatabaseBase* GetDatabaseForClass(uint32_t classID);
+    // Only this database (or none) is accepted as a default location, and
+    // it clears the default; any other database is refused with 'xdbs'
+    // before anything changes.
+    void SetDefaultLocation(CZuzDatabaseBase* database, uint32_t classID, int32_t option);
     // Where new objects of the class go: with class 0 the default location
     // (never set in this system), else the class's Add Location, falling
     // back to the default; each resolved as above, so the answer is this
@@ -190,16 +296,73 @@ public:
     CZuzDatabaseBase* GetTargetDatabase(uint32_t classID);
 
     // ---- the file -------------------------------------------------------------------------------
-    CZuzFormat* GetWriteFormat() override = 0;
-    // The format of the file as it was opened.
-    virtual CZuzFormat* GetReadFormat() = 0;
-    virtual CZuzStream* GetFileStream() = 0;
-    // A place of `size` bytes (rounded up to 8) for a record.
-    virtual uint32_t ReserveSpace(uint32_t size) = 0;
-    virtual void FreeSpace(uint32_t mark, uint32_t size) = 0;
+    // The format records are written in: the second stream's write format,
+    // else the file stream's; else the format manager's for (the stream,
+    // writing, the database's version, the new-file mark), which becomes
+    // the file stream's write format; without any stream the spare
+    // description, else one asked for (and not kept).
+    CZuzFormat* GetWriteFormat() override;
+    // The format of the file as it was opened: the file stream's read
+    // format, else the spare description (fetched once and kept).
+    virtual CZuzFormat* GetReadFormat();
+    virtual CZuzStream* GetFileStream();
+    // The owned streams (null when there are none).
+    CZuzContainerStream* GetContainerStream() const { return m_stream.get(); }
+    CZuzContainerStream* GetSecondStream() const { return m_secondStream.get(); }
+    // Replaces the file stream (owned); an old one is destroyed and the
+    // length becomes 0; a new one takes the length as its logical length
+    // and the database's file creator and type words.
+    void SetStream(CZuzContainerStream* stream);
+    void SetSecondStream(CZuzContainerStream* stream);
+    bool IsOpen();
+    bool IsStreamOpen();
+    bool IsReadOnly();
+    // The logical length of the file: the file stream's, else the
+    // database's own field (256 while there is no stream).
+    uint32_t GetLength();
+    virtual void SetLength(uint32_t length);
+
+    // ---- the header (ZuzFileHeader.cpp) ---------------------------------------------------------
+    // Reads the header at mark 0 of the file stream (see the source for
+    // the steps); a file shorter than the header area is new (when
+    // allowCreate) or refused with '~cps'; no format for the file's family
+    // and version raises -84.
+    void ReadHeader(bool allowCreate);
+    // Writes the header with the stream's write format at the mark, and
+    // returns to the previous position.
+    void WriteHeader(CZuzStream& stream, uint32_t mark);
+    // Whether the header read was of an extended (0x500 and later) file.
+    bool IsExtended() const { return m_extended; }
+
+    // ---- free space (ZuzFreeSpace.cpp) -------------------------------------------------------------
+    // The mark of a new extent of `size` bytes rounded up to 8 (0 for a
+    // size below 1).
+    uint32_t AllocateSpace(uint32_t size);
+    // Gives the extent back (deferred as a chore while the free list is
+    // busy).
+    void GiveBackSpace(uint32_t mark, uint32_t size);
+    // Takes a free extent of at least (exact: exactly) `size` bytes lying
+    // before limitMark (anywhere for 0) out of the free list; 0 when none.
+    uint32_t FindFreeSpace(uint32_t size, uint32_t limitMark, bool exact);
+    // Raises (on) or lowers the reuse suspension count by one.
+    void SuspendSpaceReuse(bool on);
+    int32_t GetReuseSuspension() const { return m_reuseSuspension.load(); }
+    bool IsFreeListBusy() const { return m_freeListBusy; }
+    void SetFreeListBusy(bool busy) { m_freeListBusy = busy; }
+    int32_t GetPendingFreeSpace() const { return m_pendingFreeSpace.load(); }
+    void CountPendingFreeSpace(int32_t delta) { m_pendingFreeSpace.fetch_add(delta); }
+    // A place of `size` bytes (rounded up to 8) for a record: AllocateSpace
+    // unless a derived class keeps its space otherwise.
+    virtual uint32_t ReserveSpace(uint32_t size);
+    virtual void FreeSpace(uint32_t mark, uint32_t size);
     // A free place of `size` bytes before `mark`, taken out of the free
     // space; 0 when there is none.
-    virtual uint32_t FindSpaceBefore(uint32_t size, uint32_t mark) = 0;
+    virtual uint32_t FindSpaceBefore(uint32_t size, uint32_t mark);
+
+    // ---- committing ----------------------------------------------------------------------------------
+    // Writes the changes to the file; false when it cannot run (nothing to
+    // commit to here: the file database supplies it).
+    virtual bool Commit(bool compact, bool final, CZuzTransaction* transaction);
     // The first object the select record finds, into the holder (cleared
     // when none): the class catalogue's one-shot search (class 0 stands for
     // the root persistent class).
@@ -214,6 +377,10 @@ public:
                      bool resetNow);
 
     // ---- the memory budget ------------------------------------------------------------------------
+    // With self-commit mode 1 or 2, purge level 2 or more and dirty objects:
+    // commits (queued free-space chores suppressed meanwhile) and counts
+    // what that freed; then lets the loaded free-space and catalogue trees
+    // purge. True when the bytes in use reached the purge goal.
     bool Purge(int32_t* need) override;
     void Hold(CZuzSwizzlerBase& holder) override { holder.AssignObject(this); }
 
@@ -248,6 +415,29 @@ private:
     CZuzNodeRef m_catalogueRoot;
     int32_t m_classCount = 0;
     bool m_headerDirty = false;
+    bool m_extended = false;
+    bool m_sweep = true;
+    bool m_choreSuppressed = false;
+    bool m_created = false;
+    bool m_convertOnOpen = true;
+    bool m_freeListBusy = false;
+    int32_t m_keepObjects = 0;
+    int32_t m_closeAction = 2;
+    int16_t m_selfCommitMode = 0;
+    std::atomic<int32_t> m_pendingFreeSpace{0};
+    std::atomic<int32_t> m_reuseSuspension{0};
+    uint32_t m_length = 256;
+    uint32_t m_baseMark = 0;
+    int32_t m_newFileMark = 0;
+    uint32_t m_version = 0x600;
+    ZuzDatabaseCallback m_callback = nullptr;
+    intptr_t m_callbackWord = 0;
+    void* m_document = nullptr;
+    CZuzFormat* m_spareFormat = nullptr;
+    std::unique_ptr<CZuzContainerStream> m_stream;
+    std::unique_ptr<CZuzContainerStream> m_secondStream;
+    TZuzSwizzler<CZuzFileLocation> m_fileLocation;
+    CZuzDatabaseBase* m_nextInRing = nullptr;
     std::atomic<int32_t> m_nextObjectID{1};
     int32_t m_operating = 0;
     bool m_committing = false;
@@ -256,4 +446,27 @@ private:
     std::atomic<int32_t> m_dirtyCount{0};
     TZuzSwizzler<CZuzTransaction> m_transaction;
     TZuzSwizzler<CZuzMetaClassTable> m_classTable;
+};
+
+// Sets a database's self-commit mode for a scope and restores the previous
+// one.
+class CZuzSelfCommitGuard {
+public:
+    CZuzSelfCommitGuard(CZuzDatabaseBase* database, int16_t mode)
+        : m_database(database), m_old(database ? database->GetSelfCommitMode() : 0)
+    {
+        if (m_database)
+            m_database->SetSelfCommitMode(mode);
+    }
+    ~CZuzSelfCommitGuard()
+    {
+        if (m_database)
+            m_database->SetSelfCommitMode(m_old);
+    }
+    CZuzSelfCommitGuard(const CZuzSelfCommitGuard&) = delete;
+    CZuzSelfCommitGuard& operator=(const CZuzSelfCommitGuard&) = delete;
+
+private:
+    CZuzDatabaseBase* m_database;
+    int16_t m_old;
 };

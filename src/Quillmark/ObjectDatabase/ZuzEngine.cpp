@@ -2,13 +2,16 @@
 #include "ZuzEngine.h"
 
 #include "ZuzBlobMember.h"
+#include "ZuzBlob.h"
 #include "ZuzClass.h"
 #include "ZuzComplexKey.h"
 #include "ZuzDynaObject.h"
+#include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
 #include "ZuzIDTypeIndex.h"
 #include "ZuzInode.h"
 #include "ZuzKeyMember.h"
+#include "ZuzLocation.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
@@ -55,6 +58,9 @@ void ZuzRegisterEngineClasses()
     ZuzRegisterSetClasses();
     ZuzRegisterDynaObjectClasses();
     ZuzRegisterQueryClass();
+    CZuzFreeList::Register();
+    CZuzBlob::Register();
+    CZuzLocation::Register();
 }
 
 void ZuzFreeEngineTables()
@@ -62,6 +68,9 @@ void ZuzFreeEngineTables()
     ZuzUnregisterQueryClass();
     ZuzUnregisterDynaObjectClasses();
     ZuzUnregisterSetClasses();
+    CZuzLocation::Unregister();
+    CZuzBlob::Unregister();
+    CZuzFreeList::Unregister();
     CZuzClass::Unregister();
     CZuzSubclass::Unregister();
     ZuzUnregisterTypedNodes();

@@ -2,6 +2,7 @@
 #include "ZuzEnvironment.h"
 
 #include "ZuzBuffer.h"
+#include "ZuzDatabase.h"
 #include "ZuzEngine.h"
 
 #include <sys/utsname.h>
@@ -60,6 +61,8 @@ CZuzEnvironment::~CZuzEnvironment()
         delete m_previous;
     m_previous = nullptr;
     if (wasCurrent) {
+        // The databases still alive end with the environment.
+        CZuzDatabaseBase::CloseAllDatabases();
         ZuzFreeEngineTables();
         CZuzBufferPool::Instance().Release();
     }
