@@ -13,10 +13,6 @@ namespace {
 
 constexpr uint32_t kClassIDTag = 0x5AC20000;
 constexpr uint32_t kBlobArrayTag = 0xD0C06162;
-constexpr uint32_t kBlobLengthTag = 0x5AC0626C;
-constexpr uint32_t kArrayDeltaTag = 0x5AC06164;
-constexpr uint32_t kArrayCountTag = 0x5AC06163;
-constexpr uint32_t kArraySlotsTag = 0x5AC06173;
 constexpr uint32_t kAnyFormat = std::numeric_limits<uint32_t>::max();
 
 CZuzRecordMember* gTable = nullptr;
@@ -25,36 +21,21 @@ CZuzMetaClassHolder gPrototypeMeta;
 
 void NoHook(void*, uint32_t, void*, void*, void*) {}
 
-template <typename Field>
-int32_t NamesOffset(Field SZuzAttributeNameTable::*field)
-{
-    return ZuzFieldOffset<SZuzAttributeNameTable>(field);
-}
-
-// "Attribute Names" holding "Blob Array" with the table's five words.
+// "Attribute Names" holding the blob array "Blob Array".
 CZuzMember* MakeNameTableMember()
 {
-    CZuzMember* mark = new CZuzMarkMember(NamesOffset(&SZuzAttributeNameTable::mark), kZuzMarkTag, "Blob Mark");
-    CZuzMember* length = CZuzMember::Create(kZuzLongDataType, NamesOffset(&SZuzAttributeNameTable::length),
-                                            kBlobLengthTag, "Blob Length");
-    CZuzMember* delta = CZuzMember::Create(kZuzLongDataType, NamesOffset(&SZuzAttributeNameTable::delta),
-                                           kArrayDeltaTag, "Array Delta");
-    CZuzMember* count = CZuzMember::Create(kZuzLongDataType, NamesOffset(&SZuzAttributeNameTable::count),
-                                           kArrayCountTag, "Array Count");
-    CZuzMember* slots = CZuzMember::Create(kZuzLongDataType, NamesOffset(&SZuzAttributeNameTable::slots),
-                                           kArraySlotsTag, "Array Slots");
-    mark->SetNext(length);
-    length->SetNext(delta);
-    delta->SetNext(count);
-    count->SetNext(slots);
-    auto* array = new CZuzRecordMember(mark, 0, kBlobArrayTag, "Blob Array");
+    auto* array = new CZuzBlobRecordMember(0, kBlobArrayTag, "Blob Array");
     return new CZuzRecordMember(array, ZUZ_FIELD_OFFSET(CZuzDynaObjectBase, m_names), kZuzAttributeNamesTag,
                                 "Attribute Names");
 }
 
 } // namespace
 
-CZuzDynaObjectBase::CZuzDynaObjectBase() : CZuzSet(kAttributeClassID, kAttributeIndexClass, kZuzIDTag) {}
+CZuzDynaObjectBase::CZuzDynaObjectBase() : CZuzSet(kAttributeClassID, kAttributeIndexClass, kZuzIDTag)
+{
+    m_names.blob.SetOwner(this);
+    m_names.arrayDelta = 4;
+}
 
 CZuzRecordMember* CZuzDynaObjectATL::InitClass(CZuzRecordMember* record, uint32_t classID)
 {

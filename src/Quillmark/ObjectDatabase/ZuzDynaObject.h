@@ -22,14 +22,14 @@
 // made; a prototype holds 0x88000017, an object of a class defined at run
 // time that class).
 //
-// The name table is kept here in its stored form only: the words of its
-// blob array ("Blob Array", 0xD0C06162: the blob's mark and length, the
-// growth step, the entry count 0x5AC06163 and the slot count), read and
-// written back unchanged, so that a record read from a file keeps its
-// names; the names themselves, and the attributes' behaviour, belong to the
-// dynamic objects' own operations.
+// The name table is a blob array (ZuzBlob.h) owned by the object, stored
+// through "Blob Array" (0xD0C06162): the blob's mark and length, the growth
+// step (4), the entry count and the slot count; its block holds the
+// entries. Reading and changing the names, and the attributes' behaviour,
+// belong to the dynamic objects' own operations.
 #pragma once
 
+#include "ZuzBlob.h"
 #include "ZuzSet.h"
 
 #include <cstdint>
@@ -37,30 +37,22 @@
 inline constexpr uint32_t kZuzPrototypeClassID = 0x88000017;
 inline constexpr uint32_t kZuzAttributeNamesTag = 0xE2C06E6D;
 
-// The stored words of the attribute name table.
-struct SZuzAttributeNameTable {
-    uint32_t mark = 0;
-    int32_t length = 0;
-    int32_t delta = 4;
-    int32_t count = 0;
-    int32_t slots = 0;
-};
-
 class CZuzDynaObjectBase : public CZuzSet {
 public:
     static constexpr uint32_t kClassID = 0x88000016;
     static constexpr uint32_t kAttributeClassID = 0x84000000;
     static constexpr uint32_t kAttributeIndexClass = 0x8100009C;
 
-    // An empty set of attributes; the class 0x88000016.
+    // An empty set of attributes and an empty name table; the class
+    // 0x88000016.
     CZuzDynaObjectBase();
 
     uint32_t GetClassID() const override { return uint32_t(m_classID); }
     void SetClassID(uint32_t classID) { m_classID = int32_t(classID); }
-    const SZuzAttributeNameTable& GetNameTable() const { return m_names; }
+    CZuzBlobArrayValue& GetNameTable() { return m_names; }
 
     int32_t m_classID = int32_t(kClassID);
-    SZuzAttributeNameTable m_names;
+    CZuzBlobArrayValue m_names;
 };
 
 class CZuzDynaObjectATL : public CZuzDynaObjectBase {

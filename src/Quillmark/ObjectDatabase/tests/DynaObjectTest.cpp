@@ -4,10 +4,13 @@
 #include "ZuzFormat.h"
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"
+#include "ZuzStream.h"
+#include "ZuzTestCatalogue.h"
 #include "ZuzTestRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,22 +89,25 @@ TEST_F(DynaObjects, TheNameTableIsStoredFromFormat600On)
 {
     TZuzSwizzler<CZuzDynaObjectATL> object = Create(0x88000016);
     object->SetClassID(0x88000017);
-    object->m_names = {0x1000, 72, 4, 2, 4};
+    CZuzBlobArrayValue& names = object->GetNameTable();
+    names.arrayCount = 2;
+    names.arraySlots = 4;
     const CZuzRecordMember& table = *object->GetMembers();
     const uint32_t size600 = table.GetSize(object.Get(), &ZuzTestFormat(0x600));
     EXPECT_EQ(size600 - table.GetSize(object.Get(), &ZuzTestFormat(0x501)), 20u + (42u - 26u));
 
-    // 0x600: the class ID, then the name table's words after it.
+    // 0x600: the class ID, then the name table's words after it (no block
+    // yet: mark and length 0).
     const Bytes bytes = ZuzStoredBytes(table, object.Get(), &ZuzTestFormat(0x600));
     ASSERT_GE(bytes.size(), 24u);
-    const Bytes tail(bytes.end() - 24, bytes.end());
-    EXPECT_EQ(tail, (Bytes{0x88, 0, 0, 0x17, 0, 0, 0x10, 0, 0, 0, 0, 72, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 4}));
+    EXPECT_EQ(Bytes(bytes.end() - 24, bytes.end()),
+              (Bytes{0x88, 0, 0, 0x17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 4}));
     TZuzSwizzler<CZuzDynaObjectATL> back = Create(0x88000016);
     EXPECT_EQ(ZuzReadStored(table, back.Get(), bytes, &ZuzTestFormat(0x600)), bytes.size());
     EXPECT_EQ(back->GetClassID(), 0x88000017u);
-    EXPECT_EQ(back->GetNameTable().mark, 0x1000u);
-    EXPECT_EQ(back->GetNameTable().length, 72);
-    EXPECT_EQ(back->GetNameTable().slots, 4);
+    EXPECT_EQ(back->GetNameTable().arrayDelta, 4);
+    EXPECT_EQ(back->GetNameTable().arrayCount, 2);
+    EXPECT_EQ(back->GetNameTable().arraySlots, 4);
 
     // 0x500: no name table; the class ID is the old number (-23).
     const Bytes old = ZuzStoredBytes(table, object.Get(), &ZuzTestFormat(0x500));
@@ -112,7 +118,32 @@ TEST_F(DynaObjects, TheNameTableIsStoredFromFormat600On)
     TZuzSwizzler<CZuzDynaObjectATL> read = Create(0x88000016);
     EXPECT_EQ(ZuzReadStored(table, read.Get(), oldNumber, &ZuzTestFormat(0x500)), old.size());
     EXPECT_EQ(read->GetClassID(), 0x88000017u);
-    EXPECT_EQ(read->GetNameTable().count, 0);
+    EXPECT_EQ(read->GetNameTable().arrayCount, 0);
+}
+
+TEST_F(DynaObjects, StoredObjectsKeepTheirNameBlock)
+{
+    ZuzRegisterIndexedClasses();
+    TZuzSwizzler<CZuzCatalogueDatabase> database(new CZuzCatalogueDatabase());
+    TZuzSwizzler<CZuzDynaObjectATL> object = Create(0x88000016);
+    object->SetClassID(0x88000017);
+    const std::vector<uint8_t> entries(72, 'n');
+    object->GetNameTable().blob.SetBytes(entries.data(), 72);
+    object->GetNameTable().arrayCount = 2;
+    object->GetNameTable().arraySlots = 2;
+    database->AddObject(*object, false, nullptr);
+    ASSERT_TRUE(database->Commit());
+    EXPECT_NE(object->GetNameTable().blob.GetMark(), 0u);
+
+    TZuzSwizzler<CZuzDynaObjectATL> read = Create(0x88000016);
+    read->SetMark(object->GetMark());
+    read->SetParent(database.Get());
+    database->GetFileStream()->ReadObject(*read, kZuzObjectTag);
+    EXPECT_EQ(read->GetClassID(), 0x88000017u);
+    CZuzBlobArrayValue& names = read->GetNameTable();
+    EXPECT_EQ(names.arrayCount, 2);
+    ASSERT_EQ(names.blob.GetLength(), 72u);
+    EXPECT_EQ(std::memcmp(names.blob.GetData(nullptr), entries.data(), 72), 0);
 }
 
 } // namespace
