@@ -6,8 +6,10 @@
 #include "ZuzBlob.h"
 #include "ZuzClass.h"
 #include "ZuzComplexKey.h"
+#include "ZuzDynaObject.h"
 #include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
+#include "ZuzIDTypeIndex.h"
 #include "ZuzInode.h"
 #include "ZuzKeyMember.h"
 #include "ZuzLocation.h"
@@ -50,10 +52,12 @@ void ZuzRegisterEngineClasses()
     CZuzIDIndex::Register();
     CZuzIDList::Register();
     CZuzIDSwizzledIndex::Register();
+    CZuzIDTypeIndex::Register();
     ZuzRegisterTypedNodes();
     CZuzSubclass::Register();
     CZuzClass::Register();
     ZuzRegisterSetClasses();
+    ZuzRegisterDynaObjectClasses();
     ZuzRegisterQueryClass();
     CZuzFreeList::Register();
     CZuzBlob::Register();
@@ -65,6 +69,7 @@ void ZuzFreeEngineTables()
 {
     ZuzUnregisterAttributeClasses();
     ZuzUnregisterQueryClass();
+    ZuzUnregisterDynaObjectClasses();
     ZuzUnregisterSetClasses();
     CZuzLocation::Unregister();
     CZuzBlob::Unregister();
@@ -72,6 +77,7 @@ void ZuzFreeEngineTables()
     CZuzClass::Unregister();
     CZuzSubclass::Unregister();
     ZuzUnregisterTypedNodes();
+    CZuzIDTypeIndex::Unregister();
     CZuzIDSwizzledIndex::Unregister();
     CZuzIDList::Unregister();
     CZuzIDIndex::Unregister();

@@ -18,7 +18,8 @@
 // persistent object, keyed by object ID, owning its elements, unless made
 // for an element class, an index class and an order.
 //
-// ZuzRegisterSetClasses registers both classes and the member kind (the
+// ZuzRegisterSetClasses registers both classes and the member kinds 0xEEC0
+// and 0xEEC1 (ZuzPseudoSetMember.h) (the
 // engine's registration calls it); ZuzUnregisterSetClasses removes them.
 #pragma once
 
