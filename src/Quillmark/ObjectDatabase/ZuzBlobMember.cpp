@@ -2,6 +2,8 @@
 #include "ZuzBlobMember.h"
 
 #include "ZuzConvert.h"
+#include "ZuzDatabase.h"
+#include "ZuzPersist.h"
 #include "ZuzFormat.h"
 
 #include <cstring>
@@ -196,6 +198,44 @@ void CZuzBlobTextMember::CopyValue(void* target, CZuzRelatedObject*, const void*
     if (!HasField())
         return;
     Field(target).CopyFrom(Field(const_cast<void*>(source)));
+}
+
+bool CZuzBlobTextMember::Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move, void*) const
+{
+    return HasField() && Field(object).Relocate(dynamic_cast<CZuzDatabaseBase*>(database), force, move);
+}
+
+void CZuzBlobTextMember::OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const
+{
+    if (HasField())
+        Field(object).AllocateFileSpace(dynamic_cast<CZuzDatabaseBase*>(database));
+    CZuzMember::OnAdd(object, database, owner);
+}
+
+void CZuzBlobTextMember::OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const
+{
+    if (HasField())
+        Field(object).ReleaseFileSpace(dynamic_cast<CZuzDatabaseBase*>(database));
+    CZuzMember::OnRemove(object, owner, database);
+}
+
+bool CZuzBlobTextMember::Revert(void* object) const { return !HasField() || Field(object).Revert(); }
+
+bool CZuzBlobTextMember::Purge(void* object, bool& continueFlag) const
+{
+    return !HasField() || Field(object).Purge(continueFlag);
+}
+
+void CZuzBlobTextMember::Prepare(void* object) const
+{
+    if (GetOffset() != 0 && HasField())
+        Field(object).PinForChange(true);
+}
+
+void CZuzBlobTextMember::Release(void* object) const
+{
+    if (GetOffset() != 0 && HasField())
+        Field(object).PinForChange(false);
 }
 
 void ZuzRegisterBlobMembers()

@@ -15,8 +15,9 @@
 // are equal when their lengths and texts are.
 //
 // Registered as member kinds (CZuzMember::RegisterKind) by
-// ZuzRegisterBlobMembers. File places, purging and pinning of the blocks
-// belong to the database file.
+// ZuzRegisterBlobMembers. The block gets its file place when the owner is
+// added to a database and gives it back when the owner is removed; purging,
+// reverting, moving and pinning go to the blob as for the blob member.
 #pragma once
 
 #include "ZuzBlobValue.h"
@@ -39,6 +40,15 @@ public:
     void Read(void* object, CZuzStream& stream, void* context) const override;
     void Write(const void* object, CZuzStream& stream) const override;
     void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+    // The block's file place, purging and pinning, as for the blob member.
+    bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
+                  void* context) const override;
+    void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
+    void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
+    bool Revert(void* object) const override;
+    bool Purge(void* object, bool& continueFlag) const override;
+    void Prepare(void* object) const override;
+    void Release(void* object) const override;
 
 protected:
     uint8_t OwnType() const { return uint8_t(m_kind >> 8); }
