@@ -19,6 +19,8 @@ bool CZuzIndexUpkeep::IsIndexed(CZuzPersistBase& object, uint32_t tag)
     if (!object.IsStored() || tag == kZuzIDTag)
         return false;
     CZuzDatabaseBase* database = object.GetDatabase();
+    if (tag == kZuzNullTag)
+        return database != nullptr;
     return database && database->HasIndexOnTag(object.GetClassID(), tag);
 }
 

@@ -24,7 +24,9 @@ class CZuzSetValue;
 // While it lives, a stored object is out of the indexes of its class that
 // sort by the tag; its end (also when an error passes) enters the object
 // again. Nothing for an object that is not stored or a tag no index sorts
-// by.
+// by. The null tag takes the object out of every index of its class (its
+// class ID may change meanwhile: it enters the indexes of the class it
+// holds at the end).
 class CZuzIndexUpkeep {
 public:
     CZuzIndexUpkeep(CZuzPersistBase& object, uint32_t tag);

@@ -8,6 +8,8 @@
 #include "ZuzComplexKey.h"
 #include "ZuzConvert.h"
 #include "ZuzDatabase.h"
+#include "ZuzDatabaseATL.h"
+#include "ZuzDynaObject.h"
 #include "ZuzDispatchBind.h"
 #include "ZuzIterator.h"
 #include "ZuzKey.h"
@@ -77,10 +79,13 @@ const char* KeepText(std::string text)
 
 char16_t* EngineString(const char* text) { return ZuzAllocStringFromEngine(text); }
 
-bool IsDynamicObject(CZuzPersistBase& object)
+// Objects of the classes a database defines are dynamic objects too, whose
+// metaclasses only their database knows.
+bool IsDynamicObject(CZuzPersistBase& object) { return dynamic_cast<CZuzDynaObjectBase*>(&object) != nullptr; }
+
+std::string EngineText(const char16_t* text)
 {
-    const CZuzMetaClassBase* meta = object.GetMetaClass(object.GetDatabase());
-    return meta && meta->IsKindOf(kZuzDynaObjectClassID);
+    return text ? ZuzUtf16ToCodePage(std::u16string_view(text)) : std::string();
 }
 
 } // namespace
@@ -547,8 +552,6 @@ int32_t IZuzDatabase::NewClassTableIterator(CZuzDispatch*, ZuzVariantBool, TZuzD
 {
     return kZuzENotImpl;
 }
-int32_t IZuzDatabase::DefinePrototypeClass(const char16_t*, int32_t, TZuzDispatchPtr<CZuzDispatch>*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::FindPrototypeByID(int32_t, TZuzDispatchPtr<CZuzDispatch>*) { return kZuzENotImpl; }
 int32_t IZuzDatabase::GetSelfCommitMode(int32_t*) { return kZuzENotImpl; }
 int32_t IZuzDatabase::SetSelfCommitMode(int32_t) { return kZuzENotImpl; }
 int32_t IZuzDatabase::SetIndexOrder(int32_t, CZuzDispatch*, int32_t) { return kZuzENotImpl; }
@@ -675,6 +678,23 @@ int32_t IZuzDatabase::NewSelectIterator(int32_t classID, ZuzVariantBool deeply, 
     TZuzSwizzler<CZuzIteratorBase> made;
     m_database->NewIterator(made, &select, true, 0, true);
     FaceInto(made.Get(), kZuzIIDIterator, iterator);
+    return kZuzOK;
+}
+
+int32_t IZuzDatabase::DefinePrototypeClass(const char16_t* name, int32_t parentClassID,
+                                           TZuzDispatchPtr<CZuzDispatch>* prototype)
+{
+    TZuzSwizzler<CZuzPersistBase> made;
+    m_database->DefinePrototypeClass(made, EngineText(name).c_str(), uint32_t(parentClassID));
+    FaceInto(made.Get(), kZuzIIDDynaObject, prototype);
+    return kZuzOK;
+}
+
+int32_t IZuzDatabase::FindPrototypeByID(int32_t classID, TZuzDispatchPtr<CZuzDispatch>* prototype)
+{
+    TZuzSwizzler<CZuzDynaObjectBase> found;
+    CZuzDynaObjectBase::FindPrototype(found, m_database.Get(), uint32_t(classID));
+    FaceInto(found.Get(), kZuzIIDDynaObject, prototype);
     return kZuzOK;
 }
 
@@ -1244,14 +1264,71 @@ int32_t IZuzDynaObject::GetName(int32_t tag, char16_t** name) { return GetMember
 int32_t IZuzDynaObject::GetType(int32_t tag, uint8_t* type) { return GetMemberType(tag, type); }
 int32_t IZuzDynaObject::GetValue(int32_t tag, CZuzVariant* value) { return IZuzPersist::GetValue(tag, value); }
 int32_t IZuzDynaObject::SetValue(int32_t tag, const CZuzVariant& value) { return IZuzPersist::SetValue(tag, value); }
-// Class values, upkeep and attributes: not in this build yet.
-int32_t IZuzDynaObject::GetClassValue(int32_t, CZuzVariant*) { return kZuzENotImpl; }
-int32_t IZuzDynaObject::SetValueWithUpkeep(int32_t, const CZuzVariant&) { return kZuzENotImpl; }
-int32_t IZuzDynaObject::SetClassValue(int32_t, const CZuzVariant&) { return kZuzENotImpl; }
-int32_t IZuzDynaObject::AddAttribute(CZuzDispatch*, const char16_t*) { return kZuzENotImpl; }
-int32_t IZuzDynaObject::GetAttribute(int32_t, TZuzDispatchPtr<IZuzAttribute>*) { return kZuzENotImpl; }
-int32_t IZuzDynaObject::GetAttributeCount(int32_t*) { return kZuzENotImpl; }
-int32_t IZuzDynaObject::RemoveAttribute(int32_t) { return kZuzENotImpl; }
+namespace {
+
+CZuzDynaObjectBase& DynaOf(CZuzPersistBase* object) { return dynamic_cast<CZuzDynaObjectBase&>(*object); }
+
+} // namespace
+
+int32_t IZuzDynaObject::GetClassValue(int32_t tag, CZuzVariant* value)
+{
+    CZuzDynaObjectBase& object = DynaOf(m_object.Get());
+    TZuzSwizzler<CZuzDynaObjectBase> prototype;
+    CZuzDynaObjectBase::FindPrototype(prototype, object.GetDatabase(), object.GetClassID());
+    if (!prototype)
+        return kZuzOK;
+    // Read in the type of the prototype's attribute.
+    const uint8_t type = ZuzVariantTypeFor(prototype->GetMemberType(uint32_t(tag)));
+    alignas(8) char buffer[kZuzTextRoom + 1] = {};
+    if (type && object.GetClassValue(uint32_t(tag), type, buffer))
+        ZuzValueToVariant(type, buffer, *value);
+    return kZuzOK;
+}
+
+int32_t IZuzDynaObject::SetValueWithUpkeep(int32_t tag, const CZuzVariant& value)
+{
+    ZuzTypedValue typed;
+    ZuzVariantToValue(typed, value);
+    if (typed.GetValue())
+        DynaOf(m_object.Get()).SetValueWithUpkeep(uint32_t(tag), typed.GetType(), typed.GetValue());
+    return kZuzOK;
+}
+
+int32_t IZuzDynaObject::SetClassValue(int32_t tag, const CZuzVariant& value)
+{
+    ZuzTypedValue typed;
+    ZuzVariantToValue(typed, value);
+    if (typed.GetValue())
+        DynaOf(m_object.Get()).SetClassValue(uint32_t(tag), typed.GetType(), typed.GetValue());
+    return kZuzOK;
+}
+
+int32_t IZuzDynaObject::AddAttribute(CZuzDispatch* attribute, const char16_t* name)
+{
+    auto* engine = attribute ? dynamic_cast<CZuzAttributeBase*>(attribute->GetEngineObject()) : nullptr;
+    if (engine)
+        DynaOf(m_object.Get()).AddAttribute(*engine, EngineText(name).c_str());
+    return kZuzOK;
+}
+
+int32_t IZuzDynaObject::GetAttribute(int32_t tag, TZuzDispatchPtr<IZuzAttribute>* attribute)
+{
+    TZuzSwizzler<CZuzAttributeBase> found;
+    DynaOf(m_object.Get()).FindAttribute(uint32_t(tag), found);
+    FaceInto(found.Get(), kZuzIIDAttribute, attribute);
+    return kZuzOK;
+}
+
+int32_t IZuzDynaObject::GetAttributeCount(int32_t* count)
+{
+    return Put(count, DynaOf(m_object.Get()).GetAttributeCount());
+}
+
+int32_t IZuzDynaObject::RemoveAttribute(int32_t tag)
+{
+    DynaOf(m_object.Get()).RemoveAttribute(uint32_t(tag));
+    return kZuzOK;
+}
 
 int32_t IZuzDynaObject::GetIDsOfNames(std::span<const std::u16string_view> names, int32_t* dispIDs)
 {
@@ -1383,7 +1460,7 @@ TZuzDispatchPtr<CZuzDispatch> MakeCreatable(size_t entry)
     case 4: return ZuzMakeFace<IZuzOrder>();
     case 5: return ZuzMakeFace<IZuzIndex>();
     case 6: return ZuzMakeFace<IZuzSelect>();
-    default: return nullptr; // the database: its engine class is not in this build yet
+    default: return ZuzAutomationFace(TZuzSwizzler<CZuzDatabaseBase>(new CZuzDatabaseATL()).Get());
     }
 }
 

@@ -457,8 +457,8 @@ struct SZuzCreatableClass {
 // reverse keys, the order, the index and the select record.
 std::span<const SZuzCreatableClass> ZuzCreatableClasses();
 // A new object of the class named by class ID or by either ProgID, asked
-// for the interface. CLASS_E_CLASSNOTAVAILABLE for an unknown class and for
-// the database, whose engine class this build does not make yet.
+// for the interface (the database: a new CZuzDatabaseATL bound to no file);
+// CLASS_E_CLASSNOTAVAILABLE for an unknown class.
 int32_t ZuzCreateInstance(const SZuzInterfaceID& classID, const SZuzInterfaceID& interfaceID,
                           TZuzDispatchPtr<CZuzDispatch>& out);
 int32_t ZuzCreateInstance(std::u16string_view progID, const SZuzInterfaceID& interfaceID,

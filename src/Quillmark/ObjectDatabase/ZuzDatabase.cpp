@@ -484,7 +484,6 @@ bool CZuzDatabaseBase::HasIndexOnTag(uint32_t classID, uint32_t tag)
     return false;
 }
 
-uint8_t CZuzDatabaseBase::GetAttributeType(uint32_t, uint32_t) { return 0; }
 
 // ---- the class catalogue -----------------------------------------------------------------------------
 

@@ -231,8 +231,14 @@ public:
     // Whether an index of the class sorts by the tag.
     bool HasIndexOnTag(uint32_t classID, uint32_t tag);
     // The type of an attribute of a class the database defines, from the
-    // class's prototype object; 0 here (the dynamic objects answer it).
+    // class's prototype object; 0 when there is none (ZuzDynaObject.cpp).
     virtual uint8_t GetAttributeType(uint32_t classID, uint32_t tag);
+    // A new dynamic class (parent 0x88000016 for 0): the first free class
+    // ID (12 when none is left), its metaclass with the parent's members
+    // and factory, and its prototype added to the database with copies of
+    // the inherited attributes of the parent's prototype; the prototype in
+    // the holder (ZuzDynaObject.cpp).
+    void DefinePrototypeClass(TZuzSwizzler<CZuzPersistBase>& holder, const char* name, uint32_t parentID);
 
     // ---- the class catalogue --------------------------------------------------------------
     // The root references of the free space (index class 0x81000095) and of

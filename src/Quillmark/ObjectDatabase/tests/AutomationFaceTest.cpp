@@ -5,6 +5,8 @@
 #include "ZuzPersist.h"
 #include "ZuzIterator.h"
 #include "ZuzAutomationObjects.h"
+#include "ZuzDynaObject.h"
+#include "ZuzAttribute.h"
 #include "ZuzComplexKey.h"
 #include "ZuzMetaClass.h"
 #include "ZuzTestCatalogue.h"
@@ -180,8 +182,11 @@ TEST_F(AutomationFace, OrdersIndexesAndSelects)
     Call(*select, u"SetOrder", {CZuzVariant::Object(prefix.Get())});
     EXPECT_EQ(Get(*select, u"GetTagCount"), CZuzVariant::Short(2));
 
+    TZuzDispatchPtr<CZuzDispatch> database = Create(u"ZuzATL.CZuzDatabase");
+    ASSERT_TRUE(database);
+    EXPECT_NE(dynamic_cast<CZuzDatabaseBase*>(database->GetEngineObject()), nullptr);
+    EXPECT_EQ(Get(*database, u"GetFalse19"), CZuzVariant::Bool(false));
     TZuzDispatchPtr<CZuzDispatch> none;
-    EXPECT_EQ(ZuzCreateInstance(u"ZuzATL.CZuzDatabase", kZuzIIDDatabase, none), kZuzClassENotAvailable);
     EXPECT_EQ(ZuzCreateInstance(u"ZuzATL.Nothing", kZuzIIDDispatch, none), kZuzClassENotAvailable);
     EXPECT_EQ(ZuzCreatableClasses().size(), 7u);
 }
@@ -261,18 +266,26 @@ TEST_F(AutomationFace, IteratorsEnumerateAndAnswerAtTheirEnd)
 
 TEST_F(AutomationFace, DynamicNamesAreExactAndTheirIdsAreTags)
 {
-    TZuzSwizzler<CZuzTestObject> object = Add(8);
-    TZuzDispatchPtr<IZuzDynaObject> face = ZuzMakeFace<IZuzDynaObject>(object.Get());
+    constexpr uint32_t kNumberTag = 0x5AC06E6F;
+    TZuzSwizzler<CZuzDynaObjectATL> object(new CZuzDynaObjectATL());
+    TZuzSwizzler<CZuzLongAttribute> number(new CZuzLongAttribute(kNumberTag, 8));
+    ASSERT_TRUE(object->AddAttribute(*number, "Number"));
+    TZuzDispatchPtr<CZuzDispatch> face = ZuzAutomationFace(object.Get());
+    ASSERT_TRUE(dynamic_cast<IZuzDynaObject*>(face.Get()));
     int32_t id = 0;
     const std::u16string_view exact[] = {u"Number"};
     ASSERT_EQ(face->GetIDsOfNames(exact, &id), kZuzOK);
-    EXPECT_EQ(uint32_t(id), kTestNumberTag);
+    EXPECT_EQ(uint32_t(id), kNumberTag);
     CZuzVariant value;
     EXPECT_EQ(face->Invoke(id, kZuzDispatchPropertyGet, {}, &value), kZuzOK);
     EXPECT_EQ(value, CZuzVariant::Long(8));
     const CZuzVariant nine[] = {CZuzVariant::Short(9)};
     EXPECT_EQ(face->Invoke(id, kZuzDispatchPropertyPut, nine, nullptr), kZuzOK);
-    EXPECT_EQ(object->number, 9);
+    EXPECT_EQ(number->value, 9);
+    // A class member's label is a name too.
+    const std::u16string_view label[] = {u"Class ID"};
+    ASSERT_EQ(face->GetIDsOfNames(label, &id), kZuzOK);
+    EXPECT_EQ(uint32_t(id), 0x5AC20000u);
 
     // Another letter case falls back to the method table, which knows no
     // such name; a method name is found there.
@@ -281,7 +294,8 @@ TEST_F(AutomationFace, DynamicNamesAreExactAndTheirIdsAreTags)
     const std::u16string_view method[] = {u"GetAttributeCount"};
     EXPECT_EQ(face->GetIDsOfNames(method, &id), kZuzOK);
     EXPECT_EQ(id, 12);
-    EXPECT_EQ(face->Invoke(id, kZuzDispatchMethod, {}, &value), kZuzENotImpl);
+    EXPECT_EQ(face->Invoke(id, kZuzDispatchMethod, {}, &value), kZuzOK);
+    EXPECT_EQ(value, CZuzVariant::Long(1));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Registration and stored record of the dynamic object classes.
 #include "ZuzDynaObject.h"
+#include "ZuzAttribute.h"
+#include "ZuzString.h"
 #include "ZuzEngine.h"
 #include "ZuzFormat.h"
 #include "ZuzMetaClass.h"
@@ -144,6 +146,138 @@ TEST_F(DynaObjects, StoredObjectsKeepTheirNameBlock)
     EXPECT_EQ(names.arrayCount, 2);
     ASSERT_EQ(names.blob.GetLength(), 72u);
     EXPECT_EQ(std::memcmp(names.blob.GetData(nullptr), entries.data(), 72), 0);
+}
+
+Bytes NameBlock(CZuzDynaObjectBase& object)
+{
+    CZuzBlobValue& blob = object.GetNameTable().blob;
+    const uint8_t* data = blob.GetData(nullptr);
+    return data ? Bytes(data, data + blob.GetLength()) : Bytes();
+}
+
+TEST_F(DynaObjects, TheNameTableKeepsBigEndianTagsAndThirtyTwoNameBytes)
+{
+    TZuzSwizzler<CZuzDynaObjectATL> object = Create(0x88000016);
+    object->SetAttributeName(0x9CC0706E, "Name");
+    CZuzBlobArrayValue& names = object->GetNameTable();
+    EXPECT_EQ(names.arrayCount, 1);
+    EXPECT_EQ(names.arraySlots, 4);
+    Bytes entry{0x9C, 0xC0, 0x70, 0x6E, 'N', 'a', 'm', 'e'};
+    entry.resize(36, 0);
+    Bytes block = NameBlock(*object);
+    ASSERT_EQ(block.size(), 4u * 36);
+    EXPECT_EQ(Bytes(block.begin(), block.begin() + 36), entry);
+
+    // A second name for the tag replaces the first in place.
+    object->SetAttributeName(0x9CC0706E, "Titel");
+    EXPECT_EQ(names.arrayCount, 1);
+    CZuzString name;
+    ASSERT_TRUE(object->GetAttributeName(0x9CC0706E, name));
+    EXPECT_STREQ(name.Text(), "Titel");
+    // A long name is cut to the 32-byte field and read back whole.
+    const std::string longName(40, 'x');
+    object->SetAttributeName(0x5AC06C6E, longName.c_str());
+    ASSERT_TRUE(object->GetAttributeName(0x5AC06C6E, name));
+    EXPECT_EQ(std::string(name.Text()), std::string(32, 'x'));
+    EXPECT_FALSE(object->GetAttributeName(0x5AC06E6F, name));
+
+    // Growth by 4, shrinking by 8 once the entries and 8 more fit; the
+    // entries behind a removed one move down.
+    for (uint32_t i = 2; i < 9; ++i)
+        object->SetAttributeName(0x5AC00000 + i, ("n" + std::to_string(i)).c_str());
+    EXPECT_EQ(names.arrayCount, 9);
+    EXPECT_EQ(names.arraySlots, 12);
+    for (uint32_t i = 2; i < 7; ++i)
+        object->RemoveAttributeName(0x5AC00000 + i);
+    EXPECT_EQ(names.arrayCount, 4);
+    EXPECT_EQ(names.arraySlots, 4);
+    EXPECT_EQ(NameBlock(*object).size(), 4u * 36);
+    EXPECT_EQ(object->FindAttributeName(0x5AC00007), 2);
+    ASSERT_TRUE(object->GetAttributeName(0x5AC00008, name));
+    EXPECT_STREQ(name.Text(), "n8");
+    ASSERT_TRUE(object->GetAttributeName(0x9CC0706E, name));
+    EXPECT_STREQ(name.Text(), "Titel");
+}
+
+TEST_F(DynaObjects, TheNameTableHoldsAtMost32767Entries)
+{
+    TZuzSwizzler<CZuzDynaObjectATL> object = Create(0x88000016);
+    CZuzBlobArrayValue& names = object->GetNameTable();
+    const Bytes full(size_t(32767) * 36, 0);
+    names.blob.SetBytes(full.data(), uint32_t(full.size()));
+    names.arrayCount = names.arraySlots = 32767;
+    object->SetAttributeName(0x5AC06E6F, "one more");
+    EXPECT_EQ(names.arrayCount, 32767);
+    EXPECT_EQ(object->FindAttributeName(0x5AC06E6F), -1);
+}
+
+TEST_F(DynaObjects, ClassMembersComeFirstThenAttributes)
+{
+    constexpr uint32_t kClassIDTag = 0x5AC20000;
+    TZuzSwizzler<CZuzDynaObjectATL> object = Create(0x88000016);
+    // Without attributes: exactly the class's members, then the null tag.
+    std::vector<uint32_t> members;
+    for (int32_t i = 0;; ++i) {
+        const uint32_t tag = object->GetMemberTag(i);
+        if (tag == kZuzNullTag)
+            break;
+        members.push_back(tag);
+    }
+    std::vector<uint32_t> expected;
+    const CZuzRecordMember& table = *object->GetMembers();
+    for (int32_t i = 0;; ++i) {
+        int32_t index = i;
+        const uint32_t tag = table.GetTagAt(index);
+        if (tag == kZuzNullTag)
+            break;
+        expected.push_back(tag);
+    }
+    EXPECT_EQ(members, expected);
+
+    // An attribute under a class member's tag never answers for it.
+    TZuzSwizzler<CZuzLongAttribute> shadow(new CZuzLongAttribute(kClassIDTag, 5));
+    TZuzSwizzler<CZuzLongAttribute> seven(new CZuzLongAttribute(0x5AC07365, 7));
+    ASSERT_TRUE(object->AddAttribute(*shadow, "Shadow"));
+    ASSERT_TRUE(object->AddAttribute(*seven, nullptr));
+    EXPECT_FALSE(object->AddAttribute(*seven, nullptr)) << "one attribute per tag";
+    int32_t classID = 0;
+    ASSERT_TRUE(object->GetValue(kClassIDTag, kZuzLongType, &classID));
+    EXPECT_EQ(uint32_t(classID), 0x88000016u);
+    const int32_t six = 6;
+    ASSERT_TRUE(object->SetValue(kClassIDTag, kZuzLongType, &six));
+    EXPECT_EQ(object->GetClassID(), 6u);
+    EXPECT_EQ(shadow->value, 5);
+    CZuzString name;
+    ASSERT_TRUE(object->GetMemberName(kClassIDTag, name));
+    EXPECT_STREQ(name.Text(), "Class ID");
+
+    // Attributes answer for the tags the class lacks, converting.
+    double asDouble = 0;
+    ASSERT_TRUE(object->GetValue(0x5AC07365, kZuzDoubleType, &asDouble));
+    EXPECT_EQ(asDouble, 7.0);
+    const int32_t eight = 8;
+    ASSERT_TRUE(object->SetValue(0x5AC07365, kZuzLongType, &eight));
+    EXPECT_EQ(seven->value, 8);
+    EXPECT_EQ(object->GetMemberType(0x5AC07365), kZuzLongType);
+    EXPECT_EQ(object->GetMemberKind(0x5AC07365) >> 8, kZuzLongType);
+    EXPECT_EQ(object->GetMemberKind(0x5AC07878), 0x00C0);
+    EXPECT_NE(object->GetFieldAddress(0x5AC07365), nullptr);
+    EXPECT_FALSE(object->Differs(0x5AC07365, kZuzLongType, &eight));
+    ASSERT_TRUE(object->GetMemberName(0x5AC07365, name));
+    EXPECT_STREQ(name.Text(), "0x5ac07365") << "no name: the tag written out (0xC0 is no letter)";
+    EXPECT_FALSE(object->GetValue(0x5AC07878, kZuzLongType, &classID));
+    EXPECT_EQ(object->GetMemberType(0x5AC07878), 0);
+
+    // Positions past the class members list the attributes in the set's
+    // (object ID) order, then the null tag.
+    const int32_t first = int32_t(expected.size());
+    EXPECT_EQ(object->GetMemberTag(first), 0x5AC07365u);
+    EXPECT_EQ(object->GetMemberTag(first + 1), kClassIDTag);
+    EXPECT_EQ(object->GetMemberTag(first + 2), kZuzNullTag);
+
+    EXPECT_TRUE(object->RemoveAttribute(kClassIDTag));
+    EXPECT_FALSE(object->GetAttributeName(kClassIDTag, name)) << "its name goes with it";
+    EXPECT_EQ(object->GetAttributeCount(), 1);
 }
 
 } // namespace
