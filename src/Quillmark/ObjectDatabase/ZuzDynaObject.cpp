@@ -77,6 +77,9 @@ void CopyAttribute(CZuzAttributeBase& source, TZuzSwizzler<CZuzAttributeBase>& o
     TZuzSwizzler<CZuzPersistBase> copy;
     source.Clone(copy);
     out = dynamic_cast<CZuzAttributeBase*>(copy.Get());
+    // The copy answers to the same tag.
+    if (out)
+        out->SetID(source.GetID());
 }
 
 // The attributes of a dynamic object, in the set's order.
@@ -116,9 +119,15 @@ void CZuzDynaObjectBase::SetClassID(uint32_t classID)
         m_classID = int32_t(classID);
         return;
     }
-    CZuzObjectGuard guard(this);
-    const CZuzIndexUpkeep upkeep(*this, kZuzNullTag);
+    // The object leaves its class (its indexes and count) and joins the new
+    // one, keeping its object ID.
+    CZuzDatabaseBase* database = GetDatabase();
+    const TZuzSwizzler<CZuzPersistBase> hold(this);
+    if (database)
+        database->RemoveObject(*this, false);
     m_classID = int32_t(classID);
+    if (database)
+        database->AddObject(*this, false, nullptr);
 }
 
 // ---- attributes ------------------------------------------------------------------------------------
@@ -281,7 +290,7 @@ bool CZuzDynaObjectBase::SetValueWithUpkeep(uint32_t tag, uint8_t type, const vo
 {
     bool result = false;
     {
-        const CZuzIndexUpkeep upkeep(*this, kZuzNullTag);
+        const CZuzIndexUpkeep upkeep(*this, tag);
         const CZuzBusyScope busy(this);
         if (HasClassMember(tag)) {
             result = CZuzPersistBase::SetValue(tag, type, value);

@@ -67,8 +67,8 @@ public:
     CZuzDynaObjectBase();
 
     uint32_t GetClassID() const override { return uint32_t(m_classID); }
-    // A stored object leaves every index of its class before the change and
-    // enters those of its new class after it.
+    // A stored object leaves its class (indexes and count) before the
+    // change and joins the new class after it, keeping its object ID.
     void SetClassID(uint32_t classID);
     CZuzBlobArrayValue& GetNameTable() { return m_names; }
 
@@ -101,8 +101,9 @@ public:
     // The prototype's shared attribute of the tag, or null.
     void FindClassAttribute(uint32_t tag, TZuzSwizzler<CZuzAttributeBase>& out);
     bool SetClassValue(uint32_t tag, uint8_t type, const void* value);
-    // Sets the value with the object out of every index of its class, busy
-    // meanwhile, then marks it changed.
+    // Sets the value with the object out of the indexes that sort by the
+    // tag, busy meanwhile, then marks it changed (no other index depends on
+    // the value).
     virtual bool SetValueWithUpkeep(uint32_t tag, uint8_t type, const void* value);
 
     // A new object of the dynamic class with copies of its prototype's
