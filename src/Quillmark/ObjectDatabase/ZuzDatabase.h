@@ -34,12 +34,14 @@
 #include <memory>
 #include <string>
 
+class CZuzClassTableIterator;
 class CZuzCollection;
 class CZuzContainerStream;
 class CZuzFileLocation;
 class CZuzFormat;
 class CZuzIDSwizzlerBase;
 class CZuzIteratorBase;
+class CZuzKeyBase;
 class CZuzMetaClassBase;
 class CZuzOrder;
 class CZuzObjectGuard;
@@ -383,6 +385,81 @@ public:
     // purge. True when the bytes in use reached the purge goal.
     bool Purge(int32_t* need) override;
     void Hold(CZuzSwizzlerBase& holder) override { holder.AssignObject(this); }
+
+    // ---- class-table and catalogue operations, extension points (ZuzDatabaseOps.cpp) ------------------
+    // The class record's temporary word takes the value when it is still 0
+    // (its node is marked changed); nothing for a class without a record.
+    void SetClassEntryValue(uint32_t classID, int32_t value);
+    // Defines an index for the class in this database (deeply: in its
+    // subclasses too) and re-indexes the class: with the given definition
+    // (taken); with an index object, whose class is the index class; or with
+    // a tag list and an index class (0: the class of the first tag's type).
+    // The definition the class holds, or null when the class is unknown.
+    CZuzOrder* AddIndex(uint32_t classID, CZuzOrder* order, bool deeply);
+    CZuzOrder* AddIndex(const CZuzPersistBase& indexObject, uint32_t classID, const CZuzTagList& tags, bool deeply);
+    CZuzOrder* AddIndex(uint32_t classID, const CZuzTagList& tags, bool deeply, uint32_t indexClassID);
+    // The class's (and, deeply, each subclass's) definition of the order's
+    // index class other than the default index takes the order's tags; a
+    // class without one gets the order as a new definition. Then re-indexes;
+    // false when nothing changed. The second form builds the order as
+    // AddIndex does.
+    bool SetIndexOrder(uint32_t classID, const CZuzOrder& order, bool deeply);
+    bool SetIndexOrder(uint32_t classID, const CZuzTagList& tags, bool deeply, uint32_t indexClassID);
+    // Drops the class's definition serving the order (or that of the tag
+    // with the index class, 0: derived from the tag) and re-indexes; false
+    // when there was none.
+    bool RemoveIndex(uint32_t classID, const CZuzOrder& order, bool deeply);
+    bool RemoveIndex(uint32_t classID, uint32_t tag, bool deeply, uint32_t indexClassID);
+    // The class search over the catalogue (every class for 0), the callback
+    // called for each record until one answers non-zero; that answer.
+    int32_t WalkClasses(uint32_t classID, bool deeply, CZuzKeyBase* key, bool forward, int32_t extra,
+                        ZuzVisitProc callback, intptr_t context);
+    // The stored description of a class the database defines (null when
+    // there is none).
+    void FindPrototypeByID(TZuzSwizzler<CZuzPersistBase>& holder, uint32_t classID);
+    void FindPrototypeByName(TZuzSwizzler<CZuzPersistBase>& holder, const char* name);
+    // The objects of exactly the class (0 when the class table does not
+    // know it or it has no record); keeps the header-dirty flag.
+    int32_t CountClassObjects(uint32_t classID);
+    // The first class ID the class table leaves free for a class the
+    // database defines (0xC5000000 when all are taken).
+    uint32_t NextClassID();
+    CZuzMetaClassBase* FindMetaClassByName(const char* name);
+    void AddMetaClass(CZuzMetaClassBase* meta);
+    // An iterator over the class table's metaclasses in class-ID order
+    // (backwards unless forward), only the class the key's value names when
+    // a key is given.
+    void NewClassTableIterator(TZuzSwizzler<CZuzClassTableIterator>& out, CZuzKeyBase* key, bool forward);
+    // Extension points nothing in the system overrides. Hooks 1, 2, 5 and 6
+    // answer true for b = 0 and otherwise ask hook 3 (1 and 5) or hook 4 (2
+    // and 6) with the flag 1 (1, 2) or 0 (5, 6); hooks 3 and 4 answer true.
+    virtual bool ObjectHook1(CZuzPersistBase* object, intptr_t b, intptr_t c, intptr_t d);
+    virtual bool ObjectHook2(CZuzPersistBase* object, intptr_t b, intptr_t c);
+    virtual bool ObjectHook3(CZuzPersistBase*, intptr_t, intptr_t, intptr_t, int32_t) { return true; }
+    virtual bool ObjectHook4(CZuzPersistBase*, intptr_t, intptr_t, int32_t) { return true; }
+    virtual bool ObjectHook5(CZuzPersistBase* object, intptr_t b, intptr_t c, intptr_t d);
+    virtual bool ObjectHook6(CZuzPersistBase* object, intptr_t b, intptr_t c);
+    virtual bool QueryTrue() { return true; }
+    virtual bool QueryFalse() { return false; }
+    virtual void DoNothing1(intptr_t) {}
+    virtual void DoNothing2(intptr_t) {}
+    virtual int32_t AnswerZero(intptr_t, intptr_t) { return 0; }
+    virtual uint32_t GetFileCreator() { return 0; }
+    virtual uint32_t GetFileType() { return 0; }
+    virtual void SetFileCreator(uint32_t) {}
+    virtual void SetFileType(uint32_t) {}
+    // Objects through a stream of another kind than the database file (a
+    // sequential stream): each object as its class ID (tag 'all ') and its
+    // record, the list ended by the null tag. The stream is opened for
+    // writing (reading) when closed and closed again at the end. Writing
+    // every stored object, or those the iterator gives from where it
+    // stands; one object with the objects its set members hold, each once;
+    // reading objects back and adding them (a class the database does not
+    // know raises 'prot'). Each answers the number of objects.
+    int32_t WriteAllObjects(CZuzStream& stream);
+    int32_t WriteObjects(CZuzStream& stream, CZuzIteratorBase& iterator);
+    int32_t WriteObjectWithSets(CZuzStream& stream, CZuzPersistBase& object);
+    int32_t ReadObjects(CZuzStream& stream);
 
     // ---- callbacks set at start-up by the index code ---------------------------------------------------
     static ZuzVisitProc reindexCallback1;
