@@ -234,14 +234,19 @@ bool CZuzDatabaseBase::SetIndexOrder(uint32_t classID, const CZuzOrder& order, b
         for (int32_t i = 0; i < table.GetCount(); ++i)
             if (table.GetAt(i)->GetID() != classID && table.IsDerivedFrom(table.GetAt(i), classID))
                 classes.push_back(table.GetAt(i)->GetID());
+    // As a metaclass holds it: an index that is not unique orders by object
+    // ID last.
+    CZuzTagList tags = order.GetTags();
+    if (CZuzOrder::GetIndexKind(order.GetIndexClassID()) != 1 && tags.IndexOf(kZuzIDTag) < 0)
+        tags.AddTag(kZuzIDTag);
     bool changed = false;
     for (const uint32_t id : classes) {
         const CZuzOrder* held = FindUpdatable(table.FindByID(id), order.GetIndexClassID(), ownerID);
-        if (!held || held->GetTags() == order.GetTags())
+        if (!held || held->GetTags() == tags)
             continue;
         // A description shared with the process-wide table is copied first.
         CZuzOrder* own = FindUpdatable(table.MakePrivateByID(id), order.GetIndexClassID(), ownerID);
-        own->GetTags() = order.GetTags();
+        own->GetTags() = tags;
         changed = true;
     }
     if (changed)
