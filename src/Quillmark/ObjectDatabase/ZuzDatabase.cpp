@@ -113,6 +113,9 @@ void CZuzDatabaseBase::Reset()
     m_nextObjectID = 1;
     m_version = 0x600;
     m_secondStream.reset();
+    m_secondReplaceTarget.clear();
+    m_secondUseCount = 0;
+    m_storeAllNodes = false;
     m_convertOnOpen = true;
     m_transaction.Clear();
     m_newFileMark = CZuzEnvironment::Get().GetNewFileMark(this);
@@ -216,7 +219,11 @@ void CZuzDatabaseBase::CloseAllDatabases()
     }
 }
 
-int32_t CZuzDatabaseBase::AllocateIDs(int32_t count) { return m_nextObjectID.fetch_add(count); }
+int32_t CZuzDatabaseBase::AllocateIDs(int32_t count)
+{
+    m_headerDirty = true;
+    return m_nextObjectID.fetch_add(count);
+}
 
 // ---- adding and removing ---------------------------------------------------------------------
 
@@ -239,8 +246,22 @@ bool CZuzDatabaseBase::Carry(MakeChore makeChore, Work work)
 
 void CZuzDatabaseBase::RunDeferredIfOutermost(int32_t kind)
 {
-    if (ZuzGetOperationState() == kZuzEngineIdle)
-        RunDeferred(kind, kind == kZuzChoreAdd ? m_pendingAdds : m_pendingRemoves);
+    if (ZuzGetOperationState() != kZuzEngineIdle)
+        return;
+    // The chores of the operation's own kind first, then those of the other
+    // kind it requested: none waits beyond the outermost call.
+    const int32_t other = kind == kZuzChoreAdd ? kZuzChoreRemove : kZuzChoreAdd;
+    std::exception_ptr first;
+    for (const int32_t each : {kind, other}) {
+        try {
+            RunDeferred(each, each == kZuzChoreAdd ? m_pendingAdds : m_pendingRemoves);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
 }
 
 void CZuzDatabaseBase::AddObject(CZuzPersistBase& object, bool withParts, CZuzPersistBase* context)
@@ -430,7 +451,7 @@ void CZuzDatabaseBase::CountClassRemoved()
     m_headerDirty = true;
 }
 
-void CZuzDatabaseBase::Announce(int32_t) {}
+void CZuzDatabaseBase::Announce(int32_t message) { Notify(message, 0); }
 
 void CZuzDatabaseBase::FindObject(TZuzSwizzler<CZuzPersistBase>& holder, const CZuzSelect& select, int32_t option)
 {
@@ -602,8 +623,6 @@ void CZuzDatabaseBase::SetLength(uint32_t length)
     else
         m_length = length;
 }
-
-bool CZuzDatabaseBase::Commit(bool, bool, CZuzTransaction*) { return false; }
 
 CZuzDatabaseBase* CZuzDatabaseBase::GetTargetDatabase(uint32_t classID)
 {

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CZuzClassTableIterator;
 class CZuzCollection;
@@ -361,10 +362,94 @@ public:
     // space; 0 when there is none.
     virtual uint32_t FindSpaceBefore(uint32_t size, uint32_t mark);
 
-    // ---- committing ----------------------------------------------------------------------------------
-    // Writes the changes to the file; false when it cannot run (nothing to
-    // commit to here: the file database supplies it).
+    // ---- opening, creating and closing (ZuzDatabaseFile.cpp) ------------------------------------------
+    // Kind 1 puts a new CZuzDatabaseATL into the holder, kind 0 leaves it,
+    // any other kind empties it; the creator and type words are not kept.
+    static void CreateDatabaseObject(TZuzSwizzler<CZuzDatabaseBase>& holder, int32_t kind, uint32_t creator,
+                                     uint32_t type);
+    // The kind of database this is (1 for every database of the system).
+    virtual int32_t GetDatabaseKind() { return 1; }
+    // Binds the database to a file name: the file stream (made on first
+    // need) while it is closed; a second stream, the target of a save under
+    // a new name, while it is open. Binding the path already bound does
+    // nothing. Paths are kept whole.
+    void SetFileName(const char16_t* path);
+    // The path the database is bound to (the file it will be once a new
+    // file replaces an existing one), empty without a stream.
+    std::u16string GetPathName();
+    virtual bool FileExists();
+    virtual void DeleteFile();
+    // Prepares a new file for the bound path. An existing file of that name
+    // keeps its bytes until the new file is complete: the new file is
+    // written under a free name beside it and renamed over it by the first
+    // commit (a save under a new name always goes this way). Answers 0.
+    virtual int32_t Create();
+    // Opens the file (see ZuzDatabaseFile.cpp for the steps); 0 or the
+    // error of opening the stream or reading the header; -84 for a file
+    // older than 0x600 opened read-only. Every successful open counts one
+    // user of the file stream.
+    virtual int32_t Open(uint32_t access, bool allowCreate);
+    virtual int32_t OpenOrCreate(const char16_t* path, uint32_t access, bool allowCreate);
+    // Lowers the user count; the last user closes the file (committing first
+    // when the close action asks for it) and resets the database. 0.
+    virtual int32_t Close(int32_t keepObjects);
+    // Drops the working state (chores, loaded roots, class table,
+    // transactions) when the file stream has exactly one user or there is
+    // none.
+    void CloseBody();
+    // Users of the file stream and of the second stream.
+    int32_t GetUseCount() const { return m_useCount; }
+    int32_t GetSecondUseCount() const { return m_secondUseCount; }
+    // Brings an open writable file to its write format (rewriting the free
+    // list and the catalogue when the formats differ, then committing).
+    virtual void ConvertFormat();
+    // Registers the class of every stored prototype object (class
+    // 0x88000017) with the database's class table.
+    virtual void LoadPrototypeClasses();
+    // The metaclass of the class the prototype describes, made for this
+    // database (and entered into its class table with addToTable). The
+    // prototypeClassHook, when set, does the work instead.
+    virtual void RegisterPrototypeClass(CZuzPersistBase& prototype, bool addToTable);
+    using ZuzPrototypeClassProc = void (*)(CZuzDatabaseBase& database, CZuzPersistBase& prototype, bool addToTable);
+    static ZuzPrototypeClassProc prototypeClassHook;
+    // The walk over the catalogue at the end of an open (0x400 before,
+    // 0x401 after).
+    void ScanClassCatalogue();
+    // Copies `count` objects (-1 all) into the destination, continuing the
+    // iterator when one is given; a complete copy commits the destination
+    // and empties the iterator.
+    void CopyTo(CZuzDatabaseBase& destination, TZuzSwizzler<CZuzIteratorBase>& iterator, int32_t count);
+    // Whether the file's base mark and version are the given ones (any
+    // known version for 0); opens and closes the file when it is closed.
+    bool IsKnownFile(uint32_t baseMark, uint32_t version);
+    // A fresh class table, the prototype classes again, every class
+    // re-indexed.
+    void ResetClassTable();
+    // Tells the database's callback, else the environment's, of an event.
+    virtual void Notify(int32_t code, intptr_t data);
+    // Lets every class record sweep (drop temporary classes and flagged
+    // objects).
+    virtual void SweepClasses(int32_t flag);
+    // The first object of the class (with subclasses when deeply) the key
+    // matches (the first of all without a key), or none.
+    void Find(TZuzSwizzler<CZuzPersistBase>& holder, uint32_t classID, bool deeply, CZuzKeyBase* key,
+              int32_t option);
+
+    // ---- committing (ZuzDatabaseCommit.cpp) ------------------------------------------------------------
+    // Writes the changes to the file: false when it cannot run (a commit
+    // under way, not open, read-only, the transaction busy). The file
+    // changes under a rollback journal (ZuzJournal.h): a commit that fails
+    // or is cut short leaves the file as it was before it. A save under a new
+    // name writes a complete new file and renames it over the target.
     virtual bool Commit(bool compact, bool final, CZuzTransaction* transaction);
+    // Drops everything not committed: the laundry's objects read themselves
+    // again, chores go, the length and the header are the file's.
+    virtual void Revert(bool final, CZuzTransaction* transaction);
+    // The header changed, objects wait in the laundry or free-space chores
+    // are pending.
+    bool HasPendingWork();
+    uint32_t GetPhysicalLength();
+    virtual void Flush(bool toDisk);
     // The first object the select record finds, into the holder (cleared
     // when none): the class catalogue's one-shot search (class 0 stands for
     // the root persistent class).
@@ -523,6 +608,22 @@ private:
     std::atomic<int32_t> m_dirtyCount{0};
     TZuzSwizzler<CZuzTransaction> m_transaction;
     TZuzSwizzler<CZuzMetaClassTable> m_classTable;
+
+    // Opening, committing and closing (ZuzDatabaseFile.cpp,
+    // ZuzDatabaseCommit.cpp).
+    int32_t Upgrade(uint32_t access);
+    void CloseBodySteps();
+    // Re-marks what a failed commit had written (the file was rolled back).
+    void RedirtyAfterFailedCommit(const std::vector<TZuzSwizzler<CZuzPersistBase>>& written);
+    // The target a new file replaces when the commit completes it (empty:
+    // the stream's own path is the file's).
+    std::u16string m_replaceTarget;
+    std::u16string m_secondReplaceTarget;
+    int32_t m_useCount = 0;
+    int32_t m_secondUseCount = 0;
+    // A commit failed after the file was touched: the next one stores every
+    // index node.
+    bool m_storeAllNodes = false;
 };
 
 // Sets a database's self-commit mode for a scope and restores the previous

@@ -5,8 +5,10 @@
 #include "ZuzBlob.h"
 #include "ZuzClass.h"
 #include "ZuzComplexKey.h"
+#include "ZuzDynaObject.h"
 #include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
+#include "ZuzIDTypeIndex.h"
 #include "ZuzInode.h"
 #include "ZuzKeyMember.h"
 #include "ZuzLocation.h"
@@ -49,10 +51,12 @@ void ZuzRegisterEngineClasses()
     CZuzIDIndex::Register();
     CZuzIDList::Register();
     CZuzIDSwizzledIndex::Register();
+    CZuzIDTypeIndex::Register();
     ZuzRegisterTypedNodes();
     CZuzSubclass::Register();
     CZuzClass::Register();
     ZuzRegisterSetClasses();
+    ZuzRegisterDynaObjectClasses();
     ZuzRegisterQueryClass();
     CZuzFreeList::Register();
     CZuzBlob::Register();
@@ -62,6 +66,7 @@ void ZuzRegisterEngineClasses()
 void ZuzFreeEngineTables()
 {
     ZuzUnregisterQueryClass();
+    ZuzUnregisterDynaObjectClasses();
     ZuzUnregisterSetClasses();
     CZuzLocation::Unregister();
     CZuzBlob::Unregister();
@@ -69,6 +74,7 @@ void ZuzFreeEngineTables()
     CZuzClass::Unregister();
     CZuzSubclass::Unregister();
     ZuzUnregisterTypedNodes();
+    CZuzIDTypeIndex::Unregister();
     CZuzIDSwizzledIndex::Unregister();
     CZuzIDList::Unregister();
     CZuzIDIndex::Unregister();

@@ -177,7 +177,11 @@ bool Insert(CZuzDatabaseBase& database, uint32_t mark, uint32_t n)
         at.leaf->InsertAt(index, at.index, &extent, nullptr);
         return true;
     }
-    // A merged extent that reaches the end of the file shortens it.
+    // A merged extent that reaches the end of the file shortens it. Taking
+    // out the neighbour may have shrunk the tree: its root is taken anew.
+    LoadRoot(database, root, false);
+    if (!root)
+        return true;
     SPlace mergedBefore, merged, mergedAt;
     Neighbours(root.Get(), mergedMark, mergedBefore, merged, mergedAt);
     if (merged && merged.Extent().mark == mergedMark && merged.Extent().End() >= database.GetLength()) {

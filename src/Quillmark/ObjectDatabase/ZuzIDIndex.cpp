@@ -101,28 +101,206 @@ int32_t TZuzIDNode<Entry>::EntriesOffset()
 template class TZuzIDNode<EZuzIDIndexEntry>;
 template class TZuzIDNode<EZuzEntryIndirect>;
 template class TZuzIDNode<EZuzEntrySwizzled>;
+template class TZuzIDNode<EZuzIDTypeEntry>;
 
-// ---- the object-ID index: the persistent object ----------------------------------------------------
+// ---- leaves owning their objects: the persistent object ----------------------------------------------
 
-CZuzIDIndex::~CZuzIDIndex()
+template <typename Entry>
+TZuzOwningIDNode<Entry>::~TZuzOwningIDNode()
 {
-    for (EZuzIDIndexEntry& entry : m_entries)
+    for (Entry& entry : m_entries)
         if (entry.pointer && entry.pointer->GetParent() == this)
             entry.pointer->SetParent(nullptr);
 }
 
-bool CZuzIDIndex::Store(CZuzStream& stream, bool force, bool move, bool deep)
+template <typename Entry>
+bool TZuzOwningIDNode<Entry>::Store(CZuzStream& stream, bool force, bool move, bool deep)
 {
-    if (IsBusy())
+    if (this->IsBusy())
         return false;
     bool result = false;
-    for (int32_t i = 0; deep && i < m_count; ++i)
+    for (int32_t i = 0; deep && i < m_count; ++i) {
+        const typename Entry::Focus focus(m_entries[i]);
         if (m_entries[i].StoreObject(this, stream, force, move, deep))
             result = true;
+    }
     if (CZuzPersistBase::Store(stream, force, move, deep))
         result = true;
     return result;
 }
+
+template <typename Entry>
+bool TZuzOwningIDNode<Entry>::ReleaseEntry(int32_t index)
+{
+    if (index < 0 || index >= CZuzNode::kMaxEntries || !m_entries[index].pointer)
+        return false;
+    Entry& entry = m_entries[index];
+    const bool went = (entry.mark != 0) == this->IsStored();
+    if (went)
+        entry.mark = 0;
+    else if (entry.pointer->GetParent() == this)
+        // It stays in the database: it must not name a node that may go.
+        entry.pointer->SetParent(this->GetDatabase());
+    entry.pointer.Clear();
+    return went;
+}
+
+template <typename Entry>
+void TZuzOwningIDNode<Entry>::AddToDatabase(CZuzDatabaseBase& database)
+{
+    CZuzNode::AddToDatabase(database);
+    for (int32_t i = 0; i < m_count; ++i)
+        m_entries[i].AddObject(this, database);
+}
+
+template <typename Entry>
+void TZuzOwningIDNode<Entry>::RemoveFromDatabase(CZuzDatabaseBase& database)
+{
+    for (int32_t i = 0; i < m_count; ++i) {
+        const typename Entry::Focus focus(m_entries[i]);
+        m_entries[i].RemoveObject(this, database);
+    }
+    CZuzNode::RemoveFromDatabase(database);
+}
+
+template <typename Entry>
+bool TZuzOwningIDNode<Entry>::Revert(CZuzDatabaseBase* database)
+{
+    for (Entry& entry : m_entries)
+        entry.Release();
+    return CZuzNode::Revert(database);
+}
+
+template <typename Entry>
+uint32_t TZuzOwningIDNode<Entry>::ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat)
+{
+    bool changed = false;
+    for (int32_t i = 0; i < m_count; ++i) {
+        const typename Entry::Focus focus(m_entries[i]);
+        if (m_entries[i].Relocate(this, oldFormat, newFormat))
+            changed = true;
+    }
+    const uint32_t moved = CZuzNode::ChangeFormat(oldFormat, newFormat);
+    if (changed)
+        this->SetDirty(kZuzChanged, nullptr);
+    return moved;
+}
+
+template <typename Entry>
+int32_t TZuzOwningIDNode<Entry>::GetRootRefOf(CZuzParent* child)
+{
+    for (int32_t i = 0; i < m_count; ++i)
+        if (child && m_entries[i].pointer.Get() == child)
+            return i;
+    return -1;
+}
+
+template <typename Entry>
+bool TZuzOwningIDNode<Entry>::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag)
+{
+    if (this->IsBusy())
+        return false;
+    const int32_t count = m_count;
+    const int32_t cursor = this->GetPurgeCursor();
+    const int32_t start = count > 0 && cursor < count ? cursor : 0;
+    bool allDropped = true;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t i = (start + k) % count;
+        Entry& entry = m_entries[i];
+        bool dropped;
+        {
+            CZuzObjectGuard guard(entry.pointer.Get(), 2);
+            dropped = entry.Purge(continueFlag);
+        }
+        if (!dropped) {
+            allDropped = false;
+            continue;
+        }
+        if (!continueFlag) {
+            this->SetPurgeCursor(uint8_t(i));
+            return false;
+        }
+    }
+    this->SetPurgeCursor(uint8_t(start));
+    if (!allDropped || CZuzRecyclable::GetPurgeLevel() <= 0)
+        return false;
+    return CZuzPersistBase::PurgeIfUnused(holder, continueFlag);
+}
+
+// ---- leaves owning their objects: the node interface -------------------------------------------------------
+
+template <typename Entry>
+void TZuzOwningIDNode<Entry>::GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index)
+{
+    out.Clear();
+    if (index < 0 || index >= m_count)
+        return;
+    const TZuzSwizzler<CZuzPersistBase> self(this);
+    const typename Entry::Focus focus(m_entries[index]);
+    CZuzObjectGuard guard(nullptr, 2);
+    m_entries[index].LoadObject(out, this, &guard);
+}
+
+template <typename Entry>
+CZuzPersistBase* TZuzOwningIDNode<Entry>::GetLoadedEntryObject(int32_t index)
+{
+    return index >= 0 && index < m_count ? m_entries[index].pointer.Get() : nullptr;
+}
+
+template <typename Entry>
+void TZuzOwningIDNode<Entry>::SetEntryWithKey(int32_t index, void*, void* keyArgument)
+{
+    auto* source = static_cast<CZuzPersistBase*>(keyArgument);
+    TZuzSwizzler<CZuzPersistBase> copy;
+    source->CreateLike(copy, nullptr);
+    ZuzFailNil(copy.Get());
+    copy->CopyFrom(*source);
+    copy->SetParent(this);
+    if (this->IsStored())
+        if (CZuzDatabaseBase* database = this->GetDatabase()) {
+            copy->AddToDatabase(*database);
+            copy->SetParent(this);
+        }
+    m_entries[index].SetObject(copy.Get());
+}
+
+template <typename Entry>
+void TZuzOwningIDNode<Entry>::InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object)
+{
+    if (!object)
+        return;
+    if (this->IsStored() && !object->IsStored())
+        if (CZuzDatabaseBase* database = CZuzCollection::TargetDatabase(index, this)) {
+            object->SetParent(this);
+            object->AddToDatabase(*database);
+            object->SetParent(this);
+        }
+    Entry entry;
+    entry.SetObject(object);
+    this->InsertAt(index, position, &entry, nullptr);
+}
+
+template <typename Entry>
+void TZuzOwningIDNode<Entry>::SetEntry(int32_t index, void* source)
+{
+    if (index < 0 || index >= CZuzNode::kMaxEntries || !source)
+        ZuzThrowError(kZuzErrLimit);
+    auto& from = *static_cast<Entry*>(source);
+    Entry& entry = m_entries[index];
+    if (&from == &entry)
+        return;
+    entry.SetID(from.GetID());
+    entry.mark = from.mark;
+    entry.CopyExtra(from);
+    entry.pointer = std::move(from.pointer);
+    if (entry.pointer && (!this->IsStored() || entry.mark != 0))
+        entry.pointer->SetParent(this);
+}
+
+template class TZuzOwningIDNode<EZuzIDIndexEntry>;
+template class TZuzOwningIDNode<EZuzIDTypeEntry>;
+
+// ---- the object-ID index: its own record -----------------------------------------------------------------
 
 void CZuzIDIndex::WriteObject(CZuzStream& stream)
 {
@@ -160,155 +338,6 @@ void CZuzIDIndex::ReadObject(CZuzStream& stream)
             EntryMark().Read(&entry.mark, stream, nullptr);
     }
     SetCountField(count);
-}
-
-bool CZuzIDIndex::ReleaseEntry(int32_t index)
-{
-    if (index < 0 || index >= kMaxEntries || !m_entries[index].pointer)
-        return false;
-    EZuzIDIndexEntry& entry = m_entries[index];
-    const bool went = (entry.mark != 0) == IsStored();
-    if (went)
-        entry.mark = 0;
-    else if (entry.pointer->GetParent() == this)
-        // It stays in the database: it must not name a node that may go.
-        entry.pointer->SetParent(GetDatabase());
-    entry.pointer.Clear();
-    return went;
-}
-
-void CZuzIDIndex::AddToDatabase(CZuzDatabaseBase& database)
-{
-    CZuzNode::AddToDatabase(database);
-    for (int32_t i = 0; i < m_count; ++i)
-        m_entries[i].AddObject(this, database);
-}
-
-void CZuzIDIndex::RemoveFromDatabase(CZuzDatabaseBase& database)
-{
-    for (int32_t i = 0; i < m_count; ++i)
-        m_entries[i].RemoveObject(this, database);
-    CZuzNode::RemoveFromDatabase(database);
-}
-
-bool CZuzIDIndex::Revert(CZuzDatabaseBase* database)
-{
-    for (EZuzIDIndexEntry& entry : m_entries)
-        entry.Release();
-    return CZuzNode::Revert(database);
-}
-
-uint32_t CZuzIDIndex::ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat)
-{
-    bool changed = false;
-    for (int32_t i = 0; i < m_count; ++i)
-        if (m_entries[i].Relocate(this, oldFormat, newFormat))
-            changed = true;
-    const uint32_t moved = CZuzNode::ChangeFormat(oldFormat, newFormat);
-    if (changed)
-        SetDirty(kZuzChanged, nullptr);
-    return moved;
-}
-
-int32_t CZuzIDIndex::GetRootRefOf(CZuzParent* child)
-{
-    for (int32_t i = 0; i < m_count; ++i)
-        if (child && m_entries[i].pointer.Get() == child)
-            return i;
-    return -1;
-}
-
-bool CZuzIDIndex::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag)
-{
-    if (IsBusy())
-        return false;
-    const int32_t count = m_count;
-    const int32_t start = count > 0 && m_purgeCursor < count ? m_purgeCursor : 0;
-    bool allDropped = true;
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t i = (start + k) % count;
-        EZuzIDIndexEntry& entry = m_entries[i];
-        bool dropped;
-        {
-            CZuzObjectGuard guard(entry.pointer.Get(), 2);
-            dropped = entry.Purge(continueFlag);
-        }
-        if (!dropped) {
-            allDropped = false;
-            continue;
-        }
-        if (!continueFlag) {
-            m_purgeCursor = uint8_t(i);
-            return false;
-        }
-    }
-    m_purgeCursor = uint8_t(start);
-    if (!allDropped || CZuzRecyclable::GetPurgeLevel() <= 0)
-        return false;
-    return CZuzPersistBase::PurgeIfUnused(holder, continueFlag);
-}
-
-// ---- the object-ID index: the node interface ---------------------------------------------------------
-
-void CZuzIDIndex::GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index)
-{
-    out.Clear();
-    if (index < 0 || index >= m_count)
-        return;
-    const TZuzSwizzler<CZuzPersistBase> self(this);
-    CZuzObjectGuard guard(nullptr, 2);
-    m_entries[index].LoadObject(out, this, &guard);
-}
-
-CZuzPersistBase* CZuzIDIndex::GetLoadedEntryObject(int32_t index)
-{
-    return index >= 0 && index < m_count ? m_entries[index].pointer.Get() : nullptr;
-}
-
-void CZuzIDIndex::SetEntryWithKey(int32_t index, void*, void* keyArgument)
-{
-    auto* source = static_cast<CZuzPersistBase*>(keyArgument);
-    TZuzSwizzler<CZuzPersistBase> copy;
-    source->CreateLike(copy, nullptr);
-    ZuzFailNil(copy.Get());
-    copy->CopyFrom(*source);
-    copy->SetParent(this);
-    if (IsStored())
-        if (CZuzDatabaseBase* database = GetDatabase()) {
-            copy->AddToDatabase(*database);
-            copy->SetParent(this);
-        }
-    m_entries[index].SetObject(copy.Get());
-}
-
-void CZuzIDIndex::InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object)
-{
-    if (!object)
-        return;
-    if (IsStored() && !object->IsStored())
-        if (CZuzDatabaseBase* database = TargetDatabase(index, this)) {
-            object->SetParent(this);
-            object->AddToDatabase(*database);
-            object->SetParent(this);
-        }
-    EZuzIDIndexEntry entry;
-    entry.SetObject(object);
-    InsertAt(index, position, &entry, nullptr);
-}
-
-void CZuzIDIndex::SetEntry(int32_t index, void* source)
-{
-    if (index < 0 || index >= kMaxEntries || !source)
-        ZuzThrowError(kZuzErrLimit);
-    auto& from = *static_cast<EZuzIDIndexEntry*>(source);
-    EZuzIDIndexEntry& entry = m_entries[index];
-    if (&from == &entry)
-        return;
-    entry.SetID(from.GetID());
-    entry.mark = from.mark;
-    entry.pointer = std::move(from.pointer);
-    if (entry.pointer && (!IsStored() || entry.mark != 0))
-        entry.pointer->SetParent(this);
 }
 
 void CZuzIDIndex::Register()

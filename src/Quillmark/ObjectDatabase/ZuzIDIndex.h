@@ -61,15 +61,15 @@ protected:
     Entry m_entries[kMaxEntries];
 };
 
-class CZuzIDIndex : public TZuzIDNode<EZuzIDIndexEntry> {
+// A leaf whose entries own their objects: the ID, the object while it is in
+// memory and the mark of its record (Entry: EZuzIDIndexEntry or a kind of
+// it; Entry::Focus is set while an entry's object is worked on).
+template <typename Entry>
+class TZuzOwningIDNode : public TZuzIDNode<Entry> {
 public:
-    static constexpr uint32_t kClassID = 0x815A0097;
-
-    CZuzIDIndex() = default;
     // Loaded objects forget this node as their parent.
-    ~CZuzIDIndex() override;
+    ~TZuzOwningIDNode() override;
 
-    uint32_t GetClassID() const override { return kClassID; }
     // Round robin from the purge cursor over the entries' objects, then
     // the node itself when every object went and a purge pass runs.
     bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override;
@@ -78,8 +78,6 @@ public:
     // ---- the persistent object ------------------------------------------------------------
     // With `deep` the entries' objects first; nothing while busy.
     bool Store(CZuzStream& stream, bool force, bool move, bool deep) override;
-    void ReadObject(CZuzStream& stream) override;
-    void WriteObject(CZuzStream& stream) override;
     // True when the entry's object went with the entry's mark (both the
     // entry and the node stored, or neither); the object is dropped in
     // any case.
@@ -96,9 +94,22 @@ public:
     void SetEntryWithKey(int32_t index, void* entry, void* keyArgument) override;
     // An unstored object entered in a stored node joins the database.
     void InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) override;
-    // Copies ID and mark and takes the object over; it names this node as
+    // Copies the entry and takes the object over; it names this node as
     // its parent unless it is unstored in a stored node.
     void SetEntry(int32_t index, void* entry) override;
+
+protected:
+    using TZuzIDNode<Entry>::m_entries;
+    using TZuzIDNode<Entry>::m_count;
+};
+
+class CZuzIDIndex : public TZuzOwningIDNode<EZuzIDIndexEntry> {
+public:
+    static constexpr uint32_t kClassID = 0x815A0097;
+
+    uint32_t GetClassID() const override { return kClassID; }
+    void ReadObject(CZuzStream& stream) override;
+    void WriteObject(CZuzStream& stream) override;
 
     static void Register();
     static void Unregister();

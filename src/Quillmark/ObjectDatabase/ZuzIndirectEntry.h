@@ -8,6 +8,8 @@
 // EZuzIDIndexEntry   the ID, the loaded object and the file mark of its
 //                    record (the object-ID index, whose entries own their
 //                    objects).
+// EZuzIDTypeEntry    the same and the object's class ID (the object-ID type
+//                    index, whose objects are of many classes).
 //
 // The leaves decide when to call the operations; the engine-wide current
 // database and current class (ZuzFocus.h) say where an entry's object is
@@ -16,6 +18,7 @@
 #pragma once
 
 #include "ZuzCollection.h"
+#include "ZuzFocus.h"
 #include "ZuzSwizzler.h"
 
 #include <cstdint>
@@ -88,6 +91,35 @@ struct EZuzIDIndexEntry : CZuzIndirectEntry {
     bool Purge(bool& continueFlag);
 
     static CZuzRecordMember* InitClass();
+
+    // Set for the time an entry's object is worked on (nothing here).
+    struct Focus {
+        explicit Focus(const EZuzIDIndexEntry&) {}
+    };
+    // Copies what an entry holds beyond ID, object and mark (nothing here).
+    void CopyExtra(const EZuzIDIndexEntry&) {}
+};
+
+struct EZuzIDTypeEntry : EZuzIDIndexEntry {
+    int32_t classID = 0;
+
+    // ID, object, mark and class become the object's.
+    void SetObject(CZuzPersistBase* object);
+    // The ID and the class ID (0x5AC20000; ULong and Long as they are,
+    // other types converted from Long); false for other tags.
+    bool GetValue(uint32_t tag, uint8_t type, void* out) const;
+
+    // The stored entry: "Mark", "Class ID", "ID" (by format), "Pointer".
+    static CZuzRecordMember* InitClass();
+
+    // The entry's class is the engine's current class while its object is
+    // worked on, so that a load makes an object of that class.
+    struct Focus {
+        explicit Focus(const EZuzIDTypeEntry& entry);
+
+        CZuzClassFocus focus;
+    };
+    void CopyExtra(const EZuzIDTypeEntry& other) { classID = other.classID; }
 };
 
 // Drops the counted pointer's object when it is neither busy nor changed

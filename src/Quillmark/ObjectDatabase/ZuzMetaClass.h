@@ -125,6 +125,7 @@ public:
     // FindByID; when nothing is found and `make` is set, registers an
     // "Unknown" placeholder for the ID.
     static CZuzMetaClassBase* FindOrMake(uint32_t classID, bool make);
+    static CZuzMetaClassBase* FindOrCreate(uint32_t classID, bool create) { return FindOrMake(classID, create); }
     // Whether the class ID names a stored class.
     static bool IsStoredClass(uint32_t classID);
 

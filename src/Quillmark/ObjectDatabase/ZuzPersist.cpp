@@ -673,7 +673,10 @@ void ZuzMakeMemberKey(TZuzSwizzler<CZuzKeyBase>& holder, CZuzDatabaseBase* datab
     const uint8_t memberType = CZuzMetaClassBase::GetMemberType(database, classID, tag);
     if (memberType == 0)
         return;
-    if (!CZuzKeyBase::MakeKeyForType(holder, memberType, tag, nullptr) || !value || !holder->SetValue(type, value))
+    // Made without a value, the key answers false: whether one was made
+    // shows in the holder.
+    CZuzKeyBase::MakeKeyForType(holder, memberType, tag, nullptr);
+    if (!holder || !value || !holder->SetValue(type, value))
         holder.Clear();
 }
 

@@ -4,6 +4,7 @@
 #include "ZuzDatabase.h"
 #include "ZuzFormat.h"
 #include "ZuzMetaClass.h"
+#include "ZuzPseudoSetMember.h"
 #include "ZuzRecordMember.h"
 #include "ZuzStream.h"
 
@@ -176,6 +177,7 @@ void NoHook(void*, uint32_t, void*, void*, void*) {}
 void ZuzRegisterSetClasses()
 {
     CZuzMember::RegisterKind(kZuzSetDataType, MakeSetMember);
+    CZuzPseudoSetMember::RegisterKind();
     if (!CZuzMetaClassBase::IsRegistered(CZuzSet::kClassID)) {
         gSetMeta.Set(new CZuzMetaClassATL(
             CZuzSet::kClassID, kZuzPersistClassID, "CZuzSet", &gSetTable,

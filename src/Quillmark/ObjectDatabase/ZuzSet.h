@@ -16,7 +16,8 @@
 // CZuzSetAttributeATL (0x84EE0000, "CZuzSetAttributeATL"): the attribute
 // whose value ("Value", 0xF0C07675) is a set.
 //
-// ZuzRegisterSetClasses registers both classes and the member kind (the
+// ZuzRegisterSetClasses registers both classes and the member kinds 0xEEC0
+// and 0xEEC1 (ZuzPseudoSetMember.h) (the
 // engine's registration calls it); ZuzUnregisterSetClasses removes them.
 #pragma once
 

@@ -397,11 +397,25 @@ int32_t TZuzKey<PZuzNativeStringType>::Compare(CZuzPersistBase* candidate, int32
 {
     int32_t raw = kZuzOrderEqual;
     if (!IsEmpty()) {
-        // Native entries hold the whole text: no prefix rule.
         CZuzString value;
         if (!ZuzGetCandidateValue(candidate, index, m_tag, kZuzNativeStringType, &value))
             value.MakeEmpty();
-        raw = RawOf(ZuzCompareBytes(value.Text(), m_value.Text(), kZuzNoLimit, IsCaseSensitive()));
+        // Native entries hold the whole text; a native member indexed by an
+        // 8-bit string leaf is held there by its first 32 characters only.
+        int32_t limit = kZuzNoLimit;
+        if (candidate && index >= 0 && NodeTypeOf(static_cast<CZuzCollection*>(candidate)) == kZuzStringType &&
+            strlen(value.Text()) >= size_t(kZuzPrefixLength))
+            limit = kZuzPrefixLength;
+        int32_t result = ZuzCompareBytes(value.Text(), m_value.Text(), limit, IsCaseSensitive());
+        if (result == 0 && limit == kZuzPrefixLength) {
+            // A tie on the prefix: the object's whole value decides.
+            TZuzSwizzler<CZuzPersistBase> holder;
+            CZuzPersistBase* object = ZuzGetCandidateObject(candidate, index, holder);
+            CZuzString full;
+            if (object && object->GetValue(m_tag, kZuzNativeStringType, &full))
+                result = ZuzCompareBytes(full.Text(), m_value.Text(), kZuzNoLimit, IsCaseSensitive());
+        }
+        raw = RawOf(result);
     }
     order = MatchRelation(raw);
     return order;
