@@ -524,9 +524,6 @@ int32_t IZuzDatabase::FileExists(ZuzVariantBool*) { return kZuzENotImpl; }
 int32_t IZuzDatabase::Open(int32_t) { return kZuzENotImpl; }
 int32_t IZuzDatabase::OpenOrCreate(const char16_t*, int32_t, ZuzVariantBool*) { return kZuzENotImpl; }
 int32_t IZuzDatabase::DeleteFile() { return kZuzENotImpl; }
-int32_t IZuzDatabase::SetPathName(const char16_t*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::HasPendingWork(ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::SweepClasses(ZuzVariantBool) { return kZuzENotImpl; }
 int32_t IZuzDatabase::Commit(ZuzVariantBool) { return kZuzENotImpl; }
 int32_t IZuzDatabase::Revert() { return kZuzENotImpl; }
 int32_t IZuzDatabase::DoNothing37(ZuzVariantBool) { return kZuzOK; }
@@ -678,8 +675,22 @@ int32_t IZuzDatabase::GetFileName(char16_t** name)
 
 int32_t IZuzDatabase::GetPathName(char16_t** path)
 {
-    CZuzContainerStream* stream = m_database->GetContainerStream();
-    *path = ZuzAllocString(stream ? stream->GetPathName() : std::u16string());
+    *path = ZuzAllocString(m_database->GetPathName());
+    return kZuzOK;
+}
+
+// The database's file location follows the file name it is bound to.
+int32_t IZuzDatabase::SetPathName(const char16_t* path)
+{
+    m_database->SetFileName(path ? path : u"");
+    return kZuzOK;
+}
+
+int32_t IZuzDatabase::HasPendingWork(ZuzVariantBool* pending) { return Put(pending, m_database->HasPendingWork()); }
+
+int32_t IZuzDatabase::SweepClasses(ZuzVariantBool flag)
+{
+    m_database->SweepClasses(ZuzFromVariantBool(flag) ? 1 : 0);
     return kZuzOK;
 }
 

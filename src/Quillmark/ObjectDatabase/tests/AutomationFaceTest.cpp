@@ -302,6 +302,12 @@ TEST_F(AutomationFace, TheDatabaseFaceReachesTheDatabasesState)
     EXPECT_EQ(Get(*face, u"IsOpen"), CZuzVariant::Bool(true));
     EXPECT_EQ(Get(*face, u"IsReadOnly"), CZuzVariant::Bool(false));
     EXPECT_EQ(Get(*face, u"GetFileName"), CZuzVariant::String(u""));
+    // Binding a path names the file (nothing is created).
+    EXPECT_EQ(Call(*face, u"SetPathName", {CZuzVariant::String(u"/nowhere/a.scn")}), kZuzOK);
+    EXPECT_EQ(Get(*face, u"GetPathName"), CZuzVariant::String(u"/nowhere/a.scn"));
+    EXPECT_EQ(Get(*face, u"GetFileName"), CZuzVariant::String(u"a.scn"));
+    database->SetHeaderDirty(true);
+    EXPECT_EQ(Get(*face, u"HasPendingWork"), CZuzVariant::Bool(true));
     // The hooks answer true; the class count is the database's.
     TZuzDispatchPtr<CZuzDispatch> object = ZuzAutomationFace(Add(3).Get());
     EXPECT_EQ(Get(*face, u"ObjectHook1", {CZuzVariant::Object(object.Get()), CZuzVariant::Object(object.Get()),
