@@ -9,6 +9,20 @@
 // then the file's size and the child's peak resident memory (getrusage).
 // sqlite3 runs with its defaults (rollback journal, synchronous FULL), the
 // counterpart of the object database's journalled commits.
+#include "ZuzDatabase.h"
+#include "ZuzEngine.h"
+#include "ZuzError.h"
+#include "ZuzIterator.h"
+#include "ZuzMember.h"
+#include "ZuzMetaClass.h"
+#include "ZuzPersist.h"
+#include "ZuzRecordMember.h"
+#include "ZuzSelect.h"
+#include "ZuzStream.h"
+#include "ZuzStringMember.h"
+#include "ZuzTagList.h"
+#include "ZuzTextEnv.h"
+
 #include <sqlite3.h>
 
 #include <sys/resource.h>
@@ -20,6 +34,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -126,14 +141,131 @@ std::optional<Figures> RunSqlite(const std::string& path, uint32_t count)
     return figures;
 }
 
-// The object database's side: create `count` persistent objects of four
-// test classes (ID, class, string key, two numbers) in a new database file,
-// commit, close; reopen, visit every object by class iteration; change one
-// and commit. It needs the database file's open, create and commit, which
-// are not built yet: until then this side reports nothing.
-std::optional<Figures> RunObjectDatabase(const std::string& /*path*/, uint32_t /*count*/)
+// The object database's side: `count` persistent objects of four classes
+// (ID, a 23-character text key with an index per class, two 64-bit
+// numbers) in a new database file, committed at once; the file reopened and
+// every object visited through an iterator over the root class; one object
+// changed and committed.
+constexpr uint32_t kKeyTag = 0x94C06B79;  // 'ky'
+constexpr uint32_t kATag = 0x5EC06161;    // 'aa'
+constexpr uint32_t kBTag = 0x5EC06262;    // 'bb'
+
+class CBenchObject : public CZuzPersistATL {
+public:
+    explicit CBenchObject(uint32_t classID = 1) : m_classID(classID) {}
+    uint32_t GetClassID() const override { return m_classID; }
+
+    char key[24] = {};
+    int64_t a = 0;
+    int64_t b = 0;
+
+private:
+    uint32_t m_classID;
+};
+
+CZuzRecordMember* gTables[4] = {};
+CZuzMetaClassHolder gMetas[4];
+
+template <uint32_t kClass>
+void MakeBench(CZuzSwizzlerBase& result)
 {
-    return std::nullopt;
+    result.AssignObject(new CBenchObject(kClass));
+}
+
+void RegisterBenchClasses()
+{
+    ZuzRegisterEngineClasses();
+    static const ZuzFactoryProc factories[4] = {MakeBench<1001>, MakeBench<1002>, MakeBench<1003>, MakeBench<1004>};
+    for (uint32_t n = 0; n < 4; ++n) {
+        const uint32_t classID = 1001 + n;
+        static const char* const names[4] = {"Bench1", "Bench2", "Bench3", "Bench4"};
+        gMetas[n].Set(new CZuzMetaClassATL(classID, kZuzPersistClassID, names[n], &gTables[n], factories[n], nullptr,
+                                           nullptr, false));
+        auto* key = new CZuzStringMember(ZUZ_FIELD_OFFSET(CBenchObject, key), kKeyTag, "Key", 23);
+        CZuzMember* a = CZuzMember::Create(0x5EC0, ZUZ_FIELD_OFFSET(CBenchObject, a), kATag, "A");
+        CZuzMember* b = CZuzMember::Create(0x5EC0, ZUZ_FIELD_OFFSET(CBenchObject, b), kBTag, "B");
+        key->SetNext(a);
+        a->SetNext(b);
+        CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(key, nullptr), classID);
+        CZuzTagList tags;
+        tags.AddTag(kKeyTag);
+        CZuzMetaClassBase::FindByID(classID)->AddIndex(
+            new CZuzOrder(ZuzIndexClassForType(nullptr, classID, kKeyTag, 0), classID, tags));
+    }
+}
+
+std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count)
+{
+    std::remove(path.c_str());
+    static CZuzTextEnvUnicode unicode;
+    RegisterBenchClasses();
+    const std::u16string wide(path.begin(), path.end());
+    Figures figures;
+    try {
+        Clock::time_point start = Clock::now();
+        {
+            TZuzSwizzler<CZuzDatabaseBase> database;
+            CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
+            database->SetFileName(wide.c_str());
+            database->Create();
+            if (database->Open(kZuzAccessReadWrite, true) != 0)
+                return std::nullopt;
+            for (uint32_t i = 1; i <= count; ++i) {
+                TZuzSwizzler<CZuzPersistBase> made;
+                ZuzCreateObject(made, 1000 + ClassOf(i), database.Get());
+                auto* object = static_cast<CBenchObject*>(made.Get());
+                const std::string key = KeyOf(i);
+                std::snprintf(object->key, sizeof object->key, "%s", key.c_str());
+                object->a = NumberOf(i);
+                object->b = -NumberOf(i);
+                object->SetID(i);
+                database->AddObject(*object, false, nullptr);
+            }
+            database->SetNextObjectID(int32_t(count + 1));
+            if (!database->Commit(false, true, nullptr))
+                return std::nullopt;
+            database->Close(0);
+        }
+        figures.create = Seconds(start);
+
+        start = Clock::now();
+        TZuzSwizzler<CZuzDatabaseBase> database;
+        CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
+        database->SetFileName(wide.c_str());
+        if (database->Open(kZuzAccessReadWrite, false) != 0)
+            return std::nullopt;
+        {
+            const CZuzSelect select(kZuzPersistClassID, true);
+            TZuzSwizzler<CZuzIteratorBase> iterator;
+            database->NewIterator(iterator, &select, true, 0, true);
+            TZuzSwizzler<CZuzPersistBase> object;
+            for (iterator->GetCurrent(object); object; iterator->Next(object)) {
+                const auto* bench = static_cast<const CBenchObject*>(object.Get());
+                figures.checksum += bench->a + int64_t(std::strlen(bench->key));
+            }
+        }
+        figures.visit = Seconds(start);
+
+        start = Clock::now();
+        const uint32_t id = count / 2 + 1;
+        TZuzSwizzler<CZuzPersistBase> object;
+        ZuzFindObject(object, database.Get(), 1000 + ClassOf(id), int32_t(id), false);
+        if (!object)
+            return std::nullopt;
+        const int64_t changed = static_cast<CBenchObject*>(object.Get())->a + 1;
+        object->SetValue(kATag, kZuzLongLongType, &changed);
+        if (!database->Commit(false, true, nullptr))
+            return std::nullopt;
+        figures.changeOne = Seconds(start);
+        database->Close(0);
+    } catch (const CZuzException& error) {
+        std::fprintf(stderr, "object database: error %d (%s)\n", error.Code(),
+                     error.Message() ? error.Message() : "");
+        return std::nullopt;
+    }
+    figures.fileSize = FileSize(path);
+    std::remove(path.c_str());
+    return figures;
 }
 
 // Runs one side in a child process; answers its figures and peak memory.

@@ -3,6 +3,7 @@
 // creatable classes.
 #include "ZuzAutomationObjects.h"
 
+#include "ZuzAttribute.h"
 #include "ZuzCodePage.h"
 #include "ZuzComplexKey.h"
 #include "ZuzContainerStream.h"
@@ -17,6 +18,7 @@
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
 #include "ZuzSelect.h"
+#include "ZuzSet.h"
 #include "ZuzString.h"
 #include "ZuzTypedValue.h"
 
@@ -1097,7 +1099,12 @@ int32_t IZuzAttribute::GetName(char16_t** name)
 }
 
 int32_t IZuzAttribute::GetTag(int32_t* tag) { return Put(tag, m_attribute->GetObjectID()); }
-int32_t IZuzAttribute::GetType(uint8_t* type) { return Put(type, (m_attribute->GetClassID() >> 16) & 0xFF); }
+int32_t IZuzAttribute::GetType(uint8_t* type)
+{
+    if (auto* attribute = dynamic_cast<CZuzAttributeBase*>(m_attribute.Get()))
+        return Put(type, attribute->GetDataType());
+    return Put(type, (m_attribute->GetClassID() >> 16) & 0xFF);
+}
 int32_t IZuzAttribute::IsNotInherited(ZuzVariantBool* flag) { return Put(flag, (m_attribute->GetFlags() & kNotInheritedBit) != 0); }
 int32_t IZuzAttribute::IsShared(ZuzVariantBool* flag) { return Put(flag, (m_attribute->GetFlags() & kSharedBit) != 0); }
 
@@ -1136,23 +1143,133 @@ static constexpr SZuzDispatchEntry kAttributeEntries[] = {
 };
 const SZuzDispatchTable IZuzAttribute::kTable = {kAttributeEntries, nullptr};
 
-// The set value of a set attribute: not in this build yet.
+// The set value of a set attribute.
 std::span<const SZuzInterfaceID> IZuzSetAttribute::GetInterfaceIDs() const { return kSetAttributeIDs; }
-int32_t IZuzSetAttribute::Add(CZuzDispatch*) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::RemoveByID(int32_t) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::SetFlag1(ZuzVariantBool) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::GetFlag1(ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::Remove(CZuzDispatch*) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::RemoveAll() { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::Select(CZuzDispatch*, ZuzVariantBool, int32_t, TZuzDispatchPtr<IZuzIterator>*) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::GetElementClassID(int32_t*) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::GetCount(int32_t*) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::GetOrder(TZuzDispatchPtr<IZuzOrder>*) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::GetSortTag(int32_t*) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::GetFlag2(ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::SetOrder(CZuzDispatch*) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::SetFlag2(ZuzVariantBool) { return kZuzENotImpl; }
-int32_t IZuzSetAttribute::SetSortTag(int32_t) { return kZuzENotImpl; }
+
+namespace {
+CZuzSetValue* SetOf(CZuzPersistBase* attribute)
+{
+    auto* set = dynamic_cast<CZuzSetAttributeBase*>(attribute);
+    return set ? &set->value : nullptr;
+}
+} // namespace
+
+#define ZUZ_SET_OR_FAIL                          \
+    CZuzSetValue* set = SetOf(m_attribute.Get()); \
+    if (!set)                                     \
+    return kZuzEFail
+
+int32_t IZuzSetAttribute::Add(CZuzDispatch* object)
+{
+    ZUZ_SET_OR_FAIL;
+    set->Add(PersistOf(object));
+    return kZuzOK;
+}
+
+int32_t IZuzSetAttribute::RemoveByID(int32_t id)
+{
+    ZUZ_SET_OR_FAIL;
+    set->RemoveByID(id, true);
+    return kZuzOK;
+}
+
+int32_t IZuzSetAttribute::SetFlag1(ZuzVariantBool flag)
+{
+    ZUZ_SET_OR_FAIL;
+    set->SetAllowDuplicates(ZuzFromVariantBool(flag));
+    return kZuzOK;
+}
+
+int32_t IZuzSetAttribute::GetFlag1(ZuzVariantBool* flag)
+{
+    ZUZ_SET_OR_FAIL;
+    return Put(flag, set->AllowsDuplicates());
+}
+
+int32_t IZuzSetAttribute::Remove(CZuzDispatch* object)
+{
+    ZUZ_SET_OR_FAIL;
+    if (CZuzPersistBase* element = PersistOf(object))
+        set->Remove(element);
+    return kZuzOK;
+}
+
+int32_t IZuzSetAttribute::RemoveAll()
+{
+    ZUZ_SET_OR_FAIL;
+    set->RemoveAll(nullptr, false, false);
+    return kZuzOK;
+}
+
+// Sets hold objects of one database and no class tree of their own: the
+// deeply flag and the option word change nothing.
+int32_t IZuzSetAttribute::Select(CZuzDispatch* key, ZuzVariantBool, int32_t, TZuzDispatchPtr<IZuzIterator>* iterator)
+{
+    ZUZ_SET_OR_FAIL;
+    TZuzSwizzler<CZuzIteratorBase> made;
+    set->NewIterator(made, ZuzKeyOf(key), true, -1);
+    FaceInto(made.Get(), kZuzIIDIterator, iterator);
+    return kZuzOK;
+}
+
+int32_t IZuzSetAttribute::GetElementClassID(int32_t* classID)
+{
+    ZUZ_SET_OR_FAIL;
+    return Put(classID, set->GetElementClass());
+}
+
+int32_t IZuzSetAttribute::GetCount(int32_t* count)
+{
+    ZUZ_SET_OR_FAIL;
+    return Put(count, set->GetCount());
+}
+
+int32_t IZuzSetAttribute::GetOrder(TZuzDispatchPtr<IZuzOrder>* order)
+{
+    ZUZ_SET_OR_FAIL;
+    *order = ZuzOrderFace(set->GetOrder());
+    return kZuzOK;
+}
+
+int32_t IZuzSetAttribute::GetSortTag(int32_t* tag)
+{
+    ZUZ_SET_OR_FAIL;
+    return Put(tag, set->GetOrder().GetTag(0));
+}
+
+int32_t IZuzSetAttribute::GetFlag2(ZuzVariantBool* flag)
+{
+    ZUZ_SET_OR_FAIL;
+    return Put(flag, set->IsUnordered());
+}
+
+int32_t IZuzSetAttribute::SetOrder(CZuzDispatch* order)
+{
+    ZUZ_SET_OR_FAIL;
+    const CZuzTagList* tags = ZuzOrderTagsOf(order);
+    if (!tags)
+        return kZuzEPointer;
+    CZuzObjectGuard guard(m_attribute.Get());
+    set->SetOrder(*tags);
+    return kZuzOK;
+}
+
+int32_t IZuzSetAttribute::SetFlag2(ZuzVariantBool flag)
+{
+    ZUZ_SET_OR_FAIL;
+    set->SetUnordered(ZuzFromVariantBool(flag));
+    return kZuzOK;
+}
+
+int32_t IZuzSetAttribute::SetSortTag(int32_t tag)
+{
+    ZUZ_SET_OR_FAIL;
+    CZuzObjectGuard guard(m_attribute.Get());
+    set->SetOrderTag(uint32_t(tag));
+    return kZuzOK;
+}
+
+#undef ZUZ_SET_OR_FAIL
 
 static constexpr SZuzDispatchEntry kSetAttributeEntries[] = {
     ZUZ_DISPATCH(10, IZuzSetAttribute, Add),        ZUZ_DISPATCH(11, IZuzSetAttribute, RemoveByID),
@@ -1165,6 +1282,31 @@ static constexpr SZuzDispatchEntry kSetAttributeEntries[] = {
     ZUZ_DISPATCH(24, IZuzSetAttribute, SetSortTag),
 };
 const SZuzDispatchTable IZuzSetAttribute::kTable = {kSetAttributeEntries, &IZuzAttribute::kTable};
+
+// ---- the attribute factories ---------------------------------------------------------------------------------------
+
+int32_t ZuzMakeAttributeOfClass(int32_t classID, int32_t tag, TZuzDispatchPtr<IZuzAttribute>* attribute)
+{
+    TZuzSwizzler<CZuzAttributeBase> made;
+    CZuzAttributeBase::MakeAttributeOfClass(made, uint32_t(classID), uint32_t(tag));
+    FaceInto(made.Get(), kZuzIIDAttribute, attribute);
+    return kZuzOK;
+}
+
+int32_t ZuzMakeAttribute(uint8_t type, int32_t tag, const CZuzVariant& value, TZuzDispatchPtr<IZuzAttribute>* attribute)
+{
+    TZuzSwizzler<CZuzAttributeBase> made;
+    CZuzAttributeBase::MakeAttribute(made, type, uint32_t(tag), nullptr);
+    if (made && type != kZuzSetType && value.GetType() != kZuzVtError) {
+        // The member converts the variant's value into the attribute's type.
+        ZuzTypedValue typed;
+        ZuzVariantToValue(typed, value);
+        if (typed.GetValue())
+            made->SetAttributeValue(typed.GetType(), typed.GetValue());
+    }
+    FaceInto(made.Get(), kZuzIIDAttribute, attribute);
+    return kZuzOK;
+}
 
 // ---- dynamic objects --------------------------------------------------------------------------------------------
 

@@ -13,9 +13,8 @@
 // Operations whose engine part this build does not have yet answer
 // E_NOTIMPL (0x80004001) and change nothing: the file operations of the
 // database (open, create, close, commit, revert, paths, close action,
-// sweeping, copying, the class-table iterator, self-commit, prototypes), the
-// set operations of set attributes, and the attribute operations and class
-// values of dynamic objects.
+// sweeping, copying, the class-table iterator, self-commit, prototypes), and
+// the attribute operations and class values of dynamic objects.
 #pragma once
 
 #include "ZuzAutomationRecords.h"
@@ -397,6 +396,16 @@ protected:
     std::span<const SZuzInterfaceID> GetInterfaceIDs() const override;
     const SZuzDispatchTable& GetDispatchTable() const override { return kTable; }
 };
+
+// The automation entry points of the attribute factories
+// (CZuzAttributeBase, ZuzAttribute.h): a new attribute of a class, or of a
+// type code with a value, handed back as its face (null when no attribute
+// was made); both always answer S_OK. The value is the variant converted to
+// the type code; a variant that marks a missing argument (VT_ERROR), and
+// the Set type 0xEE, make the attribute without a value.
+int32_t ZuzMakeAttributeOfClass(int32_t classID, int32_t tag, TZuzDispatchPtr<IZuzAttribute>* attribute);
+int32_t ZuzMakeAttribute(uint8_t type, int32_t tag, const CZuzVariant& value,
+                         TZuzDispatchPtr<IZuzAttribute>* attribute);
 
 // ---- dynamic objects ----------------------------------------------------------------------------------------------
 // Besides its methods, the face of a dynamic object answers names of its

@@ -1,6 +1,7 @@
 // Registration of the engine's own classes, and freeing the shared tables.
 #include "ZuzEngine.h"
 
+#include "ZuzAttribute.h"
 #include "ZuzBlobMember.h"
 #include "ZuzBlob.h"
 #include "ZuzClass.h"
@@ -61,10 +62,12 @@ void ZuzRegisterEngineClasses()
     CZuzFreeList::Register();
     CZuzBlob::Register();
     CZuzLocation::Register();
+    ZuzRegisterAttributeClasses();
 }
 
 void ZuzFreeEngineTables()
 {
+    ZuzUnregisterAttributeClasses();
     ZuzUnregisterQueryClass();
     ZuzUnregisterDynaObjectClasses();
     ZuzUnregisterSetClasses();

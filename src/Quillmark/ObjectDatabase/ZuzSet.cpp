@@ -151,9 +151,22 @@ CZuzSet::CZuzSet(uint32_t elementClass, uint32_t indexClass, uint32_t orderTag)
 {
 }
 
-CZuzSetAttributeATL::CZuzSetAttributeATL()
-    : value(this, kZuzPersistClassID, CZuzSetValue::kDefaultIndexClass, nullptr, false, false, false)
+CZuzSetAttributeBase::CZuzSetAttributeBase(uint32_t tag)
+    : CZuzAttributeATL(tag), value(this, kZuzPersistClassID, 0, nullptr, false, false, true)
 {
+}
+
+CZuzSetAttributeBase::CZuzSetAttributeBase(uint32_t tag, uint32_t elementClass, uint32_t indexClass,
+                                           const CZuzTagList* order)
+    : CZuzAttributeATL(tag), value(this, kZuzPersistClassID, 0, nullptr, false, false, true)
+{
+    value.SetElementClass(elementClass);
+    if (order)
+        value.SetOrder(*order);
+    // Index class 0 would leave the set without a tree: the order's
+    // derivation (or the object-ID list) stays then.
+    if (indexClass != 0)
+        value.SetIndexClass(indexClass);
 }
 
 namespace {

@@ -14,13 +14,16 @@
 // CZuzSet (0x8800000A, "CZuzSet"): a persistent object whose one member is
 // a set field "Set" (0xEEC00000); the database uses one as a work list.
 // CZuzSetAttributeATL (0x84EE0000, "CZuzSetAttributeATL"): the attribute
-// whose value ("Value", 0xF0C07675) is a set.
+// (ZuzAttribute.h) whose value ("Value", 0xF0C07675) is a set: any
+// persistent object, keyed by object ID, owning its elements, unless made
+// for an element class, an index class and an order.
 //
 // ZuzRegisterSetClasses registers both classes and the member kinds 0xEEC0
 // and 0xEEC1 (ZuzPseudoSetMember.h) (the
 // engine's registration calls it); ZuzUnregisterSetClasses removes them.
 #pragma once
 
+#include "ZuzAttribute.h"
 #include "ZuzMember.h"
 #include "ZuzPersist.h"
 #include "ZuzSetValue.h"
@@ -84,14 +87,25 @@ public:
     CZuzSetValue set;
 };
 
-class CZuzSetAttributeATL : public CZuzPersistATL {
+class CZuzSetAttributeBase : public CZuzAttributeATL {
 public:
     static constexpr uint32_t kClassID = 0x84EE0000;
 
-    CZuzSetAttributeATL();
+    explicit CZuzSetAttributeBase(uint32_t tag = kZuzNullTag);
+    // The set's element class and index class (unless 0) from the
+    // arguments, and a copy of the order (count and all four slots) when
+    // one is given.
+    CZuzSetAttributeBase(uint32_t tag, uint32_t elementClass, uint32_t indexClass, const CZuzTagList* order);
+
     uint32_t GetClassID() const override { return kClassID; }
+    uint8_t GetDataType() const override { return kZuzSetType; }
 
     CZuzSetValue value;
+};
+
+class CZuzSetAttributeATL : public CZuzSetAttributeBase {
+public:
+    using CZuzSetAttributeBase::CZuzSetAttributeBase;
 };
 
 void ZuzRegisterSetClasses();

@@ -1,18 +1,25 @@
-// The fuzz target over opening database files. The first byte of an input
-// chooses what the rest is:
-//   even: a database file, opened read-only and read through the stream;
-//   odd:  a rollback journal beside a small database file, which opening
-//         the file must roll back or discard.
+// The fuzz target over opening database files. The first byte of an input,
+// taken modulo 3, chooses what the rest is:
+//   0: a file read through the file stream (the header's numbers taken as
+//      marks);
+//   1: a rollback journal beside a small database file, which opening the
+//      file must roll back or discard;
+//   2: a database file opened as a project (read-only, or for writing when
+//      bit 2 of the first byte is set, which converts, sweeps and upgrades
+//      an older file) whose every object is visited and found again by ID.
 // Engine errors (CZuzException) are the expected way to refuse bad bytes;
 // anything else escaping, or a broken promise of the journal, aborts.
 #include "OpenFileFuzz.h"
 
+#include "ZuzDatabaseFiles.h"
 #include "ZuzError.h"
 #include "ZuzFileIO.h"
 #include "ZuzFileStream.h"
 #include "ZuzIOState.h"
 #include "ZuzJournal.h"
+#include "ZuzPersist.h"
 #include "ZuzStream.h"
+#include "ZuzTestStreamDatabase.h"
 #include "ZuzTextEnv.h"
 
 #include <cerrno>
@@ -94,6 +101,46 @@ void ReadDatabase(const std::u16string& path)
     stream.Close();
 }
 
+// The classes and the program's formats the project files are made with.
+void RegisterProjectClasses()
+{
+    static const bool registered = [] {
+        ZuzRegisterIndexedClasses();
+        static CZuzTestFormats formats;
+        return true;
+    }();
+    (void)registered;
+}
+
+void EmptyFolder()
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
+
+void VisitProject(const uint8_t* data, size_t size, bool forWriting)
+{
+    RegisterProjectClasses();
+    EmptyFolder();
+    const std::string path = Folder() + "/project.scn";
+    WriteFile(path, data, size);
+    TZuzSwizzler<CZuzDatabaseBase> database =
+        ZuzOpenDatabaseFile(Wide(path), forWriting ? kZuzAccessReadWrite : kZuzAccessRead);
+    if (!database)
+        return;
+    database->CountObjects(0, true);
+    const ZuzStoredObjects objects = ZuzReadTestObjects(*database);
+    size_t found = 0;
+    for (const auto& [id, object] : objects) {
+        TZuzSwizzler<CZuzPersistBase> again;
+        ZuzFindObject(again, database.Get(), object.classID, id, false);
+        if (again && ++found > 64)
+            break;
+    }
+    database->Close(0);
+}
+
 void RecoverJournal(const uint8_t* data, size_t size)
 {
     const std::string path = Folder() + "/journalled.scn";
@@ -132,8 +179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     try {
-        if (data[0] & 1) {
+        if (data[0] % 3 == 1) {
             RecoverJournal(data + 1, size - 1);
+        } else if (data[0] % 3 == 2) {
+            VisitProject(data + 1, size - 1, (data[0] & 4) != 0);
         } else {
             const std::string path = Folder() + "/opened.scn";
             WriteFile(path, data + 1, size - 1);
@@ -212,5 +261,44 @@ void ZuzFuzzMakeSeeds(const std::string& folder)
     unlink(journal.c_str());
     unlink(path.c_str());
     save("journal", 1, bytes);
+    // Project files the engine writes: current, after removals and a
+    // compacting commit, and of an older version (opened for writing, it is
+    // upgraded).
+    RegisterProjectClasses();
+    const std::string project = Folder() + "/seed-project.scn";
+    auto saveProject = [&](const std::string& name, uint8_t kind, uint32_t version, bool removals) {
+        unlink(project.c_str());
+        {
+            TZuzSwizzler<CZuzDatabaseBase> database = ZuzNewDatabaseFile(Wide(project), version);
+            if (!database)
+                abort();
+            const ZuzStoredObjects added = ZuzAddTestObjects(*database, 90, 1);
+            database->Commit(false, true, nullptr);
+            if (removals) {
+                for (const auto& [id, object] : added) {
+                    if (id % 4 != 0)
+                        continue;
+                    TZuzSwizzler<CZuzPersistBase> found;
+                    ZuzFindObject(found, database.Get(), object.classID, id, false);
+                    if (found)
+                        database->RemoveObject(*found, false);
+                }
+                database->Commit(true, true, nullptr);
+            }
+            database->Close(0);
+        }
+        std::vector<uint8_t> bytes;
+        if (FILE* file = fopen(project.c_str(), "rb")) {
+            int c;
+            while ((c = fgetc(file)) != EOF)
+                bytes.push_back(uint8_t(c));
+            fclose(file);
+        }
+        save(name, kind, bytes);
+    };
+    saveProject("project", 2, 0x600, false);
+    saveProject("project-compacted", 2 | 4, 0x600, true);
+    saveProject("project-older", 2 | 4, 0x501, false);
+    unlink(project.c_str());
     save("journal-header", 1, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::min<size_t>(24, bytes.size())));
 }

@@ -4,11 +4,13 @@
 #include "DatabaseFileFixture.h"
 
 #include "ZuzClass.h"
+#include "ZuzDynaObject.h"
 #include "ZuzEnvironment.h"
 #include "ZuzError.h"
 #include "ZuzFileStream.h"
 #include "ZuzFormat.h"
 #include "ZuzKey.h"
+#include "ZuzMetaClass.h"
 #include "ZuzSelect.h"
 #include "ZuzTestFiles.h"
 #include "ZuzTransaction.h"
@@ -356,6 +358,67 @@ TEST_F(DatabaseFile, IsKnownFileReadsTheHeaderOfAClosedFile)
     EXPECT_TRUE(database->IsKnownFile(4, 0x600));
     EXPECT_FALSE(database->IsKnownFile(4, 0x501));
     EXPECT_FALSE(database->IsOpen());
+}
+
+TEST_F(DatabaseFile, PathsLongerThan255CharactersAreKeptWhole)
+{
+    std::u16string deep = folder.WidePath("");
+    for (int i = 0; i < 4; ++i) {
+        deep += std::u16string(90, char16_t(u'a' + i)) + u"/";
+        std::filesystem::create_directory(Native(deep));
+    }
+    const std::u16string longPath = deep + u"project.scn";
+    ASSERT_GT(longPath.size(), 360u);
+    {
+        TZuzSwizzler<CZuzDatabaseBase> database = NewFile(longPath);
+        AddObjects(*database, 5, 1);
+        ASSERT_TRUE(database->Commit(false, true, nullptr));
+        EXPECT_EQ(database->GetPathName(), longPath);
+    }
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(longPath, kZuzAccessRead);
+    ASSERT_TRUE(database);
+    EXPECT_EQ(database->CountObjects(0, true), 5);
+}
+
+std::vector<std::pair<int32_t, bool>> gPrototypeCalls;
+
+TEST_F(DatabaseFile, OpeningRegistersTheClassesOfStoredPrototypesThroughTheHook)
+{
+    for (const uint32_t version : {0x600u, 0x501u}) {
+        SCOPED_TRACE(version);
+        std::filesystem::remove(Native(path));
+        int32_t prototypeID = 0;
+        {
+            TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path, version);
+            TZuzSwizzler<CZuzPersistBase> made;
+            CZuzMetaClassBase::CreateByID(made, kZuzPrototypeClassID, nullptr);
+            auto* prototype = dynamic_cast<CZuzDynaObjectBase*>(made.Get());
+            ASSERT_TRUE(prototype);
+            prototype->SetClassID(kZuzPrototypeClassID);
+            database->AddObject(*prototype, false, nullptr);
+            prototypeID = prototype->GetObjectID();
+            AddObjects(*database, 5, 1);
+            ASSERT_TRUE(database->Commit(false, true, nullptr));
+        }
+        gPrototypeCalls.clear();
+        CZuzDatabaseBase::prototypeClassHook = [](CZuzDatabaseBase&, CZuzPersistBase& prototype, bool addToTable) {
+            gPrototypeCalls.emplace_back(prototype.GetObjectID(), addToTable);
+        };
+        TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+        CZuzDatabaseBase::prototypeClassHook = nullptr;
+        ASSERT_TRUE(database);
+        // An upgrade registers the copy in the new file (into its table),
+        // then the open of the upgraded file registers it again.
+        const std::vector<std::pair<int32_t, bool>> expected =
+            version == 0x600 ? std::vector<std::pair<int32_t, bool>>{{prototypeID, false}}
+                             : std::vector<std::pair<int32_t, bool>>{{prototypeID, true}, {prototypeID, false}};
+        EXPECT_EQ(gPrototypeCalls, expected);
+        TZuzSwizzler<CZuzPersistBase> found;
+        ZuzFindObject(found, database.Get(), kZuzPrototypeClassID, prototypeID, false);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->GetClassID(), kZuzPrototypeClassID);
+        database->Close(0);
+    }
 }
 
 // ---- older files --------------------------------------------------------------------------------

@@ -109,8 +109,10 @@ TEST_F(MetaKeys, ClassKeysMatchTheClassAndApplicationClasses)
 
 TEST_F(MetaKeys, FamilyKeysMatchTypeBits)
 {
+    // Every registered attribute class whose type code carries the bits of
+    // 0x94: the String and the NativeString (0x9C) attributes.
     const Ids strings = IdsOf(ZuzSelectClassFamily(nullptr, 0x84, 0x94));
-    EXPECT_EQ(strings, (Ids{0x84940000}));
+    EXPECT_EQ(strings, (Ids{0x84940000, 0x849C0000}));
     const Ids attributes = IdsOf(ZuzSelectClassFamily(nullptr, 0x84, 0));
     EXPECT_TRUE(Has(attributes, 0x84940000));
     EXPECT_TRUE(Has(attributes, 0x84500000));
