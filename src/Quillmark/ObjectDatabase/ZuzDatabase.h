@@ -16,8 +16,11 @@
 // (ZuzFreeSpace.h), the process-wide ring of databases with its look-ups,
 // the self-commit under memory pressure and the reset to the initial state.
 //
-// Entering objects into the class catalogue and opening, committing and
-// closing the file belong to the classes that derive from it.
+// Creating, opening, converting and upgrading the file, and closing it
+// (ZuzDatabaseFile.cpp); committing under the file stream's rollback journal,
+// saving under a new name and reverting (ZuzDatabaseCommit.cpp). Entering
+// objects into the class catalogue belongs to the classes that derive from
+// it: CZuzDatabaseATL (ZuzDatabaseATL.h) is the database of a project file.
 //
 // A database belongs to the engine's thread, as do the objects in it.
 #pragma once
