@@ -345,6 +345,20 @@ TEST_F(DatabaseFile, OpeningTellsTheCallbackAndAnOtherFamilyIsConverted)
     EXPECT_EQ(database->CountObjects(0, true), 21);
 }
 
+TEST_F(DatabaseFile, IndexPositionsAndTagTypes)
+{
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    EXPECT_EQ(database->FindIndexPosition(kTestBaseClassID, kTestNumberTag), 0);
+    EXPECT_GT(database->FindIndexPosition(kTestBaseClassID, kTestFlagTag), 0);
+    EXPECT_EQ(database->FindIndexPosition(kTestBaseClassID, kZuzNullTag), -1);
+    EXPECT_EQ(database->FindIndexPosition(0, kTestNumberTag), -1);
+    EXPECT_EQ(database->FindIndexPosition(kTestClassID, kTestNumberTag), -1);
+    EXPECT_EQ(CZuzDatabaseBase::GetTagType(database.Get(), kTestBaseClassID, kTestNumberTag), kZuzLongType);
+    EXPECT_EQ(CZuzDatabaseBase::GetTagType(database.Get(), kTestBaseClassID, 0x5EC00000u | 0x00800000u), 0x5E);
+    EXPECT_EQ(database->AllocateIDs(2), 1);
+    EXPECT_EQ(database->GetNextObjectID(), 3);
+}
+
 TEST_F(DatabaseFile, IsKnownFileReadsTheHeaderOfAClosedFile)
 {
     {
