@@ -348,8 +348,12 @@ TEST_F(DatabaseFile, OpeningTellsTheCallbackAndAnOtherFamilyIsConverted)
 TEST_F(DatabaseFile, IndexPositionsAndTagTypes)
 {
     TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
-    EXPECT_EQ(database->FindIndexPosition(kTestBaseClassID, kTestNumberTag), 0);
-    EXPECT_GT(database->FindIndexPosition(kTestBaseClassID, kTestFlagTag), 0);
+    // (Where the object-ID index stands depends on what entered the class
+    // first.)
+    const int32_t number = database->FindIndexPosition(kTestBaseClassID, kTestNumberTag);
+    const int32_t flag = database->FindIndexPosition(kTestBaseClassID, kTestFlagTag);
+    EXPECT_GE(number, 0);
+    EXPECT_GT(flag, number);
     EXPECT_EQ(database->FindIndexPosition(kTestBaseClassID, kZuzNullTag), -1);
     EXPECT_EQ(database->FindIndexPosition(0, kTestNumberTag), -1);
     EXPECT_EQ(database->FindIndexPosition(kTestClassID, kTestNumberTag), -1);
