@@ -16,8 +16,11 @@
 // (ZuzFreeSpace.h), the process-wide ring of databases with its look-ups,
 // the self-commit under memory pressure and the reset to the initial state.
 //
-// Entering objects into the class catalogue and opening, committing and
-// closing the file belong to the classes that derive from it.
+// Creating, opening, converting and upgrading the file, and closing it
+// (ZuzDatabaseFile.cpp); committing under the file stream's rollback journal,
+// saving under a new name and reverting (ZuzDatabaseCommit.cpp). Entering
+// objects into the class catalogue belongs to the classes that derive from
+// it: CZuzDatabaseATL (ZuzDatabaseATL.h) is the database of a project file.
 //
 // A database belongs to the engine's thread, as do the objects in it.
 #pragma once
@@ -231,6 +234,13 @@ public:
     virtual void Announce(int32_t message);
     // Whether an index of the class sorts by the tag.
     bool HasIndexOnTag(uint32_t classID, uint32_t tag);
+    // The position (0, 1, ...) among the class's index definitions of the
+    // first that sorts by the tag; -1 when none, for class 0 and for the
+    // whole-object tag.
+    int32_t FindIndexPosition(uint32_t classID, uint32_t tag);
+    // The type of the tag: its top byte when bit 23 is set, else the type
+    // of the class's member.
+    static uint8_t GetTagType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag);
     // The type of an attribute of a class the database defines, from the
     // class's prototype object; 0 here (the dynamic objects answer it).
     virtual uint8_t GetAttributeType(uint32_t classID, uint32_t tag);
@@ -374,6 +384,8 @@ public:
     // a new name, while it is open. Binding the path already bound does
     // nothing. Paths are kept whole.
     void SetFileName(const char16_t* path);
+    // The same for the path a file location names.
+    void SetFileLocation(CZuzFileLocation* location);
     // The path the database is bound to (the file it will be once a new
     // file replaces an existing one), empty without a stream.
     std::u16string GetPathName();

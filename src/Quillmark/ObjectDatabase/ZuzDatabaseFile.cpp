@@ -111,6 +111,31 @@ void CZuzDatabaseBase::SetFileName(const char16_t* path)
     GetFileLocation();
 }
 
+void CZuzDatabaseBase::SetFileLocation(CZuzFileLocation* location)
+{
+    if (location)
+        SetFileName(location->GetPath().c_str());
+}
+
+int32_t CZuzDatabaseBase::FindIndexPosition(uint32_t classID, uint32_t tag)
+{
+    if (classID == 0 || tag == kZuzNullTag)
+        return -1;
+    const CZuzMetaClassBase* meta = FindMetaClass(classID);
+    int32_t position = 0;
+    for (const CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr; order; order = order->GetNext(), ++position)
+        if (order->GetTags().IndexOf(tag) >= 0)
+            return position;
+    return -1;
+}
+
+uint8_t CZuzDatabaseBase::GetTagType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag)
+{
+    if (tag & 0x00800000)
+        return uint8_t(tag >> 24);
+    return CZuzMetaClassBase::GetMemberType(database, classID, tag);
+}
+
 std::u16string CZuzDatabaseBase::GetPathName()
 {
     if (!m_replaceTarget.empty())

@@ -345,6 +345,24 @@ TEST_F(DatabaseFile, OpeningTellsTheCallbackAndAnOtherFamilyIsConverted)
     EXPECT_EQ(database->CountObjects(0, true), 21);
 }
 
+TEST_F(DatabaseFile, IndexPositionsAndTagTypes)
+{
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    // (Where the object-ID index stands depends on what entered the class
+    // first.)
+    const int32_t number = database->FindIndexPosition(kTestBaseClassID, kTestNumberTag);
+    const int32_t flag = database->FindIndexPosition(kTestBaseClassID, kTestFlagTag);
+    EXPECT_GE(number, 0);
+    EXPECT_GT(flag, number);
+    EXPECT_EQ(database->FindIndexPosition(kTestBaseClassID, kZuzNullTag), -1);
+    EXPECT_EQ(database->FindIndexPosition(0, kTestNumberTag), -1);
+    EXPECT_EQ(database->FindIndexPosition(kTestClassID, kTestNumberTag), -1);
+    EXPECT_EQ(CZuzDatabaseBase::GetTagType(database.Get(), kTestBaseClassID, kTestNumberTag), kZuzLongType);
+    EXPECT_EQ(CZuzDatabaseBase::GetTagType(database.Get(), kTestBaseClassID, 0x5EC00000u | 0x00800000u), 0x5E);
+    EXPECT_EQ(database->AllocateIDs(2), 1);
+    EXPECT_EQ(database->GetNextObjectID(), 3);
+}
+
 TEST_F(DatabaseFile, IsKnownFileReadsTheHeaderOfAClosedFile)
 {
     {
