@@ -6,6 +6,7 @@
 #include "ZuzAttribute.h"
 #include "ZuzCodePage.h"
 #include "ZuzComplexKey.h"
+#include "ZuzContainerStream.h"
 #include "ZuzConvert.h"
 #include "ZuzDatabase.h"
 #include "ZuzDatabaseATL.h"
@@ -13,6 +14,7 @@
 #include "ZuzDispatchBind.h"
 #include "ZuzIterator.h"
 #include "ZuzKey.h"
+#include "ZuzLocation.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
@@ -529,22 +531,6 @@ int32_t IZuzDatabase::FileExists(ZuzVariantBool*) { return kZuzENotImpl; }
 int32_t IZuzDatabase::Open(int32_t) { return kZuzENotImpl; }
 int32_t IZuzDatabase::OpenOrCreate(const char16_t*, int32_t, ZuzVariantBool*) { return kZuzENotImpl; }
 int32_t IZuzDatabase::DeleteFile() { return kZuzENotImpl; }
-int32_t IZuzDatabase::SetPathName(const char16_t*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::GetCloseAction(int32_t*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::GetFileName(char16_t**) { return kZuzENotImpl; }
-int32_t IZuzDatabase::GetPathName(char16_t**) { return kZuzENotImpl; }
-int32_t IZuzDatabase::GetLocationPathName(char16_t**) { return kZuzENotImpl; }
-int32_t IZuzDatabase::HasPendingWork(ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::IsOpen(ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::IsStreamOpen(ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::IsReadOnly(ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::SetCloseAction(uint8_t) { return kZuzENotImpl; }
-int32_t IZuzDatabase::SetSweep(ZuzVariantBool) { return kZuzENotImpl; }
-int32_t IZuzDatabase::ObjectHook1(CZuzDispatch*, CZuzDispatch*, ZuzVariantBool, ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::ObjectHook2(CZuzDispatch*, CZuzDispatch*, ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::SweepClasses(ZuzVariantBool) { return kZuzENotImpl; }
-int32_t IZuzDatabase::ObjectHook5(CZuzDispatch*, CZuzDispatch*, ZuzVariantBool, ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::ObjectHook6(CZuzDispatch*, CZuzDispatch*, ZuzVariantBool*) { return kZuzENotImpl; }
 int32_t IZuzDatabase::Commit(ZuzVariantBool) { return kZuzENotImpl; }
 int32_t IZuzDatabase::Revert() { return kZuzENotImpl; }
 int32_t IZuzDatabase::DoNothing37(ZuzVariantBool) { return kZuzOK; }
@@ -552,9 +538,6 @@ int32_t IZuzDatabase::NewClassTableIterator(CZuzDispatch*, ZuzVariantBool, TZuzD
 {
     return kZuzENotImpl;
 }
-int32_t IZuzDatabase::GetSelfCommitMode(int32_t*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::SetSelfCommitMode(int32_t) { return kZuzENotImpl; }
-int32_t IZuzDatabase::SetIndexOrder(int32_t, CZuzDispatch*, int32_t) { return kZuzENotImpl; }
 
 int32_t IZuzDatabase::CountObjects(int32_t classID, ZuzVariantBool deeply, int32_t* count)
 {
@@ -616,7 +599,7 @@ int32_t IZuzDatabase::Find(int32_t classID, ZuzVariantBool deeply, CZuzDispatch*
 int32_t IZuzDatabase::AddIndex(int32_t classID, CZuzDispatch* index, int32_t flag)
 {
     if (const CZuzOrder* order = ZuzIndexOrderOf(index))
-        m_database->AddIndexDefinition(
+        m_database->AddIndex(
             uint32_t(classID),
             new CZuzOrder(order->GetIndexClassID(), order->GetClassID(), order->GetTags(), order->GetUseCount()),
             flag != 0);
@@ -627,10 +610,7 @@ int32_t IZuzDatabase::AddIndexByTag(int32_t classID, int32_t tag, int32_t indexC
 {
     CZuzTagList tags;
     tags.AddTag(uint32_t(tag));
-    uint32_t index = uint32_t(indexClass);
-    if (index == 0)
-        index = ZuzIndexClassForType(m_database.Get(), uint32_t(classID), uint32_t(tag), 0);
-    m_database->AddIndexDefinition(uint32_t(classID), new CZuzOrder(index, 0, tags), flag != 0);
+    m_database->AddIndex(uint32_t(classID), tags, flag != 0, uint32_t(indexClass));
     return kZuzOK;
 }
 
@@ -647,9 +627,7 @@ int32_t IZuzDatabase::HasMetaClass(int32_t classID, ZuzVariantBool* has)
 
 int32_t IZuzDatabase::RemoveIndex(int32_t classID, int32_t tag, int32_t indexClass, int32_t flag)
 {
-    CZuzTagList tags;
-    tags.AddTag(uint32_t(tag));
-    m_database->RemoveIndexDefinition(uint32_t(classID), CZuzOrder(uint32_t(indexClass), 0, tags), flag != 0);
+    m_database->RemoveIndex(uint32_t(classID), uint32_t(tag), flag != 0, uint32_t(indexClass));
     return kZuzOK;
 }
 
@@ -690,17 +668,107 @@ int32_t IZuzDatabase::DefinePrototypeClass(const char16_t* name, int32_t parentC
     return kZuzOK;
 }
 
-int32_t IZuzDatabase::FindPrototypeByID(int32_t classID, TZuzDispatchPtr<CZuzDispatch>* prototype)
+int32_t IZuzDatabase::CountClassObjects(int32_t classID)
 {
-    TZuzSwizzler<CZuzDynaObjectBase> found;
-    CZuzDynaObjectBase::FindPrototype(found, m_database.Get(), uint32_t(classID));
-    FaceInto(found.Get(), kZuzIIDDynaObject, prototype);
+    m_database->CountClassObjects(uint32_t(classID));
     return kZuzOK;
 }
 
-int32_t IZuzDatabase::CountClassObjects(int32_t classID)
+int32_t IZuzDatabase::GetCloseAction(int32_t* action) { return Put(action, m_database->GetCloseAction()); }
+int32_t IZuzDatabase::SetCloseAction(uint8_t flag)
 {
-    m_database->CountObjects(uint32_t(classID), false);
+    m_database->SetCloseAction(flag);
+    return kZuzOK;
+}
+
+int32_t IZuzDatabase::GetFileName(char16_t** name)
+{
+    CZuzContainerStream* stream = m_database->GetContainerStream();
+    *name = ZuzAllocString(stream ? stream->GetFileName() : std::u16string());
+    return kZuzOK;
+}
+
+int32_t IZuzDatabase::GetPathName(char16_t** path)
+{
+    *path = ZuzAllocString(m_database->GetPathName());
+    return kZuzOK;
+}
+
+// The database's file location follows the file name it is bound to.
+int32_t IZuzDatabase::SetPathName(const char16_t* path)
+{
+    m_database->SetFileName(path ? path : u"");
+    return kZuzOK;
+}
+
+int32_t IZuzDatabase::HasPendingWork(ZuzVariantBool* pending) { return Put(pending, m_database->HasPendingWork()); }
+
+int32_t IZuzDatabase::SweepClasses(ZuzVariantBool flag)
+{
+    m_database->SweepClasses(ZuzFromVariantBool(flag) ? 1 : 0);
+    return kZuzOK;
+}
+
+int32_t IZuzDatabase::GetLocationPathName(char16_t** path)
+{
+    CZuzFileLocation* location = m_database->GetFileLocation();
+    *path = ZuzAllocString(location ? location->GetPath() : std::u16string());
+    return kZuzOK;
+}
+
+int32_t IZuzDatabase::IsOpen(ZuzVariantBool* open) { return Put(open, m_database->IsOpen()); }
+int32_t IZuzDatabase::IsStreamOpen(ZuzVariantBool* open) { return Put(open, m_database->IsStreamOpen()); }
+int32_t IZuzDatabase::IsReadOnly(ZuzVariantBool* readOnly) { return Put(readOnly, m_database->IsReadOnly()); }
+
+int32_t IZuzDatabase::SetSweep(ZuzVariantBool sweep)
+{
+    m_database->SetSweepFlag(ZuzFromVariantBool(sweep));
+    return kZuzOK;
+}
+
+// The hooks get the objects' engine objects (b as its address, 0 for none)
+// and the Boolean as their third argument.
+int32_t IZuzDatabase::ObjectHook1(CZuzDispatch* a, CZuzDispatch* b, ZuzVariantBool flag, ZuzVariantBool* answer)
+{
+    return Put(answer, m_database->ObjectHook1(PersistOf(a), reinterpret_cast<intptr_t>(PersistOf(b)),
+                                               ZuzFromVariantBool(flag) ? 1 : 0, 0));
+}
+
+int32_t IZuzDatabase::ObjectHook2(CZuzDispatch* object, CZuzDispatch* b, ZuzVariantBool* answer)
+{
+    return Put(answer, m_database->ObjectHook2(PersistOf(object), reinterpret_cast<intptr_t>(PersistOf(b)), 0));
+}
+
+int32_t IZuzDatabase::ObjectHook5(CZuzDispatch* a, CZuzDispatch* b, ZuzVariantBool flag, ZuzVariantBool* answer)
+{
+    return Put(answer, m_database->ObjectHook5(PersistOf(a), reinterpret_cast<intptr_t>(PersistOf(b)),
+                                               ZuzFromVariantBool(flag) ? 1 : 0, 0));
+}
+
+int32_t IZuzDatabase::ObjectHook6(CZuzDispatch* object, CZuzDispatch* b, ZuzVariantBool* answer)
+{
+    return Put(answer, m_database->ObjectHook6(PersistOf(object), reinterpret_cast<intptr_t>(PersistOf(b)), 0));
+}
+
+int32_t IZuzDatabase::FindPrototypeByID(int32_t classID, TZuzDispatchPtr<CZuzDispatch>* prototype)
+{
+    TZuzSwizzler<CZuzPersistBase> found;
+    m_database->FindPrototypeByID(found, uint32_t(classID));
+    MainFaceInto(found.Get(), prototype);
+    return kZuzOK;
+}
+
+int32_t IZuzDatabase::GetSelfCommitMode(int32_t* mode) { return Put(mode, m_database->GetSelfCommitMode()); }
+int32_t IZuzDatabase::SetSelfCommitMode(int32_t mode)
+{
+    m_database->SetSelfCommitMode(int16_t(mode));
+    return kZuzOK;
+}
+
+int32_t IZuzDatabase::SetIndexOrder(int32_t classID, CZuzDispatch* index, int32_t flag)
+{
+    if (const CZuzOrder* order = ZuzIndexOrderOf(index))
+        m_database->SetIndexOrder(uint32_t(classID), *order, flag != 0);
     return kZuzOK;
 }
 

@@ -16,8 +16,11 @@
 // (ZuzFreeSpace.h), the process-wide ring of databases with its look-ups,
 // the self-commit under memory pressure and the reset to the initial state.
 //
-// Entering objects into the class catalogue and opening, committing and
-// closing the file belong to the classes that derive from it.
+// Creating, opening, converting and upgrading the file, and closing it
+// (ZuzDatabaseFile.cpp); committing under the file stream's rollback journal,
+// saving under a new name and reverting (ZuzDatabaseCommit.cpp). Entering
+// objects into the class catalogue belongs to the classes that derive from
+// it: CZuzDatabaseATL (ZuzDatabaseATL.h) is the database of a project file.
 //
 // A database belongs to the engine's thread, as do the objects in it.
 #pragma once
@@ -35,6 +38,7 @@
 #include <string>
 #include <vector>
 
+class CZuzClassTableIterator;
 class CZuzCollection;
 class CZuzContainerStream;
 class CZuzFileLocation;
@@ -230,6 +234,13 @@ public:
     virtual void Announce(int32_t message);
     // Whether an index of the class sorts by the tag.
     bool HasIndexOnTag(uint32_t classID, uint32_t tag);
+    // The position (0, 1, ...) among the class's index definitions of the
+    // first that sorts by the tag; -1 when none, for class 0 and for the
+    // whole-object tag.
+    int32_t FindIndexPosition(uint32_t classID, uint32_t tag);
+    // The type of the tag: its top byte when bit 23 is set, else the type
+    // of the class's member.
+    static uint8_t GetTagType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag);
     // The type of an attribute of a class the database defines, from the
     // class's prototype object; 0 when there is none (ZuzDynaObject.cpp).
     virtual uint8_t GetAttributeType(uint32_t classID, uint32_t tag);
@@ -379,6 +390,8 @@ public:
     // a new name, while it is open. Binding the path already bound does
     // nothing. Paths are kept whole.
     void SetFileName(const char16_t* path);
+    // The same for the path a file location names.
+    void SetFileLocation(CZuzFileLocation* location);
     // The path the database is bound to (the file it will be once a new
     // file replaces an existing one), empty without a stream.
     std::u16string GetPathName();
@@ -475,6 +488,81 @@ public:
     // purge. True when the bytes in use reached the purge goal.
     bool Purge(int32_t* need) override;
     void Hold(CZuzSwizzlerBase& holder) override { holder.AssignObject(this); }
+
+    // ---- class-table and catalogue operations, extension points (ZuzDatabaseOps.cpp) ------------------
+    // The class record's temporary word takes the value when it is still 0
+    // (its node is marked changed); nothing for a class without a record.
+    void SetClassEntryValue(uint32_t classID, int32_t value);
+    // Defines an index for the class in this database (deeply: in its
+    // subclasses too) and re-indexes the class: with the given definition
+    // (taken); with an index object, whose class is the index class; or with
+    // a tag list and an index class (0: the class of the first tag's type).
+    // The definition the class holds, or null when the class is unknown.
+    CZuzOrder* AddIndex(uint32_t classID, CZuzOrder* order, bool deeply);
+    CZuzOrder* AddIndex(const CZuzPersistBase& indexObject, uint32_t classID, const CZuzTagList& tags, bool deeply);
+    CZuzOrder* AddIndex(uint32_t classID, const CZuzTagList& tags, bool deeply, uint32_t indexClassID);
+    // The class's (and, deeply, each subclass's) definition of the order's
+    // index class other than the default index takes the order's tags; a
+    // class without one gets the order as a new definition. Then re-indexes;
+    // false when nothing changed. The second form builds the order as
+    // AddIndex does.
+    bool SetIndexOrder(uint32_t classID, const CZuzOrder& order, bool deeply);
+    bool SetIndexOrder(uint32_t classID, const CZuzTagList& tags, bool deeply, uint32_t indexClassID);
+    // Drops the class's definition serving the order (or that of the tag
+    // with the index class, 0: derived from the tag) and re-indexes; false
+    // when there was none.
+    bool RemoveIndex(uint32_t classID, const CZuzOrder& order, bool deeply);
+    bool RemoveIndex(uint32_t classID, uint32_t tag, bool deeply, uint32_t indexClassID);
+    // The class search over the catalogue (every class for 0), the callback
+    // called for each record until one answers non-zero; that answer.
+    int32_t WalkClasses(uint32_t classID, bool deeply, CZuzKeyBase* key, bool forward, int32_t extra,
+                        ZuzVisitProc callback, intptr_t context);
+    // The stored description of a class the database defines (null when
+    // there is none).
+    void FindPrototypeByID(TZuzSwizzler<CZuzPersistBase>& holder, uint32_t classID);
+    void FindPrototypeByName(TZuzSwizzler<CZuzPersistBase>& holder, const char* name);
+    // The objects of exactly the class (0 when the class table does not
+    // know it or it has no record); keeps the header-dirty flag.
+    int32_t CountClassObjects(uint32_t classID);
+    // The first class ID the class table leaves free for a class the
+    // database defines (0xC5000000 when all are taken).
+    uint32_t NextClassID();
+    CZuzMetaClassBase* FindMetaClassByName(const char* name);
+    void AddMetaClass(CZuzMetaClassBase* meta);
+    // An iterator over the class table's metaclasses in class-ID order
+    // (backwards unless forward), only the class the key's value names when
+    // a key is given.
+    void NewClassTableIterator(TZuzSwizzler<CZuzClassTableIterator>& out, CZuzKeyBase* key, bool forward);
+    // Extension points nothing in the system overrides. Hooks 1, 2, 5 and 6
+    // answer true for b = 0 and otherwise ask hook 3 (1 and 5) or hook 4 (2
+    // and 6) with the flag 1 (1, 2) or 0 (5, 6); hooks 3 and 4 answer true.
+    virtual bool ObjectHook1(CZuzPersistBase* object, intptr_t b, intptr_t c, intptr_t d);
+    virtual bool ObjectHook2(CZuzPersistBase* object, intptr_t b, intptr_t c);
+    virtual bool ObjectHook3(CZuzPersistBase*, intptr_t, intptr_t, intptr_t, int32_t) { return true; }
+    virtual bool ObjectHook4(CZuzPersistBase*, intptr_t, intptr_t, int32_t) { return true; }
+    virtual bool ObjectHook5(CZuzPersistBase* object, intptr_t b, intptr_t c, intptr_t d);
+    virtual bool ObjectHook6(CZuzPersistBase* object, intptr_t b, intptr_t c);
+    virtual bool QueryTrue() { return true; }
+    virtual bool QueryFalse() { return false; }
+    virtual void DoNothing1(intptr_t) {}
+    virtual void DoNothing2(intptr_t) {}
+    virtual int32_t AnswerZero(intptr_t, intptr_t) { return 0; }
+    virtual uint32_t GetFileCreator() { return 0; }
+    virtual uint32_t GetFileType() { return 0; }
+    virtual void SetFileCreator(uint32_t) {}
+    virtual void SetFileType(uint32_t) {}
+    // Objects through a stream of another kind than the database file (a
+    // sequential stream): each object as its class ID (tag 'all ') and its
+    // record, the list ended by the null tag. The stream is opened for
+    // writing (reading) when closed and closed again at the end. Writing
+    // every stored object, or those the iterator gives from where it
+    // stands; one object with the objects its set members hold, each once;
+    // reading objects back and adding them (a class the database does not
+    // know raises 'prot'). Each answers the number of objects.
+    int32_t WriteAllObjects(CZuzStream& stream);
+    int32_t WriteObjects(CZuzStream& stream, CZuzIteratorBase& iterator);
+    int32_t WriteObjectWithSets(CZuzStream& stream, CZuzPersistBase& object);
+    int32_t ReadObjects(CZuzStream& stream);
 
     // ---- callbacks set at start-up by the index code ---------------------------------------------------
     static ZuzVisitProc reindexCallback1;

@@ -206,10 +206,12 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
         // The file is as it was before the commit; the database keeps what
         // it was to write.
         const std::exception_ptr error = std::current_exception();
+        // Places handed out during the commit stay taken in memory.
+        const uint32_t reached = std::max(logical, GetLength());
         if (file)
             file->AbortCommit();
         if (!second)
-            m_stream->SetLength(std::max(logical, GetLength()), false);
+            m_stream->SetLength(reached, false);
         m_headerDirty = true;
         m_storeAllNodes = true;
         RedirtyAfterFailedCommit(written);

@@ -29,6 +29,7 @@
 #include "ZuzClass.h"
 #include "ZuzCollection.h"
 #include "ZuzContainerStream.h"
+#include "ZuzDynaObject.h"
 #include "ZuzEnvironment.h"
 #include "ZuzError.h"
 #include "ZuzFileStream.h"
@@ -54,7 +55,7 @@ CZuzDatabaseBase::ZuzPrototypeClassProc CZuzDatabaseBase::prototypeClassHook = n
 namespace {
 
 constexpr uint32_t kHeaderArea = 256;
-constexpr uint32_t kPrototypeClassID = 0x88000017;
+constexpr uint32_t kPrototypeClassID = kZuzPrototypeClassID;
 constexpr uint32_t kPrototypeParentTag = 0x5AC26473;
 constexpr uint32_t kPrototypeNameTag = 0x9CC0706E;
 constexpr uint32_t kOldRootClassID = 1;
@@ -108,6 +109,31 @@ void CZuzDatabaseBase::SetFileName(const char16_t* path)
     }
     target->SetPath(path);
     GetFileLocation();
+}
+
+void CZuzDatabaseBase::SetFileLocation(CZuzFileLocation* location)
+{
+    if (location)
+        SetFileName(location->GetPath().c_str());
+}
+
+int32_t CZuzDatabaseBase::FindIndexPosition(uint32_t classID, uint32_t tag)
+{
+    if (classID == 0 || tag == kZuzNullTag)
+        return -1;
+    const CZuzMetaClassBase* meta = FindMetaClass(classID);
+    int32_t position = 0;
+    for (const CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr; order; order = order->GetNext(), ++position)
+        if (order->GetTags().IndexOf(tag) >= 0)
+            return position;
+    return -1;
+}
+
+uint8_t CZuzDatabaseBase::GetTagType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag)
+{
+    if (tag & 0x00800000)
+        return uint8_t(tag >> 24);
+    return CZuzMetaClassBase::GetMemberType(database, classID, tag);
 }
 
 std::u16string CZuzDatabaseBase::GetPathName()
@@ -355,9 +381,11 @@ void CZuzDatabaseBase::RegisterPrototypeClass(CZuzPersistBase& prototype, bool a
         prototypeClassHook(*this, prototype, addToTable);
         return;
     }
+    // A prototype that does not name its parent describes no class here.
     int32_t parentID = 0;
-    prototype.GetValue(kPrototypeParentTag, kZuzLongType, &parentID);
     char name[256] = {};
+    if (!prototype.GetValue(kPrototypeParentTag, kZuzLongType, &parentID) || parentID == 0)
+        return;
     prototype.GetValue(kPrototypeNameTag, kZuzStringType, name);
     const uint32_t classID = uint32_t(prototype.GetObjectID());
     if (GetClassTable().Contains(classID))
@@ -457,6 +485,9 @@ void CZuzDatabaseBase::CopyTo(CZuzDatabaseBase& destination, TZuzSwizzler<CZuzIt
         if (!copy)
             ZuzThrowError(kZuzErrNoMetaClass);
         copy->CopyFrom(*object);
+        // Dynamic objects and prototypes report the class they hold.
+        if (auto* dynamic = dynamic_cast<CZuzDynaObjectBase*>(copy.Get()))
+            dynamic->SetClassID(object->GetClassID());
         copy->SetID(uint32_t(object->GetObjectID()));
         if (object->GetClassID() == kPrototypeClassID)
             destination.RegisterPrototypeClass(*copy, old);

@@ -90,7 +90,9 @@ void CZuzTransaction::PutIntoLaundry(CZuzPersistBase& object)
     }
     // New entries go behind the last one, so the laundry keeps the order in
     // which the objects entered it.
-    CZuzLaundry* node = m_laundry.Get();
+    // The last node is remembered: appending stays constant-time however
+    // long the laundry grows.
+    CZuzLaundry* node = m_tail ? m_tail : m_laundry.Get();
     if (!node) {
         m_laundry = new CZuzLaundry();
         node = m_laundry.Get();
@@ -101,6 +103,7 @@ void CZuzTransaction::PutIntoLaundry(CZuzPersistBase& object)
         node->m_next = new CZuzLaundry();
         node = node->m_next.Get();
     }
+    m_tail = node;
     node->m_entries[node->m_count++] = &object;
     m_inLaundry.insert(&object);
     if (m_database)
@@ -124,6 +127,7 @@ bool CZuzTransaction::TakeOutOfLaundry(CZuzPersistBase& object)
             --node->m_count;
             if (node->m_count == 0) {
                 TZuzSwizzler<CZuzLaundry> next = node->m_next;
+                m_tail = nullptr;
                 *link = next;
             }
             if (m_database && !countedOut)
@@ -180,6 +184,7 @@ void CZuzTransaction::ClearLaundry()
 {
     m_inLaundry.clear();
     m_countedOut.clear();
+    m_tail = nullptr;
     m_laundry.Clear();
 }
 

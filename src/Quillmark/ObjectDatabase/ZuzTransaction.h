@@ -97,6 +97,8 @@ private:
     TZuzSwizzler<CZuzTransaction> m_nextSibling;
     TZuzSwizzler<CZuzTransaction> m_firstChild;
     TZuzSwizzler<CZuzLaundry> m_laundry;
+    // The last node of the laundry (null: not known).
+    CZuzLaundry* m_tail = nullptr;
     // The objects the laundry holds, for the test whether one is in it, and
     // those a failed commit pass already counted out of the dirty objects.
     std::unordered_set<const CZuzPersistBase*> m_inLaundry;

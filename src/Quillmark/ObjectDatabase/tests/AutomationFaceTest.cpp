@@ -7,6 +7,7 @@
 #include "ZuzAutomationObjects.h"
 #include "ZuzDynaObject.h"
 #include "ZuzAttribute.h"
+#include "ZuzClass.h"
 #include "ZuzComplexKey.h"
 #include "ZuzMetaClass.h"
 #include "ZuzTestCatalogue.h"
@@ -299,3 +300,43 @@ TEST_F(AutomationFace, DynamicNamesAreExactAndTheirIdsAreTags)
 }
 
 } // namespace
+
+TEST_F(AutomationFace, TheDatabaseFaceReachesTheDatabasesState)
+{
+    TZuzDispatchPtr<CZuzDispatch> face = ZuzAutomationFace(database.Get());
+    ASSERT_TRUE(face);
+    EXPECT_EQ(Call(*face, u"SetSelfCommitMode", {CZuzVariant::Long(2)}), kZuzOK);
+    EXPECT_EQ(database->GetSelfCommitMode(), 2);
+    EXPECT_EQ(Get(*face, u"GetSelfCommitMode"), CZuzVariant::Long(2));
+    EXPECT_EQ(Call(*face, u"SetCloseAction", {CZuzVariant::Long(0)}), kZuzOK);
+    EXPECT_EQ(Get(*face, u"GetCloseAction"), CZuzVariant::Long(0));
+    EXPECT_EQ(Call(*face, u"SetSweep", {CZuzVariant::Bool(false)}), kZuzOK);
+    EXPECT_FALSE(database->GetSweepFlag());
+    // The test file is open and writable; it has no name.
+    EXPECT_EQ(Get(*face, u"IsOpen"), CZuzVariant::Bool(true));
+    EXPECT_EQ(Get(*face, u"IsReadOnly"), CZuzVariant::Bool(false));
+    EXPECT_EQ(Get(*face, u"GetFileName"), CZuzVariant::String(u""));
+    // Binding a path names the file (nothing is created).
+    EXPECT_EQ(Call(*face, u"SetPathName", {CZuzVariant::String(u"/nowhere/a.scn")}), kZuzOK);
+    EXPECT_EQ(Get(*face, u"GetPathName"), CZuzVariant::String(u"/nowhere/a.scn"));
+    EXPECT_EQ(Get(*face, u"GetFileName"), CZuzVariant::String(u"a.scn"));
+    database->SetHeaderDirty(true);
+    EXPECT_EQ(Get(*face, u"HasPendingWork"), CZuzVariant::Bool(true));
+    // The hooks answer true; the class count is the database's.
+    TZuzDispatchPtr<CZuzDispatch> object = ZuzAutomationFace(Add(3).Get());
+    EXPECT_EQ(Get(*face, u"ObjectHook1", {CZuzVariant::Object(object.Get()), CZuzVariant::Object(object.Get()),
+                                           CZuzVariant::Bool(true)}),
+              CZuzVariant::Bool(true));
+    EXPECT_EQ(Get(*face, u"ObjectHook6", {CZuzVariant::Object(object.Get()), CZuzVariant::Object(object.Get())}),
+              CZuzVariant::Bool(true));
+    EXPECT_EQ(Call(*face, u"CountClassObjects", {CZuzVariant::Long(kTestBaseClassID)}), kZuzOK);
+    // Index definitions through an index object's order.
+    EXPECT_EQ(Call(*face, u"AddIndexByTag", {CZuzVariant::Long(kTestBaseClassID), CZuzVariant::Long(int32_t(kTestFlagTag)),
+                                             CZuzVariant::Long(0), CZuzVariant(), CZuzVariant::Long(0)}),
+              kZuzOK);
+    int32_t n = -1;
+    EXPECT_EQ(database->Record(kTestBaseClassID, n)->GetRecord(n).indexCount, 3);
+    EXPECT_EQ(Call(*face, u"RemoveIndex", {CZuzVariant::Long(kTestBaseClassID), CZuzVariant::Long(int32_t(kTestFlagTag)),
+                                           CZuzVariant::Long(0), CZuzVariant::Long(0)}),
+              kZuzOK);
+}

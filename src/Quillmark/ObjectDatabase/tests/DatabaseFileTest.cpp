@@ -4,11 +4,13 @@
 #include "DatabaseFileFixture.h"
 
 #include "ZuzClass.h"
+#include "ZuzDynaObject.h"
 #include "ZuzEnvironment.h"
 #include "ZuzError.h"
 #include "ZuzFileStream.h"
 #include "ZuzFormat.h"
 #include "ZuzKey.h"
+#include "ZuzMetaClass.h"
 #include "ZuzSelect.h"
 #include "ZuzTestFiles.h"
 #include "ZuzTransaction.h"
@@ -343,6 +345,24 @@ TEST_F(DatabaseFile, OpeningTellsTheCallbackAndAnOtherFamilyIsConverted)
     EXPECT_EQ(database->CountObjects(0, true), 21);
 }
 
+TEST_F(DatabaseFile, IndexPositionsAndTagTypes)
+{
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    // (Where the object-ID index stands depends on what entered the class
+    // first.)
+    const int32_t number = database->FindIndexPosition(kTestBaseClassID, kTestNumberTag);
+    const int32_t flag = database->FindIndexPosition(kTestBaseClassID, kTestFlagTag);
+    EXPECT_GE(number, 0);
+    EXPECT_GT(flag, number);
+    EXPECT_EQ(database->FindIndexPosition(kTestBaseClassID, kZuzNullTag), -1);
+    EXPECT_EQ(database->FindIndexPosition(0, kTestNumberTag), -1);
+    EXPECT_EQ(database->FindIndexPosition(kTestClassID, kTestNumberTag), -1);
+    EXPECT_EQ(CZuzDatabaseBase::GetTagType(database.Get(), kTestBaseClassID, kTestNumberTag), kZuzLongType);
+    EXPECT_EQ(CZuzDatabaseBase::GetTagType(database.Get(), kTestBaseClassID, 0x5EC00000u | 0x00800000u), 0x5E);
+    EXPECT_EQ(database->AllocateIDs(2), 1);
+    EXPECT_EQ(database->GetNextObjectID(), 3);
+}
+
 TEST_F(DatabaseFile, IsKnownFileReadsTheHeaderOfAClosedFile)
 {
     {
@@ -356,6 +376,67 @@ TEST_F(DatabaseFile, IsKnownFileReadsTheHeaderOfAClosedFile)
     EXPECT_TRUE(database->IsKnownFile(4, 0x600));
     EXPECT_FALSE(database->IsKnownFile(4, 0x501));
     EXPECT_FALSE(database->IsOpen());
+}
+
+TEST_F(DatabaseFile, PathsLongerThan255CharactersAreKeptWhole)
+{
+    std::u16string deep = folder.WidePath("");
+    for (int i = 0; i < 4; ++i) {
+        deep += std::u16string(90, char16_t(u'a' + i)) + u"/";
+        std::filesystem::create_directory(Native(deep));
+    }
+    const std::u16string longPath = deep + u"project.scn";
+    ASSERT_GT(longPath.size(), 360u);
+    {
+        TZuzSwizzler<CZuzDatabaseBase> database = NewFile(longPath);
+        AddObjects(*database, 5, 1);
+        ASSERT_TRUE(database->Commit(false, true, nullptr));
+        EXPECT_EQ(database->GetPathName(), longPath);
+    }
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(longPath, kZuzAccessRead);
+    ASSERT_TRUE(database);
+    EXPECT_EQ(database->CountObjects(0, true), 5);
+}
+
+std::vector<std::pair<int32_t, bool>> gPrototypeCalls;
+
+TEST_F(DatabaseFile, OpeningRegistersTheClassesOfStoredPrototypesThroughTheHook)
+{
+    for (const uint32_t version : {0x600u, 0x501u}) {
+        SCOPED_TRACE(version);
+        std::filesystem::remove(Native(path));
+        int32_t prototypeID = 0;
+        {
+            TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path, version);
+            TZuzSwizzler<CZuzPersistBase> made;
+            CZuzMetaClassBase::CreateByID(made, kZuzPrototypeClassID, nullptr);
+            auto* prototype = dynamic_cast<CZuzDynaObjectBase*>(made.Get());
+            ASSERT_TRUE(prototype);
+            prototype->SetClassID(kZuzPrototypeClassID);
+            database->AddObject(*prototype, false, nullptr);
+            prototypeID = prototype->GetObjectID();
+            AddObjects(*database, 5, 1);
+            ASSERT_TRUE(database->Commit(false, true, nullptr));
+        }
+        gPrototypeCalls.clear();
+        CZuzDatabaseBase::prototypeClassHook = [](CZuzDatabaseBase&, CZuzPersistBase& prototype, bool addToTable) {
+            gPrototypeCalls.emplace_back(prototype.GetObjectID(), addToTable);
+        };
+        TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+        CZuzDatabaseBase::prototypeClassHook = nullptr;
+        ASSERT_TRUE(database);
+        // An upgrade registers the copy in the new file (into its table),
+        // then the open of the upgraded file registers it again.
+        const std::vector<std::pair<int32_t, bool>> expected =
+            version == 0x600 ? std::vector<std::pair<int32_t, bool>>{{prototypeID, false}}
+                             : std::vector<std::pair<int32_t, bool>>{{prototypeID, true}, {prototypeID, false}};
+        EXPECT_EQ(gPrototypeCalls, expected);
+        TZuzSwizzler<CZuzPersistBase> found;
+        ZuzFindObject(found, database.Get(), kZuzPrototypeClassID, prototypeID, false);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->GetClassID(), kZuzPrototypeClassID);
+        database->Close(0);
+    }
 }
 
 // ---- older files --------------------------------------------------------------------------------
