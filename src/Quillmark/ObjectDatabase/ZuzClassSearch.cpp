@@ -199,7 +199,14 @@ int32_t CZuzClass::NextClass(CZuzDatabaseBase* database, CZuzClassWalk& walk, bo
         return 0;
     if (resumeAfter != 0)
         walk.Push(resumeAfter);
+    // A damaged catalogue whose classes share subclasses over and over
+    // would make the walk take for ever; no catalogue of this engine needs
+    // this many steps.
+    constexpr uint32_t kMaxSteps = 1u << 20;
+    uint32_t steps = 0;
     while (StepClass(database, walk, forward)) {
+        if (++steps > kMaxSteps)
+            ZuzThrowError(kZuzErrNotDatabase);
         TZuzSwizzler<CZuzClass> node;
         int32_t n = -1;
         CZuzObjectGuard read(nullptr, 1);

@@ -9,6 +9,7 @@
 #include "ZuzRecordMember.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -72,13 +73,23 @@ void CZuzSubclass::GetEntries(CZuzCollection* root, std::vector<uint32_t>& out)
     out.clear();
     if (!root)
         return;
+    // A damaged list whose leaves lead back to one already read, or that
+    // names a class twice, is no list of this engine: it would make walks
+    // over the classes go round for ever.
+    std::unordered_set<const CZuzCollection*> leaves;
+    std::unordered_set<uint32_t> seen;
     TZuzSwizzler<CZuzCollection> leaf;
     root->GetFirstLeaf(leaf);
     while (leaf) {
+        if (!leaves.insert(leaf.Get()).second)
+            ZuzThrowError(kZuzErrNotDatabase);
         for (int32_t i = 0; i < leaf->GetCount(); ++i) {
             int32_t id = 0;
-            if (leaf->GetEntryValue(i, kZuzIDTag, kZuzLongType, &id))
-                out.push_back(uint32_t(id));
+            if (!leaf->GetEntryValue(i, kZuzIDTag, kZuzLongType, &id))
+                continue;
+            if (!seen.insert(uint32_t(id)).second)
+                ZuzThrowError(kZuzErrNotDatabase);
+            out.push_back(uint32_t(id));
         }
         TZuzSwizzler<CZuzCollection> next;
         leaf->GetNextLeaf(next);

@@ -52,7 +52,7 @@ std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& path)
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(path)) {
         for (const auto& entry : std::filesystem::directory_iterator(path))
-            if (entry.is_regular_file())
+            if (entry.is_regular_file() && entry.path().filename() != "README")
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
     } else {
