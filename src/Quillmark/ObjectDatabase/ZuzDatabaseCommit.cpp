@@ -121,8 +121,23 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
         int32_t n = m_pendingFreeSpace.load();
         if (n > 0) {
             const CZuzReuseSuspension suspended(*this);
+            // The transaction is busy while they run: a commit they set off
+            // (the memory budget's, say) answers false.
+            const TZuzSwizzler<CZuzTransaction> held(work);
+            struct BusyMark {
+                CZuzTransaction* transaction;
+                ~BusyMark()
+                {
+                    if (transaction)
+                        transaction->SetBusy(false);
+                }
+            } busy{work};
             while (m_pendingFreeSpace.load() > 0 && n > 0) {
+                if (work)
+                    work->SetBusy(true);
                 DoChores(kZuzChoreFreeSpace);
+                if (work)
+                    work->SetBusy(false);
                 --n;
             }
         }

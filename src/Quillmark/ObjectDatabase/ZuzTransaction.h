@@ -76,6 +76,8 @@ public:
     void Detach();
 
     bool IsBusy() const { return m_busy != 0; }
+    // Marks the transaction busy (a commit of it answers false meanwhile).
+    void SetBusy(bool busy) { m_busy = busy ? 1 : 0; }
     CZuzTransaction* GetParentTransaction() const { return m_parent; }
     CZuzTransaction* GetFirstChild() const { return m_firstChild.Get(); }
     CZuzTransaction* GetNextSibling() const { return m_nextSibling.Get(); }
