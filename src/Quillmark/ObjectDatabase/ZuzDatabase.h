@@ -480,6 +480,34 @@ public:
     // object without one), placed on the first when `resetNow`.
     void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, const CZuzSelect* select, bool forward, int32_t context,
                      bool resetNow);
+    // An iterator over the objects the select record names, in the order of
+    // its member tags. When the class has no index sorted by those tags, the
+    // matching objects are first gathered into a temporary set (CZuzSet,
+    // keyed by the tags, not owning its elements) that the iterator walks;
+    // with `addSet` that set is added to the database (it then stays stored
+    // until removed), otherwise it lives only as long as the iterator.
+    // Without tags, or with an index that serves them: NewIterator.
+    void Select(TZuzSwizzler<CZuzIteratorBase>& out, const CZuzSelect& select, bool forward, int32_t context,
+                bool addSet);
+    void NewSelectIterator(TZuzSwizzler<CZuzIteratorBase>& out, uint32_t classID, bool deeply, CZuzKeyBase* key,
+                           const CZuzTagList& tags, bool forward, int32_t context, bool addSet);
+    // Walks the objects of the class (every stored object for 0; with its
+    // subclasses when `deeply`), calling `callback` (object, context) for
+    // each; the first answer other than 0 ends the walk and is answered, 0
+    // when the walk ran through.
+    using ZuzObjectProc = int32_t (*)(CZuzPersistBase* object, intptr_t context);
+    int32_t ForEachObject(uint32_t classID, bool deeply, ZuzObjectProc callback, intptr_t context);
+    // The same over the objects the select record names, in the order of
+    // the index its key and tags choose; `option` < 0 walks backwards.
+    int32_t ForEachInIndex(const CZuzSelect& select, ZuzObjectProc callback, intptr_t context, int32_t option);
+    // Asks the visitor about the class-catalogue root node, then the
+    // free-space root node: (context, node, a, b, c); the first answer other
+    // than 0 is answered, 0 when neither answers. With b 0 only a root node
+    // already in memory is visited; otherwise one that is not is read from
+    // its mark first.
+    using ZuzVisitRelatedProc = int32_t (*)(intptr_t context, CZuzPersistBase* node, int32_t a, int32_t b,
+                                            int32_t c);
+    int32_t VisitRelated(ZuzVisitRelatedProc visitor, intptr_t context, int32_t a, int32_t b, int32_t c);
 
     // ---- the memory budget ------------------------------------------------------------------------
     // With self-commit mode 1 or 2, purge level 2 or more and dirty objects:

@@ -40,8 +40,10 @@
 #include "ZuzMetaClass.h"
 #include "ZuzOldClassIDs.h"
 #include "ZuzPersist.h"
+#include "ZuzRecordMember.h"
 #include "ZuzSafeFile.h"
 #include "ZuzSelect.h"
+#include "ZuzSet.h"
 #include "ZuzTypeKey.h"
 #include "ZuzTransaction.h"
 #include "ZuzTypes.h"
@@ -455,7 +457,139 @@ void CZuzDatabaseBase::Find(TZuzSwizzler<CZuzPersistBase>& holder, uint32_t clas
     FindObject(holder, select, option);
 }
 
+// ---- selecting and walking --------------------------------------------------------------------------
+
+namespace {
+
+// Whether an index of the class sorts by the tags (they begin its order).
+bool HasIndexFor(CZuzDatabaseBase* database, uint32_t classID, CZuzKeyBase* key, const CZuzTagList& tags)
+{
+    CZuzTagList order = tags;
+    int16_t slot = 0;
+    bool scan = true;
+    if (CZuzClass::ChooseIndex(database, classID, key, order, slot, scan) == 0)
+        return true; // no record: nothing to gather
+    if (order.GetCount() < tags.GetCount())
+        return false;
+    for (int16_t i = 0; i < tags.GetCount(); ++i)
+        if (order.GetTag(i) != tags.GetTag(i))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CZuzDatabaseBase::Select(TZuzSwizzler<CZuzIteratorBase>& out, const CZuzSelect& select, bool forward,
+                              int32_t context, bool addSet)
+{
+    out.Clear();
+    CZuzSelect request(select);
+    if (request.GetClassID() == 0)
+        request.SetClassID(kZuzPersistClassID);
+    const CZuzTagList& tags = request.GetTags();
+    if (tags.IsEmpty() || HasIndexFor(this, request.GetClassID(), request.GetKey(), tags)) {
+        NewIterator(out, &request, forward, context, true);
+        return;
+    }
+    // Gather the matching objects first, through the index the key chooses.
+    CZuzSelect matching(request.GetClassID(), request.IsDeeply(), request.GetKey());
+    TZuzSwizzler<CZuzIteratorBase> walk;
+    NewIterator(walk, &matching, true, 0, true);
+    const uint32_t indexClass = ZuzIndexClassForType(this, request.GetClassID(), tags.GetTag(0), 0);
+    TZuzSwizzler<CZuzSet> set(new CZuzSet(request.GetClassID(), indexClass, &tags));
+    // The set does not own its elements (removing it leaves them stored),
+    // and equal keys are kept.
+    set->set.Init(set.Get(), request.GetClassID(), set->set.GetIndexClass(), true, false, false);
+    if (addSet)
+        AddObject(*set, false, nullptr);
+    else
+        set->SetParent(this); // its elements are this database's
+    TZuzSwizzler<CZuzPersistBase> object;
+    walk->GetCurrent(object);
+    for (; object; walk->Next(object))
+        set->Add(object.Get());
+    walk.Clear();
+    set->NewIterator(out, nullptr, forward, context);
+}
+
+void CZuzDatabaseBase::NewSelectIterator(TZuzSwizzler<CZuzIteratorBase>& out, uint32_t classID, bool deeply,
+                                         CZuzKeyBase* key, const CZuzTagList& tags, bool forward, int32_t context,
+                                         bool addSet)
+{
+    const CZuzSelect select(classID, deeply, key, tags);
+    Select(out, select, forward, context, addSet);
+}
+
+int32_t CZuzDatabaseBase::ForEachInIndex(const CZuzSelect& select, ZuzObjectProc callback, intptr_t context,
+                                         int32_t option)
+{
+    if (!callback)
+        return 0;
+    CZuzSelect request(select);
+    if (request.GetClassID() == 0)
+        request.SetClassID(kZuzPersistClassID);
+    TZuzSwizzler<CZuzIteratorBase> walk;
+    NewIterator(walk, &request, option >= 0, 0, true);
+    TZuzSwizzler<CZuzPersistBase> object;
+    walk->GetCurrent(object);
+    for (; object; walk->Next(object))
+        if (const int32_t answer = callback(object.Get(), context))
+            return answer;
+    return 0;
+}
+
+int32_t CZuzDatabaseBase::ForEachObject(uint32_t classID, bool deeply, ZuzObjectProc callback, intptr_t context)
+{
+    return ForEachInIndex(CZuzSelect(classID, deeply), callback, context, 1);
+}
+
+int32_t CZuzDatabaseBase::VisitRelated(ZuzVisitRelatedProc visitor, intptr_t context, int32_t a, int32_t b, int32_t c)
+{
+    if (!visitor)
+        return 0;
+    struct Root {
+        CZuzNodeRef& ref;
+        uint32_t indexClass;
+        int32_t kind;
+    };
+    const Root roots[] = {{m_catalogueRoot, kZuzCatalogueClassID, kZuzRootCatalogue},
+                          {m_freeListRoot, kZuzFreeListClassID, kZuzRootFreeSpace}};
+    for (const Root& root : roots) {
+        TZuzSwizzler<CZuzCollection> node(root.ref.GetRoot());
+        if (!node && b != 0 && root.ref.mark != 0 && IsOpen())
+            root.ref.Load(node, root.indexClass, this, false, root.kind, nullptr);
+        if (!node)
+            continue;
+        if (const int32_t answer = visitor(context, node.Get(), a, b, c))
+            return answer;
+    }
+    return 0;
+}
+
 // ---- copying --------------------------------------------------------------------------------------
+
+namespace {
+
+// The class-ID members of the copy take the source's values in the current
+// numbering (values already current pass unchanged), before the copy is
+// entered into the indexes.
+void TranslateClassIDs(CZuzPersistBase& copy, CZuzPersistBase& source)
+{
+    CZuzRecordMember* members = copy.GetMembers();
+    if (!members)
+        return;
+    for (const CZuzMember* member = members->GetMembers(); member; member = member->GetNext()) {
+        if (member->GetKind() != kZuzClassIDDataType)
+            continue;
+        int32_t value = 0;
+        if (!member->GetValue(&source, kZuzLongType, &value))
+            continue;
+        const int32_t current = int32_t(ZuzClassIDFromOld(uint32_t(value)));
+        member->SetValue(&copy, kZuzLongType, &current);
+    }
+}
+
+} // namespace
 
 void CZuzDatabaseBase::CopyTo(CZuzDatabaseBase& destination, TZuzSwizzler<CZuzIteratorBase>& iterator,
                               int32_t count)
@@ -486,8 +620,11 @@ void CZuzDatabaseBase::CopyTo(CZuzDatabaseBase& destination, TZuzSwizzler<CZuzIt
             ZuzThrowError(kZuzErrNoMetaClass);
         copy->CopyFrom(*object);
         // Dynamic objects and prototypes report the class they hold.
-        if (auto* dynamic = dynamic_cast<CZuzDynaObjectBase*>(copy.Get()))
+        auto* dynamic = dynamic_cast<CZuzDynaObjectBase*>(copy.Get());
+        if (dynamic)
             dynamic->SetClassID(object->GetClassID());
+        else if (old)
+            TranslateClassIDs(*copy, *object);
         copy->SetID(uint32_t(object->GetObjectID()));
         if (object->GetClassID() == kPrototypeClassID)
             destination.RegisterPrototypeClass(*copy, old);
