@@ -643,7 +643,7 @@ int32_t IZuzDatabase::Select(CZuzDispatch* order, ZuzVariantBool deeply, CZuzDis
     const CZuzTagList* tags = ZuzOrderTagsOf(order);
     CZuzSelect select(kZuzPersistClassID, ZuzFromVariantBool(deeply), ZuzKeyOf(key), tags ? *tags : CZuzTagList());
     TZuzSwizzler<CZuzIteratorBase> made;
-    m_database->NewIterator(made, &select, true, 0, true);
+    m_database->Select(made, select, true, 0, false);
     FaceInto(made.Get(), kZuzIIDIterator, iterator);
     return kZuzOK;
 }
@@ -654,7 +654,7 @@ int32_t IZuzDatabase::NewSelectIterator(int32_t classID, ZuzVariantBool deeply, 
     const CZuzTagList* tags = ZuzOrderTagsOf(order);
     CZuzSelect select(uint32_t(classID), ZuzFromVariantBool(deeply), ZuzKeyOf(key), tags ? *tags : CZuzTagList());
     TZuzSwizzler<CZuzIteratorBase> made;
-    m_database->NewIterator(made, &select, true, 0, true);
+    m_database->Select(made, select, true, 0, false);
     FaceInto(made.Get(), kZuzIIDIterator, iterator);
     return kZuzOK;
 }
