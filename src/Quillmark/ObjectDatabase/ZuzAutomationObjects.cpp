@@ -4,6 +4,7 @@
 #include "ZuzAutomationObjects.h"
 
 #include "ZuzAttribute.h"
+#include "ZuzClassTableIterator.h"
 #include "ZuzCodePage.h"
 #include "ZuzComplexKey.h"
 #include "ZuzContainerStream.h"
@@ -12,6 +13,7 @@
 #include "ZuzDatabaseATL.h"
 #include "ZuzDynaObject.h"
 #include "ZuzDispatchBind.h"
+#include "ZuzError.h"
 #include "ZuzIterator.h"
 #include "ZuzKey.h"
 #include "ZuzLocation.h"
@@ -523,20 +525,119 @@ IZuzDatabase::~IZuzDatabase() = default;
 CZuzRefCntBase* IZuzDatabase::GetEngineObject() const { return m_database.Get(); }
 std::span<const SZuzInterfaceID> IZuzDatabase::GetInterfaceIDs() const { return kDatabaseIDs; }
 
-// The operations of the database file: not in this build yet.
-int32_t IZuzDatabase::Close() { return kZuzENotImpl; }
-int32_t IZuzDatabase::CopyTo(CZuzDispatch*, CZuzDispatch*, int32_t) { return kZuzENotImpl; }
-int32_t IZuzDatabase::Create() { return kZuzENotImpl; }
-int32_t IZuzDatabase::FileExists(ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::Open(int32_t) { return kZuzENotImpl; }
-int32_t IZuzDatabase::OpenOrCreate(const char16_t*, int32_t, ZuzVariantBool*) { return kZuzENotImpl; }
-int32_t IZuzDatabase::DeleteFile() { return kZuzENotImpl; }
-int32_t IZuzDatabase::Commit(ZuzVariantBool) { return kZuzENotImpl; }
-int32_t IZuzDatabase::Revert() { return kZuzENotImpl; }
-int32_t IZuzDatabase::DoNothing37(ZuzVariantBool) { return kZuzOK; }
-int32_t IZuzDatabase::NewClassTableIterator(CZuzDispatch*, ZuzVariantBool, TZuzDispatchPtr<CZuzDispatch>*)
+// ---- the database file ----
+
+namespace {
+
+// An engine error as the face's result.
+int32_t ResultOfError(int32_t code)
 {
-    return kZuzENotImpl;
+    if (code == 0)
+        return kZuzOK;
+    return code == kZuzErrOutOfMemory ? kZuzEOutOfMemory : kZuzEFail;
+}
+
+// Runs an engine operation that answers 0 or an error code, or raises one.
+template <typename F>
+int32_t RunEngine(F&& operation)
+{
+    try {
+        return ResultOfError(operation());
+    } catch (const CZuzException& error) {
+        return ResultOfError(error.Code() != 0 ? error.Code() : kZuzErrNotDatabase);
+    }
+}
+
+} // namespace
+
+int32_t IZuzDatabase::Close()
+{
+    return RunEngine([&] { return m_database->Close(0); });
+}
+
+int32_t IZuzDatabase::CopyTo(CZuzDispatch* target, CZuzDispatch* iterator, int32_t count)
+{
+    CZuzDatabaseBase* destination = DatabaseOf(target);
+    if (!destination)
+        return kZuzEPointer;
+    auto* walk = dynamic_cast<IZuzIterator*>(iterator);
+    if (destination == m_database.Get() || (iterator && !walk))
+        return kZuzEInvalidArg;
+    if (!m_database->IsOpen() || !destination->IsOpen())
+        return kZuzEFail;
+    // The engine moves the face's iterator on; the one it hands back (none
+    // after a complete copy) is not answered.
+    TZuzSwizzler<CZuzIteratorBase> held(walk ? walk->GetIteratorObject() : nullptr);
+    return RunEngine([&] {
+        m_database->CopyTo(*destination, held, count);
+        return 0;
+    });
+}
+
+int32_t IZuzDatabase::Create()
+{
+    return RunEngine([&] { return m_database->Create(); });
+}
+
+int32_t IZuzDatabase::FileExists(ZuzVariantBool* exists)
+{
+    bool found = false;
+    const int32_t result = RunEngine([&] {
+        found = m_database->FileExists();
+        return 0;
+    });
+    return ZuzSucceeded(result) ? Put(exists, found) : result;
+}
+
+int32_t IZuzDatabase::Open(int32_t access)
+{
+    return RunEngine([&] { return m_database->Open(uint32_t(access), true); });
+}
+
+int32_t IZuzDatabase::OpenOrCreate(const char16_t* path, int32_t access, ZuzVariantBool* opened)
+{
+    const int32_t result = RunEngine([&] { return m_database->OpenOrCreate(path ? path : u"", uint32_t(access), true); });
+    return Put(opened, result == kZuzOK);
+}
+
+int32_t IZuzDatabase::DeleteFile()
+{
+    if (m_database->IsOpen())
+        return kZuzEFail;
+    return RunEngine([&] {
+        m_database->DeleteFile();
+        return 0;
+    });
+}
+
+int32_t IZuzDatabase::Commit(ZuzVariantBool compact)
+{
+    bool done = false;
+    const int32_t result = RunEngine([&] {
+        done = m_database->Commit(ZuzFromVariantBool(compact), true, nullptr);
+        return 0;
+    });
+    return ZuzSucceeded(result) && !done ? kZuzEFail : result;
+}
+
+int32_t IZuzDatabase::Revert()
+{
+    return RunEngine([&] {
+        m_database->Revert(true, nullptr);
+        return 0;
+    });
+}
+
+int32_t IZuzDatabase::DoNothing37(ZuzVariantBool) { return kZuzOK; }
+
+int32_t IZuzDatabase::NewClassTableIterator(CZuzDispatch* key, ZuzVariantBool forward,
+                                            TZuzDispatchPtr<CZuzDispatch>* iterator)
+{
+    TZuzSwizzler<CZuzClassTableIterator> made;
+    m_database->NewClassTableIterator(made, ZuzKeyOf(key), ZuzFromVariantBool(forward));
+    if (made)
+        *iterator = ZuzMakeFace<IZuzClassTableIterator>(made.Get());
+    return kZuzOK;
 }
 
 int32_t IZuzDatabase::CountObjects(int32_t classID, ZuzVariantBool deeply, int32_t* count)
@@ -802,6 +903,41 @@ static constexpr SZuzDispatchEntry kDatabaseEntries[] = {
 };
 const SZuzDispatchTable IZuzDatabase::kTable = {kDatabaseEntries, nullptr};
 
+namespace {
+
+// The enumerator's Next: fills up to `count` slots with the faces the step
+// answers, S_FALSE once it answers none.
+template <typename StepFace>
+int32_t EnumerateFaces(uint32_t count, CZuzVariant* items, uint32_t* fetched, StepFace step)
+{
+    if (fetched)
+        *fetched = 0;
+    if (count && !items)
+        return kZuzEPointer;
+    uint32_t filled = 0;
+    for (; filled < count; ++filled) {
+        TZuzDispatchPtr<CZuzDispatch> face = step();
+        if (!face)
+            break;
+        items[filled] = CZuzVariant::Object(face.Get());
+    }
+    if (fetched)
+        *fetched = filled;
+    return filled == count ? kZuzOK : kZuzFalse;
+}
+
+// The enumerator's Skip: S_FALSE when the last of `count` steps found none.
+template <typename StepFound>
+int32_t SkipSteps(uint32_t count, StepFound step)
+{
+    bool found = true;
+    for (uint32_t i = 0; i < count; ++i)
+        found = step();
+    return found ? kZuzOK : kZuzFalse;
+}
+
+} // namespace
+
 // ---- iterators ------------------------------------------------------------------------------------------------------
 
 static constexpr SZuzInterfaceID kIteratorIDs[] = {kZuzIIDIterator, kZuzIIDEnumVariant};
@@ -1029,36 +1165,20 @@ void IZuzIterator::Step(TZuzSwizzler<CZuzPersistBase>& found)
 
 int32_t IZuzIterator::EnumNext(uint32_t count, CZuzVariant* items, uint32_t* fetched)
 {
-    if (fetched)
-        *fetched = 0;
-    if (count && !items)
-        return kZuzEPointer;
-    uint32_t filled = 0;
-    int32_t result = kZuzOK;
-    for (; filled < count; ++filled) {
+    return EnumerateFaces(count, items, fetched, [this] {
         TZuzSwizzler<CZuzPersistBase> found;
         Step(found);
-        TZuzDispatchPtr<CZuzDispatch> face = found ? ZuzAutomationFace(found.Get()) : nullptr;
-        if (!face) {
-            result = kZuzFalse;
-            break;
-        }
-        items[filled] = CZuzVariant::Object(face.Get());
-    }
-    if (fetched)
-        *fetched = filled;
-    return result;
+        return found ? ZuzAutomationFace(found.Get()) : nullptr;
+    });
 }
 
 int32_t IZuzIterator::EnumSkip(uint32_t count)
 {
-    bool found = true;
-    for (uint32_t i = 0; i < count; ++i) {
+    return SkipSteps(count, [this] {
         TZuzSwizzler<CZuzPersistBase> object;
         Step(object);
-        found = bool(object);
-    }
-    return found ? kZuzOK : kZuzFalse;
+        return bool(object);
+    });
 }
 
 int32_t IZuzIterator::EnumClone(TZuzDispatchPtr<CZuzDispatch>* copy)
@@ -1088,6 +1208,122 @@ static constexpr SZuzDispatchEntry kIteratorEntries[] = {
     ZUZ_DISPATCH(31, IZuzIterator, Reset),
 };
 const SZuzDispatchTable IZuzIterator::kTable = {kIteratorEntries, nullptr};
+
+// ---- class-table iterators -----------------------------------------------------------------------------------------
+
+static constexpr SZuzInterfaceID kClassTableIteratorIDs[] = {kZuzIIDIterator, kZuzIIDEnumVariant};
+
+IZuzClassTableIterator::IZuzClassTableIterator(CZuzClassTableIterator* iterator) : m_iterator(iterator) {}
+IZuzClassTableIterator::~IZuzClassTableIterator() = default;
+CZuzClassTableIterator* IZuzClassTableIterator::GetIteratorObject() const { return m_iterator.Get(); }
+CZuzRefCntBase* IZuzClassTableIterator::GetEngineObject() const { return m_iterator.Get(); }
+std::span<const SZuzInterfaceID> IZuzClassTableIterator::GetInterfaceIDs() const { return kClassTableIteratorIDs; }
+
+int32_t IZuzClassTableIterator::GetCount(int32_t* count) { return Put(count, m_iterator->GetCount()); }
+int32_t IZuzClassTableIterator::GetCount2(int32_t* count) { return GetCount(count); }
+int32_t IZuzClassTableIterator::GetExtent(int32_t* extent) { return GetCount(extent); }
+int32_t IZuzClassTableIterator::IsForward(ZuzVariantBool* forward) { return Put(forward, m_iterator->IsForward()); }
+int32_t IZuzClassTableIterator::IsOnEntry(ZuzVariantBool* on) { return Put(on, m_iterator->GetCurrent() != nullptr); }
+
+int32_t IZuzClassTableIterator::Item(const CZuzVariant& index, TZuzDispatchPtr<CZuzDispatch>* meta)
+{
+    if (index.GetType() != kZuzVtI2 && index.GetType() != kZuzVtI4)
+        return kZuzOK;
+    ZuzVariantBool moved = kZuzVariantFalse;
+    GoTo(index.GetType() == kZuzVtI2 ? index.GetShort() : index.GetLong(), &moved);
+    return Current(meta);
+}
+
+int32_t IZuzClassTableIterator::NewEnum(TZuzDispatchPtr<IZuzClassTableIterator>* enumerator)
+{
+    *enumerator = this;
+    return Reset();
+}
+
+int32_t IZuzClassTableIterator::Clone(TZuzDispatchPtr<IZuzClassTableIterator>* copy)
+{
+    TZuzDispatchPtr<IZuzClassTableIterator> made = ZuzMakeFace<IZuzClassTableIterator>(m_iterator->Clone().Get());
+    made->m_atEnd = m_atEnd;
+    *copy = made;
+    return kZuzOK;
+}
+
+CZuzMetaClassBase* IZuzClassTableIterator::Step()
+{
+    CZuzMetaClassBase* meta = m_atEnd ? nullptr : m_iterator->Next();
+    m_atEnd = meta == nullptr;
+    return meta;
+}
+
+int32_t IZuzClassTableIterator::Current(TZuzDispatchPtr<CZuzDispatch>* meta)
+{
+    MainFaceInto(m_iterator->GetCurrent(), meta);
+    return kZuzOK;
+}
+
+int32_t IZuzClassTableIterator::GoTo(int32_t position, ZuzVariantBool* moved)
+{
+    Reset();
+    const CZuzMetaClassBase* found = nullptr;
+    if (position >= 0) {
+        for (int32_t i = 0; i <= position; ++i)
+            if (!(found = Step()))
+                break;
+    }
+    return Put(moved, found != nullptr);
+}
+
+int32_t IZuzClassTableIterator::Next(TZuzDispatchPtr<CZuzDispatch>* meta)
+{
+    MainFaceInto(Step(), meta);
+    return kZuzOK;
+}
+
+int32_t IZuzClassTableIterator::Previous(TZuzDispatchPtr<CZuzDispatch>* meta)
+{
+    m_atEnd = false;
+    MainFaceInto(m_iterator->Previous(), meta);
+    return kZuzOK;
+}
+
+int32_t IZuzClassTableIterator::Reset()
+{
+    m_iterator->Reset();
+    m_atEnd = false;
+    return kZuzOK;
+}
+
+int32_t IZuzClassTableIterator::EnumNext(uint32_t count, CZuzVariant* items, uint32_t* fetched)
+{
+    return EnumerateFaces(count, items, fetched, [this] {
+        CZuzMetaClassBase* meta = Step();
+        return meta ? ZuzAutomationFace(meta) : nullptr;
+    });
+}
+
+int32_t IZuzClassTableIterator::EnumSkip(uint32_t count)
+{
+    return SkipSteps(count, [this] { return Step() != nullptr; });
+}
+
+int32_t IZuzClassTableIterator::EnumClone(TZuzDispatchPtr<CZuzDispatch>* copy)
+{
+    TZuzDispatchPtr<IZuzClassTableIterator> made;
+    Clone(&made);
+    *copy = made;
+    return kZuzOK;
+}
+
+static constexpr SZuzDispatchEntry kClassTableIteratorEntries[] = {
+    ZUZ_DISPATCH(1, IZuzClassTableIterator, GetCount),   ZUZ_DISPATCH(2, IZuzClassTableIterator, Item),
+    ZUZ_DISPATCH(3, IZuzClassTableIterator, NewEnum),    ZUZ_DISPATCH(4, IZuzClassTableIterator, Clone),
+    ZUZ_DISPATCH(11, IZuzClassTableIterator, IsForward), ZUZ_DISPATCH(22, IZuzClassTableIterator, Current),
+    ZUZ_DISPATCH(23, IZuzClassTableIterator, GetCount2), ZUZ_DISPATCH(25, IZuzClassTableIterator, GoTo),
+    ZUZ_DISPATCH(26, IZuzClassTableIterator, IsOnEntry), ZUZ_DISPATCH(27, IZuzClassTableIterator, Next),
+    ZUZ_DISPATCH(28, IZuzClassTableIterator, Previous),  ZUZ_DISPATCH(29, IZuzClassTableIterator, GetExtent),
+    ZUZ_DISPATCH(31, IZuzClassTableIterator, Reset),
+};
+const SZuzDispatchTable IZuzClassTableIterator::kTable = {kClassTableIteratorEntries, nullptr};
 
 // ---- attributes ---------------------------------------------------------------------------------------------------
 
@@ -1478,6 +1714,8 @@ TZuzDispatchPtr<CZuzDispatch> MainFace(CZuzRefCntBase* object, const SZuzInterfa
         return ZuzMakeFace<IZuzIterator>(iterator);
     if (auto* meta = dynamic_cast<CZuzMetaClassBase*>(object))
         return ZuzMakeFace<IZuzMetaClass>(meta);
+    if (auto* classes = dynamic_cast<CZuzClassTableIterator*>(object))
+        return ZuzMakeFace<IZuzClassTableIterator>(classes);
     if (auto* database = dynamic_cast<CZuzDatabaseBase*>(object))
         return ZuzMakeFace<IZuzDatabase>(database);
     return nullptr;

@@ -10,11 +10,11 @@
 // answers IZuzPersist with a persistent face of the same object). Include
 // the engine class's header before using a face's engine-object getter.
 //
-// Operations whose engine part this build does not have yet answer
-// E_NOTIMPL (0x80004001) and change nothing: the file operations of the
-// database (open, create, close, commit, revert, paths, close action,
-// sweeping, copying, the class-table iterator, self-commit, prototypes), and
-// the attribute operations and class values of dynamic objects.
+// The file operations of the database face (close, copy, create, open,
+// delete, commit, revert) answer failures as results rather than letting
+// the engine's exceptions through: an engine error becomes E_FAIL
+// (E_OUTOFMEMORY for the engine's out-of-memory code), the engine's code
+// staying its last error (ZuzError.h).
 #pragma once
 
 #include "ZuzAutomationRecords.h"
@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string_view>
 
+class CZuzClassTableIterator;
 class CZuzDatabaseBase;
 class CZuzIteratorBase;
 class CZuzMetaClassBase;
@@ -187,11 +188,18 @@ public:
     CZuzRefCntBase* GetEngineObject() const override;
 
     int32_t Close();
+    // Copies `count` objects (-1 all) into the target database, continuing
+    // the iterator when one is given. E_POINTER without a target;
+    // E_INVALIDARG for the database itself as target or an iterator argument
+    // that is no iterator; E_FAIL unless both databases are open.
     int32_t CopyTo(CZuzDispatch* target, CZuzDispatch* iterator, int32_t count);
     int32_t Create();
     int32_t FileExists(ZuzVariantBool* exists);
     int32_t Open(int32_t access);
+    // False for an error of the open (or of creating the file), with S_OK.
     int32_t OpenOrCreate(const char16_t* path, int32_t access, ZuzVariantBool* opened);
+    // E_FAIL, deleting nothing, while the database is open: its file would
+    // go on being written after it is gone.
     int32_t DeleteFile();
     int32_t SetPathName(const char16_t* path);
     int32_t CountObjects(int32_t classID, ZuzVariantBool deeply, int32_t* count);
@@ -220,14 +228,18 @@ public:
     int32_t RemoveObjectAndParts(CZuzDispatch* object);
     int32_t ObjectHook5(CZuzDispatch* a, CZuzDispatch* b, ZuzVariantBool flag, ZuzVariantBool* answer);
     int32_t ObjectHook6(CZuzDispatch* object, CZuzDispatch* b, ZuzVariantBool* answer);
-    int32_t Commit(ZuzVariantBool flag);
+    // Commits, compacting when the flag is true; E_FAIL when the commit
+    // cannot run (not open, read-only, a commit or the transaction busy).
+    int32_t Commit(ZuzVariantBool compact);
     int32_t Revert();
     int32_t GetFalse36(ZuzVariantBool* answer);
     int32_t DoNothing37(ZuzVariantBool flag);
     int32_t AddIndex(int32_t classID, CZuzDispatch* index, int32_t flag);
     int32_t AddIndexByTag(int32_t classID, int32_t tag, int32_t indexClass, const CZuzVariant& value, int32_t flag);
     int32_t GetMetaClass(int32_t classID, TZuzDispatchPtr<IZuzMetaClass>* meta);
-    int32_t NewClassTableIterator(CZuzDispatch* key, ZuzVariantBool flag, TZuzDispatchPtr<CZuzDispatch>* iterator);
+    // An IZuzClassTableIterator over the class table, backwards unless
+    // forward, only the class the key's Long value names when a key is given.
+    int32_t NewClassTableIterator(CZuzDispatch* key, ZuzVariantBool forward, TZuzDispatchPtr<CZuzDispatch>* iterator);
     int32_t HasMetaClass(int32_t classID, ZuzVariantBool* has);
     int32_t RemoveIndex(int32_t classID, int32_t tag, int32_t indexClass, int32_t flag);
     int32_t ResetClassTable();
@@ -336,6 +348,57 @@ private:
     // The iterator stands where a reset put it and has not answered that
     // object to the enumerator yet.
     bool m_atStart = true;
+};
+
+// The face of a class-table iterator (CZuzClassTableIterator), which walks
+// the metaclasses of a database's class table and answers them as their
+// metaclass faces. It offers the iterator methods that apply to a walk over
+// classes, under the dispatch ids of IZuzIterator, and the enumerator:
+// after a reset the first step answers the first class; once a step has
+// answered none, further steps answer none until a reset (the engine's walk
+// would start over).
+class IZuzClassTableIterator : public CZuzObjectFace, public IZuzEnumVariant {
+public:
+    explicit IZuzClassTableIterator(CZuzClassTableIterator* iterator);
+    ~IZuzClassTableIterator() override;
+
+    CZuzClassTableIterator* GetIteratorObject() const;
+    CZuzRefCntBase* GetEngineObject() const override;
+
+    int32_t GetCount(int32_t* count);
+    // By position (VT_I2, VT_I4, counted from 0); any other index answers
+    // nothing.
+    int32_t Item(const CZuzVariant& index, TZuzDispatchPtr<CZuzDispatch>* meta);
+    int32_t NewEnum(TZuzDispatchPtr<IZuzClassTableIterator>* enumerator);
+    int32_t Clone(TZuzDispatchPtr<IZuzClassTableIterator>* copy);
+    int32_t IsForward(ZuzVariantBool* forward);
+    int32_t Current(TZuzDispatchPtr<CZuzDispatch>* meta);
+    int32_t GetCount2(int32_t* count);
+    // Resets, then steps to the class at the position; true when it stands
+    // on one.
+    int32_t GoTo(int32_t position, ZuzVariantBool* moved);
+    int32_t IsOnEntry(ZuzVariantBool* on);
+    int32_t Next(TZuzDispatchPtr<CZuzDispatch>* meta);
+    int32_t Previous(TZuzDispatchPtr<CZuzDispatch>* meta);
+    int32_t GetExtent(int32_t* extent);
+    int32_t Reset();
+
+    int32_t EnumNext(uint32_t count, CZuzVariant* items, uint32_t* fetched) override;
+    int32_t EnumSkip(uint32_t count) override;
+    int32_t EnumReset() override { return Reset(); }
+    int32_t EnumClone(TZuzDispatchPtr<CZuzDispatch>* copy) override;
+
+    static const SZuzDispatchTable kTable;
+
+protected:
+    std::span<const SZuzInterfaceID> GetInterfaceIDs() const override;
+    const SZuzDispatchTable& GetDispatchTable() const override { return kTable; }
+
+private:
+    CZuzMetaClassBase* Step();
+
+    TZuzSwizzler<CZuzClassTableIterator> m_iterator;
+    bool m_atEnd = false;
 };
 
 // ---- attributes ----------------------------------------------------------------------------------------------------

@@ -17,6 +17,16 @@ CZuzClassTableIterator::CZuzClassTableIterator(CZuzMetaClassTable& table, CZuzKe
 
 CZuzClassTableIterator::~CZuzClassTableIterator() = default;
 
+TZuzSwizzler<CZuzClassTableIterator> CZuzClassTableIterator::Clone() const
+{
+    TZuzSwizzler<CZuzClassTableIterator> copy(new CZuzClassTableIterator(*m_table, nullptr, m_forward));
+    copy->m_keyed = m_keyed;
+    copy->m_wanted = m_wanted;
+    copy->m_current = m_current;
+    copy->m_onEntry = m_onEntry;
+    return copy;
+}
+
 void CZuzClassTableIterator::Reset()
 {
     m_onEntry = false;

@@ -38,6 +38,9 @@ public:
     // The number of classes the iterator delivers.
     int32_t GetCount() const;
     bool IsForward() const { return m_forward; }
+    // A new iterator over the same table, with the same key and direction,
+    // standing where this one stands.
+    TZuzSwizzler<CZuzClassTableIterator> Clone() const;
 
 private:
     CZuzMetaClassBase* Step(bool up);

@@ -9,6 +9,7 @@
 #include "ZuzAttribute.h"
 #include "ZuzClass.h"
 #include "ZuzComplexKey.h"
+#include "ZuzDispatchCall.h"
 #include "ZuzMetaClass.h"
 #include "ZuzTestCatalogue.h"
 #include "ZuzTypeKey.h"
@@ -23,12 +24,7 @@ namespace {
 int32_t Call(CZuzDispatch& face, std::u16string_view name, std::vector<CZuzVariant> arguments = {},
              CZuzVariant* result = nullptr, uint16_t kind = kZuzDispatchMethod)
 {
-    int32_t id = 0;
-    const std::u16string_view names[] = {name};
-    const int32_t found = face.GetIDsOfNames(names, &id);
-    if (!ZuzSucceeded(found))
-        return found;
-    return face.Invoke(id, kind, arguments, result);
+    return ZuzCallByName(face, name, std::move(arguments), result, kind);
 }
 
 CZuzVariant Get(CZuzDispatch& face, std::u16string_view name, std::vector<CZuzVariant> arguments = {})
