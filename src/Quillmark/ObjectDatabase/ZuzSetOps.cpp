@@ -24,8 +24,6 @@ bool OwnsEntries(CZuzCollection* node)
     return node && CZuzCollection::GetEntryKind(node->GetClassID()) == 1;
 }
 
-bool OwnsEntries(uint32_t indexClass) { return CZuzCollection::GetEntryKind(indexClass) == 1; }
-
 // The focus every set operation runs under.
 class CSetFocus {
 public:

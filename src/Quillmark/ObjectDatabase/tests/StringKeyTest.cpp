@@ -170,8 +170,9 @@ TEST_F(StringKeys, CaseBlindAndCaseSensitiveComparisons)
         Key pointer = Make<CZuzStringKey>(c.caseSensitive, c.key);
         EXPECT_EQ(Raw(*pointer, c.value), c.raw) << c.key << " / " << (c.value ? c.value : "(none)");
         Key native = Make<CZuzNativeStringKey>(c.caseSensitive, c.key);
-        if (c.value)
+        if (c.value) {
             EXPECT_EQ(Raw(*native, c.value), c.raw) << "native " << c.key << " / " << c.value;
+        }
         const std::u16string wideKey(c.key, c.key + std::strlen(c.key));
         Key wide(new CZuzUnicodeKey(kTextTag, wideKey.c_str()));
         wide->SetCaseSensitive(c.caseSensitive);
