@@ -9,6 +9,7 @@
 #include "ZuzError.h"
 #include "ZuzFaultyFileIO.h"
 #include "ZuzJournal.h"
+#include "ZuzKillChild.h"
 #include "ZuzPersist.h"
 #include "ZuzTransaction.h"
 
@@ -186,31 +187,8 @@ TEST_F(DatabaseCrash, AProcessKilledAtRandomPointsOfALargeCommitLeavesTheOldOrTh
         const uint64_t stop = std::uniform_int_distribution<uint64_t>(1, operations)(random);
         SCOPED_TRACE(stop);
         ZuzWriteWholeFile(Native(path), oldBytes);
-        int up[2], down[2];
-        ASSERT_EQ(pipe(up), 0);
-        ASSERT_EQ(pipe(down), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(up[0]);
-            close(down[1]);
-            CommitAndWait(path, stop, up[1], down[0], this);
-        }
-        close(up[1]);
-        close(down[0]);
-        char byte;
-        const bool reached = read(up[0], &byte, 1) == 1;
-        if (reached)
-            kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        close(up[0]);
-        close(down[1]);
-        if (reached) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        } else {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        }
+        ASSERT_NO_FATAL_FAILURE(ZuzRunChildKilledAtItsSignal(
+            [&](int toParent, int fromParent) { CommitAndWait(path, stop, toParent, fromParent, this); }));
         const ZuzStoredObjects now = Reopened();
         const bool isOld = now == oldState, isNew = now == next;
         EXPECT_TRUE(isOld || isNew) << now.size() << " objects";

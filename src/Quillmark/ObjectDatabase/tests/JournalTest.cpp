@@ -9,6 +9,7 @@
 #include "ZuzIOState.h"
 #include "ZuzIntervals.h"
 #include "ZuzJournal.h"
+#include "ZuzKillChild.h"
 #include "ZuzTestFiles.h"
 #include "ZuzTextEnv.h"
 
@@ -671,31 +672,9 @@ TEST_F(Journal, AProcessKilledAtAnyPointOfItsCommitsLeavesAnOldOrANewState)
         const uint64_t stop = std::uniform_int_distribution<uint64_t>(1, 150)(random);
         SCOPED_TRACE(stop);
         ZuzWriteWholeFile(path, old);
-        int up[2], down[2];
-        ASSERT_EQ(pipe(up), 0);
-        ASSERT_EQ(pipe(down), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(up[0]);
-            close(down[1]);
-            CommitRun(wide, stop, up[1], down[0]);
-        }
-        close(up[1]);
-        close(down[0]);
-        char byte;
-        const bool reached = read(up[0], &byte, 1) == 1;
-        if (reached)
-            kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        close(up[0]);
-        close(down[1]);
-        if (reached) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        } else {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+        bool reached = false;
+        ASSERT_NO_FATAL_FAILURE(ZuzRunChildKilledAtItsSignal(
+            [&](int toParent, int fromParent) { CommitRun(wide, stop, toParent, fromParent); }, &reached));
 
         const Bytes now = Reopened();
         EXPECT_FALSE(JournalExists());
