@@ -7,6 +7,8 @@ function(qm_add_test name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Test-only helpers shared by every library's tests (OutsideJudge.h ...).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/TestSupport)
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${T_LABELS}"
                # One value per property: the discovery step splits lists.
