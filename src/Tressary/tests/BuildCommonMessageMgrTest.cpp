@@ -44,6 +44,17 @@ TEST(MessageMgr, WritesOneLinePerMessage) {
   EXPECT_EQ(ReadAll(folder.File("messages.txt")), "2 \"more\" \n");
 }
 
+TEST(MessageMgr, CodesShowAsTheirClass) {
+  const std::pair<int, const char*> classes[] = {
+      {1, "Error:"}, {2, "Warning:"}, {3, "Information:"}, {10, "Warning:"}, {101, " "}};
+  for (const auto& [code, name] : classes) {
+    ASSERT_NE(CMessageMgr::ClassOfCode(code), nullptr) << code;
+    EXPECT_EQ(MString::ToUtf8(CMessageMgr::ClassOfCode(code)), name) << code;
+  }
+  EXPECT_EQ(CMessageMgr::ClassOfCode(0), nullptr);
+  EXPECT_EQ(CMessageMgr::ClassOfCode(4), nullptr);
+}
+
 TEST(MessageMgr, RefusesUnknownModesAndMissingPaths) {
   TempFolder folder;
   const std::string path = folder.File("kept.txt");
