@@ -51,12 +51,12 @@ int MuxList::ReadList(const char16_t* listPath) {
 bool MuxList::ReadLine(bool& tooLong) {
   tooLong = false;
   if (!file || file->FGetts(line, kLineSize) != 0) return false;
+  // The rest of a line longer than the buffer is read and dropped.
+  char16_t more[kLineSize];
   std::u16string_view piece(line);
   while (!piece.empty() && piece.back() != u'\n' &&
          piece.size() == static_cast<size_t>(kLineSize - 1)) {
-    // The rest of a line longer than the buffer.
     tooLong = true;
-    char16_t more[kLineSize];
     if (file->FGetts(more, kLineSize) != 0) break;
     piece = std::u16string_view(more);
   }
