@@ -179,6 +179,25 @@ TEST_F(MuxDriver, JobThatCannotBeMadeGives1) {
   EXPECT_FALSE(Exists(folder.File("cel.lst")));
 }
 
+FakeState* sRegisteredState = nullptr;
+std::unique_ptr<IDvdMuxJob> MakeRegisteredJob() {
+  return std::make_unique<FakeJob>(*sRegisteredState);
+}
+
+TEST_F(MuxDriver, EntryUsesTheRegisteredJobMaker) {
+  sRegisteredState = &state;
+  const DvdMuxJobMaker previous = SetDvdMuxJobMaker(&MakeRegisteredJob);
+  MMuxArg arg;
+  arg.m_outputFile = folder.Wide("VTS_01_1.VOB");
+  const int result = dvd_mux(&arg);
+  EXPECT_EQ(SetDvdMuxJobMaker(previous), &MakeRegisteredJob);
+  sRegisteredState = nullptr;
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(state.made, 1);
+  EXPECT_EQ(state.destroyed, 1);
+  EXPECT_EQ(state.calls.front(), "InitMux");
+}
+
 TEST_F(MuxDriver, OutputAloneGives1) {
   MMuxArg arg;
   arg.m_outputFile = folder.Wide("VTS_01_1.VOB");
