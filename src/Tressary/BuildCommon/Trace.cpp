@@ -1,0 +1,4 @@
+// Trace: see Trace.h.
+#include "Trace.h"
+
+void Trace(const char16_t* /*tag*/, const char16_t* /*text*/) {}
