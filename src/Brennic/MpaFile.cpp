@@ -32,7 +32,14 @@ char* Bytes(uint8_t* buffer) { return reinterpret_cast<char*>(buffer); }
 
 CMpaFile::CMpaFile() = default;
 
-CMpaFile::~CMpaFile() { Close(); }
+CMpaFile::~CMpaFile() {
+  Close();
+  ReleaseMpegAudioBuffer();
+}
+
+void CMpaFile::ReleaseMpegAudioBuffer() {
+  for (SStream* stream : {&mMain, &mExt, &mCombined}) stream->frame.buffer.reset();
+}
 
 int CMpaFile::MemAllocations() {
   for (SStream* stream : {&mMain, &mExt, &mCombined}) {

@@ -213,6 +213,8 @@ private:
   };
 
   int MemAllocations();
+  // Frees the frame buffers (only the destructor does).
+  void ReleaseMpegAudioBuffer();
   int OpenPathOf(SStream& stream, const char16_t* path);
   int PrepareStream(SStream& stream, MFileSpecWin& spec);
   int ScanStream(SStream& stream, MFileSpecWin& spec);

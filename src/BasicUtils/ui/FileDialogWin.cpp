@@ -37,6 +37,11 @@ bool MFileDialogWin::runFileDialog(bool open) {
     filters << ToQString(GetNameFilter(number));
   }
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  // The filter chosen last (the first one before any choice) is selected.
+  const int32_t selected = GetSelectedFilter();
+  // (The dialog keeps its filters with spaces trimmed: select its own text.)
+  const QStringList shown = dialog.nameFilters();
+  if (selected >= 1 && selected <= shown.size()) dialog.selectNameFilter(shown.at(selected - 1));
 
   // Start in the folder of the initial name; a name that is a pattern only
   // chooses what is listed, so it is not put in as the file name.

@@ -682,6 +682,7 @@ CZuzTnode* CZuzNode::GrowRoot(CZuzIndex& index)
 {
     CZuzDatabaseBase* database = TargetDatabase(index, this);
     CZuzParent* owner = TreeOwner(index, this);
+    const int32_t slot = owner ? owner->GetRootRefOf(this) : -1;
     std::optional<CZuzBusyScope> freeList;
     if (index.indexClassID == kFreeListClassID)
         freeList.emplace(this);
@@ -707,7 +708,7 @@ CZuzTnode* CZuzNode::GrowRoot(CZuzIndex& index)
         throw;
     }
     root->SetHeld(held);
-    index.root->SetRoot(root.Get(), index.indexClassID, owner, -1);
+    index.root->SetRoot(root.Get(), index.indexClassID, owner, slot);
     return root.Get();
 }
 
@@ -917,7 +918,7 @@ int32_t CZuzNodeRef::RemoveNode(void*, CZuzPersistBase* object, void* database)
     auto* node = dynamic_cast<CZuzCollection*>(object);
     if (node && !node->IsRoot()) {
         if (CZuzCollection* parent = node->GetParentNode())
-            parent->ReleaseEntry(int32_t(node->GetID()));
+            parent->ReleaseEntry(parent->GetRootRefOf(node));
     }
     if ((object->GetClassID() >> 24) == 0x81)
         if (CZuzNode* emptied = AsNode(object))

@@ -164,6 +164,13 @@ void CZuzInode::SetEntry(int32_t index, void* entry)
     }
 }
 
+int32_t CZuzInode::GetRootRefOf(CZuzParent* child)
+{
+    if (!child || child->GetParent() != this || child->GetID() >= uint32_t(kMaxEntries))
+        return -1;
+    return int32_t(child->GetID());
+}
+
 bool CZuzInode::ReleaseEntry(int32_t index)
 {
     if (index >= 0 && index < kMaxEntries)

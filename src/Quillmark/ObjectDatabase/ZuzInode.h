@@ -100,6 +100,8 @@ public:
     bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override;
 
     // ---- the persistent object ----------------------------------------------------------
+    // A child's slot is its ID word; -1 for a node that is not its child.
+    int32_t GetRootRefOf(CZuzParent* child) override;
     // Stores the loaded children first (`deep`; with `force` every child),
     // records their moved marks (`move`), then the node. True when any
     // node of the subtree moved.

@@ -212,6 +212,17 @@ public:
     explicit CZuzMetaClassATL(const CZuzMetaClassBase& other) : CZuzMetaClassBase(other) {}
 };
 
+// The class table's lookup cache: the five metaclasses found last by class
+// ID, the most recent at the front.
+class CZuzMetaCache : public TZuzMRUCache<5> {
+public:
+    // The metaclass an entry holds; null for a free entry.
+    CZuzMetaClassBase* GetMetaClass(const SEntry& entry) const
+    {
+        return static_cast<CZuzMetaClassBase*>(GetEntryObject(entry));
+    }
+};
+
 // A class table: metaclasses by class ID, in ascending class-ID order
 // (binary search), with a 5-entry cache in front. The entry array grows by
 // 4 entries and shrinks by 8 at a time. The process-wide table holds every
@@ -293,7 +304,7 @@ public:
     int32_t GetCapacity() const { return m_capacity; }
     CZuzMetaClassBase* GetAt(int32_t index) const { return m_entries[index].Get(); }
     CZuzDatabaseBase* GetDatabase() const { return m_database; }
-    CZuzMRUCacheBase& GetCache() { return m_cache; }
+    CZuzMetaCache& GetCache() { return m_cache; }
     // Whether this is the process-wide table.
     bool IsGlobal() const;
 
@@ -313,7 +324,7 @@ private:
     TZuzSwizzler<CZuzMetaClassBase>* m_entries = nullptr;
     int32_t m_count = 0;
     int32_t m_capacity = 0;
-    TZuzMRUCache<5> m_cache;
+    CZuzMetaCache m_cache;
     CZuzDatabaseBase* m_database = nullptr;
 };
 

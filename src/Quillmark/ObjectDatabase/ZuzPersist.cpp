@@ -444,6 +444,33 @@ int32_t CZuzPersistBase::Each(void* context, ZuzEachProc callback, void* extra, 
 
 bool CZuzPersistBase::ReleaseEntry(int32_t) { return false; }
 
+void CZuzPersistBase::SetFlagBit13(bool on)
+{
+    if (((m_flags & kZuzBit13) != 0) == on)
+        return;
+    CZuzObjectGuard guard(this);
+    m_flags = uint16_t(on ? m_flags | kZuzBit13 : m_flags & ~kZuzBit13);
+    SetDirty(kZuzChanged, nullptr);
+}
+
+uint32_t CZuzPersistBase::GetOwnerWord() { return 0; }
+
+int32_t CZuzPersistBase::SelectHook(uint32_t) { return -1; }
+
+void CZuzPersistBase::AddTo(CZuzDatabaseBase& database)
+{
+    if (!IsStored())
+        database.AddObject(*this, false, nullptr);
+}
+
+void CZuzPersistBase::RemoveFrom(CZuzDatabaseBase* database)
+{
+    if (!IsStored())
+        return;
+    if (CZuzDatabaseBase* from = database ? database : GetDatabase())
+        from->RemoveObject(*this, false);
+}
+
 void CZuzPersistBase::EnumerateIndexValues(void (*)(void*, void*, int32_t, void*), const CZuzTagList&, void*) {}
 
 uint32_t CZuzPersistBase::ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat)

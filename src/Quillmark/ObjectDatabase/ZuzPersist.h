@@ -216,6 +216,20 @@ public:
     bool IsBusy() const { return (m_flags & kZuzBusyBit) != 0; }
     void SetBusy(bool busy) { m_flags = uint16_t(busy ? m_flags | kZuzBusyBit : m_flags & ~kZuzBusyBit); }
 
+    // Sets or clears bit 13 (an object the class catalogue drops when told
+    // to discard temporary contents) under a write guard; the object is
+    // marked changed when the bit changes.
+    void SetFlagBit13(bool on);
+    // The word a set iterator hands on with its order: 0 for every class.
+    virtual uint32_t GetOwnerWord();
+    // Told before the object is handled through a temporary work set; the
+    // base does nothing and answers -1.
+    virtual int32_t SelectHook(uint32_t value);
+    // Adds the object to the database unless it is stored already.
+    void AddTo(CZuzDatabaseBase& database);
+    // Removes a stored object from the database given, else its own.
+    void RemoveFrom(CZuzDatabaseBase* database);
+
     // ---- class set-up -------------------------------------------------------------------------
     // Puts the root members in front of the record's chain (a new record
     // without one), makes the class ID the record's tag, shares the record

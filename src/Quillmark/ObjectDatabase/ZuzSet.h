@@ -77,6 +77,7 @@ public:
     CZuzSet(uint32_t elementClass, uint32_t indexClass, uint32_t orderTag);
 
     uint32_t GetClassID() const override { return kClassID; }
+    int32_t SelectHook(uint32_t) override { return 0; }
 
     bool Add(CZuzPersistBase* object) { return set.Add(object); }
     void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzKeyBase* key, bool forward, int32_t context)

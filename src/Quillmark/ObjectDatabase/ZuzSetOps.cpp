@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kSelfFilledBit = 0x2000;
 
 // Whether the node's entries own their objects (entry kind 1).
-bool OwnsEntries(CZuzCollection* node)
+bool ZuzNodeOwnsEntries(CZuzCollection* node)
 {
     return node && CZuzCollection::GetEntryKind(node->GetClassID()) == 1;
 }
@@ -101,7 +101,7 @@ bool CZuzSetValue::Add(CZuzPersistBase* object)
     root->GetLastLeaf(last);
     if (!last)
         last = root;
-    if (OwnsElements() && last->IsStored() && !OwnsEntries(last.Get()) && !object->IsStored() && ownerDatabase)
+    if (OwnsElements() && last->IsStored() && !ZuzNodeOwnsEntries(last.Get()) && !object->IsStored() && ownerDatabase)
         ownerDatabase->AddObject(*object, false, nullptr);
     if (m_rootRef.indexClass & kSelfFilledBit) {
         // The elements report their values themselves (none does here).
@@ -252,7 +252,7 @@ void CZuzSetValue::RemoveAt(CZuzCollection* leaf, int32_t index, CZuzPersistBase
         leaf->RemoveEntry(record, index);
     } else {
         const TZuzSwizzler<CZuzPersistBase> hold(object);
-        if (OwnsElements() && object->IsStored() && !OwnsEntries(leaf))
+        if (OwnsElements() && object->IsStored() && !ZuzNodeOwnsEntries(leaf))
             if (CZuzDatabaseBase* database = object->GetDatabase())
                 database->RemoveObject(*object, false);
         leaf->RemoveObjectAt(record, index, object);
@@ -271,7 +271,7 @@ void CZuzSetValue::RemoveAll(CZuzDatabaseBase* database, bool freeTree, bool del
         if (root && root->IsStored()) {
             TZuzSwizzler<CZuzCollection> first;
             root->GetFirstLeaf(first);
-            if (OwnsElements() && m_elementClass != 0 && !OwnsEntries(first ? first.Get() : root.Get())) {
+            if (OwnsElements() && m_elementClass != 0 && !ZuzNodeOwnsEntries(first ? first.Get() : root.Get())) {
                 CZuzDatabaseBase* elements = GetDatabase();
                 TZuzSwizzler<CZuzIteratorBase> iterator(new CZuzSetIterator(this, nullptr, true, -1, true));
                 TZuzSwizzler<CZuzPersistBase> element;
@@ -435,7 +435,7 @@ void CZuzSetValue::Assign(CZuzSetValue& source, bool deep)
         if (!leaf)
             leaf = root;
         CZuzObjectGuard write(leaf.Get());
-        if (OwnsEntries(leaf.Get())) {
+        if (ZuzNodeOwnsEntries(leaf.Get())) {
             TZuzSwizzler<CZuzPersistBase> object;
             iterator->GetCurrent(object);
             if (object)
@@ -459,7 +459,7 @@ void CZuzSetValue::AddToDatabase(CZuzDatabaseBase& database)
         return;
     TZuzSwizzler<CZuzCollection> first;
     root->GetFirstLeaf(first);
-    if (OwnsEntries(first ? first.Get() : root.Get()))
+    if (ZuzNodeOwnsEntries(first ? first.Get() : root.Get()))
         return;
     // Elements not stored yet join the owner's database (their entries
     // already name them, so they are found by ID once they are stored).
@@ -493,7 +493,7 @@ void CZuzSetValue::RemoveFromDatabase(CZuzDatabaseBase& database)
         return;
     TZuzSwizzler<CZuzCollection> first;
     root->GetFirstLeaf(first);
-    if (OwnsEntries(first ? first.Get() : root.Get()))
+    if (ZuzNodeOwnsEntries(first ? first.Get() : root.Get()))
         return;
     std::vector<TZuzSwizzler<CZuzPersistBase>> elements;
     {
@@ -633,7 +633,7 @@ void CZuzSetIterator::Add(CZuzPersistBase* object, int32_t atCurrent)
             root->GetFirstLeaf(node);
         }
     }
-    if (node->IsStored() && !OwnsEntries(node.Get()) && !object->IsStored())
+    if (node->IsStored() && !ZuzNodeOwnsEntries(node.Get()) && !object->IsStored())
         if (CZuzDatabaseBase* database = GetReadDatabase())
             database->AddObject(*object, false, nullptr);
     {

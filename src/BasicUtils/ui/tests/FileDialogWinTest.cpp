@@ -126,6 +126,31 @@ TEST_F(FileDialogWinTest, SaveDialogAddsTheExtensionOfTheChosenFilter) {
   }
 }
 
+TEST_F(FileDialogWinTest, TheFilterChosenLastIsSelectedAgain) {
+  Played<MFileDialogWin> dialog;
+  dialog.AddFilters(true, true, true);
+  dialog.SetFileSpec(MFileSpecWin(W(mFolder + "/media/")));
+  // Each run sees the filter of the run before (the first one at first);
+  // a cancelled run keeps the choice.
+  const struct {
+    int choose;  // 0: cancel
+    int seen;
+  } runs[] = {{9, 1}, {0, 9}, {14, 9}, {14, 14}};
+  for (const auto& run : runs) {
+    int seen = 0;
+    dialog.user = [&](QFileDialog& d) {
+      seen = int(d.nameFilters().indexOf(d.selectedNameFilter())) + 1;
+      if (run.choose == 0) return int(QDialog::Rejected);
+      d.selectNameFilter(d.nameFilters().value(run.choose - 1));
+      d.selectFile(QString::fromStdString(mFolder + "/media/any"));
+      return int(QDialog::Accepted);
+    };
+    EXPECT_EQ(dialog.Execute(), run.choose != 0);
+    EXPECT_EQ(seen, run.seen) << run.choose;
+    EXPECT_EQ(dialog.GetSelectedFilter(), run.choose ? run.choose : run.seen);
+  }
+}
+
 TEST_F(FileDialogWinTest, ACancelledSaveKeepsItsPresetName) {
   Played<MFileSaveDialogWin> dialog;
   dialog.AddFilter(u"Wave", u"*.wav");

@@ -276,6 +276,37 @@ TEST_F(BTree, ShrinkingHandsTheRootOverAndTheLastEntryEmptiesTheReference)
     EXPECT_EQ(tree.Check(), "");
 }
 
+TEST_F(BTree, ChildrenAreReleasedThroughTheSlotTheirParentAnswers)
+{
+    StoredTree stored;
+    CZuzTestTree& tree = stored.tree;
+    InsertRange(tree, 0, 33);
+    ASSERT_EQ(tree.Shape(), "[32 1]");
+    auto* root = static_cast<CZuzInode*>(tree.Root());
+    const TZuzSwizzler<CZuzCollection> rootHold(root);
+    TZuzSwizzler<CZuzCollection> first;
+    TZuzSwizzler<CZuzCollection> second;
+    root->GetChild(first, 0);
+    root->GetChild(second, 1);
+    EXPECT_EQ(root->GetRootRefOf(first.Get()), 0);
+    EXPECT_EQ(root->GetRootRefOf(second.Get()), 1);
+    EXPECT_EQ(root->GetRootRefOf(root), -1) << "not its child";
+    EXPECT_EQ(root->GetRootRefOf(nullptr), -1);
+    EXPECT_EQ(first->GetRootRefOf(second.Get()), -1) << "a leaf holds no nodes";
+    EXPECT_EQ(tree.owner->GetRootRefOf(root), -1) << "an owner of no root slots";
+
+    // Emptying the reference removes the tree: each child is dropped by
+    // its parent (at the slot the parent answers for it) and leaves the
+    // database.
+    tree.ref.SetRoot(nullptr, kTestLeafClassID, tree.owner, -1);
+    for (CZuzCollection* child : {first.Get(), second.Get()}) {
+        EXPECT_EQ(child->GetParent(), nullptr);
+        EXPECT_EQ(child->GetMark(), 0u);
+    }
+    EXPECT_EQ(root->GetLoadedChild(0), nullptr);
+    EXPECT_EQ(root->GetLoadedChild(1), nullptr);
+}
+
 TEST_F(BTree, CountsAndPositionsAfterRandomInserts)
 {
     std::mt19937 random(11);

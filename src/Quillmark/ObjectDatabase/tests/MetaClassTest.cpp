@@ -90,8 +90,10 @@ TEST_F(MetaClasses, LookUps)
     EXPECT_EQ(CZuzMetaClassBase::FindByID(0x815AF0B7), index) << "variant bits 5 and 10 to 15";
     EXPECT_EQ(CZuzMetaClassBase::FindByID(0x815A0087), nullptr);
     EXPECT_EQ(CZuzMetaClassBase::FindByName("CZuzIDIndex"), index);
-    // The table's cache answers the class found last.
-    EXPECT_EQ(CZuzMetaClassBase::GetTable()->GetCache().GetFront()->object.Get(), index);
+    // The table's cache of five answers the class found last.
+    CZuzMetaCache& cache = CZuzMetaClassBase::GetTable()->GetCache();
+    EXPECT_EQ(cache.GetCapacity(), 5);
+    EXPECT_EQ(cache.GetMetaClass(*cache.GetFront()), index);
     EXPECT_EQ(CZuzMetaClassBase::FindByName("CZuzIDIndeX"), nullptr);
     EXPECT_EQ(CZuzMetaClassBase::FindByID(0x12345), nullptr);
     try {

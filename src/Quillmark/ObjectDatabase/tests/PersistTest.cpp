@@ -8,6 +8,7 @@
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
+#include "ZuzSet.h"
 #include "ZuzStream.h"
 #include "ZuzString.h"
 #include "ZuzTestObjects.h"
@@ -341,6 +342,38 @@ TEST_F(Persist, GuardsMarkBusyAndChanged)
     }
     EXPECT_FALSE(object->IsBusy());
     EXPECT_EQ(object->GetChangeState(), kZuzClean);
+}
+
+TEST_F(Persist, BitThirteenHooksAndAddingThroughTheObject)
+{
+    TZuzSwizzler<CZuzTestObject> object = database.AddCommitted(1);
+    ASSERT_TRUE(Commit());
+    object->SetFlagBit13(false);
+    EXPECT_EQ(object->GetChangeState(), kZuzClean) << "no change, no mark";
+    for (const bool on : {true, false}) {
+        object->SetFlagBit13(on);
+        EXPECT_EQ((object->GetFlags() & kZuzBit13) != 0, on);
+        EXPECT_EQ(object->GetChangeState(), kZuzChanged);
+        EXPECT_FALSE(object->IsBusy());
+        ASSERT_TRUE(Commit());
+    }
+
+    EXPECT_EQ(object->GetOwnerWord(), 0u);
+    EXPECT_EQ(object->SelectHook(0x40000000), -1);
+    TZuzSwizzler<CZuzSet> set(new CZuzSet());
+    EXPECT_EQ(set->SelectHook(0x40000000), 0);
+
+    TZuzSwizzler<CZuzTestObject> fresh = CZuzTestObject::Make(3);
+    fresh->RemoveFrom(&database);
+    EXPECT_FALSE(fresh->IsStored()) << "not stored: nothing to remove";
+    fresh->AddTo(database);
+    ASSERT_TRUE(fresh->IsStored());
+    EXPECT_EQ(fresh->GetDatabase(), &database);
+    const uint32_t mark = fresh->GetMark();
+    fresh->AddTo(database);
+    EXPECT_EQ(fresh->GetMark(), mark) << "stored already";
+    fresh->RemoveFrom(nullptr);
+    EXPECT_FALSE(fresh->IsStored()) << "removed from its own database";
 }
 
 TEST_F(Persist, ReferenceCountFaces)
