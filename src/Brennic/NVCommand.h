@@ -10,7 +10,10 @@
 //
 // Out-of-range values given to the setters are clamped (link values and
 // buttons) or cut to their field widths; operations that do not apply to the
-// current kind leave the record as it is. No operation reports an error.
+// current kind leave the record as it is. The text reader is stricter: it
+// refuses a text it cannot read whole or whose values do not fit, and a
+// word read from 8 bytes that the command set does not define is marked
+// (IsUnderstood) and kept whole.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "NVCommand.h"
+#include "NVCommandGenerator.h"
 #include "OutsideJudge.h"
 
 #if QM_HAVE_DVDNAV
@@ -27,8 +28,6 @@ void vm_print_mnemonic(vm_cmd_t* command);
 #endif
 
 namespace {
-
-using Word = std::array<uint8_t, 8>;
 
 std::string Hex(const uint8_t* b) {
   char text[32];
@@ -67,7 +66,7 @@ public:
   }
   bool Ready() const { return mFile != nullptr; }
 
-  std::string Print(const Word& word) {
+  std::string Print(const NVWord& word) {
     vm_cmd_t command;
     std::memcpy(command.bytes, word.data(), 8);
     const int fd = fileno(mFile);
@@ -254,94 +253,39 @@ std::string InJudgeWords(const C_NVCommand& c) {
 struct Difference {
   const char* name;
   const char* why;
-  std::function<bool(const Word&)> applies;
+  std::function<bool(const NVWord&)> applies;
 };
 
-int Type(const Word& w) { return w[0] >> 5; }
-int SetOp(const Word& w) { return w[0] & 15; }
-int CmpOp(const Word& w) { return (w[1] >> 4) & 7; }
-int Code(const Word& w) { return w[1] & 15; }
+int Type(const NVWord& w) { return w[0] >> 5; }
+int SetOp(const NVWord& w) { return w[0] & 15; }
+int CmpOp(const NVWord& w) { return (w[1] >> 4) & 7; }
+int Code(const NVWord& w) { return w[1] & 15; }
 
 const Difference kDifferences[] = {
     {"SetAMXMD", "the printer does not know set-system operation 4 (audio mixing); we read and write it",
-     [](const Word& w) { return Type(w) == 2 && SetOp(w) == SETSYS_AMXMD; }},
+     [](const NVWord& w) { return Type(w) == 2 && SetOp(w) == SETSYS_AMXMD; }},
     {"set operation 0", "the printer shows a NOP; the command set assigns no set operation 0, so we keep the word "
      "as an unknown one and write it back unchanged",
-     [](const Word& w) { return Type(w) == 3 && SetOp(w) == 0; }},
+     [](const NVWord& w) { return Type(w) == 3 && SetOp(w) == 0; }},
     {"compare and link in one set command",
      "not valid by the command definitions (bytes 6-7 would be both the compare operand and the link); the printer "
      "shows both, we read the compare, mark the word unknown and keep its link bytes",
-     [](const Word& w) { return (Type(w) == 2 || Type(w) == 3) && CmpOp(w) && Code(w); }},
+     [](const NVWord& w) { return (Type(w) == 2 || Type(w) == 3) && CmpOp(w) && Code(w); }},
     {"kind 5/6 layout, immediate source",
      "with an immediate source the second compare operand is a register byte (byte 5), so the compare-immediate "
      "flag has no place; the printer warns about the bit, we keep the word as unknown and write it back unchanged",
-     [](const Word& w) { return (Type(w) == 5 || Type(w) == 6) && (w[0] & 0x10) && (w[1] & 0x80); }},
+     [](const NVWord& w) { return (Type(w) == 5 || Type(w) == 6) && (w[0] & 0x10) && (w[1] & 0x80); }},
     {"SetSTN assigning nothing in register form",
      "the printer shows nothing; our text cannot tell it from the immediate form, so the word is kept as unknown",
-     [](const Word& w) { return Type(w) == 2 && SetOp(w) == SETSYS_STN && !(w[0] & 0x10) &&
+     [](const NVWord& w) { return Type(w) == 2 && SetOp(w) == SETSYS_STN && !(w[0] & 0x10) &&
                                !((w[3] | w[4] | w[5]) & 0x80); }},
 };
 
-const Difference* DifferenceFor(const Word& w) {
+const Difference* DifferenceFor(const NVWord& w) {
   for (const Difference& d : kDifferences) {
     if (d.applies(w)) return &d;
   }
   return nullptr;
-}
-
-// ---------------------------------------------------------------------------
-// Words
-
-// Every command type, header field and code, over operand bytes that name
-// general and system registers, immediates and link targets.
-std::vector<Word> SystematicWords() {
-  static const uint8_t kOperands[][6] = {
-      {0x00, 0x03, 0x00, 0x05, 0x00, 0x07}, {0x00, 0x83, 0x00, 0x88, 0x08, 0x01}, {0x12, 0x34, 0x01, 0xC3, 0x0A, 0x0B},
-      {0x00, 0x0F, 0x80, 0x97, 0x88, 0x03}, {0x00, 0x00, 0xE9, 0x87, 0xFC, 0x10}, {0x00, 0x77, 0x13, 0x8A, 0x03, 0xFF},
-      {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x02, 0x00, 0x43, 0x00, 0x0C},
-  };
-  std::vector<Word> words;
-  for (int type = 0; type < 8; ++type) {
-    for (int direct = 0; direct < 2; ++direct) {
-      for (int setOp = 0; setOp < 16; ++setOp) {
-        for (int cmpImm = 0; cmpImm < 2; ++cmpImm) {
-          for (int cmpOp = 0; cmpOp < 8; ++cmpOp) {
-            for (int code = 0; code < 16; ++code) {
-              for (const auto& operands : kOperands) {
-                Word w{static_cast<uint8_t>(type << 5 | direct << 4 | setOp),
-                       static_cast<uint8_t>(cmpImm << 7 | cmpOp << 4 | code)};
-                std::memcpy(&w[2], operands, 6);
-                words.push_back(w);
-              }
-            }
-          }
-        }
-      }
-    }
-  }
-  return words;
-}
-
-// Random words, each byte zero, small or any value.
-std::vector<Word> RandomWords(uint32_t seed, int count) {
-  std::mt19937 random(seed);
-  auto pick = [&](int high) { return std::uniform_int_distribution<int>(0, high)(random); };
-  std::vector<Word> words;
-  for (int n = 0; n < count; ++n) {
-    Word w;
-    w[0] = static_cast<uint8_t>(pick(6) << 5 | pick(31));
-    w[1] = static_cast<uint8_t>(pick(255));
-    for (int k = 2; k < 8; ++k) {
-      switch (pick(3)) {
-        case 0: w[k] = 0; break;
-        case 1: w[k] = static_cast<uint8_t>(pick(15)); break;
-        case 2: w[k] = static_cast<uint8_t>(0x80 | pick(23)); break;
-        default: w[k] = static_cast<uint8_t>(pick(255)); break;
-      }
-    }
-    words.push_back(w);
-  }
-  return words;
 }
 
 // ---------------------------------------------------------------------------
@@ -355,7 +299,7 @@ struct Tally {
 // The round trips that hold for every word, and for an understood one its
 // text; with the judge, our reading in its words.
 template <typename JudgeFn>
-void CheckWord(const Word& w, JudgeFn judge, Tally* tally) {
+void CheckWord(const NVWord& w, JudgeFn judge, Tally* tally) {
   C_NVCommand c;
   c.ConvertFromDVD(w.data());
   ASSERT_EQ(Hex(w.data()), Hex(c.ConvertToDVD())) << "bytes come back";
@@ -374,15 +318,15 @@ void CheckWord(const Word& w, JudgeFn judge, Tally* tally) {
   EXPECT_EQ(Squeeze(printed), Squeeze(InJudgeWords(c))) << Hex(w.data()) << ": " << text.ToUtf8();
 }
 
-void CheckWords(const std::vector<Word>& words, Tally* tally) {
+void CheckWords(const std::vector<NVWord>& words, Tally* tally) {
 #if QM_HAVE_DVDNAV
   Judge judge;
   ASSERT_TRUE(judge.Ready());
-  auto print = [&](const Word& w) { return judge.Print(w); };
+  auto print = [&](const NVWord& w) { return judge.Print(w); };
 #else
-  auto print = [](const Word&) { return std::string("(no judge)"); };
+  auto print = [](const NVWord&) { return std::string("(no judge)"); };
 #endif
-  for (const Word& w : words) {
+  for (const NVWord& w : words) {
     CheckWord(w, print, tally);
     if (testing::Test::HasFatalFailure()) return;
   }
