@@ -4,11 +4,12 @@
 // reader (ConvertFromStr).
 //
 // The reader splits the text with C_NavByteToken and looks tokens up in the
-// keyword table (first match, ignoring case). Every reading builds its own
-// tokenizer over the text it was given and calls its setter only after all
-// its tokens were read, so a refused reading leaves the command as it was;
-// the one exception is the set-system-and-link form, which keeps its
-// set-system part when its link part is refused.
+// keyword table (first match, ignoring case). It follows the forms the
+// writer produces token by token and builds the command on a copy, so a
+// refused text leaves the command as it was. Values that have no name are
+// written as numbers the reader takes back: "LinkSIns(4)", "MenuID(10)",
+// "SetOp(0)"; a CallSS whose domain does not follow from its menu names the
+// domain ("CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu").
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -709,8 +710,6 @@ bool TextReader::ReadJump(int sub, C_NVCommand& c) {
     case JUMP_SS:
       if (mIn.Word(u"FP_DOM")) {
         ok = true;
-      } else if (mIn.Prefixed(u"vts_ttn_", 0, 127, &number)) {
-        ok = false;  // the title set comes first
       } else if (mIn.Prefixed(u"vts_", 0, 127, &second)) {  // "vts_1, vts_ttn_2 : AudioMenu"
         domain = VTSM_DOM_with_MenuID;
         ok = mIn.Prefixed(u"vts_ttn_", 0, 127, &number) && mIn.Word(u":") && ReadMenu(&menu);

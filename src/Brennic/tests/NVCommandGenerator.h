@@ -8,13 +8,23 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "NVCommand.h"
 
 using NVWord = std::array<uint8_t, 8>;
+
+// Eight bytes as "30 08 00 00 80 00 00 00".
+inline std::string HexWord(const uint8_t* b) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X %02X %02X", b[0], b[1], b[2], b[3], b[4], b[5],
+                b[6], b[7]);
+  return text;
+}
 
 // Every command type, header field and code, over operand bytes that name
 // general and system registers, immediates and link targets.

@@ -19,12 +19,7 @@
 
 namespace {
 
-std::string Hex(const uint8_t* b) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X %02X %02X", b[0], b[1], b[2], b[3], b[4], b[5],
-                b[6], b[7]);
-  return text;
-}
+std::string Hex(const uint8_t* b) { return HexWord(b); }
 
 struct Example {
   const char* what;
