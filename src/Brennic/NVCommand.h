@@ -250,6 +250,8 @@ public:
   void Set_CMD_GOTO(nv_goto_op_t op, uint16_t value);
   void Set_CMD_SetTmpPML(int level, int line);
   void Set_CMD_LINK(nv_link_op_t op, int value, int button);
+  // For CallSS, second is the resume cell (the whole byte, 0-255): its low
+  // 7 bits sit in bits 17-23 of the jump word and its top bit in bit 16.
   void Set_CMD_JUMP(nv_jump_op_t op, int number, int second, nv_jumpss_domain_t domain, pgc_menuid_t menu);
   void Set_CMD_SetSTN(nv_cmd_param_t type, nv_param_assign_t audioAssign, int audio,
                       nv_param_assign_t subpictureAssign, int display, int subpicture,
