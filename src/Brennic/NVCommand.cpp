@@ -95,6 +95,13 @@ void ReadByteCompare(const _S_NV_Command& r, nv_cmp_op_t* op, int* reg, nv_cmd_p
   Put(value, second.Register());
 }
 
+// The first compare register of kinds 2 to 13 as stored: a general register
+// keeps its low 4 bits; 0x80 plus a number names a system parameter.
+uint8_t FirstRegisterByte(int reg) {
+  if (nvbits::IsSystemFirstRegister(reg)) return static_cast<uint8_t>(nvbits::kSystemRegisterFlag | (reg & 31));
+  return static_cast<uint8_t>(reg & 15);
+}
+
 // Stores a second compare operand as a register word, setting cmpImm.
 void StoreWordOperand(_S_NV_Command& r, uint16_t& slot, nv_cmd_param_t type, int value) {
   if (type == PARAM_IMMEDIATE) {
@@ -111,7 +118,7 @@ void StoreWordOperand(_S_NV_Command& r, uint16_t& slot, nv_cmd_param_t type, int
 void StoreByteCompare(_S_NV_Command& r, nv_cmp_op_t op, int reg, nv_cmd_param_t type, int value) {
   r.cmpOp = op & 7;
   const uint8_t second = S_NVC_CP2::Make(static_cast<uint8_t>(r.s[2] >> 8), type & 1, value);
-  r.s[2] = static_cast<uint16_t>((second << 8) | (reg & 15));
+  r.s[2] = static_cast<uint16_t>((second << 8) | FirstRegisterByte(reg));
 }
 
 // The classes of GetCommandSpecType.
@@ -146,14 +153,22 @@ C_NVCommand::C_NVCommand(nv_cmdID_t kind, int code) : mRecord{}, mBytes{} { SetC
 C_NVCommand::C_NVCommand(const _S_NV_Command& record) : mRecord(record), mBytes{} {}
 
 C_NVCommand::C_NVCommand(const C_NVCommand& other)
-    : mRecord(other.mRecord), mObjName(other.mObjName), mObj2Name(other.mObj2Name) {
+    : mRecord(other.mRecord),
+      mUnknownWord(other.mUnknownWord),
+      mUnknownRecord(other.mUnknownRecord),
+      mObjName(other.mObjName),
+      mObj2Name(other.mObj2Name) {
   std::memcpy(mBytes, other.mBytes, sizeof mBytes);
+  std::memcpy(mUnknownBytes, other.mUnknownBytes, sizeof mUnknownBytes);
 }
 
 C_NVCommand& C_NVCommand::operator=(const C_NVCommand& other) {
   if (this == &other) return *this;
   mRecord = other.mRecord;
   std::memcpy(mBytes, other.mBytes, sizeof mBytes);
+  mUnknownWord = other.mUnknownWord;
+  std::memcpy(mUnknownBytes, other.mUnknownBytes, sizeof mUnknownBytes);
+  mUnknownRecord = other.mUnknownRecord;
   mObjName = other.mObjName;
   mObj2Name = other.mObj2Name;
   return *this;
@@ -173,6 +188,7 @@ void C_NVCommand::GetS_NV_Command(_S_NV_Command* record) const {
 void C_NVCommand::Clear() {
   mRecord = _S_NV_Command{};
   std::memset(mBytes, 0, sizeof mBytes);
+  mUnknownWord = false;
   SetCommandType(CMD_NOP, 0, 0);
 }
 
@@ -181,7 +197,10 @@ void C_NVCommand::ClearObjectName() {
   mObj2Name = u"";
 }
 
-void C_NVCommand::ResetRecord() { mRecord = _S_NV_Command{}; }
+void C_NVCommand::ResetRecord() {
+  mRecord = _S_NV_Command{};
+  mUnknownWord = false;
+}
 
 // ---------------------------------------------------------------------------
 // Kind and compare
@@ -275,7 +294,7 @@ void C_NVCommand::Set_Compare(nv_cmp_op_t op, int firstRegister, nv_cmd_param_t 
       const bool link = r.cmdID == CMD_LINK || r.cmdID == CMD_CMP_LINK;
       SetCommandType(link ? CMD_CMP_LINK : CMD_CMP_GOTO, r.code, 0);
       r.cmpOp = op & 7;
-      r.s[1] = static_cast<uint16_t>((r.s[1] & 0xFF00) | (firstRegister & 15));
+      r.s[1] = static_cast<uint16_t>((r.s[1] & 0xFF00) | FirstRegisterByte(firstRegister));
       StoreWordOperand(r, r.s[2], type, value);
       break;
     }
@@ -290,7 +309,7 @@ void C_NVCommand::Set_Compare(nv_cmp_op_t op, int firstRegister, nv_cmd_param_t 
     case CMD_SET: case CMD_CMP_SET:
       SetCommandType(CMD_CMP_SET, r.setOp, r.direct);
       r.cmpOp = op & 7;
-      r.s[0] = static_cast<uint16_t>((r.s[0] & 0xFF00) | (firstRegister & 15));
+      r.s[0] = static_cast<uint16_t>((r.s[0] & 0xFF00) | FirstRegisterByte(firstRegister));
       StoreWordOperand(r, r.s[2], type, value);
       break;
     case CMD_SET_LINK:
@@ -426,7 +445,7 @@ void C_NVCommand::Set_CMD_JUMP(nv_jump_op_t op, int number, int second, nv_jumps
       break;
     case CALL_SS:
       if (d == VMGM_DOM_with_PGC) w = WithField(0, 1, 15, number);
-      w = WithField(WithField(WithField(w, 17, 7, second), 24, 2, d), 28, 4, menu);
+      w = WithField(WithField(nvbits::WithResumeCell(w, second & 255), 24, 2, d), 28, 4, menu);
       break;
     default:  // Exit and the unassigned operations have no operand
       break;
@@ -667,7 +686,7 @@ void C_NVCommand::Get_CMD_JUMP(nv_jump_op_t* op, int* number, int* second, nv_ju
     case CALL_SS:
       Put(domain, Field(w, 24, 2));
       Put(menu, Field(w, 28, 4));
-      Put(second, Field(w, 17, 7));
+      Put(second, nvbits::ResumeCell(w));
       Put(number, Field(w, 1, 15));
       break;
     default:

@@ -10,7 +10,10 @@
 //
 // Out-of-range values given to the setters are clamped (link values and
 // buttons) or cut to their field widths; operations that do not apply to the
-// current kind leave the record as it is. No operation reports an error.
+// current kind leave the record as it is. The text reader is stricter: it
+// refuses a text it cannot read whole or whose values do not fit, and a
+// word read from 8 bytes that the command set does not define is marked
+// (IsUnderstood) and kept whole.
 #pragma once
 
 #include <cstdint>
@@ -234,7 +237,9 @@ public:
   nv_cmdID_t GetCommandType(nv_cmdID_t* kind, int* sub) const;
   void Get_Compare(nv_cmp_op_t* op, int* firstRegister, nv_cmd_param_t* type, int* value) const;
   // Op 0 does nothing. Otherwise turns a plain kind into its compare kind
-  // and stores the compare.
+  // and stores the compare. The first register is a general register (kinds
+  // 2 to 13 keep its low 4 bits) or 0x80 plus the number of a system
+  // parameter (SPRM0-23), which Get_Compare reports the same way.
   void Set_Compare(nv_cmp_op_t op, int firstRegister, nv_cmd_param_t type, int value);
   // Only for kinds 14, 15 and 16: stores the kind and its command type.
   void Set_CommandID(nv_cmdID_t kind);
@@ -245,6 +250,8 @@ public:
   void Set_CMD_GOTO(nv_goto_op_t op, uint16_t value);
   void Set_CMD_SetTmpPML(int level, int line);
   void Set_CMD_LINK(nv_link_op_t op, int value, int button);
+  // For CallSS, second is the resume cell (the whole byte, 0-255): its low
+  // 7 bits sit in bits 17-23 of the jump word and its top bit in bit 16.
   void Set_CMD_JUMP(nv_jump_op_t op, int number, int second, nv_jumpss_domain_t domain, pgc_menuid_t menu);
   void Set_CMD_SetSTN(nv_cmd_param_t type, nv_param_assign_t audioAssign, int audio,
                       nv_param_assign_t subpictureAssign, int display, int subpicture,
@@ -359,17 +366,29 @@ public:
   // ConvertFromDVD copies 8 bytes into the image and decodes them into the
   // record, merging into the operand area (decode into a fresh or cleared
   // command). A null pointer does nothing.
+  //
+  // A word that the command set does not define (command type 7, an
+  // unassigned operation, sub-instruction or register, a link or jump
+  // operation without a meaning, a compare and a link in one set command,
+  // reserved bits set) is decoded as far as it goes and marked: IsUnderstood
+  // answers false until the record is changed, and ConvertToDVD writes the
+  // word's own 8 bytes back while the record is unchanged.
   const uint8_t* ConvertToDVD();
   void ConvertFromDVD(const uint8_t* bytes);
   const uint8_t* GetDVDBytes() const { return mBytes; }
+  // False while the command holds a word read by ConvertFromDVD that the
+  // command set does not define (see above); true for every command built
+  // by the setters or read from text.
+  bool IsUnderstood() const;
 
   // The one-line text form. ConvertToStr replaces text by the command's
   // line and returns it; a kind above 16 leaves text untouched.
   MString& ConvertToStr(MString& text) const;
   MString ConvertToStr() const;
-  // 0 when the text was taken, -1 when it was refused. Changes the record
-  // through the setters and never the names; the record is not cleared
-  // first (read into a new or cleared command).
+  // 0 when the text was read whole, -1 when it was refused. A refused text
+  // (an unknown word, a missing or extra token, a value that its field
+  // cannot hold) leaves the command as it was. Changes the record and never
+  // the names.
   int ConvertFromStr(const char16_t* text);
 
 private:
@@ -381,6 +400,11 @@ private:
 
   _S_NV_Command mRecord;
   uint8_t mBytes[8];
+  // An undefined word read by ConvertFromDVD: its bytes and the record it
+  // decoded to (the word is kept while the record stays the same).
+  bool mUnknownWord = false;
+  uint8_t mUnknownBytes[8] = {};
+  _S_NV_Command mUnknownRecord{};
   MString mObjName;
   MString mObj2Name;
 };

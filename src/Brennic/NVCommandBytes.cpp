@@ -154,8 +154,7 @@ void PutJumpField(FieldWriter& out, const _S_NV_Command& r) {
     case CALL_SS:
       out.Zero(1);
       out.Put(15, pgc);
-      out.Zero(1);
-      out.Put(7, Field(w, 17, 7));
+      out.Put(8, nvbits::ResumeCell(w));
       out.Put(2, domain);
       out.Zero(2);
       out.Put(4, Field(w, 28, 4));
@@ -270,7 +269,7 @@ uint32_t ReadJumpWord(FieldReader& in, int code, uint32_t w) {
       if (code == JUMP_SS && domain == VTSM_DOM_with_MenuID) {
         w = WithField(WithField(w, 9, 7, in.Get(3, 6, 7)), 17, 7, in.Get(4, 6, 7));
       }
-      if (code == CALL_SS) w = WithField(w, 17, 7, in.Get(4, 6, 7));
+      if (code == CALL_SS) w = nvbits::WithResumeCell(w, in.Byte(4));
       if (domain == VMGM_DOM_with_PGC) w = WithField(w, 1, 15, in.Get(2, 6, 15));
       return w;
     }
@@ -316,13 +315,166 @@ uint32_t ReadSetSysWord(FieldReader& in, int setOp, bool immediate, uint32_t w) 
   }
 }
 
+// ---------------------------------------------------------------------------
+// Which words the command set defines
+
+bool IsAssignedSubInstruction(int sub) {
+  return (sub >= 0 && sub <= 16 && sub != 4 && sub != 8 && sub != 14 && sub != 15);
+}
+
+// A register byte: bits 6-5 clear; a general register 0-15 or a system
+// parameter 0-23.
+bool RegisterByteDefined(uint8_t b) {
+  if (b & 0x60) return false;
+  return (b & 0x80) ? (b & 31) <= 23 : (b & 31) <= 15;
+}
+
+// A first compare register byte: a general register 0-15 or 0x80 plus a
+// system parameter 0-23.
+bool FirstRegisterDefined(uint8_t b) { return (b & 0x80) ? (b & 0x7F) <= 23 : b <= 15; }
+
+bool PairDefined(uint8_t high, uint8_t low, bool immediate) {
+  return immediate || (high == 0 && RegisterByteDefined(low));
+}
+
+bool LinkDefined(int op, uint8_t b6, uint8_t b7) {
+  switch (op) {
+    case LinkSIns: return (b6 & 3) == 0 && IsAssignedSubInstruction(b7);
+    case LinkPGCN: return (b6 & 0x80) == 0;
+    case LinkPTT: return true;
+    case LinkPGN: return (b6 & 3) == 0 && (b7 & 0x80) == 0;
+    case LinkCN: return (b6 & 3) == 0;
+    default: return false;
+  }
+}
+
+bool JumpDefined(int code, const uint8_t* b) {
+  const int domain = b[5] >> 6;
+  const int menu = b[5] & 15;
+  switch (code) {
+    case JUMP_EXIT:
+      return (b[2] | b[3] | b[4] | b[5]) == 0;
+    case JUMP_TT: case JUMP_VTS_TT:
+      return (b[2] | b[3] | b[4]) == 0 && (b[5] & 0x80) == 0;
+    case JUMP_VTS_PTT:
+      return (b[2] & 0xFC) == 0 && b[4] == 0 && (b[5] & 0x80) == 0;
+    case JUMP_SS:
+      if (b[5] & 0x30) return false;
+      switch (domain) {
+        case FP_DOM: return (b[2] | b[3] | b[4]) == 0 && menu == 0;
+        case VMGM_DOM_with_MenuID: return (b[2] | b[3] | b[4]) == 0;
+        case VTSM_DOM_with_MenuID: return b[2] == 0 && ((b[3] | b[4]) & 0x80) == 0;
+        default: return (b[2] & 0x80) == 0 && b[4] == 0 && menu == 0;
+      }
+    case CALL_SS:
+      if (b[5] & 0x30) return false;
+      if (domain == VMGM_DOM_with_PGC) return (b[2] & 0x80) == 0 && menu == 0;
+      return (b[2] | b[3]) == 0 && (domain != FP_DOM || menu == 0);
+    default:
+      return false;
+  }
+}
+
+bool SetSysDefined(int op, bool immediate, const uint8_t* b) {
+  switch (op) {
+    case SETSYS_STN: {
+      // Reserved bits clear, and a stream that is not assigned has no value.
+      if (b[2] != 0 || (b[3] & 0x70) || (b[5] & 0x70) || (!immediate && (b[4] & 0x70))) return false;
+      if (!(b[3] & 0x80) && (b[3] & 15)) return false;
+      if (!(b[4] & 0x80) && (b[4] & 0x7F)) return false;
+      if (!(b[5] & 0x80) && (b[5] & 15)) return false;
+      // In register form a command that assigns nothing cannot be told from
+      // the immediate one in the text.
+      return immediate || ((b[3] | b[4] | b[5]) & 0x80);
+    }
+    case SETSYS_NVTMR:
+      return (b[4] & 0x80) == 0 && (immediate || (b[2] == 0 && (b[3] & 0xF0) == 0));
+    case SETSYS_GPRMMD:
+      return b[4] == 0 && (b[5] & 0x70) == 0 && (immediate || (b[2] == 0 && (b[3] & 0xF0) == 0));
+    case SETSYS_AMXMD:
+      if (immediate) return (b[2] | b[3]) == 0 && (b[4] & 0xE3) == 0 && (b[5] & 0xE3) == 0;
+      return (b[2] | b[3] | b[4]) == 0 && (b[5] & 0xF0) == 0;
+    case SETSYS_HL_BTNN:
+      if (immediate) return (b[2] | b[3] | b[5]) == 0 && (b[4] & 3) == 0;
+      return (b[2] | b[3] | b[4]) == 0 && (b[5] & 0xF0) == 0;
+    default:
+      return false;
+  }
+}
+
+// True when the command set defines the 8-byte word: an assigned command
+// type and operation, assigned sub-instructions and registers, and every
+// reserved bit clear.
+bool WordDefined(const uint8_t* b) {
+  const int type = b[0] >> 5;
+  const bool direct = (b[0] >> 4) & 1;
+  const int setOp = b[0] & 15;
+  const bool cmpImm = b[1] >> 7;
+  const int cmpOp = (b[1] >> 4) & 7;
+  const int code = b[1] & 15;
+  // The word compare of bytes 3-5 (types 0 and 1), or nothing there.
+  auto wordCompare = [&]() {
+    if (cmpOp) return FirstRegisterDefined(b[3]) && PairDefined(b[4], b[5], cmpImm);
+    return !cmpImm && (b[3] | b[4] | b[5]) == 0;
+  };
+  switch (type) {
+    case 0:
+      if ((b[0] & 0x1F) || b[2] || !wordCompare()) return false;
+      switch (code) {
+        case GOTO_NOP: case GOTO_BREAK: return (b[6] | b[7]) == 0;
+        case GOTO_GOTO: return b[6] == 0;
+        case GOTO_SETTMPPML: return (b[6] & 0xF0) == 0;
+        default: return false;
+      }
+    case 1:
+      if (setOp) return false;
+      if (!direct) return b[2] == 0 && wordCompare() && LinkDefined(code, b[6], b[7]);
+      if (cmpImm) return false;
+      if (cmpOp ? !(FirstRegisterDefined(b[6]) && RegisterByteDefined(b[7])) : (b[6] | b[7]) != 0) return false;
+      return JumpDefined(code, b);
+    case 2:
+      if (cmpImm || (cmpOp && code) || !SetSysDefined(setOp, direct, b)) return false;
+      if (cmpOp) return FirstRegisterDefined(b[6]) && RegisterByteDefined(b[7]);
+      if (code) return LinkDefined(code, b[6], b[7]);
+      return (b[6] | b[7]) == 0;
+    case 3:
+      if (setOp < SET_MOV || setOp > SET_XOR || (cmpOp && code) || (b[3] & 0xF0)) return false;
+      if (!PairDefined(b[4], b[5], direct)) return false;
+      if (cmpOp) return FirstRegisterDefined(b[2]) && PairDefined(b[6], b[7], cmpImm);
+      if (cmpImm || b[2]) return false;
+      if (code) return LinkDefined(code, b[6], b[7]);
+      return (b[6] | b[7]) == 0;
+    case 4:
+      return setOp >= SET_MOV && setOp <= SET_XOR && cmpOp && PairDefined(b[2], b[3], direct) &&
+             PairDefined(b[4], b[5], cmpImm) && LinkDefined(LinkSIns, b[6], b[7]);
+    case 5: case 6:
+      if (setOp < SET_MOV || setOp > SET_XOR || !cmpOp || !LinkDefined(LinkSIns, b[6], b[7])) return false;
+      if (direct) return !cmpImm && FirstRegisterDefined(b[4]) && RegisterByteDefined(b[5]);
+      return RegisterByteDefined(b[2]) && FirstRegisterDefined(b[3]) && PairDefined(b[4], b[5], cmpImm);
+    default:  // type 7
+      return false;
+  }
+}
+
+bool SameRecord(const _S_NV_Command& a, const _S_NV_Command& b) {
+  return a.reserved == b.reserved && a.cmdID == b.cmdID && a.cmdType == b.cmdType && a.direct == b.direct &&
+         a.setOp == b.setOp && a.cmpImm == b.cmpImm && a.cmpOp == b.cmpOp && a.code == b.code &&
+         std::memcmp(a.s, b.s, sizeof a.s) == 0;
+}
+
 uint16_t WithLowByte(uint16_t slot, uint32_t byte) { return static_cast<uint16_t>((slot & 0xFF00) | (byte & 0xFF)); }
 
 uint16_t WithHighByte(uint16_t slot, uint8_t byte) { return static_cast<uint16_t>((slot & 0x00FF) | (byte << 8)); }
 
 }  // namespace
 
+bool C_NVCommand::IsUnderstood() const { return !(mUnknownWord && SameRecord(mRecord, mUnknownRecord)); }
+
 const uint8_t* C_NVCommand::ConvertToDVD() {
+  if (!IsUnderstood()) {
+    std::memcpy(mBytes, mUnknownBytes, sizeof mBytes);
+    return mBytes;
+  }
   const _S_NV_Command& r = mRecord;
   std::memset(mBytes, 0, sizeof mBytes);
   FieldWriter out(mBytes);
@@ -422,7 +574,9 @@ void C_NVCommand::ConvertFromDVD(const uint8_t* bytes) {
   r.code = in.Get(1, 3, 4);
   switch (r.cmdType) {
     case 0:
-      if (r.code == GOTO_NOP) {
+      // A Nop under a compare is kept as a compare of the GoTo family with
+      // code 0, so that its compare survives.
+      if (r.code == GOTO_NOP && !r.cmpOp) {
         r.cmdID = CMD_NOP;
         break;
       }
@@ -508,5 +662,10 @@ void C_NVCommand::ConvertFromDVD(const uint8_t* bytes) {
       break;
     default:  // type 7: kind and operands stay as they were
       break;
+  }
+  mUnknownWord = !WordDefined(mBytes);
+  if (mUnknownWord) {
+    std::memcpy(mUnknownBytes, mBytes, sizeof mBytes);
+    mUnknownRecord = mRecord;
   }
 }

@@ -4,13 +4,15 @@
 // reader (ConvertFromStr).
 //
 // The reader splits the text with C_NavByteToken and looks tokens up in the
-// keyword table (first match, ignoring case). Every reading builds its own
-// tokenizer over the text it was given and calls its setter only after all
-// its tokens were read, so a refused reading leaves the command as it was;
-// the one exception is the set-system-and-link form, which keeps its
-// set-system part when its link part is refused.
+// keyword table (first match, ignoring case). It follows the forms the
+// writer produces token by token and builds the command on a copy, so a
+// refused text leaves the command as it was. Values that have no name are
+// written as numbers the reader takes back: "LinkSIns(4)", "MenuID(10)",
+// "SetOp(0)"; a CallSS whose domain does not follow from its menu names the
+// domain ("CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu").
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "NVCommand.h"
 #include "NVCommandBits.h"
@@ -111,22 +113,29 @@ void WriteWordOperand(MString& out, uint16_t word, bool immediate) {
   else Cat(out, c2.IsSystem() ? u"SPRM%d " : u"GPRM%d ", c2.Register());
 }
 
+// "if ( GPRM1 == " or, for a first register byte with the system flag,
+// "if ( SPRM8 == ".
+void WriteCompareStart(MString& out, const _S_NV_Command& r, int first) {
+  if (nvbits::IsSystemFirstRegister(first)) Cat(out, u"if ( SPRM%d %s ", first & 0x7F, kCompareSymbols[r.cmpOp]);
+  else Cat(out, u"if ( GPRM%d %s ", first, kCompareSymbols[r.cmpOp]);
+}
+
 void WriteWordCompare(MString& out, const _S_NV_Command& r, int first, uint16_t operand) {
-  Cat(out, u"if ( GPRM%d %s ", first, kCompareSymbols[r.cmpOp]);
+  WriteCompareStart(out, r, first);
   WriteWordOperand(out, operand, r.cmpImm);
   out += u") ";
 }
 
 void WriteByteCompare(MString& out, const _S_NV_Command& r) {
   const S_NVC_CP2 second{static_cast<uint8_t>(r.s[2] >> 8)};
-  Cat(out, u"if ( GPRM%d %s ", r.s[2] & 0xFF, kCompareSymbols[r.cmpOp]);
+  WriteCompareStart(out, r, r.s[2] & 0xFF);
   Cat(out, second.IsSystem() ? u"SPRM%d " : u"GPRM%d ", second.Register());
   out += u") ";
 }
 
 void WriteSubInstruction(MString& out, uint16_t word) {
   const int sub = word >> 8;
-  if (sub <= 16) out += kSubInstructionNames[sub];
+  if (sub <= 16 && kSubInstructionNames[sub][0] != u' ') out += kSubInstructionNames[sub];
   else Cat(out, u"LinkSIns(%d)", sub);
   Cat(out, u", button=%d", word & 63);
 }
@@ -213,11 +222,20 @@ void WriteJump(MString& out, const _S_NV_Command& r, const MString& name) {
       }
       break;
     case CALL_SS:
-      Cat(out, u"CallSS RSM=%d, ", Field(w, 17, 7));
-      if (domain == FP_DOM) out += kDomainNames[FP_DOM];
-      else if (domain != VMGM_DOM_with_PGC) WriteMenu(out, menu);
-      else if (named) out += name;
-      else Cat(out, u"pgc_%d", Field(w, 1, 15));
+      Cat(out, u"CallSS RSM=%d, ", nvbits::ResumeCell(w));
+      if (domain == FP_DOM) {
+        out += kDomainNames[FP_DOM];
+      } else if (domain != VMGM_DOM_with_PGC) {
+        // The menu alone gives the video manager for the title menu and the
+        // title set for every other menu; otherwise the domain is named.
+        const uint32_t implied = menu == MENUID_TITLE ? VMGM_DOM_with_MenuID : VTSM_DOM_with_MenuID;
+        if (domain != implied) Cat(out, u"%s : ", kDomainNames[domain]);
+        WriteMenu(out, menu);
+      } else if (named) {
+        out += name;
+      } else {
+        Cat(out, u"pgc_%d", Field(w, 1, 15));
+      }
       break;
     default:
       break;
@@ -381,57 +399,12 @@ void WriteCommand(MString& out, const _S_NV_Command& r, const MString& name) {
 
 // ---------------------------------------------------------------------------
 // Reader
-
-// The leading decimal number of text (after blanks), as a "%d" conversion
-// reads it; value keeps its starting value when there is none.
-bool ScanInt(const char16_t* text, int* value) {
-  if (!text) return false;
-  const char16_t* p = text;
-  while (*p == u' ' || (*p >= u'\t' && *p <= u'\r')) ++p;
-  const char16_t* digits = (*p == u'-' || *p == u'+') ? p + 1 : p;
-  if (*digits < u'0' || *digits > u'9') return false;
-  *value = UStringUtils::atoi(p);
-  return true;
-}
-
-// The number after a prefix, as "prefix%d" reads it (the prefix in any
-// case).
-bool ScanAfter(const char16_t* token, const char16_t* prefix, int* value) {
-  if (!StartsWith(token, prefix)) return false;
-  return ScanInt(token + UStringUtils::strlen(prefix), value);
-}
-
-// A register token: its number after the first four characters.
-int RegisterNumber(const MString& token) {
-  int value = 0;
-  if (token.GetLength() > 4) ScanInt(token.c_str() + 4, &value);
-  return value;
-}
-
-struct Parameter {
-  nv_cmd_param_t type = PARAM_IMMEDIATE;
-  int value = 0;
-};
-
-Parameter ReadParameter(const MString& token) {
-  Parameter p;
-  if (StartsWith(token.c_str(), u"GPRM")) {
-    p.type = PARAM_GPRM;
-    p.value = RegisterNumber(token);
-  } else if (StartsWith(token.c_str(), u"SPRM")) {
-    p.type = PARAM_SPRM;
-    p.value = RegisterNumber(token);
-  } else {
-    ScanInt(token.c_str(), &p.value);
-  }
-  return p;
-}
-
-struct Compare {
-  nv_cmp_op_t op = CMP_NONE;
-  int first = 0;
-  Parameter second;
-};
+//
+// The whole text is split into tokens first; the reading then follows the
+// forms that the writer produces, token by token. Every keyword, separator
+// word and number is checked, numbers must fit the field that holds them,
+// and no token may be left over. The command is built on a copy and stored
+// only when the whole text was read.
 
 int MenuNumber(const MString& token) {
   for (int k = 0; k < 8; ++k) {
@@ -440,25 +413,100 @@ int MenuNumber(const MString& token) {
   return -1;
 }
 
-// A tokenizer with the navigation maps over some text.
-class Tokens {
-public:
-  explicit Tokens(const char16_t* text) : mTokens(C_NavByteToken::sNavTokenMap, C_NavByteToken::sNavOperatorMap) {
-    mTokens.SetBuf(text, text ? static_cast<int>(UStringUtils::strlen(text)) : 0);
+// A register or an immediate value as the text names it.
+struct Parameter {
+  nv_cmd_param_t type = PARAM_IMMEDIATE;
+  int value = 0;
+};
+
+struct Compare {
+  nv_cmp_op_t op = CMP_NONE;
+  int first = 0;  // a general register, or 0x80 plus a system parameter
+  Parameter second;
+};
+
+// The number a whole token spells in decimal digits, when it lies within
+// low..high.
+bool TokenNumber(const char16_t* token, int low, int high, int* value) {
+  if (!token || !*token) return false;
+  int64_t v = 0;
+  for (const char16_t* p = token; *p; ++p) {
+    if (*p < u'0' || *p > u'9') return false;
+    v = v * 10 + (*p - u'0');
+    if (v > high) return false;
   }
-  bool Next(MString& token) { return mTokens.GetNextToken(token, 1) == 0; }
-  bool Peek(MString& token) { return mTokens.ShowNextToken(token) == 0; }
-  // Passes over n tokens; false when they ran out.
-  bool Skip(int n) {
-    for (; n > 0; --n) {
-      if (mTokens.FlushNextToken() != 0) return false;
-    }
+  if (v < low) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+// "prefix%d" in a whole token (the prefix in any case).
+bool PrefixedNumber(const MString& token, const char16_t* prefix, int low, int high, int* value) {
+  if (!StartsWith(token.c_str(), prefix)) return false;
+  return TokenNumber(token.c_str() + UStringUtils::strlen(prefix), low, high, value);
+}
+
+constexpr int kGeneralRegisters = 16;
+constexpr int kSystemParameters = 24;
+
+class Parser {
+public:
+  explicit Parser(const char16_t* text) {
+    C_NavByteToken tokenizer(C_NavByteToken::sNavTokenMap, C_NavByteToken::sNavOperatorMap);
+    tokenizer.SetBuf(text, static_cast<int>(UStringUtils::strlen(text)));
+    MString token;
+    while (tokenizer.GetNextToken(token, 1) == 0) mTokens.push_back(token);
+  }
+
+  bool AtEnd() const { return mNext >= mTokens.size(); }
+  bool Empty() const { return mTokens.empty(); }
+  // The next token without moving on (empty at the end).
+  const MString& Peek() const { return AtEnd() ? mEmpty : mTokens[mNext]; }
+  const MString& Take() { return AtEnd() ? mEmpty : mTokens[mNext++]; }
+  // Moves on when the next token is the word (any case).
+  bool Word(const char16_t* word) {
+    if (AtEnd() || !SameText(mTokens[mNext].c_str(), word)) return false;
+    ++mNext;
     return true;
   }
-  const char16_t* Rest() const { return mTokens.GetCurrentPtr(); }
+  bool Number(int low, int high, int* value) {
+    if (AtEnd() || !TokenNumber(mTokens[mNext].c_str(), low, high, value)) return false;
+    ++mNext;
+    return true;
+  }
+  bool Prefixed(const char16_t* prefix, int low, int high, int* value) {
+    if (AtEnd() || !PrefixedNumber(mTokens[mNext], prefix, low, high, value)) return false;
+    ++mNext;
+    return true;
+  }
+  // "(" number ")".
+  bool Bracketed(int low, int high, int* value) { return Word(u"(") && Number(low, high, value) && Word(u")"); }
+  bool GeneralRegister(int* number) { return Prefixed(u"GPRM", 0, kGeneralRegisters - 1, number); }
+  // GPRMn, SPRMn or (when allowed) an immediate value 0-65535.
+  bool Param(Parameter* p, bool immediateAllowed) {
+    if (Prefixed(u"GPRM", 0, kGeneralRegisters - 1, &p->value)) {
+      p->type = PARAM_GPRM;
+      return true;
+    }
+    if (Prefixed(u"SPRM", 0, kSystemParameters - 1, &p->value)) {
+      p->type = PARAM_SPRM;
+      return true;
+    }
+    p->type = PARAM_IMMEDIATE;
+    return immediateAllowed && Number(0, 65535, &p->value);
+  }
+  // The first register of a compare: GPRMn, or SPRMn as 0x80 + n.
+  bool FirstRegister(int* reg) {
+    if (GeneralRegister(reg)) return true;
+    if (!Prefixed(u"SPRM", 0, kSystemParameters - 1, reg)) return false;
+    *reg |= nvbits::kSystemRegisterFlag;
+    return true;
+  }
 
 private:
-  C_NavByteToken mTokens;
+  std::vector<MString> mTokens;
+  size_t mNext = 0;
+  MString mEmpty;
 };
 
 void PrintError(const char* format, const char16_t* text) {
@@ -466,387 +514,423 @@ void PrintError(const char* format, const char16_t* text) {
   std::fflush(stdout);
 }
 
-class TextReader {
-public:
-  TextReader(C_NVCommand& command, const char16_t* wholeText) : mCommand(command), mWholeText(wholeText) {}
+// The link word of the command's link part, wherever its kind keeps it.
+uint16_t* LinkSlot(_S_NV_Command& r) {
+  switch (r.cmdID) {
+    case CMD_LINK: case CMD_CMP_LINK: return &r.s[0];
+    case CMD_SETSYS_LINK: return &r.s[2];
+    case CMD_SET_LINK: case CMD_SET_CMP_LINKSI: case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI: return &r.s[4];
+    default: return nullptr;
+  }
+}
 
-  int Read();
-
-private:
-  int ReadCompare(const char16_t* text, Compare* compare);
-  int ReadGoto(const char16_t* rest, int sub, C_NVCommand& target);
-  int ReadLink(const char16_t* rest, int sub, int extra, C_NVCommand& target);
-  int ReadJump(const char16_t* rest, int sub);
-  int ReadSetSys(const char16_t* rest, int sub);
-  int ReadSetSysLink(const char16_t* rest);
-  int ReadSet(const char16_t* rest, int sub);
-  int ReadSetLink(const char16_t* rest, int kind);
-  void CompareFailed() { PrintError("Error: FromSTR_Compare failed (%s).\n", mWholeText); }
-
-  C_NVCommand& mCommand;
-  const char16_t* mWholeText;
+struct Link {
+  int op = 0;
+  int value = 0;  // sub-instruction or destination number
+  int button = 0;
 };
 
-int TextReader::Read() {
-  Tokens tokens(mWholeText);
-  MString token;
-  if (!tokens.Next(token)) return -1;
-  const Keyword* keyword = &Lookup(token.c_str());
-  int kind = keyword->kind;
-  if (kind == kKindOpen) {
-    if (!tokens.Peek(token)) return -1;
-    if (Lookup(token.c_str()).kind == CMD_SETSYS) kind = CMD_SETSYS_LINK;
+// Applies a link read from text: the setter turns the kind into its linked
+// kind, then the link word takes the values exactly as the text gave them
+// (the reader has checked that they fit).
+void ApplyLink(C_NVCommand& c, const Link& link) {
+  c.Set_CMD_LINK(static_cast<nv_link_op_t>(link.op), link.value, link.button);
+  _S_NV_Command& r = c;
+  uint16_t* slot = LinkSlot(r);
+  if (!slot) return;
+  const int b = link.button, v = link.value;
+  switch (link.op) {
+    case LinkSIns: case LinkCN: *slot = static_cast<uint16_t>(b | (v << 8)); break;
+    case LinkPGCN: *slot = static_cast<uint16_t>(v << 1); break;
+    case LinkPTT: *slot = static_cast<uint16_t>(b | (v << 6)); break;
+    case LinkPGN: *slot = static_cast<uint16_t>(b | (v << 9)); break;
+    default: break;
+  }
+}
+
+class TextReader {
+public:
+  explicit TextReader(const char16_t* text) : mText(text), mIn(text) {}
+
+  // Reads the whole text into c; false when it was refused.
+  bool Read(C_NVCommand& c);
+
+private:
+  bool ReadCompare(Compare* compare);
+  bool ReadButton(int* button) { return mIn.Word(u"button") && mIn.Word(u"=") && mIn.Number(0, 63, button); }
+  bool ReadLink(const MString& keyword, Link* link);
+  bool ReadMenu(int* menu);
+  bool ReadJump(int sub, C_NVCommand& c);
+  bool ReadSetSTN(C_NVCommand& c);
+  bool ReadSetSys(int sub, C_NVCommand& c);
+  bool ReadSet(const MString& keyword, int* op, int* destination, Parameter* source);
+  bool ReadBraced(C_NVCommand& c, const Compare* outer, bool closeOptional);
+
+  const char16_t* mText;
+  Parser mIn;
+};
+
+bool IsLinkStart(const MString& token) {
+  return IsLinkKeyword(Lookup(token.c_str())) || SameText(token.c_str(), u"LinkSIns");
+}
+
+bool IsSetStart(const MString& token) {
+  return Lookup(token.c_str()).kind == CMD_SET || SameText(token.c_str(), u"SetOp");
+}
+
+bool TextReader::Read(C_NVCommand& c) {
+  if (mIn.Empty()) return false;
+  if (mIn.Word(u"None")) {
+    c.Set_CMD_NONE();
+    return mIn.AtEnd();
   }
   Compare compare;
-  bool haveCompare = false;
-  if (kind == kKindCompare && keyword->sub == 0) {
-    if (ReadCompare(tokens.Rest(), &compare) < 0) {
-      CompareFailed();
-      return -1;
-    }
-    haveCompare = true;
-    tokens.Skip(5);  // "(", register, operator, operand, ")"
-    if (!tokens.Next(token)) return -1;
-    keyword = &Lookup(token.c_str());
-    kind = keyword->kind;
+  const bool haveCompare = mIn.Word(u"if");
+  if (haveCompare && !ReadCompare(&compare)) {
+    PrintError("Error: FromSTR_Compare failed (%s).\n", mText);
+    return false;
   }
-  const char16_t* rest = tokens.Rest();
-  if (kind <= kKindOpen) {
-    switch (kind) {
-      case CMD_NONE:
-        mCommand.Set_CMD_NONE();
+  const MString keyword = mIn.Take();
+  const Keyword& k = Lookup(keyword.c_str());
+  // Kinds 7 and 9 compare two registers: no immediate value there.
+  const bool registerCompare = !haveCompare || compare.second.type != PARAM_IMMEDIATE;
+  bool ok = false;
+  bool braced = false;
+  if (IsLinkStart(keyword)) {
+    Link link;
+    ok = ReadLink(keyword, &link);
+    c.Set_CMD_NOP();
+    ApplyLink(c, link);
+  } else if (IsSetStart(keyword)) {
+    int op = 0, destination = 0;
+    Parameter source;
+    ok = ReadSet(keyword, &op, &destination, &source);
+    c.Set_CMD_SET(static_cast<nv_set_op_t>(op), destination, source.type, source.value);
+  } else {
+    switch (k.kind) {
+      case CMD_NOP: case CMD_GOTO: {
+        int line = 0, level = 0;
+        if (k.sub == GOTO_GOTO) {
+          ok = mIn.Number(0, 255, &line);
+          c.Set_CMD_GOTO(GOTO_GOTO, static_cast<uint16_t>(line));
+        } else if (k.sub == GOTO_SETTMPPML) {
+          ok = mIn.Word(u"parental") && mIn.Word(u":") && mIn.Number(0, 15, &level) && mIn.Word(u"command") &&
+               mIn.Word(u":") && mIn.Number(0, 255, &line);
+          c.Set_CMD_GOTO(GOTO_SETTMPPML, static_cast<uint16_t>((line << 8) | (level << 4)));
+        } else {  // "Nop" and "break"
+          ok = true;
+          c.Set_CMD_GOTO(static_cast<nv_goto_op_t>(k.sub), 0);
+        }
         break;
-      case CMD_NOP: case CMD_GOTO:
-        ReadGoto(rest, keyword->sub, mCommand);
-        break;
-      case CMD_LINK:
-        ReadLink(rest, keyword->sub, keyword->extra, mCommand);
-        break;
+      }
       case CMD_JUMP:
-        ReadJump(rest, keyword->sub);
+        ok = registerCompare && ReadJump(k.sub, c);
         break;
       case CMD_SETSYS:
-        ReadSetSys(rest, keyword->sub);
+        ok = registerCompare && ReadSetSys(k.sub, c);
         break;
-      case CMD_SETSYS_LINK:
-        ReadSetSysLink(rest);
-        break;
-      case CMD_SET:
-        ReadSet(rest, keyword->sub);
-        break;
-      case CMD_SET_LINK: case kKindOpen:
-        ReadSetLink(rest, haveCompare ? CMD_CMP_SET_LINKSI : CMD_SET_LINK);
+      case kKindOpen: case CMD_SETSYS_LINK: case CMD_SET_LINK:
+        braced = true;
+        ok = ReadBraced(c, haveCompare ? &compare : nullptr, k.kind != kKindOpen);
         break;
       default:
         break;
     }
   }
-  if (haveCompare) mCommand.Set_Compare(compare.op, compare.first, compare.second.type, compare.second.value);
-  return 0;
+  if (!ok || !mIn.AtEnd()) return false;
+  if (haveCompare && !braced) c.Set_Compare(compare.op, compare.first, compare.second.type, compare.second.value);
+  return true;
 }
 
-// "( GPRM1 == 5": the closing parenthesis is not looked at.
-int TextReader::ReadCompare(const char16_t* text, Compare* compare) {
-  Tokens tokens(text);
-  MString token;
-  if (!tokens.Next(token) || token != u"(") return -1;
-  if (!tokens.Next(token)) return -1;
-  compare->first = RegisterNumber(token);
-  if (!tokens.Next(token)) return -1;
-  const Keyword& op = Lookup(token.c_str());
-  if (op.kind != kKindCompare || op.sub < CMP_BC || op.sub > CMP_LT) return -1;
+// "( GPRM1 == 5 )", after "if".
+bool TextReader::ReadCompare(Compare* compare) {
+  if (!mIn.Word(u"(") || !mIn.FirstRegister(&compare->first)) return false;
+  const Keyword& op = Lookup(mIn.Take().c_str());
+  if (op.kind != kKindCompare || op.sub < CMP_BC || op.sub > CMP_LT) return false;
   compare->op = static_cast<nv_cmp_op_t>(op.sub);
-  if (!tokens.Next(token)) return -1;
-  compare->second = ReadParameter(token);
-  return 0;
+  return mIn.Param(&compare->second, true) && mIn.Word(u")");
 }
 
-int TextReader::ReadGoto(const char16_t* rest, int sub, C_NVCommand& target) {
-  Tokens tokens(rest);
-  MString token;
-  if (sub == GOTO_GOTO) {
-    if (!tokens.Next(token)) return -1;
-    int line = 0;
-    ScanInt(token.c_str(), &line);
-    target.Set_CMD_GOTO(GOTO_GOTO, static_cast<uint16_t>(line));
-    return 0;
+// After the link keyword: "LinkTopC, button=1", "LinkSIns(4), button=1",
+// "LinkPGCN 300", "LinkPTT 3, button=2", "LinkPGN 3, button=2",
+// "LinkCN 3, button=2".
+bool TextReader::ReadLink(const MString& keyword, Link* link) {
+  if (SameText(keyword.c_str(), u"LinkSIns")) {
+    link->op = LinkSIns;
+    return mIn.Bracketed(0, 255, &link->value) && ReadButton(&link->button);
   }
-  if (sub == GOTO_SETTMPPML) {
-    int level = 0, line = 0;
-    if (!tokens.Next(token) || !SameText(token.c_str(), u"parental") || !tokens.Skip(1)) return -1;
-    if (!tokens.Next(token)) return -1;
-    ScanInt(token.c_str(), &level);
-    if (level < 1 || level > 8) return -1;
-    if (!tokens.Next(token) || !SameText(token.c_str(), u"command") || !tokens.Skip(1)) return -1;
-    if (!tokens.Next(token)) return -1;
-    ScanInt(token.c_str(), &line);
-    if (line < 0 || line > 128) return -1;
-    target.Set_CMD_GOTO(GOTO_SETTMPPML, static_cast<uint16_t>((line << 8) | (level << 4)));
-    return 0;
-  }
-  target.Set_CMD_GOTO(static_cast<nv_goto_op_t>(sub), 0);
-  return 0;
-}
-
-int TextReader::ReadLink(const char16_t* rest, int sub, int extra, C_NVCommand& target) {
-  if (!rest || !*rest) return 0;
-  Tokens tokens(rest);
-  MString token;
-  int number = extra;
-  int button = 0;
-  switch (sub) {
+  const Keyword& k = Lookup(keyword.c_str());
+  link->op = k.sub;
+  switch (k.sub) {
     case LinkSIns:
-      break;
+      link->value = k.extra;
+      return ReadButton(&link->button);
     case LinkPGCN:
-      number = 0;
-      ScanInt(rest, &number);
-      target.Set_CMD_LINK(LinkPGCN, number, 0);
-      return 0;
-    case LinkPTT: case LinkPGN: case LinkCN:
-      number = 0;
-      if (!tokens.Next(token)) return -1;
-      ScanInt(token.c_str(), &number);
-      break;
+      return mIn.Number(0, 32767, &link->value);
+    case LinkPTT:
+      return mIn.Number(0, 1023, &link->value) && ReadButton(&link->button);
+    case LinkPGN:
+      return mIn.Number(0, 127, &link->value) && ReadButton(&link->button);
+    case LinkCN:
+      return mIn.Number(0, 255, &link->value) && ReadButton(&link->button);
     default:
-      return 0;
+      return false;
   }
-  // ", button=2"
-  if (!tokens.Skip(2) || !tokens.Next(token)) return -1;
-  ScanInt(token.c_str(), &button);
-  target.Set_CMD_LINK(static_cast<nv_link_op_t>(sub), number, button);
-  return 0;
 }
 
-int TextReader::ReadJump(const char16_t* rest, int sub) {
-  Tokens tokens(rest);
-  MString token;
+// A menu name, or "MenuID(n)" for a menu value without a name.
+bool TextReader::ReadMenu(int* menu) {
+  if (mIn.Word(u"MenuID")) return mIn.Bracketed(0, 15, menu);
+  *menu = MenuNumber(mIn.Peek());
+  if (*menu < 0) return false;
+  mIn.Take();
+  return true;
+}
+
+int DomainNumber(const MString& token) {
+  for (int k = 0; k < 4; ++k) {
+    if (SameText(token.c_str(), kDomainNames[k])) return k;
+  }
+  return -1;
+}
+
+bool TextReader::ReadJump(int sub, C_NVCommand& c) {
   int number = 0, second = 0, domain = FP_DOM, menu = MENUID_NONE;
+  bool ok = false;
   switch (sub) {
+    case JUMP_EXIT:
+      ok = true;
+      break;
     case JUMP_TT: case JUMP_VTS_TT:
-      ScanInt(rest, &number);
+      ok = mIn.Number(0, 127, &number);
       break;
     case JUMP_VTS_PTT:  // "ptt_2 @ vts_ttn_1"
-      if (!tokens.Next(token)) return -1;
-      ScanAfter(token.c_str(), u"ptt_", &second);
-      if (!tokens.Next(token)) return -1;
-      ScanAfter(token.c_str(), u"vts_ttn_", &number);
+      ok = mIn.Prefixed(u"ptt_", 0, 1023, &second) && mIn.Prefixed(u"vts_ttn_", 0, 127, &number);
       break;
     case JUMP_SS:
-      if (!tokens.Next(token)) return -1;
-      if (SameText(token.c_str(), u"FP_DOM")) {
-        domain = FP_DOM;
-      } else if (StartsWith(token.c_str(), u"vts_")) {  // "vts_1, vts_ttn_2 : AudioMenu"
+      if (mIn.Word(u"FP_DOM")) {
+        ok = true;
+      } else if (mIn.Prefixed(u"vts_", 0, 127, &second)) {  // "vts_1, vts_ttn_2 : AudioMenu"
         domain = VTSM_DOM_with_MenuID;
-        ScanAfter(token.c_str(), u"vts_", &second);
-        if (!tokens.Next(token)) return -1;
-        ScanAfter(token.c_str(), u"vts_ttn_", &number);
-        if (!tokens.Skip(1) || !tokens.Next(token)) return -1;
-        menu = MenuNumber(token);
-        if (menu < 0) return -1;
-      } else if (StartsWith(token.c_str(), u"pgc_")) {
+        ok = mIn.Prefixed(u"vts_ttn_", 0, 127, &number) && mIn.Word(u":") && ReadMenu(&menu);
+      } else if (mIn.Prefixed(u"pgc_", 0, 32767, &number)) {
         domain = VMGM_DOM_with_PGC;
-        ScanAfter(token.c_str(), u"pgc_", &number);
+        ok = true;
       } else {
         domain = VMGM_DOM_with_MenuID;
-        menu = MenuNumber(token);
-        if (menu < 0) return -1;
+        ok = ReadMenu(&menu);
       }
       break;
     case CALL_SS:  // "RSM=2, RootMenu"
-      if (!tokens.Skip(2) || !tokens.Next(token)) return -1;
-      ScanInt(token.c_str(), &second);
-      if (!tokens.Next(token)) return -1;
-      if (SameText(token.c_str(), u"FP_DOM")) {
+      ok = mIn.Word(u"RSM") && mIn.Word(u"=") && mIn.Number(0, 255, &second);
+      if (!ok) break;
+      if (mIn.Word(u"FP_DOM")) {
         domain = FP_DOM;
-      } else if (StartsWith(token.c_str(), u"pgc_")) {
+      } else if (mIn.Prefixed(u"pgc_", 0, 32767, &number)) {
         domain = VMGM_DOM_with_PGC;
-        ScanAfter(token.c_str(), u"pgc_", &number);
+      } else if ((domain = DomainNumber(mIn.Peek())) == VMGM_DOM_with_MenuID || domain == VTSM_DOM_with_MenuID) {
+        // "VMGM_DOM_with_MenuID : RootMenu": a domain that the menu alone
+        // would not give.
+        mIn.Take();
+        ok = mIn.Word(u":") && ReadMenu(&menu);
       } else {
-        menu = MenuNumber(token);
-        if (menu < 0) return -1;
+        ok = ReadMenu(&menu);
         domain = menu == MENUID_TITLE ? VMGM_DOM_with_MenuID : VTSM_DOM_with_MenuID;
       }
       break;
-    default:  // Exit has no operands
+    default:
       break;
   }
-  mCommand.Set_CMD_JUMP(static_cast<nv_jump_op_t>(sub), number, second, static_cast<nv_jumpss_domain_t>(domain),
-                        static_cast<pgc_menuid_t>(menu));
-  return 0;
+  if (ok) {
+    c.Set_CMD_JUMP(static_cast<nv_jump_op_t>(sub), number, second, static_cast<nv_jumpss_domain_t>(domain),
+                   static_cast<pgc_menuid_t>(menu));
+  }
+  return ok;
 }
 
-int TextReader::ReadSetSys(const char16_t* rest, int sub) {
-  Tokens tokens(rest);
-  MString token;
-  switch (sub) {
-    case SETSYS_STN: {
-      // "audio=1, subpicture=2:ON, angle=1", any items in any order.
-      nv_cmd_param_t type = PARAM_IMMEDIATE;
-      int assigned[3] = {0, 0, 0};
-      int values[3] = {0, 0, 0};
-      int display = 0;
-      while (tokens.Peek(token) && token != u"::") {
-        int item = -1;
-        if (SameText(token.c_str(), u"audio")) item = 0;
-        else if (SameText(token.c_str(), u"subpicture")) item = 1;
-        else if (SameText(token.c_str(), u"angle")) item = 2;
-        if (item < 0) break;
-        if (!tokens.Skip(2) || !tokens.Next(token)) return -1;
-        Parameter p;
-        if (item == 1 && SameText(token.c_str(), u"Dummy")) p.value = 64;  // stream 63 once counted from 1
-        else p = ReadParameter(token);
-        type = p.type;
-        assigned[item] = 1;
-        values[item] = item < 2 && p.type == PARAM_IMMEDIATE ? p.value - 1 : p.value;
-        if (item == 1 && p.type == PARAM_IMMEDIATE) {
-          display = 0;
-          if (tokens.Peek(token) && token == u":") {
-            if (!tokens.Skip(1) || !tokens.Next(token)) return -1;
-            display = SameText(token.c_str(), u"ON");
-          }
-        }
-      }
-      mCommand.Set_CMD_SetSTN(type, static_cast<nv_param_assign_t>(assigned[0]), values[0],
-                              static_cast<nv_param_assign_t>(assigned[1]), display, values[1],
-                              static_cast<nv_param_assign_t>(assigned[2]), values[2]);
-      return 0;
+// "audio=1, subpicture=2:ON, angle=1" or "audio=GPRM1, ...": each item at
+// most once, all in one form.
+bool TextReader::ReadSetSTN(C_NVCommand& c) {
+  static const char16_t* const kItems[3] = {u"audio", u"subpicture", u"angle"};
+  int assigned[3] = {0, 0, 0};
+  int values[3] = {0, 0, 0};
+  int display = 0;
+  int form = -1;  // 0 register, 1 immediate
+  while (!mIn.AtEnd()) {
+    int item = 0;
+    while (item < 3 && !SameText(mIn.Peek().c_str(), kItems[item])) ++item;
+    if (item == 3) break;  // the end of the items (a link may follow)
+    if (assigned[item]) return false;
+    mIn.Take();
+    if (!mIn.Word(u"=")) return false;
+    int itemForm = 1;
+    if (item == 1 && mIn.Word(u"Dummy")) {
+      values[1] = 63;
+    } else if (mIn.GeneralRegister(&values[item])) {
+      itemForm = 0;
+    } else {
+      static constexpr int kLow[3] = {1, 1, 0}, kHigh[3] = {16, 63, 15};
+      if (!mIn.Number(kLow[item], kHigh[item], &values[item])) return false;
+      if (item < 2) --values[item];  // streams are counted from 1 in the text
     }
+    if (form >= 0 && form != itemForm) return false;
+    form = itemForm;
+    assigned[item] = 1;
+    if (item == 1 && form == 1) {
+      if (!mIn.Word(u":")) return false;
+      if (mIn.Word(u"ON")) display = 1;
+      else if (!mIn.Word(u"OFF")) return false;
+    }
+  }
+  c.Set_CMD_SetSTN(form == 0 ? PARAM_GPRM : PARAM_IMMEDIATE, static_cast<nv_param_assign_t>(assigned[0]), values[0],
+                   static_cast<nv_param_assign_t>(assigned[1]), display, values[1],
+                   static_cast<nv_param_assign_t>(assigned[2]), values[2]);
+  return true;
+}
+
+// A value 0-65535 or a general register.
+bool ReadValueOrRegister(Parser& in, Parameter* p) {
+  if (in.GeneralRegister(&p->value)) {
+    p->type = PARAM_GPRM;
+    return true;
+  }
+  p->type = PARAM_IMMEDIATE;
+  return in.Number(0, 65535, &p->value);
+}
+
+bool TextReader::ReadSetSys(int sub, C_NVCommand& c) {
+  switch (sub) {
+    case SETSYS_STN:
+      return ReadSetSTN(c);
     case SETSYS_NVTMR: {  // "NV_TMR=100, TT_PGCN=3"
-      if (!tokens.Skip(2) || !tokens.Next(token)) return -1;
-      const Parameter timer = ReadParameter(token);
-      if (!tokens.Skip(2) || !tokens.Next(token)) return -1;
+      Parameter timer;
       int pgc = 0;
-      ScanInt(token.c_str(), &pgc);
-      mCommand.Set_CMD_SetNVTMR(timer.type, timer.value, pgc);
-      return 0;
+      if (!(mIn.Word(u"NV_TMR") && mIn.Word(u"=") && ReadValueOrRegister(mIn, &timer) && mIn.Word(u"TT_PGCN") &&
+            mIn.Word(u"=") && mIn.Number(0, 32767, &pgc))) {
+        return false;
+      }
+      c.Set_CMD_SetNVTMR(timer.type, timer.value, pgc);
+      return true;
     }
     case SETSYS_GPRMMD: {  // "CounterMode GPRM3=5"
-      if (!tokens.Next(token)) return -1;
       int mode = 0;
-      if (SameText(token.c_str(), u"CounterMode")) {
+      if (mIn.Word(u"CounterMode")) {
         mode = 1;
-      } else if (!SameText(token.c_str(), u"RegisterMode")) {
-        PrintError("Error: Unknown General parameter mode. (%s)\n", token.c_str());
-        return -1;
+      } else if (!mIn.Word(u"RegisterMode")) {
+        if (!mIn.AtEnd()) PrintError("Error: Unknown General parameter mode. (%s)\n", mIn.Peek().c_str());
+        return false;
       }
-      if (!tokens.Next(token)) return -1;
-      const int reg = RegisterNumber(token);
-      if (!tokens.Skip(1) || !tokens.Next(token)) return -1;
-      const Parameter value = ReadParameter(token);
-      mCommand.Set_CMD_SetGPRMMD(value.type, value.value, mode, reg);
-      return 0;
+      int reg = 0;
+      Parameter value;
+      if (!(mIn.GeneralRegister(&reg) && mIn.Word(u"=") && ReadValueOrRegister(mIn, &value))) return false;
+      c.Set_CMD_SetGPRMMD(value.type, value.value, mode, reg);
+      return true;
     }
     case SETSYS_AMXMD: {  // "ACH0(4:ON,3:OFF,2:OFF), ACH1(4:OFF,3:OFF,2:OFF)" or "GPRM2"
-      if (!tokens.Next(token)) return -1;
-      if (StartsWith(token.c_str(), u"GPRM")) {
-        mCommand.Set_CMD_SetAMXMD(PARAM_GPRM, RegisterNumber(token), 0, 0, 0, 0, 0);
-        return 0;
+      int reg = 0;
+      if (mIn.GeneralRegister(&reg)) {
+        c.Set_CMD_SetAMXMD(PARAM_GPRM, reg, 0, 0, 0, 0, 0);
+        return true;
       }
-      // Token 0 is "ACH0"; the flags are tokens 4, 7, 10, 16, 19 and 22.
-      static constexpr int kFlagTokens[6] = {4, 7, 10, 16, 19, 22};
       int flags[6] = {};
-      int index = 0;
-      for (int k = 0; k < 6; ++k) {
-        if (!tokens.Skip(kFlagTokens[k] - index - 1) || !tokens.Next(token)) return -1;
-        index = kFlagTokens[k];
-        flags[k] = SameText(token.c_str(), u"on");
+      static const char16_t* const kSets[2] = {u"ACH0", u"ACH1"};
+      static const char16_t* const kChannels[3] = {u"4", u"3", u"2"};
+      for (int set = 0; set < 2; ++set) {
+        if (!mIn.Word(kSets[set]) || !mIn.Word(u"(")) return false;
+        for (int channel = 0; channel < 3; ++channel) {
+          if (!mIn.Word(kChannels[channel]) || !mIn.Word(u":")) return false;
+          int& flag = flags[set * 3 + channel];
+          if (mIn.Word(u"ON")) flag = 1;
+          else if (!mIn.Word(u"OFF")) return false;
+        }
+        if (!mIn.Word(u")")) return false;
       }
-      mCommand.Set_CMD_SetAMXMD(PARAM_IMMEDIATE, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5]);
-      return 0;
+      c.Set_CMD_SetAMXMD(PARAM_IMMEDIATE, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5]);
+      return true;
     }
-    case SETSYS_HL_BTNN: {  // "HL_BTNN=3"
-      if (!tokens.Skip(2) || !tokens.Next(token)) return -1;
-      const Parameter button = ReadParameter(token);
-      mCommand.Set_CMD_SetHL_BTNN(button.type, button.value);
-      return 0;
+    case SETSYS_HL_BTNN: {  // "HL_BTNN=3" or "HL_BTNN=GPRM2"
+      Parameter button;
+      if (!(mIn.Word(u"HL_BTNN") && mIn.Word(u"="))) return false;
+      if (mIn.GeneralRegister(&button.value)) button.type = PARAM_GPRM;
+      else if (!mIn.Number(0, 63, &button.value)) return false;
+      c.Set_CMD_SetHL_BTNN(button.type, button.value);
+      return true;
     }
     default:
-      return 0;
+      return false;
   }
 }
 
-// "SetNVTMR NV_TMR=100, TT_PGCN=3 ; LinkPGCN 2 }": after "{" or "SetsysLink".
-int TextReader::ReadSetSysLink(const char16_t* rest) {
-  Tokens tokens(rest);
-  MString token;
-  if (!tokens.Next(token)) return -1;
-  const Keyword& setsys = Lookup(token.c_str());
-  if (setsys.kind != CMD_SETSYS) return -1;
-  if (ReadSetSys(tokens.Rest(), setsys.sub) < 0) return -1;
-  while (tokens.Next(token)) {
-    const Keyword& k = Lookup(token.c_str());
-    if (k.kind == kKindClose) return 0;
-    if (IsLinkKeyword(k)) return ReadLink(tokens.Rest(), k.sub, k.extra, mCommand);
-  }
-  return 0;
-}
-
-int TextReader::ReadSet(const char16_t* rest, int sub) {
-  Tokens tokens(rest);
-  MString token;
-  if (!tokens.Next(token)) return -1;
-  const int destination = RegisterNumber(token);
-  if (!tokens.Next(token)) return -1;
-  const Parameter source = ReadParameter(token);
-  mCommand.Set_CMD_SET(static_cast<nv_set_op_t>(sub), destination, source.type, source.value);
-  return 0;
-}
-
-// The set-and-link forms, read as kind 13 or, after a compare, kind 15:
-//   { Mov GPRM3, 5 ; LinkTopC, button=1 }                     kind 13
-//   { Mov GPRM3, 5 ; if ( GPRM3 == 5 ) LinkTopC, button=0 }   kind 14
-//   if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; LinkTopC, button=0 }   kind 15
-//   if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; }LinkTopC, button=0    kind 16
-// The reading works on a copy and stores it only when it succeeds.
-int TextReader::ReadSetLink(const char16_t* rest, int kind) {
-  Tokens tokens(rest);
-  MString token;
-  if (!tokens.Next(token)) return -1;
-  const Keyword& set = Lookup(token.c_str());
-  if (set.kind != CMD_SET) return -1;
-  if (!tokens.Next(token)) return -1;
-  const int destination = RegisterNumber(token);
-  if (!tokens.Next(token)) return -1;
-  const Parameter source = ReadParameter(token);
-
-  C_NVCommand work(mCommand);
-  const Keyword* link = nullptr;
-  while (!link) {
-    if (!tokens.Next(token)) return 0;
-    const Keyword& k = Lookup(token.c_str());
-    if (IsLinkKeyword(k)) {
-      link = &k;
-    } else if (k.kind == kKindClose) {
-      if (!tokens.Next(token)) return 0;
-      link = &Lookup(token.c_str());
-      kind = CMD_CMPSET_LINKSI;
-      work.Set_CommandID(CMD_CMPSET_LINKSI);
-    } else if (k.kind == kKindCompare && k.sub == 0) {
-      Compare compare;
-      if (ReadCompare(tokens.Rest(), &compare) < 0) {
-        CompareFailed();
-        return -1;
-      }
-      tokens.Skip(5);
-      if (!tokens.Next(token)) return -1;
-      link = &Lookup(token.c_str());
-      kind = CMD_SET_CMP_LINKSI;
-      work.Set_CommandID(CMD_SET_CMP_LINKSI);
-      work.Set_Compare(compare.op, compare.first, compare.second.type, compare.second.value);
-    }
-  }
-  if (kind == CMD_SET_LINK) {
-    work.Set_CMD_SET(static_cast<nv_set_op_t>(set.sub), destination, source.type, source.value);
+// After the set keyword: "GPRM3, 5"; "SetOp(12)" names a set operation
+// without a name.
+bool TextReader::ReadSet(const MString& keyword, int* op, int* destination, Parameter* source) {
+  if (SameText(keyword.c_str(), u"SetOp")) {
+    if (!mIn.Bracketed(0, 15, op)) return false;
   } else {
-    work.Set_CommandID(static_cast<nv_cmdID_t>(kind));
-    work.Set_CMD_SET_SUB(static_cast<nv_set_op_t>(set.sub), destination, source.type, source.value);
+    const Keyword& k = Lookup(keyword.c_str());
+    if (k.kind != CMD_SET) return false;
+    *op = k.sub;
   }
-  if (IsLinkKeyword(*link)) {
-    if (ReadLink(tokens.Rest(), link->sub, link->extra, work) < 0) return -1;
-    work.Set_CommandID(static_cast<nv_cmdID_t>(kind));
+  return mIn.GeneralRegister(destination) && mIn.Param(source, true);
+}
+
+// The forms in braces, after "{" (or "SetsysLink" / "SetLink", whose
+// closing brace may be left out):
+//   { SetNVTMR NV_TMR=100, TT_PGCN=3 ; LinkPGCN 2 }            kind 10
+//   { Mov GPRM3, 5 ; LinkCN 2, button=1 }                      kind 13
+//   { Mov GPRM3, 5 ; if ( GPRM3 == 5 ) LinkTopC, button=0 }    kind 14
+//   if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; LinkTopC, button=0 }    kind 15
+//   if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; }LinkTopC, button=0     kind 16
+bool TextReader::ReadBraced(C_NVCommand& c, const Compare* outer, bool closeOptional) {
+  const MString keyword = mIn.Take();
+  const Keyword& k = Lookup(keyword.c_str());
+  Link link;
+  auto close = [&]() { return mIn.Word(u"}") || (closeOptional && mIn.AtEnd()); };
+  if (k.kind == CMD_SETSYS) {
+    if (outer || !ReadSetSys(k.sub, c)) return false;
+    if (!IsLinkStart(mIn.Peek())) return false;
+    const MString linkKeyword = mIn.Take();
+    if (!ReadLink(linkKeyword, &link) || !close()) return false;
+    ApplyLink(c, link);
+    return true;
   }
-  mCommand = static_cast<const _S_NV_Command&>(work);
-  return 0;
+  int op = 0, destination = 0;
+  Parameter source;
+  if (!IsSetStart(keyword) || !ReadSet(keyword, &op, &destination, &source)) return false;
+  c.Set_CMD_SET(static_cast<nv_set_op_t>(op), destination, source.type, source.value);
+  nv_cmdID_t kind = outer ? CMD_CMP_SET_LINKSI : CMD_SET_LINK;
+  Compare inner;
+  if (!outer && mIn.Word(u"if")) {
+    // Kind 14 compares the register it sets.
+    if (!ReadCompare(&inner)) {
+      PrintError("Error: FromSTR_Compare failed (%s).\n", mText);
+      return false;
+    }
+    if (inner.first != destination) return false;
+    kind = CMD_SET_CMP_LINKSI;
+  } else if (outer && mIn.Word(u"}")) {
+    kind = CMD_CMPSET_LINKSI;
+  }
+  if (!IsLinkStart(mIn.Peek())) return false;
+  const MString linkKeyword = mIn.Take();
+  if (!ReadLink(linkKeyword, &link)) return false;
+  if (kind != CMD_CMPSET_LINKSI && !close()) return false;
+  if (kind == CMD_SET_LINK) {
+    ApplyLink(c, link);
+    return true;
+  }
+  // Kinds 14 to 16 link by sub-instruction only.
+  if (link.op != LinkSIns) return false;
+  const Compare& compare = outer ? *outer : inner;
+  // With an immediate source the second compare operand is a register.
+  if (source.type == PARAM_IMMEDIATE && kind != CMD_SET_CMP_LINKSI && compare.second.type == PARAM_IMMEDIATE) {
+    return false;
+  }
+  ApplyLink(c, link);  // kind 13, the register set in s0
+  c.Set_Compare(compare.op, compare.first, compare.second.type, compare.second.value);  // kind 15
+  c.Set_CommandID(kind);
+  ApplyLink(c, link);
+  return true;
 }
 
 }  // namespace
@@ -867,5 +951,9 @@ MString C_NVCommand::ConvertToStr() const {
 
 int C_NVCommand::ConvertFromStr(const char16_t* text) {
   if (!text || !*text) return -1;
-  return TextReader(*this, text).Read();
+  C_NVCommand work;
+  if (!TextReader(text).Read(work)) return -1;
+  mRecord = work.mRecord;
+  mUnknownWord = false;
+  return 0;
 }

@@ -205,13 +205,17 @@ Bytes Decode(const Bytes& bytes, C_NVCommand& into) {
 
 TEST(NVCommandBytes, DecodingHeadersThatAreNoPlainKind) {
   C_NVCommand c;
-  // Eight zero bytes, and code 0 under a compare: a NOP.
+  // Eight zero bytes: a NOP. Code 0 under a compare keeps its compare.
   EXPECT_EQ(Decode({0, 0, 0, 0, 0, 0, 0, 0}, c), (Bytes{0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(CMD_NOP, c.GetCommandType(nullptr, nullptr));
   C_NVCommand comparedNop;
   Decode({0x00, 0xA0, 0, 3, 0, 5, 0, 0}, comparedNop);
-  EXPECT_EQ(CMD_NOP, comparedNop.GetCommandType(nullptr, nullptr));
-  // Type 7: the header is read, kind and operands stay.
+  EXPECT_EQ(CMD_CMP_GOTO, comparedNop.GetCommandType(nullptr, nullptr));
+  EXPECT_EQ(u"if ( GPRM3 == 5 ) Nop", comparedNop.ConvertToStr().view());
+  EXPECT_TRUE(comparedNop.IsUnderstood());
+  EXPECT_EQ("00 A0 00 03 00 05 00 00", Hex(comparedNop.ConvertToDVD()));
+  // Type 7: the header is read, kind and operands stay; the word is not
+  // understood and is written back as it came.
   C_NVCommand gotoCommand;
   gotoCommand.Set_CMD_GOTO(GOTO_GOTO, 5);
   Decode({0xE0, 0x01, 1, 2, 3, 4, 5, 6}, gotoCommand);
@@ -219,12 +223,15 @@ TEST(NVCommandBytes, DecodingHeadersThatAreNoPlainKind) {
   int line = 0;
   gotoCommand.Get_COMMAND_Number(&line);
   EXPECT_EQ(5, line);
-  // A set-system command with both a compare and a link code: kind 9, the
-  // link is not kept.
+  EXPECT_FALSE(gotoCommand.IsUnderstood());
+  EXPECT_EQ("E0 01 01 02 03 04 05 06", Hex(gotoCommand.ConvertToDVD()));
+  // A set-system command with both a compare and a link code: kind 9 (the
+  // compare is read); the word is not understood and keeps its link bytes.
   C_NVCommand setsys;
   Decode({0x56, 0x24, 0, 0, 0x0C, 0, 0x01, 0x02}, setsys);
   EXPECT_EQ(CMD_CMP_SETSYS, setsys.GetCommandType(nullptr, nullptr));
   EXPECT_EQ(u"if ( GPRM1 == GPRM2 ) SetHL_BTNN HL_BTNN=3", setsys.ConvertToStr().view());
+  EXPECT_FALSE(setsys.IsUnderstood());
   // The image holds the input of the last decoding; null does nothing.
   setsys.ConvertFromDVD(nullptr);
   EXPECT_EQ(CMD_CMP_SETSYS, setsys.GetCommandType(nullptr, nullptr));
@@ -233,11 +240,18 @@ TEST(NVCommandBytes, DecodingHeadersThatAreNoPlainKind) {
 
 TEST(NVCommandBytes, RegisterOperandsIgnoreTheirSpareBits) {
   // The spare bits of an operand pair's first byte and bits 6-5 of a
-  // register byte are not read.
+  // register byte are not read. The word is not understood and comes back
+  // whole until the command is changed.
   C_NVCommand c;
   Decode({0x61, 0x00, 0x00, 0x02, 0xFF, 0xE8, 0, 0}, c);
   EXPECT_EQ(u"Mov GPRM2, SPRM8", c.ConvertToStr().view());
-  EXPECT_EQ("61 00 00 02 00 88 00 00", Hex(c.ConvertToDVD()));
+  EXPECT_FALSE(c.IsUnderstood());
+  EXPECT_EQ("61 00 00 02 FF E8 00 00", Hex(c.ConvertToDVD()));
+  C_NVCommand copy(c);
+  EXPECT_EQ("61 00 00 02 FF E8 00 00", Hex(copy.ConvertToDVD()));
+  c.Set_Compare(CMP_EQ, 1, PARAM_IMMEDIATE, 7);
+  EXPECT_TRUE(c.IsUnderstood());
+  EXPECT_EQ("61 A0 01 02 00 88 00 07", Hex(c.ConvertToDVD()));
 }
 
 }  // namespace

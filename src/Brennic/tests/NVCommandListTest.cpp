@@ -166,9 +166,9 @@ TEST(NVCommandList, ConvertFromStrAppendsUntilARefusedLine) {
       {{u"GoTo 2", u"None", u"Nop"}, 1, "GoTo 5|GoTo 2|Nop"},
       {{u"GoTo 2", u""}, 0, "GoTo 5|GoTo 2"},
       {{u"GoTo 2", u"if ( GPRM1 = 2 ) break", u"GoTo 3"}, 0, "GoTo 5|GoTo 2"},
-      // "none" is no "None" line; a reading refused inside a line still
-      // adds that line's new command, a NOP.
-      {{u"none", u"LinkPTT 3"}, 1, "GoTo 5|None|Nop"},
+      // "none" is no "None" line but reads as None; a line with a missing
+      // button is refused.
+      {{u"none", u"LinkPTT 3"}, 0, "GoTo 5|None"},
       {{}, 1, "GoTo 5"},
   };
   for (const Case& t : cases) {

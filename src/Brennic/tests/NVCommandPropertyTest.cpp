@@ -1,12 +1,13 @@
-// Property tests over random valid commands built through the setters: the
-// 8-byte form decodes and re-encodes to the same bytes, and the text form of
-// every command whose text can read back does so to the same bytes and the
-// same text.
+// Property tests: commands built through the setters decode and re-encode to
+// the same bytes; every 8-byte word (systematic and random) comes back whole
+// from ConvertFromDVD and ConvertToDVD; and the text of every command the
+// command set defines reads back to the same bytes and the same text.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "NVCommand.h"
 #include "NVCommandGenerator.h"
@@ -46,20 +47,57 @@ TEST(NVCommandProperty, BytesDecodeAndReencodeToTheSameBytes) {
   }
 }
 
+// The text of an understood command reads back, with success, to the same
+// 8 bytes and the same text.
+void ExpectTextReadsBack(C_NVCommand& c, const std::string& what) {
+  const MString text = c.ConvertToStr();
+  C_NVCommand read;
+  ASSERT_EQ(0, read.ConvertFromStr(text)) << what << ": " << text.ToUtf8();
+  EXPECT_EQ(text.ToUtf8(), read.ConvertToStr().ToUtf8()) << what;
+  ASSERT_EQ(Hex(Encode(c)), Hex(Encode(read))) << what << ": " << text.ToUtf8();
+}
+
 TEST(NVCommandProperty, TextReadsBackToTheSameBytesAndText) {
   NVCommandGenerator generator(77);
   int checked = 0;
   for (int n = 0; n < kCommands; ++n) {
     GeneratedCommand g = generator.Next();
-    if (!g.textReadsBack) continue;
+    const Bytes bytes = Encode(g.command);
+    C_NVCommand decoded;
+    decoded.ConvertFromDVD(bytes.data());
+    if (!decoded.IsUnderstood()) continue;
     ++checked;
-    const MString text = g.command.ConvertToStr();
-    C_NVCommand read;
-    ASSERT_EQ(0, read.ConvertFromStr(text)) << text.ToUtf8();
-    EXPECT_EQ(text.ToUtf8(), read.ConvertToStr().ToUtf8());
-    ASSERT_EQ(Hex(Encode(g.command)), Hex(Encode(read))) << "command " << n << ": " << text.ToUtf8();
+    ExpectTextReadsBack(decoded, "command " + std::to_string(n));
+    if (HasFatalFailure()) return;
   }
-  EXPECT_GT(checked, kCommands / 2);  // the exclusions stay the exception
+  EXPECT_GT(checked, kCommands / 2);  // the undefined forms stay the exception
+}
+
+// Every 8-byte word, defined or not, comes back whole; the text of every
+// word that was understood reads back to it.
+void CheckWords(const std::vector<NVWord>& words, int* understood) {
+  for (const NVWord& w : words) {
+    C_NVCommand c;
+    c.ConvertFromDVD(w.data());
+    const Bytes original{w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]};
+    ASSERT_EQ(Hex(original), Hex(Encode(c)));
+    if (!c.IsUnderstood()) continue;
+    ++*understood;
+    ExpectTextReadsBack(c, Hex(original));
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(NVCommandProperty, SystematicWordsComeBackWholeFromBytesAndText) {
+  int understood = 0;
+  CheckWords(SystematicWords(), &understood);
+  EXPECT_GT(understood, 40000);
+}
+
+TEST(NVCommandProperty, RandomWordsComeBackWholeFromBytesAndText) {
+  int understood = 0;
+  CheckWords(RandomWords(4711, 200000), &understood);
+  EXPECT_GT(understood, 2000);
 }
 
 }  // namespace

@@ -180,11 +180,14 @@ const SetterCase kSetterCases[] = {
     {"JumpSS PGC cut to 15 bits",
      [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_SS, 40000, 0, VMGM_DOM_with_PGC, MENUID_NONE); },
      "6 6 : 6 7232 -1 3 0"},
-    {"CallSS resume cell cut, domain and menu cut",
+    {"CallSS keeps a resume cell of 8 bits; domain and menu cut",
      [](C_NVCommand& c) {
        c.Set_CMD_JUMP(CALL_SS, 9, 200, static_cast<nv_jumpss_domain_t>(6), static_cast<pgc_menuid_t>(20));
      },
-     "6 8 : 8 0 72 2 4"},
+     "6 8 : 8 0 200 2 4"},
+    {"CallSS resume cell cut to 8 bits",
+     [](C_NVCommand& c) { c.Set_CMD_JUMP(CALL_SS, 0, 300, VMGM_DOM_with_MenuID, MENUID_TITLE); },
+     "6 8 : 8 0 44 1 2"},
     // Set-system operations: fields cut to their widths.
     {"SetSTN immediate cuts streams",
      [](C_NVCommand& c) {

@@ -20,7 +20,8 @@ struct ReadCase {
   const char* printed = "";   // what the reader printed
 };
 
-// Every reading starts from "GoTo 7", so a refusal shows as "GoTo 7".
+// Every reading starts from "GoTo 7", so a refusal shows as "GoTo 7": a text
+// is taken only when it was read whole and every value fits its field.
 const ReadCase kReadCases[] = {
     // Compares
     {u"if (GPRM1==5) GoTo 3", 0, "if ( GPRM1 == 5 ) GoTo 3"},
@@ -29,103 +30,142 @@ const ReadCase kReadCases[] = {
     {u"if ( GPRM1 GoTo 5 ) GoTo 3", -1, "GoTo 7",
      "Error: FromSTR_Compare failed (if ( GPRM1 GoTo 5 ) GoTo 3).\n"},
     {u"if", -1, "GoTo 7", "Error: FromSTR_Compare failed (if).\n"},
+    {u"if ( GPRM1 == 5 GoTo 3", -1, "GoTo 7", "Error: FromSTR_Compare failed (if ( GPRM1 == 5 GoTo 3).\n"},
     {u"if ( GPRM1 == 5 )", -1, "GoTo 7"},
     {u"if ( GPRM2 != SPRM20 ) JumpTT 4", 0, "if ( GPRM2 != SPRM20 ) JumpTT 4"},
-    {u"if ( GPRM2 < 9 ) JumpTT 4", 0, "if ( GPRM2 < SPRM9 ) JumpTT 4"},  // jumps compare registers only
+    {u"if ( GPRM2 < 9 ) JumpTT 4", -1, "GoTo 7"},  // jumps compare registers only
+    {u"if ( SPRM8 & GPRM3 ) JumpTT 1", 0, "if ( SPRM8 & GPRM3 ) JumpTT 1"},
+    {u"if ( SPRM8 >= 7 ) LinkPGN 2, button=1", 0, "if ( SPRM8 >= 7 ) LinkPGN 2, button=1"},
+    {u"if ( GPRM16 == 1 ) GoTo 3", -1, "GoTo 7", "Error: FromSTR_Compare failed (if ( GPRM16 == 1 ) GoTo 3).\n"},
+    {u"if ( SPRM24 == 1 ) GoTo 3", -1, "GoTo 7", "Error: FromSTR_Compare failed (if ( SPRM24 == 1 ) GoTo 3).\n"},
+    {u"if ( GPRM1 == 65536 ) GoTo 3", -1, "GoTo 7",
+     "Error: FromSTR_Compare failed (if ( GPRM1 == 65536 ) GoTo 3).\n"},
+    {u"if ( GPRM1 == 5 ) Nop", 0, "if ( GPRM1 == 5 ) Nop"},
+    {u"if ( GPRM1 == 5 ) None", -1, "GoTo 7"},
     // Whole-text refusals and words not in the table
     {u"", -1, "GoTo 7"},
     {u" ,; @ ", -1, "GoTo 7"},
-    {u"xyz", 0, "None"},
+    {u"xyz", -1, "GoTo 7"},
     {u"None", 0, "None"},
-    {u"}", 0, "GoTo 7"},
+    {u"None 3", -1, "GoTo 7"},
+    {u"}", -1, "GoTo 7"},
     {u"{", -1, "GoTo 7"},
     // GoTo family
     {u"Nop", 0, "Nop"},
     {u"goto 4", 0, "GoTo 4"},
-    {u"GoTo", 0, "GoTo 7"},
-    {u"GoTo Label", 0, "GoTo 0"},
+    {u"GoTo", -1, "GoTo 7"},
+    {u"GoTo Label", -1, "GoTo 7"},
+    {u"GoTo 256", -1, "GoTo 7"},
+    {u"GoTo -1", -1, "GoTo 7"},
+    {u"GoTo 5x", -1, "GoTo 7"},
+    {u"GoTo 5 6", -1, "GoTo 7"},
     {u"break", 0, "break"},
     {u"SetTmpPML parental:8, command:128", 0, "SetTmpPML parental:8, command:128"},
-    {u"SetTmpPML parental:9, command:3", 0, "GoTo 7"},
-    {u"SetTmpPML parental:0, command:3", 0, "GoTo 7"},
-    {u"SetTmpPML parental:2, command:129", 0, "GoTo 7"},
-    {u"SetTmpPML level:2, command:12", 0, "GoTo 7"},
-    {u"SetTmpPML parental:2, command", 0, "GoTo 7"},
-    // Links
-    {u"LinkPTT 1200, button=50", 0, "LinkPTT 1, button=0"},
+    {u"SetTmpPML parental:9, command:3", 0, "SetTmpPML parental:9, command:3"},
+    {u"SetTmpPML parental:15, command:255", 0, "SetTmpPML parental:15, command:255"},
+    {u"SetTmpPML parental:16, command:3", -1, "GoTo 7"},
+    {u"SetTmpPML parental:2, command:256", -1, "GoTo 7"},
+    {u"SetTmpPML level:2, command:12", -1, "GoTo 7"},
+    {u"SetTmpPML parental:2, command", -1, "GoTo 7"},
+    // Links: values are taken as written or refused, never clamped
+    {u"LinkPTT 1200, button=50", -1, "GoTo 7"},
+    {u"LinkPTT 1000, button=50", 0, "LinkPTT 1000, button=50"},
+    {u"LinkPTT 10, button=64", -1, "GoTo 7"},
     {u"LINKTOPC, BUTTON=1", 0, "LinkTopC, button=1"},
     {u"RSM, button=3", 0, "RSM, button=3"},
-    {u"LinkTopC", 0, "GoTo 7"},
-    {u"LinkTopC, button", 0, "GoTo 7"},
-    {u"LinkPTT 3", 0, "GoTo 7"},
+    {u"LinkSIns(4), button=45", 0, "LinkSIns(4), button=45"},
+    {u"LinkTopC", -1, "GoTo 7"},
+    {u"LinkTopC, button", -1, "GoTo 7"},
+    {u"LinkTopC, knob=1", -1, "GoTo 7"},
+    {u"LinkPTT 3", -1, "GoTo 7"},
     {u"LinkPGCN 300", 0, "LinkPGCN 300"},
-    {u"LinkPGCN MyPGC", 0, "LinkPGCN 0"},
-    {u"LinkCN MyCell, button=2", 0, "LinkCN 1, button=2"},
+    {u"LinkPGCN 32768", -1, "GoTo 7"},
+    {u"LinkPGCN MyPGC", -1, "GoTo 7"},
+    {u"LinkCN MyCell, button=2", -1, "GoTo 7"},
     {u"if ( GPRM1 & 3 ) LinkPGN 4, button=5", 0, "if ( GPRM1 & 3 ) LinkPGN 4, button=5"},
     // Jumps
     {u"Exit", 0, "Exit"},
     {u"JumpTT 3", 0, "JumpTT 3"},
+    {u"JumpTT 128", -1, "GoTo 7"},
     {u"JumpVTS_TT 5", 0, "JumpVTS_TT 5"},
     {u"JumpVTS_PTT ptt_3 @ vts_ttn_4", 0, "JumpVTS_PTT ptt_3 @ vts_ttn_4"},
-    {u"JumpVTS_PTT ptt_3", 0, "GoTo 7"},
+    {u"JumpVTS_PTT ptt_3", -1, "GoTo 7"},
+    {u"JumpVTS_PTT ptx_3 @ vts_ttn_4", -1, "GoTo 7"},
     {u"JumpSS fp_dom", 0, "JumpSS FP_DOM"},
     {u"JumpSS rootmenu", 0, "JumpSS RootMenu"},
-    {u"JumpSS Bogus", 0, "GoTo 7"},
+    {u"JumpSS Bogus", -1, "GoTo 7"},
     {u"JumpSS vts_1, vts_ttn_2 : AudioMenu", 0, "JumpSS vts_1, vts_ttn_2 : AudioMenu"},
-    {u"JumpSS vts_1, vts_ttn_2 : Bogus", 0, "GoTo 7"},
+    {u"JumpSS vts_19, vts_ttn_119 : MenuID(10)", 0, "JumpSS vts_19, vts_ttn_119 : MenuID(10)"},
+    {u"JumpSS vts_1, vts_ttn_2 : Bogus", -1, "GoTo 7"},
     {u"JumpSS pgc_12", 0, "JumpSS pgc_12"},
     {u"CallSS RSM=2, TitleMenu", 0, "CallSS RSM=2, TitleMenu"},
     {u"CallSS RSM=2, RootMenu", 0, "CallSS RSM=2, RootMenu"},
-    {u"CallSS RSM=2, FP_DOM", 0, "CallSS RSM=2, FP_DOM"},
+    {u"CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu", 0, "CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu"},
+    {u"CallSS RSM=233, FP_DOM", 0, "CallSS RSM=233, FP_DOM"},
+    {u"CallSS RSM=256, FP_DOM", -1, "GoTo 7"},
     {u"CallSS RSM=2, pgc_7", 0, "CallSS RSM=2, pgc_7"},
-    {u"CallSS RSM=2", 0, "GoTo 7"},
+    {u"CallSS RSM=2", -1, "GoTo 7"},
     // Set-system operations
     {u"SetSTN audio=1, subpicture=Dummy:OFF", 0, "SetSTN audio=1, subpicture=Dummy:OFF"},
     {u"SetSTN angle=2, audio=3", 0, "SetSTN audio=3, angle=2"},
+    {u"SetSTN audio=3, audio=2", -1, "GoTo 7"},
     {u"SetSTN subpicture=4:on", 0, "SetSTN subpicture=4:ON"},
-    {u"SetSTN subpicture=4", 0, "SetSTN subpicture=4:OFF"},
+    {u"SetSTN subpicture=4", -1, "GoTo 7"},
     {u"SetSTN audio=GPRM1, angle=GPRM3", 0, "SetSTN audio=GPRM1, angle=GPRM3"},
-    {u"SetSTN audio=2 :: angle=3", 0, "SetSTN audio=2"},
-    {u"SetSTN audio", 0, "GoTo 7"},
-    {u"SetSTN subpicture=2:", 0, "GoTo 7"},
+    {u"SetSTN audio=GPRM1, angle=3", -1, "GoTo 7"},
+    {u"SetSTN audio=17", -1, "GoTo 7"},
+    {u"SetSTN audio=2 :: angle=3", -1, "GoTo 7"},
+    {u"SetSTN audio", -1, "GoTo 7"},
+    {u"SetSTN subpicture=2:", -1, "GoTo 7"},
     {u"SetNVTMR NV_TMR=100, TT_PGCN=3", 0, "SetNVTMR NV_TMR=100, TT_PGCN=3"},
     {u"SetNVTMR NV_TMR=GPRM2, TT_PGCN=3", 0, "SetNVTMR NV_TMR=GPRM2, TT_PGCN=3"},
-    {u"SetNVTMR NV_TMR=100", 0, "GoTo 7"},
+    {u"SetNVTMR NV_TMR=100", -1, "GoTo 7"},
     {u"SetGPRMMD countermode GPRM3=5", 0, "SetGPRMMD CounterMode GPRM3=5"},
     {u"SetGPRMMD RegisterMode GPRM3=GPRM4", 0, "SetGPRMMD RegisterMode GPRM3=GPRM4"},
-    {u"SetGPRMMD Bogus GPRM3=5", 0, "GoTo 7", "Error: Unknown General parameter mode. (Bogus)\n"},
+    {u"SetGPRMMD Bogus GPRM3=5", -1, "GoTo 7", "Error: Unknown General parameter mode. (Bogus)\n"},
     {u"SetAMXMD ACH0(4:on,3:OFF,2:ON), ACH1(4:OFF,3:ON,2:off)", 0,
      "SetAMXMD ACH0(4:ON,3:OFF,2:ON), ACH1(4:OFF,3:ON,2:OFF)"},
     {u"SetAMXMD GPRM5", 0, "SetAMXMD GPRM5"},
-    {u"SetAMXMD ACH0(4:ON,3:OFF,2:ON), ACH1(4:OFF", 0, "GoTo 7"},
+    {u"SetAMXMD ACH0(4:ON,3:OFF,2:ON), ACH1(4:OFF", -1, "GoTo 7"},
+    {u"SetAMXMD ACH0(4:ON,3:OFF,2:MAYBE), ACH1(4:OFF,3:ON,2:OFF)", -1, "GoTo 7"},
     {u"SetHL_BTNN HL_BTNN=3", 0, "SetHL_BTNN HL_BTNN=3"},
     {u"if ( GPRM1 == GPRM2 ) SetHL_BTNN HL_BTNN=GPRM4", 0, "if ( GPRM1 == GPRM2 ) SetHL_BTNN HL_BTNN=GPRM4"},
-    // Set-system and link: a refused link keeps the set-system part.
+    // Set-system and link
     {u"{ SetNVTMR NV_TMR=100, TT_PGCN=3 ; LinkPGCN 2 }", 0, "{ SetNVTMR NV_TMR=100, TT_PGCN=3 ; LinkPGCN 2 }"},
     {u"SetsysLink SetHL_BTNN HL_BTNN=3 ; LinkCN 4, button=1", 0, "{ SetHL_BTNN HL_BTNN=3 ; LinkCN 4, button=1 }"},
-    {u"{ SetHL_BTNN HL_BTNN=3 ; }", 0, "SetHL_BTNN HL_BTNN=3"},
-    {u"{ SetHL_BTNN HL_BTNN=3 ; LinkPTT 3 }", 0, "SetHL_BTNN HL_BTNN=3"},
-    {u"{ SetHL_BTNN }", 0, "GoTo 7"},
+    {u"{ SetHL_BTNN HL_BTNN=3 ; }", -1, "GoTo 7"},
+    {u"{ SetHL_BTNN HL_BTNN=3 ; LinkPTT 3 }", -1, "GoTo 7"},
+    {u"{ SetHL_BTNN HL_BTNN=3 ; LinkCN 4, button=1", -1, "GoTo 7"},
+    {u"{ SetHL_BTNN }", -1, "GoTo 7"},
     // Sets
     {u"Mov GPRM2, 100", 0, "Mov GPRM2, 100"},
     {u"xor GPRM2, SPRM8", 0, "Xor GPRM2, SPRM8"},
-    {u"Mov GPRM2", 0, "GoTo 7"},
+    {u"SetOp(0) GPRM0, GPRM0", 0, "SetOp(0) GPRM0, GPRM0"},
+    {u"Mov GPRM2", -1, "GoTo 7"},
+    {u"Mov GPRM16, 1", -1, "GoTo 7"},
+    {u"Mov GPRM1, SPRM24", -1, "GoTo 7"},
+    {u"Mov GPRM1, 65536", -1, "GoTo 7"},
     {u"if ( GPRM4 >= 10 ) Add GPRM1, GPRM2", 0, "if ( GPRM4 >= 10 ) Add GPRM1, GPRM2"},
     // Set and link in its four forms; a refused reading changes nothing.
     {u"{ Mov GPRM3, 5 ; LinkTopC, button=1 }", 0, "{ Mov GPRM3, 5 ; LinkTopC, button=1 }"},
+    {u"{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }", 0, "{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }"},
     {u"SetLink Mov GPRM3, 5 ; LinkCN 9, button=1", 0, "{ Mov GPRM3, 5 ; LinkCN 9, button=1 }"},
     {u"{ Mov GPRM3, 5 ; if ( GPRM3 == 5 ) LinkTopC, button=0 }", 0,
      "{ Mov GPRM3, 5 ; if ( GPRM3 == 5 ) LinkTopC, button=0 }"},
-    {u"if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; LinkTopC, button=0 }", 0,
-     "if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; LinkTopC, button=0 }"},
-    {u"if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; }LinkTopC, button=0", 0,
-     "if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; }LinkTopC, button=0"},
-    {u"{ Mov GPRM3, 5 ; LinkPTT 3 }", 0, "GoTo 7"},
-    {u"{ Mov GPRM3, 5 ; if ( GPRM3 = 5 ) LinkTopC, button=0 }", 0, "GoTo 7",
+    {u"{ Mov GPRM3, 5 ; if ( GPRM4 == 5 ) LinkTopC, button=0 }", -1, "GoTo 7"},  // kind 14 compares GPRM3
+    {u"if ( GPRM1 == GPRM5 ) { Mov GPRM3, 5 ; LinkTopC, button=0 }", 0,
+     "if ( GPRM1 == GPRM5 ) { Mov GPRM3, 5 ; LinkTopC, button=0 }"},
+    {u"if ( GPRM1 == 5 ) { Mov GPRM3, GPRM2 ; }LinkTopC, button=0", 0,
+     "if ( GPRM1 == 5 ) { Mov GPRM3, GPRM2 ; }LinkTopC, button=0"},
+    // An immediate source leaves no room for an immediate compare value.
+    {u"if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; LinkTopC, button=0 }", -1, "GoTo 7"},
+    {u"if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; LinkCN 2, button=0 }", -1, "GoTo 7"},
+    {u"{ Mov GPRM3, 5 ; LinkPTT 3 }", -1, "GoTo 7"},
+    {u"{ Mov GPRM3, 5 ; if ( GPRM3 = 5 ) LinkTopC, button=0 }", -1, "GoTo 7",
      "Error: FromSTR_Compare failed ({ Mov GPRM3, 5 ; if ( GPRM3 = 5 ) LinkTopC, button=0 }).\n"},
-    {u"{ Mov GPRM3, 5 ; }", 0, "GoTo 7"},
-    {u"{ Mov GPRM3 }", 0, "GoTo 7"},
-    {u"{ Nop ; LinkTopC, button=0 }", 0, "GoTo 7"},
+    {u"{ Mov GPRM3, 5 ; }", -1, "GoTo 7"},
+    {u"{ Mov GPRM3 }", -1, "GoTo 7"},
+    {u"{ Nop ; LinkTopC, button=0 }", -1, "GoTo 7"},
 };
 
 TEST(NVCommandText, ReaderCasesAnswerAndLeaveTheCommandAsExpected) {
@@ -191,8 +231,8 @@ TEST(NVCommandText, ReadKindsAndFields) {
   // compare before the braces.
   const std::pair<const char16_t*, nv_cmdID_t> linked[] = {
       {u"{ Mov GPRM3, 5 ; if ( GPRM3 == 5 ) LinkTopC, button=0 }", CMD_SET_CMP_LINKSI},
-      {u"if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; LinkTopC, button=0 }", CMD_CMP_SET_LINKSI},
-      {u"if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; }LinkTopC, button=0", CMD_CMPSET_LINKSI},
+      {u"if ( GPRM1 == GPRM5 ) { Mov GPRM3, 5 ; LinkTopC, button=0 }", CMD_CMP_SET_LINKSI},
+      {u"if ( GPRM1 == 5 ) { Mov GPRM3, GPRM2 ; }LinkTopC, button=0", CMD_CMPSET_LINKSI},
       {u"{ Mov GPRM3, 5 ; LinkTopC, button=0 }", CMD_SET_LINK},
   };
   for (const auto& [text, kind] : linked) {
@@ -261,7 +301,7 @@ TEST(NVCommandText, WriterFormsOfUnnamedValuesAndOddKinds) {
   };
   const Case cases[] = {
       {{0x00, 0x05, 0, 0, 0, 0, 0, 0}, "GoTo(5)"},
-      {{0x20, 0x01, 0, 0, 0, 0, 0x04, 0x04}, " , button=1"},           // an unassigned sub-instruction
+      {{0x20, 0x01, 0, 0, 0, 0, 0x04, 0x04}, "LinkSIns(4), button=1"},  // an unassigned sub-instruction
       {{0x20, 0x01, 0, 0, 0, 0, 0x00, 0x20}, "LinkSIns(32), button=0"},  // beyond the named ones
       {{0x30, 0x06, 0, 0, 0, 0x49, 0, 0}, "JumpSS MenuID(9)"},
       {{0x50, 0x00, 0, 0, 0, 0, 0, 0}, "CMD_SETSYS_0"},
@@ -275,7 +315,8 @@ TEST(NVCommandText, WriterFormsOfUnnamedValuesAndOddKinds) {
     EXPECT_EQ(t.text, Text(c));
   }
 
-  // Kinds 14 to 16 without a compare print their set and link without it.
+  // Kinds 14 to 16 without a compare (words the command set does not
+  // define) print their set and link without it.
   C_NVCommand plain;
   plain.Set_CMD_SET(SET_MOV, 3, PARAM_IMMEDIATE, 5);
   plain.Set_CommandID(CMD_CMP_SET_LINKSI);
@@ -284,9 +325,9 @@ TEST(NVCommandText, WriterFormsOfUnnamedValuesAndOddKinds) {
   EXPECT_EQ("{ Mov GPRM3, 5 ; LinkTopC, button=0 }", Text(plain));
   plain.Set_CommandID(CMD_CMPSET_LINKSI);
   EXPECT_EQ("{ Mov GPRM3, 5 ; }LinkTopC, button=0", Text(plain));
+  // That text does not say which kind it was: it is refused.
   C_NVCommand read;
-  ASSERT_EQ(0, read.ConvertFromStr(plain.ConvertToStr()));
-  EXPECT_EQ(0, std::memcmp(read.ConvertToDVD(), plain.ConvertToDVD(), 8));
+  EXPECT_EQ(-1, read.ConvertFromStr(plain.ConvertToStr()));
 }
 
 }  // namespace

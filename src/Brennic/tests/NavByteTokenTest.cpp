@@ -114,8 +114,8 @@ TEST(NavByteToken, TwoThreadsWithDifferentMapsAtOnce) {
     for (int k = 0; k < kRounds; ++k) {
       if (tokenise(C_NavByteToken::sNavTokenMap, C_NavByteToken::sNavOperatorMap) != navExpected) ++navFaults;
       C_NVCommand c;
-      if (c.ConvertFromStr(u"if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; LinkTopC, button=1 }") != 0 ||
-          c.ConvertToStr() != u"if ( GPRM1 == 5 ) { Mov GPRM3, 5 ; LinkTopC, button=1 }") {
+      if (c.ConvertFromStr(u"if ( GPRM1 == GPRM5 ) { Mov GPRM3, 5 ; LinkTopC, button=1 }") != 0 ||
+          c.ConvertToStr() != u"if ( GPRM1 == GPRM5 ) { Mov GPRM3, 5 ; LinkTopC, button=1 }") {
         ++commandFaults;
       }
     }
