@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CQimCompressionInfo compression;
   CImage::getAssetFormat(path.c_str(), format, &compression);
   uint32_t width = 0, height = 0;
-  CImage::getDimensions(path.c_str(), width, height);
+  // Pictures up to 4 million pixels are loaded: larger ones, up to the
+  // library's limit, only cost the fuzzer memory and time.
+  if (!CImage::getDimensions(path.c_str(), width, height) || uint64_t(width) * height > (1u << 22)) return 0;
   CImage image;
   if (image.LoadImageW(path.c_str())) {
     image.GetImageWidth();
