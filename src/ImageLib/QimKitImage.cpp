@@ -114,8 +114,8 @@ bool sizeAllowed(int64_t width, int64_t height, int bits) {
 std::string tooLarge(int64_t width, int64_t height) {
   if (width <= 0 || height <= 0) return "empty image";
   return "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels beyond the limit of " +
-         std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) + " and " +
-         std::to_string(kMaxPixelBytes >> 20) + " MB of pixels";
+         std::to_string(kMaxPixelBytes >> 20) + " MB of pixels (" + std::to_string(kMaxPixels) + " pixels, " +
+         std::to_string(kMaxSide) + " a side)";
 }
 
 SQimBitmapInfoHeader plainHeader(int32_t width, int32_t height, int bits) {

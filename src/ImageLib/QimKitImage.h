@@ -39,10 +39,11 @@ struct Image {
 };
 
 // The largest still picture the library reads or makes, one limit for our
-// own decoders and for GraphicsMagick's: 16384 pixels a side and 512 MiB of
-// pixels at 32 bits (2^27 pixels). DVD stills need a few thousand pixels a
-// side at most.
-constexpr int64_t kMaxSide = 16384;
+// own decoders and for GraphicsMagick's: 512 MiB of pixels at 32 bits (2^27
+// pixels, a picture of 11585 x 11585), within 2^20 pixels a side (long
+// strips, such as 70000 x 2, stay readable). DVD stills need a few thousand
+// pixels a side at most.
+constexpr int64_t kMaxSide = int64_t{1} << 20;
 constexpr int64_t kMaxPixelBytes = int64_t{512} << 20;
 constexpr int64_t kMaxPixels = kMaxPixelBytes / 4;
 // No still picture's file reaches this size: a larger file is never read

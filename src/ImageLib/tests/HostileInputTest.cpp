@@ -53,7 +53,7 @@ TEST(HostileImages, ReproducersAreRefusedWithTheirReason) {
       {"wrap-be-ffffffff.tif", ""},
       {"wrap-be-fffffffe.tif", ""},
       {"far-directory.tif", ""},
-      {"huge-16bit-rgba.psd", "beyond the limit of 16384 x 16384 and 512 MB of pixels"},
+      {"huge-16bit-rgba.psd", "beyond the limit of 512 MB of pixels (134217728 pixels, 1048576 a side)"},
       {"missing-raw.psd", "truncated PSD pixels"},
       {"missing-packed.psd", "truncated PSD pixels"},
       {"huge-32bit.bmp", "beyond the limit"},
@@ -92,9 +92,10 @@ TEST(HostileImages, ReproducersAreRefusedWithTheirReason) {
 // The limit holds for images made in memory too.
 TEST(HostileImages, NoImageBeyondTheLimitIsMade) {
   CQfoId handle;
-  EXPECT_FALSE(CQimKit::kitImageCreate(handle, 16385, 1, 8, false));
+  EXPECT_FALSE(CQimKit::kitImageCreate(handle, (1 << 20) + 1, 1, 8, false));
   EXPECT_FALSE(CQimKit::kitImageCreate(handle, 16384, 16384, 32, false));  // 1 GB of pixels
-  ASSERT_TRUE(CQimKit::kitImageCreate(handle, 16384, 1, 32, false));
+  EXPECT_FALSE(CQimKit::kitImageCreate(handle, 16384, 8193, 32, false));   // just beyond 512 MB
+  ASSERT_TRUE(CQimKit::kitImageCreate(handle, 70000, 2, 32, false));
   CQimKit::kitImageFree(handle);
 }
 
@@ -104,8 +105,8 @@ TEST(HostileImages, KitResourceLimitsAreTheLibraryLimit) {
   CQfoId handle;
   ASSERT_TRUE(CQimKit::kitImageCreate(handle, 1, 1, 24, false));  // the kit is started
   CQimKit::kitImageFree(handle);
-  EXPECT_EQ(GetMagickResourceLimit(WidthResource), 16384u);
-  EXPECT_EQ(GetMagickResourceLimit(HeightResource), 16384u);
+  EXPECT_EQ(GetMagickResourceLimit(WidthResource), uint64_t{1} << 20);
+  EXPECT_EQ(GetMagickResourceLimit(HeightResource), uint64_t{1} << 20);
   EXPECT_EQ(GetMagickResourceLimit(PixelsResource), uint64_t{1} << 27);
   EXPECT_EQ(GetMagickResourceLimit(MemoryResource), uint64_t{1} << 30);
   EXPECT_EQ(GetMagickResourceLimit(MapResource), uint64_t{1} << 30);
