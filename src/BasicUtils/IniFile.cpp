@@ -15,7 +15,9 @@
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+// A CR left at a line's end (a line ended "\r\r\n") is a blank too, so that
+// it never becomes part of a name or a value.
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; }
 
 std::u16string_view Trim(std::u16string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -56,7 +58,9 @@ std::u16string Unquote(std::u16string_view value) {
 }
 
 std::u16string Decode(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  // Every leading byte-order mark goes (editors have been known to add a
+  // second one), so the first section is found however many there are.
+  while (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   std::u16string text = TextCodec::FromUtf8(bytes);
   // Bytes that do not read back the same are not UTF-8: the ANSI code page.
   if (TextCodec::ToUtf8(text) != bytes) text = TextCodec::FromWindows1252(bytes);
@@ -104,6 +108,9 @@ std::string CIniFile::Format() const {
   std::u16string text;
   for (const SLine& line : mLines) {
     text += line.text;
+    // Reading takes one CR off a line's end: a line that ends in a CR of
+    // its own gets one more, so it reads back as it was.
+    if (!line.text.empty() && line.text.back() == u'\r') text += u'\r';
     text += u'\n';
   }
   return TextCodec::ToUtf8(text);

@@ -5,6 +5,7 @@
 #include "GlimmetPrivate.h"
 #include "QimBufferImage.h"
 #include "QimDib.h"
+#include "QimKit.h"
 #include "QimMediaInfo.h"
 #include "QimStoreInfo.h"
 
@@ -302,3 +303,5 @@ bool CImage::getDimensions(const char16_t* path, uint32_t& width, uint32_t& heig
   height = static_cast<uint32_t>(header.biHeight < 0 ? -int64_t{header.biHeight} : header.biHeight);
   return true;
 }
+
+std::string CImage::GetLastError() { return CQimKit::GetLastError(); }

@@ -9,6 +9,7 @@
 #include "QimImage.h"
 
 #include <cstdint>
+#include <string>
 
 class CLut;
 class CQfoText;
@@ -145,6 +146,10 @@ public:
 
   // ---- static queries (the file is not loaded) ----
   static bool getAssetFormat(const char16_t* path, CQimAssetFormat& format, CQimCompressionInfo* compression);
+  // Why the last image operation of the calling thread failed: the file
+  // and the reason (for instance "/a/b.png: image of 20000 x 20000 pixels
+  // beyond the limit of ..."); empty when none failed.
+  static std::string GetLastError();
   static bool getDimensions(const char16_t* path, uint32_t& width, uint32_t& height);
   static CQimColorSpace::tagEQIM_COLORSPACE getColorSpaceFromBytesPerPixel(uint32_t bytesPerPixel, int32_t order);
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,8 +37,11 @@ int kitCall(F&& body) {
   return body() ? 0 : kit::errorCount() ? kit::errorCount() : kit::fail(1, "kit operation failed");
 }
 
-// The status check: a non-zero count fetches the first error record,
-// clears the stack and fails.
+// The text of the last failed kit call on this thread.
+thread_local std::string t_lastError;
+
+// The status check: a non-zero count fetches the first error record, keeps
+// its text as the thread's last error, clears the stack and fails.
 bool statusOk(int count) {
   if (count == 0) return true;
   std::string text;
@@ -46,6 +50,7 @@ bool statusOk(int count) {
   kit::errorGet(0, text, numbers);
   kit::countCall();
   kit::errorClear();
+  t_lastError = text.empty() ? "the imaging kit failed" : text;
   return false;
 }
 
@@ -148,18 +153,48 @@ std::string hintFor(const CQimStoreInfo& storeInfo) {
   }
 }
 
-// The bytes of a file from an offset to its end.
-bool readFileFrom(int fd, int64_t offset, std::vector<uint8_t>& out) {
+// What a kind test or a load reads of a file, from an offset: the head
+// that holds the signatures first; the rest only when the head names a
+// format read here (or the caller's name does) and the file is no larger
+// than a still picture's file gets (`limit`).
+bool readImageFile(int fd, int64_t offset, const std::string& hint, int64_t limit, std::vector<uint8_t>& out,
+                   std::string& why) {
   out.clear();
-  if (fd < 0 || offset < 0) return false;
-  uint8_t chunk[65536];
-  for (;;) {
-    ssize_t n = ::pread(fd, chunk, sizeof chunk, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out.insert(out.end(), chunk, chunk + n);
-    offset += n;
+  struct stat info {};
+  if (fd < 0 || offset < 0 || ::fstat(fd, &info) != 0) { why = "cannot read the file"; return false; }
+  auto readAt = [&](int64_t from, size_t count) {
+    size_t done = out.size();
+    out.resize(done + count);
+    while (count > 0) {
+      ssize_t n = ::pread(fd, out.data() + done, count, from);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) break;
+      done += size_t(n);
+      from += n;
+      count -= size_t(n);
+    }
+    out.resize(done);
+    return true;
+  };
+  if (!readAt(offset, kit::kSignatureBytes)) { why = "cannot read the file"; return false; }
+  if (!kit::recognised(out.data(), out.size(), hint)) { why = "not an image format read here"; return false; }
+  if (out.size() < kit::kSignatureBytes) return true;  // the whole file
+  int64_t length = S_ISREG(info.st_mode) ? int64_t(info.st_size) - offset : -1;
+  if (length > limit) {
+    why = "a file of " + std::to_string(length) + " bytes is too large for a still picture";
+    return false;
+  }
+  // The rest, in blocks, up to the limit whatever the file claims.
+  for (int64_t at = offset + int64_t(out.size());;) {
+    size_t before = out.size();
+    if (int64_t(before) >= limit) { why = "the file is too large for a still picture"; return false; }
+    if (!readAt(at, size_t(std::min<int64_t>(int64_t{1} << 20, limit - int64_t(before))))) {
+      why = "cannot read the file";
+      return false;
+    }
+    if (out.size() == before) return true;
+    at += int64_t(out.size() - before);
   }
 }
 
@@ -187,21 +222,36 @@ bool memorySpan(const CQimStoreInfo& storeInfo, uint8_t*& address, size_t& size)
   return true;
 }
 
+// The file a store description names, for messages; empty for memory.
+std::string fileNameOf(const CQimStoreInfo& storeInfo) {
+  auto* file = dynamic_cast<const CQimStoreInfoFile*>(&storeInfo);
+  return file && file->getFileName() ? glimmet::toUtf8(file->getFileName()) : std::string();
+}
+
 // The kit's reading of a store: file bytes from the data offset, or the
-// memory block. Loading and information queries share it.
-int kitReadStore(const CQimStoreInfo& storeInfo, uint8_t* address, size_t size, uint32_t page,
+// memory block. Loading decodes the page; information queries (probe)
+// learn its format and header without decoding pixels. A failure's text
+// names the file.
+int kitReadStore(const CQimStoreInfo& storeInfo, uint8_t* address, size_t size, uint32_t page, bool probe,
                  kit::Decoded& decoded) {
   return kitCall([&] {
     std::string why;
     std::vector<uint8_t> bytes;
+    std::string hint = hintFor(storeInfo);
+    bool done = false;
     if (!address) {
-      if (!readFileFrom(storeInfo.getHandle().nGetId(), storeInfo.getDataOffset().getDataOffset(), bytes))
-        return kit::fail(2, "cannot read the file") == 0;
+      done = readImageFile(storeInfo.getHandle().nGetId(), storeInfo.getDataOffset().getDataOffset(), hint,
+                           probe ? kit::kMaxKindTestFileBytes : kit::kMaxLoadFileBytes, bytes, why);
       address = bytes.data();
       size = bytes.size();
+    } else {
+      done = true;
     }
-    if (!kit::decode(address, size, page, hintFor(storeInfo), decoded, why)) return kit::fail(3, why) == 0;
-    return true;
+    done = done && (probe ? kit::probe(address, size, page, hint, decoded, why)
+                          : kit::decode(address, size, page, hint, decoded, why));
+    if (done) return true;
+    std::string name = fileNameOf(storeInfo);
+    return kit::fail(3, name.empty() ? why : name + ": " + why) == 0;
   });
 }
 
@@ -503,7 +553,7 @@ bool CQimKit::kitLoadSection(CQimStoreInfo& storeInfo, const CQimMediaInfoImage*
     return false;
   }
   kit::Decoded decoded;
-  int status = kitReadStore(storeInfo, address, size, page, decoded);
+  int status = kitReadStore(storeInfo, address, size, page, false, decoded);
   if (status == 0) {
     status = kitCall([&] {
       const KitSettings& s = settings();
@@ -549,7 +599,7 @@ bool CQimKit::kitReadMediaInfo(CQimStoreInfo& storeInfo, SQimBitmapInfoHeader& h
     }
   }
   kit::Decoded decoded;
-  int status = kitReadStore(storeInfo, address, size, page, decoded);
+  int status = kitReadStore(storeInfo, address, size, page, true, decoded);
   bool markerKept = dibHeader && dibHeader->biCompression == kit::kDib32MarkerValue;
   if (dibHeader) dibHeader->biCompression = QIM_BI_RGB;
   if (!statusOk(status)) return false;
@@ -912,3 +962,7 @@ CQimCompressionInfo::tagEQIM_COMPRESSIONTYPE CQimKit::compressionFromKit(int32_t
 }
 
 uint64_t CQimKit::kitCallCount() { return kit::callCount(); }
+
+uint64_t CQimKit::kitDecodeCount() { return kit::decodeCount(); }
+
+std::string CQimKit::GetLastError() { return t_lastError; }

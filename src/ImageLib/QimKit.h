@@ -13,6 +13,7 @@
 #include "QimGeometry.h"
 
 #include <cstdint>
+#include <string>
 
 class CLut;
 class CQimMediaInfoImage;
@@ -83,4 +84,10 @@ public:
 
   // The number of calls made into the kit so far (all threads).
   static uint64_t kitCallCount();
+  // The number of whole decodes of image data so far (all threads): kind
+  // tests and information queries make none, a load one.
+  static uint64_t kitDecodeCount();
+  // The text of the last failed kit operation on the calling thread (the
+  // file and the reason where there was a file); empty when none failed.
+  static std::string GetLastError();
 };

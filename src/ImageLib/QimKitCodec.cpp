@@ -230,7 +230,7 @@ struct ImageInfoFree {
 // explicitly, so GraphicsMagick neither guesses the format from the bytes
 // nor looks for a delegate. subImage < 0 reads the first image.
 bool readWith(const std::string& coder, const uint8_t* data, size_t size, long subImage, Magick::Image& picture,
-              std::string& why) {
+              std::string& why, bool ping = false) {
   std::unique_ptr<MagickLib::ImageInfo, ImageInfoFree> info(MagickLib::CloneImageInfo(nullptr));
   if (!info) { why = "out of memory"; return false; }
   std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
@@ -242,7 +242,8 @@ bool readWith(const std::string& coder, const uint8_t* data, size_t size, long s
   }
   MagickLib::ExceptionInfo exception;
   MagickLib::GetExceptionInfo(&exception);
-  MagickLib::Image* image = MagickLib::BlobToImage(info.get(), data, size, &exception);
+  MagickLib::Image* image = ping ? MagickLib::PingBlob(info.get(), data, size, &exception)
+                                 : MagickLib::BlobToImage(info.get(), data, size, &exception);
   bool failed = !image || exception.severity >= MagickLib::ErrorException;
   if (failed) why = exception.reason ? exception.reason : "cannot read the image";
   MagickLib::DestroyExceptionInfo(&exception);
@@ -259,29 +260,90 @@ bool readWith(const std::string& coder, const uint8_t* data, size_t size, long s
   return true;
 }
 
+// Pings with the coder for the signature, then with the one the caller's
+// name gives (formats without a signature); the chosen coder is kept.
+bool pingFor(const uint8_t* data, size_t size, long subImage, const std::string& hint, std::string& coder,
+             Magick::Image& picture, std::string& why) {
+  std::string bySignature = coderBySignature(data, size);
+  std::string named = hintFor(hint);
+  if (bySignature.empty() && named.empty()) { why = "not an image format read here"; return false; }
+  // PNG's header names its size at a fixed place: refused here with our
+  // own words before the coder refuses it with its own.
+  if (bySignature == "PNG" && size >= 24) {
+    int64_t w = (uint32_t(data[16]) << 24) | (data[17] << 16) | (data[18] << 8) | data[19];
+    int64_t h = (uint32_t(data[20]) << 24) | (data[21] << 16) | (data[22] << 8) | data[23];
+    if (!sizeAllowed(w, h, 32)) { why = tooLarge(w, h); return false; }
+  }
+  coder = bySignature;
+  bool read = !coder.empty() && readWith(coder, data, size, subImage, picture, why, true);
+  if (!read && !named.empty() && named != coder) {
+    coder = named;
+    read = readWith(coder, data, size, subImage, picture, why, true);
+  }
+  if (!read) return false;
+  int64_t w = picture.columns(), h = picture.rows();
+  if (!sizeAllowed(w, h, 32)) { why = tooLarge(w, h); return false; }
+  return true;
+}
+
+// The depth fromMagick gives the decoded picture.
+int depthOf(const Magick::Image& picture) {
+  unsigned colors = picture.classType() == Magick::PseudoClass ? picture.colorMapSize() : 0;
+  if (!picture.matte() && colors >= 1 && colors <= 256) return colors <= 2 ? 1 : colors <= 16 ? 4 : 8;
+  return picture.matte() ? 32 : 24;
+}
+
+// Format, compression and pages of a picture GraphicsMagick read or pinged.
+void describe(const Magick::Image& picture, const uint8_t* data, size_t size, uint32_t page, uint32_t pages,
+              Decoded& out) {
+  out.format = readCode(picture.magick(), data, size);
+  out.compression = compressionCode(picture.compressType());
+  // Formats whose coding is implied by the format itself.
+  if (out.format == 21) out.compression = picture.interlaceType() == Magick::NoInterlace ? CMP_JPEG : CMP_PROGRESSIVE;
+  if (out.format == 14) out.compression = CMP_LZW;
+  if (out.format == 33) out.compression = CMP_DEFLATE;
+  if (out.format == FMT_TIF) {
+    uint32_t tiffPages = 0;
+    int32_t tiffCompression = CMP_UNKNOWN;
+    if (probeTiff(data, size, page, tiffPages, tiffCompression)) out.compression = tiffCompression;
+  }
+  out.pages = pages;
+}
+
 }  // namespace
 
-bool decode(const uint8_t* data, size_t size, uint32_t page, const std::string& hint, Decoded& out,
-            std::string& why) {
+bool recognised(const uint8_t* head, size_t size, const std::string& hint) {
+  if (!head || size == 0) return false;
+  return looksLikeDib(head, size) || (size >= 2 && head[0] == 'B' && head[1] == 'M') ||
+         (size >= 4 && std::memcmp(head, "8BPS", 4) == 0) || !coderBySignature(head, size).empty() ||
+         !hintFor(hint).empty();
+}
+
+namespace {
+
+// Reads one page: with pixels, decoded; without, only what a kind test
+// needs (GraphicsMagick's formats pinged, our own headers checked as
+// their decoders check them). Either way the dimensions are known and
+// checked against the limit before any pixel is decoded.
+bool read(const uint8_t* data, size_t size, uint32_t page, const std::string& hint, bool pixels, Decoded& out,
+          std::string& why) {
   if (!data || size == 0) { why = "no data"; return false; }
   if (page == 0) page = 1;
-  if (looksLikeDib(data, size)) {
-    if (page != 1) { why = "a DIB has one page"; return false; }
-    if (!readDib(data, size, 0, out, why)) return false;
-    out.format = FMT_DIB;
-    return true;
-  }
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
-    if (page != 1) { why = "a BMP file has one page"; return false; }
-    if (!readBmp(data, size, out, why)) return false;
-    out.format = FMT_BMP;
-    return true;
-  }
-  if (size >= 4 && std::memcmp(data, "8BPS", 4) == 0) {
-    if (page != 1) { why = "a PSD file has one page here"; return false; }
-    if (!readPsd(data, size, out, why)) return false;
-    out.format = FMT_PSD;
-    return true;
+  out.image.reset();
+  bool dib = looksLikeDib(data, size);
+  bool bmp = !dib && size >= 2 && data[0] == 'B' && data[1] == 'M';
+  bool psd = !dib && !bmp && size >= 4 && std::memcmp(data, "8BPS", 4) == 0;
+  if (dib || bmp || psd) {
+    if (page != 1) {
+      why = dib ? "a DIB has one page" : bmp ? "a BMP file has one page" : "a PSD file has one page here";
+      return false;
+    }
+    if (pixels) countDecode();
+    bool done = dib ? (pixels ? readDib(data, size, 0, out, why) : probeDib(data, size, 0, out, why))
+                : bmp ? readBmp(data, size, out, why, pixels)
+                      : readPsd(data, size, out, why, pixels);
+    out.format = dib ? FMT_DIB : bmp ? FMT_BMP : FMT_PSD;
+    return done;
   }
   uint32_t pages = 1;
   pageCount(data, size, pages);
@@ -291,35 +353,40 @@ bool decode(const uint8_t* data, size_t size, uint32_t page, const std::string& 
     // A Photo CD image pac holds one picture at several resolutions; the
     // base resolution (768 x 512) is the picture.
     long subImage = isPhotoCd(data, size) ? 3 : page > 1 ? long(page - 1) : -1;
-    std::string coder = coderBySignature(data, size);
-    std::string named = hintFor(hint);
-    if (coder.empty() && named.empty()) { why = "not an image format read here"; return false; }
+    std::string coder;
     Magick::Image picture;
-    bool read = !coder.empty() && readWith(coder, data, size, subImage, picture, why);
-    // Formats without a signature are read by the name the caller knows.
-    if (!read && !named.empty() && named != coder) read = readWith(named, data, size, subImage, picture, why);
-    if (!read) return false;
+    if (!pingFor(data, size, subImage, hint, coder, picture, why)) return false;
+    if (!pixels) {
+      out.header = plainHeader(int32_t(picture.columns()), int32_t(picture.rows()), depthOf(picture));
+      out.header.biXPelsPerMeter = pixelsPerMetre(picture, picture.xResolution());
+      out.header.biYPelsPerMeter = pixelsPerMetre(picture, picture.yResolution());
+      describe(picture, data, size, page, pages, out);
+      return true;
+    }
+    countDecode();
+    if (!readWith(coder, data, size, subImage, picture, why)) return false;
     if (picture.columns() == 0 || picture.rows() == 0) { why = "empty image"; return false; }
     out.image = fromMagick(picture, why);
     if (!out.image) return false;
-    out.format = readCode(picture.magick(), data, size);
-    out.compression = compressionCode(picture.compressType());
-    // Formats whose coding is implied by the format itself.
-    if (out.format == 21) out.compression = picture.interlaceType() == Magick::NoInterlace ? CMP_JPEG : CMP_PROGRESSIVE;
-    if (out.format == 14) out.compression = CMP_LZW;
-    if (out.format == 33) out.compression = CMP_DEFLATE;
-    if (out.format == FMT_TIF) {
-      uint32_t tiffPages = 0;
-      int32_t tiffCompression = CMP_UNKNOWN;
-      if (probeTiff(data, size, page, tiffPages, tiffCompression)) out.compression = tiffCompression;
-    }
+    describe(picture, data, size, page, pages, out);
     out.header = out.image->header();
-    out.pages = pages;
     return true;
   } catch (const std::exception& e) {
     why = e.what();
     return false;
   }
+}
+
+}  // namespace
+
+bool probe(const uint8_t* data, size_t size, uint32_t page, const std::string& hint, Decoded& out,
+           std::string& why) {
+  return read(data, size, page, hint, false, out, why);
+}
+
+bool decode(const uint8_t* data, size_t size, uint32_t page, const std::string& hint, Decoded& out,
+            std::string& why) {
+  return read(data, size, page, hint, true, out, why);
 }
 
 bool pageCount(const uint8_t* data, size_t size, uint32_t& pages) {

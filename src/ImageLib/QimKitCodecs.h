@@ -19,10 +19,14 @@ constexpr uint32_t kDib32MarkerValue = kDib32Marker;
 bool looksLikeDib(const uint8_t* data, size_t size);
 // bitsOffset: where the pixels start, counted from data; 0 means right after the colour table.
 bool readDib(const uint8_t* data, size_t size, size_t bitsOffset, Decoded& out, std::string& why);
-bool readBmp(const uint8_t* data, size_t size, Decoded& out, std::string& why);
+// The header alone (out.image stays null), checked as readDib checks it.
+bool probeDib(const uint8_t* data, size_t size, size_t bitsOffset, Decoded& out, std::string& why);
+// pixels false: the header alone, as probeDib.
+bool readBmp(const uint8_t* data, size_t size, Decoded& out, std::string& why, bool pixels = true);
 bool writeDib(const Image& image, bool rle, bool fileHeader, std::vector<uint8_t>& out, std::string& why);
 
-bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why);
+// pixels false: the header alone (out.image stays null), checked the same way.
+bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, bool pixels = true);
 bool writePsd(const Image& image, std::vector<uint8_t>& out, std::string& why);
 
 // TIFF: the number of pages and the compression of one page (kit codes).

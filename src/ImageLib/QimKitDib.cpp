@@ -81,112 +81,158 @@ bool looksLikeDib(const uint8_t* data, size_t size) {
   return size >= hs && u16(data + 12) == 1;
 }
 
-bool readDib(const uint8_t* data, size_t size, size_t bitsOffset, Decoded& out, std::string& why) {
-  if (!looksLikeDib(data, size)) { why = "not a DIB header"; return false; }
-  uint32_t hs = u32(data);
-  int32_t width, height;
-  uint16_t bits;
-  uint32_t compression = QIM_BI_RGB, clrUsed = 0;
+namespace {
+
+// What a DIB header says, checked against the bytes that follow it.
+struct DibLayout {
+  int32_t width = 0;
+  int64_t rows = 0;
+  bool topDown = false;
+  uint16_t bits = 0;
+  int outBits = 0;
+  uint32_t compression = QIM_BI_RGB;
+  bool marked = false;
   int32_t xppm = 0, yppm = 0;
   uint32_t masks[4] = {0, 0, 0, 0};
+  size_t colorsAt = 0;
+  uint32_t colors = 0;
   size_t colorSize = 4;
+  size_t bitsAt = 0;
+  uint32_t srcStride = 0;
+};
+
+// Every offset and length is checked in 64 bits against the data before
+// anything is allocated: the colour table and, for uncompressed pixels,
+// every row must be there.
+bool parseDib(const uint8_t* data, size_t size, size_t bitsOffset, DibLayout& d, std::string& why) {
+  if (!looksLikeDib(data, size)) { why = "not a DIB header"; return false; }
+  uint32_t hs = u32(data);
+  uint32_t clrUsed = 0;
+  int32_t height;
   if (hs == 12) {
-    width = u16(data + 4);
+    d.width = u16(data + 4);
     height = u16(data + 6);
-    bits = u16(data + 10);
-    colorSize = 3;
+    d.bits = u16(data + 10);
+    d.colorSize = 3;
   } else {
-    width = static_cast<int32_t>(u32(data + 4));
+    if (size < 40) { why = "truncated DIB header"; return false; }
+    d.width = static_cast<int32_t>(u32(data + 4));
     height = static_cast<int32_t>(u32(data + 8));
-    bits = u16(data + 14);
-    compression = u32(data + 16);
-    xppm = static_cast<int32_t>(u32(data + 24));
-    yppm = static_cast<int32_t>(u32(data + 28));
+    d.bits = u16(data + 14);
+    d.compression = u32(data + 16);
+    d.xppm = static_cast<int32_t>(u32(data + 24));
+    d.yppm = static_cast<int32_t>(u32(data + 28));
     clrUsed = u32(data + 32);
   }
-  size_t pos = hs;
-  bool marked = compression == kDib32Marker && bits == 32;
-  if (marked) compression = QIM_BI_RGB;
-  if (compression == QIM_BI_BITFIELDS) {
+  uint64_t pos = hs;
+  d.marked = d.compression == kDib32Marker && d.bits == 32;
+  if (d.marked) d.compression = QIM_BI_RGB;
+  if (d.compression == QIM_BI_BITFIELDS) {
     if (hs >= 52) {
-      for (int k = 0; k < (hs >= 56 ? 4 : 3); ++k) masks[k] = u32(data + 40 + 4 * k);
+      for (int k = 0; k < (hs >= 56 ? 4 : 3); ++k) d.masks[k] = u32(data + 40 + 4 * k);
     } else {
       if (size < pos + 12) { why = "truncated masks"; return false; }
-      for (int k = 0; k < 3; ++k) masks[k] = u32(data + pos + 4 * k);
+      for (int k = 0; k < 3; ++k) d.masks[k] = u32(data + pos + 4 * k);
       pos += 12;
     }
   }
-  bool topDown = height < 0;
-  int64_t rows = topDown ? -int64_t{height} : height;
+  d.topDown = height < 0;
+  d.rows = d.topDown ? -int64_t{height} : height;
+  uint16_t bits = d.bits;
   bool depthOk = (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
-  bool compressionOk = compression == QIM_BI_RGB || (compression == QIM_BI_RLE8 && bits == 8) ||
-                       (compression == QIM_BI_RLE4 && bits == 4) ||
-                       (compression == QIM_BI_BITFIELDS && (bits == 16 || bits == 32));
-  if (!depthOk || !compressionOk || !sizeAllowed(width, rows, bits) || (topDown && compression != QIM_BI_RGB &&
-                                                                         compression != QIM_BI_BITFIELDS)) {
+  bool compressionOk = d.compression == QIM_BI_RGB || (d.compression == QIM_BI_RLE8 && bits == 8) ||
+                       (d.compression == QIM_BI_RLE4 && bits == 4) ||
+                       (d.compression == QIM_BI_BITFIELDS && (bits == 16 || bits == 32));
+  if (!depthOk || !compressionOk ||
+      (d.topDown && d.compression != QIM_BI_RGB && d.compression != QIM_BI_BITFIELDS)) {
     why = "unsupported DIB layout";
     return false;
   }
-  uint32_t colors = 0;
-  if (bits <= 8) colors = (clrUsed != 0 && clrUsed < (1u << bits)) ? clrUsed : (1u << bits);
-  else colors = 0;
-  if (size < pos + colors * colorSize) { why = "truncated colour table"; return false; }
+  d.outBits = bits;
+  if (d.compression == QIM_BI_BITFIELDS) d.outBits = bits == 16 ? 24 : 32;
+  if (!sizeAllowed(d.width, d.rows, d.outBits)) { why = tooLarge(d.width, d.rows); return false; }
+  d.colors = 0;
+  if (bits <= 8) d.colors = (clrUsed != 0 && clrUsed < (1u << bits)) ? clrUsed : (1u << bits);
+  d.colorsAt = size_t(pos);
+  if (size < pos + uint64_t(d.colors) * d.colorSize) { why = "truncated colour table"; return false; }
+  uint64_t bitsAt = bitsOffset ? bitsOffset : pos + uint64_t(d.colors) * d.colorSize;
+  if (bitsAt > size) { why = "pixel data missing"; return false; }
+  d.bitsAt = size_t(bitsAt);
+  d.srcStride = static_cast<uint32_t>((uint64_t(uint32_t(d.width)) * bits + 31) / 32 * 4);
+  bool rle = d.compression == QIM_BI_RLE8 || d.compression == QIM_BI_RLE4;
+  if (!rle && size - d.bitsAt < uint64_t(d.srcStride) * uint64_t(d.rows)) { why = "truncated pixel data"; return false; }
+  return true;
+}
 
-  int outBits = bits;
-  if (compression == QIM_BI_BITFIELDS) outBits = bits == 16 ? 24 : 32;
-  auto image = makeImage(width, static_cast<int32_t>(rows), outBits, false);
-  if (!image) { why = "image too large"; return false; }
-  if (bits <= 8) {
+// The header the decoded image has, as the file describes it.
+void describe(const DibLayout& d, Decoded& out) {
+  out.header = plainHeader(d.width, static_cast<int32_t>(d.rows), d.outBits);
+  out.header.biXPelsPerMeter = d.xppm;
+  out.header.biYPelsPerMeter = d.yppm;
+  bool rle = d.compression == QIM_BI_RLE8 || d.compression == QIM_BI_RLE4;
+  if (rle) out.header.biCompression = d.compression;
+  out.compression = rle ? CMP_RLE : CMP_NONE;
+  if (d.marked) out.header.biCompression = kDib32Marker;
+  out.pages = 1;
+}
+
+}  // namespace
+
+bool probeDib(const uint8_t* data, size_t size, size_t bitsOffset, Decoded& out, std::string& why) {
+  DibLayout d;
+  if (!parseDib(data, size, bitsOffset, d, why)) return false;
+  describe(d, out);
+  return true;
+}
+
+bool readDib(const uint8_t* data, size_t size, size_t bitsOffset, Decoded& out, std::string& why) {
+  DibLayout d;
+  if (!parseDib(data, size, bitsOffset, d, why)) return false;
+  auto image = makeImage(d.width, static_cast<int32_t>(d.rows), d.outBits, false);
+  if (!image) { why = "out of memory"; return false; }
+  if (d.bits <= 8) {
     std::fill(image->palette(), image->palette() + image->paletteCount(), SQimRgbQuad{});
-    for (uint32_t i = 0; i < colors; ++i) {
-      const uint8_t* c = data + pos + i * colorSize;
+    for (uint32_t i = 0; i < d.colors; ++i) {
+      const uint8_t* c = data + d.colorsAt + i * d.colorSize;
       image->palette()[i] = {c[0], c[1], c[2], 0};
     }
   }
-  size_t bitsAt = bitsOffset ? bitsOffset : pos + colors * colorSize;
-  if (bitsAt > size) { why = "pixel data missing"; return false; }
-  const uint8_t* src = data + bitsAt;
-  size_t available = size - bitsAt;
-  uint32_t srcStride = static_cast<uint32_t>((uint64_t(width) * bits + 31) / 32 * 4);
-
-  if (compression == QIM_BI_RLE8 || compression == QIM_BI_RLE4) {
-    if (!decodeRle(src, available, compression == QIM_BI_RLE4, *image)) { why = "damaged RLE data"; return false; }
+  const uint8_t* src = data + d.bitsAt;
+  size_t available = size - d.bitsAt;
+  if (d.compression == QIM_BI_RLE8 || d.compression == QIM_BI_RLE4) {
+    if (!decodeRle(src, available, d.compression == QIM_BI_RLE4, *image)) { why = "damaged RLE data"; return false; }
   } else {
-    if (available < uint64_t(srcStride) * uint64_t(rows)) { why = "truncated pixel data"; return false; }
-    for (int64_t r = 0; r < rows; ++r) {
+    for (int64_t r = 0; r < d.rows; ++r) {
       // Stored rows run bottom-up unless the height is negative.
-      int32_t y = static_cast<int32_t>(topDown ? r : rows - 1 - r);
-      const uint8_t* s = src + r * srcStride;
-      if (compression != QIM_BI_BITFIELDS) {
-        std::memcpy(image->row(y), s, srcStride);
+      int32_t y = static_cast<int32_t>(d.topDown ? r : d.rows - 1 - r);
+      const uint8_t* s = src + r * d.srcStride;
+      if (d.compression != QIM_BI_BITFIELDS) {
+        std::memcpy(image->row(y), s, d.srcStride);
         continue;
       }
-      for (int32_t x = 0; x < width; ++x) {
-        uint32_t v = bits == 16 ? u16(s + 2 * x) : u32(s + 4 * x);
-        uint32_t pixel = maskedChannel(v, masks[2]) | (maskedChannel(v, masks[1]) << 8) |
-                         (uint32_t(maskedChannel(v, masks[0])) << 16);
-        if (outBits == 32 && masks[3]) pixel |= uint32_t(maskedChannel(v, masks[3])) << 24;
+      for (int32_t x = 0; x < d.width; ++x) {
+        uint32_t v = d.bits == 16 ? u16(s + 2 * x) : u32(s + 4 * x);
+        uint32_t pixel = maskedChannel(v, d.masks[2]) | (maskedChannel(v, d.masks[1]) << 8) |
+                         (uint32_t(maskedChannel(v, d.masks[0])) << 16);
+        if (d.outBits == 32 && d.masks[3]) pixel |= uint32_t(maskedChannel(v, d.masks[3])) << 24;
         image->setPixel(x, y, pixel);
       }
     }
   }
-  image->header().biXPelsPerMeter = xppm;
-  image->header().biYPelsPerMeter = yppm;
-
-  out.header = image->header();
-  if (compression == QIM_BI_RLE8 || compression == QIM_BI_RLE4) out.header.biCompression = compression;
-  out.compression = (compression == QIM_BI_RLE8 || compression == QIM_BI_RLE4) ? CMP_RLE : CMP_NONE;
-  if (marked) out.header.biCompression = kDib32Marker;
+  image->header().biXPelsPerMeter = d.xppm;
+  image->header().biYPelsPerMeter = d.yppm;
+  describe(d, out);
   out.image = std::move(image);
-  out.pages = 1;
   return true;
 }
 
-bool readBmp(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
+bool readBmp(const uint8_t* data, size_t size, Decoded& out, std::string& why, bool pixels) {
   if (size < 14 + 16 || data[0] != 'B' || data[1] != 'M') { why = "not a BMP file"; return false; }
   uint32_t offBits = u32(data + 10);
   if (offBits < 14 || offBits > size) offBits = 0;
-  return readDib(data + 14, size - 14, offBits ? offBits - 14 : 0, out, why);
+  size_t bitsOffset = offBits ? offBits - 14 : 0;
+  return pixels ? readDib(data + 14, size - 14, bitsOffset, out, why)
+                : probeDib(data + 14, size - 14, bitsOffset, out, why);
 }
 
 namespace {

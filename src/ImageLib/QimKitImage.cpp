@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -105,9 +106,30 @@ bool Image::isGrayPalette() const {
 }
 
 bool sizeAllowed(int64_t width, int64_t height, int bits) {
-  if (width <= 0 || height <= 0 || width > (1 << 20) || height > (1 << 20)) return false;
-  if (width * height > (int64_t{1} << 28)) return false;
-  return (width * bits + 31) / 32 * 4 * height < (int64_t{1} << 31);
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+  if (width * height > kMaxPixels) return false;
+  return (width * bits + 31) / 32 * 4 * height <= kMaxPixelBytes;
+}
+
+std::string tooLarge(int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0) return "empty image";
+  return "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels beyond the limit of " +
+         std::to_string(kMaxPixelBytes >> 20) + " MB of pixels (" + std::to_string(kMaxPixels) + " pixels, " +
+         std::to_string(kMaxSide) + " a side)";
+}
+
+SQimBitmapInfoHeader plainHeader(int32_t width, int32_t height, int bits) {
+  SQimBitmapInfoHeader h{};
+  uint64_t stride = (uint64_t(uint32_t(width)) * uint32_t(bits) + 31) / 32 * 4;
+  h.biSize = 40;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<uint16_t>(bits);
+  h.biCompression = QIM_BI_RGB;
+  h.biSizeImage = static_cast<uint32_t>(stride * uint32_t(height));
+  h.biClrUsed = bits <= 8 ? (1u << bits) : 0;
+  return h;
 }
 
 std::unique_ptr<Image> makeImage(int32_t width, int32_t height, int bits, bool gray) {
@@ -121,15 +143,7 @@ std::unique_ptr<Image> makeImage(int32_t width, int32_t height, int bits, bool g
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  SQimBitmapInfoHeader& h = image->header();
-  h.biSize = 40;
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biPlanes = 1;
-  h.biBitCount = static_cast<uint16_t>(bits);
-  h.biCompression = QIM_BI_RGB;
-  h.biSizeImage = static_cast<uint32_t>(stride * height);
-  h.biClrUsed = colors;
+  image->header() = plainHeader(width, height, bits);
   fillPalette(*image, gray);
   return image;
 }
@@ -190,15 +204,48 @@ MagickPassFail confirmAccess(const MagickLib::ConfirmAccessMode mode, const char
              : MagickFail;
 }
 
+// The signals whose handlers GraphicsMagick would take over.
+constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV,
+                            SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGSYS};
+
+void setLimits() {
+  using namespace MagickLib;
+  // Its pixel cache holds 16-bit samples, 8 bytes a pixel: one picture at
+  // the limit fits in memory, none goes to a temporary file.
+  SetMagickResourceLimit(WidthResource, kMaxSide);
+  SetMagickResourceLimit(HeightResource, kMaxSide);
+  SetMagickResourceLimit(PixelsResource, kMaxPixels);
+  SetMagickResourceLimit(MemoryResource, kMaxPixels * 8);
+  SetMagickResourceLimit(MapResource, kMaxPixels * 8);
+  SetMagickResourceLimit(DiskResource, 0);
+}
+
 }  // namespace
 
 void start() {
   static std::once_flag once;
   std::call_once(once, [] {
-    Magick::InitializeMagick(nullptr);
+    // Crashes of a program using the library must show where they happen,
+    // not "Magick: abort due to signal": the kit is asked to leave the
+    // handlers alone, and whatever it changes anyway is put back.
+    struct sigaction saved[sizeof kSignals / sizeof kSignals[0]];
+    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], nullptr, &saved[i]);
+    MagickLib::ExceptionInfo exception;
+    MagickLib::GetExceptionInfo(&exception);
+    MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+    MagickLib::DestroyExceptionInfo(&exception);
+    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], &saved[i], nullptr);
     MagickLib::MagickSetConfirmAccessHandler(confirmAccess);
+    setLimits();
   });
 }
+
+namespace {
+std::atomic<uint64_t> g_decodes{0};
+}  // namespace
+
+uint64_t decodeCount() { return g_decodes.load(); }
+void countDecode() { ++g_decodes; }
 
 bool crop(Image& image, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   left = std::max(left, 0);

@@ -38,8 +38,30 @@ struct Image {
   bool isGrayPalette() const;
 };
 
-// Largest image the kit makes: 2^28 pixels and 2 GB of bits.
+// The largest still picture the library reads or makes, one limit for our
+// own decoders and for GraphicsMagick's: 512 MiB of pixels at 32 bits (2^27
+// pixels, a picture of 11585 x 11585), within 2^20 pixels a side (long
+// strips, such as 70000 x 2, stay readable). DVD stills need a few thousand
+// pixels a side at most.
+constexpr int64_t kMaxSide = int64_t{1} << 20;
+constexpr int64_t kMaxPixelBytes = int64_t{512} << 20;
+constexpr int64_t kMaxPixels = kMaxPixelBytes / 4;
+// No still picture's file reaches this size: a larger file is never read
+// whole to learn its kind or its dimensions.
+constexpr int64_t kMaxKindTestFileBytes = int64_t{256} << 20;
+// Nor is a larger one read whole to load it (a picture at the pixel limit
+// with 16-bit samples).
+constexpr int64_t kMaxLoadFileBytes = 2 * kMaxPixelBytes;
+// How much of a file names its format: enough for every signature read
+// here (a Photo CD's lies at 2048).
+constexpr size_t kSignatureBytes = 8192;
+
+// Whether an image of these dimensions and depth stays inside the limit.
 bool sizeAllowed(int64_t width, int64_t height, int bits);
+// The error text of an image beyond the limit.
+std::string tooLarge(int64_t width, int64_t height);
+// The header of a new image of these dimensions, as makeImage writes it.
+SQimBitmapInfoHeader plainHeader(int32_t width, int32_t height, int bits);
 // A zeroed image; images of 8 bits or less get a gray ramp or a colour palette.
 std::unique_ptr<Image> makeImage(int32_t width, int32_t height, int bits, bool gray);
 
@@ -57,8 +79,13 @@ void errorClear();
 uint64_t callCount();
 void countCall();
 
-// Start GraphicsMagick once per process.
+// Start GraphicsMagick once per process: its resource limits are set to
+// the picture limit above (no temporary pixel files), and the process keeps
+// its own signal handlers.
 void start();
+// Whole decodes of image data so far (all threads); kind tests make none.
+uint64_t decodeCount();
+void countDecode();
 
 // Kit format codes (as the adapter's tables number them) and kit compression codes.
 enum : int32_t {
@@ -85,6 +112,14 @@ struct Decoded {
 // coder chosen here; anything else fails before reaching it.
 bool decode(const uint8_t* data, size_t size, uint32_t page, const std::string& hint, Decoded& out,
             std::string& why);
+// What a kind test learns without decoding pixels: the format, the
+// compression, the page count and the header the decoded page would have
+// (out.image stays null). GraphicsMagick's formats are pinged.
+bool probe(const uint8_t* data, size_t size, uint32_t page, const std::string& hint, Decoded& out,
+           std::string& why);
+// Whether the first bytes of a file (kSignatureBytes or fewer) name a
+// format read here, or the hint names one that has no signature.
+bool recognised(const uint8_t* head, size_t size, const std::string& hint);
 bool pageCount(const uint8_t* data, size_t size, uint32_t& pages);
 // Whether a writer exists for the save code (compression << 16 | format).
 bool hasWriter(uint32_t saveCode);

@@ -44,7 +44,7 @@ bool unpackBits(const uint8_t*& src, const uint8_t* end, uint8_t* dst, size_t le
 
 }  // namespace
 
-bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
+bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, bool pixels) {
   if (size < 26 || std::memcmp(data, "8BPS", 4) != 0 || be16(data + 4) != 1) { why = "not a PSD file"; return false; }
   uint16_t channels = be16(data + 12);
   uint32_t height = be32(data + 14);
@@ -54,11 +54,14 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
   bool supported = (mode == 0 && depth == 1) || (depth == 8 && (mode == 1 || mode == 2 || mode == 3 || mode == 4)) ||
                    (depth == 16 && (mode == 1 || mode == 3 || mode == 4));
   uint16_t needed = mode == 3 ? 3 : mode == 4 ? 4 : 1;
-  if (!supported || channels < needed || channels > 56 || !sizeAllowed(width, height, 32)) {
+  if (!supported || channels < needed || channels > 56) {
     why = "unsupported PSD layout";
     return false;
   }
-  size_t pos = 26;
+  bool alpha = mode == 3 && channels >= 4;
+  int bits = mode == 0 ? 1 : (mode == 1 || mode == 2) ? 8 : alpha ? 32 : 24;
+  if (!sizeAllowed(width, height, bits)) { why = tooLarge(width, height); return false; }
+  uint64_t pos = 26;
   auto skipSection = [&](const uint8_t** start, uint32_t* length) {
     if (pos + 4 > size) return false;
     uint32_t len = be32(data + pos);
@@ -81,23 +84,39 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
   pos += 2;
   if (compression > 1) { why = "unsupported PSD compression"; return false; }
 
-  bool alpha = mode == 3 && channels >= 4;
   uint16_t used = static_cast<uint16_t>(needed + (alpha ? 1 : 0));
-  size_t sampleBytes = depth == 16 ? 2 : 1;  // 16-bit samples are scaled to 8 bits
-  size_t rowBytes = depth == 1 ? (width + 7) / 8 : width * sampleBytes;
+  uint64_t sampleBytes = depth == 16 ? 2 : 1;  // 16-bit samples are scaled to 8 bits
+  uint64_t rowBytes = depth == 1 ? (uint64_t(width) + 7) / 8 : uint64_t(width) * sampleBytes;
+  // The data must be there before anything is allocated: every raw row, or
+  // the row counts and the packed rows they announce (a packed byte pair
+  // gives at most 128 bytes).
+  uint64_t available = size - pos;
+  if (compression == 0) {
+    if (available < rowBytes * height * used) { why = "truncated PSD pixels"; return false; }
+  } else {
+    uint64_t counts = uint64_t(channels) * height * 2;
+    if (available < counts) { why = "truncated PSD row counts"; return false; }
+    uint64_t packed = 0;
+    for (uint64_t row = 0; row < uint64_t(used) * height; ++row) {
+      uint32_t count = be16(data + pos + 2 * row);
+      if (uint64_t(count) * 64 < rowBytes) { why = "damaged PSD row counts"; return false; }
+      packed += count;
+    }
+    if (available - counts < packed) { why = "truncated PSD pixels"; return false; }
+  }
+  out.header = plainHeader(static_cast<int32_t>(width), static_cast<int32_t>(height), bits);
+  out.compression = compression == 1 ? CMP_PACKED_BITS : CMP_NONE;
+  out.pages = 1;
+  if (!pixels) return true;
+
   std::vector<std::vector<uint8_t>> planes(used, std::vector<uint8_t>(rowBytes * height));
   const uint8_t* end = data + size;
   const uint8_t* src = data + pos;
-  if (compression == 1) {
-    size_t counts = size_t(channels) * height * 2;
-    if (size - pos < counts) { why = "truncated PSD row counts"; return false; }
-    src += counts;
-  }
+  if (compression == 1) src += size_t(channels) * height * 2;
   for (uint16_t c = 0; c < used; ++c) {
     for (uint32_t y = 0; y < height; ++y) {
       uint8_t* dst = planes[c].data() + y * rowBytes;
       if (compression == 0) {
-        if (size_t(end - src) < rowBytes) { why = "truncated PSD pixels"; return false; }
         std::memcpy(dst, src, rowBytes);
         src += rowBytes;
       } else if (!unpackBits(src, end, dst, rowBytes)) {
@@ -107,7 +126,6 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
     }
   }
 
-  int bits = mode == 0 ? 1 : (mode == 1 || mode == 2) ? 8 : alpha ? 32 : 24;
   auto image = makeImage(static_cast<int32_t>(width), static_cast<int32_t>(height), bits, mode == 1);
   if (!image) { why = "image too large"; return false; }
   if (mode == 0) {
@@ -151,10 +169,7 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why) {
       if (bits == 32) p[3] = sample(3);
     }
   }
-  out.header = image->header();
-  out.compression = compression == 1 ? CMP_PACKED_BITS : CMP_NONE;
   out.image = std::move(image);
-  out.pages = 1;
   return true;
 }
 
@@ -206,25 +221,26 @@ bool probeTiff(const uint8_t* data, size_t size, uint32_t page, uint32_t& pages,
   bool little = data[0] == 'I' && data[1] == 'I';
   bool big = data[0] == 'M' && data[1] == 'M';
   if (!little && !big) return false;
-  auto r16 = [&](size_t at) -> uint32_t {
+  // Every offset read from the file is checked in 64 bits against its size.
+  auto r16 = [&](uint64_t at) -> uint32_t {
     return little ? (data[at] | (data[at + 1] << 8)) : ((data[at] << 8) | data[at + 1]);
   };
-  auto r32 = [&](size_t at) -> uint32_t {
+  auto r32 = [&](uint64_t at) -> uint32_t {
     return little ? (data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) | (uint32_t(data[at + 3]) << 24))
                   : ((uint32_t(data[at]) << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3]);
   };
   if (r16(2) != 42) return false;
-  uint32_t ifd = r32(4);
+  uint64_t ifd = r32(4);
   pages = 0;
   compression = CMP_UNKNOWN;
   while (ifd != 0 && ifd + 2 <= size && pages < 10000) {
     uint32_t entries = r16(ifd);
-    if (ifd + 2 + size_t(entries) * 12 + 4 > size) break;
+    if (ifd + 2 + uint64_t(entries) * 12 + 4 > size) break;
     ++pages;
     if (pages == page) {
       uint32_t scheme = 1, t4 = 0;
       for (uint32_t e = 0; e < entries; ++e) {
-        size_t at = ifd + 2 + size_t(e) * 12;
+        uint64_t at = ifd + 2 + uint64_t(e) * 12;
         uint32_t tag = r16(at), type = r16(at + 2);
         uint32_t value = type == 3 ? r16(at + 8) : r32(at + 8);
         if (tag == 259) scheme = value;
@@ -243,7 +259,7 @@ bool probeTiff(const uint8_t* data, size_t size, uint32_t page, uint32_t& pages,
         default: compression = CMP_UNKNOWN; break;
       }
     }
-    uint32_t next = r32(ifd + 2 + size_t(entries) * 12);
+    uint64_t next = r32(ifd + 2 + uint64_t(entries) * 12);
     if (next <= ifd) break;  // a loop or a backward link ends the walk
     ifd = next;
   }
