@@ -101,7 +101,8 @@ bool BufferStreamOverlapped::WaitForRead() {
 }
 
 int BufferStreamOverlapped::Open(MFiles* input, int64_t start, int32_t chunkBytes, int32_t) {
-  if (pending) return kReadFailed;
+  // A read of the last Open still under way lands first.
+  if (pending && !WaitForRead()) return kReadFailed;
   if (!input || chunkBytes <= 0 || start < 0) return kReadFailed;
   file = input;
   chunk = chunkBytes;
@@ -259,7 +260,9 @@ bool& BufferStreamOverlappedWrite::BusyOf(const Block* block) {
   return block == buffer_a.get() ? busy_a : busy_b;
 }
 
-int32_t BufferStreamOverlappedWrite::GetFill(int index) const { return index == 0 ? fill_a : fill_b; }
+int32_t BufferStreamOverlappedWrite::GetFill(int index) const {
+  return index == 0 ? fill_a : fill_b;
+}
 
 int32_t BufferStreamOverlappedWrite::GetBlockBytes(int index) const {
   const Block* block = BlockAt(index);
@@ -268,7 +271,9 @@ int32_t BufferStreamOverlappedWrite::GetBlockBytes(int index) const {
 
 bool BufferStreamOverlappedWrite::IsBusy(int index) const { return index == 0 ? busy_a : busy_b; }
 
-uint8_t* BufferStreamOverlappedWrite::GetWriteBuffer() { return current ? current->bytes : nullptr; }
+uint8_t* BufferStreamOverlappedWrite::GetWriteBuffer() {
+  return current ? current->bytes : nullptr;
+}
 
 int BufferStreamOverlappedWrite::Init(MFileUniv* output, int64_t start, int32_t sectors) {
   if (pending && !ReleaseAfterWait()) return 1;

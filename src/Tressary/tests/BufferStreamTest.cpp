@@ -192,14 +192,17 @@ TEST_P(WriterIo, PatchesReachTheFileInMemoryAndAfterAFlush) {
   Append(0, 4);
   ASSERT_EQ(writer.Flush(0), 0);  // packs 0..3 handed to a write
   Append(4, 6);                   // the current VOBU, in block B
+  auto bytes = [](const std::string& text) {
+    return reinterpret_cast<const uint8_t*>(text.data());
+  };
   const std::string patch = "NAVI";
   // The first pack of the current block, in memory.
-  ASSERT_EQ(writer.SeekAndWrite(4 * 2048 + 10, reinterpret_cast<const uint8_t*>(patch.data()), 4), 0);
+  ASSERT_EQ(writer.SeekAndWrite(4 * 2048 + 10, bytes(patch), 4), 0);
   // A pack written before the last flush, in the file.
-  ASSERT_EQ(writer.SeekAndWrite(1 * 2048 + 20, reinterpret_cast<const uint8_t*>(patch.data()), 4), 0);
+  ASSERT_EQ(writer.SeekAndWrite(1 * 2048 + 20, bytes(patch), 4), 0);
   // A range across both.
   const std::string across(40, 'x');
-  ASSERT_EQ(writer.SeekAndWrite(4 * 2048 - 20, reinterpret_cast<const uint8_t*>(across.data()), 40), 0);
+  ASSERT_EQ(writer.SeekAndWrite(4 * 2048 - 20, bytes(across), 40), 0);
   std::vector<uint8_t> back(40);
   ASSERT_EQ(writer.SeekAndRead(4 * 2048 - 20, back.data(), 40), 0);
   EXPECT_EQ(Bytes(back, 40), across);

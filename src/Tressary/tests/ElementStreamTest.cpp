@@ -78,8 +78,8 @@ TEST(ElementStream, PaddingPackets) {
   std::fill(std::begin(out), std::end(out), 0xAA);
   EXPECT_EQ(stream.MakePaddingPacket(out, 7), 4);
   EXPECT_EQ(Bytes(out, out + 12), Bytes(12, 0xAA));
-  EXPECT_EQ(log.messages,
-            std::vector<std::string>{"E: ### MakePaddingPacket() : packet size is 7 , less than 8\n"});
+  const std::string error = "E: ### MakePaddingPacket() : packet size is 7 , less than 8\n";
+  EXPECT_EQ(log.messages, std::vector<std::string>{error});
 }
 
 TEST(ElementStream, ScramblingBits) {

@@ -54,6 +54,8 @@ struct IoPath {
   bool allowDirect;
 };
 
+void PrintTo(const IoPath& path, std::ostream* out) { *out << path.name; }
+
 class MuxStreamIo : public testing::TestWithParam<IoPath> {
 protected:
   void SetUp() override {
@@ -95,7 +97,8 @@ TEST_P(MuxStreamIo, AppendingToAVobAndTruncatingIt) {
   stream.SetFileName(folder->Wide("b.vob").c_str());
   ASSERT_EQ(stream.Open(MuxStream::kAppend), 0);
   EXPECT_EQ(stream.GetBaseOffset(), 20480);
-  const std::string added = PackWithScr(20000, 10) + PackWithScr(21000, 11) + PackWithScr(22000, 12);
+  const std::string added =
+      PackWithScr(20000, 10) + PackWithScr(21000, 11) + PackWithScr(22000, 12);
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(stream.WritePack(reinterpret_cast<const uint8_t*>(added.data()) + 2048 * i, 2048), 0);
   }
