@@ -126,6 +126,29 @@ TEST_P(StreamIo, WholeFileInOneChunk) {
   EXPECT_EQ(Bytes(out, static_cast<int32_t>(size)), content);
 }
 
+// A stream stored as a set of part files: reads across the parts' seam
+// equal the parts put together.
+TEST_P(StreamIo, ReadsAcrossThePartsOfASet) {
+  const std::string first = filetest::Pattern(100000, 3);
+  const std::string second = filetest::Pattern(77777, 4);
+  WriteAll(folder->File("a.m2v"), first);
+  WriteAll(folder->File("b.m2v"), second);
+  WriteAll(folder->File("set"), "# Quillmark c_files \r\n" + folder->File("a.m2v") + "\r\n" +
+                                     folder->File("b.m2v") + "\r\n");
+  ASSERT_EQ(input.FOpen(folder->Wide("set"), MFile::kHandleRead), 0);
+  BufferStreamOverlapped reader;
+  ASSERT_EQ(reader.Open(&input, 1024, 32768, 0), 0);
+  std::string assembled;
+  std::vector<uint8_t> out(32768);
+  for (int64_t position = 1024; position < 177777;) {
+    const int32_t got = reader.Read(position, out.data(), 5000);
+    ASSERT_GT(got, 0) << "at " << position;
+    assembled += Bytes(out, got);
+    position += got;
+  }
+  EXPECT_EQ(assembled, (first + second).substr(1024));
+}
+
 // Writer ---------------------------------------------------------------------------------
 
 std::vector<uint8_t> Pack(int number) {
