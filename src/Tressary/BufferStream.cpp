@@ -322,7 +322,7 @@ int BufferStreamOverlappedWrite::Append(int64_t position, const uint8_t* data, i
   const int64_t needed = static_cast<int64_t>(fill) + length;
   if (needed > target->size) {
     const int64_t grown = std::max<int64_t>(target->size * 2, RoundUpToSectors(needed));
-    if (grown > INT32_MAX || !target->Grow(grown, fill)) return -1;
+    if (grown > INT32_MAX || !target->Grow(grown, fill)) return 1;
   }
   if (length > 0) std::memcpy(target->bytes + fill, data, static_cast<size_t>(length));
   fill += length;

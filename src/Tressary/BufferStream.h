@@ -98,8 +98,8 @@ public:
   // Writes go to file from start (the file offset of logical position 0).
   // 0, or 1 when a block cannot be had.
   int Init(MFileUniv* file, int64_t start, int32_t sectors);
-  // Collects the bytes that belong at logical position; 0, or -1 when no
-  // block can take them.
+  // Collects the bytes that belong at logical position; 0, 1 when a block
+  // cannot grow to take them, or -1 when the write in flight failed.
   int Append(int64_t position, const uint8_t* data, int32_t length);
   // Starts writing block 0 (A) or 1 (B), after waiting for the write in
   // flight. 0 or -1.

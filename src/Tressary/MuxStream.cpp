@@ -59,7 +59,8 @@ int MuxStream::Close() {
 
 int MuxStream::WritePack(const uint8_t* data, int32_t size) {
   if (!file || !writer || size != kPackSize || !data) return -1;
-  if (writer->Append(position, data, size) != 0) {
+  if (const int appended = writer->Append(position, data, size); appended != 0) {
+    if (appended == 1) return 1;  // no memory for a larger VOBU
     ReportDiskFull();
     return 15;
   }

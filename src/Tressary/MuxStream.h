@@ -36,6 +36,8 @@ public:
 
   int Open(int mode);
   int Close();
+  // 0; -1 for anything but one whole pack or without an open file; 1 when
+  // no memory holds the VOBU; 15 when the write in flight failed.
   int WritePack(const uint8_t* data, int32_t size);
   int Flush(int index);
   int SeekAndWrite(int64_t at, const uint8_t* source, int32_t length);
