@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "Clock.h"
 #include "MessageAction.h"
 #include "ThreadStatus.h"
 #include "TransferEvent.h"
@@ -77,7 +78,11 @@ bool CTransferEvent::Wait(int64_t milliseconds) const {
     mChanged.wait(lock, [this] { return mSet; });
     return true;
   }
-  return mChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return mSet; });
+  // Timed waits read the clock in use, so that a test's fake clock can end
+  // them without waiting for real.
+  CClock& clock = CClock::Get();
+  const int64_t deadline = clock.NowMilliseconds() + milliseconds;
+  return clock.WaitUntil(lock, mChanged, deadline, [this] { return mSet; });
 }
 
 // --- The I/O thread of a handle-mode file --------------------------------------

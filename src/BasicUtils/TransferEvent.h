@@ -21,7 +21,8 @@ public:
   void Set(std::atomic<int32_t>* countDown = nullptr);
   void Reset();
   bool IsSet() const;
-  // True when the event is set within the time (negative: no limit).
+  // True when the event is set within the time (negative: no limit). The
+  // time is read from the clock in use (Clock.h).
   bool Wait(int64_t milliseconds) const;
 
 private:
