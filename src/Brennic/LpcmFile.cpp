@@ -108,6 +108,7 @@ void CLpcmFile::ResetLpcm() {
   mSampleFrames = 0;
   mGofTotal = 0;
   mEndOfData = false;
+  mDataCut = false;
   mBuffer.reset();
   mBufferCapacity = mBufferSize = mCursor = mEnd = 0;
 }
@@ -142,6 +143,7 @@ int CLpcmFile::ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumbe
   gofNumber = mGofNumber;
   if (mCursor >= mEnd) {
     if (mRemainingData <= 0) {
+      if (mDataCut) return CutShort(byteCount);
       mEndOfData = true;
       byteCount = 0;
       return kAfNoError;
@@ -161,6 +163,7 @@ int CLpcmFile::ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumbe
   }
   if (mFrameSize <= 0 || mEnd - mCursor < mFrameSize) {
     // A part of a frame at the end of the data is never delivered.
+    if (mDataCut) return CutShort(byteCount);
     mRemainingData = 0;
     mEndOfData = true;
     byteCount = 0;
@@ -174,6 +177,12 @@ int CLpcmFile::ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumbe
     ++mGofNumber;
   }
   return kAfNoError;
+}
+
+int CLpcmFile::CutShort(int32_t& byteCount) {
+  Close();
+  byteCount = 0;
+  return kAfShortRead;
 }
 
 void CLpcmFile::RestartData(int64_t position, int64_t dataEnd) {

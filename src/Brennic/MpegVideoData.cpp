@@ -4,6 +4,8 @@
 // MpegVideoCount.cpp.
 #include "MpegVideoData.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -24,6 +26,11 @@ bool IsStartCode(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 1;
 
 bool IsSliceCode(uint8_t code) { return code >= 0x01 && code <= 0xAF; }
 
+bool IsFolder(const MString& path) {
+  struct stat status {};
+  return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
 MpegVideoData::MpegVideoData() = default;
@@ -39,6 +46,13 @@ int MpegVideoData::SetFile(MFileSpecWin& videoPath) {
   Init();
   mVideoPath = videoPath;
   mVideoFileSize = -1;
+  if (IsFolder(mVideoPath.GetFilePath())) {
+    // Said once here; no getter reads it.
+    MString text;
+    text.Format(u"%s : This is a folder, not an MPEG video file.", mVideoPath.GetFilePath());
+    CMessageAction::Error(nullptr, text.c_str());
+    return -1;
+  }
 
   // MPEG video inside AVI: only the first video chunk's stream is read.
   mDataStart = 0;
@@ -114,6 +128,9 @@ void MpegVideoData::Init() {
   mLargestUnitSize = mLargestPictureSize = 0;
   mLine21 = SLine21();
   mLine21Time.reset();
+  mInfoWritten = false;
+  mCheckedInfo = SInfoFileStatus();
+  mAttributesTried = false;
 }
 
 int64_t MpegVideoData::VideoFileSize() {
@@ -316,6 +333,7 @@ int MpegVideoData::GetPacketData(int chunkSize) {
 
 int MpegVideoData::ReadVideoAttributes() {
   if (!mScanFile || !mHeaderFile) return -1;
+  mAttributesTried = true;
   mSequenceHeaderOffset = mGopHeaderOffset = mPictureHeaderOffset = mSliceOffset = -1;
   mSequenceExtensionOffset = mPictureCodingExtensionOffset = mDisplayExtensionOffset = -1;
   mExtensionPending = mEndOfData = mDataExhausted = false;
@@ -521,8 +539,10 @@ int TvSystemOfHeight(int height) {
 
 }  // namespace
 
+// The attributes are read once per file: a file without a sequence header
+// is not scanned (and its read errors not reported) again at each getter.
 void MpegVideoData::ReadAttributesWhenNeeded() {
-  if (mSequenceHeaderOffset == -1) ReadVideoAttributes();
+  if (mSequenceHeaderOffset == -1 && !mAttributesTried) ReadVideoAttributes();
 }
 
 int MpegVideoData::GetEncodingType() {

@@ -18,9 +18,17 @@
 // An AVI file whose first stream is "vids" with handler "MMES" is MPEG-2
 // video. What no rule settles is asked of the image library (still image
 // formats), and a ".yuv" name of a raw 4:2:0 frame length is a YUV still.
+//
+// Only bounded reads decide: the head, the AVI headers, and the leading-
+// zeros search, which reads in large blocks. A file larger than any still
+// picture (256 MB) is never handed to the image library, which reads an
+// image it knows whole.
 #include "QuillmarkFileType.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <vector>
 
 #include "Image.h"
 #include "MFiles.h"
@@ -34,6 +42,10 @@
 namespace {
 
 constexpr int32_t kHeadSize = 32;
+// The leading-zeros search reads this much a call.
+constexpr int32_t kZeroScanBlock = 1 << 20;
+// No still picture comes in a larger file.
+constexpr int64_t kLargestStillFile = int64_t{256} << 20;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -74,15 +86,37 @@ file_type_t StartCodeKind(const uint8_t* head, const MString& path) {
   return kFileTypeUnknown;
 }
 
+// The offset of the first byte of the file that is not 0; -1 when there is
+// none or the file cannot be read.
+int64_t FirstNonZeroByte(MFile& file) {
+  if (file.FSeek64(0, MFile::kSeekStart) != 0) return -1;
+  std::vector<uint8_t> block(kZeroScanBlock);
+  for (int64_t base = 0;;) {
+    const int32_t count = file.FRead(reinterpret_cast<char*>(block.data()), kZeroScanBlock);
+    if (count <= 0) return -1;
+    int32_t i = 0;
+    // Eight bytes at a time while they are all zero.
+    for (uint64_t word = 0; i + 8 <= count; i += 8) {
+      std::memcpy(&word, block.data() + i, 8);
+      if (word != 0) break;
+    }
+    for (; i < count; ++i) {
+      if (block[static_cast<size_t>(i)] != 0) return base + i;
+    }
+    base += count;
+  }
+}
+
 // A stream behind zero bytes: the head taken two bytes before the first
 // byte that is not 0, when there are more than two zeros.
-file_type_t LeadingZerosKind(const MString& path) {
-  CQfoFile file(path.c_str(), CQimAccessMode::AM_READ);
-  CQfoStreamBuffered reader(&file, 256, 0);
-  uint32_t position = 0;
-  if (!reader.seekToFirstCharNotEqualTo(0x00, position) || position <= 2) return kFileTypeUnknown;
+file_type_t LeadingZerosKind(MFile& file, const MString& path) {
+  const int64_t position = FirstNonZeroByte(file);
+  if (position <= 2) return kFileTypeUnknown;
   uint8_t head[kHeadSize];
-  if (!file.seekBegin(position - 2) || !file.readExact(head, kHeadSize)) return kFileTypeUnknown;
+  if (file.FSeek64(position - 2, MFile::kSeekStart) != position - 2 ||
+      file.FRead(reinterpret_cast<char*>(head), kHeadSize) != kHeadSize) {
+    return kFileTypeUnknown;
+  }
   return StartCodeKind(head, path);
 }
 
@@ -129,12 +163,19 @@ bool HasYuvName(const MString& path) {
   return true;
 }
 
+// A regular file no larger than a still picture can be.
+bool MayHoldStill(const MString& path) {
+  struct stat status {};
+  return ::stat(path.ToUtf8().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_size <= kLargestStillFile;
+}
+
 // The still image formats of the image library, then the raw YUV still by
 // name and length.
 file_type_t ImageKind(const MString& path) {
   CQimAssetFormat format;
   CQimCompressionInfo compression(0, 0);
-  if (CImage::getAssetFormat(path.c_str(), format, &compression)) {
+  if (MayHoldStill(path) && CImage::getAssetFormat(path.c_str(), format, &compression)) {
     switch (format.getAssetFormat()) {
       case CQimAssetFormat::EAFI_BMP: return kFileTypeBmp;
       case CQimAssetFormat::EAFI_GIF: return kFileTypeGif;
@@ -184,14 +225,14 @@ file_type_t WavKind(const MString& path) {
 }
 
 // The kind of a 32-byte head (the table at the top of the file).
-file_type_t HeadKind(const uint8_t* h, const MString& path) {
+file_type_t HeadKind(const uint8_t* h, MFile& file, const MString& path) {
   if (h[0] == 0x00 && h[1] == 0x00 && h[2] == 0x01 && h[3] == 0xB3) {
     const file_type_t video = VideoKind(path);
     if (video != kFileTypeUnknown) return video;
   } else if (h[0] == 0x00 && h[1] == 0x00 && h[2] == 0x01 && h[3] == 0xBA) {
     return kFileTypeMpegProgram;
   }
-  if (h[0] == 0x00) return IsAc3Sync(h + 16) ? kFileTypeAc3 : LeadingZerosKind(path);
+  if (h[0] == 0x00) return IsAc3Sync(h + 16) ? kFileTypeAc3 : LeadingZerosKind(file, path);
   if (h[0] == 0x01) return IsAc3Sync(h + 16) ? kFileTypeAc3 : kFileTypeUnknown;
   if (IsAc3Sync(h)) return kFileTypeAc3;
   if (IsDtsSync(h)) return kFileTypeDts;
@@ -216,7 +257,7 @@ file_type_t ContentKind(MFile& file, const MString& path) {
   if (Mpeg2Avi::IsMpeg2AviFile(file)) return kFileTypeMpeg2Video;
   uint8_t head[kHeadSize];
   if (!ReadAt(file, 0, head, kHeadSize)) return kFileTypeUnknown;
-  return HeadKind(head, path);
+  return HeadKind(head, file, path);
 }
 
 }  // namespace
