@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "MString.h"
 #include "Timecode.h"
 #include "TypedFile.h"
 
@@ -110,8 +111,12 @@ public:
   // follows it in the buffer), 0 at the end, or a negative code (kNoSync,
   // kReadError, kNoReadAhead, kBufferTooSmall), or kCannotReopen. A WAV
   // file is always read plainly.
+  // kNoSync is a damaged frame: GetErrorText names its number and byte
+  // offset.
   int ReadOneFrame(uint8_t* buffer, int readAhead);
   int ReadOneFrame(uint8_t* buffer, int32_t bufferBytes, int readAhead);
+  int32_t GetDamagedFrame() const { return mDamagedFrame; }
+  const MString& GetErrorText() const { return mErrorText; }
   // Start (the first frame time less the burst's sample offset) and length
   // in frames of the type (23.976, 25 or 29.97 a second): 0.
   int GetDuration(CDuration* duration, frame_type_t type);
@@ -172,4 +177,7 @@ private:
   CTimecode mFirstFrameTime;
   uint16_t mStartOffsetSamples = 0;
   int32_t mStartOffsetFrames = 0;
+  int32_t mFrameNumber = 0;  // of the next frame read
+  int32_t mDamagedFrame = -1;
+  MString mErrorText;
 };
