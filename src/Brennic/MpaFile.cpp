@@ -384,8 +384,13 @@ int CMpaFile::Damaged(SStream& stream, bool readAhead, int32_t back) {
   } else if (stream.file) {
     stream.file->FTell64(position);
   }
+  const int64_t offset = position >= back ? position - back : -1;
+  // Bytes behind the audio data of a container (its other chunks) end it.
+  if (stream.dataLength > 0 && offset >= stream.dataOffset + int64_t{stream.dataLength}) {
+    return EndOf(stream);
+  }
   mDamagedFrame = stream.frame.number;
-  mDamagedOffset = position >= back ? position - back : -1;
+  mDamagedOffset = offset;
   mErrorText.Format(u"%s : Damaged MPEG audio frame %d at byte offset %s.",
                     stream.path ? *stream.path : MString(), mDamagedFrame,
                     MString::FromUtf8(std::to_string(mDamagedOffset)));

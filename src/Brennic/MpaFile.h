@@ -246,7 +246,8 @@ private:
   int32_t ReadBytes(SStream& stream, uint8_t* destination, int32_t count, bool readAhead);
   int EndOf(SStream& stream);
   // Notes the frame that starts at the stream's position less back bytes
-  // as damaged: kDamagedFrame.
+  // as damaged: kDamagedFrame; behind a container's audio data it is the
+  // end of the stream (0).
   int Damaged(SStream& stream, bool readAhead, int32_t back);
   int StartReadAhead();
   // One main frame into the stream's frame buffer, or one extension frame

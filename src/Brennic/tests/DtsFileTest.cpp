@@ -372,11 +372,12 @@ TEST_F(DtsFileTest, StrideAgainstTheCallersBuffer) {
 }
 
 TEST_F(DtsFileTest, Durations) {
-  // 9375 frames of 251 bytes: 100 s; only the first header is read.
+  // 9375 frames of 251 bytes: 100 s; only the first two headers are read
+  // (a second frame must follow the first).
   const std::string path = mFolder.File("long.dts");
   HeaderFields f;
   f.frameSize = 251;
-  ASSERT_TRUE(lpcmtest::MakeSparse(path, HandMadeFrame(f), 9375 * 251));
+  ASSERT_TRUE(lpcmtest::MakeSparse(path, HandMadeFrame(f) + HandMadeFrame(f), 9375 * 251));
   MFileSpecWin spec(MString::FromUtf8(path));
   CDtsFile reader;
   ASSERT_EQ(0, reader.Open(spec));
