@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Duration.h"
 #include "MFiles.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int32_t kCarryBytes = 3;
 constexpr int32_t kExtensionSearchBytes = 1024;
+constexpr size_t kZeroSearchChunk = 1 << 20;
 
 bool IsStartCode(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 1; }
 
@@ -256,7 +258,9 @@ int32_t MpegVideoData::ReadHeaderBytes(int64_t offset, uint8_t* buffer, int32_t 
 
 uint32_t MpegVideoData::GetMagicNumber() {
   if (!mHeaderFile || mHeaderFile->FSeek64(mDataStart, MFile::kSeekStart) < 0) return 0;
-  uint8_t buffer[kAttributeChunk];
+  // The first read takes 2048 bytes; a stream behind many zero bytes is
+  // searched further in larger reads.
+  std::vector<uint8_t> buffer(kAttributeChunk);
   int32_t count = 0;
   int32_t position = 0;
   int64_t remaining = mDataLength > 0 ? mDataLength : INT64_MAX;
@@ -264,7 +268,9 @@ uint32_t MpegVideoData::GetMagicNumber() {
   auto next = [&]() -> int {
     if (position == count) {
       if (remaining <= 0) return -1;
-      count = mHeaderFile->FRead(reinterpret_cast<char*>(buffer), kAttributeChunk);
+      if (count > 0 && buffer.size() < kZeroSearchChunk) buffer.resize(kZeroSearchChunk);
+      count = mHeaderFile->FRead(reinterpret_cast<char*>(buffer.data()),
+                                 static_cast<int32_t>(buffer.size()));
       if (count <= 0) return -1;
       if (count > remaining) count = static_cast<int32_t>(remaining);
       remaining -= count;

@@ -25,8 +25,11 @@
 // image it knows whole.
 #include "QuillmarkFileType.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -86,31 +89,57 @@ file_type_t StartCodeKind(const uint8_t* head, const MString& path) {
   return kFileTypeUnknown;
 }
 
+// The offset of the first byte that is not 0 in the count bytes at block,
+// which starts at base; -1 when they are all 0.
+int64_t FirstNonZeroIn(const uint8_t* block, int32_t count, int64_t base) {
+  int32_t i = 0;
+  // Eight bytes at a time while they are all zero.
+  for (uint64_t word = 0; i + 8 <= count; i += 8) {
+    std::memcpy(&word, block + i, 8);
+    if (word != 0) break;
+  }
+  for (; i < count; ++i) {
+    if (block[i] != 0) return base + i;
+  }
+  return -1;
+}
+
 // The offset of the first byte of the file that is not 0; -1 when there is
-// none or the file cannot be read.
-int64_t FirstNonZeroByte(MFile& file) {
-  if (file.FSeek64(0, MFile::kSeekStart) != 0) return -1;
+// none or the file cannot be read. Holes of a sparse file (zeros by
+// definition) are skipped, not read.
+int64_t FirstNonZeroByte(MFile& file, const MString& path) {
   std::vector<uint8_t> block(kZeroScanBlock);
-  for (int64_t base = 0;;) {
-    const int32_t count = file.FRead(reinterpret_cast<char*>(block.data()), kZeroScanBlock);
-    if (count <= 0) return -1;
-    int32_t i = 0;
-    // Eight bytes at a time while they are all zero.
-    for (uint64_t word = 0; i + 8 <= count; i += 8) {
-      std::memcpy(&word, block.data() + i, 8);
-      if (word != 0) break;
+  const int descriptor = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    // A set of part files: read through the file object.
+    if (file.FSeek64(0, MFile::kSeekStart) != 0) return -1;
+    for (int64_t base = 0;;) {
+      const int32_t count = file.FRead(reinterpret_cast<char*>(block.data()), kZeroScanBlock);
+      if (count <= 0) return -1;
+      if (const int64_t found = FirstNonZeroIn(block.data(), count, base); found >= 0) return found;
+      base += count;
     }
-    for (; i < count; ++i) {
-      if (block[static_cast<size_t>(i)] != 0) return base + i;
-    }
+  }
+  int64_t found = -1;
+  for (off_t base = 0;;) {
+    // The next byte that is not in a hole (where that cannot be told, base).
+    const off_t data = ::lseek(descriptor, base, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;
+    if (data > base) base = data;
+    const ssize_t count = ::pread(descriptor, block.data(), block.size(), base);
+    if (count <= 0) break;
+    found = FirstNonZeroIn(block.data(), static_cast<int32_t>(count), base);
+    if (found >= 0) break;
     base += count;
   }
+  ::close(descriptor);
+  return found;
 }
 
 // A stream behind zero bytes: the head taken two bytes before the first
 // byte that is not 0, when there are more than two zeros.
 file_type_t LeadingZerosKind(MFile& file, const MString& path) {
-  const int64_t position = FirstNonZeroByte(file);
+  const int64_t position = FirstNonZeroByte(file, path);
   if (position <= 2) return kFileTypeUnknown;
   uint8_t head[kHeadSize];
   if (file.FSeek64(position - 2, MFile::kSeekStart) != position - 2 ||
