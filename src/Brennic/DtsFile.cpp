@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int32_t kSearchBytes = 40960;
+constexpr int32_t kWalkBlockBytes = 1 << 20;
 constexpr int32_t kHeaderReadBytes = 16;
 constexpr int32_t kHeaderBytes = 13;
 constexpr int32_t kWindowFrames = 512;
@@ -283,8 +284,32 @@ void CDtsFile::CountTotalFrames() {
       end = start;
     }
   }
+  total = std::min(total, CountSyncedFrames(total));
   mTotalFrames = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
   Rewind();
+}
+
+int64_t CDtsFile::CountSyncedFrames(int64_t limit) {
+  // Frames are read in blocks of whole strides (even, for the words of a
+  // WAV container).
+  const int64_t perBlock = std::max<int64_t>(kWalkBlockBytes / mFrameStride, 1);
+  std::vector<uint8_t> block(static_cast<size_t>(perBlock * mFrameStride));
+  for (int64_t frame = 0; frame < limit;) {
+    const int64_t start = mFirstFrameOffset + frame * mFrameStride;
+    const int32_t want = static_cast<int32_t>(std::min(limit - frame, perBlock) * mFrameStride);
+    if (mFile.FSeek64(start, MFile::kSeekStart) != start) return frame;
+    const int32_t got = ReadDtsData(block.data(), want + (want & 1));
+    for (int32_t at = 0; at + 4 <= got && frame < limit; at += mFrameStride, ++frame) {
+      if (!IsSync(&block[static_cast<size_t>(at)])) {
+        mDamagedFrame = static_cast<int32_t>(std::min<int64_t>(frame, INT32_MAX));
+        mErrorText.Format(u"%s : Damaged DTS frame %d at byte offset %s.", mFile.GetFilePath(),
+                          mDamagedFrame, MString::FromUtf8(std::to_string(start + at)));
+        return frame;
+      }
+    }
+    if (got < want) return frame;
+  }
+  return limit;
 }
 
 // --- Frames ----------------------------------------------------------------------------------------

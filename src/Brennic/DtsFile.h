@@ -115,6 +115,8 @@ public:
   // offset.
   int ReadOneFrame(uint8_t* buffer, int readAhead);
   int ReadOneFrame(uint8_t* buffer, int32_t bufferBytes, int readAhead);
+  // The first damaged frame that the count or a read met (from 0), -1
+  // when none; the frame total counts the frames before it.
   int32_t GetDamagedFrame() const { return mDamagedFrame; }
   const MString& GetErrorText() const { return mErrorText; }
   // Start (the first frame time less the burst's sample offset) and length
@@ -155,6 +157,9 @@ private:
   // Whether a sync word stands at the file offset.
   bool SyncAt(int64_t offset);
   void CountTotalFrames();
+  // How many of the first limit frames follow each other with a sync word
+  // at every stride (the first one without is noted as damaged).
+  int64_t CountSyncedFrames(int64_t limit);
   void InitStartTime();
   int32_t GetStartTimeOffset(frame_type_t type) const;
 

@@ -185,7 +185,8 @@ int MpegVideoData::ShouldCreateMpegInfoFile() {
 }
 
 bool MpegVideoData::RecordFits(const mpegVideoInfo& info, int64_t dataEnd) {
-  if (info.fieldNumber < 1 || info.pictureNumber < 1 || info.pictureNumber > info.fieldNumber ||
+  if (info.fieldNumber < 1 || info.fieldNumber > INT32_MAX || info.pictureNumber < 1 ||
+      info.pictureNumber > info.fieldNumber ||
       info.unitNumber > info.fieldNumber) {
     return false;
   }

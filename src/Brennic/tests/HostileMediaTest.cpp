@@ -311,6 +311,7 @@ void DamagedDts(TempFolder& folder) {
   CDtsFile reader;
   MFileSpecWin spec(MString::FromUtf8(path));
   ASSERT_EQ(0, reader.Open(spec));
+  EXPECT_EQ(5, reader.GetTotalFrames());
   std::vector<uint8_t> buffer(16384);
   int delivered = 0, last = 0;
   while ((last = reader.ReadOneFrame(buffer.data(), static_cast<int32_t>(buffer.size()), 0)) > 0) {
