@@ -293,7 +293,8 @@ int64_t CDtsFile::CountSyncedFrames(int64_t limit) {
   // Frames are read in blocks of whole strides (even, for the words of a
   // WAV container).
   const int64_t perBlock = std::max<int64_t>(kWalkBlockBytes / mFrameStride, 1);
-  std::vector<uint8_t> block(static_cast<size_t>(perBlock * mFrameStride));
+  // One byte more for an odd stride's even read.
+  std::vector<uint8_t> block(static_cast<size_t>(perBlock * mFrameStride) + 1);
   for (int64_t frame = 0; frame < limit;) {
     const int64_t start = mFirstFrameOffset + frame * mFrameStride;
     const int32_t want = static_cast<int32_t>(std::min(limit - frame, perBlock) * mFrameStride);

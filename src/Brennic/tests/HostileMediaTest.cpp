@@ -198,7 +198,7 @@ void FolderNamedLikeVideoReportsOnce(TempFolder& folder) {
     video.GetHorizontalSize();
     video.GetBitrate();
   }
-  EXPECT_EQ(-2, video.CalculateDuration() == 0 ? 0 : -2);
+  EXPECT_NE(0, video.CalculateDuration());
   ASSERT_EQ(1u, log.messages.size());
   EXPECT_NE(std::string::npos, log.messages[0].find("clip.m2v"));
 }
