@@ -141,6 +141,26 @@ public:
   int passes = 0;
 };
 
+// Opens the record writing of counting to the tests: the record written
+// for a picture of the given size.
+class RecordWriter : public MpegVideoData {
+public:
+  bool WrittenSize(int64_t pictureSize, uint32_t& stored) {
+    if (OpenMpegInfoFile(1) != 0 || InitPutMpegInfo() != 0) return false;
+    mEncodingType = kMpeg2;
+    mPendingRecords[0] = mpegVideoInfo();
+    mPendingCount = 1;
+    mFieldsOfCurrentPicture = 0;
+    mPreviousPictureSize = pictureSize;
+    if (PutMpegInfo() != 0 || mWriteCursor < 2 * mpeg_video_info::kRecordBytes) return false;
+    mpegVideoInfo record;
+    BufToMpegInfo(mWriteBuffer.data() + mpeg_video_info::kRecordBytes, record);
+    stored = record.pictureSize;
+    DiscardMpegInfo();
+    return true;
+  }
+};
+
 struct Case {
   const char* name;
   std::function<void(TempFolder&)> body;
@@ -405,6 +425,16 @@ void PictureBeyondFourGib(TempFolder& folder) {
   EXPECT_EQ(0, video.CalcMpegPicSizes(sizes.data(), static_cast<int32_t>(sizes.size())));
   EXPECT_EQ(size - last, video.GetMaxPictureByteSize());
   EXPECT_EQ(INT32_MAX, sizes[5]);
+
+  // Counting stores such a size saturated, never wrapped.
+  RecordWriter writer;
+  ASSERT_EQ(0, writer.SetFile(spec));
+  writer.CheckCreateInfoFile(MpegVideoData::kAlwaysWrite);
+  uint32_t stored = 0;
+  ASSERT_TRUE(writer.WrittenSize(size - last, stored));
+  EXPECT_EQ(mpeg_video_info::kSizeBeyondField, stored);
+  ASSERT_TRUE(writer.WrittenSize(70000, stored));
+  EXPECT_EQ(70000u, stored);
 }
 
 void SizeTablesReadInBlocks(TempFolder& folder) {
