@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kCarryBytes = 3;
 constexpr int32_t kExtensionSearchBytes = 1024;
 constexpr size_t kZeroSearchChunk = 1 << 20;
+constexpr int64_t kAttributeScanLimit = 1 << 20;
 
 bool IsStartCode(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 1; }
 
@@ -359,6 +360,9 @@ int MpegVideoData::ReadVideoAttributes() {
   if (GetFirstLastByte(kCarryBytes) != 0) return -1;
   for (;;) {
     if (GetPacketData(kAttributeChunk) == -1) break;
+    // The first picture follows its headers closely; a file that has none
+    // within the first megabyte is not read on to its end.
+    if (mPictureHeaderOffset < 0 && mReadPosition - mDataStart > kAttributeScanLimit) break;
     // A sequence extension makes MPEG-2 even when the chunk also holds the
     // first picture.
     if (mSequenceExtensionOffset >= 0) {

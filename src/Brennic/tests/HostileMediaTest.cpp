@@ -189,6 +189,17 @@ void LeadingZerosReadInBlocks(TempFolder& folder) {
   EXPECT_LT(ReadCalls() - before, 200);
 }
 
+// A sequence header and then nothing but zeros, 1 GB of them: the video
+// analyser gives up after its first megabyte.
+void SequenceHeaderBeforeHugeNothing(TempFolder& folder) {
+  const std::string path = folder.File("header.m2v");
+  filetest::WriteAll(path, std::string("\x00\x00\x01\xB3\x2D\x01\xE0\x24", 8));
+  ASSERT_EQ(0, ::truncate(path.c_str(), int64_t{1} << 30));
+  const int64_t before = ReadCalls();
+  EXPECT_EQ(kFileTypeUnknown, UQuillmarkFileType::GetFileType(MString::FromUtf8(path).c_str()));
+  EXPECT_LT(ReadCalls() - before, 2000);
+}
+
 void ModeTwoCountsOnce(TempFolder& folder) {
   const std::string path = Copy(Video("160x120", 30), folder.File("once.m2v"));
   CountingAnalyser video;
@@ -507,6 +518,7 @@ TEST(HostileMediaTest, DamagedAndHugeInput) {
   const Case cases[] = {
       {"31.1 kind of a file over 256 MB", KindOfHugeFileNeverReadWhole},
       {"31.1 leading zeros in blocks", LeadingZerosReadInBlocks},
+      {"31.1 sequence header before 1 GB of nothing", SequenceHeaderBeforeHugeNothing},
       {"31.2 mode 2 counts once", ModeTwoCountsOnce},
       {"31.2 folder named .m2v reports once", FolderNamedLikeVideoReportsOnce},
       {"31.3 WAV cut short", CutWav},
