@@ -38,7 +38,6 @@
 #include "MpaFile.h"
 #include "Mpeg2Avi.h"
 #include "MpegVideoData.h"
-#include "QfoStream.h"
 #include "QimBufferImage.h"
 #include "WavFile.h"
 
@@ -149,32 +148,25 @@ file_type_t LeadingZerosKind(MFile& file, const MString& path) {
   return StartCodeKind(head, path);
 }
 
-bool DtsSyncAt(CQfoFile& file, uint64_t position) {
-  uint8_t word[4];
-  return position <= UINT32_MAX && file.seekBegin(static_cast<uint32_t>(position)) &&
-         file.readExact(word, 4) && IsDtsSync(word);
-}
-
 // DTS frames in an AIFF file: a sync word at some 7F byte after the FORM
-// header and again 2048 and 4096 bytes on; at most 30 places are tried. The
-// probes read through a file of their own, so that the scan's window is
-// refilled from where the scan left off.
-bool HoldsDtsFrames(const MString& path) {
-  CQfoFile scanned(path.c_str(), CQimAccessMode::AM_READ);
-  CQfoFile probed(path.c_str(), CQimAccessMode::AM_READ);
-  if (!probed.isOpen()) return false;
-  CQfoStreamBuffered reader(&scanned, 40960, 12);
-  uint32_t candidate = 12;
-  if (!reader.seekToFirstCharEqualTo(0x7F, candidate)) return false;
-  for (int tried = 0; tried < 30; ++tried) {
-    if (DtsSyncAt(probed, candidate) && DtsSyncAt(probed, uint64_t{candidate} + 2048) &&
-        DtsSyncAt(probed, uint64_t{candidate} + 4096)) {
+// header and again 2048 and 4096 bytes on; at most 30 places are tried,
+// all within the first megabyte (read once).
+bool HoldsDtsFrames(MFile& file) {
+  constexpr int64_t kFrom = 12;
+  constexpr int32_t kWindow = 1 << 20;
+  constexpr int32_t kSpan = 4096 + 4;
+  std::vector<uint8_t> bytes(static_cast<size_t>(kWindow) + kSpan);
+  if (file.FSeek64(kFrom, MFile::kSeekStart) != kFrom) return false;
+  const int32_t got =
+      file.FRead(reinterpret_cast<char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+  int tried = 0;
+  for (int32_t q = 0; q < got && q < kWindow && tried < 30; ++q) {
+    if (bytes[static_cast<size_t>(q)] != 0x7F) continue;
+    ++tried;
+    const uint8_t* p = bytes.data() + q;
+    if (q + kSpan <= got && IsDtsSync(p) && IsDtsSync(p + 2048) && IsDtsSync(p + 4096)) {
       return true;
     }
-    if (candidate == UINT32_MAX) return false;
-    uint32_t next = candidate + 1;
-    if (!reader.seekToFirstCharEqualTo(0x7F, next)) return false;
-    candidate = next;
   }
   return false;
 }
@@ -267,7 +259,7 @@ file_type_t HeadKind(const uint8_t* h, MFile& file, const MString& path) {
   if (IsDtsSync(h)) return kFileTypeDts;
   if (h[0] == 0xFF && (h[1] & 0xF0) == 0xF0) return MpegAudioKind(path);
   if (Same(h, "FORM", 4) && Same(h + 8, "AIF", 3) && h[11] == 'C') return AiffCKind(path);
-  if (Same(h, "FORM", 4) && Same(h + 8, "AIFF", 4)) return HoldsDtsFrames(path) ? kFileTypeDts : kFileTypeAiff;
+  if (Same(h, "FORM", 4) && Same(h + 8, "AIFF", 4)) return HoldsDtsFrames(file) ? kFileTypeDts : kFileTypeAiff;
   if (Same(h, "RIFF", 4) && Same(h + 8, "WAVE", 4)) return WavKind(path);
   if (SameIgnoringCase(h, "ST", 2) && h[2] == '_' && SameIgnoringCase(h + 3, "F", 1)) return kFileTypeSubtitleStf;
   if (SameIgnoringCase(h, "Quillmark_SCC", 13) && h[1] == 'u') return kFileTypeCaptionQuillmark;

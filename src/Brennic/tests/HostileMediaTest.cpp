@@ -200,6 +200,17 @@ void SequenceHeaderBeforeHugeNothing(TempFolder& folder) {
   EXPECT_LT(ReadCalls() - before, 2000);
 }
 
+// An AIFF header and then 1 GB of silence: the search for DTS frames in
+// it stays within its first megabyte.
+void SilentAiffOfAGigabyte(TempFolder& folder) {
+  const std::string path = folder.File("silence.aiff");
+  filetest::WriteAll(path, std::string("FORM\x40\x00\x00\x00" "AIFF", 12));
+  ASSERT_EQ(0, ::truncate(path.c_str(), int64_t{1} << 30));
+  const int64_t before = ReadCalls();
+  EXPECT_EQ(kFileTypeAiff, UQuillmarkFileType::GetFileType(MString::FromUtf8(path).c_str()));
+  EXPECT_LT(ReadCalls() - before, 100);
+}
+
 void ModeTwoCountsOnce(TempFolder& folder) {
   const std::string path = Copy(Video("160x120", 30), folder.File("once.m2v"));
   CountingAnalyser video;
@@ -519,6 +530,7 @@ TEST(HostileMediaTest, DamagedAndHugeInput) {
       {"31.1 kind of a file over 256 MB", KindOfHugeFileNeverReadWhole},
       {"31.1 leading zeros in blocks", LeadingZerosReadInBlocks},
       {"31.1 sequence header before 1 GB of nothing", SequenceHeaderBeforeHugeNothing},
+      {"31.1 silent AIFF of 1 GB", SilentAiffOfAGigabyte},
       {"31.2 mode 2 counts once", ModeTwoCountsOnce},
       {"31.2 folder named .m2v reports once", FolderNamedLikeVideoReportsOnce},
       {"31.3 WAV cut short", CutWav},
