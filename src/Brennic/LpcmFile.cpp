@@ -38,12 +38,31 @@ uint32_t SizeAt(const uint8_t* bytes, bool bigEndian) {
   return uint32_t{bytes[3]} << 24 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[1]} << 8 | bytes[0];
 }
 
+// Chunk tags are four printable ASCII characters.
+bool IsChunkTag(const uint8_t* bytes) {
+  for (int i = 0; i < kTagBytes; ++i) {
+    if (bytes[i] < 0x20 || bytes[i] > 0x7E) return false;
+  }
+  return true;
+}
+
+// The chunk headers are read from blocks, so that a file of many small
+// chunks is read once, not 8 bytes a call; bytes that are no chunk tag end
+// the walk.
 int64_t WalkChunks(MFileUniv& file, int64_t from, int64_t end, const char* tag, bool bigEndian) {
-  uint8_t header[8];
+  std::vector<uint8_t> block(kScanBlock);
+  int64_t blockStart = -1;
+  int32_t blockBytes = 0;
   for (int64_t at = from; at >= 0 && at < end;) {
-    if (file.FSeek64(at, MFile::kSeekStart) != at) return -1;
-    if (file.FRead(reinterpret_cast<char*>(header), 8) != 8) return -1;
+    if (blockStart < 0 || at < blockStart || at + 8 > blockStart + blockBytes) {
+      if (file.FSeek64(at, MFile::kSeekStart) != at) return -1;
+      blockBytes = file.FRead(reinterpret_cast<char*>(block.data()), kScanBlock);
+      blockStart = at;
+      if (blockBytes < 8) return -1;
+    }
+    const uint8_t* header = block.data() + (at - blockStart);
     if (std::memcmp(header, tag, kTagBytes) == 0) return at;
+    if (!IsChunkTag(header)) return -1;
     const int64_t size = SizeAt(header + 4, bigEndian);
     at += 8 + size + (size & 1);
   }

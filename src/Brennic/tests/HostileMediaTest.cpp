@@ -211,6 +211,17 @@ void SilentAiffOfAGigabyte(TempFolder& folder) {
   EXPECT_LT(ReadCalls() - before, 100);
 }
 
+// A WAV header and then 256 MB of zeros: the chunk walk stops at bytes
+// that are no chunk tag, and the search for the format chunk reads blocks.
+void EmptyWavOfManyMegabytes(TempFolder& folder) {
+  const std::string path = folder.File("empty.wav");
+  filetest::WriteAll(path, std::string("RIFF\x00\x00\x00\x00WAVE", 12));
+  ASSERT_EQ(0, ::truncate(path.c_str(), int64_t{256} << 20));
+  const int64_t before = ReadCalls();
+  EXPECT_EQ(kFileTypeWav, UQuillmarkFileType::GetFileType(MString::FromUtf8(path).c_str()));
+  EXPECT_LT(ReadCalls() - before, 10000);
+}
+
 void ModeTwoCountsOnce(TempFolder& folder) {
   const std::string path = Copy(Video("160x120", 30), folder.File("once.m2v"));
   CountingAnalyser video;
@@ -531,6 +542,7 @@ TEST(HostileMediaTest, DamagedAndHugeInput) {
       {"31.1 leading zeros in blocks", LeadingZerosReadInBlocks},
       {"31.1 sequence header before 1 GB of nothing", SequenceHeaderBeforeHugeNothing},
       {"31.1 silent AIFF of 1 GB", SilentAiffOfAGigabyte},
+      {"31.1 empty WAV of 256 MB", EmptyWavOfManyMegabytes},
       {"31.2 mode 2 counts once", ModeTwoCountsOnce},
       {"31.2 folder named .m2v reports once", FolderNamedLikeVideoReportsOnce},
       {"31.3 WAV cut short", CutWav},
