@@ -1,7 +1,11 @@
 // What the PCM readers share (see LpcmFile.h).
 #include "LpcmFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -16,6 +20,7 @@ namespace {
 // kHz, or an AC-3 block) come only from nonsense parameters: no frames.
 constexpr int64_t kLargestFrame = 1 << 20;
 constexpr int32_t kScanBlock = 65536;
+constexpr int32_t kTagScanBlock = 1 << 20;
 constexpr int32_t kTagBytes = 4;
 
 double VideoRateOf(frame_type_t type) {
@@ -69,13 +74,47 @@ int64_t WalkChunks(MFileUniv& file, int64_t from, int64_t end, const char* tag, 
   return -1;
 }
 
+// A descriptor of its own on the file at path, to find the holes of a
+// sparse file (SEEK_DATA); none when it cannot be opened.
+class HoleFinder {
+public:
+  explicit HoleFinder(const MString& path)
+      : mDescriptor(::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~HoleFinder() {
+    if (mDescriptor >= 0) ::close(mDescriptor);
+  }
+  HoleFinder(const HoleFinder&) = delete;
+  HoleFinder& operator=(const HoleFinder&) = delete;
+  // The first position at or after position that is not in a hole; -1
+  // when only holes follow; position itself when that cannot be told.
+  int64_t NextData(int64_t position) const {
+    if (mDescriptor < 0) return position;
+    const off_t data = ::lseek(mDescriptor, position, SEEK_DATA);
+    if (data < 0) return errno == ENXIO ? -1 : position;
+    return data;
+  }
+
+private:
+  int mDescriptor;
+};
+
+// Holes (zeros) hold no tag: they are skipped, not read.
 int64_t ScanForTag(MFileUniv& file, int64_t from, int64_t end, const char* tag, int32_t step) {
-  std::vector<char> block(kScanBlock + kTagBytes);
+  const HoleFinder holes(file.GetFilePath());
+  std::vector<char> block(kTagScanBlock + kTagBytes);
   int64_t next = from;  // the file position read next
   int64_t base = from;  // the file position of block[0]
   int32_t held = 0;     // bytes kept from the previous block
   while (next < end) {
-    const int32_t want = static_cast<int32_t>(std::min<int64_t>(kScanBlock, end - next));
+    const int64_t data = holes.NextData(next);
+    if (data < 0) break;
+    if (data > next) {
+      next = data;
+      base = next;
+      held = 0;
+    }
+    if (next >= end) break;
+    const int32_t want = static_cast<int32_t>(std::min<int64_t>(kTagScanBlock, end - next));
     if (file.FSeek64(next, MFile::kSeekStart) != next) return -1;
     const int32_t got = file.FRead(block.data() + held, want);
     if (got <= 0) return -1;
