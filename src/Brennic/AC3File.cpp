@@ -1,7 +1,9 @@
 // The AC-3 reader (see AC3File.h).
 #include "AC3File.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,7 +18,9 @@ namespace {
 constexpr int32_t kHeaderBytes = 8;
 constexpr int32_t kSamplesPerFrame = 1536;
 constexpr int32_t kWindowFrames = 256;
-constexpr int32_t kCountBufferBytes = 4096;
+constexpr int32_t kWalkBlockBytes = 1 << 20;
+// bsid up to 16 (E-AC-3 included); higher values are no AC-3 stream.
+constexpr int kLargestBsid = 16;
 
 // kbit/s by frame size code (two codes a rate).
 constexpr int32_t kBitRates[19] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
@@ -59,9 +63,13 @@ int CAC3File::Open(MFileSpecWin& spec) {
 
 void CAC3File::Close() { mFile.FClose(); }
 
-int64_t CAC3File::Rewind() { return mFile.FSeek64(0, MFile::kSeekStart); }
+int64_t CAC3File::Rewind() {
+  mFrameNumber = 0;
+  return mFile.FSeek64(0, MFile::kSeekStart);
+}
 
 int64_t CAC3File::SeekToFrame(int frame, int readAhead) {
+  mFrameNumber = frame;
   const int64_t position = int64_t{mFrameStride} * frame;
   mReadAhead->SetPosition(position);
   if (readAhead != 0) return position;
@@ -125,7 +133,13 @@ bool CAC3File::ExtractAttributes() {
   } else if (IsSwappedSync(mFrame)) {
     mByteOrder = 0;
     ExtractLittleAttributes();
+  } else {
+    return false;
   }
+  // mFrame holds the header in normal order now.
+  const int fscod = mFrame[4] >> 6;
+  const int bsid = mFrame[5] >> 3;
+  if (fscod == 3 || (mFrame[4] & 0x3F) > 37 || bsid > kLargestBsid) return false;
 
   Rewind();
   int32_t words = 0;
@@ -134,13 +148,10 @@ bool CAC3File::ExtractAttributes() {
     mTotalFrames = static_cast<int32_t>(mFile.GetSize() / mFrameStride);
   }
   DetermineAc3VBR();
-  Rewind();
-  if (mVBR) {
-    std::vector<uint8_t> buffer(kCountBufferBytes);
-    int32_t count = 0;
-    while (ReadOneFrame(buffer.data(), 0) > 0) ++count;
-    mTotalFrames = count;
-  }
+  // Counting walks every frame, so that it agrees with reading.
+  mTotalFrames = WalkFrames();
+  // A first frame followed by bytes that are no frame is no AC-3 stream.
+  if (mDamagedFrame == 1) return false;
   Rewind();
   mFirstFrameTime.SetFrameType(kFrameType30);
   ReadFirstFrameTimecode(mFirstFrameTime);
@@ -179,6 +190,12 @@ int CAC3File::ReadOneAC3Frame(int32_t& words, int readAhead) {
     }
     if (started != CAudioReadAhead::kStarted) return 0;
   }
+  int64_t start = -1;
+  if (ahead) {
+    start = mReadAhead->GetPosition();
+  } else {
+    mFile.FTell64(start);
+  }
   if (HasTimeStamps()) {
     if (ahead) {
       mReadAhead->Read(reinterpret_cast<char*>(mTimeStamp.bytes), kTimeStampBytes);
@@ -186,10 +203,63 @@ int CAC3File::ReadOneAC3Frame(int32_t& words, int readAhead) {
       mFile.FSeek64(kTimeStampBytes, MFile::kSeekCurrent);
     }
   }
-  if (ReadBytes(mFrame, kHeaderBytes, ahead) != kHeaderBytes) return 0;
-  if (IsSync(mFrame)) return ReadBigOneAC3Frame(words, readAhead);
-  if (IsSwappedSync(mFrame)) return ReadLittleOneAC3Frame(words, readAhead);
-  return 0;
+  const int32_t got = ReadBytes(mFrame, kHeaderBytes, ahead);
+  // The end, or a last frame cut inside its header.
+  if (got != kHeaderBytes) return 0;
+  int result = kFrameDamaged;
+  if (IsSync(mFrame)) result = ReadBigOneAC3Frame(words, readAhead);
+  if (IsSwappedSync(mFrame)) result = ReadLittleOneAC3Frame(words, readAhead);
+  if (result == kFrameDamaged) NoteDamage(mFrameNumber, start);
+  if (result == 1) ++mFrameNumber;
+  return result;
+}
+
+void CAC3File::NoteDamage(int32_t frame, int64_t offset) {
+  mDamagedFrame = frame;
+  mDamagedOffset = offset;
+  mErrorText.Format(u"%s : Damaged AC-3 frame %d at byte offset %s.", mFile.GetFilePath(), frame,
+                    MString::FromUtf8(std::to_string(offset)));
+}
+
+int32_t CAC3File::WalkFrames() {
+  mDamagedFrame = -1;
+  mDamagedOffset = -1;
+  mErrorText = MString();
+  const int32_t skip = HasTimeStamps() ? kTimeStampBytes : 0;
+  std::vector<uint8_t> block(kWalkBlockBytes);
+  int64_t blockStart = 0;
+  int32_t blockBytes = 0;
+  // The count bytes at position, read into the block when they are not
+  // there; false when the file ends first.
+  auto at = [&](int64_t position, int32_t count) -> const uint8_t* {
+    if (position < blockStart || position + count > blockStart + blockBytes) {
+      if (mFile.FSeek64(position, MFile::kSeekStart) != position) return nullptr;
+      blockBytes = std::max(mFile.FRead(reinterpret_cast<char*>(block.data()), kWalkBlockBytes), 0);
+      blockStart = position;
+      if (count > blockBytes) return nullptr;
+    }
+    return block.data() + (position - blockStart);
+  };
+  int32_t frames = 0;
+  for (int64_t position = 0;; ++frames) {
+    const uint8_t* header = at(position + skip, kHeaderBytes);
+    if (!header) break;  // the end, or a last frame cut inside its header
+    uint8_t bytes[kHeaderBytes];
+    std::memcpy(bytes, header, kHeaderBytes);
+    const bool swapped = IsSwappedSync(bytes);
+    if (swapped) SwapWords(bytes, kHeaderBytes);
+    const int32_t words = IsSync(bytes) ? CalcFrameSize(bytes[4] >> 6, bytes[4] & 0x3F) : 0;
+    if (words == 0) {
+      NoteDamage(frames, position);
+      break;
+    }
+    const int64_t next = position + skip + 2 * int64_t{words};
+    // A last frame cut short ends the stream.
+    if (!at(next - 1, 1)) break;
+    position = next;
+  }
+  Rewind();
+  return frames;
 }
 
 int CAC3File::ReadBigOneAC3Frame(int32_t& words, int readAhead) {
@@ -205,7 +275,7 @@ int CAC3File::ReadFrameBody(int32_t& words, bool readAhead, bool swapped) {
   const int fscod = mFrame[4] >> 6;
   const int frmsizecod = mFrame[4] & 0x3F;
   words = CalcFrameSize(fscod, frmsizecod);
-  if (words == 0) return 0;
+  if (words == 0) return kFrameDamaged;
   const int32_t rest = 2 * words - kHeaderBytes;
   if (ReadBytes(mFrame + kHeaderBytes, rest, readAhead) != rest) return 0;
   if (swapped) SwapWords(mFrame + kHeaderBytes, rest);
@@ -216,6 +286,7 @@ int CAC3File::ReadOneFrame(uint8_t* buffer, int readAhead) {
   int32_t words = 0;
   const int result = ReadOneAC3Frame(words, readAhead);
   if (result == 0) return -1;
+  if (result == kFrameDamaged) return kDamagedFrame;
   if (result < 0) return 0;
   std::memcpy(buffer, mFrame, static_cast<size_t>(2 * words));
   return 2 * words;

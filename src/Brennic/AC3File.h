@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "Duration.h"
+#include "MString.h"
 #include "Timecode.h"
 #include "TypedFile.h"
 
@@ -69,7 +70,11 @@ public:
   // Attributes, frame stride and total, variable bit rate and the first
   // frame's time; the file is left at its start. False when the first byte
   // cannot be read or names no layout, or the first 8 frame bytes cannot
-  // be read.
+  // be read, or they are not an AC-3 frame header (no sync word, a
+  // reserved sampling rate or frame size code, an unknown bit stream id),
+  // or the first frame is not followed by a second one where more bytes
+  // follow (random bytes behind a sync word). The frame total counts the
+  // whole frames up to the end or to the first damaged frame.
   bool ExtractAttributes() override;
   void Close();
   // Plain reading from the file's start (the read-ahead position stays).
@@ -78,9 +83,17 @@ public:
   // position is returned, else the file seeks there (the new position or -1).
   int64_t SeekToFrame(int frame, int readAhead);
   // The next frame, in normal byte order, into buffer (at least 3840
-  // bytes): its size, -1 when there is no further frame, 0 when read-ahead
-  // could not be set up.
+  // bytes): its size, -1 at the end of the stream (also a last frame cut
+  // short), kDamagedFrame when a frame without a sync word or with a
+  // reserved code stands where the next frame should (GetErrorText names
+  // its number and byte offset), 0 when read-ahead could not be set up.
+  static constexpr int kDamagedFrame = -2;
   int ReadOneFrame(uint8_t* buffer, int readAhead);
+  // The damaged frame that ExtractAttributes' count or a read met: its
+  // number (from 0) and byte offset, -1 when none; the text that names it.
+  int32_t GetDamagedFrame() const { return mDamagedFrame; }
+  int64_t GetDamagedOffset() const { return mDamagedOffset; }
+  const MString& GetErrorText() const { return mErrorText; }
   // Start and length of the stream in frames of the type (24, 25 or 29.97
   // frames a second for types 0, 1, 3).
   CDuration& GetDuration(frame_type_t type);
@@ -113,7 +126,9 @@ protected:
   void ExtractBigAttributes();
   void ExtractLittleAttributes();
   // One frame into the frame buffer; words takes its size in 16-bit words.
-  // 1, 0 when there is none, -1 when read-ahead cannot be started.
+  // 1, 0 when there is none, -1 when read-ahead cannot be started,
+  // kFrameDamaged when the bytes there are no frame.
+  static constexpr int kFrameDamaged = 2;
   int ReadOneAC3Frame(int32_t& words, int readAhead);
   int ReadBigOneAC3Frame(int32_t& words, int readAhead);
   int ReadLittleOneAC3Frame(int32_t& words, int readAhead);
@@ -126,6 +141,10 @@ private:
   bool HasTimeStamps() const { return mFileType == 0 || mFileType == 1; }
   int32_t ReadBytes(uint8_t* destination, int32_t count, bool readAhead);
   int ReadFrameBody(int32_t& words, bool readAhead, bool swapped);
+  // Walks the frames from the file's start in large blocks: the number of
+  // whole frames before the end or the first damaged frame (noted).
+  int32_t WalkFrames();
+  void NoteDamage(int32_t frame, int64_t offset);
 
   uint8_t mByteOrder = 0;
   uint8_t mFileType = 0;
@@ -144,4 +163,8 @@ private:
   timeFrame_t mTimeStamp = {};
   uint16_t mStartOffsetSamples = 0;
   int32_t mStartOffsetFrames = 0;
+  int32_t mFrameNumber = 0;  // of the next frame read
+  int32_t mDamagedFrame = -1;
+  int64_t mDamagedOffset = -1;
+  MString mErrorText;
 };

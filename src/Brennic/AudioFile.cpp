@@ -240,6 +240,14 @@ int CAudioFile::FindSoundData() {
     mStoredSampleSize = ratio >= kPaddedRatio ? 24 : 20;
     ComputeGeometry();
   }
+  // A file cut inside the sound data: the whole sample frames present.
+  const uint64_t frameBits = channels * static_cast<uint64_t>(std::max(mStoredSampleSize, 0));
+  const uint64_t present = frameBits > 0 ? static_cast<uint64_t>(mAvailableData) * 8 / frameBits : 0;
+  if (present < mSampleFrames) {
+    mSampleFrames = present;
+    mDataCut = true;
+    ComputeGeometry();
+  }
   return kAfNoError;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int32_t kSearchBytes = 40960;
+constexpr int32_t kWalkBlockBytes = 1 << 20;
 constexpr int32_t kHeaderReadBytes = 16;
 constexpr int32_t kHeaderBytes = 13;
 constexpr int32_t kWindowFrames = 512;
@@ -35,6 +37,16 @@ constexpr int32_t kFrameSizes[6] = {2013, 1006, 671, 503, 335, 251};
 constexpr int32_t kChannelsOfAmode[16] = {1, 2, 2, 2, 2, 3, 3, 4, 4, 5, 6, 6, 6, 7, 8, 8};
 
 bool IsSync(const uint8_t* bytes) { return std::memcmp(bytes, kSync, 4) == 0; }
+
+// SFREQ codes of 8 to 48 kHz; the others are invalid.
+bool IsSamplingCode(uint32_t code) {
+  return code == 1 || code == 2 || code == 3 || code == 6 || code == 7 || code == 8 ||
+         code == 11 || code == 12 || code == 13;
+}
+// NBLKS: at least 6 blocks of 32 samples (the field holds blocks - 1).
+constexpr uint32_t kFewestBlocks = 5;
+// RATE codes above 29 are invalid.
+constexpr uint32_t kLargestRateCode = 29;
 
 // Two BCD digits whose tens digit has tensBits bits.
 uint16_t FromBcd(uint8_t value, int tensBits) {
@@ -73,6 +85,9 @@ void CDtsFile::ResetAttributes() {
   mFirstFrameTime.SetTotalFrame(1, kFrameType30);
   mStartOffsetSamples = 0;
   mStartOffsetFrames = 0;
+  mFrameNumber = 0;
+  mDamagedFrame = -1;
+  mErrorText = MString();
 }
 
 int CDtsFile::Open(MFileSpecWin& spec) {
@@ -93,7 +108,10 @@ void CDtsFile::Close() {
   mFile.FClose();
 }
 
-void CDtsFile::Rewind() { mFile.FSeek64(mFirstFrameOffset, MFile::kSeekStart); }
+void CDtsFile::Rewind() {
+  mFrameNumber = 0;
+  mFile.FSeek64(mFirstFrameOffset, MFile::kSeekStart);
+}
 
 int64_t CDtsFile::GetReadAheadPosition() const { return mReadAhead->GetPosition(); }
 
@@ -212,8 +230,13 @@ int CDtsFile::GetAttributes() {
   for (int32_t i = 0; i < 5; ++i) {
     if (kFrameSizes[i] == mFrameSize) mBitRateIndex = i;
   }
-  // No core frame is smaller.
-  return mFrameSize < kSmallestFrame ? kNoFrameHeader : 0;
+  // No core frame is smaller; random bytes behind a sync word name a
+  // sampling frequency, a block count or a bit rate that no stream has.
+  if (mFrameSize < kSmallestFrame || !IsSamplingCode(h.sfreq) || h.nblks < kFewestBlocks ||
+      h.rate > kLargestRateCode) {
+    return kNoFrameHeader;
+  }
+  return 0;
 }
 
 bool CDtsFile::ExtractAttributes() {
@@ -227,6 +250,12 @@ bool CDtsFile::ExtractAttributes() {
   // the bytes read.
   if (!backToBack && mFrameSize > kSlotBytes) return false;
   mFrameStride = backToBack ? mFrameSize : kSlotBytes;
+  // Back to back, a second frame follows the first where the file goes on.
+  // A first frame larger than the file is none.
+  if (backToBack && (mFile.GetSize() < mFrameSize ||
+                     (mFile.GetSize() > int64_t{mFrameSize} + 4 && !SyncAt(mFrameSize)))) {
+    return false;
+  }
   mBitRate = BitRateOfIndex(mBitRateIndex);
   CountTotalFrames();
   Rewind();
@@ -255,8 +284,33 @@ void CDtsFile::CountTotalFrames() {
       end = start;
     }
   }
+  total = std::min(total, CountSyncedFrames(total));
   mTotalFrames = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
   Rewind();
+}
+
+int64_t CDtsFile::CountSyncedFrames(int64_t limit) {
+  // Frames are read in blocks of whole strides (even, for the words of a
+  // WAV container).
+  const int64_t perBlock = std::max<int64_t>(kWalkBlockBytes / mFrameStride, 1);
+  // One byte more for an odd stride's even read.
+  std::vector<uint8_t> block(static_cast<size_t>(perBlock * mFrameStride) + 1);
+  for (int64_t frame = 0; frame < limit;) {
+    const int64_t start = mFirstFrameOffset + frame * mFrameStride;
+    const int32_t want = static_cast<int32_t>(std::min(limit - frame, perBlock) * mFrameStride);
+    if (mFile.FSeek64(start, MFile::kSeekStart) != start) return frame;
+    const int32_t got = ReadDtsData(block.data(), want + (want & 1));
+    for (int32_t at = 0; at + 4 <= got && frame < limit; at += mFrameStride, ++frame) {
+      if (!IsSync(&block[static_cast<size_t>(at)])) {
+        mDamagedFrame = static_cast<int32_t>(std::min<int64_t>(frame, INT32_MAX));
+        mErrorText.Format(u"%s : Damaged DTS frame %d at byte offset %s.", mFile.GetFilePath(),
+                          mDamagedFrame, MString::FromUtf8(std::to_string(start + at)));
+        return frame;
+      }
+    }
+    if (got < want) return frame;
+  }
+  return limit;
 }
 
 // --- Frames ----------------------------------------------------------------------------------------
@@ -284,7 +338,15 @@ int CDtsFile::ReadOneFrame(uint8_t* buffer, int32_t bufferBytes, int readAhead) 
     mEndOfData = true;
     return 0;
   }
-  return IsSync(buffer) ? mFrameSize : kNoSync;
+  if (!IsSync(buffer)) {
+    mDamagedFrame = mFrameNumber;
+    const int64_t offset = mFirstFrameOffset + int64_t{mFrameNumber} * mFrameStride;
+    mErrorText.Format(u"%s : Damaged DTS frame %d at byte offset %s.", mFile.GetFilePath(),
+                      mFrameNumber, MString::FromUtf8(std::to_string(offset)));
+    return kNoSync;
+  }
+  ++mFrameNumber;
+  return mFrameSize;
 }
 
 // --- Times ---------------------------------------------------------------------------------------

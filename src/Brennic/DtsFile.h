@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "MString.h"
 #include "Timecode.h"
 #include "TypedFile.h"
 
@@ -110,8 +111,14 @@ public:
   // follows it in the buffer), 0 at the end, or a negative code (kNoSync,
   // kReadError, kNoReadAhead, kBufferTooSmall), or kCannotReopen. A WAV
   // file is always read plainly.
+  // kNoSync is a damaged frame: GetErrorText names its number and byte
+  // offset.
   int ReadOneFrame(uint8_t* buffer, int readAhead);
   int ReadOneFrame(uint8_t* buffer, int32_t bufferBytes, int readAhead);
+  // The first damaged frame that the count or a read met (from 0), -1
+  // when none; the frame total counts the frames before it.
+  int32_t GetDamagedFrame() const { return mDamagedFrame; }
+  const MString& GetErrorText() const { return mErrorText; }
   // Start (the first frame time less the burst's sample offset) and length
   // in frames of the type (23.976, 25 or 29.97 a second): 0.
   int GetDuration(CDuration* duration, frame_type_t type);
@@ -150,6 +157,9 @@ private:
   // Whether a sync word stands at the file offset.
   bool SyncAt(int64_t offset);
   void CountTotalFrames();
+  // How many of the first limit frames follow each other with a sync word
+  // at every stride (the first one without is noted as damaged).
+  int64_t CountSyncedFrames(int64_t limit);
   void InitStartTime();
   int32_t GetStartTimeOffset(frame_type_t type) const;
 
@@ -172,4 +182,7 @@ private:
   CTimecode mFirstFrameTime;
   uint16_t mStartOffsetSamples = 0;
   int32_t mStartOffsetFrames = 0;
+  int32_t mFrameNumber = 0;  // of the next frame read
+  int32_t mDamagedFrame = -1;
+  MString mErrorText;
 };

@@ -1,7 +1,11 @@
 // What the PCM readers share (see LpcmFile.h).
 #include "LpcmFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -16,6 +20,7 @@ namespace {
 // kHz, or an AC-3 block) come only from nonsense parameters: no frames.
 constexpr int64_t kLargestFrame = 1 << 20;
 constexpr int32_t kScanBlock = 65536;
+constexpr int32_t kTagScanBlock = 1 << 20;
 constexpr int32_t kTagBytes = 4;
 
 double VideoRateOf(frame_type_t type) {
@@ -38,25 +43,78 @@ uint32_t SizeAt(const uint8_t* bytes, bool bigEndian) {
   return uint32_t{bytes[3]} << 24 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[1]} << 8 | bytes[0];
 }
 
+// Chunk tags are four printable ASCII characters.
+bool IsChunkTag(const uint8_t* bytes) {
+  for (int i = 0; i < kTagBytes; ++i) {
+    if (bytes[i] < 0x20 || bytes[i] > 0x7E) return false;
+  }
+  return true;
+}
+
+// The chunk headers are read from blocks, so that a file of many small
+// chunks is read once, not 8 bytes a call; bytes that are no chunk tag end
+// the walk.
 int64_t WalkChunks(MFileUniv& file, int64_t from, int64_t end, const char* tag, bool bigEndian) {
-  uint8_t header[8];
+  std::vector<uint8_t> block(kScanBlock);
+  int64_t blockStart = -1;
+  int32_t blockBytes = 0;
   for (int64_t at = from; at >= 0 && at < end;) {
-    if (file.FSeek64(at, MFile::kSeekStart) != at) return -1;
-    if (file.FRead(reinterpret_cast<char*>(header), 8) != 8) return -1;
+    if (blockStart < 0 || at < blockStart || at + 8 > blockStart + blockBytes) {
+      if (file.FSeek64(at, MFile::kSeekStart) != at) return -1;
+      blockBytes = file.FRead(reinterpret_cast<char*>(block.data()), kScanBlock);
+      blockStart = at;
+      if (blockBytes < 8) return -1;
+    }
+    const uint8_t* header = block.data() + (at - blockStart);
     if (std::memcmp(header, tag, kTagBytes) == 0) return at;
+    if (!IsChunkTag(header)) return -1;
     const int64_t size = SizeAt(header + 4, bigEndian);
     at += 8 + size + (size & 1);
   }
   return -1;
 }
 
+// A descriptor of its own on the file at path, to find the holes of a
+// sparse file (SEEK_DATA); none when it cannot be opened.
+class HoleFinder {
+public:
+  explicit HoleFinder(const MString& path)
+      : mDescriptor(::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~HoleFinder() {
+    if (mDescriptor >= 0) ::close(mDescriptor);
+  }
+  HoleFinder(const HoleFinder&) = delete;
+  HoleFinder& operator=(const HoleFinder&) = delete;
+  // The first position at or after position that is not in a hole; -1
+  // when only holes follow; position itself when that cannot be told.
+  int64_t NextData(int64_t position) const {
+    if (mDescriptor < 0) return position;
+    const off_t data = ::lseek(mDescriptor, position, SEEK_DATA);
+    if (data < 0) return errno == ENXIO ? -1 : position;
+    return data;
+  }
+
+private:
+  int mDescriptor;
+};
+
+// Holes (zeros) hold no tag: they are skipped, not read.
 int64_t ScanForTag(MFileUniv& file, int64_t from, int64_t end, const char* tag, int32_t step) {
-  std::vector<char> block(kScanBlock + kTagBytes);
+  const HoleFinder holes(file.GetFilePath());
+  std::vector<char> block(kTagScanBlock + kTagBytes);
   int64_t next = from;  // the file position read next
   int64_t base = from;  // the file position of block[0]
   int32_t held = 0;     // bytes kept from the previous block
   while (next < end) {
-    const int32_t want = static_cast<int32_t>(std::min<int64_t>(kScanBlock, end - next));
+    const int64_t data = holes.NextData(next);
+    if (data < 0) break;
+    if (data > next) {
+      next = data;
+      base = next;
+      held = 0;
+    }
+    if (next >= end) break;
+    const int32_t want = static_cast<int32_t>(std::min<int64_t>(kTagScanBlock, end - next));
     if (file.FSeek64(next, MFile::kSeekStart) != next) return -1;
     const int32_t got = file.FRead(block.data() + held, want);
     if (got <= 0) return -1;
@@ -108,6 +166,7 @@ void CLpcmFile::ResetLpcm() {
   mSampleFrames = 0;
   mGofTotal = 0;
   mEndOfData = false;
+  mDataCut = false;
   mBuffer.reset();
   mBufferCapacity = mBufferSize = mCursor = mEnd = 0;
 }
@@ -142,6 +201,7 @@ int CLpcmFile::ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumbe
   gofNumber = mGofNumber;
   if (mCursor >= mEnd) {
     if (mRemainingData <= 0) {
+      if (mDataCut) return CutShort(byteCount);
       mEndOfData = true;
       byteCount = 0;
       return kAfNoError;
@@ -161,6 +221,7 @@ int CLpcmFile::ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumbe
   }
   if (mFrameSize <= 0 || mEnd - mCursor < mFrameSize) {
     // A part of a frame at the end of the data is never delivered.
+    if (mDataCut) return CutShort(byteCount);
     mRemainingData = 0;
     mEndOfData = true;
     byteCount = 0;
@@ -174,6 +235,12 @@ int CLpcmFile::ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumbe
     ++mGofNumber;
   }
   return kAfNoError;
+}
+
+int CLpcmFile::CutShort(int32_t& byteCount) {
+  Close();
+  byteCount = 0;
+  return kAfShortRead;
 }
 
 void CLpcmFile::RestartData(int64_t position, int64_t dataEnd) {

@@ -88,6 +88,10 @@ public:
   void SetGOFTotal(int32_t total) { mGofTotal = total; }
   // Set when a read found no further whole frame.
   bool IsEndOfData() const { return mEndOfData; }
+  // Set when the file ends before the sound data its header declares: the
+  // sample frames, the frame total and the duration count only the bytes
+  // present, and the read after the last whole frame answers kAfShortRead.
+  bool IsDataCut() const { return mDataCut; }
 
 protected:
   CLpcmFile();
@@ -103,7 +107,8 @@ protected:
   // bytes into buffer, has PackFrame repack them (inverse: back to the
   // file's layout) and moves the numbers on. 0 with byteCount the frame's
   // bytes, or 0 with byteCount 0 at the end (end of data set); a short read
-  // closes the reader: kAfShortRead.
+  // closes the reader: kAfShortRead. The end of data that was cut short
+  // (IsDataCut) is a short read too, after the last whole frame.
   int ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber, int32_t& byteCount,
                 bool inverse);
   // Repacks one frame of mFrameSize stored bytes in place; the bytes
@@ -112,6 +117,8 @@ protected:
   // After a seek to position: the buffer emptied (at full size), the data
   // from position up to dataEnd left to read.
   void RestartData(int64_t position, int64_t dataEnd);
+  // The end of data that was cut short: the reader closes, kAfShortRead.
+  int CutShort(int32_t& byteCount);
   // To the start of frame (the frame total is the end; a negative frame or
   // one beyond: kAfBeyondLast), the frame numbers started over when
   // restartNumbers; a failing seek closes the reader (kAfSeekFailed).
@@ -149,6 +156,7 @@ protected:
   uint64_t mSampleFrames = 0;
   int32_t mGofTotal = 0;
   bool mEndOfData = false;
+  bool mDataCut = false;
 
 private:
   std::unique_ptr<uint8_t[]> mBuffer;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string>
 #include <new>
 
 #include "AudioReadAhead.h"
@@ -383,25 +384,47 @@ int CMpaFile::EndOf(SStream& stream) {
   return 0;
 }
 
+int CMpaFile::Damaged(SStream& stream, bool readAhead, int32_t back) {
+  int64_t position = -1;
+  if (readAhead && mReadAhead) {
+    position = mReadAhead->GetPosition();
+  } else if (stream.file) {
+    stream.file->FTell64(position);
+  }
+  const int64_t offset = position >= back ? position - back : -1;
+  // Bytes behind the audio data of a container (its other chunks) end it.
+  if (stream.dataLength > 0 && offset >= stream.dataOffset + int64_t{stream.dataLength}) {
+    return EndOf(stream);
+  }
+  mDamagedFrame = stream.frame.number;
+  mDamagedOffset = offset;
+  mErrorText.Format(u"%s : Damaged MPEG audio frame %d at byte offset %s.",
+                    stream.path ? *stream.path : MString(), mDamagedFrame,
+                    MString::FromUtf8(std::to_string(mDamagedOffset)));
+  stream.frame.endOfStream = true;
+  return kDamagedFrame;
+}
+
 int CMpaFile::ReadMainBody(SStream& stream, bool readAhead) {
   uint8_t* frame = stream.frame.buffer.get();
   int32_t got = ReadBytes(stream, frame, 4, readAhead);
   if (got < 0) return -5;
   if (got < 4) return EndOf(stream);
-  // A broken header ends the stream and leaves the last good header held.
+  // A broken header is a damaged frame, and the last good header stays.
   const mpegAduioHeader header = mpa::ParseFrameHeader(frame);
-  if (header.syncword != mpa::kSyncWord) return EndOf(stream);
+  if (header.syncword != mpa::kSyncWord) return Damaged(stream, readAhead, 4);
   mHeader = header;
   mMainBitrate = mpa::BitrateOf(header.bitrate_index);
   mTotalBitrate = mMainBitrate;
   if (!InDvdRange(mMainChannels, mMainBitrate)) return -8;
   const int32_t size = mpa::MainFrameSize(mMainBitrate, mSamplingFrequency);
-  if (size < 4 || size > mpa::kFrameBufferSize) return EndOf(stream);
+  if (size < 4 || size > mpa::kFrameBufferSize) return Damaged(stream, readAhead, 4);
   mMain.frame.size = size;
   mCombined.frame.size = size;
   got = ReadBytes(stream, frame + 4, size - 4, readAhead);
   if (got < 0) return -5;
   if (got < size - 4) return EndOf(stream);
+  ++stream.frame.number;
   return size;
 }
 
@@ -414,7 +437,7 @@ int CMpaFile::ReadExtBody(SStream& stream, bool readAhead) {
   // extension frame: the stream ends there.
   const mpegExtHeader header = mpa::ParseExtHeader(ext);
   if (header.ext_syncword != mpa::kExtSyncWord || header.ext_length < kExtHeaderBytes) {
-    return EndOf(stream);
+    return Damaged(stream, readAhead, kExtHeaderBytes);
   }
   mExtHeader = header;
   const int32_t length = static_cast<int32_t>(header.ext_length);
@@ -477,16 +500,23 @@ int CMpaFile::ReadOneExtFrame(char* buffer) {
 int CMpaFile::CountFrames(SStream& stream, int (CMpaFile::*read)(char*)) {
   if (stream.file->FSeek64(stream.dataOffset, MFile::kSeekStart) < 0) return -5;
   stream.frame.endOfStream = false;
+  stream.frame.number = 0;
+  mDamagedFrame = -1;
+  mDamagedOffset = -1;
+  mErrorText = MString();
   char scratch[mpa::kFrameBufferSize];
   int count = 0;
   for (;;) {
     const int result = (this->*read)(scratch);
+    // The frames before a damaged one count, as reading delivers them.
+    if (result == kDamagedFrame) break;
     if (result < 0) return result;
     if (result == 0) break;
     ++count;
   }
   if (stream.file->FSeek64(stream.dataOffset, MFile::kSeekStart) < 0) return -5;
   stream.frame.endOfStream = false;
+  stream.frame.number = 0;
   return count;
 }
 
@@ -512,6 +542,9 @@ int CMpaFile::GetMaxBitrate() {
 
 int CMpaFile::Rewind(int64_t offset, MFileUniv* file) {
   if (!file) return -5;
+  for (SStream* stream : {&mMain, &mExt, &mCombined}) {
+    if (stream->file.get() == file && offset <= stream->dataOffset) stream->frame.number = 0;
+  }
   return file->FSeek64(offset, MFile::kSeekStart) < 0 ? -5 : 0;
 }
 

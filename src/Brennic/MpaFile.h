@@ -103,12 +103,22 @@ public:
   // Closes and drops the three streams and the read-ahead buffer.
   void Close();
 
-  // Reading: the frame size, 0 at the end of the stream, or a negative
-  // code. The buffer takes at least 4096 bytes.
+  // Reading: the frame size, 0 at the end of the stream (also a last
+  // frame cut short), or a negative code: kDamagedFrame when the bytes
+  // where the next frame should start are no frame (no sync word, no frame
+  // size); GetErrorText names its number and byte offset. The buffer
+  // takes at least 4096 bytes.
+  static constexpr int kDamagedFrame = -20;
   int ReadOneFrame(char* buffer, int readAhead);
+  // The damaged frame the last read or count met (number from 0, byte
+  // offset), -1 when none, and the text that names it.
+  int32_t GetDamagedFrame() const { return mDamagedFrame; }
+  int64_t GetDamagedOffset() const { return mDamagedOffset; }
+  const MString& GetErrorText() const { return mErrorText; }
   int ReadOneMainFrame(char* buffer);
   int ReadOneExtFrame(char* buffer);
-  // Frames of a stream, read from its data offset; the stream is left at its
+  // Frames of a stream, read from its data offset up to its end or its
+  // first damaged frame (noted as by a read); the stream is left at its
   // data offset, ready to read. Without the file object: -2 for the
   // combined stream, 0 for the others.
   int GetTotalFrame();
@@ -195,6 +205,7 @@ private:
     int32_t size = 0;
     std::unique_ptr<uint8_t[]> buffer;  // 4096 bytes
     bool endOfStream = false;
+    int32_t number = 0;  // of the next frame read
   };
   struct SStream {
     std::unique_ptr<MFileUniv> file;
@@ -236,6 +247,10 @@ private:
   void TakeDRC(int32_t frameSize);
   int32_t ReadBytes(SStream& stream, uint8_t* destination, int32_t count, bool readAhead);
   int EndOf(SStream& stream);
+  // Notes the frame that starts at the stream's position less back bytes
+  // as damaged: kDamagedFrame; behind a container's audio data it is the
+  // end of the stream (0).
+  int Damaged(SStream& stream, bool readAhead, int32_t back);
   int StartReadAhead();
   // One main frame into the stream's frame buffer, or one extension frame
   // into the extension frame buffer: its size, 0 at the end, or a code.
@@ -277,4 +292,7 @@ private:
   mpegMcHeader mMcHeader;
   drc mDrc;
   std::unique_ptr<CAudioReadAhead> mReadAhead;
+  int32_t mDamagedFrame = -1;
+  int64_t mDamagedOffset = -1;
+  MString mErrorText;
 };

@@ -8,9 +8,11 @@
 // closed_gop flag of the picture's own GOP.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "Duration.h"
 #include "MFiles.h"
+#include "MessageAction.h"
 #include "MpegVideoData.h"
 #include "ThreadStatus.h"
 #include "Timecode.h"
@@ -86,7 +88,10 @@ int MpegVideoData::PutMpegInfo() {
   if (mEncodingType != kMpeg1 && mEncodingType != kMpeg2) return -2;
   for (int k = 0; k < mPendingCount; ++k) {
     mCurrentRecord = mPendingRecords[k];
-    mCurrentRecord.pictureSize = static_cast<uint32_t>(mPreviousPictureSize);
+    // A size beyond the 32-bit field is stored as kSizeBeyondField, never
+    // wrapped.
+    mCurrentRecord.pictureSize = static_cast<uint32_t>(std::clamp<int64_t>(
+        mPreviousPictureSize, 0, int64_t{mpeg_video_info::kSizeBeyondField}));
     if (const int result = WriteMpegInfo(); result != 0) return result;
   }
   mPreviousPictureSize = 0;
@@ -154,6 +159,8 @@ int MpegVideoData::OnCountExtension(uint8_t identifier, int64_t offset) {
 int MpegVideoData::OnCountCode(uint8_t code, int64_t offset) {
   SCountState& count = mCount;
   if (code == 0x00) {
+    // A stream cut inside this picture's header ends before it.
+    if (offset + MpegPictureHeader::kBytes > DataEnd()) return kCountCut;
     ++mPictureCount;
     ++mPicturesInUnit;
     if (count.picture > count.sequenceHeader) count.previousPicture = count.picture;
@@ -237,6 +244,9 @@ int MpegVideoData::CountPass(int chunkSize, bool reportProgress) {
   if (reportProgress) CThreadStatus::SetRange(mDataLength != 0 ? mDataLength : VideoFileSize());
 
   int64_t carried = mReadPosition - mDataStart;  // the carry's bytes, reported with the first chunk
+  // Where the data ends: its end, or the start of a picture whose header
+  // was cut off.
+  int64_t end = DataEnd();
   for (bool last = false; !last;) {
     const int32_t count = ReadScanChunk(chunkSize, last);
     if (count < 0) {
@@ -249,6 +259,11 @@ int MpegVideoData::CountPass(int chunkSize, bool reportProgress) {
     }
     const int result =
         ScanChunk(count, &MpegVideoData::OnCountCode, &MpegVideoData::OnCountExtension);
+    if (result == kCountCut) {
+      // The picture before the cut ends where the cut picture starts.
+      end = mReadPosition - 3 + mScanPosition - 4;
+      break;
+    }
     if (result != 0) {
       DiscardMpegInfo();
       return result;
@@ -260,10 +275,8 @@ int MpegVideoData::CountPass(int chunkSize, bool reportProgress) {
   if (mCount.picture >= 0 && mCurrentPictureAccounted) {
     if (mCount.endCode > mCount.picture) {
       mPreviousPictureSize = mCount.endCode - mCount.picture + 4;
-    } else if (mDataLength != 0) {
-      mPreviousPictureSize = mDataStart + mDataLength - mCount.picture;
     } else {
-      mPreviousPictureSize = VideoFileSize() - mCount.picture;
+      mPreviousPictureSize = end - mCount.picture;
     }
   }
   // (A last picture cut off before its fields were known has no records;
@@ -274,7 +287,16 @@ int MpegVideoData::CountPass(int chunkSize, bool reportProgress) {
     DiscardMpegInfo();
     return result;
   }
+  if (end < DataEnd()) ReportCut(end);
   return CompleteMpegInfo();
+}
+
+void MpegVideoData::ReportCut(int64_t offset) {
+  MString text;
+  text.Format(u"%s : The video ends inside a picture header at file offset %s; "
+              u"the %d pictures before it are counted.",
+              mVideoPath.GetFilePath(), MString::FromUtf8(std::to_string(offset)), mPictureCount);
+  CMessageAction::Warning(nullptr, text.c_str());
 }
 
 // --- durations ----------------------------------------------------------------------

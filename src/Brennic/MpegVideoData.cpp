@@ -4,10 +4,13 @@
 // MpegVideoCount.cpp.
 #include "MpegVideoData.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Duration.h"
 #include "MFiles.h"
@@ -19,10 +22,17 @@ namespace {
 
 constexpr int32_t kCarryBytes = 3;
 constexpr int32_t kExtensionSearchBytes = 1024;
+constexpr size_t kZeroSearchChunk = 1 << 20;
+constexpr int64_t kAttributeScanLimit = 1 << 20;
 
 bool IsStartCode(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 1; }
 
 bool IsSliceCode(uint8_t code) { return code >= 0x01 && code <= 0xAF; }
+
+bool IsFolder(const MString& path) {
+  struct stat status {};
+  return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 }  // namespace
 
@@ -39,6 +49,13 @@ int MpegVideoData::SetFile(MFileSpecWin& videoPath) {
   Init();
   mVideoPath = videoPath;
   mVideoFileSize = -1;
+  if (IsFolder(mVideoPath.GetFilePath())) {
+    // Said once here; no getter reads it.
+    MString text;
+    text.Format(u"%s : This is a folder, not an MPEG video file.", mVideoPath.GetFilePath());
+    CMessageAction::Error(nullptr, text.c_str());
+    return -1;
+  }
 
   // MPEG video inside AVI: only the first video chunk's stream is read.
   mDataStart = 0;
@@ -114,6 +131,9 @@ void MpegVideoData::Init() {
   mLargestUnitSize = mLargestPictureSize = 0;
   mLine21 = SLine21();
   mLine21Time.reset();
+  mInfoWritten = false;
+  mCheckedInfo = SInfoFileStatus();
+  mAttributesTried = false;
 }
 
 int64_t MpegVideoData::VideoFileSize() {
@@ -239,7 +259,9 @@ int32_t MpegVideoData::ReadHeaderBytes(int64_t offset, uint8_t* buffer, int32_t 
 
 uint32_t MpegVideoData::GetMagicNumber() {
   if (!mHeaderFile || mHeaderFile->FSeek64(mDataStart, MFile::kSeekStart) < 0) return 0;
-  uint8_t buffer[kAttributeChunk];
+  // The first read takes 2048 bytes; a stream behind many zero bytes is
+  // searched further in larger reads.
+  std::vector<uint8_t> buffer(kAttributeChunk);
   int32_t count = 0;
   int32_t position = 0;
   int64_t remaining = mDataLength > 0 ? mDataLength : INT64_MAX;
@@ -247,7 +269,9 @@ uint32_t MpegVideoData::GetMagicNumber() {
   auto next = [&]() -> int {
     if (position == count) {
       if (remaining <= 0) return -1;
-      count = mHeaderFile->FRead(reinterpret_cast<char*>(buffer), kAttributeChunk);
+      if (count > 0 && buffer.size() < kZeroSearchChunk) buffer.resize(kZeroSearchChunk);
+      count = mHeaderFile->FRead(reinterpret_cast<char*>(buffer.data()),
+                                 static_cast<int32_t>(buffer.size()));
       if (count <= 0) return -1;
       if (count > remaining) count = static_cast<int32_t>(remaining);
       remaining -= count;
@@ -316,6 +340,7 @@ int MpegVideoData::GetPacketData(int chunkSize) {
 
 int MpegVideoData::ReadVideoAttributes() {
   if (!mScanFile || !mHeaderFile) return -1;
+  mAttributesTried = true;
   mSequenceHeaderOffset = mGopHeaderOffset = mPictureHeaderOffset = mSliceOffset = -1;
   mSequenceExtensionOffset = mPictureCodingExtensionOffset = mDisplayExtensionOffset = -1;
   mExtensionPending = mEndOfData = mDataExhausted = false;
@@ -335,6 +360,9 @@ int MpegVideoData::ReadVideoAttributes() {
   if (GetFirstLastByte(kCarryBytes) != 0) return -1;
   for (;;) {
     if (GetPacketData(kAttributeChunk) == -1) break;
+    // The first picture follows its headers closely; a file that has none
+    // within the first megabyte is not read on to its end.
+    if (mPictureHeaderOffset < 0 && mReadPosition - mDataStart > kAttributeScanLimit) break;
     // A sequence extension makes MPEG-2 even when the chunk also holds the
     // first picture.
     if (mSequenceExtensionOffset >= 0) {
@@ -521,8 +549,10 @@ int TvSystemOfHeight(int height) {
 
 }  // namespace
 
+// The attributes are read once per file: a file without a sequence header
+// is not scanned (and its read errors not reported) again at each getter.
 void MpegVideoData::ReadAttributesWhenNeeded() {
-  if (mSequenceHeaderOffset == -1) ReadVideoAttributes();
+  if (mSequenceHeaderOffset == -1 && !mAttributesTried) ReadVideoAttributes();
 }
 
 int MpegVideoData::GetEncodingType() {

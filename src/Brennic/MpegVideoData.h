@@ -80,6 +80,13 @@ enum picture_structure_t : int32_t {
   kPictureStructureUnknown = 4,
 };
 
+// The status of an information file (which file, its size and time).
+struct SInfoFileStatus {
+  uint64_t device = 0, inode = 0;
+  int64_t size = -1, seconds = 0, nanoseconds = 0;
+  bool operator==(const SInfoFileStatus&) const = default;
+};
+
 class MpegVideoData {
 public:
   // Encoding types (GetEncodingType) and TV systems (GetTVSystem).
@@ -121,12 +128,18 @@ public:
   static MString GetInfoFileCacheFolder();
   // Information file := that path followed by ".vif"; 0.
   int SetMpegInfoFile(MFileSpecWin& path);
-  // 0 never write (initial), 1 write when missing or stale, 2 always anew.
+  // 0 never write (initial), 1 write when missing or stale, 2 anew once
+  // per analysis (SetFile), then read like 1.
   void CheckCreateInfoFile(int mode) { mCreationMode = mode; }
   int GetCreationMode() const { return mCreationMode; }
   // 1 when the information file must be (re)written, 0 when usable.
   int ShouldCreateMpegInfoFile();
   // The 40-byte file form of a field record and back.
+  // Whether a record read from a file can describe a field of a video of
+  // dataEnd bytes: its numbers and codes in range, its offsets inside the
+  // video, its picture inside the video. Records that do not fit are never
+  // used, and an information file holding one is stale.
+  static bool RecordFits(const mpegVideoInfo& info, int64_t dataEnd);
   static void MpegInfoToBuf(const mpegVideoInfo& info, uint8_t* buffer);
   static void BufToMpegInfo(const uint8_t* buffer, mpegVideoInfo& info);
 
@@ -197,10 +210,13 @@ public:
 
   // --- DVD-Video conformance, stills and picture extraction --------------
   // Findings of CheckDVDStandard: an error sets kDvdError too.
+  // kDvdResolution: a frame size DVD-Video does not have; kDvdWideNarrow:
+  // 16:9 at a width other than 720 or 704.
   static constexpr uint32_t kDvdNoFile = 0x001, kDvdNotVideo = 0x002, kDvdTvSystem = 0x004,
                             kDvdResolution = 0x008, kDvdGopLength = 0x010,
                             kDvdFrameRate = 0x020, kDvdAspectRatio = 0x040,
-                            kDvdBitrate = 0x080, kDvdNoEndCode = 0x400,
+                            kDvdBitrate = 0x080, kDvdWideNarrow = 0x100,
+                            kDvdNoEndCode = 0x400,
                             kDvdManyEndCodes = 0x800, kDvdError = 0x80000000u;
   // Judges the attributes (and the GOP units and end codes of the last
   // calculation) against the DVD-Video limits. 0 when no error was found
@@ -214,6 +230,9 @@ public:
   int IsStillMpeg();
   // Writes the I picture that starts the GOP unit around the time, with its
   // sequence and GOP headers and a sequence end code, as a still stream.
+  // An output that is the video itself (under any name) is refused; the
+  // still is written beside the output and renamed over it when complete,
+  // so a failure leaves what was there before.
   bool DumpIPicture(MFileSpecWin& output, CTimecode& time, get_i_picture_t kind);
 
   // --- GOP alignment and frame information -------------------------------
@@ -258,9 +277,10 @@ public:
   int CalcMpegGopSizes(int32_t* sizes, int32_t capacity, int32_t* entries = nullptr);
   int CalcMpegNumOfGopPics(int32_t* counts, int32_t capacity, int32_t* entries = nullptr);
   int CalcMpegPicSizes(int32_t* sizes, int32_t capacity, int32_t* entries = nullptr);
-  // The largest entries of the last CalcMpegGopSizes and CalcMpegPicSizes.
-  int32_t GetMaxGopByteSize() const { return mLargestUnitSize; }
-  int32_t GetMaxPictureByteSize() const { return mLargestPictureSize; }
+  // The largest unit and picture of the last CalcMpegGopSizes and
+  // CalcMpegPicSizes in bytes (64-bit: the table entries stop at 2^31 - 1).
+  int64_t GetMaxGopByteSize() const { return mLargestUnitSize; }
+  int64_t GetMaxPictureByteSize() const { return mLargestPictureSize; }
 
   // --- line-21 captions ----------------------------------------------------
   // Whether the first caption pair of switch 1 (2) at the first frame has
@@ -330,6 +350,10 @@ protected:
   int GetNumVideoFieldInBody();
   int PutMpegInfo();
   int CountPass(int chunkSize, bool reportProgress);
+  // A start-code handler's answer: the data ends inside the header found.
+  static constexpr int kCountCut = 2;
+  // Tells the user the stream is cut inside a picture header at offset.
+  void ReportCut(int64_t offset);
   void CompareWithLongestUnit();
   int OnAttributeCode(uint8_t code, int64_t offset);
   int OnAttributeExtension(uint8_t identifier, int64_t offset);
@@ -341,6 +365,9 @@ protected:
   // false when it cannot be read.
   bool AccountCodingExtension(int64_t offset);
   int64_t VideoFileSize();
+  // The bound that records read from the information file must fit: the
+  // video file's size (positions are file positions, also inside AVI).
+  int64_t RecordDataEnd();
   // Where the stream's data ends in the file.
   int64_t DataEnd();
 
@@ -348,6 +375,9 @@ protected:
   int OnStillCode(uint8_t code, int64_t offset);
   int OnStillExtension(uint8_t identifier, int64_t offset);
   bool DumpPicture(MFileSpecWin& output, CTimecode& time, bool appendEndCode);
+  // A name beside target for a file written before it replaces target,
+  // unique within the process.
+  static MString TemporaryBeside(const MString& target);
   bool GetPictureAddress(CTimecode time, int64_t& start, int64_t& size);
 
   // GOP alignment: the information file open for reading (written first
@@ -402,6 +432,14 @@ protected:
   int32_t mScanValid = 0;  // bytes of the buffer that hold stream data
 
   int mCreationMode = kNeverWrite;
+  // Set when this analysis wrote its information file (creation mode 2
+  // writes it once).
+  bool mInfoWritten = false;
+  // The information file last found whole and fitting: its status, so
+  // that an unchanged file is not checked again.
+  SInfoFileStatus mCheckedInfo;
+  // Set once the attributes of this file were read (found or not).
+  bool mAttributesTried = false;
   MFileSpecWin mInfoPath;
   std::unique_ptr<MFileUniv> mInfoFile;
   MString mInfoWritePath;  // the temporary file being written, empty otherwise
@@ -472,8 +510,8 @@ protected:
     uint8_t closedGop = 0;
   } mCount;
 
-  int32_t mLargestUnitSize = 0;
-  int32_t mLargestPictureSize = 0;
+  int64_t mLargestUnitSize = 0;
+  int64_t mLargestPictureSize = 0;
 
   // The caption answer of the last request and its time (none: null).
   struct SLine21 {

@@ -1,6 +1,7 @@
 // DVD-Video services of MpegVideoData (see MpegVideoData.h): the
 // conformance check and its report, the still test, and the extraction of
 // the I picture that starts a GOP unit as a still stream of its own.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +54,21 @@ const char16_t* AspectName(int encoding, int code) {
   }
 }
 
+// The frame sizes of DVD-Video: MPEG-2 at 720, 704 or 352 by 480 or 576
+// lines and at 352 x 240 or 352 x 288, MPEG-1 only at 352 x 240 and
+// 352 x 288. Where the TV system is neither NTSC nor PAL (its own finding)
+// only the width is judged.
+bool IsDvdFrameSize(int encoding, int tvSystem, int width, int height) {
+  const int lines = tvSystem == MpegVideoData::kTvPal ? 576 : 480;
+  if (tvSystem == MpegVideoData::kTvOther) {
+    return encoding == MpegVideoData::kMpeg1 ? width == 352
+                                             : width == 720 || width == 704 || width == 352;
+  }
+  if (width == 352 && height == lines / 2) return true;
+  if (encoding == MpegVideoData::kMpeg1) return false;
+  return height == lines && (width == 720 || width == 704 || width == 352);
+}
+
 // One line of the report: a tab, the text, CR LF.
 template <typename... Args>
 MString Line(const char16_t* format, const Args&... args) {
@@ -90,12 +106,12 @@ int MpegVideoData::CheckDVDStandard(MString* report, unsigned int& flags) {
     result = kDvdNotVideo | kDvdError;
   } else {
     if (tvSystem == kTvOther) result |= kDvdTvSystem;
+    if (!IsDvdFrameSize(encoding, tvSystem, width, height)) result |= kDvdResolution;
     if (encoding == kMpeg1) {
-      if (width != 352) result |= kDvdResolution;
       if (aspectType != kAspect4x3) result |= kDvdAspectRatio;
     } else {
-      if (width != 720 && width != 704 && width != 352) result |= kDvdResolution;
       if (aspectType == kAspectOther) result |= kDvdAspectRatio;
+      if (aspectType == kAspect16x9 && width != 720 && width != 704) result |= kDvdWideNarrow;
     }
     if (bitrate > bitrateLimit) result |= kDvdBitrate;
     if (longestFields > gopLimit) result |= kDvdGopLength;
@@ -139,6 +155,10 @@ int MpegVideoData::CheckDVDStandard(MString* report, unsigned int& flags) {
   }
   if (result & kDvdBitrate) {
     text += Line(u"Error : Bitrate (%d) should be equal or less than %d.", bitrate, bitrateLimit);
+  }
+  if (result & kDvdWideNarrow) {
+    text += Line(u"Error : Aspect ratio (%d = %s) needs a picture width of 720 or 704 (%d x %d).",
+                 aspectCode, AspectName(encoding, aspectCode), width, height);
   }
   if (result & kDvdNoEndCode) text += Line(u"Warning : Number of SequenceEndCode is 0.");
   if (result & kDvdManyEndCodes) {
@@ -234,13 +254,28 @@ bool MpegVideoData::GetPictureAddress(CTimecode time, int64_t& start, int64_t& s
                                                                     : record.PictureOffset();
   // The picture ends where counting measured it: at the next picture or
   // sequence header, or through a sequence end code that follows it.
-  const int64_t end = record.pictureSize > 0 ? record.PictureOffset() + record.pictureSize
-                                             : DataEnd();
+  // A picture of 4 GiB or more reaches to the end of the data.
+  const bool sized = record.pictureSize > 0 && record.pictureSize != mpeg_video_info::kSizeBeyondField;
+  const int64_t end = sized ? record.PictureOffset() + record.pictureSize : DataEnd();
   size = end - start;
   return start >= 0 && size > 0;
 }
 
+namespace {
+
+// Whether the two paths name one file (through links or other names too).
+bool SameFile(const MString& a, const MString& b) {
+  struct stat first {}, second {};
+  return ::stat(a.ToUtf8().c_str(), &first) == 0 && ::stat(b.ToUtf8().c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
 bool MpegVideoData::DumpPicture(MFileSpecWin& output, CTimecode& time, bool appendEndCode) {
+  const MString& outputPath = output.GetFilePath();
+  // The still is never written over the video it comes from.
+  if (outputPath.IsEmpty() || SameFile(outputPath, mVideoPath.GetFilePath())) return false;
   int64_t start = 0, size = 0;
   if (!GetPictureAddress(time, start, size)) return false;
   MFiles video;
@@ -249,9 +284,11 @@ bool MpegVideoData::DumpPicture(MFileSpecWin& output, CTimecode& time, bool appe
     video.FClose();
     return false;
   }
-  const MString& outputPath = output.GetFilePath();
+  // Written beside the output and renamed over it when complete, so a
+  // failure leaves whatever was there before.
+  const MString temporary = TemporaryBeside(outputPath);
   MFileUniv out;
-  if (out.FOpen(outputPath, MFile::kCreateBinaryToo) != 0) {
+  if (out.FOpen(temporary, MFile::kCreateBinaryToo) != 0) {
     video.FClose();
     return false;
   }
@@ -281,8 +318,9 @@ bool MpegVideoData::DumpPicture(MFileSpecWin& output, CTimecode& time, bool appe
   }
   video.FClose();
   out.FClose();
-  // No half-written still is left behind.
-  if (!ok) ::unlink(outputPath.ToUtf8().c_str());
+  const std::string written = temporary.ToUtf8();
+  if (ok) ok = ::rename(written.c_str(), outputPath.ToUtf8().c_str()) == 0;
+  if (!ok) ::unlink(written.c_str());
   return ok;
 }
 

@@ -8,8 +8,10 @@
 // the frame after it.
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "Duration.h"
+#include "File.h"
 #include "MFiles.h"
 #include "MpegFrameInfo.h"
 #include "MpegVideoData.h"
@@ -62,6 +64,32 @@ private:
   int32_t mCapacity;
   int32_t mCount = 0;
   int32_t mLast = 0;
+};
+
+// The records of the information file from its current position, read in
+// blocks; a record that does not fit the video ends the walk.
+class RecordBlocks {
+public:
+  RecordBlocks(MFileUniv& file, int64_t dataEnd) : mFile(file), mDataEnd(dataEnd) {}
+  bool Next(mpegVideoInfo& info) {
+    if (mAt + kRecordBytes > mCount) {
+      mCount = mFile.FRead(reinterpret_cast<char*>(mBlock.data()), kBlockBytes);
+      mAt = 0;
+      if (mCount < kRecordBytes) return false;
+    }
+    MpegVideoData::BufToMpegInfo(mBlock.data() + mAt, info);
+    mAt += kRecordBytes;
+    return MpegVideoData::RecordFits(info, mDataEnd);
+  }
+
+private:
+  static constexpr int32_t kRecordBytes = mpeg_video_info::kRecordBytes;
+  static constexpr int32_t kBlockBytes = 1024 * kRecordBytes;
+  MFileUniv& mFile;
+  int64_t mDataEnd;
+  std::vector<uint8_t> mBlock = std::vector<uint8_t>(kBlockBytes);
+  int32_t mCount = 0;
+  int32_t mAt = 0;
 };
 
 }  // namespace
@@ -274,14 +302,15 @@ int MpegVideoData::CalcMpegGopSizes(int32_t* sizes, int32_t capacity, int32_t* e
   Table table(sizes, capacity);
   table.Clear();
   if (BeginRecordWalk() != 0) return -1;
+  RecordBlocks records(*mInfoFile, RecordDataEnd());
   mpegVideoInfo record;
   bool any = false;
   int64_t header = 0;
   auto close = [&](int64_t end) {
     table.Append(Clamp32(end - header));
-    mLargestUnitSize = std::max(mLargestUnitSize, table.Last());
+    mLargestUnitSize = std::max(mLargestUnitSize, end - header);
   };
-  while (GetNextMpegFieldInfo(record) == 0) {
+  while (records.Next(record)) {
     if (any && record.sequenceHeaderOffset != header) close(record.sequenceHeaderOffset);
     any = true;
     header = record.sequenceHeaderOffset;
@@ -294,12 +323,13 @@ int MpegVideoData::CalcMpegNumOfGopPics(int32_t* counts, int32_t capacity, int32
   Table table(counts, capacity);
   table.Clear();
   if (BeginRecordWalk() != 0) return -1;
+  RecordBlocks records(*mInfoFile, RecordDataEnd());
   mpegVideoInfo record;
   bool any = false;
   int64_t header = 0;
   uint32_t picture = 0;
   int32_t pictures = 0;
-  while (GetNextMpegFieldInfo(record) == 0) {
+  while (records.Next(record)) {
     if (any && record.sequenceHeaderOffset != header) {
       table.Append(pictures);
       pictures = 0;
@@ -318,24 +348,39 @@ int MpegVideoData::CalcMpegPicSizes(int32_t* sizes, int32_t capacity, int32_t* e
   Table table(sizes, capacity);
   table.Clear();
   if (BeginRecordWalk() != 0) return -1;
+  RecordBlocks records(*mInfoFile, RecordDataEnd());
   mpegVideoInfo record, previous;
   bool any = false;
-  while (GetNextMpegFieldInfo(record) == 0) {
+  // The last entry in 64 bits (the table's entries stop at 2^31 - 1).
+  int64_t last = 0;
+  // A picture of 4 GiB or more reaches to the end of the data.
+  auto sizeOf = [&](const mpegVideoInfo& r) {
+    return r.pictureSize == mpeg_video_info::kSizeBeyondField ? DataEnd() - r.PictureOffset()
+                                                              : int64_t{r.pictureSize};
+  };
+  auto append = [&](int64_t size) {
+    table.Append(Clamp32(size));
+    last = size;
+  };
+  while (records.Next(record)) {
     if (record.fieldNumberInUnit == 1) {
       // What lies between the last picture and a new sequence header (an
       // end code) belongs to the last picture.
       if (table.Count() > 0 && record.sequenceHeaderOffset != previous.sequenceHeaderOffset) {
-        const int64_t gap = record.sequenceHeaderOffset -
-                            (previous.PictureOffset() + int64_t{previous.pictureSize});
-        if (gap > 0) table.AddToLast(Clamp32(gap));
+        const int64_t gap =
+            record.sequenceHeaderOffset - (previous.PictureOffset() + sizeOf(previous));
+        if (gap > 0) {
+          table.AddToLast(Clamp32(gap));
+          last += gap;
+        }
       }
-      table.Append(Clamp32(int64_t{record.pictureDistance} + record.pictureSize));
+      append(int64_t{record.pictureDistance} + sizeOf(record));
     } else if (!any || record.PictureOffset() != previous.PictureOffset()) {
       // A new picture (told by where it starts: two pictures under
       // different sequence headers may lie at the same distance from them).
-      table.Append(Clamp32(record.pictureSize));
+      append(sizeOf(record));
     }
-    if (table.Count() > 0) mLargestPictureSize = std::max(mLargestPictureSize, table.Last());
+    if (table.Count() > 0) mLargestPictureSize = std::max(mLargestPictureSize, last);
     any = true;
     previous = record;
   }

@@ -52,4 +52,7 @@ inline constexpr int32_t kRecordBytes = 40;
 // The magic with its zero byte.
 inline constexpr char kMagic[16] = "QuillmarkVIF_V4";
 inline constexpr int32_t kMagicBytes = 16;
+// A picture size that does not fit the 32-bit field is stored as this
+// value: the picture reaches to the next picture, or to the end of the data.
+inline constexpr uint32_t kSizeBeyondField = 0xFFFFFFFFu;
 }  // namespace mpeg_video_info

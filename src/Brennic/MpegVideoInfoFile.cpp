@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "AppBits.h"
 #include "IniFile.h"
@@ -71,10 +72,32 @@ uint64_t GetBig(const uint8_t* p, int bytes) {
   return value;
 }
 
+// Every record of the open information file (from byte 40 on) fits a
+// video of dataEnd bytes; read in blocks.
+bool AllRecordsFit(MFileUniv& info, int64_t dataEnd) {
+  constexpr int32_t kBlockRecords = 1024;
+  std::vector<uint8_t> block(static_cast<size_t>(kBlockRecords) * kRecordBytes);
+  if (info.FSeek64(kRecordBytes, MFile::kSeekStart) != kRecordBytes) return false;
+  for (;;) {
+    const int32_t got = info.FRead(reinterpret_cast<char*>(block.data()),
+                                   static_cast<int32_t>(block.size()));
+    if (got < 0) return false;
+    for (int32_t at = 0; at + kRecordBytes <= got; at += kRecordBytes) {
+      mpegVideoInfo record;
+      MpegVideoData::BufToMpegInfo(block.data() + at, record);
+      if (!MpegVideoData::RecordFits(record, dataEnd)) return false;
+    }
+    if (got < static_cast<int32_t>(block.size())) return true;
+  }
+}
+
 // Whether the information file at infoPath can stand for the video: it
 // exists, is not older than the video, holds the header and whole records,
-// and starts with the magic.
-bool IsInfoFileCurrent(const MString& infoPath, const MString& videoPath) {
+// starts with the magic, and every record fits the video. With checked,
+// a file whose status equals *checked is not read through again, and the
+// status of a file found fitting is stored there.
+bool IsInfoFileCurrent(const MString& infoPath, const MString& videoPath,
+                       SInfoFileStatus* checked = nullptr) {
   if (infoPath.IsEmpty() || videoPath.IsEmpty()) return false;
   struct stat infoStatus {};
   if (::stat(infoPath.ToUtf8().c_str(), &infoStatus) != 0) return false;
@@ -88,19 +111,29 @@ bool IsInfoFileCurrent(const MString& infoPath, const MString& videoPath) {
   if (infoStatus.st_size <= kRecordBytes || infoStatus.st_size % kRecordBytes != 0) return false;
   uint8_t head[kRecordBytes];
   if (info.FRead(reinterpret_cast<char*>(head), kRecordBytes) != kRecordBytes) return false;
-  return std::memcmp(head, kMagic, kMagicBytes) == 0;
+  if (std::memcmp(head, kMagic, kMagicBytes) != 0) return false;
+  SInfoFileStatus status;
+  status.device = infoStatus.st_dev;
+  status.inode = infoStatus.st_ino;
+  status.size = infoStatus.st_size;
+  status.seconds = infoStatus.st_mtim.tv_sec;
+  status.nanoseconds = infoStatus.st_mtim.tv_nsec;
+  if (checked && *checked == status) return true;
+  const int64_t videoSize = video.GetSize();
+  if (!AllRecordsFit(info, videoSize >= 0 ? videoSize : INT64_MAX)) return false;
+  if (checked) *checked = status;
+  return true;
 }
 
-// A name for the file being written, unique within the process.
-MString TemporaryPath(const MString& target) {
+}  // namespace
+
+MString MpegVideoData::TemporaryBeside(const MString& target) {
   static std::atomic<uint32_t> sequence{0};
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, ".partial-%ld-%u", static_cast<long>(::getpid()),
                 sequence.fetch_add(1));
   return target + MString::FromUtf8(suffix);
 }
-
-}  // namespace
 
 // --- where the file lies -----------------------------------------------------------
 
@@ -146,8 +179,29 @@ int MpegVideoData::SetMpegInfoFile(MFileSpecWin& path) {
 }
 
 int MpegVideoData::ShouldCreateMpegInfoFile() {
-  if (mCreationMode == kAlwaysWrite) return 1;
-  return IsInfoFileCurrent(mInfoPath.GetFilePath(), mVideoPath.GetFilePath()) ? 0 : 1;
+  if (mCreationMode == kAlwaysWrite && !mInfoWritten) return 1;
+  return IsInfoFileCurrent(mInfoPath.GetFilePath(), mVideoPath.GetFilePath(), &mCheckedInfo) ? 0
+                                                                                               : 1;
+}
+
+bool MpegVideoData::RecordFits(const mpegVideoInfo& info, int64_t dataEnd) {
+  if (info.fieldNumber < 1 || info.fieldNumber > INT32_MAX || info.pictureNumber < 1 ||
+      info.pictureNumber > info.fieldNumber ||
+      info.unitNumber > info.fieldNumber) {
+    return false;
+  }
+  if (info.fieldIndexInPicture < 1 || info.fieldIndexInPicture > 6 || info.pictureType < 1 ||
+      info.pictureType > 3 || info.pictureStructure < 1 || info.pictureStructure > 3) {
+    return false;
+  }
+  if (info.sequenceHeaderOffset < 0 || info.sequenceHeaderOffset >= dataEnd) return false;
+  // A picture before any GOP header has none (-1).
+  if (info.gopHeaderOffset < -1 || info.gopHeaderOffset >= dataEnd) return false;
+  if (info.pictureDistance > dataEnd - info.sequenceHeaderOffset) return false;
+  const int64_t room = dataEnd - info.PictureOffset();
+  return info.pictureSize == mpeg_video_info::kSizeBeyondField
+             ? room >= int64_t{mpeg_video_info::kSizeBeyondField}
+             : int64_t{info.pictureSize} <= room;
 }
 
 // --- records ----------------------------------------------------------------------
@@ -216,7 +270,7 @@ int MpegVideoData::OpenMpegInfoFile(int forWriting) {
     if (mCreationMode == kNeverWrite || mInfoPath.IsNull() || ShouldCreateMpegInfoFile() != 1) {
       return 0;
     }
-    const MString temporary = TemporaryPath(mInfoPath.GetFilePath());
+    const MString temporary = TemporaryBeside(mInfoPath.GetFilePath());
     std::unique_ptr<MFileUniv> file(new (std::nothrow) MFileUniv());
     if (!file || file->FOpen(temporary, MFile::kCreateBinaryToo) != 0) return -1;
     mInfoFile = std::move(file);
@@ -320,6 +374,7 @@ int MpegVideoData::CompleteMpegInfo() {
     ::unlink(temporary.c_str());
     return -1;
   }
+  mInfoWritten = true;
   return 0;
 }
 
@@ -412,8 +467,16 @@ int MpegVideoData::GetNextMpegFieldInfo(mpegVideoInfo& info) {
   if (!mInfoFile) return -1;
   uint8_t buffer[kRecordBytes];
   if (mInfoFile->FRead(reinterpret_cast<char*>(buffer), kRecordBytes) != kRecordBytes) return -1;
-  BufToMpegInfo(buffer, info);
+  mpegVideoInfo record;
+  BufToMpegInfo(buffer, record);
+  if (!RecordFits(record, RecordDataEnd())) return -1;
+  info = record;
   return 0;
+}
+
+int64_t MpegVideoData::RecordDataEnd() {
+  const int64_t size = VideoFileSize();
+  return size >= 0 ? size : INT64_MAX;
 }
 
 int MpegVideoData::GetPrevMpegFieldInfo(mpegVideoInfo& info) {

@@ -18,22 +18,36 @@
 // An AVI file whose first stream is "vids" with handler "MMES" is MPEG-2
 // video. What no rule settles is asked of the image library (still image
 // formats), and a ".yuv" name of a raw 4:2:0 frame length is a YUV still.
+//
+// Only bounded reads decide: the head, the AVI headers, and the leading-
+// zeros search, which reads in large blocks. A file larger than any still
+// picture (256 MB) is never handed to the image library, which reads an
+// image it knows whole.
 #include "QuillmarkFileType.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "Image.h"
 #include "MFiles.h"
 #include "MpaFile.h"
 #include "Mpeg2Avi.h"
 #include "MpegVideoData.h"
-#include "QfoStream.h"
 #include "QimBufferImage.h"
 #include "WavFile.h"
 
 namespace {
 
 constexpr int32_t kHeadSize = 32;
+// The leading-zeros search reads this much a call.
+constexpr int32_t kZeroScanBlock = 1 << 20;
+// No still picture comes in a larger file.
+constexpr int64_t kLargestStillFile = int64_t{256} << 20;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -74,44 +88,85 @@ file_type_t StartCodeKind(const uint8_t* head, const MString& path) {
   return kFileTypeUnknown;
 }
 
+// The offset of the first byte that is not 0 in the count bytes at block,
+// which starts at base; -1 when they are all 0.
+int64_t FirstNonZeroIn(const uint8_t* block, int32_t count, int64_t base) {
+  int32_t i = 0;
+  // Eight bytes at a time while they are all zero.
+  for (uint64_t word = 0; i + 8 <= count; i += 8) {
+    std::memcpy(&word, block + i, 8);
+    if (word != 0) break;
+  }
+  for (; i < count; ++i) {
+    if (block[i] != 0) return base + i;
+  }
+  return -1;
+}
+
+// The offset of the first byte of the file that is not 0; -1 when there is
+// none or the file cannot be read. Holes of a sparse file (zeros by
+// definition) are skipped, not read.
+int64_t FirstNonZeroByte(MFile& file, const MString& path) {
+  std::vector<uint8_t> block(kZeroScanBlock);
+  const int descriptor = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    // A set of part files: read through the file object.
+    if (file.FSeek64(0, MFile::kSeekStart) != 0) return -1;
+    for (int64_t base = 0;;) {
+      const int32_t count = file.FRead(reinterpret_cast<char*>(block.data()), kZeroScanBlock);
+      if (count <= 0) return -1;
+      if (const int64_t found = FirstNonZeroIn(block.data(), count, base); found >= 0) return found;
+      base += count;
+    }
+  }
+  int64_t found = -1;
+  for (off_t base = 0;;) {
+    // The next byte that is not in a hole (where that cannot be told, base).
+    const off_t data = ::lseek(descriptor, base, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;
+    if (data > base) base = data;
+    const ssize_t count = ::pread(descriptor, block.data(), block.size(), base);
+    if (count <= 0) break;
+    found = FirstNonZeroIn(block.data(), static_cast<int32_t>(count), base);
+    if (found >= 0) break;
+    base += count;
+  }
+  ::close(descriptor);
+  return found;
+}
+
 // A stream behind zero bytes: the head taken two bytes before the first
 // byte that is not 0, when there are more than two zeros.
-file_type_t LeadingZerosKind(const MString& path) {
-  CQfoFile file(path.c_str(), CQimAccessMode::AM_READ);
-  CQfoStreamBuffered reader(&file, 256, 0);
-  uint32_t position = 0;
-  if (!reader.seekToFirstCharNotEqualTo(0x00, position) || position <= 2) return kFileTypeUnknown;
+file_type_t LeadingZerosKind(MFile& file, const MString& path) {
+  const int64_t position = FirstNonZeroByte(file, path);
+  if (position <= 2) return kFileTypeUnknown;
   uint8_t head[kHeadSize];
-  if (!file.seekBegin(position - 2) || !file.readExact(head, kHeadSize)) return kFileTypeUnknown;
+  if (file.FSeek64(position - 2, MFile::kSeekStart) != position - 2 ||
+      file.FRead(reinterpret_cast<char*>(head), kHeadSize) != kHeadSize) {
+    return kFileTypeUnknown;
+  }
   return StartCodeKind(head, path);
 }
 
-bool DtsSyncAt(CQfoFile& file, uint64_t position) {
-  uint8_t word[4];
-  return position <= UINT32_MAX && file.seekBegin(static_cast<uint32_t>(position)) &&
-         file.readExact(word, 4) && IsDtsSync(word);
-}
-
 // DTS frames in an AIFF file: a sync word at some 7F byte after the FORM
-// header and again 2048 and 4096 bytes on; at most 30 places are tried. The
-// probes read through a file of their own, so that the scan's window is
-// refilled from where the scan left off.
-bool HoldsDtsFrames(const MString& path) {
-  CQfoFile scanned(path.c_str(), CQimAccessMode::AM_READ);
-  CQfoFile probed(path.c_str(), CQimAccessMode::AM_READ);
-  if (!probed.isOpen()) return false;
-  CQfoStreamBuffered reader(&scanned, 40960, 12);
-  uint32_t candidate = 12;
-  if (!reader.seekToFirstCharEqualTo(0x7F, candidate)) return false;
-  for (int tried = 0; tried < 30; ++tried) {
-    if (DtsSyncAt(probed, candidate) && DtsSyncAt(probed, uint64_t{candidate} + 2048) &&
-        DtsSyncAt(probed, uint64_t{candidate} + 4096)) {
+// header and again 2048 and 4096 bytes on; at most 30 places are tried,
+// all within the first megabyte (read once).
+bool HoldsDtsFrames(MFile& file) {
+  constexpr int64_t kFrom = 12;
+  constexpr int32_t kWindow = 1 << 20;
+  constexpr int32_t kSpan = 4096 + 4;
+  std::vector<uint8_t> bytes(static_cast<size_t>(kWindow) + kSpan);
+  if (file.FSeek64(kFrom, MFile::kSeekStart) != kFrom) return false;
+  const int32_t got =
+      file.FRead(reinterpret_cast<char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+  int tried = 0;
+  for (int32_t q = 0; q < got && q < kWindow && tried < 30; ++q) {
+    if (bytes[static_cast<size_t>(q)] != 0x7F) continue;
+    ++tried;
+    const uint8_t* p = bytes.data() + q;
+    if (q + kSpan <= got && IsDtsSync(p) && IsDtsSync(p + 2048) && IsDtsSync(p + 4096)) {
       return true;
     }
-    if (candidate == UINT32_MAX) return false;
-    uint32_t next = candidate + 1;
-    if (!reader.seekToFirstCharEqualTo(0x7F, next)) return false;
-    candidate = next;
   }
   return false;
 }
@@ -129,12 +184,19 @@ bool HasYuvName(const MString& path) {
   return true;
 }
 
+// A regular file no larger than a still picture can be.
+bool MayHoldStill(const MString& path) {
+  struct stat status {};
+  return ::stat(path.ToUtf8().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_size <= kLargestStillFile;
+}
+
 // The still image formats of the image library, then the raw YUV still by
 // name and length.
 file_type_t ImageKind(const MString& path) {
   CQimAssetFormat format;
   CQimCompressionInfo compression(0, 0);
-  if (CImage::getAssetFormat(path.c_str(), format, &compression)) {
+  if (MayHoldStill(path) && CImage::getAssetFormat(path.c_str(), format, &compression)) {
     switch (format.getAssetFormat()) {
       case CQimAssetFormat::EAFI_BMP: return kFileTypeBmp;
       case CQimAssetFormat::EAFI_GIF: return kFileTypeGif;
@@ -184,20 +246,20 @@ file_type_t WavKind(const MString& path) {
 }
 
 // The kind of a 32-byte head (the table at the top of the file).
-file_type_t HeadKind(const uint8_t* h, const MString& path) {
+file_type_t HeadKind(const uint8_t* h, MFile& file, const MString& path) {
   if (h[0] == 0x00 && h[1] == 0x00 && h[2] == 0x01 && h[3] == 0xB3) {
     const file_type_t video = VideoKind(path);
     if (video != kFileTypeUnknown) return video;
   } else if (h[0] == 0x00 && h[1] == 0x00 && h[2] == 0x01 && h[3] == 0xBA) {
     return kFileTypeMpegProgram;
   }
-  if (h[0] == 0x00) return IsAc3Sync(h + 16) ? kFileTypeAc3 : LeadingZerosKind(path);
+  if (h[0] == 0x00) return IsAc3Sync(h + 16) ? kFileTypeAc3 : LeadingZerosKind(file, path);
   if (h[0] == 0x01) return IsAc3Sync(h + 16) ? kFileTypeAc3 : kFileTypeUnknown;
   if (IsAc3Sync(h)) return kFileTypeAc3;
   if (IsDtsSync(h)) return kFileTypeDts;
   if (h[0] == 0xFF && (h[1] & 0xF0) == 0xF0) return MpegAudioKind(path);
   if (Same(h, "FORM", 4) && Same(h + 8, "AIF", 3) && h[11] == 'C') return AiffCKind(path);
-  if (Same(h, "FORM", 4) && Same(h + 8, "AIFF", 4)) return HoldsDtsFrames(path) ? kFileTypeDts : kFileTypeAiff;
+  if (Same(h, "FORM", 4) && Same(h + 8, "AIFF", 4)) return HoldsDtsFrames(file) ? kFileTypeDts : kFileTypeAiff;
   if (Same(h, "RIFF", 4) && Same(h + 8, "WAVE", 4)) return WavKind(path);
   if (SameIgnoringCase(h, "ST", 2) && h[2] == '_' && SameIgnoringCase(h + 3, "F", 1)) return kFileTypeSubtitleStf;
   if (SameIgnoringCase(h, "Quillmark_SCC", 13) && h[1] == 'u') return kFileTypeCaptionQuillmark;
@@ -216,7 +278,7 @@ file_type_t ContentKind(MFile& file, const MString& path) {
   if (Mpeg2Avi::IsMpeg2AviFile(file)) return kFileTypeMpeg2Video;
   uint8_t head[kHeadSize];
   if (!ReadAt(file, 0, head, kHeadSize)) return kFileTypeUnknown;
-  return HeadKind(head, path);
+  return HeadKind(head, file, path);
 }
 
 }  // namespace

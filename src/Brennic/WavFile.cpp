@@ -90,6 +90,10 @@ int CWavFile::ReadHeaders(MFileUniv& file) {
     return kAfNoSound;
   }
   mDataSize = Little32(size);
+  // A data chunk that claims more than the file holds: the bytes present.
+  const int64_t present = std::max<int64_t>(end - (data + 8), 0);
+  mDataCut = static_cast<int64_t>(mDataSize) > present;
+  if (mDataCut) mDataSize = static_cast<uint64_t>(present);
   return mDataSize == 0 ? kAfNoSound : kAfNoError;
 }
 

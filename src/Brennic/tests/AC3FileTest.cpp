@@ -280,7 +280,7 @@ TEST_F(AC3FileTest, RefusalsAndReservedCodes) {
       {"ff", "\xFF" + source.substr(1), false},
       {"empty", "", false},
       {"seven-bytes", source.substr(0, 7), false},
-      {"reserved", reserved, true},
+      {"reserved", reserved, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,13 +288,6 @@ TEST_F(AC3FileTest, RefusalsAndReservedCodes) {
     CAC3File reader;
     EXPECT_EQ(c.extracted, OpenAndExtract(reader, c.name));
   }
-  CAC3File reader;
-  ASSERT_TRUE(OpenAndExtract(reader, "reserved"));
-  EXPECT_EQ(-1, reader.GetBitRate());
-  EXPECT_EQ(0, reader.GetFrameStride());
-  std::vector<uint8_t> buffer(CAC3File::kMaxFrameBytes);
-  EXPECT_EQ(-1, reader.ReadOneFrame(buffer.data(), 0));
-  EXPECT_EQ(-1, reader.ReadOneFrame(buffer.data(), 1));  // nothing to read ahead
 
   MFileSpecWin missing(MString::FromUtf8(mFolder.File("missing.ac3")));
   CAC3File none;

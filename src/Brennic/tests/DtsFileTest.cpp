@@ -372,11 +372,13 @@ TEST_F(DtsFileTest, StrideAgainstTheCallersBuffer) {
 }
 
 TEST_F(DtsFileTest, Durations) {
-  // 9375 frames of 251 bytes: 100 s; only the first header is read.
+  // 9375 frames of 251 bytes: 100 s (every frame's sync word is counted).
   const std::string path = mFolder.File("long.dts");
   HeaderFields f;
   f.frameSize = 251;
-  ASSERT_TRUE(lpcmtest::MakeSparse(path, HandMadeFrame(f), 9375 * 251));
+  std::string stream;
+  for (int i = 0; i < 9375; ++i) stream += HandMadeFrame(f);
+  filetest::WriteAll(path, stream);
   MFileSpecWin spec(MString::FromUtf8(path));
   CDtsFile reader;
   ASSERT_EQ(0, reader.Open(spec));

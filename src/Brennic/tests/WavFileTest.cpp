@@ -288,16 +288,17 @@ TEST_F(WavFileTest, ResetAndSeekToFrame) {
   EXPECT_EQ(kAfBeyondLast, reader.SeekToFrame(-5));
 }
 
-// A data chunk that claims more than the file holds: the read that comes
-// short is an error and closes the reader.
+// A data chunk that claims more than the file holds: the frames present
+// are delivered, then the short end is a short read that closes the reader.
 TEST_F(WavFileTest, CutDataIsAShortRead) {
   WavSpec s = Stereo16(1600);
   s.dataSize = 1600 * 4 * 2;
   CWavFile reader;
   ASSERT_EQ(0, reader.Open(Put("cut.wav", BuildWav(s)).c_str(), kWavOpenRead));
-  EXPECT_EQ(40u, reader.GetFrameTotal());
+  EXPECT_TRUE(reader.IsDataCut());
+  EXPECT_EQ(20u, reader.GetFrameTotal());
   int result = 0;
-  EXPECT_TRUE(ReadFrames(reader, &result).empty());
+  EXPECT_EQ(20u, ReadFrames(reader, &result).size());
   EXPECT_EQ(kAfShortRead, result);
   EXPECT_FALSE(reader.IsOpen());
 }
