@@ -33,13 +33,6 @@ using namespace glossentest;
 
 namespace {
 
-constexpr uint8_t kSentinel[3] = {1, 2, 3};
-
-CColorArray TestPalette() {
-  CColorArray palette(16);
-  for (int i = 0; i < 16; ++i) palette.SetAtRGB(i, 10 + i * 15, 250 - i * 15, (i * 37 + 5) % 256);
-  return palette;
-}
 
 // The palette as libavcodec's option text: 16 RRGGBB values.
 std::string PaletteText() {

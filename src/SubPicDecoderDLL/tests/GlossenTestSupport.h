@@ -11,12 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "Color.h"
 #include "FileTestSupport.h"
 #include "MString.h"
 
 namespace glossentest {
 
 using Bytes = std::vector<uint8_t>;
+
+// The colour of pictures before drawing: no palette entry has it.
+constexpr uint8_t kSentinel[3] = {1, 2, 3};
+
+// Palette entry i: 16 distinct colours, none equal to the sentinel.
+inline CColorArray TestPalette() {
+  CColorArray palette(16);
+  for (int i = 0; i < 16; ++i) palette.SetAtRGB(i, 10 + i * 15, 250 - i * 15, (i * 37 + 5) % 256);
+  return palette;
+}
 
 // Writes 4-bit groups, most significant first.
 class NibbleWriter {

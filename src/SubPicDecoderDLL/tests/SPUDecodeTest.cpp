@@ -14,14 +14,6 @@ using namespace glossentest;
 
 namespace {
 
-constexpr uint8_t kSentinel[3] = {1, 2, 3};
-
-// Palette entry i: distinct colours, none equal to the sentinel.
-CColorArray TestPalette() {
-  CColorArray palette(16);
-  for (int i = 0; i < 16; ++i) palette.SetAtRGB(i, 10 + i * 15, 250 - i * 15, (i * 37 + 5) % 256);
-  return palette;
-}
 
 bool HasPaletteColor(const Picture& picture, int x, int y, int index) {
   const CColorArray palette = TestPalette();
