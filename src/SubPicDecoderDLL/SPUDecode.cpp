@@ -292,28 +292,38 @@ int CSPUDecode::UnrollLine(CAppBits& bits, int y, uint8_t* lineTarget) {
   int x = mArea[0];
   int count = 0;
   while (x <= last) {
-    int run = static_cast<int>(bits.GetBits(2, CBITS_GET));
-    if (run != 0) {
-      count += 4;
-    } else if (bits.ShowBits(2) != 0) {
-      run = static_cast<int>(bits.GetBits(4, CBITS_GET));
-      count += 8;
-    } else if (bits.ShowBits(4) != 0) {
-      run = static_cast<int>(bits.GetBits(8, CBITS_GET));
-      count += 12;
-    } else if (bits.ShowBits(6) != 0) {
-      run = static_cast<int>(bits.GetBits(12, CBITS_GET));
-      count += 16;
+    // The next 16 bits hold the whole code: 4 bits for runs 1-3 (the first
+    // two bits not 0), 8 for runs 4-15, 12 for 16-63, 16 for 64-255, and
+    // the end of the line (14 zero bits, then the pixel code).
+    const uint32_t v = bits.ShowBits(16);
+    int run = 0, code = 0, length = 0;
+    if (v >= 0x4000) {
+      run = static_cast<int>(v >> 14);
+      code = static_cast<int>(v >> 12) & 3;
+      length = 4;
+    } else if (v >= 0x1000) {
+      run = static_cast<int>(v >> 10);
+      code = static_cast<int>(v >> 8) & 3;
+      length = 8;
+    } else if (v >= 0x0400) {
+      run = static_cast<int>(v >> 6);
+      code = static_cast<int>(v >> 4) & 3;
+      length = 12;
+    } else if (v >= 0x0100) {
+      run = static_cast<int>(v >> 2);
+      code = static_cast<int>(v) & 3;
+      length = 16;
     } else {
-      // End of the line: the rest of it in one pixel code.
-      if (bits.GetBits(12, CBITS_GET) != 0) return -1;
-      const int code = static_cast<int>(bits.GetBits(2, CBITS_GET));
+      // The end of the line: the rest of it in one pixel code.
+      if (v >= 4) return -1;
+      bits.FlushBits(16);
       count += 16;
       align(count);
-      draw(x, last - x + 1, code);
+      draw(x, last - x + 1, static_cast<int>(v));
       return count / 8;
     }
-    const int code = static_cast<int>(bits.GetBits(2, CBITS_GET));
+    bits.FlushBits(length);
+    count += length;
     draw(x, run, code);
     x += run;
   }
@@ -342,6 +352,10 @@ const CSP_AreaColor* CSPUDecode::GetColorSegment(int x, int y, int& n) const {
 }
 
 void CSPUDecode::GetColorSegment(uint8_t* lineTarget, int x, int y, int n, int code) {
+  if (!mButton && !mFirstArea) {
+    UnrollSegment(lineTarget, x, n, mBase.GetEntry(code));
+    return;
+  }
   while (n > 0) {
     int length = n;
     const CSP_AreaColor* colors = GetColorSegment(x, y, length);
@@ -355,22 +369,28 @@ void CSPUDecode::GetColorSegment(uint8_t* lineTarget, int x, int y, int n, int c
 void CSPUDecode::UnrollSegment(uint8_t* lineTarget, int x, int n, const _S_SPUPalette& entry) {
   const int k = entry.contrast & 0x0F;
   if (!lineTarget || k == 0 || n <= 0) return;
+  // At half size only the even columns are drawn, column c at c / 2.
+  const int first = mHalfSize ? (x + 1) / 2 : x;
+  const int count = mHalfSize ? (x + n - 1) / 2 - first + 1 : n;
   const int bpp = mBytesPerPixel;
   const int r = mComponent[0], g = mComponent[1], b = mComponent[2];
-  const int step = mHalfSize ? 2 : 1;
-  int column = x;
-  if (mHalfSize && (column & 1)) ++column;
-  for (; column < x + n; column += step) {
-    uint8_t* p = lineTarget + (mHalfSize ? column / 2 : column) * bpp;
-    if (k == 15) {
+  uint8_t* p = lineTarget + static_cast<int64_t>(first) * bpp;
+  if (k == 15) {
+    for (int i = 0; i < count; ++i, p += bpp) {
       p[r] = entry.red;
       p[g] = entry.green;
       p[b] = entry.blue;
-    } else {
-      p[r] = CFastSubPicDecoder::OverlayColor(p[r], entry.red, static_cast<uint8_t>(k));
-      p[g] = CFastSubPicDecoder::OverlayColor(p[g], entry.green, static_cast<uint8_t>(k));
-      p[b] = CFastSubPicDecoder::OverlayColor(p[b], entry.blue, static_cast<uint8_t>(k));
     }
+    return;
+  }
+  // The sub-picture's share is the same for every pixel of the segment.
+  const uint8_t red = CFastSubPicDecoder::sSubPicTable[entry.red][k];
+  const uint8_t green = CFastSubPicDecoder::sSubPicTable[entry.green][k];
+  const uint8_t blue = CFastSubPicDecoder::sSubPicTable[entry.blue][k];
+  for (int i = 0; i < count; ++i, p += bpp) {
+    p[r] = static_cast<uint8_t>(CFastSubPicDecoder::sVideoTable[p[r]][k] + red);
+    p[g] = static_cast<uint8_t>(CFastSubPicDecoder::sVideoTable[p[g]][k] + green);
+    p[b] = static_cast<uint8_t>(CFastSubPicDecoder::sVideoTable[p[b]][k] + blue);
   }
 }
 

@@ -19,125 +19,21 @@
 #include "SubPictureUnit.h"
 
 #ifdef GLOSSEN_HAVE_AVCODEC
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/mem.h>
-#include <libavutil/opt.h>
-}
+#include "AvcodecJudge.h"
 constexpr bool kHaveAvcodec = true;
 #else
 constexpr bool kHaveAvcodec = false;
+glossentest::Judged DecodeWithLibavcodec(const glossentest::Bytes&) { return {}; }
+glossentest::Bytes EncodeWithLibavcodec(const glossentest::Bitmap&, int, int, const uint32_t*, uint32_t,
+                                        uint32_t) {
+  return {};
+}
 #endif
 
 using namespace glossentest;
 
 namespace {
 
-
-// The palette as libavcodec's option text: 16 RRGGBB values.
-std::string PaletteText() {
-  const CColorArray palette = TestPalette();
-  std::string text;
-  for (int i = 0; i < 16; ++i) {
-    char entry[8];
-    std::snprintf(entry, sizeof entry, "%02x%02x%02x", palette.GetAtConst(i).GetRed(),
-                  palette.GetAtConst(i).GetGreen(), palette.GetAtConst(i).GetBlue());
-    text += (i ? "," : "") + std::string(entry);
-  }
-  return text;
-}
-
-// What libavcodec's decoder makes of a unit.
-struct Judged {
-  bool ok = false;
-  uint32_t start = 0;
-  uint32_t end = 0;
-  int x = 0, y = 0, w = 0, h = 0;
-  std::vector<uint8_t> codes;  // w x h
-  uint32_t argb[4] = {};
-  bool forced = false;
-};
-
-#ifdef GLOSSEN_HAVE_AVCODEC
-Judged DecodeWithLibavcodec(const Bytes& unit) {
-  Judged out;
-  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_DVD_SUBTITLE);
-  AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
-  if (!context) return out;
-  av_opt_set(context->priv_data, "palette", PaletteText().c_str(), 0);
-  if (avcodec_open2(context, codec, nullptr) == 0) {
-    AVPacket* packet = av_packet_alloc();
-    Bytes copy = unit;
-    packet->data = copy.data();
-    packet->size = static_cast<int>(copy.size());
-    AVSubtitle sub{};
-    int got = 0;
-    if (avcodec_decode_subtitle2(context, &sub, &got, packet) >= 0 && got && sub.num_rects == 1) {
-      const AVSubtitleRect* rect = sub.rects[0];
-      out.ok = true;
-      out.start = sub.start_display_time;
-      out.end = sub.end_display_time;
-      out.x = rect->x;
-      out.y = rect->y;
-      out.w = rect->w;
-      out.h = rect->h;
-      out.forced = (rect->flags & AV_SUBTITLE_FLAG_FORCED) != 0;
-      for (int j = 0; j < rect->h; ++j) {
-        out.codes.insert(out.codes.end(), rect->data[0] + j * rect->linesize[0],
-                         rect->data[0] + j * rect->linesize[0] + rect->w);
-      }
-      std::memcpy(out.argb, rect->data[1], sizeof out.argb);
-    }
-    if (got) avsubtitle_free(&sub);
-    av_packet_free(&packet);
-  }
-  avcodec_free_context(&context);
-  return out;
-}
-
-// A unit from libavcodec's encoder: the bitmap's values index colours,
-// ARGB (given from palette entries so they map exactly).
-Bytes EncodeWithLibavcodec(const Bitmap& bitmap, int x, int y, const uint32_t argb[4],
-                           uint32_t startMs, uint32_t endMs) {
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_DVD_SUBTITLE);
-  AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
-  if (!context) return {};
-  context->width = 720;
-  context->height = 576;
-  context->time_base = AVRational{1, 90000};
-  av_opt_set(context->priv_data, "palette", PaletteText().c_str(), 0);
-  Bytes out;
-  if (avcodec_open2(context, codec, nullptr) == 0) {
-    AVSubtitleRect rect{};
-    AVSubtitleRect* rects[1] = {&rect};
-    rect.type = SUBTITLE_BITMAP;
-    rect.x = x;
-    rect.y = y;
-    rect.w = bitmap.width;
-    rect.h = bitmap.height;
-    rect.nb_colors = 4;
-    std::vector<uint8_t> pixels(bitmap.codes.begin(), bitmap.codes.end());
-    uint32_t palette[256] = {};
-    std::memcpy(palette, argb, 4 * sizeof(uint32_t));
-    rect.data[0] = pixels.data();
-    rect.linesize[0] = bitmap.width;
-    rect.data[1] = reinterpret_cast<uint8_t*>(palette);
-    AVSubtitle sub{};
-    sub.num_rects = 1;
-    sub.rects = rects;
-    sub.start_display_time = startMs;
-    sub.end_display_time = endMs;
-    Bytes buffer(1 << 20);  // the encoder wants room for the worst case
-    const int n = avcodec_encode_subtitle(context, buffer.data(), static_cast<int>(buffer.size()), &sub);
-    if (n > 0) out.assign(buffer.begin(), buffer.begin() + n);
-  }
-  avcodec_free_context(&context);
-  return out;
-}
-#else
-Judged DecodeWithLibavcodec(const Bytes&) { return {}; }
-Bytes EncodeWithLibavcodec(const Bitmap&, int, int, const uint32_t*, uint32_t, uint32_t) { return {}; }
-#endif
 
 uint32_t Argb(int paletteIndex, uint32_t alpha = 0xFF) {
   const CColorArray palette = TestPalette();
@@ -226,57 +122,6 @@ void ExpectAgreement(const Bytes& unitBytes, bool exactArea, const std::string& 
   EXPECT_GT(compared, 0);
   EXPECT_EQ(codeMismatches, 0);
   EXPECT_EQ(colourMismatches, 0);
-}
-
-// Bitmaps the tests draw: values 0 to 3 index four colours.
-Bitmap Glyphs(int width, int height) {
-  Bitmap b{width, height, std::vector<int>(static_cast<size_t>(width) * height, 0)};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      // Letters as boxes with an outline and a shadow.
-      const int cx = x % 24, cy = y % 30;
-      int v = 0;
-      if (cx >= 4 && cx < 18 && cy >= 5 && cy < 25) v = (cx < 6 || cx >= 16 || cy < 7 || cy >= 23) ? 2 : 1;
-      if (cx == 18 && cy >= 6 && cy < 26) v = 3;
-      b.codes[static_cast<size_t>(y) * width + x] = v;
-    }
-  }
-  return b;
-}
-
-Bitmap Stripes(int width, int height) {
-  Bitmap b{width, height, {}};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) b.codes.push_back(((x / (1 + y % 90)) + y / 7) % 4);
-  }
-  return b;
-}
-
-// A frame, a diagonal band and a block: a few runs a line, so a whole
-// screen fits one unit.
-Bitmap Frame(int width, int height) {
-  Bitmap b{width, height, {}};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      int v = 0;
-      if (x < 8 || y < 8 || x >= width - 8 || y >= height - 8) v = 1;
-      else if (std::abs(x - y) < 20) v = 2;
-      else if (x > 400 && x < 600 && y > 100 && y < 250) v = 3;
-      b.codes.push_back(v);
-    }
-  }
-  return b;
-}
-
-Bitmap Noise(int width, int height, unsigned seed) {
-  std::mt19937 random(seed);
-  Bitmap b{width, height, {}};
-  int value = 0;
-  for (int i = 0; i < width * height; ++i) {
-    if (random() % 5 == 0) value = static_cast<int>(random() % 4);
-    b.codes.push_back(value);
-  }
-  return b;
 }
 
 // A unit built here from a bitmap, all codes opaque. Every sequence ends

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,57 @@ inline Bytes EncodeFields(const Bitmap& bitmap, size_t& bottom, bool fillLast = 
   return out;
 }
 
+// Bitmaps the tests draw: values 0 to 3 index four colours.
+inline Bitmap Glyphs(int width, int height) {
+  Bitmap b{width, height, std::vector<int>(static_cast<size_t>(width) * height, 0)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      // Letters as boxes with an outline and a shadow.
+      const int cx = x % 24, cy = y % 30;
+      int v = 0;
+      if (cx >= 4 && cx < 18 && cy >= 5 && cy < 25) v = (cx < 6 || cx >= 16 || cy < 7 || cy >= 23) ? 2 : 1;
+      if (cx == 18 && cy >= 6 && cy < 26) v = 3;
+      b.codes[static_cast<size_t>(y) * width + x] = v;
+    }
+  }
+  return b;
+}
+
+inline Bitmap Stripes(int width, int height) {
+  Bitmap b{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) b.codes.push_back(((x / (1 + y % 90)) + y / 7) % 4);
+  }
+  return b;
+}
+
+// A frame, a diagonal band and a block: a few runs a line, so a whole
+// screen fits one unit.
+inline Bitmap Frame(int width, int height) {
+  Bitmap b{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int v = 0;
+      if (x < 8 || y < 8 || x >= width - 8 || y >= height - 8) v = 1;
+      else if (std::abs(x - y) < 20) v = 2;
+      else if (x > 400 && x < 600 && y > 100 && y < 250) v = 3;
+      b.codes.push_back(v);
+    }
+  }
+  return b;
+}
+
+inline Bitmap Noise(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  Bitmap b{width, height, {}};
+  int value = 0;
+  for (int i = 0; i < width * height; ++i) {
+    if (random() % 5 == 0) value = static_cast<int>(random() % 4);
+    b.codes.push_back(value);
+  }
+  return b;
+}
+
 struct Sequence {
   int time = 0;
   Bytes commands;
@@ -203,6 +256,17 @@ inline Bytes ChgColcon(const std::vector<LineControl>& lines) {
   Append(out, body);
   return out;
 }
+
+// What an outside decoder (libavcodec's) makes of a unit.
+struct Judged {
+  bool ok = false;
+  uint32_t start = 0;
+  uint32_t end = 0;
+  int x = 0, y = 0, w = 0, h = 0;
+  std::vector<uint8_t> codes;  // w x h
+  uint32_t argb[4] = {};
+  bool forced = false;
+};
 
 // A copy the unit can own (it frees with delete[]).
 inline uint8_t* Owned(const Bytes& bytes) {
