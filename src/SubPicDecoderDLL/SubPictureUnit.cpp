@@ -172,6 +172,9 @@ int CSubPictureUnit::RemoveFrom(CSP_Dcsq* sequence) {
   if (mDecoder.GetDCCCMD() == at) mDecoder.SetDCCCMD(at->GetNext());
   mSPUSize -= at->GetCommandSize() + 4;
   delete at;
+  // Without sequences the unit has no table: its address would point at
+  // the unit's end.
+  if (!mFirst) mDCSQAddr = 0;
   return 0;
 }
 

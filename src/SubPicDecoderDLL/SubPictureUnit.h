@@ -72,7 +72,8 @@ public:
   int SetupDCSQ(int tableAddress, uint8_t* bytes, int size);
   void AddTo(CSP_Dcsq* sequence);
   // Drops the first sequence holding STP_DSP; the unit size shrinks by its
-  // 4 + command bytes. Always 0.
+  // 4 + command bytes (and the table address becomes 0 when no sequence is
+  // left). Always 0.
   int RemoveDisplayStopDcsq();
   // Moves the STP_DSP sequence to ticks (90 kHz) / 1024; -1 (nothing
   // changes) when that is 0xFFFF or more, else 0.

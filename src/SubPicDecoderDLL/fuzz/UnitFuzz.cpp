@@ -68,7 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (player.WriteTo(out) == 0 && player.GetSPUSize() <= CSubPictureUnit::kMaxUnitFileSize) {
       // What was written is a sound unit.
       CAppSPUDecoder again;
-      if (again.PrepareSPU(out, 1) != 0) std::abort();
+      if (again.PrepareSPU(out, 1) != 0) {
+        // Kept where the run started, as a foreign signal handler may stop
+        // libFuzzer from saving it.
+        WriteFile("glossen-fuzz-roundtrip-failure", Bytes(data, data + size));
+        std::abort();
+      }
       Draw(again, options ^ 0x07);
     }
   }

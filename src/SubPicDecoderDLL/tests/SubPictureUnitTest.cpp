@@ -197,3 +197,18 @@ TEST(SubPictureUnit, EmptyUnitsAreNotWritten) {
   EXPECT_EQ(unit.GetSPUSize(), 0);
   EXPECT_EQ(unit.WriteTo(folder.Wide("none.sup")), -1);
 }
+
+TEST(SubPictureUnit, RemovingTheOnlySequenceLeavesAUnitWithoutTable) {
+  TempFolder folder;
+  Bytes bytes = BuildUnit(Bytes{0x12, 0x34, 0x56}, {{0, Concat({StaDsp(), StpDsp(), EndCmd()})}});
+  CSubPictureUnit unit(Owned(bytes), static_cast<int>(bytes.size()));
+  EXPECT_EQ(unit.RemoveDisplayStopDcsq(), 0);
+  EXPECT_EQ(unit.GetFirstDcsq(), nullptr);
+  EXPECT_EQ(unit.GetDCSQAddr(), 0);
+  EXPECT_EQ(unit.GetSPUSize(), 7);
+  ASSERT_EQ(unit.WriteTo(folder.Wide("bare.sup")), 0);
+  EXPECT_EQ(ReadFile(folder.File("bare.sup")), (Bytes{0x00, 0x08, 0x00, 0x00, 0x12, 0x34, 0x56, 0x00}));
+  CSubPictureUnit reread;
+  EXPECT_EQ(reread.ReadFrom(folder.Wide("bare.sup")), 0);
+  EXPECT_EQ(reread.GetFirstDcsq(), nullptr);
+}
