@@ -17,6 +17,7 @@ extern "C" {
 #include "MpaDecoder.h"
 #include "MpaTestStreams.h"
 #include "OutsideJudge.h"
+#include "SubbandSynthesisFilter.h"
 
 namespace {
 
@@ -210,4 +211,49 @@ TEST(AudivexJudge, GeneratedStreamsMatchMp1floatAndMp2float) {
   std::printf("generated Layer I: largest difference %.3f; Layer II %.3f\n", overall[1], overall[2]);
 }
 
+// One non-zero subband sample makes each output sample n of the next 16
+// calculations one window coefficient D[n] times one matrixing value, so
+// the judge's impulse responses show its window coefficient by coefficient.
+// Ours must agree to far less than the table's step of 2^-16 wherever a
+// coefficient reaches the output at all (D[16 + 64 m] meets V[16] = 0).
+TEST(AudivexJudge, WindowMatchesTheJudgesImpulseResponses) {
+  QM_REQUIRE_JUDGE(avcodec_find_decoder_by_name("mp1float") != nullptr, "libavcodec mp1float");
+  mpatest::FrameFields f;
+  f.layer = 1;
+  f.mode = 3;
+  f.bitRateIndex = 4;  // 128-byte frames at 48 kHz
+  const std::string silence = mpatest::SilentFrame(f);
+  double best[512] = {};
+  double weight[512] = {};
+  const double a = 2.0 / 3.0;  // code 2 of allocation 1, scale factor 1.0
+  for (int k = 0; k < 32; ++k) {
+    mpatest::BitWriter w;
+    w.Put(mpatest::HeaderWord(f), 32);
+    for (int sb = 0; sb < 32; ++sb) w.Put(sb == k ? 1 : 0, 4);
+    w.Put(3, 6);
+    for (int s = 0; s < 12; ++s) w.Put(s == 0 ? 2 : 1, 2);
+    std::string frame = w.Bytes();
+    frame.resize(silence.size(), '\0');
+    const Pcm judge = JudgeDecode(frame + silence + silence, "mp1float", AV_CODEC_ID_MP1);
+    ASSERT_GE(judge.samples.size(), 512u);
+    for (int n = 0; n < 512; ++n) {
+      const int t = n / 32;
+      const int j = n % 32;
+      const double c = a * std::cos(((t % 2 == 0 ? 16 : 48) + j) * (2 * k + 1) * M_PI / 64);
+      if (std::fabs(c) > weight[n]) {
+        weight[n] = std::fabs(c);
+        best[n] = judge.samples[static_cast<size_t>(n)] / 32768.0 / c;
+      }
+    }
+  }
+  double largest = 0.0;
+  for (int n = 0; n < 512; ++n) {
+    if (weight[n] < 0.1) continue;  // never reaches the output
+    largest = std::max(largest, std::fabs(best[n] - SynthesisWindowValue(n)));
+  }
+  std::printf("window: largest difference to the judge's %.3g (table step %.3g)\n", largest, 1.0 / 65536);
+  EXPECT_LT(largest, 0.25 / 65536);
+}
+
 }  // namespace
+
