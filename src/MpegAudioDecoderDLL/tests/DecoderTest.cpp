@@ -253,6 +253,7 @@ TEST_F(DecoderTest, DecodeToEndStopsAfterTheCurrentFrameWhenAnotherThreadAsks) {
   EXPECT_EQ(written % 4608, 0u);
   // At most the frame under way when the flag was set follows it.
   EXPECT_LE(written, seenWhenStopped + 4608);
+  RecordProperty("frames_before_stop", static_cast<int>(written / 4608));
 }
 
 TEST_F(DecoderTest, DamagedFilesEndDecodingCleanly) {
