@@ -94,6 +94,14 @@ TEST_F(DecoderTest, OpenFailuresAndNamesOutsideTheAnsiCodePage) {
   EXPECT_EQ(decoder.DecodeNFrames(buffer, 4608, &written), 0);
 }
 
+TEST_F(DecoderTest, StreamInsideAContainerStartsAtItsDataOffset) {
+  const std::string stream = mpatest::RandomStream(Stereo48(), 4, 14);
+  const std::vector<uint8_t> plain = Reference(Write("plain.mp2", stream));
+  const std::string wrapped = audiotest::BuildAiffC(stream);
+  ASSERT_GT(wrapped.size(), stream.size());
+  EXPECT_EQ(Reference(Write("wrapped.aifc", wrapped)), plain);
+}
+
 TEST_F(DecoderTest, RequestsOfAnySizeDeliverTheFramesInOrder) {
   const std::string path = Write("requests.mp2", mpatest::RandomStream(Stereo48(), 8, 3));
   const std::vector<uint8_t> reference = Reference(path);
