@@ -43,15 +43,18 @@ void mpa_decoder::MakeFilters() {
 int mpa_decoder::OpenMpaFile(const char16_t* path, long startFrame) {
   mOpen = false;
   if (path == nullptr) return 0;
+  mStartFrame = startFrame < 0 ? 0 : startFrame > INT32_MAX ? INT32_MAX : static_cast<int32_t>(startFrame);
+  // The path goes to the operating system as UTF-8, so every name opens.
+  // A file that cannot be opened is refused before the analyser would
+  // report it: this library writes no messages.
+  const int file = ::open(MString::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return 0;
   {
     CMpaFile analyser;
     analyser.SetPath(path);
     mDataOffset = analyser.GetDataOffset();
   }
-  mStartFrame = startFrame < 0 ? 0 : startFrame > INT32_MAX ? INT32_MAX : static_cast<int32_t>(startFrame);
-  // The path goes to the operating system as UTF-8, so every name opens.
-  mFile = ::open(MString::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (mFile < 0) return 0;
+  mFile = file;
   if (::lseek(mFile, mDataOffset, SEEK_SET) != mDataOffset) {
     ::close(mFile);
     mFile = -1;
