@@ -1,0 +1,96 @@
+// Frame reading for the MPEG audio decoder: every length is checked before
+// it is trusted, and bits are never taken from outside the body buffer.
+#include "MpaFrameReader.h"
+
+#include "AppBits.h"
+#include "MString.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+MpaFrameReader::MpaFrameReader(int fileDescriptor, int64_t dataOffset)
+    : mFile(fileDescriptor), mDataOffset(dataOffset) {
+  Rewind();
+}
+
+MpaFrameReader::MpaFrameReader(const char16_t* path, int64_t dataOffset) : mDataOffset(dataOffset) {
+  if (path != nullptr) {
+    mFile = ::open(MString::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  Rewind();
+}
+
+MpaFrameReader::~MpaFrameReader() {
+  if (mFile >= 0) ::close(mFile);
+}
+
+bool MpaFrameReader::Rewind() {
+  return mFile >= 0 && ::lseek(mFile, mDataOffset, SEEK_SET) == mDataOffset;
+}
+
+int MpaFrameReader::ReadFully(uint8_t* buffer, int size) {
+  int done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(mFile, buffer + done, static_cast<size_t>(size - done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<int>(got);
+  }
+  return done;
+}
+
+bool MpaFrameReader::ReadHeaderWord(uint32_t& word) {
+  uint8_t bytes[4];
+  if (mFile < 0 || ReadFully(bytes, 4) != 4) return false;
+  word = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+  return true;
+}
+
+bool MpaFrameReader::ReadBody(int size) {
+  if (size < 0 || size > kMaxBodySize || mFile < 0) return false;
+  uint8_t bytes[sizeof mBody] = {};
+  if (ReadFully(bytes, size) != size) return false;
+  for (std::size_t w = 0; w < sizeof mBody / 4; ++w) {
+    const uint8_t* b = bytes + 4 * w;
+    mBody[w] = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+  }
+  mBodySize = size;
+  mBitPosition = 0;
+  return true;
+}
+
+uint32_t MpaFrameReader::GetBits(int n) {
+  if (n <= 0) return 0;
+  if (n > 16) n = 16;
+  const int at = mBitPosition;
+  const int limit = mBodySize * 8;
+  if (at >= limit) return 0;  // a damaged frame asks beyond its body: zeros
+  mBitPosition += n;
+  // The buffer is zero behind the body and has a word to spare, so the two
+  // words read here always lie inside it.
+  const int w = at >> 5;
+  const uint64_t two = (uint64_t(mBody[w]) << 32) | mBody[w + 1];
+  return static_cast<uint32_t>(two >> (64 - (at & 31) - n)) & ((1u << n) - 1u);
+}
+
+bool MpaFrameReader::SkipExtensionFrame() {
+  if (mFile < 0) return false;
+  const off_t start = ::lseek(mFile, 0, SEEK_CUR);
+  if (start < 0) return false;
+  uint8_t bytes[5] = {};
+  const int got = ReadFully(bytes, 5);
+  if (got < 0) return false;
+  if (got < 5) return true;  // the file ends here: stay where reading stopped
+  CAppBits bits(bytes, 5);
+  const uint32_t sync = bits.GetBits(12, 1);
+  bits.GetBits(16, 1);  // check word
+  const uint32_t length = bits.GetBits(11, 1);
+  bits.GetBits(1, 1);
+  const off_t next = sync == 0x7FF ? start + static_cast<off_t>(length) : start;
+  return ::lseek(mFile, next, SEEK_SET) == next;
+}
