@@ -228,6 +228,33 @@ TEST_F(NavigationTimeOut, LiveSimulatorPointerAndStop) {
   EXPECT_EQ(CThreadTimers::ForThisThread().GetCount(), 0);
 }
 
+TEST_F(NavigationTimeOut, StartCopiesThePlayerSettingAndPauseHoldsTheClock) {
+  CTestSim sim(mClock);
+  sim.GetPlayerSetting().SetParentalLevel(5);
+  sim.GetPlayerSetting().SetAudioLanguageName(u"French");
+  sim.GetPlayerSetting().SetRegionArea(4);
+  ASSERT_TRUE(sim.Start());
+  EXPECT_EQ(sim.GetSystemParam(13), 5);
+  EXPECT_EQ(sim.GetSystemParam(12), 0x5553);
+  EXPECT_EQ(sim.GetSystemParam(16), 0x6672);
+  EXPECT_EQ(sim.GetSystemParam(20), 4);
+  Run(2000);
+  sim.Pause();
+  EXPECT_EQ(sim.GetPlayingStatus(), NV_PAUSED);
+  EXPECT_EQ(sim.infos.back(), "Paused.");
+  Run(5000);
+  EXPECT_EQ(sim.GetElapsedTotalTime(), 2);
+  sim.Play();
+  EXPECT_EQ(sim.GetPlayingStatus(), NV_PLAYING);
+  Run(1000);
+  EXPECT_EQ(sim.GetElapsedTotalTime(), 3);
+  sim.AddTimeoutList(60'000, NV_ACT_PLAY_PG, NV_COND_NONE, u"still");
+  sim.StillOff();  // carries out the head at once
+  ASSERT_EQ(sim.fired.size(), 1u);
+  EXPECT_EQ(sim.fired[0].list, "still");
+  EXPECT_EQ(sim.infos.back(), "Still Off");
+}
+
 std::string gShown;
 void Capture(const char* text) { gShown += text; }
 
