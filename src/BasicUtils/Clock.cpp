@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -13,6 +14,11 @@ std::atomic<CClock*> sInstalled{nullptr};
 }  // namespace
 
 CClock::~CClock() = default;
+
+int64_t CClock::NowSeconds() {
+  const int64_t ms = NowMilliseconds();
+  return ms >= 0 ? ms / 1000 : -((999 - ms) / 1000);
+}
 
 CClock& CClock::Get() {
   CClock* clock = sInstalled.load();
@@ -28,6 +34,8 @@ int64_t CSystemClock::NowMilliseconds() {
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+
+int64_t CSystemClock::NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 bool CSystemClock::WaitUntil(std::unique_lock<std::mutex>& lock,
                              std::condition_variable& changed, int64_t deadline,

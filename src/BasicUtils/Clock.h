@@ -19,6 +19,9 @@ public:
 
   // Milliseconds on a clock that never goes back (its origin is its own).
   virtual int64_t NowMilliseconds() = 0;
+  // Whole wall-clock seconds (time_t). The base counts this clock's
+  // milliseconds in whole seconds, which is what a test clock wants.
+  virtual int64_t NowSeconds();
   // Waits on changed (lock held, as a condition variable is waited on)
   // until ready() answers true or the clock reaches deadline (in this
   // clock's milliseconds). True when ready() answered true.
@@ -36,6 +39,7 @@ public:
 class CSystemClock : public CClock {
 public:
   int64_t NowMilliseconds() override;
+  int64_t NowSeconds() override;  // the real date
   bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
                  int64_t deadline, const std::function<bool()>& ready) override;
 };

@@ -1,0 +1,83 @@
+// Delayed navigation actions: a time-out record (an action, its play
+// condition and text, due a whole number of simulator seconds after it was
+// queued) and the list the simulator's tick fires them from.
+#pragma once
+
+#include <cstdint>
+
+#include "MString.h"
+#include "NavigationTypes.h"
+#include "VoidList.h"
+
+// Writes the text to standard output: where Show writes unless told.
+void NVPutStdout(const char* text);
+
+class CNavigationTimeOut {
+public:
+  CNavigationTimeOut(int32_t start, int32_t relative, nvaction_t action,
+                     nvact_condition_t condition, const char16_t* text);
+  CNavigationTimeOut(const CNavigationTimeOut& other) = default;
+  CNavigationTimeOut& operator=(const CNavigationTimeOut& other) = default;
+
+  void SetArg(const char16_t* text) { mArgument = text ? text : u""; }
+  const MString& GetArg() const { return mArgument; }
+  void SetAct(nvaction_t action) { mAction = action; }
+  nvaction_t GetAct() const { return mAction; }
+  void SetCondition(nvact_condition_t condition) { mCondition = condition; }
+  nvact_condition_t GetCondition() const { return mCondition; }
+  int32_t GetStartTime() const { return mStart; }
+  int32_t GetRelativeTimeOut() const { return mRelative; }
+  void SetTimeoutTime(int32_t seconds) { mRelative = seconds; }
+  int32_t DecreaseTime(int32_t n) { return mRelative -= n; }
+  int32_t DecrementTime() { return --mRelative; }
+  void SetPutMsgf(NVPutMsgFunc function) { mPrint = function ? function : NVPutStdout; }
+
+  // "%5d:  %s  %s  %s\n": relative time-out, action and condition names
+  // (12 characters each), the argument; at most 511 characters.
+  void Show() const;
+
+  // The names Show prints (12 characters; empty for an unnamed value).
+  static const char* GetActionName(int32_t action);
+  static const char* GetConditionName(int32_t condition);
+
+private:
+  int32_t mStart;
+  int32_t mRelative;
+  nvaction_t mAction;
+  nvact_condition_t mCondition;
+  MString mArgument;
+  NVPutMsgFunc mPrint = NVPutStdout;
+};
+
+// A list of owned time-outs, kept in the order they fall due (the head
+// falls due first; equal ones keep the order they were added).
+class CNavigationTimeOutList : public CVoidList {
+public:
+  CNavigationTimeOutList() = default;
+  ~CNavigationTimeOutList();
+
+  // Queues an action delay milliseconds (whole seconds, rounded toward 0)
+  // from the live simulator's present second.
+  void Add(int32_t delayMs, nvaction_t action, nvact_condition_t condition,
+           const char16_t* text);
+  void Clear();
+  // True when the head's start + relative time-out <= second.
+  bool IsHeadDue(int32_t second) const;
+  // Takes the head off the list and has the live simulator carry it out;
+  // answers 0.
+  int32_t FireHead();
+  void RemoveHead();
+  CNavigationTimeOut* ViewHeadTimeOut() const {
+    return static_cast<CNavigationTimeOut*>(ViewHead());
+  }
+
+  void SetPutMsgf(NVPutMsgFunc function) { mPrint = function ? function : NVPutStdout; }
+  int32_t GetInterval() const { return mInterval; }
+  void ClearDataTime() { mDataTime = 0; }
+  int32_t GetDataTime() const { return mDataTime; }
+
+private:
+  int32_t mInterval = 500;
+  int32_t mDataTime = 0;
+  NVPutMsgFunc mPrint = NVPutStdout;
+};
