@@ -7,8 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "../../BasicUtils/tests/FileTestSupport.h"
 #include "ByteFields.h"
 #include "CellNode.h"
+#include "MuxStream.h"
 #include "VobTree.h"
 #include "VobuNode.h"
 
@@ -335,6 +337,35 @@ TEST(VobuNode, NavFieldsAndTheRewriteKeepZeroValuesOfTheTemplate) {
   EXPECT_EQ(static_cast<uint32_t>(GetMB32(&pack[1151])), 0xAAAAAAAAu);
   EXPECT_EQ(static_cast<uint32_t>(GetMB32(&pack[1091])), 0xAAAAAAAAu);  // stream 2: all 0
   EXPECT_EQ(static_cast<uint32_t>(GetMB32(&pack[1265 + 21 * 4])), 12u | kVideo);  // BWDI Prev
+}
+
+// The rewrite reads the NAV pack back through the writer's second handle;
+// a pack the file does not hold whole is neither rewritten nor extended.
+TEST(VobuNode, RewriteNavPackInTheFile) {
+  filetest::TempFolder folder;
+  const std::string path = folder.File("r.vob");
+  filetest::WriteAll(path, std::string(2048 * 2 + 100, '\x11'));
+  Tree t({{{0, 45045, 0, true}, {45045, 90090, 1, true}}});
+  VobuNode* v = t.cells[0][1];
+  v->SetDsiPos(2048 + 1031);
+  EXPECT_EQ(v->RewriteNavPack(), -1);  // no writer
+  MuxStream writer;
+  writer.SetFileName(folder.Wide("r.vob").c_str());
+  v->SetWriter(&writer);
+  EXPECT_EQ(v->RewriteNavPack(), -1);  // no second handle
+  ASSERT_EQ(writer.OpenAux(), 0);
+  ASSERT_EQ(v->RewriteNavPack(), 0);
+  std::string bytes = filetest::ReadAll(path);
+  ASSERT_EQ(bytes.size(), 2048u * 2 + 100);
+  EXPECT_EQ(GetMB32(&bytes[2048 + 1265 + 21 * 4]), static_cast<int32_t>(1u | kVideo));
+  EXPECT_EQ(bytes[0], '\x11');
+
+  v->SetDsiPos(2 * 2048 + 1031);  // only 100 bytes of that pack exist
+  EXPECT_EQ(v->RewriteNavPack(), -1);
+  v->SetDsiPos(0);  // before the file
+  EXPECT_EQ(v->RewriteNavPack(), -1);
+  writer.CloseAux();
+  EXPECT_EQ(filetest::ReadAll(path), bytes);
 }
 
 TEST(VobuSri, OneVobuCell) {
