@@ -8,8 +8,9 @@
 // Results: 0 success, 1 no memory, 4 no template path (the function's name
 // left in the message text), 8 a template file cannot be opened, 10 the PCI
 // file is too short, 11 the DSI file is too short, 12 the templates cannot
-// be read again, 15 the writer refused the pack, 53 selection end before
-// highlight start.
+// be read again, 15 the writer refused the pack (or there is no writer),
+// 53 selection end before highlight start. A NAV pack asked of a stream
+// whose template is not loaded gives 4 and writes nothing.
 #pragma once
 
 #include <cstdint>

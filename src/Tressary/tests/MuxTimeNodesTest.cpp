@@ -385,6 +385,20 @@ TEST(VobuSri, OneVobuCell) {
   }
 }
 
+// A VOBU covering the first 15 steps, then one without video covering the
+// next two, then one too short to reach the step after.
+TEST(VobuSri, LongVobusCoverSeveralSteps) {
+  Tree t({{{0, 700000, 0, true}, {700000, 3000000, 50, false}, {3000000, 3100000, 90, true}}});
+  std::vector<uint32_t> sri = t.Sri(0, 0);
+  for (int w = 5; w <= 19; ++w) EXPECT_EQ(sri[w], kVideo) << w;
+  EXPECT_EQ(sri[4], 50u);
+  EXPECT_EQ(sri[3], 50u);
+  EXPECT_EQ(sri[2], 0x7FFFFFFFu);  // the VOBU with video that covered no step
+  EXPECT_EQ(sri[1], kNone);
+  EXPECT_EQ(sri[0], 90u | kVideo);
+  EXPECT_EQ(sri[20], 50u);
+}
+
 // 25 VOBUs of exactly 0.5005 s, 7 packs apart; VOBUs 1, 2 and 5 have no
 // video.
 class VobuSriSteps : public testing::Test {
