@@ -71,7 +71,10 @@ bool ParseNumber(std::u16string_view text, T& out, int base = 10) {
   const char* begin = ascii.data();
   const char* end = begin + ascii.size();
   if (base == 16 && ascii.size() > 2 && ascii[0] == '0' && (ascii[1] == 'x' || ascii[1] == 'X')) begin += 2;
-  if (begin < end && *begin == '+') ++begin;
+  if (begin < end && *begin == '+') {
+    ++begin;
+    if (begin < end && *begin == '-') return false;
+  }
   if (begin == end) return false;
   const auto [last, error] = std::from_chars(begin, end, out, base);
   return error == std::errc() && last == end;

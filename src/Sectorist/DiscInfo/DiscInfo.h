@@ -167,7 +167,7 @@ private:
   void Message(const std::string& text) const;
   int ParseLines(const std::string& bytes, size_t bodyStart, int version, const MString& path);
   int ReadTrackLine(const MString& line);
-  int32_t Layer0LastSector(int64_t total, bool warn) const;
+  int64_t Layer0LastSector(int64_t total, bool warn) const;
   int64_t Layer1Count(int64_t total) const;
   std::string Serialize(MString* refusedKey) const;
 

@@ -169,20 +169,20 @@ int64_t DiscInfo::GetLayerEndSector(int layer) const {
   return (total + 1 - c0 + 15) / 16 * 16 - 1;
 }
 
-int32_t DiscInfo::Layer0LastSector(int64_t total, bool warn) const {
+int64_t DiscInfo::Layer0LastSector(int64_t total, bool warn) const {
   if (mLayer0Size != 0) {
     if (warn && mTrackPath == 1 && mLayer0Size % 16 != 0) {
       Message("Error: Size of layer 0 must be multiple of 16 in opposite-path.\n");
     }
-    return mLayer0Size - 1;
+    return static_cast<int64_t>(mLayer0Size) - 1;
   }
-  return static_cast<int32_t>(RoundUp16((total + 1) / 2) - 1);
+  return RoundUp16((total + 1) / 2) - 1;
 }
 
 // Layer 1 holds what layer 0 does not.
 int64_t DiscInfo::Layer1Count(int64_t total) const {
   if (mLayer0Size != 0) return total - mLayer0Size;
-  return total - (static_cast<int64_t>(Layer0LastSector(total, false)) + 1);
+  return total - (Layer0LastSector(total, false) + 1);
 }
 
 uint32_t DiscInfo::GetFirstPhysicalSector(int layer) const {
@@ -205,7 +205,7 @@ uint32_t DiscInfo::GetLayerDataEnd(int layer) const {
   MString line;
   line.Format(u"Image Total: %d sectors", total);
   DiscInfoText::Inform(line);
-  line.Format(u"Layer0: %d sectors", static_cast<int64_t>(e0) + 1);
+  line.Format(u"Layer0: %d sectors", Layer0LastSector(total, false) + 1);
   DiscInfoText::Inform(line);
   line.Format(u"Layer1: %d sectors", l1);
   DiscInfoText::Inform(line);
