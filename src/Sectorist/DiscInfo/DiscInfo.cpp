@@ -42,6 +42,9 @@ constexpr KeyEntry kKeys[] = {
 
 // A line longer than this is refused as damaged.
 constexpr size_t kMaxLineLength = 65536;
+// No disc information file comes near this; a larger one (or an endless
+// device) is not read.
+constexpr size_t kMaxFileSize = size_t{64} << 20;
 
 // Words are runs of printable characters; "#", "=", "{" and "}" are words
 // by themselves on key lines, "#" and "=" on track lines.
@@ -84,7 +87,8 @@ bool ParseInt32(std::u16string_view text, int32_t& out) { return ParseNumber(tex
 
 bool Is(std::u16string_view a, const char16_t* b) { return a == std::u16string_view(b); }
 
-// Reads the whole file: 0, -1 when it cannot be opened, -3 on a read error.
+// Reads the whole file: 0, -1 when it cannot be opened, -3 on a read error
+// or when it is larger than kMaxFileSize.
 int ReadWhole(const MString& path, std::string& bytes) {
   const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -98,6 +102,10 @@ int ReadWhole(const MString& path, std::string& bytes) {
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > kMaxFileSize) {
+      ::close(fd);
+      return -3;
+    }
   }
   ::close(fd);
   return 0;

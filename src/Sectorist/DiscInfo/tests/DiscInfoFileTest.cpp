@@ -32,7 +32,11 @@ const std::string kNewDvd =
     "status = none\n"
     "# <track> <index> <sect> <file> <size> <boundary> <ISRC> <s_sect> <e_sect>\n";
 
-std::string DataFile(const char* name) { return std::string(std::getenv("QM_TEST_DATA")) + "/" + name; }
+// The fixtures: QM_TEST_DATA under CTest, else the folder named at build time.
+std::string DataFile(const char* name) {
+  const char* folder = std::getenv("QM_TEST_DATA");
+  return std::string(folder && *folder ? folder : DISCINFO_TEST_DATA) + "/" + name;
+}
 
 // The full record of the golden file, built through the setters.
 void FillFullRecord(DiscInfo& info) {

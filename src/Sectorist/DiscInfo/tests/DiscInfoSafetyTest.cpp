@@ -288,3 +288,10 @@ TEST(DiscInfoSafety, OneFileThroughItsWriters) {
   EXPECT_EQ(premaster.GetStartSector(), 0);
   EXPECT_TRUE(premaster.CheckOppositeLayerSizes());
 }
+
+TEST(DiscInfoSafety, EndlessFileIsNotRead) {
+  MessageLog log;
+  DiscInfo info;
+  EXPECT_EQ(info.ReadFrom(MString(u"/dev/zero")), -3);
+  EXPECT_EQ(Joined(log.messages), "E:ReadFrom: Read failed(/dev/zero)\n");
+}
