@@ -295,3 +295,17 @@ TEST(DiscInfoSafety, EndlessFileIsNotRead) {
   EXPECT_EQ(info.ReadFrom(MString(u"/dev/zero")), -3);
   EXPECT_EQ(Joined(log.messages), "E:ReadFrom: Read failed(/dev/zero)\n");
 }
+
+TEST(DiscInfoSafety, UncreatableFileAndVersionProbe) {
+  TempFolder folder;
+  MessageLog log;
+  DiscInfo info;
+  const std::string path = folder.File("missing/discinfo.ifo");
+  EXPECT_EQ(info.WriteTo(MString::FromUtf8(path)), -1);
+  EXPECT_EQ(Joined(log.messages), "E:WriteTo: Open file " + path + " failed.\n\n");
+  EXPECT_EQ(DiscInfo::GetFileVersion(MString::FromUtf8(path)), -1);
+  WriteAll(folder.File("other"), "# DVD_FSLIST 0200\n");
+  EXPECT_EQ(DiscInfo::GetFileVersion(folder.Wide("other")), -2);
+  WriteAll(folder.File("cd"), "# CD_DISC_INFO\t0250\n");
+  EXPECT_EQ(DiscInfo::GetFileVersion(folder.Wide("cd")), 250);
+}
