@@ -150,6 +150,9 @@ TEST_F(PropertyScriptTest, EmptyValuesPasteBackByKind) {
 // The failure table and the edge cases of the paste, as one table.
 TEST_F(PropertyScriptTest, PasteFailuresAndEdgeCases) {
   const std::u16string head = u"Object=List\r\n{\r\n";
+  const std::u16string rejected = head +
+                                  u"\tItem 1=Rejecting\r\n\t{\r\n\t\tName=F\r\n\t}\r\n"
+                                  u"\tItem 2=Clip\r\n\t{\r\n\t\tName=G\r\n\t}\r\n}\r\n";
   struct Case {
     const char* what;
     std::u16string text;
@@ -174,14 +177,10 @@ TEST_F(PropertyScriptTest, PasteFailuresAndEdgeCases) {
       {"a refused value while importing",
        head + u"\tItem 1=Refusing\r\n\t{\r\n\t\tLong=5\r\n\t}\r\n}\r\n", true,
        {"E:Class(Refusing)  Tag(Long, 6) failed to paste"}, {"-"}, true},
-      {"a rejected sub-object: no later line applied",
-       head + u"\tItem 1=Rejecting\r\n\t{\r\n\t\tName=F\r\n\t}\r\n\tItem 2=Clip\r\n\t{\r\n"
-              u"\t\tName=G\r\n\t}\r\n}\r\n",
-       true, {"I:Importing   F"}, {"F"}, false},
-      {"a rejected sub-object in a clipboard paste",
-       head + u"\tItem 1=Rejecting\r\n\t{\r\n\t\tName=F\r\n\t}\r\n\tItem 2=Clip\r\n\t{\r\n"
-              u"\t\tName=G\r\n\t}\r\n}\r\n",
-       false, {"I:Importing   F", "E:Failed to paste"}, {"F"}, false},
+      {"a rejected sub-object: no later line applied", rejected, true, {"I:Importing   F"},
+       {"F"}, false},
+      {"a rejected sub-object in a clipboard paste", rejected, false,
+       {"I:Importing   F", "E:Failed to paste"}, {"F"}, false},
       {"a missing closing brace", head + u"\tItem 1=Clip\r\n\t{\r\n\t\tName=H\r\n", true,
        {"I:Importing   H"}, {"H"}, true},
       {"blanks around braces",
