@@ -137,9 +137,17 @@ char16_t* CPropertyEntry::CopyScript(char16_t* out, size_t room, message_action_
   return writer.Close(room);
 }
 
+// The tabs of the entry's depth.
+static MString IndentText(uint32_t depth) {
+  MString tabs;
+  for (uint32_t i = 0; i < depth; ++i) tabs += CPropertyEntry::kIndentTab;
+  return tabs;
+}
+
 void CPropertyEntry::ExpandAndCopy(MFileUniv* file) {
-  WriteIndent(file);
-  MString line = GetName();
+  // One write per line: the indent goes out with it.
+  MString line = IndentText(mIndent);
+  line += GetName();
   line += kEqualSign;
   line += GetValueString();
   line += kTerminator;
@@ -154,10 +162,7 @@ char16_t* CPropertyEntry::WriteIndent(char16_t* out) {
 }
 
 void CPropertyEntry::WriteIndent(MFileUniv* file) {
-  if (mIndent == 0) return;
-  MString tabs;
-  for (uint32_t i = 0; i < mIndent; ++i) tabs += kIndentTab;
-  WriteEightBit(file, tabs);
+  if (mIndent > 0) WriteEightBit(file, IndentText(mIndent));
 }
 
 char16_t* CPropertyEntry::FindBlockEnd(char16_t* text) {
@@ -229,17 +234,21 @@ void CGroupPropertyEntry::ExpandAndCopy(MFileUniv* file) {
   Expand(true);
   CPropertyEntry::ExpandAndCopy(file);
   if (mBlock) {
-    WriteIndent(file);
-    WriteEightBit(file, MString(kBlockStart) + kLineBreak);
+    WriteEightBit(file, IndentText(mIndent) + kBlockStart + kLineBreak);
     ExportMessage(kMessageTargetExport);
+    // The children leave the list at once (taking the first of a long
+    // list one at a time would move the rest each time); each is
+    // destroyed as soon as it is written.
+    std::vector<CPropertyEntry*> children;
     CPropertyEntry* child = nullptr;
-    while (mChildren.FetchItemAt(1, &child)) {
-      child->ExpandAndCopy(file);
-      mChildren.RemoveItemsAt(1, 1);
-      delete child;
+    for (int32_t i = 1; mChildren.FetchItemAt(i, &child); ++i) children.push_back(child);
+    if (!children.empty()) mChildren.RemoveItemsAt(mChildren.GetCount(), 1);
+    for (size_t i = 0; i < children.size(); ++i) {
+      children[i]->ExpandAndCopy(file);
+      delete children[i];
+      children[i] = nullptr;
     }
-    WriteIndent(file);
-    WriteEightBit(file, MString(kBlockEnd) + kLineBreak);
+    WriteEightBit(file, IndentText(mIndent) + kBlockEnd + kLineBreak);
   }
   Expand(false);
 }
