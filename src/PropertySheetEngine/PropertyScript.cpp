@@ -288,7 +288,7 @@ char16_t* CGroupPropertyEntry::FindBlockEnd(char16_t* text) {
     named = group ? group->FindPropertyEntry(TrimString(name.data())) : nullptr;
     char16_t* value = eq + 1;
     while (IsBlank(*value)) ++value;
-    if (*value == u'{' && IsRichTextValue(named, group != nullptr, value)) {
+    if (*value == u'{' && IsRichTextValue(named, named != nullptr, value)) {
       char16_t* close = MatchBrace(value);
       if (!*close) return close;
       line = close;  // the rest of the line after the value

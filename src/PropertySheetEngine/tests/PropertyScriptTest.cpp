@@ -201,7 +201,8 @@ TEST_F(PropertyScriptTest, PasteFailuresAndEdgeCases) {
        true, {"I:Importing   A1", "I:Importing   A2", "I:Importing   A3"}, {"A1", "A2", "A3"},
        true},
       {"an unknown class's block is passed over",
-       head + u"\tItem 1=Unknown\r\n\t{\r\n\t\tName=Z\r\n\t\tRich={\\rtf1 }\r\n}\r\n\t}\r\n"
+       head + u"\tItem 1=Unknown\r\n\t{\r\n\t\tName=Z\r\n\t\tRich={\\rtf1 x\r\n}\r\n"
+              u"\tItem 3=Clip\r\n\t{\r\n\t\tName=W\r\n\t}\r\n\t}\r\n"
               u"\tItem 2=Clip\r\n\t{\r\n\t\tName=Y\r\n\t}\r\n}\r\n",
        true, {"I:Importing   Y"}, {"Y"}, true},
   };
