@@ -158,10 +158,14 @@ public:
   DECLARE_ENTRY_KIND
 };
 
-// Rich text, kept and written unchanged.
+// Rich text, kept and written unchanged. In a script its value may span
+// lines: a value that begins with "{" ends at the brace that balances it.
 class CRTFPropertyEntry : public CStringPropertyEntry {
 public:
   DECLARE_ENTRY_KIND
+  // Past the brace that balances the value's first "{" (the end of the
+  // text when none does); a value without "{" ends at its line end.
+  char16_t* FindBlockEnd(char16_t* text) override;
 };
 
 // The timecode's own text; a text with ";" reads at 25 frames a second,

@@ -1,6 +1,8 @@
 // Base, group, object and blob entries and the enumerator.
 #include "PropertyEntry.h"
 
+#include <string>
+
 #include "MessageIds.h"
 #include "PropertyEntryMeta.h"
 
@@ -23,8 +25,12 @@ const char16_t CPropertyEntry::kIndentTab[] = u"\t";
 const char16_t CPropertyEntry::kEqualSign[] = u"=";
 const char16_t CPropertyEntry::kTerminator[] = u"\r\n";
 const char16_t CPropertyEntry::kLineBreak[] = u"\r\n";
-bool CPropertyEntry::sValidPaste = true;
-bool CPropertyEntry::sContinueImport = true;
+const uint32_t CPropertyEntry::kIndentTabLength = std::char_traits<char16_t>::length(kIndentTab);
+const uint32_t CPropertyEntry::kEqualSignLength = std::char_traits<char16_t>::length(kEqualSign);
+const uint32_t CPropertyEntry::kTerminatorLength = std::char_traits<char16_t>::length(kTerminator);
+const uint32_t CPropertyEntry::kLineBreakLength = std::char_traits<char16_t>::length(kLineBreak);
+std::atomic<bool> CPropertyEntry::sValidPaste{true};
+std::atomic<bool> CPropertyEntry::sContinueImport{true};
 MString CPropertyEntry::mImportDirectory;
 CExportFilePathList* CPropertyEntry::sExportFilePathList = nullptr;
 
@@ -144,6 +150,9 @@ void CPropertyEntry::SetImportDirectory(const char16_t* folder) { mImportDirecto
 CPropertyEntryMetaClass* CGroupPropertyEntry::sMeta = nullptr;
 const char16_t CGroupPropertyEntry::kBlockStart[] = u"{";
 const char16_t CGroupPropertyEntry::kBlockEnd[] = u"}";
+const uint32_t CGroupPropertyEntry::kBlockStartLength =
+    std::char_traits<char16_t>::length(kBlockStart);
+const uint32_t CGroupPropertyEntry::kBlockEndLength = std::char_traits<char16_t>::length(kBlockEnd);
 
 CGroupPropertyEntry::~CGroupPropertyEntry() { DeleteChildren(); }
 
@@ -276,8 +285,11 @@ CPropertyEntryMetaClass* CObjectPropertyEntry::sMeta = nullptr;
 
 CPropertyEntry* CObjectPropertyEntry::New() { return new CObjectPropertyEntry; }
 
-CObjectPropertyEntry::~CObjectPropertyEntry() {
+CObjectPropertyEntry::~CObjectPropertyEntry() { FinishPaste(); }
+
+void CObjectPropertyEntry::FinishPaste() {
   if (!mPasting || !mObject) return;
+  mPasting = false;
   const message_action_t where = mImporting ? kMessageTargetImport : kMessageTargetGeneral;
   CPropertyObject* object = mObject;
   if (object->CleanUp(this, where)) return;

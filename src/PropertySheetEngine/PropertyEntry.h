@@ -9,6 +9,8 @@
 // registry of PropertyEntryMeta.h.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "Broadcaster.h"
@@ -19,6 +21,7 @@
 
 class CExportFilePathList;
 class CPropertyEntryMetaClass;
+class MFileUniv;
 class CPropertyEnum;
 
 // The kind an entry of an unregistered class reports.
@@ -100,14 +103,44 @@ public:
   // never for the ISRC recording year.
   void PrintErrorMessage();
 
+  // Script text (PropertyScript.cpp). A property line is the depth in
+  // tabs, the name, "=", the value text and CR LF; nothing is escaped.
+  // The exact number of characters CopyScript writes, without the NUL.
+  virtual uint32_t GetScriptLength();
+  // Writes the script at out, where room characters are free (the NUL
+  // included), never beyond them, and closes it with a NUL; returns the
+  // position of the NUL.
+  virtual char16_t* CopyScript(char16_t* out, size_t room, message_action_t target);
+  // Writes the script to a file in the ANSI code page, lines ending in
+  // CR LF, expanding groups as it goes and releasing what it wrote.
+  virtual void ExpandAndCopy(MFileUniv* file);
+  char16_t* WriteIndent(char16_t* out);
+  void WriteIndent(MFileUniv* file);
+  uint32_t GetIndentLength() { return mIndent * kIndentTabLength; }
+  // Reads the value (for a group also its block) from text, which starts
+  // right after the "=" of the entry's line; the position after what it
+  // read, or null once the paste is no longer valid.
+  virtual char16_t* PasteScript(char16_t* text, message_action_t target);
+  // Where the value that starts at text ends: the start of its line end,
+  // or null when the line has none.
+  virtual char16_t* FindBlockEnd(char16_t* text);
+  // Trims blanks and control characters from both ends in place; the new
+  // front.
+  static char16_t* TrimString(char16_t* text);
+
   // Script text pieces and the state of the current copy, paste, export or
-  // import.
+  // import. The state belongs to one paste or import and one export at a
+  // time (see PasteRoot.h).
   static const char16_t kIndentTab[];
   static const char16_t kEqualSign[];
   static const char16_t kTerminator[];
   static const char16_t kLineBreak[];
-  static bool sValidPaste;
-  static bool sContinueImport;
+  static const uint32_t kIndentTabLength;
+  static const uint32_t kEqualSignLength;
+  static const uint32_t kTerminatorLength;
+  static const uint32_t kLineBreakLength;
+  static std::atomic<bool> sValidPaste;
+  static std::atomic<bool> sContinueImport;
   static MString mImportDirectory;
   static CExportFilePathList* sExportFilePathList;
   static bool GetValidPaste() { return sValidPaste; }
@@ -171,8 +204,25 @@ public:
   virtual CPropertyEntry* GetEntry(int32_t index);
   virtual int32_t GetEntryCount() { return mChildren.GetCount(); }
 
+  uint32_t GetScriptLength() override;
+  char16_t* CopyScript(char16_t* out, size_t room, message_action_t target) override;
+  void ExpandAndCopy(MFileUniv* file) override;
+  char16_t* PasteScript(char16_t* text, message_action_t target) override;
+  // The "}" line that closes the block opened at text (a "{" line), or the
+  // end of the text when it is never closed.
+  char16_t* FindBlockEnd(char16_t* text) override;
+  // The "{" of the first brace line after the line text is on, passing
+  // over blank lines only; null when another line comes first.
+  virtual char16_t* FindBlockStart(char16_t* text);
+  // Reads one line of the block; see PasteScript.
+  virtual char16_t* ParseLine(char16_t* line, message_action_t target);
+  // The first direct child whose name is name exactly; null when none.
+  virtual CPropertyEntry* FindPropertyEntry(const char16_t* name);
+
   static const char16_t kBlockStart[];
   static const char16_t kBlockEnd[];
+  static const uint32_t kBlockStartLength;
+  static const uint32_t kBlockEndLength;
 
 protected:
   // Destroys every child and empties the list.
@@ -208,10 +258,16 @@ public:
   bool CanShow() override;
   void SetParent(CPropertyObject* parent) override;
   void ExportMessage(message_action_t target) override;
+  // Without an object, asks the parent to create one first.
+  char16_t* PasteScript(char16_t* text, message_action_t target) override;
   void ExpandSelf() override;
   void CollapsSelf() override;
 
 protected:
+  // An entry made during a paste lets its object check itself (CleanUp)
+  // and removes an object that refuses; once.
+  void FinishPaste();
+
   CPropertyObject* mParent = nullptr;
 };
 
