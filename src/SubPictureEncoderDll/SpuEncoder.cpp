@@ -366,7 +366,7 @@ int CSpuEncoder::Finish() {
   } while (written < 0 && errno == EINTR);
   if (written != static_cast<ssize_t>(mUnit.size())) return kSpuWriteFailed;
   struct stat info {};
-  if (::fsync(mFd) != 0 || ::fstat(mFd, &info) != 0 || info.st_size != static_cast<off_t>(mUnit.size())) {
+  if (::fstat(mFd, &info) != 0 || info.st_size != static_cast<off_t>(mUnit.size())) {
     return kSpuWriteFailed;
   }
   CloseOutput();
