@@ -2,9 +2,9 @@
 // The stored form and the protocol are described in ZuzJournal.h.
 #include "ZuzJournal.h"
 
+#include "ZuzAccess.h"
 #include "ZuzError.h"
 #include "ZuzFileIO.h"
-#include "ZuzStream.h"
 #include "ZuzTextEnv.h"
 
 #include <array>
