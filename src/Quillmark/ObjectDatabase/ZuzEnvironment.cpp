@@ -22,13 +22,13 @@ int32_t ReadPlatform()
 // linked in.
 class CStreamEnvironment final : public IZuzStreamEnvironment {
 public:
-    CStreamEnvironment() { ZuzSetStreamEnvironment(this); }
     void Ensure() override { CZuzEnvironment::Get(); }
     float GetMaxFileLength() override { return CZuzEnvironment::Get().GetMaxFileLength(); }
     CZuzLaborer& GetDestructLaborer() override { return CZuzEnvironment::Get(); }
 };
 
-CStreamEnvironment gStreamEnvironment;
+// Never destroyed: releases may still run while statics are destroyed.
+[[maybe_unused]] const bool gStreamEnvironmentInstalled = (ZuzSetStreamEnvironment(new CStreamEnvironment), true);
 } // namespace
 
 CZuzEnvironment::CZuzEnvironment(int32_t firstWord, int32_t levelWord, int32_t, int32_t)

@@ -226,8 +226,6 @@ bool IsOldFormat(const CZuzFormat* format)
 
 class CZuzKeyStreamIO final : public IZuzKeyIO {
 public:
-    CZuzKeyStreamIO() { ZuzSetKeyIO(this); }
-
     void WriteKeyHeader(CZuzStream& stream, uint32_t classID, const CZuzKeyBase& key, uint32_t tag) override
     {
         if (IsOldFormat(stream.GetWriteFormat()))
@@ -275,6 +273,7 @@ public:
     }
 };
 
-CZuzKeyStreamIO gKeyStreamIO;
+// Never destroyed: streams may still read keys while statics are destroyed.
+[[maybe_unused]] const bool gKeyStreamIOInstalled = (ZuzSetKeyIO(new CZuzKeyStreamIO), true);
 
 } // namespace

@@ -737,12 +737,13 @@ namespace {
 
 class CZuzPersistStreamIO final : public IZuzObjectIO {
 public:
-    CZuzPersistStreamIO() { ZuzSetObjectIO(this); }
     uint32_t GetMark(const CZuzPersistBase& object) override { return object.GetMark(); }
     void ReadObject(CZuzPersistBase& object, CZuzStream& stream) override { object.ReadObject(stream); }
     void WriteObject(CZuzPersistBase& object, CZuzStream& stream) override { object.WriteObject(stream); }
 };
 
-CZuzPersistStreamIO gPersistStreamIO;
+// Never destroyed: objects may still be read or written while statics are
+// destroyed.
+[[maybe_unused]] const bool gPersistStreamIOInstalled = (ZuzSetObjectIO(new CZuzPersistStreamIO), true);
 
 } // namespace

@@ -42,9 +42,14 @@ public:
     }
 };
 
-CNoObjectIO gNoObjectIO;
-CNoKeyIO gNoKeyIO;
-CLowerEnvironment gLowerEnvironment;
+// The defaults are never destroyed either: streams and releases may still
+// run while statics are destroyed.
+template <typename T>
+T& Default()
+{
+    static T* made = new T;
+    return *made;
+}
 
 std::atomic<IZuzObjectIO*> gObjectIO{nullptr};
 std::atomic<IZuzKeyIO*> gKeyIO{nullptr};
@@ -66,17 +71,17 @@ void ZuzSetStreamEnvironment(IZuzStreamEnvironment* environment)
 IZuzObjectIO& ZuzObjectIO()
 {
     IZuzObjectIO* io = gObjectIO.load(std::memory_order_acquire);
-    return io ? *io : gNoObjectIO;
+    return io ? *io : Default<CNoObjectIO>();
 }
 
 IZuzKeyIO& ZuzKeyIO()
 {
     IZuzKeyIO* io = gKeyIO.load(std::memory_order_acquire);
-    return io ? *io : gNoKeyIO;
+    return io ? *io : Default<CNoKeyIO>();
 }
 
 IZuzStreamEnvironment& ZuzStreamEnvironment()
 {
     IZuzStreamEnvironment* environment = gEnvironment.load(std::memory_order_acquire);
-    return environment ? *environment : gLowerEnvironment;
+    return environment ? *environment : Default<CLowerEnvironment>();
 }
