@@ -109,7 +109,7 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
     return entries;
 }
 
-void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, std::vector<std::string>& problems)
+void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, bool full, std::vector<std::string>& problems)
 {
     EZuzClassEntry& record = node.GetRecord(n);
     const std::string name = "class " + Hex(uint32_t(record.id));
@@ -128,7 +128,10 @@ void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, std::vec
         try {
             TZuzSwizzler<CZuzCollection> root;
             slot.GetRoot(root, false, n);
-            const int64_t entries = root ? CountLeafEntries(database, uint32_t(record.id), *root, what, problems) : 0;
+            int64_t entries = 0;
+            if (root)
+                entries = full ? CountLeafEntries(database, uint32_t(record.id), *root, what, problems)
+                               : root->GetFruitCount();
             if (entries >= 0 && entries != shallow && entries != deep)
                 problems.push_back(what + ": holds " + std::to_string(entries) + " objects, the class counts " +
                                    std::to_string(shallow) + " (" + std::to_string(deep) + " with its subclasses)");
@@ -140,7 +143,9 @@ void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, std::vec
 
 } // namespace
 
-std::vector<std::string> ZuzCheckIntegrity(CZuzDatabaseBase& database)
+namespace {
+
+std::vector<std::string> Check(CZuzDatabaseBase& database, bool full)
 {
     std::vector<std::string> problems;
     try {
@@ -170,7 +175,7 @@ std::vector<std::string> ZuzCheckIntegrity(CZuzDatabaseBase& database)
                     first = false;
                     previous = id;
                     ++classes;
-                    CheckClass(database, *node, n, problems);
+                    CheckClass(database, *node, n, full, problems);
                 }
                 held.push_back(leaf);
                 TZuzSwizzler<CZuzCollection> next;
@@ -186,3 +191,9 @@ std::vector<std::string> ZuzCheckIntegrity(CZuzDatabaseBase& database)
     }
     return problems;
 }
+
+} // namespace
+
+std::vector<std::string> ZuzCheckIntegrity(CZuzDatabaseBase& database) { return Check(database, true); }
+
+std::vector<std::string> ZuzQuickCheckIntegrity(CZuzDatabaseBase& database) { return Check(database, false); }

@@ -17,3 +17,7 @@ class CZuzDatabaseBase;
 // What is wrong, one line each naming the class and index; empty when
 // nothing is. A part that cannot be read is reported with the error raised.
 std::vector<std::string> ZuzCheckIntegrity(CZuzDatabaseBase& database);
+// The quick form, for opening: the catalogue as above, and each index's
+// root count (not its leaves) against the class's object count. It reads
+// the catalogue and one node per index.
+std::vector<std::string> ZuzQuickCheckIntegrity(CZuzDatabaseBase& database);

@@ -1,7 +1,8 @@
-// The integrity check: whole files of several classes pass it after
-// ordinary and compacting commits; files damaged as bit flips damage them
-// (an index that lost entries, a class record whose object count is wrong)
-// are reported, naming the class and the index.
+// The integrity check and its quick form: whole files of several classes
+// pass them after ordinary and compacting commits; files damaged as bit
+// flips damage them (an index that lost entries, a class record whose
+// object count is wrong) are reported by both, naming the class and the
+// index.
 #include "DatabaseFileFixture.h"
 
 #include "ZuzClass.h"
@@ -19,10 +20,12 @@ namespace {
 
 class Integrity : public CZuzDatabaseFileTest {
 protected:
-    std::vector<std::string> CheckReopened()
+    std::vector<std::string> CheckReopened(bool full = true)
     {
         TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessRead);
-        return database ? ZuzCheckIntegrity(*database) : std::vector<std::string>{"no database"};
+        if (!database)
+            return {"no database"};
+        return full ? ZuzCheckIntegrity(*database) : ZuzQuickCheckIntegrity(*database);
     }
 
     // An object of the class among the stored ones.
@@ -65,6 +68,7 @@ TEST_F(Integrity, WholeFilesPassAfterEveryKindOfCommit)
         database->Close(0);
     }
     EXPECT_EQ(Joined(CheckReopened()), "");
+    EXPECT_EQ(Joined(CheckReopened(false)), "");
 }
 
 TEST_F(Integrity, AnIndexThatLostEntriesIsReported)
@@ -81,9 +85,11 @@ TEST_F(Integrity, AnIndexThatLostEntriesIsReported)
         ASSERT_TRUE(database->Commit(false, true, nullptr));
         database->Close(0);
     }
-    const std::string report = Joined(CheckReopened());
-    EXPECT_NE(report.find("class 0000003F index"), std::string::npos) << report;
-    EXPECT_NE(report.find("the class counts"), std::string::npos) << report;
+    for (const bool full : {true, false}) {
+        const std::string report = Joined(CheckReopened(full));
+        EXPECT_NE(report.find("class 0000003F index"), std::string::npos) << report;
+        EXPECT_NE(report.find("the class counts"), std::string::npos) << report;
+    }
 }
 
 TEST_F(Integrity, AClassRecordWithAWrongCountIsReported)
@@ -101,8 +107,10 @@ TEST_F(Integrity, AClassRecordWithAWrongCountIsReported)
         ASSERT_TRUE(database->Commit(false, true, nullptr));
         database->Close(0);
     }
-    const std::string report = Joined(CheckReopened());
-    EXPECT_NE(report.find("class 00000040 index"), std::string::npos) << report;
+    for (const bool full : {true, false}) {
+        const std::string report = Joined(CheckReopened(full));
+        EXPECT_NE(report.find("class 00000040 index"), std::string::npos) << report;
+    }
 }
 
 // The same objects (IDs and classes), whatever their values.
