@@ -5,6 +5,8 @@
 //     an ID, a class, a text key and two numbers, and commit them at once
 //     (sqlite3: one transaction);
 //   - reopen the file and visit every object, summing a number;
+//   - the quick and the full integrity check of the reopened file (sqlite3:
+//     PRAGMA quick_check and integrity_check);
 //   - change one object and commit;
 // then the file's size and the child's peak resident memory (getrusage).
 // sqlite3 runs with its defaults (rollback journal, synchronous FULL), the
@@ -12,6 +14,7 @@
 #include "ZuzDatabase.h"
 #include "ZuzEngine.h"
 #include "ZuzError.h"
+#include "ZuzIntegrity.h"
 #include "ZuzIterator.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
@@ -46,6 +49,8 @@ struct Figures {
     double create = 0;   // seconds
     double visit = 0;
     double changeOne = 0;
+    double quickCheck = 0; // the quick and the full integrity check of the reopened file
+    double fullCheck = 0;
     int64_t fileSize = 0; // bytes
     int64_t checksum = 0; // the visit's sum, so both sides prove the same work
 };
@@ -126,6 +131,12 @@ std::optional<Figures> RunSqlite(const std::string& path, uint32_t count)
         figures.checksum += sqlite3_column_int64(visit, 3) + sqlite3_column_bytes(visit, 2);
     sqlite3_finalize(visit);
     figures.visit = Seconds(start);
+    start = Clock::now();
+    Exec(db, "PRAGMA quick_check");
+    figures.quickCheck = Seconds(start);
+    start = Clock::now();
+    Exec(db, "PRAGMA integrity_check");
+    figures.fullCheck = Seconds(start);
 
     start = Clock::now();
     Exec(db, "BEGIN");
@@ -245,6 +256,14 @@ std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count
             }
         }
         figures.visit = Seconds(start);
+        start = Clock::now();
+        if (!ZuzQuickCheckIntegrity(*database).empty())
+            return std::nullopt;
+        figures.quickCheck = Seconds(start);
+        start = Clock::now();
+        if (!ZuzCheckIntegrity(*database).empty())
+            return std::nullopt;
+        figures.fullCheck = Seconds(start);
 
         start = Clock::now();
         const uint32_t id = count / 2 + 1;
@@ -337,6 +356,8 @@ int main(int argc, char** argv)
     PrintRow(create.c_str(), sqlite, zuz, [](const Result& r) { return r.figures.create; });
     PrintRow("reopen and visit all", sqlite, zuz, [](const Result& r) { return r.figures.visit; });
     PrintRow("change one and commit", sqlite, zuz, [](const Result& r) { return r.figures.changeOne; });
+    PrintRow("quick integrity check", sqlite, zuz, [](const Result& r) { return r.figures.quickCheck; });
+    PrintRow("full integrity check", sqlite, zuz, [](const Result& r) { return r.figures.fullCheck; });
     auto number = [](const std::optional<Result>& r, int64_t value) {
         return r ? std::to_string(value) : std::string("-");
     };

@@ -2,8 +2,8 @@
 #include "ZuzBuffer.h"
 
 #include "ZuzContainerStream.h"
-#include "ZuzEnvironment.h"
 #include "ZuzIOState.h"
+#include "ZuzStreamServices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -175,7 +175,7 @@ CZuzBufferPool& CZuzBufferPool::Instance()
 CZuzBuffer* CZuzBufferPool::TakeBuffer()
 {
     if (m_size == 0)
-        CZuzEnvironment::Get();
+        ZuzStreamEnvironment().Ensure();
     if (m_size == 0 && Grow(1) == 0)
         throw std::bad_alloc();
     CZuzBuffer* buffer = m_leastRecent;

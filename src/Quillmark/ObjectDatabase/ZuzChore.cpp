@@ -1,8 +1,6 @@
 // Chores, laborers and the engine operation state.
 #include "ZuzChore.h"
 
-#include "ZuzDatabase.h"
-#include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
 #include <cassert>
@@ -207,55 +205,42 @@ int32_t CZuzLaborer::CountChores(int32_t kind) const
 
 // ---- add and remove chores -------------------------------------------------------------------
 
-CZuzAddObjectChore::CZuzAddObjectChore(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag,
-                                       int32_t mode, CZuzPersistBase* context)
-    : CZuzChore(database), m_database(database), m_object(object), m_mode(mode), m_tag(tag),
-      m_context(context)
+CZuzAddObjectChore::CZuzAddObjectChore(IZuzChoreDatabase* database, CZuzRefCntBase* object, uint32_t tag,
+                                       int32_t mode, CZuzRefCntBase* context)
+    : CZuzChore(database->GetChoreLaborer()), m_database(database), m_object(object), m_mode(mode),
+      m_tag(tag), m_context(context)
 {
-    database->CountPendingAdd(1);
+    database->CountChoreAdd(1);
 }
 
-CZuzAddObjectChore::~CZuzAddObjectChore() { m_database->CountPendingAdd(-1); }
-
-CZuzPersistBase* CZuzAddObjectChore::GetObject() const { return m_object.Get(); }
+CZuzAddObjectChore::~CZuzAddObjectChore() { m_database->CountChoreAdd(-1); }
 
 bool CZuzAddObjectChore::Perform(int32_t*)
 {
     if (ZuzGetOperationState() == kZuzEngineBusy)
         return false;
-    if (CZuzPersistBase* object = m_object.Get()) {
-        if (m_tag != kZuzNullTag)
-            m_database->AddToIndex(*object, m_tag);
-        else if (m_mode != 0)
-            m_database->AddObjectAndParts(*object);
-        else
-            m_database->AddObject(*object, false, m_context.Get());
-    }
+    if (CZuzRefCntBase* object = m_object.GetObject())
+        m_database->PerformChoreAdd(*object, m_tag, m_mode, m_context.GetObject());
     m_object.Clear();
     return true;
 }
 
-CZuzRemoveObjectChore::CZuzRemoveObjectChore(CZuzDatabaseBase* database, CZuzPersistBase* object,
+CZuzRemoveObjectChore::CZuzRemoveObjectChore(IZuzChoreDatabase* database, CZuzRefCntBase* object,
                                              uint32_t tag, int32_t mode)
-    : CZuzChore(database), m_database(database), m_object(object), m_mode(mode), m_tag(tag)
+    : CZuzChore(database->GetChoreLaborer()), m_database(database), m_object(object), m_mode(mode),
+      m_tag(tag)
 {
-    database->CountPendingRemove(1);
+    database->CountChoreRemove(1);
 }
 
-CZuzRemoveObjectChore::~CZuzRemoveObjectChore() { m_database->CountPendingRemove(-1); }
-
-CZuzPersistBase* CZuzRemoveObjectChore::GetObject() const { return m_object.Get(); }
+CZuzRemoveObjectChore::~CZuzRemoveObjectChore() { m_database->CountChoreRemove(-1); }
 
 bool CZuzRemoveObjectChore::Perform(int32_t*)
 {
     if (ZuzGetOperationState() == kZuzEngineBusy)
         return false;
-    if (CZuzPersistBase* object = m_object.Get()) {
-        if (m_tag != kZuzNullTag)
-            m_database->RemoveFromIndex(*object, m_tag);
-        else
-            m_database->RemoveObject(*object, m_mode != 0);
-    }
+    if (CZuzRefCntBase* object = m_object.GetObject())
+        m_database->PerformChoreRemove(*object, m_tag, m_mode);
     m_object.Clear();
     return true;
 }

@@ -24,9 +24,7 @@
 #include <atomic>
 #include <cstdint>
 
-class CZuzDatabaseBase;
 class CZuzLaborer;
-class CZuzPersistBase;
 
 // Kinds of chores.
 inline constexpr int32_t kZuzChoreAny = 0;
@@ -139,45 +137,69 @@ private:
     uint32_t m_finished = 0;
 };
 
+// What the add and remove chores ask of the database they belong to; the
+// database implements it (ZuzDatabase.h), so the chores need no more of it.
+class IZuzChoreDatabase {
+public:
+    // The database's own chore queue.
+    virtual CZuzLaborer* GetChoreLaborer() = 0;
+    // Counts an add (or remove) chore made (+1) or destroyed (-1).
+    virtual void CountChoreAdd(int32_t delta) = 0;
+    virtual void CountChoreRemove(int32_t delta) = 0;
+    // A deferred add of a persistent object (and its context, a persistent
+    // object or null): to the one index sorting by the tag (not the null
+    // tag), else the object with its parts (mode not 0), else the object.
+    virtual void PerformChoreAdd(CZuzRefCntBase& object, uint32_t tag, int32_t mode,
+                                 CZuzRefCntBase* context) = 0;
+    // A deferred removal of a persistent object: from the one index (not
+    // the null tag), else the object, with its parts when the mode is not 0.
+    virtual void PerformChoreRemove(CZuzRefCntBase& object, uint32_t tag, int32_t mode) = 0;
+
+protected:
+    ~IZuzChoreDatabase() = default;
+};
+
 // A deferred add of an object to a database, or of an object to the one
 // index sorting by a member tag.
 class CZuzAddObjectChore : public CZuzChore {
 public:
-    CZuzAddObjectChore(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag,
-                       int32_t mode, CZuzPersistBase* context);
+    // The object and the context are persistent objects (ZuzPersist.h).
+    CZuzAddObjectChore(IZuzChoreDatabase* database, CZuzRefCntBase* object, uint32_t tag,
+                       int32_t mode, CZuzRefCntBase* context);
     ~CZuzAddObjectChore() override;
 
     int32_t GetKind() const override { return kZuzChoreAdd; }
     bool Perform(int32_t* budget) override;
 
-    CZuzPersistBase* GetObject() const;
+    CZuzRefCntBase* GetObject() const { return m_object.GetObject(); }
     uint32_t GetTag() const { return m_tag; }
     int32_t GetMode() const { return m_mode; }
 
 private:
-    CZuzDatabaseBase* m_database;
-    TZuzSwizzler<CZuzPersistBase> m_object;
+    IZuzChoreDatabase* m_database;
+    CZuzSwizzlerBase m_object;
     int32_t m_mode;
     uint32_t m_tag;
-    TZuzSwizzler<CZuzPersistBase> m_context;
+    CZuzSwizzlerBase m_context;
 };
 
 // A deferred removal of an object from a database, or from one index.
 class CZuzRemoveObjectChore : public CZuzChore {
 public:
-    CZuzRemoveObjectChore(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag,
+    // The object is a persistent object (ZuzPersist.h).
+    CZuzRemoveObjectChore(IZuzChoreDatabase* database, CZuzRefCntBase* object, uint32_t tag,
                           int32_t mode);
     ~CZuzRemoveObjectChore() override;
 
     int32_t GetKind() const override { return kZuzChoreRemove; }
     bool Perform(int32_t* budget) override;
 
-    CZuzPersistBase* GetObject() const;
+    CZuzRefCntBase* GetObject() const { return m_object.GetObject(); }
     uint32_t GetTag() const { return m_tag; }
 
 private:
-    CZuzDatabaseBase* m_database;
-    TZuzSwizzler<CZuzPersistBase> m_object;
+    IZuzChoreDatabase* m_database;
+    CZuzSwizzlerBase m_object;
     int32_t m_mode;
     uint32_t m_tag;
 };

@@ -2,11 +2,10 @@
 // container stream. The buffered transfers are in ZuzBufferedIO.cpp.
 #include "ZuzContainerStream.h"
 
-#include "ZuzEnvironment.h"
 #include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzIOState.h"
-#include "ZuzPersist.h"
+#include "ZuzStreamServices.h"
 #include "ZuzTypes.h"
 
 #include <algorithm>
@@ -114,14 +113,16 @@ double CZuzContainerStream::ReadLongDouble(uint32_t)
 
 void CZuzContainerStream::ReadObject(CZuzPersistBase& object, uint32_t)
 {
-    CZuzIOFocus focus(*this, object.GetMark(), kZuzIORead);
-    object.ReadObject(*this);
+    IZuzObjectIO& io = ZuzObjectIO();
+    CZuzIOFocus focus(*this, io.GetMark(object), kZuzIORead);
+    io.ReadObject(object, *this);
 }
 
 void CZuzContainerStream::WriteObject(CZuzPersistBase& object, uint32_t)
 {
-    CZuzIOFocus focus(*this, object.GetMark(), kZuzIOWrite);
-    object.WriteObject(*this);
+    IZuzObjectIO& io = ZuzObjectIO();
+    CZuzIOFocus focus(*this, io.GetMark(object), kZuzIOWrite);
+    io.WriteObject(object, *this);
 }
 
 uint32_t CZuzContainerStream::ReadMark(uint32_t tag)
@@ -309,7 +310,7 @@ void CZuzContainerStream::WriteLongTriple(int32_t value, uint32_t tag)
 
 void CZuzContainerStream::SetLength(uint32_t length, bool physical)
 {
-    if (CZuzEnvironment::Get().GetMaxFileLength() < float(length))
+    if (ZuzStreamEnvironment().GetMaxFileLength() < float(length))
         ZuzThrowError(kZuzErrLimit);
     if (length < m_length) {
         const uint64_t limit = std::min(m_committedLength, length);

@@ -321,6 +321,27 @@ void CZuzDatabaseBase::RemoveFromIndex(CZuzPersistBase& object, uint32_t tag)
         RunDeferredIfOutermost(kZuzChoreRemove);
 }
 
+void CZuzDatabaseBase::PerformChoreAdd(CZuzRefCntBase& counted, uint32_t tag, int32_t mode,
+                                       CZuzRefCntBase* context)
+{
+    auto& object = static_cast<CZuzPersistBase&>(counted);
+    if (tag != kZuzNullTag)
+        AddToIndex(object, tag);
+    else if (mode != 0)
+        AddObjectAndParts(object);
+    else
+        AddObject(object, false, static_cast<CZuzPersistBase*>(context));
+}
+
+void CZuzDatabaseBase::PerformChoreRemove(CZuzRefCntBase& counted, uint32_t tag, int32_t mode)
+{
+    auto& object = static_cast<CZuzPersistBase&>(counted);
+    if (tag != kZuzNullTag)
+        RemoveFromIndex(object, tag);
+    else
+        RemoveObject(object, mode != 0);
+}
+
 void CZuzDatabaseBase::AddObjectAndParts(CZuzPersistBase& object)
 {
     if (!object.IsStored())

@@ -71,7 +71,8 @@ using ZuzDatabaseCallback = int32_t (*)(int32_t code, CZuzDatabaseBase* database
 class CZuzDatabaseBase : public CZuzParent,
                          public CZuzLaborer,
                          public CZuzRecyclable,
-                         public CZuzRelatedDatabase {
+                         public CZuzRelatedDatabase,
+                         public IZuzChoreDatabase {
 public:
     // Resets to the initial state and joins the ring of databases.
     CZuzDatabaseBase();
@@ -609,6 +610,13 @@ protected:
     virtual void CompleteAdd(CZuzPersistBase& object);
 
 private:
+    // ---- IZuzChoreDatabase: what the deferred adds and removes call -----------------------
+    CZuzLaborer* GetChoreLaborer() override { return this; }
+    void CountChoreAdd(int32_t delta) override { CountPendingAdd(delta); }
+    void CountChoreRemove(int32_t delta) override { CountPendingRemove(delta); }
+    void PerformChoreAdd(CZuzRefCntBase& object, uint32_t tag, int32_t mode, CZuzRefCntBase* context) override;
+    void PerformChoreRemove(CZuzRefCntBase& object, uint32_t tag, int32_t mode) override;
+
     // Queues the chore while an add or remove of this database is under way
     // (false), else does the work with the operation flag and state set.
     template <typename MakeChore, typename Work>

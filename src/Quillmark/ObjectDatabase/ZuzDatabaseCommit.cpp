@@ -218,8 +218,10 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
         if (file)
             file->EndCommit();
     } catch (...) {
-        // The file is as it was before the commit; the database keeps what
-        // it was to write.
+        // The file is as it was before the commit (or, when only the last
+        // folder sync failed, holds the commit without its being durable);
+        // the database keeps what it was to write, so the next commit writes
+        // it again.
         const std::exception_ptr error = std::current_exception();
         // Places handed out during the commit stay taken in memory.
         const uint32_t reached = std::max(logical, GetLength());
@@ -235,10 +237,13 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
     m_headerDirty = false;
     m_storeAllNodes = false;
 
-    // A new file takes the name it was made for.
+    // A new file takes the name it was made for. When the rename cannot be
+    // made durable the database moves to the new name all the same (the file
+    // has it) and the caller is told afterwards.
+    int unsynced = 0;
     if (second) {
         if (!m_secondReplaceTarget.empty()) {
-            ZuzReplaceFile(target->GetPathName(), m_secondReplaceTarget);
+            unsynced = ZuzReplaceFile(target->GetPathName(), m_secondReplaceTarget);
             target->SetPath(m_secondReplaceTarget.c_str());
         }
         if (m_stream->IsOpen())
@@ -250,11 +255,13 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
         m_secondReplaceTarget.clear();
         GetFileLocation();
     } else if (!m_replaceTarget.empty()) {
-        ZuzReplaceFile(m_stream->GetPathName(), m_replaceTarget);
+        unsynced = ZuzReplaceFile(m_stream->GetPathName(), m_replaceTarget);
         m_stream->SetPath(m_replaceTarget.c_str());
         m_replaceTarget.clear();
         GetFileLocation();
     }
+    if (unsynced != 0)
+        ZuzThrowSystemError(unsynced, kZuzMsgFlushFailed);
     return true;
 }
 

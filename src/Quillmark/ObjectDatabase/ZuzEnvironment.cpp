@@ -4,6 +4,7 @@
 #include "ZuzBuffer.h"
 #include "ZuzDatabase.h"
 #include "ZuzEngine.h"
+#include "ZuzStreamServices.h"
 
 #include <sys/utsname.h>
 
@@ -16,6 +17,18 @@ int32_t ReadPlatform()
     utsname name;
     return uname(&name) == 0 ? kZuzPlatformPosix : 0;
 }
+
+// The environment as the stream layer sees it, installed when this file is
+// linked in.
+class CStreamEnvironment final : public IZuzStreamEnvironment {
+public:
+    void Ensure() override { CZuzEnvironment::Get(); }
+    float GetMaxFileLength() override { return CZuzEnvironment::Get().GetMaxFileLength(); }
+    CZuzLaborer& GetDestructLaborer() override { return CZuzEnvironment::Get(); }
+};
+
+// Never destroyed: releases may still run while statics are destroyed.
+[[maybe_unused]] const bool gStreamEnvironmentInstalled = (ZuzSetStreamEnvironment(new CStreamEnvironment), true);
 } // namespace
 
 CZuzEnvironment::CZuzEnvironment(int32_t firstWord, int32_t levelWord, int32_t, int32_t)

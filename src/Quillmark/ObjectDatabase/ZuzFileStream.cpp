@@ -149,14 +149,19 @@ void CZuzFileStream::EndCommit()
 {
     if (!m_journal)
         return;
+    int unsynced = 0;
     try {
         CZuzContainerStream::Flush(false);
-        m_journal->Finish();
+        unsynced = m_journal->Finish();
     } catch (const CZuzException&) {
         RollBackCommit();
         throw;
     }
     m_journal.reset();
+    // The commit is in the file, but a power loss could still take it back:
+    // the caller must not be told it is durable.
+    if (unsynced != 0)
+        ZuzThrowSystemError(unsynced, kZuzMsgFlushFailed);
 }
 
 void CZuzFileStream::AbortCommit()

@@ -57,7 +57,11 @@ public:
     // point); when that fails the file is rolled back to its state at
     // BeginCommit (or, when even that fails, at the next open or commit), the
     // stream's buffers are dropped, both lengths become the committed one, and
-    // the error is raised. AbortCommit rolls back the same way without
+    // the error is raised. When only the folder sync after removing the
+    // journal fails, the commit stands (the file is consistent and holds it)
+    // and "File flush failed!" is raised all the same, since a
+    // power loss could still bring the journal back and roll the commit
+    // back. AbortCommit rolls back the same way without
     // writing. A commit needs a file open for writing; BeginCommit during a
     // commit does nothing. Open rolls back a journal left by a crash first;
     // CreateFile removes one.

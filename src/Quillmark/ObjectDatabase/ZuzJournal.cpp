@@ -2,9 +2,9 @@
 // The stored form and the protocol are described in ZuzJournal.h.
 #include "ZuzJournal.h"
 
+#include "ZuzAccess.h"
 #include "ZuzError.h"
 #include "ZuzFileIO.h"
-#include "ZuzStream.h"
 #include "ZuzTextEnv.h"
 
 #include <array>
@@ -83,18 +83,23 @@ void Check(int result, const char* message)
         ZuzThrowSystemError(errno, message);
 }
 
-void RemoveJournalFile(const std::string& path)
+// Removes the journal and makes its removal durable; answers 0, or the
+// error number of a failed folder sync (the journal may then come back after
+// a power loss).
+int RemoveJournalFile(const std::string& path)
 {
     CZuzFileIO& io = CZuzFileIO::GetCurrent();
     if (io.Unlink(path) != 0) {
         if (errno != ENOENT)
             ZuzThrowSystemError(errno, kZuzMsgDeleteFailed);
         errno = 0;
-        return;
+        return 0;
     }
-    // When this sync fails the journal may come back after a power loss; it
-    // then restores bytes equal to the file's, which is harmless.
-    io.SyncFolderOf(path);
+    if (io.SyncFolderOf(path) == 0)
+        return 0;
+    const int error = errno ? errno : EIO;
+    errno = 0;
+    return error;
 }
 
 // Closes a descriptor of ours, keeping errno.
@@ -276,11 +281,11 @@ void CZuzJournal::WriteSegment(bool final)
     m_heldBytes = 0;
 }
 
-void CZuzJournal::Finish()
+int CZuzJournal::Finish()
 {
     WriteSegment(true);
     if (!m_started)
-        return; // the file was never touched
+        return 0; // the file was never touched
     CZuzFileIO& io = CZuzFileIO::GetCurrent();
     if (m_physical != m_length) {
         Check(io.Truncate(m_descriptor, m_length), kZuzMsgSetLengthFailed);
@@ -290,8 +295,9 @@ void CZuzJournal::Finish()
     const int journal = m_journal;
     m_journal = -1;
     io.Close(journal);
-    RemoveJournalFile(m_journalPath);
+    const int unsynced = RemoveJournalFile(m_journalPath);
     m_started = false;
+    return unsynced;
 }
 
 void CZuzJournal::Abandon()
@@ -422,7 +428,10 @@ bool CZuzJournal::RollBack(int descriptor, const std::string& databasePath)
     }
     io.Close(journal.descriptor);
     journal.descriptor = -1;
-    RemoveJournalFile(journalPath);
+    // A journal that comes back after a power loss because this sync failed
+    // restores bytes equal to the file's (the file now holds them), which is
+    // harmless.
+    (void)RemoveJournalFile(journalPath);
     return true;
 }
 
@@ -450,5 +459,7 @@ void CZuzJournal::RecoverBeside(const char16_t* path)
 
 void CZuzJournal::RemoveBeside(const std::string& databasePath)
 {
-    RemoveJournalFile(PathFor(databasePath));
+    // A failed folder sync is not reported here: the journal belongs to a
+    // file removed just before, whose own removal is no more durable.
+    (void)RemoveJournalFile(PathFor(databasePath));
 }

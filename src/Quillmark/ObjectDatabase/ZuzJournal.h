@@ -79,9 +79,12 @@ public:
     uint64_t GetCommittedLength() const { return m_committed; }
 
     // Writes everything into the file and removes the journal: the commit
-    // point. Raises on failure; the file is then rolled back with Abandon or
-    // at the next open.
-    void Finish();
+    // point. Raises on failure before it; the file is then rolled back with
+    // Abandon or at the next open. Answers 0, or the error number of the
+    // folder sync after the removal when that failed: the commit is done and
+    // the file consistent, but a power loss may bring the journal back and
+    // with it the old state.
+    int Finish();
     // Drops what is held and puts the file back into its committed state
     // (the journal, when one was written, is rolled back and removed).
     void Abandon();

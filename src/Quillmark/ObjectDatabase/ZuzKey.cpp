@@ -4,9 +4,12 @@
 #include "ZuzCollection.h"
 #include "ZuzEnvironment.h"
 #include "ZuzError.h"
+#include "ZuzFormat.h"
 #include "ZuzMetaClass.h"
+#include "ZuzOldClassIDs.h"
 #include "ZuzPersist.h"
 #include "ZuzStream.h"
+#include "ZuzStreamServices.h"
 #include "ZuzTagList.h"
 
 #include <utility>
@@ -206,3 +209,71 @@ void ZuzUnregisterKeyClasses(CZuzMetaClassHolder* holders, size_t count)
     for (size_t i = count; i-- > 0;)
         holders[i].Reset();
 }
+
+// ---- the stored form of keys ------------------------------------------------------------------
+// Installed into the stream layer when this file is linked in, so that every
+// stream reads and writes keys through it.
+
+namespace {
+
+// The string case key ('strc'), the one key class outside 0x82xxxxxx.
+constexpr uint32_t kZuzCaseKeyClassID = 0x73747263;
+
+bool IsOldFormat(const CZuzFormat* format)
+{
+    return format && format->GetVersion() < kZuzFirstCurrentFormat;
+}
+
+class CZuzKeyStreamIO final : public IZuzKeyIO {
+public:
+    void WriteKeyHeader(CZuzStream& stream, uint32_t classID, const CZuzKeyBase& key, uint32_t tag) override
+    {
+        if (IsOldFormat(stream.GetWriteFormat()))
+            classID = ZuzClassIDToOld(classID);
+        stream.WriteID(int32_t(classID), kZuzNullTag);
+        stream.WriteLong(int32_t(key.GetRelation()), kZuzNullTag);
+        stream.WriteLong(int32_t(key.GetTag()), kZuzNullTag);
+        stream.BeginList(tag);
+        stream.WriteBoolean(key.IsStoredEmpty(), kZuzKeyEmptyTag);
+    }
+
+    void WriteCompositeHeader(CZuzStream& stream, uint32_t classID) override
+    {
+        if (IsOldFormat(stream.GetWriteFormat()))
+            classID = ZuzClassIDToOld(classID);
+        stream.WriteID(int32_t(classID), kZuzNullTag);
+        stream.WriteLong(int32_t(kZuzRelationEqual), kZuzNullTag);
+        stream.WriteID(int32_t(classID), kZuzNullTag);
+    }
+
+    void ReadKey(CZuzStream& stream, TZuzSwizzler<CZuzKeyBase>& out, uint32_t tag) override
+    {
+        out.Clear();
+        uint32_t classID = uint32_t(stream.ReadID(kZuzNullTag));
+        if (IsOldFormat(stream.GetReadFormat()))
+            classID = ZuzClassIDFromOld(classID);
+        const uint32_t relation = uint32_t(stream.ReadLong(kZuzNullTag));
+        const uint32_t keyTag = uint32_t(stream.ReadLong(kZuzNullTag));
+        CZuzSwizzlerBase made;
+        // Key classes have 0x82 in the top byte, except the string case key.
+        if ((classID >> 24) == (kZuzKeyClassID >> 24) || classID == kZuzCaseKeyClassID)
+            CZuzMetaClassBase::CreateByID(made, classID, nullptr);
+        TZuzSwizzler<CZuzKeyBase> key(dynamic_cast<CZuzKeyBase*>(made.GetObject()));
+        if (!key)
+            ZuzThrowError(kZuzErrNotDatabase);
+        stream.BeginList(tag);
+        try {
+            key->ReadFrom(stream, keyTag, relation, kZuzNullTag);
+        } catch (...) {
+            stream.EndKey();
+            throw;
+        }
+        stream.EndKey();
+        out = std::move(key);
+    }
+};
+
+// Never destroyed: streams may still read keys while statics are destroyed.
+[[maybe_unused]] const bool gKeyStreamIOInstalled = (ZuzSetKeyIO(new CZuzKeyStreamIO), true);
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "ZuzRootMembers.h"
 #include "ZuzSelect.h"
 #include "ZuzStream.h"
+#include "ZuzStreamServices.h"
 #include "ZuzString.h"
 #include "ZuzTransaction.h"
 #include "ZuzTypeMember.h"
@@ -755,3 +756,21 @@ bool ZuzIsRecordFlagged(CZuzStream& stream, uint32_t mark)
     CZuzIOFocus focus(stream, mark, kZuzIORead);
     return (stream.ReadUShort(kZuzFlagWordTag) & 0x8000) != 0;
 }
+
+// ---- reading and writing through the stream layer -------------------------------------------
+// Installed into the stream layer when this file is linked in.
+
+namespace {
+
+class CZuzPersistStreamIO final : public IZuzObjectIO {
+public:
+    uint32_t GetMark(const CZuzPersistBase& object) override { return object.GetMark(); }
+    void ReadObject(CZuzPersistBase& object, CZuzStream& stream) override { object.ReadObject(stream); }
+    void WriteObject(CZuzPersistBase& object, CZuzStream& stream) override { object.WriteObject(stream); }
+};
+
+// Never destroyed: objects may still be read or written while statics are
+// destroyed.
+[[maybe_unused]] const bool gPersistStreamIOInstalled = (ZuzSetObjectIO(new CZuzPersistStreamIO), true);
+
+} // namespace

@@ -3,7 +3,7 @@
 #include "ZuzRefCount.h"
 
 #include "ZuzChore.h"
-#include "ZuzEnvironment.h"
+#include "ZuzStreamServices.h"
 #include "ZuzSwizzler.h"
 
 #include <thread>
@@ -51,12 +51,12 @@ void CZuzRefCntBase::FinalRelease()
     if (tReleaseDepth <= kMaxReleaseDepth)
         Destroy();
     else
-        CZuzEnvironment::Get().AddChore(new CZuzDestructObjectChore(this));
+        ZuzStreamEnvironment().GetDestructLaborer().AddChore(new CZuzDestructObjectChore(this));
     if (gPendingDestructs.load(std::memory_order_acquire) > 0 && tReleaseDepth == 1) {
         // Destruct chores cannot fail (destructors raise nothing); a release
         // raises nothing to its holder either way.
         try {
-            CZuzEnvironment::Get().DoChores(kZuzChoreDestruct);
+            ZuzStreamEnvironment().GetDestructLaborer().DoChores(kZuzChoreDestruct);
         } catch (...) {
         }
     }

@@ -136,7 +136,7 @@ std::u16string ZuzCreateFileBeside(const std::u16string& target, std::u16string_
     ZuzThrowSystemError(EEXIST, kZuzMsgCreateFailed);
 }
 
-void ZuzReplaceFile(const std::u16string& newFile, const std::u16string& target)
+int ZuzReplaceFile(const std::u16string& newFile, const std::u16string& target)
 {
     CZuzFileIO& io = CZuzFileIO::GetCurrent();
     const std::string from = Native(newFile), to = Native(target);
@@ -161,9 +161,15 @@ void ZuzReplaceFile(const std::u16string& newFile, const std::u16string& target)
         ZuzThrowSystemError(error, kZuzMsgFlushFailed);
     Check(io.Rename(from, to), kZuzMsgRenameFailed);
     // The target is replaced now; when the folder cannot be synced a power
-    // loss may bring back the old file, never a partial one.
-    io.SyncFolderOf(to);
+    // loss may bring back the old file (never a partial one), and the caller
+    // is told so.
+    if (io.SyncFolderOf(to) != 0) {
+        const int unsynced = errno ? errno : EIO;
+        errno = 0;
+        return unsynced;
+    }
     errno = 0;
+    return 0;
 }
 
 std::u16string ZuzReplaceKeepingBackup(const std::u16string& newFile, const std::u16string& target,
@@ -172,6 +178,7 @@ std::u16string ZuzReplaceKeepingBackup(const std::u16string& newFile, const std:
     std::u16string backup;
     if (Exists(Native(target)))
         backup = KeepBackup(target, backupSuffix);
-    ZuzReplaceFile(newFile, target);
+    if (const int unsynced = ZuzReplaceFile(newFile, target))
+        ZuzThrowSystemError(unsynced, kZuzMsgFlushFailed);
     return backup;
 }

@@ -17,14 +17,19 @@ std::u16string ZuzFreeName(const std::u16string& path, std::u16string_view suffi
 // replacing anything, and answers its name ("File create failed!").
 std::u16string ZuzCreateFileBeside(const std::u16string& target, std::u16string_view suffix);
 // Makes the new file durable and renames it over the target, then makes the
-// folder's entries durable (as far as the file system allows). Refused ("File rename failed!") when both names
+// folder's entries durable. Refused ("File rename failed!") when both names
 // are the same file (EINVAL) or another opener holds the target (EBUSY).
-// The new file keeps its name when this fails.
-void ZuzReplaceFile(const std::u16string& newFile, const std::u16string& target);
+// The new file keeps its name when this raises. Answers 0, or the error
+// number of a failed folder sync after the rename: the target then holds
+// the new file, but a power loss may bring the old one back, so the caller
+// must report the replacement as not durable.
+[[nodiscard]] int ZuzReplaceFile(const std::u16string& newFile, const std::u16string& target);
 // The same, first keeping the target's contents under a free backup name,
 // which is answered (empty when there was no target); when the replacement
-// then fails, the backup stays beside the unchanged target. The target's name is
-// never missing: the backup is a second name of the old file (a copy where
-// the file system has no second names) made before the rename.
+// then fails, the backup stays beside the unchanged target. The target's
+// name is never missing: the backup is a second name of the old file (a copy
+// where the file system has no second names) made before the rename. A
+// failed folder sync after the rename raises "File flush failed!" with the
+// target replaced.
 std::u16string ZuzReplaceKeepingBackup(const std::u16string& newFile, const std::u16string& target,
                                        std::u16string_view backupSuffix = u".old");

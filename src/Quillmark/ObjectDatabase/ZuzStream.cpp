@@ -5,10 +5,7 @@
 #include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzIOState.h"
-#include "ZuzKey.h"
-#include "ZuzMetaClass.h"
-#include "ZuzOldClassIDs.h"
-#include "ZuzPersist.h"
+#include "ZuzStreamServices.h"
 #include "ZuzTypes.h"
 
 #include <algorithm>
@@ -16,8 +13,6 @@
 #include <new>
 
 namespace {
-
-constexpr uint32_t kZuzCaseKeyClassID = 0x73747263;
 
 template <typename T>
 T ReadNative(CZuzStream& stream)
@@ -53,61 +48,21 @@ std::unique_ptr<CZuzIOStateBase> CZuzStream::CreateIOState(uint32_t mark, int mo
 uint32_t CZuzStream::GetNextTag() { return kZuzNullTag; }
 
 // ---- keys ------------------------------------------------------------------
-
-namespace {
-
-bool IsOldFormat(const CZuzFormat* format)
-{
-    return format && format->GetVersion() < kZuzFirstCurrentFormat;
-}
-
-} // namespace
+// The key layer reads and writes the stored form of keys (ZuzStreamServices.h).
 
 void CZuzStream::WriteKeyHeader(uint32_t classID, const CZuzKeyBase& key, uint32_t tag)
 {
-    if (IsOldFormat(GetWriteFormat()))
-        classID = ZuzClassIDToOld(classID);
-    WriteID(int32_t(classID), kZuzNullTag);
-    WriteLong(int32_t(key.GetRelation()), kZuzNullTag);
-    WriteLong(int32_t(key.GetTag()), kZuzNullTag);
-    BeginList(tag);
-    WriteBoolean(key.IsStoredEmpty(), kZuzKeyEmptyTag);
+    ZuzKeyIO().WriteKeyHeader(*this, classID, key, tag);
 }
 
 void CZuzStream::WriteCompositeHeader(uint32_t classID, uint32_t)
 {
-    if (IsOldFormat(GetWriteFormat()))
-        classID = ZuzClassIDToOld(classID);
-    WriteID(int32_t(classID), kZuzNullTag);
-    WriteLong(int32_t(kZuzRelationEqual), kZuzNullTag);
-    WriteID(int32_t(classID), kZuzNullTag);
+    ZuzKeyIO().WriteCompositeHeader(*this, classID);
 }
 
 void CZuzStream::ReadKey(TZuzSwizzler<CZuzKeyBase>& out, uint32_t, int32_t, uint32_t tag)
 {
-    out.Clear();
-    uint32_t classID = uint32_t(ReadID(kZuzNullTag));
-    if (IsOldFormat(GetReadFormat()))
-        classID = ZuzClassIDFromOld(classID);
-    const uint32_t relation = uint32_t(ReadLong(kZuzNullTag));
-    const uint32_t keyTag = uint32_t(ReadLong(kZuzNullTag));
-    CZuzSwizzlerBase made;
-    // Key classes have 0x82 in the top byte, except the string case key
-    // ('strc').
-    if ((classID >> 24) == (kZuzKeyClassID >> 24) || classID == kZuzCaseKeyClassID)
-        CZuzMetaClassBase::CreateByID(made, classID, nullptr);
-    TZuzSwizzler<CZuzKeyBase> key(dynamic_cast<CZuzKeyBase*>(made.GetObject()));
-    if (!key)
-        ZuzThrowError(kZuzErrNotDatabase);
-    BeginList(tag);
-    try {
-        key->ReadFrom(*this, keyTag, relation, kZuzNullTag);
-    } catch (...) {
-        EndKey();
-        throw;
-    }
-    EndKey();
-    out = std::move(key);
+    ZuzKeyIO().ReadKey(*this, out, tag);
 }
 
 // ---- reading ---------------------------------------------------------------
@@ -249,6 +204,6 @@ void CZuzStream::WriteUnicode(const char16_t* text, uint32_t count, uint32_t)
     WriteChunk(text, count * 2);
 }
 
-void CZuzStream::ReadObject(CZuzPersistBase& object, uint32_t) { object.ReadObject(*this); }
+void CZuzStream::ReadObject(CZuzPersistBase& object, uint32_t) { ZuzObjectIO().ReadObject(object, *this); }
 
-void CZuzStream::WriteObject(CZuzPersistBase& object, uint32_t) { object.WriteObject(*this); }
+void CZuzStream::WriteObject(CZuzPersistBase& object, uint32_t) { ZuzObjectIO().WriteObject(object, *this); }

@@ -10,6 +10,7 @@
 // big-endian file forms. Every failure is thrown (ZuzError.h).
 #pragma once
 
+#include "ZuzAccess.h"
 #include "ZuzSwizzler.h"
 
 #include <cstdint>
@@ -20,12 +21,7 @@ class CZuzIOStateBase;
 class CZuzKeyBase;
 class CZuzPersistBase;
 
-// Access words of Open and NewIOState.
-inline constexpr uint32_t kZuzAccessRead = 0x80000000;
-inline constexpr uint32_t kZuzAccessWrite = 0x40000000;
-inline constexpr uint32_t kZuzAccessReadWrite = kZuzAccessRead | kZuzAccessWrite;
-// Bit 0 of an access word: other openers may read the file meanwhile.
-inline constexpr uint32_t kZuzAccessShareRead = 0x00000001;
+// Access words of Open and NewIOState: ZuzAccess.h.
 
 // Modes of an I/O position.
 inline constexpr int kZuzIORead = 0;

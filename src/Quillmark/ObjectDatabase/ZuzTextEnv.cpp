@@ -2,9 +2,9 @@
 // locks standing in for the sharing rules of the engine's file opens.
 #include "ZuzTextEnv.h"
 
+#include "ZuzAccess.h"
 #include "ZuzCodePage.h"
 #include "ZuzError.h"
-#include "ZuzStream.h"
 
 #include <cerrno>
 #include <cstdio>

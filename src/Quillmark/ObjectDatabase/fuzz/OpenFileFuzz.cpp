@@ -6,7 +6,8 @@
 //      file must roll back or discard;
 //   2: a database file opened as a project (read-only, or for writing when
 //      bit 2 of the first byte is set, which converts, sweeps and upgrades
-//      an older file) whose every object is visited and found again by ID.
+//      an older file), checked (ZuzIntegrity.h), and whose every object is
+//      visited and found again by ID.
 // Engine errors (CZuzException) are the expected way to refuse bad bytes;
 // anything else escaping, or a broken promise of the journal, aborts.
 #include "OpenFileFuzz.h"
@@ -16,6 +17,7 @@
 #include "ZuzFileIO.h"
 #include "ZuzFileStream.h"
 #include "ZuzIOState.h"
+#include "ZuzIntegrity.h"
 #include "ZuzJournal.h"
 #include "ZuzPersist.h"
 #include "ZuzStream.h"
@@ -130,6 +132,7 @@ void VisitProject(const uint8_t* data, size_t size, bool forWriting)
     if (!database)
         return;
     database->CountObjects(0, true);
+    ZuzCheckIntegrity(*database);
     const ZuzStoredObjects objects = ZuzReadTestObjects(*database);
     size_t found = 0;
     for (const auto& [id, object] : objects) {

@@ -98,7 +98,9 @@ TEST_F(DatabaseCrash, EveryFailingOperationOfACommitLeavesTheOldOrTheNewObjects)
                     } catch (const CZuzException&) {
                         raised = true;
                     }
-                    // (A failure after the commit point is not raised.)
+                    // (A failure after the commit point, of the folder sync
+                    // that makes the journal's removal durable, is raised
+                    // too: the file then holds the new objects.)
                     failed = io.HasFailed();
                     if (raised && !sticky) {
                         // The database kept what the failed commit was to

@@ -222,9 +222,25 @@ TEST_F(Journal, CommitsNeedAFileOpenForWriting)
     EXPECT_FALSE(stream.IsCommitting());
 }
 
+// Fails operations as CZuzFaultyFileIO does and notes whether a file was
+// removed before an operation failed (in a commit, only the journal at the
+// commit point).
+class CRemovalWatch : public CZuzFaultyFileIO {
+public:
+    bool removed = false;
+    int Unlink(const std::string& path) override
+    {
+        const int result = CZuzFaultyFileIO::Unlink(path);
+        removed |= result == 0 && !HasFailed();
+        return result;
+    }
+};
+
 // For every k: the k-th operation of the kinds fails (once, or from then on
-// like a dead disk). A commit that raised leaves exactly the old file, one
-// that returned exactly the new file, in this process and after a reopen.
+// like a dead disk). A commit that raised before its commit point (the
+// journal's removal) leaves exactly the old file; one that returned, or
+// raised after it because the removal could not be made durable, exactly the
+// new file, in this process and after a reopen.
 TEST_F(Journal, EveryFailingOperationLeavesTheOldOrTheNewFile)
 {
     struct Case {
@@ -247,9 +263,10 @@ TEST_F(Journal, EveryFailingOperationLeavesTheOldOrTheNewFile)
                 SCOPED_TRACE(testing::Message() << "k " << k << " kinds " << c.kinds << " sticky "
                                                 << c.sticky << " spill " << c.spill);
                 ZuzWriteWholeFile(path, old);
-                bool raised = false, failed;
+                bool raised = false, failed, removed;
+                std::string message;
                 {
-                    CZuzFaultyFileIO io;
+                    CRemovalWatch io;
                     CZuzFileStream stream;
                     Bind(stream);
                     stream.Open(kZuzAccessReadWrite);
@@ -258,13 +275,18 @@ TEST_F(Journal, EveryFailingOperationLeavesTheOldOrTheNewFile)
                         stream.BeginCommit();
                         ApplyToStream(stream, plan);
                         stream.EndCommit();
-                    } catch (const CZuzException&) {
+                    } catch (const CZuzException& error) {
                         raised = true;
+                        message = error.Message();
                         stream.AbortCommit();
                     }
                     failed = io.HasFailed();
+                    removed = io.removed;
+                    if (raised && removed) {
+                        EXPECT_EQ(message, "File flush failed!");
+                    }
                     if (!c.sticky) {
-                        EXPECT_EQ(ZuzReadWholeFile(path), raised ? old : fresh);
+                        EXPECT_EQ(ZuzReadWholeFile(path), raised && !removed ? old : fresh);
                         EXPECT_FALSE(JournalExists());
                     }
                     try {
@@ -272,7 +294,7 @@ TEST_F(Journal, EveryFailingOperationLeavesTheOldOrTheNewFile)
                     } catch (const CZuzException&) {
                     }
                 }
-                EXPECT_EQ(Reopened(), raised ? old : fresh);
+                EXPECT_EQ(Reopened(), raised && !removed ? old : fresh);
                 EXPECT_FALSE(JournalExists());
                 if (!failed)
                     break;

@@ -73,25 +73,27 @@ TEST_F(SafeFile, ReplacementsThatCannotBeSafeAreRefused)
         }
         return 0;
     };
-    EXPECT_EQ(codeOf([&] { ZuzReplaceFile(Wide("a.scn"), Wide("a.scn")); }), EINVAL);
-    EXPECT_EQ(codeOf([&] { ZuzReplaceFile(Wide("missing"), Wide("a.scn")); }), ENOENT);
+    EXPECT_EQ(codeOf([&] { (void)ZuzReplaceFile(Wide("a.scn"), Wide("a.scn")); }), EINVAL);
+    EXPECT_EQ(codeOf([&] { (void)ZuzReplaceFile(Wide("missing"), Wide("a.scn")); }), ENOENT);
 
     Write("a.new", newBytes);
     CZuzFileStream holder;
     const std::u16string target = Wide("a.scn");
     holder.SetPath(target.c_str());
     holder.Open(kZuzAccessRead);
-    EXPECT_EQ(codeOf([&] { ZuzReplaceFile(Wide("a.new"), Wide("a.scn")); }), EBUSY);
+    EXPECT_EQ(codeOf([&] { (void)ZuzReplaceFile(Wide("a.new"), Wide("a.scn")); }), EBUSY);
     holder.Close();
     EXPECT_EQ(Read("a.scn"), oldBytes);
     EXPECT_EQ(Read("a.new"), newBytes);
 }
 
 // For every k: the k-th file operation fails. The target always holds the old
-// or the new complete file; after a success the new one and a backup of the
-// old one, and the new file's name is gone.
+// or the new complete file: the new one exactly when the new file's name is
+// gone, with a backup of the old one. A failure after the rename (the folder
+// sync that makes it durable) is still raised, as "File flush failed!".
 TEST_F(SafeFile, EveryFailingStepLeavesACompleteTarget)
 {
+    bool raisedAfterRename = false;
     for (const bool sticky : {false, true}) {
         for (uint64_t k = 1;; ++k) {
             SCOPED_TRACE(testing::Message() << "k " << k << " sticky " << sticky);
@@ -99,28 +101,39 @@ TEST_F(SafeFile, EveryFailingStepLeavesACompleteTarget)
             std::filesystem::create_directory(folder.Path(""));
             Write("a.scn", oldBytes);
             Write("a.scn.old", {});
-            bool raised = false, failed;
+            bool raised = false, written = false, failed;
+            std::string message;
             {
                 CZuzFaultyFileIO io;
                 io.FailAt(k, CZuzFaultyFileIO::kAll, sticky);
                 try {
                     const std::u16string temporary = ZuzCreateFileBeside(Wide("a.scn"), u".tmp6");
                     ZuzWriteWholeFile(folder.Path("a.scn.tmp6"), newBytes);
+                    written = true;
                     ZuzReplaceKeepingBackup(temporary, Wide("a.scn"));
-                } catch (const CZuzException&) {
+                } catch (const CZuzException& error) {
                     raised = true;
+                    message = error.Message();
                 }
                 failed = io.HasFailed();
             }
-            EXPECT_EQ(Read("a.scn"), raised ? oldBytes : newBytes);
-            if (!raised) {
+            const bool replaced = written && !Exists("a.scn.tmp6");
+            EXPECT_EQ(Read("a.scn"), replaced ? newBytes : oldBytes);
+            if (replaced) {
                 EXPECT_EQ(Read("a.scn.2.old"), oldBytes);
-                EXPECT_FALSE(Exists("a.scn.tmp6"));
+            }
+            if (!raised) {
+                EXPECT_TRUE(replaced);
+            }
+            if (raised && replaced) {
+                EXPECT_EQ(message, "File flush failed!");
+                raisedAfterRename = true;
             }
             if (!failed)
                 break;
         }
     }
+    EXPECT_TRUE(raisedAfterRename);
 }
 
 } // namespace
