@@ -28,3 +28,17 @@ function(qm_add_bench name)
   add_test(NAME ${name} COMMAND ${name} ${B_ARGS})
   set_tests_properties(${name} PROPERTIES LABELS bench)
 endfunction()
+
+# qm_require_judge("${<PREFIX>_FOUND}" <name>)
+# An outside library that judges tests and is missing leaves its tests out
+# on a developer's machine (with a warning), but is a configure error under
+# continuous integration (CI=true), so a green CI run never lacks a judge.
+function(qm_require_judge found name)
+  if(found)
+    return()
+  endif()
+  if("$ENV{CI}" STREQUAL "true" OR "$ENV{CI}" STREQUAL "1")
+    message(FATAL_ERROR "outside judge missing: ${name} (its tests cannot run under CI)")
+  endif()
+  message(WARNING "outside judge missing: ${name}; its tests are left out")
+endfunction()
