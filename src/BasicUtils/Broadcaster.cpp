@@ -147,8 +147,7 @@ bool Queue(const std::shared_ptr<LMessageCopy>& copy, std::weak_ptr<char> alive,
   return CThreadDispatcher::PostCall([copy, alive = std::move(alive), listener, message] {
     // Interface listeners die on this thread, so the check holds for the call.
     if (alive.expired() || !listener->IsListening()) return;
-    SDispatchedMessage record{listener, message, copy->GetParameter()};
-    CThreadDispatcher::OnBroadcastMessage(0, reinterpret_cast<intptr_t>(&record));
+    listener->ListenToMessage(message, copy->GetParameter());
   });
 }
 
@@ -290,4 +289,13 @@ void LResponder::PassNotify(int32_t message, LNotifier* notifier, int32_t value1
   if (!broadcaster) return;
   SNotification notification{message, notifier, value1, value2};
   broadcaster->BroadcastMessage(kMessageNotification, &notification);
+}
+
+// The dispatcher's message 0x523.
+long CThreadDispatcher::OnBroadcastMessage(uintptr_t, intptr_t record) {
+  const auto* dispatched = reinterpret_cast<const SDispatchedMessage*>(record);
+  if (dispatched && dispatched->listener) {
+    dispatched->listener->ListenToMessage(dispatched->message, dispatched->parameter);
+  }
+  return 0;
 }

@@ -115,9 +115,7 @@ void CQuillmarkThread::Finish(bool runPostPlay) {
     if (mAutoDelete) {
       // Cleaned up on the user-interface thread; without a dispatcher
       // (before start-up or after shut-down) right here.
-      const uintptr_t skipPostPlay = runPostPlay ? 0 : 1;
-      if (!CThreadDispatcher::PostMessage(CThreadDispatcher::kMessageThreadFinished, skipPostPlay,
-                                          reinterpret_cast<intptr_t>(this))) {
+      if (!CThreadDispatcher::PostCall([this, runPostPlay] { CleanUp(runPostPlay); })) {
         CleanUp(runPostPlay);
       }
       return;
@@ -240,4 +238,10 @@ LMessageCopy* CQuillmarkThread::CopyMessage(int32_t message, void* parameter) {
     return new LPointerMessageCopy(parameter);
   }
   return LBroadcaster::CopyMessage(message, parameter);
+}
+
+// The dispatcher's message 0x522.
+long CThreadDispatcher::OnThreadFinished(uintptr_t skipPostPlay, intptr_t task) {
+  if (task) reinterpret_cast<CQuillmarkThread*>(task)->CleanUp(skipPostPlay == 0);
+  return 0;
 }

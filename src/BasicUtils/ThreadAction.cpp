@@ -5,6 +5,7 @@
 
 #include "QuillmarkThread.h"
 #include "RunTimeType.h"
+#include "ThreadDispatcher.h"
 
 CThreadAction CThreadAction::sThreadAction;
 
@@ -139,4 +140,10 @@ LMessageCopy* CThreadAction::CopyMessage(int32_t message, void* parameter) {
     return new LPointerMessageCopy(parameter);
   }
   return LBroadcaster::CopyMessage(message, parameter);
+}
+
+// The dispatcher's message 0x521.
+long CThreadDispatcher::OnThreadStarted(uintptr_t, intptr_t task) {
+  if (task) CThreadAction::GetThreadAction()->AddThread(reinterpret_cast<CQuillmarkThread*>(task));
+  return 0;
 }

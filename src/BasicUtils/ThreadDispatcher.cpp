@@ -4,10 +4,6 @@
 #include <thread>
 #include <utility>
 
-#include "Broadcaster.h"
-#include "QuillmarkThread.h"
-#include "ThreadAction.h"
-
 namespace {
 
 // Guards the dispatcher pointer and its owner; never freed, so that
@@ -150,20 +146,6 @@ long CThreadDispatcher::HandleMessage(uint32_t message, uintptr_t first, intptr_
   }
 }
 
-long CThreadDispatcher::OnThreadStarted(uintptr_t, intptr_t task) {
-  if (task) CThreadAction::GetThreadAction()->AddThread(reinterpret_cast<CQuillmarkThread*>(task));
-  return 0;
-}
-
-long CThreadDispatcher::OnThreadFinished(uintptr_t skipPostPlay, intptr_t task) {
-  if (task) reinterpret_cast<CQuillmarkThread*>(task)->CleanUp(skipPostPlay == 0);
-  return 0;
-}
-
-long CThreadDispatcher::OnBroadcastMessage(uintptr_t, intptr_t record) {
-  const auto* dispatched = reinterpret_cast<const SDispatchedMessage*>(record);
-  if (dispatched && dispatched->listener) {
-    dispatched->listener->ListenToMessage(dispatched->message, dispatched->parameter);
-  }
-  return 0;
-}
+// The handlers of the three messages are defined beside the classes they
+// call (ThreadAction.cpp, QuillmarkThread.cpp, Broadcaster.cpp), so the
+// dispatcher depends on none of its clients.

@@ -228,7 +228,7 @@ bool CQfoFile::copy(const CQfoFile& other) {
   if (this == &other) return isOpen();
   close();
   if (!other.isOpen()) return false;
-  int fd = ::fcntl(other.m_fd, F_DUPFD, 0);  // inheritable, like the original handle duplication
+  int fd = ::fcntl(other.m_fd, F_DUPFD, 0);  // the copy stays open in child processes
   if (fd < 0) return false;
   return adopt(fd, other.m_writable);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MpegProbeSupport.h"
+#include "OutsideJudge.h"
 #include "MpegVideoTestSupport.h"
 #include "Timecode.h"
 
@@ -52,7 +53,7 @@ class MpegVideoGopProbeTest : public testing::TestWithParam<int> {
 protected:
   void SetUp() override {
     const std::string made = mpegprobe::FixturePath(fixture);
-    if (made.empty()) GTEST_SKIP() << "ffmpeg, ffprobe or mpeg2enc missing or failing";
+    QM_REQUIRE_JUDGE(!made.empty(), "ffmpeg, ffprobe or mpeg2enc (missing or failing)");
     // A copy of its own, so its information file is this test's.
     path = folder.File(fixture.name);
     filetest::WriteAll(path, filetest::ReadAll(made));
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, MpegVideoGopProbeTest, testing::Range(0, 6), S
 
 TEST(MpegVideoStillProbeTest, AnEncodersOneFrameStreamIsAStill) {
   const std::string made = mpegprobe::FixturePath(kOneFrame);
-  if (made.empty()) GTEST_SKIP() << "ffmpeg missing or failing";
+  QM_REQUIRE_JUDGE(!made.empty(), "ffmpeg (missing or failing)");
   Analyser video;
   MFileSpecWin spec(MString::FromUtf8(made));
   ASSERT_EQ(0, video.SetFile(spec));

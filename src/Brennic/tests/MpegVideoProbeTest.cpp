@@ -16,6 +16,7 @@
 
 #include "AviTestSupport.h"
 #include "MpegProbeSupport.h"
+#include "OutsideJudge.h"
 #include "MpegVideoTestSupport.h"
 
 namespace {
@@ -62,7 +63,7 @@ class MpegVideoProbeTest : public testing::TestWithParam<int> {
 protected:
   void SetUp() override {
     path = FixturePath(fixture);
-    if (path.empty()) GTEST_SKIP() << "ffmpeg, ffprobe or mpeg2enc missing or failing";
+    QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg, ffprobe or mpeg2enc (missing or failing)");
   }
   const Fixture& fixture = mpegprobe::kStandardFixtures[GetParam()];
   std::string path;

@@ -251,6 +251,8 @@ TEST_F(KitFiles, BmpRleAndJpegQuality) {
   EXPECT_EQ(read.getCompressionType(), CT::ECT_JPEG);
   EXPECT_EQ(read.getCompressionData(), 40u);
   EXPECT_FALSE(saveFile(truecolor, dir_.path("q2.tif"), AF::EAFI_TIF, CT::ECT_JPEG, 101));
+  // The quality is process-wide: give the next test the kit's default (75) back.
+  ASSERT_TRUE(saveFile(truecolor, dir_.path("q3.tif"), AF::EAFI_TIF, CT::ECT_JPEG, 75));
 
   // Progressive JPEG.
   std::string progressive = dir_.path("p.jpg");

@@ -20,6 +20,10 @@
 #include "ZuzAutomationRecords.h"
 #include "ZuzDispatch.h"
 #include "ZuzSwizzler.h"
+#include "ZuzDatabase.h"
+#include "ZuzIterator.h"
+#include "ZuzKey.h"
+#include "ZuzPersist.h"
 
 #include <cstdint>
 #include <string_view>

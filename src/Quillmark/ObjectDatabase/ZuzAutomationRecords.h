@@ -22,6 +22,7 @@
 #include "ZuzSelect.h"
 #include "ZuzSwizzler.h"
 #include "ZuzTagList.h"
+#include "ZuzKey.h"
 
 #include <cstdint>
 

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "ZuzKey.h"
+#include "ZuzPersist.h"
 
 #include <cstdint>
 

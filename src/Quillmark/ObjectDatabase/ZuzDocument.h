@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ZuzSwizzler.h"
+#include "ZuzDatabase.h"
 
 #include <cstdint>
 #include <string>

@@ -22,7 +22,7 @@ inline constexpr int32_t kZuzPlatformPosix = 3;
 
 class CZuzEnvironment : public CZuzFormatMgr, public CZuzLaborer {
 public:
-    // The two further words of the original interface are not used.
+    // Callers may pass two further words; they are accepted and ignored.
     CZuzEnvironment(int32_t firstWord = 0, int32_t levelWord = 0, int32_t = 0, int32_t = 0);
     ~CZuzEnvironment() override;
 

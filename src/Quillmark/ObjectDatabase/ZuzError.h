@@ -20,6 +20,8 @@ inline constexpr int32_t kZuzErrNotFound = int32_t(ZuzFourCC("notf"));
 // An object or location of another database was refused: the engine keeps
 // every object of a project in the project's own database.
 inline constexpr int32_t kZuzErrOtherDatabase = int32_t(ZuzFourCC("xdbs"));
+// A class was registered under an ID another class already holds.
+inline constexpr int32_t kZuzErrClassIDClash = int32_t(ZuzFourCC("clid"));
 
 // The messages of failed file operations, exactly as the engine reports them.
 inline constexpr const char* kZuzMsgOpenFailed = "File open failed!";

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "ZuzSwizzler.h"
+#include "ZuzPersist.h"
 
 #include <cstdint>
 

@@ -11,6 +11,7 @@
 
 #include "ZuzMember.h"
 #include "ZuzSwizzler.h"
+#include "ZuzKey.h"
 
 #include <cstdint>
 

@@ -25,6 +25,32 @@ constexpr int16_t kMaxOrders = 8;
 // A parent chain longer than this is taken as a loop.
 constexpr int32_t kMaxAncestors = 256;
 
+// The IDs whose class a registration may replace by one of another name.
+std::vector<uint32_t>& ReplaceableIDs()
+{
+    static std::vector<uint32_t> ids;
+    return ids;
+}
+
+// A registration in the process-wide table under an ID that another class
+// (another name) already holds is a programming error unless the
+// replacement was asked for: the engine would build objects of the wrong
+// class for that ID. Placeholders made for unknown IDs give way to the
+// real class.
+void RefuseClassIDClash(uint32_t classID, const char* name)
+{
+    CZuzMetaClassBase* held = gTable ? gTable->FindByID(classID) : nullptr;
+    if (!held || held->GetID() != classID)
+        return;
+    const char* heldName = held->GetName() ? held->GetName() : "";
+    if (std::strcmp(heldName, "Unknown") == 0 || std::strcmp(heldName, name ? name : "") == 0)
+        return;
+    const std::vector<uint32_t>& replaceable = ReplaceableIDs();
+    if (std::find(replaceable.begin(), replaceable.end(), classID) != replaceable.end())
+        return;
+    ZuzThrowError(kZuzErrClassIDClash, "Class ID registered twice!");
+}
+
 CZuzMetaClassTable& GlobalTable()
 {
     if (!gTable) {
@@ -67,6 +93,9 @@ CZuzMetaClassBase::CZuzMetaClassBase(uint32_t classID, uint32_t parentID, const 
     : m_factory(factory), m_createHook(createHook), m_copyName(copyName),
       m_memberTable(memberTable), m_name(name)
 {
+    // Checked before anything is allocated, so a refused class leaks nothing.
+    if (!database)
+        RefuseClassIDClash(classID, name);
     SetID(classID);
     if (parentID != 0) {
         m_parentID = parentID;
@@ -126,7 +155,20 @@ void CZuzMetaClassBase::DestroyOrders()
 
 // ---- registration -------------------------------------------------------------------------
 
-void CZuzMetaClassBase::Register(CZuzMetaClassBase* meta) { GlobalTable().Add(meta); }
+void CZuzMetaClassBase::Register(CZuzMetaClassBase* meta)
+{
+    if (meta && meta != (gTable ? gTable->FindByID(meta->GetID()) : nullptr))
+        RefuseClassIDClash(meta->GetID(), meta->GetName());
+    GlobalTable().Add(meta);
+}
+
+void CZuzMetaClassBase::PermitReplacement(uint32_t classID, bool permit)
+{
+    std::vector<uint32_t>& ids = ReplaceableIDs();
+    ids.erase(std::remove(ids.begin(), ids.end(), classID), ids.end());
+    if (permit)
+        ids.push_back(classID);
+}
 
 void CZuzMetaClassBase::Unregister(CZuzMetaClassBase* meta)
 {

@@ -106,7 +106,11 @@ public:
     uint32_t GetClassID() const override { return GetID(); }
 
     // ---- registration --------------------------------------------------------
+    // The process-wide table refuses (raises 'clid') a class under an ID
+    // that a class of another name holds, unless PermitReplacement allowed
+    // it for that ID; the same class registered again replaces its entry.
     static void Register(CZuzMetaClassBase* meta);
+    static void PermitReplacement(uint32_t classID, bool permit);
     static void Unregister(CZuzMetaClassBase* meta);
     // The process-wide table, or null.
     static class CZuzMetaClassTable* GetTable();

@@ -48,6 +48,7 @@
 #include "ZuzIDSwizzler.h"
 #include "ZuzIndexRecords.h"
 #include "ZuzTagList.h"
+#include "ZuzPersist.h"
 
 #include <cstdint>
 

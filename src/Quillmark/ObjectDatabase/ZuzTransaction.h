@@ -19,6 +19,7 @@
 
 #include "ZuzRefCount.h"
 #include "ZuzSwizzler.h"
+#include "ZuzPersist.h"
 
 #include <cstdint>
 #include <unordered_set>

@@ -269,7 +269,8 @@ TEST_F(DatabaseSelect, TheTransactionIsBusyWhileQueuedFreeSpaceWorkRuns)
 
 // ---- class-ID members copied out of an older file ---------------------------------------------------
 
-constexpr uint32_t kKindClassID = 80;
+// Apart from every other test class (the tree classes hold 80 to 84).
+constexpr uint32_t kKindClassID = 90;
 constexpr uint32_t kKindTag = 0x5AC26B64; // 'kd'
 
 class CKindObject : public CZuzPersistATL {
@@ -283,7 +284,7 @@ CZuzMetaClassHolder gKindMeta;
 
 void RegisterKindClass()
 {
-    if (CZuzMetaClassBase::IsRegistered(kKindClassID))
+    if (gKindMeta.Get() && CZuzMetaClassBase::FindByID(kKindClassID) == gKindMeta.Get())
         return;
     gKindMeta.Set(new CZuzMetaClassATL(
         kKindClassID, kZuzPersistClassID, "KindObject", &gKindTable,

@@ -2,6 +2,7 @@
 // IsKindOf, look-ups with the index-class fallback, placeholders, orders
 // and their limit, creation hooks and their caching, replacement, and the
 // index class of a member tag.
+#include "ZuzEngine.h"
 #include "ZuzError.h"
 #include "ZuzTypeKey.h"
 #include "ZuzMetaClass.h"
@@ -22,6 +23,9 @@ protected:
     {
         for (CZuzMetaClassHolder& holder : holders)
             holder.Reset();
+        // A test may have replaced an engine class (the ID index): the next
+        // registration makes the engine's classes afresh.
+        ZuzFreeEngineTables();
     }
 
     CZuzMetaClassBase* Register(uint32_t classID, uint32_t parentID, const char* name = "Test",
@@ -165,7 +169,9 @@ TEST_F(MetaClasses, OrdersAndTheirLimit)
     EXPECT_EQ(meta->FindIndexByTags(tags, 0), nullptr);
 
     // A second registration of the ID keeps the first one's orders.
+    CZuzMetaClassBase::PermitReplacement(180, true);
     CZuzMetaClassBase* again = Register(180, kZuzPersistClassID, "Again");
+    CZuzMetaClassBase::PermitReplacement(180, false);
     EXPECT_EQ(CZuzMetaClassBase::FindByID(180), again);
     EXPECT_EQ(again->GetIndexCount(), 7);
     // An index registered by tag derives its index class.
@@ -218,6 +224,36 @@ TEST_F(MetaClasses, NamesAndFactories)
     EXPECT_EQ(child->link.GetOwner(), child);
     EXPECT_FALSE(child->IsStored());
     EXPECT_TRUE(CZuzMetaClassBase::FindByID(kTestChildClassID)->IsKindOf(kTestClassID));
+}
+
+TEST_F(MetaClasses, AnIDHeldByAnotherClassIsRefused)
+{
+    holders.reserve(10);
+    CZuzMetaClassBase* first = Register(210, kZuzPersistClassID, "First");
+    // The same class again replaces its entry.
+    CZuzMetaClassBase* again = Register(210, kZuzPersistClassID, "First");
+    EXPECT_EQ(CZuzMetaClassBase::FindByID(210), again);
+    try {
+        Register(210, kZuzPersistClassID, "Second");
+        ADD_FAILURE() << "a second class under a held ID was accepted";
+    } catch (const CZuzException& error) {
+        EXPECT_EQ(error.Code(), kZuzErrClassIDClash);
+    }
+    holders.pop_back();
+    EXPECT_EQ(CZuzMetaClassBase::FindByID(210), again);
+    EXPECT_STREQ(CZuzMetaClassBase::FindByID(210)->GetName(), "First");
+    // A placeholder made for an unknown ID gives way to the real class.
+    CZuzMetaClassBase* placeholder = CZuzMetaClassBase::FindOrMake(211, true);
+    holders.emplace_back();
+    holders.back().Set(placeholder);
+    CZuzMetaClassBase* real = Register(211, kZuzPersistClassID, "Real");
+    EXPECT_EQ(CZuzMetaClassBase::FindByID(211), real);
+    // A replacement asked for is made.
+    CZuzMetaClassBase::PermitReplacement(210, true);
+    CZuzMetaClassBase* second = Register(210, kZuzPersistClassID, "Second");
+    CZuzMetaClassBase::PermitReplacement(210, false);
+    EXPECT_EQ(CZuzMetaClassBase::FindByID(210), second);
+    (void)first;
 }
 
 TEST(ZuzIndexClassForType, TypesOfTheMember)

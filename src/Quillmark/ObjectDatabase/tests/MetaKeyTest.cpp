@@ -32,7 +32,10 @@ protected:
         ZuzFreeEngineTables();
         ZuzRegisterIndexedClasses();
         // Two attribute classes of different value types, a class without a
-        // factory and a class defined at run time.
+        // factory and a class defined at run time; the first two replace the
+        // engine's own.
+        for (uint32_t id : {0x84940000u, 0x84500000u, 0x70u})
+            CZuzMetaClassBase::PermitReplacement(id, true);
         stringAttribute.Set(new CZuzMetaClassATL(0x84940000, 0x84000000, "StringAttribute", nullptr, MakeNothing,
                                                  nullptr, nullptr, false));
         booleanAttribute.Set(new CZuzMetaClassATL(0x84500000, 0x84000000, "BooleanAttribute", nullptr, MakeNothing,
@@ -41,6 +44,8 @@ protected:
                                           false));
         runTime.Set(new CZuzMetaClassATL(0xC5000012, kTestBaseClassID, "RunTime", nullptr, MakeNothing, nullptr,
                                          nullptr, false));
+        for (uint32_t id : {0x84940000u, 0x84500000u, 0x70u})
+            CZuzMetaClassBase::PermitReplacement(id, false);
     }
     void TearDown() override
     {
@@ -48,6 +53,9 @@ protected:
         abstract.Reset();
         booleanAttribute.Reset();
         stringAttribute.Reset();
+        // The engine's attribute classes were replaced: the next
+        // registration makes them afresh.
+        ZuzFreeEngineTables();
     }
 
     static int32_t Match(const CZuzMetaKey& key, uint32_t classID)
