@@ -67,6 +67,9 @@ protected:
     {
         ZuzRegisterTestClasses();
         ASSERT_EQ(CZuzRecyclable::GetCount(), 0) << "no database may be open";
+        // The purge level is process-wide: start from level 0 whatever an
+        // earlier test in this process left behind.
+        ZuzSetPurgeGoal(0, 0);
     }
     void TearDown() override { ZuzSetBudget(0, 0); }
 

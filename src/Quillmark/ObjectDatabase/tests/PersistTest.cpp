@@ -154,6 +154,16 @@ TEST_F(Persist, ValuesByTag)
 TEST_F(Persist, ChangingAMemberAnIndexSortsByReindexesTheObject)
 {
     CZuzMetaClassBase::RegisterIndexByTag(kTestClassID, kTestNumberTag, kTestClassID, true, 0);
+    // The index is registered process-wide: later tests must not find it.
+    struct DropIndex {
+        ~DropIndex()
+        {
+            CZuzTagList tags;
+            tags.AddTag(kTestNumberTag);
+            if (CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(kTestClassID))
+                meta->RemoveOrder(meta->FindIndexByTags(tags, kTestClassID));
+        }
+    } dropIndex;
     TZuzSwizzler<CZuzTestObject> object = database.AddCommitted(1);
     const std::string id = std::to_string(object->GetObjectID());
     const std::string tag = std::to_string(kTestNumberTag);
