@@ -141,8 +141,8 @@ namespace {
 
 // Queues the message to an interface listener; false when it cannot be
 // queued (no copy, or no dispatcher).
-bool Queue(const std::shared_ptr<LMessageCopy>& copy, std::weak_ptr<char> alive,
-           LListener* listener, int32_t message) {
+bool Queue(const std::shared_ptr<LMessageCopy>& copy, std::weak_ptr<char> alive, LListener* listener,
+           int32_t message) {
   if (!copy) return false;
   return CThreadDispatcher::PostCall([copy, alive = std::move(alive), listener, message] {
     // Interface listeners die on this thread, so the check holds for the call.
@@ -200,8 +200,7 @@ void LBroadcaster::BroadcastMessage(int32_t message, void* parameter) {
 
 LListener::LListener() = default;
 
-LListener::LListener(const LListener& other)
-    : mListening(other.mListening.load()), mInterface(false) {
+LListener::LListener(const LListener& other) : mListening(other.mListening.load()), mInterface(false) {
   SetInterfaceListener(other.mInterface.load());
 }
 
@@ -255,9 +254,7 @@ int32_t LListener::GetBroadcasterCount() const {
 // Called by the broadcaster with the messaging lock held.
 void LListener::AddBroadcaster(LBroadcaster* broadcaster) { Append(mBroadcasters, broadcaster); }
 
-void LListener::RemoveBroadcaster(LBroadcaster* broadcaster) {
-  RemoveFrom(mBroadcasters, broadcaster);
-}
+void LListener::RemoveBroadcaster(LBroadcaster* broadcaster) { RemoveFrom(mBroadcasters, broadcaster); }
 
 // -- LNotifier and LResponder ----------------------------------------------
 
@@ -277,14 +274,12 @@ LResponder::~LResponder() = default;
 bool LResponder::ListenToMessage(int32_t message, void* parameter) {
   if (message != kMessageNotification || !parameter) return false;
   const auto* notification = static_cast<const SNotification*>(parameter);
-  return Respond(notification->message, notification->notifier, notification->value1,
-                 notification->value2);
+  return Respond(notification->message, notification->notifier, notification->value1, notification->value2);
 }
 
 bool LResponder::Respond(int32_t, LNotifier*, int32_t, intptr_t) { return false; }
 
-void LResponder::PassNotify(int32_t message, LNotifier* notifier, int32_t value1,
-                            intptr_t value2) {
+void LResponder::PassNotify(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) {
   auto* broadcaster = dynamic_cast<LBroadcaster*>(this);
   if (!broadcaster) return;
   SNotification notification{message, notifier, value1, value2};

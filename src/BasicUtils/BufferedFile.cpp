@@ -15,8 +15,8 @@ bool StatusOf(int descriptor, const char* path, CBufferedFile::SStatus& status) 
   status.size = static_cast<int64_t>(sx.stx_size);
   status.modified = static_cast<std::time_t>(sx.stx_mtime.tv_sec);
   status.accessed = static_cast<std::time_t>(sx.stx_atime.tv_sec);
-  status.created = static_cast<std::time_t>((sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec
-                                                                         : sx.stx_ctime.tv_sec);
+  status.created =
+      static_cast<std::time_t>((sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec);
   return true;
 }
 

@@ -12,7 +12,7 @@
 #include "MString.h"
 
 class CBufferedFile {
-public:
+ public:
   // Open flags. The access is one of the first three; share flags are
   // accepted and have no effect here (no share modes on this system).
   enum : uint32_t {
@@ -62,7 +62,7 @@ public:
 
   bool IsOpen() const { return mStream != nullptr; }
 
-private:
+ private:
   enum class Direction : uint8_t { kNone, kRead, kWrite };
   // A stdio stream must be repositioned between reading and writing.
   void Turn(Direction direction);

@@ -37,9 +37,8 @@ int64_t CSystemClock::NowMilliseconds() {
 
 int64_t CSystemClock::NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
-bool CSystemClock::WaitUntil(std::unique_lock<std::mutex>& lock,
-                             std::condition_variable& changed, int64_t deadline,
-                             const std::function<bool()>& ready) {
+bool CSystemClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                             int64_t deadline, const std::function<bool()>& ready) {
   const std::chrono::steady_clock::time_point until{std::chrono::milliseconds(deadline)};
   return changed.wait_until(lock, until, ready);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 class CClock {
-public:
+ public:
   CClock() = default;
   CClock(const CClock&) = delete;
   CClock& operator=(const CClock&) = delete;
@@ -37,20 +37,20 @@ public:
 
 // The steady system clock.
 class CSystemClock : public CClock {
-public:
+ public:
   int64_t NowMilliseconds() override;
   int64_t NowSeconds() override;  // the real date
-  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
-                 int64_t deadline, const std::function<bool()>& ready) override;
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, int64_t deadline,
+                 const std::function<bool()>& ready) override;
 };
 
 // A clock for tests: it starts at 0 and moves only through Advance, which
 // wakes every wait whose deadline has come.
 class CFakeClock : public CClock {
-public:
+ public:
   int64_t NowMilliseconds() override;
-  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
-                 int64_t deadline, const std::function<bool()>& ready) override;
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, int64_t deadline,
+                 const std::function<bool()>& ready) override;
 
   void Advance(int64_t milliseconds);
   // Blocks until at least count waits are waiting on this clock, so that
@@ -58,7 +58,7 @@ public:
   void WaitForWaiters(int32_t count);
   int32_t GetWaiterCount();
 
-private:
+ private:
   struct Waiter {
     std::mutex* mutex;
     std::condition_variable* changed;
@@ -74,12 +74,12 @@ private:
 
 // Installs a clock for the life of a scope (tests).
 class CScopedClock {
-public:
+ public:
   explicit CScopedClock(CClock& clock) : mPrevious(CClock::Install(&clock)) {}
   CScopedClock(const CScopedClock&) = delete;
   CScopedClock& operator=(const CScopedClock&) = delete;
   ~CScopedClock() { CClock::Install(mPrevious); }
 
-private:
+ private:
   CClock* mPrevious;
 };

@@ -38,9 +38,7 @@ void ReportFailure(const char16_t* format, int error) {
   CMessageAction::Error(nullptr, text);
 }
 
-int64_t RoundUp(int64_t value, int64_t unit) {
-  return unit <= 0 ? value : (value + unit - 1) / unit * unit;
-}
+int64_t RoundUp(int64_t value, int64_t unit) { return unit <= 0 ? value : (value + unit - 1) / unit * unit; }
 
 uint8_t* AllocatePages(int64_t size) {
   if (size <= 0) return nullptr;
@@ -100,7 +98,7 @@ struct STransfer {
 // Runs the positioned reads and writes of one descriptor in the order they
 // were started, on a thread of its own that starts with the first transfer.
 class CTransferQueue {
-public:
+ public:
   explicit CTransferQueue(int descriptor) : mDescriptor(descriptor) {}
   CTransferQueue(const CTransferQueue&) = delete;
   CTransferQueue& operator=(const CTransferQueue&) = delete;
@@ -132,7 +130,7 @@ public:
 
   int32_t Pending() const { return mPending.load(); }
 
-private:
+ private:
   void Run() {
     for (;;) {
       STransfer transfer;
@@ -203,8 +201,10 @@ private:
       t.record->error = error;
       t.record->transferred = done;
     }
-    if (t.event) t.event->Set(&mPending);
-    else mPending.fetch_sub(1);
+    if (t.event)
+      t.event->Set(&mPending);
+    else
+      mPending.fetch_sub(1);
   }
 
   int mDescriptor;
@@ -346,10 +346,17 @@ int32_t MFileUniv::OpenDescriptor(file_open_t mode) {
 int32_t MFileUniv::OpenHandle(file_open_t mode) {
   int flags = O_RDONLY;
   switch (mode) {
-    case kHandleWriteCreate: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-    case kHandleWriteOpen: flags = O_WRONLY | O_CREAT; break;
-    case kHandleReadWrite: flags = O_RDWR; break;
-    default: break;
+    case kHandleWriteCreate:
+      flags = O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case kHandleWriteOpen:
+      flags = O_WRONLY | O_CREAT;
+      break;
+    case kHandleReadWrite:
+      flags = O_RDWR;
+      break;
+    default:
+      break;
   }
   const std::string path = mFileSpec.GetFilePath().ToUtf8();
   int handle = -1;
@@ -518,14 +525,14 @@ int32_t MFileUniv::FTell(int32_t& position) {
 
 int32_t MFileUniv::FReadVoid(void* buffer, int32_t itemSize, int32_t itemCount) {
   if (!mStream || itemSize < 0 || itemCount < 0) return -1;
-  return static_cast<int32_t>(std::fread(buffer, static_cast<size_t>(itemSize),
-                                         static_cast<size_t>(itemCount), StreamForUse()));
+  return static_cast<int32_t>(
+      std::fread(buffer, static_cast<size_t>(itemSize), static_cast<size_t>(itemCount), StreamForUse()));
 }
 
 int32_t MFileUniv::FWriteVoid(const void* buffer, int32_t itemSize, int32_t itemCount) {
   if (!mStream || itemSize < 0 || itemCount < 0) return -1;
-  return static_cast<int32_t>(std::fwrite(buffer, static_cast<size_t>(itemSize),
-                                          static_cast<size_t>(itemCount), StreamForUse()));
+  return static_cast<int32_t>(
+      std::fwrite(buffer, static_cast<size_t>(itemSize), static_cast<size_t>(itemCount), StreamForUse()));
 }
 
 int32_t MFileUniv::FGets(char* buffer, int32_t n) {
@@ -541,8 +548,10 @@ int32_t MFileUniv::FGets(char* buffer, int32_t n) {
     } else if (length >= 1 && buffer[length - 1] == '\r') {
       // A CR at the end of the room: take its LF with it.
       const int next = std::getc(stream);
-      if (next == '\n') buffer[length - 1] = '\n';
-      else if (next != EOF) std::ungetc(next, stream);
+      if (next == '\n')
+        buffer[length - 1] = '\n';
+      else if (next != EOF)
+        std::ungetc(next, stream);
     }
   }
   return 0;
@@ -659,8 +668,8 @@ int32_t MFileUniv::StartTransfer(bool write, int64_t offset, char* data, int64_t
   return 0;
 }
 
-int32_t MFileUniv::FReadOverlapped(int64_t offset, char* buffer, int32_t count,
-                                   STransferRecord* record, CTransferEvent* event) {
+int32_t MFileUniv::FReadOverlapped(int64_t offset, char* buffer, int32_t count, STransferRecord* record,
+                                   CTransferEvent* event) {
   if (!record || count < 0) return EINVAL;
   const int32_t remainder = static_cast<int32_t>(offset % kSectorSize);
   mSectorRemainder = remainder;
@@ -677,8 +686,7 @@ int32_t MFileUniv::FWriteOverlapped(int64_t offset, const char* buffer, int32_t 
   *record = STransferRecord();
   record->offset = offset;
   record->event = event;
-  const int32_t result =
-      StartTransfer(true, offset, const_cast<char*>(buffer), count, record, event, true);
+  const int32_t result = StartTransfer(true, offset, const_cast<char*>(buffer), count, record, event, true);
   if (result != 0) {
     MString text;
     text.Format(u"WriteFile failed at sector %d, error %d", offset / kSectorSize, result);
@@ -796,9 +804,8 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
     }
     c.writeRecord.error = 0;
     c.writeRecord.transferred = 0;
-    if (const int32_t result =
-            StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[current]),
-                          writeLength, &c.writeRecord, &c.writeEvent, false);
+    if (const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[current]),
+                                             writeLength, &c.writeRecord, &c.writeEvent, false);
         result != 0) {
       c.error = result;
       break;
@@ -849,8 +856,8 @@ int32_t MFileUniv::ConcatBufferSynchronously(const char* data, long count) {
   std::memset(c.buffers[0] + count, 0, static_cast<size_t>(rounded - count));
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
-  const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]),
-                                       rounded, &c.writeRecord, &c.writeEvent, false);
+  const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]), rounded,
+                                       &c.writeRecord, &c.writeEvent, false);
   if (result != 0) {
     c.error = result;
     return -1;

@@ -11,9 +11,7 @@ CBufferedFile::SeekPosition From(MFile::file_seek_t origin) {
                                      : CBufferedFile::kCurrent;
 }
 
-bool FitsIn32(int64_t value) {
-  return value >= 0 && value <= std::numeric_limits<int32_t>::max();
-}
+bool FitsIn32(int64_t value) { return value >= 0 && value <= std::numeric_limits<int32_t>::max(); }
 
 }  // namespace
 
@@ -28,9 +26,12 @@ int32_t MFileWin::FCreate() {
 
 int32_t MFileWin::FOpen(file_open_t mode) {
   uint32_t flags = kModeReadWrite | kShareDenyNone;
-  if (mode == kReadText || mode == kReadBinary) flags = kModeRead;
-  else if (mode == kCreateBinary) flags = kModeWrite;
-  else if (mode == kReadWriteBinary) flags = kModeReadWrite;
+  if (mode == kReadText || mode == kReadBinary)
+    flags = kModeRead;
+  else if (mode == kCreateBinary)
+    flags = kModeWrite;
+  else if (mode == kReadWriteBinary)
+    flags = kModeReadWrite;
   return Open(mFileSpec.GetFilePath(), flags) ? 1 : 0;
 }
 
@@ -71,8 +72,7 @@ int64_t MFileWin::GetSize() { return GetLength(); }
 
 CDateTime MFileWin::GetTime(Stamp which) {
   SStatus status;
-  const bool known = IsOpen() ? GetStatus(status)
-                              : CBufferedFile::GetStatus(mFileSpec.GetFilePath(), status);
+  const bool known = IsOpen() ? GetStatus(status) : CBufferedFile::GetStatus(mFileSpec.GetFilePath(), status);
   CDateTime result;
   if (!known) return result;
   const std::time_t when = which == Stamp::kCreated    ? status.created

@@ -16,7 +16,7 @@
 #include "File.h"
 
 class MFileWin : public CBufferedFile, public MFile {
-public:
+ public:
   MFileWin() = default;
   ~MFileWin() override;
 
@@ -50,7 +50,7 @@ public:
   // The 64-bit position into the reference; 1, or 0 when closed.
   virtual int32_t FTell(int64_t& position);
 
-private:
+ private:
   enum class Stamp { kCreated, kModified, kAccessed };
   CDateTime GetTime(Stamp which);
 };

@@ -19,16 +19,17 @@ struct SQuillmarkThreadObject {
   std::thread thread;
 };
 
-CQuillmarkThread::CQuillmarkThread(bool autoDelete)
-    : mAutoDelete(autoDelete), mGate(new CTaskPauseGate) {}
+CQuillmarkThread::CQuillmarkThread(bool autoDelete) : mAutoDelete(autoDelete), mGate(new CTaskPauseGate) {}
 
 CQuillmarkThread::~CQuillmarkThread() {
   if (mThreadObject) {
     std::thread& thread = mThreadObject->thread;
     if (thread.joinable()) {
       // Deleted by its own work (a listener of 58901, say): nothing waits.
-      if (thread.get_id() == std::this_thread::get_id()) thread.detach();
-      else thread.join();
+      if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
+      else
+        thread.join();
     }
     delete mThreadObject;
   }
@@ -88,8 +89,7 @@ void CQuillmarkThread::ThreadProc() {
   try {
     RunSelf();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "task %s stopped: %s\n", URunTimeType::GetName(typeid(*this)).c_str(),
-                 error.what());
+    std::fprintf(stderr, "task %s stopped: %s\n", URunTimeType::GetName(typeid(*this)).c_str(), error.what());
   } catch (...) {
     std::fprintf(stderr, "task %s stopped on an unknown exception\n",
                  URunTimeType::GetName(typeid(*this)).c_str());
@@ -186,9 +186,7 @@ void CQuillmarkThread::SetDetail(const char16_t* text) { WriteText(mDetail, text
 
 // -- control ----------------------------------------------------------------
 
-bool CQuillmarkThread::CanKill() const {
-  return mControllable && mHasThread.load() && mCanKillFlag.load();
-}
+bool CQuillmarkThread::CanKill() const { return mControllable && mHasThread.load() && mCanKillFlag.load(); }
 
 bool CQuillmarkThread::IsPaused() const { return mGate->IsPaused(); }
 
@@ -233,8 +231,7 @@ void CQuillmarkThread::ConnectTaskBase(MQuillmarkTaskBase& base) {
 }
 
 LMessageCopy* CQuillmarkThread::CopyMessage(int32_t message, void* parameter) {
-  if (message == kMessageTaskCleanedUp || message == kMessageTaskFinished ||
-      message == kMessageTaskStatus) {
+  if (message == kMessageTaskCleanedUp || message == kMessageTaskFinished || message == kMessageTaskStatus) {
     return new LPointerMessageCopy(parameter);
   }
   return LBroadcaster::CopyMessage(message, parameter);

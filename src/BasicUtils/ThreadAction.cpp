@@ -11,9 +11,7 @@ CThreadAction CThreadAction::sThreadAction;
 
 namespace {
 
-void Append(LList& list, CQuillmarkThread* task) {
-  list.InsertItemsAt(1, LArray::kLastIndex, &task);
-}
+void Append(LList& list, CQuillmarkThread* task) { list.InsertItemsAt(1, LArray::kLastIndex, &task); }
 
 bool Take(LList& list, CQuillmarkThread* task) {
   const int32_t index = list.FetchIndexOf(&task);

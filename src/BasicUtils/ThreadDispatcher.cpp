@@ -47,8 +47,7 @@ bool CDispatchQueue::RunOne() {
 
 int CDispatchQueue::Pump() {
   int ran = 0;
-  for (int n = GetPendingCount(); ran < n && RunOne(); ++ran) {
-  }
+  for (int n = GetPendingCount(); ran < n && RunOne(); ++ran) {}
   return ran;
 }
 
@@ -101,8 +100,7 @@ void CThreadDispatcher::DeleteAll() {
     gDispatcher = nullptr;
   }
   if (!dispatcher) return;
-  while (dispatcher->mQueue.Pump() > 0) {
-  }
+  while (dispatcher->mQueue.Pump() > 0) {}
   delete dispatcher;
 }
 

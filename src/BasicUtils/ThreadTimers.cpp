@@ -27,16 +27,15 @@ CThreadTimers::Timer* CThreadTimers::Find(uint32_t timerId) {
 }
 
 bool CThreadTimers::KillTimer(uint32_t timerId) {
-  const auto found = std::find_if(mTimers.begin(), mTimers.end(),
-                                  [&](const Timer& timer) { return timer.id == timerId; });
+  const auto found =
+      std::find_if(mTimers.begin(), mTimers.end(), [&](const Timer& timer) { return timer.id == timerId; });
   if (found == mTimers.end()) return false;
   mTimers.erase(found);
   return true;
 }
 
 bool CThreadTimers::IsRunning(uint32_t timerId) const {
-  return std::any_of(mTimers.begin(), mTimers.end(),
-                     [&](const Timer& timer) { return timer.id == timerId; });
+  return std::any_of(mTimers.begin(), mTimers.end(), [&](const Timer& timer) { return timer.id == timerId; });
 }
 
 int32_t CThreadTimers::FireDue() {
@@ -46,8 +45,7 @@ int32_t CThreadTimers::FireDue() {
   std::vector<std::pair<int64_t, uint32_t>> due;
   for (const Timer& timer : mTimers)
     if (timer.due <= now) due.emplace_back(timer.due, timer.id);
-  std::stable_sort(due.begin(), due.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   int32_t calls = 0;
   for (const auto& [when, id] : due) {
     Timer* timer = Find(id);

@@ -14,7 +14,7 @@
 class CFakeClock;
 
 class CThreadTimers {
-public:
+ public:
   using Callback = std::function<void(uint32_t timerId)>;
 
   // The calling thread's timers.
@@ -46,7 +46,7 @@ public:
   // timer of this set falls due to fire it. The clock must be installed.
   void AdvanceAndFire(CFakeClock& clock, int64_t milliseconds);
 
-private:
+ private:
   struct Timer {
     uint32_t id;
     int32_t interval;

@@ -10,7 +10,7 @@
 // A manual-reset event: set by the I/O thread when a transfer completes,
 // reset by whoever waits for it.
 class CTransferEvent {
-public:
+ public:
   CTransferEvent() = default;
   CTransferEvent(const CTransferEvent&) = delete;
   CTransferEvent& operator=(const CTransferEvent&) = delete;
@@ -25,7 +25,7 @@ public:
   // time is read from the clock in use (Clock.h).
   bool Wait(int64_t milliseconds) const;
 
-private:
+ private:
   mutable std::mutex mMutex;
   mutable std::condition_variable mChanged;
   bool mSet = false;

@@ -35,11 +35,8 @@ TEST(IniFile, StrayCarriageReturnsAreNotPartOfValuesAndSurviveSaving) {
     const char16_t* value;
   };
   const Case cases[] = {
-      {"[s]\r\nk=v\r\r\n", u"v"},
-      {"[s]\nk=v\r\r\r\n", u"v"},
-      {"[s]\r\r\nk=\"v\"\r\r\n", u"v"},
-      {"[s]\nk=a\rb\n", u"a\rb"},
-      {"[s]\nk=v\r", u"v"},
+      {"[s]\r\nk=v\r\r\n", u"v"}, {"[s]\nk=v\r\r\r\n", u"v"}, {"[s]\r\r\nk=\"v\"\r\r\n", u"v"},
+      {"[s]\nk=a\rb\n", u"a\rb"}, {"[s]\nk=v\r", u"v"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -81,7 +78,8 @@ std::string RandomFile(std::mt19937& random) {
   auto utf8 = [](const std::u16string& text) {
     std::string out;
     for (char16_t c : text) {
-      if (c < 0x80) out += char(c);
+      if (c < 0x80)
+        out += char(c);
       else {
         out += char(0xC0 | (c >> 6));
         out += char(0x80 | (c & 0x3F));
@@ -97,13 +95,20 @@ std::string RandomFile(std::mt19937& random) {
   for (size_t lines = pick(12); lines > 0; --lines) {
     std::string blank = blanks[pick(5)];
     switch (pick(6)) {
-      case 0: bytes += blank + "[" + utf8(kSections[pick(5)]) + "]" + blanks[pick(5)]; break;
-      case 1: case 2:
+      case 0:
+        bytes += blank + "[" + utf8(kSections[pick(5)]) + "]" + blanks[pick(5)];
+        break;
+      case 1:
+      case 2:
         bytes += blank + utf8(kKeys[pick(5)]) + blanks[pick(5)] + "=" + blanks[pick(5)] + values[pick(9)] +
                  blanks[pick(5)];
         break;
-      case 3: bytes += blank + (pick(2) ? ";" : "#") + std::string("c=1"); break;
-      case 4: bytes += blank; break;
+      case 3:
+        bytes += blank + (pick(2) ? ";" : "#") + std::string("c=1");
+        break;
+      case 4:
+        bytes += blank;
+        break;
       default:
         for (size_t n = pick(6); n > 0; --n) bytes += char("[]=\"\r ;k\xEF\xBB\xBF\x80"[pick(13)]);
         break;

@@ -55,7 +55,8 @@ TEST(ThreadTimers, CallbacksMayKillAndStartTimers) {
     ++fired;
     timers.KillTimer(self);
     timers.KillTimer(second);
-    timers.SetTimer(100, [&](uint32_t) { fired += 10; }, false);
+    timers.SetTimer(
+        100, [&](uint32_t) { fired += 10; }, false);
   });
   second = timers.SetTimer(100, [&](uint32_t) { fired += 100; });
   timers.AdvanceAndFire(clock, 250);

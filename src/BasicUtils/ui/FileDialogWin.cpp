@@ -8,13 +8,11 @@
 
 namespace {
 
-QString ToQString(const MString& text) {
-  return QString::fromUtf16(text.c_str(), text.GetLength());
-}
+QString ToQString(const MString& text) { return QString::fromUtf16(text.c_str(), text.GetLength()); }
 
 MString FromQString(const QString& text) {
-  return MString(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                     static_cast<size_t>(text.size())));
+  return MString(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
 }
 
 }  // namespace
@@ -48,8 +46,7 @@ bool MFileDialogWin::runFileDialog(bool open) {
   const MString initial = GetInitialFileName();
   const std::u16string_view text = initial.view();
   const size_t cut = text.find_last_of(u'/');
-  const std::u16string_view folder =
-      cut == std::u16string_view::npos ? u"" : text.substr(0, cut + 1);
+  const std::u16string_view folder = cut == std::u16string_view::npos ? u"" : text.substr(0, cut + 1);
   const std::u16string_view name = text.substr(folder.size());
   if (!folder.empty()) dialog.setDirectory(ToQString(MString(folder)));
   if (!name.empty() && name.find_first_of(u"*?") == std::u16string_view::npos) {

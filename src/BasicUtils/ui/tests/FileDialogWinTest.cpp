@@ -66,8 +66,7 @@ TEST_F(FileDialogWinTest, OpenDialogTakesThePathAndTheFilterNumber) {
     EXPECT_EQ(d.directory().absolutePath().toStdString(), mFolder + "/media");
     const QStringList filters = d.nameFilters();
     EXPECT_EQ(filters.size(), 22);
-    EXPECT_EQ(filters.value(5).toStdString(),
-              "All Audio Files (*.ac3 *.aif *.aiff *.dts *.mpa *.wav)");
+    EXPECT_EQ(filters.value(5).toStdString(), "All Audio Files (*.ac3 *.aif *.aiff *.dts *.mpa *.wav)");
     d.selectNameFilter(filters.value(5));
     d.selectFile(QString::fromStdString(chosen));
     return int(QDialog::Accepted);
