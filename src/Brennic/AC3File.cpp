@@ -50,8 +50,8 @@ int32_t CAC3File::CalcFrameSize(int fscod, int frmsizecod) {
   const int32_t rate = kBitRates[frmsizecod / 2];
   // A frame lasts 1536 samples; 44.1 kHz frames are one word longer at
   // every odd code.
-  const int32_t words = static_cast<int32_t>(int64_t{rate} * 1000 * kSamplesPerFrame /
-                                             (int64_t{kSampleRates[fscod]} * 16));
+  const int32_t words =
+      static_cast<int32_t>(int64_t{rate} * 1000 * kSamplesPerFrame / (int64_t{kSampleRates[fscod]} * 16));
   return fscod == 1 ? words + (frmsizecod & 1) : words;
 }
 
@@ -315,8 +315,7 @@ void CAC3File::ReadTimecodePack(const timeFrame_t& header, CTimecode& time) {
   }
   // Words in the stream's byte order; each value in a word's low byte.
   auto word = [&](int at) {
-    return static_cast<uint16_t>(mByteOrder == 1 ? (b[at] << 8) | b[at + 1]
-                                                 : b[at] | (b[at + 1] << 8));
+    return static_cast<uint16_t>(mByteOrder == 1 ? (b[at] << 8) | b[at + 1] : b[at] | (b[at + 1] << 8));
   };
   auto low = [&](int at) { return static_cast<uint8_t>(word(at) & 0xFF); };
   mStartOffsetSamples = word(10);
@@ -332,9 +331,12 @@ CDuration& CAC3File::GetDuration(frame_type_t type) {
       mSampleRate > 0 ? static_cast<double>(mTotalFrames) * kSamplesPerFrame / mSampleRate : 0.0;
   CTimecode length;
   double rate = 0.0;
-  if (type == kFrameType24) rate = 24.0;
-  else if (type == kFrameType25) rate = 25.0;
-  else if (type == kFrameType30) rate = 29.97;
+  if (type == kFrameType24)
+    rate = 24.0;
+  else if (type == kFrameType25)
+    rate = 25.0;
+  else if (type == kFrameType30)
+    rate = 29.97;
   if (rate > 0.0) {
     const int32_t frames = static_cast<int32_t>(seconds * rate + 0.5);
     length.SetTotalFrame(frames + 1, type);
@@ -348,6 +350,4 @@ CDuration& CAC3File::GetDuration(frame_type_t type) {
   return mDuration;
 }
 
-void CAC3File::DisplayStartTimeOffset() {
-  InformStartTimeAdjusted(mFile.GetFilePath(), mStartOffsetFrames);
-}
+void CAC3File::DisplayStartTimeOffset() { InformStartTimeAdjusted(mFile.GetFilePath(), mStartOffsetFrames); }

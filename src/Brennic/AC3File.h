@@ -57,7 +57,7 @@ struct timeFrame_t {
 };
 
 class CAC3File : public CTypedFile {
-public:
+ public:
   // The largest A/52 frame: 1920 words.
   static constexpr int32_t kMaxFrameBytes = 3840;
   static constexpr int32_t kTimeStampBytes = 16;
@@ -122,7 +122,7 @@ public:
   // code; 0 for reserved codes.
   static int32_t CalcFrameSize(int fscod, int frmsizecod);
 
-protected:
+ protected:
   void ExtractBigAttributes();
   void ExtractLittleAttributes();
   // One frame into the frame buffer; words takes its size in 16-bit words.
@@ -137,7 +137,7 @@ protected:
   void ReadTimecodePack(const timeFrame_t& header, CTimecode& time);
   int32_t GetStartTimeOffset(frame_type_t type) const;
 
-private:
+ private:
   bool HasTimeStamps() const { return mFileType == 0 || mFileType == 1; }
   int32_t ReadBytes(uint8_t* destination, int32_t count, bool readAhead);
   int ReadFrameBody(int32_t& words, bool readAhead, bool swapped);

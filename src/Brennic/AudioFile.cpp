@@ -116,16 +116,14 @@ int CAudioFile::OpenAiff(const char16_t* path, afopenmode_t mode, Walk walk) {
   return result;
 }
 
-int CAudioFile::Open(const char16_t* path, afopenmode_t mode) {
-  return OpenAiff(path, mode, Walk::kLpcm);
-}
+int CAudioFile::Open(const char16_t* path, afopenmode_t mode) { return OpenAiff(path, mode, Walk::kLpcm); }
 
 int CAudioFile::OpenForAC3(const char16_t* path, afopenmode_t mode) {
   return OpenAiff(path, mode, Walk::kAC3);
 }
 
-int CAudioFile::OpenPcm(const char16_t* path, afopenmode_t mode, int16_t channels,
-                        int32_t frequency, int32_t sampleSize) {
+int CAudioFile::OpenPcm(const char16_t* path, afopenmode_t mode, int16_t channels, int32_t frequency,
+                        int32_t sampleSize) {
   const int result = OpenFile(path, mode);
   if (result != kAfNoError) return result;
   mChannels = channels;
@@ -201,8 +199,8 @@ int CAudioFile::UpdateAudioInformation(Walk walk) {
   }
   if (mSampleFrames == 0) return kAfNoSound;
   if (ac3 ? mSampleSize != 16 : !IsSampleSize(mSampleSize)) return kAfSampleSize;
-  const bool known = mFrequency == 32000 || mFrequency == 44100 || mFrequency == 48000 ||
-                     (!ac3 && mFrequency == 96000);
+  const bool known =
+      mFrequency == 32000 || mFrequency == 44100 || mFrequency == 48000 || (!ac3 && mFrequency == 96000);
   if (!known) return kAfFrequency;
   mSamplesPerFrame = ac3 ? kAc3SamplesPerFrame : SamplesPerFrameAt(mFrequency);
   mBitRate = mFrequency * mSampleSize * mChannels;
@@ -235,8 +233,7 @@ int CAudioFile::FindSoundData() {
   if (mSampleSize == 20) {
     // Padded 20-bit samples take 3 bytes where packed ones take 2.5.
     const uint64_t packed = mSampleFrames * channels * 20 / 8;
-    const double ratio =
-        packed > 0 ? static_cast<double>(mAvailableData) / static_cast<double>(packed) : 0.0;
+    const double ratio = packed > 0 ? static_cast<double>(mAvailableData) / static_cast<double>(packed) : 0.0;
     mStoredSampleSize = ratio >= kPaddedRatio ? 24 : 20;
     ComputeGeometry();
   }
@@ -311,13 +308,11 @@ uint64_t CAudioFile::GetAudioDataSize() const {
 
 // --- Frames ---------------------------------------------------------------------------------
 
-int CAudioFile::ReadPCMFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber,
-                             int32_t& byteCount) {
+int CAudioFile::ReadPCMFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber, int32_t& byteCount) {
   return ReadFrame(buffer, frameInGof, gofNumber, byteCount, false);
 }
 
-int CAudioFile::PcmToAiffFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber,
-                               int32_t& byteCount) {
+int CAudioFile::PcmToAiffFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber, int32_t& byteCount) {
   return ReadFrame(buffer, frameInGof, gofNumber, byteCount, true);
 }
 
@@ -348,9 +343,7 @@ int CAudioFile::Rewind() {
   return kAfNoError;
 }
 
-int CAudioFile::SeekToFrame(int32_t frame) {
-  return SeekFrame(frame, mDataOffset + mAvailableData, true);
-}
+int CAudioFile::SeekToFrame(int32_t frame) { return SeekFrame(frame, mDataOffset + mAvailableData, true); }
 
 // --- CAiffFile -------------------------------------------------------------------------------
 

@@ -40,8 +40,8 @@ bool IsSync(const uint8_t* bytes) { return std::memcmp(bytes, kSync, 4) == 0; }
 
 // SFREQ codes of 8 to 48 kHz; the others are invalid.
 bool IsSamplingCode(uint32_t code) {
-  return code == 1 || code == 2 || code == 3 || code == 6 || code == 7 || code == 8 ||
-         code == 11 || code == 12 || code == 13;
+  return code == 1 || code == 2 || code == 3 || code == 6 || code == 7 || code == 8 || code == 11 ||
+         code == 12 || code == 13;
 }
 // NBLKS: at least 6 blocks of 32 samples (the field holds blocks - 1).
 constexpr uint32_t kFewestBlocks = 5;
@@ -55,8 +55,8 @@ uint16_t FromBcd(uint8_t value, int tensBits) {
 
 int32_t FrameSizeAt(const uint8_t* header) {
   // FSIZE: 14 bits from bit 46 of the frame.
-  const uint32_t fsize = (uint32_t{header[5]} & 0x03) << 12 | uint32_t{header[6]} << 4 |
-                         uint32_t{header[7]} >> 4;
+  const uint32_t fsize =
+      (uint32_t{header[5]} & 0x03) << 12 | uint32_t{header[6]} << 4 | uint32_t{header[7]} >> 4;
   return static_cast<int32_t>(fsize) + 1;
 }
 
@@ -252,8 +252,8 @@ bool CDtsFile::ExtractAttributes() {
   mFrameStride = backToBack ? mFrameSize : kSlotBytes;
   // Back to back, a second frame follows the first where the file goes on.
   // A first frame larger than the file is none.
-  if (backToBack && (mFile.GetSize() < mFrameSize ||
-                     (mFile.GetSize() > int64_t{mFrameSize} + 4 && !SyncAt(mFrameSize)))) {
+  if (backToBack &&
+      (mFile.GetSize() < mFrameSize || (mFile.GetSize() > int64_t{mFrameSize} + 4 && !SyncAt(mFrameSize)))) {
     return false;
   }
   mBitRate = BitRateOfIndex(mBitRateIndex);
@@ -273,8 +273,7 @@ void CDtsFile::CountTotalFrames() {
     while (total > 0 && !synced) {
       const int64_t start = std::max(mFirstFrameOffset, end - kSearchBytes);
       const int32_t want = static_cast<int32_t>(end - start);
-      if (mFile.FSeek64(start, MFile::kSeekStart) != start ||
-          ReadDtsData(block.data(), want) != want) {
+      if (mFile.FSeek64(start, MFile::kSeekStart) != start || ReadDtsData(block.data(), want) != want) {
         break;
       }
       for (int32_t slot = want - kSlotBytes; slot >= 0 && !synced; slot -= kSlotBytes) {
@@ -303,8 +302,8 @@ int64_t CDtsFile::CountSyncedFrames(int64_t limit) {
     for (int32_t at = 0; at + 4 <= got && frame < limit; at += mFrameStride, ++frame) {
       if (!IsSync(&block[static_cast<size_t>(at)])) {
         mDamagedFrame = static_cast<int32_t>(std::min<int64_t>(frame, INT32_MAX));
-        mErrorText.Format(u"%s : Damaged DTS frame %d at byte offset %s.", mFile.GetFilePath(),
-                          mDamagedFrame, MString::FromUtf8(std::to_string(start + at)));
+        mErrorText.Format(u"%s : Damaged DTS frame %d at byte offset %s.", mFile.GetFilePath(), mDamagedFrame,
+                          MString::FromUtf8(std::to_string(start + at)));
         return frame;
       }
     }
@@ -341,8 +340,8 @@ int CDtsFile::ReadOneFrame(uint8_t* buffer, int32_t bufferBytes, int readAhead) 
   if (!IsSync(buffer)) {
     mDamagedFrame = mFrameNumber;
     const int64_t offset = mFirstFrameOffset + int64_t{mFrameNumber} * mFrameStride;
-    mErrorText.Format(u"%s : Damaged DTS frame %d at byte offset %s.", mFile.GetFilePath(),
-                      mFrameNumber, MString::FromUtf8(std::to_string(offset)));
+    mErrorText.Format(u"%s : Damaged DTS frame %d at byte offset %s.", mFile.GetFilePath(), mFrameNumber,
+                      MString::FromUtf8(std::to_string(offset)));
     return kNoSync;
   }
   ++mFrameNumber;
@@ -376,8 +375,10 @@ int32_t CDtsFile::GetStartTimeOffset(frame_type_t type) const {
 
 int CDtsFile::GetDuration(CDuration* duration, frame_type_t type) {
   double rate = 29.97;
-  if (type == kFrameType24) rate = 23.976;
-  else if (type == kFrameType25) rate = 25.0;
+  if (type == kFrameType24)
+    rate = 23.976;
+  else if (type == kFrameType25)
+    rate = 25.0;
   const double seconds = static_cast<double>(mTotalFrames) * kSamplesPerFrame / kSampleRate;
   const int32_t frames = static_cast<int32_t>(std::trunc(seconds * rate + 0.5));
   CTimecode length;
@@ -393,9 +394,7 @@ int CDtsFile::GetDuration(CDuration* duration, frame_type_t type) {
   return 0;
 }
 
-void CDtsFile::DisplayStartTimeOffset() {
-  InformStartTimeAdjusted(mFile.GetFilePath(), mStartOffsetFrames);
-}
+void CDtsFile::DisplayStartTimeOffset() { InformStartTimeAdjusted(mFile.GetFilePath(), mStartOffsetFrames); }
 
 // --- DVD check --------------------------------------------------------------------------------------
 

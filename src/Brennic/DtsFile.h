@@ -60,7 +60,7 @@ struct dtsHeader_t {
 };
 
 class CDtsFile : public CTypedFile {
-public:
+ public:
   static constexpr uint32_t kSyncWord = 0x7FFE8001;
   static constexpr int32_t kSlotBytes = 2048;
   static constexpr int32_t kSamplesPerFrame = 512;
@@ -150,7 +150,7 @@ public:
   static int32_t FrameSizeOfIndex(int32_t index);
   static int32_t BitRateOfIndex(int32_t index);
 
-private:
+ private:
   void ResetAttributes();
   int SearchWav();
   int SearchBare();

@@ -77,7 +77,7 @@ int64_t WalkChunks(MFileUniv& file, int64_t from, int64_t end, const char* tag, 
 // A descriptor of its own on the file at path, to find the holes of a
 // sparse file (SEEK_DATA); none when it cannot be opened.
 class HoleFinder {
-public:
+ public:
   explicit HoleFinder(const MString& path)
       : mDescriptor(::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC)) {}
   ~HoleFinder() {
@@ -94,7 +94,7 @@ public:
     return data;
   }
 
-private:
+ private:
   int mDescriptor;
 };
 
@@ -178,9 +178,8 @@ void CLpcmFile::ComputeGeometry() {
   mGofSize = kFramesPerGof * mFrameSize;
   // Without a frame geometry (a rate the reader does not know) there are
   // no frames to count.
-  const uint64_t total = mSamplesPerFrame > 0 && mFrameSize > 0
-                             ? mSampleFrames / static_cast<uint64_t>(mSamplesPerFrame)
-                             : 0;
+  const uint64_t total =
+      mSamplesPerFrame > 0 && mFrameSize > 0 ? mSampleFrames / static_cast<uint64_t>(mSamplesPerFrame) : 0;
   mFrameTotal = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
   mGofTotal = static_cast<int32_t>(mFrameTotal / kFramesPerGof + 1);
 }
@@ -194,8 +193,8 @@ int CLpcmFile::AllocateReadBuffer() {
   return kAfNoError;
 }
 
-int CLpcmFile::ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber,
-                         int32_t& byteCount, bool inverse) {
+int CLpcmFile::ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber, int32_t& byteCount,
+                         bool inverse) {
   if (!mOpen || !mBuffer) return kAfNotOpen;
   frameInGof = mFrameInGof;
   gofNumber = mGofNumber;
@@ -209,8 +208,8 @@ int CLpcmFile::ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumbe
     // The last fill takes what is left, and the buffer stays that small.
     if (mRemainingData < mBufferSize) mBufferSize = mRemainingData;
     mRemainingData -= mBufferSize;
-    const int32_t got = mFile.FRead(reinterpret_cast<char*>(mBuffer.get()),
-                                    static_cast<int32_t>(mBufferSize));
+    const int32_t got =
+        mFile.FRead(reinterpret_cast<char*>(mBuffer.get()), static_cast<int32_t>(mBufferSize));
     if (got != mBufferSize) {
       Close();
       byteCount = 0;
@@ -279,8 +278,8 @@ void CLpcmFile::FillDuration(CDuration* duration, frame_type_t type, double star
   duration->SetDuration(length);
 }
 
-int64_t CLpcmFile::FindChunk(MFileUniv& file, int64_t from, int64_t end, const char* tag,
-                             bool bigEndianSizes, int32_t step) {
+int64_t CLpcmFile::FindChunk(MFileUniv& file, int64_t from, int64_t end, const char* tag, bool bigEndianSizes,
+                             int32_t step) {
   const int64_t walked = WalkChunks(file, from, end, tag, bigEndianSizes);
   if (walked >= 0) return walked;
   return ScanForTag(file, from, end, tag, step < 1 ? 1 : step);

@@ -41,7 +41,7 @@ enum aferror : int32_t {
 };
 
 class CLpcmFile : public CTypedFile {
-public:
+ public:
   static constexpr int32_t kFramesPerGof = 20;
   static constexpr int32_t kGofsPerBuffer = 30;
 
@@ -93,7 +93,7 @@ public:
   // present, and the read after the last whole frame answers kAfShortRead.
   bool IsDataCut() const { return mDataCut; }
 
-protected:
+ protected:
   CLpcmFile();
 
   // Every field but the file back to its default; the buffer released.
@@ -109,8 +109,7 @@ protected:
   // bytes, or 0 with byteCount 0 at the end (end of data set); a short read
   // closes the reader: kAfShortRead. The end of data that was cut short
   // (IsDataCut) is a short read too, after the last whole frame.
-  int ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber, int32_t& byteCount,
-                bool inverse);
+  int ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber, int32_t& byteCount, bool inverse);
   // Repacks one frame of mFrameSize stored bytes in place; the bytes
   // delivered.
   virtual int32_t PackFrame(uint8_t* frame, bool inverse) = 0;
@@ -132,8 +131,8 @@ protected:
   // little-endian, padded to even lengths); where the walk does not find
   // the tag, the bytes are searched for it at every step-th offset from
   // from. -1 when neither finds it.
-  static int64_t FindChunk(MFileUniv& file, int64_t from, int64_t end, const char* tag,
-                           bool bigEndianSizes, int32_t step);
+  static int64_t FindChunk(MFileUniv& file, int64_t from, int64_t end, const char* tag, bool bigEndianSizes,
+                           int32_t step);
 
   bool mOpen = false;
   int32_t mBitRate = 0;
@@ -158,7 +157,7 @@ protected:
   bool mEndOfData = false;
   bool mDataCut = false;
 
-private:
+ private:
   std::unique_ptr<uint8_t[]> mBuffer;
   int64_t mBufferCapacity = 0;
   int64_t mBufferSize = 0;

@@ -135,8 +135,8 @@ int CMpaFile::PrepareStream(SStream& stream, MFileSpecWin& spec) {
 }
 
 int CMpaFile::ScanStream(SStream& stream, MFileSpecWin& spec) {
-  const int start = GetMpegAudioTimeCode(spec, stream.dataLength, stream.head, stream.tail,
-                                         &stream.tailComplete);
+  const int start =
+      GetMpegAudioTimeCode(spec, stream.dataLength, stream.head, stream.tail, &stream.tailComplete);
   if (start < 0) return start;
   stream.dataOffset = start;
   return 0;
@@ -321,7 +321,9 @@ void CMpaFile::TakeMcHeader(int64_t& p, int32_t frameSize) {
   if (mMcHeader.ext_bit_stream_present == 0 || mMcHeader.n_ad_bytes >= 2) TakeDRC(frameSize);
   mpa::ReadMcHeaderRest(frame, p, mMcHeader);
   mExtChannels = (mMcHeader.center == 1 ? 1 : 0) +
-                 (mMcHeader.surround == 1 ? 1 : mMcHeader.surround == 2 ? 2 : 0) +
+                 (mMcHeader.surround == 1   ? 1
+                  : mMcHeader.surround == 2 ? 2
+                                            : 0) +
                  (mMcHeader.lfe == 1 ? 1 : 0);
   mTotalChannels = mMainChannels + mExtChannels;
 }

@@ -55,7 +55,7 @@ class MFileSpecWin;
 class MFileUniv;
 
 class CMpaFile : public CTypedFile {
-public:
+ public:
   // 0 reads (after the container scan); 1 creates the file for writing.
   enum openMode_t : int32_t { kOpenRead = 0, kOpenWrite = 1 };
 
@@ -163,12 +163,10 @@ public:
   // sound data, when the MCHE and APPL chunks and a start record are
   // there). The head and tail take as many bytes as the file holds.
   // tailComplete, when given, tells whether the tail was taken whole.
-  int GetMpegAudioTimeCode(MFileSpecWin& spec, uint32_t& dataLength,
-                           std::vector<uint8_t>& head, std::vector<uint8_t>& tail,
-                           bool* tailComplete = nullptr);
-  int GetMpegAudioTimeCode(const char16_t* path, uint32_t& dataLength,
-                           std::vector<uint8_t>& head, std::vector<uint8_t>& tail,
-                           bool* tailComplete = nullptr);
+  int GetMpegAudioTimeCode(MFileSpecWin& spec, uint32_t& dataLength, std::vector<uint8_t>& head,
+                           std::vector<uint8_t>& tail, bool* tailComplete = nullptr);
+  int GetMpegAudioTimeCode(const char16_t* path, uint32_t& dataLength, std::vector<uint8_t>& head,
+                           std::vector<uint8_t>& tail, bool* tailComplete = nullptr);
   // 0 MPEG container without the multichannel extension, 1 with it, 2
   // another AIFF-C compression, 3 no valid frame at the data start; -1, -2
   // (null file or path), -3. The opened file is closed.
@@ -200,7 +198,7 @@ public:
   int ReadExtAttribute();
   int ReadAttribute();
 
-private:
+ private:
   struct SFrameRecord {
     int32_t size = 0;
     std::unique_ptr<uint8_t[]> buffer;  // 4096 bytes
@@ -261,8 +259,8 @@ private:
   // The AIFF-C container: FORM, FVER, COMM with "MPEG-2 layer II", SSND.
   int ScanContainer(MFileUniv& file, uint32_t& dataLength, std::vector<uint8_t>& head,
                     std::vector<uint8_t>& tail, bool* tailComplete);
-  void ScanTail(MFileUniv& file, int64_t tailStart, int64_t fileSize,
-                std::vector<uint8_t>& tail, bool* tailComplete);
+  void ScanTail(MFileUniv& file, int64_t tailStart, int64_t fileSize, std::vector<uint8_t>& tail,
+                bool* tailComplete);
   int ClassifyContainer(MFileUniv& file);
 
   SStream mMain;

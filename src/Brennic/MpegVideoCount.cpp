@@ -50,10 +50,8 @@ int MpegVideoData::GetNumVideoFieldInAnxC() {
   int fields = 0;
   if (mSequenceExtension.progressiveSequence == 0) {
     if (structure == 1 || structure == 2) {
-      fields = anchor && structure == 2 && mAnchorPictureStructure == 3 &&
-                       mAnchorRepeatFirstField == 1
-                   ? 2
-                   : 1;
+      fields =
+          anchor && structure == 2 && mAnchorPictureStructure == 3 && mAnchorRepeatFirstField == 1 ? 2 : 1;
     } else if (structure == 3) {
       if (!anchor) {
         fields = 2 + repeat;
@@ -90,8 +88,8 @@ int MpegVideoData::PutMpegInfo() {
     mCurrentRecord = mPendingRecords[k];
     // A size beyond the 32-bit field is stored as kSizeBeyondField, never
     // wrapped.
-    mCurrentRecord.pictureSize = static_cast<uint32_t>(std::clamp<int64_t>(
-        mPreviousPictureSize, 0, int64_t{mpeg_video_info::kSizeBeyondField}));
+    mCurrentRecord.pictureSize = static_cast<uint32_t>(
+        std::clamp<int64_t>(mPreviousPictureSize, 0, int64_t{mpeg_video_info::kSizeBeyondField}));
     if (const int result = WriteMpegInfo(); result != 0) return result;
   }
   mPreviousPictureSize = 0;
@@ -179,8 +177,8 @@ int MpegVideoData::OnCountCode(uint8_t code, int64_t offset) {
   } else if (code == 0xB3) {
     count.sequenceHeader = offset;
     if (count.picture > 0) {
-      mPreviousPictureSize = count.endCode > count.picture ? count.endCode - count.picture + 4
-                                                            : offset - count.picture;
+      mPreviousPictureSize =
+          count.endCode > count.picture ? count.endCode - count.picture + 4 : offset - count.picture;
     }
     mSequenceHeaderPending = true;
   } else if (code == 0xB8) {
@@ -257,8 +255,7 @@ int MpegVideoData::CountPass(int chunkSize, bool reportProgress) {
       CThreadStatus::AdvancePosition(count + carried);
       carried = 0;
     }
-    const int result =
-        ScanChunk(count, &MpegVideoData::OnCountCode, &MpegVideoData::OnCountExtension);
+    const int result = ScanChunk(count, &MpegVideoData::OnCountCode, &MpegVideoData::OnCountExtension);
     if (result == kCountCut) {
       // The picture before the cut ends where the cut picture starts.
       end = mReadPosition - 3 + mScanPosition - 4;
@@ -293,9 +290,10 @@ int MpegVideoData::CountPass(int chunkSize, bool reportProgress) {
 
 void MpegVideoData::ReportCut(int64_t offset) {
   MString text;
-  text.Format(u"%s : The video ends inside a picture header at file offset %s; "
-              u"the %d pictures before it are counted.",
-              mVideoPath.GetFilePath(), MString::FromUtf8(std::to_string(offset)), mPictureCount);
+  text.Format(
+      u"%s : The video ends inside a picture header at file offset %s; "
+      u"the %d pictures before it are counted.",
+      mVideoPath.GetFilePath(), MString::FromUtf8(std::to_string(offset)), mPictureCount);
   CMessageAction::Warning(nullptr, text.c_str());
 }
 
@@ -320,8 +318,7 @@ int MpegVideoData::GetDuration(CDuration* duration) {
   const bool pal = GetTVSystem() == kTvPal;
   const frame_type_t type = pal ? kFrameType25 : kFrameType30;
   duration->SetResolution(pal ? kResolutionPAL : kResolutionNTSC);
-  const CTimecode start(mGopHeader.hours, mGopHeader.minutes, mGopHeader.seconds,
-                        mGopHeader.pictures, type);
+  const CTimecode start(mGopHeader.hours, mGopHeader.minutes, mGopHeader.seconds, mGopHeader.pictures, type);
   duration->SetStartTime(start);
   CalculateDuration();
   int frames = 0;
@@ -346,8 +343,8 @@ int MpegVideoData::GetTrueDuration(CDuration* duration) {
 
 namespace {
 
-const char* DurationText(const CDuration& duration, char (&text)[32], uint16_t& hours,
-                         uint16_t& minutes, uint16_t& seconds, uint16_t& frames) {
+const char* DurationText(const CDuration& duration, char (&text)[32], uint16_t& hours, uint16_t& minutes,
+                         uint16_t& seconds, uint16_t& frames) {
   const CTimecode length = duration.GetDuration();
   hours = length.GetHour();
   minutes = length.GetMinute();
@@ -367,8 +364,8 @@ const char* MpegVideoData::GetDuration(uint16_t& hours, uint16_t& minutes, uint1
   return DurationText(duration, text, hours, minutes, seconds, frames);
 }
 
-const char* MpegVideoData::GetTrueDuration(uint16_t& hours, uint16_t& minutes,
-                                           uint16_t& seconds, uint16_t& frames) {
+const char* MpegVideoData::GetTrueDuration(uint16_t& hours, uint16_t& minutes, uint16_t& seconds,
+                                           uint16_t& frames) {
   thread_local char text[32];
   CDuration duration;
   GetTrueDuration(&duration);

@@ -141,9 +141,7 @@ int64_t MpegVideoData::VideoFileSize() {
   return mVideoFileSize;
 }
 
-int64_t MpegVideoData::DataEnd() {
-  return mDataLength > 0 ? mDataStart + mDataLength : VideoFileSize();
-}
+int64_t MpegVideoData::DataEnd() { return mDataLength > 0 ? mDataStart + mDataLength : VideoFileSize(); }
 
 // --- the start-code scan ---------------------------------------------------------
 
@@ -193,8 +191,7 @@ int32_t MpegVideoData::ReadScanChunk(int32_t chunkSize, bool& last) {
 // three bytes a start code needs behind it. A start code found at q is
 // handled and the scan goes on at q + 4; after an extension start code the
 // byte there is the extension's identifier.
-int MpegVideoData::ScanChunk(int32_t count, StartCodeHandler onCode,
-                             StartCodeHandler onExtension) {
+int MpegVideoData::ScanChunk(int32_t count, StartCodeHandler onCode, StartCodeHandler onExtension) {
   const uint8_t* buffer = mScanBuffer.data();
   const int64_t base = mReadPosition - kCarryBytes;
   int32_t i = mOvershoot;
@@ -270,8 +267,7 @@ uint32_t MpegVideoData::GetMagicNumber() {
     if (position == count) {
       if (remaining <= 0) return -1;
       if (count > 0 && buffer.size() < kZeroSearchChunk) buffer.resize(kZeroSearchChunk);
-      count = mHeaderFile->FRead(reinterpret_cast<char*>(buffer.data()),
-                                 static_cast<int32_t>(buffer.size()));
+      count = mHeaderFile->FRead(reinterpret_cast<char*>(buffer.data()), static_cast<int32_t>(buffer.size()));
       if (count <= 0) return -1;
       if (count > remaining) count = static_cast<int32_t>(remaining);
       remaining -= count;
@@ -489,8 +485,7 @@ namespace {
 // Finds the picture coding extension in the bytes that follow a picture
 // header (or start at the extension): 1 found and parsed, 0 a slice comes
 // first (there is none), -1 neither within the bytes.
-int FindPictureCodingExtension(const uint8_t* bytes, int32_t count,
-                               MpegPictureCodingExtension& extension) {
+int FindPictureCodingExtension(const uint8_t* bytes, int32_t count, MpegPictureCodingExtension& extension) {
   for (int32_t i = 0; i + 4 <= count;) {
     const uint8_t* p = bytes + i;
     if (IsStartCode(p)) {
@@ -518,8 +513,7 @@ int MpegVideoData::ReadPictureCodingExtension(int64_t offset, int) {
   return ReadPictureCodingExtensionAt(offset, mPictureCodingExtension);
 }
 
-int MpegVideoData::ReadPictureCodingExtensionAt(int64_t offset,
-                                                MpegPictureCodingExtension& extension) {
+int MpegVideoData::ReadPictureCodingExtensionAt(int64_t offset, MpegPictureCodingExtension& extension) {
   uint8_t bytes[kExtensionSearchBytes];
   // Most often the offset is the extension's own start code.
   int32_t count = ReadHeaderBytes(offset, bytes, MpegPictureCodingExtension::kBytes);
@@ -541,9 +535,18 @@ namespace {
 
 int TvSystemOfHeight(int height) {
   switch (height) {
-    case 240: case 480: case 112: case 64: return MpegVideoData::kTvNtsc;
-    case 288: case 576: case 144: case 80: return MpegVideoData::kTvPal;
-    default: return MpegVideoData::kTvOther;
+    case 240:
+    case 480:
+    case 112:
+    case 64:
+      return MpegVideoData::kTvNtsc;
+    case 288:
+    case 576:
+    case 144:
+    case 80:
+      return MpegVideoData::kTvPal;
+    default:
+      return MpegVideoData::kTvOther;
   }
 }
 
@@ -625,11 +628,16 @@ video_size_t MpegVideoData::GetSizeType() {
   const int height = GetVerticalSize();
   const int width = mSequenceHeader.horizontalSizeValue;
   switch (height) {
-    case 480: return width == 352 ? kSize352x480 : width == 704 ? kSize704x480 : kSize720x480;
-    case 240: return kSize352x240;
-    case 288: return kSize352x288;
-    case 576: return width == 352 ? kSize352x576 : width == 704 ? kSize704x576 : kSize720x576;
-    default: return kSize720x480;
+    case 480:
+      return width == 352 ? kSize352x480 : width == 704 ? kSize704x480 : kSize720x480;
+    case 240:
+      return kSize352x240;
+    case 288:
+      return kSize352x288;
+    case 576:
+      return width == 352 ? kSize352x576 : width == 704 ? kSize704x576 : kSize720x576;
+    default:
+      return kSize720x480;
   }
 }
 
@@ -680,8 +688,7 @@ int MpegVideoData::GetMaxPictureInGop(int& fields, int& unit) {
 int MpegVideoData::GetTotalFrame() const { return mFieldCount > 0 ? (mFieldCount + 1) / 2 : 0; }
 
 int MpegVideoData::GetLetterBoxWarningFlag() {
-  return GetAspectRatioType() == kAspect16x9 && mLastProgressiveFrame == 1 &&
-                 GetEncodeType() == kEncodeMpeg2
+  return GetAspectRatioType() == kAspect16x9 && mLastProgressiveFrame == 1 && GetEncodeType() == kEncodeMpeg2
              ? 1
              : 0;
 }

@@ -88,7 +88,7 @@ struct SInfoFileStatus {
 };
 
 class MpegVideoData {
-public:
+ public:
   // Encoding types (GetEncodingType) and TV systems (GetTVSystem).
   static constexpr int kNotMpegVideo = 0, kMpeg1 = 1, kMpeg2 = 2;
   static constexpr int kTvNtsc = 0, kTvPal = 1, kTvOther = 2;
@@ -173,8 +173,7 @@ public:
   resolution_t GetResolution();
   video_size_t GetSizeType();
   int GetDropFrameFlag();
-  int GetStartTimecode(uint16_t& hours, uint16_t& minutes, uint16_t& seconds,
-                       uint16_t& pictures);
+  int GetStartTimecode(uint16_t& hours, uint16_t& minutes, uint16_t& seconds, uint16_t& pictures);
   int GetClosedGOP();
   int GetBrokenLink();
   int GetFirstVbvDelay();
@@ -203,21 +202,17 @@ public:
   // "hh:mm:ss:ff" of the duration in a buffer of the calling thread,
   // overwritten by the next call of the same operation; the four values
   // are filled too.
-  const char* GetDuration(uint16_t& hours, uint16_t& minutes, uint16_t& seconds,
-                          uint16_t& frames);
-  const char* GetTrueDuration(uint16_t& hours, uint16_t& minutes, uint16_t& seconds,
-                              uint16_t& frames);
+  const char* GetDuration(uint16_t& hours, uint16_t& minutes, uint16_t& seconds, uint16_t& frames);
+  const char* GetTrueDuration(uint16_t& hours, uint16_t& minutes, uint16_t& seconds, uint16_t& frames);
 
   // --- DVD-Video conformance, stills and picture extraction --------------
   // Findings of CheckDVDStandard: an error sets kDvdError too.
   // kDvdResolution: a frame size DVD-Video does not have; kDvdWideNarrow:
   // 16:9 at a width other than 720 or 704.
   static constexpr uint32_t kDvdNoFile = 0x001, kDvdNotVideo = 0x002, kDvdTvSystem = 0x004,
-                            kDvdResolution = 0x008, kDvdGopLength = 0x010,
-                            kDvdFrameRate = 0x020, kDvdAspectRatio = 0x040,
-                            kDvdBitrate = 0x080, kDvdWideNarrow = 0x100,
-                            kDvdNoEndCode = 0x400,
-                            kDvdManyEndCodes = 0x800, kDvdError = 0x80000000u;
+                            kDvdResolution = 0x008, kDvdGopLength = 0x010, kDvdFrameRate = 0x020,
+                            kDvdAspectRatio = 0x040, kDvdBitrate = 0x080, kDvdWideNarrow = 0x100,
+                            kDvdNoEndCode = 0x400, kDvdManyEndCodes = 0x800, kDvdError = 0x80000000u;
   // Judges the attributes (and the GOP units and end codes of the last
   // calculation) against the DVD-Video limits. 0 when no error was found
   // (warnings alone give 0), else -1. With findings, report := the video
@@ -288,7 +283,7 @@ public:
   bool GetLine21Switch1();
   bool GetLine21Switch2();
 
-protected:
+ protected:
   // A start code found by the scan: its code byte, or the identifier of an
   // extension, and the file offset of its first byte. Non-zero stops the
   // scan with that result.
@@ -402,13 +397,11 @@ protected:
   bool GetLine21Switch1LastData(uint16_t* word, CTimecode* time);
   bool GetLine21Switch2FirstData(uint16_t* word, CTimecode* time);
   bool GetLine21Switch2LastData(uint16_t* word, CTimecode* time);
-  bool GetLine21FirstData(bool* flag1, uint16_t* word1, bool* flag2, uint16_t* word2,
-                          CTimecode* time);
-  bool GetLine21LastData(bool* flag1, uint16_t* word1, bool* flag2, uint16_t* word2,
-                         CTimecode* time);
-  bool GetLine21Data(bool* firstFlag1, uint16_t* firstWord1, bool* lastFlag1,
-                     uint16_t* lastWord1, bool* firstFlag2, uint16_t* firstWord2,
-                     bool* lastFlag2, uint16_t* lastWord2, CTimecode* time);
+  bool GetLine21FirstData(bool* flag1, uint16_t* word1, bool* flag2, uint16_t* word2, CTimecode* time);
+  bool GetLine21LastData(bool* flag1, uint16_t* word1, bool* flag2, uint16_t* word2, CTimecode* time);
+  bool GetLine21Data(bool* firstFlag1, uint16_t* firstWord1, bool* lastFlag1, uint16_t* lastWord1,
+                     bool* firstFlag2, uint16_t* firstWord2, bool* lastFlag2, uint16_t* lastWord2,
+                     CTimecode* time);
   // Reads kLine21Buffer bytes at the GOP header offset into buffer; the
   // caption user data that directly follows the GOP header (before any
   // picture), or null. Data whose pairs do not lie wholly within the bytes
@@ -537,6 +530,6 @@ protected:
 // the range (the data length, or the file size) once, then the bytes of
 // each chunk read.
 class ProgressMpegVideoData : public MpegVideoData {
-public:
+ public:
   int CountPicture(int chunkSize) override;
 };

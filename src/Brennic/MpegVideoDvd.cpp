@@ -26,31 +26,44 @@ constexpr int32_t kCopyPiece = 10240;
 const uint8_t kEndCode[4] = {0x00, 0x00, 0x01, 0xB7};
 
 const char16_t* FrameRateName(int code) {
-  static const char16_t* const kNames[] = {
-      u"forbidden", u"24 000+1001(23.976)", u"24", u"25", u"30 000+1001(29.97)",
-      u"30",        u"50",                  u"60 000+1001(59.94)", u"60"};
+  static const char16_t* const kNames[] = {u"forbidden", u"24 000+1001(23.976)", u"24",
+                                           u"25",        u"30 000+1001(29.97)",  u"30",
+                                           u"50",        u"60 000+1001(59.94)",  u"60"};
   return code >= 0 && code <= 8 ? kNames[code] : u"reserved";
 }
 
 const char16_t* AspectName(int encoding, int code) {
   if (encoding == MpegVideoData::kMpeg1) {
     switch (code) {
-      case 0: return u"forbidden";
-      case 1: return u"VGA etc.";
-      case 3: return u"16:9 (625line)";
-      case 6: return u"16:9 (525line)";
-      case 8: return u"4:3 (625line)";
-      case 12: return u"4:3 (525line)";
-      default: return u"reserved";
+      case 0:
+        return u"forbidden";
+      case 1:
+        return u"VGA etc.";
+      case 3:
+        return u"16:9 (625line)";
+      case 6:
+        return u"16:9 (525line)";
+      case 8:
+        return u"4:3 (625line)";
+      case 12:
+        return u"4:3 (525line)";
+      default:
+        return u"reserved";
     }
   }
   switch (code) {
-    case 0: return u"forbidden";
-    case 1: return u"1,0(Square Sample)";
-    case 2: return u"4:3";
-    case 3: return u"16:9";
-    case 4: return u"1+2,21";
-    default: return u"reserved";
+    case 0:
+      return u"forbidden";
+    case 1:
+      return u"1,0(Square Sample)";
+    case 2:
+      return u"4:3";
+    case 3:
+      return u"16:9";
+    case 4:
+      return u"1+2,21";
+    default:
+      return u"reserved";
   }
 }
 
@@ -61,8 +74,7 @@ const char16_t* AspectName(int encoding, int code) {
 bool IsDvdFrameSize(int encoding, int tvSystem, int width, int height) {
   const int lines = tvSystem == MpegVideoData::kTvPal ? 576 : 480;
   if (tvSystem == MpegVideoData::kTvOther) {
-    return encoding == MpegVideoData::kMpeg1 ? width == 352
-                                             : width == 720 || width == 704 || width == 352;
+    return encoding == MpegVideoData::kMpeg1 ? width == 352 : width == 720 || width == 704 || width == 352;
   }
   if (width == 352 && height == lines / 2) return true;
   if (encoding == MpegVideoData::kMpeg1) return false;
@@ -137,28 +149,29 @@ int MpegVideoData::CheckDVDStandard(MString* report, unsigned int& flags) {
   }
   if (result & kDvdGopLength) {
     if (encoding == kMpeg1) {
-      text += Line(u"Error : Number of pictures (%d) in GOP(# %d) or between "
-                   u"sequence_header_code should be equal or smaller than %d.",
-                   longestFields / 2, longestUnit, gopLimit / 2);
+      text += Line(
+          u"Error : Number of pictures (%d) in GOP(# %d) or between "
+          u"sequence_header_code should be equal or smaller than %d.",
+          longestFields / 2, longestUnit, gopLimit / 2);
     } else {
-      text += Line(u"Error : Number of fields (%d) in GOP(# %d) or between "
-                   u"sequence_header_code should be equal or smaller than %d.",
-                   longestFields, longestUnit, gopLimit);
+      text += Line(
+          u"Error : Number of fields (%d) in GOP(# %d) or between "
+          u"sequence_header_code should be equal or smaller than %d.",
+          longestFields, longestUnit, gopLimit);
     }
   }
   if (result & kDvdFrameRate) {
     text += Line(u"Error : Frame rate (%d = %s) is wrong.", rateCode, FrameRateName(rateCode));
   }
   if (result & kDvdAspectRatio) {
-    text += Line(u"Error : Aspect ratio (%d = %s) is wrong.", aspectCode,
-                 AspectName(encoding, aspectCode));
+    text += Line(u"Error : Aspect ratio (%d = %s) is wrong.", aspectCode, AspectName(encoding, aspectCode));
   }
   if (result & kDvdBitrate) {
     text += Line(u"Error : Bitrate (%d) should be equal or less than %d.", bitrate, bitrateLimit);
   }
   if (result & kDvdWideNarrow) {
-    text += Line(u"Error : Aspect ratio (%d = %s) needs a picture width of 720 or 704 (%d x %d).",
-                 aspectCode, AspectName(encoding, aspectCode), width, height);
+    text += Line(u"Error : Aspect ratio (%d = %s) needs a picture width of 720 or 704 (%d x %d).", aspectCode,
+                 AspectName(encoding, aspectCode), width, height);
   }
   if (result & kDvdNoEndCode) text += Line(u"Warning : Number of SequenceEndCode is 0.");
   if (result & kDvdManyEndCodes) {
@@ -226,8 +239,7 @@ int MpegVideoData::IsStillMpeg() {
     for (bool last = false; !last;) {
       const int32_t count = ReadScanChunk(kCountChunk, last);
       if (count < 0) break;
-      const int stop =
-          ScanChunk(count, &MpegVideoData::OnStillCode, &MpegVideoData::OnStillExtension);
+      const int stop = ScanChunk(count, &MpegVideoData::OnStillCode, &MpegVideoData::OnStillExtension);
       FinishScanChunk(count);
       if (stop != 0) break;
     }
@@ -251,7 +263,7 @@ bool MpegVideoData::GetPictureAddress(CTimecode time, int64_t& start, int64_t& s
   // A unit's first picture, an I picture, brings its sequence and GOP
   // headers along.
   start = record.pictureType == 1 && record.fieldNumberInUnit <= 2 ? record.sequenceHeaderOffset
-                                                                    : record.PictureOffset();
+                                                                   : record.PictureOffset();
   // The picture ends where counting measured it: at the next picture or
   // sequence header, or through a sequence end code that follows it.
   // A picture of 4 GiB or more reaches to the end of the data.
@@ -265,7 +277,8 @@ namespace {
 
 // Whether the two paths name one file (through links or other names too).
 bool SameFile(const MString& a, const MString& b) {
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   return ::stat(a.ToUtf8().c_str(), &first) == 0 && ::stat(b.ToUtf8().c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

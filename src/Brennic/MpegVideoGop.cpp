@@ -24,8 +24,8 @@ int64_t FieldOfFrame(int64_t frame) { return frame < 1 ? 0 : 2 * frame - 1; }
 int64_t FrameOfField(int64_t field) { return (field + 2) / 2; }
 
 int32_t Clamp32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Where a record's bytes start when it opens a stretch: a unit's first
@@ -36,7 +36,7 @@ int64_t StretchStart(const mpegVideoInfo& info) {
 
 // A table of int32_t entries written only within its capacity.
 class Table {
-public:
+ public:
   Table(int32_t* entries, int32_t capacity) : mEntries(entries), mCapacity(capacity) {}
   void Append(int32_t value) {
     Put(mCount, value);
@@ -55,7 +55,7 @@ public:
     if (mEntries && mCapacity > 0) mEntries[0] = 0;
   }
 
-private:
+ private:
   void Put(int32_t index, int32_t value) {
     mLast = value;
     if (mEntries && index >= 0 && index < mCapacity) mEntries[index] = value;
@@ -69,7 +69,7 @@ private:
 // The records of the information file from its current position, read in
 // blocks; a record that does not fit the video ends the walk.
 class RecordBlocks {
-public:
+ public:
   RecordBlocks(MFileUniv& file, int64_t dataEnd) : mFile(file), mDataEnd(dataEnd) {}
   bool Next(mpegVideoInfo& info) {
     if (mAt + kRecordBytes > mCount) {
@@ -82,7 +82,7 @@ public:
     return MpegVideoData::RecordFits(info, mDataEnd);
   }
 
-private:
+ private:
   static constexpr int32_t kRecordBytes = mpeg_video_info::kRecordBytes;
   static constexpr int32_t kBlockBytes = 1024 * kRecordBytes;
   MFileUniv& mFile;
@@ -159,8 +159,7 @@ int MpegVideoData::FindUnitBounds(int64_t f, int64_t& first, int64_t& next) {
 
 // --- GOP alignment ------------------------------------------------------------------
 
-int MpegVideoData::FindGopAlign(CTimecode* time, CTimecode* before, CTimecode* after,
-                                CTimecode* nearest) {
+int MpegVideoData::FindGopAlign(CTimecode* time, CTimecode* before, CTimecode* after, CTimecode* nearest) {
   if (!time || OpenInfoFileWhenClosed() != 0) return -1;
   const frame_type_t type = GetTVSystem() == kTvPal ? kFrameType25 : kFrameType30;
   // The results are set last: the time may be one of them.
@@ -192,8 +191,7 @@ int MpegVideoData::FindGopAlign(CTimecode* time, CTimecode* before, CTimecode* a
   return result;
 }
 
-int MpegVideoData::GetGopAlign(CTimecode* time, CTimecode* before, CTimecode* after,
-                               CTimecode* nearest) {
+int MpegVideoData::GetGopAlign(CTimecode* time, CTimecode* before, CTimecode* after, CTimecode* nearest) {
   return FindGopAlign(time, before, after, nearest) == 0 ? 0 : -1;
 }
 
@@ -230,8 +228,7 @@ bool MpegVideoData::GetMpegInfo(const CTimecode& time, mpegVideoInfo* info) {
   const int32_t frame = time.GetTotalFrame();
   mpegVideoInfo record;
   if (GetFrameInfo(mVideoPath.GetFilePath().c_str(), mInfoPath.GetFilePath().c_str(),
-                   static_cast<uint32_t>(std::max(frame, 1)), &record, kGopOffsetPicture,
-                   false) < 0) {
+                   static_cast<uint32_t>(std::max(frame, 1)), &record, kGopOffsetPicture, false) < 0) {
     return false;
   }
   // No picture starts at or after a field beyond the stream.
@@ -367,8 +364,7 @@ int MpegVideoData::CalcMpegPicSizes(int32_t* sizes, int32_t capacity, int32_t* e
       // What lies between the last picture and a new sequence header (an
       // end code) belongs to the last picture.
       if (table.Count() > 0 && record.sequenceHeaderOffset != previous.sequenceHeaderOffset) {
-        const int64_t gap =
-            record.sequenceHeaderOffset - (previous.PictureOffset() + sizeOf(previous));
+        const int64_t gap = record.sequenceHeaderOffset - (previous.PictureOffset() + sizeOf(previous));
         if (gap > 0) {
           table.AddToLast(Clamp32(gap));
           last += gap;

@@ -79,8 +79,7 @@ bool AllRecordsFit(MFileUniv& info, int64_t dataEnd) {
   std::vector<uint8_t> block(static_cast<size_t>(kBlockRecords) * kRecordBytes);
   if (info.FSeek64(kRecordBytes, MFile::kSeekStart) != kRecordBytes) return false;
   for (;;) {
-    const int32_t got = info.FRead(reinterpret_cast<char*>(block.data()),
-                                   static_cast<int32_t>(block.size()));
+    const int32_t got = info.FRead(reinterpret_cast<char*>(block.data()), static_cast<int32_t>(block.size()));
     if (got < 0) return false;
     for (int32_t at = 0; at + kRecordBytes <= got; at += kRecordBytes) {
       mpegVideoInfo record;
@@ -145,8 +144,7 @@ MFileSpecWin MpegVideoData::GetMpegInfoFile(const MFileSpecWin& videoPath) {
   MString folder, name, extension;
   SplitPath(video, folder, name, extension);
   const std::string nativeFolder = folder.IsEmpty() ? std::string(".") : folder.ToUtf8();
-  if (::access(nativeFolder.c_str(), W_OK | X_OK) == 0 &&
-      !MFileSpecWin::IsFileOnReadOnlyDrive(beside)) {
+  if (::access(nativeFolder.c_str(), W_OK | X_OK) == 0 && !MFileSpecWin::IsFileOnReadOnlyDrive(beside)) {
     return MFileSpecWin(beside);
   }
   // Read-only media may carry a current file with the video.
@@ -180,14 +178,12 @@ int MpegVideoData::SetMpegInfoFile(MFileSpecWin& path) {
 
 int MpegVideoData::ShouldCreateMpegInfoFile() {
   if (mCreationMode == kAlwaysWrite && !mInfoWritten) return 1;
-  return IsInfoFileCurrent(mInfoPath.GetFilePath(), mVideoPath.GetFilePath(), &mCheckedInfo) ? 0
-                                                                                               : 1;
+  return IsInfoFileCurrent(mInfoPath.GetFilePath(), mVideoPath.GetFilePath(), &mCheckedInfo) ? 0 : 1;
 }
 
 bool MpegVideoData::RecordFits(const mpegVideoInfo& info, int64_t dataEnd) {
   if (info.fieldNumber < 1 || info.fieldNumber > INT32_MAX || info.pictureNumber < 1 ||
-      info.pictureNumber > info.fieldNumber ||
-      info.unitNumber > info.fieldNumber) {
+      info.pictureNumber > info.fieldNumber || info.unitNumber > info.fieldNumber) {
     return false;
   }
   if (info.fieldIndexInPicture < 1 || info.fieldIndexInPicture > 6 || info.pictureType < 1 ||
@@ -339,8 +335,7 @@ int MpegVideoData::WriteMpegInfo() {
 int MpegVideoData::FlushMpegInfo() {
   if (!mInfoFile) return 0;
   mLastFlushLength = mWriteCursor;
-  const int32_t written =
-      mInfoFile->FWrite(reinterpret_cast<const char*>(mWriteBuffer.data()), mWriteCursor);
+  const int32_t written = mInfoFile->FWrite(reinterpret_cast<const char*>(mWriteBuffer.data()), mWriteCursor);
   mWriteCursor = 0;
   return written == mLastFlushLength ? 0 : -1;
 }
@@ -351,9 +346,8 @@ int MpegVideoData::FinishPutMpegInfo(MFileUniv* file) {
   uint8_t header[kRecordBytes];
   BuildHeaderRecord(header);
   if (target->FSeek64(0, MFile::kSeekStart) != 0) return -1;
-  return target->FWrite(reinterpret_cast<const char*>(header), kRecordBytes) == kRecordBytes
-             ? kRecordBytes
-             : -1;
+  return target->FWrite(reinterpret_cast<const char*>(header), kRecordBytes) == kRecordBytes ? kRecordBytes
+                                                                                             : -1;
 }
 
 int MpegVideoData::CompleteMpegInfo() {
@@ -415,8 +409,7 @@ void MpegVideoData::SetMiscInfoFromMpegInfoFile() {
   if (!mInfoFile || mInfoFile->FSeek64(0, MFile::kSeekStart) != 0) return;
   uint8_t header[kRecordBytes];
   if (mInfoFile->FRead(reinterpret_cast<char*>(header), kRecordBytes) != kRecordBytes) return;
-  mEndCodeCount =
-      std::memcmp(header + 16, "ENDC", 4) == 0 ? static_cast<int>(GetBig(header + 20, 4)) : 1;
+  mEndCodeCount = std::memcmp(header + 16, "ENDC", 4) == 0 ? static_cast<int>(GetBig(header + 20, 4)) : 1;
   if (std::memcmp(header + 24, "MXPC", 4) == 0) {
     mLongestUnitFields = static_cast<int>(GetBig(header + 28, 2));
     mLongestUnitPictures = mLongestUnitFields / 2;
@@ -450,8 +443,7 @@ int MpegVideoData::SeekToMpegFieldInfo(unsigned int& fieldNumber) {
   if (fieldNumber == 0) return -1;
   if (OpenInfoFileForReading() != 0) return -1;
   if (mFirstFieldRecordPosition == 0 && SeekTo1stFieldInfo() != 0) return -1;
-  const int64_t position =
-      mFirstFieldRecordPosition + (int64_t{fieldNumber} - 1) * kRecordBytes;
+  const int64_t position = mFirstFieldRecordPosition + (int64_t{fieldNumber} - 1) * kRecordBytes;
   return mInfoFile->FSeek64(position, MFile::kSeekStart) == position ? 0 : -1;
 }
 

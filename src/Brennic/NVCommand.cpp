@@ -98,7 +98,8 @@ void ReadByteCompare(const _S_NV_Command& r, nv_cmp_op_t* op, int* reg, nv_cmd_p
 // The first compare register of kinds 2 to 13 as stored: a general register
 // keeps its low 4 bits; 0x80 plus a number names a system parameter.
 uint8_t FirstRegisterByte(int reg) {
-  if (nvbits::IsSystemFirstRegister(reg)) return static_cast<uint8_t>(nvbits::kSystemRegisterFlag | (reg & 31));
+  if (nvbits::IsSystemFirstRegister(reg))
+    return static_cast<uint8_t>(nvbits::kSystemRegisterFlag | (reg & 31));
   return static_cast<uint8_t>(reg & 15);
 }
 
@@ -124,20 +125,39 @@ void StoreByteCompare(_S_NV_Command& r, nv_cmp_op_t op, int reg, nv_cmd_param_t 
 // The classes of GetCommandSpecType.
 int LinkClass(int code) {
   switch (code) {
-    case 1: case 6: case 7: return 15;
-    case 2: case 3: case 10: case 11: case 12: case 14: case 15: return 2;
-    case 4: return 7;
-    case 5: return 1;
-    default: return 0;
+    case 1:
+    case 6:
+    case 7:
+      return 15;
+    case 2:
+    case 3:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+      return 2;
+    case 4:
+      return 7;
+    case 5:
+      return 1;
+    default:
+      return 0;
   }
 }
 
 int SetSysClass(int code) {
   switch (code) {
-    case 1: return 15;
-    case 2: case 3: case 4: return 1;
-    case 6: return 7;
-    default: return 0;
+    case 1:
+      return 15;
+    case 2:
+    case 3:
+    case 4:
+      return 1;
+    case 6:
+      return 7;
+    default:
+      return 0;
   }
 }
 
@@ -218,21 +238,28 @@ void C_NVCommand::SetCommandType(nv_cmdID_t kind, int code, int direct) {
   r.cmpOp = 0;
   r.code = 0;
   switch (kind) {
-    case CMD_GOTO: case CMD_LINK: case CMD_JUMP: case CMD_CMP_JUMP:
+    case CMD_GOTO:
+    case CMD_LINK:
+    case CMD_JUMP:
+    case CMD_CMP_JUMP:
       r.code = code & 15;
       break;
-    case CMD_CMP_GOTO: case CMD_CMP_LINK:
+    case CMD_CMP_GOTO:
+    case CMD_CMP_LINK:
       r.code = code & 15;
       r.cmpImm = direct & 1;
       break;
-    case CMD_SETSYS: case CMD_SET:
+    case CMD_SETSYS:
+    case CMD_SET:
       r.setOp = code & 15;
       break;
-    case CMD_CMP_SETSYS: case CMD_CMP_SET:
+    case CMD_CMP_SETSYS:
+    case CMD_CMP_SET:
       r.setOp = code & 15;
       r.direct = direct & 1;
       break;
-    case CMD_SETSYS_LINK: case CMD_SET_LINK:
+    case CMD_SETSYS_LINK:
+    case CMD_SET_LINK:
       r.code = code & 15;
       r.setOp = (code >> 16) & 15;
       r.direct = direct & 1;
@@ -247,16 +274,28 @@ nv_cmdID_t C_NVCommand::GetCommandType(nv_cmdID_t* kind, int* sub) const {
   const nv_cmdID_t k = r.cmdID;
   Put(kind, k);
   switch (k) {
-    case CMD_NONE: case CMD_NOP:
+    case CMD_NONE:
+    case CMD_NOP:
       Put(sub, 0);
       break;
-    case CMD_GOTO: case CMD_CMP_GOTO: case CMD_LINK: case CMD_CMP_LINK: case CMD_JUMP: case CMD_CMP_JUMP:
+    case CMD_GOTO:
+    case CMD_CMP_GOTO:
+    case CMD_LINK:
+    case CMD_CMP_LINK:
+    case CMD_JUMP:
+    case CMD_CMP_JUMP:
       Put(sub, r.code);
       break;
-    case CMD_SETSYS: case CMD_CMP_SETSYS: case CMD_SET: case CMD_CMP_SET:
+    case CMD_SETSYS:
+    case CMD_CMP_SETSYS:
+    case CMD_SET:
+    case CMD_CMP_SET:
       Put(sub, r.setOp);
       break;
-    case CMD_SETSYS_LINK: case CMD_SET_LINK: case CMD_SET_CMP_LINKSI: case CMD_CMP_SET_LINKSI:
+    case CMD_SETSYS_LINK:
+    case CMD_SET_LINK:
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
     case CMD_CMPSET_LINKSI:
       Put(sub, (r.setOp << 16) | r.code);
       break;
@@ -269,16 +308,20 @@ nv_cmdID_t C_NVCommand::GetCommandType(nv_cmdID_t* kind, int* sub) const {
 void C_NVCommand::Get_Compare(nv_cmp_op_t* op, int* firstRegister, nv_cmd_param_t* type, int* value) const {
   const _S_NV_Command& r = mRecord;
   switch (r.cmdID) {
-    case CMD_CMP_GOTO: case CMD_CMP_LINK:
+    case CMD_CMP_GOTO:
+    case CMD_CMP_LINK:
       ReadWordCompare(r, r.s[1] & 0xFF, r.s[2], op, firstRegister, type, value);
       break;
     case CMD_CMP_SET:
       ReadWordCompare(r, r.s[0] & 0xFF, r.s[2], op, firstRegister, type, value);
       break;
-    case CMD_SET_CMP_LINKSI: case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI:
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
       ReadWordCompare(r, r.s[2] & 0xFF, r.s[3], op, firstRegister, type, value);
       break;
-    case CMD_CMP_JUMP: case CMD_CMP_SETSYS:
+    case CMD_CMP_JUMP:
+    case CMD_CMP_SETSYS:
       ReadByteCompare(r, op, firstRegister, type, value);
       break;
     default:
@@ -290,7 +333,10 @@ void C_NVCommand::Set_Compare(nv_cmp_op_t op, int firstRegister, nv_cmd_param_t 
   if (op == CMP_NONE) return;
   _S_NV_Command& r = mRecord;
   switch (r.cmdID) {
-    case CMD_GOTO: case CMD_CMP_GOTO: case CMD_LINK: case CMD_CMP_LINK: {
+    case CMD_GOTO:
+    case CMD_CMP_GOTO:
+    case CMD_LINK:
+    case CMD_CMP_LINK: {
       const bool link = r.cmdID == CMD_LINK || r.cmdID == CMD_CMP_LINK;
       SetCommandType(link ? CMD_CMP_LINK : CMD_CMP_GOTO, r.code, 0);
       r.cmpOp = op & 7;
@@ -298,15 +344,18 @@ void C_NVCommand::Set_Compare(nv_cmp_op_t op, int firstRegister, nv_cmd_param_t 
       StoreWordOperand(r, r.s[2], type, value);
       break;
     }
-    case CMD_JUMP: case CMD_CMP_JUMP:
+    case CMD_JUMP:
+    case CMD_CMP_JUMP:
       SetCommandType(CMD_CMP_JUMP, r.code, 0);
       StoreByteCompare(r, op, firstRegister, type, value);
       break;
-    case CMD_SETSYS: case CMD_CMP_SETSYS:
+    case CMD_SETSYS:
+    case CMD_CMP_SETSYS:
       SetCommandType(CMD_CMP_SETSYS, r.setOp, r.direct);
       StoreByteCompare(r, op, firstRegister, type, value);
       break;
-    case CMD_SET: case CMD_CMP_SET:
+    case CMD_SET:
+    case CMD_CMP_SET:
       SetCommandType(CMD_CMP_SET, r.setOp, r.direct);
       r.cmpOp = op & 7;
       r.s[0] = static_cast<uint16_t>((r.s[0] & 0xFF00) | FirstRegisterByte(firstRegister));
@@ -318,7 +367,9 @@ void C_NVCommand::Set_Compare(nv_cmp_op_t op, int firstRegister, nv_cmd_param_t 
       r.code = r.s[0] >> 12;
       Set_CommandID(CMD_CMP_SET_LINKSI);
       [[fallthrough]];
-    case CMD_SET_CMP_LINKSI: case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI:
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
       r.cmpOp = op & 7;
       r.s[2] = static_cast<uint16_t>((r.s[2] & 0xFF00) | (firstRegister & 0xFF));
       StoreWordOperand(r, r.s[3], type, value);
@@ -350,8 +401,10 @@ void C_NVCommand::Set_CMD_NOP() {
 void C_NVCommand::Set_CMD_GOTO(nv_goto_op_t op, uint16_t value) {
   ResetRecord();
   SetCommandType(CMD_GOTO, op & 7, 0);
-  if (mRecord.code == GOTO_GOTO) mRecord.s[0] = static_cast<uint16_t>((value & 0xFF) << 8);
-  else if (mRecord.code == GOTO_SETTMPPML) mRecord.s[0] = value;
+  if (mRecord.code == GOTO_GOTO)
+    mRecord.s[0] = static_cast<uint16_t>((value & 0xFF) << 8);
+  else if (mRecord.code == GOTO_SETTMPPML)
+    mRecord.s[0] = value;
 }
 
 void C_NVCommand::Set_CMD_SetTmpPML(int level, int line) {
@@ -383,7 +436,9 @@ void C_NVCommand::Set_CMD_LINK(nv_link_op_t op, int value, int button) {
       word = &r.s[4];
       break;
     }
-    case CMD_SET_CMP_LINKSI: case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI:
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
       word = &r.s[4];
       break;
     default:
@@ -429,7 +484,8 @@ void C_NVCommand::Set_CMD_JUMP(nv_jump_op_t op, int number, int second, nv_jumps
   const uint32_t d = domain & 3;
   uint32_t w = 0;
   switch (mRecord.code) {
-    case JUMP_TT: case JUMP_VTS_TT:
+    case JUMP_TT:
+    case JUMP_VTS_TT:
       w = WithField(0, 25, 7, number);
       break;
     case JUMP_VTS_PTT:
@@ -466,8 +522,10 @@ void C_NVCommand::Set_CMD_SetSTN(nv_cmd_param_t type, nv_param_assign_t audioAss
   w = WithField(w, 24, 1, angleAssign);
   if (audioAssign & 1) w = WithField(w, 12, 4, audio);
   if (subpictureAssign & 1) {
-    if (immediate) w = WithField(WithField(w, 17, 1, display), 18, 6, subpicture);
-    else w = WithField(w, 20, 4, subpicture);
+    if (immediate)
+      w = WithField(WithField(w, 17, 1, display), 18, 6, subpicture);
+    else
+      w = WithField(w, 20, 4, subpicture);
   }
   if (angleAssign & 1) w = WithField(w, 28, 4, angle);
   mRecord.SetW(w);
@@ -558,8 +616,8 @@ void C_NVCommand::Set_CMD_CMP_JUMP(nv_jump_op_t op, int number, int second, nv_j
   Set_Compare(cmp, firstRegister, type, cmpValue);
 }
 
-void C_NVCommand::Set_CMD_CMP_JUMP(nv_jump_op_t op, int number, int second, nv_cmp_op_t cmp, int firstRegister,
-                                   nv_cmd_param_t type, int cmpValue) {
+void C_NVCommand::Set_CMD_CMP_JUMP(nv_jump_op_t op, int number, int second, nv_cmp_op_t cmp,
+                                   int firstRegister, nv_cmd_param_t type, int cmpValue) {
   Set_CMD_CMP_JUMP(op, number, second, FP_DOM, MENUID_NONE, cmp, firstRegister, type, cmpValue);
 }
 
@@ -607,8 +665,10 @@ void C_NVCommand::Set_CMD_CMP_SetHL_BTNN(nv_cmd_param_t type, int value, nv_cmp_
 
 void C_NVCommand::Get_CMD_GOTO(nv_goto_op_t* op, int* value) const {
   Put(op, mRecord.code);
-  if (mRecord.code == GOTO_GOTO) Put(value, mRecord.s[0] >> 8);
-  else if (mRecord.code == GOTO_SETTMPPML) Put(value, mRecord.s[0]);
+  if (mRecord.code == GOTO_GOTO)
+    Put(value, mRecord.s[0] >> 8);
+  else if (mRecord.code == GOTO_SETTMPPML)
+    Put(value, mRecord.s[0]);
 }
 
 void C_NVCommand::Get_CMD_SetTmpPML(int* level, int* line) const {
@@ -624,10 +684,19 @@ void C_NVCommand::Get_CMD_LINK(nv_link_op_t* op, int* value, int* button) const 
   int linkOp = r.code;
   uint16_t word = 0;
   switch (r.cmdID) {
-    case CMD_LINK: case CMD_CMP_LINK: word = r.s[0]; break;
-    case CMD_SETSYS_LINK: word = r.s[2]; break;
-    case CMD_SET_LINK: word = r.s[4]; break;
-    case CMD_SET_CMP_LINKSI: case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI:
+    case CMD_LINK:
+    case CMD_CMP_LINK:
+      word = r.s[0];
+      break;
+    case CMD_SETSYS_LINK:
+      word = r.s[2];
+      break;
+    case CMD_SET_LINK:
+      word = r.s[4];
+      break;
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
       word = r.s[4];
       linkOp = LinkSIns;
       Put(op, LinkSIns);
@@ -636,7 +705,8 @@ void C_NVCommand::Get_CMD_LINK(nv_link_op_t* op, int* value, int* button) const 
       return;
   }
   switch (linkOp) {
-    case LinkSIns: case LinkCN:
+    case LinkSIns:
+    case LinkCN:
       Put(button, word & 63);
       Put(value, word >> 8);
       break;
@@ -665,7 +735,8 @@ void C_NVCommand::Get_CMD_JUMP(nv_jump_op_t* op, int* number, int* second, nv_ju
       Put(number, w);
       Put(second, w);
       break;
-    case JUMP_TT: case JUMP_VTS_TT:
+    case JUMP_TT:
+    case JUMP_VTS_TT:
       Put(number, Field(w, 25, 7));
       Put(second, 0);
       break;
@@ -726,15 +797,18 @@ void C_NVCommand::Get_CMD_SetGPRMMD(nv_cmd_param_t* type, int* value, int* mode,
   Put(reg, Field(w, 28, 4));
 }
 
-void C_NVCommand::Get_CMD_SetAMXMD(nv_cmd_param_t* type, int* a, int* b, int* c, int* d, int* e, int* f) const {
+void C_NVCommand::Get_CMD_SetAMXMD(nv_cmd_param_t* type, int* a, int* b, int* c, int* d, int* e,
+                                   int* f) const {
   const uint32_t w = mRecord.W();
   const bool immediate = mRecord.direct;
   Put(type, immediate ? PARAM_IMMEDIATE : PARAM_GPRM);
   int* outs[6] = {a, b, c, d, e, f};
   const int bits[6] = {19, 20, 21, 27, 28, 29};
   for (int k = 0; k < 6; ++k) {
-    if (immediate) Put(outs[k], Field(w, bits[k], 1));
-    else Put(outs[k], k == 0 ? Field(w, 28, 4) : 0);
+    if (immediate)
+      Put(outs[k], Field(w, bits[k], 1));
+    else
+      Put(outs[k], k == 0 ? Field(w, 28, 4) : 0);
   }
 }
 
@@ -810,8 +884,9 @@ void C_NVCommand::Get_CMD_CMP_SetNVTMR(nv_cmd_param_t* type, int* value, int* pg
   ReadByteCompare(mRecord, cmp, firstRegister, cmpType, cmpValue);
 }
 
-void C_NVCommand::Get_CMD_CMP_SetGPRMMD(nv_cmd_param_t* type, int* value, int* mode, int* reg, nv_cmp_op_t* cmp,
-                                        int* firstRegister, nv_cmd_param_t* cmpType, int* cmpValue) const {
+void C_NVCommand::Get_CMD_CMP_SetGPRMMD(nv_cmd_param_t* type, int* value, int* mode, int* reg,
+                                        nv_cmp_op_t* cmp, int* firstRegister, nv_cmd_param_t* cmpType,
+                                        int* cmpValue) const {
   Get_CMD_SetGPRMMD(type, value, mode, reg);
   ReadByteCompare(mRecord, cmp, firstRegister, cmpType, cmpValue);
 }
@@ -823,8 +898,8 @@ void C_NVCommand::Get_CMD_CMP_SetAMXMD(nv_cmd_param_t* type, int* a, int* b, int
   ReadByteCompare(mRecord, cmp, firstRegister, cmpType, cmpValue);
 }
 
-void C_NVCommand::Get_CMD_CMP_SetHL_BTNN(nv_cmd_param_t* type, int* value, nv_cmp_op_t* cmp, int* firstRegister,
-                                         nv_cmd_param_t* cmpType, int* cmpValue) const {
+void C_NVCommand::Get_CMD_CMP_SetHL_BTNN(nv_cmd_param_t* type, int* value, nv_cmp_op_t* cmp,
+                                         int* firstRegister, nv_cmd_param_t* cmpType, int* cmpValue) const {
   Get_CMD_SetHL_BTNN(type, value);
   ReadByteCompare(mRecord, cmp, firstRegister, cmpType, cmpValue);
 }
@@ -838,9 +913,12 @@ bool C_NVCommand::HasLinkWord() const {
 
 uint16_t& C_NVCommand::LinkWord() {
   switch (mRecord.cmdID) {
-    case CMD_SETSYS_LINK: return mRecord.s[2];
-    case CMD_SET_LINK: return mRecord.s[4];
-    default: return mRecord.s[0];
+    case CMD_SETSYS_LINK:
+      return mRecord.s[2];
+    case CMD_SET_LINK:
+      return mRecord.s[4];
+    default:
+      return mRecord.s[0];
   }
 }
 
@@ -848,7 +926,8 @@ uint16_t C_NVCommand::LinkWordValue() const { return const_cast<C_NVCommand*>(th
 
 void C_NVCommand::Get_COMMAND_Number(int* number) const {
   Put(number, 0);
-  if (IsKind(mRecord.cmdID, {CMD_GOTO, CMD_CMP_GOTO}) && mRecord.code == GOTO_GOTO) Put(number, mRecord.s[0] >> 8);
+  if (IsKind(mRecord.cmdID, {CMD_GOTO, CMD_CMP_GOTO}) && mRecord.code == GOTO_GOTO)
+    Put(number, mRecord.s[0] >> 8);
 }
 
 void C_NVCommand::Set_COMMAND_Number(int number) {
@@ -863,7 +942,8 @@ void C_NVCommand::Get_CELL_Number(int* number) const {
 }
 
 void C_NVCommand::Set_CELL_Number(int number) {
-  if (HasLinkWord() && mRecord.code == LinkCN) LinkWord() = static_cast<uint16_t>(WithField(LinkWord(), 8, 8, number));
+  if (HasLinkWord() && mRecord.code == LinkCN)
+    LinkWord() = static_cast<uint16_t>(WithField(LinkWord(), 8, 8, number));
 }
 
 void C_NVCommand::Get_PG_Number(int* number) const {
@@ -872,7 +952,8 @@ void C_NVCommand::Get_PG_Number(int* number) const {
 }
 
 void C_NVCommand::Set_PG_Number(int number) {
-  if (HasLinkWord() && mRecord.code == LinkPGN) LinkWord() = static_cast<uint16_t>(WithField(LinkWord(), 9, 7, number));
+  if (HasLinkWord() && mRecord.code == LinkPGN)
+    LinkWord() = static_cast<uint16_t>(WithField(LinkWord(), 9, 7, number));
 }
 
 void C_NVCommand::Get_PTT_Number(int* number) const {
@@ -909,25 +990,30 @@ void C_NVCommand::Set_TT_Number(int number) {
 void C_NVCommand::Get_PGC_Number(int* number, int which) const {
   const _S_NV_Command& r = mRecord;
   Put(number, 0);
-  const bool linkPart = IsKind(r.cmdID, {CMD_LINK, CMD_CMP_LINK, CMD_SET_LINK}) ||
-                        (r.cmdID == CMD_SETSYS_LINK && which == 0);
-  const bool timerPart = IsKind(r.cmdID, {CMD_SETSYS, CMD_CMP_SETSYS}) ||
-                         (r.cmdID == CMD_SETSYS_LINK && which != 0);
-  if (linkPart && r.code == LinkPGCN) Put(number, Field(LinkWordValue(), 1, 15));
-  else if (timerPart && r.setOp == SETSYS_NVTMR) Put(number, Field(r.W(), 17, 15));
+  const bool linkPart =
+      IsKind(r.cmdID, {CMD_LINK, CMD_CMP_LINK, CMD_SET_LINK}) || (r.cmdID == CMD_SETSYS_LINK && which == 0);
+  const bool timerPart =
+      IsKind(r.cmdID, {CMD_SETSYS, CMD_CMP_SETSYS}) || (r.cmdID == CMD_SETSYS_LINK && which != 0);
+  if (linkPart && r.code == LinkPGCN)
+    Put(number, Field(LinkWordValue(), 1, 15));
+  else if (timerPart && r.setOp == SETSYS_NVTMR)
+    Put(number, Field(r.W(), 17, 15));
 }
 
 void C_NVCommand::Set_PGC_Number(int number, int which) {
   _S_NV_Command& r = mRecord;
-  const bool linkPart = IsKind(r.cmdID, {CMD_LINK, CMD_CMP_LINK, CMD_SET_LINK}) ||
-                        (r.cmdID == CMD_SETSYS_LINK && which == 0);
-  const bool timerPart = IsKind(r.cmdID, {CMD_SETSYS, CMD_CMP_SETSYS}) ||
-                         (r.cmdID == CMD_SETSYS_LINK && which != 0);
+  const bool linkPart =
+      IsKind(r.cmdID, {CMD_LINK, CMD_CMP_LINK, CMD_SET_LINK}) || (r.cmdID == CMD_SETSYS_LINK && which == 0);
+  const bool timerPart =
+      IsKind(r.cmdID, {CMD_SETSYS, CMD_CMP_SETSYS}) || (r.cmdID == CMD_SETSYS_LINK && which != 0);
   const bool jumpPart = IsKind(r.cmdID, {CMD_JUMP, CMD_CMP_JUMP}) && IsKind(r.code, {JUMP_SS, CALL_SS}) &&
                         Field(r.W(), 24, 2) == VMGM_DOM_with_PGC;
-  if (linkPart && r.code == LinkPGCN) LinkWord() = static_cast<uint16_t>(WithField(LinkWord(), 1, 15, number));
-  else if (timerPart && r.setOp == SETSYS_NVTMR) r.SetW(WithField(r.W(), 17, 15, number));
-  else if (jumpPart) r.SetW(WithField(r.W(), 1, 15, number));
+  if (linkPart && r.code == LinkPGCN)
+    LinkWord() = static_cast<uint16_t>(WithField(LinkWord(), 1, 15, number));
+  else if (timerPart && r.setOp == SETSYS_NVTMR)
+    r.SetW(WithField(r.W(), 17, 15, number));
+  else if (jumpPart)
+    r.SetW(WithField(r.W(), 1, 15, number));
 }
 
 // ---------------------------------------------------------------------------
@@ -979,11 +1065,27 @@ int C_NVCommand::AvailabilityRow() const {
   const int code = mRecord.code;
   int row = 0;
   switch (mRecord.cmdID) {
-    case CMD_GOTO: case CMD_CMP_GOTO: row = code; break;
-    case CMD_LINK: case CMD_CMP_LINK: case CMD_SETSYS_LINK: case CMD_SET_LINK: row = 3 + code; break;
-    case CMD_SET_CMP_LINKSI: case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI: row = 4; break;
-    case CMD_JUMP: case CMD_CMP_JUMP: row = 11 + code; break;
-    default: break;
+    case CMD_GOTO:
+    case CMD_CMP_GOTO:
+      row = code;
+      break;
+    case CMD_LINK:
+    case CMD_CMP_LINK:
+    case CMD_SETSYS_LINK:
+    case CMD_SET_LINK:
+      row = 3 + code;
+      break;
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
+      row = 4;
+      break;
+    case CMD_JUMP:
+    case CMD_CMP_JUMP:
+      row = 11 + code;
+      break;
+    default:
+      break;
   }
   return row > 23 ? 0 : row;
 }
@@ -997,28 +1099,46 @@ uint32_t C_NVCommand::Get_ARG_Type() const {
   const int code = mRecord.code;
   auto linkArgument = [&]() -> uint32_t {
     switch (code) {
-      case LinkPGCN: return bits | 8;
-      case LinkPTT: return bits | 16;
-      case LinkPGN: return bits | 4;
-      case LinkCN: return bits | 2;
-      default: return kNoArgument;
+      case LinkPGCN:
+        return bits | 8;
+      case LinkPTT:
+        return bits | 16;
+      case LinkPGN:
+        return bits | 4;
+      case LinkCN:
+        return bits | 2;
+      default:
+        return kNoArgument;
     }
   };
   switch (mRecord.cmdID) {
-    case CMD_GOTO: case CMD_CMP_GOTO:
+    case CMD_GOTO:
+    case CMD_CMP_GOTO:
       return code == GOTO_GOTO ? bits | 1 : kNoArgument;
-    case CMD_LINK: case CMD_CMP_LINK: case CMD_SET_LINK: case CMD_SETSYS_LINK:
+    case CMD_LINK:
+    case CMD_CMP_LINK:
+    case CMD_SET_LINK:
+    case CMD_SETSYS_LINK:
       return linkArgument();
-    case CMD_SET_CMP_LINKSI: case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI:
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
       return bits;
-    case CMD_JUMP: case CMD_CMP_JUMP:
+    case CMD_JUMP:
+    case CMD_CMP_JUMP:
       switch (code) {
-        case JUMP_TT: case JUMP_VTS_TT: return bits | 32;
-        case JUMP_VTS_PTT: return bits | 16;
-        case JUMP_SS: return bits | 8;
-        default: return kNoArgument;
+        case JUMP_TT:
+        case JUMP_VTS_TT:
+          return bits | 32;
+        case JUMP_VTS_PTT:
+          return bits | 16;
+        case JUMP_SS:
+          return bits | 8;
+        default:
+          return kNoArgument;
       }
-    case CMD_SETSYS: case CMD_CMP_SETSYS:
+    case CMD_SETSYS:
+    case CMD_CMP_SETSYS:
       return 0;
     default:  // kinds 0, 1, 11, 12 and any kind above 16
       return kNoArgument;
@@ -1030,24 +1150,52 @@ int C_NVCommand::GetCommandSpecType() const {
   int sub = 0;
   GetCommandType(&kind, &sub);
   switch (kind) {
-    case CMD_NONE: return 0;
-    case CMD_NOP: return 7;
-    case CMD_GOTO: case CMD_CMP_GOTO: return sub == GOTO_SETTMPPML ? 1 : 7;
-    case CMD_LINK: case CMD_CMP_LINK: return LinkClass(sub);
-    case CMD_SET_LINK: return LinkClass(sub & 15);
-    case CMD_SETSYS_LINK: return SetSysClass((sub >> 16) & 15) & LinkClass(sub & 15);
-    case CMD_JUMP: case CMD_CMP_JUMP:
+    case CMD_NONE:
+      return 0;
+    case CMD_NOP:
+      return 7;
+    case CMD_GOTO:
+    case CMD_CMP_GOTO:
+      return sub == GOTO_SETTMPPML ? 1 : 7;
+    case CMD_LINK:
+    case CMD_CMP_LINK:
+      return LinkClass(sub);
+    case CMD_SET_LINK:
+      return LinkClass(sub & 15);
+    case CMD_SETSYS_LINK:
+      return SetSysClass((sub >> 16) & 15) & LinkClass(sub & 15);
+    case CMD_JUMP:
+    case CMD_CMP_JUMP:
       switch (sub) {
-        case 1: return 7;
-        case 2: case 3: case 4: case 5: case 6: case 8: return 1;
-        case 9: case 10: case 11: return 2;
-        default: return 0;
+        case 1:
+          return 7;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 8:
+          return 1;
+        case 9:
+        case 10:
+        case 11:
+          return 2;
+        default:
+          return 0;
       }
-    case CMD_SETSYS: case CMD_CMP_SETSYS: return SetSysClass(sub);
-    case CMD_SET: return 15;
-    case CMD_CMP_SET: return 7;
-    case CMD_SET_CMP_LINKSI: case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI: return 1;
-    default: return 13;
+    case CMD_SETSYS:
+    case CMD_CMP_SETSYS:
+      return SetSysClass(sub);
+    case CMD_SET:
+      return 15;
+    case CMD_CMP_SET:
+      return 7;
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
+      return 1;
+    default:
+      return 13;
   }
 }
 

@@ -22,23 +22,23 @@
 
 // The command kinds.
 enum nv_cmdID_t : int32_t {
-  CMD_NONE = 0,            // no command (empty slot)
-  CMD_NOP = 1,             // no operation
-  CMD_GOTO = 2,            // GoTo line, break, SetTmpPML
-  CMD_CMP_GOTO = 3,        // the same under a compare
-  CMD_LINK = 4,            // link within the domain
-  CMD_CMP_LINK = 5,        // the same under a compare
-  CMD_JUMP = 6,            // Exit, JumpTT, JumpVTS_TT, JumpVTS_PTT, JumpSS, CallSS
-  CMD_CMP_JUMP = 7,        // the same under a register-to-register compare
-  CMD_SETSYS = 8,          // set-system operation
-  CMD_CMP_SETSYS = 9,      // the same under a register-to-register compare
-  CMD_SETSYS_LINK = 10,    // set-system operation followed by a link
-  CMD_SET = 11,            // arithmetic or logical set of a general register
-  CMD_CMP_SET = 12,        // the same under a compare
-  CMD_SET_LINK = 13,       // set followed by a link
-  CMD_SET_CMP_LINKSI = 14, // set a register, compare it, link by sub-instruction
-  CMD_CMP_SET_LINKSI = 15, // if the compare holds: set and link by sub-instruction
-  CMD_CMPSET_LINKSI = 16,  // if the compare holds: set; then link by sub-instruction
+  CMD_NONE = 0,             // no command (empty slot)
+  CMD_NOP = 1,              // no operation
+  CMD_GOTO = 2,             // GoTo line, break, SetTmpPML
+  CMD_CMP_GOTO = 3,         // the same under a compare
+  CMD_LINK = 4,             // link within the domain
+  CMD_CMP_LINK = 5,         // the same under a compare
+  CMD_JUMP = 6,             // Exit, JumpTT, JumpVTS_TT, JumpVTS_PTT, JumpSS, CallSS
+  CMD_CMP_JUMP = 7,         // the same under a register-to-register compare
+  CMD_SETSYS = 8,           // set-system operation
+  CMD_CMP_SETSYS = 9,       // the same under a register-to-register compare
+  CMD_SETSYS_LINK = 10,     // set-system operation followed by a link
+  CMD_SET = 11,             // arithmetic or logical set of a general register
+  CMD_CMP_SET = 12,         // the same under a compare
+  CMD_SET_LINK = 13,        // set followed by a link
+  CMD_SET_CMP_LINKSI = 14,  // set a register, compare it, link by sub-instruction
+  CMD_CMP_SET_LINKSI = 15,  // if the compare holds: set and link by sub-instruction
+  CMD_CMPSET_LINKSI = 16,   // if the compare holds: set; then link by sub-instruction
 };
 
 enum nv_cmp_op_t : int32_t {
@@ -54,9 +54,9 @@ enum nv_cmp_op_t : int32_t {
 
 // The type of a parameter.
 enum nv_cmd_param_t : int32_t {
-  PARAM_GPRM = 0,            // general parameter register
-  PARAM_SPRM = 1,            // system parameter register
-  PARAM_IMMEDIATE = 65535,   // an immediate value
+  PARAM_GPRM = 0,           // general parameter register
+  PARAM_SPRM = 1,           // system parameter register
+  PARAM_IMMEDIATE = 65535,  // an immediate value
 };
 
 enum nv_param_assign_t : int32_t {
@@ -107,7 +107,7 @@ enum nv_jump_op_t : int32_t {
 };
 
 enum nv_jumpss_domain_t : int32_t {
-  FP_DOM = 0,                // the first-play PGC
+  FP_DOM = 0,  // the first-play PGC
   VMGM_DOM_with_MenuID = 1,
   VTSM_DOM_with_MenuID = 2,
   VMGM_DOM_with_PGC = 3,
@@ -183,9 +183,9 @@ struct _S_NV_Command {
   uint8_t direct : 1;   // the set or set-system operand is immediate
   uint8_t setOp : 4;    // nv_set_op_t or nv_setsys_op_t
   // Second header byte.
-  uint8_t cmpImm : 1;   // the second compare operand is immediate
-  uint8_t cmpOp : 3;    // nv_cmp_op_t
-  uint8_t code : 4;     // GoTo-family, link or jump operation; set register
+  uint8_t cmpImm : 1;  // the second compare operand is immediate
+  uint8_t cmpOp : 3;   // nv_cmp_op_t
+  uint8_t code : 4;    // GoTo-family, link or jump operation; set register
   uint16_t s[6];
 
   uint32_t W() const { return s[0] | (uint32_t{s[1]} << 16); }
@@ -203,7 +203,7 @@ struct _S_NVC_Condition {
 };
 
 class C_NVCommand {
-public:
+ public:
   // A NOP with empty names.
   C_NVCommand();
   // A command of the given kind and code (SetCommandType (kind, code, 0)).
@@ -267,9 +267,8 @@ public:
                         nv_cmd_param_t type, int cmpValue);
   void Set_CMD_CMP_LINK(nv_link_op_t op, int value, int button, nv_cmp_op_t cmp, int firstRegister,
                         nv_cmd_param_t type, int cmpValue);
-  void Set_CMD_CMP_JUMP(nv_jump_op_t op, int number, int second, nv_jumpss_domain_t domain,
-                        pgc_menuid_t menu, nv_cmp_op_t cmp, int firstRegister, nv_cmd_param_t type,
-                        int cmpValue);
+  void Set_CMD_CMP_JUMP(nv_jump_op_t op, int number, int second, nv_jumpss_domain_t domain, pgc_menuid_t menu,
+                        nv_cmp_op_t cmp, int firstRegister, nv_cmd_param_t type, int cmpValue);
   void Set_CMD_CMP_JUMP(nv_jump_op_t op, int number, int second, nv_cmp_op_t cmp, int firstRegister,
                         nv_cmd_param_t type, int cmpValue);
   void Set_CMD_CMP_SET(nv_set_op_t op, int destination, nv_cmd_param_t type, int value, nv_cmp_op_t cmp,
@@ -278,8 +277,8 @@ public:
                           nv_param_assign_t subpictureAssign, int display, int subpicture,
                           nv_param_assign_t angleAssign, int angle, nv_cmp_op_t cmp, int firstRegister,
                           nv_cmd_param_t cmpType, int cmpValue);
-  void Set_CMD_CMP_SetNVTMR(nv_cmd_param_t type, int value, int pgcNumber, nv_cmp_op_t cmp,
-                            int firstRegister, nv_cmd_param_t cmpType, int cmpValue);
+  void Set_CMD_CMP_SetNVTMR(nv_cmd_param_t type, int value, int pgcNumber, nv_cmp_op_t cmp, int firstRegister,
+                            nv_cmd_param_t cmpType, int cmpValue);
   void Set_CMD_CMP_SetGPRMMD(nv_cmd_param_t type, int value, int mode, int reg, nv_cmp_op_t cmp,
                              int firstRegister, nv_cmd_param_t cmpType, int cmpValue);
   void Set_CMD_CMP_SetAMXMD(nv_cmd_param_t type, int a, int b, int c, int d, int e, int f, nv_cmp_op_t cmp,
@@ -311,8 +310,8 @@ public:
   void Get_CMD_CMP_JUMP(nv_jump_op_t* op, int* number, int* second, nv_jumpss_domain_t* domain,
                         pgc_menuid_t* menu, nv_cmp_op_t* cmp, int* firstRegister, nv_cmd_param_t* type,
                         int* cmpValue) const;
-  void Get_CMD_CMP_SET(nv_set_op_t* op, int* destination, nv_cmd_param_t* type, int* value,
-                       nv_cmp_op_t* cmp, int* firstRegister, nv_cmd_param_t* cmpType, int* cmpValue) const;
+  void Get_CMD_CMP_SET(nv_set_op_t* op, int* destination, nv_cmd_param_t* type, int* value, nv_cmp_op_t* cmp,
+                       int* firstRegister, nv_cmd_param_t* cmpType, int* cmpValue) const;
   void Get_CMD_CMP_SetSTN(nv_cmd_param_t* type, nv_param_assign_t* audioAssign, int* audio,
                           nv_param_assign_t* subpictureAssign, int* display, int* subpicture,
                           nv_param_assign_t* angleAssign, int* angle, nv_cmp_op_t* cmp, int* firstRegister,
@@ -391,7 +390,7 @@ public:
   // the names.
   int ConvertFromStr(const char16_t* text);
 
-private:
+ private:
   uint16_t& LinkWord();
   uint16_t LinkWordValue() const;
   bool HasLinkWord() const;

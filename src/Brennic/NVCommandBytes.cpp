@@ -31,7 +31,7 @@ namespace {
 
 // Writes fields one after the other, most significant bit first.
 class FieldWriter {
-public:
+ public:
   explicit FieldWriter(uint8_t* bytes) : mBits(bytes, 8) {}
   void Put(int n, uint32_t value) { mBits.PutBits(value & ((uint32_t{1} << n) - 1), n); }
   void Zero(int n) {
@@ -55,7 +55,8 @@ public:
   }
   void LinkPair(uint16_t word, int op) {
     switch (op) {
-      case LinkSIns: case LinkCN:
+      case LinkSIns:
+      case LinkCN:
         Put(6, word & 63);
         Zero(2);
         Put(8, word >> 8);
@@ -79,13 +80,13 @@ public:
     }
   }
 
-private:
+ private:
   CAppBits mBits;
 };
 
 // Reads a field at a byte and its top bit (7 = most significant).
 class FieldReader {
-public:
+ public:
   explicit FieldReader(uint8_t* bytes) : mBits(bytes, 8) {}
   uint32_t Get(int byte, int topBit, int n) { return mBits.GetBitsAt(int64_t{byte} * 8 + (7 - topBit), n); }
   uint32_t Byte(int byte) { return Get(byte, 7, 8); }
@@ -97,13 +98,18 @@ public:
     return _S_NVC_C2::Make(old, Get(byte + 1, 7, 1), Get(byte + 1, 4, 5));
   }
   // A register word from a register byte.
-  uint16_t RegisterWord(int byte, uint16_t old) { return _S_NVC_C2::Make(old, Get(byte, 7, 1), Get(byte, 4, 5)); }
-  uint8_t RegisterByte(int byte, uint8_t old) { return S_NVC_CP2::Make(old, Get(byte, 7, 1), Get(byte, 4, 5)); }
+  uint16_t RegisterWord(int byte, uint16_t old) {
+    return _S_NVC_C2::Make(old, Get(byte, 7, 1), Get(byte, 4, 5));
+  }
+  uint8_t RegisterByte(int byte, uint8_t old) {
+    return S_NVC_CP2::Make(old, Get(byte, 7, 1), Get(byte, 4, 5));
+  }
 
   uint16_t LinkWord(uint16_t old, int op) {
     const uint32_t button = Get(6, 7, 6);
     switch (op) {
-      case LinkSIns: case LinkCN:
+      case LinkSIns:
+      case LinkCN:
         return static_cast<uint16_t>((old & 0xC0) | button | (Byte(7) << 8));
       case LinkPGCN:
         return static_cast<uint16_t>((old & 1) | (Get(6, 6, 15) << 1));
@@ -116,7 +122,7 @@ public:
     }
   }
 
-private:
+ private:
   CAppBits mBits;
 };
 
@@ -126,7 +132,8 @@ void PutJumpField(FieldWriter& out, const _S_NV_Command& r) {
   const uint32_t domain = Field(w, 24, 2);
   const uint32_t pgc = domain == VMGM_DOM_with_PGC ? Field(w, 1, 15) : 0;
   switch (r.code) {
-    case JUMP_TT: case JUMP_VTS_TT:
+    case JUMP_TT:
+    case JUMP_VTS_TT:
       out.Zero(25);
       out.Put(7, Field(w, 25, 7));
       break;
@@ -259,11 +266,13 @@ void PutGotoTail(FieldWriter& out, const _S_NV_Command& r) {
 // The jump word W from bytes 2 to 5.
 uint32_t ReadJumpWord(FieldReader& in, int code, uint32_t w) {
   switch (code) {
-    case JUMP_TT: case JUMP_VTS_TT:
+    case JUMP_TT:
+    case JUMP_VTS_TT:
       return WithField(w, 25, 7, in.Get(5, 6, 7));
     case JUMP_VTS_PTT:
       return WithField(WithField(w, 6, 10, in.Get(2, 1, 10)), 25, 7, in.Get(5, 6, 7));
-    case JUMP_SS: case CALL_SS: {
+    case JUMP_SS:
+    case CALL_SS: {
       const uint32_t domain = in.Get(5, 7, 2);
       w = WithField(WithField(w, 24, 2, domain), 28, 4, in.Get(5, 3, 4));
       if (code == JUMP_SS && domain == VTSM_DOM_with_MenuID) {
@@ -339,12 +348,18 @@ bool PairDefined(uint8_t high, uint8_t low, bool immediate) {
 
 bool LinkDefined(int op, uint8_t b6, uint8_t b7) {
   switch (op) {
-    case LinkSIns: return (b6 & 3) == 0 && IsAssignedSubInstruction(b7);
-    case LinkPGCN: return (b6 & 0x80) == 0;
-    case LinkPTT: return true;
-    case LinkPGN: return (b6 & 3) == 0 && (b7 & 0x80) == 0;
-    case LinkCN: return (b6 & 3) == 0;
-    default: return false;
+    case LinkSIns:
+      return (b6 & 3) == 0 && IsAssignedSubInstruction(b7);
+    case LinkPGCN:
+      return (b6 & 0x80) == 0;
+    case LinkPTT:
+      return true;
+    case LinkPGN:
+      return (b6 & 3) == 0 && (b7 & 0x80) == 0;
+    case LinkCN:
+      return (b6 & 3) == 0;
+    default:
+      return false;
   }
 }
 
@@ -354,17 +369,22 @@ bool JumpDefined(int code, const uint8_t* b) {
   switch (code) {
     case JUMP_EXIT:
       return (b[2] | b[3] | b[4] | b[5]) == 0;
-    case JUMP_TT: case JUMP_VTS_TT:
+    case JUMP_TT:
+    case JUMP_VTS_TT:
       return (b[2] | b[3] | b[4]) == 0 && (b[5] & 0x80) == 0;
     case JUMP_VTS_PTT:
       return (b[2] & 0xFC) == 0 && b[4] == 0 && (b[5] & 0x80) == 0;
     case JUMP_SS:
       if (b[5] & 0x30) return false;
       switch (domain) {
-        case FP_DOM: return (b[2] | b[3] | b[4]) == 0 && menu == 0;
-        case VMGM_DOM_with_MenuID: return (b[2] | b[3] | b[4]) == 0;
-        case VTSM_DOM_with_MenuID: return b[2] == 0 && ((b[3] | b[4]) & 0x80) == 0;
-        default: return (b[2] & 0x80) == 0 && b[4] == 0 && menu == 0;
+        case FP_DOM:
+          return (b[2] | b[3] | b[4]) == 0 && menu == 0;
+        case VMGM_DOM_with_MenuID:
+          return (b[2] | b[3] | b[4]) == 0;
+        case VTSM_DOM_with_MenuID:
+          return b[2] == 0 && ((b[3] | b[4]) & 0x80) == 0;
+        default:
+          return (b[2] & 0x80) == 0 && b[4] == 0 && menu == 0;
       }
     case CALL_SS:
       if (b[5] & 0x30) return false;
@@ -421,16 +441,22 @@ bool WordDefined(const uint8_t* b) {
     case 0:
       if ((b[0] & 0x1F) || b[2] || !wordCompare()) return false;
       switch (code) {
-        case GOTO_NOP: case GOTO_BREAK: return (b[6] | b[7]) == 0;
-        case GOTO_GOTO: return b[6] == 0;
-        case GOTO_SETTMPPML: return (b[6] & 0xF0) == 0;
-        default: return false;
+        case GOTO_NOP:
+        case GOTO_BREAK:
+          return (b[6] | b[7]) == 0;
+        case GOTO_GOTO:
+          return b[6] == 0;
+        case GOTO_SETTMPPML:
+          return (b[6] & 0xF0) == 0;
+        default:
+          return false;
       }
     case 1:
       if (setOp) return false;
       if (!direct) return b[2] == 0 && wordCompare() && LinkDefined(code, b[6], b[7]);
       if (cmpImm) return false;
-      if (cmpOp ? !(FirstRegisterDefined(b[6]) && RegisterByteDefined(b[7])) : (b[6] | b[7]) != 0) return false;
+      if (cmpOp ? !(FirstRegisterDefined(b[6]) && RegisterByteDefined(b[7])) : (b[6] | b[7]) != 0)
+        return false;
       return JumpDefined(code, b);
     case 2:
       if (cmpImm || (cmpOp && code) || !SetSysDefined(setOp, direct, b)) return false;
@@ -447,7 +473,8 @@ bool WordDefined(const uint8_t* b) {
     case 4:
       return setOp >= SET_MOV && setOp <= SET_XOR && cmpOp && PairDefined(b[2], b[3], direct) &&
              PairDefined(b[4], b[5], cmpImm) && LinkDefined(LinkSIns, b[6], b[7]);
-    case 5: case 6:
+    case 5:
+    case 6:
       if (setOp < SET_MOV || setOp > SET_XOR || !cmpOp || !LinkDefined(LinkSIns, b[6], b[7])) return false;
       if (direct) return !cmpImm && FirstRegisterDefined(b[4]) && RegisterByteDefined(b[5]);
       return RegisterByteDefined(b[2]) && FirstRegisterDefined(b[3]) && PairDefined(b[4], b[5], cmpImm);
@@ -462,9 +489,13 @@ bool SameRecord(const _S_NV_Command& a, const _S_NV_Command& b) {
          std::memcmp(a.s, b.s, sizeof a.s) == 0;
 }
 
-uint16_t WithLowByte(uint16_t slot, uint32_t byte) { return static_cast<uint16_t>((slot & 0xFF00) | (byte & 0xFF)); }
+uint16_t WithLowByte(uint16_t slot, uint32_t byte) {
+  return static_cast<uint16_t>((slot & 0xFF00) | (byte & 0xFF));
+}
 
-uint16_t WithHighByte(uint16_t slot, uint8_t byte) { return static_cast<uint16_t>((slot & 0x00FF) | (byte << 8)); }
+uint16_t WithHighByte(uint16_t slot, uint8_t byte) {
+  return static_cast<uint16_t>((slot & 0x00FF) | (byte << 8));
+}
 
 }  // namespace
 
@@ -529,20 +560,25 @@ const uint8_t* C_NVCommand::ConvertToDVD() {
       PutSetSysField(out, r);
       out.LinkPair(s[2], r.code);
       break;
-    case CMD_SET: case CMD_CMP_SET: case CMD_SET_LINK:
+    case CMD_SET:
+    case CMD_CMP_SET:
+    case CMD_SET_LINK:
       out.Put(8, r.cmdID == CMD_CMP_SET ? s[0] & 0xFF : 0);
       out.Zero(4);
       out.Put(4, s[0] >> 12);
       out.Pair(s[1], r.direct);
-      if (r.cmdID == CMD_CMP_SET) out.Pair(s[2], r.cmpImm);
-      else if (r.cmdID == CMD_SET_LINK) out.LinkPair(s[4], r.code);
+      if (r.cmdID == CMD_CMP_SET)
+        out.Pair(s[2], r.cmpImm);
+      else if (r.cmdID == CMD_SET_LINK)
+        out.LinkPair(s[4], r.code);
       break;
     case CMD_SET_CMP_LINKSI:
       out.Pair(s[1], r.direct);
       out.Pair(s[3], r.cmpImm);
       out.LinkPair(s[4], LinkSIns);
       break;
-    case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
       if (r.direct) {
         out.Put(16, s[1]);
         out.Put(8, s[2] & 0xFF);
@@ -646,7 +682,8 @@ void C_NVCommand::ConvertFromDVD(const uint8_t* bytes) {
       s[4] = in.LinkWord(s[4], LinkSIns);
       s[2] = WithLowByte(s[2], r.code);
       break;
-    case 5: case 6:
+    case 5:
+    case 6:
       r.cmdID = r.cmdType == 5 ? CMD_CMP_SET_LINKSI : CMD_CMPSET_LINKSI;
       if (r.direct) {
         s[1] = static_cast<uint16_t>(in.Get(2, 7, 16));

@@ -38,33 +38,33 @@ struct Keyword {
 };
 
 constexpr Keyword kKeywords[] = {
-    {u"None", 0, 0, 0},        {u"{", 19, 0, 0},          {u"}", 20, 0, 0},
-    {u"if", 17, 0, 0},         {u"Nop", 1, 0, 0},         {u"GoTo", 2, 1, 0},
-    {u"break", 2, 2, 0},       {u"SetTmpPML", 2, 3, 0},   {u"LinkNoLink", 4, 1, 0},
-    {u"LinkTopC", 4, 1, 1},    {u"LinkNextC", 4, 1, 2},   {u"LinkPrevC", 4, 1, 3},
-    {u"LinkTopPG", 4, 1, 5},   {u"LinkNextPG", 4, 1, 6},  {u"LinkPrevPG", 4, 1, 7},
-    {u"LinkTopPGC", 4, 1, 9},  {u"LinkNextPGC", 4, 1, 10}, {u"LinkPrevPGC", 4, 1, 11},
+    {u"None", 0, 0, 0},         {u"{", 19, 0, 0},           {u"}", 20, 0, 0},
+    {u"if", 17, 0, 0},          {u"Nop", 1, 0, 0},          {u"GoTo", 2, 1, 0},
+    {u"break", 2, 2, 0},        {u"SetTmpPML", 2, 3, 0},    {u"LinkNoLink", 4, 1, 0},
+    {u"LinkTopC", 4, 1, 1},     {u"LinkNextC", 4, 1, 2},    {u"LinkPrevC", 4, 1, 3},
+    {u"LinkTopPG", 4, 1, 5},    {u"LinkNextPG", 4, 1, 6},   {u"LinkPrevPG", 4, 1, 7},
+    {u"LinkTopPGC", 4, 1, 9},   {u"LinkNextPGC", 4, 1, 10}, {u"LinkPrevPGC", 4, 1, 11},
     {u"LinkGoUpPGC", 4, 1, 12}, {u"LinkTailPGC", 4, 1, 13}, {u"RSM", 4, 1, 16},
-    {u"LinkPGCN", 4, 4, 0},    {u"LinkPTT", 4, 5, 0},     {u"LinkPGN", 4, 6, 0},
-    {u"LinkCN", 4, 7, 0},      {u"JumpTT", 6, 2, 0},      {u"JumpVTS_TT", 6, 3, 0},
-    {u"JumpVTS_PTT", 6, 5, 0}, {u"JumpSS", 6, 6, 0},      {u"CallSS", 6, 8, 0},
-    {u"Exit", 6, 1, 0},        {u"SetSTN", 8, 1, 0},      {u"SetNVTMR", 8, 2, 0},
-    {u"SetGPRMMD", 8, 3, 0},   {u"SetAMXMD", 8, 4, 0},    {u"SetHL_BTNN", 8, 6, 0},
-    {u"Mov", 11, 1, 0},        {u"Swp", 11, 2, 0},        {u"Add", 11, 3, 0},
-    {u"Sub", 11, 4, 0},        {u"Mul", 11, 5, 0},        {u"Div", 11, 6, 0},
-    {u"Mod", 11, 7, 0},        {u"Rnd", 11, 8, 0},        {u"And", 11, 9, 0},
-    {u"Or", 11, 10, 0},        {u"Xor", 11, 11, 0},       {u"&", 17, 1, 0},
-    {u"==", 17, 2, 0},         {u"!=", 17, 3, 0},         {u">=", 17, 4, 0},
-    {u">", 17, 5, 0},          {u"<=", 17, 6, 0},         {u"<", 17, 7, 0},
-    {u"SetsysLink", 10, 0, 0}, {u"SetLink", 13, 0, 0},
+    {u"LinkPGCN", 4, 4, 0},     {u"LinkPTT", 4, 5, 0},      {u"LinkPGN", 4, 6, 0},
+    {u"LinkCN", 4, 7, 0},       {u"JumpTT", 6, 2, 0},       {u"JumpVTS_TT", 6, 3, 0},
+    {u"JumpVTS_PTT", 6, 5, 0},  {u"JumpSS", 6, 6, 0},       {u"CallSS", 6, 8, 0},
+    {u"Exit", 6, 1, 0},         {u"SetSTN", 8, 1, 0},       {u"SetNVTMR", 8, 2, 0},
+    {u"SetGPRMMD", 8, 3, 0},    {u"SetAMXMD", 8, 4, 0},     {u"SetHL_BTNN", 8, 6, 0},
+    {u"Mov", 11, 1, 0},         {u"Swp", 11, 2, 0},         {u"Add", 11, 3, 0},
+    {u"Sub", 11, 4, 0},         {u"Mul", 11, 5, 0},         {u"Div", 11, 6, 0},
+    {u"Mod", 11, 7, 0},         {u"Rnd", 11, 8, 0},         {u"And", 11, 9, 0},
+    {u"Or", 11, 10, 0},         {u"Xor", 11, 11, 0},        {u"&", 17, 1, 0},
+    {u"==", 17, 2, 0},          {u"!=", 17, 3, 0},          {u">=", 17, 4, 0},
+    {u">", 17, 5, 0},           {u"<=", 17, 6, 0},          {u"<", 17, 7, 0},
+    {u"SetsysLink", 10, 0, 0},  {u"SetLink", 13, 0, 0},
 };
 
 constexpr Keyword kUnknown = {u"", 0, 0, 0};
 
 const char16_t* const kSubInstructionNames[17] = {
-    u"LinkNoLink", u"LinkTopC",    u"LinkNextC",   u"LinkPrevC",   u" ",           u"LinkTopPG",
-    u"LinkNextPG", u"LinkPrevPG",  u" ",           u"LinkTopPGC",  u"LinkNextPGC", u"LinkPrevPGC",
-    u"LinkGoUpPGC", u"LinkTailPGC", u" ",          u" ",           u"RSM",
+    u"LinkNoLink",  u"LinkTopC",    u"LinkNextC", u"LinkPrevC",  u" ",           u"LinkTopPG",
+    u"LinkNextPG",  u"LinkPrevPG",  u" ",         u"LinkTopPGC", u"LinkNextPGC", u"LinkPrevPGC",
+    u"LinkGoUpPGC", u"LinkTailPGC", u" ",         u" ",          u"RSM",
 };
 const char16_t* const kCompareSymbols[8] = {u"", u"&", u"==", u"!=", u">=", u">", u"<=", u"<"};
 const char16_t* const kSetOpNames[12] = {u"",    u"Mov", u"Swp", u"Add", u"Sub", u"Mul",
@@ -102,22 +102,28 @@ void Cat(MString& out, const char16_t* format, const Args&... args) {
 const char16_t* OnOff(uint32_t flag) { return flag ? u"ON" : u"OFF"; }
 
 void WriteMenu(MString& out, uint32_t menu) {
-  if (menu < 8) out += kMenuNames[menu];
-  else Cat(out, u"MenuID(%d)", menu);
+  if (menu < 8)
+    out += kMenuNames[menu];
+  else
+    Cat(out, u"MenuID(%d)", menu);
 }
 
 // A second operand as a register word: "%d ", "SPRM%d " or "GPRM%d ".
 void WriteWordOperand(MString& out, uint16_t word, bool immediate) {
   const _S_NVC_C2 c2{word};
-  if (immediate) Cat(out, u"%d ", word);
-  else Cat(out, c2.IsSystem() ? u"SPRM%d " : u"GPRM%d ", c2.Register());
+  if (immediate)
+    Cat(out, u"%d ", word);
+  else
+    Cat(out, c2.IsSystem() ? u"SPRM%d " : u"GPRM%d ", c2.Register());
 }
 
 // "if ( GPRM1 == " or, for a first register byte with the system flag,
 // "if ( SPRM8 == ".
 void WriteCompareStart(MString& out, const _S_NV_Command& r, int first) {
-  if (nvbits::IsSystemFirstRegister(first)) Cat(out, u"if ( SPRM%d %s ", first & 0x7F, kCompareSymbols[r.cmpOp]);
-  else Cat(out, u"if ( GPRM%d %s ", first, kCompareSymbols[r.cmpOp]);
+  if (nvbits::IsSystemFirstRegister(first))
+    Cat(out, u"if ( SPRM%d %s ", first & 0x7F, kCompareSymbols[r.cmpOp]);
+  else
+    Cat(out, u"if ( GPRM%d %s ", first, kCompareSymbols[r.cmpOp]);
 }
 
 void WriteWordCompare(MString& out, const _S_NV_Command& r, int first, uint16_t operand) {
@@ -135,8 +141,10 @@ void WriteByteCompare(MString& out, const _S_NV_Command& r) {
 
 void WriteSubInstruction(MString& out, uint16_t word) {
   const int sub = word >> 8;
-  if (sub <= 16 && kSubInstructionNames[sub][0] != u' ') out += kSubInstructionNames[sub];
-  else Cat(out, u"LinkSIns(%d)", sub);
+  if (sub <= 16 && kSubInstructionNames[sub][0] != u' ')
+    out += kSubInstructionNames[sub];
+  else
+    Cat(out, u"LinkSIns(%d)", sub);
   Cat(out, u", button=%d", word & 63);
 }
 
@@ -147,14 +155,20 @@ void WriteLink(MString& out, uint16_t word, int code, const MString& name) {
       WriteSubInstruction(out, word);
       break;
     case LinkPGCN:
-      if (named) Cat(out, u"LinkPGCN %s", name);
-      else Cat(out, u"LinkPGCN %d", word >> 1);
+      if (named)
+        Cat(out, u"LinkPGCN %s", name);
+      else
+        Cat(out, u"LinkPGCN %d", word >> 1);
       break;
-    case LinkPTT: case LinkPGN: case LinkCN: {
+    case LinkPTT:
+    case LinkPGN:
+    case LinkCN: {
       const char16_t* keyword = code == LinkPTT ? u"LinkPTT" : code == LinkPGN ? u"LinkPGN" : u"LinkCN";
       const int value = code == LinkPTT ? word >> 6 : code == LinkPGN ? word >> 9 : word >> 8;
-      if (named) Cat(out, u"%s %s", keyword, name);
-      else Cat(out, u"%s %d", keyword, value);
+      if (named)
+        Cat(out, u"%s %s", keyword, name);
+      else
+        Cat(out, u"%s %d", keyword, value);
       Cat(out, u", button=%d", word & 63);
       break;
     }
@@ -170,15 +184,19 @@ void WriteGoto(MString& out, const _S_NV_Command& r, const MString& name) {
       out += u"Nop";
       break;
     case GOTO_GOTO:
-      if (named) Cat(out, u"GoTo %s", name);
-      else Cat(out, u"GoTo %d", r.s[0] >> 8);
+      if (named)
+        Cat(out, u"GoTo %s", name);
+      else
+        Cat(out, u"GoTo %d", r.s[0] >> 8);
       break;
     case GOTO_BREAK:
       out += u"break";
       break;
     case GOTO_SETTMPPML:
-      if (named) Cat(out, u"SetTmpPML parental:%d, command:%s", Field(r.s[0], 4, 4), name);
-      else Cat(out, u"SetTmpPML parental:%d, command:%d", Field(r.s[0], 4, 4), r.s[0] >> 8);
+      if (named)
+        Cat(out, u"SetTmpPML parental:%d, command:%s", Field(r.s[0], 4, 4), name);
+      else
+        Cat(out, u"SetTmpPML parental:%d, command:%d", Field(r.s[0], 4, 4), r.s[0] >> 8);
       break;
     default:
       Cat(out, u"GoTo(%d)", r.code);
@@ -195,15 +213,20 @@ void WriteJump(MString& out, const _S_NV_Command& r, const MString& name) {
     case JUMP_EXIT:
       out += u"Exit";
       break;
-    case JUMP_TT: case JUMP_VTS_TT: {
+    case JUMP_TT:
+    case JUMP_VTS_TT: {
       const char16_t* keyword = r.code == JUMP_TT ? u"JumpTT" : u"JumpVTS_TT";
-      if (named) Cat(out, u"%s %s", keyword, name);
-      else Cat(out, u"%s %d", keyword, Field(w, 25, 7));
+      if (named)
+        Cat(out, u"%s %s", keyword, name);
+      else
+        Cat(out, u"%s %d", keyword, Field(w, 25, 7));
       break;
     }
     case JUMP_VTS_PTT:
-      if (named) Cat(out, u"JumpVTS_PTT %s", name);
-      else Cat(out, u"JumpVTS_PTT ptt_%d @ vts_ttn_%d", Field(w, 6, 10), Field(w, 25, 7));
+      if (named)
+        Cat(out, u"JumpVTS_PTT %s", name);
+      else
+        Cat(out, u"JumpVTS_PTT ptt_%d @ vts_ttn_%d", Field(w, 6, 10), Field(w, 25, 7));
       break;
     case JUMP_SS:
       out += u"JumpSS ";
@@ -212,8 +235,10 @@ void WriteJump(MString& out, const _S_NV_Command& r, const MString& name) {
       } else if (domain == VMGM_DOM_with_MenuID) {
         WriteMenu(out, menu);
       } else if (domain == VTSM_DOM_with_MenuID) {
-        if (named) Cat(out, u"%s : ", name);
-        else Cat(out, u"vts_%d, vts_ttn_%d : ", Field(w, 17, 7), Field(w, 9, 7));
+        if (named)
+          Cat(out, u"%s : ", name);
+        else
+          Cat(out, u"vts_%d, vts_ttn_%d : ", Field(w, 17, 7), Field(w, 9, 7));
         WriteMenu(out, menu);
       } else if (named) {
         out += name;
@@ -255,14 +280,19 @@ void WriteSetSys(MString& out, const _S_NV_Command& r, const MString& name) {
       };
       if (Field(w, 8, 1)) {
         separate();
-        if (immediate) Cat(out, u"audio=%d", Field(w, 12, 4) + 1);
-        else Cat(out, u"audio=GPRM%d", Field(w, 12, 4));
+        if (immediate)
+          Cat(out, u"audio=%d", Field(w, 12, 4) + 1);
+        else
+          Cat(out, u"audio=GPRM%d", Field(w, 12, 4));
       }
       if (Field(w, 16, 1)) {
         separate();
-        if (!immediate) Cat(out, u"subpicture=GPRM%d", Field(w, 20, 4));
-        else if (Field(w, 18, 6) == 63) Cat(out, u"subpicture=Dummy:%s", OnOff(Field(w, 17, 1)));
-        else Cat(out, u"subpicture=%d:%s", Field(w, 18, 6) + 1, OnOff(Field(w, 17, 1)));
+        if (!immediate)
+          Cat(out, u"subpicture=GPRM%d", Field(w, 20, 4));
+        else if (Field(w, 18, 6) == 63)
+          Cat(out, u"subpicture=Dummy:%s", OnOff(Field(w, 17, 1)));
+        else
+          Cat(out, u"subpicture=%d:%s", Field(w, 18, 6) + 1, OnOff(Field(w, 17, 1)));
       }
       if (Field(w, 24, 1)) {
         separate();
@@ -272,31 +302,40 @@ void WriteSetSys(MString& out, const _S_NV_Command& r, const MString& name) {
     }
     case SETSYS_NVTMR:
       out += u"SetNVTMR ";
-      if (immediate) Cat(out, u"NV_TMR=%d", Field(w, 0, 16));
-      else Cat(out, u"NV_TMR=GPRM%d", Field(w, 12, 4));
+      if (immediate)
+        Cat(out, u"NV_TMR=%d", Field(w, 0, 16));
+      else
+        Cat(out, u"NV_TMR=GPRM%d", Field(w, 12, 4));
       out += u", ";
-      if (!name.IsEmpty()) Cat(out, u"TT_PGCN=%s", name);
-      else Cat(out, u"TT_PGCN=%d", Field(w, 17, 15));
+      if (!name.IsEmpty())
+        Cat(out, u"TT_PGCN=%s", name);
+      else
+        Cat(out, u"TT_PGCN=%d", Field(w, 17, 15));
       break;
     case SETSYS_GPRMMD:
       out += u"SetGPRMMD ";
       out += Field(w, 24, 1) ? u"CounterMode " : u"RegisterMode ";
-      if (immediate) Cat(out, u"GPRM%d=%d", Field(w, 28, 4), Field(w, 0, 16));
-      else Cat(out, u"GPRM%d=GPRM%d", Field(w, 28, 4), Field(w, 12, 4));
+      if (immediate)
+        Cat(out, u"GPRM%d=%d", Field(w, 28, 4), Field(w, 0, 16));
+      else
+        Cat(out, u"GPRM%d=GPRM%d", Field(w, 28, 4), Field(w, 12, 4));
       break;
     case SETSYS_AMXMD:
       out += u"SetAMXMD ";
       if (immediate) {
-        Cat(out, u"ACH0(4:%s,3:%s,2:%s), ACH1(4:%s,3:%s,2:%s)", OnOff(Field(w, 19, 1)), OnOff(Field(w, 20, 1)),
-            OnOff(Field(w, 21, 1)), OnOff(Field(w, 27, 1)), OnOff(Field(w, 28, 1)), OnOff(Field(w, 29, 1)));
+        Cat(out, u"ACH0(4:%s,3:%s,2:%s), ACH1(4:%s,3:%s,2:%s)", OnOff(Field(w, 19, 1)),
+            OnOff(Field(w, 20, 1)), OnOff(Field(w, 21, 1)), OnOff(Field(w, 27, 1)), OnOff(Field(w, 28, 1)),
+            OnOff(Field(w, 29, 1)));
       } else {
         Cat(out, u"GPRM%d", Field(w, 28, 4));
       }
       break;
     case SETSYS_HL_BTNN:
       out += u"SetHL_BTNN HL_BTNN=";
-      if (immediate) Cat(out, u"%d", Field(w, 16, 6));
-      else Cat(out, u"GPRM%d", Field(w, 28, 4));
+      if (immediate)
+        Cat(out, u"%d", Field(w, 16, 6));
+      else
+        Cat(out, u"GPRM%d", Field(w, 28, 4));
       break;
     default:
       Cat(out, u"CMD_SETSYS_%d", r.setOp);
@@ -305,8 +344,10 @@ void WriteSetSys(MString& out, const _S_NV_Command& r, const MString& name) {
 }
 
 void WriteSetOp(MString& out, int setOp) {
-  if (setOp >= 1 && setOp <= 11) out += kSetOpNames[setOp];
-  else Cat(out, u"SetOp(%d)", setOp);
+  if (setOp >= 1 && setOp <= 11)
+    out += kSetOpNames[setOp];
+  else
+    Cat(out, u"SetOp(%d)", setOp);
 }
 
 // "Mov GPRM3, 5": the set of kinds 11 to 13.
@@ -314,8 +355,10 @@ void WriteSet(MString& out, const _S_NV_Command& r) {
   WriteSetOp(out, r.setOp);
   Cat(out, u" GPRM%d, ", r.s[0] >> 12);
   const _S_NVC_C2 source{r.s[1]};
-  if (r.direct) Cat(out, u"%d", r.s[1]);
-  else Cat(out, source.IsSystem() ? u"SPRM%d" : u"GPRM%d", source.Register());
+  if (r.direct)
+    Cat(out, u"%d", r.s[1]);
+  else
+    Cat(out, source.IsSystem() ? u"SPRM%d" : u"GPRM%d", source.Register());
 }
 
 // "Mov GPRM3, 5 ": the set of kinds 14 to 16 (register in code, source with
@@ -335,19 +378,23 @@ void WriteCommand(MString& out, const _S_NV_Command& r, const MString& name) {
     case CMD_NOP:
       out += u"Nop";
       break;
-    case CMD_GOTO: case CMD_CMP_GOTO:
+    case CMD_GOTO:
+    case CMD_CMP_GOTO:
       if (r.cmdID == CMD_CMP_GOTO && compare) WriteWordCompare(out, r, r.s[1] & 0xFF, r.s[2]);
       WriteGoto(out, r, name);
       break;
-    case CMD_LINK: case CMD_CMP_LINK:
+    case CMD_LINK:
+    case CMD_CMP_LINK:
       if (r.cmdID == CMD_CMP_LINK && compare) WriteWordCompare(out, r, r.s[1] & 0xFF, r.s[2]);
       WriteLink(out, r.s[0], r.code, name);
       break;
-    case CMD_JUMP: case CMD_CMP_JUMP:
+    case CMD_JUMP:
+    case CMD_CMP_JUMP:
       if (r.cmdID == CMD_CMP_JUMP && compare) WriteByteCompare(out, r);
       WriteJump(out, r, name);
       break;
-    case CMD_SETSYS: case CMD_CMP_SETSYS:
+    case CMD_SETSYS:
+    case CMD_CMP_SETSYS:
       if (r.cmdID == CMD_CMP_SETSYS && compare) WriteByteCompare(out, r);
       WriteSetSys(out, r, name);
       break;
@@ -358,7 +405,8 @@ void WriteCommand(MString& out, const _S_NV_Command& r, const MString& name) {
       WriteLink(out, r.s[2], r.code, name);
       out += u" }";
       break;
-    case CMD_SET: case CMD_CMP_SET:
+    case CMD_SET:
+    case CMD_CMP_SET:
       if (r.cmdID == CMD_CMP_SET && compare) WriteWordCompare(out, r, r.s[0] & 0xFF, r.s[2]);
       WriteSet(out, r);
       break;
@@ -450,7 +498,7 @@ constexpr int kGeneralRegisters = 16;
 constexpr int kSystemParameters = 24;
 
 class Parser {
-public:
+ public:
   explicit Parser(const char16_t* text) {
     C_NavByteToken tokenizer(C_NavByteToken::sNavTokenMap, C_NavByteToken::sNavOperatorMap);
     tokenizer.SetBuf(text, static_cast<int>(UStringUtils::strlen(text)));
@@ -480,7 +528,9 @@ public:
     return true;
   }
   // "(" number ")".
-  bool Bracketed(int low, int high, int* value) { return Word(u"(") && Number(low, high, value) && Word(u")"); }
+  bool Bracketed(int low, int high, int* value) {
+    return Word(u"(") && Number(low, high, value) && Word(u")");
+  }
   bool GeneralRegister(int* number) { return Prefixed(u"GPRM", 0, kGeneralRegisters - 1, number); }
   // GPRMn, SPRMn or (when allowed) an immediate value 0-65535.
   bool Param(Parameter* p, bool immediateAllowed) {
@@ -503,7 +553,7 @@ public:
     return true;
   }
 
-private:
+ private:
   std::vector<MString> mTokens;
   size_t mNext = 0;
   MString mEmpty;
@@ -517,10 +567,18 @@ void PrintError(const char* format, const char16_t* text) {
 // The link word of the command's link part, wherever its kind keeps it.
 uint16_t* LinkSlot(_S_NV_Command& r) {
   switch (r.cmdID) {
-    case CMD_LINK: case CMD_CMP_LINK: return &r.s[0];
-    case CMD_SETSYS_LINK: return &r.s[2];
-    case CMD_SET_LINK: case CMD_SET_CMP_LINKSI: case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI: return &r.s[4];
-    default: return nullptr;
+    case CMD_LINK:
+    case CMD_CMP_LINK:
+      return &r.s[0];
+    case CMD_SETSYS_LINK:
+      return &r.s[2];
+    case CMD_SET_LINK:
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
+      return &r.s[4];
+    default:
+      return nullptr;
   }
 }
 
@@ -540,22 +598,32 @@ void ApplyLink(C_NVCommand& c, const Link& link) {
   if (!slot) return;
   const int b = link.button, v = link.value;
   switch (link.op) {
-    case LinkSIns: case LinkCN: *slot = static_cast<uint16_t>(b | (v << 8)); break;
-    case LinkPGCN: *slot = static_cast<uint16_t>(v << 1); break;
-    case LinkPTT: *slot = static_cast<uint16_t>(b | (v << 6)); break;
-    case LinkPGN: *slot = static_cast<uint16_t>(b | (v << 9)); break;
-    default: break;
+    case LinkSIns:
+    case LinkCN:
+      *slot = static_cast<uint16_t>(b | (v << 8));
+      break;
+    case LinkPGCN:
+      *slot = static_cast<uint16_t>(v << 1);
+      break;
+    case LinkPTT:
+      *slot = static_cast<uint16_t>(b | (v << 6));
+      break;
+    case LinkPGN:
+      *slot = static_cast<uint16_t>(b | (v << 9));
+      break;
+    default:
+      break;
   }
 }
 
 class TextReader {
-public:
+ public:
   explicit TextReader(const char16_t* text) : mText(text), mIn(text) {}
 
   // Reads the whole text into c; false when it was refused.
   bool Read(C_NVCommand& c);
 
-private:
+ private:
   bool ReadCompare(Compare* compare);
   bool ReadButton(int* button) { return mIn.Word(u"button") && mIn.Word(u"=") && mIn.Number(0, 63, button); }
   bool ReadLink(const MString& keyword, Link* link);
@@ -608,7 +676,8 @@ bool TextReader::Read(C_NVCommand& c) {
     c.Set_CMD_SET(static_cast<nv_set_op_t>(op), destination, source.type, source.value);
   } else {
     switch (k.kind) {
-      case CMD_NOP: case CMD_GOTO: {
+      case CMD_NOP:
+      case CMD_GOTO: {
         int line = 0, level = 0;
         if (k.sub == GOTO_GOTO) {
           ok = mIn.Number(0, 255, &line);
@@ -629,7 +698,9 @@ bool TextReader::Read(C_NVCommand& c) {
       case CMD_SETSYS:
         ok = registerCompare && ReadSetSys(k.sub, c);
         break;
-      case kKindOpen: case CMD_SETSYS_LINK: case CMD_SET_LINK:
+      case kKindOpen:
+      case CMD_SETSYS_LINK:
+      case CMD_SET_LINK:
         braced = true;
         ok = ReadBraced(c, haveCompare ? &compare : nullptr, k.kind != kKindOpen);
         break;
@@ -638,7 +709,8 @@ bool TextReader::Read(C_NVCommand& c) {
     }
   }
   if (!ok || !mIn.AtEnd()) return false;
-  if (haveCompare && !braced) c.Set_Compare(compare.op, compare.first, compare.second.type, compare.second.value);
+  if (haveCompare && !braced)
+    c.Set_Compare(compare.op, compare.first, compare.second.type, compare.second.value);
   return true;
 }
 
@@ -701,7 +773,8 @@ bool TextReader::ReadJump(int sub, C_NVCommand& c) {
     case JUMP_EXIT:
       ok = true;
       break;
-    case JUMP_TT: case JUMP_VTS_TT:
+    case JUMP_TT:
+    case JUMP_VTS_TT:
       ok = mIn.Number(0, 127, &number);
       break;
     case JUMP_VTS_PTT:  // "ptt_2 @ vts_ttn_1"
@@ -728,7 +801,8 @@ bool TextReader::ReadJump(int sub, C_NVCommand& c) {
         domain = FP_DOM;
       } else if (mIn.Prefixed(u"pgc_", 0, 32767, &number)) {
         domain = VMGM_DOM_with_PGC;
-      } else if ((domain = DomainNumber(mIn.Peek())) == VMGM_DOM_with_MenuID || domain == VTSM_DOM_with_MenuID) {
+      } else if ((domain = DomainNumber(mIn.Peek())) == VMGM_DOM_with_MenuID ||
+                 domain == VTSM_DOM_with_MenuID) {
         // "VMGM_DOM_with_MenuID : RootMenu": a domain that the menu alone
         // would not give.
         mIn.Take();
@@ -778,12 +852,14 @@ bool TextReader::ReadSetSTN(C_NVCommand& c) {
     assigned[item] = 1;
     if (item == 1 && form == 1) {
       if (!mIn.Word(u":")) return false;
-      if (mIn.Word(u"ON")) display = 1;
-      else if (!mIn.Word(u"OFF")) return false;
+      if (mIn.Word(u"ON"))
+        display = 1;
+      else if (!mIn.Word(u"OFF"))
+        return false;
     }
   }
-  c.Set_CMD_SetSTN(form == 0 ? PARAM_GPRM : PARAM_IMMEDIATE, static_cast<nv_param_assign_t>(assigned[0]), values[0],
-                   static_cast<nv_param_assign_t>(assigned[1]), display, values[1],
+  c.Set_CMD_SetSTN(form == 0 ? PARAM_GPRM : PARAM_IMMEDIATE, static_cast<nv_param_assign_t>(assigned[0]),
+                   values[0], static_cast<nv_param_assign_t>(assigned[1]), display, values[1],
                    static_cast<nv_param_assign_t>(assigned[2]), values[2]);
   return true;
 }
@@ -805,8 +881,8 @@ bool TextReader::ReadSetSys(int sub, C_NVCommand& c) {
     case SETSYS_NVTMR: {  // "NV_TMR=100, TT_PGCN=3"
       Parameter timer;
       int pgc = 0;
-      if (!(mIn.Word(u"NV_TMR") && mIn.Word(u"=") && ReadValueOrRegister(mIn, &timer) && mIn.Word(u"TT_PGCN") &&
-            mIn.Word(u"=") && mIn.Number(0, 32767, &pgc))) {
+      if (!(mIn.Word(u"NV_TMR") && mIn.Word(u"=") && ReadValueOrRegister(mIn, &timer) &&
+            mIn.Word(u"TT_PGCN") && mIn.Word(u"=") && mIn.Number(0, 32767, &pgc))) {
         return false;
       }
       c.Set_CMD_SetNVTMR(timer.type, timer.value, pgc);
@@ -840,8 +916,10 @@ bool TextReader::ReadSetSys(int sub, C_NVCommand& c) {
         for (int channel = 0; channel < 3; ++channel) {
           if (!mIn.Word(kChannels[channel]) || !mIn.Word(u":")) return false;
           int& flag = flags[set * 3 + channel];
-          if (mIn.Word(u"ON")) flag = 1;
-          else if (!mIn.Word(u"OFF")) return false;
+          if (mIn.Word(u"ON"))
+            flag = 1;
+          else if (!mIn.Word(u"OFF"))
+            return false;
         }
         if (!mIn.Word(u")")) return false;
       }
@@ -851,8 +929,10 @@ bool TextReader::ReadSetSys(int sub, C_NVCommand& c) {
     case SETSYS_HL_BTNN: {  // "HL_BTNN=3" or "HL_BTNN=GPRM2"
       Parameter button;
       if (!(mIn.Word(u"HL_BTNN") && mIn.Word(u"="))) return false;
-      if (mIn.GeneralRegister(&button.value)) button.type = PARAM_GPRM;
-      else if (!mIn.Number(0, 63, &button.value)) return false;
+      if (mIn.GeneralRegister(&button.value))
+        button.type = PARAM_GPRM;
+      else if (!mIn.Number(0, 63, &button.value))
+        return false;
       c.Set_CMD_SetHL_BTNN(button.type, button.value);
       return true;
     }
@@ -923,7 +1003,8 @@ bool TextReader::ReadBraced(C_NVCommand& c, const Compare* outer, bool closeOpti
   if (link.op != LinkSIns) return false;
   const Compare& compare = outer ? *outer : inner;
   // With an immediate source the second compare operand is a register.
-  if (source.type == PARAM_IMMEDIATE && kind != CMD_SET_CMP_LINKSI && compare.second.type == PARAM_IMMEDIATE) {
+  if (source.type == PARAM_IMMEDIATE && kind != CMD_SET_CMP_LINKSI &&
+      compare.second.type == PARAM_IMMEDIATE) {
     return false;
   }
   ApplyLink(c, link);  // kind 13, the register set in s0

@@ -61,9 +61,7 @@ bool SameIgnoringCase(const uint8_t* p, const char* text, size_t n) {
 
 bool Same(const uint8_t* p, const char* text, size_t n) { return std::memcmp(p, text, n) == 0; }
 
-bool IsAc3Sync(const uint8_t* p) {
-  return (p[0] == 0x0B && p[1] == 0x77) || (p[0] == 0x77 && p[1] == 0x0B);
-}
+bool IsAc3Sync(const uint8_t* p) { return (p[0] == 0x0B && p[1] == 0x77) || (p[0] == 0x77 && p[1] == 0x0B); }
 
 bool IsDtsSync(const uint8_t* p) { return p[0] == 0x7F && p[1] == 0xFE && p[2] == 0x80 && p[3] == 0x01; }
 
@@ -74,9 +72,12 @@ file_type_t VideoKind(const MString& path) {
   MFileSpecWin spec(path);
   if (video.SetFile(spec) != 0) return kFileTypeUnknown;
   switch (video.GetEncodingType()) {
-    case MpegVideoData::kMpeg1: return kFileTypeMpeg1Video;
-    case MpegVideoData::kMpeg2: return kFileTypeMpeg2Video;
-    default: return kFileTypeUnknown;
+    case MpegVideoData::kMpeg1:
+      return kFileTypeMpeg1Video;
+    case MpegVideoData::kMpeg2:
+      return kFileTypeMpeg2Video;
+    default:
+      return kFileTypeUnknown;
   }
 }
 
@@ -157,8 +158,7 @@ bool HoldsDtsFrames(MFile& file) {
   constexpr int32_t kSpan = 4096 + 4;
   std::vector<uint8_t> bytes(static_cast<size_t>(kWindow) + kSpan);
   if (file.FSeek64(kFrom, MFile::kSeekStart) != kFrom) return false;
-  const int32_t got =
-      file.FRead(reinterpret_cast<char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+  const int32_t got = file.FRead(reinterpret_cast<char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
   int tried = 0;
   for (int32_t q = 0; q < got && q < kWindow && tried < 30; ++q) {
     if (bytes[static_cast<size_t>(q)] != 0x7F) continue;
@@ -198,16 +198,26 @@ file_type_t ImageKind(const MString& path) {
   CQimCompressionInfo compression(0, 0);
   if (MayHoldStill(path) && CImage::getAssetFormat(path.c_str(), format, &compression)) {
     switch (format.getAssetFormat()) {
-      case CQimAssetFormat::EAFI_BMP: return kFileTypeBmp;
-      case CQimAssetFormat::EAFI_GIF: return kFileTypeGif;
-      case CQimAssetFormat::EAFI_JPG: return kFileTypeJpeg;
-      case CQimAssetFormat::EAFI_PCD: return kFileTypePhotoCd;
-      case CQimAssetFormat::EAFI_PSD: return kFileTypePhotoshop;
-      case CQimAssetFormat::EAFI_PCT: return kFileTypePict;
-      case CQimAssetFormat::EAFI_TGA: return kFileTypeTarga;
-      case CQimAssetFormat::EAFI_TIF: return kFileTypeTiff;
-      case CQimAssetFormat::EAFI_SGI: return kFileTypeSgi;
-      default: return kFileTypeUnknown;
+      case CQimAssetFormat::EAFI_BMP:
+        return kFileTypeBmp;
+      case CQimAssetFormat::EAFI_GIF:
+        return kFileTypeGif;
+      case CQimAssetFormat::EAFI_JPG:
+        return kFileTypeJpeg;
+      case CQimAssetFormat::EAFI_PCD:
+        return kFileTypePhotoCd;
+      case CQimAssetFormat::EAFI_PSD:
+        return kFileTypePhotoshop;
+      case CQimAssetFormat::EAFI_PCT:
+        return kFileTypePict;
+      case CQimAssetFormat::EAFI_TGA:
+        return kFileTypeTarga;
+      case CQimAssetFormat::EAFI_TIF:
+        return kFileTypeTiff;
+      case CQimAssetFormat::EAFI_SGI:
+        return kFileTypeSgi;
+      default:
+        return kFileTypeUnknown;
     }
   }
   if (!HasYuvName(path)) return kFileTypeUnknown;
@@ -231,10 +241,14 @@ file_type_t MpegAudioKind(const MString& path) {
 file_type_t AiffCKind(const MString& path) {
   CMpaFile reader;
   switch (reader.MPEGOrPCM(path.c_str())) {
-    case CMpaFile::kMpegPlain: return kFileTypeMpegAudio;
-    case CMpaFile::kMpegMultichannel: return kFileTypeMpegAudioMultichannel;
-    case CMpaFile::kOtherAiffC: return kFileTypeAiffCompressed;
-    default: return kFileTypeUnknown;
+    case CMpaFile::kMpegPlain:
+      return kFileTypeMpegAudio;
+    case CMpaFile::kMpegMultichannel:
+      return kFileTypeMpegAudioMultichannel;
+    case CMpaFile::kOtherAiffC:
+      return kFileTypeAiffCompressed;
+    default:
+      return kFileTypeUnknown;
   }
 }
 
@@ -259,9 +273,11 @@ file_type_t HeadKind(const uint8_t* h, MFile& file, const MString& path) {
   if (IsDtsSync(h)) return kFileTypeDts;
   if (h[0] == 0xFF && (h[1] & 0xF0) == 0xF0) return MpegAudioKind(path);
   if (Same(h, "FORM", 4) && Same(h + 8, "AIF", 3) && h[11] == 'C') return AiffCKind(path);
-  if (Same(h, "FORM", 4) && Same(h + 8, "AIFF", 4)) return HoldsDtsFrames(file) ? kFileTypeDts : kFileTypeAiff;
+  if (Same(h, "FORM", 4) && Same(h + 8, "AIFF", 4))
+    return HoldsDtsFrames(file) ? kFileTypeDts : kFileTypeAiff;
   if (Same(h, "RIFF", 4) && Same(h + 8, "WAVE", 4)) return WavKind(path);
-  if (SameIgnoringCase(h, "ST", 2) && h[2] == '_' && SameIgnoringCase(h + 3, "F", 1)) return kFileTypeSubtitleStf;
+  if (SameIgnoringCase(h, "ST", 2) && h[2] == '_' && SameIgnoringCase(h + 3, "F", 1))
+    return kFileTypeSubtitleStf;
   if (SameIgnoringCase(h, "Quillmark_SCC", 13) && h[1] == 'u') return kFileTypeCaptionQuillmark;
   if (h[0] == 'V' && SameIgnoringCase(h, "VBR Closed Captioning Parser", 28)) return kFileTypeCaptionVbr;
   if (Same(h, "EVC", 3)) return kFileTypeSubtitleEvc;
@@ -307,7 +323,8 @@ file_type_t UQuillmarkFileType::GetFileType(const char16_t* path) {
 }
 
 bool UQuillmarkFileType::isSupportedAudio(file_type_t type) {
-  return isSupportedAudioMpeg(type) || isSupportedAudioAif(type) || type == kFileTypeWav || type == kFileTypeAc3;
+  return isSupportedAudioMpeg(type) || isSupportedAudioAif(type) || type == kFileTypeWav ||
+         type == kFileTypeAc3;
 }
 
 bool UQuillmarkFileType::isSupportedAudioAif(file_type_t type) {

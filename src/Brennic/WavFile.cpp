@@ -184,8 +184,7 @@ void CWavFile::GetDuration(CDuration* duration, frame_type_t type) const {
 
 // --- Frames ---------------------------------------------------------------------------------------
 
-int CWavFile::ReadPCMFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber,
-                           int32_t& byteCount) {
+int CWavFile::ReadPCMFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber, int32_t& byteCount) {
   return ReadFrame(buffer, frameInGof, gofNumber, byteCount, false);
 }
 
@@ -224,8 +223,7 @@ int CWavFile::IsDtsAudio(MFileSpecWin spec) {
   uint8_t bytes[kDtsProbeBytes];
   const int32_t got = mFile.FRead(reinterpret_cast<char*>(bytes), kDtsProbeBytes);
   if (got < kDtsSlot + 4) return 0;
-  return std::memcmp(bytes, kDtsSyncLittle, 4) == 0 &&
-                 std::memcmp(bytes + kDtsSlot, kDtsSyncLittle, 4) == 0
+  return std::memcmp(bytes, kDtsSyncLittle, 4) == 0 && std::memcmp(bytes + kDtsSlot, kDtsSyncLittle, 4) == 0
              ? 1
              : 0;
 }

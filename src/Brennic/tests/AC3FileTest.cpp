@@ -29,19 +29,16 @@ struct Encoding {
 };
 
 const Encoding kEncodings[] = {
-    {"s48-192", 48000, 2, "192k", {}},
-    {"s48-448-hi", 48000, 2, "448k", {"-audio_service_type", "hi"}},
-    {"6ch48-640", 48000, 6, "640k", {}},
-    {"6ch44-448", 44100, 6, "448k", {}},
-    {"s44-96", 44100, 2, "96k", {}},
-    {"s32-384", 32000, 2, "384k", {}},
+    {"s48-192", 48000, 2, "192k", {}},   {"s48-448-hi", 48000, 2, "448k", {"-audio_service_type", "hi"}},
+    {"6ch48-640", 48000, 6, "640k", {}}, {"6ch44-448", 44100, 6, "448k", {}},
+    {"s44-96", 44100, 2, "96k", {}},     {"s32-384", 32000, 2, "384k", {}},
     {"6ch32-320", 32000, 6, "320k", {}},
 };
 
 // ffmpeg's streams (0.3 s of noise), its copy of each and the byte-swapped
 // form, made once for all the tests.
 class AC3FileTest : public testing::Test {
-protected:
+ protected:
   // name, or name-copy, or name-swab.
   std::string Path(const std::string& name) const {
     for (const Encoding& e : kEncodings) {
@@ -56,18 +53,15 @@ protected:
       const std::string stream = audiotest::FfmpegFile(wav, options, ".ac3");
       if (stream.empty() || suffix.empty()) return stream;
       if (suffix == "-copy") {
-        return audiotest::Made({audiotest::kFfmpeg, "-nostdin", "-v", "error", "-f", "ac3", "-i",
-                                stream, "-c", "copy", "-f", "ac3", "{out}"},
+        return audiotest::Made({audiotest::kFfmpeg, "-nostdin", "-v", "error", "-f", "ac3", "-i", stream,
+                                "-c", "copy", "-f", "ac3", "{out}"},
                                ".ac3");
       }
-      return audiotest::Made({kDd, "if=" + stream, "of={out}", "conv=swab", "status=none"},
-                             ".ac3");
+      return audiotest::Made({kDd, "if=" + stream, "of={out}", "conv=swab", "status=none"}, ".ac3");
     }
     return mFolder.File(name + ".ac3");
   }
-  MFileSpecWin Spec(const std::string& name) const {
-    return MFileSpecWin(MString::FromUtf8(Path(name)));
-  }
+  MFileSpecWin Spec(const std::string& name) const { return MFileSpecWin(MString::FromUtf8(Path(name))); }
   // Opens the file and extracts its attributes: ExtractAttributes' answer
   // (false also when the open fails).
   bool OpenAndExtract(CAC3File& reader, const std::string& name) const {
@@ -202,8 +196,7 @@ TEST_F(AC3FileTest, TimeStampHeaders) {
     const CDuration& duration = reader.GetDuration(kFrameType30);
     const int shift = c.offsetSamples ? 2 : 0;
     EXPECT_EQ(shift, reader.GetStartOffsetFrames());
-    EXPECT_EQ(reader.GetFirstFrameTime().GetTotalFrame() - shift,
-              duration.GetStartTime().GetTotalFrame());
+    EXPECT_EQ(reader.GetFirstFrameTime().GetTotalFrame() - shift, duration.GetStartTime().GetTotalFrame());
     reader.DisplayStartTimeOffset();
     if (shift) {
       ASSERT_EQ(1u, log.messages.size());

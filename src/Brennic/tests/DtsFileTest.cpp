@@ -33,22 +33,22 @@ struct HeaderFields {
 std::string HandMadeFrame(const HeaderFields& f, char fill = '\x55') {
   audiotest::BitWriter w;
   w.Put(CDtsFile::kSyncWord, 32);
-  w.Put(1, 1);    // FTYPE
-  w.Put(31, 5);   // SHORT
+  w.Put(1, 1);   // FTYPE
+  w.Put(31, 5);  // SHORT
   w.Put(f.cpf, 1);
-  w.Put(15, 7);   // NBLKS
+  w.Put(15, 7);  // NBLKS
   w.Put(static_cast<uint32_t>(f.frameSize - 1), 14);
   w.Put(f.amode, 6);
   w.Put(f.sfreq, 4);
-  w.Put(15, 5);   // RATE
-  w.Put(0, 5);    // fixed bit, DYNF, TIMEF, AUXF, HDCD
-  w.Put(0, 5);    // EXT_AUDIO_ID, EXT_AUDIO, ASPF
+  w.Put(15, 5);  // RATE
+  w.Put(0, 5);   // fixed bit, DYNF, TIMEF, AUXF, HDCD
+  w.Put(0, 5);   // EXT_AUDIO_ID, EXT_AUDIO, ASPF
   w.Put(f.lff, 2);
-  w.Put(0, 1);    // HFLAG
+  w.Put(0, 1);  // HFLAG
   if (f.cpf) w.Put(0xABCD, 16);
-  w.Put(0, 1);    // FILTS
-  w.Put(7, 4);    // VERNUM
-  w.Put(0, 11);   // CHIST, PCMR, SUMF, SUMS, DIALNORM
+  w.Put(0, 1);   // FILTS
+  w.Put(7, 4);   // VERNUM
+  w.Put(0, 11);  // CHIST, PCMR, SUMF, SUMS, DIALNORM
   std::string frame = w.Bytes();
   frame.resize(static_cast<size_t>(f.frameSize), fill);
   return frame;
@@ -109,7 +109,7 @@ std::string CutFrames(const std::string& stream, const std::vector<int>& sizes, 
 }
 
 class DtsFileTest : public testing::Test {
-protected:
+ protected:
   MFileSpecWin Put(const std::string& name, const std::string& bytes) {
     filetest::WriteAll(mFolder.File(name), bytes);
     return MFileSpecWin(mFolder.Wide(name));
@@ -255,9 +255,10 @@ TEST_F(DtsFileTest, DtsInWav) {
   EXPECT_EQ(u"00:59:59:28", start.view());
   reader.DisplayStartTimeOffset();
   ASSERT_EQ(1u, log.messages.size());
-  EXPECT_EQ("I:dts.wav : Data Start Time is adjusted 2 frame(s) ahead, as specified in the time "
-            "stamp header.",
-            log.messages[0]);
+  EXPECT_EQ(
+      "I:dts.wav : Data Start Time is adjusted 2 frame(s) ahead, as specified in the time "
+      "stamp header.",
+      log.messages[0]);
   EXPECT_EQ(0, reader.GetDuration(&duration, kFrameType25));
   EXPECT_EQ(2, reader.GetStartOffsetFrames());  // (3200 - 1 + 960) / 1920
 }
@@ -271,8 +272,8 @@ TEST_F(DtsFileTest, BareSlots) {
     const char* name;
     size_t lead;
   };
-  for (const Case& c : {Case{"at the start", 0}, Case{"behind 1000 bytes", 1000},
-                        Case{"behind 50000 bytes", 50000}}) {
+  for (const Case& c :
+       {Case{"at the start", 0}, Case{"behind 1000 bytes", 1000}, Case{"behind 50000 bytes", 50000}}) {
     SCOPED_TRACE(c.name);
     MFileSpecWin spec = Put("slots.dts", std::string(c.lead, '\x11') + slots);
     CDtsFile reader;
@@ -319,8 +320,7 @@ TEST_F(DtsFileTest, DvdCheckOfHandMadeHeaders) {
       {"mono at 188.25k", fields(251, 0, 0, 0, 13), 1, 0, 5, 188250, 0},
       {"stereo at 251.25k", fields(335, 2, 0, 0, 13), 2, 0, 4, 251250, 0},
       {"six channels", fields(1006, 11, 0, 0, 13), 6, 0, 1, 754500, CDtsFile::kDvdChannels},
-      {"user-defined arrangement", fields(1006, 20, 0, 0, 13), 9, 0, 1, 754500,
-       CDtsFile::kDvdChannels},
+      {"user-defined arrangement", fields(1006, 20, 0, 0, 13), 9, 0, 1, 754500, CDtsFile::kDvdChannels},
       {"44.1 kHz", fields(1006, 2, 0, 0, 12), 2, 0, 1, 754500, CDtsFile::kDvdSamplingFrequency},
       {"1024-byte frames", fields(1024, 2, 0, 0, 13), 2, 0, 5, 188250, CDtsFile::kDvdFrameSize},
       {"header CRC", fields(1006, 11, 0, 1, 12), 6, 0, 1, 754500, CDtsFile::kDvdCrcPresent},
@@ -412,12 +412,10 @@ TEST_F(DtsFileTest, Refusals) {
   const Case cases[] = {
       {"empty", "", CDtsFile::kNoFirstFrame},
       {"no sync word", std::string(100000, '\x7F'), CDtsFile::kNoFirstFrame},
-      {"a sync word and a cut header", HandMadeFrame(HeaderFields()).substr(0, 10),
-       CDtsFile::kNoFrameHeader},
+      {"a sync word and a cut header", HandMadeFrame(HeaderFields()).substr(0, 10), CDtsFile::kNoFrameHeader},
       {"a frame smaller than any DTS frame", HandMadeFrame(tiny) + HandMadeFrame(tiny),
        CDtsFile::kNoFrameHeader},
-      {"PCM in WAV", lpcmtest::BuildWav(pcm),
-       CDtsFile::kNoFirstFrame},
+      {"PCM in WAV", lpcmtest::BuildWav(pcm), CDtsFile::kNoFirstFrame},
       {"a WAV file without data", std::string("RIFF\0\0\0\0WAVE", 12), CDtsFile::kNoFirstFrame},
   };
   for (const Case& c : cases) {

@@ -34,22 +34,21 @@ using filetest::TempFolder;
 // A fixture made by ffmpeg from a lavfi source (cached between runs).
 std::string Made(const std::string& source, const std::vector<std::string>& options,
                  const std::string& extension) {
-  std::vector<std::string> argv = {kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi",
-                                   "-i", source};
+  std::vector<std::string> argv = {kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source};
   argv.insert(argv.end(), options.begin(), options.end());
   argv.push_back("{out}");
   return audiotest::Made(argv, extension);
 }
 
 std::string Noise(int rate, int channels, double seconds) {
-  return "anoisesrc=d=" + std::to_string(seconds) + ":c=pink:a=0.5:seed=7:r=" +
-         std::to_string(rate) + ",aformat=channel_layouts=" + (channels == 6 ? "5.1" : "stereo");
+  return "anoisesrc=d=" + std::to_string(seconds) + ":c=pink:a=0.5:seed=7:r=" + std::to_string(rate) +
+         ",aformat=channel_layouts=" + (channels == 6 ? "5.1" : "stereo");
 }
 
 // An MPEG-2 video of frames pictures (no sequence end code).
 std::string Video(const std::string& size, int frames, const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> options = {"-frames:v", std::to_string(frames), "-c:v", "mpeg2video",
-                                      "-g", "6", "-bf", "2"};
+  std::vector<std::string> options = {
+      "-frames:v", std::to_string(frames), "-c:v", "mpeg2video", "-g", "6", "-bf", "2"};
   options.insert(options.end(), extra.begin(), extra.end());
   options.insert(options.end(), {"-f", "mpeg2video"});
   return Made("testsrc=s=" + size + ":r=30000/1001", options, ".m2v");
@@ -133,7 +132,7 @@ int ReadPcmFrames(Reader& reader, int& result) {
 }
 
 class CountingAnalyser : public MpegVideoData {
-public:
+ public:
   int CountPicture(int chunkSize) override {
     ++passes;
     return MpegVideoData::CountPicture(chunkSize);
@@ -144,7 +143,7 @@ public:
 // Opens the record writing of counting to the tests: the record written
 // for a picture of the given size.
 class RecordWriter : public MpegVideoData {
-public:
+ public:
   bool WrittenSize(int64_t pictureSize, uint32_t& stored) {
     if (OpenMpegInfoFile(1) != 0 || InitPutMpegInfo() != 0) return false;
     mEncodingType = kMpeg2;
@@ -169,8 +168,8 @@ struct Case {
 // --- issue cases --------------------------------------------------------------------------
 
 void KindOfHugeFileNeverReadWhole(TempFolder& folder) {
-  const std::string bmp = Made("color=c=red:s=16x16", {"-frames:v", "1", "-c:v", "bmp", "-f",
-                                                        "image2"}, ".bmp");
+  const std::string bmp =
+      Made("color=c=red:s=16x16", {"-frames:v", "1", "-c:v", "bmp", "-f", "image2"}, ".bmp");
   ASSERT_FALSE(bmp.empty());
   EXPECT_EQ(kFileTypeBmp, UQuillmarkFileType::GetFileType(MString::FromUtf8(bmp).c_str()));
   // The same head in a file larger than any still is no image.
@@ -204,7 +203,9 @@ void SequenceHeaderBeforeHugeNothing(TempFolder& folder) {
 // it stays within its first megabyte.
 void SilentAiffOfAGigabyte(TempFolder& folder) {
   const std::string path = folder.File("silence.aiff");
-  filetest::WriteAll(path, std::string("FORM\x40\x00\x00\x00" "AIFF", 12));
+  filetest::WriteAll(path, std::string("FORM\x40\x00\x00\x00"
+                                       "AIFF",
+                                       12));
   ASSERT_EQ(0, ::truncate(path.c_str(), int64_t{1} << 30));
   const int64_t before = ReadCalls();
   EXPECT_EQ(kFileTypeAiff, UQuillmarkFileType::GetFileType(MString::FromUtf8(path).c_str()));
@@ -289,8 +290,8 @@ void CutAiff(TempFolder& folder) {
 }
 
 void DamagedAc3(TempFolder& folder, int rate, int channels, const char* bitrate, int damaged) {
-  const std::string ac3 = Made(Noise(rate, channels, 1),
-                               {"-c:a", "ac3", "-b:a", bitrate, "-f", "ac3"}, ".ac3");
+  const std::string ac3 =
+      Made(Noise(rate, channels, 1), {"-c:a", "ac3", "-b:a", bitrate, "-f", "ac3"}, ".ac3");
   ASSERT_FALSE(ac3.empty());
   const std::string path = Copy(ac3, folder.File("damaged.ac3"));
   const int64_t offset = Ac3FrameOffset(filetest::ReadAll(ac3), damaged);
@@ -332,8 +333,7 @@ void RandomBytesBehindSyncWords(TempFolder& folder) {
 }
 
 void DamagedMpegAudio(TempFolder& folder) {
-  const std::string mp2 = Made(Noise(48000, 2, 1), {"-c:a", "mp2", "-b:a", "192k", "-f", "mp2"},
-                               ".mp2");
+  const std::string mp2 = Made(Noise(48000, 2, 1), {"-c:a", "mp2", "-b:a", "192k", "-f", "mp2"}, ".mp2");
   ASSERT_FALSE(mp2.empty());
   const std::string path = Copy(mp2, folder.File("damaged.mp2"));
   const int frameBytes = 576;  // 192 kbit/s at 48 kHz
@@ -352,12 +352,12 @@ void DamagedMpegAudio(TempFolder& folder) {
 }
 
 void DamagedDts(TempFolder& folder) {
-  const std::string dts = Made("sine=f=440:d=0.5:r=48000",
-                               {"-ac", "6", "-c:a", "dca", "-strict", "-2", "-f", "dts"}, ".dts");
+  const std::string dts =
+      Made("sine=f=440:d=0.5:r=48000", {"-ac", "6", "-c:a", "dca", "-strict", "-2", "-f", "dts"}, ".dts");
   ASSERT_FALSE(dts.empty());
   const std::string bytes = filetest::ReadAll(dts);
-  const int frameSize = ((static_cast<uint8_t>(bytes[5]) & 3) << 12 |
-                         static_cast<uint8_t>(bytes[6]) << 4 | static_cast<uint8_t>(bytes[7]) >> 4) +
+  const int frameSize = ((static_cast<uint8_t>(bytes[5]) & 3) << 12 | static_cast<uint8_t>(bytes[6]) << 4 |
+                         static_cast<uint8_t>(bytes[7]) >> 4) +
                         1;
   const std::string path = Copy(dts, folder.File("damaged.dts"));
   Poke(path, 5 * frameSize, std::string("\x00\x00", 2));
@@ -373,8 +373,7 @@ void DamagedDts(TempFolder& folder) {
   EXPECT_EQ(5, delivered);
   EXPECT_EQ(CDtsFile::kNoSync, last);
   EXPECT_EQ(5, reader.GetDamagedFrame());
-  EXPECT_NE(std::string::npos,
-            reader.GetErrorText().ToUtf8().find(std::to_string(5 * frameSize)));
+  EXPECT_NE(std::string::npos, reader.GetErrorText().ToUtf8().find(std::to_string(5 * frameSize)));
 }
 
 void VideoCutInsidePictureHeader(TempFolder& folder) {
@@ -408,8 +407,7 @@ void DvdFrameSizes(TempFolder& folder) {
   };
   for (const Size& s : sizes) {
     SCOPED_TRACE(s.size);
-    const std::string path =
-        Copy(Video(s.size, 6, s.extra), folder.File(std::string(s.size) + ".m2v"));
+    const std::string path = Copy(Video(s.size, 6, s.extra), folder.File(std::string(s.size) + ".m2v"));
     MpegVideoData video;
     MFileSpecWin spec(MString::FromUtf8(path));
     ASSERT_EQ(0, video.SetFile(spec));
@@ -547,10 +545,8 @@ TEST(HostileMediaTest, DamagedAndHugeInput) {
       {"31.2 folder named .m2v reports once", FolderNamedLikeVideoReportsOnce},
       {"31.3 WAV cut short", CutWav},
       {"31.3 AIFF cut short", CutAiff},
-      {"31.4 damaged 5.1 AC-3 at 48 kHz",
-       [](TempFolder& f) { DamagedAc3(f, 48000, 6, "640k", 20); }},
-      {"31.4 damaged AC-3 at 44.1 kHz",
-       [](TempFolder& f) { DamagedAc3(f, 44100, 2, "96k", 12); }},
+      {"31.4 damaged 5.1 AC-3 at 48 kHz", [](TempFolder& f) { DamagedAc3(f, 48000, 6, "640k", 20); }},
+      {"31.4 damaged AC-3 at 44.1 kHz", [](TempFolder& f) { DamagedAc3(f, 44100, 2, "96k", 12); }},
       {"31.4 random bytes behind sync words", RandomBytesBehindSyncWords},
       {"31.4 damaged MPEG audio", DamagedMpegAudio},
       {"31.4 damaged DTS", DamagedDts},

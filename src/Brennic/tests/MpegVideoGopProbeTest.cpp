@@ -24,33 +24,55 @@ using mpegtest::Analyser;
 
 // PAL with key frames forced at uneven distances, open GOPs and
 // interlaced coding; and a single picture.
-const Fixture kIrregular = {
-    "pal-irregular.m2v", 2, 1, false,
-    {"testsrc=size=720x576:rate=25", "-frames:v", "40", "-c:v", "mpeg2video", "-b:v", "3M",
-     "-maxrate", "6M", "-bufsize", "1835k", "-g", "100", "-bf", "2", "-force_key_frames",
-     "expr:eq(n,0)+eq(n,7)+eq(n,19)+eq(n,30)", "-flags", "+ildct+ilme", "-top", "0", "-aspect",
-     "16:9"},
-    {}};
+const Fixture kIrregular = {"pal-irregular.m2v",
+                            2,
+                            1,
+                            false,
+                            {"testsrc=size=720x576:rate=25",
+                             "-frames:v",
+                             "40",
+                             "-c:v",
+                             "mpeg2video",
+                             "-b:v",
+                             "3M",
+                             "-maxrate",
+                             "6M",
+                             "-bufsize",
+                             "1835k",
+                             "-g",
+                             "100",
+                             "-bf",
+                             "2",
+                             "-force_key_frames",
+                             "expr:eq(n,0)+eq(n,7)+eq(n,19)+eq(n,30)",
+                             "-flags",
+                             "+ildct+ilme",
+                             "-top",
+                             "0",
+                             "-aspect",
+                             "16:9"},
+                            {}};
 const Fixture kOneFrame = {
-    "one-frame.m2v", 2, 0, false,
+    "one-frame.m2v",
+    2,
+    0,
+    false,
     {"testsrc=size=720x480:rate=30000/1001", "-frames:v", "1", "-c:v", "mpeg2video", "-b:v", "4M"},
     {}};
 
-const Fixture& FixtureOf(int index) {
-  return index < 5 ? mpegprobe::kStandardFixtures[index] : kIrregular;
-}
+const Fixture& FixtureOf(int index) { return index < 5 ? mpegprobe::kStandardFixtures[index] : kIrregular; }
 
 // Decodes a stream with ffmpeg into planar 4:2:0 frames, one per picture.
 std::string DecodeFrames(const std::string& path, const std::string& rawPath) {
-  const bool ok = mpegprobe::RunPipeline(
-      {mpegprobe::kFfmpeg, "-v", "error", "-y", "-i", path, "-f", "rawvideo", "-pix_fmt",
-       "yuv420p", "-fps_mode", "passthrough", rawPath},
-      {});
+  const bool ok =
+      mpegprobe::RunPipeline({mpegprobe::kFfmpeg, "-v", "error", "-y", "-i", path, "-f", "rawvideo",
+                              "-pix_fmt", "yuv420p", "-fps_mode", "passthrough", rawPath},
+                             {});
   return ok ? filetest::ReadAll(rawPath) : std::string();
 }
 
 class MpegVideoGopProbeTest : public testing::TestWithParam<int> {
-protected:
+ protected:
   void SetUp() override {
     const std::string made = mpegprobe::FixturePath(fixture);
     QM_REQUIRE_JUDGE(!made.empty(), "ffmpeg, ffprobe or mpeg2enc (missing or failing)");
@@ -161,8 +183,7 @@ TEST_P(MpegVideoGopProbeTest, TablesAreThePacketSizes) {
 
 TEST_P(MpegVideoGopProbeTest, ExtractedIPicturesDecodeToTheirSourceFrames) {
   SCOPED_TRACE(fixture.name);
-  const size_t frameBytes =
-      static_cast<size_t>(video.GetHorizontalSize()) * video.GetVerticalSize() * 3 / 2;
+  const size_t frameBytes = static_cast<size_t>(video.GetHorizontalSize()) * video.GetVerticalSize() * 3 / 2;
   const std::string source = DecodeFrames(path, folder.File("source.yuv"));
   ASSERT_EQ(pictures.size() * frameBytes, source.size());
   // Frames in display order, each with the position of its packet.
@@ -175,9 +196,8 @@ TEST_P(MpegVideoGopProbeTest, ExtractedIPicturesDecodeToTheirSourceFrames) {
   for (size_t key : std::vector<size_t>(keys.begin() + first, keys.end())) {
     SCOPED_TRACE(key);
     const long position = Number(packets[key], "pos");
-    const auto at = std::find_if(shown.begin(), shown.end(), [&](const Record& frame) {
-      return Number(frame, "pkt_pos") == position;
-    });
+    const auto at = std::find_if(shown.begin(), shown.end(),
+                                 [&](const Record& frame) { return Number(frame, "pkt_pos") == position; });
     ASSERT_NE(shown.end(), at);
     const size_t index = static_cast<size_t>(at - shown.begin());
 

@@ -58,9 +58,8 @@ size_t CountOf(const std::string& bytes, const std::string& pattern) {
   return count;
 }
 
-
 class MpegVideoProbeTest : public testing::TestWithParam<int> {
-protected:
+ protected:
   void SetUp() override {
     path = FixturePath(fixture);
     QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg, ffprobe or mpeg2enc (missing or failing)");
@@ -126,8 +125,7 @@ TEST_P(MpegVideoProbeTest, AttributesAgreeWithFfprobe) {
   uint16_t h = 0, m = 0, s = 0, p = 0;
   EXPECT_EQ(0, video.GetStartTimecode(h, m, s, p));
   char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d%c%02d", h, m, s,
-                video.GetDropFrameFlag() ? ';' : ':', p);
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d%c%02d", h, m, s, video.GetDropFrameFlag() ? ';' : ':', p);
   EXPECT_EQ(timecode, text);
 
   // The first GOP's flags from its bytes.
@@ -140,19 +138,17 @@ TEST_P(MpegVideoProbeTest, AttributesAgreeWithFfprobe) {
 TEST_P(MpegVideoProbeTest, PicturesAgreeWithFfprobe) {
   SCOPED_TRACE(fixture.name);
   const std::string bytes = filetest::ReadAll(path);
-  std::vector<Record> frames = Probe(
-      path, "frame=pkt_pos,pkt_size,pict_type,repeat_pict,interlaced_frame,top_field_first", "frame");
+  std::vector<Record> frames =
+      Probe(path, "frame=pkt_pos,pkt_size,pict_type,repeat_pict,interlaced_frame,top_field_first", "frame");
   // Coded order.
-  std::sort(frames.begin(), frames.end(), [](const Record& a, const Record& b) {
-    return Number(a, "pkt_pos") < Number(b, "pkt_pos");
-  });
+  std::sort(frames.begin(), frames.end(),
+            [](const Record& a, const Record& b) { return Number(a, "pkt_pos") < Number(b, "pkt_pos"); });
 
   // A copy of its own, so its information file is this test's.
   TempFolder folder;
   filetest::WriteAll(folder.File(fixture.name), bytes);
   Analyser video;
-  const std::vector<mpegVideoInfo> records =
-      mpegtest::CountRecords(video, folder.Wide(fixture.name));
+  const std::vector<mpegVideoInfo> records = mpegtest::CountRecords(video, folder.Wide(fixture.name));
   const std::vector<mpegVideoInfo> pictures = mpegtest::PictureRecords(records);
   ASSERT_EQ(frames.size(), pictures.size());
   EXPECT_EQ(static_cast<int>(frames.size()), video.GetPictureCount());
@@ -183,8 +179,8 @@ TEST_P(MpegVideoProbeTest, PicturesAgreeWithFfprobe) {
     expectedFields += decoding;
     expectedDecoding.push_back(decoding);
 
-    if (bytes.compare(static_cast<size_t>(Number(frame, "pkt_pos")), 4,
-                      std::string("\x00\x00\x01\xB3", 4)) == 0) {
+    if (bytes.compare(static_cast<size_t>(Number(frame, "pkt_pos")), 4, std::string("\x00\x00\x01\xB3", 4)) ==
+        0) {
       if (unitFields > longestFields) {
         longestFields = unitFields;
         longestUnit = unit;
@@ -228,8 +224,7 @@ TEST_P(MpegVideoProbeTest, PicturesAgreeWithFfprobe) {
     // The closed flag of the picture's own GOP, from its bytes.
     ASSERT_GE(picture.gopHeaderOffset, 0);
     EXPECT_EQ(Big32(bytes, static_cast<size_t>(picture.gopHeaderOffset)), 0x1B8u);
-    EXPECT_EQ((static_cast<uint8_t>(bytes[picture.gopHeaderOffset + 7]) >> 6) & 1,
-              picture.closedGop);
+    EXPECT_EQ((static_cast<uint8_t>(bytes[picture.gopHeaderOffset + 7]) >> 6) & 1, picture.closedGop);
   }
   if (unitFields > longestFields) {
     longestFields = unitFields;
@@ -240,17 +235,15 @@ TEST_P(MpegVideoProbeTest, PicturesAgreeWithFfprobe) {
   EXPECT_EQ(static_cast<int>(records.size()), expectedFields);
   EXPECT_EQ((expectedFields + 1) / 2, video.GetTotalFrame());
   for (size_t k = 0; k < pictures.size(); ++k) {
-    const auto count = std::count_if(records.begin(), records.end(), [&](const mpegVideoInfo& r) {
-      return r.pictureNumber == k + 1;
-    });
+    const auto count = std::count_if(records.begin(), records.end(),
+                                     [&](const mpegVideoInfo& r) { return r.pictureNumber == k + 1; });
     EXPECT_EQ(expectedDecoding[k], count) << k;
   }
   int fields = 0, longest = 0;
   ASSERT_EQ(0, video.GetMaxPictureInGop(fields, longest));
   EXPECT_EQ(longestFields, fields);
   EXPECT_EQ(longestUnit, longest);
-  EXPECT_EQ(static_cast<int>(CountOf(bytes, std::string("\x00\x00\x01\xB7", 4))),
-            video.GetNumOfEndCode());
+  EXPECT_EQ(static_cast<int>(CountOf(bytes, std::string("\x00\x00\x01\xB7", 4))), video.GetNumOfEndCode());
 }
 
 // The same stream inside a hand-built AVI file: the records are those of
@@ -261,8 +254,7 @@ TEST_P(MpegVideoProbeTest, InsideAviTheRecordsMoveWithTheData) {
   TempFolder folder;
   filetest::WriteAll(folder.File(fixture.name), stream);
   Analyser plain;
-  const std::vector<mpegVideoInfo> plainRecords =
-      mpegtest::CountRecords(plain, folder.Wide(fixture.name));
+  const std::vector<mpegVideoInfo> plainRecords = mpegtest::CountRecords(plain, folder.Wide(fixture.name));
   ASSERT_FALSE(plainRecords.empty());
 
   avitest::AviLayout layout;
@@ -277,8 +269,8 @@ TEST_P(MpegVideoProbeTest, InsideAviTheRecordsMoveWithTheData) {
 }
 
 std::string StreamName(const testing::TestParamInfo<int>& info) {
-  static const char* const kNames[] = {"NtscInterlaced", "PalProgressive", "NtscMpeg1",
-                                       "PalMpeg1", "PulledDown"};
+  static const char* const kNames[] = {"NtscInterlaced", "PalProgressive", "NtscMpeg1", "PalMpeg1",
+                                       "PulledDown"};
   return kNames[info.param];
 }
 

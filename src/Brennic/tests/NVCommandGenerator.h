@@ -21,8 +21,8 @@ using NVWord = std::array<uint8_t, 8>;
 // Eight bytes as "30 08 00 00 80 00 00 00".
 inline std::string HexWord(const uint8_t* b) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X %02X %02X", b[0], b[1], b[2], b[3], b[4], b[5],
-                b[6], b[7]);
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X %02X %02X", b[0], b[1], b[2], b[3], b[4],
+                b[5], b[6], b[7]);
   return text;
 }
 
@@ -30,8 +30,9 @@ inline std::string HexWord(const uint8_t* b) {
 // general and system registers, immediates and link targets.
 inline std::vector<NVWord> SystematicWords() {
   static const uint8_t kOperands[][6] = {
-      {0x00, 0x03, 0x00, 0x05, 0x00, 0x07}, {0x00, 0x83, 0x00, 0x88, 0x08, 0x01}, {0x12, 0x34, 0x01, 0xC3, 0x0A, 0x0B},
-      {0x00, 0x0F, 0x80, 0x97, 0x88, 0x03}, {0x00, 0x00, 0xE9, 0x87, 0xFC, 0x10}, {0x00, 0x77, 0x13, 0x8A, 0x03, 0xFF},
+      {0x00, 0x03, 0x00, 0x05, 0x00, 0x07}, {0x00, 0x83, 0x00, 0x88, 0x08, 0x01},
+      {0x12, 0x34, 0x01, 0xC3, 0x0A, 0x0B}, {0x00, 0x0F, 0x80, 0x97, 0x88, 0x03},
+      {0x00, 0x00, 0xE9, 0x87, 0xFC, 0x10}, {0x00, 0x77, 0x13, 0x8A, 0x03, 0xFF},
       {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x02, 0x00, 0x43, 0x00, 0x0C},
   };
   std::vector<NVWord> words;
@@ -43,7 +44,7 @@ inline std::vector<NVWord> SystematicWords() {
             for (int code = 0; code < 16; ++code) {
               for (const auto& operands : kOperands) {
                 NVWord w{static_cast<uint8_t>(type << 5 | direct << 4 | setOp),
-                       static_cast<uint8_t>(cmpImm << 7 | cmpOp << 4 | code)};
+                         static_cast<uint8_t>(cmpImm << 7 | cmpOp << 4 | code)};
                 std::memcpy(&w[2], operands, 6);
                 words.push_back(w);
               }
@@ -67,10 +68,18 @@ inline std::vector<NVWord> RandomWords(uint32_t seed, int count) {
     w[1] = static_cast<uint8_t>(pick(255));
     for (int k = 2; k < 8; ++k) {
       switch (pick(3)) {
-        case 0: w[k] = 0; break;
-        case 1: w[k] = static_cast<uint8_t>(pick(15)); break;
-        case 2: w[k] = static_cast<uint8_t>(0x80 | pick(23)); break;
-        default: w[k] = static_cast<uint8_t>(pick(255)); break;
+        case 0:
+          w[k] = 0;
+          break;
+        case 1:
+          w[k] = static_cast<uint8_t>(pick(15));
+          break;
+        case 2:
+          w[k] = static_cast<uint8_t>(0x80 | pick(23));
+          break;
+        default:
+          w[k] = static_cast<uint8_t>(pick(255));
+          break;
       }
     }
     words.push_back(w);
@@ -83,7 +92,7 @@ struct GeneratedCommand {
 };
 
 class NVCommandGenerator {
-public:
+ public:
   explicit NVCommandGenerator(uint32_t seed) : mRandom(seed) {}
 
   GeneratedCommand Next() {
@@ -96,7 +105,8 @@ public:
       case 1:
         c.Set_CMD_NOP();
         break;
-      case 2: case 3: {  // GoTo family, with or without a compare
+      case 2:
+      case 3: {  // GoTo family, with or without a compare
         const int op = Pick(0, 7);
         if (op == GOTO_SETTMPPML) {
           const int level = Pick(0, 15), line = Pick(0, 255);
@@ -108,15 +118,18 @@ public:
         if (op != GOTO_NOP) MaybeCompare(c);
         break;
       }
-      case 4: case 5:
+      case 4:
+      case 5:
         Link(g);
         MaybeCompare(c);
         break;
-      case 6: case 7:
+      case 6:
+      case 7:
         Jump(g);
         MaybeCompare(c);
         break;
-      case 8: case 9:
+      case 8:
+      case 9:
         SetSys(g);
         MaybeCompare(c);
         break;
@@ -124,7 +137,8 @@ public:
         SetSys(g);
         Link(g);
         break;
-      case 11: case 12:
+      case 11:
+      case 12:
         Set(c);
         MaybeCompare(c);
         break;
@@ -166,7 +180,7 @@ public:
 
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(mRandom); }
 
-private:
+ private:
   // A register number mostly within the registers that exist, an
   // immediate value from the whole range.
   int ParamValue(nv_cmd_param_t type) {

@@ -54,7 +54,7 @@ std::string Squeeze(std::string text) {
 // stream, so that file descriptor points at a temporary file during the
 // call.
 class Judge {
-public:
+ public:
   Judge() : mFile(std::tmpfile()) {}
   ~Judge() {
     if (mFile) std::fclose(mFile);
@@ -79,7 +79,7 @@ public:
     return text;
   }
 
-private:
+ private:
   std::FILE* mFile;
 };
 #endif
@@ -87,20 +87,49 @@ private:
 // ---------------------------------------------------------------------------
 // Our reading in the printer's wording
 
-const char* const kSystemNames[24] = {
-    "Menu Description Language Code", "Audio Stream Number", "Sub-picture Stream Number", "Angle Number",
-    "Title Track Number", "VTS Title Track Number", "VTS PGC Number", "PTT Number for One_Sequential_PGC_Title",
-    "Highlighted Button Number", "Navigation Timer", "Title PGC Number for Navigation Timer",
-    "Audio Mixing Mode for Karaoke", "Country Code for Parental Management", "Parental Level",
-    "Player Configurations for Video", "Player Configurations for Audio", "Initial Language Code for Audio",
-    "Initial Language Code Extension for Audio", "Initial Language Code for Sub-picture",
-    "Initial Language Code Extension for Sub-picture", "Player Regional Code", "Reserved 21", "Reserved 22",
-    "Reserved 23"};
+const char* const kSystemNames[24] = {"Menu Description Language Code",
+                                      "Audio Stream Number",
+                                      "Sub-picture Stream Number",
+                                      "Angle Number",
+                                      "Title Track Number",
+                                      "VTS Title Track Number",
+                                      "VTS PGC Number",
+                                      "PTT Number for One_Sequential_PGC_Title",
+                                      "Highlighted Button Number",
+                                      "Navigation Timer",
+                                      "Title PGC Number for Navigation Timer",
+                                      "Audio Mixing Mode for Karaoke",
+                                      "Country Code for Parental Management",
+                                      "Parental Level",
+                                      "Player Configurations for Video",
+                                      "Player Configurations for Audio",
+                                      "Initial Language Code for Audio",
+                                      "Initial Language Code Extension for Audio",
+                                      "Initial Language Code for Sub-picture",
+                                      "Initial Language Code Extension for Sub-picture",
+                                      "Player Regional Code",
+                                      "Reserved 21",
+                                      "Reserved 22",
+                                      "Reserved 23"};
 const char* const kCompareSymbols[8] = {"", "&", "==", "!=", ">=", ">", "<=", "<"};
 const char* const kSetSymbols[12] = {"", "=", "<->", "+=", "-=", "*=", "/=", "%=", "rnd", "&=", "|=", "^="};
-const char* const kSubInstructions[17] = {
-    "LinkNoLink", "LinkTopC", "LinkNextC", "LinkPrevC", "", "LinkTopPG", "LinkNextPG", "LinkPrevPG", "",
-    "LinkTopPGC", "LinkNextPGC", "LinkPrevPGC", "LinkGoUpPGC", "LinkTailPGC", "", "", "RSM"};
+const char* const kSubInstructions[17] = {"LinkNoLink",
+                                          "LinkTopC",
+                                          "LinkNextC",
+                                          "LinkPrevC",
+                                          "",
+                                          "LinkTopPG",
+                                          "LinkNextPG",
+                                          "LinkPrevPG",
+                                          "",
+                                          "LinkTopPGC",
+                                          "LinkNextPGC",
+                                          "LinkPrevPGC",
+                                          "LinkGoUpPGC",
+                                          "LinkTailPGC",
+                                          "",
+                                          "",
+                                          "RSM"};
 
 std::string Format(const char* format, int a = 0, int b = 0, int c = 0) {
   char text[160];
@@ -130,11 +159,16 @@ std::string LinkText(const C_NVCommand& c) {
   int value = 0, button = 0;
   c.Get_CMD_LINK(&op, &value, &button);
   switch (op) {
-    case LinkSIns: return std::string(kSubInstructions[value]) + Format(" (button %d)", button);
-    case LinkPGCN: return Format("LinkPGCN %d", value);
-    case LinkPTT: return Format("LinkPTT %d (button %d)", value, button);
-    case LinkPGN: return Format("LinkPGN %d (button %d)", value, button);
-    default: return Format("LinkCN %d (button %d)", value, button);
+    case LinkSIns:
+      return std::string(kSubInstructions[value]) + Format(" (button %d)", button);
+    case LinkPGCN:
+      return Format("LinkPGCN %d", value);
+    case LinkPTT:
+      return Format("LinkPTT %d (button %d)", value, button);
+    case LinkPGN:
+      return Format("LinkPGN %d (button %d)", value, button);
+    default:
+      return Format("LinkCN %d (button %d)", value, button);
   }
 }
 
@@ -145,23 +179,35 @@ std::string JumpText(const C_NVCommand& c) {
   pgc_menuid_t menu = MENUID_NONE;
   c.Get_CMD_JUMP(&op, &number, &second, &domain, &menu);
   switch (op) {
-    case JUMP_EXIT: return "Exit";
-    case JUMP_TT: return Format("JumpTT %d", number);
-    case JUMP_VTS_TT: return Format("JumpVTS_TT %d", number);
-    case JUMP_VTS_PTT: return Format("JumpVTS_PTT %d:%d", number, second);
+    case JUMP_EXIT:
+      return "Exit";
+    case JUMP_TT:
+      return Format("JumpTT %d", number);
+    case JUMP_VTS_TT:
+      return Format("JumpVTS_TT %d", number);
+    case JUMP_VTS_PTT:
+      return Format("JumpVTS_PTT %d:%d", number, second);
     case JUMP_SS:
       switch (domain) {
-        case FP_DOM: return "JumpSS FP";
-        case VMGM_DOM_with_MenuID: return Format("JumpSS VMGM (menu %d)", menu);
-        case VTSM_DOM_with_MenuID: return Format("JumpSS VTSM (vts %d, title %d, menu %d)", second, number, menu);
-        default: return Format("JumpSS VMGM (pgc %d)", number);
+        case FP_DOM:
+          return "JumpSS FP";
+        case VMGM_DOM_with_MenuID:
+          return Format("JumpSS VMGM (menu %d)", menu);
+        case VTSM_DOM_with_MenuID:
+          return Format("JumpSS VTSM (vts %d, title %d, menu %d)", second, number, menu);
+        default:
+          return Format("JumpSS VMGM (pgc %d)", number);
       }
     default:
       switch (domain) {
-        case FP_DOM: return Format("CallSS FP (rsm_cell %d)", second);
-        case VMGM_DOM_with_MenuID: return Format("CallSS VMGM (menu %d, rsm_cell %d)", menu, second);
-        case VTSM_DOM_with_MenuID: return Format("CallSS VTSM (menu %d, rsm_cell %d)", menu, second);
-        default: return Format("CallSS VMGM (pgc %d, rsm_cell %d)", number, second);
+        case FP_DOM:
+          return Format("CallSS FP (rsm_cell %d)", second);
+        case VMGM_DOM_with_MenuID:
+          return Format("CallSS VMGM (menu %d, rsm_cell %d)", menu, second);
+        case VTSM_DOM_with_MenuID:
+          return Format("CallSS VTSM (menu %d, rsm_cell %d)", menu, second);
+        default:
+          return Format("CallSS VMGM (pgc %d, rsm_cell %d)", number, second);
       }
   }
 }
@@ -176,7 +222,8 @@ std::string SetSysText(const C_NVCommand& c, int setOp) {
       const bool immediate = type == PARAM_IMMEDIATE;
       std::string out;
       if (a) out += System(1) + " = " + (immediate ? Format("0x%x", audio) : General(audio)) + " ";
-      if (s) out += System(2) + " = " + (immediate ? Format("0x%x", sub | (display << 6)) : General(sub)) + " ";
+      if (s)
+        out += System(2) + " = " + (immediate ? Format("0x%x", sub | (display << 6)) : General(sub)) + " ";
       if (g) out += System(3) + " = " + (immediate ? Format("0x%x", angle) : General(angle)) + " ";
       return out;
     }
@@ -188,7 +235,8 @@ std::string SetSysText(const C_NVCommand& c, int setOp) {
     case SETSYS_GPRMMD: {
       int value = 0, mode = 0, reg = 0;
       c.Get_CMD_SetGPRMMD(&type, &value, &mode, &reg);
-      return std::string("SetMode ") + (mode ? "Counter " : "Register ") + General(reg) + " = " + Value(type, value);
+      return std::string("SetMode ") + (mode ? "Counter " : "Register ") + General(reg) + " = " +
+             Value(type, value);
     }
     default: {  // SetHL_BTNN
       int value = 0;
@@ -214,31 +262,53 @@ std::string InJudgeWords(const C_NVCommand& c) {
   c.GetCommandType(&kind, &sub);
   const _S_NV_Command& r = c;
   switch (kind) {
-    case CMD_NOP: return "Nop";
-    case CMD_GOTO: case CMD_CMP_GOTO: {
+    case CMD_NOP:
+      return "Nop";
+    case CMD_GOTO:
+    case CMD_CMP_GOTO: {
       std::string out = kind == CMD_CMP_GOTO ? CompareText(c) : "";
       int level = 0, line = 0;
       switch (r.code) {
-        case GOTO_NOP: return out + "Nop";
-        case GOTO_GOTO: c.Get_COMMAND_Number(&line); return out + Format("Goto %d", line);
-        case GOTO_BREAK: return out + "Break";
-        default: c.Get_CMD_SetTmpPML(&level, &line); return out + Format("SetTmpPML %d, Goto %d", level, line);
+        case GOTO_NOP:
+          return out + "Nop";
+        case GOTO_GOTO:
+          c.Get_COMMAND_Number(&line);
+          return out + Format("Goto %d", line);
+        case GOTO_BREAK:
+          return out + "Break";
+        default:
+          c.Get_CMD_SetTmpPML(&level, &line);
+          return out + Format("SetTmpPML %d, Goto %d", level, line);
       }
     }
-    case CMD_LINK: return LinkText(c);
-    case CMD_CMP_LINK: return CompareText(c) + LinkText(c);
-    case CMD_JUMP: return JumpText(c);
-    case CMD_CMP_JUMP: return CompareText(c) + JumpText(c);
-    case CMD_SETSYS: return SetSysText(c, r.setOp);
-    case CMD_CMP_SETSYS: return CompareText(c) + SetSysText(c, r.setOp);
-    case CMD_SETSYS_LINK: return SetSysText(c, r.setOp) + ", " + LinkText(c);
-    case CMD_SET: return SetText(c);
-    case CMD_CMP_SET: return CompareText(c) + SetText(c);
-    case CMD_SET_LINK: return SetText(c) + ", " + LinkText(c);
-    case CMD_SET_CMP_LINKSI: return SetText(c) + ", " + CompareText(c) + LinkText(c);
-    case CMD_CMP_SET_LINKSI: return CompareText(c) + "{ " + SetText(c) + ", " + LinkText(c) + " }";
-    case CMD_CMPSET_LINKSI: return CompareText(c) + "{ " + SetText(c) + " } " + LinkText(c);
-    default: return "None";
+    case CMD_LINK:
+      return LinkText(c);
+    case CMD_CMP_LINK:
+      return CompareText(c) + LinkText(c);
+    case CMD_JUMP:
+      return JumpText(c);
+    case CMD_CMP_JUMP:
+      return CompareText(c) + JumpText(c);
+    case CMD_SETSYS:
+      return SetSysText(c, r.setOp);
+    case CMD_CMP_SETSYS:
+      return CompareText(c) + SetSysText(c, r.setOp);
+    case CMD_SETSYS_LINK:
+      return SetSysText(c, r.setOp) + ", " + LinkText(c);
+    case CMD_SET:
+      return SetText(c);
+    case CMD_CMP_SET:
+      return CompareText(c) + SetText(c);
+    case CMD_SET_LINK:
+      return SetText(c) + ", " + LinkText(c);
+    case CMD_SET_CMP_LINKSI:
+      return SetText(c) + ", " + CompareText(c) + LinkText(c);
+    case CMD_CMP_SET_LINKSI:
+      return CompareText(c) + "{ " + SetText(c) + ", " + LinkText(c) + " }";
+    case CMD_CMPSET_LINKSI:
+      return CompareText(c) + "{ " + SetText(c) + " } " + LinkText(c);
+    default:
+      return "None";
   }
 }
 
@@ -259,21 +329,27 @@ int Code(const NVWord& w) { return w[1] & 15; }
 const Difference kDifferences[] = {
     {"SetAMXMD", "the printer does not know set-system operation 4 (audio mixing); we read and write it",
      [](const NVWord& w) { return Type(w) == 2 && SetOp(w) == SETSYS_AMXMD; }},
-    {"set operation 0", "the printer shows a NOP; the command set assigns no set operation 0, so we keep the word "
+    {"set operation 0",
+     "the printer shows a NOP; the command set assigns no set operation 0, so we keep the word "
      "as an unknown one and write it back unchanged",
      [](const NVWord& w) { return Type(w) == 3 && SetOp(w) == 0; }},
     {"compare and link in one set command",
-     "not valid by the command definitions (bytes 6-7 would be both the compare operand and the link); the printer "
+     "not valid by the command definitions (bytes 6-7 would be both the compare operand and the link); the "
+     "printer "
      "shows both, we read the compare, mark the word unknown and keep its link bytes",
      [](const NVWord& w) { return (Type(w) == 2 || Type(w) == 3) && CmpOp(w) && Code(w); }},
     {"kind 5/6 layout, immediate source",
-     "with an immediate source the second compare operand is a register byte (byte 5), so the compare-immediate "
-     "flag has no place; the printer warns about the bit, we keep the word as unknown and write it back unchanged",
+     "with an immediate source the second compare operand is a register byte (byte 5), so the "
+     "compare-immediate "
+     "flag has no place; the printer warns about the bit, we keep the word as unknown and write it back "
+     "unchanged",
      [](const NVWord& w) { return (Type(w) == 5 || Type(w) == 6) && (w[0] & 0x10) && (w[1] & 0x80); }},
     {"SetSTN assigning nothing in register form",
-     "the printer shows nothing; our text cannot tell it from the immediate form, so the word is kept as unknown",
-     [](const NVWord& w) { return Type(w) == 2 && SetOp(w) == SETSYS_STN && !(w[0] & 0x10) &&
-                               !((w[3] | w[4] | w[5]) & 0x80); }},
+     "the printer shows nothing; our text cannot tell it from the immediate form, so the word is kept as "
+     "unknown",
+     [](const NVWord& w) {
+       return Type(w) == 2 && SetOp(w) == SETSYS_STN && !(w[0] & 0x10) && !((w[3] | w[4] | w[5]) & 0x80);
+     }},
 };
 
 const Difference* DifferenceFor(const NVWord& w) {

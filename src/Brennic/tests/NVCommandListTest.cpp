@@ -23,13 +23,15 @@ C_NVCommand Goto(int line) {
 // The list as "GoTo 1|GoTo 2|...".
 std::string Show(C_NVCommandList& list) {
   std::string s;
-  for (C_NVCommand* c = list.GetHead(); c; c = list.GetNext()) s += (s.empty() ? "" : "|") + c->ConvertToStr().ToUtf8();
+  for (C_NVCommand* c = list.GetHead(); c; c = list.GetNext())
+    s += (s.empty() ? "" : "|") + c->ConvertToStr().ToUtf8();
   return s;
 }
 
 std::string Show(const CNewCommandList& list) {
   std::string s;
-  for (int i = 0; i < list.GetCommandNum(); ++i) s += (s.empty() ? "" : "|") + list.GetAt(i)->ConvertToStr().ToUtf8();
+  for (int i = 0; i < list.GetCommandNum(); ++i)
+    s += (s.empty() ? "" : "|") + list.GetAt(i)->ConvertToStr().ToUtf8();
   return s;
 }
 
@@ -209,15 +211,17 @@ TEST(NVCommandList, GotoCheckTable) {
     int result;
   };
   const Case cases[] = {
-      {{-1, 4, -1}, 2}, {{-1, 3, -1}, 0}, {{0, -1, -1}, 0}, {{1, 2, 9}, 3},
-      {{-1, 109, -1}, 0}, {{}, 0}, {{5, 7}, 1},
+      {{-1, 4, -1}, 2},   {{-1, 3, -1}, 0}, {{0, -1, -1}, 0}, {{1, 2, 9}, 3},
+      {{-1, 109, -1}, 0}, {{}, 0},          {{5, 7}, 1},
   };
   for (const Case& t : cases) {
     C_NVCommandList list;
     for (int line : t.lines) {
       C_NVCommand c;
-      if (line >= 100) c.Set_CMD_CMP_GOTO(GOTO_GOTO, static_cast<uint16_t>(line - 100), CMP_EQ, 1, PARAM_GPRM, 2);
-      else if (line >= 0) c = Goto(line);
+      if (line >= 100)
+        c.Set_CMD_CMP_GOTO(GOTO_GOTO, static_cast<uint16_t>(line - 100), CMP_EQ, 1, PARAM_GPRM, 2);
+      else if (line >= 0)
+        c = Goto(line);
       list.AddList(c);
     }
     EXPECT_EQ(t.result, list.GotoCheck()) << Show(list);

@@ -36,22 +36,29 @@ std::string Describe(const C_NVCommand& c) {
   c.GetCommandType(&kind, &sub);
   std::string s = Join({kind, sub}) + " :";
   switch (kind) {
-    case CMD_GOTO: case CMD_CMP_GOTO: {
+    case CMD_GOTO:
+    case CMD_CMP_GOTO: {
       nv_goto_op_t op;
       int value = -1;
       c.Get_CMD_GOTO(&op, &value);
       s += " " + Join({op, value});
       break;
     }
-    case CMD_LINK: case CMD_CMP_LINK: case CMD_SETSYS_LINK: case CMD_SET_LINK: case CMD_SET_CMP_LINKSI:
-    case CMD_CMP_SET_LINKSI: case CMD_CMPSET_LINKSI: {
+    case CMD_LINK:
+    case CMD_CMP_LINK:
+    case CMD_SETSYS_LINK:
+    case CMD_SET_LINK:
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI: {
       nv_link_op_t op;
       int value = -1, button = -1;
       c.Get_CMD_LINK(&op, &value, &button);
       s += " link " + Join({op, value, button});
       break;
     }
-    case CMD_JUMP: case CMD_CMP_JUMP: {
+    case CMD_JUMP:
+    case CMD_CMP_JUMP: {
       nv_jump_op_t op;
       int number = -1, second = -1;
       nv_jumpss_domain_t domain = static_cast<nv_jumpss_domain_t>(-1);
@@ -113,8 +120,10 @@ struct SetterCase {
 // sub-instruction.
 const SetterCase kSetterCases[] = {
     // Links: values and buttons are clamped, the PGC number is cut.
-    {"LinkPTT 1000, button 40", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPTT, 1000, 40); }, "4 5 : link 5 1 0"},
-    {"LinkPTT 999, button 36", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPTT, 999, 36); }, "4 5 : link 5 999 36"},
+    {"LinkPTT 1000, button 40", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPTT, 1000, 40); },
+     "4 5 : link 5 1 0"},
+    {"LinkPTT 999, button 36", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPTT, 999, 36); },
+     "4 5 : link 5 999 36"},
     {"LinkPTT 0", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPTT, 0, 1); }, "4 5 : link 5 1 1"},
     {"LinkPGN 0, button 5", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPGN, 0, 5); }, "4 6 : link 6 1 5"},
     {"LinkPGN 100", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPGN, 100, 0); }, "4 6 : link 6 1 0"},
@@ -126,8 +135,8 @@ const SetterCase kSetterCases[] = {
     {"LinkSIns 16 (RSM)", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkSIns, LINK_RSM, 2); }, "4 1 : link 1 16 2"},
     {"LinkPGCN cut to 15 bits, no button", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPGCN, 40000, 3); },
      "4 4 : link 4 7232 0"},
-    {"link op 2 writes no link word", [](C_NVCommand& c) { c.Set_CMD_LINK(static_cast<nv_link_op_t>(2), 9, 9); },
-     "4 2 : link 2 -1 0"},
+    {"link op 2 writes no link word",
+     [](C_NVCommand& c) { c.Set_CMD_LINK(static_cast<nv_link_op_t>(2), 9, 9); }, "4 2 : link 2 -1 0"},
     // The kind a link turns the current command into.
     {"link after set-system: kind 10",
      [](C_NVCommand& c) {
@@ -162,15 +171,17 @@ const SetterCase kSetterCases[] = {
      "4 6 : link 6 4 0"},
     // GoTo family: code and line are cut.
     {"GoTo 300 keeps the low 8 bits", [](C_NVCommand& c) { c.Set_CMD_GOTO(GOTO_GOTO, 300); }, "2 1 : 1 44"},
-    {"GoTo op 9 keeps the low 3 bits", [](C_NVCommand& c) { c.Set_CMD_GOTO(static_cast<nv_goto_op_t>(9), 5); },
-     "2 1 : 1 5"},
+    {"GoTo op 9 keeps the low 3 bits",
+     [](C_NVCommand& c) { c.Set_CMD_GOTO(static_cast<nv_goto_op_t>(9), 5); }, "2 1 : 1 5"},
     {"SetTmpPML 4, 20", [](C_NVCommand& c) { c.Set_CMD_SetTmpPML(4, 20); }, "2 3 : 3 5188"},
     {"SetTmpPML level cut to 4 bits, line to 8", [](C_NVCommand& c) { c.Set_CMD_SetTmpPML(17, 300); },
      "2 3 : 3 11292"},
     // Jumps: fields cut to their widths; PGC numbers only for domain 3.
-    {"JumpTT 200", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_TT, 200, 5, FP_DOM, MENUID_NONE); }, "6 2 : 2 72 0 -1 -1"},
+    {"JumpTT 200", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_TT, 200, 5, FP_DOM, MENUID_NONE); },
+     "6 2 : 2 72 0 -1 -1"},
     {"JumpVTS_PTT part of title cut to 10 bits",
-     [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_VTS_PTT, 10, 1500, FP_DOM, MENUID_NONE); }, "6 5 : 5 10 476 -1 -1"},
+     [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_VTS_PTT, 10, 1500, FP_DOM, MENUID_NONE); },
+     "6 5 : 5 10 476 -1 -1"},
     {"JumpSS title set and title cut to 7 bits",
      [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_SS, 130, 129, VTSM_DOM_with_MenuID, MENUID_AUDIO); },
      "6 6 : 6 2 1 2 5"},
@@ -200,7 +211,9 @@ const SetterCase kSetterCases[] = {
      },
      "8 1 : stn 65535 0 0 0 0 0 1 2"},
     {"SetSTN register form keeps no display flag",
-     [](C_NVCommand& c) { c.Set_CMD_SetSTN(PARAM_GPRM, PARAM_ASSIGN, 18, PARAM_ASSIGN, 1, 5, PARAM_ASSIGN, 7); },
+     [](C_NVCommand& c) {
+       c.Set_CMD_SetSTN(PARAM_GPRM, PARAM_ASSIGN, 18, PARAM_ASSIGN, 1, 5, PARAM_ASSIGN, 7);
+     },
      "8 1 : stn 0 1 2 1 0 5 1 7"},
     {"SetNVTMR immediate timer and PGC cut",
      [](C_NVCommand& c) { c.Set_CMD_SetNVTMR(PARAM_IMMEDIATE, 70000, 40000); }, "8 2 : tmr 65535 4464 7232"},
@@ -216,12 +229,13 @@ const SetterCase kSetterCases[] = {
     {"SetHL_BTNN button cut to 6 bits", [](C_NVCommand& c) { c.Set_CMD_SetHL_BTNN(PARAM_IMMEDIATE, 70); },
      "8 6 : btn 65535 6"},
     // Sets: destination 4 bits, register numbers 5 bits, immediates 16 bits.
-    {"Set cuts destination and immediate", [](C_NVCommand& c) { c.Set_CMD_SET(SET_ADD, 20, PARAM_IMMEDIATE, 70000); },
-     "11 3 : set 3 4 65535 4464"},
+    {"Set cuts destination and immediate",
+     [](C_NVCommand& c) { c.Set_CMD_SET(SET_ADD, 20, PARAM_IMMEDIATE, 70000); }, "11 3 : set 3 4 65535 4464"},
     {"Set with a system register source", [](C_NVCommand& c) { c.Set_CMD_SET(SET_MOV, 2, PARAM_SPRM, 40); },
      "11 1 : set 1 2 1 8"},
     // Compares: first register 4 bits (kinds 2-13) or 8 bits (14-16).
-    {"compare op 0 does nothing", [](C_NVCommand& c) {
+    {"compare op 0 does nothing",
+     [](C_NVCommand& c) {
        c.Set_CMD_GOTO(GOTO_GOTO, 3);
        c.Set_Compare(CMP_NONE, 1, PARAM_IMMEDIATE, 5);
      },
@@ -375,14 +389,16 @@ TEST(NVCommand, CompareGettersReadTheCompareOfTheirFamily) {
   nv_jump_op_t jumpOp;
   int number = -1, second = -1;
   jump.Get_CMD_CMP_JUMP(&jumpOp, &number, &second, nullptr, nullptr, &op, &reg, &type, &value);
-  EXPECT_EQ(Join({JUMP_VTS_PTT, 3, 44, CMP_EQ, 1, PARAM_GPRM, 6}), Join({jumpOp, number, second, op, reg, type, value}));
+  EXPECT_EQ(Join({JUMP_VTS_PTT, 3, 44, CMP_EQ, 1, PARAM_GPRM, 6}),
+            Join({jumpOp, number, second, op, reg, type, value}));
 
   C_NVCommand link;
   link.Set_CMD_CMP_LINK(LinkPGN, 7, 2, CMP_BC, 4, PARAM_IMMEDIATE, 255);
   nv_link_op_t linkOp;
   int button = -1;
   link.Get_CMD_CMP_LINK(&linkOp, &number, &button, &op, &reg, &type, &value);
-  EXPECT_EQ(Join({LinkPGN, 7, 2, CMP_BC, 4, PARAM_IMMEDIATE, 255}), Join({linkOp, number, button, op, reg, type, value}));
+  EXPECT_EQ(Join({LinkPGN, 7, 2, CMP_BC, 4, PARAM_IMMEDIATE, 255}),
+            Join({linkOp, number, button, op, reg, type, value}));
 }
 
 TEST(NVCommand, DestinationNumbersReadAndWriteTheirFieldOnly) {
@@ -398,36 +414,94 @@ TEST(NVCommand, DestinationNumbersReadAndWriteTheirFieldOnly) {
   const Case cases[] = {
       {"GoTo line", [](C_NVCommand& c) { c.Set_CMD_GOTO(GOTO_GOTO, 4); },
        [](C_NVCommand& c, int n) { c.Set_COMMAND_Number(n); },
-       [](const C_NVCommand& c) { int n; c.Get_COMMAND_Number(&n); return n; }, 4, 260, 4},
-      {"cell of a set and link", [](C_NVCommand& c) { c.Set_CMD_SET(SET_MOV, 1, PARAM_GPRM, 2); c.Set_CMD_LINK(LinkCN, 5, 3); },
+       [](const C_NVCommand& c) {
+         int n;
+         c.Get_COMMAND_Number(&n);
+         return n;
+       },
+       4, 260, 4},
+      {"cell of a set and link",
+       [](C_NVCommand& c) {
+         c.Set_CMD_SET(SET_MOV, 1, PARAM_GPRM, 2);
+         c.Set_CMD_LINK(LinkCN, 5, 3);
+       },
        [](C_NVCommand& c, int n) { c.Set_CELL_Number(n); },
-       [](const C_NVCommand& c) { int n; c.Get_CELL_Number(&n); return n; }, 5, 9, 9},
+       [](const C_NVCommand& c) {
+         int n;
+         c.Get_CELL_Number(&n);
+         return n;
+       },
+       5, 9, 9},
       {"program", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPGN, 5, 3); },
        [](C_NVCommand& c, int n) { c.Set_PG_Number(n); },
-       [](const C_NVCommand& c) { int n; c.Get_PG_Number(&n); return n; }, 5, 12, 12},
+       [](const C_NVCommand& c) {
+         int n;
+         c.Get_PG_Number(&n);
+         return n;
+       },
+       5, 12, 12},
       {"part of title of a link", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPTT, 5, 3); },
        [](C_NVCommand& c, int n) { c.Set_PTT_Number(n); },
-       [](const C_NVCommand& c) { int n; c.Get_PTT_Number(&n); return n; }, 5, 700, 700},
-      {"part of title of a jump", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_VTS_PTT, 2, 5, FP_DOM, MENUID_NONE); },
+       [](const C_NVCommand& c) {
+         int n;
+         c.Get_PTT_Number(&n);
+         return n;
+       },
+       5, 700, 700},
+      {"part of title of a jump",
+       [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_VTS_PTT, 2, 5, FP_DOM, MENUID_NONE); },
        [](C_NVCommand& c, int n) { c.Set_PTT_Number(n); },
-       [](const C_NVCommand& c) { int n; c.Get_PTT_Number(&n); return n; }, 5, 1030, 6},
+       [](const C_NVCommand& c) {
+         int n;
+         c.Get_PTT_Number(&n);
+         return n;
+       },
+       5, 1030, 6},
       {"title", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_VTS_PTT, 2, 5, FP_DOM, MENUID_NONE); },
        [](C_NVCommand& c, int n) { c.Set_TT_Number(n); },
-       [](const C_NVCommand& c) { int n = -1; c.Get_TT_Number(&n); return n; }, 2, 99, 99},
+       [](const C_NVCommand& c) {
+         int n = -1;
+         c.Get_TT_Number(&n);
+         return n;
+       },
+       2, 99, 99},
       {"PGC of a link", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPGCN, 5, 0); },
        [](C_NVCommand& c, int n) { c.Set_PGC_Number(n, 0); },
-       [](const C_NVCommand& c) { int n; c.Get_PGC_Number(&n, 0); return n; }, 5, 300, 300},
+       [](const C_NVCommand& c) {
+         int n;
+         c.Get_PGC_Number(&n, 0);
+         return n;
+       },
+       5, 300, 300},
       {"PGC of the timer of kind 10",
-       [](C_NVCommand& c) { c.Set_CMD_SetNVTMR(PARAM_IMMEDIATE, 10, 7); c.Set_CMD_LINK(LinkPGCN, 5, 0); },
+       [](C_NVCommand& c) {
+         c.Set_CMD_SetNVTMR(PARAM_IMMEDIATE, 10, 7);
+         c.Set_CMD_LINK(LinkPGCN, 5, 0);
+       },
        [](C_NVCommand& c, int n) { c.Set_PGC_Number(n, 1); },
-       [](const C_NVCommand& c) { int n; c.Get_PGC_Number(&n, 1); return n; }, 7, 8, 8},
+       [](const C_NVCommand& c) {
+         int n;
+         c.Get_PGC_Number(&n, 1);
+         return n;
+       },
+       7, 8, 8},
       {"PGC of a JumpSS is written, reads 0",
        [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_SS, 5, 0, VMGM_DOM_with_PGC, MENUID_NONE); },
        [](C_NVCommand& c, int n) { c.Set_PGC_Number(n, 0); },
-       [](const C_NVCommand& c) { int n; c.Get_PGC_Number(&n, 0); return n; }, 0, 6, 0},
+       [](const C_NVCommand& c) {
+         int n;
+         c.Get_PGC_Number(&n, 0);
+         return n;
+       },
+       0, 6, 0},
       {"cell of a LinkPGN is no field", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkPGN, 5, 3); },
        [](C_NVCommand& c, int n) { c.Set_CELL_Number(n); },
-       [](const C_NVCommand& c) { int n; c.Get_CELL_Number(&n); return n; }, 0, 9, 0},
+       [](const C_NVCommand& c) {
+         int n;
+         c.Get_CELL_Number(&n);
+         return n;
+       },
+       0, 9, 0},
   };
   for (const Case& t : cases) {
     C_NVCommand c;
@@ -487,21 +561,30 @@ TEST(NVCommand, ArgumentTypeAreaAndDomainFollowTheAvailabilityTable) {
       {"LinkCN", [](C_NVCommand& c) { c.Set_CMD_LINK(LinkCN, 1, 0); }, 0x402, 7, 7},
       {"link code 2", [](C_NVCommand& c) { c.Set_CMD_LINK(static_cast<nv_link_op_t>(2), 1, 0); }, 0xFFFF00,
        0xFFFFFFFF, 0xFFFFFFFF},
-      {"compared LinkPGN", [](C_NVCommand& c) { c.Set_CMD_CMP_LINK(LinkPGN, 1, 0, CMP_EQ, 1, PARAM_GPRM, 2); },
-       0x404, 7, 7},
+      {"compared LinkPGN",
+       [](C_NVCommand& c) { c.Set_CMD_CMP_LINK(LinkPGN, 1, 0, CMP_EQ, 1, PARAM_GPRM, 2); }, 0x404, 7, 7},
       {"Exit", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_EXIT, 0, 0, FP_DOM, MENUID_NONE); }, 0xFFFF00, 7, 15},
       {"JumpTT", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_TT, 1, 0, FP_DOM, MENUID_NONE); }, 0x2020, 7, 9},
-      {"JumpVTS_TT", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_VTS_TT, 1, 0, FP_DOM, MENUID_NONE); }, 0x8020, 7, 6},
-      {"JumpVTS_PTT", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_VTS_PTT, 1, 1, FP_DOM, MENUID_NONE); }, 0x8010, 7,
-       6},
+      {"JumpVTS_TT", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_VTS_TT, 1, 0, FP_DOM, MENUID_NONE); }, 0x8020,
+       7, 6},
+      {"JumpVTS_PTT", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_VTS_PTT, 1, 1, FP_DOM, MENUID_NONE); }, 0x8010,
+       7, 6},
       {"JumpSS", [](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_SS, 0, 0, FP_DOM, MENUID_NONE); }, 0x1B0008, 7, 11},
       {"CallSS", [](C_NVCommand& c) { c.Set_CMD_JUMP(CALL_SS, 0, 1, FP_DOM, MENUID_NONE); }, 0xFFFF00, 7, 4},
       {"set-system", [](C_NVCommand& c) { c.Set_CMD_SetHL_BTNN(PARAM_IMMEDIATE, 1); }, 0, 7, 15},
       {"set-system and LinkCN",
-       [](C_NVCommand& c) { c.Set_CMD_SetHL_BTNN(PARAM_IMMEDIATE, 1); c.Set_CMD_LINK(LinkCN, 2, 0); }, 0x402, 7, 7},
+       [](C_NVCommand& c) {
+         c.Set_CMD_SetHL_BTNN(PARAM_IMMEDIATE, 1);
+         c.Set_CMD_LINK(LinkCN, 2, 0);
+       },
+       0x402, 7, 7},
       {"set", [](C_NVCommand& c) { c.Set_CMD_SET(SET_MOV, 1, PARAM_GPRM, 2); }, 0xFFFF00, 7, 15},
       {"set and LinkPTT",
-       [](C_NVCommand& c) { c.Set_CMD_SET(SET_MOV, 1, PARAM_GPRM, 2); c.Set_CMD_LINK(LinkPTT, 2, 0); }, 0x210, 7, 4},
+       [](C_NVCommand& c) {
+         c.Set_CMD_SET(SET_MOV, 1, PARAM_GPRM, 2);
+         c.Set_CMD_LINK(LinkPTT, 2, 0);
+       },
+       0x210, 7, 4},
       {"kind 14 whatever register it sets",
        [](C_NVCommand& c) {
          c.Set_CMD_CMP_SET(SET_MOV, 1, PARAM_GPRM, 2, CMP_EQ, 9, PARAM_GPRM, 3);
@@ -531,9 +614,20 @@ TEST(NVCommand, CommandSpecTypeClasses) {
       {[](C_NVCommand& c) { c.Set_CMD_LINK(LinkPTT, 1, 0); }, 1},
       {[](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_EXIT, 0, 0, FP_DOM, MENUID_NONE); }, 7},
       {[](C_NVCommand& c) { c.Set_CMD_JUMP(CALL_SS, 0, 1, FP_DOM, MENUID_NONE); }, 1},
-      {[](C_NVCommand& c) { c.Set_CMD_SetSTN(PARAM_GPRM, PARAM_ASSIGN, 1, PARAM_UNCHANGED, 0, 0, PARAM_UNCHANGED, 0); }, 15},
-      {[](C_NVCommand& c) { c.Set_CMD_SetHL_BTNN(PARAM_GPRM, 1); c.Set_CMD_LINK(LinkPGCN, 1, 0); }, 7 & 7},
-      {[](C_NVCommand& c) { c.Set_CMD_SetNVTMR(PARAM_GPRM, 1, 1); c.Set_CMD_LINK(LinkCN, 1, 0); }, 1 & 15},
+      {[](C_NVCommand& c) {
+         c.Set_CMD_SetSTN(PARAM_GPRM, PARAM_ASSIGN, 1, PARAM_UNCHANGED, 0, 0, PARAM_UNCHANGED, 0);
+       },
+       15},
+      {[](C_NVCommand& c) {
+         c.Set_CMD_SetHL_BTNN(PARAM_GPRM, 1);
+         c.Set_CMD_LINK(LinkPGCN, 1, 0);
+       },
+       7 & 7},
+      {[](C_NVCommand& c) {
+         c.Set_CMD_SetNVTMR(PARAM_GPRM, 1, 1);
+         c.Set_CMD_LINK(LinkCN, 1, 0);
+       },
+       1 & 15},
       {[](C_NVCommand& c) { c.Set_CMD_SET(SET_MOV, 1, PARAM_GPRM, 2); }, 15},
       {[](C_NVCommand& c) { c.Set_CMD_CMP_SET(SET_MOV, 1, PARAM_GPRM, 2, CMP_EQ, 1, PARAM_GPRM, 1); }, 7},
       {[](C_NVCommand& c) { c.SetCommandType(static_cast<nv_cmdID_t>(17), 0, 0); }, 13},

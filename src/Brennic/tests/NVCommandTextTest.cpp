@@ -16,8 +16,8 @@ std::string Text(const C_NVCommand& c) { return c.ConvertToStr().ToUtf8(); }
 struct ReadCase {
   const char16_t* input;
   int result;
-  const char* text;           // the command's text afterwards
-  const char* printed = "";   // what the reader printed
+  const char* text;          // the command's text afterwards
+  const char* printed = "";  // what the reader printed
 };
 
 // Every reading starts from "GoTo 7", so a refusal shows as "GoTo 7": a text
@@ -36,8 +36,10 @@ const ReadCase kReadCases[] = {
     {u"if ( GPRM2 < 9 ) JumpTT 4", -1, "GoTo 7"},  // jumps compare registers only
     {u"if ( SPRM8 & GPRM3 ) JumpTT 1", 0, "if ( SPRM8 & GPRM3 ) JumpTT 1"},
     {u"if ( SPRM8 >= 7 ) LinkPGN 2, button=1", 0, "if ( SPRM8 >= 7 ) LinkPGN 2, button=1"},
-    {u"if ( GPRM16 == 1 ) GoTo 3", -1, "GoTo 7", "Error: FromSTR_Compare failed (if ( GPRM16 == 1 ) GoTo 3).\n"},
-    {u"if ( SPRM24 == 1 ) GoTo 3", -1, "GoTo 7", "Error: FromSTR_Compare failed (if ( SPRM24 == 1 ) GoTo 3).\n"},
+    {u"if ( GPRM16 == 1 ) GoTo 3", -1, "GoTo 7",
+     "Error: FromSTR_Compare failed (if ( GPRM16 == 1 ) GoTo 3).\n"},
+    {u"if ( SPRM24 == 1 ) GoTo 3", -1, "GoTo 7",
+     "Error: FromSTR_Compare failed (if ( SPRM24 == 1 ) GoTo 3).\n"},
     {u"if ( GPRM1 == 65536 ) GoTo 3", -1, "GoTo 7",
      "Error: FromSTR_Compare failed (if ( GPRM1 == 65536 ) GoTo 3).\n"},
     {u"if ( GPRM1 == 5 ) Nop", 0, "if ( GPRM1 == 5 ) Nop"},
@@ -131,8 +133,10 @@ const ReadCase kReadCases[] = {
     {u"SetHL_BTNN HL_BTNN=3", 0, "SetHL_BTNN HL_BTNN=3"},
     {u"if ( GPRM1 == GPRM2 ) SetHL_BTNN HL_BTNN=GPRM4", 0, "if ( GPRM1 == GPRM2 ) SetHL_BTNN HL_BTNN=GPRM4"},
     // Set-system and link
-    {u"{ SetNVTMR NV_TMR=100, TT_PGCN=3 ; LinkPGCN 2 }", 0, "{ SetNVTMR NV_TMR=100, TT_PGCN=3 ; LinkPGCN 2 }"},
-    {u"SetsysLink SetHL_BTNN HL_BTNN=3 ; LinkCN 4, button=1", 0, "{ SetHL_BTNN HL_BTNN=3 ; LinkCN 4, button=1 }"},
+    {u"{ SetNVTMR NV_TMR=100, TT_PGCN=3 ; LinkPGCN 2 }", 0,
+     "{ SetNVTMR NV_TMR=100, TT_PGCN=3 ; LinkPGCN 2 }"},
+    {u"SetsysLink SetHL_BTNN HL_BTNN=3 ; LinkCN 4, button=1", 0,
+     "{ SetHL_BTNN HL_BTNN=3 ; LinkCN 4, button=1 }"},
     {u"{ SetHL_BTNN HL_BTNN=3 ; }", -1, "GoTo 7"},
     {u"{ SetHL_BTNN HL_BTNN=3 ; LinkPTT 3 }", -1, "GoTo 7"},
     {u"{ SetHL_BTNN HL_BTNN=3 ; LinkCN 4, button=1", -1, "GoTo 7"},
@@ -148,7 +152,8 @@ const ReadCase kReadCases[] = {
     {u"if ( GPRM4 >= 10 ) Add GPRM1, GPRM2", 0, "if ( GPRM4 >= 10 ) Add GPRM1, GPRM2"},
     // Set and link in its four forms; a refused reading changes nothing.
     {u"{ Mov GPRM3, 5 ; LinkTopC, button=1 }", 0, "{ Mov GPRM3, 5 ; LinkTopC, button=1 }"},
-    {u"{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }", 0, "{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }"},
+    {u"{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }", 0,
+     "{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }"},
     {u"SetLink Mov GPRM3, 5 ; LinkCN 9, button=1", 0, "{ Mov GPRM3, 5 ; LinkCN 9, button=1 }"},
     {u"{ Mov GPRM3, 5 ; if ( GPRM3 == 5 ) LinkTopC, button=0 }", 0,
      "{ Mov GPRM3, 5 ; if ( GPRM3 == 5 ) LinkTopC, button=0 }"},
@@ -269,9 +274,14 @@ TEST(NVCommandText, ObjectNamesPrintInPlaceOfNumbers) {
       {[](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_SS, 3, 1, VMGM_DOM_with_PGC, MENUID_NONE); }, "JumpSS Name"},
       {[](C_NVCommand& c) { c.Set_CMD_JUMP(JUMP_SS, 3, 1, VMGM_DOM_with_MenuID, MENUID_TITLE); },
        "JumpSS TitleMenu"},
-      {[](C_NVCommand& c) { c.Set_CMD_JUMP(CALL_SS, 3, 1, VMGM_DOM_with_PGC, MENUID_NONE); }, "CallSS RSM=1, Name"},
-      {[](C_NVCommand& c) { c.Set_CMD_SetNVTMR(PARAM_IMMEDIATE, 60, 3); }, "SetNVTMR NV_TMR=60, TT_PGCN=Name"},
-      {[](C_NVCommand& c) { c.Set_CMD_SET(SET_MOV, 1, PARAM_GPRM, 2); c.Set_CMD_LINK(LinkCN, 3, 0); },
+      {[](C_NVCommand& c) { c.Set_CMD_JUMP(CALL_SS, 3, 1, VMGM_DOM_with_PGC, MENUID_NONE); },
+       "CallSS RSM=1, Name"},
+      {[](C_NVCommand& c) { c.Set_CMD_SetNVTMR(PARAM_IMMEDIATE, 60, 3); },
+       "SetNVTMR NV_TMR=60, TT_PGCN=Name"},
+      {[](C_NVCommand& c) {
+         c.Set_CMD_SET(SET_MOV, 1, PARAM_GPRM, 2);
+         c.Set_CMD_LINK(LinkCN, 3, 0);
+       },
        "{ Mov GPRM1, GPRM2 ; LinkCN Name, button=0 }"},
   };
   for (const Case& t : cases) {
@@ -301,7 +311,7 @@ TEST(NVCommandText, WriterFormsOfUnnamedValuesAndOddKinds) {
   };
   const Case cases[] = {
       {{0x00, 0x05, 0, 0, 0, 0, 0, 0}, "GoTo(5)"},
-      {{0x20, 0x01, 0, 0, 0, 0, 0x04, 0x04}, "LinkSIns(4), button=1"},  // an unassigned sub-instruction
+      {{0x20, 0x01, 0, 0, 0, 0, 0x04, 0x04}, "LinkSIns(4), button=1"},   // an unassigned sub-instruction
       {{0x20, 0x01, 0, 0, 0, 0, 0x00, 0x20}, "LinkSIns(32), button=0"},  // beyond the named ones
       {{0x30, 0x06, 0, 0, 0, 0x49, 0, 0}, "JumpSS MenuID(9)"},
       {{0x50, 0x00, 0, 0, 0, 0, 0, 0}, "CMD_SETSYS_0"},

@@ -34,7 +34,8 @@ std::string ResumeCell(const C_NVCommand& c) {
   nv_jumpss_domain_t domain;
   pgc_menuid_t menu;
   c.Get_CMD_JUMP(nullptr, &number, &second, &domain, &menu);
-  return "cell " + std::to_string(second) + " domain " + std::to_string(domain) + " menu " + std::to_string(menu);
+  return "cell " + std::to_string(second) + " domain " + std::to_string(domain) + " menu " +
+         std::to_string(menu);
 }
 
 std::string FirstCompareRegister(const C_NVCommand& c) {
@@ -52,27 +53,51 @@ std::string Kind(const C_NVCommand& c) {
 }
 
 const Example kExamples[] = {
-    {"CallSS to the first-play PGC, resume cell 128", {0x30, 0x08, 0, 0, 0x80, 0, 0, 0},
-     "CallSS RSM=128, FP_DOM", true, [](const C_NVCommand& c) { return ResumeCell(c); }},
-    {"CallSS to VTS menu 7, resume cell 233", {0x30, 0x08, 0, 0, 0xE9, 0x87, 0, 0},
-     "CallSS RSM=233, PTT_Menu", true, [](const C_NVCommand& c) { return ResumeCell(c); }},
-    {"a system parameter compared in a jump", {0x30, 0x12, 0, 0, 0, 0x01, 0x88, 0x03},
-     "if ( SPRM8 & GPRM3 ) JumpTT 1", true, [](const C_NVCommand& c) { return FirstCompareRegister(c); }},
-    {"SetTmpPML with the widest fields", {0x00, 0x03, 0, 0, 0, 0, 0x0F, 0xFF},
-     "SetTmpPML parental:15, command:255", true, [](const C_NVCommand& c) { return Kind(c); }},
-    {"JumpSS to a menu value without a name", {0x30, 0x06, 0, 0x77, 0x13, 0x8A, 0, 0},
-     "JumpSS vts_19, vts_ttn_119 : MenuID(10)", true, [](const C_NVCommand& c) { return ResumeCell(c); }},
-    {"set and link by an unassigned sub-instruction", {0x65, 0x01, 0, 0x0C, 0x00, 0x0C, 0xB4, 0x04},
-     "{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }", false, [](const C_NVCommand& c) { return Kind(c); }},
-    {"set operation 0", {0x60, 0x00, 0, 0, 0, 0, 0, 0}, "SetOp(0) GPRM0, GPRM0", false,
+    {"CallSS to the first-play PGC, resume cell 128",
+     {0x30, 0x08, 0, 0, 0x80, 0, 0, 0},
+     "CallSS RSM=128, FP_DOM",
+     true,
+     [](const C_NVCommand& c) { return ResumeCell(c); }},
+    {"CallSS to VTS menu 7, resume cell 233",
+     {0x30, 0x08, 0, 0, 0xE9, 0x87, 0, 0},
+     "CallSS RSM=233, PTT_Menu",
+     true,
+     [](const C_NVCommand& c) { return ResumeCell(c); }},
+    {"a system parameter compared in a jump",
+     {0x30, 0x12, 0, 0, 0, 0x01, 0x88, 0x03},
+     "if ( SPRM8 & GPRM3 ) JumpTT 1",
+     true,
+     [](const C_NVCommand& c) { return FirstCompareRegister(c); }},
+    {"SetTmpPML with the widest fields",
+     {0x00, 0x03, 0, 0, 0, 0, 0x0F, 0xFF},
+     "SetTmpPML parental:15, command:255",
+     true,
      [](const C_NVCommand& c) { return Kind(c); }},
-    {"a set with both a compare and a link", {0x61, 0x31, 0x03, 0x02, 0x00, 0x03, 0x0C, 0x07},
-     "if ( GPRM3 != GPRM7 ) Mov GPRM2, GPRM3", false, [](const C_NVCommand& c) { return Kind(c); }},
+    {"JumpSS to a menu value without a name",
+     {0x30, 0x06, 0, 0x77, 0x13, 0x8A, 0, 0},
+     "JumpSS vts_19, vts_ttn_119 : MenuID(10)",
+     true,
+     [](const C_NVCommand& c) { return ResumeCell(c); }},
+    {"set and link by an unassigned sub-instruction",
+     {0x65, 0x01, 0, 0x0C, 0x00, 0x0C, 0xB4, 0x04},
+     "{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }",
+     false,
+     [](const C_NVCommand& c) { return Kind(c); }},
+    {"set operation 0",
+     {0x60, 0x00, 0, 0, 0, 0, 0, 0},
+     "SetOp(0) GPRM0, GPRM0",
+     false,
+     [](const C_NVCommand& c) { return Kind(c); }},
+    {"a set with both a compare and a link",
+     {0x61, 0x31, 0x03, 0x02, 0x00, 0x03, 0x0C, 0x07},
+     "if ( GPRM3 != GPRM7 ) Mov GPRM2, GPRM3",
+     false,
+     [](const C_NVCommand& c) { return Kind(c); }},
 };
 
 const char* const kExampleDetails[] = {
     "cell 128 domain 0 menu 0", "cell 233 domain 2 menu 7", "first 136 second 0:3", "kind 2 sub 3",
-    "cell 19 domain 2 menu 10", "kind 13 sub 327681", "kind 11 sub 0", "kind 12 sub 1",
+    "cell 19 domain 2 menu 10", "kind 13 sub 327681",       "kind 11 sub 0",        "kind 12 sub 1",
 };
 
 TEST(NVCommandWords, FoundWordsComeBackByteForByte) {
@@ -172,7 +197,8 @@ std::vector<std::string> Canonical(const MString& text) {
     for (size_t k = 0; k < utf8.size(); ++k) {
       const char ch = utf8[k];
       const bool digitRun = k > 0 && std::isdigit(static_cast<unsigned char>(utf8[k - 1]));
-      if (ch == '0' && !digitRun && k + 1 < utf8.size() && std::isdigit(static_cast<unsigned char>(utf8[k + 1]))) {
+      if (ch == '0' && !digitRun && k + 1 < utf8.size() &&
+          std::isdigit(static_cast<unsigned char>(utf8[k + 1]))) {
         continue;  // a leading zero
       }
       t += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -201,7 +227,8 @@ std::string CheckDamaged(const std::u16string& damaged, int* taken) {
     ++*taken;
     const std::string said = Join(Canonical(MString(damaged.c_str())));
     const std::string read = Join(Canonical(c.ConvertToStr()));
-    if (said != read) return "taken as something else: \"" + text + "\" read as \"" + c.ConvertToStr().ToUtf8() + "\"";
+    if (said != read)
+      return "taken as something else: \"" + text + "\" read as \"" + c.ConvertToStr().ToUtf8() + "\"";
   } else if (result != -1 || before != Hex(c.ConvertToDVD())) {
     return "refused with a change: \"" + text + "\"";
   }
@@ -217,8 +244,10 @@ TEST(NVCommandWords, DamagedTextsAreReadAsTheySayOrRefused) {
     c.ConvertFromDVD(words[k].data());
     if (c.IsUnderstood()) texts.push_back(std::u16string(c.ConvertToStr().view()));
   }
-  for (const char16_t* extra : {u"SetSTN audio=1, subpicture=Dummy:OFF", u"SetAMXMD ACH0(4:ON,3:OFF,2:ON), "
-                                u"ACH1(4:OFF,3:ON,2:OFF)", u"CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu",
+  for (const char16_t* extra : {u"SetSTN audio=1, subpicture=Dummy:OFF",
+                                u"SetAMXMD ACH0(4:ON,3:OFF,2:ON), "
+                                u"ACH1(4:OFF,3:ON,2:OFF)",
+                                u"CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu",
                                 u"{ Mov GPRM3, 5 ; if ( GPRM3 == 5 ) LinkTopC, button=0 }",
                                 u"if ( GPRM1 == 5 ) { Mov GPRM3, GPRM2 ; }LinkTopC, button=0",
                                 u"JumpVTS_PTT ptt_3 @ vts_ttn_4", u"SetGPRMMD CounterMode GPRM3=5"}) {

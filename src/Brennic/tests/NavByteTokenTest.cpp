@@ -104,7 +104,8 @@ TEST(NavByteToken, TwoThreadsWithDifferentMapsAtOnce) {
   const Strings navExpected = tokenise(C_NavByteToken::sNavTokenMap, C_NavByteToken::sNavOperatorMap);
   const Strings otherExpected = tokenise(otherTokens.data(), otherOperators.data());
   ASSERT_NE(navExpected, otherExpected);
-  ASSERT_EQ(otherExpected, (Strings{"if", "(GPRM1", "==", "5)", "GoTo", "3", ",", "quoted, text", "a", "b", "c"}));
+  ASSERT_EQ(otherExpected,
+            (Strings{"if", "(GPRM1", "==", "5)", "GoTo", "3", ",", "quoted, text", "a", "b", "c"}));
 
   constexpr int kRounds = 3000;
   std::latch start(2);

@@ -23,7 +23,7 @@ using lpcmtest::BuildWav;
 using lpcmtest::WavSpec;
 
 class WavFileTest : public testing::Test {
-protected:
+ protected:
   MString Put(const std::string& name, const std::string& bytes) {
     filetest::WriteAll(mFolder.File(name), bytes);
     return mFolder.Wide(name);
@@ -58,12 +58,9 @@ TEST_F(WavFileTest, FramesCarryTheSourceSamples) {
     int32_t frameSize;
   };
   const Case cases[] = {
-      {"16 bit 48k stereo", 48000, 2, 16, false, 320},
-      {"16 bit 44.1k 6ch", 44100, 6, 16, false, 960},
-      {"24 bit 96k stereo", 96000, 2, 24, false, 960},
-      {"24 bit 48k 6ch", 48000, 6, 24, false, 1440},
-      {"20 bit 48k stereo", 48000, 2, 20, true, 400},
-      {"20 bit 96k 5ch", 96000, 5, 20, true, 2000},
+      {"16 bit 48k stereo", 48000, 2, 16, false, 320}, {"16 bit 44.1k 6ch", 44100, 6, 16, false, 960},
+      {"24 bit 96k stereo", 96000, 2, 24, false, 960}, {"24 bit 48k 6ch", 48000, 6, 24, false, 1440},
+      {"20 bit 48k stereo", 48000, 2, 20, true, 400},  {"20 bit 96k 5ch", 96000, 5, 20, true, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
