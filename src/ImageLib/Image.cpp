@@ -17,10 +17,13 @@ using CS = CQimColorSpace;
 // ---- construction ----
 
 CImage::CImage() = default;
-CImage::CImage(int32_t width, int32_t height, uint16_t bitsPerPixel) { CreateImage(width, height, bitsPerPixel); }
+CImage::CImage(int32_t width, int32_t height, uint16_t bitsPerPixel) {
+  CreateImage(width, height, bitsPerPixel);
+}
 CImage::CImage(uint32_t resourceId, const SQimModule* module) { LoadImageW(resourceId, module); }
 CImage::CImage(const char16_t* path) { LoadImageW(path); }
-CImage::CImage(int32_t width, int32_t height, const uint8_t* pixels, ePixelColorOrder order, uint32_t bytesPerPixel) {
+CImage::CImage(int32_t width, int32_t height, const uint8_t* pixels, ePixelColorOrder order,
+               uint32_t bytesPerPixel) {
   LoadImageW(width, height, pixels, order, bytesPerPixel);
 }
 CImage::CImage(const CQimBufferImage& buffer) { LoadImageW(buffer); }
@@ -60,7 +63,9 @@ CImage* CImage::newImage(int32_t width, int32_t height, const uint8_t* pixels, e
                          uint32_t bytesPerPixel) {
   return keepIfLoaded(new (std::nothrow) CImage(width, height, pixels, order, bytesPerPixel));
 }
-CImage* CImage::newImage(const CQimBufferImage& buffer) { return keepIfLoaded(new (std::nothrow) CImage(buffer)); }
+CImage* CImage::newImage(const CQimBufferImage& buffer) {
+  return keepIfLoaded(new (std::nothrow) CImage(buffer));
+}
 CImage* CImage::newImage(const CImage& other) { return keepIfLoaded(new (std::nothrow) CImage(other)); }
 
 // ---- loading ----
@@ -88,7 +93,8 @@ bool CImage::LoadImageW(const char16_t* path) {
 
 bool CImage::LoadImageW(int32_t width, int32_t height, const uint8_t* pixels, ePixelColorOrder order,
                         uint32_t bytesPerPixel) {
-  if (bytesPerPixel > 4 || !CreateImage(width, height, static_cast<uint16_t>(8 * bytesPerPixel))) return false;
+  if (bytesPerPixel > 4 || !CreateImage(width, height, static_cast<uint16_t>(8 * bytesPerPixel)))
+    return false;
   if (!pixels) return true;
   // The pixels are saved into the image's own memory store, so that later
   // reads from the store give them back.
@@ -173,14 +179,17 @@ uint32_t CImage::GetRGBBufferSize() const { return GetRGBBufferSize(GetImageWidt
 uint32_t CImage::GetRGBBufferSize(uint32_t width, uint32_t height) const {
   const SQimBitmapInfoHeader* h = GetBMI();
   if (!h) return 0;
-  return CQimDib::sizeImage(static_cast<int32_t>(width), static_cast<int32_t>(height), h->biBitCount, QIM_BI_RGB);
+  return CQimDib::sizeImage(static_cast<int32_t>(width), static_cast<int32_t>(height), h->biBitCount,
+                            QIM_BI_RGB);
 }
 
 // ---- pixels ----
 
-CQimColorSpace::tagEQIM_COLORSPACE CImage::getColorSpaceFromBytesPerPixel(uint32_t bytesPerPixel, int32_t order) {
+CQimColorSpace::tagEQIM_COLORSPACE CImage::getColorSpaceFromBytesPerPixel(uint32_t bytesPerPixel,
+                                                                          int32_t order) {
   switch (bytesPerPixel) {
-    case 1: return CS::ECS_8_PALETTE;
+    case 1:
+      return CS::ECS_8_PALETTE;
     case 3:
     case 4: {
       bool four = bytesPerPixel == 4;
@@ -189,7 +198,8 @@ CQimColorSpace::tagEQIM_COLORSPACE CImage::getColorSpaceFromBytesPerPixel(uint32
       if (order < CS::getEnumFirst() || order > CS::getEnumLast()) return CS::ECS_UNKNOWN;
       return static_cast<CS::tagEQIM_COLORSPACE>(order);
     }
-    default: return CS::ECS_UNKNOWN;
+    default:
+      return CS::ECS_UNKNOWN;
   }
 }
 
@@ -218,8 +228,8 @@ bool CImage::GetRGBData(uint32_t width, uint32_t height, uint8_t* pixels, uint32
   if (!buffer->bitsRead(w, rows, pixels, interleaved(bytesPerPixel, order))) return false;
   // Only the rows read are turned over, so that the picture's top row
   // comes first even when more rows are asked for than it has.
-  return CQimBufferImage::bitsFlipVertical(w, std::min(rows, h->biHeight), static_cast<uint16_t>(8 * bytesPerPixel),
-                                           pixels);
+  return CQimBufferImage::bitsFlipVertical(w, std::min(rows, h->biHeight),
+                                           static_cast<uint16_t>(8 * bytesPerPixel), pixels);
 }
 
 bool CImage::GetRGBData(uint32_t width, uint32_t height, uint8_t* pixels, ePixelColorOrder order) {
@@ -242,7 +252,8 @@ bool CImage::GetPixelColor(int32_t x, int32_t y, uint8_t& red, uint8_t& green, u
 }
 
 bool CImage::SetPixelColor(int32_t x, int32_t y, uint8_t& red, uint8_t& green, uint8_t& blue) {
-  return m_valid && m_image.pixelWrite(CQimPoint(x, y), CQimColor(red, green, blue, CQimColorSpace(CS::ECS_8_BGR)));
+  return m_valid &&
+         m_image.pixelWrite(CQimPoint(x, y), CQimColor(red, green, blue, CQimColorSpace(CS::ECS_8_BGR)));
 }
 
 // ---- whole-image operations ----
@@ -250,7 +261,8 @@ bool CImage::SetPixelColor(int32_t x, int32_t y, uint8_t& red, uint8_t& green, u
 bool CImage::Shrink(uint32_t width, uint32_t height) {
   CQimBufferImage* buffer = m_valid ? m_image.bufferGet() : nullptr;
   if (!buffer || width > INT32_MAX || height > INT32_MAX) return false;
-  return buffer->scale(static_cast<int32_t>(width), static_cast<int32_t>(height), CQimInterpolationInfo::EIT_NONE);
+  return buffer->scale(static_cast<int32_t>(width), static_cast<int32_t>(height),
+                       CQimInterpolationInfo::EIT_NONE);
 }
 
 bool CImage::Scale(uint32_t width, uint32_t height) { return Shrink(width, height); }

@@ -24,7 +24,7 @@ struct SQimModule;
 enum ePixelColorOrder : int32_t { ePixelColorOrderRGB = 0, ePixelColorOrderBGR = 1 };
 
 class CImage {
-public:
+ public:
   // Operation codes of Arithmetic, passed unchanged to the buffer image.
   using image_arith_t = int32_t;
 
@@ -32,7 +32,8 @@ public:
   CImage(int32_t width, int32_t height, uint16_t bitsPerPixel);
   CImage(uint32_t resourceId, const SQimModule* module);
   explicit CImage(const char16_t* path);
-  CImage(int32_t width, int32_t height, const uint8_t* pixels, ePixelColorOrder order, uint32_t bytesPerPixel);
+  CImage(int32_t width, int32_t height, const uint8_t* pixels, ePixelColorOrder order,
+         uint32_t bytesPerPixel);
   explicit CImage(const CQimBufferImage& buffer);
   CImage(CQfoText& text, uint16_t bitsPerPixel);
   CImage(const CImage& other);
@@ -49,16 +50,17 @@ public:
                           uint32_t bytesPerPixel);
   static CImage* newImage(const CQimBufferImage& buffer);
   static CImage* newImage(CQfoText& text, uint16_t bitsPerPixel);
-  static CImage* newImageFromFileText(const char16_t* path, uint32_t width, uint32_t height, uint32_t marginWidth,
-                                      int32_t unused);
+  static CImage* newImageFromFileText(const char16_t* path, uint32_t width, uint32_t height,
+                                      uint32_t marginWidth, int32_t unused);
   // Colours: body, background, first outline, second outline.
   static CImage* newImageFromStringRTF(const char* rtf, uint32_t width, uint32_t height, int32_t outlineType,
                                        const CQimColor& body, const CQimColor& background,
                                        const CQimColor& outline0, const CQimColor& outline1);
   static CImage* newImageFromStringRTF(const char* rtf, uint32_t width, uint32_t height, int32_t marginLeft,
                                        int32_t marginTop, int32_t marginRight, int32_t marginBottom,
-                                       int32_t outlineType, const CQimColor& body, const CQimColor& background,
-                                       const CQimColor& outline0, const CQimColor& outline1);
+                                       int32_t outlineType, const CQimColor& body,
+                                       const CQimColor& background, const CQimColor& outline0,
+                                       const CQimColor& outline1);
   static CImage* newImage(const CImage& other);
   // Deletes a non-null image that is not loaded and nulls the pointer.
   static CImage* destroyIfBad(CImage*& image);
@@ -88,9 +90,9 @@ public:
                               const CQimColor& body, const CQimColor& background, const CQimColor& outline0,
                               const CQimColor& outline1);
   bool LoadImageFromStringRTF(const char* rtf, uint32_t width, uint32_t height, int32_t marginLeft,
-                              int32_t marginTop, int32_t marginRight, int32_t marginBottom, int32_t outlineType,
-                              const CQimColor& body, const CQimColor& background, const CQimColor& outline0,
-                              const CQimColor& outline1);
+                              int32_t marginTop, int32_t marginRight, int32_t marginBottom,
+                              int32_t outlineType, const CQimColor& body, const CQimColor& background,
+                              const CQimColor& outline0, const CQimColor& outline1);
 
   bool IsLoaded() const;
   bool UnloadImage();
@@ -151,12 +153,13 @@ public:
   // beyond the limit of ..."); empty when none failed.
   static std::string GetLastError();
   static bool getDimensions(const char16_t* path, uint32_t& width, uint32_t& height);
-  static CQimColorSpace::tagEQIM_COLORSPACE getColorSpaceFromBytesPerPixel(uint32_t bytesPerPixel, int32_t order);
+  static CQimColorSpace::tagEQIM_COLORSPACE getColorSpaceFromBytesPerPixel(uint32_t bytesPerPixel,
+                                                                           int32_t order);
 
-protected:
+ protected:
   bool create();
 
-private:
+ private:
   // Both images loaded with equal width, height and depth.
   bool sameShape(const CImage& other) const;
 

@@ -82,7 +82,8 @@ bool CQfoStream::copy(const CQfoStream& other) {
       auto* source = dynamic_cast<const CQfoFileMem*>(&other);
       return self && source && self->copy(*source);
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -107,11 +108,20 @@ bool CQfoFile::open(const char16_t* path, CQimAccessMode::tagEQIM_ACCESSMODE mod
   if (isOpen() || !path) return false;
   int flags = 0;
   switch (mode) {
-    case CQimAccessMode::AM_READ: flags = O_RDONLY; break;
-    case CQimAccessMode::AM_WRITE: flags = O_WRONLY; break;
-    case CQimAccessMode::AM_READWRITE: flags = O_RDWR; break;
-    case CQimAccessMode::AM_CREATE: flags = O_RDWR | O_CREAT | O_TRUNC; break;
-    default: return false;  // no access requested: the open fails
+    case CQimAccessMode::AM_READ:
+      flags = O_RDONLY;
+      break;
+    case CQimAccessMode::AM_WRITE:
+      flags = O_WRONLY;
+      break;
+    case CQimAccessMode::AM_READWRITE:
+      flags = O_RDWR;
+      break;
+    case CQimAccessMode::AM_CREATE:
+      flags = O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    default:
+      return false;  // no access requested: the open fails
   }
   std::string name = glimmet::toUtf8(path);
   if (name.empty()) return false;
@@ -120,7 +130,7 @@ bool CQfoFile::open(const char16_t* path, CQimAccessMode::tagEQIM_ACCESSMODE mod
     fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
     return false;
@@ -157,7 +167,7 @@ bool CQfoFile::close() {
 
 namespace {
 bool lockBytes(int fd, short type, uint32_t offset, uint32_t length) {
-  struct flock region{};
+  struct flock region {};
   region.l_type = type;
   region.l_whence = SEEK_SET;
   region.l_start = offset;
@@ -179,10 +189,20 @@ bool CQfoFile::seek(int32_t distance, uint32_t method, uint32_t* position) {
   off_t target;
   int whence;
   switch (method) {
-    case SEEK_FROM_BEGIN: target = static_cast<uint32_t>(distance); whence = SEEK_SET; break;
-    case SEEK_FROM_CURRENT: target = distance; whence = SEEK_CUR; break;
-    case SEEK_FROM_END: target = distance; whence = SEEK_END; break;
-    default: return false;
+    case SEEK_FROM_BEGIN:
+      target = static_cast<uint32_t>(distance);
+      whence = SEEK_SET;
+      break;
+    case SEEK_FROM_CURRENT:
+      target = distance;
+      whence = SEEK_CUR;
+      break;
+    case SEEK_FROM_END:
+      target = distance;
+      whence = SEEK_END;
+      break;
+    default:
+      return false;
   }
   off_t before = ::lseek(m_fd, 0, SEEK_CUR);
   off_t now = ::lseek(m_fd, target, whence);
@@ -325,10 +345,18 @@ bool CQfoFileMem::seek(int32_t distance, uint32_t method, uint32_t* position) {
   if (!isOpen()) return false;
   bool known = true;
   switch (method) {
-    case SEEK_FROM_BEGIN: m_position = static_cast<uint32_t>(distance); break;
-    case SEEK_FROM_CURRENT: m_position += distance; break;
-    case SEEK_FROM_END: m_position = int64_t{m_size} + distance; break;
-    default: known = false; break;
+    case SEEK_FROM_BEGIN:
+      m_position = static_cast<uint32_t>(distance);
+      break;
+    case SEEK_FROM_CURRENT:
+      m_position += distance;
+      break;
+    case SEEK_FROM_END:
+      m_position = int64_t{m_size} + distance;
+      break;
+    default:
+      known = false;
+      break;
   }
   if (m_position < 0) m_position = 0;
   if (!known) return false;
@@ -374,7 +402,8 @@ bool CQfoFileMem::copy(const CQfoFileMem& other) {
   if (this == &other) return isOpen();
   close();
   if (!other.isOpen()) return false;
-  if (!bufferAttach(other.m_data, other.m_size, other.m_attached, other.m_position, other.m_growth)) return false;
+  if (!bufferAttach(other.m_data, other.m_size, other.m_attached, other.m_position, other.m_growth))
+    return false;
   m_dataType = other.m_dataType;
   return true;
 }

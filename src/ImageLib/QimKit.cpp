@@ -65,7 +65,9 @@ KitSettings& settings() {
   return s;
 }
 
-kit::Image* imageOf(const CQfoId& handle) { return handle.isValid() ? kit::lookup(handle.ulGetId()) : nullptr; }
+kit::Image* imageOf(const CQfoId& handle) {
+  return handle.isValid() ? kit::lookup(handle.ulGetId()) : nullptr;
+}
 
 // Takes a new kit image into the handle, keeping the handle's marker.
 bool adopt(CQfoId& handle, std::unique_ptr<kit::Image> image) {
@@ -85,49 +87,84 @@ struct SaveCodeRow {
   uint32_t code;
 };
 const SaveCodeRow kSaveCodes[] = {
-    {AF::EAFI_BMP, CT::ECT_NONE, 0x2},          {AF::EAFI_BMP, CT::ECT_DIB_RLE4, 0x70002},
-    {AF::EAFI_BMP, CT::ECT_DIB_RLE8, 0x70002},  {AF::EAFI_BMP, CT::ECT_RLE, 0x70002},
-    {AF::EAFI_DIB, CT::ECT_NONE, 0x2},          {AF::EAFI_DIB, CT::ECT_DIB_RLE4, 0x70002},
-    {AF::EAFI_DIB, CT::ECT_DIB_RLE8, 0x70002},  {AF::EAFI_DIB, CT::ECT_RLE, 0x70002},
-    {AF::EAFI_BRK, CT::ECT_NONE, 0x30003},      {AF::EAFI_BRK, CT::ECT_CCITT_G3, 0x30003},
-    {AF::EAFI_BRK, CT::ECT_CCITT_G32D, 0x50003}, {AF::EAFI_CAL, CT::ECT_NONE, 0x4},
-    {AF::EAFI_CLP, CT::ECT_NONE, 0x5},          {AF::EAFI_DCM, CT::ECT_NONE, 0x30},
-    {AF::EAFI_DCX, CT::ECT_NONE, 0x8},          {AF::EAFI_EPS, CT::ECT_NONE, 0xA},
-    {AF::EAFI_FPX, CT::ECT_NONE, 0x32},         {AF::EAFI_FPX, CT::ECT_JPEG, 0x60032},
-    {AF::EAFI_GIF, CT::ECT_NONE, 0xE},          {AF::EAFI_ICA, CT::ECT_NONE, 0x30010},
-    {AF::EAFI_ICA, CT::ECT_CCITT_G3, 0x30010},  {AF::EAFI_ICA, CT::ECT_CCITT_G4, 0x40010},
-    {AF::EAFI_ICA, CT::ECT_IBM_MMR, 0xF0010},   {AF::EAFI_ICO, CT::ECT_NONE, 0x11},
-    {AF::EAFI_IFF, CT::ECT_NONE, 0x12},         {AF::EAFI_IMT, CT::ECT_NONE, 0x14},
-    {AF::EAFI_JBIG, CT::ECT_NONE, 0x39},        {AF::EAFI_JPG, CT::ECT_NONE, 0x15},
-    {AF::EAFI_MOD, CT::ECT_NONE, 0x3001A},      {AF::EAFI_MOD, CT::ECT_CCITT_G3, 0x3001A},
-    {AF::EAFI_MOD, CT::ECT_CCITT_G4, 0x4001A},  {AF::EAFI_MOD, CT::ECT_IBM_MMR, 0xF001A},
-    {AF::EAFI_NCR, CT::ECT_NONE, 0x1B},         {AF::EAFI_NCR, CT::ECT_CCITT_G4, 0x4001B},
-    {AF::EAFI_PBM, CT::ECT_NONE, 0x1C},         {AF::EAFI_PBM, CT::ECT_PACKED_BITS, 0x1001C},
-    {AF::EAFI_PCT, CT::ECT_NONE, 0x1E},         {AF::EAFI_PCX, CT::ECT_NONE, 0x1F},
-    {AF::EAFI_PJPEG, CT::ECT_NONE, 0x110015},   {AF::EAFI_PNG, CT::ECT_NONE, 0x21},
-    {AF::EAFI_PSD, CT::ECT_NONE, 0x24},         {AF::EAFI_RAS, CT::ECT_NONE, 0x25},
-    {AF::EAFI_RAW, CT::ECT_NONE, 0x70000},      {AF::EAFI_RAW, CT::ECT_RLE, 0x70000},
-    {AF::EAFI_RAW, CT::ECT_CCITT_G3, 0x3000B},  {AF::EAFI_RAW, CT::ECT_CCITT_G32D, 0x5000B},
-    {AF::EAFI_RAW, CT::ECT_CCITT_G4, 0x4000C},  {AF::EAFI_RAW, CT::ECT_LZW, 0x80000},
-    {AF::EAFI_SGI, CT::ECT_NONE, 0x26},         {AF::EAFI_TGA, CT::ECT_NONE, 0x27},
-    {AF::EAFI_TIF, CT::ECT_NONE, 0x28},         {AF::EAFI_TIF, CT::ECT_CCITT_G3, 0x30028},
-    {AF::EAFI_TIF, CT::ECT_CCITT_G32D, 0x50028}, {AF::EAFI_TIF, CT::ECT_CCITT_G4, 0x40028},
-    {AF::EAFI_TIF, CT::ECT_HUFFMAN, 0x20028},   {AF::EAFI_TIF, CT::ECT_JPEG, 0x60028},
-    {AF::EAFI_TIF, CT::ECT_PACKED_BITS, 0x10028}, {AF::EAFI_TIF, CT::ECT_LZW, 0x80028},
-    {AF::EAFI_WMF, CT::ECT_NONE, 0x2C},         {AF::EAFI_XBM, CT::ECT_NONE, 0x2B},
-    {AF::EAFI_XPM, CT::ECT_NONE, 0x2B},         {AF::EAFI_XWD, CT::ECT_NONE, 0x2F},
+    {AF::EAFI_BMP, CT::ECT_NONE, 0x2},
+    {AF::EAFI_BMP, CT::ECT_DIB_RLE4, 0x70002},
+    {AF::EAFI_BMP, CT::ECT_DIB_RLE8, 0x70002},
+    {AF::EAFI_BMP, CT::ECT_RLE, 0x70002},
+    {AF::EAFI_DIB, CT::ECT_NONE, 0x2},
+    {AF::EAFI_DIB, CT::ECT_DIB_RLE4, 0x70002},
+    {AF::EAFI_DIB, CT::ECT_DIB_RLE8, 0x70002},
+    {AF::EAFI_DIB, CT::ECT_RLE, 0x70002},
+    {AF::EAFI_BRK, CT::ECT_NONE, 0x30003},
+    {AF::EAFI_BRK, CT::ECT_CCITT_G3, 0x30003},
+    {AF::EAFI_BRK, CT::ECT_CCITT_G32D, 0x50003},
+    {AF::EAFI_CAL, CT::ECT_NONE, 0x4},
+    {AF::EAFI_CLP, CT::ECT_NONE, 0x5},
+    {AF::EAFI_DCM, CT::ECT_NONE, 0x30},
+    {AF::EAFI_DCX, CT::ECT_NONE, 0x8},
+    {AF::EAFI_EPS, CT::ECT_NONE, 0xA},
+    {AF::EAFI_FPX, CT::ECT_NONE, 0x32},
+    {AF::EAFI_FPX, CT::ECT_JPEG, 0x60032},
+    {AF::EAFI_GIF, CT::ECT_NONE, 0xE},
+    {AF::EAFI_ICA, CT::ECT_NONE, 0x30010},
+    {AF::EAFI_ICA, CT::ECT_CCITT_G3, 0x30010},
+    {AF::EAFI_ICA, CT::ECT_CCITT_G4, 0x40010},
+    {AF::EAFI_ICA, CT::ECT_IBM_MMR, 0xF0010},
+    {AF::EAFI_ICO, CT::ECT_NONE, 0x11},
+    {AF::EAFI_IFF, CT::ECT_NONE, 0x12},
+    {AF::EAFI_IMT, CT::ECT_NONE, 0x14},
+    {AF::EAFI_JBIG, CT::ECT_NONE, 0x39},
+    {AF::EAFI_JPG, CT::ECT_NONE, 0x15},
+    {AF::EAFI_MOD, CT::ECT_NONE, 0x3001A},
+    {AF::EAFI_MOD, CT::ECT_CCITT_G3, 0x3001A},
+    {AF::EAFI_MOD, CT::ECT_CCITT_G4, 0x4001A},
+    {AF::EAFI_MOD, CT::ECT_IBM_MMR, 0xF001A},
+    {AF::EAFI_NCR, CT::ECT_NONE, 0x1B},
+    {AF::EAFI_NCR, CT::ECT_CCITT_G4, 0x4001B},
+    {AF::EAFI_PBM, CT::ECT_NONE, 0x1C},
+    {AF::EAFI_PBM, CT::ECT_PACKED_BITS, 0x1001C},
+    {AF::EAFI_PCT, CT::ECT_NONE, 0x1E},
+    {AF::EAFI_PCX, CT::ECT_NONE, 0x1F},
+    {AF::EAFI_PJPEG, CT::ECT_NONE, 0x110015},
+    {AF::EAFI_PNG, CT::ECT_NONE, 0x21},
+    {AF::EAFI_PSD, CT::ECT_NONE, 0x24},
+    {AF::EAFI_RAS, CT::ECT_NONE, 0x25},
+    {AF::EAFI_RAW, CT::ECT_NONE, 0x70000},
+    {AF::EAFI_RAW, CT::ECT_RLE, 0x70000},
+    {AF::EAFI_RAW, CT::ECT_CCITT_G3, 0x3000B},
+    {AF::EAFI_RAW, CT::ECT_CCITT_G32D, 0x5000B},
+    {AF::EAFI_RAW, CT::ECT_CCITT_G4, 0x4000C},
+    {AF::EAFI_RAW, CT::ECT_LZW, 0x80000},
+    {AF::EAFI_SGI, CT::ECT_NONE, 0x26},
+    {AF::EAFI_TGA, CT::ECT_NONE, 0x27},
+    {AF::EAFI_TIF, CT::ECT_NONE, 0x28},
+    {AF::EAFI_TIF, CT::ECT_CCITT_G3, 0x30028},
+    {AF::EAFI_TIF, CT::ECT_CCITT_G32D, 0x50028},
+    {AF::EAFI_TIF, CT::ECT_CCITT_G4, 0x40028},
+    {AF::EAFI_TIF, CT::ECT_HUFFMAN, 0x20028},
+    {AF::EAFI_TIF, CT::ECT_JPEG, 0x60028},
+    {AF::EAFI_TIF, CT::ECT_PACKED_BITS, 0x10028},
+    {AF::EAFI_TIF, CT::ECT_LZW, 0x80028},
+    {AF::EAFI_WMF, CT::ECT_NONE, 0x2C},
+    {AF::EAFI_XBM, CT::ECT_NONE, 0x2B},
+    {AF::EAFI_XPM, CT::ECT_NONE, 0x2B},
+    {AF::EAFI_XWD, CT::ECT_NONE, 0x2F},
 };
 
 const int32_t kKitFormats[] = {
-    AF::EAFI_UNKNOWN, AF::EAFI_ATT, AF::EAFI_BMP, AF::EAFI_BRK, AF::EAFI_CAL, AF::EAFI_CLP, AF::EAFI_CIF,
-    AF::EAFI_CUT,     AF::EAFI_DCX, AF::EAFI_DIB, AF::EAFI_EPS, AF::EAFI_G3,  AF::EAFI_G4,  AF::EAFI_IMG,
-    AF::EAFI_GIF,     AF::EAFI_GX2, AF::EAFI_ICA, AF::EAFI_ICO, AF::EAFI_IFF, AF::EAFI_IGF, AF::EAFI_IMT,
-    AF::EAFI_JPG,     AF::EAFI_KFX, AF::EAFI_LV,  AF::EAFI_MAC, AF::EAFI_MSP, AF::EAFI_MOD, AF::EAFI_NCR,
-    AF::EAFI_PBM,     AF::EAFI_PCD, AF::EAFI_PCT, AF::EAFI_PCX, AF::EAFI_PGM, AF::EAFI_PNG, AF::EAFI_PNM,
-    AF::EAFI_PPM,     AF::EAFI_PSD, AF::EAFI_RAS, AF::EAFI_SGI, AF::EAFI_TGA, AF::EAFI_TIF, AF::EAFI_TXT,
-    AF::EAFI_WPG,     AF::EAFI_XBM, AF::EAFI_WMF, AF::EAFI_XPM, AF::EAFI_XRX, AF::EAFI_XWD, AF::EAFI_DCM,
-    AF::EAFI_AFX,     AF::EAFI_FPX, -1,           AF::EAFI_AVI, AF::EAFI_G32D, AF::EAFI_ABIC_BILEVEL,
-    AF::EAFI_ABIC_CONCAT, AF::EAFI_PDF, AF::EAFI_JBIG, AF::EAFI_RAW, AF::EAFI_IMR, AF::EAFI_STX,
+    AF::EAFI_UNKNOWN,     AF::EAFI_ATT, AF::EAFI_BMP,  AF::EAFI_BRK,  AF::EAFI_CAL,
+    AF::EAFI_CLP,         AF::EAFI_CIF, AF::EAFI_CUT,  AF::EAFI_DCX,  AF::EAFI_DIB,
+    AF::EAFI_EPS,         AF::EAFI_G3,  AF::EAFI_G4,   AF::EAFI_IMG,  AF::EAFI_GIF,
+    AF::EAFI_GX2,         AF::EAFI_ICA, AF::EAFI_ICO,  AF::EAFI_IFF,  AF::EAFI_IGF,
+    AF::EAFI_IMT,         AF::EAFI_JPG, AF::EAFI_KFX,  AF::EAFI_LV,   AF::EAFI_MAC,
+    AF::EAFI_MSP,         AF::EAFI_MOD, AF::EAFI_NCR,  AF::EAFI_PBM,  AF::EAFI_PCD,
+    AF::EAFI_PCT,         AF::EAFI_PCX, AF::EAFI_PGM,  AF::EAFI_PNG,  AF::EAFI_PNM,
+    AF::EAFI_PPM,         AF::EAFI_PSD, AF::EAFI_RAS,  AF::EAFI_SGI,  AF::EAFI_TGA,
+    AF::EAFI_TIF,         AF::EAFI_TXT, AF::EAFI_WPG,  AF::EAFI_XBM,  AF::EAFI_WMF,
+    AF::EAFI_XPM,         AF::EAFI_XRX, AF::EAFI_XWD,  AF::EAFI_DCM,  AF::EAFI_AFX,
+    AF::EAFI_FPX,         -1,           AF::EAFI_AVI,  AF::EAFI_G32D, AF::EAFI_ABIC_BILEVEL,
+    AF::EAFI_ABIC_CONCAT, AF::EAFI_PDF, AF::EAFI_JBIG, AF::EAFI_RAW,  AF::EAFI_IMR,
+    AF::EAFI_STX,
 };
 static_assert(sizeof(kKitFormats) / sizeof(kKitFormats[0]) == 61);
 
@@ -136,20 +173,30 @@ std::string hintFor(const CQimStoreInfo& storeInfo) {
   if (auto* file = dynamic_cast<const CQimStoreInfoFile*>(&storeInfo)) {
     if (const char16_t* name = file->getFileName()) {
       switch (AF::getAssetFormat(name)) {
-        case AF::EAFI_TGA: return "TGA";
-        case AF::EAFI_PCD: return "PCD";
-        case AF::EAFI_PCT: return "PCT";
-        case AF::EAFI_SGI: return "SGI";
-        default: break;
+        case AF::EAFI_TGA:
+          return "TGA";
+        case AF::EAFI_PCD:
+          return "PCD";
+        case AF::EAFI_PCT:
+          return "PCT";
+        case AF::EAFI_SGI:
+          return "SGI";
+        default:
+          break;
       }
     }
   }
   switch (storeInfo.getAssetFormat().getAssetFormat()) {
-    case AF::EAFI_TGA: return "TGA";
-    case AF::EAFI_PCD: return "PCD";
-    case AF::EAFI_PCT: return "PCT";
-    case AF::EAFI_SGI: return "SGI";
-    default: return "";
+    case AF::EAFI_TGA:
+      return "TGA";
+    case AF::EAFI_PCD:
+      return "PCD";
+    case AF::EAFI_PCT:
+      return "PCT";
+    case AF::EAFI_SGI:
+      return "SGI";
+    default:
+      return "";
   }
 }
 
@@ -161,7 +208,10 @@ bool readImageFile(int fd, int64_t offset, const std::string& hint, int64_t limi
                    std::string& why) {
   out.clear();
   struct stat info {};
-  if (fd < 0 || offset < 0 || ::fstat(fd, &info) != 0) { why = "cannot read the file"; return false; }
+  if (fd < 0 || offset < 0 || ::fstat(fd, &info) != 0) {
+    why = "cannot read the file";
+    return false;
+  }
   auto readAt = [&](int64_t from, size_t count) {
     size_t done = out.size();
     out.resize(done + count);
@@ -177,8 +227,14 @@ bool readImageFile(int fd, int64_t offset, const std::string& hint, int64_t limi
     out.resize(done);
     return true;
   };
-  if (!readAt(offset, kit::kSignatureBytes)) { why = "cannot read the file"; return false; }
-  if (!kit::recognised(out.data(), out.size(), hint)) { why = "not an image format read here"; return false; }
+  if (!readAt(offset, kit::kSignatureBytes)) {
+    why = "cannot read the file";
+    return false;
+  }
+  if (!kit::recognised(out.data(), out.size(), hint)) {
+    why = "not an image format read here";
+    return false;
+  }
   if (out.size() < kit::kSignatureBytes) return true;  // the whole file
   int64_t length = S_ISREG(info.st_mode) ? int64_t(info.st_size) - offset : -1;
   if (length > limit) {
@@ -188,7 +244,10 @@ bool readImageFile(int fd, int64_t offset, const std::string& hint, int64_t limi
   // The rest, in blocks, up to the limit whatever the file claims.
   for (int64_t at = offset + int64_t(out.size());;) {
     size_t before = out.size();
-    if (int64_t(before) >= limit) { why = "the file is too large for a still picture"; return false; }
+    if (int64_t(before) >= limit) {
+      why = "the file is too large for a still picture";
+      return false;
+    }
     if (!readAt(at, size_t(std::min<int64_t>(int64_t{1} << 20, limit - int64_t(before))))) {
       why = "cannot read the file";
       return false;
@@ -259,7 +318,6 @@ bool isMemoryKind(const CQimStoreInfo& s) {
   return s.isStoreInfoTypeMemory() || s.isStoreInfoTypeClipboard() || s.isStoreInfoTypeResource();
 }
 
-
 }  // namespace
 
 // ---- handles and DIB access ----
@@ -279,7 +337,8 @@ bool CQimKit::kitImageFree(CQfoId& handle) {
   return statusOk(status);
 }
 
-bool CQimKit::kitImageCreate(CQfoId& handle, int32_t width, int32_t height, uint16_t bitsPerPixel, bool gray) {
+bool CQimKit::kitImageCreate(CQfoId& handle, int32_t width, int32_t height, uint16_t bitsPerPixel,
+                             bool gray) {
   glimmet::KitLockGuard lock;
   std::unique_ptr<kit::Image> image;
   int status = kitCall([&] {
@@ -447,13 +506,19 @@ bool separate(const kit::Image& image, int mode, std::unique_ptr<kit::Image> out
       double r, g, b;
       if (image.bpp() <= 8) {
         const SQimRgbQuad& q = image.palette()[v < image.paletteCount() ? v : 0];
-        r = q.rgbRed; g = q.rgbGreen; b = q.rgbBlue;
+        r = q.rgbRed;
+        g = q.rgbGreen;
+        b = q.rgbBlue;
       } else {
-        r = (v >> 16) & 255; g = (v >> 8) & 255; b = v & 255;
+        r = (v >> 16) & 255;
+        g = (v >> 8) & 255;
+        b = v & 255;
       }
       double value[4] = {r, g, b, 0};
       switch (mode) {
-        case 1: value[0] = 0.299 * r + 0.587 * g + 0.114 * b; break;
+        case 1:
+          value[0] = 0.299 * r + 0.587 * g + 0.114 * b;
+          break;
         case 3: {
           double mx = std::max({r, g, b}), mn = std::min({r, g, b});
           double l = (mx + mn) / 2, d = mx - mn, h = 0, s = 0;
@@ -462,7 +527,9 @@ bool separate(const kit::Image& image, int mode, std::unique_ptr<kit::Image> out
             h = mx == r ? (g - b) / d : mx == g ? 2 + (b - r) / d : 4 + (r - g) / d;
             h = (h < 0 ? h + 6 : h) / 6;
           }
-          value[0] = h * 255; value[1] = s * 255; value[2] = l;
+          value[0] = h * 255;
+          value[1] = s * 255;
+          value[2] = l;
           break;
         }
         case 5:
@@ -470,18 +537,27 @@ bool separate(const kit::Image& image, int mode, std::unique_ptr<kit::Image> out
           value[1] = 127.5 + (0.596 * r - 0.274 * g - 0.322 * b) / 1.192;
           value[2] = 127.5 + (0.211 * r - 0.523 * g + 0.312 * b) / 1.046;
           break;
-        case 6: value[0] = 255 - r; value[1] = 255 - g; value[2] = 255 - b; break;
+        case 6:
+          value[0] = 255 - r;
+          value[1] = 255 - g;
+          value[2] = 255 - b;
+          break;
         case 7: {
           double c = 255 - r, m = 255 - g, ye = 255 - b, k = std::min({c, m, ye});
-          value[0] = c - k; value[1] = m - k; value[2] = ye - k; value[3] = k;
+          value[0] = c - k;
+          value[1] = m - k;
+          value[2] = ye - k;
+          value[3] = k;
           break;
         }
-        case 8: case 9:
+        case 8:
+        case 9:
           value[0] = 0.299 * r + 0.587 * g + 0.114 * b;
           value[1] = 128 - 0.168736 * r - 0.331264 * g + 0.5 * b;
           value[2] = 128 + 0.5 * r - 0.418688 * g - 0.081312 * b;
           break;
-        default: break;
+        default:
+          break;
       }
       for (int c = 0; c < channels; ++c)
         out[c]->setPixel(x, y, static_cast<uint32_t>(std::clamp(value[c] + 0.5, 0.0, 255.0)));
@@ -491,17 +567,30 @@ bool separate(const kit::Image& image, int mode, std::unique_ptr<kit::Image> out
 
 int separationMode(int32_t space) {
   switch (space) {
-    case CS::ECS_8_GRAY: return 1;
-    case CS::ECS_8_BGR: case CS::ECS_8_RGB: return 0;
-    case CS::ECS_8_IHS: return 2;
-    case CS::ECS_8_HSL: return 3;
-    case CS::ECS_8_LAB: return 4;
-    case CS::ECS_8_YIQ: return 5;
-    case CS::ECS_8_CMY: return 6;
-    case CS::ECS_8_CMYK: return 7;
-    case CS::ECS_8_YCC: case CS::ECS_8_YCRCB: return 8;
-    case CS::ECS_8_YUV: return 9;
-    default: return -1;
+    case CS::ECS_8_GRAY:
+      return 1;
+    case CS::ECS_8_BGR:
+    case CS::ECS_8_RGB:
+      return 0;
+    case CS::ECS_8_IHS:
+      return 2;
+    case CS::ECS_8_HSL:
+      return 3;
+    case CS::ECS_8_LAB:
+      return 4;
+    case CS::ECS_8_YIQ:
+      return 5;
+    case CS::ECS_8_CMY:
+      return 6;
+    case CS::ECS_8_CMYK:
+      return 7;
+    case CS::ECS_8_YCC:
+    case CS::ECS_8_YCRCB:
+      return 8;
+    case CS::ECS_8_YUV:
+      return 9;
+    default:
+      return -1;
   }
 }
 
@@ -530,8 +619,8 @@ bool CQimKit::kitColorSeparate(const CQfoId& handle, const CQimColorSpace& space
 
 // ---- loading, information, saving ----
 
-bool CQimKit::kitLoadSection(CQimStoreInfo& storeInfo, const CQimMediaInfoImage* openInfo, const CQimRect& source,
-                             CQfoId& handle, CQimRect* loaded) {
+bool CQimKit::kitLoadSection(CQimStoreInfo& storeInfo, const CQimMediaInfoImage* openInfo,
+                             const CQimRect& source, CQfoId& handle, CQimRect* loaded) {
   glimmet::KitLockGuard lock;
   // Which part of the image the load reads.
   if (!statusOk(kitCall([&] {
@@ -557,7 +646,8 @@ bool CQimKit::kitLoadSection(CQimStoreInfo& storeInfo, const CQimMediaInfoImage*
   if (status == 0) {
     status = kitCall([&] {
       const KitSettings& s = settings();
-      if (s.width > 0 && s.height > 0 && !kit::crop(*decoded.image, s.left, s.top, s.left + s.width, s.top + s.height))
+      if (s.width > 0 && s.height > 0 &&
+          !kit::crop(*decoded.image, s.left, s.top, s.left + s.width, s.top + s.height))
         return kit::fail(5, "the load rectangle lies outside the image") == 0;
       return true;
     });
@@ -620,7 +710,8 @@ bool CQimKit::kitReadMediaInfo(CQimStoreInfo& storeInfo, SQimBitmapInfoHeader& h
     pageCount = 1;
 
   int32_t assetFormat = 0;
-  if (!assetFormatFromKit(decoded.format, assetFormat) || !storeInfo.setAssetFormat(assetFormat)) return false;
+  if (!assetFormatFromKit(decoded.format, assetFormat) || !storeInfo.setAssetFormat(assetFormat))
+    return false;
   if (compression) {
     compression->setCompressionType(compressionFromKit(kitCompression));
     if (compression->getCompressionType() == CT::ECT_JPEG) {
@@ -637,7 +728,8 @@ bool CQimKit::kitReadMediaInfo(CQimStoreInfo& storeInfo, SQimBitmapInfoHeader& h
   return true;
 }
 
-bool CQimKit::kitSave(const CQfoId& handle, CQimStoreInfo& storeInfo, const CQimCompressionInfo& compression) {
+bool CQimKit::kitSave(const CQfoId& handle, CQimStoreInfo& storeInfo,
+                      const CQimCompressionInfo& compression) {
   glimmet::KitLockGuard lock;
   if (!storeInfo.getAccessMode().isAccessModeWriteEnabled() || !storeInfo.open()) return false;
   bool saved = [&] {
@@ -645,8 +737,7 @@ bool CQimKit::kitSave(const CQfoId& handle, CQimStoreInfo& storeInfo, const CQim
     if (!getSaveCode(storeInfo.getAssetFormat().getAssetFormat(), compression.getCompressionType(), saveCode))
       return false;
     if (!kit::hasWriter(saveCode)) return false;  // no coder: fails before any kit call
-    if (compression.getCompressionType() == CT::ECT_JPEG &&
-        !statusOk(kitCall([&] {
+    if (compression.getCompressionType() == CT::ECT_JPEG && !statusOk(kitCall([&] {
           if (compression.getCompressionData() > 100) return kit::fail(6, "JPEG quality above 100") == 0;
           settings().jpegQuality = compression.getCompressionData();
           return true;
@@ -738,7 +829,8 @@ bool CQimKit::kitSaveSize(const CQfoId& handle, const CQimAssetFormat& format,
 
 namespace {
 
-bool convert2432(CQfoId& handle, kit::Image& image, const CQimColorInfo& working, const CQimColorInfo& target) {
+bool convert2432(CQfoId& handle, kit::Image& image, const CQimColorInfo& working,
+                 const CQimColorInfo& target) {
   if (working == target || working.getColorSpace() == target.getColorSpace()) return true;
   int from = image.bpp();
   int to = target.getColorSpace().getBitsPerPixel();
@@ -774,10 +866,20 @@ bool CQimKit::kitColorConvert(CQfoId& handle, const CQimColorInfo& target) {
     bool gray = own.getColorSpace().isGray();
     CQimColorSpace space;
     int mode = 0, depth = 0;
-    if (b == 4) { space.setColorSpace(gray ? CS::ECS_4_GRAY : CS::ECS_4_PALETTE); mode = 1; depth = 4; }
-    else if (b == 8) { space.setColorSpace(gray ? CS::ECS_8_GRAY : CS::ECS_8_PALETTE); mode = 2; depth = 8; }
-    else if (b == 24 || b == 32) { space.setColorSpace(CS::ECS_8_BGR); mode = 3; depth = 24; }
-    else return false;
+    if (b == 4) {
+      space.setColorSpace(gray ? CS::ECS_4_GRAY : CS::ECS_4_PALETTE);
+      mode = 1;
+      depth = 4;
+    } else if (b == 8) {
+      space.setColorSpace(gray ? CS::ECS_8_GRAY : CS::ECS_8_PALETTE);
+      mode = 2;
+      depth = 8;
+    } else if (b == 24 || b == 32) {
+      space.setColorSpace(CS::ECS_8_BGR);
+      mode = 3;
+      depth = 24;
+    } else
+      return false;
     CQimColorInfo working(space, own.getChannelSpace());
     if (a != depth && !statusOk(kitCall([&] { return kit::promote(*image, depth); }))) return false;
     (void)mode;
@@ -795,9 +897,12 @@ bool CQimKit::kitColorConvert(CQfoId& handle, const CQimColorInfo& target) {
   for (int32_t y = 0; y < image->height(); ++y) {
     uint8_t* p = image->bits() + size_t(y) * stride;
     for (int32_t x = 0; x < image->width(); ++x) {
-      if (space == CS::ECS_8_ABGR || space == CS::ECS_8_ARGB) std::swap(p[4 * x + 1], p[4 * x + 3]);
-      else if (space == CS::ECS_8_BGRA || space == CS::ECS_8_RGBA) std::swap(p[4 * x], p[4 * x + 2]);
-      else if (space == CS::ECS_8_BGR || space == CS::ECS_8_RGB) std::swap(p[3 * x], p[3 * x + 2]);
+      if (space == CS::ECS_8_ABGR || space == CS::ECS_8_ARGB)
+        std::swap(p[4 * x + 1], p[4 * x + 3]);
+      else if (space == CS::ECS_8_BGRA || space == CS::ECS_8_RGBA)
+        std::swap(p[4 * x], p[4 * x + 2]);
+      else if (space == CS::ECS_8_BGR || space == CS::ECS_8_RGB)
+        std::swap(p[3 * x], p[3 * x + 2]);
     }
   }
   return true;
@@ -812,13 +917,19 @@ bool CQimKit::convertPixels(const uint8_t* source, int32_t sourceSpace, uint8_t*
                        CQimDib::widthBytes(width, db), width, height);
 }
 
-bool CQimKit::convertPixels(const uint8_t* source, int32_t sourceSpace, uint32_t sourceStride, uint8_t* destination,
-                            int32_t destinationSpace, uint32_t destinationStride, int32_t width, int32_t height) {
+bool CQimKit::convertPixels(const uint8_t* source, int32_t sourceSpace, uint32_t sourceStride,
+                            uint8_t* destination, int32_t destinationSpace, uint32_t destinationStride,
+                            int32_t width, int32_t height) {
   auto bytesOf = [](int32_t space) {
     switch (space) {
-      case CS::ECS_8_BGRA: case CS::ECS_8_RGBA: return 4;
-      case CS::ECS_8_BGR: case CS::ECS_8_RGB: return 3;
-      default: return 0;
+      case CS::ECS_8_BGRA:
+      case CS::ECS_8_RGBA:
+        return 4;
+      case CS::ECS_8_BGR:
+      case CS::ECS_8_RGB:
+        return 3;
+      default:
+        return 0;
     }
   };
   int sb = bytesOf(sourceSpace), db = bytesOf(destinationSpace);
@@ -827,8 +938,11 @@ bool CQimKit::convertPixels(const uint8_t* source, int32_t sourceSpace, uint32_t
   if (sStride < size_t(width) * sb || dStride < size_t(width) * db) return false;
   if (sourceSpace == destinationSpace) {
     size_t rowBytes = size_t(width) * sb;
-    if (sStride == dStride) std::memcpy(destination, source, sStride * size_t(height));
-    else for (int32_t y = 0; y < height; ++y) std::memcpy(destination + y * dStride, source + y * sStride, rowBytes);
+    if (sStride == dStride)
+      std::memcpy(destination, source, sStride * size_t(height));
+    else
+      for (int32_t y = 0; y < height; ++y)
+        std::memcpy(destination + y * dStride, source + y * sStride, rowBytes);
     return true;
   }
   // Red first in the source or the destination: the first and third bytes swap.
@@ -843,8 +957,10 @@ bool CQimKit::convertPixels(const uint8_t* source, int32_t sourceSpace, uint32_t
       d[1] = s[1];
       d[2] = swap ? s[0] : s[2];
       if (db == 4) {
-        if (sb == 4) d[3] = s[3];
-        else if (!sourceRgb) d[3] = 0;  // from BGR the fourth byte becomes 0; from RGB it is left alone
+        if (sb == 4)
+          d[3] = s[3];
+        else if (!sourceRgb)
+          d[3] = 0;  // from BGR the fourth byte becomes 0; from RGB it is left alone
       }
     }
   }
@@ -857,7 +973,8 @@ bool CQimKit::kitBlend(const CQfoId& handle, const CQfoId& other, double percent
   kit::countCall();
   kit::Image* a = imageOf(handle);
   kit::Image* b = imageOf(other);
-  if (!a || !b || a->bpp() < 24 || a->bpp() != b->bpp() || a->width() != b->width() || a->height() != b->height())
+  if (!a || !b || a->bpp() < 24 || a->bpp() != b->bpp() || a->width() != b->width() ||
+      a->height() != b->height())
     return false;
   double p = std::clamp(percent, 0.0, 100.0) / 100.0;
   int channels = a->bpp() / 8;
@@ -874,8 +991,8 @@ bool CQimKit::kitArithmetic(const CQfoId& handle, const CQfoId& other, int32_t o
   kit::countCall();
   kit::Image* a = imageOf(handle);
   kit::Image* b = imageOf(other);
-  if (!a || !b || a->bpp() < 24 || a->bpp() != b->bpp() || a->width() != b->width() || a->height() != b->height() ||
-      operation < EAR_ADD || operation > EAR_MAXIMUM)
+  if (!a || !b || a->bpp() < 24 || a->bpp() != b->bpp() || a->width() != b->width() ||
+      a->height() != b->height() || operation < EAR_ADD || operation > EAR_MAXIMUM)
     return false;
   int channels = a->bpp() / 8;
   for (int32_t y = 0; y < a->height(); ++y) {
@@ -884,17 +1001,38 @@ bool CQimKit::kitArithmetic(const CQfoId& handle, const CQfoId& other, int32_t o
     for (int32_t i = 0; i < a->width() * channels; ++i) {
       int x = ra[i], z = rb[i], r = x;
       switch (operation) {
-        case EAR_ADD: r = std::min(255, x + z); break;
-        case EAR_SUBTRACT: r = std::max(0, x - z); break;
-        case EAR_MULTIPLY: r = (x * z + 127) / 255; break;
-        case EAR_DIFFERENCE: r = std::abs(x - z); break;
-        case EAR_AND: r = x & z; break;
-        case EAR_OR: r = x | z; break;
-        case EAR_XOR: r = x ^ z; break;
-        case EAR_AVERAGE: r = (x + z + 1) / 2; break;
-        case EAR_MINIMUM: r = std::min(x, z); break;
-        case EAR_MAXIMUM: r = std::max(x, z); break;
-        default: break;
+        case EAR_ADD:
+          r = std::min(255, x + z);
+          break;
+        case EAR_SUBTRACT:
+          r = std::max(0, x - z);
+          break;
+        case EAR_MULTIPLY:
+          r = (x * z + 127) / 255;
+          break;
+        case EAR_DIFFERENCE:
+          r = std::abs(x - z);
+          break;
+        case EAR_AND:
+          r = x & z;
+          break;
+        case EAR_OR:
+          r = x | z;
+          break;
+        case EAR_XOR:
+          r = x ^ z;
+          break;
+        case EAR_AVERAGE:
+          r = (x + z + 1) / 2;
+          break;
+        case EAR_MINIMUM:
+          r = std::min(x, z);
+          break;
+        case EAR_MAXIMUM:
+          r = std::max(x, z);
+          break;
+        default:
+          break;
       }
       ra[i] = static_cast<uint8_t>(r);
     }
@@ -953,11 +1091,12 @@ bool CQimKit::assetFormatFromKit(int32_t kitFormat, int32_t& assetFormat) {
 
 CQimCompressionInfo::tagEQIM_COMPRESSIONTYPE CQimKit::compressionFromKit(int32_t kitCompression) {
   static const CT::tagEQIM_COMPRESSIONTYPE table[] = {
-      CT::ECT_NONE,     CT::ECT_PACKED_BITS,  CT::ECT_HUFFMAN,       CT::ECT_CCITT_G3, CT::ECT_CCITT_G4,
-      CT::ECT_CCITT_G32D, CT::ECT_JPEG,       CT::ECT_RLE,           CT::ECT_LZW,      CT::ECT_ABIC_BW,
-      CT::ECT_ABIC_GRAY, CT::ECT_JBIG,        CT::ECT_FPX_SINCOLOR,  CT::ECT_FPX_NOCHANGE, CT::ECT_DEFLATE,
-      CT::ECT_IBM_MMR,  CT::ECT_ABIC,         CT::ECT_PROGRESSIVE};
-  if (kitCompression < 0 || kitCompression >= int32_t(sizeof(table) / sizeof(table[0]))) return CT::ECT_UNKNOWN;
+      CT::ECT_NONE,       CT::ECT_PACKED_BITS, CT::ECT_HUFFMAN,      CT::ECT_CCITT_G3,     CT::ECT_CCITT_G4,
+      CT::ECT_CCITT_G32D, CT::ECT_JPEG,        CT::ECT_RLE,          CT::ECT_LZW,          CT::ECT_ABIC_BW,
+      CT::ECT_ABIC_GRAY,  CT::ECT_JBIG,        CT::ECT_FPX_SINCOLOR, CT::ECT_FPX_NOCHANGE, CT::ECT_DEFLATE,
+      CT::ECT_IBM_MMR,    CT::ECT_ABIC,        CT::ECT_PROGRESSIVE};
+  if (kitCompression < 0 || kitCompression >= int32_t(sizeof(table) / sizeof(table[0])))
+    return CT::ECT_UNKNOWN;
   return table[kitCompression];
 }
 

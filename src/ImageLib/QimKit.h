@@ -20,11 +20,19 @@ class CQimMediaInfoImage;
 class CQimStoreInfo;
 
 class CQimKit {
-public:
+ public:
   // Operation codes of kitArithmetic.
   enum tagEQIM_ARITHMETIC : int32_t {
-    EAR_ADD = 0, EAR_SUBTRACT, EAR_MULTIPLY, EAR_DIFFERENCE, EAR_AND, EAR_OR, EAR_XOR, EAR_AVERAGE,
-    EAR_MINIMUM, EAR_MAXIMUM
+    EAR_ADD = 0,
+    EAR_SUBTRACT,
+    EAR_MULTIPLY,
+    EAR_DIFFERENCE,
+    EAR_AND,
+    EAR_OR,
+    EAR_XOR,
+    EAR_AVERAGE,
+    EAR_MINIMUM,
+    EAR_MAXIMUM
   };
 
   static bool kitImageIsValid(const CQfoId& handle);
@@ -79,8 +87,9 @@ public:
                             int32_t destinationSpace, int32_t width, int32_t height);
   // The same between buffers of their own row sizes (each at least the
   // width's pixels).
-  static bool convertPixels(const uint8_t* source, int32_t sourceSpace, uint32_t sourceStride, uint8_t* destination,
-                            int32_t destinationSpace, uint32_t destinationStride, int32_t width, int32_t height);
+  static bool convertPixels(const uint8_t* source, int32_t sourceSpace, uint32_t sourceStride,
+                            uint8_t* destination, int32_t destinationSpace, uint32_t destinationStride,
+                            int32_t width, int32_t height);
 
   // The number of calls made into the kit so far (all threads).
   static uint64_t kitCallCount();

@@ -20,13 +20,13 @@ struct FormatName {
 };
 // What GraphicsMagick calls a format it read, and the kit's code for it.
 const FormatName kReadFormats[] = {
-    {"BMP", 2},   {"BMP2", 2},  {"BMP3", 2},  {"CALS", 4},  {"CUT", 7},   {"DCX", 8},   {"EPS", 10},
-    {"EPSF", 10}, {"EPSI", 10}, {"EPT", 10},  {"PS", 10},   {"FAX", 11},  {"GIF", 14},  {"GIF87", 14},
-    {"ICO", 17},  {"ICON", 17}, {"JPEG", 21}, {"JPG", 21},  {"MAC", 24},  {"PBM", 28},  {"PCD", 29},
-    {"PCDS", 29}, {"PICT", 30}, {"PCT", 30},  {"PCX", 31},  {"PGM", 32},  {"PNG", 33},  {"PNM", 34},
-    {"PPM", 35},  {"SUN", 37},  {"RAS", 37},  {"SGI", 38},  {"TGA", 39},  {"ICB", 39},  {"VDA", 39},
-    {"VST", 39},  {"TIFF", 40}, {"TIF", 40},  {"PTIF", 40}, {"TXT", 41},  {"TEXT", 41}, {"WPG", 42},
-    {"XBM", 43},  {"WMF", 44},  {"XPM", 45},  {"XWD", 47},  {"DCM", 48},  {"FPX", 50},  {"PDF", 56},
+    {"BMP", 2},   {"BMP2", 2},  {"BMP3", 2},  {"CALS", 4},  {"CUT", 7},  {"DCX", 8},   {"EPS", 10},
+    {"EPSF", 10}, {"EPSI", 10}, {"EPT", 10},  {"PS", 10},   {"FAX", 11}, {"GIF", 14},  {"GIF87", 14},
+    {"ICO", 17},  {"ICON", 17}, {"JPEG", 21}, {"JPG", 21},  {"MAC", 24}, {"PBM", 28},  {"PCD", 29},
+    {"PCDS", 29}, {"PICT", 30}, {"PCT", 30},  {"PCX", 31},  {"PGM", 32}, {"PNG", 33},  {"PNM", 34},
+    {"PPM", 35},  {"SUN", 37},  {"RAS", 37},  {"SGI", 38},  {"TGA", 39}, {"ICB", 39},  {"VDA", 39},
+    {"VST", 39},  {"TIFF", 40}, {"TIF", 40},  {"PTIF", 40}, {"TXT", 41}, {"TEXT", 41}, {"WPG", 42},
+    {"XBM", 43},  {"WMF", 44},  {"XPM", 45},  {"XWD", 47},  {"DCM", 48}, {"FPX", 50},  {"PDF", 56},
     {"JBIG", 57}, {"JBG", 57},  {"BIE", 57},
 };
 
@@ -34,25 +34,44 @@ const FormatName kReadFormats[] = {
 // no coder exists (BMP and PSD are our own).
 const char* writerName(int32_t format) {
   switch (format) {
-    case 4: return "CALS";
-    case 8: return "DCX";
-    case 10: return "EPS";
-    case 11: return "FAX";
-    case 14: return "GIF";
-    case 21: return "JPEG";
-    case 28: return "PBM";
-    case 29: return "PCD";
-    case 30: return "PICT";
-    case 31: return "PCX";
-    case 33: return "PNG";
-    case 37: return "SUN";
-    case 38: return "SGI";
-    case 39: return "TGA";
-    case 40: return "TIFF";
-    case 43: return "XBM";
-    case 47: return "XWD";
-    case 57: return "JBIG";
-    default: return nullptr;
+    case 4:
+      return "CALS";
+    case 8:
+      return "DCX";
+    case 10:
+      return "EPS";
+    case 11:
+      return "FAX";
+    case 14:
+      return "GIF";
+    case 21:
+      return "JPEG";
+    case 28:
+      return "PBM";
+    case 29:
+      return "PCD";
+    case 30:
+      return "PICT";
+    case 31:
+      return "PCX";
+    case 33:
+      return "PNG";
+    case 37:
+      return "SUN";
+    case 38:
+      return "SGI";
+    case 39:
+      return "TGA";
+    case 40:
+      return "TIFF";
+    case 43:
+      return "XBM";
+    case 47:
+      return "XWD";
+    case 57:
+      return "JBIG";
+    default:
+      return nullptr;
   }
 }
 
@@ -62,7 +81,8 @@ bool isCcitt(int32_t compression) {
 }
 
 int32_t readCode(const std::string& magick, const uint8_t* data, size_t size) {
-  if ((magick == "PNM" || magick == "PBM" || magick == "PGM" || magick == "PPM") && size >= 2 && data[0] == 'P') {
+  if ((magick == "PNM" || magick == "PBM" || magick == "PGM" || magick == "PPM") && size >= 2 &&
+      data[0] == 'P') {
     if (data[1] == '1' || data[1] == '4') return 28;
     if (data[1] == '2' || data[1] == '5') return 32;
     if (data[1] == '3' || data[1] == '6') return 35;
@@ -74,15 +94,25 @@ int32_t readCode(const std::string& magick, const uint8_t* data, size_t size) {
 
 int32_t compressionCode(Magick::CompressionType type) {
   switch (type) {
-    case Magick::NoCompression: case Magick::UndefinedCompression: return CMP_NONE;
-    case Magick::FaxCompression: return CMP_G3;
-    case Magick::Group4Compression: return CMP_G4;
-    case Magick::JPEGCompression: return CMP_JPEG;
-    case Magick::LZWCompression: return CMP_LZW;
-    case Magick::RLECompression: return CMP_RLE;
-    case Magick::ZipCompression: return CMP_DEFLATE;
-    case Magick::JBIG1Compression: return CMP_JBIG;
-    default: return CMP_UNKNOWN;
+    case Magick::NoCompression:
+    case Magick::UndefinedCompression:
+      return CMP_NONE;
+    case Magick::FaxCompression:
+      return CMP_G3;
+    case Magick::Group4Compression:
+      return CMP_G4;
+    case Magick::JPEGCompression:
+      return CMP_JPEG;
+    case Magick::LZWCompression:
+      return CMP_LZW;
+    case Magick::RLECompression:
+      return CMP_RLE;
+    case Magick::ZipCompression:
+      return CMP_DEFLATE;
+    case Magick::JBIG1Compression:
+      return CMP_JBIG;
+    default:
+      return CMP_UNKNOWN;
   }
 }
 
@@ -97,14 +127,20 @@ int32_t pixelsPerMetre(const Magick::Image& picture, double resolution) {
 
 std::unique_ptr<Image> fromMagick(const Magick::Image& picture, std::string& why) {
   int64_t w = picture.columns(), h = picture.rows();
-  if (!sizeAllowed(w, h, 32)) { why = "image too large or empty"; return nullptr; }
+  if (!sizeAllowed(w, h, 32)) {
+    why = "image too large or empty";
+    return nullptr;
+  }
   bool alpha = picture.matte();
   std::unique_ptr<Image> image;
   unsigned colors = picture.classType() == Magick::PseudoClass ? picture.colorMapSize() : 0;
   if (!alpha && colors >= 1 && colors <= 256) {
     int bits = colors <= 2 ? 1 : colors <= 16 ? 4 : 8;
     image = makeImage(int32_t(w), int32_t(h), bits, false);
-    if (!image) { why = "out of memory"; return nullptr; }
+    if (!image) {
+      why = "out of memory";
+      return nullptr;
+    }
     for (unsigned i = 0; i < image->paletteCount(); ++i) {
       Magick::Color c = i < colors ? picture.colorMap(i) : Magick::Color("black");
       image->palette()[i] = {toByte(c.blueQuantum()), toByte(c.greenQuantum()), toByte(c.redQuantum()), 0};
@@ -112,13 +148,19 @@ std::unique_ptr<Image> fromMagick(const Magick::Image& picture, std::string& why
     for (int64_t y = 0; y < h; ++y) {
       picture.getConstPixels(0, int(y), unsigned(w), 1);
       const Magick::IndexPacket* indexes = picture.getConstIndexes();
-      if (!indexes) { why = "no colour indexes"; return nullptr; }
+      if (!indexes) {
+        why = "no colour indexes";
+        return nullptr;
+      }
       for (int64_t x = 0; x < w; ++x)
         image->setPixel(int32_t(x), int32_t(y), std::min<unsigned>(indexes[x], colors - 1));
     }
   } else {
     image = makeImage(int32_t(w), int32_t(h), alpha ? 32 : 24, false);
-    if (!image) { why = "out of memory"; return nullptr; }
+    if (!image) {
+      why = "out of memory";
+      return nullptr;
+    }
     std::vector<uint8_t> flat(size_t(w) * h * (alpha ? 4 : 3));
     const_cast<Magick::Image&>(picture).write(0, 0, unsigned(w), unsigned(h), alpha ? "BGRA" : "BGR",
                                               Magick::CharPixel, flat.data());
@@ -144,25 +186,35 @@ Magick::Image toMagick(const Image& image) {
       uint8_t* p = flat.data() + (size_t(y) * w + x) * channels;
       if (image.bpp() <= 8) {
         const SQimRgbQuad& q = image.palette()[v < image.paletteCount() ? v : 0];
-        p[0] = q.rgbBlue; p[1] = q.rgbGreen; p[2] = q.rgbRed;
+        p[0] = q.rgbBlue;
+        p[1] = q.rgbGreen;
+        p[2] = q.rgbRed;
       } else if (image.bpp() == 16) {
         auto expand = [](uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); };
-        p[0] = expand(v & 31); p[1] = expand((v >> 5) & 31); p[2] = expand((v >> 10) & 31);
+        p[0] = expand(v & 31);
+        p[1] = expand((v >> 5) & 31);
+        p[2] = expand((v >> 10) & 31);
       } else {
-        p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16);
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[2] = uint8_t(v >> 16);
         if (alpha) p[3] = uint8_t(v >> 24);
       }
     }
   Magick::Image picture;
   picture.quiet(true);
   picture.read(unsigned(w), unsigned(h), alpha ? "BGRA" : "BGR", Magick::CharPixel, flat.data());
-  if (image.bpp() == 1 && image.isGrayPalette()) picture.type(Magick::BilevelType);
-  else if (image.bpp() <= 8 && image.isGrayPalette()) picture.type(Magick::GrayscaleType);
-  else if (image.bpp() <= 8) picture.type(Magick::PaletteType);
+  if (image.bpp() == 1 && image.isGrayPalette())
+    picture.type(Magick::BilevelType);
+  else if (image.bpp() <= 8 && image.isGrayPalette())
+    picture.type(Magick::GrayscaleType);
+  else if (image.bpp() <= 8)
+    picture.type(Magick::PaletteType);
   int32_t xppm = image.header().biXPelsPerMeter, yppm = image.header().biYPelsPerMeter;
   if (xppm > 0 && yppm > 0) {
     picture.resolutionUnits(Magick::PixelsPerCentimeterResolution);
-    picture.density(Magick::Geometry(unsigned(std::lround(xppm / 100.0)), unsigned(std::lround(yppm / 100.0))));
+    picture.density(
+        Magick::Geometry(unsigned(std::lround(xppm / 100.0)), unsigned(std::lround(yppm / 100.0))));
   }
   return picture;
 }
@@ -229,10 +281,13 @@ struct ImageInfoFree {
 // Reads the bytes with the named coder and no other: the coder is given
 // explicitly, so GraphicsMagick neither guesses the format from the bytes
 // nor looks for a delegate. subImage < 0 reads the first image.
-bool readWith(const std::string& coder, const uint8_t* data, size_t size, long subImage, Magick::Image& picture,
-              std::string& why, bool ping = false) {
+bool readWith(const std::string& coder, const uint8_t* data, size_t size, long subImage,
+              Magick::Image& picture, std::string& why, bool ping = false) {
   std::unique_ptr<MagickLib::ImageInfo, ImageInfoFree> info(MagickLib::CloneImageInfo(nullptr));
-  if (!info) { why = "out of memory"; return false; }
+  if (!info) {
+    why = "out of memory";
+    return false;
+  }
   std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
   std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
   info->affirm = MagickTrue;
@@ -266,13 +321,19 @@ bool pingFor(const uint8_t* data, size_t size, long subImage, const std::string&
              Magick::Image& picture, std::string& why) {
   std::string bySignature = coderBySignature(data, size);
   std::string named = hintFor(hint);
-  if (bySignature.empty() && named.empty()) { why = "not an image format read here"; return false; }
+  if (bySignature.empty() && named.empty()) {
+    why = "not an image format read here";
+    return false;
+  }
   // PNG's header names its size at a fixed place: refused here with our
   // own words before the coder refuses it with its own.
   if (bySignature == "PNG" && size >= 24) {
     int64_t w = (uint32_t(data[16]) << 24) | (data[17] << 16) | (data[18] << 8) | data[19];
     int64_t h = (uint32_t(data[20]) << 24) | (data[21] << 16) | (data[22] << 8) | data[23];
-    if (!sizeAllowed(w, h, 32)) { why = tooLarge(w, h); return false; }
+    if (!sizeAllowed(w, h, 32)) {
+      why = tooLarge(w, h);
+      return false;
+    }
   }
   coder = bySignature;
   bool read = !coder.empty() && readWith(coder, data, size, subImage, picture, why, true);
@@ -282,7 +343,10 @@ bool pingFor(const uint8_t* data, size_t size, long subImage, const std::string&
   }
   if (!read) return false;
   int64_t w = picture.columns(), h = picture.rows();
-  if (!sizeAllowed(w, h, 32)) { why = tooLarge(w, h); return false; }
+  if (!sizeAllowed(w, h, 32)) {
+    why = tooLarge(w, h);
+    return false;
+  }
   return true;
 }
 
@@ -299,7 +363,8 @@ void describe(const Magick::Image& picture, const uint8_t* data, size_t size, ui
   out.format = readCode(picture.magick(), data, size);
   out.compression = compressionCode(picture.compressType());
   // Formats whose coding is implied by the format itself.
-  if (out.format == 21) out.compression = picture.interlaceType() == Magick::NoInterlace ? CMP_JPEG : CMP_PROGRESSIVE;
+  if (out.format == 21)
+    out.compression = picture.interlaceType() == Magick::NoInterlace ? CMP_JPEG : CMP_PROGRESSIVE;
   if (out.format == 14) out.compression = CMP_LZW;
   if (out.format == 33) out.compression = CMP_DEFLATE;
   if (out.format == FMT_TIF) {
@@ -327,7 +392,10 @@ namespace {
 // checked against the limit before any pixel is decoded.
 bool read(const uint8_t* data, size_t size, uint32_t page, const std::string& hint, bool pixels, Decoded& out,
           std::string& why) {
-  if (!data || size == 0) { why = "no data"; return false; }
+  if (!data || size == 0) {
+    why = "no data";
+    return false;
+  }
   if (page == 0) page = 1;
   out.image.reset();
   bool dib = looksLikeDib(data, size);
@@ -339,7 +407,7 @@ bool read(const uint8_t* data, size_t size, uint32_t page, const std::string& hi
       return false;
     }
     if (pixels) countDecode();
-    bool done = dib ? (pixels ? readDib(data, size, 0, out, why) : probeDib(data, size, 0, out, why))
+    bool done = dib   ? (pixels ? readDib(data, size, 0, out, why) : probeDib(data, size, 0, out, why))
                 : bmp ? readBmp(data, size, out, why, pixels)
                       : readPsd(data, size, out, why, pixels);
     out.format = dib ? FMT_DIB : bmp ? FMT_BMP : FMT_PSD;
@@ -347,7 +415,10 @@ bool read(const uint8_t* data, size_t size, uint32_t page, const std::string& hi
   }
   uint32_t pages = 1;
   pageCount(data, size, pages);
-  if (page > pages) { why = "no such page"; return false; }
+  if (page > pages) {
+    why = "no such page";
+    return false;
+  }
   try {
     start();
     // A Photo CD image pac holds one picture at several resolutions; the
@@ -365,7 +436,10 @@ bool read(const uint8_t* data, size_t size, uint32_t page, const std::string& hi
     }
     countDecode();
     if (!readWith(coder, data, size, subImage, picture, why)) return false;
-    if (picture.columns() == 0 || picture.rows() == 0) { why = "empty image"; return false; }
+    if (picture.columns() == 0 || picture.rows() == 0) {
+      why = "empty image";
+      return false;
+    }
     out.image = fromMagick(picture, why);
     if (!out.image) return false;
     describe(picture, data, size, page, pages, out);
@@ -404,47 +478,80 @@ bool hasWriter(uint32_t saveCode) {
   if (format == FMT_PSD) return compression == CMP_NONE;
   if (!writerName(format)) return false;
   switch (compression) {
-    case CMP_NONE: case CMP_PACKED_BITS: case CMP_G3: case CMP_G4: case CMP_G32D: case CMP_JPEG: case CMP_RLE:
-    case CMP_LZW: case CMP_PROGRESSIVE:
+    case CMP_NONE:
+    case CMP_PACKED_BITS:
+    case CMP_G3:
+    case CMP_G4:
+    case CMP_G32D:
+    case CMP_JPEG:
+    case CMP_RLE:
+    case CMP_LZW:
+    case CMP_PROGRESSIVE:
       return true;
     default:
       return false;  // Huffman, IBM MMR, FlashPix: no coder
   }
 }
 
-bool encode(const Image& image, uint32_t saveCode, uint32_t jpegQuality, bool packedDib, std::vector<uint8_t>& out,
-            std::string& why) {
+bool encode(const Image& image, uint32_t saveCode, uint32_t jpegQuality, bool packedDib,
+            std::vector<uint8_t>& out, std::string& why) {
   int32_t format = int32_t(saveCode & 0xFFFF);
   int32_t compression = int32_t(saveCode >> 16);
-  if (!hasWriter(saveCode)) { why = "no coder for this format and compression"; return false; }
+  if (!hasWriter(saveCode)) {
+    why = "no coder for this format and compression";
+    return false;
+  }
   if (format == FMT_BMP) return writeDib(image, compression == CMP_RLE, !packedDib, out, why);
   if (format == FMT_PSD) {
     if (image.bpp() == 16) {
       Image copy = image;
-      if (!promote(copy, 24)) { why = "out of memory"; return false; }
+      if (!promote(copy, 24)) {
+        why = "out of memory";
+        return false;
+      }
       return writePsd(copy, out, why);
     }
     return writePsd(image, out, why);
   }
-  if (isCcitt(compression) && !(image.bpp() == 1)) { why = "CCITT compression needs a 1-bit image"; return false; }
+  if (isCcitt(compression) && !(image.bpp() == 1)) {
+    why = "CCITT compression needs a 1-bit image";
+    return false;
+  }
   try {
     start();
     Magick::Image picture = toMagick(image);
     picture.magick(writerName(format));
     switch (compression) {
-      case CMP_NONE: picture.compressType(Magick::NoCompression); break;
-      case CMP_PACKED_BITS: picture.compressType(Magick::RLECompression); break;
-      case CMP_G3: picture.compressType(Magick::FaxCompression); break;
+      case CMP_NONE:
+        picture.compressType(Magick::NoCompression);
+        break;
+      case CMP_PACKED_BITS:
+        picture.compressType(Magick::RLECompression);
+        break;
+      case CMP_G3:
+        picture.compressType(Magick::FaxCompression);
+        break;
       case CMP_G32D:
         picture.compressType(Magick::FaxCompression);
         picture.defineValue("tiff", "group-three-options", "5");  // 2-D coding, padded end-of-line codes
         break;
-      case CMP_G4: picture.compressType(Magick::Group4Compression); break;
-      case CMP_JPEG: picture.compressType(Magick::JPEGCompression); break;
-      case CMP_RLE: picture.compressType(Magick::RLECompression); break;
-      case CMP_LZW: picture.compressType(Magick::LZWCompression); break;
-      case CMP_PROGRESSIVE: picture.interlaceType(Magick::LineInterlace); break;
-      default: break;
+      case CMP_G4:
+        picture.compressType(Magick::Group4Compression);
+        break;
+      case CMP_JPEG:
+        picture.compressType(Magick::JPEGCompression);
+        break;
+      case CMP_RLE:
+        picture.compressType(Magick::RLECompression);
+        break;
+      case CMP_LZW:
+        picture.compressType(Magick::LZWCompression);
+        break;
+      case CMP_PROGRESSIVE:
+        picture.interlaceType(Magick::LineInterlace);
+        break;
+      default:
+        break;
     }
     if (format == 21 || compression == CMP_JPEG) picture.quality(std::clamp<uint32_t>(jpegQuality, 1, 100));
     Magick::Blob blob;

@@ -22,7 +22,10 @@ void put16(std::vector<uint8_t>& out, uint16_t v) {
 
 int lowestBit(uint32_t mask) {
   int n = 0;
-  while (mask && !(mask & 1)) { mask >>= 1; ++n; }
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++n;
+  }
   return n;
 }
 uint8_t maskedChannel(uint32_t value, uint32_t mask) {
@@ -51,9 +54,13 @@ bool decodeRle(const uint8_t* data, size_t size, bool four, Image& image) {
       for (int k = 0; k < count; ++k) put(four ? ((k & 1) ? (value & 0x0F) : (value >> 4)) : value);
       continue;
     }
-    if (value == 0) { x = 0; ++y; continue; }  // end of line
-    if (value == 1) return true;               // end of bitmap
-    if (value == 2) {                          // delta
+    if (value == 0) {
+      x = 0;
+      ++y;
+      continue;
+    }                             // end of line
+    if (value == 1) return true;  // end of bitmap
+    if (value == 2) {             // delta
       if (i + 1 >= size) return false;
       x += data[i];
       y += data[i + 1];
@@ -105,7 +112,10 @@ struct DibLayout {
 // anything is allocated: the colour table and, for uncompressed pixels,
 // every row must be there.
 bool parseDib(const uint8_t* data, size_t size, size_t bitsOffset, DibLayout& d, std::string& why) {
-  if (!looksLikeDib(data, size)) { why = "not a DIB header"; return false; }
+  if (!looksLikeDib(data, size)) {
+    why = "not a DIB header";
+    return false;
+  }
   uint32_t hs = u32(data);
   uint32_t clrUsed = 0;
   int32_t height;
@@ -115,7 +125,10 @@ bool parseDib(const uint8_t* data, size_t size, size_t bitsOffset, DibLayout& d,
     d.bits = u16(data + 10);
     d.colorSize = 3;
   } else {
-    if (size < 40) { why = "truncated DIB header"; return false; }
+    if (size < 40) {
+      why = "truncated DIB header";
+      return false;
+    }
     d.width = static_cast<int32_t>(u32(data + 4));
     height = static_cast<int32_t>(u32(data + 8));
     d.bits = u16(data + 14);
@@ -131,7 +144,10 @@ bool parseDib(const uint8_t* data, size_t size, size_t bitsOffset, DibLayout& d,
     if (hs >= 52) {
       for (int k = 0; k < (hs >= 56 ? 4 : 3); ++k) d.masks[k] = u32(data + 40 + 4 * k);
     } else {
-      if (size < pos + 12) { why = "truncated masks"; return false; }
+      if (size < pos + 12) {
+        why = "truncated masks";
+        return false;
+      }
       for (int k = 0; k < 3; ++k) d.masks[k] = u32(data + pos + 4 * k);
       pos += 12;
     }
@@ -150,17 +166,29 @@ bool parseDib(const uint8_t* data, size_t size, size_t bitsOffset, DibLayout& d,
   }
   d.outBits = bits;
   if (d.compression == QIM_BI_BITFIELDS) d.outBits = bits == 16 ? 24 : 32;
-  if (!sizeAllowed(d.width, d.rows, d.outBits)) { why = tooLarge(d.width, d.rows); return false; }
+  if (!sizeAllowed(d.width, d.rows, d.outBits)) {
+    why = tooLarge(d.width, d.rows);
+    return false;
+  }
   d.colors = 0;
   if (bits <= 8) d.colors = (clrUsed != 0 && clrUsed < (1u << bits)) ? clrUsed : (1u << bits);
   d.colorsAt = size_t(pos);
-  if (size < pos + uint64_t(d.colors) * d.colorSize) { why = "truncated colour table"; return false; }
+  if (size < pos + uint64_t(d.colors) * d.colorSize) {
+    why = "truncated colour table";
+    return false;
+  }
   uint64_t bitsAt = bitsOffset ? bitsOffset : pos + uint64_t(d.colors) * d.colorSize;
-  if (bitsAt > size) { why = "pixel data missing"; return false; }
+  if (bitsAt > size) {
+    why = "pixel data missing";
+    return false;
+  }
   d.bitsAt = size_t(bitsAt);
   d.srcStride = static_cast<uint32_t>((uint64_t(uint32_t(d.width)) * bits + 31) / 32 * 4);
   bool rle = d.compression == QIM_BI_RLE8 || d.compression == QIM_BI_RLE4;
-  if (!rle && size - d.bitsAt < uint64_t(d.srcStride) * uint64_t(d.rows)) { why = "truncated pixel data"; return false; }
+  if (!rle && size - d.bitsAt < uint64_t(d.srcStride) * uint64_t(d.rows)) {
+    why = "truncated pixel data";
+    return false;
+  }
   return true;
 }
 
@@ -189,7 +217,10 @@ bool readDib(const uint8_t* data, size_t size, size_t bitsOffset, Decoded& out, 
   DibLayout d;
   if (!parseDib(data, size, bitsOffset, d, why)) return false;
   auto image = makeImage(d.width, static_cast<int32_t>(d.rows), d.outBits, false);
-  if (!image) { why = "out of memory"; return false; }
+  if (!image) {
+    why = "out of memory";
+    return false;
+  }
   if (d.bits <= 8) {
     std::fill(image->palette(), image->palette() + image->paletteCount(), SQimRgbQuad{});
     for (uint32_t i = 0; i < d.colors; ++i) {
@@ -200,7 +231,10 @@ bool readDib(const uint8_t* data, size_t size, size_t bitsOffset, Decoded& out, 
   const uint8_t* src = data + d.bitsAt;
   size_t available = size - d.bitsAt;
   if (d.compression == QIM_BI_RLE8 || d.compression == QIM_BI_RLE4) {
-    if (!decodeRle(src, available, d.compression == QIM_BI_RLE4, *image)) { why = "damaged RLE data"; return false; }
+    if (!decodeRle(src, available, d.compression == QIM_BI_RLE4, *image)) {
+      why = "damaged RLE data";
+      return false;
+    }
   } else {
     for (int64_t r = 0; r < d.rows; ++r) {
       // Stored rows run bottom-up unless the height is negative.
@@ -227,7 +261,10 @@ bool readDib(const uint8_t* data, size_t size, size_t bitsOffset, Decoded& out, 
 }
 
 bool readBmp(const uint8_t* data, size_t size, Decoded& out, std::string& why, bool pixels) {
-  if (size < 14 + 16 || data[0] != 'B' || data[1] != 'M') { why = "not a BMP file"; return false; }
+  if (size < 14 + 16 || data[0] != 'B' || data[1] != 'M') {
+    why = "not a BMP file";
+    return false;
+  }
   uint32_t offBits = u32(data + 10);
   if (offBits < 14 || offBits > size) offBits = 0;
   size_t bitsOffset = offBits ? offBits - 14 : 0;
@@ -259,10 +296,15 @@ void encodeRle(const Image& image, bool four, std::vector<uint8_t>& out) {
 
 bool writeDib(const Image& image, bool rle, bool fileHeader, std::vector<uint8_t>& out, std::string& why) {
   int bits = image.bpp();
-  if (rle && bits != 4 && bits != 8) { why = "RLE needs 4 or 8 bits per pixel"; return false; }
+  if (rle && bits != 4 && bits != 8) {
+    why = "RLE needs 4 or 8 bits per pixel";
+    return false;
+  }
   std::vector<uint8_t> pixels;
-  if (rle) encodeRle(image, bits == 4, pixels);
-  else pixels.assign(image.bits(), image.bits() + size_t(image.stride()) * image.height());
+  if (rle)
+    encodeRle(image, bits == 4, pixels);
+  else
+    pixels.assign(image.bits(), image.bits() + size_t(image.stride()) * image.height());
   SQimBitmapInfoHeader h = image.header();
   h.biCompression = rle ? (bits == 4 ? QIM_BI_RLE4 : QIM_BI_RLE8) : QIM_BI_RGB;
   h.biSizeImage = static_cast<uint32_t>(pixels.size());

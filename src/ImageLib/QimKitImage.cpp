@@ -31,10 +31,10 @@ std::atomic<uint64_t> g_calls{0};
 
 // The 16 colours of the standard VGA palette and a 6 x 6 x 6 colour cube
 // with a gray ramp: the palettes of new colour images.
-const uint8_t kVga[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                             {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                             {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-                             {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+const uint8_t kVga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                             {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                             {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                             {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 
 void fillPalette(Image& image, bool gray) {
   uint32_t n = image.paletteCount();
@@ -44,9 +44,13 @@ void fillPalette(Image& image, bool gray) {
     if (gray || n == 2) {
       r = g = b = static_cast<uint8_t>(n > 1 ? i * 255 / (n - 1) : 0);
     } else if (n == 16) {
-      r = kVga[i][0]; g = kVga[i][1]; b = kVga[i][2];
+      r = kVga[i][0];
+      g = kVga[i][1];
+      b = kVga[i][2];
     } else if (i < 216) {
-      r = static_cast<uint8_t>(i / 36 * 51); g = static_cast<uint8_t>(i / 6 % 6 * 51); b = static_cast<uint8_t>(i % 6 * 51);
+      r = static_cast<uint8_t>(i / 36 * 51);
+      g = static_cast<uint8_t>(i / 6 % 6 * 51);
+      b = static_cast<uint8_t>(i % 6 * 51);
     } else {
       r = g = b = static_cast<uint8_t>((i - 216) * 255 / 39);
     }
@@ -61,11 +65,16 @@ uint32_t Image::stride() const { return static_cast<uint32_t>((uint64_t(width())
 uint32_t Image::pixel(int32_t x, int32_t y) const {
   const uint8_t* r = row(y);
   switch (bpp()) {
-    case 1: return (r[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? (r[x >> 1] & 0x0F) : (r[x >> 1] >> 4);
-    case 8: return r[x];
-    case 16: return r[2 * x] | (r[2 * x + 1] << 8);
-    case 24: return r[3 * x] | (r[3 * x + 1] << 8) | (uint32_t(r[3 * x + 2]) << 16);
+    case 1:
+      return (r[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (x & 1) ? (r[x >> 1] & 0x0F) : (r[x >> 1] >> 4);
+    case 8:
+      return r[x];
+    case 16:
+      return r[2 * x] | (r[2 * x + 1] << 8);
+    case 24:
+      return r[3 * x] | (r[3 * x + 1] << 8) | (uint32_t(r[3 * x + 2]) << 16);
     default: {
       uint32_t v;
       std::memcpy(&v, r + 4 * x, 4);
@@ -86,14 +95,21 @@ void Image::setPixel(int32_t x, int32_t y, uint32_t value) {
       r[x >> 1] = static_cast<uint8_t>((x & 1) ? ((r[x >> 1] & 0xF0) | (value & 0x0F))
                                                : ((r[x >> 1] & 0x0F) | ((value & 0x0F) << 4)));
       break;
-    case 8: r[x] = static_cast<uint8_t>(value); break;
-    case 16: r[2 * x] = static_cast<uint8_t>(value); r[2 * x + 1] = static_cast<uint8_t>(value >> 8); break;
+    case 8:
+      r[x] = static_cast<uint8_t>(value);
+      break;
+    case 16:
+      r[2 * x] = static_cast<uint8_t>(value);
+      r[2 * x + 1] = static_cast<uint8_t>(value >> 8);
+      break;
     case 24:
       r[3 * x] = static_cast<uint8_t>(value);
       r[3 * x + 1] = static_cast<uint8_t>(value >> 8);
       r[3 * x + 2] = static_cast<uint8_t>(value >> 16);
       break;
-    default: std::memcpy(r + 4 * x, &value, 4); break;
+    default:
+      std::memcpy(r + 4 * x, &value, 4);
+      break;
   }
 }
 
@@ -101,7 +117,8 @@ bool Image::isGrayPalette() const {
   uint32_t n = paletteCount();
   if (n == 0) return false;
   for (uint32_t i = 0; i < n; ++i)
-    if (palette()[i].rgbRed != palette()[i].rgbGreen || palette()[i].rgbGreen != palette()[i].rgbBlue) return false;
+    if (palette()[i].rgbRed != palette()[i].rgbGreen || palette()[i].rgbGreen != palette()[i].rgbBlue)
+      return false;
   return true;
 }
 
@@ -113,9 +130,9 @@ bool sizeAllowed(int64_t width, int64_t height, int bits) {
 
 std::string tooLarge(int64_t width, int64_t height) {
   if (width <= 0 || height <= 0) return "empty image";
-  return "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels beyond the limit of " +
-         std::to_string(kMaxPixelBytes >> 20) + " MB of pixels (" + std::to_string(kMaxPixels) + " pixels, " +
-         std::to_string(kMaxSide) + " a side)";
+  return "image of " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels beyond the limit of " + std::to_string(kMaxPixelBytes >> 20) + " MB of pixels (" +
+         std::to_string(kMaxPixels) + " pixels, " + std::to_string(kMaxSide) + " a side)";
 }
 
 SQimBitmapInfoHeader plainHeader(int32_t width, int32_t height, int bits) {
@@ -198,15 +215,16 @@ namespace {
 // started through a shell that searches the path. Images come from the
 // user, so nothing may ever start a program or fetch a URL on their behalf:
 // only plain file reads and writes (its temporary files) are confirmed.
-MagickPassFail confirmAccess(const MagickLib::ConfirmAccessMode mode, const char*, MagickLib::ExceptionInfo*) {
+MagickPassFail confirmAccess(const MagickLib::ConfirmAccessMode mode, const char*,
+                             MagickLib::ExceptionInfo*) {
   return mode == MagickLib::FileReadConfirmAccessMode || mode == MagickLib::FileWriteConfirmAccessMode
              ? MagickPass
              : MagickFail;
 }
 
 // The signals whose handlers GraphicsMagick would take over.
-constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV,
-                            SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGSYS};
+constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGABRT, SIGBUS,  SIGFPE,
+                            SIGSEGV, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGSYS};
 
 void setLimits() {
   using namespace MagickLib;
@@ -229,12 +247,14 @@ void start() {
     // not "Magick: abort due to signal": the kit is asked to leave the
     // handlers alone, and whatever it changes anyway is put back.
     struct sigaction saved[sizeof kSignals / sizeof kSignals[0]];
-    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], nullptr, &saved[i]);
+    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i)
+      sigaction(kSignals[i], nullptr, &saved[i]);
     MagickLib::ExceptionInfo exception;
     MagickLib::GetExceptionInfo(&exception);
     MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
     MagickLib::DestroyExceptionInfo(&exception);
-    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], &saved[i], nullptr);
+    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i)
+      sigaction(kSignals[i], &saved[i], nullptr);
     MagickLib::MagickSetConfirmAccessHandler(confirmAccess);
     setLimits();
   });
@@ -309,7 +329,8 @@ bool resizeNearest(Image& image, int32_t width, int32_t height) {
     } else if (bytes > 1) {
       const uint8_t* from = image.row(sy);
       uint8_t* to = out->row(y);
-      for (int32_t x = 0; x < width; ++x) std::memcpy(to + size_t(x) * bytes, from + size_t(columns[size_t(x)]) * bytes, size_t(bytes));
+      for (int32_t x = 0; x < width; ++x)
+        std::memcpy(to + size_t(x) * bytes, from + size_t(columns[size_t(x)]) * bytes, size_t(bytes));
     } else {
       for (int32_t x = 0; x < width; ++x) out->setPixel(x, y, image.pixel(columns[size_t(x)], sy));
     }
@@ -378,14 +399,16 @@ bool resizeGrayLinear(Image& image, int32_t width, int32_t height) {
 // pixel.
 bool resize(Image& image, int32_t width, int32_t height, int32_t interpolation) {
   if (!sizeAllowed(width, height, image.bpp())) return false;
-  if ((interpolation == 1 || interpolation == 2) && isGrayRamp(image)) return resizeGrayLinear(image, width, height);
+  if ((interpolation == 1 || interpolation == 2) && isGrayRamp(image))
+    return resizeGrayLinear(image, width, height);
   if (image.bpp() < 24) return resizeNearest(image, width, height);
   bool alpha = image.bpp() == 32;
   const char* map = alpha ? "BGRA" : "BGR";
   size_t channels = alpha ? 4 : 3;
   std::vector<uint8_t> flat(size_t(image.width()) * image.height() * channels);
   for (int32_t y = 0; y < image.height(); ++y)
-    std::memcpy(flat.data() + size_t(y) * image.width() * channels, image.row(y), size_t(image.width()) * channels);
+    std::memcpy(flat.data() + size_t(y) * image.width() * channels, image.row(y),
+                size_t(image.width()) * channels);
   try {
     start();
     Magick::Image picture;
@@ -394,9 +417,12 @@ bool resize(Image& image, int32_t width, int32_t height, int32_t interpolation) 
                  Magick::CharPixel, flat.data());
     Magick::Geometry size(static_cast<unsigned>(width), static_cast<unsigned>(height));
     size.aspect(true);
-    if (interpolation == 1) picture.resize(size, Magick::BoxFilter);
-    else if (interpolation == 2) picture.resize(size, Magick::TriangleFilter);
-    else picture.sample(size);
+    if (interpolation == 1)
+      picture.resize(size, Magick::BoxFilter);
+    else if (interpolation == 2)
+      picture.resize(size, Magick::TriangleFilter);
+    else
+      picture.sample(size);
     if (picture.columns() != unsigned(width) || picture.rows() != unsigned(height)) return false;
     auto out = makeImage(width, height, image.bpp(), false);
     if (!out) return false;
@@ -420,7 +446,8 @@ bool promote(Image& image, int bits) {
   if (from > bits) return false;
   auto out = makeImage(image.width(), image.height(), bits, false);
   if (!out) return false;
-  if (bits <= 8) std::memcpy(out->palette(), image.palette(), 4 * std::min(image.paletteCount(), out->paletteCount()));
+  if (bits <= 8)
+    std::memcpy(out->palette(), image.palette(), 4 * std::min(image.paletteCount(), out->paletteCount()));
   for (int32_t y = 0; y < image.height(); ++y)
     for (int32_t x = 0; x < image.width(); ++x) {
       uint32_t v = image.pixel(x, y);

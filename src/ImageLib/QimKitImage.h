@@ -20,7 +20,9 @@ struct Image {
   std::vector<uint8_t> dib;
 
   SQimBitmapInfoHeader& header() { return *reinterpret_cast<SQimBitmapInfoHeader*>(dib.data()); }
-  const SQimBitmapInfoHeader& header() const { return *reinterpret_cast<const SQimBitmapInfoHeader*>(dib.data()); }
+  const SQimBitmapInfoHeader& header() const {
+    return *reinterpret_cast<const SQimBitmapInfoHeader*>(dib.data());
+  }
   int32_t width() const { return header().biWidth; }
   int32_t height() const { return header().biHeight; }
   int bpp() const { return header().biBitCount; }
@@ -89,12 +91,29 @@ void countDecode();
 
 // Kit format codes (as the adapter's tables number them) and kit compression codes.
 enum : int32_t {
-  FMT_UNKNOWN = 0, FMT_BMP = 2, FMT_DIB = 9, FMT_G3 = 11, FMT_G4 = 12, FMT_PSD = 36, FMT_TIF = 40,
+  FMT_UNKNOWN = 0,
+  FMT_BMP = 2,
+  FMT_DIB = 9,
+  FMT_G3 = 11,
+  FMT_G4 = 12,
+  FMT_PSD = 36,
+  FMT_TIF = 40,
   FMT_NOT_LISTED = 61,
 };
 enum : int32_t {
-  CMP_NONE = 0, CMP_PACKED_BITS = 1, CMP_HUFFMAN = 2, CMP_G3 = 3, CMP_G4 = 4, CMP_G32D = 5, CMP_JPEG = 6,
-  CMP_RLE = 7, CMP_LZW = 8, CMP_JBIG = 11, CMP_DEFLATE = 14, CMP_IBM_MMR = 15, CMP_PROGRESSIVE = 17,
+  CMP_NONE = 0,
+  CMP_PACKED_BITS = 1,
+  CMP_HUFFMAN = 2,
+  CMP_G3 = 3,
+  CMP_G4 = 4,
+  CMP_G32D = 5,
+  CMP_JPEG = 6,
+  CMP_RLE = 7,
+  CMP_LZW = 8,
+  CMP_JBIG = 11,
+  CMP_DEFLATE = 14,
+  CMP_IBM_MMR = 15,
+  CMP_PROGRESSIVE = 17,
   CMP_UNKNOWN = 99,
 };
 

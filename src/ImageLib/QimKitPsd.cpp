@@ -45,13 +45,17 @@ bool unpackBits(const uint8_t*& src, const uint8_t* end, uint8_t* dst, size_t le
 }  // namespace
 
 bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, bool pixels) {
-  if (size < 26 || std::memcmp(data, "8BPS", 4) != 0 || be16(data + 4) != 1) { why = "not a PSD file"; return false; }
+  if (size < 26 || std::memcmp(data, "8BPS", 4) != 0 || be16(data + 4) != 1) {
+    why = "not a PSD file";
+    return false;
+  }
   uint16_t channels = be16(data + 12);
   uint32_t height = be32(data + 14);
   uint32_t width = be32(data + 18);
   uint16_t depth = be16(data + 22);
   uint16_t mode = be16(data + 24);
-  bool supported = (mode == 0 && depth == 1) || (depth == 8 && (mode == 1 || mode == 2 || mode == 3 || mode == 4)) ||
+  bool supported = (mode == 0 && depth == 1) ||
+                   (depth == 8 && (mode == 1 || mode == 2 || mode == 3 || mode == 4)) ||
                    (depth == 16 && (mode == 1 || mode == 3 || mode == 4));
   uint16_t needed = mode == 3 ? 3 : mode == 4 ? 4 : 1;
   if (!supported || channels < needed || channels > 56) {
@@ -60,7 +64,10 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, b
   }
   bool alpha = mode == 3 && channels >= 4;
   int bits = mode == 0 ? 1 : (mode == 1 || mode == 2) ? 8 : alpha ? 32 : 24;
-  if (!sizeAllowed(width, height, bits)) { why = tooLarge(width, height); return false; }
+  if (!sizeAllowed(width, height, bits)) {
+    why = tooLarge(width, height);
+    return false;
+  }
   uint64_t pos = 26;
   auto skipSection = [&](const uint8_t** start, uint32_t* length) {
     if (pos + 4 > size) return false;
@@ -74,15 +81,21 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, b
   };
   const uint8_t* colorData = nullptr;
   uint32_t colorLength = 0;
-  if (!skipSection(&colorData, &colorLength) || !skipSection(nullptr, nullptr) || !skipSection(nullptr, nullptr) ||
-      pos + 2 > size) {
+  if (!skipSection(&colorData, &colorLength) || !skipSection(nullptr, nullptr) ||
+      !skipSection(nullptr, nullptr) || pos + 2 > size) {
     why = "truncated PSD sections";
     return false;
   }
-  if (mode == 2 && colorLength < 768) { why = "indexed PSD without colour table"; return false; }
+  if (mode == 2 && colorLength < 768) {
+    why = "indexed PSD without colour table";
+    return false;
+  }
   uint16_t compression = be16(data + pos);
   pos += 2;
-  if (compression > 1) { why = "unsupported PSD compression"; return false; }
+  if (compression > 1) {
+    why = "unsupported PSD compression";
+    return false;
+  }
 
   uint16_t used = static_cast<uint16_t>(needed + (alpha ? 1 : 0));
   uint64_t sampleBytes = depth == 16 ? 2 : 1;  // 16-bit samples are scaled to 8 bits
@@ -92,17 +105,29 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, b
   // gives at most 128 bytes).
   uint64_t available = size - pos;
   if (compression == 0) {
-    if (available < rowBytes * height * used) { why = "truncated PSD pixels"; return false; }
+    if (available < rowBytes * height * used) {
+      why = "truncated PSD pixels";
+      return false;
+    }
   } else {
     uint64_t counts = uint64_t(channels) * height * 2;
-    if (available < counts) { why = "truncated PSD row counts"; return false; }
+    if (available < counts) {
+      why = "truncated PSD row counts";
+      return false;
+    }
     uint64_t packed = 0;
     for (uint64_t row = 0; row < uint64_t(used) * height; ++row) {
       uint32_t count = be16(data + pos + 2 * row);
-      if (uint64_t(count) * 64 < rowBytes) { why = "damaged PSD row counts"; return false; }
+      if (uint64_t(count) * 64 < rowBytes) {
+        why = "damaged PSD row counts";
+        return false;
+      }
       packed += count;
     }
-    if (available - counts < packed) { why = "truncated PSD pixels"; return false; }
+    if (available - counts < packed) {
+      why = "truncated PSD pixels";
+      return false;
+    }
   }
   out.header = plainHeader(static_cast<int32_t>(width), static_cast<int32_t>(height), bits);
   out.compression = compression == 1 ? CMP_PACKED_BITS : CMP_NONE;
@@ -127,12 +152,16 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, b
   }
 
   auto image = makeImage(static_cast<int32_t>(width), static_cast<int32_t>(height), bits, mode == 1);
-  if (!image) { why = "image too large"; return false; }
+  if (!image) {
+    why = "image too large";
+    return false;
+  }
   if (mode == 0) {
     image->palette()[0] = {255, 255, 255, 0};  // bitmap mode: a set bit is black
     image->palette()[1] = {0, 0, 0, 0};
   } else if (mode == 2) {
-    for (int i = 0; i < 256; ++i) image->palette()[i] = {colorData[512 + i], colorData[256 + i], colorData[i], 0};
+    for (int i = 0; i < 256; ++i)
+      image->palette()[i] = {colorData[512 + i], colorData[256 + i], colorData[i], 0};
   }
   for (uint32_t y = 0; y < height; ++y) {
     uint8_t* row = image->row(static_cast<int32_t>(y));
@@ -181,7 +210,10 @@ bool writePsd(const Image& image, std::vector<uint8_t>& out, std::string& why) {
   if (bits == 32)
     for (int32_t y = 0; y < image.height() && !alpha; ++y)
       for (int32_t x = 0; x < image.width() && !alpha; ++x) alpha = (image.pixel(x, y) >> 24) != 0;
-  if (bits == 16) { why = "16-bit images are promoted before saving as PSD"; return false; }
+  if (bits == 16) {
+    why = "16-bit images are promoted before saving as PSD";
+    return false;
+  }
   uint16_t mode = gray ? 1 : indexed ? 2 : 3;
   uint16_t channels = indexed ? 1 : alpha ? 4 : 3;
   out.clear();
@@ -210,8 +242,10 @@ bool writePsd(const Image& image, std::vector<uint8_t>& out, std::string& why) {
     for (int32_t y = 0; y < image.height(); ++y)
       for (int32_t x = 0; x < image.width(); ++x) {
         uint32_t v = image.pixel(x, y);
-        if (indexed) out.push_back(static_cast<uint8_t>(v));
-        else out.push_back(static_cast<uint8_t>(c == 0 ? v >> 16 : c == 1 ? v >> 8 : c == 2 ? v : v >> 24));
+        if (indexed)
+          out.push_back(static_cast<uint8_t>(v));
+        else
+          out.push_back(static_cast<uint8_t>(c == 0 ? v >> 16 : c == 1 ? v >> 8 : c == 2 ? v : v >> 24));
       }
   return true;
 }
@@ -247,16 +281,38 @@ bool probeTiff(const uint8_t* data, size_t size, uint32_t page, uint32_t& pages,
         if (tag == 292) t4 = value;
       }
       switch (scheme) {
-        case 1: compression = CMP_NONE; break;
-        case 2: compression = CMP_HUFFMAN; break;
-        case 3: compression = (t4 & 1) ? CMP_G32D : CMP_G3; break;
-        case 4: compression = CMP_G4; break;
-        case 5: compression = CMP_LZW; break;
-        case 6: case 7: compression = CMP_JPEG; break;
-        case 8: case 32946: compression = CMP_DEFLATE; break;
-        case 32773: compression = CMP_PACKED_BITS; break;
-        case 34661: compression = CMP_JBIG; break;
-        default: compression = CMP_UNKNOWN; break;
+        case 1:
+          compression = CMP_NONE;
+          break;
+        case 2:
+          compression = CMP_HUFFMAN;
+          break;
+        case 3:
+          compression = (t4 & 1) ? CMP_G32D : CMP_G3;
+          break;
+        case 4:
+          compression = CMP_G4;
+          break;
+        case 5:
+          compression = CMP_LZW;
+          break;
+        case 6:
+        case 7:
+          compression = CMP_JPEG;
+          break;
+        case 8:
+        case 32946:
+          compression = CMP_DEFLATE;
+          break;
+        case 32773:
+          compression = CMP_PACKED_BITS;
+          break;
+        case 34661:
+          compression = CMP_JBIG;
+          break;
+        default:
+          compression = CMP_UNKNOWN;
+          break;
       }
     }
     uint64_t next = r32(ifd + 2 + uint64_t(entries) * 12);
@@ -267,8 +323,7 @@ bool probeTiff(const uint8_t* data, size_t size, uint32_t page, uint32_t& pages,
 }
 
 bool probeDcx(const uint8_t* data, size_t size, uint32_t& pages) {
-  if (size < 8 || !(data[0] == 0xB1 && data[1] == 0x68 && data[2] == 0xDE && data[3] == 0x3A))
-    return false;
+  if (size < 8 || !(data[0] == 0xB1 && data[1] == 0x68 && data[2] == 0xDE && data[3] == 0x3A)) return false;
   pages = 0;
   for (size_t at = 4; at + 4 <= size && pages < 1023; at += 4) {
     uint32_t offset = data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) | (uint32_t(data[at + 3]) << 24);

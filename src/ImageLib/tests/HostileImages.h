@@ -95,9 +95,15 @@ inline Bytes psdMissingPixels(bool packed) {
   Bytes b = psdHuge();
   b.resize(26);
   b[13] = 3;  // channels
-  b[14] = 0; b[15] = 0; b[16] = 0x0B; b[17] = 0xB8;  // height 3000
-  b[18] = 0; b[19] = 0; b[20] = 0x0F; b[21] = 0xA0;  // width 4000
-  b[23] = 8;  // 8 bits
+  b[14] = 0;
+  b[15] = 0;
+  b[16] = 0x0B;
+  b[17] = 0xB8;  // height 3000
+  b[18] = 0;
+  b[19] = 0;
+  b[20] = 0x0F;
+  b[21] = 0xA0;  // width 4000
+  b[23] = 8;     // 8 bits
   putBe(b, 0, 4);
   putBe(b, 0, 4);
   putBe(b, 0, 4);

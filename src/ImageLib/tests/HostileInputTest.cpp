@@ -24,7 +24,8 @@ using namespace kittest;
 using AF = CQimAssetFormat;
 
 void writeBytes(const std::string& path, const hostile::Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The kind test the asset importer makes, and its dimensions query.
@@ -167,7 +168,8 @@ TEST(HostileImages, KindTestsReadABoundedHead) {
     CQimAssetFormat format;
     EXPECT_FALSE(kindOf(path, format));
     bool named = std::string(name).ends_with(".tga");
-    EXPECT_NE(CImage::GetLastError().find(named ? "too large for a still picture" : "not an image format read here"),
+    EXPECT_NE(CImage::GetLastError().find(named ? "too large for a still picture"
+                                                : "not an image format read here"),
               std::string::npos)
         << CImage::GetLastError();
   }

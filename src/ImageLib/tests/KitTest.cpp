@@ -39,10 +39,17 @@ std::vector<uint8_t> rgbOf(const CQfoId& handle) {
     for (int32_t x = 0; x < h.biWidth; ++x) {
       uint32_t v = 0;
       switch (h.biBitCount) {
-        case 1: v = (row[x / 8] >> (7 - x % 8)) & 1; break;
-        case 4: v = (x & 1) ? row[x / 2] & 15 : row[x / 2] >> 4; break;
-        case 8: v = row[x]; break;
-        default: break;
+        case 1:
+          v = (row[x / 8] >> (7 - x % 8)) & 1;
+          break;
+        case 4:
+          v = (x & 1) ? row[x / 2] & 15 : row[x / 2] >> 4;
+          break;
+        case 8:
+          v = row[x];
+          break;
+        default:
+          break;
       }
       if (h.biBitCount <= 8) {
         const SQimRgbQuad& q = palette[v < colors ? v : 0];
@@ -75,10 +82,10 @@ std::string trim(std::string s) {
 }
 
 struct Kind {
-  const char* name;        // file extension
-  int32_t format;          // asset format the kit reports and saves
-  const char* magick;      // what `gm identify` calls it
-  int tolerance;           // largest channel difference after a round trip
+  const char* name;    // file extension
+  int32_t format;      // asset format the kit reports and saves
+  const char* magick;  // what `gm identify` calls it
+  int tolerance;       // largest channel difference after a round trip
 };
 const Kind kKinds[] = {
     {"bmp", AF::EAFI_BMP, "BMP", 0},  {"gif", AF::EAFI_GIF, "GIF", 0},  {"jpg", AF::EAFI_JPG, "JPEG", 40},
@@ -95,18 +102,21 @@ std::vector<uint8_t> outsideRgb(const std::string& path, const Kind& kind) {
 }
 
 class KitFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     source_ = dir_.path("source.png");
-    run({kGm, "convert", "-size", "64x48", "gradient:red-blue", "-fill", "green", "-draw", "rectangle 10,10 20,20",
-         source_});
+    run({kGm, "convert", "-size", "64x48", "gradient:red-blue", "-fill", "green", "-draw",
+         "rectangle 10,10 20,20", source_});
     ASSERT_TRUE(fs::exists(source_));
   }
   // A file of the kind made by an outside writer.
   std::string fixture(const Kind& kind) {
     std::string path = dir_.path(std::string("made.") + kind.name);
-    if (std::string(kind.name) == "psd") run({kImConvert, source_, path});
-    else run({kGm, "convert", source_, std::string(kind.name == std::string("pct") ? "pict" : kind.name) + ":" + path});
+    if (std::string(kind.name) == "psd")
+      run({kImConvert, source_, path});
+    else
+      run({kGm, "convert", source_,
+           std::string(kind.name == std::string("pct") ? "pict" : kind.name) + ":" + path});
     return path;
   }
   TempDir dir_;
@@ -159,8 +169,8 @@ TEST_F(KitFiles, EveryKindLoadsQueriesAndSaves) {
     }
     ASSERT_TRUE(saveFile(handle, ours, kind.format, CT::ECT_NONE));
     if (kind.format == AF::EAFI_PSD) {
-      EXPECT_EQ(trim(run({kImIdentify, "-format", "%m %w %h\n", ours})), "PSD " + std::to_string(w) + " " +
-                                                                              std::to_string(h));
+      EXPECT_EQ(trim(run({kImIdentify, "-format", "%m %w %h\n", ours})),
+                "PSD " + std::to_string(w) + " " + std::to_string(h));
     } else {
       EXPECT_EQ(trim(run({kGm, "identify", "-format", "%m %w %h", ours})),
                 std::string(kind.magick) + " " + std::to_string(w) + " " + std::to_string(h));
@@ -178,8 +188,8 @@ TEST_F(KitFiles, EveryKindLoadsQueriesAndSaves) {
 // A bilevel picture as a 1-bit kit image.
 CQfoId bilevel(TempDir& dir) {
   std::string path = dir.path("bilevel.png");
-  run({kGm, "convert", "-size", "40x30", "xc:white", "-fill", "black", "-draw", "rectangle 5,5 25,20", "-monochrome",
-       path});
+  run({kGm, "convert", "-size", "40x30", "xc:white", "-fill", "black", "-draw", "rectangle 5,5 25,20",
+       "-monochrome", path});
   CQfoId handle;
   EXPECT_TRUE(loadFile(path, handle));
   const SQimBitmapInfo* info = CQimKit::kitImageDibInfo(handle);
@@ -197,9 +207,12 @@ TEST_F(KitFiles, TiffCompressionsAsTiffinfoSeesThem) {
     const char* scheme;
   };
   const Case cases[] = {
-      {CT::ECT_NONE, false, "None"},         {CT::ECT_LZW, false, "LZW"},
-      {CT::ECT_PACKED_BITS, false, "PackBits"}, {CT::ECT_JPEG, false, "JPEG"},
-      {CT::ECT_CCITT_G3, true, "CCITT Group 3"}, {CT::ECT_CCITT_G32D, true, "CCITT Group 3"},
+      {CT::ECT_NONE, false, "None"},
+      {CT::ECT_LZW, false, "LZW"},
+      {CT::ECT_PACKED_BITS, false, "PackBits"},
+      {CT::ECT_JPEG, false, "JPEG"},
+      {CT::ECT_CCITT_G3, true, "CCITT Group 3"},
+      {CT::ECT_CCITT_G32D, true, "CCITT Group 3"},
       {CT::ECT_CCITT_G4, true, "CCITT Group 4"},
   };
   for (const Case& c : cases) {
@@ -265,10 +278,10 @@ TEST_F(KitFiles, FormatsWithoutCoderFailBeforeAnyKitCall) {
   CQfoId handle;
   ASSERT_TRUE(loadFile(source_, handle));
   const std::pair<int32_t, int32_t> refused[] = {
-      {AF::EAFI_PNG, CT::ECT_LZW},      // no save code
-      {AF::EAFI_BRK, CT::ECT_NONE},     // a save code, no coder
-      {AF::EAFI_FPX, CT::ECT_JPEG},     {AF::EAFI_ICA, CT::ECT_IBM_MMR}, {AF::EAFI_WMF, CT::ECT_NONE},
-      {AF::EAFI_TIF, CT::ECT_HUFFMAN},  {AF::EAFI_RAW, CT::ECT_LZW},     {AF::EAFI_ICO, CT::ECT_NONE},
+      {AF::EAFI_PNG, CT::ECT_LZW},   // no save code
+      {AF::EAFI_BRK, CT::ECT_NONE},  // a save code, no coder
+      {AF::EAFI_FPX, CT::ECT_JPEG},    {AF::EAFI_ICA, CT::ECT_IBM_MMR}, {AF::EAFI_WMF, CT::ECT_NONE},
+      {AF::EAFI_TIF, CT::ECT_HUFFMAN}, {AF::EAFI_RAW, CT::ECT_LZW},     {AF::EAFI_ICO, CT::ECT_NONE},
   };
   for (auto [format, compression] : refused) {
     uint64_t before = CQimKit::kitCallCount();
@@ -276,8 +289,10 @@ TEST_F(KitFiles, FormatsWithoutCoderFailBeforeAnyKitCall) {
     EXPECT_EQ(CQimKit::kitCallCount(), before) << format;
   }
   uint32_t size = 0;
-  EXPECT_FALSE(CQimKit::kitSaveSize(handle, CQimAssetFormat(AF::EAFI_PNG), CQimCompressionInfo(CT::ECT_LZW), size));
-  EXPECT_TRUE(CQimKit::kitSaveSize(handle, CQimAssetFormat(AF::EAFI_BMP), CQimCompressionInfo(CT::ECT_NONE), size));
+  EXPECT_FALSE(
+      CQimKit::kitSaveSize(handle, CQimAssetFormat(AF::EAFI_PNG), CQimCompressionInfo(CT::ECT_LZW), size));
+  EXPECT_TRUE(
+      CQimKit::kitSaveSize(handle, CQimAssetFormat(AF::EAFI_BMP), CQimCompressionInfo(CT::ECT_NONE), size));
   EXPECT_EQ(size, 14u + 40 + 64 * 3 * 48);
   // XPM saves with the XBM writer, DIB like BMP.
   std::string xpm = dir_.path("x.xpm");
@@ -305,7 +320,8 @@ TEST_F(KitFiles, FormatCodesOutsideTheTableFailTheQuery) {
   SQimBitmapInfoHeader header{};
   EXPECT_FALSE(CQimKit::kitReadMediaInfo(info, header, nullptr));
   CQfoId handle;
-  EXPECT_TRUE(CQimKit::kitLoadSection(info, nullptr, CQimRect(0, 0, 0, 0), handle, nullptr));  // read all the same
+  EXPECT_TRUE(
+      CQimKit::kitLoadSection(info, nullptr, CQimRect(0, 0, 0, 0), handle, nullptr));  // read all the same
   info.close();
   CQimKit::kitImageFree(handle);
   int32_t format = 0;
@@ -401,7 +417,7 @@ TEST(KitConversion, ColourConvertRules) {
   ASSERT_TRUE(CQimKit::kitPixelWrite(image, CQimPoint(0, 0), CQimColor(1, 2, 3, CS(CS::ECS_8_RGB))));
   uint8_t* bits = CQimKit::kitImageBits(image);
   const uint8_t* top = bits + 12;  // bottom-up: row 0 is stored last
-  EXPECT_EQ(top[0], 3);  // blue first
+  EXPECT_EQ(top[0], 3);            // blue first
   ASSERT_TRUE(CQimKit::kitColorConvert(image, CQimColorInfo(CS(CS::ECS_8_RGB), interleaved)));
   EXPECT_EQ(CQimKit::kitImageBits(image), bits);  // in place
   EXPECT_EQ(top[0], 1);
