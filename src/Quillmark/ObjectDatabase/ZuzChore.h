@@ -47,174 +47,172 @@ int32_t& ZuzOperationState();
 // word, which it then restores instead.
 template <typename T>
 class TZuzValueGuard {
-public:
-    TZuzValueGuard(T& word, T value) : m_word(&word), m_old(word) { word = value; }
-    ~TZuzValueGuard() { *m_word = m_old; }
-    TZuzValueGuard(const TZuzValueGuard&) = delete;
-    TZuzValueGuard& operator=(const TZuzValueGuard&) = delete;
+ public:
+  TZuzValueGuard(T& word, T value) : m_word(&word), m_old(word) { word = value; }
+  ~TZuzValueGuard() { *m_word = m_old; }
+  TZuzValueGuard(const TZuzValueGuard&) = delete;
+  TZuzValueGuard& operator=(const TZuzValueGuard&) = delete;
 
-    void Point(T& word, T value)
-    {
-        *m_word = m_old;
-        m_word = &word;
-        m_old = word;
-        word = value;
-    }
+  void Point(T& word, T value) {
+    *m_word = m_old;
+    m_word = &word;
+    m_old = word;
+    word = value;
+  }
 
-private:
-    T* m_word;
-    T m_old;
+ private:
+  T* m_word;
+  T m_old;
 };
 
 class CZuzChore {
-public:
-    explicit CZuzChore(CZuzLaborer* laborer);
-    virtual ~CZuzChore();
-    CZuzChore(const CZuzChore&) = delete;
-    CZuzChore& operator=(const CZuzChore&) = delete;
+ public:
+  explicit CZuzChore(CZuzLaborer* laborer);
+  virtual ~CZuzChore();
+  CZuzChore(const CZuzChore&) = delete;
+  CZuzChore& operator=(const CZuzChore&) = delete;
 
-    virtual int32_t GetKind() const { return kZuzChoreAny; }
-    // Does the work, counting down the allowance it is given; true when the
-    // chore is finished and may be destroyed, false when it must stay queued.
-    virtual bool Perform(int32_t* budget);
-    virtual bool IsSame(const CZuzChore* other) const { return other == this; }
+  virtual int32_t GetKind() const { return kZuzChoreAny; }
+  // Does the work, counting down the allowance it is given; true when the
+  // chore is finished and may be destroyed, false when it must stay queued.
+  virtual bool Perform(int32_t* budget);
+  virtual bool IsSame(const CZuzChore* other) const { return other == this; }
 
-    bool IsBusy() const { return m_busy != 0; }
-    CZuzLaborer* GetLaborer() const { return m_laborer; }
+  bool IsBusy() const { return m_busy != 0; }
+  CZuzLaborer* GetLaborer() const { return m_laborer; }
 
-private:
-    friend class CZuzLaborer;
+ private:
+  friend class CZuzLaborer;
 
-    int32_t m_busy = 0;
-    CZuzLaborer* m_laborer;
-    CZuzChore* m_next = nullptr;
-    CZuzChore* m_previous = nullptr;
-    // The run of DoChores that last tried and re-queued the chore.
-    uint32_t m_triedInRun = 0;
+  int32_t m_busy = 0;
+  CZuzLaborer* m_laborer;
+  CZuzChore* m_next = nullptr;
+  CZuzChore* m_previous = nullptr;
+  // The run of DoChores that last tried and re-queued the chore.
+  uint32_t m_triedInRun = 0;
 };
 
 class CZuzLaborer {
-public:
-    // Links itself into the ring of laborers behind the current one and
-    // becomes current.
-    CZuzLaborer();
-    // Leaves the ring and destroys every chore still queued without
-    // performing it.
-    virtual ~CZuzLaborer();
-    CZuzLaborer(const CZuzLaborer&) = delete;
-    CZuzLaborer& operator=(const CZuzLaborer&) = delete;
+ public:
+  // Links itself into the ring of laborers behind the current one and
+  // becomes current.
+  CZuzLaborer();
+  // Leaves the ring and destroys every chore still queued without
+  // performing it.
+  virtual ~CZuzLaborer();
+  CZuzLaborer(const CZuzLaborer&) = delete;
+  CZuzLaborer& operator=(const CZuzLaborer&) = delete;
 
-    // Appends the chore at the end of the queue.
-    void AddChore(CZuzChore* chore);
-    // The first chore of the kind (any kind for 0) that is not busy, set busy
-    // and unlinked from the queue; null when none. The guard is pointed at
-    // the chore's busy flag.
-    CZuzChore* FindReady(int32_t kind, TZuzValueGuard<int32_t>& guard);
-    // Runs the queued chores of the kind (all kinds for 0).
-    void DoChores(int32_t kind);
-    // DoChores on every laborer of the ring, starting at the current one.
-    static void DoAllChores(int32_t kind);
+  // Appends the chore at the end of the queue.
+  void AddChore(CZuzChore* chore);
+  // The first chore of the kind (any kind for 0) that is not busy, set busy
+  // and unlinked from the queue; null when none. The guard is pointed at
+  // the chore's busy flag.
+  CZuzChore* FindReady(int32_t kind, TZuzValueGuard<int32_t>& guard);
+  // Runs the queued chores of the kind (all kinds for 0).
+  void DoChores(int32_t kind);
+  // DoChores on every laborer of the ring, starting at the current one.
+  static void DoAllChores(int32_t kind);
 
-    CZuzChore* GetFirstChore() const { return m_first; }
-    int32_t CountChores(int32_t kind) const;
-    bool HasChores() const { return m_first != nullptr; }
+  CZuzChore* GetFirstChore() const { return m_first; }
+  int32_t CountChores(int32_t kind) const;
+  bool HasChores() const { return m_first != nullptr; }
 
-    static CZuzLaborer* GetCurrent();
-    CZuzLaborer* GetNextLaborer() const { return m_nextLaborer; }
-    // How many chores were finished or dropped so far.
-    uint32_t GetFinishedCount() const { return m_finished; }
+  static CZuzLaborer* GetCurrent();
+  CZuzLaborer* GetNextLaborer() const { return m_nextLaborer; }
+  // How many chores were finished or dropped so far.
+  uint32_t GetFinishedCount() const { return m_finished; }
 
-protected:
-    // Destroys every queued chore without performing it.
-    void DestroyChores();
+ protected:
+  // Destroys every queued chore without performing it.
+  void DestroyChores();
 
-private:
-    void Unlink(CZuzChore* chore);
-    CZuzChore* TakeReady(int32_t kind, uint32_t run);
+ private:
+  void Unlink(CZuzChore* chore);
+  CZuzChore* TakeReady(int32_t kind, uint32_t run);
 
-    CZuzChore* m_first = nullptr;
-    CZuzLaborer* m_nextLaborer = nullptr;
-    uint32_t m_finished = 0;
+  CZuzChore* m_first = nullptr;
+  CZuzLaborer* m_nextLaborer = nullptr;
+  uint32_t m_finished = 0;
 };
 
 // What the add and remove chores ask of the database they belong to; the
 // database implements it (ZuzDatabase.h), so the chores need no more of it.
 class IZuzChoreDatabase {
-public:
-    // The database's own chore queue.
-    virtual CZuzLaborer* GetChoreLaborer() = 0;
-    // Counts an add (or remove) chore made (+1) or destroyed (-1).
-    virtual void CountChoreAdd(int32_t delta) = 0;
-    virtual void CountChoreRemove(int32_t delta) = 0;
-    // A deferred add of a persistent object (and its context, a persistent
-    // object or null): to the one index sorting by the tag (not the null
-    // tag), else the object with its parts (mode not 0), else the object.
-    virtual void PerformChoreAdd(CZuzRefCntBase& object, uint32_t tag, int32_t mode,
-                                 CZuzRefCntBase* context) = 0;
-    // A deferred removal of a persistent object: from the one index (not
-    // the null tag), else the object, with its parts when the mode is not 0.
-    virtual void PerformChoreRemove(CZuzRefCntBase& object, uint32_t tag, int32_t mode) = 0;
+ public:
+  // The database's own chore queue.
+  virtual CZuzLaborer* GetChoreLaborer() = 0;
+  // Counts an add (or remove) chore made (+1) or destroyed (-1).
+  virtual void CountChoreAdd(int32_t delta) = 0;
+  virtual void CountChoreRemove(int32_t delta) = 0;
+  // A deferred add of a persistent object (and its context, a persistent
+  // object or null): to the one index sorting by the tag (not the null
+  // tag), else the object with its parts (mode not 0), else the object.
+  virtual void PerformChoreAdd(CZuzRefCntBase& object, uint32_t tag, int32_t mode,
+                               CZuzRefCntBase* context) = 0;
+  // A deferred removal of a persistent object: from the one index (not
+  // the null tag), else the object, with its parts when the mode is not 0.
+  virtual void PerformChoreRemove(CZuzRefCntBase& object, uint32_t tag, int32_t mode) = 0;
 
-protected:
-    ~IZuzChoreDatabase() = default;
+ protected:
+  ~IZuzChoreDatabase() = default;
 };
 
 // A deferred add of an object to a database, or of an object to the one
 // index sorting by a member tag.
 class CZuzAddObjectChore : public CZuzChore {
-public:
-    // The object and the context are persistent objects (ZuzPersist.h).
-    CZuzAddObjectChore(IZuzChoreDatabase* database, CZuzRefCntBase* object, uint32_t tag,
-                       int32_t mode, CZuzRefCntBase* context);
-    ~CZuzAddObjectChore() override;
+ public:
+  // The object and the context are persistent objects (ZuzPersist.h).
+  CZuzAddObjectChore(IZuzChoreDatabase* database, CZuzRefCntBase* object, uint32_t tag, int32_t mode,
+                     CZuzRefCntBase* context);
+  ~CZuzAddObjectChore() override;
 
-    int32_t GetKind() const override { return kZuzChoreAdd; }
-    bool Perform(int32_t* budget) override;
+  int32_t GetKind() const override { return kZuzChoreAdd; }
+  bool Perform(int32_t* budget) override;
 
-    CZuzRefCntBase* GetObject() const { return m_object.GetObject(); }
-    uint32_t GetTag() const { return m_tag; }
-    int32_t GetMode() const { return m_mode; }
+  CZuzRefCntBase* GetObject() const { return m_object.GetObject(); }
+  uint32_t GetTag() const { return m_tag; }
+  int32_t GetMode() const { return m_mode; }
 
-private:
-    IZuzChoreDatabase* m_database;
-    CZuzSwizzlerBase m_object;
-    int32_t m_mode;
-    uint32_t m_tag;
-    CZuzSwizzlerBase m_context;
+ private:
+  IZuzChoreDatabase* m_database;
+  CZuzSwizzlerBase m_object;
+  int32_t m_mode;
+  uint32_t m_tag;
+  CZuzSwizzlerBase m_context;
 };
 
 // A deferred removal of an object from a database, or from one index.
 class CZuzRemoveObjectChore : public CZuzChore {
-public:
-    // The object is a persistent object (ZuzPersist.h).
-    CZuzRemoveObjectChore(IZuzChoreDatabase* database, CZuzRefCntBase* object, uint32_t tag,
-                          int32_t mode);
-    ~CZuzRemoveObjectChore() override;
+ public:
+  // The object is a persistent object (ZuzPersist.h).
+  CZuzRemoveObjectChore(IZuzChoreDatabase* database, CZuzRefCntBase* object, uint32_t tag, int32_t mode);
+  ~CZuzRemoveObjectChore() override;
 
-    int32_t GetKind() const override { return kZuzChoreRemove; }
-    bool Perform(int32_t* budget) override;
+  int32_t GetKind() const override { return kZuzChoreRemove; }
+  bool Perform(int32_t* budget) override;
 
-    CZuzRefCntBase* GetObject() const { return m_object.GetObject(); }
-    uint32_t GetTag() const { return m_tag; }
+  CZuzRefCntBase* GetObject() const { return m_object.GetObject(); }
+  uint32_t GetTag() const { return m_tag; }
 
-private:
-    IZuzChoreDatabase* m_database;
-    CZuzSwizzlerBase m_object;
-    int32_t m_mode;
-    uint32_t m_tag;
+ private:
+  IZuzChoreDatabase* m_database;
+  CZuzSwizzlerBase m_object;
+  int32_t m_mode;
+  uint32_t m_tag;
 };
 
 // A deferred final release; it belongs to the environment's laborer.
 class CZuzDestructObjectChore : public CZuzChore {
-public:
-    explicit CZuzDestructObjectChore(CZuzRefCntBase* object);
-    ~CZuzDestructObjectChore() override;
+ public:
+  explicit CZuzDestructObjectChore(CZuzRefCntBase* object);
+  ~CZuzDestructObjectChore() override;
 
-    int32_t GetKind() const override { return kZuzChoreDestruct; }
-    // Releases the object when fewer than five final releases are under way
-    // on this thread; answers whether it did.
-    bool Perform(int32_t* budget) override;
+  int32_t GetKind() const override { return kZuzChoreDestruct; }
+  // Releases the object when fewer than five final releases are under way
+  // on this thread; answers whether it did.
+  bool Perform(int32_t* budget) override;
 
-private:
-    CZuzSwizzlerBase m_object;
+ private:
+  CZuzSwizzlerBase m_object;
 };

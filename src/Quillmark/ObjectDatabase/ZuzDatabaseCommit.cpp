@@ -47,341 +47,299 @@ constexpr uint32_t kCopyChunk = 1u << 20;
 
 // Raises the reuse suspension for a scope.
 class CZuzReuseSuspension {
-public:
-    explicit CZuzReuseSuspension(CZuzDatabaseBase& database) : m_database(database) { database.SuspendSpaceReuse(true); }
-    ~CZuzReuseSuspension() { m_database.SuspendSpaceReuse(false); }
-    CZuzReuseSuspension(const CZuzReuseSuspension&) = delete;
-    CZuzReuseSuspension& operator=(const CZuzReuseSuspension&) = delete;
+ public:
+  explicit CZuzReuseSuspension(CZuzDatabaseBase& database) : m_database(database) {
+    database.SuspendSpaceReuse(true);
+  }
+  ~CZuzReuseSuspension() { m_database.SuspendSpaceReuse(false); }
+  CZuzReuseSuspension(const CZuzReuseSuspension&) = delete;
+  CZuzReuseSuspension& operator=(const CZuzReuseSuspension&) = delete;
 
-private:
-    CZuzDatabaseBase& m_database;
+ private:
+  CZuzDatabaseBase& m_database;
 };
 
-void GatherLaundry(CZuzTransaction* transaction, std::vector<TZuzSwizzler<CZuzPersistBase>>& out)
-{
-    for (; transaction; transaction = transaction->GetNextSibling()) {
-        for (CZuzPersistBase* object : transaction->GetLaundry())
-            out.emplace_back(object);
-        GatherLaundry(transaction->GetFirstChild(), out);
-    }
+void GatherLaundry(CZuzTransaction* transaction, std::vector<TZuzSwizzler<CZuzPersistBase>>& out) {
+  for (; transaction; transaction = transaction->GetNextSibling()) {
+    for (CZuzPersistBase* object : transaction->GetLaundry()) out.emplace_back(object);
+    GatherLaundry(transaction->GetFirstChild(), out);
+  }
 }
 
 // The committed bytes of one stream into another, from mark 0.
-void CopyStream(CZuzContainerStream& from, CZuzContainerStream& to)
-{
-    const uint32_t length = from.GetPhysicalLength();
-    std::vector<uint8_t> chunk(kCopyChunk);
-    for (uint32_t at = 0; at < length; at += kCopyChunk) {
-        const uint32_t n = std::min(kCopyChunk, length - at);
-        {
-            CZuzIOFocus focus(from, at, kZuzIORead);
-            from.ReadChunk(chunk.data(), n);
-        }
-        CZuzIOFocus focus(to, at, kZuzIOWrite);
-        to.WriteChunk(chunk.data(), n);
+void CopyStream(CZuzContainerStream& from, CZuzContainerStream& to) {
+  const uint32_t length = from.GetPhysicalLength();
+  std::vector<uint8_t> chunk(kCopyChunk);
+  for (uint32_t at = 0; at < length; at += kCopyChunk) {
+    const uint32_t n = std::min(kCopyChunk, length - at);
+    {
+      CZuzIOFocus focus(from, at, kZuzIORead);
+      from.ReadChunk(chunk.data(), n);
     }
+    CZuzIOFocus focus(to, at, kZuzIOWrite);
+    to.WriteChunk(chunk.data(), n);
+  }
 }
 
-} // namespace
+}  // namespace
 
-bool CZuzDatabaseBase::HasPendingWork()
-{
-    return m_headerDirty || m_storeAllNodes || m_dirtyCount.load() >= 1 || m_pendingFreeSpace.load() >= 1;
+bool CZuzDatabaseBase::HasPendingWork() {
+  return m_headerDirty || m_storeAllNodes || m_dirtyCount.load() >= 1 || m_pendingFreeSpace.load() >= 1;
 }
 
-uint32_t CZuzDatabaseBase::GetPhysicalLength()
-{
-    return m_stream ? m_stream->GetPhysicalLength() : CZuzFileStream::kClosedLength;
+uint32_t CZuzDatabaseBase::GetPhysicalLength() {
+  return m_stream ? m_stream->GetPhysicalLength() : CZuzFileStream::kClosedLength;
 }
 
-void CZuzDatabaseBase::Flush(bool toDisk)
-{
-    if (m_secondStream)
-        m_secondStream->Flush(toDisk);
-    else if (m_stream)
-        m_stream->Flush(toDisk);
+void CZuzDatabaseBase::Flush(bool toDisk) {
+  if (m_secondStream)
+    m_secondStream->Flush(toDisk);
+  else if (m_stream)
+    m_stream->Flush(toDisk);
 }
 
-bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transaction)
-{
-    if (m_committing || !IsOpen() || IsReadOnly())
-        return false;
-    CZuzTransaction* work = transaction ? transaction : m_transaction.Get();
-    if (work && work->IsBusy())
-        return false;
-    const bool second = m_secondStream != nullptr;
-    CZuzContainerStream* target = second ? m_secondStream.get() : m_stream.get();
-    // A save under a new name starts from a copy of the file, so nothing
-    // needs forcing out for it.
-    const bool force = m_storeAllNodes || (compact && m_freeListRoot.mark != 0);
-    const bool move = compact && !second && m_freeListRoot.mark != 0;
+bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transaction) {
+  if (m_committing || !IsOpen() || IsReadOnly()) return false;
+  CZuzTransaction* work = transaction ? transaction : m_transaction.Get();
+  if (work && work->IsBusy()) return false;
+  const bool second = m_secondStream != nullptr;
+  CZuzContainerStream* target = second ? m_secondStream.get() : m_stream.get();
+  // A save under a new name starts from a copy of the file, so nothing
+  // needs forcing out for it.
+  const bool force = m_storeAllNodes || (compact && m_freeListRoot.mark != 0);
+  const bool move = compact && !second && m_freeListRoot.mark != 0;
 
-    // Queued free-space updates.
-    if (!m_choreSuppressed) {
-        int32_t n = m_pendingFreeSpace.load();
-        if (n > 0) {
-            const CZuzReuseSuspension suspended(*this);
-            // The transaction is busy while they run: a commit they set off
-            // (the memory budget's, say) answers false.
-            const TZuzSwizzler<CZuzTransaction> held(work);
-            struct BusyMark {
-                CZuzTransaction* transaction;
-                ~BusyMark()
-                {
-                    if (transaction)
-                        transaction->SetBusy(false);
-                }
-            } busy{work};
-            while (m_pendingFreeSpace.load() > 0 && n > 0) {
-                if (work)
-                    work->SetBusy(true);
-                DoChores(kZuzChoreFreeSpace);
-                if (work)
-                    work->SetBusy(false);
-                --n;
-            }
+  // Queued free-space updates.
+  if (!m_choreSuppressed) {
+    int32_t n = m_pendingFreeSpace.load();
+    if (n > 0) {
+      const CZuzReuseSuspension suspended(*this);
+      // The transaction is busy while they run: a commit they set off
+      // (the memory budget's, say) answers false.
+      const TZuzSwizzler<CZuzTransaction> held(work);
+      struct BusyMark {
+        CZuzTransaction* transaction;
+        ~BusyMark() {
+          if (transaction) transaction->SetBusy(false);
         }
+      } busy{work};
+      while (m_pendingFreeSpace.load() > 0 && n > 0) {
+        if (work) work->SetBusy(true);
+        DoChores(kZuzChoreFreeSpace);
+        if (work) work->SetBusy(false);
+        --n;
+      }
     }
+  }
 
-    std::vector<TZuzSwizzler<CZuzPersistBase>> written;
-    GatherLaundry(work, written);
-    const uint32_t logical = GetLength();
-    auto* file = dynamic_cast<CZuzFileStream*>(target);
-    try {
-        TZuzValueGuard<bool> committing(m_committing, true);
-        if (file)
-            file->BeginCommit();
-        if (second) {
-            target->SetLength(0, true);
-            CopyStream(*m_stream, *target);
-        }
-        target->SetLength(GetLength(), true);
-
-        // The laundry's objects. When the pass raises, the transaction keeps
-        // what it still holds for the next commit.
-        bool again = compact || m_storeAllNodes;
-        if (work) {
-            if (work->Process(target, nullptr, false)) {
-                if (work == m_transaction.Get())
-                    m_transaction.Clear();
-            } else {
-                again = true;
-            }
-        }
-        (void)final;
-
-        // The indexes.
-        int32_t freePasses = 0;
-        auto runFreeChores = [&] {
-            if (m_choreSuppressed)
-                return;
-            const CZuzReuseSuspension suspended(*this);
-            while (m_pendingFreeSpace.load() > 0) {
-                const uint32_t before = GetFinishedCount();
-                DoChores(kZuzChoreFreeSpace);
-                if (GetFinishedCount() == before)
-                    break;
-            }
-        };
-        // Stores one root's tree; true when its root moved.
-        auto storeTree = [&](CZuzNodeRef& ref, uint32_t indexClass, int32_t kind) {
-            if (!ref.GetRoot() && !(force && ref.mark != 0))
-                return false;
-            const uint32_t before = ref.mark;
-            ref.Store(*target, indexClass, this, kind, force, move, true);
-            if (ref.mark == before)
-                return false;
-            m_headerDirty = true;
-            return true;
-        };
-        while (again && freePasses < 2) {
-            again = false;
-            if (storeTree(m_catalogueRoot, kZuzCatalogueClassID, kZuzRootCatalogue)) {
-                freePasses = 0;
-                again = true;
-            }
-            runFreeChores();
-            if (storeTree(m_freeListRoot, kZuzFreeListClassID, kZuzRootFreeSpace)) {
-                ++freePasses;
-                again = true;
-            }
-            runFreeChores();
-        }
-        if (move && m_freeListRoot.GetRoot())
-            m_freeListRoot.Store(*target, kZuzFreeListClassID, this, kZuzRootFreeSpace, force, false, true);
-        if (second)
-            m_headerDirty = true;
-        if (m_headerDirty)
-            WriteHeader(*target, 0);
-        target->SetLength(GetLength(), true);
-        target->Flush(true);
-        if (file)
-            file->EndCommit();
-    } catch (...) {
-        // The file is as it was before the commit (or, when only the last
-        // folder sync failed, holds the commit without its being durable);
-        // the database keeps what it was to write, so the next commit writes
-        // it again.
-        const std::exception_ptr error = std::current_exception();
-        // Places handed out during the commit stay taken in memory.
-        const uint32_t reached = std::max(logical, GetLength());
-        if (file)
-            file->AbortCommit();
-        if (!second)
-            m_stream->SetLength(reached, false);
-        m_headerDirty = true;
-        m_storeAllNodes = true;
-        RedirtyAfterFailedCommit(written);
-        std::rethrow_exception(error);
-    }
-    m_headerDirty = false;
-    m_storeAllNodes = false;
-
-    // A new file takes the name it was made for. When the rename cannot be
-    // made durable the database moves to the new name all the same (the file
-    // has it) and the caller is told afterwards.
-    int unsynced = 0;
+  std::vector<TZuzSwizzler<CZuzPersistBase>> written;
+  GatherLaundry(work, written);
+  const uint32_t logical = GetLength();
+  auto* file = dynamic_cast<CZuzFileStream*>(target);
+  try {
+    TZuzValueGuard<bool> committing(m_committing, true);
+    if (file) file->BeginCommit();
     if (second) {
-        if (!m_secondReplaceTarget.empty()) {
-            unsynced = ZuzReplaceFile(target->GetPathName(), m_secondReplaceTarget);
-            target->SetPath(m_secondReplaceTarget.c_str());
-        }
-        if (m_stream->IsOpen())
-            m_stream->Close();
-        m_stream = std::move(m_secondStream);
-        m_useCount = m_secondUseCount;
-        m_secondUseCount = 0;
-        m_replaceTarget.clear();
-        m_secondReplaceTarget.clear();
-        GetFileLocation();
-    } else if (!m_replaceTarget.empty()) {
-        unsynced = ZuzReplaceFile(m_stream->GetPathName(), m_replaceTarget);
-        m_stream->SetPath(m_replaceTarget.c_str());
-        m_replaceTarget.clear();
-        GetFileLocation();
+      target->SetLength(0, true);
+      CopyStream(*m_stream, *target);
     }
-    if (unsynced != 0)
-        ZuzThrowSystemError(unsynced, kZuzMsgFlushFailed);
-    return true;
+    target->SetLength(GetLength(), true);
+
+    // The laundry's objects. When the pass raises, the transaction keeps
+    // what it still holds for the next commit.
+    bool again = compact || m_storeAllNodes;
+    if (work) {
+      if (work->Process(target, nullptr, false)) {
+        if (work == m_transaction.Get()) m_transaction.Clear();
+      } else {
+        again = true;
+      }
+    }
+    (void) final;
+
+    // The indexes.
+    int32_t freePasses = 0;
+    auto runFreeChores = [&] {
+      if (m_choreSuppressed) return;
+      const CZuzReuseSuspension suspended(*this);
+      while (m_pendingFreeSpace.load() > 0) {
+        const uint32_t before = GetFinishedCount();
+        DoChores(kZuzChoreFreeSpace);
+        if (GetFinishedCount() == before) break;
+      }
+    };
+    // Stores one root's tree; true when its root moved.
+    auto storeTree = [&](CZuzNodeRef& ref, uint32_t indexClass, int32_t kind) {
+      if (!ref.GetRoot() && !(force && ref.mark != 0)) return false;
+      const uint32_t before = ref.mark;
+      ref.Store(*target, indexClass, this, kind, force, move, true);
+      if (ref.mark == before) return false;
+      m_headerDirty = true;
+      return true;
+    };
+    while (again && freePasses < 2) {
+      again = false;
+      if (storeTree(m_catalogueRoot, kZuzCatalogueClassID, kZuzRootCatalogue)) {
+        freePasses = 0;
+        again = true;
+      }
+      runFreeChores();
+      if (storeTree(m_freeListRoot, kZuzFreeListClassID, kZuzRootFreeSpace)) {
+        ++freePasses;
+        again = true;
+      }
+      runFreeChores();
+    }
+    if (move && m_freeListRoot.GetRoot())
+      m_freeListRoot.Store(*target, kZuzFreeListClassID, this, kZuzRootFreeSpace, force, false, true);
+    if (second) m_headerDirty = true;
+    if (m_headerDirty) WriteHeader(*target, 0);
+    target->SetLength(GetLength(), true);
+    target->Flush(true);
+    if (file) file->EndCommit();
+  } catch (...) {
+    // The file is as it was before the commit (or, when only the last
+    // folder sync failed, holds the commit without its being durable);
+    // the database keeps what it was to write, so the next commit writes
+    // it again.
+    const std::exception_ptr error = std::current_exception();
+    // Places handed out during the commit stay taken in memory.
+    const uint32_t reached = std::max(logical, GetLength());
+    if (file) file->AbortCommit();
+    if (!second) m_stream->SetLength(reached, false);
+    m_headerDirty = true;
+    m_storeAllNodes = true;
+    RedirtyAfterFailedCommit(written);
+    std::rethrow_exception(error);
+  }
+  m_headerDirty = false;
+  m_storeAllNodes = false;
+
+  // A new file takes the name it was made for. When the rename cannot be
+  // made durable the database moves to the new name all the same (the file
+  // has it) and the caller is told afterwards.
+  int unsynced = 0;
+  if (second) {
+    if (!m_secondReplaceTarget.empty()) {
+      unsynced = ZuzReplaceFile(target->GetPathName(), m_secondReplaceTarget);
+      target->SetPath(m_secondReplaceTarget.c_str());
+    }
+    if (m_stream->IsOpen()) m_stream->Close();
+    m_stream = std::move(m_secondStream);
+    m_useCount = m_secondUseCount;
+    m_secondUseCount = 0;
+    m_replaceTarget.clear();
+    m_secondReplaceTarget.clear();
+    GetFileLocation();
+  } else if (!m_replaceTarget.empty()) {
+    unsynced = ZuzReplaceFile(m_stream->GetPathName(), m_replaceTarget);
+    m_stream->SetPath(m_replaceTarget.c_str());
+    m_replaceTarget.clear();
+    GetFileLocation();
+  }
+  if (unsynced != 0) ZuzThrowSystemError(unsynced, kZuzMsgFlushFailed);
+  return true;
 }
 
-void CZuzDatabaseBase::RedirtyAfterFailedCommit(const std::vector<TZuzSwizzler<CZuzPersistBase>>& written)
-{
-    for (const TZuzSwizzler<CZuzPersistBase>& held : written) {
-        CZuzPersistBase& object = *held.Get();
-        if (!object.IsStored() || object.GetChangeState() != kZuzClean)
-            continue;
-        CZuzTransaction* current = m_transaction.Get();
-        if (current && current->InLaundry(&object))
-            object.SetChangeState(kZuzChanged);
-        else
-            GetTransaction()->RecordChange(object, kZuzChanged);
-    }
+void CZuzDatabaseBase::RedirtyAfterFailedCommit(const std::vector<TZuzSwizzler<CZuzPersistBase>>& written) {
+  for (const TZuzSwizzler<CZuzPersistBase>& held : written) {
+    CZuzPersistBase& object = *held.Get();
+    if (!object.IsStored() || object.GetChangeState() != kZuzClean) continue;
+    CZuzTransaction* current = m_transaction.Get();
+    if (current && current->InLaundry(&object))
+      object.SetChangeState(kZuzChanged);
+    else
+      GetTransaction()->RecordChange(object, kZuzChanged);
+  }
 }
 
 // ---- reverting -------------------------------------------------------------------------------
 
-void CZuzDatabaseBase::Revert(bool, CZuzTransaction* transaction)
-{
-    CZuzTransaction* work = transaction ? transaction : m_transaction.Get();
-    if (work && IsOpen()) {
-        work->Process(GetFileStream(), nullptr, true);
-        DestroyChores();
-        m_pendingFreeSpace = CountChores(kZuzChoreFreeSpace);
-        m_pendingAdds = 0;
-        m_pendingRemoves = 0;
-    } else {
-        CloseBody();
-    }
-    m_storeAllNodes = false;
-    if (m_stream && m_stream->IsOpen())
-        m_stream->SetLength(m_stream->GetPhysicalLength(), false);
-    if (IsOpen())
-        ReadHeader(true);
+void CZuzDatabaseBase::Revert(bool, CZuzTransaction* transaction) {
+  CZuzTransaction* work = transaction ? transaction : m_transaction.Get();
+  if (work && IsOpen()) {
+    work->Process(GetFileStream(), nullptr, true);
+    DestroyChores();
+    m_pendingFreeSpace = CountChores(kZuzChoreFreeSpace);
+    m_pendingAdds = 0;
+    m_pendingRemoves = 0;
+  } else {
+    CloseBody();
+  }
+  m_storeAllNodes = false;
+  if (m_stream && m_stream->IsOpen()) m_stream->SetLength(m_stream->GetPhysicalLength(), false);
+  if (IsOpen()) ReadHeader(true);
 }
 
 // ---- closing ---------------------------------------------------------------------------------------
 
-int32_t CZuzDatabaseBase::Close(int32_t keepObjects)
-{
-    if (!IsOpen())
-        return 0;
-    if (m_useCount > 0 && m_useCount-- > 1)
-        return 0;
-    if (m_closeAction & 4)
-        Commit((m_closeAction & 12) == 12, true, nullptr);
-    m_keepObjects = keepObjects;
-    CloseBodySteps();
-    // A new file that never got complete is not left beside its target.
-    const std::u16string unfinished = m_replaceTarget.empty() ? std::u16string() : m_stream->GetPathName();
-    std::exception_ptr error;
+int32_t CZuzDatabaseBase::Close(int32_t keepObjects) {
+  if (!IsOpen()) return 0;
+  if (m_useCount > 0 && m_useCount-- > 1) return 0;
+  if (m_closeAction & 4) Commit((m_closeAction & 12) == 12, true, nullptr);
+  m_keepObjects = keepObjects;
+  CloseBodySteps();
+  // A new file that never got complete is not left beside its target.
+  const std::u16string unfinished = m_replaceTarget.empty() ? std::u16string() : m_stream->GetPathName();
+  std::exception_ptr error;
+  try {
+    m_stream->Close();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  m_useCount = 0;
+  if (m_secondStream) {
+    const std::u16string secondUnfinished =
+        m_secondReplaceTarget.empty() ? std::u16string() : m_secondStream->GetPathName();
     try {
-        m_stream->Close();
-    } catch (...) {
-        error = std::current_exception();
+      m_secondStream->Close();
+    } catch (...) {}
+    m_secondStream.reset();
+    if (!secondUnfinished.empty()) {
+      CZuzFileStream temporary;
+      temporary.SetPath(secondUnfinished.c_str());
+      try {
+        temporary.DeleteFile();
+      } catch (const CZuzException&) {}
     }
-    m_useCount = 0;
-    if (m_secondStream) {
-        const std::u16string secondUnfinished =
-            m_secondReplaceTarget.empty() ? std::u16string() : m_secondStream->GetPathName();
-        try {
-            m_secondStream->Close();
-        } catch (...) {
-        }
-        m_secondStream.reset();
-        if (!secondUnfinished.empty()) {
-            CZuzFileStream temporary;
-            temporary.SetPath(secondUnfinished.c_str());
-            try {
-                temporary.DeleteFile();
-            } catch (const CZuzException&) {
-            }
-        }
-    }
-    if (!unfinished.empty()) {
-        try {
-            m_stream->DeleteFile();
-        } catch (const CZuzException&) {
-        }
-        m_stream->SetPath(m_replaceTarget.c_str());
-        m_replaceTarget.clear();
-    }
-    Reset();
-    if (error)
-        std::rethrow_exception(error);
-    return 0;
+  }
+  if (!unfinished.empty()) {
+    try {
+      m_stream->DeleteFile();
+    } catch (const CZuzException&) {}
+    m_stream->SetPath(m_replaceTarget.c_str());
+    m_replaceTarget.clear();
+  }
+  Reset();
+  if (error) std::rethrow_exception(error);
+  return 0;
 }
 
-void CZuzDatabaseBase::CloseBody()
-{
-    if (m_stream && m_useCount != 1)
-        return;
-    CloseBodySteps();
+void CZuzDatabaseBase::CloseBody() {
+  if (m_stream && m_useCount != 1) return;
+  CloseBodySteps();
 }
 
-void CZuzDatabaseBase::CloseBodySteps()
-{
-    if (IsOpen() && m_sweep && !IsReadOnly())
-        SweepClasses(0);
-    DestroyChores();
-    m_pendingFreeSpace = CountChores(kZuzChoreFreeSpace);
-    if (!m_keepObjects) {
-        if (m_catalogueRoot.GetRoot()) {
-            ZuzSetPurgeGoal(ZuzGetBytesInUse(), 1);
-            int32_t need = ZuzGetBudget();
-            Purge(&need);
-        }
-        for (CZuzNodeRef* ref : {&m_catalogueRoot, &m_freeListRoot}) {
-            if (CZuzCollection* root = ref->GetRoot())
-                if (root->GetParent() == this)
-                    root->SetParent(nullptr);
-            ref->root.Clear();
-        }
+void CZuzDatabaseBase::CloseBodySteps() {
+  if (IsOpen() && m_sweep && !IsReadOnly()) SweepClasses(0);
+  DestroyChores();
+  m_pendingFreeSpace = CountChores(kZuzChoreFreeSpace);
+  if (!m_keepObjects) {
+    if (m_catalogueRoot.GetRoot()) {
+      ZuzSetPurgeGoal(ZuzGetBytesInUse(), 1);
+      int32_t need = ZuzGetBudget();
+      Purge(&need);
     }
-    DiscardClassTable();
-    if (m_transaction) {
-        m_transaction.Clear();
-        m_dirtyCount = 0;
+    for (CZuzNodeRef* ref : {&m_catalogueRoot, &m_freeListRoot}) {
+      if (CZuzCollection* root = ref->GetRoot())
+        if (root->GetParent() == this) root->SetParent(nullptr);
+      ref->root.Clear();
     }
-    Reset();
+  }
+  DiscardClassTable();
+  if (m_transaction) {
+    m_transaction.Clear();
+    m_dirtyCount = 0;
+  }
+  Reset();
 }

@@ -39,15 +39,15 @@ inline constexpr const char* kZuzMsgWriteFailed = "File write failed!";
 // The exception the engine throws. The message, when there is one, is a text
 // of static storage (one of the messages above).
 class CZuzException : public std::exception {
-public:
-    CZuzException(int32_t code, const char* message) noexcept : m_code(code), m_message(message) {}
-    int32_t Code() const noexcept { return m_code; }
-    const char* Message() const noexcept { return m_message; }
-    const char* what() const noexcept override;
+ public:
+  CZuzException(int32_t code, const char* message) noexcept : m_code(code), m_message(message) {}
+  int32_t Code() const noexcept { return m_code; }
+  const char* Message() const noexcept { return m_message; }
+  const char* what() const noexcept override;
 
-private:
-    int32_t m_code;
-    const char* m_message;
+ private:
+  int32_t m_code;
+  const char* m_message;
 };
 
 // Stores the code in errno, records the code and message as the last error,

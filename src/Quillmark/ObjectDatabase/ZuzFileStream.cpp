@@ -13,185 +13,154 @@
 
 CZuzFileStream::CZuzFileStream() = default;
 
-CZuzFileStream::~CZuzFileStream()
-{
-    try {
-        Close();
-    } catch (const CZuzException&) {
-        m_journal.reset();
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-        m_descriptor = -1;
-    }
-}
-
-uint32_t CZuzFileStream::ReadFileLength()
-{
-    struct stat info;
-    if (fstat(m_descriptor, &info) != 0)
-        ZuzThrowSystemError(errno, kZuzMsgGetLengthFailed);
-    // Marks are 32-bit: a longer file is no database file of this engine.
-    if (info.st_size > off_t(UINT32_MAX))
-        ZuzThrowSystemError(EFBIG, kZuzMsgGetLengthFailed);
-    return uint32_t(info.st_size);
-}
-
-void CZuzFileStream::Open(uint32_t access)
-{
+CZuzFileStream::~CZuzFileStream() {
+  try {
     Close();
-    SetReadOnly(!(access & kZuzAccessWrite));
-    CZuzJournal::RecoverBeside(GetPath() ? GetPath() : u"");
-    m_rollbackPending = false;
-    m_descriptor = CZuzTextEnv::GetCurrent().OpenFile(GetPath() ? GetPath() : u"", access);
-    uint32_t length;
-    try {
-        length = ReadFileLength();
-    } catch (const CZuzException&) {
-        ::close(m_descriptor);
-        m_descriptor = -1;
-        throw;
-    }
-    m_length = length;
-    SetCommittedLength(length);
-}
-
-void CZuzFileStream::CreateFile()
-{
-    CZuzTextEnv& environment = CZuzTextEnv::GetCurrent();
-    const char16_t* path = GetPath() ? GetPath() : u"";
-    if (environment.FileExistsByName(path))
-        environment.DeleteFileByName(path);
-    // A journal left beside the deleted file must never reach the new one.
-    CZuzJournal::RemoveBeside(environment.NativeName(path));
-    environment.CreateNewFile(path);
-}
-
-void CZuzFileStream::Close()
-{
-    if (!IsOpen())
-        return;
-    if (m_journal)
-        AbortCommit();
-    CZuzContainerStream::Close();
-    // The descriptor is gone after close() whatever it answers.
-    const int descriptor = m_descriptor;
+  } catch (const CZuzException&) {
+    m_journal.reset();
+    if (m_descriptor >= 0) ::close(m_descriptor);
     m_descriptor = -1;
-    if (::close(descriptor) != 0 && errno != EINTR)
-        ZuzThrowSystemError(errno, kZuzMsgCloseFailed);
+  }
 }
 
-void CZuzFileStream::Flush(bool toDisk)
-{
-    CZuzContainerStream::Flush(toDisk);
-    if (toDisk && IsOpen() && !m_journal && CZuzFileIO::GetCurrent().Sync(m_descriptor) != 0)
-        ZuzThrowSystemError(errno, kZuzMsgFlushFailed);
+uint32_t CZuzFileStream::ReadFileLength() {
+  struct stat info;
+  if (fstat(m_descriptor, &info) != 0) ZuzThrowSystemError(errno, kZuzMsgGetLengthFailed);
+  // Marks are 32-bit: a longer file is no database file of this engine.
+  if (info.st_size > off_t(UINT32_MAX)) ZuzThrowSystemError(EFBIG, kZuzMsgGetLengthFailed);
+  return uint32_t(info.st_size);
 }
 
-uint32_t CZuzFileStream::GetPhysicalLength()
-{
-    if (m_journal)
-        return uint32_t(m_journal->GetLength());
-    return IsOpen() ? ReadFileLength() : kClosedLength;
+void CZuzFileStream::Open(uint32_t access) {
+  Close();
+  SetReadOnly(!(access & kZuzAccessWrite));
+  CZuzJournal::RecoverBeside(GetPath() ? GetPath() : u"");
+  m_rollbackPending = false;
+  m_descriptor = CZuzTextEnv::GetCurrent().OpenFile(GetPath() ? GetPath() : u"", access);
+  uint32_t length;
+  try {
+    length = ReadFileLength();
+  } catch (const CZuzException&) {
+    ::close(m_descriptor);
+    m_descriptor = -1;
+    throw;
+  }
+  m_length = length;
+  SetCommittedLength(length);
 }
 
-void CZuzFileStream::ResizeStorage(uint32_t length)
-{
-    if (!IsOpen())
-        ZuzThrowSystemError(EBADF, kZuzMsgSetLengthFailed);
-    if (m_journal)
-        m_journal->Resize(length);
-    else if (CZuzFileIO::GetCurrent().Truncate(m_descriptor, length) != 0)
-        ZuzThrowSystemError(errno, kZuzMsgSetLengthFailed);
+void CZuzFileStream::CreateFile() {
+  CZuzTextEnv& environment = CZuzTextEnv::GetCurrent();
+  const char16_t* path = GetPath() ? GetPath() : u"";
+  if (environment.FileExistsByName(path)) environment.DeleteFileByName(path);
+  // A journal left beside the deleted file must never reach the new one.
+  CZuzJournal::RemoveBeside(environment.NativeName(path));
+  environment.CreateNewFile(path);
 }
 
-void CZuzFileStream::ReadAt(void* destination, uint64_t offset, uint32_t length)
-{
-    if (m_journal)
-        m_journal->Read(destination, offset, length);
-    else
-        ZuzReadAll(m_descriptor, destination, offset, length, kZuzMsgReadFailed);
+void CZuzFileStream::Close() {
+  if (!IsOpen()) return;
+  if (m_journal) AbortCommit();
+  CZuzContainerStream::Close();
+  // The descriptor is gone after close() whatever it answers.
+  const int descriptor = m_descriptor;
+  m_descriptor = -1;
+  if (::close(descriptor) != 0 && errno != EINTR) ZuzThrowSystemError(errno, kZuzMsgCloseFailed);
 }
 
-void CZuzFileStream::WriteAt(const void* source, uint64_t offset, uint32_t length)
-{
-    if (m_descriptor < 0)
-        ZuzThrowSystemError(EBADF, kZuzMsgWriteFailed);
-    if (m_journal)
-        m_journal->Write(source, offset, length);
-    else
-        ZuzWriteAll(m_descriptor, source, offset, length, kZuzMsgWriteFailed);
+void CZuzFileStream::Flush(bool toDisk) {
+  CZuzContainerStream::Flush(toDisk);
+  if (toDisk && IsOpen() && !m_journal && CZuzFileIO::GetCurrent().Sync(m_descriptor) != 0)
+    ZuzThrowSystemError(errno, kZuzMsgFlushFailed);
+}
+
+uint32_t CZuzFileStream::GetPhysicalLength() {
+  if (m_journal) return uint32_t(m_journal->GetLength());
+  return IsOpen() ? ReadFileLength() : kClosedLength;
+}
+
+void CZuzFileStream::ResizeStorage(uint32_t length) {
+  if (!IsOpen()) ZuzThrowSystemError(EBADF, kZuzMsgSetLengthFailed);
+  if (m_journal)
+    m_journal->Resize(length);
+  else if (CZuzFileIO::GetCurrent().Truncate(m_descriptor, length) != 0)
+    ZuzThrowSystemError(errno, kZuzMsgSetLengthFailed);
+}
+
+void CZuzFileStream::ReadAt(void* destination, uint64_t offset, uint32_t length) {
+  if (m_journal)
+    m_journal->Read(destination, offset, length);
+  else
+    ZuzReadAll(m_descriptor, destination, offset, length, kZuzMsgReadFailed);
+}
+
+void CZuzFileStream::WriteAt(const void* source, uint64_t offset, uint32_t length) {
+  if (m_descriptor < 0) ZuzThrowSystemError(EBADF, kZuzMsgWriteFailed);
+  if (m_journal)
+    m_journal->Write(source, offset, length);
+  else
+    ZuzWriteAll(m_descriptor, source, offset, length, kZuzMsgWriteFailed);
 }
 
 // ---- crash-safe commits -------------------------------------------------------
 
-std::string CZuzFileStream::NativePath() const
-{
-    return CZuzTextEnv::GetCurrent().NativeName(m_hasPath ? m_path.c_str() : u"");
+std::string CZuzFileStream::NativePath() const {
+  return CZuzTextEnv::GetCurrent().NativeName(m_hasPath ? m_path.c_str() : u"");
 }
 
-void CZuzFileStream::BeginCommit()
-{
-    if (m_journal)
-        return;
-    if (!IsOpen() || IsReadOnly())
-        ZuzThrowSystemError(!IsOpen() ? EBADF : EACCES, kZuzMsgWriteFailed);
-    if (m_rollbackPending) {
-        CZuzJournal::RollBack(m_descriptor, NativePath());
-        m_rollbackPending = false;
-        DropBuffers();
-        m_length = ReadFileLength();
-        SetCommittedLength(m_length);
-    }
-    m_journal = std::make_unique<CZuzJournal>(m_descriptor, NativePath(), ReadFileLength());
-}
-
-void CZuzFileStream::EndCommit()
-{
-    if (!m_journal)
-        return;
-    int unsynced = 0;
-    try {
-        CZuzContainerStream::Flush(false);
-        unsynced = m_journal->Finish();
-    } catch (const CZuzException&) {
-        RollBackCommit();
-        throw;
-    }
-    m_journal.reset();
-    // The commit is in the file, but a power loss could still take it back:
-    // the caller must not be told it is durable.
-    if (unsynced != 0)
-        ZuzThrowSystemError(unsynced, kZuzMsgFlushFailed);
-}
-
-void CZuzFileStream::AbortCommit()
-{
-    if (m_journal)
-        RollBackCommit();
-}
-
-void CZuzFileStream::RollBackCommit()
-{
-    const uint32_t committed = uint32_t(m_journal->GetCommittedLength());
+void CZuzFileStream::BeginCommit() {
+  if (m_journal) return;
+  if (!IsOpen() || IsReadOnly()) ZuzThrowSystemError(!IsOpen() ? EBADF : EACCES, kZuzMsgWriteFailed);
+  if (m_rollbackPending) {
+    CZuzJournal::RollBack(m_descriptor, NativePath());
+    m_rollbackPending = false;
     DropBuffers();
-    try {
-        m_journal->Abandon();
-    } catch (const CZuzException&) {
-        m_rollbackPending = true;
-    }
-    m_journal.reset();
-    m_length = committed;
-    SetCommittedLength(committed);
+    m_length = ReadFileLength();
+    SetCommittedLength(m_length);
+  }
+  m_journal = std::make_unique<CZuzJournal>(m_descriptor, NativePath(), ReadFileLength());
+}
+
+void CZuzFileStream::EndCommit() {
+  if (!m_journal) return;
+  int unsynced = 0;
+  try {
+    CZuzContainerStream::Flush(false);
+    unsynced = m_journal->Finish();
+  } catch (const CZuzException&) {
+    RollBackCommit();
+    throw;
+  }
+  m_journal.reset();
+  // The commit is in the file, but a power loss could still take it back:
+  // the caller must not be told it is durable.
+  if (unsynced != 0) ZuzThrowSystemError(unsynced, kZuzMsgFlushFailed);
+}
+
+void CZuzFileStream::AbortCommit() {
+  if (m_journal) RollBackCommit();
+}
+
+void CZuzFileStream::RollBackCommit() {
+  const uint32_t committed = uint32_t(m_journal->GetCommittedLength());
+  DropBuffers();
+  try {
+    m_journal->Abandon();
+  } catch (const CZuzException&) {
+    m_rollbackPending = true;
+  }
+  m_journal.reset();
+  m_length = committed;
+  SetCommittedLength(committed);
 }
 
 // ---- paths ------------------------------------------------------------------
 
 const char16_t* CZuzFileStream::GetPath() { return m_hasPath ? m_path.c_str() : nullptr; }
 
-std::u16string CZuzFileStream::GetFileName()
-{
-    const size_t separator = m_path.find_last_of(u"/\\");
-    return separator == std::u16string::npos ? m_path : m_path.substr(separator + 1);
+std::u16string CZuzFileStream::GetFileName() {
+  const size_t separator = m_path.find_last_of(u"/\\");
+  return separator == std::u16string::npos ? m_path : m_path.substr(separator + 1);
 }
 
 std::string CZuzFileStream::GetFileNameNarrow() { return ZuzUtf16ToCodePage(GetFileName()); }
@@ -200,30 +169,23 @@ std::u16string CZuzFileStream::GetPathName() { return m_path; }
 
 std::string CZuzFileStream::GetPathNameNarrow() { return ZuzUtf16ToCodePage(m_path); }
 
-void CZuzFileStream::SetPath(const char16_t* path)
-{
-    m_hasPath = path != nullptr;
-    m_path = path ? path : u"";
+void CZuzFileStream::SetPath(const char16_t* path) {
+  m_hasPath = path != nullptr;
+  m_path = path ? path : u"";
 }
 
-void CZuzFileStream::SetNativePath(const char16_t* path)
-{
-    m_hasPath = path != nullptr;
-    m_path = path ? ZuzCodePageToUtf16(ZuzUtf16ToCodePage(path)) : u"";
+void CZuzFileStream::SetNativePath(const char16_t* path) {
+  m_hasPath = path != nullptr;
+  m_path = path ? ZuzCodePageToUtf16(ZuzUtf16ToCodePage(path)) : u"";
 }
 
-void CZuzFileStream::SetPathNarrow(const char* path)
-{
-    m_hasPath = path != nullptr;
-    m_path = path ? ZuzCodePageToUtf16(path) : u"";
+void CZuzFileStream::SetPathNarrow(const char* path) {
+  m_hasPath = path != nullptr;
+  m_path = path ? ZuzCodePageToUtf16(path) : u"";
 }
 
-bool CZuzFileStream::FileExists()
-{
-    return CZuzTextEnv::GetCurrent().FileExistsByName(GetPath() ? GetPath() : u"");
+bool CZuzFileStream::FileExists() {
+  return CZuzTextEnv::GetCurrent().FileExistsByName(GetPath() ? GetPath() : u"");
 }
 
-void CZuzFileStream::DeleteFile()
-{
-    CZuzTextEnv::GetCurrent().DeleteFileByName(GetPath() ? GetPath() : u"");
-}
+void CZuzFileStream::DeleteFile() { CZuzTextEnv::GetCurrent().DeleteFileByName(GetPath() ? GetPath() : u""); }

@@ -26,7 +26,7 @@ void MakeInode(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzInode());
 
 CZuzCollection* AsCollection(CZuzPersistBase* object) { return static_cast<CZuzCollection*>(object); }
 
-} // namespace
+}  // namespace
 
 // ---- counted nodes -------------------------------------------------------------------
 
@@ -34,671 +34,568 @@ CZuzTnode::CZuzTnode() { SetLeaf(false); }
 
 int32_t CZuzTnode::GetFruitCount() { return m_fruitCount < 0 ? 0 : m_fruitCount; }
 
-void CZuzTnode::AdjustFruitCount(int32_t delta)
-{
-    if (m_fruitCount >= 0)
-        m_fruitCount += delta;
-    SetDirty(kZuzChanged, nullptr);
-    if (CZuzCollection* parent = GetParentNode()) {
-        CZuzObjectGuard guard(parent);
-        parent->AdjustFruitCount(delta);
-    }
+void CZuzTnode::AdjustFruitCount(int32_t delta) {
+  if (m_fruitCount >= 0) m_fruitCount += delta;
+  SetDirty(kZuzChanged, nullptr);
+  if (CZuzCollection* parent = GetParentNode()) {
+    CZuzObjectGuard guard(parent);
+    parent->AdjustFruitCount(delta);
+  }
 }
 
 void CZuzTnode::SplitChild(CZuzIndex&, int32_t, int32_t, void*, void*) {}
 
-CZuzMember* CZuzTnode::MakeFruitCountMember()
-{
-    return new CZuzFruitCountMember(ZUZ_FIELD_OFFSET(CZuzTnode, m_fruitCount), kFruitCountTag, "Fruit Count");
+CZuzMember* CZuzTnode::MakeFruitCountMember() {
+  return new CZuzFruitCountMember(ZUZ_FIELD_OFFSET(CZuzTnode, m_fruitCount), kFruitCountTag, "Fruit Count");
 }
 
-bool CZuzFruitCountMember::IsStored(const CZuzFormat* format)
-{
-    return !format || format->GetVersion() >= kZuzFormatVersion600;
+bool CZuzFruitCountMember::IsStored(const CZuzFormat* format) {
+  return !format || format->GetVersion() >= kZuzFormatVersion600;
 }
 
-uint32_t CZuzFruitCountMember::GetSize(const void* object, const CZuzFormat* format) const
-{
-    return IsStored(format) ? TZuzTypeMember::GetSize(object, format) : 0;
+uint32_t CZuzFruitCountMember::GetSize(const void* object, const CZuzFormat* format) const {
+  return IsStored(format) ? TZuzTypeMember::GetSize(object, format) : 0;
 }
 
-void CZuzFruitCountMember::Write(const void* object, CZuzStream& stream) const
-{
-    if (IsStored(stream.GetWriteFormat()))
-        TZuzTypeMember::Write(object, stream);
+void CZuzFruitCountMember::Write(const void* object, CZuzStream& stream) const {
+  if (IsStored(stream.GetWriteFormat())) TZuzTypeMember::Write(object, stream);
 }
 
-void CZuzFruitCountMember::Read(void* object, CZuzStream& stream, void* context) const
-{
-    if (IsStored(stream.GetReadFormat())) {
-        TZuzTypeMember::Read(object, stream, context);
-        return;
-    }
-    SetField(object, -1);
+void CZuzFruitCountMember::Read(void* object, CZuzStream& stream, void* context) const {
+  if (IsStored(stream.GetReadFormat())) {
+    TZuzTypeMember::Read(object, stream, context);
+    return;
+  }
+  SetField(object, -1);
 }
 
 // ---- child references -------------------------------------------------------------------
 
-EZuzInodeEntry::~EZuzInodeEntry()
-{
-    if (node)
-        node->SetParent(nullptr);
+EZuzInodeEntry::~EZuzInodeEntry() {
+  if (node) node->SetParent(nullptr);
 }
 
-void EZuzInodeEntry::MoveFrom(EZuzInodeEntry& other, CZuzParent* parent)
-{
-    if (&other == this)
-        return;
-    mark = other.mark;
-    node = std::move(other.node);
-    if (node)
-        node->SetParent(parent);
+void EZuzInodeEntry::MoveFrom(EZuzInodeEntry& other, CZuzParent* parent) {
+  if (&other == this) return;
+  mark = other.mark;
+  node = std::move(other.node);
+  if (node) node->SetParent(parent);
 }
 
-void EZuzInodeEntry::Release()
-{
-    if (!node)
-        return;
-    node->SetParent(nullptr);
-    node.Clear();
+void EZuzInodeEntry::Release() {
+  if (!node) return;
+  node->SetParent(nullptr);
+  node.Clear();
 }
 
 // ---- inner nodes: children -----------------------------------------------------------------
 
 CZuzInode::~CZuzInode() = default;
 
-uint32_t CZuzInode::GetChildMark(int32_t index) const
-{
-    return index >= 0 && index < kMaxEntries ? m_children[index].mark : 0;
+uint32_t CZuzInode::GetChildMark(int32_t index) const {
+  return index >= 0 && index < kMaxEntries ? m_children[index].mark : 0;
 }
 
-CZuzCollection* CZuzInode::GetLoadedChild(int32_t index) const
-{
-    if (index < 0 || index >= kMaxEntries)
-        return nullptr;
-    return AsCollection(m_children[index].node.Get());
+CZuzCollection* CZuzInode::GetLoadedChild(int32_t index) const {
+  if (index < 0 || index >= kMaxEntries) return nullptr;
+  return AsCollection(m_children[index].node.Get());
 }
 
-void CZuzInode::GetChild(TZuzSwizzler<CZuzCollection>& out, int32_t index)
-{
-    out.Clear();
-    if (index < 0 || index >= m_count)
-        return;
-    if (CZuzCollection* child = GetLoadedChild(index)) {
-        out = child;
-        return;
-    }
-    const uint32_t mark = m_children[index].mark;
-    // Two slots of one record would make two nodes of it.
-    for (int32_t other = 0; other < m_count; ++other)
-        if (other != index && m_children[other].mark == mark)
-            ZuzThrowError(kZuzErrNotDatabase);
-    TZuzSwizzler<CZuzCollection> root;
-    GetRoot(root);
-    const uint32_t indexClass = root->IsRoot() ? root->GetID() : 0;
-    LoadNode(out, root->GetDatabase(), indexClass, mark, this, uint32_t(index), false);
-    m_children[index].node = out.Get();
+void CZuzInode::GetChild(TZuzSwizzler<CZuzCollection>& out, int32_t index) {
+  out.Clear();
+  if (index < 0 || index >= m_count) return;
+  if (CZuzCollection* child = GetLoadedChild(index)) {
+    out = child;
+    return;
+  }
+  const uint32_t mark = m_children[index].mark;
+  // Two slots of one record would make two nodes of it.
+  for (int32_t other = 0; other < m_count; ++other)
+    if (other != index && m_children[other].mark == mark) ZuzThrowError(kZuzErrNotDatabase);
+  TZuzSwizzler<CZuzCollection> root;
+  GetRoot(root);
+  const uint32_t indexClass = root->IsRoot() ? root->GetID() : 0;
+  LoadNode(out, root->GetDatabase(), indexClass, mark, this, uint32_t(index), false);
+  m_children[index].node = out.Get();
 }
 
-void CZuzInode::GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index)
-{
+void CZuzInode::GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) {
+  TZuzSwizzler<CZuzCollection> child;
+  GetChild(child, index);
+  out = child.Get();
+}
+
+void* CZuzInode::GetEntryAddress(int32_t index) {
+  return index >= 0 && index < kMaxEntries ? &m_children[index] : nullptr;
+}
+
+void CZuzInode::SetEntry(int32_t index, void* entry) {
+  if (index < 0 || index >= kMaxEntries || !entry) ZuzThrowError(kZuzErrLimit);
+  m_children[index].MoveFrom(*static_cast<EZuzInodeEntry*>(entry), this);
+  CZuzCollection* child = GetLoadedChild(index);
+  if (child && child->GetID() != uint32_t(index)) {
+    CZuzObjectGuard guard(child);
+    child->SetID(uint32_t(index));
+  }
+}
+
+int32_t CZuzInode::GetRootRefOf(CZuzParent* child) {
+  if (!child || child->GetParent() != this || child->GetID() >= uint32_t(kMaxEntries)) return -1;
+  return int32_t(child->GetID());
+}
+
+bool CZuzInode::ReleaseEntry(int32_t index) {
+  if (index >= 0 && index < kMaxEntries) m_children[index].Release();
+  return true;
+}
+
+int32_t CZuzInode::SumChildCounts() {
+  int32_t sum = 0;
+  for (int32_t i = 0; i < m_count; ++i) {
     TZuzSwizzler<CZuzCollection> child;
-    GetChild(child, index);
-    out = child.Get();
-}
-
-void* CZuzInode::GetEntryAddress(int32_t index)
-{
-    return index >= 0 && index < kMaxEntries ? &m_children[index] : nullptr;
-}
-
-void CZuzInode::SetEntry(int32_t index, void* entry)
-{
-    if (index < 0 || index >= kMaxEntries || !entry)
-        ZuzThrowError(kZuzErrLimit);
-    m_children[index].MoveFrom(*static_cast<EZuzInodeEntry*>(entry), this);
-    CZuzCollection* child = GetLoadedChild(index);
-    if (child && child->GetID() != uint32_t(index)) {
-        CZuzObjectGuard guard(child);
-        child->SetID(uint32_t(index));
-    }
-}
-
-int32_t CZuzInode::GetRootRefOf(CZuzParent* child)
-{
-    if (!child || child->GetParent() != this || child->GetID() >= uint32_t(kMaxEntries))
-        return -1;
-    return int32_t(child->GetID());
-}
-
-bool CZuzInode::ReleaseEntry(int32_t index)
-{
-    if (index >= 0 && index < kMaxEntries)
-        m_children[index].Release();
-    return true;
-}
-
-int32_t CZuzInode::SumChildCounts()
-{
-    int32_t sum = 0;
-    for (int32_t i = 0; i < m_count; ++i) {
-        TZuzSwizzler<CZuzCollection> child;
-        GetChild(child, i);
-        if (child)
-            sum += child->GetFruitCount();
-    }
-    return sum;
+    GetChild(child, i);
+    if (child) sum += child->GetFruitCount();
+  }
+  return sum;
 }
 
 // ---- inner nodes: search and walks ---------------------------------------------------------
 
 void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index, int32_t& order,
-                       int32_t& match, CZuzObjectGuard* guard)
-{
-    const TZuzSwizzler<CZuzPersistBase> self(this);
-    leaf.Clear();
-    index = 0;
-    auto searchChild = [&](int32_t slot, int32_t& childOrder, int32_t& childMatch) {
-        TZuzSwizzler<CZuzCollection> child;
-        GetChild(child, slot);
-        if (!child)
-            ZuzThrowError(kZuzErrNotDatabase);
-        child->Search(leaf, key, index, childOrder, childMatch, nullptr);
-    };
-    auto answer = [&] {
-        if (guard && leaf)
-            guard->Attach(leaf.Get());
-    };
-    if (m_count == 0) {
-        order = kZuzOrderAfter;
-        match = kZuzOrderAfter;
-        return;
-    }
-    searchChild(0, order, match);
-    if (order != kZuzOrderAfter || m_count == 1)
-        return answer();
-    index = m_count - 1;
-    searchChild(m_count - 1, order, match);
-    if (order != kZuzOrderBefore) {
-        if (order != kZuzOrderEqual && order != kZuzOrderStop)
-            index = leaf ? leaf->GetCount() : 0;
-        return answer();
-    }
-    // Before the last subtree and after the first.
-    order = kZuzOrderStop;
-    match = kZuzOrderStop;
-    if (m_count == 2)
-        return answer();
-    int32_t low = 1;
-    int32_t high = m_count - 1;
-    while (low < high) {
-        const int32_t middle = (low + high) / 2;
-        index = middle;
-        int32_t probeOrder = kZuzOrderStop;
-        int32_t probeMatch = kZuzOrderStop;
-        searchChild(middle, probeOrder, probeMatch);
-        if (probeOrder == kZuzOrderAfter) {
-            low = middle + 1;
-        } else if (probeOrder == kZuzOrderEqual) {
-            order = kZuzOrderEqual;
-            match = kZuzOrderEqual;
-            break;
-        } else if (probeOrder == kZuzOrderStop) {
-            break;
-        } else {
-            high = middle;
-        }
-    }
-    answer();
-}
-
-int32_t CZuzInode::GetFruitCount()
-{
-    if (m_fruitCount < 0)
-        m_fruitCount = SumChildCounts();
-    return m_fruitCount;
-}
-
-int32_t CZuzInode::GetPosition(int32_t index, bool fromStart)
-{
-    int32_t position = 0;
-    const int32_t first = fromStart ? 0 : index + 1;
-    const int32_t end = fromStart ? index : m_count;
-    for (int32_t i = first; i < end; ++i) {
-        TZuzSwizzler<CZuzCollection> child;
-        GetChild(child, i);
-        if (child)
-            position += child->GetFruitCount();
-    }
-    if (CZuzCollection* parent = GetParentNode())
-        position += parent->GetPosition(int32_t(GetID()), fromStart);
-    return position;
-}
-
-void CZuzInode::GetFirstLeaf(TZuzSwizzler<CZuzCollection>& out)
-{
-    out.Clear();
+                       int32_t& match, CZuzObjectGuard* guard) {
+  const TZuzSwizzler<CZuzPersistBase> self(this);
+  leaf.Clear();
+  index = 0;
+  auto searchChild = [&](int32_t slot, int32_t& childOrder, int32_t& childMatch) {
     TZuzSwizzler<CZuzCollection> child;
-    GetChild(child, 0);
-    if (!child)
-        return;
-    if (child->IsLeaf())
-        out = child;
-    else
-        child->GetFirstLeaf(out);
+    GetChild(child, slot);
+    if (!child) ZuzThrowError(kZuzErrNotDatabase);
+    child->Search(leaf, key, index, childOrder, childMatch, nullptr);
+  };
+  auto answer = [&] {
+    if (guard && leaf) guard->Attach(leaf.Get());
+  };
+  if (m_count == 0) {
+    order = kZuzOrderAfter;
+    match = kZuzOrderAfter;
+    return;
+  }
+  searchChild(0, order, match);
+  if (order != kZuzOrderAfter || m_count == 1) return answer();
+  index = m_count - 1;
+  searchChild(m_count - 1, order, match);
+  if (order != kZuzOrderBefore) {
+    if (order != kZuzOrderEqual && order != kZuzOrderStop) index = leaf ? leaf->GetCount() : 0;
+    return answer();
+  }
+  // Before the last subtree and after the first.
+  order = kZuzOrderStop;
+  match = kZuzOrderStop;
+  if (m_count == 2) return answer();
+  int32_t low = 1;
+  int32_t high = m_count - 1;
+  while (low < high) {
+    const int32_t middle = (low + high) / 2;
+    index = middle;
+    int32_t probeOrder = kZuzOrderStop;
+    int32_t probeMatch = kZuzOrderStop;
+    searchChild(middle, probeOrder, probeMatch);
+    if (probeOrder == kZuzOrderAfter) {
+      low = middle + 1;
+    } else if (probeOrder == kZuzOrderEqual) {
+      order = kZuzOrderEqual;
+      match = kZuzOrderEqual;
+      break;
+    } else if (probeOrder == kZuzOrderStop) {
+      break;
+    } else {
+      high = middle;
+    }
+  }
+  answer();
 }
 
-void CZuzInode::GetLastLeaf(TZuzSwizzler<CZuzCollection>& out)
-{
-    out.Clear();
+int32_t CZuzInode::GetFruitCount() {
+  if (m_fruitCount < 0) m_fruitCount = SumChildCounts();
+  return m_fruitCount;
+}
+
+int32_t CZuzInode::GetPosition(int32_t index, bool fromStart) {
+  int32_t position = 0;
+  const int32_t first = fromStart ? 0 : index + 1;
+  const int32_t end = fromStart ? index : m_count;
+  for (int32_t i = first; i < end; ++i) {
     TZuzSwizzler<CZuzCollection> child;
-    GetChild(child, m_count - 1);
-    if (!child)
-        return;
-    if (child->IsLeaf())
-        out = child;
-    else
-        child->GetLastLeaf(out);
+    GetChild(child, i);
+    if (child) position += child->GetFruitCount();
+  }
+  if (CZuzCollection* parent = GetParentNode()) position += parent->GetPosition(int32_t(GetID()), fromStart);
+  return position;
 }
 
-void CZuzInode::GetChildAfter(TZuzSwizzler<CZuzCollection>& out, int32_t index)
-{
-    out.Clear();
-    const int32_t next = index > m_count ? 0 : index + 1;
-    if (m_count > 0 && next >= 0 && next < m_count) {
-        GetChild(out, next);
-        return;
-    }
-    CZuzCollection* parent = GetParentNode();
-    if (!parent)
-        return;
-    TZuzSwizzler<CZuzCollection> neighbour;
-    parent->GetChildAfter(neighbour, int32_t(GetID()));
-    if (neighbour && neighbour->GetCount() > 0 && !neighbour->IsLeaf())
-        neighbour->GetChildAfter(out, -1);
+void CZuzInode::GetFirstLeaf(TZuzSwizzler<CZuzCollection>& out) {
+  out.Clear();
+  TZuzSwizzler<CZuzCollection> child;
+  GetChild(child, 0);
+  if (!child) return;
+  if (child->IsLeaf())
+    out = child;
+  else
+    child->GetFirstLeaf(out);
 }
 
-void CZuzInode::GetChildBefore(TZuzSwizzler<CZuzCollection>& out, int32_t index)
-{
-    out.Clear();
-    const int32_t previous = (index > m_count ? m_count : index) - 1;
-    if (m_count > 0 && previous >= 0) {
-        GetChild(out, previous);
-        return;
-    }
-    CZuzCollection* parent = GetParentNode();
-    if (!parent)
-        return;
-    TZuzSwizzler<CZuzCollection> neighbour;
-    parent->GetChildBefore(neighbour, int32_t(GetID()));
-    if (neighbour && neighbour->GetCount() > 0 && !neighbour->IsLeaf())
-        neighbour->GetChildBefore(out, neighbour->GetCount());
+void CZuzInode::GetLastLeaf(TZuzSwizzler<CZuzCollection>& out) {
+  out.Clear();
+  TZuzSwizzler<CZuzCollection> child;
+  GetChild(child, m_count - 1);
+  if (!child) return;
+  if (child->IsLeaf())
+    out = child;
+  else
+    child->GetLastLeaf(out);
 }
 
-int32_t CZuzInode::ApplyToEntries(intptr_t argument)
-{
-    for (int32_t i = 0; i < m_count; ++i) {
-        TZuzSwizzler<CZuzCollection> child;
-        GetChild(child, i);
-        if (!child)
-            continue;
-        CZuzObjectGuard guard(child.Get(), 1);
-        child->ApplyToEntries(argument);
-    }
-    return 0;
+void CZuzInode::GetChildAfter(TZuzSwizzler<CZuzCollection>& out, int32_t index) {
+  out.Clear();
+  const int32_t next = index > m_count ? 0 : index + 1;
+  if (m_count > 0 && next >= 0 && next < m_count) {
+    GetChild(out, next);
+    return;
+  }
+  CZuzCollection* parent = GetParentNode();
+  if (!parent) return;
+  TZuzSwizzler<CZuzCollection> neighbour;
+  parent->GetChildAfter(neighbour, int32_t(GetID()));
+  if (neighbour && neighbour->GetCount() > 0 && !neighbour->IsLeaf()) neighbour->GetChildAfter(out, -1);
+}
+
+void CZuzInode::GetChildBefore(TZuzSwizzler<CZuzCollection>& out, int32_t index) {
+  out.Clear();
+  const int32_t previous = (index > m_count ? m_count : index) - 1;
+  if (m_count > 0 && previous >= 0) {
+    GetChild(out, previous);
+    return;
+  }
+  CZuzCollection* parent = GetParentNode();
+  if (!parent) return;
+  TZuzSwizzler<CZuzCollection> neighbour;
+  parent->GetChildBefore(neighbour, int32_t(GetID()));
+  if (neighbour && neighbour->GetCount() > 0 && !neighbour->IsLeaf())
+    neighbour->GetChildBefore(out, neighbour->GetCount());
+}
+
+int32_t CZuzInode::ApplyToEntries(intptr_t argument) {
+  for (int32_t i = 0; i < m_count; ++i) {
+    TZuzSwizzler<CZuzCollection> child;
+    GetChild(child, i);
+    if (!child) continue;
+    CZuzObjectGuard guard(child.Get(), 1);
+    child->ApplyToEntries(argument);
+  }
+  return 0;
 }
 
 // ---- inner nodes: changes of the tree ----------------------------------------------------------
 
-void CZuzInode::InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object)
-{
-    if (auto* child = dynamic_cast<CZuzCollection*>(object))
-        InsertChild(index, position, child);
+void CZuzInode::InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) {
+  if (auto* child = dynamic_cast<CZuzCollection*>(object)) InsertChild(index, position, child);
 }
 
-void CZuzInode::InsertChild(CZuzIndex& index, int32_t position, CZuzCollection* child)
-{
-    EZuzInodeEntry reference(child->GetMark(), child);
-    child->SetRoot(false);
-    InsertAt(index, position, &reference, nullptr);
+void CZuzInode::InsertChild(CZuzIndex& index, int32_t position, CZuzCollection* child) {
+  EZuzInodeEntry reference(child->GetMark(), child);
+  child->SetRoot(false);
+  InsertAt(index, position, &reference, nullptr);
 }
 
-void CZuzInode::SplitChild(CZuzIndex& index, int32_t position, int32_t at, void* entry, void* keyArgument)
-{
-    const TZuzSwizzler<CZuzPersistBase> self(this);
-    TZuzSwizzler<CZuzCollection> childHold;
-    GetChild(childHold, position);
-    auto* child = dynamic_cast<CZuzNode*>(childHold.Get());
-    if (!child)
-        ZuzThrowError(kZuzErrNotDatabase);
-    const int32_t count = child->GetCount();
-    // After the last entry the full child stays full; otherwise it keeps
-    // the first half.
-    const int32_t keep = at == count ? count : (count + 1) / 2;
-    CZuzDatabaseBase* database = TargetDatabase(index, child);
-    const bool freeList = index.indexClassID == kFreeListClassID;
-    std::optional<CZuzBusyScope> childBusy;
-    if (freeList)
-        childBusy.emplace(child);
+void CZuzInode::SplitChild(CZuzIndex& index, int32_t position, int32_t at, void* entry, void* keyArgument) {
+  const TZuzSwizzler<CZuzPersistBase> self(this);
+  TZuzSwizzler<CZuzCollection> childHold;
+  GetChild(childHold, position);
+  auto* child = dynamic_cast<CZuzNode*>(childHold.Get());
+  if (!child) ZuzThrowError(kZuzErrNotDatabase);
+  const int32_t count = child->GetCount();
+  // After the last entry the full child stays full; otherwise it keeps
+  // the first half.
+  const int32_t keep = at == count ? count : (count + 1) / 2;
+  CZuzDatabaseBase* database = TargetDatabase(index, child);
+  const bool freeList = index.indexClassID == kFreeListClassID;
+  std::optional<CZuzBusyScope> childBusy;
+  if (freeList) childBusy.emplace(child);
 
-    TZuzSwizzler<CZuzPersistBase> made;
-    CZuzMetaClassBase::CreateByID(made, child->GetClassID(), database);
-    TZuzSwizzler<CZuzNode> sibling(dynamic_cast<CZuzNode*>(made.Get()));
-    ZuzFailNil(sibling.Get());
-    std::optional<CZuzBusyScope> siblingBusy;
-    if (freeList)
-        siblingBusy.emplace(sibling.Get());
-    sibling->SetLeaf(child->IsLeaf());
-    if (child->IsStored() && database)
-        sibling->AddToDatabase(*database);
-    sibling->SetID(child->GetID() + 1);
-    InsertChild(index, position + 1, sibling.Get());
-    sibling->SetCount(count - keep);
-    if (count - keep > 0) {
-        CZuzBusyScope busy(child);
-        child->MoveEntries(keep, sibling.Get(), 0, count - keep, +1);
-        child->SetCount(keep);
-    }
-    child->SetDirty(kZuzChanged, database);
-    CZuzNode* target = child;
-    if (at >= keep) {
-        target = sibling.Get();
-        at -= keep;
-    }
-    {
-        CZuzBusyScope busy(target);
-        target->PlaceEntry(at, entry, keyArgument);
-    }
-    target->SetDirty(kZuzChanged, database);
+  TZuzSwizzler<CZuzPersistBase> made;
+  CZuzMetaClassBase::CreateByID(made, child->GetClassID(), database);
+  TZuzSwizzler<CZuzNode> sibling(dynamic_cast<CZuzNode*>(made.Get()));
+  ZuzFailNil(sibling.Get());
+  std::optional<CZuzBusyScope> siblingBusy;
+  if (freeList) siblingBusy.emplace(sibling.Get());
+  sibling->SetLeaf(child->IsLeaf());
+  if (child->IsStored() && database) sibling->AddToDatabase(*database);
+  sibling->SetID(child->GetID() + 1);
+  InsertChild(index, position + 1, sibling.Get());
+  sibling->SetCount(count - keep);
+  if (count - keep > 0) {
+    CZuzBusyScope busy(child);
+    child->MoveEntries(keep, sibling.Get(), 0, count - keep, +1);
+    child->SetCount(keep);
+  }
+  child->SetDirty(kZuzChanged, database);
+  CZuzNode* target = child;
+  if (at >= keep) {
+    target = sibling.Get();
+    at -= keep;
+  }
+  {
+    CZuzBusyScope busy(target);
+    target->PlaceEntry(at, entry, keyArgument);
+  }
+  target->SetDirty(kZuzChanged, database);
 }
 
-void CZuzInode::MergeChild(CZuzIndex& index, int32_t position)
-{
-    const TZuzSwizzler<CZuzPersistBase> self(this);
-    TZuzSwizzler<CZuzCollection> childHold;
-    GetChild(childHold, position);
-    auto* child = dynamic_cast<CZuzNode*>(childHold.Get());
-    if (!child)
-        return;
-    const int32_t capacity = child->GetMaxEntries();
-    CZuzDatabaseBase* database = TargetDatabase(index, this);
-    int32_t slot = int32_t(child->GetID());
-    int32_t direction = -1;
-    for (int32_t tries = 0; tries <= 1; ++tries, direction = -direction) {
-        while (direction < 0 ? slot > 0 : slot <= m_count - 2) {
-            TZuzSwizzler<CZuzCollection> neighbourHold;
-            GetChild(neighbourHold, slot + direction);
-            auto* neighbour = dynamic_cast<CZuzNode*>(neighbourHold.Get());
-            if (!neighbour || neighbour->GetClassID() != child->GetClassID() || neighbour->IsBusy() ||
-                child->GetCount() + neighbour->GetCount() > capacity)
-                break;
-            {
-                CZuzObjectGuard neighbourGuard(neighbour);
-                CZuzObjectGuard childGuard(child);
-                const int32_t moving = neighbour->GetCount();
-                const int32_t held = child->GetCount();
-                int32_t destination = held;
-                child->SetCount(held + moving);
-                if (direction < 0) {
-                    child->MoveEntries(0, child, moving, held, -1);
-                    destination = 0;
-                }
-                neighbour->MoveEntries(0, child, destination, moving, +1);
-                neighbour->SetCountField(0);
-            }
-            const bool last = m_count <= 2;
-            {
-                CZuzObjectGuard guard(this);
-                RemoveEntry(index, int32_t(child->GetID()) + direction);
-            }
-            // The neighbour's place goes back even when the merge ends here.
-            if (neighbour->IsStored() && database)
-                neighbour->RemoveFromDatabase(*database);
-            if (child->IsRoot() || last)
-                return;
-            slot = int32_t(child->GetID());
+void CZuzInode::MergeChild(CZuzIndex& index, int32_t position) {
+  const TZuzSwizzler<CZuzPersistBase> self(this);
+  TZuzSwizzler<CZuzCollection> childHold;
+  GetChild(childHold, position);
+  auto* child = dynamic_cast<CZuzNode*>(childHold.Get());
+  if (!child) return;
+  const int32_t capacity = child->GetMaxEntries();
+  CZuzDatabaseBase* database = TargetDatabase(index, this);
+  int32_t slot = int32_t(child->GetID());
+  int32_t direction = -1;
+  for (int32_t tries = 0; tries <= 1; ++tries, direction = -direction) {
+    while (direction < 0 ? slot > 0 : slot <= m_count - 2) {
+      TZuzSwizzler<CZuzCollection> neighbourHold;
+      GetChild(neighbourHold, slot + direction);
+      auto* neighbour = dynamic_cast<CZuzNode*>(neighbourHold.Get());
+      if (!neighbour || neighbour->GetClassID() != child->GetClassID() || neighbour->IsBusy() ||
+          child->GetCount() + neighbour->GetCount() > capacity)
+        break;
+      {
+        CZuzObjectGuard neighbourGuard(neighbour);
+        CZuzObjectGuard childGuard(child);
+        const int32_t moving = neighbour->GetCount();
+        const int32_t held = child->GetCount();
+        int32_t destination = held;
+        child->SetCount(held + moving);
+        if (direction < 0) {
+          child->MoveEntries(0, child, moving, held, -1);
+          destination = 0;
         }
-    }
-}
-
-void CZuzInode::Collapse(CZuzIndex& index)
-{
-    const TZuzSwizzler<CZuzPersistBase> self(this);
-    CZuzDatabaseBase* database = TargetDatabase(index, this);
-    {
+        neighbour->MoveEntries(0, child, destination, moving, +1);
+        neighbour->SetCountField(0);
+      }
+      const bool last = m_count <= 2;
+      {
         CZuzObjectGuard guard(this);
-        if (!IsRoot()) {
-            auto* parent = dynamic_cast<CZuzInode*>(GetParentNode());
-            if (!parent)
-                return;
-            const TZuzSwizzler<CZuzPersistBase> parentHold(parent);
-            {
-                CZuzObjectGuard parentGuard(parent);
-                if (m_count == 0) {
-                    const int32_t slot = int32_t(GetID());
-                    SetID(kDetached);
-                    parent->RemoveEntry(index, slot);
-                } else {
-                    // The only child takes this node's place.
-                    TZuzSwizzler<CZuzCollection> child;
-                    GetChild(child, 0);
-                    const int32_t slot = int32_t(GetID());
-                    {
-                        CZuzObjectGuard childGuard(child.Get());
-                        child->SetParent(parent);
-                        child->SetID(uint32_t(slot));
-                    }
-                    parent->m_children[slot].mark = child->GetMark();
-                    parent->m_children[slot].node = child.Get();
-                    m_children[0].node.Clear();
-                    m_count = 0;
-                    m_fruitCount = 0;
-                    SetID(kDetached);
-                    SetParent(nullptr);
-                }
-            }
-            if (parent->GetCount() == 1)
-                parent->Collapse(index);
-        } else if (m_count == 0) {
-            if (CZuzParent* owner = GetParent(); owner && index.root)
-                index.root->SetRoot(nullptr, index.indexClassID, owner, -1);
-        } else {
-            // The only child becomes the root.
-            TZuzSwizzler<CZuzCollection> child;
-            GetChild(child, 0);
-            CZuzParent* owner = GetParent();
-            child->SetParent(owner);
-            child->SetID(index.indexClassID);
-            child->SetRoot(true);
-            child->SetDirty(kZuzChanged, database);
-            m_children[0].node.Clear();
-            m_count = 0;
-            m_fruitCount = 0;
-            SetID(kDetached);
-            SetRoot(false);
-            if (index.root)
-                index.root->SetRoot(child.Get(), index.indexClassID, owner, -1);
-            SetParent(nullptr);
-        }
+        RemoveEntry(index, int32_t(child->GetID()) + direction);
+      }
+      // The neighbour's place goes back even when the merge ends here.
+      if (neighbour->IsStored() && database) neighbour->RemoveFromDatabase(*database);
+      if (child->IsRoot() || last) return;
+      slot = int32_t(child->GetID());
     }
-    if (IsStored() && database)
-        RemoveFromDatabase(*database);
+  }
+}
+
+void CZuzInode::Collapse(CZuzIndex& index) {
+  const TZuzSwizzler<CZuzPersistBase> self(this);
+  CZuzDatabaseBase* database = TargetDatabase(index, this);
+  {
+    CZuzObjectGuard guard(this);
+    if (!IsRoot()) {
+      auto* parent = dynamic_cast<CZuzInode*>(GetParentNode());
+      if (!parent) return;
+      const TZuzSwizzler<CZuzPersistBase> parentHold(parent);
+      {
+        CZuzObjectGuard parentGuard(parent);
+        if (m_count == 0) {
+          const int32_t slot = int32_t(GetID());
+          SetID(kDetached);
+          parent->RemoveEntry(index, slot);
+        } else {
+          // The only child takes this node's place.
+          TZuzSwizzler<CZuzCollection> child;
+          GetChild(child, 0);
+          const int32_t slot = int32_t(GetID());
+          {
+            CZuzObjectGuard childGuard(child.Get());
+            child->SetParent(parent);
+            child->SetID(uint32_t(slot));
+          }
+          parent->m_children[slot].mark = child->GetMark();
+          parent->m_children[slot].node = child.Get();
+          m_children[0].node.Clear();
+          m_count = 0;
+          m_fruitCount = 0;
+          SetID(kDetached);
+          SetParent(nullptr);
+        }
+      }
+      if (parent->GetCount() == 1) parent->Collapse(index);
+    } else if (m_count == 0) {
+      if (CZuzParent* owner = GetParent(); owner && index.root)
+        index.root->SetRoot(nullptr, index.indexClassID, owner, -1);
+    } else {
+      // The only child becomes the root.
+      TZuzSwizzler<CZuzCollection> child;
+      GetChild(child, 0);
+      CZuzParent* owner = GetParent();
+      child->SetParent(owner);
+      child->SetID(index.indexClassID);
+      child->SetRoot(true);
+      child->SetDirty(kZuzChanged, database);
+      m_children[0].node.Clear();
+      m_count = 0;
+      m_fruitCount = 0;
+      SetID(kDetached);
+      SetRoot(false);
+      if (index.root) index.root->SetRoot(child.Get(), index.indexClassID, owner, -1);
+      SetParent(nullptr);
+    }
+  }
+  if (IsStored() && database) RemoveFromDatabase(*database);
 }
 
 // ---- inner nodes: the persistent object ----------------------------------------------------------
 
-bool CZuzInode::Store(CZuzStream& stream, bool force, bool move, bool deep)
-{
-    if (IsBusy() || IsDetached())
-        return false;
-    bool result = false;
-    for (int32_t i = 0; deep && i < m_count; ++i) {
-        TZuzSwizzler<CZuzCollection> child(GetLoadedChild(i));
-        if (!child && force)
-            GetChild(child, i);
-        if (!child)
-            continue;
-        const uint32_t before = child->GetMark();
-        if (child->Store(stream, force, move, deep))
-            result = true;
-        if (!move || child->GetMark() == before)
-            continue;
-        result = true;
-        if (child->GetMark() == 0) {
-            // The child went away while it was stored.
-            --i;
-            SetDirty(kZuzChanged, nullptr);
-        } else if (!child->IsRoot()) {
-            auto* parent = dynamic_cast<CZuzInode*>(child->GetParentNode());
-            if (parent) {
-                CZuzObjectGuard guard(parent);
-                parent->m_children[child->GetID()].mark = child->GetMark();
-            }
-        }
+bool CZuzInode::Store(CZuzStream& stream, bool force, bool move, bool deep) {
+  if (IsBusy() || IsDetached()) return false;
+  bool result = false;
+  for (int32_t i = 0; deep && i < m_count; ++i) {
+    TZuzSwizzler<CZuzCollection> child(GetLoadedChild(i));
+    if (!child && force) GetChild(child, i);
+    if (!child) continue;
+    const uint32_t before = child->GetMark();
+    if (child->Store(stream, force, move, deep)) result = true;
+    if (!move || child->GetMark() == before) continue;
+    result = true;
+    if (child->GetMark() == 0) {
+      // The child went away while it was stored.
+      --i;
+      SetDirty(kZuzChanged, nullptr);
+    } else if (!child->IsRoot()) {
+      auto* parent = dynamic_cast<CZuzInode*>(child->GetParentNode());
+      if (parent) {
+        CZuzObjectGuard guard(parent);
+        parent->m_children[child->GetID()].mark = child->GetMark();
+      }
     }
-    if (m_fruitCount < 0)
-        m_fruitCount = SumChildCounts();
-    if (CZuzPersistBase::Store(stream, force, move, deep))
-        result = true;
-    return result;
+  }
+  if (m_fruitCount < 0) m_fruitCount = SumChildCounts();
+  if (CZuzPersistBase::Store(stream, force, move, deep)) result = true;
+  return result;
 }
 
-void CZuzInode::WriteObject(CZuzStream& stream)
-{
-    if (m_fruitCount < 0)
-        m_fruitCount = SumChildCounts();
-    CZuzPersistBase::WriteObject(stream);
+void CZuzInode::WriteObject(CZuzStream& stream) {
+  if (m_fruitCount < 0) m_fruitCount = SumChildCounts();
+  CZuzPersistBase::WriteObject(stream);
 }
 
-void CZuzInode::AddToDatabase(CZuzDatabaseBase& database)
-{
-    CZuzCollection::AddToDatabase(database);
-    for (int32_t i = 0; i < m_count; ++i) {
-        CZuzCollection* child = GetLoadedChild(i);
-        if (!child)
-            continue;
-        if (!child->IsStored())
-            child->AddToDatabase(database);
-        m_children[i].mark = child->GetMark();
+void CZuzInode::AddToDatabase(CZuzDatabaseBase& database) {
+  CZuzCollection::AddToDatabase(database);
+  for (int32_t i = 0; i < m_count; ++i) {
+    CZuzCollection* child = GetLoadedChild(i);
+    if (!child) continue;
+    if (!child->IsStored()) child->AddToDatabase(database);
+    m_children[i].mark = child->GetMark();
+  }
+}
+
+void CZuzInode::RemoveFromDatabase(CZuzDatabaseBase& database) {
+  for (int32_t i = 0; i < m_count; ++i) {
+    TZuzSwizzler<CZuzCollection> child;
+    GetChild(child, i);
+    if (child) {
+      CZuzObjectGuard guard(child.Get());
+      child->RemoveFromDatabase(database);
     }
+    m_children[i].mark = 0;
+  }
+  CZuzCollection::RemoveFromDatabase(database);
 }
 
-void CZuzInode::RemoveFromDatabase(CZuzDatabaseBase& database)
-{
-    for (int32_t i = 0; i < m_count; ++i) {
-        TZuzSwizzler<CZuzCollection> child;
-        GetChild(child, i);
-        if (child) {
-            CZuzObjectGuard guard(child.Get());
-            child->RemoveFromDatabase(database);
-        }
-        m_children[i].mark = 0;
+bool CZuzInode::Revert(CZuzDatabaseBase* database) {
+  for (EZuzInodeEntry& child : m_children) child.Release();
+  return CZuzCollection::Revert(database);
+}
+
+int32_t CZuzInode::Each(void* context, ZuzEachProc callback, void* extra, bool load) {
+  for (int32_t i = 0; i < m_count; ++i) {
+    TZuzSwizzler<CZuzCollection> child(GetLoadedChild(i));
+    if (!child && load) GetChild(child, i);
+    if (!child) continue;
+    if (const int32_t answer = child->Each(context, callback, extra, load)) return answer;
+  }
+  return CZuzCollection::Each(context, callback, extra, load);
+}
+
+uint32_t CZuzInode::ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat) {
+  bool changed = false;
+  for (int32_t i = 0; i < m_count; ++i) {
+    TZuzSwizzler<CZuzCollection> child;
+    GetChild(child, i);
+    if (!child) continue;
+    if (const uint32_t moved = child->ChangeFormat(oldFormat, newFormat)) {
+      CZuzObjectGuard guard(this);
+      m_children[i].mark = moved;
+      changed = true;
     }
-    CZuzCollection::RemoveFromDatabase(database);
-}
-
-bool CZuzInode::Revert(CZuzDatabaseBase* database)
-{
-    for (EZuzInodeEntry& child : m_children)
-        child.Release();
-    return CZuzCollection::Revert(database);
-}
-
-int32_t CZuzInode::Each(void* context, ZuzEachProc callback, void* extra, bool load)
-{
-    for (int32_t i = 0; i < m_count; ++i) {
-        TZuzSwizzler<CZuzCollection> child(GetLoadedChild(i));
-        if (!child && load)
-            GetChild(child, i);
-        if (!child)
-            continue;
-        if (const int32_t answer = child->Each(context, callback, extra, load))
-            return answer;
-    }
-    return CZuzCollection::Each(context, callback, extra, load);
-}
-
-uint32_t CZuzInode::ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat)
-{
-    bool changed = false;
-    for (int32_t i = 0; i < m_count; ++i) {
-        TZuzSwizzler<CZuzCollection> child;
-        GetChild(child, i);
-        if (!child)
-            continue;
-        if (const uint32_t moved = child->ChangeFormat(oldFormat, newFormat)) {
-            CZuzObjectGuard guard(this);
-            m_children[i].mark = moved;
-            changed = true;
-        }
-    }
-    if (m_fruitCount < 0)
-        m_fruitCount = SumChildCounts();
-    const uint32_t moved = CZuzCollection::ChangeFormat(oldFormat, newFormat);
-    if (changed)
-        SetDirty(kZuzChanged, nullptr);
-    return moved;
+  }
+  if (m_fruitCount < 0) m_fruitCount = SumChildCounts();
+  const uint32_t moved = CZuzCollection::ChangeFormat(oldFormat, newFormat);
+  if (changed) SetDirty(kZuzChanged, nullptr);
+  return moved;
 }
 
 // ---- inner nodes: purging ------------------------------------------------------------------------------
 
-bool CZuzInode::PurgeSlot(int32_t index, bool& continueFlag)
-{
-    EZuzInodeEntry& slot = m_children[index];
-    if (!slot.node)
-        return true;
-    // A child without a place in the file could not be read back.
-    if (slot.mark == 0)
-        return false;
-    AsCollection(slot.node.Get())->PurgeIfUnused(slot.node, continueFlag);
-    return slot.node.IsNull();
+bool CZuzInode::PurgeSlot(int32_t index, bool& continueFlag) {
+  EZuzInodeEntry& slot = m_children[index];
+  if (!slot.node) return true;
+  // A child without a place in the file could not be read back.
+  if (slot.mark == 0) return false;
+  AsCollection(slot.node.Get())->PurgeIfUnused(slot.node, continueFlag);
+  return slot.node.IsNull();
 }
 
-bool CZuzInode::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag)
-{
-    // The holder keeps the node alive: a reference of its own would keep it
-    // from going.
-    if (IsBusy() || IsDetached())
-        return false;
-    const int32_t count = m_count;
-    const int32_t start = m_purgeCursor < count ? m_purgeCursor : 0;
-    bool allReleased = true;
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t slot = (start + k) % count;
-        if (!PurgeSlot(slot, continueFlag)) {
-            allReleased = false;
-            continue;
-        }
-        if (!continueFlag) {
-            m_purgeCursor = uint16_t(slot);
-            return false;
-        }
+bool CZuzInode::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) {
+  // The holder keeps the node alive: a reference of its own would keep it
+  // from going.
+  if (IsBusy() || IsDetached()) return false;
+  const int32_t count = m_count;
+  const int32_t start = m_purgeCursor < count ? m_purgeCursor : 0;
+  bool allReleased = true;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t slot = (start + k) % count;
+    if (!PurgeSlot(slot, continueFlag)) {
+      allReleased = false;
+      continue;
     }
-    m_purgeCursor = uint16_t(start);
-    if (!allReleased || CZuzRecyclable::GetPurgeLevel() < 2)
-        return false;
-    return CZuzPersistBase::PurgeIfUnused(holder, continueFlag);
+    if (!continueFlag) {
+      m_purgeCursor = uint16_t(slot);
+      return false;
+    }
+  }
+  m_purgeCursor = uint16_t(start);
+  if (!allReleased || CZuzRecyclable::GetPurgeLevel() < 2) return false;
+  return CZuzPersistBase::PurgeIfUnused(holder, continueFlag);
 }
 
 // ---- registration ----------------------------------------------------------------------------------------
 
-void CZuzInode::InitClass()
-{
-    CZuzMember* mark = new CZuzMarkMember(int32_t(offsetof(EZuzInodeEntry, mark)), kZuzMarkTag, "Mark");
-    auto* entry = new CZuzRecordMember(mark);
-    auto* list = new TZuzListMember<EZuzInodeEntry>(ZUZ_FIELD_OFFSET(CZuzInode, m_children), kEntryListTag, "Entry",
-                                                    kMaxEntries, entry);
-    CZuzMember* members = MakeNodeMembers(list, MakeFruitCountMember());
-    CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(members, nullptr), kClassID);
+void CZuzInode::InitClass() {
+  CZuzMember* mark = new CZuzMarkMember(int32_t(offsetof(EZuzInodeEntry, mark)), kZuzMarkTag, "Mark");
+  auto* entry = new CZuzRecordMember(mark);
+  auto* list = new TZuzListMember<EZuzInodeEntry>(ZUZ_FIELD_OFFSET(CZuzInode, m_children), kEntryListTag,
+                                                  "Entry", kMaxEntries, entry);
+  CZuzMember* members = MakeNodeMembers(list, MakeFruitCountMember());
+  CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(members, nullptr), kClassID);
 }
 
-void CZuzInode::Register()
-{
-    if (CZuzMetaClassBase::FindByID(kClassID))
-        return;
-    gInodeMeta.Set(new CZuzMetaClassATL(kClassID, kZuzPersistClassID, "CZuzInode", &gInodeTable, MakeInode,
-                                        ZuzNodeCreationHook, nullptr, false));
-    InitClass();
+void CZuzInode::Register() {
+  if (CZuzMetaClassBase::FindByID(kClassID)) return;
+  gInodeMeta.Set(new CZuzMetaClassATL(kClassID, kZuzPersistClassID, "CZuzInode", &gInodeTable, MakeInode,
+                                      ZuzNodeCreationHook, nullptr, false));
+  InitClass();
 }
 
 void CZuzInode::Unregister() { gInodeMeta.Reset(); }

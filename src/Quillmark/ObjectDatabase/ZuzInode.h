@@ -28,133 +28,133 @@
 #include <cstdint>
 
 class CZuzTnode : public CZuzNode {
-public:
-    static constexpr uint32_t kFruitCountTag = 0x5AC06663;
+ public:
+  static constexpr uint32_t kFruitCountTag = 0x5AC06663;
 
-    // Not a leaf; Fruit Count 0.
-    CZuzTnode();
-    CZuzTnode(const CZuzTnode& other) = default;
+  // Not a leaf; Fruit Count 0.
+  CZuzTnode();
+  CZuzTnode(const CZuzTnode& other) = default;
 
-    int32_t GetFruitCount() override;
-    // Adds the delta here (when the count is known), marks the node changed
-    // and passes the delta to the parent unless this is the root.
-    void AdjustFruitCount(int32_t delta) override;
-    // Collapses an inner node with fewer than two children.
-    virtual void Collapse(CZuzIndex& index) = 0;
-    // Merges the under-full child at the position with its neighbours.
-    virtual void MergeChild(CZuzIndex& index, int32_t position) = 0;
-    // Splits the full child at `position` and inserts the entry.
-    virtual void SplitChild(CZuzIndex& index, int32_t position, int32_t at, void* entry, void* keyArgument);
+  int32_t GetFruitCount() override;
+  // Adds the delta here (when the count is known), marks the node changed
+  // and passes the delta to the parent unless this is the root.
+  void AdjustFruitCount(int32_t delta) override;
+  // Collapses an inner node with fewer than two children.
+  virtual void Collapse(CZuzIndex& index) = 0;
+  // Merges the under-full child at the position with its neighbours.
+  virtual void MergeChild(CZuzIndex& index, int32_t position) = 0;
+  // Splits the full child at `position` and inserts the entry.
+  virtual void SplitChild(CZuzIndex& index, int32_t position, int32_t at, void* entry, void* keyArgument);
 
-    // The stored field: -1 while unknown.
-    int32_t GetFruitCountField() const { return m_fruitCount; }
-    void SetFruitCountField(int32_t count) { m_fruitCount = count; }
+  // The stored field: -1 while unknown.
+  int32_t GetFruitCountField() const { return m_fruitCount; }
+  void SetFruitCountField(int32_t count) { m_fruitCount = count; }
 
-    static CZuzMember* MakeFruitCountMember();
+  static CZuzMember* MakeFruitCountMember();
 
-protected:
-    int32_t m_fruitCount = 0;
+ protected:
+  int32_t m_fruitCount = 0;
 };
 
 // "Fruit Count": stored only in formats that carry it (0x600 and later);
 // read from any other it is unknown (-1). Records of those formats have no
 // room for it, so it is neither counted nor written there.
 class CZuzFruitCountMember : public TZuzTypeMember<PZuzLongType> {
-public:
-    using TZuzTypeMember::TZuzTypeMember;
-    static bool IsStored(const CZuzFormat* format);
-    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
+ public:
+  using TZuzTypeMember::TZuzTypeMember;
+  static bool IsStored(const CZuzFormat* format);
+  uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
 };
 
 struct EZuzInodeEntry {
-    uint32_t mark = 0;
-    TZuzSwizzler<CZuzPersistBase> node;
+  uint32_t mark = 0;
+  TZuzSwizzler<CZuzPersistBase> node;
 
-    EZuzInodeEntry() = default;
-    EZuzInodeEntry(uint32_t mark, CZuzPersistBase* node) : mark(mark), node(node) {}
-    EZuzInodeEntry(const EZuzInodeEntry&) = delete;
-    EZuzInodeEntry& operator=(const EZuzInodeEntry&) = delete;
-    // A reference that still holds a child clears the child's parent.
-    ~EZuzInodeEntry();
+  EZuzInodeEntry() = default;
+  EZuzInodeEntry(uint32_t mark, CZuzPersistBase* node) : mark(mark), node(node) {}
+  EZuzInodeEntry(const EZuzInodeEntry&) = delete;
+  EZuzInodeEntry& operator=(const EZuzInodeEntry&) = delete;
+  // A reference that still holds a child clears the child's parent.
+  ~EZuzInodeEntry();
 
-    // Takes the other's mark and node (the other keeps no node) and makes
-    // `parent` the child's parent.
-    void MoveFrom(EZuzInodeEntry& other, CZuzParent* parent);
-    // Drops the in-memory child after clearing its parent.
-    void Release();
+  // Takes the other's mark and node (the other keeps no node) and makes
+  // `parent` the child's parent.
+  void MoveFrom(EZuzInodeEntry& other, CZuzParent* parent);
+  // Drops the in-memory child after clearing its parent.
+  void Release();
 };
 
 class CZuzInode : public CZuzTnode {
-public:
-    static constexpr uint32_t kClassID = 0x81000080;
+ public:
+  static constexpr uint32_t kClassID = 0x81000080;
 
-    CZuzInode() = default;
-    ~CZuzInode() override;
+  CZuzInode() = default;
+  ~CZuzInode() override;
 
-    uint32_t GetClassID() const override { return kClassID; }
-    // The stored count, or, while unknown, the children's counts summed.
-    int32_t GetFruitCount() override;
-    // Purges the loaded children round robin, then itself (see above).
-    bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override;
+  uint32_t GetClassID() const override { return kClassID; }
+  // The stored count, or, while unknown, the children's counts summed.
+  int32_t GetFruitCount() override;
+  // Purges the loaded children round robin, then itself (see above).
+  bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override;
 
-    // ---- the persistent object ----------------------------------------------------------
-    // A child's slot is its ID word; -1 for a node that is not its child.
-    int32_t GetRootRefOf(CZuzParent* child) override;
-    // Stores the loaded children first (`deep`; with `force` every child),
-    // records their moved marks (`move`), then the node. True when any
-    // node of the subtree moved.
-    bool Store(CZuzStream& stream, bool force, bool move, bool deep) override;
-    void WriteObject(CZuzStream& stream) override;
-    bool ReleaseEntry(int32_t index) override;
-    // Loaded children join the database too; the slots take their marks.
-    void AddToDatabase(CZuzDatabaseBase& database) override;
-    // Removes the whole subtree, children first.
-    void RemoveFromDatabase(CZuzDatabaseBase& database) override;
-    bool Revert(CZuzDatabaseBase* database) override;
-    int32_t Each(void* context, ZuzEachProc callback, void* extra, bool load) override;
-    // Every child follows the format change, then the node; the slots take
-    // the children's new marks. Answers the node's new mark or 0.
-    uint32_t ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat) override;
+  // ---- the persistent object ----------------------------------------------------------
+  // A child's slot is its ID word; -1 for a node that is not its child.
+  int32_t GetRootRefOf(CZuzParent* child) override;
+  // Stores the loaded children first (`deep`; with `force` every child),
+  // records their moved marks (`move`), then the node. True when any
+  // node of the subtree moved.
+  bool Store(CZuzStream& stream, bool force, bool move, bool deep) override;
+  void WriteObject(CZuzStream& stream) override;
+  bool ReleaseEntry(int32_t index) override;
+  // Loaded children join the database too; the slots take their marks.
+  void AddToDatabase(CZuzDatabaseBase& database) override;
+  // Removes the whole subtree, children first.
+  void RemoveFromDatabase(CZuzDatabaseBase& database) override;
+  bool Revert(CZuzDatabaseBase* database) override;
+  int32_t Each(void* context, ZuzEachProc callback, void* extra, bool load) override;
+  // Every child follows the format change, then the node; the slots take
+  // the children's new marks. Answers the node's new mark or 0.
+  uint32_t ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat) override;
 
-    // ---- the node interface ---------------------------------------------------------------
-    // Child i, loaded when needed.
-    void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
-    void GetChild(TZuzSwizzler<CZuzCollection>& out, int32_t index);
-    void Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index, int32_t& order,
-                int32_t& match, CZuzObjectGuard* guard) override;
-    int32_t GetPosition(int32_t index, bool fromStart) override;
-    void* GetEntryAddress(int32_t index) override;
-    void GetFirstLeaf(TZuzSwizzler<CZuzCollection>& out) override;
-    void GetLastLeaf(TZuzSwizzler<CZuzCollection>& out) override;
-    void GetChildAfter(TZuzSwizzler<CZuzCollection>& out, int32_t index) override;
-    void GetChildBefore(TZuzSwizzler<CZuzCollection>& out, int32_t index) override;
-    // Inserts the child (CZuzPersistBase*) at the position.
-    void InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) override;
-    void InsertChild(CZuzIndex& index, int32_t position, CZuzCollection* child);
-    int32_t ApplyToEntries(intptr_t argument) override;
-    // Moves the child reference into slot i; the child takes i as ID word.
-    void SetEntry(int32_t index, void* entry) override;
-    void Collapse(CZuzIndex& index) override;
-    void MergeChild(CZuzIndex& index, int32_t position) override;
-    void SplitChild(CZuzIndex& index, int32_t position, int32_t at, void* entry, void* keyArgument) override;
+  // ---- the node interface ---------------------------------------------------------------
+  // Child i, loaded when needed.
+  void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
+  void GetChild(TZuzSwizzler<CZuzCollection>& out, int32_t index);
+  void Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index, int32_t& order,
+              int32_t& match, CZuzObjectGuard* guard) override;
+  int32_t GetPosition(int32_t index, bool fromStart) override;
+  void* GetEntryAddress(int32_t index) override;
+  void GetFirstLeaf(TZuzSwizzler<CZuzCollection>& out) override;
+  void GetLastLeaf(TZuzSwizzler<CZuzCollection>& out) override;
+  void GetChildAfter(TZuzSwizzler<CZuzCollection>& out, int32_t index) override;
+  void GetChildBefore(TZuzSwizzler<CZuzCollection>& out, int32_t index) override;
+  // Inserts the child (CZuzPersistBase*) at the position.
+  void InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) override;
+  void InsertChild(CZuzIndex& index, int32_t position, CZuzCollection* child);
+  int32_t ApplyToEntries(intptr_t argument) override;
+  // Moves the child reference into slot i; the child takes i as ID word.
+  void SetEntry(int32_t index, void* entry) override;
+  void Collapse(CZuzIndex& index) override;
+  void MergeChild(CZuzIndex& index, int32_t position) override;
+  void SplitChild(CZuzIndex& index, int32_t position, int32_t at, void* entry, void* keyArgument) override;
 
-    // The slot's mark.
-    uint32_t GetChildMark(int32_t index) const;
-    // The child in memory at the slot, or null.
-    CZuzCollection* GetLoadedChild(int32_t index) const;
-    // The sum of the children's subtree counts (children loaded as needed).
-    int32_t SumChildCounts();
+  // The slot's mark.
+  uint32_t GetChildMark(int32_t index) const;
+  // The child in memory at the slot, or null.
+  CZuzCollection* GetLoadedChild(int32_t index) const;
+  // The sum of the children's subtree counts (children loaded as needed).
+  int32_t SumChildCounts();
 
-    static void InitClass();
-    static void Register();
-    static void Unregister();
+  static void InitClass();
+  static void Register();
+  static void Unregister();
 
-private:
-    // Offers the slot's child to be purged; true when the slot holds no
-    // child in memory afterwards.
-    bool PurgeSlot(int32_t index, bool& continueFlag);
+ private:
+  // Offers the slot's child to be purged; true when the slot holds no
+  // child in memory afterwards.
+  bool PurgeSlot(int32_t index, bool& continueFlag);
 
-    EZuzInodeEntry m_children[kMaxEntries];
+  EZuzInodeEntry m_children[kMaxEntries];
 };

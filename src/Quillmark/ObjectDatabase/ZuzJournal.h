@@ -59,75 +59,75 @@
 #include <string>
 
 class CZuzJournal {
-public:
-    // The journal of one commit of the database file open for writing on
-    // `descriptor` under the native path, whose length is now
-    // `committedLength`. Nothing is written until the file must change.
-    CZuzJournal(int descriptor, std::string databasePath, uint64_t committedLength);
-    // Closes the journal file; never removes it (an unfinished journal stays
-    // for the next open to roll back).
-    ~CZuzJournal();
-    CZuzJournal(const CZuzJournal&) = delete;
-    CZuzJournal& operator=(const CZuzJournal&) = delete;
+ public:
+  // The journal of one commit of the database file open for writing on
+  // `descriptor` under the native path, whose length is now
+  // `committedLength`. Nothing is written until the file must change.
+  CZuzJournal(int descriptor, std::string databasePath, uint64_t committedLength);
+  // Closes the journal file; never removes it (an unfinished journal stays
+  // for the next open to roll back).
+  ~CZuzJournal();
+  CZuzJournal(const CZuzJournal&) = delete;
+  CZuzJournal& operator=(const CZuzJournal&) = delete;
 
-    // The raw transfers and sizing of the database file during the commit.
-    void Read(void* destination, uint64_t offset, uint32_t length);
-    void Write(const void* source, uint64_t offset, uint32_t length);
-    void Resize(uint64_t length);
-    // The file's length as the commit has set it.
-    uint64_t GetLength() const { return m_length; }
-    uint64_t GetCommittedLength() const { return m_committed; }
+  // The raw transfers and sizing of the database file during the commit.
+  void Read(void* destination, uint64_t offset, uint32_t length);
+  void Write(const void* source, uint64_t offset, uint32_t length);
+  void Resize(uint64_t length);
+  // The file's length as the commit has set it.
+  uint64_t GetLength() const { return m_length; }
+  uint64_t GetCommittedLength() const { return m_committed; }
 
-    // Writes everything into the file and removes the journal: the commit
-    // point. Raises on failure before it; the file is then rolled back with
-    // Abandon or at the next open. Answers 0, or the error number of the
-    // folder sync after the removal when that failed: the commit is done and
-    // the file consistent, but a power loss may bring the journal back and
-    // with it the old state.
-    int Finish();
-    // Drops what is held and puts the file back into its committed state
-    // (the journal, when one was written, is rolled back and removed).
-    void Abandon();
+  // Writes everything into the file and removes the journal: the commit
+  // point. Raises on failure before it; the file is then rolled back with
+  // Abandon or at the next open. Answers 0, or the error number of the
+  // folder sync after the removal when that failed: the commit is done and
+  // the file consistent, but a power loss may bring the journal back and
+  // with it the old state.
+  int Finish();
+  // Drops what is held and puts the file back into its committed state
+  // (the journal, when one was written, is rolled back and removed).
+  void Abandon();
 
-    static std::string PathFor(const std::string& databasePath) { return databasePath + "-journal"; }
-    // Rolls back the journal beside the database file open for writing on the
-    // descriptor; answers false when there is none. Raises on I/O failures
-    // (the journal then stays).
-    static bool RollBack(int descriptor, const std::string& databasePath);
-    // Before a database file is opened: when a journal lies beside it, opens
-    // the file for writing (refused while anyone holds it) and rolls the
-    // journal back. A journal without its database file is left alone.
-    static void RecoverBeside(const char16_t* path);
-    // Removes a journal beside the native path, when there is one.
-    static void RemoveBeside(const std::string& databasePath);
+  static std::string PathFor(const std::string& databasePath) { return databasePath + "-journal"; }
+  // Rolls back the journal beside the database file open for writing on the
+  // descriptor; answers false when there is none. Raises on I/O failures
+  // (the journal then stays).
+  static bool RollBack(int descriptor, const std::string& databasePath);
+  // Before a database file is opened: when a journal lies beside it, opens
+  // the file for writing (refused while anyone holds it) and rolls the
+  // journal back. A journal without its database file is left alone.
+  static void RecoverBeside(const char16_t* path);
+  // Removes a journal beside the native path, when there is one.
+  static void RemoveBeside(const std::string& databasePath);
 
-    // Bytes held in memory before a segment is written out (tests lower it).
-    static uint64_t GetSpillLimit();
-    static void SetSpillLimit(uint64_t bytes);
+  // Bytes held in memory before a segment is written out (tests lower it).
+  static uint64_t GetSpillLimit();
+  static void SetSpillLimit(uint64_t bytes);
 
-private:
-    void Start();
-    void WriteSegment(bool final);
-    void Append(const void* bytes, uint32_t length);
+ private:
+  void Start();
+  void WriteSegment(bool final);
+  void Append(const void* bytes, uint32_t length);
 
-    int m_descriptor;
-    std::string m_databasePath;
-    std::string m_journalPath;
-    uint64_t m_committed;
-    uint64_t m_length;
-    uint64_t m_physical;
-    int m_journal = -1;
-    // A journal file was created for this commit and not yet removed.
-    bool m_started = false;
-    uint64_t m_journalEnd = 0;
-    uint32_t m_crc = 0;
-    uint32_t m_salt = 0;
-    uint64_t m_heldBytes = 0;
-    // Bytes written below the committed length, not yet in the file.
-    CZuzByteRuns m_held;
-    // Ranges below the committed length that read as zeros (the file was cut
-    // below them), not yet in the file.
-    CZuzIntervals m_zeroed;
-    // Ranges whose old bytes are in a sealed segment.
-    CZuzIntervals m_saved;
+  int m_descriptor;
+  std::string m_databasePath;
+  std::string m_journalPath;
+  uint64_t m_committed;
+  uint64_t m_length;
+  uint64_t m_physical;
+  int m_journal = -1;
+  // A journal file was created for this commit and not yet removed.
+  bool m_started = false;
+  uint64_t m_journalEnd = 0;
+  uint32_t m_crc = 0;
+  uint32_t m_salt = 0;
+  uint64_t m_heldBytes = 0;
+  // Bytes written below the committed length, not yet in the file.
+  CZuzByteRuns m_held;
+  // Ranges below the committed length that read as zeros (the file was cut
+  // below them), not yet in the file.
+  CZuzIntervals m_zeroed;
+  // Ranges whose old bytes are in a sealed segment.
+  CZuzIntervals m_saved;
 };

@@ -16,23 +16,21 @@
 
 namespace {
 
-uint32_t NewKeyFlags()
-{
-    const CZuzEnvironment* environment = CZuzEnvironment::GetCurrent();
-    const bool sensitive = environment && environment->GetStringMode() == 3;
-    return CZuzKeyBase::kRefCounted | (sensitive ? CZuzKeyBase::kCaseSensitive : 0);
+uint32_t NewKeyFlags() {
+  const CZuzEnvironment* environment = CZuzEnvironment::GetCurrent();
+  const bool sensitive = environment && environment->GetStringMode() == 3;
+  return CZuzKeyBase::kRefCounted | (sensitive ? CZuzKeyBase::kCaseSensitive : 0);
 }
 
-} // namespace
+}  // namespace
 
-uint32_t ZuzMakeKeyClassID(uint8_t type, int32_t variant, int16_t number)
-{
-    if (variant == 1) {
-        const CZuzEnvironment* environment = CZuzEnvironment::GetCurrent();
-        variant = environment ? environment->GetStringMode() : 2;
-    }
-    const uint32_t low = uint32_t(int32_t(number)) & 0x3FFF;
-    return kZuzKeyClassID | uint32_t(type) << 16 | (uint32_t(variant) & 3) << 14 | low;
+uint32_t ZuzMakeKeyClassID(uint8_t type, int32_t variant, int16_t number) {
+  if (variant == 1) {
+    const CZuzEnvironment* environment = CZuzEnvironment::GetCurrent();
+    variant = environment ? environment->GetStringMode() : 2;
+  }
+  const uint32_t low = uint32_t(int32_t(number)) & 0x3FFF;
+  return kZuzKeyClassID | uint32_t(type) << 16 | (uint32_t(variant) & 3) << 14 | low;
 }
 
 // ---- construction ---------------------------------------------------------------------
@@ -40,23 +38,23 @@ uint32_t ZuzMakeKeyClassID(uint8_t type, int32_t variant, int16_t number)
 CZuzKeyBase::CZuzKeyBase(uint32_t tag) : m_flags(NewKeyFlags()), m_tag(tag) {}
 
 CZuzKeyBase::CZuzKeyBase(const CZuzKeyBase& other)
-    : CZuzRefCntATL(other), m_flags((other.m_flags & 0xFF & ~kRefCounted) | kRefCounted),
-      m_tag(other.m_tag), m_relation(other.m_relation), m_hash(other.m_hash)
-{
-}
+    : CZuzRefCntATL(other),
+      m_flags((other.m_flags & 0xFF & ~kRefCounted) | kRefCounted),
+      m_tag(other.m_tag),
+      m_relation(other.m_relation),
+      m_hash(other.m_hash) {}
 
 CZuzKeyBase::~CZuzKeyBase() { ReleaseChain(m_next); }
 
-void CZuzKeyBase::ReleaseChain(TZuzSwizzler<CZuzKeyBase>& head)
-{
-    TZuzSwizzler<CZuzKeyBase> current = std::move(head);
-    while (current) {
-        // The successor is taken out first: a key that goes now has no
-        // chain left to release from inside its destructor.
-        TZuzSwizzler<CZuzKeyBase> rest = std::move(current->m_next);
-        current.Clear();
-        current = std::move(rest);
-    }
+void CZuzKeyBase::ReleaseChain(TZuzSwizzler<CZuzKeyBase>& head) {
+  TZuzSwizzler<CZuzKeyBase> current = std::move(head);
+  while (current) {
+    // The successor is taken out first: a key that goes now has no
+    // chain left to release from inside its destructor.
+    TZuzSwizzler<CZuzKeyBase> rest = std::move(current->m_next);
+    current.Clear();
+    current = std::move(rest);
+  }
 }
 
 // ---- the key's operations -----------------------------------------------------------------
@@ -79,10 +77,9 @@ void* CZuzKeyBase::GetValueBuffer(uint8_t) { return nullptr; }
 
 uint32_t CZuzKeyBase::GetStoredSize(const CZuzStream*) const { return kBaseStoredSize; }
 
-void CZuzKeyBase::ReadFrom(CZuzStream&, uint32_t tag, uint32_t relation, uint32_t)
-{
-    m_tag = tag;
-    m_relation = relation;
+void CZuzKeyBase::ReadFrom(CZuzStream&, uint32_t tag, uint32_t relation, uint32_t) {
+  m_tag = tag;
+  m_relation = relation;
 }
 
 void CZuzKeyBase::WriteTo(CZuzStream&, uint32_t) const {}
@@ -97,64 +94,54 @@ void CZuzKeyBase::SetFlag2(bool flag) { SetFlag(kFlag2, flag); }
 
 void CZuzKeyBase::SetAllowsReorder(bool allows) { SetFlag(kAllowsReorder, allows); }
 
-void CZuzKeyBase::SetRefCounted(bool refCounted)
-{
-    if (refCounted == IsRefCounted())
-        return;
-    if (refCounted) {
-        m_flags |= kRefCounted;
-        RemoveReference(this);
-    } else {
-        m_flags &= ~kRefCounted;
-        AddReference(this);
-    }
+void CZuzKeyBase::SetRefCounted(bool refCounted) {
+  if (refCounted == IsRefCounted()) return;
+  if (refCounted) {
+    m_flags |= kRefCounted;
+    RemoveReference(this);
+  } else {
+    m_flags &= ~kRefCounted;
+    AddReference(this);
+  }
 }
 
 void CZuzKeyBase::SetRelation(uint32_t relation) { m_relation = relation; }
 
-int32_t CZuzKeyBase::MatchRelation(int32_t raw) const
-{
-    if (uint32_t(raw) & m_relation)
-        return kZuzOrderEqual;
-    if (m_relation & kZuzRelationEqual)
-        return raw;
-    if (m_relation & kZuzRelationBelow)
-        return kZuzOrderBefore;
-    return kZuzOrderAfter;
+int32_t CZuzKeyBase::MatchRelation(int32_t raw) const {
+  if (uint32_t(raw) & m_relation) return kZuzOrderEqual;
+  if (m_relation & kZuzRelationEqual) return raw;
+  if (m_relation & kZuzRelationBelow) return kZuzOrderBefore;
+  return kZuzOrderAfter;
 }
 
 // ---- making keys ---------------------------------------------------------------------------------
 
 bool CZuzKeyBase::MakeKey(TZuzSwizzler<CZuzKeyBase>& out, uint32_t keyClassID, uint32_t tag,
-                          const void* value, uint32_t relation)
-{
-    out.Clear();
-    CZuzSwizzlerBase made;
-    CZuzMetaClassBase::CreateByID(made, keyClassID, nullptr);
-    auto* key = dynamic_cast<CZuzKeyBase*>(made.GetObject());
-    if (!key)
-        return false;
-    out = key;
-    key->SetTag(tag);
-    key->SetRelation(relation);
-    return value && key->SetValue(uint8_t(keyClassID >> 16), value);
+                          const void* value, uint32_t relation) {
+  out.Clear();
+  CZuzSwizzlerBase made;
+  CZuzMetaClassBase::CreateByID(made, keyClassID, nullptr);
+  auto* key = dynamic_cast<CZuzKeyBase*>(made.GetObject());
+  if (!key) return false;
+  out = key;
+  key->SetTag(tag);
+  key->SetRelation(relation);
+  return value && key->SetValue(uint8_t(keyClassID >> 16), value);
 }
 
 bool CZuzKeyBase::MakeKeyForType(TZuzSwizzler<CZuzKeyBase>& out, uint8_t type, uint32_t tag,
-                                 const void* value, uint32_t relation)
-{
-    return MakeKey(out, kZuzKeyClassID | uint32_t(type) << 16, tag, value, relation);
+                                 const void* value, uint32_t relation) {
+  return MakeKey(out, kZuzKeyClassID | uint32_t(type) << 16, tag, value, relation);
 }
 
 bool CZuzKeyBase::MakeKeyForMember(TZuzSwizzler<CZuzKeyBase>& out, CZuzDatabaseBase* database,
                                    uint32_t classID, uint32_t tag, uint8_t valueType, const void* value,
-                                   uint32_t relation)
-{
-    out.Clear();
-    const uint8_t type = (tag & 0x00800000) ? ZuzTagTypeCode(tag)
-                                            : CZuzMetaClassBase::GetMemberType(database, classID, tag);
-    MakeKeyForType(out, type, tag, nullptr, relation);
-    return out && value && out->SetValue(valueType, value);
+                                   uint32_t relation) {
+  out.Clear();
+  const uint8_t type =
+      (tag & 0x00800000) ? ZuzTagTypeCode(tag) : CZuzMetaClassBase::GetMemberType(database, classID, tag);
+  MakeKeyForType(out, type, tag, nullptr, relation);
+  return out && value && out->SetValue(valueType, value);
 }
 
 // ---- typed key base ---------------------------------------------------------------------------------
@@ -163,51 +150,41 @@ CZuzTypeKey::CZuzTypeKey(uint32_t tag) : CZuzKeyATL(tag) { m_flags &= ~uint32_t(
 
 uint32_t CZuzTypeKey::GetStoredSize(const CZuzStream*) const { return kTypeStoredSize; }
 
-void CZuzTypeKey::ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag)
-{
-    CZuzKeyBase::ReadFrom(stream, tag, relation, blockTag);
-    SetEmpty(stream.ReadBoolean(kZuzKeyEmptyTag));
+void CZuzTypeKey::ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag) {
+  CZuzKeyBase::ReadFrom(stream, tag, relation, blockTag);
+  SetEmpty(stream.ReadBoolean(kZuzKeyEmptyTag));
 }
 
 // ---- candidates ----------------------------------------------------------------------------------------
 
-bool ZuzGetCandidateValue(CZuzPersistBase* candidate, int32_t index, uint32_t tag, uint8_t type, void* out)
-{
-    if (!candidate)
-        return false;
-    if (index < 0)
-        return candidate->GetValue(tag, type, out);
-    return static_cast<CZuzCollection*>(candidate)->GetEntryValue(index, tag, type, out);
+bool ZuzGetCandidateValue(CZuzPersistBase* candidate, int32_t index, uint32_t tag, uint8_t type, void* out) {
+  if (!candidate) return false;
+  if (index < 0) return candidate->GetValue(tag, type, out);
+  return static_cast<CZuzCollection*>(candidate)->GetEntryValue(index, tag, type, out);
 }
 
 CZuzPersistBase* ZuzGetCandidateObject(CZuzPersistBase* candidate, int32_t index,
-                                       TZuzSwizzler<CZuzPersistBase>& holder)
-{
-    holder.Clear();
-    if (!candidate || index < 0)
-        return candidate;
-    static_cast<CZuzCollection*>(candidate)->GetEntryObject(holder, index);
-    return holder.Get();
+                                       TZuzSwizzler<CZuzPersistBase>& holder) {
+  holder.Clear();
+  if (!candidate || index < 0) return candidate;
+  static_cast<CZuzCollection*>(candidate)->GetEntryObject(holder, index);
+  return holder.Get();
 }
 
 // ---- registration ----------------------------------------------------------------------------------------
 
-void ZuzRegisterKeyClasses(const SZuzKeyClass* classes, CZuzMetaClassHolder* holders, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const SZuzKeyClass& entry = classes[i];
-        if (CZuzMetaClassBase::FindByID(entry.classID))
-            continue;
-        holders[i].Set(new CZuzMetaClassATL(entry.classID, entry.parentID, entry.name,
-                                            CZuzPersistBase::GetRootMemberTable(), entry.factory, nullptr, nullptr,
-                                            false));
-    }
+void ZuzRegisterKeyClasses(const SZuzKeyClass* classes, CZuzMetaClassHolder* holders, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const SZuzKeyClass& entry = classes[i];
+    if (CZuzMetaClassBase::FindByID(entry.classID)) continue;
+    holders[i].Set(new CZuzMetaClassATL(entry.classID, entry.parentID, entry.name,
+                                        CZuzPersistBase::GetRootMemberTable(), entry.factory, nullptr,
+                                        nullptr, false));
+  }
 }
 
-void ZuzUnregisterKeyClasses(CZuzMetaClassHolder* holders, size_t count)
-{
-    for (size_t i = count; i-- > 0;)
-        holders[i].Reset();
+void ZuzUnregisterKeyClasses(CZuzMetaClassHolder* holders, size_t count) {
+  for (size_t i = count; i-- > 0;) holders[i].Reset();
 }
 
 // ---- the stored form of keys ------------------------------------------------------------------
@@ -219,61 +196,51 @@ namespace {
 // The string case key ('strc'), the one key class outside 0x82xxxxxx.
 constexpr uint32_t kZuzCaseKeyClassID = 0x73747263;
 
-bool IsOldFormat(const CZuzFormat* format)
-{
-    return format && format->GetVersion() < kZuzFirstCurrentFormat;
-}
+bool IsOldFormat(const CZuzFormat* format) { return format && format->GetVersion() < kZuzFirstCurrentFormat; }
 
 class CZuzKeyStreamIO final : public IZuzKeyIO {
-public:
-    void WriteKeyHeader(CZuzStream& stream, uint32_t classID, const CZuzKeyBase& key, uint32_t tag) override
-    {
-        if (IsOldFormat(stream.GetWriteFormat()))
-            classID = ZuzClassIDToOld(classID);
-        stream.WriteID(int32_t(classID), kZuzNullTag);
-        stream.WriteLong(int32_t(key.GetRelation()), kZuzNullTag);
-        stream.WriteLong(int32_t(key.GetTag()), kZuzNullTag);
-        stream.BeginList(tag);
-        stream.WriteBoolean(key.IsStoredEmpty(), kZuzKeyEmptyTag);
-    }
+ public:
+  void WriteKeyHeader(CZuzStream& stream, uint32_t classID, const CZuzKeyBase& key, uint32_t tag) override {
+    if (IsOldFormat(stream.GetWriteFormat())) classID = ZuzClassIDToOld(classID);
+    stream.WriteID(int32_t(classID), kZuzNullTag);
+    stream.WriteLong(int32_t(key.GetRelation()), kZuzNullTag);
+    stream.WriteLong(int32_t(key.GetTag()), kZuzNullTag);
+    stream.BeginList(tag);
+    stream.WriteBoolean(key.IsStoredEmpty(), kZuzKeyEmptyTag);
+  }
 
-    void WriteCompositeHeader(CZuzStream& stream, uint32_t classID) override
-    {
-        if (IsOldFormat(stream.GetWriteFormat()))
-            classID = ZuzClassIDToOld(classID);
-        stream.WriteID(int32_t(classID), kZuzNullTag);
-        stream.WriteLong(int32_t(kZuzRelationEqual), kZuzNullTag);
-        stream.WriteID(int32_t(classID), kZuzNullTag);
-    }
+  void WriteCompositeHeader(CZuzStream& stream, uint32_t classID) override {
+    if (IsOldFormat(stream.GetWriteFormat())) classID = ZuzClassIDToOld(classID);
+    stream.WriteID(int32_t(classID), kZuzNullTag);
+    stream.WriteLong(int32_t(kZuzRelationEqual), kZuzNullTag);
+    stream.WriteID(int32_t(classID), kZuzNullTag);
+  }
 
-    void ReadKey(CZuzStream& stream, TZuzSwizzler<CZuzKeyBase>& out, uint32_t tag) override
-    {
-        out.Clear();
-        uint32_t classID = uint32_t(stream.ReadID(kZuzNullTag));
-        if (IsOldFormat(stream.GetReadFormat()))
-            classID = ZuzClassIDFromOld(classID);
-        const uint32_t relation = uint32_t(stream.ReadLong(kZuzNullTag));
-        const uint32_t keyTag = uint32_t(stream.ReadLong(kZuzNullTag));
-        CZuzSwizzlerBase made;
-        // Key classes have 0x82 in the top byte, except the string case key.
-        if ((classID >> 24) == (kZuzKeyClassID >> 24) || classID == kZuzCaseKeyClassID)
-            CZuzMetaClassBase::CreateByID(made, classID, nullptr);
-        TZuzSwizzler<CZuzKeyBase> key(dynamic_cast<CZuzKeyBase*>(made.GetObject()));
-        if (!key)
-            ZuzThrowError(kZuzErrNotDatabase);
-        stream.BeginList(tag);
-        try {
-            key->ReadFrom(stream, keyTag, relation, kZuzNullTag);
-        } catch (...) {
-            stream.EndKey();
-            throw;
-        }
-        stream.EndKey();
-        out = std::move(key);
+  void ReadKey(CZuzStream& stream, TZuzSwizzler<CZuzKeyBase>& out, uint32_t tag) override {
+    out.Clear();
+    uint32_t classID = uint32_t(stream.ReadID(kZuzNullTag));
+    if (IsOldFormat(stream.GetReadFormat())) classID = ZuzClassIDFromOld(classID);
+    const uint32_t relation = uint32_t(stream.ReadLong(kZuzNullTag));
+    const uint32_t keyTag = uint32_t(stream.ReadLong(kZuzNullTag));
+    CZuzSwizzlerBase made;
+    // Key classes have 0x82 in the top byte, except the string case key.
+    if ((classID >> 24) == (kZuzKeyClassID >> 24) || classID == kZuzCaseKeyClassID)
+      CZuzMetaClassBase::CreateByID(made, classID, nullptr);
+    TZuzSwizzler<CZuzKeyBase> key(dynamic_cast<CZuzKeyBase*>(made.GetObject()));
+    if (!key) ZuzThrowError(kZuzErrNotDatabase);
+    stream.BeginList(tag);
+    try {
+      key->ReadFrom(stream, keyTag, relation, kZuzNullTag);
+    } catch (...) {
+      stream.EndKey();
+      throw;
     }
+    stream.EndKey();
+    out = std::move(key);
+  }
 };
 
 // Never destroyed: streams may still read keys while statics are destroyed.
 [[maybe_unused]] const bool gKeyStreamIOInstalled = (ZuzSetKeyIO(new CZuzKeyStreamIO), true);
 
-} // namespace
+}  // namespace

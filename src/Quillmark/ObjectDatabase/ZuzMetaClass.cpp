@@ -26,10 +26,9 @@ constexpr int16_t kMaxOrders = 8;
 constexpr int32_t kMaxAncestors = 256;
 
 // The IDs whose class a registration may replace by one of another name.
-std::vector<uint32_t>& ReplaceableIDs()
-{
-    static std::vector<uint32_t> ids;
-    return ids;
+std::vector<uint32_t>& ReplaceableIDs() {
+  static std::vector<uint32_t> ids;
+  return ids;
 }
 
 // A registration in the process-wide table under an ID that another class
@@ -37,823 +36,686 @@ std::vector<uint32_t>& ReplaceableIDs()
 // replacement was asked for: the engine would build objects of the wrong
 // class for that ID. Placeholders made for unknown IDs give way to the
 // real class.
-void RefuseClassIDClash(uint32_t classID, const char* name)
-{
-    CZuzMetaClassBase* held = gTable ? gTable->FindByID(classID) : nullptr;
-    if (!held || held->GetID() != classID)
-        return;
-    const char* heldName = held->GetName() ? held->GetName() : "";
-    if (std::strcmp(heldName, "Unknown") == 0 || std::strcmp(heldName, name ? name : "") == 0)
-        return;
-    const std::vector<uint32_t>& replaceable = ReplaceableIDs();
-    if (std::find(replaceable.begin(), replaceable.end(), classID) != replaceable.end())
-        return;
-    ZuzThrowError(kZuzErrClassIDClash, "Class ID registered twice!");
+void RefuseClassIDClash(uint32_t classID, const char* name) {
+  CZuzMetaClassBase* held = gTable ? gTable->FindByID(classID) : nullptr;
+  if (!held || held->GetID() != classID) return;
+  const char* heldName = held->GetName() ? held->GetName() : "";
+  if (std::strcmp(heldName, "Unknown") == 0 || std::strcmp(heldName, name ? name : "") == 0) return;
+  const std::vector<uint32_t>& replaceable = ReplaceableIDs();
+  if (std::find(replaceable.begin(), replaceable.end(), classID) != replaceable.end()) return;
+  ZuzThrowError(kZuzErrClassIDClash, "Class ID registered twice!");
 }
 
-CZuzMetaClassTable& GlobalTable()
-{
-    if (!gTable) {
-        gTable = new CZuzMetaClassTable();
-        CZuzRefCntBase::AddReference(gTable);
-    }
-    return *gTable;
+CZuzMetaClassTable& GlobalTable() {
+  if (!gTable) {
+    gTable = new CZuzMetaClassTable();
+    CZuzRefCntBase::AddReference(gTable);
+  }
+  return *gTable;
 }
 
-CZuzMetaClassBase* FindInTables(CZuzDatabaseBase* database, uint32_t classID)
-{
-    return database ? database->FindMetaClass(classID) : CZuzMetaClassBase::FindByID(classID);
+CZuzMetaClassBase* FindInTables(CZuzDatabaseBase* database, uint32_t classID) {
+  return database ? database->FindMetaClass(classID) : CZuzMetaClassBase::FindByID(classID);
 }
 
-} // namespace
+}  // namespace
 
 // ---- orders ------------------------------------------------------------------------
 
-bool CZuzOrder::Matches(const CZuzOrder& other) const
-{
-    const bool indexClass = other.m_indexClassID == 0 || other.m_indexClassID == m_indexClassID;
-    const bool classID = other.m_classID == 0 || other.m_classID == m_classID;
-    return indexClass && classID && other.m_tags == m_tags;
+bool CZuzOrder::Matches(const CZuzOrder& other) const {
+  const bool indexClass = other.m_indexClassID == 0 || other.m_indexClassID == m_indexClassID;
+  const bool classID = other.m_classID == 0 || other.m_classID == m_classID;
+  return indexClass && classID && other.m_tags == m_tags;
 }
 
-bool CZuzOrder::Serves(const CZuzOrder& wanted) const
-{
-    const bool indexClass = wanted.m_indexClassID == 0 || wanted.m_indexClassID == m_indexClassID;
-    const bool owner = m_classID == 0 || m_classID == wanted.m_classID;
-    const int16_t shorter = std::min(m_tags.GetCount(), wanted.m_tags.GetCount());
-    return indexClass && owner && m_tags.CommonPrefix(wanted.m_tags) == shorter;
+bool CZuzOrder::Serves(const CZuzOrder& wanted) const {
+  const bool indexClass = wanted.m_indexClassID == 0 || wanted.m_indexClassID == m_indexClassID;
+  const bool owner = m_classID == 0 || m_classID == wanted.m_classID;
+  const int16_t shorter = std::min(m_tags.GetCount(), wanted.m_tags.GetCount());
+  return indexClass && owner && m_tags.CommonPrefix(wanted.m_tags) == shorter;
 }
 
 // ---- construction ----------------------------------------------------------------------
 
 CZuzMetaClassBase::CZuzMetaClassBase(uint32_t classID, uint32_t parentID, const char* name,
                                      CZuzRecordMember** memberTable, ZuzFactoryProc factory,
-                                     ZuzCreateHookProc createHook, CZuzDatabaseBase* database,
-                                     bool copyName)
-    : m_factory(factory), m_createHook(createHook), m_copyName(copyName),
-      m_memberTable(memberTable), m_name(name)
-{
-    // Checked before anything is allocated, so a refused class leaks nothing.
-    if (!database)
-        RefuseClassIDClash(classID, name);
-    SetID(classID);
-    if (parentID != 0) {
-        m_parentID = parentID;
-        m_parentCount = 1;
-    }
-    if (IsStoredClass(classID)) {
-        CZuzTagList tags;
-        tags.AddTag(kZuzIDTag);
-        m_orders = new CZuzOrder(kZuzIDIndexClassID, classID, tags);
-        m_orderCount = 1;
-    } else {
-        // Key and attribute classes keep neither a parent nor an index.
-        m_parentCount = 0;
-    }
-    if (copyName && name) {
-        char* copy = new char[std::strlen(name) + 1];
-        std::strcpy(copy, name);
-        m_name = copy;
-    }
-    // The table's entry holds the metaclass from here on.
-    if (database)
-        database->GetClassTable().Add(this);
-    else
-        Register(this);
+                                     ZuzCreateHookProc createHook, CZuzDatabaseBase* database, bool copyName)
+    : m_factory(factory),
+      m_createHook(createHook),
+      m_copyName(copyName),
+      m_memberTable(memberTable),
+      m_name(name) {
+  // Checked before anything is allocated, so a refused class leaks nothing.
+  if (!database) RefuseClassIDClash(classID, name);
+  SetID(classID);
+  if (parentID != 0) {
+    m_parentID = parentID;
+    m_parentCount = 1;
+  }
+  if (IsStoredClass(classID)) {
+    CZuzTagList tags;
+    tags.AddTag(kZuzIDTag);
+    m_orders = new CZuzOrder(kZuzIDIndexClassID, classID, tags);
+    m_orderCount = 1;
+  } else {
+    // Key and attribute classes keep neither a parent nor an index.
+    m_parentCount = 0;
+  }
+  if (copyName && name) {
+    char* copy = new char[std::strlen(name) + 1];
+    std::strcpy(copy, name);
+    m_name = copy;
+  }
+  // The table's entry holds the metaclass from here on.
+  if (database)
+    database->GetClassTable().Add(this);
+  else
+    Register(this);
 }
 
 CZuzMetaClassBase::CZuzMetaClassBase(const CZuzMetaClassBase& other)
-    : CZuzRefCntID(other), m_factory(other.m_factory), m_createHook(other.m_createHook),
-      m_copyName(other.m_copyName), m_memberTable(other.m_memberTable), m_name(other.m_name),
-      m_parentCount(other.m_parentCount), m_parentID(other.m_parentID),
-      m_automationFlag(other.m_automationFlag), m_temporary(other.m_temporary)
-{
-    SetID(other.GetID());
-    if (m_copyName && other.m_name) {
-        char* copy = new char[std::strlen(other.m_name) + 1];
-        std::strcpy(copy, other.m_name);
-        m_name = copy;
-    }
-    CopyIndexes(other);
+    : CZuzRefCntID(other),
+      m_factory(other.m_factory),
+      m_createHook(other.m_createHook),
+      m_copyName(other.m_copyName),
+      m_memberTable(other.m_memberTable),
+      m_name(other.m_name),
+      m_parentCount(other.m_parentCount),
+      m_parentID(other.m_parentID),
+      m_automationFlag(other.m_automationFlag),
+      m_temporary(other.m_temporary) {
+  SetID(other.GetID());
+  if (m_copyName && other.m_name) {
+    char* copy = new char[std::strlen(other.m_name) + 1];
+    std::strcpy(copy, other.m_name);
+    m_name = copy;
+  }
+  CopyIndexes(other);
 }
 
-CZuzMetaClassBase::~CZuzMetaClassBase()
-{
-    DestroyOrders();
-    if (m_copyName)
-        delete[] m_name;
+CZuzMetaClassBase::~CZuzMetaClassBase() {
+  DestroyOrders();
+  if (m_copyName) delete[] m_name;
 }
 
-void CZuzMetaClassBase::DestroyOrders()
-{
-    while (CZuzOrder* order = m_orders) {
-        m_orders = order->m_next;
-        delete order;
-    }
-    m_orderCount = 0;
+void CZuzMetaClassBase::DestroyOrders() {
+  while (CZuzOrder* order = m_orders) {
+    m_orders = order->m_next;
+    delete order;
+  }
+  m_orderCount = 0;
 }
 
 // ---- registration -------------------------------------------------------------------------
 
-void CZuzMetaClassBase::Register(CZuzMetaClassBase* meta)
-{
-    if (meta && meta != (gTable ? gTable->FindByID(meta->GetID()) : nullptr))
-        RefuseClassIDClash(meta->GetID(), meta->GetName());
-    GlobalTable().Add(meta);
+void CZuzMetaClassBase::Register(CZuzMetaClassBase* meta) {
+  if (meta && meta != (gTable ? gTable->FindByID(meta->GetID()) : nullptr))
+    RefuseClassIDClash(meta->GetID(), meta->GetName());
+  GlobalTable().Add(meta);
 }
 
-void CZuzMetaClassBase::PermitReplacement(uint32_t classID, bool permit)
-{
-    std::vector<uint32_t>& ids = ReplaceableIDs();
-    ids.erase(std::remove(ids.begin(), ids.end(), classID), ids.end());
-    if (permit)
-        ids.push_back(classID);
+void CZuzMetaClassBase::PermitReplacement(uint32_t classID, bool permit) {
+  std::vector<uint32_t>& ids = ReplaceableIDs();
+  ids.erase(std::remove(ids.begin(), ids.end(), classID), ids.end());
+  if (permit) ids.push_back(classID);
 }
 
-void CZuzMetaClassBase::Unregister(CZuzMetaClassBase* meta)
-{
-    if (gTable)
-        gTable->Remove(meta);
+void CZuzMetaClassBase::Unregister(CZuzMetaClassBase* meta) {
+  if (gTable) gTable->Remove(meta);
 }
 
 CZuzMetaClassTable* CZuzMetaClassBase::GetTable() { return gTable; }
 
-void CZuzMetaClassBase::DestroyTable()
-{
-    CZuzMetaClassTable* table = gTable;
-    gTable = nullptr;
-    if (table)
-        CZuzRefCntBase::RemoveReference(table);
+void CZuzMetaClassBase::DestroyTable() {
+  CZuzMetaClassTable* table = gTable;
+  gTable = nullptr;
+  if (table) CZuzRefCntBase::RemoveReference(table);
 }
 
 // ---- look-up ---------------------------------------------------------------------------------
 
-CZuzMetaClassBase* CZuzMetaClassBase::FindByID(uint32_t classID)
-{
-    if (!gTable)
-        return nullptr;
-    if (CZuzMetaClassBase* meta = gTable->FindByID(classID))
-        return meta;
-    if ((classID >> 24) != 0x81)
-        return nullptr;
-    // A variant of an index class falls back to its base form (the variant
-    // bits 5 and 10 to 15 cleared), then to the base index class of bits 8
-    // and 9.
-    const uint32_t base = classID & 0xFFFF03DF;
-    if (base != classID)
-        if (CZuzMetaClassBase* meta = gTable->FindByID(base))
-            return meta;
-    return gTable->FindByID((classID & ~uint32_t(0x300)) | 0x80);
+CZuzMetaClassBase* CZuzMetaClassBase::FindByID(uint32_t classID) {
+  if (!gTable) return nullptr;
+  if (CZuzMetaClassBase* meta = gTable->FindByID(classID)) return meta;
+  if ((classID >> 24) != 0x81) return nullptr;
+  // A variant of an index class falls back to its base form (the variant
+  // bits 5 and 10 to 15 cleared), then to the base index class of bits 8
+  // and 9.
+  const uint32_t base = classID & 0xFFFF03DF;
+  if (base != classID)
+    if (CZuzMetaClassBase* meta = gTable->FindByID(base)) return meta;
+  return gTable->FindByID((classID & ~uint32_t(0x300)) | 0x80);
 }
 
 bool CZuzMetaClassBase::IsRegistered(uint32_t classID) { return gTable && gTable->FindByID(classID); }
 
-CZuzMetaClassBase* CZuzMetaClassBase::FindByName(const char* name)
-{
-    return gTable && name ? gTable->FindByName(name) : nullptr;
+CZuzMetaClassBase* CZuzMetaClassBase::FindByName(const char* name) {
+  return gTable && name ? gTable->FindByName(name) : nullptr;
 }
 
-CZuzMetaClassBase* CZuzMetaClassBase::GetByID(uint32_t classID)
-{
-    CZuzMetaClassBase* meta = FindByID(classID);
-    if (!meta)
-        ZuzThrowError(kZuzErrNoMetaClass);
-    return meta;
+CZuzMetaClassBase* CZuzMetaClassBase::GetByID(uint32_t classID) {
+  CZuzMetaClassBase* meta = FindByID(classID);
+  if (!meta) ZuzThrowError(kZuzErrNoMetaClass);
+  return meta;
 }
 
-CZuzMetaClassBase* CZuzMetaClassBase::GetForDatabase(CZuzDatabaseBase* database, uint32_t classID)
-{
-    if (!database)
-        return GetByID(classID);
-    CZuzMetaClassBase* meta = database->FindMetaClass(classID);
-    if (!meta)
-        ZuzThrowError(kZuzErrNoMetaClass);
-    return meta;
+CZuzMetaClassBase* CZuzMetaClassBase::GetForDatabase(CZuzDatabaseBase* database, uint32_t classID) {
+  if (!database) return GetByID(classID);
+  CZuzMetaClassBase* meta = database->FindMetaClass(classID);
+  if (!meta) ZuzThrowError(kZuzErrNoMetaClass);
+  return meta;
 }
 
-CZuzMetaClassBase* CZuzMetaClassBase::FindOrMake(uint32_t classID, bool make)
-{
-    CZuzMetaClassBase* meta = FindByID(classID);
-    if (!meta && make)
-        meta = new CZuzMetaClassATL(classID, 0, "Unknown", &gNoMembers, nullptr, nullptr, nullptr, false);
-    return meta;
+CZuzMetaClassBase* CZuzMetaClassBase::FindOrMake(uint32_t classID, bool make) {
+  CZuzMetaClassBase* meta = FindByID(classID);
+  if (!meta && make)
+    meta = new CZuzMetaClassATL(classID, 0, "Unknown", &gNoMembers, nullptr, nullptr, nullptr, false);
+  return meta;
 }
 
-bool CZuzMetaClassBase::IsStoredClass(uint32_t classID)
-{
-    const uint32_t top = classID >> 24;
-    if ((top & 0x80) == 0 || top == 0xC5)
-        return true;
-    for (uint32_t listed : kListedStoredClasses)
-        if (listed == classID)
-            return true;
-    return false;
+bool CZuzMetaClassBase::IsStoredClass(uint32_t classID) {
+  const uint32_t top = classID >> 24;
+  if ((top & 0x80) == 0 || top == 0xC5) return true;
+  for (uint32_t listed : kListedStoredClasses)
+    if (listed == classID) return true;
+  return false;
 }
 
-uint32_t CZuzMetaClassBase::GetParentID(int32_t index) const
-{
-    return index == 0 && m_parentCount == 1 ? m_parentID : 0;
+uint32_t CZuzMetaClassBase::GetParentID(int32_t index) const {
+  return index == 0 && m_parentCount == 1 ? m_parentID : 0;
 }
 
-CZuzMetaClassBase* CZuzMetaClassBase::GetParent(int32_t index) const
-{
-    const uint32_t parentID = GetParentID(index);
-    return parentID ? FindOrMake(parentID, true) : nullptr;
+CZuzMetaClassBase* CZuzMetaClassBase::GetParent(int32_t index) const {
+  const uint32_t parentID = GetParentID(index);
+  return parentID ? FindOrMake(parentID, true) : nullptr;
 }
 
-void CZuzMetaClassBase::AddParent(uint32_t parentID)
-{
-    if (m_parentCount != 0 || parentID == 0)
-        return;
-    m_parentID = parentID;
-    m_parentCount = 1;
+void CZuzMetaClassBase::AddParent(uint32_t parentID) {
+  if (m_parentCount != 0 || parentID == 0) return;
+  m_parentID = parentID;
+  m_parentCount = 1;
 }
 
-bool CZuzMetaClassBase::IsKindOf(uint32_t classID) const
-{
-    const CZuzMetaClassBase* meta = this;
-    for (int32_t depth = 0; meta && depth < kMaxAncestors; ++depth) {
-        if (meta->GetID() == classID)
-            return true;
-        if (meta->m_parentCount != 1)
-            return false;
-        if (meta->m_parentID == classID)
-            return true;
-        meta = FindByID(meta->m_parentID);
+bool CZuzMetaClassBase::IsKindOf(uint32_t classID) const {
+  const CZuzMetaClassBase* meta = this;
+  for (int32_t depth = 0; meta && depth < kMaxAncestors; ++depth) {
+    if (meta->GetID() == classID) return true;
+    if (meta->m_parentCount != 1) return false;
+    if (meta->m_parentID == classID) return true;
+    meta = FindByID(meta->m_parentID);
+  }
+  return false;
+}
+
+void CZuzMetaClassBase::SetName(const char* name) {
+  if (m_copyName) {
+    char* copy = nullptr;
+    if (name) {
+      copy = new char[std::strlen(name) + 1];
+      std::strcpy(copy, name);
     }
-    return false;
-}
-
-void CZuzMetaClassBase::SetName(const char* name)
-{
-    if (m_copyName) {
-        char* copy = nullptr;
-        if (name) {
-            copy = new char[std::strlen(name) + 1];
-            std::strcpy(copy, name);
-        }
-        delete[] m_name;
-        m_name = copy;
-    } else {
-        m_name = name;
-    }
+    delete[] m_name;
+    m_name = copy;
+  } else {
+    m_name = name;
+  }
 }
 
 // ---- objects and members -----------------------------------------------------------------------
 
-void CZuzMetaClassBase::CreateObject(CZuzMetaClassBase* meta, CZuzSwizzlerBase& result)
-{
-    result.Clear();
-    if (!meta || !meta->m_factory)
-        return;
-    meta->m_factory(result);
-    auto* object = dynamic_cast<CZuzPersistBase*>(result.GetObject());
-    CZuzRecordMember* members = meta->GetMembers();
-    if (object && members)
-        members->SetOwner(object, object);
+void CZuzMetaClassBase::CreateObject(CZuzMetaClassBase* meta, CZuzSwizzlerBase& result) {
+  result.Clear();
+  if (!meta || !meta->m_factory) return;
+  meta->m_factory(result);
+  auto* object = dynamic_cast<CZuzPersistBase*>(result.GetObject());
+  CZuzRecordMember* members = meta->GetMembers();
+  if (object && members) members->SetOwner(object, object);
 }
 
-void CZuzMetaClassBase::CreateByID(CZuzSwizzlerBase& result, uint32_t classID, CZuzDatabaseBase* database)
-{
-    result.Clear();
-    if (CZuzMetaClassBase* meta = FindInTables(database, classID))
-        CreateObject(meta, result);
+void CZuzMetaClassBase::CreateByID(CZuzSwizzlerBase& result, uint32_t classID, CZuzDatabaseBase* database) {
+  result.Clear();
+  if (CZuzMetaClassBase* meta = FindInTables(database, classID)) CreateObject(meta, result);
 }
 
-uint8_t CZuzMetaClassBase::GetMemberType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag)
-{
-    if (tag & 0x00800000)
-        return ZuzTagTypeCode(tag);
-    const CZuzMetaClassBase* meta = FindInTables(database, classID);
-    const CZuzRecordMember* members = meta ? meta->GetMembers() : nullptr;
-    return members ? members->GetMemberDataType(tag) : 0;
+uint8_t CZuzMetaClassBase::GetMemberType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag) {
+  if (tag & 0x00800000) return ZuzTagTypeCode(tag);
+  const CZuzMetaClassBase* meta = FindInTables(database, classID);
+  const CZuzRecordMember* members = meta ? meta->GetMembers() : nullptr;
+  return members ? members->GetMemberDataType(tag) : 0;
 }
 
-CZuzMember* CZuzMetaClassBase::GetMemberByTag(uint32_t classID, uint32_t tag)
-{
-    const CZuzRecordMember* members = GetByID(classID)->GetMembers();
-    return members ? members->FindMember(tag) : nullptr;
+CZuzMember* CZuzMetaClassBase::GetMemberByTag(uint32_t classID, uint32_t tag) {
+  const CZuzRecordMember* members = GetByID(classID)->GetMembers();
+  return members ? members->FindMember(tag) : nullptr;
 }
 
-CZuzMember* CZuzMetaClassBase::GetMemberByName(uint32_t classID, const char* name)
-{
-    const CZuzRecordMember* members = GetByID(classID)->GetMembers();
-    return members ? members->FindMemberByLabel(name) : nullptr;
+CZuzMember* CZuzMetaClassBase::GetMemberByName(uint32_t classID, const char* name) {
+  const CZuzRecordMember* members = GetByID(classID)->GetMembers();
+  return members ? members->FindMemberByLabel(name) : nullptr;
 }
 
-uint8_t CZuzMetaClassBase::GetMemberTypeByTag(uint32_t classID, uint32_t tag)
-{
-    const CZuzMember* member = GetMemberByTag(classID, tag);
-    return member ? member->GetDataType() : 0;
+uint8_t CZuzMetaClassBase::GetMemberTypeByTag(uint32_t classID, uint32_t tag) {
+  const CZuzMember* member = GetMemberByTag(classID, tag);
+  return member ? member->GetDataType() : 0;
 }
 
-void CZuzMetaClassBase::GetMemberName(uint32_t classID, uint32_t tag, CZuzString& name)
-{
-    const CZuzMember* member = GetMemberByTag(classID, tag);
-    name.Assign(member ? member->GetLabel() : nullptr);
+void CZuzMetaClassBase::GetMemberName(uint32_t classID, uint32_t tag, CZuzString& name) {
+  const CZuzMember* member = GetMemberByTag(classID, tag);
+  name.Assign(member ? member->GetLabel() : nullptr);
 }
 
-uint32_t CZuzMetaClassBase::GetMemberTag(uint32_t classID, int32_t index)
-{
-    const CZuzRecordMember* members = GetByID(classID)->GetMembers();
-    return members ? members->GetTagAt(index) : kZuzNullTag;
+uint32_t CZuzMetaClassBase::GetMemberTag(uint32_t classID, int32_t index) {
+  const CZuzRecordMember* members = GetByID(classID)->GetMembers();
+  return members ? members->GetTagAt(index) : kZuzNullTag;
 }
 
 void CZuzMetaClassBase::CallCreateHook(CZuzMetaClassBase* meta, void* result, uint32_t reason, void* a,
-                                       void* b, void* c)
-{
-    if (!meta)
-        return;
-    if (!meta->m_createHook) {
-        const CZuzMetaClassBase* ancestor = meta->GetParent(0);
-        for (int32_t depth = 0; ancestor && !ancestor->m_createHook && depth < kMaxAncestors; ++depth)
-            ancestor = ancestor->GetParent(0);
-        if (!ancestor || !ancestor->m_createHook)
-            return;
-        // Later requests find the hook at once.
-        meta->m_createHook = ancestor->m_createHook;
-    }
-    meta->m_createHook(result, reason, a, b, c);
+                                       void* b, void* c) {
+  if (!meta) return;
+  if (!meta->m_createHook) {
+    const CZuzMetaClassBase* ancestor = meta->GetParent(0);
+    for (int32_t depth = 0; ancestor && !ancestor->m_createHook && depth < kMaxAncestors; ++depth)
+      ancestor = ancestor->GetParent(0);
+    if (!ancestor || !ancestor->m_createHook) return;
+    // Later requests find the hook at once.
+    meta->m_createHook = ancestor->m_createHook;
+  }
+  meta->m_createHook(result, reason, a, b, c);
 }
 
 // ---- orders ---------------------------------------------------------------------------------------
 
-void CZuzMetaClassBase::AddIndex(CZuzOrder* order)
-{
-    if (!order)
-        return;
-    if (FindIndex(*order)) {
-        delete order;
-        return;
+void CZuzMetaClassBase::AddIndex(CZuzOrder* order) {
+  if (!order) return;
+  if (FindIndex(*order)) {
+    delete order;
+    return;
+  }
+  const uint32_t indexClass = order->GetIndexClassID();
+  const bool unique = CZuzOrder::GetIndexKind(indexClass) == 1;
+  if (indexClass == kZuzIDIndexClassID || ((indexClass >> 24) == 0x81 && unique) || !m_orders) {
+    // A unique index replaces a unique head and becomes the default.
+    if (m_orders && CZuzOrder::GetIndexKind(m_orders->GetIndexClassID()) == 1) {
+      CZuzOrder* head = m_orders;
+      m_orders = head->m_next;
+      delete head;
+      --m_orderCount;
     }
-    const uint32_t indexClass = order->GetIndexClassID();
-    const bool unique = CZuzOrder::GetIndexKind(indexClass) == 1;
-    if (indexClass == kZuzIDIndexClassID || ((indexClass >> 24) == 0x81 && unique) || !m_orders) {
-        // A unique index replaces a unique head and becomes the default.
-        if (m_orders && CZuzOrder::GetIndexKind(m_orders->GetIndexClassID()) == 1) {
-            CZuzOrder* head = m_orders;
-            m_orders = head->m_next;
-            delete head;
-            --m_orderCount;
-        }
-        order->m_next = m_orders;
-        m_orders = order;
-    } else {
-        if (m_orderCount >= kMaxOrders) {
-            delete order;
-            ZuzThrowError(kZuzErrLimit);
-        }
-        CZuzOrder** link = &m_orders;
-        while (*link)
-            link = &(*link)->m_next;
-        order->m_next = nullptr;
-        *link = order;
+    order->m_next = m_orders;
+    m_orders = order;
+  } else {
+    if (m_orderCount >= kMaxOrders) {
+      delete order;
+      ZuzThrowError(kZuzErrLimit);
     }
-    if (!unique && order->GetTags().IndexOf(kZuzIDTag) < 0)
-        order->GetTags().AddTag(kZuzIDTag);
-    ++m_orderCount;
-}
-
-void CZuzMetaClassBase::RemoveIndex(const CZuzOrder& order)
-{
-    CZuzOrder* found = m_orders;
-    while (found && !found->Matches(order))
-        found = found->m_next;
-    RemoveOrder(found);
-}
-
-void CZuzMetaClassBase::RemoveOrder(CZuzOrder* order)
-{
     CZuzOrder** link = &m_orders;
-    while (*link && *link != order)
-        link = &(*link)->m_next;
-    CZuzOrder* found = *link;
-    if (!found)
-        return;
-    if (found == m_orders && CZuzOrder::GetIndexKind(found->GetIndexClassID()) == 1) {
-        // The default index goes back to the object-ID index.
-        CZuzTagList tags;
-        tags.AddTag(kZuzIDTag);
-        auto* fresh = new CZuzOrder(kZuzIDIndexClassID, GetID(), tags);
-        fresh->m_next = found->m_next;
-        m_orders = fresh;
-        delete found;
-        return;
-    }
-    *link = found->m_next;
-    delete found;
-    --m_orderCount;
+    while (*link) link = &(*link)->m_next;
+    order->m_next = nullptr;
+    *link = order;
+  }
+  if (!unique && order->GetTags().IndexOf(kZuzIDTag) < 0) order->GetTags().AddTag(kZuzIDTag);
+  ++m_orderCount;
 }
 
-CZuzOrder* CZuzMetaClassBase::FindIndex(const CZuzOrder& order) const
-{
-    for (CZuzOrder* present = m_orders; present; present = present->m_next)
-        if (present->Matches(order))
-            return present;
-    return nullptr;
+void CZuzMetaClassBase::RemoveIndex(const CZuzOrder& order) {
+  CZuzOrder* found = m_orders;
+  while (found && !found->Matches(order)) found = found->m_next;
+  RemoveOrder(found);
 }
 
-CZuzOrder* CZuzMetaClassBase::FindServing(const CZuzOrder& wanted) const
-{
-    for (CZuzOrder* present = m_orders; present; present = present->m_next)
-        if (present->Serves(wanted))
-            return present;
-    return nullptr;
-}
-
-bool CZuzMetaClassBase::HasSameIndexes(const CZuzMetaClassBase& other) const
-{
-    const CZuzOrder* a = m_orders;
-    const CZuzOrder* b = other.m_orders;
-    for (; a && b; a = a->m_next, b = b->m_next)
-        if (a->GetIndexClassID() != b->GetIndexClassID() || a->GetClassID() != b->GetClassID() ||
-            !(a->GetTags() == b->GetTags()))
-            return false;
-    return !a && !b;
-}
-
-CZuzOrder* CZuzMetaClassBase::FindIndexByClass(uint32_t indexClassID, uint32_t classID) const
-{
-    for (CZuzOrder* order = m_orders; order; order = order->m_next)
-        if (order->GetIndexClassID() == indexClassID && (classID == 0 || order->GetClassID() == classID))
-            return order;
-    return nullptr;
-}
-
-CZuzOrder* CZuzMetaClassBase::FindIndexByTags(const CZuzTagList& tags, uint32_t classID) const
-{
-    for (CZuzOrder* order = m_orders; order; order = order->m_next)
-        if (order->GetTags() == tags && (classID == 0 || order->GetClassID() == classID))
-            return order;
-    return nullptr;
-}
-
-int32_t CZuzMetaClassBase::GetIndexNumber(uint32_t classID, const CZuzTagList& tags) const
-{
-    int32_t position = 0;
-    for (CZuzOrder* order = m_orders; order; order = order->m_next, ++position)
-        if (order->GetTags() == tags && (classID == 0 || order->GetClassID() == classID))
-            return position;
-    return -1;
-}
-
-int32_t CZuzMetaClassBase::GetIndexPosition(const CZuzOrder* wanted) const
-{
-    int32_t position = 0;
-    for (CZuzOrder* order = m_orders; order; order = order->m_next, ++position)
-        if (order == wanted)
-            return position;
-    return -1;
-}
-
-void CZuzMetaClassBase::CopyIndexes(const CZuzMetaClassBase& other)
-{
-    if (&other == this)
-        return;
-    DestroyOrders();
-    CZuzOrder** link = &m_orders;
-    for (const CZuzOrder* order = other.m_orders; order; order = order->m_next) {
-        *link = new CZuzOrder(order->GetIndexClassID(), order->GetClassID(), order->GetTags(),
-                              order->GetUseCount());
-        link = &(*link)->m_next;
-    }
-    m_orderCount = other.m_orderCount;
-}
-
-void CZuzMetaClassBase::RegisterIndex(uint32_t classID, CZuzOrder* order, bool flag)
-{
-    if (!order)
-        return;
-    if (order->GetTags().IsEmpty()) {
-        delete order;
-        return;
-    }
-    if (order->GetIndexClassID() == 0)
-        order->SetIndexClassID(ZuzIndexClassForType(nullptr, classID, order->GetTags().GetTag(0), 0));
-    GlobalTable().RegisterOrder(classID, order, flag);
-}
-
-void CZuzMetaClassBase::RegisterIndexByTag(uint32_t classID, uint32_t tag, uint32_t orderClassID,
-                                           bool flag, uint32_t indexClassID)
-{
-    if (tag == kZuzNullTag)
-        return;
+void CZuzMetaClassBase::RemoveOrder(CZuzOrder* order) {
+  CZuzOrder** link = &m_orders;
+  while (*link && *link != order) link = &(*link)->m_next;
+  CZuzOrder* found = *link;
+  if (!found) return;
+  if (found == m_orders && CZuzOrder::GetIndexKind(found->GetIndexClassID()) == 1) {
+    // The default index goes back to the object-ID index.
     CZuzTagList tags;
-    tags.AddTag(tag);
-    if (indexClassID == 0)
-        indexClassID = ZuzIndexClassForType(nullptr, classID, tag, 0);
-    GlobalTable().RegisterOrder(classID, new CZuzOrder(indexClassID, orderClassID, tags), flag);
+    tags.AddTag(kZuzIDTag);
+    auto* fresh = new CZuzOrder(kZuzIDIndexClassID, GetID(), tags);
+    fresh->m_next = found->m_next;
+    m_orders = fresh;
+    delete found;
+    return;
+  }
+  *link = found->m_next;
+  delete found;
+  --m_orderCount;
+}
+
+CZuzOrder* CZuzMetaClassBase::FindIndex(const CZuzOrder& order) const {
+  for (CZuzOrder* present = m_orders; present; present = present->m_next)
+    if (present->Matches(order)) return present;
+  return nullptr;
+}
+
+CZuzOrder* CZuzMetaClassBase::FindServing(const CZuzOrder& wanted) const {
+  for (CZuzOrder* present = m_orders; present; present = present->m_next)
+    if (present->Serves(wanted)) return present;
+  return nullptr;
+}
+
+bool CZuzMetaClassBase::HasSameIndexes(const CZuzMetaClassBase& other) const {
+  const CZuzOrder* a = m_orders;
+  const CZuzOrder* b = other.m_orders;
+  for (; a && b; a = a->m_next, b = b->m_next)
+    if (a->GetIndexClassID() != b->GetIndexClassID() || a->GetClassID() != b->GetClassID() ||
+        !(a->GetTags() == b->GetTags()))
+      return false;
+  return !a && !b;
+}
+
+CZuzOrder* CZuzMetaClassBase::FindIndexByClass(uint32_t indexClassID, uint32_t classID) const {
+  for (CZuzOrder* order = m_orders; order; order = order->m_next)
+    if (order->GetIndexClassID() == indexClassID && (classID == 0 || order->GetClassID() == classID))
+      return order;
+  return nullptr;
+}
+
+CZuzOrder* CZuzMetaClassBase::FindIndexByTags(const CZuzTagList& tags, uint32_t classID) const {
+  for (CZuzOrder* order = m_orders; order; order = order->m_next)
+    if (order->GetTags() == tags && (classID == 0 || order->GetClassID() == classID)) return order;
+  return nullptr;
+}
+
+int32_t CZuzMetaClassBase::GetIndexNumber(uint32_t classID, const CZuzTagList& tags) const {
+  int32_t position = 0;
+  for (CZuzOrder* order = m_orders; order; order = order->m_next, ++position)
+    if (order->GetTags() == tags && (classID == 0 || order->GetClassID() == classID)) return position;
+  return -1;
+}
+
+int32_t CZuzMetaClassBase::GetIndexPosition(const CZuzOrder* wanted) const {
+  int32_t position = 0;
+  for (CZuzOrder* order = m_orders; order; order = order->m_next, ++position)
+    if (order == wanted) return position;
+  return -1;
+}
+
+void CZuzMetaClassBase::CopyIndexes(const CZuzMetaClassBase& other) {
+  if (&other == this) return;
+  DestroyOrders();
+  CZuzOrder** link = &m_orders;
+  for (const CZuzOrder* order = other.m_orders; order; order = order->m_next) {
+    *link =
+        new CZuzOrder(order->GetIndexClassID(), order->GetClassID(), order->GetTags(), order->GetUseCount());
+    link = &(*link)->m_next;
+  }
+  m_orderCount = other.m_orderCount;
+}
+
+void CZuzMetaClassBase::RegisterIndex(uint32_t classID, CZuzOrder* order, bool flag) {
+  if (!order) return;
+  if (order->GetTags().IsEmpty()) {
+    delete order;
+    return;
+  }
+  if (order->GetIndexClassID() == 0)
+    order->SetIndexClassID(ZuzIndexClassForType(nullptr, classID, order->GetTags().GetTag(0), 0));
+  GlobalTable().RegisterOrder(classID, order, flag);
+}
+
+void CZuzMetaClassBase::RegisterIndexByTag(uint32_t classID, uint32_t tag, uint32_t orderClassID, bool flag,
+                                           uint32_t indexClassID) {
+  if (tag == kZuzNullTag) return;
+  CZuzTagList tags;
+  tags.AddTag(tag);
+  if (indexClassID == 0) indexClassID = ZuzIndexClassForType(nullptr, classID, tag, 0);
+  GlobalTable().RegisterOrder(classID, new CZuzOrder(indexClassID, orderClassID, tags), flag);
 }
 
 // ---- class tables ------------------------------------------------------------------------------------
 
 CZuzMetaClassTable::CZuzMetaClassTable(const CZuzMetaClassTable& global, CZuzDatabaseBase* database)
-    : m_database(database)
-{
-    SetCapacity(global.m_count / kGrowth * kGrowth + kGrowth);
-    for (int32_t i = 0; i < global.m_count; ++i)
-        InsertAt(i, global.m_entries[i].Get());
+    : m_database(database) {
+  SetCapacity(global.m_count / kGrowth * kGrowth + kGrowth);
+  for (int32_t i = 0; i < global.m_count; ++i) InsertAt(i, global.m_entries[i].Get());
 }
 
-CZuzMetaClassTable::~CZuzMetaClassTable()
-{
-    m_cache.Clear();
-    delete[] m_entries;
+CZuzMetaClassTable::~CZuzMetaClassTable() {
+  m_cache.Clear();
+  delete[] m_entries;
 }
 
 bool CZuzMetaClassTable::IsGlobal() const { return this == gTable; }
 
-bool CZuzMetaClassTable::Contains(uint32_t classID, int32_t* position) const
-{
-    int32_t low = 0;
-    int32_t high = m_count;
-    while (low < high) {
-        const int32_t middle = (low + high) / 2;
-        const uint32_t id = m_entries[middle]->GetID();
-        if (id == classID) {
-            if (position)
-                *position = middle;
-            return true;
-        }
-        if (id < classID)
-            low = middle + 1;
-        else
-            high = middle;
+bool CZuzMetaClassTable::Contains(uint32_t classID, int32_t* position) const {
+  int32_t low = 0;
+  int32_t high = m_count;
+  while (low < high) {
+    const int32_t middle = (low + high) / 2;
+    const uint32_t id = m_entries[middle]->GetID();
+    if (id == classID) {
+      if (position) *position = middle;
+      return true;
     }
-    if (position)
-        *position = low;
-    return false;
+    if (id < classID)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (position) *position = low;
+  return false;
 }
 
-CZuzMetaClassBase* CZuzMetaClassTable::FindByID(uint32_t classID)
-{
-    if (CZuzRefCntID* cached = m_cache.Lookup(classID))
-        return static_cast<CZuzMetaClassBase*>(cached);
+CZuzMetaClassBase* CZuzMetaClassTable::FindByID(uint32_t classID) {
+  if (CZuzRefCntID* cached = m_cache.Lookup(classID)) return static_cast<CZuzMetaClassBase*>(cached);
+  int32_t position = 0;
+  if (!Contains(classID, &position)) return nullptr;
+  CZuzMetaClassBase* meta = m_entries[position].Get();
+  m_cache.Add(meta);
+  return meta;
+}
+
+CZuzMetaClassBase* CZuzMetaClassTable::FindByName(const char* name) const {
+  for (int32_t i = 0; name && i < m_count; ++i)
+    if (m_entries[i]->GetName() && std::strcmp(m_entries[i]->GetName(), name) == 0) return m_entries[i].Get();
+  return nullptr;
+}
+
+void CZuzMetaClassTable::SetCapacity(int32_t capacity) {
+  if (capacity == m_capacity) return;
+  TZuzSwizzler<CZuzMetaClassBase>* entries =
+      capacity > 0 ? new TZuzSwizzler<CZuzMetaClassBase>[size_t(capacity)] : nullptr;
+  for (int32_t i = 0; i < m_count; ++i) entries[i] = std::move(m_entries[i]);
+  delete[] m_entries;
+  m_entries = entries;
+  m_capacity = capacity;
+}
+
+void CZuzMetaClassTable::InsertAt(int32_t position, CZuzMetaClassBase* meta) {
+  if (m_count >= kMaxEntries) ZuzThrowError(kZuzErrLimit);
+  while (m_count >= m_capacity) SetCapacity(m_capacity + kGrowth);
+  for (int32_t i = m_count; i > position; --i) m_entries[i] = std::move(m_entries[i - 1]);
+  m_entries[position] = meta;
+  ++m_count;
+}
+
+void CZuzMetaClassTable::RemoveAt(int32_t position) {
+  // Held while it leaves, so that its release cannot end it before the
+  // array is consistent again.
+  const TZuzSwizzler<CZuzMetaClassBase> hold(std::move(m_entries[position]));
+  for (int32_t i = position; i + 1 < m_count; ++i) m_entries[i] = std::move(m_entries[i + 1]);
+  --m_count;
+  int32_t capacity = m_capacity;
+  while (capacity >= m_count + kShrink) capacity -= kShrink;
+  SetCapacity(capacity);
+}
+
+void CZuzMetaClassTable::Add(CZuzMetaClassBase* meta) {
+  if (!meta) return;
+  int32_t position = 0;
+  if (!Contains(meta->GetID(), &position)) {
+    InsertAt(position, meta);
+    return;
+  }
+  TZuzSwizzler<CZuzMetaClassBase>& entry = m_entries[position];
+  if (entry.Get() == meta) return;
+  meta->CopyIndexes(*entry);
+  m_cache.Remove(entry.Get());
+  entry = meta;
+}
+
+void CZuzMetaClassTable::Remove(CZuzMetaClassBase* meta) {
+  int32_t position = 0;
+  if (!meta || !Contains(meta->GetID(), &position) || m_entries[position].Get() != meta) return;
+  m_cache.Remove(meta);
+  RemoveAt(position);
+}
+
+void CZuzMetaClassTable::ReplaceMetaClass(CZuzMetaClassBase* oldMeta, CZuzMetaClassBase* newMeta) {
+  if (!oldMeta || !newMeta || oldMeta == newMeta) return;
+  const TZuzSwizzler<CZuzMetaClassBase> hold(oldMeta);
+  const bool cached = m_cache.Find(oldMeta) != nullptr;
+  int32_t position = 0;
+  if (Contains(newMeta->GetID(), &position)) m_entries[position] = newMeta;
+  if (cached) {
+    m_cache.Remove(oldMeta);
+    m_cache.Add(newMeta);
+  }
+}
+
+bool CZuzMetaClassTable::IsDerivedFrom(const CZuzMetaClassBase* meta, uint32_t classID) const {
+  for (int32_t depth = 0; meta && depth < kMaxAncestors; ++depth) {
+    if (meta->GetID() == classID) return true;
+    const uint32_t parentID = meta->GetParentID(0);
     int32_t position = 0;
-    if (!Contains(classID, &position))
-        return nullptr;
-    CZuzMetaClassBase* meta = m_entries[position].Get();
-    m_cache.Add(meta);
-    return meta;
+    if (parentID == 0 || !Contains(parentID, &position)) return false;
+    meta = m_entries[position].Get();
+  }
+  return false;
 }
 
-CZuzMetaClassBase* CZuzMetaClassTable::FindByName(const char* name) const
-{
-    for (int32_t i = 0; name && i < m_count; ++i)
-        if (m_entries[i]->GetName() && std::strcmp(m_entries[i]->GetName(), name) == 0)
-            return m_entries[i].Get();
-    return nullptr;
+uint32_t CZuzMetaClassTable::AllocateClassID() const {
+  for (uint32_t n = 1; n <= 0x7FFF; ++n)
+    if (!Contains(kDynamicClassBase | n)) return kDynamicClassBase | n;
+  return kDynamicClassBase;
 }
 
-void CZuzMetaClassTable::SetCapacity(int32_t capacity)
-{
-    if (capacity == m_capacity)
-        return;
-    TZuzSwizzler<CZuzMetaClassBase>* entries = capacity > 0 ? new TZuzSwizzler<CZuzMetaClassBase>[size_t(capacity)] : nullptr;
-    for (int32_t i = 0; i < m_count; ++i)
-        entries[i] = std::move(m_entries[i]);
-    delete[] m_entries;
-    m_entries = entries;
-    m_capacity = capacity;
+void CZuzMetaClassTable::RegisterOrder(uint32_t classID, CZuzOrder* order, bool) {
+  CZuzMetaClassBase* meta = FindByID(classID);
+  if (!meta) {
+    delete order;
+    return;
+  }
+  meta->AddIndex(order);
 }
 
-void CZuzMetaClassTable::InsertAt(int32_t position, CZuzMetaClassBase* meta)
-{
-    if (m_count >= kMaxEntries)
-        ZuzThrowError(kZuzErrLimit);
-    while (m_count >= m_capacity)
-        SetCapacity(m_capacity + kGrowth);
-    for (int32_t i = m_count; i > position; --i)
-        m_entries[i] = std::move(m_entries[i - 1]);
-    m_entries[position] = meta;
-    ++m_count;
-}
-
-void CZuzMetaClassTable::RemoveAt(int32_t position)
-{
-    // Held while it leaves, so that its release cannot end it before the
-    // array is consistent again.
-    const TZuzSwizzler<CZuzMetaClassBase> hold(std::move(m_entries[position]));
-    for (int32_t i = position; i + 1 < m_count; ++i)
-        m_entries[i] = std::move(m_entries[i + 1]);
-    --m_count;
-    int32_t capacity = m_capacity;
-    while (capacity >= m_count + kShrink)
-        capacity -= kShrink;
-    SetCapacity(capacity);
-}
-
-void CZuzMetaClassTable::Add(CZuzMetaClassBase* meta)
-{
-    if (!meta)
-        return;
-    int32_t position = 0;
-    if (!Contains(meta->GetID(), &position)) {
-        InsertAt(position, meta);
-        return;
-    }
-    TZuzSwizzler<CZuzMetaClassBase>& entry = m_entries[position];
-    if (entry.Get() == meta)
-        return;
-    meta->CopyIndexes(*entry);
-    m_cache.Remove(entry.Get());
-    entry = meta;
-}
-
-void CZuzMetaClassTable::Remove(CZuzMetaClassBase* meta)
-{
-    int32_t position = 0;
-    if (!meta || !Contains(meta->GetID(), &position) || m_entries[position].Get() != meta)
-        return;
-    m_cache.Remove(meta);
-    RemoveAt(position);
-}
-
-void CZuzMetaClassTable::ReplaceMetaClass(CZuzMetaClassBase* oldMeta, CZuzMetaClassBase* newMeta)
-{
-    if (!oldMeta || !newMeta || oldMeta == newMeta)
-        return;
-    const TZuzSwizzler<CZuzMetaClassBase> hold(oldMeta);
-    const bool cached = m_cache.Find(oldMeta) != nullptr;
-    int32_t position = 0;
-    if (Contains(newMeta->GetID(), &position))
-        m_entries[position] = newMeta;
-    if (cached) {
-        m_cache.Remove(oldMeta);
-        m_cache.Add(newMeta);
-    }
-}
-
-bool CZuzMetaClassTable::IsDerivedFrom(const CZuzMetaClassBase* meta, uint32_t classID) const
-{
-    for (int32_t depth = 0; meta && depth < kMaxAncestors; ++depth) {
-        if (meta->GetID() == classID)
-            return true;
-        const uint32_t parentID = meta->GetParentID(0);
-        int32_t position = 0;
-        if (parentID == 0 || !Contains(parentID, &position))
-            return false;
-        meta = m_entries[position].Get();
-    }
-    return false;
-}
-
-uint32_t CZuzMetaClassTable::AllocateClassID() const
-{
-    for (uint32_t n = 1; n <= 0x7FFF; ++n)
-        if (!Contains(kDynamicClassBase | n))
-            return kDynamicClassBase | n;
-    return kDynamicClassBase;
-}
-
-void CZuzMetaClassTable::RegisterOrder(uint32_t classID, CZuzOrder* order, bool)
-{
-    CZuzMetaClassBase* meta = FindByID(classID);
-    if (!meta) {
-        delete order;
-        return;
-    }
-    meta->AddIndex(order);
-}
-
-uint32_t CZuzMetaClassTable::GetFirstFreeID(uint32_t from) const
-{
-    for (uint32_t id = from;; ++id)
-        if (!Contains(id) || id == UINT32_MAX)
-            return id;
+uint32_t CZuzMetaClassTable::GetFirstFreeID(uint32_t from) const {
+  for (uint32_t id = from;; ++id)
+    if (!Contains(id) || id == UINT32_MAX) return id;
 }
 
 // ---- index definitions ---------------------------------------------------------------------------------
 
-bool CZuzMetaClassTable::IsShared(const CZuzMetaClassBase* meta) const
-{
-    if (IsGlobal() || !gTable)
-        return false;
-    int32_t position = 0;
-    return gTable->Contains(meta->GetID(), &position) && gTable->GetAt(position) == meta;
+bool CZuzMetaClassTable::IsShared(const CZuzMetaClassBase* meta) const {
+  if (IsGlobal() || !gTable) return false;
+  int32_t position = 0;
+  return gTable->Contains(meta->GetID(), &position) && gTable->GetAt(position) == meta;
 }
 
-CZuzMetaClassBase* CZuzMetaClassTable::MakePrivate(CZuzMetaClassBase* meta)
-{
-    if (!IsShared(meta))
-        return meta;
-    TZuzSwizzler<CZuzMetaClassBase> copy(new CZuzMetaClassATL(*meta));
-    ReplaceMetaClass(meta, copy.Get());
-    return copy.Get();
+CZuzMetaClassBase* CZuzMetaClassTable::MakePrivate(CZuzMetaClassBase* meta) {
+  if (!IsShared(meta)) return meta;
+  TZuzSwizzler<CZuzMetaClassBase> copy(new CZuzMetaClassATL(*meta));
+  ReplaceMetaClass(meta, copy.Get());
+  return copy.Get();
 }
 
-CZuzMetaClassBase* CZuzMetaClassTable::MakePrivateByID(uint32_t classID)
-{
-    CZuzMetaClassBase* meta = FindByID(classID);
-    return meta ? MakePrivate(meta) : nullptr;
+CZuzMetaClassBase* CZuzMetaClassTable::MakePrivateByID(uint32_t classID) {
+  CZuzMetaClassBase* meta = FindByID(classID);
+  return meta ? MakePrivate(meta) : nullptr;
 }
 
-void CZuzMetaClassTable::ShareAgain(CZuzMetaClassBase* meta)
-{
-    if (IsGlobal() || !gTable || IsShared(meta))
-        return;
-    int32_t position = 0;
-    if (!gTable->Contains(meta->GetID(), &position))
-        return;
-    CZuzMetaClassBase* global = gTable->GetAt(position);
-    if (meta->HasSameIndexes(*global))
-        ReplaceMetaClass(meta, global);
+void CZuzMetaClassTable::ShareAgain(CZuzMetaClassBase* meta) {
+  if (IsGlobal() || !gTable || IsShared(meta)) return;
+  int32_t position = 0;
+  if (!gTable->Contains(meta->GetID(), &position)) return;
+  CZuzMetaClassBase* global = gTable->GetAt(position);
+  if (meta->HasSameIndexes(*global)) ReplaceMetaClass(meta, global);
 }
 
-CZuzOrder* CZuzMetaClassTable::AddIndexDefinition(uint32_t classID, CZuzOrder* definition, bool deeply)
-{
-    std::unique_ptr<CZuzOrder> given(definition);
-    CZuzMetaClassBase* meta = definition ? FindByID(classID) : nullptr;
-    if (!meta)
-        return nullptr;
-    if (definition->GetClassID() == 0)
-        definition->SetClassID(classID);
-    CZuzOrder* held = meta->FindServing(*definition);
-    if (!held) {
-        meta = MakePrivate(meta);
-        held = given.release();
-        // The metaclass owns (or, refusing it, destroys) the definition.
-        meta->AddIndex(held);
-    }
-    if (!deeply || !held)
-        return held;
+CZuzOrder* CZuzMetaClassTable::AddIndexDefinition(uint32_t classID, CZuzOrder* definition, bool deeply) {
+  std::unique_ptr<CZuzOrder> given(definition);
+  CZuzMetaClassBase* meta = definition ? FindByID(classID) : nullptr;
+  if (!meta) return nullptr;
+  if (definition->GetClassID() == 0) definition->SetClassID(classID);
+  CZuzOrder* held = meta->FindServing(*definition);
+  if (!held) {
+    meta = MakePrivate(meta);
+    held = given.release();
+    // The metaclass owns (or, refusing it, destroys) the definition.
+    meta->AddIndex(held);
+  }
+  if (!deeply || !held) return held;
+  std::vector<uint32_t> derived;
+  for (int32_t i = 0; i < m_count; ++i)
+    if (m_entries[i]->GetID() != classID && IsDerivedFrom(m_entries[i].Get(), classID) &&
+        !m_entries[i]->FindServing(*held))
+      derived.push_back(m_entries[i]->GetID());
+  uint16_t added = 0;
+  const CZuzOrder pattern(held->GetIndexClassID(), held->GetClassID(), held->GetTags());
+  for (const uint32_t id : derived)
+    if (AddIndexDefinition(
+            id, new CZuzOrder(pattern.GetIndexClassID(), pattern.GetClassID(), pattern.GetTags()), false))
+      ++added;
+  // The copies may have replaced metaclasses, but not this class's.
+  held = FindByID(classID)->FindServing(pattern);
+  if (held) held->SetUseCount(uint16_t(held->GetUseCount() + added));
+  return held;
+}
+
+bool CZuzMetaClassTable::RemoveIndexDefinition(uint32_t classID, const CZuzOrder& definition, bool deeply) {
+  CZuzMetaClassBase* meta = FindByID(classID);
+  const CZuzOrder* found = meta ? meta->FindServing(definition) : nullptr;
+  if (!found) return false;
+  const CZuzOrder pattern(found->GetIndexClassID(), found->GetClassID(), found->GetTags());
+  uint16_t removed = 0;
+  if (deeply) {
     std::vector<uint32_t> derived;
     for (int32_t i = 0; i < m_count; ++i)
-        if (m_entries[i]->GetID() != classID && IsDerivedFrom(m_entries[i].Get(), classID) &&
-            !m_entries[i]->FindServing(*held))
-            derived.push_back(m_entries[i]->GetID());
-    uint16_t added = 0;
-    const CZuzOrder pattern(held->GetIndexClassID(), held->GetClassID(), held->GetTags());
+      if (m_entries[i]->GetID() != classID && IsDerivedFrom(m_entries[i].Get(), classID))
+        derived.push_back(m_entries[i]->GetID());
     for (const uint32_t id : derived)
-        if (AddIndexDefinition(id, new CZuzOrder(pattern.GetIndexClassID(), pattern.GetClassID(), pattern.GetTags()),
-                               false))
-            ++added;
-    // The copies may have replaced metaclasses, but not this class's.
-    held = FindByID(classID)->FindServing(pattern);
-    if (held)
-        held->SetUseCount(uint16_t(held->GetUseCount() + added));
-    return held;
+      if (RemoveIndexDefinition(id, pattern, false)) ++removed;
+  }
+  // A change never reaches the process-wide description through a
+  // database's table.
+  meta = MakePrivate(FindByID(classID));
+  CZuzOrder* own = meta->FindServing(pattern);
+  if (!own) return true;
+  const int32_t uses = int32_t(own->GetUseCount()) - removed;
+  own->SetUseCount(uint16_t(uses < 0 ? 0 : uses));
+  if (uses <= 1)
+    meta->RemoveOrder(own);
+  else
+    own->SetClassID(0);
+  ShareAgain(meta);
+  return true;
 }
 
-bool CZuzMetaClassTable::RemoveIndexDefinition(uint32_t classID, const CZuzOrder& definition, bool deeply)
-{
-    CZuzMetaClassBase* meta = FindByID(classID);
-    const CZuzOrder* found = meta ? meta->FindServing(definition) : nullptr;
-    if (!found)
-        return false;
-    const CZuzOrder pattern(found->GetIndexClassID(), found->GetClassID(), found->GetTags());
-    uint16_t removed = 0;
-    if (deeply) {
-        std::vector<uint32_t> derived;
-        for (int32_t i = 0; i < m_count; ++i)
-            if (m_entries[i]->GetID() != classID && IsDerivedFrom(m_entries[i].Get(), classID))
-                derived.push_back(m_entries[i]->GetID());
-        for (const uint32_t id : derived)
-            if (RemoveIndexDefinition(id, pattern, false))
-                ++removed;
+bool CZuzMetaClassTable::RemoveIndexByTag(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag,
+                                          bool deeply) {
+  return RemoveIndexByTagAndClass(classID, tag, deeply, ZuzIndexClassForType(database, classID, tag, 0));
+}
+
+bool CZuzMetaClassTable::RemoveIndexByTagAndClass(uint32_t classID, uint32_t tag, bool deeply,
+                                                  uint32_t indexClassID) {
+  if (indexClassID == 0) indexClassID = ZuzIndexClassForType(m_database, classID, tag, 0);
+  const CZuzMetaClassBase* meta = FindByID(classID);
+  for (const CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr; order; order = order->GetNext())
+    if (order->GetTags().GetTag(0) == tag && order->GetIndexClassID() == indexClassID) {
+      const CZuzOrder pattern(order->GetIndexClassID(), order->GetClassID(), order->GetTags());
+      return RemoveIndexDefinition(classID, pattern, deeply);
     }
-    // A change never reaches the process-wide description through a
-    // database's table.
-    meta = MakePrivate(FindByID(classID));
-    CZuzOrder* own = meta->FindServing(pattern);
-    if (!own)
-        return true;
-    const int32_t uses = int32_t(own->GetUseCount()) - removed;
-    own->SetUseCount(uint16_t(uses < 0 ? 0 : uses));
-    if (uses <= 1)
-        meta->RemoveOrder(own);
-    else
-        own->SetClassID(0);
-    ShareAgain(meta);
-    return true;
-}
-
-bool CZuzMetaClassTable::RemoveIndexByTag(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag, bool deeply)
-{
-    return RemoveIndexByTagAndClass(classID, tag, deeply, ZuzIndexClassForType(database, classID, tag, 0));
-}
-
-bool CZuzMetaClassTable::RemoveIndexByTagAndClass(uint32_t classID, uint32_t tag, bool deeply, uint32_t indexClassID)
-{
-    if (indexClassID == 0)
-        indexClassID = ZuzIndexClassForType(m_database, classID, tag, 0);
-    const CZuzMetaClassBase* meta = FindByID(classID);
-    for (const CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr; order; order = order->GetNext())
-        if (order->GetTags().GetTag(0) == tag && order->GetIndexClassID() == indexClassID) {
-            const CZuzOrder pattern(order->GetIndexClassID(), order->GetClassID(), order->GetTags());
-            return RemoveIndexDefinition(classID, pattern, deeply);
-        }
-    return false;
+  return false;
 }
 
 // ---- holders ------------------------------------------------------------------------------------------
 
-void CZuzMetaClassHolder::Reset()
-{
-    if (m_meta.IsNull())
-        return;
-    CZuzMetaClassBase::Unregister(m_meta.Get());
-    m_meta.Clear();
+void CZuzMetaClassHolder::Reset() {
+  if (m_meta.IsNull()) return;
+  CZuzMetaClassBase::Unregister(m_meta.Get());
+  m_meta.Clear();
 }
 
 // ---- index classes ----------------------------------------------------------------------------------------
@@ -862,41 +724,35 @@ namespace {
 
 // A class the database defines at run time: all of the bits 0xC5 in the top
 // byte and a class number of at most 0x7FFF.
-bool IsDynamicClass(uint32_t classID)
-{
-    return ((classID >> 24) & 0xC5) == 0xC5 && (classID & 0xFFFF) <= 0x7FFF;
+bool IsDynamicClass(uint32_t classID) {
+  return ((classID >> 24) & 0xC5) == 0xC5 && (classID & 0xFFFF) <= 0x7FFF;
 }
 
-uint8_t MemberTypeIn(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag)
-{
-    if (IsDynamicClass(classID))
-        return database ? database->GetAttributeType(classID, tag) : 0;
-    return CZuzMetaClassBase::GetMemberType(database, classID, tag);
+uint8_t MemberTypeIn(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag) {
+  if (IsDynamicClass(classID)) return database ? database->GetAttributeType(classID, tag) : 0;
+  return CZuzMetaClassBase::GetMemberType(database, classID, tag);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t ZuzIndexClassForType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag,
-                              uint32_t secondClassID)
-{
-    uint8_t type;
-    if (tag & 0x00800000) {
-        type = ZuzTagTypeCode(tag);
-    } else {
-        type = MemberTypeIn(database, classID, tag);
-        if (type == 0 && secondClassID != 0)
-            type = MemberTypeIn(database, secondClassID, tag);
-    }
-    if ((type & 0xC0) == 0x80) {
-        // Text: the pointer bit goes; native strings and blob texts index as
-        // the text they hold.
-        type &= 0xFE;
-        if (type & 0x08)
-            type = (type & 0x30) == 0x30 ? kZuzUnicodeType : kZuzStringType;
-    } else if (type == kZuzUShortType) {
-        type = kZuzULongType;
-    } else if (type == kZuzCharType) {
-        type = kZuzShortType;
-    }
-    return 0x81000000u + (uint32_t(type) << 16) + 0xA0;
+                              uint32_t secondClassID) {
+  uint8_t type;
+  if (tag & 0x00800000) {
+    type = ZuzTagTypeCode(tag);
+  } else {
+    type = MemberTypeIn(database, classID, tag);
+    if (type == 0 && secondClassID != 0) type = MemberTypeIn(database, secondClassID, tag);
+  }
+  if ((type & 0xC0) == 0x80) {
+    // Text: the pointer bit goes; native strings and blob texts index as
+    // the text they hold.
+    type &= 0xFE;
+    if (type & 0x08) type = (type & 0x30) == 0x30 ? kZuzUnicodeType : kZuzStringType;
+  } else if (type == kZuzUShortType) {
+    type = kZuzULongType;
+  } else if (type == kZuzCharType) {
+    type = kZuzShortType;
+  }
+  return 0x81000000u + (uint32_t(type) << 16) + 0xA0;
 }

@@ -75,7 +75,7 @@ inline constexpr uint16_t kZuzCopiedStoredFlags = 0xE1C0;
 
 // Tags of the record and its root members.
 inline constexpr uint32_t kZuzFlagWordTag = 0x54C0666C;
-inline constexpr uint32_t kZuzObjectTag = 0x6F626A20; // 'obj '
+inline constexpr uint32_t kZuzObjectTag = 0x6F626A20;  // 'obj '
 inline constexpr uint32_t kZuzVersionTag = 0x58C07672;
 inline constexpr uint32_t kZuzMarkTag = 0xF2C00000;
 inline constexpr uint32_t kZuzRefCountTag = 0x4E507263;
@@ -87,15 +87,14 @@ template <typename M>
 struct TZuzFieldOf;
 template <typename F, typename B>
 struct TZuzFieldOf<F B::*> {
-    using Type = F;
+  using Type = F;
 };
 
 template <typename C, typename M>
-int32_t ZuzFieldOffset(M member)
-{
-    typename TZuzFieldOf<M>::Type C::*field = member;
-    static_assert(sizeof(field) == sizeof(ptrdiff_t));
-    return int32_t(std::bit_cast<ptrdiff_t>(field));
+int32_t ZuzFieldOffset(M member) {
+  typename TZuzFieldOf<M>::Type C::*field = member;
+  static_assert(sizeof(field) == sizeof(ptrdiff_t));
+  return int32_t(std::bit_cast<ptrdiff_t>(field));
 }
 
 #define ZUZ_FIELD_OFFSET(Class, field) ZuzFieldOffset<Class>(&Class::field)
@@ -105,179 +104,176 @@ int32_t ZuzFieldOffset(M member)
 using ZuzEachProc = int32_t (*)(void* context, CZuzPersistBase* object, void* extra);
 
 class CZuzPersistBase : public CZuzParent, public CZuzRelatedObject {
-public:
-    // Flag word 0xC020, version 1, mark 0.
-    CZuzPersistBase();
-    // A clean copy: the source's flag bits 4-8 and 13-15, version 1, mark 0.
-    CZuzPersistBase(const CZuzPersistBase& other);
-    CZuzPersistBase& operator=(const CZuzPersistBase&) = delete;
-    ~CZuzPersistBase() override;
+ public:
+  // Flag word 0xC020, version 1, mark 0.
+  CZuzPersistBase();
+  // A clean copy: the source's flag bits 4-8 and 13-15, version 1, mark 0.
+  CZuzPersistBase(const CZuzPersistBase& other);
+  CZuzPersistBase& operator=(const CZuzPersistBase&) = delete;
+  ~CZuzPersistBase() override;
 
-    // The budgeted allocation; each class frees with its own size.
-    static void* operator new(size_t size);
-    static void operator delete(void* block, size_t size);
+  // The budgeted allocation; each class frees with its own size.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
 
-    // ---- the reference-count face ----------------------------------------------------
-    uint32_t GetClassID() const override;
-    // Drops the object when only the holder refers to it and it is clean,
-    // not busy and its members agree (references let go of their targets).
-    bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override;
+  // ---- the reference-count face ----------------------------------------------------
+  uint32_t GetClassID() const override;
+  // Drops the object when only the holder refers to it and it is clean,
+  // not busy and its members agree (references let go of their targets).
+  bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override;
 
-    // ---- the main face -----------------------------------------------------------------
-    // A stored object is re-indexed under the new ID.
-    void SetID(uint32_t id) override;
-    CZuzDatabaseBase* GetDatabase() override;
-    bool IsStored() override { return m_mark != 0; }
-    // Only for a stored object or an odd state (added, removed): hands the
-    // object to the database (the given one, else its own) when its change
-    // state differs.
-    void SetDirty(int32_t state, CZuzDatabaseBase* database) override;
-    bool IsPersistent() override { return true; }
+  // ---- the main face -----------------------------------------------------------------
+  // A stored object is re-indexed under the new ID.
+  void SetID(uint32_t id) override;
+  CZuzDatabaseBase* GetDatabase() override;
+  bool IsStored() override { return m_mark != 0; }
+  // Only for a stored object or an odd state (added, removed): hands the
+  // object to the database (the given one, else its own) when its change
+  // state differs.
+  void SetDirty(int32_t state, CZuzDatabaseBase* database) override;
+  bool IsPersistent() override { return true; }
 
-    // ---- values by member tag (false, 0 or 0x00C0 for a tag the class lacks) ----------------
-    CZuzRecordMember* GetMembers() override;
-    bool GetValue(uint32_t tag, uint8_t type, void* out) override;
-    bool SetValue(uint32_t tag, uint8_t type, const void* value) override;
-    bool SetValueIfChanged(uint32_t tag, uint8_t type, const void* value) override;
-    bool SetObject(uint32_t tag, CZuzRelatedObject* object) override;
-    void MarkChanged(CZuzRelatedDatabase* database) override;
-    // Only an object something holds already: one nobody holds is not
-    // ended by the holder letting go.
-    bool HoldReference() override;
-    void DropReference() override;
-    virtual void GetObject(uint32_t tag, TZuzSwizzler<CZuzPersistBase>& holder);
-    virtual bool HasObject(uint32_t tag);
-    virtual uint16_t GetMemberKind(uint32_t tag);
-    virtual bool GetMemberName(uint32_t tag, CZuzString& name);
-    virtual uint8_t GetMemberType(uint32_t tag);
-    // Also puts the object itself into the holder.
-    virtual CZuzMember* GetMember(uint32_t tag, TZuzSwizzler<CZuzPersistBase>& holder);
-    virtual uint32_t GetMemberTag(int32_t index);
-    // The key that identifies the object, from the creation hook of its
-    // class's first parent (reason 'ngky').
-    virtual void NewKey(TZuzSwizzler<CZuzKeyBase>& holder);
-    virtual void* GetFieldAddress(uint32_t tag, uint8_t& type);
-    virtual void* GetFieldAddress(uint32_t tag);
-    virtual bool Differs(uint32_t tag, uint8_t type, const void* value);
+  // ---- values by member tag (false, 0 or 0x00C0 for a tag the class lacks) ----------------
+  CZuzRecordMember* GetMembers() override;
+  bool GetValue(uint32_t tag, uint8_t type, void* out) override;
+  bool SetValue(uint32_t tag, uint8_t type, const void* value) override;
+  bool SetValueIfChanged(uint32_t tag, uint8_t type, const void* value) override;
+  bool SetObject(uint32_t tag, CZuzRelatedObject* object) override;
+  void MarkChanged(CZuzRelatedDatabase* database) override;
+  // Only an object something holds already: one nobody holds is not
+  // ended by the holder letting go.
+  bool HoldReference() override;
+  void DropReference() override;
+  virtual void GetObject(uint32_t tag, TZuzSwizzler<CZuzPersistBase>& holder);
+  virtual bool HasObject(uint32_t tag);
+  virtual uint16_t GetMemberKind(uint32_t tag);
+  virtual bool GetMemberName(uint32_t tag, CZuzString& name);
+  virtual uint8_t GetMemberType(uint32_t tag);
+  // Also puts the object itself into the holder.
+  virtual CZuzMember* GetMember(uint32_t tag, TZuzSwizzler<CZuzPersistBase>& holder);
+  virtual uint32_t GetMemberTag(int32_t index);
+  // The key that identifies the object, from the creation hook of its
+  // class's first parent (reason 'ngky').
+  virtual void NewKey(TZuzSwizzler<CZuzKeyBase>& holder);
+  virtual void* GetFieldAddress(uint32_t tag, uint8_t& type);
+  virtual void* GetFieldAddress(uint32_t tag);
+  virtual bool Differs(uint32_t tag, uint8_t type, const void* value);
 
-    // ---- life of a stored object --------------------------------------------------------
-    // Writes the record when forced, changed or moved (with `move`, into a
-    // free place before the current one); nothing while busy. Answers
-    // whether anything moved. `deep` also stores what the object holds
-    // (index nodes their loaded children; with `force` every child).
-    virtual bool Store(CZuzStream& stream, bool force, bool move, bool deep);
-    virtual void ReadObject(CZuzStream& stream);
-    virtual void WriteObject(CZuzStream& stream);
-    // Reserves the record's space, takes an ID when it has none and lets
-    // the members add what they refer to; gives the space back on an error.
-    virtual void AddToDatabase(CZuzDatabaseBase& database);
-    virtual void RemoveFromDatabase(CZuzDatabaseBase& database);
-    // Forgets in-memory changes; answers whether the record was read again.
-    virtual bool Revert(CZuzDatabaseBase* database);
-    virtual void CopyFrom(CZuzPersistBase& source);
-    // Applies the callback to the object (index nodes first to what they
-    // hold, loading it when `load` is set); the callback's answer, 0
-    // without one.
-    virtual int32_t Each(void* context, ZuzEachProc callback, void* extra, bool load);
-    // Drops the in-memory object of entry `index` (index nodes); false here.
-    virtual bool ReleaseEntry(int32_t index);
-    // The record follows a format change; answers the new mark or 0.
-    virtual uint32_t ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat);
+  // ---- life of a stored object --------------------------------------------------------
+  // Writes the record when forced, changed or moved (with `move`, into a
+  // free place before the current one); nothing while busy. Answers
+  // whether anything moved. `deep` also stores what the object holds
+  // (index nodes their loaded children; with `force` every child).
+  virtual bool Store(CZuzStream& stream, bool force, bool move, bool deep);
+  virtual void ReadObject(CZuzStream& stream);
+  virtual void WriteObject(CZuzStream& stream);
+  // Reserves the record's space, takes an ID when it has none and lets
+  // the members add what they refer to; gives the space back on an error.
+  virtual void AddToDatabase(CZuzDatabaseBase& database);
+  virtual void RemoveFromDatabase(CZuzDatabaseBase& database);
+  // Forgets in-memory changes; answers whether the record was read again.
+  virtual bool Revert(CZuzDatabaseBase* database);
+  virtual void CopyFrom(CZuzPersistBase& source);
+  // Applies the callback to the object (index nodes first to what they
+  // hold, loading it when `load` is set); the callback's answer, 0
+  // without one.
+  virtual int32_t Each(void* context, ZuzEachProc callback, void* extra, bool load);
+  // Drops the in-memory object of entry `index` (index nodes); false here.
+  virtual bool ReleaseEntry(int32_t index);
+  // The record follows a format change; answers the new mark or 0.
+  virtual uint32_t ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat);
 
-    // ---- non-virtual operations --------------------------------------------------------------
-    void CreateLike(TZuzSwizzler<CZuzPersistBase>& holder, CZuzDatabaseBase* database);
-    void Clone(TZuzSwizzler<CZuzPersistBase>& holder);
-    void GetClassName(CZuzString& name);
-    CZuzMetaClassBase* GetMetaClass(CZuzDatabaseBase* database);
-    uint32_t GetRecordSize(const CZuzFormat* format);
-    CZuzMember* FindMemberByLabel(const char* name);
-    CZuzMember* FindMemberByOffset(int32_t offset);
-    void MakeKeyFor(TZuzSwizzler<CZuzKeyBase>& holder, uint32_t tag);
-    // The member's Relate (the whole record's for the null tag).
-    bool Relate(uint32_t tag, CZuzPersistBase* object, bool useObject);
-    void SelectRelated(uint32_t tag, TZuzSwizzler<CZuzIteratorBase>& result,
-                       const CZuzKeyBase* extraKey, int32_t a, int32_t b);
+  // ---- non-virtual operations --------------------------------------------------------------
+  void CreateLike(TZuzSwizzler<CZuzPersistBase>& holder, CZuzDatabaseBase* database);
+  void Clone(TZuzSwizzler<CZuzPersistBase>& holder);
+  void GetClassName(CZuzString& name);
+  CZuzMetaClassBase* GetMetaClass(CZuzDatabaseBase* database);
+  uint32_t GetRecordSize(const CZuzFormat* format);
+  CZuzMember* FindMemberByLabel(const char* name);
+  CZuzMember* FindMemberByOffset(int32_t offset);
+  void MakeKeyFor(TZuzSwizzler<CZuzKeyBase>& holder, uint32_t tag);
+  // The member's Relate (the whole record's for the null tag).
+  bool Relate(uint32_t tag, CZuzPersistBase* object, bool useObject);
+  void SelectRelated(uint32_t tag, TZuzSwizzler<CZuzIteratorBase>& result, const CZuzKeyBase* extraKey,
+                     int32_t a, int32_t b);
 
-    // ---- fields ------------------------------------------------------------------------------
-    int32_t GetObjectID() const { return int32_t(GetID()); }
-    uint32_t GetVersion() const { return m_version; }
-    void SetVersion(uint32_t version) { m_version = version; }
-    uint32_t GetMark() const { return m_mark; }
-    void SetMark(uint32_t mark) { m_mark = mark; }
-    uint16_t GetFlags() const { return m_flags; }
-    void SetFlags(uint16_t flags) { m_flags = flags; }
-    int32_t GetChangeState() const { return m_flags & kZuzChangeBits; }
-    void SetChangeState(int32_t state) { m_flags = uint16_t((m_flags & ~kZuzChangeBits) | (state & 3)); }
-    int32_t GetLaundryMark() const { return (m_flags & kZuzLaundryBits) >> 2; }
-    void SetLaundryMark(int32_t mark)
-    {
-        m_flags = uint16_t((m_flags & ~kZuzLaundryBits) | ((mark & 3) << 2));
-    }
-    bool IsBusy() const { return (m_flags & kZuzBusyBit) != 0; }
-    void SetBusy(bool busy) { m_flags = uint16_t(busy ? m_flags | kZuzBusyBit : m_flags & ~kZuzBusyBit); }
+  // ---- fields ------------------------------------------------------------------------------
+  int32_t GetObjectID() const { return int32_t(GetID()); }
+  uint32_t GetVersion() const { return m_version; }
+  void SetVersion(uint32_t version) { m_version = version; }
+  uint32_t GetMark() const { return m_mark; }
+  void SetMark(uint32_t mark) { m_mark = mark; }
+  uint16_t GetFlags() const { return m_flags; }
+  void SetFlags(uint16_t flags) { m_flags = flags; }
+  int32_t GetChangeState() const { return m_flags & kZuzChangeBits; }
+  void SetChangeState(int32_t state) { m_flags = uint16_t((m_flags & ~kZuzChangeBits) | (state & 3)); }
+  int32_t GetLaundryMark() const { return (m_flags & kZuzLaundryBits) >> 2; }
+  void SetLaundryMark(int32_t mark) { m_flags = uint16_t((m_flags & ~kZuzLaundryBits) | ((mark & 3) << 2)); }
+  bool IsBusy() const { return (m_flags & kZuzBusyBit) != 0; }
+  void SetBusy(bool busy) { m_flags = uint16_t(busy ? m_flags | kZuzBusyBit : m_flags & ~kZuzBusyBit); }
 
-    // Sets or clears bit 13 (an object the class catalogue drops when told
-    // to discard temporary contents) under a write guard; the object is
-    // marked changed when the bit changes.
-    void SetFlagBit13(bool on);
-    // The word a set iterator hands on with its order: 0 for every class.
-    virtual uint32_t GetOwnerWord();
-    // Told before the object is handled through a temporary work set; the
-    // base does nothing and answers -1.
-    virtual int32_t SelectHook(uint32_t value);
-    // Adds the object to the database unless it is stored already.
-    void AddTo(CZuzDatabaseBase& database);
-    // Removes a stored object from the database given, else its own.
-    void RemoveFrom(CZuzDatabaseBase* database);
+  // Sets or clears bit 13 (an object the class catalogue drops when told
+  // to discard temporary contents) under a write guard; the object is
+  // marked changed when the bit changes.
+  void SetFlagBit13(bool on);
+  // The word a set iterator hands on with its order: 0 for every class.
+  virtual uint32_t GetOwnerWord();
+  // Told before the object is handled through a temporary work set; the
+  // base does nothing and answers -1.
+  virtual int32_t SelectHook(uint32_t value);
+  // Adds the object to the database unless it is stored already.
+  void AddTo(CZuzDatabaseBase& database);
+  // Removes a stored object from the database given, else its own.
+  void RemoveFrom(CZuzDatabaseBase* database);
 
-    // ---- class set-up -------------------------------------------------------------------------
-    // Puts the root members in front of the record's chain (a new record
-    // without one), makes the class ID the record's tag, shares the record
-    // and, when a metaclass is registered for the class, stores it as the
-    // metaclass's member table. Answers the record.
-    static CZuzRecordMember* InitClass(CZuzRecordMember* record, uint32_t classID);
-    // The root class's own record (null before the engine's registration).
-    static CZuzRecordMember* GetRootMembers();
-    // The holder of the root record: the member table of the root class and
-    // of engine classes without stored members of their own.
-    static CZuzRecordMember** GetRootMemberTable();
-    // Forgets the root record (after the shared records were freed).
-    static void ForgetRootMembers();
+  // ---- class set-up -------------------------------------------------------------------------
+  // Puts the root members in front of the record's chain (a new record
+  // without one), makes the class ID the record's tag, shares the record
+  // and, when a metaclass is registered for the class, stores it as the
+  // metaclass's member table. Answers the record.
+  static CZuzRecordMember* InitClass(CZuzRecordMember* record, uint32_t classID);
+  // The root class's own record (null before the engine's registration).
+  static CZuzRecordMember* GetRootMembers();
+  // The holder of the root record: the member table of the root class and
+  // of engine classes without stored members of their own.
+  static CZuzRecordMember** GetRootMemberTable();
+  // Forgets the root record (after the shared records were freed).
+  static void ForgetRootMembers();
 
-    // Self-filled indexes: the object reports each value of the listed
-    // members to the callback (nothing in the base: no class of the system
-    // fills an index itself).
-    virtual void EnumerateIndexValues(void (*callback)(void* value, void* member, int32_t flag, void* context),
-                                      const CZuzTagList& tags, void* context);
+  // Self-filled indexes: the object reports each value of the listed
+  // members to the callback (nothing in the base: no class of the system
+  // fills an index itself).
+  virtual void EnumerateIndexValues(void (*callback)(void* value, void* member, int32_t flag, void* context),
+                                    const CZuzTagList& tags, void* context);
 
-protected:
-    // The flag word of a record (unless the stream omits it); reading
-    // clears the flag bits that only live in memory.
-    void ReadFlagWord(CZuzStream& stream);
-    void WriteFlagWord(CZuzStream& stream);
+ protected:
+  // The flag word of a record (unless the stream omits it); reading
+  // clears the flag bits that only live in memory.
+  void ReadFlagWord(CZuzStream& stream);
+  void WriteFlagWord(CZuzStream& stream);
 
-private:
-    friend class CZuzObjectGuard;
-    friend class CZuzBusyScope;
+ private:
+  friend class CZuzObjectGuard;
+  friend class CZuzBusyScope;
 
-    // The members of the object's class (never null after registration).
-    CZuzRecordMember& Members();
-    // The database's index removal and re-insertion around a change of a
-    // member that one of the class's indexes sorts by.
-    bool IsIndexKey(CZuzDatabaseBase* database, uint32_t tag);
+  // The members of the object's class (never null after registration).
+  CZuzRecordMember& Members();
+  // The database's index removal and re-insertion around a change of a
+  // member that one of the class's indexes sorts by.
+  bool IsIndexKey(CZuzDatabaseBase* database, uint32_t tag);
 
-    uint32_t m_version = 1;
-    uint32_t m_mark = 0;
-    uint16_t m_flags = kZuzNewFlags;
+  uint32_t m_version = 1;
+  uint32_t m_mark = 0;
+  uint16_t m_flags = kZuzNewFlags;
 };
 
 // The persistent object with the COM face: AddRef and Release count the same
 // references as the engine's counted pointers.
 class CZuzPersistATL : public CZuzPersistBase {
-public:
-    using CZuzPersistBase::CZuzPersistBase;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
+ public:
+  using CZuzPersistBase::CZuzPersistBase;
+  uint32_t AddRef() override;
+  uint32_t Release() override;
 };
 
 // Scoped write access to a persistent object: in write mode (3) the object
@@ -285,56 +281,56 @@ public:
 // mode only marks the access. Nested guards keep the busy bit until the
 // outermost ends.
 class CZuzObjectGuard {
-public:
-    static constexpr int32_t kWrite = 3;
+ public:
+  static constexpr int32_t kWrite = 3;
 
-    explicit CZuzObjectGuard(CZuzPersistBase* object = nullptr, int32_t mode = kWrite, int32_t = 0);
-    ~CZuzObjectGuard() noexcept(false);
-    CZuzObjectGuard(const CZuzObjectGuard&) = delete;
-    CZuzObjectGuard& operator=(const CZuzObjectGuard&) = delete;
+  explicit CZuzObjectGuard(CZuzPersistBase* object = nullptr, int32_t mode = kWrite, int32_t = 0);
+  ~CZuzObjectGuard() noexcept(false);
+  CZuzObjectGuard(const CZuzObjectGuard&) = delete;
+  CZuzObjectGuard& operator=(const CZuzObjectGuard&) = delete;
 
-    void Attach(CZuzPersistBase* object);
-    static void AttachAndHold(CZuzObjectGuard& guard, TZuzSwizzler<CZuzPersistBase>& holder,
-                              CZuzPersistBase* object);
-    static bool AttachHeld(CZuzObjectGuard& guard, TZuzSwizzler<CZuzPersistBase>& holder);
+  void Attach(CZuzPersistBase* object);
+  static void AttachAndHold(CZuzObjectGuard& guard, TZuzSwizzler<CZuzPersistBase>& holder,
+                            CZuzPersistBase* object);
+  static bool AttachHeld(CZuzObjectGuard& guard, TZuzSwizzler<CZuzPersistBase>& holder);
 
-private:
-    CZuzPersistBase* m_object;
-    int32_t m_mode;
-    bool m_wasBusy = false;
-    int m_uncaught;
+ private:
+  CZuzPersistBase* m_object;
+  int32_t m_mode;
+  bool m_wasBusy = false;
+  int m_uncaught;
 };
 
 // Marks an object busy for a scope without marking it changed.
 class CZuzBusyScope {
-public:
-    explicit CZuzBusyScope(CZuzPersistBase* object);
-    ~CZuzBusyScope();
-    CZuzBusyScope(const CZuzBusyScope&) = delete;
-    CZuzBusyScope& operator=(const CZuzBusyScope&) = delete;
+ public:
+  explicit CZuzBusyScope(CZuzPersistBase* object);
+  ~CZuzBusyScope();
+  CZuzBusyScope(const CZuzBusyScope&) = delete;
+  CZuzBusyScope& operator=(const CZuzBusyScope&) = delete;
 
-private:
-    bool m_wasBusy = false;
-    CZuzPersistBase* m_object;
+ private:
+  bool m_wasBusy = false;
+  CZuzPersistBase* m_object;
 };
 
 // A related-object holder over a counted pointer.
 class CZuzCountedHolder final : public CZuzRelatedHolder {
-public:
-    explicit CZuzCountedHolder(TZuzSwizzler<CZuzPersistBase>& holder) : m_holder(holder) {}
-    CZuzRelatedObject* Get() const override;
-    void Set(CZuzRelatedObject* object) override;
+ public:
+  explicit CZuzCountedHolder(TZuzSwizzler<CZuzPersistBase>& holder) : m_holder(holder) {}
+  CZuzRelatedObject* Get() const override;
+  void Set(CZuzRelatedObject* object) override;
 
-private:
-    TZuzSwizzler<CZuzPersistBase>& m_holder;
+ private:
+  TZuzSwizzler<CZuzPersistBase>& m_holder;
 };
 
 // ---- finding, creating and describing objects --------------------------------------------------
 
 void ZuzFindObjectBySelect(TZuzSwizzler<CZuzPersistBase>& holder, CZuzDatabaseBase* database,
                            const CZuzSelect& select, int32_t option);
-void ZuzFindObjectByClass(TZuzSwizzler<CZuzPersistBase>& holder, CZuzDatabaseBase* database,
-                          uint32_t classID, bool deeply, CZuzKeyBase* key, int32_t option);
+void ZuzFindObjectByClass(TZuzSwizzler<CZuzPersistBase>& holder, CZuzDatabaseBase* database, uint32_t classID,
+                          bool deeply, CZuzKeyBase* key, int32_t option);
 // A key of the class member's type holding the value; null when the class is
 // unknown.
 void ZuzMakeMemberKey(TZuzSwizzler<CZuzKeyBase>& holder, CZuzDatabaseBase* database, uint32_t classID,

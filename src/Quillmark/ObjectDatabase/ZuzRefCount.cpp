@@ -20,14 +20,14 @@ std::atomic<IZuzEngineDispatch*> gDispatch{nullptr};
 std::atomic<std::thread::id> gEngineThread{};
 
 class CDepthScope {
-public:
-    CDepthScope() { ++tReleaseDepth; }
-    ~CDepthScope() { --tReleaseDepth; }
-    CDepthScope(const CDepthScope&) = delete;
-    CDepthScope& operator=(const CDepthScope&) = delete;
+ public:
+  CDepthScope() { ++tReleaseDepth; }
+  ~CDepthScope() { --tReleaseDepth; }
+  CDepthScope(const CDepthScope&) = delete;
+  CDepthScope& operator=(const CDepthScope&) = delete;
 };
 
-} // namespace
+}  // namespace
 
 int32_t CZuzParent::GetRootRefOf(CZuzParent*) { return -1; }
 
@@ -39,46 +39,39 @@ void CZuzRefCntBase::Destroy() { delete this; }
 
 uint32_t CZuzRefCntBase::GetClassID() const { return 0; }
 
-void CZuzRefCntBase::FinalRelease()
-{
-    // A last release on another thread is carried out on the engine's thread.
-    if (IZuzEngineDispatch* dispatch = gDispatch.load(std::memory_order_acquire);
-        dispatch && std::this_thread::get_id() != gEngineThread.load(std::memory_order_acquire)) {
-        dispatch->Post([this] { FinalRelease(); });
-        return;
-    }
-    CDepthScope depth;
-    if (tReleaseDepth <= kMaxReleaseDepth)
-        Destroy();
-    else
-        ZuzStreamEnvironment().GetDestructLaborer().AddChore(new CZuzDestructObjectChore(this));
-    if (gPendingDestructs.load(std::memory_order_acquire) > 0 && tReleaseDepth == 1) {
-        // Destruct chores cannot fail (destructors raise nothing); a release
-        // raises nothing to its holder either way.
-        try {
-            ZuzStreamEnvironment().GetDestructLaborer().DoChores(kZuzChoreDestruct);
-        } catch (...) {
-        }
-    }
+void CZuzRefCntBase::FinalRelease() {
+  // A last release on another thread is carried out on the engine's thread.
+  if (IZuzEngineDispatch* dispatch = gDispatch.load(std::memory_order_acquire);
+      dispatch && std::this_thread::get_id() != gEngineThread.load(std::memory_order_acquire)) {
+    dispatch->Post([this] { FinalRelease(); });
+    return;
+  }
+  CDepthScope depth;
+  if (tReleaseDepth <= kMaxReleaseDepth)
+    Destroy();
+  else
+    ZuzStreamEnvironment().GetDestructLaborer().AddChore(new CZuzDestructObjectChore(this));
+  if (gPendingDestructs.load(std::memory_order_acquire) > 0 && tReleaseDepth == 1) {
+    // Destruct chores cannot fail (destructors raise nothing); a release
+    // raises nothing to its holder either way.
+    try {
+      ZuzStreamEnvironment().GetDestructLaborer().DoChores(kZuzChoreDestruct);
+    } catch (...) {}
+  }
 }
 
-bool CZuzRefCntBase::PurgeIfUnused(CZuzSwizzlerBase& holder, bool&)
-{
-    if (GetCount() != 1)
-        return false;
-    holder.Clear();
-    return true;
+bool CZuzRefCntBase::PurgeIfUnused(CZuzSwizzlerBase& holder, bool&) {
+  if (GetCount() != 1) return false;
+  holder.Clear();
+  return true;
 }
 
-int32_t CZuzRefCntBase::AddReference(CZuzRefCntBase* object)
-{
-    return object->m_count.fetch_add(1, std::memory_order_relaxed);
+int32_t CZuzRefCntBase::AddReference(CZuzRefCntBase* object) {
+  return object->m_count.fetch_add(1, std::memory_order_relaxed);
 }
 
-void CZuzRefCntBase::RemoveReference(CZuzRefCntBase* object)
-{
-    if (object->m_count.fetch_sub(1, std::memory_order_acq_rel) - 1 < 1)
-        object->FinalRelease();
+void CZuzRefCntBase::RemoveReference(CZuzRefCntBase* object) {
+  if (object->m_count.fetch_sub(1, std::memory_order_acq_rel) - 1 < 1) object->FinalRelease();
 }
 
 int32_t CZuzRefCntBase::GetReleaseDepth() { return tReleaseDepth; }
@@ -89,11 +82,9 @@ void CZuzRefCntBase::CountPendingDestruct(int32_t delta) { gPendingDestructs.fet
 
 // ---- CZuzRefCntATL ------------------------------------------------------------
 
-int32_t CZuzRefCntATL::QueryInterface(const void*, void** result)
-{
-    if (result)
-        *result = nullptr;
-    return kZuzNotImplemented;
+int32_t CZuzRefCntATL::QueryInterface(const void*, void** result) {
+  if (result) *result = nullptr;
+  return kZuzNotImplemented;
 }
 
 uint32_t CZuzRefCntATL::AddRef() { return 0; }
@@ -104,16 +95,14 @@ uint32_t CZuzRefCntATL::Release() { return 0; }
 
 IZuzEngineDispatch::~IZuzEngineDispatch() = default;
 
-void ZuzSetEngineDispatch(IZuzEngineDispatch* dispatch)
-{
-    gEngineThread.store(std::this_thread::get_id(), std::memory_order_release);
-    gDispatch.store(dispatch, std::memory_order_release);
+void ZuzSetEngineDispatch(IZuzEngineDispatch* dispatch) {
+  gEngineThread.store(std::this_thread::get_id(), std::memory_order_release);
+  gDispatch.store(dispatch, std::memory_order_release);
 }
 
 IZuzEngineDispatch* ZuzGetEngineDispatch() { return gDispatch.load(std::memory_order_acquire); }
 
-bool ZuzIsEngineThread()
-{
-    return !gDispatch.load(std::memory_order_acquire) ||
-           std::this_thread::get_id() == gEngineThread.load(std::memory_order_acquire);
+bool ZuzIsEngineThread() {
+  return !gDispatch.load(std::memory_order_acquire) ||
+         std::this_thread::get_id() == gEngineThread.load(std::memory_order_acquire);
 }

@@ -31,82 +31,83 @@
 #include <cstdint>
 
 class CZuzSetMember : public CZuzComplexMember {
-public:
-    CZuzSetMember(int32_t offset, uint32_t tag, const char* label);
+ public:
+  CZuzSetMember(int32_t offset, uint32_t tag, const char* label);
 
-    using CZuzMember::GetAddress;
-    uint16_t GetKind() const override { return kZuzSetDataType; }
-    // For type 0xEE `out` holds a pointer to a set value, which becomes a
-    // copy of the prototype.
-    bool GetDefault(uint8_t type, void* out) const override;
-    const void* GetDefaultAddress() const override { return &m_prototype; }
-    void SetRelation(uint32_t linkTag, uint32_t classID, bool deeply) override;
-    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
-    // The field's address, whatever the type.
-    bool GetValue(const void* object, uint8_t type, void* out) const override;
-    void* GetAddress(void* object, uint8_t type) const override;
-    // `value` holds a pointer to a set value, which the field copies.
-    bool SetValue(void* object, uint8_t type, const void* value) const override;
-    // Stores the field's tree.
-    bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
-                  void* context) const override;
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
-    void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
-    void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
-    bool Revert(void* object) const override;
-    void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
-    bool Purge(void* object, bool& continueFlag) const override;
-    void SetOwner(void* object, CZuzRelatedObject* owner) const override;
+  using CZuzMember::GetAddress;
+  uint16_t GetKind() const override { return kZuzSetDataType; }
+  // For type 0xEE `out` holds a pointer to a set value, which becomes a
+  // copy of the prototype.
+  bool GetDefault(uint8_t type, void* out) const override;
+  const void* GetDefaultAddress() const override { return &m_prototype; }
+  void SetRelation(uint32_t linkTag, uint32_t classID, bool deeply) override;
+  uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
+  // The field's address, whatever the type.
+  bool GetValue(const void* object, uint8_t type, void* out) const override;
+  void* GetAddress(void* object, uint8_t type) const override;
+  // `value` holds a pointer to a set value, which the field copies.
+  bool SetValue(void* object, uint8_t type, const void* value) const override;
+  // Stores the field's tree.
+  bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
+                void* context) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
+  void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
+  void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
+  bool Revert(void* object) const override;
+  void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+  bool Purge(void* object, bool& continueFlag) const override;
+  void SetOwner(void* object, CZuzRelatedObject* owner) const override;
 
-    CZuzSetValue& GetPrototype() { return m_prototype; }
+  CZuzSetValue& GetPrototype() { return m_prototype; }
 
-private:
-    CZuzSetValue& Field(void* object) const { return *static_cast<CZuzSetValue*>(CZuzMember::GetAddress(object)); }
+ private:
+  CZuzSetValue& Field(void* object) const {
+    return *static_cast<CZuzSetValue*>(CZuzMember::GetAddress(object));
+  }
 
-    mutable CZuzSetValue m_prototype;
+  mutable CZuzSetValue m_prototype;
 };
 
 class CZuzSet : public CZuzPersistATL {
-public:
-    static constexpr uint32_t kClassID = 0x8800000A;
+ public:
+  static constexpr uint32_t kClassID = 0x8800000A;
 
-    // Any persistent object, keyed by object ID, owning its elements.
-    CZuzSet();
-    CZuzSet(uint32_t elementClass, uint32_t indexClass, const CZuzTagList* order);
-    CZuzSet(uint32_t elementClass, uint32_t indexClass, uint32_t orderTag);
+  // Any persistent object, keyed by object ID, owning its elements.
+  CZuzSet();
+  CZuzSet(uint32_t elementClass, uint32_t indexClass, const CZuzTagList* order);
+  CZuzSet(uint32_t elementClass, uint32_t indexClass, uint32_t orderTag);
 
-    uint32_t GetClassID() const override { return kClassID; }
-    int32_t SelectHook(uint32_t) override { return 0; }
+  uint32_t GetClassID() const override { return kClassID; }
+  int32_t SelectHook(uint32_t) override { return 0; }
 
-    bool Add(CZuzPersistBase* object) { return set.Add(object); }
-    void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzKeyBase* key, bool forward, int32_t context)
-    {
-        set.NewIterator(out, key, forward, context);
-    }
+  bool Add(CZuzPersistBase* object) { return set.Add(object); }
+  void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzKeyBase* key, bool forward, int32_t context) {
+    set.NewIterator(out, key, forward, context);
+  }
 
-    CZuzSetValue set;
+  CZuzSetValue set;
 };
 
 class CZuzSetAttributeBase : public CZuzAttributeATL {
-public:
-    static constexpr uint32_t kClassID = 0x84EE0000;
+ public:
+  static constexpr uint32_t kClassID = 0x84EE0000;
 
-    explicit CZuzSetAttributeBase(uint32_t tag = kZuzNullTag);
-    // The set's element class and index class (unless 0) from the
-    // arguments, and a copy of the order (count and all four slots) when
-    // one is given.
-    CZuzSetAttributeBase(uint32_t tag, uint32_t elementClass, uint32_t indexClass, const CZuzTagList* order);
+  explicit CZuzSetAttributeBase(uint32_t tag = kZuzNullTag);
+  // The set's element class and index class (unless 0) from the
+  // arguments, and a copy of the order (count and all four slots) when
+  // one is given.
+  CZuzSetAttributeBase(uint32_t tag, uint32_t elementClass, uint32_t indexClass, const CZuzTagList* order);
 
-    uint32_t GetClassID() const override { return kClassID; }
-    uint8_t GetDataType() const override { return kZuzSetType; }
+  uint32_t GetClassID() const override { return kClassID; }
+  uint8_t GetDataType() const override { return kZuzSetType; }
 
-    CZuzSetValue value;
+  CZuzSetValue value;
 };
 
 class CZuzSetAttributeATL : public CZuzSetAttributeBase {
-public:
-    using CZuzSetAttributeBase::CZuzSetAttributeBase;
+ public:
+  using CZuzSetAttributeBase::CZuzSetAttributeBase;
 };
 
 void ZuzRegisterSetClasses();

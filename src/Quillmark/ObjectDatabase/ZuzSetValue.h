@@ -65,132 +65,132 @@ class CZuzStream;
 using ZuzSetCallbackProc = int32_t (*)(void* a, void* b, void* c, void* d);
 
 class CZuzSetValue {
-public:
-    static constexpr uint32_t kDefaultIndexClass = 0x815A008B;
-    static constexpr uint32_t kSetTag = 0xEEC00000;
-    static constexpr uint32_t kSuspended = 0x1;
-    static constexpr uint32_t kAllowDuplicates = 0x2;
-    static constexpr uint32_t kUnordered = 0x4;
-    static constexpr uint32_t kOwnsElements = 0x8;
+ public:
+  static constexpr uint32_t kDefaultIndexClass = 0x815A008B;
+  static constexpr uint32_t kSetTag = 0xEEC00000;
+  static constexpr uint32_t kSuspended = 0x1;
+  static constexpr uint32_t kAllowDuplicates = 0x2;
+  static constexpr uint32_t kUnordered = 0x4;
+  static constexpr uint32_t kOwnsElements = 0x8;
 
-    // `order` may be null.
-    CZuzSetValue(CZuzPersistBase* owner, uint32_t elementClass, uint32_t indexClass,
-                 const CZuzTagList* order, bool allowDuplicates, bool unordered, bool ownsElements);
-    CZuzSetValue(CZuzPersistBase* owner, uint32_t elementClass, uint32_t indexClass, uint32_t orderTag,
-                 bool allowDuplicates, bool unordered, bool ownsElements);
-    CZuzSetValue(const CZuzSetValue&) = delete;
-    CZuzSetValue& operator=(const CZuzSetValue&) = delete;
-    // Releases the target location, then the root node (detached from the
-    // owner).
-    ~CZuzSetValue();
+  // `order` may be null.
+  CZuzSetValue(CZuzPersistBase* owner, uint32_t elementClass, uint32_t indexClass, const CZuzTagList* order,
+               bool allowDuplicates, bool unordered, bool ownsElements);
+  CZuzSetValue(CZuzPersistBase* owner, uint32_t elementClass, uint32_t indexClass, uint32_t orderTag,
+               bool allowDuplicates, bool unordered, bool ownsElements);
+  CZuzSetValue(const CZuzSetValue&) = delete;
+  CZuzSetValue& operator=(const CZuzSetValue&) = delete;
+  // Releases the target location, then the root node (detached from the
+  // owner).
+  ~CZuzSetValue();
 
-    // The common end of the constructors.
-    void Init(CZuzPersistBase* owner, uint32_t elementClass, uint32_t indexClass, bool allowDuplicates,
-              bool unordered, bool ownsElements);
+  // The common end of the constructors.
+  void Init(CZuzPersistBase* owner, uint32_t elementClass, uint32_t indexClass, bool allowDuplicates,
+            bool unordered, bool ownsElements);
 
-    // ---- fields -------------------------------------------------------------------
-    CZuzClassNodeRef& GetRootRef() { return m_rootRef; }
-    uint32_t GetIndexClass() const { return m_rootRef.indexClass; }
-    // Under a write guard of the owner, which is then marked changed.
-    void SetIndexClass(uint32_t indexClass);
-    CZuzPersistBase* GetOwner() const { return m_owner; }
-    // Sets the owner and the target location's owner.
-    void SetOwner(CZuzPersistBase* owner);
-    uint32_t GetFlags() const { return m_flags; }
-    bool AllowsDuplicates() const { return (m_flags & kAllowDuplicates) != 0; }
-    bool IsUnordered() const { return (m_flags & kUnordered) != 0; }
-    bool OwnsElements() const { return (m_flags & kOwnsElements) != 0; }
-    bool IsSuspended() const { return (m_flags & kSuspended) != 0; }
-    // Answers the previous state.
-    bool SetSuspended(bool suspended);
-    uint32_t GetMemberTag() const { return m_memberTag; }
-    void SetMemberTag(uint32_t tag) { m_memberTag = tag; }
-    uint32_t GetElementClass() const { return m_elementClass; }
-    uint32_t GetCount() const { return m_count; }
-    void SetCount(uint32_t count) { m_count = count; }
-    const CZuzTagList& GetOrder() const { return m_order; }
-    TZuzIDSwizzler<CZuzPersistBase>& GetTargetLocation() { return m_targetLocation; }
+  // ---- fields -------------------------------------------------------------------
+  CZuzClassNodeRef& GetRootRef() { return m_rootRef; }
+  uint32_t GetIndexClass() const { return m_rootRef.indexClass; }
+  // Under a write guard of the owner, which is then marked changed.
+  void SetIndexClass(uint32_t indexClass);
+  CZuzPersistBase* GetOwner() const { return m_owner; }
+  // Sets the owner and the target location's owner.
+  void SetOwner(CZuzPersistBase* owner);
+  uint32_t GetFlags() const { return m_flags; }
+  bool AllowsDuplicates() const { return (m_flags & kAllowDuplicates) != 0; }
+  bool IsUnordered() const { return (m_flags & kUnordered) != 0; }
+  bool OwnsElements() const { return (m_flags & kOwnsElements) != 0; }
+  bool IsSuspended() const { return (m_flags & kSuspended) != 0; }
+  // Answers the previous state.
+  bool SetSuspended(bool suspended);
+  uint32_t GetMemberTag() const { return m_memberTag; }
+  void SetMemberTag(uint32_t tag) { m_memberTag = tag; }
+  uint32_t GetElementClass() const { return m_elementClass; }
+  uint32_t GetCount() const { return m_count; }
+  void SetCount(uint32_t count) { m_count = count; }
+  const CZuzTagList& GetOrder() const { return m_order; }
+  TZuzIDSwizzler<CZuzPersistBase>& GetTargetLocation() { return m_targetLocation; }
 
-    // ---- stored form ----------------------------------------------------------------
-    static uint32_t GetStoredSize(const CZuzFormat* format);
-    void ReadFrom(CZuzStream& stream);
-    void WriteTo(CZuzStream& stream) const;
+  // ---- stored form ----------------------------------------------------------------
+  static uint32_t GetStoredSize(const CZuzFormat* format);
+  void ReadFrom(CZuzStream& stream);
+  void WriteTo(CZuzStream& stream) const;
 
-    // ---- elements (ZuzSetOps.cpp) -----------------------------------------------------
-    // Inserts the object; false when refused as a duplicate (and for the
-    // self-filled index classes, bit 13, which only count).
-    bool Add(CZuzPersistBase* object);
-    // Adds the element with the ID: an ID-keyed owning set enters the ID
-    // without loading the object; otherwise the object is looked up in the
-    // elements' database (false when there is none).
-    bool AddByID(int32_t id, bool mustLoad);
-    // Removes the element's entry; false when none matched.
-    bool Remove(CZuzPersistBase* object);
-    bool RemoveByID(int32_t id, bool mustLoad);
-    // Removes entry `index` of a leaf of this set's tree (and, for an owning
-    // set, the stored object from its database).
-    void RemoveAt(CZuzCollection* leaf, int32_t index, CZuzPersistBase* object);
-    // Empties the set: an owning set's stored elements leave the elements'
-    // database (deleted with `deleteElements`); with `freeTree` the tree
-    // leaves `database` (the owner's when null) and the set has none.
-    void RemoveAll(CZuzDatabaseBase* database, bool freeTree, bool deleteElements);
-    bool Contains(CZuzPersistBase* object);
-    // Only unordered sets take an object at a position.
-    void InsertAt(CZuzPersistBase* object, CZuzCollection* leaf, int32_t index);
-    // Runs the function over the elements through a new set iterator.
-    int32_t Each(CZuzPersistBase* object, int32_t (*function)(CZuzPersistBase*, CZuzCollection*, int32_t,
-                                                              int32_t, intptr_t),
-                 intptr_t argument);
-    // A set iterator over this set (reset at once).
-    void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzKeyBase* key, bool forward, int32_t context);
-    // The index key of the object for this set.
-    void MakeKey(TZuzSwizzler<CZuzKeyBase>& out, CZuzPersistBase* object);
-    // The root node: in memory, read from the mark, or with `create` a new
-    // empty leaf (none without an owner).
-    void GetRoot(TZuzSwizzler<CZuzCollection>& out, bool create, CZuzObjectGuard* guard = nullptr);
-    // Where the elements live: the owner's database.
-    CZuzDatabaseBase* GetDatabase() const;
-    CZuzDatabaseBase* GetOwnerDatabase() const;
-    // An index record of the set's tree.
-    CZuzIndex MakeIndexRecord();
+  // ---- elements (ZuzSetOps.cpp) -----------------------------------------------------
+  // Inserts the object; false when refused as a duplicate (and for the
+  // self-filled index classes, bit 13, which only count).
+  bool Add(CZuzPersistBase* object);
+  // Adds the element with the ID: an ID-keyed owning set enters the ID
+  // without loading the object; otherwise the object is looked up in the
+  // elements' database (false when there is none).
+  bool AddByID(int32_t id, bool mustLoad);
+  // Removes the element's entry; false when none matched.
+  bool Remove(CZuzPersistBase* object);
+  bool RemoveByID(int32_t id, bool mustLoad);
+  // Removes entry `index` of a leaf of this set's tree (and, for an owning
+  // set, the stored object from its database).
+  void RemoveAt(CZuzCollection* leaf, int32_t index, CZuzPersistBase* object);
+  // Empties the set: an owning set's stored elements leave the elements'
+  // database (deleted with `deleteElements`); with `freeTree` the tree
+  // leaves `database` (the owner's when null) and the set has none.
+  void RemoveAll(CZuzDatabaseBase* database, bool freeTree, bool deleteElements);
+  bool Contains(CZuzPersistBase* object);
+  // Only unordered sets take an object at a position.
+  void InsertAt(CZuzPersistBase* object, CZuzCollection* leaf, int32_t index);
+  // Runs the function over the elements through a new set iterator.
+  int32_t Each(CZuzPersistBase* object,
+               int32_t (*function)(CZuzPersistBase*, CZuzCollection*, int32_t, int32_t, intptr_t),
+               intptr_t argument);
+  // A set iterator over this set (reset at once).
+  void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzKeyBase* key, bool forward, int32_t context);
+  // The index key of the object for this set.
+  void MakeKey(TZuzSwizzler<CZuzKeyBase>& out, CZuzPersistBase* object);
+  // The root node: in memory, read from the mark, or with `create` a new
+  // empty leaf (none without an owner).
+  void GetRoot(TZuzSwizzler<CZuzCollection>& out, bool create, CZuzObjectGuard* guard = nullptr);
+  // Where the elements live: the owner's database.
+  CZuzDatabaseBase* GetDatabase() const;
+  CZuzDatabaseBase* GetOwnerDatabase() const;
+  // An index record of the set's tree.
+  CZuzIndex MakeIndexRecord();
 
-    // ---- settings --------------------------------------------------------------------------
-    void SetElementClass(uint32_t elementClass);
-    void SetUnordered(bool unordered);
-    void SetAllowDuplicates(bool allow);
-    // Copies the order; with a tag, the index class follows its first tag.
-    void SetOrder(const CZuzTagList& order);
-    // The one tag (the ID tag for the null tag); the index class follows.
-    void SetOrderTag(uint32_t tag);
-    // Clears the target location (this system binds no other database).
-    void SetTargetLocation(CZuzPersistBase* location);
-    void MarkOwnerChanged(int32_t state);
+  // ---- settings --------------------------------------------------------------------------
+  void SetElementClass(uint32_t elementClass);
+  void SetUnordered(bool unordered);
+  void SetAllowDuplicates(bool allow);
+  // Copies the order; with a tag, the index class follows its first tag.
+  void SetOrder(const CZuzTagList& order);
+  // The one tag (the ID tag for the null tag); the index class follows.
+  void SetOrderTag(uint32_t tag);
+  // Clears the target location (this system binds no other database).
+  void SetTargetLocation(CZuzPersistBase* location);
+  void MarkOwnerChanged(int32_t state);
 
-    // ---- following the owner -------------------------------------------------------------------
-    // Copies settings and elements (a never-stored tree moves unless `deep`).
-    void Assign(CZuzSetValue& source, bool deep);
-    void CopyFrom(CZuzSetValue& source) { Assign(source, false); }
-    void AddToDatabase(CZuzDatabaseBase& database);
-    void RemoveFromDatabase(CZuzDatabaseBase& database);
-    bool Store(CZuzStream& stream, bool force, bool move, bool deep);
-    bool IsPurgeable(bool& continueFlag);
-    // Drops the root node from memory (read again from the mark).
-    bool Unload();
+  // ---- following the owner -------------------------------------------------------------------
+  // Copies settings and elements (a never-stored tree moves unless `deep`).
+  void Assign(CZuzSetValue& source, bool deep);
+  void CopyFrom(CZuzSetValue& source) { Assign(source, false); }
+  void AddToDatabase(CZuzDatabaseBase& database);
+  void RemoveFromDatabase(CZuzDatabaseBase& database);
+  bool Store(CZuzStream& stream, bool force, bool move, bool deep);
+  bool IsPurgeable(bool& continueFlag);
+  // Drops the root node from memory (read again from the mark).
+  bool Unload();
 
-    // ---- callbacks set at start-up by the set code -------------------------------------
-    static ZuzSetCallbackProc addCallback;
-    static ZuzSetCallbackProc removeCallback;
-    static ZuzSetCallbackProc walkCallback;
+  // ---- callbacks set at start-up by the set code -------------------------------------
+  static ZuzSetCallbackProc addCallback;
+  static ZuzSetCallbackProc removeCallback;
+  static ZuzSetCallbackProc walkCallback;
 
-private:
-    // The root reference comes first: an index record points at it as the
-    // set's root.
-    CZuzClassNodeRef m_rootRef;
-    CZuzPersistBase* m_owner;
-    uint32_t m_flags = 0;
-    uint32_t m_memberTag = kSetTag;
-    uint32_t m_elementClass = 0;
-    uint32_t m_count = 0;
-    CZuzTagList m_order;
-    TZuzIDSwizzler<CZuzPersistBase> m_targetLocation;
+ private:
+  // The root reference comes first: an index record points at it as the
+  // set's root.
+  CZuzClassNodeRef m_rootRef;
+  CZuzPersistBase* m_owner;
+  uint32_t m_flags = 0;
+  uint32_t m_memberTag = kSetTag;
+  uint32_t m_elementClass = 0;
+  uint32_t m_count = 0;
+  CZuzTagList m_order;
+  TZuzIDSwizzler<CZuzPersistBase> m_targetLocation;
 };

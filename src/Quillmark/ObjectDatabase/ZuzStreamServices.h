@@ -19,33 +19,33 @@ class CZuzStream;
 
 // Reads and writes a persistent object's record.
 class IZuzObjectIO {
-public:
-    virtual ~IZuzObjectIO();
-    // The object's place in its file (0: none yet).
-    virtual uint32_t GetMark(const CZuzPersistBase& object) = 0;
-    virtual void ReadObject(CZuzPersistBase& object, CZuzStream& stream) = 0;
-    virtual void WriteObject(CZuzPersistBase& object, CZuzStream& stream) = 0;
+ public:
+  virtual ~IZuzObjectIO();
+  // The object's place in its file (0: none yet).
+  virtual uint32_t GetMark(const CZuzPersistBase& object) = 0;
+  virtual void ReadObject(CZuzPersistBase& object, CZuzStream& stream) = 0;
+  virtual void WriteObject(CZuzPersistBase& object, CZuzStream& stream) = 0;
 };
 
 // Makes keys by class ID and reads and writes their stored form (the key
 // header and body; CZuzStream::ReadKey and WriteKeyHeader say what it is).
 class IZuzKeyIO {
-public:
-    virtual ~IZuzKeyIO();
-    virtual void ReadKey(CZuzStream& stream, TZuzSwizzler<CZuzKeyBase>& out, uint32_t tag) = 0;
-    virtual void WriteKeyHeader(CZuzStream& stream, uint32_t classID, const CZuzKeyBase& key, uint32_t tag) = 0;
-    virtual void WriteCompositeHeader(CZuzStream& stream, uint32_t classID) = 0;
+ public:
+  virtual ~IZuzKeyIO();
+  virtual void ReadKey(CZuzStream& stream, TZuzSwizzler<CZuzKeyBase>& out, uint32_t tag) = 0;
+  virtual void WriteKeyHeader(CZuzStream& stream, uint32_t classID, const CZuzKeyBase& key, uint32_t tag) = 0;
+  virtual void WriteCompositeHeader(CZuzStream& stream, uint32_t classID) = 0;
 };
 
 // The engine's environment as the streams and buffers need it.
 class IZuzStreamEnvironment {
-public:
-    virtual ~IZuzStreamEnvironment();
-    // Makes the environment exist, which fills the shared buffer pool.
-    virtual void Ensure() = 0;
-    virtual float GetMaxFileLength() = 0;
-    // The laborer on which final releases nested too deep are queued.
-    virtual CZuzLaborer& GetDestructLaborer() = 0;
+ public:
+  virtual ~IZuzStreamEnvironment();
+  // Makes the environment exist, which fills the shared buffer pool.
+  virtual void Ensure() = 0;
+  virtual float GetMaxFileLength() = 0;
+  // The laborer on which final releases nested too deep are queued.
+  virtual CZuzLaborer& GetDestructLaborer() = 0;
 };
 
 // Installing replaces the one before; the installed objects live as long as

@@ -31,79 +31,79 @@ class CZuzStream;
 
 // One node of the laundry.
 class CZuzLaundry : public CZuzRefCntID {
-public:
-    static constexpr uint32_t kClassID = 0x81000092;
-    static constexpr int32_t kCapacity = 32;
+ public:
+  static constexpr uint32_t kClassID = 0x81000092;
+  static constexpr int32_t kCapacity = 32;
 
-    uint32_t GetClassID() const override { return kClassID; }
+  uint32_t GetClassID() const override { return kClassID; }
 
-    int32_t GetEntryCount() const { return m_count; }
-    CZuzPersistBase* GetEntry(int32_t index) const { return m_entries[index].Get(); }
-    CZuzLaundry* GetNextNode() const { return m_next.Get(); }
+  int32_t GetEntryCount() const { return m_count; }
+  CZuzPersistBase* GetEntry(int32_t index) const { return m_entries[index].Get(); }
+  CZuzLaundry* GetNextNode() const { return m_next.Get(); }
 
-private:
-    friend class CZuzTransaction;
+ private:
+  friend class CZuzTransaction;
 
-    int16_t m_count = 0;
-    TZuzSwizzler<CZuzPersistBase> m_entries[kCapacity];
-    TZuzSwizzler<CZuzLaundry> m_next;
+  int16_t m_count = 0;
+  TZuzSwizzler<CZuzPersistBase> m_entries[kCapacity];
+  TZuzSwizzler<CZuzLaundry> m_next;
 };
 
 class CZuzTransaction : public CZuzParent {
-public:
-    // An ID of 0 takes the next value of the process-wide counter. With a
-    // parent the transaction is appended to the parent's children.
-    CZuzTransaction(CZuzDatabaseBase* database, CZuzTransaction* parent, uint32_t id);
-    // Empties the laundry (leaving each object clean with laundry mark 0),
-    // lets go of the children and leaves the parent's list.
-    ~CZuzTransaction() override;
+ public:
+  // An ID of 0 takes the next value of the process-wide counter. With a
+  // parent the transaction is appended to the parent's children.
+  CZuzTransaction(CZuzDatabaseBase* database, CZuzTransaction* parent, uint32_t id);
+  // Empties the laundry (leaving each object clean with laundry mark 0),
+  // lets go of the children and leaves the parent's list.
+  ~CZuzTransaction() override;
 
-    CZuzDatabaseBase* GetDatabase() override { return m_database; }
-    bool IsStored() override { return false; }
-    void SetDirty(int32_t, CZuzDatabaseBase*) override {}
+  CZuzDatabaseBase* GetDatabase() override { return m_database; }
+  bool IsStored() override { return false; }
+  void SetDirty(int32_t, CZuzDatabaseBase*) override {}
 
-    // The laundry transition for the object and the event (0 clean, 1 added,
-    // 2 changed, 3 removed, with bit 2 set in some requests).
-    void RecordChange(CZuzPersistBase& object, int32_t event);
-    // The commit pass (revert false) or the revert pass; true when every
-    // object of this transaction and its children came out clean.
-    bool Process(CZuzStream* stream, void* context, bool revert);
-    // Removes every entry.
-    void ClearLaundry();
-    // An object in the laundry made clean outside a pass leaves the count of
-    // dirty objects (once); the laundry keeps it until it is emptied.
-    void CountOut(const CZuzPersistBase& object);
-    // Leaves the parent's list of children (which let go of it).
-    void Detach();
+  // The laundry transition for the object and the event (0 clean, 1 added,
+  // 2 changed, 3 removed, with bit 2 set in some requests).
+  void RecordChange(CZuzPersistBase& object, int32_t event);
+  // The commit pass (revert false) or the revert pass; true when every
+  // object of this transaction and its children came out clean.
+  bool Process(CZuzStream* stream, void* context, bool revert);
+  // Removes every entry.
+  void ClearLaundry();
+  // An object in the laundry made clean outside a pass leaves the count of
+  // dirty objects (once); the laundry keeps it until it is emptied.
+  void CountOut(const CZuzPersistBase& object);
+  // Leaves the parent's list of children (which let go of it).
+  void Detach();
 
-    bool IsBusy() const { return m_busy != 0; }
-    // Marks the transaction busy (a commit of it answers false meanwhile).
-    void SetBusy(bool busy) { m_busy = busy ? 1 : 0; }
-    CZuzTransaction* GetParentTransaction() const { return m_parent; }
-    CZuzTransaction* GetFirstChild() const { return m_firstChild.Get(); }
-    CZuzTransaction* GetNextSibling() const { return m_nextSibling.Get(); }
-    // The objects in the laundry, in laundry order.
-    std::vector<CZuzPersistBase*> GetLaundry() const;
-    bool InLaundry(const CZuzPersistBase* object) const;
+  bool IsBusy() const { return m_busy != 0; }
+  // Marks the transaction busy (a commit of it answers false meanwhile).
+  void SetBusy(bool busy) { m_busy = busy ? 1 : 0; }
+  CZuzTransaction* GetParentTransaction() const { return m_parent; }
+  CZuzTransaction* GetFirstChild() const { return m_firstChild.Get(); }
+  CZuzTransaction* GetNextSibling() const { return m_nextSibling.Get(); }
+  // The objects in the laundry, in laundry order.
+  std::vector<CZuzPersistBase*> GetLaundry() const;
+  bool InLaundry(const CZuzPersistBase* object) const;
 
-    // The transition byte for (change state, laundry mark, event).
-    static uint8_t Transition(int32_t state, int32_t mark, int32_t event);
+  // The transition byte for (change state, laundry mark, event).
+  static uint8_t Transition(int32_t state, int32_t mark, int32_t event);
 
-private:
-    void PutIntoLaundry(CZuzPersistBase& object);
-    bool TakeOutOfLaundry(CZuzPersistBase& object);
-    void Unlink();
+ private:
+  void PutIntoLaundry(CZuzPersistBase& object);
+  bool TakeOutOfLaundry(CZuzPersistBase& object);
+  void Unlink();
 
-    CZuzTransaction* m_parent;
-    int32_t m_busy = 0;
-    CZuzDatabaseBase* m_database;
-    TZuzSwizzler<CZuzTransaction> m_nextSibling;
-    TZuzSwizzler<CZuzTransaction> m_firstChild;
-    TZuzSwizzler<CZuzLaundry> m_laundry;
-    // The last node of the laundry (null: not known).
-    CZuzLaundry* m_tail = nullptr;
-    // The objects the laundry holds, for the test whether one is in it, and
-    // those a failed commit pass already counted out of the dirty objects.
-    std::unordered_set<const CZuzPersistBase*> m_inLaundry;
-    std::unordered_set<const CZuzPersistBase*> m_countedOut;
+  CZuzTransaction* m_parent;
+  int32_t m_busy = 0;
+  CZuzDatabaseBase* m_database;
+  TZuzSwizzler<CZuzTransaction> m_nextSibling;
+  TZuzSwizzler<CZuzTransaction> m_firstChild;
+  TZuzSwizzler<CZuzLaundry> m_laundry;
+  // The last node of the laundry (null: not known).
+  CZuzLaundry* m_tail = nullptr;
+  // The objects the laundry holds, for the test whether one is in it, and
+  // those a failed commit pass already counted out of the dirty objects.
+  std::unordered_set<const CZuzPersistBase*> m_inLaundry;
+  std::unordered_set<const CZuzPersistBase*> m_countedOut;
 };
