@@ -17,7 +17,7 @@
 #include "MString.h"
 
 class BufferModel {
-public:
+ public:
   struct Unit {
     double dts = 0;
     int32_t bytes_in = 0;  // bytes of the unit delivered so far
@@ -63,7 +63,7 @@ public:
   int32_t Next(int32_t index) const { return index + 1 == Slots() ? 0 : index + 1; }
   int32_t Previous(int32_t index) const { return index == 0 ? Slots() - 1 : index - 1; }
 
-private:
+ private:
   void Grow();
 
   int32_t capacity = 0;

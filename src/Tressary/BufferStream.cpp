@@ -75,12 +75,10 @@ void BufferStreamOverlapped::ReleaseBlocks() {
 
 int BufferStreamOverlapped::StartRead(Block& block, int64_t position, int32_t length) {
   int32_t count = length;
-  return file->FReadOverlapped(position, reinterpret_cast<char*>(Data(block)), count, &overlapped,
-                               &event);
+  return file->FReadOverlapped(position, reinterpret_cast<char*>(Data(block)), count, &overlapped, &event);
 }
 
-bool BufferStreamOverlapped::Covers(const STransferRecord& record, int64_t position,
-                                    int32_t length) const {
+bool BufferStreamOverlapped::Covers(const STransferRecord& record, int64_t position, int32_t length) const {
   // A read across the parts of a set reports its last piece only; the set
   // has checked the pieces before it.
   if (file->GetFileNum() > 1) return true;
@@ -188,8 +186,7 @@ bool BufferStreamOverlapped::ReadDirect(int64_t position, uint8_t* destination, 
   STransferRecord record;
   int32_t count = length;
   uint8_t* data = block.bytes + remainder;
-  if (file->FReadOverlapped(position, reinterpret_cast<char*>(data), count, &record, &ownEvent) !=
-      0) {
+  if (file->FReadOverlapped(position, reinterpret_cast<char*>(data), count, &record, &ownEvent) != 0) {
     return false;
   }
   if (MFiles::FWaitOverlappedCompletion(&ownEvent, kWaitSeconds) != 0) {
@@ -229,8 +226,7 @@ int32_t BufferStreamOverlapped::Read(int64_t position, uint8_t* destination, int
   if (NextBuffer(bytes) != 0) return -1;
   offset = position + copied - window_position;
   if (bytes > 0 && offset >= 0 && offset < valid_bytes) {
-    const int32_t more =
-        static_cast<int32_t>(std::min<int64_t>(length - copied, valid_bytes - offset));
+    const int32_t more = static_cast<int32_t>(std::min<int64_t>(length - copied, valid_bytes - offset));
     std::memcpy(destination + copied, Data(*current) + offset, static_cast<size_t>(more));
     copied += more;
   }
@@ -260,9 +256,7 @@ bool& BufferStreamOverlappedWrite::BusyOf(const Block* block) {
   return block == buffer_a.get() ? busy_a : busy_b;
 }
 
-int32_t BufferStreamOverlappedWrite::GetFill(int index) const {
-  return index == 0 ? fill_a : fill_b;
-}
+int32_t BufferStreamOverlappedWrite::GetFill(int index) const { return index == 0 ? fill_a : fill_b; }
 
 int32_t BufferStreamOverlappedWrite::GetBlockBytes(int index) const {
   const Block* block = BlockAt(index);
@@ -271,9 +265,7 @@ int32_t BufferStreamOverlappedWrite::GetBlockBytes(int index) const {
 
 bool BufferStreamOverlappedWrite::IsBusy(int index) const { return index == 0 ? busy_a : busy_b; }
 
-uint8_t* BufferStreamOverlappedWrite::GetWriteBuffer() {
-  return current ? current->bytes : nullptr;
-}
+uint8_t* BufferStreamOverlappedWrite::GetWriteBuffer() { return current ? current->bytes : nullptr; }
 
 int BufferStreamOverlappedWrite::Init(MFileUniv* output, int64_t start, int32_t sectors) {
   if (pending && !ReleaseAfterWait()) return 1;
@@ -341,8 +333,8 @@ int BufferStreamOverlappedWrite::Flush(int index) {
   int32_t& fill = FillOf(block);
   if (busy || fill == 0) return 0;
   const int32_t bytes = fill;
-  if (file->FWriteOverlapped(write_position, reinterpret_cast<const char*>(block->bytes), bytes,
-                             &overlapped, &event) != 0) {
+  if (file->FWriteOverlapped(write_position, reinterpret_cast<const char*>(block->bytes), bytes, &overlapped,
+                             &event) != 0) {
     return -1;  // the bytes stay in the block
   }
   fill = 0;
@@ -355,8 +347,7 @@ int BufferStreamOverlappedWrite::Flush(int index) {
   return 0;
 }
 
-int BufferStreamOverlappedWrite::Patch(int64_t position, uint8_t* bytes, int32_t length,
-                                       bool write) {
+int BufferStreamOverlappedWrite::Patch(int64_t position, uint8_t* bytes, int32_t length, bool write) {
   if (length <= 0) return 0;
   if (position < 0 || position + length > end_position || !file) return -1;
   // The bytes still being collected in memory begin at memoryStart; the
@@ -392,13 +383,11 @@ int BufferStreamOverlappedWrite::Patch(int64_t position, uint8_t* bytes, int32_t
   return result;
 }
 
-int BufferStreamOverlappedWrite::SeekAndWrite(int64_t position, const uint8_t* source,
-                                              int32_t length) {
+int BufferStreamOverlappedWrite::SeekAndWrite(int64_t position, const uint8_t* source, int32_t length) {
   // Patch only reads from the source when writing.
   return Patch(position, const_cast<uint8_t*>(source), length, true);
 }
 
-int BufferStreamOverlappedWrite::SeekAndRead(int64_t position, uint8_t* destination,
-                                             int32_t length) {
+int BufferStreamOverlappedWrite::SeekAndRead(int64_t position, uint8_t* destination, int32_t length) {
   return Patch(position, destination, length, false);
 }

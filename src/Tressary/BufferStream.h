@@ -20,7 +20,7 @@ class MFileUniv;
 // Only the overlapped reader is ever used, so the base carries no reading
 // of its own: it is the interface the video stream reads through.
 class BufferStream {
-public:
+ public:
   BufferStream() = default;
   BufferStream(const BufferStream&) = delete;
   BufferStream& operator=(const BufferStream&) = delete;
@@ -35,7 +35,7 @@ public:
 };
 
 class BufferStreamOverlapped : public BufferStream {
-public:
+ public:
   static constexpr int32_t kWaitSeconds = 120;
   static constexpr int kReadFailed = 29;
 
@@ -53,7 +53,7 @@ public:
   int32_t GetValidBytes() const { return valid_bytes; }
   bool IsPending() const { return pending; }
 
-private:
+ private:
   struct Block;
   uint8_t* Data(const Block& block) const;
   int StartRead(Block& block, int64_t position, int32_t length);
@@ -87,7 +87,7 @@ private:
 // memory; bytes handed to a write are reached in the file through a second
 // handle once the write in flight has completed.
 class BufferStreamOverlappedWrite {
-public:
+ public:
   static constexpr int32_t kWaitSeconds = 120;
 
   BufferStreamOverlappedWrite();
@@ -118,7 +118,7 @@ public:
   bool IsBusy(int index) const;
   bool IsPending() const { return pending; }
 
-private:
+ private:
   struct Block;
   Block* BlockAt(int index) const;
   int32_t& FillOf(const Block* block);

@@ -83,8 +83,7 @@ const char16_t* IlvuInfo::GetVobName() const { return cell ? cell->GetVobName() 
 
 VobuNode* IlvuInfo::AddVobu(int32_t number) {
   const uint32_t n = static_cast<uint32_t>(number == 0 ? vobu_count + 1 : number);
-  auto* vobu = new (std::nothrow)
-      VobuNode(this, n, GetVobId(), static_cast<uint32_t>(GetCellId()));
+  auto* vobu = new (std::nothrow) VobuNode(this, n, GetVobId(), static_cast<uint32_t>(GetCellId()));
   if (!vobu) return nullptr;
   if (AppendVobu(vobu) != 0) {
     delete vobu;

@@ -15,7 +15,7 @@ class VobTree;
 class VobuNode;
 
 class CellNode {
-public:
+ public:
   CellNode(VobNode* owner, int32_t id) : cell_id(id), vob(owner) {}
   CellNode(const CellNode&) = delete;
   CellNode& operator=(const CellNode&) = delete;
@@ -64,7 +64,7 @@ public:
   CellNode* GetPrev() const { return prev_cell; }
   CellNode* GetNext() const { return next_cell; }
 
-private:
+ private:
   int32_t cell_id = 0;
   std::unique_ptr<MString> name;
   int32_t first_pack = 0;
@@ -82,7 +82,7 @@ private:
 };
 
 class IlvuInfo {
-public:
+ public:
   IlvuInfo(CellNode* owner, int32_t number) : ilvu_number(number), cell(owner) {}
   IlvuInfo(const IlvuInfo&) = delete;
   IlvuInfo& operator=(const IlvuInfo&) = delete;
@@ -116,7 +116,7 @@ public:
   IlvuInfo* GetPrev() const { return prev_ilvu; }
   IlvuInfo* GetNext() const { return next_ilvu; }
 
-private:
+ private:
   int32_t ilvu_number = 0;
   int32_t first_pack = 0;
   int32_t last_pack = 0;

@@ -12,7 +12,7 @@
 class MuxReporter;
 
 class IDvdMuxJob {
-public:
+ public:
   virtual ~IDvdMuxJob() = default;
 
   virtual int InitMux() = 0;

@@ -165,8 +165,7 @@ int ElementStream::ReportHighBitrate(const char16_t* text) {
   const int current = scheduler ? scheduler->GetCurrentFrame() : 0;
   timecode.SetTotalFrame(current, frame_rate == 30.0 ? kFrameType30 : kFrameType25);
   timecode.GetTime(time_text);
-  message_text.Format(u"Total bitrate too HIGH. %s (around %s).\n", text ? text : u"",
-                      time_text.c_str());
+  message_text.Format(u"Total bitrate too HIGH. %s (around %s).\n", text ? text : u"", time_text.c_str());
   CMessageAction::Warning(nullptr, message_text.c_str());
   if (scheduler) scheduler->WriteLog(message_text.c_str());
   return 0;

@@ -21,7 +21,7 @@ class MuxSchedulerValues;
 class MuxStream;
 
 class ElementStream {
-public:
+ public:
   static constexpr int32_t kPackSize = 2048;
   static constexpr int32_t kPackHeaderSize = 14;
   // Stream classes.
@@ -98,7 +98,7 @@ public:
   uint8_t* GetPackCursor() const { return pack_cursor; }
   void SetPackCursor(uint8_t* at) { pack_cursor = at; }
 
-protected:
+ protected:
   // Opens name as the stream's input (mode 13 or 1); null on failure.
   std::unique_ptr<MFiles> OpenInput(const MString& name);
 

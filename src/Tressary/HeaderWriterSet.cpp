@@ -7,8 +7,7 @@ namespace {
 
 // A 33-bit time stamp as bits 32..30, 29..15 and 14..0, each followed by
 // its marker bit.
-void PutTimeStamp(BitWriter& w, uint64_t stamp, uint32_t marker1, uint32_t marker2,
-                  uint32_t marker3) {
+void PutTimeStamp(BitWriter& w, uint64_t stamp, uint32_t marker1, uint32_t marker2, uint32_t marker3) {
   w.PutBits(static_cast<uint32_t>(stamp >> 30), 3);
   w.PutBits(marker1, 1);
   w.PutBits(static_cast<uint32_t>(stamp >> 15), 15);

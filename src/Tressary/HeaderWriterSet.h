@@ -26,10 +26,10 @@ struct SystemHeaderFields {
   uint32_t video_bound = 0;               // 5
   uint32_t packet_rate_restriction = 0;   // 8, with the seven reserved bits
   struct Stream {
-    uint32_t stream_id = 0;                // 8
-    uint32_t fixed_bits = 0;               // 2 ("11")
-    uint32_t buffer_bound_scale = 0;       // 1
-    uint32_t buffer_size_bound = 0;        // 13
+    uint32_t stream_id = 0;           // 8
+    uint32_t fixed_bits = 0;          // 2 ("11")
+    uint32_t buffer_bound_scale = 0;  // 1
+    uint32_t buffer_size_bound = 0;   // 13
   } streams[4];
 };
 
@@ -43,23 +43,23 @@ struct Private2HeaderFields {
 
 // PES packet header, fixed part, 9 bytes.
 struct PesHeaderFields {
-  uint32_t packet_start_code_prefix = 0;  // 24
-  uint32_t stream_id = 0;                 // 8
-  uint32_t pes_packet_length = 0;         // 16
-  uint32_t fixed_bits = 0;                // 2 ("10")
-  uint32_t scrambling_control = 0;        // 2
-  uint32_t priority = 0;                  // 1
-  uint32_t data_alignment = 0;            // 1
-  uint32_t copyright = 0;                 // 1
-  uint32_t original_or_copy = 0;          // 1
-  uint32_t pts_dts_flags = 0;             // 2
-  uint32_t escr_flag = 0;                 // 1
-  uint32_t es_rate_flag = 0;              // 1
-  uint32_t dsm_trick_mode_flag = 0;       // 1
-  uint32_t additional_copy_info_flag = 0; // 1
-  uint32_t crc_flag = 0;                  // 1
-  uint32_t extension_flag = 0;            // 1
-  uint32_t header_data_length = 0;        // 8
+  uint32_t packet_start_code_prefix = 0;   // 24
+  uint32_t stream_id = 0;                  // 8
+  uint32_t pes_packet_length = 0;          // 16
+  uint32_t fixed_bits = 0;                 // 2 ("10")
+  uint32_t scrambling_control = 0;         // 2
+  uint32_t priority = 0;                   // 1
+  uint32_t data_alignment = 0;             // 1
+  uint32_t copyright = 0;                  // 1
+  uint32_t original_or_copy = 0;           // 1
+  uint32_t pts_dts_flags = 0;              // 2
+  uint32_t escr_flag = 0;                  // 1
+  uint32_t es_rate_flag = 0;               // 1
+  uint32_t dsm_trick_mode_flag = 0;        // 1
+  uint32_t additional_copy_info_flag = 0;  // 1
+  uint32_t crc_flag = 0;                   // 1
+  uint32_t extension_flag = 0;             // 1
+  uint32_t header_data_length = 0;         // 8
 };
 
 // PTS and DTS, 10 bytes.
@@ -78,15 +78,15 @@ struct PtsDtsFields {
 
 // PES extension carrying the P-STD buffer, 3 bytes.
 struct PesExtensionFields {
-  uint32_t private_data_flag = 0;          // 1
-  uint32_t pack_header_field_flag = 0;     // 1
-  uint32_t sequence_counter_flag = 0;      // 1
-  uint32_t pstd_buffer_flag = 0;           // 1
-  uint32_t reserved = 0;                   // 3
-  uint32_t extension_flag_2 = 0;           // 1
-  uint32_t fixed_bits = 0;                 // 2 ("01")
-  uint32_t pstd_buffer_scale = 0;          // 1
-  uint32_t pstd_buffer_size = 0;           // 13
+  uint32_t private_data_flag = 0;       // 1
+  uint32_t pack_header_field_flag = 0;  // 1
+  uint32_t sequence_counter_flag = 0;   // 1
+  uint32_t pstd_buffer_flag = 0;        // 1
+  uint32_t reserved = 0;                // 3
+  uint32_t extension_flag_2 = 0;        // 1
+  uint32_t fixed_bits = 0;              // 2 ("01")
+  uint32_t pstd_buffer_scale = 0;       // 1
+  uint32_t pstd_buffer_size = 0;        // 13
 };
 
 // PTS alone, 5 bytes.
@@ -100,19 +100,19 @@ struct PtsFields {
 
 // Linear PCM private header, 7 bytes.
 struct LpcmHeaderFields {
-  uint32_t substream_id = 0;          // 8
-  uint32_t frame_header_count = 0;    // 8
-  uint32_t first_access_unit = 0;     // 16
-  uint32_t emphasis_flag = 0;         // 1
-  uint32_t mute_flag = 0;             // 1
-  uint32_t reserved_1 = 0;            // 1
-  uint32_t frame_number = 0;          // 5
-  uint32_t quantisation = 0;          // 2
-  uint32_t sampling_frequency = 0;    // 2
-  uint32_t reserved_2 = 0;            // 1
-  uint32_t channels_minus_one = 0;    // 3
-  uint32_t dynamic_range_x = 0;       // 3
-  uint32_t dynamic_range_y = 0;       // 5
+  uint32_t substream_id = 0;        // 8
+  uint32_t frame_header_count = 0;  // 8
+  uint32_t first_access_unit = 0;   // 16
+  uint32_t emphasis_flag = 0;       // 1
+  uint32_t mute_flag = 0;           // 1
+  uint32_t reserved_1 = 0;          // 1
+  uint32_t frame_number = 0;        // 5
+  uint32_t quantisation = 0;        // 2
+  uint32_t sampling_frequency = 0;  // 2
+  uint32_t reserved_2 = 0;          // 1
+  uint32_t channels_minus_one = 0;  // 3
+  uint32_t dynamic_range_x = 0;     // 3
+  uint32_t dynamic_range_y = 0;     // 5
 };
 
 // AC-3 and DTS private header, 4 bytes.
@@ -130,7 +130,7 @@ struct PaddingHeaderFields {
 };
 
 class HeaderWriterSet {
-public:
+ public:
   static constexpr int kSystemHeaderSize = 24;
   static constexpr int kPrivate2HeaderSize = 7;
   static constexpr int kPesHeaderSize = 9;
@@ -156,9 +156,17 @@ public:
   void WriteAudioPrivateHeader(uint8_t* at, const AudioPrivateHeaderFields& fields);
   void WritePaddingHeader(uint8_t* at, const PaddingHeaderFields& fields);
 
-private:
+ private:
   enum Structure {
-    kSystem, kPrivate2, kPes, kPtsDts, kExtension, kPts, kLpcm, kAudioPrivate, kPadding,
+    kSystem,
+    kPrivate2,
+    kPes,
+    kPtsDts,
+    kExtension,
+    kPts,
+    kLpcm,
+    kAudioPrivate,
+    kPadding,
     kStructureCount
   };
   BitWriter& Start(Structure structure, uint8_t* at);

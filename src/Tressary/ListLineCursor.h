@@ -12,7 +12,7 @@ inline bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' |
 
 // Reads the fields of one line from left to right.
 class LineCursor {
-public:
+ public:
   explicit LineCursor(const char16_t* text) : rest(text) {}
 
   // The next run of characters other than blanks; false when none is left.
@@ -67,7 +67,7 @@ public:
     return true;
   }
 
-private:
+ private:
   void SkipBlanks() {
     while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
   }

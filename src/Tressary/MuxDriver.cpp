@@ -132,8 +132,7 @@ int Drive(IDvdMuxJob& job, MMuxArg& arg) {
   if (!arg.m_parameterFile.IsEmpty() && (r = job.SetParameterFile(arg.m_parameterFile)) != 0) {
     return fail(r, u"dvd_mux : Set Parameter File Error");
   }
-  if (!arg.m_nextParameterFile.IsEmpty() &&
-      (r = job.SetNextParameterFile(arg.m_nextParameterFile)) != 0) {
+  if (!arg.m_nextParameterFile.IsEmpty() && (r = job.SetNextParameterFile(arg.m_nextParameterFile)) != 0) {
     return fail(r, u"dvd_mux : Set Next Parameter File Error");
   }
   if (arg.m_angleNo != 0) {

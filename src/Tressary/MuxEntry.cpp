@@ -11,11 +11,11 @@ struct Keyword {
 };
 
 constexpr Keyword kKeywords[] = {
-    {u"V", MuxEntry::kVideo},       {u"V_SM", MuxEntry::kVideoSm}, {u"V_NSM", MuxEntry::kVideoNsm},
-    {u"A", MuxEntry::kAudio},       {u"SP", MuxEntry::kSubpicture}, {u"PCI", MuxEntry::kPci},
-    {u"DSI", MuxEntry::kDsi},       {u"NAV", MuxEntry::kNav},      {u"VBI", MuxEntry::kVbi},
-    {u"CEL", MuxEntry::kCell},      {u"S", MuxEntry::kStillS},     {u"MN", MuxEntry::kStillMn},
-    {u"SL", MuxEntry::kStillSl},    {u"ST", MuxEntry::kStillSt},   {u"DV", MuxEntry::kDivx},
+    {u"V", MuxEntry::kVideo},    {u"V_SM", MuxEntry::kVideoSm},  {u"V_NSM", MuxEntry::kVideoNsm},
+    {u"A", MuxEntry::kAudio},    {u"SP", MuxEntry::kSubpicture}, {u"PCI", MuxEntry::kPci},
+    {u"DSI", MuxEntry::kDsi},    {u"NAV", MuxEntry::kNav},       {u"VBI", MuxEntry::kVbi},
+    {u"CEL", MuxEntry::kCell},   {u"S", MuxEntry::kStillS},      {u"MN", MuxEntry::kStillMn},
+    {u"SL", MuxEntry::kStillSl}, {u"ST", MuxEntry::kStillSt},    {u"DV", MuxEntry::kDivx},
 };
 
 constexpr int kMaxKeywordLength = 5;
@@ -57,6 +57,4 @@ int MuxEntry::GetPcmInfo(int index) const {
   return index >= 0 && index < kPcmInfoCount ? m_pcm_info[index] : 0;
 }
 
-void MuxEntry::SetLine21Switch(int value) {
-  m_line21_switch = value >= 1 && value <= 3 ? value : 0;
-}
+void MuxEntry::SetLine21Switch(int value) { m_line21_switch = value >= 1 && value <= 3 ? value : 0; }

@@ -11,7 +11,7 @@
 #include "Timecode.h"
 
 class MuxEntry {
-public:
+ public:
   // Keyword type codes (they appear in the job's log).
   static constexpr int kVideo = 11;
   static constexpr int kVideoSm = 12;
@@ -97,15 +97,13 @@ public:
   void SetSubpictOption(int value) { m_subpict_option = value; }
   int GetSubpictOption() const { return m_subpict_option; }
 
-private:
+ private:
   struct Time {
     std::unique_ptr<CTimecode> timecode;
     MString text;
   };
   void SetTime(Time& time, const char16_t* text);
-  static const char16_t* TextOf(const Time& time) {
-    return time.timecode ? time.text.c_str() : nullptr;
-  }
+  static const char16_t* TextOf(const Time& time) { return time.timecode ? time.text.c_str() : nullptr; }
 
   int m_type = 0;
   MString m_type_name;

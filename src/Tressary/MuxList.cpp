@@ -54,8 +54,7 @@ bool MuxList::ReadLine(bool& tooLong) {
   // The rest of a line longer than the buffer is read and dropped.
   char16_t more[kLineSize];
   std::u16string_view piece(line);
-  while (!piece.empty() && piece.back() != u'\n' &&
-         piece.size() == static_cast<size_t>(kLineSize - 1)) {
+  while (!piece.empty() && piece.back() != u'\n' && piece.size() == static_cast<size_t>(kLineSize - 1)) {
     tooLong = true;
     if (file->FGetts(more, kLineSize) != 0) break;
     piece = std::u16string_view(more);
@@ -93,8 +92,8 @@ std::unique_ptr<MuxEntry> MuxList::ParseLine(const char16_t* text) {
   if (type == MuxEntry::kDivx) {
     entry->SetMuxTime(kZeroTime);
     entry->SetFile(u"Divx");
-    for (auto set : {&MuxEntry::SetTime2, &MuxEntry::SetTime3, &MuxEntry::SetStartTime,
-                     &MuxEntry::SetEndTime}) {
+    for (auto set :
+         {&MuxEntry::SetTime2, &MuxEntry::SetTime3, &MuxEntry::SetStartTime, &MuxEntry::SetEndTime}) {
       (entry.get()->*set)(kZeroTime);
     }
     return entry;
@@ -104,8 +103,10 @@ std::unique_ptr<MuxEntry> MuxList::ParseLine(const char16_t* text) {
 
   std::u16string name;
   cursor.Quoted(name);
-  if (type == MuxEntry::kCell) entry->SetCellName(name.c_str());
-  else entry->SetFile(PathOf(name).c_str());
+  if (type == MuxEntry::kCell)
+    entry->SetCellName(name.c_str());
+  else
+    entry->SetFile(PathOf(name).c_str());
 
   std::u16string times[4];
   int timeCount = 0;

@@ -39,7 +39,7 @@
 class MFileUniv;
 
 class MuxList {
-public:
+ public:
   static constexpr int kLineSize = 2048;
 
   MuxList();
@@ -65,7 +65,7 @@ public:
   MuxEntry* GetNext();
   MuxEntry* ViewNext() const;
 
-private:
+ private:
   // The next physical line into line; false at the end. tooLong is set
   // for a line longer than the buffer (its rest is skipped).
   bool ReadLine(bool& tooLong);

@@ -4,7 +4,7 @@
 #pragma once
 
 class MuxLogSink {
-public:
+ public:
   virtual ~MuxLogSink() = default;
   virtual void WriteLog(const char16_t* text) = 0;
 };

@@ -11,7 +11,7 @@
 #include "MString.h"
 
 class MuxReporter {
-public:
+ public:
   // Message kinds as the message file shows them.
   static constexpr int kError = 1;
   static constexpr int kWarning = 2;
@@ -49,7 +49,7 @@ public:
   void Print(const char16_t* text, bool newlineFirst, bool keepLine, bool always);
   bool HasDotsPending() const { return dots_pending; }
 
-private:
+ private:
   bool dots_pending = false;
   MString dot_text;
   MString newline_text;

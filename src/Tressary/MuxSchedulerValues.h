@@ -6,7 +6,7 @@
 #include "MuxLogSink.h"
 
 class MuxSchedulerValues : public MuxLogSink {
-public:
+ public:
   // Frames presented so far by motion video, else the current frame.
   virtual double GetPresentationFrame() = 0;
   // The time (90 kHz) from which audio frames are counted.

@@ -154,12 +154,10 @@ int MuxStream::CheckPackHeaders(MuxLogSink* log, int32_t minScrStep) {
       if (headerWrong) continue;
       // SCR base bits 31..0 from bytes 4..8 (bit 32 and the extension
       // are left out).
-      const uint32_t scr = (static_cast<uint32_t>(pack[4] & 0x03) << 30) |
-                           (static_cast<uint32_t>(pack[5]) << 22) |
-                           (static_cast<uint32_t>(pack[6] & 0xF8) << 14) |
-                           (static_cast<uint32_t>(pack[6] & 0x03) << 13) |
-                           (static_cast<uint32_t>(pack[7]) << 5) |
-                           (static_cast<uint32_t>(pack[8]) >> 3);
+      const uint32_t scr =
+          (static_cast<uint32_t>(pack[4] & 0x03) << 30) | (static_cast<uint32_t>(pack[5]) << 22) |
+          (static_cast<uint32_t>(pack[6] & 0xF8) << 14) | (static_cast<uint32_t>(pack[6] & 0x03) << 13) |
+          (static_cast<uint32_t>(pack[7]) << 5) | (static_cast<uint32_t>(pack[8]) >> 3);
       if (scr == 0) {
         previous = scr;
         continue;
@@ -170,8 +168,8 @@ int MuxStream::CheckPackHeaders(MuxLogSink* log, int32_t minScrStep) {
         return 47;
       }
       if (static_cast<int32_t>(scr - previous) < minScrStep) {
-        message.Format(u"SCR difference is less than %d from previous pack. (%d and %d)",
-                       minScrStep, previous, scr);
+        message.Format(u"SCR difference is less than %d from previous pack. (%d and %d)", minScrStep,
+                       previous, scr);
         report(message);
         return 48;
       }

@@ -20,7 +20,7 @@ class MFileUniv;
 class MuxLogSink;
 
 class MuxStream {
-public:
+ public:
   static constexpr int32_t kPackSize = 2048;
   static constexpr int32_t kBlockSectors = 1024;
   enum OpenMode { kNew = 0, kReadBack = 1, kAppend = 2 };
@@ -58,7 +58,7 @@ public:
   // error channel and to log (when given).
   int CheckPackHeaders(MuxLogSink* log, int32_t minScrStep);
 
-private:
+ private:
   void ReportDiskFull();
 
   std::unique_ptr<MString> file_name;

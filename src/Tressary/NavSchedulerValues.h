@@ -5,7 +5,7 @@
 #pragma once
 
 class NavSchedulerValues {
-public:
+ public:
   virtual ~NavSchedulerValues() = default;
   // 0 motion video, 1 a still of fewer than 3 frames, 2 a longer still.
   virtual int GetStartMode(int which) = 0;

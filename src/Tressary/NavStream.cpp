@@ -72,9 +72,8 @@ int NavStream::SetDsiFile(const char16_t* path) {
   return dsi_file ? 0 : 1;
 }
 
-int NavStream::LoadTemplate(const MString* path, const char16_t* openText,
-                            const char16_t* readText, uint8_t* into, int32_t size,
-                            int shortResult) {
+int NavStream::LoadTemplate(const MString* path, const char16_t* openText, const char16_t* readText,
+                            uint8_t* into, int32_t size, int shortResult) {
   const char16_t* name = path ? path->c_str() : u"";
   MFileUniv file;
   if (!path || file.FOpen(*path, MFile::kReadBinary) != 0) {
@@ -98,11 +97,11 @@ int NavStream::Open() {
     if (!image) return 1;
     std::memset(image.get(), 0, kImageBytes);
   }
-  int result = LoadTemplate(pci_file.get(), u"Cannot Open Pci File (%s)",
-                            u"Cannot read Pci File (%s)", image.get(), kPciBytes, 10);
+  int result = LoadTemplate(pci_file.get(), u"Cannot Open Pci File (%s)", u"Cannot read Pci File (%s)",
+                            image.get(), kPciBytes, 10);
   if (result != 0) return result;
-  result = LoadTemplate(dsi_file.get(), u"Cannot Open Dsi File (%s)",
-                        u"Cannot read Dsi File (%s)", image.get() + kPciBytes, kDsiBytes, 11);
+  result = LoadTemplate(dsi_file.get(), u"Cannot Open Dsi File (%s)", u"Cannot read Dsi File (%s)",
+                        image.get() + kPciBytes, kDsiBytes, 11);
   if (result != 0) return result;
   video_start_mode = nav_scheduler ? nav_scheduler->GetStartMode(1) : 0;
   if ((result = RewriteHliPtm()) != 0) return result;
@@ -123,9 +122,7 @@ int NavStream::Close() {
   return ElementStream::Close();
 }
 
-int NavStream::FillPayload(int32_t) {
-  return pci_dsi && pci_dsi->ReadFiles() == -1 ? 12 : 0;
-}
+int NavStream::FillPayload(int32_t) { return pci_dsi && pci_dsi->ReadFiles() == -1 ? 12 : 0; }
 
 bool NavStream::NoPaths(const char16_t* function) {
   if (pci_file || dsi_file) return false;

@@ -24,7 +24,7 @@ class PciDsiData;
 class VobuNode;
 
 class NavStream : public ElementStream {
-public:
+ public:
   static constexpr int32_t kPciBytes = 979;
   static constexpr int32_t kDsiBytes = 1017;
   static constexpr int32_t kImageBytes = kPciBytes + kDsiBytes;
@@ -77,9 +77,9 @@ public:
   const Private2HeaderFields& GetPciHeader() const { return pci_header; }
   const Private2HeaderFields& GetDsiHeader() const { return dsi_header; }
 
-private:
-  int LoadTemplate(const MString* path, const char16_t* openText, const char16_t* readText,
-                   uint8_t* into, int32_t size, int shortResult);
+ private:
+  int LoadTemplate(const MString* path, const char16_t* openText, const char16_t* readText, uint8_t* into,
+                   int32_t size, int shortResult);
   bool NoPaths(const char16_t* function);
   HeaderWriterSet& Writer();
 

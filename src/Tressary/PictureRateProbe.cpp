@@ -28,17 +28,23 @@ int ProbePictureRate(const char16_t* path, int guessFromSize) {
   MpegVideoData video;
   if (video.SetFile(spec) != 0) return -1;
   switch (video.GetTVSystem()) {
-    case MpegVideoData::kTvNtsc: return 30;
-    case MpegVideoData::kTvPal: return 25;
-    default: break;
+    case MpegVideoData::kTvNtsc:
+      return 30;
+    case MpegVideoData::kTvPal:
+      return 25;
+    default:
+      break;
   }
   if (!guessFromSize) return 0;
   switch (video.GetVerticalSize()) {
     case 64:
-    case 112: return 30;
+    case 112:
+      return 30;
     case 80:
-    case 144: return 25;
-    default: return 0;
+    case 144:
+      return 25;
+    default:
+      return 0;
   }
 }
 

@@ -31,8 +31,14 @@ bool RemoveFromChain(Node*& first, Node*& last, int32_t& count, Node* node) {
   if (!node || !at) return false;
   Node* before = node->GetPrev();
   Node* after = node->GetNext();
-  if (before) before->SetNext(after); else first = after;
-  if (after) after->SetPrev(before); else last = before;
+  if (before)
+    before->SetNext(after);
+  else
+    first = after;
+  if (after)
+    after->SetPrev(before);
+  else
+    last = before;
   --count;
   return true;
 }
@@ -56,8 +62,8 @@ VobTree::~VobTree() {
 }
 
 VobSetNode* VobTree::AddSet(uint32_t number) {
-  auto* set = new (std::nothrow)
-      VobSetNode(this, number == 0 ? static_cast<uint32_t>(set_count + 1) : number);
+  auto* set =
+      new (std::nothrow) VobSetNode(this, number == 0 ? static_cast<uint32_t>(set_count + 1) : number);
   if (set) AppendToChain(first_set, last_set, set_count, set);
   return set;
 }
@@ -148,14 +154,12 @@ CellNode* VobNode::NextCell() {
 }
 
 uint32_t VobNode::GetVideoStartPtm() {
-  if (video_start_ptm == 0 && first_cell)
-    video_start_ptm = static_cast<uint32_t>(first_cell->GetStartPtm());
+  if (video_start_ptm == 0 && first_cell) video_start_ptm = static_cast<uint32_t>(first_cell->GetStartPtm());
   return video_start_ptm;
 }
 
 uint32_t VobNode::GetVideoEndPtm() {
-  if (video_end_ptm == 0 && last_cell)
-    video_end_ptm = static_cast<uint32_t>(last_cell->GetEndPtm());
+  if (video_end_ptm == 0 && last_cell) video_end_ptm = static_cast<uint32_t>(last_cell->GetEndPtm());
   return video_end_ptm;
 }
 

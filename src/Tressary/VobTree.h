@@ -17,7 +17,7 @@ class VobSetNode;
 class VobuNode;
 
 class VobTree {
-public:
+ public:
   VobTree() = default;
   VobTree(const VobTree&) = delete;
   VobTree& operator=(const VobTree&) = delete;
@@ -45,7 +45,7 @@ public:
   VobuNode* GetLastVobu() const { return last_vobu; }
   int32_t GetVobuCount() const { return vobu_count; }
 
-private:
+ private:
   int32_t first_vob_id = 1;
   int32_t vobs_created = 0;
   int32_t set_count = 0;
@@ -57,7 +57,7 @@ private:
 };
 
 class VobSetNode {
-public:
+ public:
   VobSetNode(VobTree* owner, uint32_t setNumber) : number(setNumber), tree(owner) {}
   VobSetNode(const VobSetNode&) = delete;
   VobSetNode& operator=(const VobSetNode&) = delete;
@@ -78,7 +78,7 @@ public:
   VobSetNode* GetNext() const { return next; }
   VobTree* GetTree() const { return tree; }
 
-private:
+ private:
   uint32_t number = 0;
   VobNode* first_vob = nullptr;
   VobNode* last_vob = nullptr;
@@ -89,7 +89,7 @@ private:
 };
 
 class VobNode {
-public:
+ public:
   static constexpr int kAudioStreams = 8;
 
   VobNode(VobSetNode* set, uint32_t id) : vob_id(id), vob_set(set) {}
@@ -134,7 +134,7 @@ public:
   VobSetNode* GetVobSet() const { return vob_set; }
   VobTree* GetTree() const { return vob_set ? vob_set->GetTree() : nullptr; }
 
-private:
+ private:
   static bool InRange(int i) { return i >= 1 && i <= kAudioStreams; }
 
   uint32_t vob_id = 0;

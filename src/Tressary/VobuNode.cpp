@@ -44,10 +44,10 @@ constexpr uint32_t kVideoBit = 0x80000000;
 constexpr uint32_t kSkippedVideoBit = 0x40000000;
 constexpr int kSteps = 19;
 // Search intervals in 0.5005 s steps.
-constexpr int64_t kStepTicks[kSteps] = {
-    45045 * 1,  45045 * 2,  45045 * 3,  45045 * 4,  45045 * 5,  45045 * 6,  45045 * 7,
-    45045 * 8,  45045 * 9,  45045 * 10, 45045 * 11, 45045 * 12, 45045 * 13, 45045 * 14,
-    45045 * 15, 45045 * 20, 45045 * 60, 45045 * 120, 45045 * 240};
+constexpr int64_t kStepTicks[kSteps] = {45045 * 1,  45045 * 2,  45045 * 3,   45045 * 4,  45045 * 5,
+                                        45045 * 6,  45045 * 7,  45045 * 8,   45045 * 9,  45045 * 10,
+                                        45045 * 11, 45045 * 12, 45045 * 13,  45045 * 14, 45045 * 15,
+                                        45045 * 20, 45045 * 60, 45045 * 120, 45045 * 240};
 constexpr int kFwdiVideo = 0;
 constexpr int kFwdiNext = 20;
 constexpr int kBwdiPrev = 21;
@@ -85,8 +85,8 @@ uint32_t VobuNode::SetStartPtm(uint32_t ptm) {
 int32_t VobuNode::ComputeDuration() {
   VobNode* vob = GetVob();
   const uint32_t s = vob ? vob->GetVideoStartPtm() : 0;
-  duration_frames = static_cast<int32_t>(PtsToFrames(end_ptm - s, frame_rate) -
-                                         PtsToFrames(start_ptm - s, frame_rate));
+  duration_frames =
+      static_cast<int32_t>(PtsToFrames(end_ptm - s, frame_rate) - PtsToFrames(start_ptm - s, frame_rate));
   return duration_frames;
 }
 
@@ -159,8 +159,8 @@ int VobuNode::WriteNavFieldsInto(uint8_t* pack) const {
   for (int n = 0; n < 3; ++n)
     if (refs[n] != 0) SetMB32(pack + kRefEa[n], refs[n] - first_pack);
   SetMB32(pack + kDsiCEltm, cell_elapsed);
-  SetMB16(pack + kSmlCat, (pre_unit ? 0x8000u : 0u) | (unit_start ? 0x2000u : 0u) |
-                              (unit_end ? 0x1000u : 0u));
+  SetMB16(pack + kSmlCat,
+          (pre_unit ? 0x8000u : 0u) | (unit_start ? 0x2000u : 0u) | (unit_end ? 0x1000u : 0u));
   if (VobNode* vob = GetVob()) {
     SetMB32(pack + kVobVSPtm, vob->GetVideoStartPtm());
     SetMB32(pack + kVobVEPtm, vob->GetVideoEndPtm());
@@ -169,18 +169,16 @@ int VobuNode::WriteNavFieldsInto(uint8_t* pack) const {
   return 0;
 }
 
-int VobuNode::WriteNavFields() {
-  return writer ? WriteNavFieldsInto(writer->GetWriteBuffer()) : -1;
-}
+int VobuNode::WriteNavFields() { return writer ? WriteNavFieldsInto(writer->GetWriteBuffer()) : -1; }
 
 void VobuNode::RewriteNavFieldsInto(uint8_t* pack) {
   if (VobNode* vob = GetVob()) {
     const int audio = audio_count < kAudioStreams ? audio_count : kAudioStreams;
     for (int i = 1; i <= audio; ++i) {
-      const uint32_t words[4] = {vob->GetAudioStopPtm1(i), vob->GetAudioStopPtm2(i),
-                                 vob->GetAudioGapLen1(i), vob->GetAudioGapLen2(i)};
-      const int at[4] = {kAudioStop + 8 * (i - 1), kAudioStop + 8 * (i - 1) + 4,
-                         kAudioGap + 8 * (i - 1), kAudioGap + 8 * (i - 1) + 4};
+      const uint32_t words[4] = {vob->GetAudioStopPtm1(i), vob->GetAudioStopPtm2(i), vob->GetAudioGapLen1(i),
+                                 vob->GetAudioGapLen2(i)};
+      const int at[4] = {kAudioStop + 8 * (i - 1), kAudioStop + 8 * (i - 1) + 4, kAudioGap + 8 * (i - 1),
+                         kAudioGap + 8 * (i - 1) + 4};
       for (int n = 0; n < 4; ++n)
         if (words[n] != 0) SetMB32(pack + at[n], words[n]);
     }

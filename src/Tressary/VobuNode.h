@@ -26,7 +26,7 @@ uint32_t FramesToBcdTime(uint32_t frames, int32_t rate);
 uint32_t PtsToFrames(uint32_t ticks, int32_t rate);
 
 class VobuNode {
-public:
+ public:
   static constexpr int kAudioStreams = 8;
   static constexpr int kSubpicStreams = 32;
   static constexpr int kSriWords = 42;
@@ -144,7 +144,7 @@ public:
   // The 42 search words, as host integers.
   int BuildVobuSri(uint32_t* sri) const;
 
-private:
+ private:
   static bool InAudio(int i) { return i >= 1 && i <= kAudioStreams; }
   static bool InSubpic(int i) { return i >= 1 && i <= kSubpicStreams; }
   uint32_t RefEnd(uint32_t pack) const { return pack > first_pack ? pack : first_pack + 1; }

@@ -17,7 +17,7 @@
 #include "MString.h"
 
 class MArgBase {
-public:
+ public:
   MArgBase() = default;
   MArgBase(const MArgBase&) = default;
   MArgBase& operator=(const MArgBase&) = default;
@@ -47,18 +47,18 @@ public:
 };
 
 class MMuxBaseArg : public MArgBase {
-public:
-  MString m_outputFile;         // the output VOB
-  MString m_outListFile;        // the out list beside it; empty: none
-  MString m_logFile;            // the step's log; empty: none
-  MString m_messageFile;        // the message file; empty: none
-  int32_t m_firstVobId = 1;     // VOB_IDN of the first VOB written (below 1: 1)
-  int32_t m_lbnBase = 0;        // first sector of the step's first pack (negative: 0)
+ public:
+  MString m_outputFile;            // the output VOB
+  MString m_outListFile;           // the out list beside it; empty: none
+  MString m_logFile;               // the step's log; empty: none
+  MString m_messageFile;           // the message file; empty: none
+  int32_t m_firstVobId = 1;        // VOB_IDN of the first VOB written (below 1: 1)
+  int32_t m_lbnBase = 0;           // first sector of the step's first pack (negative: 0)
   int32_t m_outListLbnOffset = 0;  // added to the sector columns of the out list
   int32_t m_outListNoOffset = 0;   // added to the running number of the out list
   int32_t m_deleteTempFiles = 1;   // delete the input lists (and templates) at the end
   int32_t m_generatorOption = 0;   // set by the navigation file generator for the VOB maker
-  int32_t m_started = 0;        // written by the entry: 1 once it runs
+  int32_t m_started = 0;           // written by the entry: 1 once it runs
   MString m_text1;
   MString m_text2;
   MString m_text3;              // the VOB maker's room for its own error text
@@ -67,30 +67,30 @@ public:
 };
 
 class MMuxArg : public MMuxBaseArg {
-public:
+ public:
   static constexpr int kAudioFileCount = 8;
 
-  MString m_muxListFile;        // when set, the streams come from it
-  MString m_cellListFile;       // empty: dvd_mux writes a default one and names it here
-  MString m_navListFile;        // PCI and DSI template files
-  MString m_videoFile;          // single-file form: video stream 1
+  MString m_muxListFile;                  // when set, the streams come from it
+  MString m_cellListFile;                 // empty: dvd_mux writes a default one and names it here
+  MString m_navListFile;                  // PCI and DSI template files
+  MString m_videoFile;                    // single-file form: video stream 1
   MString m_audioFiles[kAudioFileCount];  // single-file form; the first empty one ends them
-  MString m_subpictFile;        // single-file form: sub-picture stream 1
-  MString m_parameterFile;      // timing state from the previous job
-  MString m_nextParameterFile;  // timing state for the next job
-  int32_t m_angleNo = 0;        // 1..9 in a multi-angle block, else 0
-  int32_t m_interleaveNo = 0;   // 1.. in an interleaved block; ignored with an angle
-  int32_t m_append = 0;         // block number (the VOB maker's block index); non-zero appends
-  int32_t m_seamlessFlags = 0;  // 1 seamless start, 2 seamless end, 3 both
-  int32_t m_preUnit = 0;        // the VOB enters an angle block: last 1.5 s as pre-unit
-  int32_t m_stripSeqEnd = 0;    // angle or seamless end: drop the final sequence end code
-  int32_t m_stillMode = 0;      // a still picture: rate from its size, no navigation rewrite
-  int32_t m_unused = 0;         // always 0; read by no step
-  int32_t m_lastPackNo = 0;     // written on success: the last pack of the last VOBU
+  MString m_subpictFile;                  // single-file form: sub-picture stream 1
+  MString m_parameterFile;                // timing state from the previous job
+  MString m_nextParameterFile;            // timing state for the next job
+  int32_t m_angleNo = 0;                  // 1..9 in a multi-angle block, else 0
+  int32_t m_interleaveNo = 0;             // 1.. in an interleaved block; ignored with an angle
+  int32_t m_append = 0;                   // block number (the VOB maker's block index); non-zero appends
+  int32_t m_seamlessFlags = 0;            // 1 seamless start, 2 seamless end, 3 both
+  int32_t m_preUnit = 0;                  // the VOB enters an angle block: last 1.5 s as pre-unit
+  int32_t m_stripSeqEnd = 0;              // angle or seamless end: drop the final sequence end code
+  int32_t m_stillMode = 0;                // a still picture: rate from its size, no navigation rewrite
+  int32_t m_unused = 0;                   // always 0; read by no step
+  int32_t m_lastPackNo = 0;               // written on success: the last pack of the last VOBU
 };
 
 class MMakeVobArg : public MMuxBaseArg {
-public:
+ public:
   MString m_infoListFile;
   MString m_muxListFile;
   MString m_navListFile;
@@ -104,7 +104,7 @@ public:
 };
 
 class MIlvArg : public MMuxBaseArg {
-public:
+ public:
   MString m_ilvListFile;
   int32_t m_append = 0;          // in: the VOB maker's block index; non-zero appends
   int32_t m_lastSector = 0;      // out: last sector written, relative to the first pack
@@ -115,12 +115,12 @@ public:
 };
 
 class MRemakeVobArg : public MMuxBaseArg {
-public:
+ public:
   // Plain texts owned by the caller.
   const char16_t* m_vobPath = nullptr;
   const char16_t* m_vobuListPath = nullptr;
   const char16_t* m_logPath = nullptr;
   int32_t m_vobId = 1;
   int32_t m_firstLbn = 0;
-  int32_t m_remakeOption = 0;    // the APS type, 0..3
+  int32_t m_remakeOption = 0;  // the APS type, 0..3
 };

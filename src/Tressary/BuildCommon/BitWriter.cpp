@@ -4,9 +4,7 @@
 namespace {
 
 // The low n bits of a value (n within 0..32).
-uint32_t LowBits(uint32_t value, int n) {
-  return n >= 32 ? value : value & ((uint32_t{1} << n) - 1);
-}
+uint32_t LowBits(uint32_t value, int n) { return n >= 32 ? value : value & ((uint32_t{1} << n) - 1); }
 
 }  // namespace
 

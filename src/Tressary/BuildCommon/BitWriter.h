@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class BitWriter {
-public:
+ public:
   BitWriter() = default;
   explicit BitWriter(uint8_t* byte) : cursor(byte) {}
   ~BitWriter() = default;
@@ -24,7 +24,7 @@ public:
   // fields written before it. A width outside 1..32 writes nothing.
   void PutBits(uint32_t value, int width);
 
-private:
+ private:
   uint8_t* cursor = nullptr;
   int bitsFree = 8;  // 1..8; 8: the byte under the cursor is not started
 };

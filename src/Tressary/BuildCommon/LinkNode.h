@@ -3,7 +3,7 @@
 #pragma once
 
 class U_LinkNode {
-public:
+ public:
   U_LinkNode() = default;
   U_LinkNode(const U_LinkNode&) = delete;
   U_LinkNode& operator=(const U_LinkNode&) = delete;
@@ -14,6 +14,6 @@ public:
   U_LinkNode* SetNext(U_LinkNode* node);
   U_LinkNode* GetNext() const { return next; }
 
-private:
+ private:
   U_LinkNode* next = nullptr;
 };

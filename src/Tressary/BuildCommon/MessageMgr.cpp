@@ -15,11 +15,16 @@ constexpr int kReadLineSize = 4096;
 // The open mode of WriteTo's mode text; false for a mode it refuses.
 bool OpenModeOf(const char16_t* mode, MFile::file_open_t& openMode) {
   const std::u16string_view m = mode ? std::u16string_view(mode) : std::u16string_view();
-  if (m == std::u16string_view(u"a")) openMode = MFile::kEndText;
-  else if (m == std::u16string_view(u"r")) openMode = MFile::kReadText;
-  else if (m == std::u16string_view(u"w")) openMode = MFile::kCreateText;
-  else if (m == std::u16string_view(u"rw")) openMode = MFile::kReadWriteBinary;
-  else return false;
+  if (m == std::u16string_view(u"a"))
+    openMode = MFile::kEndText;
+  else if (m == std::u16string_view(u"r"))
+    openMode = MFile::kReadText;
+  else if (m == std::u16string_view(u"w"))
+    openMode = MFile::kCreateText;
+  else if (m == std::u16string_view(u"rw"))
+    openMode = MFile::kReadWriteBinary;
+  else
+    return false;
   return true;
 }
 
@@ -35,12 +40,17 @@ void CMessageUnit::SetText(const char16_t* newText) {
 
 const char16_t* CMessageMgr::ClassOfCode(int code) {
   switch (code) {
-    case kError: return u"Error:";
+    case kError:
+      return u"Error:";
     case kWarning:
-    case kNotice: return u"Warning:";
-    case kInformation: return u"Information:";
-    case kPlain: return u" ";
-    default: return nullptr;
+    case kNotice:
+      return u"Warning:";
+    case kInformation:
+      return u"Information:";
+    case kPlain:
+      return u" ";
+    default:
+      return nullptr;
   }
 }
 
@@ -51,8 +61,10 @@ int CMessageMgr::AddLocked(int code, const char16_t* text) {
   if (!unit) return -1;
   unit->SetCode(code);
   unit->SetText(text);
-  if (tail) tail->SetNext(unit);
-  else head = unit;
+  if (tail)
+    tail->SetNext(unit);
+  else
+    head = unit;
   tail = unit;
   return 0;
 }

@@ -17,7 +17,7 @@
 #include "MString.h"
 
 class CMessageUnit : public U_LinkNode {
-public:
+ public:
   CMessageUnit() = default;
   ~CMessageUnit() override;
 
@@ -28,13 +28,13 @@ public:
   const MString& GetText() const { return text; }
   CMessageUnit* GetNextUnit() const { return static_cast<CMessageUnit*>(GetNext()); }
 
-private:
+ private:
   int code = 0;
   MString text;
 };
 
 class CMessageMgr {
-public:
+ public:
   // Message codes and the class each shows as.
   static constexpr int kError = 1;
   static constexpr int kWarning = 2;
@@ -77,7 +77,7 @@ public:
   const CMessageUnit* GetHead() const { return head; }
   int GetCount() const;
 
-private:
+ private:
   int AddLocked(int code, const char16_t* text);
   int WriteLocked(const char16_t* path, const char16_t* mode);
   void ClearLocked();

@@ -21,8 +21,7 @@ void WriteTwoDigits(char16_t* out, int value) {
 
 }  // namespace
 
-int NormalizeTimecode(char16_t* text, int& hours, int& minutes, int& seconds, int& frames,
-                      int rate) {
+int NormalizeTimecode(char16_t* text, int& hours, int& minutes, int& seconds, int& frames, int rate) {
   if (!text) return -1;
   // The digits in their order in the text, each field of a single digit
   // padded to two; built from the right.

@@ -9,8 +9,7 @@
 // separators counts as "0" and that digit); at most eight digits. Frames
 // must be below the rate, seconds and minutes at most 59, hours at most 24.
 // 0, or -1 with the buffer unchanged. An empty text is 00:00:00:00.
-int NormalizeTimecode(char16_t* text, int& hours, int& minutes, int& seconds, int& frames,
-                      int rate);
+int NormalizeTimecode(char16_t* text, int& hours, int& minutes, int& seconds, int& frames, int rate);
 
 // The frame count of the text at the rate; -1 for a null text or one that
 // NormalizeTimecode refuses. The text itself is not changed.

@@ -13,17 +13,16 @@ TEST(ArgRecords, MuxRecordStartsWithItsDefaults) {
   MMuxArg arg;
   EXPECT_EQ(arg.m_firstVobId, 1);
   EXPECT_EQ(arg.m_deleteTempFiles, 1);
-  for (int value : {arg.m_lbnBase, arg.m_outListLbnOffset, arg.m_outListNoOffset,
-                    arg.m_generatorOption, arg.m_started, arg.m_pesScrambling, arg.m_adaptationId,
-                    arg.m_angleNo, arg.m_interleaveNo, arg.m_append, arg.m_seamlessFlags,
-                    arg.m_preUnit, arg.m_stripSeqEnd, arg.m_stillMode, arg.m_unused,
-                    arg.m_lastPackNo}) {
+  for (int value : {arg.m_lbnBase, arg.m_outListLbnOffset, arg.m_outListNoOffset, arg.m_generatorOption,
+                    arg.m_started, arg.m_pesScrambling, arg.m_adaptationId, arg.m_angleNo, arg.m_interleaveNo,
+                    arg.m_append, arg.m_seamlessFlags, arg.m_preUnit, arg.m_stripSeqEnd, arg.m_stillMode,
+                    arg.m_unused, arg.m_lastPackNo}) {
     EXPECT_EQ(value, 0);
   }
   for (const MString* text :
-       {&arg.m_outputFile, &arg.m_outListFile, &arg.m_logFile, &arg.m_messageFile, &arg.m_text1,
-        &arg.m_text2, &arg.m_text3, &arg.m_muxListFile, &arg.m_cellListFile, &arg.m_navListFile,
-        &arg.m_videoFile, &arg.m_subpictFile, &arg.m_parameterFile, &arg.m_nextParameterFile}) {
+       {&arg.m_outputFile, &arg.m_outListFile, &arg.m_logFile, &arg.m_messageFile, &arg.m_text1, &arg.m_text2,
+        &arg.m_text3, &arg.m_muxListFile, &arg.m_cellListFile, &arg.m_navListFile, &arg.m_videoFile,
+        &arg.m_subpictFile, &arg.m_parameterFile, &arg.m_nextParameterFile}) {
     EXPECT_TRUE(*text == u"");
   }
   for (const MString& audio : arg.m_audioFiles) EXPECT_TRUE(audio.IsEmpty());

@@ -28,7 +28,7 @@ struct IoPath {
 void PrintTo(const IoPath& path, std::ostream* out) { *out << path.name; }
 
 class StreamIo : public testing::TestWithParam<IoPath> {
-protected:
+ protected:
   void SetUp() override {
     std::string base;
     if (GetParam().allowDirect) {
@@ -133,8 +133,8 @@ TEST_P(StreamIo, ReadsAcrossThePartsOfASet) {
   const std::string second = filetest::Pattern(77777, 4);
   WriteAll(folder->File("a.m2v"), first);
   WriteAll(folder->File("b.m2v"), second);
-  WriteAll(folder->File("set"), "# Quillmark c_files \r\n" + folder->File("a.m2v") + "\r\n" +
-                                     folder->File("b.m2v") + "\r\n");
+  WriteAll(folder->File("set"),
+           "# Quillmark c_files \r\n" + folder->File("a.m2v") + "\r\n" + folder->File("b.m2v") + "\r\n");
   ASSERT_EQ(input.FOpen(folder->Wide("set"), MFile::kHandleRead), 0);
   BufferStreamOverlapped reader;
   ASSERT_EQ(reader.Open(&input, 1024, 32768, 0), 0);
@@ -167,7 +167,7 @@ std::string Packs(int from, int to) {
 }
 
 class WriterIo : public StreamIo {
-protected:
+ protected:
   void SetUp() override {
     StreamIo::SetUp();
     if (IsSkipped()) return;
@@ -215,9 +215,7 @@ TEST_P(WriterIo, PatchesReachTheFileInMemoryAndAfterAFlush) {
   Append(0, 4);
   ASSERT_EQ(writer.Flush(0), 0);  // packs 0..3 handed to a write
   Append(4, 6);                   // the current VOBU, in block B
-  auto bytes = [](const std::string& text) {
-    return reinterpret_cast<const uint8_t*>(text.data());
-  };
+  auto bytes = [](const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); };
   const std::string patch = "NAVI";
   // The first pack of the current block, in memory.
   ASSERT_EQ(writer.SeekAndWrite(4 * 2048 + 10, bytes(patch), 4), 0);

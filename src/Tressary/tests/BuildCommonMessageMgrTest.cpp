@@ -76,10 +76,8 @@ TEST(MessageMgr, RefusesUnknownModesAndMissingPaths) {
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_NE(errors.find("Message File Path is not set!!( CMessageMgr :: WriteTo() wmode<a> \n"),
             std::string::npos);
-  EXPECT_NE(errors.find("Message File Path is not set!!( CMessageMgr :: ReadFrom() \n"),
-            std::string::npos);
-  EXPECT_NE(errors.find("pFilePath is NULL!! (CMessageMgr :: SetMsgFilePath()) \n"),
-            std::string::npos);
+  EXPECT_NE(errors.find("Message File Path is not set!!( CMessageMgr :: ReadFrom() \n"), std::string::npos);
+  EXPECT_NE(errors.find("pFilePath is NULL!! (CMessageMgr :: SetMsgFilePath()) \n"), std::string::npos);
   EXPECT_LT(fresh.WriteTo(folder.Wide("no-folder/file.txt"), u"a"), 0);
 }
 
@@ -96,8 +94,7 @@ TEST(MessageMgr, ReadsMessagesBackWithCodeZero) {
            "10 \"last\" \n");
   CMessageMgr manager;
   EXPECT_EQ(manager.ReadFrom(folder.Wide("in.txt")), 0);
-  const std::vector<std::pair<int, std::string>> expected = {
-      {0, "Done"}, {0, "He said "}, {0, "last"}};
+  const std::vector<std::pair<int, std::string>> expected = {{0, "Done"}, {0, "He said "}, {0, "last"}};
   EXPECT_EQ(UnitsOf(manager), expected);
   EXPECT_LT(manager.ReadFrom(folder.Wide("missing.txt")), 0);
 }

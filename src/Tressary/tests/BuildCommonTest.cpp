@@ -28,8 +28,8 @@ TEST(BitWriter, WideFieldsCrossBytes) {
   std::array<uint8_t, 6> bytes{};
   bytes.fill(0x55);
   BitWriter writer(bytes.data());
-  writer.PutBits(0x1, 2);           // 01
-  writer.PutBits(0x3FFFFFFF, 30);   // thirty ones
+  writer.PutBits(0x1, 2);          // 01
+  writer.PutBits(0x3FFFFFFF, 30);  // thirty ones
   writer.PutBits(0xABCD, 16);
   EXPECT_EQ(bytes[0], 0x7F);
   EXPECT_EQ(bytes[1], 0xFF);
@@ -84,8 +84,8 @@ TEST(BitWriter, WidthsOutsideTheRangeWriteNothing) {
 struct TimecodeCase {
   const char16_t* text;
   int rate;
-  int frames;                 // -1: refused
-  const char16_t* normal;     // the rewritten text when accepted
+  int frames;              // -1: refused
+  const char16_t* normal;  // the rewritten text when accepted
 };
 
 TEST(TimecodeText, NormalizesAndCountsOrRefuses) {

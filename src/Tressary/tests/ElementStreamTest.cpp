@@ -18,7 +18,7 @@ using Bytes = std::vector<uint8_t>;
 
 // Stand-in values of the job's scheduler.
 class FakeScheduler : public MuxSchedulerValues {
-public:
+ public:
   double GetPresentationFrame() override { return presentation; }
   double GetFirstDecodeTime() override { return firstDecode; }
   int GetCurrentFrame() override { return current; }
@@ -31,7 +31,7 @@ public:
 
 // A stream whose class, timing and input mode a test chooses.
 class TestStream : public ElementStream {
-public:
+ public:
   explicit TestStream(int32_t number = 1, int32_t streamClass = 0, bool overlapped = false)
       : ElementStream(number), overlappedInput(overlapped) {
     stream_class = streamClass;
@@ -51,14 +51,13 @@ Bytes PackHeader(double scr) {
 }
 
 TEST(ElementStream, PackHeaderBytes) {
-  EXPECT_EQ(PackHeader(0), (Bytes{0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01,
-                                  0x01, 0x89, 0xC3, 0xF8}));
+  EXPECT_EQ(PackHeader(0),
+            (Bytes{0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01, 0x01, 0x89, 0xC3, 0xF8}));
   // 12345.5: base 12345 (0x3039), extension 150 (0x096).
   const Bytes header = PackHeader(12345.5);
   const uint64_t base = (uint64_t{header[4] & 0x38u} << 27) | (uint64_t{header[4] & 0x03u} << 28) |
                         (uint64_t{header[5]} << 20) | (uint64_t{header[6] & 0xF8u} << 12) |
-                        (uint64_t{header[6] & 0x03u} << 13) | (uint64_t{header[7]} << 5) |
-                        (header[8] >> 3);
+                        (uint64_t{header[6] & 0x03u} << 13) | (uint64_t{header[7]} << 5) | (header[8] >> 3);
   const uint32_t extension = ((header[8] & 0x03u) << 7) | (header[9] >> 1);
   EXPECT_EQ(base, 12345u);
   EXPECT_EQ(extension, 150u);
@@ -89,8 +88,8 @@ TEST(ElementStream, ScramblingBits) {
     uint8_t after;
   };
   const Case cases[] = {
-      {0x80, true, 0x90},  {0xA0, true, 0xA0},  {0xB0, true, 0xB0},
-      {0x90, true, 0x90},  {0xA4, false, 0x84}, {0xB5, false, 0x85},
+      {0x80, true, 0x90}, {0xA0, true, 0xA0},  {0xB0, true, 0xB0},
+      {0x90, true, 0x90}, {0xA4, false, 0x84}, {0xB5, false, 0x85},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.before) * 2 + c.on);
@@ -153,8 +152,8 @@ TEST(ElementStream, InputFileTests) {
       MessageLog log;
       EXPECT_EQ(stream.Open(), 8);
       EXPECT_EQ(stream.GetFile(), nullptr);
-      EXPECT_EQ(log.messages, std::vector<std::string>{"E:Cannot open video file \"" +
-                                                       folder.File("missing.m2v") + "\"."});
+      EXPECT_EQ(log.messages,
+                std::vector<std::string>{"E:Cannot open video file \"" + folder.File("missing.m2v") + "\"."});
     }
     EXPECT_EQ(stream.SetFile(folder.Wide("v.m2v").c_str(), 3, 9), 0);
     EXPECT_EQ(stream.GetFile(), nullptr);  // tested and closed again
@@ -186,8 +185,7 @@ TEST(ElementStream, HighBitrateReportAsWarningAndLogLine) {
     EXPECT_EQ(stream.ReportHighBitrate(u"Video buffer underflow (DTS=9000 SCR=9100"), 0);
     const std::string time = rate == 30.0 ? "00:00:03:09" : "00:00:03;24";
     const std::string line =
-        "Total bitrate too HIGH. Video buffer underflow (DTS=9000 SCR=9100 (around " + time +
-        ").\n";
+        "Total bitrate too HIGH. Video buffer underflow (DTS=9000 SCR=9100 (around " + time + ").\n";
     EXPECT_EQ(log.messages, std::vector<std::string>{"W:" + line});
     EXPECT_EQ(scheduler.log, std::vector<std::string>{line});
   }

@@ -45,15 +45,15 @@ TEST(HeaderWriterSet, ValuesWiderThanTheirFieldGiveTheirLowBits) {
   out.fill(0xAA);
   PaddingHeaderFields padding;
   padding.packet_start_code_prefix = 0x7000001;  // 24 bits: 00 00 01
-  padding.stream_id = 0x3BE;                      // 8 bits: BE
-  padding.pes_packet_length = 0x12345;            // 16 bits: 23 45
+  padding.stream_id = 0x3BE;                     // 8 bits: BE
+  padding.pes_packet_length = 0x12345;           // 16 bits: 23 45
   set.WritePaddingHeader(out.data(), padding);
   EXPECT_EQ(Head(out, 7), (Bytes{0x00, 0x00, 0x01, 0xBE, 0x23, 0x45, 0xAA}));
 
   out.fill(0xAA);
   PtsFields pts;
-  pts.prefix = 0x12;  // 4 bits: 2
-  pts.pts = 0x3FFFFFFFFull;  // 33 bits: all ones
+  pts.prefix = 0x12;                               // 4 bits: 2
+  pts.pts = 0x3FFFFFFFFull;                        // 33 bits: all ones
   pts.marker_1 = pts.marker_2 = pts.marker_3 = 3;  // 1 bit each
   set.WritePts(out.data(), pts);
   EXPECT_EQ(Head(out, 6), (Bytes{0x2F, 0xFF, 0xFF, 0xFF, 0xFF, 0xAA}));
@@ -70,8 +70,7 @@ TEST(HeaderWriterSet, PtsAndDtsPiecesAndMarkers) {
   stamps.pts_marker_1 = stamps.pts_marker_2 = stamps.pts_marker_3 = 1;
   stamps.dts_marker_1 = stamps.dts_marker_2 = stamps.dts_marker_3 = 1;
   set.WritePtsDts(out.data(), stamps);
-  EXPECT_EQ(Head(out, 10),
-            (Bytes{0x39, 0x8D, 0x15, 0xCF, 0x13, 0x11, 0x00, 0x05, 0xBF, 0x21}));
+  EXPECT_EQ(Head(out, 10), (Bytes{0x39, 0x8D, 0x15, 0xCF, 0x13, 0x11, 0x00, 0x05, 0xBF, 0x21}));
 }
 
 // Every structure with every field all ones: exactly its size in 0xFF

@@ -44,7 +44,7 @@ struct FakeState {
 };
 
 class FakeJob : public IDvdMuxJob {
-public:
+ public:
   explicit FakeJob(FakeState& state) : state(state) { ++state.made; }
   ~FakeJob() override { ++state.destroyed; }
 
@@ -77,12 +77,11 @@ public:
   void SetPreUnit() override { Call("SetPreUnit"); }
   void SetNoNavRewrite() override { Call("SetNoNavRewrite"); }
   int ReadMuxList(const char16_t*) override { return Call("ReadMuxList"); }
-  int AddStream(int kind, int number, const char16_t* muxTime, const char16_t* start,
-                const char16_t* end, const char16_t* file, const char16_t* name) override {
+  int AddStream(int kind, int number, const char16_t* muxTime, const char16_t* start, const char16_t* end,
+                const char16_t* file, const char16_t* name) override {
     const std::string path = U8(file);
-    return Call("AddStream " + std::to_string(kind) + " " + std::to_string(number) + " " +
-                U8(muxTime) + " " + U8(start) + " " + U8(end) + " " +
-                path.substr(path.find_last_of('/') + 1) + " " + U8(name));
+    return Call("AddStream " + std::to_string(kind) + " " + std::to_string(number) + " " + U8(muxTime) + " " +
+                U8(start) + " " + U8(end) + " " + path.substr(path.find_last_of('/') + 1) + " " + U8(name));
   }
   int ReadCellList(const char16_t* path) override {
     state.cellListPath = U8(path);
@@ -108,7 +107,7 @@ public:
   void Abort() override { Call("Abort"); }
   void DeleteTempFiles() override { Call("DeleteTempFiles"); }
 
-private:
+ private:
   int Call(const std::string& name) {
     state.calls.push_back(name);
     return state.ResultOf(name.substr(0, name.find(' ')));
@@ -120,7 +119,7 @@ private:
 };
 
 class MuxDriver : public testing::Test {
-protected:
+ protected:
   int Run(MMuxArg& arg) {
     return RunDvdMux(&arg, [this]() { return std::make_unique<FakeJob>(state); });
   }
@@ -148,7 +147,7 @@ protected:
 };
 
 class InvalidRecord : public MMuxArg {
-public:
+ public:
   bool IsValid() const override { return false; }
 };
 
@@ -180,9 +179,7 @@ TEST_F(MuxDriver, JobThatCannotBeMadeGives1) {
 }
 
 FakeState* sRegisteredState = nullptr;
-std::unique_ptr<IDvdMuxJob> MakeRegisteredJob() {
-  return std::make_unique<FakeJob>(*sRegisteredState);
-}
+std::unique_ptr<IDvdMuxJob> MakeRegisteredJob() { return std::make_unique<FakeJob>(*sRegisteredState); }
 
 TEST_F(MuxDriver, EntryUsesTheRegisteredJobMaker) {
   sRegisteredState = &state;
@@ -276,13 +273,33 @@ TEST_F(MuxDriver, SuccessfulRunSetsUpTheJobInOrder) {
   std::atomic<bool> stop{false};
   arg.SetStopFlagPtr(&stop);
   EXPECT_EQ(Run(arg), 0);
-  const std::vector<std::string> expected = {
-      "InitMux", "SetLogFile", "SetPictureRate 25", "SetAppend 2", "OpenOutputVob",
-      "SetDiscAdaptation 1 1", "SetSeamlessStart", "SetSeamlessEnd", "SetParameterFile",
-      "SetNextParameterFile", "SetAngleNo 2", "SetStripSeqEnd", "SetPreUnit", "SetNoNavRewrite",
-      "ReadMuxList", "ReadCellList", "ReadNavList", "CheckSubpictRepeat", "OpenOutList",
-      "SetFirstVobId 1", "SetLbnBase 0", "SetStopFlagPtr set", "SetCanKillPtr",
-      "SetOutListLbnOffset 10", "SetOutListNoOffset 20", "DoMux", "DeleteTempFiles"};
+  const std::vector<std::string> expected = {"InitMux",
+                                             "SetLogFile",
+                                             "SetPictureRate 25",
+                                             "SetAppend 2",
+                                             "OpenOutputVob",
+                                             "SetDiscAdaptation 1 1",
+                                             "SetSeamlessStart",
+                                             "SetSeamlessEnd",
+                                             "SetParameterFile",
+                                             "SetNextParameterFile",
+                                             "SetAngleNo 2",
+                                             "SetStripSeqEnd",
+                                             "SetPreUnit",
+                                             "SetNoNavRewrite",
+                                             "ReadMuxList",
+                                             "ReadCellList",
+                                             "ReadNavList",
+                                             "CheckSubpictRepeat",
+                                             "OpenOutList",
+                                             "SetFirstVobId 1",
+                                             "SetLbnBase 0",
+                                             "SetStopFlagPtr set",
+                                             "SetCanKillPtr",
+                                             "SetOutListLbnOffset 10",
+                                             "SetOutListNoOffset 20",
+                                             "DoMux",
+                                             "DeleteTempFiles"};
   EXPECT_EQ(state.calls, expected);
   EXPECT_TRUE(messages.messages.empty());
   EXPECT_EQ(arg.m_started, 1);
@@ -322,8 +339,7 @@ TEST_F(MuxDriver, SingleFilesBecomeStreams) {
   state.results["AddStream"] = 20;
   messages.messages.clear();
   EXPECT_EQ(Run(arg), 20);
-  EXPECT_EQ(messages.messages,
-            (std::vector<std::string>{"E:Terminated Multiplexing (VTS_01_1.VOB)."}));
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{"E:Terminated Multiplexing (VTS_01_1.VOB)."}));
 }
 
 // The default cell list: one line, created under a unique name beside the
@@ -388,25 +404,40 @@ TEST_F(MuxDriver, NavigationListRemovesOnlyItsOwnTemplates) {
     WriteAll(path, "template");
   }
   std::filesystem::create_symlink(other.File("target.dsi"), lists + "/link.dsi");
-  WriteAll(lists + "/nav.lst",
-           "# navigation list \"" + lists + "/foreign.txt\"\n"
-           "PCI 1 00:00:00:00 \"" + lists + "/t.1.pci\"\n"
-           "DSI 1 00:00:00:00 \"" + lists + "/t.1.dsi\"\n"
-           "PCI 2 00:00:01:00 \"" + lists + "/t 2.pci\"\n"
-           "PCI 3 00:00:02:00 \"" + other.File("outside.pci") + "\"\n"
-           "PCI 4 00:00:02:00 \"" + lists + "/../../" + OtherName(other) + "/outside.pci\"\n"
-           "DSI 3 00:00:02:00 \"" + lists + "/link.dsi\"\n"
-           "DSI 4 00:00:02:00 \"" + lists + "/subfolder\"\n"
-           "CEL 1 00:00:00:00 \"" + lists + "/foreign.txt\"\n"
-           "PCI 5 00:00:00:00 \"" + lists + "/..\"\n");
+  WriteAll(lists + "/nav.lst", "# navigation list \"" + lists +
+                                   "/foreign.txt\"\n"
+                                   "PCI 1 00:00:00:00 \"" +
+                                   lists +
+                                   "/t.1.pci\"\n"
+                                   "DSI 1 00:00:00:00 \"" +
+                                   lists +
+                                   "/t.1.dsi\"\n"
+                                   "PCI 2 00:00:01:00 \"" +
+                                   lists +
+                                   "/t 2.pci\"\n"
+                                   "PCI 3 00:00:02:00 \"" +
+                                   other.File("outside.pci") +
+                                   "\"\n"
+                                   "PCI 4 00:00:02:00 \"" +
+                                   lists + "/../../" + OtherName(other) +
+                                   "/outside.pci\"\n"
+                                   "DSI 3 00:00:02:00 \"" +
+                                   lists +
+                                   "/link.dsi\"\n"
+                                   "DSI 4 00:00:02:00 \"" +
+                                   lists +
+                                   "/subfolder\"\n"
+                                   "CEL 1 00:00:00:00 \"" +
+                                   lists +
+                                   "/foreign.txt\"\n"
+                                   "PCI 5 00:00:00:00 \"" +
+                                   lists + "/..\"\n");
   MMuxArg arg;
   FillListRecord(arg);
   arg.m_navListFile = MString::FromUtf8(lists + "/nav.lst");
   EXPECT_EQ(Run(arg), 0);
-  EXPECT_EQ(muxtest::FilesIn(lists),
-            (std::vector<std::string>{"foreign.txt", "link.dsi", "subfolder"}));
-  EXPECT_EQ(muxtest::FilesIn(other.Path()),
-            (std::vector<std::string>{"outside.pci", "target.dsi"}));
+  EXPECT_EQ(muxtest::FilesIn(lists), (std::vector<std::string>{"foreign.txt", "link.dsi", "subfolder"}));
+  EXPECT_EQ(muxtest::FilesIn(other.Path()), (std::vector<std::string>{"outside.pci", "target.dsi"}));
 }
 
 TEST_F(MuxDriver, FailuresEndThroughTheFinishRoutine) {
@@ -449,8 +480,7 @@ TEST_F(MuxDriver, FailuresEndThroughTheFinishRoutine) {
     arg.m_messageFile = folder.Wide("msg.txt");
     ::unlink(folder.File("msg.txt").c_str());
     EXPECT_EQ(Run(arg), c.code);
-    const std::vector<std::string> expected = {c.message,
-                                               "E:Terminated Multiplexing (VTS_01_1.VOB)."};
+    const std::vector<std::string> expected = {c.message, "E:Terminated Multiplexing (VTS_01_1.VOB)."};
     EXPECT_EQ(messages.messages, expected);
     EXPECT_EQ(state.calls.back(), "DeleteTempFiles");
     EXPECT_TRUE(HasCall("Abort"));
@@ -461,9 +491,9 @@ TEST_F(MuxDriver, FailuresEndThroughTheFinishRoutine) {
     // Once the job has its message file (step 3), the finish routine
     // reports the end there under the job's name.
     if (HasCall("SetMessageFile")) {
-      EXPECT_EQ(ReadAll(folder.File("msg.txt")),
-                HasCall("OpenOutputVob") ? "1 \"VTS_01_1.VOB : DVD multiplexer terminated\" \n"
-                                         : "1 \" : DVD multiplexer terminated\" \n");
+      EXPECT_EQ(ReadAll(folder.File("msg.txt")), HasCall("OpenOutputVob")
+                                                     ? "1 \"VTS_01_1.VOB : DVD multiplexer terminated\" \n"
+                                                     : "1 \" : DVD multiplexer terminated\" \n");
     } else {
       EXPECT_FALSE(Exists(folder.File("msg.txt")));
     }
@@ -482,8 +512,10 @@ TEST_F(MuxDriver, OutputVobIsRemovedOnFailureWithDelMuxOut) {
   };
   for (const Case& c : {Case{true, 21, false}, Case{true, 0, true}, Case{false, 21, true}}) {
     SCOPED_TRACE(std::to_string(c.set) + " " + std::to_string(c.doMux));
-    if (c.set) ::setenv("DEL_MUX_OUT", "", 1);
-    else ::unsetenv("DEL_MUX_OUT");
+    if (c.set)
+      ::setenv("DEL_MUX_OUT", "", 1);
+    else
+      ::unsetenv("DEL_MUX_OUT");
     state = FakeState();
     state.results["DoMux"] = c.doMux;
     MMuxArg arg;
@@ -492,8 +524,10 @@ TEST_F(MuxDriver, OutputVobIsRemovedOnFailureWithDelMuxOut) {
     EXPECT_EQ(Exists(folder.File("VTS_01_1.VOB")), c.vobStays);
     ::unlink(folder.File("VTS_01_1.VOB").c_str());
   }
-  if (saved) ::setenv("DEL_MUX_OUT", savedValue.c_str(), 1);
-  else ::unsetenv("DEL_MUX_OUT");
+  if (saved)
+    ::setenv("DEL_MUX_OUT", savedValue.c_str(), 1);
+  else
+    ::unsetenv("DEL_MUX_OUT");
 }
 
 TEST_F(MuxDriver, CancelledRunReportsNothingButStillFinishes) {
@@ -524,8 +558,9 @@ TEST(MuxResultText, TableOfTexts) {
       {34, " Number of Cells is more than 255. It should be equal or less than 255"},
       {38, " Can't open Parameter file."},
       {40, " Can't write Parameter file. Please check the permission or disk space."},
-      {41, " Audio Gap in the previous track is larger than 1 audio frame. Please use a longer "
-           "audio stream in the previous track when you playback VOBs seamlessly."},
+      {41,
+       " Audio Gap in the previous track is larger than 1 audio frame. Please use a longer "
+       "audio stream in the previous track when you playback VOBs seamlessly."},
       {42, " Can't write messages to the message file."},
       {48, " SCR difference is less than 146(MuxRate) from previous pack."},
       {52, " The operation has been canceled."},

@@ -47,39 +47,41 @@ struct LineCase {
 
 TEST(MuxList, LinesMakeEntries) {
   const LineCase cases[] = {
-      {"unquoted cell line with tabs", "CEL\t1\t00:00:00:00\tdefault_cell_1\n", 20, 1,
-       "00:00:00:00", "", "", "", "00:00:00:00", "00:00:00:00", -1},
-      {"quoted cell line", "CEL 2 00:00:05:00 \"Cell two\"\n", 20, 2, "00:00:05:00", "",
-       "Cell two", "", "00:00:00:00", "00:00:00:00", -1},
-      {"DivX keyword and number alone", "DV 3\n", 28, 3, "00:00:00:00", "Divx", "", "",
+      {"unquoted cell line with tabs", "CEL\t1\t00:00:00:00\tdefault_cell_1\n", 20, 1, "00:00:00:00", "", "",
+       "", "00:00:00:00", "00:00:00:00", -1},
+      {"quoted cell line", "CEL 2 00:00:05:00 \"Cell two\"\n", 20, 2, "00:00:05:00", "", "Cell two", "",
        "00:00:00:00", "00:00:00:00", -1},
-      {"DivX line whatever it holds", "DV 4 01:00:00:00 \"x.avi\" 9\n", 28, 4, "00:00:00:00",
-       "Divx", "", "", "00:00:00:00", "00:00:00:00", -1},
-      {"audio line ending after its file", "A 1 00:00:01:00 \"my audio.ac3\"\n", 14, 1,
-       "00:00:01:00", "my audio.ac3", "", "", "00:00:00:00", "00:00:00:00", -1},
-      {"one word after the file is the value", "A 2 00:00:00:00 \"a.ac3\" 5\n", 14, 2,
-       "00:00:00:00", "a.ac3", "", "", "(unset)", "(unset)", 5},
-      {"full video line", "V 1 00:00:00:00 \"v.m2v\" 00:00:00:00 00:00:00:00 00:00:01:00 "
-       "00:00:05:00 \"Track 1\" 19 \"cc1.txt\" \"-\"\n", 11, 1, "00:00:00:00", "v.m2v", "",
-       "Track 1", "00:00:01:00", "00:00:05:00", -1},
-      {"still line with ignored extras", "ST 1 00:00:00:00 \"j.m2v\" 00:00:00:00 00:00:00:00 "
-       "00:00:00:00 00:00:00:00 \"jacket\" 3 \"a\" \"b\"\n", 27, 1, "00:00:00:00", "j.m2v", "",
-       "jacket", "00:00:00:00", "00:00:00:00", -1},
-      {"template path with backslashes", "PCI 1 00:00:00:00 \"C:\\work\\t.1.pci\"\n", 16, 1,
-       "00:00:00:00", "C:/work/t.1.pci", "", "", "00:00:00:00", "00:00:00:00", -1},
-      {"video keywords of seamless kinds", "V_NSM 2 00:00:00:00 \"n.m2v\"\n", 13, 2,
-       "00:00:00:00", "n.m2v", "", "", "00:00:00:00", "00:00:00:00", -1},
+      {"DivX keyword and number alone", "DV 3\n", 28, 3, "00:00:00:00", "Divx", "", "", "00:00:00:00",
+       "00:00:00:00", -1},
+      {"DivX line whatever it holds", "DV 4 01:00:00:00 \"x.avi\" 9\n", 28, 4, "00:00:00:00", "Divx", "", "",
+       "00:00:00:00", "00:00:00:00", -1},
+      {"audio line ending after its file", "A 1 00:00:01:00 \"my audio.ac3\"\n", 14, 1, "00:00:01:00",
+       "my audio.ac3", "", "", "00:00:00:00", "00:00:00:00", -1},
+      {"one word after the file is the value", "A 2 00:00:00:00 \"a.ac3\" 5\n", 14, 2, "00:00:00:00", "a.ac3",
+       "", "", "(unset)", "(unset)", 5},
+      {"full video line",
+       "V 1 00:00:00:00 \"v.m2v\" 00:00:00:00 00:00:00:00 00:00:01:00 "
+       "00:00:05:00 \"Track 1\" 19 \"cc1.txt\" \"-\"\n",
+       11, 1, "00:00:00:00", "v.m2v", "", "Track 1", "00:00:01:00", "00:00:05:00", -1},
+      {"still line with ignored extras",
+       "ST 1 00:00:00:00 \"j.m2v\" 00:00:00:00 00:00:00:00 "
+       "00:00:00:00 00:00:00:00 \"jacket\" 3 \"a\" \"b\"\n",
+       27, 1, "00:00:00:00", "j.m2v", "", "jacket", "00:00:00:00", "00:00:00:00", -1},
+      {"template path with backslashes", "PCI 1 00:00:00:00 \"C:\\work\\t.1.pci\"\n", 16, 1, "00:00:00:00",
+       "C:/work/t.1.pci", "", "", "00:00:00:00", "00:00:00:00", -1},
+      {"video keywords of seamless kinds", "V_NSM 2 00:00:00:00 \"n.m2v\"\n", 13, 2, "00:00:00:00", "n.m2v",
+       "", "", "00:00:00:00", "00:00:00:00", -1},
   };
   // Lines that make no entry, each reported as unrecognised.
   const char* const refused[] = {
-      "XYZ 1 00:00:00:00 \"x.m2v\"\n",                          // unknown keyword
-      "v 1 00:00:00:00 \"x.m2v\"\n",                            // keyword in another case
-      "\n",                                                     // blank line
-      "V\n",                                                    // keyword alone
-      "V 1\n",                                                  // a stream's keyword and number
-      "V one 00:00:00:00 \"x\"\n",                              // number that is no number
-      "A 1 00:00:00:00 \"a.ac3\" 00:00:00:00 00:00:00:00\n",     // two words after the file
-      "A 1 00:00:00:00 \"a.ac3\" 1 2 3\n",                       // three words after the file
+      "XYZ 1 00:00:00:00 \"x.m2v\"\n",                        // unknown keyword
+      "v 1 00:00:00:00 \"x.m2v\"\n",                          // keyword in another case
+      "\n",                                                   // blank line
+      "V\n",                                                  // keyword alone
+      "V 1\n",                                                // a stream's keyword and number
+      "V one 00:00:00:00 \"x\"\n",                            // number that is no number
+      "A 1 00:00:00:00 \"a.ac3\" 00:00:00:00 00:00:00:00\n",  // two words after the file
+      "A 1 00:00:00:00 \"a.ac3\" 1 2 3\n",                    // three words after the file
   };
   TempFolder folder;
   for (const LineCase& c : cases) {
@@ -144,8 +146,10 @@ TEST(MuxList, RefusedLinesAreNumberedWithCommentsCounted) {
                        "BAD 1 00:00:00:00 \"x\"\n"
                        "A 1 00:00:00:00 \"a.ac3\"\r\n"
                        "\n"
-                       "A 2 00:00:00:00 \"" + std::string(3000, 'y') + "\"\n"
-                       "SP 1 00:00:00:00 \"s.sup\"\n",
+                       "A 2 00:00:00:00 \"" +
+                           std::string(3000, 'y') +
+                           "\"\n"
+                           "SP 1 00:00:00:00 \"s.sup\"\n",
                        &errors);
   EXPECT_EQ(errors, "line 4 is unrecognized\nline 6 is unrecognized\nline 7 is unrecognized\n");
   ASSERT_EQ(list->GetCount(), 3);
@@ -159,8 +163,7 @@ TEST(MuxList, RefusedLinesAreNumberedWithCommentsCounted) {
 
 TEST(MuxList, TimesAreReadWithTheListsFrameType) {
   TempFolder folder;
-  auto list = ReadText(folder, "V 1 00:00:01;10 \"v.m2v\" 0 0 00:00:00;00 00:00:02;00 \"t\"\n",
-                       nullptr, 1);
+  auto list = ReadText(folder, "V 1 00:00:01;10 \"v.m2v\" 0 0 00:00:00;00 00:00:02;00 \"t\"\n", nullptr, 1);
   ASSERT_EQ(list->GetCount(), 1);
   const MuxEntry* e = list->GetHead();
   EXPECT_EQ(e->GetFrameType(), 1);

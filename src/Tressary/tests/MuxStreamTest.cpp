@@ -31,20 +31,26 @@ constexpr char kCmp[] = "/usr/bin/cmp";
 std::string PackWithScr(uint32_t scr, int number = 0) {
   std::string pack(2048, static_cast<char>(number));
   const uint64_t base = scr;
-  const uint8_t header[14] = {
-      0x00, 0x00, 0x01, 0xBA,
-      static_cast<uint8_t>(0x44 | ((base >> 27) & 0x38) | ((base >> 28) & 0x03)),
-      static_cast<uint8_t>(base >> 20),
-      static_cast<uint8_t>(((base >> 12) & 0xF8) | 0x04 | ((base >> 13) & 0x03)),
-      static_cast<uint8_t>(base >> 5),
-      static_cast<uint8_t>(((base << 3) & 0xF8) | 0x04),
-      0x01, 0x01, 0x89, 0xC3, 0xF8};
+  const uint8_t header[14] = {0x00,
+                              0x00,
+                              0x01,
+                              0xBA,
+                              static_cast<uint8_t>(0x44 | ((base >> 27) & 0x38) | ((base >> 28) & 0x03)),
+                              static_cast<uint8_t>(base >> 20),
+                              static_cast<uint8_t>(((base >> 12) & 0xF8) | 0x04 | ((base >> 13) & 0x03)),
+                              static_cast<uint8_t>(base >> 5),
+                              static_cast<uint8_t>(((base << 3) & 0xF8) | 0x04),
+                              0x01,
+                              0x01,
+                              0x89,
+                              0xC3,
+                              0xF8};
   pack.replace(0, 14, reinterpret_cast<const char*>(header), 14);
   return pack;
 }
 
 class LogLines : public MuxLogSink {
-public:
+ public:
   void WriteLog(const char16_t* text) override { lines.push_back(MString(text).ToUtf8()); }
   std::vector<std::string> lines;
 };
@@ -57,7 +63,7 @@ struct IoPath {
 void PrintTo(const IoPath& path, std::ostream* out) { *out << path.name; }
 
 class MuxStreamIo : public testing::TestWithParam<IoPath> {
-protected:
+ protected:
   void SetUp() override {
     std::string base;
     if (GetParam().allowDirect) {
@@ -97,8 +103,7 @@ TEST_P(MuxStreamIo, AppendingToAVobAndTruncatingIt) {
   stream.SetFileName(folder->Wide("b.vob").c_str());
   ASSERT_EQ(stream.Open(MuxStream::kAppend), 0);
   EXPECT_EQ(stream.GetBaseOffset(), 20480);
-  const std::string added =
-      PackWithScr(20000, 10) + PackWithScr(21000, 11) + PackWithScr(22000, 12);
+  const std::string added = PackWithScr(20000, 10) + PackWithScr(21000, 11) + PackWithScr(22000, 12);
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(stream.WritePack(reinterpret_cast<const uint8_t*>(added.data()) + 2048 * i, 2048), 0);
   }
@@ -157,8 +162,7 @@ TEST_P(MuxStreamIo, SixtyFourMegabytesEqualPlainWrites) {
   ASSERT_EQ(stream.Flush(index), 0);
   ASSERT_EQ(stream.Close(), 0);
   int status = -1;
-  filetest::RunAndCapture({kCmp, "-s", folder->File("big.vob"), folder->File("plain.vob")},
-                          &status);
+  filetest::RunAndCapture({kCmp, "-s", folder->File("big.vob"), folder->File("plain.vob")}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(filetest::SizeOf(folder->File("big.vob")), int64_t{kPacks} * 2048);
 }
@@ -180,16 +184,21 @@ TEST(MuxStream, CheckPackHeaders) {
   wrong[3] = static_cast<char>(0xBB);
   const std::vector<Case> cases = {
       {"wrong header, then no SCR compared",
-       {PackWithScr(1000), PackWithScr(2000), wrong, PackWithScr(500)}, 146, 36,
+       {PackWithScr(1000), PackWithScr(2000), wrong, PackWithScr(500)},
+       146,
+       36,
        {"PackHeader is wrong (0x000001bb) at address 0x1000"}},
       {"step too small",
-       {PackWithScr(1000), PackWithScr(1100)}, 146, 48,
+       {PackWithScr(1000), PackWithScr(1100)},
+       146,
+       48,
        {"SCR difference is less than 146 from previous pack. (1000 and 1100)"}},
       {"decrease",
-       {PackWithScr(5000), PackWithScr(4000), PackWithScr(6000)}, 146, 47,
+       {PackWithScr(5000), PackWithScr(4000), PackWithScr(6000)},
+       146,
+       47,
        {"SCR(4000) is decreaesed from previous SCR(5000)."}},
-      {"a zero SCR hides the decrease",
-       {PackWithScr(5000), PackWithScr(0), PackWithScr(4000)}, 146, 0, {}},
+      {"a zero SCR hides the decrease", {PackWithScr(5000), PackWithScr(0), PackWithScr(4000)}, 146, 0, {}},
   };
   TempFolder folder;
   for (const Case& c : cases) {

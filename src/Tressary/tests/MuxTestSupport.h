@@ -21,8 +21,8 @@ inline bool HaveFfmpeg() { return ::access(kFfmpeg, X_OK) == 0; }
 inline bool MakeMpeg2(const std::string& path, const std::string& size, const std::string& rate) {
   int status = -1;
   filetest::RunAndCapture({kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                           "testsrc=size=" + size + ":rate=" + rate, "-frames:v", "3", "-c:v",
-                           "mpeg2video", "-f", "mpeg2video", path},
+                           "testsrc=size=" + size + ":rate=" + rate, "-frames:v", "3", "-c:v", "mpeg2video",
+                           "-f", "mpeg2video", path},
                           &status);
   return status == 0 && filetest::SizeOf(path) > 0;
 }

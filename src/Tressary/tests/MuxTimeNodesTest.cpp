@@ -209,8 +209,7 @@ TEST(VobuNode, ElapsedTimeCountsFromTheCellStart) {
     first->SetFrameRate(rate);
     second->SetFrameRate(rate);
     EXPECT_EQ(first->SetStartPtm(123456), rate == 25 ? 0x40u : 0xC0u);
-    EXPECT_EQ(second->SetStartPtm(123456 + frame * (rate + 3)),
-              (rate == 25 ? 0x00000143u : 0x000001C3u));
+    EXPECT_EQ(second->SetStartPtm(123456 + frame * (rate + 3)), (rate == 25 ? 0x00000143u : 0x000001C3u));
   }
 }
 
@@ -315,7 +314,7 @@ TEST(VobuNode, NavFieldsAndTheRewriteKeepZeroValuesOfTheTemplate) {
   EXPECT_EQ(GetMB32(&pack[57]), 48048);
   EXPECT_EQ(GetMB32(&pack[61]), 93093);
   EXPECT_EQ(static_cast<uint32_t>(GetMB32(&pack[65])), 0xAAAAAAAAu);  // no sequence end
-  EXPECT_EQ(GetMB32(&pack[69]), 0x000000D5);  // 15 frames
+  EXPECT_EQ(GetMB32(&pack[69]), 0x000000D5);                          // 15 frames
   EXPECT_EQ(GetMB32(&pack[1059]), 0x000000D5);
   EXPECT_EQ(GetMB32(&pack[1031]), 77777);
   EXPECT_EQ(GetMB32(&pack[1039]), 18);
@@ -335,7 +334,7 @@ TEST(VobuNode, NavFieldsAndTheRewriteKeepZeroValuesOfTheTemplate) {
   EXPECT_EQ(static_cast<uint32_t>(GetMB32(&pack[1087])), 0xAAAAAAAAu);
   EXPECT_EQ(GetMB32(&pack[1147]), 600);
   EXPECT_EQ(static_cast<uint32_t>(GetMB32(&pack[1151])), 0xAAAAAAAAu);
-  EXPECT_EQ(static_cast<uint32_t>(GetMB32(&pack[1091])), 0xAAAAAAAAu);  // stream 2: all 0
+  EXPECT_EQ(static_cast<uint32_t>(GetMB32(&pack[1091])), 0xAAAAAAAAu);            // stream 2: all 0
   EXPECT_EQ(static_cast<uint32_t>(GetMB32(&pack[1265 + 21 * 4])), 12u | kVideo);  // BWDI Prev
 }
 
@@ -402,7 +401,7 @@ TEST(VobuSri, LongVobusCoverSeveralSteps) {
 // 25 VOBUs of exactly 0.5005 s, 7 packs apart; VOBUs 1, 2 and 5 have no
 // video.
 class VobuSriSteps : public testing::Test {
-protected:
+ protected:
   static std::vector<std::vector<Vobu>> Cell() {
     std::vector<Vobu> cell;
     for (uint32_t j = 0; j < 25; ++j)

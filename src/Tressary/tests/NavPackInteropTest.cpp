@@ -81,8 +81,7 @@ void WriteTemplates(const TempFolder& folder, const std::string& name, bool butt
   }
   data.PciInfoToBuf();
   data.DsiInfoToBuf();
-  filetest::WriteAll(folder.File(name + ".pci"),
-                     std::string(reinterpret_cast<char*>(data.GetPciBuf()), 979));
+  filetest::WriteAll(folder.File(name + ".pci"), std::string(reinterpret_cast<char*>(data.GetPciBuf()), 979));
   filetest::WriteAll(folder.File(name + ".dsi"),
                      std::string(reinterpret_cast<char*>(data.GetDsiBuf()), 1017));
 }
@@ -114,7 +113,7 @@ struct CellPlan {
 };
 
 class NavPackInterop : public testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(folder.Valid()); }
 
   void Run(const std::vector<CellPlan>& plan) {
@@ -280,7 +279,12 @@ protected:
 TEST_F(NavPackInterop, ThreeCellsJudgedByLibdvdread) {
   const std::vector<CellPlan> plan = {
       {{{true, true, true}, {true, false, false}, {false, true, false}, {true, true, false}},
-       "a", true, 1, 0, 2, 100},
+       "a",
+       true,
+       1,
+       0,
+       2,
+       100},
       {{{true, false, false}}, "b", true, 2, 1, -1, -1},
       {{{true, true, false}, {true, true, true}, {true, false, false}}, "c", false, 3, 0, -1, -1},
   };

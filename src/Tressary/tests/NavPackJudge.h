@@ -39,8 +39,8 @@ inline bool IsNavPack(const uint8_t* p) {
   static const uint8_t kSystem[4] = {0, 0, 1, 0xBB};
   static const uint8_t kPci[4] = {0, 0, 1, 0xBF};
   static const uint8_t kDsi[4] = {0, 0, 1, 0xBF};
-  return std::memcmp(p + 14, kSystem, 4) == 0 && std::memcmp(p + 38, kPci, 4) == 0 &&
-         p[44] == 0x00 && std::memcmp(p + 1024, kDsi, 4) == 0 && p[1030] == 0x01;
+  return std::memcmp(p + 14, kSystem, 4) == 0 && std::memcmp(p + 38, kPci, 4) == 0 && p[44] == 0x00 &&
+         std::memcmp(p + 1024, kDsi, 4) == 0 && p[1030] == 0x01;
 }
 
 // The CHECK_VALUE lines of a pack's complaints, without the file and line.

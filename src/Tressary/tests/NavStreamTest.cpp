@@ -25,7 +25,7 @@ using filetest::TempFolder;
 using filetest::WriteAll;
 
 class Scheduler : public NavSchedulerValues {
-public:
+ public:
   int GetStartMode(int) override { return start_mode; }
   bool GetAdjustScr() override { return adjust; }
   double GetVideoLead() override { return lead; }
@@ -126,8 +126,8 @@ TEST(NavStream, HighlightTimeOverrides) {
     int32_t start, end, select;
     uint32_t sPtm, ePtm, selPtm;
   } cases[] = {
-      {false, -1, -1, -1, 1000, 2000, 3000},       // the template's times
-      {false, 0, -1, -1, 0, 2000, 3000},           // 0 writes 0
+      {false, -1, -1, -1, 1000, 2000, 3000},  // the template's times
+      {false, 0, -1, -1, 0, 2000, 3000},      // 0 writes 0
       {false, 10, 20, 30, 30030, 60060, 90090},
       {true, 10, -1, 30, 36000, 2000, 108000},
   };
@@ -164,8 +164,7 @@ TEST(NavStream, SelectionEndBeforeHighlightStart) {
     MessageLog log;
     EXPECT_EQ(stream.Open(), c.result);
     if (c.result == 53) {
-      EXPECT_EQ(log.messages,
-                std::vector<std::string>{"E:(Can't set HLI_SL_E_PTM before HLI_S_PTM.)"});
+      EXPECT_EQ(log.messages, std::vector<std::string>{"E:(Can't set HLI_SL_E_PTM before HLI_S_PTM.)"});
     }
   }
 }
@@ -261,9 +260,8 @@ TEST(NavStream, NavPackLayoutAndScr) {
       {3, 0, true, 9000, 5000, 9000},
       {0, 1, true, 1000, 5000, 1000},
   };
-  const uint8_t systemHeader[24] = {0x00, 0x00, 0x01, 0xBB, 0x00, 0x12, 0x80, 0xC4,
-                                    0xE1, 0x04, 0xE1, 0x7F, 0xB9, 0xE0, 0xE8, 0xB8,
-                                    0xC0, 0x20, 0xBD, 0xE0, 0x3A, 0xBF, 0xE0, 0x02};
+  const uint8_t systemHeader[24] = {0x00, 0x00, 0x01, 0xBB, 0x00, 0x12, 0x80, 0xC4, 0xE1, 0x04, 0xE1, 0x7F,
+                                    0xB9, 0xE0, 0xE8, 0xB8, 0xC0, 0x20, 0xBD, 0xE0, 0x3A, 0xBF, 0xE0, 0x02};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.audio * 10 + c.startMode);
     Templates t;
@@ -295,8 +293,7 @@ TEST(NavStream, NavPackLayoutAndScr) {
     std::vector<uint8_t> expectedHeader(systemHeader, systemHeader + 24);
     expectedHeader[9] = static_cast<uint8_t>(c.audio << 2);
     EXPECT_EQ(std::vector<uint8_t>(p + 14, p + 38), expectedHeader);
-    EXPECT_EQ(std::vector<uint8_t>(p + 38, p + 45),
-              (std::vector<uint8_t>{0, 0, 1, 0xBF, 0x03, 0xD4, 0x00}));
+    EXPECT_EQ(std::vector<uint8_t>(p + 38, p + 45), (std::vector<uint8_t>{0, 0, 1, 0xBF, 0x03, 0xD4, 0x00}));
     EXPECT_EQ(std::vector<uint8_t>(p + 1024, p + 1031),
               (std::vector<uint8_t>{0, 0, 1, 0xBF, 0x03, 0xFA, 0x01}));
     EXPECT_EQ(bytes.substr(45, 979), t.pci);

@@ -50,7 +50,7 @@ std::string RunWithBothOutputs(const std::vector<std::string>& argv) {
 }
 
 class PackBuilder : public ElementStream {
-public:
+ public:
   PackBuilder() : ElementStream(1) { SetHeaderWriter(&writers); }
 
   // Packs one picture (data) into as many packs as it needs; the first
@@ -130,7 +130,7 @@ public:
   int paddingPackets = 0;
   int stuffedPacks = 0;
 
-private:
+ private:
   void WriteSystemHeader() {
     SystemHeaderFields s;
     s.system_header_start_code = 0x000001BB;
@@ -187,8 +187,8 @@ TEST(PackWritersJudge, FfprobeReadsOurPacksWithOurStamps) {
   EXPECT_GE(builder.stuffedPacks, 1);
   filetest::WriteAll(folder.File("packs.vob"), stream);
   const std::string answer =
-      RunWithBothOutputs({kFfprobe, "-v", "error", "-f", "mpeg", "-show_entries", "packet=pts,dts",
-                          "-of", "csv=p=0", folder.File("packs.vob")});
+      RunWithBothOutputs({kFfprobe, "-v", "error", "-f", "mpeg", "-show_entries", "packet=pts,dts", "-of",
+                          "csv=p=0", folder.File("packs.vob")});
   EXPECT_EQ(answer, expected);
 }
 

@@ -13,7 +13,7 @@ using filetest::TempFolder;
 using filetest::WriteAll;
 
 class PictureRateProbe : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), muxtest::kFfmpeg);
     ASSERT_TRUE(muxtest::MakeMpeg2(folder.File("ntsc.m2v"), "720x480", "30000/1001"));
@@ -49,8 +49,10 @@ TEST_F(PictureRateProbe, ListsAnswerTheRateOfTheirFirstVideo) {
   const std::string pal = "\"" + folder.File("pal.m2v") + "\"";
   const std::string ntsc = "\"" + folder.File("ntsc.m2v") + "\"";
   EXPECT_EQ(List("SP 1 00:00:00:00 \"subs.sup\"\nV 1 00:00:00:00 " + pal + "\n"), 25);
-  EXPECT_EQ(List("# comment V 1 x " + pal + "\nV 1\nA 1 00:00:00:00 \"a.ac3\"\n"
-                 "ST 1 00:00:00:00 " + ntsc + "\nV 1 00:00:00:00 " + pal + "\n"),
+  EXPECT_EQ(List("# comment V 1 x " + pal +
+                 "\nV 1\nA 1 00:00:00:00 \"a.ac3\"\n"
+                 "ST 1 00:00:00:00 " +
+                 ntsc + "\nV 1 00:00:00:00 " + pal + "\n"),
             30);
   EXPECT_EQ(List("V_SM 2 00:00:00:00 " + pal + " 0 0 0 0 \"t\" 0 \"-\" \"-\"\n"), 25);
   EXPECT_EQ(List("A 1 00:00:00:00 \"a.ac3\"\nSP 1 00:00:00:00 \"s.sup\"\n"), 0);
