@@ -39,8 +39,7 @@ int CAppSPUDecoder::GetTargetLines(bool ntsc) {
 }
 
 int CAppSPUDecoder::DecodeAndOverlay(int frame, uint8_t* target, bool ntsc) {
-  if (CSubPictureUnit::DecodeAndOverlay(FrameTime(frame, ntsc), target, GetTargetLines(ntsc)) ==
-      1) {
+  if (CSubPictureUnit::DecodeAndOverlay(FrameTime(frame, ntsc), target, GetTargetLines(ntsc)) == 1) {
     DisplayOff();
     return 1;
   }

@@ -9,7 +9,7 @@
 class CTimecode;
 
 class CAppSPUDecoder : public CSubPictureUnit {
-public:
+ public:
   CAppSPUDecoder() = default;
   ~CAppSPUDecoder() override = default;
 
@@ -33,13 +33,13 @@ public:
   // The time in milliseconds of a frame.
   static int FrameTime(int frame, bool ntsc);
 
-protected:
+ protected:
   void ResetAll() override;
   int InitDecoder(const char16_t* path, int show);
   void DisplayOn() { mDisplaySW = 1; }
   void DisplayOff() { mDisplaySW = 0; }
 
-private:
+ private:
   MString mName;
   int mDisplaySW = 0;
 };

@@ -7,9 +7,7 @@
 const _S_SPUPalette kDefaultBaseColors[4] = {
     {255, 255, 255, 0}, {0, 0, 0, 15}, {255, 0, 0, 15}, {0, 0, 255, 15}};
 
-CSP_AreaColor::CSP_AreaColor(const MRect& rect, const _S_SPUPalette* entries) {
-  Set(rect, entries);
-}
+CSP_AreaColor::CSP_AreaColor(const MRect& rect, const _S_SPUPalette* entries) { Set(rect, entries); }
 
 CSP_AreaColor& CSP_AreaColor::operator=(const CSP_AreaColor& other) {
   mRect = other.mRect;
@@ -31,9 +29,7 @@ void CSP_AreaColor::Get(MRect* rect, _S_SPUPalette* entries) const {
   }
 }
 
-void CSP_AreaColor::SetArea(int left, int top, int width, int height) {
-  mRect.Set(left, top, width, height);
-}
+void CSP_AreaColor::SetArea(int left, int top, int width, int height) { mRect.Set(left, top, width, height); }
 
 void CSP_AreaColor::GetArea(int* left, int* top, int* width, int* height) const {
   if (left) *left = mRect.GetLeft();
@@ -42,8 +38,8 @@ void CSP_AreaColor::GetArea(int* left, int* top, int* width, int* height) const 
   if (height) *height = mRect.GetHeight();
 }
 
-void CSP_AreaColor::SetColor(const _S_SPUPalette& e2, const _S_SPUPalette& e1,
-                             const _S_SPUPalette& pattern, const _S_SPUPalette& background) {
+void CSP_AreaColor::SetColor(const _S_SPUPalette& e2, const _S_SPUPalette& e1, const _S_SPUPalette& pattern,
+                             const _S_SPUPalette& background) {
   const _S_SPUPalette* from[4] = {&background, &pattern, &e1, &e2};
   for (int i = 0; i < 4; ++i) {
     mColors[i].red = from[i]->red;

@@ -22,7 +22,7 @@ struct _S_SPUPalette {
 extern const _S_SPUPalette kDefaultBaseColors[4];
 
 class CSP_AreaColor {
-public:
+ public:
   // Empty rectangle, next null, colours unset.
   CSP_AreaColor() = default;
   CSP_AreaColor(const MRect& rect, const _S_SPUPalette* entries);
@@ -73,7 +73,7 @@ public:
   }
   bool HoldsLine(int y) const { return y >= GetTop() && y <= GetBottom(); }
 
-private:
+ private:
   CSP_AreaColor* mNext = nullptr;
   MRect mRect;
   _S_SPUPalette mColors[4] = {};

@@ -13,10 +13,10 @@
 namespace {
 
 const _S_SPUPalette kDefaultPalette[CSPUDecode::kPaletteSize] = {
-    {0, 0, 255, 15},     {255, 0, 0, 15},     {0, 0, 0, 15},       {255, 255, 255, 0},
-    {0, 255, 0, 15},     {255, 0, 255, 15},   {255, 255, 0, 15},   {0, 125, 125, 15},
-    {125, 125, 125, 15}, {225, 225, 225, 15}, {125, 0, 0, 15},     {0, 125, 0, 15},
-    {0, 0, 125, 15},     {222, 0, 255, 15},   {222, 125, 0, 15},   {125, 0, 125, 15}};
+    {0, 0, 255, 15},     {255, 0, 0, 15},     {0, 0, 0, 15},     {255, 255, 255, 0},
+    {0, 255, 0, 15},     {255, 0, 255, 15},   {255, 255, 0, 15}, {0, 125, 125, 15},
+    {125, 125, 125, 15}, {225, 225, 225, 15}, {125, 0, 0, 15},   {0, 125, 0, 15},
+    {0, 0, 125, 15},     {222, 0, 255, 15},   {222, 125, 0, 15}, {125, 0, 125, 15}};
 
 // Field lengths of the display area command: 2 ignored bits, then 10.
 constexpr int kMaxColumn = 719;
@@ -75,8 +75,7 @@ void CSPUDecode::SetPGCColorPalette(const CColorArray& palette) {
 }
 
 void CSPUDecode::SetButtonColor(const CSP_AreaColor& area) {
-  if (area.GetLeft() == 0 && area.GetTop() == 0 && area.GetWidth() == 1 &&
-      area.GetHeight() == 1) {
+  if (area.GetLeft() == 0 && area.GetTop() == 0 && area.GetWidth() == 1 && area.GetHeight() == 1) {
     ClearButtonColor();
     return;
   }
@@ -137,15 +136,32 @@ int CSPUDecode::DoDecodeDCCCMD() {
     if (length > remaining) break;
     const uint8_t* args = bytes + pos + 1;
     switch (code) {
-      case 0x00: DoForceStartDisplay(); break;
-      case 0x01: DoStartDisplay(); break;
-      case 0x02: DoStopDisplay(); break;
-      case 0x03: DoSetColor(args); break;
-      case 0x04: DoSetContrast(args); break;
-      case 0x05: DoSetDisplayArea(args); break;
-      case 0x06: DoSetDisplayAddress(args); break;
-      case 0x07: DoChangeColorAndContrast(args, remaining - 1); break;
-      default: break;
+      case 0x00:
+        DoForceStartDisplay();
+        break;
+      case 0x01:
+        DoStartDisplay();
+        break;
+      case 0x02:
+        DoStopDisplay();
+        break;
+      case 0x03:
+        DoSetColor(args);
+        break;
+      case 0x04:
+        DoSetContrast(args);
+        break;
+      case 0x05:
+        DoSetDisplayArea(args);
+        break;
+      case 0x06:
+        DoSetDisplayAddress(args);
+        break;
+      case 0x07:
+        DoChangeColorAndContrast(args, remaining - 1);
+        break;
+      default:
+        break;
     }
     pos += length;
   }
@@ -211,13 +227,12 @@ void CSPUDecode::DoChangeColorAndContrast(const uint8_t* args, int available) {
       bits.FlushBits(6);
       const int column = static_cast<int>(bits.GetBits(10, CBITS_GET));
       auto* area = new CSP_AreaColor;
-      area->SetPXCD(MRect(column, firstLine, 800, lastLine - firstLine + 1), bits, mPalette,
-                    kPaletteSize);
+      area->SetPXCD(MRect(column, firstLine, 800, lastLine - firstLine + 1), bits, mPalette, kPaletteSize);
       // Neighbours meet at the start column: it belongs to the later area.
       if (before) {
-        before->Set(MRect(before->GetLeft(), before->GetTop(), column - before->GetLeft(),
-                          before->GetHeight()),
-                    nullptr);
+        before->Set(
+            MRect(before->GetLeft(), before->GetTop(), column - before->GetLeft(), before->GetHeight()),
+            nullptr);
       }
       AddTo(area);
       before = area;
@@ -242,8 +257,8 @@ void CSPUDecode::DrawArea(const uint8_t* unit, int limit, uint8_t* target, int t
   }
 }
 
-int CSPUDecode::UnrollTwoLines(const uint8_t* unit, int line, int limit, int /*left*/, int top,
-                               int height, uint8_t* target, int targetLines) {
+int CSPUDecode::UnrollTwoLines(const uint8_t* unit, int line, int limit, int /*left*/, int top, int height,
+                               uint8_t* target, int targetLines) {
   const int stride = (mHalfSize ? kPictureWidth / 2 : kPictureWidth) * mBytesPerPixel;
   auto targetLine = [&](int pictureLine) -> uint8_t* {
     if (!target || pictureLine < 0 || pictureLine >= targetLines) return nullptr;

@@ -14,7 +14,7 @@ class CColorArray;
 class CSP_Dcsq;
 
 class CSPUDecode {
-public:
+ public:
   static constexpr int kPaletteSize = 16;
   static constexpr int kPictureWidth = 720;
 
@@ -85,8 +85,8 @@ public:
   void DrawArea(const uint8_t* unit, int limit, uint8_t* target, int targetLines);
   // One top-field line and its bottom-field partner (line i and i + 1 of
   // the area); 1 when the pair had no bottom line, else 0.
-  int UnrollTwoLines(const uint8_t* unit, int line, int limit, int left, int top, int height,
-                     uint8_t* target, int targetLines);
+  int UnrollTwoLines(const uint8_t* unit, int line, int limit, int left, int top, int height, uint8_t* target,
+                     int targetLines);
 
   void AddTo(CSP_AreaColor* area);
   void DeletePXCD();
@@ -106,7 +106,7 @@ public:
   int GetDecodeStatus() const { return mDecodeStatus; }
   int GetDisplayStatus() const { return mDisplayStatus; }
 
-protected:
+ protected:
   // One line from the reader, drawn at line y into lineTarget (the first
   // byte of the picture's line; null draws nothing). The bytes used, or
   // -1 for a malformed end-of-line code.
@@ -118,7 +118,7 @@ protected:
   const CSP_AreaColor* GetColorSegment(int x, int y, int& n) const;
   void UnrollSegment(uint8_t* lineTarget, int x, int n, const _S_SPUPalette& entry);
 
-private:
+ private:
   void SetDefaults();
   int LastDrawnColumn() const;
 

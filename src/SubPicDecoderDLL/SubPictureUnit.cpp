@@ -16,11 +16,16 @@ CSP_Dcsq::CSP_Dcsq(int startTime, int commandSize, uint8_t* commands)
 int CSP_Dcsq::GetCommandSize(unsigned code, const uint8_t* p) {
   switch (code) {
     case 0x03:
-    case 0x04: return 3;
-    case 0x05: return 7;
-    case 0x06: return 5;
-    case 0x07: return GetInt16(p) + 1;
-    default: return 1;
+    case 0x04:
+      return 3;
+    case 0x05:
+      return 7;
+    case 0x06:
+      return 5;
+    case 0x07:
+      return GetInt16(p) + 1;
+    default:
+      return 1;
   }
 }
 
@@ -131,8 +136,8 @@ int CSubPictureUnit::SetupDCSQ(int tableAddress, uint8_t* bytes, int size) {
       FreeSequences();
       return -1;
     }
-    auto* sequence = new (std::nothrow)
-        CSP_Dcsq(startTime, (last ? unitSize : next) - at - 4, bytes + at + 4);
+    auto* sequence =
+        new (std::nothrow) CSP_Dcsq(startTime, (last ? unitSize : next) - at - 4, bytes + at + 4);
     if (!sequence) {
       FreeSequences();
       return -1;

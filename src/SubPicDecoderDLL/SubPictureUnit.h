@@ -19,7 +19,7 @@
 #include "SPUDecode.h"
 
 class CSP_Dcsq {
-public:
+ public:
   CSP_Dcsq(int startTime, int commandSize, uint8_t* commands);
 
   // The length of a command, its code included: 1 for codes 0-2 and any
@@ -42,7 +42,7 @@ public:
   int GetCommandSize() const { return mCommandSize; }
   uint8_t* GetCommands() const { return mCommands; }
 
-private:
+ private:
   CSP_Dcsq* mNext = nullptr;
   int mStartTime = 0;
   int mCommandSize = 0;
@@ -50,7 +50,7 @@ private:
 };
 
 class CSubPictureUnit {
-public:
+ public:
   static constexpr int kMaxUnitFileSize = 53220;
 
   // Takes ownership of bytes (allocated with new[]); null and 0 give an
@@ -119,7 +119,7 @@ public:
   // sequences lie inside them and whose next addresses move forward.
   static bool IsSoundUnit(const uint8_t* bytes, int size);
 
-private:
+ private:
   int RemoveFrom(CSP_Dcsq* sequence);
   CSP_Dcsq* FindDisplayStopDcsq() const;
   void DumpSPUH(uint8_t* image) const;

@@ -39,7 +39,8 @@ size_t RunEdgeValues(const Bytes& seed) {
     }
   }
   // And every length the unit can be cut to.
-  for (size_t length = 1; length < seed.size(); ++length) runs += Run(Bytes(seed.begin(), seed.begin() + length));
+  for (size_t length = 1; length < seed.size(); ++length)
+    runs += Run(Bytes(seed.begin(), seed.begin() + length));
   return runs;
 }
 

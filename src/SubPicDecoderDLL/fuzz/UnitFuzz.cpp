@@ -35,9 +35,8 @@ void Draw(CAppSPUDecoder& player, uint8_t options) {
     player.SetButtonColor(button);
   }
   // Exactly as large as the picture's lines.
-  std::vector<uint8_t> picture(
-      static_cast<size_t>(player.GetDecoderPtr()->GetHalfSize() ? 360 : 720) *
-      player.GetTargetLines(ntsc) * bpp);
+  std::vector<uint8_t> picture(static_cast<size_t>(player.GetDecoderPtr()->GetHalfSize() ? 360 : 720) *
+                               player.GetTargetLines(ntsc) * bpp);
   for (int frame : {0, 1, 30, 100000}) player.DecodeAndOverlay(frame, picture.data(), ntsc);
 }
 
@@ -86,23 +85,27 @@ void GlossenFuzzMakeSeeds(const std::string& folder) {
   size_t bottom = 0;
   const Bytes pixels = EncodeFields(glyphs, bottom, true);
   const int bottomAddress = 4 + static_cast<int>(bottom);
-  const Bytes plain = BuildUnit(
-      pixels, {{0, Concat({SetDspxa(4, bottomAddress), SetColor(1, 2, 3, 4), SetContr(15, 8, 4, 0),
-                           SetDArea(100, 123, 500, 506), StaDsp(), EndCmd()})},
-               {60, Concat({StpDsp(), EndCmd()})}});
+  const Bytes plain =
+      BuildUnit(pixels, {{0, Concat({SetDspxa(4, bottomAddress), SetColor(1, 2, 3, 4), SetContr(15, 8, 4, 0),
+                                     SetDArea(100, 123, 500, 506), StaDsp(), EndCmd()})},
+                         {60, Concat({StpDsp(), EndCmd()})}});
   const Bytes colcon = BuildUnit(
-      pixels, {{0, Concat({SetDspxa(4, bottomAddress), SetContr(15, 15, 15, 15), SetDArea(696, 719, 569, 575),
-                           ChgColcon({{570, 574, {{700, {5, 6, 7, 8}, {15, 0, 15, 8}},
-                                                  {710, {9, 9, 9, 9}, {1, 2, 3, 4}}}}}),
-                           FstaDsp(), EndCmd()})},
-               {3, Concat({SetColor(4, 3, 2, 1), EndCmd()})},
-               {9, Concat({StpDsp(), EndCmd()})}});
+      pixels,
+      {{0,
+        Concat({SetDspxa(4, bottomAddress), SetContr(15, 15, 15, 15), SetDArea(696, 719, 569, 575),
+                ChgColcon(
+                    {{570, 574, {{700, {5, 6, 7, 8}, {15, 0, 15, 8}}, {710, {9, 9, 9, 9}, {1, 2, 3, 4}}}}}),
+                FstaDsp(), EndCmd()})},
+       {3, Concat({SetColor(4, 3, 2, 1), EndCmd()})},
+       {9, Concat({StpDsp(), EndCmd()})}});
   struct Seed {
     const char* name;
     uint8_t options;
     const Bytes* unit;
-  } seeds[] = {{"plain-memory", 0x00, &plain}, {"plain-file-edit", 0x2B, &plain},
-               {"colcon-half", 0x16, &colcon}, {"colcon-file-remove", 0x69, &colcon}};
+  } seeds[] = {{"plain-memory", 0x00, &plain},
+               {"plain-file-edit", 0x2B, &plain},
+               {"colcon-half", 0x16, &colcon},
+               {"colcon-file-remove", 0x69, &colcon}};
   for (const Seed& seed : seeds) {
     Bytes bytes{seed.options};
     Append(bytes, *seed.unit);

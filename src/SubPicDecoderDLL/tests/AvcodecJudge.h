@@ -71,7 +71,7 @@ inline Judged DecodeWithLibavcodec(const Bytes& unit) {
 // A unit from libavcodec's encoder: the bitmap's values index colours,
 // ARGB (given from palette entries so they map exactly).
 inline Bytes EncodeWithLibavcodec(const Bitmap& bitmap, int x, int y, const uint32_t argb[4],
-                           uint32_t startMs, uint32_t endMs) {
+                                  uint32_t startMs, uint32_t endMs) {
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_DVD_SUBTITLE);
   AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
   if (!context) return {};

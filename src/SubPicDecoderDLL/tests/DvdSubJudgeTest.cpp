@@ -34,12 +34,11 @@ using namespace glossentest;
 
 namespace {
 
-
 uint32_t Argb(int paletteIndex, uint32_t alpha = 0xFF) {
   const CColorArray palette = TestPalette();
   const CColor& c = palette.GetAtConst(paletteIndex);
-  return alpha << 24 | static_cast<uint32_t>(c.GetRed()) << 16 |
-         static_cast<uint32_t>(c.GetGreen()) << 8 | static_cast<uint32_t>(c.GetBlue());
+  return alpha << 24 | static_cast<uint32_t>(c.GetRed()) << 16 | static_cast<uint32_t>(c.GetGreen()) << 8 |
+         static_cast<uint32_t>(c.GetBlue());
 }
 
 // The colours that govern (x, y) after the sequences ran: the first
@@ -126,13 +125,12 @@ void ExpectAgreement(const Bytes& unitBytes, bool exactArea, const std::string& 
 
 // A unit built here from a bitmap, all codes opaque. Every sequence ends
 // with the end command, as libavcodec's decoder walks commands up to it.
-Bytes HandBuilt(const Bitmap& bitmap, int x, int y, std::vector<Sequence> sequences,
-                bool fillLast = false) {
+Bytes HandBuilt(const Bitmap& bitmap, int x, int y, std::vector<Sequence> sequences, bool fillLast = false) {
   size_t bottom = 0;
   Bytes pixels = EncodeFields(bitmap, bottom, fillLast);
-  Bytes setup = Concat({SetDspxa(4, 4 + static_cast<int>(bottom)), SetColor(9, 6, 2, 12),
-                        SetContr(15, 15, 15, 15),
-                        SetDArea(x, x + bitmap.width - 1, y, y + bitmap.height - 1)});
+  Bytes setup =
+      Concat({SetDspxa(4, 4 + static_cast<int>(bottom)), SetColor(9, 6, 2, 12), SetContr(15, 15, 15, 15),
+              SetDArea(x, x + bitmap.width - 1, y, y + bitmap.height - 1)});
   sequences.front().commands.insert(sequences.front().commands.begin(), setup.begin(), setup.end());
   for (Sequence& sequence : sequences) {
     if (sequence.commands.empty() || sequence.commands.back() != 0xFF) Append(sequence.commands, EndCmd());
@@ -181,19 +179,22 @@ TEST(DvdSubJudge, UnitsBuiltHere) {
   std::vector<Case> cases = {
       {"forced start", HandBuilt(glyphs, 300, 200, {{0, Concat({FstaDsp(), EndCmd()})}, {300, StpDsp()}})},
       {"start later", HandBuilt(glyphs, 10, 10, {{7, Concat({StaDsp(), EndCmd()})}, {90, StpDsp()}})},
-      {"several sequences",
-       HandBuilt(glyphs, 64, 300, {{0, StaDsp()}, {20, EndCmd()}, {40, Concat({EndCmd(), EndCmd()})},
-                                   {88, Concat({StpDsp(), EndCmd()})}})},
+      {"several sequences", HandBuilt(glyphs, 64, 300,
+                                      {{0, StaDsp()},
+                                       {20, EndCmd()},
+                                       {40, Concat({EndCmd(), EndCmd()})},
+                                       {88, Concat({StpDsp(), EndCmd()})}})},
       {"end-of-line fills", HandBuilt(Stripes(333, 41), 387, 535, {{0, StaDsp()}, {1, StpDsp()}}, true)},
       {"height 3", HandBuilt(Noise(64, 3, 3), 0, 0, {{0, StaDsp()}, {10, StpDsp()}})},
       {"height 575", HandBuilt(Stripes(16, 575), 704, 1, {{0, StaDsp()}, {10, StpDsp()}})},
       {"no stop", HandBuilt(glyphs, 0, 100, {{0, StaDsp()}})},
-      {"colour change areas",
-       HandBuilt(glyphs, 100, 20,
-                 {{0, Concat({ChgColcon({{25, 40, {{130, {1, 3, 5, 7}, {15, 15, 15, 15}},
-                                                  {170, {4, 4, 4, 4}, {15, 15, 15, 15}}}}}),
-                              StaDsp()})},
-                  {50, StpDsp()}})},
+      {"colour change areas", HandBuilt(glyphs, 100, 20,
+                                        {{0, Concat({ChgColcon({{25,
+                                                                 40,
+                                                                 {{130, {1, 3, 5, 7}, {15, 15, 15, 15}},
+                                                                  {170, {4, 4, 4, 4}, {15, 15, 15, 15}}}}}),
+                                                     StaDsp()})},
+                                         {50, StpDsp()}})},
   };
   for (const Case& c : cases) ExpectAgreement(c.unit, true, c.what);
 }
@@ -210,8 +211,10 @@ TEST(DvdSubJudge, WrittenUnitsWithTheStopMovedOrRemoved) {
     const char* what;
     bool remove;
     unsigned long ticks;
-  } cases[] = {{"moved to 5 s", false, 450000}, {"moved to 0", false, 0},
-               {"moved to the last tick", false, 0x3FFFBFFul}, {"removed", true, 0}};
+  } cases[] = {{"moved to 5 s", false, 450000},
+               {"moved to 0", false, 0},
+               {"moved to the last tick", false, 0x3FFFBFFul},
+               {"removed", true, 0}};
   for (const Case& c : cases) {
     CSubPictureUnit unit;
     ASSERT_EQ(unit.ReadFrom(folder.Wide("source.sup")), 0) << c.what;

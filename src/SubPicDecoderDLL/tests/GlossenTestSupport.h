@@ -33,7 +33,7 @@ inline CColorArray TestPalette() {
 
 // Writes 4-bit groups, most significant first.
 class NibbleWriter {
-public:
+ public:
   void PutNibble(int n) {
     if (!mHalf) {
       mBytes.push_back(static_cast<uint8_t>((n & 15) << 4));
@@ -51,7 +51,7 @@ public:
   }
   Bytes& bytes() { return mBytes; }
 
-private:
+ private:
   Bytes mBytes;
   bool mHalf = false;
 };
@@ -142,9 +142,12 @@ inline Bitmap Frame(int width, int height) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       int v = 0;
-      if (x < 8 || y < 8 || x >= width - 8 || y >= height - 8) v = 1;
-      else if (std::abs(x - y) < 20) v = 2;
-      else if (x > 400 && x < 600 && y > 100 && y < 250) v = 3;
+      if (x < 8 || y < 8 || x >= width - 8 || y >= height - 8)
+        v = 1;
+      else if (std::abs(x - y) < 20)
+        v = 2;
+      else if (x > 400 && x < 600 && y > 100 && y < 250)
+        v = 3;
       b.codes.push_back(v);
     }
   }
@@ -214,8 +217,8 @@ inline Bytes SetDArea(int x1, int x2, int y1, int y2) {
           static_cast<uint8_t>(y2)};
 }
 inline Bytes SetDspxa(int top, int bottom) {
-  return {0x06, static_cast<uint8_t>(top >> 8), static_cast<uint8_t>(top),
-          static_cast<uint8_t>(bottom >> 8), static_cast<uint8_t>(bottom)};
+  return {0x06, static_cast<uint8_t>(top >> 8), static_cast<uint8_t>(top), static_cast<uint8_t>(bottom >> 8),
+          static_cast<uint8_t>(bottom)};
 }
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;

@@ -128,18 +128,18 @@ TEST(HostileUnit, DisplayAreasBeyondThePictureAreClipped) {
   size_t bottom = 0;
   Bytes pixels = EncodeFields(bitmap, bottom, true);
   for (int y1 : {0, 570, 1016}) {
-    Bytes bytes = BuildUnit(pixels, {{0, Concat({SetDspxa(4, 4 + static_cast<int>(bottom)),
-                                                SetContr(15, 15, 15, 15), SetDArea(0, 1023, y1, 1023),
-                                                StaDsp()})}});
+    Bytes bytes =
+        BuildUnit(pixels, {{0, Concat({SetDspxa(4, 4 + static_cast<int>(bottom)), SetContr(15, 15, 15, 15),
+                                       SetDArea(0, 1023, y1, 1023), StaDsp()})}});
     CSP_AreaColor button;
     button.SetArea(700, 470, 400, 400);
     button.SetContrast(15, 15, 15, 15);
     DrawEverywhere(bytes, &button);
   }
   // A picture line drawn right up to its last byte, not beyond.
-  Bytes bytes = BuildUnit(pixels, {{0, Concat({SetDspxa(4, 4 + static_cast<int>(bottom)),
-                                              SetContr(15, 15, 15, 15), SetDArea(700, 1023, 575, 575),
-                                              StaDsp()})}});
+  Bytes bytes =
+      BuildUnit(pixels, {{0, Concat({SetDspxa(4, 4 + static_cast<int>(bottom)), SetContr(15, 15, 15, 15),
+                                     SetDArea(700, 1023, 575, 575), StaDsp()})}});
   CSubPictureUnit unit(Owned(bytes), static_cast<int>(bytes.size()));
   unit.InitDecode();
   std::vector<uint8_t> picture(720 * 576 * 3, 7);
@@ -158,15 +158,19 @@ TEST(HostileUnit, PixelDataAddressesOutsideReadNothing) {
 
 TEST(HostileUnit, CommandsCutByTheirSequenceEnd) {
   // Each sequence ends inside a command's argument bytes.
-  std::vector<Bytes> tails = {
-      {0x03, 0x12},       {0x04},
-      {0x05, 0x00, 0x00}, {0x06, 0xFF, 0xFF},
-      {0x07},             {0x07, 0x00},
-      {0x07, 0xFF, 0xFF}, {0x07, 0x00, 0x10, 0x00, 0x14, 0x10, 0x18},
-      {0x07, 0x00, 0x00}, {0x07, 0x00, 0x01, 0x01}};
+  std::vector<Bytes> tails = {{0x03, 0x12},
+                              {0x04},
+                              {0x05, 0x00, 0x00},
+                              {0x06, 0xFF, 0xFF},
+                              {0x07},
+                              {0x07, 0x00},
+                              {0x07, 0xFF, 0xFF},
+                              {0x07, 0x00, 0x10, 0x00, 0x14, 0x10, 0x18},
+                              {0x07, 0x00, 0x00},
+                              {0x07, 0x00, 0x01, 0x01}};
   for (const Bytes& tail : tails) {
-    Bytes bytes = BuildUnit(Bytes(8, 0x11), {{0, Concat({SetDArea(0, 15, 0, 3), StaDsp(), tail})},
-                                             {1, tail}});
+    Bytes bytes =
+        BuildUnit(Bytes(8, 0x11), {{0, Concat({SetDArea(0, 15, 0, 3), StaDsp(), tail})}, {1, tail}});
     CSubPictureUnit unit(Owned(bytes), static_cast<int>(bytes.size()));
     ASSERT_NE(unit.GetFirstDcsq(), nullptr);
     EXPECT_EQ(unit.GetFirstDcsq()->GetNext()->HasCommand(0x02), 0);
@@ -176,23 +180,27 @@ TEST(HostileUnit, CommandsCutByTheirSequenceEnd) {
 
 TEST(HostileUnit, ColourChangeEntriesOfAnyShape) {
   std::vector<std::vector<LineControl>> shapes = {
-      {{40, 20, {{100, {1, 2, 3, 4}, {15, 15, 15, 15}}}}},                             // lines reversed
-      {{0, 1023, {{300, {1, 2, 3, 4}, {15, 15, 15, 15}}, {100, {5, 6, 7, 8}, {8, 8, 8, 8}}}}},  // columns back
+      {{40, 20, {{100, {1, 2, 3, 4}, {15, 15, 15, 15}}}}},  // lines reversed
+      {{0,
+        1023,
+        {{300, {1, 2, 3, 4}, {15, 15, 15, 15}}, {100, {5, 6, 7, 8}, {8, 8, 8, 8}}}}},  // columns back
       {{0, 575, {{1023, {1, 1, 1, 1}, {15, 15, 15, 15}}}}},
       {{0, 9, std::vector<PixelControl>(8, PixelControl{719, {9, 9, 9, 9}, {15, 15, 15, 15}})}},
   };
   for (const auto& shape : shapes) {
     Bytes colcon = ChgColcon(shape);
-    Bytes bytes = BuildUnit(Bytes(8, 0x00), {{0, Concat({SetDArea(0, 1023, 0, 1023), SetContr(15, 15, 15, 15),
-                                                         colcon, StaDsp()})}});
+    Bytes bytes =
+        BuildUnit(Bytes(8, 0x00),
+                  {{0, Concat({SetDArea(0, 1023, 0, 1023), SetContr(15, 15, 15, 15), colcon, StaDsp()})}});
     DrawEverywhere(bytes);
   }
   // A line entry whose count is outside 1 to 8 skips 6 bytes and goes on.
   Bytes odd = ChgColcon({{0, 3, {}}, {0, 3, {{2, {0, 0, 9, 0}, {15, 15, 15, 15}}}}});
   odd.insert(odd.begin() + 7, 6, 0xAA);
   odd[2] = static_cast<uint8_t>(odd[2] + 6);
-  Bytes bytes = BuildUnit(Bytes{0x55, 0x55}, {{0, Concat({SetDArea(0, 3, 0, 0), SetDspxa(4, 4),
-                                                         SetColor(0, 0, 1, 0), SetContr(0, 0, 15, 0), odd})}});
+  Bytes bytes =
+      BuildUnit(Bytes{0x55, 0x55}, {{0, Concat({SetDArea(0, 3, 0, 0), SetDspxa(4, 4), SetColor(0, 0, 1, 0),
+                                                SetContr(0, 0, 15, 0), odd})}});
   CSubPictureUnit unit(Owned(bytes), static_cast<int>(bytes.size()));
   unit.InitDecode();
   std::vector<uint8_t> picture(720 * 3, 7);
@@ -209,7 +217,7 @@ TEST(HostileUnit, AMalformedEndOfLineStopsItsField) {
   // Top field: a malformed line, then a good one; bottom field: two good.
   Bytes pixels = {0x00, 0x10, 0x50, 0x50, 0x50};
   Bytes bytes = BuildUnit(pixels, {{0, Concat({SetDspxa(4, 7), SetColor(0, 0, 1, 0), SetContr(0, 0, 15, 0),
-                                              SetDArea(0, 0, 0, 3), StaDsp()})}});
+                                               SetDArea(0, 0, 0, 3), StaDsp()})}});
   CSubPictureUnit unit(Owned(bytes), static_cast<int>(bytes.size()));
   unit.InitDecode();
   Picture picture(720, 4, 1, 2, 3);
@@ -226,16 +234,17 @@ TEST(HostileUnit, BitFlipsOfGoodUnits) {
   for (int i = 0; i < 40 * 9; ++i) bitmap.codes.push_back((i / 7) % 4);
   size_t bottom = 0;
   Bytes pixels = EncodeFields(bitmap, bottom);
-  Bytes seed = BuildUnit(pixels, {{0, Concat({SetDspxa(4, 4 + static_cast<int>(bottom)), SetColor(1, 2, 3, 4),
-                                             SetContr(15, 8, 4, 0), SetDArea(600, 639, 560, 568),
-                                             ChgColcon({{562, 566, {{610, {5, 6, 7, 8}, {15, 15, 15, 15}}}}}),
-                                             StaDsp()})},
-                                  {40, Concat({StpDsp(), EndCmd()})}});
+  Bytes seed = BuildUnit(
+      pixels, {{0, Concat({SetDspxa(4, 4 + static_cast<int>(bottom)), SetColor(1, 2, 3, 4),
+                           SetContr(15, 8, 4, 0), SetDArea(600, 639, 560, 568),
+                           ChgColcon({{562, 566, {{610, {5, 6, 7, 8}, {15, 15, 15, 15}}}}}), StaDsp()})},
+               {40, Concat({StpDsp(), EndCmd()})}});
   std::mt19937 random(38);
   for (int round = 0; round < 300; ++round) {
     Bytes bytes = seed;
     const int flips = 1 + static_cast<int>(random() % 6);
-    for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
+    for (int i = 0; i < flips; ++i)
+      bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
     if (round % 5 == 0) bytes.resize(random() % bytes.size());
     CSubPictureUnit unit(Owned(bytes), static_cast<int>(bytes.size()));
     if (CSubPictureUnit::IsSoundUnit(bytes.data(), static_cast<int>(bytes.size()))) {

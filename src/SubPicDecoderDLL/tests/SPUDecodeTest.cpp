@@ -14,7 +14,6 @@ using namespace glossentest;
 
 namespace {
 
-
 bool HasPaletteColor(const Picture& picture, int x, int y, int index) {
   const CColorArray palette = TestPalette();
   const CColor& c = palette.GetAtConst(index);
@@ -26,10 +25,11 @@ bool HasPaletteColor(const Picture& picture, int x, int y, int index) {
 Bytes BitmapUnit(const Bitmap& bitmap, int x, int y, Bytes extra = {}, bool fillLast = false) {
   size_t bottom = 0;
   Bytes pixels = EncodeFields(bitmap, bottom, fillLast);
-  return BuildUnit(pixels, {{0, Concat({SetDspxa(4, 4 + static_cast<int>(bottom)),
-                                        SetColor(3, 2, 1, 0), SetContr(15, 15, 15, 15),
-                                        SetDArea(x, x + bitmap.width - 1, y, y + bitmap.height - 1),
-                                        extra, StaDsp(), EndCmd()})}});
+  return BuildUnit(
+      pixels,
+      {{0,
+        Concat({SetDspxa(4, 4 + static_cast<int>(bottom)), SetColor(3, 2, 1, 0), SetContr(15, 15, 15, 15),
+                SetDArea(x, x + bitmap.width - 1, y, y + bitmap.height - 1), extra, StaDsp(), EndCmd()})}});
 }
 
 Bitmap Filled(int width, int height, int code) {
@@ -69,9 +69,9 @@ TEST(SPUDecode, RunCodesAndTheEndOfLineFill) {
       pixels.push_back(static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
     }
     const int width = static_cast<int>(c.codes.size());
-    Bytes bytes = BuildUnit(pixels, {{0, Concat({SetDspxa(4, 4), SetColor(3, 2, 1, 0),
-                                                 SetContr(15, 15, 15, 15),
-                                                 SetDArea(10, 10 + width - 1, 5, 5), StaDsp()})}});
+    Bytes bytes =
+        BuildUnit(pixels, {{0, Concat({SetDspxa(4, 4), SetColor(3, 2, 1, 0), SetContr(15, 15, 15, 15),
+                                       SetDArea(10, 10 + width - 1, 5, 5), StaDsp()})}});
     CSubPictureUnit unit;
     Load(unit, bytes);
     Picture picture = Blank();
@@ -127,8 +127,8 @@ TEST(SPUDecode, HalfSizeDrawsTheTopFieldAtHalfWidth) {
 
 TEST(SPUDecode, TwoColourChangeEntriesMeetAtTheStartColumn) {
   Bitmap bitmap = Filled(720, 60, 1);
-  Bytes colcon = ChgColcon({{20, 40, {{100, {0, 0, 5, 0}, {15, 15, 15, 15}},
-                                      {300, {0, 0, 6, 0}, {15, 15, 15, 15}}}}});
+  Bytes colcon =
+      ChgColcon({{20, 40, {{100, {0, 0, 5, 0}, {15, 15, 15, 15}}, {300, {0, 0, 6, 0}, {15, 15, 15, 15}}}}});
   CSubPictureUnit unit;
   Load(unit, BitmapUnit(bitmap, 0, 0, colcon));
   Picture picture = Blank();
@@ -156,10 +156,10 @@ TEST(SPUDecode, ColourChangeAreasHoldUntilTheNextSequence) {
   size_t bottom = 0;
   Bytes pixels = EncodeFields(bitmap, bottom);
   Bytes colcon = ChgColcon({{0, 3, {{50, {0, 0, 7, 0}, {15, 15, 15, 15}}}}});
-  Bytes bytes = BuildUnit(
-      pixels, {{0, Concat({SetDspxa(4, 4 + static_cast<int>(bottom)), SetColor(3, 2, 1, 0),
-                           SetContr(15, 15, 15, 15), SetDArea(0, 199, 0, 3), colcon, StaDsp()})},
-               {10, Concat({StpDsp()})}});
+  Bytes bytes =
+      BuildUnit(pixels, {{0, Concat({SetDspxa(4, 4 + static_cast<int>(bottom)), SetColor(3, 2, 1, 0),
+                                     SetContr(15, 15, 15, 15), SetDArea(0, 199, 0, 3), colcon, StaDsp()})},
+                         {10, Concat({StpDsp()})}});
   CSubPictureUnit unit;
   Load(unit, bytes);
   Picture picture = Blank();
@@ -185,9 +185,8 @@ TEST(SPUDecode, TheButtonAreaHoldsItsLastColumnAndLine) {
   struct Case {
     int x, y;
     bool inside;
-  } cases[] = {{100, 55, true}, {118, 55, true}, {119, 55, true}, {120, 55, false},
-               {99, 55, false}, {110, 50, true}, {110, 59, true}, {110, 60, false},
-               {110, 49, false}};
+  } cases[] = {{100, 55, true}, {118, 55, true}, {119, 55, true},  {120, 55, false}, {99, 55, false},
+               {110, 50, true}, {110, 59, true}, {110, 60, false}, {110, 49, false}};
   for (const Case& c : cases) {
     EXPECT_TRUE(HasPaletteColor(picture, c.x, c.y, c.inside ? 9 : 1)) << c.x << "," << c.y;
   }
@@ -215,9 +214,9 @@ TEST(SPUDecode, BlendingWeighsByContrast) {
   for (const Case& c : cases) {
     CColorArray palette(16);
     palette.SetAtRGB(1, c.colour, c.colour, c.colour);
-    Bytes bytes = BuildUnit(Bytes{0x54}, {{0, Concat({SetDspxa(4, 4), SetColor(0, 0, 1, 0),
-                                                      SetContr(0, 0, c.contrast, 0),
-                                                      SetDArea(0, 0, 0, 0), StaDsp()})}});
+    Bytes bytes = BuildUnit(Bytes{0x54},
+                            {{0, Concat({SetDspxa(4, 4), SetColor(0, 0, 1, 0), SetContr(0, 0, c.contrast, 0),
+                                         SetDArea(0, 0, 0, 0), StaDsp()})}});
     CSubPictureUnit unit(Owned(bytes), static_cast<int>(bytes.size()));
     unit.SetPGCColorPalette(palette);
     unit.InitDecode();
@@ -235,9 +234,8 @@ TEST(SPUDecode, FrameTime) {
     int frame;
     bool ntsc;
     int ms;
-  } cases[] = {{0, true, 0},     {1, true, 33},       {30, true, 1001},  {1800, true, 60060},
-               {1, false, 40},   {25, false, 1000},   {1800, false, 72000},
-               {107892, true, 3599996}};
+  } cases[] = {{0, true, 0},   {1, true, 33},     {30, true, 1001},     {1800, true, 60060},
+               {1, false, 40}, {25, false, 1000}, {1800, false, 72000}, {107892, true, 3599996}};
   for (const Case& c : cases) EXPECT_EQ(CAppSPUDecoder::FrameTime(c.frame, c.ntsc), c.ms) << c.frame;
 }
 
@@ -327,8 +325,9 @@ TEST(SPUDecode, PrepareSPU) {
 
 TEST(SPUDecode, ANewUnitKeepsTheColoursOfTheUnitBefore) {
   TempFolder folder;
-  Bytes first = BuildUnit(Bytes{0x00, 0x00}, {{0, Concat({SetColor(5, 6, 7, 8), SetContr(9, 10, 11, 12),
-                                                          SetDArea(1, 2, 3, 4), SetDspxa(4, 5)})}});
+  Bytes first = BuildUnit(
+      Bytes{0x00, 0x00},
+      {{0, Concat({SetColor(5, 6, 7, 8), SetContr(9, 10, 11, 12), SetDArea(1, 2, 3, 4), SetDspxa(4, 5)})}});
   Bytes second = BuildUnit(Bytes{0x00, 0x00}, {{0, StaDsp()}, {50, SetColor(1, 1, 1, 1)}});
   WriteFile(folder.File("first.sup"), first);
   WriteFile(folder.File("second.sup"), second);

@@ -12,9 +12,8 @@ namespace {
 
 // Sequences at 0 (start) and 500 (stop) over a little pixel data.
 Bytes StartStopUnit(int pixelBytes = 8) {
-  return BuildUnit(Bytes(pixelBytes, 0x11),
-                   {{0, Concat({SetColor(3, 2, 1, 0), StaDsp(), EndCmd()})},
-                    {500, Concat({StpDsp(), EndCmd()})}});
+  return BuildUnit(Bytes(pixelBytes, 0x11), {{0, Concat({SetColor(3, 2, 1, 0), StaDsp(), EndCmd()})},
+                                             {500, Concat({StpDsp(), EndCmd()})}});
 }
 
 int CountSequences(const CSubPictureUnit& unit) {
@@ -47,7 +46,7 @@ TEST(SubPictureUnit, CommandSizes) {
   struct Case {
     unsigned code;
     int size;
-  } cases[] = {{0x00, 1}, {0x01, 1}, {0x02, 1}, {0x03, 3}, {0x04, 3},
+  } cases[] = {{0x00, 1}, {0x01, 1}, {0x02, 1},     {0x03, 3}, {0x04, 3},
                {0x05, 7}, {0x06, 5}, {0x07, 0x103}, {0xFF, 1}, {0x42, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(CSP_Dcsq::GetCommandSize(c.code, colcon), c.size) << c.code;
@@ -96,9 +95,12 @@ TEST(SubPictureUnit, ModifyingTheStopTime) {
     unsigned long ticks;
     int result;
     int startTime;
-  } cases[] = {
-      {0, 0, 0}, {1023, 0, 0}, {1024, 0, 1}, {0x3FFFBFFul, 0, 65534}, {0x3FFFC00ul, -1, 500},
-      {0xFFFFFFFFul, -1, 500}};
+  } cases[] = {{0, 0, 0},
+               {1023, 0, 0},
+               {1024, 0, 1},
+               {0x3FFFBFFul, 0, 65534},
+               {0x3FFFC00ul, -1, 500},
+               {0xFFFFFFFFul, -1, 500}};
   for (const Case& c : cases) {
     Bytes bytes = StartStopUnit();
     CSubPictureUnit unit(Owned(bytes), static_cast<int>(bytes.size()));
@@ -133,8 +135,8 @@ TEST(SubPictureUnit, WritingPadsBeforeTheTable) {
   EXPECT_TRUE(std::equal(bytes.begin() + 4, bytes.begin() + oldTable, written.begin() + 4));
   const int second = bytes[oldTable + 2] << 8 | bytes[oldTable + 3];
   EXPECT_EQ(written[oldTable + 4] << 8 | written[oldTable + 5], second + 2);
-  EXPECT_TRUE(std::equal(bytes.begin() + oldTable + 4, bytes.begin() + second,
-                         written.begin() + oldTable + 6));
+  EXPECT_TRUE(
+      std::equal(bytes.begin() + oldTable + 4, bytes.begin() + second, written.begin() + oldTable + 6));
   EXPECT_EQ(written[second + 4] << 8 | written[second + 5], second + 2);  // the last: itself
   EXPECT_TRUE(std::equal(bytes.begin() + second + 4, bytes.end(), written.begin() + second + 6));
   // The read buffer is never changed.
@@ -149,9 +151,7 @@ TEST(SubPictureUnit, ReadingKeepsToTheSizeLimit) {
   struct Case {
     int size;
     int result;
-  } cases[] = {{CSubPictureUnit::kMaxUnitFileSize, 0},
-               {CSubPictureUnit::kMaxUnitFileSize + 1, -1},
-               {0, -1}};
+  } cases[] = {{CSubPictureUnit::kMaxUnitFileSize, 0}, {CSubPictureUnit::kMaxUnitFileSize + 1, -1}, {0, -1}};
   for (const Case& c : cases) {
     // A sound unit of the given size; an empty file for 0.
     Bytes bytes;
