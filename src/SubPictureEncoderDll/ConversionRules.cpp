@@ -19,11 +19,16 @@ char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 
 bool ChannelPasses(char op, uint8_t v, uint8_t k) {
   switch (op) {
-    case 'X': return true;
-    case '=': return v == k;
-    case '<': return v < k;
-    case '>': return v > k;
-    default: return v != 0 ? (v & k) != 0 : k == 0;
+    case 'X':
+      return true;
+    case '=':
+      return v == k;
+    case '<':
+      return v < k;
+    case '>':
+      return v > k;
+    default:
+      return v != 0 ? (v & k) != 0 : k == 0;
   }
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class CConversionRules {
-public:
+ public:
   // Pixel codes, which are also the rules' positions.
   enum { kBackground = 0, kPattern = 1, kEmphasis1 = 2, kEmphasis2 = 3, kRuleCount = 4 };
 
@@ -34,7 +34,7 @@ public:
 
   const SRule& GetRule(int code) const { return mRules[code]; }
 
-private:
+ private:
   void SetBuiltInRules();
   void ApplyRuleFile();
 

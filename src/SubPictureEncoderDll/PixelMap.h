@@ -9,7 +9,7 @@
 #include "ConversionRules.h"
 
 class CPixelMap : public CConversionRules {
-public:
+ public:
   CPixelMap() = default;
 
   // Loads the picture at the path and maps every pixel; false when it
@@ -24,7 +24,7 @@ public:
   // The codes of one line, mWidth of them.
   const uint8_t* GetLine(int line) const { return mCodes.data() + static_cast<size_t>(line) * mWidth; }
 
-private:
+ private:
   int mWidth = 0;
   int mHeight = 0;
   std::vector<uint8_t> mCodes;

@@ -87,7 +87,8 @@ void CRunLengthEncoder::EncodeLines(const CPixelMap& map) {
 }
 
 bool CRunLengthEncoder::GetFieldOffsets(int n, int& top, int& bottom) const {
-  if (n < 0 || n / 2 >= static_cast<int>(mTopOffsets.size()) || n / 2 >= static_cast<int>(mBottomOffsets.size())) {
+  if (n < 0 || n / 2 >= static_cast<int>(mTopOffsets.size()) ||
+      n / 2 >= static_cast<int>(mBottomOffsets.size())) {
     return false;
   }
   top = mTopOffsets[n / 2];

@@ -9,7 +9,7 @@
 class CPixelMap;
 
 class CRunLengthEncoder {
-public:
+ public:
   // Longest coded line a unit may hold (1440 bits), and the work area a
   // line is coded into.
   static constexpr int kMaxLineBytes = 180;
@@ -41,7 +41,7 @@ public:
   // longer than kMaxLineBytes.
   std::vector<uint8_t> AssemblePixelData(bool& tooLong) const;
 
-private:
+ private:
   int mWidth;
   int mLines;
   std::vector<std::vector<uint8_t>> mLineBytes;

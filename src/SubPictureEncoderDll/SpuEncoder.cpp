@@ -24,7 +24,9 @@ namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 bool IsSeparator(char16_t c) { return c == u' ' || c == u'\t' || c == u'='; }
-char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+char16_t FoldAscii(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
 
 // Whether text begins with prefix, letter case ignored.
 bool BeginsWith(const std::u16string& text, const char16_t* prefix) {
@@ -132,7 +134,8 @@ int CSpuEncoder::ProcessLine(const char16_t* text) {
     while (i < line.size() && IsSeparator(line[i])) ++i;
     const size_t end = line.find(u'\n', i);
     valueText = line.substr(i, end == std::u16string::npos ? std::u16string::npos : end - i);
-    while (!valueText.empty() && (valueText.back() == u'\r' || IsBlank(valueText.back()))) valueText.pop_back();
+    while (!valueText.empty() && (valueText.back() == u'\r' || IsBlank(valueText.back())))
+      valueText.pop_back();
     value = valueText.c_str();
   }
   int result = Dispatch(keyword, value, line.c_str() + keywordStart);

@@ -20,7 +20,7 @@ namespace {
 
 // Sets CONVERSION_RULE for one test and restores what it was.
 class RuleFileVariable {
-public:
+ public:
   explicit RuleFileVariable(const std::string& value) {
     if (const char* old = std::getenv("CONVERSION_RULE")) mOld = old;
     ::setenv("CONVERSION_RULE", value.c_str(), 1);
@@ -33,7 +33,7 @@ public:
     }
   }
 
-private:
+ private:
   std::optional<std::string> mOld;
 };
 
@@ -43,8 +43,8 @@ TEST(ConversionRules, BuiltInRulesSortTheFourColoursAndDefaultToBackground) {
   struct {
     uint8_t r, g, b;
     int code;
-  } cases[] = {{255, 0, 255, 0}, {0, 0, 0, 1}, {255, 0, 0, 2}, {0, 0, 255, 3}, {100, 100, 100, 0},
-               {128, 77, 200, 0}, {0, 255, 0, 1}};
+  } cases[] = {{255, 0, 255, 0},   {0, 0, 0, 1},      {255, 0, 0, 2}, {0, 0, 255, 3},
+               {100, 100, 100, 0}, {128, 77, 200, 0}, {0, 255, 0, 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(rules.MatchPixel(c.r, c.g, c.b), c.code) << int(c.r) << "," << int(c.g) << "," << int(c.b);
   }
@@ -136,7 +136,8 @@ TEST(PixelMap, EveryPixelLandsAtItsOwnLineAndColumnAt24And32Bits) {
     ASSERT_EQ(map.GetWidth(), 7);
     ASSERT_EQ(map.GetHeight(), 3);
     for (int y = 0; y < 3; ++y) {
-      for (int x = 0; x < 7; ++x) EXPECT_EQ(map.GetPixel(y, x), codes[static_cast<size_t>(y) * 7 + x]) << x << "," << y;
+      for (int x = 0; x < 7; ++x)
+        EXPECT_EQ(map.GetPixel(y, x), codes[static_cast<size_t>(y) * 7 + x]) << x << "," << y;
     }
   }
 }

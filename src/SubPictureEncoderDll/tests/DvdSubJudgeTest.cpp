@@ -70,13 +70,27 @@ TEST(OverlexJudge, LibavcodecAndOurDecoderReadBackEveryPixelAndTime) {
   filetest::TempFolder folder;
   const std::vector<JudgeCase> cases = {
       {"odd 37 x 23, one sequence", 37, 23, 101, 40, {"sta_dsp", "cmd_end"}, false},
-      {"64 x 31, start and stop", 64, 31, 0, 2,
-       {"sta_dsp", "cmd_end", "cmd_exe_time = 00:00:02:00", "stp_dsp", "cmd_end"}, false},
-      {"301 x 9, forced, three sequences", 301, 9, 9, 100,
+      {"64 x 31, start and stop",
+       64,
+       31,
+       0,
+       2,
+       {"sta_dsp", "cmd_end", "cmd_exe_time = 00:00:02:00", "stp_dsp", "cmd_end"},
+       false},
+      {"301 x 9, forced, three sequences",
+       301,
+       9,
+       9,
+       100,
        {"fsta_dsp", "cmd_end", "cmd_exe_time = 00:00:01:15", "set_color = 9,6,2,12", "cmd_end",
         "cmd_exe_time = 00:00:03:00", "stp_dsp", "cmd_end"},
        false},
-      {"50 x 40 with a colour change", 50, 40, 20, 30, {"sta_dsp", "cmd_end", "cmd_exe_time = 00:00:01:00", "stp_dsp", "cmd_end"},
+      {"50 x 40 with a colour change",
+       50,
+       40,
+       20,
+       30,
+       {"sta_dsp", "cmd_end", "cmd_exe_time = 00:00:01:00", "stp_dsp", "cmd_end"},
        true},
   };
   for (const JudgeCase& c : cases) {
@@ -84,16 +98,21 @@ TEST(OverlexJudge, LibavcodecAndOurDecoderReadBackEveryPixelAndTime) {
     const std::vector<int> codes = Shapes(c.width, c.height);
     const std::string input = folder.File("in.bmp"), output = folder.File("out.sp");
     ASSERT_TRUE(overlextest::WriteBmp(input, overlextest::FromCodes(c.width, c.height, codes)));
-    std::vector<std::string> lines = {
-        "TV_standard = NTSC", "input_file = \"" + input + "\"", "output_file = \"" + output + "\"",
-        "cmd_exe_time = 00:00:00:10", "set_color = 9,6,2,12", "set_contr = 15,15,15,15",
-        "set_darea = " + std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.x + c.width - 1) +
-            "," + std::to_string(c.y + c.height - 1),
-        "set_dspxa = 0"};
+    std::vector<std::string> lines = {"TV_standard = NTSC",
+                                      "input_file = \"" + input + "\"",
+                                      "output_file = \"" + output + "\"",
+                                      "cmd_exe_time = 00:00:00:10",
+                                      "set_color = 9,6,2,12",
+                                      "set_contr = 15,15,15,15",
+                                      "set_darea = " + std::to_string(c.x) + "," + std::to_string(c.y) + "," +
+                                          std::to_string(c.x + c.width - 1) + "," +
+                                          std::to_string(c.y + c.height - 1),
+                                      "set_dspxa = 0"};
     lines.push_back(c.sequences[0]);  // the display start
     if (c.colcon) {
-      lines.insert(lines.end(), {"chg_colcon", "ln_ctli = " + std::to_string(c.y) + ",1," + std::to_string(c.y + 9),
-                                 "px_ctli = " + std::to_string(c.x + 10) + ",1,3,5,7,15,15,15,15", "end_chg_colcon"});
+      lines.insert(lines.end(),
+                   {"chg_colcon", "ln_ctli = " + std::to_string(c.y) + ",1," + std::to_string(c.y + 9),
+                    "px_ctli = " + std::to_string(c.x + 10) + ",1,3,5,7,15,15,15,15", "end_chg_colcon"});
     }
     lines.insert(lines.end(), c.sequences.begin() + 1, c.sequences.end());
     MStringList script;
@@ -159,7 +178,8 @@ TEST(OverlexJudge, LibavcodecAndOurDecoderReadBackEveryPixelAndTime) {
     int wrong = 0;
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
-        const _S_SPUPalette& entry = Governing(decoder, c.x + x, c.y + y).GetEntry(codes[static_cast<size_t>(y) * c.width + x]);
+        const _S_SPUPalette& entry =
+            Governing(decoder, c.x + x, c.y + y).GetEntry(codes[static_cast<size_t>(y) * c.width + x]);
         wrong += !picture.Is(c.x + x, c.y + y, entry.red, entry.green, entry.blue);
       }
     }

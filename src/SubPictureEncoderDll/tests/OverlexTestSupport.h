@@ -37,7 +37,8 @@ struct RgbPicture {
 inline RgbPicture FromCodes(int width, int height, const std::vector<int>& codes) {
   RgbPicture picture(width, height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) picture.Set(x, y, kRuleColour[codes[static_cast<size_t>(y) * width + x] & 3]);
+    for (int x = 0; x < width; ++x)
+      picture.Set(x, y, kRuleColour[codes[static_cast<size_t>(y) * width + x] & 3]);
   }
   return picture;
 }

@@ -13,7 +13,8 @@ using Bytes = std::vector<uint8_t>;
 
 std::vector<uint8_t> Runs(std::initializer_list<std::pair<int, int>> runs) {
   std::vector<uint8_t> codes;
-  for (const auto& [count, code] : runs) codes.insert(codes.end(), static_cast<size_t>(count), static_cast<uint8_t>(code));
+  for (const auto& [count, code] : runs)
+    codes.insert(codes.end(), static_cast<size_t>(count), static_cast<uint8_t>(code));
   return codes;
 }
 
@@ -30,7 +31,8 @@ TEST(RunLengthEncoder, LinesCodeAsTheirRunsWithTheEndOfLineCodeLast) {
       {"300 pattern, 420 background", Runs({{300, 1}, {420, 0}}), {0x03, 0xFD, 0x0B, 0x50, 0x00, 0x00}, 44},
       {"one pixel", Runs({{1, 2}}), {0x00, 0x02}, 16},
       {"1 pattern then 2 emphasis 2", Runs({{1, 1}, {2, 3}}), {0x50, 0x00, 0x30}, 20},
-      {"3, 4, 15, 16, 63, 64, 255 runs", Runs({{3, 1}, {4, 2}, {15, 3}, {16, 1}, {63, 2}, {64, 3}, {255, 1}, {5, 0}}),
+      {"3, 4, 15, 16, 63, 64, 255 runs",
+       Runs({{3, 1}, {4, 2}, {15, 3}, {16, 1}, {63, 2}, {64, 3}, {255, 1}, {5, 0}}),
        {0xD1, 0x23, 0xF0, 0x41, 0x0F, 0xE0, 0x10, 0x30, 0x3F, 0xD0, 0x00, 0x00},
        92},
       {"510 exactly two 255 codes", Runs({{510, 2}, {1, 0}}), {0x03, 0xFE, 0x03, 0xFE, 0x00, 0x00}, 48},

@@ -24,7 +24,7 @@ using namespace overlextest;
 namespace {
 
 class SpuEncoderTest : public ::testing::Test {
-protected:
+ protected:
   // A picture of background lines, one of them (when given) starting with
   // a pattern pixel (3 coded bytes instead of 2).
   std::string Picture(const std::string& name, int width, int height, int patternLine = -1) {
@@ -88,7 +88,8 @@ TEST_F(SpuEncoderTest, EveryUnitIsAMultipleOfFourAndAtLeastTwiceItsTablePlusTwo)
   for (int height : {1, 2, 3, 7, 50, 51}) {
     for (int patternLine : {-1, 0}) {
       for (const auto& sequences : {kShow, many}) {
-        SCOPED_TRACE(std::to_string(height) + " lines, " + std::to_string(sequences.size()) + " script lines");
+        SCOPED_TRACE(std::to_string(height) + " lines, " + std::to_string(sequences.size()) +
+                     " script lines");
         ASSERT_EQ(Encode(Script(Picture("p.bmp", 9, height, patternLine), out, sequences)), 0);
         const Bytes unit = ReadBytes(out);
         const size_t table = Table(unit).size();
@@ -113,20 +114,22 @@ TEST_F(SpuEncoderTest, EveryUnitIsAMultipleOfFourAndAtLeastTwiceItsTablePlusTwo)
 
 TEST_F(SpuEncoderTest, CommandsAreWrittenAsTheirBytes) {
   const std::string out = folder.File("u.sp");
-  ASSERT_EQ(Encode(Script(Picture("a.bmp", 16, 50), out,
-                          {"cmd_exe_time = 00:00:00:00\n", "fsta_dsp\n", "set_color = 1,2,3,4\n",
-                           "set_contr = 5,6,7,8\n", "set_darea = 0,3,719,478\n", "set_dspxa = 3\n", "chg_colcon\n",
-                           "ln_ctli = 20,1,10\n", "px_ctli = 5,1,2,3,4,5,6,7,8\n", "end_chg_colcon\n", "cmd_end\n"})),
+  ASSERT_EQ(Encode(Script(
+                Picture("a.bmp", 16, 50), out,
+                {"cmd_exe_time = 00:00:00:00\n", "fsta_dsp\n", "set_color = 1,2,3,4\n",
+                 "set_contr = 5,6,7,8\n", "set_darea = 0,3,719,478\n", "set_dspxa = 3\n", "chg_colcon\n",
+                 "ln_ctli = 20,1,10\n", "px_ctli = 5,1,2,3,4,5,6,7,8\n", "end_chg_colcon\n", "cmd_end\n"})),
             0);
   const Bytes table = Table(ReadBytes(out));
-  const Bytes expected = {0, 0, 0, 106,                            // delay, link to itself (after 2 padding bytes)
-                          0x00, 0x03, 0x43, 0x21, 0x04, 0x87, 0x65,  // forced start, colours, contrasts
-                          0x05, 0x00, 0x02, 0xCF, 0x00, 0x21, 0xDE,  // area: first line 3 written as 2
-                          0x06, 0x00, 4 + 2, 0x00, 4 + 50 + 2,       // line 3: the second line of each field
-                          0x07, 0x00, 16,                            // colour change of 17 bytes
-                          0x00, 10, 0x10, 20,                        // lines 10 to 20, one pixel control
-                          0x00, 8, 0x43, 0x21, 0x87, 0x65,           // column 5 written as 8
-                          0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // end of change, end, trailing byte
+  const Bytes expected = {
+      0,    0,    0,     106,                           // delay, link to itself (after 2 padding bytes)
+      0x00, 0x03, 0x43,  0x21, 0x04,       0x87, 0x65,  // forced start, colours, contrasts
+      0x05, 0x00, 0x02,  0xCF, 0x00,       0x21, 0xDE,  // area: first line 3 written as 2
+      0x06, 0x00, 4 + 2, 0x00, 4 + 50 + 2,              // line 3: the second line of each field
+      0x07, 0x00, 16,                                   // colour change of 17 bytes
+      0x00, 10,   0x10,  20,                            // lines 10 to 20, one pixel control
+      0x00, 8,    0x43,  0x21, 0x87,       0x65,        // column 5 written as 8
+      0x0F, 0xFF, 0xFF,  0xFF, 0xFF,       0xFF};       // end of change, end, trailing byte
   EXPECT_EQ(table, expected);
 }
 
@@ -135,7 +138,7 @@ TEST_F(SpuEncoderTest, DelaysFollowTheTelevisionStandard) {
     const char* time;
     bool pal;
     int delay;
-  } cases[] = {{"00:00:01:00", false, 87}, {"00:00:01:00", true, 87}, {"00:00:00:12", true, 42},
+  } cases[] = {{"00:00:01:00", false, 87}, {"00:00:01:00", true, 87},    {"00:00:00:12", true, 42},
                {"00:00:00:12", false, 35}, {"00:12:00:00", true, 63281}, {"bad", true, 0}};
   for (const auto& c : cases) {
     uint16_t delay = 1;
@@ -148,7 +151,9 @@ TEST_F(SpuEncoderTest, DelaysFollowTheTelevisionStandard) {
   struct {
     const char* line;
     int delay;
-  } standards[] = {{"TV_standard = pal\n", 42}, {"TV_standard = SECAM\n", 42}, {"tv_standard = ntsc\n", 35},
+  } standards[] = {{"TV_standard = pal\n", 42},
+                   {"TV_standard = SECAM\n", 42},
+                   {"tv_standard = ntsc\n", 35},
                    {"TV_standard = NTSC\n", 35}};
   const std::string input = Picture("a.bmp", 16, 4), out = folder.File("u.sp");
   for (const auto& s : standards) {
@@ -170,7 +175,8 @@ TEST_F(SpuEncoderTest, UnknownLinesCommentsAndBlankLinesChangeNothing) {
   ASSERT_EQ(Encode(noisy), 0);
   EXPECT_EQ(ReadBytes(out), plain);
   // Leading blanks before a keyword are skipped.
-  std::vector<std::string> indented = Script(input, out, {"  cmd_exe_time = 00:00:00:00", "\tsta_dsp", " cmd_end"});
+  std::vector<std::string> indented =
+      Script(input, out, {"  cmd_exe_time = 00:00:00:00", "\tsta_dsp", " cmd_end"});
   ASSERT_EQ(Encode(indented), 0);
   EXPECT_EQ(ReadBytes(out), plain);
 }
@@ -197,21 +203,29 @@ TEST_F(SpuEncoderTest, FailuresReturnTheirCodeAndLeaveNoFile) {
       {"no picture before cmd_exe_time", {to, "cmd_exe_time = 00:00:00:00", in, "sta_dsp", "cmd_end"}, 2},
       {"a second picture", {in, to, in, "cmd_exe_time = 00:00:00:00", "sta_dsp", "cmd_end"}, 2},
       {"no picture at all", {to, "TV_standard = PAL"}, 2},
-      {"empty output path", {in, "output_file = \"\"", "cmd_exe_time = 00:00:00:00", "sta_dsp", "cmd_end"}, 3},
+      {"empty output path",
+       {in, "output_file = \"\"", "cmd_exe_time = 00:00:00:00", "sta_dsp", "cmd_end"},
+       3},
       {"output path without quotes", {in, "output_file = u.sp", "cmd_exe_time = 00:00:00:00", "cmd_end"}, 3},
       {"no output file", {in, "cmd_exe_time = 00:00:00:00", "sta_dsp", "cmd_end"}, 3},
       {"output in a missing folder", Script(input, folder.File("no/u.sp"), kShow), 3},
       {"a line beyond 1440 bits", Script(wide, out, kShow), 5},
       {"a table beyond 26610 bytes", Script(input, out, huge), 6},
-      {"a command before cmd_exe_time", Script(input, out, {"sta_dsp", "cmd_exe_time = 00:00:00:00", "cmd_end"}), 8},
+      {"a command before cmd_exe_time",
+       Script(input, out, {"sta_dsp", "cmd_exe_time = 00:00:00:00", "cmd_end"}), 8},
       {"no sequence", Script(input, out, {}), 8},
       {"a delay beyond 16 bits", Script(input, out, {"cmd_exe_time = 00:12:30:00", "sta_dsp", "cmd_end"}), 8},
-      {"too few colours", Script(input, out, {"cmd_exe_time = 00:00:00:00", "set_color = 1,2,3", "cmd_end"}), 8},
-      {"not a number", Script(input, out, {"cmd_exe_time = 00:00:00:00", "set_contr = 1,x,3,4", "cmd_end"}), 8},
-      {"set_dspxa at the height", Script(input, out, {"cmd_exe_time = 00:00:00:00", "set_dspxa = 4", "cmd_end"}), 8},
+      {"too few colours", Script(input, out, {"cmd_exe_time = 00:00:00:00", "set_color = 1,2,3", "cmd_end"}),
+       8},
+      {"not a number", Script(input, out, {"cmd_exe_time = 00:00:00:00", "set_contr = 1,x,3,4", "cmd_end"}),
+       8},
+      {"set_dspxa at the height",
+       Script(input, out, {"cmd_exe_time = 00:00:00:00", "set_dspxa = 4", "cmd_end"}), 8},
       {"cmd_exe_time without time", Script(input, out, {"cmd_exe_time", "cmd_end"}), 8},
-      {"ln_ctli outside chg_colcon", Script(input, out, {"cmd_exe_time = 00:00:00:00", "ln_ctli = 1,1,2"}), 8},
-      {"chg_colcon left open", Script(input, out, {"cmd_exe_time = 00:00:00:00", "chg_colcon", "cmd_end"}), 8},
+      {"ln_ctli outside chg_colcon", Script(input, out, {"cmd_exe_time = 00:00:00:00", "ln_ctli = 1,1,2"}),
+       8},
+      {"chg_colcon left open", Script(input, out, {"cmd_exe_time = 00:00:00:00", "chg_colcon", "cmd_end"}),
+       8},
   };
   const size_t entries = FolderEntries();
   for (const auto& c : cases) {
@@ -258,7 +272,8 @@ TEST_F(SpuEncoderTest, TwoThreadsEncodingAtOnceBothGetTheirUnits) {
     const std::string& in = which ? b : a;
     const std::string out = folder.File("t" + std::to_string(which) + ".sp");
     for (int i = 0; i < 25; ++i) {
-      if (Encode(Script(in, out, kShow)) != 0 || ReadBytes(out) != (which ? expectedB : expectedA)) ++failures[which];
+      if (Encode(Script(in, out, kShow)) != 0 || ReadBytes(out) != (which ? expectedB : expectedA))
+        ++failures[which];
     }
   };
   std::thread first(work, 0), second(work, 1);
