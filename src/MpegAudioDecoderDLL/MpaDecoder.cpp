@@ -164,7 +164,8 @@ int mpa_decoder::DecodeFrame() {
     for (int sb = 0; sb < limit; ++sb) lastGranule = mSubbands[sb]->ReadSamples(reader);
     bool usedUp = false;
     while (!usedUp) {
-      for (int sb = 0; sb < limit; ++sb) usedUp = mSubbands[sb]->DeliverSample(mChannelSelector, first, second);
+      for (int sb = 0; sb < limit; ++sb)
+        usedUp = mSubbands[sb]->DeliverSample(mChannelSelector, first, second);
       first->CalculatePcmSamples(*mOutput);
       if (runSecond) second->CalculatePcmSamples(*mOutput);
     }

@@ -17,7 +17,7 @@ class Subband;
 class SubbandSynthesisFilter;
 
 class mpa_decoder {
-public:
+ public:
   mpa_decoder();
   ~mpa_decoder();
   mpa_decoder(const mpa_decoder&) = delete;
@@ -35,8 +35,7 @@ public:
   int DecodeOneFrame(int16_t* samples);
   // Decodes whole frames until the buffer is full, the stream ends or
   // another thread sets *stop; sets *finished at the end. Always 0.
-  int DecodeToEnd(void* window, uint8_t* buffer, uint32_t size, uint32_t* written,
-                  int* finished, int* stop);
+  int DecodeToEnd(void* window, uint8_t* buffer, uint32_t size, uint32_t* written, int* finished, int* stop);
   int SaveLastBytes(int count);
   bool SeekTo(uint32_t milliseconds);
 
@@ -47,7 +46,7 @@ public:
   // The frame at which every reset starts.
   int32_t GetStartFrame() const { return mStartFrame; }
 
-private:
+ private:
   bool IsOpen() const;
   // Decodes the next frame into the output buffer; its byte count or 0.
   int DecodeFrame();

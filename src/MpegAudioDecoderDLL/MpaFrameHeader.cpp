@@ -5,26 +5,30 @@
 
 namespace {
 
-const int kLayer2BitRates[15] = {0, 32000, 48000, 56000, 64000, 80000, 96000, 112000,
+const int kLayer2BitRates[15] = {0,      32000,  48000,  56000,  64000,  80000,  96000, 112000,
                                  128000, 160000, 192000, 224000, 256000, 320000, 384000};
 
-const char* const kLayer1BitRateNames[16] = {
-    "free format", "32 kbis/s", "64 kbit/s", "96 kbit/s", "128 kbit/s", "160 kbit/s",
-    "192 kbit/s", "224 kbit/s", "256 kbit/s", "288 kbit/s", "320 kbit/s", "352 kbit/s",
-    "384 kbit/s", "416 kbit/s", "448 kbit/s", "forbidden"};
-const char* const kLayer2BitRateNames[16] = {
-    "free format", "32 kbis/s", "48 kbit/s", "56 kbit/s", "64 kbit/s", "80 kbit/s",
-    "96 kbit/s", "112 kbit/s", "128 kbit/s", "160 kbit/s", "192 kbit/s", "224 kbit/s",
-    "256 kbit/s", "320 kbit/s", "384 kbit/s", "forbidden"};
+const char* const kLayer1BitRateNames[16] = {"free format", "32 kbis/s",  "64 kbit/s",  "96 kbit/s",
+                                             "128 kbit/s",  "160 kbit/s", "192 kbit/s", "224 kbit/s",
+                                             "256 kbit/s",  "288 kbit/s", "320 kbit/s", "352 kbit/s",
+                                             "384 kbit/s",  "416 kbit/s", "448 kbit/s", "forbidden"};
+const char* const kLayer2BitRateNames[16] = {"free format", "32 kbis/s",  "48 kbit/s",  "56 kbit/s",
+                                             "64 kbit/s",   "80 kbit/s",  "96 kbit/s",  "112 kbit/s",
+                                             "128 kbit/s",  "160 kbit/s", "192 kbit/s", "224 kbit/s",
+                                             "256 kbit/s",  "320 kbit/s", "384 kbit/s", "forbidden"};
 
 }  // namespace
 
 int MpaFrameHeader::GetFrequency(int index) {
   switch (index) {
-    case 0: return 44100;
-    case 1: return 48000;
-    case 2: return 32000;
-    default: return 0;
+    case 0:
+      return 44100;
+    case 1:
+      return 48000;
+    case 2:
+      return 32000;
+    default:
+      return 0;
   }
 }
 
@@ -99,9 +103,12 @@ bool MpaFrameHeader::ReadFrame(MpaFrameReader& reader) {
 
 const char* MpaFrameHeader::GetLayerName() const {
   switch (mLayer) {
-    case 1: return "I";
-    case 2: return "II";
-    default: return "III (not implemented!)";
+    case 1:
+      return "I";
+    case 2:
+      return "II";
+    default:
+      return "III (not implemented!)";
   }
 }
 

@@ -8,7 +8,7 @@
 class MpaFrameReader;
 
 class MpaFrameHeader {
-public:
+ public:
   // Reads and checks the header, reads the body, takes the check word and
   // skips a following extension frame.
   bool ReadFrame(MpaFrameReader& reader);
@@ -38,7 +38,7 @@ public:
   const char* GetFrequencyName() const;
   const char* GetModeName() const;
 
-private:
+ private:
   int mLayer = 0;
   int mProtectionBit = 1;
   int mBitRateIndex = 0;

@@ -26,9 +26,7 @@ MpaFrameReader::~MpaFrameReader() {
   if (mFile >= 0) ::close(mFile);
 }
 
-bool MpaFrameReader::Rewind() {
-  return mFile >= 0 && ::lseek(mFile, mDataOffset, SEEK_SET) == mDataOffset;
-}
+bool MpaFrameReader::Rewind() { return mFile >= 0 && ::lseek(mFile, mDataOffset, SEEK_SET) == mDataOffset; }
 
 int MpaFrameReader::ReadFully(uint8_t* buffer, int size) {
   int done = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class MpaFrameReader {
-public:
+ public:
   static constexpr int kMaxBodySize = 1732;
 
   // Takes over the open descriptor (closed by the destructor) and positions
@@ -32,7 +32,7 @@ public:
   // Bits handed out beyond the body since the last ReadBody.
   bool HasOverrun() const { return mBitPosition > mBodySize * 8; }
 
-private:
+ private:
   // Reads up to size bytes, repeating short reads; the count read or -1.
   int ReadFully(uint8_t* buffer, int size);
 

@@ -9,10 +9,10 @@ namespace mpa {
 // A Layer II quantisation class (the standard's Table 3-B.4).
 struct QuantClass {
   int steps = 0;
-  int codeLength = 0;        // bits of one code, or of one grouped codeword
+  int codeLength = 0;            // bits of one code, or of one grouped codeword
   const float* group = nullptr;  // 3 requantised samples per codeword, or none
-  int groupEntries = 0;      // codewords the group table holds
-  float factor = 0.0f;       // 2^(1 - code length) for classes without grouping
+  int groupEntries = 0;          // codewords the group table holds
+  float factor = 0.0f;           // 2^(1 - code length) for classes without grouping
   float c = 0.0f;
   float d = 0.0f;
 };

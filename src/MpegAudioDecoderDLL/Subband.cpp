@@ -11,8 +11,7 @@
 
 // ---- Layer I ---------------------------------------------------------------
 
-void SubbandLayer1::SetAllocation(int allocation, int& stored, int& length, float& factor,
-                                  float& offset) {
+void SubbandLayer1::SetAllocation(int allocation, int& stored, int& length, float& factor, float& offset) {
   stored = allocation == 15 ? 0 : allocation;
   length = stored == 0 ? 0 : stored + 1;
   factor = mpa::Layer1Factor(stored);

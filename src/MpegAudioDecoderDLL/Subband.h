@@ -15,7 +15,7 @@ struct QuantClass;
 }
 
 class Subband {
-public:
+ public:
   virtual void ReadBitAllocation(MpaFrameReader& reader, const MpaFrameHeader& header) = 0;
   virtual void ReadScaleFactors(MpaFrameReader& reader, const MpaFrameHeader& header) = 0;
   // True after the 12th call within the frame.
@@ -27,7 +27,7 @@ public:
 };
 
 class SubbandLayer1 : public Subband {
-public:
+ public:
   explicit SubbandLayer1(int subband) : mSubband(subband) {}
   void ReadBitAllocation(MpaFrameReader& reader, const MpaFrameHeader& header) override;
   void ReadScaleFactors(MpaFrameReader& reader, const MpaFrameHeader& header) override;
@@ -35,7 +35,7 @@ public:
   bool DeliverSample(int channelSelector, SubbandSynthesisFilter* first,
                      SubbandSynthesisFilter* second) override;
 
-protected:
+ protected:
   // Sets length, factor and offset of an allocation; 0 and the forbidden
   // 15 both make the channel silent.
   static void SetAllocation(int allocation, int& stored, int& length, float& factor, float& offset);
@@ -53,7 +53,7 @@ protected:
 };
 
 class SubbandLayer1Stereo : public SubbandLayer1 {
-public:
+ public:
   using SubbandLayer1::SubbandLayer1;
   void ReadBitAllocation(MpaFrameReader& reader, const MpaFrameHeader& header) override;
   void ReadScaleFactors(MpaFrameReader& reader, const MpaFrameHeader& header) override;
@@ -61,7 +61,7 @@ public:
   bool DeliverSample(int channelSelector, SubbandSynthesisFilter* first,
                      SubbandSynthesisFilter* second) override;
 
-private:
+ private:
   int mAllocation2 = 0;
   float mScaleFactor2 = 0.0f;
   int mSampleLength2 = 0;
@@ -71,13 +71,13 @@ private:
 };
 
 class SubbandLayer1IntensityStereo : public SubbandLayer1 {
-public:
+ public:
   using SubbandLayer1::SubbandLayer1;
   void ReadScaleFactors(MpaFrameReader& reader, const MpaFrameHeader& header) override;
   bool DeliverSample(int channelSelector, SubbandSynthesisFilter* first,
                      SubbandSynthesisFilter* second) override;
 
-private:
+ private:
   float mScaleFactor2 = 0.0f;
 };
 
@@ -98,7 +98,7 @@ struct Layer2Channel {
 };
 
 class SubbandLayer2 : public Subband {
-public:
+ public:
   explicit SubbandLayer2(int subband) : mSubband(subband) {}
   void ReadBitAllocation(MpaFrameReader& reader, const MpaFrameHeader& header) override;
   void ReadScaleFactors(MpaFrameReader& reader, const MpaFrameHeader& header) override;
@@ -107,7 +107,7 @@ public:
                      SubbandSynthesisFilter* second) override;
   virtual void ReadScfsi(MpaFrameReader& reader);
 
-protected:
+ protected:
   int Part() const { return mGranuleCounter <= 4 ? 0 : mGranuleCounter <= 8 ? 1 : 2; }
   bool CountGranule();
   bool NextSample();
@@ -120,7 +120,7 @@ protected:
 };
 
 class SubbandLayer2Stereo : public SubbandLayer2 {
-public:
+ public:
   using SubbandLayer2::SubbandLayer2;
   void ReadBitAllocation(MpaFrameReader& reader, const MpaFrameHeader& header) override;
   void ReadScaleFactors(MpaFrameReader& reader, const MpaFrameHeader& header) override;
@@ -129,18 +129,18 @@ public:
                      SubbandSynthesisFilter* second) override;
   void ReadScfsi(MpaFrameReader& reader) override;
 
-private:
+ private:
   Layer2Channel mSecond;
 };
 
 class SubbandLayer2IntensityStereo : public SubbandLayer2 {
-public:
+ public:
   using SubbandLayer2::SubbandLayer2;
   void ReadScaleFactors(MpaFrameReader& reader, const MpaFrameHeader& header) override;
   bool DeliverSample(int channelSelector, SubbandSynthesisFilter* first,
                      SubbandSynthesisFilter* second) override;
   void ReadScfsi(MpaFrameReader& reader) override;
 
-private:
+ private:
   Layer2Channel mSecond;  // only its selection and scale factors are used
 };

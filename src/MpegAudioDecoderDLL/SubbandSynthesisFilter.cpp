@@ -28,9 +28,7 @@ struct TransformCoefficients {
 const TransformCoefficients kTransform;
 
 // The first coefficient of the transform of size n within kTransform.
-constexpr int CoefficientBase(int n) {
-  return n == 32 ? 0 : n == 16 ? 16 : n == 8 ? 24 : n == 4 ? 28 : 30;
-}
+constexpr int CoefficientBase(int n) { return n == 32 ? 0 : n == 16 ? 16 : n == 8 ? 24 : n == 4 ? 28 : 30; }
 
 // Lee's factorisation of the n-point cosine transform
 // X[m] = sum x[k] cos(m (2k + 1) pi / 2n), computed in place.
@@ -93,9 +91,7 @@ float WindowSum(const float* row, const float* window, std::index_sequence<I...>
 template <int P>
 void WindowAt(const float (*rows)[16], float scale, int16_t* out) {
   for (int j = 0; j < 32; ++j) {
-    out[j] = ToSample(WindowSum<P>(rows[j], kWindow.values + 16 * j,
-                                   std::make_index_sequence<16>{}),
-                      scale);
+    out[j] = ToSample(WindowSum<P>(rows[j], kWindow.values + 16 * j, std::make_index_sequence<16>{}), scale);
   }
 }
 
@@ -107,7 +103,6 @@ constexpr auto MakeWindowFunctions(std::index_sequence<P...>) {
 }
 
 }  // namespace
-
 
 double SynthesisWindowValue(int index) {
   if (index < 0 || index > 511) return 0.0;
@@ -138,8 +133,8 @@ void SubbandSynthesisFilter::Matrixing() {
   for (int i = 1; i <= 16; ++i) v[16 + i] = -v[16 - i];
   for (int i = 0; i < 16; ++i) v[48 - i] = -x[i];
   for (int i = 1; i < 16; ++i) v[48 + i] = v[48 - i];
-  float (*current)[16] = mV[mCurrent];
-  float (*other)[16] = mV[1 - mCurrent];
+  float(*current)[16] = mV[mCurrent];
+  float(*other)[16] = mV[1 - mCurrent];
   for (int m = 0; m < 32; ++m) {
     current[m][mWritePosition] = v[m];
     other[m][mWritePosition] = v[32 + m];

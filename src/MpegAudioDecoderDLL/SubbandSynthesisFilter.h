@@ -11,7 +11,7 @@ class PcmFrameBuffer;
 double SynthesisWindowValue(int index);
 
 class SubbandSynthesisFilter {
-public:
+ public:
   SubbandSynthesisFilter(int channel, float outputScale);
 
   // Stores the value as the sample of subband 0..31 (others are ignored).
@@ -29,7 +29,7 @@ public:
   // One stored V value: buffer 0 or 1, row 0..31, column 0..15.
   float GetV(int buffer, int row, int column) const { return mV[buffer][row][column]; }
 
-private:
+ private:
   void Matrixing();
   void Windowing(PcmFrameBuffer& buffer);
 
@@ -42,7 +42,7 @@ private:
 };
 
 class PcmFrameBuffer {
-public:
+ public:
   explicit PcmFrameBuffer(int channels);
 
   // Stores the sample at the channel's write position and moves on.
@@ -55,7 +55,7 @@ public:
   int GetByteCount() const { return mByteCount; }
   int GetChannels() const { return mChannels; }
 
-private:
+ private:
   int16_t mSamples[2304];
   int mPosition[2] = {0, 1};
   int mChannels;

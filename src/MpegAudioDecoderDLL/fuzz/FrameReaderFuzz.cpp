@@ -27,16 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<uint8_t> buffer(3 * 4608 + 777);
       uint32_t written = 0;
       for (int round = 0; round < 4; ++round) {
-        if (decoder.DecodeNFrames(buffer.data(), static_cast<uint32_t>(buffer.size()) - round * 999, &written) == 0) break;
+        if (decoder.DecodeNFrames(buffer.data(), static_cast<uint32_t>(buffer.size()) - round * 999,
+                                  &written) == 0)
+          break;
       }
       std::vector<int16_t> frame(2304);
       decoder.SeekTo(30);
-      for (int i = 0; i < 8 && decoder.DecodeOneFrame(frame.data()) > 0; ++i) {
-      }
+      for (int i = 0; i < 8 && decoder.DecodeOneFrame(frame.data()) > 0; ++i) {}
       int finished = 0;
       int stop = 0;
       decoder.ResetMpaFile();
-      decoder.DecodeToEnd(nullptr, buffer.data(), static_cast<uint32_t>(buffer.size()), &written, &finished, &stop);
+      decoder.DecodeToEnd(nullptr, buffer.data(), static_cast<uint32_t>(buffer.size()), &written, &finished,
+                          &stop);
     }
   }
   ::close(fd);

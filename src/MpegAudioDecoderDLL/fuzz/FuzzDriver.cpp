@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     for (size_t cut = 1; cut < seed.size(); cut += seed.size() / 23 + 1, ++runs) Run(seed.substr(0, cut));
     for (int flips = 0; flips < 60; ++flips, ++runs) {
       std::string damaged = seed;
-      for (int i = 0; i <= flips % 4; ++i) damaged[random() % damaged.size()] ^= static_cast<char>(1 << (random() % 8));
+      for (int i = 0; i <= flips % 4; ++i)
+        damaged[random() % damaged.size()] ^= static_cast<char>(1 << (random() % 8));
       Run(damaged);
     }
   }

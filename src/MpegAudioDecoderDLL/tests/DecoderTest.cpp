@@ -24,7 +24,7 @@ FrameFields Stereo48() {
 }
 
 class DecoderTest : public ::testing::Test {
-protected:
+ protected:
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = mFolder.File(name);
     filetest::WriteAll(path, bytes);
@@ -49,7 +49,12 @@ protected:
 };
 
 TEST_F(DecoderTest, OpenReportsChannelsFrequencyAndFrameBytes) {
-  struct Case { FrameFields f; int channels; int frequency; int bytes; };
+  struct Case {
+    FrameFields f;
+    int channels;
+    int frequency;
+    int bytes;
+  };
   FrameFields mono = Stereo48();
   mono.mode = 3;
   mono.bitRateIndex = 8;
@@ -59,8 +64,8 @@ TEST_F(DecoderTest, OpenReportsChannelsFrequencyAndFrameBytes) {
   FrameFields dual = Stereo48();
   dual.mode = 2;
   dual.frequencyIndex = 2;
-  const Case cases[] = {{Stereo48(), 2, 48000, 4608}, {mono, 1, 48000, 2304},
-                        {layer1, 2, 44100, 1536}, {dual, 2, 32000, 4608}};
+  const Case cases[] = {
+      {Stereo48(), 2, 48000, 4608}, {mono, 1, 48000, 2304}, {layer1, 2, 44100, 1536}, {dual, 2, 32000, 4608}};
   for (const Case& c : cases) {
     const std::string path = Write("open.mp2", mpatest::RandomStream(c.f, 3, 1));
     mpa_decoder decoder;
@@ -139,8 +144,8 @@ TEST_F(DecoderTest, ShortCountsWhereTheStreamChangesModeOrRate) {
   FrameFields layer1 = Stereo48();
   layer1.layer = 1;
   for (const FrameFields& next : {mono, other, layer1}) {
-    const std::string path = Write("switch.mp2", mpatest::RandomStream(Stereo48(), 3, 4) +
-                                                     mpatest::RandomStream(next, 3, 5));
+    const std::string path =
+        Write("switch.mp2", mpatest::RandomStream(Stereo48(), 3, 4) + mpatest::RandomStream(next, 3, 5));
     mpa_decoder decoder;
     ASSERT_EQ(decoder.OpenMpaFile(Wide(path).c_str(), 0), 1);
     std::vector<uint8_t> buffer(6 * 4608, 0xEE);
@@ -185,7 +190,10 @@ TEST_F(DecoderTest, SeekLandsOnTheFrameThatHoldsTheTime) {
   const std::vector<uint8_t> reference = Reference(path);
   mpa_decoder decoder;
   ASSERT_EQ(decoder.OpenMpaFile(Wide(path).c_str(), 0), 1);
-  struct Case { uint32_t ms; int32_t frame; };
+  struct Case {
+    uint32_t ms;
+    int32_t frame;
+  };
   const Case cases[] = {{0, 0}, {23, 0}, {24, 1}, {25, 1}, {1000, 41}, {1007, 41}, {1008, 42}};
   for (const Case& c : cases) {
     ASSERT_TRUE(decoder.SeekTo(c.ms)) << c.ms;
@@ -212,7 +220,8 @@ TEST_F(DecoderTest, SeekLandsOnTheFrameThatHoldsTheTime) {
   FrameFields layer1 = Stereo48();
   layer1.layer = 1;
   layer1.frequencyIndex = 0;
-  ASSERT_EQ(decoder.OpenMpaFile(Wide(Write("seek1.mp1", mpatest::RandomStream(layer1, 120, 9))).c_str(), 0), 1);
+  ASSERT_EQ(decoder.OpenMpaFile(Wide(Write("seek1.mp1", mpatest::RandomStream(layer1, 120, 9))).c_str(), 0),
+            1);
   EXPECT_TRUE(decoder.SeekTo(1000));
   EXPECT_EQ(decoder.GetStartFrame(), 114);
 }
@@ -255,7 +264,8 @@ TEST_F(DecoderTest, DecodeToEndStopsAfterTheCurrentFrameWhenAnotherThreadAsks) {
     std::atomic_ref<int>(stop).store(1);
     seenWhenStopped = writtenRef.load();
   });
-  decoder.DecodeToEnd(nullptr, buffer.data(), static_cast<uint32_t>(buffer.size()), &written, &finished, &stop);
+  decoder.DecodeToEnd(nullptr, buffer.data(), static_cast<uint32_t>(buffer.size()), &written, &finished,
+                      &stop);
   stopper.join();
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(written % 4608, 0u);

@@ -27,7 +27,10 @@ FrameFields Fields(int layer, int bitRateIndex, int frequencyIndex, int mode, in
 }
 
 TEST(MpaFrameHeader, FrameLengthsCountPaddingAt44100Only) {
-  struct Case { FrameFields f; int size; };
+  struct Case {
+    FrameFields f;
+    int size;
+  };
   const Case cases[] = {
       {Fields(2, 10, 1, 0), 576},     // 192 kbit/s at 48 kHz
       {Fields(2, 8, 0, 0), 417},      // 128 kbit/s at 44.1 kHz
@@ -47,9 +50,10 @@ TEST(MpaFrameHeader, FrameLengthsCountPaddingAt44100Only) {
 
 TEST(MpaFrameHeader, RefusesWhatTheDecoderDoesNotDecode) {
   const FrameFields refused[] = {
-      Fields(2, 5, 1, 0), Fields(2, 1, 1, 0), Fields(2, 2, 1, 1), Fields(2, 3, 1, 2),  // low rate, two channels
+      Fields(2, 5, 1, 0),  Fields(2, 1, 1, 0),
+      Fields(2, 2, 1, 1),  Fields(2, 3, 1, 2),   // low rate, two channels
       Fields(2, 11, 1, 3), Fields(2, 14, 0, 3),  // 224 kbit/s and up, single channel
-      Fields(2, 0, 1, 0), Fields(1, 0, 1, 0),    // free format
+      Fields(2, 0, 1, 0),  Fields(1, 0, 1, 0),   // free format
       Fields(2, 15, 1, 0), Fields(2, 10, 3, 0),  // bit rate 15, frequency 3
   };
   for (const FrameFields& f : refused) {
@@ -70,7 +74,10 @@ TEST(MpaFrameHeader, RefusesWhatTheDecoderDoesNotDecode) {
 }
 
 TEST(MpaFrameHeader, SubbandLimitsAndIntensityBound) {
-  struct Case { FrameFields f; int subbands; };
+  struct Case {
+    FrameFields f;
+    int subbands;
+  };
   const Case cases[] = {
       {Fields(2, 6, 1, 0), 8},    // 48 kbit/s per channel at 48 kHz
       {Fields(2, 6, 2, 0), 12},   // ... at 32 kHz
@@ -107,7 +114,7 @@ TEST(MpaFrameHeader, Texts) {
 }
 
 class FrameFile : public ::testing::Test {
-protected:
+ protected:
   // A reader over the bytes written to a file.
   std::unique_ptr<MpaFrameReader> ReaderOver(const std::string& bytes) {
     const std::string path = mFolder.File("frames.mpa");

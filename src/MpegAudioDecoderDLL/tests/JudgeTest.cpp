@@ -130,8 +130,8 @@ TEST(AudivexJudge, TwolameStreamsMatchMp2float) {
   QM_REQUIRE_JUDGE(JudgePresent(), "libavcodec mp2float");
   QM_REQUIRE_JUDGE(filetest::Exists(audiotest::kTwolame), "twolame");
   const TwolameCase cases[] = {
-      {48000, "s", 2, 192, false}, {48000, "j", 2, 128, true}, {48000, "d", 2, 256, false},
-      {48000, "m", 1, 64, true},   {44100, "s", 2, 384, true}, {44100, "j", 2, 96, false},
+      {48000, "s", 2, 192, false}, {48000, "j", 2, 128, true},  {48000, "d", 2, 256, false},
+      {48000, "m", 1, 64, true},   {44100, "s", 2, 384, true},  {44100, "j", 2, 96, false},
       {44100, "d", 2, 160, true},  {44100, "m", 1, 192, false}, {32000, "s", 2, 224, false},
       {32000, "j", 2, 64, true},   {32000, "d", 2, 320, true},  {32000, "m", 1, 48, false},
       {48000, "j", 2, 384, false}, {44100, "m", 1, 32, true},
@@ -185,9 +185,9 @@ TEST(AudivexJudge, GeneratedStreamsMatchMp1floatAndMp2float) {
   QM_REQUIRE_JUDGE(JudgePresent(), "libavcodec mp2float");
   QM_REQUIRE_JUDGE(avcodec_find_decoder_by_name("mp1float") != nullptr, "libavcodec mp1float");
   const GeneratedCase cases[] = {
-      {1, 14, 1, 0, 0, false}, {1, 10, 0, 1, 2, true}, {1, 6, 2, 2, 0, false}, {1, 4, 1, 3, 0, true},
-      {1, 12, 0, 1, 0, false}, {1, 1, 2, 3, 0, false},  {2, 14, 1, 0, 0, false}, {2, 10, 0, 1, 1, true},
-      {2, 8, 2, 2, 0, false},  {2, 6, 1, 3, 0, true},   {2, 4, 2, 1, 3, false},  {2, 13, 0, 1, 3, false},
+      {1, 14, 1, 0, 0, false}, {1, 10, 0, 1, 2, true}, {1, 6, 2, 2, 0, false},  {1, 4, 1, 3, 0, true},
+      {1, 12, 0, 1, 0, false}, {1, 1, 2, 3, 0, false}, {2, 14, 1, 0, 0, false}, {2, 10, 0, 1, 1, true},
+      {2, 8, 2, 2, 0, false},  {2, 6, 1, 3, 0, true},  {2, 4, 2, 1, 3, false},  {2, 13, 0, 1, 3, false},
   };
   filetest::TempFolder folder;
   double overall[3] = {0.0, 0.0, 0.0};
@@ -256,4 +256,3 @@ TEST(AudivexJudge, WindowMatchesTheJudgesImpulseResponses) {
 }
 
 }  // namespace
-

@@ -16,7 +16,7 @@
 namespace mpatest {
 
 class BitWriter {
-public:
+ public:
   void Put(uint32_t value, int bits) {
     for (int i = bits - 1; i >= 0; --i) {
       if (mBit == 0) mBytes.push_back(0);
@@ -26,13 +26,13 @@ public:
   }
   std::string& Bytes() { return mBytes; }
 
-private:
+ private:
   std::string mBytes;
   int mBit = 0;
 };
 
 struct FrameFields {
-  int layer = 2;           // 1 or 2
+  int layer = 2;  // 1 or 2
   int bitRateIndex = 10;
   int frequencyIndex = 1;  // 0 44.1, 1 48, 2 32 kHz
   int mode = 0;
@@ -78,8 +78,9 @@ inline std::string RandomFrame(const FrameFields& f, std::mt19937& random) {
   auto allocationBits = [&](int sb) { return f.layer == 1 ? 4 : mpa::Layer2AllocationBits(rateIndex, sb); };
   auto codeBits = [&](int sb, int a) {
     if (f.layer == 1) return 12 * (a + 1);
-    return 12 * (mpa::Layer2Class(rateIndex, sb, a)->group ? mpa::Layer2Class(rateIndex, sb, a)->codeLength
-                                                            : 3 * mpa::Layer2Class(rateIndex, sb, a)->codeLength);
+    return 12 * (mpa::Layer2Class(rateIndex, sb, a)->group
+                     ? mpa::Layer2Class(rateIndex, sb, a)->codeLength
+                     : 3 * mpa::Layer2Class(rateIndex, sb, a)->codeLength);
   };
   auto scaleBits = [&](int sb, int ch) {
     if (f.layer == 1) return 6 * (sb >= bound ? 2 : 1);
@@ -114,7 +115,8 @@ inline std::string RandomFrame(const FrameFields& f, std::mt19937& random) {
   w.Put(HeaderWord(f), 32);
   if (f.crc) w.Put(static_cast<uint32_t>(random() & 0xFFFF), 16);
   for (int sb = 0; sb < limit; ++sb) {
-    for (int ch = 0; ch < coded(sb); ++ch) w.Put(static_cast<uint32_t>(allocation[sb][ch]), allocationBits(sb));
+    for (int ch = 0; ch < coded(sb); ++ch)
+      w.Put(static_cast<uint32_t>(allocation[sb][ch]), allocationBits(sb));
   }
   auto scale = [&] { return static_cast<uint32_t>(random() % 63); };
   if (f.layer == 2) {

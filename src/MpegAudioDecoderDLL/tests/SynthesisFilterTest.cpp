@@ -64,9 +64,12 @@ TEST(SynthesisFilter, MatrixingAgreesWithTheDirectFormula) {
 }
 
 TEST(SynthesisFilter, ScalingTruncatesAndClips) {
-  struct Case { float sum; int16_t expected; };
-  const Case cases[] = {{1.0f, 32767}, {-1.0f, -32768}, {0.99999f, 32767},
-                        {-0.00002f, 0}, {0.5f, 16384}, {-0.7f, -22937}};
+  struct Case {
+    float sum;
+    int16_t expected;
+  };
+  const Case cases[] = {{1.0f, 32767},  {-1.0f, -32768}, {0.99999f, 32767},
+                        {-0.00002f, 0}, {0.5f, 16384},   {-0.7f, -22937}};
   for (const Case& c : cases) {
     EXPECT_EQ(SubbandSynthesisFilter::ScaleSample(c.sum, 32768.0f), c.expected) << c.sum;
   }
