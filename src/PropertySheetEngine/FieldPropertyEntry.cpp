@@ -9,9 +9,9 @@
 #include "UStringUtils.h"
 
 // The factory, the registration and the kind of one entry class.
-#define DEFINE_ENTRY_KIND(Class)                               \
-  CPropertyEntryMetaClass* Class::sMeta = nullptr;             \
-  CPropertyEntry* Class::New() { return new Class; }           \
+#define DEFINE_ENTRY_KIND(Class)                     \
+  CPropertyEntryMetaClass* Class::sMeta = nullptr;   \
+  CPropertyEntry* Class::New() { return new Class; } \
   uint32_t Class::GetType() { return KindOf(sMeta); }
 
 namespace {
@@ -74,13 +74,19 @@ MString SixDecimals(double value) {
 
 // Does the value read back differ from the one given?
 template <typename T>
-bool Differs(const T& a, const T& b) { return a != b; }
+bool Differs(const T& a, const T& b) {
+  return a != b;
+}
 // Numbers compare as numbers: a value that is not a number differs from
 // nothing.
 template <>
-bool Differs(const float& a, const float& b) { return a < b || a > b; }
+bool Differs(const float& a, const float& b) {
+  return a < b || a > b;
+}
 template <>
-bool Differs(const double& a, const double& b) { return a < b || a > b; }
+bool Differs(const double& a, const double& b) {
+  return a < b || a > b;
+}
 
 }  // namespace
 
@@ -142,9 +148,7 @@ bool CCharPropertyEntry::SetValueStringSelf(MString& text) {
   int8_t value = static_cast<int8_t>(ReadInteger(text));
   return SetValue(&value);
 }
-MString CCharPropertyEntry::GetStringFromValue(void* value) {
-  return Decimal(*static_cast<int8_t*>(value));
-}
+MString CCharPropertyEntry::GetStringFromValue(void* value) { return Decimal(*static_cast<int8_t*>(value)); }
 
 bool CUCharPropertyEntry::SetValueStringSelf(MString& text) {
   uint8_t value = static_cast<uint8_t>(ReadInteger(text));
@@ -174,9 +178,7 @@ bool CLongPropertyEntry::SetValueStringSelf(MString& text) {
   int32_t value = static_cast<int32_t>(ReadInteger(text));
   return SetValue(&value);
 }
-MString CLongPropertyEntry::GetStringFromValue(void* value) {
-  return Decimal(*static_cast<int32_t*>(value));
-}
+MString CLongPropertyEntry::GetStringFromValue(void* value) { return Decimal(*static_cast<int32_t*>(value)); }
 
 bool CULongPropertyEntry::SetValueStringSelf(MString& text) {
   uint32_t value = ReadInteger(text);
@@ -289,9 +291,7 @@ bool CStringPropertyEntry::SetValueStringSelf(MString& text) {
   return SetValue(&value);
 }
 
-MString CStringPropertyEntry::GetStringFromValue(void* value) {
-  return *static_cast<MString*>(value);
-}
+MString CStringPropertyEntry::GetStringFromValue(void* value) { return *static_cast<MString*>(value); }
 
 // -- Timecodes ------------------------------------------------------------
 

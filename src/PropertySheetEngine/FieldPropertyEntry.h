@@ -20,13 +20,13 @@
 #include "Timecode.h"
 
 // The factory, the registration and the kind of one entry class.
-#define DECLARE_ENTRY_KIND                 \
-  static CPropertyEntry* New();            \
-  static CPropertyEntryMetaClass* sMeta;   \
+#define DECLARE_ENTRY_KIND               \
+  static CPropertyEntry* New();          \
+  static CPropertyEntryMetaClass* sMeta; \
   uint32_t GetType() override;
 
 class CFieldPropertyEntry : public CPropertyEntry {
-public:
+ public:
   DECLARE_ENTRY_KIND
   // The text of the current value; empty when the object has none.
   MString GetValueStringSelf() override;
@@ -34,54 +34,54 @@ public:
 };
 
 class CNumericPropertyEntry : public CFieldPropertyEntry {
-public:
+ public:
   DECLARE_ENTRY_KIND
 };
 
 // The value buffer of a typed entry and its reading and writing.
 template <typename T, typename Base>
 class TPropertyValueEntry : public Base {
-public:
+ public:
   // Stores the value into the object, reads it back and reports a
   // difference (PrintErrorMessage); the object's answer. Null: false.
   bool SetValue(void* value) override;
   // The buffer filled from the object; null when it has no value.
   void* GetValue() override;
 
-protected:
+ protected:
   T mValue{};
 };
 
 class CCharPropertyEntry : public TPropertyValueEntry<int8_t, CNumericPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;
 };
 
 class CUCharPropertyEntry : public TPropertyValueEntry<uint8_t, CNumericPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;
 };
 
 class CShortPropertyEntry : public TPropertyValueEntry<int16_t, CNumericPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;
 };
 
 class CUShortPropertyEntry : public TPropertyValueEntry<uint16_t, CNumericPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;
 };
 
 class CLongPropertyEntry : public TPropertyValueEntry<int32_t, CNumericPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;
@@ -89,7 +89,7 @@ public:
 
 // Written as the 32 bits read as signed (4294967295 as -1).
 class CULongPropertyEntry : public TPropertyValueEntry<uint32_t, CNumericPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;
@@ -97,14 +97,14 @@ public:
 
 // Six decimals ("%f" of the value widened to double).
 class CFloatPropertyEntry : public TPropertyValueEntry<float, CNumericPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;
 };
 
 class CDoublePropertyEntry : public TPropertyValueEntry<double, CNumericPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;
@@ -114,7 +114,7 @@ public:
 // choices come from the object (AddEnum) when it is set; setting an object
 // again appends its choices again (matching takes the first).
 class CEnumPropertyEntry : public CLongPropertyEntry {
-public:
+ public:
   CEnumPropertyEntry() = default;
   CEnumPropertyEntry(const CEnumPropertyEntry&) = delete;
   ~CEnumPropertyEntry() override;  // ClearEnumList
@@ -133,20 +133,20 @@ public:
   virtual CPropertyEnum* FindEnumByValue(int32_t value);
   virtual CPropertyEnum* FindEnumByText(MString& text);
 
-protected:
+ protected:
   LList mEnums;  // of CPropertyEnum*, owned, in the order added
 };
 
 // "Yes" or "No"; only the exact text "Yes" reads as true.
 class CBooleanPropertyEntry : public TPropertyValueEntry<uint8_t, CFieldPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;
 };
 
 class CStringPropertyEntry : public TPropertyValueEntry<MString, CFieldPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;
@@ -154,14 +154,14 @@ public:
 
 // A font face name.
 class CFontPropertyEntry : public CStringPropertyEntry {
-public:
+ public:
   DECLARE_ENTRY_KIND
 };
 
 // Rich text, kept and written unchanged. In a script its value may span
 // lines: a value that begins with "{" ends at the brace that balances it.
 class CRTFPropertyEntry : public CStringPropertyEntry {
-public:
+ public:
   DECLARE_ENTRY_KIND
   // Past the brace that balances the value's first "{" (the end of the
   // text when none does); a value without "{" ends at its line end.
@@ -171,7 +171,7 @@ public:
 // The timecode's own text; a text with ";" reads at 25 frames a second,
 // any other at 30, whatever rate the entry held.
 class CTimecodePropertyEntry : public TPropertyValueEntry<CTimecode, CFieldPropertyEntry> {
-public:
+ public:
   DECLARE_ENTRY_KIND
   bool SetValueStringSelf(MString& text) override;
   MString GetStringFromValue(void* value) override;

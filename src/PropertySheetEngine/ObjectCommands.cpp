@@ -11,8 +11,7 @@ namespace {
 template <typename Visit>
 void ForEachSelected(CPropertyObject* object, Visit visit) {
   std::unordered_set<CPropertyObject*> seen;
-  for (CPropertyObject* each = object; each && seen.insert(each).second;
-       each = each->GetNextSelection()) {
+  for (CPropertyObject* each = object; each && seen.insert(each).second; each = each->GetNextSelection()) {
     visit(each);
   }
 }

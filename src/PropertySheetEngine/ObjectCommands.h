@@ -13,7 +13,7 @@
 #include "PropertyObject.h"
 
 class ooObjectCommand {
-public:
+ public:
   ooObjectCommand(const char16_t* text, uint32_t id, bool enabled);
   virtual ~ooObjectCommand();
 
@@ -27,7 +27,7 @@ public:
   void IncrementObjectCount() { ++mObjectCount; }
   int16_t GetObjectCount() const { return mObjectCount; }
 
-private:
+ private:
   MString mString;
   uint32_t mId;
   bool mEnable;
@@ -36,7 +36,7 @@ private:
 
 // Stands between the commands and the objects to run them differently.
 class ooObjectCommandsHandler {
-public:
+ public:
   virtual ~ooObjectCommandsHandler();
   virtual bool EnableCommand(MString& text, CPropertyObject* object);  // false
   // The object's DoCommand(text, 0).
@@ -44,7 +44,7 @@ public:
 };
 
 class ooObjectCommands {
-public:
+ public:
   // The number of ids from sStartId that are object commands.
   static constexpr uint32_t kCommandIdCount = 30;
 
@@ -65,11 +65,11 @@ public:
 
   ooObjectCommand* FindCommandById(uint32_t id);
   ooObjectCommand* FindCommandByString(const char16_t* text);
-  MString FindCommandStringById(uint32_t id);       // empty when none
+  MString FindCommandStringById(uint32_t id);            // empty when none
   uint32_t FindCommandIdByString(const char16_t* text);  // 0 when none
   uint32_t GetCommandCount() const { return static_cast<uint32_t>(mCommands.GetCount()); }
-  ooObjectCommand* GetCommand(uint32_t index);      // 1-based; null outside
-  bool EnableCommand(uint32_t id);                  // false when none
+  ooObjectCommand* GetCommand(uint32_t index);  // 1-based; null outside
+  bool EnableCommand(uint32_t id);              // false when none
 
   // Runs the command's text on the objects the commands were gathered for;
   // always false.
@@ -85,7 +85,7 @@ public:
   static uint32_t sStartId;
   static ooObjectCommands sObjectCommands;
 
-private:
+ private:
   uint32_t mNextId = 0;
   ooObjectCommandsHandler* mHandler = nullptr;  // not owned
   CPropertyObjectHolder mObject;

@@ -28,7 +28,7 @@ class CExportFilePathList;
 class CPropertyObject;
 
 class CPasteRootEntry : public CObjectPropertyEntry {
-public:
+ public:
   using Maker = CPasteRootEntry* (*)(CPropertyObject* object, bool importing);
 
   CPasteRootEntry(CPropertyObject* object, bool importing);
@@ -47,12 +47,12 @@ public:
   // A root made by the installed maker; null when none is installed.
   static CPasteRootEntry* MakePasteRoot(CPropertyObject* object, bool importing);
 
-protected:
+ protected:
   // Reads one top-level line and what belongs to it; the position after
   // what it read, or null to stop.
   virtual char16_t* ParseRootLine(char16_t* line, message_action_t target) = 0;
 
-private:
+ private:
   bool mOwner = false;
   static std::atomic<bool> sPasteOwned;
   static std::atomic<Maker> sMaker;
@@ -62,14 +62,14 @@ private:
 // cleared when it ends. When another export holds it, reports an error to
 // the export's message target and changes nothing.
 class CScriptExportClaim {
-public:
+ public:
   explicit CScriptExportClaim(CExportFilePathList* list);
   CScriptExportClaim(const CScriptExportClaim&) = delete;
   CScriptExportClaim& operator=(const CScriptExportClaim&) = delete;
   ~CScriptExportClaim();
   bool IsHeld() const { return mHeld; }
 
-private:
+ private:
   bool mHeld = false;
   static std::atomic<bool> sExportOwned;
 };

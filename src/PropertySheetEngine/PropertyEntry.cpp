@@ -98,9 +98,7 @@ MString CPropertyEntry::GetStringFromValue(void*) { return MString(); }
 void CPropertyEntry::AddEnum(int32_t, const char16_t*) {}
 CPropertyEnum* CPropertyEntry::GetEnum(uint32_t) { return nullptr; }
 
-CPropertyEntry* CPropertyEntry::AddEntry(CPropertyObject*, uint32_t, uint32_t, bool) {
-  return nullptr;
-}
+CPropertyEntry* CPropertyEntry::AddEntry(CPropertyObject*, uint32_t, uint32_t, bool) { return nullptr; }
 
 CPropertyEntry* CPropertyEntry::FindEntry(uint32_t id) {
   return (id == mId || id == kPropertySelf) ? this : nullptr;
@@ -138,8 +136,7 @@ void CPropertyEntry::PrintErrorMessage() {
     mObject->GetPropertyName(mId, propertyName);
   }
   MString text;
-  text.Format(u"Class(%s)  Tag(%s, %d) failed to paste", objectName, propertyName,
-              static_cast<int32_t>(mId));
+  text.Format(u"Class(%s)  Tag(%s, %d) failed to paste", objectName, propertyName, static_cast<int32_t>(mId));
   CMessageAction::Error(nullptr, text, kMessageTargetImport);
 }
 
@@ -150,8 +147,7 @@ void CPropertyEntry::SetImportDirectory(const char16_t* folder) { mImportDirecto
 CPropertyEntryMetaClass* CGroupPropertyEntry::sMeta = nullptr;
 const char16_t CGroupPropertyEntry::kBlockStart[] = u"{";
 const char16_t CGroupPropertyEntry::kBlockEnd[] = u"}";
-const uint32_t CGroupPropertyEntry::kBlockStartLength =
-    std::char_traits<char16_t>::length(kBlockStart);
+const uint32_t CGroupPropertyEntry::kBlockStartLength = std::char_traits<char16_t>::length(kBlockStart);
 const uint32_t CGroupPropertyEntry::kBlockEndLength = std::char_traits<char16_t>::length(kBlockEnd);
 
 CGroupPropertyEntry::~CGroupPropertyEntry() { DeleteChildren(); }
@@ -185,8 +181,10 @@ void CGroupPropertyEntry::ExpandAll() {
 void CGroupPropertyEntry::Expand(bool expand) {
   if (expand == mExpanded) return;
   mExpanded = expand;
-  if (expand) ExpandSelf();
-  else CollapsSelf();
+  if (expand)
+    ExpandSelf();
+  else
+    CollapsSelf();
 }
 
 void CGroupPropertyEntry::SetExporting(bool on) {
@@ -301,8 +299,7 @@ void CObjectPropertyEntry::FinishPaste() {
 }
 
 bool CObjectPropertyEntry::ListenToMessage(int32_t message, void* parameter) {
-  if (message == kMessageBroadcasterDied && mParent &&
-      parameter == static_cast<LBroadcaster*>(mParent)) {
+  if (message == kMessageBroadcasterDied && mParent && parameter == static_cast<LBroadcaster*>(mParent)) {
     const bool objectToo = mParent == mObject;
     SetParent(nullptr);
     if (objectToo) SetObject(nullptr);
@@ -329,9 +326,7 @@ MString& CObjectPropertyEntry::GetName() {
 
 uint32_t CObjectPropertyEntry::GetType() { return KindOf(sMeta); }
 
-MString CObjectPropertyEntry::GetValueStringSelf() {
-  return mObject ? mObject->GetObjectName() : MString();
-}
+MString CObjectPropertyEntry::GetValueStringSelf() { return mObject ? mObject->GetObjectName() : MString(); }
 
 bool CObjectPropertyEntry::CanModify() {
   return mParent ? mParent->CanModify(this, mId) : CGroupPropertyEntry::CanModify();
@@ -353,8 +348,8 @@ void CObjectPropertyEntry::SetParent(CPropertyObject* parent) {
 void CObjectPropertyEntry::ExportMessage(message_action_t target) {
   if (target == kMessageTargetDefault || !mObject) return;
   MString text = mObject->GetObjectText();
-  if (text.IsEmpty() || !mObject->IsInstanceOf(kElementClassId) ||
-      mObject->IsInstanceOf(kButtonClassId) || mObject->IsInstanceOf(kCommandClassId)) {
+  if (text.IsEmpty() || !mObject->IsInstanceOf(kElementClassId) || mObject->IsInstanceOf(kButtonClassId) ||
+      mObject->IsInstanceOf(kCommandClassId)) {
     return;
   }
   CMessageAction::Inform(mObject, MString(u"Exporting     ") + text, target);

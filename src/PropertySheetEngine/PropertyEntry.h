@@ -30,7 +30,7 @@ inline constexpr uint32_t kPropertyKindError = PropertyKind("errr");
 inline constexpr uint32_t kPropertyIdUnset = 0x00C00000;
 
 class CPropertyEntry : public LResponder {
-public:
+ public:
   CPropertyEntry() = default;
   // Member by member; the copy does not listen to the object.
   CPropertyEntry(const CPropertyEntry& other);
@@ -76,8 +76,7 @@ public:
   virtual uint32_t GetEnumTotal() { return 0; }
   virtual CPropertyEnum* GetEnum(uint32_t index);
   // A plain entry has no children: null.
-  virtual CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind,
-                                   bool exclusive);
+  virtual CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool exclusive);
   // Itself when the id is its own or 'self' (or the object is its object).
   virtual CPropertyEntry* FindEntry(uint32_t id);
   virtual CPropertyEntry* FindEntry(CPropertyObject* object);
@@ -149,7 +148,7 @@ public:
   static void SetExportFilePathList(CExportFilePathList* list) { sExportFilePathList = list; }
   static CExportFilePathList* GetExportFilePathList() { return sExportFilePathList; }
 
-protected:
+ protected:
   // The registration's kind, or kPropertyKindError.
   static uint32_t KindOf(const CPropertyEntryMetaClass* meta);
 
@@ -168,7 +167,7 @@ protected:
 };
 
 class CGroupPropertyEntry : public CPropertyEntry, public virtual LNotifier {
-public:
+ public:
   CGroupPropertyEntry() = default;
   CGroupPropertyEntry(const CGroupPropertyEntry&) = delete;
   // Destroys the children.
@@ -187,8 +186,7 @@ public:
   void SetPasting(bool on) override;
   void SetCopying(bool on) override;
   uint32_t GetType() override;
-  CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind,
-                           bool exclusive) override;
+  CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool exclusive) override;
   // Itself, then a direct child, then depth first.
   CPropertyEntry* FindEntry(uint32_t id) override;
   CPropertyEntry* FindEntry(CPropertyObject* object) override;
@@ -224,7 +222,7 @@ public:
   static const uint32_t kBlockStartLength;
   static const uint32_t kBlockEndLength;
 
-protected:
+ protected:
   // Destroys every child and empties the list.
   void DeleteChildren();
   // Calls a mode setter on every child.
@@ -236,7 +234,7 @@ protected:
 };
 
 class CObjectPropertyEntry : public CGroupPropertyEntry {
-public:
+ public:
   CObjectPropertyEntry() = default;
   // An entry made during a paste lets its object check itself (CleanUp)
   // and removes an object that refuses.
@@ -263,7 +261,7 @@ public:
   void ExpandSelf() override;
   void CollapsSelf() override;
 
-protected:
+ protected:
   // An entry made during a paste lets its object check itself (CleanUp)
   // and removes an object that refuses; once.
   void FinishPaste();
@@ -272,14 +270,14 @@ protected:
 };
 
 class CBlobPropertyEntry : public CObjectPropertyEntry {
-public:
+ public:
   static CPropertyEntry* New();
   static CPropertyEntryMetaClass* sMeta;
   uint32_t GetType() override;
 };
 
 class CPropertyEnum {
-public:
+ public:
   CPropertyEnum(int32_t value, const MString& text) : mValue(value), mText(text) {}
   CPropertyEnum(int32_t value, const char16_t* text) : mValue(value), mText(text) {}
   virtual ~CPropertyEnum();
@@ -289,7 +287,7 @@ public:
   virtual int32_t GetValue() { return mValue; }
   virtual MString& GetText() { return mText; }
 
-private:
+ private:
   int32_t mValue;
   MString mText;
 };

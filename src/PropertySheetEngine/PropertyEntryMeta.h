@@ -13,7 +13,7 @@ class LList;
 using NewPropertyEntryFunc = CPropertyEntry* (*)();
 
 class CPropertyEntryMetaClass {
-public:
+ public:
   // Both constructors append the registration to the process-wide list;
   // the destructor removes it.
   CPropertyEntryMetaClass();
@@ -32,14 +32,14 @@ public:
 
   static class CPropertyEntryMetaList& GetMetaList();
 
-private:
+ private:
   uint32_t mKind = 0;
   uint32_t mParentKind = 0;
   NewPropertyEntryFunc mFactory = nullptr;
 };
 
 class CPropertyEntryMetaList {
-public:
+ public:
   static CPropertyEntryMetaList& GetMetaList();
 
   void AddMetaClass(CPropertyEntryMetaClass* meta);
@@ -54,7 +54,7 @@ public:
   int32_t GetCount() const;
   CPropertyEntryMetaClass* GetMetaClassAt(int32_t index) const;
 
-private:
+ private:
   CPropertyEntryMetaList();
   ~CPropertyEntryMetaList() = delete;  // lives as long as the process
 

@@ -49,8 +49,7 @@ bool CPropertyObject::DoCommand(MString&, int32_t) { return false; }
 
 CPropertyObjectHolder::CPropertyObjectHolder(CPropertyObject* object) { Assign(object); }
 
-CPropertyObjectHolder::CPropertyObjectHolder(const CPropertyObjectHolder& other)
-    : LListener() {
+CPropertyObjectHolder::CPropertyObjectHolder(const CPropertyObjectHolder& other) : LListener() {
   Assign(other.mObject);
 }
 

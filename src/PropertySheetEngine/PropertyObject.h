@@ -37,14 +37,14 @@ inline constexpr int32_t kMessageListItemRemoved = 21;
 
 // The argument of SelectAction.
 enum select_t : int32_t {
-  kSelectExtend = 0,    // add the object to the application-wide selection
-  kSelectSelect = 1,    // make it the only selected object
+  kSelectExtend = 0,  // add the object to the application-wide selection
+  kSelectSelect = 1,  // make it the only selected object
   kSelectDeselect = 2,
-  kSelectQuery = 3,     // is it selected?
+  kSelectQuery = 3,  // is it selected?
 };
 
 class CPropertyObject : public virtual LNotifier {
-public:
+ public:
   CPropertyObject() = default;
   // A copy gets a broadcaster of its own without listeners.
   CPropertyObject(const CPropertyObject&) : LBroadcaster(), LNotifier() {}
@@ -81,7 +81,7 @@ public:
 // Holds one object locked (Lock(true)) and listening; on the object's end
 // (202) it lets go of it and holds null.
 class CPropertyObjectHolder : public LListener {
-public:
+ public:
   CPropertyObjectHolder() = default;
   CPropertyObjectHolder(CPropertyObject* object);
   CPropertyObjectHolder(const CPropertyObjectHolder& other);
@@ -94,7 +94,7 @@ public:
 
   bool ListenToMessage(int32_t message, void* parameter) override;
 
-private:
+ private:
   void Assign(CPropertyObject* object);
 
   CPropertyObject* mObject = nullptr;
@@ -103,14 +103,14 @@ private:
 // A list of owned property objects (items 1..count, stored by pointer) that
 // shows each item as an object row whose id is its position.
 class CPropertyObjectList : public CPropertyObject, public LList {
-public:
+ public:
   CPropertyObjectList() = default;
   CPropertyObjectList(const CPropertyObjectList&) = delete;
   CPropertyObjectList& operator=(const CPropertyObjectList&) = delete;
   // Destroys the items first (deleteList).
   ~CPropertyObjectList() override;
 
-  MString GetObjectName() override;  // "List"
+  MString GetObjectName() override;                             // "List"
   bool CanModify(CPropertyEntry* entry, uint32_t id) override;  // true
   void AddPropertyEntry(CPropertyEntry* group) override;
   bool GetPropertyName(uint32_t id, MString& name) const override;

@@ -75,8 +75,10 @@ bool IsBlankLine(char16_t* line, char16_t* end) {
 char16_t* MatchBrace(char16_t* open) {
   int depth = 0;
   for (char16_t* p = open; *p; ++p) {
-    if (*p == u'{') ++depth;
-    else if (*p == u'}' && --depth == 0) return p;
+    if (*p == u'{')
+      ++depth;
+    else if (*p == u'}' && --depth == 0)
+      return p;
   }
   return EndOfText(open);
 }
@@ -91,7 +93,7 @@ bool IsRichTextValue(CPropertyEntry* named, bool entriesKnown, const char16_t* v
 
 // Bounded writing into a caller's buffer that keeps one place for the NUL.
 class ScriptWriter {
-public:
+ public:
   ScriptWriter(char16_t* out, size_t room) : mPos(out), mLimit(room ? out + room - 1 : out) {}
   void Put(const char16_t* text) {
     while (*text && mPos < mLimit) *mPos++ = *text++;
@@ -105,7 +107,7 @@ public:
   }
   char16_t* Position() const { return mPos; }
 
-private:
+ private:
   char16_t* mPos;
   char16_t* mLimit;
 };
@@ -123,8 +125,8 @@ void WriteEightBit(MFileUniv* file, const MString& line) {
 // -- CPropertyEntry -------------------------------------------------------
 
 uint32_t CPropertyEntry::GetScriptLength() {
-  return GetIndentLength() + GetName().GetLength() + kEqualSignLength +
-         GetValueString().GetLength() + kTerminatorLength;
+  return GetIndentLength() + GetName().GetLength() + kEqualSignLength + GetValueString().GetLength() +
+         kTerminatorLength;
 }
 
 char16_t* CPropertyEntry::CopyScript(char16_t* out, size_t room, message_action_t) {

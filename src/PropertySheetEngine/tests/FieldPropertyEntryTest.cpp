@@ -22,20 +22,20 @@ constexpr uint32_t K(const char (&code)[5]) { return PropertyKind(code); }
 constexpr uint32_t kId = 0x00010001;
 
 class FieldPropertyEntryTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { RegisterEngineKinds(); }
 };
 
 // Switches the process locale for its lifetime and restores it.
 class ScopedLocale {
-public:
+ public:
   explicit ScopedLocale(const char* name) : mOld(std::setlocale(LC_ALL, nullptr)) {
     mOk = std::setlocale(LC_ALL, name) != nullptr;
   }
   ~ScopedLocale() { std::setlocale(LC_ALL, mOld.c_str()); }
   bool ok() const { return mOk; }
 
-private:
+ private:
   std::string mOld;
   bool mOk = false;
 };
@@ -75,7 +75,7 @@ struct TextCase {
   uint32_t kind;
   const char16_t* text;  // read into the entry
   bool accepted;
-  const char* stored;    // the object's value afterwards
+  const char* stored;       // the object's value afterwards
   const char16_t* written;  // the entry's text afterwards
 };
 
@@ -144,8 +144,8 @@ std::vector<std::string> RunTextCases() {
       bench.object.times[kId] = CTimecode(0, 0, 0, 0, c.text[8] == u';' ? kFrameType30 : kFrameType25);
     }
     const bool accepted = bench.entry->SetValueString(c.text);
-    lines.push_back(MString(c.text).ToUtf8() + " -> " + (accepted ? "ok " : "refused ") +
-                    bench.Stored() + " \"" + bench.entry->GetValueString().ToUtf8() + "\"");
+    lines.push_back(MString(c.text).ToUtf8() + " -> " + (accepted ? "ok " : "refused ") + bench.Stored() +
+                    " \"" + bench.entry->GetValueString().ToUtf8() + "\"");
   }
   return lines;
 }
@@ -153,8 +153,8 @@ std::vector<std::string> RunTextCases() {
 std::vector<std::string> ExpectedTextLines() {
   std::vector<std::string> lines;
   for (const TextCase& c : kTextCases) {
-    lines.push_back(MString(c.text).ToUtf8() + " -> " + (c.accepted ? "ok " : "refused ") +
-                    c.stored + " \"" + MString(c.written).ToUtf8() + "\"");
+    lines.push_back(MString(c.text).ToUtf8() + " -> " + (c.accepted ? "ok " : "refused ") + c.stored + " \"" +
+                    MString(c.written).ToUtf8() + "\"");
   }
   return lines;
 }
@@ -220,14 +220,13 @@ TEST_F(FieldPropertyEntryTest, ValuesWritten) {
 // Every integer kind round-trips a random sample of values through text.
 TEST_F(FieldPropertyEntryTest, IntegersRoundTripThroughText) {
   std::mt19937 random(20261214);
-  for (const auto& [kind, size] : {std::pair{K("schr"), 1}, std::pair{K("ubyt"), 1},
-                                  std::pair{K("ssht"), 2}, std::pair{K("usht"), 2},
-                                  std::pair{K("slng"), 4}, std::pair{K("ulng"), 4}}) {
+  for (const auto& [kind, size] :
+       {std::pair{K("schr"), 1}, std::pair{K("ubyt"), 1}, std::pair{K("ssht"), 2}, std::pair{K("usht"), 2},
+        std::pair{K("slng"), 4}, std::pair{K("ulng"), 4}}) {
     for (int i = 0; i < 200; ++i) {
       uint32_t raw = random();
       if (i < 4) raw = std::vector<uint32_t>{0, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF}[i];
-      std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&raw),
-                                 reinterpret_cast<uint8_t*>(&raw) + size);
+      std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&raw), reinterpret_cast<uint8_t*>(&raw) + size);
       Bench from(kind);
       from.object.bytes[kId] = bytes;
       MString text = from.entry->GetValueString();
@@ -262,8 +261,7 @@ TEST_F(FieldPropertyEntryTest, AdjustedValueReportedOnlyWhileImporting) {
     EXPECT_EQ(bench.object.texts[kId], u"Menu");
     ASSERT_EQ(recorder.messages.size(), c.reported ? 1u : 0u);
     if (c.reported) {
-      EXPECT_EQ(recorder.messages[0].text,
-                u"Class(Menu)  Tag(Value, 65537) failed to paste");
+      EXPECT_EQ(recorder.messages[0].text, u"Class(Menu)  Tag(Value, 65537) failed to paste");
     }
   }
   // A refusing object: false, and the unchanged value differs.

@@ -13,7 +13,7 @@ namespace {
 
 // Restores the shared start id and empties the shared command set.
 class ObjectCommandsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { mStartId = ooObjectCommands::sStartId; }
   void TearDown() override {
     ooObjectCommands::sStartId = mStartId;
@@ -25,7 +25,7 @@ protected:
 };
 
 class RecordingHandler : public ooObjectCommandsHandler {
-public:
+ public:
   bool DoCommand(MString& text, CPropertyObject*) override {
     done.push_back(text.ToUtf8());
     return true;
@@ -69,8 +69,7 @@ TEST_F(ObjectCommandsTest, Gathering) {
        {{{u"A", true}}, {{u"A", false}}, {{u"C", false}, {u"A", false}}},
        100,
        {"A=100(3)+"}},
-      {"a first disabled offer stays disabled", {{{u"A", false}, {u"A", true}}}, 100,
-       {"A=100(2)"}},
+      {"a first disabled offer stays disabled", {{{u"A", false}, {u"A", true}}}, 100, {"A=100(2)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -19,32 +19,30 @@ namespace {
 constexpr uint32_t K(const char (&code)[5]) { return PropertyKind(code); }
 
 class PropertyEntryTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { RegisterEngineKinds(); }
   CPropertyEntryMetaList& Registry() { return CPropertyEntryMetaList::GetMetaList(); }
 };
 
 // An entry class of the tests' own, registered like the program's kinds.
 class TestKindEntry : public CStringPropertyEntry {
-public:
+ public:
   static CPropertyEntry* New() { return new TestKindEntry; }
   static inline CPropertyEntryMetaClass* sMeta = nullptr;
   uint32_t GetType() override { return KindOf(sMeta); }
 };
 class OtherKindEntry : public CStringPropertyEntry {
-public:
+ public:
   static CPropertyEntry* New() { return new OtherKindEntry; }
 };
 
 TEST_F(PropertyEntryTest, RegisteredKindsAndParents) {
   const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-      {K("gnrl"), 0},         {K("fld "), K("gnrl")}, {K("grp "), K("gnrl")},
-      {K("obj "), K("grp ")}, {K("blob"), K("obj ")}, {K("rtf "), K("blob")},
-      {K("num "), K("fld ")}, {K("schr"), K("num ")}, {K("ubyt"), K("num ")},
-      {K("ssht"), K("num ")}, {K("usht"), K("num ")}, {K("slng"), K("num ")},
-      {K("ulng"), K("num ")}, {K("flt "), K("num ")}, {K("dble"), K("num ")},
-      {K("enum"), K("slng")}, {K("bool"), K("fld ")}, {K("text"), K("fld ")},
-      {K("font"), K("text")}, {K("time"), K("fld ")}};
+      {K("gnrl"), 0},         {K("fld "), K("gnrl")}, {K("grp "), K("gnrl")}, {K("obj "), K("grp ")},
+      {K("blob"), K("obj ")}, {K("rtf "), K("blob")}, {K("num "), K("fld ")}, {K("schr"), K("num ")},
+      {K("ubyt"), K("num ")}, {K("ssht"), K("num ")}, {K("usht"), K("num ")}, {K("slng"), K("num ")},
+      {K("ulng"), K("num ")}, {K("flt "), K("num ")}, {K("dble"), K("num ")}, {K("enum"), K("slng")},
+      {K("bool"), K("fld ")}, {K("text"), K("fld ")}, {K("font"), K("text")}, {K("time"), K("fld ")}};
   std::vector<std::pair<uint32_t, uint32_t>> dump;
   for (int32_t i = 1; i <= Registry().GetCount(); ++i) {
     const CPropertyEntryMetaClass* meta = Registry().GetMetaClassAt(i);
@@ -91,8 +89,7 @@ TEST_F(PropertyEntryTest, UnregisteredAndTwiceRegisteredKinds) {
 TEST_F(PropertyEntryTest, AddEntryFollowsTheGroup) {
   TestObject object;
   object.texts[11] = u"eleven";
-  object.properties = {{11, K("text"), u"Eleven"}, {12, K("zzzz"), u"Lost"},
-                       {13, K("slng"), u"Thirteen"}};
+  object.properties = {{11, K("text"), u"Eleven"}, {12, K("zzzz"), u"Lost"}, {13, K("slng"), u"Thirteen"}};
   CObjectPropertyEntry root;
   root.SetObject(&object, kPropertySelf);
   root.SetPasting(true);
@@ -179,7 +176,8 @@ TEST_F(PropertyEntryTest, ObjectEntryAsksItsParent) {
   auto* sub = new TestObject;
   sub->name = u"Sub object";
   sub->properties = {{42, K("slng"), u"Own name"}};
-  parent.properties = {{42, K("obj "), u"Parent's name", sub}, {99, K("obj "), u"Fixed", sub},
+  parent.properties = {{42, K("obj "), u"Parent's name", sub},
+                       {99, K("obj "), u"Fixed", sub},
                        {98, K("obj "), u"Hidden", sub}};
   CObjectPropertyEntry root;
   root.SetObject(&parent, kPropertySelf);
@@ -196,8 +194,7 @@ TEST_F(PropertyEntryTest, ObjectEntryAsksItsParent) {
   EXPECT_EQ(root.GetType(), K("obj "));
 
   // The parent ends: the entry keeps its object and names itself from it.
-  std::unique_ptr<CPropertyEntry> kept(
-      CPropertyEntryMetaList::GetMetaList().CreatePropertyEntry(K("obj ")));
+  std::unique_ptr<CPropertyEntry> kept(CPropertyEntryMetaList::GetMetaList().CreatePropertyEntry(K("obj ")));
   kept->SetTag(42);
   {
     TestObject dying;
@@ -221,7 +218,7 @@ TEST_F(PropertyEntryTest, ObjectEntryAsksItsParent) {
 
 TEST_F(PropertyEntryTest, GroupPassesNotificationsOn) {
   class Log : public LResponder {
-  public:
+   public:
     bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t) override {
       heard.push_back({message, value1});
       from = notifier;
@@ -291,7 +288,7 @@ TEST_F(PropertyEntryTest, PasteCleanUp) {
 // destroys it) leaves no entry pointing at it.
 TEST_F(PropertyEntryTest, RejectedSubObjectIsRemoved) {
   class Owned : public TestObject {
-  public:
+   public:
     bool RemoveThisSelf() override {
       delete this;
       return true;

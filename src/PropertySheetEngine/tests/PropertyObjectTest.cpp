@@ -10,13 +10,13 @@
 namespace {
 
 class PropertyObjectTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { RegisterEngineKinds(); }
 };
 
 // Remembers the notifications (message, value2) of the objects it hears.
 class NotificationLog : public LResponder {
-public:
+ public:
   bool Respond(int32_t message, LNotifier*, int32_t, intptr_t value2) override {
     heard.emplace_back(message, value2);
     return true;

@@ -21,7 +21,7 @@ using namespace script_test;
 namespace {
 
 class PropertyScriptTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     RegisterEngineKinds();
     CPropertyEntry::sValidPaste = true;
@@ -37,7 +37,7 @@ std::vector<std::string> Reports(const MessageRecorder& recorder, message_action
   for (const auto& m : recorder.messages) {
     const char* kind = m.id == UserMessageId(target, kMessageKindError)    ? "E:"
                        : m.id == UserMessageId(target, kMessageKindInform) ? "I:"
-                                                                            : "?:";
+                                                                           : "?:";
     out.push_back(kind + m.text.ToUtf8());
   }
   return out;
@@ -59,9 +59,8 @@ TEST_F(PropertyScriptTest, WorkedExampleAndLength) {
   part.name = u"Part";
   part.properties = {{20, K("slng"), u"Level"}};
   SetBytes<int32_t>(part, 20, 7);
-  element.properties = {{kNameId, K("text"), u"Name"},
-                        {11, K("bool"), u"Visible"},
-                        {16, K("obj "), u"Sub", &part}};
+  element.properties = {
+      {kNameId, K("text"), u"Name"}, {11, K("bool"), u"Visible"}, {16, K("obj "), u"Sub", &part}};
   element.texts[kNameId] = u"Intro";
   SetBytes<uint8_t>(element, 11, 1);
   EXPECT_EQ(CopyText(&element),
@@ -98,7 +97,9 @@ TEST_F(PropertyScriptTest, ExportFileIsTheTextInWindows1252) {
   list.At(1)->Fill(u"Caf\u00e9 \u20ac5");
   list.At(2)->Fill(u"Scene 2");
   const std::string bytes = ExportBytes(&list);
-  EXPECT_NE(bytes.find("\t\tName=Caf\xe9 \x80" "5\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("\t\tName=Caf\xe9 \x80"
+                       "5\r\n"),
+            std::string::npos);
   EXPECT_NE(bytes.find("x\r\n{\\i }\r\nend}\r\n"), std::string::npos);  // CR LF kept, not doubled
   const std::string in = TempPath("in.scp");
   const std::string out = TempPath("out.txt");
@@ -162,57 +163,93 @@ TEST_F(PropertyScriptTest, PasteFailuresAndEdgeCases) {
     bool valid;
   };
   const Case cases[] = {
-      {"missing terminator", head + u"\tItem 1=Clip\r\n\t{\r\n\t\tName=A", true,
-       {"E:Script parsing error: Cannot find terminator."}, {"-"}, true},
+      {"missing terminator",
+       head + u"\tItem 1=Clip\r\n\t{\r\n\t\tName=A",
+       true,
+       {"E:Script parsing error: Cannot find terminator."},
+       {"-"},
+       true},
       {"missing block",
-       head + u"\tItem 1=Clip\r\n\tItem 2=Clip\r\n\t{\r\n\t\tName=B\r\n\t}\r\n}\r\n", true,
-       {"E:Script parsing error. Cannot find block.", "I:Importing   B"}, {"-", "B"}, true},
+       head + u"\tItem 1=Clip\r\n\tItem 2=Clip\r\n\t{\r\n\t\tName=B\r\n\t}\r\n}\r\n",
+       true,
+       {"E:Script parsing error. Cannot find block.", "I:Importing   B"},
+       {"-", "B"},
+       true},
       {"a line naming no row",
-       head + u"\tItem 1=Clip\r\n\t{\r\n\t\tBogus=1\r\n\t\tName=C\r\n\t}\r\n}\r\n", true,
-       {"I:Importing   C"}, {"C"}, true},
+       head + u"\tItem 1=Clip\r\n\t{\r\n\t\tBogus=1\r\n\t\tName=C\r\n\t}\r\n}\r\n",
+       true,
+       {"I:Importing   C"},
+       {"C"},
+       true},
       {"the block of a line naming no row is read into the group",
        head + u"\tItem 1=Clip\r\n\t{\r\n\t\tGhost=Thing\r\n\t\t{\r\n\t\t\tName=D\r\n\t\t}\r\n"
               u"\t}\r\n}\r\n",
-       true, {"I:Importing   D"}, {"D"}, true},
+       true,
+       {"I:Importing   D"},
+       {"D"},
+       true},
       {"a refused value while importing",
-       head + u"\tItem 1=Refusing\r\n\t{\r\n\t\tLong=5\r\n\t}\r\n}\r\n", true,
-       {"E:Class(Refusing)  Tag(Long, 6) failed to paste"}, {"-"}, true},
-      {"a rejected sub-object: no later line applied", rejected, true, {"I:Importing   F"},
-       {"F"}, false},
-      {"a rejected sub-object in a clipboard paste", rejected, false,
-       {"I:Importing   F", "E:Failed to paste"}, {"F"}, false},
-      {"a missing closing brace", head + u"\tItem 1=Clip\r\n\t{\r\n\t\tName=H\r\n", true,
-       {"I:Importing   H"}, {"H"}, true},
+       head + u"\tItem 1=Refusing\r\n\t{\r\n\t\tLong=5\r\n\t}\r\n}\r\n",
+       true,
+       {"E:Class(Refusing)  Tag(Long, 6) failed to paste"},
+       {"-"},
+       true},
+      {"a rejected sub-object: no later line applied", rejected, true, {"I:Importing   F"}, {"F"}, false},
+      {"a rejected sub-object in a clipboard paste",
+       rejected,
+       false,
+       {"I:Importing   F", "E:Failed to paste"},
+       {"F"},
+       false},
+      {"a missing closing brace",
+       head + u"\tItem 1=Clip\r\n\t{\r\n\t\tName=H\r\n",
+       true,
+       {"I:Importing   H"},
+       {"H"},
+       true},
       {"blanks around braces",
        head + u"\tItem 1=Clip\r\n  {  \r\n\t\tName=I\r\n \t}\t\r\n\tItem 2=Clip\r\n\t{\r\n"
               u"\t\tName=I2\r\n\t}\r\n}\r\n",
-       true, {"I:Importing   I", "I:Importing   I2"}, {"I", "I2"}, true},
+       true,
+       {"I:Importing   I", "I:Importing   I2"},
+       {"I", "I2"},
+       true},
       {"bare line feeds",
        u"Object=List\n{\n\tItem 1=Clip\n\t{\n\t\tName=J\n\t}\n\tItem 2=Clip\n\t{\n\t\tName=J2\n"
        u"\t}\n}\n",
-       true, {"I:Importing   J", "I:Importing   J2"}, {"J", "J2"}, true},
+       true,
+       {"I:Importing   J", "I:Importing   J2"},
+       {"J", "J2"},
+       true},
       {"blanks around name and value",
-       head + u"\tItem 1=Clip\r\n\t{\r\n\t\t  Name = \t K L \t\r\n\t}\r\n}\r\n", true,
-       {"I:Importing   K L"}, {"K L"}, true},
+       head + u"\tItem 1=Clip\r\n\t{\r\n\t\t  Name = \t K L \t\r\n\t}\r\n}\r\n",
+       true,
+       {"I:Importing   K L"},
+       {"K L"},
+       true},
       {"braces in values keep the blocks",
        head + u"\tItem 1=Clip\r\n\t{\r\n\t\tComment=Scene }\r\n\t\tName=A1\r\n\t}\r\n"
               u"\tItem 2=Clip\r\n\t{\r\n\t\tComment=Scene {\r\n\t\tName=A2\r\n\t}\r\n"
               u"\tItem 3=Clip\r\n\t{\r\n\t\tComment={Scene\r\n\t\tName=A3\r\n\t}\r\n}\r\n",
-       true, {"I:Importing   A1", "I:Importing   A2", "I:Importing   A3"}, {"A1", "A2", "A3"},
+       true,
+       {"I:Importing   A1", "I:Importing   A2", "I:Importing   A3"},
+       {"A1", "A2", "A3"},
        true},
       {"an unknown class's block is passed over",
        head + u"\tItem 1=Unknown\r\n\t{\r\n\t\tName=Z\r\n\t\tRich={\\rtf1 x\r\n}\r\n"
               u"\tItem 3=Clip\r\n\t{\r\n\t\tName=W\r\n\t}\r\n\t}\r\n"
               u"\tItem 2=Clip\r\n\t{\r\n\t\tName=Y\r\n\t}\r\n}\r\n",
-       true, {"I:Importing   Y"}, {"Y"}, true},
+       true,
+       {"I:Importing   Y"},
+       {"Y"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClipList list;
     MessageRecorder recorder;
     EXPECT_EQ(PasteText(c.text, list, c.importing), c.valid);
-    EXPECT_EQ(Reports(recorder, c.importing ? kMessageTargetImport : kMessageTargetGeneral),
-              c.reports);
+    EXPECT_EQ(Reports(recorder, c.importing ? kMessageTargetImport : kMessageTargetGeneral), c.reports);
     EXPECT_EQ(Names(list), c.names);
     CPropertyEntry::sValidPaste = true;
   }
@@ -283,7 +320,7 @@ TEST_F(PropertyScriptTest, TrimStringKeepsLettersAboveAscii) {
 // given.
 TEST_F(PropertyScriptTest, CopyNeverWritesBeyondTheRoomGiven) {
   class Growing : public TestObject {
-  public:
+   public:
     bool GetPropertyValue(CPropertyEntry*, uint32_t, void* value) override {
       grown += u"grow";
       *static_cast<MString*>(value) = grown.c_str();
@@ -328,8 +365,10 @@ TEST_F(PropertyScriptTest, SecondPasteIsRefusedWhileOneRuns) {
       std::u16string more = u"Object=List\r\n{\r\n\tItem 1=Clip\r\n\t{\r\n\t}\r\n}\r\n";
       EXPECT_EQ(clipboard.PasteScript(more.data(), kMessageTargetGeneral), nullptr);
     };
-    if (round == 0) paste();
-    else std::thread(paste).join();
+    if (round == 0)
+      paste();
+    else
+      std::thread(paste).join();
   }
   EXPECT_EQ(Reports(recorder, kMessageTargetGeneral),
             (std::vector<std::string>{"E:Another paste or import is running.",
@@ -341,10 +380,9 @@ TEST_F(PropertyScriptTest, SecondPasteIsRefusedWhileOneRuns) {
 
 TEST_F(PropertyScriptTest, PasteRootMakerAndExportClaim) {
   EXPECT_EQ(CPasteRootEntry::MakePasteRoot(nullptr, false), nullptr);
-  CPasteRootEntry::SetMaker(
-      [](CPropertyObject*, bool importing) -> CPasteRootEntry* {
-        return new TestPasteRoot(nullptr, importing);
-      });
+  CPasteRootEntry::SetMaker([](CPropertyObject*, bool importing) -> CPasteRootEntry* {
+    return new TestPasteRoot(nullptr, importing);
+  });
   CPasteRootEntry* root = CPasteRootEntry::MakePasteRoot(nullptr, true);
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(root->GetImporting());
@@ -370,7 +408,7 @@ TEST_F(PropertyScriptTest, PasteRootMakerAndExportClaim) {
 // A child whose paste ends past the block's end ends the group's paste.
 TEST_F(PropertyScriptTest, ChildEndingPastTheBlockEndsTheGroup) {
   class Overrunner : public CPropertyEntry {
-  public:
+   public:
     Overrunner() {
       mName = u"Run";
       mNameKnown = true;
@@ -380,7 +418,7 @@ TEST_F(PropertyScriptTest, ChildEndingPastTheBlockEndsTheGroup) {
     }
   };
   class OpenGroup : public CGroupPropertyEntry {
-  public:
+   public:
     void Adopt(CPropertyEntry* child) { mChildren.InsertItemsAt(1, LArray::kLastIndex, &child); }
   } group;
   group.Adopt(new Overrunner);
@@ -418,13 +456,13 @@ struct Live {
   static void Up() { peak = std::max(peak, ++now); }
 };
 class CountedObject : public CObjectPropertyEntry {
-public:
+ public:
   CountedObject() { Live::Up(); }
   ~CountedObject() override { --Live::now; }
   static CPropertyEntry* New() { return new CountedObject; }
 };
 class CountedLong : public CLongPropertyEntry {
-public:
+ public:
   CountedLong() { Live::Up(); }
   ~CountedLong() override { --Live::now; }
   static CPropertyEntry* New() { return new CountedLong; }

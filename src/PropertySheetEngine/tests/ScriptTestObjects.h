@@ -36,21 +36,19 @@ void SetBytes(TestObject& object, uint32_t id, T value) {
 }
 
 class Clip : public TestObject {
-public:
+ public:
   explicit Clip(const char16_t* label = u"Clip") {
     name = label;
     choices = {{1, u"Low"}, {2, u"High"}};
     sub.name = u"Settings";
     sub.properties = {{20, K("slng"), u"Level"}};
     properties = {
-        {kNameId, K("text"), u"Name"},   {2, K("schr"), u"Char"},
-        {3, K("ubyt"), u"Byte"},          {4, K("ssht"), u"Short"},
-        {5, K("usht"), u"UShort"},        {6, K("slng"), u"Long"},
-        {7, K("ulng"), u"ULong"},         {8, K("flt "), u"Float"},
-        {9, K("dble"), u"Double"},        {10, K("enum"), u"Quality"},
-        {11, K("bool"), u"Visible"},      {12, K("font"), u"Font"},
-        {13, K("rtf "), u"Rich"},         {14, K("time"), u"Start"},
-        {15, K("text"), u"Comment"},      {16, K("obj "), u"Settings", &sub},
+        {kNameId, K("text"), u"Name"},      {2, K("schr"), u"Char"},     {3, K("ubyt"), u"Byte"},
+        {4, K("ssht"), u"Short"},           {5, K("usht"), u"UShort"},   {6, K("slng"), u"Long"},
+        {7, K("ulng"), u"ULong"},           {8, K("flt "), u"Float"},    {9, K("dble"), u"Double"},
+        {10, K("enum"), u"Quality"},        {11, K("bool"), u"Visible"}, {12, K("font"), u"Font"},
+        {13, K("rtf "), u"Rich"},           {14, K("time"), u"Start"},   {15, K("text"), u"Comment"},
+        {16, K("obj "), u"Settings", &sub},
     };
   }
   // Every kind holds a value; the comment is left empty.
@@ -79,18 +77,25 @@ public:
 };
 
 class ClipList : public CPropertyObjectList {
-public:
+ public:
   ~ClipList() override { deleteList(); }
   CPropertyObject* AddChild(int32_t classId) override {
     Clip* clip = nullptr;
     switch (classId) {
-      case kClipClass: clip = new Clip; break;
-      case kRefusingClass: clip = new Clip(u"Refusing");
+      case kClipClass:
+        clip = new Clip;
+        break;
+      case kRefusingClass:
+        clip = new Clip(u"Refusing");
         clip->refuse = true;
         SetBytes<int32_t>(*clip, 6, 1);  // kept: a pasted 5 differs
         break;
-      case kRejectingClass: clip = new Clip(u"Rejecting"); clip->acceptCleanUp = false; break;
-      default: return nullptr;
+      case kRejectingClass:
+        clip = new Clip(u"Rejecting");
+        clip->acceptCleanUp = false;
+        break;
+      default:
+        return nullptr;
     }
     addToList(clip, LArray::kLastIndex);
     return clip;
@@ -120,11 +125,11 @@ inline char16_t* PastLine(char16_t* p) {
 
 // Reads top-level lines as the program's paste root does.
 class TestPasteRoot : public CPasteRootEntry {
-public:
+ public:
   TestPasteRoot(CPropertyObject* target, bool importing)
       : CPasteRootEntry(nullptr, importing), mTarget(target) {}
 
-protected:
+ protected:
   char16_t* ParseRootLine(char16_t* line, message_action_t target) override {
     char16_t* end = line;
     while (*end && *end != u'\n') ++end;
@@ -151,7 +156,7 @@ protected:
     return next;
   }
 
-private:
+ private:
   CPropertyObject* mTarget;
 };
 
@@ -173,8 +178,8 @@ inline std::u16string CopyText(CPropertyObject* object, message_action_t target 
 
 inline std::string TempPath(const std::string& name) {
   static int counter = 0;
-  return testing::TempDir() + "script_" + std::to_string(::getpid()) + "_" +
-         std::to_string(++counter) + "_" + name;
+  return testing::TempDir() + "script_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + "_" +
+         name;
 }
 
 inline std::string ReadBytes(const std::string& path) {

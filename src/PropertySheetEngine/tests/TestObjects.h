@@ -18,14 +18,13 @@
 #include "PropertyObject.h"
 #include "Timecode.h"
 
-
 // Registers the engine's kinds once for every test (a second call adds
 // nothing).
 inline void RegisterEngineKinds() { RegisterPropertyEntryKinds(); }
 
 // Counts each message it hears.
 class CountingListener : public LListener {
-public:
+ public:
   bool ListenToMessage(int32_t message, void* parameter) override {
     ++counts[message];
     lastParameter = parameter;
@@ -37,7 +36,7 @@ public:
 
 // Records the user messages sent while it lives.
 class MessageRecorder : public LListener {
-public:
+ public:
   MessageRecorder() { CMessageAction::GetMessageAction()->AddListener(this); }
   ~MessageRecorder() override { CMessageAction::GetMessageAction()->RemoveListener(this); }
   bool ListenToMessage(int32_t message, void* parameter) override {
@@ -56,7 +55,7 @@ public:
 // A property object with a table of properties (id, kind, name) whose
 // values it keeps by the kind of the asking entry; every hook is recorded.
 class TestObject : public CPropertyObject {
-public:
+ public:
   struct Property {
     uint32_t id;
     uint32_t kind;
@@ -64,7 +63,9 @@ public:
     CPropertyObject* subObject = nullptr;  // for 'obj ' rows
   };
 
-  ~TestObject() override { if (onEnd) onEnd(); }
+  ~TestObject() override {
+    if (onEnd) onEnd();
+  }
 
   MString GetObjectName() override { return name; }
   MString GetObjectText() override { return text; }
@@ -147,12 +148,11 @@ public:
   }
 
   static bool IsText(uint32_t kind) {
-    return kind == PropertyKind("text") || kind == PropertyKind("font") ||
-           kind == PropertyKind("rtf ");
+    return kind == PropertyKind("text") || kind == PropertyKind("font") || kind == PropertyKind("rtf ");
   }
   static size_t SizeOf(uint32_t kind) {
-    if (kind == PropertyKind("bool") || kind == PropertyKind("schr") ||
-        kind == PropertyKind("ubyt")) return 1;
+    if (kind == PropertyKind("bool") || kind == PropertyKind("schr") || kind == PropertyKind("ubyt"))
+      return 1;
     if (kind == PropertyKind("ssht") || kind == PropertyKind("usht")) return 2;
     if (kind == PropertyKind("dble")) return 8;
     return 4;
