@@ -39,8 +39,7 @@ const SRangeRow kRangeRows[] = {
     {16, -kAny, kAny, -1, 0xFFFF, 0, u"System Parameter(Initial Language Code for AST) = %d."},
     {17, 0, 255, -1, -1, 0xFF, u"System Parameter(Initial Language Code extension for AST) = %d."},
     {18, -kAny, kAny, -1, 0xFFFF, 0, u"System Parameter(Initial Language Code for SPST) = %d."},
-    {19, 0, 255, -1, -1, 0xFF,
-     u"System Parameter(Initial Language Code extension for SPST) = %d."},
+    {19, 0, 255, -1, -1, 0xFF, u"System Parameter(Initial Language Code extension for SPST) = %d."},
     {20, 0, 255, -1, -1, 0xFF, u"System Parameter(Player Region Code) = %d."},
 };
 
@@ -84,15 +83,13 @@ void CNavigationParams::SetDefaults() {
   }
 }
 
-int32_t CNavigationParams::ValidateSystemParam(int32_t /*index*/, int32_t value) const {
-  return value;
-}
+int32_t CNavigationParams::ValidateSystemParam(int32_t /*index*/, int32_t value) const { return value; }
 
 int32_t CNavigationParams::CheckSystemParam(int32_t index, int32_t value) {
   for (const SRangeRow& row : kRangeRows) {
     if (row.index != index) continue;
-    const bool accepted = value != row.refused &&
-                          ((value >= row.lo && value <= row.hi) || value == row.alsoAccepted);
+    const bool accepted =
+        value != row.refused && ((value >= row.lo && value <= row.hi) || value == row.alsoAccepted);
     if (accepted) return value;
     MString text;
     if (index == 2 && value == 62)

@@ -36,7 +36,7 @@ struct SNavigationParamChange {
 };
 
 class CNavigationParams : public LBroadcaster {
-public:
+ public:
   static constexpr int32_t kGeneralParamCount = 16;
   static constexpr int32_t kSystemParamCount = 24;
   static constexpr int32_t kGeneralParamChanged = 26200;
@@ -64,7 +64,7 @@ public:
   static void PutMsgTo(const char16_t* text);
   static void PutWarningTo(const char16_t* text);
 
-private:
+ private:
   // The range check of one system parameter: the value to store (masked
   // when the table says so), with the warning sent for a value outside it.
   static int32_t CheckSystemParam(int32_t index, int32_t value);

@@ -20,8 +20,7 @@ CNavigationPlayerSetting::CNavigationPlayerSetting()
       mDiscLanguage(CQuillmarkProfile::GetProfileStringW(kSection, kDiscLanguageKey, kDefaultLanguage)),
       mSubpictureLanguage(
           CQuillmarkProfile::GetProfileStringW(kSection, kSubpictureLanguageKey, kDefaultLanguage)),
-      mAudioLanguage(
-          CQuillmarkProfile::GetProfileStringW(kSection, kAudioLanguageKey, kDefaultLanguage)) {}
+      mAudioLanguage(CQuillmarkProfile::GetProfileStringW(kSection, kAudioLanguageKey, kDefaultLanguage)) {}
 
 CNavigationPlayerSetting::~CNavigationPlayerSetting() {
   CQuillmarkProfile::WriteProfileStringW(kSection, kDiscLanguageKey, mDiscLanguage);

@@ -11,7 +11,7 @@
 #include "NavigationTypes.h"
 
 class CNavigationPlayerSetting {
-public:
+ public:
   CNavigationPlayerSetting();
   CNavigationPlayerSetting(const CNavigationPlayerSetting& other) = default;
   CNavigationPlayerSetting& operator=(const CNavigationPlayerSetting& other) = default;
@@ -42,7 +42,7 @@ public:
   void SetAudioOutput(audio_output_t value) { mAudioOutput = value; }
   audio_output_t GetAudioOutput() const { return mAudioOutput; }
 
-private:
+ private:
   // The language's two letters packed first letter high ("English" is
   // 0x656E); 0xFFFF (not specified) for a name the language table does not
   // know.

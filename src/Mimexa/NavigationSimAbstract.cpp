@@ -57,8 +57,7 @@ void CNavigationSimAbstract::StillOff() {
   mTimeOutList.FireHead();
 }
 
-int32_t CNavigationSimAbstract::DoTimeoutCallback(nvaction_t /*action*/,
-                                                  nvact_condition_t /*condition*/,
+int32_t CNavigationSimAbstract::DoTimeoutCallback(nvaction_t /*action*/, nvact_condition_t /*condition*/,
                                                   const char16_t* /*text*/) {
   mPlayingStatus = NV_PLAYING;
   return 0;

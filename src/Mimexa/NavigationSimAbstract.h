@@ -16,7 +16,7 @@
 class CNavigationPlayInfo;
 
 class CNavigationSimAbstract {
-public:
+ public:
   CNavigationSimAbstract();
   CNavigationSimAbstract(const CNavigationSimAbstract&) = delete;
   CNavigationSimAbstract& operator=(const CNavigationSimAbstract&) = delete;
@@ -40,8 +40,7 @@ public:
   virtual void Pause();
   virtual void StillOff();
   virtual CNavigationPlayInfo* GetPlayInfo() = 0;
-  virtual int32_t DoTimeoutCallback(nvaction_t action, nvact_condition_t condition,
-                                    const char16_t* text);
+  virtual int32_t DoTimeoutCallback(nvaction_t action, nvact_condition_t condition, const char16_t* text);
   virtual void DoTimerInterrupt() { mTimer.DoInterrupt(); }
   virtual void WriteInfo(const char16_t* text) = 0;
   virtual void WriteWarning(const char16_t* text) = 0;
@@ -57,8 +56,7 @@ public:
   CNavigationPlayerSetting& GetPlayerSetting() { return mPlayerSetting; }
   playing_status_t GetPlayingStatus() const { return mPlayingStatus; }
 
-  void AddTimeoutList(int32_t delayMs, nvaction_t action, nvact_condition_t condition,
-                      const char16_t* text) {
+  void AddTimeoutList(int32_t delayMs, nvaction_t action, nvact_condition_t condition, const char16_t* text) {
     mTimeOutList.Add(delayMs, action, condition, text);
   }
   void ClearTimeoutList() { mTimeOutList.Clear(); }
@@ -94,10 +92,10 @@ public:
   // The timer callback: the live simulator's tick, nothing without one.
   static void TickCallback(uint32_t timerId);
 
-protected:
+ protected:
   void SetPlayingStatus(playing_status_t status) { mPlayingStatus = status; }
 
-private:
+ private:
   int32_t mTickInterval = 500;
   int32_t mLastTickSecond = 0;
   int32_t mTimerReferenceSecond = 0;

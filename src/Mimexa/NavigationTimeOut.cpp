@@ -19,12 +19,27 @@ CNavigationTimeOut::CNavigationTimeOut(int32_t start, int32_t relative, nvaction
 }
 
 const char* CNavigationTimeOut::GetActionName(int32_t action) {
-  static const char* const kNames[] = {
-      "",             "PLAY        ", "PAUSE       ", "STOP        ", "DONE        ",
-      "HALT        ", "",             "",             "",             "",
-      "PLAY_PGC    ", "PLAY_VTS_PGC", "PLAY_PG     ", "PLAY_CELL   ", "PLAY_PTT    ",
-      "PLAY_TT     ", "PLAY_VTS_TT ", "PLAY_VTS_PTT", "PLAY_SS     ", "PLAY_CALL   ",
-      "PLAY_RSM    "};
+  static const char* const kNames[] = {"",
+                                       "PLAY        ",
+                                       "PAUSE       ",
+                                       "STOP        ",
+                                       "DONE        ",
+                                       "HALT        ",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "PLAY_PGC    ",
+                                       "PLAY_VTS_PGC",
+                                       "PLAY_PG     ",
+                                       "PLAY_CELL   ",
+                                       "PLAY_PTT    ",
+                                       "PLAY_TT     ",
+                                       "PLAY_VTS_TT ",
+                                       "PLAY_VTS_PTT",
+                                       "PLAY_SS     ",
+                                       "PLAY_CALL   ",
+                                       "PLAY_RSM    "};
   if (action < 0 || action >= static_cast<int32_t>(std::size(kNames))) return "";
   return kNames[action];
 }
@@ -39,8 +54,7 @@ const char* CNavigationTimeOut::GetConditionName(int32_t condition) {
 void CNavigationTimeOut::Show() const {
   // One byte a character in the ANSI code page.
   std::vector<char> argument(static_cast<size_t>(mArgument.GetLength()) + 1, 0);
-  if (mArgument.ExportASCII(argument.data(), static_cast<int>(argument.size()),
-                            kWindowsCharacterSet) <= 0)
+  if (mArgument.ExportASCII(argument.data(), static_cast<int>(argument.size()), kWindowsCharacterSet) <= 0)
     argument[0] = 0;
   char line[512];
   std::snprintf(line, sizeof(line), "%5d:  %s  %s  %s\n", mRelative, GetActionName(mAction),
@@ -50,11 +64,10 @@ void CNavigationTimeOut::Show() const {
 
 CNavigationTimeOutList::~CNavigationTimeOutList() { Clear(); }
 
-void CNavigationTimeOutList::Add(int32_t delayMs, nvaction_t action,
-                                 nvact_condition_t condition, const char16_t* text) {
+void CNavigationTimeOutList::Add(int32_t delayMs, nvaction_t action, nvact_condition_t condition,
+                                 const char16_t* text) {
   const int32_t seconds = delayMs / 1000;
-  const int32_t start =
-      gNavSimAbstract ? gNavSimAbstract->GetTimer().GetElapsedSecond() : 0;
+  const int32_t start = gNavSimAbstract ? gNavSimAbstract->GetTimer().GetElapsedSecond() : 0;
   auto* timeOut = new CNavigationTimeOut(start, seconds, action, condition, text);
   timeOut->SetPutMsgf(mPrint);
   const int64_t due = static_cast<int64_t>(start) + seconds;
@@ -75,8 +88,7 @@ void CNavigationTimeOutList::Clear() {
 
 bool CNavigationTimeOutList::IsHeadDue(int32_t second) const {
   const CNavigationTimeOut* head = ViewHeadTimeOut();
-  return head &&
-         static_cast<int64_t>(head->GetStartTime()) + head->GetRelativeTimeOut() <= second;
+  return head && static_cast<int64_t>(head->GetStartTime()) + head->GetRelativeTimeOut() <= second;
 }
 
 int32_t CNavigationTimeOutList::FireHead() {

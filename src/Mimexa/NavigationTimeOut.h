@@ -13,9 +13,9 @@
 void NVPutStdout(const char* text);
 
 class CNavigationTimeOut {
-public:
-  CNavigationTimeOut(int32_t start, int32_t relative, nvaction_t action,
-                     nvact_condition_t condition, const char16_t* text);
+ public:
+  CNavigationTimeOut(int32_t start, int32_t relative, nvaction_t action, nvact_condition_t condition,
+                     const char16_t* text);
   CNavigationTimeOut(const CNavigationTimeOut& other) = default;
   CNavigationTimeOut& operator=(const CNavigationTimeOut& other) = default;
 
@@ -40,7 +40,7 @@ public:
   static const char* GetActionName(int32_t action);
   static const char* GetConditionName(int32_t condition);
 
-private:
+ private:
   int32_t mStart;
   int32_t mRelative;
   nvaction_t mAction;
@@ -52,14 +52,13 @@ private:
 // A list of owned time-outs, kept in the order they fall due (the head
 // falls due first; equal ones keep the order they were added).
 class CNavigationTimeOutList : public CVoidList {
-public:
+ public:
   CNavigationTimeOutList() = default;
   ~CNavigationTimeOutList();
 
   // Queues an action delay milliseconds (whole seconds, rounded toward 0)
   // from the live simulator's present second.
-  void Add(int32_t delayMs, nvaction_t action, nvact_condition_t condition,
-           const char16_t* text);
+  void Add(int32_t delayMs, nvaction_t action, nvact_condition_t condition, const char16_t* text);
   void Clear();
   // True when the head's start + relative time-out <= second.
   bool IsHeadDue(int32_t second) const;
@@ -67,16 +66,14 @@ public:
   // answers 0.
   int32_t FireHead();
   void RemoveHead();
-  CNavigationTimeOut* ViewHeadTimeOut() const {
-    return static_cast<CNavigationTimeOut*>(ViewHead());
-  }
+  CNavigationTimeOut* ViewHeadTimeOut() const { return static_cast<CNavigationTimeOut*>(ViewHead()); }
 
   void SetPutMsgf(NVPutMsgFunc function) { mPrint = function ? function : NVPutStdout; }
   int32_t GetInterval() const { return mInterval; }
   void ClearDataTime() { mDataTime = 0; }
   int32_t GetDataTime() const { return mDataTime; }
 
-private:
+ private:
   int32_t mInterval = 500;
   int32_t mDataTime = 0;
   NVPutMsgFunc mPrint = NVPutStdout;

@@ -9,7 +9,7 @@
 using NVTimerCallback = void (*)(uint32_t timerId);
 
 class CNavigationTimer {
-public:
+ public:
   CNavigationTimer();
   CNavigationTimer(const CNavigationTimer& other) = default;
   CNavigationTimer& operator=(const CNavigationTimer& other) = default;
@@ -40,7 +40,7 @@ public:
   int32_t GetSpeed() const { return mSpeed; }
   uint32_t GetTimerId() const { return mTimerId; }
 
-private:
+ private:
   int32_t mInterval = 500;
   uint32_t mTimerId = 0;
   int64_t mStartTime = 0;  // time_t

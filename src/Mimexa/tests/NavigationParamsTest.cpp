@@ -17,7 +17,7 @@ struct SHeard {
 };
 
 class CRecorder : public LListener {
-public:
+ public:
   bool ListenToMessage(int32_t message, void* parameter) override {
     if (message == 26200 || message == 26201) {
       const auto* change = static_cast<const SNavigationParamChange*>(parameter);
@@ -31,7 +31,7 @@ public:
 
 // Collects the warnings sent to the Simulation page.
 class CWarnings : public LListener {
-public:
+ public:
   CWarnings() { CMessageAction::GetMessageAction()->AddListener(this); }
   ~CWarnings() override { CMessageAction::GetMessageAction()->RemoveListener(this); }
   bool ListenToMessage(int32_t, void* parameter) override {
@@ -127,8 +127,8 @@ TEST(NavigationParams, SetDefaultsAnnouncesEveryParameter) {
   recorder.heard.clear();
   params.ClearGeneralParams();
   EXPECT_EQ(recorder.heard.size(), 16u);
-  const int32_t defaults[24] = {0x656E, 15, 62, 1, 1, 1, 1, 1, 1024, 0, 0, 0,
-                                0xFFFF, 15, 0, 0, 0xFFFF, 0, 0xFFFF, 0, 0, 0, 0, 0};
+  const int32_t defaults[24] = {0x656E, 15, 62, 1, 1,      1, 1,      1, 1024, 0, 0, 0,
+                                0xFFFF, 15, 0,  0, 0xFFFF, 0, 0xFFFF, 0, 0,    0, 0, 0};
   for (int n = 0; n < 24; ++n) EXPECT_EQ(params.GetSystemParam(n), defaults[n]) << n;
   params.RemoveListener(&recorder);
 }

@@ -35,8 +35,7 @@ TEST_F(NavigationPlayerSetting, ReadsAndWritesTheProfile) {
     setting.SetRegionArea(2);
   }
   Reload();
-  EXPECT_EQ(CQuillmarkProfile::GetProfileStringW(kSection, u"Subpicture Language", u"").ToUtf8(),
-            "Japanese");
+  EXPECT_EQ(CQuillmarkProfile::GetProfileStringW(kSection, u"Subpicture Language", u"").ToUtf8(), "Japanese");
   EXPECT_EQ(CQuillmarkProfile::GetProfileIntW(kSection, u"Regional Code", -1), 2);
 }
 

@@ -20,20 +20,17 @@ struct SFired {
 };
 
 class CTestSim : public CNavigationSimAbstract {
-public:
+ public:
   explicit CTestSim(CFakeClock& clock) : mClock(clock) {}
   int32_t GetFirstPlayInfo() override { return 9; }
   int32_t GetPlayPTTInfo(int32_t, int32_t, CNavigationPlayInfo*) override { return -1; }
   int32_t GetPlayVTS_TTInfo(int32_t, int32_t, CNavigationPlayInfo*) override { return -1; }
   int32_t GetPlayVTS_PTTInfo(int32_t, int32_t, int32_t, CNavigationPlayInfo*) override { return -1; }
-  int32_t GetPlayJumpSSInfo(int32_t, int32_t, int32_t, int32_t, CNavigationPlayInfo*) override {
-    return -1;
-  }
+  int32_t GetPlayJumpSSInfo(int32_t, int32_t, int32_t, int32_t, CNavigationPlayInfo*) override { return -1; }
   int32_t GetPlayCallSSInfo(int32_t, int32_t, int32_t, CNavigationPlayInfo*) override { return -1; }
   void StopPlayer() override {}
   CNavigationPlayInfo* GetPlayInfo() override { return nullptr; }
-  int32_t DoTimeoutCallback(nvaction_t action, nvact_condition_t condition,
-                            const char16_t* text) override {
+  int32_t DoTimeoutCallback(nvaction_t action, nvact_condition_t condition, const char16_t* text) override {
     fired.push_back({MString(text).ToUtf8(), action, condition, mClock.NowMilliseconds()});
     return CNavigationSimAbstract::DoTimeoutCallback(action, condition, text);
   }
@@ -46,12 +43,12 @@ public:
   std::vector<SFired> fired;
   std::vector<std::string> infos;
 
-private:
+ private:
   CFakeClock& mClock;
 };
 
 class NavigationTimeOut : public ProfileSandbox {
-protected:
+ protected:
   void SetUp() override {
     ProfileSandbox::SetUp();
     mClock.Advance(1'000'000);  // a clock that does not start at 0
@@ -280,8 +277,7 @@ TEST(NavigationTimeOutShow, PrintsTheLine) {
     EXPECT_EQ(gShown, c.line);
   }
   // A long argument is cut at 511 characters.
-  CNavigationTimeOut timeOut(0, 1, NV_ACT_PLAY, NV_COND_NONE,
-                             MString(std::u16string(2000, u'a')).c_str());
+  CNavigationTimeOut timeOut(0, 1, NV_ACT_PLAY, NV_COND_NONE, MString(std::u16string(2000, u'a')).c_str());
   timeOut.SetPutMsgf(&Capture);
   gShown.clear();
   timeOut.Show();

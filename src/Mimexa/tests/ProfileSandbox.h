@@ -13,7 +13,7 @@
 #include "QuillmarkProfile.h"
 
 class ProfileSandbox : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) mOldConfig = old;
     mOldProfile = CQuillmarkProfile::GetProfilePath();
