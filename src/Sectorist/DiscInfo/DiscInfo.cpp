@@ -25,19 +25,45 @@ struct KeyEntry {
 };
 
 constexpr KeyEntry kKeys[] = {
-    {u"volume_number", 1},     {u"number_of_volume", 2}, {u"disc_type", 3},
-    {u"media_type", 4},        {u"media_size", 5},       {u"media_side", 6},
-    {u"number_of_side", 7},    {u"layer_type", 8},       {u"layer_number", 9},
-    {u"track_path", 10},       {u"layer0_size", 11},     {u"rma", 12},
-    {u"copyrighted", 13},      {u"cps", 14},             {u"cgms", 15},
-    {u"disc_key", 16},         {u"encrypted_disc_key", 17}, {u"scramble_status", 18},
-    {u"authentication", 19},   {u"title_keys", 20},      {u"sector_size", 21},
-    {u"status", 22},           {u"track_pitch", 23},     {u"bca", 24},
-    {u"manufacture_info", 25}, {u"provider_info", 26},   {u"name_type", 27},
-    {u"name_level", 28},       {u"catalog_number", 31},  {u"company_name", 32},
-    {u"disc_number", 33},      {u"mastering_number", 34}, {u"mastering_date", 35},
-    {u"adaptation_id", 36},    {u"scenario", 41},        {u"authoring_date", 42},
-    {u"author_name", 43},      {u"customer_name", 44},   {u"disc_name", 45},
+    {u"volume_number", 1},
+    {u"number_of_volume", 2},
+    {u"disc_type", 3},
+    {u"media_type", 4},
+    {u"media_size", 5},
+    {u"media_side", 6},
+    {u"number_of_side", 7},
+    {u"layer_type", 8},
+    {u"layer_number", 9},
+    {u"track_path", 10},
+    {u"layer0_size", 11},
+    {u"rma", 12},
+    {u"copyrighted", 13},
+    {u"cps", 14},
+    {u"cgms", 15},
+    {u"disc_key", 16},
+    {u"encrypted_disc_key", 17},
+    {u"scramble_status", 18},
+    {u"authentication", 19},
+    {u"title_keys", 20},
+    {u"sector_size", 21},
+    {u"status", 22},
+    {u"track_pitch", 23},
+    {u"bca", 24},
+    {u"manufacture_info", 25},
+    {u"provider_info", 26},
+    {u"name_type", 27},
+    {u"name_level", 28},
+    {u"catalog_number", 31},
+    {u"company_name", 32},
+    {u"disc_number", 33},
+    {u"mastering_number", 34},
+    {u"mastering_date", 35},
+    {u"adaptation_id", 36},
+    {u"scenario", 41},
+    {u"authoring_date", 42},
+    {u"author_name", 43},
+    {u"customer_name", 44},
+    {u"disc_name", 45},
 };
 
 // A line longer than this is refused as damaged.
@@ -53,7 +79,8 @@ struct TokenMaps {
   uint16_t keyOperators[8] = {};
   uint16_t trackOperators[8] = {};
   constexpr TokenMaps() {
-    for (unsigned c = 0x21; c < 0x7F; ++c) word[c >> 4] = static_cast<uint16_t>(word[c >> 4] | (1u << (c & 15)));
+    for (unsigned c = 0x21; c < 0x7F; ++c)
+      word[c >> 4] = static_cast<uint16_t>(word[c >> 4] | (1u << (c & 15)));
     for (unsigned c : {'#', '=', '{', '}'}) {
       keyOperators[c >> 4] = static_cast<uint16_t>(keyOperators[c >> 4] | (1u << (c & 15)));
     }
@@ -114,7 +141,7 @@ int ReadWhole(const MString& path, std::string& bytes) {
 // The header line's kind (16 DVD, 1 CD, 0 neither) and version (the third
 // word as a decimal number, 0 when there is none).
 void ParseHeader(std::string_view line, int32_t& media, int& version) {
-  media = line.starts_with("# DVD_DISC_INFO") ? DiscInfo::kMediaDVD
+  media = line.starts_with("# DVD_DISC_INFO")  ? DiscInfo::kMediaDVD
           : line.starts_with("# CD_DISC_INFO") ? DiscInfo::kMediaCD
                                                : 0;
   version = 0;
@@ -161,14 +188,17 @@ MString HostPath(const MString& value) {
 
 }  // namespace
 
-void DiscInfoText::Error(const char16_t* format, const MFormatArg& a, const MFormatArg& b, const MFormatArg& c) {
+void DiscInfoText::Error(const char16_t* format, const MFormatArg& a, const MFormatArg& b,
+                         const MFormatArg& c) {
   const MFormatArg args[] = {a, b, c, MFormatArg()};
   MString text;
   text.FormatArgs(format, args, 3);
   CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
 }
 
-void DiscInfoText::Inform(const MString& text) { CMessageAction::Inform(nullptr, text.c_str(), kMessageTargetDefault); }
+void DiscInfoText::Inform(const MString& text) {
+  CMessageAction::Inform(nullptr, text.c_str(), kMessageTargetDefault);
+}
 
 DiscInfo::DiscInfo() : mMessage([](const char* text) { std::fputs(text, stdout); }) {}
 
@@ -194,17 +224,28 @@ void DiscInfo::SetLeadinSectorHeader(int which, const uint8_t* header) {
 
 MString* DiscInfo::TextField(int32_t key) {
   switch (key) {
-    case kCatalogNumber: return &mCatalogNumber;
-    case kCompanyName: return &mCompanyName;
-    case kDiscNumber: return &mDiscNumber;
-    case kMasteringNumber: return &mMasteringNumber;
-    case kMasteringDate: return &mMasteringDate;
-    case kScenario: return &mScenario;
-    case kAuthoringDate: return &mAuthoringDate;
-    case kAuthorName: return &mAuthorName;
-    case kCustomerName: return &mCustomerName;
-    case kDiscName: return &mDiscName;
-    default: return nullptr;
+    case kCatalogNumber:
+      return &mCatalogNumber;
+    case kCompanyName:
+      return &mCompanyName;
+    case kDiscNumber:
+      return &mDiscNumber;
+    case kMasteringNumber:
+      return &mMasteringNumber;
+    case kMasteringDate:
+      return &mMasteringDate;
+    case kScenario:
+      return &mScenario;
+    case kAuthoringDate:
+      return &mAuthoringDate;
+    case kAuthorName:
+      return &mAuthorName;
+    case kCustomerName:
+      return &mCustomerName;
+    case kDiscName:
+      return &mDiscName;
+    default:
+      return nullptr;
   }
 }
 
@@ -241,39 +282,59 @@ MString DiscInfo::NetworkKeyPath(const MString& filePath, const MString& value) 
 bool DiscInfo::SetValue(int32_t key, const MString& value) {
   const std::u16string_view v = value.view();
   switch (key) {
-    case kVolumeNumber: return ParseInt32(v, mVolumeNumber);
-    case kNumberOfVolume: return ParseInt32(v, mNumberOfVolume);
+    case kVolumeNumber:
+      return ParseInt32(v, mVolumeNumber);
+    case kNumberOfVolume:
+      return ParseInt32(v, mNumberOfVolume);
     case kDiscType:
-      if (Is(v, u"DVD_Video")) mDiscType = 0;
-      else if (Is(v, u"DVD_ROM")) mDiscType = 1;
-      else if (Is(v, u"Enhanced_DVD")) mDiscType = 2;
-      else if (Is(v, u"Enhanced_DVD_PCFILES")) mDiscType = 3;
+      if (Is(v, u"DVD_Video"))
+        mDiscType = 0;
+      else if (Is(v, u"DVD_ROM"))
+        mDiscType = 1;
+      else if (Is(v, u"Enhanced_DVD"))
+        mDiscType = 2;
+      else if (Is(v, u"Enhanced_DVD_PCFILES"))
+        mDiscType = 3;
       return true;
-    case kMediaType: mMediaType = Is(v, u"DVD") ? kMediaDVD : kMediaCD; return true;
-    case kMediaSize: mMediaSize = Is(v, u"8cm") ? 1 : 0; return true;
+    case kMediaType:
+      mMediaType = Is(v, u"DVD") ? kMediaDVD : kMediaCD;
+      return true;
+    case kMediaSize:
+      mMediaSize = Is(v, u"8cm") ? 1 : 0;
+      return true;
     case kMediaSide:
       mMediaSide = Is(v, u"A") ? 1 : Is(v, u"B") ? 2 : 0;
       if (mMediaSide == 2) mNumberOfSide = 2;
       return true;
-    case kNumberOfSide: return ParseInt32(v, mNumberOfSide);
-    case kLayerType: mLayerType = Is(v, u"single") ? 0 : Is(v, u"dual") ? 1 : 2; return true;
+    case kNumberOfSide:
+      return ParseInt32(v, mNumberOfSide);
+    case kLayerType:
+      mLayerType = Is(v, u"single") ? 0 : Is(v, u"dual") ? 1 : 2;
+      return true;
     case kLayerNumber:
       if (!ParseInt32(v, mLayerNumber)) return false;
       if (mLayerNumber == 1) mLayerType = 1;
       return true;
     case kTrackPath:
-      if (Is(v, u"parallel")) mTrackPath = 0;
-      else if (Is(v, u"opposite")) mTrackPath = 1;
+      if (Is(v, u"parallel"))
+        mTrackPath = 0;
+      else if (Is(v, u"opposite"))
+        mTrackPath = 1;
       return true;
-    case kLayer0Size: return ParseInt32(v, mLayer0Size);
-    case kRma: return ParseNumber(v, mRma, 16);
+    case kLayer0Size:
+      return ParseInt32(v, mLayer0Size);
+    case kRma:
+      return ParseNumber(v, mRma, 16);
     case kCopyrighted:
       mCopyrighted = Is(v, u"on") ? 1 : 0;
       mCopyProtectionPresent = true;
       return true;
-    case kCps: return ParseInt32(v, mCps);
-    case kCgms: return ParseInt32(v, mCgms);
-    case kDiscKey: return ParseNumber(v, mDiscKey);
+    case kCps:
+      return ParseInt32(v, mCps);
+    case kCgms:
+      return ParseInt32(v, mCgms);
+    case kDiscKey:
+      return ParseNumber(v, mDiscKey);
     case kEncryptedDiscKey: {
       const MString network = NetworkKeyPath(mReadPath, value);
       mEncryptedDiscKey = network == value ? HostPath(value) : network;
@@ -288,25 +349,36 @@ bool DiscInfo::SetValue(int32_t key, const MString& value) {
       SetAuthentication(static_cast<uint8_t>(number));
       return true;
     }
-    case kTitleKeys: Message("Not support title key path.\n"); return true;
-    case kSectorSize: return ParseInt32(v, mSectorSize);
+    case kTitleKeys:
+      Message("Not support title key path.\n");
+      return true;
+    case kSectorSize:
+      return ParseInt32(v, mSectorSize);
     case kStatus: {
-      static const char16_t* const kStatuses[] = {u"none", u"layout_in_progress", u"layout_done",
-                                                  u"noextent_in_progress", u"noextent_done",
-                                                  u"format_in_progress", u"format_done"};
+      static const char16_t* const kStatuses[] = {
+          u"none",          u"layout_in_progress", u"layout_done", u"noextent_in_progress",
+          u"noextent_done", u"format_in_progress", u"format_done"};
       for (int32_t k = 0; k < 7; ++k) {
         if (Is(v, kStatuses[k])) mStatus = k;
       }
       return true;
     }
-    case kTrackPitch: case kBca: case kManufactureInfo: case kProviderInfo: return true;
+    case kTrackPitch:
+    case kBca:
+    case kManufactureInfo:
+    case kProviderInfo:
+      return true;
     case kNameType:
       mNameType = (v.size() == 1 && v[0] >= u'1' && v[0] <= u'4') ? v[0] - u'1' : 0;
       return true;
-    case kNameLevel: mNameType = Is(v, u"3") ? 2 : 1; return true;
+    case kNameLevel:
+      mNameType = Is(v, u"3") ? 2 : 1;
+      return true;
     case kAdaptationId:
-      if (Is(v, u"ReadOnly_Disc")) mAdaptation = 0;
-      else if (Is(v, u"Recordable_Disc")) mAdaptation = 1;
+      if (Is(v, u"ReadOnly_Disc"))
+        mAdaptation = 0;
+      else if (Is(v, u"Recordable_Disc"))
+        mAdaptation = 1;
       return true;
     default:
       if (MString* field = TextField(key)) {
@@ -357,7 +429,8 @@ int DiscInfo::ReadFrom(const MString& path) {
   fresh.mMessage = mMessage;
   fresh.mReadPath = path;
   fresh.mMediaType = media;
-  const int result = fresh.ParseLines(bytes, lineEnd == std::string::npos ? bytes.size() : lineEnd + 1, version, path);
+  const int result =
+      fresh.ParseLines(bytes, lineEnd == std::string::npos ? bytes.size() : lineEnd + 1, version, path);
   if (result != 0) return result;
   CopyFrom(fresh);
   return 0;
@@ -460,7 +533,8 @@ int DiscInfo::ReadTrackLine(const MString& line) {
   if (tokens.GetNextToken(word, 1) < 0) return -1;
   if (word == u"DVDVIDEO") {
     entry.blockSize = 2048;
-  } else if (word[0] >= u'0' && word[0] <= u'9' && ParseInt32(word.view(), entry.blockSize) && entry.blockSize > 0) {
+  } else if (word[0] >= u'0' && word[0] <= u'9' && ParseInt32(word.view(), entry.blockSize) &&
+             entry.blockSize > 0) {
   } else {
     Message("Error: Unknown type. (" + word.ToUtf8() + ")\n");
     return -1;

@@ -18,30 +18,67 @@
 struct TrackInfo {
   int32_t track = 0;
   int32_t index = 0;
-  int32_t sect = 0;       // start sector
-  int32_t size = 0;       // sector count
-  MString file;           // empty: an entry without a file
-  int32_t type = 0;       // 0 none, 1 CD-ROM, 2 VCD, 16 DVD-Video
+  int32_t sect = 0;  // start sector
+  int32_t size = 0;  // sector count
+  MString file;      // empty: an entry without a file
+  int32_t type = 0;  // 0 none, 1 CD-ROM, 2 VCD, 16 DVD-Video
   int32_t blockSize = 2048;
   MString isrc;
-  int32_t sSect = 0;      // start sector within the track
-  int32_t eSect = 0;      // end sector within the track
+  int32_t sSect = 0;  // start sector within the track
+  int32_t eSect = 0;  // end sector within the track
 };
 
 class DiscInfo {
-public:
+ public:
   // The key numbers of the file's key table.
   enum Key : int32_t {
-    kNoKey = 0, kVolumeNumber = 1, kNumberOfVolume, kDiscType, kMediaType, kMediaSize, kMediaSide,
-    kNumberOfSide, kLayerType, kLayerNumber, kTrackPath, kLayer0Size, kRma, kCopyrighted, kCps, kCgms,
-    kDiscKey, kEncryptedDiscKey, kScrambleStatus, kAuthentication, kTitleKeys, kSectorSize, kStatus,
-    kTrackPitch, kBca, kManufactureInfo, kProviderInfo, kNameType, kNameLevel,
-    kCatalogNumber = 31, kCompanyName, kDiscNumber, kMasteringNumber, kMasteringDate,
+    kNoKey = 0,
+    kVolumeNumber = 1,
+    kNumberOfVolume,
+    kDiscType,
+    kMediaType,
+    kMediaSize,
+    kMediaSide,
+    kNumberOfSide,
+    kLayerType,
+    kLayerNumber,
+    kTrackPath,
+    kLayer0Size,
+    kRma,
+    kCopyrighted,
+    kCps,
+    kCgms,
+    kDiscKey,
+    kEncryptedDiscKey,
+    kScrambleStatus,
+    kAuthentication,
+    kTitleKeys,
+    kSectorSize,
+    kStatus,
+    kTrackPitch,
+    kBca,
+    kManufactureInfo,
+    kProviderInfo,
+    kNameType,
+    kNameLevel,
+    kCatalogNumber = 31,
+    kCompanyName,
+    kDiscNumber,
+    kMasteringNumber,
+    kMasteringDate,
     kAdaptationId = 36,
-    kScenario = 41, kAuthoringDate, kAuthorName, kCustomerName, kDiscName,
+    kScenario = 41,
+    kAuthoringDate,
+    kAuthorName,
+    kCustomerName,
+    kDiscName,
   };
   enum MediaType : int32_t { kMediaCD = 1, kMediaDVD = 16 };
-  enum LeadinSector : int32_t { kPhysicalFormatSector = 0, kDiscManufacturingSector = 1, kCopyrightSector = 2 };
+  enum LeadinSector : int32_t {
+    kPhysicalFormatSector = 0,
+    kDiscManufacturingSector = 1,
+    kCopyrightSector = 2
+  };
   // Receives the few 8-bit texts that do not go to the message pages.
   using MessageFunction = std::function<void(const char* text)>;
 
@@ -161,7 +198,7 @@ public:
   void SetText(int32_t key, const MString& text);
   const MString& GetReadPath() const { return mReadPath; }
 
-private:
+ private:
   static int Clamp(int which) { return which < 0 ? 0 : which > 2 ? 2 : which; }
   MString* TextField(int32_t key);
   void Message(const std::string& text) const;

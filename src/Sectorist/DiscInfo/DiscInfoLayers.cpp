@@ -29,7 +29,8 @@ int32_t DiscInfo::GetNextTrackNumber() const {
   return highest + 1;
 }
 
-void DiscInfo::AddTrack(const MString& file, int32_t sectorCount, int32_t blockSize, int32_t start, int32_t end) {
+void DiscInfo::AddTrack(const MString& file, int32_t sectorCount, int32_t blockSize, int32_t start,
+                        int32_t end) {
   TrackInfo entry;
   entry.track = GetNextTrackNumber();
   entry.index = 0;
@@ -121,7 +122,8 @@ int DiscInfo::CheckCapacity(int64_t total, bool adjust) {
   if (mMediaType != kMediaDVD) return 0;
   if (adjust) {
     if (mMediaSize == 2) mMediaSize = 0;
-    if (mTrackPath == 2) mTrackPath = (mLayer0Size == 0 || total < 2 * static_cast<int64_t>(mLayer0Size)) ? 1 : 0;
+    if (mTrackPath == 2)
+      mTrackPath = (mLayer0Size == 0 || total < 2 * static_cast<int64_t>(mLayer0Size)) ? 1 : 0;
   }
   const bool small = mMediaSize == 1;
   if (mLayerType == 2) {
@@ -235,8 +237,8 @@ bool DiscInfo::CheckOppositeLayerSizes() const {
   if (mLayerType != 1 || mTrackPath != 1 || mLayer0Size == 0) return true;
   const int64_t layer1 = GetTotalSectors() - mLayer0Size;
   if (layer1 <= mLayer0Size) return true;
-  DiscInfoText::Error(u"The sector size of Layer 1 <%d> is larger than Layer 0 <%d> (Dual Layer, Opposite).", layer1,
-                      mLayer0Size);
+  DiscInfoText::Error(u"The sector size of Layer 1 <%d> is larger than Layer 0 <%d> (Dual Layer, Opposite).",
+                      layer1, mLayer0Size);
   return false;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 // Builds the UTF-16LE lines of the file.
 class LineWriter {
-public:
+ public:
   explicit LineWriter(std::string& out) : mOut(out) {}
   void Put(std::u16string_view text) {
     for (char16_t c : text) {
@@ -43,7 +43,7 @@ public:
     Put(std::string("\n"));
   }
 
-private:
+ private:
   std::string& mOut;
 };
 
@@ -139,8 +139,9 @@ std::string DiscInfo::Serialize(MString* refusedKey) const {
     quoted("mastering_number", mMasteringNumber);
     plain("mastering_date", mMasteringDate);
   }
-  static const char* const kStatuses[] = {"none", "layout_in_progress", "layout_done", "noextent_in_progress",
-                                          "noextent_done", "format_in_progress", "format_done"};
+  static const char* const kStatuses[] = {
+      "none",          "layout_in_progress", "layout_done", "noextent_in_progress",
+      "noextent_done", "format_in_progress", "format_done"};
   if (mStatus >= 0 && mStatus <= 6) w.Key("status", kStatuses[mStatus]);
   w.Put(std::string("# <track> <index> <sect> <file> <size> <boundary> <ISRC> <s_sect> <e_sect>\n"));
   for (const TrackInfo& t : mTracks) {

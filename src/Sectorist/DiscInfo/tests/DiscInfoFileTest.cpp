@@ -69,9 +69,10 @@ TEST(DiscInfoFile, NewRecordsWriteTheirHeaderAndLines) {
   ASSERT_EQ(cd.WriteTo(folder.Wide("cd.ifo")), 0);
   const std::string bytes = ReadAll(folder.File("cd.ifo"));
   EXPECT_EQ(bytes.substr(0, 22), "# CD_DISC_INFO   0300\n");
-  EXPECT_EQ(bytes.substr(22), Utf16le("volume_number = 1\nnumber_of_volume = 1\ndisc_type = DVD_Video\n"
-                                      "media_type = CD\nmedia_size = 12cm\nstatus = none\n"
-                                      "# <track> <index> <sect> <file> <size> <boundary> <ISRC> <s_sect> <e_sect>\n"));
+  EXPECT_EQ(bytes.substr(22),
+            Utf16le("volume_number = 1\nnumber_of_volume = 1\ndisc_type = DVD_Video\n"
+                    "media_type = CD\nmedia_size = 12cm\nstatus = none\n"
+                    "# <track> <index> <sect> <file> <size> <boundary> <ISRC> <s_sect> <e_sect>\n"));
 }
 
 TEST(DiscInfoFile, FullRecordEqualsTheGoldenFileAndRewritesToIt) {
@@ -137,23 +138,26 @@ TEST(DiscInfoFile, ReadResultsAndMessages) {
       {"missing", "", -1, "ReadFrom: Open file(%s) failed", nullptr},
       {"unknown", "# DVD_INFO 0300\n", -2, "ReadFrom: Unknown version type(%s)", nullptr},
       {"version", "# DVD_DISC_INFO  0250\n", -3, "ReadFrom: Read failed(%s)", nullptr},
-      {"noequals", Version300("volume_number 3\n"), -1, "ReadFrom: '=' expected. (line 1: volume_number)", nullptr},
+      {"noequals", Version300("volume_number 3\n"), -1, "ReadFrom: '=' expected. (line 1: volume_number)",
+       nullptr},
       {"endsatkey", Version300("cps\n"), -1, "ReadFrom: '=' expected. (line 1: cps)", nullptr},
       {"novalue", Version300("volume_number =\n"), -1, "ReadFrom: value expected. (line 1: volume_number)",
        nullptr},
       {"badtrack", Version300("1 0 0 \"/a\" 2048 XYZ\n"), -1, "ReadFrom: FromString failed (line 1).",
        "Error: Unknown type. (XYZ)\n"},
-      {"shorttrack", Version300("cps = 1\n1 0 0 \"/a\"\n"), -1, "ReadFrom: FromString failed (line 2).", nullptr},
+      {"shorttrack", Version300("cps = 1\n1 0 0 \"/a\"\n"), -1, "ReadFrom: FromString failed (line 2).",
+       nullptr},
       {"blank", Version300("cps = 1\n\n"), -1, "ReadFrom: oldInfo is NULL", nullptr},
       {"titlekeys", Version300("title_keys = \"/k\"\n"), 0, nullptr, "Not support title key path.\n"},
       {"typethennumber", Version300("layer_type = single\nlayer_number = 1\n"), 0, nullptr, nullptr},
       {"numberthentype", Version300("layer_number = 1\nlayer_type = single\n"), -1,
        "ReadFrom: Layer 1 must be in dual layer.", nullptr},
-      {"sideb", Version300("media_side = B\nnumber_of_side = 1\n"), -1, "ReadFrom: Side B permits only 2 side.",
-       nullptr},
+      {"sideb", Version300("media_side = B\nnumber_of_side = 1\n"), -1,
+       "ReadFrom: Side B permits only 2 side.", nullptr},
       {"sidebalone", Version300("media_side = B\n"), 0, nullptr, nullptr},
       {"noblanks", Version300("rma=c0\nlayer0_size=16\n"), 0, nullptr, nullptr},
-      {"crlf200", "# DVD_DISC_INFO  0200\r\ncps = 2\r\n1 0 0 \"C:\\x\" 4096 DVDVIDEO\r\n", 0, nullptr, nullptr},
+      {"crlf200", "# DVD_DISC_INFO  0200\r\ncps = 2\r\n1 0 0 \"C:\\x\" 4096 DVDVIDEO\r\n", 0, nullptr,
+       nullptr},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,10 +184,11 @@ TEST(DiscInfoFile, ReadResultsAndMessages) {
 
 TEST(DiscInfoFile, ReadValues) {
   TempFolder folder;
-  WriteAll(folder.File("v.ifo"), Version300("layer_type = single\nlayer_number = 1\nrma=3f\nmedia_side = B\n"
-                                            "name_level = 3\ndisc_type = Enhanced_DVD_PCFILES\ndisc_type = nope\n"
-                                            "status = noextent_done\nmedia_size = 8cm\n"
-                                            "2 0 16 \"C:\\dir\\f.vob\" 4108 2054 ISRC1 3 1\n"));
+  WriteAll(folder.File("v.ifo"),
+           Version300("layer_type = single\nlayer_number = 1\nrma=3f\nmedia_side = B\n"
+                      "name_level = 3\ndisc_type = Enhanced_DVD_PCFILES\ndisc_type = nope\n"
+                      "status = noextent_done\nmedia_size = 8cm\n"
+                      "2 0 16 \"C:\\dir\\f.vob\" 4108 2054 ISRC1 3 1\n"));
   WriteAll(folder.File("cd.ifo"), "# CD_DISC_INFO   0300\n" + Utf16le("catalog_number = 12345\n"));
   DiscInfo info;
   ASSERT_EQ(info.ReadFrom(folder.Wide("v.ifo")), 0);
@@ -216,8 +221,9 @@ TEST(DiscInfoFile, ReadValues) {
 
 TEST(DiscInfoFile, OldStyleFilesCarryKeysByPosition) {
   TempFolder folder;
-  WriteAll(folder.File("old.ifo"), "# DVD_DISC_INFO  0200\n\nparallel\n2000464\n3f\non\n"
-                                   "1 0 0 \"/img\" 2048 2048\n");
+  WriteAll(folder.File("old.ifo"),
+           "# DVD_DISC_INFO  0200\n\nparallel\n2000464\n3f\non\n"
+           "1 0 0 \"/img\" 2048 2048\n");
   DiscInfo info;
   ASSERT_EQ(info.ReadFrom(folder.Wide("old.ifo")), 0);
   EXPECT_EQ(info.GetTrackPath(), 0);

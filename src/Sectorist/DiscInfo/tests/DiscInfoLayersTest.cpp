@@ -73,9 +73,9 @@ TEST(DiscInfoCapacity, Checks) {
     int32_t layerTypeAfter;
   };
   const Case cases[] = {
-      {0, 2, 2294912, 0, 0}, {0, 2, 2294913, 0, 1}, {0, 2, 4169920, 0, 1}, {0, 2, 4169921, -1, 2},
-      {1, 2, 712880, 0, 0},  {1, 2, 712881, 0, 1},  {1, 2, 1298816, 0, 1}, {1, 2, 1298817, -1, 2},
-      {2, 2, 2294913, 0, 1}, {0, 0, 2294912, 0, 0}, {0, 0, 2294913, -1, 0}, {0, 1, 4169920, 0, 1},
+      {0, 2, 2294912, 0, 0},  {0, 2, 2294913, 0, 1}, {0, 2, 4169920, 0, 1},  {0, 2, 4169921, -1, 2},
+      {1, 2, 712880, 0, 0},   {1, 2, 712881, 0, 1},  {1, 2, 1298816, 0, 1},  {1, 2, 1298817, -1, 2},
+      {2, 2, 2294913, 0, 1},  {0, 0, 2294912, 0, 0}, {0, 0, 2294913, -1, 0}, {0, 1, 4169920, 0, 1},
       {0, 1, 4169921, -1, 1}, {1, 0, 712881, -1, 0}, {1, 1, 1298817, -1, 1},
   };
   for (const Case& c : cases) {
@@ -104,7 +104,7 @@ TEST(DiscInfoCapacity, LayerSizesAndLabels) {
   EXPECT_EQ(info.CheckCapacity(4100000, false), -2);
   info.SetLayerType(2);
   EXPECT_EQ(info.CheckCapacity(4085000, false), -2);  // 2085000 on layer 1
-  EXPECT_EQ(info.GetLayerType(), 2);                     // not adjusted
+  EXPECT_EQ(info.GetLayerType(), 2);                  // not adjusted
 
   struct Label {
     int32_t size, layer;
@@ -187,7 +187,8 @@ TEST(DiscInfoLayers, PhysicalSectors) {
   OneTrack(record.info, 4000000);
   MessageLog log;
   EXPECT_EQ(record.info.GetLayerDataEnd(0), 0x30000u + 1999999u);
-  EXPECT_EQ(Joined(log.messages), "I:Image Total: 4000000 sectors\nI:Layer0: 2000000 sectors\nI:Layer1: 2000000 sectors\n");
+  EXPECT_EQ(Joined(log.messages),
+            "I:Image Total: 4000000 sectors\nI:Layer0: 2000000 sectors\nI:Layer1: 2000000 sectors\n");
   record.info.SetLayer0Size(2000001);
   record.info.GetFirstPhysicalSector(1);
   EXPECT_EQ(record.messages, "Error: Size of layer 0 must be multiple of 16 in opposite-path.\n");

@@ -78,7 +78,7 @@ TEST(DiscInfoSafety, FullDiskLeavesTheOldFileWhole) {
   sigemptyset(&block);
   sigaddset(&block, SIGXFSZ);
   ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &block, &old), 0);
-  rlimit saved {};
+  rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit limited = saved;
   limited.rlim_cur = 4096;
@@ -87,9 +87,8 @@ TEST(DiscInfoSafety, FullDiskLeavesTheOldFileWhole) {
   const int result = big.WriteTo(folder.Wide("d.ifo"));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   // The refused write left SIGXFSZ pending: take it before unblocking.
-  const timespec now {};
-  while (::sigtimedwait(&block, nullptr, &now) == SIGXFSZ) {
-  }
+  const timespec now{};
+  while (::sigtimedwait(&block, nullptr, &now) == SIGXFSZ) {}
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
 
   EXPECT_EQ(result, -1);
@@ -119,8 +118,8 @@ TEST(DiscInfoSafety, WriterRefusesTextsTheFileCannotCarry) {
     info.SetText(c.key, MString(c.text));
     MessageLog log;
     EXPECT_EQ(info.WriteTo(folder.Wide("d.ifo")), -1);
-    EXPECT_EQ(Joined(log.messages), std::string("E:WriteTo: The value of ") + c.keyName + " cannot be written to " +
-                                        folder.File("d.ifo") + ".\n\n");
+    EXPECT_EQ(Joined(log.messages), std::string("E:WriteTo: The value of ") + c.keyName +
+                                        " cannot be written to " + folder.File("d.ifo") + ".\n\n");
     EXPECT_FALSE(filetest::Exists(folder.File("d.ifo")));
   }
   DiscInfo track;
