@@ -29,12 +29,12 @@ inline bool JudgeProgramPresent(const char* absolutePath) {
 
 // Use at the top of a test body: skips (developer) or fails (CI) the
 // test when `present` is false, naming the judge.
-#define QM_REQUIRE_JUDGE(present, judgeName)                                        \
-  do {                                                                              \
-    if (!(present)) {                                                               \
-      if (::qm::test::RunningUnderCi()) {                                           \
-        FAIL() << "outside judge missing: " << (judgeName);                         \
-      }                                                                             \
-      GTEST_SKIP() << "outside judge missing: " << (judgeName);                     \
-    }                                                                               \
+#define QM_REQUIRE_JUDGE(present, judgeName)                    \
+  do {                                                          \
+    if (!(present)) {                                           \
+      if (::qm::test::RunningUnderCi()) {                       \
+        FAIL() << "outside judge missing: " << (judgeName);     \
+      }                                                         \
+      GTEST_SKIP() << "outside judge missing: " << (judgeName); \
+    }                                                           \
   } while (0)
