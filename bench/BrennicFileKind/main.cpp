@@ -53,7 +53,7 @@ Run Measure(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return run;
   int status = 0;
-  rusage usage {};
+  rusage usage{};
   if (::wait4(pid, &status, 0, &usage) != pid) return run;
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.peakKb = usage.ru_maxrss;
@@ -105,16 +105,15 @@ int main(int argc, char** argv) {
   }
   const file_type_t kind = UQuillmarkFileType::GetFileType(MString::FromUtf8(file).c_str());
   const Run ours = Summary({SelfPath(), "--kind", file});
-  const Run probe =
-      Summary({"/usr/bin/ffprobe", "-v", "error", "-show_entries", "format=format_name", file});
+  const Run probe = Summary({"/usr/bin/ffprobe", "-v", "error", "-show_entries", "format=format_name", file});
   std::filesystem::remove_all(folder);
 
   std::printf("Kind detection of a %lld MB sparse file of no known kind (kind %d)\n", megabytes,
               static_cast<int>(kind));
   std::printf("%-40s %8.3f s  %8.1f MB peak\n", "UQuillmarkFileType::GetFileType", ours.seconds,
               ours.peakKb / 1024.0);
-  std::printf("%-40s %8.3f s  %8.1f MB peak  (exit %d)\n", "ffprobe -show_entries format_name",
-              probe.seconds, probe.peakKb / 1024.0, probe.exitCode);
+  std::printf("%-40s %8.3f s  %8.1f MB peak  (exit %d)\n", "ffprobe -show_entries format_name", probe.seconds,
+              probe.peakKb / 1024.0, probe.exitCode);
   if (probe.seconds > 0 && probe.peakKb > 0) {
     std::printf("ratio ours/ffprobe: time %.2f, peak memory %.2f\n", ours.seconds / probe.seconds,
                 static_cast<double>(ours.peakKb) / static_cast<double>(probe.peakKb));

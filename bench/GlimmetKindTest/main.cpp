@@ -93,8 +93,8 @@ int main() {
     Figures ours = inChild([&] { kindTest(path); });
     Figures theirs = gm ? inChild([&] { gmIdentify(path); }) : Figures{};
     worst = std::max(worst, ours.peakKb);
-    std::printf("%-24s %12.1f %10.3f %12.1f %10.3f %8.2f\n", fs::path(path).filename().c_str(), ours.peakKb / 1024.0,
-                ours.seconds, theirs.peakKb / 1024.0, theirs.seconds,
+    std::printf("%-24s %12.1f %10.3f %12.1f %10.3f %8.2f\n", fs::path(path).filename().c_str(),
+                ours.peakKb / 1024.0, ours.seconds, theirs.peakKb / 1024.0, theirs.seconds,
                 ours.peakKb ? double(theirs.peakKb) / double(ours.peakKb) : 0.0);
   }
   fs::remove_all(folder);

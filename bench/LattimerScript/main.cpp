@@ -32,34 +32,57 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kNameId = 0xB4C015D6;
 
 class Item : public CPropertyObject {
-public:
+ public:
   explicit Item(bool withSub = true) {
     if (withSub) mSub = std::make_unique<Item>(false);
   }
   MString GetObjectName() override { return mSub ? MString(u"Item") : MString(u"Part"); }
   bool GetPropertyValue(CPropertyEntry*, uint32_t id, void* value) override {
     switch (id) {
-      case kNameId: *static_cast<MString*>(value) = mName; return true;
-      case 2: std::memcpy(value, &mNumber, sizeof mNumber); return true;
-      case 3: std::memcpy(value, &mFlag, sizeof mFlag); return true;
-      default: return false;
+      case kNameId:
+        *static_cast<MString*>(value) = mName;
+        return true;
+      case 2:
+        std::memcpy(value, &mNumber, sizeof mNumber);
+        return true;
+      case 3:
+        std::memcpy(value, &mFlag, sizeof mFlag);
+        return true;
+      default:
+        return false;
     }
   }
   bool SetPropertyValue(CPropertyEntry*, uint32_t id, void* value) override {
     switch (id) {
-      case kNameId: mName = *static_cast<MString*>(value); return true;
-      case 2: std::memcpy(&mNumber, value, sizeof mNumber); return true;
-      case 3: std::memcpy(&mFlag, value, sizeof mFlag); return true;
-      default: return false;
+      case kNameId:
+        mName = *static_cast<MString*>(value);
+        return true;
+      case 2:
+        std::memcpy(&mNumber, value, sizeof mNumber);
+        return true;
+      case 3:
+        std::memcpy(&mFlag, value, sizeof mFlag);
+        return true;
+      default:
+        return false;
     }
   }
   bool GetPropertyName(uint32_t id, MString& name) const override {
     switch (id) {
-      case kNameId: name = u"Name"; return true;
-      case 2: name = u"Number"; return true;
-      case 3: name = u"Visible"; return true;
-      case 4: name = u"Part"; return true;
-      default: return CPropertyObject::GetPropertyName(id, name);
+      case kNameId:
+        name = u"Name";
+        return true;
+      case 2:
+        name = u"Number";
+        return true;
+      case 3:
+        name = u"Visible";
+        return true;
+      case 4:
+        name = u"Part";
+        return true;
+      default:
+        return CPropertyObject::GetPropertyName(id, name);
     }
   }
   bool CleanUp(CPropertyEntry*, message_action_t) override { return true; }
@@ -77,7 +100,7 @@ public:
 };
 
 class ItemList : public CPropertyObjectList {
-public:
+ public:
   ~ItemList() override { deleteList(); }
   CPropertyObject* AddChild(int32_t) override {
     auto* item = new Item;
@@ -88,10 +111,10 @@ public:
 
 // Top-level lines whose value is "Item" make an item and paste its block.
 class BenchRoot : public CPasteRootEntry {
-public:
+ public:
   explicit BenchRoot(ItemList* target) : CPasteRootEntry(nullptr, true), mTarget(target) {}
 
-protected:
+ protected:
   char16_t* ParseRootLine(char16_t* line, message_action_t target) override {
     char16_t* end = line;
     while (*end && *end != u'\n') ++end;
@@ -109,7 +132,7 @@ protected:
     return entry.PasteScript(eq + 1, target);
   }
 
-private:
+ private:
   ItemList* mTarget;
 };
 
@@ -131,8 +154,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 double RunIconv(const std::string& in, const std::string& out) {
-  const char* args[] = {"/usr/bin/iconv", "-f", "UTF-16LE", "-t", "WINDOWS-1252", in.c_str(),
-                        nullptr};
+  const char* args[] = {"/usr/bin/iconv", "-f", "UTF-16LE", "-t", "WINDOWS-1252", in.c_str(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -208,8 +230,8 @@ int main(int argc, char** argv) {
   }
   const double iconvSeconds = RunIconv(wide, script + ".iconv");
 
-  std::printf("Lattimer script: %d objects, %.1f MB script, import %s (%d objects back)\n", count,
-              mb, valid ? "valid" : "INVALID", back.GetCount());
+  std::printf("Lattimer script: %d objects, %.1f MB script, import %s (%d objects back)\n", count, mb,
+              valid ? "valid" : "INVALID", back.GetCount());
   std::printf("export  %8.1f MB/s   peak +%ld KiB\n", mb / exportSeconds, exportKiB - baseKiB);
   std::printf("import  %8.1f MB/s   peak +%ld KiB\n", mb / importSeconds, importKiB - baseKiB);
   std::printf("iconv UTF-16LE -> WINDOWS-1252  %8.1f MB/s\n", mb / iconvSeconds);

@@ -45,11 +45,11 @@ int main(int argc, char** argv) {
   const std::string input = folder.File("subtitle.bmp"), output = folder.File("subtitle.sp");
   if (!overlextest::WriteBmp(input, overlextest::FromCodes(720, 480, bitmap.codes))) return 1;
   MStringList script;
-  overlextest::FillScript(script, {"TV_standard = NTSC", "input_file = \"" + input + "\"",
-                                   "output_file = \"" + output + "\"", "cmd_exe_time = 00:00:00:00",
-                                   "set_color = 0,1,2,3", "set_contr = 0,15,15,15", "set_darea = 0,0,719,479",
-                                   "set_dspxa = 0", "sta_dsp", "cmd_end", "cmd_exe_time = 00:00:05:00", "stp_dsp",
-                                   "cmd_end"});
+  overlextest::FillScript(
+      script, {"TV_standard = NTSC", "input_file = \"" + input + "\"", "output_file = \"" + output + "\"",
+               "cmd_exe_time = 00:00:00:00", "set_color = 0,1,2,3", "set_contr = 0,15,15,15",
+               "set_darea = 0,0,719,479", "set_dspxa = 0", "sta_dsp", "cmd_end", "cmd_exe_time = 00:00:05:00",
+               "stp_dsp", "cmd_end"});
   // The encoder prints a line per picture: send it away while timing.
   std::fflush(stdout);
   const int saved = ::dup(1);
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(out, "%-24s %8s %12s %16s %7s\n", "picture", "bytes", "ours/s", "libavcodec/s", "ratio");
-  std::fprintf(out, "%-24s %8zu %12.1f %16.1f %7.2f\n", "subtitle 720x480", overlextest::ReadBytes(output).size(),
-               ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+  std::fprintf(out, "%-24s %8zu %12.1f %16.1f %7.2f\n", "subtitle 720x480",
+               overlextest::ReadBytes(output).size(), ours, theirs, theirs > 0 ? ours / theirs : 0.0);
   std::fprintf(out, "(libavcodec's unit: %zu bytes)\n", theirBytes);
   return 0;
 }

@@ -46,29 +46,27 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Figures {
-    double create = 0;   // seconds
-    double visit = 0;
-    double changeOne = 0;
-    double quickCheck = 0; // the quick and the full integrity check of the reopened file
-    double fullCheck = 0;
-    int64_t fileSize = 0; // bytes
-    int64_t checksum = 0; // the visit's sum, so both sides prove the same work
+  double create = 0;  // seconds
+  double visit = 0;
+  double changeOne = 0;
+  double quickCheck = 0;  // the quick and the full integrity check of the reopened file
+  double fullCheck = 0;
+  int64_t fileSize = 0;  // bytes
+  int64_t checksum = 0;  // the visit's sum, so both sides prove the same work
 };
 
 struct Result {
-    Figures figures;
-    long peakKiB = 0;
+  Figures figures;
+  long peakKiB = 0;
 };
 
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-int64_t FileSize(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? int64_t(info.st_size) : -1;
+int64_t FileSize(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? int64_t(info.st_size) : -1;
 }
 
 // The values of object i, the same on both sides.
@@ -76,80 +74,73 @@ uint32_t ClassOf(uint32_t i) { return 1 + i % 4; }
 int64_t NumberOf(uint32_t i) { return int64_t(i) * 7 + 3; }
 std::string KeyOf(uint32_t i) { return "object-" + std::to_string(i); }
 
-[[noreturn]] void Fail(sqlite3* db, const char* what)
-{
-    std::fprintf(stderr, "sqlite3: %s: %s\n", what, db ? sqlite3_errmsg(db) : "?");
-    std::exit(1);
+[[noreturn]] void Fail(sqlite3* db, const char* what) {
+  std::fprintf(stderr, "sqlite3: %s: %s\n", what, db ? sqlite3_errmsg(db) : "?");
+  std::exit(1);
 }
 
-void Exec(sqlite3* db, const char* sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        Fail(db, sql);
+void Exec(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db, sql);
 }
 
-std::optional<Figures> RunSqlite(const std::string& path, uint32_t count)
-{
-    std::remove(path.c_str());
-    Figures figures;
-    sqlite3* db = nullptr;
+std::optional<Figures> RunSqlite(const std::string& path, uint32_t count) {
+  std::remove(path.c_str());
+  Figures figures;
+  sqlite3* db = nullptr;
 
-    Clock::time_point start = Clock::now();
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
-        Fail(db, "open");
-    Exec(db, "CREATE TABLE object (id INTEGER PRIMARY KEY, class INTEGER NOT NULL, "
-             "key TEXT NOT NULL, a INTEGER NOT NULL, b INTEGER NOT NULL)");
-    Exec(db, "CREATE INDEX object_key ON object (class, key)");
-    Exec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT INTO object VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr) != SQLITE_OK)
-        Fail(db, "prepare insert");
-    for (uint32_t i = 1; i <= count; ++i) {
-        const std::string key = KeyOf(i);
-        sqlite3_bind_int64(insert, 1, i);
-        sqlite3_bind_int64(insert, 2, ClassOf(i));
-        sqlite3_bind_text(insert, 3, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 4, NumberOf(i));
-        sqlite3_bind_int64(insert, 5, -NumberOf(i));
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            Fail(db, "insert");
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    Exec(db, "COMMIT");
-    sqlite3_close(db);
-    figures.create = Seconds(start);
+  Clock::time_point start = Clock::now();
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) Fail(db, "open");
+  Exec(db,
+       "CREATE TABLE object (id INTEGER PRIMARY KEY, class INTEGER NOT NULL, "
+       "key TEXT NOT NULL, a INTEGER NOT NULL, b INTEGER NOT NULL)");
+  Exec(db, "CREATE INDEX object_key ON object (class, key)");
+  Exec(db, "BEGIN");
+  sqlite3_stmt* insert = nullptr;
+  if (sqlite3_prepare_v2(db, "INSERT INTO object VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr) != SQLITE_OK)
+    Fail(db, "prepare insert");
+  for (uint32_t i = 1; i <= count; ++i) {
+    const std::string key = KeyOf(i);
+    sqlite3_bind_int64(insert, 1, i);
+    sqlite3_bind_int64(insert, 2, ClassOf(i));
+    sqlite3_bind_text(insert, 3, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 4, NumberOf(i));
+    sqlite3_bind_int64(insert, 5, -NumberOf(i));
+    if (sqlite3_step(insert) != SQLITE_DONE) Fail(db, "insert");
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  Exec(db, "COMMIT");
+  sqlite3_close(db);
+  figures.create = Seconds(start);
 
-    start = Clock::now();
-    db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        Fail(db, "reopen");
-    sqlite3_stmt* visit = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT id, class, key, a, b FROM object", -1, &visit, nullptr) != SQLITE_OK)
-        Fail(db, "prepare visit");
-    while (sqlite3_step(visit) == SQLITE_ROW)
-        figures.checksum += sqlite3_column_int64(visit, 3) + sqlite3_column_bytes(visit, 2);
-    sqlite3_finalize(visit);
-    figures.visit = Seconds(start);
-    start = Clock::now();
-    Exec(db, "PRAGMA quick_check");
-    figures.quickCheck = Seconds(start);
-    start = Clock::now();
-    Exec(db, "PRAGMA integrity_check");
-    figures.fullCheck = Seconds(start);
+  start = Clock::now();
+  db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) Fail(db, "reopen");
+  sqlite3_stmt* visit = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT id, class, key, a, b FROM object", -1, &visit, nullptr) != SQLITE_OK)
+    Fail(db, "prepare visit");
+  while (sqlite3_step(visit) == SQLITE_ROW)
+    figures.checksum += sqlite3_column_int64(visit, 3) + sqlite3_column_bytes(visit, 2);
+  sqlite3_finalize(visit);
+  figures.visit = Seconds(start);
+  start = Clock::now();
+  Exec(db, "PRAGMA quick_check");
+  figures.quickCheck = Seconds(start);
+  start = Clock::now();
+  Exec(db, "PRAGMA integrity_check");
+  figures.fullCheck = Seconds(start);
 
-    start = Clock::now();
-    Exec(db, "BEGIN");
-    const std::string change =
-        "UPDATE object SET a = a + 1 WHERE id = " + std::to_string(count / 2 + 1);
-    Exec(db, change.c_str());
-    Exec(db, "COMMIT");
-    figures.changeOne = Seconds(start);
-    sqlite3_close(db);
+  start = Clock::now();
+  Exec(db, "BEGIN");
+  const std::string change = "UPDATE object SET a = a + 1 WHERE id = " + std::to_string(count / 2 + 1);
+  Exec(db, change.c_str());
+  Exec(db, "COMMIT");
+  figures.changeOne = Seconds(start);
+  sqlite3_close(db);
 
-    figures.fileSize = FileSize(path);
-    std::remove(path.c_str());
-    return figures;
+  figures.fileSize = FileSize(path);
+  std::remove(path.c_str());
+  return figures;
 }
 
 // The object database's side: `count` persistent objects of four classes
@@ -162,211 +153,196 @@ constexpr uint32_t kATag = 0x5EC06161;    // 'aa'
 constexpr uint32_t kBTag = 0x5EC06262;    // 'bb'
 
 class CBenchObject : public CZuzPersistATL {
-public:
-    explicit CBenchObject(uint32_t classID = 1) : m_classID(classID) {}
-    uint32_t GetClassID() const override { return m_classID; }
+ public:
+  explicit CBenchObject(uint32_t classID = 1) : m_classID(classID) {}
+  uint32_t GetClassID() const override { return m_classID; }
 
-    char key[24] = {};
-    int64_t a = 0;
-    int64_t b = 0;
+  char key[24] = {};
+  int64_t a = 0;
+  int64_t b = 0;
 
-private:
-    uint32_t m_classID;
+ private:
+  uint32_t m_classID;
 };
 
 CZuzRecordMember* gTables[4] = {};
 CZuzMetaClassHolder gMetas[4];
 
 template <uint32_t kClass>
-void MakeBench(CZuzSwizzlerBase& result)
-{
-    result.AssignObject(new CBenchObject(kClass));
+void MakeBench(CZuzSwizzlerBase& result) {
+  result.AssignObject(new CBenchObject(kClass));
 }
 
-void RegisterBenchClasses()
-{
-    ZuzRegisterEngineClasses();
-    static const ZuzFactoryProc factories[4] = {MakeBench<1001>, MakeBench<1002>, MakeBench<1003>, MakeBench<1004>};
-    for (uint32_t n = 0; n < 4; ++n) {
-        const uint32_t classID = 1001 + n;
-        static const char* const names[4] = {"Bench1", "Bench2", "Bench3", "Bench4"};
-        gMetas[n].Set(new CZuzMetaClassATL(classID, kZuzPersistClassID, names[n], &gTables[n], factories[n], nullptr,
-                                           nullptr, false));
-        auto* key = new CZuzStringMember(ZUZ_FIELD_OFFSET(CBenchObject, key), kKeyTag, "Key", 23);
-        CZuzMember* a = CZuzMember::Create(0x5EC0, ZUZ_FIELD_OFFSET(CBenchObject, a), kATag, "A");
-        CZuzMember* b = CZuzMember::Create(0x5EC0, ZUZ_FIELD_OFFSET(CBenchObject, b), kBTag, "B");
-        key->SetNext(a);
-        a->SetNext(b);
-        CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(key, nullptr), classID);
-        CZuzTagList tags;
-        tags.AddTag(kKeyTag);
-        CZuzMetaClassBase::FindByID(classID)->AddIndex(
-            new CZuzOrder(ZuzIndexClassForType(nullptr, classID, kKeyTag, 0), classID, tags));
-    }
+void RegisterBenchClasses() {
+  ZuzRegisterEngineClasses();
+  static const ZuzFactoryProc factories[4] = {MakeBench<1001>, MakeBench<1002>, MakeBench<1003>,
+                                              MakeBench<1004>};
+  for (uint32_t n = 0; n < 4; ++n) {
+    const uint32_t classID = 1001 + n;
+    static const char* const names[4] = {"Bench1", "Bench2", "Bench3", "Bench4"};
+    gMetas[n].Set(new CZuzMetaClassATL(classID, kZuzPersistClassID, names[n], &gTables[n], factories[n],
+                                       nullptr, nullptr, false));
+    auto* key = new CZuzStringMember(ZUZ_FIELD_OFFSET(CBenchObject, key), kKeyTag, "Key", 23);
+    CZuzMember* a = CZuzMember::Create(0x5EC0, ZUZ_FIELD_OFFSET(CBenchObject, a), kATag, "A");
+    CZuzMember* b = CZuzMember::Create(0x5EC0, ZUZ_FIELD_OFFSET(CBenchObject, b), kBTag, "B");
+    key->SetNext(a);
+    a->SetNext(b);
+    CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(key, nullptr), classID);
+    CZuzTagList tags;
+    tags.AddTag(kKeyTag);
+    CZuzMetaClassBase::FindByID(classID)->AddIndex(
+        new CZuzOrder(ZuzIndexClassForType(nullptr, classID, kKeyTag, 0), classID, tags));
+  }
 }
 
-std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count)
-{
-    std::remove(path.c_str());
-    static CZuzTextEnvUnicode unicode;
-    RegisterBenchClasses();
-    const std::u16string wide(path.begin(), path.end());
-    Figures figures;
-    try {
-        Clock::time_point start = Clock::now();
-        {
-            TZuzSwizzler<CZuzDatabaseBase> database;
-            CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
-            database->SetFileName(wide.c_str());
-            database->Create();
-            if (database->Open(kZuzAccessReadWrite, true) != 0)
-                return std::nullopt;
-            for (uint32_t i = 1; i <= count; ++i) {
-                TZuzSwizzler<CZuzPersistBase> made;
-                ZuzCreateObject(made, 1000 + ClassOf(i), database.Get());
-                auto* object = static_cast<CBenchObject*>(made.Get());
-                const std::string key = KeyOf(i);
-                std::snprintf(object->key, sizeof object->key, "%s", key.c_str());
-                object->a = NumberOf(i);
-                object->b = -NumberOf(i);
-                object->SetID(i);
-                database->AddObject(*object, false, nullptr);
-            }
-            database->SetNextObjectID(int32_t(count + 1));
-            if (!database->Commit(false, true, nullptr))
-                return std::nullopt;
-            database->Close(0);
-        }
-        figures.create = Seconds(start);
-
-        start = Clock::now();
-        TZuzSwizzler<CZuzDatabaseBase> database;
-        CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
-        database->SetFileName(wide.c_str());
-        if (database->Open(kZuzAccessReadWrite, false) != 0)
-            return std::nullopt;
-        {
-            const CZuzSelect select(kZuzPersistClassID, true);
-            TZuzSwizzler<CZuzIteratorBase> iterator;
-            database->NewIterator(iterator, &select, true, 0, true);
-            TZuzSwizzler<CZuzPersistBase> object;
-            for (iterator->GetCurrent(object); object; iterator->Next(object)) {
-                const auto* bench = static_cast<const CBenchObject*>(object.Get());
-                figures.checksum += bench->a + int64_t(std::strlen(bench->key));
-            }
-        }
-        figures.visit = Seconds(start);
-        start = Clock::now();
-        if (!ZuzQuickCheckIntegrity(*database).empty())
-            return std::nullopt;
-        figures.quickCheck = Seconds(start);
-        start = Clock::now();
-        if (!ZuzCheckIntegrity(*database).empty())
-            return std::nullopt;
-        figures.fullCheck = Seconds(start);
-
-        start = Clock::now();
-        const uint32_t id = count / 2 + 1;
-        TZuzSwizzler<CZuzPersistBase> object;
-        ZuzFindObject(object, database.Get(), 1000 + ClassOf(id), int32_t(id), false);
-        if (!object)
-            return std::nullopt;
-        const int64_t changed = static_cast<CBenchObject*>(object.Get())->a + 1;
-        object->SetValue(kATag, kZuzLongLongType, &changed);
-        if (!database->Commit(false, true, nullptr))
-            return std::nullopt;
-        figures.changeOne = Seconds(start);
-        database->Close(0);
-    } catch (const CZuzException& error) {
-        std::fprintf(stderr, "object database: error %d (%s)\n", error.Code(),
-                     error.Message() ? error.Message() : "");
-        return std::nullopt;
+std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count) {
+  std::remove(path.c_str());
+  static CZuzTextEnvUnicode unicode;
+  RegisterBenchClasses();
+  const std::u16string wide(path.begin(), path.end());
+  Figures figures;
+  try {
+    Clock::time_point start = Clock::now();
+    {
+      TZuzSwizzler<CZuzDatabaseBase> database;
+      CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
+      database->SetFileName(wide.c_str());
+      database->Create();
+      if (database->Open(kZuzAccessReadWrite, true) != 0) return std::nullopt;
+      for (uint32_t i = 1; i <= count; ++i) {
+        TZuzSwizzler<CZuzPersistBase> made;
+        ZuzCreateObject(made, 1000 + ClassOf(i), database.Get());
+        auto* object = static_cast<CBenchObject*>(made.Get());
+        const std::string key = KeyOf(i);
+        std::snprintf(object->key, sizeof object->key, "%s", key.c_str());
+        object->a = NumberOf(i);
+        object->b = -NumberOf(i);
+        object->SetID(i);
+        database->AddObject(*object, false, nullptr);
+      }
+      database->SetNextObjectID(int32_t(count + 1));
+      if (!database->Commit(false, true, nullptr)) return std::nullopt;
+      database->Close(0);
     }
-    figures.fileSize = FileSize(path);
-    std::remove(path.c_str());
-    return figures;
+    figures.create = Seconds(start);
+
+    start = Clock::now();
+    TZuzSwizzler<CZuzDatabaseBase> database;
+    CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
+    database->SetFileName(wide.c_str());
+    if (database->Open(kZuzAccessReadWrite, false) != 0) return std::nullopt;
+    {
+      const CZuzSelect select(kZuzPersistClassID, true);
+      TZuzSwizzler<CZuzIteratorBase> iterator;
+      database->NewIterator(iterator, &select, true, 0, true);
+      TZuzSwizzler<CZuzPersistBase> object;
+      for (iterator->GetCurrent(object); object; iterator->Next(object)) {
+        const auto* bench = static_cast<const CBenchObject*>(object.Get());
+        figures.checksum += bench->a + int64_t(std::strlen(bench->key));
+      }
+    }
+    figures.visit = Seconds(start);
+    start = Clock::now();
+    if (!ZuzQuickCheckIntegrity(*database).empty()) return std::nullopt;
+    figures.quickCheck = Seconds(start);
+    start = Clock::now();
+    if (!ZuzCheckIntegrity(*database).empty()) return std::nullopt;
+    figures.fullCheck = Seconds(start);
+
+    start = Clock::now();
+    const uint32_t id = count / 2 + 1;
+    TZuzSwizzler<CZuzPersistBase> object;
+    ZuzFindObject(object, database.Get(), 1000 + ClassOf(id), int32_t(id), false);
+    if (!object) return std::nullopt;
+    const int64_t changed = static_cast<CBenchObject*>(object.Get())->a + 1;
+    object->SetValue(kATag, kZuzLongLongType, &changed);
+    if (!database->Commit(false, true, nullptr)) return std::nullopt;
+    figures.changeOne = Seconds(start);
+    database->Close(0);
+  } catch (const CZuzException& error) {
+    std::fprintf(stderr, "object database: error %d (%s)\n", error.Code(),
+                 error.Message() ? error.Message() : "");
+    return std::nullopt;
+  }
+  figures.fileSize = FileSize(path);
+  std::remove(path.c_str());
+  return figures;
 }
 
 // Runs one side in a child process; answers its figures and peak memory.
 std::optional<Result> InChild(std::optional<Figures> (*side)(const std::string&, uint32_t),
-                              const std::string& path, uint32_t count)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return std::nullopt;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        const std::optional<Figures> figures = side(path, count);
-        const char ok = figures ? 1 : 0;
-        if (write(channel[1], &ok, 1) != 1 || (figures && write(channel[1], &*figures, sizeof *figures) !=
-                                                              ssize_t(sizeof *figures)))
-            _exit(1);
-        _exit(0);
-    }
-    close(channel[1]);
-    Result result;
-    char ok = 0;
-    const bool got = child > 0 && read(channel[0], &ok, 1) == 1 && ok &&
-                     read(channel[0], &result.figures, sizeof result.figures) == ssize_t(sizeof result.figures);
+                              const std::string& path, uint32_t count) {
+  int channel[2];
+  if (pipe(channel) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
     close(channel[0]);
-    int status = 0;
-    struct rusage usage {};
-    if (child > 0)
-        wait4(child, &status, 0, &usage);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    result.peakKiB = usage.ru_maxrss;
-    return result;
+    const std::optional<Figures> figures = side(path, count);
+    const char ok = figures ? 1 : 0;
+    if (write(channel[1], &ok, 1) != 1 ||
+        (figures && write(channel[1], &*figures, sizeof *figures) != ssize_t(sizeof *figures)))
+      _exit(1);
+    _exit(0);
+  }
+  close(channel[1]);
+  Result result;
+  char ok = 0;
+  const bool got = child > 0 && read(channel[0], &ok, 1) == 1 && ok &&
+                   read(channel[0], &result.figures, sizeof result.figures) == ssize_t(sizeof result.figures);
+  close(channel[0]);
+  int status = 0;
+  struct rusage usage {};
+  if (child > 0) wait4(child, &status, 0, &usage);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  result.peakKiB = usage.ru_maxrss;
+  return result;
 }
 
 void PrintRow(const char* work, const std::optional<Result>& a, const std::optional<Result>& b,
-              double (*seconds)(const Result&))
-{
-    auto cell = [&](const std::optional<Result>& r) {
-        char text[32];
-        if (r)
-            std::snprintf(text, sizeof text, "%10.3f s", seconds(*r));
-        else
-            std::snprintf(text, sizeof text, "%12s", "-");
-        return std::string(text);
-    };
-    std::printf("%-34s %14s %18s\n", work, cell(a).c_str(), cell(b).c_str());
+              double (*seconds)(const Result&)) {
+  auto cell = [&](const std::optional<Result>& r) {
+    char text[32];
+    if (r)
+      std::snprintf(text, sizeof text, "%10.3f s", seconds(*r));
+    else
+      std::snprintf(text, sizeof text, "%12s", "-");
+    return std::string(text);
+  };
+  std::printf("%-34s %14s %18s\n", work, cell(a).c_str(), cell(b).c_str());
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    const uint32_t count = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 100000;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = argc > 2 ? argv[2] : (tmp && *tmp ? tmp : "/tmp");
-    const std::string stem = folder + "/objectdb-bench-" + std::to_string(getpid());
+int main(int argc, char** argv) {
+  const uint32_t count = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 100000;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = argc > 2 ? argv[2] : (tmp && *tmp ? tmp : "/tmp");
+  const std::string stem = folder + "/objectdb-bench-" + std::to_string(getpid());
 
-    const std::optional<Result> sqlite = InChild(RunSqlite, stem + ".sqlite", count);
-    const std::optional<Result> zuz = InChild(RunObjectDatabase, stem + ".scn", count);
-    if (!sqlite) {
-        std::fprintf(stderr, "the sqlite3 side failed\n");
-        return 1;
-    }
+  const std::optional<Result> sqlite = InChild(RunSqlite, stem + ".sqlite", count);
+  const std::optional<Result> zuz = InChild(RunObjectDatabase, stem + ".scn", count);
+  if (!sqlite) {
+    std::fprintf(stderr, "the sqlite3 side failed\n");
+    return 1;
+  }
 
-    std::printf("%u objects, sqlite3 %s\n", count, sqlite3_libversion());
-    std::printf("%-34s %14s %18s\n", "work", "sqlite3", "object database");
-    const std::string create = "create " + std::to_string(count) + ", commit";
-    PrintRow(create.c_str(), sqlite, zuz, [](const Result& r) { return r.figures.create; });
-    PrintRow("reopen and visit all", sqlite, zuz, [](const Result& r) { return r.figures.visit; });
-    PrintRow("change one and commit", sqlite, zuz, [](const Result& r) { return r.figures.changeOne; });
-    PrintRow("quick integrity check", sqlite, zuz, [](const Result& r) { return r.figures.quickCheck; });
-    PrintRow("full integrity check", sqlite, zuz, [](const Result& r) { return r.figures.fullCheck; });
-    auto number = [](const std::optional<Result>& r, int64_t value) {
-        return r ? std::to_string(value) : std::string("-");
-    };
-    std::printf("%-34s %14s %18s\n", "file size (bytes)", number(sqlite, sqlite->figures.fileSize).c_str(),
-                number(zuz, zuz ? zuz->figures.fileSize : 0).c_str());
-    std::printf("%-34s %14s %18s\n", "peak memory (KiB)", number(sqlite, sqlite->peakKiB).c_str(),
-                number(zuz, zuz ? zuz->peakKiB : 0).c_str());
-    if (zuz && zuz->figures.checksum != sqlite->figures.checksum)
-        std::printf("the visits differ: %" PRId64 " and %" PRId64 "\n", sqlite->figures.checksum,
-                    zuz->figures.checksum);
-    return 0;
+  std::printf("%u objects, sqlite3 %s\n", count, sqlite3_libversion());
+  std::printf("%-34s %14s %18s\n", "work", "sqlite3", "object database");
+  const std::string create = "create " + std::to_string(count) + ", commit";
+  PrintRow(create.c_str(), sqlite, zuz, [](const Result& r) { return r.figures.create; });
+  PrintRow("reopen and visit all", sqlite, zuz, [](const Result& r) { return r.figures.visit; });
+  PrintRow("change one and commit", sqlite, zuz, [](const Result& r) { return r.figures.changeOne; });
+  PrintRow("quick integrity check", sqlite, zuz, [](const Result& r) { return r.figures.quickCheck; });
+  PrintRow("full integrity check", sqlite, zuz, [](const Result& r) { return r.figures.fullCheck; });
+  auto number = [](const std::optional<Result>& r, int64_t value) {
+    return r ? std::to_string(value) : std::string("-");
+  };
+  std::printf("%-34s %14s %18s\n", "file size (bytes)", number(sqlite, sqlite->figures.fileSize).c_str(),
+              number(zuz, zuz ? zuz->figures.fileSize : 0).c_str());
+  std::printf("%-34s %14s %18s\n", "peak memory (KiB)", number(sqlite, sqlite->peakKiB).c_str(),
+              number(zuz, zuz ? zuz->peakKiB : 0).c_str());
+  if (zuz && zuz->figures.checksum != sqlite->figures.checksum)
+    std::printf("the visits differ: %" PRId64 " and %" PRId64 "\n", sqlite->figures.checksum,
+                zuz->figures.checksum);
+  return 0;
 }
