@@ -28,11 +28,13 @@ void Run(const Bytes& bytes) { LLVMFuzzerTestOneInput(bytes.data(), bytes.size()
 size_t RunDamaged(const Bytes& seed, std::mt19937& random) {
   size_t runs = 0;
   const size_t stride = std::max<size_t>(1, seed.size() / 31);
-  for (size_t cut = 1; cut < seed.size(); cut += stride, ++runs) Run(Bytes(seed.begin(), seed.begin() + long(cut)));
+  for (size_t cut = 1; cut < seed.size(); cut += stride, ++runs)
+    Run(Bytes(seed.begin(), seed.begin() + long(cut)));
   for (int flips = 0; flips < 60 && seed.size() > 1; ++flips, ++runs) {
     Bytes damaged = seed;
     const int count = flips % 3 + 1;
-    for (int i = 0; i < count; ++i) damaged[1 + random() % (seed.size() - 1)] ^= uint8_t(1u << (random() % 8));
+    for (int i = 0; i < count; ++i)
+      damaged[1 + random() % (seed.size() - 1)] ^= uint8_t(1u << (random() % 8));
     Run(damaged);
   }
   return runs;

@@ -22,8 +22,7 @@ void ReadAc3(const std::u16string& path) {
   CAC3File reader;
   if (reader.Open(spec) != 0 || !reader.ExtractAttributes()) return;
   std::vector<uint8_t> buffer(1 << 16);
-  for (int i = 0; i < kFrames && reader.ReadOneFrame(buffer.data(), i % 2) > 0; ++i) {
-  }
+  for (int i = 0; i < kFrames && reader.ReadOneFrame(buffer.data(), i % 2) > 0; ++i) {}
   reader.SeekToFrame(1, 0);
 }
 
@@ -42,8 +41,7 @@ void ReadMpa(const std::u16string& path) {
   if (reader.Open(path.c_str(), CMpaFile::kOpenRead) != 0) return;
   reader.GetTotalFrame();
   std::vector<char> buffer(1 << 16);
-  for (int i = 0; i < kFrames && reader.ReadOneFrame(buffer.data(), i % 2) > 0; ++i) {
-  }
+  for (int i = 0; i < kFrames && reader.ReadOneFrame(buffer.data(), i % 2) > 0; ++i) {}
   reader.Close();
 }
 
@@ -68,10 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int reader = data[0] % 5;
   const std::u16string path = qmfuzz::Wide(qmfuzz::Put(kNames[reader], data + 1, size - 1));
   switch (reader) {
-    case 0: ReadAc3(path); break;
-    case 1: ReadDts(path); break;
-    case 2: ReadMpa(path); break;
-    default: ReadLpcm(path); break;
+    case 0:
+      ReadAc3(path);
+      break;
+    case 1:
+      ReadDts(path);
+      break;
+    case 2:
+      ReadMpa(path);
+      break;
+    default:
+      ReadLpcm(path);
+      break;
   }
   return 0;
 }

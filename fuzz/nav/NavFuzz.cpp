@@ -55,8 +55,10 @@ void ReadCommandText(const uint8_t* data, size_t size) {
     line.clear();
   };
   for (size_t i = 0; i < size && i < 65536; ++i) {
-    if (data[i] == '\n') flush();
-    else if (data[i] != 0) line += char16_t(data[i]);
+    if (data[i] == '\n')
+      flush();
+    else if (data[i] != 0)
+      line += char16_t(data[i]);
   }
   flush();
   C_NVCommandList list;
@@ -71,10 +73,18 @@ void ReadCommandText(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   switch (data[0] % 4) {
-    case 0: ReadPacket(data + 1, size - 1, true); break;
-    case 1: ReadPacket(data + 1, size - 1, false); break;
-    case 2: ReadCommandBytes(data + 1, size - 1); break;
-    default: ReadCommandText(data + 1, size - 1); break;
+    case 0:
+      ReadPacket(data + 1, size - 1, true);
+      break;
+    case 1:
+      ReadPacket(data + 1, size - 1, false);
+      break;
+    case 2:
+      ReadCommandBytes(data + 1, size - 1);
+      break;
+    default:
+      ReadCommandText(data + 1, size - 1);
+      break;
   }
   return 0;
 }

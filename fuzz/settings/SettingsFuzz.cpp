@@ -59,7 +59,9 @@ void ReadScript(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  if (data[0] % 2 == 0) ReadSettings(data + 1, size - 1);
-  else ReadScript(data + 1, size - 1);
+  if (data[0] % 2 == 0)
+    ReadSettings(data + 1, size - 1);
+  else
+    ReadScript(data + 1, size - 1);
   return 0;
 }

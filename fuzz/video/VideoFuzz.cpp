@@ -38,8 +38,7 @@ void Analyse(const std::u16string& path, int mode) {
   video.GetMaxPictureInGop(fields, unit);
   if (video.GetMpegTotalNumOfFields() > 0) {
     mpegVideoInfo info;
-    for (int i = 0; i < 2000 && video.GetNextMpegFieldInfo(info) == 0; ++i) {
-    }
+    for (int i = 0; i < 2000 && video.GetNextMpegFieldInfo(info) == 0; ++i) {}
   }
   MString report;
   unsigned int flags = 0;
