@@ -2,6 +2,8 @@
 // level tables.
 #include "Ac3Tables.h"
 
+#include "lowlevel/Crc.h"
+
 #include <cmath>
 
 namespace ac3 {
@@ -123,19 +125,7 @@ const double* Window() {
   return table.value;
 }
 
-const uint16_t* CrcTable() {
-  static const struct Table {
-    uint16_t value[256];
-    Table() {
-      for (int i = 0; i < 256; ++i) {
-        uint32_t c = static_cast<uint32_t>(i) << 8;
-        for (int b = 0; b < 8; ++b) c = (c & 0x8000) ? ((c << 1) ^ 0x8005) : (c << 1);
-        value[i] = static_cast<uint16_t>(c & 0xFFFF);
-      }
-    }
-  } table;
-  return table.value;
-}
+const uint16_t* CrcTable() { return lowlevel::Crc16Table<0x8005>().data(); }
 
 const double kCentreMix[4] = {0.707106781, 0.594603557, 0.5, 0.594603557};
 const double kSurroundMix[4] = {0.707106781, 0.5, 0.0, 0.5};

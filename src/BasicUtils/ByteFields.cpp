@@ -1,6 +1,8 @@
 // Byte-order fields, byte swapping, block comparison and decimal text.
 #include "ByteFields.h"
 
+#include "lowlevel/ByteOrder.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -8,27 +10,6 @@
 namespace {
 
 const uint8_t* Bytes(const void* p) { return static_cast<const uint8_t*>(p); }
-uint8_t* Bytes(void* p) { return static_cast<uint8_t*>(p); }
-
-uint32_t ReadBig(const void* p, int n) {
-  uint32_t v = 0;
-  for (int i = 0; i < n; ++i) v = (v << 8) | Bytes(p)[i];
-  return v;
-}
-
-uint32_t ReadLittle(const void* p, int n) {
-  uint32_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | Bytes(p)[i];
-  return v;
-}
-
-void WriteBig(void* p, uint32_t v, int n) {
-  for (int i = n - 1; i >= 0; --i, v >>= 8) Bytes(p)[i] = static_cast<uint8_t>(v);
-}
-
-void WriteLittle(void* p, uint32_t v, int n) {
-  for (int i = 0; i < n; ++i, v >>= 8) Bytes(p)[i] = static_cast<uint8_t>(v);
-}
 
 template <typename T>
 void Reverse(T* value) {
@@ -38,33 +19,33 @@ void Reverse(T* value) {
 
 }  // namespace
 
-int32_t GetLong(const void* p) { return p ? static_cast<int32_t>(ReadBig(p, 4)) : 0; }
+int32_t GetLong(const void* p) { return p ? static_cast<int32_t>(lowlevel::LoadBE32(p)) : 0; }
 void SetLong(void* p, int32_t value) {
-  if (p) WriteBig(p, static_cast<uint32_t>(value), 4);
+  if (p) lowlevel::StoreBE32(p, static_cast<uint32_t>(value));
 }
-int16_t GetShort(const void* p) { return p ? static_cast<int16_t>(ReadBig(p, 2)) : 0; }
+int16_t GetShort(const void* p) { return p ? static_cast<int16_t>(lowlevel::LoadBE16(p)) : 0; }
 void SetShort(void* p, int16_t value) {
-  if (p) WriteBig(p, static_cast<uint16_t>(value), 2);
+  if (p) lowlevel::StoreBE16(p, static_cast<uint16_t>(value));
 }
 int32_t GetInt32(const void* p) { return GetLong(p); }
 int32_t GetMB32(const void* p) { return GetLong(p); }
 void SetInt32(void* p, uint32_t value) {
-  if (p) WriteBig(p, value, 4);
+  if (p) lowlevel::StoreBE32(p, value);
 }
 void SetMB32(void* p, uint32_t value) { SetInt32(p, value); }
-int32_t GetInt16(const void* p) { return p ? static_cast<int32_t>(ReadBig(p, 2)) : 0; }
+int32_t GetInt16(const void* p) { return p ? static_cast<int32_t>(lowlevel::LoadBE16(p)) : 0; }
 int32_t GetMB16(const void* p) { return GetInt16(p); }
 void SetInt16(void* p, uint32_t value) {
-  if (p) WriteBig(p, value, 2);
+  if (p) lowlevel::StoreBE16(p, static_cast<uint16_t>(value));
 }
 void SetMB16(void* p, uint32_t value) { SetInt16(p, value); }
-int32_t GetLB32(const void* p) { return p ? static_cast<int32_t>(ReadLittle(p, 4)) : 0; }
+int32_t GetLB32(const void* p) { return p ? static_cast<int32_t>(lowlevel::LoadLE32(p)) : 0; }
 void SetLB32(void* p, uint32_t value) {
-  if (p) WriteLittle(p, value, 4);
+  if (p) lowlevel::StoreLE32(p, value);
 }
-int32_t GetLB16(const void* p) { return p ? static_cast<int32_t>(ReadLittle(p, 2)) : 0; }
+int32_t GetLB16(const void* p) { return p ? static_cast<int32_t>(lowlevel::LoadLE16(p)) : 0; }
 void SetLB16(void* p, uint32_t value) {
-  if (p) WriteLittle(p, value, 2);
+  if (p) lowlevel::StoreLE16(p, static_cast<uint16_t>(value));
 }
 
 void UByteSwapper::Swap(int16_t* value) { Reverse(value); }
@@ -129,9 +110,7 @@ void UByteSwapper::SwapToBuf(uint16_t value, uint8_t* p) {
 
 void UByteSwapper::SwapToBuf(int16_t value, uint8_t* p) { SwapToBuf(static_cast<uint16_t>(value), p); }
 
-bool BlocksAreEqual(const void* a, const void* b, uint32_t n) {
-  return n == 0 || std::memcmp(a, b, n) == 0;
-}
+bool BlocksAreEqual(const void* a, const void* b, uint32_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
 
 int32_t BlockCompare(const void* a, const void* b, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {

@@ -1,9 +1,12 @@
-// Byte encodings of text: Windows-1252 and MacRoman through iconv, UTF-8 by
-// hand. An iconv descriptor keeps conversion state, so each conversion
-// leases one of its own from a process-wide pool; descriptors are never
+// Byte encodings of text: Windows-1252 and MacRoman through iconv, UTF-8
+// through the shared low-level helpers. An iconv descriptor keeps
+// conversion state, so each conversion leases one of its own from a
+// process-wide pool; descriptors are never
 // closed (the pool lives as long as the process), so no thread's exit
 // unloads a converter another thread is using.
 #include "TextCodec.h"
+
+#include "lowlevel/Utf.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,13 +21,12 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-constexpr const char* kUtf16Name =
-    std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+constexpr const char* kUtf16Name = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 enum Direction { kFrom1252, kTo1252, kToMac, kDirectionCount };
 
 class ConverterPool {
-public:
+ public:
   iconv_t Take(Direction d) {
     {
       std::lock_guard<std::mutex> lock(mMutex);
@@ -45,7 +47,7 @@ public:
     mFree[d].push_back(cd);
   }
 
-private:
+ private:
   std::mutex mMutex;
   std::vector<iconv_t> mFree[kDirectionCount];
 };
@@ -58,7 +60,7 @@ ConverterPool& Pool() {
 // A descriptor in its initial state for the length of one conversion;
 // kNoConverter when the C library has no such converter.
 class Converter {
-public:
+ public:
   explicit Converter(Direction d) : mDirection(d), mCd(Pool().Take(d)) {
     if (mCd != kNoConverter) iconv(mCd, nullptr, nullptr, nullptr, nullptr);
   }
@@ -67,7 +69,7 @@ public:
   ~Converter() { Pool().Give(mDirection, mCd); }
   iconv_t get() const { return mCd; }
 
-private:
+ private:
   Direction mDirection;
   iconv_t mCd;
 };
@@ -86,22 +88,23 @@ bool IsAscii(std::u16string_view text) {
   return true;
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+using lowlevel::IsHighSurrogate;
+using lowlevel::IsLowSurrogate;
 
 // Code points the Macintosh conversion of the C library spells otherwise.
 int MacintoshFallback(char16_t c) {
   switch (c) {
-    case 0x2206: return 0xC6;  // INCREMENT, the code page's delta
-    case 0xF8FF: return 0xF0;  // the vendor logo in the private use area
-    default: return -1;
+    case 0x2206:
+      return 0xC6;  // INCREMENT, the code page's delta
+    case 0xF8FF:
+      return 0xF0;  // the vendor logo in the private use area
+    default:
+      return -1;
   }
 }
 
 // Undefined Windows-1252 bytes travel as the C1 controls of the same value.
-bool IsUndefinedIn1252(unsigned c) {
-  return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
+bool IsUndefinedIn1252(unsigned c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
 
 }  // namespace
 
@@ -153,8 +156,7 @@ std::string ToEightBit(std::u16string_view text, bool macintosh) {
   char* dst = out.data();
   size_t dstLeft = out.size();
   while (inLeft > 0) {
-    if (cd != kNoConverter &&
-        iconv(cd, &in, &inLeft, &dst, &dstLeft) != static_cast<size_t>(-1)) {
+    if (cd != kNoConverter && iconv(cd, &in, &inLeft, &dst, &dstLeft) != static_cast<size_t>(-1)) {
       break;
     }
     // Either no converter or a character the code page lacks.
@@ -181,87 +183,8 @@ std::string ToEightBit(std::u16string_view text, bool macintosh) {
   return out;
 }
 
-std::u16string FromUtf8(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const size_t n = utf8.size();
-  size_t i = 0;
-  while (i < n) {
-    const unsigned b = p[i];
-    if (b < 0x80) {
-      out.push_back(static_cast<char16_t>(b));
-      ++i;
-      continue;
-    }
-    int extra;
-    uint32_t cp;
-    uint32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, cp = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, cp = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, cp = b & 0x07, min = 0x10000;
-    } else {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    bool good = true;
-    for (int k = 0; k < extra; ++k, ++j) {
-      if (j >= n || (p[j] & 0xC0) != 0x80) {
-        good = false;
-        break;
-      }
-      cp = (cp << 6) | (p[j] & 0x3F);
-    }
-    if (!good || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      i = good ? j : std::max(j, i + 1);
-      continue;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i = j;
-  }
-  return out;
-}
+std::u16string FromUtf8(std::string_view utf8) { return lowlevel::Utf8ToUtf16(utf8); }
 
-std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t cp = text[i];
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
+std::string ToUtf8(std::u16string_view text) { return lowlevel::Utf16ToUtf8(text); }
 
 }  // namespace TextCodec

@@ -1,6 +1,8 @@
 // The AIFF PCM reader and the AIFF attribute holder (see AudioFile.h).
 #include "AudioFile.h"
 
+#include "lowlevel/ByteOrder.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -20,17 +22,10 @@ constexpr int32_t kAc3SamplesPerFrame = 1536;
 // samples padded into 3 bytes.
 constexpr double kPaddedRatio = 1.19;
 
-uint32_t Big32(const uint8_t* b) {
-  return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
-}
+uint32_t Big32(const uint8_t* b) { return lowlevel::LoadBE32(b); }
+int16_t Big16(const uint8_t* b) { return static_cast<int16_t>(lowlevel::LoadBE16(b)); }
 
-int16_t Big16(const uint8_t* b) { return static_cast<int16_t>(b[0] << 8 | b[1]); }
-
-double BigDouble(const uint8_t* b) {
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits = bits << 8 | b[i];
-  return std::bit_cast<double>(bits);
-}
+double BigDouble(const uint8_t* b) { return std::bit_cast<double>(lowlevel::LoadBE64(b)); }
 
 // A sampling rate as the integer part of its value; rates no integer can
 // hold (infinite, negative, not a number) read as 0.

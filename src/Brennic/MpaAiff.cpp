@@ -23,6 +23,7 @@
 #include "File.h"
 #include "FileSpec.h"
 #include "MpaFile.h"
+#include "lowlevel/ByteOrder.h"
 
 namespace {
 
@@ -31,11 +32,8 @@ constexpr int32_t kCommBytes = 4 + 18 + 4 + 16;  // size, fields, type, name
 constexpr char kMpegCompressionName[] = "MPEG-2 layer II";
 constexpr int32_t kStartRecordLength = 12;
 
-uint32_t Big32(const uint8_t* b) {
-  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-}
-
-int16_t Big16(const uint8_t* b) { return static_cast<int16_t>((b[0] << 8) | b[1]); }
+uint32_t Big32(const uint8_t* b) { return lowlevel::LoadBE32(b); }
+int16_t Big16(const uint8_t* b) { return static_cast<int16_t>(lowlevel::LoadBE16(b)); }
 
 // Reads the file from its start two bytes at a time: the position just
 // behind the tag, or -1 when it does not end within the first 512 bytes.
@@ -77,8 +75,7 @@ bool Append(MFileUniv& file, std::vector<uint8_t>& bytes, int64_t count) {
   if (count <= 0) return count == 0;
   const size_t at = bytes.size();
   bytes.resize(at + static_cast<size_t>(count));
-  const int32_t got = file.FRead(reinterpret_cast<char*>(bytes.data() + at),
-                                 static_cast<int32_t>(count));
+  const int32_t got = file.FRead(reinterpret_cast<char*>(bytes.data() + at), static_cast<int32_t>(count));
   bytes.resize(at + static_cast<size_t>(std::max(got, 0)));
   return got == count;
 }
@@ -97,17 +94,15 @@ void GrowChunkSize(std::vector<uint8_t>& bytes, const char* tag, uint32_t value)
 
 // --- The container scan ---------------------------------------------------------------
 
-int CMpaFile::GetMpegAudioTimeCode(const char16_t* path, uint32_t& dataLength,
-                                   std::vector<uint8_t>& head, std::vector<uint8_t>& tail,
-                                   bool* tailComplete) {
+int CMpaFile::GetMpegAudioTimeCode(const char16_t* path, uint32_t& dataLength, std::vector<uint8_t>& head,
+                                   std::vector<uint8_t>& tail, bool* tailComplete) {
   if (!path) return -3;
   MFileSpecWin spec(path);
   return GetMpegAudioTimeCode(spec, dataLength, head, tail, tailComplete);
 }
 
-int CMpaFile::GetMpegAudioTimeCode(MFileSpecWin& spec, uint32_t& dataLength,
-                                   std::vector<uint8_t>& head, std::vector<uint8_t>& tail,
-                                   bool* tailComplete) {
+int CMpaFile::GetMpegAudioTimeCode(MFileSpecWin& spec, uint32_t& dataLength, std::vector<uint8_t>& head,
+                                   std::vector<uint8_t>& tail, bool* tailComplete) {
   dataLength = 0;
   head.clear();
   tail.clear();
@@ -143,8 +138,8 @@ int CMpaFile::ScanContainer(MFileUniv& file, uint32_t& dataLength, std::vector<u
   return static_cast<int>(dataStart);
 }
 
-void CMpaFile::ScanTail(MFileUniv& file, int64_t tailStart, int64_t fileSize,
-                        std::vector<uint8_t>& tail, bool* tailComplete) {
+void CMpaFile::ScanTail(MFileUniv& file, int64_t tailStart, int64_t fileSize, std::vector<uint8_t>& tail,
+                        bool* tailComplete) {
   if (file.FSeek64(tailStart, MFile::kSeekStart) < 0) return;
   auto remaining = [&] { return fileSize - tailStart - static_cast<int64_t>(tail.size()); };
   auto chunk = [&](const char* tag, uint32_t& size) {
@@ -231,8 +226,7 @@ int CMpaFile::WriteAiffHead() {
   std::vector<uint8_t> head = mMain.head;
   GrowChunkSize(head, "FORM", mExt.dataLength);
   GrowChunkSize(head, "SSND", mExt.dataLength);
-  mCombined.file->FWrite(reinterpret_cast<const char*>(head.data()),
-                         static_cast<int32_t>(head.size()));
+  mCombined.file->FWrite(reinterpret_cast<const char*>(head.data()), static_cast<int32_t>(head.size()));
   return 0;
 }
 

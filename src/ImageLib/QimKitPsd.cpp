@@ -3,6 +3,8 @@
 // PackBits), and the structure probes of TIFF and DCX files.
 #include "QimKitCodecs.h"
 
+#include "lowlevel/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,8 +12,8 @@ namespace glimmet::kit {
 
 namespace {
 
-uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+using lowlevel::LoadBE16;
+using lowlevel::LoadBE32;
 void putBe32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -45,15 +47,15 @@ bool unpackBits(const uint8_t*& src, const uint8_t* end, uint8_t* dst, size_t le
 }  // namespace
 
 bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, bool pixels) {
-  if (size < 26 || std::memcmp(data, "8BPS", 4) != 0 || be16(data + 4) != 1) {
+  if (size < 26 || std::memcmp(data, "8BPS", 4) != 0 || LoadBE16(data + 4) != 1) {
     why = "not a PSD file";
     return false;
   }
-  uint16_t channels = be16(data + 12);
-  uint32_t height = be32(data + 14);
-  uint32_t width = be32(data + 18);
-  uint16_t depth = be16(data + 22);
-  uint16_t mode = be16(data + 24);
+  uint16_t channels = LoadBE16(data + 12);
+  uint32_t height = LoadBE32(data + 14);
+  uint32_t width = LoadBE32(data + 18);
+  uint16_t depth = LoadBE16(data + 22);
+  uint16_t mode = LoadBE16(data + 24);
   bool supported = (mode == 0 && depth == 1) ||
                    (depth == 8 && (mode == 1 || mode == 2 || mode == 3 || mode == 4)) ||
                    (depth == 16 && (mode == 1 || mode == 3 || mode == 4));
@@ -71,7 +73,7 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, b
   uint64_t pos = 26;
   auto skipSection = [&](const uint8_t** start, uint32_t* length) {
     if (pos + 4 > size) return false;
-    uint32_t len = be32(data + pos);
+    uint32_t len = LoadBE32(data + pos);
     pos += 4;
     if (len > size - pos) return false;
     if (start) *start = data + pos;
@@ -90,7 +92,7 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, b
     why = "indexed PSD without colour table";
     return false;
   }
-  uint16_t compression = be16(data + pos);
+  uint16_t compression = LoadBE16(data + pos);
   pos += 2;
   if (compression > 1) {
     why = "unsupported PSD compression";
@@ -117,7 +119,7 @@ bool readPsd(const uint8_t* data, size_t size, Decoded& out, std::string& why, b
     }
     uint64_t packed = 0;
     for (uint64_t row = 0; row < uint64_t(used) * height; ++row) {
-      uint32_t count = be16(data + pos + 2 * row);
+      uint32_t count = LoadBE16(data + pos + 2 * row);
       if (uint64_t(count) * 64 < rowBytes) {
         why = "damaged PSD row counts";
         return false;

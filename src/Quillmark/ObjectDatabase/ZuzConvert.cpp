@@ -1,6 +1,7 @@
 // Value conversion between the engine's data types: a dispatch on the
 // target type, then on the source type.
 #include "ZuzConvert.h"
+#include "lowlevel/ByteOrder.h"
 
 #include "ZuzBlobValueBase.h"
 #include "ZuzCodePage.h"
@@ -31,19 +32,9 @@ constexpr int32_t kImpossible = kZuzErrNotDatabase;
 
 constexpr size_t kMaxText = kZuzTextRoom - 1;
 
-template <typename T>
-T Load(const void* address)
-{
-    T value;
-    std::memcpy(&value, address, sizeof value);
-    return value;
-}
+using lowlevel::LoadNative;
 
-template <typename T>
-void Store(void* address, T value)
-{
-    std::memcpy(address, &value, sizeof value);
-}
+using lowlevel::StoreNative;
 
 bool IsInteger(uint8_t type)
 {
@@ -84,18 +75,18 @@ CZuzBlobValueBase& BlobAt(const void* address)
 int64_t IntegerOf(uint8_t type, const void* source)
 {
     switch (type) {
-    case kZuzBooleanType: return Load<int32_t>(source) != 0 ? 1 : 0;
-    case kZuzUShortType: return Load<uint16_t>(source);
-    case kZuzShortType: return Load<int16_t>(source);
-    case kZuzULongType: return Load<uint32_t>(source);
-    case kZuzLongType: return Load<int32_t>(source);
-    default: return Load<int64_t>(source);
+    case kZuzBooleanType: return LoadNative<int32_t>(source) != 0 ? 1 : 0;
+    case kZuzUShortType: return LoadNative<uint16_t>(source);
+    case kZuzShortType: return LoadNative<int16_t>(source);
+    case kZuzULongType: return LoadNative<uint32_t>(source);
+    case kZuzLongType: return LoadNative<int32_t>(source);
+    default: return LoadNative<int64_t>(source);
     }
 }
 
 double FloatingOf(uint8_t type, const void* source)
 {
-    return type == kZuzFloatType ? double(Load<float>(source)) : Load<double>(source);
+    return type == kZuzFloatType ? double(LoadNative<float>(source)) : LoadNative<double>(source);
 }
 
 // Truncation toward zero, saturated to the 64-bit range; NaN gives 0.
@@ -207,7 +198,7 @@ SourceText TextOf(uint8_t type, const void* source)
     switch (type) {
     case kZuzStringType: return NarrowText(static_cast<const char*>(source));
     case kZuzStringPtrType: {
-        const char* text = Load<const char*>(source);
+        const char* text = LoadNative<const char*>(source);
         return text ? NarrowText(text) : NullText(false);
     }
     case kZuzNativeStringType: return NarrowText(static_cast<const CZuzString*>(source)->Text());
@@ -217,7 +208,7 @@ SourceText TextOf(uint8_t type, const void* source)
         return WideText(std::u16string_view(text, WideLength(text)));
     }
     case kZuzUnicodePtrType: {
-        const char16_t* text = Load<const char16_t*>(source);
+        const char16_t* text = LoadNative<const char16_t*>(source);
         return text ? WideText(std::u16string_view(text, WideLength(text))) : NullText(true);
     }
     case kZuzBlobUnicodeType: return BlobWide(BlobAt(source));
@@ -314,16 +305,16 @@ bool ScanFloating(const std::string& text, bool single, double& value)
 std::string NumberText(uint8_t type, const void* source)
 {
     if (type == kZuzBooleanType)
-        return Load<int32_t>(source) != 0 ? "TRUE" : "FALSE";
+        return LoadNative<int32_t>(source) != 0 ? "TRUE" : "FALSE";
     char buffer[64];
     std::to_chars_result result{};
     char* const end = buffer + sizeof buffer;
     switch (type) {
-    case kZuzUShortType: result = std::to_chars(buffer, end, Load<uint16_t>(source)); break;
-    case kZuzShortType: result = std::to_chars(buffer, end, Load<int16_t>(source)); break;
-    case kZuzULongType: result = std::to_chars(buffer, end, Load<uint32_t>(source)); break;
-    case kZuzLongType: result = std::to_chars(buffer, end, Load<int32_t>(source)); break;
-    case kZuzLongLongType: return ZuzLongLongToText(Load<int64_t>(source), buffer);
+    case kZuzUShortType: result = std::to_chars(buffer, end, LoadNative<uint16_t>(source)); break;
+    case kZuzShortType: result = std::to_chars(buffer, end, LoadNative<int16_t>(source)); break;
+    case kZuzULongType: result = std::to_chars(buffer, end, LoadNative<uint32_t>(source)); break;
+    case kZuzLongType: result = std::to_chars(buffer, end, LoadNative<int32_t>(source)); break;
+    case kZuzLongLongType: return ZuzLongLongToText(LoadNative<int64_t>(source), buffer);
     default:
         result = std::to_chars(buffer, end, FloatingOf(type, source), std::chars_format::scientific, 6);
         break;
@@ -337,7 +328,7 @@ int32_t ToPointer(uint8_t type, const void* source, void* target)
 {
     const void* address;
     if (type == kZuzPointerType || type == kZuzStringPtrType || type == kZuzUnicodePtrType)
-        address = Load<const void*>(source);
+        address = LoadNative<const void*>(source);
     else if (type == kZuzBooleanType || IsNumber(type) || type == kZuzStringType || type == kZuzUnicodeType)
         address = source;
     else if (type == kZuzNativeStringType)
@@ -349,7 +340,7 @@ int32_t ToPointer(uint8_t type, const void* source, void* target)
         address = BlobAt(source).GetBytes();
     else
         return kOutside;
-    Store(target, address);
+    StoreNative(target, address);
     return kDone;
 }
 
@@ -357,9 +348,9 @@ int32_t ToBoolean(uint8_t type, const void* source, void* target)
 {
     int32_t value;
     if (type == kZuzPointerType)
-        value = Load<const void*>(source) != nullptr;
+        value = LoadNative<const void*>(source) != nullptr;
     else if (type == kZuzBooleanType)
-        value = Load<int32_t>(source);
+        value = LoadNative<int32_t>(source);
     else if (IsInteger(type))
         value = IntegerOf(type, source) != 0;
     else if (IsFloating(type))
@@ -368,7 +359,7 @@ int32_t ToBoolean(uint8_t type, const void* source, void* target)
         value = IsTrueText(TextOf(type, source));
     else
         return type == kZuzBlobType ? kImpossible : kOutside;
-    Store(target, value);
+    StoreNative(target, value);
     return kDone;
 }
 
@@ -395,7 +386,7 @@ int32_t ToShort(uint8_t type, const void* source, void* target)
     bool scanned;
     const int32_t code = IntegerFrom(type, source, value, scanned);
     if (code == kDone && scanned)
-        Store(target, uint16_t(uint64_t(value)));
+        StoreNative(target, uint16_t(uint64_t(value)));
     return code;
 }
 
@@ -404,7 +395,7 @@ int32_t ToLong(uint8_t type, const void* source, uint8_t targetType, void* targe
     if (type == kZuzOrderType) {
         if (targetType != kZuzLongType)
             return kOutside;
-        Store(target, static_cast<const CZuzTagList*>(source)->GetTag(0));
+        StoreNative(target, static_cast<const CZuzTagList*>(source)->GetTag(0));
         return kDone;
     }
     if (type == kZuzLongLongType)
@@ -413,7 +404,7 @@ int32_t ToLong(uint8_t type, const void* source, uint8_t targetType, void* targe
     bool scanned;
     const int32_t code = IntegerFrom(type, source, value, scanned);
     if (code == kDone && scanned)
-        Store(target, uint32_t(uint64_t(value)));
+        StoreNative(target, uint32_t(uint64_t(value)));
     return code;
 }
 
@@ -431,7 +422,7 @@ int32_t ToLongLong(uint8_t type, const void* source, void* target)
         return kImpossible;
     else
         return kOutside;
-    Store(target, value);
+    StoreNative(target, value);
     return kDone;
 }
 
@@ -449,9 +440,9 @@ int32_t ToFloating(uint8_t type, const void* source, uint8_t targetType, void* t
     } else
         return type == kZuzPointerType || type == kZuzBlobType ? kImpossible : kOutside;
     if (targetType == kZuzFloatType)
-        Store(target, ToSingle(value));
+        StoreNative(target, ToSingle(value));
     else
-        Store(target, value);
+        StoreNative(target, value);
     return kDone;
 }
 
@@ -550,7 +541,7 @@ int32_t ToTextPointer(uint8_t type, const void* source, uint8_t targetType, void
     switch (type) {
     case kZuzPointerType:
     case kZuzStringPtrType:
-    case kZuzUnicodePtrType: address = Load<const void*>(source); break;
+    case kZuzUnicodePtrType: address = LoadNative<const void*>(source); break;
     case kZuzStringType:
     case kZuzUnicodeType: address = source; break;
     case kZuzNativeStringType: address = static_cast<const CZuzString*>(source)->Text(); break;
@@ -567,7 +558,7 @@ int32_t ToTextPointer(uint8_t type, const void* source, uint8_t targetType, void
     }
     default: return type == kZuzBooleanType || IsNumber(type) ? kImpossible : kOutside;
     }
-    Store(target, address);
+    StoreNative(target, address);
     return kDone;
 }
 
@@ -577,7 +568,7 @@ int32_t ToBlob(uint8_t type, const void* source, void* target)
     switch (type) {
     case kZuzStringType:
     case kZuzStringPtrType: {
-        const char* text = type == kZuzStringType ? static_cast<const char*>(source) : Load<const char*>(source);
+        const char* text = type == kZuzStringType ? static_cast<const char*>(source) : LoadNative<const char*>(source);
         if (text)
             blob.SetBytes(text, uint32_t(std::strlen(text) + 1));
         return kDone;
@@ -585,7 +576,7 @@ int32_t ToBlob(uint8_t type, const void* source, void* target)
     case kZuzUnicodeType:
     case kZuzUnicodePtrType: {
         const char16_t* text = type == kZuzUnicodeType ? static_cast<const char16_t*>(source)
-                                                       : Load<const char16_t*>(source);
+                                                       : LoadNative<const char16_t*>(source);
         if (text) {
             std::string bytes;
             for (const char16_t* unit = text;; ++unit) {
@@ -638,7 +629,7 @@ int32_t ToOrder(uint8_t type, const void* source, void* target)
         return kOutside;
     auto* list = static_cast<CZuzTagList*>(target);
     list->Clear();
-    list->AddTag(Load<uint32_t>(source));
+    list->AddTag(LoadNative<uint32_t>(source));
     return kDone;
 }
 

@@ -6,6 +6,8 @@
 #include "ZuzError.h"
 #include "ZuzFileIO.h"
 #include "ZuzTextEnv.h"
+#include "lowlevel/ByteOrder.h"
+#include "lowlevel/Crc.h"
 
 #include <array>
 #include <cerrno>
@@ -28,44 +30,12 @@ constexpr uint64_t kZeroChunk = 64 * 1024;
 
 uint64_t gSpillLimit = uint64_t(32) << 20;
 
-// ---- CRC-32 (the reflected polynomial 0xEDB88320) ----------------------------
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
-// Continues a CRC-32 over more bytes (start with 0).
-uint32_t Crc(uint32_t crc, const void* bytes, uint64_t count) {
-  const auto* p = static_cast<const uint8_t*>(bytes);
-  crc = ~crc;
-  for (uint64_t i = 0; i < count; ++i) crc = kCrcTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-// ---- big-endian fields ---------------------------------------------------------
-
-void Put32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (24 - 8 * i));
-}
-
-void Put64(uint8_t* at, uint64_t value) {
-  Put32(at, uint32_t(value >> 32));
-  Put32(at + 4, uint32_t(value));
-}
-
-uint32_t Get32(const uint8_t* at) {
-  return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
-}
-
-uint64_t Get64(const uint8_t* at) { return uint64_t(Get32(at)) << 32 | Get32(at + 4); }
+// CRC-32 (the reflected polynomial 0xEDB88320) and big-endian fields.
+using lowlevel::Crc32;
+using lowlevel::StoreBE32;
+using lowlevel::StoreBE64;
+using lowlevel::LoadBE32;
+using lowlevel::LoadBE64;
 
 // ---- system calls that raise ---------------------------------------------------
 
@@ -180,9 +150,9 @@ void CZuzJournal::Start() {
 
   uint8_t header[kHeaderSize];
   std::memcpy(header, kMagic, sizeof kMagic);
-  Put32(header + 8, m_salt);
-  Put64(header + 12, m_committed);
-  Put32(header + 20, Crc(0, header, 20));
+  StoreBE32(header + 8, m_salt);
+  StoreBE64(header + 12, m_committed);
+  StoreBE32(header + 20, Crc32(0, header, 20));
   m_crc = 0;
   Append(header, kHeaderSize);
   Check(io.Sync(m_journal), kZuzMsgFlushFailed);
@@ -191,7 +161,7 @@ void CZuzJournal::Start() {
 
 void CZuzJournal::Append(const void* bytes, uint32_t length) {
   ZuzWriteAll(m_journal, bytes, m_journalEnd, length, kZuzMsgWriteFailed);
-  m_crc = Crc(m_crc, bytes, length);
+  m_crc = Crc32(m_crc, bytes, length);
   m_journalEnd += length;
 }
 
@@ -217,9 +187,9 @@ void CZuzJournal::WriteSegment(bool final) {
         // Never written during this commit: these are the committed bytes.
         ZuzReadAll(m_descriptor, old.data(), at, n, kZuzMsgReadFailed);
         uint8_t head[kRangeHeaderSize];
-        Put32(head, kRangeKind);
-        Put64(head + 4, at);
-        Put32(head + 12, n);
+        StoreBE32(head, kRangeKind);
+        StoreBE64(head + 4, at);
+        StoreBE32(head + 12, n);
         Append(head, kRangeHeaderSize);
         Append(old.data(), n);
         ++count;
@@ -227,10 +197,10 @@ void CZuzJournal::WriteSegment(bool final) {
       m_saved.Add(start, end);
     }
     uint8_t seal[kSealSize];
-    Put32(seal, kSealKind);
-    Put32(seal + 4, count);
-    Put64(seal + 8, m_journalEnd);
-    Put32(seal + 16, Crc(m_crc, seal, 16));
+    StoreBE32(seal, kSealKind);
+    StoreBE32(seal + 4, count);
+    StoreBE64(seal + 8, m_journalEnd);
+    StoreBE32(seal + 16, Crc32(m_crc, seal, 16));
     Append(seal, kSealSize);
     Check(io.Sync(m_journal), kZuzMsgFlushFailed);
   }
@@ -300,39 +270,39 @@ ParsedJournal ParseJournal(int journal, uint64_t size) {
   ParsedJournal parsed;
   uint8_t header[kHeaderSize];
   if (!ReadJournal(journal, size, 0, header, kHeaderSize) ||
-      std::memcmp(header, kMagic, sizeof kMagic) != 0 || Get32(header + 20) != Crc(0, header, 20))
+      std::memcmp(header, kMagic, sizeof kMagic) != 0 || LoadBE32(header + 20) != Crc32(0, header, 20))
     return parsed;
   // Database files are never longer than their 32-bit marks reach.
-  if (Get64(header + 12) > UINT32_MAX) return parsed;
+  if (LoadBE64(header + 12) > UINT32_MAX) return parsed;
   parsed.started = true;
-  parsed.committed = Get64(header + 12);
+  parsed.committed = LoadBE64(header + 12);
   parsed.sealedEnd = kHeaderSize;
 
-  uint32_t crc = Crc(0, header, kHeaderSize);
+  uint32_t crc = Crc32(0, header, kHeaderSize);
   uint64_t at = kHeaderSize;
   uint32_t ranges = 0;
   std::vector<uint8_t> data;
   for (;;) {
     uint8_t head[kSealSize];
     if (!ReadJournal(journal, size, at, head, 4)) break;
-    const uint32_t kind = Get32(head);
+    const uint32_t kind = LoadBE32(head);
     if (kind == kRangeKind) {
       if (!ReadJournal(journal, size, at, head, kRangeHeaderSize)) break;
-      const uint64_t offset = Get64(head + 4);
-      const uint32_t length = Get32(head + 12);
+      const uint64_t offset = LoadBE64(head + 4);
+      const uint32_t length = LoadBE32(head + 12);
       if (length == 0 || length > kMaxRange || offset > parsed.committed ||
           parsed.committed - offset < length)
         break;
       data.resize(length);
       if (!ReadJournal(journal, size, at + kRangeHeaderSize, data.data(), length)) break;
-      crc = Crc(Crc(crc, head, kRangeHeaderSize), data.data(), length);
+      crc = Crc32(Crc32(crc, head, kRangeHeaderSize), data.data(), length);
       at += kRangeHeaderSize + length;
       ++ranges;
     } else if (kind == kSealKind) {
       if (!ReadJournal(journal, size, at, head, kSealSize)) break;
-      crc = Crc(crc, head, 16);
-      if (Get32(head + 4) != ranges || Get64(head + 8) != at || Get32(head + 16) != crc) break;
-      crc = Crc(crc, head + 16, 4);
+      crc = Crc32(crc, head, 16);
+      if (LoadBE32(head + 4) != ranges || LoadBE64(head + 8) != at || LoadBE32(head + 16) != crc) break;
+      crc = Crc32(crc, head + 16, 4);
       at += kSealSize;
       parsed.sealedEnd = at;
       ranges = 0;
@@ -363,15 +333,15 @@ bool CZuzJournal::RollBack(int descriptor, const std::string& databasePath) {
     for (uint64_t at = kHeaderSize; at < parsed.sealedEnd;) {
       uint8_t head[kRangeHeaderSize];
       ZuzReadAll(journal.descriptor, head, at, 4, kZuzMsgReadFailed);
-      if (Get32(head) == kSealKind) {
+      if (LoadBE32(head) == kSealKind) {
         at += kSealSize;
         continue;
       }
       ZuzReadAll(journal.descriptor, head, at, kRangeHeaderSize, kZuzMsgReadFailed);
-      const uint32_t length = Get32(head + 12);
+      const uint32_t length = LoadBE32(head + 12);
       data.resize(length);
       ZuzReadAll(journal.descriptor, data.data(), at + kRangeHeaderSize, length, kZuzMsgReadFailed);
-      ZuzWriteAll(descriptor, data.data(), Get64(head + 4), length, kZuzMsgWriteFailed);
+      ZuzWriteAll(descriptor, data.data(), LoadBE64(head + 4), length, kZuzMsgWriteFailed);
       at += kRangeHeaderSize + length;
     }
     Check(io.Truncate(descriptor, parsed.committed), kZuzMsgSetLengthFailed);

@@ -1,6 +1,7 @@
 // Members of fixed-size values: the typed members, class-ID and tag
 // members, characters and marks.
 #include "ZuzTypeMember.h"
+#include "lowlevel/ByteOrder.h"
 
 #include "ZuzContainerStream.h"
 #include "ZuzConvert.h"
@@ -13,19 +14,9 @@
 
 namespace {
 
-template <typename T>
-T Load(const void* address)
-{
-    T value;
-    std::memcpy(&value, address, sizeof value);
-    return value;
-}
+using lowlevel::LoadNative;
 
-template <typename T>
-void Store(void* address, T value)
-{
-    std::memcpy(address, &value, sizeof value);
-}
+using lowlevel::StoreNative;
 
 // Whether the stream's read format is older than the current numbering.
 bool ReadsOldFormat(const CZuzStream& stream)
@@ -147,20 +138,20 @@ bool TZuzTypeMember<P>::Different(Value a, Value b)
 template <typename P>
 typename P::Value TZuzTypeMember<P>::Field(const void* object) const
 {
-    return Load<Value>(GetAddress(object));
+    return LoadNative<Value>(GetAddress(object));
 }
 
 template <typename P>
 void TZuzTypeMember<P>::SetField(void* object, Value value) const
 {
-    Store(GetAddress(object), value);
+    StoreNative(GetAddress(object), value);
 }
 
 template <typename P>
 bool TZuzTypeMember<P>::GetDefault(uint8_t type, void* out) const
 {
     if (type == P::kType) {
-        Store(out, m_defaultValue);
+        StoreNative(out, m_defaultValue);
         return true;
     }
     return ZuzConvertValue(P::kType, &m_defaultValue, type, out);
@@ -178,7 +169,7 @@ bool TZuzTypeMember<P>::GetValue(const void* object, uint8_t type, void* out) co
     if (!HasField())
         return false;
     if (type == P::kType) {
-        Store(out, Field(object));
+        StoreNative(out, Field(object));
         return true;
     }
     return ZuzConvertValue(P::kType, GetAddress(object), type, out);
@@ -189,7 +180,7 @@ bool TZuzTypeMember<P>::Differs(const void* object, uint8_t, const void* value) 
 {
     if (!HasField())
         return false;
-    return Different(Field(object), Load<Value>(value));
+    return Different(Field(object), LoadNative<Value>(value));
 }
 
 template <typename P>
@@ -229,7 +220,7 @@ bool TZuzTypeMember<P>::SetValue(void* object, uint8_t type, const void* value) 
     if (!HasField())
         return false;
     if (type == P::kType) {
-        SetField(object, Load<Value>(value));
+        SetField(object, LoadNative<Value>(value));
         return true;
     }
     return ZuzConvertValue(type, value, P::kType, GetAddress(object));
@@ -302,7 +293,7 @@ void CZuzTagMember::Read(void* object, CZuzStream& stream, void*) const
 bool CZuzCharMember::GetDefault(uint8_t type, void* out) const
 {
     if (type == kZuzCharType) {
-        Store(out, m_defaultValue);
+        StoreNative(out, m_defaultValue);
         return true;
     }
     // The conversion knows no characters: the default converts as the small
@@ -317,7 +308,7 @@ bool CZuzCharMember::GetValue(const void* object, uint8_t type, void* out) const
         return false;
     if (type != kZuzCharType)
         return false;
-    Store(out, Load<char>(GetAddress(object)));
+    StoreNative(out, LoadNative<char>(GetAddress(object)));
     return true;
 }
 
@@ -325,28 +316,28 @@ bool CZuzCharMember::Differs(const void* object, uint8_t, const void* value) con
 {
     if (!HasField())
         return false;
-    return Load<char>(GetAddress(object)) != Load<char>(value);
+    return LoadNative<char>(GetAddress(object)) != LoadNative<char>(value);
 }
 
 bool CZuzCharMember::Equal(const void* objectA, const void* objectB) const
 {
     if (!HasField())
         return true;
-    return Load<char>(GetAddress(objectA)) == Load<char>(GetAddress(objectB));
+    return LoadNative<char>(GetAddress(objectA)) == LoadNative<char>(GetAddress(objectB));
 }
 
 void CZuzCharMember::Initialize(void* object) const
 {
     if (HasField())
-        Store(GetAddress(object), m_defaultValue);
+        StoreNative(GetAddress(object), m_defaultValue);
 }
 
 bool CZuzCharMember::SetValueIfChanged(void* object, uint8_t type, const void* value) const
 {
     if (!HasField())
         return false;
-    const char old = Load<char>(GetAddress(object));
-    return SetValue(object, type, value) && Load<char>(GetAddress(object)) != old;
+    const char old = LoadNative<char>(GetAddress(object));
+    return SetValue(object, type, value) && LoadNative<char>(GetAddress(object)) != old;
 }
 
 bool CZuzCharMember::SetValue(void* object, uint8_t type, const void* value) const
@@ -355,7 +346,7 @@ bool CZuzCharMember::SetValue(void* object, uint8_t type, const void* value) con
         return false;
     if (type != kZuzCharType)
         return false;
-    Store(GetAddress(object), Load<char>(value));
+    StoreNative(GetAddress(object), LoadNative<char>(value));
     return true;
 }
 
@@ -363,19 +354,19 @@ void CZuzCharMember::Read(void* object, CZuzStream& stream, void*) const
 {
     const char value = stream.ReadChar(GetTag());
     if (HasField())
-        Store(GetAddress(object), value);
+        StoreNative(GetAddress(object), value);
 }
 
 void CZuzCharMember::Write(const void* object, CZuzStream& stream) const
 {
-    stream.WriteChar(HasField() ? Load<char>(GetAddress(object)) : '\0', GetTag());
+    stream.WriteChar(HasField() ? LoadNative<char>(GetAddress(object)) : '\0', GetTag());
 }
 
 void CZuzCharMember::CopyValue(void* target, CZuzRelatedObject*, const void* source) const
 {
     if (!HasField())
         return;
-    Store(GetAddress(target), Load<char>(GetAddress(source)));
+    StoreNative(GetAddress(target), LoadNative<char>(GetAddress(source)));
 }
 
 // ---- mark member --------------------------------------------------------------
@@ -392,7 +383,7 @@ bool PassesMark(uint8_t type)
 bool CZuzMarkMember::GetDefault(uint8_t type, void* out) const
 {
     if (PassesMark(type)) {
-        Store(out, m_defaultValue);
+        StoreNative(out, m_defaultValue);
         return true;
     }
     return ZuzConvertValue(kZuzMarkType, &m_defaultValue, type, out);
@@ -408,7 +399,7 @@ bool CZuzMarkMember::GetValue(const void* object, uint8_t type, void* out) const
     if (!HasField())
         return false;
     if (PassesMark(type)) {
-        Store(out, Load<uint32_t>(GetAddress(object)));
+        StoreNative(out, LoadNative<uint32_t>(GetAddress(object)));
         return true;
     }
     return ZuzConvertValue(kZuzMarkType, GetAddress(object), type, out);
@@ -418,28 +409,28 @@ bool CZuzMarkMember::Differs(const void* object, uint8_t, const void* value) con
 {
     if (!HasField())
         return false;
-    return Load<uint32_t>(GetAddress(object)) != Load<uint32_t>(value);
+    return LoadNative<uint32_t>(GetAddress(object)) != LoadNative<uint32_t>(value);
 }
 
 bool CZuzMarkMember::Equal(const void* objectA, const void* objectB) const
 {
     if (!HasField())
         return true;
-    return Load<uint32_t>(GetAddress(objectA)) == Load<uint32_t>(GetAddress(objectB));
+    return LoadNative<uint32_t>(GetAddress(objectA)) == LoadNative<uint32_t>(GetAddress(objectB));
 }
 
 void CZuzMarkMember::Initialize(void* object) const
 {
     if (HasField())
-        Store(GetAddress(object), m_defaultValue);
+        StoreNative(GetAddress(object), m_defaultValue);
 }
 
 bool CZuzMarkMember::SetValueIfChanged(void* object, uint8_t type, const void* value) const
 {
     if (!HasField())
         return false;
-    const uint32_t old = Load<uint32_t>(GetAddress(object));
-    return SetValue(object, type, value) && Load<uint32_t>(GetAddress(object)) != old;
+    const uint32_t old = LoadNative<uint32_t>(GetAddress(object));
+    return SetValue(object, type, value) && LoadNative<uint32_t>(GetAddress(object)) != old;
 }
 
 bool CZuzMarkMember::SetValue(void* object, uint8_t type, const void* value) const
@@ -447,7 +438,7 @@ bool CZuzMarkMember::SetValue(void* object, uint8_t type, const void* value) con
     if (!HasField())
         return false;
     if (PassesMark(type)) {
-        Store(GetAddress(object), Load<uint32_t>(value));
+        StoreNative(GetAddress(object), LoadNative<uint32_t>(value));
         return true;
     }
     return ZuzConvertValue(type, value, kZuzMarkType, GetAddress(object));
@@ -459,19 +450,19 @@ void CZuzMarkMember::Read(void* object, CZuzStream& stream, void*) const
     if (stream.IsContainer())
         mark = static_cast<CZuzContainerStream&>(stream).ReadMark(GetTag());
     if (HasField())
-        Store(GetAddress(object), mark);
+        StoreNative(GetAddress(object), mark);
 }
 
 void CZuzMarkMember::Write(const void* object, CZuzStream& stream) const
 {
     if (stream.IsContainer())
         static_cast<CZuzContainerStream&>(stream).WriteMark(
-            HasField() ? Load<uint32_t>(GetAddress(object)) : 0, GetTag());
+            HasField() ? LoadNative<uint32_t>(GetAddress(object)) : 0, GetTag());
 }
 
 void CZuzMarkMember::CopyValue(void* target, CZuzRelatedObject*, const void* source) const
 {
     if (!HasField())
         return;
-    Store(GetAddress(target), Load<uint32_t>(GetAddress(source)));
+    StoreNative(GetAddress(target), LoadNative<uint32_t>(GetAddress(source)));
 }

@@ -1,5 +1,6 @@
 // Automation values as engine values and back.
 #include "ZuzTypedValue.h"
+#include "lowlevel/ByteOrder.h"
 
 #include "ZuzTypes.h"
 #include "ZuzVariant.h"
@@ -46,13 +47,7 @@ void ZuzVariantToValue(ZuzTypedValue& value, const CZuzVariant& variant)
 
 namespace {
 
-template <typename T>
-T Load(const void* address)
-{
-    T value;
-    std::memcpy(&value, address, sizeof value);
-    return value;
-}
+using lowlevel::LoadNative;
 
 } // namespace
 
@@ -62,12 +57,12 @@ void ZuzValueToVariant(uint8_t type, const void* value, CZuzVariant& variant)
     if (!value)
         return;
     switch (type) {
-    case kZuzBooleanType: variant = CZuzVariant::Bool(Load<int32_t>(value) != 0); break;
-    case kZuzCharType: variant = CZuzVariant::Byte(Load<uint8_t>(value)); break;
-    case kZuzShortType: variant = CZuzVariant::Short(Load<int16_t>(value)); break;
-    case kZuzLongType: variant = CZuzVariant::Long(Load<int32_t>(value)); break;
-    case kZuzFloatType: variant = CZuzVariant::Float(Load<float>(value)); break;
-    case kZuzDoubleType: variant = CZuzVariant::Double(Load<double>(value)); break;
+    case kZuzBooleanType: variant = CZuzVariant::Bool(LoadNative<int32_t>(value) != 0); break;
+    case kZuzCharType: variant = CZuzVariant::Byte(LoadNative<uint8_t>(value)); break;
+    case kZuzShortType: variant = CZuzVariant::Short(LoadNative<int16_t>(value)); break;
+    case kZuzLongType: variant = CZuzVariant::Long(LoadNative<int32_t>(value)); break;
+    case kZuzFloatType: variant = CZuzVariant::Float(LoadNative<float>(value)); break;
+    case kZuzDoubleType: variant = CZuzVariant::Double(LoadNative<double>(value)); break;
     case kZuzStringType: variant.AttachString(ZuzAllocStringFromEngine(static_cast<const char*>(value))); break;
     default: break;
     }
