@@ -39,16 +39,16 @@ inline constexpr uint32_t kZuzArraySlotsTag = 0x5AC06173;
 // Makes a blob busy for a scope (and its owner, when the owner was not busy
 // already); both states are put back at the end.
 class CZuzBlobLock {
-public:
-    explicit CZuzBlobLock(CZuzBlobValue& blob);
-    ~CZuzBlobLock();
-    CZuzBlobLock(const CZuzBlobLock&) = delete;
-    CZuzBlobLock& operator=(const CZuzBlobLock&) = delete;
+ public:
+  explicit CZuzBlobLock(CZuzBlobValue& blob);
+  ~CZuzBlobLock();
+  CZuzBlobLock(const CZuzBlobLock&) = delete;
+  CZuzBlobLock& operator=(const CZuzBlobLock&) = delete;
 
-private:
-    CZuzBlobValue& m_blob;
-    bool m_wasBusy;
-    CZuzPersistBase* m_owner = nullptr;
+ private:
+  CZuzBlobValue& m_blob;
+  bool m_wasBusy;
+  CZuzPersistBase* m_owner = nullptr;
 };
 
 // The member of a blob field (a CZuzBlobValue). Values as asked:
@@ -58,50 +58,50 @@ private:
 //   any other type      converted from Blob (ZuzConvertValue)
 // Setting takes a Blob by CopyFrom, other types converted into Blob.
 class CZuzBlobMember : public CZuzComplexMember {
-public:
-    CZuzBlobMember(int32_t offset, uint32_t tag, const char* label);
-    // With default bytes, copied.
-    CZuzBlobMember(int32_t offset, uint32_t tag, const char* label, const void* bytes, uint32_t count);
+ public:
+  CZuzBlobMember(int32_t offset, uint32_t tag, const char* label);
+  // With default bytes, copied.
+  CZuzBlobMember(int32_t offset, uint32_t tag, const char* label, const void* bytes, uint32_t count);
 
-    uint16_t GetKind() const override { return kZuzBlobDataType; }
-    bool GetDefault(uint8_t type, void* out) const override;
-    const void* GetDefaultAddress() const override { return &m_default; }
-    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
-    bool GetValue(const void* object, uint8_t type, void* out) const override;
-    bool Differs(const void* object, uint8_t type, const void* value) const override;
-    bool Equal(const void* objectA, const void* objectB) const override;
-    void Initialize(void* object) const override;
-    bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
-    bool SetValue(void* object, uint8_t type, const void* value) const override;
-    bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
-                  void* context) const override;
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
-    void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
-    void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
-    bool Revert(void* object) const override;
-    void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
-    bool Purge(void* object, bool& continueFlag) const override;
-    // Pins the field's bytes (when the member has an offset) and puts the
-    // previous pin state back on Release.
-    void Prepare(void* object) const override;
-    void Release(void* object) const override;
-    void SetOwner(void* object, CZuzRelatedObject* owner) const override;
+  uint16_t GetKind() const override { return kZuzBlobDataType; }
+  bool GetDefault(uint8_t type, void* out) const override;
+  const void* GetDefaultAddress() const override { return &m_default; }
+  uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
+  bool GetValue(const void* object, uint8_t type, void* out) const override;
+  bool Differs(const void* object, uint8_t type, const void* value) const override;
+  bool Equal(const void* objectA, const void* objectB) const override;
+  void Initialize(void* object) const override;
+  bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
+  bool SetValue(void* object, uint8_t type, const void* value) const override;
+  bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
+                void* context) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
+  void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
+  void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
+  bool Revert(void* object) const override;
+  void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+  bool Purge(void* object, bool& continueFlag) const override;
+  // Pins the field's bytes (when the member has an offset) and puts the
+  // previous pin state back on Release.
+  void Prepare(void* object) const override;
+  void Release(void* object) const override;
+  void SetOwner(void* object, CZuzRelatedObject* owner) const override;
 
-protected:
-    CZuzBlobValue& Field(void* object) const;
+ protected:
+  CZuzBlobValue& Field(void* object) const;
 
-private:
-    mutable CZuzBlobValue m_default;
+ private:
+  mutable CZuzBlobValue m_default;
 };
 
 // A blob array: a blob followed by its growth step, entry count and slot
 // count. Its users decide the entries' layout and growth.
 struct CZuzBlobArrayValue {
-    CZuzBlobValue blob;
-    int32_t arrayDelta = 0;
-    int32_t arrayCount = 0;
-    int32_t arraySlots = 0;
+  CZuzBlobValue blob;
+  int32_t arrayDelta = 0;
+  int32_t arrayCount = 0;
+  int32_t arraySlots = 0;
 };
 
 // The record form of a blob array: "Blob Mark", "Blob Length", "Blob Data"
@@ -109,27 +109,27 @@ struct CZuzBlobArrayValue {
 // the parts in order and hands the block to the stream at the data part
 // whenever the length is not 0, changed or not.
 class CZuzBlobRecordMember : public CZuzRecordMember {
-public:
-    CZuzBlobRecordMember(int32_t offset, uint32_t tag, const char* label);
+ public:
+  CZuzBlobRecordMember(int32_t offset, uint32_t tag, const char* label);
 
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
 };
 
 // A persistent object that is nothing but a blob ("Blob", tag 0xE2C00000);
 // the blob's owner is the object itself.
 class CZuzBlob : public CZuzPersistATL {
-public:
-    CZuzBlob();
-    CZuzBlob(const CZuzBlob& other);
+ public:
+  CZuzBlob();
+  CZuzBlob(const CZuzBlob& other);
 
-    uint32_t GetClassID() const override { return kZuzBlobClassID; }
-    CZuzBlobValue& GetBlob() { return m_blob; }
+  uint32_t GetClassID() const override { return kZuzBlobClassID; }
+  CZuzBlobValue& GetBlob() { return m_blob; }
 
-    // Registers the blob member kind (0xE2C0) and the class "CZuzBlob".
-    static void Register();
-    static void Unregister();
+  // Registers the blob member kind (0xE2C0) and the class "CZuzBlob".
+  static void Register();
+  static void Unregister();
 
-private:
-    CZuzBlobValue m_blob;
+ private:
+  CZuzBlobValue m_blob;
 };

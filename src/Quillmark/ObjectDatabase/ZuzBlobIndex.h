@@ -18,49 +18,49 @@
 #include <cstdint>
 
 struct EZuzBlobEntry {
-    int32_t id = 0;
-    CZuzBlobValue blob;
+  int32_t id = 0;
+  CZuzBlobValue blob;
 };
 
 class CZuzBlobIndex : public CZuzNode {
-public:
-    // Every entry's blob names the node as owner; each frees its own bytes.
-    CZuzBlobIndex();
-    ~CZuzBlobIndex() override;
+ public:
+  // Every entry's blob names the node as owner; each frees its own bytes.
+  CZuzBlobIndex();
+  ~CZuzBlobIndex() override;
 
-    uint32_t GetClassID() const override;
+  uint32_t GetClassID() const override;
 
-    bool GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) override;
-    // The object of the entry's ID, found deeply from the engine's current
-    // class.
-    void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
-    void* GetEntryAddress(int32_t index) override;
-    // The object's blob field of the default tag (an empty entry without
-    // one), its bytes copied.
-    void InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) override;
-    // Copies the ID and the bytes of the source entry's blob.
-    void SetEntryWithKey(int32_t index, void* entry, void* keyArgument) override;
-    // Takes the source entry over: its ID, and its blob adopted.
-    void SetEntry(int32_t index, void* entry) override;
-    // Empties the entry's blob (its file place given back), then removes it.
-    void RemoveEntry(CZuzIndex& index, int32_t position) override;
-    void AddToDatabase(CZuzDatabaseBase& database) override;
-    void RemoveFromDatabase(CZuzDatabaseBase& database) override;
-    // True only when every blob and the node reverted.
-    bool Revert(CZuzDatabaseBase* database) override;
-    // A busy node keeps everything; otherwise the blobs from the purge
-    // cursor round, then the node itself when every blob let go and a
-    // purge pass runs.
-    bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override;
+  bool GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) override;
+  // The object of the entry's ID, found deeply from the engine's current
+  // class.
+  void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
+  void* GetEntryAddress(int32_t index) override;
+  // The object's blob field of the default tag (an empty entry without
+  // one), its bytes copied.
+  void InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) override;
+  // Copies the ID and the bytes of the source entry's blob.
+  void SetEntryWithKey(int32_t index, void* entry, void* keyArgument) override;
+  // Takes the source entry over: its ID, and its blob adopted.
+  void SetEntry(int32_t index, void* entry) override;
+  // Empties the entry's blob (its file place given back), then removes it.
+  void RemoveEntry(CZuzIndex& index, int32_t position) override;
+  void AddToDatabase(CZuzDatabaseBase& database) override;
+  void RemoveFromDatabase(CZuzDatabaseBase& database) override;
+  // True only when every blob and the node reverted.
+  bool Revert(CZuzDatabaseBase* database) override;
+  // A busy node keeps everything; otherwise the blobs from the purge
+  // cursor round, then the node itself when every blob let go and a
+  // purge pass runs.
+  bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override;
 
-    // An entry with the ID and the bytes (copied when `copy`, else taken,
-    // allocated with CZuzBlobValue::AllocateBytes), inserted at the
-    // position.
-    void InsertEntryValue(CZuzIndex& index, int32_t position, int32_t id, const void* bytes, bool copy,
-                          uint32_t length);
+  // An entry with the ID and the bytes (copied when `copy`, else taken,
+  // allocated with CZuzBlobValue::AllocateBytes), inserted at the
+  // position.
+  void InsertEntryValue(CZuzIndex& index, int32_t position, int32_t id, const void* bytes, bool copy,
+                        uint32_t length);
 
-    EZuzBlobEntry& EntryAt(int32_t index) { return m_entries[index]; }
+  EZuzBlobEntry& EntryAt(int32_t index) { return m_entries[index]; }
 
-private:
-    EZuzBlobEntry m_entries[kMaxEntries];
+ private:
+  EZuzBlobEntry m_entries[kMaxEntries];
 };

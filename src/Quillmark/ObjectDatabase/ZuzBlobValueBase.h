@@ -8,15 +8,15 @@
 #include <cstdint>
 
 class CZuzBlobValueBase {
-public:
-    virtual ~CZuzBlobValueBase() = default;
+ public:
+  virtual ~CZuzBlobValueBase() = default;
 
-    virtual uint32_t GetLength() const = 0;
-    // The bytes, read into memory when needed; null when the length is 0.
-    virtual const uint8_t* GetBytes() = 0;
-    // Replaces the content by a copy of `count` bytes; count 0 empties the
-    // blob (no bytes, no place in the file).
-    virtual void SetBytes(const void* bytes, uint32_t count) = 0;
-    // Copies the other blob's content.
-    virtual void CopyFrom(CZuzBlobValueBase& other) = 0;
+  virtual uint32_t GetLength() const = 0;
+  // The bytes, read into memory when needed; null when the length is 0.
+  virtual const uint8_t* GetBytes() = 0;
+  // Replaces the content by a copy of `count` bytes; count 0 empties the
+  // blob (no bytes, no place in the file).
+  virtual void SetBytes(const void* bytes, uint32_t count) = 0;
+  // Copies the other blob's content.
+  virtual void CopyFrom(CZuzBlobValueBase& other) = 0;
 };

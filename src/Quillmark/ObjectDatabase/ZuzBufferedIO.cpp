@@ -16,25 +16,20 @@ constexpr uint32_t kBlock = CZuzBuffer::kSize;
 constexpr uint32_t kUnit = CZuzBuffer::kUnitSize;
 
 // Marks are 32-bit: no transfer may run past 2^32.
-void CheckRange(uint32_t mark, uint32_t length)
-{
-    if (uint64_t(mark) + length > (uint64_t(1) << 32))
-        ZuzThrowError(kZuzErrLimit);
+void CheckRange(uint32_t mark, uint32_t length) {
+  if (uint64_t(mark) + length > (uint64_t(1) << 32)) ZuzThrowError(kZuzErrLimit);
 }
 
-} // namespace
+}  // namespace
 
-CZuzIOState& CZuzContainerStream::Position()
-{
-    CZuzIOStateBase* current = CZuzIOStateBase::GetCurrent();
-    if (!current || current->GetStream() != this)
-        ZuzThrowError(EINVAL);
-    return static_cast<CZuzIOState&>(*current);
+CZuzIOState& CZuzContainerStream::Position() {
+  CZuzIOStateBase* current = CZuzIOStateBase::GetCurrent();
+  if (!current || current->GetStream() != this) ZuzThrowError(EINVAL);
+  return static_cast<CZuzIOState&>(*current);
 }
 
-std::unique_ptr<CZuzIOStateBase> CZuzContainerStream::CreateIOState(uint32_t mark, int mode)
-{
-    return std::make_unique<CZuzIOState>(this, mark, mode);
+std::unique_ptr<CZuzIOStateBase> CZuzContainerStream::CreateIOState(uint32_t mark, int mode) {
+  return std::make_unique<CZuzIOState>(this, mark, mode);
 }
 
 uint32_t CZuzContainerStream::GetMark() { return Position().GetMark(); }
@@ -43,234 +38,206 @@ void CZuzContainerStream::SetMark(uint32_t mark) { Position().SetMark(mark); }
 
 // The whole blocks of a transfer from a block-aligned mark: their buffers
 // are written back and released first, as the bytes bypass them.
-uint32_t CZuzContainerStream::DirectBlocks(CZuzIOState& position, uint32_t remaining)
-{
-    const uint32_t direct = remaining & ~(kBlock - 1);
-    const uint32_t mark = position.GetMark();
-    DiscardBuffers(mark, uint64_t(mark) + direct - kBlock, m_committedLength);
-    return direct;
+uint32_t CZuzContainerStream::DirectBlocks(CZuzIOState& position, uint32_t remaining) {
+  const uint32_t direct = remaining & ~(kBlock - 1);
+  const uint32_t mark = position.GetMark();
+  DiscardBuffers(mark, uint64_t(mark) + direct - kBlock, m_committedLength);
+  return direct;
 }
 
 // ---- reading ----------------------------------------------------------------
 
-void CZuzContainerStream::ReadChunk(void* destination, uint32_t length)
-{
-    if (length == 0)
-        return;
-    CZuzIOState& position = Position();
-    CheckRange(position.GetMark(), length);
-    auto* out = static_cast<uint8_t*>(destination);
-    uint32_t remaining = length;
+void CZuzContainerStream::ReadChunk(void* destination, uint32_t length) {
+  if (length == 0) return;
+  CZuzIOState& position = Position();
+  CheckRange(position.GetMark(), length);
+  auto* out = static_cast<uint8_t*>(destination);
+  uint32_t remaining = length;
 
-    // Bytes read by a position that also writes are not part of its run.
-    auto copyFromBlock = [&](uint32_t count) {
-        CZuzBuffer* buffer = BufferForReading(position);
-        const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
-        position.CommitPendingRun();
-        std::memcpy(out, buffer->Data() + inBlock, count);
-        position.Advance(count);
-        position.RestartRun();
-        out += count;
-        remaining -= count;
-        if (inBlock + count == kBlock)
-            position.Detach();
-    };
+  // Bytes read by a position that also writes are not part of its run.
+  auto copyFromBlock = [&](uint32_t count) {
+    CZuzBuffer* buffer = BufferForReading(position);
+    const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
+    position.CommitPendingRun();
+    std::memcpy(out, buffer->Data() + inBlock, count);
+    position.Advance(count);
+    position.RestartRun();
+    out += count;
+    remaining -= count;
+    if (inBlock + count == kBlock) position.Detach();
+  };
 
-    const uint32_t inBlock = position.GetMark() % kBlock;
-    const uint32_t first = std::min(remaining, kBlock - inBlock);
-    if (!(inBlock == 0 && first == kBlock))
-        copyFromBlock(first);
-    if (remaining >= kBlock) {
-        const uint32_t direct = DirectBlocks(position, remaining);
-        ReadAt(out, position.GetMark(), direct);
-        position.Advance(direct);
-        out += direct;
-        remaining -= direct;
-    }
-    if (remaining)
-        copyFromBlock(remaining);
+  const uint32_t inBlock = position.GetMark() % kBlock;
+  const uint32_t first = std::min(remaining, kBlock - inBlock);
+  if (!(inBlock == 0 && first == kBlock)) copyFromBlock(first);
+  if (remaining >= kBlock) {
+    const uint32_t direct = DirectBlocks(position, remaining);
+    ReadAt(out, position.GetMark(), direct);
+    position.Advance(direct);
+    out += direct;
+    remaining -= direct;
+  }
+  if (remaining) copyFromBlock(remaining);
 }
 
 // ---- writing ----------------------------------------------------------------
 
-void CZuzContainerStream::WriteChunk(const void* source, uint32_t length)
-{
-    if (length == 0)
-        return;
-    CZuzIOState& position = Position();
-    CheckRange(position.GetMark(), length);
-    const auto* in = static_cast<const uint8_t*>(source);
-    uint32_t remaining = length;
+void CZuzContainerStream::WriteChunk(const void* source, uint32_t length) {
+  if (length == 0) return;
+  CZuzIOState& position = Position();
+  CheckRange(position.GetMark(), length);
+  const auto* in = static_cast<const uint8_t*>(source);
+  uint32_t remaining = length;
 
-    const uint32_t inBlock = position.GetMark() % kBlock;
-    if (inBlock + remaining < kBlock) {
-        PutIntoBlock(position, in, remaining);
-        return;
-    }
-    if (inBlock != 0) {
-        const uint32_t head = kBlock - inBlock;
-        PutIntoBlock(position, in, head);
-        position.Detach();
-        in += head;
-        remaining -= head;
-    }
-    if (remaining >= kBlock) {
-        const uint32_t direct = DirectBlocks(position, remaining);
-        WriteAt(in, position.GetMark(), direct);
-        position.Advance(direct);
-        in += direct;
-        remaining -= direct;
-    }
-    if (remaining)
-        PutIntoBlock(position, in, remaining);
+  const uint32_t inBlock = position.GetMark() % kBlock;
+  if (inBlock + remaining < kBlock) {
+    PutIntoBlock(position, in, remaining);
+    return;
+  }
+  if (inBlock != 0) {
+    const uint32_t head = kBlock - inBlock;
+    PutIntoBlock(position, in, head);
+    position.Detach();
+    in += head;
+    remaining -= head;
+  }
+  if (remaining >= kBlock) {
+    const uint32_t direct = DirectBlocks(position, remaining);
+    WriteAt(in, position.GetMark(), direct);
+    position.Advance(direct);
+    in += direct;
+    remaining -= direct;
+  }
+  if (remaining) PutIntoBlock(position, in, remaining);
 }
 
-void CZuzContainerStream::PutIntoBlock(CZuzIOState& position, const uint8_t* source, uint32_t count)
-{
-    CZuzBuffer* buffer = BufferForWriting(position);
-    const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
-    if (position.Reads() && !buffer->IsFullyValid())
-        CompleteUnits(position, *buffer, inBlock, count);
-    std::memcpy(buffer->Data() + inBlock, source, count);
-    position.Advance(count);
+void CZuzContainerStream::PutIntoBlock(CZuzIOState& position, const uint8_t* source, uint32_t count) {
+  CZuzBuffer* buffer = BufferForWriting(position);
+  const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
+  if (position.Reads() && !buffer->IsFullyValid()) CompleteUnits(position, *buffer, inBlock, count);
+  std::memcpy(buffer->Data() + inBlock, source, count);
+  position.Advance(count);
 }
 
 // A position that also reads keeps the unwritten bytes of the 8-byte units
 // at both ends of a write: they are read from the file unless known.
-void CZuzContainerStream::CompleteUnits(CZuzIOState&, CZuzBuffer& buffer, uint32_t inBlock,
-                                        uint32_t count)
-{
-    const uint32_t startPart = inBlock % kUnit;
-    const uint32_t end = inBlock + count;
-    const uint32_t endPart = end % kUnit;
-    const bool needStart = startPart != 0 && !buffer.IsUnitKnown(inBlock / kUnit);
-    const bool needEnd = endPart != 0 && !buffer.IsUnitKnown(end / kUnit);
-    uint8_t* data = buffer.Data();
-    const uint64_t offset = buffer.GetOffset();
+void CZuzContainerStream::CompleteUnits(CZuzIOState&, CZuzBuffer& buffer, uint32_t inBlock, uint32_t count) {
+  const uint32_t startPart = inBlock % kUnit;
+  const uint32_t end = inBlock + count;
+  const uint32_t endPart = end % kUnit;
+  const bool needStart = startPart != 0 && !buffer.IsUnitKnown(inBlock / kUnit);
+  const bool needEnd = endPart != 0 && !buffer.IsUnitKnown(end / kUnit);
+  uint8_t* data = buffer.Data();
+  const uint64_t offset = buffer.GetOffset();
 
-    if (needStart && needEnd && startPart + count <= 2 * kUnit) {
-        const uint32_t spanBegin = inBlock - startPart;
-        const uint32_t spanEnd = end - endPart + kUnit;
-        ReadAt(data + spanBegin, offset + spanBegin, spanEnd - spanBegin);
-        for (uint32_t unit = spanBegin / kUnit; unit < spanEnd / kUnit; ++unit)
-            buffer.SetValidUnit(unit);
-        return;
-    }
-    if (needStart)
-        ReadAt(data + inBlock - startPart, offset + inBlock - startPart, startPart);
-    if (needEnd) {
-        ReadAt(data + end, offset + end, kUnit - endPart);
-        buffer.SetValidUnit(end / kUnit);
-    }
+  if (needStart && needEnd && startPart + count <= 2 * kUnit) {
+    const uint32_t spanBegin = inBlock - startPart;
+    const uint32_t spanEnd = end - endPart + kUnit;
+    ReadAt(data + spanBegin, offset + spanBegin, spanEnd - spanBegin);
+    for (uint32_t unit = spanBegin / kUnit; unit < spanEnd / kUnit; ++unit) buffer.SetValidUnit(unit);
+    return;
+  }
+  if (needStart) ReadAt(data + inBlock - startPart, offset + inBlock - startPart, startPart);
+  if (needEnd) {
+    ReadAt(data + end, offset + end, kUnit - endPart);
+    buffer.SetValidUnit(end / kUnit);
+  }
 }
 
 // ---- the stream's buffers ---------------------------------------------------
 
-CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const
-{
-    for (CZuzBuffer* buffer = m_buffers; buffer && buffer->m_offset <= offset;
-         buffer = buffer->m_streamNext)
-        if (buffer->m_offset == offset)
-            return buffer;
-    return nullptr;
+CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
+  for (CZuzBuffer* buffer = m_buffers; buffer && buffer->m_offset <= offset; buffer = buffer->m_streamNext)
+    if (buffer->m_offset == offset) return buffer;
+  return nullptr;
 }
 
-void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer)
-{
-    CZuzBuffer** link = &m_buffers;
-    while (*link && (*link)->m_offset < buffer->m_offset)
-        link = &(*link)->m_streamNext;
-    buffer->m_streamNext = *link;
-    *link = buffer;
+void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
+  CZuzBuffer** link = &m_buffers;
+  while (*link && (*link)->m_offset < buffer->m_offset) link = &(*link)->m_streamNext;
+  buffer->m_streamNext = *link;
+  *link = buffer;
 }
 
-void CZuzContainerStream::RemoveBuffer(CZuzBuffer* buffer)
-{
-    for (CZuzBuffer** link = &m_buffers; *link; link = &(*link)->m_streamNext) {
-        if (*link == buffer) {
-            *link = buffer->m_streamNext;
-            buffer->m_streamNext = nullptr;
-            return;
-        }
+void CZuzContainerStream::RemoveBuffer(CZuzBuffer* buffer) {
+  for (CZuzBuffer** link = &m_buffers; *link; link = &(*link)->m_streamNext) {
+    if (*link == buffer) {
+      *link = buffer->m_streamNext;
+      buffer->m_streamNext = nullptr;
+      return;
     }
+  }
 }
 
-CZuzBuffer* CZuzContainerStream::BufferForReading(CZuzIOState& position)
-{
-    CZuzBufferPool& pool = CZuzBufferPool::Instance();
-    const uint32_t block = position.GetMark() & ~(kBlock - 1);
-    CZuzBuffer* buffer = FindBuffer(block);
-    if (buffer) {
-        if (!buffer->IsFullyValid()) {
-            buffer->DetachPositions();
-            buffer->Load();
-        }
-    } else {
-        buffer = pool.TakeBuffer();
-        buffer->Assign(this, block);
-        try {
-            buffer->Load();
-        } catch (...) {
-            buffer->Reset();
-            pool.MakeLeastRecent(buffer);
-            throw;
-        }
-        InsertBuffer(buffer);
+CZuzBuffer* CZuzContainerStream::BufferForReading(CZuzIOState& position) {
+  CZuzBufferPool& pool = CZuzBufferPool::Instance();
+  const uint32_t block = position.GetMark() & ~(kBlock - 1);
+  CZuzBuffer* buffer = FindBuffer(block);
+  if (buffer) {
+    if (!buffer->IsFullyValid()) {
+      buffer->DetachPositions();
+      buffer->Load();
     }
-    pool.Touch(buffer);
-    position.Attach(buffer);
-    return buffer;
-}
-
-CZuzBuffer* CZuzContainerStream::BufferForWriting(CZuzIOState& position)
-{
-    CZuzBufferPool& pool = CZuzBufferPool::Instance();
-    const uint32_t block = position.GetMark() & ~(kBlock - 1);
-    CZuzBuffer* buffer = FindBuffer(block);
-    if (!buffer) {
-        buffer = pool.TakeBuffer();
-        buffer->Assign(this, block);
-        InsertBuffer(buffer);
+  } else {
+    buffer = pool.TakeBuffer();
+    buffer->Assign(this, block);
+    try {
+      buffer->Load();
+    } catch (...) {
+      buffer->Reset();
+      pool.MakeLeastRecent(buffer);
+      throw;
     }
-    pool.Touch(buffer);
-    position.Attach(buffer);
-    return buffer;
+    InsertBuffer(buffer);
+  }
+  pool.Touch(buffer);
+  position.Attach(buffer);
+  return buffer;
 }
 
-void CZuzContainerStream::DiscardBuffers(uint64_t first, uint64_t last, uint64_t limit)
-{
-    CZuzBufferPool& pool = CZuzBufferPool::Instance();
-    CZuzBuffer* buffer = m_buffers;
-    while (buffer) {
-        CZuzBuffer* next = buffer->m_streamNext;
-        if (buffer->m_offset >= first && buffer->m_offset <= last) {
-            buffer->Flush(limit);
-            RemoveBuffer(buffer);
-            buffer->Reset();
-            pool.MakeLeastRecent(buffer);
-        }
-        buffer = next;
+CZuzBuffer* CZuzContainerStream::BufferForWriting(CZuzIOState& position) {
+  CZuzBufferPool& pool = CZuzBufferPool::Instance();
+  const uint32_t block = position.GetMark() & ~(kBlock - 1);
+  CZuzBuffer* buffer = FindBuffer(block);
+  if (!buffer) {
+    buffer = pool.TakeBuffer();
+    buffer->Assign(this, block);
+    InsertBuffer(buffer);
+  }
+  pool.Touch(buffer);
+  position.Attach(buffer);
+  return buffer;
+}
+
+void CZuzContainerStream::DiscardBuffers(uint64_t first, uint64_t last, uint64_t limit) {
+  CZuzBufferPool& pool = CZuzBufferPool::Instance();
+  CZuzBuffer* buffer = m_buffers;
+  while (buffer) {
+    CZuzBuffer* next = buffer->m_streamNext;
+    if (buffer->m_offset >= first && buffer->m_offset <= last) {
+      buffer->Flush(limit);
+      RemoveBuffer(buffer);
+      buffer->Reset();
+      pool.MakeLeastRecent(buffer);
     }
+    buffer = next;
+  }
 }
 
-void CZuzContainerStream::DropBuffers()
-{
-    CZuzBufferPool& pool = CZuzBufferPool::Instance();
-    while (CZuzBuffer* buffer = m_buffers) {
-        RemoveBuffer(buffer);
-        buffer->Reset();
-        pool.MakeLeastRecent(buffer);
-    }
+void CZuzContainerStream::DropBuffers() {
+  CZuzBufferPool& pool = CZuzBufferPool::Instance();
+  while (CZuzBuffer* buffer = m_buffers) {
+    RemoveBuffer(buffer);
+    buffer->Reset();
+    pool.MakeLeastRecent(buffer);
+  }
 }
 
-void CZuzContainerStream::Flush(bool)
-{
-    for (CZuzBuffer* buffer = m_buffers; buffer; buffer = buffer->m_streamNext)
-        buffer->Flush(m_committedLength);
+void CZuzContainerStream::Flush(bool) {
+  for (CZuzBuffer* buffer = m_buffers; buffer; buffer = buffer->m_streamNext)
+    buffer->Flush(m_committedLength);
 }
 
-void CZuzContainerStream::Close()
-{
-    if (IsOpen())
-        DiscardBuffers(0, 0xFFFFFFFE, m_committedLength);
+void CZuzContainerStream::Close() {
+  if (IsOpen()) DiscardBuffers(0, 0xFFFFFFFE, m_committedLength);
 }

@@ -51,5 +51,4 @@ bool ZuzConvertValue(uint32_t sourceType, const void* source, uint32_t targetTyp
 // The same conversion, answering why: 0 when converted, 'unkn' for a pair
 // outside the conversion's table, '~cps' for a pair the table names as
 // impossible.
-int32_t ZuzConvertValueCode(uint32_t sourceType, const void* source, uint32_t targetType,
-                            void* target);
+int32_t ZuzConvertValueCode(uint32_t sourceType, const void* source, uint32_t targetType, void* target);

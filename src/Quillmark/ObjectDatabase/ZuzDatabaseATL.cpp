@@ -10,74 +10,61 @@
 
 CZuzDatabaseATL::CZuzDatabaseATL() = default;
 
-CZuzDatabaseATL::~CZuzDatabaseATL()
-{
-    // Closing needs this class's faces, so it happens here and not in the
-    // base's destructor. A destructor cannot report an error.
-    try {
-        while (IsOpen() && GetUseCount() > 1)
-            Close(0);
-        if (IsOpen())
-            Close(0);
-        else
-            CloseBody();
-    } catch (const CZuzException&) {
-    }
+CZuzDatabaseATL::~CZuzDatabaseATL() {
+  // Closing needs this class's faces, so it happens here and not in the
+  // base's destructor. A destructor cannot report an error.
+  try {
+    while (IsOpen() && GetUseCount() > 1) Close(0);
+    if (IsOpen())
+      Close(0);
+    else
+      CloseBody();
+  } catch (const CZuzException&) {}
 }
 
 void CZuzDatabaseBase::CreateDatabaseObject(TZuzSwizzler<CZuzDatabaseBase>& holder, int32_t kind, uint32_t,
-                                            uint32_t)
-{
-    if (kind == 1)
-        holder = new CZuzDatabaseATL();
-    else if (kind != 0)
-        holder.Clear();
+                                            uint32_t) {
+  if (kind == 1)
+    holder = new CZuzDatabaseATL();
+  else if (kind != 0)
+    holder.Clear();
 }
 
-void CZuzDatabaseATL::EnterObject(CZuzPersistBase& object, bool, CZuzPersistBase* context)
-{
-    CZuzClass::AddObject(this, &object, context);
+void CZuzDatabaseATL::EnterObject(CZuzPersistBase& object, bool, CZuzPersistBase* context) {
+  CZuzClass::AddObject(this, &object, context);
 }
 
-void CZuzDatabaseATL::LeaveObject(CZuzPersistBase& object, bool)
-{
-    const TZuzSwizzler<CZuzPersistBase> hold(&object);
-    CZuzClass::RemoveObject(this, &object);
+void CZuzDatabaseATL::LeaveObject(CZuzPersistBase& object, bool) {
+  const TZuzSwizzler<CZuzPersistBase> hold(&object);
+  CZuzClass::RemoveObject(this, &object);
 }
 
-void CZuzDatabaseATL::EnterIntoIndex(CZuzPersistBase& object, uint32_t tag)
-{
-    CZuzClass::AddObjectByTag(this, &object, tag);
+void CZuzDatabaseATL::EnterIntoIndex(CZuzPersistBase& object, uint32_t tag) {
+  CZuzClass::AddObjectByTag(this, &object, tag);
 }
 
-void CZuzDatabaseATL::LeaveIndex(CZuzPersistBase& object, uint32_t tag)
-{
-    CZuzClass::RemoveObjectByTag(this, &object, tag);
+void CZuzDatabaseATL::LeaveIndex(CZuzPersistBase& object, uint32_t tag) {
+  CZuzClass::RemoveObjectByTag(this, &object, tag);
 }
 
-bool CZuzDatabaseATL::FindRelated(CZuzRelatedHolder& result, const SZuzRelationQuery& query)
-{
-    result.Clear();
-    TZuzSwizzler<CZuzKeyBase> key;
-    CZuzKeyBase::MakeKey(key, query.keyClassID, query.tag, query.value);
-    if (!key)
-        return false;
-    TZuzSwizzler<CZuzPersistBase> found;
-    CZuzSelect select(query.classID, query.deeply, key.Get());
-    FindObject(found, select, 0);
-    if (found)
-        result.Set(found.Get());
-    return true;
+bool CZuzDatabaseATL::FindRelated(CZuzRelatedHolder& result, const SZuzRelationQuery& query) {
+  result.Clear();
+  TZuzSwizzler<CZuzKeyBase> key;
+  CZuzKeyBase::MakeKey(key, query.keyClassID, query.tag, query.value);
+  if (!key) return false;
+  TZuzSwizzler<CZuzPersistBase> found;
+  CZuzSelect select(query.classID, query.deeply, key.Get());
+  FindObject(found, select, 0);
+  if (found) result.Set(found.Get());
+  return true;
 }
 
-void CZuzDatabaseATL::SelectRelated(TZuzSwizzler<CZuzIteratorBase>& result, const SZuzRelationQuery& query, int32_t,
-                                    int32_t)
-{
-    result.Clear();
-    TZuzSwizzler<CZuzKeyBase> key;
-    CZuzKeyBase::MakeKey(key, query.keyClassID, query.tag, query.value);
-    if (!key)
-        return;
-    CZuzSelect select(query.classID, query.deeply, key.Get());
-    NewIterator(result, &select, true, 0, true);
+void CZuzDatabaseATL::SelectRelated(TZuzSwizzler<CZuzIteratorBase>& result, const SZuzRelationQuery& query,
+                                    int32_t, int32_t) {
+  result.Clear();
+  TZuzSwizzler<CZuzKeyBase> key;
+  CZuzKeyBase::MakeKey(key, query.keyClassID, query.tag, query.value);
+  if (!key) return;
+  CZuzSelect select(query.classID, query.deeply, key.Get());
+  NewIterator(result, &select, true, 0, true);
 }

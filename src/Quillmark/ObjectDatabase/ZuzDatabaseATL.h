@@ -8,18 +8,18 @@
 #include "ZuzDatabase.h"
 
 class CZuzDatabaseATL : public CZuzDatabaseBase {
-public:
-    CZuzDatabaseATL();
-    // Closes the file when it is still open (every user at once).
-    ~CZuzDatabaseATL() override;
+ public:
+  CZuzDatabaseATL();
+  // Closes the file when it is still open (every user at once).
+  ~CZuzDatabaseATL() override;
 
-    bool FindRelated(CZuzRelatedHolder& result, const SZuzRelationQuery& query) override;
-    void SelectRelated(TZuzSwizzler<CZuzIteratorBase>& result, const SZuzRelationQuery& query, int32_t a,
-                       int32_t b) override;
+  bool FindRelated(CZuzRelatedHolder& result, const SZuzRelationQuery& query) override;
+  void SelectRelated(TZuzSwizzler<CZuzIteratorBase>& result, const SZuzRelationQuery& query, int32_t a,
+                     int32_t b) override;
 
-protected:
-    void EnterObject(CZuzPersistBase& object, bool withParts, CZuzPersistBase* context) override;
-    void LeaveObject(CZuzPersistBase& object, bool withParts) override;
-    void EnterIntoIndex(CZuzPersistBase& object, uint32_t tag) override;
-    void LeaveIndex(CZuzPersistBase& object, uint32_t tag) override;
+ protected:
+  void EnterObject(CZuzPersistBase& object, bool withParts, CZuzPersistBase* context) override;
+  void LeaveObject(CZuzPersistBase& object, bool withParts) override;
+  void EnterIntoIndex(CZuzPersistBase& object, uint32_t tag) override;
+  void LeaveIndex(CZuzPersistBase& object, uint32_t tag) override;
 };

@@ -23,83 +23,82 @@
 #include "ZuzMember.h"
 
 class CZuzDelegateMember : public CZuzComplexMember {
-public:
-    explicit CZuzDelegateMember(CZuzMember* target);
-    ~CZuzDelegateMember() override;
+ public:
+  explicit CZuzDelegateMember(CZuzMember* target);
+  ~CZuzDelegateMember() override;
 
-    CZuzMember* GetTarget() const { return m_target; }
+  CZuzMember* GetTarget() const { return m_target; }
 
-    using CZuzMember::GetAddress;
-    uint16_t GetKind() const override;
-    bool GetDefault(uint8_t type, void* out) const override;
-    CZuzKeyBase* NewKey() const override;
-    void SetRelation(uint32_t linkTag, uint32_t classID, bool deeply) override;
-    void SetMaxLength(int16_t length) override;
-    const void* GetDefaultAddress() const override;
-    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
-    bool GetValue(const void* object, uint8_t type, void* out) const override;
-    void* GetAddress(void* object, uint8_t type) const override;
-    bool Differs(const void* object, uint8_t type, const void* value) const override;
-    bool Equal(const void* objectA, const void* objectB) const override;
-    void Initialize(void* object) const override;
-    bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
-    bool SetValue(void* object, uint8_t type, const void* value) const override;
-    bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
-                  void* context) const override;
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
-    bool LookUp(void* object, CZuzRelatedObject* target, CZuzRelatedObject* owner) const override;
-    bool FindRelated(CZuzRelatedHolder& result, void* object, CZuzRelatedObject* owner) const override;
-    void SelectMatching(TZuzSwizzler<CZuzIteratorBase>& result, const void* object,
-                        CZuzRelatedDatabase* database, const CZuzKeyBase* extraKey, int32_t a,
-                        int32_t b) const override;
-    void GetRelated(CZuzRelatedHolder& result, const void* object, CZuzRelatedObject* owner) const override;
-    bool HasRelated(const void* object, CZuzRelatedObject* owner) const override;
-    bool Relate(void* object, CZuzRelatedObject* owner, CZuzRelatedObject* related,
-                bool useObject) const override;
-    bool Unrelate(void* object, CZuzRelatedObject* owner, bool useObject) const override;
-    void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
-    void CopyFromOther(void* target, CZuzRelatedObject* targetOwner,
-                       CZuzRelatedObject* source) const override;
-    void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
-    bool Revert(void* object) const override;
-    void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
-    void Refresh(void* object, const CZuzFormat* oldFormat, const CZuzFormat* newFormat) const override;
-    bool Purge(void* object, bool& continueFlag) const override;
-    void Prepare(void* object) const override;
-    void Release(void* object) const override;
-    void SetOwner(void* object, CZuzRelatedObject* owner) const override;
+  using CZuzMember::GetAddress;
+  uint16_t GetKind() const override;
+  bool GetDefault(uint8_t type, void* out) const override;
+  CZuzKeyBase* NewKey() const override;
+  void SetRelation(uint32_t linkTag, uint32_t classID, bool deeply) override;
+  void SetMaxLength(int16_t length) override;
+  const void* GetDefaultAddress() const override;
+  uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
+  bool GetValue(const void* object, uint8_t type, void* out) const override;
+  void* GetAddress(void* object, uint8_t type) const override;
+  bool Differs(const void* object, uint8_t type, const void* value) const override;
+  bool Equal(const void* objectA, const void* objectB) const override;
+  void Initialize(void* object) const override;
+  bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
+  bool SetValue(void* object, uint8_t type, const void* value) const override;
+  bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
+                void* context) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
+  bool LookUp(void* object, CZuzRelatedObject* target, CZuzRelatedObject* owner) const override;
+  bool FindRelated(CZuzRelatedHolder& result, void* object, CZuzRelatedObject* owner) const override;
+  void SelectMatching(TZuzSwizzler<CZuzIteratorBase>& result, const void* object,
+                      CZuzRelatedDatabase* database, const CZuzKeyBase* extraKey, int32_t a,
+                      int32_t b) const override;
+  void GetRelated(CZuzRelatedHolder& result, const void* object, CZuzRelatedObject* owner) const override;
+  bool HasRelated(const void* object, CZuzRelatedObject* owner) const override;
+  bool Relate(void* object, CZuzRelatedObject* owner, CZuzRelatedObject* related,
+              bool useObject) const override;
+  bool Unrelate(void* object, CZuzRelatedObject* owner, bool useObject) const override;
+  void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
+  void CopyFromOther(void* target, CZuzRelatedObject* targetOwner, CZuzRelatedObject* source) const override;
+  void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
+  bool Revert(void* object) const override;
+  void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+  void Refresh(void* object, const CZuzFormat* oldFormat, const CZuzFormat* newFormat) const override;
+  bool Purge(void* object, bool& continueFlag) const override;
+  void Prepare(void* object) const override;
+  void Release(void* object) const override;
+  void SetOwner(void* object, CZuzRelatedObject* owner) const override;
 
-private:
-    CZuzMember* m_target;
+ private:
+  CZuzMember* m_target;
 };
 
 class CZuzFormatMember : public CZuzDelegateMember {
-public:
-    CZuzFormatMember(CZuzMember* target, uint32_t formatLow, uint32_t formatHigh,
-                     uint32_t versionLow, uint32_t versionHigh, CZuzFormatMember* nextFormat = nullptr);
-    ~CZuzFormatMember() override;
+ public:
+  CZuzFormatMember(CZuzMember* target, uint32_t formatLow, uint32_t formatHigh, uint32_t versionLow,
+                   uint32_t versionHigh, CZuzFormatMember* nextFormat = nullptr);
+  ~CZuzFormatMember() override;
 
-    // The descriptor for the format: the target of the first format member
-    // of the chain whose ranges hold the format, else "NoOp".
-    const CZuzMember& Select(const CZuzFormat* format) const;
-    CZuzFormatMember* GetNextFormat() const { return m_nextFormat; }
+  // The descriptor for the format: the target of the first format member
+  // of the chain whose ranges hold the format, else "NoOp".
+  const CZuzMember& Select(const CZuzFormat* format) const;
+  CZuzFormatMember* GetNextFormat() const { return m_nextFormat; }
 
-    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
-    bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
-                  void* context) const override;
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
-    void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
-    void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
-    void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+  uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
+  bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
+                void* context) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
+  void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
+  void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
+  void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
 
-private:
-    bool Covers(const CZuzFormat& format) const;
+ private:
+  bool Covers(const CZuzFormat& format) const;
 
-    uint32_t m_versionLow;
-    uint32_t m_versionHigh;
-    uint32_t m_formatLow;
-    uint32_t m_formatHigh;
-    CZuzFormatMember* m_nextFormat;
+  uint32_t m_versionLow;
+  uint32_t m_versionHigh;
+  uint32_t m_formatLow;
+  uint32_t m_formatHigh;
+  CZuzFormatMember* m_nextFormat;
 };

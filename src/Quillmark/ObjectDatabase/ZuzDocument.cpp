@@ -6,9 +6,8 @@
 
 uint32_t CZuzDocMFC::defaultOpenAccess = kZuzAccessReadWrite;
 
-CZuzDocBase::CZuzDocBase(int32_t kind, uint32_t fileCreator, uint32_t fileType, int32_t, int32_t)
-{
-    CZuzDatabaseBase::CreateDatabaseObject(m_database, kind, fileCreator, fileType);
+CZuzDocBase::CZuzDocBase(int32_t kind, uint32_t fileCreator, uint32_t fileType, int32_t, int32_t) {
+  CZuzDatabaseBase::CreateDatabaseObject(m_database, kind, fileCreator, fileType);
 }
 
 CZuzDocBase::~CZuzDocBase() { m_database.Clear(); }
@@ -17,94 +16,78 @@ int32_t CZuzDocBase::GetDatabaseKind() const { return m_database ? m_database->G
 
 uint32_t CZuzDocBase::GetOpenAccess() const { return kZuzAccessReadWrite; }
 
-void CZuzDocBase::SetPathName(const std::u16string& path, bool)
-{
-    m_pathName = path;
-    if (m_database && !path.empty() && m_database->GetPathName() != path)
-        m_database->SetFileName(path.c_str());
+void CZuzDocBase::SetPathName(const std::u16string& path, bool) {
+  m_pathName = path;
+  if (m_database && !path.empty() && m_database->GetPathName() != path) m_database->SetFileName(path.c_str());
 }
 
-void CZuzDocBase::DeleteContents()
-{
-    UpdateAllViews();
-    if (m_database) {
-        if (m_database->IsOpen())
-            m_database->Close(0);
-        else
-            m_database->CloseBody();
-        m_database.Clear();
-    }
-    BaseDeleteContents();
+void CZuzDocBase::DeleteContents() {
+  UpdateAllViews();
+  if (m_database) {
+    if (m_database->IsOpen())
+      m_database->Close(0);
+    else
+      m_database->CloseBody();
+    m_database.Clear();
+  }
+  BaseDeleteContents();
 }
 
-bool CZuzDocBase::BaseOnNewDocument()
-{
-    DeleteContents();
-    m_pathName.clear();
-    SetModifiedFlag(false);
-    return true;
+bool CZuzDocBase::BaseOnNewDocument() {
+  DeleteContents();
+  m_pathName.clear();
+  SetModifiedFlag(false);
+  return true;
 }
 
 void CZuzDocBase::BaseOnCloseDocument() { DeleteContents(); }
 
-bool CZuzDocBase::OnNewDocument()
-{
-    const bool answer = BaseOnNewDocument();
-    CZuzDatabaseBase::CreateDatabaseObject(m_database, GetDatabaseKind(), 0, 0);
-    if (m_database)
-        m_database->SetDocument(this);
-    SetModifiedFlag(false);
-    return answer;
+bool CZuzDocBase::OnNewDocument() {
+  const bool answer = BaseOnNewDocument();
+  CZuzDatabaseBase::CreateDatabaseObject(m_database, GetDatabaseKind(), 0, 0);
+  if (m_database) m_database->SetDocument(this);
+  SetModifiedFlag(false);
+  return answer;
 }
 
-bool CZuzDocBase::OnOpenDocument(const std::u16string& path)
-{
-    CZuzDatabaseBase::CreateDatabaseObject(m_database, 1, 0, 0);
-    int32_t result = -1;
-    if (GetDatabaseKind() == 1 && m_database) {
-        m_database->SetFileName(path.c_str());
-        if (!m_database->FileExists())
-            m_database->Create();
-        result = m_database->Open(GetOpenAccess(), true);
-    }
-    if (result != 0) {
-        m_database.Clear();
-        return false;
-    }
-    SetModifiedFlag(false);
-    m_database->SetDocument(this);
-    return true;
+bool CZuzDocBase::OnOpenDocument(const std::u16string& path) {
+  CZuzDatabaseBase::CreateDatabaseObject(m_database, 1, 0, 0);
+  int32_t result = -1;
+  if (GetDatabaseKind() == 1 && m_database) {
+    m_database->SetFileName(path.c_str());
+    if (!m_database->FileExists()) m_database->Create();
+    result = m_database->Open(GetOpenAccess(), true);
+  }
+  if (result != 0) {
+    m_database.Clear();
+    return false;
+  }
+  SetModifiedFlag(false);
+  m_database->SetDocument(this);
+  return true;
 }
 
-bool CZuzDocBase::OnSaveDocument(const std::u16string& path)
-{
-    if (!m_database)
-        return false;
-    SetPathName(path, true);
-    if (!m_database->IsOpen() || m_database->GetSecondStream()) {
-        m_database->Create();
-        const int32_t result = m_database->Open(kZuzAccessReadWrite, true);
-        if (result != 0)
-            return false;
-    }
-    m_database->Commit(true, true, nullptr);
-    if (m_database->HasPendingWork())
-        return false;
-    SetModifiedFlag(false);
-    return true;
+bool CZuzDocBase::OnSaveDocument(const std::u16string& path) {
+  if (!m_database) return false;
+  SetPathName(path, true);
+  if (!m_database->IsOpen() || m_database->GetSecondStream()) {
+    m_database->Create();
+    const int32_t result = m_database->Open(kZuzAccessReadWrite, true);
+    if (result != 0) return false;
+  }
+  m_database->Commit(true, true, nullptr);
+  if (m_database->HasPendingWork()) return false;
+  SetModifiedFlag(false);
+  return true;
 }
 
-void CZuzDocBase::OnCloseDocument()
-{
-    const bool autoDelete = m_autoDelete;
-    m_autoDelete = false;
-    BaseOnCloseDocument();
-    m_autoDelete = autoDelete;
-    if (autoDelete)
-        delete this;
+void CZuzDocBase::OnCloseDocument() {
+  const bool autoDelete = m_autoDelete;
+  m_autoDelete = false;
+  BaseOnCloseDocument();
+  m_autoDelete = autoDelete;
+  if (autoDelete) delete this;
 }
 
 CZuzDocMFC::CZuzDocMFC(int32_t kind, uint32_t fileCreator, uint32_t fileType, int32_t a, int32_t b)
-    : CZuzDocBase(kind, fileCreator, fileType, a, b), openAccess(defaultOpenAccess)
-{
-}
+    : CZuzDocBase(kind, fileCreator, fileType, a, b), openAccess(defaultOpenAccess) {}

@@ -54,114 +54,115 @@ inline constexpr uint32_t kZuzPrototypeParentTag = 0x5AC26473;
 class CZuzDynaObjectATL;
 
 class CZuzDynaObjectBase : public CZuzSet {
-public:
-    static constexpr uint32_t kClassID = 0x88000016;
-    static constexpr uint32_t kAttributeClassID = 0x84000000;
-    static constexpr uint32_t kAttributeIndexClass = 0x8100009C;
-    static constexpr int32_t kNameEntrySize = 36;
-    static constexpr int32_t kNameSize = 32;
-    static constexpr int32_t kMaxNames = 32767;
+ public:
+  static constexpr uint32_t kClassID = 0x88000016;
+  static constexpr uint32_t kAttributeClassID = 0x84000000;
+  static constexpr uint32_t kAttributeIndexClass = 0x8100009C;
+  static constexpr int32_t kNameEntrySize = 36;
+  static constexpr int32_t kNameSize = 32;
+  static constexpr int32_t kMaxNames = 32767;
 
-    // An empty set of attributes and an empty name table; the class
-    // 0x88000016.
-    CZuzDynaObjectBase();
+  // An empty set of attributes and an empty name table; the class
+  // 0x88000016.
+  CZuzDynaObjectBase();
 
-    uint32_t GetClassID() const override { return uint32_t(m_classID); }
-    // A stored object leaves its class (indexes and count) before the
-    // change and joins the new class after it, keeping its object ID.
-    void SetClassID(uint32_t classID);
-    CZuzBlobArrayValue& GetNameTable() { return m_names; }
+  uint32_t GetClassID() const override { return uint32_t(m_classID); }
+  // A stored object leaves its class (indexes and count) before the
+  // change and joins the new class after it, keeping its object ID.
+  void SetClassID(uint32_t classID);
+  CZuzBlobArrayValue& GetNameTable() { return m_names; }
 
-    // ---- attributes ----------------------------------------------------------------------------
-    // The attribute whose object ID is the tag; null when there is none.
-    void FindAttribute(uint32_t tag, TZuzSwizzler<CZuzAttributeBase>& out);
-    // The attribute joins the set (with the upkeep of the indexes that sort
-    // by its tag) and a non-empty name is recorded for its tag; false when
-    // the object holds an attribute of that tag already.
-    bool AddAttribute(CZuzAttributeBase& attribute, const char* name);
-    // The attribute of the tag and its name go; false when there is none.
-    bool RemoveAttribute(uint32_t tag);
-    void GetAttributeAt(int32_t position, TZuzSwizzler<CZuzAttributeBase>& out);
-    int32_t GetAttributeCount();
+  // ---- attributes ----------------------------------------------------------------------------
+  // The attribute whose object ID is the tag; null when there is none.
+  void FindAttribute(uint32_t tag, TZuzSwizzler<CZuzAttributeBase>& out);
+  // The attribute joins the set (with the upkeep of the indexes that sort
+  // by its tag) and a non-empty name is recorded for its tag; false when
+  // the object holds an attribute of that tag already.
+  bool AddAttribute(CZuzAttributeBase& attribute, const char* name);
+  // The attribute of the tag and its name go; false when there is none.
+  bool RemoveAttribute(uint32_t tag);
+  void GetAttributeAt(int32_t position, TZuzSwizzler<CZuzAttributeBase>& out);
+  int32_t GetAttributeCount();
 
-    // ---- names -----------------------------------------------------------------------------------
-    // The name of the tag: this object's table, then (unless this is a
-    // prototype) its class's prototype's; false when neither has one.
-    bool GetAttributeName(uint32_t tag, CZuzString& name);
-    // Records the name (cut to 32 bytes) in place or at the end.
-    void SetAttributeName(uint32_t tag, const char* name);
-    void RemoveAttributeName(uint32_t tag);
-    // The entry of the tag in this object's own table, or -1.
-    int32_t FindAttributeName(uint32_t tag);
+  // ---- names -----------------------------------------------------------------------------------
+  // The name of the tag: this object's table, then (unless this is a
+  // prototype) its class's prototype's; false when neither has one.
+  bool GetAttributeName(uint32_t tag, CZuzString& name);
+  // Records the name (cut to 32 bytes) in place or at the end.
+  void SetAttributeName(uint32_t tag, const char* name);
+  void RemoveAttributeName(uint32_t tag);
+  // The entry of the tag in this object's own table, or -1.
+  int32_t FindAttributeName(uint32_t tag);
 
-    // ---- the class's prototype ----------------------------------------------------------------------
-    // The value of the prototype's shared attribute of the tag; false when
-    // the prototype, the attribute or the shared flag is missing.
-    bool GetClassValue(uint32_t tag, uint8_t type, void* out);
-    // The prototype's shared attribute of the tag, or null.
-    void FindClassAttribute(uint32_t tag, TZuzSwizzler<CZuzAttributeBase>& out);
-    bool SetClassValue(uint32_t tag, uint8_t type, const void* value);
-    // Sets the value with the object out of the indexes that sort by the
-    // tag, busy meanwhile, then marks it changed (no other index depends on
-    // the value).
-    virtual bool SetValueWithUpkeep(uint32_t tag, uint8_t type, const void* value);
+  // ---- the class's prototype ----------------------------------------------------------------------
+  // The value of the prototype's shared attribute of the tag; false when
+  // the prototype, the attribute or the shared flag is missing.
+  bool GetClassValue(uint32_t tag, uint8_t type, void* out);
+  // The prototype's shared attribute of the tag, or null.
+  void FindClassAttribute(uint32_t tag, TZuzSwizzler<CZuzAttributeBase>& out);
+  bool SetClassValue(uint32_t tag, uint8_t type, const void* value);
+  // Sets the value with the object out of the indexes that sort by the
+  // tag, busy meanwhile, then marks it changed (no other index depends on
+  // the value).
+  virtual bool SetValueWithUpkeep(uint32_t tag, uint8_t type, const void* value);
 
-    // A new object of the dynamic class with copies of its prototype's
-    // attributes that are not shared.
-    static void Create(TZuzSwizzler<CZuzDynaObjectATL>& out, CZuzDatabaseBase* database, uint32_t classID);
-    // A new prototype for the class: its object ID is the class ID; it holds
-    // the name (0x9CC0706E) and the parent class ID (0x5AC26473), both shared
-    // and not inherited.
-    static void CreatePrototype(TZuzSwizzler<CZuzDynaObjectATL>& out, uint32_t classID, uint32_t parentClassID,
-                                const char* name);
-    // The prototype object of a class the database defines, or null.
-    static void FindPrototype(TZuzSwizzler<CZuzDynaObjectBase>& out, CZuzDatabaseBase* database, uint32_t classID);
-    // Of the dynamic object (or prototype) with the object ID: the name of
-    // an attribute, and the type of a member or attribute; false and 0 when
-    // there is no such object.
-    static bool GetMemberNameOf(CZuzDatabaseBase* database, int32_t objectID, uint32_t tag, CZuzString& name);
-    static uint8_t GetMemberTypeOf(CZuzDatabaseBase* database, int32_t objectID, uint32_t tag);
+  // A new object of the dynamic class with copies of its prototype's
+  // attributes that are not shared.
+  static void Create(TZuzSwizzler<CZuzDynaObjectATL>& out, CZuzDatabaseBase* database, uint32_t classID);
+  // A new prototype for the class: its object ID is the class ID; it holds
+  // the name (0x9CC0706E) and the parent class ID (0x5AC26473), both shared
+  // and not inherited.
+  static void CreatePrototype(TZuzSwizzler<CZuzDynaObjectATL>& out, uint32_t classID, uint32_t parentClassID,
+                              const char* name);
+  // The prototype object of a class the database defines, or null.
+  static void FindPrototype(TZuzSwizzler<CZuzDynaObjectBase>& out, CZuzDatabaseBase* database,
+                            uint32_t classID);
+  // Of the dynamic object (or prototype) with the object ID: the name of
+  // an attribute, and the type of a member or attribute; false and 0 when
+  // there is no such object.
+  static bool GetMemberNameOf(CZuzDatabaseBase* database, int32_t objectID, uint32_t tag, CZuzString& name);
+  static uint8_t GetMemberTypeOf(CZuzDatabaseBase* database, int32_t objectID, uint32_t tag);
 
-    // ---- per-tag operations: class members first, then attributes ----------------------------------------
-    CZuzRecordMember* GetMembers() override;
-    bool GetValue(uint32_t tag, uint8_t type, void* out) override;
-    bool SetValue(uint32_t tag, uint8_t type, const void* value) override;
-    bool SetValueIfChanged(uint32_t tag, uint8_t type, const void* value) override;
-    bool SetObject(uint32_t tag, CZuzRelatedObject* object) override;
-    void GetObject(uint32_t tag, TZuzSwizzler<CZuzPersistBase>& holder) override;
-    bool HasObject(uint32_t tag) override;
-    uint16_t GetMemberKind(uint32_t tag) override;
-    bool GetMemberName(uint32_t tag, CZuzString& name) override;
-    uint8_t GetMemberType(uint32_t tag) override;
-    CZuzMember* GetMember(uint32_t tag, TZuzSwizzler<CZuzPersistBase>& holder) override;
-    uint32_t GetMemberTag(int32_t index) override;
-    void* GetFieldAddress(uint32_t tag, uint8_t& type) override;
-    void* GetFieldAddress(uint32_t tag) override;
-    bool Differs(uint32_t tag, uint8_t type, const void* value) override;
-    // The persistent copy; a prototype copied from a file older than 0x600
-    // whose parent is the old number of the dynamic-object class (-22)
-    // takes 0x88000016.
-    void CopyFrom(CZuzPersistBase& source) override;
+  // ---- per-tag operations: class members first, then attributes ----------------------------------------
+  CZuzRecordMember* GetMembers() override;
+  bool GetValue(uint32_t tag, uint8_t type, void* out) override;
+  bool SetValue(uint32_t tag, uint8_t type, const void* value) override;
+  bool SetValueIfChanged(uint32_t tag, uint8_t type, const void* value) override;
+  bool SetObject(uint32_t tag, CZuzRelatedObject* object) override;
+  void GetObject(uint32_t tag, TZuzSwizzler<CZuzPersistBase>& holder) override;
+  bool HasObject(uint32_t tag) override;
+  uint16_t GetMemberKind(uint32_t tag) override;
+  bool GetMemberName(uint32_t tag, CZuzString& name) override;
+  uint8_t GetMemberType(uint32_t tag) override;
+  CZuzMember* GetMember(uint32_t tag, TZuzSwizzler<CZuzPersistBase>& holder) override;
+  uint32_t GetMemberTag(int32_t index) override;
+  void* GetFieldAddress(uint32_t tag, uint8_t& type) override;
+  void* GetFieldAddress(uint32_t tag) override;
+  bool Differs(uint32_t tag, uint8_t type, const void* value) override;
+  // The persistent copy; a prototype copied from a file older than 0x600
+  // whose parent is the old number of the dynamic-object class (-22)
+  // takes 0x88000016.
+  void CopyFrom(CZuzPersistBase& source) override;
 
-    int32_t m_classID = int32_t(kClassID);
-    CZuzBlobArrayValue m_names;
+  int32_t m_classID = int32_t(kClassID);
+  CZuzBlobArrayValue m_names;
 
-private:
-    // Whether the class has a member with the tag.
-    bool HasClassMember(uint32_t tag);
-    // The attribute of a tag the class lacks, or null.
-    CZuzAttributeBase* AttributeFor(uint32_t tag, TZuzSwizzler<CZuzAttributeBase>& holder);
+ private:
+  // Whether the class has a member with the tag.
+  bool HasClassMember(uint32_t tag);
+  // The attribute of a tag the class lacks, or null.
+  CZuzAttributeBase* AttributeFor(uint32_t tag, TZuzSwizzler<CZuzAttributeBase>& holder);
 };
 
 class CZuzDynaObjectATL : public CZuzDynaObjectBase {
-public:
-    // The member table: the persistent base's and the set's members, "Class
-    // ID", "Attribute Names", then the given record's members. The first
-    // call registers "CZuzDynaObjectATL"; a table built for 0x88000016 is
-    // labelled with the class name.
-    static CZuzRecordMember* InitClass(CZuzRecordMember* record, uint32_t classID);
-    // The factory of both classes.
-    static void CreateInstance(CZuzSwizzlerBase& out);
+ public:
+  // The member table: the persistent base's and the set's members, "Class
+  // ID", "Attribute Names", then the given record's members. The first
+  // call registers "CZuzDynaObjectATL"; a table built for 0x88000016 is
+  // labelled with the class name.
+  static CZuzRecordMember* InitClass(CZuzRecordMember* record, uint32_t classID);
+  // The factory of both classes.
+  static void CreateInstance(CZuzSwizzlerBase& out);
 };
 
 // Registers "CZuzDynaObjectATL" and "DZuzPrototype" (the engine's

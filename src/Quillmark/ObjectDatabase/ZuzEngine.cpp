@@ -28,65 +28,61 @@ namespace {
 
 CZuzMetaClassHolder gPersistMeta;
 
-CZuzMetaClassBase* Build(uint32_t classID, uint32_t parentID, const char* name, ZuzFactoryProc factory)
-{
-    return new CZuzMetaClassATL(classID, parentID, name, CZuzPersistBase::GetRootMemberTable(), factory,
-                                nullptr, nullptr, false);
+CZuzMetaClassBase* Build(uint32_t classID, uint32_t parentID, const char* name, ZuzFactoryProc factory) {
+  return new CZuzMetaClassATL(classID, parentID, name, CZuzPersistBase::GetRootMemberTable(), factory,
+                              nullptr, nullptr, false);
 }
 
-} // namespace
+}  // namespace
 
-void ZuzRegisterEngineClasses()
-{
-    if (CZuzMetaClassBase::FindByID(kZuzPersistClassID) && CZuzPersistBase::GetRootMembers())
-        return;
-    ZuzRegisterSwizzlerMembers();
-    ZuzRegisterKeyMembers();
-    ZuzRegisterBlobMembers();
-    gPersistMeta.Set(Build(kZuzPersistClassID, 0, "CZuzPersist", nullptr));
-    CZuzPersistBase::InitClass(nullptr, kZuzPersistClassID);
-    ZuzRegisterTypeKeys();
-    ZuzRegisterComplexKeys();
-    ZuzRegisterStringKeys();
-    CZuzInode::Register();
-    CZuzIDIndex::Register();
-    CZuzIDList::Register();
-    CZuzIDSwizzledIndex::Register();
-    CZuzIDTypeIndex::Register();
-    ZuzRegisterTypedNodes();
-    CZuzSubclass::Register();
-    CZuzClass::Register();
-    ZuzRegisterSetClasses();
-    ZuzRegisterDynaObjectClasses();
-    ZuzRegisterQueryClass();
-    CZuzFreeList::Register();
-    CZuzBlob::Register();
-    CZuzLocation::Register();
-    ZuzRegisterAttributeClasses();
+void ZuzRegisterEngineClasses() {
+  if (CZuzMetaClassBase::FindByID(kZuzPersistClassID) && CZuzPersistBase::GetRootMembers()) return;
+  ZuzRegisterSwizzlerMembers();
+  ZuzRegisterKeyMembers();
+  ZuzRegisterBlobMembers();
+  gPersistMeta.Set(Build(kZuzPersistClassID, 0, "CZuzPersist", nullptr));
+  CZuzPersistBase::InitClass(nullptr, kZuzPersistClassID);
+  ZuzRegisterTypeKeys();
+  ZuzRegisterComplexKeys();
+  ZuzRegisterStringKeys();
+  CZuzInode::Register();
+  CZuzIDIndex::Register();
+  CZuzIDList::Register();
+  CZuzIDSwizzledIndex::Register();
+  CZuzIDTypeIndex::Register();
+  ZuzRegisterTypedNodes();
+  CZuzSubclass::Register();
+  CZuzClass::Register();
+  ZuzRegisterSetClasses();
+  ZuzRegisterDynaObjectClasses();
+  ZuzRegisterQueryClass();
+  CZuzFreeList::Register();
+  CZuzBlob::Register();
+  CZuzLocation::Register();
+  ZuzRegisterAttributeClasses();
 }
 
-void ZuzFreeEngineTables()
-{
-    ZuzUnregisterAttributeClasses();
-    ZuzUnregisterQueryClass();
-    ZuzUnregisterDynaObjectClasses();
-    ZuzUnregisterSetClasses();
-    CZuzLocation::Unregister();
-    CZuzBlob::Unregister();
-    CZuzFreeList::Unregister();
-    CZuzClass::Unregister();
-    CZuzSubclass::Unregister();
-    ZuzUnregisterTypedNodes();
-    CZuzIDTypeIndex::Unregister();
-    CZuzIDSwizzledIndex::Unregister();
-    CZuzIDList::Unregister();
-    CZuzIDIndex::Unregister();
-    CZuzInode::Unregister();
-    ZuzUnregisterStringKeys();
-    ZuzUnregisterComplexKeys();
-    ZuzUnregisterTypeKeys();
-    gPersistMeta.Reset();
-    CZuzMetaClassBase::DestroyTable();
-    CZuzMember::FreeShared();
-    CZuzPersistBase::ForgetRootMembers();
+void ZuzFreeEngineTables() {
+  ZuzUnregisterAttributeClasses();
+  ZuzUnregisterQueryClass();
+  ZuzUnregisterDynaObjectClasses();
+  ZuzUnregisterSetClasses();
+  CZuzLocation::Unregister();
+  CZuzBlob::Unregister();
+  CZuzFreeList::Unregister();
+  CZuzClass::Unregister();
+  CZuzSubclass::Unregister();
+  ZuzUnregisterTypedNodes();
+  CZuzIDTypeIndex::Unregister();
+  CZuzIDSwizzledIndex::Unregister();
+  CZuzIDList::Unregister();
+  CZuzIDIndex::Unregister();
+  CZuzInode::Unregister();
+  ZuzUnregisterStringKeys();
+  ZuzUnregisterComplexKeys();
+  ZuzUnregisterTypeKeys();
+  gPersistMeta.Reset();
+  CZuzMetaClassBase::DestroyTable();
+  CZuzMember::FreeShared();
+  CZuzPersistBase::ForgetRootMembers();
 }

@@ -7,36 +7,27 @@
 namespace {
 std::atomic<int32_t> gLastError{0};
 std::atomic<const char*> gLastErrorMessage{nullptr};
-} // namespace
+}  // namespace
 
-const char* CZuzException::what() const noexcept
-{
-    return m_message ? m_message : "object database error";
+const char* CZuzException::what() const noexcept { return m_message ? m_message : "object database error"; }
+
+void ZuzThrowError(int32_t code, const char* message) {
+  errno = code;
+  gLastError = code;
+  gLastErrorMessage = message;
+  throw CZuzException(code, message);
 }
 
-void ZuzThrowError(int32_t code, const char* message)
-{
-    errno = code;
-    gLastError = code;
-    gLastErrorMessage = message;
-    throw CZuzException(code, message);
+void ZuzFailNil(const void* pointer) {
+  if (!pointer) ZuzThrowError(kZuzErrOutOfMemory);
 }
 
-void ZuzFailNil(const void* pointer)
-{
-    if (!pointer)
-        ZuzThrowError(kZuzErrOutOfMemory);
+void ZuzFailError(int32_t code) {
+  if (code != 0) ZuzThrowError(code);
 }
 
-void ZuzFailError(int32_t code)
-{
-    if (code != 0)
-        ZuzThrowError(code);
-}
-
-void ZuzThrowSystemError(int errorNumber, const char* message)
-{
-    ZuzThrowError(errorNumber != 0 ? errorNumber : EIO, message);
+void ZuzThrowSystemError(int errorNumber, const char* message) {
+  ZuzThrowError(errorNumber != 0 ? errorNumber : EIO, message);
 }
 
 int32_t ZuzGetLastError() { return gLastError; }

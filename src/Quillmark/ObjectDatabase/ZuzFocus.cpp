@@ -7,7 +7,7 @@ uint32_t gCurrentClass = 0;
 CZuzTagList gCurrentTags;
 CZuzDatabaseBase* gCurrentDatabase = nullptr;
 
-} // namespace
+}  // namespace
 
 uint32_t ZuzGetCurrentClass() { return gCurrentClass; }
 
@@ -25,9 +25,8 @@ CZuzTagFocus::CZuzTagFocus(const CZuzTagList& tags) : m_previous(gCurrentTags) {
 
 CZuzTagFocus::~CZuzTagFocus() { gCurrentTags = m_previous; }
 
-CZuzDatabaseFocus::CZuzDatabaseFocus(CZuzDatabaseBase* database) : m_previous(gCurrentDatabase)
-{
-    gCurrentDatabase = database;
+CZuzDatabaseFocus::CZuzDatabaseFocus(CZuzDatabaseBase* database) : m_previous(gCurrentDatabase) {
+  gCurrentDatabase = database;
 }
 
 CZuzDatabaseFocus::~CZuzDatabaseFocus() { gCurrentDatabase = m_previous; }

@@ -20,34 +20,34 @@ const CZuzTagList& ZuzGetCurrentTags();
 CZuzDatabaseBase* ZuzGetCurrentDatabase();
 
 class CZuzClassFocus {
-public:
-    explicit CZuzClassFocus(uint32_t classID);
-    ~CZuzClassFocus();
-    CZuzClassFocus(const CZuzClassFocus&) = delete;
-    CZuzClassFocus& operator=(const CZuzClassFocus&) = delete;
+ public:
+  explicit CZuzClassFocus(uint32_t classID);
+  ~CZuzClassFocus();
+  CZuzClassFocus(const CZuzClassFocus&) = delete;
+  CZuzClassFocus& operator=(const CZuzClassFocus&) = delete;
 
-private:
-    uint32_t m_previous;
+ private:
+  uint32_t m_previous;
 };
 
 class CZuzTagFocus {
-public:
-    explicit CZuzTagFocus(const CZuzTagList& tags);
-    ~CZuzTagFocus();
-    CZuzTagFocus(const CZuzTagFocus&) = delete;
-    CZuzTagFocus& operator=(const CZuzTagFocus&) = delete;
+ public:
+  explicit CZuzTagFocus(const CZuzTagList& tags);
+  ~CZuzTagFocus();
+  CZuzTagFocus(const CZuzTagFocus&) = delete;
+  CZuzTagFocus& operator=(const CZuzTagFocus&) = delete;
 
-private:
-    CZuzTagList m_previous;
+ private:
+  CZuzTagList m_previous;
 };
 
 class CZuzDatabaseFocus {
-public:
-    explicit CZuzDatabaseFocus(CZuzDatabaseBase* database);
-    ~CZuzDatabaseFocus();
-    CZuzDatabaseFocus(const CZuzDatabaseFocus&) = delete;
-    CZuzDatabaseFocus& operator=(const CZuzDatabaseFocus&) = delete;
+ public:
+  explicit CZuzDatabaseFocus(CZuzDatabaseBase* database);
+  ~CZuzDatabaseFocus();
+  CZuzDatabaseFocus(const CZuzDatabaseFocus&) = delete;
+  CZuzDatabaseFocus& operator=(const CZuzDatabaseFocus&) = delete;
 
-private:
-    CZuzDatabaseBase* m_previous;
+ private:
+  CZuzDatabaseBase* m_previous;
 };

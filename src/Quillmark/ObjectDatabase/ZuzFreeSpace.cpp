@@ -25,358 +25,322 @@ void MakeFreeList(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzFreeLi
 
 // Marks the free list busy for a scope.
 class CBusyList {
-public:
-    explicit CBusyList(CZuzDatabaseBase& database) : m_database(database) { database.SetFreeListBusy(true); }
-    ~CBusyList() { m_database.SetFreeListBusy(false); }
-    CBusyList(const CBusyList&) = delete;
-    CBusyList& operator=(const CBusyList&) = delete;
+ public:
+  explicit CBusyList(CZuzDatabaseBase& database) : m_database(database) { database.SetFreeListBusy(true); }
+  ~CBusyList() { m_database.SetFreeListBusy(false); }
+  CBusyList(const CBusyList&) = delete;
+  CBusyList& operator=(const CBusyList&) = delete;
 
-private:
-    CZuzDatabaseBase& m_database;
+ private:
+  CZuzDatabaseBase& m_database;
 };
 
-CZuzIndex FreeListIndex(CZuzDatabaseBase& database)
-{
-    return CZuzIndex(&database, CZuzFreeList::kClassID, CZuzFreeList::kClassID, kZuzFreeExtentMarkTag,
-                     &database.GetFreeListRoot(), nullptr);
+CZuzIndex FreeListIndex(CZuzDatabaseBase& database) {
+  return CZuzIndex(&database, CZuzFreeList::kClassID, CZuzFreeList::kClassID, kZuzFreeExtentMarkTag,
+                   &database.GetFreeListRoot(), nullptr);
 }
 
-void LoadRoot(CZuzDatabaseBase& database, TZuzSwizzler<CZuzCollection>& root, bool create)
-{
-    database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, create, kZuzRootFreeSpace);
+void LoadRoot(CZuzDatabaseBase& database, TZuzSwizzler<CZuzCollection>& root, bool create) {
+  database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, create, kZuzRootFreeSpace);
 }
 
 CZuzFreeList* AsList(CZuzCollection* node) { return dynamic_cast<CZuzFreeList*>(node); }
 
 // An entry of the free list: its leaf and position.
 struct SPlace {
-    TZuzSwizzler<CZuzCollection> leaf;
-    int32_t index = -1;
+  TZuzSwizzler<CZuzCollection> leaf;
+  int32_t index = -1;
 
-    explicit operator bool() const { return leaf && index >= 0; }
-    EZuzFreeExtent& Extent() const { return AsList(leaf.Get())->Extent(index); }
+  explicit operator bool() const { return leaf && index >= 0; }
+  EZuzFreeExtent& Extent() const { return AsList(leaf.Get())->Extent(index); }
 };
 
 // The last entry before the mark and the first entry at or after it.
-void Neighbours(CZuzCollection* root, uint32_t mark, SPlace& before, SPlace& after, SPlace& insertAt)
-{
-    TZuzSwizzler<CZuzKeyBase> key(new CZuzFreeSpaceKey(mark, 0));
-    TZuzSwizzler<CZuzCollection> leaf;
-    int32_t position = 0;
-    int32_t order = 0;
-    int32_t match = 0;
-    root->Search(leaf, key.Get(), position, order, match, nullptr);
-    if (!leaf)
-        leaf = root;
-    CZuzFreeList* list = AsList(leaf.Get());
-    if (!list)
-        ZuzThrowError(kZuzErrNotDatabase);
-    int32_t p = 0;
-    while (p < list->GetCount() && list->Extent(p).mark < mark)
-        ++p;
-    insertAt.leaf = leaf;
-    insertAt.index = p;
-    if (p > 0) {
-        before.leaf = leaf;
-        before.index = p - 1;
-    } else {
-        TZuzSwizzler<CZuzCollection> previous;
-        leaf->GetPreviousLeaf(previous);
-        if (previous && previous->GetCount() > 0) {
-            before.leaf = previous;
-            before.index = previous->GetCount() - 1;
-        }
+void Neighbours(CZuzCollection* root, uint32_t mark, SPlace& before, SPlace& after, SPlace& insertAt) {
+  TZuzSwizzler<CZuzKeyBase> key(new CZuzFreeSpaceKey(mark, 0));
+  TZuzSwizzler<CZuzCollection> leaf;
+  int32_t position = 0;
+  int32_t order = 0;
+  int32_t match = 0;
+  root->Search(leaf, key.Get(), position, order, match, nullptr);
+  if (!leaf) leaf = root;
+  CZuzFreeList* list = AsList(leaf.Get());
+  if (!list) ZuzThrowError(kZuzErrNotDatabase);
+  int32_t p = 0;
+  while (p < list->GetCount() && list->Extent(p).mark < mark) ++p;
+  insertAt.leaf = leaf;
+  insertAt.index = p;
+  if (p > 0) {
+    before.leaf = leaf;
+    before.index = p - 1;
+  } else {
+    TZuzSwizzler<CZuzCollection> previous;
+    leaf->GetPreviousLeaf(previous);
+    if (previous && previous->GetCount() > 0) {
+      before.leaf = previous;
+      before.index = previous->GetCount() - 1;
     }
-    if (p < list->GetCount()) {
-        after.leaf = leaf;
-        after.index = p;
-    } else {
-        TZuzSwizzler<CZuzCollection> next;
-        leaf->GetNextLeaf(next);
-        if (next && next->GetCount() > 0) {
-            after.leaf = next;
-            after.index = 0;
-        }
+  }
+  if (p < list->GetCount()) {
+    after.leaf = leaf;
+    after.index = p;
+  } else {
+    TZuzSwizzler<CZuzCollection> next;
+    leaf->GetNextLeaf(next);
+    if (next && next->GetCount() > 0) {
+      after.leaf = next;
+      after.index = 0;
     }
+  }
 }
 
-void MarkNodeChanged(CZuzDatabaseBase& database, CZuzCollection* node) { node->SetDirty(kZuzChanged, &database); }
+void MarkNodeChanged(CZuzDatabaseBase& database, CZuzCollection* node) {
+  node->SetDirty(kZuzChanged, &database);
+}
 
-void RemoveExtent(CZuzDatabaseBase& database, const SPlace& place)
-{
-    CZuzIndex index = FreeListIndex(database);
-    place.leaf->RemoveEntry(index, place.index);
+void RemoveExtent(CZuzDatabaseBase& database, const SPlace& place) {
+  CZuzIndex index = FreeListIndex(database);
+  place.leaf->RemoveEntry(index, place.index);
 }
 
 // The file ends at the mark; an extent ending there goes too.
-void ShortenTo(CZuzDatabaseBase& database, uint32_t end)
-{
-    TZuzSwizzler<CZuzCollection> root;
-    LoadRoot(database, root, false);
-    if (root) {
-        TZuzSwizzler<CZuzCollection> last;
-        root->GetLastLeaf(last);
-        CZuzFreeList* list = AsList(last.Get());
-        if (list && list->GetCount() > 0 && list->Extent(list->GetCount() - 1).End() == end) {
-            end = list->Extent(list->GetCount() - 1).mark;
-            RemoveExtent(database, SPlace{last, list->GetCount() - 1});
-        }
+void ShortenTo(CZuzDatabaseBase& database, uint32_t end) {
+  TZuzSwizzler<CZuzCollection> root;
+  LoadRoot(database, root, false);
+  if (root) {
+    TZuzSwizzler<CZuzCollection> last;
+    root->GetLastLeaf(last);
+    CZuzFreeList* list = AsList(last.Get());
+    if (list && list->GetCount() > 0 && list->Extent(list->GetCount() - 1).End() == end) {
+      end = list->Extent(list->GetCount() - 1).mark;
+      RemoveExtent(database, SPlace{last, list->GetCount() - 1});
     }
-    database.SetLength(end);
+  }
+  database.SetLength(end);
 }
 
 bool IsBusy(const SPlace& place) { return place && place.leaf->IsBusy(); }
 
 // Enters the extent inside the file; false when a node it would change is
 // busy (the caller defers the free).
-bool Insert(CZuzDatabaseBase& database, uint32_t mark, uint32_t n)
-{
-    TZuzSwizzler<CZuzCollection> root;
-    LoadRoot(database, root, false);
-    if (!root) {
-        LoadRoot(database, root, true);
-        EZuzFreeExtent extent{mark, n};
-        CZuzIndex index = FreeListIndex(database);
-        root->InsertAt(index, 0, &extent, nullptr);
-        return true;
-    }
-    SPlace before, after, at;
-    Neighbours(root.Get(), mark, before, after, at);
-    if (IsBusy(before) || IsBusy(after) || at.leaf->IsBusy())
-        return false;
-    const uint32_t end = mark + n;
-    // A range freed twice (or overlapping a free one) is not entered again:
-    // it would hand the same place out twice.
-    if ((before && before.Extent().End() > mark) || (after && after.Extent().mark < end))
-        return true;
-    const bool touchesBefore = before && before.Extent().End() == mark;
-    const bool touchesAfter = after && after.Extent().mark == end;
-    uint32_t mergedMark;
-    if (touchesBefore) {
-        EZuzFreeExtent& merged = before.Extent();
-        merged.length += n;
-        if (touchesAfter)
-            merged.length += after.Extent().length;
-        mergedMark = merged.mark;
-        MarkNodeChanged(database, before.leaf.Get());
-        if (touchesAfter)
-            RemoveExtent(database, after);
-    } else if (touchesAfter) {
-        EZuzFreeExtent& merged = after.Extent();
-        merged.mark = mark;
-        merged.length += n;
-        mergedMark = merged.mark;
-        MarkNodeChanged(database, after.leaf.Get());
-    } else {
-        if (end >= database.GetLength()) {
-            database.SetLength(mark);
-            return true;
-        }
-        EZuzFreeExtent extent{mark, n};
-        CZuzIndex index = FreeListIndex(database);
-        at.leaf->InsertAt(index, at.index, &extent, nullptr);
-        return true;
-    }
-    // A merged extent that reaches the end of the file shortens it. Taking
-    // out the neighbour may have shrunk the tree: its root is taken anew.
-    LoadRoot(database, root, false);
-    if (!root)
-        return true;
-    SPlace mergedBefore, merged, mergedAt;
-    Neighbours(root.Get(), mergedMark, mergedBefore, merged, mergedAt);
-    if (merged && merged.Extent().mark == mergedMark && merged.Extent().End() >= database.GetLength()) {
-        RemoveExtent(database, merged);
-        database.SetLength(mergedMark);
-    }
+bool Insert(CZuzDatabaseBase& database, uint32_t mark, uint32_t n) {
+  TZuzSwizzler<CZuzCollection> root;
+  LoadRoot(database, root, false);
+  if (!root) {
+    LoadRoot(database, root, true);
+    EZuzFreeExtent extent{mark, n};
+    CZuzIndex index = FreeListIndex(database);
+    root->InsertAt(index, 0, &extent, nullptr);
     return true;
+  }
+  SPlace before, after, at;
+  Neighbours(root.Get(), mark, before, after, at);
+  if (IsBusy(before) || IsBusy(after) || at.leaf->IsBusy()) return false;
+  const uint32_t end = mark + n;
+  // A range freed twice (or overlapping a free one) is not entered again:
+  // it would hand the same place out twice.
+  if ((before && before.Extent().End() > mark) || (after && after.Extent().mark < end)) return true;
+  const bool touchesBefore = before && before.Extent().End() == mark;
+  const bool touchesAfter = after && after.Extent().mark == end;
+  uint32_t mergedMark;
+  if (touchesBefore) {
+    EZuzFreeExtent& merged = before.Extent();
+    merged.length += n;
+    if (touchesAfter) merged.length += after.Extent().length;
+    mergedMark = merged.mark;
+    MarkNodeChanged(database, before.leaf.Get());
+    if (touchesAfter) RemoveExtent(database, after);
+  } else if (touchesAfter) {
+    EZuzFreeExtent& merged = after.Extent();
+    merged.mark = mark;
+    merged.length += n;
+    mergedMark = merged.mark;
+    MarkNodeChanged(database, after.leaf.Get());
+  } else {
+    if (end >= database.GetLength()) {
+      database.SetLength(mark);
+      return true;
+    }
+    EZuzFreeExtent extent{mark, n};
+    CZuzIndex index = FreeListIndex(database);
+    at.leaf->InsertAt(index, at.index, &extent, nullptr);
+    return true;
+  }
+  // A merged extent that reaches the end of the file shortens it. Taking
+  // out the neighbour may have shrunk the tree: its root is taken anew.
+  LoadRoot(database, root, false);
+  if (!root) return true;
+  SPlace mergedBefore, merged, mergedAt;
+  Neighbours(root.Get(), mergedMark, mergedBefore, merged, mergedAt);
+  if (merged && merged.Extent().mark == mergedMark && merged.Extent().End() >= database.GetLength()) {
+    RemoveExtent(database, merged);
+    database.SetLength(mergedMark);
+  }
+  return true;
 }
 
-} // namespace
+}  // namespace
 
 // ---- the node ---------------------------------------------------------------------------------------
 
-bool CZuzFreeList::GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out)
-{
-    if (index < 0 || index >= m_count)
-        return false;
-    if (tag == kZuzFreeExtentMarkTag || tag == kZuzFreeExtentLengthTag) {
-        const uint32_t value = tag == kZuzFreeExtentMarkTag ? m_entries[index].mark : m_entries[index].length;
-        return ZuzConvertValue(kZuzULongType, &value, type, out);
-    }
-    return CZuzNode::GetEntryValue(index, tag, type, out);
+bool CZuzFreeList::GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) {
+  if (index < 0 || index >= m_count) return false;
+  if (tag == kZuzFreeExtentMarkTag || tag == kZuzFreeExtentLengthTag) {
+    const uint32_t value = tag == kZuzFreeExtentMarkTag ? m_entries[index].mark : m_entries[index].length;
+    return ZuzConvertValue(kZuzULongType, &value, type, out);
+  }
+  return CZuzNode::GetEntryValue(index, tag, type, out);
 }
 
-void CZuzFreeList::SetEntry(int32_t index, void* entry) { m_entries[index] = *static_cast<EZuzFreeExtent*>(entry); }
+void CZuzFreeList::SetEntry(int32_t index, void* entry) {
+  m_entries[index] = *static_cast<EZuzFreeExtent*>(entry);
+}
 
-void CZuzFreeList::Register()
-{
-    if (CZuzMetaClassBase::IsRegistered(kClassID))
-        return;
-    gFreeListMeta.Set(new CZuzMetaClassATL(kClassID, kZuzPersistClassID, "CZuzFreeList", &gFreeListTable,
-                                           MakeFreeList, nullptr, nullptr, false));
-    CZuzMember* mark = CZuzMember::Create(kZuzMarkDataType, int32_t(offsetof(EZuzFreeExtent, mark)),
-                                          kZuzFreeExtentMarkTag, "Mark");
-    mark->SetNext(CZuzMember::Create(kZuzMarkDataType, int32_t(offsetof(EZuzFreeExtent, length)),
-                                     kZuzFreeExtentLengthTag, "Length"));
-    auto* list = new TZuzListMember<EZuzFreeExtent>(ZUZ_FIELD_OFFSET(CZuzFreeList, m_entries), kEntryListTag,
-                                                    "Entry", kMaxEntries, new CZuzRecordMember(mark));
-    CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(MakeNodeMembers(list, nullptr), nullptr), kClassID);
+void CZuzFreeList::Register() {
+  if (CZuzMetaClassBase::IsRegistered(kClassID)) return;
+  gFreeListMeta.Set(new CZuzMetaClassATL(kClassID, kZuzPersistClassID, "CZuzFreeList", &gFreeListTable,
+                                         MakeFreeList, nullptr, nullptr, false));
+  CZuzMember* mark = CZuzMember::Create(kZuzMarkDataType, int32_t(offsetof(EZuzFreeExtent, mark)),
+                                        kZuzFreeExtentMarkTag, "Mark");
+  mark->SetNext(CZuzMember::Create(kZuzMarkDataType, int32_t(offsetof(EZuzFreeExtent, length)),
+                                   kZuzFreeExtentLengthTag, "Length"));
+  auto* list = new TZuzListMember<EZuzFreeExtent>(ZUZ_FIELD_OFFSET(CZuzFreeList, m_entries), kEntryListTag,
+                                                  "Entry", kMaxEntries, new CZuzRecordMember(mark));
+  CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(MakeNodeMembers(list, nullptr), nullptr), kClassID);
 }
 
 void CZuzFreeList::Unregister() { gFreeListMeta.Reset(); }
 
 // ---- the operations ---------------------------------------------------------------------------------
 
-uint32_t CZuzFreeList::Find(CZuzDatabaseBase& database, uint32_t size, uint32_t bound, bool exact)
-{
-    if (database.IsFreeListBusy())
-        return 0;
-    const uint32_t mark = Take(database, RoundUp8(size), bound, exact);
-    // Taking a whole extent can merge nodes, whose places wait as chores.
-    RunWaitingFrees(database);
-    return mark;
+uint32_t CZuzFreeList::Find(CZuzDatabaseBase& database, uint32_t size, uint32_t bound, bool exact) {
+  if (database.IsFreeListBusy()) return 0;
+  const uint32_t mark = Take(database, RoundUp8(size), bound, exact);
+  // Taking a whole extent can merge nodes, whose places wait as chores.
+  RunWaitingFrees(database);
+  return mark;
 }
 
-uint32_t CZuzFreeList::Take(CZuzDatabaseBase& database, uint32_t n, uint32_t bound, bool exact)
-{
-    if (n == 0)
-        return 0;
+uint32_t CZuzFreeList::Take(CZuzDatabaseBase& database, uint32_t n, uint32_t bound, bool exact) {
+  if (n == 0) return 0;
+  CBusyList busy(database);
+  TZuzSwizzler<CZuzCollection> root;
+  LoadRoot(database, root, false);
+  if (!root) return 0;
+  TZuzSwizzler<CZuzCollection> leaf;
+  root->GetFirstLeaf(leaf);
+  while (leaf) {
+    CZuzFreeList* list = AsList(leaf.Get());
+    if (!list) ZuzThrowError(kZuzErrNotDatabase);
+    if (!list->IsBusy()) {
+      for (int32_t i = 0; i < list->GetCount(); ++i) {
+        EZuzFreeExtent& extent = list->Extent(i);
+        if (bound != 0 && extent.mark >= bound) return 0;
+        if (extent.length < n || (exact && extent.length != n)) continue;
+        const uint32_t mark = extent.mark;
+        if (extent.length == n) {
+          RemoveExtent(database, SPlace{leaf, i});
+        } else {
+          extent.mark += n;
+          extent.length -= n;
+          MarkNodeChanged(database, list);
+        }
+        return mark;
+      }
+    }
+    TZuzSwizzler<CZuzCollection> next;
+    leaf->GetNextLeaf(next);
+    leaf = next;
+  }
+  return 0;
+}
+
+uint32_t CZuzFreeList::Allocate(CZuzDatabaseBase& database, uint32_t size) {
+  if (size < 1) return 0;
+  const uint32_t n = RoundUp8(size);
+  if (n == 0) ZuzThrowError(kZuzErrLimit);
+  if (database.GetReuseSuspension() == 0) {
+    if (const uint32_t mark = Find(database, n, 0, true)) return mark;
+    if (const uint32_t mark = Find(database, n, 0, false)) return mark;
+  }
+  const uint32_t mark = RoundUp8(database.GetLength());
+  if (uint64_t(mark) + n > 0xFFFFFFFFu) ZuzThrowError(kZuzErrLimit);
+  database.SetLength(mark + n);
+  return mark;
+}
+
+void CZuzFreeList::FreeSpace(CZuzDatabaseBase& database, uint32_t mark, uint32_t size) {
+  const uint32_t n = RoundUp8(size);
+  if (mark < kFirstMark || n == 0) return;
+  if (database.IsFreeListBusy()) {
+    database.AddChore(new CZuzFreeSpace(&database, mark, size));
+    return;
+  }
+  bool deferred = false;
+  {
     CBusyList busy(database);
-    TZuzSwizzler<CZuzCollection> root;
-    LoadRoot(database, root, false);
-    if (!root)
-        return 0;
-    TZuzSwizzler<CZuzCollection> leaf;
-    root->GetFirstLeaf(leaf);
-    while (leaf) {
-        CZuzFreeList* list = AsList(leaf.Get());
-        if (!list)
-            ZuzThrowError(kZuzErrNotDatabase);
-        if (!list->IsBusy()) {
-            for (int32_t i = 0; i < list->GetCount(); ++i) {
-                EZuzFreeExtent& extent = list->Extent(i);
-                if (bound != 0 && extent.mark >= bound)
-                    return 0;
-                if (extent.length < n || (exact && extent.length != n))
-                    continue;
-                const uint32_t mark = extent.mark;
-                if (extent.length == n) {
-                    RemoveExtent(database, SPlace{leaf, i});
-                } else {
-                    extent.mark += n;
-                    extent.length -= n;
-                    MarkNodeChanged(database, list);
-                }
-                return mark;
-            }
-        }
-        TZuzSwizzler<CZuzCollection> next;
-        leaf->GetNextLeaf(next);
-        leaf = next;
-    }
-    return 0;
-}
-
-uint32_t CZuzFreeList::Allocate(CZuzDatabaseBase& database, uint32_t size)
-{
-    if (size < 1)
-        return 0;
-    const uint32_t n = RoundUp8(size);
-    if (n == 0)
-        ZuzThrowError(kZuzErrLimit);
-    if (database.GetReuseSuspension() == 0) {
-        if (const uint32_t mark = Find(database, n, 0, true))
-            return mark;
-        if (const uint32_t mark = Find(database, n, 0, false))
-            return mark;
-    }
-    const uint32_t mark = RoundUp8(database.GetLength());
-    if (uint64_t(mark) + n > 0xFFFFFFFFu)
-        ZuzThrowError(kZuzErrLimit);
-    database.SetLength(mark + n);
-    return mark;
-}
-
-void CZuzFreeList::FreeSpace(CZuzDatabaseBase& database, uint32_t mark, uint32_t size)
-{
-    const uint32_t n = RoundUp8(size);
-    if (mark < kFirstMark || n == 0)
-        return;
-    if (database.IsFreeListBusy()) {
+    if (uint64_t(mark) + n < database.GetLength()) {
+      if (!Insert(database, mark, n)) {
         database.AddChore(new CZuzFreeSpace(&database, mark, size));
-        return;
+        deferred = true;
+      }
+    } else if (mark < database.GetLength()) {
+      ShortenTo(database, mark);
     }
-    bool deferred = false;
-    {
-        CBusyList busy(database);
-        if (uint64_t(mark) + n < database.GetLength()) {
-            if (!Insert(database, mark, n)) {
-                database.AddChore(new CZuzFreeSpace(&database, mark, size));
-                deferred = true;
-            }
-        } else if (mark < database.GetLength()) {
-            ShortenTo(database, mark);
-        }
-    }
-    if (!deferred)
-        RunWaitingFrees(database);
+  }
+  if (!deferred) RunWaitingFrees(database);
 }
 
-void CZuzFreeList::RunWaitingFrees(CZuzDatabaseBase& database)
-{
-    if (database.GetPendingFreeSpace() > 0 && !database.IsChoreSuppressed() && !database.IsFreeListBusy())
-        database.DoChores(kZuzChoreFreeSpace);
+void CZuzFreeList::RunWaitingFrees(CZuzDatabaseBase& database) {
+  if (database.GetPendingFreeSpace() > 0 && !database.IsChoreSuppressed() && !database.IsFreeListBusy())
+    database.DoChores(kZuzChoreFreeSpace);
 }
 
-void CZuzFreeList::Collect(CZuzDatabaseBase& database, void (*visit)(void*, const EZuzFreeExtent&), void* context)
-{
-    TZuzSwizzler<CZuzCollection> root;
-    LoadRoot(database, root, false);
-    if (!root)
-        return;
-    TZuzSwizzler<CZuzCollection> leaf;
-    root->GetFirstLeaf(leaf);
-    while (leaf) {
-        CZuzFreeList* list = AsList(leaf.Get());
-        if (!list)
-            ZuzThrowError(kZuzErrNotDatabase);
-        for (int32_t i = 0; i < list->GetCount(); ++i)
-            visit(context, list->Extent(i));
-        TZuzSwizzler<CZuzCollection> next;
-        leaf->GetNextLeaf(next);
-        leaf = next;
-    }
+void CZuzFreeList::Collect(CZuzDatabaseBase& database, void (*visit)(void*, const EZuzFreeExtent&),
+                           void* context) {
+  TZuzSwizzler<CZuzCollection> root;
+  LoadRoot(database, root, false);
+  if (!root) return;
+  TZuzSwizzler<CZuzCollection> leaf;
+  root->GetFirstLeaf(leaf);
+  while (leaf) {
+    CZuzFreeList* list = AsList(leaf.Get());
+    if (!list) ZuzThrowError(kZuzErrNotDatabase);
+    for (int32_t i = 0; i < list->GetCount(); ++i) visit(context, list->Extent(i));
+    TZuzSwizzler<CZuzCollection> next;
+    leaf->GetNextLeaf(next);
+    leaf = next;
+  }
 }
 
 // ---- the chore --------------------------------------------------------------------------------------
 
 CZuzFreeSpace::CZuzFreeSpace(CZuzDatabaseBase* database, uint32_t mark, uint32_t length)
-    : CZuzChore(database), m_database(database), m_mark(mark), m_length(length)
-{
-    database->CountPendingFreeSpace(1);
+    : CZuzChore(database), m_database(database), m_mark(mark), m_length(length) {
+  database->CountPendingFreeSpace(1);
 }
 
-bool CZuzFreeSpace::Perform(int32_t*)
-{
-    m_database->CountPendingFreeSpace(-1);
-    try {
-        m_database->GiveBackSpace(m_mark, m_length);
-    } catch (...) {
-        m_database->CountPendingFreeSpace(1);
-        throw;
-    }
-    return true;
+bool CZuzFreeSpace::Perform(int32_t*) {
+  m_database->CountPendingFreeSpace(-1);
+  try {
+    m_database->GiveBackSpace(m_mark, m_length);
+  } catch (...) {
+    m_database->CountPendingFreeSpace(1);
+    throw;
+  }
+  return true;
 }
 
 // ---- the database's space operations ---------------------------------------------------------------------
 
 uint32_t CZuzDatabaseBase::AllocateSpace(uint32_t size) { return CZuzFreeList::Allocate(*this, size); }
 
-void CZuzDatabaseBase::GiveBackSpace(uint32_t mark, uint32_t size) { CZuzFreeList::FreeSpace(*this, mark, size); }
+void CZuzDatabaseBase::GiveBackSpace(uint32_t mark, uint32_t size) {
+  CZuzFreeList::FreeSpace(*this, mark, size);
+}
 
-uint32_t CZuzDatabaseBase::FindFreeSpace(uint32_t size, uint32_t limitMark, bool exact)
-{
-    return CZuzFreeList::Find(*this, size, limitMark, exact);
+uint32_t CZuzDatabaseBase::FindFreeSpace(uint32_t size, uint32_t limitMark, bool exact) {
+  return CZuzFreeList::Find(*this, size, limitMark, exact);
 }
 
 void CZuzDatabaseBase::SuspendSpaceReuse(bool on) { m_reuseSuspension.fetch_add(on ? 1 : -1); }
@@ -385,4 +349,6 @@ uint32_t CZuzDatabaseBase::ReserveSpace(uint32_t size) { return AllocateSpace(si
 
 void CZuzDatabaseBase::FreeSpace(uint32_t mark, uint32_t size) { GiveBackSpace(mark, size); }
 
-uint32_t CZuzDatabaseBase::FindSpaceBefore(uint32_t size, uint32_t mark) { return FindFreeSpace(size, mark, false); }
+uint32_t CZuzDatabaseBase::FindSpaceBefore(uint32_t size, uint32_t mark) {
+  return FindFreeSpace(size, mark, false);
+}

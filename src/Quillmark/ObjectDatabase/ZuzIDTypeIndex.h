@@ -26,14 +26,14 @@
 #include <cstdint>
 
 class CZuzIDTypeIndex : public TZuzOwningIDNode<EZuzIDTypeEntry> {
-public:
-    static constexpr uint32_t kClassID = 0x8100009C;
+ public:
+  static constexpr uint32_t kClassID = 0x8100009C;
 
-    uint32_t GetClassID() const override { return kClassID; }
+  uint32_t GetClassID() const override { return kClassID; }
 
-    static void Register();
-    static void Unregister();
+  static void Register();
+  static void Unregister();
 
-private:
-    static int32_t EntriesOffset();
+ private:
+  static int32_t EntriesOffset();
 };

@@ -14,173 +14,140 @@ CZuzIOStateBase* gCurrent = nullptr;
 // ---- CZuzIOStateBase --------------------------------------------------------
 
 CZuzIOStateBase::CZuzIOStateBase(CZuzStream* stream, uint32_t mark, int mode)
-    : m_mark(mark), m_stream(stream), m_reads(mode == kZuzIORead || mode == kZuzIOReadWrite),
-      m_writes(mode == kZuzIOWrite || mode == kZuzIOReadWrite)
-{
-}
+    : m_mark(mark),
+      m_stream(stream),
+      m_reads(mode == kZuzIORead || mode == kZuzIOReadWrite),
+      m_writes(mode == kZuzIOWrite || mode == kZuzIOReadWrite) {}
 
-CZuzIOStateBase::~CZuzIOStateBase()
-{
-    if (m_active)
-        CZuzIOStateBase::StopCurrent();
+CZuzIOStateBase::~CZuzIOStateBase() {
+  if (m_active) CZuzIOStateBase::StopCurrent();
 }
 
 CZuzIOStateBase* CZuzIOStateBase::GetCurrent() { return gCurrent; }
 
-void CZuzIOStateBase::MakeCurrent()
-{
-    if (m_active)
-        return;
-    m_previous = gCurrent;
-    gCurrent = this;
-    m_active = true;
+void CZuzIOStateBase::MakeCurrent() {
+  if (m_active) return;
+  m_previous = gCurrent;
+  gCurrent = this;
+  m_active = true;
 }
 
-void CZuzIOStateBase::StopCurrent()
-{
-    if (!m_active)
-        return;
-    if (gCurrent == this) {
-        gCurrent = m_previous;
-    } else {
-        // Not on top: take it out of the stack and keep the positions above.
-        for (CZuzIOStateBase* above = gCurrent; above; above = above->m_previous) {
-            if (above->m_previous == this) {
-                above->m_previous = m_previous;
-                break;
-            }
-        }
+void CZuzIOStateBase::StopCurrent() {
+  if (!m_active) return;
+  if (gCurrent == this) {
+    gCurrent = m_previous;
+  } else {
+    // Not on top: take it out of the stack and keep the positions above.
+    for (CZuzIOStateBase* above = gCurrent; above; above = above->m_previous) {
+      if (above->m_previous == this) {
+        above->m_previous = m_previous;
+        break;
+      }
     }
-    m_previous = nullptr;
-    m_active = false;
+  }
+  m_previous = nullptr;
+  m_active = false;
 }
 
 // ---- CZuzIOState ------------------------------------------------------------
 
 CZuzIOState::CZuzIOState(CZuzContainerStream* stream, uint32_t mark, int mode)
-    : CZuzIOStateBase(stream, mark, mode)
-{
+    : CZuzIOStateBase(stream, mark, mode) {}
+
+CZuzIOState::~CZuzIOState() {
+  if (IsActive()) CZuzIOState::StopCurrent();
+  Unlink(false);
 }
 
-CZuzIOState::~CZuzIOState()
-{
-    if (IsActive())
-        CZuzIOState::StopCurrent();
-    Unlink(false);
+CZuzContainerStream* CZuzIOState::GetContainer() const { return static_cast<CZuzContainerStream*>(m_stream); }
+
+void CZuzIOState::StopCurrent() {
+  Unlink(false);
+  CZuzIOStateBase::StopCurrent();
 }
 
-CZuzContainerStream* CZuzIOState::GetContainer() const
-{
-    return static_cast<CZuzContainerStream*>(m_stream);
-}
-
-void CZuzIOState::StopCurrent()
-{
-    Unlink(false);
-    CZuzIOStateBase::StopCurrent();
-}
-
-void CZuzIOState::SetMark(uint32_t mark)
-{
-    if (m_buffer) {
-        const uint32_t offset = m_buffer->GetOffset();
-        if (mark < offset || mark - offset >= CZuzBuffer::kSize) {
-            Unlink(false);
-        } else {
-            CommitPendingRun();
-            CZuzBufferPool::Instance().Touch(m_buffer);
-            if (m_writes)
-                m_pendingStart = int32_t(mark - offset);
-        }
+void CZuzIOState::SetMark(uint32_t mark) {
+  if (m_buffer) {
+    const uint32_t offset = m_buffer->GetOffset();
+    if (mark < offset || mark - offset >= CZuzBuffer::kSize) {
+      Unlink(false);
+    } else {
+      CommitPendingRun();
+      CZuzBufferPool::Instance().Touch(m_buffer);
+      if (m_writes) m_pendingStart = int32_t(mark - offset);
     }
-    if (mark != m_mark)
-        m_carryValid = false;
-    m_mark = mark;
+  }
+  if (mark != m_mark) m_carryValid = false;
+  m_mark = mark;
 }
 
-void CZuzIOState::Attach(CZuzBuffer* buffer)
-{
-    if (m_buffer == buffer)
-        return;
-    Unlink(true);
-    m_buffer = buffer;
-    m_nextAttached = buffer->m_positions;
-    buffer->m_positions = this;
-    const uint32_t inBlock = m_mark - buffer->GetOffset();
-    if (m_writes) {
-        m_pendingStart = int32_t(inBlock);
-        const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
-        if (!m_reads && m_carryValid && carried != 0 && !buffer->IsFullyValid())
-            std::memcpy(buffer->Data() + inBlock - carried, m_carry, carried);
-    }
-    m_carryValid = false;
+void CZuzIOState::Attach(CZuzBuffer* buffer) {
+  if (m_buffer == buffer) return;
+  Unlink(true);
+  m_buffer = buffer;
+  m_nextAttached = buffer->m_positions;
+  buffer->m_positions = this;
+  const uint32_t inBlock = m_mark - buffer->GetOffset();
+  if (m_writes) {
+    m_pendingStart = int32_t(inBlock);
+    const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
+    if (!m_reads && m_carryValid && carried != 0 && !buffer->IsFullyValid())
+      std::memcpy(buffer->Data() + inBlock - carried, m_carry, carried);
+  }
+  m_carryValid = false;
 }
 
 void CZuzIOState::Detach() { Unlink(true); }
 
-void CZuzIOState::Unlink(bool keepCarry)
-{
-    if (!m_buffer)
-        return;
-    CommitPendingRun();
-    const uint32_t inBlock = m_mark - m_buffer->GetOffset();
-    const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
-    if (keepCarry && m_writes && !m_reads && inBlock < CZuzBuffer::kSize && carried != 0) {
-        std::memcpy(m_carry, m_buffer->Data() + inBlock - carried, carried);
-        m_carryValid = true;
-    }
-    CZuzIOState** link = &m_buffer->m_positions;
-    while (*link && *link != this)
-        link = &(*link)->m_nextAttached;
-    if (*link)
-        *link = m_nextAttached;
-    m_nextAttached = nullptr;
-    m_buffer = nullptr;
-    m_pendingStart = -1;
+void CZuzIOState::Unlink(bool keepCarry) {
+  if (!m_buffer) return;
+  CommitPendingRun();
+  const uint32_t inBlock = m_mark - m_buffer->GetOffset();
+  const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
+  if (keepCarry && m_writes && !m_reads && inBlock < CZuzBuffer::kSize && carried != 0) {
+    std::memcpy(m_carry, m_buffer->Data() + inBlock - carried, carried);
+    m_carryValid = true;
+  }
+  CZuzIOState** link = &m_buffer->m_positions;
+  while (*link && *link != this) link = &(*link)->m_nextAttached;
+  if (*link) *link = m_nextAttached;
+  m_nextAttached = nullptr;
+  m_buffer = nullptr;
+  m_pendingStart = -1;
 }
 
-uint32_t CZuzIOState::RunEnd() const
-{
-    const uint64_t inBlock = uint64_t(m_mark) - m_buffer->GetOffset();
-    return inBlock >= CZuzBuffer::kSize ? CZuzBuffer::kSize : uint32_t(inBlock);
+uint32_t CZuzIOState::RunEnd() const {
+  const uint64_t inBlock = uint64_t(m_mark) - m_buffer->GetOffset();
+  return inBlock >= CZuzBuffer::kSize ? CZuzBuffer::kSize : uint32_t(inBlock);
 }
 
-void CZuzIOState::CommitPendingRun()
-{
-    if (!m_writes || !m_buffer || m_pendingStart < 0)
-        return;
-    const uint32_t end = RunEnd();
-    const uint32_t start = uint32_t(m_pendingStart);
-    if (end > start)
-        m_buffer->MarkDirty(start / CZuzBuffer::kUnitSize, (end - 1) / CZuzBuffer::kUnitSize);
-    m_pendingStart = int32_t(end);
+void CZuzIOState::CommitPendingRun() {
+  if (!m_writes || !m_buffer || m_pendingStart < 0) return;
+  const uint32_t end = RunEnd();
+  const uint32_t start = uint32_t(m_pendingStart);
+  if (end > start) m_buffer->MarkDirty(start / CZuzBuffer::kUnitSize, (end - 1) / CZuzBuffer::kUnitSize);
+  m_pendingStart = int32_t(end);
 }
 
-void CZuzIOState::RestartRun()
-{
-    if (m_writes && m_buffer)
-        m_pendingStart = int32_t(RunEnd());
+void CZuzIOState::RestartRun() {
+  if (m_writes && m_buffer) m_pendingStart = int32_t(RunEnd());
 }
 
-bool CZuzIOState::RunCovers(uint32_t unit) const
-{
-    if (!m_writes || !m_buffer || m_pendingStart < 0)
-        return false;
-    const uint32_t start = uint32_t(m_pendingStart);
-    const uint32_t end = RunEnd();
-    if (end <= start)
-        return false;
-    const uint32_t first = start / CZuzBuffer::kUnitSize;
-    const uint32_t last = (end - 1) / CZuzBuffer::kUnitSize;
-    return unit >= first && unit <= last;
+bool CZuzIOState::RunCovers(uint32_t unit) const {
+  if (!m_writes || !m_buffer || m_pendingStart < 0) return false;
+  const uint32_t start = uint32_t(m_pendingStart);
+  const uint32_t end = RunEnd();
+  if (end <= start) return false;
+  const uint32_t first = start / CZuzBuffer::kUnitSize;
+  const uint32_t last = (end - 1) / CZuzBuffer::kUnitSize;
+  return unit >= first && unit <= last;
 }
 
 // ---- CZuzIOFocus ------------------------------------------------------------
 
 CZuzIOFocus::CZuzIOFocus(CZuzStream& stream, uint32_t mark, int mode)
-    : m_state(stream.CreateIOState(mark, mode))
-{
-    m_state->MakeCurrent();
+    : m_state(stream.CreateIOState(mark, mode)) {
+  m_state->MakeCurrent();
 }
 
 CZuzIOFocus::~CZuzIOFocus() { m_state->StopCurrent(); }

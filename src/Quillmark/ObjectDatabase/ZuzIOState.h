@@ -15,86 +15,86 @@ class CZuzContainerStream;
 class CZuzStream;
 
 class CZuzIOStateBase {
-public:
-    CZuzIOStateBase(CZuzStream* stream, uint32_t mark, int mode);
-    virtual ~CZuzIOStateBase();
-    CZuzIOStateBase(const CZuzIOStateBase&) = delete;
-    CZuzIOStateBase& operator=(const CZuzIOStateBase&) = delete;
+ public:
+  CZuzIOStateBase(CZuzStream* stream, uint32_t mark, int mode);
+  virtual ~CZuzIOStateBase();
+  CZuzIOStateBase(const CZuzIOStateBase&) = delete;
+  CZuzIOStateBase& operator=(const CZuzIOStateBase&) = delete;
 
-    // Pushes the position; it becomes current.
-    virtual void MakeCurrent();
-    // Pops the position; the one below it becomes current again.
-    virtual void StopCurrent();
-    virtual void SetMark(uint32_t mark) { m_mark = mark; }
+  // Pushes the position; it becomes current.
+  virtual void MakeCurrent();
+  // Pops the position; the one below it becomes current again.
+  virtual void StopCurrent();
+  virtual void SetMark(uint32_t mark) { m_mark = mark; }
 
-    static CZuzIOStateBase* GetCurrent();
+  static CZuzIOStateBase* GetCurrent();
 
-    uint32_t GetMark() const { return m_mark; }
-    CZuzStream* GetStream() const { return m_stream; }
-    bool IsActive() const { return m_active; }
-    bool Reads() const { return m_reads; }
-    bool Writes() const { return m_writes; }
+  uint32_t GetMark() const { return m_mark; }
+  CZuzStream* GetStream() const { return m_stream; }
+  bool IsActive() const { return m_active; }
+  bool Reads() const { return m_reads; }
+  bool Writes() const { return m_writes; }
 
-protected:
-    uint32_t m_mark;
-    CZuzStream* m_stream;
-    bool m_reads;
-    bool m_writes;
+ protected:
+  uint32_t m_mark;
+  CZuzStream* m_stream;
+  bool m_reads;
+  bool m_writes;
 
-private:
-    bool m_active = false;
-    CZuzIOStateBase* m_previous = nullptr;
+ private:
+  bool m_active = false;
+  CZuzIOStateBase* m_previous = nullptr;
 };
 
 // A position of a container stream, attached to at most one shared buffer:
 // the buffer of the block its mark lies in.
 class CZuzIOState : public CZuzIOStateBase {
-public:
-    CZuzIOState(CZuzContainerStream* stream, uint32_t mark, int mode);
-    ~CZuzIOState() override;
+ public:
+  CZuzIOState(CZuzContainerStream* stream, uint32_t mark, int mode);
+  ~CZuzIOState() override;
 
-    void StopCurrent() override;
-    void SetMark(uint32_t mark) override;
+  void StopCurrent() override;
+  void SetMark(uint32_t mark) override;
 
-    CZuzContainerStream* GetContainer() const;
-    CZuzBuffer* GetBuffer() const { return m_buffer; }
-    CZuzIOState* GetNextAttached() const { return m_nextAttached; }
-    void Advance(uint32_t count) { m_mark += count; }
+  CZuzContainerStream* GetContainer() const;
+  CZuzBuffer* GetBuffer() const { return m_buffer; }
+  CZuzIOState* GetNextAttached() const { return m_nextAttached; }
+  void Advance(uint32_t count) { m_mark += count; }
 
-    // Attaches the buffer of the block holding the mark; a write-only
-    // position puts back the bytes it carried of a partly written unit.
-    void Attach(CZuzBuffer* buffer);
-    // Commits the pending run and leaves the buffer; a write-only position
-    // in the middle of an 8-byte unit keeps the unit's written bytes.
-    void Detach();
-    // Marks dirty the 8-byte units the current run wrote and restarts the
-    // run at the mark.
-    void CommitPendingRun();
-    // Starts a new, empty run at the mark (after bytes that were only read).
-    void RestartRun();
-    // Whether the current run of written bytes covers the 8-byte unit.
-    bool RunCovers(uint32_t unit) const;
+  // Attaches the buffer of the block holding the mark; a write-only
+  // position puts back the bytes it carried of a partly written unit.
+  void Attach(CZuzBuffer* buffer);
+  // Commits the pending run and leaves the buffer; a write-only position
+  // in the middle of an 8-byte unit keeps the unit's written bytes.
+  void Detach();
+  // Marks dirty the 8-byte units the current run wrote and restarts the
+  // run at the mark.
+  void CommitPendingRun();
+  // Starts a new, empty run at the mark (after bytes that were only read).
+  void RestartRun();
+  // Whether the current run of written bytes covers the 8-byte unit.
+  bool RunCovers(uint32_t unit) const;
 
-private:
-    void Unlink(bool keepCarry);
-    uint32_t RunEnd() const;
+ private:
+  void Unlink(bool keepCarry);
+  uint32_t RunEnd() const;
 
-    int32_t m_pendingStart = -1;
-    uint8_t m_carry[8] = {};
-    bool m_carryValid = false;
-    CZuzIOState* m_nextAttached = nullptr;
-    CZuzBuffer* m_buffer = nullptr;
+  int32_t m_pendingStart = -1;
+  uint8_t m_carry[8] = {};
+  bool m_carryValid = false;
+  CZuzIOState* m_nextAttached = nullptr;
+  CZuzBuffer* m_buffer = nullptr;
 };
 
 class CZuzIOFocus {
-public:
-    CZuzIOFocus(CZuzStream& stream, uint32_t mark, int mode);
-    ~CZuzIOFocus();
-    CZuzIOFocus(const CZuzIOFocus&) = delete;
-    CZuzIOFocus& operator=(const CZuzIOFocus&) = delete;
+ public:
+  CZuzIOFocus(CZuzStream& stream, uint32_t mark, int mode);
+  ~CZuzIOFocus();
+  CZuzIOFocus(const CZuzIOFocus&) = delete;
+  CZuzIOFocus& operator=(const CZuzIOFocus&) = delete;
 
-    CZuzIOStateBase& State() { return *m_state; }
+  CZuzIOStateBase& State() { return *m_state; }
 
-private:
-    std::unique_ptr<CZuzIOStateBase> m_state;
+ private:
+  std::unique_ptr<CZuzIOStateBase> m_state;
 };

@@ -26,28 +26,23 @@ thread_local size_t tRequested = 0;
 
 int32_t Clamp(size_t size) { return size > size_t(INT32_MAX) ? INT32_MAX : int32_t(size); }
 
-void PurgeExcess()
-{
-    // A budget of 0 turns purging off.
-    if (gBudget == 0)
-        return;
-    const int64_t excess = int64_t(gInUse.load()) - gBudget - gReserve;
-    if (excess > 0)
-        ZuzPurge(int32_t(excess > INT32_MAX ? INT32_MAX : excess));
+void PurgeExcess() {
+  // A budget of 0 turns purging off.
+  if (gBudget == 0) return;
+  const int64_t excess = int64_t(gInUse.load()) - gBudget - gReserve;
+  if (excess > 0) ZuzPurge(int32_t(excess > INT32_MAX ? INT32_MAX : excess));
 }
 
-void NewHandler()
-{
-    if (ZuzHandleOutOfMemory(tRequested ? tRequested : 1))
-        return;
-    if (gPreviousHandler) {
-        gPreviousHandler();
-        return;
-    }
-    throw std::bad_alloc();
+void NewHandler() {
+  if (ZuzHandleOutOfMemory(tRequested ? tRequested : 1)) return;
+  if (gPreviousHandler) {
+    gPreviousHandler();
+    return;
+  }
+  throw std::bad_alloc();
 }
 
-} // namespace
+}  // namespace
 
 // ---- the account ------------------------------------------------------------------
 
@@ -56,140 +51,116 @@ int32_t ZuzGetBudget() { return gBudget; }
 int32_t ZuzGetReserve() { return gReserve; }
 int32_t ZuzGetPurgeGoal() { return gGoal; }
 
-void ZuzSetBudget(int32_t budget, int32_t reserve)
-{
-    if (budget != -1)
-        gBudget = budget;
-    if (reserve != -1)
-        gReserve = reserve;
-    PurgeExcess();
+void ZuzSetBudget(int32_t budget, int32_t reserve) {
+  if (budget != -1) gBudget = budget;
+  if (reserve != -1) gReserve = reserve;
+  PurgeExcess();
 }
 
-void ZuzSetReserve(int32_t reserve)
-{
-    gReserve = reserve;
-    PurgeExcess();
+void ZuzSetReserve(int32_t reserve) {
+  gReserve = reserve;
+  PurgeExcess();
 }
 
-void ZuzSetPurgeGoal(int32_t bytes, int32_t level)
-{
-    gGoal = gInUse.load() - ZuzRoundUp(bytes);
-    gLevel = level;
+void ZuzSetPurgeGoal(int32_t bytes, int32_t level) {
+  gGoal = gInUse.load() - ZuzRoundUp(bytes);
+  gLevel = level;
 }
 
-bool ZuzHasRoom(int32_t bytes)
-{
-    return gBudget == 0 || int64_t(gInUse.load()) + bytes <= gBudget;
+bool ZuzHasRoom(int32_t bytes) { return gBudget == 0 || int64_t(gInUse.load()) + bytes <= gBudget; }
+
+void ZuzPurge(int32_t bytes) {
+  if (bytes <= 0) return;
+  assert(ZuzIsEngineThread());
+  if (!gRing) ZuzThrowError(kZuzErrOutOfMemory);
+  // Successive purges start at successive recyclables.
+  CZuzRecyclable* start = gRing;
+  gRing = start->GetNextRecyclable();
+  CZuzSwizzlerBase startHold;
+  start->Hold(startHold);
+
+  TZuzValueGuard<int32_t> goal(gGoal, 0);
+  TZuzValueGuard<int32_t> level(gLevel, 0);
+  const int32_t before = gInUse.load();
+  int32_t need = ZuzRoundUp(bytes);
+  gGoal = need < before ? before - need : 0;
+  for (int32_t pass = 0; pass < 3; ++pass) {
+    gLevel = pass;
+    CZuzRecyclable* member = start;
+    CZuzSwizzlerBase memberHold;
+    int32_t visited = 0;
+    do {
+      if (member->Purge(&need)) return;
+      member = member->GetNextRecyclable();
+      member->Hold(memberHold);
+      ++visited;
+    } while (member != start && member->GetNextRecyclable() != member && visited < gRingCount);
+  }
+  const int32_t now = gInUse.load();
+  if ((gBudget != 0 && now < gBudget) || now < before) return;
+  ZuzThrowError(kZuzErrOutOfMemory);
 }
 
-void ZuzPurge(int32_t bytes)
-{
-    if (bytes <= 0)
-        return;
-    assert(ZuzIsEngineThread());
-    if (!gRing)
-        ZuzThrowError(kZuzErrOutOfMemory);
-    // Successive purges start at successive recyclables.
-    CZuzRecyclable* start = gRing;
-    gRing = start->GetNextRecyclable();
-    CZuzSwizzlerBase startHold;
-    start->Hold(startHold);
-
-    TZuzValueGuard<int32_t> goal(gGoal, 0);
-    TZuzValueGuard<int32_t> level(gLevel, 0);
-    const int32_t before = gInUse.load();
-    int32_t need = ZuzRoundUp(bytes);
-    gGoal = need < before ? before - need : 0;
-    for (int32_t pass = 0; pass < 3; ++pass) {
-        gLevel = pass;
-        CZuzRecyclable* member = start;
-        CZuzSwizzlerBase memberHold;
-        int32_t visited = 0;
-        do {
-            if (member->Purge(&need))
-                return;
-            member = member->GetNextRecyclable();
-            member->Hold(memberHold);
-            ++visited;
-        } while (member != start && member->GetNextRecyclable() != member && visited < gRingCount);
+void* ZuzAllocate(size_t size) {
+  for (;;) {
+    if (gBudget != 0 && int64_t(gInUse.load()) + int64_t(size) > int64_t(gBudget) - gReserve)
+      ZuzPurge(Clamp(size));
+    tRequested = size;
+    void* block = ::operator new(size, std::nothrow);
+    tRequested = 0;
+    if (block) {
+      gInUse.fetch_add(Clamp(size));
+      return block;
     }
-    const int32_t now = gInUse.load();
-    if ((gBudget != 0 && now < gBudget) || now < before)
-        return;
-    ZuzThrowError(kZuzErrOutOfMemory);
+    // The heap refused even after the handler's purges: purge once more,
+    // which raises 12 when nothing can be freed, instead of asking the
+    // heap again and again.
+    ZuzPurge(Clamp(size));
+  }
 }
 
-void* ZuzAllocate(size_t size)
-{
-    for (;;) {
-        if (gBudget != 0 && int64_t(gInUse.load()) + int64_t(size) > int64_t(gBudget) - gReserve)
-            ZuzPurge(Clamp(size));
-        tRequested = size;
-        void* block = ::operator new(size, std::nothrow);
-        tRequested = 0;
-        if (block) {
-            gInUse.fetch_add(Clamp(size));
-            return block;
-        }
-        // The heap refused even after the handler's purges: purge once more,
-        // which raises 12 when nothing can be freed, instead of asking the
-        // heap again and again.
-        ZuzPurge(Clamp(size));
-    }
+void ZuzFree(void* block, size_t size) {
+  if (!block) return;
+  ::operator delete(block);
+  gInUse.fetch_sub(Clamp(size));
 }
 
-void ZuzFree(void* block, size_t size)
-{
-    if (!block)
-        return;
-    ::operator delete(block);
-    gInUse.fetch_sub(Clamp(size));
+void ZuzInstallNewHandler() {
+  const std::new_handler previous = std::set_new_handler(NewHandler);
+  if (previous != NewHandler) gPreviousHandler = previous;
 }
 
-void ZuzInstallNewHandler()
-{
-    const std::new_handler previous = std::set_new_handler(NewHandler);
-    if (previous != NewHandler)
-        gPreviousHandler = previous;
-}
-
-bool ZuzHandleOutOfMemory(size_t size)
-{
-    // Only the engine's thread may purge; elsewhere the allocation fails as
-    // it would without the engine.
-    if (!ZuzIsEngineThread())
-        return false;
-    try {
-        ZuzPurge(Clamp(size));
-        return true;
-    } catch (...) {
-        return false;
-    }
+bool ZuzHandleOutOfMemory(size_t size) {
+  // Only the engine's thread may purge; elsewhere the allocation fails as
+  // it would without the engine.
+  if (!ZuzIsEngineThread()) return false;
+  try {
+    ZuzPurge(Clamp(size));
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 // ---- recyclable objects -----------------------------------------------------------------
 
-CZuzRecyclable::CZuzRecyclable()
-{
-    if (gRing) {
-        m_next = gRing->m_next;
-        gRing->m_next = this;
-    } else {
-        m_next = this;
-    }
-    gRing = this;
-    ++gRingCount;
+CZuzRecyclable::CZuzRecyclable() {
+  if (gRing) {
+    m_next = gRing->m_next;
+    gRing->m_next = this;
+  } else {
+    m_next = this;
+  }
+  gRing = this;
+  ++gRingCount;
 }
 
-CZuzRecyclable::~CZuzRecyclable()
-{
-    CZuzRecyclable* previous = this;
-    while (previous->m_next != this)
-        previous = previous->m_next;
-    previous->m_next = m_next;
-    if (gRing == this)
-        gRing = m_next == this ? nullptr : m_next;
-    --gRingCount;
+CZuzRecyclable::~CZuzRecyclable() {
+  CZuzRecyclable* previous = this;
+  while (previous->m_next != this) previous = previous->m_next;
+  previous->m_next = m_next;
+  if (gRing == this) gRing = m_next == this ? nullptr : m_next;
+  --gRingCount;
 }
 
 int32_t CZuzRecyclable::GetPurgeLevel() { return gLevel; }
@@ -200,153 +171,131 @@ int32_t CZuzRecyclable::GetCount() { return gRingCount; }
 
 // In front of each block: the link of the kept blocks and the block's size.
 struct CZuzPoolBase::SHeader {
-    SHeader* next;
-    size_t size;
+  SHeader* next;
+  size_t size;
 };
 
-CZuzPoolBase::~CZuzPoolBase()
-{
-    while (SHeader* header = m_first) {
-        m_first = header->next;
-        ::operator delete(header);
-    }
+CZuzPoolBase::~CZuzPoolBase() {
+  while (SHeader* header = m_first) {
+    m_first = header->next;
+    ::operator delete(header);
+  }
 }
 
-void* CZuzPoolBase::Allocate(size_t size)
-{
-    if (m_first && m_first->size >= size) {
-        SHeader* header = m_first;
-        m_first = header->next;
-        --m_count;
-        header->next = nullptr;
-        return header + 1;
-    }
-    auto* header = static_cast<SHeader*>(::operator new(sizeof(SHeader) + size));
+void* CZuzPoolBase::Allocate(size_t size) {
+  if (m_first && m_first->size >= size) {
+    SHeader* header = m_first;
+    m_first = header->next;
+    --m_count;
     header->next = nullptr;
-    header->size = size;
     return header + 1;
+  }
+  auto* header = static_cast<SHeader*>(::operator new(sizeof(SHeader) + size));
+  header->next = nullptr;
+  header->size = size;
+  return header + 1;
 }
 
-void CZuzPoolBase::Free(void* block)
-{
-    if (!block)
-        return;
-    SHeader* header = static_cast<SHeader*>(block) - 1;
-    if (m_count >= m_capacity) {
-        ::operator delete(header);
-        return;
-    }
-    header->next = m_first;
-    m_first = header;
-    ++m_count;
+void CZuzPoolBase::Free(void* block) {
+  if (!block) return;
+  SHeader* header = static_cast<SHeader*>(block) - 1;
+  if (m_count >= m_capacity) {
+    ::operator delete(header);
+    return;
+  }
+  header->next = m_first;
+  m_first = header;
+  ++m_count;
 }
 
 // ---- cache ------------------------------------------------------------------------------
 
-CZuzCacheBase::CZuzCacheBase(SEntry* first, int32_t capacity) : m_capacity(capacity), m_front(first)
-{
-    for (int32_t i = 0; i < capacity; ++i) {
-        first[i].next = &first[(i + 1) % capacity];
-        first[i].previous = &first[(i + capacity - 1) % capacity];
-    }
+CZuzCacheBase::CZuzCacheBase(SEntry* first, int32_t capacity) : m_capacity(capacity), m_front(first) {
+  for (int32_t i = 0; i < capacity; ++i) {
+    first[i].next = &first[(i + 1) % capacity];
+    first[i].previous = &first[(i + capacity - 1) % capacity];
+  }
 }
 
 CZuzCacheBase::~CZuzCacheBase() = default;
 
-CZuzCacheBase::SEntry* CZuzCacheBase::Find(const CZuzRefCntID* object) const
-{
-    SEntry* entry = m_front;
-    for (int32_t i = 0; i < m_count; ++i, entry = entry->next)
-        if (GetEntryObject(*entry) == object)
-            return entry;
-    return nullptr;
+CZuzCacheBase::SEntry* CZuzCacheBase::Find(const CZuzRefCntID* object) const {
+  SEntry* entry = m_front;
+  for (int32_t i = 0; i < m_count; ++i, entry = entry->next)
+    if (GetEntryObject(*entry) == object) return entry;
+  return nullptr;
 }
 
-CZuzCacheBase::SEntry* CZuzCacheBase::FindByID(uint32_t id) const
-{
-    SEntry* entry = m_front;
-    for (int32_t i = 0; i < m_count; ++i, entry = entry->next) {
-        const CZuzRefCntID* object = GetEntryObject(*entry);
-        if (object && object->GetID() == id)
-            return entry;
-    }
-    return nullptr;
+CZuzCacheBase::SEntry* CZuzCacheBase::FindByID(uint32_t id) const {
+  SEntry* entry = m_front;
+  for (int32_t i = 0; i < m_count; ++i, entry = entry->next) {
+    const CZuzRefCntID* object = GetEntryObject(*entry);
+    if (object && object->GetID() == id) return entry;
+  }
+  return nullptr;
 }
 
-CZuzRefCntID* CZuzCacheBase::Lookup(uint32_t id)
-{
-    SEntry* entry = FindByID(id);
-    if (!entry)
-        return nullptr;
+CZuzRefCntID* CZuzCacheBase::Lookup(uint32_t id) {
+  SEntry* entry = FindByID(id);
+  if (!entry) return nullptr;
+  MoveToFront(entry);
+  return GetEntryObject(*entry);
+}
+
+void CZuzCacheBase::Add(CZuzRefCntID* object) {
+  if (!object || m_capacity == 0) return;
+  if (SEntry* entry = Find(object)) {
     MoveToFront(entry);
-    return GetEntryObject(*entry);
+    return;
+  }
+  if (m_count == m_capacity) {
+    // The least recent entry becomes the most recent one.
+    m_front = m_front->previous;
+    m_front->object = object;
+    return;
+  }
+  SEntry* entry = m_front;
+  while (!entry->object.IsNull()) entry = entry->next;
+  entry->object = object;
+  ++m_count;
+  MoveToFront(entry);
 }
 
-void CZuzCacheBase::Add(CZuzRefCntID* object)
-{
-    if (!object || m_capacity == 0)
-        return;
-    if (SEntry* entry = Find(object)) {
-        MoveToFront(entry);
-        return;
-    }
-    if (m_count == m_capacity) {
-        // The least recent entry becomes the most recent one.
-        m_front = m_front->previous;
-        m_front->object = object;
-        return;
-    }
-    SEntry* entry = m_front;
-    while (!entry->object.IsNull())
-        entry = entry->next;
-    entry->object = object;
-    ++m_count;
-    MoveToFront(entry);
-}
-
-void CZuzCacheBase::Remove(const CZuzRefCntID* object)
-{
-    SEntry* entry = Find(object);
-    if (!entry)
-        return;
-    entry->object.Clear();
-    --m_count;
-    if (entry == m_front) {
-        m_front = entry->next;
-    } else if (entry->next != m_front) {
-        // Free entries gather at the end of the order.
-        Unlink(entry);
-        LinkBefore(entry, m_front);
-    }
-}
-
-void CZuzCacheBase::MoveToFront(SEntry* entry)
-{
-    if (entry == m_front)
-        return;
+void CZuzCacheBase::Remove(const CZuzRefCntID* object) {
+  SEntry* entry = Find(object);
+  if (!entry) return;
+  entry->object.Clear();
+  --m_count;
+  if (entry == m_front) {
+    m_front = entry->next;
+  } else if (entry->next != m_front) {
+    // Free entries gather at the end of the order.
     Unlink(entry);
     LinkBefore(entry, m_front);
-    m_front = entry;
+  }
 }
 
-void CZuzCacheBase::Clear()
-{
-    SEntry* entry = m_front;
-    for (int32_t i = 0; i < m_capacity; ++i, entry = entry->next)
-        entry->object.Clear();
-    m_count = 0;
+void CZuzCacheBase::MoveToFront(SEntry* entry) {
+  if (entry == m_front) return;
+  Unlink(entry);
+  LinkBefore(entry, m_front);
+  m_front = entry;
 }
 
-void CZuzCacheBase::Unlink(SEntry* entry)
-{
-    entry->previous->next = entry->next;
-    entry->next->previous = entry->previous;
+void CZuzCacheBase::Clear() {
+  SEntry* entry = m_front;
+  for (int32_t i = 0; i < m_capacity; ++i, entry = entry->next) entry->object.Clear();
+  m_count = 0;
 }
 
-void CZuzCacheBase::LinkBefore(SEntry* entry, SEntry* position)
-{
-    entry->next = position;
-    entry->previous = position->previous;
-    position->previous->next = entry;
-    position->previous = entry;
+void CZuzCacheBase::Unlink(SEntry* entry) {
+  entry->previous->next = entry->next;
+  entry->next->previous = entry->previous;
+}
+
+void CZuzCacheBase::LinkBefore(SEntry* entry, SEntry* position) {
+  entry->next = position;
+  entry->previous = position->previous;
+  position->previous->next = entry;
+  position->previous = entry;
 }

@@ -61,123 +61,123 @@ bool ZuzHandleOutOfMemory(size_t size);
 
 // Objects allocated through the budgeted allocation.
 class CZuzBudgeted {
-public:
-    static void* operator new(size_t size) { return ZuzAllocate(size); }
-    static void operator delete(void* block, size_t size) { ZuzFree(block, size); }
+ public:
+  static void* operator new(size_t size) { return ZuzAllocate(size); }
+  static void operator delete(void* block, size_t size) { ZuzFree(block, size); }
 };
 
 // ---- recyclable objects ------------------------------------------------------------
 
 class CZuzRecyclable {
-public:
-    // Joins the ring behind its current member and becomes current.
-    CZuzRecyclable();
-    virtual ~CZuzRecyclable();
-    CZuzRecyclable(const CZuzRecyclable&) = delete;
-    CZuzRecyclable& operator=(const CZuzRecyclable&) = delete;
+ public:
+  // Joins the ring behind its current member and becomes current.
+  CZuzRecyclable();
+  virtual ~CZuzRecyclable();
+  CZuzRecyclable(const CZuzRecyclable&) = delete;
+  CZuzRecyclable& operator=(const CZuzRecyclable&) = delete;
 
-    // Frees what it can at the current purge level, lowering *need by what
-    // it freed; true when the goal has been reached.
-    virtual bool Purge(int32_t* need) = 0;
-    // Keeps the object alive while the purge works on it.
-    virtual void Hold(CZuzSwizzlerBase& holder) = 0;
+  // Frees what it can at the current purge level, lowering *need by what
+  // it freed; true when the goal has been reached.
+  virtual bool Purge(int32_t* need) = 0;
+  // Keeps the object alive while the purge works on it.
+  virtual void Hold(CZuzSwizzlerBase& holder) = 0;
 
-    static int32_t GetPurgeLevel();
-    static CZuzRecyclable* GetCurrent();
-    static int32_t GetCount();
-    CZuzRecyclable* GetNextRecyclable() const { return m_next; }
+  static int32_t GetPurgeLevel();
+  static CZuzRecyclable* GetCurrent();
+  static int32_t GetCount();
+  CZuzRecyclable* GetNextRecyclable() const { return m_next; }
 
-private:
-    CZuzRecyclable* m_next = nullptr;
+ private:
+  CZuzRecyclable* m_next = nullptr;
 };
 
 // ---- block pool ---------------------------------------------------------------------
 
 class CZuzPoolBase {
-public:
-    static constexpr int32_t kCapacity = 10;
+ public:
+  static constexpr int32_t kCapacity = 10;
 
-    explicit CZuzPoolBase(int32_t capacity = kCapacity) : m_capacity(capacity) {}
-    ~CZuzPoolBase();
-    CZuzPoolBase(const CZuzPoolBase&) = delete;
-    CZuzPoolBase& operator=(const CZuzPoolBase&) = delete;
+  explicit CZuzPoolBase(int32_t capacity = kCapacity) : m_capacity(capacity) {}
+  ~CZuzPoolBase();
+  CZuzPoolBase(const CZuzPoolBase&) = delete;
+  CZuzPoolBase& operator=(const CZuzPoolBase&) = delete;
 
-    // A kept block when one is large enough, else a new one from the heap.
-    void* Allocate(size_t size);
-    // Keeps the block while fewer than `capacity` are kept, else frees it.
-    void Free(void* block);
+  // A kept block when one is large enough, else a new one from the heap.
+  void* Allocate(size_t size);
+  // Keeps the block while fewer than `capacity` are kept, else frees it.
+  void Free(void* block);
 
-    int32_t GetCapacity() const { return m_capacity; }
-    int32_t GetKeptCount() const { return m_count; }
+  int32_t GetCapacity() const { return m_capacity; }
+  int32_t GetKeptCount() const { return m_count; }
 
-private:
-    struct SHeader;
+ private:
+  struct SHeader;
 
-    int32_t m_capacity;
-    int32_t m_count = 0;
-    SHeader* m_first = nullptr;
+  int32_t m_capacity;
+  int32_t m_count = 0;
+  SHeader* m_first = nullptr;
 };
 
 // ---- most-recently-used cache ---------------------------------------------------------
 
 class CZuzCacheBase {
-public:
-    struct SEntry {
-        SEntry* next = nullptr;
-        SEntry* previous = nullptr;
-        TZuzSwizzler<CZuzRefCntID> object;
-    };
+ public:
+  struct SEntry {
+    SEntry* next = nullptr;
+    SEntry* previous = nullptr;
+    TZuzSwizzler<CZuzRefCntID> object;
+  };
 
-    // Links the `capacity` entries at `first` into a ring.
-    CZuzCacheBase(SEntry* first, int32_t capacity);
-    virtual ~CZuzCacheBase();
-    CZuzCacheBase(const CZuzCacheBase&) = delete;
-    CZuzCacheBase& operator=(const CZuzCacheBase&) = delete;
+  // Links the `capacity` entries at `first` into a ring.
+  CZuzCacheBase(SEntry* first, int32_t capacity);
+  virtual ~CZuzCacheBase();
+  CZuzCacheBase(const CZuzCacheBase&) = delete;
+  CZuzCacheBase& operator=(const CZuzCacheBase&) = delete;
 
-    // The object an entry stands for.
-    virtual CZuzRefCntID* GetEntryObject(const SEntry& entry) const = 0;
+  // The object an entry stands for.
+  virtual CZuzRefCntID* GetEntryObject(const SEntry& entry) const = 0;
 
-    // The entry holding the object, or null.
-    SEntry* Find(const CZuzRefCntID* object) const;
-    // The entry whose object has the ID, or null; the order does not change.
-    SEntry* FindByID(uint32_t id) const;
-    // The object with the ID, which becomes the most recent; null when none.
-    CZuzRefCntID* Lookup(uint32_t id);
-    void Add(CZuzRefCntID* object);
-    void Remove(const CZuzRefCntID* object);
-    void MoveToFront(SEntry* entry);
-    void Clear();
+  // The entry holding the object, or null.
+  SEntry* Find(const CZuzRefCntID* object) const;
+  // The entry whose object has the ID, or null; the order does not change.
+  SEntry* FindByID(uint32_t id) const;
+  // The object with the ID, which becomes the most recent; null when none.
+  CZuzRefCntID* Lookup(uint32_t id);
+  void Add(CZuzRefCntID* object);
+  void Remove(const CZuzRefCntID* object);
+  void MoveToFront(SEntry* entry);
+  void Clear();
 
-    int32_t GetCount() const { return m_count; }
-    int32_t GetCapacity() const { return m_capacity; }
-    // The most recent entry.
-    SEntry* GetFront() const { return m_front; }
+  int32_t GetCount() const { return m_count; }
+  int32_t GetCapacity() const { return m_capacity; }
+  // The most recent entry.
+  SEntry* GetFront() const { return m_front; }
 
-private:
-    void Unlink(SEntry* entry);
-    void LinkBefore(SEntry* entry, SEntry* position);
+ private:
+  void Unlink(SEntry* entry);
+  void LinkBefore(SEntry* entry, SEntry* position);
 
-    int32_t m_capacity;
-    int32_t m_count = 0;
-    SEntry* m_front;
+  int32_t m_capacity;
+  int32_t m_count = 0;
+  SEntry* m_front;
 };
 
 class CZuzMRUCacheBase : public CZuzCacheBase {
-public:
-    using CZuzCacheBase::CZuzCacheBase;
-    CZuzRefCntID* GetEntryObject(const SEntry& entry) const override { return entry.object.Get(); }
+ public:
+  using CZuzCacheBase::CZuzCacheBase;
+  CZuzRefCntID* GetEntryObject(const SEntry& entry) const override { return entry.object.Get(); }
 };
 
 // The entries of a cache, made before the cache links them.
 template <int32_t N>
 struct TZuzCacheEntries {
-    CZuzCacheBase::SEntry entries[N];
+  CZuzCacheBase::SEntry entries[N];
 };
 
 // A cache of N entries of its own.
 template <int32_t N>
 class TZuzMRUCache : private TZuzCacheEntries<N>, public CZuzMRUCacheBase {
-public:
-    TZuzMRUCache() : CZuzMRUCacheBase(TZuzCacheEntries<N>::entries, N) {}
-    ~TZuzMRUCache() override { Clear(); }
+ public:
+  TZuzMRUCache() : CZuzMRUCacheBase(TZuzCacheEntries<N>::entries, N) {}
+  ~TZuzMRUCache() override { Clear(); }
 };

@@ -30,50 +30,52 @@
 
 class CZuzMetaClassBase;
 
-inline constexpr uint32_t kZuzMetaKeyTag = 0x6D657465; // 'mete'
+inline constexpr uint32_t kZuzMetaKeyTag = 0x6D657465;  // 'mete'
 
 class CZuzMetaKey : public CZuzKeyATL {
-public:
-    static constexpr uint32_t kKindOf = 0x1;
-    static constexpr uint32_t kApplicationClasses = 0x2;
-    static constexpr uint32_t kCreatableClasses = 0x4;
-    static constexpr uint32_t kNoTransientClasses = 0x8;
+ public:
+  static constexpr uint32_t kKindOf = 0x1;
+  static constexpr uint32_t kApplicationClasses = 0x2;
+  static constexpr uint32_t kCreatableClasses = 0x4;
+  static constexpr uint32_t kNoTransientClasses = 0x8;
 
-    // Tag 'mete', only the application-classes flag, no type mask or family.
-    explicit CZuzMetaKey(uint32_t classID = 0);
-    CZuzMetaKey(const CZuzMetaKey& other);
+  // Tag 'mete', only the application-classes flag, no type mask or family.
+  explicit CZuzMetaKey(uint32_t classID = 0);
+  CZuzMetaKey(const CZuzMetaKey& other);
 
-    CZuzKeyBase* Clone() const override { return new CZuzMetaKey(*this); }
-    CZuzKeyBase* CreateEmpty() const override { return new CZuzMetaKey(0); }
-    uint32_t GetStoredSize(const CZuzStream*) const override { return kBaseStoredSize; }
-    void WriteTo(CZuzStream&, uint32_t) const override {}
-    // The candidate is a metaclass: entry `index`'s value 'mete' read as a
-    // pointer, or (index < 0) the candidate itself when it is one.
-    int32_t Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) override;
-    // The same for a metaclass at hand.
-    int32_t CompareClass(const CZuzMetaClassBase* meta, int32_t& order) const;
+  CZuzKeyBase* Clone() const override { return new CZuzMetaKey(*this); }
+  CZuzKeyBase* CreateEmpty() const override { return new CZuzMetaKey(0); }
+  uint32_t GetStoredSize(const CZuzStream*) const override { return kBaseStoredSize; }
+  void WriteTo(CZuzStream&, uint32_t) const override {}
+  // The candidate is a metaclass: entry `index`'s value 'mete' read as a
+  // pointer, or (index < 0) the candidate itself when it is one.
+  int32_t Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) override;
+  // The same for a metaclass at hand.
+  int32_t CompareClass(const CZuzMetaClassBase* meta, int32_t& order) const;
 
-    uint32_t GetSearchFlags() const { return m_searchFlags; }
-    uint32_t GetTargetClass() const { return m_classID; }
-    void SetClassID(uint32_t classID) { m_classID = classID; }
-    void SetKindOf(bool kindOf) { SetSearchFlag(kKindOf, kindOf); }
-    void SetApplicationClasses(bool application) { SetSearchFlag(kApplicationClasses, application); }
-    void SetCreatableClasses(bool creatable) { SetSearchFlag(kCreatableClasses, creatable); }
-    void SetNoTransientClasses(bool none) { SetSearchFlag(kNoTransientClasses, none); }
-    void SetTypeMask(uint8_t mask) { m_typeMask = mask; }
-    void SetFamily(uint8_t family) { m_family = family; }
+  uint32_t GetSearchFlags() const { return m_searchFlags; }
+  uint32_t GetTargetClass() const { return m_classID; }
+  void SetClassID(uint32_t classID) { m_classID = classID; }
+  void SetKindOf(bool kindOf) { SetSearchFlag(kKindOf, kindOf); }
+  void SetApplicationClasses(bool application) { SetSearchFlag(kApplicationClasses, application); }
+  void SetCreatableClasses(bool creatable) { SetSearchFlag(kCreatableClasses, creatable); }
+  void SetNoTransientClasses(bool none) { SetSearchFlag(kNoTransientClasses, none); }
+  void SetTypeMask(uint8_t mask) { m_typeMask = mask; }
+  void SetFamily(uint8_t family) { m_family = family; }
 
-    static bool IsApplicationClassID(uint32_t classID);
-    static bool IsTransientClassID(uint32_t classID);
+  static bool IsApplicationClassID(uint32_t classID);
+  static bool IsTransientClassID(uint32_t classID);
 
-private:
-    void SetSearchFlag(uint32_t bit, bool set) { m_searchFlags = set ? m_searchFlags | bit : m_searchFlags & ~bit; }
-    int32_t RawCompare(const CZuzMetaClassBase* meta) const;
+ private:
+  void SetSearchFlag(uint32_t bit, bool set) {
+    m_searchFlags = set ? m_searchFlags | bit : m_searchFlags & ~bit;
+  }
+  int32_t RawCompare(const CZuzMetaClassBase* meta) const;
 
-    uint32_t m_searchFlags = kApplicationClasses;
-    uint32_t m_classID;
-    uint32_t m_typeMask = 0;
-    uint32_t m_family = 0;
+  uint32_t m_searchFlags = kApplicationClasses;
+  uint32_t m_classID;
+  uint32_t m_typeMask = 0;
+  uint32_t m_family = 0;
 };
 
 // The class table's select: every metaclass of the database's table (the

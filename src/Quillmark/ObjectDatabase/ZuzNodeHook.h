@@ -20,7 +20,7 @@
 class CZuzKeyBase;
 class CZuzPersistBase;
 
-inline constexpr uint32_t kZuzReasonEntryKey = 0x6E67656B; // 'ngek'
+inline constexpr uint32_t kZuzReasonEntryKey = 0x6E67656B;  // 'ngek'
 
 // (result, reason, key or object, tag array ending with the null tag, extra)
 void ZuzNodeCreationHook(void* result, uint32_t reason, void* a, void* b, void* c);

@@ -21,8 +21,8 @@ bool ZuzGetUpgradeClass(int16_t index, uint32_t& oldID, uint32_t& newID);
 // One row of a look-up table of (key, value) pairs; a table ends with the
 // key 'null' (0x6E756C6C).
 struct SZuzLookupPair {
-    uint32_t key;
-    uint32_t value;
+  uint32_t key;
+  uint32_t value;
 };
 inline constexpr uint32_t kZuzLookupEnd = 0x6E756C6C;
 

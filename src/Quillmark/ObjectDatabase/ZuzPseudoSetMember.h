@@ -40,47 +40,47 @@ class CZuzPersistBase;
 class CZuzSelect;
 
 class CZuzPseudoSetMember : public CZuzMember {
-public:
-    CZuzPseudoSetMember(uint32_t tag, const char* label);
+ public:
+  CZuzPseudoSetMember(uint32_t tag, const char* label);
 
-    using CZuzMember::GetAddress;
-    uint16_t GetKind() const override { return kZuzPseudoSetDataType; }
-    // Answers true and writes nothing.
-    bool GetDefault(uint8_t type, void* out) const override;
-    const void* GetDefaultAddress() const override { return nullptr; }
-    uint32_t GetSize(const void*, const CZuzFormat*) const override { return 0; }
-    bool GetValue(const void*, uint8_t, void*) const override { return false; }
-    void* GetAddress(void*, uint8_t) const override { return nullptr; }
-    bool SetValue(void*, uint8_t, const void*) const override { return false; }
-    void Read(void*, CZuzStream&, void*) const override {}
-    void Write(const void*, CZuzStream&) const override {}
-    void CopyValue(void*, CZuzRelatedObject*, const void*) const override {}
-    void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
-    void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
+  using CZuzMember::GetAddress;
+  uint16_t GetKind() const override { return kZuzPseudoSetDataType; }
+  // Answers true and writes nothing.
+  bool GetDefault(uint8_t type, void* out) const override;
+  const void* GetDefaultAddress() const override { return nullptr; }
+  uint32_t GetSize(const void*, const CZuzFormat*) const override { return 0; }
+  bool GetValue(const void*, uint8_t, void*) const override { return false; }
+  void* GetAddress(void*, uint8_t) const override { return nullptr; }
+  bool SetValue(void*, uint8_t, const void*) const override { return false; }
+  void Read(void*, CZuzStream&, void*) const override {}
+  void Write(const void*, CZuzStream&) const override {}
+  void CopyValue(void*, CZuzRelatedObject*, const void*) const override {}
+  void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
+  void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
 
-    uint32_t GetKeyTag() const { return GetRelatedTag(); }
-    void SetKeyTag(uint32_t tag) { SetRelatedTag(tag); }
-    // The member's delete-elements word: removing every element removes
-    // them with their parts.
-    bool GetDeleteElements() const { return m_deleteElements; }
-    void SetDeleteElements(bool remove) { m_deleteElements = remove; }
+  uint32_t GetKeyTag() const { return GetRelatedTag(); }
+  void SetKeyTag(uint32_t tag) { SetRelatedTag(tag); }
+  // The member's delete-elements word: removing every element removes
+  // them with their parts.
+  bool GetDeleteElements() const { return m_deleteElements; }
+  void SetDeleteElements(bool remove) { m_deleteElements = remove; }
 
-    // ---- the set of one owner ---------------------------------------------------------------
-    void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzPersistBase& owner, const CZuzSelect* select,
-                     bool forward, int32_t context) const;
-    int32_t GetObjectCount(CZuzPersistBase& owner) const;
-    void GetObject(TZuzSwizzler<CZuzPersistBase>& out, CZuzPersistBase& owner) const;
-    bool AddValue(CZuzPersistBase& owner, CZuzPersistBase& element) const;
-    // Without an element every element leaves the database; true.
-    bool RemoveValue(CZuzPersistBase& owner, CZuzPersistBase* element) const;
+  // ---- the set of one owner ---------------------------------------------------------------
+  void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzPersistBase& owner, const CZuzSelect* select,
+                   bool forward, int32_t context) const;
+  int32_t GetObjectCount(CZuzPersistBase& owner) const;
+  void GetObject(TZuzSwizzler<CZuzPersistBase>& out, CZuzPersistBase& owner) const;
+  bool AddValue(CZuzPersistBase& owner, CZuzPersistBase& element) const;
+  // Without an element every element leaves the database; true.
+  bool RemoveValue(CZuzPersistBase& owner, CZuzPersistBase* element) const;
 
-    // Makes CZuzMember::Create build the kind.
-    static void RegisterKind();
+  // Makes CZuzMember::Create build the kind.
+  static void RegisterKind();
 
-private:
-    uint32_t ElementClass(CZuzPersistBase& owner) const;
-    // The link key for the owner; none when the link member makes none.
-    void MakeLinkKey(TZuzSwizzler<CZuzKeyBase>& key, CZuzPersistBase& owner, uint32_t elementClass) const;
+ private:
+  uint32_t ElementClass(CZuzPersistBase& owner) const;
+  // The link key for the owner; none when the link member makes none.
+  void MakeLinkKey(TZuzSwizzler<CZuzKeyBase>& key, CZuzPersistBase& owner, uint32_t elementClass) const;
 
-    bool m_deleteElements = false;
+  bool m_deleteElements = false;
 };

@@ -30,67 +30,67 @@
 class CZuzIteratorBase;
 
 class CZuzQuery : public CZuzPersistATL {
-public:
-    static constexpr uint32_t kClassID = 0x88000009;
-    static constexpr int32_t kMaxResults = 4;
+ public:
+  static constexpr uint32_t kClassID = 0x88000009;
+  static constexpr int32_t kMaxResults = 4;
 
-    // All objects, deep, without result sets; then Init.
-    explicit CZuzQuery(const CZuzSelect* select = nullptr, int32_t flag = 1);
-    CZuzQuery(uint32_t classID, bool deeply, CZuzKeyBase* key, const CZuzTagList* tags, int32_t flag);
+  // All objects, deep, without result sets; then Init.
+  explicit CZuzQuery(const CZuzSelect* select = nullptr, int32_t flag = 1);
+  CZuzQuery(uint32_t classID, bool deeply, CZuzKeyBase* key, const CZuzTagList* tags, int32_t flag);
 
-    uint32_t GetClassID() const override { return kClassID; }
+  uint32_t GetClassID() const override { return kClassID; }
 
-    // ---- the persistent object: the result sets follow the query --------------------------
-    bool Store(CZuzStream& stream, bool force, bool move, bool deep) override;
-    void AddToDatabase(CZuzDatabaseBase& database) override;
-    void RemoveFromDatabase(CZuzDatabaseBase& database) override;
-    bool Revert(CZuzDatabaseBase* database) override;
+  // ---- the persistent object: the result sets follow the query --------------------------
+  bool Store(CZuzStream& stream, bool force, bool move, bool deep) override;
+  void AddToDatabase(CZuzDatabaseBase& database) override;
+  void RemoveFromDatabase(CZuzDatabaseBase& database) override;
+  bool Revert(CZuzDatabaseBase* database) override;
 
-    // ---- setting up ----------------------------------------------------------------------------------
-    // Copies the select (its member tags serve only the result sets'
-    // orders); each result set gets the query as owner, the select's class
-    // as element class and owns its elements when bit 0 of `flag` is set.
-    void Init(const CZuzSelect* select, int32_t flag);
-    void SetClass(uint32_t classID);
-    void AddResultSet(uint32_t tag, uint32_t indexClass);
-    void AddResultSetByIndexClass(const CZuzTagList& order, uint32_t indexClass);
-    // The index class from the order's first tag: its type's index class,
-    // the object-ID list (0x815A008B) for the null tag or a tag without a
-    // type.
-    void AddResultSetForTag(const CZuzTagList& order, CZuzDatabaseBase* database);
-    int32_t FindResultSet(uint32_t indexClass, const CZuzTagList& order) const;
-    // The null tag matches any first tag.
-    int32_t FindResultSetByTag(uint32_t indexClass, uint32_t tag) const;
-    bool RemoveResultSet(uint32_t indexClass, const CZuzTagList& order);
-    bool RemoveResultSetByTag(uint32_t indexClass, uint32_t tag);
-    // Empties every result set in use; the count stays.
-    void ClearResults();
+  // ---- setting up ----------------------------------------------------------------------------------
+  // Copies the select (its member tags serve only the result sets'
+  // orders); each result set gets the query as owner, the select's class
+  // as element class and owns its elements when bit 0 of `flag` is set.
+  void Init(const CZuzSelect* select, int32_t flag);
+  void SetClass(uint32_t classID);
+  void AddResultSet(uint32_t tag, uint32_t indexClass);
+  void AddResultSetByIndexClass(const CZuzTagList& order, uint32_t indexClass);
+  // The index class from the order's first tag: its type's index class,
+  // the object-ID list (0x815A008B) for the null tag or a tag without a
+  // type.
+  void AddResultSetForTag(const CZuzTagList& order, CZuzDatabaseBase* database);
+  int32_t FindResultSet(uint32_t indexClass, const CZuzTagList& order) const;
+  // The null tag matches any first tag.
+  int32_t FindResultSetByTag(uint32_t indexClass, uint32_t tag) const;
+  bool RemoveResultSet(uint32_t indexClass, const CZuzTagList& order);
+  bool RemoveResultSetByTag(uint32_t indexClass, uint32_t tag);
+  // Empties every result set in use; the count stays.
+  void ClearResults();
 
-    // ---- selecting ------------------------------------------------------------------------------------------
-    void Fill(CZuzDatabaseBase* database, TZuzSwizzler<CZuzIteratorBase>& iterator, int32_t limit);
-    // An iterator over the result set whose index can search for the key
-    // (the first without one); null without result sets.
-    void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzKeyBase* key, bool forward, int32_t context);
-    void NewResultIterator(TZuzSwizzler<CZuzIteratorBase>& out, int32_t position, CZuzKeyBase* key, bool forward,
-                           int32_t context);
-    // Empties the result sets; a stored query whose key changes is taken
-    // out of its database and added again.
-    void SetKey(CZuzKeyBase* key);
+  // ---- selecting ------------------------------------------------------------------------------------------
+  void Fill(CZuzDatabaseBase* database, TZuzSwizzler<CZuzIteratorBase>& iterator, int32_t limit);
+  // An iterator over the result set whose index can search for the key
+  // (the first without one); null without result sets.
+  void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzKeyBase* key, bool forward, int32_t context);
+  void NewResultIterator(TZuzSwizzler<CZuzIteratorBase>& out, int32_t position, CZuzKeyBase* key,
+                         bool forward, int32_t context);
+  // Empties the result sets; a stored query whose key changes is taken
+  // out of its database and added again.
+  void SetKey(CZuzKeyBase* key);
 
-    // ---- where it selects ------------------------------------------------------------------------------------
-    void SetTargetDatabase(CZuzDatabaseBase* database);
-    void SetTargetLocation(CZuzPersistBase* location);
-    // The query's own database, unless a stored target names none.
-    CZuzDatabaseBase* GetTargetDatabase();
+  // ---- where it selects ------------------------------------------------------------------------------------
+  void SetTargetDatabase(CZuzDatabaseBase* database);
+  void SetTargetLocation(CZuzPersistBase* location);
+  // The query's own database, unless a stored target names none.
+  CZuzDatabaseBase* GetTargetDatabase();
 
-    int32_t GetResultCount() const { return count; }
-    CZuzSetValue& GetResult(int32_t position) { return results[position]; }
-    const CZuzSelect& GetSelect() const { return select; }
+  int32_t GetResultCount() const { return count; }
+  CZuzSetValue& GetResult(int32_t position) { return results[position]; }
+  const CZuzSelect& GetSelect() const { return select; }
 
-    int16_t count = 0;
-    CZuzSelect select;
-    TZuzIDSwizzler<CZuzPersistBase> targetLocation;
-    CZuzSetValue results[kMaxResults];
+  int16_t count = 0;
+  CZuzSelect select;
+  TZuzIDSwizzler<CZuzPersistBase> targetLocation;
+  CZuzSetValue results[kMaxResults];
 };
 
 void ZuzRegisterQueryClass();

@@ -7,41 +7,39 @@
 #include <cstddef>
 
 class CZuzString {
-public:
-    static constexpr size_t kMaxLength = 254;
+ public:
+  static constexpr size_t kMaxLength = 254;
 
-    CZuzString() { m_text[0] = '\0'; }
-    CZuzString(const char* text) { Assign(text); }
-    CZuzString(const CZuzString& other) { Assign(other); }
-    CZuzString& operator=(const CZuzString& other)
-    {
-        Assign(other);
-        return *this;
-    }
-    CZuzString& operator=(const char* text)
-    {
-        Assign(text);
-        return *this;
-    }
+  CZuzString() { m_text[0] = '\0'; }
+  CZuzString(const char* text) { Assign(text); }
+  CZuzString(const CZuzString& other) { Assign(other); }
+  CZuzString& operator=(const CZuzString& other) {
+    Assign(other);
+    return *this;
+  }
+  CZuzString& operator=(const char* text) {
+    Assign(text);
+    return *this;
+  }
 
-    void MakeEmpty() { m_text[0] = '\0'; }
-    // From a zero-terminated text; null makes the string empty.
-    void Assign(const char* text);
-    void Assign(const CZuzString& other);
-    // Keeps the first `position` characters (at most the current length) and
-    // puts `count` characters of text after them.
-    void Replace(size_t position, const char* text, size_t count);
+  void MakeEmpty() { m_text[0] = '\0'; }
+  // From a zero-terminated text; null makes the string empty.
+  void Assign(const char* text);
+  void Assign(const CZuzString& other);
+  // Keeps the first `position` characters (at most the current length) and
+  // puts `count` characters of text after them.
+  void Replace(size_t position, const char* text, size_t count);
 
-    size_t Length() const;
-    bool IsEmpty() const { return m_text[0] == '\0'; }
-    const char* Text() const { return m_text; }
-    operator const char*() const { return m_text; }
+  size_t Length() const;
+  bool IsEmpty() const { return m_text[0] == '\0'; }
+  const char* Text() const { return m_text; }
+  operator const char*() const { return m_text; }
 
-    bool operator==(const CZuzString& other) const;
-    bool operator==(const char* text) const;
+  bool operator==(const CZuzString& other) const;
+  bool operator==(const char* text) const;
 
-private:
-    char m_text[256];
+ private:
+  char m_text[256];
 };
 
 // The empty engine string that native-string members and keys copy as their

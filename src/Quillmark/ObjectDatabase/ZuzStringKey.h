@@ -61,18 +61,18 @@
 
 // The text types of the string keys.
 struct PZuzStringPtrType {
-    using Char = char;
-    static constexpr uint8_t kType = kZuzStringPtrType;
-    static constexpr uint8_t kValueType = kZuzStringType;
-    // The characters of the stored text.
-    static constexpr uint32_t kRoom = 256;
+  using Char = char;
+  static constexpr uint8_t kType = kZuzStringPtrType;
+  static constexpr uint8_t kValueType = kZuzStringType;
+  // The characters of the stored text.
+  static constexpr uint32_t kRoom = 256;
 };
 
 struct PZuzUnicodePtrType {
-    using Char = char16_t;
-    static constexpr uint8_t kType = kZuzUnicodePtrType;
-    static constexpr uint8_t kValueType = kZuzUnicodeType;
-    static constexpr uint32_t kRoom = 256;
+  using Char = char16_t;
+  static constexpr uint8_t kType = kZuzUnicodePtrType;
+  static constexpr uint8_t kValueType = kZuzUnicodeType;
+  static constexpr uint32_t kRoom = 256;
 };
 
 struct PZuzNativeStringType;
@@ -83,61 +83,61 @@ inline constexpr uint32_t kZuzKeyOptionTag = 0x50C06363;          // 'cc'
 
 template <typename P>
 class TZuzKey : public CZuzTypeKey {
-public:
-    using Char = typename P::Char;
-    static constexpr uint32_t kClassID = kZuzKeyClassID | uint32_t(P::kType) << 16;
+ public:
+  using Char = typename P::Char;
+  static constexpr uint32_t kClassID = kZuzKeyClassID | uint32_t(P::kType) << 16;
 
-    // Borrows the text.
-    explicit TZuzKey(uint32_t tag = kZuzNullTag, const Char* text = nullptr);
-    // Owns a copy of the other's text.
-    TZuzKey(const TZuzKey& other);
-    ~TZuzKey() override;
+  // Borrows the text.
+  explicit TZuzKey(uint32_t tag = kZuzNullTag, const Char* text = nullptr);
+  // Owns a copy of the other's text.
+  TZuzKey(const TZuzKey& other);
+  ~TZuzKey() override;
 
-    uint32_t GetClassID() const override { return kClassID; }
-    void FinalRelease() override;
+  uint32_t GetClassID() const override { return kClassID; }
+  void FinalRelease() override;
 
-    CZuzKeyBase* Clone() const override;
-    // The text pointer for the key's pointer type; false for other types.
-    bool GetValue(uint8_t type, void* buffer) const override;
-    // The pointer type borrows (or copies, with bit 4 set), the value type
-    // copies and sets bit 4; other types are refused.
-    bool SetValue(uint8_t type, const void* value) override;
-    CZuzKeyBase* CreateEmpty() const override;
-    uint32_t GetHash() override;
-    // The text pointer: a text stored there is borrowed.
-    void* GetValueBuffer(uint8_t) override { return &m_text; }
-    uint32_t GetStoredSize(const CZuzStream* stream) const override;
-    void ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag) override;
-    void WriteTo(CZuzStream& stream, uint32_t tag) const override;
-    int32_t Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) override;
+  CZuzKeyBase* Clone() const override;
+  // The text pointer for the key's pointer type; false for other types.
+  bool GetValue(uint8_t type, void* buffer) const override;
+  // The pointer type borrows (or copies, with bit 4 set), the value type
+  // copies and sets bit 4; other types are refused.
+  bool SetValue(uint8_t type, const void* value) override;
+  CZuzKeyBase* CreateEmpty() const override;
+  uint32_t GetHash() override;
+  // The text pointer: a text stored there is borrowed.
+  void* GetValueBuffer(uint8_t) override { return &m_text; }
+  uint32_t GetStoredSize(const CZuzStream* stream) const override;
+  void ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag) override;
+  void WriteTo(CZuzStream& stream, uint32_t tag) const override;
+  int32_t Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) override;
 
-    // The key's text, or null.
-    const Char* GetText() const { return m_text; }
-    // The text, borrowed or copied.
-    void SetText(const Char* text, bool copy);
-    // Whether the key holds its own copy of the text.
-    bool HoldsCopy() const { return m_text && m_text == m_copy.get(); }
-    // Every later value is copied (flag bit 4).
-    void TakeOwnership() { SetFlag(kOwnsValue, true); }
+  // The key's text, or null.
+  const Char* GetText() const { return m_text; }
+  // The text, borrowed or copied.
+  void SetText(const Char* text, bool copy);
+  // Whether the key holds its own copy of the text.
+  bool HoldsCopy() const { return m_text && m_text == m_copy.get(); }
+  // Every later value is copied (flag bit 4).
+  void TakeOwnership() { SetFlag(kOwnsValue, true); }
 
-    static void* operator new(size_t size);
-    static void operator delete(void* block);
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
 
-protected:
-    // The comparison of a candidate's text with the key's (-1, 0 or 1).
-    virtual int32_t CompareText(const Char* value, const Char* key, int32_t limit) const;
-    // Called after every change of the text.
-    virtual void TextChanged() {}
-    // The class ID the stored key is written under.
-    virtual uint32_t GetStoredClassID() const { return kClassID; }
-    // The stored text (after the Booleans) and its reading into a buffer of
-    // kRoom + 1 characters.
-    virtual void WriteText(CZuzStream& stream) const;
-    virtual void ReadText(CZuzStream& stream, Char* buffer);
+ protected:
+  // The comparison of a candidate's text with the key's (-1, 0 or 1).
+  virtual int32_t CompareText(const Char* value, const Char* key, int32_t limit) const;
+  // Called after every change of the text.
+  virtual void TextChanged() {}
+  // The class ID the stored key is written under.
+  virtual uint32_t GetStoredClassID() const { return kClassID; }
+  // The stored text (after the Booleans) and its reading into a buffer of
+  // kRoom + 1 characters.
+  virtual void WriteText(CZuzStream& stream) const;
+  virtual void ReadText(CZuzStream& stream, Char* buffer);
 
-private:
-    const Char* m_text = nullptr;
-    std::unique_ptr<Char[]> m_copy;
+ private:
+  const Char* m_text = nullptr;
+  std::unique_ptr<Char[]> m_copy;
 };
 
 extern template class TZuzKey<PZuzStringPtrType>;
@@ -149,35 +149,35 @@ using CZuzUnicodeKey = TZuzKey<PZuzUnicodePtrType>;
 // The native key: the text held in an engine string (254 characters).
 template <>
 class TZuzKey<PZuzNativeStringType> : public CZuzTypeKey {
-public:
-    static constexpr uint32_t kClassID = 0x829C0000;
+ public:
+  static constexpr uint32_t kClassID = 0x829C0000;
 
-    explicit TZuzKey(uint32_t tag = kZuzNullTag, const char* text = nullptr);
-    TZuzKey(const TZuzKey& other) = default;
+  explicit TZuzKey(uint32_t tag = kZuzNullTag, const char* text = nullptr);
+  TZuzKey(const TZuzKey& other) = default;
 
-    uint32_t GetClassID() const override { return kClassID; }
-    void FinalRelease() override;
+  uint32_t GetClassID() const override { return kClassID; }
+  void FinalRelease() override;
 
-    CZuzKeyBase* Clone() const override;
-    // The text for type 0x9C; false for other types.
-    bool GetValue(uint8_t type, void* buffer) const override;
-    // Type 0x9C copied, other types converted into the text.
-    bool SetValue(uint8_t type, const void* value) override;
-    CZuzKeyBase* CreateEmpty() const override;
-    uint32_t GetHash() override;
-    void* GetValueBuffer(uint8_t) override { return &m_value; }
-    uint32_t GetStoredSize(const CZuzStream* stream) const override;
-    void ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag) override;
-    void WriteTo(CZuzStream& stream, uint32_t tag) const override;
-    int32_t Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) override;
+  CZuzKeyBase* Clone() const override;
+  // The text for type 0x9C; false for other types.
+  bool GetValue(uint8_t type, void* buffer) const override;
+  // Type 0x9C copied, other types converted into the text.
+  bool SetValue(uint8_t type, const void* value) override;
+  CZuzKeyBase* CreateEmpty() const override;
+  uint32_t GetHash() override;
+  void* GetValueBuffer(uint8_t) override { return &m_value; }
+  uint32_t GetStoredSize(const CZuzStream* stream) const override;
+  void ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag) override;
+  void WriteTo(CZuzStream& stream, uint32_t tag) const override;
+  int32_t Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) override;
 
-    const CZuzString& GetText() const { return m_value; }
+  const CZuzString& GetText() const { return m_value; }
 
-    static void* operator new(size_t size);
-    static void operator delete(void* block);
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
 
-private:
-    CZuzString m_value;
+ private:
+  CZuzString m_value;
 };
 
 using CZuzNativeStringKey = TZuzKey<PZuzNativeStringType>;
@@ -185,81 +185,81 @@ using CZuzNativeStringKey = TZuzKey<PZuzNativeStringType>;
 // The case key: compares through the folding table whatever flag bit 1
 // says.
 class CZuzStringCaseKey : public CZuzStringKey {
-public:
-    static constexpr uint32_t kClassID = kZuzStringCaseKeyClassID;
+ public:
+  static constexpr uint32_t kClassID = kZuzStringCaseKeyClassID;
 
-    using CZuzStringKey::CZuzStringKey;
-    CZuzStringCaseKey(const CZuzStringCaseKey& other) = default;
+  using CZuzStringKey::CZuzStringKey;
+  CZuzStringCaseKey(const CZuzStringCaseKey& other) = default;
 
-    uint32_t GetClassID() const override { return kClassID; }
-    CZuzKeyBase* Clone() const override { return new CZuzStringCaseKey(*this); }
-    CZuzKeyBase* CreateEmpty() const override { return new CZuzStringCaseKey(); }
+  uint32_t GetClassID() const override { return kClassID; }
+  CZuzKeyBase* Clone() const override { return new CZuzStringCaseKey(*this); }
+  CZuzKeyBase* CreateEmpty() const override { return new CZuzStringCaseKey(); }
 
-protected:
-    int32_t CompareText(const char* value, const char* key, int32_t limit) const override;
-    uint32_t GetStoredClassID() const override { return kClassID; }
-    void WriteText(CZuzStream& stream) const override;
-    void ReadText(CZuzStream& stream, char* buffer) override;
+ protected:
+  int32_t CompareText(const char* value, const char* key, int32_t limit) const override;
+  uint32_t GetStoredClassID() const override { return kClassID; }
+  void WriteText(CZuzStream& stream) const override;
+  void ReadText(CZuzStream& stream, char* buffer) override;
 };
 
 // The wild key: its text is a pattern. A pattern beginning with '?', '%' or
 // '*' cannot position a search (flag bit 7).
 class CZuzWildKey : public CZuzStringCaseKey {
-public:
-    static constexpr uint32_t kClassID = 0x82F00000;
+ public:
+  static constexpr uint32_t kClassID = 0x82F00000;
 
-    explicit CZuzWildKey(uint32_t tag = kZuzNullTag, const char* pattern = nullptr);
-    CZuzWildKey(const CZuzWildKey& other) = default;
+  explicit CZuzWildKey(uint32_t tag = kZuzNullTag, const char* pattern = nullptr);
+  CZuzWildKey(const CZuzWildKey& other) = default;
 
-    uint32_t GetClassID() const override { return kClassID; }
-    CZuzKeyBase* Clone() const override { return new CZuzWildKey(*this); }
-    CZuzKeyBase* CreateEmpty() const override { return new CZuzWildKey(); }
-    // Type 0xF0 counts as 0x94.
-    bool SetValue(uint8_t type, const void* value) override;
+  uint32_t GetClassID() const override { return kClassID; }
+  CZuzKeyBase* Clone() const override { return new CZuzWildKey(*this); }
+  CZuzKeyBase* CreateEmpty() const override { return new CZuzWildKey(); }
+  // Type 0xF0 counts as 0x94.
+  bool SetValue(uint8_t type, const void* value) override;
 
-protected:
-    int32_t CompareText(const char* value, const char* key, int32_t limit) const override;
-    void TextChanged() override;
-    uint32_t GetStoredClassID() const override { return kClassID; }
+ protected:
+  int32_t CompareText(const char* value, const char* key, int32_t limit) const override;
+  void TextChanged() override;
+  uint32_t GetStoredClassID() const override { return kClassID; }
 };
 
 // The blob string key: a blob string value of any length.
 class CZuzBlobStringKey : public CZuzTypeKey {
-public:
-    static constexpr uint32_t kClassID = 0x82980000;
+ public:
+  static constexpr uint32_t kClassID = 0x82980000;
 
-    explicit CZuzBlobStringKey(uint32_t tag = kZuzNullTag);
-    // A copy of the blob's text.
-    CZuzBlobStringKey(uint32_t tag, CZuzBlobValueBase& blob);
-    CZuzBlobStringKey(const CZuzBlobStringKey& other) = default;
+  explicit CZuzBlobStringKey(uint32_t tag = kZuzNullTag);
+  // A copy of the blob's text.
+  CZuzBlobStringKey(uint32_t tag, CZuzBlobValueBase& blob);
+  CZuzBlobStringKey(const CZuzBlobStringKey& other) = default;
 
-    uint32_t GetClassID() const override { return kClassID; }
-    void FinalRelease() override;
+  uint32_t GetClassID() const override { return kClassID; }
+  void FinalRelease() override;
 
-    CZuzKeyBase* Clone() const override { return new CZuzBlobStringKey(*this); }
-    CZuzKeyBase* CreateEmpty() const override { return new CZuzBlobStringKey(); }
-    bool GetValue(uint8_t, void*) const override { return false; }
-    // Any value converted into the blob string (8-bit texts whole).
-    bool SetValue(uint8_t type, const void* value) override;
-    // The hash stays 0.
-    uint32_t GetHash() override { return 0; }
-    void* GetValueBuffer(uint8_t) override { return &m_value; }
-    uint32_t GetStoredSize(const CZuzStream* stream) const override;
-    void ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag) override;
-    void WriteTo(CZuzStream& stream, uint32_t tag) const override;
-    int32_t Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) override;
+  CZuzKeyBase* Clone() const override { return new CZuzBlobStringKey(*this); }
+  CZuzKeyBase* CreateEmpty() const override { return new CZuzBlobStringKey(); }
+  bool GetValue(uint8_t, void*) const override { return false; }
+  // Any value converted into the blob string (8-bit texts whole).
+  bool SetValue(uint8_t type, const void* value) override;
+  // The hash stays 0.
+  uint32_t GetHash() override { return 0; }
+  void* GetValueBuffer(uint8_t) override { return &m_value; }
+  uint32_t GetStoredSize(const CZuzStream* stream) const override;
+  void ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag) override;
+  void WriteTo(CZuzStream& stream, uint32_t tag) const override;
+  int32_t Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) override;
 
-    const CZuzBlobString& GetBlob() const { return m_value; }
+  const CZuzBlobString& GetBlob() const { return m_value; }
 
-    // A key on the object's member read as a blob string; null when the
-    // member cannot be read so.
-    static CZuzBlobStringKey* MakeForObject(CZuzPersistBase* object, uint32_t tag);
+  // A key on the object's member read as a blob string; null when the
+  // member cannot be read so.
+  static CZuzBlobStringKey* MakeForObject(CZuzPersistBase* object, uint32_t tag);
 
-    static void* operator new(size_t size);
-    static void operator delete(void* block);
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
 
-private:
-    CZuzBlobString m_value;
+ private:
+  CZuzBlobString m_value;
 };
 
 // The creation hook's key making of the string leaves: for 'ngky' (`a` an

@@ -24,88 +24,88 @@
 #include <cstdint>
 
 class CZuzStringMember : public CZuzMember {
-public:
-    CZuzStringMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength = 255);
+ public:
+  CZuzStringMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength = 255);
 
-    int16_t GetMaxLength() const { return m_maxLength; }
-    // 0 sets 255; 1 to 255 are taken; other values are ignored.
-    void SetMaxLength(int16_t length) override;
+  int16_t GetMaxLength() const { return m_maxLength; }
+  // 0 sets 255; 1 to 255 are taken; other values are ignored.
+  void SetMaxLength(int16_t length) override;
 
-    uint16_t GetKind() const override { return kZuzStringPtrDataType; }
-    bool GetDefault(uint8_t type, void* out) const override;
-    const void* GetDefaultAddress() const override { return m_defaultText; }
-    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
-    // Own type: copies at most maxLength characters and a terminator; `out`
-    // needs maxLength + 1 bytes.
-    bool GetValue(const void* object, uint8_t type, void* out) const override;
-    bool Differs(const void* object, uint8_t type, const void* value) const override;
-    bool Equal(const void* objectA, const void* objectB) const override;
-    void Initialize(void* object) const override;
-    bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
-    bool SetValue(void* object, uint8_t type, const void* value) const override;
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
-    void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+  uint16_t GetKind() const override { return kZuzStringPtrDataType; }
+  bool GetDefault(uint8_t type, void* out) const override;
+  const void* GetDefaultAddress() const override { return m_defaultText; }
+  uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
+  // Own type: copies at most maxLength characters and a terminator; `out`
+  // needs maxLength + 1 bytes.
+  bool GetValue(const void* object, uint8_t type, void* out) const override;
+  bool Differs(const void* object, uint8_t type, const void* value) const override;
+  bool Equal(const void* objectA, const void* objectB) const override;
+  void Initialize(void* object) const override;
+  bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
+  bool SetValue(void* object, uint8_t type, const void* value) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
+  void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
 
-private:
-    void Assign(void* object, const char* text) const;
+ private:
+  void Assign(void* object, const char* text) const;
 
-    const char* m_defaultText = "";
-    int16_t m_maxLength;
+  const char* m_defaultText = "";
+  int16_t m_maxLength;
 };
 
 class CZuzUnicodeMember : public CZuzMember {
-public:
-    CZuzUnicodeMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength = 255);
+ public:
+  CZuzUnicodeMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength = 255);
 
-    int16_t GetMaxLength() const { return m_maxLength; }
-    void SetMaxLength(int16_t length) override;
+  int16_t GetMaxLength() const { return m_maxLength; }
+  void SetMaxLength(int16_t length) override;
 
-    uint16_t GetKind() const override { return kZuzUnicodePtrDataType; }
-    bool GetDefault(uint8_t type, void* out) const override;
-    const void* GetDefaultAddress() const override { return m_defaultText; }
-    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
-    // Own type: copies at most maxLength code units and a terminator; `out`
-    // needs maxLength + 1 units.
-    bool GetValue(const void* object, uint8_t type, void* out) const override;
-    bool Differs(const void* object, uint8_t type, const void* value) const override;
-    bool Equal(const void* objectA, const void* objectB) const override;
-    void Initialize(void* object) const override;
-    bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
-    bool SetValue(void* object, uint8_t type, const void* value) const override;
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
-    void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+  uint16_t GetKind() const override { return kZuzUnicodePtrDataType; }
+  bool GetDefault(uint8_t type, void* out) const override;
+  const void* GetDefaultAddress() const override { return m_defaultText; }
+  uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
+  // Own type: copies at most maxLength code units and a terminator; `out`
+  // needs maxLength + 1 units.
+  bool GetValue(const void* object, uint8_t type, void* out) const override;
+  bool Differs(const void* object, uint8_t type, const void* value) const override;
+  bool Equal(const void* objectA, const void* objectB) const override;
+  void Initialize(void* object) const override;
+  bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
+  bool SetValue(void* object, uint8_t type, const void* value) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
+  void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
 
-private:
-    void Assign(void* object, const char16_t* text) const;
+ private:
+  void Assign(void* object, const char16_t* text) const;
 
-    const char16_t* m_defaultText = u"";
-    int16_t m_maxLength;
+  const char16_t* m_defaultText = u"";
+  int16_t m_maxLength;
 };
 
 class CZuzNativeStringMember : public CZuzMember {
-public:
-    CZuzNativeStringMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength = 255);
+ public:
+  CZuzNativeStringMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength = 255);
 
-    int16_t GetMaxLength() const { return m_maxLength; }
-    void SetMaxLength(int16_t length) override;
+  int16_t GetMaxLength() const { return m_maxLength; }
+  void SetMaxLength(int16_t length) override;
 
-    uint16_t GetKind() const override { return kZuzNativeStringDataType; }
-    bool GetDefault(uint8_t type, void* out) const override;
-    const void* GetDefaultAddress() const override { return &m_defaultText; }
-    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
-    bool GetValue(const void* object, uint8_t type, void* out) const override;
-    bool Differs(const void* object, uint8_t type, const void* value) const override;
-    bool Equal(const void* objectA, const void* objectB) const override;
-    void Initialize(void* object) const override;
-    bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
-    bool SetValue(void* object, uint8_t type, const void* value) const override;
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
-    void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+  uint16_t GetKind() const override { return kZuzNativeStringDataType; }
+  bool GetDefault(uint8_t type, void* out) const override;
+  const void* GetDefaultAddress() const override { return &m_defaultText; }
+  uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
+  bool GetValue(const void* object, uint8_t type, void* out) const override;
+  bool Differs(const void* object, uint8_t type, const void* value) const override;
+  bool Equal(const void* objectA, const void* objectB) const override;
+  void Initialize(void* object) const override;
+  bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
+  bool SetValue(void* object, uint8_t type, const void* value) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
+  void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
 
-private:
-    CZuzString m_defaultText;
-    int16_t m_maxLength;
+ private:
+  CZuzString m_defaultText;
+  int16_t m_maxLength;
 };

@@ -20,34 +20,34 @@
 class CZuzCursor;
 
 class CZuzSubclass : public CZuzIDList {
-public:
-    static constexpr uint32_t kClassID = 0x81000094;
-    static constexpr int32_t kMaxSubclasses = 8;
+ public:
+  static constexpr uint32_t kClassID = 0x81000094;
+  static constexpr int32_t kMaxSubclasses = 8;
 
-    uint32_t GetClassID() const override { return kClassID; }
-    int32_t GetMaxEntries() const override { return kMaxSubclasses; }
-    // A list entry names a class, not an object.
-    void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
-    void ReadObject(CZuzStream& stream) override;
+  uint32_t GetClassID() const override { return kClassID; }
+  int32_t GetMaxEntries() const override { return kMaxSubclasses; }
+  // A list entry names a class, not an object.
+  void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
+  void ReadObject(CZuzStream& stream) override;
 
-    // ---- operations on a list, given its root ------------------------------------------
-    // Appends the class after the last entry of the last leaf.
-    static void AddSubclass(CZuzIndex& index, CZuzCollection* root, uint32_t classID);
-    // Removes the first entry of the class; false when the list lacks it.
-    static bool RemoveSubclass(CZuzIndex& index, CZuzCollection* root, uint32_t classID);
-    // The class IDs in list order.
-    static void GetEntries(CZuzCollection* root, std::vector<uint32_t>& out);
-    // The catalogue's first-object search (CZuzClass::FindFirstObject, deep)
-    // for each listed class until one answers non-zero; that answer, or 0.
-    static int32_t ForEachSubclass(TZuzSwizzler<CZuzPersistBase>& out, CZuzDatabaseBase* database, int32_t slot,
-                                   CZuzCollection* root, ZuzEntryProc test, intptr_t context);
-    // For each listed class after `resumeAfter` (when not 0; before it when
-    // the scan walks backwards), in the scan's direction, a deep class
-    // search with the scan's database, direction, callback and context,
-    // the extra word naming `parentID`, until one answers non-zero.
-    static int32_t SeekSubclass(const CZuzCursor& scan, CZuzCollection* root, uint32_t resumeAfter,
-                                uint32_t parentID);
+  // ---- operations on a list, given its root ------------------------------------------
+  // Appends the class after the last entry of the last leaf.
+  static void AddSubclass(CZuzIndex& index, CZuzCollection* root, uint32_t classID);
+  // Removes the first entry of the class; false when the list lacks it.
+  static bool RemoveSubclass(CZuzIndex& index, CZuzCollection* root, uint32_t classID);
+  // The class IDs in list order.
+  static void GetEntries(CZuzCollection* root, std::vector<uint32_t>& out);
+  // The catalogue's first-object search (CZuzClass::FindFirstObject, deep)
+  // for each listed class until one answers non-zero; that answer, or 0.
+  static int32_t ForEachSubclass(TZuzSwizzler<CZuzPersistBase>& out, CZuzDatabaseBase* database, int32_t slot,
+                                 CZuzCollection* root, ZuzEntryProc test, intptr_t context);
+  // For each listed class after `resumeAfter` (when not 0; before it when
+  // the scan walks backwards), in the scan's direction, a deep class
+  // search with the scan's database, direction, callback and context,
+  // the extra word naming `parentID`, until one answers non-zero.
+  static int32_t SeekSubclass(const CZuzCursor& scan, CZuzCollection* root, uint32_t resumeAfter,
+                              uint32_t parentID);
 
-    static void Register();
-    static void Unregister();
+  static void Register();
+  static void Unregister();
 };

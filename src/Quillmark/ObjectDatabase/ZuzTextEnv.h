@@ -18,46 +18,46 @@
 #include <string>
 
 class CZuzTextEnv {
-public:
-    virtual ~CZuzTextEnv() = default;
+ public:
+  virtual ~CZuzTextEnv() = default;
 
-    // Opens an existing file with the access word; answers its descriptor.
-    virtual int OpenFile(const char16_t* path, uint32_t access);
-    // Makes the file empty (creating it when missing) and closes it again.
-    virtual void CreateNewFile(const char16_t* path);
-    // Moves a file; an existing file of the new name is never replaced.
-    virtual void RenameFile(const char16_t* oldPath, const char16_t* newPath);
-    // Deletes a file; a file that another opener holds is not deleted.
-    virtual void DeleteFileByName(const char16_t* path);
-    // True when the path is not empty and names an existing file; errno is
-    // 0 afterwards in every case.
-    virtual bool FileExistsByName(const char16_t* path);
+  // Opens an existing file with the access word; answers its descriptor.
+  virtual int OpenFile(const char16_t* path, uint32_t access);
+  // Makes the file empty (creating it when missing) and closes it again.
+  virtual void CreateNewFile(const char16_t* path);
+  // Moves a file; an existing file of the new name is never replaced.
+  virtual void RenameFile(const char16_t* oldPath, const char16_t* newPath);
+  // Deletes a file; a file that another opener holds is not deleted.
+  virtual void DeleteFileByName(const char16_t* path);
+  // True when the path is not empty and names an existing file; errno is
+  // 0 afterwards in every case.
+  virtual bool FileExistsByName(const char16_t* path);
 
-    // Whether an engine opener (in any process) holds the file open.
-    bool IsHeldOpen(const char16_t* path) const;
-    // The name the operating system is given for the path.
-    std::string NativeName(const char16_t* path) const { return SystemName(path); }
+  // Whether an engine opener (in any process) holds the file open.
+  bool IsHeldOpen(const char16_t* path) const;
+  // The name the operating system is given for the path.
+  std::string NativeName(const char16_t* path) const { return SystemName(path); }
 
-    static CZuzTextEnv& GetCurrent();
-    static void SetCurrent(CZuzTextEnv* environment);
+  static CZuzTextEnv& GetCurrent();
+  static void SetCurrent(CZuzTextEnv* environment);
 
-protected:
-    // The name the operating system is given for a path (UTF-8; a null path
-    // is an empty name).
-    virtual std::string SystemName(const char16_t* path) const = 0;
+ protected:
+  // The name the operating system is given for a path (UTF-8; a null path
+  // is an empty name).
+  virtual std::string SystemName(const char16_t* path) const = 0;
 };
 
 class CZuzTextEnvAscii : public CZuzTextEnv {
-protected:
-    // Through the 8-bit code page: characters it lacks become '?'.
-    std::string SystemName(const char16_t* path) const override;
+ protected:
+  // Through the 8-bit code page: characters it lacks become '?'.
+  std::string SystemName(const char16_t* path) const override;
 };
 
 class CZuzTextEnvUnicode : public CZuzTextEnv {
-public:
-    CZuzTextEnvUnicode();
-    ~CZuzTextEnvUnicode() override;
+ public:
+  CZuzTextEnvUnicode();
+  ~CZuzTextEnvUnicode() override;
 
-protected:
-    std::string SystemName(const char16_t* path) const override;
+ protected:
+  std::string SystemName(const char16_t* path) const override;
 };

@@ -25,202 +25,180 @@ constexpr uint8_t kTransitions[16][8] = {
     {0x00, 0x08, 0x0C, 0x1C, 0x00, 0x0B, 0x08, 0x1C}, {0x00, 0x08, 0x0C, 0x0F, 0x00, 0x08, 0x0C, 0x0F},
 };
 
-} // namespace
+}  // namespace
 
 CZuzTransaction::CZuzTransaction(CZuzDatabaseBase* database, CZuzTransaction* parent, uint32_t id)
-    : m_parent(parent), m_database(database)
-{
-    SetID(id != 0 ? id : gTransactionCounter.fetch_add(1) + 1);
-    SetParent(database);
-    if (!parent)
-        return;
-    if (parent->m_firstChild.IsNull()) {
-        parent->m_firstChild = this;
-        return;
+    : m_parent(parent), m_database(database) {
+  SetID(id != 0 ? id : gTransactionCounter.fetch_add(1) + 1);
+  SetParent(database);
+  if (!parent) return;
+  if (parent->m_firstChild.IsNull()) {
+    parent->m_firstChild = this;
+    return;
+  }
+  CZuzTransaction* last = parent->m_firstChild.Get();
+  while (!last->m_nextSibling.IsNull()) last = last->m_nextSibling.Get();
+  last->m_nextSibling = this;
+}
+
+CZuzTransaction::~CZuzTransaction() {
+  for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode()) {
+    for (int32_t i = 0; i < node->m_count; ++i) {
+      if (CZuzPersistBase* object = node->m_entries[i].Get()) {
+        object->SetChangeState(kZuzClean);
+        object->SetLaundryMark(0);
+      }
     }
-    CZuzTransaction* last = parent->m_firstChild.Get();
-    while (!last->m_nextSibling.IsNull())
-        last = last->m_nextSibling.Get();
-    last->m_nextSibling = this;
+  }
+  ClearLaundry();
+  for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
+    child->m_parent = nullptr;
+  m_firstChild.Clear();
+  Unlink();
 }
 
-CZuzTransaction::~CZuzTransaction()
-{
-    for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode()) {
-        for (int32_t i = 0; i < node->m_count; ++i) {
-            if (CZuzPersistBase* object = node->m_entries[i].Get()) {
-                object->SetChangeState(kZuzClean);
-                object->SetLaundryMark(0);
-            }
-        }
+uint8_t CZuzTransaction::Transition(int32_t state, int32_t mark, int32_t event) {
+  return kTransitions[(state & 3) * 4 + (mark & 3)][event & 7];
+}
+
+void CZuzTransaction::RecordChange(CZuzPersistBase& object, int32_t event) {
+  TZuzValueGuard<int32_t> busy(m_busy, 1);
+  if (!object.IsStored() && (event & ~4) != kZuzAdded) return;
+  const uint8_t transition = Transition(object.GetChangeState(), object.GetLaundryMark(), event);
+  object.SetChangeState((transition >> 2) & 3);
+  switch (transition & 3) {
+    case 1:
+      PutIntoLaundry(object);
+      break;
+    case 2:
+      TakeOutOfLaundry(object);
+      break;
+    default:
+      break;
+  }
+}
+
+void CZuzTransaction::PutIntoLaundry(CZuzPersistBase& object) {
+  if (m_inLaundry.count(&object)) {
+    // Changed again after a failed pass counted it out.
+    if (m_countedOut.erase(&object) && m_database) m_database->CountDirty(1);
+    return;
+  }
+  // New entries go behind the last one, so the laundry keeps the order in
+  // which the objects entered it.
+  // The last node is remembered: appending stays constant-time however
+  // long the laundry grows.
+  CZuzLaundry* node = m_tail ? m_tail : m_laundry.Get();
+  if (!node) {
+    m_laundry = new CZuzLaundry();
+    node = m_laundry.Get();
+  }
+  while (!node->m_next.IsNull()) node = node->m_next.Get();
+  if (node->m_count == CZuzLaundry::kCapacity) {
+    node->m_next = new CZuzLaundry();
+    node = node->m_next.Get();
+  }
+  m_tail = node;
+  node->m_entries[node->m_count++] = &object;
+  m_inLaundry.insert(&object);
+  if (m_database) m_database->CountDirty(1);
+}
+
+bool CZuzTransaction::TakeOutOfLaundry(CZuzPersistBase& object) {
+  if (!m_inLaundry.erase(&object)) return false;
+  const bool countedOut = m_countedOut.erase(&object) != 0;
+  TZuzSwizzler<CZuzLaundry>* link = &m_laundry;
+  for (CZuzLaundry* node = m_laundry.Get(); node; link = &node->m_next, node = node->GetNextNode()) {
+    for (int32_t i = 0; i < node->m_count; ++i) {
+      if (node->m_entries[i].Get() != &object) continue;
+      // Later entries move up to keep the order; an emptied node goes.
+      TZuzSwizzler<CZuzPersistBase> hold(std::move(node->m_entries[i]));
+      for (int32_t j = i; j + 1 < node->m_count; ++j) node->m_entries[j] = std::move(node->m_entries[j + 1]);
+      --node->m_count;
+      if (node->m_count == 0) {
+        TZuzSwizzler<CZuzLaundry> next = node->m_next;
+        m_tail = nullptr;
+        *link = next;
+      }
+      if (m_database && !countedOut) m_database->CountDirty(-1);
+      return true;
     }
-    ClearLaundry();
-    for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
-        child->m_parent = nullptr;
-    m_firstChild.Clear();
-    Unlink();
+  }
+  return true;
 }
 
-uint8_t CZuzTransaction::Transition(int32_t state, int32_t mark, int32_t event)
-{
-    return kTransitions[(state & 3) * 4 + (mark & 3)][event & 7];
-}
-
-void CZuzTransaction::RecordChange(CZuzPersistBase& object, int32_t event)
-{
-    TZuzValueGuard<int32_t> busy(m_busy, 1);
-    if (!object.IsStored() && (event & ~4) != kZuzAdded)
-        return;
-    const uint8_t transition = Transition(object.GetChangeState(), object.GetLaundryMark(), event);
-    object.SetChangeState((transition >> 2) & 3);
-    switch (transition & 3) {
-    case 1: PutIntoLaundry(object); break;
-    case 2: TakeOutOfLaundry(object); break;
-    default: break;
+bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert) {
+  if (m_busy) return false;
+  bool failed = false;
+  for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
+    if (!child->Process(stream, context, revert)) failed = true;
+  if (!failed && !m_inLaundry.empty()) {
+    // Reverting takes objects out of the laundry while it is walked.
+    std::vector<TZuzSwizzler<CZuzPersistBase>> objects;
+    for (CZuzPersistBase* object : GetLaundry()) objects.emplace_back(object);
+    for (auto& held : objects) {
+      CZuzPersistBase& object = *held;
+      if (revert) {
+        object.Revert(m_database);
+      } else if (!object.IsBusy()) {
+        if (object.IsStored() && stream) stream->WriteObject(object, kZuzObjectTag);
+        object.SetChangeState(kZuzClean);
+        // A failed pass keeps the laundry: each object is counted
+        // out once.
+        CountOut(object);
+      }
+      if (object.GetChangeState() != kZuzClean) {
+        failed = true;
+        break;
+      }
     }
+  }
+  if (!failed) ClearLaundry();
+  return !failed;
 }
 
-void CZuzTransaction::PutIntoLaundry(CZuzPersistBase& object)
-{
-    if (m_inLaundry.count(&object)) {
-        // Changed again after a failed pass counted it out.
-        if (m_countedOut.erase(&object) && m_database)
-            m_database->CountDirty(1);
-        return;
+void CZuzTransaction::CountOut(const CZuzPersistBase& object) {
+  if (m_inLaundry.count(&object) && m_countedOut.insert(&object).second && m_database)
+    m_database->CountDirty(-1);
+}
+
+void CZuzTransaction::ClearLaundry() {
+  m_inLaundry.clear();
+  m_countedOut.clear();
+  m_tail = nullptr;
+  m_laundry.Clear();
+}
+
+void CZuzTransaction::Detach() {
+  TZuzSwizzler<CZuzTransaction> hold(this);
+  Unlink();
+}
+
+void CZuzTransaction::Unlink() {
+  CZuzTransaction* parent = m_parent;
+  if (!parent) return;
+  m_parent = nullptr;
+  TZuzSwizzler<CZuzTransaction> next = m_nextSibling;
+  m_nextSibling.Clear();
+  if (parent->m_firstChild.Get() == this) {
+    parent->m_firstChild = next;
+    return;
+  }
+  for (CZuzTransaction* child = parent->m_firstChild.Get(); child; child = child->m_nextSibling.Get()) {
+    if (child->m_nextSibling.Get() == this) {
+      child->m_nextSibling = next;
+      return;
     }
-    // New entries go behind the last one, so the laundry keeps the order in
-    // which the objects entered it.
-    // The last node is remembered: appending stays constant-time however
-    // long the laundry grows.
-    CZuzLaundry* node = m_tail ? m_tail : m_laundry.Get();
-    if (!node) {
-        m_laundry = new CZuzLaundry();
-        node = m_laundry.Get();
-    }
-    while (!node->m_next.IsNull())
-        node = node->m_next.Get();
-    if (node->m_count == CZuzLaundry::kCapacity) {
-        node->m_next = new CZuzLaundry();
-        node = node->m_next.Get();
-    }
-    m_tail = node;
-    node->m_entries[node->m_count++] = &object;
-    m_inLaundry.insert(&object);
-    if (m_database)
-        m_database->CountDirty(1);
+  }
 }
 
-bool CZuzTransaction::TakeOutOfLaundry(CZuzPersistBase& object)
-{
-    if (!m_inLaundry.erase(&object))
-        return false;
-    const bool countedOut = m_countedOut.erase(&object) != 0;
-    TZuzSwizzler<CZuzLaundry>* link = &m_laundry;
-    for (CZuzLaundry* node = m_laundry.Get(); node; link = &node->m_next, node = node->GetNextNode()) {
-        for (int32_t i = 0; i < node->m_count; ++i) {
-            if (node->m_entries[i].Get() != &object)
-                continue;
-            // Later entries move up to keep the order; an emptied node goes.
-            TZuzSwizzler<CZuzPersistBase> hold(std::move(node->m_entries[i]));
-            for (int32_t j = i; j + 1 < node->m_count; ++j)
-                node->m_entries[j] = std::move(node->m_entries[j + 1]);
-            --node->m_count;
-            if (node->m_count == 0) {
-                TZuzSwizzler<CZuzLaundry> next = node->m_next;
-                m_tail = nullptr;
-                *link = next;
-            }
-            if (m_database && !countedOut)
-                m_database->CountDirty(-1);
-            return true;
-        }
-    }
-    return true;
+std::vector<CZuzPersistBase*> CZuzTransaction::GetLaundry() const {
+  std::vector<CZuzPersistBase*> objects;
+  for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
+    for (int32_t i = 0; i < node->m_count; ++i) objects.push_back(node->m_entries[i].Get());
+  return objects;
 }
 
-bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert)
-{
-    if (m_busy)
-        return false;
-    bool failed = false;
-    for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
-        if (!child->Process(stream, context, revert))
-            failed = true;
-    if (!failed && !m_inLaundry.empty()) {
-        // Reverting takes objects out of the laundry while it is walked.
-        std::vector<TZuzSwizzler<CZuzPersistBase>> objects;
-        for (CZuzPersistBase* object : GetLaundry())
-            objects.emplace_back(object);
-        for (auto& held : objects) {
-            CZuzPersistBase& object = *held;
-            if (revert) {
-                object.Revert(m_database);
-            } else if (!object.IsBusy()) {
-                if (object.IsStored() && stream)
-                    stream->WriteObject(object, kZuzObjectTag);
-                object.SetChangeState(kZuzClean);
-                // A failed pass keeps the laundry: each object is counted
-                // out once.
-                CountOut(object);
-            }
-            if (object.GetChangeState() != kZuzClean) {
-                failed = true;
-                break;
-            }
-        }
-    }
-    if (!failed)
-        ClearLaundry();
-    return !failed;
+bool CZuzTransaction::InLaundry(const CZuzPersistBase* object) const {
+  return m_inLaundry.count(object) != 0;
 }
-
-void CZuzTransaction::CountOut(const CZuzPersistBase& object)
-{
-    if (m_inLaundry.count(&object) && m_countedOut.insert(&object).second && m_database)
-        m_database->CountDirty(-1);
-}
-
-void CZuzTransaction::ClearLaundry()
-{
-    m_inLaundry.clear();
-    m_countedOut.clear();
-    m_tail = nullptr;
-    m_laundry.Clear();
-}
-
-void CZuzTransaction::Detach()
-{
-    TZuzSwizzler<CZuzTransaction> hold(this);
-    Unlink();
-}
-
-void CZuzTransaction::Unlink()
-{
-    CZuzTransaction* parent = m_parent;
-    if (!parent)
-        return;
-    m_parent = nullptr;
-    TZuzSwizzler<CZuzTransaction> next = m_nextSibling;
-    m_nextSibling.Clear();
-    if (parent->m_firstChild.Get() == this) {
-        parent->m_firstChild = next;
-        return;
-    }
-    for (CZuzTransaction* child = parent->m_firstChild.Get(); child; child = child->m_nextSibling.Get()) {
-        if (child->m_nextSibling.Get() == this) {
-            child->m_nextSibling = next;
-            return;
-        }
-    }
-}
-
-std::vector<CZuzPersistBase*> CZuzTransaction::GetLaundry() const
-{
-    std::vector<CZuzPersistBase*> objects;
-    for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
-        for (int32_t i = 0; i < node->m_count; ++i)
-            objects.push_back(node->m_entries[i].Get());
-    return objects;
-}
-
-bool CZuzTransaction::InLaundry(const CZuzPersistBase* object) const { return m_inLaundry.count(object) != 0; }

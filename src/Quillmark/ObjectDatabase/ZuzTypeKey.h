@@ -48,48 +48,47 @@
 
 template <typename P>
 class TZuzTypeKey : public CZuzTypeKey {
-public:
-    using Value = typename P::Value;
-    static constexpr uint32_t kClassID = kZuzKeyClassID | uint32_t(P::kType) << 16;
+ public:
+  using Value = typename P::Value;
+  static constexpr uint32_t kClassID = kZuzKeyClassID | uint32_t(P::kType) << 16;
 
-    // Value 0.
-    explicit TZuzTypeKey(uint32_t tag = kZuzNullTag);
-    TZuzTypeKey(uint32_t tag, Value value);
-    TZuzTypeKey(const TZuzTypeKey& other) = default;
+  // Value 0.
+  explicit TZuzTypeKey(uint32_t tag = kZuzNullTag);
+  TZuzTypeKey(uint32_t tag, Value value);
+  TZuzTypeKey(const TZuzTypeKey& other) = default;
 
-    uint32_t GetClassID() const override { return kClassID; }
-    // Destroyed at once (on the engine's thread).
-    void FinalRelease() override;
+  uint32_t GetClassID() const override { return kClassID; }
+  // Destroyed at once (on the engine's thread).
+  void FinalRelease() override;
 
-    CZuzKeyBase* Clone() const override;
-    bool GetValue(uint8_t type, void* buffer) const override;
-    bool SetValue(uint8_t type, const void* value) override;
-    // The null tag and value 0.
-    CZuzKeyBase* CreateEmpty() const override;
-    uint32_t GetHash() override;
-    void* GetValueBuffer(uint8_t) override { return &m_value; }
-    uint32_t GetStoredSize(const CZuzStream* stream) const override;
-    void ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag) override;
-    void WriteTo(CZuzStream& stream, uint32_t tag) const override;
-    int32_t Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) override;
+  CZuzKeyBase* Clone() const override;
+  bool GetValue(uint8_t type, void* buffer) const override;
+  bool SetValue(uint8_t type, const void* value) override;
+  // The null tag and value 0.
+  CZuzKeyBase* CreateEmpty() const override;
+  uint32_t GetHash() override;
+  void* GetValueBuffer(uint8_t) override { return &m_value; }
+  uint32_t GetStoredSize(const CZuzStream* stream) const override;
+  void ReadFrom(CZuzStream& stream, uint32_t tag, uint32_t relation, uint32_t blockTag) override;
+  void WriteTo(CZuzStream& stream, uint32_t tag) const override;
+  int32_t Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) override;
 
-    Value Get() const { return m_value; }
-    void Set(Value value)
-    {
-        m_value = value;
-        ClearHash();
-    }
+  Value Get() const { return m_value; }
+  void Set(Value value) {
+    m_value = value;
+    ClearHash();
+  }
 
-    // The raw comparison of a candidate's value with the key's.
-    static int32_t CompareValues(Value candidate, Value key);
-    static uint32_t HashOf(Value value);
+  // The raw comparison of a candidate's value with the key's.
+  static int32_t CompareValues(Value candidate, Value key);
+  static uint32_t HashOf(Value value);
 
-    static void* operator new(size_t size);
-    static void operator delete(void* block);
-    static int32_t GetPoolKeptCount();
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
+  static int32_t GetPoolKeptCount();
 
-protected:
-    Value m_value{};
+ protected:
+  Value m_value{};
 };
 
 extern template class TZuzTypeKey<PZuzBooleanType>;
@@ -113,21 +112,21 @@ using CZuzLongDoubleKey = TZuzTypeKey<PZuzLongDoubleType>;
 // The object-ID key: a Long key on the identity tag 0x5AC10000. ID 0 makes
 // an empty key, which matches every entry.
 class CZuzIDKey : public CZuzLongKey {
-public:
-    static constexpr uint32_t kClassID = 0x825A2964;
+ public:
+  static constexpr uint32_t kClassID = 0x825A2964;
 
-    explicit CZuzIDKey(int32_t id = 0);
-    CZuzIDKey(const CZuzIDKey& other) = default;
+  explicit CZuzIDKey(int32_t id = 0);
+  CZuzIDKey(const CZuzIDKey& other) = default;
 
-    uint32_t GetClassID() const override { return kClassID; }
-    CZuzKeyBase* Clone() const override;
-    CZuzKeyBase* CreateEmpty() const override;
-    // The header under 0x825A2964, then the ID in its stream form.
-    void WriteTo(CZuzStream& stream, uint32_t tag) const override;
+  uint32_t GetClassID() const override { return kClassID; }
+  CZuzKeyBase* Clone() const override;
+  CZuzKeyBase* CreateEmpty() const override;
+  // The header under 0x825A2964, then the ID in its stream form.
+  void WriteTo(CZuzStream& stream, uint32_t tag) const override;
 
-    int32_t GetObjectID() const { return m_value; }
-    // Sets the ID; the key then carries a value (even ID 0).
-    void SetObjectID(int32_t id);
+  int32_t GetObjectID() const { return m_value; }
+  // Sets the ID; the key then carries a value (even ID 0).
+  void SetObjectID(int32_t id);
 };
 
 // Registers the key root, the typed key base, the eight numeric key classes

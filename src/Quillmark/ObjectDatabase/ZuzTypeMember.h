@@ -31,15 +31,15 @@
 
 class CZuzStream;
 
-#define ZUZ_VALUE_TYPE(NAME, VALUE, CODE, KIND, SIZE)                                           \
-    struct NAME {                                                                              \
-        using Value = VALUE;                                                                   \
-        static constexpr uint8_t kType = CODE;                                                 \
-        static constexpr uint16_t kKind = KIND;                                                \
-        static constexpr uint32_t kStoredSize = SIZE;                                          \
-        static Value Read(CZuzStream& stream, uint32_t tag);                                   \
-        static void Write(CZuzStream& stream, Value value, uint32_t tag);                      \
-    };
+#define ZUZ_VALUE_TYPE(NAME, VALUE, CODE, KIND, SIZE)                 \
+  struct NAME {                                                       \
+    using Value = VALUE;                                              \
+    static constexpr uint8_t kType = CODE;                            \
+    static constexpr uint16_t kKind = KIND;                           \
+    static constexpr uint32_t kStoredSize = SIZE;                     \
+    static Value Read(CZuzStream& stream, uint32_t tag);              \
+    static void Write(CZuzStream& stream, Value value, uint32_t tag); \
+  };
 
 ZUZ_VALUE_TYPE(PZuzBooleanType, int32_t, kZuzBooleanType, kZuzBooleanDataType, 1)
 ZUZ_VALUE_TYPE(PZuzShortType, int16_t, kZuzShortType, kZuzShortDataType, 2)
@@ -54,39 +54,39 @@ ZUZ_VALUE_TYPE(PZuzLongDoubleType, double, kZuzLongDoubleType, kZuzLongDoubleDat
 
 template <typename P>
 class TZuzTypeMember : public CZuzMember {
-public:
-    using Value = typename P::Value;
+ public:
+  using Value = typename P::Value;
 
-    TZuzTypeMember(int32_t offset, uint32_t tag, const char* label);
+  TZuzTypeMember(int32_t offset, uint32_t tag, const char* label);
 
-    Value GetDefaultValue() const { return m_defaultValue; }
-    void SetDefaultValue(Value value) { m_defaultValue = value; }
+  Value GetDefaultValue() const { return m_defaultValue; }
+  void SetDefaultValue(Value value) { m_defaultValue = value; }
 
-    uint16_t GetKind() const override { return P::kKind; }
-    bool GetDefault(uint8_t type, void* out) const override;
-    const void* GetDefaultAddress() const override { return &m_defaultValue; }
-    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
-    bool GetValue(const void* object, uint8_t type, void* out) const override;
-    // The type argument is not looked at: the value is taken as this type.
-    bool Differs(const void* object, uint8_t type, const void* value) const override;
-    bool Equal(const void* objectA, const void* objectB) const override;
-    void Initialize(void* object) const override;
-    bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
-    bool SetValue(void* object, uint8_t type, const void* value) const override;
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
-    void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+  uint16_t GetKind() const override { return P::kKind; }
+  bool GetDefault(uint8_t type, void* out) const override;
+  const void* GetDefaultAddress() const override { return &m_defaultValue; }
+  uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
+  bool GetValue(const void* object, uint8_t type, void* out) const override;
+  // The type argument is not looked at: the value is taken as this type.
+  bool Differs(const void* object, uint8_t type, const void* value) const override;
+  bool Equal(const void* objectA, const void* objectB) const override;
+  void Initialize(void* object) const override;
+  bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
+  bool SetValue(void* object, uint8_t type, const void* value) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
+  void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
 
-    // The comparison rules of the type.
-    static bool Same(Value a, Value b);
-    static bool Different(Value a, Value b);
+  // The comparison rules of the type.
+  static bool Same(Value a, Value b);
+  static bool Different(Value a, Value b);
 
-protected:
-    Value Field(const void* object) const;
-    void SetField(void* object, Value value) const;
+ protected:
+  Value Field(const void* object) const;
+  void SetField(void* object, Value value) const;
 
-private:
-    Value m_defaultValue{};
+ private:
+  Value m_defaultValue{};
 };
 
 extern template class TZuzTypeMember<PZuzBooleanType>;
@@ -99,66 +99,66 @@ extern template class TZuzTypeMember<PZuzDoubleType>;
 extern template class TZuzTypeMember<PZuzLongDoubleType>;
 
 class CZuzClassIDMember : public TZuzTypeMember<PZuzLongType> {
-public:
-    using TZuzTypeMember::TZuzTypeMember;
-    uint16_t GetKind() const override { return kZuzClassIDDataType; }
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
+ public:
+  using TZuzTypeMember::TZuzTypeMember;
+  uint16_t GetKind() const override { return kZuzClassIDDataType; }
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
 };
 
 class CZuzTagMember : public TZuzTypeMember<PZuzULongType> {
-public:
-    CZuzTagMember(int32_t offset, uint32_t tag, const char* label);
-    uint16_t GetKind() const override { return kZuzTagDataType; }
-    void Read(void* object, CZuzStream& stream, void* context) const override;
+ public:
+  CZuzTagMember(int32_t offset, uint32_t tag, const char* label);
+  uint16_t GetKind() const override { return kZuzTagDataType; }
+  void Read(void* object, CZuzStream& stream, void* context) const override;
 };
 
 // One 8-bit character; its value is had and set only as type Char.
 class CZuzCharMember : public CZuzMember {
-public:
-    using CZuzMember::CZuzMember;
+ public:
+  using CZuzMember::CZuzMember;
 
-    uint16_t GetKind() const override { return kZuzCharDataType; }
-    bool GetDefault(uint8_t type, void* out) const override;
-    const void* GetDefaultAddress() const override { return &m_defaultValue; }
-    uint32_t GetSize(const void*, const CZuzFormat*) const override { return 1; }
-    bool GetValue(const void* object, uint8_t type, void* out) const override;
-    bool Differs(const void* object, uint8_t type, const void* value) const override;
-    bool Equal(const void* objectA, const void* objectB) const override;
-    void Initialize(void* object) const override;
-    bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
-    bool SetValue(void* object, uint8_t type, const void* value) const override;
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
-    void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+  uint16_t GetKind() const override { return kZuzCharDataType; }
+  bool GetDefault(uint8_t type, void* out) const override;
+  const void* GetDefaultAddress() const override { return &m_defaultValue; }
+  uint32_t GetSize(const void*, const CZuzFormat*) const override { return 1; }
+  bool GetValue(const void* object, uint8_t type, void* out) const override;
+  bool Differs(const void* object, uint8_t type, const void* value) const override;
+  bool Equal(const void* objectA, const void* objectB) const override;
+  void Initialize(void* object) const override;
+  bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
+  bool SetValue(void* object, uint8_t type, const void* value) const override;
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
+  void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
 
-private:
-    char m_defaultValue = 0;
+ private:
+  char m_defaultValue = 0;
 };
 
 // A 32-bit file position of another stored record. Types Mark, ULong and
 // Long pass unchanged; other types go through value conversion.
 class CZuzMarkMember : public CZuzMember {
-public:
-    using CZuzMember::CZuzMember;
+ public:
+  using CZuzMember::CZuzMember;
 
-    uint16_t GetKind() const override { return kZuzMarkDataType; }
-    bool GetDefault(uint8_t type, void* out) const override;
-    const void* GetDefaultAddress() const override { return &m_defaultValue; }
-    // The format's mark size.
-    uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
-    bool GetValue(const void* object, uint8_t type, void* out) const override;
-    bool Differs(const void* object, uint8_t type, const void* value) const override;
-    bool Equal(const void* objectA, const void* objectB) const override;
-    void Initialize(void* object) const override;
-    bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
-    bool SetValue(void* object, uint8_t type, const void* value) const override;
-    // Container streams only; elsewhere reading sets 0 and writing writes
-    // nothing.
-    void Read(void* object, CZuzStream& stream, void* context) const override;
-    void Write(const void* object, CZuzStream& stream) const override;
-    void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
+  uint16_t GetKind() const override { return kZuzMarkDataType; }
+  bool GetDefault(uint8_t type, void* out) const override;
+  const void* GetDefaultAddress() const override { return &m_defaultValue; }
+  // The format's mark size.
+  uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
+  bool GetValue(const void* object, uint8_t type, void* out) const override;
+  bool Differs(const void* object, uint8_t type, const void* value) const override;
+  bool Equal(const void* objectA, const void* objectB) const override;
+  void Initialize(void* object) const override;
+  bool SetValueIfChanged(void* object, uint8_t type, const void* value) const override;
+  bool SetValue(void* object, uint8_t type, const void* value) const override;
+  // Container streams only; elsewhere reading sets 0 and writing writes
+  // nothing.
+  void Read(void* object, CZuzStream& stream, void* context) const override;
+  void Write(const void* object, CZuzStream& stream) const override;
+  void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
 
-private:
-    uint32_t m_defaultValue = 0;
+ private:
+  uint32_t m_defaultValue = 0;
 };

@@ -44,23 +44,23 @@
 
 // The three text value types of the typed leaves.
 struct PZuzStringType {
-    using Char = char;
-    static constexpr uint8_t kType = kZuzStringType;
-    static constexpr uint8_t kPointerType = kZuzStringPtrType;
-    // The first 32 characters of the text into the field; a shorter text
-    // is followed by NULs, a null text leaves the field empty.
-    static void CopyValue(const Char* text, Char* field);
+  using Char = char;
+  static constexpr uint8_t kType = kZuzStringType;
+  static constexpr uint8_t kPointerType = kZuzStringPtrType;
+  // The first 32 characters of the text into the field; a shorter text
+  // is followed by NULs, a null text leaves the field empty.
+  static void CopyValue(const Char* text, Char* field);
 };
 
 struct PZuzUnicodeType {
-    using Char = char16_t;
-    static constexpr uint8_t kType = kZuzUnicodeType;
-    static constexpr uint8_t kPointerType = kZuzUnicodePtrType;
-    static void CopyValue(const Char* text, Char* field);
+  using Char = char16_t;
+  static constexpr uint8_t kType = kZuzUnicodeType;
+  static constexpr uint8_t kPointerType = kZuzUnicodePtrType;
+  static void CopyValue(const Char* text, Char* field);
 };
 
 struct PZuzNativeStringType {
-    static constexpr uint8_t kType = kZuzNativeStringType;
+  static constexpr uint8_t kType = kZuzNativeStringType;
 };
 
 inline constexpr int32_t kZuzEntryTextLength = 32;
@@ -68,65 +68,65 @@ inline constexpr uint32_t kZuzEntryValueTag = 0xF0C07675;
 
 template <typename P>
 struct TZuzTypeEntry : CZuzIndirectEntry {
-    typename P::Value value{};
+  typename P::Value value{};
 };
 
 template <typename P>
 struct TZuzArrayEntry : CZuzIndirectEntry {
-    // 32 characters and a unit that stays zero.
-    typename P::Char value[kZuzEntryTextLength + 1] = {};
+  // 32 characters and a unit that stays zero.
+  typename P::Char value[kZuzEntryTextLength + 1] = {};
 };
 
 struct TZuzEntry : CZuzIndirectEntry {
-    CZuzString value;
+  CZuzString value;
 };
 
 // The entry of each value type.
 template <typename P>
 struct TZuzEntryOf {
-    using Type = TZuzTypeEntry<P>;
+  using Type = TZuzTypeEntry<P>;
 };
 template <>
 struct TZuzEntryOf<PZuzStringType> {
-    using Type = TZuzArrayEntry<PZuzStringType>;
+  using Type = TZuzArrayEntry<PZuzStringType>;
 };
 template <>
 struct TZuzEntryOf<PZuzUnicodeType> {
-    using Type = TZuzArrayEntry<PZuzUnicodeType>;
+  using Type = TZuzArrayEntry<PZuzUnicodeType>;
 };
 template <>
 struct TZuzEntryOf<PZuzNativeStringType> {
-    using Type = TZuzEntry;
+  using Type = TZuzEntry;
 };
 
 template <typename P>
 class TZuzNode : public CZuzNode {
-public:
-    using Entry = typename TZuzEntryOf<P>::Type;
-    static constexpr uint32_t kClassID = 0x81000080u | uint32_t(P::kType) << 16;
+ public:
+  using Entry = typename TZuzEntryOf<P>::Type;
+  static constexpr uint32_t kClassID = 0x81000080u | uint32_t(P::kType) << 16;
 
-    uint32_t GetClassID() const override { return kClassID; }
-    // The current tag and the ID tag from the entry, any other from the
-    // entry's object.
-    bool GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) override;
-    void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
-    void* GetEntryAddress(int32_t index) override;
-    void InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) override;
-    void SetEntry(int32_t index, void* entry) override;
+  uint32_t GetClassID() const override { return kClassID; }
+  // The current tag and the ID tag from the entry, any other from the
+  // entry's object.
+  bool GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) override;
+  void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
+  void* GetEntryAddress(int32_t index) override;
+  void InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) override;
+  void SetEntry(int32_t index, void* entry) override;
 
-    Entry& EntryAt(int32_t index) { return m_entries[index]; }
+  Entry& EntryAt(int32_t index) { return m_entries[index]; }
 
-    // The entry's ID and its value for the current tag, 0 or empty when the
-    // object has none.
-    static void SetFromObject(Entry& entry, CZuzPersistBase* object);
-    // ID and value of the source entry.
-    static void CopyEntry(Entry& entry, const Entry& source);
-    // The entry's value for the current tag in the type.
-    static bool GetValueOf(const Entry& entry, uint8_t type, void* out);
-    static int32_t EntriesOffset();
+  // The entry's ID and its value for the current tag, 0 or empty when the
+  // object has none.
+  static void SetFromObject(Entry& entry, CZuzPersistBase* object);
+  // ID and value of the source entry.
+  static void CopyEntry(Entry& entry, const Entry& source);
+  // The entry's value for the current tag in the type.
+  static bool GetValueOf(const Entry& entry, uint8_t type, void* out);
+  static int32_t EntriesOffset();
 
-private:
-    Entry m_entries[kMaxEntries];
+ private:
+  Entry m_entries[kMaxEntries];
 };
 
 using CZuzBooleanNode = TZuzNode<PZuzBooleanType>;

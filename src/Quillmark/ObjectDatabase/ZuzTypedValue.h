@@ -27,26 +27,26 @@
 class CZuzVariant;
 
 class ZuzTypedValue {
-public:
-    ZuzTypedValue() = default;
-    ZuzTypedValue(const ZuzTypedValue&) = delete;
-    ZuzTypedValue& operator=(const ZuzTypedValue&) = delete;
+ public:
+  ZuzTypedValue() = default;
+  ZuzTypedValue(const ZuzTypedValue&) = delete;
+  ZuzTypedValue& operator=(const ZuzTypedValue&) = delete;
 
-    // The type code (0 when unset or unsupported).
-    uint8_t GetType() const { return m_type; }
-    // The address of the value: the Boolean scratch word, the variant's data
-    // for Char, Short, Long, Float and Double, the engine text for String,
-    // null for any other type code. Valid while the record and its variant
-    // live.
-    const void* GetValue() const;
+  // The type code (0 when unset or unsupported).
+  uint8_t GetType() const { return m_type; }
+  // The address of the value: the Boolean scratch word, the variant's data
+  // for Char, Short, Long, Float and Double, the engine text for String,
+  // null for any other type code. Valid while the record and its variant
+  // live.
+  const void* GetValue() const;
 
-private:
-    friend void ZuzVariantToValue(ZuzTypedValue& value, const CZuzVariant& variant);
+ private:
+  friend void ZuzVariantToValue(ZuzTypedValue& value, const CZuzVariant& variant);
 
-    uint8_t m_type = 0;
-    const CZuzVariant* m_variant = nullptr;
-    int32_t m_boolean = 0;
-    CZuzString m_text;
+  uint8_t m_type = 0;
+  const CZuzVariant* m_variant = nullptr;
+  int32_t m_boolean = 0;
+  CZuzString m_text;
 };
 
 // Points the record at the variant (which must outlive it) with the type

@@ -10,8 +10,8 @@
 namespace {
 
 struct TypeCodeRow {
-    uint8_t code;
-    const char* word;
+  uint8_t code;
+  const char* word;
 };
 
 constexpr TypeCodeRow kTypeCodes[] = {
@@ -49,8 +49,8 @@ constexpr TypeCodeRow kTypeCodes[] = {
 };
 
 struct DataTypeRow {
-    uint16_t dataType;
-    const char* word;
+  uint16_t dataType;
+  const char* word;
 };
 
 constexpr DataTypeRow kDataTypes[] = {
@@ -101,81 +101,69 @@ constexpr DataTypeRow kDataTypes[] = {
     {kZuzMarkDataType, "Mark"},
 };
 
-const char* FindTypeCodeWord(uint8_t code)
-{
-    for (const TypeCodeRow& row : kTypeCodes)
-        if (row.code == code)
-            return row.word;
-    return nullptr;
+const char* FindTypeCodeWord(uint8_t code) {
+  for (const TypeCodeRow& row : kTypeCodes)
+    if (row.code == code) return row.word;
+  return nullptr;
 }
 
-const char* FindDataTypeWord(uint16_t dataType)
-{
-    for (const DataTypeRow& row : kDataTypes)
-        if (row.dataType == dataType)
-            return row.word;
-    return nullptr;
+const char* FindDataTypeWord(uint16_t dataType) {
+  for (const DataTypeRow& row : kDataTypes)
+    if (row.dataType == dataType) return row.word;
+  return nullptr;
 }
 
 // prefix + word + suffix, or the unknown name when there is no word.
 CZuzString& AssignName(CZuzString& name, const char* word, const char* prefix, const char* suffix,
-                       const char* unknown)
-{
-    if (!word) {
-        name.Assign(unknown);
-        return name;
-    }
-    std::string text = prefix;
-    text += word;
-    text += suffix;
-    name.Assign(text.c_str());
+                       const char* unknown) {
+  if (!word) {
+    name.Assign(unknown);
     return name;
+  }
+  std::string text = prefix;
+  text += word;
+  text += suffix;
+  name.Assign(text.c_str());
+  return name;
 }
 
-} // namespace
+}  // namespace
 
-CZuzString& ZuzTypeCodeName(uint8_t code, CZuzString& name)
-{
-    return AssignName(name, FindTypeCodeWord(code), "kZuz", "Type", "kZuzUnknownType");
+CZuzString& ZuzTypeCodeName(uint8_t code, CZuzString& name) {
+  return AssignName(name, FindTypeCodeWord(code), "kZuz", "Type", "kZuzUnknownType");
 }
 
-CZuzString& ZuzTypeShortName(uint8_t code, CZuzString& name)
-{
-    return AssignName(name, FindTypeCodeWord(code), "", "", "Unknown ");
+CZuzString& ZuzTypeShortName(uint8_t code, CZuzString& name) {
+  return AssignName(name, FindTypeCodeWord(code), "", "", "Unknown ");
 }
 
-CZuzString& ZuzDataTypeName(uint16_t dataType, CZuzString& name)
-{
-    return AssignName(name, FindDataTypeWord(dataType), "kZuz", "DataType", "kZuzUnknownDataType");
+CZuzString& ZuzDataTypeName(uint16_t dataType, CZuzString& name) {
+  return AssignName(name, FindDataTypeWord(dataType), "kZuz", "DataType", "kZuzUnknownDataType");
 }
 
-CZuzString& ZuzTypeTagName(uint32_t tag, CZuzString& name)
-{
-    const uint16_t dataType = ZuzTagDataType(tag);
-    const char* word = ZuzTagMember(tag) == 0 && dataType != kZuzNullDataType
-                           ? FindDataTypeWord(dataType)
-                           : nullptr;
-    return AssignName(name, word, "pZuz", "Type", "pZuzUnknownTag");
+CZuzString& ZuzTypeTagName(uint32_t tag, CZuzString& name) {
+  const uint16_t dataType = ZuzTagDataType(tag);
+  const char* word =
+      ZuzTagMember(tag) == 0 && dataType != kZuzNullDataType ? FindDataTypeWord(dataType) : nullptr;
+  return AssignName(name, word, "pZuz", "Type", "pZuzUnknownTag");
 }
 
-CZuzString& ZuzFourCharName(uint32_t value, CZuzString& name)
-{
-    char text[16];
-    bool printable = true;
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t byte = uint8_t(value >> (24 - 8 * i));
-        printable = printable && byte >= 32 && byte <= 126;
-        text[i] = char(byte);
-    }
-    if (printable) {
-        // A blank ends the name: "ab  " is "ab", a leading blank gives "".
-        text[4] = '\0';
-        for (int i = 0; i < 4; ++i)
-            if (text[i] == ' ')
-                text[i] = '\0';
-    } else {
-        std::snprintf(text, sizeof text, "%#x", unsigned(value));
-    }
-    name.Assign(text);
-    return name;
+CZuzString& ZuzFourCharName(uint32_t value, CZuzString& name) {
+  char text[16];
+  bool printable = true;
+  for (int i = 0; i < 4; ++i) {
+    const uint8_t byte = uint8_t(value >> (24 - 8 * i));
+    printable = printable && byte >= 32 && byte <= 126;
+    text[i] = char(byte);
+  }
+  if (printable) {
+    // A blank ends the name: "ab  " is "ab", a leading blank gives "".
+    text[4] = '\0';
+    for (int i = 0; i < 4; ++i)
+      if (text[i] == ' ') text[i] = '\0';
+  } else {
+    std::snprintf(text, sizeof text, "%#x", unsigned(value));
+  }
+  name.Assign(text);
+  return name;
 }

@@ -92,9 +92,8 @@ inline constexpr uint16_t kZuzWildCardDataType = 0xF0C0;
 inline constexpr uint16_t kZuzMarkDataType = 0xF2C0;
 
 // ---- tags ------------------------------------------------------------------
-inline constexpr uint32_t ZuzMakeTag(uint16_t dataType, uint16_t member)
-{
-    return (uint32_t(dataType) << 16) | member;
+inline constexpr uint32_t ZuzMakeTag(uint16_t dataType, uint16_t member) {
+  return (uint32_t(dataType) << 16) | member;
 }
 inline constexpr uint16_t ZuzTagDataType(uint32_t tag) { return uint16_t(tag >> 16); }
 inline constexpr uint8_t ZuzTagTypeCode(uint32_t tag) { return uint8_t(tag >> 24); }
@@ -153,13 +152,13 @@ inline constexpr uint32_t pZuzMarkType = 0xF2C00000;
 // Bit 0 of a string type code marks its pointer variant (149 String pointer,
 // 181 Unicode pointer): the value is handed over as a pointer to the text.
 class CZuzDataType {
-public:
-    constexpr explicit CZuzDataType(uint32_t type) : m_code(uint8_t(type)) {}
-    constexpr uint8_t GetCode() const { return m_code; }
-    constexpr bool IsPointer() const { return (m_code & 1) != 0; }
+ public:
+  constexpr explicit CZuzDataType(uint32_t type) : m_code(uint8_t(type)) {}
+  constexpr uint8_t GetCode() const { return m_code; }
+  constexpr bool IsPointer() const { return (m_code & 1) != 0; }
 
-private:
-    uint8_t m_code;
+ private:
+  uint8_t m_code;
 };
 
 inline constexpr bool ZuzIsPointerDataType(uint32_t type) { return CZuzDataType(type).IsPointer(); }
@@ -167,16 +166,15 @@ inline constexpr bool ZuzIsPointerDataType(uint32_t type) { return CZuzDataType(
 // ---- four-character codes --------------------------------------------------
 // ZuzFourCC("data") is 0x64617461: the first character is the most
 // significant byte.
-inline constexpr uint32_t ZuzFourCC(const char (&code)[5])
-{
-    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-           (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
+inline constexpr uint32_t ZuzFourCC(const char (&code)[5]) {
+  return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
+         (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
 }
 
 // ---- names for diagnostics -------------------------------------------------
 // Each writes into the engine string and answers it.
-CZuzString& ZuzTypeCodeName(uint8_t code, CZuzString& name);     // "kZuzLongType"
-CZuzString& ZuzTypeShortName(uint8_t code, CZuzString& name);    // "Long"
-CZuzString& ZuzDataTypeName(uint16_t dataType, CZuzString& name); // "kZuzIDDataType"
-CZuzString& ZuzTypeTagName(uint32_t tag, CZuzString& name);      // "pZuzIDType"
-CZuzString& ZuzFourCharName(uint32_t value, CZuzString& name);   // "data", "0x1"
+CZuzString& ZuzTypeCodeName(uint8_t code, CZuzString& name);       // "kZuzLongType"
+CZuzString& ZuzTypeShortName(uint8_t code, CZuzString& name);      // "Long"
+CZuzString& ZuzDataTypeName(uint16_t dataType, CZuzString& name);  // "kZuzIDDataType"
+CZuzString& ZuzTypeTagName(uint32_t tag, CZuzString& name);        // "pZuzIDType"
+CZuzString& ZuzFourCharName(uint32_t value, CZuzString& name);     // "data", "0x1"

@@ -57,7 +57,9 @@ std::string ZuzStringToEngine(const char16_t* text);
 // Only -1 counts as true when read; true is written as -1.
 enum ZuzVariantBool : int16_t { kZuzVariantFalse = 0, kZuzVariantTrue = -1 };
 
-inline constexpr ZuzVariantBool ZuzToVariantBool(bool value) { return value ? kZuzVariantTrue : kZuzVariantFalse; }
+inline constexpr ZuzVariantBool ZuzToVariantBool(bool value) {
+  return value ? kZuzVariantTrue : kZuzVariantFalse;
+}
 inline constexpr bool ZuzFromVariantBool(ZuzVariantBool value) { return value == kZuzVariantTrue; }
 
 // ---- variant types --------------------------------------------------------------------
@@ -75,71 +77,71 @@ inline constexpr uint16_t kZuzVtBool = 11;
 inline constexpr uint16_t kZuzVtUI1 = 17;
 
 class CZuzVariant {
-public:
-    CZuzVariant() = default;
-    CZuzVariant(const CZuzVariant& other);
-    CZuzVariant(CZuzVariant&& other) noexcept;
-    CZuzVariant& operator=(const CZuzVariant& other);
-    CZuzVariant& operator=(CZuzVariant&& other) noexcept;
-    ~CZuzVariant() { Clear(); }
+ public:
+  CZuzVariant() = default;
+  CZuzVariant(const CZuzVariant& other);
+  CZuzVariant(CZuzVariant&& other) noexcept;
+  CZuzVariant& operator=(const CZuzVariant& other);
+  CZuzVariant& operator=(CZuzVariant&& other) noexcept;
+  ~CZuzVariant() { Clear(); }
 
-    // Typed constructors.
-    static CZuzVariant Short(int16_t value);
-    static CZuzVariant Long(int32_t value);
-    static CZuzVariant Float(float value);
-    static CZuzVariant Double(double value);
-    static CZuzVariant Date(double days);
-    static CZuzVariant Bool(bool value);
-    // The raw 16-bit value, as a client may send it (1 is not true).
-    static CZuzVariant RawBool(int16_t value);
-    static CZuzVariant Byte(uint8_t value);
-    // A copy of the text (null gives a null string).
-    static CZuzVariant String(const char16_t* text);
-    static CZuzVariant String(std::u16string_view text);
-    // Takes one reference on the object (null allowed).
-    static CZuzVariant Object(CZuzDispatch* object);
-    static CZuzVariant Error(int32_t code);
+  // Typed constructors.
+  static CZuzVariant Short(int16_t value);
+  static CZuzVariant Long(int32_t value);
+  static CZuzVariant Float(float value);
+  static CZuzVariant Double(double value);
+  static CZuzVariant Date(double days);
+  static CZuzVariant Bool(bool value);
+  // The raw 16-bit value, as a client may send it (1 is not true).
+  static CZuzVariant RawBool(int16_t value);
+  static CZuzVariant Byte(uint8_t value);
+  // A copy of the text (null gives a null string).
+  static CZuzVariant String(const char16_t* text);
+  static CZuzVariant String(std::u16string_view text);
+  // Takes one reference on the object (null allowed).
+  static CZuzVariant Object(CZuzDispatch* object);
+  static CZuzVariant Error(int32_t code);
 
-    // Frees the string, releases the object; the type becomes empty.
-    void Clear();
+  // Frees the string, releases the object; the type becomes empty.
+  void Clear();
 
-    uint16_t GetType() const { return m_type; }
-    bool IsEmpty() const { return m_type == kZuzVtEmpty; }
-    // The value fields (meaningful for the variant's own type).
-    int16_t GetShort() const { return m_value.i2; }
-    int32_t GetLong() const { return m_value.i4; }
-    float GetFloat() const { return m_value.r4; }
-    double GetDouble() const { return m_value.r8; }
-    int16_t GetBool() const { return m_value.boolean; }
-    uint8_t GetByte() const { return m_value.byte; }
-    const char16_t* GetString() const { return m_value.text; }
-    CZuzDispatch* GetObject() const { return m_value.object; }
-    int32_t GetError() const { return m_value.code; }
+  uint16_t GetType() const { return m_type; }
+  bool IsEmpty() const { return m_type == kZuzVtEmpty; }
+  // The value fields (meaningful for the variant's own type).
+  int16_t GetShort() const { return m_value.i2; }
+  int32_t GetLong() const { return m_value.i4; }
+  float GetFloat() const { return m_value.r4; }
+  double GetDouble() const { return m_value.r8; }
+  int16_t GetBool() const { return m_value.boolean; }
+  uint8_t GetByte() const { return m_value.byte; }
+  const char16_t* GetString() const { return m_value.text; }
+  CZuzDispatch* GetObject() const { return m_value.object; }
+  int32_t GetError() const { return m_value.code; }
 
-    // The address of the value field (what the engine's converters read).
-    const void* Data() const { return &m_value; }
+  // The address of the value field (what the engine's converters read).
+  const void* Data() const { return &m_value; }
 
-    // Hands over a string the caller allocated (ZuzAllocString): the variant
-    // owns it from now on.
-    void AttachString(char16_t* text);
-    // Sets the object, taking a reference.
-    void SetObject(CZuzDispatch* object);
+  // Hands over a string the caller allocated (ZuzAllocString): the variant
+  // owns it from now on.
+  void AttachString(char16_t* text);
+  // Sets the object, taking a reference.
+  void SetObject(CZuzDispatch* object);
 
-    bool operator==(const CZuzVariant& other) const;
+  bool operator==(const CZuzVariant& other) const;
 
-private:
-    void CopyFrom(const CZuzVariant& other);
+ private:
+  void CopyFrom(const CZuzVariant& other);
 
-    uint16_t m_type = kZuzVtEmpty;
-    union Value {
-        int16_t i2;
-        int32_t i4;
-        float r4;
-        double r8;
-        int16_t boolean;
-        uint8_t byte;
-        char16_t* text;
-        CZuzDispatch* object;
-        int32_t code;
-    } m_value{};
+  uint16_t m_type = kZuzVtEmpty;
+  union Value {
+    int16_t i2;
+    int32_t i4;
+    float r4;
+    double r8;
+    int16_t boolean;
+    uint8_t byte;
+    char16_t* text;
+    CZuzDispatch* object;
+    int32_t code;
+  } m_value{};
 };

@@ -19,285 +19,263 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 struct Transfer {
-    char kind; // 'R' or 'W'
-    uint64_t offset;
-    uint32_t length;
-    bool operator==(const Transfer&) const = default;
+  char kind;  // 'R' or 'W'
+  uint64_t offset;
+  uint32_t length;
+  bool operator==(const Transfer&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Transfer& t)
-{
-    return out << t.kind << '(' << t.offset << ',' << t.length << ')';
+std::ostream& operator<<(std::ostream& out, const Transfer& t) {
+  return out << t.kind << '(' << t.offset << ',' << t.length << ')';
 }
 
 // A file stream that records its raw transfers and can fail its next write.
 class CRecordingStream : public CZuzFileStream {
-public:
-    std::vector<Transfer> log;
-    bool failNextWrite = false;
+ public:
+  std::vector<Transfer> log;
+  bool failNextWrite = false;
 
-    void ReadAt(void* destination, uint64_t offset, uint32_t length) override
-    {
-        log.push_back({'R', offset, length});
-        CZuzFileStream::ReadAt(destination, offset, length);
+  void ReadAt(void* destination, uint64_t offset, uint32_t length) override {
+    log.push_back({'R', offset, length});
+    CZuzFileStream::ReadAt(destination, offset, length);
+  }
+  void WriteAt(const void* source, uint64_t offset, uint32_t length) override {
+    log.push_back({'W', offset, length});
+    if (failNextWrite) {
+      failNextWrite = false;
+      ZuzThrowSystemError(ENOSPC, kZuzMsgWriteFailed);
     }
-    void WriteAt(const void* source, uint64_t offset, uint32_t length) override
-    {
-        log.push_back({'W', offset, length});
-        if (failNextWrite) {
-            failNextWrite = false;
-            ZuzThrowSystemError(ENOSPC, kZuzMsgWriteFailed);
-        }
-        CZuzFileStream::WriteAt(source, offset, length);
-    }
+    CZuzFileStream::WriteAt(source, offset, length);
+  }
 };
 
 class BufferedIO : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        CZuzEnvironment::Get().SetBufferCount(16);
-        ASSERT_EQ(CZuzBufferPool::Instance().Size(), 16);
-    }
+ protected:
+  void SetUp() override {
+    CZuzEnvironment::Get().SetBufferCount(16);
+    ASSERT_EQ(CZuzBufferPool::Instance().Size(), 16);
+  }
 
-    // A file of `size` pattern bytes, opened for reading and writing.
-    void Open(size_t size)
-    {
-        original = ZuzPatternBytes(size);
-        ZuzWriteWholeFile(folder.Path("db"), original);
-        const std::u16string path = folder.WidePath("db");
-        stream.SetPath(path.c_str());
-        stream.Open(kZuzAccessReadWrite);
-    }
+  // A file of `size` pattern bytes, opened for reading and writing.
+  void Open(size_t size) {
+    original = ZuzPatternBytes(size);
+    ZuzWriteWholeFile(folder.Path("db"), original);
+    const std::u16string path = folder.WidePath("db");
+    stream.SetPath(path.c_str());
+    stream.Open(kZuzAccessReadWrite);
+  }
 
-    void Write(uint32_t mark, const Bytes& bytes, int mode = kZuzIOWrite)
-    {
-        CZuzIOFocus focus(stream, mark, mode);
-        stream.WriteChunk(bytes.data(), uint32_t(bytes.size()));
-    }
+  void Write(uint32_t mark, const Bytes& bytes, int mode = kZuzIOWrite) {
+    CZuzIOFocus focus(stream, mark, mode);
+    stream.WriteChunk(bytes.data(), uint32_t(bytes.size()));
+  }
 
-    Bytes File() { return ZuzReadWholeFile(folder.Path("db")); }
+  Bytes File() { return ZuzReadWholeFile(folder.Path("db")); }
 
-    // The file equals the original except for `bytes` at `mark`.
-    void ExpectFileWith(uint32_t mark, const Bytes& bytes)
-    {
-        Bytes expected = original;
-        std::copy(bytes.begin(), bytes.end(), expected.begin() + mark);
-        EXPECT_EQ(File(), expected);
-    }
+  // The file equals the original except for `bytes` at `mark`.
+  void ExpectFileWith(uint32_t mark, const Bytes& bytes) {
+    Bytes expected = original;
+    std::copy(bytes.begin(), bytes.end(), expected.begin() + mark);
+    EXPECT_EQ(File(), expected);
+  }
 
-    CZuzTempFolder folder;
-    CRecordingStream stream;
-    Bytes original;
+  CZuzTempFolder folder;
+  CRecordingStream stream;
+  Bytes original;
 };
 
-TEST_F(BufferedIO, EightBytesAtMarkEightWriteExactlyBytesEightToFifteen)
-{
-    Open(8192);
-    const Bytes eight(8, 0xEE);
-    Write(8, eight);
-    EXPECT_TRUE(stream.log.empty());
-    stream.Flush(false);
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 8, 8}}));
-    ExpectFileWith(8, eight);
+TEST_F(BufferedIO, EightBytesAtMarkEightWriteExactlyBytesEightToFifteen) {
+  Open(8192);
+  const Bytes eight(8, 0xEE);
+  Write(8, eight);
+  EXPECT_TRUE(stream.log.empty());
+  stream.Flush(false);
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 8, 8}}));
+  ExpectFileWith(8, eight);
 }
 
-TEST_F(BufferedIO, APartlyWrittenUnitIsWrittenWhole)
-{
-    Open(8192);
-    Write(16, {1, 2, 3});
-    stream.Flush(false);
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 16, 8}}));
-    // The unit's other bytes are padding: a new block starts as zeros.
-    ExpectFileWith(16, {1, 2, 3, 0, 0, 0, 0, 0});
+TEST_F(BufferedIO, APartlyWrittenUnitIsWrittenWhole) {
+  Open(8192);
+  Write(16, {1, 2, 3});
+  stream.Flush(false);
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 16, 8}}));
+  // The unit's other bytes are padding: a new block starts as zeros.
+  ExpectFileWith(16, {1, 2, 3, 0, 0, 0, 0, 0});
 }
 
-TEST_F(BufferedIO, DirtyUnitsJoinAcrossValidCleanGapsOnly)
-{
-    Open(8192);
-    const Bytes a(8, 0xAA), b(8, 0xBB), c(8, 0xCC);
-    Write(16, b);
-    stream.Flush(false); // unit 2 is now valid and clean
-    stream.log.clear();
-    Write(8, a);
-    Write(24, c);
-    stream.Flush(false);
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 8, 24}}));
+TEST_F(BufferedIO, DirtyUnitsJoinAcrossValidCleanGapsOnly) {
+  Open(8192);
+  const Bytes a(8, 0xAA), b(8, 0xBB), c(8, 0xCC);
+  Write(16, b);
+  stream.Flush(false);  // unit 2 is now valid and clean
+  stream.log.clear();
+  Write(8, a);
+  Write(24, c);
+  stream.Flush(false);
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 8, 24}}));
 
-    // With an unknown unit between them: two runs.
-    stream.log.clear();
-    Write(4096 + 8, a);
-    Write(4096 + 24, c);
-    stream.Flush(false);
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 4104, 8}, {'W', 4120, 8}}));
+  // With an unknown unit between them: two runs.
+  stream.log.clear();
+  Write(4096 + 8, a);
+  Write(4096 + 24, c);
+  stream.Flush(false);
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 4104, 8}, {'W', 4120, 8}}));
 
-    Bytes expected = original;
-    std::fill(expected.begin() + 8, expected.begin() + 16, 0xAA);
-    std::fill(expected.begin() + 16, expected.begin() + 24, 0xBB);
-    std::fill(expected.begin() + 24, expected.begin() + 32, 0xCC);
-    std::fill(expected.begin() + 4104, expected.begin() + 4112, 0xAA);
-    std::fill(expected.begin() + 4120, expected.begin() + 4128, 0xCC);
-    EXPECT_EQ(File(), expected);
+  Bytes expected = original;
+  std::fill(expected.begin() + 8, expected.begin() + 16, 0xAA);
+  std::fill(expected.begin() + 16, expected.begin() + 24, 0xBB);
+  std::fill(expected.begin() + 24, expected.begin() + 32, 0xCC);
+  std::fill(expected.begin() + 4104, expected.begin() + 4112, 0xAA);
+  std::fill(expected.begin() + 4120, expected.begin() + 4128, 0xCC);
+  EXPECT_EQ(File(), expected);
 }
 
-TEST_F(BufferedIO, LargeReadCopiesBlockEndsAndReadsTheMiddleDirectly)
-{
-    Open(16384);
-    Bytes read(10000);
-    {
-        CZuzIOFocus focus(stream, 100, kZuzIORead);
-        stream.ReadChunk(read.data(), 10000);
-        EXPECT_EQ(stream.GetMark(), 10100u);
+TEST_F(BufferedIO, LargeReadCopiesBlockEndsAndReadsTheMiddleDirectly) {
+  Open(16384);
+  Bytes read(10000);
+  {
+    CZuzIOFocus focus(stream, 100, kZuzIORead);
+    stream.ReadChunk(read.data(), 10000);
+    EXPECT_EQ(stream.GetMark(), 10100u);
+  }
+  // 3996 bytes from the buffer of block 0, 4096 straight into the
+  // caller's memory, the last 1908 from the buffer of block 2.
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'R', 0, 4096}, {'R', 4096, 4096}, {'R', 8192, 4096}}));
+  EXPECT_EQ(read, Bytes(original.begin() + 100, original.begin() + 10100));
+}
+
+TEST_F(BufferedIO, LargeWriteGoesStraightToTheFileInTheMiddle) {
+  Open(16384);
+  const Bytes data = ZuzPatternBytes(10007);
+  Write(104, Bytes(data.begin(), data.begin() + 10000));
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 4096, 4096}}));
+  stream.Flush(false);
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 4096, 4096}, {'W', 104, 3992}, {'W', 8192, 1912}}));
+  const Bytes file = File();
+  EXPECT_EQ(Bytes(file.begin() + 104, file.begin() + 10104), Bytes(data.begin(), data.begin() + 10000));
+  EXPECT_EQ(Bytes(file.begin() + 10104, file.end()), Bytes(original.begin() + 10104, original.end()));
+}
+
+TEST_F(BufferedIO, NothingIsWrittenAtOrBeyondTheCommittedLength) {
+  Open(4092);
+  Write(4088, Bytes(16, 0x55));  // the last unit of block 0 and block 1
+  Write(8192, Bytes(8, 0x66));   // a block wholly beyond the file
+  stream.Flush(false);
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 4088, 4}}));
+  ExpectFileWith(4088, Bytes(4, 0x55));
+  EXPECT_EQ(stream.GetPhysicalLength(), 4092u);
+}
+
+TEST_F(BufferedIO, ShorteningReleasesBuffersWithoutWritingBeyondTheNewLength) {
+  Open(16384);
+  const Bytes data(4000, 0x77);
+  Write(4096, data);
+  Write(12288, Bytes(8, 0x78));
+  stream.SetLength(5000, false);
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 4096, 904}}));
+  EXPECT_EQ(stream.GetLength(), 5000u);
+  EXPECT_EQ(stream.GetCommittedLength(), 16384u);
+  stream.log.clear();
+  stream.Flush(false);
+  EXPECT_TRUE(stream.log.empty());
+  ExpectFileWith(4096, Bytes(904, 0x77));
+}
+
+TEST_F(BufferedIO, TheSeventeenthBlockEvictsTheLeastRecentlyUsedBuffer) {
+  Open(17 * 4096);
+  for (uint32_t block = 0; block < 16; ++block) Write(block * 4096, Bytes(8, uint8_t(block)));
+  EXPECT_TRUE(stream.log.empty());
+  Write(16 * 4096, Bytes(8, 16));
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 0, 8}}));
+  ExpectFileWith(0, Bytes(8, 0));
+  stream.Flush(false);
+  Bytes expected = original;
+  for (uint32_t block = 0; block < 17; ++block)
+    std::fill(expected.begin() + block * 4096, expected.begin() + block * 4096 + 8, uint8_t(block));
+  EXPECT_EQ(File(), expected);
+}
+
+TEST_F(BufferedIO, AReadingWriterKeepsTheUnwrittenBytesOfItsUnits) {
+  Open(8192);
+  Write(21, {0xA1, 0xA2}, kZuzIOReadWrite);
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'R', 16, 8}}));
+  stream.Flush(false);
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'R', 16, 8}, {'W', 16, 8}}));
+  ExpectFileWith(21, {0xA1, 0xA2});
+}
+
+TEST_F(BufferedIO, AWriteOnlyPositionCarriesAPartUnitAcrossEviction) {
+  Open(18 * 4096);
+  {
+    CZuzIOFocus writer(stream, 16, kZuzIOWrite);
+    stream.WriteChunk("\x01\x02\x03", 3);
+    for (uint32_t block = 1; block <= 16; ++block)  // evicts block 0
+      Write(block * 4096, Bytes(8, 0x44));
+    stream.WriteChunk("\x04\x05\x06\x07\x08", 5);
+  }
+  stream.Flush(false);
+  const Bytes file = File();
+  EXPECT_EQ(Bytes(file.begin() + 16, file.begin() + 24), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(BufferedIO, ListCountsArePatchedAfterTheirBlockWasEvicted) {
+  Open(20 * 4096);
+  const Bytes piece = ZuzPatternBytes(1000);
+  {
+    CZuzIOFocus writer(stream, 4088, kZuzIOWrite);
+    stream.BeginList(pZuzListType);
+    for (int i = 0; i < 70; ++i) {  // 70 000 bytes: many blocks pass through the pool
+      stream.WriteChunk(piece.data(), uint32_t(piece.size()));
+      stream.CountListItem();
     }
-    // 3996 bytes from the buffer of block 0, 4096 straight into the
-    // caller's memory, the last 1908 from the buffer of block 2.
-    EXPECT_EQ(stream.log,
-              (std::vector<Transfer>{{'R', 0, 4096}, {'R', 4096, 4096}, {'R', 8192, 4096}}));
-    EXPECT_EQ(read, Bytes(original.begin() + 100, original.begin() + 10100));
+    stream.EndList();
+  }
+  stream.Flush(false);
+  const Bytes file = File();
+  EXPECT_EQ(file[4088], 0);
+  EXPECT_EQ(file[4089], 70);
+  EXPECT_EQ(Bytes(file.begin() + 4080, file.begin() + 4088),
+            Bytes(original.begin() + 4080, original.begin() + 4088));
+  for (int i = 0; i < 70; ++i)
+    ASSERT_EQ(Bytes(file.begin() + 4090 + 1000 * i, file.begin() + 5090 + 1000 * i), piece) << i;
 }
 
-TEST_F(BufferedIO, LargeWriteGoesStraightToTheFileInTheMiddle)
-{
-    Open(16384);
-    const Bytes data = ZuzPatternBytes(10007);
-    Write(104, Bytes(data.begin(), data.begin() + 10000));
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 4096, 4096}}));
-    stream.Flush(false);
-    EXPECT_EQ(stream.log,
-              (std::vector<Transfer>{{'W', 4096, 4096}, {'W', 104, 3992}, {'W', 8192, 1912}}));
-    const Bytes file = File();
-    EXPECT_EQ(Bytes(file.begin() + 104, file.begin() + 10104), Bytes(data.begin(), data.begin() + 10000));
-    EXPECT_EQ(Bytes(file.begin() + 10104, file.end()), Bytes(original.begin() + 10104, original.end()));
+TEST_F(BufferedIO, AFailedFlushKeepsTheChangesForTheNextOne) {
+  Open(8192);
+  Write(8, Bytes(8, 0x99));
+  Write(40, Bytes(8, 0x9A));
+  stream.failNextWrite = true;
+  EXPECT_THROW(stream.Flush(false), CZuzException);
+  stream.log.clear();
+  stream.Flush(false);
+  EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 8, 8}, {'W', 40, 8}}));
+  Bytes expected = original;
+  std::fill(expected.begin() + 8, expected.begin() + 16, 0x99);
+  std::fill(expected.begin() + 40, expected.begin() + 48, 0x9A);
+  EXPECT_EQ(File(), expected);
 }
 
-TEST_F(BufferedIO, NothingIsWrittenAtOrBeyondTheCommittedLength)
-{
-    Open(4092);
-    Write(4088, Bytes(16, 0x55)); // the last unit of block 0 and block 1
-    Write(8192, Bytes(8, 0x66));  // a block wholly beyond the file
-    stream.Flush(false);
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 4088, 4}}));
-    ExpectFileWith(4088, Bytes(4, 0x55));
-    EXPECT_EQ(stream.GetPhysicalLength(), 4092u);
+TEST_F(BufferedIO, LengthChangesAndTheMaximumFileLength) {
+  Open(8192);
+  stream.SetLength(20000, false);
+  EXPECT_EQ(stream.GetLength(), 20000u);
+  EXPECT_EQ(stream.GetCommittedLength(), 8192u);
+  EXPECT_EQ(File().size(), 8192u);
+  stream.SetLength(12288, true);
+  EXPECT_EQ(stream.GetCommittedLength(), 12288u);
+  EXPECT_EQ(File().size(), 12288u);
+
+  CZuzEnvironment& environment = CZuzEnvironment::Get();
+  environment.SetMaxFileLength(10000.0f);
+  try {
+    stream.SetLength(10001, true);
+    ADD_FAILURE() << "a length beyond the maximum was taken";
+  } catch (const CZuzException& error) {
+    EXPECT_EQ(error.Code(), kZuzErrLimit);
+  }
+  environment.SetMaxFileLength(4294967296.0f);
+  EXPECT_EQ(stream.GetLength(), 12288u);
+  stream.SetLength(0xFFFFFFFF, false);  // no 32-bit length is refused by default
 }
 
-TEST_F(BufferedIO, ShorteningReleasesBuffersWithoutWritingBeyondTheNewLength)
-{
-    Open(16384);
-    const Bytes data(4000, 0x77);
-    Write(4096, data);
-    Write(12288, Bytes(8, 0x78));
-    stream.SetLength(5000, false);
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 4096, 904}}));
-    EXPECT_EQ(stream.GetLength(), 5000u);
-    EXPECT_EQ(stream.GetCommittedLength(), 16384u);
-    stream.log.clear();
-    stream.Flush(false);
-    EXPECT_TRUE(stream.log.empty());
-    ExpectFileWith(4096, Bytes(904, 0x77));
-}
-
-TEST_F(BufferedIO, TheSeventeenthBlockEvictsTheLeastRecentlyUsedBuffer)
-{
-    Open(17 * 4096);
-    for (uint32_t block = 0; block < 16; ++block)
-        Write(block * 4096, Bytes(8, uint8_t(block)));
-    EXPECT_TRUE(stream.log.empty());
-    Write(16 * 4096, Bytes(8, 16));
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 0, 8}}));
-    ExpectFileWith(0, Bytes(8, 0));
-    stream.Flush(false);
-    Bytes expected = original;
-    for (uint32_t block = 0; block < 17; ++block)
-        std::fill(expected.begin() + block * 4096, expected.begin() + block * 4096 + 8, uint8_t(block));
-    EXPECT_EQ(File(), expected);
-}
-
-TEST_F(BufferedIO, AReadingWriterKeepsTheUnwrittenBytesOfItsUnits)
-{
-    Open(8192);
-    Write(21, {0xA1, 0xA2}, kZuzIOReadWrite);
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'R', 16, 8}}));
-    stream.Flush(false);
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'R', 16, 8}, {'W', 16, 8}}));
-    ExpectFileWith(21, {0xA1, 0xA2});
-}
-
-TEST_F(BufferedIO, AWriteOnlyPositionCarriesAPartUnitAcrossEviction)
-{
-    Open(18 * 4096);
-    {
-        CZuzIOFocus writer(stream, 16, kZuzIOWrite);
-        stream.WriteChunk("\x01\x02\x03", 3);
-        for (uint32_t block = 1; block <= 16; ++block) // evicts block 0
-            Write(block * 4096, Bytes(8, 0x44));
-        stream.WriteChunk("\x04\x05\x06\x07\x08", 5);
-    }
-    stream.Flush(false);
-    const Bytes file = File();
-    EXPECT_EQ(Bytes(file.begin() + 16, file.begin() + 24), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
-}
-
-TEST_F(BufferedIO, ListCountsArePatchedAfterTheirBlockWasEvicted)
-{
-    Open(20 * 4096);
-    const Bytes piece = ZuzPatternBytes(1000);
-    {
-        CZuzIOFocus writer(stream, 4088, kZuzIOWrite);
-        stream.BeginList(pZuzListType);
-        for (int i = 0; i < 70; ++i) { // 70 000 bytes: many blocks pass through the pool
-            stream.WriteChunk(piece.data(), uint32_t(piece.size()));
-            stream.CountListItem();
-        }
-        stream.EndList();
-    }
-    stream.Flush(false);
-    const Bytes file = File();
-    EXPECT_EQ(file[4088], 0);
-    EXPECT_EQ(file[4089], 70);
-    EXPECT_EQ(Bytes(file.begin() + 4080, file.begin() + 4088), Bytes(original.begin() + 4080, original.begin() + 4088));
-    for (int i = 0; i < 70; ++i)
-        ASSERT_EQ(Bytes(file.begin() + 4090 + 1000 * i, file.begin() + 5090 + 1000 * i), piece) << i;
-}
-
-TEST_F(BufferedIO, AFailedFlushKeepsTheChangesForTheNextOne)
-{
-    Open(8192);
-    Write(8, Bytes(8, 0x99));
-    Write(40, Bytes(8, 0x9A));
-    stream.failNextWrite = true;
-    EXPECT_THROW(stream.Flush(false), CZuzException);
-    stream.log.clear();
-    stream.Flush(false);
-    EXPECT_EQ(stream.log, (std::vector<Transfer>{{'W', 8, 8}, {'W', 40, 8}}));
-    Bytes expected = original;
-    std::fill(expected.begin() + 8, expected.begin() + 16, 0x99);
-    std::fill(expected.begin() + 40, expected.begin() + 48, 0x9A);
-    EXPECT_EQ(File(), expected);
-}
-
-TEST_F(BufferedIO, LengthChangesAndTheMaximumFileLength)
-{
-    Open(8192);
-    stream.SetLength(20000, false);
-    EXPECT_EQ(stream.GetLength(), 20000u);
-    EXPECT_EQ(stream.GetCommittedLength(), 8192u);
-    EXPECT_EQ(File().size(), 8192u);
-    stream.SetLength(12288, true);
-    EXPECT_EQ(stream.GetCommittedLength(), 12288u);
-    EXPECT_EQ(File().size(), 12288u);
-
-    CZuzEnvironment& environment = CZuzEnvironment::Get();
-    environment.SetMaxFileLength(10000.0f);
-    try {
-        stream.SetLength(10001, true);
-        ADD_FAILURE() << "a length beyond the maximum was taken";
-    } catch (const CZuzException& error) {
-        EXPECT_EQ(error.Code(), kZuzErrLimit);
-    }
-    environment.SetMaxFileLength(4294967296.0f);
-    EXPECT_EQ(stream.GetLength(), 12288u);
-    stream.SetLength(0xFFFFFFFF, false); // no 32-bit length is refused by default
-}
-
-} // namespace
+}  // namespace

@@ -19,207 +19,194 @@
 
 namespace {
 
-std::vector<EZuzFreeExtent> FreeExtents(CZuzDatabaseBase& database)
-{
-    std::vector<EZuzFreeExtent> all;
-    CZuzFreeList::Collect(
-        database, [](void* context, const EZuzFreeExtent& e) { static_cast<std::vector<EZuzFreeExtent>*>(context)->push_back(e); },
-        &all);
-    return all;
+std::vector<EZuzFreeExtent> FreeExtents(CZuzDatabaseBase& database) {
+  std::vector<EZuzFreeExtent> all;
+  CZuzFreeList::Collect(
+      database,
+      [](void* context, const EZuzFreeExtent& e) {
+        static_cast<std::vector<EZuzFreeExtent>*>(context)->push_back(e);
+      },
+      &all);
+  return all;
 }
 
 using Extents = std::vector<std::pair<uint32_t, uint32_t>>;
 
-Extents AsPairs(const std::vector<EZuzFreeExtent>& extents)
-{
-    Extents pairs;
-    for (const EZuzFreeExtent& e : extents)
-        pairs.emplace_back(e.mark, e.length);
-    return pairs;
+Extents AsPairs(const std::vector<EZuzFreeExtent>& extents) {
+  Extents pairs;
+  for (const EZuzFreeExtent& e : extents) pairs.emplace_back(e.mark, e.length);
+  return pairs;
 }
 
 class FreeSpace : public ::testing::Test {
-protected:
-    void SetUp() override { ZuzRegisterEngineClasses(); }
+ protected:
+  void SetUp() override { ZuzRegisterEngineClasses(); }
 };
 
-TEST_F(FreeSpace, AllocatingAtTheEndAndGivingTheTailBack)
-{
-    CZuzStreamDatabase database(1000);
-    EXPECT_EQ(database.AllocateSpace(0), 0u);
-    EXPECT_EQ(database.AllocateSpace(13), 1000u);
-    EXPECT_EQ(database.GetLength(), 1016u);
-    database.GiveBackSpace(1000, 13);
-    EXPECT_EQ(database.GetLength(), 1000u);
-    EXPECT_TRUE(FreeExtents(database).empty());
+TEST_F(FreeSpace, AllocatingAtTheEndAndGivingTheTailBack) {
+  CZuzStreamDatabase database(1000);
+  EXPECT_EQ(database.AllocateSpace(0), 0u);
+  EXPECT_EQ(database.AllocateSpace(13), 1000u);
+  EXPECT_EQ(database.GetLength(), 1016u);
+  database.GiveBackSpace(1000, 13);
+  EXPECT_EQ(database.GetLength(), 1000u);
+  EXPECT_TRUE(FreeExtents(database).empty());
 }
 
-TEST_F(FreeSpace, ExactFitFirstThenTheLowestThatIsLongEnough)
-{
-    CZuzStreamDatabase database(8000);
-    database.GiveBackSpace(2000, 24);
-    database.GiveBackSpace(4000, 16);
-    EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{2000, 24}, {4000, 16}}));
-    EXPECT_EQ(database.AllocateSpace(16), 4000u);
-    EXPECT_EQ(database.AllocateSpace(8), 2000u);
-    EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{2008, 16}}));
+TEST_F(FreeSpace, ExactFitFirstThenTheLowestThatIsLongEnough) {
+  CZuzStreamDatabase database(8000);
+  database.GiveBackSpace(2000, 24);
+  database.GiveBackSpace(4000, 16);
+  EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{2000, 24}, {4000, 16}}));
+  EXPECT_EQ(database.AllocateSpace(16), 4000u);
+  EXPECT_EQ(database.AllocateSpace(8), 2000u);
+  EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{2008, 16}}));
 }
 
-TEST_F(FreeSpace, FreedExtentsMergeWithBothNeighbours)
-{
-    CZuzStreamDatabase database(8000);
-    database.GiveBackSpace(2000, 24);
-    database.GiveBackSpace(2032, 8);
-    database.GiveBackSpace(2024, 8);
-    EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{2000, 40}}));
-    // Touching only from above, only from below; a repeated free changes
-    // nothing.
-    database.GiveBackSpace(2040, 8);
-    database.GiveBackSpace(1992, 5);
-    database.GiveBackSpace(2000, 8);
-    EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{1992, 56}}));
+TEST_F(FreeSpace, FreedExtentsMergeWithBothNeighbours) {
+  CZuzStreamDatabase database(8000);
+  database.GiveBackSpace(2000, 24);
+  database.GiveBackSpace(2032, 8);
+  database.GiveBackSpace(2024, 8);
+  EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{2000, 40}}));
+  // Touching only from above, only from below; a repeated free changes
+  // nothing.
+  database.GiveBackSpace(2040, 8);
+  database.GiveBackSpace(1992, 5);
+  database.GiveBackSpace(2000, 8);
+  EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{1992, 56}}));
 }
 
-TEST_F(FreeSpace, AnExtentReachingTheEndShortensTheFileWithTheLastFreeExtent)
-{
-    CZuzStreamDatabase database(8000);
-    database.GiveBackSpace(1000, 8);
-    // The first node takes its 264 bytes at the end.
-    EXPECT_EQ(database.GetFreeListRoot().mark, 8000u);
-    EXPECT_EQ(database.GetLength(), 8264u);
-    const uint32_t a = database.AllocateSpace(64);
-    const uint32_t b = database.AllocateSpace(32);
-    EXPECT_EQ(a, 8264u);
-    EXPECT_EQ(b, 8328u);
-    database.GiveBackSpace(a, 64);
-    EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{1000, 8}, {8264, 64}}));
-    database.GiveBackSpace(b, 32);
-    EXPECT_EQ(database.GetLength(), 8264u);
-    EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{1000, 8}}));
+TEST_F(FreeSpace, AnExtentReachingTheEndShortensTheFileWithTheLastFreeExtent) {
+  CZuzStreamDatabase database(8000);
+  database.GiveBackSpace(1000, 8);
+  // The first node takes its 264 bytes at the end.
+  EXPECT_EQ(database.GetFreeListRoot().mark, 8000u);
+  EXPECT_EQ(database.GetLength(), 8264u);
+  const uint32_t a = database.AllocateSpace(64);
+  const uint32_t b = database.AllocateSpace(32);
+  EXPECT_EQ(a, 8264u);
+  EXPECT_EQ(b, 8328u);
+  database.GiveBackSpace(a, 64);
+  EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{1000, 8}, {8264, 64}}));
+  database.GiveBackSpace(b, 32);
+  EXPECT_EQ(database.GetLength(), 8264u);
+  EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{1000, 8}}));
 }
 
-TEST_F(FreeSpace, WhileReuseIsSuspendedSpaceComesFromTheEnd)
-{
-    CZuzStreamDatabase database(8000);
-    database.GiveBackSpace(2000, 16);
-    const uint32_t end = database.GetLength();
-    database.SuspendSpaceReuse(true);
-    EXPECT_EQ(database.GetReuseSuspension(), 1);
-    EXPECT_EQ(database.AllocateSpace(16), end);
-    database.SuspendSpaceReuse(false);
-    EXPECT_EQ(database.AllocateSpace(16), 2000u);
+TEST_F(FreeSpace, WhileReuseIsSuspendedSpaceComesFromTheEnd) {
+  CZuzStreamDatabase database(8000);
+  database.GiveBackSpace(2000, 16);
+  const uint32_t end = database.GetLength();
+  database.SuspendSpaceReuse(true);
+  EXPECT_EQ(database.GetReuseSuspension(), 1);
+  EXPECT_EQ(database.AllocateSpace(16), end);
+  database.SuspendSpaceReuse(false);
+  EXPECT_EQ(database.AllocateSpace(16), 2000u);
 }
 
-TEST_F(FreeSpace, FreesWhileTheListIsBusyWaitAsChores)
-{
-    CZuzStreamDatabase database(8000);
-    database.SetFreeListBusy(true);
-    database.GiveBackSpace(3000, 8);
-    EXPECT_EQ(database.GetPendingFreeSpace(), 1);
-    EXPECT_EQ(database.CountChores(kZuzChoreFreeSpace), 1);
-    EXPECT_EQ(database.FindFreeSpace(8, 0, false), 0u);
-    database.SetFreeListBusy(false);
-    // The next free outside a busy list runs the waiting one too.
-    database.GiveBackSpace(5000, 8);
-    EXPECT_EQ(database.GetPendingFreeSpace(), 0);
-    EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{3000, 8}, {5000, 8}}));
+TEST_F(FreeSpace, FreesWhileTheListIsBusyWaitAsChores) {
+  CZuzStreamDatabase database(8000);
+  database.SetFreeListBusy(true);
+  database.GiveBackSpace(3000, 8);
+  EXPECT_EQ(database.GetPendingFreeSpace(), 1);
+  EXPECT_EQ(database.CountChores(kZuzChoreFreeSpace), 1);
+  EXPECT_EQ(database.FindFreeSpace(8, 0, false), 0u);
+  database.SetFreeListBusy(false);
+  // The next free outside a busy list runs the waiting one too.
+  database.GiveBackSpace(5000, 8);
+  EXPECT_EQ(database.GetPendingFreeSpace(), 0);
+  EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{3000, 8}, {5000, 8}}));
 }
 
-TEST_F(FreeSpace, ANodeOfThreeExtentsIsStoredInThirtyTwoOfItsTwoHundredSixtyFourBytes)
-{
-    CZuzTestFormats program;
-    CZuzStreamDatabase database(4096);
-    database.ReadHeader(true);
-    database.SetLength(4096);
-    database.GiveBackSpace(1000, 8);
-    database.GiveBackSpace(2000, 16);
-    database.GiveBackSpace(3000, 24);
-    TZuzSwizzler<CZuzCollection> root;
-    database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
-    ASSERT_TRUE(root);
-    EXPECT_EQ(root->GetRecordSize(database.GetWriteFormat()), 264u);
-    const uint32_t mark = root->GetMark();
-    ASSERT_TRUE(database.Commit(false, false, nullptr));
-    const std::vector<uint8_t> bytes = database.Bytes();
-    ASSERT_GE(bytes.size(), mark + 264u);
-    const std::vector<uint8_t> expected = {0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x00, 0x03, 0xE8,
-                                           0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x00, 0x10,
-                                           0x00, 0x00, 0x0B, 0xB8, 0x00, 0x00, 0x00, 0x18};
-    std::vector<uint8_t> stored(bytes.begin() + mark, bytes.begin() + mark + 32);
-    stored[0] = stored[1] = 0; // the flag word
-    EXPECT_EQ(stored, expected);
-    // The header names the node, and a reader finds the extents again.
-    CZuzStreamDatabase reader(new CZuzMemoryStream(bytes));
-    reader.ReadHeader(false);
-    EXPECT_EQ(reader.GetFreeListRoot().mark, mark);
-    EXPECT_EQ(AsPairs(FreeExtents(reader)), (Extents{{1000, 8}, {2000, 16}, {3000, 24}}));
+TEST_F(FreeSpace, ANodeOfThreeExtentsIsStoredInThirtyTwoOfItsTwoHundredSixtyFourBytes) {
+  CZuzTestFormats program;
+  CZuzStreamDatabase database(4096);
+  database.ReadHeader(true);
+  database.SetLength(4096);
+  database.GiveBackSpace(1000, 8);
+  database.GiveBackSpace(2000, 16);
+  database.GiveBackSpace(3000, 24);
+  TZuzSwizzler<CZuzCollection> root;
+  database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->GetRecordSize(database.GetWriteFormat()), 264u);
+  const uint32_t mark = root->GetMark();
+  ASSERT_TRUE(database.Commit(false, false, nullptr));
+  const std::vector<uint8_t> bytes = database.Bytes();
+  ASSERT_GE(bytes.size(), mark + 264u);
+  const std::vector<uint8_t> expected = {0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x00, 0x03,
+                                         0xE8, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x07, 0xD0, 0x00, 0x00,
+                                         0x00, 0x10, 0x00, 0x00, 0x0B, 0xB8, 0x00, 0x00, 0x00, 0x18};
+  std::vector<uint8_t> stored(bytes.begin() + mark, bytes.begin() + mark + 32);
+  stored[0] = stored[1] = 0;  // the flag word
+  EXPECT_EQ(stored, expected);
+  // The header names the node, and a reader finds the extents again.
+  CZuzStreamDatabase reader(new CZuzMemoryStream(bytes));
+  reader.ReadHeader(false);
+  EXPECT_EQ(reader.GetFreeListRoot().mark, mark);
+  EXPECT_EQ(AsPairs(FreeExtents(reader)), (Extents{{1000, 8}, {2000, 16}, {3000, 24}}));
 }
 
 // Every node of the free list, with its place.
-void CollectNodes(CZuzCollection* node, std::multimap<uint32_t, uint32_t>& places, const CZuzFormat* format)
-{
-    places.emplace(node->GetMark(), (node->GetRecordSize(format) + 7) & ~7u);
-    if (node->IsLeaf())
-        return;
-    auto* inner = static_cast<CZuzInode*>(node);
-    for (int32_t i = 0; i < inner->GetCount(); ++i) {
-        TZuzSwizzler<CZuzCollection> child;
-        inner->GetChild(child, i);
-        CollectNodes(child.Get(), places, format);
-    }
+void CollectNodes(CZuzCollection* node, std::multimap<uint32_t, uint32_t>& places, const CZuzFormat* format) {
+  places.emplace(node->GetMark(), (node->GetRecordSize(format) + 7) & ~7u);
+  if (node->IsLeaf()) return;
+  auto* inner = static_cast<CZuzInode*>(node);
+  for (int32_t i = 0; i < inner->GetCount(); ++i) {
+    TZuzSwizzler<CZuzCollection> child;
+    inner->GetChild(child, i);
+    CollectNodes(child.Get(), places, format);
+  }
 }
 
-TEST_F(FreeSpace, RandomWorkKeepsEveryByteAccountedForOnce)
-{
-    CZuzStreamDatabase database(256);
-    std::mt19937 random(15);
-    std::map<uint32_t, uint32_t> allocated;
-    size_t most = 0;
-    int32_t deepChecks = 0;
-    for (int step = 0; step < 6000; ++step) {
-        const bool allocate = allocated.empty() || random() % 100 < 55;
-        if (allocate) {
-            const uint32_t size = 1 + random() % 120;
-            const uint32_t mark = database.AllocateSpace(size);
-            ASSERT_NE(mark, 0u);
-            ASSERT_EQ(mark % 8, 0u);
-            allocated[mark] = (size + 7) & ~7u;
-        } else {
-            auto it = allocated.begin();
-            std::advance(it, random() % allocated.size());
-            database.GiveBackSpace(it->first, it->second);
-            allocated.erase(it);
-        }
-        ASSERT_EQ(database.GetPendingFreeSpace(), 0) << step;
-        if (step % 97 != 0 && step != 5999)
-            continue;
-        // Free extents: ordered, apart, inside the file.
-        std::multimap<uint32_t, uint32_t> used(allocated.begin(), allocated.end());
-        TZuzSwizzler<CZuzCollection> root;
-        database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
-        if (root)
-            CollectNodes(root.Get(), used, database.GetWriteFormat());
-        const std::vector<EZuzFreeExtent> free = FreeExtents(database);
-        for (size_t i = 0; i < free.size(); ++i) {
-            ASSERT_LT(free[i].End(), database.GetLength()) << step;
-            if (i) {
-                ASSERT_LT(free[i - 1].End(), free[i].mark) << step;
-            }
-            used.emplace(free[i].mark, free[i].length);
-        }
-        most = std::max(most, free.size());
-        if (root && !root->IsLeaf())
-            ++deepChecks;
-        uint32_t at = 256;
-        for (const auto& [mark, length] : used) {
-            ASSERT_EQ(mark, at) << "step " << step << ": a gap or an overlap at " << at;
-            at = mark + length;
-        }
-        ASSERT_EQ(at, database.GetLength()) << step;
+TEST_F(FreeSpace, RandomWorkKeepsEveryByteAccountedForOnce) {
+  CZuzStreamDatabase database(256);
+  std::mt19937 random(15);
+  std::map<uint32_t, uint32_t> allocated;
+  size_t most = 0;
+  int32_t deepChecks = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const bool allocate = allocated.empty() || random() % 100 < 55;
+    if (allocate) {
+      const uint32_t size = 1 + random() % 120;
+      const uint32_t mark = database.AllocateSpace(size);
+      ASSERT_NE(mark, 0u);
+      ASSERT_EQ(mark % 8, 0u);
+      allocated[mark] = (size + 7) & ~7u;
+    } else {
+      auto it = allocated.begin();
+      std::advance(it, random() % allocated.size());
+      database.GiveBackSpace(it->first, it->second);
+      allocated.erase(it);
     }
-    // The list grew beyond one node.
-    EXPECT_GT(most, 64u);
-    EXPECT_GT(deepChecks, 10);
+    ASSERT_EQ(database.GetPendingFreeSpace(), 0) << step;
+    if (step % 97 != 0 && step != 5999) continue;
+    // Free extents: ordered, apart, inside the file.
+    std::multimap<uint32_t, uint32_t> used(allocated.begin(), allocated.end());
+    TZuzSwizzler<CZuzCollection> root;
+    database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
+    if (root) CollectNodes(root.Get(), used, database.GetWriteFormat());
+    const std::vector<EZuzFreeExtent> free = FreeExtents(database);
+    for (size_t i = 0; i < free.size(); ++i) {
+      ASSERT_LT(free[i].End(), database.GetLength()) << step;
+      if (i) {
+        ASSERT_LT(free[i - 1].End(), free[i].mark) << step;
+      }
+      used.emplace(free[i].mark, free[i].length);
+    }
+    most = std::max(most, free.size());
+    if (root && !root->IsLeaf()) ++deepChecks;
+    uint32_t at = 256;
+    for (const auto& [mark, length] : used) {
+      ASSERT_EQ(mark, at) << "step " << step << ": a gap or an overlap at " << at;
+      at = mark + length;
+    }
+    ASSERT_EQ(at, database.GetLength()) << step;
+  }
+  // The list grew beyond one node.
+  EXPECT_GT(most, 64u);
+  EXPECT_GT(deepChecks, 10);
 }
 
-} // namespace
+}  // namespace

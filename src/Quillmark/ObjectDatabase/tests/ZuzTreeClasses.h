@@ -21,55 +21,51 @@ inline constexpr uint32_t kTreeC = 82;
 inline constexpr uint32_t kTreeD = 83;
 
 class CZuzTreeObject : public CZuzTestObject {
-public:
-    explicit CZuzTreeObject(uint32_t classID) : m_classID(classID) {}
-    uint32_t GetClassID() const override { return m_classID; }
+ public:
+  explicit CZuzTreeObject(uint32_t classID) : m_classID(classID) {}
+  uint32_t GetClassID() const override { return m_classID; }
 
-private:
-    uint32_t m_classID;
+ private:
+  uint32_t m_classID;
 };
 
 template <uint32_t ID>
-void ZuzMakeTreeObject(CZuzSwizzlerBase& result)
-{
-    result.AssignObject(new CZuzTreeObject(ID));
+void ZuzMakeTreeObject(CZuzSwizzlerBase& result) {
+  result.AssignObject(new CZuzTreeObject(ID));
 }
 
 // Registers the engine's, the test and the tree classes (again after an
 // environment freed the tables).
-inline void ZuzRegisterTreeClasses()
-{
-    ZuzRegisterIndexedClasses();
-    if (CZuzMetaClassBase::IsRegistered(kTreeA))
-        return;
-    static CZuzRecordMember* tables[4] = {};
-    static CZuzMetaClassHolder holders[4];
-    struct SClass {
-        uint32_t id;
-        uint32_t parent;
-        const char* name;
-        ZuzFactoryProc factory;
-    };
-    const SClass classes[4] = {{kTreeA, kZuzPersistClassID, "TreeA", ZuzMakeTreeObject<kTreeA>},
-                               {kTreeB, kTreeA, "TreeB", ZuzMakeTreeObject<kTreeB>},
-                               {kTreeC, kTreeB, "TreeC", ZuzMakeTreeObject<kTreeC>},
-                               {kTreeD, kTreeA, "TreeD", ZuzMakeTreeObject<kTreeD>}};
-    CZuzTagList number;
-    number.AddTag(kTestNumberTag);
-    for (int32_t i = 0; i < 4; ++i) {
-        holders[i].Set(new CZuzMetaClassATL(classes[i].id, classes[i].parent, classes[i].name, &tables[i],
-                                            classes[i].factory, nullptr, nullptr, false));
-        ZuzBuildTestTable(classes[i].id);
-        holders[i].Get()->AddIndex(new CZuzOrder(kTestLongIndexClassID, kTreeA, number));
-    }
+inline void ZuzRegisterTreeClasses() {
+  ZuzRegisterIndexedClasses();
+  if (CZuzMetaClassBase::IsRegistered(kTreeA)) return;
+  static CZuzRecordMember* tables[4] = {};
+  static CZuzMetaClassHolder holders[4];
+  struct SClass {
+    uint32_t id;
+    uint32_t parent;
+    const char* name;
+    ZuzFactoryProc factory;
+  };
+  const SClass classes[4] = {{kTreeA, kZuzPersistClassID, "TreeA", ZuzMakeTreeObject<kTreeA>},
+                             {kTreeB, kTreeA, "TreeB", ZuzMakeTreeObject<kTreeB>},
+                             {kTreeC, kTreeB, "TreeC", ZuzMakeTreeObject<kTreeC>},
+                             {kTreeD, kTreeA, "TreeD", ZuzMakeTreeObject<kTreeD>}};
+  CZuzTagList number;
+  number.AddTag(kTestNumberTag);
+  for (int32_t i = 0; i < 4; ++i) {
+    holders[i].Set(new CZuzMetaClassATL(classes[i].id, classes[i].parent, classes[i].name, &tables[i],
+                                        classes[i].factory, nullptr, nullptr, false));
+    ZuzBuildTestTable(classes[i].id);
+    holders[i].Get()->AddIndex(new CZuzOrder(kTestLongIndexClassID, kTreeA, number));
+  }
 }
 
 // A new object of a tree class with the number, added to the database.
-inline TZuzSwizzler<CZuzTestObject> ZuzAddTreeObject(CZuzDatabaseBase* database, uint32_t classID, int32_t number,
-                                                     int32_t flag = 0)
-{
-    TZuzSwizzler<CZuzTestObject> object = CZuzTestBase::Make(classID, number);
-    object->flag = flag;
-    database->AddObject(*object, false, nullptr);
-    return object;
+inline TZuzSwizzler<CZuzTestObject> ZuzAddTreeObject(CZuzDatabaseBase* database, uint32_t classID,
+                                                     int32_t number, int32_t flag = 0) {
+  TZuzSwizzler<CZuzTestObject> object = CZuzTestBase::Make(classID, number);
+  object->flag = flag;
+  database->AddObject(*object, false, nullptr);
+  return object;
 }

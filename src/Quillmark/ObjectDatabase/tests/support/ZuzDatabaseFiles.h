@@ -12,10 +12,10 @@
 
 // What a test object holds, as the tests compare it.
 struct SZuzStoredObject {
-    uint32_t classID = 0;
-    int32_t number = 0;
-    int32_t flag = 0;
-    bool operator==(const SZuzStoredObject&) const = default;
+  uint32_t classID = 0;
+  int32_t number = 0;
+  int32_t flag = 0;
+  bool operator==(const SZuzStoredObject&) const = default;
 };
 using ZuzStoredObjects = std::map<int32_t, SZuzStoredObject>;
 

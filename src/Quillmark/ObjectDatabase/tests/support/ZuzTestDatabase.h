@@ -14,27 +14,27 @@
 class CZuzFormat;
 
 class CZuzTestDatabase {
-public:
-    static constexpr uint32_t kHeaderSize = 256;
+ public:
+  static constexpr uint32_t kHeaderSize = 256;
 
-    // Read and write formats of the given version (0x600 unless asked).
-    explicit CZuzTestDatabase(uint32_t formatVersion = 0x600);
+  // Read and write formats of the given version (0x600 unless asked).
+  explicit CZuzTestDatabase(uint32_t formatVersion = 0x600);
 
-    CZuzMemoryStream& Stream() { return m_stream; }
-    CZuzFormat* Format() const { return m_format; }
+  CZuzMemoryStream& Stream() { return m_stream; }
+  CZuzFormat* Format() const { return m_format; }
 
-    // A new place of `size` bytes (rounded up to 8) at the end of the file;
-    // the file grows physically so the buffers may write there.
-    uint32_t AllocateMark(uint32_t size);
-    // Reserves `count` object IDs; answers the first.
-    int32_t AllocateIDs(int32_t count);
-    int32_t GetNextID() const { return m_nextID; }
+  // A new place of `size` bytes (rounded up to 8) at the end of the file;
+  // the file grows physically so the buffers may write there.
+  uint32_t AllocateMark(uint32_t size);
+  // Reserves `count` object IDs; answers the first.
+  int32_t AllocateIDs(int32_t count);
+  int32_t GetNextID() const { return m_nextID; }
 
-    // Writes the changed buffers and answers the stored bytes.
-    const std::vector<uint8_t>& Bytes();
+  // Writes the changed buffers and answers the stored bytes.
+  const std::vector<uint8_t>& Bytes();
 
-private:
-    CZuzMemoryStream m_stream;
-    CZuzFormat* m_format;
-    std::atomic<int32_t> m_nextID{1};
+ private:
+  CZuzMemoryStream m_stream;
+  CZuzFormat* m_format;
+  std::atomic<int32_t> m_nextID{1};
 };

@@ -7,18 +7,18 @@
 #include <vector>
 
 class CZuzTempFolder {
-public:
-    CZuzTempFolder();
-    ~CZuzTempFolder();
-    CZuzTempFolder(const CZuzTempFolder&) = delete;
-    CZuzTempFolder& operator=(const CZuzTempFolder&) = delete;
+ public:
+  CZuzTempFolder();
+  ~CZuzTempFolder();
+  CZuzTempFolder(const CZuzTempFolder&) = delete;
+  CZuzTempFolder& operator=(const CZuzTempFolder&) = delete;
 
-    // The UTF-8 path of a file in the folder, and the same as UTF-16.
-    std::string Path(const std::string& name) const;
-    std::u16string WidePath(const std::string& name) const;
+  // The UTF-8 path of a file in the folder, and the same as UTF-16.
+  std::string Path(const std::string& name) const;
+  std::u16string WidePath(const std::string& name) const;
 
-private:
-    std::string m_folder;
+ private:
+  std::string m_folder;
 };
 
 std::vector<uint8_t> ZuzReadWholeFile(const std::string& path);

@@ -17,36 +17,36 @@
 class CZuzMemoryStream;
 
 class CZuzStreamDatabase : public CZuzDatabaseBase {
-public:
-    // A memory stream of `length` zero bytes (0: empty).
-    explicit CZuzStreamDatabase(uint32_t length = 0);
-    // Takes the stream.
-    explicit CZuzStreamDatabase(CZuzContainerStream* stream);
+ public:
+  // A memory stream of `length` zero bytes (0: empty).
+  explicit CZuzStreamDatabase(uint32_t length = 0);
+  // Takes the stream.
+  explicit CZuzStreamDatabase(CZuzContainerStream* stream);
 
-    bool FindRelated(CZuzRelatedHolder& result, const SZuzRelationQuery& query) override;
-    void SelectRelated(TZuzSwizzler<CZuzIteratorBase>& result, const SZuzRelationQuery& query, int32_t a,
-                       int32_t b) override;
-    bool Commit(bool compact, bool final, CZuzTransaction* transaction) override;
+  bool FindRelated(CZuzRelatedHolder& result, const SZuzRelationQuery& query) override;
+  void SelectRelated(TZuzSwizzler<CZuzIteratorBase>& result, const SZuzRelationQuery& query, int32_t a,
+                     int32_t b) override;
+  bool Commit(bool compact, bool final, CZuzTransaction* transaction) override;
 
-    // The memory stream (null for another kind).
-    CZuzMemoryStream* Memory();
-    // The stored bytes after a flush.
-    std::vector<uint8_t> Bytes();
-    int32_t commits = 0;
+  // The memory stream (null for another kind).
+  CZuzMemoryStream* Memory();
+  // The stored bytes after a flush.
+  std::vector<uint8_t> Bytes();
+  int32_t commits = 0;
 
-protected:
-    void EnterObject(CZuzPersistBase& object, bool withParts, CZuzPersistBase* context) override;
-    void LeaveObject(CZuzPersistBase& object, bool withParts) override;
-    void EnterIntoIndex(CZuzPersistBase&, uint32_t) override {}
-    void LeaveIndex(CZuzPersistBase&, uint32_t) override {}
+ protected:
+  void EnterObject(CZuzPersistBase& object, bool withParts, CZuzPersistBase* context) override;
+  void LeaveObject(CZuzPersistBase& object, bool withParts) override;
+  void EnterIntoIndex(CZuzPersistBase&, uint32_t) override {}
+  void LeaveIndex(CZuzPersistBase&, uint32_t) override {}
 };
 
 class CZuzTestFormats : public IZuzApplicationFormats {
-public:
-    CZuzTestFormats();
-    ~CZuzTestFormats() override;
-    int16_t GetDataFormatVersion() override { return 4; }
-    void ShowMessage(const char* text) override { messages.emplace_back(text); }
+ public:
+  CZuzTestFormats();
+  ~CZuzTestFormats() override;
+  int16_t GetDataFormatVersion() override { return 4; }
+  void ShowMessage(const char* text) override { messages.emplace_back(text); }
 
-    std::vector<std::string> messages;
+  std::vector<std::string> messages;
 };
