@@ -17,7 +17,7 @@ enum cbits_get_t : int { CBITS_SHOW = 0, CBITS_GET = 1 };
 enum cbytes_get_t : int { CBYTES_SHOW = 0, CBYTES_GET = 1 };
 
 class CAppBits {
-public:
+ public:
   CAppBits() = default;
   CAppBits(uint8_t* buffer, int32_t length) { SetBuf(buffer, length); }
 
@@ -55,10 +55,10 @@ public:
   static bool sByteMasksInitialized;
   static bool InitializeByteMasks();
 
-protected:
+ protected:
   uint32_t FastGetBits(int n, int mode) { return GetBits(n, mode); }
 
-private:
+ private:
   uint32_t Read(int n, bool consume);
   bool SetCursor(int64_t bitOffset);
   int64_t BitCursor() const { return int64_t{mBytePosition} * 8 + mBitPosition; }
@@ -71,7 +71,7 @@ private:
 };
 
 class CAppBytes {
-public:
+ public:
   CAppBytes() = default;
   CAppBytes(uint8_t* buffer, int32_t length) { SetBuf(buffer, length); }
   void SetBuf(uint8_t* buffer, int32_t length);
@@ -87,7 +87,7 @@ public:
   // Writes nothing.
   int PutBytes(uint32_t, int) { return 0; }
 
-private:
+ private:
   uint8_t* mBuffer = nullptr;
   int32_t mPosition = 0;
   int32_t mLength = 0;

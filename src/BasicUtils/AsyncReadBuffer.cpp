@@ -42,8 +42,7 @@ void AsyncReadBuffer::ReleaseBuffers() {
 
 bool AsyncReadBuffer::StartRead(uint8_t* block, int64_t offset, int32_t count) {
   mPendingOffset = offset;
-  return mFile->FReadOverlapped(offset, reinterpret_cast<char*>(Data(block)), count, &mRecord,
-                                &mEvent) == 0;
+  return mFile->FReadOverlapped(offset, reinterpret_cast<char*>(Data(block)), count, &mRecord, &mEvent) == 0;
 }
 
 bool AsyncReadBuffer::FinishRead(bool& stillRunning) {
@@ -58,8 +57,7 @@ bool AsyncReadBuffer::FinishRead(bool& stillRunning) {
   return mRecord.error == 0 && mRecord.transferred >= remainder + mPendingSize;
 }
 
-int32_t AsyncReadBuffer::InitReadBuffer(MFileUniv* file, int64_t start, int32_t bufferSize,
-                                        int32_t) {
+int32_t AsyncReadBuffer::InitReadBuffer(MFileUniv* file, int64_t start, int32_t bufferSize, int32_t) {
   if (mReadPending) {  // the last file's read-ahead must land first
     mEvent.Wait(-1);
     mEvent.Reset();
@@ -183,8 +181,7 @@ int32_t AsyncReadBuffer::ReadBuffer(int64_t offset, char* destination, int32_t c
   return delivered;
 }
 
-int32_t AsyncReadBuffer::DoReadPieceOutsideOfBuffer(int64_t offset, char* destination,
-                                                    int32_t count) {
+int32_t AsyncReadBuffer::DoReadPieceOutsideOfBuffer(int64_t offset, char* destination, int32_t count) {
   if (count <= 0) return 0;
   auto piece = std::make_unique<SPiece>();
   piece->block = AllocateBlock(static_cast<int64_t>(count) + 2 * kSpare);

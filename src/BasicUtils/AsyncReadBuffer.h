@@ -17,7 +17,7 @@
 class MFileUniv;
 
 class AsyncReadBuffer {
-public:
+ public:
   AsyncReadBuffer();
   AsyncReadBuffer(const AsyncReadBuffer&) = delete;
   AsyncReadBuffer& operator=(const AsyncReadBuffer&) = delete;
@@ -30,13 +30,12 @@ public:
   // Copies count bytes of the file from offset into destination.
   virtual int32_t ReadBuffer(int64_t offset, char* destination, int32_t count);
   // Reads from start with two buffers of bufferSize bytes.
-  virtual int32_t InitReadBuffer(MFileUniv* file, int64_t start, int32_t bufferSize,
-                                 int32_t unused = 0);
+  virtual int32_t InitReadBuffer(MFileUniv* file, int64_t start, int32_t bufferSize, int32_t unused = 0);
 
   // How long every wait for a transfer may take.
   static constexpr int32_t kWaitSeconds = 120;
 
-private:
+ private:
   // Reads a piece outside the read-ahead window without disturbing it:
   // 0, -2 or -3.
   int32_t DoReadPieceOutsideOfBuffer(int64_t offset, char* destination, int32_t count);

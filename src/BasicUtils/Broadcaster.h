@@ -33,14 +33,14 @@ struct LListenerLife;
 
 // An empty base of broadcasters and idle processes.
 class CMemoryCheck {
-public:
+ public:
   explicit CMemoryCheck(bool /*ignored*/ = false) {}
   ~CMemoryCheck() = default;
 };
 
 // An owned copy of a message's parameter, for a delivery on another thread.
 class LMessageCopy {
-public:
+ public:
   virtual ~LMessageCopy();
   virtual void* GetParameter() = 0;
 };
@@ -48,16 +48,16 @@ public:
 // A copy that is just the parameter's value (an identity such as a task
 // pointer, never dereferenced by the dispatcher).
 class LPointerMessageCopy : public LMessageCopy {
-public:
+ public:
   explicit LPointerMessageCopy(void* parameter) : mParameter(parameter) {}
   void* GetParameter() override { return mParameter; }
 
-private:
+ private:
   void* mParameter;
 };
 
 class LBroadcaster : public CMemoryCheck {
-public:
+ public:
   LBroadcaster();
   // Copies only the broadcasting flag; the copy has no listeners.
   LBroadcaster(const LBroadcaster& other);
@@ -79,14 +79,14 @@ public:
   void StopBroadcasting() { mBroadcasting.store(false); }
   bool IsBroadcasting() const { return mBroadcasting.load(); }
 
-protected:
+ protected:
   // An owned copy of the message for a queued delivery, or null when this
   // broadcaster cannot copy it (the interface listener is then called
   // directly). The base copies 202 as a pointer value. Runs without locks;
   // must not broadcast.
   virtual LMessageCopy* CopyMessage(int32_t message, void* parameter);
 
-private:
+ private:
   friend class LListener;
 
   LList* mListeners = nullptr;  // of LListener*, owned; created on first use
@@ -95,7 +95,7 @@ private:
 };
 
 class LListener {
-public:
+ public:
   LListener();
   // Copies only the listening and interface flags; the copy is registered
   // nowhere.
@@ -120,19 +120,19 @@ public:
   // on other threads have returned. The destructor does it too.
   void LeaveAllBroadcasters();
 
-protected:
+ protected:
   // Keep this listener's own list (the broadcaster calls them).
   void AddBroadcaster(LBroadcaster* broadcaster);
   void RemoveBroadcaster(LBroadcaster* broadcaster);
 
-private:
+ private:
   friend class LBroadcaster;
 
   LList* mBroadcasters = nullptr;  // of LBroadcaster*, owned; created on first use
   std::atomic<bool> mListening{true};
   std::atomic<bool> mInterface{false};
-  int32_t mDeliveries = 0;          // calls in progress; guarded by the lock
-  LListenerLife* mLife = nullptr;   // liveness token for queued deliveries
+  int32_t mDeliveries = 0;         // calls in progress; guarded by the lock
+  LListenerLife* mLife = nullptr;  // liveness token for queued deliveries
 };
 
 // The parameter of message 99999; built by the sender for the call only.
@@ -145,7 +145,7 @@ struct SNotification {
 };
 
 class LNotifier : public virtual LBroadcaster {
-public:
+ public:
   LNotifier() = default;
   LNotifier(const LNotifier& other) : LBroadcaster(other) {}
   LNotifier& operator=(const LNotifier& other) {
@@ -162,7 +162,7 @@ public:
 };
 
 class LResponder : public LListener {
-public:
+ public:
   ~LResponder() override;
   // 99999 is unpacked into Respond; any other message returns false.
   bool ListenToMessage(int32_t message, void* parameter) override;

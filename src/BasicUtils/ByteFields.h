@@ -30,7 +30,7 @@ void SetLB16(void* p, uint32_t value);
 // Byte-order reversals of values and buffers; on this little-endian
 // machine they turn native values into big-endian bytes and back.
 class UByteSwapper {
-public:
+ public:
   static const int16_t sizeOfShort = 2;
   static const int16_t sizeOfUShort = 2;
   static const int16_t sizeOfLong = 4;

@@ -27,7 +27,13 @@ int32_t CDateTime::GetTotalDayOfYear(int32_t year) { return IsLeapYear(year) ? 3
 
 int32_t CDateTime::GetTotalDayOfMonth(int32_t month, int32_t leap) {
   switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
       return 31;
     case 2:
       return 28 + leap;
@@ -75,8 +81,8 @@ void CDateTime::ParseDate() {
 
 void CDateTime::SetTime(int32_t hour, int32_t minute, int32_t second) {
   const double whole = std::floor(mDayCount);
-  const double seconds = static_cast<double>(hour) * 3600.0 + static_cast<double>(minute) * 60.0 +
-                         static_cast<double>(second);
+  const double seconds =
+      static_cast<double>(hour) * 3600.0 + static_cast<double>(minute) * 60.0 + static_cast<double>(second);
   mDayCount = whole + seconds / 86400.0;
 }
 

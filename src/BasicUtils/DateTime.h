@@ -9,7 +9,7 @@
 #include <ctime>
 
 class CDateTime {
-public:
+ public:
   CDateTime(double dayCount = 0.0);
   CDateTime(const CDateTime& other) = default;
   CDateTime& operator=(const CDateTime& other) = default;
@@ -37,11 +37,11 @@ public:
   // 31, 30, or 28 + leap for February; any other number counts 30.
   static int32_t GetTotalDayOfMonth(int32_t month, int32_t leap);
 
-protected:
+ protected:
   // Derives year, month and day from the whole days of the count.
   void ParseDate();
 
-private:
+ private:
   int32_t SecondsOfDay() const;
 
   double mDayCount;

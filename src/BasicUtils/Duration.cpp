@@ -13,8 +13,8 @@ CDuration::CDuration(const CDuration& other) : LBroadcaster(), LNotifier() { *th
 CDuration::~CDuration() = default;
 
 template <typename T>
-bool CDuration::ChangeAttribute(const T& value, const T& current, T& field,
-                                void (CDuration::*hook)(), int32_t message) {
+bool CDuration::ChangeAttribute(const T& value, const T& current, T& field, void (CDuration::*hook)(),
+                                int32_t message) {
   if (value == current) return false;
   field = value;
   (this->*hook)();
@@ -33,8 +33,8 @@ bool CDuration::SetDropType(drop_nondrop_t dropType) {
 }
 
 bool CDuration::SetStartTime(const CTimecode& start) {
-  return ChangeAttribute(ValidateStartTime(start), mStart, mStart,
-                         &CDuration::TrickleDownStartTimeChange, kMessageDurationStart);
+  return ChangeAttribute(ValidateStartTime(start), mStart, mStart, &CDuration::TrickleDownStartTimeChange,
+                         kMessageDurationStart);
 }
 
 bool CDuration::SetDuration(const CTimecode& duration) {
@@ -135,17 +135,15 @@ frame_type_t CDuration::GetFrameType() const {
   return GetResolution() > kResolutionNTSC ? kFrameType25 : kFrameType30;
 }
 
-bool CDuration::IsNil() const {
-  return mStart.GetTotalFrame() == 1 && mDuration.GetTotalFrame() == 1;
-}
+bool CDuration::IsNil() const { return mStart.GetTotalFrame() == 1 && mDuration.GetTotalFrame() == 1; }
 
 void CDurationList::Change2PAL() {
   for (CDuration* span = GetHead(); span; span = GetNext()) {
     CTimecode start = span->GetStartTime();
     CTimecode duration = span->GetDuration();
     start.SetTime(start.GetHour(), start.GetMinute(), start.GetSecond(), start.GetFrame(), 25.0);
-    duration.SetTime(duration.GetHour(), duration.GetMinute(), duration.GetSecond(),
-                     duration.GetFrame(), 25.0);
+    duration.SetTime(duration.GetHour(), duration.GetMinute(), duration.GetSecond(), duration.GetFrame(),
+                     25.0);
     span->SetFrameType(kFrameType25);
     span->SetStartTime(start);
     span->SetDuration(duration);

@@ -31,18 +31,18 @@ class CTransferEvent;
 struct STransferRecord;
 
 class MFile {
-public:
+ public:
   enum file_open_t : int32_t {
     kReadText = 0,
     kReadBinary = 1,
-    kCreateBinary = 2,        // create or truncate
-    kCreateBinaryToo = 3,     // same as 2
-    kCreateText = 4,          // create or truncate
-    kEndBinary = 5,           // open or create, placed at the end
-    kEndBinaryToo = 6,        // same as 5
-    kReadWriteText = 7,       // open or create
-    kEndText = 8,             // open or create, placed at the end
-    kReadWriteBinary = 9,     // open or create
+    kCreateBinary = 2,     // create or truncate
+    kCreateBinaryToo = 3,  // same as 2
+    kCreateText = 4,       // create or truncate
+    kEndBinary = 5,        // open or create, placed at the end
+    kEndBinaryToo = 6,     // same as 5
+    kReadWriteText = 7,    // open or create
+    kEndText = 8,          // open or create, placed at the end
+    kReadWriteBinary = 9,  // open or create
     kRefused = 10,
     kHandleWriteCreate = 11,  // always created (truncated)
     kHandleWriteOpen = 12,    // opened or created
@@ -83,7 +83,7 @@ public:
   // True when the file's status can be read.
   static bool FileExist(const MString& path);
 
-protected:
+ protected:
   MFileSpecWin mFileSpec;
 };
 
@@ -91,7 +91,7 @@ class CTransferQueue;
 struct SConcatState;
 
 class MFileUniv : public MFile {
-public:
+ public:
   static constexpr int32_t kSectorSize = 2048;
 
   MFileUniv();
@@ -141,8 +141,8 @@ public:
   // transfer was started, else an errno value.
   int32_t FReadOverlapped(int64_t offset, char* buffer, int32_t count, STransferRecord* record,
                           CTransferEvent* event);
-  int32_t FWriteOverlapped(int64_t offset, const char* buffer, int32_t count,
-                           STransferRecord* record, CTransferEvent* event);
+  int32_t FWriteOverlapped(int64_t offset, const char* buffer, int32_t count, STransferRecord* record,
+                           CTransferEvent* event);
   // Waits at most seconds for the event and resets it: 0 when the transfer
   // completed, 258 when the time ran out, 0xFFFFFFFF when the wait failed.
   static uint32_t FWaitOverlappedCompletion(CTransferEvent* event, int32_t seconds);
@@ -163,8 +163,7 @@ public:
   // the system's text for the error); the errno value when the source's
   // size cannot be read. A stop set by another thread ends the copy early
   // with 0, after every transfer of the call has finished.
-  int32_t ConcatFile(const char16_t* path, long unused, std::atomic<bool>& stop,
-                     long unused2 = 0);
+  int32_t ConcatFile(const char16_t* path, long unused, std::atomic<bool>& stop, long unused2 = 0);
   // Appends count bytes (at most one buffer) the same way and waits.
   int32_t ConcatBufferSynchronously(const char* data, long count);
   // The running write offset of the concatenation.
@@ -190,18 +189,18 @@ public:
   file_open_t GetOpenMode() const { return mOpenMode; }
   int64_t GetSizeAtOpen() const { return mSizeAtOpen; }
 
-protected:
+ protected:
   // The stream, in step with the descriptor (after descriptor calls).
   FILE* StreamForUse();
   // The descriptor, in step with the stream (after stream calls).
   int DescriptorForUse();
 
-private:
+ private:
   friend struct SConcatState;
   int32_t OpenDescriptor(file_open_t mode);
   int32_t OpenHandle(file_open_t mode);
-  int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length,
-                        STransferRecord* record, CTransferEvent* event, bool report);
+  int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length, STransferRecord* record,
+                        CTransferEvent* event, bool report);
   void CloseHandle();
 
   enum class Access : uint8_t { kNone, kStream, kDescriptor };

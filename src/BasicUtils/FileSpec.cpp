@@ -39,8 +39,16 @@ bool IsOpticalType(long type) { return type == kIso9660Magic || type == kUdfMagi
 
 bool IsNetworkType(long type) {
   switch (type) {
-    case kNfsMagic: case kSmbMagic: case kCifsMagic: case kSmb2Magic: case kCodaMagic:
-    case kAfsMagic: case kNcpMagic: case kCephMagic: case kFuseMagic: case k9pMagic:
+    case kNfsMagic:
+    case kSmbMagic:
+    case kCifsMagic:
+    case kSmb2Magic:
+    case kCodaMagic:
+    case kAfsMagic:
+    case kNcpMagic:
+    case kCephMagic:
+    case kFuseMagic:
+    case k9pMagic:
       return true;
     default:
       return false;
@@ -128,9 +136,10 @@ bool MFileSpecWin::IsFileOnReadOnlyDrive(const char16_t* path) {
 bool MFileSpecWin::CreateUniqueFileSpec(const MFileSpecWin& source, const char16_t* extension,
                                         MFileSpecWin& result) {
   if (IsFileOnReadOnlyDrive(source.mPath)) {
-    ReportError(u"%s is on a read-only drive. This is not supported. please copy it to a "
-                u"writable disk.",
-                source.mPath);
+    ReportError(
+        u"%s is on a read-only drive. This is not supported. please copy it to a "
+        u"writable disk.",
+        source.mPath);
     return false;
   }
   MString folder, name, oldExtension;
@@ -191,8 +200,7 @@ int32_t EmptyFolder(int dirFd, const MString& shown) {
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
     if (S_ISDIR(st.st_mode)) {
       // O_NOFOLLOW: a folder swapped for a link meanwhile is not entered.
-      const int childFd =
-          ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const int childFd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       const MString childShown = path + u"/";
       if (childFd >= 0) {
         const int32_t result = EmptyFolder(childFd, childShown);
@@ -286,8 +294,7 @@ MString MakeFileNameFromText(const char16_t* text) {
   return MString(name);
 }
 
-MString MakePathFromText(const char16_t* folder, const char16_t* text,
-                         const char16_t* extension) {
+MString MakePathFromText(const char16_t* folder, const char16_t* text, const char16_t* extension) {
   // The extension is part of the name: it is made safe with it.
   std::u16string whole(text ? text : u"");
   whole += extension ? extension : u"";

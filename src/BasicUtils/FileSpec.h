@@ -19,7 +19,7 @@
 class LList;
 
 class MFileSpec {
-public:
+ public:
   MFileSpec() = default;
   explicit MFileSpec(const char16_t*) {}
   explicit MFileSpec(const MString&) {}
@@ -33,7 +33,7 @@ public:
 };
 
 class MFileSpecWin : public MFileSpec {
-public:
+ public:
   MFileSpecWin() = default;
   MFileSpecWin(const char16_t* path);
   MFileSpecWin(const MString& path);
@@ -69,12 +69,12 @@ public:
   static bool CreateUniqueFileSpec(const MFileSpecWin& source, const char16_t* extension,
                                    MFileSpecWin& result);
 
-private:
+ private:
   MString mPath;
 };
 
 class MDirectory {
-public:
+ public:
   MDirectory() = default;
   MDirectory(const char16_t* path) : mPath(path) {}
   MDirectory(const MDirectory& other) = default;
@@ -97,7 +97,7 @@ public:
   // nearest existing folder is asked), -1 when it cannot be read.
   int64_t GetDiskFreeSpaceW() const;
 
-private:
+ private:
   MString mPath;
 };
 

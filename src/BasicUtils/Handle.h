@@ -9,7 +9,7 @@
 #include "MString.h"
 
 class Handle {
-public:
+ public:
   Handle() = default;
   // Size n; the capacity is GetAllocSize(n); contents not set by the caller
   // are zero.
@@ -31,7 +31,7 @@ public:
   // The next multiple of 256 strictly above n (0 when that wraps).
   static uint32_t GetAllocSize(uint32_t n) { return (n / 256 + 1) * 256; }
 
-private:
+ private:
   uint32_t mSize = 0;
   uint32_t mCapacity = 0;
   uint8_t* mBlock = nullptr;
@@ -39,63 +39,63 @@ private:
 
 // Guards owning a new Handle of the given size; the flags have no effect.
 class StHandleBlock {
-public:
+ public:
   explicit StHandleBlock(uint32_t size, bool = true, bool = false) : mHandle(new Handle(size)) {}
   StHandleBlock(const StHandleBlock&) = delete;
   StHandleBlock& operator=(const StHandleBlock&) = delete;
   ~StHandleBlock() { delete mHandle; }
   operator Handle*() const { return mHandle; }
 
-private:
+ private:
   Handle* mHandle;
 };
 
 class StClearHandleBlock : public StHandleBlock {
-public:
+ public:
   explicit StClearHandleBlock(uint32_t size, bool = true) : StHandleBlock(size) {}
 };
 
 class StTempHandle : public StHandleBlock {
-public:
+ public:
   explicit StTempHandle(uint32_t size, bool = true) : StHandleBlock(size) {}
 };
 
 // Guards owning size bytes of zero-filled memory; null when the memory
 // cannot be had. The flag has no effect.
 class StPointerBlock {
-public:
+ public:
   explicit StPointerBlock(uint32_t size, bool = true);
   StPointerBlock(const StPointerBlock&) = delete;
   StPointerBlock& operator=(const StPointerBlock&) = delete;
   ~StPointerBlock();
   operator uint8_t*() const { return mPointer; }
 
-private:
+ private:
   uint8_t* mPointer;
 };
 
 class StClearPointerBlock : public StPointerBlock {
-public:
+ public:
   explicit StClearPointerBlock(uint32_t size, bool = true) : StPointerBlock(size) {}
 };
 
 // Guards that do nothing here.
 class StHandleLocker {
-public:
+ public:
   explicit StHandleLocker(Handle*) {}
 };
 
 class StMemoryState {
-public:
+ public:
   explicit StMemoryState(const char16_t* = nullptr) {}
 
-private:
+ private:
   MString mText;
   int32_t mCount = 0;
 };
 
 class UMemUtils {
-public:
+ public:
   // Copies count bytes (nothing when count < 1); overlapping ranges give
   // the result of a copy through a separate buffer.
   static void memcpy(void* destination, const void* source, int64_t count);

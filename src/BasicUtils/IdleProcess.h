@@ -8,7 +8,7 @@
 #include "LList.h"
 
 class CIdleProcess : public CMemoryCheck {
-public:
+ public:
   // Registers the process in gIdleProcesses. A heap object.
   CIdleProcess();
   CIdleProcess(const CIdleProcess&) = delete;
@@ -23,7 +23,7 @@ public:
 };
 
 class CIdleProcesses {
-public:
+ public:
   CIdleProcesses() = default;
   CIdleProcesses(const CIdleProcesses&) = delete;
   CIdleProcesses& operator=(const CIdleProcesses&) = delete;
@@ -36,7 +36,7 @@ public:
   void ExecuteAll();
   int32_t GetCount() const { return mProcesses.GetCount(); }
 
-private:
+ private:
   LList mProcesses;
 };
 

@@ -20,11 +20,11 @@ LComparator* DefaultComparator(uint32_t itemSize) {
 
 // Locks an array for the length of a scope.
 class ArrayLock {
-public:
+ public:
   explicit ArrayLock(LArray& array) : mArray(array) { mArray.Lock(); }
   ~ArrayLock() { mArray.Unlock(); }
 
-private:
+ private:
   LArray& mArray;
 };
 
@@ -116,8 +116,10 @@ int32_t LArray::BinarySearch(const void* item, uint32_t size) {
     const int32_t middle = low + (high - low) / 2;
     const int32_t r = mComparator->Compare(ItemAddress(middle), item, mItemSize, size);
     if (r == 0) return middle;
-    if (r < 0) low = middle + 1;
-    else high = middle - 1;
+    if (r < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
   }
   return 0;
 }
@@ -129,8 +131,10 @@ int32_t LArray::BinarySearchByKey(const void* key) {
     const int32_t middle = low + (high - low) / 2;
     const int32_t r = mComparator->CompareToKey(ItemAddress(middle), mItemSize, key);
     if (r == 0) return middle;
-    if (r < 0) low = middle + 1;
-    else high = middle - 1;
+    if (r < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
   }
   return 0;
 }
@@ -161,8 +165,10 @@ int32_t LArray::FetchInsertIndexOf(const void* item, uint32_t size) {
     middle = low + (high - low) / 2;
     r = mComparator->Compare(ItemAddress(middle), item, mItemSize, size);
     if (r == 0) return middle;
-    if (r < 0) low = middle + 1;
-    else high = middle - 1;
+    if (r < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
   }
   return r < 0 ? middle + 1 : middle;
 }
@@ -176,8 +182,10 @@ int32_t LArray::FetchInsertIndexOfKey(const void* key) {
     middle = low + (high - low) / 2;
     r = mComparator->CompareToKey(ItemAddress(middle), mItemSize, key);
     if (r == 0) return middle;
-    if (r < 0) low = middle + 1;
-    else high = middle - 1;
+    if (r < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
   }
   return r < 0 ? middle + 1 : middle;
 }
@@ -254,8 +262,10 @@ void LArray::InternalSwapItems(int32_t a, int32_t b, void* scratch) {
 
 void LArray::InternalMoveItem(int32_t from, int32_t to, void* scratch) {
   PeekItem(from, scratch);
-  if (from < to) ShiftItems(from + 1, to, -1, -static_cast<int64_t>(mItemSize));
-  else ShiftItems(to, from - 1, 1, mItemSize);
+  if (from < to)
+    ShiftItems(from + 1, to, -1, -static_cast<int64_t>(mItemSize));
+  else
+    ShiftItems(to, from - 1, 1, mItemSize);
   PokeItem(to, scratch, mItemSize);
 }
 
@@ -279,8 +289,10 @@ void LArray::AdjustAllocation(int32_t extraItems, uint32_t) {
 
 void LArray::InternalAdjustAllocation(int32_t, uint32_t bytes) {
   if (bytes == mAllocatedBytes && mStorage) return;
-  if (!mStorage) mStorage = new Handle(bytes);
-  else mStorage->Resize(bytes);
+  if (!mStorage)
+    mStorage = new Handle(bytes);
+  else
+    mStorage->Resize(bytes);
   mAllocatedBytes = bytes;
 }
 
@@ -391,14 +403,18 @@ LArrayIterator::~LArrayIterator() {
 
 void LArrayIterator::UpdateNext() {
   if (mCurrentIndex == kArrayGone || mCurrentIndex == kRemoved) return;
-  if (mCurrentIndex == kAfterLast || mCurrentIndex + 1 > mArray->GetCount()) mNextIndex = kAfterLast;
-  else mNextIndex = mCurrentIndex + 1;
+  if (mCurrentIndex == kAfterLast || mCurrentIndex + 1 > mArray->GetCount())
+    mNextIndex = kAfterLast;
+  else
+    mNextIndex = mCurrentIndex + 1;
 }
 
 void LArrayIterator::ResetTo(int32_t position) {
   if (!mArray) return;
-  if (position == -1 || position > mArray->GetCount()) mCurrentIndex = kAfterLast;
-  else mCurrentIndex = std::max(position, 0);
+  if (position == -1 || position > mArray->GetCount())
+    mCurrentIndex = kAfterLast;
+  else
+    mCurrentIndex = std::max(position, 0);
   UpdateNext();
 }
 
@@ -437,13 +453,9 @@ bool LArrayIterator::StepPrevious() {
 bool LArrayIterator::Next(void* buffer) { return StepNext() && Fetch(buffer, nullptr); }
 bool LArrayIterator::Next(void* buffer, uint32_t& size) { return StepNext() && Fetch(buffer, &size); }
 bool LArrayIterator::Previous(void* buffer) { return StepPrevious() && Fetch(buffer, nullptr); }
-bool LArrayIterator::Previous(void* buffer, uint32_t& size) {
-  return StepPrevious() && Fetch(buffer, &size);
-}
+bool LArrayIterator::Previous(void* buffer, uint32_t& size) { return StepPrevious() && Fetch(buffer, &size); }
 
-bool LArrayIterator::Current(void* buffer) {
-  return mArray && mCurrentIndex >= 1 && Fetch(buffer, nullptr);
-}
+bool LArrayIterator::Current(void* buffer) { return mArray && mCurrentIndex >= 1 && Fetch(buffer, nullptr); }
 
 bool LArrayIterator::Current(void* buffer, uint32_t& size) {
   return mArray && mCurrentIndex >= 1 && Fetch(buffer, &size);
@@ -469,8 +481,10 @@ void LArrayIterator::ItemsRemoved(int32_t n, int32_t at) {
   const int32_t count = mArray->GetCount();
   if (mCurrentIndex == kRemoved) {
     if (mNextIndex != kAfterLast) {
-      if (mNextIndex >= at + n) mNextIndex -= n;
-      else if (mNextIndex >= at) mNextIndex = at;
+      if (mNextIndex >= at + n)
+        mNextIndex -= n;
+      else if (mNextIndex >= at)
+        mNextIndex = at;
       if (mNextIndex > count) mNextIndex = kAfterLast;
     }
     return;

@@ -17,7 +17,7 @@ class Handle;
 class LArrayIterator;
 
 class LArray {
-public:
+ public:
   static constexpr int32_t kLastIndex = 0x7FFFFFFF;
 
   // Without a comparator: 32-bit numbers for 4-byte items, pointers for
@@ -78,7 +78,7 @@ public:
   static LComparator sBytesComparator;
   static LPointerComparator sPointerComparator;
 
-protected:
+ protected:
   virtual void PeekItem(int32_t index, void* buffer) const;
   virtual void PokeItem(int32_t index, const void* item, uint32_t size);
   virtual void InternalAdjustAllocation(int32_t items, uint32_t bytes);
@@ -103,7 +103,7 @@ protected:
 
   uint8_t* ItemAddress(int32_t index) const;
 
-private:
+ private:
   friend class LArrayIterator;
 
   uint32_t mItemSize;
@@ -124,7 +124,7 @@ private:
 // kRemoved (the current item was removed; Next gives the one that followed
 // it) or kArrayGone (the array was destroyed; every call fails).
 class LArrayIterator {
-public:
+ public:
   static constexpr int32_t kAfterLast = -2;
   static constexpr int32_t kRemoved = -4;
   static constexpr int32_t kArrayGone = -6;
@@ -146,7 +146,7 @@ public:
   bool Current(void* buffer, uint32_t& size);
   int32_t GetCurrentIndex() const { return mCurrentIndex; }
 
-private:
+ private:
   friend class LArray;
   bool StepNext();
   bool StepPrevious();

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class LComparator {
-public:
+ public:
   virtual ~LComparator() = default;
   // Unsigned bytes up to the shorter size, then the sizes (a prefix first).
   virtual int32_t Compare(const void* a, const void* b, uint32_t sizeA, uint32_t sizeB) const;
@@ -18,7 +18,7 @@ public:
 
 // Items that are signed 32-bit numbers; the sizes are ignored.
 class LLongComparator : public LComparator {
-public:
+ public:
   int32_t Compare(const void* a, const void* b, uint32_t sizeA, uint32_t sizeB) const override;
   bool IsEqualTo(const void* a, const void* b, uint32_t sizeA, uint32_t sizeB) const override;
 };
@@ -26,7 +26,7 @@ public:
 // Items that are pointers (or other pointer-sized numbers), ordered by
 // address; the sizes are ignored.
 class LPointerComparator : public LComparator {
-public:
+ public:
   int32_t Compare(const void* a, const void* b, uint32_t sizeA, uint32_t sizeB) const override;
   bool IsEqualTo(const void* a, const void* b, uint32_t sizeA, uint32_t sizeB) const override;
 };

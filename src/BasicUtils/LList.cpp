@@ -8,6 +8,8 @@ LList::LList(uint32_t itemSize, int32_t itemCount) : LArray(itemSize) {
 }
 
 void LList::SetItemAt(int32_t index, const void* item) {
-  if (ValidIndex(index)) AssignItemsAt(1, index, item, GetItemSize(index));
-  else InsertItemsAt(1, index, item, GetItemSize(index));
+  if (ValidIndex(index))
+    AssignItemsAt(1, index, item, GetItemSize(index));
+  else
+    InsertItemsAt(1, index, item, GetItemSize(index));
 }

@@ -5,7 +5,7 @@
 #include "LArray.h"
 
 class LList : public LArray {
-public:
+ public:
   // Pointer-sized items, compared as addresses, not kept sorted.
   LList();
   // Items of the given size, with room allocated for itemCount of them.
@@ -17,7 +17,7 @@ public:
 };
 
 class LListIterator : public LArrayIterator {
-public:
+ public:
   explicit LListIterator(LList& list, int32_t position = 0) : LArrayIterator(list, position) {}
   ~LListIterator() override = default;
 };

@@ -27,10 +27,13 @@ constexpr int32_t kLineRoom = 2048;
 
 MFile::file_open_t ReopenMode(MFile::file_open_t mode) {
   switch (mode) {
-    case MFile::kCreateBinary: case MFile::kCreateBinaryToo:
-    case MFile::kEndBinary: case MFile::kEndBinaryToo:
+    case MFile::kCreateBinary:
+    case MFile::kCreateBinaryToo:
+    case MFile::kEndBinary:
+    case MFile::kEndBinaryToo:
       return MFile::kEndBinaryToo;
-    case MFile::kCreateText: case MFile::kEndText:
+    case MFile::kCreateText:
+    case MFile::kEndText:
       return MFile::kEndText;
     default:
       return mode;
@@ -81,9 +84,7 @@ void MFiles::DeleteAll() {
 
 MFileSpecWin* MFiles::GetFileName() { return mCurrentPart > 0 ? Part(mCurrentPart) : nullptr; }
 
-MString MFiles::GetFilePath() {
-  return mCurrentPart > 0 ? mPart.GetFilePath() : MFile::GetFilePath();
-}
+MString MFiles::GetFilePath() { return mCurrentPart > 0 ? mPart.GetFilePath() : MFile::GetFilePath(); }
 
 int32_t MFiles::SetInfoFilesNameList(MStringList* names) {
   if (names) mInfoFileNames->AddList(names);
@@ -424,8 +425,7 @@ int32_t MFiles::NewInfo(const MFileSpecWin& spec) {
   if (spec.IsNull()) return -1;
   struct stat st {};
   if (StatPath(spec.GetFilePath(), st) && !IsQuillmarkMFiles(spec.GetFilePath())) return -1;
-  if (const int32_t result = WriteInfo(spec.GetFilePath(), kCreateText,
-                                       std::string(kInfoHeader) + "\r\n");
+  if (const int32_t result = WriteInfo(spec.GetFilePath(), kCreateText, std::string(kInfoHeader) + "\r\n");
       result != 0) {
     return result;
   }
@@ -446,13 +446,11 @@ int32_t MFiles::AddVideoFile(const MFileSpecWin& part) {
   if (mInfoPath.IsNull()) mInfoPath.SetFilePath(part.GetFilePath() + MString(kPartSuffix));
   if (mAddedParts == 0) {
     const std::string header = std::string(kInfoHeader) + " \r\n";
-    if (const int32_t result = WriteInfo(mInfoPath.GetFilePath(), kCreateText, header);
-        result != 0) {
+    if (const int32_t result = WriteInfo(mInfoPath.GetFilePath(), kCreateText, header); result != 0) {
       return result;
     }
   }
-  if (const int32_t result =
-          WriteInfo(mInfoPath.GetFilePath(), kEndText, InfoLine(part.GetFilePath()));
+  if (const int32_t result = WriteInfo(mInfoPath.GetFilePath(), kEndText, InfoLine(part.GetFilePath()));
       result != 0) {
     return result;
   }
@@ -542,17 +540,14 @@ bool MFiles::FileExist(const char16_t* path) {
   return set.FStat(path, st) == 0;
 }
 
-bool MFiles::IsQuillmarkMFiles(const MString& path) {
-  return ::IsQuillmarkMFiles(MFileSpecWin(path)) == 1;
-}
+bool MFiles::IsQuillmarkMFiles(const MString& path) { return ::IsQuillmarkMFiles(MFileSpecWin(path)) == 1; }
 
 int32_t IsQuillmarkMFiles(const MFileSpecWin& spec) {
   if (!spec.FileExist()) return 0;
   MFileUniv file;
   if (file.FOpen(spec, MFile::kReadBinary) != 0) return 0;
   char line[kLineRoom];
-  const bool marked = file.FGets(line, kLineRoom) == 0 &&
-                      std::strncmp(line, kInfoHeader, kInfoMark) == 0;
+  const bool marked = file.FGets(line, kLineRoom) == 0 && std::strncmp(line, kInfoHeader, kInfoMark) == 0;
   return marked ? 1 : 0;
 }
 
@@ -562,8 +557,8 @@ uint32_t MFiles::FWaitOverlappedCompletion(CTransferEvent* event, int32_t second
   return MFileUniv::FWaitOverlappedCompletion(event, seconds);
 }
 
-int32_t MFiles::FReadOverlapped(int64_t offset, char* buffer, int32_t& count,
-                                STransferRecord* record, CTransferEvent* event) {
+int32_t MFiles::FReadOverlapped(int64_t offset, char* buffer, int32_t& count, STransferRecord* record,
+                                CTransferEvent* event) {
   if (mCurrentPart < 1 || offset < 0 || count < 0) return EINVAL;
   if (mCurrentPartEnd == 0) {
     mCurrentPartSize = mPart.GetSize();
@@ -601,8 +596,7 @@ int32_t MFiles::FReadOverlapped(int64_t offset, char* buffer, int32_t& count,
   CTransferEvent ownEvent;
   STransferRecord ownRecord;
   auto readWhole = [&](int64_t at, char* into, int32_t length) -> int32_t {
-    if (const int32_t result = mPart.FReadOverlapped(at, into, length, &ownRecord, &ownEvent);
-        result != 0) {
+    if (const int32_t result = mPart.FReadOverlapped(at, into, length, &ownRecord, &ownEvent); result != 0) {
       return result;
     }
     const uint32_t waited = FWaitOverlappedCompletion(&ownEvent, 120);
@@ -612,8 +606,7 @@ int32_t MFiles::FReadOverlapped(int64_t offset, char* buffer, int32_t& count,
     }
     return ownRecord.error;
   };
-  if (const int32_t result = readWhole(local, buffer, static_cast<int32_t>(available));
-      result != 0) {
+  if (const int32_t result = readWhole(local, buffer, static_cast<int32_t>(available)); result != 0) {
     return result;
   }
   int64_t done = available;
@@ -625,8 +618,7 @@ int32_t MFiles::FReadOverlapped(int64_t offset, char* buffer, int32_t& count,
     if (const int32_t result = nextPart(); result != 0) return result;
     const int64_t wanted = count - done;
     if (wanted > mCurrentPartSize) {
-      if (const int32_t result =
-              readWhole(0, buffer + done, static_cast<int32_t>(mCurrentPartSize));
+      if (const int32_t result = readWhole(0, buffer + done, static_cast<int32_t>(mCurrentPartSize));
           result != 0) {
         return result;
       }

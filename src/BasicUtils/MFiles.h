@@ -22,7 +22,7 @@
 class MStringList;
 
 class MFiles : public MFile {
-public:
+ public:
   static constexpr int32_t kMaxParts = 2048;
   static constexpr int64_t kNoPartLimit = 0x3FFFFFFFFFFFFFFF;
   // FReadOverlapped's result at the end of the last part.
@@ -98,8 +98,14 @@ public:
     return mPart.ConcatBufferSynchronously(data, count);
   }
 
-  int32_t SetInfoFilesOnly() { mInfoFilesOnly = true; return 0; }
-  int32_t UnSetInfoFilesOnly() { mInfoFilesOnly = false; return 0; }
+  int32_t SetInfoFilesOnly() {
+    mInfoFilesOnly = true;
+    return 0;
+  }
+  int32_t UnSetInfoFilesOnly() {
+    mInfoFilesOnly = false;
+    return 0;
+  }
   bool IsInfoFilesOnly() const { return mInfoFilesOnly; }
   int32_t SetInfoFilesNameList(MStringList* names);
 
@@ -107,11 +113,11 @@ public:
   static bool FileExist(const char16_t* path);
   static bool IsQuillmarkMFiles(const MString& path);
 
-protected:
+ protected:
   void DeleteAll();
   int32_t DoSwitchToInfoFile();
 
-private:
+ private:
   MFileSpecWin* Part(int32_t number) const;
   // Closes the open part and opens part number in mode.
   int32_t OpenPart(int32_t number, file_open_t mode);

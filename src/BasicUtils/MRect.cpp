@@ -14,6 +14,5 @@ void MRect::Set(int32_t x, int32_t y, int32_t width, int32_t height) {
 }
 
 bool MRect::IsPointed(int32_t px, int32_t py) const {
-  return int64_t{mX} <= px && px <= int64_t{mX} + mWidth && int64_t{mY} <= py &&
-         py <= int64_t{mY} + mHeight;
+  return int64_t{mX} <= px && px <= int64_t{mX} + mWidth && int64_t{mY} <= py && py <= int64_t{mY} + mHeight;
 }

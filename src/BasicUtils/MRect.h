@@ -5,10 +5,9 @@
 #include <cstdint>
 
 class MRect {
-public:
+ public:
   MRect() = default;
-  MRect(int32_t x, int32_t y, int32_t width, int32_t height)
-      : mX(x), mY(y), mWidth(width), mHeight(height) {}
+  MRect(int32_t x, int32_t y, int32_t width, int32_t height) : mX(x), mY(y), mWidth(width), mHeight(height) {}
 
   // A negative width or height moves the origin left or up by its
   // magnitude and stores the magnitude.
@@ -32,7 +31,7 @@ public:
 
   bool operator==(const MRect& other) const = default;
 
-private:
+ private:
   int32_t mX = 0;
   int32_t mY = 0;
   int32_t mWidth = 0;

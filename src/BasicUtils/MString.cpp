@@ -41,9 +41,12 @@ void AppendInteger(std::u16string& out, const MFormatArg& arg, bool hex) {
   } else if (arg.kind() == MFormatArg::Kind::kReal) {
     const double r = arg.real();
     // Truncated toward zero, kept within the 64-bit range (NaN gives 0).
-    if (r >= 9.2233720368547758e18) value = INT64_MAX;
-    else if (r <= -9.2233720368547758e18) value = INT64_MIN;
-    else if (r == r) value = static_cast<int64_t>(r);
+    if (r >= 9.2233720368547758e18)
+      value = INT64_MAX;
+    else if (r <= -9.2233720368547758e18)
+      value = INT64_MIN;
+    else if (r == r)
+      value = static_cast<int64_t>(r);
   } else {
     return;
   }
@@ -62,9 +65,12 @@ void AppendInteger(std::u16string& out, const MFormatArg& arg, bool hex) {
 
 void AppendReal(std::u16string& out, const MFormatArg& arg) {
   double value;
-  if (arg.kind() == MFormatArg::Kind::kReal) value = arg.real();
-  else if (arg.kind() == MFormatArg::Kind::kInteger) value = static_cast<double>(arg.integer());
-  else return;
+  if (arg.kind() == MFormatArg::Kind::kReal)
+    value = arg.real();
+  else if (arg.kind() == MFormatArg::Kind::kInteger)
+    value = static_cast<double>(arg.integer());
+  else
+    return;
   // Up to 309 integer digits, a sign, a point and six decimals.
   char digits[330];
   const auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
@@ -73,8 +79,10 @@ void AppendReal(std::u16string& out, const MFormatArg& arg) {
 
 void AppendText(std::u16string& out, const MFormatArg& arg) {
   if (arg.kind() != MFormatArg::Kind::kText || !arg.text()) return;
-  if (arg.textLength() >= 0) out.append(arg.text(), static_cast<size_t>(arg.textLength()));
-  else out.append(arg.text());
+  if (arg.textLength() >= 0)
+    out.append(arg.text(), static_cast<size_t>(arg.textLength()));
+  else
+    out.append(arg.text());
 }
 
 }  // namespace
@@ -178,11 +186,21 @@ void MString::FormatArgs(const char16_t* format, const MFormatArg* args, int cou
     const char16_t c = *++p;
     if (c == 0) break;  // a final "%" adds nothing
     switch (c) {
-      case u'd': AppendInteger(out, take(), false); break;
-      case u'x': AppendInteger(out, take(), true); break;
-      case u'f': AppendReal(out, take()); break;
-      case u's': AppendText(out, take()); break;
-      default: out.push_back(c); break;
+      case u'd':
+        AppendInteger(out, take(), false);
+        break;
+      case u'x':
+        AppendInteger(out, take(), true);
+        break;
+      case u'f':
+        AppendReal(out, take());
+        break;
+      case u's':
+        AppendText(out, take());
+        break;
+      default:
+        out.push_back(c);
+        break;
     }
   }
   Assign(out.data(), out.size());
@@ -223,15 +241,13 @@ bool MString::RemoveTailChar(char16_t ch) {
 
 bool MString::RemoveTailSpace(bool all) {
   bool removed = RemoveTailChar(u' ');
-  while (all && RemoveTailChar(u' ')) {
-  }
+  while (all && RemoveTailChar(u' ')) {}
   return removed;
 }
 
 bool MString::RemoveTailCR(bool all) {
   bool removed = RemoveTailChar(u'\n');
-  while (all && RemoveTailChar(u'\n')) {
-  }
+  while (all && RemoveTailChar(u'\n')) {}
   return removed;
 }
 
@@ -332,8 +348,10 @@ void MString::DoMapWindowsCharactersToASCII(char* text, long length) {
   if (!text) return;
   for (long i = 0; i < length; ++i) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b >= 0xA0) text[i] = static_cast<char>(kHigh[b - 0xA0]);
-    else if (b >= 0x81) text[i] = 0x20;
+    if (b >= 0xA0)
+      text[i] = static_cast<char>(kHigh[b - 0xA0]);
+    else if (b >= 0x81)
+      text[i] = 0x20;
   }
 }
 

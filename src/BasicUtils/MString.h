@@ -24,16 +24,14 @@ class MString;
 // floating-point numbers and texts, so that the formatter sees the type of
 // every argument and never reads one it was not given.
 class MFormatArg {
-public:
+ public:
   enum class Kind : uint8_t { kNone, kInteger, kReal, kText };
 
   MFormatArg() = default;
   template <std::integral T>
-  MFormatArg(T value)
-      : mKind(Kind::kInteger), mWide(sizeof(T) > 4), mInteger(static_cast<int64_t>(value)) {}
+  MFormatArg(T value) : mKind(Kind::kInteger), mWide(sizeof(T) > 4), mInteger(static_cast<int64_t>(value)) {}
   template <typename T>
-    requires std::is_enum_v<T>
-  MFormatArg(T value)
+  requires std::is_enum_v<T> MFormatArg(T value)
       : MFormatArg(static_cast<std::underlying_type_t<T>>(value)) {}
   MFormatArg(double value) : mKind(Kind::kReal), mReal(value) {}
   MFormatArg(const char16_t* text) : mKind(Kind::kText), mText(text) {}
@@ -43,13 +41,13 @@ public:
   MFormatArg(std::nullptr_t) : mKind(Kind::kText) {}
 
   Kind kind() const { return mKind; }
-  bool isWide() const { return mWide; }          // a 64-bit integer
+  bool isWide() const { return mWide; }  // a 64-bit integer
   int64_t integer() const { return mInteger; }
   double real() const { return mReal; }
-  const char16_t* text() const { return mText; }  // may be null
+  const char16_t* text() const { return mText; }      // may be null
   int64_t textLength() const { return mTextLength; }  // -1: up to the terminator
 
-private:
+ private:
   Kind mKind = Kind::kNone;
   bool mWide = false;
   int64_t mInteger = 0;
@@ -59,7 +57,7 @@ private:
 };
 
 class MString {
-public:
+ public:
   MString();
   // n == 0: the whole text; otherwise at most its first n characters.
   MString(const char16_t* text, int n = 0);
@@ -82,9 +80,13 @@ public:
 
   // The character at a 0-based position within 0..length (not checked).
   template <std::integral I>
-  char16_t& operator[](I i) { return static_cast<char16_t*>(*this)[i]; }
+  char16_t& operator[](I i) {
+    return static_cast<char16_t*>(*this)[i];
+  }
   template <std::integral I>
-  char16_t operator[](I i) const { return c_str()[i]; }
+  char16_t operator[](I i) const {
+    return c_str()[i];
+  }
 
   int GetLength() const;
   int getLength() const { return GetLength(); }
@@ -117,7 +119,7 @@ public:
   // definition for a missing separator. Returns 0.
   long Split(char16_t ch, MString& first, MString& second, bool fromStart) const;
   // The tail and head removers return true when they removed something.
-  bool StripNewline();             // one trailing line feed
+  bool StripNewline();  // one trailing line feed
   bool RemoveTailChar(char16_t ch);
   bool RemoveTailSpace(bool all);  // one trailing space, or all of them
   bool RemoveTailCR(bool all);     // one trailing line feed, or all of them
@@ -146,7 +148,7 @@ public:
   static std::string ToUtf8(const char16_t* text);
   std::u16string_view view() const { return std::u16string_view(c_str()); }
 
-private:
+ private:
   void Adopt(char16_t* buffer);
   void Assign(const char16_t* text, size_t n);
   void TruncateAt(int length);

@@ -58,8 +58,10 @@ void MStringArray::InsertBefore(int i, const char16_t* text) {
   if (i < 0 || i > mCount) return;
   MString* strings = new MString[mCount + 1];
   for (int k = 0, old = 0; k <= mCount; ++k) {
-    if (k == i) strings[k] = text;
-    else strings[k] = std::move(mStrings[old++]);
+    if (k == i)
+      strings[k] = text;
+    else
+      strings[k] = std::move(mStrings[old++]);
   }
   Replace(strings, mCount + 1);
 }

@@ -10,7 +10,7 @@ class MString;
 class MStringList;
 
 class MStringArray {
-public:
+ public:
   MStringArray() = default;
   explicit MStringArray(int n);
   MStringArray(const MStringArray& other);
@@ -41,7 +41,7 @@ public:
   // Leaves the order as it is.
   void SortByName() {}
 
-private:
+ private:
   bool Valid(int i) const { return i >= 0 && i < mCount; }
   void Replace(MString* strings, int count);
 

@@ -8,7 +8,7 @@ class CVoidList;
 class MStringArray;
 
 class MStringList {
-public:
+ public:
   MStringList();
   MStringList(const MStringList&) = delete;
   ~MStringList();
@@ -39,6 +39,6 @@ public:
   MString* GetTail();
   int GetSize() const;
 
-private:
+ private:
   CVoidList* mList;
 };

@@ -9,7 +9,7 @@ std::atomic<int32_t> CMessageAction::sDefaultType{kMessageTargetGeneral};
 namespace {
 
 class CMessageActionCopy : public LMessageCopy {
-public:
+ public:
   explicit CMessageActionCopy(const SMessageActionInfo& info)
       : mHasText(info.text != nullptr), mText(info.text ? info.text : u"") {
     mInfo.sender = info.sender;
@@ -17,7 +17,7 @@ public:
   }
   void* GetParameter() override { return &mInfo; }
 
-private:
+ private:
   bool mHasText;
   std::u16string mText;
   SMessageActionInfo mInfo{};
@@ -32,16 +32,14 @@ int32_t CMessageAction::GetWindowType(int32_t target) {
   return target != kMessageTargetDefault ? target : sDefaultType.load();
 }
 
-void CMessageAction::Send(int32_t kind, const void* sender, const char16_t* text,
-                          int32_t target) {
+void CMessageAction::Send(int32_t kind, const void* sender, const char16_t* text, int32_t target) {
   const int32_t id = UserMessageId(GetWindowType(target), kind);
   // Only a clear request has no text; listeners may rely on that.
   if (!text && kind != kMessageKindClear) text = u"";
   if (id != 0) BroadcastInteraction(id, sender, text);
 }
 
-void CMessageAction::BroadcastInteraction(int32_t message, const void* sender,
-                                          const char16_t* text) {
+void CMessageAction::BroadcastInteraction(int32_t message, const void* sender, const char16_t* text) {
   SMessageActionInfo info{sender, text};
   BroadcastMessage(message, &info);
 }
@@ -62,8 +60,7 @@ void CMessageAction::_Warning(const void* sender, const char16_t* text, int32_t 
 void CMessageAction::_Inform(const void* sender, const char16_t* text, int32_t target) {
   Send(kMessageKindInform, sender, text, target);
 }
-void CMessageAction::_InformWithoutReturn(const void* sender, const char16_t* text,
-                                          int32_t target) {
+void CMessageAction::_InformWithoutReturn(const void* sender, const char16_t* text, int32_t target) {
   Send(kMessageKindInformWithoutReturn, sender, text, target);
 }
 void CMessageAction::_SimpleOutput(const void* sender, const char16_t* text, int32_t target) {
@@ -81,8 +78,7 @@ void CMessageAction::Warning(const void* sender, const char16_t* text, int32_t t
 void CMessageAction::Inform(const void* sender, const char16_t* text, int32_t target) {
   sMessageAction._Inform(sender, text, target);
 }
-void CMessageAction::InformWithoutReturn(const void* sender, const char16_t* text,
-                                         int32_t target) {
+void CMessageAction::InformWithoutReturn(const void* sender, const char16_t* text, int32_t target) {
   sMessageAction._InformWithoutReturn(sender, text, target);
 }
 void CMessageAction::SimpleOutput(const void* sender, const char16_t* text, int32_t target) {

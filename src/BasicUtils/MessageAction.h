@@ -28,7 +28,7 @@ struct SMessageActionInfo {
 };
 
 class CMessageAction : public LBroadcaster {
-public:
+ public:
   CMessageAction();
   ~CMessageAction() override;
 
@@ -51,7 +51,7 @@ public:
   // Builds the record and broadcasts the message with it.
   virtual void BroadcastInteraction(int32_t message, const void* sender, const char16_t* text);
 
-protected:
+ protected:
   void _Error(const void* sender, const char16_t* text, int32_t target);
   void _Warning(const void* sender, const char16_t* text, int32_t target);
   void _Inform(const void* sender, const char16_t* text, int32_t target);
@@ -63,7 +63,7 @@ protected:
   // User messages are copied with their text (null stays null).
   LMessageCopy* CopyMessage(int32_t message, void* parameter) override;
 
-private:
+ private:
   void Send(int32_t kind, const void* sender, const char16_t* text, int32_t target);
 
   static CMessageAction sMessageAction;

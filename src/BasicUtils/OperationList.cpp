@@ -93,8 +93,10 @@ COperation* COperationList::getOperation(int32_t index) {
 }
 
 void COperationList::AddOperation(COperation* operation) {
-  if (COperationList* list = sOperationList.load()) list->addOperation(operation);
-  else delete operation;
+  if (COperationList* list = sOperationList.load())
+    list->addOperation(operation);
+  else
+    delete operation;
 }
 
 bool COperationList::CanUndo() {

@@ -11,7 +11,7 @@
 #include "LList.h"
 
 class COperation {
-public:
+ public:
   COperation() = default;
   COperation(const COperation&) = delete;
   COperation& operator=(const COperation&) = delete;
@@ -29,7 +29,7 @@ public:
 };
 
 class COperationList {
-public:
+ public:
   COperationList();
   COperationList(const COperationList&) = delete;
   COperationList& operator=(const COperationList&) = delete;
@@ -58,7 +58,7 @@ public:
   static void Undo();
   static void Redo();
 
-private:
+ private:
   std::recursive_mutex mLock;  // the hooks run under it
   LList mOperations;
   uint32_t mCurrent = 0;

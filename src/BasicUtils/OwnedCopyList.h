@@ -9,7 +9,7 @@
 
 template <typename T>
 class COwnedCopyList {
-public:
+ public:
   COwnedCopyList() : mList(new CVoidList) {}
   COwnedCopyList(const COwnedCopyList&) = delete;
   ~COwnedCopyList() {
@@ -39,6 +39,6 @@ public:
     return *this;
   }
 
-private:
+ private:
   CVoidList* mList;
 };

@@ -104,9 +104,7 @@ MString ConfigFolder() {
   return HomeFolder() + u"/.config";
 }
 
-MString SupportFile(const char16_t* name) {
-  return CQuillmarkDirectories::GetSupportDataDirectory() + name;
-}
+MString SupportFile(const char16_t* name) { return CQuillmarkDirectories::GetSupportDataDirectory() + name; }
 
 MString ByResolution(resolution_t resolution, const char16_t* ntsc, const char16_t* pal) {
   return SupportFile(resolution == kResolutionNTSC ? ntsc : pal);
@@ -132,15 +130,13 @@ MString CQuillmarkProfile::GetProfilePath() {
   return profile.path;
 }
 
-int32_t CQuillmarkProfile::GetProfileIntW(const char16_t* section, const char16_t* key,
-                                          int32_t fallback) {
+int32_t CQuillmarkProfile::GetProfileIntW(const char16_t* section, const char16_t* key, int32_t fallback) {
   const MString text = GetProfileStringW(section, key, nullptr);
   int32_t value = fallback;
   return ReadInteger(text, value) ? value : fallback;
 }
 
-bool CQuillmarkProfile::WriteProfileInt(const char16_t* section, const char16_t* key,
-                                        int32_t value) {
+bool CQuillmarkProfile::WriteProfileInt(const char16_t* section, const char16_t* key, int32_t value) {
   MString text;
   text.Format(u"%d", value);
   return Store(section, key, text);
@@ -209,26 +205,20 @@ MString CQuillmarkDirectories::GetProjectTemplateDirectory() {
 
 MString CQuillmarkDirectories::GetScenarioDirectory() {
   const MString fallback = GetSystemDrive() + u"/My Scenarios/";
-  const MString value =
-      CQuillmarkProfile::GetProfileStringW(u"QUILLMARK", u"Scenario Directory", fallback);
+  const MString value = CQuillmarkProfile::GetProfileStringW(u"QUILLMARK", u"Scenario Directory", fallback);
   if (value.IsEmpty()) return fallback;
   return MakeFolder(value);
 }
 
 MString CQuillmarkDirectories::GetScriptDirectory() {
   const MString fallback = GetSystemDrive() + u"/My Scenarios/Script/";
-  const MString value =
-      CQuillmarkProfile::GetProfileStringW(u"QUILLMARK", u"Script Directory", fallback);
+  const MString value = CQuillmarkProfile::GetProfileStringW(u"QUILLMARK", u"Script Directory", fallback);
   return MakeFolder(value.IsEmpty() ? fallback : value);
 }
 
-MString CQuillmarkDirectories::GetDocumentationDirectory() {
-  return GetAppDirectory() + u"Documentation/";
-}
+MString CQuillmarkDirectories::GetDocumentationDirectory() { return GetAppDirectory() + u"Documentation/"; }
 
-MString CQuillmarkDirectories::GetSupportDataDirectory() {
-  return MakeFolder(GetAppDirectory() + u"Data/");
-}
+MString CQuillmarkDirectories::GetSupportDataDirectory() { return MakeFolder(GetAppDirectory() + u"Data/"); }
 
 MString CQuillmarkDirectories::GetTemplateDirectory() {
   return MakeFolder(GetAppDirectory() + u"My Scenarios/Templates/");

@@ -40,10 +40,8 @@ class CQuillmarkProfile {
   // False when the names or the text cannot be stored (see CIniFile::Set)
   // or the file cannot be written.
   static bool WriteProfileInt(const char16_t* section, const char16_t* key, int32_t value);
-  static MString GetProfileStringW(const char16_t* section, const char16_t* key,
-                                   const char16_t* fallback);
-  static bool WriteProfileStringW(const char16_t* section, const char16_t* key,
-                                  const char16_t* text);
+  static MString GetProfileStringW(const char16_t* section, const char16_t* key, const char16_t* fallback);
+  static bool WriteProfileStringW(const char16_t* section, const char16_t* key, const char16_t* text);
 };
 
 class CQuillmarkDirectories {

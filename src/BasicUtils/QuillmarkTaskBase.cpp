@@ -6,8 +6,10 @@
 MQuillmarkTaskBase::~MQuillmarkTaskBase() = default;
 
 bool MQuillmarkTaskBase::IsStop() const {
-  if (mPauseGate) mPauseGate->Checkpoint();
-  else CTaskPauseGate::CheckCurrent();
+  if (mPauseGate)
+    mPauseGate->Checkpoint();
+  else
+    CTaskPauseGate::CheckCurrent();
   return mStopFlag && mStopFlag->load(std::memory_order_acquire);
 }
 

@@ -14,7 +14,7 @@
 class CTaskPauseGate;
 
 class MQuillmarkTaskBase {
-public:
+ public:
   MQuillmarkTaskBase() = default;
   // Copies the pointers (the flags are shared, never owned).
   MQuillmarkTaskBase(const MQuillmarkTaskBase&) = default;
@@ -37,7 +37,7 @@ public:
   // Writes the can-kill flag when there is one.
   void SetCanKill(bool canKill) const;
 
-private:
+ private:
   std::atomic<bool>* mStopFlag = nullptr;
   std::atomic<bool>* mCanKillFlag = nullptr;
   CTaskPauseGate* mPauseGate = nullptr;

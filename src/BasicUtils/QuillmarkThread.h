@@ -33,7 +33,7 @@ class MQuillmarkTaskBase;
 struct SQuillmarkThreadObject;
 
 class CQuillmarkThread : public LBroadcaster {
-public:
+ public:
   explicit CQuillmarkThread(bool autoDelete = true);
   // Waits for the worker thread to leave the task (unless it is the caller),
   // then sends 29002 and, from the broadcaster part, 202. Delete a task only
@@ -125,7 +125,7 @@ public:
   bool IsStopRequested() const { return mStopRequested.load(); }
   CTaskPauseGate& GetPauseGate() { return *mGate; }
 
-protected:
+ protected:
   // Sets the stop flag that connected library code polls; true, so that
   // KillSelf can return it.
   bool RequestStop();
@@ -161,7 +161,7 @@ protected:
   int32_t mAverageProgress = 0;
   int32_t mStableEstimateCount = 0;
 
-private:
+ private:
   void ThreadProc();
   MString ReadText(const MString& text) const;
   void WriteText(MString& text, const char16_t* value);

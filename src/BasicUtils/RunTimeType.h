@@ -6,7 +6,7 @@
 #include <typeinfo>
 
 class URunTimeType {
-public:
+ public:
   // The readable (demangled) name, such as "CImportTask" or "ns::CTask";
   // the raw name when it cannot be demangled.
   static std::string GetName(const std::type_info& type);

@@ -7,7 +7,7 @@
 #include <mutex>
 
 class StGlobalLock {
-public:
+ public:
   StGlobalLock() { sSafe.lock(); }
   ~StGlobalLock() { sSafe.unlock(); }
   StGlobalLock(const StGlobalLock&) = delete;
@@ -17,7 +17,7 @@ public:
 };
 
 class StSingleLock {
-public:
+ public:
   template <typename Lockable>
   explicit StSingleLock(Lockable& object)
       : mObject(&object), mUnlock([](void* o) { static_cast<Lockable*>(o)->unlock(); }) {
@@ -27,7 +27,7 @@ public:
   StSingleLock(const StSingleLock&) = delete;
   StSingleLock& operator=(const StSingleLock&) = delete;
 
-private:
+ private:
   void* mObject;
   void (*mUnlock)(void*);
 };

@@ -101,9 +101,8 @@ int32_t CScriptFile::SkipWhiteSpaceAndChar(char16_t c) {
       if (GetOneChar() < 0) return -1;
     }
     const char16_t current = GetCurrentChar();
-    const bool comment =
-        current == u'#' || (current == u'/' && mPosition + 1 < mCurrentLine.GetLength() &&
-                            mCurrentLine[mPosition + 1] == u'/');
+    const bool comment = current == u'#' || (current == u'/' && mPosition + 1 < mCurrentLine.GetLength() &&
+                                             mCurrentLine[mPosition + 1] == u'/');
     if (!comment) return 1;
     if (SkipOneLine() < 0) return -1;
   }
@@ -111,8 +110,7 @@ int32_t CScriptFile::SkipWhiteSpaceAndChar(char16_t c) {
 
 void CScriptFile::PrintSyntaxError(const char16_t* message) {
   MString text;
-  text.Format(u"syntax error: %s near line %d\n              >>>  %s", message, mLineNumber,
-              mCurrentLine);
+  text.Format(u"syntax error: %s near line %d\n              >>>  %s", message, mLineNumber, mCurrentLine);
   CMessageAction::Error(nullptr, text, kMessageTargetImport);
 }
 
@@ -193,8 +191,7 @@ int32_t CScriptFile::GetListMember(MStringList* members) {
   do {
     if (SkipWhiteSpaceAndChar(u',') < 0) return 0;
     MString member;
-    const int32_t result =
-        Collect(member, [](char16_t c) { return IsWhite(c) || c == u',' || c == u')'; });
+    const int32_t result = Collect(member, [](char16_t c) { return IsWhite(c) || c == u',' || c == u')'; });
     if (result != 1) return 0;
     if (member.IsEmpty()) break;
     members->Add(member);

@@ -9,7 +9,7 @@
 class MString;
 
 class CStringExtract {
-public:
+ public:
   // Copies the characters before the first double quote into target and
   // returns their count plus one; 0 and an empty target when there is no
   // quote. The unbounded forms trust the caller's buffer; the bounded forms

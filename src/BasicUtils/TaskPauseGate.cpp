@@ -59,8 +59,6 @@ void CTaskPauseGate::CheckCurrent() {
   if (tCurrentGate) tCurrentGate->Checkpoint();
 }
 
-CTaskPauseGate::StCurrent::StCurrent(CTaskPauseGate* gate) : mOuter(tCurrentGate) {
-  tCurrentGate = gate;
-}
+CTaskPauseGate::StCurrent::StCurrent(CTaskPauseGate* gate) : mOuter(tCurrentGate) { tCurrentGate = gate; }
 
 CTaskPauseGate::StCurrent::~StCurrent() { tCurrentGate = mOuter; }

@@ -15,7 +15,7 @@
 #include <mutex>
 
 class CTaskPauseGate {
-public:
+ public:
   CTaskPauseGate() = default;
   CTaskPauseGate(const CTaskPauseGate&) = delete;
   CTaskPauseGate& operator=(const CTaskPauseGate&) = delete;
@@ -44,17 +44,17 @@ public:
 
   // Makes a gate the current one of this thread for its lifetime.
   class StCurrent {
-  public:
+   public:
     explicit StCurrent(CTaskPauseGate* gate);
     ~StCurrent();
     StCurrent(const StCurrent&) = delete;
     StCurrent& operator=(const StCurrent&) = delete;
 
-  private:
+   private:
     CTaskPauseGate* mOuter;
   };
 
-private:
+ private:
   mutable std::mutex mMutex;
   mutable std::condition_variable mChanged;
   std::atomic<bool> mPaused{false};

@@ -16,7 +16,7 @@
 class CQuillmarkThread;
 
 class CThreadAction : public LBroadcaster {
-public:
+ public:
   CThreadAction();
   ~CThreadAction() override;
 
@@ -49,11 +49,11 @@ public:
   int32_t GetRunningCount();
   int32_t GetWaitingCount();
 
-protected:
+ protected:
   // 29000 and 29001 are queued as the task's address.
   LMessageCopy* CopyMessage(int32_t message, void* parameter) override;
 
-private:
+ private:
   LList mAll;
   LList mVisible;
   LList mRunning;

@@ -18,7 +18,7 @@ class LListener;
 
 // The event loop of the user-interface thread.
 class IDispatchLoop {
-public:
+ public:
   virtual ~IDispatchLoop();
   // Any thread: runs the call later on the user-interface thread; calls
   // run in the order they were posted.
@@ -28,7 +28,7 @@ public:
 // A plain queue of calls, run by whoever pumps it (on the thread that
 // stands for the user-interface thread).
 class CDispatchQueue : public IDispatchLoop {
-public:
+ public:
   CDispatchQueue() = default;
   CDispatchQueue(const CDispatchQueue&) = delete;
   CDispatchQueue& operator=(const CDispatchQueue&) = delete;
@@ -44,7 +44,7 @@ public:
   // Hands every queued call to another loop, in order.
   void MoveTo(IDispatchLoop& loop);
 
-private:
+ private:
   bool RunOne();
 
   mutable std::mutex mMutex;
@@ -60,7 +60,7 @@ struct SDispatchedMessage {
 };
 
 class CThreadDispatcher {
-public:
+ public:
   static constexpr uint32_t kMessageThreadStarted = 0x521;
   static constexpr uint32_t kMessageThreadFinished = 0x522;
   static constexpr uint32_t kMessageBroadcast = 0x523;
@@ -106,7 +106,7 @@ public:
   // 0x523: the record's listener (when not null) hears the message.
   static long OnBroadcastMessage(uintptr_t ignored, intptr_t record);
 
-private:
+ private:
   CThreadDispatcher();
 
   CDispatchQueue mQueue;

@@ -8,11 +8,11 @@ CThreadStatus CThreadStatus::sThreadStatus;
 namespace {
 
 class CThreadStatusCopy : public LMessageCopy {
-public:
+ public:
   explicit CThreadStatusCopy(const SThreadStatusInfo& info) : mInfo(info) {}
   void* GetParameter() override { return &mInfo; }
 
-private:
+ private:
   SThreadStatusInfo mInfo;
 };
 
@@ -21,8 +21,8 @@ private:
 CThreadStatus::CThreadStatus() = default;
 CThreadStatus::~CThreadStatus() = default;
 
-void CThreadStatus::Report(int32_t flags, int64_t position, int64_t range,
-                           const char16_t* status, const char16_t* description) {
+void CThreadStatus::Report(int32_t flags, int64_t position, int64_t range, const char16_t* status,
+                           const char16_t* description) {
   CTaskPauseGate::CheckCurrent();
   sThreadStatus.BroadcastStatus(flags, position, range, status, description);
 }
@@ -30,22 +30,16 @@ void CThreadStatus::Report(int32_t flags, int64_t position, int64_t range,
 void CThreadStatus::Status(int64_t position, int64_t range, const char16_t* status) {
   Report(kStatusText | kStatusRange | kStatusPosition, position, range, status, nullptr);
 }
-void CThreadStatus::SetStatus(const char16_t* status) {
-  Report(kStatusText, 0, 0, status, nullptr);
-}
+void CThreadStatus::SetStatus(const char16_t* status) { Report(kStatusText, 0, 0, status, nullptr); }
 void CThreadStatus::SetRange(int64_t range, long) { Report(kStatusRange, 0, range, nullptr, nullptr); }
-void CThreadStatus::SetPosition(int64_t position) {
-  Report(kStatusPosition, position, 0, nullptr, nullptr);
-}
-void CThreadStatus::AdvancePosition(int64_t amount) {
-  Report(kStatusAdvance, amount, 0, nullptr, nullptr);
-}
+void CThreadStatus::SetPosition(int64_t position) { Report(kStatusPosition, position, 0, nullptr, nullptr); }
+void CThreadStatus::AdvancePosition(int64_t amount) { Report(kStatusAdvance, amount, 0, nullptr, nullptr); }
 void CThreadStatus::SetDescription(const char16_t* description) {
   Report(kStatusDescription, 0, 0, nullptr, description);
 }
 
-void CThreadStatus::BroadcastStatus(int32_t flags, int64_t position, int64_t range,
-                                    const char16_t* status, const char16_t* description) {
+void CThreadStatus::BroadcastStatus(int32_t flags, int64_t position, int64_t range, const char16_t* status,
+                                    const char16_t* description) {
   SThreadStatusInfo info;
   info.flags = flags;
   info.position = position;

@@ -21,27 +21,27 @@ struct SThreadStatusInfo {
 };
 
 class CThreadStatus : public LBroadcaster {
-public:
+ public:
   CThreadStatus();
   ~CThreadStatus() override;
 
   static CThreadStatus* GetThreadStatus() { return &sThreadStatus; }
 
   static void Status(int64_t position, int64_t range, const char16_t* status);  // flags 7
-  static void SetStatus(const char16_t* status);                              // flags 1
-  static void SetRange(int64_t range, long unused = 0);                       // flags 2
-  static void SetPosition(int64_t position);                                  // flags 4
-  static void AdvancePosition(int64_t amount);                                // flags 8
-  static void SetDescription(const char16_t* description);                    // flags 16
+  static void SetStatus(const char16_t* status);                                // flags 1
+  static void SetRange(int64_t range, long unused = 0);                         // flags 2
+  static void SetPosition(int64_t position);                                    // flags 4
+  static void AdvancePosition(int64_t amount);                                  // flags 8
+  static void SetDescription(const char16_t* description);                      // flags 16
 
   // Builds the record (copying both texts) and broadcasts 29002 with it.
   void BroadcastStatus(int32_t flags, int64_t position, int64_t range, const char16_t* status,
                        const char16_t* description);
 
-protected:
+ protected:
   LMessageCopy* CopyMessage(int32_t message, void* parameter) override;
 
-private:
+ private:
   static void Report(int32_t flags, int64_t position, int64_t range, const char16_t* status,
                      const char16_t* description);
 

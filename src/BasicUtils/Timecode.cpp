@@ -14,14 +14,10 @@ namespace {
 
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
-int32_t ClampFrameNumber(int64_t n) {
-  return static_cast<int32_t>(std::clamp<int64_t>(n, 1, kInt32Max));
-}
+int32_t ClampFrameNumber(int64_t n) { return static_cast<int32_t>(std::clamp<int64_t>(n, 1, kInt32Max)); }
 
 // The standard rate of a frame type: 24, 25 or 30.
-int64_t StandardRate(frame_type_t type) {
-  return type == kFrameType24 ? 24 : type == kFrameType25 ? 25 : 30;
-}
+int64_t StandardRate(frame_type_t type) { return type == kFrameType24 ? 24 : type == kFrameType25 ? 25 : 30; }
 
 uint16_t ClampField(int value) { return static_cast<uint16_t>(std::clamp(value, 0, 65535)); }
 
@@ -67,8 +63,7 @@ struct SDropOrigin {
 SDropOrigin DropOrigin(const CTimecode& start) {
   const int64_t hour = start.GetHour();
   const int64_t minute = start.GetMinute();
-  return {(hour * 3600 + minute * 60) * 30 + 1,
-          (hour * 3600 + (minute - minute % 10) * 60) * 30 + 1};
+  return {(hour * 3600 + minute * 60) * 30 + 1, (hour * 3600 + (minute - minute % 10) * 60) * 30 + 1};
 }
 
 // Labels skipped between the origin and frame number n: two for every
@@ -125,8 +120,7 @@ CTimecode::CTimecode(uint16_t hour, uint16_t minute, uint16_t second, uint16_t f
   SetTime(hour, minute, second, frame, rate);
 }
 
-CTimecode::CTimecode(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame,
-                     frame_type_t type) {
+CTimecode::CTimecode(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame, frame_type_t type) {
   SetFrameType(type);
   SetHour(hour);
   SetMinute(minute);
@@ -150,13 +144,11 @@ bool CTimecode::SetHour(uint16_t hour) {
 }
 
 bool CTimecode::SetMinute(uint16_t minute) {
-  return ChangeField(ValidateMinute(minute), GetMinute(), mMinute,
-                     &CTimecode::TrickleDownMinuteChange);
+  return ChangeField(ValidateMinute(minute), GetMinute(), mMinute, &CTimecode::TrickleDownMinuteChange);
 }
 
 bool CTimecode::SetSecond(uint16_t second) {
-  return ChangeField(ValidateSecond(second), GetSecond(), mSecond,
-                     &CTimecode::TrickleDownSecondChange);
+  return ChangeField(ValidateSecond(second), GetSecond(), mSecond, &CTimecode::TrickleDownSecondChange);
 }
 
 bool CTimecode::SetFrame(uint16_t frame) {
@@ -220,15 +212,13 @@ bool CTimecode::SetTime(const char16_t* text) {
   return ReadFieldsFromLeft(text, f) && SetTime(f[0], f[1], f[2], f[3]);
 }
 
-bool CTimecode::SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame,
-                        frame_type_t type) {
+bool CTimecode::SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame, frame_type_t type) {
   const bool rateChanged = SetFrameType(type);
   const bool fieldsChanged = SetTime(hour, minute, second, frame);
   return rateChanged || fieldsChanged;
 }
 
-bool CTimecode::SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame,
-                        double rate) {
+bool CTimecode::SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame, double rate) {
   const bool rateChanged = SetFrameRate(rate);
   const bool fieldsChanged = SetTime(hour, minute, second, frame);
   return rateChanged || fieldsChanged;
@@ -257,21 +247,18 @@ void CTimecode::SetTotalFrame(int32_t frameNumber, frame_type_t type) {
   if (type != kFrameTypeUnchanged) SetFrameType(type);
   const double rate = GetFrameRate();
   const int64_t seconds = static_cast<int64_t>(std::trunc(static_cast<double>(elapsed) / rate));
-  const double frame =
-      std::trunc(static_cast<double>(elapsed) - rate * static_cast<double>(seconds));
+  const double frame = std::trunc(static_cast<double>(elapsed) - rate * static_cast<double>(seconds));
   // Minutes are kept whole (no 16-bit cut), so long times keep their hours.
   const int64_t minutes = seconds / 60;
-  SetTime(static_cast<uint16_t>(std::min<int64_t>(minutes / 60, 65535)),
-          static_cast<uint16_t>(minutes % 60), static_cast<uint16_t>(seconds % 60),
-          static_cast<uint16_t>(std::clamp(frame, 0.0, 65535.0)));
+  SetTime(static_cast<uint16_t>(std::min<int64_t>(minutes / 60, 65535)), static_cast<uint16_t>(minutes % 60),
+          static_cast<uint16_t>(seconds % 60), static_cast<uint16_t>(std::clamp(frame, 0.0, 65535.0)));
 }
 
 int32_t CTimecode::GetTotalFrame() const {
-  const double seconds = static_cast<double>(GetHour()) * 3600.0 +
-                         static_cast<double>(GetMinute()) * 60.0 + GetSecond();
+  const double seconds =
+      static_cast<double>(GetHour()) * 3600.0 + static_cast<double>(GetMinute()) * 60.0 + GetSecond();
   const double n = std::trunc(seconds * GetFrameRate() + GetFrame()) + 1.0;
-  return n >= static_cast<double>(kInt32Max) ? static_cast<int32_t>(kInt32Max)
-                                             : static_cast<int32_t>(n);
+  return n >= static_cast<double>(kInt32Max) ? static_cast<int32_t>(kInt32Max) : static_cast<int32_t>(n);
 }
 
 double CTimecode::GetTotalSecond() const { return GetTotalFrame() / GetFrameRate(); }
@@ -386,18 +373,10 @@ CTimecode CTimecode::FromFrameNumber(const CTimecode& a, int64_t frameNumber) {
   return result;
 }
 
-bool operator<(const CTimecode& a, const CTimecode& b) {
-  return a.GetTotalFrame() < b.GetTotalFrame();
-}
-bool operator>(const CTimecode& a, const CTimecode& b) {
-  return a.GetTotalFrame() > b.GetTotalFrame();
-}
-bool operator<=(const CTimecode& a, const CTimecode& b) {
-  return a.GetTotalFrame() <= b.GetTotalFrame();
-}
-bool operator>=(const CTimecode& a, const CTimecode& b) {
-  return a.GetTotalFrame() >= b.GetTotalFrame();
-}
+bool operator<(const CTimecode& a, const CTimecode& b) { return a.GetTotalFrame() < b.GetTotalFrame(); }
+bool operator>(const CTimecode& a, const CTimecode& b) { return a.GetTotalFrame() > b.GetTotalFrame(); }
+bool operator<=(const CTimecode& a, const CTimecode& b) { return a.GetTotalFrame() <= b.GetTotalFrame(); }
+bool operator>=(const CTimecode& a, const CTimecode& b) { return a.GetTotalFrame() >= b.GetTotalFrame(); }
 
 CTimecode operator+(const CTimecode& a, const CTimecode& b) {
   return CTimecode::FromFrameNumber(a, int64_t{a.GetTotalFrame()} + b.GetTotalFrame() - 1);
@@ -473,8 +452,7 @@ void CTimecodeParser::SetTime(const CTimecode& timecode) {
 
 MString CTimecodeParser::GetString() const {
   MString text;
-  text.Format(u"%s:%s:%s%s%s", mHour, mMinute, mSecond, mFrameType == kFrameType25 ? u";" : u":",
-              mFrame);
+  text.Format(u"%s:%s:%s%s%s", mHour, mMinute, mSecond, mFrameType == kFrameType25 ? u";" : u":", mFrame);
   return text;
 }
 

@@ -81,10 +81,8 @@ class CTimecode : public LNotifier {
   static constexpr int32_t kMaxTextLength = 31;
   virtual bool SetTime(const char16_t* text, double rate);
   virtual bool SetTime(const char16_t* text);
-  virtual bool SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame,
-                       frame_type_t type);
-  virtual bool SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame,
-                       double rate);
+  virtual bool SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame, frame_type_t type);
+  virtual bool SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame, double rate);
   // The four single setters in order; true when any changed (each change
   // notifies on its own).
   virtual bool SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t frame);

@@ -67,8 +67,7 @@ size_t UStringUtils::strlen(const char16_t* s) { return std::u16string_view(s).s
 
 char16_t* UStringUtils::strcpy(char16_t* to, const char16_t* from) {
   char16_t* p = to;
-  while ((*p++ = *from++) != 0) {
-  }
+  while ((*p++ = *from++) != 0) {}
   return to;
 }
 

@@ -12,7 +12,7 @@
 #include "MString.h"
 
 class UStringUtils {
-public:
+ public:
   // Wide text to 8-bit text in the ANSI code page (unmappable characters
   // become "?"), and back. The results are values: no call disturbs another.
   static std::string TtoA(const char16_t* text);

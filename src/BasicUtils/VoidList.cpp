@@ -35,8 +35,10 @@ int32_t CVoidList::AddListToTail(void* item) {
   ListNode* node = new (std::nothrow) ListNode(item);
   if (!node) return -1;
   node->SetPrev(mTail);
-  if (mTail) mTail->SetNext(node);
-  else mHead = node;
+  if (mTail)
+    mTail->SetNext(node);
+  else
+    mHead = node;
   mTail = node;
   ++mCount;
   SetCursor(node, mCount);
@@ -48,8 +50,10 @@ int32_t CVoidList::AddListToHead(void* item) {
   ListNode* node = new (std::nothrow) ListNode(item);
   if (!node) return -1;
   node->SetNext(mHead);
-  if (mHead) mHead->SetPrev(node);
-  else mTail = node;
+  if (mHead)
+    mHead->SetPrev(node);
+  else
+    mTail = node;
   mHead = node;
   ++mCount;
   SetCursor(node, 1);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class ListNode {
-public:
+ public:
   explicit ListNode(void* element) : mElement(element) {}
   ListNode(const ListNode&) = delete;
   ListNode& operator=(const ListNode&) = delete;
@@ -21,7 +21,7 @@ public:
   void SetNext(ListNode* node) { mNext = node; }
   void* GetElement() const { return mElement; }
 
-private:
+ private:
   ListNode* mPrev = nullptr;
   ListNode* mNext = nullptr;
   void* mElement;
@@ -29,17 +29,17 @@ private:
 
 // A node with a successor only.
 class LinkNode {
-public:
+ public:
   LinkNode() = default;
   LinkNode* GetNext() const { return mNext; }
   void SetNext(LinkNode* node) { mNext = node; }
 
-private:
+ private:
   LinkNode* mNext = nullptr;
 };
 
 class CVoidList {
-public:
+ public:
   CVoidList() = default;
   CVoidList(const CVoidList&) = delete;  // CopyTo copies the items
   CVoidList& operator=(const CVoidList&) = delete;
@@ -90,7 +90,7 @@ public:
   // negative result.
   int32_t CopyTo(CVoidList& other);
 
-private:
+ private:
   ListNode* Find(const void* item, int32_t* position) const;
   void SetCursor(ListNode* node, int32_t position) {
     mCursor = node;

@@ -17,7 +17,7 @@ using filetest::TempFolder;
 using filetest::WriteAll;
 
 class ReadAhead : public testing::TestWithParam<bool> {
-protected:
+ protected:
   void SetUp() override {
     const bool direct = GetParam();
     std::string base;
@@ -124,7 +124,7 @@ TEST_P(ReadAhead, FailureResults) {
   ASSERT_EQ(writeOnly.FOpen(mFolder->Wide("data"), MFile::kHandleWriteOpen), 0);
   filetest::MessageLog log;
   EXPECT_EQ(buffer.InitReadBuffer(&writeOnly, 0, 65536), -3);
-  EXPECT_EQ(log.messages.size(), 2u);  // retried, then reported
+  EXPECT_EQ(log.messages.size(), 2u);            // retried, then reported
   EXPECT_EQ(buffer.ReadBuffer(0, out, 16), -1);  // the buffers were released
 
   // A file that shrinks under the reader: the refill comes back short.
@@ -141,7 +141,7 @@ TEST_P(ReadAhead, FailureResults) {
   EXPECT_EQ(shrinking.FillInReadBuffer(got), 0);  // the second buffer was whole
   EXPECT_EQ(got, 65536);
   EXPECT_EQ(shrinking.ReadBuffer(131000, piece.data(), 1000), -1);  // the third is short
-  EXPECT_EQ(shrinking.ReadBuffer(150000, piece.data(), 100), -1);  // beyond: from the file
+  EXPECT_EQ(shrinking.ReadBuffer(150000, piece.data(), 100), -1);   // beyond: from the file
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ReadAhead, testing::Values(true, false),

@@ -21,7 +21,7 @@ using Log = std::vector<std::string>;
 
 // Records its name for every message; an optional action runs afterwards.
 class Recorder : public LListener {
-public:
+ public:
   Recorder(std::string name, Log& log) : mName(std::move(name)), mLog(log) {}
   bool ListenToMessage(int32_t message, void* parameter) override {
     mLog.push_back(mName);
@@ -34,7 +34,7 @@ public:
   int32_t lastMessage = 0;
   void* lastParameter = nullptr;
 
-private:
+ private:
   std::string mName;
   Log& mLog;
 };
@@ -51,11 +51,10 @@ TEST(MessageIds, Table) {
   EXPECT_EQ(kStatusAdvance, 8);
   EXPECT_EQ(kStatusDescription, 16);
   // Rows: kinds 0..6; columns: targets 1..5.
-  const int32_t table[7][5] = {
-      {26000, 26010, 26020, 26030, 26040}, {26001, 26011, 26021, 26031, 26041},
-      {26002, 26012, 26022, 26032, 26042}, {26003, 26013, 26023, 26033, 26043},
-      {26004, 26014, 26024, 26034, 26044}, {26005, 26015, 26025, 26035, 26045},
-      {26006, 26016, 26026, 26036, 26046}};
+  const int32_t table[7][5] = {{26000, 26010, 26020, 26030, 26040}, {26001, 26011, 26021, 26031, 26041},
+                               {26002, 26012, 26022, 26032, 26042}, {26003, 26013, 26023, 26033, 26043},
+                               {26004, 26014, 26024, 26034, 26044}, {26005, 26015, 26025, 26035, 26045},
+                               {26006, 26016, 26026, 26036, 26046}};
   for (int kind = 0; kind < 7; ++kind) {
     for (int target = 1; target <= 5; ++target) {
       EXPECT_EQ(UserMessageId(target, kind), table[kind][target - 1]) << kind << " " << target;
@@ -112,29 +111,47 @@ struct ReentryCase {
 
 TEST(LBroadcaster, ChangesDuringDelivery) {
   const std::vector<ReentryCase> cases = {
-      {"B removes itself", 'B', [](auto& br, auto&, auto& b, auto&, auto&) { br.RemoveListener(&b); },
-       {"A", "B", "C"}, {"A", "C"}},
-      {"B adds D", 'B', [](auto& br, auto&, auto&, auto&, auto& d) { br.AddListener(&d); },
-       {"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
-      {"B removes C before it is reached", 'B',
-       [](auto& br, auto&, auto&, auto& c, auto&) { br.RemoveListener(&c); }, {"A", "B"}, {"A", "B"}},
-      {"B removes A, already called", 'B',
-       [](auto& br, auto& a, auto&, auto&, auto&) { br.RemoveListener(&a); }, {"A", "B", "C"},
+      {"B removes itself",
+       'B',
+       [](auto& br, auto&, auto& b, auto&, auto&) { br.RemoveListener(&b); },
+       {"A", "B", "C"},
+       {"A", "C"}},
+      {"B adds D",
+       'B',
+       [](auto& br, auto&, auto&, auto&, auto& d) { br.AddListener(&d); },
+       {"A", "B", "C", "D"},
+       {"A", "B", "C", "D"}},
+      {"B removes C before it is reached",
+       'B',
+       [](auto& br, auto&, auto&, auto& c, auto&) { br.RemoveListener(&c); },
+       {"A", "B"},
+       {"A", "B"}},
+      {"B removes A, already called",
+       'B',
+       [](auto& br, auto& a, auto&, auto&, auto&) { br.RemoveListener(&a); },
+       {"A", "B", "C"},
        {"B", "C"}},
-      {"B removes itself and adds D", 'B',
+      {"B removes itself and adds D",
+       'B',
        [](auto& br, auto&, auto& b, auto&, auto& d) {
          br.RemoveListener(&b);
          br.AddListener(&d);
        },
-       {"A", "B", "C", "D"}, {"A", "C", "D"}},
-      {"C, the last, removes itself and adds D", 'C',
+       {"A", "B", "C", "D"},
+       {"A", "C", "D"}},
+      {"C, the last, removes itself and adds D",
+       'C',
        [](auto& br, auto&, auto&, auto& c, auto& d) {
          br.RemoveListener(&c);
          br.AddListener(&d);
        },
-       {"A", "B", "C", "D"}, {"A", "B", "D"}},
-      {"B adds A again", 'B', [](auto& br, auto& a, auto&, auto&, auto&) { br.AddListener(&a); },
-       {"A", "B", "C"}, {"A", "B", "C"}},
+       {"A", "B", "C", "D"},
+       {"A", "B", "D"}},
+      {"B adds A again",
+       'B',
+       [](auto& br, auto& a, auto&, auto&, auto&) { br.AddListener(&a); },
+       {"A", "B", "C"},
+       {"A", "B", "C"}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -280,7 +297,7 @@ TEST(LBroadcaster, CopiesCarryOnlyTheFlag) {
 class Notifier : public LNotifier {};
 
 class Responder : public LResponder {
-public:
+ public:
   bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override {
     ++calls;
     last = {message, notifier, value1, value2};
@@ -292,7 +309,7 @@ public:
 
 // A responder that is also a broadcaster passes notifications up.
 class Relay : public Responder, public LBroadcaster {
-public:
+ public:
   bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override {
     Responder::Respond(message, notifier, value1, value2);
     PassNotify(message, notifier, value1, value2);
@@ -378,7 +395,7 @@ TEST(ScopeLocks, SingleLockHoldsForItsScope) {
 // Listener whose calls write its own state, so that a call reaching a
 // destroyed listener is a use after free.
 class Counter : public LListener {
-public:
+ public:
   ~Counter() override { LeaveAllBroadcasters(); }
   bool ListenToMessage(int32_t, void*) override {
     count.fetch_add(1);
@@ -419,7 +436,7 @@ TEST(LListener, DestructionWaitsForADeliveryOnAnotherThread) {
   std::latch release(1);
   std::atomic<bool> callEnded{false};
   class Blocking : public LListener {
-  public:
+   public:
     Blocking(std::latch& e, std::latch& r, std::atomic<bool>& ended)
         : mEntered(e), mRelease(r), mEnded(ended) {}
     ~Blocking() override { LeaveAllBroadcasters(); }
@@ -430,7 +447,7 @@ TEST(LListener, DestructionWaitsForADeliveryOnAnotherThread) {
       return true;
     }
 
-  private:
+   private:
     std::latch& mEntered;
     std::latch& mRelease;
     std::atomic<bool>& mEnded;

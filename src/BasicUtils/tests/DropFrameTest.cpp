@@ -35,9 +35,7 @@ SFields ParseLabel(const char* text) {
   return fields;
 }
 
-SFields FieldsOf(const CTimecode& t) {
-  return {t.GetHour(), t.GetMinute(), t.GetSecond(), t.GetFrame()};
-}
+SFields FieldsOf(const CTimecode& t) { return {t.GetHour(), t.GetMinute(), t.GetSecond(), t.GetFrame()}; }
 
 std::string Describe(const SFields& f) {
   return std::to_string(f.h) + ":" + std::to_string(f.m) + ":" + std::to_string(f.s) + ":" +
@@ -66,8 +64,8 @@ int CompareFrom(const char* startLabel, int count) {
     const SFields expected = ParseLabel(label);
     if (FieldsOf(reading) != expected) {
       if (++failures <= 5) {
-        ADD_FAILURE() << "frame " << n << " from " << startLabel << ": "
-                      << Describe(FieldsOf(reading)) << " instead of " << label;
+        ADD_FAILURE() << "frame " << n << " from " << startLabel << ": " << Describe(FieldsOf(reading))
+                      << " instead of " << label;
       }
       continue;
     }

@@ -118,20 +118,18 @@ TEST(CDuration, OverlapGivesTheCommonPartInEveryArrangement) {
     const char* end;
   };
   const Case cases[] = {
-      {"b starts inside a", At(0, 0, 10, 0), At(0, 0, 10, 0), At(0, 0, 15, 0), At(0, 0, 10, 0),
-       true, "00:00:15:00", "00:00:19:29"},
-      {"b inside a", At(0, 0, 10, 0), At(0, 0, 10, 0), At(0, 0, 12, 0), At(0, 0, 2, 0), true,
-       "00:00:12:00", "00:00:13:29"},
+      {"b starts inside a", At(0, 0, 10, 0), At(0, 0, 10, 0), At(0, 0, 15, 0), At(0, 0, 10, 0), true,
+       "00:00:15:00", "00:00:19:29"},
+      {"b inside a", At(0, 0, 10, 0), At(0, 0, 10, 0), At(0, 0, 12, 0), At(0, 0, 2, 0), true, "00:00:12:00",
+       "00:00:13:29"},
       {"b ends inside a", At(0, 0, 10, 0), At(0, 0, 10, 0), At(0, 0, 5, 0), At(0, 0, 10, 0), true,
        "00:00:10:00", "00:00:14:29"},
-      {"a inside b", At(0, 0, 10, 0), At(0, 0, 2, 0), At(0, 0, 5, 0), At(0, 0, 20, 0), true,
-       "00:00:10:00", "00:00:11:29"},
+      {"a inside b", At(0, 0, 10, 0), At(0, 0, 2, 0), At(0, 0, 5, 0), At(0, 0, 20, 0), true, "00:00:10:00",
+       "00:00:11:29"},
       {"one common frame", At(0, 0, 10, 0), At(0, 0, 1, 0), At(0, 0, 10, 29), At(0, 0, 1, 0), true,
        "00:00:10:29", "00:00:10:29"},
-      {"b after a", At(0, 0, 10, 0), At(0, 0, 1, 0), At(0, 0, 11, 0), At(0, 0, 1, 0), false, "",
-       ""},
-      {"b before a", At(0, 0, 10, 0), At(0, 0, 1, 0), At(0, 0, 8, 0), At(0, 0, 2, 0), false, "",
-       ""},
+      {"b after a", At(0, 0, 10, 0), At(0, 0, 1, 0), At(0, 0, 11, 0), At(0, 0, 1, 0), false, "", ""},
+      {"b before a", At(0, 0, 10, 0), At(0, 0, 1, 0), At(0, 0, 8, 0), At(0, 0, 2, 0), false, "", ""},
   };
   for (const Case& c : cases) {
     const CDuration a = Span(c.aStart, c.aLength);
@@ -167,9 +165,9 @@ TEST(CDurationList, ChangeToPalKeepsDigits) {
   EXPECT_EQ(span->GetResolution(), kResolutionPAL);
   EXPECT_EQ(Text(span->GetStartTime()), "00:00:01;24");
   EXPECT_EQ(Text(span->GetDuration()), "00:00:00;24");
-  EXPECT_EQ(first.counts, (std::map<int32_t, int>{{kMessageDurationResolution, 1},
-                                                  {kMessageDurationStart, 1},
-                                                  {kMessageDurationLength, 1}}));
+  EXPECT_EQ(first.counts,
+            (std::map<int32_t, int>{
+                {kMessageDurationResolution, 1}, {kMessageDurationStart, 1}, {kMessageDurationLength, 1}}));
   EXPECT_TRUE(second.counts.empty());  // already PAL with the same digits
 
   CDurationList copy;

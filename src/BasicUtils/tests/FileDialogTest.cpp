@@ -75,8 +75,7 @@ std::vector<Row> Table(const MFileDialog& dialog, std::vector<std::string>& keep
     keep.push_back(U8(dialog.GetFilter(n)->pattern));
   }
   std::vector<Row> rows;
-  for (size_t i = 0; i < keep.size(); i += 2)
-    rows.push_back({keep[i].c_str(), keep[i + 1].c_str()});
+  for (size_t i = 0; i < keep.size(); i += 2) rows.push_back({keep[i].c_str(), keep[i + 1].c_str()});
   return rows;
 }
 
@@ -220,8 +219,7 @@ TEST(MFileDialog, SavedNamesTakeTheExtensionOfTheirFilter) {
   };
   for (const Case& c : cases) {
     SFileFilter filter{MString::FromUtf8(c.pattern), MString::FromUtf8(c.pattern)};
-    EXPECT_EQ(U8(MFileDialog::PathWithFilterExtension(MString::FromUtf8(c.path), &filter)),
-              c.expected)
+    EXPECT_EQ(U8(MFileDialog::PathWithFilterExtension(MString::FromUtf8(c.path), &filter)), c.expected)
         << c.path << " + " << c.pattern;
   }
   EXPECT_EQ(U8(MFileDialog::PathWithFilterExtension(u"clip", nullptr)), "clip");

@@ -237,10 +237,14 @@ TEST(FileNamesFromText, StayInsideTheirFolder) {
     const char* expected;
   };
   const Case cases[] = {
-      {u"Main Menu", "Main Menu"},       {u"a/b\\c", "a_b_c"},
-      {u"..", "_"},                      {u".", "_"},
-      {u"", "_"},                        {nullptr, "_"},
-      {u"tab\there\n", "tab_here_"},     {u"Caf\u00e9 \u65e5\u672c", "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
+      {u"Main Menu", "Main Menu"},
+      {u"a/b\\c", "a_b_c"},
+      {u"..", "_"},
+      {u".", "_"},
+      {u"", "_"},
+      {nullptr, "_"},
+      {u"tab\there\n", "tab_here_"},
+      {u"Caf\u00e9 \u65e5\u672c", "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
       {u"...", "..."},
   };
   for (const Case& c : cases) {
@@ -257,11 +261,9 @@ TEST(FileNamesFromText, StayInsideTheirFolder) {
   const MString folderText = MString::FromUtf8(folder.Path());
   for (const char16_t* hostile : {u"../../etc/passwd", u"/etc/passwd", u"..", u"a/../../b"}) {
     const MString path = MakePathFromText(folderText, hostile, u".txt");
-    EXPECT_EQ(std::filesystem::path(path.ToUtf8()).parent_path().string(), folder.Path())
-        << path.ToUtf8();
+    EXPECT_EQ(std::filesystem::path(path.ToUtf8()).parent_path().string(), folder.Path()) << path.ToUtf8();
   }
-  EXPECT_EQ(MakePathFromText(folderText, u"Scene 1", u".scn").ToUtf8(),
-            folder.File("Scene 1.scn"));
+  EXPECT_EQ(MakePathFromText(folderText, u"Scene 1", u".scn").ToUtf8(), folder.File("Scene 1.scn"));
 }
 
 }  // namespace

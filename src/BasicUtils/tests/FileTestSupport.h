@@ -28,7 +28,7 @@ namespace filetest {
 // A fresh folder under base (TMPDIR or /tmp when empty), removed with
 // everything in it when the object goes.
 class TempFolder {
-public:
+ public:
   explicit TempFolder(const std::string& base = std::string()) {
     std::string root = base;
     if (root.empty()) {
@@ -51,7 +51,7 @@ public:
   std::string File(const std::string& name) const { return mPath + "/" + name; }
   MString Wide(const std::string& name) const { return MString::FromUtf8(File(name)); }
 
-private:
+ private:
   std::string mPath;
 };
 
@@ -85,15 +85,13 @@ inline std::string Pattern(size_t size, uint32_t seed = 1) {
 
 // Collects user messages as "E:text", "W:text", "I:text".
 class MessageLog : public LListener {
-public:
+ public:
   MessageLog() { CMessageAction::GetMessageAction()->AddListener(this); }
   ~MessageLog() override { LeaveAllBroadcasters(); }
   bool ListenToMessage(int32_t message, void* parameter) override {
     const auto* info = static_cast<const SMessageActionInfo*>(parameter);
     const int32_t kind = (message - kMessageUserBase) % 10;
-    const char* tag = kind == kMessageKindError     ? "E:"
-                      : kind == kMessageKindWarning ? "W:"
-                                                    : "I:";
+    const char* tag = kind == kMessageKindError ? "E:" : kind == kMessageKindWarning ? "W:" : "I:";
     if (info && info->text) messages.push_back(tag + MString(info->text).ToUtf8());
     return true;
   }
@@ -157,7 +155,7 @@ inline std::string DirectCapableBase() {
 
 // A block of size bytes aligned to a page, freed with the object.
 class AlignedBlock {
-public:
+ public:
   explicit AlignedBlock(size_t size) {
     void* block = nullptr;
     if (posix_memalign(&block, 4096, size) == 0) mBlock = static_cast<char*>(block);
@@ -167,14 +165,14 @@ public:
   ~AlignedBlock() { std::free(mBlock); }
   char* get() const { return mBlock; }
 
-private:
+ private:
   char* mBlock = nullptr;
 };
 
 // Progress advances reported through CThreadStatus, with a hook run on
 // each (on the reporting thread).
 class ProgressLog : public LListener {
-public:
+ public:
   ProgressLog() { CThreadStatus::GetThreadStatus()->AddListener(this); }
   ~ProgressLog() override { LeaveAllBroadcasters(); }
   bool ListenToMessage(int32_t message, void* parameter) override {

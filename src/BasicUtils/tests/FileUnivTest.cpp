@@ -42,11 +42,10 @@ struct ModeRow {
 // The open-mode table: what each mode does to an existing file of 5 bytes
 // and to a missing one.
 const ModeRow kModes[] = {
-    {0, false, false, false, false}, {1, false, false, false, false},
-    {2, true, false, true, true},    {3, true, false, true, true},
-    {4, true, false, true, true},    {5, false, true, true, true},
-    {6, false, true, true, true},    {7, false, false, true, true},
-    {8, false, true, true, true},    {9, false, false, true, true},
+    {0, false, false, false, false}, {1, false, false, false, false}, {2, true, false, true, true},
+    {3, true, false, true, true},    {4, true, false, true, true},    {5, false, true, true, true},
+    {6, false, true, true, true},    {7, false, false, true, true},   {8, false, true, true, true},
+    {9, false, false, true, true},
 };
 
 TEST(MFileUniv, OpenModeTable) {
@@ -155,8 +154,8 @@ TEST(MFileUniv, TextLinesEndingInCrLfOrLf) {
   char16_t wide[4];
   std::vector<std::u16string> pieces;
   while (file.FGetts(wide, 4) == 0) pieces.push_back(wide);
-  EXPECT_EQ(pieces, (std::vector<std::u16string>{u"one", u"\n", u"two", u"\n", u"\n", u"Caf",
-                                                 u"\u00e9\n", u"ab\n", u"cd"}));
+  EXPECT_EQ(pieces, (std::vector<std::u16string>{u"one", u"\n", u"two", u"\n", u"\n", u"Caf", u"\u00e9\n",
+                                                 u"ab\n", u"cd"}));
 
   // Binary reading keeps every byte.
   MFileUniv binary;
@@ -179,8 +178,7 @@ TEST(MFileUniv, WideTextWrittenAndReadBack) {
   EXPECT_GE(file.FPuttsForUnicodeFile(u"a\u65e5\n"), 0);
   EXPECT_GE(file.FPuttsForUnicodeFile(u"\nlast"), 0);
   file.FClose();
-  EXPECT_EQ(ReadAll(folder.File("utf16.txt")),
-            std::string("a\0\xE5\x65\n\0\n\0l\0a\0s\0t\0", 16));
+  EXPECT_EQ(ReadAll(folder.File("utf16.txt")), std::string("a\0\xE5\x65\n\0\n\0l\0a\0s\0t\0", 16));
   ASSERT_EQ(file.FOpen(folder.Wide("utf16.txt"), MFile::kReadBinary), 0);
   char16_t line[16];
   ASSERT_EQ(file.FGettsForUnicodeFile(line, 16), 0);
@@ -250,7 +248,7 @@ TEST(MFileUniv, PositionsBeyondTwoGigabytes) {
   EXPECT_EQ(file.FSeek64(threeGiB, MFile::kSeekStart), threeGiB);
   int64_t position = 0;
   EXPECT_EQ(file.FTell64(position), -1);  // no 32-bit result ...
-  EXPECT_EQ(position, threeGiB);           // ... but the reference holds it
+  EXPECT_EQ(position, threeGiB);          // ... but the reference holds it
   int32_t position32 = 0;
   EXPECT_EQ(file.FTell(position32), -1);
   char buffer[8] = {};

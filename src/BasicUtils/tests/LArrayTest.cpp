@@ -146,7 +146,7 @@ struct Record {
 };
 
 class RecordComparator : public LComparator {
-public:
+ public:
   int32_t Compare(const void* a, const void* b, uint32_t, uint32_t) const override {
     return Id(a) < Id(b) ? -1 : (Id(a) > Id(b) ? 1 : 0);
   }
@@ -155,7 +155,7 @@ public:
     return Id(item) < k ? -1 : (Id(item) > k ? 1 : 0);
   }
 
-private:
+ private:
   static int32_t Id(const void* p) {
     Record r;
     std::memcpy(&r, p, sizeof r);
@@ -256,8 +256,8 @@ struct EditCase {
   const char* name;
   int32_t at;
   void (*edit)(LArray&);
-  Ints rest;          // what Next gives afterwards
-  int32_t previous;   // what Previous gives right after the edit (0: fails)
+  Ints rest;         // what Next gives afterwards
+  int32_t previous;  // what Previous gives right after the edit (0: fails)
 };
 
 TEST(LArrayIterator, EditsWhileIterating) {
@@ -269,34 +269,42 @@ TEST(LArrayIterator, EditsWhileIterating) {
       {"remove two before", 3, [](LArray& a) { a.RemoveItemsAt(2, 1); }, {4, 5}, 0},
       {"remove after", 3, [](LArray& a) { a.RemoveItemsAt(1, 4); }, {5}, 2},
       {"remove the last as current", 5, [](LArray& a) { a.RemoveItemsAt(1, 5); }, {}, 4},
-      {"remove current then before it", 3,
+      {"remove current then before it",
+       3,
        [](LArray& a) {
          a.RemoveItemsAt(1, 3);
          a.RemoveItemsAt(1, 1);
        },
-       {4, 5}, 2},
-      {"remove current then insert at its place", 3,
+       {4, 5},
+       2},
+      {"remove current then insert at its place",
+       3,
        [](LArray& a) {
          a.RemoveItemsAt(1, 3);
          a.InsertItemsAt(1, 3, &kHundred);
        },
-       {4, 5}, 100},
+       {4, 5},
+       100},
       {"insert before", 3, [](LArray& a) { a.InsertItemsAt(2, 1, &kHundred); }, {4, 5}, 2},
       {"insert at current", 3, [](LArray& a) { a.InsertItemsAt(1, 3, &kHundred); }, {4, 5}, 100},
       {"insert after", 3, [](LArray& a) { a.InsertItemsAt(1, 4, &kHundred); }, {100, 4, 5}, 2},
       {"append at the end", 5, [](LArray& a) { a.InsertItemsAt(1, 6, &kHundred); }, {100}, 4},
-      {"remove the last as current, then append", 5,
+      {"remove the last as current, then append",
+       5,
        [](LArray& a) {
          a.RemoveItemsAt(1, 5);
          a.InsertItemsAt(1, 5, &kHundred);
        },
-       {100}, 4},
-      {"remove the last as current, then insert at the front", 5,
+       {100},
+       4},
+      {"remove the last as current, then insert at the front",
+       5,
        [](LArray& a) {
          a.RemoveItemsAt(1, 5);
          a.InsertItemsAt(1, 1, &kHundred);
        },
-       {}, 4},
+       {},
+       4},
       {"remove all", 3, [](LArray& a) { a.RemoveItemsAt(5, 1); }, {}, 0},
   };
   for (const EditCase& c : cases) {

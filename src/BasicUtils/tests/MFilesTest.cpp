@@ -69,8 +69,8 @@ TEST(MFiles, InfoFileNamesThePartsInOrder) {
   WriteAll(folder.File("a.m2v"), "AAAA\nsecond line of a\n");
   WriteAll(folder.File("b.m2v"), "BB\nlast");
   // Written on Windows: CR LF, comments anywhere, a blank line.
-  WriteAll(folder.File("set"), kHeader + "\r\n# comment\r\n" + folder.File("a.m2v") +
-                                   "\r\n#another\r\n\r\n" + folder.File("b.m2v") + "\r\n");
+  WriteAll(folder.File("set"), kHeader + "\r\n# comment\r\n" + folder.File("a.m2v") + "\r\n#another\r\n\r\n" +
+                                   folder.File("b.m2v") + "\r\n");
   EXPECT_TRUE(MFiles::IsQuillmarkMFiles(folder.Wide("set")));
   EXPECT_EQ(IsQuillmarkMFiles(MFileSpecWin(folder.Wide("set"))), 1);
   MFiles set;
@@ -300,8 +300,7 @@ TEST(MFiles, InfoFilesMadeByHand) {
   } inFolder(folder.Path());
   ASSERT_EQ(local.FOpen(u"moved", MFile::kReadBinary), 0);
   ASSERT_EQ(local.ChangeAllFilesDirectory(MString::FromUtf8(clips)), 0);
-  EXPECT_EQ(ReadAll(folder.File("moved")),
-            kHeader + "\r\n" + clips + "/a.vob\r\n" + clips + "/b.vob\r\n");
+  EXPECT_EQ(ReadAll(folder.File("moved")), kHeader + "\r\n" + clips + "/a.vob\r\n" + clips + "/b.vob\r\n");
   ASSERT_EQ(local.FOpen(u"moved", MFile::kReadBinary), 0);
   EXPECT_EQ(ReadAllOf(local), "AB");
   // A folder the info file cannot name leaves it as it was.

@@ -58,7 +58,12 @@ TEST(MStringArray, PositionalEditing) {
       {"set out of range", [](MStringArray& a) { a.SetAt(-1, u"y"); }, {"a", "b", "c"}},
       {"set size discards", [](MStringArray& a) { a.SetSize(2); }, {"", ""}},
       {"remove all", [](MStringArray& a) { a.RemoveAll(); }, {}},
-      {"sort leaves the order", [](MStringArray& a) { a.Change(0, 2); a.SortByName(); }, {"c", "a", "b"}},
+      {"sort leaves the order",
+       [](MStringArray& a) {
+         a.Change(0, 2);
+         a.SortByName();
+       },
+       {"c", "a", "b"}},
   };
   for (const Case& c : cases) {
     MStringArray a = Abc();

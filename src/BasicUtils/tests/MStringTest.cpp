@@ -99,7 +99,7 @@ TEST(MString, Format) {
       {u"ff", format(u"%x", 255)},
       {u"ffffffff", format(u"%x", -1)},
       {u"-2147483648", format(u"%d", INT32_MIN)},
-      {u"-1", format(u"%d", 0xFFFFFFFFu)},  // 32-bit arguments read as %d reads them
+      {u"-1", format(u"%d", 0xFFFFFFFFu)},               // 32-bit arguments read as %d reads them
       {u"8589934592", format(u"%d", int64_t{1} << 33)},  // 64-bit arguments in full
       {u"1.500000", format(u"%f", 1.5)},
       {u"-0.000001", format(u"%f", -0.0000005000001)},
@@ -159,11 +159,9 @@ TEST(MString, CutAndSplit) {
     const char16_t* second;
   };
   const Case cases[] = {
-      {u"a.b.c", false, u"a.b", u"c"},
-      {u"a.b.c", true, u"a", u"b.c"},
+      {u"a.b.c", false, u"a.b", u"c"}, {u"a.b.c", true, u"a", u"b.c"},
       {u"abc", true, u"", u"bc"},  // no separator: as if it stood at 0
-      {u"", true, u"", u""},
-      {u"abc.", true, u"abc", u""},
+      {u"", true, u"", u""},           {u"abc.", true, u"abc", u""},
   };
   for (const Case& c : cases) {
     MString first, second;
@@ -290,11 +288,11 @@ TEST(MString, WindowsToMacintoshMapAgreesWithTheCodePages) {
   // codes, a few signs take a near one, and "_" stands for the characters
   // the map leaves out.
   const std::vector<int> mac = ReadCodePage("macroman.txt");
-  const std::pair<int, int> substitutes[] = {{0xA4, 0xDB}, {0xAD, 0xD1}, {0xAF, 0xD1}, {0xB0, 0xBC},
-                                             {0xB6, 0xB8}, {0xB7, 0xA5}, {0xC2, 0x89}, {0xC3, 0x8B},
-                                             {0xA6, 0x7C}};
-  const int dropped[] = {0xAA, 0xB2, 0xB3, 0xB8, 0xB9, 0xBA, 0xBC, 0xBD, 0xBE,
-                         0xD0, 0xD7, 0xDD, 0xDE, 0xF0, 0xFD, 0xFE};
+  const std::pair<int, int> substitutes[] = {{0xA4, 0xDB}, {0xAD, 0xD1}, {0xAF, 0xD1},
+                                             {0xB0, 0xBC}, {0xB6, 0xB8}, {0xB7, 0xA5},
+                                             {0xC2, 0x89}, {0xC3, 0x8B}, {0xA6, 0x7C}};
+  const int dropped[] = {0xAA, 0xB2, 0xB3, 0xB8, 0xB9, 0xBA, 0xBC, 0xBD,
+                         0xBE, 0xD0, 0xD7, 0xDD, 0xDE, 0xF0, 0xFD, 0xFE};
   for (int b = 0xA1; b < 256; ++b) {
     char mapped[1] = {static_cast<char>(b)};
     MString::DoMapWindowsCharactersToASCII(mapped, 1);
@@ -338,11 +336,15 @@ TEST(MString, ExportUnicode) {
 
 TEST(MString, Utf8Boundary) {
   const MString s(u"Gr\u00fc\u00dfe \u20ac \U0001F3AC");
-  EXPECT_EQ(s.ToUtf8(), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x8e\xac");
+  EXPECT_EQ(s.ToUtf8(),
+            "Gr\xc3\xbc\xc3\x9f"
+            "e \xe2\x82\xac \xf0\x9f\x8e\xac");
   EXPECT_EQ(MString::FromUtf8(s.ToUtf8()), s);
   // Malformed UTF-8 and lone surrogates become U+FFFD.
-  EXPECT_EQ(MString::FromUtf8("a\xff" "b\xc3"), u"a\ufffdb\ufffd");
-  EXPECT_EQ(MString::FromUtf8("\xed\xa0\x80"), u"\ufffd");  // an encoded surrogate
+  EXPECT_EQ(MString::FromUtf8("a\xff"
+                              "b\xc3"),
+            u"a\ufffdb\ufffd");
+  EXPECT_EQ(MString::FromUtf8("\xed\xa0\x80"), u"\ufffd");    // an encoded surrogate
   EXPECT_EQ(MString::FromUtf8("\xc0\xaf"), u"\ufffd\ufffd");  // overlong
   const char16_t lone[] = {u'x', 0xD800, u'y', 0};
   EXPECT_EQ(MString::ToUtf8(lone), "x\xef\xbf\xbdy");

@@ -24,7 +24,7 @@ struct Received {
 };
 
 class MessageLog : public LListener {
-public:
+ public:
   bool ListenToMessage(int32_t message, void* parameter) override {
     const auto* info = static_cast<const SMessageActionInfo*>(parameter);
     received.push_back({message, info->sender, info->text != nullptr,
@@ -36,7 +36,7 @@ public:
 };
 
 class StatusLog : public LListener {
-public:
+ public:
   bool ListenToMessage(int32_t message, void* parameter) override {
     EXPECT_EQ(message, kMessageTaskStatus);
     received.push_back(*static_cast<const SThreadStatusInfo*>(parameter));
@@ -55,16 +55,22 @@ using Sender = std::function<void(const void*, const char16_t*, int32_t)>;
 
 TEST(CMessageAction, EveryKindAndTarget) {
   Attached<MessageLog> log(CMessageAction::GetMessageAction());
-  const Sender senders[] = {CMessageAction::Error, CMessageAction::Warning, CMessageAction::Inform,
+  const Sender senders[] = {CMessageAction::Error,
+                            CMessageAction::Warning,
+                            CMessageAction::Inform,
                             nullptr,  // Clear takes no text
-                            CMessageAction::InformWithoutReturn, CMessageAction::SimpleOutput};
+                            CMessageAction::InformWithoutReturn,
+                            CMessageAction::SimpleOutput};
   int sender = 0;
   for (int32_t target = 1; target <= 5; ++target) {
     for (int32_t kind = 0; kind <= 6; ++kind) {
       log.received.clear();
-      if (kind == kMessageKindClear) CMessageAction::Clear(target);
-      else if (kind == kMessageKindReturn) CMessageAction::Return(target);
-      else senders[kind](&sender, u"line", target);
+      if (kind == kMessageKindClear)
+        CMessageAction::Clear(target);
+      else if (kind == kMessageKindReturn)
+        CMessageAction::Return(target);
+      else
+        senders[kind](&sender, u"line", target);
       ASSERT_EQ(log.received.size(), 1u);
       EXPECT_EQ(log.received[0].message, 26000 + 10 * (target - 1) + kind);
     }
@@ -141,7 +147,7 @@ TEST(CThreadStatus, RecordsCarryTheFlaggedFields) {
 }
 
 class WorkerDelivery : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { CThreadDispatcher::GetThreadDispatcher(); }
   void TearDown() override { CThreadDispatcher::DeleteAll(); }
   CDispatchQueue& Queue() { return CThreadDispatcher::GetThreadDispatcher()->GetQueue(); }

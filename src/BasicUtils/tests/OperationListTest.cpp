@@ -12,7 +12,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 class COp : public COperation {
-public:
+ public:
   COp(Log& log, std::string name, bool succeeds = true)
       : mLog(log), mName(std::move(name)), mSucceeds(succeeds) {}
   ~COp() override { mLog.push_back("~" + mName); }
@@ -25,7 +25,7 @@ public:
     return true;
   }
 
-private:
+ private:
   Log& mLog;
   std::string mName;
   bool mSucceeds;
@@ -110,16 +110,15 @@ TEST(COperationList, DestructorDeletesEverything) {
 }
 
 class CIdle : public CIdleProcess {
-public:
-  CIdle(Log& log, std::string name, int spawn = 0)
-      : mLog(log), mName(std::move(name)), mSpawn(spawn) {}
+ public:
+  CIdle(Log& log, std::string name, int spawn = 0) : mLog(log), mName(std::move(name)), mSpawn(spawn) {}
   ~CIdle() override { mLog.push_back("~" + mName); }
   void ExecuteSelf() override {
     mLog.push_back(mName);
     if (mSpawn > 0) new CIdle(mLog, mName + "+", mSpawn - 1);
   }
 
-private:
+ private:
   Log& mLog;
   std::string mName;
   int mSpawn;

@@ -128,8 +128,7 @@ TEST_F(ProfileTest, SettingsRoundTripAndReadWithConfigParser) {
   EXPECT_EQ(CQuillmarkProfile::GetProfileIntW(u"Preference", u"Missing", 12), 12);
 
   std::vector<Setting> all = texts;
-  for (const auto& [key, value] : integers)
-    all.push_back({"Preference", key, std::to_string(value)});
+  for (const auto& [key, value] : integers) all.push_back({"Preference", key, std::to_string(value)});
   EXPECT_EQ(JudgeWithConfigParser(path, all), "");
 }
 
@@ -198,8 +197,7 @@ TEST_F(ProfileTest, HandWrittenFilesKeepTheirCommentsAndOrder) {
   EXPECT_EQ(U8(CQuillmarkProfile::GetProfileStringW(u"Second", u"Latin", u"")), "café");
   EXPECT_TRUE(CQuillmarkProfile::WriteProfileInt(u"First", u"B", 2));
   EXPECT_TRUE(CQuillmarkProfile::WriteProfileStringW(u"Second", u"Name", u" x "));
-  EXPECT_EQ(ReadAll(path),
-            "; settings\n[First]\nA = 1\nB=2\n\n[Second]\n# note\nName=\" x \"\nLatin=café\n");
+  EXPECT_EQ(ReadAll(path), "; settings\n[First]\nA = 1\nB=2\n\n[Second]\n# note\nName=\" x \"\nLatin=café\n");
 }
 
 TEST_F(ProfileTest, ProgramFolders) {
@@ -208,22 +206,17 @@ TEST_F(ProfileTest, ProgramFolders) {
   EXPECT_EQ(U8(CQuillmarkDirectories::GetSystemDrive()), mTemp.File("home"));
   EXPECT_EQ(U8(CQuillmarkDirectories::GetSupportDataDirectory()), mTemp.File("app/Data/"));
   EXPECT_TRUE(IsFolder(mTemp.File("app/Data")));
-  EXPECT_EQ(U8(CQuillmarkDirectories::GetProjectTemplateDirectory()),
-            mTemp.File("app/Project Templates/"));
+  EXPECT_EQ(U8(CQuillmarkDirectories::GetProjectTemplateDirectory()), mTemp.File("app/Project Templates/"));
   EXPECT_TRUE(IsFolder(mTemp.File("app/Project Templates")));
-  EXPECT_EQ(U8(CQuillmarkDirectories::GetDocumentationDirectory()),
-            mTemp.File("app/Documentation/"));
+  EXPECT_EQ(U8(CQuillmarkDirectories::GetDocumentationDirectory()), mTemp.File("app/Documentation/"));
   EXPECT_FALSE(Exists(mTemp.File("app/Documentation")));
   // One level only: the missing parent leaves the folder absent.
-  EXPECT_EQ(U8(CQuillmarkDirectories::GetTemplateDirectory()),
-            mTemp.File("app/My Scenarios/Templates/"));
+  EXPECT_EQ(U8(CQuillmarkDirectories::GetTemplateDirectory()), mTemp.File("app/My Scenarios/Templates/"));
   EXPECT_FALSE(Exists(mTemp.File("app/My Scenarios")));
 
   const std::string data = mTemp.File("app/Data/");
-  EXPECT_EQ(U8(CQuillmarkDirectories::GetDefaultSubPicBackgroundNTSCVideo()),
-            data + "defaultStill_NTSC.mps");
-  EXPECT_EQ(U8(CQuillmarkDirectories::GetDefaultSubPicBackgroundPALVideo()),
-            data + "defaultStill_PAL.mps");
+  EXPECT_EQ(U8(CQuillmarkDirectories::GetDefaultSubPicBackgroundNTSCVideo()), data + "defaultStill_NTSC.mps");
+  EXPECT_EQ(U8(CQuillmarkDirectories::GetDefaultSubPicBackgroundPALVideo()), data + "defaultStill_PAL.mps");
   struct Case {
     MString (*get)(resolution_t);
     const char* ntsc;
@@ -262,8 +255,7 @@ TEST_F(ProfileTest, ProjectCacheFoldersAreMadeLevelByLevel) {
   EXPECT_EQ(U8(CQuillmarkDirectories::GetSubtitleTextDirectory(W(project))),
             mTemp.File("work/Film Cache/Subtitle Files/"));
   EXPECT_TRUE(IsFolder(mTemp.File("work/Film Cache/Subtitle Files")));
-  EXPECT_EQ(U8(CQuillmarkDirectories::GetTempDataDirectory(W(project))),
-            mTemp.File("work/Film Cache/"));
+  EXPECT_EQ(U8(CQuillmarkDirectories::GetTempDataDirectory(W(project))), mTemp.File("work/Film Cache/"));
 
   struct Case {
     const char16_t* path;

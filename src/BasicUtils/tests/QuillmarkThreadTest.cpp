@@ -28,7 +28,7 @@ using tasks::MessageWatcher;
 using Events = std::vector<std::string>;
 
 class Tasks : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     CThreadDispatcher::GetThreadDispatcher();
     CThreadAction::GetThreadAction()->AddListener(&registry);
@@ -62,19 +62,49 @@ struct LifeCase {
 
 TEST_F(Tasks, LifeCycle) {
   const LifeCase cases[] = {
-      {"PrePlay refuses a task that does not delete itself", false, false, false, true, false,
+      {"PrePlay refuses a task that does not delete itself",
+       false,
+       false,
+       false,
+       true,
+       false,
        {"PrePlay", "deleted"}},
-      {"inline, auto delete", true, false, true, true, true,
+      {"inline, auto delete",
+       true,
+       false,
+       true,
+       true,
+       true,
        {"PrePlay", "29000", "RunSelf", "PostPlay", "58900", "29001", "deleted"}},
-      {"inline, owned", false, false, true, true, true,
+      {"inline, owned",
+       false,
+       false,
+       true,
+       true,
+       true,
        {"PrePlay", "29000", "RunSelf", "PostPlay", "58900", "29001", "owner deletes", "deleted"}},
-      {"worker whose ShouldStart is false", true, true, true, false, true,
+      {"worker whose ShouldStart is false",
+       true,
+       true,
+       true,
+       false,
+       true,
        {"PrePlay", "29000", "PostPlay", "58900", "29001", "deleted"}},
-      {"worker, auto delete", true, true, true, true, true,
+      {"worker, auto delete",
+       true,
+       true,
+       true,
+       true,
+       true,
        {"PrePlay", "29000", "RunSelf@w", "PostPlay", "58900", "29001", "deleted"}},
-      {"worker, owned", false, true, true, true, true,
-       {"PrePlay", "29000", "RunSelf@w", "PostPlay@w", "58900@w", "29001@w", "58901@w",
-        "owner deletes", "deleted"}},
+      {"worker, owned",
+       false,
+       true,
+       true,
+       true,
+       true,
+       {"PrePlay", "29000", "RunSelf@w", "PostPlay@w", "58900@w", "29001@w", "58901@w", "owner deletes",
+        "deleted"}},
   };
   for (const LifeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +146,7 @@ TEST_F(Tasks, LifeCycle) {
 TEST_F(Tasks, FinishedAutoDeletingWorkersAreCleanedUpOnTheInterfaceThread) {
   std::thread::id runIn, postPlayIn, deletedIn;
   class Probe : public CLoggedTask {
-  public:
+   public:
     Probe(EventLog& log, std::thread::id& run, std::thread::id& post, std::thread::id& gone)
         : CLoggedTask(log, ""), mRun(run), mPost(post), mGone(gone) {}
     ~Probe() override { mGone = std::this_thread::get_id(); }
@@ -126,7 +156,7 @@ TEST_F(Tasks, FinishedAutoDeletingWorkersAreCleanedUpOnTheInterfaceThread) {
       CLoggedTask::PostPlay();
     }
 
-  private:
+   private:
     std::thread::id& mRun;
     std::thread::id& mPost;
     std::thread::id& mGone;
@@ -302,7 +332,7 @@ TEST_F(Tasks, ProgressAndTexts) {
     int64_t range, position;
     int32_t expected;
   };
-  const Row rows[] = {{0, 100, 0},     {2048, 1024, 512},     {1000, 1000, 1024},
+  const Row rows[] = {{0, 100, 0},      {2048, 1024, 512},         {1000, 1000, 1024},
                       {1000, 333, 340}, {1, 1LL << 40, INT32_MAX}, {4096, -8, -2}};
   CLoggedTask task(log, "", false);
   for (const Row& row : rows) {
@@ -359,7 +389,7 @@ TEST_F(Tasks, PauseAndContinueNeedAWorkerThread) {
 // Library code that knows nothing of tasks: counts under its own lock and
 // polls its stop flag between steps.
 class CountingJob : public MQuillmarkTaskBase {
-public:
+ public:
   void Run() {
     while (!IsStop()) {
       std::lock_guard lock(mutex);

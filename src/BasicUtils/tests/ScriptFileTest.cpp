@@ -117,12 +117,10 @@ TEST_F(ScriptFileTest, SyntaxErrorsGoToTheImportPage) {
   EXPECT_EQ(r.StopUntilChars(MString(u"{"), found), 0);
   ASSERT_EQ(log.received.size(), 1u);
   EXPECT_EQ(log.received[0].first, UserMessageId(kMessageTargetImport, kMessageKindError));
-  EXPECT_EQ(log.received[0].second,
-            "syntax error: Syntax error near line 2\n              >>>     x = 1\n");
+  EXPECT_EQ(log.received[0].second, "syntax error: Syntax error near line 2\n              >>>     x = 1\n");
   r.PrintSyntaxError(u"missing \"}\"");
   ASSERT_EQ(log.received.size(), 2u);
-  EXPECT_EQ(log.received[1].second,
-            "syntax error: missing \"}\" near line 2\n              >>>     x = 1\n");
+  EXPECT_EQ(log.received[1].second, "syntax error: missing \"}\" near line 2\n              >>>     x = 1\n");
   EXPECT_EQ(r.StopUntilChars(MString(u"x"), found), 1);
   EXPECT_EQ(r.SkipOneLine(), -1);
   EXPECT_EQ(r.StopUntilChars(MString(u"x"), found), -1);
@@ -243,8 +241,7 @@ TEST_F(ScriptFileTest, TheParsedFileStaysOnDisk) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(missing.OpenForParse(MString::FromUtf8(mTemp.File("absent.scp"))), 0);
   const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("Error: cannot open working file " + mTemp.File("absent.scp") +
-                         " to read mode.\n"),
+  EXPECT_NE(printed.find("Error: cannot open working file " + mTemp.File("absent.scp") + " to read mode.\n"),
             std::string::npos);
 }
 

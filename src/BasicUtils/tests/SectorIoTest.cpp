@@ -39,7 +39,7 @@ std::string RefusingBase() {
 }
 
 class SectorIo : public testing::TestWithParam<IoPath> {
-protected:
+ protected:
   void SetUp() override {
     const IoPath& path = GetParam();
     std::string base;
@@ -179,9 +179,8 @@ TEST_P(SectorIo, FailedTransfersAndWaits) {
     ASSERT_EQ(writeOnly.FReadOverlapped(4096, block.get(), 100, &record, &event), 0);
     ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
     EXPECT_EQ(record.error, EBADF);
-    EXPECT_EQ(log.messages,
-              (std::vector<std::string>{"W:Retry ReadFile at sector 2 due to Win32 error 9 ...",
-                                        "E:ReadFile at sector 2 failed, Win32 error 9"}));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"W:Retry ReadFile at sector 2 due to Win32 error 9 ...",
+                                                      "E:ReadFile at sector 2 failed, Win32 error 9"}));
   }
   log.messages.clear();
   {
@@ -190,8 +189,7 @@ TEST_P(SectorIo, FailedTransfersAndWaits) {
     ASSERT_EQ(readOnly.FWriteOverlapped(2048, block.get(), 2048, &record, &event), 0);
     ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
     EXPECT_EQ(record.error, EBADF);
-    EXPECT_EQ(log.messages,
-              (std::vector<std::string>{"E:WriteFile failed at sector 1, error 9"}));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"E:WriteFile failed at sector 1, error 9"}));
   }
   log.messages.clear();
   MFileUniv closed;
@@ -232,8 +230,8 @@ TEST_P(SectorIo, ConcatenationZeroFillsToTheUnitAndCarriesOn) {
   EXPECT_EQ(image.GetPendingTransfers(), 0);
   image.FClose();
 
-  const std::string expected = first + std::string(1144, '\0') + second +
-                               std::string(1096, '\0') + "tail" + std::string(2044, '\0');
+  const std::string expected =
+      first + std::string(1144, '\0') + second + std::string(1096, '\0') + "tail" + std::string(2044, '\0');
   EXPECT_EQ(ReadAll(File("image")), expected);
 }
 
@@ -308,8 +306,7 @@ TEST_P(SectorIo, ConcatenationFailuresAreReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SectorIo,
-                         testing::Values(IoPath{"Direct", true, false},
-                                         IoPath{"Buffered", false, false},
+                         testing::Values(IoPath{"Direct", true, false}, IoPath{"Buffered", false, false},
                                          IoPath{"Refusing", true, true}),
                          [](const testing::TestParamInfo<IoPath>& info) {
                            return std::string(info.param.name);

@@ -21,7 +21,7 @@ namespace {
 
 // Library code: works under its own lock, reports and polls between steps.
 class CStepJob : public MQuillmarkTaskBase {
-public:
+ public:
   // Steps until stopped, or limit steps when limit > 0.
   void Run(CQuillmarkThread& task, int64_t limit) {
     while (!IsStop()) {
@@ -39,16 +39,15 @@ public:
   }
   bool SawStop() const { return mSawStop.load(); }
 
-private:
+ private:
   std::mutex mMutex;
   int64_t mSteps = 0;
   std::atomic<bool> mSawStop{false};
 };
 
 class CStressTask : public CQuillmarkThread {
-public:
-  explicit CStressTask(bool autoDelete, int64_t limit = 0)
-      : CQuillmarkThread(autoDelete), mLimit(limit) {
+ public:
+  explicit CStressTask(bool autoDelete, int64_t limit = 0) : CQuillmarkThread(autoDelete), mLimit(limit) {
     mWorker = true;
     mHasProgress = true;
     ConnectTaskBase(mJob);
@@ -61,36 +60,38 @@ public:
   bool KillSelf() override { return RequestStop(); }
   bool JobSawStop() const { return mJob.SawStop(); }
 
-private:
+ private:
   CStepJob mJob;
   int64_t mLimit;
 };
 
 // Single-run tasks of one class, queued behind each other.
 class CQueuedStressTask : public CStressTask {
-public:
+ public:
   CQueuedStressTask() : CStressTask(false) { mSingleRun = true; }
 };
 
 // Counts what reaches it on the interface thread.
 class InterfaceCounter : public LListener {
-public:
+ public:
   InterfaceCounter() { SetInterfaceListener(true); }
   bool ListenToMessage(int32_t message, void*) override {
     EXPECT_EQ(std::this_thread::get_id(), mInterface);
-    if (message == kMessageTaskFinished) ++finished;
-    else ++other;
+    if (message == kMessageTaskFinished)
+      ++finished;
+    else
+      ++other;
     return true;
   }
   int finished = 0;
   int other = 0;
 
-private:
+ private:
   std::thread::id mInterface = std::this_thread::get_id();
 };
 
 class PlainCounter : public LListener {
-public:
+ public:
   bool ListenToMessage(int32_t, void*) override {
     count.fetch_add(1);
     return true;
@@ -101,7 +102,7 @@ public:
 std::atomic<int> gAutoDeleted{0};
 
 class CSelfDeletingTask : public CStressTask {
-public:
+ public:
   CSelfDeletingTask() : CStressTask(true, 200) {}
   ~CSelfDeletingTask() override { gAutoDeleted.fetch_add(1); }
 };

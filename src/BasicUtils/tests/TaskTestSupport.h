@@ -15,7 +15,7 @@
 namespace tasks {
 
 class EventLog {
-public:
+ public:
   // Events made on another thread than the log's creator end in "@w".
   void Add(const std::string& event) {
     std::lock_guard lock(mMutex);
@@ -37,7 +37,7 @@ public:
     mEvents.clear();
   }
 
-private:
+ private:
   mutable std::mutex mMutex;
   std::vector<std::string> mEvents;
   std::thread::id mInterface = std::this_thread::get_id();
@@ -45,7 +45,7 @@ private:
 
 // A task that logs its hooks under its name.
 class CLoggedTask : public CQuillmarkThread {
-public:
+ public:
   CLoggedTask(EventLog& log, std::string name, bool autoDelete = true)
       : CQuillmarkThread(autoDelete), mLog(log), mName(std::move(name)) {}
   ~CLoggedTask() override { Log("deleted"); }
@@ -98,7 +98,7 @@ public:
     return acceptKill && RequestStop();
   }
 
-private:
+ private:
   void Log(const std::string& event) { mLog.Add(mName.empty() ? event : mName + ":" + event); }
 
   EventLog& mLog;
@@ -107,13 +107,13 @@ private:
 
 // Another class, for the single-run rule.
 class COtherTask : public CLoggedTask {
-public:
+ public:
   using CLoggedTask::CLoggedTask;
 };
 
 // Logs task messages as "<prefix><id>", and can act on them.
 class MessageWatcher : public LListener {
-public:
+ public:
   MessageWatcher(EventLog& log, std::string prefix = "") : mLog(log), mPrefix(std::move(prefix)) {}
   bool ListenToMessage(int32_t message, void* parameter) override {
     if (message == kMessageBroadcasterDied || message == kMessageTaskStatus) return false;
@@ -123,7 +123,7 @@ public:
   }
   std::function<void(int32_t, void*)> action;
 
-private:
+ private:
   EventLog& mLog;
   std::string mPrefix;
 };

@@ -78,9 +78,8 @@ TEST(CTimecode, FrameRateValidation) {
     frame_type_t type;
   };
   const Case cases[] = {
-      {10.0, 24.0, kFrameType24},         {5000.0, 1200.0, kFrameType30},
-      {29.97, 29.97, kFrameType30},       {25.0, 25.0, kFrameType25},
-      {std::nan(""), 24.0, kFrameType24}, {-1.0, 24.0, kFrameType24},
+      {10.0, 24.0, kFrameType24},     {5000.0, 1200.0, kFrameType30},     {29.97, 29.97, kFrameType30},
+      {25.0, 25.0, kFrameType25},     {std::nan(""), 24.0, kFrameType24}, {-1.0, 24.0, kFrameType24},
       {1200.0, 1200.0, kFrameType30},
   };
   for (const Case& c : cases) {
@@ -309,8 +308,7 @@ TEST(CTimecode, DropFrameFromAStartInsideABlock) {
     const CTimecode t = start + n;
     CTimecode reading;
     t.Nondrop2Drop(start, reading);
-    ASSERT_FALSE(reading.GetMinute() % 10 != 0 && reading.GetSecond() == 0 &&
-                 reading.GetFrame() < 2)
+    ASSERT_FALSE(reading.GetMinute() % 10 != 0 && reading.GetSecond() == 0 && reading.GetFrame() < 2)
         << Text(t) << " reads " << Text(reading);
     CTimecode expected = previous;
     expected.IncreaseFrame(1);

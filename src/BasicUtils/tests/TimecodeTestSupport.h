@@ -36,8 +36,7 @@ inline std::string Text(const CTimecode& t) {
   return text.ToUtf8();
 }
 
-inline CTimecode At(uint16_t h, uint16_t m, uint16_t s, uint16_t f,
-                    frame_type_t type = kFrameType30) {
+inline CTimecode At(uint16_t h, uint16_t m, uint16_t s, uint16_t f, frame_type_t type = kFrameType30) {
   return CTimecode(h, m, s, f, type);
 }
 

@@ -19,14 +19,11 @@ TEST(UStringUtils, CaseBlindComparisons) {
     int expected;
   };
   const Case casecmp[] = {
-      {u"abc", u"ABC", 0},
-      {u"abc", u"abd", -1},
-      {u"", u"a", -1},
-      {u"b", u"A", 1},
-      {u"_", u"a", 1},              // "_" sorts after the upper-cased "A"
-      {u"\u00e9", u"\u00c9", 1},     // only a..z fold
-      {u"\u0141", u"A", 1},          // equal low bytes, different characters
-      {u"\u00ff", u"a", -1},         // the low byte counts as a signed byte
+      {u"abc", u"ABC", 0},       {u"abc", u"abd", -1}, {u"", u"a", -1},
+      {u"b", u"A", 1},           {u"_", u"a", 1},  // "_" sorts after the upper-cased "A"
+      {u"\u00e9", u"\u00c9", 1},                   // only a..z fold
+      {u"\u0141", u"A", 1},                        // equal low bytes, different characters
+      {u"\u00ff", u"a", -1},                       // the low byte counts as a signed byte
   };
   for (const Case& c : casecmp) {
     EXPECT_EQ(strcasecmp(c.a, c.b), c.expected) << MString(c.a).ToUtf8() << " / " << MString(c.b).ToUtf8();
@@ -132,17 +129,10 @@ TEST(UStringUtils, PathSplitters) {
   }
 
   const Case inPlace[] = {
-      {u"a\\b", u"a", u"b"},
-      {u"\\a", u"\\", u"a"},
-      {u"a\\\\\\b\\", u"a", u"b"},
-      {u"a", u".", u"a"},
-      {u"a\\", u".", u"a"},
-      {u"\\", u"\\", u"\\"},
-      {u"\\\\", u"\\", u"\\"},
-      {u"a\\b\\\\", u"a", u"b"},
-      {u"/usr/lib/", u"/usr", u"lib"},
-      {u"/", u"/", u"/"},
-      {u"", u".", u"."},
+      {u"a\\b", u"a", u"b"},   {u"\\a", u"\\", u"a"},     {u"a\\\\\\b\\", u"a", u"b"},
+      {u"a", u".", u"a"},      {u"a\\", u".", u"a"},      {u"\\", u"\\", u"\\"},
+      {u"\\\\", u"\\", u"\\"}, {u"a\\b\\\\", u"a", u"b"}, {u"/usr/lib/", u"/usr", u"lib"},
+      {u"/", u"/", u"/"},      {u"", u".", u"."},
   };
   for (const Case& c : inPlace) {
     std::u16string d(c.path), b(c.path);
