@@ -34,7 +34,7 @@ class MFileSpecWin;
 enum afopenmode_t : int32_t { kAfOpenRead = 0, kAfOpenCreate = 1 };
 
 class CAudioFile : public CLpcmFile {
-public:
+ public:
   CAudioFile();
   ~CAudioFile() override;
 
@@ -57,8 +57,7 @@ public:
   // aferror; byte count 0 at the end of the data.
   int ReadPCMFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber, int32_t& byteCount);
   // The next frame of a raw LPCM file as interleaved big-endian samples.
-  int PcmToAiffFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber,
-                     int32_t& byteCount);
+  int PcmToAiffFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumber, int32_t& byteCount);
   // Back to the first sample / to the start of frame n (n equal to the
   // frame total is the end): aferror. Both start the frame numbers over at
   // 0 and read on from the new place.
@@ -86,10 +85,10 @@ public:
   // The value of an 80-bit IEEE extended number (10 big-endian bytes).
   static double ExtendedToDouble(const uint8_t* bytes);
 
-protected:
+ protected:
   int32_t PackFrame(uint8_t* frame, bool inverse) override;
 
-private:
+ private:
   enum class Walk { kLpcm, kAC3 };
   // Shared start of the opens: path, mode and file; 0 or the code.
   int OpenFile(const char16_t* path, afopenmode_t mode);
@@ -121,7 +120,7 @@ private:
 };
 
 class CAiffFile : public CTypedFile {
-public:
+ public:
   CAiffFile();
   ~CAiffFile() override;
 
@@ -138,7 +137,7 @@ public:
   int32_t GetQuantization() const { return mQuantization; }
   CDuration& GetDuration(frame_type_t type);
 
-private:
+ private:
   int32_t mChannel = 0;
   int32_t mSampleRate = 0;
   int32_t mQuantization = 0;

@@ -14,7 +14,7 @@ class AsyncReadBuffer;
 class MFileUniv;
 
 class CAudioReadAhead {
-public:
+ public:
   // Results of Start.
   enum : int32_t { kStarted = 0, kReopenFailed = -1, kNoBuffer = -2, kSetUpFailed = -3 };
 
@@ -39,7 +39,7 @@ public:
   void SetPosition(int64_t position) { mPosition = position; }
   int32_t GetWindow() const { return mWindow; }
 
-private:
+ private:
   std::unique_ptr<AsyncReadBuffer> mBuffer;
   int64_t mPosition = 0;
   int32_t mWindow = 0;

@@ -7,9 +7,12 @@
 
 int32_t StartOffsetFrames(uint16_t samples, int32_t sampleRate, frame_type_t type) {
   int32_t perFrame = 0;
-  if (type == kFrameType24) perFrame = sampleRate / 24;
-  else if (type == kFrameType25) perFrame = sampleRate / 25;
-  else if (type == kFrameType30) perFrame = sampleRate / 30;
+  if (type == kFrameType24)
+    perFrame = sampleRate / 24;
+  else if (type == kFrameType25)
+    perFrame = sampleRate / 25;
+  else if (type == kFrameType30)
+    perFrame = sampleRate / 30;
   if (perFrame <= 0) return 0;
   return (samples - 1 + perFrame / 2) / perFrame;
 }

@@ -197,6 +197,4 @@ void Give(const uint8_t (&values)[4], int* v0, int* v1, int* v2, int* v3) {
 
 void CButtonColor::GetColor(int* c0, int* c1, int* c2, int* c3) const { Give(mColor, c0, c1, c2, c3); }
 
-void CButtonColor::GetContrast(int* k0, int* k1, int* k2, int* k3) const {
-  Give(mContrast, k0, k1, k2, k3);
-}
+void CButtonColor::GetContrast(int* k0, int* k1, int* k2, int* k3) const { Give(mContrast, k0, k1, k2, k3); }

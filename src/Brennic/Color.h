@@ -13,7 +13,7 @@
 #include "MString.h"
 
 class CColor {
-public:
+ public:
   CColor() = default;
   CColor(int r, int g, int b) : mRGB{r, g, b} {}
   // p[0], p[1], p[2]; black for a null pointer.
@@ -36,12 +36,12 @@ public:
   // Studio-range Y (16-235), Cr and Cb (16-240), each truncated.
   void GetYC(int& y, int& cr, int& cb) const;
 
-private:
+ private:
   int32_t mRGB[3] = {0, 0, 0};
 };
 
 class CColorArray {
-public:
+ public:
   CColorArray() = default;
   // n black entries (none for n <= 0).
   explicit CColorArray(int n);
@@ -76,7 +76,7 @@ public:
   // 0 out of range.
   unsigned int GetAtMixedRGB(int i) const;
 
-private:
+ private:
   bool InRange(int i) const { return i >= 0 && i < GetSize(); }
 
   std::vector<CColor> mEntries;
@@ -87,7 +87,7 @@ private:
 // cursor to the new entry; DeleteAt and DeleteAll clear it (GetNext then
 // answers null).
 class CColorPaletteList {
-public:
+ public:
   CColorPaletteList() = default;
   CColorPaletteList(const CColorPaletteList&) = delete;
   ~CColorPaletteList();
@@ -108,7 +108,7 @@ public:
   void DeleteAll();
   CColorPaletteList& operator=(const CColorPaletteList& other);
 
-private:
+ private:
   struct SEntry {
     MString name;
     std::unique_ptr<CColorArray> palette;
@@ -122,7 +122,7 @@ private:
 };
 
 class CButtonColor {
-public:
+ public:
   CButtonColor() = default;
   CButtonColor(const CButtonColor& other) = default;
   CButtonColor& operator=(const CButtonColor& other) = default;
@@ -135,7 +135,7 @@ public:
   void GetColor(int* c0, int* c1, int* c2, int* c3) const;
   void GetContrast(int* k0, int* k1, int* k2, int* k3) const;
 
-private:
+ private:
   uint8_t mColor[4] = {5, 6, 7, 8};
   uint8_t mContrast[4] = {13, 13, 13, 7};
 };

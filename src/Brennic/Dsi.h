@@ -30,7 +30,7 @@ class CAppBits;
 
 // General information: DSI_GI.
 class DsiGi {
-public:
+ public:
   static constexpr int kBytes = 32;
 
   DsiGi() = default;
@@ -60,7 +60,7 @@ public:
   void SetCEltm(uint32_t v) { mCEltm = v; }
   uint32_t GetCEltm() const { return mCEltm; }
 
-private:
+ private:
   uint32_t mNvPckScr = 0;
   uint32_t mNvPckLbn = 0;
   uint32_t mVobuEa = 0;
@@ -75,7 +75,7 @@ private:
 
 // One audio stream's pair of stop times or of gap lengths.
 class VobATime {
-public:
+ public:
   static constexpr int kBytes = 8;
 
   VobATime() = default;
@@ -87,14 +87,14 @@ public:
   void SetVobATime2(uint32_t v) { mTime2 = v; }
   uint32_t GetVobATime2() const { return mTime2; }
 
-private:
+ private:
   uint32_t mTime1 = 0;
   uint32_t mTime2 = 0;
 };
 
 // Seamless playback information: SML_PBI.
 class SmlPbi {
-public:
+ public:
   static constexpr int kAudioStreams = 8;
   static constexpr int kBytes = 20 + 2 * kAudioStreams * VobATime::kBytes;
 
@@ -132,7 +132,7 @@ public:
   VobATime* GetVobAGapLen(int n);
   const VobATime* GetVobAGapLen(int n) const;
 
-private:
+ private:
   void SetCatFlag(int bit, int f);
 
   uint32_t mVobuSmlCat = 0;
@@ -147,7 +147,7 @@ private:
 
 // One seamless angle destination: SML_AGL_Cn_DSTA.
 class SmlAglCDsta {
-public:
+ public:
   static constexpr int kBytes = 6;
 
   SmlAglCDsta() = default;
@@ -164,14 +164,14 @@ public:
   void SetAglCSize(uint32_t s) { mSize = s & 0xFFFF; }
   uint32_t GetAglCSize() const { return mSize; }
 
-private:
+ private:
   uint32_t mWord = 0;  // flag in bit 31, address below
   uint32_t mSize = 0;
 };
 
 // The seamless angle destinations of angles 1 to 9: SML_AGLI.
 class SmlAgli {
-public:
+ public:
   static constexpr int kAngles = 9;
   static constexpr int kBytes = kAngles * SmlAglCDsta::kBytes;
 
@@ -180,7 +180,7 @@ public:
   SmlAglCDsta* GetSmlAglCDsta(int n);
   const SmlAglCDsta* GetSmlAglCDsta(int n) const;
 
-private:
+ private:
   SmlAglCDsta mDsta[kAngles];
 };
 
@@ -195,7 +195,7 @@ private:
 // for the search indexes 15 to 18 only, a second flag in bit 30. Index 0
 // is the search entry nearest to the current VOBU.
 class VobuSri {
-public:
+ public:
   static constexpr int kEntries = 42;
   static constexpr int kSearchEntries = 19;
   static constexpr int kBytes = kEntries * 4;
@@ -230,7 +230,7 @@ public:
   int GetFwdiNext(uint32_t& off, int& exist) const;
   int GetBwdiPrev(uint32_t& off, int& exist) const;
 
-private:
+ private:
   static uint32_t Entry(uint32_t off, int exist, int flag2);
   static int FwdIndex(int n) { return n >= 0 && n < kSearchEntries ? 19 - n : -1; }
   static int BwdIndex(int n) { return n >= 0 && n < kSearchEntries ? 22 + n : -1; }
@@ -242,7 +242,7 @@ private:
 
 // Synchronous information: SYNCI.
 class Synci {
-public:
+ public:
   static constexpr int kAudio = 8;
   static constexpr int kSubPictures = 32;
   static constexpr int kBytes = kAudio * 2 + kSubPictures * 4;
@@ -256,17 +256,17 @@ public:
   void SetSpSynca(uint32_t v, int n);
   uint32_t GetSpSynca(int n) const;
 
-private:
+ private:
   uint16_t mASynca[kAudio] = {};
   uint32_t mSpSynca[kSubPictures] = {};
 };
 
 // The whole DSI packet data (1017 bytes).
 class Dsi {
-public:
+ public:
   static constexpr int kReservedBytes = 471;
-  static constexpr int kBytes = DsiGi::kBytes + SmlPbi::kBytes + SmlAgli::kBytes + VobuSri::kBytes +
-                                Synci::kBytes + kReservedBytes;
+  static constexpr int kBytes =
+      DsiGi::kBytes + SmlPbi::kBytes + SmlAgli::kBytes + VobuSri::kBytes + Synci::kBytes + kReservedBytes;
 
   // The reserved tail is not read.
   void ReadBuf(const uint8_t* buf);
@@ -284,7 +284,7 @@ public:
   Synci* GetSynci() { return &mSynci; }
   const Synci* GetSynci() const { return &mSynci; }
 
-private:
+ private:
   DsiGi mDsiGi;
   SmlPbi mSmlPbi;
   SmlAgli mSmlAgli;

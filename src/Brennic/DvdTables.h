@@ -33,7 +33,7 @@ struct dvd_parental_t {
 };
 
 class UDvdLanguage {
-public:
+ public:
   // 137 rows; row 0 ("zz", "Not Specified") stands for no language.
   static int GetLanguageCount();
   static const dvd_lang_t* GetLanguageTable();
@@ -46,7 +46,7 @@ public:
 };
 
 class UDvdCountry {
-public:
+ public:
   static int GetCountryCount();
   static const dvd_country_t* GetCountryTable();
   // Besides the rows, the symbol "00" stands for "None" (no country).
@@ -55,7 +55,7 @@ public:
 };
 
 class UDvdParental {
-public:
+ public:
   static int GetCountryCount();
   static const dvd_parental_t* GetParentalTable();
   static const char16_t* GetCountryName(int index);

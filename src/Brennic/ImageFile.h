@@ -8,7 +8,7 @@
 #include "TypedFile.h"
 
 class CImageFile : public CTypedFile {
-public:
+ public:
   CImageFile() = default;
   ~CImageFile() override = default;
 
@@ -20,7 +20,7 @@ public:
   virtual int16_t GetWidth() const { return static_cast<int16_t>(mWidth & 0xFFFF); }
   virtual int16_t GetHeight() const { return static_cast<int16_t>(mHeight & 0xFFFF); }
 
-private:
+ private:
   uint32_t mWidth = 0;
   uint32_t mHeight = 0;
 };

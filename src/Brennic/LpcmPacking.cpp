@@ -12,7 +12,7 @@ namespace {
 // A copy of one pair of sample frames, so that a pair can be rewritten in
 // place (on the stack for up to 8 channels).
 class PairCopy {
-public:
+ public:
   PairCopy(const uint8_t* pair, int32_t bytes) {
     if (bytes > static_cast<int32_t>(sizeof mSmall)) mLarge.resize(static_cast<size_t>(bytes));
     mBytes = mLarge.empty() ? mSmall : mLarge.data();
@@ -20,7 +20,7 @@ public:
   }
   uint8_t* Bytes() { return mBytes; }
 
-private:
+ private:
   uint8_t mSmall[48];
   std::vector<uint8_t> mLarge;
   uint8_t* mBytes = nullptr;
@@ -71,8 +71,8 @@ int32_t PackBigPadded20(uint8_t* frame, int32_t frameBytes, int32_t channels) {
     const uint8_t* s = in.Bytes();
     CAppBits out(frame + delivered, outBytes);
     for (int32_t i = 0; i < 2 * channels; ++i) {
-      const uint32_t sample = (uint32_t{s[3 * i]} << 12) | (uint32_t{s[3 * i + 1]} << 4) |
-                              (uint32_t{s[3 * i + 2]} >> 4);
+      const uint32_t sample =
+          (uint32_t{s[3 * i]} << 12) | (uint32_t{s[3 * i + 1]} << 4) | (uint32_t{s[3 * i + 2]} >> 4);
       PutPacked20(out, channels, i, sample);
     }
     delivered += outBytes;

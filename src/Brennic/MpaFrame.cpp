@@ -75,9 +75,8 @@ int32_t LayerOf(uint32_t layerCode) {
 }
 
 int32_t BitrateOf(uint32_t bitrateIndex) {
-  static constexpr int32_t kRates[] = {0,      32000,  48000,  56000,  64000,  80000,
-                                       96000,  112000, 128000, 160000, 192000, 224000,
-                                       256000, 320000, 384000, 0};
+  static constexpr int32_t kRates[] = {0,      32000,  48000,  56000,  64000,  80000,  96000,  112000,
+                                       128000, 160000, 192000, 224000, 256000, 320000, 384000, 0};
   return bitrateIndex < 16 ? kRates[bitrateIndex] : 0;
 }
 

@@ -104,8 +104,7 @@ int get_allocation(const mpegAduioHeader& header, int subband);
 // Bits of one codeword for the allocation code (0 for code 0 or a code the
 // subband's class does not have); grouped tells whether three samples
 // share that codeword.
-int get_codelength(const mpegAduioHeader& header, int code, int& bits, bool& grouped,
-                   int subband);
+int get_codelength(const mpegAduioHeader& header, int code, int& bits, bool& grouped, int subband);
 // The bit position just past the audio data of the frame in buffer (a
 // 4096-byte window). A damaged frame may give a position beyond its end.
 int64_t seekMpeg2Header(const uint8_t* buffer, const mpegAduioHeader& header);

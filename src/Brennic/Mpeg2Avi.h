@@ -20,7 +20,7 @@ class MFileSpecWin;
 class MFileUniv;
 
 class Mpeg2Avi {
-public:
+ public:
   Mpeg2Avi();
   Mpeg2Avi(const Mpeg2Avi&) = delete;
   Mpeg2Avi& operator=(const Mpeg2Avi&) = delete;
@@ -53,7 +53,7 @@ public:
   // Closes the file and drops the file object.
   void Close();
 
-private:
+ private:
   int OpenPath(const char16_t* path);
   bool IsContainer();
 

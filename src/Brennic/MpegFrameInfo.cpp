@@ -42,7 +42,7 @@ std::string Utf8(const char16_t* text) { return text ? MString(text).ToUtf8() : 
 
 // An information file open for reading, record by record.
 class RecordFile {
-public:
+ public:
   // 0, or the system's error number.
   int Open(const char16_t* path) {
     errno = 0;
@@ -117,7 +117,7 @@ public:
     return kNoPicture;
   }
 
-private:
+ private:
   MFiles mFile;
   int64_t mLastSlot = 0;
 };
@@ -139,23 +139,31 @@ int64_t UnitStartField(const mpegVideoInfo& info) {
 // The modes on an open file, at field i. Each returns 0, kEndOfFile (the
 // fallback record is in info), kNoPicture or -1.
 class GopOffsetReader {
-public:
+ public:
   explicit GopOffsetReader(RecordFile& file) : mFile(file) {}
 
   int Run(int64_t i, int mode, mpegVideoInfo& info) {
     switch (mode) {
-      case kGopOffsetPicture: return mFile.Forward(i, info);
-      case kGopOffsetUnitStart: return UnitStart(i, info, false);
-      case kGopOffsetUnitLast: return UnitLast(i, info);
-      case kGopOffsetNextUnitStart: return NextUnitStart(i, info);
-      case kGopOffsetNextUnitLast: return NextUnitLast(i, info);
-      case kGopOffsetPreviousStart: return PreviousStart(i, info);
-      case kGopOffsetPreviousLast: return PreviousLast(i, info);
-      default: return -1;
+      case kGopOffsetPicture:
+        return mFile.Forward(i, info);
+      case kGopOffsetUnitStart:
+        return UnitStart(i, info, false);
+      case kGopOffsetUnitLast:
+        return UnitLast(i, info);
+      case kGopOffsetNextUnitStart:
+        return NextUnitStart(i, info);
+      case kGopOffsetNextUnitLast:
+        return NextUnitLast(i, info);
+      case kGopOffsetPreviousStart:
+        return PreviousStart(i, info);
+      case kGopOffsetPreviousLast:
+        return PreviousLast(i, info);
+      default:
+        return -1;
     }
   }
 
-private:
+ private:
   // The start of the unit of the picture at field i (backward: of the
   // picture that holds i); its field number in unit is 1.
   int UnitStart(int64_t i, mpegVideoInfo& info, bool backward) {
@@ -293,8 +301,8 @@ std::string WithPath(const char* format, const char16_t* path) {
 // leading B pictures.
 constexpr int64_t kBSearchFields = 100;
 
-int LeadingBFrames(const char16_t* infoPath, const char16_t* videoPath, uint32_t frame,
-                   int unitMode, const BFrameTexts& texts) {
+int LeadingBFrames(const char16_t* infoPath, const char16_t* videoPath, uint32_t frame, int unitMode,
+                   const BFrameTexts& texts) {
   RecordFile records;
   if (const int error = records.Open(infoPath); error != 0) {
     PrintLine(WithPath(texts.infoNotOpened, infoPath));
@@ -411,8 +419,8 @@ int get_before_B_frameLen(const char16_t* infoPath, const char16_t* videoPath, u
   return LeadingBFrames(infoPath, videoPath, frame, kGopOffsetPreviousStart, kBeforeTexts);
 }
 
-int GetFrameInfo(const char16_t* videoPath, const char16_t* infoPath, uint32_t frame,
-                 mpegVideoInfo* info, int mode, bool makeFirst) {
+int GetFrameInfo(const char16_t* videoPath, const char16_t* infoPath, uint32_t frame, mpegVideoInfo* info,
+                 int mode, bool makeFirst) {
   if (!videoPath || !infoPath || !info) return -1;
   MString infoFile(infoPath);
   if (makeFirst) {
@@ -453,8 +461,7 @@ void picture_to_time_str(uint32_t picture, float rate, char* text) {
   if (rate == 59.94f) perSecond = 60;
   const uint32_t k = picture == 0 ? 0 : picture - 1;
   const uint32_t seconds = k / perSecond;
-  std::snprintf(text, 32, "%2u:%2u:%2u:%2u", seconds / 3600, seconds / 60 % 60, seconds % 60,
-                k % perSecond);
+  std::snprintf(text, 32, "%2u:%2u:%2u:%2u", seconds / 3600, seconds / 60 % 60, seconds % 60, k % perSecond);
   for (int i = 0; i < 32 && text[i] != 0; ++i) {
     if (text[i] == ' ') text[i] = '0';
   }

@@ -14,14 +14,14 @@ struct mpegVideoInfo;
 
 // get_gop_offset modes: which record answers for frame n.
 enum gop_offset_mode_t : int32_t {
-  kGopOffsetPicture = 1,          // the picture at the frame
-  kGopOffsetUnitStart = 2,        // the start of the frame's GOP unit
-  kGopOffsetUnitLast = 3,         // the last picture of the frame's unit
-  kGopOffsetNextUnitStart = 4,    // the start of the next unit
-  kGopOffsetNextUnitLast = 5,     // the last picture of the next unit
-  kGopOffsetPreviousStart = 6,    // the start of the previous unit
-  kGopOffsetPreviousLast = 7,     // the last picture of the previous unit
-  kGopOffsetNextFrame = 8,        // the picture at frame n + 1
+  kGopOffsetPicture = 1,        // the picture at the frame
+  kGopOffsetUnitStart = 2,      // the start of the frame's GOP unit
+  kGopOffsetUnitLast = 3,       // the last picture of the frame's unit
+  kGopOffsetNextUnitStart = 4,  // the start of the next unit
+  kGopOffsetNextUnitLast = 5,   // the last picture of the next unit
+  kGopOffsetPreviousStart = 6,  // the start of the previous unit
+  kGopOffsetPreviousLast = 7,   // the last picture of the previous unit
+  kGopOffsetNextFrame = 8,      // the picture at frame n + 1
 };
 
 // The record of frame n in the given mode into info: 0; -2 when the end of
@@ -34,8 +34,8 @@ int get_gop_offset(const char16_t* infoPath, uint32_t frame, mpegVideoInfo* info
 // makeFirst the information file is made (or brought up to date) first:
 // infoPath is then the information file itself (a name without ".vif"
 // gets ".vif" appended). 0 or -1.
-int GetFrameInfo(const char16_t* videoPath, const char16_t* infoPath, uint32_t frame,
-                 mpegVideoInfo* info, int mode, bool makeFirst);
+int GetFrameInfo(const char16_t* videoPath, const char16_t* infoPath, uint32_t frame, mpegVideoInfo* info,
+                 int mode, bool makeFirst);
 
 // Analyses the video and writes its information file at infoPath followed
 // by ".vif" when missing or stale; the frame rate of its frame_rate_code

@@ -101,13 +101,13 @@ bool MpegVideoData::GetLine21Data(bool* firstFlag1, uint16_t* firstWord1, bool* 
   return true;
 }
 
-bool MpegVideoData::GetLine21FirstData(bool* flag1, uint16_t* word1, bool* flag2,
-                                       uint16_t* word2, CTimecode* time) {
+bool MpegVideoData::GetLine21FirstData(bool* flag1, uint16_t* word1, bool* flag2, uint16_t* word2,
+                                       CTimecode* time) {
   return GetLine21Data(flag1, word1, nullptr, nullptr, flag2, word2, nullptr, nullptr, time);
 }
 
-bool MpegVideoData::GetLine21LastData(bool* flag1, uint16_t* word1, bool* flag2,
-                                      uint16_t* word2, CTimecode* time) {
+bool MpegVideoData::GetLine21LastData(bool* flag1, uint16_t* word1, bool* flag2, uint16_t* word2,
+                                      CTimecode* time) {
   return GetLine21Data(nullptr, nullptr, flag1, word1, nullptr, nullptr, flag2, word2, time);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 // A bit reader over a private copy of n header bytes.
 class HeaderBits {
-public:
+ public:
   HeaderBits(const uint8_t* bytes, int32_t n) : mBits(mBytes, n) { std::memcpy(mBytes, bytes, n); }
   uint32_t Get(int bits) { return mBits.GetBits(bits, CBITS_GET); }
   template <typename T>
@@ -17,7 +17,7 @@ public:
     field = static_cast<T>(Get(bits));
   }
 
-private:
+ private:
   uint8_t mBytes[16];
   CAppBits mBits;
 };

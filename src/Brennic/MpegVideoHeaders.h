@@ -14,9 +14,9 @@ struct MpegSequenceHeader {
   uint16_t verticalSizeValue = 0;    // 12 bits
   uint8_t aspectRatioInformation = 0;
   uint8_t frameRateCode = 0;
-  uint32_t bitRateValue = 0;         // 18 bits
+  uint32_t bitRateValue = 0;  // 18 bits
   uint8_t markerBit = 0;
-  uint16_t vbvBufferSizeValue = 0;   // 10 bits
+  uint16_t vbvBufferSizeValue = 0;  // 10 bits
   uint8_t constrainedParametersFlag = 0;
   void Parse(const uint8_t* bytes);
 };
@@ -30,7 +30,7 @@ struct MpegSequenceExtension {
   uint8_t chromaFormat = 0;
   uint8_t horizontalSizeExtension = 0;
   uint8_t verticalSizeExtension = 0;
-  uint16_t bitRateExtension = 0;     // 12 bits
+  uint16_t bitRateExtension = 0;  // 12 bits
   uint8_t markerBit = 0;
   uint8_t vbvBufferSizeExtension = 0;
   uint8_t lowDelay = 0;
@@ -52,7 +52,7 @@ struct MpegSequenceDisplayExtension {
   uint8_t matrixCoefficients = 0;
   uint16_t displayHorizontalSize = 0;  // 14 bits
   uint8_t markerBit = 0;
-  uint16_t displayVerticalSize = 0;    // 14 bits
+  uint16_t displayVerticalSize = 0;  // 14 bits
   // bytes start at the start code; withColour picks the reading.
   void Parse(const uint8_t* bytes, bool withColour);
   // The bytes the reading needs from the start code: 12 with colour, 9
@@ -67,8 +67,8 @@ struct MpegGopHeader {
   uint8_t hours = 0;    // 5 bits
   uint8_t minutes = 0;  // 6 bits
   uint8_t markerBit = 0;
-  uint8_t seconds = 0;  // 6 bits
-  uint8_t pictures = 0; // 6 bits
+  uint8_t seconds = 0;   // 6 bits
+  uint8_t pictures = 0;  // 6 bits
   uint8_t closedGop = 0;
   uint8_t brokenLink = 0;
   void Parse(const uint8_t* bytes);

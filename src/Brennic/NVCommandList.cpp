@@ -18,7 +18,8 @@ void C_NVCommandList::AddList(const C_NVCommand& command) {
 }
 
 void C_NVCommandList::DeleteAll() {
-  for (void* item = CVoidList::GetHead(); item; item = CVoidList::GetNext()) delete static_cast<C_NVCommand*>(item);
+  for (void* item = CVoidList::GetHead(); item; item = CVoidList::GetNext())
+    delete static_cast<C_NVCommand*>(item);
   ClearList();
 }
 
@@ -129,13 +130,27 @@ bool C_NVCommandList::Any(Predicate predicate) {
   return false;
 }
 
-bool C_NVCommandList::HasLinkJumpCallCommand() { return Any([](const C_NVCommand& c) { return c.IsLinkJumpCallCommand(); }); }
-bool C_NVCommandList::HasJumpCallCommand() { return Any([](const C_NVCommand& c) { return c.IsJumpCallCommand(); }); }
-bool C_NVCommandList::HasLinkCell16Command() { return Any([](const C_NVCommand& c) { return c.HasLinkCell16Command(); }); }
-bool C_NVCommandList::HasCallSS() { return Any([](const C_NVCommand& c) { return c.HasCallSS(); }); }
-bool C_NVCommandList::HasNVTMR() { return Any([](const C_NVCommand& c) { return c.HasNVTMR(); }); }
-bool C_NVCommandList::HasLinkCommand() { return Any([](const C_NVCommand& c) { return c.HasLinkCommand(); }); }
-bool C_NVCommandList::HasJumpCommand() { return Any([](const C_NVCommand& c) { return c.HasJumpCommand(); }); }
+bool C_NVCommandList::HasLinkJumpCallCommand() {
+  return Any([](const C_NVCommand& c) { return c.IsLinkJumpCallCommand(); });
+}
+bool C_NVCommandList::HasJumpCallCommand() {
+  return Any([](const C_NVCommand& c) { return c.IsJumpCallCommand(); });
+}
+bool C_NVCommandList::HasLinkCell16Command() {
+  return Any([](const C_NVCommand& c) { return c.HasLinkCell16Command(); });
+}
+bool C_NVCommandList::HasCallSS() {
+  return Any([](const C_NVCommand& c) { return c.HasCallSS(); });
+}
+bool C_NVCommandList::HasNVTMR() {
+  return Any([](const C_NVCommand& c) { return c.HasNVTMR(); });
+}
+bool C_NVCommandList::HasLinkCommand() {
+  return Any([](const C_NVCommand& c) { return c.HasLinkCommand(); });
+}
+bool C_NVCommandList::HasJumpCommand() {
+  return Any([](const C_NVCommand& c) { return c.HasJumpCommand(); });
+}
 
 // ---------------------------------------------------------------------------
 // CNewCommandList
@@ -146,7 +161,9 @@ void CNewCommandList::InsertOwned(C_NVCommand* command, int32_t index) {
   if (InsertItemsAt(1, index, &command) == 0) delete command;
 }
 
-void CNewCommandList::AddList(const C_NVCommand& command) { InsertOwned(new C_NVCommand(command), kLastIndex); }
+void CNewCommandList::AddList(const C_NVCommand& command) {
+  InsertOwned(new C_NVCommand(command), kLastIndex);
+}
 
 void CNewCommandList::DeleteAll() {
   for (int32_t i = 1; i <= GetCount(); ++i) delete GetAt(i - 1);
@@ -175,8 +192,8 @@ void CNewCommandList::SetAt(int i, const C_NVCommand& command) {
 void CNewCommandList::InsertAt(int i, const C_NVCommand& command) {
   const int64_t index = int64_t{i} + 2;
   const int32_t clamped = index > std::numeric_limits<int32_t>::max() ? kLastIndex
-                          : index < 1                                  ? 1
-                                                                       : static_cast<int32_t>(index);
+                          : index < 1                                 ? 1
+                                                                      : static_cast<int32_t>(index);
   InsertOwned(new C_NVCommand(command), clamped);
 }
 

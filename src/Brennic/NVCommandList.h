@@ -20,7 +20,7 @@ class MStringArray;
 class MStringList;
 
 class C_NVCommandList : public CVoidList {
-public:
+ public:
   C_NVCommandList() = default;
   C_NVCommandList(const C_NVCommandList&) = delete;
   ~C_NVCommandList();
@@ -67,13 +67,13 @@ public:
   bool HasLinkCommand();
   bool HasJumpCommand();
 
-private:
+ private:
   template <typename Predicate>
   bool Any(Predicate predicate);
 };
 
 class CNewCommandList : public LList {
-public:
+ public:
   CNewCommandList() = default;
   ~CNewCommandList() override;
 
@@ -96,7 +96,7 @@ public:
   // Appends n commands decoded from 8n bytes.
   void ConvertFromDVD(const uint8_t* bytes, int n);
 
-private:
+ private:
   // Inserts the pointer as item index; frees the command when the array
   // refuses it.
   void InsertOwned(C_NVCommand* command, int32_t index);

@@ -27,12 +27,12 @@ constexpr Maps kNavMaps;
 
 }  // namespace
 
-const uint16_t C_NavByteToken::sNavTokenMap[8] = {
-    kNavMaps.token[0], kNavMaps.token[1], kNavMaps.token[2], kNavMaps.token[3],
-    kNavMaps.token[4], kNavMaps.token[5], kNavMaps.token[6], kNavMaps.token[7]};
-const uint16_t C_NavByteToken::sNavOperatorMap[8] = {
-    kNavMaps.op[0], kNavMaps.op[1], kNavMaps.op[2], kNavMaps.op[3],
-    kNavMaps.op[4], kNavMaps.op[5], kNavMaps.op[6], kNavMaps.op[7]};
+const uint16_t C_NavByteToken::sNavTokenMap[8] = {kNavMaps.token[0], kNavMaps.token[1], kNavMaps.token[2],
+                                                  kNavMaps.token[3], kNavMaps.token[4], kNavMaps.token[5],
+                                                  kNavMaps.token[6], kNavMaps.token[7]};
+const uint16_t C_NavByteToken::sNavOperatorMap[8] = {kNavMaps.op[0], kNavMaps.op[1], kNavMaps.op[2],
+                                                     kNavMaps.op[3], kNavMaps.op[4], kNavMaps.op[5],
+                                                     kNavMaps.op[6], kNavMaps.op[7]};
 
 C_NavByteToken::C_NavByteToken(const uint16_t* tokenMap, const uint16_t* operatorMap) {
   for (int k = 0; k < 8; ++k) {

@@ -16,7 +16,7 @@
 #include "MString.h"
 
 class C_NavByteToken {
-public:
+ public:
   // Copies both maps (eight 16-bit words each).
   C_NavByteToken(const uint16_t* tokenMap, const uint16_t* operatorMap);
   C_NavByteToken(const C_NavByteToken& other);
@@ -46,7 +46,7 @@ public:
   static const uint16_t sNavTokenMap[8];
   static const uint16_t sNavOperatorMap[8];
 
-private:
+ private:
   bool InMap(const uint16_t* map, char16_t c) const { return c < 128 && ((map[c >> 4] >> (c & 15)) & 1); }
   bool IsTokenChar(char16_t c) const { return InMap(mTokenMap, c); }
   bool IsOperatorChar(char16_t c) const { return InMap(mOperatorMap, c); }

@@ -29,8 +29,15 @@ uint32_t PackNibbles(const uint32_t (&v)[8]) {
 // PciGi
 
 PciGi::PciGi()
-    : mNvPckLbn(0), mVobuCat(0), mReserved(0), mVobuUopCtl(0), mVobuSPtm(0), mVobuEPtm(0),
-      mVobuSeEPtm(0), mCEltm(0), mVobuIsrc{} {}
+    : mNvPckLbn(0),
+      mVobuCat(0),
+      mReserved(0),
+      mVobuUopCtl(0),
+      mVobuSPtm(0),
+      mVobuEPtm(0),
+      mVobuSeEPtm(0),
+      mCEltm(0),
+      mVobuIsrc{} {}
 
 void PciGi::ReadBuf(const uint8_t* buf) {
   mNvPckLbn = ReadMB32(buf);
@@ -69,9 +76,7 @@ void NsmlAglCDsta::WriteBits(CAppBits& bits) const {
   PutField(bits, mWord, 31);
 }
 
-void NsmlAglCDsta::SetAglCLocation(uint32_t f) {
-  mWord = (mWord & 0x7FFFFFFF) | (f != 0 ? 0x80000000 : 0);
-}
+void NsmlAglCDsta::SetAglCLocation(uint32_t f) { mWord = (mWord & 0x7FFFFFFF) | (f != 0 ? 0x80000000 : 0); }
 
 void NsmlAglCDsta::SetAglCDsta(uint32_t a) { mWord = (mWord & 0x80000000) | (a & 0x7FFFFFFF); }
 
@@ -103,8 +108,7 @@ void HlGi::WriteBits(CAppBits& bits) const {
   PutField(bits, mHliEPtm, 32);
   PutField(bits, mBtnSlEPtm, 32);
   PutField(bits, mBtnMd, 16);
-  for (uint32_t byte : {mBtnOfn, mBtnNs, mNslBtnNs, mReserved, mFoslBtnn, mFoacBtnn})
-    PutField(bits, byte, 8);
+  for (uint32_t byte : {mBtnOfn, mBtnNs, mNslBtnNs, mReserved, mFoslBtnn, mFoacBtnn}) PutField(bits, byte, 8);
 }
 
 void HlGi::SetBtnMd(uint32_t groups, uint32_t g1, uint32_t g2, uint32_t g3) {
@@ -123,13 +127,13 @@ void BtnColit::WriteBits(CAppBits& bits) const {
   PutField(bits, mAcColi, 32);
 }
 
-void BtnColit::SetSlColi(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t k1,
-                         uint32_t k2, uint32_t k3, uint32_t k4) {
+void BtnColit::SetSlColi(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t k1, uint32_t k2,
+                         uint32_t k3, uint32_t k4) {
   mSlColi = PackNibbles({c1, c2, c3, c4, k1, k2, k3, k4});
 }
 
-void BtnColit::SetAcColi(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t k1,
-                         uint32_t k2, uint32_t k3, uint32_t k4) {
+void BtnColit::SetAcColi(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t k1, uint32_t k2,
+                         uint32_t k3, uint32_t k4) {
   mAcColi = PackNibbles({c1, c2, c3, c4, k1, k2, k3, k4});
 }
 
@@ -301,8 +305,7 @@ void Isrc::SetRecordingNumber(int v) {
 }
 
 int Isrc::GetRecordingNumber() const {
-  const int d[5] = {mBytes[7] >> 4, mBytes[7] & 0xF, mBytes[8] >> 4, mBytes[8] & 0xF,
-                    mBytes[9] >> 4};
+  const int d[5] = {mBytes[7] >> 4, mBytes[7] & 0xF, mBytes[8] >> 4, mBytes[8] & 0xF, mBytes[9] >> 4};
   int number = 0;
   for (int digit : d) number = number * 10 + digit;
   return number;

@@ -28,7 +28,7 @@ class MString;
 
 // General information: PCI_GI.
 class PciGi {
-public:
+ public:
   static constexpr int kBytes = 60;
   static constexpr int kIsrcBytes = 32;
 
@@ -59,7 +59,7 @@ public:
   void SetVobuIsrc(const uint8_t* bytes);
   const uint8_t* GetVobuIsrc() const { return mVobuIsrc; }
 
-private:
+ private:
   uint32_t mNvPckLbn;
   uint16_t mVobuCat;
   uint16_t mReserved;
@@ -73,7 +73,7 @@ private:
 
 // One non-seamless angle destination: NSML_AGL_Cn_DSTA.
 class NsmlAglCDsta {
-public:
+ public:
   static constexpr int kBytes = 4;
 
   NsmlAglCDsta() = default;
@@ -87,13 +87,13 @@ public:
   void SetAglCDsta(uint32_t a);
   uint32_t GetAglCDsta() const { return mWord & 0x7FFFFFFF; }
 
-private:
+ private:
   uint32_t mWord = 0;  // flag in bit 31, address below
 };
 
 // The non-seamless angle destinations of angles 1 to 9: NSML_AGLI.
 class NsmlAgli {
-public:
+ public:
   static constexpr int kAngles = 9;
   static constexpr int kBytes = kAngles * NsmlAglCDsta::kBytes;
 
@@ -102,13 +102,13 @@ public:
   NsmlAglCDsta* GetNsmlAglCDsta(int n);
   const NsmlAglCDsta* GetNsmlAglCDsta(int n) const;
 
-private:
+ private:
   NsmlAglCDsta mDsta[kAngles];
 };
 
 // Highlight general information: HL_GI.
 class HlGi {
-public:
+ public:
   static constexpr int kBytes = 22;
 
   HlGi() = default;
@@ -140,7 +140,7 @@ public:
   void SetFoacBtnn(uint32_t v) { mFoacBtnn = v & 0xFF; }
   uint32_t GetFoacBtnn() const { return mFoacBtnn; }
 
-private:
+ private:
   uint32_t mHliSs = 0;
   uint32_t mHliSPtm = 0;
   uint32_t mHliEPtm = 0;
@@ -157,7 +157,7 @@ private:
 // One button colour table entry: BTN_COLIT. Each word holds four colour
 // codes and four contrasts, 4 bits each, the first in bits 31-28.
 class BtnColit {
-public:
+ public:
   static constexpr int kBytes = 8;
 
   BtnColit() = default;
@@ -165,22 +165,22 @@ public:
   void WriteBits(CAppBits& bits) const;
 
   void SetSlColi(uint32_t v) { mSlColi = v; }
-  void SetSlColi(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t k1, uint32_t k2,
-                 uint32_t k3, uint32_t k4);
+  void SetSlColi(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t k1, uint32_t k2, uint32_t k3,
+                 uint32_t k4);
   uint32_t GetSlColi() const { return mSlColi; }
   void SetAcColi(uint32_t v) { mAcColi = v; }
-  void SetAcColi(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t k1, uint32_t k2,
-                 uint32_t k3, uint32_t k4);
+  void SetAcColi(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t k1, uint32_t k2, uint32_t k3,
+                 uint32_t k4);
   uint32_t GetAcColi() const { return mAcColi; }
 
-private:
+ private:
   uint32_t mSlColi = 0;  // selection colours
   uint32_t mAcColi = 0;  // action colours
 };
 
 // The position part of a button entry (6 bytes on the wire).
 class BtnPosi {
-public:
+ public:
   static constexpr int kBytes = 6;
 
   BtnPosi() = default;
@@ -201,7 +201,7 @@ public:
   void SetEndY(uint32_t v) { mEndY = static_cast<uint16_t>(v & 0x3FF); }
   uint32_t GetEndY() const { return mEndY; }
 
-private:
+ private:
   uint16_t mBtnColn = 0;
   uint16_t mStartX = 0;
   uint16_t mReserved1 = 0;
@@ -214,7 +214,7 @@ private:
 
 // One button: BTNIT.
 class Btnit {
-public:
+ public:
   static constexpr int kBytes = 18;
   static constexpr int kCmdBytes = 8;
 
@@ -233,7 +233,7 @@ public:
   void SetBtnCmd(uint8_t b, int n);
   uint8_t GetBtnCmd(int n) const;
 
-private:
+ private:
   BtnPosi mPosi;
   uint32_t mAjbtnPosi = 0;
   uint8_t mBtnCmd[kCmdBytes] = {};
@@ -241,7 +241,7 @@ private:
 
 // Highlight information: HLI.
 class Hli {
-public:
+ public:
   static constexpr int kColits = 3;
   static constexpr int kButtons = 36;
   static constexpr int kBytes = HlGi::kBytes + kColits * BtnColit::kBytes + kButtons * Btnit::kBytes;
@@ -264,7 +264,7 @@ public:
   Btnit* GetBtnit(int n);
   const Btnit* GetBtnit(int n) const;
 
-private:
+ private:
   HlGi mHlGi;
   BtnColit mBtnColit[kColits];
   Btnit mBtnit[kButtons];
@@ -276,7 +276,7 @@ private:
 // (either case) as 17-42; any other character is stored as 63 and, like
 // every code outside those ranges, reads back as the end of the text.
 class Isrc {
-public:
+ public:
   static constexpr int kBytes = 10;
 
   Isrc();
@@ -303,7 +303,7 @@ public:
   static uint8_t EncodeChar(char c);
   static char16_t DecodeChar(uint8_t code);
 
-private:
+ private:
   void SetValidityFlag() { mBytes[0] |= 0x80; }
   void SetCode(int byte, char c);
   MString GetCodes(int first, int count) const;
@@ -314,7 +314,7 @@ private:
 
 // Recording information: RECI.
 class Reci {
-public:
+ public:
   static constexpr int kEntries = 8;
   static constexpr int kReservedBytes = 18;
   static constexpr int kBytes = (1 + 2 * kEntries) * Isrc::kBytes + 1 + kReservedBytes;
@@ -335,7 +335,7 @@ public:
   void SetIsrcSpSel(int a, int b, int c, int d);
   void GetIsrcSpSel(int& a, int& b, int& c, int& d) const;
 
-private:
+ private:
   Isrc mIsrcV;
   Isrc mIsrcA[kEntries];
   Isrc mIsrcSp[kEntries];
@@ -344,7 +344,7 @@ private:
 
 // The whole PCI packet data (979 bytes).
 class Pci {
-public:
+ public:
   static constexpr int kBytes = PciGi::kBytes + NsmlAgli::kBytes + Hli::kBytes + Reci::kBytes;
 
   void ReadBuf(const uint8_t* buf);
@@ -359,7 +359,7 @@ public:
   Reci* GetReci() { return &mReci; }
   const Reci* GetReci() const { return &mReci; }
 
-private:
+ private:
   PciGi mPciGi;
   NsmlAgli mNsmlAgli;
   Hli mHli;

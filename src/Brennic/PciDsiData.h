@@ -25,7 +25,7 @@
 class MFileUniv;
 
 class PciDsiData {
-public:
+ public:
   PciDsiData();
   PciDsiData(const PciDsiData&) = delete;
   PciDsiData& operator=(const PciDsiData&) = delete;
@@ -62,7 +62,7 @@ public:
   Pci* PciBufToInfo(const uint8_t* buf);
   Dsi* DsiBufToInfo(const uint8_t* buf);
 
-private:
+ private:
   // One side: its template file's path, file object and image.
   struct Side {
     bool hasPath = false;

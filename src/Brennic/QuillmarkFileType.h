@@ -14,12 +14,12 @@ class MFileSpecWin;
 
 enum file_type_t : int32_t {
   kFileTypeUnknown = -1,
-  kFileTypeMpeg1Video = 1,               // MPEG-1 video elementary stream
-  kFileTypeMpegProgram = 2,              // starts with a pack header
-  kFileTypeMpegAudio = 3,                // raw or in AIFF-C
-  kFileTypeMpeg2Video = 4,               // raw or in AVI
-  kFileTypeVideo = 5,                    // never recognised; a video kind
-  kFileTypeMpegAudioMultichannel = 6,    // with the MPEG-2 multichannel extension
+  kFileTypeMpeg1Video = 1,             // MPEG-1 video elementary stream
+  kFileTypeMpegProgram = 2,            // starts with a pack header
+  kFileTypeMpegAudio = 3,              // raw or in AIFF-C
+  kFileTypeMpeg2Video = 4,             // raw or in AVI
+  kFileTypeVideo = 5,                  // never recognised; a video kind
+  kFileTypeMpegAudioMultichannel = 6,  // with the MPEG-2 multichannel extension
   kFileTypeBmp = 7,
   kFileTypeGif = 8,
   kFileTypeJpeg = 9,
@@ -29,23 +29,23 @@ enum file_type_t : int32_t {
   kFileTypeTarga = 13,
   kFileTypeTiff = 14,
   kFileTypeSgi = 15,
-  kFileTypeYuv = 17,                     // raw YUV still (".yuv")
-  kFileTypeAiff = 18,                    // AIFF linear PCM
-  kFileTypeAiffCompressed = 19,          // AIFF-C with another compression
-  kFileTypeWav = 20,                     // WAV linear PCM
+  kFileTypeYuv = 17,             // raw YUV still (".yuv")
+  kFileTypeAiff = 18,            // AIFF linear PCM
+  kFileTypeAiffCompressed = 19,  // AIFF-C with another compression
+  kFileTypeWav = 20,             // WAV linear PCM
   kFileTypeAc3 = 22,
-  kFileTypeDts = 23,                     // raw or in WAV or AIFF
-  kFileTypeLpcm = 24,                    // never recognised; another linear PCM source
-  kFileTypeSubtitleStf = 26,             // text beginning "ST_F" (letters in either case)
-  kFileTypeText27 = 27,                  // never recognised; a text kind
-  kFileTypeText33 = 33,                  // never recognised; a text kind
-  kFileTypeCaptionQuillmark = 34,        // text beginning "Quillmark_SCC"
-  kFileTypeCaptionVbr = 35,              // text beginning "VBR Closed Captioning Parser"
-  kFileTypeSubtitleEvc = 36,             // file beginning "EVC"
+  kFileTypeDts = 23,               // raw or in WAV or AIFF
+  kFileTypeLpcm = 24,              // never recognised; another linear PCM source
+  kFileTypeSubtitleStf = 26,       // text beginning "ST_F" (letters in either case)
+  kFileTypeText27 = 27,            // never recognised; a text kind
+  kFileTypeText33 = 33,            // never recognised; a text kind
+  kFileTypeCaptionQuillmark = 34,  // text beginning "Quillmark_SCC"
+  kFileTypeCaptionVbr = 35,        // text beginning "VBR Closed Captioning Parser"
+  kFileTypeSubtitleEvc = 36,       // file beginning "EVC"
 };
 
 class UQuillmarkFileType {
-public:
+ public:
   UQuillmarkFileType() = delete;
 
   // The kind of the file that the object designates (a plain file or a set

@@ -10,7 +10,7 @@
 class CImage;
 
 class CFastSubPicDecoder {
-public:
+ public:
   // [v][k] = (k x v) / 16 and ((16 - k) x v) / 16, rounded down; filled
   // when the library is loaded.
   static uint8_t sSubPicTable[256][16];
@@ -39,7 +39,7 @@ struct SColorUse {
 };
 
 class CSubPicColorSeeker {
-public:
+ public:
   CSubPicColorSeeker() = default;
   CSubPicColorSeeker(const CSubPicColorSeeker& other) = default;
   CSubPicColorSeeker& operator=(const CSubPicColorSeeker& other) = default;
@@ -61,7 +61,7 @@ public:
   // Entry i when 0 <= i < the count, else entry 0.
   SColorUse* GetColorUse(int16_t i);
 
-private:
+ private:
   SColorUse mColors[4];
   int16_t mUsed = 0;
 };

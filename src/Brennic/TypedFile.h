@@ -13,7 +13,7 @@
 class MFileSpecWin;
 
 class CTypedFile {
-public:
+ public:
   CTypedFile();
   // A reader owns its open file: never copied.
   CTypedFile(const CTypedFile&) = delete;
@@ -37,7 +37,7 @@ public:
   uint32_t GetFirst() const { return mFirst; }
   uint32_t GetSecond() const { return mSecond; }
 
-protected:
+ protected:
   MFileUniv mFile;
   std::unique_ptr<char[]> mText;
   uint32_t mFirst = 0;

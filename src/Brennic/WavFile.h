@@ -36,7 +36,7 @@ enum wav_error : int32_t {
 enum wav_openmode_t : int32_t { kWavOpenRead = 0, kWavOpenCreate = 1 };
 
 class CWavFile : public CLpcmFile {
-public:
+ public:
   static constexpr int32_t kFormatRecordBytes = 24;
 
   CWavFile();
@@ -78,10 +78,10 @@ public:
   uint64_t GetSampleFrameCount() const { return mSampleFrames; }
   void Close() override;
 
-protected:
+ protected:
   int32_t PackFrame(uint8_t* frame, bool inverse) override;
 
-private:
+ private:
   // The RIFF header, the format record and the data chunk's size of file,
   // which is left at the first data byte: 0, kAfFileStructure or
   // kAfNoSound.

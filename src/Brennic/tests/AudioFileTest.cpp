@@ -21,7 +21,7 @@ using lpcmtest::AiffSpec;
 using lpcmtest::BuildAiff;
 
 class AudioFileTest : public testing::Test {
-protected:
+ protected:
   MString Put(const std::string& name, const std::string& bytes) {
     filetest::WriteAll(mFolder.File(name), bytes);
     return mFolder.Wide(name);
@@ -187,8 +187,7 @@ TEST_F(AudioFileTest, FramesCarryTheSourceSamples) {
     EXPECT_EQ(c.bits, reader.GetSampleQuantization());
     const FrameRun run = ReadFrames(reader);
     ASSERT_EQ(reader.GetFrameTotal(), run.frames.size());
-    EXPECT_TRUE(run.frames ==
-                lpcmtest::DvdFrames(samples, c.bits, c.channels, reader.GetSamplesPerFrame()));
+    EXPECT_TRUE(run.frames == lpcmtest::DvdFrames(samples, c.bits, c.channels, reader.GetSamplesPerFrame()));
     if (c.bits != 16 && c.channels != 2) continue;
     const std::string decoded = lpcmtest::DecodeLpcm(mFolder, run.frames, c.bits, c.channels, c.rate);
     const size_t bytesPerSampleFrame = static_cast<size_t>(c.channels * sourceBits / 8);
@@ -206,8 +205,8 @@ TEST_F(AudioFileTest, PcmToAiffFrameInvertsReadPCMFrame) {
     int bits;
     bool padded;
   };
-  const Case cases[] = {{"16", 16, false}, {"24", 24, false}, {"packed 20", 20, false},
-                        {"padded 20", 20, true}};
+  const Case cases[] = {
+      {"16", 16, false}, {"24", 24, false}, {"packed 20", 20, false}, {"padded 20", 20, true}};
   const std::string source = lpcmtest::FfmpegNoise(96000, 6, 0.05, "pcm_s24be", "aiff", ".aiff");
   const std::string samples24 = lpcmtest::RawSamples(source, 24);
   ASSERT_FALSE(samples24.empty());
@@ -274,8 +273,7 @@ TEST_F(AudioFileTest, ResultCodesAndConformanceMasks) {
   add("nine channels", s, kAfChannels, kAfChannels);
   s.rate = 22050;
   s.bits = 8;
-  add("nine channels, 8 bits at 22.05 kHz", s, kAfChannels,
-      kAfChannels | kAfSampleSize | kAfFrequency);
+  add("nine channels, 8 bits at 22.05 kHz", s, kAfChannels, kAfChannels | kAfSampleSize | kAfFrequency);
   s = good;
   s.channels = 0;
   add("no channels", s, kAfChannels, kAfChannels);

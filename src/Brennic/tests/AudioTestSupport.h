@@ -107,9 +107,17 @@ struct Probe {
 // are themselves kept).
 inline Probe ProbeFile(const std::string& path, const std::string& format, bool cache = true) {
   Probe probe;
-  std::vector<std::string> argv = {
-      kFfprobe, "-v", "error", "-f", format, "-select_streams", "a:0", "-show_entries",
-      "packet=size:stream=sample_rate,channels,channel_layout,bit_rate", "-of", "default=nw=1"};
+  std::vector<std::string> argv = {kFfprobe,
+                                   "-v",
+                                   "error",
+                                   "-f",
+                                   format,
+                                   "-select_streams",
+                                   "a:0",
+                                   "-show_entries",
+                                   "packet=size:stream=sample_rate,channels,channel_layout,bit_rate",
+                                   "-of",
+                                   "default=nw=1"};
   if (cache) argv.insert(argv.end(), {"-o", "{out}"});
   argv.push_back(path);
   const std::string out = cache ? filetest::ReadAll(Made(argv, ".txt")) : Run(argv);
@@ -130,7 +138,7 @@ inline Probe ProbeFile(const std::string& path, const std::string& format, bool 
 // Fields written most significant bit first; fields wider than 32 bits
 // take zeros above the value.
 class BitWriter {
-public:
+ public:
   void Put(uint32_t value, int n) {
     for (int i = n - 1; i >= 0; --i) {
       if (mBit == 0) mBytes.push_back(0);
@@ -141,7 +149,7 @@ public:
   int64_t BitCount() const { return static_cast<int64_t>(mBytes.size()) * 8 - (mBit ? 8 - mBit : 0); }
   std::string Bytes() const { return mBytes; }
 
-private:
+ private:
   std::string mBytes;
   int mBit = 0;
 };
@@ -183,14 +191,13 @@ struct MainFrameFields {
   uint32_t emphasis = 0;
   bool crc = true;
   McFields mc;
-  int drcByte = -1;      // the last-but-one byte (X and Y); -1 leaves zeros
-  int drcPresent = 0;    // the high bit of the last byte
+  int drcByte = -1;    // the last-but-one byte (X and Y); -1 leaves zeros
+  int drcPresent = 0;  // the high bit of the last byte
   uint32_t layerCode = 2;
 };
 
 inline int MainFrameBytes(uint32_t bitrateIndex, int frequency) {
-  static const int kRates[] = {0,   32,  48,  56,  64,  80,  96,  112,
-                               128, 160, 192, 224, 256, 320, 384, 0};
+  static const int kRates[] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
   return 144 * kRates[bitrateIndex & 15] * 1000 / frequency;
 }
 
@@ -198,8 +205,8 @@ inline int MainFrameBytes(uint32_t bitrateIndex, int frequency) {
 // unless single channel; joint stereo shares the codes from its bound).
 inline int AllocationBits(const MainFrameFields& f) {
   const bool mono = f.mode == 3;
-  const bool lowRate = mono ? (f.bitrateIndex == 1 || f.bitrateIndex == 2)
-                            : (f.bitrateIndex >= 4 && f.bitrateIndex <= 6);
+  const bool lowRate =
+      mono ? (f.bitrateIndex == 1 || f.bitrateIndex == 2) : (f.bitrateIndex >= 4 && f.bitrateIndex <= 6);
   const int sblimit = lowRate ? 8 : 27;
   const int bound = f.mode == 1 ? 4 + 4 * static_cast<int>(f.modeExtension) : sblimit;
   int bits = 0;
@@ -234,7 +241,7 @@ inline std::string BuildMainFrame(const MainFrameFields& f) {
     w.Put(0, 1);  // audio_mix
     w.Put(f.mc.dematrix, 2);
     w.Put(f.mc.multiLingual, 3);
-    w.Put(0, 4);       // multi_lingual_fs, _layer, copyright identification
+    w.Put(0, 4);        // multi_lingual_fs, _layer, copyright identification
     w.Put(0x1234, 16);  // mc_crc_check
     w.Put(f.mc.tcSbgrSelect, 1);
     w.Put(f.mc.dynCrossOn, 1);
@@ -242,8 +249,7 @@ inline std::string BuildMainFrame(const MainFrameFields& f) {
   }
   static const int kFrequencies[] = {44100, 48000, 32000, 48000};
   std::string bytes = w.Bytes();
-  bytes.resize(static_cast<size_t>(MainFrameBytes(f.bitrateIndex, kFrequencies[f.frequencyCode & 3])),
-               '\0');
+  bytes.resize(static_cast<size_t>(MainFrameBytes(f.bitrateIndex, kFrequencies[f.frequencyCode & 3])), '\0');
   if (f.drcByte >= 0) bytes[bytes.size() - 2] = static_cast<char>(f.drcByte);
   if (f.drcPresent) bytes[bytes.size() - 1] = static_cast<char>(0x80);
   return bytes;
@@ -268,7 +274,7 @@ inline std::string BuildExtFrame(uint32_t length, uint32_t sync = 0x7FF, uint8_t
 struct AiffLayout {
   std::string compressionName = "MPEG-2 layer II";
   uint32_t ssndOffset = 0;
-  size_t headPadding = 0;       // bytes of a padding chunk before SSND
+  size_t headPadding = 0;  // bytes of a padding chunk before SSND
   bool mche = true;
   std::string mcheBody = std::string(10, 'm');
   bool appl = true;

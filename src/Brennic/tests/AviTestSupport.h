@@ -29,10 +29,10 @@ inline std::string List(const std::string& type, const std::string& body) {
 struct AviLayout {
   std::string streamType = "vids";
   std::string handler = "MMES";
-  std::string junk;              // a JUNK chunk of these bytes after the header list
-  bool padJunk = true;           // RIFF's pad byte after an odd JUNK body
+  std::string junk;     // a JUNK chunk of these bytes after the header list
+  bool padJunk = true;  // RIFF's pad byte after an odd JUNK body
   std::string firstChunkTag = "00dc";
-  std::string payload;           // the first movie chunk's data
+  std::string payload;              // the first movie chunk's data
   std::string trailing = "audio!";  // the movie chunk after it (01wb)
 };
 

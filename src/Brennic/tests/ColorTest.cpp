@@ -46,11 +46,8 @@ TEST(ColorTest, ValuesPackingAndStudioRange) {
     int r, g, b;
     Yc expected;
   } kCases[] = {
-      {0, 0, 0, {16, 128, 128}},
-      {255, 255, 255, {234, 128, 128}},  // the luma sum lands just below 235
-      {255, 0, 0, {81, 240, 90}},
-      {0, 0, 255, {40, 109, 240}},
-      {0, 255, 0, {144, 34, 53}},
+      {0, 0, 0, {16, 128, 128}},  {255, 255, 255, {234, 128, 128}},  // the luma sum lands just below 235
+      {255, 0, 0, {81, 240, 90}}, {0, 0, 255, {40, 109, 240}},      {0, 255, 0, {144, 34, 53}},
   };
   for (const auto& k : kCases) {
     const Yc v = YcOf(k.r, k.g, k.b);
@@ -204,7 +201,8 @@ TEST(ColorTest, OverlayTables) {
   for (int video : {0, 1, 77, 128, 255}) {
     for (int subpic : {0, 15, 200, 255}) {
       EXPECT_EQ(video, CFastSubPicDecoder::OverlayColor(uint8_t(video), uint8_t(subpic), 0));
-      EXPECT_EQ(video / 16 + 15 * subpic / 16, CFastSubPicDecoder::OverlayColor(uint8_t(video), uint8_t(subpic), 15));
+      EXPECT_EQ(video / 16 + 15 * subpic / 16,
+                CFastSubPicDecoder::OverlayColor(uint8_t(video), uint8_t(subpic), 15));
       // Half and half, never above 255.
       EXPECT_EQ(video / 2 + subpic / 2, CFastSubPicDecoder::OverlayColor(uint8_t(video), uint8_t(subpic), 8));
     }

@@ -39,13 +39,13 @@ TEST(Dsi, FieldsReadBackFromTheirWireBytes) {
   Image in(Dsi::kBytes, 0);
   in[24] = 0x12, in[25] = 0x34, in[26] = 0x56, in[27] = 0x78;  // VOB, adaptation, cell
   in[32] = 0xA0;                                               // PREU and unit start
-  in[32 + 20 + 8 + 7] = 9;   // stop time 2 of audio stream 1
-  in[32 + 84 + 7 * 8] = 1;   // gap length 1 of audio stream 7
-  in[180 + 6] = 0x80;        // angle 2: flag
-  in[180 + 6 + 5] = 0x42;    // angle 2: size
-  in[kSriStart + 3] = 0x05;  // the next VOBU with video
-  in[402 + 15] = 0x33;       // audio stream 7's offset
-  in[418 + 31 * 4 + 3] = 4;  // sub-picture 31's offset
+  in[32 + 20 + 8 + 7] = 9;                                     // stop time 2 of audio stream 1
+  in[32 + 84 + 7 * 8] = 1;                                     // gap length 1 of audio stream 7
+  in[180 + 6] = 0x80;                                          // angle 2: flag
+  in[180 + 6 + 5] = 0x42;                                      // angle 2: size
+  in[kSriStart + 3] = 0x05;                                    // the next VOBU with video
+  in[402 + 15] = 0x33;                                         // audio stream 7's offset
+  in[418 + 31 * 4 + 3] = 4;                                    // sub-picture 31's offset
   Dsi dsi;
   dsi.ReadBuf(in.data());
   EXPECT_EQ(0x1234, dsi.GetDsiGi()->GetVobuVobIdn());

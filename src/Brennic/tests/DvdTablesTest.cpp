@@ -64,8 +64,7 @@ TEST(DvdParental, LevelNames) {
   EXPECT_EQ(u"(null)", Text(UDvdParental::GetCountryName(1)));
   EXPECT_EQ(u"(null)", Text(UDvdParental::GetCountryName(-1)));
   const char16_t* us = u"United States";
-  const char16_t* expected[8] = {u"G",        u"reserved", u"PG",    u"PG13",
-                                 u"reserved", u"R",        u"NC-17", u"reserved"};
+  const char16_t* expected[8] = {u"G", u"reserved", u"PG", u"PG13", u"reserved", u"R", u"NC-17", u"reserved"};
   for (int k = 0; k < 8; ++k) {
     EXPECT_EQ(std::u16string(expected[k]), Text(UDvdParental::GetLevelName(us, k))) << k;
     EXPECT_EQ(std::u16string(expected[k]) == u"reserved", UDvdParental::IsReservedLevel(us, k)) << k;

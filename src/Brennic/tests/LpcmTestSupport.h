@@ -52,12 +52,12 @@ struct AiffSpec {
   int16_t bits = 16;
   double rate = 48000;
   uint32_t commSize = 18;
-  std::string before;         // whole chunks between COMM and SSND
+  std::string before;  // whole chunks between COMM and SSND
   bool ssnd = true;
   uint32_t ssndOffset = 0;
-  std::string data;           // the sound data
-  int64_t ssndSize = -1;      // -1: the chunk's true size
-  std::string after;          // whole chunks behind SSND
+  std::string data;       // the sound data
+  int64_t ssndSize = -1;  // -1: the chunk's true size
+  std::string after;      // whole chunks behind SSND
 };
 
 inline std::string Comm(const AiffSpec& s) {
@@ -152,8 +152,7 @@ inline bool MakeSparse(const std::string& path, const std::string& head, int64_t
 inline bool WriteAt(const std::string& path, int64_t offset, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY);
   if (fd < 0) return false;
-  const bool ok = ::pwrite(fd, bytes.data(), bytes.size(), offset) ==
-                  static_cast<ssize_t>(bytes.size());
+  const bool ok = ::pwrite(fd, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
   ::close(fd);
   return ok;
 }
@@ -161,11 +160,10 @@ inline bool WriteAt(const std::string& path, int64_t offset, const std::string& 
 // Noise from ffmpeg in the codec and container (cached beside the tests).
 inline std::string FfmpegNoise(int rate, int channels, double seconds, const std::string& codec,
                                const std::string& format, const std::string& extension) {
-  std::string source = "anoisesrc=d=" + std::to_string(seconds) + ":c=white:a=0.7:seed=11:r=" +
-                       std::to_string(rate);
-  return audiotest::Made({audiotest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                          source, "-ac", std::to_string(channels), "-c:a", codec, "-f", format,
-                          "{out}"},
+  std::string source =
+      "anoisesrc=d=" + std::to_string(seconds) + ":c=white:a=0.7:seed=11:r=" + std::to_string(rate);
+  return audiotest::Made({audiotest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source,
+                          "-ac", std::to_string(channels), "-c:a", codec, "-f", format, "{out}"},
                          extension);
 }
 
@@ -201,9 +199,10 @@ inline std::string Packed20(const std::string& samples24) {
 inline std::string LittlePacked20(const std::string& samples24) {
   audiotest::BitWriter w;
   for (size_t i = 0; i + 3 <= samples24.size(); i += 3) {
-    const uint32_t v = (uint32_t{static_cast<uint8_t>(samples24[i])} << 16 |
-                        uint32_t{static_cast<uint8_t>(samples24[i + 1])} << 8 |
-                        static_cast<uint8_t>(samples24[i + 2])) >> 4;
+    const uint32_t v =
+        (uint32_t{static_cast<uint8_t>(samples24[i])} << 16 |
+         uint32_t{static_cast<uint8_t>(samples24[i + 1])} << 8 | static_cast<uint8_t>(samples24[i + 2])) >>
+        4;
     w.Put(v & 0xF, 4);
     w.Put((v >> 4) & 0xFF, 8);
     w.Put((v >> 12) & 0xFF, 8);
@@ -251,8 +250,8 @@ inline std::string Reversed(const std::string& samples, int width) {
 
 // An MPEG-2 program stream with one LPCM frame in each private stream 1
 // packet (sub-stream 0xA0), each behind its DVD audio frame header.
-inline std::string LpcmProgramStream(const std::vector<std::string>& frames, int bits,
-                                     int channels, int rate) {
+inline std::string LpcmProgramStream(const std::vector<std::string>& frames, int bits, int channels,
+                                     int rate) {
   const int quantization = bits == 16 ? 0 : bits == 20 ? 1 : 2;
   const int frequency = rate == 96000 ? 1 : 0;
   std::string stream;
@@ -288,7 +287,11 @@ inline std::string LpcmProgramStream(const std::vector<std::string>& frames, int
     header.Put(static_cast<uint32_t>(pts) & 0x7FFF, 15);
     header.Put(1, 1);
     std::string payload = header.Bytes();
-    payload += std::string{static_cast<char>(0xA0), 1, 0, 4, static_cast<char>(i % 20),
+    payload += std::string{static_cast<char>(0xA0),
+                           1,
+                           0,
+                           4,
+                           static_cast<char>(i % 20),
                            static_cast<char>(quantization << 6 | frequency << 4 | (channels - 1)),
                            static_cast<char>(0x80)};
     payload += frames[i];
@@ -310,8 +313,8 @@ inline std::string DecodeLpcm(const filetest::TempFolder& folder, const std::vec
   filetest::WriteAll(stream, LpcmProgramStream(frames, bits, channels, rate));
   const std::string format = bits == 16 ? "s16be" : "s24be";
   const std::string out = folder.File("lpcm." + format);
-  if (!audiotest::Succeeded({audiotest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "mpeg", "-i",
-                             stream, "-c:a", "pcm_" + format, "-f", format, out})) {
+  if (!audiotest::Succeeded({audiotest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "mpeg", "-i", stream,
+                             "-c:a", "pcm_" + format, "-f", format, out})) {
     return std::string();
   }
   return filetest::ReadAll(out);

@@ -24,7 +24,7 @@ using audiotest::MainFrameFields;
 using filetest::TempFolder;
 
 class MpaAiffTest : public testing::Test {
-protected:
+ protected:
   MString Put(const std::string& name, const std::string& bytes) {
     filetest::WriteAll(mFolder.File(name), bytes);
     return mFolder.Wide(name);
@@ -181,11 +181,13 @@ TEST_F(MpaAiffTest, KindTest) {
       {"bare", PlainFrames(2), CMpaFile::kOtherAiffC},
       {"garbage-data", BuildAiffC(std::string(3000, '\x20')), CMpaFile::kNoMpegFrame},
       {"free-format", BuildAiffC(freeFrame), CMpaFile::kNoMpegFrame},
-      {"cut-frame", BuildAiffC(PlainFrames(1).substr(0, 600), [] {
-         AiffLayout l;
-         l.mche = false;
-         return l;
-       }()),
+      {"cut-frame",
+       BuildAiffC(PlainFrames(1).substr(0, 600),
+                  [] {
+                    AiffLayout l;
+                    l.mche = false;
+                    return l;
+                  }()),
        CMpaFile::kNoMpegFrame},
   };
   for (const Case& c : cases) {
@@ -218,7 +220,7 @@ TEST_F(MpaAiffTest, JoinedFileReadsBackAsFramePairs) {
   small.extLayout.mcheBody = std::string(40, 'e');  // a tail of another length
   small.extLayout.hours = 7;
   JoinCase large{"large", AiffLayout(), AiffLayout()};
-  large.mainLayout.headPadding = 1500;   // data start beyond 1024 bytes
+  large.mainLayout.headPadding = 1500;                 // data start beyond 1024 bytes
   large.mainLayout.mcheBody = std::string(2500, 't');  // tail beyond 1024 bytes
   large.mainLayout.trailer = std::string(700, 'r');
   large.extLayout.headPadding = 1100;
@@ -277,8 +279,8 @@ TEST_F(MpaAiffTest, JoinedFileReadsBackAsFramePairs) {
       EXPECT_EQ(Big32At(mainBytes, 4) + extStream.size(), Big32At(joined, 4));
       EXPECT_EQ(Big32At(mainBytes, ssnd + 4) + extStream.size(), Big32At(joined, ssnd + 4));
       EXPECT_TRUE(joined.compare(8, ssnd - 4, mainBytes, 8, ssnd - 4) == 0);
-      EXPECT_TRUE(joined.compare(ssnd + 8, dataStart - ssnd - 8, mainBytes, ssnd + 8,
-                                 dataStart - ssnd - 8) == 0);
+      EXPECT_TRUE(joined.compare(ssnd + 8, dataStart - ssnd - 8, mainBytes, ssnd + 8, dataStart - ssnd - 8) ==
+                  0);
       EXPECT_TRUE(joined.substr(dataStart, pairBytes.size()) == pairBytes);
       EXPECT_TRUE(joined.substr(dataStart + pairBytes.size()) ==
                   mainBytes.substr(dataStart + mainStream.size()));

@@ -42,7 +42,7 @@ const Encode kEncodes[] = {
 };
 
 class MpaFileTest : public testing::Test {
-protected:
+ protected:
   static std::string Path(const std::string& name) {
     for (const Encode& e : kEncodes) {
       if (name != e.name) continue;
@@ -145,8 +145,12 @@ TEST_F(MpaFileTest, ResultCodesOfTheOpens) {
     int mask;  // the conformance bit of what was parsed
   };
   const Case cases[] = {
-      {"44100", filetest::ReadAll(Path("hz44100")), -9, -9,
-       {"E:Sampling frequency is 44100, must be 48000"}, CMpaFile::kDvdSamplingFrequency},
+      {"44100",
+       filetest::ReadAll(Path("hz44100")),
+       -9,
+       -9,
+       {"E:Sampling frequency is 44100, must be 48000"},
+       CMpaFile::kDvdSamplingFrequency},
       {"layer1", Stream(layerOne, 3), -7, -7, {"E:MPEG Audio isn't Layer II"}, CMpaFile::kDvdLayer},
       {"mono224", Stream(mono224, 3), -8, -8, {}, CMpaFile::kDvdMainBitrate},
       {"stereo32", Stream(stereo32, 3), -8, -8, {}, CMpaFile::kDvdMainBitrate},
@@ -392,8 +396,8 @@ TEST_F(MpaFileTest, DamagedFirstFrameAndDynamicRange) {
 }
 
 TEST_F(MpaFileTest, ReadAheadDeliversThePlainReadsBytes) {
-  const std::string offsetStream = audiotest::BuildAiffC(filetest::ReadAll(Path("joint256")),
-                                                         audiotest::AiffLayout{});
+  const std::string offsetStream =
+      audiotest::BuildAiffC(filetest::ReadAll(Path("joint256")), audiotest::AiffLayout{});
   const MString inAiff = Put("joint-aiff", offsetStream);
   for (bool direct : {true, false}) {
     SCOPED_TRACE(direct ? "direct" : "buffered");

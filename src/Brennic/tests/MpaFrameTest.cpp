@@ -67,7 +67,8 @@ TEST(MpaFrameTest, SubbandsAllocationsAndBounds) {
   };
   const Case cases[] = {
       // 48 kHz stereo at 384 and 64 kbit/s.
-      {Header(0, 14, 1), 27, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2}},
+      {Header(0, 14, 1), 27, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 3, 3,
+                              3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2}},
       {Header(0, 4, 1), 8, {4, 4, 3, 3, 3, 3, 3, 3}},
       // Single channel: 48 kbit/s at 32 kHz is reduced-rate, 96 at 44.1 kHz is not.
       {Header(3, 2, 2), 12, {4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}},
@@ -78,9 +79,8 @@ TEST(MpaFrameTest, SubbandsAllocationsAndBounds) {
       {Header(0, 1, 0), 30, {}},   // two-channel indexes below 4
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.header.mode << " index "
-                                    << c.header.bitrate_index << " fs "
-                                    << c.header.sampling_frequency);
+    SCOPED_TRACE(testing::Message() << "mode " << c.header.mode << " index " << c.header.bitrate_index
+                                    << " fs " << c.header.sampling_frequency);
     EXPECT_EQ(c.sblimit, mpa::getSubbandNumber(c.header));
     for (size_t sb = 0; sb < c.allocation.size(); ++sb) {
       EXPECT_EQ(c.allocation[sb], mpa::get_allocation(c.header, static_cast<int>(sb))) << sb;
@@ -101,16 +101,11 @@ TEST(MpaFrameTest, CodewordBitsByClass) {
   };
   const Case cases[] = {
       {Header(0, 4, 1), 5, 3, 10, true},  // reduced rate: 9 levels grouped
-      {Header(0, 4, 1), 5, 4, 4, false},
-      {Header(0, 14, 1), 0, 1, 5, true},
-      {Header(0, 14, 1), 2, 15, 16, false},
-      {Header(0, 14, 1), 3, 4, 10, true},
-      {Header(0, 14, 1), 10, 15, 16, false},
-      {Header(0, 14, 1), 11, 7, 16, false},
-      {Header(0, 14, 1), 22, 3, 3, false},
-      {Header(0, 14, 1), 23, 2, 7, true},
-      {Header(0, 14, 1), 26, 3, 16, false},
-      {Header(0, 14, 1), 26, 0, 0, false},
+      {Header(0, 4, 1), 5, 4, 4, false},     {Header(0, 14, 1), 0, 1, 5, true},
+      {Header(0, 14, 1), 2, 15, 16, false},  {Header(0, 14, 1), 3, 4, 10, true},
+      {Header(0, 14, 1), 10, 15, 16, false}, {Header(0, 14, 1), 11, 7, 16, false},
+      {Header(0, 14, 1), 22, 3, 3, false},   {Header(0, 14, 1), 23, 2, 7, true},
+      {Header(0, 14, 1), 26, 3, 16, false},  {Header(0, 14, 1), 26, 0, 0, false},
       {Header(0, 14, 1), 26, 4, 0, false},  // no such code in the class
   };
   for (const Case& c : cases) {
@@ -154,10 +149,9 @@ std::vector<std::string> Frames(const std::string& stream) {
   std::vector<std::string> frames;
   size_t at = 0;
   while (at + 4 <= stream.size()) {
-    const mpegAduioHeader h =
-        mpa::ParseFrameHeader(reinterpret_cast<const uint8_t*>(stream.data() + at));
-    int size = mpa::MainFrameSize(mpa::BitrateOf(h.bitrate_index),
-                                  mpa::SamplingFrequencyOf(h.sampling_frequency));
+    const mpegAduioHeader h = mpa::ParseFrameHeader(reinterpret_cast<const uint8_t*>(stream.data() + at));
+    int size =
+        mpa::MainFrameSize(mpa::BitrateOf(h.bitrate_index), mpa::SamplingFrequencyOf(h.sampling_frequency));
     if (h.syncword != 0xFFF || size <= 0) break;
     if (h.padding_bit) ++size;
     frames.push_back(stream.substr(at, static_cast<size_t>(size)));
@@ -167,8 +161,8 @@ std::vector<std::string> Frames(const std::string& stream) {
 }
 
 std::string Decode(const std::string& path) {
-  return audiotest::Run({audiotest::kFfmpeg, "-nostdin", "-v", "error", "-f", "mp3", "-i", path,
-                         "-f", "s16le", "-"});
+  return audiotest::Run(
+      {audiotest::kFfmpeg, "-nostdin", "-v", "error", "-f", "mp3", "-i", path, "-f", "s16le", "-"});
 }
 
 TEST(MpaFrameTest, WalkEndsWhereOutsideDecodersStopReading) {
@@ -195,8 +189,8 @@ TEST(MpaFrameTest, WalkEndsWhereOutsideDecodersStopReading) {
     SCOPED_TRACE(c.name);
     const std::string wav = audiotest::NoiseWav(c.rate, c.channels, 0.3);
     ASSERT_FALSE(wav.empty());
-    const std::string mp2 = c.twolame ? audiotest::TwolameFile(wav, c.options)
-                                      : audiotest::FfmpegFile(wav, c.options, ".mp2");
+    const std::string mp2 =
+        c.twolame ? audiotest::TwolameFile(wav, c.options) : audiotest::FfmpegFile(wav, c.options, ".mp2");
     ASSERT_FALSE(mp2.empty());
     const std::string stream = filetest::ReadAll(mp2);
     std::vector<std::string> frames = Frames(stream);
@@ -215,8 +209,7 @@ TEST(MpaFrameTest, WalkEndsWhereOutsideDecodersStopReading) {
     const std::string changedPath = folder.File(std::string(c.name) + "-changed.mp2");
     filetest::WriteAll(changedPath, changed);
     const std::string original = filetest::ReadAll(audiotest::Made(
-        {audiotest::kFfmpeg, "-nostdin", "-v", "error", "-f", "mp3", "-i", mp2, "-f", "s16le",
-         "{out}"},
+        {audiotest::kFfmpeg, "-nostdin", "-v", "error", "-f", "mp3", "-i", mp2, "-f", "s16le", "{out}"},
         ".raw"));
     ASSERT_FALSE(original.empty());
     EXPECT_TRUE(original == Decode(changedPath));

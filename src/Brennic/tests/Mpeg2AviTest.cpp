@@ -26,7 +26,7 @@ std::string Payload(const std::string& prefix = std::string(), size_t size = 400
 }
 
 class Mpeg2AviTest : public testing::Test {
-protected:
+ protected:
   MString Put(const std::string& name, const std::string& bytes) {
     filetest::WriteAll(mFolder.File(name), bytes);
     return mFolder.Wide(name);
@@ -93,8 +93,7 @@ TEST_F(Mpeg2AviTest, FindsTheSequenceHeaderInTheFirstVideoChunk) {
     ASSERT_EQ(0, avi.SeekFirstSequenceHeader()) << c.name;
     const int64_t expectedOffset = static_cast<int64_t>(chunk + 8 + c.prefix.size());
     EXPECT_EQ(expectedOffset, avi.GetDataOffset()) << c.name;
-    EXPECT_EQ(static_cast<int64_t>(layout.payload.size() - c.prefix.size()), avi.GetDataSize())
-        << c.name;
+    EXPECT_EQ(static_cast<int64_t>(layout.payload.size() - c.prefix.size()), avi.GetDataSize()) << c.name;
     EXPECT_EQ(avi.GetDataOffset() + avi.GetDataSize(), avi.GetFileEndOffset()) << c.name;
     EXPECT_EQ(bytes.substr(static_cast<size_t>(expectedOffset), 4), kSequenceHeader.substr(0, 4));
   }

@@ -32,7 +32,7 @@ inline bool IsProgram(const char* path) { return ::access(path, X_OK) == 0; }
 // output on the given descriptors (-1: /dev/null for the output, the
 // caller's input); the child's id, or -1.
 inline pid_t Start(const std::vector<std::string>& argv, int input, int output,
-            const std::vector<int>& closeInChild) {
+                   const std::vector<int>& closeInChild) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
@@ -59,8 +59,7 @@ inline bool Finished(pid_t pid) {
 
 // Runs producer with its output piped into consumer (or alone when the
 // consumer is empty); true when both succeed.
-inline bool RunPipeline(const std::vector<std::string>& producer,
-                 const std::vector<std::string>& consumer) {
+inline bool RunPipeline(const std::vector<std::string>& producer, const std::vector<std::string>& consumer) {
   if (consumer.empty()) return Finished(Start(producer, -1, -1, {}));
   int fds[2];
   if (::pipe(fds) != 0) return false;
@@ -76,9 +75,9 @@ inline bool RunPipeline(const std::vector<std::string>& producer,
 // ffprobe's compact output: one record per section line, side data and
 // tags merged into their line.
 inline std::vector<Record> Probe(const std::string& path, const std::string& entries,
-                          const std::string& section) {
-  const std::string output = filetest::RunAndCapture(
-      {kFfprobe, "-v", "error", "-show_entries", entries, "-of", "compact", path});
+                                 const std::string& section) {
+  const std::string output =
+      filetest::RunAndCapture({kFfprobe, "-v", "error", "-show_entries", entries, "-of", "compact", path});
   std::vector<Record> records;
   size_t start = 0;
   while (start < output.size()) {
@@ -120,29 +119,62 @@ struct Fixture {
 // The streams the analyser is judged on: NTSC interlaced, PAL progressive,
 // MPEG-1 NTSC and PAL, and film pulled down to 29.97 by flags.
 inline const Fixture kStandardFixtures[] = {
-    {"ntsc-interlaced.m2v", 2, 0, false,
-     {"testsrc=size=720x480:rate=30000/1001", "-frames:v", "45", "-c:v", "mpeg2video", "-b:v",
-      "2M", "-maxrate", "4M", "-bufsize", "1835k", "-g", "15", "-bf", "2", "-flags",
-      "+ildct+ilme", "-top", "1", "-aspect", "4:3", "-timecode", "01:00:00;02"},
+    {"ntsc-interlaced.m2v",
+     2,
+     0,
+     false,
+     {"testsrc=size=720x480:rate=30000/1001",
+      "-frames:v",
+      "45",
+      "-c:v",
+      "mpeg2video",
+      "-b:v",
+      "2M",
+      "-maxrate",
+      "4M",
+      "-bufsize",
+      "1835k",
+      "-g",
+      "15",
+      "-bf",
+      "2",
+      "-flags",
+      "+ildct+ilme",
+      "-top",
+      "1",
+      "-aspect",
+      "4:3",
+      "-timecode",
+      "01:00:00;02"},
      {}},
-    {"pal-progressive.m2v", 2, 1, false,
-     {"testsrc=size=720x576:rate=25", "-frames:v", "36", "-c:v", "mpeg2video", "-b:v", "2M",
-      "-maxrate", "5M", "-bufsize", "1835k", "-g", "12", "-bf", "2", "-aspect", "16:9",
-      "-timecode", "10:20:30:12"},
+    {"pal-progressive.m2v",
+     2,
+     1,
+     false,
+     {"testsrc=size=720x576:rate=25", "-frames:v", "36", "-c:v", "mpeg2video", "-b:v", "2M", "-maxrate", "5M",
+      "-bufsize", "1835k", "-g", "12", "-bf", "2", "-aspect", "16:9", "-timecode", "10:20:30:12"},
      {}},
-    {"ntsc-mpeg1.m1v", 1, 0, false,
-     {"testsrc=size=352x240:rate=30000/1001", "-frames:v", "30", "-c:v", "mpeg1video", "-b:v",
-      "1150k", "-minrate", "1150k", "-maxrate", "1150k", "-bufsize", "327680", "-g", "12", "-bf",
-      "2", "-aspect", "4:3"},
+    {"ntsc-mpeg1.m1v",
+     1,
+     0,
+     false,
+     {"testsrc=size=352x240:rate=30000/1001", "-frames:v", "30", "-c:v", "mpeg1video", "-b:v", "1150k",
+      "-minrate", "1150k", "-maxrate", "1150k", "-bufsize", "327680", "-g", "12", "-bf", "2", "-aspect",
+      "4:3"},
      {}},
-    {"pal-mpeg1.m1v", 1, 1, false,
-     {"testsrc=size=352x288:rate=25", "-frames:v", "25", "-c:v", "mpeg1video", "-b:v", "1M",
-      "-g", "10", "-bf", "1", "-aspect", "4:3", "-timecode", "00:59:59:20"},
+    {"pal-mpeg1.m1v",
+     1,
+     1,
+     false,
+     {"testsrc=size=352x288:rate=25", "-frames:v", "25", "-c:v", "mpeg1video", "-b:v", "1M", "-g", "10",
+      "-bf", "1", "-aspect", "4:3", "-timecode", "00:59:59:20"},
      {}},
     // Film at 23.976 frames a second, pulled down to 29.97 by flags.
-    {"pulldown.m2v", 2, 0, true,
-     {"testsrc=size=720x480:rate=24000/1001", "-frames:v", "36", "-pix_fmt", "yuv420p", "-f",
-      "yuv4mpegpipe"},
+    {"pulldown.m2v",
+     2,
+     0,
+     true,
+     {"testsrc=size=720x480:rate=24000/1001", "-frames:v", "36", "-pix_fmt", "yuv420p", "-f", "yuv4mpegpipe"},
      {"-v", "0", "-f", "8", "-p", "-n", "n", "-a", "2", "-R", "2", "-G", "12"}},
 };
 

@@ -11,7 +11,7 @@
 namespace mpegtest {
 
 class BitWriter {
-public:
+ public:
   void Put(uint32_t value, int bits) {
     for (int i = bits - 1; i >= 0; --i) {
       mCurrent = static_cast<uint8_t>(mCurrent << 1 | ((value >> i) & 1));
@@ -28,7 +28,7 @@ public:
     return mBytes;
   }
 
-private:
+ private:
   std::string mBytes;
   uint8_t mCurrent = 0;
   int mUsed = 0;
@@ -45,7 +45,7 @@ struct CodingFields {
 };
 
 class StreamBuilder {
-public:
+ public:
   std::string bytes;
 
   size_t SequenceHeader(const SequenceFields& f = SequenceFields()) {
@@ -68,7 +68,7 @@ public:
     w.Put(1, 4);
     w.Put(0x48, 8);  // main profile, main level
     w.Put(progressiveSequence, 1);
-    w.Put(1, 2);     // 4:2:0
+    w.Put(1, 2);  // 4:2:0
     w.Put(0, 2);
     w.Put(0, 2);
     w.Put(0, 12);
@@ -95,8 +95,8 @@ public:
     w.Put(height, 14);
     return Append(w.Bytes());
   }
-  size_t Gop(int hours, int minutes, int seconds, int pictures, bool drop = false,
-             bool closed = false, bool broken = false) {
+  size_t Gop(int hours, int minutes, int seconds, int pictures, bool drop = false, bool closed = false,
+             bool broken = false) {
     BitWriter w;
     w.Put(0x1B8, 32);
     w.Put(drop, 1);
@@ -164,8 +164,8 @@ public:
   // a lower-case letter is a progressive frame with repeat_first_field, which
   // lasts three fields). extra goes between the GOP header and the first
   // picture (user data). Returns the sequence header's offset.
-  size_t Unit(const std::string& types, bool closed = false,
-              const SequenceFields& f = SequenceFields(), const std::string& extra = "") {
+  size_t Unit(const std::string& types, bool closed = false, const SequenceFields& f = SequenceFields(),
+              const std::string& extra = "") {
     const size_t at = SequenceHeader(f);
     SequenceExtension();
     Gop(0, 0, 0, 0, false, closed);
@@ -195,12 +195,17 @@ public:
     return data + pairs;
   }
 
-private:
+ private:
   static int PictureType(char type) {
     switch (type) {
-      case 'I': case 'i': return 1;
-      case 'P': case 'p': return 2;
-      default: return 3;
+      case 'I':
+      case 'i':
+        return 1;
+      case 'P':
+      case 'p':
+        return 2;
+      default:
+        return 3;
     }
   }
   size_t Append(const std::string& data) {

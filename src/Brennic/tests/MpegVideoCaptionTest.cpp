@@ -46,13 +46,13 @@ struct Answer {
 };
 
 void PrintTo(const Answer& a, std::ostream* os) {
-  *os << "slot 1 first " << a.firstFlag1 << "/" << std::hex << a.firstWord1 << " last "
-      << a.lastFlag1 << "/" << a.lastWord1 << ", slot 2 first " << a.firstFlag2 << "/"
-      << a.firstWord2 << " last " << a.lastFlag2 << "/" << a.lastWord2;
+  *os << "slot 1 first " << a.firstFlag1 << "/" << std::hex << a.firstWord1 << " last " << a.lastFlag1 << "/"
+      << a.lastWord1 << ", slot 2 first " << a.firstFlag2 << "/" << a.firstWord2 << " last " << a.lastFlag2
+      << "/" << a.lastWord2;
 }
 
 class CaptionFile {
-public:
+ public:
   explicit CaptionFile(const std::string& bytes) {
     filetest::WriteAll(folder.File("clip.m2v"), bytes);
     MFileSpecWin spec(folder.Wide("clip.m2v"));
@@ -62,9 +62,8 @@ public:
   bool Ask(int frame, Answer& a) {
     CTimecode time;
     time.SetTotalFrame(frame, kFrameType30);
-    return video.GetLine21Data(&a.firstFlag1, &a.firstWord1, &a.lastFlag1, &a.lastWord1,
-                               &a.firstFlag2, &a.firstWord2, &a.lastFlag2, &a.lastWord2,
-                               frame == 0 ? nullptr : &time);
+    return video.GetLine21Data(&a.firstFlag1, &a.firstWord1, &a.lastFlag1, &a.lastWord1, &a.firstFlag2,
+                               &a.firstWord2, &a.lastFlag2, &a.lastWord2, frame == 0 ? nullptr : &time);
   }
 
   TempFolder folder;
@@ -81,14 +80,26 @@ TEST(MpegVideoCaptionTest, PairsAlternateBetweenTheSwitches) {
     bool switch1, switch2;
   };
   const Case cases[] = {
-      {"switch 1 first", StreamBuilder::CaptionData(0x82, twoPairs),
-       {true, false, false, false, 0x142C, 0, 0x8080, 0}, true, false},
-      {"switch 2 first", StreamBuilder::CaptionData(0x02, twoPairs),
-       {false, false, true, false, 0x8080, 0, 0x142C, 0}, false, true},
-      {"four pairs", StreamBuilder::CaptionData(0x84, Pairs({0xFF1111, 0xFF2222, 0xFF3333, 0xFE4444})),
-       {true, true, true, false, 0x1111, 0x3333, 0x2222, 0x4444}, true, true},
-      {"five pairs", StreamBuilder::CaptionData(0x05, Pairs({0xFE1111, 0xFF2222, 0xFF3333, 0xFE4444, 0xFF5555})),
-       {true, false, false, true, 0x2222, 0x4444, 0x1111, 0x5555}, true, false},
+      {"switch 1 first",
+       StreamBuilder::CaptionData(0x82, twoPairs),
+       {true, false, false, false, 0x142C, 0, 0x8080, 0},
+       true,
+       false},
+      {"switch 2 first",
+       StreamBuilder::CaptionData(0x02, twoPairs),
+       {false, false, true, false, 0x8080, 0, 0x142C, 0},
+       false,
+       true},
+      {"four pairs",
+       StreamBuilder::CaptionData(0x84, Pairs({0xFF1111, 0xFF2222, 0xFF3333, 0xFE4444})),
+       {true, true, true, false, 0x1111, 0x3333, 0x2222, 0x4444},
+       true,
+       true},
+      {"five pairs",
+       StreamBuilder::CaptionData(0x05, Pairs({0xFE1111, 0xFF2222, 0xFF3333, 0xFE4444, 0xFF5555})),
+       {true, false, false, true, 0x2222, 0x4444, 0x1111, 0x5555},
+       true,
+       false},
       {"no pairs", StreamBuilder::CaptionData(0x80, ""), {}, false, false},
       {"no user data", "", {}, false, false},
   };
@@ -198,13 +209,12 @@ TEST(MpegVideoCaptionTest, UserDataAtTheEndOfTheWindowStaysWithinTheBuffer) {
     bool found;
   };
   const Case cases[] = {
-      {2000, 5, true},   // the pairs end at byte 2024
-      {2024, 5, true},   // ... at byte 2048, the buffer's end
-      {2025, 5, false},  // one byte beyond
-      {2036, 2, false},
-      {2040, 1, false},  // the count byte lies beyond
-      {2044, 0, false},  // the last place searched
-      {2045, 0, false},  // beyond the search
+      {2000, 5, true},                     // the pairs end at byte 2024
+      {2024, 5, true},                     // ... at byte 2048, the buffer's end
+      {2025, 5, false},                    // one byte beyond
+      {2036, 2, false}, {2040, 1, false},  // the count byte lies beyond
+      {2044, 0, false},                    // the last place searched
+      {2045, 0, false},                    // beyond the search
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at);

@@ -46,14 +46,13 @@ CodingFields Field(int structure) {
 }
 
 class MpegVideoCountTest : public testing::Test {
-protected:
+ protected:
   MFileSpecWin Put(const std::string& name, const std::string& bytes) {
     filetest::WriteAll(mFolder.File(name), bytes);
     return MFileSpecWin(mFolder.Wide(name));
   }
   // Counts the stream with its records written; the records in file order.
-  std::vector<mpegVideoInfo> Count(Analyser& video, const std::string& name,
-                                   const std::string& bytes) {
+  std::vector<mpegVideoInfo> Count(Analyser& video, const std::string& name, const std::string& bytes) {
     return mpegtest::CountRecords(video, Put(name, bytes).GetFilePath());
   }
   std::vector<std::string> FolderNames() const {
@@ -80,18 +79,38 @@ TEST_F(MpegVideoCountTest, DecodingFieldsOfEveryKindOfPicture) {
     std::vector<PictureSpec> pictures;
   };
   const Case cases[] = {
-      {"pulled-down frames", 0,
-       {{1, Frame(1), 2}, {3, Frame(1), 3}, {3, Frame(0), 2}, {2, Frame(1), 3},
-        {3, Frame(0, 0), 2}, {3, Frame(1, 0), 3}, {2, Frame(0), 3}, {2, Frame(0), 2}}},
-      {"interlaced frames", 0,
-       {{1, Frame(0, 1, 0), 2}, {3, Frame(0, 1, 0), 2}, {2, Frame(0, 1, 0), 2}}},
-      {"progressive sequence", 1,
-       {{1, Frame(1, 1), 6}, {3, Frame(1, 1), 6}, {3, Frame(1, 0), 4}, {3, Frame(0), 2},
-        {2, Frame(1, 0), 6}, {2, Frame(0), 4}, {3, Frame(0), 2}, {2, Frame(1, 1), 2},
+      {"pulled-down frames",
+       0,
+       {{1, Frame(1), 2},
+        {3, Frame(1), 3},
+        {3, Frame(0), 2},
+        {2, Frame(1), 3},
+        {3, Frame(0, 0), 2},
+        {3, Frame(1, 0), 3},
+        {2, Frame(0), 3},
+        {2, Frame(0), 2}}},
+      {"interlaced frames", 0, {{1, Frame(0, 1, 0), 2}, {3, Frame(0, 1, 0), 2}, {2, Frame(0, 1, 0), 2}}},
+      {"progressive sequence",
+       1,
+       {{1, Frame(1, 1), 6},
+        {3, Frame(1, 1), 6},
+        {3, Frame(1, 0), 4},
+        {3, Frame(0), 2},
+        {2, Frame(1, 0), 6},
+        {2, Frame(0), 4},
+        {3, Frame(0), 2},
+        {2, Frame(1, 1), 2},
         {2, Frame(0), 6}}},
-      {"field pictures", 0,
-       {{1, Field(1), 1}, {2, Field(2), 1}, {3, Field(1), 1}, {3, Field(2), 1},
-        {2, Frame(1), 2}, {1, Field(2), 2}, {2, Field(1), 1}, {2, Field(2), 1}}},
+      {"field pictures",
+       0,
+       {{1, Field(1), 1},
+        {2, Field(2), 1},
+        {3, Field(1), 1},
+        {3, Field(2), 1},
+        {2, Frame(1), 2},
+        {1, Field(2), 2},
+        {2, Field(1), 1},
+        {2, Field(2), 1}}},
       {"reserved structure", 0, {{1, Frame(0), 2}, {3, Field(0), 0}, {2, Frame(0), 2}}},
   };
   for (const Case& c : cases) {
@@ -107,8 +126,7 @@ TEST_F(MpegVideoCountTest, DecodingFieldsOfEveryKindOfPicture) {
     }
     s.EndCode();
     Analyser video;
-    const std::vector<mpegVideoInfo> records =
-        Count(video, std::string(c.name) + ".m2v", s.bytes);
+    const std::vector<mpegVideoInfo> records = Count(video, std::string(c.name) + ".m2v", s.bytes);
     EXPECT_EQ(static_cast<int>(c.pictures.size()), video.GetPictureCount());
     EXPECT_EQ(total, video.GetFieldCount());
     ASSERT_EQ(static_cast<size_t>(total), records.size());
@@ -151,8 +169,7 @@ TEST_F(MpegVideoCountTest, UnitsPositionsAndSizes) {
   const size_t end = s.EndCode();
 
   Analyser video;
-  const std::vector<mpegVideoInfo> pictures =
-      mpegtest::PictureRecords(Count(video, "units.m2v", s.bytes));
+  const std::vector<mpegVideoInfo> pictures = mpegtest::PictureRecords(Count(video, "units.m2v", s.bytes));
   ASSERT_EQ(5u, pictures.size());
   struct Expected {
     size_t picture, sequence, gop, size;
@@ -160,10 +177,8 @@ TEST_F(MpegVideoCountTest, UnitsPositionsAndSizes) {
     uint8_t closed;
   };
   const Expected expected[] = {
-      {p1, seq1, gop1, p2 - p1, 1, 1, 1},
-      {p2, seq1, gop1, gop1b - p2 + (p3 - gop1b), 1, 3, 1},
-      {p3, seq1, gop1b, seq2 - p3, 1, 5, 0},
-      {p4, seq2, gop2, p5 - p4, 2, 1, 1},
+      {p1, seq1, gop1, p2 - p1, 1, 1, 1},      {p2, seq1, gop1, gop1b - p2 + (p3 - gop1b), 1, 3, 1},
+      {p3, seq1, gop1b, seq2 - p3, 1, 5, 0},   {p4, seq2, gop2, p5 - p4, 2, 1, 1},
       {p5, seq2, gop2, end + 4 - p5, 2, 3, 1},
   };
   for (size_t i = 0; i < 5; ++i) {
@@ -427,8 +442,7 @@ TEST_F(MpegVideoCountTest, InvalidPictureTypeDeletesThePartialFile) {
   EXPECT_FALSE(video.IsMpegInfoFileOpened());
   EXPECT_EQ(std::vector<std::string>{"bad.m2v"}, FolderNames());
   ASSERT_EQ(1u, log.messages.size());
-  EXPECT_EQ("E:This video has unknown picture type. File offset = " + std::to_string(bad),
-            log.messages[0]);
+  EXPECT_EQ("E:This video has unknown picture type. File offset = " + std::to_string(bad), log.messages[0]);
 }
 
 // The stream inside an AVI file is counted over its data only: a picture

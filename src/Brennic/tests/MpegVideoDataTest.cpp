@@ -46,7 +46,7 @@ std::string MakeStream(const StreamShape& shape) {
 }
 
 class MpegVideoDataTest : public testing::Test {
-protected:
+ protected:
   MFileSpecWin Put(const std::string& name, const std::string& bytes) {
     filetest::WriteAll(mFolder.File(name), bytes);
     return MFileSpecWin(mFolder.Wide(name));

@@ -24,9 +24,8 @@ const char kGop15[] = "IBBPBBPBBPBBPBB";
 
 // A stream written into a folder of its own, with an analyser on it.
 class StreamFile {
-public:
-  explicit StreamFile(const std::string& bytes, const std::string& name = "clip.m2v")
-      : mName(name) {
+ public:
+  explicit StreamFile(const std::string& bytes, const std::string& name = "clip.m2v") : mName(name) {
     filetest::WriteAll(folder.File(name), bytes);
     MFileSpecWin spec(folder.Wide(name));
     opened = video.SetFile(spec) == 0;
@@ -40,7 +39,7 @@ public:
   Analyser video;
   bool opened = false;
 
-private:
+ private:
   std::string mName;
 };
 
@@ -312,12 +311,10 @@ TEST(MpegVideoGopTest, TablesRespectTheirCapacityAndKeepCountsWhole) {
     expected.push_back(static_cast<int32_t>(end - begin));
   }
   std::vector<int32_t> pictures(expected.size() + 1, kGuard);
-  EXPECT_EQ(0, file.video.CalcMpegPicSizes(pictures.data(), static_cast<int32_t>(expected.size()),
-                                           &entries));
+  EXPECT_EQ(0, file.video.CalcMpegPicSizes(pictures.data(), static_cast<int32_t>(expected.size()), &entries));
   expected.push_back(kGuard);
   EXPECT_EQ(expected, pictures);
-  EXPECT_EQ(*std::max_element(expected.begin(), expected.end() - 1),
-            file.video.GetMaxPictureByteSize());
+  EXPECT_EQ(*std::max_element(expected.begin(), expected.end() - 1), file.video.GetMaxPictureByteSize());
   EXPECT_EQ(-1, file.video.CalcMpegPicSizes(pictures.data(), 10, &entries));
   EXPECT_EQ(304, entries);
 }
@@ -386,8 +383,7 @@ TEST(MpegVideoGopTest, DamagedInformationFilesGiveResults) {
       for (int mode = 1; mode <= 8; ++mode) {
         get_gop_offset(infoPath.c_str(), static_cast<uint32_t>(frame), &record, mode);
       }
-      GetFrameInfo(videoPath.c_str(), infoPath.c_str(), static_cast<uint32_t>(frame), &record, 2,
-                   false);
+      GetFrameInfo(videoPath.c_str(), infoPath.c_str(), static_cast<uint32_t>(frame), &record, 2, false);
       MFileSpecWin still(folder.Wide("still.m2v"));
       video.DumpIPicture(still, time, kIPictureNearest);
       bool flag = false;
@@ -472,12 +468,10 @@ TEST(MpegVideoGopTest, GopOffsetDiagnostics) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   EXPECT_EQ(-1, get_gop_offset(MString::FromUtf8(missing).c_str(), 1, &record, 1));
-  EXPECT_EQ("get_gop_offset : can't open " + missing + "\n",
-            testing::internal::GetCapturedStdout());
+  EXPECT_EQ("get_gop_offset : can't open " + missing + "\n", testing::internal::GetCapturedStdout());
   // (after the file layer's own line)
   const std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(errors.ends_with("\nget_gop_offset file open Error: No such file or directory\n"))
-      << errors;
+  EXPECT_TRUE(errors.ends_with("\nget_gop_offset file open Error: No such file or directory\n")) << errors;
 
   // No picture starts at or after a field beyond the stream.
   testing::internal::CaptureStderr();
@@ -582,8 +576,7 @@ TEST(MpegVideoGopTest, FrameInfoMakesTheFileItReads) {
   EXPECT_EQ(29.97f, rate);
   EXPECT_EQ(45u, frames);
   EXPECT_TRUE(filetest::Exists(folder.File("other.vif")));
-  EXPECT_EQ(-1, MakeFrameInfoFile(folder.Wide("none").c_str(), folder.Wide("x").c_str(), &rate,
-                                  &frames));
+  EXPECT_EQ(-1, MakeFrameInfoFile(folder.Wide("none").c_str(), folder.Wide("x").c_str(), &rate, &frames));
   EXPECT_EQ(-1, MakeFrameInfoFile(nullptr, folder.Wide("x").c_str(), &rate, &frames));
 }
 
@@ -594,10 +587,11 @@ TEST(MpegVideoGopTest, PictureToTimeText) {
     const char* text;
   };
   const Case cases[] = {
-      {1801, 29.97f, "00:01:00:00"}, {1801, 25.0f, "00:01:12:00"}, {1, 29.97f, "00:00:00:00"},
-      {0, 25.0f, "00:00:00:00"},     {1441, 23.976f, "00:01:00:00"}, {3601, 59.94f, "00:01:00:00"},
-      {1802, 30.0f, "00:01:00:01"},  {360001, 25.0f, "04:00:00:00"},  {90000, 50.0f, "00:29:59:49"},
-      {4294967295u, 1.0f, "1193046:28:14:00"},
+      {1801, 29.97f, "00:01:00:00"},  {1801, 25.0f, "00:01:12:00"},
+      {1, 29.97f, "00:00:00:00"},     {0, 25.0f, "00:00:00:00"},
+      {1441, 23.976f, "00:01:00:00"}, {3601, 59.94f, "00:01:00:00"},
+      {1802, 30.0f, "00:01:00:01"},   {360001, 25.0f, "04:00:00:00"},
+      {90000, 50.0f, "00:29:59:49"},  {4294967295u, 1.0f, "1193046:28:14:00"},
   };
   for (const Case& c : cases) {
     char text[32];

@@ -69,7 +69,7 @@ const char kSmallStreamInfo[] =
     "00000007 00000003 00000001 0007 2b 18 0000000000000000 0000000000000016 000000f1 0000006e";
 
 class MpegVideoInfoFileTest : public testing::Test {
-protected:
+ protected:
   MFileSpecWin Put(const std::string& name, const std::string& bytes) {
     filetest::WriteAll(mFolder.File(name), bytes);
     return MFileSpecWin(mFolder.Wide(name));
@@ -345,8 +345,7 @@ TEST_F(MpegVideoInfoFileTest, CacheFolderSetting) {
   MpegVideoData::SetInfoFileCacheFolder(u"");
   const MString fallback = MpegVideoData::GetInfoFileCacheFolder();
   EXPECT_NE(MString(u""), fallback);
-  EXPECT_EQ(std::string("/Quillmark/Video Info/"),
-            fallback.ToUtf8().substr(fallback.ToUtf8().size() - 22));
+  EXPECT_EQ(std::string("/Quillmark/Video Info/"), fallback.ToUtf8().substr(fallback.ToUtf8().size() - 22));
 }
 
 // Runs body as the unprivileged user "nobody" when the tests run as root,

@@ -17,7 +17,7 @@
 namespace mpegtest {
 
 class Analyser : public ProgressMpegVideoData {
-public:
+ public:
   using MpegVideoData::ConvertOldMpegInfoFile;
   using MpegVideoData::GetLetterBoxWarningFlag;
   using MpegVideoData::OpenMpegInfoFile;
@@ -79,7 +79,7 @@ inline std::vector<mpegVideoInfo> Moved(std::vector<mpegVideoInfo> records, int6
 
 // Progress reports: the ranges set and the advances.
 class ProgressRecorder : public LListener {
-public:
+ public:
   ProgressRecorder() { CThreadStatus::GetThreadStatus()->AddListener(this); }
   ~ProgressRecorder() override { LeaveAllBroadcasters(); }
   bool ListenToMessage(int32_t message, void* parameter) override {

@@ -37,16 +37,31 @@ uint32_t TimeWord(const dvd_time_t& t) {
 }
 
 uint32_t UopWord(const user_ops_t& u) {
-  const uint32_t flags[25] = {
-      U(u.video_pres_mode_change), U(u.karaoke_audio_pres_mode_change), U(u.angle_change),
-      U(u.subpic_stream_change),   U(u.audio_stream_change),            U(u.pause_on),
-      U(u.still_off),              U(u.button_select_or_activate),      U(u.resume),
-      U(u.chapter_menu_call),      U(u.angle_menu_call),                U(u.audio_menu_call),
-      U(u.subpic_menu_call),       U(u.root_menu_call),                 U(u.title_menu_call),
-      U(u.backward_scan),          U(u.forward_scan),                   U(u.next_pg_search),
-      U(u.prev_or_top_pg_search),  U(u.time_or_chapter_search),         U(u.go_up),
-      U(u.stop),                   U(u.title_play),                     U(u.chapter_search_or_play),
-      U(u.title_or_time_play)};
+  const uint32_t flags[25] = {U(u.video_pres_mode_change),
+                              U(u.karaoke_audio_pres_mode_change),
+                              U(u.angle_change),
+                              U(u.subpic_stream_change),
+                              U(u.audio_stream_change),
+                              U(u.pause_on),
+                              U(u.still_off),
+                              U(u.button_select_or_activate),
+                              U(u.resume),
+                              U(u.chapter_menu_call),
+                              U(u.angle_menu_call),
+                              U(u.audio_menu_call),
+                              U(u.subpic_menu_call),
+                              U(u.root_menu_call),
+                              U(u.title_menu_call),
+                              U(u.backward_scan),
+                              U(u.forward_scan),
+                              U(u.next_pg_search),
+                              U(u.prev_or_top_pg_search),
+                              U(u.time_or_chapter_search),
+                              U(u.go_up),
+                              U(u.stop),
+                              U(u.title_play),
+                              U(u.chapter_search_or_play),
+                              U(u.title_or_time_play)};
   uint32_t word = U(u.zero);
   for (uint32_t f : flags) word = word << 1 | f;
   return word;

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PciDsiDataTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "navpackXXXXXX").string();
     ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));

@@ -43,8 +43,8 @@ std::string Video(int encoding) {
 }
 
 std::string ProgramStream() {
-  return Bytes(FfmpegLavfi("testsrc=size=176x144:rate=25", {"-frames:v", "2", "-c:v", "mpeg2video", "-f", "vob"},
-                           ".mpg"));
+  return Bytes(FfmpegLavfi("testsrc=size=176x144:rate=25",
+                           {"-frames:v", "2", "-c:v", "mpeg2video", "-f", "vob"}, ".mpg"));
 }
 
 std::string Audio(const std::string& codec, const std::string& format, const std::string& extension,
@@ -95,7 +95,8 @@ std::string DtsInWav() {
 
 std::string MultichannelFrames() {
   std::string bytes;
-  for (int i = 0; i < 6; ++i) bytes += audiotest::BuildMainFrame(audiotest::MainFrameFields()) + audiotest::BuildExtFrame(800);
+  for (int i = 0; i < 6; ++i)
+    bytes += audiotest::BuildMainFrame(audiotest::MainFrameFields()) + audiotest::BuildExtFrame(800);
   return bytes;
 }
 
@@ -108,7 +109,7 @@ std::string PlainFrames() {
 }
 
 class QuillmarkFileTypeTest : public testing::Test {
-protected:
+ protected:
   MString Put(const std::string& name, const std::string& bytes) {
     filetest::WriteAll(mFolder.File(name), bytes);
     return mFolder.Wide(name);
@@ -125,8 +126,10 @@ TEST_F(QuillmarkFileTypeTest, KindOfEveryFixture) {
   const std::string sowt = Audio("pcm_s16le", "aiff", ".aifc");  // AIFF-C "sowt"
   const std::string aiff = Audio("pcm_s16be", "aiff", ".aiff");
   const std::string wav = Audio("pcm_s16le", "wav", ".wav");
-  const std::string yuv = Bytes(FfmpegLavfi("color=gray:size=720x480", {"-frames:v", "1", "-pix_fmt", "yuv420p", "-f", "rawvideo"}, ".yuv"));
-  const std::string yuvPal = Bytes(FfmpegLavfi("color=gray:size=720x576", {"-frames:v", "1", "-pix_fmt", "yuv420p", "-f", "rawvideo"}, ".yuv"));
+  const std::string yuv = Bytes(FfmpegLavfi(
+      "color=gray:size=720x480", {"-frames:v", "1", "-pix_fmt", "yuv420p", "-f", "rawvideo"}, ".yuv"));
+  const std::string yuvPal = Bytes(FfmpegLavfi(
+      "color=gray:size=720x576", {"-frames:v", "1", "-pix_fmt", "yuv420p", "-f", "rawvideo"}, ".yuv"));
   for (const std::string* made : {&m1v, &m2v, &ps, &ac3, &dts, &mp2, &sowt, &aiff, &wav, &yuv, &yuvPal})
     ASSERT_FALSE(made->empty());
   ASSERT_EQ(518400u, yuv.size());
@@ -149,9 +152,10 @@ TEST_F(QuillmarkFileTypeTest, KindOfEveryFixture) {
       {"video.m2v", m2v, kFileTypeMpeg2Video},
       {"zeros-video.m2v", std::string(1000, '\0') + m2v, kFileTypeMpeg2Video},  // past the scanner's window
       {"program.mpg", ps, kFileTypeMpegProgram},
-      {"zeros-program.mpg", std::string(3, '\0') + ps, kFileTypeMpegProgram},   // 00 00 00 00 00 01 BA
+      {"zeros-program.mpg", std::string(3, '\0') + ps, kFileTypeMpegProgram},  // 00 00 00 00 00 01 BA
       {"broken-sequence.m2v", std::string("\0\0\x01\xB3", 4) + std::string(60, '\x55'), kFileTypeUnknown},
-      {"one-zero.mpg", std::string(1, '\0') + std::string("\x01\xBA", 2) + std::string(60, '\x44'), kFileTypeUnknown},
+      {"one-zero.mpg", std::string(1, '\0') + std::string("\x01\xBA", 2) + std::string(60, '\x44'),
+       kFileTypeUnknown},
       {"zeros.bin", std::string(300, '\0') + std::string(40, '\xAA'), kFileTypeUnknown},
       {"all-zeros.bin", std::string(5000, '\0'), kFileTypeUnknown},
       {"mmes.avi", avitest::BuildAvi(mmes), kFileTypeMpeg2Video},
@@ -274,22 +278,32 @@ TEST_F(QuillmarkFileTypeTest, DamagedFiles) {
   avitest::AviLayout mmes;
   mmes.payload = Video(2);
   const std::string sources[] = {
-      ProgramStream(), Video(1), avitest::BuildAvi(mmes), Audio("ac3", "ac3", ".ac3"),
-      Audio("dca", "dts", ".dts", {"-strict", "-2"}), Audio("mp2", "mp2", ".mp2"),
-      audiotest::BuildAiffC(MultichannelFrames()), DtsInWav(), DtsInAiff(DtsData(0, 8192)),
-      std::string(16, '\0') + Audio("ac3", "ac3", ".ac3"), std::string(700, '\0') + ProgramStream(),
+      ProgramStream(),
+      Video(1),
+      avitest::BuildAvi(mmes),
+      Audio("ac3", "ac3", ".ac3"),
+      Audio("dca", "dts", ".dts", {"-strict", "-2"}),
+      Audio("mp2", "mp2", ".mp2"),
+      audiotest::BuildAiffC(MultichannelFrames()),
+      DtsInWav(),
+      DtsInAiff(DtsData(0, 8192)),
+      std::string(16, '\0') + Audio("ac3", "ac3", ".ac3"),
+      std::string(700, '\0') + ProgramStream(),
   };
-  const std::set<int> kinds{-1, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 22, 23, 26, 34, 35, 36};
+  const std::set<int> kinds{-1, 1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13,
+                            14, 15, 17, 18, 19, 20, 22, 23, 26, 34, 35, 36};
   std::mt19937 random(2024);
   int made = 0;
   for (const std::string& source : sources) {
     ASSERT_GT(source.size(), 64u);
     std::vector<std::string> variants;
-    for (size_t cut : {size_t{4}, size_t{17}, size_t{31}, size_t{33}, size_t{60}, size_t{600}, source.size() / 2})
+    for (size_t cut :
+         {size_t{4}, size_t{17}, size_t{31}, size_t{33}, size_t{60}, size_t{600}, source.size() / 2})
       variants.push_back(source.substr(0, cut));
     for (int flips : {1, 4, 40}) {
       std::string damaged = source;
-      for (int i = 0; i < flips; ++i) damaged[random() % std::min<size_t>(damaged.size(), 4096)] = char(random());
+      for (int i = 0; i < flips; ++i)
+        damaged[random() % std::min<size_t>(damaged.size(), 4096)] = char(random());
       variants.push_back(damaged);
     }
     for (const std::string& bytes : variants) {
@@ -301,8 +315,9 @@ TEST_F(QuillmarkFileTypeTest, DamagedFiles) {
 }
 
 TEST(QuillmarkFileTypeGroups, Groups) {
-  const std::set<int> audio{3, 6, 18, 19, 20, 22}, aif{18, 19}, mpegAudio{3, 6}, image{7, 8, 9, 10, 11, 12, 13, 14, 15},
-      mpegVideo{1, 4}, video{1, 2, 4, 5}, text{26, 27, 33, 34, 35, 36};
+  const std::set<int> audio{3, 6, 18, 19, 20, 22}, aif{18, 19}, mpegAudio{3, 6},
+      image{7, 8, 9, 10, 11, 12, 13, 14, 15}, mpegVideo{1, 4}, video{1, 2, 4, 5},
+      text{26, 27, 33, 34, 35, 36};
   for (int v = -2; v <= 40; ++v) {
     const auto type = static_cast<file_type_t>(v);
     EXPECT_EQ(audio.count(v) == 1, UQuillmarkFileType::isSupportedAudio(type)) << v;

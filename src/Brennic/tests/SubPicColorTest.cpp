@@ -52,11 +52,21 @@ TEST(SubPicColorTest, FirstFourColoursInReadingOrder) {
       {"five in a row", 5, 1, {kBlack, kWhite, kRed, kGreen, kBlue}, {kBlack, kWhite, kRed, kGreen}},
       {"one colour", 3, 2, std::vector<Rgb>(6, kGray), {kGray}},
       // Rows of 9 bytes padded to 12: the padding is never a colour.
-      {"rows with padding", 3, 3, {kRed, kRed, kBlue, kRed, kRed, kRed, kBlue, kWhite, kBlue}, {kRed, kBlue, kWhite}},
-      {"met again, then past the fourth", 2, 4,
-       {kBlue, kBlue, kGray, kBlue, kGray, kRed, kBlack, kWhite}, {kBlue, kGray, kRed, kBlack}},
+      {"rows with padding",
+       3,
+       3,
+       {kRed, kRed, kBlue, kRed, kRed, kRed, kBlue, kWhite, kBlue},
+       {kRed, kBlue, kWhite}},
+      {"met again, then past the fourth",
+       2,
+       4,
+       {kBlue, kBlue, kGray, kBlue, kGray, kRed, kBlack, kWhite},
+       {kBlue, kGray, kRed, kBlack}},
       // Colours that differ in one component only are distinct.
-      {"near colours", 4, 1, {{10, 20, 30}, {10, 20, 31}, {10, 21, 30}, {10, 20, 30}},
+      {"near colours",
+       4,
+       1,
+       {{10, 20, 30}, {10, 20, 31}, {10, 21, 30}, {10, 20, 30}},
        {{10, 20, 30}, {10, 20, 31}, {10, 21, 30}}},
   };
   for (const auto& c : kCases) {
@@ -118,9 +128,9 @@ TEST(SubPicColorTest, EntriesCountAndCopies) {
 // the reading order of gm's own pixel listing.
 TEST(SubPicColorTest, PaletteImageFromFile) {
   const std::string gif = audiotest::Made(
-      {"/usr/bin/gm", "convert", "-size", "7x3", "xc:#102030", "-fill", "#FF8000", "-draw", "point 4,0", "-fill",
-       "#00FF00", "-draw", "line 0,1 6,1", "-fill", "#0000FF", "-draw", "point 6,2", "-fill", "#FFFFFF", "-draw",
-       "point 0,2", "GIF:{out}"},
+      {"/usr/bin/gm", "convert", "-size",   "7x3",   "xc:#102030",   "-fill",    "#FF8000", "-draw",
+       "point 4,0",   "-fill",   "#00FF00", "-draw", "line 0,1 6,1", "-fill",    "#0000FF", "-draw",
+       "point 6,2",   "-fill",   "#FFFFFF", "-draw", "point 0,2",    "GIF:{out}"},
       ".gif");
   ASSERT_FALSE(gif.empty());
   // Lines "x,y: ( r, g, b) #RRGGBB", rows from the top, left to right.

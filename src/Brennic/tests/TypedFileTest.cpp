@@ -8,7 +8,7 @@
 namespace {
 
 class PlainReader : public CTypedFile {
-public:
+ public:
   bool ExtractAttributes() override { return true; }
 };
 
