@@ -39,8 +39,8 @@ double perSecond(int count, F&& body) {
 
 // Iterations a second that `gm benchmark` reports.
 std::string gmFigure(const std::string& picture, const std::string& out, int iterations) {
-  std::string text = run({"/usr/bin/gm", "benchmark", "-iterations", std::to_string(iterations), "convert", picture,
-                          "-resize", "60x40", out},
+  std::string text = run({"/usr/bin/gm", "benchmark", "-iterations", std::to_string(iterations), "convert",
+                          picture, "-resize", "60x40", out},
                          nullptr, true);
   size_t at = text.find(" iter/s");
   if (at == std::string::npos) return "?";
@@ -70,10 +70,12 @@ int main() {
       return ok;
     });
     CImage loaded(name.c_str());
-    double thumbOnly = perSecond(thumbnails, [&] { return loaded.GetRGBData(60, 40, pixels.data(), ePixelColorOrderRGB); });
+    double thumbOnly =
+        perSecond(thumbnails, [&] { return loaded.GetRGBData(60, 40, pixels.data(), ePixelColorOrderRGB); });
     std::string gm = gmFigure(picture, (dir / "thumb.ppm").string(), thumbnails);
-    std::printf("  %s: load + thumbnail %8.1f/s   thumbnail of a loaded image %8.1f/s   gm convert -resize %s/s\n",
-                extension, loadAndThumb, thumbOnly, gm.c_str());
+    std::printf(
+        "  %s: load + thumbnail %8.1f/s   thumbnail of a loaded image %8.1f/s   gm convert -resize %s/s\n",
+        extension, loadAndThumb, thumbOnly, gm.c_str());
   }
 
   std::printf("YCbCr 4:2:0 720 x 576 still to RGB, frames per second\n");
@@ -85,12 +87,34 @@ int main() {
   double smooth = perSecond(frames, [&] { return image.createFromFileYcc(yuvName.c_str(), 0, true); });
   double fast = perSecond(frames, [&] { return image.createFromFileYcc(yuvName.c_str(), 0, false); });
   auto start = Clock::now();
-  run({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-threads", "1", "-stream_loop",
-       std::to_string(frames - 1), "-f", "rawvideo", "-pix_fmt", "yuvj420p", "-s", "720x576", "-i", yuv,
-       "-sws_flags", "bilinear", "-pix_fmt", "rgb24", "-f", "null", "-"});
+  run({"/usr/bin/ffmpeg",
+       "-hide_banner",
+       "-loglevel",
+       "error",
+       "-threads",
+       "1",
+       "-stream_loop",
+       std::to_string(frames - 1),
+       "-f",
+       "rawvideo",
+       "-pix_fmt",
+       "yuvj420p",
+       "-s",
+       "720x576",
+       "-i",
+       yuv,
+       "-sws_flags",
+       "bilinear",
+       "-pix_fmt",
+       "rgb24",
+       "-f",
+       "null",
+       "-"});
   double ffmpeg = frames / std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("  exact (smooth) %8.1f/s   fast tables %8.1f/s   ffmpeg -pix_fmt rgb24 %8.1f/s (one process, start included)\n",
-              smooth, fast, ffmpeg);
+  std::printf(
+      "  exact (smooth) %8.1f/s   fast tables %8.1f/s   ffmpeg -pix_fmt rgb24 %8.1f/s (one process, start "
+      "included)\n",
+      smooth, fast, ffmpeg);
 
   fs::remove_all(dir);
   return 0;

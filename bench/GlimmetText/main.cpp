@@ -26,12 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const char* const kWords[] = {"The quick brown fox", "jumps over the lazy dog", "while the subtitles",
-                              "run along the bottom", "of every picture", "in two outlines"};
+const char* const kWords[] = {"The quick brown fox",  "jumps over the lazy dog", "while the subtitles",
+                              "run along the bottom", "of every picture",        "in two outlines"};
 
 std::string line(int i) {
-  return "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\\pard\\qc\\f0\\fs40 " + std::string(kWords[i % 6]) + " " +
-         std::to_string(i) + "}";
+  return "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\\pard\\qc\\f0\\fs40 " +
+         std::string(kWords[i % 6]) + " " + std::to_string(i) + "}";
 }
 
 bool renderLine(int i) {

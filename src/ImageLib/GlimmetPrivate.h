@@ -29,12 +29,12 @@ std::string toUtf8(const char16_t* text);
 std::recursive_mutex& kitMutex();
 
 class KitLockGuard {
-public:
+ public:
   KitLockGuard() : m_lock(kitMutex()) {}
   KitLockGuard(const KitLockGuard&) = delete;
   KitLockGuard& operator=(const KitLockGuard&) = delete;
 
-private:
+ private:
   std::lock_guard<std::recursive_mutex> m_lock;
 };
 

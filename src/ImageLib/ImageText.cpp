@@ -14,18 +14,19 @@ CImage* CImage::newImage(CQfoText& text, uint16_t bitsPerPixel) {
   return destroyIfBad(image);
 }
 
-CImage* CImage::newImageFromFileText(const char16_t* path, uint32_t width, uint32_t height, uint32_t marginWidth,
-                                     int32_t unused) {
+CImage* CImage::newImageFromFileText(const char16_t* path, uint32_t width, uint32_t height,
+                                     uint32_t marginWidth, int32_t unused) {
   auto* image = new (std::nothrow) CImage();
   if (image) image->LoadImageFromFileText(path, width, height, marginWidth, unused);
   return destroyIfBad(image);
 }
 
 CImage* CImage::newImageFromStringRTF(const char* rtf, uint32_t width, uint32_t height, int32_t outlineType,
-                                      const CQimColor& body, const CQimColor& background, const CQimColor& outline0,
-                                      const CQimColor& outline1) {
+                                      const CQimColor& body, const CQimColor& background,
+                                      const CQimColor& outline0, const CQimColor& outline1) {
   auto* image = new (std::nothrow) CImage();
-  if (image) image->LoadImageFromStringRTF(rtf, width, height, outlineType, body, background, outline0, outline1);
+  if (image)
+    image->LoadImageFromStringRTF(rtf, width, height, outlineType, body, background, outline0, outline1);
   return destroyIfBad(image);
 }
 
@@ -35,8 +36,8 @@ CImage* CImage::newImageFromStringRTF(const char* rtf, uint32_t width, uint32_t 
                                       const CQimColor& outline0, const CQimColor& outline1) {
   auto* image = new (std::nothrow) CImage();
   if (image)
-    image->LoadImageFromStringRTF(rtf, width, height, marginLeft, marginTop, marginRight, marginBottom, outlineType,
-                                  body, background, outline0, outline1);
+    image->LoadImageFromStringRTF(rtf, width, height, marginLeft, marginTop, marginRight, marginBottom,
+                                  outlineType, body, background, outline0, outline1);
   return destroyIfBad(image);
 }
 
@@ -46,8 +47,8 @@ bool CImage::LoadImageW(CQfoText& text, uint16_t bitsPerPixel) {
   return m_valid;
 }
 
-bool CImage::LoadImageFromFileText(const char16_t* path, uint32_t width, uint32_t height, uint32_t marginWidth,
-                                   int32_t unused) {
+bool CImage::LoadImageFromFileText(const char16_t* path, uint32_t width, uint32_t height,
+                                   uint32_t marginWidth, int32_t unused) {
   m_image.close();
   CQimSize page(static_cast<int32_t>(width), static_cast<int32_t>(height));
   m_valid = m_image.createFromFileText(path, page, static_cast<int32_t>(marginWidth), unused) &&
@@ -56,10 +57,11 @@ bool CImage::LoadImageFromFileText(const char16_t* path, uint32_t width, uint32_
 }
 
 bool CImage::LoadImageFromStringRTF(const char* rtf, uint32_t width, uint32_t height, int32_t outlineType,
-                                    const CQimColor& body, const CQimColor& background, const CQimColor& outline0,
-                                    const CQimColor& outline1) {
-  return LoadImageFromStringRTF(rtf, width, height, 0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                                outlineType, body, background, outline0, outline1);
+                                    const CQimColor& body, const CQimColor& background,
+                                    const CQimColor& outline0, const CQimColor& outline1) {
+  return LoadImageFromStringRTF(rtf, width, height, 0, 0, static_cast<int32_t>(width),
+                                static_cast<int32_t>(height), outlineType, body, background, outline0,
+                                outline1);
 }
 
 bool CImage::LoadImageFromStringRTF(const char* rtf, uint32_t width, uint32_t height, int32_t marginLeft,

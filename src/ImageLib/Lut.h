@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class CLut {
-public:
+ public:
   CLut() { ResetLut(); }
   ~CLut() = default;
   CLut(const CLut&) = default;
@@ -18,7 +18,7 @@ public:
   const uint8_t* GetGreenLut() const { return m_green; }
   const uint8_t* GetBlueLut() const { return m_blue; }
 
-private:
+ private:
   uint8_t m_red[256];
   uint8_t m_green[256];
   uint8_t m_blue[256];

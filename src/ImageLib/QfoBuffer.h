@@ -7,11 +7,14 @@
 #include "QimFormats.h"
 
 class CQfoBuffer : public CQfoObject {
-public:
+ public:
   CQfoBuffer(const CQfoId& owner, const CQimMediaFormat& format);
   CQfoBuffer(const CQfoBuffer& other);
   ~CQfoBuffer() override = default;
-  CQfoBuffer& operator=(const CQfoBuffer& other) { copy(other); return *this; }
+  CQfoBuffer& operator=(const CQfoBuffer& other) {
+    copy(other);
+    return *this;
+  }
 
   // An identifier whose id and invalid marker are both null.
   static CQfoId getIdNull() { return CQfoId(uintptr_t{0}, uintptr_t{0}); }
@@ -24,7 +27,10 @@ public:
   void setIndirect(bool indirect) { m_indirect = indirect; }
   bool isDirty() const { return m_dirty; }
   void setDirty(bool dirty) { m_dirty = dirty; }
-  void init() { m_indirect = false; m_dirty = false; }
+  void init() {
+    m_indirect = false;
+    m_dirty = false;
+  }
 
   // Clears both flags; refused, copying nothing, while this buffer's handle
   // is valid; otherwise takes the other's handle and media format.
@@ -32,10 +38,10 @@ public:
   bool operator==(const CQfoBuffer& other) const { return m_handle == other.m_handle; }
   bool operator!=(const CQfoBuffer& other) const { return !(*this == other); }
 
-protected:
+ protected:
   CQfoId m_handle;
 
-private:
+ private:
   CQimMediaFormat m_format;
   bool m_indirect = false;
   bool m_dirty = false;

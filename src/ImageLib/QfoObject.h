@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class CQfoObject {
-public:
+ public:
   explicit CQfoObject(bool valid = true) : m_valid(valid) {}
   CQfoObject(const CQfoObject& other) : m_refCount(0), m_valid(other.m_valid) {}
   virtual ~CQfoObject() = default;
@@ -19,8 +19,14 @@ public:
   bool isValid() const { return m_valid; }
   void setValid(bool valid) { m_valid = valid; }
 
-  bool copy(const CQfoObject& other) { m_valid = other.m_valid; return m_valid; }
-  CQfoObject& operator=(const CQfoObject& other) { copy(other); return *this; }
+  bool copy(const CQfoObject& other) {
+    m_valid = other.m_valid;
+    return m_valid;
+  }
+  CQfoObject& operator=(const CQfoObject& other) {
+    copy(other);
+    return *this;
+  }
   bool operator==(const CQfoObject& other) const { return m_valid == other.m_valid; }
   bool operator!=(const CQfoObject& other) const { return !(*this == other); }
 
@@ -28,13 +34,13 @@ public:
   // pointer either way. False for a null pointer.
   static bool destroy(CQfoObject*& object);
 
-private:
+ private:
   uint32_t m_refCount = 0;
   bool m_valid = true;
 };
 
 class CQfoHandle {
-public:
+ public:
   explicit CQfoHandle(CQfoObject* object = nullptr) { attach(object); }
   CQfoHandle(const CQfoHandle& other) { attach(other.m_object); }
   virtual ~CQfoHandle() { detach(); }
@@ -53,28 +59,41 @@ public:
   bool operator==(const CQfoHandle& other) const { return m_object == other.m_object; }
   bool operator!=(const CQfoHandle& other) const { return !(*this == other); }
 
-private:
+ private:
   CQfoObject* m_object = nullptr;
 };
 
 class CQfoId {
-public:
+ public:
   CQfoId() = default;
   CQfoId(uintptr_t id, uintptr_t invalid) : m_id(id), m_invalid(invalid) {}
   CQfoId(const void* id, const void* invalid)
       : m_id(reinterpret_cast<uintptr_t>(id)), m_invalid(reinterpret_cast<uintptr_t>(invalid)) {}
   virtual ~CQfoId() = default;
   CQfoId(const CQfoId&) = default;
-  CQfoId& operator=(const CQfoId& other) { copy(other); return *this; }
+  CQfoId& operator=(const CQfoId& other) {
+    copy(other);
+    return *this;
+  }
 
   bool isValid() const { return m_id != m_invalid; }
   void invalidate() { m_id = m_invalid; }
   void setInvalid(uintptr_t value) { m_invalid = value; }
   void setInvalid(const void* value) { m_invalid = reinterpret_cast<uintptr_t>(value); }
   void setInvalid(const CQfoId& other) { m_invalid = other.m_invalid; }
-  bool setId(uintptr_t value) { m_id = value; return true; }
-  bool setId(const void* value) { m_id = reinterpret_cast<uintptr_t>(value); return true; }
-  bool copy(const CQfoId& other) { m_id = other.m_id; m_invalid = other.m_invalid; return true; }
+  bool setId(uintptr_t value) {
+    m_id = value;
+    return true;
+  }
+  bool setId(const void* value) {
+    m_id = reinterpret_cast<uintptr_t>(value);
+    return true;
+  }
+  bool copy(const CQfoId& other) {
+    m_id = other.m_id;
+    m_invalid = other.m_invalid;
+    return true;
+  }
   bool operator==(const CQfoId& other) const { return m_id == other.m_id && m_invalid == other.m_invalid; }
   bool operator!=(const CQfoId& other) const { return !(*this == other); }
 
@@ -116,24 +135,30 @@ public:
   uintptr_t* pulGetId() const { return reinterpret_cast<uintptr_t*>(m_id); }
   uintptr_t* pulGetInvalid() const { return reinterpret_cast<uintptr_t*>(m_invalid); }
 
-private:
+ private:
   uintptr_t m_id = 0;
   uintptr_t m_invalid = 0;
 };
 
 class CQfoEnable {
-public:
+ public:
   explicit CQfoEnable(bool enabled = true) : m_enabled(enabled) {}
   virtual ~CQfoEnable() = default;
   CQfoEnable(const CQfoEnable&) = default;
-  CQfoEnable& operator=(const CQfoEnable& other) { copy(other); return *this; }
+  CQfoEnable& operator=(const CQfoEnable& other) {
+    copy(other);
+    return *this;
+  }
 
   void enable(bool enabled) { m_enabled = enabled; }
   bool isEnabled() const { return m_enabled; }
-  bool copy(const CQfoEnable& other) { m_enabled = other.m_enabled; return true; }
+  bool copy(const CQfoEnable& other) {
+    m_enabled = other.m_enabled;
+    return true;
+  }
   bool operator==(const CQfoEnable& other) const { return m_enabled == other.m_enabled; }
   bool operator!=(const CQfoEnable& other) const { return !(*this == other); }
 
-private:
+ private:
   bool m_enabled = true;
 };

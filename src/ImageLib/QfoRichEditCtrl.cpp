@@ -61,7 +61,9 @@ void CQfoRichEditCtrl::SetSel(int32_t start, int32_t end) {
   m_selection = {std::min(start, end), std::max(start, end)};
 }
 
-std::u16string CQfoRichEditCtrl::GetSelText() const { return m_document.text(m_selection.cpMin, m_selection.cpMax); }
+std::u16string CQfoRichEditCtrl::GetSelText() const {
+  return m_document.text(m_selection.cpMin, m_selection.cpMax);
+}
 
 void CQfoRichEditCtrl::SetBackgroundColor(bool useSystemColor, const tagSQIM_PIX_RGB& color) {
   m_background = useSystemColor ? tagSQIM_PIX_RGB{255, 255, 255} : color;
@@ -161,7 +163,8 @@ bool CQfoRichEditCtrl::readSource(CQfoStream& source, int32_t streamFormat) {
   // Each request is one read of the source; a failed read ends the transfer.
   for (uint32_t done = 0; done < length;) {
     uint32_t got = 0;
-    if (!source.read(bytes.data() + done, std::min<uint32_t>(length - done, 65536), &got) || got == 0) return false;
+    if (!source.read(bytes.data() + done, std::min<uint32_t>(length - done, 65536), &got) || got == 0)
+      return false;
     done += got;
   }
   SQfoCharFormat chars = m_defaultChars;
@@ -169,13 +172,18 @@ bool CQfoRichEditCtrl::readSource(CQfoStream& source, int32_t streamFormat) {
   CQfoRichDocument read;
   bool ok = false;
   switch (streamFormat) {
-    case SF_RTF: case SF_RTFNOOBJS: case SF_RTF | SF_UNICODE: case SF_RTFNOOBJS | SF_UNICODE:
+    case SF_RTF:
+    case SF_RTFNOOBJS:
+    case SF_RTF | SF_UNICODE:
+    case SF_RTFNOOBJS | SF_UNICODE:
       ok = CQfoRichDocument::readRtf(bytes, chars, para, read);
       break;
-    case SF_TEXT: case SF_TEXTIZED:
+    case SF_TEXT:
+    case SF_TEXTIZED:
       ok = CQfoRichDocument::readText8(bytes, chars, para, read);
       break;
-    case SF_TEXT | SF_UNICODE: case SF_TEXTIZED | SF_UNICODE:
+    case SF_TEXT | SF_UNICODE:
+    case SF_TEXTIZED | SF_UNICODE:
       ok = CQfoRichDocument::readText16(bytes, chars, para, read);
       break;
     default:
@@ -214,13 +222,18 @@ bool CQfoRichEditCtrl::write(CQfoStream& stream, int32_t streamFormat) {
   if (!m_created || !stream.isOpen()) return false;
   std::string bytes;
   switch (streamFormat) {
-    case SF_RTF: case SF_RTFNOOBJS: case SF_RTF | SF_UNICODE: case SF_RTFNOOBJS | SF_UNICODE:
+    case SF_RTF:
+    case SF_RTFNOOBJS:
+    case SF_RTF | SF_UNICODE:
+    case SF_RTFNOOBJS | SF_UNICODE:
       bytes = m_document.writeRtf();
       break;
-    case SF_TEXT: case SF_TEXTIZED:
+    case SF_TEXT:
+    case SF_TEXTIZED:
       bytes = m_document.writeText8();
       break;
-    case SF_TEXT | SF_UNICODE: case SF_TEXTIZED | SF_UNICODE:
+    case SF_TEXT | SF_UNICODE:
+    case SF_TEXTIZED | SF_UNICODE:
       bytes = m_document.writeText16();
       break;
     default:

@@ -26,10 +26,8 @@ struct SQfoDocInfo;
 struct SQimCanvas;
 
 class CQfoRichEditCtrl : public CQfoObject {
-public:
-  enum : int32_t {
-    SF_TEXT = 1, SF_RTF = 2, SF_RTFNOOBJS = 3, SF_TEXTIZED = 4, SF_UNICODE = 16
-  };
+ public:
+  enum : int32_t { SF_TEXT = 1, SF_RTF = 2, SF_RTFNOOBJS = 3, SF_TEXTIZED = 4, SF_UNICODE = 16 };
 
   CQfoRichEditCtrl();
   ~CQfoRichEditCtrl() override;
@@ -96,7 +94,7 @@ public:
   // Pixels to twips at a resolution, rounded half away from zero.
   static int32_t pixelsToTwips(int64_t pixels, uint32_t pixelsPerInch);
 
-private:
+ private:
   bool readSource(CQfoStream& source, int32_t streamFormat);
 
   bool m_created = false;

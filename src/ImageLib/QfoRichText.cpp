@@ -23,8 +23,8 @@ void SQfoCharFormat::apply(const SQfoCharFormat& changes) {
 }
 
 bool SQfoCharFormat::sameLook(const SQfoCharFormat& other) const {
-  return face == other.face && halfPoints == other.halfPoints && bold == other.bold && italic == other.italic &&
-         underline == other.underline && autoColor == other.autoColor &&
+  return face == other.face && halfPoints == other.halfPoints && bold == other.bold &&
+         italic == other.italic && underline == other.underline && autoColor == other.autoColor &&
          (autoColor || (red == other.red && green == other.green && blue == other.blue));
 }
 
@@ -115,8 +115,10 @@ void CQfoRichDocument::mergeRuns(SQfoParagraph& paragraph) {
   std::vector<SQfoRun> merged;
   for (SQfoRun& run : paragraph.runs) {
     if (run.text.empty()) continue;
-    if (!merged.empty() && merged.back().format.sameLook(run.format)) merged.back().text += run.text;
-    else merged.push_back(std::move(run));
+    if (!merged.empty() && merged.back().format.sameLook(run.format))
+      merged.back().text += run.text;
+    else
+      merged.push_back(std::move(run));
   }
   paragraph.runs = std::move(merged);
 }
@@ -215,7 +217,9 @@ void CQfoRichDocument::appendParagraph(const SQfoParaFormat& format, const SQfoC
   m_paragraphs.push_back(SQfoParagraph{whole(format), {}, whole(endFormat)});
 }
 
-void CQfoRichDocument::setLastParaFormat(const SQfoParaFormat& format) { m_paragraphs.back().format = whole(format); }
+void CQfoRichDocument::setLastParaFormat(const SQfoParaFormat& format) {
+  m_paragraphs.back().format = whole(format);
+}
 
 // ---- plain text ----
 
@@ -250,8 +254,10 @@ std::u16string plainLines(const CQfoRichDocument& document) {
     if (i) out += u"\r\n";
     for (const SQfoRun& run : paragraphs[i].runs)
       for (char16_t c : run.text) {
-        if (c == u'\v') out += u"\r\n";
-        else out += c;
+        if (c == u'\v')
+          out += u"\r\n";
+        else
+          out += c;
       }
   }
   return out;

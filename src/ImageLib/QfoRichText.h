@@ -24,7 +24,12 @@ struct SQfoCharRange {
 struct SQfoCharFormat {
   // Which parts a format carries when it is applied to text.
   enum : uint32_t {
-    MASK_FACE = 1, MASK_BOLD = 2, MASK_ITALIC = 4, MASK_UNDERLINE = 8, MASK_SIZE = 16, MASK_COLOR = 32,
+    MASK_FACE = 1,
+    MASK_BOLD = 2,
+    MASK_ITALIC = 4,
+    MASK_UNDERLINE = 8,
+    MASK_SIZE = 16,
+    MASK_COLOR = 32,
     MASK_ALL = 63
   };
   uint32_t mask = MASK_ALL;
@@ -40,13 +45,23 @@ struct SQfoCharFormat {
 
   // Takes the parts the other format's mask names.
   void apply(const SQfoCharFormat& changes);
-  void setColor(uint8_t r, uint8_t g, uint8_t b) { autoColor = false; red = r; green = g; blue = b; }
+  void setColor(uint8_t r, uint8_t g, uint8_t b) {
+    autoColor = false;
+    red = r;
+    green = g;
+    blue = b;
+  }
   bool sameLook(const SQfoCharFormat& other) const;
 };
 
 struct SQfoParaFormat {
-  enum : uint32_t { MASK_ALIGNMENT = 1, MASK_RIGHT_INDENT = 2, MASK_LEFT_INDENT = 4, MASK_FIRST_INDENT = 8,
-                    MASK_ALL = 15 };
+  enum : uint32_t {
+    MASK_ALIGNMENT = 1,
+    MASK_RIGHT_INDENT = 2,
+    MASK_LEFT_INDENT = 4,
+    MASK_FIRST_INDENT = 8,
+    MASK_ALL = 15
+  };
   enum : int32_t { ALIGN_LEFT = 0, ALIGN_CENTER = 1, ALIGN_RIGHT = 2, ALIGN_JUSTIFY = 3 };
   uint32_t mask = MASK_ALL;
   int32_t alignment = ALIGN_LEFT;
@@ -75,7 +90,7 @@ struct SQfoParagraph {
 };
 
 class CQfoRichDocument {
-public:
+ public:
   // One empty paragraph of the given formats.
   CQfoRichDocument(const SQfoCharFormat& charFormat = SQfoCharFormat(),
                    const SQfoParaFormat& paraFormat = SQfoParaFormat());
@@ -109,8 +124,8 @@ public:
   // ---- reading: false for input that is not of the form; the formats
   // are what text not formatted otherwise takes ----
   // RTF; U+000D, U+000A in the body are ignored as RTF ignores them.
-  static bool readRtf(std::string_view bytes, const SQfoCharFormat& charFormat, const SQfoParaFormat& paraFormat,
-                      CQfoRichDocument& document);
+  static bool readRtf(std::string_view bytes, const SQfoCharFormat& charFormat,
+                      const SQfoParaFormat& paraFormat, CQfoRichDocument& document);
   // 8-bit text in the ANSI code page; CR LF, LF and CR end paragraphs.
   static bool readText8(std::string_view bytes, const SQfoCharFormat& charFormat,
                         const SQfoParaFormat& paraFormat, CQfoRichDocument& document);
@@ -126,7 +141,7 @@ public:
   // UTF-16, low byte first, without byte-order mark.
   std::string writeText16() const;
 
-private:
+ private:
   // Paragraph index and offset in it of a position (clamped).
   void locate(int32_t position, size_t& paragraph, int32_t& offset) const;
   // Splits runs so that a run boundary lies at the offset; answers the run index.

@@ -34,14 +34,70 @@ struct State {
 
 // Destinations whose text is not shown.
 bool skippedDestination(std::string_view word) {
-  static const char* const kWords[] = {
-      "author", "bkmkend", "bkmkstart", "buptim", "category", "comment", "company", "creatim", "datastore",
-      "do", "doccomm", "docvar", "fldinst", "filetbl", "footer", "footerf", "footerl", "footerr", "footnote",
-      "ftncn", "ftnsep", "ftnsepc", "generator", "header", "headerf", "headerl", "headerr", "info", "keywords",
-      "latentstyles", "listoverridetable", "listtable", "listtext", "manager", "nonshppict", "object", "operator",
-      "pict", "pn", "pntext", "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "shp",
-      "shpinst", "stylesheet", "subject", "tc", "template", "themedata", "title", "txe", "xe", "xmlnstbl",
-      "colorschememapping", "mmathPr", "pgdsctbl", "passwordhash", "userprops", "wgrffmtfilter"};
+  static const char* const kWords[] = {"author",
+                                       "bkmkend",
+                                       "bkmkstart",
+                                       "buptim",
+                                       "category",
+                                       "comment",
+                                       "company",
+                                       "creatim",
+                                       "datastore",
+                                       "do",
+                                       "doccomm",
+                                       "docvar",
+                                       "fldinst",
+                                       "filetbl",
+                                       "footer",
+                                       "footerf",
+                                       "footerl",
+                                       "footerr",
+                                       "footnote",
+                                       "ftncn",
+                                       "ftnsep",
+                                       "ftnsepc",
+                                       "generator",
+                                       "header",
+                                       "headerf",
+                                       "headerl",
+                                       "headerr",
+                                       "info",
+                                       "keywords",
+                                       "latentstyles",
+                                       "listoverridetable",
+                                       "listtable",
+                                       "listtext",
+                                       "manager",
+                                       "nonshppict",
+                                       "object",
+                                       "operator",
+                                       "pict",
+                                       "pn",
+                                       "pntext",
+                                       "pntxta",
+                                       "pntxtb",
+                                       "printim",
+                                       "private",
+                                       "revtbl",
+                                       "revtim",
+                                       "rsidtbl",
+                                       "shp",
+                                       "shpinst",
+                                       "stylesheet",
+                                       "subject",
+                                       "tc",
+                                       "template",
+                                       "themedata",
+                                       "title",
+                                       "txe",
+                                       "xe",
+                                       "xmlnstbl",
+                                       "colorschememapping",
+                                       "mmathPr",
+                                       "pgdsctbl",
+                                       "passwordhash",
+                                       "userprops",
+                                       "wgrffmtfilter"};
   for (const char* w : kWords)
     if (word == w) return true;
   return false;
@@ -50,9 +106,9 @@ bool skippedDestination(std::string_view word) {
 // Characters named by a control word.
 char16_t namedCharacter(std::string_view word) {
   static const std::pair<const char*, char16_t> kNames[] = {
-      {"tab", u'\t'},         {"line", u'\v'},        {"emdash", 0x2014},     {"endash", 0x2013},
-      {"bullet", 0x2022},     {"lquote", 0x2018},     {"rquote", 0x2019},     {"ldblquote", 0x201C},
-      {"rdblquote", 0x201D},  {"emspace", 0x2003},    {"enspace", 0x2002},    {"qmspace", 0x2005},
+      {"tab", u'\t'},        {"line", u'\v'},     {"emdash", 0x2014},  {"endash", 0x2013},
+      {"bullet", 0x2022},    {"lquote", 0x2018},  {"rquote", 0x2019},  {"ldblquote", 0x201C},
+      {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005},
       {"cell", u'\t'}};
   for (const auto& [name, c] : kNames)
     if (word == name) return c;
@@ -60,8 +116,9 @@ char16_t namedCharacter(std::string_view word) {
 }
 
 class RtfReader {
-public:
-  RtfReader(std::string_view in, const SQfoCharFormat& chars, const SQfoParaFormat& para, CQfoRichDocument& out)
+ public:
+  RtfReader(std::string_view in, const SQfoCharFormat& chars, const SQfoParaFormat& para,
+            CQfoRichDocument& out)
       : m_in(in), m_defaultChars(chars), m_defaultPara(para), m_out(out) {
     m_defaultChars.mask = SQfoCharFormat::MASK_ALL;
     m_defaultPara.mask = SQfoParaFormat::MASK_ALL;
@@ -99,7 +156,7 @@ public:
     return true;
   }
 
-private:
+ private:
   void controlWord() {
     if (m_pos >= m_in.size()) return;
     char c = m_in[m_pos];
@@ -117,7 +174,8 @@ private:
     size_t digitsStart = m_pos;
     if (m_pos < m_in.size() && m_in[m_pos] == '-') ++m_pos;
     size_t numberStart = m_pos;
-    while (m_pos < m_in.size() && m_pos - numberStart < 10 && std::isdigit(static_cast<unsigned char>(m_in[m_pos])))
+    while (m_pos < m_in.size() && m_pos - numberStart < 10 &&
+           std::isdigit(static_cast<unsigned char>(m_in[m_pos])))
       ++m_pos;
     if (m_pos > numberStart) {
       hasParameter = true;
@@ -134,13 +192,18 @@ private:
 
   void controlSymbol(char c) {
     switch (c) {
-      case '\\': case '{': case '}': byteText(static_cast<uint8_t>(c)); break;
+      case '\\':
+      case '{':
+      case '}':
+        byteText(static_cast<uint8_t>(c));
+        break;
       case '\'': {
         int value = 0;
         size_t n = 0;
         while (n < 2 && m_pos < m_in.size() && std::isxdigit(static_cast<unsigned char>(m_in[m_pos]))) {
           char h = m_in[m_pos++];
-          value = value * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+          value = value * 16 +
+                  (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
           ++n;
         }
         if (n) byteText(static_cast<uint8_t>(value));
@@ -150,11 +213,22 @@ private:
         flush();
         m_state.destination = Destination::Skip;
         break;
-      case '~': character(0x00A0); break;
-      case '_': character(0x2011); break;
-      case '-': skipFallback(); break;  // an optional hyphen is not shown
-      case '\r': case '\n': paragraph(); break;
-      default: skipFallback(); break;
+      case '~':
+        character(0x00A0);
+        break;
+      case '_':
+        character(0x2011);
+        break;
+      case '-':
+        skipFallback();
+        break;  // an optional hyphen is not shown
+      case '\r':
+      case '\n':
+        paragraph();
+        break;
+      default:
+        skipFallback();
+        break;
     }
   }
 
@@ -171,24 +245,60 @@ private:
       return;
     }
     if (skipFallback()) return;
-    if (w == "uc") { m_state.fallbackCount = std::clamp(has ? n : 1, 0, 16); return; }
+    if (w == "uc") {
+      m_state.fallbackCount = std::clamp(has ? n : 1, 0, 16);
+      return;
+    }
     if (m_state.destination == Destination::Skip) return;
-    if (w == "fonttbl") { flush(); m_state.destination = Destination::FontTable; return; }
-    if (w == "colortbl") { flush(); m_state.destination = Destination::ColorTable; return; }
-    if (skippedDestination(w)) { flush(); m_state.destination = Destination::Skip; return; }
+    if (w == "fonttbl") {
+      flush();
+      m_state.destination = Destination::FontTable;
+      return;
+    }
+    if (w == "colortbl") {
+      flush();
+      m_state.destination = Destination::ColorTable;
+      return;
+    }
+    if (skippedDestination(w)) {
+      flush();
+      m_state.destination = Destination::Skip;
+      return;
+    }
     if (m_state.destination == Destination::FontTable) {
-      if (w == "f" && has) { m_fontNumber = n; m_fontName.clear(); }
+      if (w == "f" && has) {
+        m_fontNumber = n;
+        m_fontName.clear();
+      }
       return;
     }
     if (m_state.destination == Destination::ColorTable) {
-      if (w == "red") { m_red = uint8_t(std::clamp(n, 0, 255)); m_colorGiven = true; }
-      if (w == "green") { m_green = uint8_t(std::clamp(n, 0, 255)); m_colorGiven = true; }
-      if (w == "blue") { m_blue = uint8_t(std::clamp(n, 0, 255)); m_colorGiven = true; }
+      if (w == "red") {
+        m_red = uint8_t(std::clamp(n, 0, 255));
+        m_colorGiven = true;
+      }
+      if (w == "green") {
+        m_green = uint8_t(std::clamp(n, 0, 255));
+        m_colorGiven = true;
+      }
+      if (w == "blue") {
+        m_blue = uint8_t(std::clamp(n, 0, 255));
+        m_colorGiven = true;
+      }
       return;
     }
-    if (w == "deff" && has) { m_defaultFont = n; return; }
-    if (char16_t named = namedCharacter(w)) { character(named); return; }
-    if (w == "par" || w == "sect" || w == "page" || w == "row") { paragraph(); return; }
+    if (w == "deff" && has) {
+      m_defaultFont = n;
+      return;
+    }
+    if (char16_t named = namedCharacter(w)) {
+      character(named);
+      return;
+    }
+    if (w == "par" || w == "sect" || w == "page" || w == "row") {
+      paragraph();
+      return;
+    }
     formatting(w, has, n);
   }
 
@@ -256,7 +366,10 @@ private:
 
   void byteText(uint8_t byte) {
     if (skipFallback()) return;
-    char16_t c = byte < 0x80 ? char16_t(byte) : TextCodec::FromWindows1252(std::string_view(reinterpret_cast<const char*>(&byte), 1))[0];
+    char16_t c =
+        byte < 0x80
+            ? char16_t(byte)
+            : TextCodec::FromWindows1252(std::string_view(reinterpret_cast<const char*>(&byte), 1))[0];
     character(c);
   }
 
@@ -407,7 +520,8 @@ std::string CQfoRichDocument::writeRtf() const {
   auto colorIndex = [&](const SQfoCharFormat& f) -> std::ptrdiff_t {
     if (f.autoColor) return 0;
     for (size_t i = 0; i < colors.size(); ++i)
-      if (colors[i].red == f.red && colors[i].green == f.green && colors[i].blue == f.blue) return std::ptrdiff_t(i + 1);
+      if (colors[i].red == f.red && colors[i].green == f.green && colors[i].blue == f.blue)
+        return std::ptrdiff_t(i + 1);
     colors.push_back(f);
     return std::ptrdiff_t(colors.size());
   };
@@ -418,7 +532,8 @@ std::string CQfoRichDocument::writeRtf() const {
     if (p) body += "\\par\r\n";
     body += "\\pard";
     static const char* const kAlign[] = {"", "\\qc", "\\qr", "\\qj"};
-    if (paragraph.format.alignment > 0 && paragraph.format.alignment <= 3) body += kAlign[paragraph.format.alignment];
+    if (paragraph.format.alignment > 0 && paragraph.format.alignment <= 3)
+      body += kAlign[paragraph.format.alignment];
     if (paragraph.format.leftIndent) appendWord(body, "li", paragraph.format.leftIndent);
     if (paragraph.format.rightIndent) appendWord(body, "ri", paragraph.format.rightIndent);
     if (paragraph.format.firstIndent) appendWord(body, "fi", paragraph.format.firstIndent);

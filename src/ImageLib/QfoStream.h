@@ -9,13 +9,13 @@
 #include <cstdint>
 
 class CQfoStream {
-public:
+ public:
   enum tagEQFO_DATATYPE : int32_t {
-    EQFO_DT_NONE = 0,      // nothing opened yet
-    EQFO_DT_FILE = 1,      // disk file
-    EQFO_DT_MEMORY = 2,    // memory block of bytes
-    EQFO_DT_TEXT = 3,      // memory block holding 8-bit text
-    EQFO_DT_UNICODE = 4,   // memory block holding UTF-16 text
+    EQFO_DT_NONE = 0,     // nothing opened yet
+    EQFO_DT_FILE = 1,     // disk file
+    EQFO_DT_MEMORY = 2,   // memory block of bytes
+    EQFO_DT_TEXT = 3,     // memory block holding 8-bit text
+    EQFO_DT_UNICODE = 4,  // memory block holding UTF-16 text
   };
   enum : uint32_t { SEEK_FROM_BEGIN = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2 };
 
@@ -45,23 +45,29 @@ public:
   virtual bool write(const void* buffer, uint32_t count, uint32_t* countWritten) = 0;
   virtual bool writeExact(const void* buffer, uint32_t count, uint32_t* countWritten = nullptr);
   virtual bool copy(const CQfoStream& other);
-  CQfoStream& operator=(const CQfoStream& other) { copy(other); return *this; }
+  CQfoStream& operator=(const CQfoStream& other) {
+    copy(other);
+    return *this;
+  }
   virtual bool operator==(const CQfoStream& other) const { return m_dataType == other.m_dataType; }
   virtual bool operator!=(const CQfoStream& other) const { return !(*this == other); }
 
-protected:
+ protected:
   CQfoStream(const CQfoStream&) = default;
   int32_t m_dataType = EQFO_DT_NONE;
 };
 
 class CQfoFile : public CQfoStream {
-public:
+ public:
   CQfoFile() = default;
   CQfoFile(const char16_t* path, CQimAccessMode::tagEQIM_ACCESSMODE mode) { open(path, mode); }
   explicit CQfoFile(int handle) { open(handle); }
   ~CQfoFile() override { close(); }
   CQfoFile(const CQfoFile&) = delete;
-  CQfoFile& operator=(const CQfoFile& other) { copy(other); return *this; }
+  CQfoFile& operator=(const CQfoFile& other) {
+    copy(other);
+    return *this;
+  }
 
   using CQfoStream::open;
   // Takes a descriptor of its own on the given open file (a duplicate).
@@ -85,14 +91,14 @@ public:
   bool read(void* buffer, uint32_t count, uint32_t* countRead) override;
   bool write(const void* buffer, uint32_t count, uint32_t* countWritten) override;
 
-private:
+ private:
   bool adopt(int fd, bool writable);
   int m_fd = -1;
   bool m_writable = false;
 };
 
 class CQfoFileMem : public CQfoStream {
-public:
+ public:
   CQfoFileMem() = default;
   CQfoFileMem(char16_t* text, bool attach, int64_t position = 0, uint32_t growth = 0) {
     open(text, attach, position, growth);
@@ -105,7 +111,10 @@ public:
   }
   ~CQfoFileMem() override { close(); }
   CQfoFileMem(const CQfoFileMem&) = delete;
-  CQfoFileMem& operator=(const CQfoFileMem& other) { copy(other); return *this; }
+  CQfoFileMem& operator=(const CQfoFileMem& other) {
+    copy(other);
+    return *this;
+  }
 
   using CQfoStream::open;
   // Size, position and growth step of the UTF-16 form count characters.
@@ -140,7 +149,7 @@ public:
   uint32_t getGrowth() const { return m_growth; }
   bool isAttached() const { return m_attached; }
 
-private:
+ private:
   bool m_attached = true;
   uint8_t* m_data = nullptr;
   uint32_t m_size = 0;
@@ -149,7 +158,7 @@ private:
 };
 
 class CQfoStreamBuffered {
-public:
+ public:
   CQfoStreamBuffered(CQfoStream* stream, uint32_t size, uint32_t start = 0);
   virtual ~CQfoStreamBuffered();
   CQfoStreamBuffered(const CQfoStreamBuffered&) = delete;
@@ -165,7 +174,7 @@ public:
   bool seekToFirstCharEqualTo(uint8_t c, uint32_t& position);
   bool seekToFirstCharNotEqualTo(uint8_t c, uint32_t& position);
 
-private:
+ private:
   bool scan(uint8_t c, bool equal, uint32_t& position);
 
   CQfoStream* m_stream = nullptr;

@@ -168,7 +168,9 @@ bool CQfoText::pageSetupEnable(bool enable) { return exchange(m_info.pageSetupEn
 bool CQfoText::paragraphSetupEnable(bool enable) { return exchange(m_info.paragraphSetupEnable, enable); }
 bool CQfoText::fontSetupEnable(bool enable) { return exchange(m_info.fontSetupEnable, enable); }
 bool CQfoText::colorFontBodyEnable(bool enable) { return exchange(m_info.bodyColorEnable, enable); }
-bool CQfoText::colorFontBackgroundEnable(bool enable) { return exchange(m_info.backgroundColorEnable, enable); }
+bool CQfoText::colorFontBackgroundEnable(bool enable) {
+  return exchange(m_info.backgroundColorEnable, enable);
+}
 bool CQfoText::marginRectShow(bool show) { return exchange(m_info.marginRectVisible, show); }
 bool CQfoText::SetFontSmoothing(bool smooth) { return exchange(m_info.fontSmoothing, smooth); }
 
@@ -250,9 +252,13 @@ bool CQfoText::colorOutlineEnable(int32_t id, bool enable) {
   return exchange(m_info.outlines[id].enabled, enable);
 }
 
-bool CQfoText::colorOutlineIsEnabled(int32_t id) const { return validOutline(id) && m_info.outlines[id].enabled; }
+bool CQfoText::colorOutlineIsEnabled(int32_t id) const {
+  return validOutline(id) && m_info.outlines[id].enabled;
+}
 
-bool CQfoText::colorOutlineIsEnabled() const { return m_info.outlines[0].enabled || m_info.outlines[1].enabled; }
+bool CQfoText::colorOutlineIsEnabled() const {
+  return m_info.outlines[0].enabled || m_info.outlines[1].enabled;
+}
 
 bool CQfoText::SetFontOutLineWidth(int32_t id, uint32_t width) {
   if (!validOutline(id)) return false;

@@ -18,7 +18,7 @@ class CQfoStream;
 struct SQimCanvas;
 
 class CQfoText {
-public:
+ public:
   enum tagEQIM_TEXTALIGNMENTTYPE : int32_t { ETA_LEFT = 0, ETA_CENTER = 1, ETA_RIGHT = 2 };
   enum tagEQIM_OUTLINE_ID : int32_t { EOI_OUTLINE_0 = 0, EOI_OUTLINE_1 = 1 };
   // Kept for the caller; nothing in the library draws by it.
@@ -66,7 +66,10 @@ public:
   explicit CQfoText(CQfoStream* source = nullptr);
   CQfoText(const CQfoText& other) { copy(other); }
   virtual ~CQfoText();
-  CQfoText& operator=(const CQfoText& other) { copy(other); return *this; }
+  CQfoText& operator=(const CQfoText& other) {
+    copy(other);
+    return *this;
+  }
   // Every setting, the source pointer and the native format (the font
   // name is this object's own copy). The copy does not own the source: its
   // auto-delete flag is off.
@@ -175,7 +178,8 @@ public:
   // part succeeded.
   bool SetFontOutLineSpecs(int32_t id, const uint32_t* width, const CQimColor* color,
                            const tagEQIM_FONTOUTLINETYPE* type);
-  bool GetFontOutLineSpecs(int32_t id, uint32_t* width, CQimColor* color, tagEQIM_FONTOUTLINETYPE* type) const;
+  bool GetFontOutLineSpecs(int32_t id, uint32_t* width, CQimColor* color,
+                           tagEQIM_FONTOUTLINETYPE* type) const;
 
   // Reads the source into the rich-text control with the settings and
   // writes it to the stream in the asset format's form (RTF, 8-bit or
@@ -183,7 +187,7 @@ public:
   // be read or the form is not a text form.
   bool GenerateTextFile(CQfoStream& stream, int32_t assetFormat);
 
-private:
+ private:
   static bool validOutline(int32_t id) { return id == EOI_OUTLINE_0 || id == EOI_OUTLINE_1; }
 
   tagSQIM_TEXTINFO m_info;

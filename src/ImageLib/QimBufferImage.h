@@ -28,19 +28,51 @@ class QPainter;
 enum tagEQIM_TV_FORMAT : int32_t { ETF_UNKNOWN = 0, ETF_NTSC, ETF_PAL };
 enum tagEQIM_SUBSAMPLEFORMAT : int32_t { ESS_UNKNOWN = 0, ESS_411, ESS_420, ESS_422, ESS_444 };
 enum tagEQIM_TV_DIMENSIONS : int32_t {
-  ETD_UNKNOWN = 0, ETD_352_240, ETD_352_480, ETD_704_480, ETD_720_480,
-  ETD_352_288, ETD_352_576, ETD_704_576, ETD_720_576, ETD_OTHER
+  ETD_UNKNOWN = 0,
+  ETD_352_240,
+  ETD_352_480,
+  ETD_704_480,
+  ETD_720_480,
+  ETD_352_288,
+  ETD_352_576,
+  ETD_704_576,
+  ETD_720_576,
+  ETD_OTHER
 };
 enum tagEQIM_TV_FORMAT_RICH : int32_t {
   ETR_UNKNOWN = 0,
-  ETR_NTSC_352_240_411, ETR_NTSC_352_480_411, ETR_NTSC_704_480_411, ETR_NTSC_720_480_411,
-  ETR_NTSC_352_240_420, ETR_NTSC_352_480_420, ETR_NTSC_704_480_420, ETR_NTSC_720_480_420,
-  ETR_NTSC_352_240_422, ETR_NTSC_352_480_422, ETR_NTSC_704_480_422, ETR_NTSC_720_480_422,
-  ETR_NTSC_352_240_444, ETR_NTSC_352_480_444, ETR_NTSC_704_480_444, ETR_NTSC_720_480_444,
-  ETR_PAL_352_288_411, ETR_PAL_352_576_411, ETR_PAL_704_576_411, ETR_PAL_720_576_411,
-  ETR_PAL_352_288_420, ETR_PAL_352_576_420, ETR_PAL_704_576_420, ETR_PAL_720_576_420,
-  ETR_PAL_352_288_422, ETR_PAL_352_576_422, ETR_PAL_704_576_422, ETR_PAL_720_576_422,
-  ETR_PAL_352_288_444, ETR_PAL_352_576_444, ETR_PAL_704_576_444, ETR_PAL_720_576_444,
+  ETR_NTSC_352_240_411,
+  ETR_NTSC_352_480_411,
+  ETR_NTSC_704_480_411,
+  ETR_NTSC_720_480_411,
+  ETR_NTSC_352_240_420,
+  ETR_NTSC_352_480_420,
+  ETR_NTSC_704_480_420,
+  ETR_NTSC_720_480_420,
+  ETR_NTSC_352_240_422,
+  ETR_NTSC_352_480_422,
+  ETR_NTSC_704_480_422,
+  ETR_NTSC_720_480_422,
+  ETR_NTSC_352_240_444,
+  ETR_NTSC_352_480_444,
+  ETR_NTSC_704_480_444,
+  ETR_NTSC_720_480_444,
+  ETR_PAL_352_288_411,
+  ETR_PAL_352_576_411,
+  ETR_PAL_704_576_411,
+  ETR_PAL_720_576_411,
+  ETR_PAL_352_288_420,
+  ETR_PAL_352_576_420,
+  ETR_PAL_704_576_420,
+  ETR_PAL_720_576_420,
+  ETR_PAL_352_288_422,
+  ETR_PAL_352_576_422,
+  ETR_PAL_704_576_422,
+  ETR_PAL_720_576_422,
+  ETR_PAL_352_288_444,
+  ETR_PAL_352_576_444,
+  ETR_PAL_704_576_444,
+  ETR_PAL_720_576_444,
   ETR_OTHER
 };
 static_assert(ETR_PAL_704_576_420 == 23 && ETR_OTHER == 33);
@@ -49,7 +81,7 @@ static_assert(ETR_PAL_704_576_420 == 23 && ETR_OTHER == 33);
 enum tagEQIM_OUTLINE_METHOD : int32_t { EOM_UNKNOWN = 0, EOM_NEIGHBOURS = 1 };
 
 class CQimBufferImage : public CQfoBuffer {
-public:
+ public:
   // Takes the identifier (a kit image handle) and creates nothing.
   explicit CQimBufferImage(const CQfoId& id = getIdNull());
   CQimBufferImage(int32_t width, int32_t height, uint16_t bitsPerPixel);
@@ -59,7 +91,10 @@ public:
   CQimBufferImage(CQfoText& text, uint16_t bitsPerPixel);
   CQimBufferImage(const CQimBufferImage& other);
   ~CQimBufferImage() override;
-  CQimBufferImage& operator=(const CQimBufferImage& other) { copy(other); return *this; }
+  CQimBufferImage& operator=(const CQimBufferImage& other) {
+    copy(other);
+    return *this;
+  }
 
   // Factories: null when the result is not valid or memory runs out.
   static CQimBufferImage* newQimBufferImage(const CQfoId& id = getIdNull());
@@ -136,7 +171,8 @@ public:
   // min(width, image width) x min(height, image height) pixels between the
   // image and a buffer of rows padded to 32 bits for the given width, in
   // the colour info's layout; rows in DIB order.
-  virtual bool bitsWrite(int32_t width, int32_t height, const uint8_t* source, const CQimColorInfo& sourceInfo);
+  virtual bool bitsWrite(int32_t width, int32_t height, const uint8_t* source,
+                         const CQimColorInfo& sourceInfo);
   virtual bool bitsRead(int32_t width, int32_t height, uint8_t* destination,
                         const CQimColorInfo& destinationInfo) const;
   static bool bitsFlipVertical(int32_t width, int32_t height, uint16_t bitsPerPixel, uint8_t* bits);
@@ -166,9 +202,10 @@ public:
   virtual bool getBoundingBox(const CQimColor& background, CQimRect& box) const;
   // A one-pixel frame along the edges; a 0 x 0 size means the image's own.
   virtual bool drawFrame(const CQimColor& color, const CQimSize& size);
-  static bool drawFrame(const CQimColorSpace& space, uint8_t* bits, const CQimSize& size, const CQimColor& color);
-  virtual bool drawOutline(int32_t method, uint32_t width, const CQimColor& neighbour, const CQimColor& target,
-                           const CQimColor& outline);
+  static bool drawFrame(const CQimColorSpace& space, uint8_t* bits, const CQimSize& size,
+                        const CQimColor& color);
+  virtual bool drawOutline(int32_t method, uint32_t width, const CQimColor& neighbour,
+                           const CQimColor& target, const CQimColor& outline);
   virtual bool drawImage(const CQimBufferImage& image, const CQimPoint& point);
   virtual bool drawImage(const CQimBufferImage& image, const CQimColor& transparent, const CQimPoint& point);
   // Nearest colour-table index of a colour (highest index among equals).
@@ -201,21 +238,25 @@ public:
   static bool yccGetDimensions(tagEQIM_TV_FORMAT_RICH format, int32_t& width, int32_t& height);
   static bool yccGetSubSampleFormat(tagEQIM_TV_FORMAT_RICH format, tagEQIM_SUBSAMPLEFORMAT& subsample);
   static bool yccGetSubSampleFormat(int32_t horizontal, int32_t vertical, tagEQIM_SUBSAMPLEFORMAT& subsample);
-  static bool yccGetSubSampleRatios(tagEQIM_SUBSAMPLEFORMAT subsample, int32_t& horizontal, int32_t& vertical);
+  static bool yccGetSubSampleRatios(tagEQIM_SUBSAMPLEFORMAT subsample, int32_t& horizontal,
+                                    int32_t& vertical);
   static bool yccGetSubSampleRatios(tagEQIM_TV_FORMAT_RICH format, int32_t& horizontal, int32_t& vertical);
-  static bool yccGetRichFormat(tagEQIM_TV_DIMENSIONS dimensions, int32_t subsample, tagEQIM_TV_FORMAT_RICH& format);
+  static bool yccGetRichFormat(tagEQIM_TV_DIMENSIONS dimensions, int32_t subsample,
+                               tagEQIM_TV_FORMAT_RICH& format);
   // The detailed format of a file length; shared lengths choose by the hint.
   static bool yccGetRichFormat(uint32_t length, tagEQIM_TV_FORMAT_RICH& format, int32_t subsampleHint);
-  static bool yccGetFileSize(int32_t width, int32_t height, int32_t horizontal, int32_t vertical, uint32_t& length);
+  static bool yccGetFileSize(int32_t width, int32_t height, int32_t horizontal, int32_t vertical,
+                             uint32_t& length);
   static bool yccGetFileSize(tagEQIM_TV_DIMENSIONS dimensions, tagEQIM_SUBSAMPLEFORMAT subsample,
                              uint32_t& length);
   static bool yccGetFileSize(tagEQIM_TV_FORMAT_RICH format, uint32_t& length);
   static bool yccGetInfo(tagEQIM_TV_FORMAT_RICH format, tagEQIM_TV_DIMENSIONS& dimensions,
                          tagEQIM_SUBSAMPLEFORMAT& subsample);
-  static bool yccGetInfo(tagEQIM_TV_FORMAT_RICH format, tagEQIM_TV_FORMAT& tv, int32_t& width, int32_t& height,
-                         int32_t& horizontal, int32_t& vertical);
-  static bool yccGetInfo(uint32_t length, tagEQIM_TV_FORMAT_RICH& format, tagEQIM_TV_FORMAT& tv, int32_t& width,
-                         int32_t& height, int32_t& horizontal, int32_t& vertical, int32_t subsampleHint);
+  static bool yccGetInfo(tagEQIM_TV_FORMAT_RICH format, tagEQIM_TV_FORMAT& tv, int32_t& width,
+                         int32_t& height, int32_t& horizontal, int32_t& vertical);
+  static bool yccGetInfo(uint32_t length, tagEQIM_TV_FORMAT_RICH& format, tagEQIM_TV_FORMAT& tv,
+                         int32_t& width, int32_t& height, int32_t& horizontal, int32_t& vertical,
+                         int32_t subsampleHint);
   static bool yccGetInfo(uint32_t length, tagEQIM_TV_FORMAT& tv, int32_t& width, int32_t& height,
                          int32_t& horizontal, int32_t& vertical, int32_t subsampleHint);
   // The detailed format of a file from its length; false (format
@@ -230,9 +271,10 @@ public:
   static bool convertYuvPalToYiqNtsc(const char16_t* source, const char16_t* destination);
   // One pixel of the conversion (exact, or with the low three bits of each
   // input cleared as the fast tables hold it).
-  static void yccToRgb(uint8_t y, uint8_t cb, uint8_t cr, bool smooth, uint8_t& red, uint8_t& green, uint8_t& blue);
+  static void yccToRgb(uint8_t y, uint8_t cb, uint8_t cr, bool smooth, uint8_t& red, uint8_t& green,
+                       uint8_t& blue);
 
-private:
+ private:
   bool freeImage();
   const SQimBitmapInfoHeader* header() const;
 };

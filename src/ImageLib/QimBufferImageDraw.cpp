@@ -131,7 +131,8 @@ bool CQimBufferImage::getBoundingBox(const CQimColor& background, CQimRect& box)
   auto differs = [&](int32_t x, int32_t y) {
     const uint8_t* pixel = p.row(y) + size_t(x) * p.bytes();
     if (p.bpp == 8) return !sameEntry(p, *pixel, background);
-    return pixel[0] != background.getBlue() || pixel[1] != background.getGreen() || pixel[2] != background.getRed();
+    return pixel[0] != background.getBlue() || pixel[1] != background.getGreen() ||
+           pixel[2] != background.getRed();
   };
   auto rowDiffers = [&](int32_t y) {
     for (int32_t x = 0; x < p.width; ++x)
@@ -229,8 +230,10 @@ bool CQimBufferImage::drawOutline(int32_t method, uint32_t width, const CQimColo
       for (int32_t x = 0; x < w; ++x) {
         int count = here[x] - self[x] + (above ? above[x] : 0) + (below ? below[x] : 0);
         if (count == 0 || !sameBgr(p, row + size_t(x) * bytes, target)) continue;
-        if (p.bpp == 8) row[x] = outlineIndex;
-        else putColor(row + size_t(x) * bytes, bytes, outline);
+        if (p.bpp == 8)
+          row[x] = outlineIndex;
+        else
+          putColor(row + size_t(x) * bytes, bytes, outline);
       }
     }
     near = outline;
@@ -276,13 +279,15 @@ bool CQimBufferImage::drawImage(const CQimBufferImage& image, const CQimPoint& p
   return true;
 }
 
-bool CQimBufferImage::drawImage(const CQimBufferImage& image, const CQimColor& transparent, const CQimPoint& point) {
+bool CQimBufferImage::drawImage(const CQimBufferImage& image, const CQimColor& transparent,
+                                const CQimPoint& point) {
   Pixels into, from;
   if (!pixelsOf(*this, into) || !pixelsOf(image, from)) return false;
   if (into.bpp != from.bpp || (into.bpp != 8 && into.bpp != 24 && into.bpp != 32)) return false;
   Overlap o = overlap(into, from, point);
   int bytes = into.bytes();
-  uint8_t key[4] = {transparent.getBlue(), transparent.getGreen(), transparent.getRed(), transparent.getAlpha()};
+  uint8_t key[4] = {transparent.getBlue(), transparent.getGreen(), transparent.getRed(),
+                    transparent.getAlpha()};
   for (int32_t y = o.top; y < o.bottom; ++y) {
     const uint8_t* source = from.row(y - point.getY());
     uint8_t* target = into.row(y);

@@ -12,16 +12,16 @@ struct SpaceRow {
   int32_t bits;
 };
 const SpaceRow kSpaces[] = {
-    {u"ECS_UNKNOWN", 0, 0},      {u"ECS_1_GRAY", 1, 1},        {u"ECS_4_GRAY", 1, 4},
-    {u"ECS_8_GRAY", 1, 8},       {u"ECS_16_GRAY", 1, 16},      {u"ECS_16_GRAY_A", 2, 32},
-    {u"ECS_16_A_GRAY", 2, 32},   {u"ECS_1_PALETTE", 1, 1},     {u"ECS_4_PALETTE", 1, 4},
-    {u"ECS_8_PALETTE", 1, 8},    {u"ECS_16_PALETTE", 1, 16},   {u"ECS_16_PALETTE_A", 2, 32},
-    {u"ECS_16_A_PALETTE", 2, 32}, {u"ECS_8_ABGR", 4, 32},      {u"ECS_8_ARGB", 4, 32},
-    {u"ECS_8_BGRA", 4, 32},      {u"ECS_8_BGR", 3, 24},        {u"ECS_8_CMY", 3, 24},
-    {u"ECS_8_CMYK", 4, 32},      {u"ECS_8_RGBA", 4, 32},       {u"ECS_8_RGB", 3, 24},
-    {u"ECS_8_AYCC", 4, 32},      {u"ECS_8_YCCA", 4, 32},       {u"ECS_8_YCC", 3, 24},
-    {u"ECS_8_HSL", 3, 24},       {u"ECS_8_IHS", 3, 24},        {u"ECS_8_LAB", 3, 24},
-    {u"ECS_8_YCRCB", 3, 24},     {u"ECS_8_YIQ", 3, 24},        {u"ECS_8_YUV", 3, 24},
+    {u"ECS_UNKNOWN", 0, 0},       {u"ECS_1_GRAY", 1, 1},      {u"ECS_4_GRAY", 1, 4},
+    {u"ECS_8_GRAY", 1, 8},        {u"ECS_16_GRAY", 1, 16},    {u"ECS_16_GRAY_A", 2, 32},
+    {u"ECS_16_A_GRAY", 2, 32},    {u"ECS_1_PALETTE", 1, 1},   {u"ECS_4_PALETTE", 1, 4},
+    {u"ECS_8_PALETTE", 1, 8},     {u"ECS_16_PALETTE", 1, 16}, {u"ECS_16_PALETTE_A", 2, 32},
+    {u"ECS_16_A_PALETTE", 2, 32}, {u"ECS_8_ABGR", 4, 32},     {u"ECS_8_ARGB", 4, 32},
+    {u"ECS_8_BGRA", 4, 32},       {u"ECS_8_BGR", 3, 24},      {u"ECS_8_CMY", 3, 24},
+    {u"ECS_8_CMYK", 4, 32},       {u"ECS_8_RGBA", 4, 32},     {u"ECS_8_RGB", 3, 24},
+    {u"ECS_8_AYCC", 4, 32},       {u"ECS_8_YCCA", 4, 32},     {u"ECS_8_YCC", 3, 24},
+    {u"ECS_8_HSL", 3, 24},        {u"ECS_8_IHS", 3, 24},      {u"ECS_8_LAB", 3, 24},
+    {u"ECS_8_YCRCB", 3, 24},      {u"ECS_8_YIQ", 3, 24},      {u"ECS_8_YUV", 3, 24},
     {u"ECS_8_CIELUV8", 3, 24},
 };
 static_assert(sizeof(kSpaces) / sizeof(kSpaces[0]) == 31);
@@ -64,13 +64,20 @@ bool CQimColorSpace::setColorSpace(const SQimBitmap& bitmap, bool gray) {
 
 bool CQimColorSpace::setColorSpace(uint16_t bitCount, bool gray) {
   switch (bitCount) {
-    case 1: return setColorSpace(gray ? ECS_1_GRAY : ECS_1_PALETTE);
-    case 4: return setColorSpace(gray ? ECS_4_GRAY : ECS_4_PALETTE);
-    case 8: return setColorSpace(gray ? ECS_8_GRAY : ECS_8_PALETTE);
-    case 16: return setColorSpace(gray ? ECS_16_GRAY : ECS_16_PALETTE);
-    case 24: return setColorSpace(ECS_8_BGR);
-    case 32: return setColorSpace(ECS_8_BGRA);
-    default: return setColorSpace(ECS_UNKNOWN);
+    case 1:
+      return setColorSpace(gray ? ECS_1_GRAY : ECS_1_PALETTE);
+    case 4:
+      return setColorSpace(gray ? ECS_4_GRAY : ECS_4_PALETTE);
+    case 8:
+      return setColorSpace(gray ? ECS_8_GRAY : ECS_8_PALETTE);
+    case 16:
+      return setColorSpace(gray ? ECS_16_GRAY : ECS_16_PALETTE);
+    case 24:
+      return setColorSpace(ECS_8_BGR);
+    case 32:
+      return setColorSpace(ECS_8_BGRA);
+    default:
+      return setColorSpace(ECS_UNKNOWN);
   }
 }
 
@@ -81,11 +88,21 @@ bool CQimColorSpace::isGray(const SQimBitmapInfo& info) {
     entries = h.biClrUsed;
   } else {
     switch (h.biBitCount) {
-      case 1: entries = 2; break;
-      case 2: entries = 4; break;
-      case 4: entries = 16; break;
-      case 8: entries = 256; break;
-      default: entries = 0; break;
+      case 1:
+        entries = 2;
+        break;
+      case 2:
+        entries = 4;
+        break;
+      case 4:
+        entries = 16;
+        break;
+      case 8:
+        entries = 256;
+        break;
+      default:
+        entries = 0;
+        break;
     }
   }
   if (entries == 0) return false;

@@ -9,23 +9,65 @@
 #include <cstdint>
 
 // Pixel structures, plain bytes in memory order.
-struct tagSQIM_PIX_BGR { uint8_t blue, green, red; };
-struct tagSQIM_PIX_RGB { uint8_t red, green, blue; };
-struct tagSQIM_PIX_ABGR { uint8_t alpha, blue, green, red; };
-struct tagSQIM_PIX_ARGB { uint8_t alpha, red, green, blue; };
-struct tagSQIM_PIX_BGRA { uint8_t blue, green, red, alpha; };
-struct tagSQIM_PIX_RGBA { uint8_t red, green, blue, alpha; };
-struct tagSQIM_PIX_CMY { uint8_t cyan, magenta, yellow; };
-struct tagSQIM_PIX_CMYK { uint8_t cyan, magenta, yellow, black; };
+struct tagSQIM_PIX_BGR {
+  uint8_t blue, green, red;
+};
+struct tagSQIM_PIX_RGB {
+  uint8_t red, green, blue;
+};
+struct tagSQIM_PIX_ABGR {
+  uint8_t alpha, blue, green, red;
+};
+struct tagSQIM_PIX_ARGB {
+  uint8_t alpha, red, green, blue;
+};
+struct tagSQIM_PIX_BGRA {
+  uint8_t blue, green, red, alpha;
+};
+struct tagSQIM_PIX_RGBA {
+  uint8_t red, green, blue, alpha;
+};
+struct tagSQIM_PIX_CMY {
+  uint8_t cyan, magenta, yellow;
+};
+struct tagSQIM_PIX_CMYK {
+  uint8_t cyan, magenta, yellow, black;
+};
 
 class CQimColorSpace : public CQfoObject {
-public:
+ public:
   enum tagEQIM_COLORSPACE : int32_t {
-    ECS_UNKNOWN = 0, ECS_1_GRAY, ECS_4_GRAY, ECS_8_GRAY, ECS_16_GRAY, ECS_16_GRAY_A, ECS_16_A_GRAY,
-    ECS_1_PALETTE, ECS_4_PALETTE, ECS_8_PALETTE, ECS_16_PALETTE, ECS_16_PALETTE_A, ECS_16_A_PALETTE,
-    ECS_8_ABGR, ECS_8_ARGB, ECS_8_BGRA, ECS_8_BGR, ECS_8_CMY, ECS_8_CMYK, ECS_8_RGBA, ECS_8_RGB,
-    ECS_8_AYCC, ECS_8_YCCA, ECS_8_YCC, ECS_8_HSL, ECS_8_IHS, ECS_8_LAB, ECS_8_YCRCB, ECS_8_YIQ,
-    ECS_8_YUV, ECS_8_CIELUV8
+    ECS_UNKNOWN = 0,
+    ECS_1_GRAY,
+    ECS_4_GRAY,
+    ECS_8_GRAY,
+    ECS_16_GRAY,
+    ECS_16_GRAY_A,
+    ECS_16_A_GRAY,
+    ECS_1_PALETTE,
+    ECS_4_PALETTE,
+    ECS_8_PALETTE,
+    ECS_16_PALETTE,
+    ECS_16_PALETTE_A,
+    ECS_16_A_PALETTE,
+    ECS_8_ABGR,
+    ECS_8_ARGB,
+    ECS_8_BGRA,
+    ECS_8_BGR,
+    ECS_8_CMY,
+    ECS_8_CMYK,
+    ECS_8_RGBA,
+    ECS_8_RGB,
+    ECS_8_AYCC,
+    ECS_8_YCCA,
+    ECS_8_YCC,
+    ECS_8_HSL,
+    ECS_8_IHS,
+    ECS_8_LAB,
+    ECS_8_YCRCB,
+    ECS_8_YIQ,
+    ECS_8_YUV,
+    ECS_8_CIELUV8
   };
 
   CQimColorSpace(tagEQIM_COLORSPACE value = ECS_UNKNOWN, bool calibrated = false);
@@ -34,7 +76,10 @@ public:
   CQimColorSpace(const SQimBitmap& bitmap, bool gray);
   CQimColorSpace(uint16_t bitCount, bool gray);
   CQimColorSpace(const CQimColorSpace& other) : CQfoObject(other) { copy(other); }
-  CQimColorSpace& operator=(const CQimColorSpace& other) { copy(other); return *this; }
+  CQimColorSpace& operator=(const CQimColorSpace& other) {
+    copy(other);
+    return *this;
+  }
 
   bool setColorSpace(int32_t value);
   bool setColorSpace(const SQimBitmapInfo& info);
@@ -66,30 +111,38 @@ public:
   // The library's default colour space: ECS_8_BGR, not calibrated.
   static const CQimColorSpace& getDefault();
 
-private:
+ private:
   tagEQIM_COLORSPACE m_value = ECS_UNKNOWN;
   bool m_calibrated = false;
 };
 
 class CQimChannelSpace : public CQfoObject {
-public:
+ public:
   enum tagEQIM_CHANNELSPACE : int32_t { ECS_UNKNOWN = 0, ECS_CONTIGUOUS, ECS_INTERLEAVED };
 
   CQimChannelSpace(tagEQIM_CHANNELSPACE value = ECS_UNKNOWN) { setValid(setChannelSpace(value)); }
   explicit CQimChannelSpace(const SQimBitmapInfoHeader& header) { setValid(setChannelSpace(header)); }
   explicit CQimChannelSpace(const SQimBitmap& bitmap) { setValid(setChannelSpace(bitmap)); }
   CQimChannelSpace(const CQimChannelSpace& other) : CQfoObject(other) { copy(other); }
-  CQimChannelSpace& operator=(const CQimChannelSpace& other) { copy(other); return *this; }
+  CQimChannelSpace& operator=(const CQimChannelSpace& other) {
+    copy(other);
+    return *this;
+  }
 
   bool setChannelSpace(int32_t value);
   bool setChannelSpace(const SQimBitmapInfoHeader& header) {
     return setFromPlanes(header.biPlanes, header.biBitCount);
   }
-  bool setChannelSpace(const SQimBitmap& bitmap) { return setFromPlanes(bitmap.bmPlanes, bitmap.bmBitsPixel); }
+  bool setChannelSpace(const SQimBitmap& bitmap) {
+    return setFromPlanes(bitmap.bmPlanes, bitmap.bmBitsPixel);
+  }
   tagEQIM_CHANNELSPACE getChannelSpace() const { return m_value; }
   bool isContiguous() const { return m_value == ECS_CONTIGUOUS; }
   bool isInterleaved() const { return m_value == ECS_INTERLEAVED; }
-  bool copy(const CQimChannelSpace& other) { setValid(setChannelSpace(other.m_value)); return isValid(); }
+  bool copy(const CQimChannelSpace& other) {
+    setValid(setChannelSpace(other.m_value));
+    return isValid();
+  }
   bool operator==(const CQimChannelSpace& other) const { return m_value == other.m_value; }
   bool operator!=(const CQimChannelSpace& other) const { return !(*this == other); }
   static int32_t getEnumFirst() { return ECS_UNKNOWN; }
@@ -100,7 +153,7 @@ public:
   // The library's default channel space: ECS_INTERLEAVED.
   static const CQimChannelSpace& getDefault();
 
-private:
+ private:
   bool setFromPlanes(uint32_t planes, uint16_t bitCount);
   tagEQIM_CHANNELSPACE m_value = ECS_UNKNOWN;
 };
@@ -115,7 +168,7 @@ struct tagSQIM_COLORINFO {
 };
 
 class CQimColorInfo : public CQfoObject {
-public:
+ public:
   CQimColorInfo() = default;
   CQimColorInfo(const CQimColorSpace& colorSpace, const CQimChannelSpace& channelSpace) {
     setValid(setColorInfo(colorSpace, channelSpace));
@@ -127,7 +180,10 @@ public:
     setValid(setColorInfo(bitCount, gray, channelSpace));
   }
   CQimColorInfo(const CQimColorInfo& other) : CQfoObject(other) { copy(other); }
-  CQimColorInfo& operator=(const CQimColorInfo& other) { copy(other); return *this; }
+  CQimColorInfo& operator=(const CQimColorInfo& other) {
+    copy(other);
+    return *this;
+  }
 
   bool setColorInfo(const CQimColorSpace& colorSpace, const CQimChannelSpace& channelSpace);
   bool setColorInfo(const SQimBitmapInfo& info);
@@ -149,12 +205,12 @@ public:
   // The library's default colour info: 24-bit interleaved ECS_8_BGR.
   static const CQimColorInfo& getDefault();
 
-private:
+ private:
   tagSQIM_COLORINFO m_info;
 };
 
 class CQimColor : public CQfoObject {
-public:
+ public:
   CQimColor() = default;
   CQimColor(uint8_t red, uint8_t green, uint8_t blue, const CQimColorSpace& space) {
     setValid(setColor(red, green, blue, space));
@@ -172,7 +228,10 @@ public:
   explicit CQimColor(const tagSQIM_PIX_CMY& p) { setColor(p); }
   explicit CQimColor(const tagSQIM_PIX_CMYK& p) { setColor(p); }
   CQimColor(const CQimColor& other) : CQfoObject(other) { copy(other); }
-  CQimColor& operator=(const CQimColor& other) { copy(other); return *this; }
+  CQimColor& operator=(const CQimColor& other) {
+    copy(other);
+    return *this;
+  }
 
   // The colour-space value (0 to 30) is stored first; a value outside that
   // range answers false and leaves every channel as it was.
@@ -228,7 +287,7 @@ public:
   }
   bool operator!=(const CQimColor& other) const { return !(*this == other); }
 
-private:
+ private:
   void setChannels(int32_t space, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
 
   CQimColorSpace m_space;

@@ -23,8 +23,8 @@ void CQimDib::clear(SQimBitmapInfoHeader& h) {
 }
 
 bool CQimDib::init(SQimBitmapInfoHeader& h, int32_t width, int32_t height, uint16_t planes, uint16_t bitCount,
-                   uint32_t compression, uint32_t sizeImageValue, int32_t xPelsPerMeter, int32_t yPelsPerMeter,
-                   uint32_t clrUsed, uint32_t clrImportant) {
+                   uint32_t compression, uint32_t sizeImageValue, int32_t xPelsPerMeter,
+                   int32_t yPelsPerMeter, uint32_t clrUsed, uint32_t clrImportant) {
   if (bitCount == 0 && !getBitsPerPixelFromDisplay(bitCount)) return false;
   h.biSize = 40;
   h.biWidth = width;
@@ -42,7 +42,9 @@ bool CQimDib::init(SQimBitmapInfoHeader& h, int32_t width, int32_t height, uint1
 
 int32_t CQimDib::width(const SQimBitmapInfoHeader& h) { return isWin30(h) ? h.biWidth : core(h).bcWidth; }
 int32_t CQimDib::height(const SQimBitmapInfoHeader& h) { return isWin30(h) ? h.biHeight : core(h).bcHeight; }
-uint16_t CQimDib::bitCount(const SQimBitmapInfoHeader& h) { return isWin30(h) ? h.biBitCount : core(h).bcBitCount; }
+uint16_t CQimDib::bitCount(const SQimBitmapInfoHeader& h) {
+  return isWin30(h) ? h.biBitCount : core(h).bcBitCount;
+}
 
 uint8_t* CQimDib::findBits(SQimBitmapInfoHeader* h) {
   return reinterpret_cast<uint8_t*>(h) + h->biSize + sizePalette(*h);
@@ -75,25 +77,36 @@ uint32_t CQimDib::sizeImageMax(const SQimBitmapInfoHeader& h) {
 uint32_t CQimDib::numColors(const SQimBitmapInfoHeader& h) {
   if (isWin30(h) && h.biClrUsed != 0) return h.biClrUsed;
   switch (bitCount(h)) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+      return 2;
+    case 4:
+      return 16;
+    case 8:
+      return 256;
+    default:
+      return 0;
   }
 }
 
-uint32_t CQimDib::sizePalette(const SQimBitmapInfoHeader& h) {
-  return numColors(h) * (isWin30(h) ? 4u : 3u);
-}
+uint32_t CQimDib::sizePalette(const SQimBitmapInfoHeader& h) { return numColors(h) * (isWin30(h) ? 4u : 3u); }
 
 uint32_t CQimDib::sizeDib(int32_t width, int32_t height, uint32_t bits) {
   uint32_t entries = 0;
   switch (bits) {
-    case 1: entries = 2; break;
-    case 2: entries = 4; break;
-    case 4: entries = 16; break;
-    case 8: entries = 256; break;
-    default: break;
+    case 1:
+      entries = 2;
+      break;
+    case 2:
+      entries = 4;
+      break;
+    case 4:
+      entries = 16;
+      break;
+    case 8:
+      entries = 256;
+      break;
+    default:
+      break;
   }
   return sizeImage(width, height, bits, QIM_BI_RGB) + 4 * entries + 40;
 }
@@ -135,7 +148,8 @@ SQimLogPalette* CQimDib::paletteCreateLOGPALETTE(const SQimBitmapInfo& info) {
 bool CQimDib::paletteWrite(const SQimPaletteEntry* entries, uint32_t count, SQimBitmapInfo* info) {
   if (!entries || !info || numColors(info->bmiHeader) < count) return false;
   auto* table = reinterpret_cast<SQimRgbQuad*>(reinterpret_cast<uint8_t*>(info) + 40);
-  for (uint32_t i = 0; i < count; ++i) table[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+  for (uint32_t i = 0; i < count; ++i)
+    table[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
   return true;
 }
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 class CQimDib {
-public:
+ public:
   // The display's bits per pixel (CQimPlatform); without a display 32.
   // 0 and false when the display cannot be asked.
   static bool getBitsPerPixelFromDisplay(uint16_t& bits);
@@ -42,7 +42,9 @@ public:
   static uint32_t sizePalette(const SQimBitmapInfoHeader& h);
   static uint32_t sizeBi(const SQimBitmapInfo& bi) { return bi.bmiHeader.biSize + sizePalette(bi.bmiHeader); }
   static uint32_t sizeDib(const SQimBitmapInfoHeader& h) { return sizeImage(h) + sizePalette(h) + h.biSize; }
-  static uint32_t sizeDibMax(const SQimBitmapInfoHeader& h) { return sizeImageMax(h) + sizePalette(h) + h.biSize; }
+  static uint32_t sizeDibMax(const SQimBitmapInfoHeader& h) {
+    return sizeImageMax(h) + sizePalette(h) + h.biSize;
+  }
   static uint32_t sizeDib(int32_t width, int32_t height, uint32_t bits);
   static uint32_t sizeBmp(const SQimBitmapInfoHeader& h) { return sizeDib(h) + 14; }
   static uint32_t sizeBmpMax(const SQimBitmapInfoHeader& h) { return sizeDibMax(h) + 14; }

@@ -23,14 +23,23 @@ void intersectAxis(int32_t& a0, int32_t& a1, int32_t b0, int32_t b1) {
   Place first = classify(b0, a0, int64_t{a1} - 1);
   Place last = classify(int64_t{b1} - 1, a0, int64_t{a1} - 1);
   using P = Place;
-  if (first == P::Inside && last == P::Inside) { a0 = b0; a1 = b1; }
-  else if (first == P::Below && last == P::Inside) { a1 = b1; }
-  else if (first == P::Inside && last == P::Above) { a0 = b0; }
-  else if (first == P::Below && last == P::Above) { /* [a0, a1) */ }
-  else if (first == P::Above && last == P::Below) { /* [a0, a1) */ }
-  else if (first == P::Inside && last == P::Below) { a1 = b0; }
-  else if (first == P::Above && last == P::Inside) { a0 = b1; }
-  else { a0 = 0; a1 = 0; }  // both below or both above
+  if (first == P::Inside && last == P::Inside) {
+    a0 = b0;
+    a1 = b1;
+  } else if (first == P::Below && last == P::Inside) {
+    a1 = b1;
+  } else if (first == P::Inside && last == P::Above) {
+    a0 = b0;
+  } else if (first == P::Below && last == P::Above) { /* [a0, a1) */
+  } else if (first == P::Above && last == P::Below) { /* [a0, a1) */
+  } else if (first == P::Inside && last == P::Below) {
+    a1 = b0;
+  } else if (first == P::Above && last == P::Inside) {
+    a0 = b1;
+  } else {
+    a0 = 0;
+    a1 = 0;
+  }  // both below or both above
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ CQimMediaInfoImage::CQimMediaInfoImage(const SQimBitmapInfoHeader& header, bool 
 }
 
 CQimMediaInfoImage::CQimMediaInfoImage(const CQimSize* size, const CQimColorInfo* colorInfo,
-                                       const CQimCompressionInfo* compression, const CQimTransformInfo* transform,
+                                       const CQimCompressionInfo* compression,
+                                       const CQimTransformInfo* transform,
                                        const CQimResolutionInfo* resolution, const CQimRect* rect,
                                        const CQimStoreInfo* storeInfo)
     : CQimMediaInfoImage(storeInfo) {
@@ -158,7 +159,8 @@ bool CQimMediaInfoImage::getMediaInfoImage(SQimBitmapInfoHeader& header) const {
 uint32_t CQimMediaInfoImage::getBytesPerRowPadded(int32_t width, uint32_t bitsPerPixel, uint32_t planes,
                                                   uint32_t alignment) {
   if (bitsPerPixel == 0 || planes == 0 || alignment == 0) return 0;
-  uint64_t bits = static_cast<uint64_t>(width < 0 ? -int64_t{width} : int64_t{width}) * (bitsPerPixel / planes);
+  uint64_t bits =
+      static_cast<uint64_t>(width < 0 ? -int64_t{width} : int64_t{width}) * (bitsPerPixel / planes);
   uint64_t unit = 8ull * alignment;
   return static_cast<uint32_t>(alignment * ((bits + unit - 1) / unit));
 }
@@ -168,7 +170,8 @@ uint32_t CQimMediaInfoImage::getImageSize(uint32_t rowBytes, int32_t height, uin
   return static_cast<uint32_t>(uint64_t{rowBytes} * rows * planes);
 }
 
-uint32_t CQimMediaInfoImage::getImageSize(int32_t width, int32_t height, uint32_t bitsPerPixel, uint32_t planes) {
+uint32_t CQimMediaInfoImage::getImageSize(int32_t width, int32_t height, uint32_t bitsPerPixel,
+                                          uint32_t planes) {
   return getImageSize(getBytesPerRowPadded(width, bitsPerPixel, planes, 4), height, planes);
 }
 

@@ -16,12 +16,15 @@ class CQimStoreInfoFile;
 class CQimStoreInfoMemory;
 
 class CQimMediaInfo : public CQfoObject {
-public:
+ public:
   explicit CQimMediaInfo(const CQimMediaFormat& format = CQimMediaFormat(),
                          const CQimStoreInfo* storeInfo = nullptr);
   CQimMediaInfo(const CQimMediaInfo& other);
   ~CQimMediaInfo() override;
-  CQimMediaInfo& operator=(const CQimMediaInfo& other) { copy(other); return *this; }
+  CQimMediaInfo& operator=(const CQimMediaInfo& other) {
+    copy(other);
+    return *this;
+  }
 
   // Keeps a new copy of the description (null leaves none).
   bool setStoreInfo(const CQimStoreInfo* storeInfo);
@@ -41,10 +44,10 @@ public:
   virtual bool operator==(const CQimMediaInfo& other) const;
   bool operator!=(const CQimMediaInfo& other) const { return !(*this == other); }
 
-protected:
+ protected:
   bool setMediaFormat(const CQimMediaFormat& format) { return m_format.copy(format); }
 
-private:
+ private:
   CQimMediaFormat m_format;
   CQimStoreInfo* m_storeInfo = nullptr;
 };
@@ -60,15 +63,19 @@ struct tagSQIM_MEDIA_INFO_IMAGE {
 };
 
 class CQimMediaInfoImage : public CQimMediaInfo {
-public:
+ public:
   explicit CQimMediaInfoImage(const CQimStoreInfo* storeInfo = nullptr);
   CQimMediaInfoImage(const SQimBitmapInfo& info, const CQimStoreInfo* storeInfo);
   CQimMediaInfoImage(const SQimBitmapInfoHeader& header, bool gray, const CQimStoreInfo* storeInfo);
-  CQimMediaInfoImage(const CQimSize* size, const CQimColorInfo* colorInfo, const CQimCompressionInfo* compression,
-                     const CQimTransformInfo* transform, const CQimResolutionInfo* resolution,
-                     const CQimRect* rect, const CQimStoreInfo* storeInfo);
+  CQimMediaInfoImage(const CQimSize* size, const CQimColorInfo* colorInfo,
+                     const CQimCompressionInfo* compression, const CQimTransformInfo* transform,
+                     const CQimResolutionInfo* resolution, const CQimRect* rect,
+                     const CQimStoreInfo* storeInfo);
   CQimMediaInfoImage(const CQimMediaInfoImage& other);
-  CQimMediaInfoImage& operator=(const CQimMediaInfoImage& other) { copy(other); return *this; }
+  CQimMediaInfoImage& operator=(const CQimMediaInfoImage& other) {
+    copy(other);
+    return *this;
+  }
 
   bool setMediaInfoImage(const SQimBitmapInfo& info);
   bool setMediaInfoImage(const SQimBitmapInfoHeader& header, bool gray);
@@ -85,7 +92,8 @@ public:
   const CQimRect& getBufferRect() const { return m_image.bufferRect; }
   const tagSQIM_MEDIA_INFO_IMAGE& getImageRecord() const { return m_image; }
 
-  static uint32_t getBytesPerRowPadded(int32_t width, uint32_t bitsPerPixel, uint32_t planes, uint32_t alignment);
+  static uint32_t getBytesPerRowPadded(int32_t width, uint32_t bitsPerPixel, uint32_t planes,
+                                       uint32_t alignment);
   static uint32_t getBytesPerRowNonPadded(int32_t width, uint32_t bitsPerPixel, uint32_t planes) {
     return getBytesPerRowPadded(width, bitsPerPixel, planes, 1);
   }
@@ -104,7 +112,7 @@ public:
   bool copyImageRecord(const CQimMediaInfoImage& other);
   bool operator==(const CQimMediaInfo& other) const override;
 
-private:
+ private:
   void applyCreationRule();
   tagSQIM_MEDIA_INFO_IMAGE m_image;
 };

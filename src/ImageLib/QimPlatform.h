@@ -42,7 +42,7 @@ struct SQfoDocInfo {
 };
 
 class CQimPlatform {
-public:
+ public:
   CQimPlatform() = default;
   virtual ~CQimPlatform() = default;
   CQimPlatform(const CQimPlatform&) = delete;
@@ -56,19 +56,32 @@ public:
   // The clipboard, opened by one window at a time as the window system
   // allows: open, then read, empty or write the bitmap, then close.
   virtual bool clipboardHasDib() { return false; }
-  virtual bool clipboardOpen(const void* window) { (void)window; return false; }
+  virtual bool clipboardOpen(const void* window) {
+    (void)window;
+    return false;
+  }
   virtual bool clipboardClose() { return false; }
   virtual bool clipboardEmpty() { return false; }
   // The bitmap on the clipboard as a packed DIB (header, colour table, bits).
-  virtual bool clipboardGetDib(std::vector<uint8_t>& packedDib) { (void)packedDib; return false; }
-  virtual bool clipboardSetDib(const void* packedDib, size_t size) { (void)packedDib; (void)size; return false; }
+  virtual bool clipboardGetDib(std::vector<uint8_t>& packedDib) {
+    (void)packedDib;
+    return false;
+  }
+  virtual bool clipboardSetDib(const void* packedDib, size_t size) {
+    (void)packedDib;
+    (void)size;
+    return false;
+  }
 
   // A module's bitmap resource as a packed DIB. The bytes stay in place
   // for the life of the process in writable memory the services own (the
   // kit marks a 32-bit DIB's header for the length of a read).
   virtual bool resourceFindBitmap(const SQimModule* module, uint32_t id, const uint8_t*& packedDib,
                                   uint32_t& size) {
-    (void)module; (void)id; (void)packedDib; (void)size;
+    (void)module;
+    (void)id;
+    (void)packedDib;
+    (void)size;
     return false;
   }
 
@@ -78,7 +91,10 @@ public:
   // run's colour exactly. Safe on any thread.
   virtual bool textDraw(const CQfoRichDocument& document, const tagSQIM_RECT& frame, bool smooth,
                         SQimCanvas& canvas) {
-    (void)document; (void)frame; (void)smooth; (void)canvas;
+    (void)document;
+    (void)frame;
+    (void)smooth;
+    (void)canvas;
     return false;
   }
   // Prints the text page by page over each page's whole printable area.

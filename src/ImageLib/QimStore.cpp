@@ -17,8 +17,10 @@ namespace {
 // nobody counts one, the buffer is deleted.
 void releaseBuffer(CQfoBuffer*& buffer) {
   if (!buffer) return;
-  if (buffer->isRefLast()) delete buffer;
-  else buffer->refDec();
+  if (buffer->isRefLast())
+    delete buffer;
+  else
+    buffer->refDec();
   buffer = nullptr;
 }
 
@@ -226,7 +228,8 @@ bool CQimStoreImage::bufferSave(CQimStoreInfo* storeInfo, const CQimCompressionI
   return a && b && c;
 }
 
-bool CQimStoreImage::bufferSave(const char16_t* path, int32_t assetFormat, const CQimCompressionInfo& compression) {
+bool CQimStoreImage::bufferSave(const char16_t* path, int32_t assetFormat,
+                                const CQimCompressionInfo& compression) {
   if (!path) return bufferSave();
   CQimBufferImage* buffer = bufferGet();
   return buffer && buffer->save(path, assetFormat, compression);

@@ -20,10 +20,13 @@ class CQimStoreImage;
 class CQimStoreInfo;
 
 class CQimStore : public CQfoObject {
-public:
+ public:
   CQimStore(CQimMediaInfo* native = nullptr, CQimMediaInfo* open = nullptr, CQimMediaInfo* current = nullptr);
   ~CQimStore() override;
-  CQimStore& operator=(const CQimStore& other) { copy(other); return *this; }
+  CQimStore& operator=(const CQimStore& other) {
+    copy(other);
+    return *this;
+  }
 
   void init();
   // A new kit-backed image store for a valid image description; null otherwise.
@@ -61,7 +64,7 @@ public:
   virtual bool preWrite() = 0;
   virtual bool postWrite() = 0;
 
-protected:
+ protected:
   CQimStore(const CQimStore& other);
   // Copies the image part of one description into another; the store
   // description of each stays its own.
@@ -74,10 +77,13 @@ protected:
 };
 
 class CQimStoreImage : public CQimStore {
-public:
+ public:
   explicit CQimStoreImage(const CQimMediaInfoImage& current);
   CQimStoreImage(const CQimStoreImage& other);
-  CQimStoreImage& operator=(const CQimStoreImage& other) { copy(other); return *this; }
+  CQimStoreImage& operator=(const CQimStoreImage& other) {
+    copy(other);
+    return *this;
+  }
 
   static CQimStoreImage* newStoreImage(const CQimMediaInfo& mediaInfo);
 
@@ -89,10 +95,16 @@ public:
 
   virtual bool readRect(CQimRect* rect);
   virtual bool readImage(CQimRect* rect);
-  virtual bool createImage(const CQimRect& rect) { (void)rect; return false; }
+  virtual bool createImage(const CQimRect& rect) {
+    (void)rect;
+    return false;
+  }
   virtual bool writeRect(const CQimRect& rect);
   virtual bool writeImage();
-  virtual bool setDib(const SQimBitmapInfo* info) { (void)info; return true; }
+  virtual bool setDib(const SQimBitmapInfo* info) {
+    (void)info;
+    return true;
+  }
 
   // The buffer's DIB while the store is open (null otherwise).
   void* getDibHglobal() const;
@@ -109,7 +121,8 @@ public:
   // Defaults: the store's own description and the current compression. On
   // success the saved buffer's DIB header becomes the current, open and
   // native descriptions' content.
-  bool bufferSave(CQimStoreInfo* storeInfo = nullptr, const CQimCompressionInfo* compression = nullptr) override;
+  bool bufferSave(CQimStoreInfo* storeInfo = nullptr,
+                  const CQimCompressionInfo* compression = nullptr) override;
   // Without a path, the previous with both defaults.
   bool bufferSave(const char16_t* path, int32_t assetFormat, const CQimCompressionInfo& compression);
 
@@ -126,9 +139,10 @@ public:
 
   static bool getMediaImageInfo(CQimStoreInfo& storeInfo, SQimBitmapInfoHeader& header,
                                 CQimCompressionInfo* compression);
-  static bool getAssetFormat(const CQimStoreInfo& storeInfo, CQimAssetFormat& format, CQimCompressionInfo* compression);
+  static bool getAssetFormat(const CQimStoreInfo& storeInfo, CQimAssetFormat& format,
+                             CQimCompressionInfo* compression);
 
-private:
+ private:
   void pointAtOwnDescriptions();
 
   CQimMediaInfoImage m_nativeImage;
@@ -138,10 +152,13 @@ private:
 };
 
 class CQimStoreImageAccusoft : public CQimStoreImage {
-public:
+ public:
   explicit CQimStoreImageAccusoft(const CQimMediaInfoImage& current) : CQimStoreImage(current) {}
   CQimStoreImageAccusoft(const CQimStoreImageAccusoft& other) : CQimStoreImage(other) {}
-  CQimStoreImageAccusoft& operator=(const CQimStoreImageAccusoft& other) { copy(other); return *this; }
+  CQimStoreImageAccusoft& operator=(const CQimStoreImageAccusoft& other) {
+    copy(other);
+    return *this;
+  }
 
   static CQimStoreImageAccusoft* newStoreImageAccusoft(const CQimMediaInfo& mediaInfo);
 
@@ -153,5 +170,6 @@ public:
 
   static bool readMediaImageInfo(CQimStoreInfo& storeInfo, SQimBitmapInfoHeader& header,
                                  CQimCompressionInfo* compression);
-  static bool getAssetFormat(const CQimStoreInfo& storeInfo, CQimAssetFormat& format, CQimCompressionInfo* compression);
+  static bool getAssetFormat(const CQimStoreInfo& storeInfo, CQimAssetFormat& format,
+                             CQimCompressionInfo* compression);
 };

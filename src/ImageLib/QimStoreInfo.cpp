@@ -10,7 +10,7 @@
 
 namespace {
 const char16_t* const kKindNames[] = {u"SIT_UNKNOWN", u"SIT_CLIPBOARD", u"SIT_FILE",
-                                      u"SIT_MEMORY", u"SIT_RESOURCE", u"SIT_TWAIN"};
+                                      u"SIT_MEMORY",  u"SIT_RESOURCE",  u"SIT_TWAIN"};
 
 bool sameIgnoringCase(const char16_t* a, const char16_t* b) {
   if (!a || !b) return a == b;
@@ -411,7 +411,8 @@ bool CQimStoreInfoClipboard::copy(const CQimStoreInfoClipboard& other) {
 
 // ---- CQimStoreInfoResource ----
 
-CQimStoreInfoResource::CQimStoreInfoResource(int32_t format, uint32_t id, const SQimModule* module, bool indirect)
+CQimStoreInfoResource::CQimStoreInfoResource(int32_t format, uint32_t id, const SQimModule* module,
+                                             bool indirect)
     : CQimStoreInfoMemory(SIT_RESOURCE, nullptr, 0, indirect), m_id(uintptr_t{id}, uintptr_t{0}) {
   bool ok = setResourceFormat(format);
   if (module) m_module.setId(module);
@@ -424,12 +425,13 @@ CQimStoreInfoResource::CQimStoreInfoResource(const CQimStoreInfoResource& other)
 bool CQimStoreInfoResource::open() {
   if (isOpen()) return CQimStoreInfo::open();
   int32_t mode = getAccessMode().getAccessMode();
-  if (!m_format.isResourceFormatBitmap() || (mode != CQimAccessMode::AM_READ && mode != CQimAccessMode::AM_READWRITE))
+  if (!m_format.isResourceFormatBitmap() ||
+      (mode != CQimAccessMode::AM_READ && mode != CQimAccessMode::AM_READWRITE))
     return false;
   const uint8_t* data = nullptr;
   uint32_t size = 0;
-  if (!CQimPlatform::get().resourceFindBitmap(getModuleHandle(), getResourceId() & 0xFFFFu, data, size) || !data ||
-      size == 0)
+  if (!CQimPlatform::get().resourceFindBitmap(getModuleHandle(), getResourceId() & 0xFFFFu, data, size) ||
+      !data || size == 0)
     return false;
   setMemoryPointer(const_cast<uint8_t*>(data));
   setMemorySize(size);

@@ -17,22 +17,39 @@ class CQfoFile;
 struct SQimModule;
 
 class CQimStoreInfo : public CQfoObject {
-public:
+ public:
   enum tagEQIM_STORE_INFO_TYPE : int32_t {
-    SIT_UNKNOWN = 0, SIT_CLIPBOARD, SIT_FILE, SIT_MEMORY, SIT_RESOURCE, SIT_TWAIN
+    SIT_UNKNOWN = 0,
+    SIT_CLIPBOARD,
+    SIT_FILE,
+    SIT_MEMORY,
+    SIT_RESOURCE,
+    SIT_TWAIN
   };
 
   explicit CQimStoreInfo(int32_t kind = SIT_UNKNOWN, bool indirect = false);
-  CQimStoreInfo(const CQimAssetFormat& assetFormat, const CQimAccessMode& accessMode, const CQimPageInfo& pageInfo,
-                const CQimDataOffset& dataOffset, int32_t kind, bool indirect);
+  CQimStoreInfo(const CQimAssetFormat& assetFormat, const CQimAccessMode& accessMode,
+                const CQimPageInfo& pageInfo, const CQimDataOffset& dataOffset, int32_t kind, bool indirect);
   CQimStoreInfo(const CQimStoreInfo& other);
   ~CQimStoreInfo() override = default;
-  CQimStoreInfo& operator=(const CQimStoreInfo& other) { copy(other); return *this; }
+  CQimStoreInfo& operator=(const CQimStoreInfo& other) {
+    copy(other);
+    return *this;
+  }
 
   virtual bool open();
-  virtual bool seekBegin(int32_t distance) { (void)distance; return isOpen(); }
-  virtual bool seekCurrent(int32_t distance) { (void)distance; return isOpen(); }
-  virtual bool seekEnd(int32_t distance) { (void)distance; return isOpen(); }
+  virtual bool seekBegin(int32_t distance) {
+    (void)distance;
+    return isOpen();
+  }
+  virtual bool seekCurrent(int32_t distance) {
+    (void)distance;
+    return isOpen();
+  }
+  virtual bool seekEnd(int32_t distance) {
+    (void)distance;
+    return isOpen();
+  }
   virtual bool close();
 
   bool setStoreInfoType(int32_t kind);
@@ -76,11 +93,11 @@ public:
   // memory runs out. The caller owns the copy.
   static CQimStoreInfo* newStoreInfo(const CQimStoreInfo& description);
 
-protected:
+ protected:
   CQfoId m_handle;
   bool m_indirect = false;
 
-private:
+ private:
   tagEQIM_STORE_INFO_TYPE m_kind = SIT_UNKNOWN;
   CQimAssetFormat m_assetFormat;
   CQimAccessMode m_accessMode;
@@ -90,14 +107,17 @@ private:
 };
 
 class CQimStoreInfoFile : public CQimStoreInfo {
-public:
+ public:
   explicit CQimStoreInfoFile(const char16_t* path);
   // An open file of the caller's (a descriptor); the description neither
   // opens nor closes it.
   explicit CQimStoreInfoFile(const CQfoId& handle);
   CQimStoreInfoFile(const CQimStoreInfoFile& other);
   ~CQimStoreInfoFile() override;
-  CQimStoreInfoFile& operator=(const CQimStoreInfoFile& other) { copy(other); return *this; }
+  CQimStoreInfoFile& operator=(const CQimStoreInfoFile& other) {
+    copy(other);
+    return *this;
+  }
 
   bool setFileName(const char16_t* path, bool indirect);
   // Null when the description names no file.
@@ -112,7 +132,7 @@ public:
 
   static constexpr uintptr_t kInvalidHandle = static_cast<uintptr_t>(-1);
 
-private:
+ private:
   std::u16string m_fileName;
   bool m_hasName = false;
   CQfoFile* m_stream = nullptr;  // owned, only by the description that opened it
@@ -120,15 +140,21 @@ private:
 };
 
 class CQimStoreInfoMemory : public CQimStoreInfo {
-public:
+ public:
   CQimStoreInfoMemory(void* block = nullptr, uint32_t size = 0, bool indirect = false);
   CQimStoreInfoMemory(const CQimStoreInfoMemory& other);
   ~CQimStoreInfoMemory() override;
-  CQimStoreInfoMemory& operator=(const CQimStoreInfoMemory& other) { copy(other); return *this; }
+  CQimStoreInfoMemory& operator=(const CQimStoreInfoMemory& other) {
+    copy(other);
+    return *this;
+  }
 
   bool setMemoryPointer(void* block) { return m_block.setId(block); }
   void* getMemoryPointer() const { return m_block.pvGetId(); }
-  bool setMemorySize(uint32_t size) { m_blockSize = size; return true; }
+  bool setMemorySize(uint32_t size) {
+    m_blockSize = size;
+    return true;
+  }
   uint32_t getMemorySize() const { return m_blockSize; }
   // The data the kit reads and writes: the handle's id.
   uint8_t* getData() const { return m_handle.pucGetId(); }
@@ -143,10 +169,10 @@ public:
   bool copy(const CQimStoreInfoMemory& other);
   bool operator==(const CQimStoreInfo& other) const override;
 
-protected:
+ protected:
   CQimStoreInfoMemory(int32_t kind, void* block, uint32_t size, bool indirect);
 
-private:
+ private:
   void releaseOwned();
 
   CQfoId m_block;
@@ -158,12 +184,15 @@ private:
 // The clipboard's device-independent bitmap, reached through the window
 // system's services (CQimPlatform) and read or written as a memory block.
 class CQimStoreInfoClipboard : public CQimStoreInfoMemory {
-public:
-  explicit CQimStoreInfoClipboard(int32_t format = CQimClipboardFormat::ECF_UNKNOWN, const CQfoId& window = CQfoId(),
-                                  bool indirect = false);
+ public:
+  explicit CQimStoreInfoClipboard(int32_t format = CQimClipboardFormat::ECF_UNKNOWN,
+                                  const CQfoId& window = CQfoId(), bool indirect = false);
   CQimStoreInfoClipboard(const CQimStoreInfoClipboard& other);
   ~CQimStoreInfoClipboard() override;
-  CQimStoreInfoClipboard& operator=(const CQimStoreInfoClipboard& other) { copy(other); return *this; }
+  CQimStoreInfoClipboard& operator=(const CQimStoreInfoClipboard& other) {
+    copy(other);
+    return *this;
+  }
 
   bool setClipboardFormat(int32_t format) { return m_format.setClipboardFormat(format); }
   const CQimClipboardFormat& getClipboardFormat() const { return m_format; }
@@ -174,13 +203,13 @@ public:
   bool close() override;
   bool copy(const CQimStoreInfoClipboard& other);
 
-private:
+ private:
   bool openClipboard();
   void closeClipboard();
 
   CQimClipboardFormat m_format;
   CQfoId m_window;
-  CQfoId m_data;                // the clipboard's bitmap while it is held
+  CQfoId m_data;                 // the clipboard's bitmap while it is held
   std::vector<uint8_t> m_bytes;  // its bytes, kept until the last close
   bool m_clipboardOpen = false;
 };
@@ -188,11 +217,14 @@ private:
 // A bitmap resource of a module (CQimPlatform finds it), read as a memory
 // block.
 class CQimStoreInfoResource : public CQimStoreInfoMemory {
-public:
+ public:
   explicit CQimStoreInfoResource(int32_t format = CQimResourceFormat::ERF_UNKNOWN, uint32_t id = 0,
                                  const SQimModule* module = nullptr, bool indirect = false);
   CQimStoreInfoResource(const CQimStoreInfoResource& other);
-  CQimStoreInfoResource& operator=(const CQimStoreInfoResource& other) { copy(other); return *this; }
+  CQimStoreInfoResource& operator=(const CQimStoreInfoResource& other) {
+    copy(other);
+    return *this;
+  }
 
   bool setResourceFormat(int32_t format) { return m_format.setResourceFormat(format); }
   const CQimResourceFormat& getResourceFormat() const { return m_format; }
@@ -205,7 +237,7 @@ public:
   bool close() override;
   bool copy(const CQimStoreInfoResource& other);
 
-private:
+ private:
   CQimResourceFormat m_format;
   CQfoId m_id;
   CQfoId m_module;

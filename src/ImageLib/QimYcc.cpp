@@ -78,8 +78,10 @@ const YccTables& yccTables() {
 void CQimBufferImage::yccToRgb(uint8_t y, uint8_t cb, uint8_t cr, bool smooth, uint8_t& red, uint8_t& green,
                                uint8_t& blue) {
   const glimmet::YccTables& t = glimmet::yccTables();
-  if (smooth) t.exact(y, cb, cr, red, green, blue);
-  else t.fast(y, cb, cr, red, green, blue);
+  if (smooth)
+    t.exact(y, cb, cr, red, green, blue);
+  else
+    t.fast(y, cb, cr, red, green, blue);
 }
 
 // ---- formats, sizes and lengths ----
@@ -98,15 +100,32 @@ bool CQimBufferImage::yccGetTvFormat(tagEQIM_TV_DIMENSIONS dimensions, tagEQIM_T
 
 bool CQimBufferImage::yccGetTvDimensions(int32_t width, int32_t height, tagEQIM_TV_DIMENSIONS& dimensions) {
   switch (int64_t{width} * height) {
-    case 84480: dimensions = ETD_352_240; return true;
-    case 101376: dimensions = ETD_352_288; return true;
-    case 168960: dimensions = ETD_352_480; return true;
-    case 202752: dimensions = ETD_352_576; return true;
-    case 337920: dimensions = ETD_704_480; return true;
-    case 345600: dimensions = ETD_720_480; return true;
-    case 405504: dimensions = ETD_704_576; return true;
-    case 414720: dimensions = ETD_720_576; return true;
-    default: return failWith(dimensions);
+    case 84480:
+      dimensions = ETD_352_240;
+      return true;
+    case 101376:
+      dimensions = ETD_352_288;
+      return true;
+    case 168960:
+      dimensions = ETD_352_480;
+      return true;
+    case 202752:
+      dimensions = ETD_352_576;
+      return true;
+    case 337920:
+      dimensions = ETD_704_480;
+      return true;
+    case 345600:
+      dimensions = ETD_720_480;
+      return true;
+    case 405504:
+      dimensions = ETD_704_576;
+      return true;
+    case 414720:
+      dimensions = ETD_720_576;
+      return true;
+    default:
+      return failWith(dimensions);
   }
 }
 
@@ -139,13 +158,15 @@ bool CQimBufferImage::yccGetDimensions(tagEQIM_TV_FORMAT_RICH format, int32_t& w
   return yccGetDimensions(dimensions, width, height);
 }
 
-bool CQimBufferImage::yccGetSubSampleFormat(tagEQIM_TV_FORMAT_RICH format, tagEQIM_SUBSAMPLEFORMAT& subsample) {
+bool CQimBufferImage::yccGetSubSampleFormat(tagEQIM_TV_FORMAT_RICH format,
+                                            tagEQIM_SUBSAMPLEFORMAT& subsample) {
   if (!knownFormat(format)) return failWith(subsample);
   subsample = subsampleOf(format);
   return true;
 }
 
-bool CQimBufferImage::yccGetSubSampleFormat(int32_t horizontal, int32_t vertical, tagEQIM_SUBSAMPLEFORMAT& subsample) {
+bool CQimBufferImage::yccGetSubSampleFormat(int32_t horizontal, int32_t vertical,
+                                            tagEQIM_SUBSAMPLEFORMAT& subsample) {
   // Only the low byte of each ratio counts.
   for (int32_t s = ESS_411; s <= ESS_444; ++s)
     if ((horizontal & 0xFF) == kRatios[s].width && (vertical & 0xFF) == kRatios[s].height) {
@@ -166,7 +187,8 @@ bool CQimBufferImage::yccGetSubSampleRatios(tagEQIM_SUBSAMPLEFORMAT subsample, i
   return true;
 }
 
-bool CQimBufferImage::yccGetSubSampleRatios(tagEQIM_TV_FORMAT_RICH format, int32_t& horizontal, int32_t& vertical) {
+bool CQimBufferImage::yccGetSubSampleRatios(tagEQIM_TV_FORMAT_RICH format, int32_t& horizontal,
+                                            int32_t& vertical) {
   tagEQIM_SUBSAMPLEFORMAT subsample;
   if (!yccGetSubSampleFormat(format, subsample)) {
     horizontal = vertical = 0;
@@ -179,27 +201,29 @@ bool CQimBufferImage::yccGetRichFormat(tagEQIM_TV_DIMENSIONS dimensions, int32_t
                                        tagEQIM_TV_FORMAT_RICH& format) {
   int32_t d = dimensions & 0xFF, s = subsample & 0xFF;
   if (d < ETD_352_240 || d > ETD_720_576 || s < ESS_411 || s > ESS_444) return failWith(format);
-  format = static_cast<tagEQIM_TV_FORMAT_RICH>(d <= ETD_720_480 ? 4 * (s - 1) + d : 16 + 4 * (s - 1) + (d - 4));
+  format =
+      static_cast<tagEQIM_TV_FORMAT_RICH>(d <= ETD_720_480 ? 4 * (s - 1) + d : 16 + 4 * (s - 1) + (d - 4));
   return true;
 }
 
-bool CQimBufferImage::yccGetRichFormat(uint32_t length, tagEQIM_TV_FORMAT_RICH& format, int32_t subsampleHint) {
+bool CQimBufferImage::yccGetRichFormat(uint32_t length, tagEQIM_TV_FORMAT_RICH& format,
+                                       int32_t subsampleHint) {
   // Lengths that two or three formats share: (4:1:1 hint, 4:4:4 hint, any other hint).
   struct Shared {
     uint32_t length;
     int32_t with411, with444, otherwise;
   };
   static const Shared kShared[] = {
-      {126720, 5, 5, 5},    {152064, 17, 21, 21}, {253440, 2, 13, 6},   {304128, 18, 29, 22},
-      {506880, 3, 14, 7},   {518400, 4, 8, 8},    {608256, 19, 30, 23}, {622080, 20, 24, 24},
+      {126720, 5, 5, 5},  {152064, 17, 21, 21}, {253440, 2, 13, 6},   {304128, 18, 29, 22},
+      {506880, 3, 14, 7}, {518400, 4, 8, 8},    {608256, 19, 30, 23}, {622080, 20, 24, 24},
   };
   struct Single {
     uint32_t length;
     int32_t format;
   };
   static const Single kSingle[] = {
-      {168960, 9},   {202752, 25},  {337920, 10},  {405504, 26},   {675840, 11},   {691200, 12},
-      {811008, 27},  {829440, 28},  {1013760, 15}, {1036800, 16},  {1216512, 31},  {1244160, 32},
+      {168960, 9},  {202752, 25}, {337920, 10},  {405504, 26},  {675840, 11},  {691200, 12},
+      {811008, 27}, {829440, 28}, {1013760, 15}, {1036800, 16}, {1216512, 31}, {1244160, 32},
   };
   for (const Shared& s : kShared)
     if (s.length == length) {
@@ -227,7 +251,8 @@ bool CQimBufferImage::yccGetFileSize(int32_t width, int32_t height, int32_t hori
 bool CQimBufferImage::yccGetFileSize(tagEQIM_TV_DIMENSIONS dimensions, tagEQIM_SUBSAMPLEFORMAT subsample,
                                      uint32_t& length) {
   int32_t w, h, hr, vr;
-  if (!yccGetDimensions(dimensions, w, h) || !yccGetSubSampleRatios(subsample, hr, vr)) return failWith(length);
+  if (!yccGetDimensions(dimensions, w, h) || !yccGetSubSampleRatios(subsample, hr, vr))
+    return failWith(length);
   return yccGetFileSize(w, h, hr, vr, length);
 }
 
@@ -281,7 +306,8 @@ bool lengthOf(CQfoFile& file, uint32_t& length) { return file.isOpen() && file.g
 
 }  // namespace
 
-bool CQimBufferImage::yccGetInfo(const char16_t* path, tagEQIM_TV_FORMAT_RICH& format, int32_t subsampleHint) {
+bool CQimBufferImage::yccGetInfo(const char16_t* path, tagEQIM_TV_FORMAT_RICH& format,
+                                 int32_t subsampleHint) {
   CQfoFile file(path, CQimAccessMode::AM_READ);
   uint32_t length = 0;
   if (!lengthOf(file, length)) return false;
@@ -291,7 +317,8 @@ bool CQimBufferImage::yccGetInfo(const char16_t* path, tagEQIM_TV_FORMAT_RICH& f
 bool CQimBufferImage::yccGetInfo(const char16_t* path, tagEQIM_TV_FORMAT& tv, int32_t& width, int32_t& height,
                                  int32_t& horizontal, int32_t& vertical, int32_t subsampleHint) {
   tagEQIM_TV_FORMAT_RICH format = ETR_UNKNOWN;
-  if (yccGetInfo(path, format, subsampleHint)) return yccGetInfo(format, tv, width, height, horizontal, vertical);
+  if (yccGetInfo(path, format, subsampleHint))
+    return yccGetInfo(format, tv, width, height, horizontal, vertical);
   tv = ETF_UNKNOWN;
   width = height = horizontal = vertical = 0;
   return false;
@@ -332,9 +359,8 @@ struct Layout {
 bool readPlanes(const char16_t* path, int32_t hint, Layout& layout, CQfoId planes[3]) {
   CQfoFile file(path, CQimAccessMode::AM_READ);
   uint32_t length = 0;
-  if (!lengthOf(file, length) ||
-      !CQimBufferImage::yccGetInfo(length, layout.tv, layout.width, layout.height, layout.horizontal,
-                                   layout.vertical, hint))
+  if (!lengthOf(file, length) || !CQimBufferImage::yccGetInfo(length, layout.tv, layout.width, layout.height,
+                                                              layout.horizontal, layout.vertical, hint))
     return false;
   return readPlane(file, layout.width, layout.height, planes[0]) &&
          readPlane(file, layout.chromaWidth(), layout.chromaHeight(), planes[1]) &&
@@ -373,8 +399,10 @@ bool CQimBufferImage::createFromFileYcc(const char16_t* path, int32_t subsampleH
         size_t from = size_t(row) * planeStride;
         uint8_t* pixel = out + size_t(layout.height - 1 - row) * outStride;
         for (int32_t x = 0; x < layout.width; ++x, pixel += 3) {
-          if (smooth) t.exact(y[from + x], cb[from + x], cr[from + x], pixel[2], pixel[1], pixel[0]);
-          else t.fast(y[from + x], cb[from + x], cr[from + x], pixel[2], pixel[1], pixel[0]);
+          if (smooth)
+            t.exact(y[from + x], cb[from + x], cr[from + x], pixel[2], pixel[1], pixel[0]);
+          else
+            t.fast(y[from + x], cb[from + x], cr[from + x], pixel[2], pixel[1], pixel[0]);
         }
       }
     }
@@ -384,10 +412,12 @@ bool CQimBufferImage::createFromFileYcc(const char16_t* path, int32_t subsampleH
   return ok && freed;
 }
 
-bool CQimBufferImage::convertYccImage(const char16_t* source, int32_t subsampleHint, const char16_t* destination,
-                                      tagEQIM_TV_FORMAT_RICH target, bool smooth) {
+bool CQimBufferImage::convertYccImage(const char16_t* source, int32_t subsampleHint,
+                                      const char16_t* destination, tagEQIM_TV_FORMAT_RICH target,
+                                      bool smooth) {
   Layout to;
-  if (!destination || !yccGetInfo(target, to.tv, to.width, to.height, to.horizontal, to.vertical)) return false;
+  if (!destination || !yccGetInfo(target, to.tv, to.width, to.height, to.horizontal, to.vertical))
+    return false;
   int32_t interpolation = smooth ? CQimInterpolationInfo::EIT_BILINEAR : CQimInterpolationInfo::EIT_NONE;
   CQfoId planes[3] = {getIdNull(), getIdNull(), getIdNull()};
   Layout from;
@@ -401,7 +431,8 @@ bool CQimBufferImage::convertYccImage(const char16_t* source, int32_t subsampleH
     {
       CQfoFile file(partial.c_str(), CQimAccessMode::AM_CREATE);
       ok = file.isOpen();
-      const Size sizes[3] = {{to.width, to.height}, {to.chromaWidth(), to.chromaHeight()},
+      const Size sizes[3] = {{to.width, to.height},
+                             {to.chromaWidth(), to.chromaHeight()},
                              {to.chromaWidth(), to.chromaHeight()}};
       for (int p = 0; p < 3 && ok; ++p) {
         const uint8_t* bits = CQimKit::kitImageBits(planes[p]);

@@ -17,7 +17,9 @@ using namespace kittest;
 using CS = CQimColorSpace;
 using CT = CQimCompressionInfo;
 
-CQimColor rgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0) { return CQimColor(r, g, b, a, CS(CS::ECS_8_BGR)); }
+CQimColor rgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0) {
+  return CQimColor(r, g, b, a, CS(CS::ECS_8_BGR));
+}
 
 // The blue, green, red (and alpha) bytes of the pixel at (x, y) from the top.
 const uint8_t* at(const CQimBufferImage& image, int32_t x, int32_t y) {
@@ -100,7 +102,8 @@ TEST(BufferImage, PixelsAreBoundedAndTopDown) {
 
 TEST(BufferImage, RowsInAndOutInEveryLayout) {
   // 3 x 2 pixels, red first, rows padded to 4 bytes.
-  const uint8_t source[2][12] = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}, {11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0}};
+  const uint8_t source[2][12] = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0},
+                                 {11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0}};
   CQimBufferImage image(3, 2, 24);
   CQimColorInfo rgbInfo(CS(CS::ECS_8_RGB), CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED));
   ASSERT_TRUE(image.bitsWrite(3, 2, &source[0][0], rgbInfo));
@@ -312,7 +315,8 @@ TEST(BufferImage, SavingUnderAnUnknownExtensionWritesBmp) {
   for (const Row& row : {Row{"picture.xyz", "BMP"}, Row{"picture.png", "PNG"}, Row{"picture", "BMP"}}) {
     std::u16string path = wide(dir.path(row.name));
     ASSERT_TRUE(image.save(path.c_str(), 0, CT(CT::ECT_NONE))) << row.name;
-    EXPECT_EQ(run({kGm, "identify", "-format", "%m %w %h", dir.path(row.name)}), std::string(row.magick) + " 6 5\n");
+    EXPECT_EQ(run({kGm, "identify", "-format", "%m %w %h", dir.path(row.name)}),
+              std::string(row.magick) + " 6 5\n");
   }
   uint32_t size = 0;
   ASSERT_TRUE(image.saveSizeGet(CQimAssetFormat(CQimAssetFormat::EAFI_BMP), CT(CT::ECT_NONE), size));

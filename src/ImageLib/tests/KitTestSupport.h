@@ -22,7 +22,7 @@ namespace kittest {
 namespace fs = std::filesystem;
 
 class TempDir {
-public:
+ public:
   TempDir() {
     std::string pattern = (fs::temp_directory_path() / "glimmet-kit-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
@@ -30,7 +30,7 @@ public:
   ~TempDir() { fs::remove_all(path_); }
   std::string path(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+ private:
   fs::path path_;
 };
 
@@ -45,8 +45,10 @@ inline std::string run(const std::vector<std::string>& argv, int* status = nullp
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  if (withErrors) posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-  else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+  if (withErrors)
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -21,12 +21,13 @@ using CT = CQimCompressionInfo;
 std::vector<uint8_t> pipeline(const std::string& source, const std::string& output) {
   CQfoId handle;
   if (!loadFile(source, handle)) return {};
-  bool ok = CQimKit::kitCrop(handle, CQimRect(3, 2, 60, 45)) &&
-            CQimKit::kitResize(handle, 40, 30, CQimInterpolationInfo::EIT_BILINEAR) &&
-            CQimKit::kitMirror(handle, true) &&
-            CQimKit::kitColorConvert(handle, CQimColorInfo(CQimColorSpace(CQimColorSpace::ECS_8_RGB),
-                                                           CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED))) &&
-            saveFile(handle, output, AF::EAFI_PNG, CT::ECT_NONE);
+  bool ok =
+      CQimKit::kitCrop(handle, CQimRect(3, 2, 60, 45)) &&
+      CQimKit::kitResize(handle, 40, 30, CQimInterpolationInfo::EIT_BILINEAR) &&
+      CQimKit::kitMirror(handle, true) &&
+      CQimKit::kitColorConvert(handle, CQimColorInfo(CQimColorSpace(CQimColorSpace::ECS_8_RGB),
+                                                     CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED))) &&
+      saveFile(handle, output, AF::EAFI_PNG, CT::ECT_NONE);
   CQimKit::kitImageFree(handle);
   if (!ok) return {};
   CQfoId again;
@@ -46,7 +47,8 @@ std::vector<uint8_t> pipeline(const std::string& source, const std::string& outp
 TEST(KitThreads, FourThreadsGiveTheSingleThreadImages) {
   TempDir dir;
   std::array<std::string, 4> sources;
-  const char* makers[4] = {"gradient:red-blue", "gradient:yellow-black", "plasma:fractal", "gradient:white-green"};
+  const char* makers[4] = {"gradient:red-blue", "gradient:yellow-black", "plasma:fractal",
+                           "gradient:white-green"};
   for (int i = 0; i < 4; ++i) {
     sources[i] = dir.path("source" + std::to_string(i) + (i % 2 ? ".tif" : ".png"));
     run({kGm, "convert", "-size", "64x48", makers[i], sources[i]});
@@ -62,7 +64,8 @@ TEST(KitThreads, FourThreadsGiveTheSingleThreadImages) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 6; ++round) {
         int i = (t + round) % 4;
-        auto got = pipeline(sources[i], dir.path("t" + std::to_string(t) + "r" + std::to_string(round) + ".png"));
+        auto got =
+            pipeline(sources[i], dir.path("t" + std::to_string(t) + "r" + std::to_string(round) + ".png"));
         if (got != expected[i]) ++mismatches[t];
       }
     });

@@ -27,10 +27,10 @@ using CT = CQimCompressionInfo;
 // Every program GraphicsMagick's delegate table names, and a few it could
 // reach for in other builds.
 const char* const kPrograms[] = {
-    "gs",       "gsc",       "gsx",       "ghostscript", "mpeg2decode",  "mpeg2encode", "ffmpeg",
-    "dcraw",    "ufraw-batch", "ralcgm",  "dot",         "dvips",        "fig2dev",     "hp2xx",
-    "html2ps",  "ilbmtoppm", "ppmtoilbm", "pdftoppm",    "gimp",         "xdg-open",    "xterm",
-    "gm",       "convert",   "magick",    "inkscape",    "rsvg-convert", "wmf2eps",
+    "gs",      "gsc",         "gsx",       "ghostscript", "mpeg2decode",  "mpeg2encode", "ffmpeg",
+    "dcraw",   "ufraw-batch", "ralcgm",    "dot",         "dvips",        "fig2dev",     "hp2xx",
+    "html2ps", "ilbmtoppm",   "ppmtoilbm", "pdftoppm",    "gimp",         "xdg-open",    "xterm",
+    "gm",      "convert",     "magick",    "inkscape",    "rsvg-convert", "wmf2eps",
 };
 
 std::string bytes(std::initializer_list<uint8_t> list) { return std::string(list.begin(), list.end()); }
@@ -49,10 +49,11 @@ std::vector<Crafted> craftedFiles() {
       "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 16 16\nnewpath 0 0 moveto 16 16 lineto stroke\nshowpage\n";
   std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 16 16\n0 0 moveto showpage\n";
   std::string pdf = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n%%EOF\n";
-  std::string ept =
-      bytes({0xC5, 0xD0, 0xD3, 0xC6, 30, 0, 0, 0, uint8_t(eps.size()), 0, 0, 0}) + std::string(18, '\0') + eps;
-  std::string svg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
-                    "<rect width=\"16\" height=\"16\"/></svg>\n";
+  std::string ept = bytes({0xC5, 0xD0, 0xD3, 0xC6, 30, 0, 0, 0, uint8_t(eps.size()), 0, 0, 0}) +
+                    std::string(18, '\0') + eps;
+  std::string svg =
+      "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+      "<rect width=\"16\" height=\"16\"/></svg>\n";
   std::string pad(4096, '\0');
   std::vector<Crafted> files = {
       {"sequence.mpg", mpegSequence},
@@ -70,7 +71,8 @@ std::vector<Crafted> craftedFiles() {
       {"document.sgi", pdf},
       {"drawing.svg", svg},
       {"drawing.mvg", "push graphic-context\nviewbox 0 0 16 16\nrectangle 0 0 8 8\npop graphic-context\n"},
-      {"script.msl", "<?xml version=\"1.0\"?>\n<image size=\"16x16\"><read filename=\"ps:page.ps\"/></image>\n"},
+      {"script.msl",
+       "<?xml version=\"1.0\"?>\n<image size=\"16x16\"><read filename=\"ps:page.ps\"/></image>\n"},
       {"text.txt", "Plain text a text coder would draw with fonts.\n"},
       {"page.html", "<html><body>page</body></html>\n"},
       {"thesis.dvi", bytes({0xF7, 0x02, 0x01, 0x83, 0x92, 0xC0, 0x1C, 0x3B})},
@@ -90,7 +92,7 @@ std::vector<Crafted> craftedFiles() {
 }
 
 class OutsidePrograms : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     bin_ = dir_.path("bin");
     fs::create_directory(bin_);
@@ -113,7 +115,8 @@ protected:
   std::vector<std::string> ran() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_.path("")))
-      if (entry.path().filename().string().rfind("ran-", 0) == 0) names.push_back(entry.path().filename().string());
+      if (entry.path().filename().string().rfind("ran-", 0) == 0)
+        names.push_back(entry.path().filename().string());
     for (const std::string& name : names) fs::remove(dir_.path(name));
     return names;
   }
@@ -147,7 +150,8 @@ TEST_F(OutsidePrograms, FormatsReadThroughOutsideProgramsFailWithoutStartingOne)
     SQimBitmapInfoHeader header{};
     EXPECT_FALSE(CQimKit::kitReadMediaInfo(memory, header, nullptr));
     CQfoId handle;
-    if (CQimKit::kitLoadSection(memory, nullptr, CQimRect(0, 0, 0, 0), handle, nullptr)) CQimKit::kitImageFree(handle);
+    if (CQimKit::kitLoadSection(memory, nullptr, CQimRect(0, 0, 0, 0), handle, nullptr))
+      CQimKit::kitImageFree(handle);
     memory.close();
 
     EXPECT_EQ(ran(), std::vector<std::string>{});

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using AM = CQimAccessMode;
 
 class TempDir {
-public:
+ public:
   TempDir() {
     std::string pattern = (fs::temp_directory_path() / "glimmet-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
@@ -33,7 +33,7 @@ public:
   }
   fs::path native(const std::string& name) const { return path_ / name; }
 
-private:
+ private:
   fs::path path_;
 };
 
@@ -210,8 +210,7 @@ TEST(QfoObject, CountsAndDestroy) {
   CQfoObject* pointer = object;
   EXPECT_TRUE(CQfoObject::destroy(pointer));  // counted: kept alive, pointer cleared
   EXPECT_EQ(pointer, nullptr);
-  while (object->refDec()) {
-  }
+  while (object->refDec()) {}
   pointer = object;
   EXPECT_TRUE(CQfoObject::destroy(pointer));
   CQfoObject* none = nullptr;

@@ -31,7 +31,7 @@
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
-public:
+ public:
   void SetUp() override {
     // No print server: the default printer is never a real one.
     setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
@@ -43,7 +43,7 @@ public:
   }
   void TearDown() override { m_app.reset(); }
 
-private:
+ private:
   std::unique_ptr<QGuiApplication> m_app;
 };
 const auto* g_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
@@ -60,8 +60,8 @@ const CQimColor kOutline1 = rgb(0, 255, 0);
 
 // Subtitle-like RTF in DejaVu Sans.
 std::string subtitle(const std::string& words, int halfPoints = 40) {
-  return "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\\pard\\qc\\f0\\fs" + std::to_string(halfPoints) + " " +
-         words + "}";
+  return "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\\pard\\qc\\f0\\fs" + std::to_string(halfPoints) +
+         " " + words + "}";
 }
 
 // The pixels of an image as 0xRRGGBB, rows from the top.
@@ -74,7 +74,9 @@ struct Picture {
   }
 };
 
-uint32_t value(const CQimColor& c) { return (uint32_t(c.getRed()) << 16) | (c.getGreen() << 8) | c.getBlue(); }
+uint32_t value(const CQimColor& c) {
+  return (uint32_t(c.getRed()) << 16) | (c.getGreen() << 8) | c.getBlue();
+}
 
 Picture picture(const CImage& image) {
   Picture p;
@@ -93,11 +95,12 @@ Picture picture(const CImage& image) {
 
 std::unique_ptr<CImage> render(const std::string& rtf, int32_t width, int32_t height, int32_t outlineType,
                                const CQimRect* margin = nullptr) {
-  CImage* image = margin ? CImage::newImageFromStringRTF(rtf.c_str(), width, height, margin->getLeft(),
-                                                         margin->getTop(), margin->getRight(), margin->getBottom(),
-                                                         outlineType, kBody, kBackground, kOutline0, kOutline1)
-                         : CImage::newImageFromStringRTF(rtf.c_str(), width, height, outlineType, kBody,
-                                                         kBackground, kOutline0, kOutline1);
+  CImage* image =
+      margin ? CImage::newImageFromStringRTF(rtf.c_str(), width, height, margin->getLeft(), margin->getTop(),
+                                             margin->getRight(), margin->getBottom(), outlineType, kBody,
+                                             kBackground, kOutline0, kOutline1)
+             : CImage::newImageFromStringRTF(rtf.c_str(), width, height, outlineType, kBody, kBackground,
+                                             kOutline0, kOutline1);
   return std::unique_ptr<CImage>(image);
 }
 
@@ -151,7 +154,8 @@ TEST(TextRender, WholePageKeepsTheLeftInset) {
 // RTF in DejaVu Sans at that size as a text source with the defaults set.
 struct RtfText {
   explicit RtfText(const std::string& words, int halfPoints = 40)
-      : bytes("{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs" + std::to_string(halfPoints) + " " + words + "}"),
+      : bytes("{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs" + std::to_string(halfPoints) + " " + words +
+              "}"),
         source(bytes.data(), true, 0, 0),
         text(&source) {
     text.defaultsSet();
@@ -261,7 +265,8 @@ TEST(TextRender, OutlineRingsOfOneAndTwoColours) {
   auto second = ring(withFirst, value(kOutline0), value(kBackground));
   ASSERT_FALSE(second.empty());
   EXPECT_EQ(pixelsOf(c, value(kOutline1)), second);
-  EXPECT_EQ(colours(c), (std::set<uint32_t>{value(kBody), value(kBackground), value(kOutline0), value(kOutline1)}));
+  EXPECT_EQ(colours(c),
+            (std::set<uint32_t>{value(kBody), value(kBackground), value(kOutline0), value(kOutline1)}));
 }
 
 TEST(TextRender, OutlineWidthsFromTheSettings) {

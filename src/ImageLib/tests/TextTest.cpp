@@ -169,7 +169,9 @@ TEST(TextSettings, FontSizeRuleAndNames) {
   EXPECT_EQ(points, 10u);
   // 9 points at 96: 12 exactly; at 120: 15; 7 points at 96: 9.33 -> 9;
   // 3 points at 60: 2.5 -> 3 (half away from zero).
-  struct Case { uint32_t points, resolution, pixels; };
+  struct Case {
+    uint32_t points, resolution, pixels;
+  };
   for (Case c : {Case{9, 96, 12}, Case{9, 120, 15}, Case{7, 96, 9}, Case{3, 60, 3}}) {
     SQimCanvas device;
     device.pixelsPerInchY = c.resolution;
@@ -207,9 +209,11 @@ TEST(TextSettings, CopiesNeverOwnTheSource) {
 }
 
 TEST(TextForms, TableAndDetection) {
-  struct Pair { int32_t asset, stream; };
-  for (Pair p : {Pair{AF::EAFT_RTF, 2}, Pair{0x40008, 18}, Pair{0x40009, 3}, Pair{0x4000A, 19}, Pair{0x4000B, 4},
-                 Pair{0x4000C, 20}, Pair{kText8, 1}, Pair{kText16, 17}}) {
+  struct Pair {
+    int32_t asset, stream;
+  };
+  for (Pair p : {Pair{AF::EAFT_RTF, 2}, Pair{0x40008, 18}, Pair{0x40009, 3}, Pair{0x4000A, 19},
+                 Pair{0x4000B, 4}, Pair{0x4000C, 20}, Pair{kText8, 1}, Pair{kText16, 17}}) {
     int32_t stream = 0, asset = 0;
     ASSERT_TRUE(CQfoText::globalToLocalFileType(p.asset, stream));
     EXPECT_EQ(stream, p.stream);
@@ -220,7 +224,11 @@ TEST(TextForms, TableAndDetection) {
   EXPECT_FALSE(CQfoText::globalToLocalFileType(AF::EAFT_DOC, value));
   EXPECT_FALSE(CQfoText::localToGlobalFileType(5, value));
 
-  struct Case { std::string bytes; bool detected; int32_t format; };
+  struct Case {
+    std::string bytes;
+    bool detected;
+    int32_t format;
+  };
   const Case cases[] = {
       {"{\\rtf1 hello}", true, AF::EAFT_RTF},
       {std::string("\xFF\xFEh\0i\0", 6), true, kText16},
@@ -288,7 +296,8 @@ TEST(RichText, ReadsTheRtfSubset) {
   // Text before any formatting takes the control's formats; \plain goes
   // back to plain text in the default font.
   base.bold = true;
-  ASSERT_TRUE(CQfoRichDocument::readRtf("{\\rtf1{\\fonttbl{\\f0 Deff;}}bold \\plain plain}", base, para, doc));
+  ASSERT_TRUE(
+      CQfoRichDocument::readRtf("{\\rtf1{\\fonttbl{\\f0 Deff;}}bold \\plain plain}", base, para, doc));
   EXPECT_TRUE(doc.charFormatAt(0).bold);
   EXPECT_EQ(doc.charFormatAt(0).face, u"Base");
   EXPECT_FALSE(doc.charFormatAt(6).bold);
@@ -334,7 +343,8 @@ TEST(RichText, WrittenRtfReadsBackTheSame) {
     EXPECT_EQ(a.format.alignment, b.format.alignment) << p;
     EXPECT_EQ(a.format.rightIndent, b.format.rightIndent) << p;
     ASSERT_EQ(a.runs.size(), b.runs.size()) << p;
-    for (size_t r = 0; r < a.runs.size(); ++r) EXPECT_TRUE(a.runs[r].format.sameLook(b.runs[r].format)) << p << r;
+    for (size_t r = 0; r < a.runs.size(); ++r)
+      EXPECT_TRUE(a.runs[r].format.sameLook(b.runs[r].format)) << p << r;
   }
   EXPECT_TRUE(back.paragraphs()[1].endFormat.sameLook(styled));
 }
@@ -370,7 +380,8 @@ TEST(RichText, PlainTextLinesAndCodePage) {
   EXPECT_EQ(doc.paragraphs().size(), 4u);
   EXPECT_EQ(doc.text(), u"one\rtwo\rthree\rfour caf\u00e9 \u20ac");
   EXPECT_EQ(doc.writeText8(), "one\r\ntwo\r\nthree\r\nfour caf\xe9 \x80");
-  ASSERT_TRUE(CQfoRichDocument::readText16(utf16File(u"\u4e2d\r\nx"), SQfoCharFormat(), SQfoParaFormat(), doc));
+  ASSERT_TRUE(
+      CQfoRichDocument::readText16(utf16File(u"\u4e2d\r\nx"), SQfoCharFormat(), SQfoParaFormat(), doc));
   EXPECT_EQ(doc.text(), u"\u4e2d\rx");
   EXPECT_EQ(doc.writeText16(), std::string("\x2d\x4e\r\0\n\0x\0", 8));
 }

@@ -23,7 +23,7 @@
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
-public:
+ public:
   void SetUp() override {
     static int argc = 1;
     static char name[] = "GlimmetUiTests";
@@ -32,7 +32,7 @@ public:
   }
   void TearDown() override { m_app.reset(); }
 
-private:
+ private:
   std::unique_ptr<QGuiApplication> m_app;
 };
 const auto* g_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
@@ -154,7 +154,8 @@ TEST(Ui, BufferImagesFromQtImages) {
   const SQimRgbQuad* palette = buffer.getDibPtrPalette(colors);
   ASSERT_TRUE(palette);
   const uint8_t index = buffer.getDibPtrBits()[2];  // bottom row, third pixel
-  EXPECT_EQ(qRgb(palette[index].rgbRed, palette[index].rgbGreen, palette[index].rgbBlue), indexed.pixel(2, 1));
+  EXPECT_EQ(qRgb(palette[index].rgbRed, palette[index].rgbGreen, palette[index].rgbBlue),
+            indexed.pixel(2, 1));
 }
 
 // An image media description from the default over a store description.

@@ -19,9 +19,9 @@ using namespace kittest;
 const std::string kFfmpeg = "/usr/bin/ffmpeg";
 
 // Length of every detailed format 1 to 32, in order.
-const uint32_t kLengths[32] = {126720, 253440, 506880, 518400, 126720, 253440, 506880, 518400,
+const uint32_t kLengths[32] = {126720, 253440, 506880, 518400, 126720, 253440, 506880,  518400,
                                168960, 337920, 675840, 691200, 253440, 506880, 1013760, 1036800,
-                               152064, 304128, 608256, 622080, 152064, 304128, 608256, 622080,
+                               152064, 304128, 608256, 622080, 152064, 304128, 608256,  622080,
                                202752, 405504, 811008, 829440, 304128, 608256, 1216512, 1244160};
 
 TEST(Ycc, EveryFormatHasItsLengthSizeAndSubsampling) {
@@ -58,12 +58,12 @@ TEST(Ycc, EveryLengthAndHint) {
     int32_t formats[5];
   };
   const Row rows[] = {
-      {126720, {5, 5, 5, 5, 5}},      {152064, {21, 17, 21, 21, 21}}, {253440, {6, 2, 6, 6, 13}},
-      {304128, {22, 18, 22, 22, 29}}, {506880, {7, 3, 7, 7, 14}},     {518400, {8, 4, 8, 8, 8}},
-      {608256, {23, 19, 23, 23, 30}}, {622080, {24, 20, 24, 24, 24}}, {168960, {9, 9, 9, 9, 9}},
-      {202752, {25, 25, 25, 25, 25}}, {337920, {10, 10, 10, 10, 10}}, {405504, {26, 26, 26, 26, 26}},
-      {675840, {11, 11, 11, 11, 11}}, {691200, {12, 12, 12, 12, 12}}, {811008, {27, 27, 27, 27, 27}},
-      {829440, {28, 28, 28, 28, 28}}, {1013760, {15, 15, 15, 15, 15}}, {1036800, {16, 16, 16, 16, 16}},
+      {126720, {5, 5, 5, 5, 5}},       {152064, {21, 17, 21, 21, 21}},  {253440, {6, 2, 6, 6, 13}},
+      {304128, {22, 18, 22, 22, 29}},  {506880, {7, 3, 7, 7, 14}},      {518400, {8, 4, 8, 8, 8}},
+      {608256, {23, 19, 23, 23, 30}},  {622080, {24, 20, 24, 24, 24}},  {168960, {9, 9, 9, 9, 9}},
+      {202752, {25, 25, 25, 25, 25}},  {337920, {10, 10, 10, 10, 10}},  {405504, {26, 26, 26, 26, 26}},
+      {675840, {11, 11, 11, 11, 11}},  {691200, {12, 12, 12, 12, 12}},  {811008, {27, 27, 27, 27, 27}},
+      {829440, {28, 28, 28, 28, 28}},  {1013760, {15, 15, 15, 15, 15}}, {1036800, {16, 16, 16, 16, 16}},
       {1216512, {31, 31, 31, 31, 31}}, {1244160, {32, 32, 32, 32, 32}},
   };
   const int32_t hints[5] = {0, ESS_411, ESS_420, ESS_422, ESS_444};
@@ -109,7 +109,9 @@ TEST(Ycc, ConversionValues) {
     uint8_t r, g, b;
   };
   const Row rows[] = {
-      {235, 128, 128, true, 234, 235, 234}, {16, 128, 128, true, 15, 16, 15}, {255, 255, 255, true, 255, 120, 255},
+      {235, 128, 128, true, 234, 235, 234},
+      {16, 128, 128, true, 15, 16, 15},
+      {255, 255, 255, true, 255, 120, 255},
       {0, 0, 0, true, 0, 135, 0},
   };
   for (const Row& row : rows) {
@@ -143,7 +145,8 @@ std::vector<uint8_t> rgbOf(const CQimBufferImage& image) {
   std::vector<uint8_t> out;
   for (int32_t y = 0; y < h->biHeight; ++y) {
     const uint8_t* row = image.getDibPtrBits() + size_t(h->biHeight - 1 - y) * CQimDib::widthBytes(*h);
-    for (int32_t x = 0; x < h->biWidth; ++x) out.insert(out.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+    for (int32_t x = 0; x < h->biWidth; ++x)
+      out.insert(out.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
   }
   return out;
 }
@@ -198,8 +201,8 @@ TEST(Ycc, FilesByLengthAndHint) {
 std::string smoothPicture(const TempDir& dir, const std::string& pixFmt, const std::string& size) {
   std::string path = dir.path(pixFmt + "-" + size + ".yuv");
   run({kFfmpeg, "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-       "gradients=s=" + size + ":c0=0xd02010:c1=0x10c0f0:x0=0:y0=0:x1=700:y1=500:nb_colors=2:seed=1", "-frames:v", "1",
-       "-pix_fmt", pixFmt, "-f", "rawvideo", "-y", path});
+       "gradients=s=" + size + ":c0=0xd02010:c1=0x10c0f0:x0=0:y0=0:x1=700:y1=500:nb_colors=2:seed=1",
+       "-frames:v", "1", "-pix_fmt", pixFmt, "-f", "rawvideo", "-y", path});
   return path;
 }
 
@@ -219,9 +222,9 @@ TEST(Ycc, LoadingAgreesWithFfmpegFullRange) {
     SCOPED_TRACE(c.pixFmt);
     std::string path = smoothPicture(dir, c.pixFmt, c.size);
     // Smoothing upsamples the chroma bilinearly: the judge does the same.
-    std::string raw = run({kFfmpeg, "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", c.pixFmt,
-                           "-s", c.size, "-i", path, "-sws_flags", "bilinear", "-pix_fmt", "rgb24", "-f", "rawvideo",
-                           "-"});
+    std::string raw =
+        run({kFfmpeg, "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", c.pixFmt, "-s",
+             c.size, "-i", path, "-sws_flags", "bilinear", "-pix_fmt", "rgb24", "-f", "rawvideo", "-"});
     std::vector<uint8_t> judged(raw.begin(), raw.end());
     ASSERT_EQ(judged.size(), size_t(c.width) * c.height * 3);
     CQimBufferImage image;
@@ -241,18 +244,19 @@ TEST(Ycc, ResamplingAgreesWithFfmpegScaling) {
   ASSERT_TRUE(CQimBufferImage::convertYuvPalToYiqNtsc(wide(source).c_str(), wide(ours).c_str()));
   std::vector<uint8_t> converted = readAll(ours);
   ASSERT_EQ(converted.size(), 608256u);
-  std::string raw = run({kFfmpeg, "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "yuvj420p",
-                         "-s", "720x576", "-i", source, "-vf", "scale=704:576:flags=bilinear", "-pix_fmt", "yuvj420p",
-                         "-f", "rawvideo", "-"});
+  std::string raw = run({kFfmpeg, "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt",
+                         "yuvj420p", "-s", "720x576", "-i", source, "-vf", "scale=704:576:flags=bilinear",
+                         "-pix_fmt", "yuvj420p", "-f", "rawvideo", "-"});
   EXPECT_LE(worst(converted, std::vector<uint8_t>(raw.begin(), raw.end())), 2);
 
   // To a format of another size and subsampling; the destination is replaced.
   std::string ntsc = dir.path("ntsc.yuv");
   writeFile(ntsc, 10, 0);
-  ASSERT_TRUE(CQimBufferImage::convertYccImage(wide(source).c_str(), 0, wide(ntsc).c_str(), ETR_NTSC_352_240_444,
-                                               false));
+  ASSERT_TRUE(CQimBufferImage::convertYccImage(wide(source).c_str(), 0, wide(ntsc).c_str(),
+                                               ETR_NTSC_352_240_444, false));
   EXPECT_EQ(readAll(ntsc).size(), 253440u);
-  EXPECT_FALSE(CQimBufferImage::convertYccImage(wide(source).c_str(), 0, wide(ntsc).c_str(), ETR_OTHER, true));
+  EXPECT_FALSE(
+      CQimBufferImage::convertYccImage(wide(source).c_str(), 0, wide(ntsc).c_str(), ETR_OTHER, true));
   EXPECT_FALSE(CQimBufferImage::convertYccImage(wide(ntsc + "x").c_str(), 0, wide(ours).c_str(),
                                                 ETR_NTSC_352_240_444, true));
   EXPECT_EQ(readAll(ours).size(), 608256u);

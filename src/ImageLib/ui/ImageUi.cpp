@@ -22,13 +22,19 @@ namespace glimmetui {
 
 QImage::Format formatForDepth(int bitsPerPixel) {
   switch (bitsPerPixel) {
-    case 1: return QImage::Format_Mono;
+    case 1:
+      return QImage::Format_Mono;
     case 4:
-    case 8: return QImage::Format_Indexed8;
-    case 16: return QImage::Format_RGB555;
-    case 24: return QImage::Format_BGR888;
-    case 32: return QImage::Format_RGB32;
-    default: return QImage::Format_Invalid;
+    case 8:
+      return QImage::Format_Indexed8;
+    case 16:
+      return QImage::Format_RGB555;
+    case 24:
+      return QImage::Format_BGR888;
+    case 32:
+      return QImage::Format_RGB32;
+    default:
+      return QImage::Format_Invalid;
   }
 }
 
@@ -38,7 +44,8 @@ QList<QRgb> colorTable(const CQimBufferImage& buffer) {
   QList<QRgb> table;
   uint32_t count = 0;
   const SQimRgbQuad* palette = buffer.getDibPtrPalette(count);
-  for (uint32_t i = 0; palette && i < count; ++i) table.push_back(qRgb(palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue));
+  for (uint32_t i = 0; palette && i < count; ++i)
+    table.push_back(qRgb(palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue));
   return table;
 }
 
@@ -106,14 +113,19 @@ bool CQimBufferImage::create(const QImage& bitmap) {
     case QImage::Format_RGB555:
     case QImage::Format_BGR888:
     case QImage::Format_RGB32:
-    case QImage::Format_ARGB32: break;
-    case QImage::Format_RGB888: source = bitmap.convertToFormat(QImage::Format_BGR888); break;
+    case QImage::Format_ARGB32:
+      break;
+    case QImage::Format_RGB888:
+      source = bitmap.convertToFormat(QImage::Format_BGR888);
+      break;
     default:
-      source = bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+      source =
+          bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
       break;
   }
   int bits = source.depth() == 15 ? 16 : source.depth();
-  SQimBitmap description{0, source.width(), source.height(), int32_t(source.bytesPerLine()), 1, uint16_t(bits), nullptr};
+  SQimBitmap description{0, source.width(), source.height(), int32_t(source.bytesPerLine()),
+                         1, uint16_t(bits), nullptr};
   if (!create(description)) return false;
   const SQimBitmapInfoHeader* h = getDibPtrBih();
   uint8_t* out = getDibPtrBits();
@@ -129,11 +141,13 @@ bool CQimBufferImage::create(const QImage& bitmap) {
   // The bitmap's rows run from the top: copied in order, then turned over.
   uint32_t stride = CQimDib::widthBytes(*h);
   size_t run = std::min<size_t>(stride, size_t(source.bytesPerLine()));
-  for (int32_t y = 0; y < h->biHeight; ++y) std::memcpy(out + size_t(y) * stride, source.constScanLine(y), run);
+  for (int32_t y = 0; y < h->biHeight; ++y)
+    std::memcpy(out + size_t(y) * stride, source.constScanLine(y), run);
   return mirrorVertical();
 }
 
-bool CQimBufferImage::paint(QPainter* painter, int32_t x, int32_t y, int32_t width, int32_t height, bool flag) const {
+bool CQimBufferImage::paint(QPainter* painter, int32_t x, int32_t y, int32_t width, int32_t height,
+                            bool flag) const {
   (void)flag;
   const SQimBitmapInfoHeader* h = getDibPtrBih();
   if (!h || !painter || !painter->isActive() || width <= 0 || height <= 0) return false;
@@ -190,8 +204,8 @@ QImage* CImage::GetBitmap() const {
   return new (std::nothrow) QImage(image);
 }
 
-QImage* CImage::GetBitmap(const QPaintDevice* device, uint8_t red, uint8_t green, uint8_t blue, uint32_t width,
-                          uint32_t height) const {
+QImage* CImage::GetBitmap(const QPaintDevice* device, uint8_t red, uint8_t green, uint8_t blue,
+                          uint32_t width, uint32_t height) const {
   if (!m_valid || !device) return nullptr;
   if (width == 0 || height == 0) {
     width = GetImageWidth();

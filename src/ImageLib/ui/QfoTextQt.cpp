@@ -55,7 +55,8 @@ QTextBlockFormat blockFormat(const SQfoParaFormat& f, int pixelsPerInch) {
 }
 
 // The document laid out on the paint device, pages of the given size.
-void build(QTextDocument& out, const CQfoRichDocument& document, QPaintDevice* device, QSizeF page, bool smooth) {
+void build(QTextDocument& out, const CQfoRichDocument& document, QPaintDevice* device, QSizeF page,
+           bool smooth) {
   out.setUndoRedoEnabled(false);
   out.setDocumentMargin(0);
   out.documentLayout()->setPaintDevice(device);

@@ -122,7 +122,8 @@ bool CQimPlatformQt::resourceFindBitmap(const SQimModule* module, uint32_t id, c
   if (found == m_resources.end()) {
     char number[16];
     auto end = std::to_chars(number, number + sizeof number, id).ptr;
-    std::string path = ":/" + (root.empty() ? std::string() : root + "/") + "bitmaps/" + std::string(number, end) + ".bmp";
+    std::string path =
+        ":/" + (root.empty() ? std::string() : root + "/") + "bitmaps/" + std::string(number, end) + ".bmp";
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return false;
     QByteArray bytes = file.readAll();

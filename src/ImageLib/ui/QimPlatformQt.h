@@ -15,7 +15,7 @@
 #include <utility>
 
 class CQimPlatformQt : public CQimPlatform {
-public:
+ public:
   // The clipboard type that carries our packed DIB byte for byte beside
   // the clipboard's image.
   static constexpr const char* kDibMimeType = "application/x-qim-dib";
@@ -30,7 +30,8 @@ public:
   bool clipboardEmpty() override;
   bool clipboardGetDib(std::vector<uint8_t>& packedDib) override;
   bool clipboardSetDib(const void* packedDib, size_t size) override;
-  bool resourceFindBitmap(const SQimModule* module, uint32_t id, const uint8_t*& packedDib, uint32_t& size) override;
+  bool resourceFindBitmap(const SQimModule* module, uint32_t id, const uint8_t*& packedDib,
+                          uint32_t& size) override;
   // Text needs a QGuiApplication (its font database); without one nothing
   // is drawn and no printer is found.
   bool textDraw(const CQfoRichDocument& document, const tagSQIM_RECT& frame, bool smooth,
@@ -38,7 +39,7 @@ public:
   bool textPrint(const CQfoRichDocument& document, const SQfoDocInfo& job, bool& printerFound,
                  uint32_t& pages) override;
 
-private:
+ private:
   std::mutex m_mutex;
   bool m_clipboardOpen = false;
   const void* m_clipboardOwner = nullptr;
