@@ -62,7 +62,8 @@ int FileBox::PutRecordFields(uint8_t* buffer, int32_t length, int32_t tree) cons
   std::memset(buffer, 0, length);
   buffer[0] = static_cast<uint8_t>(length);
   disc::PutBoth32(buffer + 2, static_cast<uint32_t>(GetTreeLocation(tree) - mLocationOffset));
-  disc::PutBoth32(buffer + 10, static_cast<uint32_t>(GetDataLength(tree == 1)));
+  // A directory's extent differs by tree; a file's data is the same.
+  disc::PutBoth32(buffer + 10, static_cast<uint32_t>(GetDataLength(IsDirectory() && tree == 1)));
   if (!disc::PutRecordDate(buffer + 18, mModifyTime)) {
     MString text;
     text.Format(u"File \"%s\" modification time is corrupt.", mDiscPath);
