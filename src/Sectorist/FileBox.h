@@ -268,6 +268,8 @@ class UDFFileBox : public JolietFileBox {
   static int32_t TrimPath(MString& text);
   // The compressed identifier's length (0 for "." and "..").
   static int32_t GetIdentifierBytes(const MString& name);
+  // The characters of a name an identifier descriptor can record.
+  static int32_t FidNameLimit(const MString& name);
   // The implementation use of the identifier descriptors: its length.
   virtual int32_t PutImplementationUse(uint8_t* buffer) const;
 

@@ -78,6 +78,7 @@ int FileBox::PutRecordFields(uint8_t* buffer, int32_t length, int32_t tree) cons
 int FileBox::FormatDirectoryRecord(uint8_t* buffer, int32_t tree) const {
   const std::string id = IdentifierBytes(GetJolietIdentifier(tree), !IsDirectory(), tree == 1);
   const int32_t length = GetRecordLength(tree);
+  if (length > kMaxRecordLength) return CheckRecordLimits(tree);
   if (PutRecordFields(buffer, length, tree) < 0) return -1;
   buffer[32] = static_cast<uint8_t>(id.size());
   std::memcpy(buffer + 33, id.data(), id.size());

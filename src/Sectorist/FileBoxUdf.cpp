@@ -49,7 +49,17 @@ int32_t UDFFileBox::TrimPath(MString& text) {
   return static_cast<int32_t>(value.size());
 }
 
-int32_t UDFFileBox::GetIdentifierBytes(const MString& name) { return disc::CompressedLength(name.view()); }
+int32_t UDFFileBox::GetIdentifierBytes(const MString& name) {
+  return disc::CompressedLength(name.view().substr(0, FidNameLimit(name)));
+}
+
+int32_t UDFFileBox::FidNameLimit(const MString& name) {
+  // The descriptor's one-byte identifier length: 254 characters of 8 bits
+  // or 127 of 16 bits.
+  const std::u16string_view text = name.view();
+  const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
+  return wide ? 127 : 254;
+}
 
 int32_t UDFFileBox::PutImplementationUse(uint8_t* buffer) const {
   disc::PutImplementationId(buffer);
@@ -81,7 +91,9 @@ int UDFFileBox::PutFid(uint8_t* buffer, int32_t sector, int32_t icbSector) const
                   0);
   const int32_t implementationUse = PutImplementationUse(buffer + 38);
   SetLB16(buffer + 36, static_cast<uint32_t>(implementationUse));
-  if (identifierBytes > 0) disc::CompressUnicode(name.view(), 0, buffer + 38 + implementationUse);
+  if (identifierBytes > 0) {
+    disc::CompressUnicode(name.view(), FidNameLimit(name), buffer + 38 + implementationUse);
+  }
   disc::PutDescriptorTag(buffer, 257, static_cast<uint32_t>(sector - GetPartitionStart()),
                          static_cast<uint16_t>(length - 16));
   return length;

@@ -226,6 +226,16 @@ TEST(VolumeArea, AWriteFailingAtAnyAreaStopsTheRegion) {
     ASSERT_FALSE(log.messages.empty());
     EXPECT_NE(log.messages.back().find("Write failed."), std::string::npos) << log.messages.back();
   }
+  // The partition's descriptors written outside the region.
+  for (auto writerOf : {&VolumeBoxList::PutFileSetDescriptor, &VolumeBoxList::PutTerminatingDescriptor,
+                        &VolumeBoxList::PutAnchorPointer}) {
+    MessageLog log;
+    MemoryWriter failing;
+    failing.failAt = 0;
+    EXPECT_EQ((list.*writerOf)(failing), -1);
+    ASSERT_FALSE(log.messages.empty());
+    EXPECT_NE(log.messages.back().find("Write failed."), std::string::npos);
+  }
   VolumeBoxList missing(0);
   missing.PlanVolumeArea(7);
   missing.SetVolumeHeaderFile(MString(u"/nonexistent/vhead.lst"));
