@@ -1,7 +1,8 @@
 // Small DVD-Video volumes written by the region, record and UDF writers,
 // judged by outside readers: udfinfo reads the UDF descriptors, isoinfo
 // the ISO 9660 and Joliet descriptors and records, libdvdread finds and
-// reads the files through UDF, and python's CRC-CCITT checks every tag.
+// reads the files through UDF, xorriso loads the ISO trees, and python's
+// CRC-CCITT checks every tag.
 #include <gtest/gtest.h>
 
 #include <dvdread/dvd_reader.h>
@@ -29,6 +30,7 @@ namespace {
 constexpr const char* kUdfinfo = "/usr/bin/udfinfo";
 constexpr const char* kIsoinfo = "/usr/bin/isoinfo";
 constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kXorriso = "/usr/bin/xorriso";
 
 // Checks the tag checksum and CRC of every descriptor of the listed
 // sectors (file entries with their attribute header, identifier
@@ -234,6 +236,24 @@ TEST_F(VolumeJudges, IsoinfoReadsTheDescriptorsAndRecords) {
       EXPECT_TRUE(Has(joliet, " 100 ")) << joliet;
       EXPECT_TRUE(Has(joliet, "[    264 02]  VIDEO_TS")) << joliet;
     }
+  }
+}
+
+TEST_F(VolumeJudges, XorrisoLoadsTheIsoTrees) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kXorriso), "xorriso");
+  for (int32_t fileSystem : {0, 1}) {
+    SCOPED_TRACE(fileSystem);
+    const std::string image = WriteVolume(fileSystem);
+    ASSERT_FALSE(image.empty());
+    int status = -1;
+    const std::string report = RunAndCapture({kXorriso, "-abort_on", "FAILURE", "-return_with", "SORRY", "32",
+                                              "-indev", image, "-find", "/", "-exec", "report_lba"},
+                                             &status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_TRUE(Has(report, "'/README.TXT'")) << report;
+    EXPECT_TRUE(Has(report, std::to_string(mDataSector) + " ,        1 ,      100 , '/README.TXT'"))
+        << report;
+    EXPECT_TRUE(Has(report, "'/VIDEO_TS/VIDEO_TS.IFO'")) << report;
   }
 }
 
