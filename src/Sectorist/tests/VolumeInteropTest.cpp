@@ -66,6 +66,8 @@ for s in map(int, sys.argv[2:]):
 print('BAD ' + '; '.join(bad) if bad else 'OK %d' % count)
 )";
 
+constexpr uint8_t kKeyedCgms[8] = {1, 1, 2, 0xC3, 0x5A, 0x99, 0x17, 0xE4};
+
 class VolumeJudges : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(mFolder.Valid()); }
@@ -108,6 +110,10 @@ class VolumeJudges : public ::testing::Test {
     FileBox* info = vtsDir->FindFile(MString(u"VIDEO_TS\\VIDEO_TS.IFO"));
     EXPECT_TRUE(rootDir && vtsDir && readme && info);
     if (!rootDir || !vtsDir || !readme || !info) return std::string();
+
+    // Copyright, protection type 1, CGMS 2, and a title key in bytes 3-7.
+    readme->SetCgmsInfo(kKeyedCgms);
+    info->SetCgmsInfo(kKeyedCgms);
 
     // Sectors: 257-260 path tables, 261-264 directories, partition 265.
     const std::vector<DirBox*> dirs = {rootDir, vtsDir};
@@ -292,4 +298,17 @@ TEST_F(VolumeJudges, EveryTagPassesAnIndependentCrc) {
   // 4 file entries with their attribute headers, 5 identifier
   // descriptors, the closing anchor.
   EXPECT_EQ(result, "OK 31\n");
+  // Only the copy-control bits reach the records and attributes; the
+  // title key of the CGMS information appears nowhere.
+  const std::string bytes = filetest::ReadAll(image);
+  EXPECT_EQ(bytes.find("\xC3\x5A\x99\x17\xE4"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x99\x17"), std::string::npos);
+  size_t copyControl = 0;
+  for (size_t at = bytes.find("\xA0\0\1\0\0\0", 0, 6); at != std::string::npos;
+       at = bytes.find("\xA0\0\1\0\0\0", at + 1, 6)) {
+    ++copyControl;
+  }
+  // Each file's record in both trees, and its CGMS attribute (the
+  // CGMS byte, data type 0, protection information 1).
+  EXPECT_EQ(copyControl, 6u);
 }
