@@ -18,6 +18,8 @@
 #include "MString.h"
 #include "QuillmarkTaskBase.h"
 
+class MFileUniv;
+
 class DirBox : public MQuillmarkTaskBase {
  public:
   DirBox(int32_t fileNameMode, int32_t jolietFlag) : mFileNameMode(fileNameMode), mJolietFlag(jolietFlag) {}
@@ -52,6 +54,7 @@ class DirBox : public MQuillmarkTaskBase {
   // "." entry, the ".." entries of its subdirectories.
   virtual void AddSelfEntry(FileBox* entry) { mSelfEntries.push_back(entry); }
   FileBox* GetSelfEntry() const { return mSelfEntries.empty() ? nullptr : mSelfEntries.front(); }
+  const std::vector<FileBox*>& GetSelfEntries() const { return mSelfEntries; }
   void SetSelfLocation(int32_t sector, int32_t tree);
   int32_t GetSelfLocation(int32_t tree) const;
   int32_t GetSubdirCount() const { return mSubdirCount; }
@@ -91,6 +94,26 @@ class DirBox : public MQuillmarkTaskBase {
   // The converted-name lines of the entries: 0 or negative.
   int PutConvertedNames(MFileUniv& writer, int32_t tree) const;
 
+  // The directory's ISO 9660 extent of a tree (0 primary, 1 Joliet): the
+  // records packed in list order, none crossing a sector end. Stores the
+  // size and gives it to every self entry; size and system-use bytes.
+  void ComputeDirectorySize(int32_t& size, int32_t& systemUse, int32_t tree);
+  int32_t GetDirectorySize(int32_t tree) const { return mDirectorySize[tree == 1 ? 1 : 0]; }
+  // Writes the records as sectors: the sectors written, or negative after
+  // an Error.
+  int32_t PutDirectoryRecord(MFileUniv& writer, int32_t tree) const;
+  // The 34-byte root record of a tree (the "." entry's): 34 or negative.
+  int PutRootRecord(uint8_t* buffer, int32_t tree) const;
+  // The path table record of the directory: its size, -1 after an Error
+  // for a directory without a path. Type 1 little-endian numbers, type 2
+  // big-endian; other types leave them 0 after an Error.
+  int32_t GetPathTableSize(int32_t tree) const;
+  int32_t PutPathTable(uint8_t* buffer, int32_t tree, int32_t type) const;
+
+  // UDF areas (UDFDirBox): nothing here.
+  virtual int32_t LayoutUdfDirectory(int32_t& /*nextSector*/, int32_t /*partitionStart*/) { return 0; }
+  virtual int32_t WriteUdfDirectory(MFileUniv& /*writer*/, int32_t /*firstSector*/) const { return 0; }
+
  protected:
   int32_t mLocationOffset = 150;
 
@@ -114,6 +137,7 @@ class DirBox : public MQuillmarkTaskBase {
   int32_t mJolietFlag = 0;
   int32_t mLevel = 0;
   int32_t mNumber = 0;
+  int32_t mDirectorySize[2] = {0, 0};
   std::unordered_map<std::u16string, FileBox*> mByDiscPath;
   // Identifiers in use, per tree, with how many entries hold each.
   std::unordered_map<std::u16string, int32_t> mIdentifierUse[2];
@@ -124,4 +148,29 @@ class UDFDirBox : public DirBox {
   UDFDirBox(int32_t fileNameMode, int32_t jolietFlag) : DirBox(fileNameMode, jolietFlag) {
     mLocationOffset = 0;
   }
+
+  // Lays out the directory's UDF area from nextSector: its file entry,
+  // its identifier descriptors, then one file entry per file. Advances
+  // nextSector; the number of files.
+  int32_t LayoutUdfDirectory(int32_t& nextSector, int32_t partitionStart) override;
+  // Writes the area from firstSector: the sectors written, or -1 after an
+  // Error when a write or an entry fails.
+  int32_t WriteUdfDirectory(MFileUniv& writer, int32_t firstSector) const override;
+  // The sector of the directory's own file entry.
+  int32_t GetDirectoryIcb() const;
+  // Gives each file the next sector from first: their number.
+  int32_t AssignFileIcbs(int32_t first, int32_t partitionStart);
+  int32_t PutOwnICB(MFileUniv& writer, int32_t sector) const;
+  int32_t PutFileIDDescriptor(MFileUniv& writer, int32_t sector) const;
+  int32_t PutICB(MFileUniv& writer, int32_t sector) const;
+  // The bytes of the identifier descriptors of every entry but ".".
+  int64_t GetFidAreaSize() const;
+  int32_t CountFiles() const;
+  int32_t GetUdfSectors() const { return mUdfSectors; }
+
+ private:
+  int32_t mUdfSectors = 0;
+  int64_t mFidAreaBytes = 0;
+  int32_t mFileIcbCount = 0;
+  int32_t mFileCount = 0;
 };

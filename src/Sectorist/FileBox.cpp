@@ -126,18 +126,18 @@ void FileBox::SetName(const MString& baseName) {
 }
 
 int FileBox::MakeIdentifier(int32_t number) {
-  if (mFileNameMode == 0)
-    return boxnames::ConvertFileName(mName, number, IsDirectory(), mDiscPath, mIdentifier);
-  if (mFileNameMode == 2) return boxnames::CheckLongIdentifier(mName, IsDirectory(), mIdentifier);
-  if (IsSelfName(mName.view())) {
+  int status = 0;
+  if (mFileNameMode == 0) {
+    status = boxnames::ConvertFileName(mName, number, IsDirectory(), mDiscPath, mIdentifier);
+  } else if (mFileNameMode == 2) {
+    status = boxnames::CheckLongIdentifier(mName, IsDirectory(), mIdentifier);
+  } else if (IsSelfName(mName.view())) {
     mIdentifier = mName;
-    return 0;
-  }
-  if (ShortPathIdentifier(mSourcePath, mIdentifier) != 0) {
+  } else if (ShortPathIdentifier(mSourcePath, mIdentifier) != 0) {
     mSourcePath = MString();
     return -1;
   }
-  return 0;
+  return status < 0 ? status : CheckRecordLimits(0);
 }
 
 int FileBox::CheckName(const MString& text) const { return boxnames::CheckName(text, IsDirectory()); }
@@ -263,8 +263,9 @@ void JolietFileBox::SetName(const MString& baseName) {
 int JolietFileBox::MakeIdentifier(int32_t number) {
   const int status = FileBox::MakeIdentifier(number);
   if (status < 0) return status;
-  if (GetJolietFlag() == 1) return boxnames::CheckJolietName(mJolietName, mJolietIdentifier);
-  return status;
+  if (GetJolietFlag() != 1) return status;
+  const int joliet = boxnames::CheckJolietName(mJolietName, mJolietIdentifier);
+  return joliet < 0 ? joliet : CheckRecordLimits(1);
 }
 
 void JolietFileBox::SetTreeLocation(int32_t sector, int32_t tree) {

@@ -143,11 +143,45 @@ class FileBox : public MQuillmarkTaskBase {
   void SetPlaced(bool in) { mPlaced = in; }
   virtual int32_t GetPartitionStart() const { return 0; }
 
+  // ISO 9660 and Joliet directory records (tree 0 primary, 1 Joliet).
+  // The record's length and the length of its system-use bytes.
+  virtual void GetRecordLengths(int32_t& length, int32_t& systemUse, int32_t tree) const;
+  int32_t GetRecordLength(int32_t tree) const;
+  int32_t GetSystemUseLength(int32_t tree) const;
+  // Writes the record into buffer (room for 256 bytes): its length, or -1
+  // after an Error when the date cannot be formed.
+  int FormatDirectoryRecord(uint8_t* buffer, int32_t tree) const;
+  // The 34-byte record of a root directory (identifier byte 0): 34 or -1.
+  int PutJolietRootRecord(uint8_t* buffer, int32_t tree) const;
+  // The system-use bytes behind a record's identifier: their count.
+  virtual int32_t PutSystemUse(uint8_t* /*buffer*/) const { return 0; }
+  // Whether the box is recorded in ISO 9660 directories.
+  virtual bool CarriesIsoRecords() const { return true; }
+
+  // UDF (boxes of the UDF kinds override these).
+  virtual int32_t GetFidLength(int32_t /*tree*/) const { return 0; }
+  virtual int PutFid(uint8_t* /*buffer*/, int32_t /*sector*/, int32_t /*icbSector*/) const { return 0; }
+  virtual int32_t GetIcbSectorCount() const { return 0; }
+  virtual int PutFileEntry(uint8_t* /*buffer*/, int32_t /*sector*/) const { return 0; }
+  virtual void SetDirectorySize(int64_t /*size*/) {}
+  virtual int64_t GetInformationLength() const { return 0; }
+  virtual void SetIcbLocation(int32_t /*sector*/) {}
+  virtual int32_t GetIcbLocation() const { return 0; }
+  virtual void SetPartitionStart(int32_t /*sector*/) {}
+  int32_t GetOwner() const { return mOwner; }
+  int32_t GetGroup() const { return mGroup; }
+
  protected:
   // The last element of a disc path ("\" separated; a leading one skipped).
   static MString LastElement(const MString& path);
   // The line's bytes as UTF-16LE: 0, or -1 when fewer were written.
   static int WriteWideLine(MFileUniv& writer, const std::u16string& line);
+  // Refuses (Error naming the box, -1) a file or name that its ISO 9660
+  // record of the tree cannot hold: 0 or -1.
+  int CheckRecordLimits(int32_t tree) const;
+  // A record's fields up to its identifier (zeroed to length first):
+  // length, or -1 after an Error when the date cannot be formed.
+  int PutRecordFields(uint8_t* buffer, int32_t length, int32_t tree) const;
 
   int32_t mLocationOffset = 150;
   MString mName;
@@ -214,11 +248,40 @@ class UDFFileBox : public JolietFileBox {
   int PutLocationLine(MFileUniv& writer) const override;
   int32_t GetFileNumber() const { return mFileNumber; }
   int32_t GetPartitionStart() const override { return mPartitionStart; }
-  void SetPartitionStart(int32_t sector) { mPartitionStart = sector; }
+  void SetPartitionStart(int32_t sector) override { mPartitionStart = sector; }
+  // The UDF-only kind records no ISO 9660 tree.
+  bool CarriesIsoRecords() const override { return false; }
+
+  // The file identifier descriptor: its length (38, the implementation
+  // use and the identifier, rounded up to a multiple of 4).
+  int32_t GetFidLength(int32_t tree) const override;
+  int PutFid(uint8_t* buffer, int32_t sector, int32_t icbSector) const override;
+  int32_t GetIcbSectorCount() const override { return 1; }
+  void SetDirectorySize(int64_t size) override { mFidAreaSize = size; }
+  // A file's size; a directory's identifier-area size.
+  int64_t GetInformationLength() const override;
+  void SetIcbLocation(int32_t sector) override { mIcbSector = sector; }
+  int32_t GetIcbLocation() const override { return mIcbSector; }
+  // 0x14A5 for a host directory, else 0x1084.
+  static uint32_t GetPermissions(uint32_t hostMode);
+  // Empties "." and "..", drops one trailing backslash: the new length.
+  static int32_t TrimPath(MString& text);
+  // The compressed identifier's length (0 for "." and "..").
+  static int32_t GetIdentifierBytes(const MString& name);
+  // The characters of a name an identifier descriptor can record.
+  static int32_t FidNameLimit(const MString& name);
+  // The implementation use of the identifier descriptors: its length.
+  virtual int32_t PutImplementationUse(uint8_t* buffer) const;
+
+ protected:
+  // The name the identifier descriptor records.
+  const MString& FidName() const;
 
  private:
   int32_t mPartitionStart = 0;
   int32_t mFileNumber = 0;
+  int32_t mIcbSector = 0;
+  int64_t mFidAreaSize = 0;
 };
 
 class DVDFileBox : public UDFFileBox {
@@ -230,6 +293,19 @@ class DVDFileBox : public UDFFileBox {
   int64_t GetListSize() const override { return mListSize; }
   // The file's line of the CGMS information list.
   int PutCgmsLine(MFileUniv& writer) const override;
+  bool CarriesIsoRecords() const override { return true; }
+  // Six more record bytes: the CGMS byte and the protection type.
+  void GetRecordLengths(int32_t& length, int32_t& systemUse, int32_t tree) const override;
+  int32_t PutSystemUse(uint8_t* buffer) const override;
+  // The file entry with the DVD extended attributes: the descriptor's
+  // length, or -1 after an Error when the allocation descriptors do not
+  // fit in the entry.
+  int PutFileEntry(uint8_t* buffer, int32_t sector) const override;
+  // The DVD extended attributes of the entry at location: 132.
+  int PutDvdExtendedAttributes(uint8_t* area, uint32_t location) const;
+  // The chunk of a file's allocation descriptors in sectors
+  // (OVER_1GB_FILES; unset or below 1: 0x40000; 0x80000 or more: 0x7FFFF).
+  static int64_t ChunkSectors();
 
  private:
   uint8_t mCgms[8] = {};
@@ -239,4 +315,6 @@ class DVDFileBox : public UDFFileBox {
 class DVDVideoFileBox : public DVDFileBox {
  public:
   using DVDFileBox::DVDFileBox;
+  // DVD-Video identifier descriptors carry no implementation use.
+  int32_t PutImplementationUse(uint8_t* /*buffer*/) const override { return 0; }
 };

@@ -120,11 +120,16 @@ TEST_F(Boxes, LongAndJolietLimitsThroughTheBoxes) {
   const std::string name31(31, 'n');
   EXPECT_EQ(Read({Item('f', Make(name31), "\\" + name31)}, 7, 2), -1);
   EXPECT_EQ(log.messages.back(), "E:Over 30 Characters(File:" + name31 + ")");
-  // The Joliet tree of mode 0.
-  const std::string name110(110, 'j');
-  ASSERT_EQ(Read({Item('f', Make(name110), "\\" + name110)}, 3, 0, 1), 0);
-  EXPECT_EQ(Identifiers(mLayout->GetRootDirBox(), 1), std::vector<std::string>{name110});
+  // The Joliet tree of mode 0: a name without a full stop gets "." and
+  // ";1", so 107 characters make a record of 254 bytes and pass, while
+  // 110 would pass the character limit but not the record's length byte.
+  const std::string name107(107, 'j');
+  ASSERT_EQ(Read({Item('f', Make(name107), "\\" + name107)}, 3, 0, 1), 0);
+  EXPECT_EQ(Identifiers(mLayout->GetRootDirBox(), 1), std::vector<std::string>{name107});
   EXPECT_EQ(Identifiers(mLayout->GetRootDirBox(), 0), std::vector<std::string>{"JJJJJJJJ."});
+  const std::string name110(110, 'j');
+  EXPECT_EQ(Read({Item('f', Make(name110), "\\" + name110)}, 3, 0, 1), -1);
+  EXPECT_NE(log.messages.back().find("(File:" + name110 + ")"), std::string::npos) << log.messages.back();
   const std::string name111(111, 'j');
   EXPECT_EQ(Read({Item('f', Make(name111), "\\" + name111)}, 3, 0, 1), -1);
   EXPECT_EQ(log.messages.back(), "E:Over 110 Unicode Characters(File:" + name111 + ")");
