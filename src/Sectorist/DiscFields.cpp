@@ -9,6 +9,7 @@
 
 #include "ByteFields.h"
 #include "TextCodec.h"
+#include "lowlevel/Crc.h"
 
 namespace disc {
 
@@ -92,24 +93,7 @@ int PutXaSubheader2(uint8_t* p, bool last) {
 }
 
 uint16_t Crc16(const uint8_t* data, size_t count) {
-  static const auto table = [] {
-    struct Table {
-      uint16_t v[256];
-    } t{};
-    for (int n = 0; n < 256; ++n) {
-      uint16_t crc = static_cast<uint16_t>(n << 8);
-      for (int bit = 0; bit < 8; ++bit) {
-        crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-      }
-      t.v[n] = crc;
-    }
-    return t;
-  }();
-  uint16_t crc = 0;
-  for (size_t k = 0; data && k < count; ++k) {
-    crc = static_cast<uint16_t>((crc << 8) ^ table.v[((crc >> 8) ^ data[k]) & 0xFF]);
-  }
-  return crc;
+  return data ? lowlevel::Crc16<0x1021>(0, data, count) : 0;
 }
 
 void PutDescriptorTag(uint8_t* p, uint16_t identifier, uint32_t location, uint16_t crcLength) {
