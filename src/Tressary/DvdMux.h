@@ -123,8 +123,8 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   int32_t GetFrameTicks() const { return pictureRate == 25 ? 3600 : 3003; }
 
   // The cell and VOBU layout of the VOB (DvdMuxLayout.cpp). BuildCellTree:
-  // 0, 4 without a cell list, 1 when a node cannot be made, 46 for a cell
-  // without a GOP start or a refused still, or a failing VOBU check.
+  // 0, 4 without a cell list, 1 when a node cannot be made, 46 for a
+  // refused still, or a failing VOBU check.
   int BuildCellTree();
   // The VOBUs of one cell of motion video, cut at GOP starts.
   int SplitVobusByGop(CellNode* cell, VideoStream* video);

@@ -122,14 +122,11 @@ class FieldRecords {
       ++count;
     return std::max(count, 2);
   }
-  // The first GOP start at or after the field; the searches stop at the
-  // end of the information, and then fall back to the last GOP start
-  // before the field (0 when the video has none).
+  // The first GOP start at or after the field; the search stops at the
+  // end of the information (0: none).
   int32_t GopStartFrom(int32_t field) {
     const int32_t end = LastField();
     for (int32_t f = std::max(field, 1); f <= end; ++f)
-      if (IsGopStart(f)) return f;
-    for (int32_t f = std::min(field, end); f >= 1; --f)
       if (IsGopStart(f)) return f;
     return 0;
   }
@@ -230,14 +227,13 @@ int DvdMux::SplitVobusByGop(CellNode* cell, VideoStream* video) {
   const int32_t end = records.LastField();
   int32_t first = cell->GetFirstField();
   int32_t last = std::min(cell->GetLastField(), end);
+  // A boundary after the video's last GOP start: the cell before it runs
+  // to the end of the video, and the cells from it on get no VOBU (the
+  // run then ends with cells left).
   if (first > 1) first = records.GopStartFrom(first - 1);
   if (last < end) last = records.GopStartFrom(last) - 1;
-  if (first < 1 || first > last) {
-    messageText.Format(u"Cell #%d holds no GOP start of \"%s\".", cell->GetCellId(),
-                       video->GetFileName() ? video->GetFileName() : u"");
-    CMessageAction::Error(nullptr, messageText.c_str());
-    return 46;
-  }
+  if (last < 0) last = end;
+  if (first < 1 || first > last) return 0;
   cell->SetFirstField(first);
   cell->SetLastField(last);
   const int64_t cellStart = first == 1 || !cell->GetPrev() ? h : cell->GetPrev()->GetEndPtm();

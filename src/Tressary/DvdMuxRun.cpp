@@ -242,8 +242,10 @@ int DvdMux::AdvanceNodes() {
   VobuNode* next = nullptr;
   bool newCell = false;
   if (cellDue) {
+    // A cell without VOBUs (after the video's end) is not entered.
     CellNode* cell = runCell ? runCell->GetNext() : vob->GetFirstCell();
-    if (!cell) return kEndOfNodes;
+    next = cell && cell->GetFirstIlvu() ? cell->GetFirstIlvu()->GetFirstVobu() : nullptr;
+    if (!next) return kEndOfNodes;
     if (runCell) ++runCellIndex;
     runCell = cell;
     newCell = true;
@@ -261,7 +263,6 @@ int DvdMux::AdvanceNodes() {
     unitPack.fill(-1);
     unitEndTime.fill(0);
     runIlvu = cell->GetFirstIlvu();
-    next = runIlvu ? runIlvu->GetFirstVobu() : nullptr;
   } else {
     next = currentVobu ? currentVobu->GetNextInIlvu() : nullptr;
   }
