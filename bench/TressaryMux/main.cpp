@@ -161,16 +161,8 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--mux") == 0) return Mux(argv[2]);
   if (argc > 2 && std::strcmp(argv[1], "--run") == 0) return RunChild(argv + 2);
   const int minutes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  std::string base = argc > 2 ? argv[2] : "";
-  if (base.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    base = tmp && *tmp ? tmp : "/tmp";
-  }
-  std::string folder = base + "/tressary-mux-bench-XXXXXX";
-  if (!::mkdtemp(folder.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const std::string folder = bench::MakeWorkFolder(argc > 2 ? argv[2] : nullptr, "tressary-mux-bench");
+  if (folder.empty()) return 1;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string clip = folder + "/clip.m2v";
   const std::string figures = folder + "/figures.txt";
