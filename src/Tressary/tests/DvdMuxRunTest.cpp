@@ -227,6 +227,8 @@ TEST_F(DvdMuxRun, FileIsThePacksWrittenAfterALargeEstimate) {
     const size_t size = filetest::ReadAll(folder.File("out.vob")).size();
     EXPECT_EQ(size, (static_cast<size_t>(arg.m_lastPackNo) + 1) * 2048);
     EXPECT_LT(size, elementary.size());
+    // A cell of 1.2 s or less is one VOBU.
+    EXPECT_EQ(muxrun::Rows(filetest::ReadAll(folder.File("out.lst"))).size(), 2u);
   }
 }
 
