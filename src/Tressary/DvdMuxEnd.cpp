@@ -125,6 +125,13 @@ int DvdMux::CheckEndTime() {
 }
 
 int DvdMux::FinalFlush() {
+  // The last VOBU's navigation pack gets its own fields even when no
+  // rewrite follows.
+  if (currentHasNav && currentVobu && currentVobu->WriteNavFields() != 0) {
+    messageText.Format(u"Cannot write to file \"%s\".", output->GetFileName());
+    CMessageAction::Error(nullptr, messageText.c_str());
+    return 15;
+  }
   // Both blocks: the packs since the last VOBU start may lie in either.
   int result = output->Flush(blockIndex);
   if (result == 0) result = output->Flush(blockIndex ^ 1);

@@ -46,7 +46,13 @@ int DvdMux::DoMux() {
   output->Truncate(static_cast<int64_t>(scheduler->GetExpectedBytes()));
   minScrStep = static_cast<int32_t>(scheduler->GetPackDuration());
   result = RunPackLoop();
-  if (result != 0) return result;
+  if (result != 0) {
+    // The packs written stay, without the rest of the estimate behind them.
+    output->Flush(blockIndex);
+    output->Flush(blockIndex ^ 1);
+    output->Truncate(static_cast<int64_t>(packCount) * ElementStream::kPackSize);
+    return result;
+  }
   return EndRun();
 }
 

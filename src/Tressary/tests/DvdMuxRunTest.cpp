@@ -157,6 +157,8 @@ TEST_F(DvdMuxRun, CancelledRunStopsAtTheFirstVobuStart) {
   arg.SetStopFlagPtr(&stop);
   EXPECT_EQ(dvd_mux(&arg), -10000);
   EXPECT_EQ(messages.messages, std::vector<std::string>{"I:The operation has been canceled."});
+  // No pack was written: nothing of the size estimate stays.
+  EXPECT_EQ(filetest::ReadAll(folder.File("out.vob")).size(), 0u);
 }
 
 TEST_F(DvdMuxRun, PreUnitOfAShortTrack) {
