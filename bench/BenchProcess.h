@@ -1,5 +1,5 @@
-// Helpers of the benchmark drivers: wall-clock seconds since a time point,
-// and the wall time of an outside program run by absolute path with its
+// Helpers of the benchmark drivers: a fresh work folder, wall-clock seconds
+// since a time point, and the wall time of an outside program run by absolute path with its
 // output sent to a file (/dev/null by default) and its errors to /dev/null.
 #pragma once
 
@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,22 @@ using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// A new folder named prefix-XXXXXX in base (TMPDIR or /tmp when base is
+// null or empty); empty (after a message) when it cannot be made.
+inline std::string MakeWorkFolder(const char* base, const char* prefix) {
+  std::string folder = base && *base ? base : "";
+  if (folder.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    folder = tmp && *tmp ? tmp : "/tmp";
+  }
+  folder += std::string("/") + prefix + "-XXXXXX";
+  if (!::mkdtemp(folder.data())) {
+    std::perror("mkdtemp");
+    return std::string();
+  }
+  return folder;
 }
 
 // Runs a program (absolute path) with its output to outputPath; its wall

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../BenchProcess.h"
 #include "MString.h"
 #include "QuillmarkFileType.h"
 
@@ -87,16 +88,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 1024;
-  std::string base = argc > 2 ? argv[2] : "";
-  if (base.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    base = tmp && *tmp ? tmp : "/tmp";
-  }
-  std::string folder = base + "/brennic-kind-bench-XXXXXX";
-  if (!::mkdtemp(folder.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const std::string folder = bench::MakeWorkFolder(argc > 2 ? argv[2] : nullptr, "brennic-kind-bench");
+  if (folder.empty()) return 1;
   const std::string file = folder + "/sparse.mp4";
   const Run made = Measure({"/usr/bin/truncate", "-s", std::to_string(megabytes) + "M", file});
   if (made.exitCode != 0) {

@@ -54,16 +54,8 @@ void Line(const char* what, int64_t size, double seconds, const std::string& not
 
 int main(int argc, char** argv) {
   const int64_t megabytes = argc > 1 ? std::atoll(argv[1]) : 512;
-  std::string base = argc > 2 ? argv[2] : "";
-  if (base.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    base = tmp && *tmp ? tmp : "/tmp";
-  }
-  std::string folder = base + "/brennic-mpeg-bench-XXXXXX";
-  if (!::mkdtemp(folder.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const std::string folder = bench::MakeWorkFolder(argc > 2 ? argv[2] : nullptr, "brennic-mpeg-bench");
+  if (folder.empty()) return 1;
   const std::string clip = folder + "/clip.m2v";
   const std::string stream = folder + "/stream.m2v";
   const std::string log = folder + "/tool.txt";

@@ -20,6 +20,7 @@
 #include "Trace.h"
 #include "UStringUtils.h"
 #include "VideoStream.h"
+#include "VobTree.h"
 
 namespace {
 
@@ -612,9 +613,4 @@ ElementStream* DvdMux::GetAudioSlot(int number) const {
 
 ElementStream* DvdMux::GetSubpictureSlot(int number) const {
   return number >= 1 && number <= 32 ? subpictureStreams[number] : nullptr;
-}
-
-int DvdMux::DoMux() {
-  // The pack loop is not part of this job's set-up yet.
-  return 1;
 }

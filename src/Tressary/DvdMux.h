@@ -21,13 +21,19 @@
 #include "MuxPacketiserFactory.h"
 #include "MuxSegmentHooks.h"
 
+class CellNode;
 class ElementStream;
 class HeaderWriterSet;
+class IlvuInfo;
+class MuxEntry;
 class MFileUniv;
 class MuxList;
 class MuxReporter;
 class MuxScheduler;
 class MuxStream;
+class VideoStream;
+class VobNode;
+class VobTree;
 class VobuNode;
 
 // Makes DvdMux jobs with the default packetiser factory (dvd_mux's maker).
@@ -116,9 +122,26 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   int CheckSeamlessVobFields(double startTicks, double endTicks, const char16_t* trackName);
   int32_t GetFrameTicks() const { return pictureRate == 25 ? 3600 : 3003; }
 
+  // The cell and VOBU layout of the VOB (DvdMuxLayout.cpp). BuildCellTree:
+  // 0, 4 without a cell list, 1 when a node cannot be made, 46 for a
+  // refused still, or a failing VOBU check.
+  int BuildCellTree();
+  // The VOBUs of one cell of motion video, cut at GOP starts.
+  int SplitVobusByGop(CellNode* cell, VideoStream* video);
+  // One still picture: its first and last frame.
+  struct StillRange {
+    int32_t first = 0;
+    int32_t last = 0;
+  };
+  // The VOBUs of one cell of still pictures of the given kind (5 to 8).
+  int SplitVobusByPicture(CellNode* cell, const std::vector<StillRange>& stills, int kind);
+  VobTree* GetVobTree() const { return vobTree.get(); }
+  VobNode* GetVob() const { return vob; }
+  int GetMainVideoKind() const { return mainVideoKind; }
+
   // MuxSchedulerJob.
   VobuNode* GetCurrentVobu() override { return currentVobu; }
-  double GetVobVideoEndPtm() override { return 0; }
+  double GetVobVideoEndPtm() override;
   void SetCurrentVobu(VobuNode* node) { currentVobu = node; }
 
   // For the run and for checks.
@@ -151,6 +174,53 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   std::unique_ptr<ElementStream> MakePacketiser(const StreamLine& line, int& result);
   int SetUpNewStream(const StreamLine& line, ElementStream* stream, int32_t start, int32_t end, int first,
                      int last);
+
+  // The run (DvdMuxRun.cpp) and its end (DvdMuxEnd.cpp).
+  VobuNode* AddLayoutVobu(IlvuInfo* ilvu, int32_t firstField, int32_t lastField, int64_t start, int64_t end);
+  int RunPackLoop();
+  int MakeChosenPack(int kind, int number, ElementStream* stream, double scr, bool& hasData);
+  void UpdateCellEnd();
+  int AdvanceNodes();
+  int StartVobu(double scr, bool& navWritten);
+  int CheckPreUnit();
+  void RecordAudioSync(int number, double before, double lastFrame);
+  void ShowProgress();
+  int EndRun();
+  int CheckEndTime();
+  int RewriteNavPacks();
+  int WriteOutList();
+  int FinalFlush();
+
+  // Layout.
+  std::unique_ptr<VobTree> vobTree;
+  VobNode* vob = nullptr;
+  int mainVideoKind = 0;
+  VideoStream* mainVideo = nullptr;
+  std::vector<MuxEntry*> cellEntries;
+
+  // Run state.
+  int32_t packCount = 0;
+  bool vobuStartPending = true;
+  bool gopStart = true;
+  bool videoWritten = false;
+  int packsSinceVideo = 0;
+  int32_t lastVideoPack = -1;
+  std::array<bool, 33> unitStartPending{};
+  std::array<int32_t, 33> unitPack{};
+  std::array<double, 33> unitEndTime{};
+  bool vobOpened = false;
+  bool cellDue = true;
+  bool cellChanged = false;
+  size_t runCellIndex = 0;
+  CellNode* runCell = nullptr;
+  IlvuInfo* runIlvu = nullptr;
+  bool firstVobuOfRun = true;
+  bool currentHasNav = false;
+  int blockIndex = 0;
+  int32_t minScrStep = 0;
+  int progressMarks = 0;
+  bool preUnitStarted = false;
+  int32_t vobusWritten = 0;
 
   MuxPacketiserFactory* factory;
   std::unique_ptr<MuxPacketiserFactory> ownFactory;

@@ -81,6 +81,13 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
   }
   void SetScrambling(int on) override { SetScramble(on != 0); }
   int32_t GetStillCount() const { return still_count; }
+  // The mux start and end frame of still index (from 0); 0 outside.
+  int32_t GetStillFirstFrame(int32_t index) const {
+    return index >= 0 && index < still_count ? still_starts[static_cast<size_t>(index)] : 0;
+  }
+  int32_t GetStillLastFrame(int32_t index) const {
+    return index >= 0 && index < still_count ? still_ends[static_cast<size_t>(index)] : 0;
+  }
   const char16_t* GetStillFile(int32_t index) const {
     return index >= 0 && index < still_count ? still_files[static_cast<size_t>(index)].c_str() : nullptr;
   }

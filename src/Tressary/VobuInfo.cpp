@@ -205,6 +205,12 @@ int GopInfo::TakePictures(int32_t emitted, int32_t extra, GopTakeResult& result)
     cursor += 1;
     started = true;
   }
+  // The GOP's last picture, begun in this pack, also ends in it when the
+  // pack reaches the GOP's end.
+  if (started && cursor == n && emitted >= bytes_before[n]) {
+    result.completed_fields += pictures[n - 1].fields;
+    result.completed_records += pictures[n - 1].field_records;
+  }
   const GopPicture& now = pictures[cursor > 0 ? cursor - 1 : 0];
   if (started) {
     result.picture_bytes = now.bytes;

@@ -247,6 +247,16 @@ TEST(VobuInfoTest, TakePicturesCompletesPicturesAsBytesArePacked) {
   // The GOP's last byte completes picture 3.
   EXPECT_EQ(gop.TakePictures(3100, 0, result), 1);
   EXPECT_EQ(result.completed_records, 2);
+
+  // A pack that begins the last picture and reaches the GOP's end
+  // completes it too: the next GOP's times count its fields.
+  GopInfo whole;
+  whole.Init(&source, 1, source.Count());
+  ASSERT_EQ(whole.ScanGop(), 0);
+  whole.TakePictures(2000, 0, result);
+  whole.TakePictures(3100, 0, result);
+  EXPECT_EQ(result.started_records, 2);
+  EXPECT_EQ(result.completed_records, 2 + 2);
 }
 
 }  // namespace

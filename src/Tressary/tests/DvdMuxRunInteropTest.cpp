@@ -1,0 +1,216 @@
+// Whole VOBs made by dvd_mux from ffmpeg's NTSC and PAL videos with one or
+// two cells and a highlight template, judged by outside readers: ffprobe
+// reads them without a word, ffmpeg copies the elementary stream back and
+// decodes the same frames, and libdvdread reads every NAV pack, whose
+// addresses, times and cell values must describe the VOB as written.
+#include <gtest/gtest.h>
+
+#include "OutsideJudge.h"
+
+#ifdef QM_NO_DVDREAD
+
+TEST(DvdMuxRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+#else
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MuxDriver.h"
+#include "MuxProfileGuard.h"
+#include "MuxRunSupport.h"
+#include "NavPackJudge.h"
+
+namespace {
+
+using filetest::TempFolder;
+
+constexpr uint32_t kLbnBase = 1000;
+
+struct RunCase {
+  const char* name;
+  const muxrun::VideoFormat* format;
+  int frames;
+  std::vector<int> cellStarts;
+};
+
+class DvdMuxRunJudge : public ::testing::TestWithParam<RunCase> {};
+
+long long TimeField(const uint8_t* p) {
+  return (static_cast<long long>(p[0] & 0x0E) << 29) | (static_cast<long long>(p[1]) << 22) |
+         (static_cast<long long>(p[2] & 0xFE) << 14) | (static_cast<long long>(p[3]) << 7) | (p[4] >> 1);
+}
+
+uint32_t Ticks(const dvd_time_t& t, int fps) {
+  auto bcd = [](uint8_t v) { return static_cast<uint32_t>((v >> 4) * 10 + (v & 0xF)); };
+  const uint32_t frames =
+      ((bcd(t.hour) * 60 + bcd(t.minute)) * 60 + bcd(t.second)) * static_cast<uint32_t>(fps) +
+      bcd(t.frame_u & 0x3F);
+  return frames * (fps == 25 ? 3600u : 3003u);
+}
+
+TEST_P(DvdMuxRunJudge, OutsideReadersReadTheVob) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg() && ::access(muxrun::kFfprobe, X_OK) == 0, "ffprobe");
+  const RunCase& c = GetParam();
+  const int fps = c.format->fps;
+  const uint32_t frameTicks = fps == 25 ? 3600 : 3003;
+  ProfileGuard profile;
+  filetest::MessageLog messages;
+  TempFolder folder;
+  const std::string video = folder.File("clip.m2v");
+  const std::string elementary = muxrun::MakeVideo(video, *c.format, c.frames);
+  ASSERT_FALSE(elementary.empty());
+  filetest::WriteAll(folder.File("mux.lst"), muxrun::VideoLine(video, c.frames - 1, fps));
+  filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList(c.cellStarts, fps));
+  MMuxArg arg;
+  muxrun::FillRecord(arg, folder, muxrun::WriteNavList(folder, "hl"));
+  arg.m_lbnBase = kLbnBase;
+  ASSERT_EQ(dvd_mux(&arg), 0) << ::testing::PrintToString(messages.messages);
+  for (const std::string& m : messages.messages) EXPECT_NE(m[0], 'E') << m;
+
+  // The file is exactly the packs of the out list.
+  const std::string vob = folder.File("out.vob");
+  const std::string bytes = filetest::ReadAll(vob);
+  EXPECT_EQ(bytes.size(), (static_cast<size_t>(arg.m_lastPackNo) + 1) * 2048);
+
+  // ffprobe: nothing on the error channel, one MPEG-2 video stream with
+  // rising decoding times, the input's duration.
+  const std::string out = folder.File("probe.txt");
+  const std::string err = folder.File("probe.err");
+  ASSERT_EQ(muxtest::RunToFiles({muxrun::kFfprobe, "-v", "error", "-show_entries",
+                                 "stream=codec_name,codec_type:packet=pts,dts", "-select_streams", "v", "-of",
+                                 "compact=p=0:nk=1", vob},
+                                out, err),
+            0);
+  EXPECT_EQ(filetest::ReadAll(err), "");
+  std::istringstream lines(filetest::ReadAll(out));
+  int streams = 0;
+  std::vector<long long> pts, dts;
+  for (std::string line; std::getline(lines, line);) {
+    long long p = 0, d = 0;
+    if (std::sscanf(line.c_str(), "%lld|%lld", &p, &d) == 2) {
+      pts.push_back(p);
+      dts.push_back(d);
+    }
+    if (line.rfind("mpeg2video|video", 0) == 0) ++streams;
+  }
+  EXPECT_EQ(streams, 1);
+  ASSERT_FALSE(dts.empty());
+  EXPECT_TRUE(std::is_sorted(dts.begin(), dts.end())) << filetest::ReadAll(out);
+  // The times our video packs carry rise from GOP to GOP, and ffprobe
+  // reads each of them.
+  std::vector<std::pair<long long, long long>> written;
+  for (size_t at = 0; at + 2048 <= bytes.size(); at += 2048) {
+    const auto* pack = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+    if (pack[17] != 0xE0 || (pack[21] & 0xC0) != 0xC0) continue;
+    written.emplace_back(TimeField(pack + 23), TimeField(pack + 28));
+  }
+  ASSERT_GE(written.size(), static_cast<size_t>(c.frames / c.format->gop));
+  for (size_t i = 1; i < written.size(); ++i) {
+    EXPECT_GT(written[i].first, written[i - 1].first);
+    EXPECT_GT(written[i].second, written[i - 1].second);
+  }
+  for (const auto& [p, d] : written) {
+    bool found = false;
+    for (size_t i = 0; i < pts.size(); ++i) found = found || (pts[i] == p && dts[i] == d);
+    EXPECT_TRUE(found) << p << " " << d << " of " << ::testing::PrintToString(written);
+  }
+
+  // ffmpeg gives the elementary stream back and decodes the same frames.
+  const std::string copy = folder.File("copy.m2v");
+  ASSERT_EQ(muxtest::RunToFiles({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", vob, "-c", "copy",
+                                 "-f", "mpeg2video", copy},
+                                folder.File("copy.out"), folder.File("copy.err")),
+            0);
+  const std::string copied = filetest::ReadAll(copy);
+  EXPECT_EQ(copied.size(), elementary.size());
+  EXPECT_TRUE(copied == elementary);
+  std::string md5[2];
+  const std::string inputs[2] = {video, vob};
+  for (int i = 0; i < 2; ++i) {
+    const std::string md5File = folder.File("frames" + std::to_string(i) + ".md5");
+    ASSERT_EQ(muxtest::RunToFiles({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-i", inputs[i], "-an",
+                                   "-fps_mode", "passthrough", "-f", "framemd5", "-"},
+                                  md5File, folder.File("md5.err")),
+              0);
+    // The lines after the header: the stream's time base may differ.
+    std::istringstream text(filetest::ReadAll(md5File));
+    for (std::string line; std::getline(text, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      md5[i] += line.substr(line.rfind(',') + 1) + "\n";
+    }
+  }
+  EXPECT_EQ(std::count(md5[0].begin(), md5[0].end(), '\n'), c.frames);
+  EXPECT_EQ(md5[0], md5[1]);
+
+  // libdvdread: every NAV pack, its addresses and times.
+  const navjudge::Judgement judged = navjudge::Judge(vob, kLbnBase);
+  EXPECT_TRUE(judged.faults.empty()) << ::testing::PrintToString(judged.faults);
+  ASSERT_FALSE(judged.packs.empty());
+  EXPECT_EQ(judged.packs.front().pack, 0u);
+  const auto rows = muxrun::Rows(filetest::ReadAll(folder.File("out.lst")));
+  ASSERT_EQ(rows.size(), judged.packs.size() + 1);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"#type", "no.", "from", "to", "cellp", "vob_id", "cell_id",
+                                               "scene", "data", "stream_id", "frame", "hli"}));
+  const uint32_t vobStart = judged.packs.front().pci.pci_gi.vobu_s_ptm;
+  uint32_t cellStart = vobStart;
+  int cells = 1;
+  for (size_t i = 0; i < judged.packs.size(); ++i) {
+    const navjudge::NavPack& p = judged.packs[i];
+    SCOPED_TRACE("NAV pack " + std::to_string(p.pack));
+    EXPECT_TRUE(navjudge::CheckFailures(p.complaints).empty()) << p.complaints;
+    const uint32_t next = i + 1 < judged.packs.size() ? judged.packs[i + 1].pack : bytes.size() / 2048;
+    const uint32_t start = p.pci.pci_gi.vobu_s_ptm;
+    const uint32_t end = p.pci.pci_gi.vobu_e_ptm;
+    const bool lastOfCell =
+        i + 1 == judged.packs.size() || judged.packs[i + 1].dsi.dsi_gi.vobu_c_idn != p.dsi.dsi_gi.vobu_c_idn;
+    if (i > 0 && p.dsi.dsi_gi.vobu_c_idn != judged.packs[i - 1].dsi.dsi_gi.vobu_c_idn) {
+      cellStart = start;
+      ++cells;
+    }
+    if (i > 0) {
+      EXPECT_EQ(start, judged.packs[i - 1].pci.pci_gi.vobu_e_ptm);
+    }
+    EXPECT_GE(end - start, 36000u);
+    EXPECT_LE(end - start, lastOfCell ? 108000u : 90000u);
+    EXPECT_EQ(p.dsi.dsi_gi.vobu_ea, next - p.pack - 1);
+    EXPECT_GT(p.dsi.dsi_gi.vobu_1stref_ea, 0u);
+    EXPECT_LE(p.dsi.dsi_gi.vobu_1stref_ea, p.dsi.dsi_gi.vobu_ea);
+    EXPECT_LE(p.dsi.dsi_gi.vobu_2ndref_ea, p.dsi.dsi_gi.vobu_ea);
+    EXPECT_LE(p.dsi.dsi_gi.vobu_3rdref_ea, p.dsi.dsi_gi.vobu_ea);
+    EXPECT_EQ(Ticks(p.dsi.dsi_gi.c_eltm, fps), (start - cellStart) / frameTicks * frameTicks);
+    EXPECT_EQ(p.dsi.sml_pbi.vob_v_s_s_ptm, vobStart);
+    EXPECT_EQ(p.dsi.sml_pbi.vob_v_e_e_ptm, judged.packs.back().pci.pci_gi.vobu_e_ptm);
+    // The search pointers name VOBU starts (checked by the judge); the
+    // out list row of this VOBU.
+    const auto& row = rows[i + 1];
+    ASSERT_EQ(row.size(), 12u);
+    EXPECT_EQ(row[0], "VOBU");
+    EXPECT_EQ(row[1], std::to_string(i + 1));
+    EXPECT_EQ(row[2], std::to_string(p.pack));
+    EXPECT_EQ(row[3], std::to_string(next - 1));
+    EXPECT_EQ(row[4], "CEL");
+    EXPECT_EQ(row[6], std::to_string(p.dsi.dsi_gi.vobu_c_idn));
+    EXPECT_EQ(row[7], "\"scene" + std::to_string(p.dsi.dsi_gi.vobu_c_idn) + "\"");
+    EXPECT_EQ(row[8], "\"track\"");
+    EXPECT_EQ(row[11], i == 0 ? "1" : "0");
+  }
+  EXPECT_EQ(cells, static_cast<int>(c.cellStarts.size()));
+  EXPECT_EQ(rows.back()[3], std::to_string(arg.m_lastPackNo));
+  // The VOB lasts as long as the video.
+  EXPECT_EQ(judged.packs.back().pci.pci_gi.vobu_e_ptm - vobStart,
+            static_cast<uint32_t>(c.frames) * frameTicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DvdMuxRunJudge,
+                         ::testing::Values(RunCase{"ntsc_one_cell", &muxrun::kNtsc, 90, {0}},
+                                           RunCase{"ntsc_two_cells", &muxrun::kNtsc, 120, {0, 45}},
+                                           RunCase{"pal_two_cells", &muxrun::kPal, 100, {0, 48}}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+}  // namespace
+
+#endif
