@@ -233,6 +233,10 @@ class MuxScheduler : public MuxSchedulerValues, public NavSchedulerValues {
   // when the log refused the line.
   int WriteLogText(const char16_t* text);
   void WriteLog(const char16_t* text) override { WriteLogText(text); }
+  // The log lines and the warning for a video whose last pack has no
+  // padding packet: nothing after an abort or when the next VOB continues
+  // this one. 0, or the reporter's answer.
+  int WarnLastPackPadding(const char16_t* track, const char16_t* file);
 
   // Log and parameter files.
   int OpenLog(const char16_t* path);

@@ -41,7 +41,12 @@ VideoStream::VideoStream(int32_t number) : ElementStream(number) {
   anchor_fields = 0;
 }
 
-VideoStream::~VideoStream() = default;
+VideoStream::~VideoStream() {
+  // A video whose last pack has no padding packet may lose its last frame
+  // on some players; a stream that never wrote a pack has no last pack.
+  if (any_pack_written && !last_pack_padded && !no_last_pack_warning && mux_scheduler)
+    mux_scheduler->WarnLastPackPadding(GetAliasName(), GetFileName());
+}
 
 int VideoStream::OpenVideoInfo() {
   if (!file_name) return 29;
@@ -638,6 +643,7 @@ int VideoStream::MakePack(double scr, int ptsWanted) {
       mux_scheduler->SetAudioTimeLimit(pts_base + (gop_fields + anchor_fields) * frame_duration / 2);
   }
   pack_written = true;
+  any_pack_written = true;
   if (stream_done) return 101;
   if (vobu_done) {
     vobu_done = false;

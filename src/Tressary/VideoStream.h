@@ -253,6 +253,7 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
   bool no_last_pack_warning = false;
   bool last_pack_padded = false;
   bool pack_written = false;
+  bool any_pack_written = false;
   std::vector<MString> still_files;
   std::vector<int32_t> still_starts;
   std::vector<int32_t> still_ends;
