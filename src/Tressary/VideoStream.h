@@ -199,6 +199,7 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
 
   MuxSchedulerJob* job = nullptr;
   VideoLine21* line21 = nullptr;
+  std::unique_ptr<VideoLine21> own_line21;
   std::unique_ptr<CVobuInfo> gop_table;
   int32_t gop_count = 0;
   int32_t gop_index = 0;
@@ -231,6 +232,8 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
 
   // Packing.
   int ReportBuffer(const char16_t* what);
+  // Creates the Line 21 inserter for the caption request: 0 or 33.
+  int StartLine21();
   int ResetStill();
   int timecode_type = 3;
   bool drop_frame = false;

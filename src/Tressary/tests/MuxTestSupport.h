@@ -1,6 +1,7 @@
 // Helpers of the multiplexer's tests: MPEG-2 video made at test time by
 // ffmpeg (the outside judge of the picture-rate probes), small lists, and
-// stand-in videos with their information records.
+// stand-in videos with their information records, and an environment
+// variable set for one test.
 #pragma once
 
 #include <fcntl.h>
@@ -8,8 +9,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,5 +107,29 @@ inline uint32_t WriteGopVideo(const std::string& video, const std::vector<Gop>& 
       .write(reinterpret_cast<const char*>(vif.data()), static_cast<std::streamsize>(vif.size()));
   return number;
 }
+
+// Sets an environment variable for one test and restores it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = std::string(old);
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 }  // namespace muxtest
