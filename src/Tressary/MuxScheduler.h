@@ -237,6 +237,9 @@ class MuxScheduler : public MuxSchedulerValues, public NavSchedulerValues {
   // padding packet: nothing after an abort or when the next VOB continues
   // this one. 0, or the reporter's answer.
   int WarnLastPackPadding(const char16_t* track, const char16_t* file);
+  // In a multi-angle block, a further angle whose VOB ends elsewhere than
+  // the main angle's: both errors and 57; else 0.
+  int CheckAngleDurations();
 
   // Log and parameter files.
   int OpenLog(const char16_t* path);
