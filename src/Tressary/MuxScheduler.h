@@ -240,6 +240,11 @@ class MuxScheduler : public MuxSchedulerValues, public NavSchedulerValues {
   // In a multi-angle block, a further angle whose VOB ends elsewhere than
   // the main angle's: both errors and 57; else 0.
   int CheckAngleDurations();
+  // Copies of a repeated sub-picture unit: without its display stop, or
+  // with the display stop after frames. 0, or 53 when the unit cannot be
+  // read, changed or written.
+  int RemoveDisplayStop(const char16_t* unit, const char16_t* output);
+  int ModifyDisplayStopTime(const char16_t* unit, const char16_t* output, int32_t frames);
 
   // Log and parameter files.
   int OpenLog(const char16_t* path);
