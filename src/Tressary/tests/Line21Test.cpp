@@ -126,6 +126,25 @@ TEST_F(Blocks, WhenLinesAreDueAndHowTheirWordsFollow) {
   }
 }
 
+// With drop-frame timecodes a caption line's label is taken back to the
+// picture it names: 00:01:00:02 is the 1800th picture after 00:00:00:00.
+TEST_F(Blocks, DropFrameLabelsNameTheirPicture) {
+  ScopedEnv env("LINE21_ADD_ODD_PARITY", "0");
+  for (const bool drop : {true, false}) {
+    const std::string file = folder.File("drop.txt");
+    filetest::WriteAll(file, std::string(kTextHead) + "00:01:00:02 1111\n");
+    Line21 inserter;
+    const CTimecode start(0, 0, 0, 0, kFrameType30);
+    const CTimecode offset(0, 0, 0, 0, kFrameType30);
+    ASSERT_EQ(inserter.InitLine21UData(MString::FromUtf8(file).c_str(), nullptr, 1, start, offset,
+                                       kFrameType30, drop),
+              0);
+    const int32_t due = drop ? 2 * 1800 : 2 * 1802;
+    const std::map<int, std::pair<int, int>> expected = {{due, {0x11, 0x11}}};
+    EXPECT_EQ(Field1Bytes(inserter, 130), expected) << drop;
+  }
+}
+
 TEST_F(Blocks, SkippedLinesSetTheCaptionTime) {
   Line21 inserter;
   ASSERT_EQ(Init(inserter, 3, "14:00:00:00 1111\n01:00:00:00 2222\n", "01:00:00:02 3333\n"), -1);
