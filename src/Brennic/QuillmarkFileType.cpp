@@ -14,7 +14,7 @@
 //   FORM .... AIFC       MPEG audio in AIFF-C, or another compression
 //   FORM .... AIFF       linear PCM, or DTS frames in the sound data
 //   RIFF .... WAVE       linear PCM, or DTS frames in the data
-//   ST_F, Quillmark_SCC, VBR Closed Captioning Parser, EVC   texts
+//   ST_F, Quillmark_SCC, Quillmark_TXL, VBR Closed Captioning Parser, EVC   texts
 // An AVI file whose first stream is "vids" with handler "MMES" is MPEG-2
 // video. What no rule settles is asked of the image library (still image
 // formats), and a ".yuv" name of a raw 4:2:0 frame length is a YUV still.
@@ -279,6 +279,8 @@ file_type_t HeadKind(const uint8_t* h, MFile& file, const MString& path) {
   if (SameIgnoringCase(h, "ST", 2) && h[2] == '_' && SameIgnoringCase(h + 3, "F", 1))
     return kFileTypeSubtitleStf;
   if (SameIgnoringCase(h, "Quillmark_SCC", 13) && h[1] == 'u') return kFileTypeCaptionQuillmark;
+  // The caption text file's own head.
+  if (SameIgnoringCase(h, "Quillmark_TXL", 13) && h[1] == 'u') return kFileTypeCaptionQuillmark;
   if (h[0] == 'V' && SameIgnoringCase(h, "VBR Closed Captioning Parser", 28)) return kFileTypeCaptionVbr;
   if (Same(h, "EVC", 3)) return kFileTypeSubtitleEvc;
   return kFileTypeUnknown;

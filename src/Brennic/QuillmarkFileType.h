@@ -39,7 +39,7 @@ enum file_type_t : int32_t {
   kFileTypeSubtitleStf = 26,       // text beginning "ST_F" (letters in either case)
   kFileTypeText27 = 27,            // never recognised; a text kind
   kFileTypeText33 = 33,            // never recognised; a text kind
-  kFileTypeCaptionQuillmark = 34,  // text beginning "Quillmark_SCC"
+  kFileTypeCaptionQuillmark = 34,  // text beginning "Quillmark_SCC" or "Quillmark_TXL"
   kFileTypeCaptionVbr = 35,        // text beginning "VBR Closed Captioning Parser"
   kFileTypeSubtitleEvc = 36,       // file beginning "EVC"
 };

@@ -2,6 +2,7 @@
 // packetisers of every stream line.
 #include "DvdMux.h"
 
+#include "DivxStream.h"
 #include "ElementStream.h"
 #include "File.h"
 #include "HeaderWriterSet.h"
@@ -17,6 +18,7 @@
 #include "QuillmarkProfile.h"
 #include "Timecode.h"
 #include "TimecodeText.h"
+#include "SubpictStream.h"
 #include "Trace.h"
 #include "UStringUtils.h"
 #include "VideoStream.h"
@@ -27,8 +29,8 @@ namespace {
 constexpr char16_t kSection[] = u"Multiplexer";
 constexpr char16_t kZeroTime[] = u"00:00:00:00";
 
-// The packetisers that exist so far: motion video, the still stream and
-// navigation streams.
+// The packetisers that exist so far: motion video, the still stream,
+// navigation, sub-picture and DivX streams.
 class NavOnlyFactory : public MuxPacketiserFactory {
  public:
   std::unique_ptr<ElementStream> Make(int kind, int, int number) override {
@@ -39,6 +41,8 @@ class NavOnlyFactory : public MuxPacketiserFactory {
       return stills;
     }
     if (kind == 4) return std::make_unique<NavStream>(number);
+    if (kind == 3) return std::make_unique<SubpictStream>(number);
+    if (kind == 9) return std::make_unique<DivxStream>(number);
     return nullptr;
   }
 };

@@ -233,6 +233,18 @@ class MuxScheduler : public MuxSchedulerValues, public NavSchedulerValues {
   // when the log refused the line.
   int WriteLogText(const char16_t* text);
   void WriteLog(const char16_t* text) override { WriteLogText(text); }
+  // The log lines and the warning for a video whose last pack has no
+  // padding packet: nothing after an abort or when the next VOB continues
+  // this one. 0, or the reporter's answer.
+  int WarnLastPackPadding(const char16_t* track, const char16_t* file);
+  // In a multi-angle block, a further angle whose VOB ends elsewhere than
+  // the main angle's: both errors and 57; else 0.
+  int CheckAngleDurations();
+  // Copies of a repeated sub-picture unit: without its display stop, or
+  // with the display stop after frames. 0, or 53 when the unit cannot be
+  // read, changed or written.
+  int RemoveDisplayStop(const char16_t* unit, const char16_t* output);
+  int ModifyDisplayStopTime(const char16_t* unit, const char16_t* output, int32_t frames);
 
   // Log and parameter files.
   int OpenLog(const char16_t* path);

@@ -10,6 +10,7 @@
 #include "File.h"
 #include "FileSpec.h"
 #include "HeaderWriterSet.h"
+#include "Line21.h"
 #include "MuxStream.h"
 #include "MessageAction.h"
 #include "MpegVideoData.h"
@@ -18,6 +19,7 @@
 #include "MuxReporter.h"
 #include "MuxScheduler.h"
 #include "Timecode.h"
+#include "Trace.h"
 #include "UStringUtils.h"
 #include "VobuNode.h"
 
@@ -41,7 +43,12 @@ VideoStream::VideoStream(int32_t number) : ElementStream(number) {
   anchor_fields = 0;
 }
 
-VideoStream::~VideoStream() = default;
+VideoStream::~VideoStream() {
+  // A video whose last pack has no padding packet may lose its last frame
+  // on some players; a stream that never wrote a pack has no last pack.
+  if (any_pack_written && !last_pack_padded && !no_last_pack_warning && mux_scheduler)
+    mux_scheduler->WarnLastPackPadding(GetAliasName(), GetFileName());
+}
 
 int VideoStream::OpenVideoInfo() {
   if (!file_name) return 29;
@@ -638,6 +645,7 @@ int VideoStream::MakePack(double scr, int ptsWanted) {
       mux_scheduler->SetAudioTimeLimit(pts_base + (gop_fields + anchor_fields) * frame_duration / 2);
   }
   pack_written = true;
+  any_pack_written = true;
   if (stream_done) return 101;
   if (vobu_done) {
     vobu_done = false;
@@ -837,5 +845,29 @@ int VideoStream::Reset() {
     text.Format(u"Source MPEG Video already has line21 data  \"%s\".\n", name);
     if (reporter) reporter->ReportInfo(text.c_str());
   }
+  if (line21_switch != 0) {
+    const int started = StartLine21();
+    if (started != 0) return started;
+  }
   return StartReading();
+}
+
+int VideoStream::StartLine21() {
+  auto inserter = std::make_unique<Line21>();
+  const frame_type_t type = static_cast<frame_type_t>(timecode_type);
+  const CTimecode start(start_timecode[0], start_timecode[1], start_timecode[2], start_timecode[3], type);
+  // The first multiplexed picture lies first_frame pictures after start.
+  CTimecode offset;
+  offset.SetTotalFrame(first_frame + 1, type);
+  if (inserter->InitLine21UData(line21_file1.c_str(), line21_file2.c_str(), line21_switch, start, offset,
+                                type, drop_frame) != 0) {
+    Trace(u"video", u"InitLine21UData() is failed\n");
+    message_text.Format(u" Cannot open line21 data file \"%s)\" \"%s\"", line21_file1.c_str(),
+                        line21_file2.c_str());
+    CMessageAction::Error(nullptr, message_text.c_str());
+    return 33;
+  }
+  own_line21 = std::move(inserter);
+  line21 = own_line21.get();
+  return 0;
 }

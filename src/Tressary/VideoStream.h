@@ -206,6 +206,7 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
 
   MuxSchedulerJob* job = nullptr;
   VideoLine21* line21 = nullptr;
+  std::unique_ptr<VideoLine21> own_line21;
   std::unique_ptr<CVobuInfo> gop_table;
   int32_t gop_count = 0;
   int32_t gop_index = 0;
@@ -238,6 +239,8 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
 
   // Packing.
   int ReportBuffer(const char16_t* what);
+  // Creates the Line 21 inserter for the caption request: 0 or 33.
+  int StartLine21();
   int ResetStill();
   int timecode_type = 3;
   bool drop_frame = false;
@@ -260,6 +263,7 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
   bool no_last_pack_warning = false;
   bool last_pack_padded = false;
   bool pack_written = false;
+  bool any_pack_written = false;
   std::vector<MString> still_files;
   std::vector<int32_t> still_starts;
   std::vector<int32_t> still_ends;

@@ -195,6 +195,7 @@ TEST_F(QuillmarkFileTypeTest, KindOfEveryFixture) {
       {"hyphen.stf", Text("ST-F subtitles"), kFileTypeUnknown},
       {"caption.scc", Text("Quillmark_SCC 1.0"), kFileTypeCaptionQuillmark},
       {"lower.scc", Text("quillmark_scc 1.0"), kFileTypeCaptionQuillmark},
+      {"caption.txl", Text("Quillmark_TXL V1.0"), kFileTypeCaptionQuillmark},
       {"upper.scc", Text("QUILLMARK_SCC 1.0"), kFileTypeUnknown},  // the second letter must be "u"
       {"vbr.txt", Text("VBR Closed Captioning Parser"), kFileTypeCaptionVbr},
       {"vbr-lower.txt", Text("Vbr closed captioning parser"), kFileTypeCaptionVbr},

@@ -1,6 +1,7 @@
 // Helpers of the multiplexer's tests: MPEG-2 video made at test time by
 // ffmpeg (the outside judge of the picture-rate probes), small lists, and
-// stand-in videos with their information records.
+// stand-in videos with their information records, and an environment
+// variable set for one test, and small sub-picture units.
 #pragma once
 
 #include <fcntl.h>
@@ -9,9 +10,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,5 +131,49 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// A sub-picture unit of a 4 x 2 block of colour 1, shown at once and
+// stopped after stopTicks (units of 1024 / 90000 s); padded with a
+// trailing run of zero bytes to size bytes so that it needs several packs.
+inline std::string SpuUnit(uint16_t stopTicks, size_t size) {
+  std::string pxd("\x11\x11", 2);  // one line per field: 4 pixels of colour 1
+  const size_t first = 4 + pxd.size();
+  std::string dcsq1;
+  const size_t second = first + 24;
+  dcsq1 += std::string("\x00\x00", 2);
+  dcsq1 += static_cast<char>(second >> 8);
+  dcsq1 += static_cast<char>(second & 0xFF);
+  dcsq1 += std::string("\x01", 1);                          // start display
+  dcsq1 += std::string("\x03\x32\x10", 3);                  // colours
+  dcsq1 += std::string("\x04\xFF\xF0", 3);                  // contrast
+  dcsq1 += std::string("\x05\x00\x00\x03\x00\x00\x01", 7);  // area 0..3 x 0..1
+  dcsq1 += std::string("\x06\x00\x04\x00\x05", 5);          // field offsets
+  dcsq1 += std::string("\xFF", 1);                          // end
+  std::string dcsq2;
+  dcsq2 += static_cast<char>(stopTicks >> 8);
+  dcsq2 += static_cast<char>(stopTicks & 0xFF);
+  dcsq2 += static_cast<char>(second >> 8);
+  dcsq2 += static_cast<char>(second & 0xFF);
+  dcsq2 += std::string("\x02\xFF", 2);  // stop display, end
+  // The padding goes in front of the control sequences, inside the pixel
+  // data's part of the unit, where no field offset points.
+  const size_t fill = size > second + dcsq2.size() ? size - second - dcsq2.size() : 0;
+  std::string unit = pxd + std::string(fill, '\0');
+  const size_t dcsqAt = 4 + unit.size();
+  // Re-point the sequences behind the fill.
+  const size_t secondAt = dcsqAt + dcsq1.size();
+  dcsq1[2] = static_cast<char>(secondAt >> 8);
+  dcsq1[3] = static_cast<char>(secondAt & 0xFF);
+  dcsq2[2] = dcsq1[2];
+  dcsq2[3] = dcsq1[3];
+  unit += dcsq1 + dcsq2;
+  const size_t total = 4 + unit.size();
+  std::string head;
+  head += static_cast<char>(total >> 8);
+  head += static_cast<char>(total & 0xFF);
+  head += static_cast<char>(dcsqAt >> 8);
+  head += static_cast<char>(dcsqAt & 0xFF);
+  return head + unit;
+}
 
 }  // namespace muxtest

@@ -147,6 +147,45 @@ TEST_F(Packs, ExtensionInOnePackOnlyAndResultsThroughTheStream) {
   EXPECT_EQ(extensions, 1);
 }
 
+// The warning at the stream's end for a last pack without a padding
+// packet: given once with the track and file names, and silent for a
+// padded last pack, when the job turns it off, when the next VOB
+// continues this one, and for a stream that wrote no pack.
+TEST_F(Packs, LastPackWarningWhenTheStreamGoes) {
+  struct Case {
+    const char* what;
+    uint32_t gopBytes;
+    bool noWarning;
+    bool continued;
+    bool pack;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"stuffing", 2018, false, false, true, true},   {"padding", 2017, false, false, true, false},
+      {"turned off", 2018, true, false, true, false}, {"continued", 2018, false, true, true, false},
+      {"no pack", 2018, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    MessageLog log;
+    Start({{0, c.gopBytes}}, c.gopBytes);
+    stream->SetAliasName(u"Track 1");
+    if (c.noWarning) stream->NoLastPackWarning();
+    scheduler.SetContinuedByNext(c.continued ? 1 : 0);
+    if (c.pack) {
+      ASSERT_EQ(stream->MakePack(0, false), 101) << c.what;
+    }
+    const std::string file = MString(stream->GetFileName()).ToUtf8();
+    stream.reset();
+    scheduler.SetContinuedByNext(0);
+    const std::vector<std::string> expected = {
+        "I:  Warning : The last pack in the last frame in the video doesn't have a padding packet.\n",
+        "I:            Some player may not play that frame. To correct the problem, please re-encode the "
+        "video data.\n",
+        "I:            Track : <Track 1> , file : <" + file + ">\n", "I:\n"};
+    EXPECT_EQ(log.messages, c.warned ? expected : std::vector<std::string>()) << c.what;
+  }
+}
+
 TEST_F(Packs, PresentationAndDecodingTimes) {
   Start({{0, 3000}, {3000, 3000}}, 6000);
   stream->SetAnchorFields(2);

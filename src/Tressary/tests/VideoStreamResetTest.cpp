@@ -71,6 +71,37 @@ TEST(VideoReset, SourceLine21DataWithAndWithoutACaptionRequest) {
   }
 }
 
+// A caption request whose file cannot be used stops the start with 33;
+// a usable one sets up the inserter.
+TEST(VideoReset, CaptionRequestWithAnUnusableFile) {
+  for (const bool usable : {false, true}) {
+    TempFolder folder;
+    const std::string video = folder.File("clip.m2v");
+    mpegtest::StreamBuilder b;
+    for (int unit = 0; unit < 2; ++unit) b.Unit("IBBPBBPBBPBBPBB");
+    b.EndCode();
+    filetest::WriteAll(video, b.bytes);
+    const std::string captions = folder.File("captions.txt");
+    filetest::WriteAll(captions, usable ? "Quillmark_TXL V1.0 padding-for-the-head\n00:00:00:00 9420\n"
+                                        : "Quillmark_TXL V1.0 padding-for-the-head\n00:00:00:00 94g0\n");
+    const MString wide = MString::FromUtf8(captions);
+    MessageLog log;
+    MuxScheduler scheduler;
+    VideoStream stream(1);
+    stream.SetVideoKind(1);
+    stream.SetLine21(1, 0, wide.c_str(), u"");
+    ASSERT_EQ(stream.SetFile(MString::FromUtf8(video).c_str(), 0, 29), 0);
+    ASSERT_EQ(stream.Open(), 0);
+    stream.SetMuxScheduler(&scheduler);
+    EXPECT_EQ(stream.Reset(), usable ? 0 : 33);
+    const std::string text = " Cannot open line21 data file \"" + captions + ")\" \"\"";
+    EXPECT_EQ(Has(log.messages, "E:" + text), !usable);
+    if (!usable) {
+      EXPECT_EQ(MString(stream.GetMessageText()).ToUtf8(), text);
+    }
+  }
+}
+
 TEST(VideoReset, MissingVideoInformationStopsTheStart) {
   TempFolder folder;
   const std::string video = folder.File("clip.m2v");
