@@ -13,6 +13,7 @@
 #include "DockFrame.h"
 #include "DrawButton.h"
 #include "FramePlacement.h"
+#include "QuillmarkToolBar.h"
 #include "QuillmarkProfile.h"
 #include "ViewUtils.h"
 
@@ -104,6 +105,26 @@ bool CFancyFrame::CreateButton(CDrawButton* button, QWidget* parent, float row, 
   button->setAttribute(Qt::WA_AlwaysShowToolTips);
   button->show();
   return loaded;
+}
+
+bool CFancyFrame::CreateToolBar(CQuillmarkToolBar* bar, const QString& resource, const QString& title,
+                                uint32_t) {
+  if (!bar) return false;
+  bar->setWindowTitle(title);
+  // The dock state names bars by object name.
+  if (bar->objectName().isEmpty()) bar->setObjectName(title);
+  if (!bar->LoadToolBar(resource)) return false;
+  bar->setAllowedAreas(Qt::AllToolBarAreas);
+  addToolBar(Qt::TopToolBarArea, bar);
+  return true;
+}
+
+void CFancyFrame::CalcToolBarPosition(const CQuillmarkToolBar* bar, QRect& rect) const {
+  if (!bar) {
+    rect = QRect();
+    return;
+  }
+  rect = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
 }
 
 void CFancyFrame::DockFirstBehindSecond(CDockFrame* first, CDockFrame* second) {

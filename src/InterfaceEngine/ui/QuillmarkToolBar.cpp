@@ -3,9 +3,13 @@
 #include "QuillmarkToolBar.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QVariant>
 
 #include <algorithm>
+#include <map>
+
+#include "ToolBarResource.h"
 
 int CToolBarButton::GetCheck() const {
   if (mStyle & ToolBarStyle::kIndeterminate) return 2;
@@ -89,6 +93,24 @@ bool CQuillmarkToolBar::SetButtons(const uint32_t* ids, int count) {
   }
   for (CCommandHandler* handler : mHandlers) handler->SetButtons(ids, count);
   InitializeAfterCreate();
+  return true;
+}
+
+bool CQuillmarkToolBar::LoadToolBar(const QString& resource) {
+  SToolBarResource read;
+  if (!read.ReadItems(resource) || !read.ReadImages(resource)) return false;
+  if (!SetButtons(read.ids.data(), static_cast<int>(read.ids.size()))) return false;
+  if (!read.imageSize.isEmpty()) setIconSize(read.imageSize);
+  // The images go by command id, as the handlers may have removed buttons.
+  std::map<uint32_t, QPixmap> pictures;
+  int image = 0;
+  for (uint32_t id : read.ids)
+    if (id != 0) pictures.emplace(id, read.GetImage(image++));
+  for (const auto& button : mButtons) {
+    auto picture = pictures.find(button->GetId());
+    if (picture != pictures.end() && !picture->second.isNull() && button->GetAction())
+      button->GetAction()->setIcon(QIcon(picture->second));
+  }
   return true;
 }
 

@@ -93,6 +93,10 @@ class CQuillmarkToolBar : public QToolBar {
   // InitializeAfterCreate. Returns false when the ids are refused (null
   // with a count, or a negative count).
   bool SetButtons(const uint32_t* ids, int count);
+  // The buttons of a tool-bar resource (ToolBarResource.h), each button
+  // that is not a separator showing the next image of the strip; false
+  // when the resource's items or images do not read.
+  bool LoadToolBar(const QString& resource);
   void InitializeAfterCreate();
   void PreUpdateCommandState();
   void PostUpdateCommandState();
