@@ -213,11 +213,5 @@ void CZephalDockBar::DoPaint(QPainter* dc, const QMainWindow* frame) {
 void CQuillmarkStatusBar::paintEvent(QPaintEvent* event) {
   QStatusBar::paintEvent(event);
   QPainter dc(this);
-  const QRect r = rect();
-  const int right = r.left() + r.width() - 1;
-  const int bottom = r.top() + r.height() - 1;
-  UViewUtils::Line(&dc, QPoint(r.left(), bottom), QPoint(r.left(), r.top()), Color_Brush(20));
-  UViewUtils::Line(&dc, QPoint(r.left(), r.top()), QPoint(right + 1, r.top()), Color_Brush(20));
-  UViewUtils::Line(&dc, QPoint(right, r.top() + 1), QPoint(right, bottom + 1), kColorMiddleGrey);
-  UViewUtils::Line(&dc, QPoint(r.left() + 1, bottom), QPoint(right, bottom), kColorMiddleGrey);
+  UViewUtils::ThinRaisedEdge(&dc, rect());
 }

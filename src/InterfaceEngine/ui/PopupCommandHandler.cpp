@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "QuillmarkToolBar.h"
+#include "ToolBarButtons.h"
 #include "ToolBarResource.h"
 
 CPopupCommandHandler::CPopupCommandHandler() { mPopup.SetCommandHandler(this); }
@@ -27,6 +28,7 @@ void CPopupCommandHandler::ResetSelf() {
 
 void CPopupCommandHandler::ResetButtonMap() {
   mEntry = SToolBarMapEntry{};
+  mEntry.factory = &CToolBarPopupButton::CreateButton;
   mEntry.commandId = mPopupId;
   mEntry.data[0] = mPlaceholderId;
   mEntry.data[1] = mAlternativeId;

@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QPainter>
 #include <QVariant>
 
 #include <algorithm>
 #include <map>
 
 #include "ToolBarResource.h"
+#include "ViewUtils.h"
 
 int CToolBarButton::GetCheck() const {
   if (mStyle & ToolBarStyle::kIndeterminate) return 2;
@@ -32,7 +34,10 @@ void CToolCmdUI::SetCheck(int32_t check) {
   mButton.SetStyle(style);
 }
 
-CQuillmarkToolBar::CQuillmarkToolBar(QWidget* parent) : QToolBar(parent) { ResetButtonsMap(); }
+CQuillmarkToolBar::CQuillmarkToolBar(QWidget* parent) : QToolBar(parent) {
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  ResetButtonsMap();
+}
 
 CQuillmarkToolBar::~CQuillmarkToolBar() = default;
 
@@ -89,6 +94,7 @@ bool CQuillmarkToolBar::SetButtons(const uint32_t* ids, int count) {
       }
     }
     SyncAction(*button);
+    button->Init(*this);
     mButtons.push_back(std::move(button));
   }
   for (CCommandHandler* handler : mHandlers) handler->SetButtons(ids, count);
@@ -189,6 +195,20 @@ int CQuillmarkToolBar::GetItemIndex(uint32_t id) const {
   for (int i = 0; i < GetButtonCount(); ++i)
     if (mButtons[static_cast<size_t>(i)]->GetId() == id) return i;
   return -1;
+}
+
+void CQuillmarkToolBar::paintEvent(QPaintEvent* event) {
+  QToolBar::paintEvent(event);
+  QPainter dc(this);
+  for (const auto& button : mButtons) {
+    if (button->GetStyle() & (ToolBarStyle::kHidden | ToolBarStyle::kSeparator)) continue;
+    QWidget* face = button->GetAction() ? widgetForAction(button->GetAction()) : nullptr;
+    if (!face) continue;
+    dc.save();
+    DrawByCommandHandlers(dc, face->geometry(), button->GetId());
+    dc.restore();
+  }
+  UViewUtils::ThinRaisedEdge(&dc, rect());
 }
 
 void CQuillmarkToolBar::RemoveCommand(uint32_t id) {

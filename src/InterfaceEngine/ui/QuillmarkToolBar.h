@@ -42,6 +42,9 @@ class CToolBarButton {
   QAction* GetAction() const { return mAction; }
   void SetAction(QAction* action) { mAction = action; }
 
+  // Called once the button has its action on the bar.
+  virtual void Init(CQuillmarkToolBar& /*bar*/) {}
+
   bool IsEnabled() const { return (mStyle & ToolBarStyle::kDisabled) == 0; }
   // 0 unchecked, 1 checked, 2 indeterminate.
   int GetCheck() const;
@@ -66,6 +69,7 @@ class CToolCmdUI : public CDummyCmdUI {
   CToolBarButton& mButton;
 };
 
+// Tool tips show even while the bar's window is not active.
 class CQuillmarkToolBar : public QToolBar {
  public:
   explicit CQuillmarkToolBar(QWidget* parent = nullptr);
@@ -127,6 +131,12 @@ class CQuillmarkToolBar : public QToolBar {
   QWidget* GetControl(uint32_t controlId) const;
   // The property that carries an embedded control's id.
   static constexpr const char* kControlIdProperty = "qmControlId";
+
+ protected:
+  // Qt's painting; then the handlers are offered the drawing of every
+  // button that is not hidden, over its face; last a one-pixel edge, top
+  // and left colour 20, bottom and right colour 22.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void RouteCommand(uint32_t id);
