@@ -6,7 +6,11 @@
 #include <algorithm>
 
 #include "QuillmarkThread.h"
+#include "TaskPauseGate.h"
 #include "ThreadAction.h"
+#include "ThreadDispatcher.h"
+#include "ThreadEstimate.h"
+#include "ThreadStatus.h"
 #include "ThreadStatusView.h"
 
 CThreadPage::CThreadPage(QWidget* parent) : QTabWidget(parent) {
@@ -15,6 +19,7 @@ CThreadPage::CThreadPage(QWidget* parent) : QTabWidget(parent) {
   QObject::connect(this, &QTabWidget::currentChanged, this, [this](int) { SwitchView(); });
   SetInterfaceListener(true);
   CThreadAction::GetThreadAction()->AddListener(&mLiveList);
+  CThreadStatus::GetThreadStatus()->AddListener(&mLiveList);
   CThreadAction::GetThreadAction()->AddListener(this);
 }
 
@@ -24,6 +29,10 @@ CThreadPage::~CThreadPage() {
 }
 
 bool CThreadPage::CLiveList::ListenToMessage(int32_t message, void* parameter) {
+  if (message == kMessageTaskStatus && parameter) {
+    mPage.ThreadStatus(*static_cast<const SThreadStatusInfo*>(parameter));
+    return true;
+  }
   if (message != kMessageTaskAdded && message != kMessageTaskRemoved) return false;
   const SThreadActionInfo info = CThreadAction::GetTaskInfo(parameter);
   if (!info.task || !info.visible) return false;
@@ -88,6 +97,65 @@ CQuillmarkThread* CThreadPage::GetThread(int index) const {
 int CThreadPage::GetThreadIndex(const CQuillmarkThread* task) const {
   const auto it = std::find(mTabs.begin(), mTabs.end(), task);
   return it == mTabs.end() ? -1 : static_cast<int>(it - mTabs.begin());
+}
+
+CQuillmarkThread* CThreadPage::FindRunningThread(uint64_t threadId) const {
+  for (CQuillmarkThread* task : mLive)
+    if (task->GetThreadId() == threadId) return task;
+  return nullptr;
+}
+
+void CThreadPage::ThreadStatus(const SThreadStatusInfo& status) {
+  bool refreshHere = false;
+  {
+    std::lock_guard lock(mLock);
+    CQuillmarkThread* task = FindRunningThread(CQuillmarkThread::CurrentThreadId());
+    mReportTask = task;
+    if (!task) return;
+    // The report already was a pause point: the position is set without
+    // one, so no task holds while the page's lock is taken.
+    const CTaskPauseGate::StCurrent noPause(nullptr);
+    const int32_t before = task->GetStatusPosition();
+    if (status.flags & kStatusText) task->SetStatus(status.status.c_str());
+    if (status.flags & kStatusRange) {
+      task->SetRange(status.range);
+      UThreadEstimate::CalculateEstimate(*task);
+    }
+    if (status.flags & kStatusPosition) {
+      task->SetPos(status.position);
+      UThreadEstimate::CalculateEstimate(*task);
+    }
+    if (status.flags & kStatusAdvance) {
+      task->SetPos(task->GetPos() + status.position);
+      UThreadEstimate::CalculateEstimate(*task);
+    }
+    if (status.flags & kStatusDescription) task->SetDetail(status.description.c_str());
+    if (task->GetStatusPosition() == before) return;
+    if (CThreadDispatcher::IsInterfaceThread()) {
+      refreshHere = true;
+    } else if (!mUpdatePending) {
+      mUpdatePending = true;
+      QMetaObject::invokeMethod(
+          this, [this] { OnUpdateThreadStatus(); }, Qt::QueuedConnection);
+    }
+  }
+  if (refreshHere) OnUpdateThreadStatus();
+}
+
+void CThreadPage::OnUpdateThreadStatus() {
+  std::lock_guard lock(mLock);
+  mUpdatePending = false;
+  CQuillmarkThread* task = mReportTask;
+  const bool listed = task && std::find(mLive.begin(), mLive.end(), task) != mLive.end();
+  if (listed && mStatusView->GetThread() == task) {
+    mStatusView->RefreshStatus();
+    mStatusView->repaint();
+  }
+}
+
+bool CThreadPage::IsUpdatePending() const {
+  std::lock_guard lock(mLock);
+  return mUpdatePending;
 }
 
 bool CThreadPage::IsLive(const CQuillmarkThread* task) const {

@@ -24,6 +24,7 @@
 class CQuillmarkThread;
 class CThreadStatusView;
 struct SThreadActionInfo;
+struct SThreadStatusInfo;
 
 class CThreadPage : public QTabWidget, public LListener {
  public:
@@ -52,8 +53,20 @@ class CThreadPage : public QTabWidget, public LListener {
   // Whether the task is registered and visible (the page's own list).
   bool IsLive(const CQuillmarkThread* task) const;
 
+  // 29002 on the reporting thread, under the page's lock: the report goes
+  // to the listed task running on this thread (none: dropped), the
+  // estimate is worked out, and when the progress on the 0-to-1024 scale
+  // moved the view is refreshed (at once on the user-interface thread,
+  // else by one queued call however many reports come before it runs).
+  void ThreadStatus(const SThreadStatusInfo& status);
+  // Refreshes the view when it shows the task of the last report and that
+  // task is still listed.
+  void OnUpdateThreadStatus();
+  bool IsUpdatePending() const;
+
  private:
-  // Keeps the list of registered visible tasks on the sending thread.
+  // Keeps the list of registered visible tasks on the sending thread, and
+  // takes the status reports there.
   class CLiveList : public LListener {
    public:
     explicit CLiveList(CThreadPage& page) : mPage(page) {}
@@ -65,8 +78,14 @@ class CThreadPage : public QTabWidget, public LListener {
   };
 
   mutable std::mutex mLock;
-  std::vector<const CQuillmarkThread*> mLive;  // under mLock
-  std::vector<CQuillmarkThread*> mTabs;        // user-interface thread
+  // The listed task running on the calling thread; under mLock.
+  CQuillmarkThread* FindRunningThread(uint64_t threadId) const;
+
+  std::vector<CQuillmarkThread*> mLive;  // under mLock
+  // The task of the last report: compared, read only while listed.
+  CQuillmarkThread* mReportTask = nullptr;  // under mLock
+  bool mUpdatePending = false;              // under mLock
+  std::vector<CQuillmarkThread*> mTabs;     // user-interface thread
   CThreadStatusView* mStatusView = nullptr;
   CLiveList mLiveList{*this};
 };

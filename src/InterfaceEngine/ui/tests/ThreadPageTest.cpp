@@ -3,6 +3,9 @@
 // task leaving the registry on a worker thread leaves the page's list at
 // once, so the status view is never handed it, and its tab goes when the
 // queued message arrives (its description and visibility from the copy).
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTabBar>
 
 #include <thread>
@@ -12,6 +15,7 @@
 #include "ThreadAction.h"
 #include "ThreadDispatcher.h"
 #include "ThreadPage.h"
+#include "ThreadStatus.h"
 #include "ThreadStatusView.h"
 
 namespace {
@@ -86,6 +90,48 @@ TEST(ThreadPage, TaskLeavingOnAWorkerIsNeverShownAgain) {
     Send(kMessageTaskRemoved, &staying);
   }
   CThreadDispatcher::DeleteAll();
+}
+
+// Reports from a worker reach the task listed for that thread (a task run
+// inline answers every thread's id); the view is refreshed by one queued
+// call; reports that do not move the 0-to-1024 progress post nothing; an
+// invisible task's reports are dropped.
+TEST(ThreadPage, StatusReportsFromAWorkerRefreshTheViewOnce) {
+  PageTask hidden(u"Hidden", false);
+  {
+    CThreadPage page;
+    Send(kMessageTaskAdded, &hidden);
+    std::thread worker([] { CThreadStatus::Status(5, 10, u"Ignored"); });
+    worker.join();
+    EXPECT_TRUE(hidden.GetStatus().IsEmpty());
+    EXPECT_FALSE(page.IsUpdatePending());
+    Send(kMessageTaskRemoved, &hidden);
+  }
+  CThreadPage page;
+  PageTask task(u"Encode");
+  Send(kMessageTaskAdded, &task);
+  ASSERT_EQ(page.GetStatusView()->GetThread(), &task);
+  std::thread worker([] {
+    CThreadStatus::Status(250, 1000, u"Quarter");
+    CThreadStatus::SetPosition(500);
+    CThreadStatus::SetStatus(u"Half");
+  });
+  worker.join();
+  EXPECT_TRUE(page.IsUpdatePending());
+  EXPECT_TRUE(task.GetStatus() == MString(u"Half"));
+  EXPECT_EQ(task.GetStatusPosition(), 512);
+  // The view is refreshed only by the queued call.
+  EXPECT_NE(page.GetStatusView()->GetStatusLabel()->text(), QStringLiteral("Half"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(page.IsUpdatePending());
+  EXPECT_EQ(page.GetStatusView()->GetStatusLabel()->text(), QStringLiteral("Half"));
+  EXPECT_EQ(page.GetStatusView()->GetProgressBar()->value(), 512);
+  // A text alone does not move the progress: nothing is posted.
+  std::thread texts([] { CThreadStatus::SetDescription(u"detail"); });
+  texts.join();
+  EXPECT_FALSE(page.IsUpdatePending());
+  EXPECT_TRUE(task.GetDetail() == MString(u"detail"));
+  Send(kMessageTaskRemoved, &task);
 }
 
 }  // namespace
