@@ -46,6 +46,7 @@ struct SDeliveryFrame {
   SDeliveryFrame* outer;
 };
 thread_local SDeliveryFrame* tFrames = nullptr;
+thread_local LMessageCopy* tDeliveredCopy = nullptr;
 
 void WakeWaiters() {
   if (gWaiters > 0) MessagingChanged().notify_all();
@@ -147,7 +148,10 @@ bool Queue(const std::shared_ptr<LMessageCopy>& copy, std::weak_ptr<char> alive,
   return CThreadDispatcher::PostCall([copy, alive = std::move(alive), listener, message] {
     // Interface listeners die on this thread, so the check holds for the call.
     if (alive.expired() || !listener->IsListening()) return;
+    LMessageCopy* const outer = tDeliveredCopy;
+    tDeliveredCopy = copy.get();
     listener->ListenToMessage(message, copy->GetParameter());
+    tDeliveredCopy = outer;
   });
 }
 
@@ -199,6 +203,8 @@ void LBroadcaster::BroadcastMessage(int32_t message, void* parameter) {
 // -- LListener ----------------------------------------------------------
 
 LListener::LListener() = default;
+
+LMessageCopy* LListener::GetDeliveredCopy() { return tDeliveredCopy; }
 
 LListener::LListener(const LListener& other) : mListening(other.mListening.load()), mInterface(false) {
   SetInterfaceListener(other.mInterface.load());

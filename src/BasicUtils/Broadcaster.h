@@ -114,6 +114,10 @@ class LListener {
   // Marks a listener that touches the user interface (see above).
   void SetInterfaceListener(bool on);
   bool IsInterfaceListener() const { return mInterface.load(); }
+  // The copy whose parameter this thread's listener is being given in a
+  // queued delivery (for the duration of that ListenToMessage call); null
+  // when the message came directly.
+  static LMessageCopy* GetDeliveredCopy();
 
   int32_t GetBroadcasterCount() const;
   // Leaves every broadcaster and waits until calls made to this listener

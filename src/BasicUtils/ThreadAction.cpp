@@ -133,9 +133,37 @@ int32_t CThreadAction::GetWaitingCount() {
   return mWaiting.GetCount();
 }
 
+namespace {
+// The queued copy of 29000 and 29001.
+class CThreadActionCopy : public LMessageCopy {
+ public:
+  explicit CThreadActionCopy(CQuillmarkThread* task) {
+    mInfo.task = task;
+    if (task) {
+      mInfo.visible = task->IsVisible();
+      mInfo.description = task->GetDescription();
+    }
+  }
+  void* GetParameter() override { return mInfo.task; }
+  const SThreadActionInfo& GetInfo() const { return mInfo; }
+
+ private:
+  SThreadActionInfo mInfo;
+};
+}  // namespace
+
+SThreadActionInfo CThreadAction::GetTaskInfo(void* parameter) {
+  auto* task = static_cast<CQuillmarkThread*>(parameter);
+  if (!task) return {};
+  if (auto* copy = dynamic_cast<CThreadActionCopy*>(LListener::GetDeliveredCopy())) {
+    if (copy->GetInfo().task == task) return copy->GetInfo();
+  }
+  return CThreadActionCopy(task).GetInfo();
+}
+
 LMessageCopy* CThreadAction::CopyMessage(int32_t message, void* parameter) {
   if (message == kMessageTaskAdded || message == kMessageTaskRemoved) {
-    return new LPointerMessageCopy(parameter);
+    return new CThreadActionCopy(static_cast<CQuillmarkThread*>(parameter));
   }
   return LBroadcaster::CopyMessage(message, parameter);
 }

@@ -5,6 +5,12 @@
 // registry's lock held, on the thread that changed the registry. Two tasks
 // are of the same class when the run-time names of their classes are equal.
 // The registry never deletes a task.
+//
+// A queued copy of 29000 or 29001 (for interface listeners) keeps the
+// task's address as its parameter, to be compared, never read (an
+// auto-deleting task may be gone by the time it arrives), and also the
+// task's visible flag and description read when the message was sent;
+// GetTaskInfo gives them in either kind of delivery.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +18,16 @@
 
 #include "Broadcaster.h"
 #include "LList.h"
+#include "MString.h"
 
 class CQuillmarkThread;
+
+// What a listener of 29000 and 29001 may know of the task.
+struct SThreadActionInfo {
+  CQuillmarkThread* task = nullptr;  // an identity only
+  bool visible = false;
+  MString description;
+};
 
 class CThreadAction : public LBroadcaster {
  public:
@@ -49,8 +63,15 @@ class CThreadAction : public LBroadcaster {
   int32_t GetRunningCount();
   int32_t GetWaitingCount();
 
+  // Inside a listener's handling of 29000 or 29001 with `parameter`: from
+  // the queued copy when the message came queued, else read from the task
+  // (which a direct delivery may read: it is alive while the message is
+  // sent). An empty record for a null parameter.
+  static SThreadActionInfo GetTaskInfo(void* parameter);
+
  protected:
-  // 29000 and 29001 are queued as the task's address.
+  // 29000 and 29001 are queued as the task's address with its visible
+  // flag and description.
   LMessageCopy* CopyMessage(int32_t message, void* parameter) override;
 
  private:

@@ -1,39 +1,35 @@
-// Messagers, prompters and selectors: their data and static shortcuts.
+// Messagers, prompters and selectors: their data, and their questions put
+// to the ask-the-user service.
 #include "Messager.h"
 
-namespace {
-
-SMessagerFactory& Factory() {
-  static SMessagerFactory factory;
-  return factory;
-}
-
-}  // namespace
-
-void InstallMessagerFactory(const SMessagerFactory& factory) { Factory() = factory; }
+#include "AskUser.h"
 
 CMessager::~CMessager() = default;
 
-void CMessager::Message(const MString& text) {
-  if (!Factory().newMessager) return;
-  std::unique_ptr<CMessager> messager = Factory().newMessager();
-  messager->SetMessage(text);
-  messager->Execute();
-}
+void CMessager::Execute() { CAskUser::Message(mMessage); }
+
+void CMessager::Message(const MString& text) { CAskUser::Message(text); }
 
 CPrompter::~CPrompter() = default;
 
+bool CPrompter::Execute() { return CAskUser::Prompt(mTitle, mPrompt, mRespond); }
+
 bool CPrompter::Prompt(const MString& prompt, MString& respond) {
-  if (!Factory().newPrompter) return false;
-  std::unique_ptr<CPrompter> prompter = Factory().newPrompter();
-  prompter->SetPrompt(prompt);
-  prompter->SetRespond(respond);
-  if (!prompter->Execute()) return false;
-  respond = prompter->GetRespond();
-  return true;
+  return CAskUser::Prompt(MString(u"Quillmark"), prompt, respond);
 }
 
 CSelector::~CSelector() = default;
+
+bool CSelector::Execute() {
+  if (IfApplyToAll()) return true;
+  std::vector<MString> items;
+  items.reserve(mItems.size());
+  for (const auto& item : mItems) items.push_back(*item);
+  bool applyToAll = false;
+  if (!CAskUser::Choose(mPrompt, items, mRespond, mAskApplyToAll ? &applyToAll : nullptr)) return false;
+  if (mAskApplyToAll) mApplyToAll = applyToAll;
+  return true;
+}
 
 void CSelector::AddItem(const char16_t* text) {
   mItems.push_back(std::make_unique<MString>(text ? text : u""));

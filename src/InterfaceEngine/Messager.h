@@ -1,9 +1,10 @@
 // Messagers, prompters and selectors: the data of a message to
 // acknowledge, a one-line question and a pick from a list (with an "Apply
-// to All" choice), each with an Execute that a window variant implements
-// (FacetteUi shows them as modal dialogs). The static shortcuts build the
-// window variant through the factory that FacetteUi installs when it is
-// loaded; without one they answer false and show nothing.
+// to All" choice). Their Execute and the static shortcuts ask through
+// Groundel's ask-the-user service (CAskUser), which the program answers
+// with FacetteUi's dialogs and tests answer from a script; without an
+// answerer each gets the service's default answer. The window variants of
+// FacetteUi override Execute to show their dialog over a parent window.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,10 @@ class CMessager {
   virtual void SetMessage(const char16_t* text) { mMessage = text; }
   virtual void SetMessage(const MString& text) { mMessage = text; }
   const MString& GetMessage() const { return mMessage; }
-  virtual void Execute() = 0;
+  // Asks the service to show the message.
+  virtual void Execute();
 
-  // Shows the text with the installed window variant.
+  // Shows the text through the service.
   static void Message(const MString& text);
 
  protected:
@@ -47,11 +49,12 @@ class CPrompter {
   virtual MString GetRespond() const { return mRespond; }
   const MString& GetTitle() const { return mTitle; }
   const MString& GetPrompt() const { return mPrompt; }
-  // True when answered with OK (the answer is then the edited text).
-  virtual bool Execute() = 0;
+  // True when answered with OK (the answer is then the edited text); asks
+  // the service.
+  virtual bool Execute();
 
-  // Asks without a parent window (title "Quillmark"); on OK copies the
-  // answer into respond and answers true, else leaves it as it was.
+  // Asks through the service (title "Quillmark"); on OK copies the answer
+  // into respond and answers true, else leaves it as it was.
   static bool Prompt(const MString& prompt, MString& respond);
 
  protected:
@@ -87,7 +90,11 @@ class CSelector {
   // The number (from 1) of the first item equal to the text, case exact;
   // 0 when none.
   int32_t GetItemNumber(const MString& text) const;
-  virtual bool Execute() = 0;
+  // Once "Apply to All" was ticked (and is asked for), answers true with
+  // the same text and asks nothing; otherwise asks the service, which
+  // preselects the first item beginning with the answer. On OK the answer
+  // is the chosen item (empty when none) and the tick is kept.
+  virtual bool Execute();
 
  protected:
   MString mPrompt;
@@ -96,10 +103,3 @@ class CSelector {
   bool mAskApplyToAll = false;
   bool mApplyToAll = false;
 };
-
-// The window variants the static shortcuts use (installed by FacetteUi).
-struct SMessagerFactory {
-  std::unique_ptr<CMessager> (*newMessager)() = nullptr;
-  std::unique_ptr<CPrompter> (*newPrompter)() = nullptr;
-};
-void InstallMessagerFactory(const SMessagerFactory& factory);

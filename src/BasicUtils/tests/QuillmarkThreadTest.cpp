@@ -480,3 +480,55 @@ TEST_F(Tasks, ProgressReportsAreAlsoPolls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A queued 29000 or 29001 carries the task's visible flag and description
+// as they were when it was sent, so an interface listener never has to
+// read a task that may be gone; a direct delivery reads the task.
+TEST_F(Tasks, QueuedRegistryMessagesCarryVisibilityAndDescription) {
+  class Hidden : public CLoggedTask {
+   public:
+    explicit Hidden(EventLog& log) : CLoggedTask(log, "", false) { mVisible = false; }
+  };
+  struct Seen {
+    bool queued;
+    bool visible;
+    MString description;
+  };
+  std::vector<Seen> seen;
+  MessageWatcher page(log, "page:");
+  page.SetInterfaceListener(true);
+  page.action = [&seen](int32_t, void* parameter) {
+    const SThreadActionInfo info = CThreadAction::GetTaskInfo(parameter);
+    EXPECT_EQ(info.task, parameter);
+    seen.push_back({LListener::GetDeliveredCopy() != nullptr, info.visible, info.description});
+  };
+  CThreadAction::GetThreadAction()->AddListener(&page);
+  auto* shown = new CLoggedTask(log, "", false);
+  shown->SetDescription(u"Encoding");
+  auto* hidden = new Hidden(log);
+  hidden->SetDescription(u"Checking");
+  std::thread sender([&] {
+    CThreadAction::GetThreadAction()->BroadcastMessage(kMessageTaskRemoved, shown);
+    CThreadAction::GetThreadAction()->BroadcastMessage(kMessageTaskRemoved, hidden);
+  });
+  sender.join();
+  // Both tasks are gone before the copies arrive.
+  delete shown;
+  delete hidden;
+  PumpUntil([&] { return seen.size() == 2; });
+  CThreadAction::GetThreadAction()->BroadcastMessage(kMessageTaskRemoved, nullptr);
+  auto* direct = new CLoggedTask(log, "", false);
+  direct->SetDescription(u"Direct");
+  CThreadAction::GetThreadAction()->BroadcastMessage(kMessageTaskAdded, direct);
+  delete direct;
+  CThreadAction::GetThreadAction()->RemoveListener(&page);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_TRUE(seen[0].queued && seen[0].visible && seen[0].description == MString(u"Encoding"));
+  EXPECT_TRUE(seen[1].queued && !seen[1].visible && seen[1].description == MString(u"Checking"));
+  EXPECT_TRUE(!seen[2].queued && !seen[2].visible && seen[2].description.IsEmpty());
+  EXPECT_TRUE(!seen[3].queued && seen[3].visible && seen[3].description == MString(u"Direct"));
+}
+
+}  // namespace

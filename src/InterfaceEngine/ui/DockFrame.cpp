@@ -9,6 +9,7 @@
 #include "CursorUtils.h"
 #include "FramePlacement.h"
 #include "QuillmarkProfile.h"
+#include "QuillmarkToolBar.h"
 #include "ViewUtils.h"
 
 namespace {
@@ -34,6 +35,17 @@ bool CDockFrame::Create(QWidget* parent, const QString& title, uint32_t, uint32_
   setWindowTitle(title);
   setObjectName(title.isEmpty() ? QStringLiteral("CDockFrame%1").arg(mBarId) : title);
   setGeometry(rect);
+  return true;
+}
+
+bool CDockFrame::CreateToolBar(CQuillmarkToolBar* bar, const QString& resource, const QString& title,
+                               uint32_t) {
+  if (!bar) return false;
+  bar->setParent(mInside);
+  bar->setWindowTitle(title);
+  bar->setGeometry(0, 0, 400, 20);
+  if (!bar->LoadToolBar(resource)) return false;
+  bar->show();
   return true;
 }
 

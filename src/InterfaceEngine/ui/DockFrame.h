@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class CQuillmarkToolBar;
 class QMainWindow;
 
 class CDockFrame : public QDockWidget {
@@ -28,6 +29,12 @@ class CDockFrame : public QDockWidget {
                       const QRect& rect);
   // Subclasses delete their child windows here.
   virtual void RemoveChildWindows() {}
+  // Makes the tool bar a child of the inside area titled `title` at
+  // (0, 0, 400, 20), loads its buttons from the tool-bar resource and shows
+  // it; false for a null bar or a resource that does not load. The style
+  // has no counterpart here.
+  bool CreateToolBar(CQuillmarkToolBar* bar, const QString& resource, const QString& title,
+                     uint32_t style = 0);
 
   void SetProfileSection(const QString& section) { mProfileSection = section; }
   const QString& GetProfileSection() const { return mProfileSection; }

@@ -13,6 +13,7 @@
 #include "DockFrame.h"
 #include "DrawButton.h"
 #include "FramePlacement.h"
+#include "QuillmarkToolBar.h"
 #include "QuillmarkProfile.h"
 #include "ViewUtils.h"
 
@@ -106,6 +107,26 @@ bool CFancyFrame::CreateButton(CDrawButton* button, QWidget* parent, float row, 
   return loaded;
 }
 
+bool CFancyFrame::CreateToolBar(CQuillmarkToolBar* bar, const QString& resource, const QString& title,
+                                uint32_t) {
+  if (!bar) return false;
+  bar->setWindowTitle(title);
+  // The dock state names bars by object name.
+  if (bar->objectName().isEmpty()) bar->setObjectName(title);
+  if (!bar->LoadToolBar(resource)) return false;
+  bar->setAllowedAreas(Qt::AllToolBarAreas);
+  addToolBar(Qt::TopToolBarArea, bar);
+  return true;
+}
+
+void CFancyFrame::CalcToolBarPosition(const CQuillmarkToolBar* bar, QRect& rect) const {
+  if (!bar) {
+    rect = QRect();
+    return;
+  }
+  rect = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+}
+
 void CFancyFrame::DockFirstBehindSecond(CDockFrame* first, CDockFrame* second) {
   if (!first || !second) return;
   addDockWidget(Qt::TopDockWidgetArea, second);
@@ -192,11 +213,5 @@ void CZephalDockBar::DoPaint(QPainter* dc, const QMainWindow* frame) {
 void CQuillmarkStatusBar::paintEvent(QPaintEvent* event) {
   QStatusBar::paintEvent(event);
   QPainter dc(this);
-  const QRect r = rect();
-  const int right = r.left() + r.width() - 1;
-  const int bottom = r.top() + r.height() - 1;
-  UViewUtils::Line(&dc, QPoint(r.left(), bottom), QPoint(r.left(), r.top()), Color_Brush(20));
-  UViewUtils::Line(&dc, QPoint(r.left(), r.top()), QPoint(right + 1, r.top()), Color_Brush(20));
-  UViewUtils::Line(&dc, QPoint(right, r.top() + 1), QPoint(right, bottom + 1), kColorMiddleGrey);
-  UViewUtils::Line(&dc, QPoint(r.left() + 1, bottom), QPoint(right, bottom), kColorMiddleGrey);
+  UViewUtils::ThinRaisedEdge(&dc, rect());
 }

@@ -18,6 +18,7 @@
 #include "ViewGeometry.h"
 
 class CDockFrame;
+class CQuillmarkToolBar;
 class CDrawButton;
 class QTimer;
 
@@ -55,6 +56,15 @@ class CFancyFrame : public QMainWindow {
   // cells; false when its pictures do not load.
   bool CreateButton(CDrawButton* button, QWidget* parent, float row, int32_t column, int32_t id,
                     uint32_t normalId, uint32_t pressedId);
+  // Makes the tool bar a bar of this frame titled `title`, loads its
+  // buttons from the tool-bar resource and docks it in the top area, free
+  // to dock on every side; false for a null bar or a resource that does
+  // not load (the bar is then not added). The style has no counterpart.
+  bool CreateToolBar(CQuillmarkToolBar* bar, const QString& resource, const QString& title,
+                     uint32_t style = 0);
+  // The bar's place and size in screen coordinates (floating or docked);
+  // an empty rectangle for a null bar.
+  void CalcToolBarPosition(const CQuillmarkToolBar* bar, QRect& rect) const;
   // Docks the first bar in the top area right of the second.
   void DockFirstBehindSecond(CDockFrame* first, CDockFrame* second);
   void FloatControlBar(CDockFrame* bar, QPoint point);

@@ -6,6 +6,7 @@
 #include "MessageIds.h"
 #include "MessagePage.h"
 #include "ThreadAction.h"
+#include "ThreadPage.h"
 #include "ViewUtils.h"
 
 CInfoView::CInfoView(QWidget* parent) : CPlainWindow(parent) {
@@ -23,7 +24,7 @@ void CInfoView::CreatePageViews() {
   mMessagePage = new CMessagePage(this);
   mMessagePage->setGeometry(0, 0, 300, 600);
   mMessagePage->show();
-  mThreadPage = new QTabWidget(this);
+  mThreadPage = new CThreadPage(this);
   mThreadPage->setFocusPolicy(Qt::NoFocus);
   if (const QFont* font = UViewUtils::GetFont()) mThreadPage->setFont(*font);
   mThreadPage->setGeometry(0, 0, 300, 600);

@@ -8,7 +8,7 @@
 #include "DragWindow.h"
 
 class CMessagePage;
-class QTabWidget;
+class CThreadPage;
 
 class CInfoView : public CPlainWindow, public LListener {
  public:
@@ -22,7 +22,7 @@ class CInfoView : public CPlainWindow, public LListener {
   static CInfoView* CreateView(QWidget* parent);
 
   CMessagePage* GetMessagePage() const { return mMessagePage; }
-  QTabWidget* GetThreadPage() const { return mThreadPage; }
+  CThreadPage* GetThreadPage() const { return mThreadPage; }
   void RePositionViews();
 
   bool ListenToMessage(int32_t message, void* parameter) override;
@@ -34,5 +34,5 @@ class CInfoView : public CPlainWindow, public LListener {
   void CreatePageViews();
 
   CMessagePage* mMessagePage = nullptr;
-  QTabWidget* mThreadPage = nullptr;
+  CThreadPage* mThreadPage = nullptr;
 };

@@ -22,17 +22,6 @@ void UseInterfaceFont(QWidget* widget) {
   if (const QFont* font = UViewUtils::GetFont(false)) widget->setFont(*font);
 }
 
-// The window variants of the static shortcuts, installed on loading.
-struct SInstallation {
-  SInstallation() {
-    SMessagerFactory factory;
-    factory.newMessager = [] { return std::unique_ptr<CMessager>(new CMessagerWin); };
-    factory.newPrompter = [] { return std::unique_ptr<CPrompter>(new CPrompterWin); };
-    InstallMessagerFactory(factory);
-  }
-};
-const SInstallation gInstallation;
-
 }  // namespace
 
 void CMessagerWin::Execute() {

@@ -2,8 +2,8 @@
 // the prompt dialog (a caption, a prompt text, one line of answer, OK and
 // Cancel, laid out in pixels) and the selector dialog (the same dialog with
 // a list of items instead of the line and an optional "Apply to All"
-// check box). Loading FacetteUi installs them as the factory of the static
-// shortcuts (CMessager::Message, CPrompter::Prompt).
+// check box). CDialogAnswerer shows them for the ask-the-user service;
+// window code with a parent window may show them directly.
 #pragma once
 
 #include <QDialog>

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include "QuillmarkToolBar.h"
+#include "ToolBarButtons.h"
+#include "ToolBarResource.h"
 
 CPopupCommandHandler::CPopupCommandHandler() { mPopup.SetCommandHandler(this); }
 
@@ -26,6 +28,7 @@ void CPopupCommandHandler::ResetSelf() {
 
 void CPopupCommandHandler::ResetButtonMap() {
   mEntry = SToolBarMapEntry{};
+  mEntry.factory = &CToolBarPopupButton::CreateButton;
   mEntry.commandId = mPopupId;
   mEntry.data[0] = mPlaceholderId;
   mEntry.data[1] = mAlternativeId;
@@ -50,35 +53,18 @@ bool CPopupCommandHandler::LoadToolBar(const QString& resource) {
 
 bool CPopupCommandHandler::LoadToolBarItems(const QString& resource) {
   ResetItems();
-  QFile file(resource + QStringLiteral(".toolbar"));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.read(2 * (4 + 0xFFFF));
-  const auto word = [&bytes](qsizetype i) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1])
-                                                                          << 8);
-  };
-  const qsizetype words = bytes.size() / 2;
-  if (words < 4) return false;
-  const int count = word(3);
-  // The count is bounded by the words the resource holds.
-  if (count > words - 4) return false;
-  for (int i = 0; i < count; ++i) mItems.push_back(word(4 + i));
-  mImageSize = QSize(word(1), word(2));
+  SToolBarResource read;
+  if (!read.ReadItems(resource)) return false;
+  mItems = read.ids;
+  mImageSize = read.imageSize;
   return true;
 }
 
 bool CPopupCommandHandler::LoadToolBarImages(const QString& resource) {
   ResetImages();
-  QImage strip(resource + QStringLiteral(".bmp"));
-  if (strip.isNull()) return false;
-  strip = strip.convertToFormat(QImage::Format_ARGB32);
-  // Light grey is transparent.
-  for (int y = 0; y < strip.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-    for (int x = 0; x < strip.width(); ++x)
-      if ((line[x] & 0xFFFFFF) == 0xC0C0C0) line[x] = 0;
-  }
-  mImages = QPixmap::fromImage(strip);
+  SToolBarResource read;
+  if (!read.ReadImages(resource)) return false;
+  mImages = read.images;
   return true;
 }
 

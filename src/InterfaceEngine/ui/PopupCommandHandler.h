@@ -1,10 +1,7 @@
 // CPopupCommandHandler: a tool-bar button that opens a popup of image
 // items read from a tool-bar resource; choosing an item sends its command
 // to the frame. CPopupCmdUI collects what the frame says about one item.
-// The tool-bar resource is a pair of files, NAME.toolbar holding 16-bit
-// little-endian words (version, image width, image height, item count,
-// one command id per item) and NAME.bmp holding the images side by side;
-// NAME is a path or a Qt resource path.
+// The items come from a tool-bar resource (ToolBarResource.h).
 #pragma once
 
 #include <QPixmap>

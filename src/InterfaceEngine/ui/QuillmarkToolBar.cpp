@@ -3,9 +3,15 @@
 #include "QuillmarkToolBar.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPainter>
 #include <QVariant>
 
 #include <algorithm>
+#include <map>
+
+#include "ToolBarResource.h"
+#include "ViewUtils.h"
 
 int CToolBarButton::GetCheck() const {
   if (mStyle & ToolBarStyle::kIndeterminate) return 2;
@@ -28,7 +34,10 @@ void CToolCmdUI::SetCheck(int32_t check) {
   mButton.SetStyle(style);
 }
 
-CQuillmarkToolBar::CQuillmarkToolBar(QWidget* parent) : QToolBar(parent) { ResetButtonsMap(); }
+CQuillmarkToolBar::CQuillmarkToolBar(QWidget* parent) : QToolBar(parent) {
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  ResetButtonsMap();
+}
 
 CQuillmarkToolBar::~CQuillmarkToolBar() = default;
 
@@ -85,10 +94,29 @@ bool CQuillmarkToolBar::SetButtons(const uint32_t* ids, int count) {
       }
     }
     SyncAction(*button);
+    button->Init(*this);
     mButtons.push_back(std::move(button));
   }
   for (CCommandHandler* handler : mHandlers) handler->SetButtons(ids, count);
   InitializeAfterCreate();
+  return true;
+}
+
+bool CQuillmarkToolBar::LoadToolBar(const QString& resource) {
+  SToolBarResource read;
+  if (!read.ReadItems(resource) || !read.ReadImages(resource)) return false;
+  if (!SetButtons(read.ids.data(), static_cast<int>(read.ids.size()))) return false;
+  if (!read.imageSize.isEmpty()) setIconSize(read.imageSize);
+  // The images go by command id, as the handlers may have removed buttons.
+  std::map<uint32_t, QPixmap> pictures;
+  int image = 0;
+  for (uint32_t id : read.ids)
+    if (id != 0) pictures.emplace(id, read.GetImage(image++));
+  for (const auto& button : mButtons) {
+    auto picture = pictures.find(button->GetId());
+    if (picture != pictures.end() && !picture->second.isNull() && button->GetAction())
+      button->GetAction()->setIcon(QIcon(picture->second));
+  }
   return true;
 }
 
@@ -167,6 +195,20 @@ int CQuillmarkToolBar::GetItemIndex(uint32_t id) const {
   for (int i = 0; i < GetButtonCount(); ++i)
     if (mButtons[static_cast<size_t>(i)]->GetId() == id) return i;
   return -1;
+}
+
+void CQuillmarkToolBar::paintEvent(QPaintEvent* event) {
+  QToolBar::paintEvent(event);
+  QPainter dc(this);
+  for (const auto& button : mButtons) {
+    if (button->GetStyle() & (ToolBarStyle::kHidden | ToolBarStyle::kSeparator)) continue;
+    QWidget* face = button->GetAction() ? widgetForAction(button->GetAction()) : nullptr;
+    if (!face) continue;
+    dc.save();
+    DrawByCommandHandlers(dc, face->geometry(), button->GetId());
+    dc.restore();
+  }
+  UViewUtils::ThinRaisedEdge(&dc, rect());
 }
 
 void CQuillmarkToolBar::RemoveCommand(uint32_t id) {

@@ -42,6 +42,9 @@ class CToolBarButton {
   QAction* GetAction() const { return mAction; }
   void SetAction(QAction* action) { mAction = action; }
 
+  // Called once the button has its action on the bar.
+  virtual void Init(CQuillmarkToolBar& /*bar*/) {}
+
   bool IsEnabled() const { return (mStyle & ToolBarStyle::kDisabled) == 0; }
   // 0 unchecked, 1 checked, 2 indeterminate.
   int GetCheck() const;
@@ -66,6 +69,7 @@ class CToolCmdUI : public CDummyCmdUI {
   CToolBarButton& mButton;
 };
 
+// Tool tips show even while the bar's window is not active.
 class CQuillmarkToolBar : public QToolBar {
  public:
   explicit CQuillmarkToolBar(QWidget* parent = nullptr);
@@ -93,6 +97,10 @@ class CQuillmarkToolBar : public QToolBar {
   // InitializeAfterCreate. Returns false when the ids are refused (null
   // with a count, or a negative count).
   bool SetButtons(const uint32_t* ids, int count);
+  // The buttons of a tool-bar resource (ToolBarResource.h), each button
+  // that is not a separator showing the next image of the strip; false
+  // when the resource's items or images do not read.
+  bool LoadToolBar(const QString& resource);
   void InitializeAfterCreate();
   void PreUpdateCommandState();
   void PostUpdateCommandState();
@@ -123,6 +131,12 @@ class CQuillmarkToolBar : public QToolBar {
   QWidget* GetControl(uint32_t controlId) const;
   // The property that carries an embedded control's id.
   static constexpr const char* kControlIdProperty = "qmControlId";
+
+ protected:
+  // Qt's painting; then the handlers are offered the drawing of every
+  // button that is not hidden, over its face; last a one-pixel edge, top
+  // and left colour 20, bottom and right colour 22.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void RouteCommand(uint32_t id);

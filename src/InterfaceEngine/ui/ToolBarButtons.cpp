@@ -2,6 +2,16 @@
 #include "ToolBarButtons.h"
 
 #include <QAction>
+#include <QPalette>
+#include <QToolButton>
+
+#include <atomic>
+
+#include "ViewUtils.h"
+
+namespace {
+std::atomic<CToolBarTextButton::StringSource> gStringSource{nullptr};
+}  // namespace
 
 CToolBarWindowButton::CToolBarWindowButton(const SToolBarMapEntry& entry, QWidget* control)
     : CToolBarButton(entry.commandId, entry.style), mControl(control), mControlId(entry.data[0]) {}
@@ -39,11 +49,57 @@ CToolBarButton* CToolBarTimecodeEdit::CreateButton(CQuillmarkToolBar& bar, const
   return CToolBarWindowButton::Install(bar, entry, new CTimeField(&bar));
 }
 
-CToolBarButton* CToolBarFontComboBox::CreateButton(CQuillmarkToolBar& bar, const SToolBarMapEntry& entry) {
-  auto* combo = new CFontDisplayComboBox(&bar);
+namespace {
+// A change of a box's selection is offered to the handlers under the
+// control's id.
+CToolBarButton* InstallComboBox(CQuillmarkToolBar& bar, const SToolBarMapEntry& entry, QComboBox* combo) {
   const uint32_t controlId = entry.data[0];
-  // A change of selection is offered to the handlers under the control's id.
   QObject::connect(combo, &QComboBox::activated, &bar,
                    [&bar, controlId](int) { bar.HandledByCommandHandler(controlId); });
   return CToolBarWindowButton::Install(bar, entry, combo);
+}
+}  // namespace
+
+CToolBarButton* CToolBarFontComboBox::CreateButton(CQuillmarkToolBar& bar, const SToolBarMapEntry& entry) {
+  return InstallComboBox(bar, entry, new CFontDisplayComboBox(&bar));
+}
+
+CToolBarButton* CToolBarComboBox::CreateButton(CQuillmarkToolBar& bar, const SToolBarMapEntry& entry) {
+  return InstallComboBox(bar, entry, new QComboBox(&bar));
+}
+
+CToolBarButton* CToolBarPopupButton::CreateButton(CQuillmarkToolBar&, const SToolBarMapEntry& entry) {
+  return new CToolBarPopupButton(entry.commandId, entry.style);
+}
+
+void CToolBarTextButton::SetStringSource(StringSource source) { gStringSource = source; }
+
+CToolBarTextButton::StringSource CToolBarTextButton::GetStringSource() { return gStringSource; }
+
+CToolBarTextButton::CToolBarTextButton(const SToolBarMapEntry& entry)
+    : CToolBarButton(entry.commandId, entry.style),
+      mStringId(entry.data[0] ? entry.data[0] : entry.commandId) {}
+
+CToolBarButton* CToolBarTextButton::CreateButton(CQuillmarkToolBar&, const SToolBarMapEntry& entry) {
+  return new CToolBarTextButton(entry);
+}
+
+void CToolBarTextButton::Init(CQuillmarkToolBar& bar) {
+  const StringSource source = gStringSource;
+  const QString text = source ? source(mStringId) : QString();
+  const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
+  mLabel = lineFeed >= 0 ? text.mid(lineFeed + 1) : text;
+  if (QAction* action = GetAction()) action->setText(mLabel);
+  AdjustSize(bar);
+}
+
+void CToolBarTextButton::AdjustSize(CQuillmarkToolBar& bar) {
+  auto* face = GetAction() ? qobject_cast<QToolButton*>(bar.widgetForAction(GetAction())) : nullptr;
+  if (!face) return;
+  face->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  if (const QFont* font = UViewUtils::GetFont(false)) face->setFont(*font);
+  QPalette palette = face->palette();
+  palette.setColor(QPalette::ButtonText, UViewUtils::PickPen(Color_Brush(24))->color());
+  face->setPalette(palette);
+  face->setFixedSize(37, bar.iconSize().height() + 7);
 }

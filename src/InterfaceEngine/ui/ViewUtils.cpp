@@ -228,6 +228,15 @@ void UViewUtils::Line(QPainter* dc, QPoint from, QPoint to, Color_Brush color) {
   Line(dc, from, to, PickPen(color));
 }
 
+void UViewUtils::ThinRaisedEdge(QPainter* dc, const QRect& r) {
+  const int right = r.left() + r.width() - 1;
+  const int bottom = r.top() + r.height() - 1;
+  Line(dc, QPoint(r.left(), bottom), QPoint(r.left(), r.top()), Color_Brush(20));
+  Line(dc, QPoint(r.left(), r.top()), QPoint(right + 1, r.top()), Color_Brush(20));
+  Line(dc, QPoint(right, r.top() + 1), QPoint(right, bottom + 1), Color_Brush(22));
+  Line(dc, QPoint(r.left() + 1, bottom), QPoint(right, bottom), Color_Brush(22));
+}
+
 void UViewUtils::LineWithArrowAtEnd(QPainter* dc, QPoint from, QPoint to, int32_t size, const QPen* pen,
                                     const QBrush* brush) {
   if (!dc || !pen || !brush) return;

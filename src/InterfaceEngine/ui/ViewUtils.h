@@ -62,6 +62,9 @@ class UViewUtils {
   static void FrameRect(QPainter* dc, const QRect& rect, Color_Brush color);
   static void Line(QPainter* dc, QPoint from, QPoint to, const QPen* pen);
   static void Line(QPainter* dc, QPoint from, QPoint to, Color_Brush color);
+  // A one-pixel edge along the rectangle: top and left colour 20, right and
+  // bottom colour 22 (a thin raised border).
+  static void ThinRaisedEdge(QPainter* dc, const QRect& rect);
   static void LineWithArrowAtEnd(QPainter* dc, QPoint from, QPoint to, int32_t size, const QPen* pen,
                                  const QBrush* brush);
   static void LineWithArrowAtEnd(QPainter* dc, QPoint from, QPoint to, Color_Brush color, int32_t size);

@@ -6,14 +6,17 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "ViewUtils.h"
 
@@ -56,6 +59,28 @@ inline void Grab(QWidget* widget, const char* name) {
   const char* folder = std::getenv("QM_GRAB_DIR");
   if (!folder || !*folder) return;
   widget->grab().save(QString::fromUtf8(folder) + "/" + name + ".png");
+}
+
+// Writes a tool-bar resource for a test: NAME.toolbar with the given words
+// and NAME.bmp with `count` images of w x h side by side (light grey with
+// one red pixel each); answers NAME.
+inline QString WriteToolBarResource(const QTemporaryDir& dir, const QString& name,
+                                    const std::vector<uint16_t>& words, int w, int h, int count) {
+  const QString base = dir.filePath(name);
+  QFile file(base + QStringLiteral(".toolbar"));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  for (uint16_t word : words) {
+    const char bytes[2] = {static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
+    file.write(bytes, 2);
+  }
+  file.close();
+  if (count > 0) {
+    QImage strip(w * count, h, QImage::Format_RGB32);
+    strip.fill(QColor(0xC0, 0xC0, 0xC0));
+    for (int i = 0; i < count; ++i) strip.setPixel(i * w + 1, 1, qRgb(255, 0, 0));
+    EXPECT_TRUE(strip.save(base + QStringLiteral(".bmp"), "BMP"));
+  }
+  return base;
 }
 
 }  // namespace facettetest

@@ -9,7 +9,9 @@
 #include "FancyFrame.h"
 #include "OutsideJudge.h"
 #include "QuillmarkProfile.h"
+#include "QuillmarkToolBar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPainter>
 #include <QProcess>
@@ -226,6 +228,50 @@ TEST_F(FrameFixture, BarsDockByDefaultAndFloatAtTheirStoredPlace) {
   floating->SizeWindow(child);
   EXPECT_EQ(child->geometry(), floating->GetInside()->rect());
   floating->SizeWindow(nullptr);
+}
+
+// Tool bars made by the frames from a resource: buttons, separator and
+// images; the dock frame's bar at (0, 0, 400, 20) inside it; the main
+// frame's docked at the top and placed in screen coordinates; a resource
+// that does not load adds nothing.
+TEST_F(FrameFixture, FramesCreateToolBarsFromResources) {
+  const QString resource = facettetest::WriteToolBarResource(mDir, QStringLiteral("bar"),
+                                                             {1, 16, 15, 4, 601, 0, 602, 603}, 16, 15, 3);
+  CFancyFrame frame;
+  frame.Create(QString(), QRect(0, 0, 600, 400));
+  auto* dock = new CDockFrame(&frame);
+  dock->Create(&frame, QStringLiteral("Panel"), 0, 0, QRect(0, 0, 300, 200));
+  auto* inner = new CQuillmarkToolBar;
+  ASSERT_TRUE(dock->CreateToolBar(inner, resource, QStringLiteral("Inner")));
+  EXPECT_EQ(inner->parentWidget(), dock->GetInside());
+  EXPECT_EQ(inner->geometry(), QRect(0, 0, 400, 20));
+  EXPECT_EQ(inner->windowTitle(), QStringLiteral("Inner"));
+  EXPECT_FALSE(inner->isHidden());
+  ASSERT_EQ(inner->GetButtonCount(), 4);
+  EXPECT_TRUE(inner->GetButton(1)->GetStyle() & ToolBarStyle::kSeparator);
+  // The third image belongs to the fourth button (the separator has none).
+  const QImage third = inner->GetButton(3)->GetAction()->icon().pixmap(QSize(16, 15)).toImage();
+  EXPECT_EQ(third.size(), QSize(16, 15));
+  EXPECT_EQ(third.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(qAlpha(third.pixel(0, 0)), 0);
+
+  auto* outer = new CQuillmarkToolBar;
+  ASSERT_TRUE(frame.CreateToolBar(outer, resource, QStringLiteral("Outer")));
+  EXPECT_EQ(frame.toolBarArea(outer), Qt::TopToolBarArea);
+  EXPECT_EQ(outer->allowedAreas(), Qt::AllToolBarAreas);
+  EXPECT_EQ(outer->GetItemIndex(603), 3);
+  frame.show();
+  QRect placed;
+  frame.CalcToolBarPosition(outer, placed);
+  EXPECT_EQ(placed, QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size()));
+  EXPECT_EQ(placed.topLeft(), frame.mapToGlobal(outer->pos()));
+  frame.CalcToolBarPosition(nullptr, placed);
+  EXPECT_TRUE(placed.isNull());
+
+  CQuillmarkToolBar missing;
+  EXPECT_FALSE(frame.CreateToolBar(&missing, mDir.filePath(QStringLiteral("none")), QStringLiteral("None")));
+  EXPECT_FALSE(dock->CreateToolBar(nullptr, resource, QStringLiteral("Null")));
+  EXPECT_EQ(frame.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 TEST(DockFrame, DockedRectanglesMapToTheNearestSide) {

@@ -16,6 +16,7 @@
 #include "MessageView.h"
 #include "QuillmarkThread.h"
 #include "ThreadAction.h"
+#include "ThreadPage.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The message box, prompt dialog and selector dialog driven offscreen: a
 // zero-delay timer finds the modal dialog, checks it and answers it.
 #include "FacetteUiTestSupport.h"
+#include "DialogAnswerer.h"
 #include "MessagerWin.h"
 
 #include <QApplication>
@@ -9,9 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
 #include <QTimer>
+#include <QEventLoop>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -25,7 +30,19 @@ void WhenShown(std::function<void(Dialog*)> answer) {
   });
 }
 
+// Installs the dialog answerer for one test.
+class AnswererScope {
+ public:
+  AnswererScope() : mPrevious(CAskUser::SetAnswerer(&mAnswerer)) {}
+  ~AnswererScope() { CAskUser::SetAnswerer(mPrevious); }
+
+ private:
+  CDialogAnswerer mAnswerer;
+  IAskUserAnswerer* mPrevious;
+};
+
 TEST(PrompterWin, CancelLeavesTheAnswer) {
+  AnswererScope scope;
   MString answer(u"kept");
   WhenShown<CPrompterDialog>([](CPrompterDialog* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Quillmark"));
@@ -116,6 +133,73 @@ TEST(MessagerWin, ShowsTheText) {
   });
   CMessagerWin::Message(u"Something to know.");
   EXPECT_EQ(shown, QStringLiteral("Something to know."));
+}
+
+TEST(DialogAnswerer, YesNoFollowsTheButtons) {
+  AnswererScope scope;
+  struct Case {
+    bool defaultYes;
+    const char* press;  // a button's text; null for Escape
+    bool answer;
+  } cases[] = {{true, "Yes", true},
+               {true, "No", false},
+               {false, "No", false},
+               {false, "Yes", true},
+               {true, nullptr, false}};
+  for (const Case& c : cases) {
+    QString first;
+    WhenShown<QMessageBox>([&c, &first](QMessageBox* box) {
+      ASSERT_EQ(box->buttons().size(), 2);
+      first = box->defaultButton()->text();
+      EXPECT_EQ(box->icon(), QMessageBox::Question);
+      EXPECT_EQ(box->text(), QStringLiteral("Go on?"));
+      if (!c.press) {
+        box->reject();
+        return;
+      }
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == QLatin1String(c.press)) button->click();
+    });
+    EXPECT_EQ(CAskUser::YesNo(MString(u"Go on?"), kAskIconQuestion, c.defaultYes), c.answer);
+    EXPECT_EQ(first, c.defaultYes ? QStringLiteral("Yes") : QStringLiteral("No"));
+  }
+}
+
+// A question asked on a worker thread is shown on this thread, and the
+// worker waits for the answer.
+TEST(DialogAnswerer, WorkerThreadWaitsForTheDialog) {
+  AnswererScope scope;
+  CSelector selector;
+  selector.SetPrompt(u"Which one?");
+  for (const char16_t* item : {u"Chapter", u"Title 1"}) selector.AddItem(item);
+  selector.SetAskApplyToAll(true);
+  bool shownHere = false;
+  QEventLoop loop;
+  bool answer = false;
+  // The question arrives after the first turn of the loop: look again on
+  // every turn until the dialog is there.
+  QTimer waiting;
+  waiting.setInterval(0);
+  QObject::connect(&waiting, &QTimer::timeout, [&waiting, &shownHere] {
+    auto* dialog = dynamic_cast<CSelectorDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    waiting.stop();
+    shownHere = QThread::currentThread() == qApp->thread();
+    dialog->GetList()->setCurrentRow(1);
+    dialog->GetApplyToAll()->setChecked(true);
+    dialog->accept();
+  });
+  waiting.start();
+  std::thread worker([&] {
+    answer = selector.Execute();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  EXPECT_TRUE(shownHere);
+  EXPECT_TRUE(answer);
+  EXPECT_TRUE(selector.GetRespond() == MString(u"Title 1"));
+  EXPECT_TRUE(selector.IfApplyToAll());
 }
 
 }  // namespace

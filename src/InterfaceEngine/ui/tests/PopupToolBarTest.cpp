@@ -41,32 +41,12 @@ class ItemFrame : public ICommandTarget {
   }
 };
 
-// Writes NAME.toolbar with the given words and NAME.bmp with `count`
-// images of w x h side by side.
-QString WriteResource(const QTemporaryDir& dir, const QString& name, const std::vector<uint16_t>& words,
-                      int w, int h, int count) {
-  const QString base = dir.filePath(name);
-  QFile file(base + QStringLiteral(".toolbar"));
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  for (uint16_t word : words) {
-    const char bytes[2] = {static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
-    file.write(bytes, 2);
-  }
-  file.close();
-  if (count > 0) {
-    QImage strip(w * count, h, QImage::Format_RGB32);
-    strip.fill(QColor(0xC0, 0xC0, 0xC0));
-    for (int i = 0; i < count; ++i) strip.setPixel(i * w + 1, 1, qRgb(255, 0, 0));
-    EXPECT_TRUE(strip.save(base + QStringLiteral(".bmp"), "BMP"));
-  }
-  return base;
-}
-
 class PopupFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mDir.isValid());
-    mBase = WriteResource(mDir, QStringLiteral("items"), {1, 16, 15, 4, 501, 502, 503, 504}, 16, 15, 4);
+    mBase = facettetest::WriteToolBarResource(mDir, QStringLiteral("items"),
+                                              {1, 16, 15, 4, 501, 502, 503, 504}, 16, 15, 4);
     mBar.SetCommandTarget(&mFrame);
     mHandler.SetCommand(50, 51, 52);
     mHandler.SetToolBarId(mBase);
@@ -200,7 +180,8 @@ TEST(PopupCommandHandler, ResourcesThatCannotBeRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString base = WriteResource(dir, QString::fromLatin1(c.name), c.words, 16, 15, c.count);
+    const QString base =
+        facettetest::WriteToolBarResource(dir, QString::fromLatin1(c.name), c.words, 16, 15, c.count);
     CPopupCommandHandler handler;
     EXPECT_EQ(handler.LoadToolBarItems(base), c.loads);
     EXPECT_EQ(handler.GetItemCount(), c.count);

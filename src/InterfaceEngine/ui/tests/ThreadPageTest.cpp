@@ -1,0 +1,137 @@
+// The task page: an invisible task gets no tab; removing the selected third
+// tab selects the second and removing the last hides the status view; a
+// task leaving the registry on a worker thread leaves the page's list at
+// once, so the status view is never handed it, and its tab goes when the
+// queued message arrives (its description and visibility from the copy).
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabBar>
+
+#include <thread>
+
+#include "FacetteUiTestSupport.h"
+#include "QuillmarkThread.h"
+#include "ThreadAction.h"
+#include "ThreadDispatcher.h"
+#include "ThreadPage.h"
+#include "ThreadStatus.h"
+#include "ThreadStatusView.h"
+
+namespace {
+
+class PageTask : public CQuillmarkThread {
+ public:
+  PageTask(const char16_t* description, bool visible = true) : CQuillmarkThread(false) {
+    SetDescription(description);
+    mVisible = visible;
+  }
+};
+
+void Send(int32_t message, CQuillmarkThread* task) {
+  CThreadAction::GetThreadAction()->BroadcastMessage(message, task);
+}
+
+TEST(ThreadPage, TabsFollowTheVisibleTasks) {
+  CThreadPage page;
+  page.resize(300, 120);
+  PageTask hidden(u"Hidden", false);
+  Send(kMessageTaskAdded, &hidden);
+  EXPECT_EQ(page.count(), 0);
+  EXPECT_FALSE(page.IsLive(&hidden));
+  EXPECT_TRUE(page.GetStatusView()->isHidden());
+
+  PageTask first(u"Import"), second(u"Build"), third(u"Burn");
+  for (PageTask* task : {&first, &second, &third}) Send(kMessageTaskAdded, task);
+  ASSERT_EQ(page.count(), 3);
+  EXPECT_EQ(page.tabText(1), QStringLiteral("Build"));
+  EXPECT_EQ(page.currentIndex(), 0);
+  EXPECT_FALSE(page.GetStatusView()->isHidden());
+  EXPECT_EQ(page.GetStatusView()->GetThread(), &first);
+  page.setCurrentIndex(2);
+  EXPECT_EQ(page.GetStatusView()->GetThread(), &third);
+
+  struct Step {
+    PageTask* leaving;
+    int selected;
+    PageTask* shown;
+  } steps[] = {{&third, 1, &second}, {&first, 0, &second}, {&hidden, 0, &second}, {&second, -1, nullptr}};
+  for (const Step& step : steps) {
+    Send(kMessageTaskRemoved, step.leaving);
+    EXPECT_EQ(page.currentIndex(), step.selected);
+    EXPECT_EQ(page.GetStatusView()->GetThread(), step.shown);
+  }
+  EXPECT_EQ(page.count(), 0);
+  EXPECT_TRUE(page.GetStatusView()->isHidden());
+}
+
+TEST(ThreadPage, TaskLeavingOnAWorkerIsNeverShownAgain) {
+  ASSERT_EQ(CThreadDispatcher::PeekThreadDispatcher(), nullptr);
+  CThreadDispatcher* dispatcher = CThreadDispatcher::GetThreadDispatcher();
+  {
+    CThreadPage page;
+    auto* leaving = new PageTask(u"Encode");
+    PageTask staying(u"Check");
+    Send(kMessageTaskAdded, leaving);
+    Send(kMessageTaskAdded, &staying);
+    std::thread worker([leaving] { Send(kMessageTaskRemoved, leaving); });
+    worker.join();
+    // Gone from the list at once; the tab waits for the queued message.
+    EXPECT_FALSE(page.IsLive(leaving));
+    EXPECT_TRUE(page.IsLive(&staying));
+    EXPECT_EQ(page.count(), 2);
+    delete leaving;
+    page.SwitchView();
+    EXPECT_EQ(page.GetStatusView()->GetThread(), nullptr);
+    dispatcher->GetQueue().Pump();
+    ASSERT_EQ(page.count(), 1);
+    EXPECT_EQ(page.tabText(0), QStringLiteral("Check"));
+    EXPECT_EQ(page.GetStatusView()->GetThread(), &staying);
+    Send(kMessageTaskRemoved, &staying);
+  }
+  CThreadDispatcher::DeleteAll();
+}
+
+// Reports from a worker reach the task listed for that thread (a task run
+// inline answers every thread's id); the view is refreshed by one queued
+// call; reports that do not move the 0-to-1024 progress post nothing; an
+// invisible task's reports are dropped.
+TEST(ThreadPage, StatusReportsFromAWorkerRefreshTheViewOnce) {
+  PageTask hidden(u"Hidden", false);
+  {
+    CThreadPage page;
+    Send(kMessageTaskAdded, &hidden);
+    std::thread worker([] { CThreadStatus::Status(5, 10, u"Ignored"); });
+    worker.join();
+    EXPECT_TRUE(hidden.GetStatus().IsEmpty());
+    EXPECT_FALSE(page.IsUpdatePending());
+    Send(kMessageTaskRemoved, &hidden);
+  }
+  CThreadPage page;
+  PageTask task(u"Encode");
+  Send(kMessageTaskAdded, &task);
+  ASSERT_EQ(page.GetStatusView()->GetThread(), &task);
+  std::thread worker([] {
+    CThreadStatus::Status(250, 1000, u"Quarter");
+    CThreadStatus::SetPosition(500);
+    CThreadStatus::SetStatus(u"Half");
+  });
+  worker.join();
+  EXPECT_TRUE(page.IsUpdatePending());
+  EXPECT_TRUE(task.GetStatus() == MString(u"Half"));
+  EXPECT_EQ(task.GetStatusPosition(), 512);
+  // The view is refreshed only by the queued call.
+  EXPECT_NE(page.GetStatusView()->GetStatusLabel()->text(), QStringLiteral("Half"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(page.IsUpdatePending());
+  EXPECT_EQ(page.GetStatusView()->GetStatusLabel()->text(), QStringLiteral("Half"));
+  EXPECT_EQ(page.GetStatusView()->GetProgressBar()->value(), 512);
+  // A text alone does not move the progress: nothing is posted.
+  std::thread texts([] { CThreadStatus::SetDescription(u"detail"); });
+  texts.join();
+  EXPECT_FALSE(page.IsUpdatePending());
+  EXPECT_TRUE(task.GetDetail() == MString(u"detail"));
+  Send(kMessageTaskRemoved, &task);
+}
+
+}  // namespace
