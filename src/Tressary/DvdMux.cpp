@@ -2,6 +2,7 @@
 // packetisers of every stream line.
 #include "DvdMux.h"
 
+#include "AudioStreamMaker.h"
 #include "ElementStream.h"
 #include "File.h"
 #include "HeaderWriterSet.h"
@@ -30,8 +31,9 @@ constexpr char16_t kZeroTime[] = u"00:00:00:00";
 // navigation streams.
 class NavOnlyFactory : public MuxPacketiserFactory {
  public:
-  std::unique_ptr<ElementStream> Make(int kind, int, int number) override {
+  std::unique_ptr<ElementStream> Make(int kind, int fileType, int number) override {
     if (kind == 1) return std::make_unique<VideoStream>(number);
+    if (kind == 2) return MakeAudioStream(fileType, number);
     if (kind == 5) {
       auto stills = std::make_unique<VideoStream>(number);
       stills->SetStillMode(true);
