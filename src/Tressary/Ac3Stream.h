@@ -33,6 +33,9 @@ class Ac3Stream : public AudioStream {
   bool IsVbr() const { return vbr; }
   int32_t GetFirstAccessUnit() const { return first_access_unit; }
 
+ protected:
+  int32_t first_access_unit = 0;
+
  private:
   // Opens path: the reader with its attributes, or null (reported, 29).
   std::unique_ptr<CAC3File> OpenReader(const MString& path, int& result);
@@ -48,5 +51,4 @@ class Ac3Stream : public AudioStream {
   // The next file's reader while the old file gives one more frame.
   std::unique_ptr<CAC3File> next_reader;
   bool vbr = false;
-  int32_t first_access_unit = 0;
 };

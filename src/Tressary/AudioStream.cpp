@@ -336,21 +336,18 @@ int AudioStream::CheckPtsOffset() {
   const char* ahead = std::getenv("AUDIO_GAP_AHEAD");
   const double e = ahead && std::strcmp(ahead, "0") == 0 ? 0 : d;
   const double v = owner->GetPictureRate() == 30.0 ? 3003 : 3600;
-  if (e > f / 2 && first_frame > 0) {
-    first_frame -= 1;
+  if (e > f / 2 && seamless_first_frame > 0) {
     // The stream is muxed from the frame before the one planned.
-    if (seamless_first_frame > 0) {
-      seamless_first_frame -= 1;
-      next_first_frame = frame_pos = seamless_first_frame;
-      const int sought = SeekToSeamlessStart();
-      if (sought != 0) return sought;
-    }
+    seamless_first_frame -= 1;
+    next_first_frame = frame_pos = seamless_first_frame;
+    const int sought = SeekToSeamlessStart();
+    if (sought != 0) return sought;
     text.Format(
         u"Audio[%d] is muxed seamlessly from 1 frame ahead than you specified (PTS offset=%s (%s frame))",
         stream_number, Decimals(f - e, 0), Decimals((f - e) / v, 2));
   } else {
-    text.Format(u"Audio[%d] is muxed seamlessly (PTS offset=%s (%s frame))", stream_number, Decimals(-e, 0),
-                Decimals(-e / v, 2));
+    text.Format(u"Audio[%d] is muxed seamlessly (PTS offset=%s (%s frame))", stream_number,
+                Decimals(0.0 - e, 0), Decimals((0.0 - e) / v, 2));
   }
   line.Format(u"    %s\n", text.c_str());
   owner->WriteLog(line.c_str());

@@ -137,7 +137,7 @@ int32_t dts_stream::ReadFrame() {
   if (size == 0) {
     size = reader->ReadOneFrame(frame_buffer.get(), kFrameBufferBytes, 0);
     // Slots of padding behind the file's last frame end it.
-    if (size == CDtsFile::kNoSync && frame_pos >= file_frames) size = 0;
+    if (size == CDtsFile::kNoSync && reader->IsSlotted() && frame_pos >= file_frames) size = 0;
     if (size < 0 && repeat_frames <= 0) return -ReportReadFailure(size, frame_pos);
     if (size <= 0) {
       if (repeat_frames <= 0 || last_frame_size <= 0) return 0;
