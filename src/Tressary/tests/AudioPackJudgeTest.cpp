@@ -17,6 +17,8 @@
 #include "HeaderWriterSet.h"
 #include "MuxScheduler.h"
 #include "OutsideJudge.h"
+#include "VideoStream.h"
+#include "VobuNode.h"
 
 namespace {
 
@@ -210,5 +212,141 @@ INSTANTIATE_TEST_SUITE_P(Streams, AudioPackJudge,
                            }
                            return name;
                          });
+
+class AllFieldsJob : public MuxSchedulerJob {
+ public:
+  VobuNode* GetCurrentVobu() override { return &node; }
+  double GetVobVideoEndPtm() override { return 0; }
+  VobuNode node{nullptr, 1, 1, 1};
+};
+
+// A VOB of an MPEG-2 video and two AC-3 streams (2/0 at 192 kbit/s, 5.1 at
+// 448 kbit/s) starting with the video: ffprobe reads the three streams
+// without a complaint, the audio with rising time stamps from the video's
+// first PTS, and ffmpeg copies back each stream's frames of the range.
+TEST(AudioPackJudgeVob, VideoWithTwoAc3Streams) {
+  QM_REQUIRE_JUDGE(audiopack::HaveJudges(), "ffprobe");
+  TempFolder folder;
+  const std::string video = folder.File("clip.m2v");
+  int status = -1;
+  filetest::RunAndCapture({kFfmpeg,
+                           "-nostdin",
+                           "-v",
+                           "error",
+                           "-y",
+                           "-f",
+                           "lavfi",
+                           "-i",
+                           "testsrc=size=720x480:rate=30000/1001",
+                           "-frames:v",
+                           std::to_string(kVideoFrames),
+                           "-c:v",
+                           "mpeg2video",
+                           "-b:v",
+                           "6M",
+                           "-g",
+                           "15",
+                           "-bf",
+                           "2",
+                           "-f",
+                           "mpeg2video",
+                           video},
+                          &status);
+  ASSERT_EQ(status, 0);
+  filetest::WriteAll(video, filetest::ReadAll(video) + std::string("\0\0\x01\xB7", 4));
+
+  MuxScheduler scheduler;
+  ASSERT_EQ(scheduler.SetPictureRate(30.0), 0);
+  HeaderWriterSet writers;
+  AllFieldsJob job;
+  VideoStream stream(1);
+  stream.SetVideoKind(1);
+  ASSERT_EQ(stream.SetFile(MString::FromUtf8(video).c_str(), 0, 100000), 0);
+  ASSERT_EQ(stream.Open(), 0);
+  stream.SetMuxScheduler(&scheduler);
+  stream.SetJob(&job);
+  ASSERT_EQ(stream.Reset(), 0);
+  job.node.SetFirstField(1);
+  job.node.SetLastField(static_cast<uint32_t>(stream.GetLastRecord() - stream.GetFirstRecord() + 1));
+  const double start = stream.GetNextTime();
+
+  const Case cases[] = {{"ac3 2/0 192k", false, 2, 192000}, {"ac3 5.1 448k", false, 6, 448000}};
+  std::vector<Source> sources;
+  std::vector<std::unique_ptr<Ac3Stream>> audio;
+  for (const Case& c : cases) {
+    Source s;
+    s.path = folder.File("a" + std::to_string(audio.size()) + ".ac3");
+    ASSERT_TRUE(audiopack::MakeAudio(s.path, c.channels, 48000, 2.0,
+                                     {"-c:a", "ac3", "-b:a", std::to_string(c.bitRate), "-f", "ac3"}));
+    s.bytes = filetest::ReadAll(s.path);
+    s.sizes = audiopack::FrameSizes(s.path, "ac3");
+    auto a = std::make_unique<Ac3Stream>(static_cast<int32_t>(audio.size()) + 1);
+    a->SetScheduler(&scheduler);
+    a->SetHeaderWriter(&writers);
+    a->SetPal(false);
+    a->SetFileCount(1);
+    ASSERT_EQ(a->AddFile(MString::FromUtf8(s.path).c_str(), 0, kVideoFrames, 0, kVideoFrames), 0);
+    a->SetNextTime(start);
+    ASSERT_EQ(a->Reset(), 0);
+    audio.push_back(std::move(a));
+    sources.push_back(s);
+  }
+
+  // Audio goes when it is due within 12000 ticks (or the video is done),
+  // video takes the other packs.
+  std::string packs;
+  double scr = 0;
+  bool videoDone = false;
+  bool ptsWanted = true;
+  std::vector<bool> audioDone(audio.size(), false);
+  for (int n = 0; n < 20000; ++n) {
+    int chosen = -1;
+    for (size_t i = 0; i < audio.size(); ++i) {
+      if (!audioDone[i] &&
+          (chosen < 0 || audio[i]->GetNextTime() < audio[static_cast<size_t>(chosen)]->GetNextTime()))
+        chosen = static_cast<int>(i);
+    }
+    if (chosen < 0 && videoDone) break;
+    if (chosen >= 0 && (videoDone || audio[static_cast<size_t>(chosen)]->GetNextTime() - scr < 12000)) {
+      Ac3Stream& a = *audio[static_cast<size_t>(chosen)];
+      const int result = a.MakePack(scr, 1);
+      ASSERT_TRUE(result == 0 || result == 101 || result == 105) << result;
+      if (result != 0) audioDone[static_cast<size_t>(chosen)] = true;
+      if (result != 105 && a.GetPayloadBytes() > 0)
+        packs.append(reinterpret_cast<const char*>(a.GetPack()), 2048);
+    } else {
+      const int result = stream.MakePack(scr, ptsWanted);
+      ASSERT_TRUE(result == 0 || result == 101 || result == 102 || result == 103) << result;
+      packs.append(reinterpret_cast<const char*>(stream.GetPack()), 2048);
+      ptsWanted = result != 0;
+      videoDone = result == 101;
+    }
+    scr += MuxScheduler::kNominalPackDuration;
+  }
+  ASSERT_TRUE(videoDone);
+  const std::string vob = folder.File("av.vob");
+  filetest::WriteAll(vob, packs + std::string("\0\0\x01\xB9", 4));
+
+  std::string err;
+  const auto probed = Probe(vob, folder, err);
+  EXPECT_EQ(err, "");
+  ASSERT_TRUE(probed.count("0x1e0"));
+  EXPECT_EQ(probed.at("0x1e0").codec, "mpeg2video");
+  for (size_t i = 0; i < audio.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    char idText[8];
+    std::snprintf(idText, sizeof idText, "0x%x", 0x80 + static_cast<int>(i));
+    ASSERT_TRUE(probed.count(idText));
+    const ProbedStream& p = probed.at(idText);
+    EXPECT_EQ(p.codec, "ac3");
+    ASSERT_FALSE(p.pts.empty());
+    EXPECT_EQ(p.pts.front(), static_cast<int64_t>(start));
+    for (size_t k = 1; k < p.pts.size(); ++k) EXPECT_GT(p.pts[k], p.pts[k - 1]);
+    const std::string expected = FramesOf(sources[i], 0, kVideoFrames * 3003 / 2880);
+    const std::string copied = CopyOut(vob, "0:i:" + std::string(idText), "ac3", folder);
+    EXPECT_EQ(copied.size(), expected.size());
+    EXPECT_TRUE(copied == expected);
+  }
+}
 
 }  // namespace
