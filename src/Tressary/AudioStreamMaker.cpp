@@ -3,6 +3,7 @@
 
 #include "Ac3Stream.h"
 #include "DtsStream.h"
+#include "MpegaStream.h"
 #include "QuillmarkFileType.h"
 
 std::unique_ptr<ElementStream> MakeAudioStream(int fileType, int32_t number) {
@@ -11,6 +12,9 @@ std::unique_ptr<ElementStream> MakeAudioStream(int fileType, int32_t number) {
       return std::make_unique<Ac3Stream>(number);
     case kFileTypeDts:
       return std::make_unique<dts_stream>(number);
+    case kFileTypeMpegAudio:
+    case kFileTypeMpegAudioMultichannel:
+      return std::make_unique<MpegaStream>(number);
     default:
       return nullptr;
   }
