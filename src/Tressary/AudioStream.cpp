@@ -479,23 +479,81 @@ void AudioStream::AddModelBytes(int32_t count) {
   if (buffer_model && count > 0) buffer_model->AddBytes(count);
 }
 
+int AudioStream::ReportTimeProblem(const MString& text) {
+  const int reported = ReportHighBitrate(text.c_str());
+  if (!ReadsAsZero("EXIT_MUX_HIGH_BITRATE_ERR")) return 21;
+  return reported;
+}
+
 int AudioStream::CheckPackTimes(double scr) {
   lead_time = next_time - scr;
   MString text;
   if (lead_time <= 0) {
     text.Format(u"Audio(%d) PTS(%d) is less than SCR(%d)", stream_number, static_cast<int32_t>(next_time),
                 static_cast<int32_t>(scr));
-    const int reported = ReportHighBitrate(text.c_str());
-    if (!ReadsAsZero("EXIT_MUX_HIGH_BITRATE_ERR")) return 21;
-    if (reported != 0) return reported;
+    const int result = ReportTimeProblem(text);
+    if (result != 0) return result;
   }
   MuxScheduler* owner = Scheduler();
   if (owner && scr <= owner->GetLastDataPackScr()) {
     text.Format(u"Audio(%d) SCR(%d) is less than previous SCR(%d)", stream_number, static_cast<int32_t>(scr),
                 static_cast<int32_t>(owner->GetLastDataPackScr()));
-    const int reported = ReportHighBitrate(text.c_str());
-    if (!ReadsAsZero("EXIT_MUX_HIGH_BITRATE_ERR")) return 21;
-    if (reported != 0) return reported;
+    return ReportTimeProblem(text);
+  }
+  return 0;
+}
+
+uint8_t* AudioStream::WritePesHeaderAt(uint8_t* at, uint32_t streamId, bool withPts, bool extension,
+                                       int32_t stuffing, int32_t pesLength, double time, uint32_t pstdScale,
+                                       uint32_t pstdSize) {
+  HeaderWriterSet local;
+  HeaderWriterSet& writers = header_writer ? *header_writer : local;
+  PesHeaderFields pes;
+  pes.packet_start_code_prefix = 0x000001;
+  pes.stream_id = streamId;
+  pes.pes_packet_length = static_cast<uint32_t>(pesLength);
+  pes.fixed_bits = 2;
+  pes.scrambling_control = pes_header.scrambling;
+  pes.original_or_copy = pes_header.original_or_copy;
+  pes.pts_dts_flags = withPts ? 2 : 0;
+  pes.extension_flag = extension ? 1 : 0;
+  const int32_t fixed =
+      (withPts ? HeaderWriterSet::kPtsSize : 0) + (extension ? HeaderWriterSet::kPesExtensionSize : 0);
+  pes.header_data_length = static_cast<uint32_t>(fixed + stuffing);
+  uint8_t* p = at;
+  writers.WritePesHeader(p, pes);
+  p += HeaderWriterSet::kPesHeaderSize;
+  if (withPts) {
+    int64_t pts = static_cast<int32_t>(std::trunc(time));
+    if (IsPastEnd(static_cast<double>(pts), frames_in_pack))
+      pts += AdjustPtsOffset(static_cast<int32_t>(pts), frames_in_pack);
+    PtsFields times;
+    times.prefix = 2;
+    times.pts = static_cast<uint64_t>(pts) & 0x1FFFFFFFFull;
+    times.marker_1 = times.marker_2 = times.marker_3 = 1;
+    writers.WritePts(p, times);
+    p += HeaderWriterSet::kPtsSize;
+    if (extension) {
+      PesExtensionFields fields;
+      fields.pstd_buffer_flag = 1;
+      fields.reserved = 7;
+      fields.fixed_bits = 1;
+      fields.pstd_buffer_scale = pstdScale;
+      fields.pstd_buffer_size = pstdSize;
+      writers.WritePesExtension(p, fields);
+      p += HeaderWriterSet::kPesExtensionSize;
+    }
+  }
+  FillFF(p, stuffing);
+  return p + stuffing;
+}
+
+int AudioStream::WritePackOut(int32_t written, const char* sizeTrace, const char16_t* writeFailure) {
+  if (written != kPackSize) std::fprintf(stderr, sizeTrace, written);
+  if (mux_stream && mux_stream->WritePack(pack, kPackSize) != 0) {
+    message_text.Format(writeFailure, mux_stream->GetFileName());
+    CMessageAction::Error(nullptr, message_text.c_str());
+    return 15;
   }
   return 0;
 }
@@ -515,42 +573,8 @@ int AudioStream::WritePrivatePack(double scr, bool withPts, uint8_t substreamId,
 
   HeaderWriterSet local;
   HeaderWriterSet& writers = header_writer ? *header_writer : local;
-  PesHeaderFields pes;
-  pes.packet_start_code_prefix = 0x000001;
-  pes.stream_id = 0xBD;
-  pes.pes_packet_length = static_cast<uint32_t>(2028 - padding);
-  pes.fixed_bits = 2;
-  pes.scrambling_control = pes_header.scrambling;
-  pes.original_or_copy = pes_header.original_or_copy;
-  pes.pts_dts_flags = withPts ? 2 : 0;
-  pes.extension_flag = extension ? 1 : 0;
-  pes.header_data_length = static_cast<uint32_t>(headerLength + stuffing);
-  uint8_t* p = pack_cursor;
-  writers.WritePesHeader(p, pes);
-  p += HeaderWriterSet::kPesHeaderSize;
-  if (withPts) {
-    int64_t pts = static_cast<int64_t>(std::trunc(next_time));
-    if (IsPastEnd(static_cast<double>(pts), frames_in_pack))
-      pts += AdjustPtsOffset(static_cast<int32_t>(pts), frames_in_pack);
-    PtsFields times;
-    times.prefix = 2;
-    times.pts = static_cast<uint64_t>(pts) & 0x1FFFFFFFFull;
-    times.marker_1 = times.marker_2 = times.marker_3 = 1;
-    writers.WritePts(p, times);
-    p += HeaderWriterSet::kPtsSize;
-    if (extension) {
-      PesExtensionFields fields;
-      fields.pstd_buffer_flag = 1;
-      fields.reserved = 7;
-      fields.fixed_bits = 1;
-      fields.pstd_buffer_scale = 1;
-      fields.pstd_buffer_size = 58;
-      writers.WritePesExtension(p, fields);
-      p += HeaderWriterSet::kPesExtensionSize;
-    }
-  }
-  FillFF(p, stuffing);
-  p += stuffing;
+  uint8_t* p =
+      WritePesHeaderAt(pack_cursor, 0xBD, withPts, extension, stuffing, 2028 - padding, next_time, 1, 58);
   AudioPrivateHeaderFields audio;
   audio.substream_id = substreamId;
   audio.frame_header_count = static_cast<uint32_t>(frames_in_pack);
@@ -572,12 +596,8 @@ int AudioStream::WritePrivatePack(double scr, bool withPts, uint8_t substreamId,
     if (result != 0) return result;
   }
   const int32_t written = static_cast<int32_t>(p - pack);
-  if (written != kPackSize) std::fprintf(stderr, "pack_size isn't DVD_PACK_SIZE (%d)\n", written);
-  if (mux_stream && mux_stream->WritePack(pack, kPackSize) != 0) {
-    message_text.Format(writeFailure, mux_stream->GetFileName());
-    CMessageAction::Error(nullptr, message_text.c_str());
-    return 15;
-  }
+  const int out = WritePackOut(written, "pack_size isn't DVD_PACK_SIZE (%d)\n", writeFailure);
+  if (out != 0) return out;
   if (extension) pstd_flag = false;
   if (frames_in_pack != 0) {
     next_time += frames_in_pack * frame_duration;

@@ -127,6 +127,9 @@ class AudioStream : public ElementStream, public MuxSegmentSetup, public MuxAudi
   // The SCR checks of an audio pack: 0, or 21 unless EXIT_MUX_HIGH_BITRATE_ERR
   // reads as 0.
   int CheckPackTimes(double scr);
+  // A time problem through the high bit rate report: 21 unless
+  // EXIT_MUX_HIGH_BITRATE_ERR reads as 0, else the report's result.
+  int ReportTimeProblem(const MString& text);
   // Builds and writes a private stream 1 pack of the payload with the
   // 4-byte audio header (sub-stream id, frame count, first access unit
   // pointer): steps shared by AC-3 and DTS. rewrite: the stream's last pack
@@ -134,6 +137,15 @@ class AudioStream : public ElementStream, public MuxSegmentSetup, public MuxAudi
   // 0, 15 (writeFailure names the output), or the padding packet's code.
   int WritePrivatePack(double scr, bool withPts, uint8_t substreamId, int32_t pointer, bool rewrite,
                        const char16_t* writeFailure);
+  // The PES header at `at`: stream id, PES_packet_length, the PTS of time
+  // (moved by the audio gap past a seamless end) and the P-STD extension
+  // of the given scale and size when asked, then stuffing bytes. The
+  // position behind it.
+  uint8_t* WritePesHeaderAt(uint8_t* at, uint32_t streamId, bool withPts, bool extension, int32_t stuffing,
+                            int32_t pesLength, double time, uint32_t pstdScale, uint32_t pstdSize);
+  // Writes the pack to the output (a size other than 2048 traced with
+  // sizeTrace): 0, or 15 with writeFailure naming the output.
+  int WritePackOut(int32_t written, const char* sizeTrace, const char16_t* writeFailure);
   // Enters one frame's unit into the first buffer model, and its bytes.
   void PushFrameUnit(double dts, int32_t size);
   void AddModelBytes(int32_t count);

@@ -4,6 +4,7 @@
 #include "Ac3Stream.h"
 #include "DtsStream.h"
 #include "MpegaStream.h"
+#include "PcmStream.h"
 #include "QuillmarkFileType.h"
 
 std::unique_ptr<ElementStream> MakeAudioStream(int fileType, int32_t number) {
@@ -15,6 +16,11 @@ std::unique_ptr<ElementStream> MakeAudioStream(int fileType, int32_t number) {
     case kFileTypeMpegAudio:
     case kFileTypeMpegAudioMultichannel:
       return std::make_unique<MpegaStream>(number);
+    case kFileTypeWav:
+    case kFileTypeAiff:
+    case kFileTypeAiffCompressed:
+    case kFileTypeLpcm:
+      return std::make_unique<PcmStream>(number);
     default:
       return nullptr;
   }

@@ -204,45 +204,8 @@ bool MpegaStream::ClosesBefore(double next, int32_t filled) {
 }
 
 void MpegaStream::WriteAudioPesHeader(bool withPts, bool extension, int32_t stuffing, int32_t pesLength) {
-  HeaderWriterSet local;
-  HeaderWriterSet& writers = header_writer ? *header_writer : local;
-  PesHeaderFields pes;
-  pes.packet_start_code_prefix = 0x000001;
-  pes.stream_id = 0xC0 | ((stream_number - 1) & 7);
-  pes.pes_packet_length = static_cast<uint32_t>(pesLength);
-  pes.fixed_bits = 2;
-  pes.scrambling_control = pes_header.scrambling;
-  pes.original_or_copy = pes_header.original_or_copy;
-  pes.pts_dts_flags = withPts ? 2 : 0;
-  pes.extension_flag = extension ? 1 : 0;
-  const int32_t fixed =
-      (withPts ? HeaderWriterSet::kPtsSize : 0) + (extension ? HeaderWriterSet::kPesExtensionSize : 0);
-  pes.header_data_length = static_cast<uint32_t>(fixed + stuffing);
-  uint8_t* p = pack + kPackHeaderSize;
-  writers.WritePesHeader(p, pes);
-  p += HeaderWriterSet::kPesHeaderSize;
-  if (withPts) {
-    int64_t pts = static_cast<int32_t>(std::trunc(pack_pts));
-    if (IsPastEnd(static_cast<double>(pts), frames_in_pack))
-      pts += AdjustPtsOffset(static_cast<int32_t>(pts), frames_in_pack);
-    PtsFields times;
-    times.prefix = 2;
-    times.pts = static_cast<uint64_t>(pts) & 0x1FFFFFFFFull;
-    times.marker_1 = times.marker_2 = times.marker_3 = 1;
-    writers.WritePts(p, times);
-    p += HeaderWriterSet::kPtsSize;
-    if (extension) {
-      PesExtensionFields fields;
-      fields.pstd_buffer_flag = 1;
-      fields.reserved = 7;
-      fields.fixed_bits = 1;
-      fields.pstd_buffer_scale = 0;
-      fields.pstd_buffer_size = 32;
-      writers.WritePesExtension(p, fields);
-      p += HeaderWriterSet::kPesExtensionSize;
-    }
-  }
-  WriteStuffing(p, stuffing);
+  WritePesHeaderAt(pack + kPackHeaderSize, 0xC0 | ((stream_number - 1) & 7), withPts, extension, stuffing,
+                   pesLength, pack_pts, 0, 32);
 }
 
 int MpegaStream::MakePack(double scr, int) {
@@ -319,12 +282,9 @@ int MpegaStream::MakePlainPack(double scr) {
   padding_bytes = room;
   if (withExtension) pstd_flag = false;
   const int32_t written = static_cast<int32_t>(p - pack);
-  if (written != kPackSize) std::fprintf(stderr, "pack_size = isn't DVD_PACK_SIZE (%d)\n", written);
-  if (mux_stream && mux_stream->WritePack(pack, kPackSize) != 0) {
-    message_text.Format(u" Cannot write to file \"%s\".", mux_stream->GetFileName());
-    CMessageAction::Error(nullptr, message_text.c_str());
-    return 15;
-  }
+  const int out =
+      WritePackOut(written, "pack_size = isn't DVD_PACK_SIZE (%d)\n", u" Cannot write to file \"%s\".");
+  if (out != 0) return out;
   next_time += frames_in_pack * frame_duration;
   next_dts += frames_in_pack * frame_duration;
   if (MuxScheduler* owner = Scheduler()) owner->SetAudioScrLimit(stream_number, next_time);

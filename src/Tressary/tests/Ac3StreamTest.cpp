@@ -34,14 +34,7 @@ class Ac3StreamTest : public ::testing::Test {
     return path;
   }
   int Start(AudioStream& stream, const std::string& path, int32_t first, int32_t last) {
-    stream.SetScheduler(&scheduler);
-    stream.SetHeaderWriter(&writers);
-    stream.SetPal(false);
-    stream.SetFileCount(1);
-    const int added = stream.AddFile(MString::FromUtf8(path).c_str(), 0, last - first, first, last);
-    if (added != 0) return added;
-    stream.SetNextTime(20000);
-    return stream.Reset();
+    return audiopack::StartRange(stream, scheduler, writers, path, first, last, 20000);
   }
   // Packs the stream whole; the packs read back.
   std::vector<audiopack::AudioPack> PackAll(AudioStream& stream, int& failure) {

@@ -13,6 +13,7 @@
 
 #include "../../BasicUtils/tests/FileTestSupport.h"
 #include "AudioStream.h"
+#include "HeaderWriterSet.h"
 #include "MuxScheduler.h"
 #include "MuxTestSupport.h"
 
@@ -90,6 +91,20 @@ inline std::string MakeDvdDts(const std::string& folder, int channels, int size,
                  {"-c:a", "dca", "-strict", "-2", "-b:a", std::to_string(bitRate), "-f", "dts"}))
     return std::string();
   return PadDtsFrames(filetest::ReadAll(made), FrameSizes(made, "dts"), size);
+}
+
+// Sets the stream up for one file over the video frames first to last
+// (mux range 0 to last - first) starting at time, and resets it.
+inline int StartRange(AudioStream& stream, MuxScheduler& scheduler, HeaderWriterSet& writers,
+                      const std::string& path, int32_t first, int32_t last, double time) {
+  stream.SetScheduler(&scheduler);
+  stream.SetHeaderWriter(&writers);
+  stream.SetPal(false);
+  stream.SetFileCount(1);
+  const int added = stream.AddFile(MString::FromUtf8(path).c_str(), 0, last - first, first, last);
+  if (added != 0) return added;
+  stream.SetNextTime(time);
+  return stream.Reset();
 }
 
 inline int64_t TimeField(const uint8_t* p) {
