@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "AudioFile.h"
 #include "HeaderWriterSet.h"
@@ -322,12 +323,18 @@ int PcmStream::MakePack(double scr, int mode) {
     p += padding;
   }
   if (extension) pstd_flag = false;
+  const int32_t written = static_cast<int32_t>(p - pack);
   if (ended) {
-    const int rewritten = RewriteLastAudioToPadding(pack, !frame_aligned);
-    if (rewritten != 0) return rewritten;
+    if (payload_bytes < frame_bytes) {
+      const int repaired = RepairFinalFrame();
+      if (repaired != 0) return repaired;
+    } else {
+      const int rewritten = RewriteLastAudioToPadding(pack, !frame_aligned);
+      if (rewritten != 0) return rewritten;
+    }
     if (owner) owner->SavedLpcmFrameCount() = frame_counter;
   }
-  const int32_t written = static_cast<int32_t>(p - pack);
+  last_pack_pos = mux_stream ? mux_stream->GetPosition() : -1;
   const int out =
       WritePackOut(written, "pack_size isn't DVD_PACK_SIZE (%d)\n", u" Cannot write to file \"%s\".");
   if (out != 0) return out;
@@ -337,4 +344,66 @@ int PcmStream::MakePack(double scr, int mode) {
     if (owner) owner->SetAudioScrLimit(stream_number, next_time);
   }
   return stream_done ? 101 : 0;
+}
+
+int PcmStream::RepairFinalFrame() {
+  // The current pack: PTS without the P-STD extension, samples at 35.
+  if ((pack[21] & 0xC1) != 0x80 || pack[22] != 5 || !mux_stream || last_pack_pos < 0) return 0;
+  uint8_t previous[kPackSize];
+  if (mux_stream->SeekAndRead(last_pack_pos, previous, kPackSize) != 0) return 0;
+  if (previous[17] != 0xBD || (previous[21] & 0xC1) != 0x80) return 0;
+  const int32_t length = previous[18] << 8 | previous[19];
+  const int32_t h = previous[22];
+  const int32_t lpcmAt = 23 + h;
+  if (h < 5 || length < h + 10 || lpcmAt + 7 > kPackSize) return 0;
+  const int32_t pointer = previous[lpcmAt + 2] << 8 | previous[lpcmAt + 3];
+  const int32_t number = previous[lpcmAt + 4] & 0x1F;
+  const int32_t e = h == 5 ? 2028 - length : 0;
+  const int32_t g = (length - pointer - h - 6) % frame_bytes;
+  const int32_t k = length - g - h - 10;
+  if (pointer < 4 || g <= 0 || g + payload_bytes != frame_bytes) return 0;
+
+  // The frame whole: its start from the previous pack, then its end.
+  std::vector<uint8_t> frame(static_cast<size_t>(frame_bytes));
+  const int32_t samplesAt = lpcmAt + 7;
+  std::memcpy(frame.data(), previous + samplesAt + k, static_cast<size_t>(g));
+  std::memcpy(frame.data() + g, payload_buffer.get(), static_cast<size_t>(payload_bytes));
+
+  // The previous pack without the unfinished frame.
+  uint8_t rewritten[kPackSize];
+  std::memcpy(rewritten, previous, 28);
+  const int32_t freed = e + (h - 5) + g;
+  const int32_t stuffing = freed < 8 ? freed : 0;
+  FillFF(rewritten + 28, stuffing);
+  std::memcpy(rewritten + 28 + stuffing, previous + lpcmAt, static_cast<size_t>(7 + k));
+  rewritten[28 + stuffing + 1] = static_cast<uint8_t>(previous[lpcmAt + 1] - 1);
+  rewritten[22] = static_cast<uint8_t>(5 + stuffing);
+  const int32_t newLength = freed >= 8 ? length - g - (h - 5) : 2028;
+  rewritten[18] = static_cast<uint8_t>(newLength >> 8);
+  rewritten[19] = static_cast<uint8_t>(newLength);
+  if (freed >= 8) {
+    const int made = MakePaddingPacket(rewritten + 20 + newLength, freed);
+    if (made != 0) return made;
+  }
+  if (mux_stream->SeekAndWrite(last_pack_pos, rewritten, kPackSize) != 0) return 0;
+
+  // The current pack: the one frame behind its headers, then padding.
+  payload_bytes = frame_bytes;
+  const int32_t pesLength = frame_bytes + 15;
+  pack[18] = static_cast<uint8_t>(pesLength >> 8);
+  pack[19] = static_cast<uint8_t>(pesLength);
+  PtsFields times;
+  times.prefix = 2;
+  times.pts =
+      static_cast<uint64_t>(static_cast<int32_t>(std::trunc(next_time - kFrameTicks))) & 0x1FFFFFFFFull;
+  times.marker_1 = times.marker_2 = times.marker_3 = 1;
+  HeaderWriterSet local;
+  (header_writer ? *header_writer : local).WritePts(pack + 23, times);
+  pack[29] = 1;
+  pack[30] = 0;
+  pack[31] = 4;
+  pack[32] = static_cast<uint8_t>((pack[32] & 0xE0) | ((number + k / frame_bytes) % 20));
+  std::memcpy(pack + 35, frame.data(), static_cast<size_t>(frame_bytes));
+  padding_bytes = 2013 - frame_bytes;
+  return MakePaddingPacket(pack + 35 + frame_bytes, padding_bytes);
 }

@@ -52,6 +52,13 @@ class PcmStream : public AudioStream {
   int32_t GetFrameNumber() const { return frame_number; }
   int32_t GetFrameCounter() const { return frame_counter; }
 
+  // The stream ended with less than a frame in the current pack: the
+  // unfinished frame leaves the previous pack (at last_pack_pos in the
+  // output) and the current pack carries it whole. 0; packs of other
+  // forms (no PTS, a P-STD extension, a previous pack no longer held by
+  // the writer) stay as they are.
+  int RepairFinalFrame();
+
  private:
   // Opens path with a reader of its kind: 0, or 29 (reported).
   int OpenReader(const MString& path, int kind, std::unique_ptr<CWavFile>& wav,
@@ -79,4 +86,5 @@ class PcmStream : public AudioStream {
   int32_t frame_number = 0;
   int32_t frame_counter = 0;
   bool stop_requested = false;
+  int64_t last_pack_pos = -1;
 };

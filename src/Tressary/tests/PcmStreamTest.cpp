@@ -15,6 +15,7 @@
 #include "HeaderWriterSet.h"
 #include "MuxScheduler.h"
 #include "OutsideJudge.h"
+#include "MuxStream.h"
 #include "PcmStream.h"
 
 namespace {
@@ -208,6 +209,50 @@ TEST_F(PcmStreamTest, FrameNumbersContinueThroughTheScheduler) {
   ASSERT_EQ(failure, 0);
   EXPECT_EQ(ReadLpcmPack(reinterpret_cast<const uint8_t*>(raw.data())).frameNumber, counted % 20);
   scheduler.SavedLpcmFrameCount() = 0;
+}
+
+// Video frames 0 to 5 are LPCM frames 0 to 100 (32320 bytes): 16 packets
+// of 2008 bytes and 192 bytes of frame 100 left. Written through the
+// output writer, the 16th pack gives up the 128 bytes of frame 100 that it
+// began (a padding packet takes their place) and the last pack carries
+// frame 100 whole; the decoder gives back every source sample.
+TEST_F(PcmStreamTest, StreamEndingInLessThanAFrameEndsWithOneWholeFrame) {
+  QM_REQUIRE_JUDGE(audiopack::HaveJudges(), "ffmpeg");
+  const std::string path = Make("end.wav", 2, 48000, 16, false, 1.0);
+  const std::string vob = folder.File("end.vob");
+  MuxStream output;
+  ASSERT_EQ(output.SetFileName(MString::FromUtf8(vob).c_str()), 0);
+  ASSERT_EQ(output.Open(MuxStream::kNew), 0);
+  PcmStream stream(1);
+  stream.SetMuxStream(&output);
+  stream.SetDynamicRangeX(4);
+  ASSERT_EQ(Start(stream, path, 0, 5), 0);
+  int failure = -1;
+  audiopack::PackAudioOnly({&stream}, true, failure);
+  ASSERT_EQ(failure, 0);
+  ASSERT_EQ(output.Flush(0), 0);
+  ASSERT_EQ(output.Flush(0), 0);
+  ASSERT_EQ(output.Close(), 0);
+  const std::string raw = filetest::ReadAll(vob);
+  ASSERT_EQ(raw.size(), 17u * 2048);
+  const LpcmPack before = ReadLpcmPack(reinterpret_cast<const uint8_t*>(raw.data() + 15 * 2048));
+  const LpcmPack last = ReadLpcmPack(reinterpret_cast<const uint8_t*>(raw.data() + 16 * 2048));
+  ASSERT_TRUE(before.audio.valid);
+  ASSERT_TRUE(last.audio.valid);
+  EXPECT_EQ(before.audio.frames, 5);
+  EXPECT_EQ(before.samples.size(), 2008u - 128u);
+  EXPECT_EQ(before.audio.padding, 128 + 5);
+  EXPECT_EQ(last.audio.frames, 1);
+  EXPECT_EQ(last.audio.pointer, 4);
+  EXPECT_EQ(last.frameNumber, 100 % 20);
+  EXPECT_EQ(last.audio.pts, 27000 + 100 * 150);
+  EXPECT_EQ(last.samples.size(), 320u);
+  EXPECT_EQ(last.audio.padding, 2013 - 320);
+  const std::string ours = Decode(vob, "");
+  EXPECT_EQ(decodeErrors, "");
+  const std::string source = Decode(path, "");
+  ASSERT_EQ(ours.size(), 101u * 80 * 2 * 4);
+  EXPECT_TRUE(ours == source.substr(0, ours.size()));
 }
 
 TEST_F(PcmStreamTest, AnotherPcmSourceIsRefused) {
