@@ -2,6 +2,7 @@
 // packetisers of every stream line.
 #include "DvdMux.h"
 
+#include "AudioStreamMaker.h"
 #include "DivxStream.h"
 #include "ElementStream.h"
 #include "File.h"
@@ -29,12 +30,13 @@ namespace {
 constexpr char16_t kSection[] = u"Multiplexer";
 constexpr char16_t kZeroTime[] = u"00:00:00:00";
 
-// The packetisers that exist so far: motion video, the still stream,
-// navigation, sub-picture and DivX streams.
-class NavOnlyFactory : public MuxPacketiserFactory {
+// The packetisers: motion video, the still stream, audio, navigation,
+// sub-picture and DivX streams.
+class StreamKindFactory : public MuxPacketiserFactory {
  public:
-  std::unique_ptr<ElementStream> Make(int kind, int, int number) override {
+  std::unique_ptr<ElementStream> Make(int kind, int fileType, int number) override {
     if (kind == 1) return std::make_unique<VideoStream>(number);
+    if (kind == 2) return MakeAudioStream(fileType, number);
     if (kind == 5) {
       auto stills = std::make_unique<VideoStream>(number);
       stills->SetStillMode(true);
@@ -78,7 +80,7 @@ std::unique_ptr<IDvdMuxJob> MakeDvdMuxJob() { return std::make_unique<DvdMux>();
 
 DvdMux::DvdMux(MuxPacketiserFactory* maker) : factory(maker), reporter(std::make_unique<MuxReporter>()) {
   if (!factory) {
-    ownFactory = std::make_unique<NavOnlyFactory>();
+    ownFactory = std::make_unique<StreamKindFactory>();
     factory = ownFactory.get();
   }
   exitVobuSizeError = CQuillmarkProfile::GetProfileIntW(kSection, u"ExitVobuSizeError", 0);
