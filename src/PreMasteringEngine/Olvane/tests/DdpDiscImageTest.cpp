@@ -5,17 +5,18 @@
 #include <string>
 
 #include "DdpDiscImage.h"
+#include "DdpTestSupport.h"
 #include "FileTestSupport.h"
 #include "TextCodec.h"
 
 namespace {
 
+using ddptest::Wide;
 using filetest::Exists;
 using filetest::MessageLog;
 using filetest::TempFolder;
 using filetest::WriteAll;
 
-MString Wide(const std::string& text) { return MString(TextCodec::FromUtf8(text)); }
 std::u16string U16(const std::string& text) { return TextCodec::FromUtf8(text); }
 
 TEST(DdpDiscImage, LineEndings) {

@@ -9,17 +9,18 @@
 #include <string>
 
 #include "DdpTapeLabels.h"
+#include "DdpTestSupport.h"
 #include "FileTestSupport.h"
 #include "TextCodec.h"
 
 namespace {
 
+using ddptest::Wide;
+using ddptest::Blanks;
 using filetest::Exists;
 using filetest::ReadAll;
 using filetest::TempFolder;
 
-MString Wide(const std::string& text) { return MString(TextCodec::FromUtf8(text)); }
-std::string Blanks(size_t n) { return std::string(n, ' '); }
 std::string Bytes(const CddpLabel& record) { return std::string(record.GetData(), CddpLabel::kSize); }
 
 // A new label of kind R changed by apply.
