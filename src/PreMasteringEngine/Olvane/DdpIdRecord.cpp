@@ -24,13 +24,11 @@ Cddp_ddpid::Cddp_ddpid(int32_t ddpType) : m_ddpType(ddpType) {
 }
 
 void Cddp_ddpid::Blank(int32_t offset, int32_t width) {
-  std::memset(&m_data[static_cast<size_t>(offset)], ' ', static_cast<size_t>(width));
+  BlankField(&m_data[static_cast<size_t>(offset)], width);
 }
 
 int32_t Cddp_ddpid::Copy(int32_t offset, int32_t width, const char* text) {
-  if (!IsEmpty(text))
-    MoveBytes(&m_data[static_cast<size_t>(offset)], text,
-              static_cast<int32_t>(strnlen(text, static_cast<size_t>(width))));
+  CopyField(&m_data[static_cast<size_t>(offset)], width, text);
   return 0;
 }
 

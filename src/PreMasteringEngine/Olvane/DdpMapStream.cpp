@@ -17,19 +17,14 @@ Cddp_ddpms::Cddp_ddpms(int32_t ddpType) : m_ddpType(ddpType) {
 }
 
 int32_t Cddp_ddpms::Copy(int32_t offset, int32_t width, const char* text) {
-  if (text)
-    MoveBytes(&m_data[static_cast<size_t>(offset)], text,
-              static_cast<int32_t>(strnlen(text, static_cast<size_t>(width))));
+  CopyField(&m_data[static_cast<size_t>(offset)], width, text);
   return 0;
 }
 
 int32_t Cddp_ddpms::SetSectorCount(int32_t offset, int32_t value) {
-  char text[16] = {};
-  if (m_ddpType == 1 || m_ddpType == 2)
-    std::snprintf(text, sizeof text, "%8.8d", value);
-  else
-    std::snprintf(text, sizeof text, "%8d", value);
-  return Copy(offset, 8, text);
+  const bool later = m_ddpType == 1 || m_ddpType == 2;
+  FormatField(&m_data[static_cast<size_t>(offset)], 8, later ? "%8.8d" : "%8d", value);
+  return 0;
 }
 
 int32_t Cddp_ddpms::SetDST(const char* text) { return Copy(4, 2, text); }
@@ -41,23 +36,21 @@ int32_t Cddp_ddpms::SetDSS(int32_t start) { return SetSectorCount(22, start); }
 int32_t Cddp_ddpms::SetCDM(const char* text) { return Copy(38, 2, text); }
 
 int32_t Cddp_ddpms::SetSSM(int32_t mode) {
-  char text[16] = {};
-  std::snprintf(text, sizeof text, "%1d", mode);
-  return Copy(40, 1, text);
+  FormatField(&m_data[40], 1, "%1d", mode);
+  return 0;
 }
 
 int32_t Cddp_ddpms::SetSSM(const char* text) { return Copy(40, 1, text); }
 
 int32_t Cddp_ddpms::SetSCR(int32_t scrambling) {
-  char text[16] = {};
-  std::snprintf(text, sizeof text, "%1d", scrambling);
-  return Copy(41, 1, text);
+  FormatField(&m_data[41], 1, "%1d", scrambling);
+  return 0;
 }
 
 int32_t Cddp_ddpms::SetSCR(const char* text) { return Copy(41, 1, text); }
 
 int32_t Cddp_ddpms::SetDSI(const char* name) {
-  std::memset(&m_data[74], ' ', 17);
+  BlankField(&m_data[74], 17);
   return Copy(74, 17, name);
 }
 

@@ -52,6 +52,21 @@ void CddpType::PrintField(const char* label, const char* bytes, int32_t length) 
   std::printf("%s %s\n", label ? label : "", field);
 }
 
+void CddpType::BlankField(char* field, int32_t width) {
+  if (width > 0) std::memset(field, ' ', static_cast<size_t>(width));
+}
+
+void CddpType::CopyField(char* field, int32_t width, const char* text) {
+  if (!text || !*text || width < 1) return;
+  MoveBytes(field, text, static_cast<int32_t>(strnlen(text, static_cast<size_t>(width))));
+}
+
+void CddpType::FormatField(char* field, int32_t width, const char* format, int32_t value) {
+  char text[32] = {};
+  std::snprintf(text, sizeof text, format, value);
+  CopyField(field, width, text);
+}
+
 void CddpType::PrintRecord(const char* title, const char* data, const SFieldLabel* fields, size_t count) {
   PrintField(title, nullptr, 0);
   for (size_t i = 0; i < count; ++i) PrintField(fields[i].label, data + fields[i].offset, fields[i].width);

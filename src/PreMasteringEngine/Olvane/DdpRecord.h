@@ -77,6 +77,14 @@ class CddpType {
   // Puts text into the dump-list buffer: its length, or -1 (nothing
   // written) when it does not fit.
   static int32_t PutListLine(char16_t* buffer, const MString& text);
+  // Field helpers on a record's bytes. BlankField fills width blanks.
+  // CopyField moves at most width characters of a non-empty text (never
+  // past its end); a null or empty text changes nothing. FormatField
+  // formats value with a printf format and moves at most width characters
+  // of the result.
+  static void BlankField(char* field, int32_t width);
+  static void CopyField(char* field, int32_t width, const char* text);
+  static void FormatField(char* field, int32_t width, const char* format, int32_t value);
   // One labelled field of a record for Print.
   struct SFieldLabel {
     const char* label;

@@ -171,6 +171,8 @@ bool CDumpListWriter::Add(const CDumpListEntry& entry, bool withSectors) {
   return true;
 }
 
+void CDumpListWriter::AddLines(std::u16string_view lines) { AppendUtf16le(m_bytes, lines); }
+
 void CDumpListWriter::AddMarker(const char16_t* type) {
   CDumpListEntry marker;
   marker.SetType(type);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MString.h"
@@ -104,6 +105,8 @@ class CDumpListWriter {
   // is true. False (nothing added) when the path holds a double quote or a
   // line end, which the format cannot carry.
   bool Add(const CDumpListEntry& entry, bool withSectors = false);
+  // Adds lines already formed (each ended by its line feed), as given.
+  void AddLines(std::u16string_view lines);
   // Adds a marker line ("FM" or "FLUSH").
   void AddMarker(const char16_t* type);
   // Writes the list: true, or false after an Error naming it (the old file

@@ -5,17 +5,18 @@
 #include <string>
 
 #include "DdpIdRecord.h"
+#include "DdpTestSupport.h"
 #include "FileTestSupport.h"
 #include "PremasterArgs.h"
 #include "TextCodec.h"
 
 namespace {
 
+using ddptest::Wide;
+using ddptest::Blanks;
 using filetest::ReadAll;
 using filetest::TempFolder;
 
-MString Wide(const std::string& text) { return MString(TextCodec::FromUtf8(text)); }
-std::string Blanks(size_t n) { return std::string(n, ' '); }
 std::string Bytes(const Cddp_ddpid& record) { return std::string(record.GetData(), Cddp_ddpid::kSize); }
 
 TEST(DdpId, NewRecordsOnTheirRecordFiles) {

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "DdpRecord.h"
+#include "DdpTestSupport.h"
 #include "FileTestSupport.h"
 #include "TextCodec.h"
 
 namespace {
 
+using ddptest::Wide;
 using filetest::TempFolder;
 using filetest::WriteAll;
-
-MString Wide(const std::string& text) { return MString(TextCodec::FromUtf8(text)); }
 
 TEST(DdpRecordBase, FileNameKeepsSeparatorAndPrintFieldCutsAtZero) {
   EXPECT_EQ(std::u16string(MakeDdpRecordFileName(u"/d/out", 15).c_str()), u"/d/out/ddp_15.dat");
