@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -24,6 +25,7 @@ constexpr int kSectorSize = kHeaderSize + kDataSize;
 constexpr int kScrambleKeyRequired = 3;
 constexpr int kScrambleNeed = 1;
 constexpr int kStatusFormatDone = 6;
+constexpr size_t kReadAheadPasses = 2;
 
 void ReportError(const void* sender, const char16_t* format, const MString& path) {
   MString text;
@@ -336,7 +338,7 @@ int CAppMorphaneCtrl::DoConvertTo(int64_t& bytes, int32_t first, int32_t count, 
   const size_t srcSize = static_cast<size_t>(m_sourceSize), dstSize = static_cast<size_t>(m_destinationSize);
   std::vector<uint8_t> src, dst;
   try {
-    src.resize(kPassSectors * srcSize);
+    src.resize(kReadAheadPasses * kPassSectors * srcSize);
   } catch (const std::bad_alloc&) {
     CMessageAction::Error(this,
                           u"There is no room to allocate the pSrcbuf, (CAppMorphaneCtrl :: DoConvertTo() )");
@@ -356,20 +358,30 @@ int CAppMorphaneCtrl::DoConvertTo(int64_t& bytes, int32_t first, int32_t count, 
   const bool withHeader = header && header[0] != 0;
   const uint8_t zeros[kHeaderSize] = {};
   const uint8_t* written = header ? header : zeros;
-  size_t carried = 0;
+  // The source is read several passes ahead, so that moving the rest of
+  // a pass cut at a navigation pack to the front stays rare; each pass
+  // still sees the next 164 sectors from its start.
+  size_t begin = 0, end = 0;
+  bool atEnd = false;
   int64_t sectorsWritten = 0;
   for (bool firstPass = true;; firstPass = false) {
     if (IsStop()) {
       CMessageAction::Inform(this, u"Cancel accepted");
       return -1;
     }
-    const int64_t got = ReadFull(m_source, src.data() + carried, src.size() - carried);
-    if (got < 0) {
-      CMessageAction::Error(this, u"DBCtrl::DoConvertTo: Read failed");
-      return -1;
+    if (!atEnd && end - begin < kPassSectors * srcSize) {
+      std::memmove(src.data(), src.data() + begin, end - begin);
+      end -= begin;
+      begin = 0;
+      const int64_t got = ReadFull(m_source, src.data() + end, src.size() - end);
+      if (got < 0) {
+        CMessageAction::Error(this, u"DBCtrl::DoConvertTo: Read failed");
+        return -1;
+      }
+      atEnd = static_cast<size_t>(got) < src.size() - end;
+      end += static_cast<size_t>(got);
     }
-    size_t filled = carried + static_cast<size_t>(got);
-    if (filled == 0) {
+    if (end == begin) {
       if (!firstPass) return 0;
       std::memset(dst.data(), 0, dstSize);
       if (WriteAll(dst.data(), dstSize) < 0) {
@@ -381,30 +393,31 @@ int CAppMorphaneCtrl::DoConvertTo(int64_t& bytes, int32_t first, int32_t count, 
       CThreadStatus::AdvancePosition(static_cast<int64_t>(dstSize));
       return 0;
     }
-    if (filled % srcSize != 0) {
-      const size_t whole = (filled / srcSize + 1) * srcSize;
-      std::memset(src.data() + filled, 0, whole - filled);
-      filled = whole;
+    if ((end - begin) % srcSize != 0) {
+      const size_t whole = ((end - begin) / srcSize + 1) * srcSize + begin;
+      std::memset(src.data() + end, 0, whole - end);
+      end = whole;
     }
-    const size_t inBuffer = filled / srcSize;
+    const size_t inBuffer = std::min<size_t>((end - begin) / srcSize, kPassSectors);
+    const uint8_t* pass = src.data() + begin;
     const size_t dataOffset = srcSize == kSectorSize ? kHeaderSize : 0;
     size_t n = inBuffer;
     int32_t budget = 0;
     if (withHeader) {
       for (size_t s = 1; s < inBuffer; ++s) {
-        if (IsNavPack(src.data() + s * srcSize + dataOffset)) {
+        if (IsNavPack(pass + s * srcSize + dataOffset)) {
           n = s;
           break;
         }
       }
-      if (IsNavPack(src.data() + dataOffset)) {
+      if (IsNavPack(pass + dataOffset)) {
         budget = n < 121 ? static_cast<int32_t>(n / 2) : 60;
         m_counter = 0;
         m_index = 0;
       }
     }
     for (size_t s = 0; s < n; ++s) {
-      const uint8_t* in = src.data() + s * srcSize + dataOffset;
+      const uint8_t* in = pass + s * srcSize + dataOffset;
       uint8_t* out = dst.data() + s * dstSize;
       if (dstSize == kSectorSize) {
         std::memcpy(out, written, kHeaderSize);
@@ -435,8 +448,7 @@ int CAppMorphaneCtrl::DoConvertTo(int64_t& bytes, int32_t first, int32_t count, 
     // The record's sectors are all written: the rest of the file is not
     // part of it.
     if (count > 0 && sectorsWritten >= count) return 0;
-    carried = filled - n * srcSize;
-    std::memmove(src.data(), src.data() + n * srcSize, carried);
+    begin += n * srcSize;
   }
 }
 
