@@ -155,9 +155,12 @@ TEST(MorphaneConvert, GapsBecomeZeroSectorsAndTheTrackNamesTheImage) {
   build.Add("VIDEO_TS.IFO", a, 0);
   build.Add("VIDEO_TS.BUP", b, 18);
   build.arg.SetDestinationSectorSize(1);
+  filetest::ProgressLog progress;
   ASSERT_EQ(build.Run(), 0);
   const std::string out = build.Image();
   ASSERT_EQ(out.size(), 21 * kFull);
+  EXPECT_EQ(progress.Total(),
+            static_cast<int64_t>(5 * kFull));  // the listed sectors; the gap is not progress
   for (size_t s = 2; s < 18; ++s) EXPECT_EQ(Sector(out, kFull, s), std::string(kFull, '\0')) << s;
   EXPECT_EQ(Sector(out, kFull, 18).substr(6), b.substr(0, kData));
   DiscInfo back;
