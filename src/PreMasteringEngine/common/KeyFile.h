@@ -32,6 +32,8 @@ class CKeyFile {
   // or written (no message); the old file then stays whole.
   int Write(const MString& path) const;
   int GetCount() const { return m_count; }
+  // The number of keys written; kept within 0 to 99.
+  void SetCount(int count) { m_count = count < 0 ? 0 : count > kMaxKeys ? kMaxKeys : count; }
   // The key of a title set as 5 bytes; out is left unchanged for a title
   // set outside 0 to 99.
   void GetKey(int titleSet, uint8_t out[kKeySize]) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+MMorphaneArg::~MMorphaneArg() = default;
 MOlvaneArg::~MOlvaneArg() = default;
 MMkLeadinArg::~MMkLeadinArg() = default;
 MDDPFormatArg::~MDDPFormatArg() = default;

@@ -1,5 +1,6 @@
-// The premastering argument records: MOlvaneArg, which the program fills
-// and hands to the premastering entry, and the four records premastering
+// The premastering argument records: MMorphaneArg, which the program fills
+// and hands to the disc converter's entry; MOlvaneArg, which the program
+// fills and hands to the premastering entry; and the four records premastering
 // builds from it for its steps (MMkLeadinArg for the lead-in maker,
 // MDDPFormatArg for the DDP set, MMIDFormatArg for the MID premaster and
 // MDumpToMediaArg for the tape and DVD-R writers). Fields keep their order
@@ -33,6 +34,34 @@ class CEncryptSectorMap;
     return true;                                  \
   }                                               \
   Type Get##Name() const { return member; }
+
+class MMorphaneArg : public MArgBase {
+ public:
+  MMorphaneArg() = default;
+  ~MMorphaneArg() override;
+  bool IsValid() const override { return true; }
+
+  PREMASTER_TEXT_FIELD(DiscInfoPath, m_discInfoPath)
+  PREMASTER_TEXT_FIELD(CgmsInfoPath, m_cgmsInfoPath)
+  PREMASTER_VALUE_FIELD(PartialEncryption, int32_t, m_partialEncryption)
+  PREMASTER_TEXT_FIELD(SourceImagePath, m_sourceImagePath)
+  PREMASTER_TEXT_FIELD(DestinationPath, m_destinationPath)
+  PREMASTER_VALUE_FIELD(SourceSectorSize, int32_t, m_sourceSectorSize)
+  PREMASTER_VALUE_FIELD(DestinationSectorSize, int32_t, m_destinationSectorSize)
+  PREMASTER_VALUE_FIELD(Reserved, int32_t, m_reserved)
+  PREMASTER_VALUE_FIELD(DeleteSources, uint8_t, m_deleteSources)
+
+ private:
+  MString m_discInfoPath;                // read and updated; empty: none
+  MString m_cgmsInfoPath;                // set: the image is built file by file from this list
+  int32_t m_partialEncryption = -1;      // 1: only part of each VOB unit is marked
+  MString m_sourceImagePath;             // converted whole when no list is given
+  MString m_destinationPath;             // the converted image
+  int32_t m_sourceSectorSize = -1;       // 0 2048, 1 2054, else 2048
+  int32_t m_destinationSectorSize = -1;  // 0 2048, 1 2054, else 2054
+  int32_t m_reserved = 0;                // filled by the program, never read
+  uint8_t m_deleteSources = 0;           // remove the list's removable files
+};
 
 class MOlvaneArg : public MArgBase {
  public:
