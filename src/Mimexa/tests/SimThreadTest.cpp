@@ -151,6 +151,7 @@ class Counter : public LListener {
 class FakeDesignView : public CSimDesignView {
  public:
   MRect GetInsideRect() const override { return MRect(4, 5, 640, 480); }
+  void DrawInto(CSimDrawContext*) override {}
   LBroadcaster* GetBroadcaster() override { return &broadcaster; }
   LBroadcaster broadcaster;
 };
