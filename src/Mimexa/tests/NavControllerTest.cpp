@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "MessageCounter.h"
 #include "NavController.h"
 #include "ThreadTimers.h"
 
@@ -116,25 +117,7 @@ class TestController : public CNavController {
   std::vector<std::thread::id> nextThreads;
 };
 
-// Counts the controller's broadcasts and the threads they came on.
-class Counter : public LListener {
- public:
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    std::lock_guard lock(mutex);
-    heard.push_back({message, parameter});
-    threads.push_back(std::this_thread::get_id());
-    return true;
-  }
-  int Count(int32_t message) {
-    std::lock_guard lock(mutex);
-    int n = 0;
-    for (const auto& h : heard) n += h.first == message ? 1 : 0;
-    return n;
-  }
-  std::mutex mutex;
-  std::vector<std::pair<int32_t, void*>> heard;
-  std::vector<std::thread::id> threads;
-};
+using Counter = MessageCounter;
 
 TEST(NavController, ResetDisplayModeFallsBackInOrder) {
   struct Case {
