@@ -211,7 +211,7 @@ TEST_F(SWAudioThreadTest, VolumeTable) {
   thread.Play();
   thread.SetVolume(8);
   ASSERT_TRUE(thread.CreateThread());
-  while (!thread.IsPlaying()) std::this_thread::yield();
+  while (thread.volumes.load() < 1) std::this_thread::yield();  // the play has set its volume
   thread.SetVolume(11);
   thread.Stop();
   thread.Quit();
