@@ -20,20 +20,13 @@
 #include "Duration.h"
 #include "FileSpec.h"
 #include "Timecode.h"
+#include "TvShape.h"
 
 class CAppSPUDecoder;
 class CButtonColor;
 class CImage;
 class CMPeg2Decoder;
 class MRect;
-
-// The display shape a frame is converted for.
-enum decoder_tv_shape_t : int32_t {
-  kTvShapeLetterbox = 1,
-  kTvShapePanScan = 2,
-  kTvShapeWide = 4,
-  kTvShapeNormal = 8,
-};
 
 class CFrameGrabber {
  public:

@@ -8,6 +8,7 @@
 #include "MessageIds.h"
 #include "NavigationButton.h"
 #include "SimDesignView.h"
+#include "ThreadSimWindow.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ CSimThread::CSimThread() { sSimThread.store(this); }
 CSimThread::~CSimThread() {
   // Other threads may still broadcast to this listener.
   LeaveAllBroadcasters();
+  DestroyWindow();  // a thread that never ran
   CSimThread* self = this;
   sSimThread.compare_exchange_strong(self, nullptr);
   delete mButtonNavigator;
@@ -62,6 +64,45 @@ void CSimThread::SetDesignView(CSimDesignView* view) {
   if (previous != nullptr && previous->GetBroadcaster() != nullptr)
     previous->GetBroadcaster()->RemoveListener(this);
   if (view != nullptr && view->GetBroadcaster() != nullptr) view->GetBroadcaster()->AddListener(this);
+  if (view != nullptr) CreateWindow(view);
+}
+
+void CSimThread::CreateWindow(CSimDesignView* view) {
+  if (mWindow.load() != nullptr) return;
+  CThreadSimWindow* window = CThreadSimWindow::CreateSimWindow(view);
+  CThreadSimWindow* none = nullptr;
+  if (!mWindow.compare_exchange_strong(none, window)) {
+    delete window;
+    return;
+  }
+  window->AddListener(this);
+  window->SetWakeCall([this] { return PostThreadMessage(kMsgWindowMessages, 0, 0); });
+}
+
+void CSimThread::DestroyWindow() { delete mWindow.exchange(nullptr); }
+
+void CSimThread::ShowWindow() {
+  if (CThreadSimWindow* window = mWindow.load()) window->Show();
+}
+
+void CSimThread::HideWindow() {
+  if (CThreadSimWindow* window = mWindow.load()) window->Hide();
+}
+
+void CSimThread::OnMoveWindow(unsigned /*wParam*/, long /*lParam*/) {
+  CSimDesignView* view = mDesignView.load();
+  CThreadSimWindow* window = mWindow.load();
+  if (view == nullptr || window == nullptr) return;
+  const MRect inside = view->GetInsideRect();
+  if (inside.GetWidth() <= 0 || inside.GetHeight() <= 0) return;
+  SetDrawRect(&inside, true);
+  window->MoveOver(inside);
+  window->Show();
+}
+
+void CSimThread::OnPaintWindow(unsigned /*wParam*/, long /*lParam*/) {
+  CThreadSimWindow* window = mWindow.load();
+  if (mDesignView.load() != nullptr && window != nullptr) window->Invalidate();
 }
 
 uint32_t CSimThread::GetPassedTime() const {
@@ -267,6 +308,15 @@ bool CSimThread::ListenToMessage(int32_t message, void* parameter) {
       if (view != nullptr && parameter == view->GetBroadcaster())
         mDesignView.compare_exchange_strong(view, nullptr);
       return true;
+    case kMessageSimWindowDraw: {
+      auto* request = static_cast<SSimDrawRequest*>(parameter);
+      if (request == nullptr || request->window == nullptr || request->window != mWindow.load() ||
+          view == nullptr)
+        return true;
+      if (!mPlaying.load() && !mStopRequested.load()) view->DrawInto(request->dc);
+      request->handled = true;
+      return true;
+    }
     default:
       return false;
   }
@@ -280,6 +330,7 @@ void CSimThread::Quit() {
 bool CSimThread::InitInstance() {
   CQuillmarkWinThread::InitInstance();
   sSimThread.store(this);
+  CreateWindow(mDesignView.load());
   return true;
 }
 
@@ -288,6 +339,7 @@ int CSimThread::ExitInstance() {
   StopButtonEndTimer();
   CSimThread* self = this;
   sSimThread.compare_exchange_strong(self, nullptr);
+  DestroyWindow();
   return CQuillmarkWinThread::ExitInstance();
 }
 
@@ -366,6 +418,9 @@ void CSimThread::OnThreadMessage(uint32_t message, uintptr_t first, intptr_t sec
       break;
     case kMsgRepaintWindow:
       OnPaintWindow(w, l);
+      break;
+    case kMsgWindowMessages:
+      if (CThreadSimWindow* window = mWindow.load()) window->DispatchMessages();
       break;
     default:
       CQuillmarkWinThread::OnThreadMessage(message, first, second);

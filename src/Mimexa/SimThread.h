@@ -22,18 +22,16 @@
 #include "FileSpec.h"
 #include "QuillmarkWinThread.h"
 #include "Timecode.h"
+#include "TvShape.h"
 #include "TrackStruct.h"
 
 class CNavigationButton;
 class CSimDesignView;
+class CSimDrawContext;
+class CThreadSimWindow;
+class MString;
 
 enum stream_type_t : int32_t { kStreamTypeVob = 0, kStreamTypeElementary = 1 };
-enum decoder_tv_shape_t : int32_t {
-  kTvShapeLetterbox = 1,
-  kTvShapePanScan = 2,
-  kTvShapeWide = 4,
-  kTvShapeNormal = 8,
-};
 enum video_size_t : int32_t;
 enum video_encode_t : int32_t;
 enum display_output_mode_t : int32_t;
@@ -81,6 +79,8 @@ class CSimThread : public CQuillmarkWinThread, public LBroadcaster, public LList
     kMsgMoveWindow = 0x57C,
     kMsgSetHalfSize = 0x57D,
     kMsgRepaintWindow = 0x57E,
+    // Messages wait for the display window (its own queue).
+    kMsgWindowMessages = 0x57F,
   };
 
   // The live player thread, or null.
@@ -120,6 +120,8 @@ class CSimThread : public CQuillmarkWinThread, public LBroadcaster, public LList
   void SetVobStruct(const STrackStruct& track) { mTrack = track; }
   void SetBaseStartTime(CTimecode start) { mBaseStartTime = start; }
   // Attaches the design view (not owned) and listens to it; null detaches.
+  // Attached before the thread starts, it gets the display window at once
+  // (its widget made on the user-interface thread).
   void SetDesignView(CSimDesignView* view);
   CSimDesignView* GetDesignView() const { return mDesignView.load(); }
   bool IsPlaying() const { return mPlaying.load(); }
@@ -141,6 +143,13 @@ class CSimThread : public CQuillmarkWinThread, public LBroadcaster, public LList
   uint32_t GetPassedTime() const;
   // The design view's inside rectangle; rect stays untouched without one.
   void GetDrawRect(MRect& rect) const;
+  // Show or hide the display window, when there is one (queued).
+  void ShowWindow();
+  void HideWindow();
+  // The display window (the player thread's), or null.
+  CThreadSimWindow* GetSimWindow() const { return mWindow.load(); }
+  void Draw(CSimDrawContext* /*dc*/) {}
+  void DebugTimecode(const MString& /*text*/) {}
   const CColorArray& GetColorPalette() const { return mPalette; }
 
   // Virtual operations with their base behaviour.
@@ -203,7 +212,9 @@ class CSimThread : public CQuillmarkWinThread, public LBroadcaster, public LList
   // Detaches the design view, then quits.
   void Quit();
 
-  // 7450, 7452, 7453 and 202 from the design view.
+  // 7450, 7452, 7453 and 202 from the design view; 32643 from the display
+  // window (on the user-interface thread): the design view draws itself
+  // while the thread neither plays nor has a stop pending.
   bool ListenToMessage(int32_t message, void* parameter) override;
 
  protected:
@@ -232,10 +243,11 @@ class CSimThread : public CQuillmarkWinThread, public LBroadcaster, public LList
   virtual void OnEnter(unsigned wParam, long lParam);
   virtual void OnNumericalButton(unsigned wParam, long lParam);
   virtual void OnSetVolume(unsigned /*wParam*/, long /*lParam*/) {}
-  // The display window is not part of this base yet: both need one and
-  // do nothing without it.
-  virtual void OnMoveWindow(unsigned /*wParam*/, long /*lParam*/) {}
-  virtual void OnPaintWindow(unsigned /*wParam*/, long /*lParam*/) {}
+  // Lays the display window over the design view's inside rectangle and
+  // shows it; needs both and a non-empty rectangle.
+  virtual void OnMoveWindow(unsigned wParam, long lParam);
+  // Repaints the whole display window; needs it and a design view.
+  virtual void OnPaintWindow(unsigned wParam, long lParam);
   virtual void OnSetHalfSize(unsigned /*wParam*/, long /*lParam*/) {}
 
   bool InitInstance() override;
@@ -288,9 +300,13 @@ class CSimThread : public CQuillmarkWinThread, public LBroadcaster, public LList
   // Selects (and with auto action activates) the neighbour a key found.
   void MoveToButton(int32_t button, unsigned wParam, long lParam);
   static uint32_t Now();
+  // Creates the display window over the view unless there is one.
+  void CreateWindow(CSimDesignView* view);
+  void DestroyWindow();
 
   static std::atomic<CSimThread*> sSimThread;
 
+  std::atomic<CThreadSimWindow*> mWindow{nullptr};
   std::atomic<CSimDesignView*> mDesignView{nullptr};
   CNavigationButton* mButtonNavigator = nullptr;
   std::atomic<long> mVolume{8};

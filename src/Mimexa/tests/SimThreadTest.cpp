@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "MessageCounter.h"
 #include "MessageAction.h"
 #include "MessageIds.h"
 #include "NavigationButton.h"
@@ -130,27 +131,12 @@ class TestSimThread : public CSimThread {
   std::atomic<int> plays{0}, volumes{0}, moves{0}, paints{0};
 };
 
-class Counter : public LListener {
- public:
-  ~Counter() override { LeaveAllBroadcasters(); }
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    std::lock_guard lock(mutex);
-    heard.push_back({message, parameter});
-    return true;
-  }
-  int Count(int32_t message) {
-    std::lock_guard lock(mutex);
-    int n = 0;
-    for (const auto& h : heard) n += h.first == message ? 1 : 0;
-    return n;
-  }
-  std::mutex mutex;
-  std::vector<std::pair<int32_t, void*>> heard;
-};
+using Counter = MessageCounter;
 
 class FakeDesignView : public CSimDesignView {
  public:
   MRect GetInsideRect() const override { return MRect(4, 5, 640, 480); }
+  void DrawInto(CSimDrawContext*) override {}
   LBroadcaster* GetBroadcaster() override { return &broadcaster; }
   LBroadcaster broadcaster;
 };
