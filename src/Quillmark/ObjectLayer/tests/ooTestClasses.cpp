@@ -4,6 +4,7 @@
 #include "ooClassRegistration.h"
 #include "ooMemberKinds.h"
 #include "ooObjectCache.h"
+#include "OVersion.h"
 
 #include "ScopeLocks.h"
 #include "ZuzError.h"
@@ -197,6 +198,7 @@ void ooRegisterTestClasses() {
       CZuzMetaClassBase::IsRegistered(kTestSubClassId))
     return;
   ooTestSub::Register();
+  ooTestDVD::Register();
   ooTestThing::Register();
   ooTestPart::Register();
 }
@@ -238,4 +240,63 @@ TZuzSwizzler<OElement> ooMakeElement(const std::u16string& name) {
   element->InitNew();
   element->SetName(name, false, false);
   return TZuzSwizzler<OElement>(element);
+}
+
+// ---- ooTestDVD -------------------------------------------------------------------------------------
+
+ooClassRegistration ooTestDVD::sClass(kODVDClassId, kooObjClassId, "ooTestDVD", "Test DVD", ooTestDVD::New);
+
+CZuzRecordMember* ooTestDVD::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  CZuzMember* own = new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestDVD, creator), kTestCreatorVersionId,
+                                      "Creator Version", kOVersionClassId);
+  ooAppendMember(own, new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestDVD, modifier), kTestModifierVersionId,
+                                        "Modifier Version", kOVersionClassId));
+  return sClass.Finish(ooObj::InitMetaClass(ooChainMembers(own, members), classId), classId);
+}
+
+void ooTestDVD::Register() { sClass.table = InitMetaClass(nullptr, kODVDClassId); }
+
+void ooTestDVD::New(CZuzSwizzlerBase& result) { result.AssignObject(new ooTestDVD()); }
+
+uint32_t ooTestDVD::GetClassID() const { return kODVDClassId; }
+
+CZuzRecordMember* ooTestDVD::GetMetaClass() const { return sClass.table; }
+
+bool ooTestDVD::IsInstanceOf(int32_t classId) {
+  return classId == kODVDClassId || ooObj::IsInstanceOf(classId);
+}
+
+OVersion* ooTestDVD::GetCreatorVersion() {
+  return Record(creator, kTestCreatorVersionId, u"CREATOR VERSION");
+}
+
+OVersion* ooTestDVD::GetModifierVersion() {
+  return Record(modifier, kTestModifierVersionId, u"MODIFIER VERSION");
+}
+
+OVersion* ooTestDVD::Record(TZuzIDSwizzler<OVersion>& field, uint32_t id, const char16_t* name) {
+  {
+    StGlobalLock lock;
+    if (field.IsSet())
+      if (OVersion* record = field.Get()) return record;
+  }
+  OVersion* record = OVersion::Create();
+  record->SetName(name, false, false);
+  ooHandleMember::Assign(field, record, nullptr, this, GetDatabase());
+  {
+    StGlobalLock lock;
+    field.Assign(kOVersionClassId, record);
+  }
+  MakeDirty(id);
+  ++commits;
+  CommitDatabase(GetDatabase());
+  return record;
+}
+
+ooObj* ooTestDVD::Provide(CZuzDatabaseBase* database) {
+  if (ooObj* found = FindObjectByKey(database, kODVDClassId, nullptr, false)) return found;
+  ooObj* root = CreateHeld(kODVDClassId);
+  InsertIntoDatabase(database, root);
+  return root;
 }

@@ -8,10 +8,13 @@
 // ooTestPart (9002, parent 55, label "Test Part"): "Value" (signed 32-bit);
 // counts how many are alive and how many were read from a file.
 // ooTestSub (9003, parent 9001, label "Test Sub"): registered before its base.
+// ooTestDVD (59, parent 55, label "Test DVD"): the disc root's face with the
+// creator and modifier version records as owned 'mb' members.
 #pragma once
 
 #include "ooObj.h"
 #include "OElement.h"
+#include "ooDataModelFaces.h"
 
 #include "ZuzDatabaseFiles.h"
 #include "ZuzTestFiles.h"
@@ -131,6 +134,51 @@ class ooTestSub : public ooTestThing {
   bool IsInstanceOf(int32_t classId) override;
 
   static ooClassRegistration sClass;
+};
+
+class OVersion;
+
+inline constexpr uint32_t kTestCreatorVersionId = 0x20C01717;
+inline constexpr uint32_t kTestModifierVersionId = 0x20C01718;
+
+class ooTestDVD : public ooObj, public ODVDFace {
+ public:
+  static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
+  static void Register();
+  static void New(CZuzSwizzlerBase& result);
+  uint32_t GetClassID() const override;
+  CZuzRecordMember* GetMetaClass() const override;
+  bool IsInstanceOf(int32_t classId) override;
+
+  OVersion* GetCreatorVersion() override;
+  OVersion* GetModifierVersion() override;
+  OColorPalette* CreateColorPalette(std::u16string_view) override { return nullptr; }
+  void DeleteColorPalette(OColorPalette*) override {}
+  ooIterator* NewColorPaletteIterator(CZuzKeyBase*, bool, int32_t) override { return nullptr; }
+
+  // The provider the tests install: the database's disc root, made and
+  // added when missing.
+  static ooObj* Provide(CZuzDatabaseBase* database);
+
+  TZuzIDSwizzler<OVersion> creator;
+  TZuzIDSwizzler<OVersion> modifier;
+  int32_t commits = 0;  // records made (each commits the database)
+
+  static ooClassRegistration sClass;
+
+ private:
+  OVersion* Record(TZuzIDSwizzler<OVersion>& field, uint32_t id, const char16_t* name);
+};
+
+// Installs ooTestDVD::Provide for its lifetime and the previous provider
+// again at its end.
+class ooInstallTestDiscRoot {
+ public:
+  ooInstallTestDiscRoot() : mPrevious(ODVDFace::Installed()) { ODVDFace::Install(&ooTestDVD::Provide); }
+  ~ooInstallTestDiscRoot() { ODVDFace::Install(mPrevious); }
+
+ private:
+  ODVDFace::Provider mPrevious;
 };
 
 // A new named element (not stored) with the name as given.
