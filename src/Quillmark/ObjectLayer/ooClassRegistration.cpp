@@ -3,6 +3,8 @@
 #include "ooClassRegistration.h"
 
 #include "OElement.h"
+#include "OIcon.h"
+#include "OVersion.h"
 #include "ooBlob.h"
 #include "ooList.h"
 #include "ooObj.h"
@@ -65,6 +67,9 @@ void ooRegisterObjectLayerClasses() {
   ooReferenceList::Register();
   ooOrderedList::Register();
   OElement::Register();
+  OVersion::Register();
+  OIcon::Register();
+  OIconElement::Register();
 }
 
 void ooWithdrawObjectLayerClasses() {
