@@ -4,6 +4,8 @@
 
 #include "OElement.h"
 #include "OIcon.h"
+#include "OPoint.h"
+#include "OTimecode.h"
 #include "OVersion.h"
 #include "ooBlob.h"
 #include "ooList.h"
@@ -70,9 +72,14 @@ void ooRegisterObjectLayerClasses() {
   OVersion::Register();
   OIcon::Register();
   OIconElement::Register();
+  OPoint::Register();
+  OSize::Register();
+  ORect::Register();
+  OTimecode::Register();
 }
 
 void ooWithdrawObjectLayerClasses() {
+  OSize::ReleaseDefault();
   ooOrderedList::Withdraw();
   ooReferenceList::Withdraw();
   ooFlatList::Withdraw();

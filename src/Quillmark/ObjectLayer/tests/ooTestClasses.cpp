@@ -4,6 +4,7 @@
 #include "ooClassRegistration.h"
 #include "ooMemberKinds.h"
 #include "ooObjectCache.h"
+#include "OPoint.h"
 #include "OVersion.h"
 
 #include "ScopeLocks.h"
@@ -199,6 +200,9 @@ void ooRegisterTestClasses() {
     return;
   ooTestSub::Register();
   ooTestDVD::Register();
+  ooTestSubPic::Register();
+  ooTestHighlight::Register();
+  ooTestTrack::Register();
   ooTestThing::Register();
   ooTestPart::Register();
 }
@@ -299,4 +303,51 @@ ooObj* ooTestDVD::Provide(CZuzDatabaseBase* database) {
   ooObj* root = CreateHeld(kODVDClassId);
   InsertIntoDatabase(database, root);
   return root;
+}
+
+// ---- faces of the data model ----------------------------------------------------------------------
+
+OSize* ooTestScreenSized::GetScreenSize() {
+  {
+    StGlobalLock lock;
+    if (screenSize.IsSet())
+      if (OSize* size = screenSize.Get()) return size;
+  }
+  OSize* size = OSize::New();
+  ooHandleMember::Assign(screenSize, size, nullptr, this, GetDatabase());
+  StGlobalLock lock;
+  screenSize.Assign(kOSizeClassId, size);
+  return size;
+}
+
+#define QM_TEST_FACE_CLASS(Class, Id, Label, Extra)                                               \
+  ooClassRegistration Class::sClass(Id, kooObjClassId, #Class, Label, Class::New);                \
+  CZuzRecordMember* Class::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {           \
+    sClass.Begin();                                                                               \
+    return sClass.Finish(ooObj::InitMetaClass(ooChainMembers(Extra, members), classId), classId); \
+  }                                                                                               \
+  void Class::Register() { sClass.table = InitMetaClass(nullptr, Id); }                           \
+  void Class::New(CZuzSwizzlerBase& result) { result.AssignObject(new Class()); }                 \
+  uint32_t Class::GetClassID() const { return Id; }                                               \
+  CZuzRecordMember* Class::GetMetaClass() const { return sClass.table; }                          \
+  bool Class::IsInstanceOf(int32_t classId) { return classId == Id || ooObj::IsInstanceOf(classId); }
+
+QM_TEST_FACE_CLASS(ooTestSubPic, kOSubPicClassId, "Test Sub-picture",
+                   new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestSubPic, screenSize), 0x20C07540, "Screen Size",
+                                     kOSizeClassId))
+QM_TEST_FACE_CLASS(ooTestHighlight, kOHighlightPlayClassId, "Test Highlight",
+                   new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestHighlight, screenSize), 0x20C07541, "Screen Size",
+                                     kOSizeClassId))
+QM_TEST_FACE_CLASS(ooTestTrack, kOTrackClassId, "Test Track", nullptr)
+
+bool ooTestSubPic::SetEncoded(bool value) {
+  if (value == encoded) return false;
+  encoded = value;
+  return true;
+}
+
+bool ooTestTrack::SetMultiplexed(bool value) {
+  if (value == multiplexed) return false;
+  multiplexed = value;
+  return true;
 }

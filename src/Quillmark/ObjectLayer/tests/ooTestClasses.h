@@ -8,6 +8,10 @@
 // ooTestPart (9002, parent 55, label "Test Part"): "Value" (signed 32-bit);
 // counts how many are alive and how many were read from a file.
 // ooTestSub (9003, parent 9001, label "Test Sub"): registered before its base.
+// ooTestSubPic (100, "Test Sub-picture"), ooTestHighlight (136, "Test
+// Highlight") and ooTestTrack (182, "Test Track"): the screen-size, image
+// and track faces; the screen size is an owned 'mb' member, the flags are
+// plain fields that count their clearing calls.
 // ooTestDVD (59, parent 55, label "Test DVD"): the disc root's face with the
 // creator and modifier version records as owned 'mb' members.
 #pragma once
@@ -169,6 +173,63 @@ class ooTestDVD : public ooObj, public ODVDFace {
  private:
   OVersion* Record(TZuzIDSwizzler<OVersion>& field, uint32_t id, const char16_t* name);
 };
+
+class OSize;
+
+// The data-model classes with a face, defined by the macro below.
+class ooTestScreenSized : public ooObj, public OScreenSizeFace {
+ public:
+  OSize* GetScreenSize() override;
+  TZuzIDSwizzler<OSize> screenSize;
+};
+
+class ooTestSubPic : public ooTestScreenSized, public OImageFace {
+ public:
+  static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
+  static void Register();
+  static void New(CZuzSwizzlerBase& result);
+  uint32_t GetClassID() const override;
+  CZuzRecordMember* GetMetaClass() const override;
+  bool IsInstanceOf(int32_t classId) override;
+  bool SetEncoded(bool value) override;
+  bool encoded = true;
+  static ooClassRegistration sClass;
+};
+
+class ooTestHighlight : public ooTestScreenSized {
+ public:
+  static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
+  static void Register();
+  static void New(CZuzSwizzlerBase& result);
+  uint32_t GetClassID() const override;
+  CZuzRecordMember* GetMetaClass() const override;
+  bool IsInstanceOf(int32_t classId) override;
+  static ooClassRegistration sClass;
+};
+
+class ooTestTrack : public ooObj, public OTrackFace {
+ public:
+  static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
+  static void Register();
+  static void New(CZuzSwizzlerBase& result);
+  uint32_t GetClassID() const override;
+  CZuzRecordMember* GetMetaClass() const override;
+  bool IsInstanceOf(int32_t classId) override;
+  ooObj* GetPictureStream() override { return nullptr; }
+  int32_t GetDropType() override { return 2; }
+  void ConvertToDropFrame() override {}
+  bool SetMultiplexed(bool value) override;
+  bool multiplexed = true;
+  static ooClassRegistration sClass;
+};
+
+// A new object of the registered class with the given parent (or none).
+template <class T>
+TZuzSwizzler<T> ooMakeChild(int32_t classId, ooObj* parent) {
+  TZuzSwizzler<T> made(dynamic_cast<T*>(ooObj::CreateHeld(classId)));
+  if (parent) made->SetParent(parent);
+  return made;
+}
 
 // Installs ooTestDVD::Provide for its lifetime and the previous provider
 // again at its end.
