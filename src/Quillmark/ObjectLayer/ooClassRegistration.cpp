@@ -5,6 +5,7 @@
 #include "OElement.h"
 #include "OIcon.h"
 #include "OPoint.h"
+#include "ORGBColor.h"
 #include "OTimecode.h"
 #include "OVersion.h"
 #include "ooBlob.h"
@@ -76,6 +77,9 @@ void ooRegisterObjectLayerClasses() {
   OSize::Register();
   ORect::Register();
   OTimecode::Register();
+  ORGBColor::Register();
+  OContrast::Register();
+  OColor::Register();
 }
 
 void ooWithdrawObjectLayerClasses() {

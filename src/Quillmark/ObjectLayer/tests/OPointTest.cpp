@@ -17,17 +17,6 @@
 
 namespace {
 
-// The member ids an object broadcasts.
-class Broadcasts : public LListener {
- public:
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    if (message != 99999) return false;
-    ids.push_back(uint32_t(static_cast<const SNotification*>(parameter)->message));
-    return true;
-  }
-  std::vector<uint32_t> ids;
-};
-
 class Geometry : public ooDatabaseTest {};
 
 using Ids = std::vector<uint32_t>;
@@ -54,7 +43,7 @@ TEST_F(Geometry, PointAndSizeSetters) {
     TZuzSwizzler<ooTestThing> parent = ooTestThing::Make();
     TZuzSwizzler<OPoint> point = ooMakeChild<OPoint>(row.classId, parent.Get());
     point->SetX(row.start, false);
-    Broadcasts heard;
+    ooBroadcasts heard;
     point->AddListener(&heard);
     parent->changedIds.clear();
     EXPECT_EQ(point->SetX(row.value, row.notify), row.answer) << row.classId << " " << row.value;
@@ -125,7 +114,7 @@ TEST_F(Geometry, RectangleEdgesAndRows) {
 TEST_F(Geometry, WidthChangesAreAnnouncedByRectangleAndSize) {
   TZuzSwizzler<ORect> rect = ooMakeChild<ORect>(kORectClassId, nullptr);
   OSize* size = rect->GetSize();
-  Broadcasts fromRect, fromSize;
+  ooBroadcasts fromRect, fromSize;
   rect->AddListener(&fromRect);
   size->AddListener(&fromSize);
   EXPECT_FALSE(rect->SetWidth(0, true));  // the current width
@@ -170,7 +159,7 @@ TEST_F(Geometry, ScreenSizeComesFromTheNearestOwner) {
 
 TEST_F(Geometry, TimecodeSetterConvertsAndAnnounces) {
   TZuzSwizzler<OTimecode> time = ooMakeChild<OTimecode>(kOTimecodeClassId, nullptr);
-  Broadcasts heard;
+  ooBroadcasts heard;
   time->AddListener(&heard);
   const CTimecode same = time->GetTime();
   EXPECT_FALSE(time->SetTimecode(same));

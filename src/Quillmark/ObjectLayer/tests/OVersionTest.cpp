@@ -20,19 +20,6 @@
 
 namespace {
 
-// Records the texts of the user messages sent while it lives.
-class Messages : public LListener {
- public:
-  Messages() { CMessageAction::GetMessageAction()->AddListener(this); }
-  ~Messages() override { CMessageAction::GetMessageAction()->RemoveListener(this); }
-  bool ListenToMessage(int32_t, void* parameter) override {
-    auto* info = static_cast<SMessageActionInfo*>(parameter);
-    texts.push_back(info->text ? std::u16string(info->text) : std::u16string());
-    return true;
-  }
-  std::vector<std::u16string> texts;
-};
-
 // A version holder of the given numbers for the test's lifetime.
 std::unique_ptr<CVersionControl> Holder(int16_t dataFormat) {
   auto holder = std::make_unique<CVersionControl>();
@@ -97,7 +84,7 @@ TEST_F(Versions, RecordsTakeTheHoldersNumbersAndZerosWithoutOne) {
 
 TEST_F(Versions, CheckVersionRefusesANewerDataFormat) {
   auto holder = Holder(4);
-  Messages messages;
+  ooMessages messages;
   const struct {
     int16_t stored;
     bool passes;
@@ -116,7 +103,7 @@ TEST_F(Versions, CheckVersionRefusesANewerDataFormat) {
 
 TEST_F(Versions, AnOldRecordReadDuringAnImportIsNoted) {
   auto holder = Holder(4);
-  Messages messages;
+  ooMessages messages;
   const struct {
     int16_t stored;
     bool importing;
@@ -208,7 +195,7 @@ TEST_F(Versions, TheDiscRootKeepsCreatorAndModifierRecords) {
   {
     // An older program leaves a newer record alone.
     auto holder = Holder(2);
-    Messages messages;
+    ooMessages messages;
     OVersion* modifier = OVersion::UpdateModifierVersion(database.Get(), true);
     EXPECT_EQ(modifier->GetDataFormatVersion(), 4);
     EXPECT_EQ(messages.texts.size(), 1u);

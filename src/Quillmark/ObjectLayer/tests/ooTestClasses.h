@@ -20,6 +20,8 @@
 #include "OElement.h"
 #include "ooDataModelFaces.h"
 
+#include "Broadcaster.h"
+#include "MessageAction.h"
 #include "ZuzDatabaseFiles.h"
 #include "ZuzTestFiles.h"
 #include "ZuzTestStreamDatabase.h"
@@ -230,6 +232,30 @@ TZuzSwizzler<T> ooMakeChild(int32_t classId, ooObj* parent) {
   if (parent) made->SetParent(parent);
   return made;
 }
+
+// The member ids an object broadcasts while this listens to it.
+class ooBroadcasts : public LListener {
+ public:
+  bool ListenToMessage(int32_t message, void* parameter) override {
+    if (message != 99999) return false;
+    ids.push_back(uint32_t(static_cast<const SNotification*>(parameter)->message));
+    return true;
+  }
+  std::vector<uint32_t> ids;
+};
+
+// The texts of the user messages sent while it lives.
+class ooMessages : public LListener {
+ public:
+  ooMessages() { CMessageAction::GetMessageAction()->AddListener(this); }
+  ~ooMessages() override { CMessageAction::GetMessageAction()->RemoveListener(this); }
+  bool ListenToMessage(int32_t, void* parameter) override {
+    auto* info = static_cast<SMessageActionInfo*>(parameter);
+    texts.push_back(info->text ? std::u16string(info->text) : std::u16string());
+    return true;
+  }
+  std::vector<std::u16string> texts;
+};
 
 // Installs ooTestDVD::Provide for its lifetime and the previous provider
 // again at its end.
