@@ -181,9 +181,11 @@ OSize* ORect::GetSize() {
   OSize* size = OSize::New();
   if (!size) return nullptr;
   ooHandleMember::Assign(mSize, size, nullptr, this, GetDatabase());
-  StGlobalLock lock;
-  mSize.Assign(kOSizeClassId, size);
-  if (GetChangeState() == kZuzClean) SetDirty(kZuzChanged, nullptr);
+  {
+    StGlobalLock lock;
+    mSize.Assign(kOSizeClassId, size);
+  }
+  MarkRecordChanged();
   return size;
 }
 
@@ -195,9 +197,11 @@ void ORect::SetSize(OSize* size) {
   }
   if (old == size) return;
   ooHandleMember::Assign(mSize, size, old, this, GetDatabase());
-  StGlobalLock lock;
-  mSize.Assign(kOSizeClassId, size);
-  if (GetChangeState() == kZuzClean) SetDirty(kZuzChanged, nullptr);
+  {
+    StGlobalLock lock;
+    mSize.Assign(kOSizeClassId, size);
+  }
+  MarkRecordChanged();
 }
 
 void ORect::DeleteContents() {

@@ -2,6 +2,7 @@
 // object layer's start-up and exit registrations.
 #include "ooClassRegistration.h"
 
+#include "OColorPalette.h"
 #include "OElement.h"
 #include "OIcon.h"
 #include "OPoint.h"
@@ -80,6 +81,7 @@ void ooRegisterObjectLayerClasses() {
   ORGBColor::Register();
   OContrast::Register();
   OColor::Register();
+  OColorPalette::Register();
 }
 
 void ooWithdrawObjectLayerClasses() {

@@ -21,6 +21,7 @@ class OColorPalette;
 class OSize;
 class OVersion;
 class ooIterator;
+class ooKey;
 
 // Class ids of the data model the layer looks for.
 inline constexpr int32_t kODVDClassId = 59;
@@ -52,7 +53,7 @@ class ODVDFace {
   // Takes the palette out of the palette list and deletes it.
   virtual void DeleteColorPalette(OColorPalette* palette) = 0;
   // A new iterator over the palette list, which the caller deletes.
-  virtual ooIterator* NewColorPaletteIterator(CZuzKeyBase* key, bool forward, int32_t start) = 0;
+  virtual ooIterator* NewColorPaletteIterator(ooKey* key, bool forward, int32_t start) = 0;
 
   // What the program installs at start-up: the disc root of the database
   // (made and added on first use).

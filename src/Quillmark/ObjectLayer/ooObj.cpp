@@ -454,6 +454,11 @@ ooObj* ooObj::CreateHeld(int32_t classId) {
   return ooObjectHolder::Hold(object);
 }
 
+void ooObj::MarkRecordChanged() {
+  StGlobalLock lock;
+  if (GetChangeState() == kZuzClean) SetDirty(kZuzChanged, nullptr);
+}
+
 ooFlatList* ooObj::NewFlatList() { return dynamic_cast<ooFlatList*>(CreateHeld(kooFlatListClassId)); }
 
 ooFlatList* ooObj::GetDependentsList() {

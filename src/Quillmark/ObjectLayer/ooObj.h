@@ -153,6 +153,9 @@ class ooObj : public CZuzPersistATL, public CPropertyObject {
   // A new initialised object of the registered class, held for the calling
   // thread (in no database); null when the class is not registered.
   static ooObj* CreateHeld(int32_t classId);
+  // Marks the record changed for the next commit without telling the
+  // parent or the dependents.
+  void MarkRecordChanged();
   void Select();
   void ExtendSelection();
   void Deselect();

@@ -4,7 +4,9 @@
 #include "ooClassRegistration.h"
 #include "ooMemberKinds.h"
 #include "ooObjectCache.h"
+#include "OColorPalette.h"
 #include "OPoint.h"
+#include "ooIterator.h"
 #include "OVersion.h"
 
 #include "ScopeLocks.h"
@@ -256,6 +258,8 @@ CZuzRecordMember* ooTestDVD::InitMetaClass(CZuzRecordMember* members, uint32_t c
                                       "Creator Version", kOVersionClassId);
   ooAppendMember(own, new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestDVD, modifier), kTestModifierVersionId,
                                         "Modifier Version", kOVersionClassId));
+  ooAppendMember(own, new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestDVD, palettes), kTestPaletteListId,
+                                        "Color Palette List", kooOrderedListClassId));
   return sClass.Finish(ooObj::InitMetaClass(ooChainMembers(own, members), classId), classId);
 }
 
@@ -296,6 +300,36 @@ OVersion* ooTestDVD::Record(TZuzIDSwizzler<OVersion>& field, uint32_t id, const 
   ++commits;
   CommitDatabase(GetDatabase());
   return record;
+}
+
+ooOrderedList* ooTestDVD::GetPalettes() {
+  {
+    StGlobalLock lock;
+    if (palettes.IsSet())
+      if (ooOrderedList* list = palettes.Get()) return list;
+  }
+  auto* list = dynamic_cast<ooOrderedList*>(CreateHeld(kooOrderedListClassId));
+  list->SetObjectClassId(kOColorPaletteClassId);
+  ooHandleMember::Assign(palettes, list, nullptr, this, GetDatabase());
+  {
+    StGlobalLock lock;
+    palettes.Assign(kooOrderedListClassId, list);
+  }
+  MakeDirty(kTestPaletteListId);
+  return list;
+}
+
+OColorPalette* ooTestDVD::CreateColorPalette(std::u16string_view name) {
+  auto* palette = dynamic_cast<OColorPalette*>(CreateHeld(kOColorPaletteClassId));
+  palette->SetName(name, true, false);
+  GetPalettes()->Add(palette, true);
+  return palette;
+}
+
+void ooTestDVD::DeleteColorPalette(OColorPalette* palette) { GetPalettes()->Remove(palette, true); }
+
+ooIterator* ooTestDVD::NewColorPaletteIterator(ooKey* key, bool forward, int32_t start) {
+  return GetPalettes()->NewIterator(key, forward, start);
 }
 
 ooObj* ooTestDVD::Provide(CZuzDatabaseBase* database) {

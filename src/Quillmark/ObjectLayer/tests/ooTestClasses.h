@@ -19,6 +19,7 @@
 #include "ooObj.h"
 #include "OElement.h"
 #include "ooDataModelFaces.h"
+#include "ooList.h"
 
 #include "Broadcaster.h"
 #include "MessageAction.h"
@@ -146,6 +147,7 @@ class OVersion;
 
 inline constexpr uint32_t kTestCreatorVersionId = 0x20C01717;
 inline constexpr uint32_t kTestModifierVersionId = 0x20C01718;
+inline constexpr uint32_t kTestPaletteListId = 0x20C01719;
 
 class ooTestDVD : public ooObj, public ODVDFace {
  public:
@@ -158,9 +160,11 @@ class ooTestDVD : public ooObj, public ODVDFace {
 
   OVersion* GetCreatorVersion() override;
   OVersion* GetModifierVersion() override;
-  OColorPalette* CreateColorPalette(std::u16string_view) override { return nullptr; }
-  void DeleteColorPalette(OColorPalette*) override {}
-  ooIterator* NewColorPaletteIterator(CZuzKeyBase*, bool, int32_t) override { return nullptr; }
+  OColorPalette* CreateColorPalette(std::u16string_view name) override;
+  void DeleteColorPalette(OColorPalette* palette) override;
+  ooIterator* NewColorPaletteIterator(ooKey* key, bool forward, int32_t start) override;
+  // The "Color Palette List", made when missing.
+  ooOrderedList* GetPalettes();
 
   // The provider the tests install: the database's disc root, made and
   // added when missing.
@@ -168,6 +172,7 @@ class ooTestDVD : public ooObj, public ODVDFace {
 
   TZuzIDSwizzler<OVersion> creator;
   TZuzIDSwizzler<OVersion> modifier;
+  TZuzIDSwizzler<ooOrderedList> palettes;
   int32_t commits = 0;  // records made (each commits the database)
 
   static ooClassRegistration sClass;
