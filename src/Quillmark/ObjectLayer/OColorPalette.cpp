@@ -81,21 +81,7 @@ MString OColorPalette::UniqueNameIn(std::u16string_view name, CZuzDatabaseBase*)
 
 ORGBColor* OColorPalette::GetColor(int32_t index) {
   if (index < 0 || index >= kOColorPaletteSize) return nullptr;
-  TZuzIDSwizzler<ORGBColor>& slot = mColors[index];
-  {
-    StGlobalLock lock;
-    if (slot.IsSet())
-      if (auto* color = dynamic_cast<ORGBColor*>(slot.GetTarget())) return color;
-  }
-  ORGBColor* color = ORGBColor::New();
-  if (!color) return nullptr;
-  ooHandleMember::Assign(slot, color, nullptr, this, GetDatabase());
-  {
-    StGlobalLock lock;
-    slot.Assign(kORGBColorClassId, color);
-  }
-  MarkRecordChanged();
-  return color;
+  return dynamic_cast<ORGBColor*>(ooReachOwned(this, mColors[index], kORGBColorClassId));
 }
 
 bool OColorPalette::SetColor(int32_t index, const ORGBColor* color) {

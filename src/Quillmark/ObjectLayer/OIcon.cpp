@@ -108,18 +108,7 @@ OIcon* OIconElement::FindIcon() {
   return mIcon.IsSet() ? dynamic_cast<OIcon*>(mIcon.GetTarget()) : nullptr;
 }
 
-OIcon* OIconElement::EnsureIcon() {
-  if (OIcon* icon = FindIcon()) return icon;
-  OIcon* icon = OIcon::Create();
-  if (!icon) return nullptr;
-  ooHandleMember::Assign(mIcon, icon, nullptr, this, GetDatabase());
-  {
-    StGlobalLock lock;
-    mIcon.Assign(kOIconClassId, icon);
-  }
-  MakeDirty(kOIconElementIconId);
-  return icon;
-}
+OIcon* OIconElement::EnsureIcon() { return dynamic_cast<OIcon*>(ooReachOwned(this, mIcon, kOIconClassId)); }
 
 OIcon* OIconElement::GetIcon() {
   OIcon* icon = EnsureIcon();

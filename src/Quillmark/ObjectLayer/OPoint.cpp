@@ -172,22 +172,7 @@ bool ORect::IsInstanceOf(int32_t classId) {
   return classId == kORectClassId || OPoint::IsInstanceOf(classId);
 }
 
-OSize* ORect::GetSize() {
-  {
-    StGlobalLock lock;
-    if (mSize.IsSet())
-      if (OSize* size = dynamic_cast<OSize*>(mSize.GetTarget())) return size;
-  }
-  OSize* size = OSize::New();
-  if (!size) return nullptr;
-  ooHandleMember::Assign(mSize, size, nullptr, this, GetDatabase());
-  {
-    StGlobalLock lock;
-    mSize.Assign(kOSizeClassId, size);
-  }
-  MarkRecordChanged();
-  return size;
-}
+OSize* ORect::GetSize() { return dynamic_cast<OSize*>(ooReachOwned(this, mSize, kOSizeClassId)); }
 
 void ORect::SetSize(OSize* size) {
   OSize* old = nullptr;

@@ -303,19 +303,8 @@ OVersion* ooTestDVD::Record(TZuzIDSwizzler<OVersion>& field, uint32_t id, const 
 }
 
 ooOrderedList* ooTestDVD::GetPalettes() {
-  {
-    StGlobalLock lock;
-    if (palettes.IsSet())
-      if (ooOrderedList* list = palettes.Get()) return list;
-  }
-  auto* list = dynamic_cast<ooOrderedList*>(CreateHeld(kooOrderedListClassId));
-  list->SetObjectClassId(kOColorPaletteClassId);
-  ooHandleMember::Assign(palettes, list, nullptr, this, GetDatabase());
-  {
-    StGlobalLock lock;
-    palettes.Assign(kooOrderedListClassId, list);
-  }
-  MakeDirty(kTestPaletteListId);
+  auto* list = dynamic_cast<ooOrderedList*>(ooReachOwned(this, palettes, kooOrderedListClassId));
+  if (list && list->GetCount() == 0) list->SetObjectClassId(kOColorPaletteClassId);
   return list;
 }
 
@@ -342,16 +331,7 @@ ooObj* ooTestDVD::Provide(CZuzDatabaseBase* database) {
 // ---- faces of the data model ----------------------------------------------------------------------
 
 OSize* ooTestScreenSized::GetScreenSize() {
-  {
-    StGlobalLock lock;
-    if (screenSize.IsSet())
-      if (OSize* size = screenSize.Get()) return size;
-  }
-  OSize* size = OSize::New();
-  ooHandleMember::Assign(screenSize, size, nullptr, this, GetDatabase());
-  StGlobalLock lock;
-  screenSize.Assign(kOSizeClassId, size);
-  return size;
+  return dynamic_cast<OSize*>(ooReachOwned(this, screenSize, kOSizeClassId));
 }
 
 #define QM_TEST_FACE_CLASS(Class, Id, Label, Extra)                                               \
