@@ -3,6 +3,7 @@
 #include "ooClassRegistration.h"
 
 #include "OColorPalette.h"
+#include "OConversion.h"
 #include "OElement.h"
 #include "OIcon.h"
 #include "OPoint.h"
@@ -82,6 +83,8 @@ void ooRegisterObjectLayerClasses() {
   OContrast::Register();
   OColor::Register();
   OColorPalette::Register();
+  OConversion::Register();
+  OConversionRule::Register();
 }
 
 void ooWithdrawObjectLayerClasses() {
