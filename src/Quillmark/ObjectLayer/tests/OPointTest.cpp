@@ -53,6 +53,20 @@ TEST_F(Geometry, PointAndSizeSetters) {
   }
 }
 
+TEST_F(Geometry, PointsCopyTheirValues) {
+  TZuzSwizzler<OPoint> source = ooMakeChild<OPoint>(kOPointClassId, nullptr);
+  TZuzSwizzler<OPoint> target = ooMakeChild<OPoint>(kOPointClassId, nullptr);
+  source->SetX(-3, true);
+  source->SetY(44, true);
+  *target.Get() = *source.Get();
+  EXPECT_EQ(target->GetX(), -3);
+  EXPECT_EQ(target->GetY(), 44);
+  TZuzSwizzler<OSize> size = ooMakeChild<OSize>(kOSizeClassId, nullptr);
+  size->CopyPoint(*source.Get());  // no validation: the size keeps -3
+  EXPECT_EQ(size->GetWidth(), -3);
+  EXPECT_EQ(size->GetHeight(), 44);
+}
+
 TEST_F(Geometry, RectangleEdgesAndRows) {
   TZuzSwizzler<ORect> rect(new ORect());  // made without its size
   rect->InitNew();
