@@ -126,6 +126,7 @@ TEST_F(Icons, AnEmptyIconIsDrawnOnFirstUse) {
   EXPECT_EQ(element.CreateChild(kOElementClassId), nullptr);
   element.ClearIcon();
   EXPECT_FALSE(element.HasIcon());
+  icon->SetParent(nullptr);  // ends the owner-parent cycle of an unstored element
 }
 
 TEST_F(Icons, CreateChildAttachesAMissingIcon) {
@@ -137,6 +138,7 @@ TEST_F(Icons, CreateChildAttachesAMissingIcon) {
   EXPECT_TRUE(icon->IsInstanceOf(kOIconClassId));
   EXPECT_EQ(icon->GetParent(), &element);
   EXPECT_EQ(element.CreateChild(kOIconClassId), icon);
+  icon->SetParent(nullptr);
 }
 
 TEST_F(Icons, AStoredIconLoadsAgainAfterDeleteContents) {
@@ -194,6 +196,7 @@ TEST_F(Icons, TheIconRowShowsButIsNeitherCopiedNorEdited) {
   EXPECT_TRUE(element.GetPropertyValue(nullptr, kOIconElementIconId, nullptr));
   EXPECT_EQ(GetClassIdByName("Icon Element"), kOIconElementClassId);
   EXPECT_EQ(GetClassIdByName("Icon"), kOIconClassId);
+  element.GetIcon()->SetParent(nullptr);
 }
 
 }  // namespace

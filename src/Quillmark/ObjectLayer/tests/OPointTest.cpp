@@ -123,6 +123,7 @@ TEST_F(Geometry, RectangleEdgesAndRows) {
     EXPECT_EQ(name, MString(row.name));
     EXPECT_TRUE(rect->CanModify(nullptr, row.id));
   }
+  rect->GetSize()->SetParent(nullptr);  // ends the owner-parent cycle of an unstored rectangle
 }
 
 TEST_F(Geometry, WidthChangesAreAnnouncedByRectangleAndSize) {
@@ -169,6 +170,8 @@ TEST_F(Geometry, ScreenSizeComesFromTheNearestOwner) {
   EXPECT_EQ(alone->GetLeft(), 8);
   EXPECT_EQ(alone->GetWidth(), 720);
   EXPECT_EQ(alone->GetHeight(), 480);
+  subPicture->GetScreenSize()->SetParent(nullptr);
+  play->GetScreenSize()->SetParent(nullptr);
 }
 
 TEST_F(Geometry, TimecodeSetterConvertsAndAnnounces) {
@@ -207,6 +210,8 @@ TEST_F(Geometry, ARectangleIsStoredWithItsSize) {
   rect->GetMRect(plain);
   EXPECT_EQ(plain, MRect(10, 20, 100, 50));
   EXPECT_EQ(rect->GetSize()->GetParent(), rect);
+  ooObjectHolder::Clear();
+  CloseFile(database);
 }
 
 }  // namespace
