@@ -52,8 +52,9 @@ class OElement : public ooObj {
 
  protected:
   // MakeUniqueName against the given database (the one the element is in,
-  // or the one it enters).
-  MString UniqueNameIn(std::u16string_view name, CZuzDatabaseBase* database);
+  // or the one it enters); a class whose names need not be unique answers
+  // the name.
+  virtual MString UniqueNameIn(std::u16string_view name, CZuzDatabaseBase* database);
 
   char16_t mName[256] = {};
 };

@@ -2,7 +2,14 @@
 // object layer's start-up and exit registrations.
 #include "ooClassRegistration.h"
 
+#include "OColorPalette.h"
+#include "OConversion.h"
 #include "OElement.h"
+#include "OIcon.h"
+#include "OPoint.h"
+#include "ORGBColor.h"
+#include "OTimecode.h"
+#include "OVersion.h"
 #include "ooBlob.h"
 #include "ooList.h"
 #include "ooObj.h"
@@ -65,9 +72,23 @@ void ooRegisterObjectLayerClasses() {
   ooReferenceList::Register();
   ooOrderedList::Register();
   OElement::Register();
+  OVersion::Register();
+  OIcon::Register();
+  OIconElement::Register();
+  OPoint::Register();
+  OSize::Register();
+  ORect::Register();
+  OTimecode::Register();
+  ORGBColor::Register();
+  OContrast::Register();
+  OColor::Register();
+  OColorPalette::Register();
+  OConversion::Register();
+  OConversionRule::Register();
 }
 
 void ooWithdrawObjectLayerClasses() {
+  OSize::ReleaseDefault();
   ooOrderedList::Withdraw();
   ooReferenceList::Withdraw();
   ooFlatList::Withdraw();

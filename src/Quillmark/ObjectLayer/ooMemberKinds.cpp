@@ -278,3 +278,20 @@ void ooReferenceMember::Assign(CZuzIDSwizzlerBase&, ooObj* newTarget, ooObj* old
   if (oldTarget) oldTarget->RemoveDependent(owner);
   if (newTarget) newTarget->AddDependent(owner);
 }
+
+ooObj* ooReachOwned(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t classId) {
+  {
+    StGlobalLock lock;
+    if (field.IsSet())
+      if (auto* found = dynamic_cast<ooObj*>(field.GetTarget())) return found;
+  }
+  ooObj* made = ooObj::CreateHeld(classId);
+  if (!made) return nullptr;
+  ooHandleMember::Assign(field, made, nullptr, owner, owner->GetDatabase());
+  {
+    StGlobalLock lock;
+    field.Assign(uint32_t(classId), made);
+  }
+  owner->MarkRecordChanged();
+  return made;
+}

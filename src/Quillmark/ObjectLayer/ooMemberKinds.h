@@ -128,3 +128,8 @@ class ooReferenceMember : public CZuzIDSwizzlerMember {
   static void Assign(CZuzIDSwizzlerBase& field, ooObj* newTarget, ooObj* oldTarget, ooObj* owner,
                      CZuzDatabaseBase* database);
 };
+
+// The owned object of a handle field: the loaded or stored one (loaded by
+// ID), else a new initialised object of the class attached to the field,
+// which marks the owner's record changed. Null when none can be made.
+ooObj* ooReachOwned(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t classId);

@@ -441,18 +441,25 @@ ooObj* ooObj::CopyAttributes(ooObj* source) {
 
 ooIterator* ooObj::NewDirectIterator() { return new ooDirectIterator(this); }
 
-ooFlatList* ooObj::NewFlatList() {
+ooObj* ooObj::CreateHeld(int32_t classId) {
   TZuzSwizzler<CZuzPersistBase> made;
   {
     // Class look-ups share the engine's caches with workers' searches.
     StGlobalLock lock;
-    ZuzCreateObject(made, kooFlatListClassId, nullptr);
+    ZuzCreateObject(made, uint32_t(classId), nullptr);
   }
-  auto* list = dynamic_cast<ooFlatList*>(made.Get());
-  if (!list) return nullptr;
-  list->InitNew();
-  return static_cast<ooFlatList*>(ooObjectHolder::Hold(list));
+  auto* object = dynamic_cast<ooObj*>(made.Get());
+  if (!object) return nullptr;
+  object->InitNew();
+  return ooObjectHolder::Hold(object);
 }
+
+void ooObj::MarkRecordChanged() {
+  StGlobalLock lock;
+  if (GetChangeState() == kZuzClean) SetDirty(kZuzChanged, nullptr);
+}
+
+ooFlatList* ooObj::NewFlatList() { return dynamic_cast<ooFlatList*>(CreateHeld(kooFlatListClassId)); }
 
 ooFlatList* ooObj::GetDependentsList() {
   if (!mDependents.IsSet()) return nullptr;

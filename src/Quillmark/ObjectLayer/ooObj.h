@@ -150,6 +150,12 @@ class ooObj : public CZuzPersistATL, public CPropertyObject {
   ooObj* CopyAttributes(ooObj* source);
   ooIterator* NewDirectIterator();
   static ooFlatList* NewFlatList();
+  // A new initialised object of the registered class, held for the calling
+  // thread (in no database); null when the class is not registered.
+  static ooObj* CreateHeld(int32_t classId);
+  // Marks the record changed for the next commit without telling the
+  // parent or the dependents.
+  void MarkRecordChanged();
   void Select();
   void ExtendSelection();
   void Deselect();

@@ -4,6 +4,10 @@
 #include "ooClassRegistration.h"
 #include "ooMemberKinds.h"
 #include "ooObjectCache.h"
+#include "OColorPalette.h"
+#include "OPoint.h"
+#include "ooIterator.h"
+#include "OVersion.h"
 
 #include "ScopeLocks.h"
 #include "ZuzError.h"
@@ -197,6 +201,10 @@ void ooRegisterTestClasses() {
       CZuzMetaClassBase::IsRegistered(kTestSubClassId))
     return;
   ooTestSub::Register();
+  ooTestDVD::Register();
+  ooTestSubPic::Register();
+  ooTestHighlight::Register();
+  ooTestTrack::Register();
   ooTestThing::Register();
   ooTestPart::Register();
 }
@@ -238,4 +246,122 @@ TZuzSwizzler<OElement> ooMakeElement(const std::u16string& name) {
   element->InitNew();
   element->SetName(name, false, false);
   return TZuzSwizzler<OElement>(element);
+}
+
+// ---- ooTestDVD -------------------------------------------------------------------------------------
+
+ooClassRegistration ooTestDVD::sClass(kODVDClassId, kooObjClassId, "ooTestDVD", "Test DVD", ooTestDVD::New);
+
+CZuzRecordMember* ooTestDVD::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  CZuzMember* own = new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestDVD, creator), kTestCreatorVersionId,
+                                      "Creator Version", kOVersionClassId);
+  ooAppendMember(own, new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestDVD, modifier), kTestModifierVersionId,
+                                        "Modifier Version", kOVersionClassId));
+  ooAppendMember(own, new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestDVD, palettes), kTestPaletteListId,
+                                        "Color Palette List", kooOrderedListClassId));
+  return sClass.Finish(ooObj::InitMetaClass(ooChainMembers(own, members), classId), classId);
+}
+
+void ooTestDVD::Register() { sClass.table = InitMetaClass(nullptr, kODVDClassId); }
+
+void ooTestDVD::New(CZuzSwizzlerBase& result) { result.AssignObject(new ooTestDVD()); }
+
+uint32_t ooTestDVD::GetClassID() const { return kODVDClassId; }
+
+CZuzRecordMember* ooTestDVD::GetMetaClass() const { return sClass.table; }
+
+bool ooTestDVD::IsInstanceOf(int32_t classId) {
+  return classId == kODVDClassId || ooObj::IsInstanceOf(classId);
+}
+
+OVersion* ooTestDVD::GetCreatorVersion() {
+  return Record(creator, kTestCreatorVersionId, u"CREATOR VERSION");
+}
+
+OVersion* ooTestDVD::GetModifierVersion() {
+  return Record(modifier, kTestModifierVersionId, u"MODIFIER VERSION");
+}
+
+OVersion* ooTestDVD::Record(TZuzIDSwizzler<OVersion>& field, uint32_t id, const char16_t* name) {
+  {
+    StGlobalLock lock;
+    if (field.IsSet())
+      if (OVersion* record = field.Get()) return record;
+  }
+  OVersion* record = OVersion::Create();
+  record->SetName(name, false, false);
+  ooHandleMember::Assign(field, record, nullptr, this, GetDatabase());
+  {
+    StGlobalLock lock;
+    field.Assign(kOVersionClassId, record);
+  }
+  MakeDirty(id);
+  ++commits;
+  CommitDatabase(GetDatabase());
+  return record;
+}
+
+ooOrderedList* ooTestDVD::GetPalettes() {
+  auto* list = dynamic_cast<ooOrderedList*>(ooReachOwned(this, palettes, kooOrderedListClassId));
+  if (list && list->GetCount() == 0) list->SetObjectClassId(kOColorPaletteClassId);
+  return list;
+}
+
+OColorPalette* ooTestDVD::CreateColorPalette(std::u16string_view name) {
+  auto* palette = dynamic_cast<OColorPalette*>(CreateHeld(kOColorPaletteClassId));
+  palette->SetName(name, true, false);
+  GetPalettes()->Add(palette, true);
+  return palette;
+}
+
+void ooTestDVD::DeleteColorPalette(OColorPalette* palette) { GetPalettes()->Remove(palette, true); }
+
+ooIterator* ooTestDVD::NewColorPaletteIterator(ooKey* key, bool forward, int32_t start) {
+  return GetPalettes()->NewIterator(key, forward, start);
+}
+
+ooObj* ooTestDVD::Provide(CZuzDatabaseBase* database) {
+  if (ooObj* found = FindObjectByKey(database, kODVDClassId, nullptr, false)) return found;
+  ooObj* root = CreateHeld(kODVDClassId);
+  InsertIntoDatabase(database, root);
+  return root;
+}
+
+// ---- faces of the data model ----------------------------------------------------------------------
+
+OSize* ooTestScreenSized::GetScreenSize() {
+  return dynamic_cast<OSize*>(ooReachOwned(this, screenSize, kOSizeClassId));
+}
+
+#define QM_TEST_FACE_CLASS(Class, Id, Label, Extra)                                               \
+  ooClassRegistration Class::sClass(Id, kooObjClassId, #Class, Label, Class::New);                \
+  CZuzRecordMember* Class::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {           \
+    sClass.Begin();                                                                               \
+    return sClass.Finish(ooObj::InitMetaClass(ooChainMembers(Extra, members), classId), classId); \
+  }                                                                                               \
+  void Class::Register() { sClass.table = InitMetaClass(nullptr, Id); }                           \
+  void Class::New(CZuzSwizzlerBase& result) { result.AssignObject(new Class()); }                 \
+  uint32_t Class::GetClassID() const { return Id; }                                               \
+  CZuzRecordMember* Class::GetMetaClass() const { return sClass.table; }                          \
+  bool Class::IsInstanceOf(int32_t classId) { return classId == Id || ooObj::IsInstanceOf(classId); }
+
+QM_TEST_FACE_CLASS(ooTestSubPic, kOSubPicClassId, "Test Sub-picture",
+                   new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestSubPic, screenSize), 0x20C07540, "Screen Size",
+                                     kOSizeClassId))
+QM_TEST_FACE_CLASS(ooTestHighlight, kOHighlightPlayClassId, "Test Highlight",
+                   new ooMaybeMember(ZUZ_FIELD_OFFSET(ooTestHighlight, screenSize), 0x20C07541, "Screen Size",
+                                     kOSizeClassId))
+QM_TEST_FACE_CLASS(ooTestTrack, kOTrackClassId, "Test Track", nullptr)
+
+bool ooTestSubPic::SetEncoded(bool value) {
+  if (value == encoded) return false;
+  encoded = value;
+  return true;
+}
+
+bool ooTestTrack::SetMultiplexed(bool value) {
+  if (value == multiplexed) return false;
+  multiplexed = value;
+  return true;
 }

@@ -8,11 +8,21 @@
 // ooTestPart (9002, parent 55, label "Test Part"): "Value" (signed 32-bit);
 // counts how many are alive and how many were read from a file.
 // ooTestSub (9003, parent 9001, label "Test Sub"): registered before its base.
+// ooTestSubPic (100, "Test Sub-picture"), ooTestHighlight (136, "Test
+// Highlight") and ooTestTrack (182, "Test Track"): the screen-size, image
+// and track faces; the screen size is an owned 'mb' member, the flags are
+// plain fields that count their clearing calls.
+// ooTestDVD (59, parent 55, label "Test DVD"): the disc root's face with the
+// creator and modifier version records as owned 'mb' members.
 #pragma once
 
 #include "ooObj.h"
 #include "OElement.h"
+#include "ooDataModelFaces.h"
+#include "ooList.h"
 
+#include "Broadcaster.h"
+#include "MessageAction.h"
 #include "ZuzDatabaseFiles.h"
 #include "ZuzTestFiles.h"
 #include "ZuzTestStreamDatabase.h"
@@ -131,6 +141,136 @@ class ooTestSub : public ooTestThing {
   bool IsInstanceOf(int32_t classId) override;
 
   static ooClassRegistration sClass;
+};
+
+class OVersion;
+
+inline constexpr uint32_t kTestCreatorVersionId = 0x20C01717;
+inline constexpr uint32_t kTestModifierVersionId = 0x20C01718;
+inline constexpr uint32_t kTestPaletteListId = 0x20C01719;
+
+class ooTestDVD : public ooObj, public ODVDFace {
+ public:
+  static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
+  static void Register();
+  static void New(CZuzSwizzlerBase& result);
+  uint32_t GetClassID() const override;
+  CZuzRecordMember* GetMetaClass() const override;
+  bool IsInstanceOf(int32_t classId) override;
+
+  OVersion* GetCreatorVersion() override;
+  OVersion* GetModifierVersion() override;
+  OColorPalette* CreateColorPalette(std::u16string_view name) override;
+  void DeleteColorPalette(OColorPalette* palette) override;
+  ooIterator* NewColorPaletteIterator(ooKey* key, bool forward, int32_t start) override;
+  // The "Color Palette List", made when missing.
+  ooOrderedList* GetPalettes();
+
+  // The provider the tests install: the database's disc root, made and
+  // added when missing.
+  static ooObj* Provide(CZuzDatabaseBase* database);
+
+  TZuzIDSwizzler<OVersion> creator;
+  TZuzIDSwizzler<OVersion> modifier;
+  TZuzIDSwizzler<ooOrderedList> palettes;
+  int32_t commits = 0;  // records made (each commits the database)
+
+  static ooClassRegistration sClass;
+
+ private:
+  OVersion* Record(TZuzIDSwizzler<OVersion>& field, uint32_t id, const char16_t* name);
+};
+
+class OSize;
+
+// The data-model classes with a face, defined by the macro below.
+class ooTestScreenSized : public ooObj, public OScreenSizeFace {
+ public:
+  OSize* GetScreenSize() override;
+  TZuzIDSwizzler<OSize> screenSize;
+};
+
+class ooTestSubPic : public ooTestScreenSized, public OImageFace {
+ public:
+  static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
+  static void Register();
+  static void New(CZuzSwizzlerBase& result);
+  uint32_t GetClassID() const override;
+  CZuzRecordMember* GetMetaClass() const override;
+  bool IsInstanceOf(int32_t classId) override;
+  bool SetEncoded(bool value) override;
+  bool encoded = true;
+  static ooClassRegistration sClass;
+};
+
+class ooTestHighlight : public ooTestScreenSized {
+ public:
+  static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
+  static void Register();
+  static void New(CZuzSwizzlerBase& result);
+  uint32_t GetClassID() const override;
+  CZuzRecordMember* GetMetaClass() const override;
+  bool IsInstanceOf(int32_t classId) override;
+  static ooClassRegistration sClass;
+};
+
+class ooTestTrack : public ooObj, public OTrackFace {
+ public:
+  static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
+  static void Register();
+  static void New(CZuzSwizzlerBase& result);
+  uint32_t GetClassID() const override;
+  CZuzRecordMember* GetMetaClass() const override;
+  bool IsInstanceOf(int32_t classId) override;
+  ooObj* GetPictureStream() override { return nullptr; }
+  int32_t GetDropType() override { return 2; }
+  void ConvertToDropFrame() override {}
+  bool SetMultiplexed(bool value) override;
+  bool multiplexed = true;
+  static ooClassRegistration sClass;
+};
+
+// A new object of the registered class with the given parent (or none).
+template <class T>
+TZuzSwizzler<T> ooMakeChild(int32_t classId, ooObj* parent) {
+  TZuzSwizzler<T> made(dynamic_cast<T*>(ooObj::CreateHeld(classId)));
+  if (parent) made->SetParent(parent);
+  return made;
+}
+
+// The member ids an object broadcasts while this listens to it.
+class ooBroadcasts : public LListener {
+ public:
+  bool ListenToMessage(int32_t message, void* parameter) override {
+    if (message != 99999) return false;
+    ids.push_back(uint32_t(static_cast<const SNotification*>(parameter)->message));
+    return true;
+  }
+  std::vector<uint32_t> ids;
+};
+
+// The texts of the user messages sent while it lives.
+class ooMessages : public LListener {
+ public:
+  ooMessages() { CMessageAction::GetMessageAction()->AddListener(this); }
+  ~ooMessages() override { CMessageAction::GetMessageAction()->RemoveListener(this); }
+  bool ListenToMessage(int32_t, void* parameter) override {
+    auto* info = static_cast<SMessageActionInfo*>(parameter);
+    texts.push_back(info->text ? std::u16string(info->text) : std::u16string());
+    return true;
+  }
+  std::vector<std::u16string> texts;
+};
+
+// Installs ooTestDVD::Provide for its lifetime and the previous provider
+// again at its end.
+class ooInstallTestDiscRoot {
+ public:
+  ooInstallTestDiscRoot() : mPrevious(ODVDFace::Installed()) { ODVDFace::Install(&ooTestDVD::Provide); }
+  ~ooInstallTestDiscRoot() { ODVDFace::Install(mPrevious); }
+
+ private:
+  ODVDFace::Provider mPrevious;
 };
 
 // A new named element (not stored) with the name as given.
