@@ -28,8 +28,7 @@ struct VobSetTest : ::testing::Test {
 TEST_F(VobSetTest, ListWithoutRowsOrUnreadableFails) {
   filetest::MessageLog messages;
   int first = 7, last = 7;
-  EXPECT_EQ(set.ReadOutList(List("a.lst", std::string(gentest::kHeader) + "# more\n"), &first, &last),
-            -1);
+  EXPECT_EQ(set.ReadOutList(List("a.lst", std::string(gentest::kHeader) + "# more\n"), &first, &last), -1);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(last, 0);
   EXPECT_LT(set.ReadOutList(folder.File("missing.lst"), &first, &last), 0);
@@ -42,20 +41,20 @@ TEST_F(VobSetTest, ListWithoutRowsOrUnreadableFails) {
 
 TEST_F(VobSetTest, SecondTrackIsShiftedBehindTheFirst) {
   int first = 0, last = 0;
-  ASSERT_EQ(set.ReadOutList(List("1.lst", std::string(gentest::kHeader) +
-                                              Row("VOBU", 1, 0, 99, "CEL", 1, 1, "s1") +
-                                              Row("VOBU", 2, 100, 199, "CEL", 1, 2, "s2")),
-                            &first, &last),
-            0);
+  ASSERT_EQ(
+      set.ReadOutList(List("1.lst", std::string(gentest::kHeader) + Row("VOBU", 1, 0, 99, "CEL", 1, 1, "s1") +
+                                        Row("VOBU", 2, 100, 199, "CEL", 1, 2, "s2")),
+                      &first, &last),
+      0);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(last, 199);
   EXPECT_EQ(set.GetNextVobId(), 2);
   EXPECT_EQ(set.GetNextStartSector(), 200);
-  ASSERT_EQ(set.ReadOutList(List("2.lst", std::string(gentest::kHeader) +
-                                              Row("VOBU", 1, 0, 49, "CEL", 2, 1, "t1") +
-                                              Row("VOBU", 2, 50, 79, "CEL", 3, 1, "t2")),
-                            &first, &last),
-            0);
+  ASSERT_EQ(
+      set.ReadOutList(List("2.lst", std::string(gentest::kHeader) + Row("VOBU", 1, 0, 49, "CEL", 2, 1, "t1") +
+                                        Row("VOBU", 2, 50, 79, "CEL", 3, 1, "t2")),
+                      &first, &last),
+      0);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(last, 79);
   EXPECT_EQ(set.GetVobuCount(), 4);
@@ -64,8 +63,7 @@ TEST_F(VobSetTest, SecondTrackIsShiftedBehindTheFirst) {
   EXPECT_EQ(set.GetTotalSectors(), 280);
   std::vector<std::vector<int>> units;
   for (C_VobUnit* u = set.GetFirstUnit(); u; u = u->Next()) {
-    units.push_back({u->record.vobuNumber, u->record.firstSector, u->record.lastSector,
-                     u->record.vobId});
+    units.push_back({u->record.vobuNumber, u->record.firstSector, u->record.lastSector, u->record.vobId});
   }
   EXPECT_EQ(units, (std::vector<std::vector<int>>{
                        {1, 0, 99, 1}, {2, 100, 199, 1}, {3, 200, 249, 2}, {4, 250, 279, 3}}));
@@ -80,10 +78,8 @@ TEST_F(VobSetTest, RowsWithLongNamesReadWhole) {
   const std::string data(255, 'd');
   int first = 0, last = 0;
   ASSERT_EQ(set.ReadOutList(List("long.lst", std::string(gentest::kHeader) +
-                                                 Row("VOBU", 1, 0, 9, "ILV", 1, 1, scene, data, 3,
-                                                     44) +
-                                                 Row("VOBU", 2, 10, 19, "ILV", 1, 1, scene, data,
-                                                     3, 45)),
+                                                 Row("VOBU", 1, 0, 9, "ILV", 1, 1, scene, data, 3, 44) +
+                                                 Row("VOBU", 2, 10, 19, "ILV", 1, 1, scene, data, 3, 45)),
                             &first, &last),
             0);
   EXPECT_EQ(set.GetVobuCount(), 2);
@@ -100,21 +96,22 @@ TEST_F(VobSetTest, AddressTablesGoldenBytesAndLog) {
   const std::string log = folder.File("layout.log");
   ASSERT_EQ(OpenLayoutLog(run.layoutLog, log, CLayoutLog::kModeFile), 0);
   int first = 0, last = 0;
-  ASSERT_EQ(set.ReadOutList(List("1.lst", std::string(gentest::kHeader) +
-                                              Row("VOBU", 1, 0, 99, "CEL", 1, 1, "s1") +
-                                              Row("VOBU", 2, 100, 299, "CEL", 1, 1, "s1") +
-                                              Row("VOBU", 3, 300, 309, "ILV", 1, 2, "s2")),
-                            &first, &last),
-            0);
+  ASSERT_EQ(
+      set.ReadOutList(List("1.lst", std::string(gentest::kHeader) + Row("VOBU", 1, 0, 99, "CEL", 1, 1, "s1") +
+                                        Row("VOBU", 2, 100, 299, "CEL", 1, 1, "s1") +
+                                        Row("VOBU", 3, 300, 309, "ILV", 1, 2, "s2")),
+                      &first, &last),
+      0);
   EXPECT_EQ(set.GetCAdtSize(), 32);
   EXPECT_EQ(set.GetVobuAdmapSize(), 16);
   gentest::MemoryFile file;
   ASSERT_EQ(set.WriteAddressTables(file), 0);
   ASSERT_EQ(file.bytes.size(), 4096u);
-  const std::string cadt("\x00\x01\x00\x00\x00\x00\x00\x1f"
-                         "\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x01\x2b"
-                         "\x00\x01\x02\x00\x00\x00\x01\x2c\x00\x00\x01\x35",
-                         32);
+  const std::string cadt(
+      "\x00\x01\x00\x00\x00\x00\x00\x1f"
+      "\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x01\x2b"
+      "\x00\x01\x02\x00\x00\x00\x01\x2c\x00\x00\x01\x35",
+      32);
   EXPECT_EQ(file.bytes.substr(0, 32), cadt);
   EXPECT_EQ(file.bytes.substr(32, 2048 - 32), std::string(2048 - 32, '\0'));
   const std::string admap("\x00\x00\x00\x0f\x00\x00\x00\x00\x00\x00\x00\x64\x00\x00\x01\x2c", 16);
