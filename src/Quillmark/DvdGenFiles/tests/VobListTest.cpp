@@ -111,3 +111,35 @@ TEST(VobListRunsTest, TwoRunsKeepTheirOwnLastPiece) {
 }
 
 }  // namespace
+
+#include "VobLocation.h"
+
+namespace {
+
+TEST(VobLocationTest, GroupAndEntryLines) {
+  CVobLocationGroup group(CVobLocationGroup::kVtsMenu, 2);
+  CVobLocationEntry entry(1, 3);
+  entry.SetMuxFile("m.vob");
+  entry.SetStartVobFile("VTS_02_0.VOB");
+  entry.SetStartRelSector(0);
+  entry.SetStartAbsSector(100);
+  entry.SetEndVobFile("VTS_02_0.VOB");
+  entry.SetEndRelSector(9);
+  entry.SetEndAbsSector(109);
+  group.Add(entry);
+  gentest::MemoryFile file;
+  EXPECT_TRUE(group.Write(file));
+  EXPECT_EQ(file.bytes,
+            "VTS 2 Menu \n{\n\tTrack 3\n\t{\n\t\tMuxFile = \"m.vob\" \n"
+            "\t\tStartVobFile = \"VTS_02_0.VOB\" \n\t\tStartRelSector = 0 \n"
+            "\t\tStartAbsSector = 100 \n\t\tEndVobFile = \"VTS_02_0.VOB\" \n"
+            "\t\tEndRelSector = 9 \n\t\tEndAbsSector = 109 \n\t}\n\n}\n");
+  gentest::MemoryFile other;
+  EXPECT_FALSE(CVobLocationGroup(7, 1).Write(other));
+  EXPECT_FALSE(CVobLocationEntry(2, 1).Write(other));
+  gentest::MemoryFile failing;
+  failing.failAt = 3;
+  EXPECT_FALSE(group.Write(failing));
+}
+
+}  // namespace
