@@ -1,0 +1,106 @@
+// DvdGenFilesCopyBench [GiB] [folder]: makes a title VOB set of the given
+// size (4 GiB by default) from four source VOBs of patterned data in folder
+// (TMPDIR or /tmp) with an out list of 500-sector VOB units, then times
+//   - WriteVobFiles copying the set into VTS_01_n.VOB files below 1 GiB,
+//   - cat of the sources into one file,
+//   - dd bs=1M of each source appended to one file,
+// and prints MB/s for each and our throughput as a ratio to each.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../BenchProcess.h"
+#include "GenFilesRun.h"
+#include "GenFormat.h"
+#include "VobSet.h"
+
+namespace {
+
+constexpr int kSources = 4;
+constexpr int kUnitSectors = 500;
+
+bool MakeSource(const std::string& path, long long sectors, int seed) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  std::vector<char> block(1 << 20);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 131 + seed) & 0xFF);
+  long long left = sectors * 2048;
+  bool ok = true;
+  while (left > 0 && ok) {
+    const size_t n = static_cast<size_t>(std::min<long long>(left, static_cast<long long>(block.size())));
+    ok = ::write(fd, block.data(), n) == static_cast<ssize_t>(n);
+    left -= static_cast<long long>(n);
+    block[0]++;
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int gib = argc > 1 ? std::atoi(argv[1]) : 4;
+  const std::string folder = bench::MakeWorkFolder(argc > 2 ? argv[2] : nullptr, "dvdgen-bench");
+  if (gib <= 0 || folder.empty()) return 1;
+  const long long totalSectors = static_cast<long long>(gib) * 524288;
+  const long long perSource = totalSectors / kSources / kUnitSectors * kUnitSectors;
+  std::vector<std::string> sources;
+  std::string outList = "#type\tno.\tfrom\tto\tcellp\tvob_id\tcell_id\tscene\tdata\tstream_id\tframe\thli\n";
+  CGenFilesRun run;
+  C_VobSet set{"vts01_title"};
+  set.SetRun(&run);
+  const long long units = perSource * kSources / kUnitSectors;
+  for (long long u = 0; u < units; ++u) {
+    outList += GenFormat("VOBU\t%lld\t%lld\t%lld\tCEL\t1\t1\t\"scene\"\t\"track\"\t0\t15\t0\n", u + 1,
+                         u * kUnitSectors, (u + 1) * kUnitSectors - 1);
+  }
+  for (int s = 0; s < kSources; ++s) {
+    sources.push_back(folder + "/src" + std::to_string(s) + ".vob");
+    if (!MakeSource(sources.back(), perSource, s)) {
+      std::fprintf(stderr, "cannot make %s\n", sources.back().c_str());
+      return 1;
+    }
+    set.AddVobFile(sources.back());
+  }
+  {
+    FILE* list = std::fopen((folder + "/out.lst").c_str(), "w");
+    if (!list) return 1;
+    std::fwrite(outList.data(), 1, outList.size(), list);
+    std::fclose(list);
+  }
+  int first = 0, last = 0;
+  if (set.ReadOutList(folder + "/out.lst", &first, &last) != 0) return 1;
+  ::mkdir((folder + "/VIDEO_TS").c_str(), 0700);
+  if (LayoutFOpenList(run.fsList, folder, folder + "/fslist.lst") != 0) return 1;
+  const double megabytes = static_cast<double>(perSource * kSources) * 2048 / 1e6;
+
+  const int isTitle = 1;
+  const auto start = bench::Clock::now();
+  const int written = set.WriteVobFiles(folder + "/VIDEO_TS", "VTS_01_%d.VOB", &isTitle, "", "");
+  const double ours = bench::Seconds(start);
+  std::filesystem::remove_all(folder + "/VIDEO_TS");
+
+  std::vector<std::string> cat = {"/usr/bin/cat"};
+  cat.insert(cat.end(), sources.begin(), sources.end());
+  const double catSeconds = bench::TimeProgram(cat, folder + "/cat.out");
+  std::filesystem::remove(folder + "/cat.out");
+  double ddSeconds = 0;
+  for (const std::string& source : sources) {
+    const double s = bench::TimeProgram(
+        {"/usr/bin/dd", "if=" + source, "of=" + folder + "/dd.out", "bs=1M", "oflag=append", "conv=notrunc"});
+    ddSeconds = s < 0 || ddSeconds < 0 ? -1 : ddSeconds + s;
+  }
+  std::filesystem::remove_all(folder);
+
+  std::printf("VOB copy of %.0f MB in %d files (%d sectors)\n", megabytes, set.GetFilesWritten(), written);
+  std::printf("  WriteVobFiles  %8.1f MB/s\n", megabytes / ours);
+  std::printf("  cat            %8.1f MB/s   ours/cat = %.2f\n", megabytes / catSeconds, catSeconds / ours);
+  std::printf("  dd bs=1M       %8.1f MB/s   ours/dd  = %.2f\n", megabytes / ddSeconds, ddSeconds / ours);
+  return written == perSource * kSources ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+// Text helpers of the navigation file generator (see GenFormat.h).
+#include "GenFormat.h"
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <locale.h>
+
+#include "MessageAction.h"
+
+namespace {
+
+// The C locale, made once; formatting switches the calling thread to it.
+locale_t CLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+}  // namespace
+
+std::string GenFormat(const char* format, ...) {
+  const locale_t previous = uselocale(CLocale());
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text;
+  if (length > 0) {
+    text.resize(static_cast<size_t>(length) + 1);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<size_t>(length));
+  }
+  va_end(args);
+  uselocale(previous);
+  return text;
+}
+
+MString GenWide(const std::string& text) { return MString::FromUtf8(text); }
+
+void GenError(const std::string& text) { CMessageAction::Error(nullptr, GenWide(text).c_str()); }
+
+void GenInform(const std::string& text) { CMessageAction::Inform(nullptr, GenWide(text).c_str()); }

@@ -1,0 +1,19 @@
+// Text helpers of the navigation file generator: printf-style formatting
+// in the C locale (field widths and zero padding included, which the
+// generator's file names, hexadecimal fields and log columns need), and
+// the user messages of the generator built from such texts.
+#pragma once
+
+#include <string>
+
+#include "MString.h"
+
+// printf-style formatting in the C locale, whatever the process locale.
+std::string GenFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// An 8-bit (UTF-8) text as a wide string.
+MString GenWide(const std::string& text);
+
+// Messages of the generator to the default page.
+void GenError(const std::string& text);
+void GenInform(const std::string& text);

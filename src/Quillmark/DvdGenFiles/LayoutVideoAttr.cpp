@@ -1,0 +1,2 @@
+// The television-system record (see LayoutVideoAttr.h); plain data.
+#include "LayoutVideoAttr.h"

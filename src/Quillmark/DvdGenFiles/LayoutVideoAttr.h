@@ -1,0 +1,13 @@
+// CLayoutVideoAttr: a domain's television-system record (0 NTSC, 1 PAL),
+// which the attribute uploads store and the program chain uploads receive.
+#pragma once
+
+#include <cstdint>
+
+#include "DvdGenFilesCommon.h"
+
+class CLayoutVideoAttr : public CDvdGenFilesCommon {
+ public:
+  int32_t tvSystem = 0;
+  int32_t value = 0;
+};

@@ -1,0 +1,2 @@
+// VOB unit records (see VobUnit.h); the record is plain data.
+#include "VobUnit.h"

@@ -1,0 +1,237 @@
+// Copying a VOB set's units into the VIDEO_TS files: the split below
+// 1 GiB, the bytes, the layer marker, the file-system list lines and a
+// cancelled copy.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "GenFilesRun.h"
+#include "GenTestSupport.h"
+#include "VobSet.h"
+
+namespace {
+
+using gentest::Row;
+
+// The ASCII text of the file-system list lines written to a memory file.
+std::string ListText(const C_FsList& list) {
+  const std::string& bytes = static_cast<const gentest::MemoryFile*>(list.file.get())->bytes;
+  std::string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) text.push_back(bytes[i]);
+  return text;
+}
+
+struct VobCopyTest : ::testing::Test {
+  filetest::TempFolder folder;
+  CGenFilesRun run;
+  C_VobSet set{"vts01_title"};
+  const int isTitle = 1;
+
+  void SetUp() override {
+    set.SetRun(&run);
+    run.fsList.SetFile(std::make_unique<gentest::MemoryFile>());
+    run.fsList.flags = 2;
+    ASSERT_EQ(::mkdir(folder.File("VIDEO_TS").c_str(), 0700), 0);
+  }
+
+  // A sparse source of sectors sectors with the unit's number at the
+  // start of every unit of unitSectors sectors.
+  void MakeSource(const std::string& name, int sectors, int unitSectors, int firstUnit) {
+    const int fd = ::open(folder.File(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(sectors) * 2048), 0);
+    for (int unit = 0; unit < sectors / unitSectors; ++unit) {
+      const std::string mark = "unit " + std::to_string(firstUnit + unit);
+      ASSERT_EQ(::pwrite(fd, mark.data(), mark.size(), static_cast<off_t>(unit) * unitSectors * 2048),
+                static_cast<ssize_t>(mark.size()));
+    }
+    ::close(fd);
+    set.AddVobFile(folder.File(name));
+  }
+
+  // One out list of units units of unitSectors sectors, scenes by unit.
+  void ReadUnits(int units, int unitSectors, const std::vector<std::string>& scenes) {
+    std::string text = gentest::kHeader;
+    for (int i = 0; i < units; ++i) {
+      text += Row("VOBU", i + 1, i * unitSectors, (i + 1) * unitSectors - 1, "CEL", 1,
+                  1 + i * static_cast<int>(scenes.size()) / units, scenes[i * scenes.size() / units]);
+    }
+    filetest::WriteAll(folder.File("out.lst"), text);
+    int first = 0, last = 0;
+    ASSERT_EQ(set.ReadOutList(folder.File("out.lst"), &first, &last), 0);
+  }
+
+  std::string Dir() const { return folder.File("VIDEO_TS"); }
+};
+
+// Compares the concatenation of two file lists piece by piece.
+bool SameBytes(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  auto open = [](const std::vector<std::string>& paths) {
+    std::vector<int> fds;
+    for (const std::string& p : paths) fds.push_back(::open(p.c_str(), O_RDONLY));
+    return fds;
+  };
+  std::vector<int> fa = open(a), fb = open(b);
+  size_t ia = 0, ib = 0;
+  std::vector<char> ba(1 << 20), bb(1 << 20);
+  size_t na = 0, nb = 0, pa = 0, pb = 0;
+  bool same = true;
+  for (;;) {
+    if (pa == na && ia < fa.size()) {
+      const ssize_t got = ::read(fa[ia], ba.data(), ba.size());
+      if (got <= 0) {
+        ++ia;
+        continue;
+      }
+      na = static_cast<size_t>(got);
+      pa = 0;
+    }
+    if (pb == nb && ib < fb.size()) {
+      const ssize_t got = ::read(fb[ib], bb.data(), bb.size());
+      if (got <= 0) {
+        ++ib;
+        continue;
+      }
+      nb = static_cast<size_t>(got);
+      pb = 0;
+    }
+    const size_t n = std::min(na - pa, nb - pb);
+    if (n == 0) {
+      same = (pa == na && ia >= fa.size()) && (pb == nb && ib >= fb.size());
+      break;
+    }
+    if (std::memcmp(ba.data() + pa, bb.data() + pb, n) != 0) {
+      same = false;
+      break;
+    }
+    pa += n;
+    pb += n;
+  }
+  for (int fd : fa) ::close(fd);
+  for (int fd : fb) ::close(fd);
+  return same;
+}
+
+TEST_F(VobCopyTest, SplitsATitleSetBelowOneGibibyte) {
+  MakeSource("a.vob", 250000, 1000, 0);
+  MakeSource("b.vob", 250000, 1000, 250);
+  MakeSource("c.vob", 100000, 1000, 500);
+  ReadUnits(600, 1000, {"s"});
+  filetest::ProgressLog progress;
+  EXPECT_EQ(set.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "0000000000000000", ""), 600000);
+  EXPECT_EQ(set.GetFilesWritten(), 2);
+  EXPECT_EQ(filetest::SizeOf(folder.File("VIDEO_TS/VTS_01_1.VOB")), 524000LL * 2048);
+  EXPECT_EQ(filetest::SizeOf(folder.File("VIDEO_TS/VTS_01_2.VOB")), 76000LL * 2048);
+  EXPECT_FALSE(filetest::Exists(folder.File("VIDEO_TS/VTS_01_3.VOB")));
+  EXPECT_EQ(progress.Total(), 600000LL * 2048);
+  EXPECT_TRUE(SameBytes({folder.File("a.vob"), folder.File("b.vob"), folder.File("c.vob")},
+                        {folder.File("VIDEO_TS/VTS_01_1.VOB"), folder.File("VIDEO_TS/VTS_01_2.VOB")}));
+  EXPECT_EQ(ListText(run.fsList),
+            "f    \"./VIDEO_TS/VTS_01_1.VOB\"    \"\\VIDEO_TS\\VTS_01_1.VOB\"   1  0000000000000000  \n"
+            "f    \"./VIDEO_TS/VTS_01_2.VOB\"    \"\\VIDEO_TS\\VTS_01_2.VOB\"   1  0000000000000000  \n");
+}
+
+// Units of the given sizes from zero-filled sources, one scene each (s1 ...).
+void ReadSizedUnits(C_VobSet& set, const filetest::TempFolder& folder, const std::vector<int>& sizes) {
+  std::string text;
+  int at = 0;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const std::string name = "u" + std::to_string(i) + ".vob";
+    const int fd = ::open(folder.File(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(sizes[i]) * 2048), 0);
+    ::close(fd);
+    set.AddVobFile(folder.File(name));
+    text += Row("VOBU", static_cast<int>(i) + 1, at, at + sizes[i] - 1, "CEL", 1, static_cast<int>(i) + 1,
+                "s" + std::to_string(i + 1));
+    at += sizes[i];
+  }
+  filetest::WriteAll(folder.File("sized.lst"), text);
+  int first = 0, last = 0;
+  ASSERT_EQ(set.ReadOutList(folder.File("sized.lst"), &first, &last), 0);
+}
+
+std::string Lines(const char* format, const std::vector<std::string>& extras) {
+  std::string expected;
+  for (size_t f = 0; f < extras.size(); ++f) {
+    const std::string name = GenFormat(format, static_cast<int>(f) + 1);
+    expected += "f    \"./VIDEO_TS/" + name + "\"    \"\\VIDEO_TS\\" + name + "\"   1  0000000000000000  " +
+                extras[f] + "\n";
+  }
+  return expected;
+}
+
+TEST_F(VobCopyTest, LayerMarkerInOneFile) {
+  struct Case {
+    std::string scene;
+    std::string extra;
+  };
+  const Case cases[] = {{"s1", ":0"}, {"s3", ":30"}, {"never", ""}, {"", ""}};
+  for (const Case& c : cases) {
+    C_VobSet small{"vts02_title"};
+    small.SetRun(&run);
+    run.fsList.SetFile(std::make_unique<gentest::MemoryFile>());
+    ReadSizedUnits(small, folder, {10, 20, 30});
+    filetest::MessageLog messages;
+    EXPECT_EQ(small.WriteVobFiles(Dir(), "VTS_02_%d.VOB", &isTitle, "0000000000000000", c.scene), 60);
+    EXPECT_EQ(ListText(run.fsList), Lines("VTS_02_%d.VOB", {c.extra})) << c.scene;
+    if (c.scene == "s3") {
+      EXPECT_EQ(messages.messages,
+                std::vector<std::string>{"I:Layer1 starts at 30 sectors in VTS_02_1.VOB. [scene:s3]"});
+    }
+  }
+}
+
+TEST_F(VobCopyTest, ThreeFilesWithTheLayerAtAFilesFirstUnit) {
+  // The smallest set that makes three files: 1, 524287 and 1 sectors.
+  ReadSizedUnits(set, folder, {1, 524287, 1});
+  EXPECT_EQ(set.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "0000000000000000", "s3"), 524289);
+  EXPECT_EQ(set.GetFilesWritten(), 3);
+  EXPECT_EQ(ListText(run.fsList), Lines("VTS_01_%d.VOB", {"", "", ":0"}));
+}
+
+TEST_F(VobCopyTest, CancelLeavesThePartialFile) {
+  MakeSource("a.vob", 30, 10, 0);
+  ReadUnits(3, 10, {"s"});
+  std::atomic<bool> stop{false};
+  set.SetStopFlagPtr(&stop);
+  filetest::ProgressLog progress;
+  progress.onAdvance = [&] { stop = true; };
+  filetest::MessageLog messages;
+  EXPECT_EQ(set.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "", ""), C_VobSet::kCancelled);
+  EXPECT_EQ(messages.messages, std::vector<std::string>{"I:Cancel accepted"});
+  EXPECT_EQ(filetest::SizeOf(folder.File("VIDEO_TS/VTS_01_1.VOB")), 10 * 2048);
+}
+
+TEST_F(VobCopyTest, MissingSourcesAndBadOutputs) {
+  filetest::MessageLog messages;
+  EXPECT_EQ(set.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "", ""), 0);
+  EXPECT_TRUE(messages.messages.empty());
+  set.AddVobFile(folder.File("missing.vob"));
+  ReadUnits(1, 10, {"s"});
+  EXPECT_LT(set.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "", ""), 0);
+  EXPECT_EQ(messages.messages, std::vector<std::string>{"E:Open failed while reading VOB. (Title)"});
+  C_VobSet other{"x"};
+  other.SetRun(&run);
+  MakeSource("a.vob", 10, 10, 0);
+  const int menu = 0;
+  messages.messages.clear();
+  other.AddVobFile(folder.File("a.vob"));
+  filetest::WriteAll(folder.File("o.lst"), Row("VOBU", 1, 0, 9, "CEL", 1, 1, "s"));
+  int first = 0, last = 0;
+  ASSERT_EQ(other.ReadOutList(folder.File("o.lst"), &first, &last), 0);
+  EXPECT_LT(other.WriteVobFiles(folder.File("nofolder"), "VIDEO_TS.VOB%d", &menu, "", ""), 0);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_NE(messages.messages[0].find("Open failed while writing VOB. (Language)"), std::string::npos);
+  // A file-system list that cannot take the entry stops the copy.
+  auto failing = std::make_unique<gentest::MemoryFile>();
+  failing->failAt = 1;
+  run.fsList.SetFile(std::move(failing));
+  EXPECT_EQ(other.WriteVobFiles(Dir(), "VIDEO_TS_%d.VOB", &menu, "", ""), -1);
+}
+
+}  // namespace
