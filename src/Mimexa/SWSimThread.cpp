@@ -186,6 +186,12 @@ void CQuillmarkSWSimThread::SetupTrack() {
                                        static_cast<uint32_t>(mBaseFrame));
 }
 
+void CQuillmarkSWSimThread::KillEntryTimer(uint32_t& timer) {
+  if (timer == 0) return;
+  KillTimer(timer);
+  timer = 0;
+}
+
 // The entry timers. Each Setup stops the running timer of its kind (only
 // killing it) and starts a one-shot timer; the Stop members of the start
 // timers schedule the following entry when a timer was running.
@@ -198,7 +204,7 @@ void CQuillmarkSWSimThread::SetupVideoStartTimer(int32_t ms, SVideoStruct* entry
 }
 
 void CQuillmarkSWSimThread::SetupVideoEndTimer(int32_t ms) {
-  StopVideoEndTimer();
+  KillEntryTimer(mVideoEndTimer);
   mVideoEndTimer = SetTimer(ms, false);
 }
 
@@ -208,17 +214,9 @@ void CQuillmarkSWSimThread::StopVideoStartTimer() {
   if (!mStillShow) SetupNextVideo();
 }
 
-void CQuillmarkSWSimThread::StopVideoStartTimerSelf() {
-  if (mVideoStartTimer == 0) return;
-  KillTimer(mVideoStartTimer);
-  mVideoStartTimer = 0;
-}
+void CQuillmarkSWSimThread::StopVideoStartTimerSelf() { KillEntryTimer(mVideoStartTimer); }
 
-void CQuillmarkSWSimThread::StopVideoEndTimer() {
-  if (mVideoEndTimer == 0) return;
-  KillTimer(mVideoEndTimer);
-  mVideoEndTimer = 0;
-}
+void CQuillmarkSWSimThread::StopVideoEndTimer() { KillEntryTimer(mVideoEndTimer); }
 
 void CQuillmarkSWSimThread::SetupAudioStartTimer(int32_t ms, SAudioStruct* entry) {
   StopAudioStartTimerSelf();
@@ -227,7 +225,7 @@ void CQuillmarkSWSimThread::SetupAudioStartTimer(int32_t ms, SAudioStruct* entry
 }
 
 void CQuillmarkSWSimThread::SetupAudioEndTimer(int32_t ms) {
-  StopAudioEndTimer();
+  KillEntryTimer(mAudioEndTimer);
   mAudioEndTimer = SetTimer(ms, false);
 }
 
@@ -237,17 +235,9 @@ void CQuillmarkSWSimThread::StopAudioStartTimer() {
   SetupNextAudio();
 }
 
-void CQuillmarkSWSimThread::StopAudioStartTimerSelf() {
-  if (mAudioStartTimer == 0) return;
-  KillTimer(mAudioStartTimer);
-  mAudioStartTimer = 0;
-}
+void CQuillmarkSWSimThread::StopAudioStartTimerSelf() { KillEntryTimer(mAudioStartTimer); }
 
-void CQuillmarkSWSimThread::StopAudioEndTimer() {
-  if (mAudioEndTimer == 0) return;
-  KillTimer(mAudioEndTimer);
-  mAudioEndTimer = 0;
-}
+void CQuillmarkSWSimThread::StopAudioEndTimer() { KillEntryTimer(mAudioEndTimer); }
 
 void CQuillmarkSWSimThread::SetupSubPicStartTimer(int32_t ms, SSubPicStruct* entry) {
   StopSubPicStartTimerWithoutNext();
@@ -256,7 +246,7 @@ void CQuillmarkSWSimThread::SetupSubPicStartTimer(int32_t ms, SSubPicStruct* ent
 }
 
 void CQuillmarkSWSimThread::SetupSubPicEndTimer(int32_t ms) {
-  StopSubPicEndTimer();
+  KillEntryTimer(mSubPicEndTimer);
   mSubPicEndTimer = SetTimer(ms, false);
 }
 
@@ -266,17 +256,9 @@ void CQuillmarkSWSimThread::StopSubPicStartTimer() {
   SetupNextSubPic();
 }
 
-void CQuillmarkSWSimThread::StopSubPicStartTimerWithoutNext() {
-  if (mSubPicStartTimer == 0) return;
-  KillTimer(mSubPicStartTimer);
-  mSubPicStartTimer = 0;
-}
+void CQuillmarkSWSimThread::StopSubPicStartTimerWithoutNext() { KillEntryTimer(mSubPicStartTimer); }
 
-void CQuillmarkSWSimThread::StopSubPicEndTimer() {
-  if (mSubPicEndTimer == 0) return;
-  KillTimer(mSubPicEndTimer);
-  mSubPicEndTimer = 0;
-}
+void CQuillmarkSWSimThread::StopSubPicEndTimer() { KillEntryTimer(mSubPicEndTimer); }
 
 void CQuillmarkSWSimThread::SetupButtonStartTimer(int32_t ms, void* entry) {
   StopButtonStartTimerWithoutNext();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DXVideo.h"
+#include "SimulationErrors.h"
 #include "MessageAction.h"
 #include "MessageIds.h"
 #include "MString.h"
@@ -52,19 +53,6 @@ class ScopedSurface {
   CThreadSimWindow::WidgetFactory mPreviousFactory;
 };
 
-// Collects the errors of the Simulation page.
-class SimulationErrors : public LListener {
- public:
-  SimulationErrors() { CMessageAction::GetMessageAction()->AddListener(this); }
-  ~SimulationErrors() override { CMessageAction::GetMessageAction()->RemoveListener(this); }
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    if (message != UserMessageId(kMessageTargetSimulation, kMessageKindError)) return false;
-    texts.push_back(MString(static_cast<const SMessageActionInfo*>(parameter)->text).ToUtf8());
-    return false;
-  }
-  std::vector<std::string> texts;
-};
-
 struct SFormatCase {
   int32_t bits;
   bool connects;
@@ -85,7 +73,7 @@ TEST(DXVideo, PixelFormatComesFromTheScreen) {
     std::unique_ptr<CThreadSimWindow> window(CThreadSimWindow::CreateSimWindow(nullptr));
     CDXVideo video;
     EXPECT_EQ(video.Init(window.get()), c.connects);
-    EXPECT_TRUE(errors.texts.empty());  // a wrong depth is silent
+    EXPECT_TRUE(errors.Texts().empty());  // a wrong depth is silent
     EXPECT_EQ(video.GetPixelBytes(), c.pixelBytes);
     ASSERT_NE(video.GetPixelOrder(), nullptr);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(video.GetPixelOrder()[i], c.order[i]) << i;
@@ -136,8 +124,8 @@ TEST(DXVideo, NoWindowReportsTheStepOnTheSimulationPage) {
   SimulationErrors errors;
   CDXVideo video;
   EXPECT_FALSE(video.Init(nullptr));
-  ASSERT_EQ(errors.texts.size(), 1u);
-  EXPECT_EQ(errors.texts[0], "DirectDraw Initialization - SetCooperativeLevel");
+  ASSERT_EQ(errors.Texts().size(), 1u);
+  EXPECT_EQ(errors.Texts()[0], "DirectDraw Initialization - SetCooperativeLevel");
   video.SetVideoInfo(nullptr, 4, 4);  // not connected: no back buffer
   EXPECT_TRUE(video.GetBackBuffer().empty());
   EXPECT_FALSE(video.Draw());

@@ -18,6 +18,7 @@
 #include "MessageIds.h"
 #include "OutsideJudge.h"
 #include "SWSimThread.h"
+#include "SimulationErrors.h"
 #include "SimDesignView.h"
 #include "ThreadSimWindow.h"
 
@@ -93,24 +94,6 @@ class EndRecorder : public LListener {
 
  private:
   TestSWSimThread& mThread;
-};
-
-class SimulationErrors : public LListener {
- public:
-  SimulationErrors() { CMessageAction::GetMessageAction()->AddListener(this); }
-  ~SimulationErrors() override { CMessageAction::GetMessageAction()->RemoveListener(this); }
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    if (message != UserMessageId(kMessageTargetSimulation, kMessageKindError)) return false;
-    std::lock_guard lock(mutex);
-    texts.push_back(MString(static_cast<const SMessageActionInfo*>(parameter)->text).ToUtf8());
-    return false;
-  }
-  std::vector<std::string> Texts() {
-    std::lock_guard lock(mutex);
-    return texts;
-  }
-  std::mutex mutex;
-  std::vector<std::string> texts;
 };
 
 SVideoStruct* Video(const std::string& file, int32_t start, int32_t length) {
