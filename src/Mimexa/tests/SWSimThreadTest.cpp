@@ -59,6 +59,23 @@ class TestSWSimThread : public CQuillmarkSWSimThread {
   using CQuillmarkSWSimThread::mCurrentFrame;
   using CQuillmarkSWSimThread::mTrack;
 
+  // With recordAudio set, audio plays are only recorded.
+  bool PlayAudioFile(const MFileSpecWin& file, long first, long last) override {
+    if (!recordAudio) return CQuillmarkSWSimThread::PlayAudioFile(file, first, last);
+    const int64_t now = CClock::Get().NowMilliseconds();
+    const std::string path = file.GetFilePath().ToUtf8();
+    Note([&] { audio.push_back({now, path, first, last}); });
+    return true;
+  }
+  struct SAudioPlay {
+    int64_t at;
+    std::string file;
+    long first, last;
+    bool operator==(const SAudioPlay&) const = default;
+  };
+  bool recordAudio = false;
+  std::vector<SAudioPlay> audio;
+
   bool OnIdle(long count) override {
     CQuillmarkSWSimThread::OnIdle(count);
     Note([&] { lastIdle = CClock::Get().NowMilliseconds(); });
@@ -266,6 +283,78 @@ TEST_F(SWSimThreadPlay, TwoEntriesEndOnceAtTheSecondsEnd) {
   AdvanceTo(thread, 5000);
   Finish(thread);
   EXPECT_EQ(ends.ends, (std::vector<int64_t>{2067}));
+}
+
+TEST_F(SWSimThreadPlay, StopEndsThePlayAndNoEntryTimerFiresAfterIt) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 10));
+  track.AddVideo(Video(mFile, 10, 10));
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 5000);
+  EXPECT_TRUE(thread.IsPlaying());
+  thread.Stop(false, true);
+  thread.WaitUntil([&] { return ends.stops == 1; });
+  EXPECT_FALSE(thread.IsPlaying());
+  AdvanceTo(thread, 40000);
+  Finish(thread);
+  EXPECT_TRUE(ends.ends.empty());
+  EXPECT_EQ(ends.stops, 1);
+}
+
+TEST_F(SWSimThreadPlay, AudioEntriesStartOnTheirOwnTimers) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  thread.recordAudio = true;
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 30));
+  for (int32_t start : {5, 15}) {
+    auto* audio = new SAudioStruct;
+    audio->mFile = Spec("/a" + std::to_string(start) + ".ac3");
+    audio->mPlacement = Span(start, 5);
+    audio->mInPoint = Time(1);
+    track.AddAudio(0, audio);
+  }
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  // The first starts 151 frames (5 s) after the track start, the second
+  // 301 frames (10 s) after the first; each ends 151 frames after its
+  // start.
+  for (int64_t ms : {5032, 5033, 10065, 10066, 15065, 15066, 20098, 20099, 30000}) AdvanceTo(thread, ms);
+  Finish(thread);
+  // The setup's stop first; each entry from its in-point for 150 frames.
+  using Play = TestSWSimThread::SAudioPlay;
+  const std::vector<Play> expected = {{0, "", 0, 0},
+                                      {5033, "/a5.ac3", 30, 179},
+                                      {10066, "", 0, 0},
+                                      {15066, "/a15.ac3", 30, 179},
+                                      {20099, "", 0, 0}};
+  EXPECT_EQ(thread.audio, expected);
+}
+
+TEST_F(SWSimThreadPlay, MissingAudioFileStopsOnlyTheAudio) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  SimulationErrors errors;
+  TestSWSimThread thread;
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 10));
+  auto* audio = new SAudioStruct;
+  audio->mFile = Spec("/nonexistent/missing.ac3");
+  audio->mPlacement = Span(0, 5);
+  track.AddAudio(0, audio);
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1000);
+  EXPECT_TRUE(thread.IsPlaying());
+  Finish(thread);
+  EXPECT_EQ(errors.Texts(),
+            (std::vector<std::string>{"Audio File \"/nonexistent/missing.ac3\" does not exist."}));
 }
 
 TEST_F(SWSimThreadPlay, MissingVideoFileStopsThePlay) {
