@@ -387,3 +387,28 @@ TEST_F(SWSimThreadPlay, EmptyTrackPlaysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SWSimThreadRealClock, ATrackStartsReportsItsEndAndStops) {
+  const std::string file = Fixture();
+  QM_REQUIRE_JUDGE(!file.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  FakeDesignView view;
+  TestSWSimThread thread;
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video(file, 0, 0));  // one frame: its end is reported 33 ms after the start
+  thread.SetVobStruct(track);
+  thread.SetDesignView(&view);
+  thread.Play();
+  ASSERT_TRUE(thread.CreateThread());
+  thread.WaitUntil([&] { return !ends.ends.empty(); });
+  thread.Stop(false, true);
+  thread.WaitUntil([&] { return ends.stops == 1; });
+  EXPECT_FALSE(thread.IsPlaying());
+  thread.Quit();
+  thread.WaitForEnd();
+  EXPECT_EQ(ends.ends.size(), 1u);
+}
+
+}  // namespace
