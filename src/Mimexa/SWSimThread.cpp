@@ -336,9 +336,18 @@ void CQuillmarkSWSimThread::VideoStart() {
 
 void CQuillmarkSWSimThread::VideoEnd() { BroadcastMessage(kMessageSimVideoEnded, this); }
 
-void CQuillmarkSWSimThread::NextStillShow() {
+void CQuillmarkSWSimThread::NextStillShow() { SelfMessage(kMsgNextStillShow, 0, 0); }
+
+void CQuillmarkSWSimThread::OnNextStillShow(unsigned /*wParam*/, long /*lParam*/) {
   if (!mStillShow) return;
   if (!SetupNextVideo()) VideoEnd();
+}
+
+void CQuillmarkSWSimThread::OnThreadMessage(uint32_t message, uintptr_t first, intptr_t second) {
+  if (message == kMsgNextStillShow)
+    OnNextStillShow(static_cast<unsigned>(first), static_cast<long>(second));
+  else
+    CSimThread::OnThreadMessage(message, first, second);
 }
 
 void CQuillmarkSWSimThread::AudioStart() {

@@ -26,6 +26,9 @@ class CQuillmarkSWAudioThread;
 
 class CQuillmarkSWSimThread : public CSimThread {
  public:
+  // NextStillShow's own thread message: the controller calls it from its
+  // thread, the timers it sets belong to the player thread.
+  static constexpr uint32_t kMsgNextStillShow = 0x5A0;
   // 720 x 576 pixels of 4 bytes.
   static constexpr size_t kFrameBufferBytes = 1658880;
 
@@ -125,6 +128,9 @@ class CQuillmarkSWSimThread : public CSimThread {
   bool InitInstance() override;
   int ExitInstance() override;
   void OnTimer(uint32_t timerId) override;
+  void OnThreadMessage(uint32_t message, uintptr_t first, intptr_t second) override;
+  // Still-show mode: the next entry, or the end when there is none.
+  virtual void OnNextStillShow(unsigned wParam, long lParam);
   void OnPlay(unsigned wParam, long lParam) override;
   void OnChangeSetting(unsigned wParam, long lParam) override;
   void OnSetVolume(unsigned wParam, long lParam) override;

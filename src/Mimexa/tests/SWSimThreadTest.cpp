@@ -73,6 +73,12 @@ class TestSWSimThread : public CQuillmarkSWSimThread {
     long first, last;
     bool operator==(const SAudioPlay&) const = default;
   };
+  bool PlayVideoFile(const MFileSpecWin& file, long first, long last) override {
+    const bool played = CQuillmarkSWSimThread::PlayVideoFile(file, first, last);
+    Note([&] { ++videoPlays; });
+    return played;
+  }
+  int videoPlays = 0;
   bool recordAudio = false;
   std::vector<SAudioPlay> audio;
 
@@ -355,6 +361,32 @@ TEST_F(SWSimThreadPlay, MissingAudioFileStopsOnlyTheAudio) {
   Finish(thread);
   EXPECT_EQ(errors.Texts(),
             (std::vector<std::string>{"Audio File \"/nonexistent/missing.ac3\" does not exist."}));
+}
+
+TEST_F(SWSimThreadPlay, StillShowShowsEachEntryOnRequestAndEndsAfterTheLast) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 1));
+  track.AddVideo(Video(mFile, 1, 1));
+  thread.SetVobStruct(track);
+  thread.SetStillShow(true);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1);
+  AdvanceTo(thread, 5000);  // no end timer in still-show mode
+  EXPECT_EQ(thread.videoPlays, 1);
+  EXPECT_TRUE(ends.ends.empty());
+  thread.NextStillShow();
+  AdvanceTo(thread, 5001);
+  AdvanceTo(thread, 5002);
+  thread.WaitUntil([&] { return thread.videoPlays == 2; });
+  EXPECT_TRUE(ends.ends.empty());
+  thread.NextStillShow();
+  thread.WaitUntil([&] { return ends.ends.size() == 1; });
+  Finish(thread);
+  EXPECT_EQ(thread.videoPlays, 2);
 }
 
 TEST_F(SWSimThreadPlay, MissingVideoFileStopsThePlay) {
