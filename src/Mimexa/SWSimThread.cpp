@@ -2,6 +2,7 @@
 // track, the calls into the video decoder and the player commands.
 #include "SWSimThread.h"
 
+#include <cstring>
 #include <string>
 
 #include "AppSPUDecoder.h"
@@ -12,6 +13,7 @@
 #include "NavigationButton.h"
 #include "SWAudioThread.h"
 #include "ThreadSimWindow.h"
+#include "TvShapeConvert.h"
 
 std::atomic<CQuillmarkSWSimThread*> CQuillmarkSWSimThread::sSWSimThread{nullptr};
 
@@ -602,4 +604,84 @@ bool CQuillmarkSWSimThread::ListenToMessage(int32_t message, void* parameter) {
 
 void CQuillmarkSWSimThread::OnSetVolume(unsigned /*wParam*/, long /*lParam*/) {
   if (mAudioThread) mAudioThread->SetVolume(GetVolume());
+}
+
+int32_t CQuillmarkSWSimThread::GetImageWidth() const {
+  const int32_t width = mVideoDecoder ? mVideoDecoder->mHorizontalSize : 0;
+  return mHalfSize ? width >> 1 : width;
+}
+
+int32_t CQuillmarkSWSimThread::GetImageHeight() const {
+  const int32_t height = mVideoDecoder ? mVideoDecoder->mVerticalSize : 0;
+  return mHalfSize ? height >> 1 : height;
+}
+
+bool CQuillmarkSWSimThread::ConvertVideoBuffer(uint8_t* destination, const uint8_t* source) {
+  return ConvertTvShape(mDisplayMode, destination, source, GetCodedPictureWidth(), GetCodedPictureHeight(),
+                        GetPixelSize());
+}
+
+bool CQuillmarkSWSimThread::ConvertToLetterBox(uint8_t* destination, const uint8_t* source) {
+  ::ConvertToLetterBox(destination, source, GetCodedPictureWidth(), GetCodedPictureHeight(), GetPixelSize());
+  return true;
+}
+
+bool CQuillmarkSWSimThread::ConvertToPanScan(uint8_t* destination, const uint8_t* source) {
+  ::ConvertToPanScan(destination, source, GetCodedPictureWidth(), GetCodedPictureHeight(), GetPixelSize());
+  return true;
+}
+
+void CQuillmarkSWSimThread::DoublePixelsInLine(uint8_t* destination, const uint8_t* source,
+                                               int32_t sourcePixels, int32_t destinationPixels,
+                                               int32_t destinationShift, int32_t pixelSize) {
+  // From the last pixel back, so that a line doubled in place stays whole.
+  uint8_t* out = destination + destinationShift;
+  const size_t pixel = static_cast<size_t>(pixelSize);
+  for (int32_t n = sourcePixels - 1; n >= 0; --n) {
+    if (2 * n + 1 >= destinationPixels) continue;
+    std::memmove(out + static_cast<size_t>(2 * n + 1) * pixel, source + static_cast<size_t>(n) * pixel,
+                 pixel);
+    std::memmove(out + static_cast<size_t>(2 * n) * pixel, source + static_cast<size_t>(n) * pixel, pixel);
+  }
+}
+
+int32_t CQuillmarkSWSimThread::GetTargetFrame() const {
+  const uint32_t elapsed = Now() - mPlayStartTick.load();
+  return static_cast<int32_t>(elapsed * static_cast<uint32_t>(GetFrameRate()) / 1000u +
+                              static_cast<uint32_t>(mBaseFrame));
+}
+
+bool CQuillmarkSWSimThread::OnIdle(long count) {
+  CSimThread::OnIdle(count);
+  if (!mPlaying.load()) return false;
+  if (!mVideoDecoder || !mVideoOutput || !mDecodeBuffer || !mDisplayBuffer) return true;
+  const int32_t target = GetTargetFrame();
+  if (target > mCurrentFrame || mFirstFramePending) {
+    if (mVideoActive && (target <= mEndFrame || mFirstFramePending)) {
+      mCurrentFrame = target;
+      const DecodeStatus status = mVideoDecoder->DecodeFrame(target, mDecodeBuffer.get(), mFirstFramePending);
+      if (status == kDecodeNoFrame) mVideoActive = false;
+    } else {
+      ++mCurrentFrame;
+    }
+    mFirstFramePending = false;
+    ConvertVideoBuffer(mDisplayBuffer.get(), mDecodeBuffer.get());
+    if ((IsSubPicEnabled() || mSubPicForced) && !mSubPicFile.GetFilePath().IsEmpty() && mSubPicDecoder)
+      mSubPicDecoder->DecodeAndOverlay(mCurrentFrame - mSubPicFrameOffset + 1, mDisplayBuffer.get(),
+                                       mResolution == kResolutionNTSC);
+  }
+  mVideoOutput->Draw();
+  return true;
+}
+
+void CQuillmarkSWSimThread::OnSetHalfSize(unsigned /*wParam*/, long lParam) {
+  mHalfSize = lParam != 0;
+  if (mVideoDecoder) {
+    mVideoDecoder->mHalfSize = mHalfSize;
+    if (mSubPicDecoder) mSubPicDecoder->SetHalfSize(mHalfSize);
+  }
+}
+
+void CQuillmarkSWSimThread::OnChangeColorPalette(unsigned /*wParam*/, long /*lParam*/) {
+  if (mSubPicDecoder) mSubPicDecoder->SetPGCColorPalette(GetColorPalette());
 }

@@ -119,6 +119,23 @@ class CQuillmarkSWSimThread : public CSimThread {
   // 576 rows (halved at half size).
   int32_t GetCodedPictureWidth() const { return mHalfSize ? 360 : 720; }
   int32_t GetCodedPictureHeight() const;
+  // The decoder's own picture size, halved at half size.
+  int32_t GetImageWidth() const;
+  int32_t GetImageHeight() const;
+  int32_t GetPixelSize() const { return mVideoOutput ? mVideoOutput->GetPixelBytes() : 0; }
+  void SetDisplayMode(decoder_tv_shape_t value) override { CSimThread::SetDisplayMode(value); }
+
+  // The display shape of the coded picture: letterbox, pan-scan, or a
+  // plain copy; any other display mode writes nothing and answers false.
+  bool ConvertVideoBuffer(uint8_t* destination, const uint8_t* source);
+  bool ConvertToLetterBox(uint8_t* destination, const uint8_t* source);
+  bool ConvertToPanScan(uint8_t* destination, const uint8_t* source);
+  // Writes every source pixel twice, the last first.
+  static void DoublePixelsInLine(uint8_t* destination, const uint8_t* source, int32_t sourcePixels,
+                                 int32_t destinationPixels, int32_t destinationShift, int32_t pixelSize);
+  void AdjustPicturePosition(uint8_t* /*picture*/) {}
+  // The frame the clock asks for now.
+  int32_t GetTargetFrame() const;
 
   // A time difference as a timer delay: its 1-based frame count x 1000 /
   // frame rate.
@@ -127,6 +144,11 @@ class CQuillmarkSWSimThread : public CSimThread {
  protected:
   bool InitInstance() override;
   int ExitInstance() override;
+  // The frame pump: decodes the frame that is due, converts it, overlays
+  // the sub-picture and shows it; answers true while playing.
+  bool OnIdle(long count) override;
+  void OnSetHalfSize(unsigned wParam, long lParam) override;
+  void OnChangeColorPalette(unsigned wParam, long lParam) override;
   void OnTimer(uint32_t timerId) override;
   void OnThreadMessage(uint32_t message, uintptr_t first, intptr_t second) override;
   // Still-show mode: the next entry, or the end when there is none.
