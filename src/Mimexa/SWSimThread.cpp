@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AppSPUDecoder.h"
+#include "ButtonHighlight.h"
 #include "Clock.h"
 #include "MessageAction.h"
 #include "Mpeg2Decoder.h"
@@ -570,6 +571,7 @@ void CQuillmarkSWSimThread::ButtonEnd() {
   CSimThread::ButtonEnd();
   if (CNavigationButtonEditing* navigator = GetButtonNavigation()) navigator->ClearButtonInfo();
   mButtonState = kButtonNone;
+  RefreshButton();
 }
 
 bool CQuillmarkSWSimThread::StopSelf(bool /*discard*/, bool repaint) {
@@ -684,4 +686,61 @@ void CQuillmarkSWSimThread::OnSetHalfSize(unsigned /*wParam*/, long lParam) {
 
 void CQuillmarkSWSimThread::OnChangeColorPalette(unsigned /*wParam*/, long /*lParam*/) {
   if (mSubPicDecoder) mSubPicDecoder->SetPGCColorPalette(GetColorPalette());
+}
+
+void CQuillmarkSWSimThread::SplitByte(uint8_t byte, int& high, int& low) {
+  high = (static_cast<int8_t>(byte) >> 4) & 15;
+  low = byte & 15;
+}
+
+bool CQuillmarkSWSimThread::SetButtonColors(unsigned long selection, unsigned long action) {
+  const auto decode = [](unsigned long word, CButtonColor& colors) {
+    int c[4];
+    int k[4];
+    SplitByte(uint8_t(word >> 24), c[0], c[1]);
+    SplitByte(uint8_t(word >> 16), c[2], c[3]);
+    SplitByte(uint8_t(word >> 8), k[0], k[1]);
+    SplitByte(uint8_t(word), k[2], k[3]);
+    colors.SetColor(c[0], c[1], c[2], c[3]);
+    colors.SetContrast(k[0], k[1], k[2], k[3]);
+  };
+  decode(selection, mSelectionColors);
+  decode(action, mActionColors);
+  RefreshButton();
+  return true;
+}
+
+bool CQuillmarkSWSimThread::SetButtonPosition(uint16_t /*group*/, uint16_t button, uint16_t x, uint16_t y,
+                                              uint16_t width, uint16_t height) {
+  if (CNavigationButton* navigator = GetButtonNavigator()) navigator->SetCurrentButton(button);
+  mButtonRect = MRect(x, y, width, height);
+  RefreshButton();
+  return true;
+}
+
+bool CQuillmarkSWSimThread::SetButtonState(button_state_t state) {
+  mButtonState = state;
+  RefreshButton();
+  return true;
+}
+
+bool CQuillmarkSWSimThread::GetButtonTime(CTimecode& time) {
+  if (!mButtonsActive || mCurrentHighlight == nullptr) return false;
+  time = mCurrentHighlight->mButtonTime;
+  return true;
+}
+
+void CQuillmarkSWSimThread::RefreshButton() {
+  if (!mButtonsActive || mButtonState == kButtonNone)
+    PlayButtonColor(MRect(0, 0, 1, 1), mSelectionColors);
+  else if (mButtonState == kButtonSelected)
+    PlayButtonColor(mButtonRect, mSelectionColors);
+  else if (mButtonState == kButtonActivated)
+    PlayButtonColor(mButtonRect, mActionColors);
+}
+
+bool CQuillmarkSWSimThread::PlayButtonColor(const MRect& area, const CButtonColor& color) {
+  if (!mSubPicDecoder) return false;
+  PlayButtonHighlight(*mSubPicDecoder, area, color);
+  return true;
 }

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "Color.h"
 #include "DXVideo.h"
+#include "MRect.h"
 #include "FileSpec.h"
 #include "SimThread.h"
 #include "Timecode.h"
@@ -134,6 +136,22 @@ class CQuillmarkSWSimThread : public CSimThread {
   static void DoublePixelsInLine(uint8_t* destination, const uint8_t* source, int32_t sourcePixels,
                                  int32_t destinationPixels, int32_t destinationShift, int32_t pixelSize);
   void AdjustPicturePosition(uint8_t* /*picture*/) {}
+  // Highlight colours: each word holds, from the top nibble down, the
+  // colour numbers of colour 4 to colour 1, then their contrasts.
+  bool SetButtonColors(unsigned long selection, unsigned long action) override;
+  bool SetButtonPosition(uint16_t group, uint16_t button, uint16_t x, uint16_t y, uint16_t width,
+                         uint16_t height) override;
+  bool SetButtonState(button_state_t state) override;
+  bool GetButtonTime(CTimecode& time) override;
+  // Hands the decoder the area to highlight: with no highlight the 1 x 1
+  // area at the origin with the selection colours.
+  void RefreshButton();
+  bool PlayButtonColor(const MRect& area, const CButtonColor& color);
+  static void SplitByte(uint8_t byte, int& high, int& low);
+  const CButtonColor& GetSelectionColors() const { return mSelectionColors; }
+  const CButtonColor& GetActionColors() const { return mActionColors; }
+  const MRect& GetButtonRect() const { return mButtonRect; }
+  button_state_t GetButtonState() const { return mButtonState; }
   // The frame the clock asks for now.
   int32_t GetTargetFrame() const;
 
@@ -193,6 +211,9 @@ class CQuillmarkSWSimThread : public CSimThread {
   uint32_t mSubPicEndTimer = 0;
   SSubPicStruct* mCurrentSubPic = nullptr;
   SHighlightStruct* mCurrentHighlight = nullptr;
+  CButtonColor mSelectionColors;
+  CButtonColor mActionColors;
+  MRect mButtonRect;
   button_state_t mButtonState = kButtonNone;
 
  private:

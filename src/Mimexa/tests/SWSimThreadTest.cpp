@@ -57,6 +57,8 @@ class FakeDesignView : public CSimDesignView {
 class TestSWSimThread : public CQuillmarkSWSimThread {
  public:
   using CQuillmarkSWSimThread::mCurrentFrame;
+  using CQuillmarkSWSimThread::mBaseFrame;
+  using CQuillmarkSWSimThread::mButtonsActive;
   using CQuillmarkSWSimThread::mTrack;
 
   // With recordAudio set, audio plays are only recorded.
@@ -79,6 +81,7 @@ class TestSWSimThread : public CQuillmarkSWSimThread {
     return played;
   }
   int videoPlays = 0;
+  void SetStartTickForTest(uint32_t tick) { mPlayStartTick.store(tick); }
   bool recordAudio = false;
   std::vector<SAudioPlay> audio;
 
@@ -200,6 +203,50 @@ TEST(SWSimThread, LookUpsTakeTheFirstMatchInListOrder) {
   from = -5;
   thread.GetVideoFrame(nullptr, from, to);
   EXPECT_EQ(from, -5);
+}
+
+TEST(SWSimThread, TargetFrameFollowsTheClockInUnsigned32BitArithmetic) {
+  CFakeClock clock;
+  CScopedClock installed(clock);
+  TestSWSimThread thread;
+  clock.Advance(5000);
+  thread.mBaseFrame = 100;
+  struct SCase {
+    uint32_t startTick;
+    int32_t target;
+  };
+  // 1000 ms ago; a start tick ahead of the clock wraps around.
+  for (const SCase& c : {SCase{4000, 130}, SCase{5000, 100}, SCase{4999, 100}, SCase{4967, 100 + 0},
+                         SCase{4966, 101}, SCase{5001, 4295067}}) {
+    SCOPED_TRACE(c.startTick);
+    thread.SetStartTickForTest(c.startTick);
+    EXPECT_EQ(thread.GetTargetFrame(), c.target);
+  }
+}
+
+TEST(SWSimThread, HighlightColoursAndButtonTime) {
+  int c[4], k[4];
+  TestSWSimThread thread;
+  EXPECT_TRUE(thread.SetButtonColors(0x98761234ul, 0x12345678ul));
+  thread.GetSelectionColors().GetColor(&c[0], &c[1], &c[2], &c[3]);
+  thread.GetSelectionColors().GetContrast(&k[0], &k[1], &k[2], &k[3]);
+  EXPECT_EQ((std::vector<int>{c[0], c[1], c[2], c[3]}), (std::vector<int>{9, 8, 7, 6}));
+  EXPECT_EQ((std::vector<int>{k[0], k[1], k[2], k[3]}), (std::vector<int>{1, 2, 3, 4}));
+  thread.GetActionColors().GetColor(&c[0], &c[1], &c[2], &c[3]);
+  EXPECT_EQ((std::vector<int>{c[0], c[1], c[2], c[3]}), (std::vector<int>{1, 2, 3, 4}));
+  int high = 0, low = 0;
+  CQuillmarkSWSimThread::SplitByte(0xF7, high, low);
+  EXPECT_EQ(high, 15);
+  EXPECT_EQ(low, 7);
+
+  EXPECT_TRUE(thread.SetButtonPosition(1, 3, 10, 20, 30, 40));
+  EXPECT_EQ(thread.GetButtonRect(), MRect(10, 20, 30, 40));
+  EXPECT_TRUE(thread.SetButtonState(CSimThread::kButtonSelected));
+  EXPECT_EQ(thread.GetButtonState(), CSimThread::kButtonSelected);
+  CTimecode time;
+  EXPECT_FALSE(thread.GetButtonTime(time));  // buttons not active
+  thread.mButtonsActive = true;
+  EXPECT_FALSE(thread.GetButtonTime(time));  // no highlight entry
 }
 
 TEST(SWSimThread, EraseIsHeldBackOnlyWhilePlaying) {
