@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "AppSPUDecoder.h"
+#include "ButtonHighlight.h"
 #include "Image.h"
 #include "MRect.h"
 #include "Mpeg2Decoder.h"
 #include "MpegVideoData.h"
 #include "SPUAreaColor.h"
+#include "TvShapeConvert.h"
 
 namespace {
 
@@ -89,22 +91,7 @@ void CFrameGrabber::SetColorPalette(const CColorArray& palette) {
 }
 
 bool CFrameGrabber::PlayButtonColor(const MRect& area, const CButtonColor& color) {
-  int colors[4];
-  int contrasts[4];
-  color.GetColor(&colors[0], &colors[1], &colors[2], &colors[3]);
-  color.GetContrast(&contrasts[0], &contrasts[1], &contrasts[2], &contrasts[3]);
-  CSP_AreaColor highlight;
-  highlight.SetArea(area.GetLeft(), area.GetTop(), area.GetWidth(), area.GetHeight());
-  const _S_SPUPalette* palette = mSubPicDecoder->GetPGCColorPalette();
-  _S_SPUPalette entries[4] = {};
-  for (int n = 0; n < 4; ++n) {
-    if (palette) entries[n] = palette[colors[n] & 15];
-    entries[n].contrast = static_cast<uint8_t>(contrasts[n]);
-  }
-  // Colour 4 (emphasis 2) first, down to colour 1 (background).
-  highlight.SetColor(entries[0], entries[1], entries[2], entries[3]);
-  highlight.SetContrast(contrasts[0], contrasts[1], contrasts[2], contrasts[3]);
-  mSubPicDecoder->SetButtonColor(highlight);
+  PlayButtonHighlight(*mSubPicDecoder, area, color);
   mSubPicChanged = true;
   return true;
 }
@@ -136,51 +123,11 @@ void CFrameGrabber::Decode(int64_t start, int32_t verticalSize) {
 void CFrameGrabber::MakeOutputFrame(int32_t frame) {
   const int32_t width = GetCodedPictureWidth();
   const int32_t height = GetCodedPictureHeight();
-  const size_t row = static_cast<size_t>(width) * kBytesPerPixel;
-  const uint8_t* in = mDecodeFrame.get();
-  uint8_t* out = mOutputFrame.get();
-  switch (mDisplayMode) {
-    case kTvShapeLetterbox: {
-      // Three of every four lines between two black bands of H/8 lines.
-      const int32_t band = height / 8;
-      std::memset(out, 0, row * static_cast<size_t>(band));
-      for (int32_t group = 0; group < height / 4; ++group)
-        for (int32_t line = 0; line < 3; ++line)
-          std::memcpy(out + row * static_cast<size_t>(band + 3 * group + line),
-                      in + row * static_cast<size_t>(4 * group + line), row);
-      const int32_t bottom = band + 3 * (height / 4);
-      std::memset(out + row * static_cast<size_t>(bottom), 0, row * static_cast<size_t>(height - bottom));
-      break;
-    }
-    case kTvShapePanScan: {
-      // The middle three quarters stretched: three pixels give four, the
-      // third repeated.
-      const int32_t first = (width - 3 * width / 4) / 2;
-      const int32_t groups = (3 * width / 4 + 2) / 3;
-      for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* source = in + row * static_cast<size_t>(y);
-        uint8_t* target = out + row * static_cast<size_t>(y);
-        for (int32_t g = 0; g < groups && 4 * g + 3 < width; ++g) {
-          const int32_t from[4] = {first + 3 * g, first + 3 * g + 1, first + 3 * g + 2, first + 3 * g + 2};
-          for (int32_t k = 0; k < 4; ++k)
-            std::memcpy(target + static_cast<size_t>(4 * g + k) * kBytesPerPixel,
-                        source + static_cast<size_t>(std::min(from[k], width - 1)) * kBytesPerPixel,
-                        kBytesPerPixel);
-        }
-      }
-      break;
-    }
-    case kTvShapeWide:
-    case kTvShapeNormal:
-      std::memcpy(out, in, row * static_cast<size_t>(height));
-      break;
-    default:
-      // Another shape keeps the previous output.
-      break;
-  }
+  // Another shape keeps the previous output.
+  ConvertTvShape(mDisplayMode, mOutputFrame.get(), mDecodeFrame.get(), width, height, kBytesPerPixel);
   if (!mSubPicFile.IsNull() && (mSubPicEnabled || mForceStart)) {
     if (mSubPicDecoder->PrepareSPU(mSubPicFile.GetFilePath().c_str(), 1) != -1)
-      mSubPicDecoder->DecodeAndOverlay(frame, out, IsNTSC());
+      mSubPicDecoder->DecodeAndOverlay(frame, mOutputFrame.get(), IsNTSC());
   }
 }
 

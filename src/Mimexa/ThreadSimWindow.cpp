@@ -24,6 +24,7 @@ namespace {
 
 std::mutex gFactoryMutex;
 CThreadSimWindow::WidgetFactory gFactory;
+SSimSurfaceFormat gSurfaceFormat;
 
 CThreadSimWindow::WidgetFactory GetFactory() {
   std::lock_guard lock(gFactoryMutex);
@@ -47,6 +48,16 @@ bool CSimWindowWidget::PaintWindow(CSimDrawContext* dc) {
 CThreadSimWindow::WidgetFactory CThreadSimWindow::SetWidgetFactory(WidgetFactory factory) {
   std::lock_guard lock(gFactoryMutex);
   return std::exchange(gFactory, std::move(factory));
+}
+
+SSimSurfaceFormat CThreadSimWindow::SetSurfaceFormat(const SSimSurfaceFormat& format) {
+  std::lock_guard lock(gFactoryMutex);
+  return std::exchange(gSurfaceFormat, format);
+}
+
+SSimSurfaceFormat CThreadSimWindow::GetSurfaceFormat() {
+  std::lock_guard lock(gFactoryMutex);
+  return gSurfaceFormat;
 }
 
 void CThreadSimWindow::MakeWidget(const std::shared_ptr<SSimWindowLink>& link, CSimDesignView* owner) {

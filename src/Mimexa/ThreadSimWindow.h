@@ -79,6 +79,16 @@ struct SSimFrame {
   std::vector<uint8_t> rgb;
 };
 
+// The pixel format of the screen the windows show on: bits a pixel and
+// the masks of red, green and blue within a pixel value. By default Qt's
+// native 32-bit format (red in the third byte, blue in the lowest).
+struct SSimSurfaceFormat {
+  int32_t bitsPerPixel = 32;
+  uint32_t redMask = 0x00FF0000;
+  uint32_t greenMask = 0x0000FF00;
+  uint32_t blueMask = 0x000000FF;
+};
+
 // How a window is created.
 struct SSimWindowCreate {
   const char16_t* title;
@@ -128,6 +138,10 @@ class CThreadSimWindow : public LBroadcaster {
   // Installs the factory (null: windows get no widget); answers the
   // previous one.
   static WidgetFactory SetWidgetFactory(WidgetFactory factory);
+  // The screen's pixel format the windows report (any thread); Set
+  // answers the previous one.
+  static SSimSurfaceFormat SetSurfaceFormat(const SSimSurfaceFormat& format);
+  static SSimSurfaceFormat GetSurfaceFormat();
 
   // A new window titled "Object Design", borderless, at 0, 0, 800 x 600,
   // owned by the design view. The thread moves and shows it afterwards.

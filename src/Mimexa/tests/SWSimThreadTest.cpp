@@ -1,0 +1,493 @@
+// The software player thread: the entry look-ups and frame ranges, the
+// delays, the window message filter, and whole plays on the test clock
+// with a decodable MPEG-2 stream made by ffmpeg: the end report of one and
+// of two video entries, missing files and an empty track.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../../Brennic/tests/MpegProbeSupport.h"
+#include "Clock.h"
+#include "MString.h"
+#include "MessageAction.h"
+#include "MessageCounter.h"
+#include "MessageIds.h"
+#include "OutsideJudge.h"
+#include "SWSimThread.h"
+#include "SimulationErrors.h"
+#include "SimDesignView.h"
+#include "ThreadSimWindow.h"
+
+namespace {
+
+CTimecode Time(int32_t seconds, int32_t frames = 0) {
+  CTimecode time;
+  time.SetTotalFrame(seconds * 30 + frames + 1, kFrameType30);
+  return time;
+}
+
+CDuration Span(int32_t startSeconds, int32_t lengthSeconds) {
+  CDuration span;
+  span.SetStartTime(Time(startSeconds));
+  span.SetDuration(Time(lengthSeconds));
+  return span;
+}
+
+MFileSpecWin Spec(const std::string& path) { return MFileSpecWin(MString::FromUtf8(path.c_str())); }
+
+std::string Fixture() {
+  for (const mpegprobe::Fixture& f : mpegprobe::kStandardFixtures)
+    if (f.name == "ntsc-interlaced.m2v") return mpegprobe::FixturePath(f);
+  return "";
+}
+
+class FakeDesignView : public CSimDesignView {
+ public:
+  MRect GetInsideRect() const override { return MRect(0, 0, 720, 480); }
+  void DrawInto(CSimDrawContext*) override {}
+  LBroadcaster* GetBroadcaster() override { return &broadcaster; }
+  LBroadcaster broadcaster;
+};
+
+// Records the clock at each 72135 and at each idle pass.
+class TestSWSimThread : public CQuillmarkSWSimThread {
+ public:
+  using CQuillmarkSWSimThread::mCurrentFrame;
+  using CQuillmarkSWSimThread::mBaseFrame;
+  using CQuillmarkSWSimThread::mButtonsActive;
+  using CQuillmarkSWSimThread::mTrack;
+
+  // With recordAudio set, audio plays are only recorded.
+  bool PlayAudioFile(const MFileSpecWin& file, long first, long last) override {
+    if (!recordAudio) return CQuillmarkSWSimThread::PlayAudioFile(file, first, last);
+    const int64_t now = CClock::Get().NowMilliseconds();
+    const std::string path = file.GetFilePath().ToUtf8();
+    Note([&] { audio.push_back({now, path, first, last}); });
+    return true;
+  }
+  struct SAudioPlay {
+    int64_t at;
+    std::string file;
+    long first, last;
+    bool operator==(const SAudioPlay&) const = default;
+  };
+  bool PlayVideoFile(const MFileSpecWin& file, long first, long last) override {
+    const bool played = CQuillmarkSWSimThread::PlayVideoFile(file, first, last);
+    Note([&] { ++videoPlays; });
+    return played;
+  }
+  int videoPlays = 0;
+  void SetStartTickForTest(uint32_t tick) { mPlayStartTick.store(tick); }
+  bool recordAudio = false;
+  std::vector<SAudioPlay> audio;
+
+  bool OnIdle(long count) override {
+    CQuillmarkSWSimThread::OnIdle(count);
+    Note([&] { lastIdle = CClock::Get().NowMilliseconds(); });
+    return true;
+  }
+  void Note(const std::function<void()>& change) {
+    std::lock_guard lock(mutex);
+    change();
+    changed.notify_all();
+  }
+  template <typename Ready>
+  void WaitUntil(Ready ready) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, ready);
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  int64_t lastIdle = -1;
+};
+
+class EndRecorder : public LListener {
+ public:
+  explicit EndRecorder(TestSWSimThread& thread) : mThread(thread) { thread.AddListener(this); }
+  ~EndRecorder() override { LeaveAllBroadcasters(); }
+  bool ListenToMessage(int32_t message, void*) override {
+    if (message == kMessageSimVideoEnded)
+      mThread.Note([&] { ends.push_back(CClock::Get().NowMilliseconds()); });
+    if (message == kMessageSimStopped) mThread.Note([&] { ++stops; });
+    return true;
+  }
+  std::vector<int64_t> ends;
+  int stops = 0;
+
+ private:
+  TestSWSimThread& mThread;
+};
+
+SVideoStruct* Video(const std::string& file, int32_t start, int32_t length) {
+  auto* video = new SVideoStruct;
+  video->mFile = Spec(file);
+  video->mPlacement = Span(start, length);
+  video->mInPoint = Time(0);
+  return video;
+}
+
+TEST(SWSimThread, StreamTypesDepthAndDelays) {
+  TestSWSimThread thread;
+  EXPECT_TRUE(thread.SupportStreamType(kStreamTypeElementary));
+  EXPECT_FALSE(thread.SupportStreamType(kStreamTypeVob));
+  EXPECT_FALSE(thread.StopSelf(false, true));  // not playing
+
+  for (const auto& [bits, supported] : {std::pair{32, true}, {24, true}, {16, false}, {8, false}}) {
+    SSimSurfaceFormat format;
+    format.bitsPerPixel = bits;
+    const SSimSurfaceFormat previous = CThreadSimWindow::SetSurfaceFormat(format);
+    EXPECT_EQ(CQuillmarkSWSimThread::Initialize(), supported) << bits;
+    CThreadSimWindow::SetSurfaceFormat(previous);
+  }
+
+  // A zero difference is one frame; 10 s is 301 frames.
+  EXPECT_EQ(thread.DelayOf(Time(0)), 33);
+  EXPECT_EQ(thread.DelayOf(Time(10)), 10033);
+  thread.SetResolution(kResolutionPAL);
+  CTimecode pal;
+  pal.SetTotalFrame(1, kFrameType25);
+  EXPECT_EQ(thread.DelayOf(pal), 40);
+}
+
+TEST(SWSimThread, LookUpsTakeTheFirstMatchInListOrder) {
+  TestSWSimThread thread;
+  STrackStruct track;
+  auto* a1 = new SAudioStruct;
+  a1->mPlacement = Span(5, 10);
+  a1->mInPoint = Time(2);
+  auto* a2 = new SAudioStruct;
+  a2->mPlacement = Span(15, 10);
+  track.AddAudio(0, a1);
+  track.AddAudio(0, a2);
+  auto* s1 = new SSubPicStruct;
+  s1->mPlacement = Span(3, 2);
+  track.AddSubPic(1, s1);
+  track.AddVideo(Video("/v.m2v", 0, 10));
+  thread.SetVobStruct(track);
+  const LList& audio = thread.mTrack.mAudio[0];
+  auto* first = static_cast<SAudioStruct*>(STrackStruct::ItemAt(audio, 1));
+  auto* second = static_cast<SAudioStruct*>(STrackStruct::ItemAt(audio, 2));
+
+  EXPECT_EQ(thread.GetNextAudio(static_cast<const SAudioStruct*>(nullptr)), first);
+  EXPECT_EQ(thread.GetNextAudio(first), second);
+  EXPECT_EQ(thread.GetNextAudio(second), nullptr);
+  EXPECT_EQ(thread.GetNextAudio(a1), nullptr);  // not in the thread's list
+  EXPECT_EQ(thread.GetNextAudio(Time(5)), first);
+  EXPECT_EQ(thread.GetNextAudio(Time(5, 1)), second);
+  EXPECT_EQ(thread.GetNextAudio(Time(16)), nullptr);
+  EXPECT_EQ(thread.GetCurrentAudio(Time(14, 29)), first);  // inclusive end
+  EXPECT_EQ(thread.GetCurrentAudio(Time(15)), second);
+  EXPECT_EQ(thread.GetCurrentAudio(Time(4)), nullptr);
+  EXPECT_EQ(thread.GetNextVideo(Time(0)), nullptr);
+
+  // Sub-picture stream 1 is empty; stream 2 holds the entry.
+  EXPECT_EQ(thread.GetNextSubPic(static_cast<const SSubPicStruct*>(nullptr)), nullptr);
+  thread.SetSubPic(2);
+  EXPECT_NE(thread.GetNextSubPic(static_cast<const SSubPicStruct*>(nullptr)), nullptr);
+
+  // Frame ranges: 0-based, inclusive.
+  long from = 0, to = (1L << 30) - 1;
+  thread.GetAudioFrame(first, from, to);
+  EXPECT_EQ(from, 60);  // the in-point, 2 s
+  EXPECT_EQ(to, 60 + 299);
+  thread.GetAudioFrame(first, Time(8), from, to);  // 3 s into the entry
+  EXPECT_EQ(from, 150);
+  EXPECT_EQ(to, 150 + 299);  // the full length kept
+  thread.GetSubPicFrame(thread.GetNextSubPic(static_cast<const SSubPicStruct*>(nullptr)), from, to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 59);
+  from = -5;
+  thread.GetVideoFrame(nullptr, from, to);
+  EXPECT_EQ(from, -5);
+}
+
+TEST(SWSimThread, TargetFrameFollowsTheClockInUnsigned32BitArithmetic) {
+  CFakeClock clock;
+  CScopedClock installed(clock);
+  TestSWSimThread thread;
+  clock.Advance(5000);
+  thread.mBaseFrame = 100;
+  struct SCase {
+    uint32_t startTick;
+    int32_t target;
+  };
+  // 1000 ms ago; a start tick ahead of the clock wraps around.
+  for (const SCase& c : {SCase{4000, 130}, SCase{5000, 100}, SCase{4999, 100}, SCase{4967, 100 + 0},
+                         SCase{4966, 101}, SCase{5001, 4295067}}) {
+    SCOPED_TRACE(c.startTick);
+    thread.SetStartTickForTest(c.startTick);
+    EXPECT_EQ(thread.GetTargetFrame(), c.target);
+  }
+}
+
+TEST(SWSimThread, HighlightColoursAndButtonTime) {
+  int c[4], k[4];
+  TestSWSimThread thread;
+  EXPECT_TRUE(thread.SetButtonColors(0x98761234ul, 0x12345678ul));
+  thread.GetSelectionColors().GetColor(&c[0], &c[1], &c[2], &c[3]);
+  thread.GetSelectionColors().GetContrast(&k[0], &k[1], &k[2], &k[3]);
+  EXPECT_EQ((std::vector<int>{c[0], c[1], c[2], c[3]}), (std::vector<int>{9, 8, 7, 6}));
+  EXPECT_EQ((std::vector<int>{k[0], k[1], k[2], k[3]}), (std::vector<int>{1, 2, 3, 4}));
+  thread.GetActionColors().GetColor(&c[0], &c[1], &c[2], &c[3]);
+  EXPECT_EQ((std::vector<int>{c[0], c[1], c[2], c[3]}), (std::vector<int>{1, 2, 3, 4}));
+  int high = 0, low = 0;
+  CQuillmarkSWSimThread::SplitByte(0xF7, high, low);
+  EXPECT_EQ(high, 15);
+  EXPECT_EQ(low, 7);
+
+  EXPECT_TRUE(thread.SetButtonPosition(1, 3, 10, 20, 30, 40));
+  EXPECT_EQ(thread.GetButtonRect(), MRect(10, 20, 30, 40));
+  EXPECT_TRUE(thread.SetButtonState(CSimThread::kButtonSelected));
+  EXPECT_EQ(thread.GetButtonState(), CSimThread::kButtonSelected);
+  CTimecode time;
+  EXPECT_FALSE(thread.GetButtonTime(time));  // buttons not active
+  thread.mButtonsActive = true;
+  EXPECT_FALSE(thread.GetButtonTime(time));  // no highlight entry
+}
+
+TEST(SWSimThread, EraseIsHeldBackOnlyWhilePlaying) {
+  TestSWSimThread thread;
+  const SSimWindowMessage erase{0x14, 0, 0};
+  SSimMessageFilter filter{&erase, true};
+  EXPECT_TRUE(thread.ListenToMessage(kMessageSimWindowFilter, &filter));
+  EXPECT_TRUE(filter.handled);  // left alone while stopped
+  EXPECT_TRUE(thread.ListenToMessage(kMessageSimWindowFilter, nullptr));
+}
+
+// Plays the track on a running thread and the test clock.
+class SWSimThreadPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFile = Fixture();
+    mPrevious = CClock::Install(&mClock);
+  }
+  void TearDown() override { CClock::Install(mPrevious); }
+  void Start(TestSWSimThread& thread) {
+    thread.SetDesignView(&mView);
+    thread.Play();
+    ASSERT_TRUE(thread.CreateThread());
+  }
+  // Moves the clock and waits for the idle pass at the new time (after
+  // the timers due by then have fired).
+  void AdvanceTo(TestSWSimThread& thread, int64_t ms) {
+    mClock.Advance(ms - mClock.NowMilliseconds());
+    thread.WaitUntil([&] { return thread.lastIdle >= ms; });
+  }
+  void Finish(TestSWSimThread& thread) {
+    thread.Quit();
+    thread.WaitForEnd();
+  }
+
+  std::string mFile;
+  CFakeClock mClock;
+  CClock* mPrevious = nullptr;
+  FakeDesignView mView;
+};
+
+TEST_F(SWSimThreadPlay, OneEntryEndsAfterItsLength) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 10));
+  thread.SetVobStruct(track);
+  Start(thread);
+  // The first entry's start timer falls due at once (1 ms): playing
+  // starts at 1.
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1);
+  EXPECT_TRUE(thread.IsPlaying());
+  AdvanceTo(thread, 10033);
+  EXPECT_TRUE(ends.ends.empty());
+  AdvanceTo(thread, 10034);
+  thread.WaitUntil([&] { return !ends.ends.empty(); });
+  EXPECT_EQ(ends.ends, (std::vector<int64_t>{10034}));
+  thread.Stop(false, false);
+  thread.WaitUntil([&] { return ends.stops == 1; });
+  EXPECT_FALSE(thread.IsPlaying());
+  AdvanceTo(thread, 30000);
+  Finish(thread);
+  EXPECT_EQ(ends.ends.size(), 1u);
+}
+
+TEST_F(SWSimThreadPlay, TwoEntriesEndOnceAtTheSecondsEnd) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 1));
+  track.AddVideo(Video(mFile, 1, 1));
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1);
+  EXPECT_TRUE(thread.IsPlaying());
+  // The second starts 31 frames (1033 ms) after the first, when the
+  // first's end falls due too; its own end comes 1033 ms later.
+  AdvanceTo(thread, 1034);
+  EXPECT_TRUE(ends.ends.empty());
+  AdvanceTo(thread, 2066);
+  EXPECT_TRUE(ends.ends.empty());
+  AdvanceTo(thread, 2067);
+  AdvanceTo(thread, 5000);
+  Finish(thread);
+  EXPECT_EQ(ends.ends, (std::vector<int64_t>{2067}));
+}
+
+TEST_F(SWSimThreadPlay, StopEndsThePlayAndNoEntryTimerFiresAfterIt) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 10));
+  track.AddVideo(Video(mFile, 10, 10));
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 5000);
+  EXPECT_TRUE(thread.IsPlaying());
+  thread.Stop(false, true);
+  thread.WaitUntil([&] { return ends.stops == 1; });
+  EXPECT_FALSE(thread.IsPlaying());
+  AdvanceTo(thread, 40000);
+  Finish(thread);
+  EXPECT_TRUE(ends.ends.empty());
+  EXPECT_EQ(ends.stops, 1);
+}
+
+TEST_F(SWSimThreadPlay, AudioEntriesStartOnTheirOwnTimers) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  thread.recordAudio = true;
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 30));
+  for (int32_t start : {5, 15}) {
+    auto* audio = new SAudioStruct;
+    audio->mFile = Spec("/a" + std::to_string(start) + ".ac3");
+    audio->mPlacement = Span(start, 5);
+    audio->mInPoint = Time(1);
+    track.AddAudio(0, audio);
+  }
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  // The first starts 151 frames (5 s) after the track start, the second
+  // 301 frames (10 s) after the first; each ends 151 frames after its
+  // start.
+  for (int64_t ms : {5032, 5033, 10065, 10066, 15065, 15066, 20098, 20099, 30000}) AdvanceTo(thread, ms);
+  Finish(thread);
+  // The setup's stop first; each entry from its in-point for 150 frames.
+  using Play = TestSWSimThread::SAudioPlay;
+  const std::vector<Play> expected = {{0, "", 0, 0},
+                                      {5033, "/a5.ac3", 30, 179},
+                                      {10066, "", 0, 0},
+                                      {15066, "/a15.ac3", 30, 179},
+                                      {20099, "", 0, 0}};
+  EXPECT_EQ(thread.audio, expected);
+}
+
+TEST_F(SWSimThreadPlay, MissingAudioFileStopsOnlyTheAudio) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  SimulationErrors errors;
+  TestSWSimThread thread;
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 10));
+  auto* audio = new SAudioStruct;
+  audio->mFile = Spec("/nonexistent/missing.ac3");
+  audio->mPlacement = Span(0, 5);
+  track.AddAudio(0, audio);
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1000);
+  EXPECT_TRUE(thread.IsPlaying());
+  Finish(thread);
+  EXPECT_EQ(errors.Texts(),
+            (std::vector<std::string>{"Audio File \"/nonexistent/missing.ac3\" does not exist."}));
+}
+
+TEST_F(SWSimThreadPlay, StillShowShowsEachEntryOnRequestAndEndsAfterTheLast) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 1));
+  track.AddVideo(Video(mFile, 1, 1));
+  thread.SetVobStruct(track);
+  thread.SetStillShow(true);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1);
+  AdvanceTo(thread, 5000);  // no end timer in still-show mode
+  EXPECT_EQ(thread.videoPlays, 1);
+  EXPECT_TRUE(ends.ends.empty());
+  thread.NextStillShow();
+  AdvanceTo(thread, 5001);
+  AdvanceTo(thread, 5002);
+  thread.WaitUntil([&] { return thread.videoPlays == 2; });
+  EXPECT_TRUE(ends.ends.empty());
+  thread.NextStillShow();
+  thread.WaitUntil([&] { return ends.ends.size() == 1; });
+  Finish(thread);
+  EXPECT_EQ(thread.videoPlays, 2);
+}
+
+TEST_F(SWSimThreadPlay, MissingVideoFileStopsThePlay) {
+  SimulationErrors errors;
+  TestSWSimThread thread;
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video("/nonexistent/missing.m2v", 0, 10));
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 20000);
+  Finish(thread);
+  EXPECT_EQ(
+      errors.Texts(),
+      (std::vector<std::string>{"Video File \"/nonexistent/missing.m2v\" does not exist. Play stopped."}));
+  EXPECT_TRUE(ends.ends.empty());
+  EXPECT_FALSE(thread.IsPlaying());
+}
+
+TEST_F(SWSimThreadPlay, EmptyTrackPlaysNothing) {
+  TestSWSimThread thread;
+  EndRecorder ends(thread);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 20000);
+  EXPECT_FALSE(thread.IsPlaying());
+  Finish(thread);
+  EXPECT_TRUE(ends.ends.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SWSimThreadRealClock, ATrackStartsReportsItsEndAndStops) {
+  const std::string file = Fixture();
+  QM_REQUIRE_JUDGE(!file.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  FakeDesignView view;
+  TestSWSimThread thread;
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video(file, 0, 0));  // one frame: its end is reported 33 ms after the start
+  thread.SetVobStruct(track);
+  thread.SetDesignView(&view);
+  thread.Play();
+  ASSERT_TRUE(thread.CreateThread());
+  thread.WaitUntil([&] { return !ends.ends.empty(); });
+  thread.Stop(false, true);
+  thread.WaitUntil([&] { return ends.stops == 1; });
+  EXPECT_FALSE(thread.IsPlaying());
+  thread.Quit();
+  thread.WaitForEnd();
+  EXPECT_EQ(ends.ends.size(), 1u);
+}
+
+}  // namespace
