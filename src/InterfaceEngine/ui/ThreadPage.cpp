@@ -16,6 +16,7 @@
 CThreadPage::CThreadPage(QWidget* parent) : QTabWidget(parent) {
   mStatusView = CThreadStatusView::CreateView(this);
   mStatusView->hide();
+  mStatusView->SetCancelHandler([this] { CancelThread(); });
   QObject::connect(this, &QTabWidget::currentChanged, this, [this](int) { SwitchView(); });
   SetInterfaceListener(true);
   CThreadAction::GetThreadAction()->AddListener(&mLiveList);
@@ -156,6 +157,14 @@ void CThreadPage::OnUpdateThreadStatus() {
 bool CThreadPage::IsUpdatePending() const {
   std::lock_guard lock(mLock);
   return mUpdatePending;
+}
+
+void CThreadPage::CancelThread() {
+  CQuillmarkThread* task = mStatusView->GetThread();
+  // Asking to stop calls no listener, so it is safe under the lock; the
+  // lock keeps the task from leaving the list, and being deleted, meanwhile.
+  std::lock_guard lock(mLock);
+  if (task && std::find(mLive.begin(), mLive.end(), task) != mLive.end() && task->CanKill()) task->Kill();
 }
 
 bool CThreadPage::IsLive(const CQuillmarkThread* task) const {

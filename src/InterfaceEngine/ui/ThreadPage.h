@@ -50,6 +50,9 @@ class CThreadPage : public QTabWidget, public LListener {
   // Shows the selected tab's task in the status view while it is still
   // registered, else none.
   void SwitchView();
+  // "Cancel" of the status view: stops the shown task, under the page's
+  // lock, only while it is still on the list and can be stopped.
+  void CancelThread();
   // Whether the task is registered and visible (the page's own list).
   bool IsLive(const CQuillmarkThread* task) const;
 

@@ -89,7 +89,10 @@ void CThreadStatusView::RefreshStatus() {
 }
 
 void CThreadStatusView::OnCancel() {
-  if (CanStop()) mThread->Kill();
+  if (mCancelHandler)
+    mCancelHandler();
+  else if (CanStop())
+    mThread->Kill();
 }
 
 void CThreadStatusView::resizeEvent(QResizeEvent* event) {

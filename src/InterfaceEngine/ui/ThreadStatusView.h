@@ -1,8 +1,13 @@
 // The task status view: the status line, the progress bar (0 to 1024),
 // the detail line and, for a task that can be stopped now, a "Cancel"
 // button. Shows one task, not owned; whoever removes the task sets another
-// (or none) first. User-interface thread only.
+// (or none) first. User-interface thread only. A view inside the task page
+// hands "Cancel" to the page, which stops the task only while it is still
+// registered (a task may leave, and be deleted, before the view is told).
 #pragma once
+
+#include <functional>
+#include <utility>
 
 #include "DragWindow.h"
 
@@ -25,8 +30,11 @@ class CThreadStatusView : public CPlainWindow {
   CQuillmarkThread* GetThread() const { return mThread; }
   // Reads the task's texts and progress into the controls.
   void RefreshStatus();
-  // Stops the shown task when it can be stopped now.
+  // Stops the shown task when it can be stopped now; with a cancel handler
+  // set, the handler decides instead.
   void OnCancel();
+  // Who takes "Cancel" (none: the view stops its task itself).
+  void SetCancelHandler(std::function<void()> handler) { mCancelHandler = std::move(handler); }
 
   QLabel* GetDescriptionLabel() const { return mDescription; }
   QLabel* GetStatusLabel() const { return mStatus; }
@@ -42,6 +50,7 @@ class CThreadStatusView : public CPlainWindow {
   void PlaceBar();
 
   CQuillmarkThread* mThread = nullptr;
+  std::function<void()> mCancelHandler;
   QLabel* mDescription = nullptr;
   QLabel* mStatus = nullptr;
   QLabel* mDetail = nullptr;

@@ -2,12 +2,15 @@
 // tab selects the second and removing the last hides the status view; a
 // task leaving the registry on a worker thread leaves the page's list at
 // once, so the status view is never handed it, and its tab goes when the
-// queued message arrives (its description and visibility from the copy).
+// queued message arrives (its description and visibility from the copy);
+// "Cancel" stops only a task still on the page's list.
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTabBar>
 
+#include <atomic>
 #include <thread>
 
 #include "FacetteUiTestSupport.h"
@@ -26,6 +29,24 @@ class PageTask : public CQuillmarkThread {
     SetDescription(description);
     mVisible = visible;
   }
+};
+
+// A worker task that runs until asked to stop, counting the requests in a
+// counter that outlives it.
+class StoppablePageTask : public PageTask {
+ public:
+  explicit StoppablePageTask(std::atomic<int>& kills) : PageTask(u"Burn"), mKills(kills) { mWorker = true; }
+  void RunSelf() override {
+    while (!IsStopRequested()) std::this_thread::yield();
+  }
+  bool KillSelf() override {
+    ++mKills;
+    return RequestStop();
+  }
+  void Stop() { RequestStop(); }
+
+ private:
+  std::atomic<int>& mKills;
 };
 
 void Send(int32_t message, CQuillmarkThread* task) {
@@ -88,6 +109,44 @@ TEST(ThreadPage, TaskLeavingOnAWorkerIsNeverShownAgain) {
     EXPECT_EQ(page.tabText(0), QStringLiteral("Check"));
     EXPECT_EQ(page.GetStatusView()->GetThread(), &staying);
     Send(kMessageTaskRemoved, &staying);
+  }
+  CThreadDispatcher::DeleteAll();
+}
+
+// A worker task ends on its worker, which takes it off the registry, and is
+// deleted before the queued 29001 arrives: "Cancel" of the view, which
+// still holds it, touches nothing. While the task is listed "Cancel" stops
+// it.
+TEST(ThreadPage, CancelStopsOnlyAListedTask) {
+  ASSERT_EQ(CThreadDispatcher::PeekThreadDispatcher(), nullptr);
+  CThreadDispatcher* dispatcher = CThreadDispatcher::GetThreadDispatcher();
+  {
+    CThreadPage page;
+    CThreadStatusView* view = page.GetStatusView();
+    std::atomic<int> kills{0};
+    auto* listed = new StoppablePageTask(kills);
+    EXPECT_TRUE(listed->Execute());
+    EXPECT_EQ(view->GetThread(), listed);
+    EXPECT_TRUE(listed->CanKill());
+    view->OnCancel();
+    EXPECT_EQ(kills.load(), 1);
+    EXPECT_TRUE(listed->IsCanceled());
+    listed->Stop();
+    delete listed;  // waits for its worker
+    dispatcher->GetQueue().Pump();
+    EXPECT_EQ(page.count(), 0);
+
+    auto* leaving = new StoppablePageTask(kills);
+    EXPECT_TRUE(leaving->Execute());
+    EXPECT_EQ(view->GetThread(), leaving);
+    leaving->Stop();
+    delete leaving;
+    EXPECT_EQ(page.count(), 1);  // the queued 29001 has not arrived
+    view->OnCancel();
+    EXPECT_EQ(kills.load(), 1);
+    dispatcher->GetQueue().Pump();
+    EXPECT_EQ(page.count(), 0);
+    EXPECT_EQ(view->GetThread(), nullptr);
   }
   CThreadDispatcher::DeleteAll();
 }

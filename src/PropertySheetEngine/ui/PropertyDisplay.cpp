@@ -1,0 +1,54 @@
+// CPropertyDisplay: the general property row (see PropertyDisplay.h).
+#include "PropertyDisplay.h"
+
+#include "PropertyEntry.h"
+
+CPropertyDisplayMetaClass* CPropertyDisplay::sMeta = nullptr;
+
+CPropertyDisplay* CPropertyDisplay::New() { return new CPropertyDisplay; }
+
+void CPropertyDisplay::SetShowLevel(int32_t) {}
+
+uint16_t CPropertyDisplay::GetHeight() { return mEntry && CanShow() ? mHeight : 0; }
+
+CPropertyDisplay* CPropertyDisplay::Click(int32_t, int32_t y) {
+  // A row that is not shown takes no room, so nothing hits it.
+  const uint16_t height = GetHeight();
+  return height > 0 && y <= height ? this : nullptr;
+}
+
+void CPropertyDisplay::CalculateRect(int32_t left, int32_t top) {
+  mLeft = static_cast<int16_t>(left);
+  mRight = static_cast<int16_t>(left + mTagWidth + mValueWidth);
+  mTop = static_cast<int16_t>(top);
+  mBottom = static_cast<int16_t>(top + GetHeight());
+}
+
+void CPropertyDisplay::SetTagWidth(int16_t width) {
+  mValueWidth = static_cast<int16_t>(mValueWidth + mTagWidth - width);
+  mTagWidth = width;
+}
+
+void CPropertyDisplay::TestShowProperties() {
+  if (mPermissionsKnown || !mEntry) return;
+  mCanShow = mEntry->CanShow();
+  mCanModify = mEntry->CanModify();
+  mPermissionsKnown = true;
+}
+
+bool CPropertyDisplay::CanModify() {
+  TestShowProperties();
+  return mCanModify;
+}
+
+bool CPropertyDisplay::CanShow() {
+  TestShowProperties();
+  return mCanShow;
+}
+
+void CPropertyDisplay::GetPosition(int16_t& left, int16_t& top, int16_t& right, int16_t& bottom) const {
+  left = mLeft;
+  top = mTop;
+  right = mRight;
+  bottom = mBottom;
+}

@@ -1,0 +1,81 @@
+// CPropertyDisplay: one row of a property sheet, showing one property entry
+// (not owned) in a tag column and a value column. This holds the row's
+// geometry and column widths, its entry, its height, the cached
+// permissions of its entry, clicks on the row and its show level hook; the
+// general row kind 'gnrl' is this class.
+#pragma once
+
+#include <cstdint>
+
+#include "Broadcaster.h"
+
+class CPropertyDisplayMetaClass;
+class CPropertyEntry;
+
+class CPropertyDisplay : public CMemoryCheck {
+ public:
+  CPropertyDisplay() = default;
+  CPropertyDisplay(const CPropertyDisplay&) = delete;
+  CPropertyDisplay& operator=(const CPropertyDisplay&) = delete;
+  virtual ~CPropertyDisplay() = default;
+
+  static CPropertyDisplay* New();
+  static CPropertyDisplayMetaClass* sMeta;
+
+  // How deep object rows expand; the general row ignores it.
+  virtual void SetShowLevel(int32_t level);
+  virtual void SetHeight(uint16_t height) { mHeight = height; }
+  // The row's own height when it has an entry that may be shown, else 0.
+  virtual uint16_t GetHeight();
+  virtual void SetPropertyEntry(CPropertyEntry* entry) { mEntry = entry; }
+  virtual CPropertyEntry* GetPropertyEntry() const { return mEntry; }
+  // Itself when y (from the row's top) is not below its height, else null;
+  // a row of height 0 (not shown) is never hit.
+  virtual CPropertyDisplay* Click(int32_t x, int32_t y);
+  virtual CPropertyDisplay* GetHitDisplay(int32_t x, int32_t y) { return Click(x, y); }
+  // Places the row at (left, top): its width is tag + value width, its
+  // height its own.
+  virtual void CalculateRect(int32_t left, int32_t top);
+  // Moves the column border, keeping the total width.
+  virtual void SetTagWidth(int16_t width);
+  // Sets the total width by the value column.
+  virtual void SetWidth(int16_t width) { SetValueWidth(static_cast<int16_t>(width - mTagWidth)); }
+  virtual void SetValueWidth(int16_t width) { mValueWidth = width; }
+  // The entry's answers, asked once until ResetShowProperties.
+  virtual bool CanModify();
+  virtual bool CanShow();
+
+  void SetWidthValues(int16_t tagWidth, int16_t width) {
+    mTagWidth = tagWidth;
+    SetWidth(width);
+  }
+  int16_t GetWidth() const { return static_cast<int16_t>(mTagWidth + mValueWidth); }
+  void GetPosition(int16_t& left, int16_t& top, int16_t& right, int16_t& bottom) const;
+  int32_t GetIndent() const { return 0; }
+  // Asks the entry's permissions now when they are not known.
+  void TestShowProperties();
+  // Forgets the permissions; the next question asks the entry again.
+  void ResetShowProperties() { mPermissionsKnown = false; }
+
+  int16_t GetLeft() const { return mLeft; }
+  int16_t GetRight() const { return mRight; }
+  int16_t GetTop() const { return mTop; }
+  int16_t GetBottom() const { return mBottom; }
+  int16_t GetTagWidth() const { return mTagWidth; }
+  int16_t GetValueWidth() const { return mValueWidth; }
+  bool IsStaticEditing() const { return mStaticEditing; }
+
+ protected:
+  int16_t mLeft = 0;
+  int16_t mRight = 220;
+  int16_t mTop = 0;
+  int16_t mBottom = 20;
+  int16_t mTagWidth = 120;
+  int16_t mValueWidth = 100;
+  CPropertyEntry* mEntry = nullptr;
+  uint16_t mHeight = 20;
+  bool mStaticEditing = true;
+  bool mCanShow = true;
+  bool mCanModify = true;
+  bool mPermissionsKnown = false;
+};
