@@ -27,28 +27,14 @@
 namespace {
 
 using ddptest::CgmsEntry;
+using ddptest::StillClock;
 using ddptest::Wide;
+using ddptest::k5February2004Noon;
 using filetest::Exists;
 using filetest::MessageLog;
 using filetest::ReadAll;
 using filetest::TempFolder;
 using filetest::WriteAll;
-
-class StillClock : public CClock {
- public:
-  explicit StillClock(int64_t seconds) : m_seconds(seconds) {}
-  int64_t NowMilliseconds() override { return m_seconds * 1000; }
-  int64_t NowSeconds() override { return m_seconds; }
-  bool WaitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, int64_t,
-                 const std::function<bool()>& ready) override {
-    return ready();
-  }
-
- private:
-  int64_t m_seconds;
-};
-
-constexpr int64_t k5February2004Noon = 1075982400;
 
 struct Disc {
   int32_t sectors = 1000;
