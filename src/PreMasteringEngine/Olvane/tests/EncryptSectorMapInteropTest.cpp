@@ -20,6 +20,7 @@
 #include "FileTestSupport.h"
 #include "FsList.h"
 #include "OutsideJudge.h"
+#include "TestDiscFiles.h"
 
 namespace {
 
@@ -53,33 +54,7 @@ class SmallDisc {
   SmallDisc(int32_t sourceType, int32_t fillerSectors) {
     const std::string tree = dir.File("tree/VIDEO_TS");
     std::filesystem::create_directories(tree);
-    int status = -1;
-    RunAndCapture({"/usr/bin/ffmpeg",
-                   "-v",
-                   "error",
-                   "-f",
-                   "lavfi",
-                   "-i",
-                   "testsrc=size=352x240:rate=30000/1001",
-                   "-f",
-                   "lavfi",
-                   "-i",
-                   "sine=frequency=440:sample_rate=48000",
-                   "-t",
-                   "2",
-                   "-c:v",
-                   "mpeg2video",
-                   "-b:v",
-                   "2M",
-                   "-c:a",
-                   "mp2",
-                   "-b:a",
-                   "128k",
-                   "-f",
-                   "dvd",
-                   tree + "/VTS_01_1.VOB"},
-                  &status);
-    if (status != 0) return;
+    if (!testdisc::MakeVob(tree + "/VTS_01_1.VOB")) return;
     std::string vob = ReadAll(tree + "/VTS_01_1.VOB");
     for (size_t at = 0; at + kSector <= vob.size(); at += kSector) {
       if (!IsNavPack(vob.data() + at)) continue;
@@ -101,6 +76,7 @@ class SmallDisc {
       WriteAll(dir.File("tree/AFILL/FILL.DAT"),
                std::string(static_cast<size_t>(fillerSectors) * kSector, 'F'));
     }
+    int status = -1;
     RunAndCapture({"/usr/bin/xorriso", "-as", "mkisofs", "-quiet", "-no-pad", "-V", "QMTEST", "-o", Image(),
                    dir.File("tree")},
                   &status);
@@ -109,13 +85,12 @@ class SmallDisc {
     FsList list;
     std::vector<FsListEntry> entries;
     for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_1.VOB"}) {
-      const size_t at = listing.find(std::string(name) + ";1");
-      const size_t open = listing.rfind('[', at);
-      if (at == std::string::npos || open == std::string::npos) return;
+      const int first = testdisc::StartSector(listing, name);
+      if (first < 0) return;
       FsListEntry entry;
       entry.type = 'f';
       entry.srcPath = MString::FromUtf8(tree + "/" + name);
-      entry.startValue = std::stoi(listing.substr(open + 1));
+      entry.startValue = first;
       entry.sectorCount = static_cast<int32_t>(std::filesystem::file_size(tree + "/" + name) / kSector);
       start[name] = entry.startValue;
       entries.push_back(entry);
@@ -166,7 +141,7 @@ class SmallDisc {
   bool made = false;
 };
 
-TEST(EncryptSectorMapDisc, MarksOnlyTheDiscTypeBytes) {
+TEST(EncryptSectorMapInterop, MarksOnlyTheDiscTypeBytes) {
   QM_REQUIRE_JUDGE(Judges(), "ffmpeg, xorriso, isoinfo, cmp");
   for (const auto& [source, target] : {std::pair{2, 1}, std::pair{1, 2}}) {
     SCOPED_TRACE("target " + std::to_string(target));
@@ -206,7 +181,7 @@ TEST(EncryptSectorMapDisc, MarksOnlyTheDiscTypeBytes) {
   }
 }
 
-TEST(EncryptSectorMapDisc, VideoManagerBackupAcrossAChunkBoundaryIsMarkedOnce) {
+TEST(EncryptSectorMapInterop, VideoManagerBackupAcrossAChunkBoundaryIsMarkedOnce) {
   QM_REQUIRE_JUDGE(Judges(), "ffmpeg, xorriso, isoinfo, cmp");
   // A first image tells where the backup lands without a filler; the
   // filler then moves it to start on the last sector of the first chunk.
