@@ -29,7 +29,9 @@
 namespace {
 
 using ddptest::CgmsEntry;
+using ddptest::StillClock;
 using ddptest::Wide;
+using ddptest::k5February2004Noon;
 using ddptest::Blanks;
 using ddptest::Pad;
 using filetest::Exists;
@@ -38,22 +40,6 @@ using filetest::ReadAll;
 using filetest::TempFolder;
 using filetest::WriteAll;
 
-// A clock standing still at one calendar time (seconds since 1970).
-class StillClock : public CClock {
- public:
-  explicit StillClock(int64_t seconds) : m_seconds(seconds) {}
-  int64_t NowMilliseconds() override { return m_seconds * 1000; }
-  int64_t NowSeconds() override { return m_seconds; }
-  bool WaitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, int64_t,
-                 const std::function<bool()>& ready) override {
-    return ready();
-  }
-
- private:
-  int64_t m_seconds;
-};
-
-constexpr int64_t k5February2004Noon = 1075982400;
 constexpr int64_t k1January2007Noon = 1167652800;
 
 // Sets the profile key for a test and puts the old value back.

@@ -1,16 +1,37 @@
-// Helpers of the premaster record tests: paths as wide text, the
-// blank-filled fields of fixed-width records and files of a
-// copy-management list.
+// Helpers of the premaster record tests: a clock standing still, paths
+// as wide text, the blank-filled fields of fixed-width records and files
+// of a copy-management list.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 
+#include "Clock.h"
 #include "FsList.h"
 #include "MString.h"
 #include "TextCodec.h"
 
 namespace ddptest {
+
+// A clock standing still at one calendar time (seconds since 1970).
+class StillClock : public CClock {
+ public:
+  explicit StillClock(int64_t seconds) : m_seconds(seconds) {}
+  int64_t NowMilliseconds() override { return m_seconds * 1000; }
+  int64_t NowSeconds() override { return m_seconds; }
+  bool WaitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, int64_t,
+                 const std::function<bool()>& ready) override {
+    return ready();
+  }
+
+ private:
+  int64_t m_seconds;
+};
+
+constexpr int64_t k5February2004Noon = 1075982400;
 
 inline MString Wide(const std::string& text) { return MString(TextCodec::FromUtf8(text)); }
 inline std::string Blanks(size_t n) { return std::string(n, ' '); }

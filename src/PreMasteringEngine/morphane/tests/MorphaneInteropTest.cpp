@@ -14,6 +14,7 @@
 #include "OutsideJudge.h"
 #include "PremasterArgs.h"
 #include "SharedLibrary.h"
+#include "TestDiscFiles.h"
 
 namespace {
 
@@ -50,32 +51,7 @@ class SmallDisc {
     const std::string tree = dir.File("tree/VIDEO_TS");
     std::filesystem::create_directories(tree);
     int status = -1;
-    RunAndCapture({"/usr/bin/ffmpeg",
-                   "-v",
-                   "error",
-                   "-f",
-                   "lavfi",
-                   "-i",
-                   "testsrc=size=352x240:rate=30000/1001",
-                   "-f",
-                   "lavfi",
-                   "-i",
-                   "sine=frequency=440:sample_rate=48000",
-                   "-t",
-                   "2",
-                   "-c:v",
-                   "mpeg2video",
-                   "-b:v",
-                   "2M",
-                   "-c:a",
-                   "mp2",
-                   "-b:a",
-                   "128k",
-                   "-f",
-                   "dvd",
-                   tree + "/VTS_01_1.VOB"},
-                  &status);
-    if (status != 0) return;
+    if (!testdisc::MakeVob(tree + "/VTS_01_1.VOB")) return;
     WriteAll(tree + "/VIDEO_TS.IFO", filetest::Pattern(2 * kData, 4));
     RunAndCapture({"/usr/bin/xorriso", "-as", "mkisofs", "-quiet", "-no-pad", "-V", "QMTEST", "-o", Image(),
                    dir.File("tree")},
@@ -89,10 +65,9 @@ class SmallDisc {
     };
     std::vector<Placed> files;
     for (const char* name : {"VIDEO_TS.IFO", "VTS_01_1.VOB"}) {
-      const size_t at = listing.find(std::string(name) + ";1");
-      const size_t open = listing.rfind('[', at);
-      if (at == std::string::npos || open == std::string::npos) return;
-      files.push_back({std::stoi(listing.substr(open + 1)), name});
+      const int start = testdisc::StartSector(listing, name);
+      if (start < 0) return;
+      files.push_back({start, name});
     }
     int32_t next = 0;
     for (const Placed& file : files) {
