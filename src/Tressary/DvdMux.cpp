@@ -585,7 +585,7 @@ int DvdMux::GetNextCellStart(int frame) {
 // ---------------------------------------------------------------------------
 // The rest of the set-up.
 
-int DvdMux::CheckSubpictRepeat() { return 0; }
+int DvdMux::CheckSubpictRepeat() { return scheduler ? scheduler->ReviseRepeatSubpict() : 0; }
 
 int DvdMux::OpenOutList(const char16_t* path) {
   if (!path) return 16;
@@ -609,6 +609,14 @@ void DvdMux::AddTempFile(const char16_t* path) {
 void DvdMux::DeleteTempFiles() {
   for (const MString& path : tempFiles) muxtemp::RemoveFile(path.c_str());
   tempFiles.clear();
+  if (!repeatFolder.IsEmpty()) muxtemp::RemoveFolder(repeatFolder.c_str());
+  repeatFolder = MString();
+}
+
+const char16_t* DvdMux::GetRepeatFolder() {
+  if (repeatFolder.IsEmpty() && output && output->GetFileName())
+    repeatFolder = muxtemp::CreateJobFolder(MString(output->GetFileName()));
+  return repeatFolder.c_str();
 }
 
 ElementStream* DvdMux::GetAudioSlot(int number) const {

@@ -93,7 +93,7 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   int ReadCellList(const char16_t* path) override;
   int ReadNavList(const char16_t* path) override;
   int AddNavStream(int number, const char16_t* start, const char16_t* end, const char16_t* pciFile,
-                   const char16_t* dsiFile);
+                   const char16_t* dsiFile) override;
   int CheckSubpictRepeat() override;
   int OpenOutList(const char16_t* path) override;
   void SetFirstVobId(int vobId) override { firstVobId = vobId; }
@@ -106,8 +106,12 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   int GetLastPackNo() override { return lastPackNo; }
   void Abort() override;
   void DeleteTempFiles() override;
-  void AddTempFile(const char16_t* path);
-  int GetNextCellStart(int frame);
+  void AddTempFile(const char16_t* path) override;
+  int GetNextCellStart(int frame) override;
+  // The job's own folder beside the output VOB for the copies of repeated
+  // sub-picture units, made at the first call; it goes with the temporary
+  // files.
+  const char16_t* GetRepeatFolder() override;
 
   // Layout checks. CheckVobuDuration reports a motion-video VOBU outside
   // 0.4 to 1.0 s (1.2 s for the last VOBU of a cell): 0 when it passes or
@@ -285,6 +289,7 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   std::unique_ptr<HeaderWriterSet> headerWriters;
   VobuNode* currentVobu = nullptr;
   std::vector<MString> tempFiles;
+  MString repeatFolder;
   std::atomic<bool>* stopFlag = nullptr;
   std::atomic<bool>* canKill = nullptr;
   int aborted = 0;
