@@ -106,6 +106,7 @@ int DvdMux::Report(int result, const char16_t* format, const char16_t* text, int
 int DvdMux::InitMux() {
   scheduler = std::make_unique<MuxScheduler>();
   scheduler->SetJob(this);
+  scheduler->SetHighlightCheck(this);
   scheduler->SetPacketiserFactory(factory);
   headerWriters = std::make_unique<HeaderWriterSet>();
   scheduler->SetHeaderWriters(headerWriters.get());

@@ -39,7 +39,7 @@ class VobuNode;
 // Makes DvdMux jobs with the default packetiser factory (dvd_mux's maker).
 std::unique_ptr<IDvdMuxJob> MakeDvdMuxJob();
 
-class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
+class DvdMux : public IDvdMuxJob, public MuxSchedulerJob, public MuxHighlightCheck {
  public:
   static constexpr int32_t kVobuMinTicks = 36000;
   static constexpr int32_t kVobuMaxTicks = 90000;
@@ -147,6 +147,13 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   VobuNode* GetCurrentVobu() override { return currentVobu; }
   double GetVobVideoEndPtm() override;
   void SetCurrentVobu(VobuNode* node) { currentVobu = node; }
+
+  // MuxHighlightCheck: a navigation entry that has just become current
+  // and starts a highlight puts one highlight unit into the highlight
+  // buffer model at its HLI start time; 56 (after the error and the log
+  // line) when the buffer still holds the previous one, else 0 or the
+  // template's failure.
+  int CheckHighlightInterval(bool initial) override;
 
   // For the run and for checks.
   MuxScheduler* GetScheduler() const { return scheduler.get(); }
@@ -288,6 +295,7 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   bool hasMessageFile = false;
   std::unique_ptr<HeaderWriterSet> headerWriters;
   VobuNode* currentVobu = nullptr;
+  ElementStream* checkedHighlight = nullptr;
   std::vector<MString> tempFiles;
   MString repeatFolder;
   std::atomic<bool>* stopFlag = nullptr;
