@@ -82,7 +82,14 @@ TEST(SubpictMuxInterop, RepeatedUnitsInTwoStreams) {
                                                  SubpictLine(2, units + "/c.sup", 200, 150, 100));
   filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList({0}, kFps));
   MMuxArg arg;
-  muxrun::FillRecord(arg, folder, muxrun::WriteNavList(folder, "hl"));
+  // A highlight from frame 0 and one starting with the repeated unit.
+  const std::string first = muxrun::WriteNavList(folder, "hl");
+  ASSERT_FALSE(muxrun::WriteNavList(folder, "rp").empty());
+  const std::string nav = folder.File("two.nav");
+  filetest::WriteAll(nav, filetest::ReadAll(first) + "PCI\t1\t" + muxrun::Time(100, kFps) + "\t\"" +
+                              folder.File("rp.pci") + "\"\nDSI\t1\t" + muxrun::Time(100, kFps) + "\t\"" +
+                              folder.File("rp.dsi") + "\"\n");
+  muxrun::FillRecord(arg, folder, nav);
   arg.m_lbnBase = 0;
   ASSERT_EQ(dvd_mux(&arg), 0) << ::testing::PrintToString(messages.messages);
   for (const std::string& m : messages.messages) EXPECT_NE(m[0], 'E') << m;
@@ -169,6 +176,28 @@ TEST(SubpictMuxInterop, RepeatedUnitsInTwoStreams) {
     targets.insert(target);
   }
   EXPECT_FALSE(targets.empty());
+
+  // The repeated highlight: one period per copy, with the copy's times;
+  // the forced selected button kept by the first copy only. The last copy
+  // keeps the template's end (0: not compared).
+  struct Period {
+    uint32_t start, end;
+    int fosl;
+  };
+  const Period periods[] = {{100 * 3003, 200 * 3003, 1}, {200 * 3003, 300 * 3003, 0}, {300 * 3003, 0, 0}};
+  for (const Period& period : periods) {
+    int seen = 0;
+    for (const auto& p : judged.packs) {
+      const hl_gi_t& hl = p.pci.hli.hl_gi;
+      if (hl.hli_s_ptm != period.start) continue;
+      ++seen;
+      if (period.end != 0) {
+        EXPECT_EQ(hl.hli_e_ptm, period.end) << p.pack;
+      }
+      EXPECT_EQ(static_cast<int>(hl.fosl_btnn), period.fosl) << p.pack;
+    }
+    EXPECT_GT(seen, 0) << period.start;
+  }
 }
 
 }  // namespace
