@@ -108,6 +108,7 @@ int DvdMux::Report(int result, const char16_t* format, const char16_t* text, int
 int DvdMux::InitMux() {
   scheduler = std::make_unique<MuxScheduler>();
   scheduler->SetJob(this);
+  scheduler->SetHighlightCheck(this);
   scheduler->SetPacketiserFactory(factory);
   headerWriters = std::make_unique<HeaderWriterSet>();
   scheduler->SetHeaderWriters(headerWriters.get());
@@ -587,7 +588,7 @@ int DvdMux::GetNextCellStart(int frame) {
 // ---------------------------------------------------------------------------
 // The rest of the set-up.
 
-int DvdMux::CheckSubpictRepeat() { return 0; }
+int DvdMux::CheckSubpictRepeat() { return scheduler ? scheduler->ReviseRepeatSubpict() : 0; }
 
 int DvdMux::OpenOutList(const char16_t* path) {
   if (!path) return 16;
@@ -611,6 +612,14 @@ void DvdMux::AddTempFile(const char16_t* path) {
 void DvdMux::DeleteTempFiles() {
   for (const MString& path : tempFiles) muxtemp::RemoveFile(path.c_str());
   tempFiles.clear();
+  if (!repeatFolder.IsEmpty()) muxtemp::RemoveFolder(repeatFolder.c_str());
+  repeatFolder = MString();
+}
+
+const char16_t* DvdMux::GetRepeatFolder() {
+  if (repeatFolder.IsEmpty() && output && output->GetFileName())
+    repeatFolder = muxtemp::CreateJobFolder(MString(output->GetFileName()));
+  return repeatFolder.c_str();
 }
 
 ElementStream* DvdMux::GetAudioSlot(int number) const {

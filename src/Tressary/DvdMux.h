@@ -39,7 +39,7 @@ class VobuNode;
 // Makes DvdMux jobs with the default packetiser factory (dvd_mux's maker).
 std::unique_ptr<IDvdMuxJob> MakeDvdMuxJob();
 
-class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
+class DvdMux : public IDvdMuxJob, public MuxSchedulerJob, public MuxHighlightCheck {
  public:
   static constexpr int32_t kVobuMinTicks = 36000;
   static constexpr int32_t kVobuMaxTicks = 90000;
@@ -93,7 +93,7 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   int ReadCellList(const char16_t* path) override;
   int ReadNavList(const char16_t* path) override;
   int AddNavStream(int number, const char16_t* start, const char16_t* end, const char16_t* pciFile,
-                   const char16_t* dsiFile);
+                   const char16_t* dsiFile) override;
   int CheckSubpictRepeat() override;
   int OpenOutList(const char16_t* path) override;
   void SetFirstVobId(int vobId) override { firstVobId = vobId; }
@@ -106,8 +106,12 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   int GetLastPackNo() override { return lastPackNo; }
   void Abort() override;
   void DeleteTempFiles() override;
-  void AddTempFile(const char16_t* path);
-  int GetNextCellStart(int frame);
+  void AddTempFile(const char16_t* path) override;
+  int GetNextCellStart(int frame) override;
+  // The job's own folder beside the output VOB for the copies of repeated
+  // sub-picture units, made at the first call; it goes with the temporary
+  // files.
+  const char16_t* GetRepeatFolder() override;
 
   // Layout checks. CheckVobuDuration reports a motion-video VOBU outside
   // 0.4 to 1.0 s (1.2 s for the last VOBU of a cell): 0 when it passes or
@@ -143,6 +147,13 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   VobuNode* GetCurrentVobu() override { return currentVobu; }
   double GetVobVideoEndPtm() override;
   void SetCurrentVobu(VobuNode* node) { currentVobu = node; }
+
+  // MuxHighlightCheck: a navigation entry that has just become current
+  // and starts a highlight puts one highlight unit into the highlight
+  // buffer model at its HLI start time; 56 (after the error and the log
+  // line) when the buffer still holds the previous one, else 0 or the
+  // template's failure.
+  int CheckHighlightInterval(bool initial) override;
 
   // For the run and for checks.
   MuxScheduler* GetScheduler() const { return scheduler.get(); }
@@ -284,7 +295,9 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob {
   bool hasMessageFile = false;
   std::unique_ptr<HeaderWriterSet> headerWriters;
   VobuNode* currentVobu = nullptr;
+  ElementStream* checkedHighlight = nullptr;
   std::vector<MString> tempFiles;
+  MString repeatFolder;
   std::atomic<bool>* stopFlag = nullptr;
   std::atomic<bool>* canKill = nullptr;
   int aborted = 0;

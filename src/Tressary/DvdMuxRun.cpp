@@ -13,6 +13,7 @@
 #include "MuxScheduler.h"
 #include "MuxStream.h"
 #include "NavStream.h"
+#include "PciDsiData.h"
 #include "Timecode.h"
 #include "VideoStream.h"
 #include "VobTree.h"
@@ -330,6 +331,8 @@ int DvdMux::StartVobu(double scr, bool& navWritten) {
       result = nav->Open();
       if (result != 0) return result;
     }
+    result = CheckHighlightInterval(false);
+    if (result != 0) return result;
   }
   if (VobuNode* previous = currentVobu ? currentVobu->GetPrev() : nullptr)
     previous->SetHasVideo(videoWritten);
@@ -398,4 +401,37 @@ void DvdMux::ShowProgress() {
     reporter->PrintDot();
     if (progressMarks % 60 == 0) reporter->EndDots();
   }
+}
+
+int DvdMux::CheckHighlightInterval(bool) {
+  // Each entry is checked once, when it first becomes current.
+  auto* nav = dynamic_cast<NavStream*>(scheduler ? scheduler->GetCurrentHighlight() : nullptr);
+  if (!nav || nav == checkedHighlight) return 0;
+  checkedHighlight = nav;
+  if (!nav->GetImage()) {
+    const int result = nav->Open();
+    if (result != 0) return result;
+  }
+  PciDsiData* data = nav->GetPciDsi();
+  HlGi* hl =
+      data && data->GetPci() && data->GetPci()->GetHli() ? data->GetPci()->GetHli()->GetHlGi() : nullptr;
+  if (!hl || hl->GetHliSs() == 0) return 0;
+  const double start = scheduler->GetFirstVideoTime() + static_cast<double>(hl->GetHliSPtm());
+  if (!scheduler->HighlightModelHasRoom()) {
+    CTimecode timecode;
+    timecode.SetTotalFrame(
+        static_cast<int32_t>(hl->GetHliSPtm() / static_cast<uint32_t>(GetFrameTicks())) + 1,
+        static_cast<frame_type_t>(frameType));
+    MString time;
+    timecode.GetTime(time);
+    messageText.Format(u"  Interval between HLI at %s and previous one is too short against HLI buffer",
+                       time.c_str());
+    CMessageAction::Error(nullptr, messageText.c_str());
+    messageText.Format(u"  Interval between HLI at %s and previous one is too short against HLI buffer.\n",
+                       time.c_str());
+    WriteLog(messageText.c_str());
+    return 56;
+  }
+  scheduler->PushHighlightUnit(start);
+  return 0;
 }

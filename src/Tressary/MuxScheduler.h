@@ -244,6 +244,16 @@ class MuxScheduler : public MuxSchedulerValues, public NavSchedulerValues {
   // with the display stop after frames. 0, or 53 when the unit cannot be
   // read, changed or written.
   int RemoveDisplayStop(const char16_t* unit, const char16_t* output);
+  // Turns every sub-picture unit with a repeat interval into one unit per
+  // repetition (and, for stream 1, the navigation entry starting with it
+  // into one entry per repetition), once after the lists are read. 0, 4
+  // for a sub-picture list without a segment, or the failing copy's code.
+  int ReviseRepeatSubpict();
+  // One unit or one navigation entry: the number of copies, 0 or 1 when
+  // nothing changed, -1 on failure with its code in code (53 a unit copy,
+  // 54 a navigation copy the job refuses).
+  int RepeatSubpictEntry(ElementStream* segment, int number, int32_t index, int& code);
+  int RepeatHighlightEntry(ElementStream* segment, int32_t index, int& code);
   int ModifyDisplayStopTime(const char16_t* unit, const char16_t* output, int32_t frames);
 
   // Log and parameter files.

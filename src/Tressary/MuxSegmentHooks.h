@@ -99,6 +99,22 @@ class MuxSchedulerJob {
   virtual VobuNode* GetCurrentVobu() = 0;
   // The current VOB's video end time from the mux time tree.
   virtual double GetVobVideoEndPtm() = 0;
+  // What the repetition of sub-picture units and highlights asks of the
+  // job: a further stream line (kind, number, mux, start and end time,
+  // file, alias name) and a further navigation entry (0 or a failure), a
+  // file to delete when the job ends, the frame of the next cell start
+  // after a frame (or the video's end), and the job's own folder for the
+  // copies (empty when it cannot be made). A job without them refuses.
+  virtual int AddStream(int, int, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
+                        const char16_t*) {
+    return 1;
+  }
+  virtual int AddNavStream(int, const char16_t*, const char16_t*, const char16_t*, const char16_t*) {
+    return 1;
+  }
+  virtual void AddTempFile(const char16_t*) {}
+  virtual int GetNextCellStart(int frame) { return frame; }
+  virtual const char16_t* GetRepeatFolder() { return u""; }
 };
 
 // The highlight interval check of the navigation entries.

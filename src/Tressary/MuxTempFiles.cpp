@@ -70,6 +70,22 @@ MString CreateDefaultCellList(const MString& outputPath) {
   return MString::FromUtf8(name.data());
 }
 
+MString CreateJobFolder(const MString& outputPath) {
+  const std::string output = outputPath.ToUtf8();
+  if (output.empty()) return MString();
+  const PathParts parts = SplitPath(output);
+  std::string pattern = parts.folder + "/" + parts.name + ".tmp.XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back(0);
+  if (!::mkdtemp(name.data())) return MString();
+  return MString::FromUtf8(name.data());
+}
+
+void RemoveFolder(const char16_t* path) {
+  if (!path || !path[0]) return;
+  ::rmdir(MString::ToUtf8(path).c_str());
+}
+
 void RemoveFile(const char16_t* path) {
   if (!path || !path[0]) return;
   ::unlink(MString::ToUtf8(path).c_str());

@@ -16,6 +16,14 @@ inline constexpr char kDefaultCellLine[] = "CEL\t1\t00:00:00:00\tdefault_cell_1\
 // it cannot be created or written (nothing is left behind then).
 MString CreateDefaultCellList(const MString& outputPath);
 
+// Creates a new folder of a unique name beginning with the output file's
+// name and ".tmp" beside outputPath (created exclusively, so two jobs
+// never share one). Its path, or an empty text when it cannot be made.
+MString CreateJobFolder(const MString& outputPath);
+
+// Removes an empty folder; a missing folder or an empty path is no failure.
+void RemoveFolder(const char16_t* path);
+
 // Removes a file; a missing file or an empty path is no failure.
 void RemoveFile(const char16_t* path);
 

@@ -263,4 +263,40 @@ TEST_F(DvdMuxRun, AppendingJobListsRowsWithOffsetsAndNoHeader) {
             static_cast<size_t>(packs + second.m_lastPackNo + 1) * 2048);
 }
 
+// Two highlights, the second starting at frame 15: while the first one's
+// highlight has not started, the highlight buffer has no room for the
+// second.
+TEST_F(DvdMuxRun, HighlightsTooCloseForTheHighlightBuffer) {
+  QM_REQUIRE_JUDGE(haveFfmpeg, "ffmpeg");
+  struct Case {
+    uint32_t firstStart;
+    uint32_t secondStart;
+    int result;
+  } cases[] = {{900000, 1800000, 56}, {0, 45045, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstStart);
+    messages.messages.clear();
+    MMuxArg arg;
+    Prepare(arg, 44, {0});
+    const std::string first = muxrun::WriteNavList(folder, "a", c.firstStart);
+    const std::string second = muxrun::WriteNavList(folder, "b", c.secondStart);
+    const std::string nav = folder.File("two.nav");
+    filetest::WriteAll(nav, filetest::ReadAll(first) + "PCI\t1\t" + muxrun::Time(15, 30) + "\t\"" +
+                                folder.File("b.pci") + "\"\n" + "DSI\t1\t" + muxrun::Time(15, 30) + "\t\"" +
+                                folder.File("b.dsi") + "\"\n");
+    arg.m_navListFile = MString::FromUtf8(nav);
+    const int result = dvd_mux(&arg);
+    if (c.result == 0) {
+      EXPECT_EQ(result, 0) << ::testing::PrintToString(Errors());
+      continue;
+    }
+    EXPECT_EQ(result, c.result);
+    const std::string text = "  Interval between HLI at " + muxrun::Time(c.secondStart / 3003, 30) +
+                             " and previous one is too short against HLI buffer";
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_EQ(Errors()[0], "E:" + text);
+    EXPECT_NE(Log().find(text + ".\n"), std::string::npos) << Log();
+  }
+}
+
 }  // namespace

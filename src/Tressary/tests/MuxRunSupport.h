@@ -3,6 +3,7 @@
 // job reads, highlight templates, and a dvd_mux record that keeps its lists.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -83,15 +84,18 @@ inline std::string CellList(const std::vector<int>& starts, int fps) {
   return text;
 }
 
-// The templates of one highlight period with one button (PCI) and a
-// default DSI, as name.pci and name.dsi; the navigation list naming them.
-inline std::string WriteNavList(const filetest::TempFolder& folder, const std::string& name) {
+// The templates of one highlight period with one button (PCI) whose
+// highlight starts at hliStart (90 kHz) and a default DSI, as name.pci and
+// name.dsi; the navigation list naming them.
+inline std::string WriteNavList(const filetest::TempFolder& folder, const std::string& name,
+                                uint32_t hliStart = 0) {
   PciDsiData data;
   if (data.Init() != 0) return std::string();
   Pci& pci = *data.GetPci();
   pci.GetPciGi()->SetVobuCat(0x4000);
   HlGi& hl = *pci.GetHli()->GetHlGi();
   hl.SetHliSs(1);
+  hl.SetHliSPtm(hliStart);
   hl.SetHliEPtm(0xFFFFFFFE);
   hl.SetBtnSlEPtm(0xFFFFFFFF);
   hl.SetBtnMd(1, 0, 0, 0);

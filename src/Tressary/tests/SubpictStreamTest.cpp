@@ -10,6 +10,7 @@
 
 #include "../../BasicUtils/tests/FileTestSupport.h"
 #include "MuxScheduler.h"
+#include "SchedulerFakes.h"
 #include "SubpictStream.h"
 
 namespace {
@@ -207,6 +208,55 @@ TEST(SubpictUnits, ResetOpensUnitAfterUnit) {
   EXPECT_FALSE(shorter.IsStreamDone());
   EXPECT_EQ(shorter.Reset(), -1);
   EXPECT_EQ(shorter.GetNextUnitStart(), -1);
+}
+
+TEST(SubpictUnits, NearVideoEndWarnsInSeamlessVobsOnly) {
+  struct Case {
+    const char* what;
+    int continuation;
+    int continuedByNext;
+    int32_t start;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"continued by the next VOB, 5 frames before the end", 0, 1, 495, true},
+      {"continuing the previous VOB, 1 frame before the end", 1, 0, 499, true},
+      {"seamless, 9 frames before the end", 0, 1, 491, true},
+      {"seamless, 10 frames before the end", 0, 1, 490, false},
+      {"seamless, at the end", 0, 1, 500, false},
+      {"not seamless, 5 frames before the end", 0, 0, 495, false},
+  };
+  TempFolder folder;
+  const std::string unit = Unit(folder, "near.sup", 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageLog log;
+    MuxScheduler scheduler;
+    ASSERT_EQ(scheduler.SetPictureRate(30), 0);
+    ASSERT_EQ(scheduler.AddStream(1, 1, std::make_unique<muxtest::FakeVideo>(&scheduler, 0, 500)), 0);
+    ASSERT_EQ(scheduler.Start(), 0);
+    ASSERT_NE(scheduler.GetCurrentVideo(), nullptr);
+    scheduler.SetContinuation(c.continuation);
+    scheduler.SetContinuedByNext(c.continuedByNext);
+    SubpictStream stream(1);
+    stream.SetScheduler(&scheduler);
+    stream.SetUnitSlots(1);
+    ASSERT_EQ(stream.AddUnit(MString::FromUtf8(unit).c_str(), c.start, c.start, 0), 0);
+    EXPECT_EQ(stream.Reset(), 0);
+    std::vector<std::string> expected;
+    if (c.warned) {
+      expected = {
+          "W:The subpicture \"" + unit + "\" is " + std::to_string(500 - c.start) +
+              " frames offset to video end time,\n",
+          "W:which may violate the DVD spec. Please move this subpicture start time at least 10 frames "
+          "before video end time\n"};
+    }
+    // Without a log file the log lines are information messages.
+    std::vector<std::string> warnings;
+    for (const std::string& m : log.messages)
+      if (m[0] == 'W') warnings.push_back(m);
+    EXPECT_EQ(warnings, expected);
+  }
 }
 
 }  // namespace
