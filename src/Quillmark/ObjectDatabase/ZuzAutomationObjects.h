@@ -293,7 +293,16 @@ class IZuzEnumVariant {
   virtual int32_t EnumClone(TZuzDispatchPtr<CZuzDispatch>* copy) = 0;
 };
 
-class IZuzIterator : public CZuzObjectFace, public IZuzEnumVariant {
+// The collection face of an automation object that holds objects: how
+// many, and the object at an index.
+class IZuzAutomationCollection {
+ public:
+  virtual ~IZuzAutomationCollection() = default;
+  virtual int32_t GetCount(int32_t* count) = 0;
+  virtual int32_t Item(const CZuzVariant& index, TZuzDispatchPtr<CZuzDispatch>* object) = 0;
+};
+
+class IZuzIterator : public CZuzObjectFace, public IZuzAutomationCollection, public IZuzEnumVariant {
  public:
   explicit IZuzIterator(CZuzIteratorBase* iterator);
   ~IZuzIterator() override;
@@ -301,8 +310,8 @@ class IZuzIterator : public CZuzObjectFace, public IZuzEnumVariant {
   CZuzIteratorBase* GetIteratorObject() const { return m_iterator.Get(); }
   CZuzRefCntBase* GetEngineObject() const override;
 
-  int32_t GetCount(int32_t* count);
-  int32_t Item(const CZuzVariant& index, TZuzDispatchPtr<CZuzDispatch>* object);
+  int32_t GetCount(int32_t* count) override;
+  int32_t Item(const CZuzVariant& index, TZuzDispatchPtr<CZuzDispatch>* object) override;
   int32_t NewEnum(TZuzDispatchPtr<IZuzIterator>* enumerator);
   int32_t Clone(TZuzDispatchPtr<IZuzIterator>* copy);
   int32_t GetDatabase(TZuzDispatchPtr<IZuzDatabase>* database);

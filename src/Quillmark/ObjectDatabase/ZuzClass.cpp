@@ -598,7 +598,9 @@ struct SUseCounting {
   int32_t record;
 };
 
-int32_t CountSubclassUses(CZuzPersistBase* visited, int32_t record, int32_t, intptr_t context) {
+}  // namespace
+
+int32_t CZuzClass::CountSubclassUses(CZuzPersistBase* visited, int32_t record, int32_t, intptr_t context) {
   auto* counting = reinterpret_cast<SUseCounting*>(context);
   auto* node = dynamic_cast<CZuzClass*>(visited);
   if (!node) return 0;
@@ -612,8 +614,6 @@ int32_t CountSubclassUses(CZuzPersistBase* visited, int32_t record, int32_t, int
   }
   return 0;
 }
-
-}  // namespace
 
 int16_t CZuzClass::GetUseCount(int32_t n, int32_t k) {
   EZuzClassIndex& slot = m_records[n].indices[k];

@@ -306,6 +306,18 @@ class CZuzClass : public CZuzNode {
   // The direct subclasses of the class, in list order.
   static void GetSubclasses(CZuzDatabaseBase* database, uint32_t classID, std::vector<uint32_t>& out);
 
+  // Subclass-walk callbacks (catalogue node, record, parent class,
+  // context): AddSubclassCount adds the visited class's own object count
+  // to the running total of GetObjectCount; SetSubclassAddLocation
+  // stores SetAddLocation's hint in the visited record (always the
+  // empty location here, see ResolveLocation); CountSubclassUses counts,
+  // in the counting record, each slot a visited subclass shares with it.
+  // Each answers 0 so that the walk goes on.
+  static int32_t AddSubclassCount(CZuzPersistBase* node, int32_t record, int32_t parentID, intptr_t context);
+  static int32_t SetSubclassAddLocation(CZuzPersistBase* node, int32_t record, int32_t parentID,
+                                        intptr_t context);
+  static int32_t CountSubclassUses(CZuzPersistBase* node, int32_t record, int32_t parentID, intptr_t context);
+
   // ---- class search and class walks -------------------------------------------------------
   // The class search: the record of the scan's class (every record, in
   // the scan's direction, for class 0), deep when the scan is, the
@@ -346,6 +358,10 @@ class CZuzClass : public CZuzNode {
   // Places the iterator on the tree serving the walk's current class;
   // false when nothing was placed there.
   static bool PlaceIterator(CZuzIndexIterator& iterator);
+  // The class-search step of GetClassPosition (context: the position
+  // state): non-zero when the visited record has a slot from 1 on of the
+  // state's index class owned by the state's owner.
+  static int32_t ClassPositionStep(CZuzPersistBase* node, int32_t n, int32_t parentID, intptr_t context);
   // The class-walk callback of the iterators (context: the iterator):
   // places it on the record's class; non-zero when it stands in a tree.
   static int32_t PlaceNextClass(CZuzPersistBase* node, int32_t n, int32_t parentID, intptr_t context);

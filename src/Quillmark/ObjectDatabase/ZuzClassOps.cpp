@@ -134,21 +134,6 @@ struct SSubclassCount {
   int32_t total;
 };
 
-int32_t AddSubclassCount(CZuzPersistBase* node, int32_t record, int32_t, intptr_t context) {
-  auto* counting = reinterpret_cast<SSubclassCount*>(context);
-  if (auto* classNode = dynamic_cast<CZuzClass*>(node))
-    counting->total += int32_t(classNode->GetRecord(record).objectCount);
-  return 0;
-}
-
-int32_t ClearSubclassAddLocation(CZuzPersistBase* node, int32_t record, int32_t, intptr_t) {
-  if (auto* classNode = dynamic_cast<CZuzClass*>(node)) {
-    CZuzObjectGuard guard(classNode);
-    classNode->GetRecord(record).addLocation.Empty();
-  }
-  return 0;
-}
-
 // The key of a value a self-filled index is handed.
 void MakeValueKey(TZuzSwizzler<CZuzKeyBase>& key, CZuzIndexSlotRecord& work, void* value, void* member,
                   int32_t flag) {
@@ -336,6 +321,22 @@ void EZuzClassEntry::RemoveFromIndex(CZuzPersistBase* object, CZuzClass* node, i
 
 // ---- counts, flags, placement ----------------------------------------------------------------------
 
+int32_t CZuzClass::AddSubclassCount(CZuzPersistBase* node, int32_t record, int32_t, intptr_t context) {
+  auto* counting = reinterpret_cast<SSubclassCount*>(context);
+  if (auto* classNode = dynamic_cast<CZuzClass*>(node))
+    counting->total += int32_t(classNode->GetRecord(record).objectCount);
+  return 0;
+}
+
+int32_t CZuzClass::SetSubclassAddLocation(CZuzPersistBase* node, int32_t record, int32_t, intptr_t) {
+  // The hint is always the empty location (see SetAddLocation).
+  if (auto* classNode = dynamic_cast<CZuzClass*>(node)) {
+    CZuzObjectGuard guard(classNode);
+    classNode->GetRecord(record).addLocation.Empty();
+  }
+  return 0;
+}
+
 int32_t CZuzClass::GetObjectCount(CZuzDatabaseBase* database, uint32_t classID, bool deeply) {
   TZuzSwizzler<CZuzClass> node;
   int32_t record = -1;
@@ -371,7 +372,7 @@ void CZuzClass::SetAddLocation(CZuzDatabaseBase* database, CZuzParent* location,
     node->GetRecord(record).addLocation.Empty();
   }
   const EZuzClassEntry& entry = node->GetRecord(record);
-  if (deeply && entry.HasSubclasses()) node->WalkSubclasses(record, ClearSubclassAddLocation, 0);
+  if (deeply && entry.HasSubclasses()) node->WalkSubclasses(record, SetSubclassAddLocation, 0);
 }
 
 uint32_t CZuzClass::GetIndexClassIDOf(CZuzDatabaseBase* database, uint32_t classID, int32_t slot) {

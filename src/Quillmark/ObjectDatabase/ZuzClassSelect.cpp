@@ -192,17 +192,37 @@ uint32_t CZuzClass::ChooseIndex(CZuzDatabaseBase* database, uint32_t classID, CZ
   return owner;
 }
 
+namespace {
+
+struct SClassPosition {
+  uint32_t ownerID;
+  uint32_t indexClassID;
+  uint32_t found;
+};
+
+}  // namespace
+
+int32_t CZuzClass::ClassPositionStep(CZuzPersistBase* node, int32_t n, int32_t, intptr_t context) {
+  auto* position = reinterpret_cast<SClassPosition*>(context);
+  auto* classNode = dynamic_cast<CZuzClass*>(node);
+  if (!position || !classNode || n < 0 || n >= classNode->GetCount()) return 0;
+  const EZuzClassEntry& record = classNode->GetRecord(n);
+  for (int16_t k = 1; k < record.indexCount; ++k)
+    if (record.indices[k].GetIndexClass() == position->indexClassID &&
+        uint32_t(record.indices[k].ownerID) == position->ownerID) {
+      position->found = uint32_t(record.id);
+      return 1;
+    }
+  return 0;
+}
+
 uint32_t CZuzClass::GetClassPosition(CZuzDatabaseBase* database, uint32_t classID, uint32_t ownerID,
                                      uint32_t indexClassID, const CZuzTagList&, int32_t) {
-  TZuzSwizzler<CZuzClass> node;
-  int32_t n = -1;
-  FindEntry(node, database, classID, n, nullptr);
-  if (!node) return 0;
-  const EZuzClassEntry& record = node->GetRecord(n);
-  for (int16_t k = 1; k < record.indexCount; ++k)
-    if (record.indices[k].GetIndexClass() == indexClassID && uint32_t(record.indices[k].ownerID) == ownerID)
-      return classID;
-  return 0;
+  // Every caller passes a use count above 1, so the search ends at the
+  // class's own record: the class when it shares the owner's index.
+  SClassPosition position{ownerID, indexClassID, 0};
+  VisitOneClass(database, classID, ClassPositionStep, reinterpret_cast<intptr_t>(&position));
+  return position.found;
 }
 
 // ---- placing iterators -------------------------------------------------------------------------------------

@@ -259,6 +259,20 @@ void CZuzDatabaseBase::RemoveObject(CZuzPersistBase& object, bool withParts) {
   if (done) RunDeferredIfOutermost(kZuzChoreRemove);
 }
 
+void CZuzDatabaseBase::AdoptObject(CZuzPersistBase& object, bool withParts) {
+  CZuzDatabaseBase* owner = object.GetDatabase();
+  if (owner && owner != this) ZuzThrowError(kZuzErrOtherDatabase);
+  AddObject(object, withParts, nullptr);
+}
+
+void CZuzDatabaseBase::RemoveFromIndexes(CZuzPersistBase& object, bool withParts) {
+  CZuzDatabaseBase* owner = object.GetDatabase();
+  if (owner && owner != this) ZuzThrowError(kZuzErrOtherDatabase);
+  const uint32_t mark = object.GetMark();
+  if (mark == 0 || mark == 0xFFFFFFFF || !owner) return;
+  LeaveObject(object, withParts);
+}
+
 void CZuzDatabaseBase::RemoveObject(CZuzRelatedObject& object) {
   if (auto* persistent = dynamic_cast<CZuzPersistBase*>(&object)) RemoveObject(*persistent, false);
 }

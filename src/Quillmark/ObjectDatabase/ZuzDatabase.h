@@ -177,6 +177,16 @@ class CZuzDatabaseBase : public CZuzParent,
   // The one index of the object's class that sorts by the tag.
   void AddToIndex(CZuzPersistBase& object, uint32_t tag);
   void RemoveFromIndex(CZuzPersistBase& object, uint32_t tag);
+  // Objects live in one database file only. Adopting enters an object of
+  // no database or of this one into this database as AddObject does; an
+  // object of another database is refused with kZuzErrOtherDatabase
+  // before anything changes (no record of the other file is made).
+  void AdoptObject(CZuzPersistBase& object, bool withParts);
+  // Takes a stored object of this database out of all its class's indexes
+  // at once, never deferred as a chore (an unstored object is left
+  // alone); an object of another database is never in these indexes and
+  // is refused with kZuzErrOtherDatabase.
+  void RemoveFromIndexes(CZuzPersistBase& object, bool withParts);
   virtual void AddObjectAndParts(CZuzPersistBase& object);
   virtual void RemoveObjectAndParts(CZuzPersistBase& object);
 
@@ -221,6 +231,8 @@ class CZuzDatabaseBase : public CZuzParent,
   // subclass's) follow the index definitions; true when anything changed.
   // Announces 0x200 before and 0x201 after.
   bool UpdateIndexes(uint32_t classID, bool deep);
+  // The index update with the self-commit mode 1 meanwhile.
+  bool Reindex(uint32_t classID, bool deeply);
   // Registers the index slots stored in the catalogue with the database's
   // metaclasses (every class reachable from the root persistent class),
   // as when the database is opened.

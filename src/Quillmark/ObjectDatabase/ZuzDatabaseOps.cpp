@@ -25,14 +25,6 @@ namespace {
 // The tag objects travel under in an object stream: 'all '.
 constexpr uint32_t kObjectStreamTag = 0x616C6C20;
 
-// Brings the class's records (deeply: its subclasses' too) in line with the
-// index definitions, filling new trees from the objects; with self-commit
-// mode 1 meanwhile.
-bool Reindex(CZuzDatabaseBase* database, uint32_t classID, bool deeply) {
-  const CZuzSelfCommitGuard mode(database, 1);
-  return database->UpdateIndexes(classID, deeply);
-}
-
 // The definition of the index class and owner other than the default index
 // (the head of the list), or null.
 CZuzOrder* FindUpdatable(const CZuzMetaClassBase* meta, uint32_t indexClassID, uint32_t ownerID) {
@@ -121,6 +113,11 @@ int32_t WriteWithSets(CZuzStream& stream, CZuzPersistBase& first,
 
 }  // namespace
 
+bool CZuzDatabaseBase::Reindex(uint32_t classID, bool deeply) {
+  const CZuzSelfCommitGuard mode(this, 1);
+  return UpdateIndexes(classID, deeply);
+}
+
 // ---- the class catalogue ------------------------------------------------------------------------------
 
 void CZuzDatabaseBase::SetClassEntryValue(uint32_t classID, int32_t value) {
@@ -175,7 +172,7 @@ void CZuzDatabaseBase::NewClassTableIterator(TZuzSwizzler<CZuzClassTableIterator
 
 CZuzOrder* CZuzDatabaseBase::AddIndex(uint32_t classID, CZuzOrder* order, bool deeply) {
   CZuzOrder* held = GetClassTable().AddIndexDefinition(classID, order, deeply);
-  if (held) Reindex(this, classID, deeply);
+  if (held) Reindex(classID, deeply);
   return held;
 }
 
@@ -220,7 +217,7 @@ bool CZuzDatabaseBase::SetIndexOrder(uint32_t classID, const CZuzOrder& order, b
     own->GetTags() = tags;
     changed = true;
   }
-  if (changed) Reindex(this, classID, deeply);
+  if (changed) Reindex(classID, deeply);
   return changed;
 }
 
@@ -232,13 +229,13 @@ bool CZuzDatabaseBase::SetIndexOrder(uint32_t classID, const CZuzTagList& tags, 
 
 bool CZuzDatabaseBase::RemoveIndex(uint32_t classID, const CZuzOrder& order, bool deeply) {
   if (!GetClassTable().RemoveIndexDefinition(classID, order, deeply)) return false;
-  Reindex(this, classID, deeply);
+  Reindex(classID, deeply);
   return true;
 }
 
 bool CZuzDatabaseBase::RemoveIndex(uint32_t classID, uint32_t tag, bool deeply, uint32_t indexClassID) {
   if (!GetClassTable().RemoveIndexByTagAndClass(classID, tag, deeply, indexClassID)) return false;
-  Reindex(this, classID, deeply);
+  Reindex(classID, deeply);
   return true;
 }
 

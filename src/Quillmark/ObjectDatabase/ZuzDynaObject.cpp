@@ -31,14 +31,11 @@ CZuzMetaClassHolder gPrototypeMeta;
 
 void NoHook(void*, uint32_t, void*, void*, void*) {}
 
-// "Attribute Names" holding the blob array "Blob Array".
-CZuzMember* MakeNameTableMember() {
-  auto* array = new CZuzBlobRecordMember(0, kBlobArrayTag, "Blob Array");
-  return new CZuzRecordMember(array, ZUZ_FIELD_OFFSET(CZuzDynaObjectBase, m_names), kZuzAttributeNamesTag,
-                              "Attribute Names");
-}
-
 }  // namespace
+
+CZuzAttributeNameTableMember::CZuzAttributeNameTableMember(int32_t offset)
+    : CZuzRecordMember(new CZuzBlobRecordMember(0, kBlobArrayTag, "Blob Array"), offset,
+                       kZuzAttributeNamesTag, "Attribute Names") {}
 
 CZuzDynaObjectBase::CZuzDynaObjectBase() : CZuzSet(kAttributeClassID, kAttributeIndexClass, kZuzIDTag) {
   m_names.blob.SetOwner(this);
@@ -54,7 +51,8 @@ CZuzRecordMember* CZuzDynaObjectATL::InitClass(CZuzRecordMember* record, uint32_
   CZuzMember* classIDMember =
       new CZuzClassIDMember(ZUZ_FIELD_OFFSET(CZuzDynaObjectBase, m_classID), kClassIDTag, "Class ID");
   CZuzMember* names =
-      new CZuzFormatMember(MakeNameTableMember(), 0, kAnyFormat, kZuzFormatVersion600, kAnyFormat);
+      new CZuzFormatMember(new CZuzAttributeNameTableMember(ZUZ_FIELD_OFFSET(CZuzDynaObjectBase, m_names)), 0,
+                           kAnyFormat, kZuzFormatVersion600, kAnyFormat);
   set->SetNext(classIDMember);
   classIDMember->SetNext(names);
   CZuzRecordMember* table = CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(set, record), classID);

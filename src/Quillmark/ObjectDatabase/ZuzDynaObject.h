@@ -38,6 +38,7 @@
 #pragma once
 
 #include "ZuzBlob.h"
+#include "ZuzRecordMember.h"
 #include "ZuzSet.h"
 
 #include <cstdint>
@@ -53,13 +54,28 @@ inline constexpr uint32_t kZuzPrototypeParentTag = 0x5AC26473;
 
 class CZuzDynaObjectATL;
 
+// One slot of the name table as it lies in the blob: the tag most
+// significant byte first, then the NUL-padded name.
+struct EZuzAttributeNameEntry {
+  uint8_t tag[4];
+  char name[32];
+};
+static_assert(sizeof(EZuzAttributeNameEntry) == 36);
+
+// The "Attribute Names" member: the name table's blob array, stored
+// through its "Blob Array" sub-member.
+class CZuzAttributeNameTableMember : public CZuzRecordMember {
+ public:
+  explicit CZuzAttributeNameTableMember(int32_t offset);
+};
+
 class CZuzDynaObjectBase : public CZuzSet {
  public:
   static constexpr uint32_t kClassID = 0x88000016;
   static constexpr uint32_t kAttributeClassID = 0x84000000;
   static constexpr uint32_t kAttributeIndexClass = 0x8100009C;
-  static constexpr int32_t kNameEntrySize = 36;
-  static constexpr int32_t kNameSize = 32;
+  static constexpr int32_t kNameEntrySize = int32_t(sizeof(EZuzAttributeNameEntry));
+  static constexpr int32_t kNameSize = int32_t(sizeof(EZuzAttributeNameEntry::name));
   static constexpr int32_t kMaxNames = 32767;
 
   // An empty set of attributes and an empty name table; the class

@@ -157,7 +157,7 @@ void CZuzClassNodeRef::InsertObject(CZuzDatabaseBase* database, CZuzPersistBase*
   CZuzTagList tags;
   CZuzMetaClassBase* meta =
       database ? database->FindMetaClass(indexClass) : CZuzMetaClassBase::FindByID(indexClass);
-  if (const CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr) tags = order->GetTags();
+  if (meta) meta->SetDefaultIndex(tags);
   CZuzIndex record(database, indexClass, node->IsRoot() ? node->GetID() : 0, &tags, this, nullptr);
   node->InsertObject(record, index, object);
 }

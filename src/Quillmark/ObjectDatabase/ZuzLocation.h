@@ -87,6 +87,9 @@ class CZuzContainerLocation : public CZuzLocation {
   // on Mismatch?", asks (Prompt) until the IDs agree or the user gives up.
   // The database, or null.
   CZuzDatabaseBase* OpenChecked();
+  // The database the location names, as OpenChecked finds it: nothing is
+  // opened from a path, so that is this database or none.
+  CZuzDatabaseBase* OpenDatabase() { return OpenChecked(); }
   // Asks the user for another file: the file name followed by
   // kZuzIncorrectIDText. No answer means the user gave up (as here).
   virtual std::optional<std::u16string> Prompt(const std::u16string& message);

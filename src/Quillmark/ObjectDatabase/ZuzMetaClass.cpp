@@ -395,6 +395,10 @@ CZuzOrder* CZuzMetaClassBase::FindServing(const CZuzOrder& wanted) const {
   return nullptr;
 }
 
+void CZuzMetaClassBase::SetDefaultIndex(CZuzTagList& tags) const {
+  tags = m_orders ? m_orders->GetTags() : CZuzTagList();
+}
+
 bool CZuzMetaClassBase::HasSameIndexes(const CZuzMetaClassBase& other) const {
   const CZuzOrder* a = m_orders;
   const CZuzOrder* b = other.m_orders;
@@ -479,17 +483,23 @@ CZuzMetaClassTable::~CZuzMetaClassTable() {
 
 bool CZuzMetaClassTable::IsGlobal() const { return this == gTable; }
 
+int32_t CZuzMetaTableKey::Compare(const CZuzMetaClassBase& entry) const {
+  if (m_empty || entry.GetID() == m_classID) return 2;
+  return entry.GetID() < m_classID ? 1 : 4;
+}
+
 bool CZuzMetaClassTable::Contains(uint32_t classID, int32_t* position) const {
+  const CZuzMetaTableKey key(classID);
   int32_t low = 0;
   int32_t high = m_count;
   while (low < high) {
     const int32_t middle = (low + high) / 2;
-    const uint32_t id = m_entries[middle]->GetID();
-    if (id == classID) {
+    const int32_t order = key.Compare(*m_entries[middle]);
+    if (order == 2) {
       if (position) *position = middle;
       return true;
     }
-    if (id < classID)
+    if (order == 1)
       low = middle + 1;
     else
       high = middle;

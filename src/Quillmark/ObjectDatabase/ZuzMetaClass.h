@@ -45,6 +45,9 @@ inline constexpr uint32_t kZuzReasonKeyParts = 0x6E637370;  // 'ncsp'
 
 // Makes an empty object of the class into the holder.
 using ZuzFactoryProc = void (*)(CZuzSwizzlerBase& result);
+// The generic factory type of a factory function; every factory here
+// already has it, so the function comes back as it is.
+constexpr ZuzFactoryProc ZuzCastFactory(ZuzFactoryProc factory) { return factory; }
 // Answers a request named by a reason: 'ngky' stores a key into the counted
 // pointer `result` points to; 'ncsp' stores a count into the int32_t it
 // points to.
@@ -184,6 +187,9 @@ class CZuzMetaClassBase : public CZuzRefCntID {
   int32_t GetIndexPosition(const CZuzOrder* order) const;
   void CopyIndexes(const CZuzMetaClassBase& other);
   CZuzOrder* GetFirstIndex() const { return m_orders; }
+  // The tags of the class's default index (its first definition) into
+  // `tags`; empty when the class defines none.
+  void SetDefaultIndex(CZuzTagList& tags) const;
   int16_t GetIndexCount() const { return m_orderCount; }
   // Registers an order for the class in the process-wide table (its index
   // class derived from the class and its first tag when it names none).
@@ -233,6 +239,27 @@ class CZuzMetaCache : public TZuzMRUCache<5> {
 // metaclasses) and gets a private copy of a metaclass when an index is
 // defined for that class in the database only; it shares the process-wide
 // one again when the definitions become equal once more.
+// The key the class table is searched with: a class ID under the tag
+// 'mete'. Compare answers for a table entry 2 when it is the class (or the
+// key is empty), 1 when the entry's class ID is below the key's, 4 when
+// above.
+class CZuzMetaTableKey {
+ public:
+  static constexpr uint32_t kTag = 0x6D657465;  // 'mete'
+
+  explicit CZuzMetaTableKey(uint32_t classID) : m_classID(classID), m_empty(false) {}
+  CZuzMetaTableKey() = default;
+
+  uint32_t GetTag() const { return kTag; }
+  uint32_t GetValue() const { return m_classID; }
+  bool IsEmpty() const { return m_empty; }
+  int32_t Compare(const CZuzMetaClassBase& entry) const;
+
+ private:
+  uint32_t m_classID = 0;
+  bool m_empty = true;
+};
+
 class CZuzMetaClassTable : public CZuzRefCntBase, public CZuzBudgeted {
  public:
   static constexpr int32_t kGrowth = 4;

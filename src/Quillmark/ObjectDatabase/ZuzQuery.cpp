@@ -118,6 +118,42 @@ int32_t CZuzQuery::FindResultSetByTag(uint32_t indexClass, uint32_t tag) const {
   return -1;
 }
 
+namespace {
+
+struct SResultVisit {
+  TZuzSwizzler<CZuzPersistBase>* out;
+  CZuzQuery::ResultProc function;
+  intptr_t argument;
+};
+
+int32_t EachInSet(CZuzSetValue& set, TZuzSwizzler<CZuzPersistBase>& out, CZuzQuery::ResultProc function,
+                  intptr_t argument) {
+  SResultVisit visit{&out, function, argument};
+  return set.Each(
+      nullptr,
+      [](CZuzPersistBase*, CZuzCollection* node, int32_t index, int32_t context, intptr_t word) {
+        auto* each = reinterpret_cast<SResultVisit*>(word);
+        return each->function(*each->out, node, index, context, each->argument);
+      },
+      reinterpret_cast<intptr_t>(&visit));
+}
+
+}  // namespace
+
+int32_t CZuzQuery::EachInResult(TZuzSwizzler<CZuzPersistBase>& out, uint32_t indexClass,
+                                const CZuzTagList& order, ResultProc function, intptr_t argument) {
+  out.Clear();
+  const int32_t position = FindResultSet(indexClass, order);
+  return position < 0 || !function ? 0 : EachInSet(results[position], out, function, argument);
+}
+
+int32_t CZuzQuery::EachInResultByTag(TZuzSwizzler<CZuzPersistBase>& out, uint32_t indexClass, uint32_t tag,
+                                     ResultProc function, intptr_t argument) {
+  out.Clear();
+  const int32_t position = FindResultSetByTag(indexClass, tag);
+  return position < 0 || !function ? 0 : EachInSet(results[position], out, function, argument);
+}
+
 bool CZuzQuery::RemoveResultSet(uint32_t indexClass, const CZuzTagList& order) {
   const int32_t position = FindResultSet(indexClass, order);
   if (position < 0) return false;

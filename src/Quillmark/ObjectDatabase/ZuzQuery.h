@@ -63,6 +63,16 @@ class CZuzQuery : public CZuzPersistATL {
   int32_t FindResultSetByTag(uint32_t indexClass, uint32_t tag) const;
   bool RemoveResultSet(uint32_t indexClass, const CZuzTagList& order);
   bool RemoveResultSetByTag(uint32_t indexClass, uint32_t tag);
+  // The function runs over the elements of the first result set that
+  // matches (as FindResultSet, FindResultSetByTag) and may leave a found
+  // object in `out`, which is emptied first; its last answer, 0 when no
+  // result set matches.
+  using ResultProc = int32_t (*)(TZuzSwizzler<CZuzPersistBase>& out, CZuzCollection* node, int32_t index,
+                                 int32_t context, intptr_t argument);
+  int32_t EachInResult(TZuzSwizzler<CZuzPersistBase>& out, uint32_t indexClass, const CZuzTagList& order,
+                       ResultProc function, intptr_t argument);
+  int32_t EachInResultByTag(TZuzSwizzler<CZuzPersistBase>& out, uint32_t indexClass, uint32_t tag,
+                            ResultProc function, intptr_t argument);
   // Empties every result set in use; the count stays.
   void ClearResults();
 

@@ -5,7 +5,9 @@
 #include "ZuzFormat.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPseudoSetMember.h"
+#include "ZuzIterator.h"
 #include "ZuzRecordMember.h"
+#include "ZuzSelect.h"
 #include "ZuzStream.h"
 
 // ---- the set member -------------------------------------------------------------------------------
@@ -113,6 +115,29 @@ void CZuzSetMember::SetOwner(void* object, CZuzRelatedObject* owner) const {
 }
 
 // ---- persistent sets and the set attribute ----------------------------------------------------------------
+
+void CZuzSet::NewMemberIterator(TZuzSwizzler<CZuzIteratorBase>& out, uint32_t memberTag, bool forward,
+                                int32_t context) {
+  IterateMember(out, memberTag, nullptr, false, forward, context);
+}
+
+void CZuzSet::NewMemberIteratorWithKey(TZuzSwizzler<CZuzIteratorBase>& out, uint32_t memberTag,
+                                       CZuzKeyBase* key, bool forward, int32_t context) {
+  IterateMember(out, memberTag, key, true, forward, context);
+}
+
+void CZuzSet::IterateMember(TZuzSwizzler<CZuzIteratorBase>& out, uint32_t memberTag, CZuzKeyBase* key,
+                            bool byMember, bool forward, int32_t context) {
+  out.Clear();
+  CZuzRecordMember* members = GetMembers();
+  CZuzMember* member = members ? members->FindMember(memberTag) : nullptr;
+  if (auto* field = dynamic_cast<CZuzSetMember*>(member)) {
+    static_cast<CZuzSetValue*>(field->GetAddress(this))->NewIterator(out, key, forward, context);
+  } else if (auto* pseudo = dynamic_cast<CZuzPseudoSetMember*>(member)) {
+    const CZuzSelect select(member->GetClassID(), byMember ? member->IsDeeply() : true, key);
+    pseudo->NewIterator(out, *this, &select, forward, context);
+  }
+}
 
 CZuzSet::CZuzSet() : set(this, kZuzPersistClassID, 0, nullptr, false, false, true) {}
 

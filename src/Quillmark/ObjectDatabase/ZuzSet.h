@@ -86,7 +86,20 @@ class CZuzSet : public CZuzPersistATL {
     set.NewIterator(out, key, forward, context);
   }
 
+  // An iterator over the elements of the member with the tag: the set
+  // field's own iterator, or a pseudo-set's over a select of the member's
+  // class (deep; WithKey: the member's deep flag and the key); none for
+  // any other member.
+  void NewMemberIterator(TZuzSwizzler<CZuzIteratorBase>& out, uint32_t memberTag, bool forward,
+                         int32_t context);
+  void NewMemberIteratorWithKey(TZuzSwizzler<CZuzIteratorBase>& out, uint32_t memberTag, CZuzKeyBase* key,
+                                bool forward, int32_t context);
+
   CZuzSetValue set;
+
+ private:
+  void IterateMember(TZuzSwizzler<CZuzIteratorBase>& out, uint32_t memberTag, CZuzKeyBase* key, bool byMember,
+                     bool forward, int32_t context);
 };
 
 class CZuzSetAttributeBase : public CZuzAttributeATL {

@@ -303,6 +303,15 @@ int32_t CZuzSetValue::Each(CZuzPersistBase* object,
   return iterator->Each(object, function, argument);
 }
 
+int32_t CZuzSetValue::EachInTree(void* context, ZuzEachProc callback, void* extra, bool load) {
+  TZuzSwizzler<CZuzCollection> root;
+  if (load)
+    GetRoot(root, false);
+  else
+    root = m_rootRef.GetRoot();
+  return root ? root->Each(context, callback, extra, load) : 0;
+}
+
 void CZuzSetValue::NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzKeyBase* key, bool forward,
                                int32_t context) {
   out = new CZuzSetIterator(this, key, forward, context, true);

@@ -141,6 +141,10 @@ class CZuzSetValue {
   int32_t Each(CZuzPersistBase* object,
                int32_t (*function)(CZuzPersistBase*, CZuzCollection*, int32_t, int32_t, intptr_t),
                intptr_t argument);
+  // Offers the visit to the tree: to its root node read from the mark
+  // with `load`, else only to a root already in memory; the root's
+  // answer, 0 without a root.
+  int32_t EachInTree(void* context, ZuzEachProc callback, void* extra, bool load);
   // A set iterator over this set (reset at once).
   void NewIterator(TZuzSwizzler<CZuzIteratorBase>& out, CZuzKeyBase* key, bool forward, int32_t context);
   // The index key of the object for this set.

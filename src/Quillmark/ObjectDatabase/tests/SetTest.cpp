@@ -318,3 +318,63 @@ TEST_F(Sets, QueriesFillInSteps) {
   query->SetTargetDatabase(database.Get());
   EXPECT_EQ(query->GetTargetDatabase(), database.Get());
 }
+
+TEST_F(Sets, ResultSetsRunAFunctionThatMayLeaveAnObject) {
+  for (int32_t i = 0; i < 5; ++i) Add(i);
+  const CZuzSelect select(kTestBaseClassID, false);
+  TZuzSwizzler<CZuzQuery> query(new CZuzQuery(&select, 0));
+  database->AddObject(*query, false, nullptr);
+  CZuzTagList byNumber;
+  byNumber.AddTag(kTestNumberTag);
+  query->AddResultSetForTag(byNumber, nullptr);
+  TZuzSwizzler<CZuzIteratorBase> iterator;
+  query->Fill(database.Get(), iterator, 10);
+  ASSERT_EQ(query->GetResult(0).GetCount(), 5u);
+
+  // Finds the element whose number is the argument.
+  const CZuzQuery::ResultProc find = [](TZuzSwizzler<CZuzPersistBase>& out, CZuzCollection* node,
+                                        int32_t index, int32_t, intptr_t wanted) -> int32_t {
+    TZuzSwizzler<CZuzPersistBase> element;
+    node->GetEntryObject(element, index);
+    if (!element || static_cast<CZuzTestObject&>(*element).number != wanted) return 0;
+    out = element;
+    return 7;
+  };
+  TZuzSwizzler<CZuzPersistBase> found(Make(99).Get());
+  EXPECT_EQ(query->EachInResultByTag(found, 0x815A00A0, kTestNumberTag, find, 3), 7);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(static_cast<CZuzTestObject&>(*found).number, 3);
+  EXPECT_EQ(query->EachInResult(found, 0x815A00A0, byNumber, find, 42), 0);
+  EXPECT_FALSE(found) << "emptied first";
+  found = Make(99).Get();
+  EXPECT_EQ(query->EachInResultByTag(found, 0x815A008B, kZuzNullTag, find, 3), 0) << "no such result set";
+  EXPECT_FALSE(found);
+}
+
+TEST_F(Sets, TheTreeAndTheSetFieldAreVisitedThroughTheSet) {
+  TZuzSwizzler<CZuzSet> set = NewSet();
+  database->AddObject(*set, false, nullptr);
+  // Records what the visit reached; answers 9 at the tree's root node.
+  struct SVisit {
+    static int32_t Note(void* context, CZuzPersistBase* object, void* root) {
+      static_cast<std::vector<CZuzPersistBase*>*>(context)->push_back(object);
+      return object == root ? 9 : 0;
+    }
+  };
+  std::vector<CZuzPersistBase*> visited;
+  EXPECT_EQ(set->set.EachInTree(&visited, SVisit::Note, nullptr, true), 0) << "no tree yet";
+  EXPECT_TRUE(visited.empty());
+  for (int32_t i = 1; i <= 3; ++i) set->Add(Make(i).Get());
+  CZuzCollection* root = set->set.GetRootRef().GetRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(set->set.EachInTree(&visited, SVisit::Note, root, false), 9);
+  ASSERT_FALSE(visited.empty());
+  EXPECT_EQ(visited.back(), root);
+
+  TZuzSwizzler<CZuzIteratorBase> iterator;
+  set->NewMemberIterator(iterator, 0xEEC00000, true, -1);
+  ASSERT_TRUE(iterator);
+  EXPECT_EQ(iterator->GetCount(), 3);
+  set->NewMemberIteratorWithKey(iterator, 0x12345678, nullptr, true, -1);
+  EXPECT_FALSE(iterator) << "no member with that tag";
+}
