@@ -37,7 +37,7 @@ int C_PttSRP::SetNumbers(int pgcn, int pgn) {
 }
 
 int C_PttSRP::Write(MFile& file) {
-  const int pgcn = (mImage[0] << 8) | mImage[1];
+  const int pgcn = static_cast<uint16_t>(GetShort(mImage));
   WriteLayoutLog(GetLayoutLog(), GenFormat("    %2d - %-5d   %d [%s]    %d [%s]\n", mTitle, mPtt + 1, pgcn,
                                            mPgcName.c_str(), mImage[3], mProgramName.c_str()));
   const int32_t status = file.FWrite(reinterpret_cast<const char*>(mImage), kSize);
