@@ -1,6 +1,7 @@
 // VOB sets, their address tables and VOB files (see VobSet.h).
 #include "VobSet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,9 @@ namespace {
 // A title set's file index starts a new file before a unit's last sector
 // reaches file base + this many sectors (files stay below 1 GiB).
 constexpr int kFileSectorLimit = 524287;
+// The copy moves a unit (up to 2 GB) through one reused buffer of this
+// many bytes, a whole number of sectors.
+constexpr int32_t kCopyChunk = 4 << 20;
 
 // The whole file through MFiles (a part-list file is read across its
 // parts); a negative status when it cannot be opened or read.
@@ -293,6 +297,50 @@ struct SVobCopyFiles {
   }
 };
 
+// True when the bytes are all zero (a hole of a sparse source); a VOB
+// pack starts with a non-zero byte within its first four, so real data
+// leaves at once.
+bool AllZero(const char* data, size_t size) {
+  return size > 0 && data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0;
+}
+
+// Copies one unit of bytes bytes from source to output in pieces of the
+// buffer's size, reporting each piece's bytes as progress. Zero pieces are
+// skipped over in the output (which is grown to cover them), so a sparse
+// source makes a sparse copy with the same bytes. copied takes the bytes
+// read (fewer when the sources end first); 0 or a negative status, the
+// error already reported.
+int CopyUnit(MFiles& source, MFileUniv& output, long long bytes, std::vector<char>& buffer,
+             long long& copied) {
+  copied = 0;
+  while (copied < bytes) {
+    const int32_t want = static_cast<int32_t>(std::min<long long>(bytes - copied, buffer.size()));
+    const int32_t got = source.FRead(buffer.data(), want);
+    if (got < 0) {
+      GenError("Read VOB failed.");
+      return got;
+    }
+    if (got == 0) break;
+    int32_t put = got;
+    if (AllZero(buffer.data(), static_cast<size_t>(got))) {
+      const int64_t at = output.FSeek64(0, MFile::kSeekCurrent);
+      if (at < 0 || output.FSetFileSize(at + got) < 0 || output.FSeek64(at + got, MFile::kSeekStart) < 0) {
+        put = -1;
+      }
+    } else {
+      put = output.FWrite(buffer.data(), got);
+    }
+    if (put != got) {
+      GenError("Write VOB failed. Please check permission or disk space.");
+      return put < 0 ? put : -1;
+    }
+    CThreadStatus::AdvancePosition(put);
+    copied += got;
+    if (got < want) break;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int C_VobSet::WriteVobFiles(const std::string& dir, const std::string& nameFormat, const int* isTitle,
@@ -325,7 +373,7 @@ int C_VobSet::WriteVobFiles(const std::string& dir, const std::string& nameForma
   int fileBase = -524288;
   int written = 0;
   std::string name;
-  std::vector<char> buffer;
+  std::vector<char> buffer(kCopyChunk);
   for (C_VobUnit* unit = mUnitHead; unit; unit = unit->Next()) {
     const SVobUnitRecord& row = unit->record;
     if (row.lastSector >= fileBase + kFileSectorLimit) {
@@ -367,19 +415,10 @@ int C_VobSet::WriteVobFiles(const std::string& dir, const std::string& nameForma
       GenError("Read VOB failed.");
       return -1;
     }
-    buffer.resize(static_cast<size_t>(bytes));
-    const int32_t got = files.source.FRead(buffer.data(), static_cast<int32_t>(bytes));
-    if (got < 0) {
-      GenError("Read VOB failed.");
-      return got;
-    }
-    written += (got + 2047) / 2048;
-    const int32_t put = files.output.FWrite(buffer.data(), got);
-    if (put != got) {
-      GenError("Write VOB failed. Please check permission or disk space.");
-      return put < 0 ? put : -1;
-    }
-    CThreadStatus::AdvancePosition(put);
+    long long unitBytes = 0;
+    status = CopyUnit(files.source, files.output, bytes, buffer, unitBytes);
+    if (status < 0) return status;
+    written += static_cast<int>((unitBytes + 2047) / 2048);
     if (IsStop()) {
       GenInform("Cancel accepted");
       return kCancelled;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -118,19 +119,31 @@ bool SameBytes(const std::vector<std::string>& a, const std::vector<std::string>
 }
 
 TEST_F(VobCopyTest, SplitsATitleSetBelowOneGibibyte) {
-  MakeSource("a.vob", 250000, 1000, 0);
-  MakeSource("b.vob", 250000, 1000, 250);
-  MakeSource("c.vob", 100000, 1000, 500);
-  ReadUnits(600, 1000, {"s"});
+  // Units of 40000 sectors: 13 of them fit below the limit.
+  MakeSource("a.vob", 200000, 40000, 0);
+  MakeSource("b.vob", 200000, 40000, 5);
+  MakeSource("c.vob", 200000, 40000, 10);
+  ReadUnits(15, 40000, {"s"});
   filetest::ProgressLog progress;
   EXPECT_EQ(set.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "0000000000000000", ""), 600000);
   EXPECT_EQ(set.GetFilesWritten(), 2);
-  EXPECT_EQ(filetest::SizeOf(folder.File("VIDEO_TS/VTS_01_1.VOB")), 524000LL * 2048);
-  EXPECT_EQ(filetest::SizeOf(folder.File("VIDEO_TS/VTS_01_2.VOB")), 76000LL * 2048);
+  EXPECT_EQ(filetest::SizeOf(folder.File("VIDEO_TS/VTS_01_1.VOB")), 520000LL * 2048);
+  EXPECT_EQ(filetest::SizeOf(folder.File("VIDEO_TS/VTS_01_2.VOB")), 80000LL * 2048);
   EXPECT_FALSE(filetest::Exists(folder.File("VIDEO_TS/VTS_01_3.VOB")));
   EXPECT_EQ(progress.Total(), 600000LL * 2048);
-  EXPECT_TRUE(SameBytes({folder.File("a.vob"), folder.File("b.vob"), folder.File("c.vob")},
-                        {folder.File("VIDEO_TS/VTS_01_1.VOB"), folder.File("VIDEO_TS/VTS_01_2.VOB")}));
+  // Every unit's mark where the split puts it (the bytes between are
+  // compared piece by piece in CopiesUnitsLargerThanOnePiece).
+  for (int unit = 0; unit < 15; ++unit) {
+    const std::string path = folder.File(unit < 13 ? "VIDEO_TS/VTS_01_1.VOB" : "VIDEO_TS/VTS_01_2.VOB");
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string mark = "unit " + std::to_string(unit);
+    std::string got(mark.size() + 1, '?');
+    const off_t at = static_cast<off_t>(unit < 13 ? unit : unit - 13) * 40000 * 2048;
+    EXPECT_EQ(::pread(fd, got.data(), got.size(), at), static_cast<ssize_t>(got.size()));
+    ::close(fd);
+    EXPECT_EQ(got, mark + '\0') << unit;
+  }
   EXPECT_EQ(ListText(run.fsList),
             "f    \"./VIDEO_TS/VTS_01_1.VOB\"    \"\\VIDEO_TS\\VTS_01_1.VOB\"   1  0000000000000000  \n"
             "f    \"./VIDEO_TS/VTS_01_2.VOB\"    \"\\VIDEO_TS\\VTS_01_2.VOB\"   1  0000000000000000  \n");
@@ -192,6 +205,34 @@ TEST_F(VobCopyTest, ThreeFilesWithTheLayerAtAFilesFirstUnit) {
   EXPECT_EQ(set.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "0000000000000000", "s3"), 524289);
   EXPECT_EQ(set.GetFilesWritten(), 3);
   EXPECT_EQ(ListText(run.fsList), Lines("VTS_01_%d.VOB", {"", "", ":0"}));
+  // The zero-filled middle unit stays a hole in the copy.
+  EXPECT_EQ(filetest::SizeOf(folder.File("VIDEO_TS/VTS_01_2.VOB")), 524287LL * 2048);
+  struct stat status {};
+  ASSERT_EQ(::stat(folder.File("VIDEO_TS/VTS_01_2.VOB").c_str(), &status), 0);
+  EXPECT_LT(status.st_blocks, 2048);
+}
+
+// A unit is copied in pieces: data on either side of a piece's edge, at
+// the unit's last byte, and sources that end before the out list does.
+TEST_F(VobCopyTest, CopiesUnitsLargerThanOnePiece) {
+  const int fd = ::open(folder.File("a.vob").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  const off_t size = 7000LL * 2048 + 100;  // ends inside the last unit's sector
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  for (const off_t at : {off_t{0}, off_t{(4 << 20) - 1}, off_t{4 << 20}, off_t{5000LL * 2048 - 1},
+                         off_t{5000LL * 2048 + 3}, size - 1}) {
+    const char mark = static_cast<char>(0x40 + at % 50);
+    ASSERT_EQ(::pwrite(fd, &mark, 1, at), 1);
+  }
+  ::close(fd);
+  set.AddVobFile(folder.File("a.vob"));
+  // Two units of 5000 sectors; the second is cut short by the source.
+  ReadUnits(2, 5000, {"s"});
+  filetest::ProgressLog progress;
+  EXPECT_EQ(set.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "", ""), 7001);
+  EXPECT_EQ(progress.Total(), static_cast<long long>(size));
+  EXPECT_EQ(filetest::SizeOf(folder.File("VIDEO_TS/VTS_01_1.VOB")), static_cast<long long>(size));
+  EXPECT_TRUE(SameBytes({folder.File("a.vob")}, {folder.File("VIDEO_TS/VTS_01_1.VOB")}));
 }
 
 TEST_F(VobCopyTest, CancelLeavesThePartialFile) {
