@@ -52,3 +52,19 @@ void CPropertyDisplay::GetPosition(int16_t& left, int16_t& top, int16_t& right, 
   right = mRight;
   bottom = mBottom;
 }
+
+void CPropertyDisplay::StartStaticEdit(CPropertyListView* view) {
+  if (CanModify() && CanShow() && mStaticEditing) ActivateEdit(view);
+}
+
+void CPropertyDisplay::StopStaticEdit() {
+  if (CanModify() && CanShow() && mStaticEditing) DeactivateEdit();
+}
+
+void CPropertyDisplay::StartDynamicEdit(CPropertyListView* view) {
+  if (CanModify() && CanShow() && !mStaticEditing) ActivateEdit(view);
+}
+
+void CPropertyDisplay::StopDynamicEdit() {
+  if (CanModify() && CanShow() && !mStaticEditing) DeactivateEdit();
+}

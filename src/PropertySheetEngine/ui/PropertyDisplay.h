@@ -11,6 +11,7 @@
 
 class CPropertyDisplayMetaClass;
 class CPropertyEntry;
+class CPropertyListView;
 
 class CPropertyDisplay : public CMemoryCheck {
  public:
@@ -33,6 +34,24 @@ class CPropertyDisplay : public CMemoryCheck {
   // a row of height 0 (not shown) is never hit.
   virtual CPropertyDisplay* Click(int32_t x, int32_t y);
   virtual CPropertyDisplay* GetHitDisplay(int32_t x, int32_t y) { return Click(x, y); }
+  // Rows below this one; the general row has none.
+  virtual uint16_t GetChildDisplayHeight() { return 0; }
+  virtual void Expand(bool, CPropertyListView*) {}
+  virtual bool IsExpanded() { return false; }
+  virtual CPropertyDisplay* ClickExpandBox(int32_t, int32_t) { return nullptr; }
+  virtual CPropertyDisplay* ClickExpandBoxChildDisplay(int32_t, int32_t) { return nullptr; }
+  virtual CPropertyDisplay* ClickChildDisplay(int32_t, int32_t) { return nullptr; }
+  // Static rows open their editor when set up, dynamic rows when clicked;
+  // either only while the row may be shown and modified.
+  virtual void StartStaticEdit(CPropertyListView* view);
+  virtual void StopStaticEdit();
+  virtual void StartDynamicEdit(CPropertyListView* view);
+  virtual void StopDynamicEdit();
+  // Opening an editor is the value rows' business; the general row has none.
+  virtual void ActivateEdit(CPropertyListView*) {}
+  virtual void DeactivateEdit() {}
+  // Writes the editor's value into the entry; false when nothing was written.
+  virtual bool GetDataSelf() { return false; }
   // Places the row at (left, top): its width is tag + value width, its
   // height its own.
   virtual void CalculateRect(int32_t left, int32_t top);
@@ -52,6 +71,7 @@ class CPropertyDisplay : public CMemoryCheck {
   int16_t GetWidth() const { return static_cast<int16_t>(mTagWidth + mValueWidth); }
   void GetPosition(int16_t& left, int16_t& top, int16_t& right, int16_t& bottom) const;
   int32_t GetIndent() const { return 0; }
+  bool GetData() { return GetDataSelf(); }
   // Asks the entry's permissions now when they are not known.
   void TestShowProperties();
   // Forgets the permissions; the next question asks the entry again.
