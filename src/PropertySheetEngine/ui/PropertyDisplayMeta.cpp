@@ -6,6 +6,7 @@
 #include "PropertyEntry.h"
 #include "PropertyEntryMeta.h"
 #include "PropertyObject.h"
+#include "ValuePropertyDisplay.h"
 
 CPropertyDisplayMetaClass::CPropertyDisplayMetaClass() { GetMetaList().AddMetaClass(this); }
 
@@ -72,8 +73,15 @@ CPropertyDisplay* CPropertyDisplayMetaList::CreatePropertyDisplay(CPropertyEntry
 
 int32_t CPropertyDisplayMetaList::GetCount() const { return mList->GetCount(); }
 
+namespace {
+void RegisterOnce(CPropertyDisplayMetaClass*& meta, const char (&kind)[5], NewPropertyDisplayFunc factory) {
+  if (!meta) meta = new CPropertyDisplayMetaClass(PropertyKind(kind), factory);
+}
+}  // namespace
+
 void RegisterPropertyDisplayKinds() {
-  if (!CPropertyDisplay::sMeta) {
-    CPropertyDisplay::sMeta = new CPropertyDisplayMetaClass(PropertyKind("gnrl"), &CPropertyDisplay::New);
-  }
+  RegisterOnce(CPropertyDisplay::sMeta, "gnrl", &CPropertyDisplay::New);
+  RegisterOnce(CBooleanPropertyDisplay::sMeta, "bool", &CBooleanPropertyDisplay::New);
+  RegisterOnce(CNumericPropertyDisplay::sMeta, "num ", &CNumericPropertyDisplay::New);
+  RegisterOnce(CStringPropertyDisplay::sMeta, "text", &CStringPropertyDisplay::New);
 }

@@ -75,13 +75,13 @@ void CPropertyList::SetPropertyDisplay(CPropertyDisplay* display) {
   mDisplay = display;
 }
 
-CPropertyDisplay* CPropertyList::ClickExpandBox(CPropertyListView*, int32_t x, int32_t y) {
+CPropertyDisplay* CPropertyList::ClickExpandBox(CScrollWindow*, int32_t x, int32_t y) {
   CPropertyDisplay* hit = mDisplay ? mDisplay->ClickExpandBoxChildDisplay(x, y) : nullptr;
   if (hit) StopClickedEdit();
   return hit;
 }
 
-CPropertyDisplay* CPropertyList::Click(CPropertyListView* view, int32_t x, int32_t y) {
+CPropertyDisplay* CPropertyList::Click(CScrollWindow* view, int32_t x, int32_t y) {
   CPropertyDisplay* hit = mDisplay ? mDisplay->ClickChildDisplay(x, y) : nullptr;
   if (!hit) return nullptr;
   StopClickedEdit();
@@ -90,7 +90,7 @@ CPropertyDisplay* CPropertyList::Click(CPropertyListView* view, int32_t x, int32
   return hit;
 }
 
-void CPropertyList::StartStaticEdit(CPropertyListView* view) {
+void CPropertyList::StartStaticEdit(CScrollWindow* view) {
   if (mDisplay) mDisplay->StartStaticEdit(view);
 }
 

@@ -12,7 +12,7 @@
 
 class CPropertyDisplay;
 class CPropertyEntry;
-class CPropertyListView;
+class CScrollWindow;
 class CPropertyObject;
 
 class CPropertySheetAbstract : public CMemoryCheck {
@@ -49,11 +49,11 @@ class CPropertyList : public CPropertySheetAbstract, public LResponder, public v
   virtual void SetPropertyDisplay(CPropertyDisplay* display);
   virtual CPropertyDisplay* GetPropertyDisplay() { return mDisplay; }
   // y in list coordinates; the row whose expand box was hit, or null.
-  virtual CPropertyDisplay* ClickExpandBox(CPropertyListView* view, int32_t x, int32_t y);
+  virtual CPropertyDisplay* ClickExpandBox(CScrollWindow* view, int32_t x, int32_t y);
   // y from the top of the first row below the root; the hit row, whose
   // dynamic editor opens (closing the one a previous click opened).
-  virtual CPropertyDisplay* Click(CPropertyListView* view, int32_t x, int32_t y);
-  virtual void StartStaticEdit(CPropertyListView* view);
+  virtual CPropertyDisplay* Click(CScrollWindow* view, int32_t x, int32_t y);
+  virtual void StartStaticEdit(CScrollWindow* view);
   virtual void StopStaticEdit();
   virtual void SetWidth(int16_t width);
 

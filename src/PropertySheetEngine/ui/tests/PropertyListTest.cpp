@@ -140,7 +140,7 @@ TEST_F(PropertyList, RelaysTheShownObjectsNotificationsOnly) {
 class EditingRow : public CPropertyDisplay {
  public:
   EditingRow() { mStaticEditing = false; }
-  void ActivateEdit(CPropertyListView*) override { ++opened; }
+  void ActivateEdit(CScrollWindow*) override { ++opened; }
   void DeactivateEdit() override { ++closed; }
   int opened = 0;
   int closed = 0;
