@@ -82,6 +82,9 @@ void RegisterOnce(CPropertyDisplayMetaClass*& meta, const char (&kind)[5], NewPr
 void RegisterPropertyDisplayKinds() {
   RegisterOnce(CPropertyDisplay::sMeta, "gnrl", &CPropertyDisplay::New);
   RegisterOnce(CBooleanPropertyDisplay::sMeta, "bool", &CBooleanPropertyDisplay::New);
+  RegisterOnce(CEnumPropertyDisplay::sMeta, "enum", &CEnumPropertyDisplay::New);
+  RegisterOnce(CFontPropertyDisplay::sMeta, "font", &CFontPropertyDisplay::New);
   RegisterOnce(CNumericPropertyDisplay::sMeta, "num ", &CNumericPropertyDisplay::New);
   RegisterOnce(CStringPropertyDisplay::sMeta, "text", &CStringPropertyDisplay::New);
+  RegisterOnce(CTimecodePropertyDisplay::sMeta, "time", &CTimecodePropertyDisplay::New);
 }

@@ -3,18 +3,26 @@
 // the entry's value in it (Refresh) and, on the control's commit event and
 // only while accepting, has the row write the control's value back; a
 // refused value is shown again from the entry. CBooleanPropertyEntryView
-// (a check box, committed when clicked) and CStringPropertyEntryView (a
-// text field, committed on Enter released or focus lost) are its kinds.
+// (a check box, committed when clicked), CEnumPropertyEntryView (a list of
+// the entry's choices) and CFontPropertyEntryView (the installed font
+// names), both committed when the user picks an item, and
+// CStringPropertyEntryView and CTimecodePropertyEntryView (a text or
+// timecode field, committed on Enter released or focus lost) are its kinds.
 #pragma once
 
 #include "Broadcaster.h"
 #include "DragWindow.h"
 #include "MString.h"
+#include "Timecode.h"
 
 class CEntryField;
+class CFontDisplayComboBox;
 class CPropertyDisplay;
+class CTimeField;
 class QCheckBox;
+class QComboBox;
 class QFont;
+class QLineEdit;
 
 class CPropertyEntryView : public CPlainWindow, public LListener {
  public:
@@ -72,21 +80,84 @@ class CBooleanPropertyEntryView : public CPropertyEntryView {
   QCheckBox* mControl = nullptr;
 };
 
-class CStringPropertyEntryView : public CPropertyEntryView {
+// The field kinds: the whole editor, the kit's standard font, committed by
+// 12040 from their own field (Enter released or focus lost); every 12040
+// is taken as handled.
+class CFieldPropertyEntryView : public CPropertyEntryView {
  public:
-  explicit CStringPropertyEntryView(QWidget* parent = nullptr) : CPropertyEntryView(parent) {}
-  static CPropertyEntryView* New(QWidget* parent);
-
-  void SetupInterface() override;
+  using CPropertyEntryView::CPropertyEntryView;
   void CleanupInterface() override;
-  void Refresh() override;
   void SetControlFont(const QFont* font) override;
   void SizeControls() override;
+  // The field's text.
   MString GetString() override;
-  // 12040 from its field commits; every 12040 is taken as handled.
   bool ListenToMessage(int32_t message, void* parameter) override;
-  CEntryField* GetControl() const { return mControl; }
 
- private:
-  CEntryField* mControl = nullptr;
+ protected:
+  // Takes the field and the address it announces itself with; listens.
+  void Adopt(QLineEdit* field, LBroadcaster* broadcaster, const void* announced);
+
+  QLineEdit* mField = nullptr;
+  const void* mAnnounced = nullptr;
+};
+
+class CStringPropertyEntryView : public CFieldPropertyEntryView {
+ public:
+  using CFieldPropertyEntryView::CFieldPropertyEntryView;
+  static CPropertyEntryView* New(QWidget* parent);
+  void SetupInterface() override;
+  // The entry's value text.
+  void Refresh() override;
+  CEntryField* GetControl() const;
+};
+
+// The drop-down list kinds: the kit's standard font, committed when the
+// user picks an item.
+class CListPropertyEntryView : public CPropertyEntryView {
+ public:
+  using CPropertyEntryView::CPropertyEntryView;
+  void CleanupInterface() override;
+  void SetControlFont(const QFont* font) override;
+  void SizeControls() override;
+  // The selected item's text.
+  MString GetString() override;
+  QComboBox* GetControl() const { return mControl; }
+
+ protected:
+  // Takes the control, placed with the given drop-down height.
+  void Adopt(QComboBox* control, int32_t dropHeight);
+
+  QComboBox* mControl = nullptr;
+  int32_t mDropHeight = 200;
+};
+
+class CEnumPropertyEntryView : public CListPropertyEntryView {
+ public:
+  using CListPropertyEntryView::CListPropertyEntryView;
+  static CPropertyEntryView* New(QWidget* parent);
+  void SetupInterface() override;
+  // Lists the entry's choices and selects the last whose text is the value
+  // text; none when no choice has it.
+  void Refresh() override;
+};
+
+class CFontPropertyEntryView : public CListPropertyEntryView {
+ public:
+  using CListPropertyEntryView::CListPropertyEntryView;
+  static CPropertyEntryView* New(QWidget* parent);
+  void SetupInterface() override;
+  // Selects the first name beginning with the value text (any case); the
+  // selection stays when none does.
+  void Refresh() override;
+};
+
+class CTimecodePropertyEntryView : public CFieldPropertyEntryView {
+ public:
+  using CFieldPropertyEntryView::CFieldPropertyEntryView;
+  static CPropertyEntryView* New(QWidget* parent);
+  void SetupInterface() override;
+  // Gives the entry's timecode (with its frame rate) to the field.
+  void Refresh() override;
+  CTimecode GetTimecode() const;
+  CTimeField* GetControl() const;
 };

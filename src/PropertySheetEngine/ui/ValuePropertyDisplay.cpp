@@ -8,6 +8,9 @@
 CPropertyDisplayMetaClass* CBooleanPropertyDisplay::sMeta = nullptr;
 CPropertyDisplayMetaClass* CNumericPropertyDisplay::sMeta = nullptr;
 CPropertyDisplayMetaClass* CStringPropertyDisplay::sMeta = nullptr;
+CPropertyDisplayMetaClass* CEnumPropertyDisplay::sMeta = nullptr;
+CPropertyDisplayMetaClass* CFontPropertyDisplay::sMeta = nullptr;
+CPropertyDisplayMetaClass* CTimecodePropertyDisplay::sMeta = nullptr;
 
 namespace {
 // The editor's text given to the entry as value text; false without an
@@ -55,4 +58,31 @@ bool CStringPropertyDisplay::GetDataSelf() {
   if (!mEditor || !mEntry) return false;
   MString text = mEditor->GetString();
   return mEntry->SetValue(&text);
+}
+
+CPropertyDisplay* CEnumPropertyDisplay::New() { return new CEnumPropertyDisplay; }
+
+void CEnumPropertyDisplay::ActivateEdit(CScrollWindow* view) {
+  OpenEditor(view, &CEnumPropertyEntryView::New);
+}
+
+bool CEnumPropertyDisplay::GetDataSelf() { return WriteValueText(mEditor, mEntry); }
+
+CPropertyDisplay* CFontPropertyDisplay::New() { return new CFontPropertyDisplay; }
+
+void CFontPropertyDisplay::ActivateEdit(CScrollWindow* view) {
+  OpenEditor(view, &CFontPropertyEntryView::New);
+}
+
+CPropertyDisplay* CTimecodePropertyDisplay::New() { return new CTimecodePropertyDisplay; }
+
+void CTimecodePropertyDisplay::ActivateEdit(CScrollWindow* view) {
+  OpenEditor(view, &CTimecodePropertyEntryView::New);
+}
+
+bool CTimecodePropertyDisplay::GetDataSelf() {
+  auto* editor = dynamic_cast<CTimecodePropertyEntryView*>(mEditor);
+  if (!editor || !mEntry) return false;
+  CTimecode time = editor->GetTimecode();
+  return mEntry->SetValue(&time);
 }

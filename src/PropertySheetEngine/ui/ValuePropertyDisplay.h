@@ -1,8 +1,10 @@
 // The value rows of a property sheet: each opens its kind of in-place
 // editor over the value column and writes the editor's value back into the
-// entry when asked (GetDataSelf). 'bool' rows use a check box, 'text' and
-// 'num ' rows a text field; text rows store the text as the value, the
-// others give it to the entry as value text to read.
+// entry when asked (GetDataSelf). 'bool' rows use a check box, 'enum' rows
+// a list of the choices, 'text' and 'num ' rows a text field, 'font' rows
+// the font names and 'time' rows a timecode field. Text and font rows store
+// the text as the value, timecode rows the timecode, the others give the
+// text to the entry as value text to read.
 #pragma once
 
 #include "PropertyDisplay.h"
@@ -36,6 +38,29 @@ class CNumericPropertyDisplay : public CValuePropertyDisplay {
 };
 
 class CStringPropertyDisplay : public CValuePropertyDisplay {
+ public:
+  static CPropertyDisplay* New();
+  static CPropertyDisplayMetaClass* sMeta;
+  void ActivateEdit(CScrollWindow* view) override;
+  bool GetDataSelf() override;
+};
+
+class CEnumPropertyDisplay : public CValuePropertyDisplay {
+ public:
+  static CPropertyDisplay* New();
+  static CPropertyDisplayMetaClass* sMeta;
+  void ActivateEdit(CScrollWindow* view) override;
+  bool GetDataSelf() override;
+};
+
+class CFontPropertyDisplay : public CStringPropertyDisplay {
+ public:
+  static CPropertyDisplay* New();
+  static CPropertyDisplayMetaClass* sMeta;
+  void ActivateEdit(CScrollWindow* view) override;
+};
+
+class CTimecodePropertyDisplay : public CValuePropertyDisplay {
  public:
   static CPropertyDisplay* New();
   static CPropertyDisplayMetaClass* sMeta;

@@ -49,6 +49,9 @@ uint32_t RowKind(CPropertyDisplay* row) {
   if (!row) return 0;
   if (auto* marked = dynamic_cast<MarkedDisplay*>(row)) return marked->mKind;
   if (dynamic_cast<CBooleanPropertyDisplay*>(row)) return PropertyKind("bool");
+  if (dynamic_cast<CEnumPropertyDisplay*>(row)) return PropertyKind("enum");
+  if (dynamic_cast<CFontPropertyDisplay*>(row)) return PropertyKind("font");
+  if (dynamic_cast<CTimecodePropertyDisplay*>(row)) return PropertyKind("time");
   if (dynamic_cast<CNumericPropertyDisplay*>(row)) return PropertyKind("num ");
   if (dynamic_cast<CStringPropertyDisplay*>(row)) return PropertyKind("text");
   return PropertyKind("gnrl");
@@ -74,8 +77,8 @@ TEST(PropertyDisplayMeta, RowsFallBackThroughTheEntryKindsParents) {
       const char* row;  // "" for no row
     } cases[] = {
         {"gnrl", "gnrl"}, {"obj ", "obj "}, {"blob", "obj "}, {"rtf ", "obj "}, {"grp ", "gnrl"},
-        {"enum", "num "}, {"dble", "num "}, {"text", "text"}, {"font", "text"}, {"bool", "bool"},
-        {"fld ", "gnrl"}, {"zzzz", ""},     {"lpa ", ""},
+        {"enum", "enum"}, {"dble", "num "}, {"text", "text"}, {"font", "font"}, {"time", "time"},
+        {"bool", "bool"}, {"fld ", "gnrl"}, {"zzzz", ""},     {"lpa ", ""},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.kind);
