@@ -1,6 +1,7 @@
 // The property row kind registry and the registration of the engine's rows.
 #include "PropertyDisplayMeta.h"
 
+#include "GroupPropertyDisplay.h"
 #include "LList.h"
 #include "PropertyDisplay.h"
 #include "PropertyEntry.h"
@@ -84,7 +85,10 @@ void RegisterPropertyDisplayKinds() {
   RegisterOnce(CBooleanPropertyDisplay::sMeta, "bool", &CBooleanPropertyDisplay::New);
   RegisterOnce(CEnumPropertyDisplay::sMeta, "enum", &CEnumPropertyDisplay::New);
   RegisterOnce(CFontPropertyDisplay::sMeta, "font", &CFontPropertyDisplay::New);
+  RegisterOnce(CGroupPropertyDisplay::sMeta, "grp ", &CGroupPropertyDisplay::New);
   RegisterOnce(CNumericPropertyDisplay::sMeta, "num ", &CNumericPropertyDisplay::New);
+  RegisterOnce(CObjectPropertyDisplay::sMeta, "obj ", &CObjectPropertyDisplay::New);
+  RegisterOnce(CReferencePropertyDisplay::sMeta, "ref ", &CReferencePropertyDisplay::New);
   RegisterOnce(CStringPropertyDisplay::sMeta, "text", &CStringPropertyDisplay::New);
   RegisterOnce(CTimecodePropertyDisplay::sMeta, "time", &CTimecodePropertyDisplay::New);
 }

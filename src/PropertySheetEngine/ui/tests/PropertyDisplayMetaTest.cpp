@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "GroupPropertyDisplay.h"
 #include "PropertyDisplay.h"
 #include "PropertyDisplayMeta.h"
 #include "PropertyEntry.h"
@@ -48,6 +49,8 @@ uint32_t Code(const char* text) {
 uint32_t RowKind(CPropertyDisplay* row) {
   if (!row) return 0;
   if (auto* marked = dynamic_cast<MarkedDisplay*>(row)) return marked->mKind;
+  if (dynamic_cast<CObjectPropertyDisplay*>(row)) return PropertyKind("obj ");
+  if (dynamic_cast<CGroupPropertyDisplay*>(row)) return PropertyKind("grp ");
   if (dynamic_cast<CBooleanPropertyDisplay*>(row)) return PropertyKind("bool");
   if (dynamic_cast<CEnumPropertyDisplay*>(row)) return PropertyKind("enum");
   if (dynamic_cast<CFontPropertyDisplay*>(row)) return PropertyKind("font");
@@ -76,7 +79,7 @@ TEST(PropertyDisplayMeta, RowsFallBackThroughTheEntryKindsParents) {
       const char* kind;
       const char* row;  // "" for no row
     } cases[] = {
-        {"gnrl", "gnrl"}, {"obj ", "obj "}, {"blob", "obj "}, {"rtf ", "obj "}, {"grp ", "gnrl"},
+        {"gnrl", "gnrl"}, {"obj ", "obj "}, {"blob", "obj "}, {"rtf ", "obj "}, {"grp ", "grp "},
         {"enum", "enum"}, {"dble", "num "}, {"text", "text"}, {"font", "font"}, {"time", "time"},
         {"bool", "bool"}, {"fld ", "gnrl"}, {"zzzz", ""},     {"lpa ", ""},
     };
