@@ -2,10 +2,42 @@
 #include "PropertyDisplay.h"
 
 #include "PropertyEntry.h"
+#include "PropertyEntryView.h"
+#include "ScrollWindow.h"
 
 CPropertyDisplayMetaClass* CPropertyDisplay::sMeta = nullptr;
 
 CPropertyDisplay* CPropertyDisplay::New() { return new CPropertyDisplay; }
+
+CPropertyDisplay::~CPropertyDisplay() { DeactivateEdit(); }
+
+void CPropertyDisplay::DeactivateEdit() {
+  if (!mEditor) return;
+  GetData();
+  CPropertyEntryView* editor = mEditor;
+  mEditor = nullptr;
+  delete editor;
+}
+
+void CPropertyDisplay::SetValueWidth(int16_t width) {
+  mValueWidth = width;
+  if (mEditor) mEditor->resize(width, mEditor->height());
+}
+
+void CPropertyDisplay::RefreshDisplay(CScrollWindow* view, uint32_t) {
+  ResetShowProperties();
+  const bool editable = CanShow() && CanModify();
+  if (mEditor) {
+    mEditor->StopAccepting();
+    mEditor->Refresh();
+    mEditor->StartAccepting();
+    if (!editable) DeactivateEdit();
+  } else if (editable) {
+    ActivateEdit(view);
+  } else if (view) {
+    view->update(QRect(mLeft, mTop, mRight - mLeft, mBottom - mTop));
+  }
+}
 
 void CPropertyDisplay::SetShowLevel(int32_t) {}
 
@@ -22,11 +54,16 @@ void CPropertyDisplay::CalculateRect(int32_t left, int32_t top) {
   mRight = static_cast<int16_t>(left + mTagWidth + mValueWidth);
   mTop = static_cast<int16_t>(top);
   mBottom = static_cast<int16_t>(top + GetHeight());
+  if (mEditor) {
+    mEditor->move(mEditor->x(), mTop);
+    mEditor->Refresh();
+  }
 }
 
 void CPropertyDisplay::SetTagWidth(int16_t width) {
   mValueWidth = static_cast<int16_t>(mValueWidth + mTagWidth - width);
   mTagWidth = width;
+  if (mEditor) mEditor->setGeometry(mTagWidth, mEditor->y(), mValueWidth, mEditor->height());
 }
 
 void CPropertyDisplay::TestShowProperties() {
@@ -51,4 +88,20 @@ void CPropertyDisplay::GetPosition(int16_t& left, int16_t& top, int16_t& right, 
   top = mTop;
   right = mRight;
   bottom = mBottom;
+}
+
+void CPropertyDisplay::StartStaticEdit(CScrollWindow* view) {
+  if (CanModify() && CanShow() && mStaticEditing) ActivateEdit(view);
+}
+
+void CPropertyDisplay::StopStaticEdit() {
+  if (CanModify() && CanShow() && mStaticEditing) DeactivateEdit();
+}
+
+void CPropertyDisplay::StartDynamicEdit(CScrollWindow* view) {
+  if (CanModify() && CanShow() && !mStaticEditing) ActivateEdit(view);
+}
+
+void CPropertyDisplay::StopDynamicEdit() {
+  if (CanModify() && CanShow() && !mStaticEditing) DeactivateEdit();
 }

@@ -11,13 +11,16 @@
 
 class CPropertyDisplayMetaClass;
 class CPropertyEntry;
+class CPropertyEntryView;
+class CScrollWindow;
 
 class CPropertyDisplay : public CMemoryCheck {
  public:
   CPropertyDisplay() = default;
   CPropertyDisplay(const CPropertyDisplay&) = delete;
   CPropertyDisplay& operator=(const CPropertyDisplay&) = delete;
-  virtual ~CPropertyDisplay() = default;
+  // Closes an open editor, writing its value back.
+  virtual ~CPropertyDisplay();
 
   static CPropertyDisplay* New();
   static CPropertyDisplayMetaClass* sMeta;
@@ -33,14 +36,39 @@ class CPropertyDisplay : public CMemoryCheck {
   // a row of height 0 (not shown) is never hit.
   virtual CPropertyDisplay* Click(int32_t x, int32_t y);
   virtual CPropertyDisplay* GetHitDisplay(int32_t x, int32_t y) { return Click(x, y); }
+  // Rows below this one; the general row has none.
+  virtual uint16_t GetChildDisplayHeight() { return 0; }
+  virtual void Expand(bool, CScrollWindow*) {}
+  virtual bool IsExpanded() { return false; }
+  virtual CPropertyDisplay* ClickExpandBox(int32_t, int32_t) { return nullptr; }
+  virtual CPropertyDisplay* ClickExpandBoxChildDisplay(int32_t, int32_t) { return nullptr; }
+  virtual CPropertyDisplay* ClickChildDisplay(int32_t, int32_t) { return nullptr; }
+  // Static rows open their editor when set up, dynamic rows when clicked;
+  // either only while the row may be shown and modified.
+  virtual void StartStaticEdit(CScrollWindow* view);
+  virtual void StopStaticEdit();
+  virtual void StartDynamicEdit(CScrollWindow* view);
+  virtual void StopDynamicEdit();
+  // Opening an editor is the value rows' business; the general row has none.
+  virtual void ActivateEdit(CScrollWindow*) {}
+  // Writes an open editor's value back, then destroys it.
+  virtual void DeactivateEdit();
+  // Writes the editor's value into the entry; false when nothing was written.
+  virtual bool GetDataSelf() { return false; }
   // Places the row at (left, top): its width is tag + value width, its
-  // height its own.
+  // height its own; an open editor follows.
   virtual void CalculateRect(int32_t left, int32_t top);
   // Moves the column border, keeping the total width.
   virtual void SetTagWidth(int16_t width);
   // Sets the total width by the value column.
   virtual void SetWidth(int16_t width) { SetValueWidth(static_cast<int16_t>(width - mTagWidth)); }
-  virtual void SetValueWidth(int16_t width) { mValueWidth = width; }
+  // An open editor takes the new width.
+  virtual void SetValueWidth(int16_t width);
+  // Property id changed: forgets the permissions; an open editor is
+  // refreshed (not accepting meanwhile) and stays open only while the row
+  // may be shown and modified; without one, an editor opens when the row
+  // allows it, else the row is repainted.
+  virtual void RefreshDisplay(CScrollWindow* view, uint32_t id);
   // The entry's answers, asked once until ResetShowProperties.
   virtual bool CanModify();
   virtual bool CanShow();
@@ -52,6 +80,7 @@ class CPropertyDisplay : public CMemoryCheck {
   int16_t GetWidth() const { return static_cast<int16_t>(mTagWidth + mValueWidth); }
   void GetPosition(int16_t& left, int16_t& top, int16_t& right, int16_t& bottom) const;
   int32_t GetIndent() const { return 0; }
+  bool GetData() { return GetDataSelf(); }
   // Asks the entry's permissions now when they are not known.
   void TestShowProperties();
   // Forgets the permissions; the next question asks the entry again.
@@ -64,6 +93,7 @@ class CPropertyDisplay : public CMemoryCheck {
   int16_t GetTagWidth() const { return mTagWidth; }
   int16_t GetValueWidth() const { return mValueWidth; }
   bool IsStaticEditing() const { return mStaticEditing; }
+  CPropertyEntryView* GetEditor() const { return mEditor; }
 
  protected:
   int16_t mLeft = 0;
@@ -73,6 +103,7 @@ class CPropertyDisplay : public CMemoryCheck {
   int16_t mTagWidth = 120;
   int16_t mValueWidth = 100;
   CPropertyEntry* mEntry = nullptr;
+  CPropertyEntryView* mEditor = nullptr;
   uint16_t mHeight = 20;
   bool mStaticEditing = true;
   bool mCanShow = true;

@@ -1,11 +1,13 @@
 // The property row kind registry and the registration of the engine's rows.
 #include "PropertyDisplayMeta.h"
 
+#include "GroupPropertyDisplay.h"
 #include "LList.h"
 #include "PropertyDisplay.h"
 #include "PropertyEntry.h"
 #include "PropertyEntryMeta.h"
 #include "PropertyObject.h"
+#include "ValuePropertyDisplay.h"
 
 CPropertyDisplayMetaClass::CPropertyDisplayMetaClass() { GetMetaList().AddMetaClass(this); }
 
@@ -72,8 +74,21 @@ CPropertyDisplay* CPropertyDisplayMetaList::CreatePropertyDisplay(CPropertyEntry
 
 int32_t CPropertyDisplayMetaList::GetCount() const { return mList->GetCount(); }
 
+namespace {
+void RegisterOnce(CPropertyDisplayMetaClass*& meta, const char (&kind)[5], NewPropertyDisplayFunc factory) {
+  if (!meta) meta = new CPropertyDisplayMetaClass(PropertyKind(kind), factory);
+}
+}  // namespace
+
 void RegisterPropertyDisplayKinds() {
-  if (!CPropertyDisplay::sMeta) {
-    CPropertyDisplay::sMeta = new CPropertyDisplayMetaClass(PropertyKind("gnrl"), &CPropertyDisplay::New);
-  }
+  RegisterOnce(CPropertyDisplay::sMeta, "gnrl", &CPropertyDisplay::New);
+  RegisterOnce(CBooleanPropertyDisplay::sMeta, "bool", &CBooleanPropertyDisplay::New);
+  RegisterOnce(CEnumPropertyDisplay::sMeta, "enum", &CEnumPropertyDisplay::New);
+  RegisterOnce(CFontPropertyDisplay::sMeta, "font", &CFontPropertyDisplay::New);
+  RegisterOnce(CGroupPropertyDisplay::sMeta, "grp ", &CGroupPropertyDisplay::New);
+  RegisterOnce(CNumericPropertyDisplay::sMeta, "num ", &CNumericPropertyDisplay::New);
+  RegisterOnce(CObjectPropertyDisplay::sMeta, "obj ", &CObjectPropertyDisplay::New);
+  RegisterOnce(CReferencePropertyDisplay::sMeta, "ref ", &CReferencePropertyDisplay::New);
+  RegisterOnce(CStringPropertyDisplay::sMeta, "text", &CStringPropertyDisplay::New);
+  RegisterOnce(CTimecodePropertyDisplay::sMeta, "time", &CTimecodePropertyDisplay::New);
 }

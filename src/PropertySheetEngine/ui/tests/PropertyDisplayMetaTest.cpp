@@ -7,11 +7,13 @@
 
 #include <memory>
 
+#include "GroupPropertyDisplay.h"
 #include "PropertyDisplay.h"
 #include "PropertyDisplayMeta.h"
 #include "PropertyEntry.h"
 #include "PropertyEntryMeta.h"
 #include "PropertyObject.h"
+#include "ValuePropertyDisplay.h"
 
 namespace {
 
@@ -46,8 +48,16 @@ uint32_t Code(const char* text) {
 
 uint32_t RowKind(CPropertyDisplay* row) {
   if (!row) return 0;
-  auto* marked = dynamic_cast<MarkedDisplay*>(row);
-  return marked ? marked->mKind : PropertyKind("gnrl");
+  if (auto* marked = dynamic_cast<MarkedDisplay*>(row)) return marked->mKind;
+  if (dynamic_cast<CObjectPropertyDisplay*>(row)) return PropertyKind("obj ");
+  if (dynamic_cast<CGroupPropertyDisplay*>(row)) return PropertyKind("grp ");
+  if (dynamic_cast<CBooleanPropertyDisplay*>(row)) return PropertyKind("bool");
+  if (dynamic_cast<CEnumPropertyDisplay*>(row)) return PropertyKind("enum");
+  if (dynamic_cast<CFontPropertyDisplay*>(row)) return PropertyKind("font");
+  if (dynamic_cast<CTimecodePropertyDisplay*>(row)) return PropertyKind("time");
+  if (dynamic_cast<CNumericPropertyDisplay*>(row)) return PropertyKind("num ");
+  if (dynamic_cast<CStringPropertyDisplay*>(row)) return PropertyKind("text");
+  return PropertyKind("gnrl");
 }
 
 TEST(PropertyDisplayMeta, RowsFallBackThroughTheEntryKindsParents) {
@@ -59,6 +69,7 @@ TEST(PropertyDisplayMeta, RowsFallBackThroughTheEntryKindsParents) {
   ASSERT_NE(rows.GetMetaClass(PropertyKind("gnrl")), nullptr);
   {
     CPropertyDisplayMetaClass objectRow(PropertyKind("obj "), &NewObjectRow);
+    // Shadowed by the engine's 'num ' row, registered first.
     CPropertyDisplayMetaClass numericRow(PropertyKind("num "), &NewNumericRow);
     EXPECT_EQ(rows.GetCount(), before + 2);
     // Two entry kinds whose parents form a loop.
@@ -68,9 +79,9 @@ TEST(PropertyDisplayMeta, RowsFallBackThroughTheEntryKindsParents) {
       const char* kind;
       const char* row;  // "" for no row
     } cases[] = {
-        {"gnrl", "gnrl"}, {"obj ", "obj "}, {"blob", "obj "}, {"rtf ", "obj "},
-        {"grp ", "gnrl"}, {"enum", "num "}, {"dble", "num "}, {"text", "gnrl"},
-        {"font", "gnrl"}, {"zzzz", ""},     {"lpa ", ""},
+        {"gnrl", "gnrl"}, {"obj ", "obj "}, {"blob", "obj "}, {"rtf ", "obj "}, {"grp ", "grp "},
+        {"enum", "enum"}, {"dble", "num "}, {"text", "text"}, {"font", "font"}, {"time", "time"},
+        {"bool", "bool"}, {"fld ", "gnrl"}, {"zzzz", ""},     {"lpa ", ""},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.kind);
