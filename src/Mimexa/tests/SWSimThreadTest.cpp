@@ -1,10 +1,12 @@
 // The software player thread: the entry look-ups and frame ranges, the
 // delays, the window message filter, and whole plays on the test clock
 // with a decodable MPEG-2 stream made by ffmpeg: the end report of one and
-// of two video entries, missing files and an empty track.
+// of two video entries, missing files, a refused later entry, sub-picture
+// ends, stream switches in mid-play, highlight entries and an empty track.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -16,6 +18,7 @@
 #include "MessageAction.h"
 #include "MessageCounter.h"
 #include "MessageIds.h"
+#include "NavigationButton.h"
 #include "OutsideJudge.h"
 #include "SWSimThread.h"
 #include "SimulationErrors.h"
@@ -60,6 +63,7 @@ class TestSWSimThread : public CQuillmarkSWSimThread {
   using CQuillmarkSWSimThread::mBaseFrame;
   using CQuillmarkSWSimThread::mButtonsActive;
   using CQuillmarkSWSimThread::mTrack;
+  using CQuillmarkSWSimThread::mCurrentHighlight;
 
   // With recordAudio set, audio plays are only recorded.
   bool PlayAudioFile(const MFileSpecWin& file, long first, long last) override {
@@ -75,12 +79,37 @@ class TestSWSimThread : public CQuillmarkSWSimThread {
     long first, last;
     bool operator==(const SAudioPlay&) const = default;
   };
+  // Sub-picture plays are recorded, then played.
+  bool PlaySubPicFile(const MFileSpecWin& file, bool forced, long first, long last) override {
+    const int64_t now = CClock::Get().NowMilliseconds();
+    const std::string path = file.GetFilePath().ToUtf8();
+    Note([&] { subPics.push_back({now, path, forced, first}); });
+    return CQuillmarkSWSimThread::PlaySubPicFile(file, forced, first, last);
+  }
+  struct SSubPicPlay {
+    int64_t at;
+    std::string file;
+    bool forced;
+    long first;
+    bool operator==(const SSubPicPlay&) const = default;
+  };
+  std::vector<SSubPicPlay> subPics;
+  friend void PrintTo(const SSubPicPlay& play, std::ostream* out) {
+    *out << play.at << " \"" << play.file << "\" " << play.forced << " " << play.first;
+  }
+  friend void PrintTo(const SAudioPlay& play, std::ostream* out) {
+    *out << play.at << " \"" << play.file << "\" " << play.first << "-" << play.last;
+  }
   bool PlayVideoFile(const MFileSpecWin& file, long first, long last) override {
-    const bool played = CQuillmarkSWSimThread::PlayVideoFile(file, first, last);
+    // A file named in refuseVideo is refused as a decoder refuses a stream
+    // it cannot set up.
+    const bool played =
+        file.GetFilePath().ToUtf8() != refuseVideo && CQuillmarkSWSimThread::PlayVideoFile(file, first, last);
     Note([&] { ++videoPlays; });
     return played;
   }
   int videoPlays = 0;
+  std::string refuseVideo;
   void SetStartTickForTest(uint32_t tick) { mPlayStartTick.store(tick); }
   bool recordAudio = false;
   std::vector<SAudioPlay> audio;
@@ -452,6 +481,146 @@ TEST_F(SWSimThreadPlay, MissingVideoFileStopsThePlay) {
       (std::vector<std::string>{"Video File \"/nonexistent/missing.m2v\" does not exist. Play stopped."}));
   EXPECT_TRUE(ends.ends.empty());
   EXPECT_FALSE(thread.IsPlaying());
+}
+
+SSubPicStruct* SubPic(const std::string& file, int32_t start, int32_t length, bool timedEnd, bool forced) {
+  auto* subPic = new SSubPicStruct;
+  subPic->mFile = Spec(file);
+  subPic->mPlacement = Span(start, length);
+  subPic->mTimedEnd = timedEnd;
+  subPic->mForced = forced;
+  return subPic;
+}
+
+SAudioStruct* Audio(const std::string& file, int32_t start, int32_t length, int32_t inPoint) {
+  auto* audio = new SAudioStruct;
+  audio->mFile = Spec(file);
+  audio->mPlacement = Span(start, length);
+  audio->mInPoint = Time(inPoint);
+  return audio;
+}
+
+TEST_F(SWSimThreadPlay, SubPicturesEndOnlyWhenTimedAndMissingFilesAreReported) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  SimulationErrors errors;
+  TestSWSimThread thread;
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 30));
+  track.AddSubPic(0, SubPic("/nonexistent/timed.sup", 5, 5, true, false));
+  track.AddSubPic(0, SubPic("/nonexistent/open.sup", 15, 5, false, true));
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  // The first starts 151 frames after the track start and ends 151 frames
+  // later; the second starts 301 frames after the first and stays on.
+  for (int64_t ms : {5033, 10066, 15066, 20099, 30000}) AdvanceTo(thread, ms);
+  Finish(thread);
+  using Play = TestSWSimThread::SSubPicPlay;
+  const std::vector<Play> expected = {{0, "", false, 0},
+                                      {5033, "/nonexistent/timed.sup", false, 0},
+                                      {10066, "", false, 0},
+                                      {15066, "/nonexistent/open.sup", true, 0}};
+  EXPECT_EQ(thread.subPics, expected);
+  EXPECT_EQ(errors.Texts(),
+            (std::vector<std::string>{"Subpicture File \"/nonexistent/timed.sup\" does not exist.",
+                                      "Subpicture File \"/nonexistent/open.sup\" does not exist."}));
+}
+
+TEST_F(SWSimThreadPlay, SwitchingStreamsMidPlay) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  SimulationErrors errors;
+  TestSWSimThread thread;
+  thread.recordAudio = true;
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 30));
+  track.AddAudio(0, Audio("/a1.ac3", 5, 10, 1));
+  track.AddAudio(1, Audio("/b.ac3", 0, 20, 0));
+  track.AddSubPic(0, SubPic("/nonexistent/s1.sup", 2, 10, true, false));
+  track.AddSubPic(1, SubPic("/nonexistent/s2.sup", 1, 10, true, false));
+  track.AddSubPic(1, SubPic("/nonexistent/s3.sup", 9, 2, false, false));
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1);
+  AdvanceTo(thread, 2033);
+  AdvanceTo(thread, 5033);
+  AdvanceTo(thread, 8000);
+
+  // Audio: stream 2's entry is running at 8 s (239 frames after the play
+  // began at 1 ms): it plays from there; stream 1's end no longer falls.
+  thread.SetAudio(2);
+  thread.ChangeSetting(kSettingAudioStream);
+  thread.WaitUntil([&] { return thread.audio.size() >= 3; });
+  // Sub-pictures: the running one goes off, stream 2's running entry is
+  // not resumed, its next one is scheduled from the play time.
+  thread.SetSubPic(2);
+  thread.ChangeSetting(kSettingSubPicStream);
+  thread.WaitUntil([&] { return thread.subPics.size() >= 3; });
+  for (int64_t ms : {9065, 9066, 12066, 15066, 16000}) AdvanceTo(thread, ms);
+  Finish(thread);
+
+  using APlay = TestSWSimThread::SAudioPlay;
+  const std::vector<APlay> audio = {{0, "", 0, 0}, {5033, "/a1.ac3", 30, 329}, {8000, "/b.ac3", 239, 838}};
+  EXPECT_EQ(thread.audio, audio);
+  using SPlay = TestSWSimThread::SSubPicPlay;
+  const std::vector<SPlay> subPics = {{0, "", false, 0},
+                                      {2033, "/nonexistent/s1.sup", false, 0},
+                                      {8000, "", false, 0},
+                                      {9066, "/nonexistent/s3.sup", false, 0}};
+  EXPECT_EQ(thread.subPics, subPics);
+}
+
+TEST_F(SWSimThreadPlay, DecoderRefusingALaterEntryEndsPlayingWithoutABroadcast) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  thread.refuseVideo = "/refused.m2v";
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 1));
+  track.AddVideo(Video("/refused.m2v", 1, 1));
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1);
+  EXPECT_TRUE(thread.IsPlaying());
+  AdvanceTo(thread, 1034);
+  thread.WaitUntil([&] { return thread.videoPlays == 2; });
+  EXPECT_FALSE(thread.IsPlaying());
+  AdvanceTo(thread, 10000);
+  Finish(thread);
+  EXPECT_TRUE(ends.ends.empty());
+  EXPECT_EQ(ends.stops, 0);
+}
+
+TEST_F(SWSimThreadPlay, HighlightEntriesReachTheNavigatorAndEndAfterTheirLength) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 30));
+  auto* highlight = new SHighlightStruct;
+  highlight->mPlacement = Span(2, 3);
+  highlight->mTimedEnd = true;
+  highlight->mButtonTime = Time(7, 5);
+  track.AddHighlight(highlight);
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1);
+  CTimecode time;
+  EXPECT_FALSE(thread.GetButtonTime(time));
+  // It starts 61 frames after the track start and ends 91 frames later.
+  AdvanceTo(thread, 2033);
+  const auto* entry = static_cast<SHighlightStruct*>(STrackStruct::ItemAt(thread.mTrack.mHighlights, 1));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(thread.GetButtonNavigation()->GetHighlight(), entry);
+  ASSERT_TRUE(thread.GetButtonTime(time));
+  EXPECT_EQ(time.GetTotalFrame(), Time(7, 5).GetTotalFrame());
+  AdvanceTo(thread, 5065);
+  EXPECT_TRUE(thread.GetButtonTime(time));
+  AdvanceTo(thread, 5066);
+  EXPECT_FALSE(thread.GetButtonTime(time));
+  EXPECT_EQ(thread.GetButtonState(), CSimThread::kButtonNone);
+  Finish(thread);
 }
 
 TEST_F(SWSimThreadPlay, EmptyTrackPlaysNothing) {
