@@ -1,11 +1,16 @@
 // The software player thread: the entry look-ups and frame ranges, the
-// delays, the window message filter, and whole plays on the test clock
+// delays, the window message filter, the frame pump with a scripted
+// decoder on the test clock, half size, the highlight handed to the
+// sub-picture decoder, and whole plays on the test clock
 // with a decodable MPEG-2 stream made by ffmpeg: the end report of one and
 // of two video entries, missing files, a refused later entry, sub-picture
 // ends, stream switches in mid-play, highlight entries and an empty track.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <condition_variable>
 #include <mutex>
@@ -14,6 +19,11 @@
 
 #include "../../Brennic/tests/MpegProbeSupport.h"
 #include "Clock.h"
+#include "DXVideo.h"
+#include "ThreadDispatcher.h"
+#include "SPUAreaColor.h"
+#include "Mpeg2Decoder.h"
+#include "AppSPUDecoder.h"
 #include "MString.h"
 #include "MessageAction.h"
 #include "MessageCounter.h"
@@ -64,6 +74,15 @@ class TestSWSimThread : public CQuillmarkSWSimThread {
   using CQuillmarkSWSimThread::mButtonsActive;
   using CQuillmarkSWSimThread::mTrack;
   using CQuillmarkSWSimThread::mCurrentHighlight;
+  using CQuillmarkSWSimThread::mDecodeBuffer;
+  using CQuillmarkSWSimThread::mDisplayBuffer;
+  using CQuillmarkSWSimThread::mEndFrame;
+  using CQuillmarkSWSimThread::mPlaying;
+  using CQuillmarkSWSimThread::mSubPicDecoder;
+  using CQuillmarkSWSimThread::mVideoDecoder;
+  using CQuillmarkSWSimThread::mVideoOutput;
+  using CQuillmarkSWSimThread::OnSetHalfSize;
+  bool Pump(long count) { return CQuillmarkSWSimThread::OnIdle(count); }
 
   // With recordAudio set, audio plays are only recorded.
   bool PlayAudioFile(const MFileSpecWin& file, long first, long last) override {
@@ -276,6 +295,143 @@ TEST(SWSimThread, HighlightColoursAndButtonTime) {
   EXPECT_FALSE(thread.GetButtonTime(time));  // buttons not active
   thread.mButtonsActive = true;
   EXPECT_FALSE(thread.GetButtonTime(time));  // no highlight entry
+}
+
+// A decoder that records the frames asked for, marks the picture with
+// the frame number and answers "no frame" from a given frame on.
+class ScriptedDecoder : public CMPeg2Decoder {
+ public:
+  DecodeStatus DecodeFrame(int32_t frameNumber, uint8_t* frame, bool) override {
+    asked.push_back(frameNumber);
+    if (frameNumber >= noFrameFrom) return kDecodeNoFrame;
+    frame[0] = uint8_t(frameNumber);
+    return kDecodeOk;
+  }
+  std::vector<int32_t> asked;
+  int32_t noFrameFrom = 1 << 30;
+};
+
+// A widget that counts the pictures it is given.
+class CountingWidget : public CSimWindowWidget {
+ public:
+  void Show() override {}
+  void Hide() override {}
+  void MoveOver(const MRect&) override {}
+  void Invalidate() override {}
+  void SetFrame(std::shared_ptr<const SSimFrame>) override { ++frames; }
+  int frames = 0;
+};
+
+TEST(SWSimThread, FramePumpOnTheTestClock) {
+  CFakeClock clock;
+  CScopedClock installed(clock);
+  CThreadDispatcher::GetThreadDispatcher();  // this thread is the interface thread
+  CountingWidget* widget = nullptr;
+  const auto previous =
+      CThreadSimWindow::SetWidgetFactory([&](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) {
+        return widget = new CountingWidget;
+      });
+  const auto pumpQueue = [] { CThreadDispatcher::GetThreadDispatcher()->GetQueue().Pump(); };
+  {
+    std::unique_ptr<CThreadSimWindow> window(CThreadSimWindow::CreateSimWindow(nullptr));
+    TestSWSimThread thread;
+    auto decoder = std::make_unique<ScriptedDecoder>();
+    ScriptedDecoder& scripted = *decoder;
+    scripted.noFrameFrom = 2;
+    thread.mVideoDecoder = std::move(decoder);
+    thread.mVideoOutput = std::make_unique<CDXVideo>();
+    ASSERT_TRUE(thread.mVideoOutput->Init(window.get()));
+    thread.mDecodeBuffer.reset(new uint8_t[CQuillmarkSWSimThread::kFrameBufferBytes]());
+    thread.mDisplayBuffer.reset(new uint8_t[CQuillmarkSWSimThread::kFrameBufferBytes]());
+    thread.mVideoOutput->SetVideoInfo(thread.mDisplayBuffer.get(), 720, 480);
+    thread.SetStartTickForTest(0);
+    thread.mEndFrame = 100;
+    EXPECT_FALSE(thread.Pump(0));  // not playing
+    thread.mPlaying.store(true);
+
+    struct SStep {
+      int64_t ms;
+      std::vector<int32_t> asked;  // every frame asked for so far
+      int32_t current;
+      bool converted;
+    };
+    // Frame 2 has no picture: from then on the count grows by one in each
+    // pass in which a frame is due, however late, and the last picture
+    // stays.
+    const SStep steps[] = {
+        {0, {0}, 0, true},          {10, {0}, 0, false},       {34, {0, 1}, 1, true},
+        {40, {0, 1}, 1, false},     {67, {0, 1, 2}, 2, true},  {100, {0, 1, 2}, 3, true},
+        {200, {0, 1, 2}, 4, true},  {200, {0, 1, 2}, 5, true}, {200, {0, 1, 2}, 6, true},
+        {200, {0, 1, 2}, 6, false},
+    };
+    int passes = 0;
+    for (const SStep& step : steps) {
+      SCOPED_TRACE(step.ms);
+      clock.Advance(step.ms - clock.NowMilliseconds());
+      thread.mDisplayBuffer[0] = 0xEE;  // a conversion overwrites it
+      EXPECT_TRUE(thread.Pump(passes++));
+      EXPECT_EQ(scripted.asked, step.asked);
+      EXPECT_EQ(thread.mCurrentFrame, step.current);
+      EXPECT_EQ(thread.mDisplayBuffer[0] != 0xEE, step.converted);
+      // The decoder marks frame n with n; frame 1's picture stays after it.
+      if (step.converted) {
+        EXPECT_EQ(thread.mDisplayBuffer[0], std::min(step.current, 1));
+      }
+      pumpQueue();
+      ASSERT_NE(widget, nullptr);
+      EXPECT_EQ(widget->frames, passes);  // every pass draws
+    }
+    thread.mVideoOutput.reset();
+  }
+  CThreadSimWindow::SetWidgetFactory(previous);
+  pumpQueue();
+}
+
+TEST(SWSimThread, HalfSizeReachesBothDecoders) {
+  TestSWSimThread thread;
+  thread.mVideoDecoder = std::make_unique<CMPeg2Decoder>();
+  thread.mSubPicDecoder = std::make_unique<CAppSPUDecoder>();
+  for (const long half : {1L, 0L}) {
+    thread.OnSetHalfSize(0, half);
+    EXPECT_EQ(thread.mVideoDecoder->mHalfSize, half != 0);
+    EXPECT_EQ(thread.mSubPicDecoder->GetDecoderPtr()->GetHalfSize(), half != 0);
+    EXPECT_EQ(thread.GetCodedPictureWidth(), half != 0 ? 360 : 720);
+    EXPECT_EQ(thread.GetCodedPictureHeight(), half != 0 ? 240 : 480);
+  }
+}
+
+TEST(SWSimThread, HighlightAreaGoesToTheSubPictureDecoder) {
+  TestSWSimThread thread;
+  thread.mSubPicDecoder = std::make_unique<CAppSPUDecoder>();
+  thread.SetButtonColors(0x32101234ul, 0x32105678ul);
+  thread.SetButtonPosition(1, 2, 10, 20, 30, 40);
+  struct SCase {
+    bool active;
+    CSimThread::button_state_t state;
+    std::optional<MRect> area;
+    int firstContrast;  // colour 1's, the lowest nibble
+  };
+  // With no button (or buttons not active) the player hands over the 1 x 1
+  // area at the origin, which the decoder takes as no highlight at all.
+  const SCase cases[] = {
+      {false, CSimThread::kButtonSelected, std::nullopt, 0},
+      {true, CSimThread::kButtonSelected, MRect(10, 20, 30, 40), 4},
+      {true, CSimThread::kButtonNone, std::nullopt, 0},
+      {true, CSimThread::kButtonActivated, MRect(10, 20, 30, 40), 8},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.active << " " << int(c.state));
+    thread.mButtonsActive = c.active;
+    thread.SetButtonState(c.state);
+    const CSP_AreaColor* area = thread.mSubPicDecoder->GetDecoderPtr()->GetButtonArea();
+    ASSERT_EQ(area != nullptr, c.area.has_value());
+    if (area == nullptr) continue;
+    MRect rect;
+    _S_SPUPalette entries[4];
+    area->Get(&rect, entries);
+    EXPECT_EQ(rect, *c.area);
+    EXPECT_EQ(entries[0].contrast, c.firstContrast);
+  }
 }
 
 TEST(SWSimThread, EraseIsHeldBackOnlyWhilePlaying) {
@@ -556,7 +712,12 @@ TEST_F(SWSimThreadPlay, SwitchingStreamsMidPlay) {
   thread.SetSubPic(2);
   thread.ChangeSetting(kSettingSubPicStream);
   thread.WaitUntil([&] { return thread.subPics.size() >= 3; });
-  for (int64_t ms : {9065, 9066, 12066, 15066, 16000}) AdvanceTo(thread, ms);
+  // s3 is due at 9066 (32 frames after the play time): not before 9 s,
+  // and taken by a jump of the clock past it; stream 1's ends (at 10066
+  // and 12066) no longer fall.
+  AdvanceTo(thread, 9000);
+  EXPECT_EQ(thread.subPics.size(), 3u);
+  AdvanceTo(thread, 16000);
   Finish(thread);
 
   using APlay = TestSWSimThread::SAudioPlay;
@@ -566,7 +727,7 @@ TEST_F(SWSimThreadPlay, SwitchingStreamsMidPlay) {
   const std::vector<SPlay> subPics = {{0, "", false, 0},
                                       {2033, "/nonexistent/s1.sup", false, 0},
                                       {8000, "", false, 0},
-                                      {9066, "/nonexistent/s3.sup", false, 0}};
+                                      {16000, "/nonexistent/s3.sup", false, 0}};
   EXPECT_EQ(thread.subPics, subPics);
 }
 
