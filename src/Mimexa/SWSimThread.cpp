@@ -440,8 +440,10 @@ bool CQuillmarkSWSimThread::PlaySubPicFile(const MFileSpecWin& file, bool forced
 bool CQuillmarkSWSimThread::GetCurrentPlayTime(CTimecode& time) {
   if (!mPlaying.load()) return false;
   const uint32_t elapsed = Now() - mPlayStartTick.load();
+  // Time codes count from 1: n frames played is the code of frame n + 1,
+  // the frame the pump shows now.
   CTimecode played;
-  played.SetTotalFrame(static_cast<int32_t>(uint64_t{elapsed} * uint64_t(GetFrameRate()) / 1000u),
+  played.SetTotalFrame(static_cast<int32_t>(uint64_t{elapsed} * uint64_t(GetFrameRate()) / 1000u) + 1,
                        GetFrameType());
   time = mTrackStart + played;
   return true;

@@ -1,10 +1,17 @@
 // The software player thread: the entry look-ups and frame ranges, the
-// delays, the window message filter, and whole plays on the test clock
+// delays, the window message filter, the frame pump with a scripted
+// decoder on the test clock, half size, the highlight handed to the
+// sub-picture decoder, and whole plays on the test clock
 // with a decodable MPEG-2 stream made by ffmpeg: the end report of one and
-// of two video entries, missing files and an empty track.
+// of two video entries, missing files, a refused later entry, sub-picture
+// ends, stream switches in mid-play, highlight entries and an empty track.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <algorithm>
+#include <optional>
+#include <ostream>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -12,10 +19,16 @@
 
 #include "../../Brennic/tests/MpegProbeSupport.h"
 #include "Clock.h"
+#include "DXVideo.h"
+#include "ThreadDispatcher.h"
+#include "SPUAreaColor.h"
+#include "Mpeg2Decoder.h"
+#include "AppSPUDecoder.h"
 #include "MString.h"
 #include "MessageAction.h"
 #include "MessageCounter.h"
 #include "MessageIds.h"
+#include "NavigationButton.h"
 #include "OutsideJudge.h"
 #include "SWSimThread.h"
 #include "SimulationErrors.h"
@@ -60,6 +73,16 @@ class TestSWSimThread : public CQuillmarkSWSimThread {
   using CQuillmarkSWSimThread::mBaseFrame;
   using CQuillmarkSWSimThread::mButtonsActive;
   using CQuillmarkSWSimThread::mTrack;
+  using CQuillmarkSWSimThread::mCurrentHighlight;
+  using CQuillmarkSWSimThread::mDecodeBuffer;
+  using CQuillmarkSWSimThread::mDisplayBuffer;
+  using CQuillmarkSWSimThread::mEndFrame;
+  using CQuillmarkSWSimThread::mPlaying;
+  using CQuillmarkSWSimThread::mSubPicDecoder;
+  using CQuillmarkSWSimThread::mVideoDecoder;
+  using CQuillmarkSWSimThread::mVideoOutput;
+  using CQuillmarkSWSimThread::OnSetHalfSize;
+  bool Pump(long count) { return CQuillmarkSWSimThread::OnIdle(count); }
 
   // With recordAudio set, audio plays are only recorded.
   bool PlayAudioFile(const MFileSpecWin& file, long first, long last) override {
@@ -75,12 +98,37 @@ class TestSWSimThread : public CQuillmarkSWSimThread {
     long first, last;
     bool operator==(const SAudioPlay&) const = default;
   };
+  // Sub-picture plays are recorded, then played.
+  bool PlaySubPicFile(const MFileSpecWin& file, bool forced, long first, long last) override {
+    const int64_t now = CClock::Get().NowMilliseconds();
+    const std::string path = file.GetFilePath().ToUtf8();
+    Note([&] { subPics.push_back({now, path, forced, first}); });
+    return CQuillmarkSWSimThread::PlaySubPicFile(file, forced, first, last);
+  }
+  struct SSubPicPlay {
+    int64_t at;
+    std::string file;
+    bool forced;
+    long first;
+    bool operator==(const SSubPicPlay&) const = default;
+  };
+  std::vector<SSubPicPlay> subPics;
+  friend void PrintTo(const SSubPicPlay& play, std::ostream* out) {
+    *out << play.at << " \"" << play.file << "\" " << play.forced << " " << play.first;
+  }
+  friend void PrintTo(const SAudioPlay& play, std::ostream* out) {
+    *out << play.at << " \"" << play.file << "\" " << play.first << "-" << play.last;
+  }
   bool PlayVideoFile(const MFileSpecWin& file, long first, long last) override {
-    const bool played = CQuillmarkSWSimThread::PlayVideoFile(file, first, last);
+    // A file named in refuseVideo is refused as a decoder refuses a stream
+    // it cannot set up.
+    const bool played =
+        file.GetFilePath().ToUtf8() != refuseVideo && CQuillmarkSWSimThread::PlayVideoFile(file, first, last);
     Note([&] { ++videoPlays; });
     return played;
   }
   int videoPlays = 0;
+  std::string refuseVideo;
   void SetStartTickForTest(uint32_t tick) { mPlayStartTick.store(tick); }
   bool recordAudio = false;
   std::vector<SAudioPlay> audio;
@@ -247,6 +295,143 @@ TEST(SWSimThread, HighlightColoursAndButtonTime) {
   EXPECT_FALSE(thread.GetButtonTime(time));  // buttons not active
   thread.mButtonsActive = true;
   EXPECT_FALSE(thread.GetButtonTime(time));  // no highlight entry
+}
+
+// A decoder that records the frames asked for, marks the picture with
+// the frame number and answers "no frame" from a given frame on.
+class ScriptedDecoder : public CMPeg2Decoder {
+ public:
+  DecodeStatus DecodeFrame(int32_t frameNumber, uint8_t* frame, bool) override {
+    asked.push_back(frameNumber);
+    if (frameNumber >= noFrameFrom) return kDecodeNoFrame;
+    frame[0] = uint8_t(frameNumber);
+    return kDecodeOk;
+  }
+  std::vector<int32_t> asked;
+  int32_t noFrameFrom = 1 << 30;
+};
+
+// A widget that counts the pictures it is given.
+class CountingWidget : public CSimWindowWidget {
+ public:
+  void Show() override {}
+  void Hide() override {}
+  void MoveOver(const MRect&) override {}
+  void Invalidate() override {}
+  void SetFrame(std::shared_ptr<const SSimFrame>) override { ++frames; }
+  int frames = 0;
+};
+
+TEST(SWSimThread, FramePumpOnTheTestClock) {
+  CFakeClock clock;
+  CScopedClock installed(clock);
+  CThreadDispatcher::GetThreadDispatcher();  // this thread is the interface thread
+  CountingWidget* widget = nullptr;
+  const auto previous =
+      CThreadSimWindow::SetWidgetFactory([&](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) {
+        return widget = new CountingWidget;
+      });
+  const auto pumpQueue = [] { CThreadDispatcher::GetThreadDispatcher()->GetQueue().Pump(); };
+  {
+    std::unique_ptr<CThreadSimWindow> window(CThreadSimWindow::CreateSimWindow(nullptr));
+    TestSWSimThread thread;
+    auto decoder = std::make_unique<ScriptedDecoder>();
+    ScriptedDecoder& scripted = *decoder;
+    scripted.noFrameFrom = 2;
+    thread.mVideoDecoder = std::move(decoder);
+    thread.mVideoOutput = std::make_unique<CDXVideo>();
+    ASSERT_TRUE(thread.mVideoOutput->Init(window.get()));
+    thread.mDecodeBuffer.reset(new uint8_t[CQuillmarkSWSimThread::kFrameBufferBytes]());
+    thread.mDisplayBuffer.reset(new uint8_t[CQuillmarkSWSimThread::kFrameBufferBytes]());
+    thread.mVideoOutput->SetVideoInfo(thread.mDisplayBuffer.get(), 720, 480);
+    thread.SetStartTickForTest(0);
+    thread.mEndFrame = 100;
+    EXPECT_FALSE(thread.Pump(0));  // not playing
+    thread.mPlaying.store(true);
+
+    struct SStep {
+      int64_t ms;
+      std::vector<int32_t> asked;  // every frame asked for so far
+      int32_t current;
+      bool converted;
+    };
+    // Frame 2 has no picture: from then on the count grows by one in each
+    // pass in which a frame is due, however late, and the last picture
+    // stays.
+    const SStep steps[] = {
+        {0, {0}, 0, true},          {10, {0}, 0, false},       {34, {0, 1}, 1, true},
+        {40, {0, 1}, 1, false},     {67, {0, 1, 2}, 2, true},  {100, {0, 1, 2}, 3, true},
+        {200, {0, 1, 2}, 4, true},  {200, {0, 1, 2}, 5, true}, {200, {0, 1, 2}, 6, true},
+        {200, {0, 1, 2}, 6, false},
+    };
+    int passes = 0;
+    for (const SStep& step : steps) {
+      SCOPED_TRACE(step.ms);
+      clock.Advance(step.ms - clock.NowMilliseconds());
+      thread.mDisplayBuffer[0] = 0xEE;  // a conversion overwrites it
+      EXPECT_TRUE(thread.Pump(passes++));
+      EXPECT_EQ(scripted.asked, step.asked);
+      EXPECT_EQ(thread.mCurrentFrame, step.current);
+      EXPECT_EQ(thread.mDisplayBuffer[0] != 0xEE, step.converted);
+      // The decoder marks frame n with n; frame 1's picture stays after it.
+      if (step.converted) {
+        EXPECT_EQ(thread.mDisplayBuffer[0], std::min(step.current, 1));
+      }
+      pumpQueue();
+      ASSERT_NE(widget, nullptr);
+      EXPECT_EQ(widget->frames, passes);  // every pass draws
+    }
+    thread.mVideoOutput.reset();
+  }
+  CThreadSimWindow::SetWidgetFactory(previous);
+  pumpQueue();
+}
+
+TEST(SWSimThread, HalfSizeReachesBothDecoders) {
+  TestSWSimThread thread;
+  thread.mVideoDecoder = std::make_unique<CMPeg2Decoder>();
+  thread.mSubPicDecoder = std::make_unique<CAppSPUDecoder>();
+  for (const long half : {1L, 0L}) {
+    thread.OnSetHalfSize(0, half);
+    EXPECT_EQ(thread.mVideoDecoder->mHalfSize, half != 0);
+    EXPECT_EQ(thread.mSubPicDecoder->GetDecoderPtr()->GetHalfSize(), half != 0);
+    EXPECT_EQ(thread.GetCodedPictureWidth(), half != 0 ? 360 : 720);
+    EXPECT_EQ(thread.GetCodedPictureHeight(), half != 0 ? 240 : 480);
+  }
+}
+
+TEST(SWSimThread, HighlightAreaGoesToTheSubPictureDecoder) {
+  TestSWSimThread thread;
+  thread.mSubPicDecoder = std::make_unique<CAppSPUDecoder>();
+  thread.SetButtonColors(0x32101234ul, 0x32105678ul);
+  thread.SetButtonPosition(1, 2, 10, 20, 30, 40);
+  struct SCase {
+    bool active;
+    CSimThread::button_state_t state;
+    std::optional<MRect> area;
+    int firstContrast;  // colour 1's, the lowest nibble
+  };
+  // With no button (or buttons not active) the player hands over the 1 x 1
+  // area at the origin, which the decoder takes as no highlight at all.
+  const SCase cases[] = {
+      {false, CSimThread::kButtonSelected, std::nullopt, 0},
+      {true, CSimThread::kButtonSelected, MRect(10, 20, 30, 40), 4},
+      {true, CSimThread::kButtonNone, std::nullopt, 0},
+      {true, CSimThread::kButtonActivated, MRect(10, 20, 30, 40), 8},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.active << " " << int(c.state));
+    thread.mButtonsActive = c.active;
+    thread.SetButtonState(c.state);
+    const CSP_AreaColor* area = thread.mSubPicDecoder->GetDecoderPtr()->GetButtonArea();
+    ASSERT_EQ(area != nullptr, c.area.has_value());
+    if (area == nullptr) continue;
+    MRect rect;
+    _S_SPUPalette entries[4];
+    area->Get(&rect, entries);
+    EXPECT_EQ(rect, *c.area);
+    EXPECT_EQ(entries[0].contrast, c.firstContrast);
+  }
 }
 
 TEST(SWSimThread, EraseIsHeldBackOnlyWhilePlaying) {
@@ -452,6 +637,151 @@ TEST_F(SWSimThreadPlay, MissingVideoFileStopsThePlay) {
       (std::vector<std::string>{"Video File \"/nonexistent/missing.m2v\" does not exist. Play stopped."}));
   EXPECT_TRUE(ends.ends.empty());
   EXPECT_FALSE(thread.IsPlaying());
+}
+
+SSubPicStruct* SubPic(const std::string& file, int32_t start, int32_t length, bool timedEnd, bool forced) {
+  auto* subPic = new SSubPicStruct;
+  subPic->mFile = Spec(file);
+  subPic->mPlacement = Span(start, length);
+  subPic->mTimedEnd = timedEnd;
+  subPic->mForced = forced;
+  return subPic;
+}
+
+SAudioStruct* Audio(const std::string& file, int32_t start, int32_t length, int32_t inPoint) {
+  auto* audio = new SAudioStruct;
+  audio->mFile = Spec(file);
+  audio->mPlacement = Span(start, length);
+  audio->mInPoint = Time(inPoint);
+  return audio;
+}
+
+TEST_F(SWSimThreadPlay, SubPicturesEndOnlyWhenTimedAndMissingFilesAreReported) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  SimulationErrors errors;
+  TestSWSimThread thread;
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 30));
+  track.AddSubPic(0, SubPic("/nonexistent/timed.sup", 5, 5, true, false));
+  track.AddSubPic(0, SubPic("/nonexistent/open.sup", 15, 5, false, true));
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  // The first starts 151 frames after the track start and ends 151 frames
+  // later; the second starts 301 frames after the first and stays on.
+  for (int64_t ms : {5033, 10066, 15066, 20099, 30000}) AdvanceTo(thread, ms);
+  Finish(thread);
+  using Play = TestSWSimThread::SSubPicPlay;
+  const std::vector<Play> expected = {{0, "", false, 0},
+                                      {5033, "/nonexistent/timed.sup", false, 0},
+                                      {10066, "", false, 0},
+                                      {15066, "/nonexistent/open.sup", true, 0}};
+  EXPECT_EQ(thread.subPics, expected);
+  EXPECT_EQ(errors.Texts(),
+            (std::vector<std::string>{"Subpicture File \"/nonexistent/timed.sup\" does not exist.",
+                                      "Subpicture File \"/nonexistent/open.sup\" does not exist."}));
+}
+
+TEST_F(SWSimThreadPlay, SwitchingStreamsMidPlay) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  SimulationErrors errors;
+  TestSWSimThread thread;
+  thread.recordAudio = true;
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 30));
+  track.AddAudio(0, Audio("/a1.ac3", 5, 10, 1));
+  track.AddAudio(1, Audio("/b.ac3", 0, 20, 0));
+  track.AddSubPic(0, SubPic("/nonexistent/s1.sup", 2, 10, true, false));
+  track.AddSubPic(1, SubPic("/nonexistent/s2.sup", 1, 10, true, false));
+  track.AddSubPic(1, SubPic("/nonexistent/s3.sup", 9, 2, false, false));
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1);
+  AdvanceTo(thread, 2033);
+  AdvanceTo(thread, 5033);
+  AdvanceTo(thread, 8000);
+
+  // Audio: stream 2's entry is running at 8 s (239 frames after the play
+  // began at 1 ms): it plays from there; stream 1's end no longer falls.
+  thread.SetAudio(2);
+  thread.ChangeSetting(kSettingAudioStream);
+  thread.WaitUntil([&] { return thread.audio.size() >= 3; });
+  // Sub-pictures: the running one goes off, stream 2's running entry is
+  // not resumed, its next one is scheduled from the play time.
+  thread.SetSubPic(2);
+  thread.ChangeSetting(kSettingSubPicStream);
+  thread.WaitUntil([&] { return thread.subPics.size() >= 3; });
+  // s3 is due at 9066 (32 frames after the play time): not before 9 s,
+  // and taken by a jump of the clock past it; stream 1's ends (at 10066
+  // and 12066) no longer fall.
+  AdvanceTo(thread, 9000);
+  EXPECT_EQ(thread.subPics.size(), 3u);
+  AdvanceTo(thread, 16000);
+  Finish(thread);
+
+  using APlay = TestSWSimThread::SAudioPlay;
+  const std::vector<APlay> audio = {{0, "", 0, 0}, {5033, "/a1.ac3", 30, 329}, {8000, "/b.ac3", 239, 838}};
+  EXPECT_EQ(thread.audio, audio);
+  using SPlay = TestSWSimThread::SSubPicPlay;
+  const std::vector<SPlay> subPics = {{0, "", false, 0},
+                                      {2033, "/nonexistent/s1.sup", false, 0},
+                                      {8000, "", false, 0},
+                                      {16000, "/nonexistent/s3.sup", false, 0}};
+  EXPECT_EQ(thread.subPics, subPics);
+}
+
+TEST_F(SWSimThreadPlay, DecoderRefusingALaterEntryEndsPlayingWithoutABroadcast) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  thread.refuseVideo = "/refused.m2v";
+  EndRecorder ends(thread);
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 1));
+  track.AddVideo(Video("/refused.m2v", 1, 1));
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1);
+  EXPECT_TRUE(thread.IsPlaying());
+  AdvanceTo(thread, 1034);
+  thread.WaitUntil([&] { return thread.videoPlays == 2; });
+  EXPECT_FALSE(thread.IsPlaying());
+  AdvanceTo(thread, 10000);
+  Finish(thread);
+  EXPECT_TRUE(ends.ends.empty());
+  EXPECT_EQ(ends.stops, 0);
+}
+
+TEST_F(SWSimThreadPlay, HighlightEntriesReachTheNavigatorAndEndAfterTheirLength) {
+  QM_REQUIRE_JUDGE(!mFile.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  TestSWSimThread thread;
+  STrackStruct track;
+  track.AddVideo(Video(mFile, 0, 30));
+  auto* highlight = new SHighlightStruct;
+  highlight->mPlacement = Span(2, 3);
+  highlight->mTimedEnd = true;
+  highlight->mButtonTime = Time(7, 5);
+  track.AddHighlight(highlight);
+  thread.SetVobStruct(track);
+  Start(thread);
+  thread.WaitUntil([&] { return thread.lastIdle >= 0; });
+  AdvanceTo(thread, 1);
+  CTimecode time;
+  EXPECT_FALSE(thread.GetButtonTime(time));
+  // It starts 61 frames after the track start and ends 91 frames later.
+  AdvanceTo(thread, 2033);
+  const auto* entry = static_cast<SHighlightStruct*>(STrackStruct::ItemAt(thread.mTrack.mHighlights, 1));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(thread.GetButtonNavigation()->GetHighlight(), entry);
+  ASSERT_TRUE(thread.GetButtonTime(time));
+  EXPECT_EQ(time.GetTotalFrame(), Time(7, 5).GetTotalFrame());
+  AdvanceTo(thread, 5065);
+  EXPECT_TRUE(thread.GetButtonTime(time));
+  AdvanceTo(thread, 5066);
+  EXPECT_FALSE(thread.GetButtonTime(time));
+  EXPECT_EQ(thread.GetButtonState(), CSimThread::kButtonNone);
+  Finish(thread);
 }
 
 TEST_F(SWSimThreadPlay, EmptyTrackPlaysNothing) {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DXVideo.h"
@@ -197,32 +198,39 @@ TEST(SimWindowView, WidgetsRefuseCallsOffTheInterfaceThread) {
 }  // namespace
 
 TEST(SimWindowView, VideoOutputPictureLiesUnscaledAtTheTopLeftAndIsClipped) {
-  ScopedFactory factory;
-  const SSimSurfaceFormat previous = CThreadSimWindow::SetSurfaceFormat(SSimSurfaceFormat{});
-  CThreadSimWindow* window = CThreadSimWindow::CreateSimWindow(nullptr);
-  ASSERT_NE(factory.host, nullptr);
-  CSimWindowView* view = factory.host->GetView();
-  view->resize(20, 10);
-  CDXVideo video;
-  ASSERT_TRUE(video.Init(window));
-  ASSERT_EQ(video.GetPixelBytes(), 4);
-  // 30 x 4 pixels in the screen's format: red on the left half, blue on
-  // the right, wider than the window.
-  const int32_t* order = video.GetPixelOrder();
-  std::vector<uint8_t> picture(30 * 4 * 4, 0);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 30; ++x) picture[size_t(y * 30 + x) * 4 + size_t(order[x < 10 ? 0 : 2])] = 0xFF;
-  video.SetVideoInfo(picture.data(), 30, 4);
-  ASSERT_TRUE(video.Draw());
-  ScopedFactory::Queue().Pump();
-  const QImage image = view->grab().toImage();
-  EXPECT_EQ(image.size(), QSize(20, 10));
-  EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
-  EXPECT_EQ(image.pixel(9, 3) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
-  EXPECT_EQ(image.pixel(10, 0) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
-  EXPECT_EQ(image.pixel(19, 3) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
-  EXPECT_EQ(image.pixel(0, 4) & 0xFFFFFF, Table(kColorBlack) & 0xFFFFFF);  // unscaled
-  video.Close();
-  delete window;
-  CThreadSimWindow::SetSurfaceFormat(previous);
+  // The screen's own 32-bit format and a 24-bit one (3-byte pixels).
+  const std::pair<SSimSurfaceFormat, int32_t> formats[] = {
+      {SSimSurfaceFormat{}, 4}, {SSimSurfaceFormat{24, 0x00FF0000, 0x0000FF00, 0x000000FF}, 3}};
+  for (const auto& [format, pixelBytes] : formats) {
+    SCOPED_TRACE(format.bitsPerPixel);
+    ScopedFactory factory;
+    const SSimSurfaceFormat previous = CThreadSimWindow::SetSurfaceFormat(format);
+    CThreadSimWindow* window = CThreadSimWindow::CreateSimWindow(nullptr);
+    ASSERT_NE(factory.host, nullptr);
+    CSimWindowView* view = factory.host->GetView();
+    view->resize(20, 10);
+    CDXVideo video;
+    ASSERT_TRUE(video.Init(window));
+    ASSERT_EQ(video.GetPixelBytes(), pixelBytes);
+    // 30 x 4 pixels in the screen's format: red on the left third, blue
+    // on the rest, wider than the window.
+    const int32_t* order = video.GetPixelOrder();
+    const size_t bytes = size_t(pixelBytes);
+    std::vector<uint8_t> picture(30 * 4 * bytes, 0);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 30; ++x) picture[size_t(y * 30 + x) * bytes + size_t(order[x < 10 ? 0 : 2])] = 0xFF;
+    video.SetVideoInfo(picture.data(), 30, 4);
+    ASSERT_TRUE(video.Draw());
+    ScopedFactory::Queue().Pump();
+    const QImage image = view->grab().toImage();
+    EXPECT_EQ(image.size(), QSize(20, 10));
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
+    EXPECT_EQ(image.pixel(9, 3) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
+    EXPECT_EQ(image.pixel(10, 0) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+    EXPECT_EQ(image.pixel(19, 3) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+    EXPECT_EQ(image.pixel(0, 4) & 0xFFFFFF, Table(kColorBlack) & 0xFFFFFF);  // unscaled
+    video.Close();
+    delete window;
+    CThreadSimWindow::SetSurfaceFormat(previous);
+  }
 }
