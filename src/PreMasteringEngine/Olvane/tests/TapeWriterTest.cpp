@@ -1,0 +1,271 @@
+// The tape writer on the emulated DLT drive: the commands it sends (from
+// the command log), the blocks it leaves on the medium, header clearing,
+// the readiness waits on a recording clock, and its messages.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "FileTestSupport.h"
+#include "MStringArray.h"
+#include "PremasterArgs.h"
+#include "ScsiDeviceInfo.h"
+#include "ScsiEmulatedTape.h"
+#include "TapeWriter.h"
+
+namespace {
+
+using filetest::MessageLog;
+using filetest::TempFolder;
+
+// A clock that records every wait (in seconds) and lets it pass at once.
+class RecordingClock : public CClock {
+ public:
+  int64_t NowMilliseconds() override { return m_now; }
+  bool WaitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, int64_t deadline,
+                 const std::function<bool()>& ready) override {
+    waits.push_back(static_cast<int32_t>((deadline - m_now) / 1000));
+    m_now = deadline;
+    return ready();
+  }
+  std::vector<int32_t> waits;
+
+ private:
+  int64_t m_now = 0;
+};
+
+// Tape files of a SIMH image (4-byte little-endian length, data, length;
+// a zero length is a file mark), each the joined data of its records.
+std::vector<std::string> TapeFiles(const std::string& image) {
+  std::vector<std::string> files(1);
+  size_t at = 0;
+  while (at + 4 <= image.size()) {
+    uint32_t length = 0;
+    for (int i = 3; i >= 0; --i)
+      length = (length << 8) | static_cast<uint8_t>(image[at + static_cast<size_t>(i)]);
+    if (length == 0) {
+      files.emplace_back();
+      at += 4;
+    } else {
+      files.back() += image.substr(at + 4, length);
+      at += length + 8;
+    }
+  }
+  return files;
+}
+
+bool Said(const MessageLog& log, const std::string& text) {
+  for (const std::string& m : log.messages)
+    if (m.find(text) != std::string::npos) return true;
+  return false;
+}
+
+struct TapeRig {
+  TempFolder folder;
+  CScsiEmulation set;
+  CScsiEmulatedTape* tape;
+  RecordingClock clock;
+  CScsiInterface* previousInterface;
+  CClock* previousClock;
+  SScsiDeviceInfo device;
+  std::atomic<bool> stop{false};
+  TapeRig() {
+    tape = static_cast<CScsiEmulatedTape*>(&set.AddDevice(
+        {0, 5, 0}, std::make_unique<CScsiEmulatedTape>(MakeInquiry(1, "QUANTUM", "DLT7000", "2560"),
+                                                       folder.File("medium.tap"))));
+    const uint8_t address[3] = {0, 5, 0};
+    device.SetAddress(address);
+    const std::string inquiry = std::string(8, ' ') + "QUANTUM DLT7000         2560";
+    device.SetVendor(inquiry.data() + 8);
+    device.SetProduct(inquiry.data() + 16);
+    device.SetRevision(inquiry.data() + 32);
+    previousInterface = CScsiInterface::Install(&set);
+    previousClock = CClock::Install(&clock);
+  }
+  ~TapeRig() {
+    CClock::Install(previousClock);
+    CScsiInterface::Install(previousInterface);
+  }
+  std::string File(const std::string& name, const std::string& bytes) {
+    filetest::WriteAll(folder.File(name), bytes);
+    return folder.File(name);
+  }
+  int Run(int32_t mode, const std::vector<std::string>& paths = {}, int32_t blockSize = 32768,
+          int32_t start = 0, int32_t end = 0, bool clear = false) {
+    MDumpToMediaArg arg;
+    arg.SetStopFlagPtr(&stop);
+    arg.SetDevice(&device);
+    MStringArray list(static_cast<int>(paths.size()));
+    for (size_t i = 0; i < paths.size(); ++i) list.SetAt(static_cast<int>(i), MString::FromUtf8(paths[i]));
+    arg.SetFileList(list);
+    arg.SetBlockSize(blockSize);
+    arg.SetStartSector(start);
+    arg.SetEndSector(end);
+    arg.SetDiscImageFlag(clear ? 1 : 0);
+    arg.SetToolMode(mode);
+    return WriteFilesToTape(arg, false);
+  }
+  // Block counts of the WRITE(6) commands in the log.
+  std::vector<uint32_t> Writes() const {
+    std::vector<uint32_t> counts;
+    for (const auto& e : set.GetLog())
+      if (e.cdb[0] == 0x0A) counts.push_back((uint32_t{e.cdb[2]} << 16) | (e.cdb[3] << 8) | e.cdb[4]);
+    return counts;
+  }
+  std::string Medium() const { return filetest::ReadAll(tape->GetMediumPath()); }
+};
+
+// A 2054-byte-sector image whose header bytes are all set.
+std::string HeaderedImage(size_t sectors) {
+  std::string image = filetest::Pattern(sectors * 2054, 9);
+  for (size_t s = 0; s < sectors; ++s) image.replace(s * 2054, 6, std::string(6, '\xFF'));
+  return image;
+}
+
+TEST(TapeWriter, WritesBlocksPaddedCutAndCleared) {
+  struct Case {
+    const char* name;
+    size_t fileBytes;
+    int32_t blockSize;
+    int32_t start;
+    int32_t end;
+    bool clear;
+    std::vector<uint32_t> writes;
+    bool cleared;
+  } cases[] = {
+      {"one and a half blocks", 32768 + 16384, 32768, 0, 0, false, {2}, false},
+      {"whole file of two blocks", 65536, 32768, 0, 0, false, {2, 0}, false},
+      {"end sector at two blocks", 65536 * 2, 32768, 0, 32, false, {2}, false},
+      {"start sector to the end", 65536 + 4096 + 100, 32768, 2, 0, false, {2, 1}, false},
+      {"headers cleared with the flag at 32864", 32 * 2054, 32864, 0, 0, true, {2, 0}, true},
+      {"headers kept without the flag", 32 * 2054, 32864, 0, 0, false, {2, 0}, false},
+      {"never cleared at 32768", 32 * 2048, 32768, 0, 0, true, {2, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TapeRig rig;
+    const int32_t sectorSize = c.blockSize == 32864 ? 2054 : 2048;
+    const std::string image =
+        c.blockSize == 32864 ? HeaderedImage(c.fileBytes / 2054) : filetest::Pattern(c.fileBytes, 5);
+    const std::string path = rig.File("image.bin", image);
+    ASSERT_EQ(rig.Run(0, {path}, c.blockSize, c.start, c.end, c.clear), 0);
+    EXPECT_EQ(rig.Writes(), c.writes);
+    // What the tape should hold: the sector range, headers cleared when
+    // asked, padded with zeros to a whole block.
+    const size_t from = static_cast<size_t>(c.start) * static_cast<size_t>(sectorSize);
+    std::string expected =
+        c.end > 0 ? image.substr(from, static_cast<size_t>(c.end - c.start) * static_cast<size_t>(sectorSize))
+                  : image.substr(from);
+    if (c.cleared) {
+      for (size_t at = 0; at + 2054 <= expected.size(); at += 2054) {
+        expected[at] = static_cast<char>(expected[at] & 0xF0);
+        expected.replace(at + 1, 5, std::string(5, '\0'));
+      }
+    }
+    expected.resize((expected.size() + static_cast<size_t>(c.blockSize) - 1) /
+                        static_cast<size_t>(c.blockSize) * static_cast<size_t>(c.blockSize),
+                    '\0');
+    const auto files = TapeFiles(rig.Medium());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(files[0] == expected);
+    EXPECT_EQ(rig.tape->GetBlockLength(), static_cast<uint32_t>(c.blockSize));
+  }
+}
+
+TEST(TapeWriter, ModeSelectListsByteForByte) {
+  uint8_t list[12];
+  tapewriter::BuildBlockModeList(list, false, 32864);
+  EXPECT_EQ(std::vector<uint8_t>(list, list + 12),
+            (std::vector<uint8_t>{0, 0, 0x10, 8, 25, 0, 0, 0, 0, 0, 0x80, 0x60}));
+  tapewriter::BuildBlockModeList(list, true, 8192);
+  EXPECT_EQ(list[4], 0);
+  EXPECT_EQ(list[10], 0x20);
+  uint8_t compression[20];
+  tapewriter::BuildCompressionList(compression);
+  EXPECT_EQ(
+      std::vector<uint8_t>(compression, compression + 20),
+      (std::vector<uint8_t>{0, 0, 0x10, 0, 0x0F, 14, 0x40, 0x80, 0, 0, 0, 0x10, 0, 0, 0, 0x10, 0, 0, 0, 0}));
+
+  TapeRig rig;
+  ASSERT_EQ(rig.Run(0, {rig.File("a", "x")}), 0);
+  std::vector<std::vector<uint8_t>> selects;
+  for (const auto& e : rig.set.GetLog())
+    if (e.cdb[0] == 0x15) selects.push_back(e.cdb);
+  ASSERT_EQ(selects.size(), 2u);
+  EXPECT_EQ(selects[0], (std::vector<uint8_t>{0x15, 0, 0, 0, 12, 0}));
+  EXPECT_EQ(selects[1], (std::vector<uint8_t>{0x15, 0x10, 0, 0, 20, 0}));
+  EXPECT_FALSE(rig.tape->GetCompression());
+  EXPECT_EQ(rig.tape->GetBufferedMode(), 1);
+}
+
+TEST(TapeWriter, ReadinessWaitsAndFailures) {
+  {
+    SCOPED_TRACE("unit attention 28h twice");
+    TapeRig rig;
+    rig.set.AddFault({0x00, 3, -1, CScsiEmulation::EFault::kCheckCondition, 0x06, 0x28, 0x00});
+    EXPECT_EQ(rig.Run(2), 0);
+    EXPECT_EQ(rig.clock.waits, (std::vector<int32_t>{20, 30}));
+    EXPECT_EQ(rig.set.GetLog().back().cdb[0], 0x01);
+  }
+  {
+    SCOPED_TRACE("becoming ready, three times not ready");
+    TapeRig rig;
+    MessageLog log;
+    rig.set.AddFault({0x00, 4, -1, CScsiEmulation::EFault::kCheckCondition, 0x02, 0x04, 0x01});
+    EXPECT_EQ(rig.Run(1), -1);
+    EXPECT_EQ(rig.clock.waits, (std::vector<int32_t>{10, 10}));
+    EXPECT_TRUE(Said(log, "Test Unit Ready failed"));
+    for (const auto& e : rig.set.GetLog()) EXPECT_NE(e.cdb[0], 0x10);
+  }
+  {
+    SCOPED_TRACE("no medium");
+    TapeRig rig;
+    MessageLog log;
+    rig.tape->SetMedium(false);
+    EXPECT_EQ(rig.Run(0, {rig.File("a", "x")}), -1);
+    EXPECT_TRUE(Said(log, "Media is not present"));
+    EXPECT_TRUE(rig.Writes().empty());
+  }
+}
+
+TEST(TapeWriter, FirstFailingFileStopsTheBatchAndStopIsHonoured) {
+  {
+    TapeRig rig;
+    const std::string a = rig.File("a", std::string(100, 'a')), c = rig.File("c", std::string(100, 'c'));
+    EXPECT_EQ(rig.Run(0, {a, rig.folder.File("missing"), c}), -1);
+    EXPECT_EQ(rig.Writes(), (std::vector<uint32_t>{1}));
+  }
+  {
+    TapeRig rig;
+    MessageLog log;
+    rig.stop = true;
+    EXPECT_EQ(rig.Run(0, {rig.File("a", std::string(100, 'a'))}), -1);
+    EXPECT_TRUE(Said(log, "Cancel accepted"));
+    EXPECT_TRUE(rig.Writes().empty());
+  }
+  {
+    TapeRig rig;
+    EXPECT_EQ(rig.Run(7), -1);
+  }
+}
+
+TEST(TapeWriter, FileMarksAndRewindReachTheMedium) {
+  TapeRig rig;
+  ASSERT_EQ(rig.Run(2), 0);
+  ASSERT_EQ(rig.Run(0, {rig.File("a", std::string(40000, 'a'))}), 0);
+  ASSERT_EQ(rig.Run(1), 0);
+  ASSERT_EQ(rig.Run(0, {rig.File("b", std::string(10, 'b'))}), 0);
+  ASSERT_EQ(rig.Run(1), 0);
+  ASSERT_EQ(rig.Run(1), 0);
+  ASSERT_EQ(rig.Run(2), 0);
+  const auto files = TapeFiles(rig.Medium());
+  ASSERT_EQ(files.size(), 4u);
+  EXPECT_EQ(files[0].size(), 65536u);
+  EXPECT_EQ(files[1].substr(0, 10), std::string(10, 'b'));
+  EXPECT_TRUE(files[2].empty() && files[3].empty());
+}
+
+}  // namespace
