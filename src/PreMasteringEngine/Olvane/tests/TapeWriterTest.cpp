@@ -14,7 +14,10 @@
 #include "PremasterArgs.h"
 #include "ScsiDeviceInfo.h"
 #include "ScsiEmulatedTape.h"
+#include "TapeCompare.h"
+#include "TapeDevice.h"
 #include "TapeWriter.h"
+#include "DumpList.h"
 
 namespace {
 
@@ -266,6 +269,89 @@ TEST(TapeWriter, FileMarksAndRewindReachTheMedium) {
   EXPECT_EQ(files[0].size(), 65536u);
   EXPECT_EQ(files[1].substr(0, 10), std::string(10, 'b'));
   EXPECT_TRUE(files[2].empty() && files[3].empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A dump-list entry of the file (its size read now).
+std::unique_ptr<CDumpListEntry> Entry(const std::string& path, int32_t blockSize, int32_t start = 0,
+                                      int32_t end = 0) {
+  auto entry = std::make_unique<CDumpListEntry>();
+  const MString wide = MString::FromUtf8(path);
+  entry->SetPath(wide.c_str());
+  entry->SetSize(filetest::SizeOf(path));
+  entry->SetBlockSize(blockSize);
+  entry->SetStartSector(start);
+  entry->SetEndSector(end);
+  return entry;
+}
+
+TEST(TapeCompare, ComparesWhatTheWriterWrote) {
+  struct Case {
+    const char* name;
+    int32_t blockSize;
+    size_t sectors;
+    int32_t start;
+    int32_t end;
+    bool clear;
+    int64_t flipAt;  // -1: none
+    const char* message;
+  } cases[] = {
+      {"short file, one padded block", 32768, 3, 0, 0, false, -1, nullptr},
+      {"2048-byte range", 32768, 40, 3, 35, false, -1, nullptr},
+      {"2054-byte sectors cleared", 32864, 40, 0, 0, true, -1, nullptr},
+      {"2054-byte range cleared", 32864, 40, 2, 38, true, -1, nullptr},
+      {"flipped byte", 32768, 40, 0, 0, false, 50000, "Difference found in file "},
+      {"flipped header byte of a cleared sector stays equal", 32864, 40, 0, 0, true, 2054 * 5 + 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TapeRig rig;
+    MessageLog log;
+    const int32_t sectorSize = c.blockSize == 32864 ? 2054 : 2048;
+    std::string image =
+        sectorSize == 2054 ? HeaderedImage(c.sectors) : filetest::Pattern(c.sectors * 2048, 3);
+    const std::string path = rig.File("image.bin", image);
+    ASSERT_EQ(rig.Run(0, {path}, c.blockSize, c.start, c.end, c.clear), 0);
+    ASSERT_EQ(rig.Run(1), 0);
+    if (c.flipAt >= 0) {
+      image[static_cast<size_t>(c.flipAt)] = static_cast<char>(image[static_cast<size_t>(c.flipAt)] ^ 0x01);
+      filetest::WriteAll(path, image);
+    }
+    std::string error;
+    std::unique_ptr<CTapeDevice> tape = CTapeDevice::Open({0, 5, 0}, error);
+    ASSERT_TRUE(tape) << error;
+    std::atomic<bool> stop{false};
+    const int result =
+        CompareFileWithTape(*tape, *Entry(path, c.blockSize, c.start, c.end), &stop, nullptr, c.clear);
+    EXPECT_EQ(result, c.message ? -1 : 0);
+    if (c.message) {
+      EXPECT_TRUE(Said(log, std::string(c.message) + path));
+    }
+  }
+}
+
+TEST(TapeCompare, FailsClearly) {
+  TapeRig rig;
+  MessageLog log;
+  const std::string path = rig.File("a.bin", std::string(3 * 32768, 'a'));
+  ASSERT_EQ(rig.Run(0, {path}), 0);
+  std::string error;
+  std::atomic<bool> stop{true};
+  auto tape = CTapeDevice::Open({0, 5, 0}, error);
+  ASSERT_TRUE(tape);
+  EXPECT_EQ(CompareFileWithTape(*tape, *Entry(path, 32768), &stop, nullptr, false), -1);
+  EXPECT_TRUE(Said(log, "Cancel accepted"));
+  stop = false;
+  EXPECT_EQ(CompareFileWithTape(*tape, *Entry(rig.folder.File("gone"), 32768), &stop, nullptr, false), -1);
+  EXPECT_TRUE(Said(log, "Unable to open the file " + rig.folder.File("gone")));
+  // A longer file than the tape holds: the tape ends first.
+  ASSERT_TRUE(tape->Rewind());
+  filetest::WriteAll(path, std::string(140000, 'a'));
+  EXPECT_EQ(CompareFileWithTape(*tape, *Entry(path, 32768), &stop, nullptr, false), -1);
+  EXPECT_TRUE(Said(log, "Problem reading tape for file " + path));
 }
 
 }  // namespace
