@@ -17,6 +17,7 @@
 #include "TapeCompare.h"
 #include "TapeDevice.h"
 #include "TapeWriter.h"
+#include "OlvaneApp.h"
 #include "DumpList.h"
 
 namespace {
@@ -352,6 +353,162 @@ TEST(TapeCompare, FailsClearly) {
   filetest::WriteAll(path, std::string(140000, 'a'));
   EXPECT_EQ(CompareFileWithTape(*tape, *Entry(path, 32768), &stop, nullptr, false), -1);
   EXPECT_TRUE(Said(log, "Problem reading tape for file " + path));
+}
+
+}  // namespace
+
+namespace {
+
+// A version-0100 dump list of entry lines ("TYPE path size block start end"
+// or a marker word).
+std::string DumpList(const std::vector<std::string>& lines) {
+  std::string text = "#DUMPLIST 0100 #DDP 0200\n";
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::string FileLine(const char* type, const std::string& path, int32_t block, int32_t start = 0,
+                     int32_t end = 0) {
+  return std::string(type) + "  1  \"" + path + "\"  " + std::to_string(filetest::SizeOf(path)) + "  " +
+         std::to_string(block) + "  " + std::to_string(start) + "  " + std::to_string(end);
+}
+
+const std::string kFM = "FM  0  \"-\"  0  0";
+const std::string kFlush = "FLUSH  0  \"-\"  0  0";
+
+struct AppRig : TapeRig {
+  MOlvaneArg arg;
+  AppRig() {
+    arg.SetStopFlagPtr(&stop);
+    arg.SetDevice(&device);
+    arg.SetDeviceKind(0);
+    arg.SetPremasterType(1);
+  }
+  void List(const std::vector<std::string>& lines) {
+    filetest::WriteAll(folder.File("dump.lst"), DumpList(lines));
+    const MString wide = MString::FromUtf8(folder.File("dump.lst"));
+    arg.SetDumpListPath(wide.c_str());
+  }
+  std::vector<uint8_t> Opcodes() const {
+    std::vector<uint8_t> codes;
+    for (const auto& e : set.GetLog())
+      if (e.cdb[0] == 0x01 || e.cdb[0] == 0x10 || e.cdb[0] == 0x0A) codes.push_back(e.cdb[0]);
+    return codes;
+  }
+};
+
+TEST(TapeOutput, BatchesBetweenMarkers) {
+  struct Case {
+    const char* name;
+    std::vector<int> list;  // 0 FM, 1 FLUSH, 2 a file
+    size_t tapeFiles;
+    std::vector<uint8_t> opcodes;  // rewinds, writes, file marks (an empty batch writes nothing)
+  } cases[] = {
+      {"file then two marks", {2, 0, 0}, 3, {0x01, 0x0A, 0x10, 0x10, 0x01}},
+      {"flush then mark", {2, 1, 0}, 2, {0x01, 0x0A, 0x10, 0x01}},
+      {"markers only", {1, 0}, 2, {0x01, 0x10, 0x01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppRig rig;
+    const std::string path = rig.File("a.bin", std::string(40000, 'a'));
+    std::vector<std::string> lines;
+    for (int kind : c.list)
+      lines.push_back(kind == 0 ? kFM : kind == 1 ? kFlush : FileLine("DATA", path, 32768));
+    rig.List(lines);
+    MOlvaneApp app(rig.arg);
+    EXPECT_TRUE(app.DumpToTape());
+    EXPECT_EQ(rig.Opcodes(), c.opcodes);
+    EXPECT_EQ(TapeFiles(rig.Medium()).size(), c.tapeFiles);
+  }
+}
+
+TEST(TapeOutput, ListEndingInAFileFailsNamingIt) {
+  AppRig rig;
+  MessageLog log;
+  const std::string a = rig.File("a.bin", "aaaa"), b = rig.File("b.bin", "bbbb");
+  rig.List({FileLine("DATA", a, 32768), kFM, FileLine("DATA", b, 32768)});
+  MOlvaneApp app(rig.arg);
+  EXPECT_FALSE(app.DumpToTape());
+  EXPECT_TRUE(Said(log, "File " + b));
+  EXPECT_EQ(rig.Opcodes().back(), 0x01);
+}
+
+// A drive whose rewind number k (0-based) fails with a medium error.
+class FlakyRewindTape : public CScsiEmulatedTape {
+ public:
+  FlakyRewindTape(const std::string& medium, int64_t failing)
+      : CScsiEmulatedTape(MakeInquiry(1, "QUANTUM", "DLT7000", "2560"), medium), m_failing(failing) {}
+  void Handle(const SScsiCommand& command, SScsiOutcome& outcome) override {
+    if (command.cdb[0] == 0x01 && m_rewinds++ == m_failing) {
+      CheckCondition(outcome, 0x03, 0x0C, 0x00);
+      return;
+    }
+    CScsiEmulatedTape::Handle(command, outcome);
+  }
+
+ private:
+  int64_t m_failing;
+  int64_t m_rewinds = 0;
+};
+
+TEST(TapeOutput, RewindFailuresAndUnreadableList) {
+  struct Case {
+    int64_t failingRewind;  // which REWIND fails (0 first, 1 second)
+    const char* message;
+  } cases[] = {{0, "Rewind Tape(Before Dump) failed"}, {1, "Rewind Tape(After Dump) failed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    AppRig rig;
+    MessageLog log;
+    rig.List({kFM});
+    rig.tape = static_cast<CScsiEmulatedTape*>(&rig.set.AddDevice(
+        {0, 5, 0}, std::make_unique<FlakyRewindTape>(rig.folder.File("flaky.tap"), c.failingRewind)));
+    MOlvaneApp app(rig.arg);
+    EXPECT_FALSE(app.DumpToTape());
+    EXPECT_TRUE(Said(log, c.message));
+  }
+  AppRig rig;
+  MessageLog log;
+  rig.arg.SetDumpListPath(u"/nonexistent/dump.lst");
+  MOlvaneApp app(rig.arg);
+  EXPECT_FALSE(app.DumpToTape());
+  EXPECT_TRUE(Said(log, "Dumplist</nonexistent/dump.lst> could not be read."));
+}
+
+TEST(TapeOutput, CompareReadsTheDriveWrittenOnly) {
+  AppRig rig;
+  TempFolder other;
+  rig.set.AddDevice({0, 6, 0}, std::make_unique<CScsiEmulatedTape>(
+                                   MakeInquiry(1, "QUANTUM", "DLT7000", "2560"), other.File("other.tap")));
+  std::string image = HeaderedImage(40);
+  const std::string disc = rig.File("disc.img", image), label = rig.File("label.bin", std::string(500, 'l'));
+  rig.List({FileLine("LABEL", label, 2048), kFM, FileLine("DISC1", disc, 32864, 0, 40), kFM, kFM});
+  MOlvaneApp app(rig.arg);
+  ASSERT_TRUE(app.DumpToTape());
+  EXPECT_TRUE(app.CompareTape());
+  EXPECT_TRUE(filetest::ReadAll(other.File("other.tap")).empty());
+
+  MessageLog log;
+  image[2054 * 7 + 100] ^= 0x10;
+  filetest::WriteAll(disc, image);
+  EXPECT_FALSE(app.CompareTape());
+  EXPECT_TRUE(Said(log, "Difference found in file " + disc));
+  EXPECT_TRUE(Said(log, "File compare failed..)"));
+}
+
+TEST(TapeOutput, CompareWithoutADriveFailsBeforeReadingTheList) {
+  AppRig rig;
+  MessageLog log;
+  SScsiDeviceInfo nowhere;
+  const uint8_t address[3] = {0, 9, 0};
+  nowhere.SetAddress(address);
+  rig.arg.SetDevice(&nowhere);
+  rig.arg.SetDumpListPath(u"/nonexistent/dump.lst");
+  MOlvaneApp app(rig.arg);
+  EXPECT_FALSE(app.CompareTape());
+  EXPECT_TRUE(Said(log, "Unable to open the tape"));
+  EXPECT_FALSE(Said(log, "could not be read"));
 }
 
 }  // namespace

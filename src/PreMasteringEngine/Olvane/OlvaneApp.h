@@ -1,0 +1,33 @@
+// MOlvaneApp: the premastering steps of Olvane run for one MOlvaneArg
+// record. Here the tape output: the transfer of a dump list to DLT tape
+// (batches between "FM" and "FLUSH" markers, rewinds before and after)
+// and the compare of the tape with the premaster files.
+#pragma once
+
+#include <cstdint>
+
+#include "MString.h"
+
+class MOlvaneArg;
+class MStringArray;
+
+class MOlvaneApp {
+ public:
+  // Seconds the compare waits for a tape to become ready.
+  static constexpr int32_t kTapeReadySeconds = 300;
+
+  explicit MOlvaneApp(MOlvaneArg& arg) : m_arg(arg) {}
+  MOlvaneApp(const MOlvaneApp&) = delete;
+  MOlvaneApp& operator=(const MOlvaneApp&) = delete;
+
+  bool DumpToTape();
+  // One tape operation (mode 0 write a batch, 1 a file mark, 2 rewind):
+  // the tape writer's result, -1 when an argument cannot be set.
+  int DumpToMediaTape(int32_t mode, const MStringArray& files, int32_t blockSize, int32_t startSector,
+                      int32_t endSector, bool discImage);
+  // Reads the tape in the drive the transfer wrote (the record's device).
+  bool CompareTape();
+
+ private:
+  MOlvaneArg& m_arg;
+};
