@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Clock.h"
+#include "DiscInfo.h"
 #include "DumpList.h"
 #include "MStringArray.h"
 #include "MessageAction.h"
@@ -48,7 +49,7 @@ bool WaitForTape(CTapeDevice& tape, const MOlvaneArg& arg, int32_t seconds) {
 }  // namespace
 
 int MOlvaneApp::DumpToMediaTape(int32_t mode, const MStringArray& files, int32_t blockSize,
-                                int32_t startSector, int32_t endSector, bool discImage) {
+                                int32_t startSector, int32_t endSector, bool discImage, int32_t sectorSize) {
   MDumpToMediaArg arg;
   arg.SetDevice(m_arg.GetDevice());
   arg.SetDeviceKind(m_arg.GetDeviceKind());
@@ -76,9 +77,18 @@ int MOlvaneApp::DumpToMediaTape(int32_t mode, const MStringArray& files, int32_t
       return -1;
     }
   }
-  const int result = WriteFilesToTape(arg, m_arg.GetDeviceKind() == 3);
+  const int result = WriteFilesToTape(arg, m_arg.GetDeviceKind() == 3, sectorSize);
   if (result < 0) CMessageAction::Error(this, u"Tape write failed");
   return result;
+}
+
+int32_t MOlvaneApp::ImageSectorSize() const {
+  const MString path(m_arg.GetDiscInfoPath());
+  if (path.IsEmpty()) return 0;
+  DiscInfo info;
+  if (info.ReadFrom(path) < 0) return 0;
+  const int32_t size = info.GetSectorSize();
+  return size == 2048 || size == 2054 ? size : 0;
 }
 
 bool MOlvaneApp::DumpToTape() {
@@ -93,13 +103,17 @@ bool MOlvaneApp::DumpToTape() {
     return false;
   }
   CMessageAction::Inform(this, u"Dumping data to tape");
+  const int32_t imageSectorSize = ImageSectorSize();
   MStringArray files;
   int32_t blockSize = 0, start = 0, end = 0;
   bool discImage = false;
   for (CDumpListEntry* entry = list.GetFirst(); entry; entry = entry->GetNext()) {
     const bool fileMark = IsType(*entry, u"FM");
     if (fileMark || IsType(*entry, u"FLUSH")) {
-      if (DumpToMediaTape(MDumpToMediaArg::kToolModeDump, files, blockSize, start, end, discImage) < 0) {
+      // A batch holding the disc image is cut at the image's own sectors
+      // (a MID set's 8,192-byte blocks say nothing about them).
+      if (DumpToMediaTape(MDumpToMediaArg::kToolModeDump, files, blockSize, start, end, discImage,
+                          discImage ? imageSectorSize : 0) < 0) {
         CMessageAction::Error(this, u"DumpToMediaTape failed(TAPE_TOOL_MODE_DUMP)");
         return false;
       }
@@ -150,6 +164,7 @@ bool MOlvaneApp::CompareTape() {
     return false;
   };
   bool result = ready() && tape->Load() && ready();
+  const int32_t imageSectorSize = ImageSectorSize();
   if (result) {
     CDumpList list;
     if (!list.Read(m_arg.GetDumpListPath())) {
@@ -165,8 +180,9 @@ bool MOlvaneApp::CompareTape() {
       } else if (!IsType(*entry, u"FLUSH")) {
         const int32_t type = m_arg.GetPremasterType();
         const bool discImage = IsType(*entry, u"DISC1") && (type == 1 || type == 2);
-        if (CompareFileWithTape(*tape, *entry, m_arg.GetStopFlagPtr(), m_arg.GetCanKillPtr(), discImage) <
-            0) {
+        const int32_t sectorSize = IsType(*entry, u"DISC1") ? imageSectorSize : 0;
+        if (CompareFileWithTape(*tape, *entry, m_arg.GetStopFlagPtr(), m_arg.GetCanKillPtr(), discImage,
+                                sectorSize) < 0) {
           CMessageAction::Error(this, u"File compare failed..)");
           result = false;
         }

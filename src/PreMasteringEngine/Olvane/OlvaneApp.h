@@ -23,11 +23,17 @@ class MOlvaneApp {
   bool DumpToTape();
   // One tape operation (mode 0 write a batch, 1 a file mark, 2 rewind):
   // the tape writer's result, -1 when an argument cannot be set.
+  // sectorSize is that of the image the batch holds (0: from the block
+  // size).
   int DumpToMediaTape(int32_t mode, const MStringArray& files, int32_t blockSize, int32_t startSector,
-                      int32_t endSector, bool discImage);
+                      int32_t endSector, bool discImage, int32_t sectorSize = 0);
   // Reads the tape in the drive the transfer wrote (the record's device).
   bool CompareTape();
 
  private:
+  // The sector size of the disc image the record's disc information
+  // describes (2048 or 2054); 0 when there is none to read.
+  int32_t ImageSectorSize() const;
+
   MOlvaneArg& m_arg;
 };

@@ -19,6 +19,7 @@
 #include "TapeWriter.h"
 #include "OlvaneApp.h"
 #include "DumpList.h"
+#include "DiscInfo.h"
 
 namespace {
 
@@ -509,6 +510,32 @@ TEST(TapeOutput, CompareWithoutADriveFailsBeforeReadingTheList) {
   EXPECT_FALSE(app.CompareTape());
   EXPECT_TRUE(Said(log, "Unable to open the tape"));
   EXPECT_FALSE(Said(log, "could not be read"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TapeOutput, MidSetOfA2054ByteImageIsCutAtItsOwnSectors) {
+  AppRig rig;
+  rig.arg.SetPremasterType(0);
+  const std::string image = HeaderedImage(40);
+  const std::string disc = rig.File("disc.img", image), mid = rig.File("mid.bin", std::string(8192, 'm'));
+  DiscInfo info;
+  info.AddTrack(MString::FromUtf8(disc), 40, 2054, 0, 39);
+  const MString infoPath = MString::FromUtf8(rig.folder.File("disc.inf"));
+  ASSERT_GE(info.WriteTo(infoPath), 0);
+  ASSERT_EQ(DiscInfo().ReadFrom(infoPath) >= 0 ? 2054 : 0, 2054);
+  rig.arg.SetDiscInfoPath(infoPath.c_str());
+  rig.List({FileLine("MID", mid, 8192), kFM, FileLine("DISC1", disc, 8192, 10, 30), kFM});
+  MOlvaneApp app(rig.arg);
+  ASSERT_TRUE(app.DumpToTape());
+  const auto files = TapeFiles(rig.Medium());
+  ASSERT_EQ(files.size(), 3u);
+  std::string expected = image.substr(10 * 2054, 20 * 2054);
+  expected.resize((expected.size() + 8191) / 8192 * 8192, '\0');
+  EXPECT_TRUE(files[1] == expected);
+  EXPECT_TRUE(app.CompareTape());
 }
 
 }  // namespace
