@@ -126,9 +126,10 @@ bool MOlvaneApp::DumpToTape() {
       discImage = false;
       continue;
     }
-    const int index = files.GetSize();
-    files.SetSize(index + 1);
-    files.SetAt(index, entry->GetPath());
+    MStringArray grown(files.GetSize() + 1);
+    for (int i = 0; i < files.GetSize(); ++i) grown.SetAt(i, files.GetAtConst(i));
+    grown.SetAt(files.GetSize(), entry->GetPath());
+    files = grown;
     if (IsType(*entry, u"DISC1")) discImage = true;
     blockSize = entry->GetBlockSize();
     start = entry->GetStartSector();

@@ -15,6 +15,7 @@
 #include "ScsiDeviceInfo.h"
 #include "ScsiEmulatedTape.h"
 #include "TapeCompare.h"
+#include "TapeTestSupport.h"
 #include "TapeDevice.h"
 #include "TapeWriter.h"
 #include "OlvaneApp.h"
@@ -42,25 +43,7 @@ class RecordingClock : public CClock {
   int64_t m_now = 0;
 };
 
-// Tape files of a SIMH image (4-byte little-endian length, data, length;
-// a zero length is a file mark), each the joined data of its records.
-std::vector<std::string> TapeFiles(const std::string& image) {
-  std::vector<std::string> files(1);
-  size_t at = 0;
-  while (at + 4 <= image.size()) {
-    uint32_t length = 0;
-    for (int i = 3; i >= 0; --i)
-      length = (length << 8) | static_cast<uint8_t>(image[at + static_cast<size_t>(i)]);
-    if (length == 0) {
-      files.emplace_back();
-      at += 4;
-    } else {
-      files.back() += image.substr(at + 4, length);
-      at += length + 8;
-    }
-  }
-  return files;
-}
+using tapetest::TapeFiles;
 
 bool Said(const MessageLog& log, const std::string& text) {
   for (const std::string& m : log.messages)
@@ -81,12 +64,7 @@ struct TapeRig {
     tape = static_cast<CScsiEmulatedTape*>(&set.AddDevice(
         {0, 5, 0}, std::make_unique<CScsiEmulatedTape>(MakeInquiry(1, "QUANTUM", "DLT7000", "2560"),
                                                        folder.File("medium.tap"))));
-    const uint8_t address[3] = {0, 5, 0};
-    device.SetAddress(address);
-    const std::string inquiry = std::string(8, ' ') + "QUANTUM DLT7000         2560";
-    device.SetVendor(inquiry.data() + 8);
-    device.SetProduct(inquiry.data() + 16);
-    device.SetRevision(inquiry.data() + 32);
+    device = tapetest::DltDevice();
     previousInterface = CScsiInterface::Install(&set);
     previousClock = CClock::Install(&clock);
   }
