@@ -309,6 +309,38 @@ TEST_F(PlayTest, PropertyRows) {
   EXPECT_EQ(time, F(30));
 }
 
+// Collects the ids of the rows an object adds.
+class RowIds : public CPropertyEntry {
+ public:
+  CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool) override {
+    ids.push_back(id);
+    objects.push_back(object);
+    kinds.push_back(kind);
+    return nullptr;
+  }
+  std::vector<uint32_t> ids;
+  std::vector<CPropertyObject*> objects;
+  std::vector<uint32_t> kinds;
+};
+
+TEST_F(PlayTest, RowsInTheirOrder) {
+  auto play = ooMakePlayObject<OPlayReference>(kOPlayReferenceClassId);
+  RowIds rows;
+  play->AddPropertyEntry(&rows);
+  ASSERT_GE(rows.ids.size(), 6u);
+  EXPECT_EQ(rows.ids.front(), kOPlayDataId);
+  EXPECT_EQ(rows.objects.front(), nullptr);  // no data yet
+  EXPECT_EQ(rows.kinds.front(), PropertyKind("ref "));
+  const std::vector<uint32_t> last(rows.ids.end() - 5, rows.ids.end());
+  EXPECT_EQ(last, (std::vector<uint32_t>{kOPlayStartTimeToVideoId, kOPlayResolutionId, kOPlayDropTypeId,
+                                         kOPlayStartTimeId, kOPlayDurationId}));
+  auto data = Data(0, 0, 10);
+  play->SetData(data.Get(), false);
+  RowIds withData;
+  play->AddPropertyEntry(&withData);
+  EXPECT_EQ(withData.objects.front(), data.Get());
+}
+
 TEST_F(PlayTest, KeyValues) {
   auto play = ooMakePlayObject<OPlayReference>(kOPlayReferenceClassId);
   double start = 0;
