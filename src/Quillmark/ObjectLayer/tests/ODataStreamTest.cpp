@@ -205,7 +205,7 @@ TEST_F(StreamTest, StoredAndReadBack) {
   std::vector<int32_t> starts;
   {
     TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
-    auto stream = Stream();
+    auto stream = ooMakePlayObject<ooTestStream>(kTestStreamClassId);
     ooObj::InsertIntoDatabase(database.Get(), stream.Get());
     for (const int32_t start : {200, 0, 100}) {
       auto data = Data(0, 0, 50);

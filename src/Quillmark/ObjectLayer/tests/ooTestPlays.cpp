@@ -171,6 +171,14 @@ void ooPlayTest::SetUp() {
   ooRegisterTestPlayClasses();
 }
 
+void ooPlayTest::TearDown() {
+  for (auto& stream : mStreams)
+    for (int32_t i = 0; i < stream->GetCount(); ++i)
+      if (ooObj* play = stream->GetObjectAt(i)) play->SetParent(nullptr);
+  mStreams.clear();
+  ooDatabaseTest::TearDown();
+}
+
 TZuzSwizzler<ooTestDataFile> ooPlayTest::Data(int32_t res, int32_t drop, int32_t length) {
   auto data = ooMakePlayObject<ooTestDataFile>(kODataFileClassId);
   data->Set(res, drop, length);
@@ -180,6 +188,7 @@ TZuzSwizzler<ooTestDataFile> ooPlayTest::Data(int32_t res, int32_t drop, int32_t
 TZuzSwizzler<ooTestStream> ooPlayTest::Stream(bool overlap) {
   auto stream = ooMakePlayObject<ooTestStream>(kTestStreamClassId);
   stream->overlap = overlap;
+  if (!stream->GetDatabase()) mStreams.push_back(stream);
   return stream;
 }
 

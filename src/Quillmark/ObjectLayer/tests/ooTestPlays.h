@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int32_t kTestPlayClassId = 9010;
 inline constexpr int32_t kTestStreamClassId = 9011;
@@ -124,9 +125,14 @@ int32_t ooFrameCount(const CTimecode& time);
 class ooPlayTest : public ooDatabaseTest {
  protected:
   void SetUp() override;
+  // Ends the owner-parent cycles of the unstored streams made by Stream.
+  void TearDown() override;
   // A data item (not stored) of the format and length in frames.
   TZuzSwizzler<ooTestDataFile> Data(int32_t res, int32_t drop, int32_t length);
   TZuzSwizzler<ooTestStream> Stream(bool overlap = true);
   // A test play of `length` frames at `start`, added without checks.
   ooTestPlay* Add(ODataStream* stream, int32_t start, int32_t length, bool overlap = true);
+
+ private:
+  std::vector<TZuzSwizzler<ooTestStream>> mStreams;
 };
