@@ -4,8 +4,10 @@
 
 #include "OColorPalette.h"
 #include "OConversion.h"
+#include "ODataStream.h"
 #include "OElement.h"
 #include "OIcon.h"
+#include "OPlayReference.h"
 #include "OPoint.h"
 #include "ORGBColor.h"
 #include "OTimecode.h"
@@ -85,6 +87,8 @@ void ooRegisterObjectLayerClasses() {
   OColorPalette::Register();
   OConversion::Register();
   OConversionRule::Register();
+  OPlayReference::Register();
+  ODataStream::Register();
 }
 
 void ooWithdrawObjectLayerClasses() {
