@@ -72,7 +72,7 @@ class BufferedIO : public ::testing::Test {
 
   Bytes File() { return ZuzReadWholeFile(folder.Path("db")); }
 
-  // The file equals the original except for `bytes` at `mark`.
+  // The file equals its starting contents except for `bytes` at `mark`.
   void ExpectFileWith(uint32_t mark, const Bytes& bytes) {
     Bytes expected = original;
     std::copy(bytes.begin(), bytes.end(), expected.begin() + mark);
