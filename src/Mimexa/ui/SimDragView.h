@@ -11,9 +11,8 @@
 #include <mutex>
 
 #include "Broadcaster.h"
+#include "DragWindow.h"
 #include "SimDesignView.h"
-
-class CDragWindow;
 
 class CSimDragView : public CSimDesignView, public LBroadcaster, public LListener {
  public:
