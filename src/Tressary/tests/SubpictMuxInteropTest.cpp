@@ -4,7 +4,8 @@
 // every unit at the times of the list (the last copy of the repeated unit
 // with its moved display stop), libdvdread finds SP_SYNCA pointing at the
 // NAV pack of the VOBU where a unit begins, and the copies of the repeated
-// unit are gone after the job.
+// unit are gone after the job. Units made by our sub-picture encoder are
+// muxed and decoded the same way.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -25,10 +26,13 @@ TEST(SubpictMuxInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdrea
 #include <string>
 #include <vector>
 
+#include "../../SubPictureEncoderDll/tests/OverlexTestSupport.h"
+#include "MStringList.h"
 #include "MuxDriver.h"
 #include "MuxProfileGuard.h"
 #include "MuxRunSupport.h"
 #include "NavPackJudge.h"
+#include "SpuEncoder.h"
 
 namespace {
 
@@ -62,13 +66,45 @@ struct Subtitle {
   long long endMs = 0;
 };
 
-TEST(SubpictMuxInterop, RepeatedUnitsInTwoStreams) {
-  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg() && ::access(muxrun::kFfprobe, X_OK) == 0, "ffprobe");
+// The subtitles libavcodec decodes from stream id of the VOB, as ffprobe
+// lists them (frames and err receive its output); its error output must
+// stay empty.
+std::vector<Subtitle> Subtitles(const std::string& vob, const std::string& id, const std::string& frames,
+                                const std::string& err) {
+  std::vector<Subtitle> found;
+  EXPECT_EQ(
+      muxtest::RunToFiles({muxrun::kFfprobe, "-v", "error", "-select_streams", "i:" + id, "-show_entries",
+                           "subtitle=pts,end_display_time", "-show_frames", "-of", "compact=p=0", vob},
+                          frames, err),
+      0);
+  EXPECT_EQ(filetest::ReadAll(err), "") << id;
+  std::istringstream lines(filetest::ReadAll(frames));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t pts = line.find("|pts=");
+    const size_t end = line.find("|end_display_time=");
+    if (pts == std::string::npos || end == std::string::npos) continue;
+    found.push_back(Subtitle{std::atoll(line.c_str() + pts + 5), std::atoll(line.c_str() + end + 18)});
+  }
+  return found;
+}
+
+// Every case: ffprobe present, the profile and the messages caught, a
+// folder with a video of kFrames frames.
+class SubpictMuxInterop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg() && ::access(muxrun::kFfprobe, X_OK) == 0, "ffprobe");
+    video = folder.File("clip.m2v");
+    ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, kFrames).empty());
+  }
+
   ProfileGuard profile;
   filetest::MessageLog messages;
   TempFolder folder;
-  const std::string video = folder.File("clip.m2v");
-  ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, kFrames).empty());
+  std::string video;
+};
+
+TEST_F(SubpictMuxInterop, RepeatedUnitsInTwoStreams) {
   const std::string units = folder.File("units");
   ASSERT_EQ(::mkdir(units.c_str(), 0755), 0);
   // Display stops after 50 x 1024 ticks in every unit file.
@@ -120,20 +156,7 @@ TEST(SubpictMuxInterop, RepeatedUnitsInTwoStreams) {
   std::vector<Subtitle> decoded;
   for (const char* id : {"0x20", "0x21"}) {
     const std::string frames = folder.File(std::string("frames") + id);
-    ASSERT_EQ(muxtest::RunToFiles({muxrun::kFfprobe, "-v", "error", "-select_streams", std::string("i:") + id,
-                                   "-show_entries", "subtitle=pts,end_display_time", "-show_frames", "-of",
-                                   "compact=p=0", vob},
-                                  frames, err),
-              0);
-    EXPECT_EQ(filetest::ReadAll(err), "") << id;
-    std::istringstream lines(filetest::ReadAll(frames));
-    std::vector<Subtitle> found;
-    for (std::string line; std::getline(lines, line);) {
-      const size_t pts = line.find("|pts=");
-      const size_t end = line.find("|end_display_time=");
-      if (pts == std::string::npos || end == std::string::npos) continue;
-      found.push_back(Subtitle{std::atoll(line.c_str() + pts + 5), std::atoll(line.c_str() + end + 18)});
-    }
+    const std::vector<Subtitle> found = Subtitles(vob, id, frames, err);
     SCOPED_TRACE(filetest::ReadAll(frames));
     if (std::string(id) == "0x20") {
       ASSERT_EQ(found.size(), 3u);
@@ -197,6 +220,62 @@ TEST(SubpictMuxInterop, RepeatedUnitsInTwoStreams) {
       EXPECT_EQ(static_cast<int>(hl.fosl_btnn), period.fosl) << p.pack;
     }
     EXPECT_GT(seen, 0) << period.start;
+  }
+}
+
+// Units made by our sub-picture encoder from small pictures, one stream,
+// at frames 100, 200 and 300: ffprobe reads the VOB without a word and
+// libavcodec decodes each unit at its time in the list, with the display
+// stop the unit's script gave.
+TEST_F(SubpictMuxInterop, UnitsFromOurEncoder) {
+  const char* stop = "00:00:01:20";
+  std::string list = muxrun::VideoLine(video, kFrames - 1, kFps);
+  for (int k = 0; k < 3; ++k) {
+    // A framed box of pattern and emphasis pixels, its size varying.
+    const int width = 30 + 7 * k, height = 12 + 3 * k;
+    std::vector<int> codes(static_cast<size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+        codes[static_cast<size_t>(y) * width + x] = edge ? 3 : (x + y + k) % 3;
+      }
+    }
+    const std::string picture = folder.File("pic" + std::to_string(k) + ".bmp");
+    const std::string unit = folder.File("enc" + std::to_string(k) + ".sup");
+    ASSERT_TRUE(overlextest::WriteBmp(picture, overlextest::FromCodes(width, height, codes)));
+    MStringList script;
+    overlextest::FillScript(
+        script,
+        {"TV_standard = NTSC", "input_file = \"" + picture + "\"", "output_file = \"" + unit + "\"",
+         "cmd_exe_time = 00:00:00:00", "set_color = 9,6,2,12", "set_contr = 15,15,15,15",
+         "set_darea = 100,300," + std::to_string(99 + width) + "," + std::to_string(299 + height),
+         "set_dspxa = 0", "sta_dsp", "cmd_end", std::string("cmd_exe_time = ") + stop, "stp_dsp", "cmd_end"});
+    ASSERT_EQ(subpic_cmp(&script), 0) << k;
+    list += SubpictLine(1, unit, 100 * (k + 1), 0, 0);
+  }
+  filetest::WriteAll(folder.File("mux.lst"), list);
+  filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList({0}, kFps));
+  MMuxArg arg;
+  muxrun::FillRecord(arg, folder, muxrun::WriteNavList(folder, "hl"));
+  arg.m_lbnBase = 0;
+  ASSERT_EQ(dvd_mux(&arg), 0) << ::testing::PrintToString(messages.messages);
+  for (const std::string& m : messages.messages) EXPECT_NE(m[0], 'E') << m;
+
+  const std::string vob = folder.File("out.vob");
+  const std::string err = folder.File("probe.err");
+  ASSERT_EQ(muxtest::RunToFiles({muxrun::kFfprobe, "-v", "error", vob}, folder.File("probe.txt"), err), 0);
+  EXPECT_EQ(filetest::ReadAll(err), "");
+  const std::string frames = folder.File("frames");
+  const std::vector<Subtitle> found = Subtitles(vob, "0x20", frames, err);
+  SCOPED_TRACE(filetest::ReadAll(frames));
+  ASSERT_EQ(found.size(), 3u);
+  uint16_t stopDelay = 0;
+  ASSERT_TRUE(CSpuEncoder::DelayOf(MString::FromUtf8(stop), false, stopDelay));
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) {
+      EXPECT_NEAR(found[i].pts - found[i - 1].pts, 100 * 3003 / 0.09, 2);
+    }
+    EXPECT_EQ(found[i].endMs, stopDelay * 1024 / 90) << i;
   }
 }
 
