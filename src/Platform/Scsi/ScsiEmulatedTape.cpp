@@ -1,20 +1,12 @@
 // The emulated DLT tape drive and its SIMH-layout medium.
 #include "ScsiEmulatedTape.h"
 
+#include "lowlevel/ByteOrder.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
-
-namespace {
-
-uint32_t Get24(const uint8_t* p) { return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]; }
-
-void PutLength(uint8_t* p, uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-}  // namespace
 
 CScsiEmulatedTape::CScsiEmulatedTape(std::vector<uint8_t> inquiry, std::string mediumPath)
     : CScsiEmulatedDevice(std::move(inquiry), true), m_mediumPath(std::move(mediumPath)) {
@@ -65,7 +57,7 @@ void CScsiEmulatedTape::ModeSelect(const SScsiCommand& command, SScsiOutcome& ou
   bool compression = m_compression;
   if (descriptorLength == 8) {
     density = data[4];
-    blockLength = Get24(data + 9);
+    blockLength = lowlevel::LoadBE24(data + 9);
   }
   int32_t at = 4 + descriptorLength;
   while (at + 2 <= size) {
@@ -93,7 +85,7 @@ void CScsiEmulatedTape::ModeSelect(const SScsiCommand& command, SScsiOutcome& ou
 }
 
 void CScsiEmulatedTape::Write(const SScsiCommand& command, SScsiOutcome& outcome) {
-  const uint32_t blocks = Get24(command.cdb + 2);
+  const uint32_t blocks = lowlevel::LoadBE24(command.cdb + 2);
   const bool fixed = (command.cdb[1] & 0x01) != 0;
   if (!HasMedium()) {
     CheckCondition(outcome, 0x02, 0x3A, 0x00);
@@ -135,7 +127,7 @@ void CScsiEmulatedTape::WriteFilemarks(const SScsiCommand& command, SScsiOutcome
     CheckCondition(outcome, 0x02, 0x3A, 0x00);
     return;
   }
-  const uint32_t count = Get24(command.cdb + 2);
+  const uint32_t count = lowlevel::LoadBE24(command.cdb + 2);
   for (uint32_t i = 0; i < count; ++i) {
     if (!AppendRecord(nullptr, 0)) {
       CheckCondition(outcome, 0x03, 0x0C, 0x00);
@@ -149,10 +141,10 @@ bool CScsiEmulatedTape::AppendRecord(const uint8_t* data, uint32_t size) {
   const int fd = ::open(m_mediumPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   std::vector<uint8_t> record(size == 0 ? 4 : size + 8);
-  PutLength(record.data(), size);
+  lowlevel::StoreLE32(record.data(), size);
   if (size != 0) {
     std::memcpy(record.data() + 4, data, size);
-    PutLength(record.data() + 4 + size, size);
+    lowlevel::StoreLE32(record.data() + 4 + size, size);
   }
   bool ok = ::ftruncate(fd, m_position) == 0;
   size_t done = 0;

@@ -1,6 +1,8 @@
 // The emulated SCSI device set and its plain device.
 #include "ScsiEmulation.h"
 
+#include "lowlevel/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -93,8 +95,7 @@ CScsiEmulatedDevice* CScsiEmulation::GetDevice(const SScsiAddress& address) cons
 
 bool CScsiEmulation::ApplyFault(CScsiEmulatedDevice& device, const SScsiCommand& command,
                                 SScsiOutcome& outcome) {
-  const int64_t lba = (static_cast<int64_t>(command.cdb[2]) << 24) | (command.cdb[3] << 16) |
-                      (command.cdb[4] << 8) | command.cdb[5];
+  const int64_t lba = lowlevel::LoadBE32(command.cdb + 2);
   for (SFault& fault : m_faults) {
     if (fault.count <= 0 || fault.opcode != command.cdb[0]) continue;
     if (fault.lba >= 0 && fault.lba != lba) continue;

@@ -1,6 +1,8 @@
 // The tape reading interface and its two back ends.
 #include "TapeDevice.h"
 
+#include "lowlevel/ByteOrder.h"
+
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/mtio.h>
@@ -71,8 +73,7 @@ class CMediumTape : public CTapeDevice {
   bool ReadLength(uint32_t& length) {
     uint8_t word[4];
     if (::pread(m_fd, word, 4, m_position) != 4) return false;
-    length =
-        uint32_t{word[0]} | (uint32_t{word[1]} << 8) | (uint32_t{word[2]} << 16) | (uint32_t{word[3]} << 24);
+    length = lowlevel::LoadLE32(word);
     m_position += 4;
     return true;
   }
