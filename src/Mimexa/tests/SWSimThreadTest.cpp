@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <algorithm>
 #include <optional>
@@ -143,10 +144,14 @@ class TestSWSimThread : public CQuillmarkSWSimThread {
     change();
     changed.notify_all();
   }
+  // Waits for the thread to reach a state; a state never reached fails
+  // the test after a minute instead of hanging it.
   template <typename Ready>
-  void WaitUntil(Ready ready) {
+  bool WaitUntil(Ready ready) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, ready);
+    if (changed.wait_for(lock, std::chrono::minutes(1), ready)) return true;
+    ADD_FAILURE() << "the player thread never reached the awaited state";
+    return false;
   }
   std::mutex mutex;
   std::condition_variable changed;
@@ -610,9 +615,14 @@ TEST_F(SWSimThreadPlay, StillShowShowsEachEntryOnRequestAndEndsAfterTheLast) {
   AdvanceTo(thread, 5000);  // no end timer in still-show mode
   EXPECT_EQ(thread.videoPlays, 1);
   EXPECT_TRUE(ends.ends.empty());
+  // The request sets a 1 ms timer once the thread takes it, which may be
+  // after one clock step or two: step the clock until the entry plays.
   thread.NextStillShow();
-  AdvanceTo(thread, 5001);
-  AdvanceTo(thread, 5002);
+  for (int64_t ms = 5001; ms < 5100; ++ms) {
+    AdvanceTo(thread, ms);
+    std::lock_guard lock(thread.mutex);
+    if (thread.videoPlays == 2) break;
+  }
   thread.WaitUntil([&] { return thread.videoPlays == 2; });
   EXPECT_TRUE(ends.ends.empty());
   thread.NextStillShow();
