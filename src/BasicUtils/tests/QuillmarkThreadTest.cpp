@@ -5,6 +5,7 @@
 // queue is pumped explicitly, and workers are synchronised with latches.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -404,7 +405,8 @@ class CountingJob : public MQuillmarkTaskBase {
   }
   void WaitForSteps(int64_t atLeast) {
     std::unique_lock lock(mutex);
-    stepped.wait(lock, [&] { return steps >= atLeast; });
+    if (!stepped.wait_for(lock, std::chrono::minutes(1), [&] { return steps >= atLeast; }))
+      ADD_FAILURE() << "the thread never reached " << atLeast << " steps";
   }
   std::mutex mutex;
   std::condition_variable stepped;

@@ -4,6 +4,7 @@
 // are paced, and a self-deleting thread ends cleanly under load.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <latch>
@@ -119,7 +120,8 @@ class CEventThread : public CQuillmarkWinThread {
 
   void WaitForEvents(size_t count) {
     std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [&] { return mEvents.size() >= count; });
+    if (!mChanged.wait_for(lock, std::chrono::minutes(1), [&] { return mEvents.size() >= count; }))
+      ADD_FAILURE() << "the thread never reported " << count << " events";
   }
   std::vector<Event> Events() {
     std::lock_guard lock(mMutex);

@@ -4,6 +4,7 @@
 // reports arriving on the player thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -244,7 +245,8 @@ TEST(NavController, ASelfDeletingThreadDetachesTheController) {
   ASSERT_TRUE(player->CreateThread());
   player->Quit();  // from here on the object belongs to the ending thread
   std::unique_lock lock(controller.mutex);
-  controller.changed.wait(lock, [&] { return controller.deaths > 0; });
+  ASSERT_TRUE(
+      controller.changed.wait_for(lock, std::chrono::minutes(1), [&] { return controller.deaths > 0; }));
   EXPECT_EQ(controller.GetThread(), nullptr);
 }
 

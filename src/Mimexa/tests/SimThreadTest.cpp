@@ -4,6 +4,7 @@
 // running thread where posting and ordering matter.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -397,7 +398,8 @@ class TimedSimThread : public TestSimThread {
   }
   void WaitFor(size_t count) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return events.size() >= count; });
+    if (!changed.wait_for(lock, std::chrono::minutes(1), [&] { return events.size() >= count; }))
+      ADD_FAILURE() << "the thread never reported " << count << " events";
   }
   std::condition_variable changed;
   std::vector<std::string> events;
