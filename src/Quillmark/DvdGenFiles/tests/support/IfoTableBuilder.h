@@ -1,18 +1,138 @@
 // Fills a title set's IFO tables by hand, so that a test describes them in
-// a few lines: for now the part-of-title table, one title unit per title
-// with one entry per chapter (program chain n of the title, program k).
+// a few lines: the part-of-title table (one title unit per title, one
+// entry per chapter), program chains from a plain description, the
+// program chain tables of the title domain and the menu PGCI unit table
+// of languages. Every new object takes its table's run and stop flag.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "LanguageUnit.h"
+#include "MenuPgciUnitTab.h"
+#include "PGCBox.h"
+#include "PgcInfoTab.h"
 #include "PttTabInfo.h"
 
 namespace gentest {
 
+using Command = std::array<unsigned char, 8>;
+using Time = std::array<unsigned char, 4>;
+
+// One cell of a chain: its C_PBI and C_POSI.
+struct CellSpec {
+  uint32_t category = 0;
+  Time time = {0, 0, 1, 0xC0};
+  uint32_t firstVobuStart = 0;
+  uint32_t firstIlvuEnd = 0;
+  uint32_t lastVobuStart = 0;
+  uint32_t lastVobuEnd = 0;
+  int vobId = 1;
+  int cellId = 1;
+  std::string name;
+};
+
+struct Color {
+  int y, cr, cb;
+};
+
+// One program chain as the upload would fill it.
+struct PgcSpec {
+  std::string name;
+  uint32_t category = 0;
+  Time time = {0, 0, 0, 0xC0};
+  uint32_t uop = 0;
+  std::vector<uint16_t> audioControl;
+  std::vector<uint32_t> subpictureControl;
+  int next = 0, previous = 0, goUp = 0;
+  int playbackMode = 0;
+  int stillTime = 0;
+  std::vector<Color> colors;
+  std::vector<Command> pre, post, cellCommands;
+  // The entry cell (1-based) of each program; its size is the program count.
+  std::vector<int> programs;
+  std::vector<CellSpec> cells;
+};
+
+inline void FillPgc(C_PGCBox& box, const PgcSpec& spec) {
+  box.SetName(MString::FromUtf8(spec.name));
+  box.SetCategory(spec.category);
+  box.SetProgramCount(static_cast<int>(spec.programs.size()));
+  box.SetCellCount(static_cast<int>(spec.cells.size()));
+  box.SetCounts();
+  box.SetPlaybackTime(spec.time.data());
+  box.SetUopCtl(spec.uop);
+  for (size_t i = 0; i < spec.audioControl.size(); ++i)
+    box.SetAudioControl(static_cast<int>(i), spec.audioControl[i]);
+  for (size_t i = 0; i < spec.subpictureControl.size(); ++i) {
+    box.SetSubpictureControl(static_cast<int>(i), spec.subpictureControl[i]);
+  }
+  box.SetLinks(spec.next, spec.previous, spec.goUp);
+  box.SetPlaybackMode(spec.playbackMode);
+  box.SetStillTime(spec.stillTime);
+  for (size_t i = 0; i < spec.colors.size(); ++i) {
+    box.SetColor(static_cast<int>(i), spec.colors[i].y, spec.colors[i].cr, spec.colors[i].cb);
+  }
+  int slot = 0;
+  for (const auto* group : {&spec.pre, &spec.post, &spec.cellCommands}) {
+    for (const Command& c : *group) box.SetCommand(slot++, c.data());
+  }
+  box.SetCommandCounts(static_cast<int>(spec.pre.size()), static_cast<int>(spec.post.size()),
+                       static_cast<int>(spec.cellCommands.size()));
+  for (size_t i = 0; i < spec.programs.size(); ++i)
+    box.SetProgramEntryCell(static_cast<int>(i), spec.programs[i]);
+  for (size_t i = 0; i < spec.cells.size(); ++i) {
+    const CellSpec& c = spec.cells[i];
+    const int n = static_cast<int>(i);
+    box.SetCellPlayback(n, c.category, c.time.data(), c.firstVobuStart, c.firstIlvuEnd, c.lastVobuStart,
+                        c.lastVobuEnd);
+    box.SetCellPosition(n, c.vobId, c.cellId);
+    box.SetCellName(n, MString::FromUtf8(c.name));
+  }
+}
+
+// Appends one chain per description, numbered from 0 in the table's domain.
+inline void FillPgcTable(C_PgcInfoTab& table, const std::vector<PgcSpec>& chains) {
+  int index = 0;
+  for (const PgcSpec& spec : chains) {
+    auto* box = new C_PGCBox(index++, table.domain, table.applicationType, table.displayMode);
+    box->CopyCommon(table);
+    FillPgc(*box, spec);
+    table.Add(box);
+  }
+}
+
+// One menu language: its code, existence flags and menu chains.
+struct LanguageSpec {
+  std::string code = "en";
+  unsigned char existence = C_LanguageUnit::kRootMenu;
+  std::string name = "English";
+  std::vector<PgcSpec> chains;
+};
+
+// Appends one language unit per description, numbered from 1, with its
+// chains in the title-set menu domain.
+inline void FillMenuTable(C_MenuPgciUnitTab& table, const std::vector<LanguageSpec>& languages,
+                          const std::string& spaceName = "VTS 1") {
+  int number = 0;
+  for (const LanguageSpec& language : languages) {
+    auto* unit = new C_LanguageUnit;
+    unit->CopyCommon(table);
+    unit->SetUnitNumber(++number);
+    unit->SetLanguageCode(language.code);
+    unit->SetExistence(language.existence);
+    unit->SetNames(language.name, "lang_" + language.code, spaceName);
+    unit->GetPgcTable().CopyCommon(*unit);
+    unit->GetPgcTable().domain = 2;
+    FillPgcTable(unit->GetPgcTable(), language.chains);
+    table.Add(unit);
+  }
+}
+
 // Appends a title unit per entry of chapters (its number of chapters), each
-// chapter k of title t pointing at program chain t, program k; every new
-// object takes the table's run and stop flag.
+// chapter k of title t pointing at program chain t, program k.
 inline void FillPttTable(C_PttTabInfo& table, const std::vector<int>& chapters) {
   for (size_t t = 0; t < chapters.size(); ++t) {
     auto* unit = new C_TTU_SRP;
