@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "CellPiece.h"
 #include "LanguageUnit.h"
 #include "MenuPgciUnitTab.h"
 #include "PGCBox.h"
 #include "PgcInfoTab.h"
 #include "PttTabInfo.h"
+#include "VobList.h"
+#include "VobSet.h"
 
 namespace gentest {
 
@@ -102,6 +105,40 @@ inline void FillPgcTable(C_PgcInfoTab& table, const std::vector<PgcSpec>& chains
     FillPgc(*box, spec);
     table.Add(box);
   }
+}
+
+// The cell of a set's cell piece of the scene (the scene's name as the
+// cell's); false when the set has no such piece.
+inline bool CellOfScene(const C_VobSet& set, const std::string& scene, CellSpec* cell) {
+  C_VobList* list = set.FindVobListByScene(scene);
+  C_CellPiece* piece = list ? list->FindByScene(scene) : nullptr;
+  if (!piece) return false;
+  int vobId = 0, cellId = 0, start = 0, end = 0, lastStart = 0, type = 0;
+  piece->GetInfo(&vobId, &cellId, &start, &end, &lastStart, &type);
+  cell->category = piece->IsInterleaved() ? 0x04000000u : 0;
+  cell->firstVobuStart = static_cast<uint32_t>(start);
+  cell->firstIlvuEnd = static_cast<uint32_t>(piece->GetFirstIlvuEnd());
+  cell->lastVobuStart = static_cast<uint32_t>(lastStart);
+  cell->lastVobuEnd = static_cast<uint32_t>(end);
+  cell->vobId = vobId;
+  cell->cellId = cellId;
+  cell->name = scene;
+  return true;
+}
+
+// A chain over the cell pieces of the scenes, one program (chapter) per
+// scene; scenes the set lacks are left out.
+inline PgcSpec ChainOverScenes(const C_VobSet& set, const std::string& name,
+                               const std::vector<std::string>& scenes) {
+  PgcSpec spec;
+  spec.name = name;
+  for (const std::string& scene : scenes) {
+    CellSpec cell;
+    if (!CellOfScene(set, scene, &cell)) continue;
+    spec.cells.push_back(cell);
+    spec.programs.push_back(static_cast<int>(spec.cells.size()));
+  }
+  return spec;
 }
 
 // One menu language: its code, existence flags and menu chains.
