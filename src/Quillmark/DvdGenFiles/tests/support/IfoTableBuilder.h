@@ -1,10 +1,13 @@
 // Fills a title set's IFO tables by hand, so that a test describes them in
 // a few lines: the part-of-title table (one title unit per title, one
-// entry per chapter), program chains from a plain description, the
-// program chain tables of the title domain and the menu PGCI unit table
-// of languages. Every new object takes its table's run and stop flag.
+// entry per chapter), program chains from a plain description or over
+// the cell pieces of a VOB set, the program chain tables of the title
+// domain, the menu PGCI unit table of languages, time maps, and a whole
+// title set (C_VtsInfo) of these. Every new object takes its table's run
+// and stop flag.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,6 +21,10 @@
 #include "PttTabInfo.h"
 #include "VobList.h"
 #include "VobSet.h"
+#include "VtsInfo.h"
+#include "VtsInfoMgrTab.h"
+#include "TMap.h"
+#include "TMapTabInfo.h"
 
 namespace gentest {
 
@@ -107,17 +114,24 @@ inline void FillPgcTable(C_PgcInfoTab& table, const std::vector<PgcSpec>& chains
   }
 }
 
-// The cell of a set's cell piece of the scene (the scene's name as the
-// cell's); false when the set has no such piece.
+// The cell of the scene over a set's cell pieces (the scene's name as the
+// cell's): an interleaved cell lies in several pieces, from the first
+// piece's start and first-run end to the last piece's last unit. False
+// when the set has no piece of the scene.
 inline bool CellOfScene(const C_VobSet& set, const std::string& scene, CellSpec* cell) {
   C_VobList* list = set.FindVobListByScene(scene);
-  C_CellPiece* piece = list ? list->FindByScene(scene) : nullptr;
-  if (!piece) return false;
+  C_CellPiece* first = list ? list->FindByScene(scene) : nullptr;
+  if (!first) return false;
+  C_CellPiece* last = first;
+  for (C_CellPiece* piece = first; piece; piece = piece->Next()) {
+    if (piece->GetFirstUnit().sceneName == scene) last = piece;
+  }
   int vobId = 0, cellId = 0, start = 0, end = 0, lastStart = 0, type = 0;
-  piece->GetInfo(&vobId, &cellId, &start, &end, &lastStart, &type);
-  cell->category = piece->IsInterleaved() ? 0x04000000u : 0;
+  first->GetInfo(&vobId, &cellId, &start, nullptr, nullptr, &type);
+  last->GetInfo(nullptr, nullptr, nullptr, &end, &lastStart, nullptr);
+  cell->category = first->IsInterleaved() ? 0x04000000u : 0;
   cell->firstVobuStart = static_cast<uint32_t>(start);
-  cell->firstIlvuEnd = static_cast<uint32_t>(piece->GetFirstIlvuEnd());
+  cell->firstIlvuEnd = static_cast<uint32_t>(first->GetFirstIlvuEnd());
   cell->lastVobuStart = static_cast<uint32_t>(lastStart);
   cell->lastVobuEnd = static_cast<uint32_t>(end);
   cell->vobId = vobId;
@@ -186,6 +200,110 @@ inline void FillPttTable(C_PttTabInfo& table, const std::vector<int>& chapters) 
       unit->AddPttSRP(entry);
     }
     table.Add(unit);
+  }
+}
+
+// One title of a title set: its chapters, each the scenes of its cells.
+// A chapter of several scenes is an angle block (one cell per angle).
+struct TitleSpec {
+  std::string name;
+  std::vector<std::vector<std::string>> chapters;
+};
+
+// The category bits of cell n (0-based) of an angle block of count cells.
+inline uint32_t AngleBlockBits(size_t n, size_t count) {
+  const uint32_t mode = n == 0 ? 1u : n + 1 == count ? 3u : 2u;
+  return mode << 30 | 1u << 28 | 1u << 24;  // block mode, angle block, seamless angle
+}
+
+// A title's chain: the chapters' cells in order, each chapter a program.
+inline PgcSpec TitleChain(const C_VobSet& set, const TitleSpec& title, int titleNumber) {
+  PgcSpec spec;
+  spec.name = title.name;
+  spec.category = 0x80000000u | static_cast<uint32_t>(titleNumber) << 24;
+  for (const std::vector<std::string>& chapter : title.chapters) {
+    spec.programs.push_back(static_cast<int>(spec.cells.size()) + 1);
+    for (size_t n = 0; n < chapter.size(); ++n) {
+      CellSpec cell;
+      if (!CellOfScene(set, chapter[n], &cell)) continue;
+      if (chapter.size() > 1) cell.category |= AngleBlockBits(n, chapter.size());
+      spec.cells.push_back(cell);
+    }
+  }
+  return spec;
+}
+
+// A whole title set described in a few lines.
+struct TitleSetSpec {
+  std::vector<TitleSpec> titles;
+  // Menu languages; none leaves the set without a PGCI_UT.
+  std::vector<LanguageSpec> menus;
+  // A time map per title (filled for the titles named in oneSequential).
+  bool timeMaps = false;
+  std::vector<int> oneSequential;
+  int resolution = C_TMAP::kNtsc;
+  // Audio and sub-picture attributes of the titles, 8 and 6 bytes each.
+  std::vector<std::array<unsigned char, 8>> audio;
+  std::vector<std::array<unsigned char, 6>> subpictures;
+};
+
+// Fills the title set's tables over its VOB sets (the menu set may be
+// null): the part-of-title table, one chain per title, the menus and the
+// time maps; the video attributes follow the resolution.
+inline void FillTitleSet(C_VtsInfo& vts, const TitleSetSpec& spec, C_VobSet* titles, C_VobSet* menus) {
+  vts.SetTitleVobSet(titles);
+  vts.SetMenuVobSet(menus);
+  C_PttTabInfo& ptt = vts.GetPttTab();
+  ptt.CopyCommon(vts);
+  std::vector<int> chapters;
+  for (const TitleSpec& title : spec.titles) chapters.push_back(static_cast<int>(title.chapters.size()));
+  FillPttTable(ptt, chapters);
+  C_PgcInfoTab& pgcit = *vts.GetPgcInfoTab();
+  pgcit.CopyCommon(vts);
+  pgcit.domain = 3;
+  std::vector<PgcSpec> chains;
+  for (size_t t = 0; t < spec.titles.size(); ++t) {
+    chains.push_back(TitleChain(*titles, spec.titles[t], static_cast<int>(t) + 1));
+  }
+  FillPgcTable(pgcit, chains);
+  if (!spec.menus.empty()) {
+    auto* table = new C_MenuPgciUnitTab;
+    table->CopyCommon(vts);
+    FillMenuTable(*table, spec.menus, vts.GetName());
+    vts.SetMenuPgciUnitTab(table);
+  }
+  if (spec.timeMaps) {
+    auto* table = new C_TMAPTabInfo;
+    table->CopyCommon(vts);
+    for (size_t t = 0; t < spec.titles.size(); ++t) {
+      auto* map = new C_TMAP;
+      map->CopyCommon(*table);
+      map->SetTitleName(spec.titles[t].name);
+      map->SetVobSet(titles);
+      map->SetResolution(spec.resolution);
+      const int number = static_cast<int>(t) + 1;
+      if (std::find(spec.oneSequential.begin(), spec.oneSequential.end(), number) !=
+          spec.oneSequential.end()) {
+        for (const std::vector<std::string>& chapter : spec.titles[t].chapters)
+          map->AddSceneName(chapter.front());
+        map->Upload();
+      }
+      table->Add(map);
+    }
+    vts.SetTMapTab(table);
+  }
+  unsigned char* mat = vts.GetMgrTab().GetImage();
+  const unsigned char video = spec.resolution == C_TMAP::kPal ? 0x50 : 0x40;
+  mat[C_VtsInfoMgrTab::kVtsVAtr] = video;
+  if (menus) mat[C_VtsInfoMgrTab::kVtsmVAtr] = video;
+  mat[C_VtsInfoMgrTab::kVtsAstNs + 1] = static_cast<unsigned char>(spec.audio.size());
+  for (size_t i = 0; i < spec.audio.size(); ++i) {
+    std::copy(spec.audio[i].begin(), spec.audio[i].end(), mat + C_VtsInfoMgrTab::kVtsAstAtr + 8 * i);
+  }
+  mat[C_VtsInfoMgrTab::kVtsSpstNs + 1] = static_cast<unsigned char>(spec.subpictures.size());
+  for (size_t i = 0; i < spec.subpictures.size(); ++i) {
+    std::copy(spec.subpictures[i].begin(), spec.subpictures[i].end(),
+              mat + C_VtsInfoMgrTab::kVtsSpstAtr + 6 * i);
   }
 }
 
