@@ -1,14 +1,10 @@
 // VOB sets of the interop tests, multiplexed by dvd_mux from ffmpeg's test
 // pattern: each track is one multiplexer run whose cells are named
-// "<track>_<n>", read back into a C_VobSet through its out list; and the
-// libdvdread logger that collects what the reader complains about.
+// "<track>_<n>", read back into a C_VobSet through its out list.
 #pragma once
 
-#include <dvdread/dvd_reader.h>
 #include <sys/stat.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,29 +25,40 @@ class MuxedTracks {
   // went wrong.
   std::string Add(C_VobSet& set, const std::string& track, const muxrun::VideoFormat& format, int frames,
                   const std::vector<int>& cellStarts) {
+    std::string dir;
+    const std::string made = Mux(set, track, format, frames, cellStarts, &dir);
+    if (!made.empty()) return made;
+    set.AddVobFile(dir + "/out.vob");
+    if (set.ReadOutList(dir + "/out.lst", nullptr, nullptr) != 0) return "out list refused for " + track;
+    return "";
+  }
+
+  // The multiplexer run of Add without reading its out list: dir takes
+  // the folder holding out.vob and out.lst.
+  std::string Mux(const C_VobSet& set, const std::string& track, const muxrun::VideoFormat& format,
+                  int frames, const std::vector<int>& cellStarts, std::string* dir) {
     const std::string video = Video(format, frames);
     if (video.empty()) return "ffmpeg made no video";
-    const std::string dir = mFolder.File("mux_" + track);
-    if (::mkdir(dir.c_str(), 0700) != 0) return "no folder " + dir;
-    filetest::WriteAll(dir + "/mux.lst", muxrun::VideoLine(video, frames - 1, format.fps));
+    *dir = mFolder.File("mux_" + track);
+    if (::mkdir(dir->c_str(), 0700) != 0) return "no folder " + *dir;
+    filetest::WriteAll(*dir + "/mux.lst", muxrun::VideoLine(video, frames - 1, format.fps));
     std::string cells;
     for (size_t i = 0; i < cellStarts.size(); ++i) {
       cells += "CEL\t" + std::to_string(i + 1) + "\t" + muxrun::Time(cellStarts[i], format.fps) + "\t\"" +
                track + "_" + std::to_string(i + 1) + "\"\n";
     }
-    filetest::WriteAll(dir + "/cel.lst", cells);
+    filetest::WriteAll(*dir + "/cel.lst", cells);
     MMuxArg arg;
-    arg.m_outputFile = MString::FromUtf8(dir + "/out.vob");
-    arg.m_outListFile = MString::FromUtf8(dir + "/out.lst");
-    arg.m_muxListFile = MString::FromUtf8(dir + "/mux.lst");
-    arg.m_cellListFile = MString::FromUtf8(dir + "/cel.lst");
+    arg.m_outputFile = MString::FromUtf8(*dir + "/out.vob");
+    arg.m_outListFile = MString::FromUtf8(*dir + "/out.lst");
+    arg.m_muxListFile = MString::FromUtf8(*dir + "/mux.lst");
+    arg.m_cellListFile = MString::FromUtf8(*dir + "/cel.lst");
+    // The navigation templates make the multiplexer write NAV packs.
+    arg.m_navListFile = MString::FromUtf8(muxrun::WriteNavList(mFolder, "nav_" + track));
     arg.m_deleteTempFiles = 0;
     arg.m_lbnBase = set.GetNextStartSector();
     arg.m_firstVobId = set.GetNextVobId() > 0 ? set.GetNextVobId() : 1;
     if (dvd_mux(&arg) != 0) return "dvd_mux failed for " + track;
-    set.AddVobFile(dir + "/out.vob");
-    int first = 0, last = 0;
-    if (set.ReadOutList(dir + "/out.lst", &first, &last) != 0) return "out list refused for " + track;
     return "";
   }
 
@@ -68,29 +75,6 @@ class MuxedTracks {
 
   filetest::TempFolder& mFolder;
   std::map<std::string, std::string> mVideos;
-};
-
-// Collects libdvdread's log lines.
-struct ReaderLog {
-  static void Log(void* self, dvd_logger_level_t, const char* format, va_list args) {
-    char line[1024];
-    std::vsnprintf(line, sizeof line, format, args);
-    static_cast<ReaderLog*>(self)->lines.push_back(line);
-  }
-  // True when a line holds the text.
-  bool Has(const std::string& text) const {
-    for (const std::string& line : lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  std::string All() const {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-  }
-  dvd_logger_cb callbacks{&ReaderLog::Log};
-  std::vector<std::string> lines;
 };
 
 }  // namespace gentest
