@@ -266,12 +266,24 @@ TEST_F(VtsInfoTest, WriteVtsFailures) {
   ASSERT_EQ(vts.LayoutIt(), 0);
   CDvdGenFiles gen;
   gen.SetRun(&run);
-  gen.dvdRoot = folder.File("missing");
-  filetest::MessageLog messages;
-  EXPECT_LT(gen.WriteVTS(&vts, 1), 0);
-  EXPECT_EQ(messages.messages,
-            std::vector<std::string>{"E:VriteVTS: Open failed. (File: " + folder.File("missing") +
-                                     "/VIDEO_TS/VTS_01_0.IFO)\n"});
+  {
+    gen.dvdRoot = folder.File("missing");
+    filetest::MessageLog messages;
+    EXPECT_LT(gen.WriteVTS(&vts, 1), 0);
+    EXPECT_EQ(messages.messages,
+              std::vector<std::string>{"E:VriteVTS: Open failed. (File: " + folder.File("missing") +
+                                       "/VIDEO_TS/VTS_01_0.IFO)\n"});
+  }
+  {
+    // A folder in the backup's place.
+    gen.dvdRoot = folder.Path();
+    ASSERT_EQ(::mkdir(folder.File("VIDEO_TS/VTS_01_0.BUP").c_str(), 0700), 0);
+    filetest::MessageLog messages;
+    EXPECT_EQ(gen.WriteVTS(&vts, 1), -1);
+    EXPECT_EQ(messages.messages,
+              std::vector<std::string>{"E:VTS_01_0.IFO could not be copied to VTS_01_0.BUP"});
+    EXPECT_FALSE(filetest::Exists(folder.File("VIDEO_TS/VTS_01_1.VOB")));
+  }
 }
 
 }  // namespace
