@@ -186,10 +186,10 @@ TEST_F(PGCBoxTest, LayoutLogShowsCommandsAndCells) {
            "  -- PGC General Information: size=236\n",
            "  -- PGC Comand Table: num=2\n",
            "     -- Pre Command: num=1 \n",
-           "        Line 001: 7100 0001 0005 0000 (",
+           "        Line 001: 7100 0001 0005 0000 (Mov GPRM1, 5)\n",
            "     -- Post Command: num=0 \n",
            "     -- Cell Command: num=1 \n",
-           "        Line 002: 3001 0000 0000 0000 (",
+           "        Line 002: 3001 0000 0000 0000 (Exit)\n",
            "  -- PGC_PGMAP: num=3\n     Cell number\n     1\n     2\n     3\n",
            "  -- C_PBIT: num=3\n",
            "[cell3]\n",
@@ -198,11 +198,33 @@ TEST_F(PGCBoxTest, LayoutLogShowsCommandsAndCells) {
        }) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
-  // Each command line carries the command's text form.
-  const size_t first = text.find("Line 001");
-  ASSERT_NE(first, std::string::npos);
-  const size_t open = text.find('(', first);
-  EXPECT_GT(text.find(")\n", open), open + 1);
+}
+
+TEST_F(PGCBoxTest, PlaybackTimeRateInTheLog) {
+  const std::string log = folder.File("layout.log");
+  ASSERT_EQ(OpenLayoutLog(run.layoutLog, log, CLayoutLog::kModeFile), 0);
+  struct Case {
+    unsigned char frameByte;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0x44, "PG_Ns: 0, C_Ns: 0, PGC_PB_TM: 01:02:03:04 (25frames/s)\n"},
+      {0xD9, "PG_Ns: 0, C_Ns: 0, PGC_PB_TM: 01:02:03:19 (30frames/s)\n"},
+      {0x05, "PG_Ns: 0, C_Ns: 0, PGC_PB_TM: 01:02:03:05 (tc_flag:reserved)\n"},
+      {0x81, "PG_Ns: 0, C_Ns: 0, PGC_PB_TM: 01:02:03:01 (tc_flag:reserved)\n"},
+  };
+  for (const Case& c : cases) {
+    PgcSpec spec;
+    spec.time = {0x01, 0x02, 0x03, c.frameByte};
+    C_PGCBox box(0, 3, 0, 0);
+    box.SetRun(&run);
+    gentest::FillPgc(box, spec);
+    gentest::MemoryFile file;
+    ASSERT_EQ(box.Write(file), 236);
+  }
+  CloseLayoutLog(run.layoutLog);
+  const std::string text = filetest::ReadAll(log);
+  for (const Case& c : cases) EXPECT_NE(text.find(c.line), std::string::npos) << c.line;
 }
 
 // A failure at each part stops the chain with a negative status and that
