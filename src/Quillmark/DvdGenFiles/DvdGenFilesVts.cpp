@@ -1,7 +1,8 @@
 // The title-set files of the generator's driver (see DvdGenFiles.h).
+#include "DvdGenFiles.h"
+
 #include <filesystem>
 
-#include "DvdGenFiles.h"
 #include "File.h"
 #include "FsList.h"
 #include "GenFilesRun.h"

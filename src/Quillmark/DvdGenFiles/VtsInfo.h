@@ -6,6 +6,7 @@
 // with the layer-1 marker of a two-layer disc.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
