@@ -1,0 +1,191 @@
+// One video title set's IFO and VOB files (see VtsInfo.h).
+#include "VtsInfo.h"
+
+#include <algorithm>
+
+#include "GenFormat.h"
+#include "LayoutLog.h"
+#include "MenuPgciUnitTab.h"
+#include "PgcInfoTab.h"
+#include "PttTabInfo.h"
+#include "TMapTabInfo.h"
+#include "VobSet.h"
+#include "VtsInfoMgrTab.h"
+
+namespace {
+
+int Sectors(long long bytes) { return static_cast<int>((bytes + 2047) / 2048); }
+
+}  // namespace
+
+C_VtsInfo::C_VtsInfo(const std::string& name)
+    : mName(name), mMat(new C_VtsInfoMgrTab), mPtt(new C_PttTabInfo), mPgcit(new C_PgcInfoTab) {}
+
+C_VtsInfo::~C_VtsInfo() = default;
+
+const unsigned char* C_VtsInfo::GetVtsiMatImage() const { return mMat->GetImage(); }
+
+void C_VtsInfo::SetPgcInfoTab(C_PgcInfoTab* table) { mPgcit.reset(table); }
+
+void C_VtsInfo::SetMenuPgciUnitTab(C_MenuPgciUnitTab* table) { mMenuPgciUt.reset(table); }
+
+void C_VtsInfo::SetTMapTab(C_TMAPTabInfo* table) { mTmapt.reset(table); }
+
+int C_VtsInfo::GetIfoSize() {
+  if (!mTitleSet) {
+    GenError("VOB is needed in VTS title.");
+    return -1;
+  }
+  int sectors = Sectors(mMat->GetSize()) + Sectors(mPtt->GetSize());
+  if (mPgcit) sectors += Sectors(mPgcit->GetSize());
+  if (mMenuPgciUt) sectors += Sectors(mMenuPgciUt->GetSize());
+  if (mTmapt) sectors += Sectors(mTmapt->GetSize());
+  if (mMenuSet) sectors += Sectors(mMenuSet->GetCAdtSize()) + Sectors(mMenuSet->GetVobuAdmapSize());
+  sectors += Sectors(mTitleSet->GetCAdtSize()) + Sectors(mTitleSet->GetVobuAdmapSize());
+  return sectors * 2048;
+}
+
+int C_VtsInfo::GetVtsSectors() {
+  int title = 0;
+  int ifo = 0;
+  if (mTitleSet) {
+    title = mTitleSet->GetTotalSectors();
+    ifo = GetIfoSize() / 2048;
+  } else {
+    GenError(GenFormat("No video found. (Name: %s)", mName.c_str()));
+  }
+  return (mMenuSet ? mMenuSet->GetTotalSectors() : 0) + title + 2 * ifo;
+}
+
+int C_VtsInfo::LayoutIt() {
+  C_VtsInfoMgrTab& mat = *mMat;
+  std::copy_n("DVDVIDEO-VTS", 12, mat.GetImage() + C_VtsInfoMgrTab::kVtsId);
+  int s = Sectors(mat.GetSize());
+  mat.SetField32(C_VtsInfoMgrTab::kVtsPttSrptSa, s);
+  s += Sectors(mPtt->GetSize());
+  mat.SetField32(C_VtsInfoMgrTab::kVtsPgcitSa, s);
+  if (mPgcit) s += Sectors(mPgcit->GetSize());
+  mat.SetField32(C_VtsInfoMgrTab::kVtsmPgciUtSa, mMenuPgciUt ? s : 0);
+  if (mMenuPgciUt) s += Sectors(mMenuPgciUt->GetSize());
+  int status = 0;
+  if (mTmapt) {
+    status = mTmapt->SetAddress();
+    if (status < 0) return status;
+    mat.SetField32(C_VtsInfoMgrTab::kVtsTmaptSa, s);
+    s += Sectors(mTmapt->GetSize());
+  } else {
+    mat.SetField32(C_VtsInfoMgrTab::kVtsTmaptSa, 0);
+  }
+  if (mMenuSet) {
+    mat.SetField32(C_VtsInfoMgrTab::kVtsmCAdtSa, s);
+    s += Sectors(mMenuSet->GetCAdtSize());
+    mat.SetField32(C_VtsInfoMgrTab::kVtsmVobuAdmapSa, s);
+    s += Sectors(mMenuSet->GetVobuAdmapSize());
+  } else {
+    GenInform("No VTS Language found");
+    mat.SetField32(C_VtsInfoMgrTab::kVtsmCAdtSa, 0);
+    mat.SetField32(C_VtsInfoMgrTab::kVtsmVobuAdmapSa, 0);
+  }
+  mat.SetField32(C_VtsInfoMgrTab::kVtsCAdtSa, s);
+  if (!mTitleSet) {
+    GenError("VOB is needed in VTS Title.");
+    return -1;
+  }
+  s += Sectors(mTitleSet->GetCAdtSize());
+  mat.SetField32(C_VtsInfoMgrTab::kVtsVobuAdmapSa, s);
+  s += Sectors(mTitleSet->GetVobuAdmapSize());
+  mat.SetField32(C_VtsInfoMgrTab::kVtsmVobsSa, mMenuSet ? s : 0);
+  if (mMenuSet) s += mMenuSet->GetTotalSectors();
+  mat.SetField32(C_VtsInfoMgrTab::kVtsttVobsSa, s);
+  s += mTitleSet->GetTotalSectors();
+  const int ifo = GetIfoSize() / 2048;
+  mat.SetField32(C_VtsInfoMgrTab::kVtsiEa, ifo - 1);
+  mat.SetField32(C_VtsInfoMgrTab::kVtsEa, ifo + s - 1);
+  return status;
+}
+
+int C_VtsInfo::Write(MFile& file) {
+  CLayoutLog* log = GetLayoutLog();
+  WriteLayoutLog(log, GenFormat("Video Title Set Information (%s): size=%d\n", mName.c_str(), GetIfoSize()));
+  int total = 0;
+  const auto add = [&total](int status) {
+    if (status < 0) return false;
+    total += status;
+    return true;
+  };
+  int status = mMat->Write(file);
+  if (!add(status)) return status;
+  status = mPtt->Write(file);
+  if (!add(status)) return status;
+  if (mPgcit) {
+    status = mPgcit->WriteWithAlign(file);
+    if (!add(status)) return status;
+  } else {
+    WriteLayoutLog(log, "** No PGC in Title.\n");
+  }
+  if (mMenuPgciUt) {
+    status = mMenuPgciUt->Write(file);
+    if (!add(status)) return status;
+  } else {
+    WriteLayoutLog(log, "** No PGC in Menu.\n");
+  }
+  if (mTmapt) {
+    status = mTmapt->Write(file);
+    if (!add(status)) return status;
+  }
+  if (mMenuSet) {
+    WriteLayoutLog(log, "\nMenu ");
+    status = mMenuSet->WriteAddressTables(file);
+    if (!add(status)) return status;
+  } else {
+    WriteLayoutLog(log, "** No Video Object in Menu.\n");
+  }
+  if (mTitleSet) {
+    WriteLayoutLog(log, "\nTitle ");
+    status = mTitleSet->WriteAddressTables(file);
+    if (!add(status)) return status;
+  } else {
+    WriteLayoutLog(log, "** No Video Object in Tile.\n");
+  }
+  return total;
+}
+
+int C_VtsInfo::WriteVobs(const std::string& dvdRoot, const std::string& titleFormat) {
+  const std::string dir = dvdRoot + "/VIDEO_TS";
+  const size_t number = titleFormat.find("%d");
+  const std::string menuName = number == std::string::npos
+                                   ? titleFormat
+                                   : titleFormat.substr(0, number) + "0" + titleFormat.substr(number + 2);
+  const std::string field = GetTitleCopyField();
+  int total = 0;
+  if (mMenuSet) {
+    GenInform(GenFormat("Creating VTS<%s> Menu", mName.c_str()));
+    // The menu file has no number: a set that would be split is refused
+    // before its copy could overwrite its own first file.
+    const auto tooLarge = [](int sectors) {
+      GenError(
+          GenFormat("VTS Menu(VTSM_VOBS) must be less than %dBlocks(1GB), but this scenario's VTSM_VOBS "
+                    "size is <%d> Blocks \n",
+                    kMenuVobsLimit, sectors));
+      return -1;
+    };
+    if (mMenuSet->GetTotalSectors() >= kMenuVobsLimit) return tooLarge(mMenuSet->GetTotalSectors());
+    const bool layer = mLayerDomain == kLayerInMenu && !mLayerScene.empty() && !mLayerAtStart;
+    const int isTitle = 0;
+    const int m =
+        mMenuSet->WriteVobFiles(dir, menuName, &isTitle, field, layer ? mLayerScene : std::string());
+    if (m < 0) return m;
+    if (m >= kMenuVobsLimit) return tooLarge(m);
+    total += m;
+  }
+  if (mTitleSet) {
+    GenInform(GenFormat("Creating VTS<%s> Title", mName.c_str()));
+    const bool layer = mLayerDomain == kLayerInTitle && !mLayerScene.empty() && !mLayerAtStart;
+    const int isTitle = 1;
+    const int t =
+        mTitleSet->WriteVobFiles(dir, titleFormat, &isTitle, field, layer ? mLayerScene : std::string());
+    if (t < 0) return t;
+    total += t;
+  }
+  return total;
+}
