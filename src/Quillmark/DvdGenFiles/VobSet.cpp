@@ -269,10 +269,12 @@ int C_VobSet::WriteAddressTables(MFile& file) {
 namespace {
 
 // The file name of a file index: nameFormat holds one integer conversion
-// ("VTS_01_%d.VOB"); empty when it holds anything else.
+// ("VTS_01_%d.VOB"), or no conversion for a set kept in one file
+// ("VIDEO_TS.VOB", its first file only); empty when it holds anything else.
 std::string FileName(const std::string& nameFormat, int index) {
   const size_t percent = nameFormat.find('%');
-  if (percent == std::string::npos || nameFormat.find('%', percent + 1) != std::string::npos) {
+  if (percent == std::string::npos) return index == 1 ? nameFormat : std::string();
+  if (nameFormat.find('%', percent + 1) != std::string::npos) {
     return std::string();
   }
   size_t at = percent + 1;
