@@ -20,14 +20,14 @@ namespace {
 
 int Sectors(long long bytes) { return static_cast<int>((bytes + 2047) / 2048); }
 
-// Adds a table's write result and its padding to total: false (with
-// status set) on a negative result.
-bool Padded(MFile& file, int written, long long size, int& total, int& status) {
+// Pads a written table to its sector and adds both to total: false (with
+// status set) on a negative result. A table that pads itself needs none.
+bool Padded(MFile& file, int written, int& total, int& status) {
   if (written < 0) {
     status = written;
     return false;
   }
-  const int pad = LayoutPutPad(file, size);
+  const int pad = LayoutPutPad(file, written);
   if (pad < 0) {
     status = pad;
     return false;
@@ -130,25 +130,25 @@ int C_VmgInfo::Write(MFile& file) {
   CLayoutLog* log = GetLayoutLog();
   int total = 0;
   int status = 0;
-  if (!Padded(file, mVmgiMat->Write(file), mVmgiMat->GetSize(), total, status)) return status;
-  if (!Padded(file, mTtSrpt->Write(file), mTtSrpt->GetSize(), total, status)) return status;
+  if (!Padded(file, mVmgiMat->Write(file), total, status)) return status;
+  if (!Padded(file, mTtSrpt->Write(file), total, status)) return status;
   if (mMenuPgciUt) {
-    if (!Padded(file, mMenuPgciUt->Write(file), mMenuPgciUt->GetSize(), total, status)) return status;
+    if (!Padded(file, mMenuPgciUt->Write(file), total, status)) return status;
   } else {
     WriteLayoutLog(log, "** No PGC in Menu.\n");
   }
   if (mPtlMait) {
-    if (!Padded(file, mPtlMait->Write(file), mPtlMait->GetSize(), total, status)) return status;
+    if (!Padded(file, mPtlMait->Write(file), total, status)) return status;
   } else {
     WriteLayoutLog(log, "** No Parental Management Information in VMG.\n");
   }
   if (mVtsAtrt) {
-    if (!Padded(file, mVtsAtrt->Write(file), mVtsAtrt->GetSize(), total, status)) return status;
+    if (!Padded(file, mVtsAtrt->Write(file), total, status)) return status;
   } else {
     WriteLayoutLog(log, "** No Video Title Set Attribute.\n");
   }
   if (mTextData) {
-    if (!Padded(file, mTextData->Write(file), mTextData->GetSize(), total, status)) return status;
+    if (!Padded(file, mTextData->Write(file), total, status)) return status;
   } else {
     WriteLayoutLog(log, "** No Text Data Management Information in VMG.\n");
   }
