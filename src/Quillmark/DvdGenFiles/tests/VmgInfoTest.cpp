@@ -12,7 +12,7 @@
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "LayoutLog.h"
-#include "support/VmgBuilder.h"
+#include "support/VmgFixture.h"
 
 namespace {
 
@@ -34,48 +34,12 @@ class BlobTable : public CIfoTable {
   int mStatus;
 };
 
-// The ASCII text of the file-system list lines written to a memory file.
-std::string ListText(const C_FsList& list) {
-  const std::string& bytes = static_cast<const gentest::MemoryFile*>(list.file.get())->bytes;
-  std::string text;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) text.push_back(bytes[i]);
-  return text;
-}
-
-struct VmgInfoTest : ::testing::Test {
-  filetest::TempFolder folder;
-  CGenFilesRun run;
-  C_VtsInfoMgrTab vtsMat;
-  C_VobSet menus{"volMgr_menu"};
-
-  void SetUp() override {
-    menus.SetRun(&run);
-    run.fsList.SetFile(std::make_unique<gentest::MemoryFile>());
-    run.fsList.directory = folder.Path();
-    run.fsList.flags = 2;
-    ASSERT_EQ(::mkdir(folder.File("VIDEO_TS").c_str(), 0700), 0);
-  }
-
-  // The three tables every video manager has: VMGI_MAT, TT_SRPT over two
-  // title sets of 1000 sectors and VTS_ATRT.
+// The video manager's tables over two title sets of 1000 sectors.
+struct VmgInfoTest : gentest::VmgFixture {
   void Basic(C_VmgInfo& vmg, bool firstPlay = false) {
-    vmg.SetRun(&run);
-    auto mat = std::make_unique<C_VmgInfoMgrTab>();
-    if (firstPlay) {
-      mat->SetFirstPlay(std::make_unique<gentest::CommandPgc>(std::vector<std::array<unsigned char, 8>>(2)));
-    }
-    vmg.SetVmgiMat(std::move(mat));
-    vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, {{1, 1}, {2, 1}}));
+    VmgFixture::Basic(vmg, 2, firstPlay);
     vmg.GetTitleSearchPointers()->SetVtsSectors([](int) { return 1000; });
-    vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, {&vtsMat, &vtsMat}));
   }
-
-  void Menus(C_VmgInfo& vmg, int sectors) {
-    ASSERT_TRUE(gentest::ReadSizedSet(menus, folder.Path(), "menu", {sectors / 2, sectors - sectors / 2}));
-    vmg.SetMenuVobSet(&menus);
-  }
-
-  std::string Dir() const { return folder.File("VIDEO_TS"); }
 };
 
 TEST_F(VmgInfoTest, Layouts) {
@@ -210,7 +174,7 @@ TEST_F(VmgInfoTest, WritesTheVideoManagerFiles) {
     }
     expected += "f    \"" + root + "/VIDEO_TS/VIDEO_TS.BUP\"    \"\\VIDEO_TS\\VIDEO_TS.BUP\"   1  " +
                 ifoField + "  @+16\n";
-    EXPECT_EQ(ListText(run.fsList), expected);
+    EXPECT_EQ(ListText(), expected);
     EXPECT_EQ(messages.messages,
               std::vector<std::string>{"I:Creating Video Manager Information. (File: VIDEO_TS.IFO)\r\n"});
   }
