@@ -1,13 +1,11 @@
 // The video manager (see VmgInfo.h).
 #include "VmgInfo.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "File.h"
 #include "FsList.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"
+#include "IfoImage.h"
 #include "LayoutLog.h"
 #include "LayoutPad.h"
 #include "PtlMgrInfo.h"
@@ -192,15 +190,21 @@ int WriteVmgFiles(C_VmgInfo& vmg, const std::string& dvdRoot) {
     return opened;
   }
   GenInform(GenFormat("Creating Video Manager Information. (File: %s)\r\n", "VIDEO_TS.IFO"));
-  const int written = vmg.Write(ifo);
+  // The tables are collected in memory and go to the IFO and to its backup
+  // copy in one write each.
+  C_IfoImage image;
+  const int written = vmg.Write(image);
+  const int32_t size = static_cast<int32_t>(image.GetBytes().size());
+  const bool stored = written < 0 || ifo.FWrite(image.GetBytes().data(), size) == size;
   ifo.FClose();
   if (written < 0) return written;
+  if (!stored) {
+    GenError(GenFormat("Write failed. (File: %s)", ifoPath.c_str()));
+    return -1;
+  }
   C_FsList* list = vmg.GetRun() ? &vmg.GetRun()->fsList : nullptr;
   if (list && LayoutFAddEntry(*list, "VIDEO_TS\\VIDEO_TS.IFO", 'f', field, std::string()) < 0) return -1;
-  std::error_code error;
-  std::filesystem::copy_file(ifoPath, dir + "/VIDEO_TS.BUP",
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (error) {
+  if (image.WriteTo(dir + "/VIDEO_TS.BUP") < 0) {
     GenInform("VIDEO_TS.IFO could not be copied to VIDEO_TS.BUP.");
     return -1;
   }
