@@ -1,6 +1,7 @@
 // The segment locations of the written IFOs (see ConvertSegLoc.h).
 #include "ConvertSegLoc.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "ByteFields.h"
@@ -40,6 +41,11 @@ bool IsIfo(const std::string& path) {
 
 int32_t Field(const unsigned char* sector, int offset) { return GetLong(sector + offset); }
 
+int BadAddresses(const std::string& path) {
+  GenError(GenFormat("The addresses of the IFO do not follow one another. (File: %s)", path.c_str()));
+  return -1;
+}
+
 }  // namespace
 
 CConvertSegLoc::CConvertSegLoc() = default;
@@ -48,9 +54,17 @@ CConvertSegLoc::~CConvertSegLoc() = default;
 
 int CConvertSegLoc::Convert(const std::vector<std::string>& sourcePaths) {
   if (sourcePaths.empty()) return 0;
+  const int status = AddTitleSets(sourcePaths);
+  if (status < 0) mList.Clear();
+  return status;
+}
+
+int CConvertSegLoc::AddTitleSets(const std::vector<std::string>& sourcePaths) {
   unsigned char sector[2048];
   if (!ReadFirstSector(sourcePaths.front(), "DVDVIDEO-VMG", sector)) return -1;
-  int32_t base = Field(sector, C_VmgInfoMgrTab::kVmgEa) + 1;
+  const int32_t vmgEa = Field(sector, C_VmgInfoMgrTab::kVmgEa);
+  if (vmgEa < 0 || vmgEa == INT32_MAX) return BadAddresses(sourcePaths.front());
+  int32_t base = vmgEa + 1;
   for (size_t i = 1; i < sourcePaths.size(); ++i) {
     if (!IsIfo(sourcePaths[i])) continue;
     if (!ReadFirstSector(sourcePaths[i], "DVDVIDEO-VTS", sector)) return -1;
@@ -58,10 +72,18 @@ int CConvertSegLoc::Convert(const std::vector<std::string>& sourcePaths) {
     const int32_t vtsEa = Field(sector, C_VtsInfoMgrTab::kVtsEa);
     const int32_t menuVobs = Field(sector, C_VtsInfoMgrTab::kVtsmVobsSa);
     const int32_t titleVobs = Field(sector, C_VtsInfoMgrTab::kVtsttVobsSa);
+    const bool menus = Field(sector, C_VtsInfoMgrTab::kVtsmCAdtSa) > 0;
+    const bool titles = Field(sector, C_VtsInfoMgrTab::kVtsCAdtSa) > 0;
+    // The IFO, the menus and the titles follow one another, and the title
+    // set ends before the sector numbers run out.
+    const bool ordered = vtsiEa >= 0 && titleVobs > vtsiEa &&
+                         (!menus || (menuVobs > vtsiEa && menuVobs <= titleVobs)) &&
+                         static_cast<int64_t>(vtsEa) >= static_cast<int64_t>(titleVobs) + vtsiEa &&
+                         static_cast<int64_t>(base) + vtsEa < INT32_MAX;
+    if (!ordered) return BadAddresses(sourcePaths[i]);
     mList.Add(base, vtsiEa + 1);
-    if (Field(sector, C_VtsInfoMgrTab::kVtsmCAdtSa) > 0) mList.Add(base + menuVobs, titleVobs - menuVobs);
-    if (Field(sector, C_VtsInfoMgrTab::kVtsCAdtSa) > 0)
-      mList.Add(base + titleVobs, vtsEa - titleVobs - vtsiEa);
+    if (menus) mList.Add(base + menuVobs, titleVobs - menuVobs);
+    if (titles) mList.Add(base + titleVobs, vtsEa - titleVobs - vtsiEa);
     base += vtsEa + 1;
   }
   return 0;

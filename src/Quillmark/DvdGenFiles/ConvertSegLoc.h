@@ -20,8 +20,9 @@ class CConvertSegLoc {
 
   // Reads the first sector of the video manager IFO (the first path) and
   // of every later IFO path (".ifo" in any case) and appends their
-  // segments: 0, or -1 when an IFO cannot be read or is not one (with an
-  // error naming the file).
+  // segments: 0, or -1 when an IFO cannot be read, is not one, or holds
+  // addresses that do not follow one another (with an error naming the
+  // file; the list is then empty).
   int Convert(const std::vector<std::string>& sourcePaths);
   // Writes the list (nothing when it is empty): 0 or a negative status.
   int WriteTo(const std::string& path);
@@ -29,6 +30,8 @@ class CConvertSegLoc {
   const CDVDSegLocList& GetList() const { return mList; }
 
  private:
+  int AddTitleSets(const std::vector<std::string>& sourcePaths);
+
   CDVDSegLocList mList;
 };
 

@@ -198,6 +198,63 @@ TEST_F(SideFilesTest, SegmentLocationsOfUnreadableFiles) {
   EXPECT_FALSE(filetest::Exists(folder.File("none.txt")));
 }
 
+TEST_F(SideFilesTest, SegmentLocationsOfDisorderedAddresses) {
+  std::string vmg(2048, '\0');
+  vmg.replace(0, 12, "DVDVIDEO-VMG");
+  vmg[0x0F] = 21;  // VMG_EA
+  filetest::WriteAll(folder.File("VIDEO_TS/VIDEO_TS.IFO"), vmg);
+  struct Case {
+    const char* name;
+    int32_t vtsiEa, vtsEa, menuVobs, titleVobs, menuCAdt, titleCAdt;
+    bool good;
+  };
+  const Case cases[] = {
+      {"titles and menus", 2, 1105, 3, 103, 1, 2, true},
+      {"no menus", 2, 1002, 0, 3, 0, 2, true},
+      {"negative IFO end", -1, 100, 0, 3, 0, 2, false},
+      {"titles inside the IFO", 2, 100, 0, 2, 0, 2, false},
+      {"menus inside the IFO", 2, 1105, 1, 103, 1, 2, false},
+      {"menus after the titles", 2, 1105, 104, 103, 1, 2, false},
+      {"set ends before its backup", 2, 1000, 3, 999, 1, 2, false},
+      {"set beyond the last sector", 2, INT32_MAX - 5, 3, 103, 1, 2, false},
+  };
+  const auto writeIfo = [&](const Case& c, const std::string& path) {
+    C_VtsInfoMgrTab mat;
+    std::memcpy(mat.GetImage(), "DVDVIDEO-VTS", 12);
+    mat.SetField32(C_VtsInfoMgrTab::kVtsiEa, static_cast<uint32_t>(c.vtsiEa));
+    mat.SetField32(C_VtsInfoMgrTab::kVtsEa, static_cast<uint32_t>(c.vtsEa));
+    mat.SetField32(C_VtsInfoMgrTab::kVtsmVobsSa, static_cast<uint32_t>(c.menuVobs));
+    mat.SetField32(C_VtsInfoMgrTab::kVtsttVobsSa, static_cast<uint32_t>(c.titleVobs));
+    mat.SetField32(C_VtsInfoMgrTab::kVtsmCAdtSa, static_cast<uint32_t>(c.menuCAdt));
+    mat.SetField32(C_VtsInfoMgrTab::kVtsCAdtSa, static_cast<uint32_t>(c.titleCAdt));
+    gentest::MemoryFile image;
+    mat.Write(image);
+    filetest::WriteAll(path, image.bytes);
+  };
+  const std::string good = folder.File("VIDEO_TS/VTS_01_0.IFO");
+  writeIfo(cases[1], good);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("VIDEO_TS/VTS_02_0.IFO");
+    writeIfo(c, path);
+    filetest::MessageLog messages;
+    CConvertSegLoc convert;
+    // A good title set first, so that a failure must also drop its segments.
+    EXPECT_EQ(convert.Convert({folder.File("VIDEO_TS/VIDEO_TS.IFO"), good, path}), c.good ? 0 : -1);
+    if (c.good) {
+      EXPECT_EQ(convert.GetList().GetSegments().size(), c.menuCAdt ? 5u : 4u);
+      EXPECT_EQ(convert.GetList().GetSegments()[0].location, 22);
+      EXPECT_TRUE(messages.messages.empty());
+    } else {
+      EXPECT_TRUE(convert.GetList().GetSegments().empty());
+      EXPECT_EQ(messages.messages,
+                std::vector<std::string>{"E:The addresses of the IFO do not follow one another. "
+                                         "(File: " +
+                                         path + ")"});
+    }
+  }
+}
+
 TEST_F(SideFilesTest, VobLocationInformation) {
   CVobLocationInfo info;
   info.SetTargetDir("/target");
