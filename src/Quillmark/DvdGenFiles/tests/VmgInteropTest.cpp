@@ -16,32 +16,12 @@ TEST(VmgInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <filesystem>
 
+#include "support/ReaderLog.h"
 #include "support/VmgFixture.h"
 
 namespace {
-
-// The lines libdvdread logs while it reads.
-struct ReaderLog {
-  std::vector<std::string> lines;
-
-  static void Log(void* self, dvd_logger_level_t, const char* format, va_list args) {
-    char line[1024];
-    std::vsnprintf(line, sizeof line, format, args);
-    static_cast<ReaderLog*>(self)->lines.emplace_back(line);
-  }
-  bool Failed() const {
-    for (const std::string& line : lines) {
-      if (line.find("CHECK_VALUE failed") != std::string::npos ||
-          line.find("Zero check failed") != std::string::npos)
-        return true;
-    }
-    return false;
-  }
-};
 
 struct VmgInterop : gentest::VmgFixture, ::testing::WithParamInterface<bool> {};
 
@@ -49,9 +29,8 @@ struct VmgInterop : gentest::VmgFixture, ::testing::WithParamInterface<bool> {};
 // table holds against the built video manager.
 void Judge(const std::string& root, const C_VmgInfo& vmg, const std::vector<gentest::TitleSpec>& titles,
            const C_VtsInfoMgrTab& vtsMat) {
-  ReaderLog log;
-  const dvd_logger_cb logger = {&ReaderLog::Log};
-  dvd_reader_t* dvd = DVDOpen2(&log, &logger, root.c_str());
+  gentest::ReaderLog log;
+  dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, root.c_str());
   ASSERT_NE(dvd, nullptr);
   ifo_handle_t* ifo = ifoOpen(dvd, 0);
   ASSERT_NE(ifo, nullptr) << ::testing::PrintToString(log.lines);
