@@ -20,7 +20,6 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include <dvdread/ifo_read.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "../../../Tressary/tests/MuxProfileGuard.h"
 #include "../../../Tressary/tests/MuxRunSupport.h"
@@ -114,6 +113,7 @@ TEST_P(DiscInterop, TitleSetsWithoutMenus) {
       std::vector<std::array<unsigned char, 8>>{{0x30, 0x02, 0, 0, 0, 1, 0, 0}}));  // JumpTT 1
   mat.SetVolumeInfo(1, 1, 1);
   mat.SetVtsCount(sets);
+  mat.SetProviderId("QUILLMARK");
   mat.SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
   vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, titles));
   vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, mats));
@@ -140,7 +140,8 @@ TEST_P(DiscInterop, TitleSetsWithoutMenus) {
   aside(".IFO", false);
 
   // lsdvd: a title per title set, each of three chapters and three cells
-  // of one second.
+  // of one second, one angle, its audio and sub-picture streams and its
+  // palette.
   const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", folder.Path()});
   ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
   const auto count = [&](const std::string& tag) {
@@ -156,6 +157,15 @@ TEST_P(DiscInterop, TitleSetsWithoutMenus) {
   EXPECT_EQ(count("<length>1.000</length>"), 2 * n * kSeconds) << xml;  // chapters and cells
   for (int v = 1; v <= sets; ++v)
     EXPECT_NE(xml.find(GenFormat("<vts>%d</vts>", v)), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<provider_id>QUILLMARK</provider_id>"), std::string::npos) << xml;
+  EXPECT_EQ(count("<angles>1</angles>"), n) << xml;
+  EXPECT_EQ(count("<langcode>en</langcode>"), n) << xml;
+  EXPECT_EQ(count("<format>ac3</format>"), n) << xml;
+  EXPECT_EQ(count("<channels>2</channels>"), n) << xml;
+  EXPECT_EQ(count("<langcode>de</langcode>"), n) << xml;
+  for (int c = 0; c < 16; ++c) {
+    EXPECT_EQ(count(GenFormat("<color>%06x</color>", gentest::StandInTitleSet::PaletteColor(c))), n) << c;
+  }
 
   // libdvdnav: every title played to its end through every chapter and sector.
   for (int title = 1; title <= sets; ++title) {

@@ -6,6 +6,7 @@
 // replace it where they exist.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,15 @@ class StandInTitleSet {
   StandInTitleSet(C_VobSet& titles, int secondsPerCell) : mTitles(titles), mSeconds(secondsPerCell) {
     mCells = CellsOf(titles);
     std::memcpy(mat.GetImage(), "DVDVIDEO-VTS", 12);
-    mat.GetImage()[C_VtsInfoMgrTab::kVtsVAtr] = 0x4F;  // MPEG-2, NTSC, 16:9, letterbox off
+    unsigned char* image = mat.GetImage();
+    image[C_VtsInfoMgrTab::kVtsVAtr] = 0x4F;  // MPEG-2, NTSC, 16:9, letterbox off
+    // One AC-3 stereo stream in English and one sub-picture stream in German.
+    image[C_VtsInfoMgrTab::kVtsAstNs + 1] = 1;
+    const unsigned char audio[8] = {0x04, 0x01, 'e', 'n', 0, 0, 0, 0};
+    std::memcpy(image + C_VtsInfoMgrTab::kVtsAstAtr, audio, sizeof audio);
+    image[C_VtsInfoMgrTab::kVtsSpstNs + 1] = 1;
+    const unsigned char subPicture[6] = {0x01, 0, 'd', 'e', 0, 0};
+    std::memcpy(image + C_VtsInfoMgrTab::kVtsSpstAtr, subPicture, sizeof subPicture);
     FillPttTable(ptt, {static_cast<int>(mCells.size())});
   }
 
@@ -79,6 +88,9 @@ class StandInTitleSet {
   int GetSectors() const { return 2 * mIfoSectors + mTitles.GetTotalSectors(); }
   const std::vector<StandInCell>& GetCells() const { return mCells; }
 
+  // Colour c of the program chain's palette (Y, Cr, Cb in the low bytes).
+  static int32_t PaletteColor(int c) { return 0x108080 + 0x0A0000 * c; }
+
   C_VtsInfoMgrTab mat;
   C_PttTabInfo ptt;
 
@@ -106,6 +118,9 @@ class StandInTitleSet {
     pgc[2] = static_cast<char>(n);
     pgc[3] = static_cast<char>(n);
     Time(pgc + 4, mSeconds * n);
+    SetShort(pgc + 0x0C, static_cast<int16_t>(0x8000));      // audio stream 1 available
+    SetLong(pgc + 0x1C, static_cast<int32_t>(0x80000000u));  // sub-picture stream 1 available
+    for (int c = 0; c < 16; ++c) SetLong(pgc + 0xA4 + 4 * c, PaletteColor(c));
     const int map = kGi;
     const int playback = map + ProgramMapSize();
     const int position = playback + 24 * n;
