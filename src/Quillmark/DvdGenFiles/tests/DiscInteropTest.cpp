@@ -1,10 +1,12 @@
-// Whole discs around the video manager: one and three title sets without
-// menus, their title VOBs made by the multiplexer and their IFOs written
-// by the test itself, the video manager (with a first-play chain and, for
-// three sets, two parental countries) written by C_VmgInfo. libdvdread
-// reads every IFO without a failed check (IFOs alone, then backups alone),
-// lsdvd lists each title with its chapters and cells and their lengths,
-// and libdvdnav plays every title to its end through every chapter.
+// Whole discs around the video manager: one title set without menus, and
+// three title sets with video manager menus in two languages, a first-play
+// chain and two parental countries. Title and menu VOBs are made by the
+// multiplexer, the title set IFOs and the menu program chains by the test
+// itself, the video manager by C_VmgInfo. libdvdread reads every IFO
+// without a failed check (IFOs alone, then backups alone) and the menu
+// units as built, lsdvd lists each title with its chapters, cells, angles,
+// streams and palette, and libdvdnav plays every title, and the title
+// menu, to its end through every chapter and sector.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -33,12 +35,19 @@ namespace {
 
 constexpr char kLsdvd[] = "/usr/bin/lsdvd";
 
-struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<int> {
+struct DiscCase {
+  int sets;
+  bool menus;  // video manager menus in two languages
+};
+
+struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase> {
   ProfileGuard profile;
   std::vector<std::unique_ptr<C_VobSet>> titleSets;
+  C_VobSet menuSet{"volMgr_menu"};
 
   // One track of seconds seconds with a cell at every second, multiplexed
-  // once and read as the title VOB set of each of sets title sets.
+  // once and read as the title VOB set of each of sets title sets and as
+  // the menu VOB set.
   void Multiplex(int seconds, int sets) {
     const std::string video = folder.File("clip.m2v");
     ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, 30 * seconds).empty());
@@ -65,27 +74,103 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<int> {
       int first = 0, last = 0;
       ASSERT_EQ(titleSets.back()->ReadOutList(dir + "out.lst", &first, &last), 0);
     }
+    menuSet.SetRun(&run);
+    menuSet.AddVobFile(dir + "out.vob");
+    int first = 0, last = 0;
+    ASSERT_EQ(menuSet.ReadOutList(dir + "out.lst", &first, &last), 0);
   }
 };
 
-void JudgeIfos(const std::string& root, int sets) {
+// Reads every IFO; with menus also the menu units of the video manager.
+void JudgeIfos(const std::string& root, int sets, const C_VobSet* menus) {
   gentest::ReaderLog log;
   dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, root.c_str());
   ASSERT_NE(dvd, nullptr);
   for (int n = 0; n <= sets; ++n) {
     ifo_handle_t* ifo = ifoOpen(dvd, n);
     EXPECT_NE(ifo, nullptr) << n << ::testing::PrintToString(log.lines);
+    if (ifo && n == 0 && menus) {
+      const std::vector<gentest::StandInCell> cells = gentest::CellsOf(*menus);
+      EXPECT_NE(ifo->menu_c_adt, nullptr);
+      ASSERT_NE(ifo->pgci_ut, nullptr);
+      ASSERT_EQ(ifo->pgci_ut->nr_of_lus, 2);
+      EXPECT_EQ(ifo->pgci_ut->lu[0].lang_code, ('e' << 8) | 'n');
+      EXPECT_EQ(ifo->pgci_ut->lu[1].lang_code, ('d' << 8) | 'e');
+      for (int l = 0; l < 2; ++l) {
+        const pgcit_t* pgcit = ifo->pgci_ut->lu[l].pgcit;
+        ASSERT_NE(pgcit, nullptr);
+        ASSERT_EQ(pgcit->nr_of_pgci_srp, 1);
+        const pgc_t* pgc = pgcit->pgci_srp[0].pgc;
+        ASSERT_EQ(pgc->nr_of_cells, cells.size());
+        for (size_t c = 0; c < cells.size(); ++c) {
+          EXPECT_EQ(pgc->cell_playback[c].first_sector, static_cast<uint32_t>(cells[c].firstSector));
+          EXPECT_EQ(pgc->cell_playback[c].last_sector, static_cast<uint32_t>(cells[c].lastSector));
+        }
+      }
+    }
     if (ifo) ifoClose(ifo);
   }
   EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
   DVDClose(dvd);
 }
 
-TEST_P(DiscInterop, TitleSetsWithoutMenus) {
+// Plays from the current place until libdvdnav stops; the chapters seen at
+// cell changes of title (title 0: the menu ids of the menus), the data
+// blocks and the navigation packs.
+struct Played {
+  std::vector<int> chapters;
+  int blocks = 0;
+  int navPacks = 0;
+  int menuCells = 0;  // cell changes in the video manager's menus
+  bool stopped = false;
+};
+
+Played PlayToTheEnd(dvdnav_t* nav, int title) {
+  Played played;
+  uint8_t block[DVD_VIDEO_LB_LEN];
+  for (int step = 0; step < 100000 && !played.stopped; ++step) {
+    int event = 0, length = 0;
+    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK) {
+      ADD_FAILURE() << dvdnav_err_to_string(nav);
+      break;
+    }
+    switch (event) {
+      case DVDNAV_BLOCK_OK:
+        ++played.blocks;
+        break;
+      case DVDNAV_NAV_PACKET:
+        ++played.navPacks;
+        break;
+      case DVDNAV_CELL_CHANGE: {
+        if (dvdnav_is_domain_vmgm(nav)) ++played.menuCells;
+        int32_t playing = 0, part = 0;
+        if (dvdnav_current_title_info(nav, &playing, &part) == DVDNAV_STATUS_OK && playing == title) {
+          played.chapters.push_back(part);
+        }
+        break;
+      }
+      case DVDNAV_STILL_FRAME:
+        dvdnav_still_skip(nav);
+        break;
+      case DVDNAV_WAIT:
+        dvdnav_wait_skip(nav);
+        break;
+      case DVDNAV_STOP:
+        played.stopped = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return played;
+}
+
+TEST_P(DiscInterop, WholeDisc) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
   constexpr int kSeconds = 3;
-  const int sets = GetParam();
+  const int sets = GetParam().sets;
+  const bool menus = GetParam().menus;
   ASSERT_NO_FATAL_FAILURE(Multiplex(kSeconds, sets));
   std::vector<std::unique_ptr<gentest::StandInTitleSet>> vts;
   std::vector<const C_VtsInfoMgrTab*> mats;
@@ -114,7 +199,13 @@ TEST_P(DiscInterop, TitleSetsWithoutMenus) {
   mat.SetVolumeInfo(1, 1, 1);
   mat.SetVtsCount(sets);
   mat.SetProviderId("QUILLMARK");
-  mat.SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
+  if (menus) {
+    vmg.SetMenuVobSet(&menuSet);
+    vmg.SetMenuPgciUnits(
+        std::make_unique<gentest::StandInMenuUnits>(menuSet, std::vector<std::string>{"en", "de"}, 1));
+  } else {
+    mat.SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
+  }
   vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, titles));
   vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, mats));
   if (sets > 1) vmg.SetParentalManagement(gentest::MakeParental(vmg, {"us", "de"}, sets));
@@ -133,10 +224,10 @@ TEST_P(DiscInterop, TitleSetsWithoutMenus) {
     }
   };
   aside(".BUP", true);
-  JudgeIfos(folder.Path(), sets);
+  JudgeIfos(folder.Path(), sets, menus ? &menuSet : nullptr);
   aside(".BUP", false);
   aside(".IFO", true);
-  JudgeIfos(folder.Path(), sets);
+  JudgeIfos(folder.Path(), sets, menus ? &menuSet : nullptr);
   aside(".IFO", false);
 
   // lsdvd: a title per title set, each of three chapters and three cells
@@ -164,7 +255,7 @@ TEST_P(DiscInterop, TitleSetsWithoutMenus) {
   EXPECT_EQ(count("<channels>2</channels>"), n) << xml;
   EXPECT_EQ(count("<langcode>de</langcode>"), n) << xml;
   for (int c = 0; c < 16; ++c) {
-    EXPECT_EQ(count(GenFormat("<color>%06x</color>", gentest::StandInTitleSet::PaletteColor(c))), n) << c;
+    EXPECT_EQ(count(GenFormat("<color>%06x</color>", gentest::StandInPaletteColor(c))), n) << c;
   }
 
   // libdvdnav: every title played to its end through every chapter and sector.
@@ -173,53 +264,36 @@ TEST_P(DiscInterop, TitleSetsWithoutMenus) {
     dvdnav_t* nav = nullptr;
     ASSERT_EQ(dvdnav_open(&nav, folder.Path().c_str()), DVDNAV_STATUS_OK);
     ASSERT_EQ(dvdnav_title_play(nav, title), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
-    std::vector<int> chapters;
-    int blocks = 0;
-    int navPacks = 0;
-    bool stopped = false;
-    uint8_t block[DVD_VIDEO_LB_LEN];
-    for (int step = 0; step < 100000 && !stopped; ++step) {
-      int event = 0, length = 0;
-      ASSERT_EQ(dvdnav_get_next_block(nav, block, &event, &length), DVDNAV_STATUS_OK)
-          << dvdnav_err_to_string(nav);
-      switch (event) {
-        case DVDNAV_BLOCK_OK:
-          ++blocks;
-          break;
-        case DVDNAV_NAV_PACKET:
-          ++navPacks;
-          break;
-        case DVDNAV_CELL_CHANGE: {
-          int32_t playing = 0, part = 0;
-          if (dvdnav_current_title_info(nav, &playing, &part) == DVDNAV_STATUS_OK && playing == title) {
-            chapters.push_back(part);
-          }
-          break;
-        }
-        case DVDNAV_STILL_FRAME:
-          dvdnav_still_skip(nav);
-          break;
-        case DVDNAV_WAIT:
-          dvdnav_wait_skip(nav);
-          break;
-        case DVDNAV_STOP:
-          stopped = true;
-          break;
-        default:
-          break;
-      }
-    }
+    const Played played = PlayToTheEnd(nav, title);
     dvdnav_close(nav);
     const C_VobSet& set = *titleSets[static_cast<size_t>(title - 1)];
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(chapters, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(played.stopped);
+    EXPECT_EQ(played.menuCells, 0);
+    EXPECT_EQ(played.chapters, (std::vector<int>{1, 2, 3}));
     // Every sector once: a navigation pack per VOB unit, the rest as data.
-    EXPECT_EQ(navPacks, set.GetVobuCount());
-    EXPECT_EQ(blocks + navPacks, set.GetTotalSectors());
+    EXPECT_EQ(played.navPacks, set.GetVobuCount());
+    EXPECT_EQ(played.blocks + played.navPacks, set.GetTotalSectors());
+  }
+  // The video manager's title menu, reached from the first title, played
+  // through every menu sector.
+  if (menus) {
+    dvdnav_t* nav = nullptr;
+    ASSERT_EQ(dvdnav_open(&nav, folder.Path().c_str()), DVDNAV_STATUS_OK);
+    ASSERT_EQ(dvdnav_title_play(nav, 1), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
+    ASSERT_EQ(dvdnav_menu_call(nav, DVD_MENU_Title), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
+    const Played played = PlayToTheEnd(nav, 0);
+    EXPECT_TRUE(played.stopped);
+    const size_t cells = gentest::CellsOf(menuSet).size();
+    EXPECT_EQ(played.menuCells, static_cast<int>(cells));
+    // In a menu libdvdnav answers title 0 and the menu's id.
+    EXPECT_EQ(played.chapters, std::vector<int>(cells, DVD_MENU_Title));
+    EXPECT_EQ(played.navPacks, menuSet.GetVobuCount());
+    EXPECT_EQ(played.blocks + played.navPacks, menuSet.GetTotalSectors());
+    dvdnav_close(nav);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TitleSets, DiscInterop, ::testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(Discs, DiscInterop, ::testing::Values(DiscCase{1, false}, DiscCase{3, true}));
 
 }  // namespace
 

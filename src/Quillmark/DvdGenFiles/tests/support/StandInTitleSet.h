@@ -2,8 +2,9 @@
 // around the video manager: one title of one program chain whose programs
 // are the cells of a multiplexed VOB set (one program per cell, each cell
 // a chapter), the part-of-title table, the set's C_ADT and VOBU_ADMAP, and
-// the management table's addresses. The generator's own title set classes
-// replace it where they exist.
+// the management table's addresses; and the video manager's menu program
+// chains in several languages. The generator's own program chain and title
+// set classes replace them where they exist.
 #pragma once
 
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "ByteFields.h"
 #include "IfoImage.h"
+#include "IfoTable.h"
 #include "IfoTableBuilder.h"
 #include "PttTabInfo.h"
 #include "VobSet.h"
@@ -41,6 +43,59 @@ inline std::vector<StandInCell> CellsOf(const C_VobSet& set) {
     }
   }
   return cells;
+}
+
+// Colour c of a stand-in program chain's palette (Y, Cr, Cb in the low bytes).
+inline int32_t StandInPaletteColor(int c) { return 0x108080 + 0x0A0000 * c; }
+
+// A playback time of whole seconds at 30 frames a second, in BCD.
+inline void StandInTime(char* at, int seconds) {
+  at[1] = static_cast<char>(((seconds / 60 / 10) << 4) | (seconds / 60 % 10));
+  at[2] = static_cast<char>(((seconds % 60 / 10) << 4) | (seconds % 60 % 10));
+  at[3] = static_cast<char>(0xC0);
+}
+
+// A program chain of one program per cell, each cell secondsPerCell long,
+// with audio and sub-picture stream 1 available and the stand-in palette.
+inline std::string StandInPgc(const std::vector<StandInCell>& cells, int secondsPerCell) {
+  constexpr int kGi = 0xEC;
+  const int n = static_cast<int>(cells.size());
+  const int map = kGi;
+  const int playback = map + (n + 1) / 2 * 2;
+  const int position = playback + 24 * n;
+  std::string b(static_cast<size_t>(position + 4 * n), '\0');
+  char* pgc = b.data();
+  pgc[2] = static_cast<char>(n);
+  pgc[3] = static_cast<char>(n);
+  StandInTime(pgc + 4, secondsPerCell * n);
+  SetShort(pgc + 0x0C, static_cast<int16_t>(0x8000));
+  SetLong(pgc + 0x1C, static_cast<int32_t>(0x80000000u));
+  for (int c = 0; c < 16; ++c) SetLong(pgc + 0xA4 + 4 * c, StandInPaletteColor(c));
+  SetShort(pgc + 0xE6, static_cast<int16_t>(map));
+  SetShort(pgc + 0xE8, static_cast<int16_t>(playback));
+  SetShort(pgc + 0xEA, static_cast<int16_t>(position));
+  for (int c = 0; c < n; ++c) {
+    const StandInCell& cell = cells[static_cast<size_t>(c)];
+    pgc[map + c] = static_cast<char>(c + 1);
+    char* entry = pgc + playback + 24 * c;
+    StandInTime(entry + 4, secondsPerCell);
+    SetLong(entry + 8, cell.firstSector);
+    SetLong(entry + 16, cell.lastVobuStart);
+    SetLong(entry + 20, cell.lastSector);
+    SetShort(pgc + position + 4 * c, static_cast<int16_t>(cell.vobId));
+    pgc[position + 4 * c + 3] = static_cast<char>(cell.cellId);
+  }
+  return b;
+}
+
+// A program chain table of one chain with the given entry id.
+inline std::string StandInPgcit(unsigned char entryId, const std::string& pgc) {
+  std::string b(16, '\0');
+  SetShort(&b[0], 1);
+  SetLong(&b[4], static_cast<int32_t>(16 + pgc.size() - 1));
+  b[8] = static_cast<char>(entryId);
+  SetLong(&b[12], 16);
+  return b + pgc;
 }
 
 class StandInTitleSet {
@@ -88,63 +143,52 @@ class StandInTitleSet {
   int GetSectors() const { return 2 * mIfoSectors + mTitles.GetTotalSectors(); }
   const std::vector<StandInCell>& GetCells() const { return mCells; }
 
-  // Colour c of the program chain's palette (Y, Cr, Cb in the low bytes).
-  static int32_t PaletteColor(int c) { return 0x108080 + 0x0A0000 * c; }
-
   C_VtsInfoMgrTab mat;
   C_PttTabInfo ptt;
 
  private:
-  static constexpr int kGi = 0xEC;
-
-  int PgcSize() const { return kGi + ProgramMapSize() + 28 * static_cast<int>(mCells.size()); }
-  int ProgramMapSize() const { return (static_cast<int>(mCells.size()) + 1) / 2 * 2; }
-  int PgcitSize() const { return 16 + PgcSize(); }
-
-  static void Time(char* at, int seconds) {
-    at[1] = static_cast<char>(((seconds / 60 / 10) << 4) | (seconds / 60 % 10));
-    at[2] = static_cast<char>(((seconds % 60 / 10) << 4) | (seconds % 60 % 10));
-    at[3] = static_cast<char>(0xC0);  // 30 frames a second, frame 0
-  }
-
-  std::string Pgcit() const {
-    const int n = static_cast<int>(mCells.size());
-    std::string b(static_cast<size_t>(PgcitSize()), '\0');
-    SetShort(&b[0], 1);
-    SetLong(&b[4], PgcitSize() - 1);
-    b[8] = static_cast<char>(0x81);  // entry program chain of title 1
-    SetLong(&b[12], 16);
-    char* pgc = &b[16];
-    pgc[2] = static_cast<char>(n);
-    pgc[3] = static_cast<char>(n);
-    Time(pgc + 4, mSeconds * n);
-    SetShort(pgc + 0x0C, static_cast<int16_t>(0x8000));      // audio stream 1 available
-    SetLong(pgc + 0x1C, static_cast<int32_t>(0x80000000u));  // sub-picture stream 1 available
-    for (int c = 0; c < 16; ++c) SetLong(pgc + 0xA4 + 4 * c, PaletteColor(c));
-    const int map = kGi;
-    const int playback = map + ProgramMapSize();
-    const int position = playback + 24 * n;
-    SetShort(pgc + 0xE6, static_cast<int16_t>(map));
-    SetShort(pgc + 0xE8, static_cast<int16_t>(playback));
-    SetShort(pgc + 0xEA, static_cast<int16_t>(position));
-    for (int c = 0; c < n; ++c) {
-      const StandInCell& cell = mCells[static_cast<size_t>(c)];
-      pgc[map + c] = static_cast<char>(c + 1);
-      char* entry = pgc + playback + 24 * c;
-      Time(entry + 4, mSeconds);
-      SetLong(entry + 8, cell.firstSector);
-      SetLong(entry + 16, cell.lastVobuStart);
-      SetLong(entry + 20, cell.lastSector);
-      SetShort(pgc + position + 4 * c, static_cast<int16_t>(cell.vobId));
-      pgc[position + 4 * c + 3] = static_cast<char>(cell.cellId);
-    }
-    return b;
-  }
+  int PgcitSize() const { return static_cast<int>(Pgcit().size()); }
+  std::string Pgcit() const { return StandInPgcit(0x81, StandInPgc(mCells, mSeconds)); }  // title 1's entry
 
   C_VobSet& mTitles;
   int mSeconds;
   int mIfoSectors = 0;
   std::vector<StandInCell> mCells;
+};
+
+// The video manager's menu program chains: one language unit per language
+// code, each holding the title menu, one chain over the menu VOB set's cells.
+class StandInMenuUnits : public CIfoTable {
+ public:
+  StandInMenuUnits(const C_VobSet& menus, std::vector<std::string> languages, int secondsPerCell)
+      : mLanguages(std::move(languages)) {
+    mUnit = StandInPgcit(0x82, StandInPgc(CellsOf(menus), secondsPerCell));  // title menu entry
+  }
+  int GetSize() const override { return static_cast<int>(Bytes().size()); }
+  int Write(MFile& file) override {
+    const std::string bytes = Bytes();
+    return file.FWrite(bytes.data(), static_cast<int32_t>(bytes.size()));
+  }
+
+ private:
+  std::string Bytes() const {
+    const int n = static_cast<int>(mLanguages.size());
+    std::string b(static_cast<size_t>(8 + 8 * n), '\0');
+    SetShort(&b[0], static_cast<int16_t>(n));
+    for (int l = 0; l < n; ++l) {
+      char* srp = &b[static_cast<size_t>(8 + 8 * l)];
+      srp[0] = mLanguages[static_cast<size_t>(l)][0];
+      srp[1] = mLanguages[static_cast<size_t>(l)][1];
+      srp[3] = static_cast<char>(0x80);  // a title menu exists
+      SetLong(srp + 4, static_cast<int32_t>(8 + 8 * n + l * mUnit.size()));
+    }
+    for (int l = 0; l < n; ++l) b += mUnit;
+    SetLong(&b[4], static_cast<int32_t>(b.size() - 1));
+    return b;
+  }
+
+  std::vector<std::string> mLanguages;
+  std::string mUnit;
 };
 
 }  // namespace gentest
