@@ -26,6 +26,7 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "../../../Tressary/tests/MuxProfileGuard.h"
 #include "../../../Tressary/tests/MuxRunSupport.h"
 #include "../../../Tressary/tests/MuxTestSupport.h"
+#include "ConvertSegLoc.h"
 #include "MuxDriver.h"
 #include "support/StandInTitleSet.h"
 #include "support/ReaderLog.h"
@@ -175,18 +176,12 @@ TEST_P(DiscInterop, WholeDisc) {
   std::vector<std::unique_ptr<gentest::StandInTitleSet>> vts;
   std::vector<const C_VtsInfoMgrTab*> mats;
   std::vector<gentest::TitleSpec> titles;
-  const int isTitle = 1;
+  std::vector<std::string> ifos;
   for (int v = 1; v <= sets; ++v) {
-    C_VobSet& set = *titleSets[static_cast<size_t>(v - 1)];
-    vts.push_back(std::make_unique<gentest::StandInTitleSet>(set, 1));
+    vts.push_back(std::make_unique<gentest::StandInTitleSet>(*titleSets[static_cast<size_t>(v - 1)], 1));
     ASSERT_EQ(vts.back()->GetCells().size(), static_cast<size_t>(kSeconds));
-    const std::string ifo = vts.back()->Ifo();
-    ASSERT_FALSE(ifo.empty());
-    const std::string name = Dir() + GenFormat("/VTS_%02d_0", v);
-    filetest::WriteAll(name + ".IFO", ifo);
-    filetest::WriteAll(name + ".BUP", ifo);
-    ASSERT_EQ(set.WriteVobFiles(Dir(), GenFormat("VTS_%02d_%%d.VOB", v), &isTitle, "", ""),
-              set.GetTotalSectors());
+    ifos.push_back(vts.back()->Ifo());
+    ASSERT_FALSE(ifos.back().empty());
     mats.push_back(&vts.back()->mat);
     titles.push_back({v, 1, kSeconds, 1, 0x00, 0});
   }
@@ -213,6 +208,35 @@ TEST_P(DiscInterop, WholeDisc) {
       [&](int v) { return vts[static_cast<size_t>(v - 1)]->GetSectors(); });
   ASSERT_EQ(vmg.LayoutIt(), 0);
   ASSERT_GE(WriteVmgFiles(vmg, folder.Path()), 0);
+  // The title sets' files and list entries, in the order of the generator.
+  const int isTitle = 1;
+  for (int v = 1; v <= sets; ++v) {
+    C_VobSet& set = *titleSets[static_cast<size_t>(v - 1)];
+    const std::string name = GenFormat("VTS_%02d_0", v);
+    filetest::WriteAll(Dir() + "/" + name + ".IFO", ifos[static_cast<size_t>(v - 1)]);
+    ASSERT_GT(LayoutFAddEntry(run.fsList, "VIDEO_TS\\" + name + ".IFO", 'f', "", ""), 0);
+    ASSERT_EQ(set.WriteVobFiles(Dir(), GenFormat("VTS_%02d_%%d.VOB", v), &isTitle, "", ""),
+              set.GetTotalSectors());
+    filetest::WriteAll(Dir() + "/" + name + ".BUP", ifos[static_cast<size_t>(v - 1)]);
+    ASSERT_GT(LayoutFAddEntry(run.fsList, "VIDEO_TS\\" + name + ".BUP", 'f', "", ""), 0);
+  }
+  // The segment locations read back from the IFOs: each title set's IFO
+  // where TT_SRPT says the title set begins, then its title VOBs.
+  const std::string segments = folder.File("segloc.txt");
+  ASSERT_EQ(WriteSegmentLocations(run.fsList, segments), 0);
+  CDVDSegLocList read;
+  ASSERT_EQ(read.Read(MString::FromUtf8(segments)), 0);
+  ASSERT_EQ(read.GetSegments().size(), static_cast<size_t>(2 * sets));
+  std::vector<uint32_t> starts;
+  for (C_TTSRP* e = vmg.GetTitleSearchPointers()->GetFirstEntry(); e; e = e->Next())
+    starts.push_back(e->GetStartSector());
+  for (int v = 0; v < sets; ++v) {
+    const CDVDSegLocList::Segment& ifoSegment = read.GetSegments()[static_cast<size_t>(2 * v)];
+    const CDVDSegLocList::Segment& vobSegment = read.GetSegments()[static_cast<size_t>(2 * v + 1)];
+    EXPECT_EQ(static_cast<uint32_t>(ifoSegment.location), starts[static_cast<size_t>(v)]);
+    EXPECT_EQ(vobSegment.location, ifoSegment.location + ifoSegment.size);
+    EXPECT_EQ(vobSegment.size, titleSets[static_cast<size_t>(v)]->GetTotalSectors());
+  }
 
   // libdvdread: the IFOs alone, then the backups alone.
   const auto aside = [&](const char* extension, bool away) {
