@@ -15,6 +15,11 @@ int WriteLocationOrder(const std::string& path, const C_VmgInfo& vmg,
   if (vmgMenus) items.push_back("VIDEO_TS.VOB");
   items.push_back("VIDEO_TS.BUP");
   for (const SLocationOrderVts& set : sets) {
+    if (set.number < 1 || set.number > 99) {
+      GenError(GenFormat("Error: Title set number <%d> is out of range 1-99. (File: %s)\n", set.number,
+                         path.c_str()));
+      return -1;
+    }
     items.push_back(GenFormat("VTS_%02d_0.IFO", set.number));
     if (set.hasMenuVobs) items.push_back(GenFormat("VTS_%02d_0.VOB", set.number));
     for (int k = 1; k <= set.titleFiles; ++k) items.push_back(GenFormat("VTS_%02d_%d.VOB", set.number, k));

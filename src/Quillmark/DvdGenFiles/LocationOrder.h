@@ -17,6 +17,7 @@ struct SLocationOrderVts {
 };
 
 // Writes the file at path (created fresh): 0, or -1 with an error when it
-// cannot be created or written. An empty path writes nothing and gives 0.
+// cannot be created or written, or a title set number is outside 1 to 99
+// (then nothing is written). An empty path writes nothing and gives 0.
 int WriteLocationOrder(const std::string& path, const C_VmgInfo& vmg,
                        const std::vector<SLocationOrderVts>& sets);

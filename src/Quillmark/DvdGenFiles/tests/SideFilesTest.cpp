@@ -80,6 +80,16 @@ TEST_F(SideFilesTest, LocationOrder) {
   const std::string bad = folder.File("missing/locodr.txt");
   EXPECT_EQ(WriteLocationOrder(bad, vmg, {}), -1);
   EXPECT_EQ(messages.messages, std::vector<std::string>{"E:Error: Open failed. (File: " + bad + ")\n"});
+  // Title set numbers run from 1 to 99.
+  for (int number : {0, 100}) {
+    messages.messages.clear();
+    const std::string refused = folder.File(GenFormat("refused%d.txt", number));
+    EXPECT_EQ(WriteLocationOrder(refused, vmg, {{1, false, 1}, {number, false, 1}}), -1);
+    EXPECT_FALSE(filetest::Exists(refused));
+    EXPECT_EQ(messages.messages, std::vector<std::string>{GenFormat(
+                                     "E:Error: Title set number <%d> is out of range 1-99. (File: %s)\n",
+                                     number, refused.c_str())});
+  }
 }
 
 // A title set's IFO and BUP written by hand, with its list entries.
