@@ -69,7 +69,7 @@ long long WriteTitleSet(TitleSet& set, int number, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
   const std::string folder = bench::MakeWorkFolder(argc > 2 ? argv[2] : nullptr, "dvdgen-ifo-bench");
   if (rounds <= 0 || folder.empty()) return 1;
   const std::string dir = folder + "/VIDEO_TS";
