@@ -37,6 +37,12 @@ std::string GenFormat(const char* format, ...) {
   return text;
 }
 
+std::string GenHexBytes(const unsigned char* bytes, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += GenFormat(i ? " %02x" : "%02x", bytes[i]);
+  return text;
+}
+
 MString GenWide(const std::string& text) { return MString::FromUtf8(text); }
 
 void GenError(const std::string& text) { CMessageAction::Error(nullptr, GenWide(text).c_str()); }

@@ -11,6 +11,10 @@
 // printf-style formatting in the C locale, whatever the process locale.
 std::string GenFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Bytes as two-digit lowercase hexadecimal numbers separated by blanks
+// ("00 ab 12"), as the table dumps show them.
+std::string GenHexBytes(const unsigned char* bytes, int count);
+
 // An 8-bit (UTF-8) text as a wide string.
 MString GenWide(const std::string& text);
 

@@ -269,12 +269,14 @@ int C_VobSet::WriteAddressTables(MFile& file) {
 namespace {
 
 // The file name of a file index: nameFormat holds one integer conversion
-// ("VTS_01_%d.VOB") or none (a single file such as "VTS_01_0.VOB", taken
-// as it is); empty when it holds anything else.
+// ("VTS_01_%d.VOB"), or no conversion for a set kept in one file
+// ("VIDEO_TS.VOB", its first file only); empty when it holds anything else.
 std::string FileName(const std::string& nameFormat, int index) {
   const size_t percent = nameFormat.find('%');
-  if (percent == std::string::npos) return nameFormat;
-  if (nameFormat.find('%', percent + 1) != std::string::npos) return std::string();
+  if (percent == std::string::npos) return index == 1 ? nameFormat : std::string();
+  if (nameFormat.find('%', percent + 1) != std::string::npos) {
+    return std::string();
+  }
   size_t at = percent + 1;
   while (at < nameFormat.size() && nameFormat[at] >= '0' && nameFormat[at] <= '9') ++at;
   if (at >= nameFormat.size() || nameFormat[at] != 'd') return std::string();

@@ -45,17 +45,6 @@ int C_VtsInfoMgrTab::Write(MFile& file) {
   return pad;
 }
 
-namespace {
-
-std::string Hex(const unsigned char* bytes, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += GenFormat("%02x ", bytes[i]);
-  if (!text.empty()) text.pop_back();
-  return text;
-}
-
-}  // namespace
-
 void C_VtsInfoMgrTab::Dump() {
   CLayoutLog* log = GetLayoutLog();
   if (!log) return;
@@ -80,18 +69,18 @@ void C_VtsInfoMgrTab::Dump() {
   WriteLayoutLog(log, GenFormat("\tVTS_CAT: 0x%08x\n", GetField32(kVtsCat)));
   WriteLayoutLog(log, GenFormat("\tVTSM_V_ATR: 0x%04x\n", GetField16(kVtsmVAtr)));
   WriteLayoutLog(log, GenFormat("\tVTSM_AST_Ns: %u, VTSM_AST_ATR: %s\n", GetField16(kVtsmAstNs),
-                                Hex(mImage + kVtsmAstAtr, 8).c_str()));
+                                GenHexBytes(mImage + kVtsmAstAtr, 8).c_str()));
   WriteLayoutLog(log, GenFormat("\tVTSM_SPST_Ns: %u, VTSM_SPST_ATR: %s\n", GetField16(kVtsmSpstNs),
-                                Hex(mImage + kVtsmSpstAtr, 6).c_str()));
+                                GenHexBytes(mImage + kVtsmSpstAtr, 6).c_str()));
   WriteLayoutLog(log, GenFormat("\tVTS_V_ATR: 0x%04x\n", GetField16(kVtsVAtr)));
   WriteLayoutLog(log, GenFormat("\tVTS_AST_Ns: %u\n", GetField16(kVtsAstNs)));
   for (int i = 0; i < 8; ++i) {
-    WriteLayoutLog(log,
-                   GenFormat("\tVTS_AST_ATR%02d: %s\n", i + 1, Hex(mImage + kVtsAstAtr + 8 * i, 8).c_str()));
+    WriteLayoutLog(log, GenFormat("\tVTS_AST_ATR%02d: %s\n", i + 1,
+                                  GenHexBytes(mImage + kVtsAstAtr + 8 * i, 8).c_str()));
   }
   for (int i = 0; i < 8; ++i) {
-    WriteLayoutLog(
-        log, GenFormat("\tVTS_MU_AST_ATR%02d: %s\n", i + 1, Hex(mImage + kVtsMuAstAtr + 24 * i, 8).c_str()));
+    WriteLayoutLog(log, GenFormat("\tVTS_MU_AST_ATR%02d: %s\n", i + 1,
+                                  GenHexBytes(mImage + kVtsMuAstAtr + 24 * i, 8).c_str()));
   }
   for (int i = 0; i < 8; ++i) {
     const int at = kVtsMuAstAtr + 24 * i + 8;
@@ -100,7 +89,7 @@ void C_VtsInfoMgrTab::Dump() {
   }
   WriteLayoutLog(log, GenFormat("\tVTS_SPST_Ns: %u\n", GetField16(kVtsSpstNs)));
   for (int i = 0; i < 32; ++i) {
-    WriteLayoutLog(
-        log, GenFormat("\tVTS_SPST_ATR%02d: %s\n", i + 1, Hex(mImage + kVtsSpstAtr + 6 * i, 6).c_str()));
+    WriteLayoutLog(log, GenFormat("\tVTS_SPST_ATR%02d: %s\n", i + 1,
+                                  GenHexBytes(mImage + kVtsSpstAtr + 6 * i, 6).c_str()));
   }
 }

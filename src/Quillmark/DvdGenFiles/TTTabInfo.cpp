@@ -1,0 +1,90 @@
+// The title search pointer table (see TTTabInfo.h).
+#include "TTTabInfo.h"
+
+#include "ByteFields.h"
+#include "File.h"
+#include "GenFormat.h"
+#include "LayoutLog.h"
+#include "OwnedChain.h"
+
+C_TTSRP::C_TTSRP() {
+  mImage[1] = 1;
+  SetShort(mImage + 2, 1);
+  mImage[6] = 1;
+  mImage[7] = 1;
+}
+
+C_TTSRP::~C_TTSRP() = default;
+
+void C_TTSRP::SetPttCount(int parts) { SetShort(mImage + 2, static_cast<int16_t>(parts)); }
+
+void C_TTSRP::SetParentalField(uint16_t field) { SetShort(mImage + 4, static_cast<int16_t>(field)); }
+
+int C_TTSRP::SetAddress(int firstSector, const VtsSectorsFunction& vtsSectors) {
+  int64_t sector = firstSector;
+  if (vtsSectors) {
+    for (int vts = 1; vts < GetVtsNumber(); ++vts) sector += vtsSectors(vts);
+  }
+  SetLong(mImage + 8, static_cast<int32_t>(sector));
+  return 0;
+}
+
+uint32_t C_TTSRP::GetStartSector() const { return static_cast<uint32_t>(GetLong(mImage + 8)); }
+
+int C_TTSRP::Write(MFile& file) {
+  const unsigned sector = GetStartSector();
+  WriteLayoutLog(
+      GetLayoutLog(),
+      GenFormat("    0x%02x   %2d    %2d    0x%04x      %2d        %2d        %d (0x%x)\n", mImage[0],
+                mImage[1], static_cast<uint16_t>(GetShort(mImage + 2)),
+                static_cast<uint16_t>(GetShort(mImage + 4)), mImage[6], mImage[7], sector, sector));
+  const int32_t status = file.FWrite(reinterpret_cast<const char*>(mImage), kSize);
+  if (status != kSize) {
+    GenError("Write failed. (TT_SRP)\n");
+    return status < 0 ? status : -1;
+  }
+  return status;
+}
+
+C_TTTabInfo::C_TTTabInfo() { SetShort(mInfo, 1); }
+
+C_TTTabInfo::~C_TTTabInfo() { DeleteChain(mHead); }
+
+void C_TTTabInfo::Add(C_TTSRP* entry) {
+  if (!entry) return;
+  AppendToChain(mHead, mTail, entry);
+  ++mCount;
+  EndUpload();
+}
+
+void C_TTTabInfo::EndUpload() { SetShort(mInfo, static_cast<int16_t>(mCount)); }
+
+int C_TTTabInfo::GetSize() const { return 8 + C_TTSRP::kSize * mCount; }
+
+int C_TTTabInfo::SetAddress(int firstSector) {
+  SetLong(mInfo + 4, C_TTSRP::kSize * mCount + 7);
+  for (C_TTSRP* entry = mHead; entry; entry = entry->Next()) {
+    const int status = entry->SetAddress(firstSector, mVtsSectors);
+    if (status < 0) return status;
+  }
+  return 0;
+}
+
+int C_TTTabInfo::Write(MFile& file) {
+  CLayoutLog* log = GetLayoutLog();
+  WriteLayoutLog(log, GenFormat("Title Search Pointer Table: num=%d, size=%d, total_size=%d\n",
+                                static_cast<uint16_t>(GetShort(mInfo)), 8, GetLong(mInfo + 4) + 1));
+  const int32_t status = file.FWrite(reinterpret_cast<const char*>(mInfo), sizeof mInfo);
+  if (status != static_cast<int32_t>(sizeof mInfo)) {
+    GenError("Write failed. (TT_SRP)\n");
+    return status < 0 ? status : -1;
+  }
+  int total = status;
+  WriteLayoutLog(log, "   Type  Angle  PTT   Parental  VTS_num  Title_num    address\n");
+  for (C_TTSRP* entry = mHead; entry; entry = entry->Next()) {
+    const int written = entry->Write(file);
+    if (written < 0) return -1;
+    total += written;
+  }
+  return total;
+}

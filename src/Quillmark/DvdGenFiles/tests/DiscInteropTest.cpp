@@ -1,0 +1,324 @@
+// Whole discs around the video manager: one title set without menus, and
+// three title sets with video manager menus in two languages, a first-play
+// chain and two parental countries. Title and menu VOBs are made by the
+// multiplexer, the title set IFOs and the menu program chains by the test
+// itself, the video manager by C_VmgInfo. libdvdread reads every IFO
+// without a failed check (IFOs alone, then backups alone) and the menu
+// units as built, lsdvd lists each title with its chapters, cells, angles,
+// streams and palette, and libdvdnav plays every title, and the title
+// menu, to its end through every chapter and sector.
+#include <gtest/gtest.h>
+
+#include "OutsideJudge.h"
+
+#if defined(QM_NO_DVDREAD) || defined(QM_NO_DVDNAV)
+
+TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "libdvdread and libdvdnav"); }
+
+#else
+
+#include <dvdnav/dvdnav.h>
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+
+#include <filesystem>
+
+#include "../../../Tressary/tests/MuxProfileGuard.h"
+#include "../../../Tressary/tests/MuxRunSupport.h"
+#include "../../../Tressary/tests/MuxTestSupport.h"
+#include "ConvertSegLoc.h"
+#include "MuxDriver.h"
+#include "support/StandInTitleSet.h"
+#include "support/ReaderLog.h"
+#include "support/VmgFixture.h"
+
+namespace {
+
+constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+
+struct DiscCase {
+  int sets;
+  bool menus;  // video manager menus in two languages
+};
+
+struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase> {
+  ProfileGuard profile;
+  std::vector<std::unique_ptr<C_VobSet>> titleSets;
+  C_VobSet menuSet{"volMgr_menu"};
+
+  // One track of seconds seconds with a cell at every second, multiplexed
+  // once and read as the title VOB set of each of sets title sets and as
+  // the menu VOB set.
+  void Multiplex(int seconds, int sets) {
+    const std::string video = folder.File("clip.m2v");
+    ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, 30 * seconds).empty());
+    const std::string dir = folder.File("mux") + "/";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    std::vector<int> cells;
+    for (int s = 0; s < seconds; ++s) cells.push_back(30 * s);
+    filetest::WriteAll(dir + "mux.lst", muxrun::VideoLine(video, 30 * seconds - 1, 30));
+    filetest::WriteAll(dir + "cel.lst", muxrun::CellList(cells, 30));
+    MMuxArg arg;
+    arg.m_outputFile = MString::FromUtf8(dir + "out.vob");
+    arg.m_outListFile = MString::FromUtf8(dir + "out.lst");
+    arg.m_muxListFile = MString::FromUtf8(dir + "mux.lst");
+    arg.m_cellListFile = MString::FromUtf8(dir + "cel.lst");
+    arg.m_navListFile = MString::FromUtf8(muxrun::WriteNavList(folder, "hl"));
+    arg.m_deleteTempFiles = 0;
+    arg.m_lbnBase = 0;
+    arg.m_firstVobId = 1;
+    ASSERT_EQ(dvd_mux(&arg), 0);
+    for (int v = 1; v <= sets; ++v) {
+      titleSets.push_back(std::make_unique<C_VobSet>(GenFormat("vts%02d_title", v)));
+      titleSets.back()->SetRun(&run);
+      titleSets.back()->AddVobFile(dir + "out.vob");
+      int first = 0, last = 0;
+      ASSERT_EQ(titleSets.back()->ReadOutList(dir + "out.lst", &first, &last), 0);
+    }
+    menuSet.SetRun(&run);
+    menuSet.AddVobFile(dir + "out.vob");
+    int first = 0, last = 0;
+    ASSERT_EQ(menuSet.ReadOutList(dir + "out.lst", &first, &last), 0);
+  }
+};
+
+// Reads every IFO; with menus also the menu units of the video manager.
+void JudgeIfos(const std::string& root, int sets, const C_VobSet* menus) {
+  gentest::ReaderLog log;
+  dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, root.c_str());
+  ASSERT_NE(dvd, nullptr);
+  for (int n = 0; n <= sets; ++n) {
+    ifo_handle_t* ifo = ifoOpen(dvd, n);
+    EXPECT_NE(ifo, nullptr) << n << ::testing::PrintToString(log.lines);
+    if (ifo && n == 0 && menus) {
+      const std::vector<gentest::StandInCell> cells = gentest::CellsOf(*menus);
+      EXPECT_NE(ifo->menu_c_adt, nullptr);
+      ASSERT_NE(ifo->pgci_ut, nullptr);
+      ASSERT_EQ(ifo->pgci_ut->nr_of_lus, 2);
+      EXPECT_EQ(ifo->pgci_ut->lu[0].lang_code, ('e' << 8) | 'n');
+      EXPECT_EQ(ifo->pgci_ut->lu[1].lang_code, ('d' << 8) | 'e');
+      for (int l = 0; l < 2; ++l) {
+        const pgcit_t* pgcit = ifo->pgci_ut->lu[l].pgcit;
+        ASSERT_NE(pgcit, nullptr);
+        ASSERT_EQ(pgcit->nr_of_pgci_srp, 1);
+        const pgc_t* pgc = pgcit->pgci_srp[0].pgc;
+        ASSERT_EQ(pgc->nr_of_cells, cells.size());
+        for (size_t c = 0; c < cells.size(); ++c) {
+          EXPECT_EQ(pgc->cell_playback[c].first_sector, static_cast<uint32_t>(cells[c].firstSector));
+          EXPECT_EQ(pgc->cell_playback[c].last_sector, static_cast<uint32_t>(cells[c].lastSector));
+        }
+      }
+    }
+    if (ifo) ifoClose(ifo);
+  }
+  EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
+  DVDClose(dvd);
+}
+
+// Plays from the current place until libdvdnav stops; the chapters seen at
+// cell changes of title (title 0: the menu ids of the menus), the data
+// blocks and the navigation packs.
+struct Played {
+  std::vector<int> chapters;
+  int blocks = 0;
+  int navPacks = 0;
+  int menuCells = 0;  // cell changes in the video manager's menus
+  bool stopped = false;
+};
+
+Played PlayToTheEnd(dvdnav_t* nav, int title) {
+  Played played;
+  uint8_t block[DVD_VIDEO_LB_LEN];
+  for (int step = 0; step < 100000 && !played.stopped; ++step) {
+    int event = 0, length = 0;
+    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK) {
+      ADD_FAILURE() << dvdnav_err_to_string(nav);
+      break;
+    }
+    switch (event) {
+      case DVDNAV_BLOCK_OK:
+        ++played.blocks;
+        break;
+      case DVDNAV_NAV_PACKET:
+        ++played.navPacks;
+        break;
+      case DVDNAV_CELL_CHANGE: {
+        if (dvdnav_is_domain_vmgm(nav)) ++played.menuCells;
+        int32_t playing = 0, part = 0;
+        if (dvdnav_current_title_info(nav, &playing, &part) == DVDNAV_STATUS_OK && playing == title) {
+          played.chapters.push_back(part);
+        }
+        break;
+      }
+      case DVDNAV_STILL_FRAME:
+        dvdnav_still_skip(nav);
+        break;
+      case DVDNAV_WAIT:
+        dvdnav_wait_skip(nav);
+        break;
+      case DVDNAV_STOP:
+        played.stopped = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return played;
+}
+
+TEST_P(DiscInterop, WholeDisc) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  constexpr int kSeconds = 3;
+  const int sets = GetParam().sets;
+  const bool menus = GetParam().menus;
+  ASSERT_NO_FATAL_FAILURE(Multiplex(kSeconds, sets));
+  std::vector<std::unique_ptr<gentest::StandInTitleSet>> vts;
+  std::vector<const C_VtsInfoMgrTab*> mats;
+  std::vector<gentest::TitleSpec> titles;
+  std::vector<std::string> ifos;
+  for (int v = 1; v <= sets; ++v) {
+    vts.push_back(std::make_unique<gentest::StandInTitleSet>(*titleSets[static_cast<size_t>(v - 1)], 1));
+    ASSERT_EQ(vts.back()->GetCells().size(), static_cast<size_t>(kSeconds));
+    ifos.push_back(vts.back()->Ifo());
+    ASSERT_FALSE(ifos.back().empty());
+    mats.push_back(&vts.back()->mat);
+    titles.push_back({v, 1, kSeconds, 1, 0x00, 0});
+  }
+
+  C_VmgInfo vmg;
+  Basic(vmg, sets);
+  C_VmgInfoMgrTab& mat = *vmg.GetVmgiMat();
+  mat.SetFirstPlay(std::make_unique<gentest::CommandPgc>(
+      std::vector<std::array<unsigned char, 8>>{{0x30, 0x02, 0, 0, 0, 1, 0, 0}}));  // JumpTT 1
+  mat.SetVolumeInfo(1, 1, 1);
+  mat.SetVtsCount(sets);
+  mat.SetProviderId("QUILLMARK");
+  if (menus) {
+    vmg.SetMenuVobSet(&menuSet);
+    vmg.SetMenuPgciUnits(
+        std::make_unique<gentest::StandInMenuUnits>(menuSet, std::vector<std::string>{"en", "de"}, 1));
+  } else {
+    mat.SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
+  }
+  vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, titles));
+  vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, mats));
+  if (sets > 1) vmg.SetParentalManagement(gentest::MakeParental(vmg, {"us", "de"}, sets));
+  vmg.GetTitleSearchPointers()->SetVtsSectors(
+      [&](int v) { return vts[static_cast<size_t>(v - 1)]->GetSectors(); });
+  ASSERT_EQ(vmg.LayoutIt(), 0);
+  ASSERT_GE(WriteVmgFiles(vmg, folder.Path()), 0);
+  // The title sets' files and list entries, in the order of the generator.
+  const int isTitle = 1;
+  for (int v = 1; v <= sets; ++v) {
+    C_VobSet& set = *titleSets[static_cast<size_t>(v - 1)];
+    const std::string name = GenFormat("VTS_%02d_0", v);
+    filetest::WriteAll(Dir() + "/" + name + ".IFO", ifos[static_cast<size_t>(v - 1)]);
+    ASSERT_GT(LayoutFAddEntry(run.fsList, "VIDEO_TS\\" + name + ".IFO", 'f', "", ""), 0);
+    ASSERT_EQ(set.WriteVobFiles(Dir(), GenFormat("VTS_%02d_%%d.VOB", v), &isTitle, "", ""),
+              set.GetTotalSectors());
+    filetest::WriteAll(Dir() + "/" + name + ".BUP", ifos[static_cast<size_t>(v - 1)]);
+    ASSERT_GT(LayoutFAddEntry(run.fsList, "VIDEO_TS\\" + name + ".BUP", 'f', "", ""), 0);
+  }
+  // The segment locations read back from the IFOs: each title set's IFO
+  // where TT_SRPT says the title set begins, then its title VOBs.
+  const std::string segments = folder.File("segloc.txt");
+  ASSERT_EQ(WriteSegmentLocations(run.fsList, segments), 0);
+  CDVDSegLocList read;
+  ASSERT_EQ(read.Read(MString::FromUtf8(segments)), 0);
+  ASSERT_EQ(read.GetSegments().size(), static_cast<size_t>(2 * sets));
+  std::vector<uint32_t> starts;
+  for (C_TTSRP* e = vmg.GetTitleSearchPointers()->GetFirstEntry(); e; e = e->Next())
+    starts.push_back(e->GetStartSector());
+  for (int v = 0; v < sets; ++v) {
+    const CDVDSegLocList::Segment& ifoSegment = read.GetSegments()[static_cast<size_t>(2 * v)];
+    const CDVDSegLocList::Segment& vobSegment = read.GetSegments()[static_cast<size_t>(2 * v + 1)];
+    EXPECT_EQ(static_cast<uint32_t>(ifoSegment.location), starts[static_cast<size_t>(v)]);
+    EXPECT_EQ(vobSegment.location, ifoSegment.location + ifoSegment.size);
+    EXPECT_EQ(vobSegment.size, titleSets[static_cast<size_t>(v)]->GetTotalSectors());
+  }
+
+  // libdvdread: the IFOs alone, then the backups alone.
+  const auto aside = [&](const char* extension, bool away) {
+    for (int v = 0; v <= sets; ++v) {
+      const std::string name = v == 0 ? "VIDEO_TS" : GenFormat("VTS_%02d_0", v);
+      const std::string file = Dir() + "/" + name + extension;
+      const std::string hidden = folder.File(name + extension);
+      std::filesystem::rename(away ? file : hidden, away ? hidden : file);
+    }
+  };
+  aside(".BUP", true);
+  JudgeIfos(folder.Path(), sets, menus ? &menuSet : nullptr);
+  aside(".BUP", false);
+  aside(".IFO", true);
+  JudgeIfos(folder.Path(), sets, menus ? &menuSet : nullptr);
+  aside(".IFO", false);
+
+  // lsdvd: a title per title set, each of three chapters and three cells
+  // of one second, one angle, its audio and sub-picture streams and its
+  // palette.
+  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", folder.Path()});
+  ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
+  const auto count = [&](const std::string& tag) {
+    size_t n = 0;
+    for (size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) ++n;
+    return n;
+  };
+  const size_t n = static_cast<size_t>(sets);
+  EXPECT_EQ(count("<track>"), n) << xml;
+  EXPECT_EQ(count("<chapter>"), n * kSeconds) << xml;
+  EXPECT_EQ(count("<cell>"), n * kSeconds) << xml;
+  EXPECT_EQ(count("<length>3.000</length>"), n) << xml;
+  EXPECT_EQ(count("<length>1.000</length>"), 2 * n * kSeconds) << xml;  // chapters and cells
+  for (int v = 1; v <= sets; ++v)
+    EXPECT_NE(xml.find(GenFormat("<vts>%d</vts>", v)), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<provider_id>QUILLMARK</provider_id>"), std::string::npos) << xml;
+  EXPECT_EQ(count("<angles>1</angles>"), n) << xml;
+  EXPECT_EQ(count("<langcode>en</langcode>"), n) << xml;
+  EXPECT_EQ(count("<format>ac3</format>"), n) << xml;
+  EXPECT_EQ(count("<channels>2</channels>"), n) << xml;
+  EXPECT_EQ(count("<langcode>de</langcode>"), n) << xml;
+  for (int c = 0; c < 16; ++c) {
+    EXPECT_EQ(count(GenFormat("<color>%06x</color>", gentest::StandInPaletteColor(c))), n) << c;
+  }
+
+  // libdvdnav: every title played to its end through every chapter and sector.
+  for (int title = 1; title <= sets; ++title) {
+    SCOPED_TRACE(title);
+    dvdnav_t* nav = nullptr;
+    ASSERT_EQ(dvdnav_open(&nav, folder.Path().c_str()), DVDNAV_STATUS_OK);
+    ASSERT_EQ(dvdnav_title_play(nav, title), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
+    const Played played = PlayToTheEnd(nav, title);
+    dvdnav_close(nav);
+    const C_VobSet& set = *titleSets[static_cast<size_t>(title - 1)];
+    EXPECT_TRUE(played.stopped);
+    EXPECT_EQ(played.menuCells, 0);
+    EXPECT_EQ(played.chapters, (std::vector<int>{1, 2, 3}));
+    // Every sector once: a navigation pack per VOB unit, the rest as data.
+    EXPECT_EQ(played.navPacks, set.GetVobuCount());
+    EXPECT_EQ(played.blocks + played.navPacks, set.GetTotalSectors());
+  }
+  // The video manager's title menu, reached from the first title, played
+  // through every menu sector.
+  if (menus) {
+    dvdnav_t* nav = nullptr;
+    ASSERT_EQ(dvdnav_open(&nav, folder.Path().c_str()), DVDNAV_STATUS_OK);
+    ASSERT_EQ(dvdnav_title_play(nav, 1), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
+    ASSERT_EQ(dvdnav_menu_call(nav, DVD_MENU_Title), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
+    const Played played = PlayToTheEnd(nav, 0);
+    EXPECT_TRUE(played.stopped);
+    const size_t cells = gentest::CellsOf(menuSet).size();
+    EXPECT_EQ(played.menuCells, static_cast<int>(cells));
+    // In a menu libdvdnav answers title 0 and the menu's id.
+    EXPECT_EQ(played.chapters, std::vector<int>(cells, DVD_MENU_Title));
+    EXPECT_EQ(played.navPacks, menuSet.GetVobuCount());
+    EXPECT_EQ(played.blocks + played.navPacks, menuSet.GetTotalSectors());
+    dvdnav_close(nav);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, DiscInterop, ::testing::Values(DiscCase{1, false}, DiscCase{3, true}));
+
+}  // namespace
+
+#endif
