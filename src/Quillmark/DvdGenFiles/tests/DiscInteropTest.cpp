@@ -175,7 +175,7 @@ TEST_P(DiscInterop, WholeDisc) {
   ASSERT_NO_FATAL_FAILURE(Multiplex(kSeconds, sets));
   std::vector<std::unique_ptr<gentest::StandInTitleSet>> vts;
   std::vector<const C_VtsInfoMgrTab*> mats;
-  std::vector<gentest::TitleSpec> titles;
+  std::vector<gentest::TitleSearchSpec> titles;
   std::vector<std::string> ifos;
   for (int v = 1; v <= sets; ++v) {
     vts.push_back(std::make_unique<gentest::StandInTitleSet>(*titleSets[static_cast<size_t>(v - 1)], 1));

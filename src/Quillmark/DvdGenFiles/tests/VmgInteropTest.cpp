@@ -27,7 +27,7 @@ struct VmgInterop : gentest::VmgFixture, ::testing::WithParamInterface<bool> {};
 
 // Opens the disc at root and reads the video manager; checks what every
 // table holds against the built video manager.
-void Judge(const std::string& root, const C_VmgInfo& vmg, const std::vector<gentest::TitleSpec>& titles,
+void Judge(const std::string& root, const C_VmgInfo& vmg, const std::vector<gentest::TitleSearchSpec>& titles,
            const C_VtsInfoMgrTab& vtsMat) {
   gentest::ReaderLog log;
   dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, root.c_str());
@@ -149,7 +149,7 @@ TEST_P(VmgInterop, ReadBackByLibdvdread) {
   // disc for reserved bytes.
   mat.SetAdaptation(0);
   mat.ApplyAdaptation();
-  const std::vector<gentest::TitleSpec> titles = {
+  const std::vector<gentest::TitleSearchSpec> titles = {
       {1, 1, 3, 1, 0x41, 0x0100}, {1, 2, 1, 2, 0x00, 0}, {2, 1, 12, 1, 0x40, 0x8000}};
   vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, titles));
   vmg.GetTitleSearchPointers()->SetVtsSectors([](int) { return 1000; });

@@ -183,7 +183,7 @@ TEST_F(VmgTablesTest, ManagementTableFailedWrites) {
 
 TEST_F(VmgTablesTest, TitleSearchPointers) {
   struct Case {
-    std::vector<gentest::TitleSpec> titles;
+    std::vector<gentest::TitleSearchSpec> titles;
     unsigned count;
     unsigned end;
     size_t written;
@@ -203,7 +203,7 @@ TEST_F(VmgTablesTest, TitleSearchPointers) {
     EXPECT_EQ(Be16(file.bytes, 2), 0u);
     EXPECT_EQ(Be32(file.bytes, 4), c.end);
     for (size_t i = 0; i < c.titles.size(); ++i) {
-      const gentest::TitleSpec& t = c.titles[i];
+      const gentest::TitleSearchSpec& t = c.titles[i];
       const std::string entry = file.bytes.substr(8 + 12 * i, 12);
       const unsigned char expected[12] = {t.type,
                                           static_cast<unsigned char>(t.angles),

@@ -51,7 +51,7 @@ class CommandPgc : public CIfoTable {
 
 // A title of the disc: its title set, the number within the set, parts
 // and angles.
-struct TitleSpec {
+struct TitleSearchSpec {
   int vts = 1;
   int vtsTitle = 1;
   int ptts = 1;
@@ -61,10 +61,10 @@ struct TitleSpec {
 };
 
 inline std::unique_ptr<C_TTTabInfo> MakeTitles(const CDvdGenFilesCommon& owner,
-                                               const std::vector<TitleSpec>& titles) {
+                                               const std::vector<TitleSearchSpec>& titles) {
   auto table = std::make_unique<C_TTTabInfo>();
   table->CopyCommon(owner);
-  for (const TitleSpec& t : titles) {
+  for (const TitleSearchSpec& t : titles) {
     auto* entry = new C_TTSRP;
     entry->CopyCommon(owner);
     entry->SetVtsNumber(t.vts);

@@ -33,7 +33,7 @@ struct VmgFixture : ::testing::Test {
     if (firstPlay)
       mat->SetFirstPlay(std::make_unique<CommandPgc>(std::vector<std::array<unsigned char, 8>>(2)));
     vmg.SetVmgiMat(std::move(mat));
-    std::vector<TitleSpec> titles;
+    std::vector<TitleSearchSpec> titles;
     for (int v = 1; v <= titleSets; ++v) titles.push_back({v, 1});
     vmg.SetTitleSearchPointers(MakeTitles(vmg, titles));
     vmg.SetVtsAttributes(MakeAttributes(vmg, std::vector<const C_VtsInfoMgrTab*>(titleSets, &vtsMat)));
