@@ -5,7 +5,11 @@
 // the writer clock, cancel and the trace file, with their messages.
 #include <gtest/gtest.h>
 
+#include <scsi/sg.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +20,7 @@
 #include "DvdrWriter.h"
 #include "FileTestSupport.h"
 #include "OutsideJudge.h"
+#include "ScsiSgInterface.h"
 
 namespace {
 
@@ -395,6 +400,51 @@ TEST(DvdrWriter, TraceFile) {
     EXPECT_EQ(rig.Write(), -1);
     EXPECT_TRUE(rig.set.GetLog().empty());
   }
+}
+
+// The writer through the SG_IO back end: a fake sysfs tree names the
+// recorder's node and the ioctl hands each sg_io_hdr to an emulated
+// recorder, as the Linux sg driver would hand it to the device.
+TEST(DvdrWriter, ThroughSgIo) {
+  namespace fs = std::filesystem;
+  RecorderRig rig;
+  const std::string image = rig.Image(70);
+  const std::string sys = rig.folder.File("sys"), dev = rig.folder.File("dev");
+  fs::create_directories(sys + "/sg3");
+  fs::create_directories(dev);
+  fs::create_symlink("../../devices/1:0:3:0", sys + "/sg3/device");
+  filetest::WriteAll(dev + "/sg3", "");
+  CScsiEmulatedRecorder recorder(dvdrtest::RecorderInquiry("DVD-RW  DVR-104"), rig.folder.File("sg.img"),
+                                 4096);
+  std::vector<uint32_t> timeouts;
+  CScsiSgInterface sg(sys, dev, [&](int, unsigned long request, void* argument) {
+    if (request != SG_IO) return 0;
+    auto* header = static_cast<sg_io_hdr*>(argument);
+    SScsiCommand command;
+    std::memcpy(command.cdb, header->cmdp, header->cmd_len);
+    command.cdbLength = header->cmd_len;
+    command.direction = header->dxfer_direction == SG_DXFER_FROM_DEV ? EScsiDirection::kIn
+                        : header->dxfer_direction == SG_DXFER_TO_DEV ? EScsiDirection::kOut
+                                                                     : EScsiDirection::kNone;
+    command.buffer = header->dxferp;
+    command.length = static_cast<int32_t>(header->dxfer_len);
+    SScsiOutcome outcome;
+    recorder.Handle(command, outcome);
+    header->status = outcome.targetStatus;
+    std::memcpy(header->sbp, outcome.sense, std::min<size_t>(header->mx_sb_len, sizeof outcome.sense));
+    header->sb_len_wr = outcome.targetStatus == 2 ? header->mx_sb_len : 0;
+    timeouts.push_back(header->timeout);
+    return 0;
+  });
+  CScsiInterface* previous = CScsiInterface::Install(&sg);
+  MessageLog log;
+  const int result = rig.Write();
+  CScsiInterface::Install(previous);
+  ASSERT_EQ(result, 0) << ::testing::PrintToString(log.messages);
+  EXPECT_EQ(filetest::ReadAll(recorder.GetMediumPath()), image);
+  EXPECT_TRUE(recorder.IsClosed());
+  // The closing flush may take the recorder many minutes.
+  EXPECT_EQ(timeouts.back(), 900000u);
 }
 
 }  // namespace
