@@ -316,6 +316,29 @@ TEST(DvdrWriter, Cases) {
          EXPECT_FALSE(Sent(rig, 0x35));
          EXPECT_EQ(rig.recorder->GetNextAddress(), 1024);
        }},
+      {"disc that is not blank at the reservation", "DVD-RW  DVR-104", 10,
+       [](RecorderRig& rig) {
+         rig.set.AddFault({0x53, 1, -1, CScsiEmulation::EFault::kCheckCondition, 0x04, 0x90, 0x0C});
+       },
+       -1,
+       [](RecorderRig& rig, const MessageLog& log) {
+         EXPECT_EQ(log.messages,
+                   (std::vector<std::string>{"E:Medium is not blank. Please replace. (04,90,0c)",
+                                             "E:Disc could not be initialized"}));
+         EXPECT_FALSE(Sent(rig, 0x2A));
+       }},
+      {"write error at an address", "DVD-RW  DVR-104", 100,
+       [](RecorderRig& rig) {
+         rig.set.AddFault({0x2A, 1, 64, CScsiEmulation::EFault::kCheckCondition, 0x03, 0x0C, 0x00});
+       },
+       -1,
+       [](RecorderRig& rig, const MessageLog& log) {
+         EXPECT_EQ(log.messages, (std::vector<std::string>{
+                                     "I:Writing data.", "E:Write failed at sector 64 with error 2",
+                                     "E:Medium class error. (03,0c,00)", "E:Disc could not be written"}));
+         EXPECT_EQ(rig.Medium().size(), 64u * 2048);
+         EXPECT_FALSE(Sent(rig, 0x35));
+       }},
       {"no copy-management list: nothing changes the disc", "DVD-RW  DVR-104", 10,
        [](RecorderRig& rig) { rig.arg.SetSectorMap(nullptr); }, -1,
        [](RecorderRig& rig, const MessageLog& log) {
