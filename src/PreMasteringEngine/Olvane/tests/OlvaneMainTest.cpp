@@ -1,0 +1,408 @@
+// The premastering entry, loaded by absolute path and fetched by name as
+// the program does: the sequence of each device kind and operation mask
+// on the emulated DLT drive and recorder (status, messages in order, the
+// steps that ran as the command log and the files show), whole premasters
+// of DDP 2.00, DDP 2.10 and MID sets to tape and of an image to a DVD-R,
+// and the one copy of the premaster-common library that the converter,
+// the premastering library and the process share.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DiscInfo.h"
+#include "DvdrTestSupport.h"
+#include "FileTestSupport.h"
+#include "FsList.h"
+#include "OlvaneApp.h"
+#include "OutsideJudge.h"
+#include "PremasterArgs.h"
+#include "ScsiCommands.h"
+#include "ScsiEmulatedTape.h"
+#include "SharedLibrary.h"
+#include "TapeTestSupport.h"
+
+namespace {
+
+using filetest::Exists;
+using filetest::MessageLog;
+using filetest::ReadAll;
+using filetest::WriteAll;
+
+constexpr uint32_t kLeadin = 0x1, kDdp = 0x100, kMid = 0x200, kTransfer = 0x10000, kCompare = 0x1000000;
+
+// The entry of libOlvane.so, loaded by absolute path.
+int (*Entry())(MOlvaneArg*) {
+  static CSharedLibrary library(MString::FromUtf8(OLVANE_LIBRARY).c_str());
+  return reinterpret_cast<int (*)(MOlvaneArg*)>(library.LoadFunction("Olvane_main"));
+}
+
+// A record the caller marks as not valid.
+class RefusedArg : public MOlvaneArg {
+ public:
+  bool IsValid() const override { return false; }
+};
+
+struct Disc {
+  int32_t sectors = 600;
+  int32_t sectorSize = 2048;
+  bool withTrack = true;
+  bool trackFile = true;
+  bool videoFiles = true;
+  int32_t adaptation = 0;
+};
+
+// One premaster: the image, its disc information and copy-management
+// list, a work folder for the set, an emulated DLT drive at 0:5:0 and an
+// emulated recorder at 1:3:0, and the record naming them.
+struct Premaster {
+  explicit Premaster(const Disc& d = Disc()) : disc(d), rig(), tapeDevice(tapetest::DltDevice()) {
+    namespace fs = std::filesystem;
+    fs::create_directories(Work());
+    image = rig.folder.File("disc.img");
+    WriteAll(image, filetest::Pattern(static_cast<size_t>(disc.sectors) * disc.sectorSize, 31));
+    DiscInfo info;
+    info.SetScrambleStatus(disc.sectorSize == 2054 ? 1 : 0);
+    info.SetAdaptation(disc.adaptation);
+    info.SetText(DiscInfo::kScenario, u"Premaster\tOne");
+    if (disc.withTrack)
+      info.AddTrack(disc.trackFile ? MString::FromUtf8(image) : MString(), disc.sectors, disc.sectorSize, 0,
+                    0);
+    EXPECT_EQ(info.WriteTo(Wide(DiscInfoPath())), 0);
+    FsList list;
+    auto add = [&](const char* path, int32_t start, int32_t count) {
+      FsListEntry entry;
+      entry.type = 'f';
+      entry.srcPath = MString::FromUtf8(path);
+      entry.startValue = start;
+      entry.sectorCount = count;
+      entry.blockSize = disc.sectorSize;
+      list.Append(entry);
+    };
+    add("/dvd/DATA/README.TXT", 20, 2);
+    if (disc.videoFiles) {
+      add("/dvd/VIDEO_TS/VIDEO_TS.IFO", 100, 10);
+      add("/dvd/VIDEO_TS/VTS_01_1.VOB", 110, 50);
+    }
+    EXPECT_EQ(list.WriteCgmsInfo(Wide(CgmsPath())), 0);
+    tape = static_cast<CScsiEmulatedTape*>(&rig.set.AddDevice(
+        {0, 5, 0}, std::make_unique<CScsiEmulatedTape>(MakeInquiry(1, "QUANTUM", "DLT7000", "2560"),
+                                                       rig.folder.File("medium.tap"))));
+    arg.SetStopFlagPtr(&rig.stop);
+    arg.SetCanKillPtr(&rig.canKill);
+    arg.SetWorkFolder(Wide(Work() + "/").c_str());
+    arg.SetDiscImagePath(Wide(image).c_str());
+    arg.SetDiscInfoPath(Wide(DiscInfoPath()).c_str());
+    arg.SetDumpListPath(Wide(Work() + "/dumplist.lst").c_str());
+    arg.SetLeadinPath(Wide(Work() + "/leadin.dvd").c_str());
+    arg.SetCgmsInfoPath(Wide(CgmsPath()).c_str());
+  }
+  static MString Wide(const std::string& path) { return MString::FromUtf8(path); }
+  std::string Work() const { return rig.folder.File("work"); }
+  std::string DiscInfoPath() const { return rig.folder.File("discinfo.ifo"); }
+  std::string CgmsPath() const { return rig.folder.File("cgmsinfo.lst"); }
+  std::string Leadin() const { return Work() + "/leadin.dvd"; }
+  std::string DumpList() const { return Work() + "/dumplist.lst"; }
+  void Tape(uint32_t mask, int32_t type) {
+    arg.SetDevice(&tapeDevice);
+    arg.SetDeviceKind(0);
+    arg.SetOperationMask(mask);
+    arg.SetPremasterType(type);
+  }
+  void Recorder(uint32_t mask, bool readOnlyTarget = true) {
+    arg.SetDevice(&rig.device);
+    arg.SetDeviceKind(1);
+    arg.SetOperationMask(mask);
+    const uint32_t flags[4] = {0, 0, readOnlyTarget ? 0x20u : 0u, 0};
+    arg.SetDeviceFlags(flags);
+  }
+  int Run() { return Entry()(&arg); }
+  // Opcodes sent to the drive or the recorder.
+  std::vector<uint8_t> Sent(uint8_t target) const {
+    std::vector<uint8_t> codes;
+    for (const auto& e : rig.set.GetLog())
+      if (e.address.targetId == target) codes.push_back(e.cdb[0]);
+    return codes;
+  }
+  bool TapeWritten() const {
+    for (uint8_t code : Sent(5))
+      if (code == 0x0A) return true;
+    return false;
+  }
+  // A dump list of the image alone, as a set would end.
+  void HandMadeList() {
+    CDumpListWriter writer(u"#DDP", u"0200");
+    CDumpListEntry entry;
+    entry.SetType(u"DATA");
+    entry.SetPath(Wide(image).c_str());
+    entry.SetSize(filetest::SizeOf(image));
+    entry.SetBlockSize(32768);
+    writer.Add(entry);
+    writer.AddMarker(u"FM");
+    writer.AddMarker(u"FM");
+    ASSERT_TRUE(writer.Write(Wide(DumpList())));
+  }
+
+  Disc disc;
+  dvdrtest::RecorderRig rig;
+  CScsiEmulatedTape* tape = nullptr;
+  SScsiDeviceInfo tapeDevice;
+  std::string image;
+  MOlvaneArg arg;
+};
+
+// The messages of the sequence itself.
+const char* const kSequenceTexts[] = {"Argument check failed",    "Leadin creation failed",
+                                      "LeadIn could not be made", "Unknown Tape Format Mode",
+                                      "DDP format failed",        "Tape transfer failed",
+                                      "Tape compare failed",      "Premaster info read failed",
+                                      "DVDR write failed",        "DVDR transfer failed"};
+
+bool SaysAnySequenceText(const MessageLog& log) {
+  for (const char* text : kSequenceTexts)
+    if (tapetest::Said(log, text)) return true;
+  return false;
+}
+
+TEST(OlvaneMain, EdgeCases) {
+  ASSERT_NE(Entry(), nullptr);
+  struct Case {
+    const char* name;
+    std::function<void(Premaster&)> setUp;
+    int result;
+    std::function<void(Premaster&, const MessageLog&)> check;
+  } cases[] = {
+      {"missing disc information",
+       [](Premaster& p) {
+         p.Tape(kLeadin | kDdp | kTransfer, 0);
+         p.arg.SetDiscInfoPath(u"/nonexistent/discinfo.ifo");
+       },
+       -1,
+       [](Premaster& p, const MessageLog& log) {
+         EXPECT_FALSE(SaysAnySequenceText(log));
+         EXPECT_TRUE(p.rig.set.GetLog().empty());
+       }},
+      {"device kind not set", [](Premaster& p) { p.arg.SetOperationMask(kLeadin | kDdp | kTransfer); }, 0,
+       [](Premaster& p, const MessageLog& log) {
+         EXPECT_TRUE(log.messages.empty());
+         EXPECT_TRUE(p.rig.set.GetLog().empty());
+         EXPECT_FALSE(Exists(p.Leadin()));
+       }},
+      {"device kind 2",
+       [](Premaster& p) {
+         p.Tape(kLeadin | kDdp | kTransfer, 0);
+         p.arg.SetDeviceKind(2);
+       },
+       -1,
+       [](Premaster& p, const MessageLog& log) {
+         EXPECT_TRUE(log.messages.empty());
+         EXPECT_TRUE(p.rig.set.GetLog().empty());
+       }},
+      {"lead-in of an unknown format: transfer and compare still run",
+       [](Premaster& p) {
+         p.Tape(kLeadin | kTransfer | kCompare, 5);
+         p.HandMadeList();
+       },
+       0,
+       [](Premaster& p, const MessageLog& log) {
+         EXPECT_EQ(log.messages.front(), "E:Unknown Tape Format Mode");
+         EXPECT_FALSE(Exists(p.Leadin()));
+         EXPECT_TRUE(p.TapeWritten());
+         EXPECT_TRUE(tapetest::Said(log, "I:Comparing disc image"));
+       }},
+      {"format of premaster type 100", [](Premaster& p) { p.Tape(kDdp, 100); }, -1,
+       [](Premaster& p, const MessageLog& log) {
+         EXPECT_TRUE(log.messages.empty());
+         EXPECT_FALSE(Exists(p.DumpList()));
+       }},
+      {"DVD-R without the transfer bit", [](Premaster& p) { p.Recorder(kLeadin | kDdp | kCompare); }, 0,
+       [](Premaster& p, const MessageLog& log) {
+         EXPECT_TRUE(log.messages.empty());
+         EXPECT_TRUE(p.rig.set.GetLog().empty());
+         EXPECT_FALSE(Exists(p.Leadin()));
+       }},
+      {"DVD-R of a disc information without tracks",
+       [](Premaster& p) {
+         p.Recorder(kTransfer);
+         DiscInfo info;
+         ASSERT_EQ(info.WriteTo(Premaster::Wide(p.DiscInfoPath())), 0);
+       },
+       -1,
+       [](Premaster&, const MessageLog& log) {
+         EXPECT_EQ(log.messages,
+                   (std::vector<std::string>{"E:Track info could not be read.(MOlvaneApp::ToDVDR()",
+                                             "E:DVDR transfer failed"}));
+       }},
+      {"MID set without its lead-in file", [](Premaster& p) { p.Tape(kMid | kTransfer, 20); }, -1,
+       [](Premaster& p, const MessageLog& log) {
+         EXPECT_EQ(log.messages.back().rfind("E:MID Format failed <st:-", 0), 0u) << log.messages.back();
+         EXPECT_TRUE(p.rig.set.GetLog().empty());
+       }},
+      {"lead-in that cannot be made",
+       [](Premaster& p) {
+         p.Tape(kLeadin | kDdp | kTransfer, 0);
+         p.arg.SetLeadinPath(u"/nonexistent/folder/leadin.dvd");
+       },
+       -1,
+       [](Premaster& p, const MessageLog& log) {
+         ASSERT_GE(log.messages.size(), 2u);
+         EXPECT_EQ(log.messages[log.messages.size() - 2], "E:Leadin creation failed");
+         EXPECT_EQ(log.messages.back(), "E:LeadIn could not be made");
+         EXPECT_FALSE(Exists(p.DumpList()));
+         EXPECT_TRUE(p.rig.set.GetLog().empty());
+       }},
+      {"DDP set that fails", [](Premaster& p) { p.Tape(kDdp | kTransfer, 0); }, -1,
+       [](Premaster& p, const MessageLog& log) {
+         EXPECT_EQ(log.messages.back(), "E:DDP format failed");
+         EXPECT_TRUE(p.rig.set.GetLog().empty());
+       }},
+      {"tape write error",
+       [](Premaster& p) {
+         p.Tape(kTransfer | kCompare, 0);
+         p.HandMadeList();
+         p.tape->SetWriteErrorAtBlock(0);
+       },
+       -1,
+       [](Premaster&, const MessageLog& log) {
+         EXPECT_EQ(log.messages.back(), "E:Tape transfer failed");
+         EXPECT_TRUE(tapetest::Said(log, "E:DumpToMediaTape failed(TAPE_TOOL_MODE_DUMP)"));
+         EXPECT_FALSE(tapetest::Said(log, "Comparing disc image"));
+       }},
+      {"failing recorder",
+       [](Premaster& p) {
+         p.Recorder(kTransfer);
+         p.rig.set.AddFault({0x2A, 1, -1, CScsiEmulation::EFault::kCheckCondition, 0x03, 0x0C, 0x00});
+       },
+       -1,
+       [](Premaster& p, const MessageLog& log) {
+         ASSERT_GE(log.messages.size(), 2u);
+         EXPECT_EQ(log.messages[log.messages.size() - 2], "E:DVDR write failed");
+         EXPECT_EQ(log.messages.back(), "E:DVDR transfer failed");
+         EXPECT_EQ(p.Sent(3).back(), 0x2A);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Premaster p;
+    c.setUp(p);
+    MessageLog log;
+    EXPECT_EQ(p.Run(), c.result) << ::testing::PrintToString(log.messages);
+    if (c.check) c.check(p, log);
+  }
+  {
+    SCOPED_TRACE("record not valid");
+    Premaster p;
+    RefusedArg refused;
+    refused.SetDiscInfoPath(p.arg.GetDiscInfoPath());
+    refused.SetDeviceKind(0);
+    refused.SetOperationMask(kLeadin | kDdp);
+    refused.SetPremasterType(0);
+    MessageLog log;
+    EXPECT_EQ(Entry()(&refused), -1);
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"E:Argument check failed"}));
+    EXPECT_FALSE(Exists(p.Leadin()));
+  }
+  {
+    SCOPED_TRACE("DVD-R of a track without a file");
+    Premaster p;
+    p.Recorder(kTransfer);
+    DiscInfo info;
+    info.AddTrack(MString(), 10, 2048, 0, 0);
+    MOlvaneApp app;
+    ASSERT_TRUE(app.SetArgument(&p.arg));
+    MessageLog log;
+    EXPECT_FALSE(app.ToDVDR(info));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"E:ToDVDR filepath could not be set."}));
+    EXPECT_TRUE(p.rig.set.GetLog().empty());
+  }
+  {
+    SCOPED_TRACE("premaster information unreadable at the DVD-R transfer");
+    Premaster p;
+    p.Recorder(kTransfer);
+    p.arg.SetDiscInfoPath(u"/nonexistent/discinfo.ifo");
+    MOlvaneApp app;
+    ASSERT_TRUE(app.SetArgument(&p.arg));
+    MessageLog log;
+    EXPECT_FALSE(app.DoDVDROperations());
+    EXPECT_EQ(log.messages.back(), "E:Premaster info read failed");
+  }
+}
+
+TEST(OlvaneMain, FlippedByteFailsTheCompare) {
+  Premaster p;
+  p.Tape(kTransfer, 0);
+  p.HandMadeList();
+  ASSERT_EQ(p.Run(), 0);
+  std::string image = ReadAll(p.image);
+  image[5000] = static_cast<char>(image[5000] ^ 1);
+  WriteAll(p.image, image);
+  p.arg.SetOperationMask(kCompare);
+  MessageLog log;
+  EXPECT_EQ(p.Run(), -1);
+  EXPECT_EQ(log.messages.back(), "E:Tape compare failed");
+  EXPECT_TRUE(tapetest::Said(log, "E:Difference found in file " + p.image));
+}
+
+TEST(OlvaneMain, VideoZoneRange) {
+  struct Case {
+    bool videoFiles;
+    int32_t first;
+    int32_t last;
+  } cases[] = {{true, 100, 159}, {false, 0, 0}};
+  for (const Case& c : cases) {
+    Disc d;
+    d.videoFiles = c.videoFiles;
+    Premaster p(d);
+    int32_t first = -1, last = -1;
+    EXPECT_TRUE(MOlvaneApp::GetVideoZoneRange(Premaster::Wide(p.CgmsPath()), first, last));
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+  }
+  // The writer gets 0 and 0 for a list without DVD-Video files.
+  Disc d;
+  d.videoFiles = false;
+  Premaster p(d);
+  p.Recorder(kTransfer);
+  ::setenv("TORVAN_PREMASTER_LOG", "1", 1);
+  MessageLog log;
+  const int result = p.Run();
+  ::unsetenv("TORVAN_PREMASTER_LOG");
+  ASSERT_EQ(result, 0) << ::testing::PrintToString(log.messages);
+  const std::string trace = ReadAll(p.Work() + "/premaster.log");
+  EXPECT_NE(
+      trace.find("Start Sector Addr of DVD Video Files: <0> \nEnd Sector Addr of DVD Video Files: <0> \n"),
+      std::string::npos)
+      << trace;
+}
+
+// One process: the converter and the premastering library loaded by
+// absolute path, and this test linking the common library, all resolve
+// a symbol of the common library to the one file.
+TEST(OlvaneMain, OneCopyOfThePremasterCommonLibrary) {
+  CSharedLibrary morphane(MString::FromUtf8(MORPHANE_LIBRARY).c_str());
+  CSharedLibrary olvane(MString::FromUtf8(OLVANE_LIBRARY).c_str());
+  const char* symbol = "_Z9CheckASPIv";
+  void* fromMorphane = morphane.LoadFunction(symbol);
+  void* fromOlvane = olvane.LoadFunction(symbol);
+  void* direct = reinterpret_cast<void*>(&CheckASPI);
+  ASSERT_NE(fromMorphane, nullptr);
+  ASSERT_NE(fromOlvane, nullptr);
+  EXPECT_EQ(fromMorphane, direct);
+  EXPECT_EQ(fromOlvane, direct);
+  std::vector<std::string> files;
+  for (void* address : {fromMorphane, fromOlvane, direct}) {
+    Dl_info info{};
+    ASSERT_NE(::dladdr(address, &info), 0);
+    files.push_back(std::filesystem::canonical(info.dli_fname).string());
+  }
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_EQ(files[1], files[2]);
+  EXPECT_NE(files[0].find("libPremasterCommon.so"), std::string::npos) << files[0];
+}
+
+}  // namespace
