@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DiscInfo.h"
+#include "DumpList.h"
 #include "DvdrTestSupport.h"
 #include "FileTestSupport.h"
 #include "FsList.h"
@@ -75,8 +76,10 @@ struct Premaster {
                     0);
     EXPECT_EQ(info.WriteTo(Wide(DiscInfoPath())), 0);
     FsList list;
-    auto add = [&](const char* path, int32_t start, int32_t count) {
+    auto add = [&](const char* path, int32_t start, int32_t count, uint8_t cpm = 0, uint8_t cgms = 0) {
       FsListEntry entry;
+      entry.cgms[0] = cpm;
+      entry.cgms[2] = cgms;
       entry.type = 'f';
       entry.srcPath = MString::FromUtf8(path);
       entry.startValue = start;
@@ -87,7 +90,7 @@ struct Premaster {
     add("/dvd/DATA/README.TXT", 20, 2);
     if (disc.videoFiles) {
       add("/dvd/VIDEO_TS/VIDEO_TS.IFO", 100, 10);
-      add("/dvd/VIDEO_TS/VTS_01_1.VOB", 110, 50);
+      add("/dvd/VIDEO_TS/VTS_01_1.VOB", 110, 50, 1, 2);
     }
     EXPECT_EQ(list.WriteCgmsInfo(Wide(CgmsPath())), 0);
     tape = static_cast<CScsiEmulatedTape*>(&rig.set.AddDevice(
@@ -403,6 +406,65 @@ TEST(OlvaneMain, OneCopyOfThePremasterCommonLibrary) {
   EXPECT_EQ(files[0], files[1]);
   EXPECT_EQ(files[1], files[2]);
   EXPECT_NE(files[0].find("libPremasterCommon.so"), std::string::npos) << files[0];
+}
+
+// Whole premasters through the entry: the lead-in, the set, the tape
+// (every tape file judged by dd, truncate, cat and cmp) and the compare.
+TEST(OlvaneMain, WholePremasterToTape) {
+  for (const char* tool : {"/usr/bin/dd", "/usr/bin/cat", "/usr/bin/cmp", "/usr/bin/truncate"})
+    QM_REQUIRE_JUDGE(Exists(tool), tool);
+  struct Case {
+    const char* name;
+    int32_t type;
+    int32_t sectorSize;
+    int64_t leadinSize;
+    const char* setWord;  // an entry the set's dump list holds
+  } cases[] = {
+      {"DDP 2.10 of 2054-byte sectors", 1, 2054, 32780, "VOBTBL"},
+      {"DDP 2.00 of 2048-byte sectors", 0, 2048, 32768, "DISC1"},
+      {"MID of 2054-byte sectors", 20, 2054, 32864, "PADDING"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc d;
+    d.sectorSize = c.sectorSize;
+    Premaster p(d);
+    p.Tape(kLeadin | (c.type == 20 ? kMid : kDdp) | kTransfer | kCompare, c.type);
+    MessageLog log;
+    ASSERT_EQ(p.Run(), 0) << ::testing::PrintToString(log.messages);
+    EXPECT_EQ(filetest::SizeOf(p.Leadin()), c.leadinSize);
+    CDumpList list;
+    ASSERT_TRUE(list.Read(Premaster::Wide(p.DumpList())));
+    bool found = false;
+    for (CDumpListEntry* e = list.GetFirst(); e; e = e->GetNext())
+      found = found || MString(e->GetType()).ToUtf8() == c.setWord;
+    EXPECT_TRUE(found) << c.setWord;
+    const int fileMarks =
+        tapetest::JudgeMedium(p.DumpList(), p.rig.folder.File("medium.tap"), p.rig.folder.Path(),
+                              c.sectorSize, c.type == 1 || c.type == 2);
+    // One file mark ends a MID tape, two a DDP tape.
+    const std::vector<std::string> files = tapetest::TapeFiles(ReadAll(p.rig.folder.File("medium.tap")));
+    ASSERT_GE(files.size(), 2u);
+    EXPECT_TRUE(files.back().empty());
+    if (c.type == 20) {
+      EXPECT_EQ(fileMarks, 1);
+    } else {
+      EXPECT_TRUE(files[files.size() - 2].empty());
+    }
+    EXPECT_TRUE(tapetest::Said(log, "I:Comparing disc image"));
+  }
+}
+
+TEST(OlvaneMain, WholePremasterToDvdr) {
+  QM_REQUIRE_JUDGE(Exists("/usr/bin/cmp"), "cmp");
+  Premaster p;
+  p.Recorder(kTransfer);
+  MessageLog log;
+  ASSERT_EQ(p.Run(), 0) << ::testing::PrintToString(log.messages);
+  int status = -1;
+  filetest::RunAndCapture({"/usr/bin/cmp", p.image, p.rig.recorder->GetMediumPath()}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(p.rig.recorder->IsClosed());
 }
 
 }  // namespace
