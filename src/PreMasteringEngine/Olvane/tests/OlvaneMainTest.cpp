@@ -56,6 +56,12 @@ struct Disc {
   bool trackFile = true;
   bool videoFiles = true;
   int32_t adaptation = 0;
+  // Layers of a dual-layer disc (layer type 1).
+  int32_t layerType = 0;
+  int32_t layerNumber = 0;
+  int32_t layer0Size = 0;
+  int32_t trackStart = 0;
+  int32_t trackEnd = 0;
 };
 
 // One premaster: the image, its disc information and copy-management
@@ -104,6 +110,28 @@ struct Premaster {
     arg.SetDumpListPath(Wide(Work() + "/dumplist.lst").c_str());
     arg.SetLeadinPath(Wide(Work() + "/leadin.dvd").c_str());
     arg.SetCgmsInfoPath(Wide(CgmsPath()).c_str());
+  }
+  void WriteDiscInfo(const std::string& path) const {
+    DiscInfo info;
+    info.SetScrambleStatus(disc.sectorSize == 2054 ? 1 : 0);
+    info.SetAdaptation(disc.adaptation);
+    info.SetLayerType(disc.layerType);
+    info.SetLayerNumber(disc.layerNumber);
+    info.SetLayer0Size(disc.layer0Size);
+    info.SetTrackPath(1);
+    info.SetText(DiscInfo::kScenario, u"Premaster\tOne");
+    if (disc.withTrack)
+      info.AddTrack(disc.trackFile ? MString::FromUtf8(image) : MString(), disc.sectors, disc.sectorSize,
+                    disc.trackStart, disc.trackEnd);
+    EXPECT_EQ(info.WriteTo(Wide(path)), 0);
+  }
+  // Names the files of one layer of a dual-layer premaster ("_0", "_1").
+  void Layer(int layer) {
+    const std::string n = "_" + std::to_string(layer);
+    arg.SetDiscInfoPath(Wide(rig.folder.File("discinfo" + n + ".ifo")).c_str());
+    arg.SetDumpListPath(Wide(Work() + "/dumplist" + n + ".lst").c_str());
+    arg.SetLeadinPath(Wide(Work() + "/leadin" + n + ".dvd").c_str());
+    WriteDiscInfo(MString(arg.GetDiscInfoPath()).ToUtf8());
   }
   static MString Wide(const std::string& path) { return MString::FromUtf8(path); }
   std::string Work() const { return rig.folder.File("work"); }
@@ -465,6 +493,37 @@ TEST(OlvaneMain, WholePremasterToDvdr) {
   filetest::RunAndCapture({"/usr/bin/cmp", p.image, p.rig.recorder->GetMediumPath()}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(p.rig.recorder->IsClosed());
+}
+
+// A dual-layer opposite-path disc premastered with one call per layer,
+// each layer with its own disc information, dump list and lead-in names;
+// layer 1 numbers its records from 101 and, on 2048-byte sectors, has no
+// lead-in file.
+TEST(OlvaneMain, DualLayerOneCallPerLayer) {
+  for (const char* tool : {"/usr/bin/dd", "/usr/bin/cat", "/usr/bin/cmp", "/usr/bin/truncate"})
+    QM_REQUIRE_JUDGE(Exists(tool), tool);
+  Disc d;
+  d.sectors = 2000;
+  d.layerType = 1;
+  d.layer0Size = 1008;
+  d.trackEnd = 1008;
+  Premaster p(d);
+  p.Tape(kLeadin | kDdp | kTransfer | kCompare, 0);
+  for (int layer = 0; layer < 2; ++layer) {
+    SCOPED_TRACE(layer);
+    p.disc.layerNumber = layer;
+    p.disc.trackStart = layer == 0 ? 0 : 1008;
+    p.disc.trackEnd = layer == 0 ? 1008 : 0;
+    p.Layer(layer);
+    MessageLog log;
+    ASSERT_EQ(p.Run(), 0) << ::testing::PrintToString(log.messages);
+    const std::string n = "_" + std::to_string(layer);
+    EXPECT_EQ(Exists(p.Work() + "/leadin" + n + ".dvd"), layer == 0);
+    EXPECT_TRUE(Exists(p.Work() + "/dumplist" + n + ".lst"));
+    EXPECT_EQ(Exists(p.Work() + "/ddp_101.dat"), layer == 1);
+    tapetest::JudgeMedium(p.Work() + "/dumplist" + n + ".lst", p.rig.folder.File("medium.tap"),
+                          p.rig.folder.Path(), 2048, false);
+  }
 }
 
 }  // namespace
