@@ -363,15 +363,19 @@ bool CDvdrWriter::WriteImageDoubleBuffered(MFiles& file, int64_t imageBytes) {
     pending = true;
     return true;
   };
-  // Waits for the pending read; its bytes, or -1.
-  auto finish = [&](int32_t seconds) -> int64_t {
+  // Waits for the pending read of wanted bytes: false (after a message)
+  // when it failed, came short or did not complete in time.
+  auto finish = [&](int32_t seconds, int64_t wanted) {
     const uint32_t waited = MFiles::FWaitOverlappedCompletion(&event, seconds);
     if (waited != 0) {
       Error(Text(u"Reading the disc image did not complete within %d seconds.", seconds));
-      return -1;
+      return false;
     }
     pending = false;
-    return record.error == 0 ? record.transferred : -1;
+    if (record.error == 0 && record.transferred >= wanted) return true;
+    Error(Text(u"DiscImage read failed at byte %d (error %d).", record.offset + record.transferred,
+               record.error));
+    return false;
   };
   // A read still running when the transfer ends is waited for, so that it
   // never lands in a freed buffer.
@@ -387,7 +391,7 @@ bool CDvdrWriter::WriteImageDoubleBuffered(MFiles& file, int64_t imageBytes) {
   int64_t offset = 0, remaining = imageBytes;
   int current = 0;
   int64_t length = std::min(imageBytes, chunkBytes);
-  if (!start(0, buffers[0].get(), length) || finish(5) < length) return false;
+  if (!start(0, buffers[0].get(), length) || !finish(5, length)) return false;
   while (remaining > 0) {
     if (m_task.IsStop()) {
       CMessageAction::Inform(nullptr, u"Cancel accepted");
@@ -403,7 +407,7 @@ bool CDvdrWriter::WriteImageDoubleBuffered(MFiles& file, int64_t imageBytes) {
     uint8_t* chunk = buffers[current].get();
     std::memset(chunk + length, 0, static_cast<size_t>((length + 2047) / 2048 * 2048 - length));
     if (!WriteChunk(chunk, length)) return false;
-    if (remaining > 0 && finish(3) < nextLength) return false;
+    if (remaining > 0 && !finish(3, nextLength)) return false;
     offset += length;
     length = nextLength;
     current = 1 - current;

@@ -339,6 +339,17 @@ TEST(DvdrWriter, Cases) {
          EXPECT_EQ(rig.Medium().size(), 64u * 2048);
          EXPECT_FALSE(Sent(rig, 0x35));
        }},
+      {"a last sector the image fills in part is written whole", "DVD-RW  DVR-104", 10,
+       [](RecorderRig& rig) {
+         filetest::WriteAll(rig.image, filetest::ReadAll(rig.image) + std::string(100, 'x'));
+       },
+       0,
+       [](RecorderRig& rig, const MessageLog&) {
+         EXPECT_EQ(rig.recorder->GetReservation(), 11);
+         std::string expected = filetest::ReadAll(rig.image);
+         expected.resize(11 * 2048, '\0');
+         EXPECT_EQ(rig.Medium(), expected);
+       }},
       {"no copy-management list: nothing changes the disc", "DVD-RW  DVR-104", 10,
        [](RecorderRig& rig) { rig.arg.SetSectorMap(nullptr); }, -1,
        [](RecorderRig& rig, const MessageLog& log) {
