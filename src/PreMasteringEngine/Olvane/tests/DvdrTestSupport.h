@@ -4,12 +4,15 @@
 // SCSI interface, with the transfer record of a write to it.
 #pragma once
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,28 @@
 #include "ScsiEmulation.h"
 
 namespace dvdrtest {
+
+// Sets an environment variable for a scope and puts the old state back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (m_old)
+      ::setenv(m_name, m_old->c_str(), 1);
+    else
+      ::unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
 
 // Waits of 5 and 3 seconds are the writer's waits for a read of the image
 // on the file's I/O thread: they wait for the read itself. Every other

@@ -43,27 +43,7 @@ bool Sent(const RecorderRig& rig, uint8_t opcode) {
   return false;
 }
 
-// Sets an environment variable for a scope and puts the old state back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_old)
-      ::setenv(m_name, m_old->c_str(), 1);
-    else
-      ::unsetenv(m_name);
-  }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using dvdrtest::ScopedEnv;
 
 struct Version {
   int32_t version;

@@ -399,10 +399,9 @@ TEST(OlvaneMain, VideoZoneRange) {
   d.videoFiles = false;
   Premaster p(d);
   p.Recorder(kTransfer);
-  ::setenv("TORVAN_PREMASTER_LOG", "1", 1);
+  dvdrtest::ScopedEnv traced("TORVAN_PREMASTER_LOG", "1");
   MessageLog log;
   const int result = p.Run();
-  ::unsetenv("TORVAN_PREMASTER_LOG");
   ASSERT_EQ(result, 0) << ::testing::PrintToString(log.messages);
   const std::string trace = ReadAll(p.Work() + "/premaster.log");
   EXPECT_NE(
