@@ -284,6 +284,18 @@ TEST(DvdrWriter, Cases) {
          EXPECT_EQ(rig.clock.waits, (std::vector<int64_t>{10, 10}));
          EXPECT_EQ(rig.Medium(), filetest::ReadAll(rig.image));
        }},
+      {"long write in progress beyond the bound", "DVD-RW  DVR-104", 10,
+       [](RecorderRig& rig) {
+         rig.set.AddFault({0x2A, 1000000, -1, CScsiEmulation::EFault::kCheckCondition, 0x02, 0x04, 0x08});
+       },
+       -1,
+       [](RecorderRig& rig, const MessageLog& log) {
+         EXPECT_TRUE(Said(log,
+                          "E:The recorder reported a long write in progress for more than 600 seconds at "
+                          "sector 0."));
+         EXPECT_EQ(rig.clock.waits.size(), 60000u);
+         EXPECT_FALSE(Sent(rig, 0x35));
+       }},
       {"stop between chunks", "DVD-RW  DVR-104", 1100,
        [](RecorderRig& rig) {
          rig.recorder = static_cast<CScsiEmulatedRecorder*>(&rig.set.AddDevice(
