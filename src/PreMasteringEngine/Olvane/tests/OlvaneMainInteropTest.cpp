@@ -15,6 +15,7 @@
 #include "DvdrTestSupport.h"
 #include "FileTestSupport.h"
 #include "LayoutDisc.h"
+#include "OneTitleDvdVideo.h"
 #include "OutsideJudge.h"
 #include "PremasterArgs.h"
 #include "ScsiEmulatedTape.h"
@@ -182,6 +183,63 @@ TEST(OlvaneMainInterop, LayoutImageToTapeAndDvdr) {
     EXPECT_EQ(status, 0);
     const std::string iso =
         RunAndCapture({"/usr/bin/isoinfo", "-d", "-i", call.rig.recorder->GetMediumPath()});
+    EXPECT_NE(iso.find("Volume id: QMTEST"), std::string::npos) << iso;
+  }
+}
+
+// A one-title DVD-Video image (genisoimage's layout) through the entry to
+// the emulated recorder: lsdvd reads the medium's title; for the same disc
+// type the medium is the image byte for byte, for the other the marks
+// change it and lsdvd still reads it.
+TEST(OlvaneMainInterop, DvdVideoToDvdrReadByLsdvd) {
+  QM_REQUIRE_JUDGE(Judges() && qm::test::JudgeProgramPresent("/usr/bin/genisoimage") &&
+                       qm::test::JudgeProgramPresent("/usr/bin/lsdvd"),
+                   "ffmpeg, genisoimage, lsdvd, isoinfo, cmp");
+  filetest::TempFolder folder;
+  std::filesystem::create_directories(folder.File("tree/VIDEO_TS"));
+  ASSERT_TRUE(dvdvideo::WriteOneTitle(folder.File("tree/VIDEO_TS")));
+  const std::string image = folder.File("disc.iso");
+  int status = -1;
+  RunAndCapture(
+      {"/usr/bin/genisoimage", "-quiet", "-dvd-video", "-V", "QMTEST", "-o", image, folder.File("tree")},
+      &status);
+  ASSERT_EQ(status, 0);
+  const std::string listing = RunAndCapture({"/usr/bin/isoinfo", "-l", "-i", image});
+  FsList list;
+  for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_1.VOB", "VTS_01_0.BUP"}) {
+    FsListEntry entry;
+    entry.type = 'f';
+    entry.srcPath = Wide(folder.File(std::string("tree/VIDEO_TS/") + name));
+    entry.startValue = testdisc::StartSector(listing, name);
+    ASSERT_GE(entry.startValue, 0) << name;
+    entry.sectorCount =
+        static_cast<int32_t>(filetest::SizeOf(folder.File(std::string("tree/VIDEO_TS/") + name)) / 2048);
+    list.Append(entry);
+  }
+  ASSERT_EQ(list.WriteCgmsInfo(Wide(folder.File("cgmsinfo.lst"))), 0);
+  DiscInfo info;
+  info.SetAdaptation(0);
+  info.AddTrack(Wide(image), static_cast<int32_t>(filetest::SizeOf(image) / 2048), 2048, 0, 0);
+  ASSERT_EQ(info.WriteTo(Wide(folder.File("discinfo.ifo"))), 0);
+  for (const bool sameType : {true, false}) {
+    SCOPED_TRACE(sameType ? "read-only target" : "recordable target");
+    Call call(folder.File("discinfo.ifo"), image, folder.File("cgmsinfo.lst"), folder.File("leadin.dvd"));
+    call.arg.SetDevice(&call.rig.device);
+    call.arg.SetDeviceKind(1);
+    call.arg.SetOperationMask(0x10000);
+    const uint32_t flags[4] = {0, 0, sameType ? 0x20u : 0u, 0};
+    call.arg.SetDeviceFlags(flags);
+    MessageLog log;
+    ASSERT_EQ(call.Run(), 0) << ::testing::PrintToString(log.messages);
+    const std::string medium = call.rig.recorder->GetMediumPath();
+    RunAndCapture({"/usr/bin/cmp", image, medium}, &status);
+    EXPECT_EQ(status == 0, sameType);
+    const std::string titles = RunAndCapture({"/usr/bin/lsdvd", medium}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(titles.find("Title: 01, Length: 00:00:02.000 Chapters: 01, Cells: 01, Audio streams: 01"),
+              std::string::npos)
+        << titles;
+    const std::string iso = RunAndCapture({"/usr/bin/isoinfo", "-d", "-i", medium});
     EXPECT_NE(iso.find("Volume id: QMTEST"), std::string::npos) << iso;
   }
 }
