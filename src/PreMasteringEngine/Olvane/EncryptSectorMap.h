@@ -46,6 +46,8 @@ class CEncryptSectorMap {
   // Reads the list and selects its first DVD-Video file; false when the
   // list cannot be read (the map is then unchanged).
   bool LoadList(const MString& path);
+  // Whether a list was loaded (without one every buffer is refused).
+  bool HasList() const { return m_list != nullptr; }
   void SetDiscTypes(int32_t source, int32_t target);
   // Checks and marks the buffer of length bytes starting at disc sector
   // first: true, or false with the error code set.

@@ -1,4 +1,5 @@
-// MOlvaneApp's tape output and compare.
+// MOlvaneApp: the entry, the operation sequence, the tape output and
+// compare, and the DVD-R transfer set-up.
 #include "OlvaneApp.h"
 
 #include <condition_variable>
@@ -8,9 +9,16 @@
 
 #include "Clock.h"
 #include "DiscInfo.h"
+#include "DdpControl.h"
 #include "DumpList.h"
+#include "DvdLeadin.h"
+#include "DvdVideoName.h"
+#include "DvdrWriter.h"
+#include "EncryptSectorMap.h"
+#include "FsList.h"
 #include "MStringArray.h"
 #include "MessageAction.h"
+#include "PMIDPremaster.h"
 #include "PremasterArgs.h"
 #include "ScsiDeviceInfo.h"
 #include "TapeCompare.h"
@@ -48,17 +56,196 @@ bool WaitForTape(CTapeDevice& tape, const MOlvaneArg& arg, int32_t seconds) {
 
 }  // namespace
 
+MOlvaneApp::MOlvaneApp() : m_sectorMap(std::make_unique<CEncryptSectorMap>()) {}
+
+MOlvaneApp::MOlvaneApp(MOlvaneArg& arg) : MOlvaneApp() { m_arg = &arg; }
+
+MOlvaneApp::~MOlvaneApp() = default;
+
+bool MOlvaneApp::SetArgument(MOlvaneArg* arg) {
+  m_arg = arg;
+  if (arg && arg->IsValid()) return true;
+  CMessageAction::Error(nullptr, u"Argument check failed");
+  return false;
+}
+
+bool MOlvaneApp::Init() {
+  DiscInfo info;
+  return info.ReadFrom(MString(m_arg->GetDiscInfoPath())) >= 0 && info.CheckOppositeLayerSizes();
+}
+
+bool MOlvaneApp::Run() {
+  if (!Init()) return false;
+  switch (m_arg->GetDeviceKind()) {
+    case 0:
+    case 3:
+      return DoTapeOperations();
+    case 1:
+      return DoDVDROperations();
+    case 2:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool MOlvaneApp::DoTapeOperations() {
+  const uint32_t mask = m_arg->GetOperationMask();
+  const int32_t type = m_arg->GetPremasterType();
+  const bool ddp = type == 0 || type == 1 || type == 2;
+  bool result = true;
+  if (mask & olvanemask::kLeadin) {
+    if (ddp || type == 20) {
+      result = MakeLeadin();
+      if (!result) CMessageAction::Error(nullptr, u"LeadIn could not be made");
+    } else {
+      CMessageAction::Error(nullptr, u"Unknown Tape Format Mode");
+    }
+  }
+  if (result && (mask & olvanemask::kFormat)) {
+    if (ddp)
+      result = FormatDDP();
+    else if (type == 20)
+      result = FormatMID();
+    else if (type == 100)
+      result = false;
+  }
+  if (result && (mask & olvanemask::kTransfer)) {
+    result = DumpToTape();
+    if (!result) CMessageAction::Error(nullptr, u"Tape transfer failed");
+  }
+  if (result && (mask & olvanemask::kCompare)) {
+    CMessageAction::Inform(nullptr, u" ");
+    CMessageAction::Inform(nullptr, u"Comparing disc image");
+    result = CompareTape();
+    if (!result) CMessageAction::Error(nullptr, u"Tape compare failed");
+  }
+  return result;
+}
+
+bool MOlvaneApp::DoDVDROperations() {
+  if (!(m_arg->GetOperationMask() & olvanemask::kTransfer)) return true;
+  DiscInfo info;
+  if (info.ReadFrom(MString(m_arg->GetDiscInfoPath())) < 0) {
+    CMessageAction::Error(nullptr, u"Premaster info read failed");
+    return false;
+  }
+  if (!ToDVDR(info)) {
+    CMessageAction::Error(nullptr, u"DVDR transfer failed");
+    return false;
+  }
+  return true;
+}
+
+bool MOlvaneApp::MakeLeadin() {
+  MMkLeadinArg arg;
+  arg.SetDiscInfoPath(m_arg->GetDiscInfoPath());
+  arg.SetLeadinPath(m_arg->GetLeadinPath());
+  arg.SetPremasterType(m_arg->GetPremasterType());
+  arg.SetStopFlagPtr(m_arg->GetStopFlagPtr());
+  arg.SetCanKillPtr(m_arg->GetCanKillPtr());
+  arg.SetLeadinOption(m_arg->GetLeadinOption());
+  CdvdLeadin leadin;
+  if (leadin.Run(arg) == 0) return true;
+  CMessageAction::Error(nullptr, u"Leadin creation failed");
+  return false;
+}
+
+bool MOlvaneApp::FormatDDP() {
+  MDDPFormatArg arg;
+  arg.SetWorkFolder(m_arg->GetWorkFolder());
+  arg.SetDiscImagePath(m_arg->GetDiscImagePath());
+  arg.SetDiscInfoPath(m_arg->GetDiscInfoPath());
+  arg.SetDumpListPath(m_arg->GetDumpListPath());
+  arg.SetLeadinPath(m_arg->GetLeadinPath());
+  arg.SetCgmsInfoPath(m_arg->GetCgmsInfoPath());
+  arg.SetPremasterType(m_arg->GetPremasterType());
+  arg.SetStopFlagPtr(m_arg->GetStopFlagPtr());
+  arg.SetCanKillPtr(m_arg->GetCanKillPtr());
+  if (FormatDDPSet(&arg) == 0) return true;
+  CMessageAction::Error(nullptr, u"DDP format failed");
+  return false;
+}
+
+bool MOlvaneApp::FormatMID() {
+  MMIDFormatArg arg;
+  arg.SetWorkFolder(m_arg->GetWorkFolder());
+  arg.SetDiscInfoPath(m_arg->GetDiscInfoPath());
+  arg.SetDumpListPath(m_arg->GetDumpListPath());
+  arg.SetLeadinPath(m_arg->GetLeadinPath());
+  arg.SetMidExtraPath(m_arg->GetMidExtraPath());
+  arg.SetCgmsInfoPath(m_arg->GetCgmsInfoPath());
+  arg.SetStopFlagPtr(m_arg->GetStopFlagPtr());
+  arg.SetCanKillPtr(m_arg->GetCanKillPtr());
+  const int status = MakeMIDPremaster(arg);
+  if (status == 0) return true;
+  Error(nullptr, u"MID Format failed <st:%d>.", status);
+  return false;
+}
+
+bool MOlvaneApp::ToDVDR(const DiscInfo& info) {
+  if (info.GetTracks().empty()) {
+    CMessageAction::Error(nullptr, u"Track info could not be read.(MOlvaneApp::ToDVDR()");
+    return false;
+  }
+  const TrackInfo& track = info.GetTracks().front();
+  MDumpToMediaArg arg;
+  arg.SetDevice(m_arg->GetDevice());
+  arg.SetDeviceKind(m_arg->GetDeviceKind());
+  arg.SetBlockSize(m_arg->GetDvdrOption());
+  arg.SetStartSector(track.blockSize);
+  arg.SetStopFlagPtr(m_arg->GetStopFlagPtr());
+  arg.SetCanKillPtr(m_arg->GetCanKillPtr());
+  arg.SetOutputFolder(m_arg->GetWorkFolder());
+  // A track without a file names nothing to write.
+  if (track.file.IsEmpty() || !arg.SetFileList(track.file.c_str())) {
+    CMessageAction::Error(nullptr, u"ToDVDR filepath could not be set.");
+    return false;
+  }
+  const MString cgms(m_arg->GetCgmsInfoPath());
+  m_sectorMap->LoadList(cgms);
+  const int32_t source = info.GetAdaptation() == 1 ? 2 : 1;
+  uint32_t flags[MOlvaneArg::kDeviceFlagWords];
+  m_arg->GetDeviceFlags(flags);
+  const bool readOnlyTarget = (flags[2] & 0x20) != 0;
+  arg.SetDvdrTargetType(readOnlyTarget ? 0 : 1);
+  m_sectorMap->SetDiscTypes(source, readOnlyTarget ? 1 : 2);
+  arg.SetSectorMap(m_sectorMap.get());
+  int32_t first = 0, last = 0;
+  GetVideoZoneRange(cgms, first, last);
+  arg.SetFirstVideoSector(first);
+  arg.SetLastVideoSector(last);
+  if (WriteDiscImageToDvdr(arg) >= 0) return true;
+  CMessageAction::Error(nullptr, u"DVDR write failed");
+  return false;
+}
+
+bool MOlvaneApp::GetVideoZoneRange(const MString& path, int32_t& first, int32_t& last) {
+  first = last = 0;
+  FsList list;
+  if (list.ReadCgmsInfo(path) < 0) return false;
+  bool found = false;
+  for (const FsListEntry& entry : list) {
+    const int32_t titleSet = DvdVideoName::GetTitleSetNumber(entry.srcPath);
+    if (titleSet < 0 || titleSet > 99) continue;
+    if (!found) first = entry.startValue;
+    found = true;
+    last = entry.startValue + entry.sectorCount - 1;
+  }
+  return true;
+}
+
 int MOlvaneApp::DumpToMediaTape(int32_t mode, const MStringArray& files, int32_t blockSize,
                                 int32_t startSector, int32_t endSector, bool discImage, int32_t sectorSize) {
   MDumpToMediaArg arg;
-  arg.SetDevice(m_arg.GetDevice());
-  arg.SetDeviceKind(m_arg.GetDeviceKind());
-  arg.SetStopFlagPtr(m_arg.GetStopFlagPtr());
-  arg.SetCanKillPtr(m_arg.GetCanKillPtr());
+  arg.SetDevice(m_arg->GetDevice());
+  arg.SetDeviceKind(m_arg->GetDeviceKind());
+  arg.SetStopFlagPtr(m_arg->GetStopFlagPtr());
+  arg.SetCanKillPtr(m_arg->GetCanKillPtr());
   arg.SetToolMode(mode);
   arg.SetToolModeArgument(0);
   if (mode == MDumpToMediaArg::kToolModeDump) {
-    const int32_t type = m_arg.GetPremasterType();
+    const int32_t type = m_arg->GetPremasterType();
     arg.SetDiscImageFlag((type == 1 || type == 2) && discImage ? 1 : 0);
     if (!arg.SetFileList(files)) {
       CMessageAction::Error(this, u"DumpToMediaTape filepath could not be set");
@@ -77,13 +264,13 @@ int MOlvaneApp::DumpToMediaTape(int32_t mode, const MStringArray& files, int32_t
       return -1;
     }
   }
-  const int result = WriteFilesToTape(arg, m_arg.GetDeviceKind() == 3, sectorSize);
+  const int result = WriteFilesToTape(arg, m_arg->GetDeviceKind() == 3, sectorSize);
   if (result < 0) CMessageAction::Error(this, u"Tape write failed");
   return result;
 }
 
 int32_t MOlvaneApp::ImageSectorSize() const {
-  const MString path(m_arg.GetDiscInfoPath());
+  const MString path(m_arg->GetDiscInfoPath());
   if (path.IsEmpty()) return 0;
   DiscInfo info;
   if (info.ReadFrom(path) < 0) return 0;
@@ -93,8 +280,8 @@ int32_t MOlvaneApp::ImageSectorSize() const {
 
 bool MOlvaneApp::DumpToTape() {
   CDumpList list;
-  if (!list.Read(m_arg.GetDumpListPath())) {
-    Error(this, u"Dumplist<%s> could not be read.", m_arg.GetDumpListPath());
+  if (!list.Read(m_arg->GetDumpListPath())) {
+    Error(this, u"Dumplist<%s> could not be read.", m_arg->GetDumpListPath());
     return false;
   }
   CMessageAction::Inform(this, u"Rewinding tape ");
@@ -151,7 +338,7 @@ bool MOlvaneApp::DumpToTape() {
 bool MOlvaneApp::CompareTape() {
   std::string why;
   std::unique_ptr<CTapeDevice> tape;
-  if (SScsiDeviceInfo* device = m_arg.GetDevice())
+  if (SScsiDeviceInfo* device = m_arg->GetDevice())
     tape = CTapeDevice::Open({device->GetHostAdapter(), device->GetTargetId(), device->GetLun()}, why);
   if (!tape) {
     CMessageAction::Error(this, u"Unable to open the tape");
@@ -160,16 +347,16 @@ bool MOlvaneApp::CompareTape() {
     return false;
   }
   auto ready = [&] {
-    if (WaitForTape(*tape, m_arg, kTapeReadySeconds)) return true;
-    if (!m_arg.IsStop()) Error(this, u"The tape was not ready after %d seconds", kTapeReadySeconds);
+    if (WaitForTape(*tape, *m_arg, kTapeReadySeconds)) return true;
+    if (!m_arg->IsStop()) Error(this, u"The tape was not ready after %d seconds", kTapeReadySeconds);
     return false;
   };
   bool result = ready() && tape->Load() && ready();
   const int32_t imageSectorSize = ImageSectorSize();
   if (result) {
     CDumpList list;
-    if (!list.Read(m_arg.GetDumpListPath())) {
-      Error(this, u"Dumplist<%s> could not be read.", m_arg.GetDumpListPath());
+    if (!list.Read(m_arg->GetDumpListPath())) {
+      Error(this, u"Dumplist<%s> could not be read.", m_arg->GetDumpListPath());
       result = false;
     }
     for (CDumpListEntry* entry = list.GetFirst(); result && entry; entry = entry->GetNext()) {
@@ -179,10 +366,10 @@ bool MOlvaneApp::CompareTape() {
           result = false;
         }
       } else if (!IsType(*entry, u"FLUSH")) {
-        const int32_t type = m_arg.GetPremasterType();
+        const int32_t type = m_arg->GetPremasterType();
         const bool discImage = IsType(*entry, u"DISC1") && (type == 1 || type == 2);
         const int32_t sectorSize = IsType(*entry, u"DISC1") ? imageSectorSize : 0;
-        if (CompareFileWithTape(*tape, *entry, m_arg.GetStopFlagPtr(), m_arg.GetCanKillPtr(), discImage,
+        if (CompareFileWithTape(*tape, *entry, m_arg->GetStopFlagPtr(), m_arg->GetCanKillPtr(), discImage,
                                 sectorSize) < 0) {
           CMessageAction::Error(this, u"File compare failed..)");
           result = false;
@@ -193,4 +380,12 @@ bool MOlvaneApp::CompareTape() {
   CMessageAction::Inform(this, u"Rewinding tape ");
   if (!(ready() && tape->Load() && ready())) result = false;
   return result;
+}
+
+int Olvane_main(MOlvaneArg* arg) {
+  auto app = std::make_unique<MOlvaneApp>();
+  bool ok = app->SetArgument(arg);
+  if (ok) ok = app->Run();
+  if (ok) ok = app->Finish();
+  return ok ? 0 : -1;
 }

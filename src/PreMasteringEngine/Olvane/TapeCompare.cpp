@@ -51,10 +51,7 @@ int CompareFileWithTape(CTapeDevice& tape, const CDumpListEntry& entry, std::ato
   if (sectorSize == 0) sectorSize = tapewriter::SectorSizeOfBlock(blockSize);
   if (int64_t{end} - start > 16) {
     CThreadStatus::SetPosition(0);
-    MString text;
-    text.Format(u"Image size %4.1f MB",
-                static_cast<double>((int64_t{end} - start) * sectorSize / 1024) / 1024.0);
-    CThreadStatus::SetStatus(text.c_str());
+    CThreadStatus::SetStatus(tapewriter::ImageSizeStatus((int64_t{end} - start) * sectorSize).c_str());
     CThreadStatus::SetRange((int64_t{end} - start) * sectorSize / 100000);
   }
   const int64_t offset = int64_t{start} * sectorSize;

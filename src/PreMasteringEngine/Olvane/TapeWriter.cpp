@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -45,6 +46,12 @@ void WaitSeconds(int32_t seconds) {
 }  // namespace
 
 namespace tapewriter {
+
+MString ImageSizeStatus(int64_t bytes) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Image size %4.1f MB", static_cast<double>(bytes / 1024) / 1024.0);
+  return MString::FromUtf8(text);
+}
 
 int32_t SectorSizeOfBlock(int32_t blockSize) { return blockSize == kHeaderBlockSize ? 2054 : 2048; }
 
@@ -111,10 +118,7 @@ int WriteFileToTape(const uint8_t address[3], const MString& path, int32_t block
   if (showProgress) {
     CThreadStatus::SetRange(int64_t{endSector} - startSector);
     CThreadStatus::SetPosition(0);
-    MString text;
-    text.Format(u"Image size %4.1f MB",
-                static_cast<double>((int64_t{endSector} - startSector) * sectorSize / 1024) / 1024.0);
-    CThreadStatus::SetStatus(text.c_str());
+    CThreadStatus::SetStatus(ImageSizeStatus((int64_t{endSector} - startSector) * sectorSize).c_str());
   }
   std::vector<uint8_t> gathered(static_cast<size_t>(blockSize) * 4 + 1, 0);
   std::vector<uint8_t> rest(static_cast<size_t>(blockSize) * 4 + 1, 0);

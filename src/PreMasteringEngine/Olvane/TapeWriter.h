@@ -23,6 +23,8 @@ namespace tapewriter {
 
 constexpr int32_t kHeaderBlockSize = 32864;  // 16 sectors of 2054 bytes
 
+// The progress status "Image size %4.1f MB" of bytes (whole kilobytes).
+MString ImageSizeStatus(int64_t bytes);
 // The sector size of a batch without a description of its image.
 int32_t SectorSizeOfBlock(int32_t blockSize);
 // Keeps the upper four bits of byte 0 of every whole 2054-byte sector of

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FileTestSupport.h"
+#include "ScsiTestSupport.h"
 #include "ScsiEmulatedTape.h"
 #include "TapeDevice.h"
 
@@ -48,16 +49,7 @@ std::vector<std::string> ExtractFiles(const std::string& image, size_t* records 
   return files;
 }
 
-SScsiCommand Cdb(std::vector<uint8_t> bytes, EScsiDirection direction = EScsiDirection::kNone,
-                 void* buffer = nullptr, int32_t length = 0) {
-  SScsiCommand command;
-  std::memcpy(command.cdb, bytes.data(), bytes.size());
-  command.cdbLength = static_cast<int32_t>(bytes.size());
-  command.direction = direction;
-  command.buffer = buffer;
-  command.length = length;
-  return command;
-}
+using scsitest::Cdb;
 
 struct Drive {
   TempFolder folder;

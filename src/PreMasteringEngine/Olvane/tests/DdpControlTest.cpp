@@ -539,9 +539,8 @@ TEST(DdpControl, FindAndRemoveByOrdinal) {
 namespace {
 
 // Writes a whole set to the emulated DLT drive through the tape output,
-// then checks every tape file against what dd and cat make of its
-// batches (each file cut to its sector range, padded with zeros to a
-// whole block) and compares the tape back.
+// judges every tape file against what dd and cat make of its batches and
+// compares the tape back; then one flipped image byte fails the compare.
 void CheckSetOnTape(int32_t type, const Disc& disc) {
   for (const char* tool : {"/usr/bin/dd", "/usr/bin/cat", "/usr/bin/cmp", "/usr/bin/truncate"})
     QM_REQUIRE_JUDGE(Exists(tool), tool);
@@ -549,88 +548,44 @@ void CheckSetOnTape(int32_t type, const Disc& disc) {
   CScopedClock useClock(clock);
   ProfileKey key(u"ON");
   Build build(type, disc);
-  WriteAll(build.image, filetest::Pattern(static_cast<size_t>(disc.sectors) * disc.sectorSize, 21));
+  std::string image = filetest::Pattern(static_cast<size_t>(disc.sectors) * disc.sectorSize, 21);
+  WriteAll(build.image, image);
   ASSERT_EQ(FormatDDPSet(&build.arg), 0);
 
-  CScsiEmulation set;
-  const std::string medium = build.folder.Path() + "/medium.tap";
-  set.AddDevice({0, 5, 0},
-                std::make_unique<CScsiEmulatedTape>(MakeInquiry(1, "QUANTUM", "DLT7000", "2560"), medium));
-  CScsiInterface* previous = CScsiInterface::Install(&set);
-  SScsiDeviceInfo device = tapetest::DltDevice();
-  std::atomic<bool> stop{false};
-  MOlvaneArg arg;
-  arg.SetStopFlagPtr(&stop);
-  arg.SetDevice(&device);
-  arg.SetDeviceKind(0);
-  arg.SetPremasterType(type);
-  arg.SetDumpListPath(build.arg.GetDumpListPath());
-  arg.SetDiscInfoPath(build.arg.GetDiscInfoPath());
-  MOlvaneApp app(arg);
+  tapetest::TapeOutputRig rig(build.folder.Path(), type, build.arg.GetDumpListPath(),
+                              build.arg.GetDiscInfoPath());
+  MOlvaneApp app(rig.arg);
   MessageLog log;
   const bool written = app.DumpToTape();
   const bool compared = written && app.CompareTape();
-  CScsiInterface::Install(previous);
   std::string said;
   for (const std::string& m : log.messages) said += m + "\n";
   ASSERT_TRUE(written) << said;
   EXPECT_TRUE(compared) << said;
-  EXPECT_EQ(set.GetLog().front().cdb[0], 0x12);
-  EXPECT_EQ(set.GetLog().back().cdb[0], 0x01);
+  // A rewind before and after the transfer.
+  std::vector<uint8_t> moves;
+  for (const auto& e : rig.set.GetLog())
+    if (e.cdb[0] == 0x01 || e.cdb[0] == 0x0A) moves.push_back(e.cdb[0]);
+  ASSERT_GE(moves.size(), 3u);
+  EXPECT_EQ(moves.front(), 0x01);
+  EXPECT_EQ(moves.back(), 0x01);
 
-  // The expected tape files, from the dump list, with dd, truncate and cat.
-  CDumpList list;
-  ASSERT_TRUE(list.Read(Wide(build.DumpList())));
-  std::vector<std::vector<std::string>> batches(1);
-  int part = 0, fileMarks = 0;
-  for (CDumpListEntry* e = list.GetFirst(); e; e = e->GetNext()) {
-    const std::string word = MString(e->GetType()).ToUtf8();
-    if (word == "FM") {
-      batches.emplace_back();
-      ++fileMarks;
-      continue;
-    }
-    if (word == "FLUSH") continue;
-    const std::string out = build.folder.Path() + "/part" + std::to_string(part++);
-    const int32_t sectorSize = word == "DISC1" ? disc.sectorSize : 2048;
-    std::vector<std::string> dd = {"/usr/bin/dd", "if=" + MString(e->GetPath()).ToUtf8(), "of=" + out,
-                                   "bs=" + std::to_string(sectorSize), "status=none"};
-    if (e->GetEndSector() > 0) {
-      dd.push_back("skip=" + std::to_string(e->GetStartSector()));
-      dd.push_back("count=" + std::to_string(e->GetEndSector() - e->GetStartSector()));
-    }
-    filetest::RunAndCapture(dd);
-    std::string bytes = ReadAll(out);
-    if (word == "DISC1" && disc.sectorSize == 2054 && type != 0) {
-      for (size_t at = 0; at + 2054 <= bytes.size(); at += 2054) {
-        bytes[at] = static_cast<char>(bytes[at] & 0xF0);
-        bytes.replace(at + 1, 5, std::string(5, '\0'));
-      }
-      WriteAll(out, bytes);
-    }
-    const size_t block = static_cast<size_t>(e->GetBlockSize());
-    filetest::RunAndCapture(
-        {"/usr/bin/truncate", "-s", std::to_string((bytes.size() + block - 1) / block * block), out});
-    batches.back().push_back(out);
-  }
   // Two file marks end a DDP tape.
+  const int fileMarks = tapetest::JudgeMedium(build.DumpList(), rig.medium, build.folder.Path(),
+                                              disc.sectorSize, disc.sectorSize == 2054 && type != 0);
   EXPECT_GE(fileMarks, 2);
-  const std::vector<std::string> tapeFiles = tapetest::TapeFiles(ReadAll(medium));
-  ASSERT_EQ(tapeFiles.size(), batches.size());
-  EXPECT_TRUE(tapeFiles.back().empty());
-  for (size_t k = 0; k < batches.size(); ++k) {
-    SCOPED_TRACE(k);
-    std::vector<std::string> cat = {"/usr/bin/cat"};
-    cat.insert(cat.end(), batches[k].begin(), batches[k].end());
-    const std::string expected = batches[k].empty() ? std::string() : filetest::RunAndCapture(cat);
-    const std::string tapeFile = build.folder.Path() + "/tape" + std::to_string(k);
-    const std::string expectedFile = build.folder.Path() + "/expected" + std::to_string(k);
-    WriteAll(tapeFile, tapeFiles[k]);
-    WriteAll(expectedFile, expected);
-    int status = -1;
-    filetest::RunAndCapture({"/usr/bin/cmp", expectedFile, tapeFile}, &status);
-    EXPECT_EQ(status, 0);
-  }
+  const std::vector<std::string> tapeFiles = tapetest::TapeFiles(ReadAll(rig.medium));
+  ASSERT_GE(tapeFiles.size(), 2u);
+  EXPECT_TRUE(tapeFiles[tapeFiles.size() - 1].empty() && tapeFiles[tapeFiles.size() - 2].empty());
+
+  // One flipped byte in the middle of the image (never a header byte).
+  const size_t at = image.size() / 2 + 100;
+  image[at] = static_cast<char>(image[at] ^ 0x40);
+  WriteAll(build.image, image);
+  MessageLog after;
+  EXPECT_FALSE(app.CompareTape());
+  EXPECT_TRUE(tapetest::Said(after, "Difference found in file " + build.image));
+  EXPECT_TRUE(tapetest::Said(after, "File compare failed..)"));
 }
 
 TEST(DdpControl, Ddp200SetOnTape) { CheckSetOnTape(0, Disc()); }

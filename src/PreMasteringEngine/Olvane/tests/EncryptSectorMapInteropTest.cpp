@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "DvdrTestSupport.h"
 #include "EncryptSectorMap.h"
 #include "FileTestSupport.h"
 #include "FsList.h"
@@ -222,6 +223,34 @@ TEST(EncryptSectorMapInterop, VideoManagerBackupAcrossAChunkBoundaryIsMarkedOnce
   }
   // The walk went on past the boundary: the VOB's packs were marked too.
   EXPECT_GT(changes.size(), 2u);
+}
+
+// The small disc written to the emulated recorder by the DVD-R writer:
+// for the same disc type the medium is the image, for the other type it
+// is the image with exactly the marks of the walk above; isoinfo reads it.
+TEST(EncryptSectorMapInterop, DvdrMediumOfTheSmallDisc) {
+  QM_REQUIRE_JUDGE(Judges(), "ffmpeg, xorriso, isoinfo, cmp");
+  for (const auto& [source, target] : {std::pair{2, 2}, std::pair{2, 1}, std::pair{1, 2}}) {
+    SCOPED_TRACE(std::to_string(source) + " to " + std::to_string(target));
+    SmallDisc disc(source, 0);
+    ASSERT_TRUE(disc.made);
+    int32_t error = 0;
+    ASSERT_TRUE(disc.Walk(source, target, error)) << error;
+    dvdrtest::RecorderRig rig;
+    ASSERT_TRUE(rig.map.LoadList(disc.dir.Wide("cgmsinfo.lst")));
+    rig.map.SetDiscTypes(source, target);
+    rig.arg.SetFileList(MString::FromUtf8(disc.Image()).c_str());
+    MessageLog log;
+    ASSERT_EQ(rig.Write(), 0) << ::testing::PrintToString(log.messages);
+    int status = -1;
+    RunAndCapture(
+        {"/usr/bin/cmp", source == target ? disc.Image() : disc.Marked(), rig.recorder->GetMediumPath()},
+        &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(disc.Changes().empty(), source == target);
+    const std::string info = RunAndCapture({"/usr/bin/isoinfo", "-d", "-i", rig.recorder->GetMediumPath()});
+    EXPECT_NE(info.find("Volume id: QMTEST"), std::string::npos) << info;
+  }
 }
 
 }  // namespace

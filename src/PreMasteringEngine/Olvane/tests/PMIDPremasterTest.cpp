@@ -22,7 +22,9 @@
 #include "FsList.h"
 #include "OutsideJudge.h"
 #include "PMIDPremaster.h"
+#include "OlvaneApp.h"
 #include "PremasterArgs.h"
+#include "TapeTestSupport.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ using filetest::WriteAll;
 
 struct Disc {
   int32_t sectors = 1000;
+  int32_t sectorSize = 2048;
   int32_t layerType = 0;
   int32_t layerNumber = 0;
   int32_t layer0Size = 0;
@@ -52,7 +55,7 @@ struct Build {
     std::filesystem::create_directory(Work());
     image = folder.Path() + "/image.img";
     WriteAll(image, "");
-    std::filesystem::resize_file(image, static_cast<uintmax_t>(disc.sectors) * 2048);
+    std::filesystem::resize_file(image, static_cast<uintmax_t>(disc.sectors) * disc.sectorSize);
     leadin = folder.Path() + "/leadin.dvd";
     if (withLeadin) WriteAll(leadin, std::string(32768, '\0'));
     DiscInfo info;
@@ -60,7 +63,7 @@ struct Build {
     info.SetLayerNumber(disc.layerNumber);
     info.SetLayer0Size(disc.layer0Size);
     info.SetText(DiscInfo::kDiscName, MString::FromUtf8(disc.discName));
-    info.AddTrack(Wide(image), disc.sectors, 2048, disc.trackStart, disc.trackEnd);
+    info.AddTrack(Wide(image), disc.sectors, disc.sectorSize, disc.trackStart, disc.trackEnd);
     EXPECT_EQ(info.WriteTo(Wide(folder.Path() + "/discinfo.ifo")), 0);
 
     FsList list;
@@ -239,6 +242,62 @@ TEST(PMIDPremaster, Failures) {
     const std::string expected =
         "E:CAppPMID::UploadCGMSInfo200: Open failed. (File: " + build.Work() + "/cgmsinfo.lst)";
     EXPECT_NE(std::find(log.messages.begin(), log.messages.end(), expected), log.messages.end());
+  }
+}
+
+// A MID set sent through the tape output to the emulated DLT drive: every
+// tape file equals what dd and cat make of its batches, one file mark ends
+// the tape, the transfer rewinds before and after, and the compare passes.
+// Layer 0 of a dual-layer disc of 2054-byte sectors is cut at 2054-byte
+// sectors although its blocks are 8,192 bytes.
+TEST(PMIDPremaster, SetOnTape) {
+  for (const char* tool : {"/usr/bin/dd", "/usr/bin/cat", "/usr/bin/cmp", "/usr/bin/truncate"})
+    QM_REQUIRE_JUDGE(Exists(tool), tool);
+  StillClock clock(k5February2004Noon);
+  CScopedClock useClock(clock);
+  Disc dual;
+  dual.sectorSize = 2054;
+  dual.layerType = 1;
+  dual.layerNumber = 0;
+  dual.layer0Size = 608;
+  dual.trackStart = 0;
+  dual.trackEnd = 608;
+  const struct {
+    const char* name;
+    Disc disc;
+    int32_t type;
+  } cases[] = {{"single layer, 2048-byte sectors", Disc{}, 20}, {"dual layer 0, 2054-byte sectors", dual, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build build(c.disc);
+    std::string image = filetest::Pattern(static_cast<size_t>(c.disc.sectors) * c.disc.sectorSize, 11);
+    WriteAll(build.image, image);
+    WriteAll(build.leadin, filetest::Pattern(32768, 12));
+    ASSERT_EQ(MakeMIDPremaster(build.arg), 0);
+
+    tapetest::TapeOutputRig rig(build.folder.Path(), c.type, build.arg.GetDumpListPath(),
+                                build.arg.GetDiscInfoPath());
+    MOlvaneApp app(rig.arg);
+    MessageLog log;
+    const bool written = app.DumpToTape();
+    EXPECT_TRUE(written && app.CompareTape()) << ::testing::PrintToString(log.messages);
+    std::vector<uint8_t> moves;
+    for (const auto& e : rig.set.GetLog())
+      if (e.cdb[0] == 0x01 || e.cdb[0] == 0x0A || e.cdb[0] == 0x10) moves.push_back(e.cdb[0]);
+    ASSERT_GE(moves.size(), 4u);
+    EXPECT_EQ(moves.front(), 0x01);
+    EXPECT_EQ(moves.back(), 0x01);
+    EXPECT_EQ(moves[moves.size() - 2], 0x10);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), 0x10), 1);
+
+    EXPECT_EQ(
+        tapetest::JudgeMedium(build.DumpList(), rig.medium, build.folder.Path(), c.disc.sectorSize, false),
+        1);
+    const std::vector<std::string> files = tapetest::TapeFiles(ReadAll(rig.medium));
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files[1].empty());
+    EXPECT_GT(files[0].size(),
+              static_cast<size_t>(c.disc.trackEnd > 0 ? c.disc.trackEnd : c.disc.sectors) * 2048);
   }
 }
 
