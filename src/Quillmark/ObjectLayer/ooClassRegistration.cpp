@@ -11,6 +11,7 @@
 #include "OPoint.h"
 #include "ORGBColor.h"
 #include "OTimecode.h"
+#include "OTrashCan.h"
 #include "OVersion.h"
 #include "ooBlob.h"
 #include "ooList.h"
@@ -73,6 +74,7 @@ void ooRegisterObjectLayerClasses() {
   ooFlatList::Register();
   ooReferenceList::Register();
   ooOrderedList::Register();
+  OTrashCan::Register();
   OElement::Register();
   OVersion::Register();
   OIcon::Register();
@@ -93,6 +95,7 @@ void ooRegisterObjectLayerClasses() {
 
 void ooWithdrawObjectLayerClasses() {
   OSize::ReleaseDefault();
+  OTrashCan::Withdraw();
   ooOrderedList::Withdraw();
   ooReferenceList::Withdraw();
   ooFlatList::Withdraw();

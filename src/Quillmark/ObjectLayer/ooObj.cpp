@@ -2,6 +2,8 @@
 // behaviour of the object layer's virtual operations.
 #include "ooObj.h"
 
+#include "OTrashCan.h"
+
 #include "ooIterator.h"
 
 #include "ooClassRegistration.h"
@@ -406,7 +408,9 @@ void ooObj::NotifyTrashed() {
   Notify(kooMessageTrashed, 0, 0);
 }
 
-void ooObj::MoveToTrash() {}
+void ooObj::MoveToTrash() {
+  if (OTrashCan* trash = OTrashCan::GetTrashCan(GetDatabase())) trash->AddObject(this);
+}
 
 bool ooObj::Validate(message_action_t target) {
   const bool valid = CheckValidity(target);
