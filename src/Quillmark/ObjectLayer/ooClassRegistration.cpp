@@ -12,6 +12,7 @@
 #include "ORGBColor.h"
 #include "OTimecode.h"
 #include "OTrashCan.h"
+#include "ooObjectSelect.h"
 #include "OVersion.h"
 #include "ooBlob.h"
 #include "ooList.h"
@@ -75,6 +76,7 @@ void ooRegisterObjectLayerClasses() {
   ooReferenceList::Register();
   ooOrderedList::Register();
   OTrashCan::Register();
+  ooObjectSelect::Register();
   OElement::Register();
   OVersion::Register();
   OIcon::Register();
@@ -91,10 +93,13 @@ void ooRegisterObjectLayerClasses() {
   OConversionRule::Register();
   OPlayReference::Register();
   ODataStream::Register();
+  ooObjectSelect::Start();
 }
 
 void ooWithdrawObjectLayerClasses() {
+  ooObjectSelect::End();
   OSize::ReleaseDefault();
+  ooObjectSelect::Withdraw();
   OTrashCan::Withdraw();
   ooOrderedList::Withdraw();
   ooReferenceList::Withdraw();

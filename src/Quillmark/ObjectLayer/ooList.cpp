@@ -251,12 +251,14 @@ ooIterator* ooList::NewIterator(ooKey* key, bool forward, int32_t) {
   return new ooListIterator(this, key, forward);
 }
 
-ooObj* ooList::GetObjectAt(int32_t index) {
+ooObj* ooList::GetObjectAt(int32_t index) { return LoadEntryFrom(GetDatabase(), index); }
+
+ooObj* ooList::LoadEntryFrom(CZuzDatabaseBase* database, int32_t index) {
   StGlobalLock lock;
   ooListEntry entry;
   if (!GetEntry(entry, index)) return nullptr;
   if (entry.loaded) return dynamic_cast<ooObj*>(entry.loaded.Get());
-  ooObj* element = ooObj::FindObject(GetDatabase(), mObjectClassId, GetLB32(entry.bytes), true);
+  ooObj* element = ooObj::FindObject(database, mObjectClassId, GetLB32(entry.bytes), true);
   if (!element) return nullptr;
   mLoaded[size_t(index)] = element;
   Listen(element);

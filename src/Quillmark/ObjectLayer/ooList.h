@@ -158,6 +158,9 @@ class ooList : public ooBlob, public LResponder {
   void Listen(ooObj* object);
   void StopListening(ooObj* object);
   void NotifyItem(int32_t message, ooObj* object);
+  // GetObjectAt's loading, looking unloaded entries up in the database
+  // given.
+  ooObj* LoadEntryFrom(CZuzDatabaseBase* database, int32_t index);
   // The records of the block and the loaded elements (under the lock).
   std::vector<ooListEntry> TakeEntries();
   void StoreEntries(const std::vector<ooListEntry>& entries);

@@ -3,6 +3,7 @@
 #include "ooObj.h"
 
 #include "OTrashCan.h"
+#include "ooObjectSelect.h"
 
 #include "ooIterator.h"
 
@@ -212,7 +213,12 @@ bool ooObj::SelectAction(select_t action) {
   return false;
 }
 
-CPropertyObject* ooObj::GetNextSelection() { return nullptr; }
+CPropertyObject* ooObj::GetNextSelection() {
+  ooObjectSelect* selection = ooObjectSelect::Get();
+  const int32_t index = selection ? selection->IndexOf(this) : -1;
+  if (index < 0) return nullptr;
+  return selection->GetObjectAt((index + 1) % selection->GetCount());
+}
 
 MString ooObj::GetQuickDescription(int32_t) { return GetObjectName(); }
 
@@ -471,14 +477,27 @@ ooFlatList* ooObj::GetDependentsList() {
   return dynamic_cast<ooFlatList*>(mDependents.GetTarget());
 }
 
-void ooObj::Select() {}
+void ooObj::Select() {
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->Select(this);
+}
 
-void ooObj::ExtendSelection() {}
+void ooObj::ExtendSelection() {
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->ExtendSelection(this);
+}
 
-void ooObj::Deselect() {}
+void ooObj::Deselect() {
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->Deselect(this);
+}
 
-bool ooObj::IsSelected() { return false; }
+bool ooObj::IsSelected() {
+  ooObjectSelect* selection = ooObjectSelect::Get();
+  return selection && selection->IsSelected(this);
+}
 
-void ooObj::DeselectAll() {}
+void ooObj::DeselectAll() {
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->DeselectAll();
+}
 
-void ooObj::RemoveSelected() {}
+void ooObj::RemoveSelected() {
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->RemoveSelected();
+}
