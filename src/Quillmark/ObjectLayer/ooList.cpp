@@ -380,11 +380,13 @@ bool UsableKey(int32_t kind, const uint8_t* record) {
 bool ooList::StoredKeysInOrder() {
   const uint8_t* block = GetData();
   const uint32_t length = GetLength();
+  // Entries whose bytes cannot be read are left to the walks.
+  if (!block) return GetCount() == 0;
   if (mOrderState != 0 && block == mOrderBlock && length == mOrderLength) return mOrderState > 0;
   const int32_t size = GetEntrySize();
-  const int32_t count = block ? GetCount() : 0;
+  const int32_t count = GetCount();
   bool inOrder = true;
-  if (block) mLoaded.resize(size_t(count));
+  mLoaded.resize(size_t(count));
   for (int32_t i = 0; i < count && inOrder; ++i) {
     const uint8_t* record = block + i * size;
     inOrder = UsableKey(mListClassId, record) && (i == 0 || CompareRecords(record - size, record) <= 0);
