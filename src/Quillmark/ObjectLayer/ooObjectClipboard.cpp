@@ -60,11 +60,12 @@ void ooCopyObjectsAsScript(MClipboard& clipboard, const std::vector<ooObj*>& obj
 bool ooPasteScriptFromClipboard(MClipboard& clipboard) {
   void* bytes = nullptr;
   clipboard.GetAlloc(kClipboardText, &bytes);
+  // The scope runs even without text: its end empties the rename map.
+  StReferenceBuffer scope(true, kMessageTargetDefault);
   if (!bytes) return false;
   MString text;
   text.ImportASCII(static_cast<const char*>(bytes), -1);
   std::free(bytes);
-  StReferenceBuffer scope(true, kMessageTargetDefault);
   std::unique_ptr<CPasteRootEntry> root(CPasteRootEntry::MakePasteRoot(nullptr, false));
   if (!root) return false;
   std::u16string script(text.c_str());
