@@ -50,6 +50,18 @@ void ooBlob::SetData(uint8_t* block, uint32_t length) {
   mBlob.SetDirty(true);
 }
 
+uint8_t* ooBlob::EditData() {
+  ooCheckEngineThread("EditData");
+  StGlobalLock lock;
+  if (!(mBlob.GetFlags() & CZuzBlobValue::kOwnsMemory)) return nullptr;
+  return const_cast<uint8_t*>(mBlob.Data());
+}
+
+void ooBlob::DataEdited() {
+  StGlobalLock lock;
+  mBlob.SetDirty(true);
+}
+
 // ---- ooBinary ---------------------------------------------------------------------------------------
 
 ooClassRegistration ooBinary::sClass(kooBinaryClassId, kooBlobClassId, "ooBinary", "Binary", ooBinary::New);

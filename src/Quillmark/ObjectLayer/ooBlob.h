@@ -41,6 +41,12 @@ class ooBlob : public ooObj {
   static ooClassRegistration sClass;
 
  protected:
+  // The bytes in memory for a change in place, or null when they are not
+  // in memory or not the blob's own (then SetData a new block); after the
+  // change, DataEdited marks the blob changed as SetData would.
+  uint8_t* EditData();
+  void DataEdited();
+
   CZuzBlobValue mBlob;
 };
 

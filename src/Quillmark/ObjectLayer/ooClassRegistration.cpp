@@ -11,6 +11,8 @@
 #include "OPoint.h"
 #include "ORGBColor.h"
 #include "OTimecode.h"
+#include "OTrashCan.h"
+#include "ooObjectSelect.h"
 #include "OVersion.h"
 #include "ooBlob.h"
 #include "ooList.h"
@@ -73,6 +75,8 @@ void ooRegisterObjectLayerClasses() {
   ooFlatList::Register();
   ooReferenceList::Register();
   ooOrderedList::Register();
+  OTrashCan::Register();
+  ooObjectSelect::Register();
   OElement::Register();
   OVersion::Register();
   OIcon::Register();
@@ -89,10 +93,14 @@ void ooRegisterObjectLayerClasses() {
   OConversionRule::Register();
   OPlayReference::Register();
   ODataStream::Register();
+  ooObjectSelect::Start();
 }
 
 void ooWithdrawObjectLayerClasses() {
+  ooObjectSelect::End();
   OSize::ReleaseDefault();
+  ooObjectSelect::Withdraw();
+  OTrashCan::Withdraw();
   ooOrderedList::Withdraw();
   ooReferenceList::Withdraw();
   ooFlatList::Withdraw();

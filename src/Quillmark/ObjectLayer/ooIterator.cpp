@@ -121,11 +121,65 @@ CPropertyObject* ooListIterator::Previous() {
 
 CPropertyObject* ooListIterator::SeekFrom(int32_t start) { return Seek(start, mForward ? 1 : -1); }
 
+int32_t ooListIterator::Runs::Skip(int32_t index, int32_t step) const {
+  // A jump may land in the next run, which may not pass either.
+  for (int32_t jumps = 0; jumps < 3; ++jumps) {
+    int32_t run = 0;
+    while (run < 3 && !(index >= begin[run] && index < end[run])) ++run;
+    if (run == 3 || passes[run]) return index;
+    index = step > 0 ? end[run] : begin[run] - 1;
+  }
+  return index;
+}
+
+bool ooListIterator::SortedRuns(Runs& runs) {
+  if (!mKey || !mList || mKey->MatchesAll() || mKey->GetTag() != mList->GetListTag()) return false;
+  ooListEntry probe;
+  switch (mList->GetListClassId()) {
+    case kListShortKey: {
+      auto* key = dynamic_cast<ooShortKey*>(mKey);
+      if (!key) return false;
+      SetLB16(probe.bytes + 6, uint16_t(key->GetValue()));
+      break;
+    }
+    case kListLongKey: {
+      auto* key = dynamic_cast<ooLongKey*>(mKey);
+      if (!key) return false;
+      SetLB32(probe.bytes + 8, uint32_t(key->GetValue()));
+      break;
+    }
+    case kListDoubleKey: {
+      auto* key = dynamic_cast<ooDoubleKey*>(mKey);
+      if (!key) return false;
+      const double value = key->GetValue();
+      std::memcpy(probe.bytes + 8, &value, sizeof value);
+      break;
+    }
+    default:
+      return false;
+  }
+  int32_t lower = 0, upper = 0;
+  if (!mList->StoredKeyRange(probe, lower, upper)) return false;
+  const uint32_t relation = mKey->GetRelation();
+  runs = {{0, lower, upper},
+          {lower, upper, mList->GetCount()},
+          {(relation & 1) != 0, (relation & 2) != 0, (relation & 4) != 0}};
+  return true;
+}
+
 CPropertyObject* ooListIterator::Seek(int32_t start, int32_t step) {
   if (!mList) return nullptr;
   StGlobalLock lock;
   const int32_t count = mList->GetCount();
+  // In a list whose stored keys stand in order, the entries the stored
+  // keys reject lie in runs, which the walk jumps over.
+  Runs runs{};
+  const bool jumps = SortedRuns(runs);
   for (int32_t index = start; index >= 0 && index < count; index += step) {
+    if (jumps) {
+      index = runs.Skip(index, step);
+      if (index < 0 || index >= count) break;
+    }
     if (CPropertyObject* element = MatchAt(index)) {
       mIndex = index;
       mCurrent = dynamic_cast<ooObj*>(element);

@@ -115,6 +115,19 @@ class ooListIterator : public ooIterator {
   int32_t GetIndex() const { return mIndex; }
 
  private:
+  // The runs of entries whose stored keys lie below, at and above the
+  // key's value, and whether the key's relation lets each through.
+  struct Runs {
+    int32_t begin[3];
+    int32_t end[3];
+    bool passes[3];
+    // The index itself in a run that passes, else the first index past
+    // its run in the direction of the step.
+    int32_t Skip(int32_t index, int32_t step) const;
+  };
+  // The runs, when the key filters on the list's sort member of a
+  // numeric kind and the stored keys stand in order.
+  bool SortedRuns(Runs& runs);
   CPropertyObject* Seek(int32_t start, int32_t step);
 
   ooList* mList;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 static_assert(std::endian::native == std::endian::little, "list keys are copied as little-endian doubles");
@@ -145,6 +146,7 @@ void ooList::StoreEntries(const std::vector<ooListEntry>& entries) {
   // block is replaced.
   mLoaded.swap(loaded);
   ooBlob::SetData(block, uint32_t(count * size));
+  mOrderState = 0;
 }
 
 bool ooList::GetEntry(ooListEntry& entry, int32_t index) {
@@ -167,14 +169,35 @@ const uint8_t* ooList::GetEntryPointer(int32_t index) {
   return block ? block + index * GetEntrySize() : nullptr;
 }
 
+// Insertions and removals copy the records once into a block one entry
+// longer or shorter; the loaded elements move beside them.
 bool ooList::InsertEntry(const ooListEntry& entry, int32_t, int32_t index) {
   if (index < 0) return false;
   {
     StGlobalLock lock;
-    std::vector<ooListEntry> entries = TakeEntries();
-    if (size_t(index) > entries.size()) entries.resize(size_t(index));
-    entries.insert(entries.begin() + index, entry);
-    StoreEntries(entries);
+    const bool wasInOrder = KeysInRecords() && StoredKeysInOrder();
+    const int32_t size = GetEntrySize();
+    const int32_t count = GetCount();
+    const uint8_t* old = count > 0 ? GetData() : nullptr;
+    const int32_t kept = count;
+    const int32_t total = std::max(kept, index) + 1;
+    uint8_t* block = CZuzBlobValue::AllocateBytes(uint32_t(total * size));
+    if (index > kept) std::memset(block + kept * size, 0, size_t(index - kept) * size_t(size));
+    const int32_t before = std::min(kept, index);
+    if (old && before > 0) std::memcpy(block, old, size_t(before) * size_t(size));
+    uint8_t* record = block + index * size;
+    std::memcpy(record, entry.bytes, size_t(size));
+    // Only IDs go into the block; the element stays beside it.
+    record[4] = 0;
+    record[5] = 0;
+    if (old && kept > index)
+      std::memcpy(record + size, old + index * size, size_t(kept - index) * size_t(size));
+    mLoaded.resize(size_t(total - 1));
+    mLoaded.insert(mLoaded.begin() + index, entry.loaded);
+    const bool padded = index > kept;
+    const bool inOrder = wasInOrder && !padded && FitsBetweenNeighbours(block, total, index, record);
+    ooBlob::SetData(block, uint32_t(total * size));
+    NoteOrder(inOrder ? 1 : 0);
   }
   MakeDirty(kMessageListItemAdded);
   return true;
@@ -184,11 +207,21 @@ bool ooList::RemoveAt(int32_t index) {
   TZuzSwizzler<CZuzPersistBase> released;
   {
     StGlobalLock lock;
-    std::vector<ooListEntry> entries = TakeEntries();
-    if (index < 0 || size_t(index) >= entries.size()) return false;
-    released = std::move(entries[size_t(index)].loaded);
-    entries.erase(entries.begin() + index);
-    StoreEntries(entries);
+    const int32_t count = GetCount();
+    const uint8_t* old = count > 0 ? GetData() : nullptr;
+    if (index < 0 || index >= count || !old) return false;
+    const bool wasInOrder = KeysInRecords() && StoredKeysInOrder();
+    const int32_t size = GetEntrySize();
+    const int32_t total = count - 1;
+    uint8_t* block = total > 0 ? CZuzBlobValue::AllocateBytes(uint32_t(total * size)) : nullptr;
+    if (index > 0) std::memcpy(block, old, size_t(index) * size_t(size));
+    if (total > index)
+      std::memcpy(block + index * size, old + (index + 1) * size, size_t(total - index) * size_t(size));
+    mLoaded.resize(size_t(count));
+    released = std::move(mLoaded[size_t(index)]);
+    mLoaded.erase(mLoaded.begin() + index);
+    ooBlob::SetData(block, uint32_t(total * size));
+    NoteOrder(wasInOrder ? 1 : 0);
   }
   MakeDirty(kMessageListItemRemoved);
   return true;
@@ -218,12 +251,14 @@ ooIterator* ooList::NewIterator(ooKey* key, bool forward, int32_t) {
   return new ooListIterator(this, key, forward);
 }
 
-ooObj* ooList::GetObjectAt(int32_t index) {
+ooObj* ooList::GetObjectAt(int32_t index) { return LoadEntryFrom(GetDatabase(), index); }
+
+ooObj* ooList::LoadEntryFrom(CZuzDatabaseBase* database, int32_t index) {
   StGlobalLock lock;
   ooListEntry entry;
   if (!GetEntry(entry, index)) return nullptr;
   if (entry.loaded) return dynamic_cast<ooObj*>(entry.loaded.Get());
-  ooObj* element = ooObj::FindObject(GetDatabase(), mObjectClassId, GetLB32(entry.bytes), true);
+  ooObj* element = ooObj::FindObject(database, mObjectClassId, GetLB32(entry.bytes), true);
   if (!element) return nullptr;
   mLoaded[size_t(index)] = element;
   Listen(element);
@@ -291,25 +326,151 @@ bool ooList::MakeEntry(ooObj* object, ooListEntry& entry) {
   return ReadKey(object, entry);
 }
 
-int32_t ooList::CompareKeys(const ooListEntry& a, const ooListEntry& b) {
+bool ooList::HasStoredKeys() const {
+  return mListClassId == kListShortKey || mListClassId == kListLongKey || mListClassId == kListDoubleKey ||
+         mListClassId == kListTextKey;
+}
+
+bool ooList::KeysInRecords() const { return mListClassId == kListByObjectID || HasStoredKeys(); }
+
+int32_t ooList::CompareRecords(const uint8_t* a, const uint8_t* b) const {
   switch (mListClassId) {
     case kListShortKey:
-      return int32_t(int16_t(GetLB16(a.bytes + 6))) - int32_t(int16_t(GetLB16(b.bytes + 6)));
+      return int32_t(int16_t(GetLB16(a + 6))) - int32_t(int16_t(GetLB16(b + 6)));
     case kListLongKey: {
-      const int32_t ka = GetLB32(a.bytes + 8);
-      const int32_t kb = GetLB32(b.bytes + 8);
+      const int32_t ka = GetLB32(a + 8);
+      const int32_t kb = GetLB32(b + 8);
       return ka < kb ? -1 : ka > kb ? 1 : 0;
     }
     case kListDoubleKey:
-      return Sign(GetDouble(a.bytes + 8) - GetDouble(b.bytes + 8));
+      return Sign(GetDouble(a + 8) - GetDouble(b + 8));
     case kListTextKey:
-      return CompareText(a.bytes + 6, b.bytes + 6);
-    default: {
-      const int32_t ia = GetEntryID(a);
-      const int32_t ib = GetEntryID(b);
+      return CompareText(a + 6, b + 6);
+    case kListByObjectID: {
+      const int32_t ia = GetLB32(a);
+      const int32_t ib = GetLB32(b);
       return ia < ib ? -1 : ia > ib ? 1 : 0;
     }
+    default:
+      return 0;
   }
+}
+
+int32_t ooList::CompareKeys(const ooListEntry& a, const ooListEntry& b) {
+  if (HasStoredKeys()) return CompareRecords(a.bytes, b.bytes);
+  const int32_t ia = GetEntryID(a);
+  const int32_t ib = GetEntryID(b);
+  return ia < ib ? -1 : ia > ib ? 1 : 0;
+}
+
+// ---- the order of the stored keys ---------------------------------------------------------------------
+
+namespace {
+
+// A double key that is not finite orders against nothing (its difference
+// is not a number), and a record without ID may stand for an element that
+// gets its ID later; a block holding either is never searched by halving.
+bool UsableKey(int32_t kind, const uint8_t* record) {
+  if (kind == kListByObjectID) return GetLB32(record) != 0;
+  return kind != kListDoubleKey || std::isfinite(GetDouble(record + 8));
+}
+
+}  // namespace
+
+bool ooList::StoredKeysInOrder() {
+  const uint8_t* block = GetData();
+  const uint32_t length = GetLength();
+  // Entries whose bytes cannot be read are left to the walks.
+  if (!block) return GetCount() == 0;
+  if (mOrderState != 0 && block == mOrderBlock && length == mOrderLength) return mOrderState > 0;
+  const int32_t size = GetEntrySize();
+  const int32_t count = GetCount();
+  bool inOrder = true;
+  mLoaded.resize(size_t(count));
+  for (int32_t i = 0; i < count && inOrder; ++i) {
+    const uint8_t* record = block + i * size;
+    inOrder = UsableKey(mListClassId, record) && (i == 0 || CompareRecords(record - size, record) <= 0);
+    // Sorted by ID, a loaded element's own ID is the key.
+    if (inOrder && mListClassId == kListByObjectID)
+      if (const CZuzPersistBase* element = mLoaded[size_t(i)].Get())
+        inOrder = element->GetObjectID() == GetLB32(record);
+  }
+  mOrderBlock = block;
+  mOrderLength = length;
+  mOrderState = inOrder ? 1 : -1;
+  return inOrder;
+}
+
+bool ooList::FitsBetweenNeighbours(const uint8_t* block, int32_t count, int32_t index,
+                                   const uint8_t* record) const {
+  const int32_t size = const_cast<ooList*>(this)->GetEntrySize();
+  if (!UsableKey(mListClassId, record)) return false;
+  if (index > 0 && CompareRecords(block + (index - 1) * size, record) > 0) return false;
+  return index + 1 >= count || CompareRecords(record, block + (index + 1) * size) <= 0;
+}
+
+void ooList::NoteOrder(int8_t state) {
+  mOrderBlock = GetLoadedData();
+  mOrderLength = GetLength();
+  mOrderState = state;
+}
+
+ooListEntry ooList::Probe(const ooListEntry& entry) {
+  ooListEntry probe;
+  std::memcpy(probe.bytes, entry.bytes, sizeof probe.bytes);
+  if (mListClassId == kListByObjectID) SetLB32(probe.bytes, uint32_t(GetEntryID(entry)));
+  return probe;
+}
+
+bool ooList::StoredKeyRange(const ooListEntry& probe, int32_t& lower, int32_t& upper) {
+  StGlobalLock lock;
+  if (!KeysInRecords() || !UsableKey(mListClassId, probe.bytes) || !StoredKeysInOrder()) return false;
+  const uint8_t* block = GetData();
+  const int32_t size = GetEntrySize();
+  const int32_t count = block ? GetCount() : 0;
+  auto firstWhere = [&](auto&& above) {
+    int32_t low = 0, high = count;
+    while (low < high) {
+      const int32_t middle = low + (high - low) / 2;
+      if (above(block + middle * size))
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    return low;
+  };
+  lower = firstWhere([&](const uint8_t* record) { return CompareRecords(record, probe.bytes) >= 0; });
+  upper = firstWhere([&](const uint8_t* record) { return CompareRecords(record, probe.bytes) > 0; });
+  return true;
+}
+
+bool ooList::RefreshInPlace(int32_t index, const ooListEntry& fresh) {
+  TZuzSwizzler<CZuzPersistBase> released;
+  {
+    StGlobalLock lock;
+    if (!KeysInRecords() || !StoredKeysInOrder()) return false;
+    const int32_t count = GetCount();
+    const int32_t size = GetEntrySize();
+    if (index < 0 || index >= count || !FitsBetweenNeighbours(GetData(), count, index, fresh.bytes))
+      return false;
+    // Put back, the fresh entry would go before the first entry above it:
+    // that must be the one behind, not one further.
+    if (index + 1 < count && CompareRecords(fresh.bytes, GetData() + (index + 1) * size) == 0) return false;
+    uint8_t* block = EditData();
+    if (!block) return false;
+    uint8_t* record = block + index * size;
+    std::memcpy(record, fresh.bytes, size_t(size));
+    record[4] = 0;
+    record[5] = 0;
+    mLoaded.resize(size_t(count));
+    released = std::move(mLoaded[size_t(index)]);
+    mLoaded[size_t(index)] = fresh.loaded;
+    DataEdited();
+    NoteOrder(1);
+  }
+  MakeDirty(kMessageListItemRemoved);
+  MakeDirty(kMessageListItemAdded);
+  return true;
 }
 
 bool ooList::EntryPrecedes(const ooListEntry& entry, int32_t index) {
@@ -326,25 +487,32 @@ bool ooList::ObjectPrecedes(ooObj* object, int32_t index) {
   return ReadKey(object, entry) && EntryPrecedes(entry, index);
 }
 
-int32_t ooList::FindInsertIndexForEntry(const ooListEntry& entry) {
+int32_t ooList::InsertIndexOf(const ooListEntry& entry) {
+  StGlobalLock lock;
   const int32_t count = GetCount();
-  if (mListClassId == kListUnsorted) return count;
+  if (mListClassId == kListUnsorted || !IsOrdered(mListClassId)) return count;
+  int32_t lower = 0, upper = 0;
+  if (StoredKeyRange(Probe(entry), lower, upper)) return upper;
   for (int32_t i = 0; i < count; ++i)
     if (EntryPrecedes(entry, i)) return i;
   return count;
 }
 
+int32_t ooList::FindInsertIndexForEntry(const ooListEntry& entry) { return InsertIndexOf(entry); }
+
 int32_t ooList::FindInsertIndex(ooObj* object) {
-  const int32_t count = GetCount();
-  if (mListClassId == kListUnsorted || !object) return count;
-  for (int32_t i = 0; i < count; ++i)
-    if (ObjectPrecedes(object, i)) return i;
-  return count;
+  if (mListClassId == kListUnsorted || !object) return GetCount();
+  ooListEntry entry;
+  SetLB32(entry.bytes, uint32_t(object->GetObjectID()));
+  if (!ReadKey(object, entry)) return GetCount();
+  return InsertIndexOf(entry);
 }
 
 int32_t ooList::FindEntry(const ooListEntry& entry) {
-  const bool byKey = mListClassId == kListShortKey || mListClassId == kListLongKey ||
-                     mListClassId == kListDoubleKey || mListClassId == kListTextKey;
+  const bool byKey = HasStoredKeys();
+  int32_t lower = 0, upper = 0;
+  if (IsOrdered(mListClassId) && StoredKeyRange(Probe(entry), lower, upper))
+    return lower < upper ? lower : -1;
   for (int32_t i = 0, count = GetCount(); i < count; ++i) {
     ooListEntry other;
     if (!GetEntry(other, i)) continue;
@@ -363,19 +531,32 @@ void ooList::PutEntry(const ooListEntry& entry) {
 
 // ---- finding ----------------------------------------------------------------------------------------
 
+// The walks read the records and the loaded elements directly: an entry's
+// ID is its element's when loaded, else the record's.
 int32_t ooList::IndexOfID(int32_t objectId) {
-  for (int32_t i = 0, count = GetCount(); i < count; ++i)
-    if (GetIDAt(i) == objectId) return i;
+  StGlobalLock lock;
+  const int32_t count = GetCount();
+  const uint8_t* block = count > 0 ? GetData() : nullptr;
+  if (!block) return -1;
+  const int32_t size = GetEntrySize();
+  mLoaded.resize(size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const CZuzPersistBase* element = mLoaded[size_t(i)].Get();
+    if ((element ? element->GetObjectID() : GetLB32(block + i * size)) == objectId) return i;
+  }
   return -1;
 }
 
 int32_t ooList::IndexOf(ooObj* object) {
   if (!object) return -1;
   if (object->GetObjectID() != 0) return IndexOfID(object->GetObjectID());
-  for (int32_t i = 0, count = GetCount(); i < count; ++i) {
-    ooListEntry entry;
-    if (GetEntry(entry, i) && entry.loaded.Get() == static_cast<CZuzPersistBase*>(object)) return i;
-  }
+  StGlobalLock lock;
+  const int32_t count = GetCount();
+  if (count <= 0 || !GetData()) return -1;
+  mLoaded.resize(size_t(count));
+  const auto* wanted = static_cast<CZuzPersistBase*>(object);
+  for (int32_t i = 0; i < count; ++i)
+    if (mLoaded[size_t(i)].Get() == wanted) return i;
   return -1;
 }
 
@@ -510,6 +691,7 @@ bool ooList::Respond(int32_t message, LNotifier* notifier, int32_t value1, intpt
   // When the fresh entry cannot be made the old one stays where it is.
   ooListEntry fresh;
   if (!MakeEntry(element, fresh)) return true;
+  if (RefreshInPlace(index, fresh)) return true;
   RemoveAt(index);
   InsertEntry(fresh, GetEntrySize(), FindInsertIndexForEntry(fresh));
   return true;

@@ -133,6 +133,12 @@ class ooList : public ooBlob, public LResponder {
   bool IsUnique() const { return mUnique != 0; }
   // Whether the entry at the index is loaded.
   bool IsLoadedAt(int32_t index);
+  // For a list that keeps its keys in its records (sorted by ID, or by a
+  // short, long, double or text key) and whose stored keys stand in order
+  // (every ID given): the first entry whose
+  // key is not below the probe's (lower) and the first above it (upper),
+  // found by halving. False, nothing set, otherwise.
+  bool StoredKeyRange(const ooListEntry& probe, int32_t& lower, int32_t& upper);
 
   // ---- overrides -----------------------------------------------------------------------
   void WriteObject(CZuzStream& stream) override;
@@ -152,6 +158,9 @@ class ooList : public ooBlob, public LResponder {
   void Listen(ooObj* object);
   void StopListening(ooObj* object);
   void NotifyItem(int32_t message, ooObj* object);
+  // GetObjectAt's loading, looking unloaded entries up in the database
+  // given.
+  ooObj* LoadEntryFrom(CZuzDatabaseBase* database, int32_t index);
   // The records of the block and the loaded elements (under the lock).
   std::vector<ooListEntry> TakeEntries();
   void StoreEntries(const std::vector<ooListEntry>& entries);
@@ -162,7 +171,33 @@ class ooList : public ooBlob, public LResponder {
   char mUnique = 1;
 
  private:
+  bool HasStoredKeys() const;
+  // HasStoredKeys or sorted by ID.
+  bool KeysInRecords() const;
+  // The entry's record with, for a list sorted by ID, the entry's ID.
+  ooListEntry Probe(const ooListEntry& entry);
+  // The stored keys of two records of this list's kind compared.
+  int32_t CompareRecords(const uint8_t* a, const uint8_t* b) const;
+  // Whether the block's stored keys stand in order (and, for double keys,
+  // are all finite), so that searches may halve. Remembered for the block
+  // in memory; the changes made here keep the answer up to date.
+  bool StoredKeysInOrder();
+  // The record at the index keeps the order of its neighbours.
+  bool FitsBetweenNeighbours(const uint8_t* block, int32_t count, int32_t index, const uint8_t* record) const;
+  void NoteOrder(int8_t state);
+  // FindInsertIndexForEntry's search: the first entry the entry precedes.
+  int32_t InsertIndexOf(const ooListEntry& entry);
+  // Respond's short way: the fresh entry would be put back where the old
+  // one stands, so it takes the old one's record in place. False when it
+  // would move (or the bytes are not the blob's own).
+  bool RefreshInPlace(int32_t index, const ooListEntry& fresh);
+
   std::vector<TZuzSwizzler<CZuzPersistBase>> mLoaded;
+  // The block and length the order state was found for; 1 in order, -1
+  // not, 0 not known.
+  const uint8_t* mOrderBlock = nullptr;
+  uint32_t mOrderLength = 0;
+  int8_t mOrderState = 0;
 };
 
 class ooFlatList : public ooList {

@@ -2,6 +2,9 @@
 // behaviour of the object layer's virtual operations.
 #include "ooObj.h"
 
+#include "OTrashCan.h"
+#include "ooObjectSelect.h"
+
 #include "ooIterator.h"
 
 #include "ooClassRegistration.h"
@@ -210,7 +213,12 @@ bool ooObj::SelectAction(select_t action) {
   return false;
 }
 
-CPropertyObject* ooObj::GetNextSelection() { return nullptr; }
+CPropertyObject* ooObj::GetNextSelection() {
+  ooObjectSelect* selection = ooObjectSelect::Get();
+  const int32_t index = selection ? selection->IndexOf(this) : -1;
+  if (index < 0) return nullptr;
+  return selection->GetObjectAt((index + 1) % selection->GetCount());
+}
 
 MString ooObj::GetQuickDescription(int32_t) { return GetObjectName(); }
 
@@ -406,7 +414,9 @@ void ooObj::NotifyTrashed() {
   Notify(kooMessageTrashed, 0, 0);
 }
 
-void ooObj::MoveToTrash() {}
+void ooObj::MoveToTrash() {
+  if (OTrashCan* trash = OTrashCan::GetTrashCan(GetDatabase())) trash->AddObject(this);
+}
 
 bool ooObj::Validate(message_action_t target) {
   const bool valid = CheckValidity(target);
@@ -467,14 +477,27 @@ ooFlatList* ooObj::GetDependentsList() {
   return dynamic_cast<ooFlatList*>(mDependents.GetTarget());
 }
 
-void ooObj::Select() {}
+void ooObj::Select() {
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->Select(this);
+}
 
-void ooObj::ExtendSelection() {}
+void ooObj::ExtendSelection() {
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->ExtendSelection(this);
+}
 
-void ooObj::Deselect() {}
+void ooObj::Deselect() {
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->Deselect(this);
+}
 
-bool ooObj::IsSelected() { return false; }
+bool ooObj::IsSelected() {
+  ooObjectSelect* selection = ooObjectSelect::Get();
+  return selection && selection->IsSelected(this);
+}
 
-void ooObj::DeselectAll() {}
+void ooObj::DeselectAll() {
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->DeselectAll();
+}
 
-void ooObj::RemoveSelected() {}
+void ooObj::RemoveSelected() {
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->RemoveSelected();
+}

@@ -531,8 +531,10 @@ TEST_F(Lists, AWorkerLoadsElementsWhileTheEngineThreadChangesTheList) {
     }
     done = true;
   });
-  for (int32_t step = 0; !done.load() || step < 30; ++step) {
-    ooTestThing* thing = things[size_t(step % 30)].Get();
+  // The first element stays, so that every round of the worker finds an
+  // element however the two threads interleave.
+  for (int32_t step = 0; !done.load() || step < 29; ++step) {
+    ooTestThing* thing = things[size_t(1 + step % 29)].Get();
     if (list->Contains(thing))
       list->Remove(thing, false);
     else
@@ -540,7 +542,7 @@ TEST_F(Lists, AWorkerLoadsElementsWhileTheEngineThreadChangesTheList) {
     if (step % 7 == 0) list->UnloadAll(true);
   }
   worker.join();
-  EXPECT_GT(loaded.load(), 0);
+  EXPECT_EQ(loaded.load(), 300);
   ooObjectHolder::Clear();
   list.Clear();
   things.clear();

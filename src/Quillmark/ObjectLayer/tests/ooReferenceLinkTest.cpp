@@ -15,18 +15,7 @@
 
 namespace {
 
-class TestRenameMap : public ooElementRenameMap {
- public:
-  bool Lookup(std::u16string_view name, std::u16string& renamed) override {
-    auto found = renames.find(std::u16string(name));
-    if (found == renames.end()) return false;
-    renamed = found->second;
-    return true;
-  }
-  void Empty() override { renames.clear(); }
-
-  std::map<std::u16string, std::u16string> renames;
-};
+using TestRenameMap = ooTestRenameMap;
 
 // Installs a rename map for one test and takes it away again.
 class StInstalledRenameMap {

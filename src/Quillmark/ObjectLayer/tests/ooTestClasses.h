@@ -16,6 +16,8 @@
 // creator and modifier version records as owned 'mb' members.
 #pragma once
 
+#include "ooElementRenameMap.h"
+
 #include "ooObj.h"
 #include "OElement.h"
 #include "ooDataModelFaces.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,6 +274,20 @@ class ooInstallTestDiscRoot {
 
  private:
   ODVDFace::Provider mPrevious;
+};
+
+// An element-rename map over a plain map.
+class ooTestRenameMap : public ooElementRenameMap {
+ public:
+  bool Lookup(std::u16string_view name, std::u16string& renamed) override {
+    auto found = renames.find(std::u16string(name));
+    if (found == renames.end()) return false;
+    renamed = found->second;
+    return true;
+  }
+  void Empty() override { renames.clear(); }
+
+  std::map<std::u16string, std::u16string> renames;
 };
 
 // A new named element (not stored) with the name as given.
