@@ -1,0 +1,38 @@
+// IlvMuxStream: a VOB as a stream of 2048-byte packs addressed by sector
+// number, opened for reading and writing through the multi-part file
+// class, so a VOB stored in part files is one stream. Seeking never goes
+// past the end (the file is never extended by a seek): a pack beyond the
+// end reads short.
+#pragma once
+
+#include <cstdint>
+
+#include "MFiles.h"
+#include "MString.h"
+
+class IlvMuxStream {
+ public:
+  static constexpr int32_t kPackBytes = 2048;
+
+  IlvMuxStream() = default;
+  IlvMuxStream(const IlvMuxStream&) = delete;
+  IlvMuxStream& operator=(const IlvMuxStream&) = delete;
+  virtual ~IlvMuxStream();
+
+  // 0, or -1 when the file does not exist or cannot be opened.
+  virtual int Open(const MString& path);
+  virtual void Close();
+  virtual bool IsOpen() const { return open; }
+  // 0, or -1 on failure.
+  virtual int SeekPack(int64_t sector);
+  // Reads count packs at the current position: the bytes read (fewer at
+  // the end of the stream), or -1 on failure.
+  virtual int32_t ReadPacks(uint8_t* buffer, int32_t count);
+  // Writes one pack at the current position: the bytes written, or -1.
+  virtual int32_t WritePack(const uint8_t* pack);
+
+ private:
+  MFiles file;
+  int64_t size = 0;
+  bool open = false;
+};
