@@ -17,20 +17,17 @@
 #include <iterator>
 #include <string>
 
-#include "../BenchProcess.h"
+#include "../DvdBenchJob.h"
 #include "ArgBase.h"
 #include "MakeVob.h"
 #include "MuxDriver.h"
-#include "PciDsiData.h"
 
 namespace {
 
 using bench::Clock;
 using bench::Seconds;
 
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using bench::WriteFile;
 
 std::string Time(int frame) {
   char text[64];
@@ -42,22 +39,17 @@ std::string Time(int frame) {
 // The lists of list number 1 beside the info list path.
 void WriteLists(const std::string& info, const std::string& folder, int frames) {
   const std::string end = Time(frames - 1);
-  WriteAll(info + ".mux-1.lst", "V  1  00:00:00:00 \"" + folder + "/clip.m2v\" 00:00:00:00 " + end +
-                                    " 00:00:00:00 " + end + " \"T1\" 0 \"-\" \"-\" \r\nA  1  00:00:00:00 \"" +
-                                    folder + "/clip.ac3\" 00:00:00:00 " + end + " 00:00:00:00 " + end +
-                                    " \"audio\" \r\n");
-  WriteAll(info + ".cel-1.lst", "CEL 1 00:00:00:00 \"scene\"\r\n");
-  PciDsiData data;
-  data.Init();
-  data.GetPci()->GetPciGi()->SetVobuCat(0x4000);
-  data.PciInfoToBuf();
-  data.DsiInfoToBuf();
-  WriteAll(info + ".nav-1.lst.1.pci", std::string(reinterpret_cast<char*>(data.GetPciBuf()), 979));
-  WriteAll(info + ".nav-1.lst.1.dsi", std::string(reinterpret_cast<char*>(data.GetDsiBuf()), 1017));
-  WriteAll(info + ".nav-1.lst", "PCI 1 00:00:00:00 \"" + info + ".nav-1.lst.1.pci\"\r\nDSI 1 00:00:00:00 \"" +
-                                    info + ".nav-1.lst.1.dsi\"\r\n");
-  WriteAll(info, "MAIN  0  1   00:00:00:00 " + end + " " + Time(frames) + "   \"" + info + ".mux-1.lst\" \"" +
-                     info + ".cel-1.lst\" \"" + info + ".nav-1.lst\" 0\r\n");
+  WriteFile(info + ".mux-1.lst",
+            "V  1  00:00:00:00 \"" + folder + "/clip.m2v\" 00:00:00:00 " + end + " 00:00:00:00 " + end +
+                " \"T1\" 0 \"-\" \"-\" \r\nA  1  00:00:00:00 \"" + folder + "/clip.ac3\" 00:00:00:00 " + end +
+                " 00:00:00:00 " + end + " \"audio\" \r\n");
+  WriteFile(info + ".cel-1.lst", "CEL 1 00:00:00:00 \"scene\"\r\n");
+  bench::WriteNavTemplates(info + ".nav-1.lst.1.pci", info + ".nav-1.lst.1.dsi");
+  WriteFile(info + ".nav-1.lst", "PCI 1 00:00:00:00 \"" + info +
+                                     ".nav-1.lst.1.pci\"\r\nDSI 1 00:00:00:00 \"" + info +
+                                     ".nav-1.lst.1.dsi\"\r\n");
+  WriteFile(info, "MAIN  0  1   00:00:00:00 " + end + " " + Time(frames) + "   \"" + info +
+                      ".mux-1.lst\" \"" + info + ".cel-1.lst\" \"" + info + ".nav-1.lst\" 0\r\n");
 }
 
 }  // namespace
@@ -68,34 +60,7 @@ int main(int argc, char** argv) {
   if (folder.empty() || seconds <= 0) return 1;
   const int frames = seconds * 25;
   std::printf("making %d s of PAL MPEG-2 video and AC-3 with ffmpeg in %s\n", seconds, folder.c_str());
-  if (bench::TimeProgram({"/usr/bin/ffmpeg",
-                          "-nostdin",
-                          "-v",
-                          "error",
-                          "-y",
-                          "-f",
-                          "lavfi",
-                          "-i",
-                          "testsrc=size=720x576:rate=25",
-                          "-frames:v",
-                          std::to_string(frames),
-                          "-c:v",
-                          "mpeg2video",
-                          "-b:v",
-                          "6M",
-                          "-minrate",
-                          "6M",
-                          "-maxrate",
-                          "6M",
-                          "-bufsize",
-                          "1835k",
-                          "-g",
-                          "12",
-                          "-bf",
-                          "2",
-                          "-f",
-                          "mpeg2video",
-                          folder + "/clip.m2v"}) < 0 ||
+  if (!bench::MakePalVideo(folder + "/clip.m2v", frames, "6M") ||
       bench::TimeProgram({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
                           "sine=frequency=440:sample_rate=48000:duration=" + std::to_string(seconds), "-ac",
                           "2", "-c:a", "ac3", "-b:a", "192k", "-f", "ac3", folder + "/clip.ac3"}) < 0) {

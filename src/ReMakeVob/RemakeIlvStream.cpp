@@ -1,6 +1,7 @@
 // CRemakeIlvStream: see RemakeIlvStream.h.
 #include "RemakeIlvStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -116,20 +117,17 @@ int CRemakeIlvStream::ReadPack(int64_t sector, uint8_t* pack) {
   return 0;
 }
 
-int CRemakeIlvStream::WritePack(int64_t sector, const uint8_t* pack) {
-  if (m_stream->SeekPack(sector) != 0) {
-    ShowError(u"(cannot seek \"%s\")", m_vobPath);
-    return 10;
-  }
-  const int32_t written = m_stream->WritePack(pack);
+int CRemakeIlvStream::WritePacks(const uint8_t* packs, int32_t count) {
+  const int32_t written = m_stream->WritePacks(packs, count);
   if (written < 0) {
     ShowError(u"(cannot write to \"%s\")\n", m_vobPath);
     ShowError(u" Cannot write to \"%s\"", m_vobPath);
     return 18;
   }
-  if (written < kPackBytes) {
+  if (written < count * kPackBytes) {
     MString text;
-    text.Format(u"(cannot write specified size (%d) to \"%s\", write %d)", kPackBytes, m_vobPath, written);
+    text.Format(u"(cannot write specified size (%d) to \"%s\", write %d)", count * kPackBytes, m_vobPath,
+                written);
     CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
     return 18;
   }
@@ -209,25 +207,82 @@ bool CRemakeIlvStream::RewriteScrambling(uint8_t* pack) const {
   return true;
 }
 
-int CRemakeIlvStream::RewriteVobu() {
-  uint8_t pack[kPackBytes];
-  const int64_t first = m_vobu.firstSector;
-  for (int64_t s = first; s <= m_vobu.lastSector; ++s) {
-    int code = ReadPack(s, pack);
-    if (code != 0) return code;
+int CRemakeIlvStream::ReadRange(int64_t sector, int32_t count, int32_t& whole) {
+  whole = 0;
+  if (!m_stream || !m_stream->IsOpen()) return 16;
+  if (m_stream->SeekPack(sector) != 0) {
+    ShowError(u"(cannot seek \"%s\")", m_vobPath);
+    return 10;
+  }
+  uint8_t* buffer = m_packs.data() + (sector - m_vobu.firstSector) * kPackBytes;
+  const int32_t read = m_stream->ReadPacks(buffer, count);
+  if (read < 0) {
+    ShowError(u"(cannot read from \"%s\")\n", m_vobPath);
+    return 13;
+  }
+  whole = read / kPackBytes;
+  if (whole < count) {
+    // A short pack is never written back: the VOB is not extended.
+    MString text;
+    text.Format(u"(cannot read specified size (%d) from \"%s\", read %d)", kPackBytes, m_vobPath,
+                read - whole * kPackBytes);
+    CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
+    return 13;
+  }
+  return 0;
+}
+
+int CRemakeIlvStream::RewritePacks(int64_t from, int64_t to, bool& stop) {
+  stop = false;
+  int64_t run = -1;  // the first pack of a run of changed packs not yet written
+  auto flush = [&](int64_t end) {
+    if (run < 0) return 0;
+    if (m_stream->SeekPack(run) != 0) {
+      ShowError(u"(cannot seek \"%s\")", m_vobPath);
+      return 10;
+    }
+    const int code =
+        WritePacks(m_packs.data() + (run - m_vobu.firstSector) * kPackBytes, static_cast<int32_t>(end - run));
+    run = -1;
+    return code;
+  };
+  for (int64_t s = from; s < to; ++s) {
+    uint8_t* pack = m_packs.data() + (s - m_vobu.firstSector) * kPackBytes;
     bool changed = true;
     if (IsNavPack(pack)) {
-      if ((code = RewriteNavPack(pack)) != 0) return code;
+      if (const int code = RewriteNavPack(pack); code != 0) return code;
     } else {
       changed = RewriteScrambling(pack);
     }
     if (changed) {
-      if ((code = WritePack(s, pack)) != 0) return code;
-    } else if (s == first + 1) {
-      break;  // the first pack after the navigation pack is as wanted: so is the rest
+      if (run < 0) run = s;
+      continue;
+    }
+    if (const int code = flush(s); code != 0) return code;
+    if (s == m_vobu.firstSector + 1) {
+      stop = true;  // the first pack after the navigation pack is as wanted: so is the rest
+      break;
     }
   }
-  return 0;
+  return flush(stop ? m_vobu.firstSector + 2 : to);
+}
+
+int CRemakeIlvStream::RewriteVobu() {
+  const int64_t first = m_vobu.firstSector;
+  const int64_t count = static_cast<int64_t>(m_vobu.lastSector) - first + 1;
+  if (count <= 0) return 0;
+  m_packs.resize(static_cast<size_t>(count) * kPackBytes);
+  // The navigation pack and the first pack after it decide whether the
+  // rest of the VOBU is read at all.
+  const int32_t head = static_cast<int32_t>(std::min<int64_t>(count, 2));
+  int32_t whole = 0;
+  int code = ReadRange(first, head, whole);
+  bool stop = false;
+  int done = RewritePacks(first, first + whole, stop);
+  if (code != 0 || done != 0 || stop || count <= 2) return code != 0 ? code : done;
+  code = ReadRange(first + 2, static_cast<int32_t>(count - 2), whole);
+  done = RewritePacks(first + 2, first + 2 + whole, stop);
+  return code != 0 ? code : done;
 }
 
 int CRemakeIlvStream::Finish(bool complete) {
@@ -237,7 +292,8 @@ int CRemakeIlvStream::Finish(bool complete) {
     return 0;
   }
   std::FILE* out = std::fopen(tmp.c_str(), "wb");
-  bool written = out && std::fwrite(m_out_vobu_list.data(), 1, m_out_vobu_list.size(), out) == m_out_vobu_list.size();
+  bool written =
+      out && std::fwrite(m_out_vobu_list.data(), 1, m_out_vobu_list.size(), out) == m_out_vobu_list.size();
   if (out && std::fclose(out) != 0) written = false;
   if (!written || std::rename(tmp.c_str(), m_listPath.ToUtf8().c_str()) != 0) {
     std::remove(tmp.c_str());

@@ -82,7 +82,15 @@ class CRemakeIlvStream {
 
  private:
   int ReadPack(int64_t sector, uint8_t* pack);
-  int WritePack(int64_t sector, const uint8_t* pack);
+  // Reads count packs of the current VOBU from the sector into m_packs;
+  // whole: the complete packs read. 13 on a short read.
+  int ReadRange(int64_t sector, int32_t count, int32_t& whole);
+  // Rewrites the packs [from, to) of m_packs and writes each run of changed
+  // packs back with one seek; stop when the rest of the VOBU stays as is.
+  int RewritePacks(int64_t from, int64_t to, bool& stop);
+  // Writes count packs at the stream's position; 18 when they are not
+  // written whole.
+  int WritePacks(const uint8_t* packs, int32_t count);
   int RewriteNavPack(uint8_t* pack);
   bool RewriteScrambling(uint8_t* pack) const;
 
@@ -94,6 +102,7 @@ class CRemakeIlvStream {
   std::string m_out_vobu_list;  // the new list's text
   int32_t m_listOffset = 0;
   RemakeVobuInfo m_vobu;
+  std::vector<uint8_t> m_packs;  // the current VOBU's packs
   int32_t m_vobId = 1;
   int32_t m_firstLbn = 0;
   int32_t m_aps = 0;

@@ -80,7 +80,8 @@ int CRemakeVob::WriteLogHeader() {
   MString text;
   text.Format(u"\nRemaking VOB : %s\n", m_vobName);
   MString line;
-  line.Format(u"      to VOB_ID=%d , First LBN=%d , APS type=%d", m_vobId, m_firstLbn, m_adaptation == 1 ? 0 : m_aps);
+  line.Format(u"      to VOB_ID=%d , First LBN=%d , APS type=%d", m_vobId, m_firstLbn,
+              m_adaptation == 1 ? 0 : m_aps);
   text += m_adaptation == 0 ? u"  VOB for a DVD Read-Only disc\n" : u"  VOB for a recordable DVD disc\n";
   text += line;
   if (m_adaptation == 0 && m_scrambling) text += u" , PES_scrambling_control is ON";
