@@ -135,6 +135,9 @@ TEST_F(Remake, RefusalsLeaveTheVobAndListAlone) {
   };
   const std::u16string missing = folder.Wide("missing").c_str();
   const std::u16string noFolder = folder.Wide("no/such/remake.log").c_str();
+  const std::string missingText = folder.File("missing");
+  const std::string logText = folder.File("no/such/remake.log");
+  MuxVob(1, 0);
   const Case cases[] = {
       {"APS 4", [](MRemakeVobArg& a) { a.m_remakeOption = 4; }, 3, {" APS value(4) is not valid."}},
       {"adaptation 2",
@@ -148,9 +151,22 @@ TEST_F(Remake, RefusalsLeaveTheVobAndListAlone) {
        },
        3,
        {" APS value(-1) is not valid.", " Adaptation Identifier(2) is not valid."}},
-      {"log cannot be opened", [&](MRemakeVobArg& a) { a.m_logPath = noFolder.c_str(); }, 23, {}},
-      {"missing VOB", [&](MRemakeVobArg& a) { a.m_vobPath = missing.c_str(); }, 37, {}},
-      {"missing list", [&](MRemakeVobArg& a) { a.m_vobuListPath = missing.c_str(); }, 38, {}},
+      {"log cannot be opened",
+       [&](MRemakeVobArg& a) { a.m_logPath = noFolder.c_str(); },
+       23,
+       {" Cannot open log file \"" + logText + "\"",
+        "Remake Vob : Cannot set log file \"" + logText + "\"."}},
+      {"missing VOB",
+       [&](MRemakeVobArg& a) { a.m_vobPath = missing.c_str(); },
+       37,
+       {"Cannot file \"" + missingText + "\"",
+        "Cannot open VOB file \"" + missingText + "\" or VOBU list file \"" + list + "\"",
+        "Remake Vob : Cannot open vob file \"" + missingText + "\" or input vobu list file \"" + list +
+            "\"."}},
+      {"missing list",
+       [&](MRemakeVobArg& a) { a.m_vobuListPath = missing.c_str(); },
+       38,
+       {"Cannot open VOB file \"" + vob + "\" or VOBU list file \"" + missingText + "\""}},
       {"no VOB path",
        [](MRemakeVobArg& a) { a.m_vobPath = nullptr; },
        40,
@@ -160,7 +176,6 @@ TEST_F(Remake, RefusalsLeaveTheVobAndListAlone) {
        41,
        {"Input VOBU list file is not specified"}},
   };
-  MuxVob(1, 0);
   const std::string vobBefore = filetest::ReadAll(vob);
   const std::string listBefore = filetest::ReadAll(list);
   for (const Case& c : cases) {
