@@ -177,4 +177,10 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+MString FolderOf(const MString& path) {
+  const std::u16string_view view = path.view();
+  const size_t slash = view.find_last_of(u"/\\");
+  return slash == std::u16string_view::npos ? MString() : MString(view.substr(0, slash + 1));
+}
+
 }  // namespace makevob

@@ -82,5 +82,6 @@ void RemoveFile(const std::string& path);
 // The folder part of a path with its trailing separator ('/' or '\'),
 // empty when the path has none.
 std::string FolderOf(const std::string& path);
+MString FolderOf(const MString& path);
 
 }  // namespace makevob

@@ -48,9 +48,7 @@ int Terminate(int code, MuxIlv* work, const MMakeVobArg& arg) {
 // Step 8 of the info-list road: the reorder through a temporary file beside
 // the info list, the copy back, the block table and its check.
 int ReadInfoList(MuxIlv& work) {
-  const std::string tempPath =
-      makevob::FromAnsi(makevob::FolderOf(makevob::ToAnsi(work.m_infoListFile))).ToUtf8() +
-      "info_tmp_file.txt";
+  const std::string tempPath = makevob::FolderOf(work.m_infoListFile).ToUtf8() + "info_tmp_file.txt";
   int code = work.ReorderInfoList(tempPath);
   if (code == 0) code = work.CopyBackInfoList(tempPath);
   makevob::RemoveFile(tempPath);

@@ -72,9 +72,7 @@ void MuxIlv::SetCmdOption(const Options& options) {
   m_prefix = MString(slash == std::u16string_view::npos ? out : out.substr(slash + 1));
 }
 
-MString MuxIlv::FolderOfInfoList() const {
-  return FromAnsi(makevob::FolderOf(makevob::ToAnsi(m_infoListFile)));
-}
+MString MuxIlv::FolderOfInfoList() const { return makevob::FolderOf(m_infoListFile); }
 
 void MuxIlv::Report(int kind, const char16_t* text) {
   MString message;
