@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MuxProfileGuard.h"
 #include "OutsideJudge.h"
 #include "RemakeTestSupport.h"
 #include "RemakeVob.h"
@@ -43,6 +44,7 @@ class Remake : public ::testing::Test {
     return std::find(log.messages.begin(), log.messages.end(), text) != log.messages.end();
   }
 
+  ProfileGuard profile;  // the multiplexer writes its keys
   TempFolder folder;
   filetest::MessageLog log;
   std::string vob, list;
