@@ -59,6 +59,9 @@ int AudioStream::SetFile(const char16_t* name, int32_t first, int32_t last) {
 }
 
 void AudioStream::SetNextTime(double time) {
+  // The decoding time of the next frame moves with the stream's time: the
+  // scheduler places a stream after opening it.
+  next_dts += time - next_time;
   next_time = time;
   audio_time = time;
   if (continued && seamless_first_frame != 0) pending_result = CheckPtsOffset();
