@@ -59,21 +59,7 @@ class PictureThread : public CQuillmarkSWSimThread {
   void SetStartTick(uint32_t tick) { mPlayStartTick.store(tick); }
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "swpicture-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) mPath = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-  }
-  std::string File(const std::string& name) const { return mPath + "/" + name; }
-
- private:
-  std::string mPath;
-};
+using filetest::TempFolder;
 
 // A unit made by our encoder: a 100 x 50 block of pattern pixels at
 // (100, 100), shown from frame 10 to frame 20 of an NTSC sub-picture.
