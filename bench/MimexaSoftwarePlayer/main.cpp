@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "../BenchProcess.h"
+#include "../../src/Mimexa/tests/NullSimWidget.h"
 #include "AppSPUDecoder.h"
 #include "Clock.h"
 #include "DXVideo.h"
@@ -41,15 +42,6 @@ using bench::Clock;
 using bench::Seconds;
 using bench::TimeProgram;
 constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
-
-class DroppingWidget : public CSimWindowWidget {
- public:
-  void Show() override {}
-  void Hide() override {}
-  void MoveOver(const MRect&) override {}
-  void Invalidate() override {}
-  void SetFrame(std::shared_ptr<const SSimFrame>) override {}
-};
 
 // Counts the pictures delivered.
 class CountingDecoder : public CMPeg2Decoder {
@@ -174,7 +166,7 @@ int main(int argc, char** argv) {
 
   CThreadDispatcher::GetThreadDispatcher();
   const auto previous = CThreadSimWindow::SetWidgetFactory(
-      [](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) { return new DroppingWidget; });
+      [](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) { return new CNullSimWidget; });
   std::unique_ptr<CThreadSimWindow> window(CThreadSimWindow::CreateSimWindow(nullptr));
 
   std::printf("software player, %d s of 720x576 MPEG-2 at 8 Mbit/s (%ld frames) with a sub-picture overlay\n",

@@ -18,6 +18,7 @@
 #include "../../Platform/tests/DecoderTestSupport.h"
 #include "../../SubPicDecoderDLL/tests/GlossenTestSupport.h"
 #include "../../SubPictureEncoderDll/tests/OverlexTestSupport.h"
+#include "NullSimWidget.h"
 #include "AppSPUDecoder.h"
 #include "ButtonHighlight.h"
 #include "Clock.h"
@@ -34,15 +35,6 @@
 namespace {
 
 using decodertest::Picture;
-
-class NullWidget : public CSimWindowWidget {
- public:
-  void Show() override {}
-  void Hide() override {}
-  void MoveOver(const MRect&) override {}
-  void Invalidate() override {}
-  void SetFrame(std::shared_ptr<const SSimFrame>) override {}
-};
 
 class PictureThread : public CQuillmarkSWSimThread {
  public:
@@ -110,7 +102,7 @@ class SWSimThreadPicture : public ::testing::Test {
     mFile = mpegprobe::FixturePath(decodertest::FixtureNamed("ntsc-interlaced.m2v"));
     CThreadDispatcher::GetThreadDispatcher();
     mPreviousFactory = CThreadSimWindow::SetWidgetFactory(
-        [](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) { return new NullWidget; });
+        [](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) { return new CNullSimWidget; });
     mWindow.reset(CThreadSimWindow::CreateSimWindow(nullptr));
     mThread.mVideoOutput = std::make_unique<CDXVideo>();
     ASSERT_TRUE(mThread.mVideoOutput->Init(mWindow.get()));
