@@ -18,7 +18,7 @@ int AngleIndex(int angle) { return std::clamp(angle, 1, 9) - 1; }
 
 }  // namespace
 
-CNavPack::CNavPack() : mHolder(std::make_unique<PciDsiData>()) {}
+CNavPack::CNavPack() : mHolder(std::make_unique<PciDsiData>()) { mHolder->Init(); }
 
 CNavPack::~CNavPack() = default;
 
