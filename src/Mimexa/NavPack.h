@@ -60,7 +60,9 @@ class CNavPack : public LBroadcaster {
   int64_t GetSeamlessAngleNextOffset();
   int64_t GetNonseamlessAngleNextOffset();
   int64_t GetMultiStoryNextOffset() const;
-  int64_t GetParentalNextOffset() const { return 0; }
+  // A parental block is played along the unit chain of the pack's own
+  // path, as a multi-story block.
+  int64_t GetParentalNextOffset() const { return GetMultiStoryNextOffset(); }
   int64_t GetScanNextOffset() const;
   int64_t GetNextInterleavedUnit() const;
 

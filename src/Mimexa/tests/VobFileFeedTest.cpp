@@ -208,6 +208,7 @@ TEST(NavPackParser, AngleChangesInInterleavedUnits) {
       {kSeamlessAngle, {20, 20, 500}},
       {kNonSeamlessAngle, {-300, 20, 250}},
       {kMultiStory, {20, 20, 250}},
+      {kParental, {20, 20, 250}},
       {kNoBlock, {20, 20, 20}},
   };
   for (const SCase& c : cases) {
