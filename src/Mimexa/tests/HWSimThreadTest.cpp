@@ -16,6 +16,7 @@
 #include "HDecoder.h"
 #include "HWSimThread.h"
 #include "NavigationButton.h"
+#include "NullSimWidget.h"
 #include "SimDesignView.h"
 #include "ThreadDispatcher.h"
 #include "ThreadSimWindow.h"
@@ -122,13 +123,7 @@ class RecordingDecoder : public CHDecoder {
   Calls& mCalls;
 };
 
-class FakeDesignView : public CSimDesignView {
- public:
-  MRect GetInsideRect() const override { return MRect(0, 0, 720, 480); }
-  void DrawInto(CSimDrawContext*) override {}
-  LBroadcaster* GetBroadcaster() override { return &broadcaster; }
-  LBroadcaster broadcaster;
-};
+using FakeDesignView = CFixedDesignView;
 
 class CountingWidget : public CSimWindowWidget {
  public:
