@@ -6,7 +6,10 @@
 // messages.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "HDecoder.h"
 #include "HWSimThread.h"
 #include "NavigationButton.h"
+#include "SyntheticVob.h"
 #include "NullSimWidget.h"
 #include "SimDesignView.h"
 #include "ThreadDispatcher.h"
@@ -561,6 +565,60 @@ TEST_F(HWPlayer, WindowMessagesHighlightsAndTheEnd) {
 
   EXPECT_TRUE(mThread->ListenToMessage(kMessageSimStreamEnded, nullptr));
   EXPECT_EQ(ends.ends, (std::vector<void*>{static_cast<CSimThread*>(mThread.get())}));
+}
+
+// The whole chain on a running thread: the Cinemaster board (the fake
+// driver behind the real binding), the thread's decoder made by the
+// default factory, the section fed at the play, the feed's one-second check
+// as a thread timer on the test clock, the board's completion and the
+// video's end reported as 72135.
+TEST(HWSimThreadRun, ACinemasterSectionPlaysAndEndsOnTheTestClock) {
+  CFakeClock clock;
+  CScopedClock installed(clock);
+  fakecinemaster::CFakeDriverScope driver;
+  BoardScope board(2);
+  filetest::TempFolder folder;
+  const syntheticvob::Bytes vob = syntheticvob::BuildVob({{10}, {20}});
+  filetest::WriteAll(folder.File("run.vob"), std::string(vob.begin(), vob.end()));
+
+  struct Ends : LListener {
+    bool ListenToMessage(int32_t message, void*) override {
+      if (message == kMessageSimVideoEnded) {
+        std::lock_guard lock(mutex);
+        ++ends;
+        changed.notify_all();
+      }
+      return true;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    int ends = 0;
+  } ends;
+  FakeDesignView view;
+  CQuillmarkHWSimThread thread;
+  thread.AddListener(&ends);
+  thread.SetVobFile(MFileSpecWin(folder.Wide("run.vob")), 0, static_cast<int64_t>(vob.size()));
+  thread.SetDesignView(&view);
+  fakecinemaster::Fake().state = kMpegStateCompleted;  // the board plays the data out at once
+  ASSERT_TRUE(thread.CreateThread());
+  thread.Play();
+  // Step the clock a second at a time until the end is reported (the
+  // play message may be taken after any step); a bounded wait each.
+  bool ended = false;
+  for (int step = 0; step < 600 && !ended; ++step) {
+    clock.Advance(1000);
+    std::unique_lock lock(ends.mutex);
+    ended = ends.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return ends.ends > 0; });
+  }
+  EXPECT_TRUE(ended);
+  thread.Quit();
+  thread.WaitForEnd();
+  thread.SetDesignView(nullptr);
+  EXPECT_EQ(fakecinemaster::Fake().data.size(), (1 + 10 + 20) * 2048u);
+  const auto calls = driver.Take();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "OpenDriver CINEMST2 0");
+  EXPECT_EQ(calls.back(), "CloseDriver D");
 }
 
 }  // namespace
