@@ -126,7 +126,7 @@ void CQuillmarkHWSimThread::OnPlay(unsigned /*wParam*/, long /*lParam*/) {
   mDecoder->SetPlaybackSpeed(GetPlaybackSpeed());
   mPlayStartTick.store(NowTick());
   mDecoder->SetStillShowPlay(mStillShow);
-  SetDisplayOutputMode(mDisplayOutputMode);
+  ApplyOutputMode();
   mDecoder->Play(mVobStart, mVobEnd);
   mPlayStart = NowSeconds();
   mPlaying.store(true);
@@ -208,8 +208,12 @@ void CQuillmarkHWSimThread::SetDisplayMode(decoder_tv_shape_t value) {
 
 void CQuillmarkHWSimThread::SetDisplayOutputMode(display_output_mode_t value) {
   CSimThread::SetDisplayOutputMode(value);
+  SelfMessage(kMsgApplyOutputMode, 0, 0);
+}
+
+void CQuillmarkHWSimThread::ApplyOutputMode() {
   if (!mDecoder) return;
-  const int mode = static_cast<int>(value);
+  const int mode = static_cast<int>(mDisplayOutputMode);
   if (mode == 1)
     mDecoder->SetOutputMode(1);
   else if (mode == 2 || mode == 4)
@@ -218,17 +222,26 @@ void CQuillmarkHWSimThread::SetDisplayOutputMode(display_output_mode_t value) {
 
 void CQuillmarkHWSimThread::SetStillShow(bool on) {
   CSimThread::SetStillShow(on);
-  if (mDecoder) mDecoder->SetStillShowPlay(false);
+  SelfMessage(kMsgStillShowPlayOff, 0, 0);
 }
 
 void CQuillmarkHWSimThread::NextStillShow() { SelfMessage(kMsgNextStillShow, 0, 0); }
 
 void CQuillmarkHWSimThread::OnThreadMessage(uint32_t message, uintptr_t first, intptr_t second) {
-  if (message != kMsgNextStillShow) {
-    CSimThread::OnThreadMessage(message, first, second);
-    return;
+  switch (message) {
+    case kMsgNextStillShow:
+      if (mStillShow && mDecoder) mDecoder->Play(mVobStart, mVobEnd);
+      break;
+    case kMsgApplyOutputMode:
+      ApplyOutputMode();
+      break;
+    case kMsgStillShowPlayOff:
+      if (mDecoder) mDecoder->SetStillShowPlay(false);
+      break;
+    default:
+      CSimThread::OnThreadMessage(message, first, second);
+      break;
   }
-  if (mStillShow && mDecoder) mDecoder->Play(mVobStart, mVobEnd);
 }
 
 void CQuillmarkHWSimThread::OnTimer(uint32_t timerId) {

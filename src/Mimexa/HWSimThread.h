@@ -29,8 +29,11 @@ class CNavigationButtonVob;
 
 class CQuillmarkHWSimThread : public CSimThread {
  public:
-  // NextStillShow's own thread message.
+  // Own thread messages: NextStillShow, and the decoder's share of
+  // SetDisplayOutputMode and SetStillShow (the decoder is the thread's).
   static constexpr uint32_t kMsgNextStillShow = 0x5A1;
+  static constexpr uint32_t kMsgApplyOutputMode = 0x5A2;
+  static constexpr uint32_t kMsgStillShowPlayOff = 0x5A3;
 
   // The board found by Initialize: 0 none, 1 Sigma Designs (bridge), 2
   // Cinemaster.
@@ -99,6 +102,8 @@ class CQuillmarkHWSimThread : public CSimThread {
   void OnTimer(uint32_t timerId) override;
   // The stream attributes of a play, from the settings.
   void ConfigureStreams();
+  // The display output mode to the decoder: 1 gives 1, 2 and 4 give 0.
+  void ApplyOutputMode();
   static uint32_t NowTick();
   static uint32_t NowSeconds();
 
