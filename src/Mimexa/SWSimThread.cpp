@@ -97,7 +97,10 @@ bool CQuillmarkSWSimThread::InitInstance() {
   mVideoOutput->Init(GetSimWindow());
   mVideoDecoder = std::make_unique<CMPeg2Decoder>();
   mVideoDecoder->mPixelSize = mVideoOutput->GetPixelBytes();
-  for (int i = 0; i < 4; ++i) mVideoDecoder->mComponentPositions[i] = mVideoOutput->GetPixelOrder()[i];
+  // Without a surface (no window, or a screen neither 24 nor 32 bits deep)
+  // there is no pixel order to take.
+  if (const int32_t* order = mVideoOutput->GetPixelOrder())
+    for (int i = 0; i < 4; ++i) mVideoDecoder->mComponentPositions[i] = order[i];
   mSubPicDecoder = std::make_unique<CAppSPUDecoder>();
   mSubPicDecoder->SetPixelFormat(mVideoOutput->GetPixelBytes(), mVideoOutput->GetPixelOrder());
   mVideoOutput->Close();

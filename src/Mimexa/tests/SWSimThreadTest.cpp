@@ -33,6 +33,7 @@
 #include "OutsideJudge.h"
 #include "SWSimThread.h"
 #include "SimulationErrors.h"
+#include "NullSimWidget.h"
 #include "SimDesignView.h"
 #include "ThreadSimWindow.h"
 
@@ -59,13 +60,7 @@ std::string Fixture() {
   return "";
 }
 
-class FakeDesignView : public CSimDesignView {
- public:
-  MRect GetInsideRect() const override { return MRect(0, 0, 720, 480); }
-  void DrawInto(CSimDrawContext*) override {}
-  LBroadcaster* GetBroadcaster() override { return &broadcaster; }
-  LBroadcaster broadcaster;
-};
+using FakeDesignView = CFixedDesignView;
 
 // Records the clock at each 72135 and at each idle pass.
 class TestSWSimThread : public CQuillmarkSWSimThread {
