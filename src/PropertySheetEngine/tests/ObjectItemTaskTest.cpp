@@ -37,25 +37,6 @@ class ThreadLog {
   const std::thread::id mMain = std::this_thread::get_id();
 };
 
-// A gate a worker waits at until the test opens it.
-class Gate {
- public:
-  void Open() {
-    std::lock_guard lock(mMutex);
-    mOpen = true;
-    mChanged.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mOpen; });
-  }
-
- private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  bool mOpen = false;
-};
-
 // An item whose work logs and may wait at a gate; it clears its task in its
 // own destructor, as displays do.
 class WorkingItem : public CObjectInterfaceReference {

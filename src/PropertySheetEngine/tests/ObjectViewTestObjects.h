@@ -1,12 +1,15 @@
 // Test objects for the object views' tests: a named object that answers
 // SelectAction from the application-wide selection a test keeps, an access
 // over plain property objects with a table of parents and texts, and a
-// window-less view that records the hooks the base calls.
+// window-less view that records the hooks the base calls, and a gate a
+// worker task waits at.
 #pragma once
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -126,4 +129,23 @@ class RecordingView : public CDirectObjectInterface {
   std::vector<std::string> log;
   std::function<void()> afterItem;
   bool refuseItems = false;
+};
+
+// A gate a worker waits at until the test opens it.
+class Gate {
+ public:
+  void Open() {
+    std::lock_guard lock(mMutex);
+    mOpen = true;
+    mChanged.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [this] { return mOpen; });
+  }
+
+ private:
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  bool mOpen = false;
 };

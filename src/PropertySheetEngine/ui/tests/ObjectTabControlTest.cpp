@@ -118,25 +118,6 @@ TEST_F(ObjectViews, TheCurrentComboEntryAgainDoesNothingAndRenamesKeepTheReferen
   EXPECT_EQ(combo.GetSelectedObject(), nullptr);
 }
 
-// A gate a worker waits at until the test opens it.
-class Gate {
- public:
-  void Open() {
-    std::lock_guard lock(mMutex);
-    mOpen = true;
-    mChanged.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mOpen; });
-  }
-
- private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  bool mOpen = false;
-};
-
 class PictureDisplay : public CSimpleObjectDisplay {
  public:
   PictureDisplay(CObjectInterface* view, bool inlineRun) : CSimpleObjectDisplay(view), mInline(inlineRun) {}
