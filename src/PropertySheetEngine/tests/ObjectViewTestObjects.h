@@ -2,7 +2,7 @@
 // SelectAction from the application-wide selection a test keeps, an access
 // over plain property objects with a table of parents and texts, and a
 // window-less view that records the hooks the base calls, and a gate a
-// worker task waits at.
+// worker task waits at; three objects in a list for the views' tests.
 #pragma once
 
 #include <algorithm>
@@ -43,7 +43,11 @@ class SelectableObject : public TestObject {
     }
     return false;
   }
+  bool CanModify(CPropertyEntry* entry, uint32_t id) override {
+    return !(fixedName && id == kPropertyElementName) && TestObject::CanModify(entry, id);
+  }
   std::vector<select_t> actions;
+  bool fixedName = false;  // the name may not be changed
 
  private:
   std::vector<CPropertyObject*>* mSelection;
@@ -148,4 +152,30 @@ class Gate {
   std::mutex mMutex;
   std::condition_variable mChanged;
   bool mOpen = false;
+};
+
+// Three selectable objects a, b and c in a named list, the access over
+// them, and a listener that counts what a view broadcasts.
+struct ThreeObjects {
+  ThreeObjects() {
+    a = new SelectableObject(u"a", &selection);
+    b = new SelectableObject(u"b", &selection);
+    c = new SelectableObject(u"c", &selection);
+    root.Append(a);
+    root.Append(b);
+    root.Append(c);
+  }
+  // How often the view announced a changed selection.
+  int Changes() const {
+    auto it = heard.counts.find(kMessageObjectSelectionChanged);
+    return it == heard.counts.end() ? 0 : it->second;
+  }
+
+  std::vector<CPropertyObject*> selection;
+  TableAccess access;
+  NamedList root{u"root"};
+  SelectableObject* a;
+  SelectableObject* b;
+  SelectableObject* c;
+  CountingListener heard;
 };

@@ -4,7 +4,6 @@
 #include <QSignalBlocker>
 
 #include "ObjectQt.h"
-#include "ObjectTabControl.h"
 
 CObjectComboBox::CObjectComboBox(QWidget* parent) : QComboBox(parent) {
   SetInterface(this);

@@ -10,10 +10,6 @@
 #include "Broadcaster.h"
 #include "ObjectInterface.h"
 
-// The message object views broadcast when their selection changed; the
-// parameter is the view.
-inline constexpr int32_t kMessageObjectSelectionChanged = 235403;
-
 class CObjectTabControl : public QTabBar, public CObjectInterface, public LBroadcaster {
  public:
   explicit CObjectTabControl(QWidget* parent = nullptr);

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +24,6 @@
 #include "PropertyObject.h"
 
 class QMimeData;
-class QWidget;
 
 // What a window would do with a dragged object or class.
 enum ObjectOperation : int32_t {

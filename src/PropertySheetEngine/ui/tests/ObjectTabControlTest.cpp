@@ -19,34 +19,14 @@
 
 namespace {
 
-class ObjectViews : public ::testing::Test {
+class ObjectViews : public ::testing::Test, public ThreeObjects {
  protected:
-  ObjectViews() {
-    a = new SelectableObject(u"a", &selection);
-    b = new SelectableObject(u"b", &selection);
-    c = new SelectableObject(u"c", &selection);
-    root.Append(a);
-    root.Append(b);
-    root.Append(c);
-  }
   template <typename View>
   void Fill(View& view) {
     view.SetObjectAccess(&access);
     view.SetRootObject(&root);
     view.AddListener(&heard);
   }
-  int Changes() const {
-    auto it = heard.counts.find(kMessageObjectSelectionChanged);
-    return it == heard.counts.end() ? 0 : it->second;
-  }
-
-  std::vector<CPropertyObject*> selection;
-  TableAccess access;
-  NamedList root{u"root"};
-  SelectableObject* a;
-  SelectableObject* b;
-  SelectableObject* c;
-  CountingListener heard;
 };
 
 TEST_F(ObjectViews, TabsFollowTheRootsListAndReselectingBroadcastsAgain) {
