@@ -13,17 +13,15 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
-#include <cstdlib>
 #include <memory>
 
 #include "BitmapLink.h"
 #include "FacetteModule.h"
 #include "IconListDelegate.h"
 #include "Image.h"
-#include "MouseTimer.h"
+#include "ObjectDragTracker.h"
 #include "ObjectMenuWindow.h"
 #include "ObjectQt.h"
-#include "QuillmarkDragDrop.h"
 #include "SimpleObjectDisplay.h"
 #include "ViewGuards.h"
 #include "ViewUtils.h"
@@ -326,43 +324,24 @@ void CSimpleObjectListControl::OnEndLabelEdit(int32_t index, const QString* text
   SetObjectName(object, name.c_str());
 }
 
-void CSimpleObjectListControl::StopPress() {
-  mButtonPressed = false;
-  UMouseTimer::MouseUp();
-}
-
 void CSimpleObjectListControl::OnLButtonDown(const QPoint& point) {
-  if (GetHitObject(point)) {
-    mButtonPressed = true;
-    UMouseTimer::MouseDown();
-    mPressPoint = point;
-  } else {
-    StopPress();
-  }
+  mDrag.Press(GetHitObject(point) != nullptr, point);
 }
 
 void CSimpleObjectListControl::OnMouseMove(const QPoint& point, Qt::MouseButtons buttons) {
-  if (!mButtonPressed) return;
-  if (!(buttons & Qt::LeftButton)) {
-    StopPress();
-    return;
-  }
-  if (!UMouseTimer::ProcessDrag()) return;
-  if (std::abs(point.x() - mPressPoint.x()) < 2 && std::abs(point.y() - mPressPoint.y()) < 2) return;
-  StopPress();
+  if (!mDrag.Move(point, buttons & Qt::LeftButton)) return;
   const QAbstractItemView* view =
       GetListStyle() == kViewReport ? static_cast<QAbstractItemView*>(GetReportView()) : GetListView();
-  const QModelIndex hit = view->indexAt(mPressPoint);
+  const QModelIndex hit = view->indexAt(mDrag.GetPressPoint());
   if (!hit.isValid() || !IsSelected(hit.row())) return;
-  CQuillmarkDragSource* source = CQuillmarkDragSource::GetDragSource();
-  if (!source) return;
+  std::vector<CPropertyObject*> objects;
   for (int32_t i = 0; i < GetItemCount(); ++i) {
-    if (IsSelected(i)) source->AddObject(GetObjectW(i));
+    if (IsSelected(i)) objects.push_back(GetObjectW(i));
   }
-  source->BeginDragDrop();
+  CObjectDragTracker::DragObjects(objects);
 }
 
-void CSimpleObjectListControl::OnLButtonUp(const QPoint&) { StopPress(); }
+void CSimpleObjectListControl::OnLButtonUp(const QPoint&) { mDrag.Release(); }
 
 bool CSimpleObjectListControl::eventFilter(QObject* watched, QEvent* event) {
   const bool viewport = watched == GetListView()->viewport() || watched == GetReportView()->viewport();

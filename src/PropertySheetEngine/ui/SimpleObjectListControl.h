@@ -15,6 +15,7 @@
 
 #include "Broadcaster.h"
 #include "IconListControl.h"
+#include "ObjectDragTracker.h"
 #include "ObjectInterface.h"
 #include "ViewColors.h"
 
@@ -88,22 +89,19 @@ class CSimpleObjectListControl : public CIconListControl, public CObjectInterfac
   void OnLButtonDown(const QPoint& point);
   void OnMouseMove(const QPoint& point, Qt::MouseButtons buttons);
   void OnLButtonUp(const QPoint& point);
-  bool IsButtonPressed() const { return mButtonPressed; }
+  bool IsButtonPressed() const { return mDrag.IsPressed(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void StopPress();
-
   QList<QPixmap> mImages[3];
   Color_Brush mBackground = Color_Brush(20);
   Color_Brush mText = Color_Brush(24);
   int32_t mImageIds[3] = {0, 0, 0};
   QSize mSmallSize{16, 14};
   QSize mLargeSize{60, 40};
-  bool mButtonPressed = false;
-  QPoint mPressPoint;
+  CObjectDragTracker mDrag;
   const SQimModule* mModule = nullptr;
   // Item values are 32-bit handles of the items' references.
   std::map<int32_t, CObjectReference*> mReferences;
