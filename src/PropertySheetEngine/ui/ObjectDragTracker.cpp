@@ -1,6 +1,9 @@
 // Starting a drag of objects from an object view.
 #include "ObjectDragTracker.h"
 
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
 #include <cstdlib>
 
 #include "MouseTimer.h"
@@ -38,4 +41,29 @@ void CObjectDragTracker::DragObjects(const std::vector<CPropertyObject*>& object
   if (!source) return;
   for (CPropertyObject* object : objects) source->AddObject(object);
   source->BeginDragDrop();
+}
+
+bool DispatchViewportEvent(IObjectViewEvents& view, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) view.OnLButtonDown(mouse->position().toPoint());
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      view.OnMouseMove(mouse->position().toPoint(), mouse->buttons());
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) view.OnLButtonUp(mouse->position().toPoint());
+      return false;
+    }
+    case QEvent::ContextMenu:
+      view.OnContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    default:
+      return false;
+  }
 }

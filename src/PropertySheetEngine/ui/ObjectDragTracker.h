@@ -1,14 +1,17 @@
 // The press-and-move protocol that starts a drag of objects from an object
 // view: a press on an item starts the mouse timer; once the button has been
 // held more than 80 ms and the pointer has moved 2 pixels either way, the
-// view drags its selected objects through the shared drag source.
+// view drags its selected objects through the shared drag source. Also
+// the hand-over of a viewport's mouse events to the view.
 #pragma once
 
 #include <QPoint>
+#include <Qt>
 
 #include <vector>
 
 class CPropertyObject;
+class QEvent;
 
 class CObjectDragTracker {
  public:
@@ -30,3 +33,18 @@ class CObjectDragTracker {
   bool mPressed = false;
   QPoint mPressPoint;
 };
+
+// The mouse and context-menu events an object view takes from its
+// viewport (points in viewport coordinates, the menu's on the screen).
+class IObjectViewEvents {
+ public:
+  virtual ~IObjectViewEvents() = default;
+  virtual void OnLButtonDown(const QPoint& point) = 0;
+  virtual void OnMouseMove(const QPoint& point, Qt::MouseButtons buttons) = 0;
+  virtual void OnLButtonUp(const QPoint& point) = 0;
+  virtual void OnContextMenu(const QPoint& screenPoint) = 0;
+};
+
+// Hands a viewport event to the view; true when the view used it up (the
+// context menu), false when the viewport's own handling goes on.
+bool DispatchViewportEvent(IObjectViewEvents& view, QEvent* event);

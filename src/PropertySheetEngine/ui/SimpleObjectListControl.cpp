@@ -2,13 +2,10 @@
 #include "SimpleObjectListControl.h"
 
 #include <QApplication>
-#include <QBitmap>
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -16,10 +13,10 @@
 #include <memory>
 
 #include "BitmapLink.h"
-#include "FacetteModule.h"
 #include "IconListDelegate.h"
 #include "Image.h"
 #include "ObjectDragTracker.h"
+#include "ObjectImages.h"
 #include "ObjectMenuWindow.h"
 #include "ObjectQt.h"
 #include "SimpleObjectDisplay.h"
@@ -49,13 +46,6 @@ class CObjectListDelegate : public CIconListDelegate {
 QColor ColorOf(Color_Brush index) {
   const uint32_t c = UViewUtils::PickColor(index);
   return QColor(int(UViewColors::Red(c)), int(UViewColors::Green(c)), int(UViewColors::Blue(c)));
-}
-
-// A picture with black as its transparent colour.
-QPixmap Transparent(const QImage& image) {
-  QPixmap picture = QPixmap::fromImage(image);
-  picture.setMask(QBitmap::fromImage(image.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskInColor)));
-  return picture;
 }
 
 }  // namespace
@@ -130,15 +120,8 @@ void CSimpleObjectListControl::SetImageId(int32_t resourceId, int32_t kind) {
   if (kind < 0 || kind > 2 || mImageIds[kind] != 0) return;
   mImageIds[kind] = resourceId;
   if (!testAttribute(Qt::WA_WState_Created) || resourceId == 0) return;
-  const QSize size = kind == kImageSmall ? mSmallSize : mLargeSize;
-  std::unique_ptr<CImage> strip(
-      CImage::newImage(uint32_t(resourceId), mModule ? mModule : GetFacetteModule()));
-  std::unique_ptr<QImage> bitmap(strip ? strip->GetBitmap() : nullptr);
-  QList<QPixmap> pictures;
-  if (bitmap) {
-    for (int x = 0; x + size.width() <= bitmap->width(); x += size.width())
-      pictures.append(Transparent(bitmap->copy(x, 0, size.width(), size.height())));
-  }
+  const QList<QPixmap> pictures =
+      LoadImageStrip(resourceId, mModule, kind == kImageSmall ? mSmallSize : mLargeSize);
   mImages[kind] = pictures;
   if (kind != kImageState) SetImageList(pictures, kind == kImageSmall);
 }
@@ -283,7 +266,7 @@ void CSimpleObjectListControl::RefreshObjectReference(CObjectInterfaceReference*
     std::unique_ptr<QImage> bitmap(picture->GetBitmap(this, red, green, blue, uint32_t(mLargeSize.width()),
                                                       uint32_t(mLargeSize.height())));
     if (bitmap && !bitmap->isNull()) {
-      mImages[kImageNormal].append(Transparent(*bitmap));
+      mImages[kImageNormal].append(TransparentBlack(*bitmap));
       const int32_t n = int32_t(mImages[kImageNormal].size()) - 1;
       // Both lists have an image n: the small one is the object's own.
       const int32_t own = GetObjectImage(object);
@@ -346,28 +329,7 @@ void CSimpleObjectListControl::OnLButtonUp(const QPoint&) { mDrag.Release(); }
 bool CSimpleObjectListControl::eventFilter(QObject* watched, QEvent* event) {
   const bool viewport = watched == GetListView()->viewport() || watched == GetReportView()->viewport();
   if (!viewport) return CIconListControl::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton) OnLButtonDown(mouse->position().toPoint());
-      break;
-    }
-    case QEvent::MouseMove: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      OnMouseMove(mouse->position().toPoint(), mouse->buttons());
-      break;
-    }
-    case QEvent::MouseButtonRelease: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton) OnLButtonUp(mouse->position().toPoint());
-      break;
-    }
-    case QEvent::ContextMenu:
-      OnContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
-      return true;
-    default:
-      break;
-  }
+  if (DispatchViewportEvent(*this, event)) return true;
   return CIconListControl::eventFilter(watched, event);
 }
 

@@ -21,7 +21,10 @@
 
 struct SQimModule;
 
-class CSimpleObjectListControl : public CIconListControl, public CObjectInterface, public LBroadcaster {
+class CSimpleObjectListControl : public CIconListControl,
+                                 public CObjectInterface,
+                                 public LBroadcaster,
+                                 public IObjectViewEvents {
  public:
   // The image list kinds.
   enum : int32_t { kImageNormal = 0, kImageSmall = 1, kImageState = 2 };
@@ -85,10 +88,10 @@ class CSimpleObjectListControl : public CIconListControl, public CObjectInterfac
   // The end of a label edit: null text when cancelled. The item's text
   // changes only when the object's new name comes back.
   void OnEndLabelEdit(int32_t index, const QString* text);
-  void OnContextMenu(const QPoint& screenPoint);
-  void OnLButtonDown(const QPoint& point);
-  void OnMouseMove(const QPoint& point, Qt::MouseButtons buttons);
-  void OnLButtonUp(const QPoint& point);
+  void OnContextMenu(const QPoint& screenPoint) override;
+  void OnLButtonDown(const QPoint& point) override;
+  void OnMouseMove(const QPoint& point, Qt::MouseButtons buttons) override;
+  void OnLButtonUp(const QPoint& point) override;
   bool IsButtonPressed() const { return mDrag.IsPressed(); }
 
  protected:
