@@ -5,14 +5,17 @@
 // the selection message sent only for the view's own selection changes.
 #include <QApplication>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 #include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
 #include "../../tests/ObjectViewTestObjects.h"
+#include "Clock.h"
 #include "ObjectTreeControl.h"
 #include "ObjectTreeList.h"
+#include "QuillmarkDragDrop.h"
 
 namespace {
 
@@ -296,6 +299,37 @@ TEST_F(ObjectTree, OnlyTheViewsOwnSelectionChangesAreAnnounced) {
   ASSERT_EQ(tree->GetImages().size(), 2);
   tree->SetImageId(130);  // ignored
   EXPECT_EQ(tree->GetImages().size(), 2);
+}
+
+TEST_F(ObjectTree, TheSelectedItemsAreDraggedFromASelectedItem) {
+  CFakeClock clock;
+  CScopedClock scoped(clock);
+  CQuillmarkDragSource::Startup();
+  std::vector<QByteArray> drags;
+  CQuillmarkDragSource::SetDragRunner(
+      [&](QMimeData* data) { drags.push_back(data->data(QString::fromLatin1(kQuillmarkDataMime))); });
+  tree->SetRootObject(&root);
+  tree->GetItem(Item(&root))->setExpanded(true);
+  tree->clearSelection();
+  tree->SelectIndex(Item(b), false);
+  tree->SelectIndex(Item(a), false);
+  const QPoint onA = tree->visualItemRect(tree->GetItem(Item(a))).center();
+  const QPoint onRoot = tree->visualItemRect(tree->GetItem(Item(&root))).center();
+  // From an item that is not selected: nothing.
+  tree->OnLButtonDown(onRoot);
+  clock.Advance(81);
+  tree->OnMouseMove(onRoot + QPoint(0, 2), Qt::LeftButton);
+  EXPECT_TRUE(drags.empty());
+  tree->OnLButtonDown(onA);
+  clock.Advance(81);
+  tree->OnMouseMove(onA + QPoint(1, 1), Qt::LeftButton);
+  EXPECT_TRUE(drags.empty());
+  tree->OnMouseMove(onA + QPoint(2, 0), Qt::LeftButton);
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(drags[0].size(), 4 + 2 * 16);
+  EXPECT_FALSE(tree->IsButtonPressed());
+  CQuillmarkDragSource::SetDragRunner(nullptr);
+  CQuillmarkDragSource::Shutdown();
 }
 
 TEST_F(ObjectTree, TheDirectTreeWalksPlainLists) {
