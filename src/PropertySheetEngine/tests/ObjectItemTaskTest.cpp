@@ -12,8 +12,7 @@
 
 #include "ObjectInterface.h"
 #include "ObjectViewTestObjects.h"
-#include "ThreadAction.h"
-#include "ThreadDispatcher.h"
+#include "TaskTestFixture.h"
 
 namespace {
 
@@ -81,17 +80,8 @@ class RefreshView : public CDirectObjectInterface {
   int refreshes = 0;
 };
 
-class ObjectItemTaskTest : public ::testing::Test {
+class ObjectItemTaskTest : public TaskTestFixture {
  protected:
-  void SetUp() override { CThreadDispatcher::GetThreadDispatcher(); }
-  void TearDown() override {
-    PumpUntil([] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; });
-    CThreadDispatcher::DeleteAll();
-  }
-  void PumpUntil(const std::function<bool()>& done) {
-    CThreadDispatcher::GetThreadDispatcher()->GetQueue().PumpUntil(done);
-  }
-
   ThreadLog log;
   RefreshView view;
 };

@@ -64,6 +64,26 @@ class NamedList : public CPropertyObjectList {
   MString mName;
 };
 
+// A list that takes part in the application-wide selection.
+class SelectableList : public NamedList {
+ public:
+  SelectableList(const char16_t* label, std::vector<CPropertyObject*>* selection)
+      : NamedList(label), mSelection(selection) {}
+  bool SelectAction(select_t action) override {
+    auto it = std::find(mSelection->begin(), mSelection->end(), this);
+    if (action == kSelectQuery) return it != mSelection->end();
+    if (action == kSelectDeselect) {
+      if (it != mSelection->end()) mSelection->erase(it);
+    } else if (it == mSelection->end()) {
+      mSelection->push_back(this);
+    }
+    return true;
+  }
+
+ private:
+  std::vector<CPropertyObject*>* mSelection;
+};
+
 // CDirectObjectAccess with parents and data lists from tables; texts are the
 // objects' names for the name property and from a table otherwise.
 class TableAccess : public CDirectObjectAccess {

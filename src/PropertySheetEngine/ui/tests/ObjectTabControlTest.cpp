@@ -14,8 +14,7 @@
 #include "ObjectComboBox.h"
 #include "ObjectTabControl.h"
 #include "SimpleObjectDisplay.h"
-#include "ThreadAction.h"
-#include "ThreadDispatcher.h"
+#include "../../tests/TaskTestFixture.h"
 
 namespace {
 
@@ -121,16 +120,8 @@ class RefreshCounter : public CDirectObjectInterface {
   int refreshes = 0;
 };
 
-class Displays : public ::testing::Test {
+class Displays : public TaskTestFixture {
  protected:
-  void SetUp() override { CThreadDispatcher::GetThreadDispatcher(); }
-  void TearDown() override {
-    PumpUntil([] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; });
-    CThreadDispatcher::DeleteAll();
-  }
-  static void PumpUntil(const std::function<bool()>& done) {
-    CThreadDispatcher::GetThreadDispatcher()->GetQueue().PumpUntil(done);
-  }
   RefreshCounter view;
 };
 
