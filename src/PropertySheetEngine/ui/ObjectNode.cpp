@@ -27,10 +27,6 @@ bool GraphRectContains(const SViewRect& rect, const QPoint& point) {
   return point.x() >= rect.left && point.x() < rect.right && point.y() >= rect.top && point.y() < rect.bottom;
 }
 
-QRect ToQRect(const SViewRect& rect) {
-  return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-}
-
 // -- CObjectNode --------------------------------------------------------------
 
 namespace {

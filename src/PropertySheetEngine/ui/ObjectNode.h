@@ -51,7 +51,6 @@ SViewRect UnionGraphRect(const SViewRect& a, const SViewRect& b);  // an empty s
 bool GraphRectsMeet(const SViewRect& a, const SViewRect& b);
 bool GraphRectContains(const SViewRect& rect, const QPoint& point);
 bool GraphRectIsEmpty(const SViewRect& rect);
-QRect ToQRect(const SViewRect& rect);
 
 class CObjectNode : public CObjectInterface, public LBroadcaster {
  public:

@@ -14,6 +14,7 @@
 #include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
 #include "../../tests/ObjectViewTestObjects.h"
 #include "Image.h"
+#include "IconGraphTestNodes.h"
 #include "ObjectIconNode.h"
 #include "ObjectNodeSelection.h"
 #include "../../tests/TaskTestFixture.h"
@@ -21,73 +22,6 @@
 namespace {
 
 using Rect = SViewRect;
-
-// Positions by object; a node logs what it is asked to draw and hit.
-struct GraphLog {
-  std::map<CPropertyObject*, QPoint> positions;
-  std::vector<std::string> events;
-};
-
-class TestNode : public CObjectIconNode {
- public:
-  TestNode(CObjectNode* parent, GraphLog* log) : CObjectIconNode(parent), mLog(log) {}
-  void RefreshIconRect() override {
-    auto it = mLog->positions.find(GetObjectW());
-    const QPoint at = it == mLog->positions.end() ? QPoint() : it->second;
-    mIconRect = {at.x(), at.y(), at.x() + 62, at.y() + 42};
-  }
-  void MoveSelf(int32_t dx, int32_t dy) override { mLog->positions[GetObjectW()] += QPoint(dx, dy); }
-  std::string Name() { return GetObjectW() ? GetObjectW()->GetObjectName().ToUtf8() : "?"; }
-  bool DrawSelf(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
-                const QPoint& printOrigin) override {
-    mLog->events.push_back("draw " + Name());
-    return CObjectIconNode::DrawSelf(dc, origin, clip, scale, printOrigin);
-  }
-  void DrawTags(QPainter* dc, const QPoint& origin, float scale, const QPoint& printOrigin) override {
-    mLog->events.push_back("tags " + Name());
-    for (int32_t row = 0; row < 3; ++row)
-      DrawTag(dc, origin, row, row % 2, scale, printOrigin, Color_Brush(50));
-  }
-  MString GetTagText(int32_t row, int32_t) override { return MString(row == 0 ? u"T" : u""); }
-  bool ValidLink(int32_t side, bool& active) override {
-    active = side == kLocationLinkRight;
-    return true;
-  }
-  void DrawLinkCircles(QPainter* dc, const QPoint& origin, float scale, const QPoint& printOrigin) override {
-    mLog->events.push_back("glyphs " + Name());
-    CObjectIconNode::DrawLinkCircles(dc, origin, scale, printOrigin);
-  }
-  CObjectNode* GetChildFromViewPoint(const QPoint& point, int32_t& flags, bool order) override {
-    mLog->events.push_back("children of " + Name());
-    return CObjectIconNode::GetChildFromViewPoint(point, flags, order);
-  }
-  CImage* GetStaticImage() override { return picture; }
-  bool AddLinkFrom(CObjectIconNodeLink*, int32_t) override { return true; }
-  bool GetLinkText(CObjectIconNodeLink*, MString& text) override {
-    mLog->events.push_back("label " + Name());
-    text = MString(u"L");
-    return true;
-  }
-  void DrawLinksSelf(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
-                     const QPoint& printOrigin) override {
-    for (CObjectIconNodeLink* link : links) link->Draw(dc, origin, clip, scale, printOrigin, false, false);
-  }
-  void ReallyRefreshImage() override {
-    ++extractions;
-    if (makePicture) SetDynamicImage(new CImage(8, 8, 24));
-  }
-
-  CImage* picture = nullptr;
-  std::vector<CObjectIconNodeLink*> links;
-  std::atomic<int> extractions{0};
-  bool makePicture = false;
-
- protected:
-  CObjectNode* NewChildNode() override { return new TestNode(this, mLog); }
-
- private:
-  GraphLog* mLog;
-};
 
 class IconGraph : public ::testing::Test {
  protected:
