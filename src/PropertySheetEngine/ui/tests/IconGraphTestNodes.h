@@ -29,6 +29,13 @@ class TestNode : public CObjectIconNode {
     mIconRect = {at.x(), at.y(), at.x() + 62, at.y() + 42};
   }
   void MoveSelf(int32_t dx, int32_t dy) override { mLog->positions[GetObjectW()] += QPoint(dx, dy); }
+  void Link(CObjectNode* target, int32_t flag) override {
+    auto* to = dynamic_cast<TestNode*>(target);
+    mLog->events.push_back("link " + Name() + " " + (to ? to->Name() : "none") + " " + std::to_string(flag));
+  }
+  void DoubleClick(int32_t flags) override {
+    mLog->events.push_back("double " + Name() + " " + std::to_string(flags));
+  }
   std::string Name() { return GetObjectW() ? GetObjectW()->GetObjectName().ToUtf8() : "?"; }
   bool DrawSelf(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
                 const QPoint& printOrigin) override {

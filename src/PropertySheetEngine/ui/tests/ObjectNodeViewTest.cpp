@@ -43,7 +43,10 @@ class TestView : public CObjectIconNodeView {
     node->allowed = allowed;
     return node;
   }
+  bool IsMovingMode() override { return moving; }
+  int32_t GetLinkFlag() override { return 7; }
   int32_t allowed = 0xFFF;
+  bool moving = true;
 
  private:
   GraphLog* mLog;
@@ -187,6 +190,28 @@ TEST_F(GraphView, AClickOnTheNameBoxOpensTheFieldWhoseEndRenames) {
   view->MouseDownSelf(At(380, 250));
   EXPECT_FALSE(field->isVisible());
   EXPECT_EQ(selection, std::vector<CPropertyObject*>{a});
+}
+
+TEST_F(GraphView, LinkDragsShiftTogglingAndDoubleClicksReachTheNodes) {
+  view->moving = false;
+  selection = {b};
+  QRect rect;
+  view->MouseDownDragSelf(At(100, 120), rect, true);
+  ASSERT_EQ(view->GetDragType(), 1024);  // a line
+  view->MouseUpDragSelf(At(380, 250), rect);
+  view->StopDrag();
+  EXPECT_EQ(log.events.back(), "link b a 7");
+  view->moving = true;
+
+  view->MouseDownWithShiftSelf(At(380, 250));
+  EXPECT_EQ(selection, (std::vector<CPropertyObject*>{b, a}));
+  view->MouseDownWithShiftSelf(At(380, 250));
+  EXPECT_EQ(selection, std::vector<CPropertyObject*>{b});
+  view->MouseUpSelf(At(900, 700));  // on no node: everything deselected
+  EXPECT_TRUE(selection.empty());
+
+  view->MouseDoubleClick(At(380, 250));
+  EXPECT_EQ(log.events.back(), "double a 1");
 }
 
 TEST_F(GraphView, ToolTipsComeFromEveryPartButTheNameBox) {
