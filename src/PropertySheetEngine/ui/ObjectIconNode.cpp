@@ -388,6 +388,18 @@ void CObjectIconNode::DrawTextW(QPainter* dc, const QPoint& origin, const SViewR
   dc->restore();
 }
 
+void CObjectIconNode::DrawTextWithInvertColor(QPainter* dc, const QRect& rect, const MString& text,
+                                              const CImage* picture, const QFont* font) {
+  if (!picture) return;
+  const int32_t right = int32_t(picture->GetImageWidth()) - 1;
+  const int32_t bottom = int32_t(picture->GetImageHeight()) - 1;
+  dc->save();
+  if (font) dc->setFont(*font);
+  dc->setPen(*UViewUtils::PickPen(UViewUtils::GetInvertColor(picture, 0, 0, right, bottom)));
+  dc->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf16(text.c_str()));
+  dc->restore();
+}
+
 void CObjectIconNode::DrawTag(QPainter* dc, const QPoint& origin, int32_t row, int32_t side, float scale,
                               const QPoint& printOrigin, Color_Brush colour) {
   SViewRect box;

@@ -108,6 +108,10 @@ class CObjectIconNode : public CObjectNode {
   virtual void DrawIcon(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
                         const QPoint& printOrigin, bool highlight);
   virtual void DrawIconText(QPainter*, const QPoint&, const SViewRect&, float, const QPoint&, CImage*) {}
+  // A text centred on one line over the picture (device rectangle), in
+  // the colour that stands out from the picture as a whole.
+  void DrawTextWithInvertColor(QPainter* dc, const QRect& rect, const MString& text, const CImage* picture,
+                               const QFont* font);
   virtual void DrawTextW(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
                          const QPoint& printOrigin);
   virtual void DrawTags(QPainter*, const QPoint&, float, const QPoint&) {}

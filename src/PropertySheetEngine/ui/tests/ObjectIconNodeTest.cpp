@@ -17,6 +17,7 @@
 #include "IconGraphTestNodes.h"
 #include "ObjectIconNode.h"
 #include "ObjectNodeSelection.h"
+#include "ViewUtils.h"
 #include "../../tests/TaskTestFixture.h"
 
 namespace {
@@ -265,6 +266,23 @@ TEST_F(IconGraph, LinksNeedATargetNodeAndLabelOnlyWhenAsked) {
   Node(c)->Expand(false);
   EXPECT_FALSE(link.Draw(&dc, QPoint(), clip, 1.0F, QPoint(), false, false));
   EXPECT_TRUE(link.Draw(&dc, QPoint(), clip, 1.0F, QPoint(), false, true));
+}
+
+TEST(IconNode, TextOverAPictureStandsOutFromIt) {
+  for (const uint8_t level : {uint8_t(0), uint8_t(255)}) {
+    std::vector<uint8_t> pixels(20 * 10 * 3, level);
+    CImage picture(20, 10, pixels.data(), ePixelColorOrderRGB, 3);
+    QImage canvas(40, 20, QImage::Format_RGB32);
+    canvas.fill(qRgb(level, level, level));
+    QPainter dc(&canvas);
+    CObjectIconNode node;
+    node.DrawTextWithInvertColor(&dc, QRect(0, 0, 40, 20), MString(u"MMMM"), &picture, UViewUtils::GetFont());
+    dc.end();
+    bool contrast = false;
+    for (int x = 0; x < 40 && !contrast; ++x)
+      for (int y = 0; y < 20 && !contrast; ++y) contrast = qGray(canvas.pixel(x, y)) != level;
+    EXPECT_TRUE(contrast) << int(level);
+  }
 }
 
 TEST(IconNodeLink, OnlyLinesThatMeetTheClipAreDrawn) {

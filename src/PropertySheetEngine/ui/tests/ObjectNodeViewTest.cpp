@@ -214,6 +214,23 @@ TEST_F(GraphView, LinkDragsShiftTogglingAndDoubleClicksReachTheNodes) {
   EXPECT_EQ(log.events.back(), "double a 1");
 }
 
+TEST_F(GraphView, BringingANodeIntoViewOpensItsAncestorsAndScrollsToItsIcon) {
+  struct ScrollListener : LListener {
+    bool ListenToMessage(int32_t message, void*) override {
+      messages.push_back(message);
+      return true;
+    }
+    std::vector<int32_t> messages;
+  } scrolls;
+  view->AddListener(&scrolls);
+  Node(b)->Expand(false);
+  ASSERT_FALSE(Node(deep)->IsReallyVisible());
+  view->BringObjectIntoFocus(deep, 2);
+  EXPECT_TRUE(Node(deep)->IsReallyVisible());
+  EXPECT_EQ(scrolls.messages, std::vector<int32_t>{7459 + 2});
+  view->RemoveListener(&scrolls);
+}
+
 TEST_F(GraphView, ToolTipsComeFromEveryPartButTheNameBox) {
   QString text;
   QRect rect;

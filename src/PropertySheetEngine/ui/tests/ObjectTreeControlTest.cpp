@@ -4,7 +4,9 @@
 // renames the object refuses, delayed expansion, sorting by column, and
 // the selection message sent only for the view's own selection changes.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -13,6 +15,7 @@
 #include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
 #include "../../tests/ObjectViewTestObjects.h"
 #include "Clock.h"
+#include "ObjectMenuWindow.h"
 #include "ObjectTreeControl.h"
 #include "ObjectTreeList.h"
 #include "QuillmarkDragDrop.h"
@@ -310,6 +313,23 @@ TEST_F(ObjectTree, TheSelectedItemsAreDraggedFromASelectedItem) {
   EXPECT_FALSE(tree->IsButtonPressed());
   CQuillmarkDragSource::SetDragRunner(nullptr);
   CQuillmarkDragSource::Shutdown();
+}
+
+TEST_F(ObjectTree, TheContextMenuShowsTheEditItemsForTheSelectedObject) {
+  std::vector<QString> shown;
+  ObjectMenuChooser old = SetObjectMenuChooser([&](QMenu& menu, const QPoint&) -> uint32_t {
+    for (QAction* action : menu.actions())
+      if (!action->isSeparator()) shown.push_back(action->text());
+    return 0;
+  });
+  tree->SetRootObject(&root);
+  tree->SetSelectedObject(a);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            tree->viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(tree->viewport(), &request);
+  EXPECT_EQ(shown, (std::vector<QString>{"Cut", "Copy", "Paste", "Clear"}));
+  EXPECT_EQ(selection, std::vector<CPropertyObject*>{a});  // the menu's object is selected
+  SetObjectMenuChooser(old);
 }
 
 TEST_F(ObjectTree, TheDirectTreeWalksPlainLists) {
