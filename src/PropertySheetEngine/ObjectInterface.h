@@ -25,6 +25,9 @@ class ooObjectCommandsHandler;
 
 // The property id of an element's name (the name column).
 inline constexpr uint32_t kPropertyElementName = 0xB4C015D6;
+// The message object views broadcast when their selection changed; the
+// parameter is the view.
+inline constexpr int32_t kMessageObjectSelectionChanged = 235403;
 // The task type of the loading task.
 inline constexpr int32_t kObjectInterfaceTaskType = 9070;
 // The framework's edit commands the context menu offers.

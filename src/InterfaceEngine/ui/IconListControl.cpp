@@ -11,6 +11,7 @@
 
 #include "BitmapLink.h"
 #include "ButtonLogic.h"
+#include "IconListDelegate.h"
 #include "ViewUtils.h"
 
 namespace {
@@ -24,28 +25,6 @@ class CIconListModel : public QStandardItemModel {
     if (index.isValid() && index.column() == 0 && role == CIconListControl::kImageRole)
       return mControl->OnGetDisplayImage(index.row());
     return QStandardItemModel::data(index, role);
-  }
-
- private:
-  CIconListControl* mControl;
-};
-
-class CIconListDelegate : public QStyledItemDelegate {
- public:
-  explicit CIconListDelegate(CIconListControl* control) : QStyledItemDelegate(control), mControl(control) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    if (index.column() != 0) {
-      QStyledItemDelegate::paint(painter, option, index);
-      return;
-    }
-    painter->save();
-    mControl->DrawListItem(painter, index.row(), option.rect);
-    painter->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    if (mControl->GetListStyle() == CIconListControl::kViewIcon) return QSize(76, 56);
-    return QStyledItemDelegate::sizeHint(option, index).expandedTo(QSize(20, 20));
   }
 
  private:
@@ -80,7 +59,7 @@ int32_t CIconListControl::InsertItem(int32_t index, const QString& text, int32_t
   if (index < 0 || index > mModel->rowCount()) index = mModel->rowCount();
   auto* item = new QStandardItem(text);
   item->setData(data, kDataRole);
-  item->setData(image, Qt::UserRole + 3);
+  item->setData(image, kStoredImageRole);
   item->setEditable(false);
   mModel->insertRow(index, item);
   return index;
@@ -96,6 +75,28 @@ int32_t CIconListControl::GetItemData(int32_t index) const {
 
 QString CIconListControl::GetItemText(int32_t index) const {
   return mModel->index(index, 0).data(Qt::DisplayRole).toString();
+}
+
+void CIconListControl::SetItemData(int32_t index, int32_t data) {
+  if (QStandardItem* item = mModel->item(index)) item->setData(data, kDataRole);
+}
+
+void CIconListControl::SetItemText(int32_t index, const QString& text) {
+  if (QStandardItem* item = mModel->item(index)) item->setText(text);
+}
+
+void CIconListControl::SetItemImage(int32_t index, int32_t image) {
+  if (QStandardItem* item = mModel->item(index)) item->setData(image, kStoredImageRole);
+}
+
+int32_t CIconListControl::GetItemImage(int32_t index) const {
+  QStandardItem* item = mModel->item(index);
+  return item ? item->data(kStoredImageRole).toInt() : -1;
+}
+
+bool CIconListControl::DeleteItem(int32_t index) {
+  if (index < 0 || index >= mModel->rowCount()) return false;
+  return mModel->removeRow(index);
 }
 
 void CIconListControl::SetColumns(const QStringList& headings) {
@@ -168,7 +169,7 @@ CImage* CIconListControl::CreateBitmapFromObject(int32_t) { return nullptr; }
 int32_t CIconListControl::OnGetDisplayImage(int32_t index) {
   const QModelIndex item = mModel->index(index, 0);
   if (!item.isValid()) return -1;
-  if (!mSupplyImages) return mModel->QStandardItemModel::data(item, Qt::UserRole + 3).toInt();
+  if (!mSupplyImages) return mModel->QStandardItemModel::data(item, kStoredImageRole).toInt();
   const int32_t data = GetItemData(index);
   int32_t image = GetImageIndex(data);
   if (GetListStyle() == kViewIcon) {

@@ -27,9 +27,11 @@ class CIconListControl : public QWidget {
  public:
   // View kinds (style bits 0 to 1).
   enum : int32_t { kViewIcon = 0, kViewReport = 1, kViewSmallIcon = 2, kViewList = 3 };
-  // The item's value and picture roles in the model.
+  // The item's value and picture roles in the model (the picture as shown,
+  // and the picture stored with the item).
   static constexpr int kDataRole = Qt::UserRole + 1;
   static constexpr int kImageRole = Qt::UserRole + 2;
+  static constexpr int kStoredImageRole = Qt::UserRole + 3;
 
   explicit CIconListControl(QWidget* parent = nullptr);
   ~CIconListControl() override;
@@ -41,10 +43,17 @@ class CIconListControl : public QWidget {
   int32_t GetItemCount() const;
   int32_t GetItemData(int32_t index) const;
   QString GetItemText(int32_t index) const;
+  // The stored value, text and picture index of an existing item.
+  void SetItemData(int32_t index, int32_t data);
+  void SetItemText(int32_t index, const QString& text);
+  void SetItemImage(int32_t index, int32_t image);
+  int32_t GetItemImage(int32_t index) const;
+  bool DeleteItem(int32_t index);
   // Column headings of the report kind.
   void SetColumns(const QStringList& headings);
   // The picture lists of the icon kind (normal) and of the others (small).
   void SetImageList(const QList<QPixmap>& pictures, bool small);
+  const QList<QPixmap>& GetImageList(bool small) const { return small ? mSmallImages : mNormalImages; }
 
   // Unselects every selected item, then selects the item.
   void Select(int32_t index);
@@ -63,6 +72,7 @@ class CIconListControl : public QWidget {
   int32_t FindBitmap(int32_t data) const;
 
   void SetSupplyImages(bool on) { mSupplyImages = on; }
+  bool GetSupplyImages() const { return mSupplyImages; }
   // The picture of an item's value when images are supplied: 0 here.
   virtual int32_t GetImageIndex(int32_t data);
   virtual CImage* CreateBitmapFromObject(int32_t data);

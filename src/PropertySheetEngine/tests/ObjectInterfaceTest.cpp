@@ -15,16 +15,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class ObjectInterfaceTest : public ::testing::Test {
+class ObjectInterfaceTest : public ::testing::Test, public ThreeObjects {
  protected:
-  ObjectInterfaceTest() : view(&access) {
-    a = new SelectableObject(u"a", &selection);
-    b = new SelectableObject(u"b", &selection);
-    c = new SelectableObject(u"c", &selection);
-    root.Append(a);
-    root.Append(b);
-    root.Append(c);
-  }
+  ObjectInterfaceTest() : view(&access) {}
 
   std::vector<std::string> Items() {
     std::vector<std::string> names;
@@ -35,12 +28,6 @@ class ObjectInterfaceTest : public ::testing::Test {
     return names;
   }
 
-  std::vector<CPropertyObject*> selection;
-  TableAccess access;
-  NamedList root{u"root"};
-  SelectableObject* a;
-  SelectableObject* b;
-  SelectableObject* c;
   RecordingView view;  // after the objects: it goes first
 };
 

@@ -12,8 +12,7 @@
 
 #include "ObjectInterface.h"
 #include "ObjectViewTestObjects.h"
-#include "ThreadAction.h"
-#include "ThreadDispatcher.h"
+#include "TaskTestFixture.h"
 
 namespace {
 
@@ -35,25 +34,6 @@ class ThreadLog {
   std::mutex mMutex;
   std::vector<std::string> mEvents;
   const std::thread::id mMain = std::this_thread::get_id();
-};
-
-// A gate a worker waits at until the test opens it.
-class Gate {
- public:
-  void Open() {
-    std::lock_guard lock(mMutex);
-    mOpen = true;
-    mChanged.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mOpen; });
-  }
-
- private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  bool mOpen = false;
 };
 
 // An item whose work logs and may wait at a gate; it clears its task in its
@@ -100,17 +80,8 @@ class RefreshView : public CDirectObjectInterface {
   int refreshes = 0;
 };
 
-class ObjectItemTaskTest : public ::testing::Test {
+class ObjectItemTaskTest : public TaskTestFixture {
  protected:
-  void SetUp() override { CThreadDispatcher::GetThreadDispatcher(); }
-  void TearDown() override {
-    PumpUntil([] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; });
-    CThreadDispatcher::DeleteAll();
-  }
-  void PumpUntil(const std::function<bool()>& done) {
-    CThreadDispatcher::GetThreadDispatcher()->GetQueue().PumpUntil(done);
-  }
-
   ThreadLog log;
   RefreshView view;
 };

@@ -1,12 +1,15 @@
 // Test objects for the object views' tests: a named object that answers
 // SelectAction from the application-wide selection a test keeps, an access
 // over plain property objects with a table of parents and texts, and a
-// window-less view that records the hooks the base calls.
+// window-less view that records the hooks the base calls, and a gate a
+// worker task waits at; three objects in a list for the views' tests.
 #pragma once
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,11 @@ class SelectableObject : public TestObject {
     }
     return false;
   }
+  bool CanModify(CPropertyEntry* entry, uint32_t id) override {
+    return !(fixedName && id == kPropertyElementName) && TestObject::CanModify(entry, id);
+  }
   std::vector<select_t> actions;
+  bool fixedName = false;  // the name may not be changed
 
  private:
   std::vector<CPropertyObject*>* mSelection;
@@ -55,6 +62,26 @@ class NamedList : public CPropertyObjectList {
 
  private:
   MString mName;
+};
+
+// A list that takes part in the application-wide selection.
+class SelectableList : public NamedList {
+ public:
+  SelectableList(const char16_t* label, std::vector<CPropertyObject*>* selection)
+      : NamedList(label), mSelection(selection) {}
+  bool SelectAction(select_t action) override {
+    auto it = std::find(mSelection->begin(), mSelection->end(), this);
+    if (action == kSelectQuery) return it != mSelection->end();
+    if (action == kSelectDeselect) {
+      if (it != mSelection->end()) mSelection->erase(it);
+    } else if (it == mSelection->end()) {
+      mSelection->push_back(this);
+    }
+    return true;
+  }
+
+ private:
+  std::vector<CPropertyObject*>* mSelection;
 };
 
 // CDirectObjectAccess with parents and data lists from tables; texts are the
@@ -126,4 +153,49 @@ class RecordingView : public CDirectObjectInterface {
   std::vector<std::string> log;
   std::function<void()> afterItem;
   bool refuseItems = false;
+};
+
+// A gate a worker waits at until the test opens it.
+class Gate {
+ public:
+  void Open() {
+    std::lock_guard lock(mMutex);
+    mOpen = true;
+    mChanged.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [this] { return mOpen; });
+  }
+
+ private:
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  bool mOpen = false;
+};
+
+// Three selectable objects a, b and c in a named list, the access over
+// them, and a listener that counts what a view broadcasts.
+struct ThreeObjects {
+  ThreeObjects() {
+    a = new SelectableObject(u"a", &selection);
+    b = new SelectableObject(u"b", &selection);
+    c = new SelectableObject(u"c", &selection);
+    root.Append(a);
+    root.Append(b);
+    root.Append(c);
+  }
+  // How often the view announced a changed selection.
+  int Changes() const {
+    auto it = heard.counts.find(kMessageObjectSelectionChanged);
+    return it == heard.counts.end() ? 0 : it->second;
+  }
+
+  std::vector<CPropertyObject*> selection;
+  TableAccess access;
+  NamedList root{u"root"};
+  SelectableObject* a;
+  SelectableObject* b;
+  SelectableObject* c;
+  CountingListener heard;
 };
