@@ -124,9 +124,6 @@ int CDvdGenFiles::Init(GenFilesParams* params) {
   if (!vobLocationPath.empty()) {
     vobLocation = std::make_unique<CVobLocationInfo>();
     vobLocation->SetFilePath(vobLocationPath);
-    vobLocation->SetTargetDir(m_targetDirPath);
-    vobLocation->SetDvdVideoFilesDir(dvdRoot);
-    vobLocation->SetMuxFilesDir(m_muxDirPath);
   }
 
   if (!discInfoPath.empty()) {
@@ -349,6 +346,9 @@ int CDvdGenFiles::WriteDiscInfo() {
 
 int CDvdGenFiles::WriteVobLocationInfo() {
   if (!vobLocation) return 0;
+  vobLocation->SetTargetDir(m_targetDirPath);
+  vobLocation->SetDvdVideoFilesDir(WithSeparator(dvdRoot) + "VIDEO_TS");
+  vobLocation->SetMuxFilesDir(m_muxDirPath);
   return vobLocation->Write() ? 0 : -1;
 }
 

@@ -137,6 +137,11 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
     EXPECT_NE(found, std::string::npos) << item << "\n" << list;
     if (found != std::string::npos) at = found;
   }
+  EXPECT_EQ(filetest::ReadAll(target + "/VobLocation.ifo")
+                .rfind("#VOB_LOCATION_INFO\nTargetDirPath = \"" + target + "\"\nDVD_VIDEOFilesDirPath = \"" +
+                           dvd + "/VIDEO_TS\"\n",
+                       0),
+            0u);
   DiscInfo written;
   ASSERT_EQ(written.ReadFrom(t("discinfo.ifo")), 0);
   EXPECT_EQ(written.GetStatus(), 2);
