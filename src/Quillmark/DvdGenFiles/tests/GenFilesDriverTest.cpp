@@ -24,6 +24,7 @@
 #include "VmgInfoMgrTab.h"
 #include "VtsInfo.h"
 #include "support/FakeScenarioView.h"
+#include "support/ScopedGenFilesHooks.h"
 
 namespace {
 
@@ -72,16 +73,6 @@ class StatusRecords : public LListener {
   int64_t range = -1;
   int64_t position = -1;
   std::string status;
-};
-
-// Puts the hooks back after a test.
-class ScopedHooks {
- public:
-  explicit ScopedHooks(SGenFilesHooks hooks) : mPrevious(SetGenFilesHooks(std::move(hooks))) {}
-  ~ScopedHooks() { SetGenFilesHooks(std::move(mPrevious)); }
-
- private:
-  SGenFilesHooks mPrevious;
 };
 
 struct GenFilesDriver : ::testing::Test {
@@ -170,7 +161,7 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
       return c.fail == kVmgUpload ? -4 : 0;
     };
     hooks.makeJacket = [&](CDvdGenFiles&) { return steps.push_back("jacket"), 0; };
-    ScopedHooks hooked(hooks);
+    gentest::ScopedGenFilesHooks hooked(hooks);
     FakeScenario scenario;
     scenario.valid = c.fail != kValidate;
     scenario.rulesHold = c.fail != kRules;
@@ -236,7 +227,7 @@ TEST_F(GenFilesDriver, JacketFlagFollowsTheJacketMode) {
     int made = 0;
     SGenFilesHooks hooks;
     hooks.makeJacket = [&](CDvdGenFiles&) { return ++made, -7; };
-    ScopedHooks hooked(hooks);
+    gentest::ScopedGenFilesHooks hooked(hooks);
     CDvdGenFiles gen;
     gen.view = std::make_shared<FakeScenarioView>(scenario);
     gen.jacketFlag = c.before;

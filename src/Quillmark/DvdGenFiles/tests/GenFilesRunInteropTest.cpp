@@ -28,6 +28,7 @@ TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdre
 #include "GenFilesDriver.h"
 #include "GenFilesParams.h"
 #include "support/FakeScenarioView.h"
+#include "support/ScopedGenFilesHooks.h"
 #include "support/IfoTableBuilder.h"
 #include "support/MuxedVobSets.h"
 #include "support/ReaderLog.h"
@@ -36,15 +37,6 @@ TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdre
 namespace {
 
 constexpr char kLsdvd[] = "/usr/bin/lsdvd";
-
-class ScopedHooks {
- public:
-  explicit ScopedHooks(SGenFilesHooks hooks) : mPrevious(SetGenFilesHooks(std::move(hooks))) {}
-  ~ScopedHooks() { SetGenFilesHooks(std::move(mPrevious)); }
-
- private:
-  SGenFilesHooks mPrevious;
-};
 
 // The file-system list's lines as ASCII (its items are UTF-16LE).
 std::string ListText(const std::string& bytes) {
@@ -98,7 +90,7 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
     vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, {&gen.vtsList.front()->GetMgrTab()}));
     return 0;
   };
-  ScopedHooks hooked(hooks);
+  gentest::ScopedGenFilesHooks hooked(hooks);
   auto view = std::make_shared<gentest::FakeScenarioView>(gentest::FakeScenario{});
   gentest::ScopedFakeView installed(view);
 
