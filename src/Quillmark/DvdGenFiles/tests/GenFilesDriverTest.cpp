@@ -395,6 +395,23 @@ TEST_F(GenFilesDriver, PreCheck) {
   }
 }
 
+TEST_F(GenFilesDriver, SkippedPreCheckReachesVobProduction) {
+  ScopedEnv skip("NO_PRELAYOUT_CHECK", "1");
+  FakeScenario scenario;
+  scenario.valid = false;
+  auto view = std::make_shared<FakeScenarioView>(scenario);
+  gentest::ScopedFakeView installed(view);
+  bool produced = false;
+  SGenFilesHooks hooks;
+  hooks.muxFromDb = [&](CDvdGenFiles&) { return produced = true, -3; };
+  gentest::ScopedGenFilesHooks hooked(hooks);
+  PagedMessages messages;
+  EXPECT_EQ(GenFiles(&params), -3);
+  EXPECT_TRUE(produced);
+  EXPECT_EQ(messages.all, (std::vector<std::string>{"W5:Skip PreLayout Check", "E:Multiplex failed"}));
+  EXPECT_TRUE(view->CallsOf("ValidateRoot").empty());
+}
+
 TEST_F(GenFilesDriver, WithoutCssGivesKeyRequiredAfterTheRead) {
   DiscInfo written;
   ASSERT_EQ(written.WriteTo(folder.Wide("target/discinfo.ifo")), 0);
