@@ -4,11 +4,20 @@
 // file-system list.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "DvdGenFilesCommon.h"
 
+class C_VmgInfo;
+class C_VobSet;
 class C_VtsInfo;
+class CVobLocationInfo;
+class DiscInfo;
+class GenFilesParams;
+class ScenarioView;
 
 class CDvdGenFiles : public CDvdGenFilesCommon {
  public:
@@ -18,4 +27,49 @@ class CDvdGenFiles : public CDvdGenFilesCommon {
   int WriteVTS(C_VtsInfo* vts, int n);
 
   std::string dvdRoot;
+
+  // The driver, its set-up and the disc information (GenFilesDriver.cpp).
+  CDvdGenFiles();
+  ~CDvdGenFiles() override;
+  int Init(GenFilesParams* params);
+  int ReadDiscInfo();
+  int CreateDVDDir();
+  int CreateMUXDir();
+  void ShowSizeEstimate();
+  int PreCheck();
+  int MuxFromDB();
+  int Upload();
+  int UploadVtsFromDB();
+  int UploadVmgFromDB();
+  int UploadJacketFromDB();
+  int LayoutIt();
+  int Write();
+  int MakeJacket();
+  int SetDiscInfoFromVmg();
+  int WriteDiscInfo();
+  int WriteVobLocationInfo();
+  virtual void Finish(bool succeeded);
+
+  std::string discName;
+  std::string m_targetDirPath;
+  std::string m_muxDirPath;
+  std::string logFile;
+  std::string fsListName;
+  std::string discInfoPath;
+  std::string segLocPath;
+  std::string muxParamPath;
+  std::string locationOrderPath;
+  std::string vobLocationPath;
+  std::unique_ptr<CVobLocationInfo> vobLocation;
+  // Bit value 1: delete the multiplex directory after a successful run.
+  uint32_t options = 0;
+  std::unique_ptr<DiscInfo> discInfo;
+  std::vector<std::unique_ptr<C_VobSet>> vobSets;
+  std::unique_ptr<C_VmgInfo> m_pVmg;
+  std::vector<std::unique_ptr<C_VtsInfo>> vtsList;  // title sets 1 to 99
+  std::string jacketOption;
+  bool jacketFlag = false;
+  uint32_t adaptation = 0;
+  // The run's view of the project (its root).
+  std::shared_ptr<ScenarioView> view;
 };

@@ -1,0 +1,384 @@
+// The generator's entry and driver, its set-up, pre-check and the disc
+// information it reads and rewrites (see GenFilesDriver.h).
+#include "GenFilesDriver.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "ConvertSegLoc.h"
+#include "DiscInfo.h"
+#include "DvdGenFiles.h"
+#include "FileSpec.h"
+#include "FsList.h"
+#include "GenFilesParams.h"
+#include "GenFilesRun.h"
+#include "GenFormat.h"
+#include "LocationOrder.h"
+#include "MessageAction.h"
+#include "ScenarioView.h"
+#include "ThreadStatus.h"
+#include "TTTabInfo.h"
+#include "VmgInfo.h"
+#include "VmgInfoMgrTab.h"
+#include "VobLocationInfo.h"
+#include "VobSet.h"
+#include "VtsInfo.h"
+
+namespace {
+
+std::mutex gHooksLock;
+SGenFilesHooks gHooks;
+
+// Runs the hook of a step still to be built; 0 without one.
+int RunHook(std::function<int(CDvdGenFiles&)> SGenFilesHooks::*hook, CDvdGenFiles& gen) {
+  std::function<int(CDvdGenFiles&)> run;
+  {
+    std::lock_guard<std::mutex> hold(gHooksLock);
+    run = gHooks.*hook;
+  }
+  return run ? run(gen) : 0;
+}
+
+std::string Utf8(const MString& text) { return text.ToUtf8(); }
+
+// The path with one directory separator at its end ("" stays "").
+std::string WithSeparator(const std::string& path) {
+  return AddDirectorySeparator(GenWide(path).c_str(), true, 1).ToUtf8();
+}
+
+// Creates a directory unless it is the file system's root; an existing
+// one is kept. 0 or -1 with the error.
+int CreateFolder(const std::string& withSeparator) {
+  if (withSeparator == "/") return 0;
+  std::error_code error;
+  std::filesystem::create_directory(withSeparator, error);
+  if (error && !std::filesystem::is_directory(withSeparator)) {
+    GenError(GenFormat("%s could not be created.\n", withSeparator.c_str()));
+    return -1;
+  }
+  return 0;
+}
+
+void BuildWarning(const std::string& text) {
+  CMessageAction::Warning(nullptr, GenWide(text).c_str(), kMessageTargetBuild);
+}
+
+// The first byte of the file as a signed number; 0 for an empty path or a
+// file that cannot be read.
+int8_t KeyFileByte(const std::string& path) {
+  if (path.empty()) return 0;
+  std::ifstream in(path, std::ios::binary);
+  char byte = 0;
+  if (!in.get(byte)) return 0;
+  return static_cast<int8_t>(byte);
+}
+
+}  // namespace
+
+SGenFilesHooks SetGenFilesHooks(SGenFilesHooks hooks) {
+  std::lock_guard<std::mutex> hold(gHooksLock);
+  SGenFilesHooks previous = std::move(gHooks);
+  gHooks = std::move(hooks);
+  return previous;
+}
+
+CDvdGenFiles::CDvdGenFiles() = default;
+
+CDvdGenFiles::~CDvdGenFiles() {
+  // The tables first: they point into the VOB sets.
+  m_pVmg.reset();
+  vtsList.clear();
+  vobSets.clear();
+  discInfo.reset();
+  vobLocation.reset();
+}
+
+int CDvdGenFiles::Init(GenFilesParams* params) {
+  if (!params) return -1;
+  view = MakeScenarioView(*params);
+  if (!view) {
+    GenError("The project could not be reached.(CDvdGenFiles::Init())");
+    return -1;
+  }
+  SetStopFlagPtr(params->GetStopFlagPtr());
+  SetCanKillPtr(params->GetCanKillPtr());
+  m_targetDirPath = Utf8(params->m_targetDir);
+  dvdRoot = Utf8(params->m_dvdRootDir);
+  m_muxDirPath = Utf8(params->m_muxDir);
+  logFile = Utf8(params->m_muxLogPath);
+  fsListName = Utf8(params->m_fsListPath);
+  segLocPath = Utf8(params->m_segLocPath);
+  jacketOption = Utf8(params->m_jacketListPath);
+  adaptation = params->m_adaptation;
+  muxParamPath = WithSeparator(m_targetDirPath) + "muxparam.lst";
+
+  if (const char* order = std::getenv("LOCATION_ORDER_FILE"))
+    locationOrderPath = WithSeparator(m_targetDirPath) + order;
+  if (!params->m_locationOrderPath.IsEmpty()) locationOrderPath = Utf8(params->m_locationOrderPath);
+
+  discInfoPath = Utf8(params->m_discInfoPath);
+  if (params->m_deleteMuxDir) options |= 1;
+  vobLocationPath = Utf8(params->m_vobLocationPath);
+  if (!vobLocationPath.empty()) {
+    vobLocation = std::make_unique<CVobLocationInfo>();
+    vobLocation->SetFilePath(vobLocationPath);
+  }
+
+  if (!discInfoPath.empty()) {
+    const int st = ReadDiscInfo();
+    if (st < 0) return st;
+    if (params->m_withoutCss) discInfo->SetScrambleStatus(3);
+  }
+  int st = CreateDVDDir();
+  if (st < 0) return st;
+  st = CreateMUXDir();
+  if (st < 0) return st;
+  if (!GetRun()) return -1;
+  st = OpenLayoutLog(GetRun()->layoutLog, Utf8(params->m_layoutLogPath), CLayoutLog::kModeFile);
+  if (st < 0) return st;
+  ShowSizeEstimate();
+  return 0;
+}
+
+int CDvdGenFiles::ReadDiscInfo() {
+  if (!discInfo) discInfo = std::make_unique<DiscInfo>();
+  const int st = discInfo->ReadFrom(GenWide(discInfoPath));
+  if (st < 0) GenError(GenFormat("Disc Info File<%s> Read Failed", discInfoPath.c_str()));
+  return st;
+}
+
+int CDvdGenFiles::CreateDVDDir() {
+  if (m_targetDirPath.empty()) {
+    GenError("m_targetDirPath is not set.(CDvdGenFiles::CreateDVDDir())");
+    return -1;
+  }
+  const std::string root = WithSeparator(dvdRoot);
+  if (CreateFolder(root) < 0) return -1;
+  for (const char* name : {"VIDEO_TS", "AUDIO_TS"}) {
+    const std::string dir = root + name;
+    DeleteDirectory(GenWide(dir).c_str());
+    std::error_code error;
+    std::filesystem::create_directory(dir, error);
+    if (error && !std::filesystem::is_directory(dir)) return -1;
+  }
+  return 0;
+}
+
+int CDvdGenFiles::CreateMUXDir() {
+  if (m_muxDirPath.empty()) {
+    GenError("m_muxDirPath is not set.(CDvdGenFiles::CreateMUXDir())");
+    return -1;
+  }
+  return CreateFolder(WithSeparator(m_muxDirPath));
+}
+
+void CDvdGenFiles::ShowSizeEstimate() {
+  const int64_t muxed = view ? view->EstimateDvdVideoSize(1) : 0;
+  const int64_t plain = view ? view->EstimateDvdVideoSize(0) : 0;
+  CThreadStatus::SetRange(muxed + plain, 2048);
+  const double megabytes = static_cast<double>(plain / 1024) * (1.0 / 1024);
+  CThreadStatus::SetStatus(GenWide(GenFormat("DVD-Video size %4.1f MB", megabytes)).c_str());
+  CThreadStatus::SetPosition(0);
+}
+
+int CDvdGenFiles::PreCheck() {
+  if (std::getenv("NO_PRELAYOUT_CHECK")) {
+    BuildWarning("Skip PreLayout Check");
+    return 0;
+  }
+  if (!view || !view->ValidateRoot(kMessageTargetBuild)) {
+    GenError("Validate From DB failed");
+    return -1;
+  }
+  if (!view->CheckRootTree(kMessageTargetBuild)) {
+    GenError("PreCheck From DB failed");
+    return -1;
+  }
+  return 0;
+}
+
+// GENFILES-PLACEHOLDER: VOB production from the scenario.
+int CDvdGenFiles::MuxFromDB() { return RunHook(&SGenFilesHooks::muxFromDb, *this); }
+
+// GENFILES-PLACEHOLDER: the title set tables from the scenario.
+int CDvdGenFiles::UploadVtsFromDB() { return RunHook(&SGenFilesHooks::uploadVts, *this); }
+
+// GENFILES-PLACEHOLDER: the video manager tables from the scenario.
+int CDvdGenFiles::UploadVmgFromDB() { return RunHook(&SGenFilesHooks::uploadVmg, *this); }
+
+int CDvdGenFiles::UploadJacketFromDB() {
+  const int mode = view ? view->GetJacketMode() : 0;
+  if (mode == 0) jacketFlag = false;
+  if (mode == 1) jacketFlag = true;
+  return 0;
+}
+
+int CDvdGenFiles::Upload() {
+  int st = UploadVtsFromDB();
+  if (st != 0) {
+    GenError("VTS Upload failed");
+    return st;
+  }
+  st = UploadVmgFromDB();
+  if (st != 0) {
+    GenError("VMG Upload failed");
+    return st;
+  }
+  st = UploadJacketFromDB();
+  if (st != 0) {
+    GenError("Jacket Upload failed");
+    return st;
+  }
+  return 0;
+}
+
+int CDvdGenFiles::LayoutIt() {
+  for (const std::unique_ptr<C_VtsInfo>& vts : vtsList) {
+    const int st = vts->LayoutIt();
+    if (st != 0) {
+      GenError(GenFormat("VTS LayoutIt failed. st<%d>", st));
+      return st;
+    }
+  }
+  // Without a video manager the write step reports it.
+  if (!m_pVmg) return 0;
+  if (C_TTTabInfo* titles = m_pVmg->GetTitleSearchPointers()) {
+    titles->SetVtsSectors([this](int v) {
+      return v >= 1 && v <= static_cast<int>(vtsList.size())
+                 ? vtsList[static_cast<size_t>(v - 1)]->GetVtsSectors()
+                 : 0;
+    });
+  }
+  const int st = m_pVmg->LayoutIt();
+  if (st != 0) {
+    GenError(GenFormat("VMG LayoutIt failed. st<%d>", st));
+    return st;
+  }
+  return 0;
+}
+
+int CDvdGenFiles::Write() {
+  CGenFilesRun* run = GetRun();
+  if (!run) return -1;
+  C_FsList& list = run->fsList;
+  LayoutFSetFlags(list, options | 2);
+  int st = LayoutFOpenList(list, dvdRoot, fsListName);
+  if (st != 0) {
+    GenError("LayoutFOpenList() failed.");
+    return st;
+  }
+  // Every return below closes the list.
+  struct CloseList {
+    C_FsList& list;
+    ~CloseList() { LayoutFCloseList(list); }
+  } close{list};
+  if (!m_pVmg) {
+    // A run without VIDEO_TS.IFO is a failure.
+    GenError("Video Manager Information is NULL?? (CDvdGenFiles::Write())");
+    return -1;
+  }
+  if (LayoutFPutHeader(list) < 0 || AddVideoTsDirectory(list) < 0) return -1;
+  st = WriteVmgFiles(*m_pVmg, dvdRoot);
+  if (st < 0) return st;
+  std::vector<SLocationOrderVts> sets;
+  for (size_t i = 0; i < vtsList.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    st = WriteVTS(vtsList[i].get(), n);
+    if (st < 0) return st;
+    if (st < 1) break;
+    C_VobSet* titles = vtsList[i]->GetTitleVobSet();
+    sets.push_back({n, vtsList[i]->GetMenuVobSet() != nullptr, titles ? titles->GetFilesWritten() : 0});
+  }
+  if (AddAudioTsDirectory(list) < 0) return -1;
+  st = WriteSegmentLocations(list, segLocPath);
+  if (st != 0) return st;
+  if (!locationOrderPath.empty()) {
+    GenInform(GenFormat("Creating location order file. (%s)", locationOrderPath.c_str()));
+    st = WriteLocationOrder(locationOrderPath, *m_pVmg, sets);
+    if (st != 0) return st;
+  }
+  if (!discInfoPath.empty()) {
+    st = SetDiscInfoFromVmg();
+    if (st != 0) return st;
+    st = WriteDiscInfo();
+    if (st != 0) return st;
+  }
+  return WriteVobLocationInfo();
+}
+
+// GENFILES-PLACEHOLDER: the jacket pictures.
+int CDvdGenFiles::MakeJacket() { return jacketFlag ? RunHook(&SGenFilesHooks::makeJacket, *this) : 0; }
+
+int CDvdGenFiles::SetDiscInfoFromVmg() {
+  if (discInfoPath.empty()) return 0;
+  if (!discInfo) discInfo = std::make_unique<DiscInfo>();
+  const C_VmgInfoMgrTab* mat = m_pVmg ? m_pVmg->GetVmgiMat() : nullptr;
+  if (!mat) return -1;
+  discInfo->SetRegionMask(mat->GetRegionMask());
+  discInfo->SetCps(mat->GetCpSec());
+  discInfo->SetCopyrighted(mat->GetCpm());
+  discInfo->SetCgms(mat->GetCgms());
+  if (!view || !view->HasEncryptedTitleSet()) {
+    discInfo->SetScrambleStatus(0);
+  } else {
+    const uint64_t key = static_cast<uint64_t>(*mat->GetDiscKey());
+    discInfo->SetDiscKey(key);
+    if (discInfo->GetScrambleStatus() != 3) discInfo->SetScrambleStatus(0);
+    const std::string encrypted = view->GetEncryptedDiscKeyPath();
+    if (key != 0 && encrypted.empty()) BuildWarning("Encrypted disc key file is not specified.\n");
+    if (!encrypted.empty() && discInfo->GetScrambleStatus() != 3) {
+      discInfo->SetScrambleStatus(1);
+      discInfo->SetEncryptedDiscKey(GenWide(encrypted));
+      discInfo->SetAuthentication(static_cast<uint8_t>(KeyFileByte(view->GetAuthenticationKeyPath())));
+    }
+  }
+  discInfo->SetAdaptation(static_cast<int32_t>(adaptation));
+  discInfo->SetStatus(2);
+  return 0;
+}
+
+int CDvdGenFiles::WriteDiscInfo() {
+  if (!discInfo) return -1;
+  return discInfo->WriteTo(GenWide(discInfoPath));
+}
+
+int CDvdGenFiles::WriteVobLocationInfo() {
+  if (!vobLocation) return 0;
+  vobLocation->SetTargetDir(m_targetDirPath);
+  vobLocation->SetDvdVideoFilesDir(WithSeparator(dvdRoot) + "VIDEO_TS");
+  vobLocation->SetMuxFilesDir(m_muxDirPath);
+  return vobLocation->Write() ? 0 : -1;
+}
+
+void CDvdGenFiles::Finish(bool succeeded) {
+  if (succeeded && (options & 1)) DeleteDirectory(GenWide(m_muxDirPath).c_str());
+  if (GetRun()) CloseLayoutLog(GetRun()->layoutLog);
+}
+
+int GenFiles(GenFilesParams* params) {
+  CGenFilesRun run;
+  CDvdGenFiles gen;
+  gen.SetRun(&run);
+  int st = gen.Init(params);
+  if (st < 0) {
+    GenError(GenFormat("Init failed. st<%d>", st));
+  } else {
+    st = gen.PreCheck();
+  }
+  if (st >= 0) {
+    st = gen.MuxFromDB();
+    if (st != 0 && !gen.IsStop()) GenError("Multiplex failed");
+    if (st != 0) {
+      gen.Finish(false);
+      return st;
+    }
+    st = gen.Upload();
+    if (st >= 0) st = gen.LayoutIt();
+    if (st >= 0) st = gen.Write();
+    if (st >= 0) st = gen.MakeJacket();
+  }
+  gen.Finish(st >= 0);
+  return st < 0 ? st : 0;
+}

@@ -1,0 +1,167 @@
+// One whole generator run through GenFiles over a scripted scenario: the
+// VOB production hook multiplexes a title track, the upload hooks fill a
+// title set and the video manager with the test builders' tables, and the
+// run writes VIDEO_TS with its IFO, BUP and VOB files, AUDIO_TS, the
+// file-system list, the segment location file, the location order file,
+// the disc information and the VOB location file. libdvdread reads every
+// IFO without a failed check and lsdvd lists the title with its chapters.
+#include <gtest/gtest.h>
+
+#include "OutsideJudge.h"
+
+#ifdef QM_NO_DVDREAD
+
+TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+#else
+
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+
+#include <filesystem>
+
+#include "../../../Tressary/tests/MuxProfileGuard.h"
+#include "../../../Tressary/tests/MuxTestSupport.h"
+#include "DiscInfo.h"
+#include "DvdGenFiles.h"
+#include "FsList.h"
+#include "GenFilesDriver.h"
+#include "GenFilesParams.h"
+#include "support/FakeScenarioView.h"
+#include "support/ScopedGenFilesHooks.h"
+#include "support/IfoTableBuilder.h"
+#include "support/MuxedVobSets.h"
+#include "support/ReaderLog.h"
+#include "support/VmgBuilder.h"
+
+namespace {
+
+constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+
+// The file-system list's lines as ASCII (its items are UTF-16LE).
+std::string ListText(const std::string& bytes) {
+  std::string text = bytes.substr(0, bytes.find('\n') + 1);
+  for (size_t i = text.size(); i + 1 < bytes.size(); i += 2) text.push_back(bytes[i]);
+  return text;
+}
+
+TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  ProfileGuard profile;
+  filetest::TempFolder folder;
+  gentest::MuxedTracks tracks{folder};
+  const std::string target = folder.File("target");
+  ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+  DiscInfo prepared;
+  ASSERT_EQ(prepared.WriteTo(MString::FromUtf8(target + "/discinfo.ifo")), 0);
+
+  gentest::TitleSetSpec spec;
+  spec.titles = {{"movie", {{"a_1"}, {"a_2"}}}};
+  spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
+  spec.subpictures = {{0x01, 0x00, 'e', 'n', 0, 0}};
+  SGenFilesHooks hooks;
+  hooks.muxFromDb = [&](CDvdGenFiles& gen) {
+    gen.vobSets.push_back(std::make_unique<C_VobSet>("vts01_title"));
+    gen.vobSets.back()->CopyCommon(gen);
+    const std::string made = tracks.Add(*gen.vobSets.back(), "a", muxrun::kNtsc, 90, {0, 45});
+    EXPECT_EQ(made, "");
+    return made.empty() ? 0 : -1;
+  };
+  hooks.uploadVts = [&](CDvdGenFiles& gen) {
+    gen.vtsList.push_back(std::make_unique<C_VtsInfo>("VTS 1"));
+    gen.vtsList.back()->CopyCommon(gen);
+    gentest::FillTitleSet(*gen.vtsList.back(), spec, gen.vobSets.front().get(), nullptr);
+    return 0;
+  };
+  hooks.uploadVmg = [&](CDvdGenFiles& gen) {
+    gen.m_pVmg = std::make_unique<C_VmgInfo>();
+    C_VmgInfo& vmg = *gen.m_pVmg;
+    vmg.CopyCommon(gen);
+    auto mat = std::make_unique<C_VmgInfoMgrTab>();
+    mat->SetFirstPlay(std::make_unique<gentest::CommandPgc>(
+        std::vector<std::array<unsigned char, 8>>{{0x30, 0x02, 0, 0, 0, 1, 0, 0}}));  // JumpTT 1
+    mat->SetVolumeInfo(1, 1, 1);
+    mat->SetVtsCount(1);
+    mat->SetProviderId("QUILLMARK");
+    mat->SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
+    vmg.SetVmgiMat(std::move(mat));
+    vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, {{1, 1, 2, 1, 0x00, 0}}));
+    vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, {&gen.vtsList.front()->GetMgrTab()}));
+    return 0;
+  };
+  gentest::ScopedGenFilesHooks hooked(hooks);
+  auto view = std::make_shared<gentest::FakeScenarioView>(gentest::FakeScenario{});
+  gentest::ScopedFakeView installed(view);
+
+  GenFilesParams params;
+  const auto t = [&](const std::string& name) { return MString::FromUtf8(target + "/" + name); };
+  params.m_targetDir = MString::FromUtf8(target);
+  params.m_dvdRootDir = MString::FromUtf8(folder.File("dvd"));
+  params.m_muxDir = MString::FromUtf8(folder.File("mux"));
+  params.m_fsListPath = t("fslist.lst");
+  params.m_layoutLogPath = t("layout.log");
+  params.m_muxLogPath = t("multiplex.log");
+  params.m_discInfoPath = t("discinfo.ifo");
+  params.m_locationOrderPath = t("order.txt");
+  params.m_segLocPath = t("seginfo.lst");
+  params.m_vobLocationPath = t("VobLocation.ifo");
+  params.m_deleteMuxDir = true;
+  params.m_jacketListPath = t("jacket_fslist.lst");
+  ASSERT_EQ(GenFiles(&params), 0);
+
+  const std::string dvd = folder.File("dvd");
+  for (const char* name : {"VIDEO_TS/VIDEO_TS.IFO", "VIDEO_TS/VIDEO_TS.BUP", "VIDEO_TS/VTS_01_0.IFO",
+                           "VIDEO_TS/VTS_01_0.BUP", "VIDEO_TS/VTS_01_1.VOB"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(dvd + "/" + name)) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dvd + "/AUDIO_TS"));
+  for (const char* name : {"seginfo.lst", "order.txt", "VobLocation.ifo", "layout.log"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(target + "/" + name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("mux")));
+  // The list in the order of the write step.
+  EXPECT_EQ(C_FsList::GetVersion(target + "/fslist.lst"), 200);
+  const std::string list = ListText(filetest::ReadAll(target + "/fslist.lst"));
+  size_t at = 0;
+  for (const char* item : {"\\VIDEO_TS\"", "\\VIDEO_TS\\VIDEO_TS.IFO", "\\VIDEO_TS\\VTS_01_0.IFO",
+                           "\\VIDEO_TS\\VTS_01_1.VOB", "\\VIDEO_TS\\VTS_01_0.BUP", "\\AUDIO_TS\""}) {
+    const size_t found = list.find(item, at);
+    EXPECT_NE(found, std::string::npos) << item << "\n" << list;
+    if (found != std::string::npos) at = found;
+  }
+  EXPECT_EQ(filetest::ReadAll(target + "/VobLocation.ifo")
+                .rfind("#VOB_LOCATION_INFO\nTargetDirPath = \"" + target + "\"\nDVD_VIDEOFilesDirPath = \"" +
+                           dvd + "/VIDEO_TS\"\n",
+                       0),
+            0u);
+  DiscInfo written;
+  ASSERT_EQ(written.ReadFrom(t("discinfo.ifo")), 0);
+  EXPECT_EQ(written.GetStatus(), 2);
+  EXPECT_EQ(written.GetScrambleStatus(), 0);
+
+  gentest::ReaderLog log;
+  dvd_reader_t* reader = DVDOpen2(&log, &log.logger, dvd.c_str());
+  ASSERT_NE(reader, nullptr);
+  for (int n = 0; n <= 1; ++n) {
+    ifo_handle_t* ifo = ifoOpen(reader, n);
+    EXPECT_NE(ifo, nullptr) << n << ::testing::PrintToString(log.lines);
+    if (ifo) ifoClose(ifo);
+  }
+  EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
+  DVDClose(reader);
+
+  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", dvd});
+  ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
+  const auto count = [&](const std::string& tag) {
+    size_t n = 0;
+    for (size_t i = xml.find(tag); i != std::string::npos; i = xml.find(tag, i + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<track>"), 1u) << xml;
+  EXPECT_EQ(count("<chapter>"), 2u) << xml;
+  EXPECT_NE(xml.find("<provider_id>QUILLMARK</provider_id>"), std::string::npos) << xml;
+}
+
+}  // namespace
+
+#endif
