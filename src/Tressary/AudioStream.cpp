@@ -60,6 +60,9 @@ int AudioStream::SetFile(const char16_t* name, int32_t first, int32_t last) {
 
 void AudioStream::SetNextTime(double time) {
   next_time = time;
+  // Audio frames are decoded when they are presented; the scheduler gives
+  // the time after Reset, so the decoding time follows it here.
+  next_dts = time;
   audio_time = time;
   if (continued && seamless_first_frame != 0) pending_result = CheckPtsOffset();
 }

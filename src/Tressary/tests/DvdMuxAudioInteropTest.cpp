@@ -1,0 +1,284 @@
+// Whole VOBs made by dvd_mux from ffmpeg's video with AC-3, DTS, MPEG audio
+// and linear PCM streams, over one or two cells, judged by outside readers:
+// ffprobe reads them without a word and lists each audio stream under its
+// id with rising time stamps, ffmpeg copies (or, for linear PCM, decodes)
+// back exactly the source frames of the multiplexed range, and libdvdread
+// finds every VOBU's audio synchronisation pointing at a pack of its
+// stream.
+#include <gtest/gtest.h>
+
+#include "OutsideJudge.h"
+
+#ifdef QM_NO_DVDREAD
+
+TEST(DvdMuxAudioInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+#else
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AudioPackSupport.h"
+#include "MuxDriver.h"
+#include "MuxProfileGuard.h"
+#include "MuxRunSupport.h"
+#include "NavPackJudge.h"
+
+namespace {
+
+using filetest::TempFolder;
+
+enum class Kind { kAc3, kDts, kMp2, kPcm16 };
+
+struct Track {
+  Kind kind;
+  int channels;
+  std::vector<std::string> codec;  // ffmpeg's arguments (not for DTS)
+};
+
+struct AudioRunCase {
+  const char* name;
+  std::vector<Track> tracks;  // streams 1, 2 ...
+  std::vector<int> cellStarts;
+};
+
+constexpr int kFrames = 90;  // 3 s at 29.97
+constexpr double kSeconds = 3.6;
+
+const char* Extension(Kind kind) {
+  switch (kind) {
+    case Kind::kAc3:
+      return "ac3";
+    case Kind::kDts:
+      return "dts";
+    case Kind::kMp2:
+      return "mp2";
+    case Kind::kPcm16:
+      return "wav";
+  }
+  return "";
+}
+
+// The id ffprobe gives a stream of the kind and number.
+std::string ProbeId(Kind kind, int number) {
+  const int base = kind == Kind::kAc3 ? 0x80 : kind == Kind::kDts ? 0x88 : kind == Kind::kMp2 ? 0x1C0 : 0xA0;
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", base + number - 1);
+  return text;
+}
+
+// Whether the pack (2048 bytes) carries audio of the kind and number.
+bool IsPackOf(const uint8_t* p, Kind kind, int number) {
+  if (p[14] != 0 || p[15] != 0 || p[16] != 1) return false;
+  if (kind == Kind::kMp2) return p[17] == 0xC0 + number - 1;
+  if (p[17] != 0xBD) return false;
+  const int base = kind == Kind::kAc3 ? 0x80 : kind == Kind::kDts ? 0x88 : 0xA0;
+  return p[23 + p[22]] == base + number - 1;
+}
+
+struct Source {
+  std::string path;
+  std::string bytes;       // the coded frames (raw samples for PCM)
+  std::vector<int> sizes;  // frame sizes (coded kinds)
+};
+
+Source MakeSource(const Track& t, TempFolder& folder, int number) {
+  Source s;
+  s.path = folder.File("a" + std::to_string(number) + "." + Extension(t.kind));
+  if (t.kind == Kind::kDts) {
+    filetest::WriteAll(s.path, audiopack::MakeDvdDts(folder.File(""), t.channels, 1006, kSeconds));
+    s.bytes = filetest::ReadAll(s.path);
+    for (size_t at = 0; at + 1006 <= s.bytes.size(); at += 1006) s.sizes.push_back(1006);
+    return s;
+  }
+  if (!audiopack::MakeAudio(s.path, t.channels, 48000, kSeconds, t.codec)) return Source{};
+  if (t.kind == Kind::kPcm16) {
+    // The samples as ffmpeg reads them from the WAV file.
+    const std::string raw = folder.File("a" + std::to_string(number) + ".raw");
+    muxtest::RunToFiles(
+        {audiopack::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", s.path, "-f", "s16le", raw},
+        folder.File("raw.out"), folder.File("raw.err"));
+    s.bytes = filetest::ReadAll(raw);
+    return s;
+  }
+  s.bytes = filetest::ReadAll(s.path);
+  s.sizes = audiopack::FrameSizes(s.path, t.kind == Kind::kAc3 ? "ac3" : "mp3");
+  return s;
+}
+
+// The mux list line of an audio stream over the whole video.
+std::string AudioLine(int number, const std::string& path, Kind kind) {
+  std::string line = "A\t" + std::to_string(number) + "\t00:00:00:00\t\"" + path +
+                     "\"\t00:00:00:00\t00:00:00:00\t00:00:00:00\t" + muxrun::Time(kFrames - 1, 30) +
+                     "\t\"track\"";
+  // Linear PCM: channels, bits, rate, emphasis, mute, dynamic range X, Y.
+  if (kind == Kind::kPcm16) line += "\t2\t16\t48000\t0\t0\t4\t0";
+  return line + "\n";
+}
+
+// ffprobe's streams by id: codec and packet times; err gets its error
+// channel.
+std::map<std::string, std::vector<long long>> Probe(const std::string& vob, TempFolder& folder,
+                                                    std::string& err,
+                                                    std::map<std::string, std::string>& codecs) {
+  const std::string out = folder.File("probe.txt");
+  muxtest::RunToFiles({muxrun::kFfprobe, "-v", "error", "-show_entries",
+                       "stream=index,id,codec_name:packet=stream_index,pts", "-of", "compact=p=0", vob},
+                      out, folder.File("probe.err"));
+  err = filetest::ReadAll(folder.File("probe.err"));
+  std::map<int, std::string> ids;
+  std::vector<std::pair<int, long long>> packets;
+  std::istringstream lines(filetest::ReadAll(out));
+  for (std::string line; std::getline(lines, line);) {
+    std::map<std::string, std::string> fields;
+    std::istringstream parts(line);
+    for (std::string part; std::getline(parts, part, '|');) {
+      const size_t eq = part.find('=');
+      if (eq != std::string::npos) fields[part.substr(0, eq)] = part.substr(eq + 1);
+    }
+    if (fields.count("codec_name")) {
+      ids[std::stoi(fields["index"])] = fields["id"];
+      codecs[fields["id"]] = fields["codec_name"];
+    } else if (fields.count("stream_index") && fields["pts"] != "N/A") {
+      packets.emplace_back(std::stoi(fields["stream_index"]), std::stoll(fields["pts"]));
+    }
+  }
+  // ffprobe prints the packets before the streams.
+  std::map<std::string, std::vector<long long>> times;
+  for (const auto& [index, pts] : packets) times[ids[index]].push_back(pts);
+  return times;
+}
+
+class DvdMuxAudioJudge : public ::testing::TestWithParam<AudioRunCase> {};
+
+TEST_P(DvdMuxAudioJudge, OutsideReadersReadTheAudio) {
+  QM_REQUIRE_JUDGE(audiopack::HaveJudges(), "ffprobe");
+  const AudioRunCase& c = GetParam();
+  ProfileGuard profile;
+  filetest::MessageLog messages;
+  TempFolder folder;
+  const std::string video = folder.File("clip.m2v");
+  ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, kFrames).empty());
+  std::string list = muxrun::VideoLine(video, kFrames - 1, 30);
+  std::vector<Source> sources;
+  for (size_t i = 0; i < c.tracks.size(); ++i) {
+    sources.push_back(MakeSource(c.tracks[i], folder, static_cast<int>(i + 1)));
+    ASSERT_FALSE(sources.back().bytes.empty()) << i;
+    list += AudioLine(static_cast<int>(i + 1), sources.back().path, c.tracks[i].kind);
+  }
+  filetest::WriteAll(folder.File("mux.lst"), list);
+  filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList(c.cellStarts, 30));
+  MMuxArg arg;
+  muxrun::FillRecord(arg, folder, muxrun::WriteNavList(folder, "hl"));
+  arg.m_lbnBase = 500;
+  ASSERT_EQ(dvd_mux(&arg), 0) << ::testing::PrintToString(messages.messages);
+  for (const std::string& m : messages.messages) EXPECT_NE(m[0], 'E') << m;
+  const std::string vob = folder.File("out.vob");
+  const std::string bytes = filetest::ReadAll(vob);
+  ASSERT_EQ(bytes.size() % 2048, 0u);
+
+  std::string err;
+  std::map<std::string, std::string> codecs;
+  const auto times = Probe(vob, folder, err, codecs);
+  EXPECT_EQ(err, "");
+  const navjudge::Judgement judged = navjudge::Judge(vob, 500);
+  EXPECT_TRUE(judged.faults.empty()) << ::testing::PrintToString(judged.faults);
+  ASSERT_GE(judged.packs.size(), 3u);
+
+  for (size_t i = 0; i < c.tracks.size(); ++i) {
+    const Track& t = c.tracks[i];
+    const Source& s = sources[i];
+    const int number = static_cast<int>(i + 1);
+    const std::string id = ProbeId(t.kind, number);
+    SCOPED_TRACE("stream " + id);
+    ASSERT_TRUE(codecs.count(id)) << ::testing::PrintToString(codecs);
+    ASSERT_TRUE(times.count(id)) << ::testing::PrintToString(times);
+    const std::vector<long long>& pts = times.at(id);
+    ASSERT_FALSE(pts.empty());
+    for (size_t k = 1; k < pts.size(); ++k) EXPECT_GT(pts[k], pts[k - 1]);
+
+    // The stream back from the VOB: the source's first frames, as many as
+    // the video's time holds (within a frame).
+    const char* format = t.kind == Kind::kAc3   ? "ac3"
+                         : t.kind == Kind::kDts ? "dts"
+                         : t.kind == Kind::kMp2 ? "mp2"
+                                                : "s16le";
+    const std::string back = folder.File("back" + std::to_string(number));
+    std::vector<std::string> args = {audiopack::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", vob, "-map",
+                                     "0:i:" + id};
+    if (t.kind != Kind::kPcm16) args.insert(args.end(), {"-c", "copy"});
+    args.insert(args.end(), {"-f", format, back});
+    ASSERT_EQ(muxtest::RunToFiles(args, folder.File("back.out"), folder.File("back.err")), 0)
+        << filetest::ReadAll(folder.File("back.err"));
+    const std::string copied = filetest::ReadAll(back);
+    // The range runs from audio frame 0 to the frame that holds the start
+    // of the last video frame.
+    const int frameTicks = t.kind == Kind::kAc3   ? 2880
+                           : t.kind == Kind::kDts ? 960
+                           : t.kind == Kind::kMp2 ? 2160
+                                                  : 150;
+    const int expected = (kFrames - 1) * 3003 / frameTicks + 1;
+    if (t.kind == Kind::kPcm16) {
+      // 80 samples a frame at 48 kHz.
+      EXPECT_EQ(copied.size(), static_cast<size_t>(expected) * 80 * 2 * t.channels);
+    } else {
+      size_t at = 0;
+      int frames = 0;
+      while (at < copied.size() && frames < static_cast<int>(s.sizes.size())) at += s.sizes[frames++];
+      EXPECT_EQ(at, copied.size());
+      EXPECT_EQ(frames, expected);
+    }
+    ASSERT_LE(copied.size(), s.bytes.size());
+    EXPECT_TRUE(copied == s.bytes.substr(0, copied.size()));
+
+    // A new cell's first pack of the stream starts with a whole frame (the
+    // previous cell's last pack gave up its cut frame); MPEG audio packs
+    // carry no pointer.
+    for (size_t k = 1; k < judged.packs.size() && t.kind != Kind::kMp2; ++k) {
+      if (judged.packs[k].dsi.dsi_gi.vobu_c_idn == judged.packs[k - 1].dsi.dsi_gi.vobu_c_idn) continue;
+      for (size_t at = judged.packs[k].pack; at < bytes.size() / 2048; ++at) {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + 2048 * at;
+        if (!IsPackOf(p, t.kind, number)) continue;
+        const int pointer = p[23 + p[22] + 2] << 8 | p[23 + p[22] + 3];
+        EXPECT_EQ(pointer, t.kind == Kind::kPcm16 ? 4 : 1) << "pack " << at;
+        break;
+      }
+    }
+
+    // Every VOBU but the last points at a pack of this stream.
+    for (size_t k = 0; k < judged.packs.size(); ++k) {
+      const navjudge::NavPack& nav = judged.packs[k];
+      const uint32_t sync = nav.dsi.synci.a_synca[i];
+      if (k + 1 < judged.packs.size()) {
+        EXPECT_NE(sync, 0u) << "NAV pack " << nav.pack;
+      }
+      if (sync == 0) continue;
+      const size_t target = nav.pack + (sync & 0x7FFF);
+      ASSERT_LT(target, bytes.size() / 2048) << "NAV pack " << nav.pack;
+      EXPECT_TRUE(IsPackOf(reinterpret_cast<const uint8_t*>(bytes.data()) + 2048 * target, t.kind, number))
+          << "NAV pack " << nav.pack << " -> " << target;
+    }
+  }
+}
+
+const std::vector<std::string> kAc3_192 = {"-c:a", "ac3", "-b:a", "192k", "-f", "ac3"};
+const std::vector<std::string> kAc3_448 = {"-c:a", "ac3", "-b:a", "448k", "-f", "ac3"};
+const std::vector<std::string> kMp2 = {"-c:a", "mp2", "-b:a", "224k", "-f", "mp2"};
+const std::vector<std::string> kWav16 = {"-c:a", "pcm_s16le", "-f", "wav"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DvdMuxAudioJudge,
+    ::testing::Values(
+        AudioRunCase{"ac3_stereo_two_cells", {{Kind::kAc3, 2, kAc3_192}}, {0, 45}},
+        AudioRunCase{"ac3_two_streams", {{Kind::kAc3, 2, kAc3_448}, {Kind::kAc3, 6, kAc3_448}}, {0}},
+        AudioRunCase{"dts_two_cells", {{Kind::kDts, 2, {}}}, {0, 45}},
+        AudioRunCase{"mp2_and_ac3_two_cells", {{Kind::kMp2, 2, kMp2}, {Kind::kAc3, 1, kAc3_192}}, {0, 45}},
+        AudioRunCase{"pcm_two_cells", {{Kind::kPcm16, 2, kWav16}}, {0, 45}}),
+    [](const ::testing::TestParamInfo<AudioRunCase>& info) { return info.param.name; });
+
+}  // namespace
+
+#endif
