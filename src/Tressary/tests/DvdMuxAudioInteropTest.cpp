@@ -119,39 +119,6 @@ std::string AudioLine(int number, const std::string& path, Kind kind) {
   return line + "\n";
 }
 
-// ffprobe's streams by id: codec and packet times; err gets its error
-// channel.
-std::map<std::string, std::vector<long long>> Probe(const std::string& vob, TempFolder& folder,
-                                                    std::string& err,
-                                                    std::map<std::string, std::string>& codecs) {
-  const std::string out = folder.File("probe.txt");
-  muxtest::RunToFiles({muxrun::kFfprobe, "-v", "error", "-show_entries",
-                       "stream=index,id,codec_name:packet=stream_index,pts", "-of", "compact=p=0", vob},
-                      out, folder.File("probe.err"));
-  err = filetest::ReadAll(folder.File("probe.err"));
-  std::map<int, std::string> ids;
-  std::vector<std::pair<int, long long>> packets;
-  std::istringstream lines(filetest::ReadAll(out));
-  for (std::string line; std::getline(lines, line);) {
-    std::map<std::string, std::string> fields;
-    std::istringstream parts(line);
-    for (std::string part; std::getline(parts, part, '|');) {
-      const size_t eq = part.find('=');
-      if (eq != std::string::npos) fields[part.substr(0, eq)] = part.substr(eq + 1);
-    }
-    if (fields.count("codec_name")) {
-      ids[std::stoi(fields["index"])] = fields["id"];
-      codecs[fields["id"]] = fields["codec_name"];
-    } else if (fields.count("stream_index") && fields["pts"] != "N/A") {
-      packets.emplace_back(std::stoi(fields["stream_index"]), std::stoll(fields["pts"]));
-    }
-  }
-  // ffprobe prints the packets before the streams.
-  std::map<std::string, std::vector<long long>> times;
-  for (const auto& [index, pts] : packets) times[ids[index]].push_back(pts);
-  return times;
-}
-
 class DvdMuxAudioJudge : public ::testing::TestWithParam<AudioRunCase> {};
 
 TEST_P(DvdMuxAudioJudge, OutsideReadersReadTheAudio) {
@@ -181,8 +148,7 @@ TEST_P(DvdMuxAudioJudge, OutsideReadersReadTheAudio) {
   ASSERT_EQ(bytes.size() % 2048, 0u);
 
   std::string err;
-  std::map<std::string, std::string> codecs;
-  const auto times = Probe(vob, folder, err, codecs);
+  const auto probed = audiopack::Probe(vob, folder, err);
   EXPECT_EQ(err, "");
   const navjudge::Judgement judged = navjudge::Judge(vob, 500);
   EXPECT_TRUE(judged.faults.empty()) << ::testing::PrintToString(judged.faults);
@@ -194,9 +160,12 @@ TEST_P(DvdMuxAudioJudge, OutsideReadersReadTheAudio) {
     const int number = static_cast<int>(i + 1);
     const std::string id = ProbeId(t.kind, number);
     SCOPED_TRACE("stream " + id);
-    ASSERT_TRUE(codecs.count(id)) << ::testing::PrintToString(codecs);
-    ASSERT_TRUE(times.count(id)) << ::testing::PrintToString(times);
-    const std::vector<long long>& pts = times.at(id);
+    ASSERT_TRUE(probed.count(id)) << ::testing::PrintToString(probed.size());
+    EXPECT_EQ(probed.at(id).codec, t.kind == Kind::kAc3   ? "ac3"
+                                   : t.kind == Kind::kDts ? "dts"
+                                   : t.kind == Kind::kMp2 ? "mp2"
+                                                          : "pcm_dvd");
+    const std::vector<int64_t>& pts = probed.at(id).pts;
     ASSERT_FALSE(pts.empty());
     for (size_t k = 1; k < pts.size(); ++k) EXPECT_GT(pts[k], pts[k - 1]);
 
