@@ -248,6 +248,63 @@ INSTANTIATE_TEST_SUITE_P(
         AudioRunCase{"pcm_two_cells", {{Kind::kPcm16, 2, kWav16}}, {0, 45}}),
     [](const ::testing::TestParamInfo<AudioRunCase>& info) { return info.param.name; });
 
+// Two seamless jobs joined by their parameter file: the first ends its
+// VOB seamlessly, the second continues it with the same AC-3 file from
+// the video frame where the first stopped. The second VOB's audio carries
+// on from the first's last frame: the two payloads joined are the source
+// frames in order, without a gap or a repeat.
+TEST(DvdMuxAudioSeamless, SecondJobContinuesTheAudio) {
+  QM_REQUIRE_JUDGE(audiopack::HaveJudges(), "ffprobe");
+  ProfileGuard profile;
+  filetest::MessageLog messages;
+  TempFolder folder;
+  const std::string audio = folder.File("a.ac3");
+  ASSERT_TRUE(
+      audiopack::MakeAudio(audio, 2, 48000, 2 * kSeconds, {"-c:a", "ac3", "-b:a", "192k", "-f", "ac3"}));
+  const std::string source = filetest::ReadAll(audio);
+  const std::vector<int> sizes = audiopack::FrameSizes(audio, "ac3");
+  std::string joined;
+  for (int job = 0; job < 2; ++job) {
+    SCOPED_TRACE("job " + std::to_string(job + 1));
+    const std::string video = folder.File("clip" + std::to_string(job) + ".m2v");
+    ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, kFrames).empty());
+    const std::string range = "\"\t00:00:00:00\t00:00:00:00\t" + muxrun::Time(job * kFrames, 30) + "\t" +
+                              muxrun::Time(job * kFrames + kFrames - 1, 30) + "\t\"track\"\n";
+    filetest::WriteAll(folder.File("mux.lst"),
+                       muxrun::VideoLine(video, kFrames - 1, 30) + "A\t1\t00:00:00:00\t\"" + audio + range);
+    filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList({0}, 30));
+    MMuxArg arg;
+    muxrun::FillRecord(arg, folder, muxrun::WriteNavList(folder, "hl"));
+    arg.m_outputFile = folder.Wide("out" + std::to_string(job) + ".vob");
+    arg.m_parameterFile = folder.Wide("seamless.par");
+    arg.m_seamlessFlags = job == 0 ? 2 : 1;
+    arg.m_stripSeqEnd = job == 0 ? 1 : 0;
+    ASSERT_EQ(dvd_mux(&arg), 0) << ::testing::PrintToString(messages.messages);
+    for (const std::string& m : messages.messages) EXPECT_NE(m[0], 'E') << m;
+    const std::string vob = folder.File("out" + std::to_string(job) + ".vob");
+    std::string err;
+    const auto probed = audiopack::Probe(vob, folder, err);
+    EXPECT_EQ(err, "");
+    ASSERT_TRUE(probed.count("0x80"));
+    const std::string back = folder.File("back" + std::to_string(job) + ".ac3");
+    ASSERT_EQ(muxtest::RunToFiles({audiopack::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", vob, "-map",
+                                   "0:i:0x80", "-c", "copy", "-f", "ac3", back},
+                                  folder.File("back.out"), folder.File("back.err")),
+              0);
+    joined += filetest::ReadAll(back);
+  }
+  ASSERT_LE(joined.size(), source.size());
+  EXPECT_TRUE(joined == source.substr(0, joined.size()));
+  // Whole frames, as many as the two videos' time holds.
+  size_t at = 0;
+  int frames = 0;
+  while (at < joined.size() && frames < static_cast<int>(sizes.size())) at += sizes[frames++];
+  EXPECT_EQ(at, joined.size());
+  // The first VOB stops short of its end; the second runs to the frame
+  // that holds the start of its last video frame.
+  EXPECT_EQ(frames, (2 * kFrames - 1) * 3003 / 2880 + 1);
+}
+
 }  // namespace
 
 #endif
