@@ -31,12 +31,14 @@ namespace {
 
 using filetest::TempFolder;
 
-enum class Kind { kAc3, kDts, kMp2, kPcm16 };
+enum class Kind { kAc3, kDts, kMp2, kPcm };
 
 struct Track {
   Kind kind;
   int channels;
   std::vector<std::string> codec;  // ffmpeg's arguments (not for DTS)
+  int bits = 16;                   // linear PCM
+  int rate = 48000;
 };
 
 struct AudioRunCase {
@@ -48,16 +50,16 @@ struct AudioRunCase {
 constexpr int kFrames = 90;  // 3 s at 29.97
 constexpr double kSeconds = 3.6;
 
-const char* Extension(Kind kind) {
-  switch (kind) {
+const char* Extension(const Track& t) {
+  switch (t.kind) {
     case Kind::kAc3:
       return "ac3";
     case Kind::kDts:
       return "dts";
     case Kind::kMp2:
       return "mp2";
-    case Kind::kPcm16:
-      return "wav";
+    case Kind::kPcm:
+      return t.codec.back() == "aiff" ? "aif" : "wav";
   }
   return "";
 }
@@ -85,21 +87,24 @@ struct Source {
   std::vector<int> sizes;  // frame sizes (coded kinds)
 };
 
+// The raw sample format of a linear PCM track.
+const char* RawFormat(const Track& t) { return t.bits == 24 ? "s24le" : "s16le"; }
+
 Source MakeSource(const Track& t, TempFolder& folder, int number) {
   Source s;
-  s.path = folder.File("a" + std::to_string(number) + "." + Extension(t.kind));
+  s.path = folder.File("a" + std::to_string(number) + "." + Extension(t));
   if (t.kind == Kind::kDts) {
     filetest::WriteAll(s.path, audiopack::MakeDvdDts(folder.File(""), t.channels, 1006, kSeconds));
     s.bytes = filetest::ReadAll(s.path);
     for (size_t at = 0; at + 1006 <= s.bytes.size(); at += 1006) s.sizes.push_back(1006);
     return s;
   }
-  if (!audiopack::MakeAudio(s.path, t.channels, 48000, kSeconds, t.codec)) return Source{};
-  if (t.kind == Kind::kPcm16) {
+  if (!audiopack::MakeAudio(s.path, t.channels, t.rate, kSeconds, t.codec)) return Source{};
+  if (t.kind == Kind::kPcm) {
     // The samples as ffmpeg reads them from the WAV file.
     const std::string raw = folder.File("a" + std::to_string(number) + ".raw");
     muxtest::RunToFiles(
-        {audiopack::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", s.path, "-f", "s16le", raw},
+        {audiopack::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", s.path, "-f", RawFormat(t), raw},
         folder.File("raw.out"), folder.File("raw.err"));
     s.bytes = filetest::ReadAll(raw);
     return s;
@@ -110,12 +115,15 @@ Source MakeSource(const Track& t, TempFolder& folder, int number) {
 }
 
 // The mux list line of an audio stream over the whole video.
-std::string AudioLine(int number, const std::string& path, Kind kind) {
+std::string AudioLine(int number, const std::string& path, const Track& t) {
   std::string line = "A\t" + std::to_string(number) + "\t00:00:00:00\t\"" + path +
                      "\"\t00:00:00:00\t00:00:00:00\t00:00:00:00\t" + muxrun::Time(kFrames - 1, 30) +
                      "\t\"track\"";
   // Linear PCM: channels, bits, rate, emphasis, mute, dynamic range X, Y.
-  if (kind == Kind::kPcm16) line += "\t2\t16\t48000\t0\t0\t4\t0";
+  if (t.kind == Kind::kPcm) {
+    line += "\t" + std::to_string(t.channels) + "\t" + std::to_string(t.bits) + "\t" +
+            std::to_string(t.rate) + "\t0\t0\t4\t0";
+  }
   return line + "\n";
 }
 
@@ -134,7 +142,7 @@ TEST_P(DvdMuxAudioJudge, OutsideReadersReadTheAudio) {
   for (size_t i = 0; i < c.tracks.size(); ++i) {
     sources.push_back(MakeSource(c.tracks[i], folder, static_cast<int>(i + 1)));
     ASSERT_FALSE(sources.back().bytes.empty()) << i;
-    list += AudioLine(static_cast<int>(i + 1), sources.back().path, c.tracks[i].kind);
+    list += AudioLine(static_cast<int>(i + 1), sources.back().path, c.tracks[i]);
   }
   filetest::WriteAll(folder.File("mux.lst"), list);
   filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList(c.cellStarts, 30));
@@ -174,11 +182,11 @@ TEST_P(DvdMuxAudioJudge, OutsideReadersReadTheAudio) {
     const char* format = t.kind == Kind::kAc3   ? "ac3"
                          : t.kind == Kind::kDts ? "dts"
                          : t.kind == Kind::kMp2 ? "mp2"
-                                                : "s16le";
+                                                : RawFormat(t);
     const std::string back = folder.File("back" + std::to_string(number));
     std::vector<std::string> args = {audiopack::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", vob, "-map",
                                      "0:i:" + id};
-    if (t.kind != Kind::kPcm16) args.insert(args.end(), {"-c", "copy"});
+    if (t.kind != Kind::kPcm) args.insert(args.end(), {"-c", "copy"});
     args.insert(args.end(), {"-f", format, back});
     ASSERT_EQ(muxtest::RunToFiles(args, folder.File("back.out"), folder.File("back.err")), 0)
         << filetest::ReadAll(folder.File("back.err"));
@@ -190,9 +198,9 @@ TEST_P(DvdMuxAudioJudge, OutsideReadersReadTheAudio) {
                            : t.kind == Kind::kMp2 ? 2160
                                                   : 150;
     const int expected = (kFrames - 1) * 3003 / frameTicks + 1;
-    if (t.kind == Kind::kPcm16) {
-      // 80 samples a frame at 48 kHz.
-      EXPECT_EQ(copied.size(), static_cast<size_t>(expected) * 80 * 2 * t.channels);
+    if (t.kind == Kind::kPcm) {
+      // 80 samples a frame at 48 kHz, 160 at 96 kHz.
+      EXPECT_EQ(copied.size(), static_cast<size_t>(expected) * (t.rate / 600) * (t.bits / 8) * t.channels);
     } else {
       size_t at = 0;
       int frames = 0;
@@ -212,9 +220,39 @@ TEST_P(DvdMuxAudioJudge, OutsideReadersReadTheAudio) {
         const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + 2048 * at;
         if (!IsPackOf(p, t.kind, number)) continue;
         const int pointer = p[23 + p[22] + 2] << 8 | p[23 + p[22] + 3];
-        EXPECT_EQ(pointer, t.kind == Kind::kPcm16 ? 4 : 1) << "pack " << at;
+        EXPECT_EQ(pointer, t.kind == Kind::kPcm ? 4 : 1) << "pack " << at;
         break;
       }
+    }
+
+    // MPEG audio: no pack holds a frame that starts at or after the start
+    // of the next VOBU (the end of the pack's own VOBU).
+    if (t.kind == Kind::kMp2) {
+      size_t offset = 0;  // of the pack's payload in the stream
+      size_t frame = 0;
+      size_t frameAt = 0;  // where that frame starts
+      int64_t firstPts = -1;
+      uint32_t vobuEnd = 0;
+      size_t nav = 0;
+      for (size_t at = 0; at < bytes.size() / 2048; ++at) {
+        if (nav < judged.packs.size() && judged.packs[nav].pack == at) {
+          vobuEnd = judged.packs[nav++].pci.pci_gi.vobu_e_ptm;
+          continue;
+        }
+        const auto* pk = reinterpret_cast<const uint8_t*>(bytes.data()) + 2048 * at;
+        if (!IsPackOf(pk, t.kind, number)) continue;
+        if (firstPts < 0) firstPts = audiopack::TimeField(pk + 23);
+        const size_t length = static_cast<size_t>((pk[18] << 8 | pk[19]) - 3 - pk[22]);
+        while (frame < s.sizes.size() && frameAt < offset + length) {
+          if (frameAt >= offset) {
+            EXPECT_LT(firstPts + static_cast<int64_t>(frame) * 2160, vobuEnd)
+                << "frame " << frame << " in pack " << at;
+          }
+          frameAt += static_cast<size_t>(s.sizes[frame++]);
+        }
+        offset += length;
+      }
+      EXPECT_EQ(offset, copied.size());
     }
 
     // Every VOBU but the last points at a pack of this stream.
@@ -237,6 +275,7 @@ const std::vector<std::string> kAc3_192 = {"-c:a", "ac3", "-b:a", "192k", "-f", 
 const std::vector<std::string> kAc3_448 = {"-c:a", "ac3", "-b:a", "448k", "-f", "ac3"};
 const std::vector<std::string> kMp2 = {"-c:a", "mp2", "-b:a", "224k", "-f", "mp2"};
 const std::vector<std::string> kWav16 = {"-c:a", "pcm_s16le", "-f", "wav"};
+const std::vector<std::string> kAiff24 = {"-c:a", "pcm_s24be", "-f", "aiff"};
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DvdMuxAudioJudge,
@@ -245,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
         AudioRunCase{"ac3_two_streams", {{Kind::kAc3, 2, kAc3_448}, {Kind::kAc3, 6, kAc3_448}}, {0}},
         AudioRunCase{"dts_two_cells", {{Kind::kDts, 2, {}}}, {0, 45}},
         AudioRunCase{"mp2_and_ac3_two_cells", {{Kind::kMp2, 2, kMp2}, {Kind::kAc3, 1, kAc3_192}}, {0, 45}},
-        AudioRunCase{"pcm_two_cells", {{Kind::kPcm16, 2, kWav16}}, {0, 45}}),
+        AudioRunCase{"pcm_two_cells", {{Kind::kPcm, 2, kWav16}}, {0, 45}},
+        AudioRunCase{"pcm_aiff_24bit_96k_mono", {{Kind::kPcm, 1, kAiff24, 24, 96000}}, {0}}),
     [](const ::testing::TestParamInfo<AudioRunCase>& info) { return info.param.name; });
 
 // Two seamless jobs joined by their parameter file: the first ends its
