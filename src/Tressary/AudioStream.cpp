@@ -150,7 +150,7 @@ int AudioStream::AddFile(const char16_t* path, int32_t muxStart, int32_t muxEnd,
 void AudioStream::TakeBufferModels(int32_t frameTicks) {
   MuxScheduler* owner = Scheduler();
   if (buffer_model || !owner) return;
-  owner->CreateAudioModels(stream_number);
+  owner->CreateAudioModels(stream_number, stream_type);
   owner->GetAudioModels(stream_number, buffer_model, buffer_model2);
   if (buffer_model) buffer_model->SetCapacity(frameTicks == 2880 && frame_bytes >= 2048 ? 6144 : 4096);
   if (buffer_model2) buffer_model2->SetCapacity(4096);

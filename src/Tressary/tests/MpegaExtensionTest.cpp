@@ -162,6 +162,12 @@ TEST_P(MpegaExtensionSizes, MainAndExtensionPartsGoIntoTheirOwnPackets) {
   ASSERT_EQ(stream.Reset(), 0) << ::testing::PrintToString(messages.messages);
   stream.SetPstdFlag(1);  // the stream's first segment in its VOB
   EXPECT_EQ(stream.GetStreamType(), 22);
+  // The extension parts have a decoder buffer of their own.
+  BufferModel* first = nullptr;
+  BufferModel* second = nullptr;
+  scheduler.GetAudioModels(2, first, second);
+  EXPECT_NE(first, nullptr);
+  EXPECT_NE(second, nullptr);
   int failure = -1;
   const std::string packs = audiopack::PackAudioOnly({&stream}, true, failure);
   ASSERT_EQ(failure, 0);
