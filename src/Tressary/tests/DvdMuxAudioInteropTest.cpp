@@ -4,7 +4,8 @@
 // id with rising time stamps, ffmpeg copies (or, for linear PCM, decodes)
 // back exactly the source frames of the multiplexed range, and libdvdread
 // finds every VOBU's audio synchronisation pointing at a pack of its
-// stream.
+// stream. Also two seamless jobs joined by their parameter file, and the
+// audio stop time and gap of an interleaved VOB read by libdvdread.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -115,9 +116,9 @@ Source MakeSource(const Track& t, TempFolder& folder, int number) {
 }
 
 // The mux list line of an audio stream over the whole video.
-std::string AudioLine(int number, const std::string& path, const Track& t) {
+std::string AudioLine(int number, const std::string& path, const Track& t, int frames = kFrames) {
   std::string line = "A\t" + std::to_string(number) + "\t00:00:00:00\t\"" + path +
-                     "\"\t00:00:00:00\t00:00:00:00\t00:00:00:00\t" + muxrun::Time(kFrames - 1, 30) +
+                     "\"\t00:00:00:00\t00:00:00:00\t00:00:00:00\t" + muxrun::Time(frames - 1, 30) +
                      "\t\"track\"";
   // Linear PCM: channels, bits, rate, emphasis, mute, dynamic range X, Y.
   if (t.kind == Kind::kPcm) {
@@ -343,6 +344,80 @@ TEST(DvdMuxAudioSeamless, SecondJobContinuesTheAudio) {
   // The first VOB stops short of its end; the second runs to the frame
   // that holds the start of its last video frame.
   EXPECT_EQ(frames, (2 * kFrames - 1) * 3003 / 2880 + 1);
+}
+
+// An interleaved VOB that ends a seamless connection, given the main
+// angle's parameter file: libdvdread finds the audio stop time and gap in
+// every NAV pack.
+TEST(DvdMuxAudioSeamless, InterleavedVobSetsTheAudioGap) {
+  constexpr int kGapFrames = 100;
+  QM_REQUIRE_JUDGE(audiopack::HaveJudges(), "ffprobe");
+  ProfileGuard profile;
+  filetest::MessageLog messages;
+  TempFolder folder;
+  const std::string audio = folder.File("a.ac3");
+  ASSERT_TRUE(
+      audiopack::MakeAudio(audio, 2, 48000, 2 * kSeconds, {"-c:a", "ac3", "-b:a", "192k", "-f", "ac3"}));
+  const std::string video = folder.File("clip.m2v");
+  ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, kGapFrames).empty());
+  const std::string mp2 = folder.File("a.mp2");
+  ASSERT_TRUE(
+      audiopack::MakeAudio(mp2, 2, 48000, 2 * kSeconds, {"-c:a", "mp2", "-b:a", "224k", "-f", "mp2"}));
+  filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList({0}, 30));
+  for (int job = 0; job < 2; ++job) {
+    SCOPED_TRACE("job " + std::to_string(job + 1));
+    filetest::WriteAll(folder.File("mux.lst"),
+                       muxrun::VideoLine(video, kGapFrames - 1, 30) +
+                           AudioLine(1, job == 0 ? mp2 : audio, Track{Kind::kAc3, 2, {}}, kGapFrames));
+    MMuxArg arg;
+    muxrun::FillRecord(arg, folder, muxrun::WriteNavList(folder, "hl"));
+    arg.m_outputFile = folder.Wide("out" + std::to_string(job) + ".vob");
+    arg.m_parameterFile = folder.Wide("p" + std::to_string(job) + ".par");
+    if (job == 1) arg.m_nextParameterFile = folder.Wide("p0.par");
+    arg.m_interleaveNo = 1;
+    arg.m_seamlessFlags = 2;
+    arg.m_stripSeqEnd = 1;
+    ASSERT_EQ(dvd_mux(&arg), 0) << ::testing::PrintToString(messages.messages);
+    const std::string vob = folder.File("out" + std::to_string(job) + ".vob");
+    const navjudge::Judgement judged = navjudge::Judge(vob, 0);
+    ASSERT_FALSE(judged.packs.empty());
+    // libdvdread reads the 32 audio time words as four per stream; ours are
+    // the eight stop times (two words each) and then the eight gaps.
+    auto word = [](const dsi_t& dsi, int k) {
+      const auto& a = dsi.sml_pbi.vob_a[k / 4];
+      const uint32_t w[4] = {a.stp_ptm1, a.stp_ptm2, a.gap_len1, a.gap_len2};
+      return w[k % 4];
+    };
+    const uint32_t stop = word(judged.packs[0].dsi, 0);
+    const uint32_t gap = word(judged.packs[0].dsi, 16);
+    for (const navjudge::NavPack& p : judged.packs) {
+      EXPECT_EQ(word(p.dsi, 0), stop) << "NAV pack " << p.pack;
+      EXPECT_EQ(word(p.dsi, 16), gap) << "NAV pack " << p.pack;
+    }
+    if (job == 0) {
+      // The main angle itself has no gap.
+      EXPECT_EQ(stop, 0u);
+      EXPECT_EQ(gap, 0u);
+      continue;
+    }
+    // This angle's AC-3 frames end short of the main angle's MPEG audio
+    // (here by half an AC-3 frame): the gap moves the times past the stop.
+    EXPECT_GT(stop, 0u);
+    EXPECT_GT(gap, 0u);
+    EXPECT_LT(gap, 2880u);
+    std::string err;
+    const auto probed = audiopack::Probe(vob, folder, err);
+    EXPECT_EQ(err, "");
+    ASSERT_TRUE(probed.count("0x80"));
+    // Frames before the stop time keep their times; from it on every
+    // time carries the gap.
+    const std::vector<int64_t>& pts = probed.at("0x80").pts;
+    EXPECT_GE(pts.back(), static_cast<int64_t>(stop) + gap);
+    for (int64_t t : pts) {
+      const int64_t from = t >= static_cast<int64_t>(stop) ? t - stop - gap : stop - t;
+      EXPECT_EQ(from % 2880, 0) << t;
+    }
+  }
 }
 
 }  // namespace
