@@ -128,6 +128,17 @@ std::string AudioLine(int number, const std::string& path, const Track& t, int f
   return line + "\n";
 }
 
+// Stereo AC-3 at 192 kbit/s of pink noise: no two frames alike, so a
+// repeated or lost frame shows.
+bool MakeNoiseAc3(const std::string& path, double seconds) {
+  int status = -1;
+  filetest::RunAndCapture({audiopack::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                           "anoisesrc=d=" + std::to_string(seconds) + ":c=pink:r=48000:a=0.3", "-ac", "2",
+                           "-c:a", "ac3", "-b:a", "192k", "-f", "ac3", path},
+                          &status);
+  return status == 0 && filetest::SizeOf(path) > 0;
+}
+
 class DvdMuxAudioJudge : public ::testing::TestWithParam<AudioRunCase> {};
 
 TEST_P(DvdMuxAudioJudge, OutsideReadersReadTheAudio) {
@@ -300,8 +311,7 @@ TEST(DvdMuxAudioSeamless, SecondJobContinuesTheAudio) {
   filetest::MessageLog messages;
   TempFolder folder;
   const std::string audio = folder.File("a.ac3");
-  ASSERT_TRUE(
-      audiopack::MakeAudio(audio, 2, 48000, 2 * kSeconds, {"-c:a", "ac3", "-b:a", "192k", "-f", "ac3"}));
+  ASSERT_TRUE(MakeNoiseAc3(audio, 2 * kSeconds));
   const std::string source = filetest::ReadAll(audio);
   const std::vector<int> sizes = audiopack::FrameSizes(audio, "ac3");
   std::string joined;
@@ -356,8 +366,7 @@ TEST(DvdMuxAudioSeamless, InterleavedVobSetsTheAudioGap) {
   filetest::MessageLog messages;
   TempFolder folder;
   const std::string audio = folder.File("a.ac3");
-  ASSERT_TRUE(
-      audiopack::MakeAudio(audio, 2, 48000, 2 * kSeconds, {"-c:a", "ac3", "-b:a", "192k", "-f", "ac3"}));
+  ASSERT_TRUE(MakeNoiseAc3(audio, 2 * kSeconds));
   const std::string video = folder.File("clip.m2v");
   ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, kGapFrames).empty());
   const std::string mp2 = folder.File("a.mp2");
