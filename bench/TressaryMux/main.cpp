@@ -2,12 +2,13 @@
 // about the given minutes (10 by default) in folder (TMPDIR or /tmp):
 // ffmpeg encodes a 12-second 720x576 clip at 8 Mbit/s and the clip is
 // repeated (each copy starts with a sequence header, so the result is one
-// valid stream). The video's information file is made first (the video
-// analyser's pass, timed on its own). Then, with the stream in the page
-// cache, each of these runs as a child process, timed for wall and CPU
-// seconds and peak memory:
-//   - cat stream > /dev/null (the floor),
-//   - ffmpeg -f mpeg2video -i stream -c copy -f dvd (ffmpeg's DVD muxer),
+// valid stream); ffmpeg also encodes an AC-3 stream (448 kbit/s, stereo)
+// as long as the video. The video's information file is made first (the
+// video analyser's pass, timed on its own). Then, with both streams in the
+// page cache, each of these runs as a child process, timed for wall and
+// CPU seconds and peak memory:
+//   - cat video audio > /dev/null (the floor),
+//   - ffmpeg -i video -i audio -c copy -f dvd (ffmpeg's DVD muxer),
 //   - dvd_mux with a multiplexer, cell and navigation list (this driver
 //     started again with --mux),
 // and prints MB/s of input for each, our throughput as a ratio to
@@ -101,11 +102,13 @@ std::string Time(int frame) {
   return text;
 }
 
-// The lists of one job in folder for the stream of frames pictures.
-void WriteLists(const std::string& folder, const std::string& stream, int frames) {
-  WriteAll(folder + "/mux.lst", "V\t1\t00:00:00:00\t\"" + stream +
-                                    "\"\t00:00:00:00\t00:00:00:00\t00:00:00:00\t" + Time(frames - 1) +
-                                    "\t\"bench\"\n");
+// The lists of one job in folder for the video of frames pictures and its
+// AC-3 stream.
+void WriteLists(const std::string& folder, const std::string& stream, const std::string& audio, int frames) {
+  const std::string range =
+      "\"\t00:00:00:00\t00:00:00:00\t00:00:00:00\t" + Time(frames - 1) + "\t\"bench\"\n";
+  WriteAll(folder + "/mux.lst",
+           "V\t1\t00:00:00:00\t\"" + stream + range + "A\t1\t00:00:00:00\t\"" + audio + range);
   WriteAll(folder + "/cel.lst", "CEL\t1\t00:00:00:00\t\"scene\"\n");
   PciDsiData data;
   data.Init();
@@ -219,13 +222,42 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the video analyser failed\n");
       return 1;
     }
-    WriteLists(sub, stream, static_cast<int>(copies * kClipSeconds * 25));
-    TimeProgram({"/bin/cat", stream});  // into the page cache
+    const std::string audio = sub + "/audio.ac3";
+    if (TimeProgram(
+            {"/usr/bin/ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+             "sine=frequency=440:sample_rate=48000:duration=" + std::to_string(copies * kClipSeconds + 1),
+             "-ac", "2", "-c:a", "ac3", "-b:a", "448k", "-f", "ac3", audio},
+            folder + "/tool.txt") < 0) {
+      std::fprintf(stderr, "ffmpeg failed on the AC-3 stream\n");
+      return 1;
+    }
+    run.size += static_cast<int64_t>(std::filesystem::file_size(audio));
+    WriteLists(sub, stream, audio, static_cast<int>(copies * kClipSeconds * 25));
+    TimeProgram({"/bin/cat", stream, audio});  // into the page cache
     if (&run == &runs.back()) {
-      cat = RunProgram(self, figures, {"/bin/cat", stream});
+      cat = RunProgram(self, figures, {"/bin/cat", stream, audio});
       ffmpeg = RunProgram(self, figures,
-                          {"/usr/bin/ffmpeg", "-v", "error", "-y", "-f", "mpegvideo", "-i", stream, "-c",
-                           "copy", "-f", "dvd", sub + "/ffmpeg.vob"});
+                          {"/usr/bin/ffmpeg",
+                           "-v",
+                           "error",
+                           "-y",
+                           "-f",
+                           "mpegvideo",
+                           "-i",
+                           stream,
+                           "-f",
+                           "ac3",
+                           "-i",
+                           audio,
+                           "-map",
+                           "0",
+                           "-map",
+                           "1",
+                           "-c",
+                           "copy",
+                           "-f",
+                           "dvd",
+                           sub + "/ffmpeg.vob"});
     }
     run.ours = RunProgram(self, figures, {self, "--mux", sub});
     if (run.ours.wall < 0) {
@@ -234,11 +266,11 @@ int main(int argc, char** argv) {
     }
   }
   const Run& full = runs.back();
-  std::printf("Tressary dvd_mux: PAL MPEG-2 at 8 Mbit/s, %d min, %.1f MB in %s\n", full.minutes,
-              static_cast<double>(full.size) / 1e6, folder.c_str());
+  std::printf("Tressary dvd_mux: PAL MPEG-2 at 8 Mbit/s with AC-3 at 448 kbit/s, %d min, %.1f MB in %s\n",
+              full.minutes, static_cast<double>(full.size) / 1e6, folder.c_str());
   Line("cat > /dev/null (floor)", full.size, cat);
   Line("ffmpeg -c copy -f dvd", full.size, ffmpeg);
-  Line("dvd_mux (video + NAV packs)", full.size, full.ours);
+  Line("dvd_mux (video, AC-3, NAV packs)", full.size, full.ours);
   std::printf("%-34s %9.1f MB/s  (%.3f s, before the run)\n", "video analyser (.vif)",
               full.analysis > 0 ? static_cast<double>(full.size) / 1e6 / full.analysis : 0.0, full.analysis);
   if (ffmpeg.wall > 0 && full.ours.wall > 0)

@@ -133,7 +133,13 @@ int32_t Ac3Stream::ReadFrame() {
 
 int Ac3Stream::NextFrame() {
   CheckEnded();
-  const int32_t size = ended ? 0 : ReadFrame();
+  // A stream stopped at the seamless limit is done but keeps the rest of
+  // its input for the VOB that continues it.
+  if (ended) {
+    stream_done = 1;
+    return 0;
+  }
+  const int32_t size = ReadFrame();
   if (size < 0) return size;
   if (size == 0) {
     ended = true;

@@ -63,6 +63,9 @@ void AudioStream::SetNextTime(double time) {
   // scheduler places a stream after opening it.
   next_dts += time - next_time;
   next_time = time;
+  // Audio frames are decoded when they are presented; the scheduler gives
+  // the time after Reset, so the decoding time follows it here.
+  next_dts = time;
   audio_time = time;
   if (continued && seamless_first_frame != 0) pending_result = CheckPtsOffset();
 }
@@ -150,7 +153,7 @@ int AudioStream::AddFile(const char16_t* path, int32_t muxStart, int32_t muxEnd,
 void AudioStream::TakeBufferModels(int32_t frameTicks) {
   MuxScheduler* owner = Scheduler();
   if (buffer_model || !owner) return;
-  owner->CreateAudioModels(stream_number);
+  owner->CreateAudioModels(stream_number, stream_type);
   owner->GetAudioModels(stream_number, buffer_model, buffer_model2);
   if (buffer_model) buffer_model->SetCapacity(frameTicks == 2880 && frame_bytes >= 2048 ? 6144 : 4096);
   if (buffer_model2) buffer_model2->SetCapacity(4096);

@@ -191,6 +191,7 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob, public MuxHighlightChe
   int RunPackLoop();
   int MakeChosenPack(int kind, int number, ElementStream* stream, double scr, bool& hasData);
   void UpdateCellEnd();
+  int RewriteLastAudioPacks();
   int AdvanceNodes();
   int StartVobu(double scr, bool& navWritten);
   int CheckPreUnit();

@@ -4,6 +4,7 @@
 // keeps the VOBUs' synchronisation and reference-picture records.
 #include <cstdlib>
 
+#include "AudioStream.h"
 #include "CellNode.h"
 #include "DvdMux.h"
 #include "ElementStream.h"
@@ -15,6 +16,7 @@
 #include "NavStream.h"
 #include "PciDsiData.h"
 #include "Timecode.h"
+#include "Trace.h"
 #include "VideoStream.h"
 #include "VobTree.h"
 #include "VobuNode.h"
@@ -114,6 +116,10 @@ int DvdMux::RunPackLoop() {
 
     if (vobuStartPending) {
       UpdateCellEnd();
+      if (cellChanged) {
+        result = RewriteLastAudioPacks();
+        if (result != 0) return result;
+      }
       result = AdvanceNodes();
       if (result == kEndOfNodes) return 0;
       if (result != 0) return result;
@@ -125,6 +131,7 @@ int DvdMux::RunPackLoop() {
 
     bool hasData = false;
     const double before = stream ? stream->GetNextTime() : 0;
+    const int64_t packAt = output->GetPosition();
     result = MakeChosenPack(kind, number, stream, scr, hasData);
     if (result == MuxScheduler::kIdleKind) {
       result = idle();
@@ -143,6 +150,9 @@ int DvdMux::RunPackLoop() {
     if (hasData) {
       if (IsAudioPack(kind) && stream->GetFramesInPack() > 0)
         RecordAudioSync(number, before, stream->GetNextTime() - stream->GetFrameDuration());
+      if (IsAudioPack(kind)) {
+        if (auto* audio = dynamic_cast<AudioStream*>(stream)) audio->SetLastAudioPackOffset(packAt);
+      }
       if (IsVideoPack(kind) && currentVobu) {
         const int marks = mainVideo ? mainVideo->GetReferenceMarks() : 0;
         const uint32_t pack = static_cast<uint32_t>(packCount);
@@ -234,6 +244,38 @@ void DvdMux::UpdateCellEnd() {
     cellDue = true;
     cellChanged = true;
   }
+}
+
+// At a cell change the last pack of every audio stream that has not ended
+// (MPEG audio excepted) is read back and its trailing cut frame turned into
+// padding, so that the new cell's audio starts with a whole frame.
+int DvdMux::RewriteLastAudioPacks() {
+  uint8_t pack[ElementStream::kPackSize];
+  for (int n = 1; n <= MuxScheduler::kAudioNumbers; ++n) {
+    auto* audio = dynamic_cast<AudioStream*>(scheduler->GetCurrentAudio(n));
+    if (!audio) continue;
+    const int type = audio->GetStreamType();
+    if (type == 21 || type == 22) continue;
+    const int64_t at = audio->GetLastAudioPackOffset();
+    if (at == 0) continue;
+    if (output->SeekAndRead(at, pack, ElementStream::kPackSize) != 0) {
+      Trace(u"error", u"mux_stream->SeekAndRead() fail. audio[%d].last_audio_pack_offset=%lld\n", n,
+            static_cast<long long>(at));
+      messageText.Format(u"Cannot write to file \"%s\".", output->GetFileName());
+      CMessageAction::Error(nullptr, messageText.c_str());
+      return 15;
+    }
+    const int result = audio->RewriteLastAudioToPadding(pack, false);
+    if (result != 0) return result;
+    if (output->SeekAndWrite(at, pack, ElementStream::kPackSize) != 0) {
+      Trace(u"error", u"mux_stream->SeekAndWrite() fail. audio[%d].last_audio_pack_offset=%lld\n", n,
+            static_cast<long long>(at));
+      messageText.Format(u" Cannot write to \"%s\".", output->GetFileName());
+      CMessageAction::Error(nullptr, messageText.c_str());
+      return 15;
+    }
+  }
+  return 0;
 }
 
 int DvdMux::AdvanceNodes() {

@@ -42,20 +42,16 @@ int MpegaStream::OpenReader(const MString& path, std::unique_ptr<CMpaFile>& open
 int MpegaStream::Reset() {
   if (!frame_buffer) frame_buffer.reset(new (std::nothrow) uint8_t[kBufferBytes]);
   if (!payload_buffer) payload_buffer.reset(new (std::nothrow) uint8_t[kPackSize]);
-  if (!frame_buffer || !payload_buffer) return 1;
+  if (!ext_buffer) ext_buffer.reset(new (std::nothrow) uint8_t[kBufferBytes]);
+  if (!frame_buffer || !payload_buffer || !ext_buffer) return 1;
   main_cursor = main_end = frame_buffer.get();
+  ext_cursor = ext_end = ext_buffer.get();
+  next_is_extension = false;
   if (files_added == 0) return 9;
   current_file = file_names[static_cast<size_t>(file_index)];
   int result = OpenReader(current_file, reader);
   if (result != 0) return result;
-  if (reader->GetExtBitStreamPresent()) {
-    // Multichannel extension packets are not built.
-    message_text.Format(u"MPEG-2 multichannel audio is not supported \"%s\".", current_file);
-    CMessageAction::Error(nullptr, message_text.c_str());
-    reader.reset();
-    return 29;
-  }
-  stream_type = 21;
+  stream_type = reader->GetExtBitStreamPresent() ? 22 : 21;
   file_frames = frames_expected = reader->GetTotalFrame();
   bit_rate = reader->GetBitrate();
   sample_rate = reader->GetSamplingFreq();
@@ -126,18 +122,21 @@ int MpegaStream::OpenNextFile(int32_t& size) {
   const MString next = file_names[static_cast<size_t>(file_index)];
   int result = OpenReader(next, fresh);
   if (result != 0) return result;
-  if (fresh->GetExtBitStreamPresent()) {
-    message_text.Format(u"MPEG-2 multichannel audio is not supported \"%s\".", next);
-    CMessageAction::Error(nullptr, message_text.c_str());
-    return 29;
-  }
   const int32_t total = fresh->GetTotalFrame();
   if (PlanNextFile(kFrameTicks, total)) {
     // One more frame of the old file first.
     size = reader->ReadOneFrame(reinterpret_cast<char*>(frame_buffer.get()), 1);
     last_frame_size = size;
+    main_frame_size = size;
+    ext_frame_size = 0;
+    if (size > 0 && reader->GetExtBitStreamPresent()) {
+      main_frame_size = std::min(reader->GetMainFrameSize(), size);
+      ext_frame_size = size - main_frame_size;
+    }
   } else if (repeat_last) {
     size = saved_frame_size;
+    main_frame_size = saved_main_size;
+    ext_frame_size = saved_ext_size;
   }
   reader = std::move(fresh);
   file_frames_read = 0;
@@ -157,11 +156,21 @@ int32_t MpegaStream::ReadNextFrame() {
       input_done = 1;
     }
   }
-  if (!input_done && size == 0) size = reader->ReadOneFrame(reinterpret_cast<char*>(frame_buffer.get()), 1);
+  if (!input_done && size == 0) {
+    size = reader->ReadOneFrame(reinterpret_cast<char*>(frame_buffer.get()), 1);
+    main_frame_size = size;
+    ext_frame_size = 0;
+    if (size > 0 && reader->GetExtBitStreamPresent()) {
+      main_frame_size = std::min(reader->GetMainFrameSize(), size);
+      ext_frame_size = size - main_frame_size;
+    }
+  }
   if (repeat_frames > 0 && size < 1) {
     // The buffer still holds the last frame: it is used once more.
     repeat_frames -= 1;
     size = saved_frame_size;
+    main_frame_size = saved_main_size;
+    ext_frame_size = saved_ext_size;
   }
   if (size < 1) {
     input_done = 1;
@@ -174,7 +183,9 @@ int32_t MpegaStream::ReadNextFrame() {
     }
     return 0;
   }
-  saved_frame_size = main_frame_size = size;
+  saved_frame_size = size;
+  saved_main_size = main_frame_size;
+  saved_ext_size = ext_frame_size;
   // A frame taken from the old file at a junction is already accounted
   // for by the planning of the new file.
   if (!junctionFrame) {
@@ -186,8 +197,12 @@ int32_t MpegaStream::ReadNextFrame() {
     frame_bytes = size;
     if (MuxScheduler* owner = Scheduler()) owner->SetStreamFrameBytes(stream_type, stream_number, size);
   }
+  // The extension builder places the main part; the extension part waits
+  // in its own buffer.
   main_cursor = frame_buffer.get();
-  main_end = frame_buffer.get() + size;
+  main_end = frame_buffer.get() + main_frame_size;
+  if (ext_frame_size > 0)
+    std::memcpy(ext_buffer.get(), frame_buffer.get() + main_frame_size, static_cast<size_t>(ext_frame_size));
   return size;
 }
 
@@ -211,6 +226,11 @@ void MpegaStream::WriteAudioPesHeader(bool withPts, bool extension, int32_t stuf
 int MpegaStream::MakePack(double scr, int) {
   const int pending = TakePendingResult();
   if (pending != 0) return pending;
+  // A frame of a file with an extension stream still being placed keeps
+  // the extension builder across a file junction.
+  if ((reader && reader->GetExtBitStreamPresent()) || next_is_extension || ext_cursor < ext_end)
+    return MakeExtensionPack(scr);
+  next_is_extension = false;
   return MakePlainPack(scr);
 }
 
@@ -257,7 +277,13 @@ int MpegaStream::MakePlainPack(double scr) {
     main_cursor += copy;
     if (main_cursor == main_end) {
       main_cursor = main_end = frame_buffer.get();
-      if (IsEndOfAudio()) stream_done = input_done = 1;
+      if (IsEndOfAudio() && ext_frame_size == 0) stream_done = input_done = 1;
+    }
+    // The first frame of a file with an extension stream: its extension
+    // part goes out from the extension builder's next pack.
+    if (ext_frame_size > 0) {
+      next_is_extension = main_cursor == main_end;
+      break;
     }
   }
   payload_bytes = filled;
@@ -288,5 +314,221 @@ int MpegaStream::MakePlainPack(double scr) {
   next_time += frames_in_pack * frame_duration;
   next_dts += frames_in_pack * frame_duration;
   if (MuxScheduler* owner = Scheduler()) owner->SetAudioScrLimit(stream_number, next_time);
+  return stream_done ? 101 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The extension builder: main and extension parts in packets of their own,
+// several packets to a pack. A packet needs 15 bytes (a 14-byte header and
+// a data byte); fewer left complete the pack.
+
+namespace {
+
+constexpr int32_t kMinPacket = 15;
+
+}  // namespace
+
+void MpegaStream::WritePacketHeader(int32_t& position, bool extensionData, bool withPts, bool pstd,
+                                    int32_t stuffing, int32_t pesLength, double pts) {
+  const uint32_t id = (extensionData ? 0xD0u : 0xC0u) | static_cast<uint32_t>((stream_number - 1) & 7);
+  last_packet_at = position;
+  uint8_t* end =
+      WritePesHeaderAt(pack + position, id, withPts, withPts && pstd, stuffing, pesLength, pts, 0, 32);
+  position = static_cast<int32_t>(end - pack);
+}
+
+int MpegaStream::CompletePack(int32_t& position) {
+  const int32_t room = kPackSize - position;
+  if (room <= 0) return 0;
+  if (room >= 8 || last_packet_at == 0) {
+    const int made = MakePaddingPacket(pack + position, room);
+    position = kPackSize;
+    return made;
+  }
+  // Fewer than 8 bytes: stuffing in the last packet's header, its data
+  // moved behind it.
+  uint8_t* header = pack + last_packet_at;
+  const int32_t dataAt = last_packet_at + 9 + header[8];
+  MoveBytes(pack + dataAt, position - dataAt, pack + dataAt + room);
+  FillFF(pack + dataAt, room);
+  header[8] = static_cast<uint8_t>(header[8] + room);
+  const int32_t length = (header[4] << 8 | header[5]) + room;
+  header[4] = static_cast<uint8_t>(length >> 8);
+  header[5] = static_cast<uint8_t>(length);
+  position = kPackSize;
+  return 0;
+}
+
+int MpegaStream::PlaceMainTail(int32_t& position) {
+  if (next_is_extension) std::fprintf(stderr, "Should be MainFrame\n");
+  const int32_t d = std::min(static_cast<int32_t>(main_end - main_cursor), kPackSize - position - 9);
+  WritePacketHeader(position, false, false, false, 0, d + 3, 0);
+  std::memcpy(pack + position, main_cursor, static_cast<size_t>(d));
+  AddModelBytes(d);
+  position += d;
+  payload_bytes += d;
+  main_cursor += d;
+  if (main_cursor < main_end) return 0;  // the rest in the next pack
+  main_cursor = main_end = frame_buffer.get();
+  next_is_extension = ext_frame_size > 0;
+  return 0;
+}
+
+int MpegaStream::PlaceExtTail(int32_t& position) {
+  if (!next_is_extension) std::fprintf(stderr, "Should be ExtFrame\n");
+  if (ext_frame_size == 0) std::printf("ext_frame_size = %d\n", ext_frame_size);
+  const int32_t d = std::min(static_cast<int32_t>(ext_end - ext_cursor), kPackSize - position - 9);
+  WritePacketHeader(position, true, false, false, 0, d + 3, 0);
+  std::memcpy(pack + position, ext_cursor, static_cast<size_t>(d));
+  if (buffer_model2) buffer_model2->AddBytes(d);
+  position += d;
+  payload_bytes += d;
+  ext_cursor += d;
+  if (ext_cursor < ext_end) return 0;
+  ext_cursor = ext_end = ext_buffer.get();
+  next_is_extension = false;
+  if (IsEndOfAudio() && main_cursor == main_end) {
+    stream_done = input_done = 1;
+    return CompletePack(position);
+  }
+  return 0;
+}
+
+int MpegaStream::PlaceExtPart(int32_t& position) {
+  const int32_t size = ext_frame_size;
+  if (buffer_model2) buffer_model2->PushAccessUnit(next_time - kFrameTicks, size, 0);
+  const bool pstd = pstd_flag;
+  pstd_flag = false;
+  const int32_t kind = pstd ? 17 : 14;
+  const double pts = next_time - kFrameTicks;
+  const uint8_t* from = ext_buffer.get();
+  const int32_t u = position + kind;
+  const int32_t v = u + size - kPackSize;
+  const bool endOfAudio = IsEndOfAudio();
+  if (v >= 0) {
+    const int32_t part = kPackSize - u;
+    WritePacketHeader(position, true, true, pstd, 0, kPackSize - 6 - position, pts);
+    std::memcpy(pack + position, from, static_cast<size_t>(part));
+    if (buffer_model2) buffer_model2->AddBytes(part);
+    payload_bytes += part;
+    position = kPackSize;
+    if (v == 0) {
+      next_is_extension = false;
+      if (endOfAudio) stream_done = input_done = 1;
+    } else {
+      ext_cursor = ext_buffer.get() + part;
+      ext_end = ext_buffer.get() + size;
+    }
+    return 0;
+  }
+  const int32_t stuffing = v > -8 ? -v : 0;
+  WritePacketHeader(position, true, true, pstd, stuffing, size + kind - 6 + stuffing, pts);
+  std::memcpy(pack + position, from, static_cast<size_t>(size));
+  if (buffer_model2) buffer_model2->AddBytes(size);
+  payload_bytes += size;
+  position += size;
+  next_is_extension = false;
+  int result = 0;
+  if (position < kPackSize && (kPackSize - position < kMinPacket || endOfAudio))
+    result = CompletePack(position);
+  if (endOfAudio) stream_done = input_done = 1;
+  return result;
+}
+
+int MpegaStream::PlaceNewFrame(int32_t& position) {
+  const bool pstd = pstd_flag;  // cleared by the extension packet
+  const int32_t kind = pstd ? 17 : 14;
+  CheckEnded();
+  if (ClosesBefore(next_time, position - kPackHeaderSize)) {
+    const int result = position > kPackHeaderSize ? CompletePack(position) : 0;
+    position = kPackSize;
+    main_cursor = main_end = frame_buffer.get();
+    ext_cursor = ext_end = ext_buffer.get();
+    if (ended) stream_done = 1;
+    next_is_extension = false;
+    return result;
+  }
+  const int32_t size = ReadNextFrame();
+  if (size < 0) return -size;
+  if (size == 0) return 0;  // ended: the closing test completes the pack
+  const int32_t main = main_frame_size;
+  PushFrameUnit(next_time, main);
+  frames_in_pack += 1;
+  const int32_t u = position + kind;
+  const int32_t v = u + main - kPackSize;
+  if (v < 0) {
+    const int32_t stuffing = v > -8 ? -v : 0;
+    WritePacketHeader(position, false, true, pstd, stuffing, main + kind - 6 + stuffing, next_time);
+    std::memcpy(pack + position, main_cursor, static_cast<size_t>(main));
+    AddModelBytes(main);
+    payload_bytes += main;
+    position += main;
+    main_cursor = main_end = frame_buffer.get();
+    next_is_extension = ext_frame_size > 0;
+  } else {
+    const int32_t part = main - v;
+    WritePacketHeader(position, false, true, pstd, 0, part + kind - 6, next_time);
+    std::memcpy(pack + position, main_cursor, static_cast<size_t>(part));
+    AddModelBytes(part);
+    payload_bytes += part;
+    position = kPackSize;
+    main_cursor += part;
+    next_is_extension = v == 0 && ext_frame_size > 0;
+    if (v == 0) {
+      if (main_cursor != main_end) std::fprintf(stderr, "error occurred\n");
+      main_cursor = main_end = frame_buffer.get();
+    }
+  }
+  if (pstd && ext_frame_size == 0) pstd_flag = false;
+  next_time += kFrameTicks;
+  next_dts += kFrameTicks;
+  if (MuxScheduler* owner = Scheduler()) owner->SetAudioScrLimit(stream_number, next_time);
+  // A frame without an extension part that is the last ends the stream.
+  if (ext_frame_size == 0 && main_cursor == main_end && IsEndOfAudio()) {
+    stream_done = input_done = 1;
+    if (position < kPackSize) return CompletePack(position);
+  }
+  if (position < kPackSize && kPackSize - position < kMinPacket && !next_is_extension)
+    return CompletePack(position);
+  return 0;
+}
+
+int MpegaStream::MakeExtensionPack(double scr) {
+  payload_bytes = 0;
+  const int checked = CheckPackTimes(scr);
+  if (checked != 0) return checked;
+  frames_in_pack = 0;
+  pack_cursor = pack;
+  ElementStream::MakePack(scr, 1);
+  int32_t position = kPackHeaderSize;
+  last_packet_at = 0;
+  while (!stream_done && position < kPackSize) {
+    TrackVobu(next_time);
+    if (position > kPackHeaderSize && kPackSize - position < kMinPacket) {
+      const int result = CompletePack(position);
+      if (result != 0) return result;
+      break;
+    }
+    int result = 0;
+    if (main_cursor < main_end) {
+      result = PlaceMainTail(position);
+    } else if (ext_cursor < ext_end) {
+      result = PlaceExtTail(position);
+    } else if (next_is_extension) {
+      result = PlaceExtPart(position);
+    } else {
+      result = PlaceNewFrame(position);
+    }
+    if (result != 0) return result;
+  }
+  if (payload_bytes < 1) return 105;
+  if (position != kPackSize) {
+    std::fprintf(stderr, "pack_size = %d error\n", position);
+    const int result = CompletePack(position);
+    if (result != 0) return result;
+  }
+  const int out =
+      WritePackOut(position, "pack_size = isn't DVD_PACK_SIZE (%d)\n", u"Cannot write to file \"%s\".");
+  if (out != 0) return out;
   return stream_done ? 101 : 0;
 }

@@ -1,10 +1,13 @@
 // MpegaStream: the MPEG audio packetiser. It reads MPEG-1/2 layer II frames
 // of its files one after another (through CMpaFile) and packs them into
 // packets of stream id 0xC0 + n - 1, one packet to a pack, frames running
-// across pack boundaries. No pack holds a frame that starts at or after
-// the start of the next VOBU: the stream follows the run's VOBU nodes.
-// Files whose frames carry an MPEG-2 multichannel extension are refused
-// (29): their packets of stream id 0xD0 + n - 1 are not built.
+// across pack boundaries. Files whose frames carry an MPEG-2 multichannel
+// extension go through the extension builder instead: each frame's main
+// part into packets of stream id 0xC0 + n - 1 and its extension part into
+// packets of stream id 0xD0 + n - 1, several packets to a pack. The
+// builder is chosen at every pack from the file being read. No pack holds
+// a frame that starts at or after the start of the next VOBU: the stream
+// follows the run's VOBU nodes.
 //
 // MakePack results: 0 a pack was written, 101 it was the stream's last,
 // 105 nothing to pack, 21 SCR or PTS order, 15 the writer refused the
@@ -51,6 +54,22 @@ class MpegaStream : public AudioStream {
   // Whether the pack closes before the frame starting at `next`.
   bool ClosesBefore(double next, int32_t filled);
   int MakePlainPack(double scr);
+  int MakeExtensionPack(double scr);
+  // Extension builder steps: the pending main or extension tail, the
+  // extension part of the frame just placed, and a new frame; each
+  // advances position (and may set it to 2048).
+  int PlaceMainTail(int32_t& position);
+  int PlaceExtTail(int32_t& position);
+  int PlaceExtPart(int32_t& position);
+  int PlaceNewFrame(int32_t& position);
+  // A packet header at the position: its id (main or extension), PTS, the
+  // P-STD extension, stuffing and PES_packet_length; the position moves
+  // past it.
+  void WritePacketHeader(int32_t& position, bool extensionData, bool withPts, bool pstd, int32_t stuffing,
+                         int32_t pesLength, double pts);
+  // Fills the rest of the pack: a padding packet when 8 bytes or more
+  // remain, else stuffing bytes in the header of the last packet.
+  int CompletePack(int32_t& position);
   // Writes the PES header at offset 14: withPts with a PTS (and the P-STD
   // extension when extension is set), stuffing bytes, pesLength.
   void WriteAudioPesHeader(bool withPts, bool extension, int32_t stuffing, int32_t pesLength);
@@ -66,4 +85,13 @@ class MpegaStream : public AudioStream {
   VobuNode* current_vobu = nullptr;
   int video_start_mode = 0;
   int32_t saved_frame_size = 0;
+  // The extension builder.
+  std::unique_ptr<uint8_t[]> ext_buffer;
+  uint8_t* ext_cursor = nullptr;
+  uint8_t* ext_end = nullptr;
+  bool next_is_extension = false;
+  int32_t ext_frame_size = 0;
+  int32_t saved_main_size = 0;
+  int32_t saved_ext_size = 0;
+  int32_t last_packet_at = 0;  // offset of the last packet header in the pack
 };

@@ -766,12 +766,14 @@ BufferModel* MuxScheduler::GetAngleModel(int index) const {
 }
 
 int MuxScheduler::CreateAudioModels(int number) {
+  ElementStream* segment = ValidAudio(number) ? currentAudio[number] : nullptr;
+  return CreateAudioModels(number, segment ? segment->GetStreamType() : 0);
+}
+
+int MuxScheduler::CreateAudioModels(int number, int streamType) {
   if (!ValidAudio(number)) return 0;
   if (!audioModel1[number]) audioModel1[number] = std::make_unique<BufferModel>();
-  ElementStream* segment = currentAudio[number];
-  if (segment && segment->GetStreamType() == 22 && !audioModel2[number]) {
-    audioModel2[number] = std::make_unique<BufferModel>();
-  }
+  if (streamType == 22 && !audioModel2[number]) audioModel2[number] = std::make_unique<BufferModel>();
   return 0;
 }
 

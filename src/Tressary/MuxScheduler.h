@@ -209,6 +209,9 @@ class MuxScheduler : public MuxSchedulerValues, public NavSchedulerValues {
   int32_t GetCarriedVideoEntries() const { return carriedVideoEntries; }
   void SetCarriedVideoEntries(int32_t count) { carriedVideoEntries = count; }
   int CreateAudioModels(int number);
+  // The same for a stream that is not current yet (its Reset asks before
+  // the scheduler makes it current): the second model for stream type 22.
+  int CreateAudioModels(int number, int streamType);
   void GetAudioModels(int number, BufferModel*& first, BufferModel*& second) const;
   BufferModel* GetPciModel() { return &pciModel; }
   BufferModel* GetHighlightModel() { return &highlightModel; }

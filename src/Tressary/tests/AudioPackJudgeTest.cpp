@@ -47,42 +47,8 @@ std::string FramesOf(const Source& s, int first, int last) {
   return out;
 }
 
-struct ProbedStream {
-  std::string codec;
-  std::vector<int64_t> pts;
-};
-
-// ffprobe's streams by id ("0x80"): codec and packet time stamps; err
-// takes what it wrote to its error channel.
-std::map<std::string, ProbedStream> Probe(const std::string& vob, TempFolder& folder, std::string& err) {
-  const std::string out = folder.File("probe.txt");
-  const std::string errFile = folder.File("probe.err");
-  muxtest::RunToFiles({kFfprobe, "-v", "error", "-show_entries",
-                       "stream=index,id,codec_name:packet=stream_index,pts", "-of", "compact=p=0", vob},
-                      out, errFile);
-  err = filetest::ReadAll(errFile);
-  std::map<int, std::string> ids;
-  std::map<std::string, ProbedStream> streams;
-  std::istringstream lines(filetest::ReadAll(out));
-  std::vector<std::pair<int, int64_t>> packets;
-  for (std::string line; std::getline(lines, line);) {
-    std::map<std::string, std::string> fields;
-    std::istringstream parts(line);
-    for (std::string part; std::getline(parts, part, '|');) {
-      const size_t eq = part.find('=');
-      if (eq != std::string::npos) fields[part.substr(0, eq)] = part.substr(eq + 1);
-    }
-    if (fields.count("codec_name")) {
-      const int index = std::stoi(fields["index"]);
-      ids[index] = fields["id"];
-      streams[fields["id"]].codec = fields["codec_name"];
-    } else if (fields.count("stream_index") && fields["pts"] != "N/A") {
-      packets.emplace_back(std::stoi(fields["stream_index"]), std::stoll(fields["pts"]));
-    }
-  }
-  for (const auto& [index, pts] : packets) streams[ids[index]].pts.push_back(pts);
-  return streams;
-}
+using audiopack::Probe;
+using audiopack::ProbedStream;
 
 std::string CopyOut(const std::string& vob, const std::string& map, const std::string& format,
                     TempFolder& folder) {
