@@ -59,9 +59,6 @@ int AudioStream::SetFile(const char16_t* name, int32_t first, int32_t last) {
 }
 
 void AudioStream::SetNextTime(double time) {
-  // The decoding time of the next frame moves with the stream's time: the
-  // scheduler places a stream after opening it.
-  next_dts += time - next_time;
   next_time = time;
   // Audio frames are decoded when they are presented; the scheduler gives
   // the time after Reset, so the decoding time follows it here.
