@@ -29,18 +29,6 @@ constexpr const char* kUdfinfo = "/usr/bin/udfinfo";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// "track1.lst": disc path -> start sector.
-std::map<std::string, int> LocationList(const std::string& path) {
-  std::map<std::string, int> starts;
-  std::istringstream lines(listtest::FromUtf16(ReadAll(path)));
-  for (std::string line; std::getline(lines, line);) {
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    starts[line.substr(0, tab)] = std::stoi(line.substr(tab + 1));
-  }
-  return starts;
-}
-
 struct Lba {
   int start;
   int blocks;
@@ -74,7 +62,7 @@ class DiscLayoutRun : public ::testing::TestWithParam<int32_t> {
     mStatus = sectorist(&params);
     mMessages = log.messages;
     mImage = mRoot.Work("DiscImage.dvd");
-    mStarts = LocationList(mRoot.Work("track1.lst"));
+    mStarts = disctest::LocationList(mRoot.Work("track1.lst"));
   }
   std::string Messages() const {
     std::string all;

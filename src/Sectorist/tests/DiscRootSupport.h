@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,18 @@ inline std::vector<RootFile> DvdRootFiles() {
       {"PC\\DOCS\\README.TXT", "PC/DOCS/README.TXT", 100, "", 2},
       {"PC\\DOCS\\EMPTY.TXT", "PC/DOCS/EMPTY.TXT", 0, "", 3},
   };
+}
+
+// "track1.lst": disc path -> start sector.
+inline std::map<std::string, int> LocationList(const std::string& path) {
+  std::map<std::string, int> starts;
+  std::istringstream lines(listtest::FromUtf16(filetest::ReadAll(path)));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    starts[line.substr(0, tab)] = std::stoi(line.substr(tab + 1));
+  }
+  return starts;
 }
 
 // A folder holding the DVD root, the input list and the work files.
