@@ -18,6 +18,7 @@
 #include "OutsideJudge.h"
 #include "VolumeTestSupport.h"
 
+using filetest::MessageLog;
 using filetest::ReadAll;
 using filetest::RunAndCapture;
 
@@ -228,6 +229,29 @@ TEST_P(DiscLayoutRun, LibdvdreadReadsEveryDvdVideoFile) {
   EXPECT_EQ(whole(1, DVD_READ_TITLE_VOBS),
             host("VTS_01_1.VOB") + host("VTS_01_2.VOB") + host("VTS_01_3.VOB"));
   DVDClose(dvd);
+}
+
+TEST(DiscLayoutShared, AnItemOnAnotherFilesDataAddsNoCopy) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kIsoinfo), "isoinfo");
+  std::vector<disctest::RootFile> files = disctest::DvdRootFiles();
+  files.push_back({"PC\\DATA.BIN", "PC/DATA.BIN", 100 * 2048, "", 0});
+  files.push_back({"PC\\PART.BIN", "PC/DATA.BIN", 4096, "@40,4096", 0});
+  files.erase(files.begin() + 9);  // the smaller DATA.BIN of the usual root
+  disctest::DvdRoot root(files);
+  disctest::DvdRoot plain(std::vector<disctest::RootFile>(files.begin(), files.end() - 1));
+  for (disctest::DvdRoot* run : {&root, &plain}) {
+    SectoristParams params = run->Params(0);
+    MessageLog log;
+    ASSERT_EQ(sectorist(&params), 0) << ::testing::PrintToString(log.messages);
+  }
+  const std::string image = ReadAll(root.Work("DiscImage.dvd"));
+  // The part adds its own file entry and no data: one copy of the data.
+  EXPECT_EQ(image.size(), ReadAll(plain.Work("DiscImage.dvd")).size() + 2048);
+  std::map<std::string, int> starts = disctest::LocationList(root.Work("track1.lst"));
+  EXPECT_EQ(starts["PC\\PART.BIN"], starts["PC\\DATA.BIN"] + 40);
+  const std::string data = ReadAll(root.Host(files[files.size() - 2]));
+  EXPECT_EQ(RunAndCapture({kIsoinfo, "-i", root.Work("DiscImage.dvd"), "-x", "/PC/PART.BIN;1"}),
+            data.substr(40 * 2048, 4096));
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, DiscLayoutRun, ::testing::Values(0, 1));

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,7 +67,10 @@ class DvdRoot {
       ::mkdir(dir.File(folder).c_str(), 0755);
     }
     unsigned seed = 7;
+    std::set<std::string> made;
     for (const RootFile& file : mFiles) {
+      // Items on another item's data share its host file.
+      if (!made.insert(file.host).second) continue;
       std::string bytes(file.bytes, '\0');
       for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
       filetest::WriteAll(Host(file), bytes);

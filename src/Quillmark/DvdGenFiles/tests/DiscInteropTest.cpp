@@ -95,6 +95,7 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
     SectoristParams params;
     params.m_kind = 7;
     params.m_fileNameMode = 0;
+    params.m_fileSystem = sets > 1 ? 1 : 0;  // the larger disc with the Joliet tree
     params.m_inputListPath = MString::FromUtf8(work + "/list.lst");
     params.m_workFolder = MString::FromUtf8(work);
     EXPECT_EQ(entry(&params), 0);
