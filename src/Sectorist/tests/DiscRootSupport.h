@@ -14,7 +14,8 @@
 
 #include "DiscInfo.h"
 #include "FileTestSupport.h"
-#include "ListTestSupport.h"
+#include "FileListLines.h"
+#include "FileTestSupport.h"
 #include "SectoristParams.h"
 #include "VolHead.h"
 

@@ -9,7 +9,8 @@
 
 #include "DirBox.h"
 #include "FileBox.h"
-#include "ListTestSupport.h"
+#include "FileListLines.h"
+#include "FileTestSupport.h"
 #include "Sectorist.h"
 
 using filetest::MessageLog;

@@ -13,6 +13,7 @@
 #include "DiscInfo.h"
 #include "DumpList.h"
 #include "DvdrTestSupport.h"
+#include "FileListLines.h"
 #include "FileTestSupport.h"
 #include "LayoutDisc.h"
 #include "OneTitleDvdVideo.h"
@@ -206,23 +207,14 @@ TEST(OlvaneMainInterop, DvdVideoToDvdrReadByLsdvd) {
   // The layout entry lays the folder out and writes the image, the CGMS
   // information list and the disc information with the image as its track.
   const std::string tree = folder.File("tree");
-  std::string lines = "# DVD_FORMAT_FSLIST 0200\n";
-  auto item = [&](char kind, const std::string& host, const std::string& disc) {
-    for (char c :
-         std::string(1, kind) + "    \"" + host + "\"    \"" + disc + "\"   0  0000000000000000  \n") {
-      lines += c;
-      lines += '\0';
-    }
-  };
-  item('d', tree, "\\.");
-  item('d', tree, "\\..");
-  item('d', tree + "/VIDEO_TS", "\\VIDEO_TS");
-  item('d', tree + "/VIDEO_TS", "\\VIDEO_TS\\.");
-  item('d', tree, "\\VIDEO_TS\\..");
+  using listtest::Item;
+  std::vector<std::string> lines = {
+      Item('d', tree, "\\."), Item('d', tree, "\\.."), Item('d', tree + "/VIDEO_TS", "\\VIDEO_TS"),
+      Item('d', tree + "/VIDEO_TS", "\\VIDEO_TS\\."), Item('d', tree, "\\VIDEO_TS\\..")};
   for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_1.VOB", "VTS_01_0.BUP"}) {
-    item('f', tree + "/VIDEO_TS/" + name, std::string("\\VIDEO_TS\\") + name);
+    lines.push_back(Item('f', tree + "/VIDEO_TS/" + name, std::string("\\VIDEO_TS\\") + name));
   }
-  filetest::WriteAll(folder.File("list.lst"), lines);
+  filetest::WriteAll(folder.File("list.lst"), listtest::ListBytes(lines));
   filetest::WriteAll(folder.File("vhead.lst"), "Volume Name:QMTEST\nCreation:now\n");
   DiscInfo info;
   info.SetMediaType(DiscInfo::kMediaDVD);

@@ -28,6 +28,7 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "../../../Tressary/tests/MuxTestSupport.h"
 #include "ConvertSegLoc.h"
 #include "DiscInfo.h"
+#include "FileListLines.h"
 #include "MuxDriver.h"
 #include "SectoristParams.h"
 #include "SharedLibrary.h"
@@ -67,23 +68,14 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
   std::string LayOutAndList(int sets) {
     const std::string work = folder.File("work");
     EXPECT_EQ(::mkdir(work.c_str(), 0700), 0);
-    std::string lines = "# DVD_FORMAT_FSLIST 0200\n";
-    auto item = [&](char kind, const std::string& host, const std::string& disc) {
-      for (char c :
-           std::string(1, kind) + "    \"" + host + "\"    \"" + disc + "\"   0  0000000000000000  \n") {
-        lines += c;
-        lines += '\0';
-      }
-    };
-    item('d', folder.Path(), "\\.");
-    item('d', folder.Path(), "\\..");
-    item('d', Dir(), "\\VIDEO_TS");
-    item('d', Dir(), "\\VIDEO_TS\\.");
-    item('d', folder.Path(), "\\VIDEO_TS\\..");
+    using listtest::Item;
+    std::vector<std::string> lines = {Item('d', folder.Path(), "\\."), Item('d', folder.Path(), "\\.."),
+                                      Item('d', Dir(), "\\VIDEO_TS"), Item('d', Dir(), "\\VIDEO_TS\\."),
+                                      Item('d', folder.Path(), "\\VIDEO_TS\\..")};
     for (const std::string& source : run.fsList.sourcePaths) {
-      item('f', source, "\\VIDEO_TS\\" + std::filesystem::path(source).filename().string());
+      lines.push_back(Item('f', source, "\\VIDEO_TS\\" + std::filesystem::path(source).filename().string()));
     }
-    filetest::WriteAll(work + "/list.lst", lines);
+    filetest::WriteAll(work + "/list.lst", listtest::ListBytes(lines));
     filetest::WriteAll(work + "/vhead.lst", "Volume Name:QMDISC\nCreation:now\n");
     DiscInfo info;
     info.SetMediaType(DiscInfo::kMediaDVD);
