@@ -101,6 +101,14 @@ class BytesWriter : public MFileUniv {
   std::string bytes;
 };
 
+// An Error naming a file: -1.
+int FailOn(const char16_t* format, const MString& path) {
+  MString text;
+  text.Format(format, path);
+  Error(text);
+  return -1;
+}
+
 int32_t WriteZeroSectors(MFileUniv& writer, int32_t count) {
   static const char zeros[kSectorSize] = {};
   for (int32_t k = 0; k < count; ++k) {
@@ -290,17 +298,11 @@ int Sectorist::WriteLocationList(const MString& path) {
   }
   discinfofiles::ReplacingFile file;
   if (file.Create(path, 0644) != 0) {
-    MString text;
-    text.Format(u"WriteLocationList: Fail to open. (File: %s)\n", path);
-    Error(text);
-    return -1;
+    return FailOn(u"WriteLocationList: Fail to open. (File: %s)\n", path);
   }
   file.Write(lines.bytes);
   if (file.Commit() != 0) {
-    MString text;
-    text.Format(u"WriteLocationList: Write failed. (File: %s)\n", path);
-    Error(text);
-    return -1;
+    return FailOn(u"WriteLocationList: Write failed. (File: %s)\n", path);
   }
   return 0;
 }
@@ -322,10 +324,7 @@ int Sectorist::WriteCGMSInfo(const MString& path) {
   }
   side(mAnchorPath, 1, static_cast<int32_t>(mTotalSectors - 1));
   if (list.WriteCgmsInfo(path) != 0) {
-    MString text;
-    text.Format(u"WriteCGMSInfo: Failed to open. (File: %s)\n", path);
-    Error(text);
-    return -1;
+    return FailOn(u"WriteCGMSInfo: Failed to open. (File: %s)\n", path);
   }
   return 0;
 }
