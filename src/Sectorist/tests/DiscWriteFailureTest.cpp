@@ -29,14 +29,14 @@ namespace {
 // A layout whose reservation the test answers (and may cancel the run).
 class HookedLayout : public Sectorist {
  public:
-  HookedLayout(int32_t kind, int32_t mode, int32_t fileSystem, int answer, std::atomic<bool>* raise)
-      : Sectorist(kind, mode, fileSystem), mAnswer(answer), mRaise(raise) {}
-  bool reservedBeforeData = false;
+  HookedLayout(int32_t kind, int32_t mode, int32_t fileSystem, int answer, std::atomic<bool>* raise,
+               bool* reservedFirst)
+      : Sectorist(kind, mode, fileSystem), mAnswer(answer), mRaise(raise), mReservedFirst(reservedFirst) {}
 
  protected:
   int ReserveImage(const MString& path, int64_t bytes) override {
     struct stat st {};
-    reservedBeforeData = ::stat(path.ToUtf8().c_str(), &st) == 0 && st.st_size == 0;
+    if (mReservedFirst) *mReservedFirst = ::stat(path.ToUtf8().c_str(), &st) == 0 && st.st_size == 0;
     if (mRaise) mRaise->store(true);
     return mAnswer < 0 ? Sectorist::ReserveImage(path, bytes) : mAnswer;
   }
@@ -44,17 +44,13 @@ class HookedLayout : public Sectorist {
  private:
   int mAnswer;
   std::atomic<bool>* mRaise;
+  bool* mReservedFirst;
 };
 
 int32_t RunHooked(const SectoristParams& params, int answer, std::atomic<bool>* raise, bool* reservedFirst) {
-  HookedLayout* made = nullptr;
-  const int32_t status = RunSectorist(&params, [&](int32_t kind, int32_t mode, int32_t fileSystem) {
-    auto layout = std::make_unique<HookedLayout>(kind, mode, fileSystem, answer, raise);
-    made = layout.get();
-    return layout;
+  return RunSectorist(&params, [&](int32_t kind, int32_t mode, int32_t fileSystem) {
+    return std::make_unique<HookedLayout>(kind, mode, fileSystem, answer, raise, reservedFirst);
   });
-  if (reservedFirst && made) *reservedFirst = made->reservedBeforeData;
-  return status;
 }
 
 // Which sources of the root are still there.
