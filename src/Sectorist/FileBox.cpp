@@ -299,6 +299,13 @@ void DVDFileBox::SetCgmsInfo(const uint8_t* bytes) {
 
 int DVDFileBox::PutCgmsLine(MFileUniv& writer) const {
   FsListEntry entry;
+  MakeCgmsEntry(entry);
+  MString line = entry.FormatCgmsLine();
+  line += u"\n";
+  return writer.FPuttsForUnicodeFile(line.c_str()) == 0 ? 0 : -1;
+}
+
+bool DVDFileBox::MakeCgmsEntry(FsListEntry& entry) const {
   entry.srcPath = GetSourcePath();
   entry.number = TestFlags(kRemoveSource | kListedItem) != 0 ? 1 : 0;
   entry.size = mListSize;
@@ -307,7 +314,5 @@ int DVDFileBox::PutCgmsLine(MFileUniv& writer) const {
   entry.startValue = GetLocation();
   entry.blockSize = kSectorSize;
   entry.SetCgms(mCgms);
-  MString line = entry.FormatCgmsLine();
-  line += u"\n";
-  return writer.FPuttsForUnicodeFile(line.c_str()) == 0 ? 0 : -1;
+  return true;
 }

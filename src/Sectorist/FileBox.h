@@ -16,6 +16,7 @@
 #include "QuillmarkTaskBase.h"
 
 class DirBox;
+class FsListEntry;
 class MFileUniv;
 
 class FileBox : public MQuillmarkTaskBase {
@@ -91,6 +92,8 @@ class FileBox : public MQuillmarkTaskBase {
   virtual int PutLocationLine(MFileUniv& writer) const;
   // The CGMS information line; boxes without copy-control data write none.
   virtual int PutCgmsLine(MFileUniv& /*writer*/) const { return 0; }
+  // The entry of that line: false for boxes without copy-control data.
+  virtual bool MakeCgmsEntry(FsListEntry& /*entry*/) const { return false; }
   // 1 (after an Error) for a file that has no start sector, else 0.
   int CheckPlaced() const;
   // The converted-name line of a tree: the disc path, then prefix and the
@@ -293,6 +296,7 @@ class DVDFileBox : public UDFFileBox {
   int64_t GetListSize() const override { return mListSize; }
   // The file's line of the CGMS information list.
   int PutCgmsLine(MFileUniv& writer) const override;
+  bool MakeCgmsEntry(FsListEntry& entry) const override;
   bool CarriesIsoRecords() const override { return true; }
   // Six more record bytes: the CGMS byte and the protection type.
   void GetRecordLengths(int32_t& length, int32_t& systemUse, int32_t tree) const override;

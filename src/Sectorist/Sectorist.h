@@ -2,10 +2,9 @@
 // It holds the run's paths, kind and options and the disc information,
 // the directory boxes in path-table order with the file area list, and
 // offers the layout steps that the entry drives in order. The steps are
-// virtual so that a test can drive the entry through steps it controls;
-// the steps of the volume structures and the writers are filled in as
-// those parts of the library arrive (until then they report that they
-// cannot run).
+// virtual so that a test can drive the entry through steps it controls.
+// The layout is in SectoristLayout.cpp, the writers of the image, the
+// volume and anchor files and the lists in SectoristWriters.cpp.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +20,9 @@
 
 class DirBox;
 class FileBox;
+class MFileUniv;
 class SectoristParams;
+class VolumeBoxList;
 
 class Sectorist : public MQuillmarkTaskBase {
  public:
@@ -68,6 +69,23 @@ class Sectorist : public MQuillmarkTaskBase {
   virtual int LayoutFileSystem(int32_t firstFreeSector, int32_t fileNameMode);
   virtual int CheckFileSystem();
   virtual int64_t GetTotalSectors() const { return mTotalSectors; }
+  // The layer split of a two-layer DVD before the file area: the file
+  // area's start (padded so that layer 1 starts on a multiple of 16), or
+  // -1 when layer 0 would end at 2084960 or later.
+  int32_t AdjustStartLocation(int32_t sector);
+  // Kinds other than the split DVD kinds take layer 1's default start.
+  void SetDefaultLayer1Start();
+  // The path table of a tree (0 primary, 1 Joliet) of a type (1 L, 2 M):
+  // the sectors written, or -1.
+  int32_t WritePathTable(MFileUniv& writer, int32_t type, int32_t tree);
+  // The file set descriptor, its terminator and every directory's UDF
+  // data from sector on: the sector after them, or -1.
+  int32_t WriteUdfArea(MFileUniv& writer, int32_t sector);
+  VolumeBoxList& GetVolumeBoxList() { return *mVolumeBoxes; }
+  int32_t GetPathTableSize(int32_t tree) const { return mPathTableSize[tree == 1 ? 1 : 0]; }
+  int32_t GetUdfAreaStart() const { return mUdfAreaStart; }
+  int32_t GetUdfAreaEnd() const { return mUdfAreaEnd; }
+  int32_t GetUdfFileCount() const { return mUdfFileCount; }
   virtual int WriteLocationList(const MString& path);
   virtual int WriteCGMSInfo(const MString& path);
   // True when the folder's volume has total x 2064 + 20 MiB bytes free for
@@ -76,6 +94,9 @@ class Sectorist : public MQuillmarkTaskBase {
   virtual int WriteFileSystem(const MString& target, int32_t systemAreaSectors);
   virtual int WriteDiscInfo(const MString& imagePath);
   virtual int WriteTrackInfo(const MString& trackInfoPath, const MString& imagePath);
+  // Removes the sources that option 0x100 names once the run has
+  // succeeded, each once (one already gone is no error).
+  virtual void RemoveCopiedSources();
 
   // The boxes of the run's kind (none for kinds without boxes): a
   // directory box, and a file box with the next running file number, the
@@ -126,8 +147,20 @@ class Sectorist : public MQuillmarkTaskBase {
   DiscInfo mDiscInfo;
   bool mHasRoot = false;
   int64_t mTotalSectors = 0;
+  MString mDiscInfoPath;
+
+  // Reserves bytes for the image at path: 0, or the errno value of the
+  // reservation (a file system that cannot reserve answers EOPNOTSUPP).
+  virtual int ReserveImage(const MString& path, int64_t bytes);
 
  private:
+  std::unique_ptr<VolumeBoxList> mVolumeBoxes;
+  int32_t mPathTableSize[2] = {0, 0};
+  int32_t mDirectoryEnd[2] = {0, 0};
+  int32_t mUdfAreaStart = 0;
+  int32_t mUdfAreaEnd = 0;
+  int32_t mUdfDirectoryCount = 0;
+  int32_t mUdfFileCount = 0;
   std::vector<std::unique_ptr<DirBox>> mDirBoxes;
   std::vector<DirBox*> mDirList;
   std::vector<DirBox*> mUdfChain;

@@ -10,6 +10,7 @@
 #include "InputFileList.h"
 #include "MessageAction.h"
 #include "Sectorist.h"
+#include "VolumeBoxList.h"
 
 namespace {
 

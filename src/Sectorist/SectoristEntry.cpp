@@ -28,7 +28,11 @@ bool CancelPoint(const Sectorist& layout) {
   return true;
 }
 
-void RemoveFile(const MString& path) { ::unlink(path.ToUtf8().c_str()); }
+// Removes an image or volume file with every part of it.
+void RemoveImage(const MString& path) {
+  MFiles image;
+  if (image.FOpen(path, MFile::kCreateBinary) == 0) image.FDelete();
+}
 
 int32_t Run(const SectoristParams& params, Sectorist& layout) {
   const MString folder = AddDirectorySeparator(params.m_workFolder.c_str(), true, 1);
@@ -81,25 +85,28 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
   const bool volumeOnly = layout.TestOptions(SectoristParams::kVolumeOnly) != 0;
   const MString target = volumeOnly ? layout.GetVolumePath() : layout.GetImagePath();
   if (CancelPoint(layout)) return kCancelled;
-  {
-    // No earlier image survives, with all its parts.
-    MFiles earlier;
-    if (earlier.FOpen(target, MFile::kCreateBinary) == 0) earlier.FDelete();
-  }
+  // No earlier image survives, with all its parts.
+  RemoveImage(target);
   if (!volumeOnly && !layout.HasDiskSpace(params.m_workFolder, layout.GetTotalSectors())) {
     Error(u"Insufficient space on the selected disc.");
     return 2;
   }
   if (layout.WriteFileSystem(target, 16) < 0) {
+    // Nothing of a broken or cancelled image stays behind.
+    RemoveImage(target);
+    if (volumeOnly) ::unlink(layout.GetAnchorPath().ToUtf8().c_str());
     if (layout.IsStop()) return kCancelled;
     Error(u"Failed to write file system");
     return 5;
   }
-  if (CancelPoint(layout)) return kCancelled;
+  if (CancelPoint(layout)) {
+    RemoveImage(target);
+    return kCancelled;
+  }
   if (layout.IsDvdKind()) {
     if (layout.WriteDiscInfo(target) < 0) {
       Error(u"Disc info file could not be created");
-      RemoveFile(target);
+      RemoveImage(target);
       return 5;
     }
   } else {
@@ -108,10 +115,12 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
       MString text;
       text.Format(u"Write location file failed. (file:%s)\n", trackInfo);
       Error(text.c_str());
-      RemoveFile(target);
+      RemoveImage(target);
       return 5;
     }
   }
+  // The sources go only once the disc and its information are written.
+  layout.RemoveCopiedSources();
   return 0;
 }
 

@@ -11,7 +11,8 @@
 #include "File.h"
 #include "FileBox.h"
 #include "FsList.h"
-#include "ListTestSupport.h"
+#include "FileListLines.h"
+#include "FileTestSupport.h"
 #include "Sectorist.h"
 #include "ShortPathName.h"
 

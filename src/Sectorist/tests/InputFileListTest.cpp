@@ -11,7 +11,8 @@
 #include "DirBox.h"
 #include "FileBox.h"
 #include "InputFileList.h"
-#include "ListTestSupport.h"
+#include "FileListLines.h"
+#include "FileTestSupport.h"
 #include "DiscInfo.h"
 #include "Sectorist.h"
 #include "SectoristParams.h"
@@ -280,10 +281,11 @@ TEST_F(InputFileList, TheEntryReadsChecksAndConvertsTheList) {
   params.m_workFolder = MString::FromUtf8(mFolder.Path());
   params.m_inputListPath = mFolder.Wide("in.lst");
   MessageLog log;
-  // The steps after the names belong to a later part of the library.
-  EXPECT_EQ(sectorist(&params), 2);
+  // Without a volume header the writing fails, and no image is left.
+  EXPECT_EQ(sectorist(&params), 5);
   EXPECT_EQ(log.messages.front(), "I:Reading file list");
-  EXPECT_EQ(log.messages.back(), "E:LayoutFileSystem failed.");
+  EXPECT_EQ(log.messages.back(), "E:Failed to write file system");
+  EXPECT_FALSE(filetest::Exists(Path("DiscImage.dvd")));
   EXPECT_FALSE(Has(log.messages, "E:CheckFileBox() failed."));
   EXPECT_FALSE(Has(log.messages, "E:Convert file name failed."));
 

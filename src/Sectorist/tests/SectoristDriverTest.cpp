@@ -146,7 +146,7 @@ TEST(SectoristDriver, EveryFailingStepHasItsStatusAndText) {
       {"WriteLocationList", -1, 7, 5, "E:Write location file failed.", false},
       {"WriteCGMSInfo", -1, 7, 5, "E:Write location file failed.", false},
       {"HasDiskSpace", 0, 7, 2, "E:Insufficient space on the selected disc.", false},
-      {"WriteFileSystem", -1, 7, 5, "E:Failed to write file system", false},
+      {"WriteFileSystem", -1, 7, 5, "E:Failed to write file system", true},
       {"WriteDiscInfo", -1, 7, 5, "E:Disc info file could not be created", true},
       {"WriteTrackInfo", -1, 5, 5, "E:Write location file failed. (file:%s/trackdata.info)\n", true},
   };
@@ -247,7 +247,6 @@ TEST(SectoristDriver, EarlierMultiPartImageIsRemovedEvenWhenWritingFails) {
   Script script;
   script.results["WriteFileSystem"] = -1;
   EXPECT_EQ(RunWith(script, params).status, 5);
-  // Only what the failed writer itself left: no part of the earlier image.
-  EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"DiscImage.dvd"});
-  EXPECT_EQ(filetest::ReadAll(folder.File("DiscImage.dvd")), "image");
+  // No part of the earlier image, nor what the failed writer left.
+  EXPECT_TRUE(FileNames(folder.Path()).empty());
 }

@@ -14,7 +14,8 @@
 #include "DirBox.h"
 #include "DiscFields.h"
 #include "FileBox.h"
-#include "ListTestSupport.h"
+#include "FileListLines.h"
+#include "FileTestSupport.h"
 #include "Sectorist.h"
 #include "VolumeTestSupport.h"
 

@@ -13,7 +13,8 @@
 
 #include "DirBox.h"
 #include "FileBox.h"
-#include "ListTestSupport.h"
+#include "FileListLines.h"
+#include "FileTestSupport.h"
 #include "OutsideJudge.h"
 #include "Sectorist.h"
 #include "VolumeBoxList.h"

@@ -13,12 +13,14 @@
 #include "DiscInfo.h"
 #include "DumpList.h"
 #include "DvdrTestSupport.h"
+#include "FileListLines.h"
 #include "FileTestSupport.h"
 #include "LayoutDisc.h"
 #include "OneTitleDvdVideo.h"
 #include "OutsideJudge.h"
 #include "PremasterArgs.h"
 #include "ScsiEmulatedTape.h"
+#include "SectoristParams.h"
 #include "SharedLibrary.h"
 #include "TapeTestSupport.h"
 
@@ -40,6 +42,11 @@ bool Judges() {
 int (*Converter())(MMorphaneArg*) {
   static CSharedLibrary library(MString::FromUtf8(MORPHANE_LIBRARY).c_str());
   return reinterpret_cast<int (*)(MMorphaneArg*)>(library.LoadFunction("morphanemain"));
+}
+
+int32_t (*Layout())(SectoristParams*) {
+  static CSharedLibrary library(MString::FromUtf8(SECTORIST_LIBRARY).c_str());
+  return reinterpret_cast<int32_t (*)(SectoristParams*)>(library.LoadFunction("sectorist"));
 }
 
 int (*Premastering())(MOlvaneArg*) {
@@ -187,40 +194,43 @@ TEST(OlvaneMainInterop, LayoutImageToTapeAndDvdr) {
   }
 }
 
-// A one-title DVD-Video image (genisoimage's layout) through the entry to
-// the emulated recorder: lsdvd reads the medium's title; for the same disc
+// A one-title DVD-Video image (the layout entry's image of the folder)
+// through the entry to the emulated recorder: lsdvd reads the medium's title; for the same disc
 // type the medium is the image byte for byte, for the other the marks
 // change it and lsdvd still reads it.
 TEST(OlvaneMainInterop, DvdVideoToDvdrReadByLsdvd) {
-  QM_REQUIRE_JUDGE(Judges() && qm::test::JudgeProgramPresent("/usr/bin/genisoimage") &&
-                       qm::test::JudgeProgramPresent("/usr/bin/lsdvd"),
-                   "ffmpeg, genisoimage, lsdvd, isoinfo, cmp");
+  QM_REQUIRE_JUDGE(Judges() && qm::test::JudgeProgramPresent("/usr/bin/lsdvd"),
+                   "ffmpeg, lsdvd, isoinfo, cmp");
   filetest::TempFolder folder;
   std::filesystem::create_directories(folder.File("tree/VIDEO_TS"));
   ASSERT_TRUE(dvdvideo::WriteOneTitle(folder.File("tree/VIDEO_TS")));
-  const std::string image = folder.File("disc.iso");
-  int status = -1;
-  RunAndCapture(
-      {"/usr/bin/genisoimage", "-quiet", "-dvd-video", "-V", "QMTEST", "-o", image, folder.File("tree")},
-      &status);
-  ASSERT_EQ(status, 0);
-  const std::string listing = RunAndCapture({"/usr/bin/isoinfo", "-l", "-i", image});
-  FsList list;
+  // The layout entry lays the folder out and writes the image, the CGMS
+  // information list and the disc information with the image as its track.
+  const std::string tree = folder.File("tree");
+  using listtest::Item;
+  std::vector<std::string> lines = {
+      Item('d', tree, "\\."), Item('d', tree, "\\.."), Item('d', tree + "/VIDEO_TS", "\\VIDEO_TS"),
+      Item('d', tree + "/VIDEO_TS", "\\VIDEO_TS\\."), Item('d', tree, "\\VIDEO_TS\\..")};
   for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_1.VOB", "VTS_01_0.BUP"}) {
-    FsListEntry entry;
-    entry.type = 'f';
-    entry.srcPath = Wide(folder.File(std::string("tree/VIDEO_TS/") + name));
-    entry.startValue = testdisc::StartSector(listing, name);
-    ASSERT_GE(entry.startValue, 0) << name;
-    entry.sectorCount =
-        static_cast<int32_t>(filetest::SizeOf(folder.File(std::string("tree/VIDEO_TS/") + name)) / 2048);
-    list.Append(entry);
+    lines.push_back(Item('f', tree + "/VIDEO_TS/" + name, std::string("\\VIDEO_TS\\") + name));
   }
-  ASSERT_EQ(list.WriteCgmsInfo(Wide(folder.File("cgmsinfo.lst"))), 0);
+  filetest::WriteAll(folder.File("list.lst"), listtest::ListBytes(lines));
+  filetest::WriteAll(folder.File("vhead.lst"), "Volume Name:QMTEST\nCreation:now\n");
   DiscInfo info;
+  info.SetMediaType(DiscInfo::kMediaDVD);
   info.SetAdaptation(0);
-  info.AddTrack(Wide(image), static_cast<int32_t>(filetest::SizeOf(image) / 2048), 2048, 0, 0);
   ASSERT_EQ(info.WriteTo(Wide(folder.File("discinfo.ifo"))), 0);
+  SectoristParams layout;
+  layout.m_kind = 7;
+  layout.m_fileNameMode = 0;
+  layout.m_inputListPath = Wide(folder.File("list.lst"));
+  layout.m_workFolder = Wide(folder.Path());
+  {
+    MessageLog log;
+    ASSERT_EQ(Layout()(&layout), 0) << ::testing::PrintToString(log.messages);
+  }
+  const std::string image = folder.File("DiscImage.dvd");
+  int status = -1;
   for (const bool sameType : {true, false}) {
     SCOPED_TRACE(sameType ? "read-only target" : "recordable target");
     Call call(folder.File("discinfo.ifo"), image, folder.File("cgmsinfo.lst"), folder.File("leadin.dvd"));

@@ -27,7 +27,11 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "../../../Tressary/tests/MuxRunSupport.h"
 #include "../../../Tressary/tests/MuxTestSupport.h"
 #include "ConvertSegLoc.h"
+#include "DiscInfo.h"
+#include "FileListLines.h"
 #include "MuxDriver.h"
+#include "SectoristParams.h"
+#include "SharedLibrary.h"
 #include "support/StandInTitleSet.h"
 #include "support/ReaderLog.h"
 #include "support/VmgFixture.h"
@@ -36,6 +40,21 @@ namespace {
 
 constexpr char kLsdvd[] = "/usr/bin/lsdvd";
 
+// lsdvd's listing without the lines that name the device and the disc.
+std::string WithoutDiscLines(const std::string& xml) {
+  std::string kept;
+  size_t at = 0;
+  while (at < xml.size()) {
+    const size_t end = std::min(xml.find('\n', at), xml.size());
+    const std::string line = xml.substr(at, end - at);
+    if (line.find("<device>") == std::string::npos && line.find("<title>") == std::string::npos) {
+      kept += line + "\n";
+    }
+    at = end + 1;
+  }
+  return kept;
+}
+
 struct DiscCase {
   int sets;
   bool menus;  // video manager menus in two languages
@@ -43,6 +62,50 @@ struct DiscCase {
 
 struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase> {
   ProfileGuard profile;
+  // Lays the DVD root out with the layout entry (loaded by absolute path)
+  // from an input list of the run's files, judges the image's IFOs with
+  // libdvdread and answers lsdvd's listing of the image.
+  std::string LayOutAndList(int sets) {
+    const std::string work = folder.File("work");
+    EXPECT_EQ(::mkdir(work.c_str(), 0700), 0);
+    using listtest::Item;
+    std::vector<std::string> lines = {Item('d', folder.Path(), "\\."), Item('d', folder.Path(), "\\.."),
+                                      Item('d', Dir(), "\\VIDEO_TS"), Item('d', Dir(), "\\VIDEO_TS\\."),
+                                      Item('d', folder.Path(), "\\VIDEO_TS\\..")};
+    for (const std::string& source : run.fsList.sourcePaths) {
+      lines.push_back(Item('f', source, "\\VIDEO_TS\\" + std::filesystem::path(source).filename().string()));
+    }
+    filetest::WriteAll(work + "/list.lst", listtest::ListBytes(lines));
+    filetest::WriteAll(work + "/vhead.lst", "Volume Name:QMDISC\nCreation:now\n");
+    DiscInfo info;
+    info.SetMediaType(DiscInfo::kMediaDVD);
+    EXPECT_EQ(info.WriteTo(MString::FromUtf8(work + "/discinfo.ifo")), 0);
+    static CSharedLibrary library(MString::FromUtf8(SECTORIST_LIBRARY).c_str());
+    auto entry = reinterpret_cast<int32_t (*)(SectoristParams*)>(library.LoadFunction("sectorist"));
+    EXPECT_NE(entry, nullptr);
+    if (!entry) return std::string();
+    SectoristParams params;
+    params.m_kind = 7;
+    params.m_fileNameMode = 0;
+    params.m_fileSystem = sets > 1 ? 1 : 0;  // the larger disc with the Joliet tree
+    params.m_inputListPath = MString::FromUtf8(work + "/list.lst");
+    params.m_workFolder = MString::FromUtf8(work);
+    EXPECT_EQ(entry(&params), 0);
+    const std::string image = work + "/DiscImage.dvd";
+    gentest::ReaderLog log;
+    dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, image.c_str());
+    EXPECT_NE(dvd, nullptr);
+    if (!dvd) return std::string();
+    for (int v = 0; v <= sets; ++v) {
+      ifo_handle_t* ifo = ifoOpen(dvd, v);
+      EXPECT_NE(ifo, nullptr) << v;
+      if (ifo) ifoClose(ifo);
+    }
+    DVDClose(dvd);
+    EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
+    return filetest::RunAndCapture({kLsdvd, "-x", "-Ox", image});
+  }
+
   std::vector<std::unique_ptr<C_VobSet>> titleSets;
   C_VobSet menuSet{"volMgr_menu"};
 
@@ -315,6 +378,12 @@ TEST_P(DiscInterop, WholeDisc) {
     EXPECT_EQ(played.blocks + played.navPacks, menuSet.GetTotalSectors());
     dvdnav_close(nav);
   }
+
+  // The disc laid out by the layout entry: libdvdread reads every IFO of
+  // the image without a failed check, and lsdvd lists the image as it
+  // lists the folder.
+  const std::string xmlImage = LayOutAndList(sets);
+  EXPECT_EQ(WithoutDiscLines(xmlImage), WithoutDiscLines(xml));
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, DiscInterop, ::testing::Values(DiscCase{1, false}, DiscCase{3, true}));

@@ -1,5 +1,5 @@
-// Helpers of the layout tests: input file lists written as the DVD-Video
-// generator and the application write them (the 25-byte version-200
+// Input file lists of the layout entry, written as the DVD-Video generator
+// and the application write them (the 25-byte version-200
 // header, then UTF-16LE lines ending in a line feed, no byte-order mark),
 // and UTF-16LE files read back as UTF-8 text.
 #pragma once
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "FileTestSupport.h"
 #include "MString.h"
 
 namespace listtest {

@@ -1,0 +1,213 @@
+// SectoristImageBench [GiB] [folder]: makes a DVD root of synthetic files
+// in folder (TMPDIR or /tmp): VIDEO_TS with a manager, a title set whose
+// title VOBS is split into files below 1 GiB (GiB in all, 2 by default),
+// an empty AUDIO_TS and PC files in a sub-folder, with its input list in
+// the application's form. Then times, each in a process of its own on the
+// same disk, with wall time, MB/s of the image and peak memory:
+//   - the layout entry `sectorist` writing the DVD-Video image (kind 7,
+//     with the Joliet tree);
+//   - /usr/bin/genisoimage -udf -J over the tree;
+//   - /usr/bin/xorriso -as mkisofs -J over the tree (ISO 9660 only);
+//   - /usr/bin/cat of every file into one file;
+// and prints each outside figure beside ours as a ratio of times. A
+// spawned program's peak memory is at least the driver's own size at the
+// spawn (the two share their pages until the program starts).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../BenchProcess.h"
+#include "DiscInfo.h"
+#include "SectoristParams.h"
+#include "VolHead.h"
+
+extern char** environ;
+
+namespace {
+
+struct Figures {
+  double seconds = -1;
+  long peakKiB = 0;
+};
+
+struct TreeFile {
+  std::string disc;
+  std::string host;
+  long long bytes;
+};
+
+std::string Utf16(const std::string& text) {
+  std::string bytes;
+  for (char c : text) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+bool MakeFile(const std::string& path, long long bytes, int seed) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  std::vector<char> block(1 << 20);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 131 + seed) & 0xFF);
+  bool ok = true;
+  for (long long left = bytes; left > 0 && ok;) {
+    const size_t n = static_cast<size_t>(std::min<long long>(left, static_cast<long long>(block.size())));
+    ok = ::write(fd, block.data(), n) == static_cast<ssize_t>(n);
+    left -= static_cast<long long>(n);
+    block[0]++;
+  }
+  return ::close(fd) == 0 && ok;
+}
+
+std::vector<TreeFile> Plan(long long total) {
+  constexpr long long kPart = 1073709056;  // 524274 sectors, below 1 GiB
+  std::vector<TreeFile> files = {{"VIDEO_TS\\VIDEO_TS.IFO", "VIDEO_TS/VIDEO_TS.IFO", 3 * 2048},
+                                 {"VIDEO_TS\\VIDEO_TS.VOB", "VIDEO_TS/VIDEO_TS.VOB", 1000 * 2048},
+                                 {"VIDEO_TS\\VIDEO_TS.BUP", "VIDEO_TS/VIDEO_TS.BUP", 3 * 2048},
+                                 {"VIDEO_TS\\VTS_01_0.IFO", "VIDEO_TS/VTS_01_0.IFO", 40 * 2048}};
+  int part = 1;
+  for (long long left = total; left > 0; left -= kPart, ++part) {
+    const std::string name = "VTS_01_" + std::to_string(part) + ".VOB";
+    files.push_back({"VIDEO_TS\\" + name, "VIDEO_TS/" + name, std::min(left, kPart) / 2048 * 2048});
+  }
+  files.push_back({"VIDEO_TS\\VTS_01_0.BUP", "VIDEO_TS/VTS_01_0.BUP", 40 * 2048});
+  for (int k = 0; k < 20; ++k) {
+    const std::string name = "DATA" + std::to_string(k) + ".BIN";
+    files.push_back({"PC\\" + name, "PC/" + name, 500000LL + k * 7919});
+  }
+  return files;
+}
+
+bool MakeRoot(const std::string& folder, const std::vector<TreeFile>& files) {
+  const std::string root = folder + "/root";
+  for (const char* sub : {"", "/VIDEO_TS", "/AUDIO_TS", "/PC"})
+    std::filesystem::create_directories(root + sub);
+  std::ofstream list(folder + "/list.lst", std::ios::binary | std::ios::trunc);
+  list << "# DVD_FORMAT_FSLIST 0200\n";
+  auto item = [&](char kind, const std::string& host, const std::string& disc, const std::string& extra) {
+    list << Utf16(std::string(1, kind) + "    \"" + host + "\"    \"" + disc + "\"   1  0000000000000000  " +
+                  extra + "\n");
+  };
+  item('d', root, "\\.", "");
+  item('d', root, "\\..", "");
+  for (const char* sub : {"AUDIO_TS", "VIDEO_TS", "PC"}) {
+    item('d', root + "/" + sub, std::string("\\") + sub, "");
+    item('d', root + "/" + sub, std::string("\\") + sub + "\\.", "");
+    item('d', root, std::string("\\") + sub + "\\..", "");
+  }
+  int seed = 0;
+  for (const TreeFile& file : files) {
+    if (!MakeFile(root + "/" + file.host, file.bytes, ++seed)) return false;
+    item('f', root + "/" + file.host, "\\" + file.disc, file.disc == "VIDEO_TS\\VIDEO_TS.BUP" ? "@+16" : "");
+  }
+  list.close();
+  std::filesystem::create_directories(folder + "/work");
+  VolHead head;
+  head.SetVolumeName(u"BENCH_DISC");
+  DiscInfo info;
+  info.SetMediaType(DiscInfo::kMediaDVD);
+  return static_cast<bool>(list) && head.WriteToFile(MString::FromUtf8(folder + "/work/vhead.lst")) == 0 &&
+         info.WriteTo(MString::FromUtf8(folder + "/work/discinfo.ifo")) == 0;
+}
+
+Figures Measure(pid_t pid, bench::Clock::time_point start) {
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return {};
+  }
+  return {bench::Seconds(start), usage.ru_maxrss};
+}
+
+Figures RunProgram(const std::vector<std::string>& argv, const std::string& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const bench::Clock::time_point start = bench::Clock::now();
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return Measure(pid, start);
+}
+
+Figures RunSectorist(const std::string& folder) {
+  const bench::Clock::time_point start = bench::Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    SectoristParams params;
+    params.m_kind = 7;
+    params.m_fileNameMode = 0;
+    params.m_fileSystem = 1;
+    params.m_inputListPath = MString::FromUtf8(folder + "/list.lst");
+    params.m_workFolder = MString::FromUtf8(folder + "/work");
+    _exit(sectorist(&params) == 0 ? 0 : 1);
+  }
+  return Measure(pid, start);
+}
+
+long long SizeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+void Report(const char* name, const Figures& f, long long bytes, const Figures& ours) {
+  if (f.seconds < 0) {
+    std::printf("%-28s failed\n", name);
+    return;
+  }
+  std::printf("%-28s %8.2f s  %8.1f MB/s  peak %8ld KiB", name, f.seconds, bytes / 1e6 / f.seconds,
+              f.peakKiB);
+  if (&f != &ours && ours.seconds > 0) std::printf("  time ratio ours/theirs %.2f", ours.seconds / f.seconds);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int gib = argc > 1 ? std::atoi(argv[1]) : 2;
+  const std::string folder = bench::MakeWorkFolder(argc > 2 ? argv[2] : nullptr, "sectorist-image-bench");
+  if (gib <= 0 || folder.empty()) return 1;
+  const std::vector<TreeFile> files = Plan(static_cast<long long>(gib) << 30);
+  if (!MakeRoot(folder, files)) {
+    std::fprintf(stderr, "could not make the DVD root in %s\n", folder.c_str());
+    return 1;
+  }
+  const std::string image = folder + "/work/DiscImage.dvd";
+  const Figures ours = RunSectorist(folder);
+  const long long ourBytes = SizeOf(image);
+  std::printf("DVD root of %d GiB in %s\n", gib, folder.c_str());
+  Report("sectorist (ISO+Joliet+UDF)", ours, ourBytes, ours);
+  std::filesystem::remove(image);
+
+  const std::string other = folder + "/other.iso";
+  const Figures geniso = RunProgram(
+      {"/usr/bin/genisoimage", "-quiet", "-udf", "-J", "-o", other, folder + "/root"}, "/dev/null");
+  Report("genisoimage -udf -J", geniso, SizeOf(other), ours);
+  std::filesystem::remove(other);
+  const Figures xorriso = RunProgram(
+      {"/usr/bin/xorriso", "-as", "mkisofs", "-quiet", "-J", "-o", other, folder + "/root"}, "/dev/null");
+  Report("xorriso -as mkisofs -J", xorriso, SizeOf(other), ours);
+  std::filesystem::remove(other);
+  std::vector<std::string> cat = {"/usr/bin/cat"};
+  for (const TreeFile& file : files) cat.push_back(folder + "/root/" + file.host);
+  const Figures catted = RunProgram(cat, other);
+  Report("cat of the files", catted, SizeOf(other), ours);
+  std::filesystem::remove_all(folder);
+  return ours.seconds > 0 ? 0 : 1;
+}

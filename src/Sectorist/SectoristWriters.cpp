@@ -1,0 +1,359 @@
+// Sectorist's writers: the disc image (or the volume file and the anchor
+// information file), the location list "track1.lst", the CGMS information
+// list "cgmsinfo.lst", the updated disc information and the removal of
+// the sources that option 0x100 names.
+//
+// Every sector of the image goes through one handle-mode stream: the
+// volume structures as synchronous whole-sector appends, the file data
+// through the concatenation copier, so the image is written with bounded
+// memory whatever its size. Every write is checked; the first failure
+// ends the writing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DirBox.h"
+#include "DiscInfoFiles.h"
+#include "FileBox.h"
+#include "FsList.h"
+#include "MFiles.h"
+#include "MessageAction.h"
+#include "Sectorist.h"
+#include "ThreadStatus.h"
+#include "VolumeBoxList.h"
+
+namespace {
+
+constexpr int32_t kSectorSize = 2048;
+constexpr int32_t kCancelled = -10000;
+constexpr uint32_t kVolumeOnly = 0x200;
+
+void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
+void Inform(const MString& text) { CMessageAction::Inform(nullptr, text.c_str(), kMessageTargetDefault); }
+
+// The image stream: whole sectors appended at the stream's running offset
+// through a handle-mode file (unbuffered where the file system allows).
+// A short append is reported and every later one fails.
+class SectorStream : public MFileUniv {
+ public:
+  ~SectorStream() override { mFile.FClose(); }
+  int Open(const MString& path) {
+    if (mFile.FOpen(path, kHandleWriteCreate) != 0) return -1;
+    return mFile.ConcatInitialize(kSectorSize, 0);
+  }
+  int32_t FWrite(const char* buffer, int32_t count) override {
+    constexpr int32_t kChunk = 2048 * kSectorSize;
+    int32_t done = 0;
+    while (!mFailed && done < count) {
+      const int32_t chunk = std::min(count - done, kChunk);
+      if (mFile.ConcatBufferSynchronously(buffer + done, chunk) != 0) {
+        mFailed = true;
+        break;
+      }
+      done += chunk;
+    }
+    if (done != count) {
+      MString text;
+      text.Format(u"Sectorist::WriteSectorBuffer: Write failed. (%d bytes --> %d bytes)\n", count, done);
+      Error(text);
+    }
+    return done;
+  }
+  int32_t FWriteVoid(const void* buffer, int32_t itemSize, int32_t itemCount) override {
+    const int32_t bytes = FWrite(static_cast<const char*>(buffer), itemSize * itemCount);
+    return itemSize > 0 ? bytes / itemSize : 0;
+  }
+  void FClose() override { mFile.FClose(); }
+  // The file the file data is appended to.
+  MFileUniv& Image() { return mFile; }
+  bool Failed() const { return mFailed; }
+
+ private:
+  MFileUniv mFile;
+  bool mFailed = false;
+};
+
+// Keeps what it is given, for lists written whole once they are made.
+class BytesWriter : public MFileUniv {
+ public:
+  int32_t FWrite(const char* buffer, int32_t count) override {
+    if (count > 0) bytes.append(buffer, static_cast<size_t>(count));
+    return count;
+  }
+  int32_t FWriteVoid(const void* buffer, int32_t itemSize, int32_t itemCount) override {
+    FWrite(static_cast<const char*>(buffer), itemSize * itemCount);
+    return itemCount;
+  }
+  int32_t FPuttsForUnicodeFile(const char16_t* text) override {
+    for (; *text; ++text) {
+      bytes += static_cast<char>(*text & 0xFF);
+      bytes += static_cast<char>(*text >> 8);
+    }
+    return 0;
+  }
+  std::string bytes;
+};
+
+// An Error naming a file: -1.
+int FailOn(const char16_t* format, const MString& path) {
+  MString text;
+  text.Format(format, path);
+  Error(text);
+  return -1;
+}
+
+int32_t WriteZeroSectors(MFileUniv& writer, int32_t count) {
+  static const char zeros[kSectorSize] = {};
+  for (int32_t k = 0; k < count; ++k) {
+    if (writer.FWrite(zeros, kSectorSize) != kSectorSize) return -1;
+  }
+  return count;
+}
+
+}  // namespace
+
+int Sectorist::ReserveImage(const MString& path, int64_t bytes) {
+  const int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (bytes > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes) != 0) error = errno;
+  ::close(fd);
+  return error;
+}
+
+int32_t Sectorist::WritePathTable(MFileUniv& writer, int32_t type, int32_t tree) {
+  std::vector<uint8_t> buffer(2 * kSectorSize, 0);
+  int32_t pending = 0;
+  int32_t written = 0;
+  for (const DirBox* dir : GetDirList()) {
+    const int32_t length = dir->PutPathTable(buffer.data() + pending, tree, type);
+    if (length < 0) return -1;
+    pending += length;
+    if (pending > kSectorSize) {
+      if (writer.FWrite(reinterpret_cast<const char*>(buffer.data()), kSectorSize) != kSectorSize) return -1;
+      ++written;
+      pending -= kSectorSize;
+      std::copy(buffer.begin() + kSectorSize, buffer.begin() + kSectorSize + pending, buffer.begin());
+      std::fill(buffer.begin() + pending, buffer.end(), 0);
+    }
+  }
+  if (pending > 0) {
+    if (writer.FWrite(reinterpret_cast<const char*>(buffer.data()), kSectorSize) != kSectorSize) return -1;
+    ++written;
+  }
+  return written;
+}
+
+int32_t Sectorist::WriteUdfArea(MFileUniv& writer, int32_t sector) {
+  if (!IsDvdKind()) return sector;
+  VolumeBoxList& plan = *mVolumeBoxes;
+  plan.SetCurrentSector(sector);
+  if (plan.PutFileSetDescriptor(writer) < 0) return -1;
+  ++sector;
+  // The terminator's tag names its place within the partition.
+  plan.SetCurrentSector(sector - plan.GetPartitionStart());
+  if (plan.PutTerminatingDescriptor(writer) < 0) return -1;
+  ++sector;
+  for (const DirBox* dir : GetUdfChain()) {
+    const int32_t written = dir->WriteUdfDirectory(writer, sector);
+    if (written < 0) return -1;
+    sector += written;
+  }
+  return sector;
+}
+
+int Sectorist::WriteFileSystem(const MString& target, int32_t /*systemAreaSectors*/) {
+  if (!IsDvdKind()) {
+    Error(MString(u"Sectorist: the volume descriptors of CD images are not available in this build."));
+    return -1;
+  }
+  VolumeBoxList& plan = *mVolumeBoxes;
+  plan.SetVolumeHeaderFile(mVolumeHeaderPath);
+  const bool volumeOnly = TestOptions(kVolumeOnly) != 0;
+  const int32_t total = static_cast<int32_t>(mTotalSectors);
+  SectorStream out;
+  if (out.Open(target) != 0) {
+    Error(MString(u"Could not open Disc Image"));
+    return -1;
+  }
+  if (!volumeOnly) {
+    // The whole image is reserved before anything is written; a file
+    // system that cannot reserve ahead is written all the same.
+    const int reserved = ReserveImage(target, static_cast<int64_t>(total) * kSectorSize);
+    if (reserved == ENOSPC || reserved == EFBIG) {
+      Error(MString(u"Disc Image could not be resized to required size."));
+      return -1;
+    }
+  }
+
+  const int32_t areaSectors = plan.GetAreaSectors();
+  plan.SetVolumeSpaceSize(total);
+  plan.SetPathTable(0, areaSectors, mPathTableSize[0]);
+  if (mFileSystem == 1) {
+    plan.SetPathTable(1, areaSectors + 2 * ((mPathTableSize[0] + kSectorSize - 1) / kSectorSize),
+                      mPathTableSize[1]);
+  }
+  plan.SetRootDirBox(GetUdfChain().empty() ? nullptr : GetUdfChain().front());
+  plan.SetAbstractFile(nullptr);
+  plan.SetCopyrightFile(nullptr);
+  plan.SetFileCount(mUdfFileCount);
+  plan.SetDirectoryCount(mUdfDirectoryCount);
+  plan.SetPartitionStart(mUdfAreaStart);
+  plan.SetUniqueIdBase(mFileBoxNumber);
+  int32_t counter = plan.WriteVolumeArea(out, 0);
+  if (counter < 0) return -1;
+
+  if (mKind != 8 && mKind != 11) {
+    const int32_t trees = mFileSystem == 1 ? 2 : 1;
+    for (int32_t tree = 0; tree < trees; ++tree) {
+      for (int32_t type : {1, 2}) {
+        const int32_t written = WritePathTable(out, type, tree);
+        if (written < 0) return -1;
+        counter += written;
+      }
+    }
+    for (int32_t tree = 0; tree < trees; ++tree) {
+      for (const DirBox* dir : GetDirList()) {
+        const int32_t written = dir->PutDirectoryRecord(out, tree);
+        if (written < 0) return -1;
+        counter += written;
+      }
+    }
+  }
+  counter = WriteUdfArea(out, counter);
+  if (counter < 0) return -1;
+
+  if (volumeOnly) {
+    // The volume file ends where the first file's data would start.
+    if (!GetFileArea().empty()) {
+      const FileBox* first = GetFileArea().front();
+      const int32_t start = first->GetLocation() - first->GetLocationOffset();
+      if (start > counter && WriteZeroSectors(out, start - counter) < 0) return -1;
+    }
+    out.FClose();
+    if (!mAnchorPath.IsEmpty() && out.Open(mAnchorPath) != 0) {
+      MString text;
+      text.Format(u"Could not open anchor information file. (File:%s)", mAnchorPath);
+      Error(text);
+      return -1;
+    }
+  }
+
+  CThreadStatus::SetRange(total);
+  char size[48];
+  std::snprintf(size, sizeof size, "Image size %4.1f MB", total / 512.0);
+  CThreadStatus::SetStatus(MString::FromUtf8(size).c_str());
+  MString files;
+  files.Format(u"%d files total", mUdfFileCount);
+  Inform(files);
+  CThreadStatus::SetPosition(counter);
+
+  // The file area in list order, then the files the directories placed
+  // after it; an item on another file's data writes nothing.
+  std::vector<FileBox*> order(GetFileArea().begin(), GetFileArea().end());
+  for (FileBox* box = mFirstPlaced; box; box = box->GetNextPlaced()) order.push_back(box);
+  const uint32_t copyOptions = volumeOnly ? FileBox::kCountOnly : 0;
+  for (FileBox* box : order) {
+    if (IsStop()) {
+      Inform(MString(u"Cancel accepted"));
+      return kCancelled;
+    }
+    if (box->GetPlacement() == 3) continue;
+    const int32_t written = box->CopyData(out.Image(), counter, copyOptions);
+    if (written == kCancelled) return kCancelled;
+    if (written < 0) return -1;
+    counter += written;
+  }
+  if (IsStop()) {
+    Inform(MString(u"Cancel accepted"));
+    return kCancelled;
+  }
+  if (counter != total - 1) {
+    MString text;
+    text.Format(u"Sectorist: %d sectors precede the closing anchor; the layout counted %d.", counter,
+                total - 1);
+    Error(text);
+    return -1;
+  }
+  if (!(volumeOnly && mAnchorPath.IsEmpty())) {
+    plan.SetCurrentSector(counter);
+    if (plan.PutAnchorPointer(out) < 0) return -1;
+  }
+  ++counter;
+  out.FClose();
+  return out.Failed() ? -1 : 0;
+}
+
+int Sectorist::WriteLocationList(const MString& path) {
+  BytesWriter lines;
+  for (const FileBox* box : GetFileArea()) {
+    if (box->PutLocationLine(lines) < 0) return -1;
+  }
+  discinfofiles::ReplacingFile file;
+  if (file.Create(path, 0644) != 0) {
+    return FailOn(u"WriteLocationList: Fail to open. (File: %s)\n", path);
+  }
+  file.Write(lines.bytes);
+  if (file.Commit() != 0) {
+    return FailOn(u"WriteLocationList: Write failed. (File: %s)\n", path);
+  }
+  return 0;
+}
+
+int Sectorist::WriteCGMSInfo(const MString& path) {
+  FsList list;
+  auto side = [&](const MString& file, int32_t count, int32_t start) {
+    FsListEntry entry;
+    entry.srcPath = file;
+    entry.sectorCount = count;
+    entry.startValue = start;
+    entry.blockSize = kSectorSize;
+    list.Append(std::move(entry));
+  };
+  side(mVolumePath, mUdfAreaEnd, 0);
+  for (const FileBox* box : GetFileArea()) {
+    FsListEntry entry;
+    if (box->MakeCgmsEntry(entry)) list.Append(std::move(entry));
+  }
+  side(mAnchorPath, 1, static_cast<int32_t>(mTotalSectors - 1));
+  if (list.WriteCgmsInfo(path) != 0) {
+    return FailOn(u"WriteCGMSInfo: Failed to open. (File: %s)\n", path);
+  }
+  return 0;
+}
+
+int Sectorist::WriteDiscInfo(const MString& imagePath) {
+  MFiles image;
+  struct stat status {};
+  const int32_t result = image.FStat(imagePath.c_str(), status);
+  if (result < 0) {
+    Error(MString(u"WriteDiscInfo: No discimage"));
+    return result;
+  }
+  const bool volumeOnly = TestOptions(kVolumeOnly) != 0;
+  if (!volumeOnly) {
+    mDiscInfo.AddTrack(imagePath, static_cast<int32_t>(static_cast<int64_t>(status.st_size) / kSectorSize),
+                       kSectorSize, 0, 0);
+  }
+  mDiscInfo.SetStatus(volumeOnly ? 4 : 6);
+  return mDiscInfo.WriteTo(mDiscInfoPath);
+}
+
+void Sectorist::RemoveCopiedSources() {
+  std::set<std::u16string> done;
+  for (const MString& source : GetSourcesToRemove()) {
+    if (!done.insert(std::u16string(source.view())).second) continue;
+    if (::unlink(source.ToUtf8().c_str()) != 0 && errno != ENOENT) {
+      MString text;
+      text.Format(u"Could not remove the source file %s", source);
+      CMessageAction::Warning(nullptr, text.c_str(), kMessageTargetDefault);
+    }
+  }
+}
