@@ -174,6 +174,24 @@ void CZuzInode::SearchChild(int32_t slot, TZuzSwizzler<CZuzCollection>& leaf, CZ
   child->Search(leaf, key, index, order, match, nullptr);
 }
 
+int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key) {
+  TZuzSwizzler<CZuzCollection> child;
+  GetChild(child, slot);
+  if (!child) ZuzThrowError(kZuzErrNotDatabase);
+  TZuzSwizzler<CZuzCollection> edge;
+  child->GetFirstLeaf(edge);
+  if (!edge || edge->GetCount() == 0) return kZuzOrderStop;
+  int32_t order = kZuzOrderStop;
+  key->Compare(edge.Get(), 0, order);
+  if (order == kZuzOrderBefore) return kZuzOrderBefore;
+  if (order != kZuzOrderAfter) return kZuzOrderStop;
+  child->GetLastLeaf(edge);
+  if (!edge || edge->GetCount() == 0) return kZuzOrderStop;
+  order = kZuzOrderStop;
+  key->Compare(edge.Get(), edge->GetCount() - 1, order);
+  return order == kZuzOrderAfter ? kZuzOrderAfter : kZuzOrderStop;
+}
+
 void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index, int32_t& order,
                        int32_t& match, CZuzObjectGuard* guard) {
   const CZuzTempRef self(this);
@@ -182,6 +200,11 @@ void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int
   auto searchChild = [&](int32_t slot, int32_t& childOrder, int32_t& childMatch) {
     SearchChild(slot, leaf, key, index, childOrder, childMatch);
   };
+  // Where the key lies against a child's subtree: after its last entry,
+  // before its first, or (Stop) within it or not known. A subtree is
+  // searched only where the key may lie within it: the edges of the
+  // others decide as their whole search would.
+  auto placeOf = [&](int32_t slot) { return key ? PlaceOfKey(slot, key) : kZuzOrderStop; };
   auto answer = [&] {
     if (guard && leaf) guard->Attach(leaf.Get());
   };
@@ -190,13 +213,18 @@ void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int
     match = kZuzOrderAfter;
     return;
   }
-  searchChild(0, order, match);
-  if (order != kZuzOrderAfter || m_count == 1) return answer();
+  if (m_count == 1 || placeOf(0) != kZuzOrderAfter) {
+    searchChild(0, order, match);
+    if (order != kZuzOrderAfter || m_count == 1) return answer();
+  }
   index = m_count - 1;
-  searchChild(m_count - 1, order, match);
-  if (order != kZuzOrderBefore) {
-    if (order != kZuzOrderEqual && order != kZuzOrderStop) index = leaf ? leaf->GetCount() : 0;
-    return answer();
+  const bool beforeLast = placeOf(m_count - 1) == kZuzOrderBefore;
+  if (!beforeLast || m_count == 2) {
+    searchChild(m_count - 1, order, match);
+    if (order != kZuzOrderBefore) {
+      if (order != kZuzOrderEqual && order != kZuzOrderStop) index = leaf ? leaf->GetCount() : 0;
+      return answer();
+    }
   }
   // Before the last subtree and after the first.
   order = kZuzOrderStop;
@@ -204,12 +232,18 @@ void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int
   if (m_count == 2) return answer();
   int32_t low = 1;
   int32_t high = m_count - 1;
+  int32_t probed = -1;
+  bool searched = false;
   while (low < high) {
     const int32_t middle = (low + high) / 2;
-    index = middle;
-    int32_t probeOrder = kZuzOrderStop;
-    int32_t probeMatch = kZuzOrderStop;
-    searchChild(middle, probeOrder, probeMatch);
+    probed = middle;
+    int32_t probeOrder = placeOf(middle);
+    searched = probeOrder == kZuzOrderStop;
+    if (searched) {
+      int32_t probeMatch = kZuzOrderStop;
+      index = middle;
+      searchChild(middle, probeOrder, probeMatch);
+    }
     if (probeOrder == kZuzOrderAfter) {
       low = middle + 1;
     } else if (probeOrder == kZuzOrderEqual) {
@@ -221,6 +255,13 @@ void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int
     } else {
       high = middle;
     }
+  }
+  // The place is where the last probed subtree's own search puts it.
+  if (!searched && probed >= 0) {
+    int32_t probeOrder = kZuzOrderStop;
+    int32_t probeMatch = kZuzOrderStop;
+    index = probed;
+    searchChild(probed, probeOrder, probeMatch);
   }
   answer();
 }
