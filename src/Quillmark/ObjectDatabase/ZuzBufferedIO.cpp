@@ -56,7 +56,12 @@ void CZuzContainerStream::ReadChunk(void* destination, uint32_t length) {
 
   // Bytes read by a position that also writes are not part of its run.
   auto copyFromBlock = [&](uint32_t count) {
-    CZuzBuffer* buffer = BufferForReading(position);
+    // A position standing in a loaded block reads on from it.
+    CZuzBuffer* buffer = position.GetBuffer();
+    if (buffer && buffer->GetOffset() == (position.GetMark() & ~(kBlock - 1)) && buffer->IsFullyValid())
+      CZuzBufferPool::Instance().Touch(buffer);
+    else
+      buffer = BufferForReading(position);
     const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
     position.CommitPendingRun();
     std::memcpy(out, buffer->Data() + inBlock, count);

@@ -174,21 +174,56 @@ void CZuzInode::SearchChild(int32_t slot, TZuzSwizzler<CZuzCollection>& leaf, CZ
   child->Search(leaf, key, index, order, match, nullptr);
 }
 
-int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key) {
+namespace {
+
+// The first (last) leaf below the node when every node on the way is in
+// memory, else null. Nothing is loaded, so nothing is purged meanwhile:
+// the pointers are borrowed from the counted child references that hold
+// them.
+CZuzCollection* LoadedEdgeLeaf(CZuzCollection* node, bool last) {
+  while (node && !node->IsLeaf()) {
+    if (node->GetClassID() != CZuzInode::kClassID) return nullptr;
+    auto* inner = static_cast<CZuzInode*>(node);
+    if (inner->GetCount() == 0) return nullptr;
+    node = inner->GetLoadedChild(last ? inner->GetCount() - 1 : 0);
+  }
+  return node;
+}
+
+}  // namespace
+
+void CZuzInode::GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection>& out) {
+  if (CZuzCollection* leaf = LoadedEdgeLeaf(GetLoadedChild(slot), last)) {
+    out = leaf;
+    return;
+  }
   TZuzSwizzler<CZuzCollection> child;
   GetChild(child, slot);
   if (!child) ZuzThrowError(kZuzErrNotDatabase);
-  TZuzSwizzler<CZuzCollection> edge;
-  child->GetFirstLeaf(edge);
-  if (!edge || edge->GetCount() == 0) return kZuzOrderStop;
+  if (last)
+    child->GetLastLeaf(out);
+  else
+    child->GetFirstLeaf(out);
+}
+
+int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key) {
+  auto compareEdge = [&](bool last, int32_t& order) {
+    order = kZuzOrderStop;
+    CZuzCollection* leaf = LoadedEdgeLeaf(GetLoadedChild(slot), last);
+    TZuzSwizzler<CZuzCollection> held;
+    if (!leaf) {
+      GetEdgeLeaf(slot, last, held);
+      leaf = held.Get();
+    }
+    if (!leaf || leaf->GetCount() == 0) return false;
+    key->Compare(leaf, last ? leaf->GetCount() - 1 : 0, order);
+    return true;
+  };
   int32_t order = kZuzOrderStop;
-  key->Compare(edge.Get(), 0, order);
+  if (!compareEdge(false, order)) return kZuzOrderStop;
   if (order == kZuzOrderBefore) return kZuzOrderBefore;
   if (order != kZuzOrderAfter) return kZuzOrderStop;
-  child->GetLastLeaf(edge);
-  if (!edge || edge->GetCount() == 0) return kZuzOrderStop;
-  order = kZuzOrderStop;
-  key->Compare(edge.Get(), edge->GetCount() - 1, order);
+  if (!compareEdge(true, order)) return kZuzOrderStop;
   return order == kZuzOrderAfter ? kZuzOrderAfter : kZuzOrderStop;
 }
 
