@@ -183,9 +183,7 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert) {
   if (!failed && m_entries > 0) {
     // Reverting takes objects out of the laundry while it is walked.
     std::vector<TZuzSwizzler<CZuzPersistBase>> objects;
-    objects.reserve(size_t(m_entries));
-    for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
-      for (int32_t i = 0; i < node->m_count; ++i) objects.emplace_back(node->m_entries[i].Get());
+    AppendLaundry(objects);
     for (auto& held : objects) {
       CZuzPersistBase& object = *held;
       if (revert) {
@@ -247,6 +245,12 @@ std::vector<CZuzPersistBase*> CZuzTransaction::GetLaundry() const {
   for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
     for (int32_t i = 0; i < node->m_count; ++i) objects.push_back(node->m_entries[i].Get());
   return objects;
+}
+
+void CZuzTransaction::AppendLaundry(std::vector<TZuzSwizzler<CZuzPersistBase>>& out) const {
+  out.reserve(out.size() + size_t(m_entries));
+  for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
+    for (int32_t i = 0; i < node->m_count; ++i) out.emplace_back(node->m_entries[i].Get());
 }
 
 bool CZuzTransaction::InLaundry(const CZuzPersistBase* object) const { return object && Holds(*object); }

@@ -84,6 +84,8 @@ class CZuzTransaction : public CZuzParent {
   CZuzTransaction* GetNextSibling() const { return m_nextSibling.Get(); }
   // The objects in the laundry, in laundry order.
   std::vector<CZuzPersistBase*> GetLaundry() const;
+  // Appends the objects in the laundry, in laundry order, holding each.
+  void AppendLaundry(std::vector<TZuzSwizzler<CZuzPersistBase>>& out) const;
   bool InLaundry(const CZuzPersistBase* object) const;
 
   // The transition byte for (change state, laundry mark, event).
