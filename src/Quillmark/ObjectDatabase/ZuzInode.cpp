@@ -197,6 +197,7 @@ void CZuzInode::GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection
     out = leaf;
     return;
   }
+  out.Clear();
   TZuzSwizzler<CZuzCollection> child;
   GetChild(child, slot);
   if (!child) ZuzThrowError(kZuzErrNotDatabase);
@@ -209,14 +210,12 @@ void CZuzInode::GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection
 int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key) {
   auto compareEdge = [&](bool last, int32_t& order) {
     order = kZuzOrderStop;
-    CZuzCollection* leaf = LoadedEdgeLeaf(GetLoadedChild(slot), last);
-    TZuzSwizzler<CZuzCollection> held;
-    if (!leaf) {
-      GetEdgeLeaf(slot, last, held);
-      leaf = held.Get();
-    }
+    // The leaf is held while the key compares: a comparison may allocate,
+    // and an allocation that fails purges.
+    TZuzSwizzler<CZuzCollection> leaf(LoadedEdgeLeaf(GetLoadedChild(slot), last));
+    if (!leaf) GetEdgeLeaf(slot, last, leaf);
     if (!leaf || leaf->GetCount() == 0) return false;
-    key->Compare(leaf, last ? leaf->GetCount() - 1 : 0, order);
+    key->Compare(leaf.Get(), last ? leaf->GetCount() - 1 : 0, order);
     return true;
   };
   int32_t order = kZuzOrderStop;
