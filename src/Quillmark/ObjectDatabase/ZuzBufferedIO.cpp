@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -56,7 +57,12 @@ void CZuzContainerStream::ReadChunk(void* destination, uint32_t length) {
 
   // Bytes read by a position that also writes are not part of its run.
   auto copyFromBlock = [&](uint32_t count) {
-    CZuzBuffer* buffer = BufferForReading(position);
+    // A position standing in a loaded block reads on from it.
+    CZuzBuffer* buffer = position.GetBuffer();
+    if (buffer && buffer->GetOffset() == (position.GetMark() & ~(kBlock - 1)) && buffer->IsFullyValid())
+      CZuzBufferPool::Instance().Touch(buffer);
+    else
+      buffer = BufferForReading(position);
     const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
     position.CommitPendingRun();
     std::memcpy(out, buffer->Data() + inBlock, count);
@@ -147,26 +153,28 @@ void CZuzContainerStream::CompleteUnits(CZuzIOState&, CZuzBuffer& buffer, uint32
 // ---- the stream's buffers ---------------------------------------------------
 
 CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
-  for (CZuzBuffer* buffer = m_buffers; buffer && buffer->m_offset <= offset; buffer = buffer->m_streamNext)
-    if (buffer->m_offset == offset) return buffer;
-  return nullptr;
+  const auto found = m_bufferIndex.find(offset);
+  return found == m_bufferIndex.end() ? nullptr : found->second;
 }
 
 void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
+  const auto [at, inserted] = m_bufferIndex.emplace(buffer->m_offset, buffer);
+  if (!inserted) ZuzThrowError(kZuzErrLimit);
+  // The list stays in offset order: the buffer goes behind the one before
+  // it in the index.
   CZuzBuffer** link = &m_buffers;
-  while (*link && (*link)->m_offset < buffer->m_offset) link = &(*link)->m_streamNext;
+  if (at != m_bufferIndex.begin()) link = &std::prev(at)->second->m_streamNext;
   buffer->m_streamNext = *link;
   *link = buffer;
 }
 
 void CZuzContainerStream::RemoveBuffer(CZuzBuffer* buffer) {
-  for (CZuzBuffer** link = &m_buffers; *link; link = &(*link)->m_streamNext) {
-    if (*link == buffer) {
-      *link = buffer->m_streamNext;
-      buffer->m_streamNext = nullptr;
-      return;
-    }
-  }
+  const auto at = m_bufferIndex.find(buffer->m_offset);
+  if (at == m_bufferIndex.end() || at->second != buffer) return;
+  CZuzBuffer** link = at == m_bufferIndex.begin() ? &m_buffers : &std::prev(at)->second->m_streamNext;
+  m_bufferIndex.erase(at);
+  if (*link == buffer) *link = buffer->m_streamNext;
+  buffer->m_streamNext = nullptr;
 }
 
 CZuzBuffer* CZuzContainerStream::BufferForReading(CZuzIOState& position) {

@@ -356,8 +356,17 @@ class CZuzClass : public CZuzNode {
   static uint32_t ChooseIndex(CZuzDatabaseBase* database, uint32_t classID, CZuzKeyBase* key,
                               CZuzTagList& tags, int16_t& slot, bool& scan);
   // Places the iterator on the tree serving the walk's current class;
-  // false when nothing was placed there.
+  // a deep walk goes on into the subclasses (backwards before the class
+  // itself, forwards when the class placed nothing), leaving the walk on
+  // the class that placed it. False when nothing was placed.
   static bool PlaceIterator(CZuzIndexIterator& iterator);
+  // Places the iterator on the tree serving the walk's current class
+  // alone; false when nothing was placed there.
+  static bool PlaceOnClass(CZuzIndexIterator& iterator);
+  // Tries the subclasses of record n of the node, in the iterator's
+  // placing direction, through the iterator's SeekClass (which places it
+  // deeply on each); true when one of them placed it.
+  static bool PlaceInSubclasses(CZuzClass* node, CZuzIndexIterator& iterator, int32_t n);
   // The class-search step of GetClassPosition (context: the position
   // state): non-zero when the visited record has a slot from 1 on of the
   // state's index class owned by the state's owner.

@@ -228,6 +228,51 @@ uint32_t CZuzClass::GetClassPosition(CZuzDatabaseBase* database, uint32_t classI
 // ---- placing iterators -------------------------------------------------------------------------------------
 
 bool CZuzClass::PlaceIterator(CZuzIndexIterator& iterator) {
+  if (!iterator.IsDeeply()) return PlaceOnClass(iterator);
+  CZuzDatabaseBase* database = iterator.GetIndexRecord().database;
+  const uint32_t classID = iterator.GetWalk().Top();
+  auto subclasses = [&]() {
+    TZuzSwizzler<CZuzClass> node;
+    int32_t n = -1;
+    CZuzObjectGuard read(nullptr, 1);
+    FindEntry(node, database, classID, n, &read);
+    return node && PlaceInSubclasses(node.Get(), iterator, n);
+  };
+  // Backwards the subclasses come before the class, so that the order is
+  // the exact reverse of the forward one.
+  const bool backward = iterator.GetPlacementDirection() < 0;
+  if (backward && subclasses()) return true;
+  // A subclass tried last leaves the walk below the class.
+  while (iterator.GetWalk().Top() != classID && iterator.GetWalk().GetDepth() > 1) iterator.GetWalk().Pop();
+  if (PlaceOnClass(iterator)) return true;
+  if (!backward && subclasses()) return true;
+  while (iterator.GetWalk().Top() != classID && iterator.GetWalk().GetDepth() > 1) iterator.GetWalk().Pop();
+  return false;
+}
+
+bool CZuzClass::PlaceInSubclasses(CZuzClass* node, CZuzIndexIterator& iterator, int32_t n) {
+  if (!node || n < 0 || n >= node->GetCount() || !node->GetRecord(n).HasSubclasses()) return false;
+  const uint32_t parentID = uint32_t(node->GetRecord(n).id);
+  CZuzDatabaseBase* database = iterator.GetIndexRecord().database;
+  // The list is read first: placing may change the catalogue.
+  std::vector<uint32_t> classes;
+  GetSubclasses(database, parentID, classes);
+  if (iterator.GetPlacementDirection() < 0) std::reverse(classes.begin(), classes.end());
+  for (const uint32_t subclassID : classes) {
+    TZuzSwizzler<CZuzClass> subclass;
+    int32_t k = -1;
+    CZuzObjectGuard read(nullptr, 1);
+    FindEntry(subclass, database, subclassID, k, &read);
+    if (!subclass) continue;
+    const CZuzClassFocus focus(subclassID);
+    if (CZuzIndexIterator::SeekClass(subclass.Get(), k, int32_t(parentID),
+                                     reinterpret_cast<intptr_t>(&iterator)))
+      return true;
+  }
+  return false;
+}
+
+bool CZuzClass::PlaceOnClass(CZuzIndexIterator& iterator) {
   CZuzDatabaseBase* database = iterator.GetIndexRecord().database;
   const uint32_t classID = iterator.GetWalk().Top();
   TZuzSwizzler<CZuzClass> node;
@@ -276,7 +321,7 @@ bool CZuzClass::PlaceIterator(CZuzIndexIterator& iterator) {
 
 int32_t CZuzClass::PlaceNextClass(CZuzPersistBase*, int32_t, int32_t, intptr_t context) {
   auto* iterator = reinterpret_cast<CZuzIndexIterator*>(context);
-  return iterator && PlaceIterator(*iterator) ? 1 : 0;
+  return iterator && PlaceOnClass(*iterator) ? 1 : 0;
 }
 
 // ---- the one-shot search ----------------------------------------------------------------------------------

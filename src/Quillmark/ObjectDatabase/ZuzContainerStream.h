@@ -18,6 +18,7 @@
 
 #include "ZuzStream.h"
 
+#include <map>
 #include <string>
 
 class CZuzBuffer;
@@ -169,4 +170,6 @@ class CZuzContainerStream : public CZuzStream {
   uint32_t m_committedLength = 0;
   ListLevel m_levels[kMaxListLevels];
   CZuzBuffer* m_buffers = nullptr;
+  // The same buffers by offset, for finding one and its place in the list.
+  std::map<uint32_t, CZuzBuffer*> m_bufferIndex;
 };

@@ -61,7 +61,7 @@ class CZuzReuseSuspension {
 
 void GatherLaundry(CZuzTransaction* transaction, std::vector<TZuzSwizzler<CZuzPersistBase>>& out) {
   for (; transaction; transaction = transaction->GetNextSibling()) {
-    for (CZuzPersistBase* object : transaction->GetLaundry()) out.emplace_back(object);
+    transaction->AppendLaundry(out);
     GatherLaundry(transaction->GetFirstChild(), out);
   }
 }

@@ -7,7 +7,9 @@
 #include "ZuzJournal.h"
 #include "ZuzTextEnv.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,7 @@ uint32_t CZuzFileStream::ReadFileLength() {
 
 void CZuzFileStream::Open(uint32_t access) {
   Close();
+  ForgetWindow();
   SetReadOnly(!(access & kZuzAccessWrite));
   CZuzJournal::RecoverBeside(GetPath() ? GetPath() : u"");
   m_rollbackPending = false;
@@ -59,6 +62,7 @@ void CZuzFileStream::CreateFile() {
 }
 
 void CZuzFileStream::Close() {
+  ForgetWindow();
   if (!IsOpen()) return;
   if (m_journal) AbortCommit();
   CZuzContainerStream::Close();
@@ -80,6 +84,7 @@ uint32_t CZuzFileStream::GetPhysicalLength() {
 }
 
 void CZuzFileStream::ResizeStorage(uint32_t length) {
+  ForgetWindow();
   if (!IsOpen()) ZuzThrowSystemError(EBADF, kZuzMsgSetLengthFailed);
   if (m_journal)
     m_journal->Resize(length);
@@ -87,14 +92,45 @@ void CZuzFileStream::ResizeStorage(uint32_t length) {
     ZuzThrowSystemError(errno, kZuzMsgSetLengthFailed);
 }
 
+namespace {
+
+// The read-ahead window, and the largest read it serves.
+constexpr uint32_t kWindowSize = 128 * 1024;
+constexpr uint32_t kWindowedRead = 8 * 1024;
+constexpr uint32_t kWindowAlign = 4096;
+
+}  // namespace
+
+bool CZuzFileStream::ReadFromWindow(void* destination, uint64_t offset, uint32_t length) {
+  if (length > kWindowedRead) return false;
+  const auto inWindow = [&] {
+    return m_windowLength > 0 && offset >= m_windowStart && offset + length <= m_windowStart + m_windowLength;
+  };
+  if (!inWindow()) {
+    m_windowLength = 0;
+    const uint64_t fileLength = ReadFileLength();
+    const uint64_t start = offset - offset % kWindowAlign;
+    if (offset + length > fileLength) return false;
+    const uint32_t count = uint32_t(std::min<uint64_t>(kWindowSize, fileLength - start));
+    m_window.resize(kWindowSize);
+    ZuzReadAll(m_descriptor, m_window.data(), start, count, kZuzMsgReadFailed);
+    m_windowStart = start;
+    m_windowLength = count;
+    if (!inWindow()) return false;
+  }
+  std::memcpy(destination, m_window.data() + (offset - m_windowStart), length);
+  return true;
+}
+
 void CZuzFileStream::ReadAt(void* destination, uint64_t offset, uint32_t length) {
   if (m_journal)
     m_journal->Read(destination, offset, length);
-  else
+  else if (!ReadFromWindow(destination, offset, length))
     ZuzReadAll(m_descriptor, destination, offset, length, kZuzMsgReadFailed);
 }
 
 void CZuzFileStream::WriteAt(const void* source, uint64_t offset, uint32_t length) {
+  ForgetWindow();
   if (m_descriptor < 0) ZuzThrowSystemError(EBADF, kZuzMsgWriteFailed);
   if (IsReadOnly()) ZuzThrowSystemError(EBADF, kZuzMsgWriteFailed);
   if (m_journal)
@@ -110,6 +146,7 @@ std::string CZuzFileStream::NativePath() const {
 }
 
 void CZuzFileStream::BeginCommit() {
+  ForgetWindow();
   if (m_journal) return;
   if (!IsOpen() || IsReadOnly()) ZuzThrowSystemError(!IsOpen() ? EBADF : EACCES, kZuzMsgWriteFailed);
   if (m_rollbackPending) {
@@ -123,6 +160,7 @@ void CZuzFileStream::BeginCommit() {
 }
 
 void CZuzFileStream::EndCommit() {
+  ForgetWindow();
   if (!m_journal) return;
   int unsynced = 0;
   try {
@@ -143,6 +181,7 @@ void CZuzFileStream::AbortCommit() {
 }
 
 void CZuzFileStream::RollBackCommit() {
+  ForgetWindow();
   const uint32_t committed = uint32_t(m_journal->GetCommittedLength());
   DropBuffers();
   try {

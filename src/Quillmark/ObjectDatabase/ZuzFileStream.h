@@ -7,6 +7,7 @@
 #include "ZuzContainerStream.h"
 
 #include <memory>
+#include <vector>
 #include <string>
 
 class CZuzJournal;
@@ -79,6 +80,14 @@ class CZuzFileStream : public CZuzContainerStream {
   // Rolls the journal back after a failed commit and resets the stream.
   void RollBackCommit();
 
+  // Read-ahead outside commits: small reads are served from a window of
+  // the file read at once, forgotten at any write, resize or commit.
+  bool ReadFromWindow(void* destination, uint64_t offset, uint32_t length);
+  void ForgetWindow() { m_windowLength = 0; }
+
+  std::vector<uint8_t> m_window;
+  uint64_t m_windowStart = 0;
+  uint32_t m_windowLength = 0;
   std::unique_ptr<CZuzJournal> m_journal;
   // A rollback failed: the journal stays for the next commit or open.
   bool m_rollbackPending = false;

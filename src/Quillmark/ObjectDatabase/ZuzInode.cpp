@@ -174,6 +174,58 @@ void CZuzInode::SearchChild(int32_t slot, TZuzSwizzler<CZuzCollection>& leaf, CZ
   child->Search(leaf, key, index, order, match, nullptr);
 }
 
+namespace {
+
+// The first (last) leaf below the node when every node on the way is in
+// memory, else null. Nothing is loaded, so nothing is purged meanwhile:
+// the pointers are borrowed from the counted child references that hold
+// them.
+CZuzCollection* LoadedEdgeLeaf(CZuzCollection* node, bool last) {
+  while (node && !node->IsLeaf()) {
+    if (node->GetClassID() != CZuzInode::kClassID) return nullptr;
+    auto* inner = static_cast<CZuzInode*>(node);
+    if (inner->GetCount() == 0) return nullptr;
+    node = inner->GetLoadedChild(last ? inner->GetCount() - 1 : 0);
+  }
+  return node;
+}
+
+}  // namespace
+
+void CZuzInode::GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection>& out) {
+  if (CZuzCollection* leaf = LoadedEdgeLeaf(GetLoadedChild(slot), last)) {
+    out = leaf;
+    return;
+  }
+  out.Clear();
+  TZuzSwizzler<CZuzCollection> child;
+  GetChild(child, slot);
+  if (!child) ZuzThrowError(kZuzErrNotDatabase);
+  if (last)
+    child->GetLastLeaf(out);
+  else
+    child->GetFirstLeaf(out);
+}
+
+int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key) {
+  auto compareEdge = [&](bool last, int32_t& order) {
+    order = kZuzOrderStop;
+    // The leaf is held while the key compares: a comparison may allocate,
+    // and an allocation that fails purges.
+    TZuzSwizzler<CZuzCollection> leaf(LoadedEdgeLeaf(GetLoadedChild(slot), last));
+    if (!leaf) GetEdgeLeaf(slot, last, leaf);
+    if (!leaf || leaf->GetCount() == 0) return false;
+    key->Compare(leaf.Get(), last ? leaf->GetCount() - 1 : 0, order);
+    return true;
+  };
+  int32_t order = kZuzOrderStop;
+  if (!compareEdge(false, order)) return kZuzOrderStop;
+  if (order == kZuzOrderBefore) return kZuzOrderBefore;
+  if (order != kZuzOrderAfter) return kZuzOrderStop;
+  if (!compareEdge(true, order)) return kZuzOrderStop;
+  return order == kZuzOrderAfter ? kZuzOrderAfter : kZuzOrderStop;
+}
+
 void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index, int32_t& order,
                        int32_t& match, CZuzObjectGuard* guard) {
   const CZuzTempRef self(this);
@@ -182,6 +234,11 @@ void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int
   auto searchChild = [&](int32_t slot, int32_t& childOrder, int32_t& childMatch) {
     SearchChild(slot, leaf, key, index, childOrder, childMatch);
   };
+  // Where the key lies against a child's subtree: after its last entry,
+  // before its first, or (Stop) within it or not known. A subtree is
+  // searched only where the key may lie within it: the edges of the
+  // others decide as their whole search would.
+  auto placeOf = [&](int32_t slot) { return key ? PlaceOfKey(slot, key) : kZuzOrderStop; };
   auto answer = [&] {
     if (guard && leaf) guard->Attach(leaf.Get());
   };
@@ -190,13 +247,18 @@ void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int
     match = kZuzOrderAfter;
     return;
   }
-  searchChild(0, order, match);
-  if (order != kZuzOrderAfter || m_count == 1) return answer();
+  if (m_count == 1 || placeOf(0) != kZuzOrderAfter) {
+    searchChild(0, order, match);
+    if (order != kZuzOrderAfter || m_count == 1) return answer();
+  }
   index = m_count - 1;
-  searchChild(m_count - 1, order, match);
-  if (order != kZuzOrderBefore) {
-    if (order != kZuzOrderEqual && order != kZuzOrderStop) index = leaf ? leaf->GetCount() : 0;
-    return answer();
+  const bool beforeLast = placeOf(m_count - 1) == kZuzOrderBefore;
+  if (!beforeLast || m_count == 2) {
+    searchChild(m_count - 1, order, match);
+    if (order != kZuzOrderBefore) {
+      if (order != kZuzOrderEqual && order != kZuzOrderStop) index = leaf ? leaf->GetCount() : 0;
+      return answer();
+    }
   }
   // Before the last subtree and after the first.
   order = kZuzOrderStop;
@@ -204,12 +266,18 @@ void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int
   if (m_count == 2) return answer();
   int32_t low = 1;
   int32_t high = m_count - 1;
+  int32_t probed = -1;
+  bool searched = false;
   while (low < high) {
     const int32_t middle = (low + high) / 2;
-    index = middle;
-    int32_t probeOrder = kZuzOrderStop;
-    int32_t probeMatch = kZuzOrderStop;
-    searchChild(middle, probeOrder, probeMatch);
+    probed = middle;
+    int32_t probeOrder = placeOf(middle);
+    searched = probeOrder == kZuzOrderStop;
+    if (searched) {
+      int32_t probeMatch = kZuzOrderStop;
+      index = middle;
+      searchChild(middle, probeOrder, probeMatch);
+    }
     if (probeOrder == kZuzOrderAfter) {
       low = middle + 1;
     } else if (probeOrder == kZuzOrderEqual) {
@@ -221,6 +289,13 @@ void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int
     } else {
       high = middle;
     }
+  }
+  // The place is where the last probed subtree's own search puts it.
+  if (!searched && probed >= 0) {
+    int32_t probeOrder = kZuzOrderStop;
+    int32_t probeMatch = kZuzOrderStop;
+    index = probed;
+    searchChild(probed, probeOrder, probeMatch);
   }
   answer();
 }

@@ -155,6 +155,12 @@ class CZuzInode : public CZuzTnode {
   // outputs and no guard.
   void SearchChild(int32_t slot, TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index,
                    int32_t& order, int32_t& match);
+  // Where the key lies against child i's subtree, from the subtree's
+  // first and last entries: kZuzOrderAfter after the last, kZuzOrderBefore
+  // before the first, kZuzOrderStop within it (or not known).
+  int32_t PlaceOfKey(int32_t slot, CZuzKeyBase* key);
+  // The first (last) leaf of child i's subtree, loaded as needed.
+  void GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection>& out);
   // The purge offer: the children from the purge cursor round once, then,
   // at purge level 2 when all went, the node itself.
   bool PurgeChildren(CZuzSwizzlerBase& holder, bool& continueFlag);

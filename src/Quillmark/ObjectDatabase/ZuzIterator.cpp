@@ -598,6 +598,16 @@ uint32_t CZuzIndexIterator::GetWalkClass() const {
   return m_walk.Top();
 }
 
+int32_t CZuzIndexIterator::SeekClass(CZuzPersistBase* node, int32_t n, int32_t parentID, intptr_t context) {
+  auto* iterator = reinterpret_cast<CZuzIndexIterator*>(context);
+  auto* classNode = dynamic_cast<CZuzClass*>(node);
+  if (!iterator || !classNode || n < 0 || n >= classNode->GetCount()) return 0;
+  CZuzClassWalk& walk = iterator->m_walk;
+  while (walk.GetDepth() > 1 && walk.Top() != uint32_t(parentID)) walk.Pop();
+  walk.Push(uint32_t(classNode->GetRecord(n).id));
+  return CZuzClass::PlaceIterator(*iterator) ? 1 : 0;
+}
+
 void CZuzIndexIterator::SetReadDatabase(CZuzDatabaseBase* database) { m_database = database; }
 
 void CZuzIndexIterator::PlaceInTree(CZuzCollection* root, bool scan, bool forward) {
@@ -631,13 +641,10 @@ void CZuzIndexIterator::Reset() {
   m_hasCurrent = 0;
   if (database && m_classID != 0) {
     const CZuzDatabaseFocus databaseFocus(FocusDatabase());
-    // Backwards a deep walk begins with the last class of the order.
-    if (!m_forward && m_deeply) CZuzClass::DescendToLast(database, m_walk);
+    // A deep walk finds its first class through the subclasses (backwards
+    // the last class of the order comes first).
     m_placing = m_forward ? 1 : -1;
-    bool placed = CZuzClass::PlaceIterator(*this);
-    if (!placed && m_deeply)
-      placed = CZuzClass::NextClass(database, m_walk, m_forward != 0, 0, CZuzClass::PlaceNextClass,
-                                    reinterpret_cast<intptr_t>(this)) != 0;
+    CZuzClass::PlaceIterator(*this);
   }
   if (!m_node) {
     m_scan = 0;

@@ -225,6 +225,11 @@ class CZuzIndexIterator : public CZuzIteratorATL {
   void SetClassFilter(uint32_t classID);
   // The class the filter admits, else the walk's current class.
   uint32_t GetWalkClass() const;
+  // The per-subclass step of the catalogue's subclass placing (context:
+  // the iterator): brings the class walk back to the parent class, goes
+  // down to the class of record n of the node and places the iterator
+  // there (deeply); non-zero when it stands in a tree.
+  static int32_t SeekClass(CZuzPersistBase* node, int32_t n, int32_t parentID, intptr_t context);
   // Stands in the tree at the entry the scan flag asks for: the edge in
   // the direction, or (without scan) where the key search puts it.
   void PlaceInTree(CZuzCollection* root, bool scan, bool forward);

@@ -5,9 +5,14 @@
 #include "ZuzChore.h"
 #include "ZuzError.h"
 
+#include <sys/mman.h>
+
 #include <cassert>
 #include <climits>
+#include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -25,6 +30,76 @@ std::new_handler gPreviousHandler = nullptr;
 thread_local size_t tRequested = 0;
 
 int32_t Clamp(size_t size) { return size > size_t(INT32_MAX) ? INT32_MAX : int32_t(size); }
+
+// Small persistent objects come from size classes of 16 bytes carved from
+// large chunks, each class with its own list of freed blocks: millions of
+// objects and nodes are made and dropped in a large commit or visit, and
+// the general heap spends far longer on each. The lists are per thread
+// (a block freed on another thread joins that thread's list); chunks are
+// kept for the process's life.
+constexpr size_t kSlabGrain = 16;
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every block comes from the heap, which
+// checks it.
+constexpr size_t kSlabLargest = 0;
+#else
+constexpr size_t kSlabLargest = 4096;
+#endif
+// Chunks are huge pages where the system has them: a first touch of
+// fresh memory costs a page fault for every 4 KiB otherwise.
+constexpr size_t kSlabChunk = size_t(2) << 20;
+
+struct SFreeBlock {
+  SFreeBlock* next;
+};
+
+struct SSlabs {
+  SFreeBlock* free[kSlabLargest / kSlabGrain + 1] = {};
+  uint8_t* bump = nullptr;
+  size_t left = 0;
+};
+
+thread_local SSlabs tSlabs;
+
+// Every chunk stays reachable, so that leak checks see none.
+std::mutex gChunkLock;
+std::vector<void*>* gChunks = nullptr;
+
+size_t SlabClass(size_t size) { return (size + kSlabGrain - 1) / kSlabGrain - 1; }
+
+void* SlabAllocate(size_t size) {
+  const size_t index = SlabClass(size);
+  SSlabs& slabs = tSlabs;
+  if (SFreeBlock* block = slabs.free[index]) {
+    slabs.free[index] = block->next;
+    return block;
+  }
+  const size_t rounded = (index + 1) * kSlabGrain;
+  if (slabs.left < rounded) {
+    void* chunk = std::aligned_alloc(kSlabChunk, kSlabChunk);
+    if (!chunk) return nullptr;
+    madvise(chunk, kSlabChunk, MADV_HUGEPAGE);
+    {
+      const std::lock_guard<std::mutex> lock(gChunkLock);
+      if (!gChunks) gChunks = new std::vector<void*>;
+      gChunks->push_back(chunk);
+    }
+    slabs.bump = static_cast<uint8_t*>(chunk);
+    slabs.left = kSlabChunk;
+  }
+  void* block = slabs.bump;
+  slabs.bump += rounded;
+  slabs.left -= rounded;
+  return block;
+}
+
+void SlabFree(void* block, size_t size) {
+  SSlabs& slabs = tSlabs;
+  auto* freed = static_cast<SFreeBlock*>(block);
+  const size_t index = SlabClass(size);
+  freed->next = slabs.free[index];
+  slabs.free[index] = freed;
+}
 
 void PurgeExcess() {
   // A budget of 0 turns purging off.
@@ -106,7 +181,7 @@ void* ZuzAllocate(size_t size) {
     if (gBudget != 0 && int64_t(gInUse.load()) + int64_t(size) > int64_t(gBudget) - gReserve)
       ZuzPurge(Clamp(size));
     tRequested = size;
-    void* block = ::operator new(size, std::nothrow);
+    void* block = size != 0 && size <= kSlabLargest ? SlabAllocate(size) : ::operator new(size, std::nothrow);
     tRequested = 0;
     if (block) {
       gInUse.fetch_add(Clamp(size));
@@ -121,7 +196,10 @@ void* ZuzAllocate(size_t size) {
 
 void ZuzFree(void* block, size_t size) {
   if (!block) return;
-  ::operator delete(block);
+  if (size != 0 && size <= kSlabLargest)
+    SlabFree(block, size);
+  else
+    ::operator delete(block);
   gInUse.fetch_sub(Clamp(size));
 }
 

@@ -54,6 +54,7 @@ class CZuzSelect;
 class CZuzStream;
 class CZuzString;
 class CZuzTagList;
+class CZuzTransaction;
 
 // Change states and events.
 inline constexpr int32_t kZuzClean = 0;
@@ -255,6 +256,7 @@ class CZuzPersistBase : public CZuzParent, public CZuzRelatedObject {
  private:
   friend class CZuzObjectGuard;
   friend class CZuzBusyScope;
+  friend class CZuzTransaction;
 
   // The members of the object's class (never null after registration).
   CZuzRecordMember& Members();
@@ -265,6 +267,12 @@ class CZuzPersistBase : public CZuzParent, public CZuzRelatedObject {
   uint32_t m_version = 1;
   uint32_t m_mark = 0;
   uint16_t m_flags = kZuzNewFlags;
+  // In memory only: the object was counted out of its laundry's dirty
+  // objects by a failed commit pass.
+  bool m_countedOut = false;
+  // In memory only: the transaction whose laundry holds the object (one
+  // at a time; a second laundry keeps its own list).
+  CZuzTransaction* m_laundry = nullptr;
 };
 
 // The persistent object with the COM face: AddRef and Release count the same

@@ -91,7 +91,8 @@ bool CZuzSetValue::Add(CZuzPersistBase* object) {
       ownerDatabase)
     ownerDatabase->AddObject(*object, false, nullptr);
   if (m_rootRef.indexClass & kSelfFilledBit) {
-    // The elements report their values themselves (none does here).
+    // The element reports its values itself.
+    object->EnumerateIndexValues(AddIndexValue, m_order, this);
     ++m_count;
     MarkOwnerChanged(kZuzChanged);
     return false;
@@ -122,6 +123,64 @@ bool CZuzSetValue::Add(CZuzPersistBase* object) {
   MarkOwnerChanged(kZuzChanged);
   ++m_count;
   return true;
+}
+
+namespace {
+
+// The root (created when asked) and the key of a value an element of a
+// self-filled set reports; false when either is missing.
+bool ReportedKey(CZuzSetValue& set, CZuzPersistBase& element, void* value, int32_t type, bool create,
+                 TZuzSwizzler<CZuzCollection>& root, TZuzSwizzler<CZuzKeyBase>& key) {
+  set.GetRoot(root, create);
+  if (!root) return false;
+  CZuzCollection::MakeIndexKey(key, set.GetOwnerDatabase(), set.GetIndexClass(), &element, value,
+                               reinterpret_cast<void*>(intptr_t(type)));
+  return !key.IsNull();
+}
+
+}  // namespace
+
+void CZuzSetValue::AddIndexValue(void* element, void* value, int32_t type, void* context) {
+  auto* set = static_cast<CZuzSetValue*>(context);
+  auto* object = static_cast<CZuzPersistBase*>(element);
+  if (!set || !object) return;
+  const CSetFocus focus(*set);
+  TZuzSwizzler<CZuzCollection> root;
+  TZuzSwizzler<CZuzKeyBase> key;
+  if (!ReportedKey(*set, *object, value, type, true, root, key)) return;
+  TZuzSwizzler<CZuzCollection> leaf;
+  int32_t index = 0;
+  int32_t order = kZuzOrderStop;
+  int32_t match = kZuzOrderStop;
+  root->Search(leaf, key.Get(), index, order, match, nullptr);
+  if (order == kZuzOrderEqual) return;
+  if (!leaf) {
+    leaf = root;
+    index = 0;
+  }
+  CZuzIndex record = set->MakeIndexRecord();
+  {
+    CZuzObjectGuard write(leaf.Get());
+    leaf->InsertObject(record, index, object);
+  }
+  set->MarkOwnerChanged(kZuzChanged);
+}
+
+void CZuzSetValue::RemoveIndexValue(void* element, void* value, int32_t type, void* context) {
+  auto* set = static_cast<CZuzSetValue*>(context);
+  auto* object = static_cast<CZuzPersistBase*>(element);
+  if (!set || !object) return;
+  const CSetFocus focus(*set);
+  TZuzSwizzler<CZuzCollection> root;
+  TZuzSwizzler<CZuzKeyBase> key;
+  if (!ReportedKey(*set, *object, value, type, false, root, key)) return;
+  TZuzSwizzler<CZuzCollection> leaf;
+  int32_t index = 0;
+  root->Find(leaf, key.Get(), index, nullptr);
+  if (!leaf) return;
+  CZuzIndex record = set->MakeIndexRecord();
+  leaf->RemoveObjectAt(record, index, object);
+  set->MarkOwnerChanged(kZuzChanged);
 }
 
 bool CZuzSetValue::AddByID(int32_t id, bool mustLoad) {
@@ -170,6 +229,8 @@ bool CZuzSetValue::Remove(CZuzPersistBase* object) {
   const TZuzSwizzler<CZuzPersistBase> hold(object);
   if (m_rootRef.indexClass & kSelfFilledBit) {
     CZuzObjectGuard write(m_owner);
+    const CSetFocus focus(*this);
+    object->EnumerateIndexValues(RemoveIndexValue, m_order, this);
     if (m_count > 0) --m_count;
     return false;
   }

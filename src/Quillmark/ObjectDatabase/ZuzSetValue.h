@@ -181,6 +181,14 @@ class CZuzSetValue {
   // Drops the root node from memory (read again from the mark).
   bool Unload();
 
+  // ---- self-filled index classes (bit 13) ------------------------------------------------
+  // The callbacks an element reports its values to (element, value, value
+  // type, set value): the entry for the element goes in at its key's place
+  // unless an equal one is there; the equal entry leaves. Either marks the
+  // owner changed.
+  static void AddIndexValue(void* element, void* value, int32_t type, void* set);
+  static void RemoveIndexValue(void* element, void* value, int32_t type, void* set);
+
   // ---- callbacks set at start-up by the set code -------------------------------------
   static ZuzSetCallbackProc addCallback;
   static ZuzSetCallbackProc removeCallback;

@@ -78,10 +78,44 @@ void CZuzTransaction::RecordChange(CZuzPersistBase& object, int32_t event) {
   }
 }
 
+bool CZuzTransaction::Holds(const CZuzPersistBase& object) const {
+  return object.m_laundry == this || (!m_inLaundry.empty() && m_inLaundry.count(&object) != 0);
+}
+
+bool CZuzTransaction::IsCountedOut(const CZuzPersistBase& object) const {
+  if (object.m_laundry == this) return object.m_countedOut;
+  return m_countedOut.count(&object) != 0;
+}
+
+void CZuzTransaction::SetCountedOut(CZuzPersistBase& object, bool countedOut) {
+  if (object.m_laundry == this)
+    object.m_countedOut = countedOut;
+  else if (countedOut)
+    m_countedOut.insert(&object);
+  else
+    m_countedOut.erase(&object);
+}
+
+void CZuzTransaction::ForgetMarks() {
+  for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
+    for (int32_t i = 0; i < node->m_count; ++i)
+      if (CZuzPersistBase* object = node->m_entries[i].Get())
+        if (object->m_laundry == this) {
+          object->m_laundry = nullptr;
+          object->m_countedOut = false;
+        }
+  m_inLaundry.clear();
+  m_countedOut.clear();
+  m_entries = 0;
+}
+
 void CZuzTransaction::PutIntoLaundry(CZuzPersistBase& object) {
-  if (m_inLaundry.count(&object)) {
+  if (Holds(object)) {
     // Changed again after a failed pass counted it out.
-    if (m_countedOut.erase(&object) && m_database) m_database->CountDirty(1);
+    if (IsCountedOut(object)) {
+      SetCountedOut(object, false);
+      if (m_database) m_database->CountDirty(1);
+    }
     return;
   }
   // New entries go behind the last one, so the laundry keeps the order in
@@ -100,13 +134,27 @@ void CZuzTransaction::PutIntoLaundry(CZuzPersistBase& object) {
   }
   m_tail = node;
   node->m_entries[node->m_count++] = &object;
-  m_inLaundry.insert(&object);
+  if (!object.m_laundry) {
+    object.m_laundry = this;
+    object.m_countedOut = false;
+  } else {
+    m_inLaundry.insert(&object);
+  }
+  ++m_entries;
   if (m_database) m_database->CountDirty(1);
 }
 
 bool CZuzTransaction::TakeOutOfLaundry(CZuzPersistBase& object) {
-  if (!m_inLaundry.erase(&object)) return false;
-  const bool countedOut = m_countedOut.erase(&object) != 0;
+  if (!Holds(object)) return false;
+  const bool countedOut = IsCountedOut(object);
+  if (object.m_laundry == this) {
+    object.m_laundry = nullptr;
+    object.m_countedOut = false;
+  } else {
+    m_inLaundry.erase(&object);
+    m_countedOut.erase(&object);
+  }
+  --m_entries;
   TZuzSwizzler<CZuzLaundry>* link = &m_laundry;
   for (CZuzLaundry* node = m_laundry.Get(); node; link = &node->m_next, node = node->GetNextNode()) {
     for (int32_t i = 0; i < node->m_count; ++i) {
@@ -132,10 +180,10 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert) {
   bool failed = false;
   for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
     if (!child->Process(stream, context, revert)) failed = true;
-  if (!failed && !m_inLaundry.empty()) {
+  if (!failed && m_entries > 0) {
     // Reverting takes objects out of the laundry while it is walked.
     std::vector<TZuzSwizzler<CZuzPersistBase>> objects;
-    for (CZuzPersistBase* object : GetLaundry()) objects.emplace_back(object);
+    AppendLaundry(objects);
     for (auto& held : objects) {
       CZuzPersistBase& object = *held;
       if (revert) {
@@ -158,13 +206,13 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert) {
 }
 
 void CZuzTransaction::CountOut(const CZuzPersistBase& object) {
-  if (m_inLaundry.count(&object) && m_countedOut.insert(&object).second && m_database)
-    m_database->CountDirty(-1);
+  if (!Holds(object) || IsCountedOut(object)) return;
+  SetCountedOut(const_cast<CZuzPersistBase&>(object), true);
+  if (m_database) m_database->CountDirty(-1);
 }
 
 void CZuzTransaction::ClearLaundry() {
-  m_inLaundry.clear();
-  m_countedOut.clear();
+  ForgetMarks();
   m_tail = nullptr;
   m_laundry.Clear();
 }
@@ -199,6 +247,10 @@ std::vector<CZuzPersistBase*> CZuzTransaction::GetLaundry() const {
   return objects;
 }
 
-bool CZuzTransaction::InLaundry(const CZuzPersistBase* object) const {
-  return m_inLaundry.count(object) != 0;
+void CZuzTransaction::AppendLaundry(std::vector<TZuzSwizzler<CZuzPersistBase>>& out) const {
+  out.reserve(out.size() + size_t(m_entries));
+  for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
+    for (int32_t i = 0; i < node->m_count; ++i) out.emplace_back(node->m_entries[i].Get());
 }
+
+bool CZuzTransaction::InLaundry(const CZuzPersistBase* object) const { return object && Holds(*object); }

@@ -84,6 +84,8 @@ class CZuzTransaction : public CZuzParent {
   CZuzTransaction* GetNextSibling() const { return m_nextSibling.Get(); }
   // The objects in the laundry, in laundry order.
   std::vector<CZuzPersistBase*> GetLaundry() const;
+  // Appends the objects in the laundry, in laundry order, holding each.
+  void AppendLaundry(std::vector<TZuzSwizzler<CZuzPersistBase>>& out) const;
   bool InLaundry(const CZuzPersistBase* object) const;
 
   // The transition byte for (change state, laundry mark, event).
@@ -102,8 +104,16 @@ class CZuzTransaction : public CZuzParent {
   TZuzSwizzler<CZuzLaundry> m_laundry;
   // The last node of the laundry (null: not known).
   CZuzLaundry* m_tail = nullptr;
-  // The objects the laundry holds, for the test whether one is in it, and
-  // those a failed commit pass already counted out of the dirty objects.
+  // Whether the object is in this laundry, and whether a failed commit
+  // pass counted it out: marks on the object itself, or, for an object
+  // another laundry holds as well, entries in the two sets.
+  bool Holds(const CZuzPersistBase& object) const;
+  bool IsCountedOut(const CZuzPersistBase& object) const;
+  void SetCountedOut(CZuzPersistBase& object, bool countedOut);
+  // Forgets every object's marks (the laundry is about to be emptied).
+  void ForgetMarks();
+
+  int32_t m_entries = 0;
   std::unordered_set<const CZuzPersistBase*> m_inLaundry;
   std::unordered_set<const CZuzPersistBase*> m_countedOut;
 };

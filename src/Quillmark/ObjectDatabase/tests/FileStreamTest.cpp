@@ -86,6 +86,54 @@ TEST_F(FileStream, CreateWriteCloseAndReadBack) {
   EXPECT_EQ(stream.ReadLong(0x5AC00000), 42);
 }
 
+TEST_F(FileStream, ReadsAfterAChangeSeeTheChange) {
+  // A small read fills the read-ahead; each change below must reach the
+  // reads that follow it.
+  struct SCase {
+    const char* name;
+    std::function<void(CZuzFileStream&, const Bytes&)> change;
+  };
+  const SCase cases[] = {
+      {"write", [](CZuzFileStream& s, const Bytes& b) { s.WriteAt(b.data(), 20000, uint32_t(b.size())); }},
+      {"commit",
+       [](CZuzFileStream& s, const Bytes& b) {
+         s.BeginCommit();
+         s.WriteAt(b.data(), 20000, uint32_t(b.size()));
+         s.EndCommit();
+       }},
+      {"reopen",
+       [this](CZuzFileStream& s, const Bytes& b) {
+         s.Close();
+         Bytes file = ZuzReadWholeFile(folder.Path("w.scn"));
+         std::copy(b.begin(), b.end(), file.begin() + 20000);
+         ZuzWriteWholeFile(folder.Path("w.scn"), file);
+         s.Open(kZuzAccessReadWrite);
+       }},
+  };
+  for (const SCase& c : cases) {
+    ZuzWriteWholeFile(folder.Path("w.scn"), Bytes(100000, 0x33));
+    CZuzFileStream stream;
+    Bind(stream, "w.scn");
+    stream.Open(kZuzAccessReadWrite);
+    Bytes got(8);
+    stream.ReadAt(got.data(), 19996, 8);
+    EXPECT_EQ(got, Bytes(8, 0x33)) << c.name;
+    c.change(stream, Bytes(4, 0x44));
+    stream.ReadAt(got.data(), 19996, 8);
+    EXPECT_EQ(got, (Bytes{0x33, 0x33, 0x33, 0x33, 0x44, 0x44, 0x44, 0x44})) << c.name;
+    // The end of the file: the last bytes read, none beyond.
+    stream.ReadAt(got.data(), 99992, 8);
+    EXPECT_EQ(got, Bytes(8, 0x33)) << c.name;
+    EXPECT_STREQ(ErrorOf([&] { stream.ReadAt(got.data(), 99996, 8); }).Message(), "File read failed!")
+        << c.name;
+    // A shorter file reads as the shorter file.
+    stream.SetLength(50000, true);
+    EXPECT_STREQ(ErrorOf([&] { stream.ReadAt(got.data(), 49996, 8); }).Message(), "File read failed!")
+        << c.name;
+    stream.Close();
+  }
+}
+
 TEST_F(FileStream, FailuresOfTransfersCarryTheirMessages) {
   ZuzWriteWholeFile(folder.Path("b.scn"), Bytes(100, 0x22));
   CZuzFileStream stream;

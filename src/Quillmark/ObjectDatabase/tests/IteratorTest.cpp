@@ -4,6 +4,7 @@
 // and deep walks over a class and its subclasses.
 #include "ZuzIterator.h"
 
+#include "ZuzClass.h"
 #include "ZuzDatabase.h"
 #include "ZuzSelect.h"
 #include "ZuzTestIndex.h"
@@ -301,6 +302,80 @@ TEST_F(IndexIterators, DeepWalksVisitSubclassesAndReverseExactly) {
     int32_t count = 0;
     Numbers(select, true, &count);
     EXPECT_EQ(count, int32_t(c.forward.size())) << label;
+  }
+}
+
+TEST_F(IndexIterators, PlacingADeepWalkGoesDownIntoTheSubclasses) {
+  // The tree A(B(C), D); the classes emptied first, the direction, the
+  // walk the iterator stands on after the reset and what it hands out.
+  struct SCase {
+    std::vector<uint32_t> emptied;
+    bool forward;
+    std::vector<uint32_t> walk;
+    Ints numbers;
+  };
+  const SCase cases[] = {
+      {{}, true, {kTreeA}, {5, 2, 4, 8, 1, 7, 9, 3, 6}},
+      {{}, false, {kTreeA, kTreeD}, {6, 3, 9, 7, 1, 8, 4, 2, 5}},
+      {{kTreeA}, true, {kTreeA, kTreeB}, {4, 8, 1, 7, 9, 3, 6}},
+      {{kTreeA, kTreeB}, true, {kTreeA, kTreeB, kTreeC}, {1, 7, 9, 3, 6}},
+      {{kTreeD}, false, {kTreeA, kTreeB, kTreeC}, {7, 1, 8, 4, 2, 5}},
+      {{kTreeD, kTreeC}, false, {kTreeA, kTreeB}, {8, 4, 2, 5}},
+      {{kTreeA, kTreeB, kTreeC}, true, {kTreeA, kTreeD}, {9, 3, 6}},
+      {{kTreeA, kTreeB, kTreeC, kTreeD}, true, {kTreeA}, {}},
+      {{kTreeA, kTreeB, kTreeC, kTreeD}, false, {kTreeA}, {}},
+  };
+  const auto all = held;
+  for (const SCase& c : cases) {
+    held = all;
+    for (auto& object : held)
+      if (object->IsStored()) database->RemoveObject(*object, false);
+    for (auto& object : held)
+      if (std::find(c.emptied.begin(), c.emptied.end(), object->GetClassID()) == c.emptied.end())
+        database->AddObject(*object, false, nullptr);
+    const CZuzSelect select(kTreeA, true);
+    TZuzSwizzler<CZuzIteratorBase> iterator;
+    database->NewIterator(iterator, &select, c.forward, 0, true);
+    auto* index = dynamic_cast<CZuzIndexIterator*>(iterator.Get());
+    ASSERT_NE(index, nullptr);
+    std::vector<uint32_t> walk;
+    for (int32_t d = 0; d < index->GetWalk().GetDepth(); ++d) walk.push_back(index->GetWalk().At(d));
+    EXPECT_EQ(walk, c.walk) << c.emptied.size() << " " << c.forward;
+    EXPECT_EQ(Numbers(select, c.forward), c.numbers) << c.emptied.size() << " " << c.forward;
+  }
+}
+
+TEST_F(IndexIterators, SubclassPlacingStopsAtTheFirstSubclassWithObjects) {
+  for (auto& object : held)
+    if (object->GetClassID() == kTreeB) database->RemoveObject(*object, false);
+  const CZuzSelect select(kTreeA, true);
+  for (const bool forward : {true, false}) {
+    TZuzSwizzler<CZuzIteratorBase> iterator;
+    database->NewIterator(iterator, &select, forward, 0, true);
+    auto* index = dynamic_cast<CZuzIndexIterator*>(iterator.Get());
+    ASSERT_NE(index, nullptr);
+    index->GetWalk().Start(kTreeA);
+    index->SetPlacementDirection(forward ? 1 : -1);
+    int32_t n = -1;
+    CZuzClass* node = database->Record(kTreeA, n);
+    ASSERT_NE(node, nullptr);
+    // Forwards B is passed over for its subclass C; backwards D comes
+    // first.
+    EXPECT_TRUE(CZuzClass::PlaceInSubclasses(node, *index, n)) << forward;
+    EXPECT_EQ(index->GetWalk().Top(), forward ? kTreeC : kTreeD) << forward;
+    EXPECT_EQ(index->GetWalk().Parent(), forward ? kTreeB : kTreeA) << forward;
+    // A class without subclasses places nothing.
+    CZuzClass* leafClass = database->Record(kTreeD, n);
+    ASSERT_NE(leafClass, nullptr);
+    EXPECT_FALSE(CZuzClass::PlaceInSubclasses(leafClass, *index, n));
+    // The per-class step goes back to the parent before it goes down.
+    index->GetWalk().Start(kTreeA);
+    index->GetWalk().Push(kTreeB);
+    index->GetWalk().Push(kTreeC);
+    EXPECT_EQ(CZuzIndexIterator::SeekClass(leafClass, n, int32_t(kTreeA), reinterpret_cast<intptr_t>(index)),
+              1);
+    EXPECT_EQ(index->GetWalk().GetDepth(), 2);
+    EXPECT_EQ(index->GetWalk().Top(), kTreeD);
   }
 }
 

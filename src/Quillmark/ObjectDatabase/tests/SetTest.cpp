@@ -123,6 +123,50 @@ TEST_F(Sets, DuplicatesAreRefusedUnlessAllowed) {
   EXPECT_EQ(set->set.GetCount(), 0u);
 }
 
+namespace {
+
+// An element that reports its number itself, once for each tag asked.
+class CSelfReporting : public CZuzTestBase {
+ public:
+  void EnumerateIndexValues(void (*callback)(void*, void*, int32_t, void*), const CZuzTagList& tags,
+                            void* context) override {
+    for (int32_t i = 0; i < tags.GetCount(); ++i) callback(this, &number, kZuzLongType, context);
+  }
+};
+
+}  // namespace
+
+TEST_F(Sets, SelfFilledSetsTakeWhatTheElementsReport) {
+  TZuzSwizzler<CZuzSet> set = NewSet();
+  database->AddObject(*set, false, nullptr);
+  CZuzSetValue& value = set->set;
+  value.SetElementClass(kTestBaseClassID);
+  value.SetOrderTag(kTestNumberTag);
+  value.SetIndexClass(value.GetIndexClass() | 0x2000);
+  std::vector<TZuzSwizzler<CZuzTestObject>> elements;
+  for (const int32_t number : {5, 2, 9, 2}) {
+    TZuzSwizzler<CZuzTestObject> element(new CSelfReporting());
+    element->number = number;
+    database->AddObject(*element, false, nullptr);
+    // The answer is always false: the element filled the index.
+    EXPECT_FALSE(set->Add(element.Get()));
+    elements.push_back(element);
+  }
+  EXPECT_EQ(value.GetCount(), 4u);
+  EXPECT_EQ(Numbers(value), (std::vector<int32_t>{2, 2, 5, 9}));
+  // The same element again: its entry is there already.
+  EXPECT_FALSE(set->Add(elements[2].Get()));
+  EXPECT_EQ(Numbers(value), (std::vector<int32_t>{2, 2, 5, 9}));
+  EXPECT_FALSE(value.Remove(elements[0].Get()));
+  EXPECT_EQ(Numbers(value), (std::vector<int32_t>{2, 2, 9}));
+  // An element the set does not hold changes nothing.
+  TZuzSwizzler<CZuzTestObject> stranger(new CSelfReporting());
+  stranger->number = 4;
+  database->AddObject(*stranger, false, nullptr);
+  value.Remove(stranger.Get());
+  EXPECT_EQ(Numbers(value), (std::vector<int32_t>{2, 2, 9}));
+}
+
 TEST_F(Sets, OrderOfElements) {
   TZuzSwizzler<CZuzSet> unordered = NewSet();
   TZuzSwizzler<CZuzSet> byNumber = NewSet();
