@@ -1,16 +1,19 @@
 // The information view under load: four worker tasks at a time send
-// messages and status reports while tasks start and end (auto-deleted on
-// their workers); every message appears once, in its sender's order, and
-// the task page is left with no tab. Run under ThreadSanitizer and
-// AddressSanitizer as well.
+// messages and status reports while tasks start and end, half of them
+// deleted automatically once cleaned up, half deleted by their owner as
+// soon as they finished, often before the page has heard of their end;
+// every message appears once, in its sender's order, and the task page is
+// left with no tab. Run under ThreadSanitizer and AddressSanitizer as well.
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTextEdit>
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FacetteUiTestSupport.h"
 #include "InfoView.h"
@@ -30,12 +33,11 @@ constexpr int kWorkers = 4;
 constexpr int kRounds = 5;
 constexpr int kMessages = 40;
 
-// Sends its numbered messages and a status report after each, then ends;
-// the registry deletes it on its worker.
+// Sends its numbered messages and a status report after each, then ends.
 class ChattyTask : public CQuillmarkThread {
  public:
-  ChattyTask(int worker, int round, std::atomic<int>& finished)
-      : CQuillmarkThread(true), mWorker(worker), mRound(round), mFinished(finished) {
+  ChattyTask(int worker, int round, std::atomic<int>& finished, bool autoDelete)
+      : CQuillmarkThread(autoDelete), mWorker(worker), mRound(round), mFinished(finished) {
     SetWorkerThread(true);
     SetDescription(u"Chatty");
     mVisible = true;
@@ -71,7 +73,20 @@ TEST(InfoViewStress, WorkersMessagesArriveOnceInOrderWhileTasksComeAndGo) {
       std::this_thread::yield();
     };
     for (int round = 0; round < kRounds; ++round) {
-      for (int w = 0; w < kWorkers; ++w) ASSERT_TRUE((new ChattyTask(w, round, finished))->Execute());
+      // Odd workers' tasks belong to the test.
+      std::vector<std::pair<ChattyTask*, std::unique_ptr<facettetest::FinishWatch>>> owned;
+      for (int w = 0; w < kWorkers; ++w) {
+        auto* task = new ChattyTask(w, round, finished, w % 2 == 0);
+        if (w % 2 == 1) {
+          owned.emplace_back(task, std::make_unique<facettetest::FinishWatch>());
+          task->AddListener(owned.back().second.get());
+        }
+        ASSERT_TRUE(task->Execute());
+      }
+      for (auto& [task, end] : owned) {
+        end->Wait();
+        delete task;
+      }
       while (finished.load() < kWorkers * (round + 1)) serve();
     }
     while (CThreadAction::GetThreadAction()->GetThreadCount() > 0) serve();

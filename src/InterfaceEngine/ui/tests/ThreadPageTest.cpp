@@ -129,7 +129,9 @@ TEST(ThreadPage, CancelStopsOnlyAListedTask) {
     CThreadPage page;
     CThreadStatusView* view = page.GetStatusView();
     std::atomic<int> kills{0};
+    facettetest::FinishWatch listedEnd, leavingEnd;
     auto* listed = new StoppablePageTask(kills);
+    listed->AddListener(&listedEnd);
     EXPECT_TRUE(listed->Execute());
     EXPECT_EQ(view->GetThread(), listed);
     EXPECT_TRUE(listed->CanKill());
@@ -137,14 +139,17 @@ TEST(ThreadPage, CancelStopsOnlyAListedTask) {
     EXPECT_EQ(kills.load(), 1);
     EXPECT_TRUE(listed->IsCanceled());
     listed->Stop();
-    delete listed;  // waits for its worker
+    listedEnd.Wait();
+    delete listed;
     dispatcher->GetQueue().Pump();
     EXPECT_EQ(page.count(), 0);
 
     auto* leaving = new StoppablePageTask(kills);
+    leaving->AddListener(&leavingEnd);
     EXPECT_TRUE(leaving->Execute());
     EXPECT_EQ(view->GetThread(), leaving);
     leaving->Stop();
+    leavingEnd.Wait();
     delete leaving;
     EXPECT_EQ(page.count(), 1);  // the queued 29001 has not arrived
     view->OnCancel();
