@@ -179,7 +179,16 @@ void CThreadPage::SwitchView() {
   std::lock_guard lock(mLock);
   const bool live = task && std::find(mLive.begin(), mLive.end(), task) != mLive.end();
   mStatusView->SetThread(live ? task : nullptr);
+  SizeView();
+}
+
+void CThreadPage::SizeView() {
   QRect area = rect();
   area.setTop(tabBar()->height());
-  mStatusView->setGeometry(area);
+  mStatusView->setGeometry(area.adjusted(2, 2, -2, -2));
+}
+
+void CThreadPage::resizeEvent(QResizeEvent* event) {
+  QTabWidget::resizeEvent(event);
+  SizeView();
 }

@@ -50,6 +50,8 @@ class CThreadPage : public QTabWidget, public LListener {
   // Shows the selected tab's task in the status view while it is still
   // registered, else none.
   void SwitchView();
+  // Places the status view over the tabs' display area, 2 pixels inside.
+  void SizeView();
   // "Cancel" of the status view: stops the shown task, under the page's
   // lock, only while it is still on the list and can be stopped.
   void CancelThread();
@@ -66,6 +68,9 @@ class CThreadPage : public QTabWidget, public LListener {
   // task is still listed.
   void OnUpdateThreadStatus();
   bool IsUpdatePending() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Keeps the list of registered visible tasks on the sending thread, and

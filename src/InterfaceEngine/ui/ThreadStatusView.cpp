@@ -59,10 +59,12 @@ void CThreadStatusView::SetThread(CQuillmarkThread* task) {
 
 bool CThreadStatusView::CanStop() const { return mThread && mThread->CanKill(); }
 
-void CThreadStatusView::PlaceBar() { mProgress->setGeometry(6, 19, width() - (CanStop() ? 84 : 14), 13); }
+void CThreadStatusView::PlaceBar() { mProgress->setGeometry(6, 19, width() - (mCanStop ? 84 : 14), 13); }
 
 void CThreadStatusView::RefreshStatus() {
+  mCanStop = CanStop();
   if (!mThread) {
+    PlaceBar();
     mStatus->clear();
     mDescription->clear();
     mDetail->clear();
@@ -81,7 +83,7 @@ void CThreadStatusView::RefreshStatus() {
     mProgress->hide();
   }
   PlaceBar();
-  mCancel->setVisible(CanStop());
+  mCancel->setVisible(mCanStop);
   mStatus->update();
   mDescription->update();
   mDetail->update();

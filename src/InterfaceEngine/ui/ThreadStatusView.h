@@ -47,9 +47,12 @@ class CThreadStatusView : public CPlainWindow {
 
  private:
   bool CanStop() const;
+  // Sizes the bar by whether the task could be stopped at the last
+  // refresh: a resize reads nothing from the task, which may be gone.
   void PlaceBar();
 
   CQuillmarkThread* mThread = nullptr;
+  bool mCanStop = false;  // as of the last RefreshStatus
   std::function<void()> mCancelHandler;
   QLabel* mDescription = nullptr;
   QLabel* mStatus = nullptr;

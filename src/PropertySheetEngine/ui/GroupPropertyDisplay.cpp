@@ -4,6 +4,10 @@
 #include "PropertyDisplayMeta.h"
 #include "PropertyEntry.h"
 
+#include <QPainter>
+
+#include "Image.h"
+
 CPropertyDisplayMetaClass* CGroupPropertyDisplay::sMeta = nullptr;
 CPropertyDisplayMetaClass* CObjectPropertyDisplay::sMeta = nullptr;
 CPropertyDisplayMetaClass* CReferencePropertyDisplay::sMeta = nullptr;
@@ -209,3 +213,26 @@ bool CObjectPropertyDisplay::ListenToMessage(int32_t message, void* parameter) {
 }
 
 CPropertyDisplay* CReferencePropertyDisplay::New() { return new CReferencePropertyDisplay; }
+
+void CGroupPropertyDisplay::DrawChildDisplay(QPainter* dc, int32_t x, int32_t y, int32_t right) {
+  for (CPropertyDisplay* child : mChildren) {
+    child->Draw(dc, x, y, right);
+    y += child->GetHeight();
+  }
+}
+
+void CGroupPropertyDisplay::Draw(QPainter* dc, int32_t x, int32_t y, int32_t right) {
+  if (!dc || !mEntry || !CanShow()) return;
+  CPropertyDisplay::Draw(dc, x, y, right);
+  if (IsExpanded()) DrawChildDisplay(dc, x, y + CPropertyDisplay::GetHeight(), right);
+}
+
+void CGroupPropertyDisplay::DrawTagExpandBox(QPainter* dc, bool) {
+  // The application's own bitmap resources (a null module).
+  CImage image(GetBitmapImage(), nullptr);
+  if (!image.IsLoaded()) return;
+  constexpr int32_t kCell = 16;
+  const int32_t x = GetIndent() + 4 + (kCell - static_cast<int32_t>(image.GetImageWidth())) / 2;
+  const int32_t y = mTop + 3 + (kCell - static_cast<int32_t>(image.GetImageHeight())) / 2;
+  image.Draw(dc, x, y, 1.0);
+}

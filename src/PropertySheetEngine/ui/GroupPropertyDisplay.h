@@ -31,6 +31,13 @@ class CGroupPropertyDisplay : public CPropertyDisplay, public LResponder, public
   void SetPropertyEntry(CPropertyEntry* entry) override;
   void Expand(bool expand, CScrollWindow* view) override;
   bool IsExpanded() override;
+  // Each child row one under another from y.
+  void DrawChildDisplay(QPainter* dc, int32_t x, int32_t y, int32_t right) override;
+  // The row, then, when expanded, its children below its own line.
+  void Draw(QPainter* dc, int32_t x, int32_t y, int32_t right) override;
+  // The bitmap GetBitmapImage() names, centred in the 16 by 16 cell at
+  // (indent + 4, top + 3); the same image expanded or collapsed.
+  void DrawTagExpandBox(QPainter* dc, bool expanded) override;
   CPropertyDisplay* ClickExpandBox(int32_t x, int32_t y) override;
   CPropertyDisplay* ClickExpandBoxChildDisplay(int32_t x, int32_t y) override;
   CPropertyDisplay* Click(int32_t x, int32_t y) override;

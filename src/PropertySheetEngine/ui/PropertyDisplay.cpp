@@ -4,6 +4,9 @@
 #include "PropertyEntry.h"
 #include "PropertyEntryView.h"
 #include "ScrollWindow.h"
+#include "ViewUtils.h"
+
+#include <QPainter>
 
 CPropertyDisplayMetaClass* CPropertyDisplay::sMeta = nullptr;
 
@@ -104,4 +107,49 @@ void CPropertyDisplay::StartDynamicEdit(CScrollWindow* view) {
 
 void CPropertyDisplay::StopDynamicEdit() {
   if (CanModify() && CanShow() && !mStaticEditing) DeactivateEdit();
+}
+
+void CPropertyDisplay::Draw(QPainter* dc, int32_t, int32_t, int32_t right) {
+  if (!dc || !mEntry || !CanShow()) return;
+  DrawTag(dc);
+  if (!mEditor) DrawValue(dc, right);
+}
+
+void CPropertyDisplay::DrawTag(QPainter* dc) {
+  DrawTagRect(dc);
+  DrawTagExpandBox(dc, false);
+  DrawTagText(dc);
+}
+
+void CPropertyDisplay::DrawTagRect(QPainter* dc) {
+  const QRect rect(0, mTop, mTagWidth, mBottom - mTop);
+  UViewUtils::FillRect(dc, rect, kDrawFill, kColorLightGrey, kColorBlack);
+  UViewUtils::Line(dc, QPoint(0, mBottom - 1), QPoint(mTagWidth, mBottom - 1), kColorMiddleGrey);
+  UViewUtils::Line(dc, QPoint(mTagWidth - 1, mTop), QPoint(mTagWidth - 1, mBottom - 1), kColorMiddleGrey);
+}
+
+void CPropertyDisplay::DrawTagText(QPainter* dc) {
+  const int32_t left = GetIndent() + 24;
+  DrawTextW(dc, QRect(left, mTop, mTagWidth - left, mHeight), mEntry->GetName());
+}
+
+void CPropertyDisplay::DrawTextW(QPainter* dc, const QRect& rect, const MString& text) {
+  const QPen previous = dc->pen();
+  dc->setPen(*UViewUtils::PickPen(kColorBlack));
+  dc->drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf16(text.c_str()));
+  dc->setPen(previous);
+}
+
+void CPropertyDisplay::DrawValue(QPainter* dc, int32_t right) {
+  const QRect rect(mTagWidth, mTop, right - mTagWidth, mHeight);
+  DrawValueRect(dc, rect);
+  DrawTextW(dc, rect, mEntry->GetValueString());
+}
+
+void CPropertyDisplay::DrawValueRect(QPainter* dc, const QRect& rect) {
+  UViewUtils::FillRect(dc, rect, kDrawFill, kColorLightGrey, kColorBlack);
+  const int32_t right = rect.left() + rect.width();
+  const int32_t bottom = rect.top() + rect.height();
+  UViewUtils::Line(dc, QPoint(rect.left(), bottom - 1), QPoint(right - 1, bottom - 1), kColorMiddleGrey);
+  UViewUtils::Line(dc, QPoint(rect.left(), rect.top()), QPoint(rect.left(), bottom - 1), Color_Brush(20));
 }

@@ -13,6 +13,9 @@ class CPropertyDisplayMetaClass;
 class CPropertyEntry;
 class CPropertyEntryView;
 class CScrollWindow;
+class MString;
+class QPainter;
+class QRect;
 
 class CPropertyDisplay : public CMemoryCheck {
  public:
@@ -40,6 +43,23 @@ class CPropertyDisplay : public CMemoryCheck {
   virtual uint16_t GetChildDisplayHeight() { return 0; }
   virtual void Expand(bool, CScrollWindow*) {}
   virtual bool IsExpanded() { return false; }
+  // Drawing in the host's coordinates, at the rectangle CalculateRect set.
+  virtual void DrawChildDisplay(QPainter*, int32_t, int32_t, int32_t) {}
+  // The tag and, unless an editor covers it, the value up to right; a row
+  // without an entry or that may not be shown draws nothing.
+  virtual void Draw(QPainter* dc, int32_t x, int32_t y, int32_t right);
+  virtual void DrawTag(QPainter* dc);
+  // Light grey cell from 0 to the tag width, mid grey bottom and right lines.
+  virtual void DrawTagRect(QPainter* dc);
+  virtual void DrawTagExpandBox(QPainter*, bool) {}
+  // The entry's name from 24 pixels in.
+  virtual void DrawTagText(QPainter* dc);
+  // Black text, left and top aligned, 2 pixels inside the rectangle.
+  virtual void DrawTextW(QPainter* dc, const QRect& rect, const MString& text);
+  // The value cell from the tag width to right with the entry's value text.
+  virtual void DrawValue(QPainter* dc, int32_t right);
+  // Light grey, a mid grey line along the bottom, a lighter one on the left.
+  virtual void DrawValueRect(QPainter* dc, const QRect& rect);
   virtual CPropertyDisplay* ClickExpandBox(int32_t, int32_t) { return nullptr; }
   virtual CPropertyDisplay* ClickExpandBoxChildDisplay(int32_t, int32_t) { return nullptr; }
   virtual CPropertyDisplay* ClickChildDisplay(int32_t, int32_t) { return nullptr; }

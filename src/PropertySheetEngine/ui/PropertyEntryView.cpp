@@ -34,6 +34,14 @@ CPropertyEntryView::CPropertyEntryView(QWidget* parent) : CPlainWindow(parent) {
 
 CPropertyEntryView::~CPropertyEntryView() { LeaveAllBroadcasters(); }
 
+void CPropertyEntryView::OnDraw(QPainter* dc) {
+  CPlainWindow::OnDraw(dc);
+  const int32_t right = width();
+  const int32_t bottom = height();
+  UViewUtils::Line(dc, QPoint(0, bottom - 1), QPoint(right - 1, bottom - 1), kColorMiddleGrey);
+  UViewUtils::Line(dc, QPoint(0, 0), QPoint(0, bottom - 1), Color_Brush(20));
+}
+
 MString CPropertyEntryView::FromQ(const QString& text) {
   return MString(reinterpret_cast<const char16_t*>(text.utf16()));
 }

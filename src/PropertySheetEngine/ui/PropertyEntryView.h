@@ -46,6 +46,9 @@ class CPropertyEntryView : public CPlainWindow, public LListener {
   // Accepting and the row may modify its entry.
   virtual bool IsAccepting();
   bool ListenToMessage(int32_t, void*) override { return false; }
+  // Edged as the value cell: a mid grey line along the bottom, a lighter
+  // one along the left.
+  void OnDraw(QPainter* dc) override;
 
   void StartAccepting() { mAccepting = true; }
   void StopAccepting() { mAccepting = false; }

@@ -18,6 +18,9 @@ class CPropertyObject;
 class CPropertySheetAbstract : public CMemoryCheck {
  public:
   CPropertySheetAbstract() = default;
+  // A copy keeps the flag.
+  CPropertySheetAbstract(const CPropertySheetAbstract&) = default;
+  CPropertySheetAbstract& operator=(const CPropertySheetAbstract&) = default;
   virtual ~CPropertySheetAbstract() = default;
 
   virtual void AddProperty(CPropertyObject*, MString, MString, bool) {}

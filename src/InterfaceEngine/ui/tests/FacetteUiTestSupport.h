@@ -14,10 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "Broadcaster.h"
+#include "MessageIds.h"
 #include "ViewUtils.h"
 
 namespace facettetest {
@@ -42,6 +46,20 @@ class QtEnvironment : public ::testing::Environment {
 
 // Registered once however many test files include this.
 inline ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Hears a task's end on its worker (add it to the task before Execute); a
+// task that is not deleted automatically may be deleted only after it.
+class FinishWatch : public LListener {
+ public:
+  bool ListenToMessage(int32_t message, void*) override {
+    if (message == kMessageTaskFinished) finished = true;
+    return false;
+  }
+  void Wait() {
+    while (!finished.load()) std::this_thread::yield();
+  }
+  std::atomic<bool> finished{false};
+};
 
 // A white RGB32 image to draw on.
 inline QImage Canvas(int width, int height) {

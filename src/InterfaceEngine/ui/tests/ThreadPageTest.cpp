@@ -3,7 +3,11 @@
 // task leaving the registry on a worker thread leaves the page's list at
 // once, so the status view is never handed it, and its tab goes when the
 // queued message arrives (its description and visibility from the copy);
-// "Cancel" stops only a task still on the page's list.
+// "Cancel" stops only a task still on the page's list; the status view lies
+// 2 pixels inside the tabs' area and follows the page's size without
+// reading its task; status reports a second apart on the fake clock bring
+// the estimate line into the view from the fourth stable estimate and a
+// jump of the rate takes it away.
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +17,7 @@
 #include <atomic>
 #include <thread>
 
+#include "Clock.h"
 #include "FacetteUiTestSupport.h"
 #include "QuillmarkThread.h"
 #include "ThreadAction.h"
@@ -124,7 +129,9 @@ TEST(ThreadPage, CancelStopsOnlyAListedTask) {
     CThreadPage page;
     CThreadStatusView* view = page.GetStatusView();
     std::atomic<int> kills{0};
+    facettetest::FinishWatch listedEnd, leavingEnd;
     auto* listed = new StoppablePageTask(kills);
+    listed->AddListener(&listedEnd);
     EXPECT_TRUE(listed->Execute());
     EXPECT_EQ(view->GetThread(), listed);
     EXPECT_TRUE(listed->CanKill());
@@ -132,14 +139,17 @@ TEST(ThreadPage, CancelStopsOnlyAListedTask) {
     EXPECT_EQ(kills.load(), 1);
     EXPECT_TRUE(listed->IsCanceled());
     listed->Stop();
-    delete listed;  // waits for its worker
+    listedEnd.Wait();
+    delete listed;
     dispatcher->GetQueue().Pump();
     EXPECT_EQ(page.count(), 0);
 
     auto* leaving = new StoppablePageTask(kills);
+    leaving->AddListener(&leavingEnd);
     EXPECT_TRUE(leaving->Execute());
     EXPECT_EQ(view->GetThread(), leaving);
     leaving->Stop();
+    leavingEnd.Wait();
     delete leaving;
     EXPECT_EQ(page.count(), 1);  // the queued 29001 has not arrived
     view->OnCancel();
@@ -190,6 +200,63 @@ TEST(ThreadPage, StatusReportsFromAWorkerRefreshTheViewOnce) {
   texts.join();
   EXPECT_FALSE(page.IsUpdatePending());
   EXPECT_TRUE(task.GetDetail() == MString(u"detail"));
+  Send(kMessageTaskRemoved, &task);
+}
+
+TEST(ThreadPage, StatusViewLiesTwoPixelsInsideTheTabsArea) {
+  ASSERT_EQ(CThreadDispatcher::PeekThreadDispatcher(), nullptr);
+  CThreadDispatcher* dispatcher = CThreadDispatcher::GetThreadDispatcher();
+  {
+    CThreadPage page;
+    page.resize(300, 120);
+    page.show();  // a hidden widget hears of its size only when shown
+    auto* task = new PageTask(u"Encode");
+    Send(kMessageTaskAdded, task);
+    const int top = page.tabBar()->height();
+    EXPECT_EQ(page.GetStatusView()->geometry(), QRect(2, top + 2, 296, 120 - top - 4));
+    // The task leaves on a worker and is deleted before its queued 29001:
+    // resizing the page re-places the view without reading the task.
+    std::thread worker([task] { Send(kMessageTaskRemoved, task); });
+    worker.join();
+    delete task;
+    page.resize(400, 100);
+    EXPECT_EQ(page.GetStatusView()->geometry(), QRect(2, top + 2, 396, 100 - top - 4));
+    dispatcher->GetQueue().Pump();
+    EXPECT_EQ(page.count(), 0);
+  }
+  CThreadDispatcher::DeleteAll();
+}
+
+TEST(ThreadPage, EstimateLineFollowsTheReportsOnTheClock) {
+  CFakeClock clock;
+  CScopedClock scoped(clock);
+  clock.Advance(5000);
+  CThreadPage page;
+  PageTask task(u"Encode");
+  Send(kMessageTaskAdded, &task);
+  QLabel* detail = page.GetStatusView()->GetDetailLabel();
+  const QString line = QStringLiteral("total   0 min 20 secs. remaining   0 min 10 secs\n");
+  // Reported on the user-interface thread, which the inline task runs on.
+  CThreadStatus::SetRange(1000);
+  auto report = [&clock](int64_t position) {
+    CThreadStatus::SetPosition(position);
+    clock.Advance(1000 + 1);
+  };
+  report(1);
+  const struct {
+    int64_t position;
+    bool shown;
+  } steps[] = {{50, false}, {100, false}, {150, false}, {200, false}, {250, false}, {300, false},
+               {350, true}, {400, true},  {450, true},  {500, true},  {1000, false}};  // ten times the rate
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.position);
+    report(step.position);
+    EXPECT_EQ(detail->text().isEmpty(), !step.shown);
+    if (step.position == 500) {
+      EXPECT_EQ(detail->text(), line);
+    }
+  }
+  EXPECT_EQ(task.GetStableEstimateCount(), 0);
   Send(kMessageTaskRemoved, &task);
 }
 

@@ -78,16 +78,20 @@ TEST(ThreadStatusView, AStoppableTaskGetsCancelAndAShorterBar) {
   CThreadStatusView view;
   view.resize(300, 80);
   view.show();
+  facettetest::FinishWatch end;
   StoppableTask task;
+  task.AddListener(&end);
   task.SetRange(100);
   ASSERT_TRUE(task.Execute());
-  ASSERT_TRUE(task.CanKill());
+  EXPECT_TRUE(task.CanKill());
   view.SetThread(&task);
   EXPECT_FALSE(view.GetCancelButton()->isHidden());
   EXPECT_EQ(view.GetProgressBar()->geometry(), QRect(6, 19, 216, 13));
   view.GetCancelButton()->click();
   EXPECT_TRUE(task.IsCanceled());
   view.SetThread(nullptr);
+  task.KillSelf();  // stopped already when "Cancel" worked
+  end.Wait();
 }
 
 }  // namespace

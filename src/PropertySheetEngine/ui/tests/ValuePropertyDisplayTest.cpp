@@ -1,14 +1,15 @@
 // The value rows and their editors on an offscreen host: the boolean box
 // starts clear on "No" or no value and a click writes "Yes" at once; a text
-// or number field commits only on Enter released or when the row closes
-// it; a refused value is shown again; an editor on a row that may not be
-// modified never commits; RefreshDisplay refreshes or opens the editor as
+// or number field commits only on Enter released, focus lost or when the
+// row closes it; a refused value is shown again; an editor on a row that
+// may not be modified never commits; RefreshDisplay refreshes or opens the editor as
 // the row's permissions now allow; the editor follows the columns; a list
 // shows no selection for a value no choice has and commits the user's
 // pick; the font list keeps its selection when no name begins with the
 // value; the timecode field keeps the entry's frame rate.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST_F(ValueRows, EditorOnARowThatMayNotBeModifiedNeverCommits) {
   EXPECT_EQ(object.sets, 0);
 }
 
-TEST_F(ValueRows, TextAndNumberFieldsCommitOnEnterReleaseOrClose) {
+TEST_F(ValueRows, TextAndNumberFieldsCommitOnEnterFocusLossOrClose) {
   const struct {
     uint32_t id;
     const char16_t* shown;
@@ -118,10 +119,16 @@ TEST_F(ValueRows, TextAndNumberFieldsCommitOnEnterReleaseOrClose) {
     EXPECT_EQ(object.sets, 1);
     EXPECT_EQ(row->GetPropertyEntry()->GetValueString(), MString(c.after));
 
+    field->setText(QStringLiteral("8"));
+    QFocusEvent focusLost(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(field, &focusLost);
+    EXPECT_EQ(object.sets, 2);
+    EXPECT_EQ(row->GetPropertyEntry()->GetValueString(), MString(u"8"));
+
     field->setText(QStringLiteral("5"));
     list.StopStaticEdit();  // closing writes the value back
     EXPECT_EQ(row->GetEditor(), nullptr);
-    EXPECT_EQ(object.sets, 2);
+    EXPECT_EQ(object.sets, 3);
     EXPECT_EQ(row->GetPropertyEntry()->GetValueString(), MString(u"5"));
   }
 }
