@@ -1,0 +1,145 @@
+// Helpers of the interleaver's tests: small multiplexed VOBs written pack
+// by pack (a navigation pack with its VOBU_S_PTM starting each VOBU, then
+// video packs), their VOBU lists, ilv lists, and a trace sink that keeps
+// the lines of one keyword.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "IlvTrace.h"
+
+namespace ilvtest {
+
+constexpr int kPack = 2048;
+
+// Writes an MPEG-2 pack header with the SCR (base, extension) at p.
+inline void PutPackHeader(uint8_t* p, uint64_t base, uint32_t extension = 0) {
+  p[0] = 0;
+  p[1] = 0;
+  p[2] = 1;
+  p[3] = 0xBA;
+  p[4] = static_cast<uint8_t>(0x44 | ((base >> 27) & 0x38) | ((base >> 28) & 3));
+  p[5] = static_cast<uint8_t>(base >> 20);
+  p[6] = static_cast<uint8_t>(0x04 | ((base >> 12) & 0xF8) | ((base >> 13) & 3));
+  p[7] = static_cast<uint8_t>(base >> 5);
+  p[8] = static_cast<uint8_t>(0x04 | ((base << 3) & 0xF8) | ((extension >> 7) & 3));
+  p[9] = static_cast<uint8_t>(0x01 | ((extension << 1) & 0xFE));
+  p[10] = 0x01;
+  p[11] = 0x89;
+  p[12] = 0xC3;
+  p[13] = 0xF8;
+}
+
+// One pack: kind 'N' navigation, 'V' video, 'A' MPEG audio 0xC0,
+// 'P' private stream 1 with the sub-stream id, 'X' stream id 0xBE.
+inline std::string MakePack(char kind, uint64_t scr, uint32_t vobuSPtm = 0, uint8_t subStream = 0x80) {
+  std::string pack(kPack, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(pack.data());
+  PutPackHeader(p, scr);
+  p[14] = 0;
+  p[15] = 0;
+  p[16] = 1;
+  switch (kind) {
+    case 'N':
+      p[17] = 0xBB;
+      p[38] = 0;
+      p[39] = 0;
+      p[40] = 1;
+      p[41] = 0xBF;
+      p[57] = static_cast<uint8_t>(vobuSPtm >> 24);
+      p[58] = static_cast<uint8_t>(vobuSPtm >> 16);
+      p[59] = static_cast<uint8_t>(vobuSPtm >> 8);
+      p[60] = static_cast<uint8_t>(vobuSPtm);
+      break;
+    case 'V':
+      p[17] = 0xE0;
+      break;
+    case 'A':
+      p[17] = 0xC0;
+      break;
+    case 'P':
+      p[17] = 0xBD;
+      p[22] = 5;
+      p[23 + 5] = subStream;
+      break;
+    default:
+      p[17] = 0xBE;
+      break;
+  }
+  return pack;
+}
+
+struct Vobu {
+  int sectors = 3;
+  int vobId = 1;
+  int cellId = 1;
+  uint32_t vobuSPtm = 0;
+  int frame = 15;
+  int hli = 0;
+};
+
+// The SCR of pack n of a file: 10000 + 1000 n.
+inline uint64_t ScrOfPack(uint32_t n) { return 10000 + 1000ull * n; }
+
+// Writes the VOB (the packs of every VOBU in turn) and its VOBU list.
+inline void WriteStream(const std::string& vob, const std::string& list, const std::vector<Vobu>& vobus,
+                        const std::string& scene = "scene", const std::string& data = "track") {
+  std::string bytes;
+  std::string text = "#type\tno.\tfrom\tto\tcellp\tvob_id\tcell_id\tscene\tdata\tstr_id\tframe\thli\n";
+  uint32_t sector = 0;
+  int number = 0;
+  for (const Vobu& v : vobus) {
+    const uint32_t first = sector;
+    for (int i = 0; i < v.sectors; ++i, ++sector)
+      bytes += MakePack(i == 0 ? 'N' : 'V', ScrOfPack(sector), v.vobuSPtm);
+    text += "VOBU\t" + std::to_string(++number) + "\t" + std::to_string(first) + "\t" +
+            std::to_string(sector - 1) + "\tCEL\t" + std::to_string(v.vobId) + "\t" +
+            std::to_string(v.cellId) + "\t\"" + scene + "\"\t\"" + data + "\"\t224\t" +
+            std::to_string(v.frame) + "\t" + std::to_string(v.hli) + "\n";
+  }
+  filetest::WriteAll(vob, bytes);
+  filetest::WriteAll(list, text);
+}
+
+// count VOBUs of the given size, each its own cell id when cellEach.
+inline std::vector<Vobu> Vobus(int count, int sectors = 3, bool cellEach = true, int vobId = 1) {
+  std::vector<Vobu> vobus;
+  for (int i = 0; i < count; ++i) {
+    Vobu v;
+    v.sectors = sectors;
+    v.vobId = vobId;
+    v.cellId = cellEach ? i + 1 : 1;
+    v.vobuSPtm = static_cast<uint32_t>(3003 * 15 * i);
+    vobus.push_back(v);
+  }
+  return vobus;
+}
+
+// Keeps the trace lines of one keyword while installed.
+class TraceCapture : public IlvTraceSink {
+ public:
+  explicit TraceCapture(std::string keyword) : keyword(std::move(keyword)) {
+    previous = SetIlvTraceSink(this);
+  }
+  ~TraceCapture() override { SetIlvTraceSink(previous); }
+  void TraceLine(const char* key, const std::string& line) override {
+    if (keyword == key) lines.push_back(line);
+  }
+  bool Has(const std::string& line) const {
+    for (const auto& l : lines)
+      if (l == line) return true;
+    return false;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  std::string keyword;
+  IlvTraceSink* previous = nullptr;
+};
+
+}  // namespace ilvtest
