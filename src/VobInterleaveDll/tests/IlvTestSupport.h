@@ -143,3 +143,19 @@ class TraceCapture : public IlvTraceSink {
 };
 
 }  // namespace ilvtest
+
+#include "IlvInfoTree.h"
+
+namespace ilvtest {
+
+// Chains every VOBU of the tree into the VOB set's chain in tree order
+// (blocks, VOBs, cells, ILVUs), as a stand-in for the ILVU building.
+inline void ChainInTreeOrder(VobSetInfo& set) {
+  for (BlockInfo* block = set.blocks.first; block; block = block->next)
+    for (VobInfo* vob = block->vobs.first; vob; vob = vob->next)
+      for (CellInfo* cell = vob->cells.first; cell; cell = cell->next)
+        for (IlvuInfo* unit = cell->ilvus.first; unit; unit = unit->next)
+          for (VobuInfo* vobu = unit->vobus.first; vobu; vobu = vobu->next) set.AppendVobu(vobu);
+}
+
+}  // namespace ilvtest
