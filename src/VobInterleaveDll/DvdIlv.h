@@ -12,6 +12,8 @@
 
 #include "ArgBase.h"
 
+namespace weftwise {
+
 class IlvStream;
 class IlvTimeNode;
 
@@ -59,6 +61,8 @@ class DvdIlv {
   uint32_t m_current_main_lbn = 0;
   std::string m_detail;
 };
+
+}  // namespace weftwise
 
 // 3 for a null record or one that refuses itself; otherwise 0 or the
 // interleaver's result code (1 to 46). Sets m_started on entry.

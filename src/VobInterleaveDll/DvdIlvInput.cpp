@@ -11,6 +11,8 @@
 #include "IlvTimeNode.h"
 #include "IlvTrace.h"
 
+namespace weftwise {
+
 namespace {
 
 constexpr int kMemory = 1;
@@ -247,3 +249,5 @@ int DvdIlv::GenerateNewInfoTree() {
   }
   return 0;
 }
+
+}  // namespace weftwise

@@ -9,6 +9,8 @@
 #include "IlvTrace.h"
 #include "QuillmarkProfile.h"
 
+namespace weftwise {
+
 namespace {
 
 constexpr int kMemory = 1;
@@ -298,3 +300,5 @@ void IlvVobSetInfo::Dump() const {
     IlvTrace("info_tree", "    ---  BLOCK END  ---\n");
   }
 }
+
+}  // namespace weftwise

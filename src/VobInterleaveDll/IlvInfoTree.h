@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace weftwise {
+
 class DvdIlv;
 class IlvStream;
 class IlvMuxStream;
@@ -305,3 +307,5 @@ class IlvVobSetInfo : public VobSetInfo {
   IlvBlockInfo* curBlock = nullptr;
   DvdIlv* owner = nullptr;
 };
+
+}  // namespace weftwise

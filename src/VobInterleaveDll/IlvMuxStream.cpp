@@ -9,6 +9,8 @@
 #include "MFiles.h"
 #include "ThreadStatus.h"
 
+namespace weftwise {
+
 namespace {
 
 constexpr int kPack = 2048;
@@ -174,3 +176,5 @@ int IlvMuxStream::ReadSector(uint8_t* buffer, uint32_t sector) {
   }
   return 0;
 }
+
+}  // namespace weftwise

@@ -14,6 +14,8 @@
 
 class MFiles;
 
+namespace weftwise {
+
 class IlvMuxFile {
  public:
   enum OpenMode : int { kCreate = 0, kRead = 1, kAppend = 2 };
@@ -81,3 +83,5 @@ class IlvMuxStream : public IlvMuxFile {
   std::string m_errorText;
   std::string m_traceText;
 };
+
+}  // namespace weftwise

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace weftwise {
+
 namespace ilvpack {
 
 constexpr int kPackSize = 2048;
@@ -76,3 +78,5 @@ inline int Classify(const uint8_t* p, int& kind, int& stream) {
 }
 
 }  // namespace ilvpack
+
+}  // namespace weftwise

@@ -8,6 +8,8 @@
 #include "File.h"
 #include "IlvTrace.h"
 
+namespace weftwise {
+
 namespace {
 
 constexpr int kMemory = 1;
@@ -321,3 +323,5 @@ int IlvStream::RewriteInfoTree(int vobId, uint32_t firstSector) {
   }
   return 0;
 }
+
+}  // namespace weftwise

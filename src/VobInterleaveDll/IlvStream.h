@@ -12,8 +12,11 @@
 #include "IlvMuxStream.h"
 #include "MString.h"
 
-class DvdIlv;
 class MFileUniv;
+
+namespace weftwise {
+
+class DvdIlv;
 
 class IlvStream {
  public:
@@ -97,3 +100,5 @@ class IlvStream {
   std::string m_traceText;
   std::string m_finalErrorText;
 };
+
+}  // namespace weftwise

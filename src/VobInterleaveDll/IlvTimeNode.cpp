@@ -5,6 +5,8 @@
 
 #include "IlvStream.h"
 
+namespace weftwise {
+
 IlvTimeNode::IlvTimeNode() = default;
 IlvTimeNode::~IlvTimeNode() = default;
 
@@ -34,3 +36,5 @@ IlvStream* IlvTimeNode::GetNextStream() {
   if (!m_ilv_stream_list || m_cursor >= m_ilv_stream_list->size()) return nullptr;
   return (*m_ilv_stream_list)[m_cursor++].get();
 }
+
+}  // namespace weftwise

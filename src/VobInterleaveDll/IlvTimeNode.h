@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace weftwise {
+
 class IlvStream;
 
 class IlvTimeNode {
@@ -41,3 +43,5 @@ class IlvTimeNode {
   int m_ilv_type = 0;
   std::string m_error;
 };
+
+}  // namespace weftwise

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace weftwise {
+
 namespace {
 
 std::atomic<IlvTraceSink*> g_sink{nullptr};
@@ -59,3 +61,5 @@ bool IlvQuotedText(const char* line, int n, std::string& text, const char** afte
   }
   return false;
 }
+
+}  // namespace weftwise

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace weftwise {
+
 class IlvTraceSink {
  public:
   virtual ~IlvTraceSink() = default;
@@ -23,3 +25,5 @@ std::string IlvFormat(const char* format, ...) __attribute__((format(printf, 1, 
 // The text between the n-th pair of double quotes of line (from 0), with
 // after pointing past the closing quote; false when there is none.
 bool IlvQuotedText(const char* line, int n, std::string& text, const char** after);
+
+}  // namespace weftwise

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace weftwise;
+
 class IlvInfoTreeTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(folder.Valid()); }

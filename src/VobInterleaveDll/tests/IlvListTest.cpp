@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace weftwise;
+
 struct ListCase {
   const char* name;
   std::string rows;  // "@M" and "@A" stand for the quoted files of the main and angle stream

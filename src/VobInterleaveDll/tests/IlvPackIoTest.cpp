@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace weftwise;
+
 // A file of count packs whose SCR numbers them.
 void WritePacks(const std::string& path, uint32_t count) {
   std::string bytes;

@@ -15,6 +15,8 @@
 
 namespace ilvtest {
 
+using namespace weftwise;
+
 constexpr int kPack = 2048;
 
 // Writes an MPEG-2 pack header with the SCR (base, extension) at p.
@@ -147,6 +149,8 @@ class TraceCapture : public IlvTraceSink {
 #include "IlvInfoTree.h"
 
 namespace ilvtest {
+
+using namespace weftwise;
 
 // Chains every VOBU of the tree into the VOB set's chain in tree order
 // (blocks, VOBs, cells, ILVUs), as a stand-in for the ILVU building.
