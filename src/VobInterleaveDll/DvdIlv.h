@@ -39,6 +39,10 @@ class DvdIlv {
   // the output's tree; 0 or a code.
   int GenerateNewInfoTree();
 
+  // Appends the text to the log file; to standard error without one.
+  void WriteLog(const char* text);
+  void SetLogPath(const std::string& path) { m_logPath = path; }
+
   // The output stream (made without files when none was set).
   IlvStream* GetOutStream();
   void SetOutStream(std::unique_ptr<IlvStream> stream);
@@ -60,6 +64,7 @@ class DvdIlv {
   uint32_t m_main_end = 0;
   uint32_t m_current_main_lbn = 0;
   std::string m_detail;
+  std::string m_logPath;
 };
 
 }  // namespace weftwise

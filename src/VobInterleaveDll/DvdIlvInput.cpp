@@ -177,6 +177,17 @@ int DvdIlv::FindOrAddTimeNode(IlvTimeNode*& node, uint32_t s, uint32_t e) {
   return 0;
 }
 
+void DvdIlv::WriteLog(const char* text) {
+  if (m_logPath.empty()) {
+    std::fputs(text, stderr);
+    return;
+  }
+  if (FILE* file = std::fopen(m_logPath.c_str(), "a")) {
+    std::fputs(text, file);
+    std::fclose(file);
+  }
+}
+
 IlvStream* DvdIlv::GetOutStream() {
   if (!m_out_stream) {
     m_out_stream.reset(new (std::nothrow) IlvStream());

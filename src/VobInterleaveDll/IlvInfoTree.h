@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace weftwise {
 
@@ -195,6 +196,9 @@ class CellInfo {
 class IlvCellInfo : public CellInfo {
  public:
   int MakeInfoTree(const IlvVobuRow& row);
+  // Regroups the cell's VOBUs into ILVUs ending at the ILVU end flags and
+  // appends them to the VOB set's chain; 0 or 1.
+  int GenerateInterleaveUnit();
   IlvVobInfo* GetVob() const;
   IlvIlvuInfo* FirstIlvu() const { return static_cast<IlvIlvuInfo*>(ilvus.first); }
   IlvIlvuInfo* LastIlvu() const { return static_cast<IlvIlvuInfo*>(ilvus.last); }
@@ -265,7 +269,41 @@ class IlvBlockInfo : public BlockInfo {
   IlvVobSetInfo* GetVobSet() const;
   IlvVobInfo* FirstVob() const { return static_cast<IlvVobInfo*>(vobs.first); }
 
+  // Cuts the block into ILVUs; 0, a code or -1.
+  int DoIlvBlock();
+  // Marks the ILVU ends under the jump limit (5000, then 10000).
+  int MakeIlvu(int limit);
+  // 0 when every ILVU from first[i] to last[i] is large enough, 1 when
+  // one is too small (tooSmall[i] set), -1 when it cannot be judged.
+  int CheckMinIlvuSize(const std::vector<IlvVobuInfo*>& first, const std::vector<IlvVobuInfo*>& last,
+                       std::vector<int>& tooSmall);
+  // 0 when every VOBU of the list has the same VOBU_S_PTM, else 34.
+  int CheckPtsUnmatch(const std::vector<IlvVobuInfo*>& list);
+  // 0 when every VOBU of the list has the same first SCR, else 33.
+  int CheckScrOverlap(const std::vector<IlvVobuInfo*>& list);
+  // The largest jump over the ILVU sizes from the end flags (-1 when the
+  // VOBs have different numbers of ILVUs).
+  int MaxJumpDistance() const;
+  // The same over a table of sizes m[vob][ilvu].
+  static int MaxJumpDistance(int blockType, const std::vector<std::vector<uint32_t>>& m);
+  // Links this block's ILVUs in output order onto the VOB set's chain.
+  int LinkIlvus();
+
   int32_t jumpLimit = 5000;
+  // The VOBs of the block in order.
+  std::vector<IlvVobInfo*> Vobs() const;
+
+ private:
+  int MarkVobus();
+  int AngleProcedure();
+  int AngleColumn(const std::vector<IlvCellInfo*>& cells, int column);
+  int PathProcedure();
+  void AddDetail(const std::string& line);
+  void CheckBlockSize();
+  void ReportVobus();
+  void WriteLog(const std::string& text) const;
+
+ public:
   int32_t m_block_type = 1;
   IlvVobInfo* curVob = nullptr;
   int32_t maxNumVobuInIlvu = 4;
@@ -301,6 +339,8 @@ class IlvVobSetInfo : public VobSetInfo {
   IlvBlockInfo* CreateBlock();
   IlvBlockInfo* FirstBlock() const { return static_cast<IlvBlockInfo*>(blocks.first); }
   IlvVobuInfo* FirstVobu() const { return static_cast<IlvVobuInfo*>(firstVobu); }
+  // Rebuilds the set's chain: every block's ILVUs in output order.
+  int LinkIlvus();
   // The tree's fields under the trace keyword "info_tree".
   void Dump() const;
 

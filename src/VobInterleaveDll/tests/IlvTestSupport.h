@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,93 @@ inline void ChainInTreeOrder(VobSetInfo& set) {
       for (CellInfo* cell = vob->cells.first; cell; cell = cell->next)
         for (IlvuInfo* unit = cell->ilvus.first; unit; unit = unit->next)
           for (VobuInfo* vobu = unit->vobus.first; vobu; vobu = vobu->next) set.AppendVobu(vobu);
+}
+
+}  // namespace ilvtest
+
+namespace ilvtest {
+
+// One VOBU of a tree built in memory.
+struct TreeVobu {
+  uint32_t sectors = 200;
+  uint32_t firstScr = 0;
+  uint32_t lastScr = 0;
+  uint32_t ptm = 0;
+};
+
+// A block of the given type in a VOB set of its own: vobs[v][c] holds the
+// VOBUs of cell c of VOB v (stream number v + 1). Sectors run on within
+// each VOB; read order links run across its cells.
+inline std::unique_ptr<IlvVobSetInfo> BuildBlock(
+    int type, const std::vector<std::vector<std::vector<TreeVobu>>>& vobs) {
+  auto set = std::make_unique<IlvVobSetInfo>();
+  IlvBlockInfo* block = set->CreateBlock();
+  block->m_block_type = type;
+  for (size_t v = 0; v < vobs.size(); ++v) {
+    auto* vob = new IlvVobInfo();
+    vob->id = static_cast<int>(v) + 1;
+    vob->streamNo = static_cast<int>(v) + 1;
+    block->vobs.Append(vob);
+    vob->block = block;
+    uint32_t sector = 0;
+    VobuInfo* before = nullptr;
+    for (size_t c = 0; c < vobs[v].size(); ++c) {
+      auto* cell = new IlvCellInfo();
+      cell->id = static_cast<int>(c) + 1;
+      cell->streamNo = vob->streamNo;
+      cell->cellType = type == 1 ? 1 : 2;
+      vob->cells.Append(cell);
+      cell->vob = vob;
+      auto* unit = new IlvIlvuInfo();
+      unit->id = 1;
+      cell->ilvus.Append(unit);
+      unit->cell = cell;
+      for (const TreeVobu& t : vobs[v][c]) {
+        auto* vobu = new IlvVobuInfo();
+        vobu->from = sector;
+        vobu->to = sector + t.sectors - 1;
+        sector += t.sectors;
+        vobu->firstScr = t.firstScr;
+        vobu->lastScr = t.lastScr;
+        vobu->vobuSPtm = t.ptm;
+        vobu->streamNo = vob->streamNo;
+        vobu->cellId = cell->id;
+        vobu->vobId = vob->id;
+        unit->vobus.Append(vobu);
+        vobu->ilvu = unit;
+        if (before) {
+          before->readNext = vobu;
+          vobu->readPrev = before;
+        }
+        before = vobu;
+        ++cell->numOfVobu;
+      }
+    }
+  }
+  return set;
+}
+
+// count VOBUs of the given size, each spanning step ticks of SCR, from
+// scr0 on.
+inline std::vector<TreeVobu> VobuRun(int count, uint32_t sectors = 200, uint32_t step = 45000,
+                                     uint32_t scr0 = 0) {
+  std::vector<TreeVobu> list;
+  for (int i = 0; i < count; ++i)
+    list.push_back({sectors, scr0 + step * static_cast<uint32_t>(i),
+                    scr0 + step * static_cast<uint32_t>(i + 1), 3003u * 15u * static_cast<uint32_t>(i)});
+  return list;
+}
+
+// The VOBU counts of every ILVU of every cell of every VOB.
+inline std::vector<std::vector<int>> IlvuShapes(const IlvBlockInfo& block) {
+  std::vector<std::vector<int>> shapes;
+  for (VobInfo* vob = block.vobs.first; vob; vob = vob->next)
+    for (CellInfo* cell = vob->cells.first; cell; cell = cell->next) {
+      std::vector<int> counts;
+      for (IlvuInfo* unit = cell->ilvus.first; unit; unit = unit->next) counts.push_back(unit->vobus.count);
+      shapes.push_back(counts);
+    }
+  return shapes;
 }
 
 }  // namespace ilvtest
