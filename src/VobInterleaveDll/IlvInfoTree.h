@@ -114,6 +114,20 @@ class IlvVobuInfo : public VobuInfo {
   int Init(const IlvVobuRow& row);
 
   IlvIlvuInfo* GetIlvu() const;
+
+  // Rewrites the navigation pack (2048 bytes) for the VOBU's place in the
+  // output; 0, or 1 when the PCI/DSI holder cannot be made.
+  int RewriteNavPack(uint8_t* pack);
+  // The next ILVU of the VOB (mode 0, wrapping to the next cell) or of
+  // another angle (mode 1, within the cell); null when none.
+  IlvIlvuInfo* FindNextIlvu(int vobId, int mode) const;
+  // The ILVU of another angle beside this one in a non-seamless block.
+  IlvIlvuInfo* FindAngleIlvu(int vobId) const;
+  // A VOBU_SRI address of the stream's own layout in the output's.
+  uint32_t TranslateSearchAddress(int vobId, uint32_t address, int direction) const;
+  // An A_SYNCA address (15 bits) in the output's layout.
+  uint32_t TranslateAudioSync(int vobId, uint32_t address, bool backward) const;
+
   IlvVobuInfo* SetNext() const { return static_cast<IlvVobuInfo*>(setNext); }
   IlvVobuInfo* IlvuNext() const { return static_cast<IlvVobuInfo*>(next); }
 

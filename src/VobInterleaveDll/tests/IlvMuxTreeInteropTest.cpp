@@ -14,51 +14,24 @@ TEST(IlvMuxTreeInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdrea
 #include <map>
 
 #include "DvdIlv.h"
+#include "IlvMuxSupport.h"
 #include "IlvPack.h"
 #include "IlvStream.h"
 #include "IlvTestSupport.h"
-#include "MuxDriver.h"
 #include "MuxProfileGuard.h"
-#include "MuxRunSupport.h"
 #include "NavPackJudge.h"
 
 namespace {
 
 using namespace weftwise;
 
-// Multiplexes the video as angle angleNo with cells at the frames; the
-// VOB and its out list are <name>.vob and <name>.lst.
-void MuxAngle(const filetest::TempFolder& folder, const std::string& video, const std::string& name,
-              int angleNo, int frames) {
-  filetest::WriteAll(folder.File("mux.lst"), muxrun::VideoLine(video, frames - 1, 30));
-  filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList({0, 30}, 30));
-  MMuxArg arg;
-  muxrun::FillRecord(arg, folder, muxrun::WriteNavList(folder, "hl"));
-  arg.m_outputFile = folder.Wide(name + ".vob");
-  arg.m_outListFile = folder.Wide(name + ".lst");
-  arg.m_angleNo = angleNo;
-  ASSERT_EQ(dvd_mux(&arg), 0);
-}
-
 TEST(IlvMuxTreeInterop, TreesOfMultiplexedAngles) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   ProfileGuard profile;
   filetest::TempFolder folder;
   ASSERT_TRUE(folder.Valid());
-  const std::string video = folder.File("clip.m2v");
-  ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, 60).empty());
-  ASSERT_NO_FATAL_FAILURE(MuxAngle(folder, video, "a1", 1, 60));
-  // The second angle carries the same pictures.
   filetest::TempFolder second;
-  filetest::WriteAll(second.File("a2.vob"), filetest::ReadAll(folder.File("a1.vob")));
-  filetest::WriteAll(second.File("a2.lst"), filetest::ReadAll(folder.File("a1.lst")));
-  const auto rows = muxrun::Rows(filetest::ReadAll(folder.File("a1.lst")));
-  ASSERT_GE(rows.size(), 3u);
-  const std::string lastTo = rows.back().size() > 3 ? rows.back()[3] : rows[rows.size() - 2][3];
-  const std::string quoted1 = "\"" + folder.File("a1.vob") + "\" \"" + folder.File("a1.lst") + "\"";
-  const std::string quoted2 = "\"" + second.File("a2.vob") + "\" \"" + second.File("a2.lst") + "\"";
-  filetest::WriteAll(folder.File("ilv.lst"), "MAIN 1 0 " + lastTo + " " + quoted1 + "\nSM 2 0 " + lastTo +
-                                                 " " + quoted2 + " 0 " + lastTo + " 5\n");
+  ASSERT_NO_FATAL_FAILURE(ilvmux::MakeAngles(folder, second, "SM"));
   DvdIlv ilv;
   ASSERT_EQ(ilv.SetInputIlvList(folder.Wide("ilv.lst").c_str()), 0);
 
