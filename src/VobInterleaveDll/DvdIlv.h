@@ -11,18 +11,19 @@
 #include <vector>
 
 #include "ArgBase.h"
+#include "QuillmarkTaskBase.h"
 
 namespace weftwise {
 
 class IlvStream;
 class IlvTimeNode;
 
-class DvdIlv {
+class DvdIlv : public MQuillmarkTaskBase {
  public:
   DvdIlv();
   DvdIlv(const DvdIlv&) = delete;
   DvdIlv& operator=(const DvdIlv&) = delete;
-  virtual ~DvdIlv();
+  ~DvdIlv() override;
 
   // Reads the ilv list; 0 at its end or the first failing row's code.
   int SetInputIlvList(const char16_t* path);
@@ -40,8 +41,17 @@ class DvdIlv {
   int GenerateNewInfoTree();
 
   // Appends the text to the log file; to standard error without one.
-  void WriteLog(const char* text);
+  // 0, or 24 when the log cannot be written.
+  int WriteLog(const char* text);
   void SetLogPath(const std::string& path) { m_logPath = path; }
+  void SetMessageFile(const MString& path) { m_messageFile = path; }
+  const MString& GetMessageFile() const { return m_messageFile; }
+
+  // Writes the output VOB; 0, 5, 1 or the writing's code.
+  int DoIlv();
+  // The whole run of dvd_ilv on the record (steps after the record's
+  // in-use flag); the result code.
+  int Run(MIlvArg& arg);
 
   // The output stream (made without files when none was set).
   IlvStream* GetOutStream();
@@ -65,7 +75,18 @@ class DvdIlv {
   uint32_t m_current_main_lbn = 0;
   std::string m_detail;
   std::string m_logPath;
+  MString m_messageFile;
+  uint16_t m_vobId = 1;
+  uint32_t m_firstSector = 0;
 };
+
+// The library's text of a result code (null for an unknown code).
+const char16_t* IlvResultText(int code);
+
+// The end of every run: on a failure the log line, the two standard-error
+// lines, "Terminated Interleaving (%s)." unless stopped and "Interleaving
+// terminated" to the message file; then the run's object is deleted.
+void TerminateIlvRun(int code, std::unique_ptr<DvdIlv> ilv, MIlvArg& arg);
 
 }  // namespace weftwise
 

@@ -177,15 +177,19 @@ int DvdIlv::FindOrAddTimeNode(IlvTimeNode*& node, uint32_t s, uint32_t e) {
   return 0;
 }
 
-void DvdIlv::WriteLog(const char* text) {
+int DvdIlv::WriteLog(const char* text) {
   if (m_logPath.empty()) {
     std::fputs(text, stderr);
-    return;
+    return 0;
   }
-  if (FILE* file = std::fopen(m_logPath.c_str(), "a")) {
-    std::fputs(text, file);
-    std::fclose(file);
+  FILE* file = std::fopen(m_logPath.c_str(), "a");
+  const bool written = file && std::fputs(text, file) >= 0;
+  if (file && std::fclose(file) != 0) return 24;
+  if (!written) {
+    m_detail = IlvFormat(" (%s)", m_logPath.c_str());
+    return 24;
   }
+  return 0;
 }
 
 IlvStream* DvdIlv::GetOutStream() {

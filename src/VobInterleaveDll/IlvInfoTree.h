@@ -115,6 +115,10 @@ class IlvVobuInfo : public VobuInfo {
 
   IlvIlvuInfo* GetIlvu() const;
 
+  // Copies the VOBU's packs from its input to the output stream; 0 or a
+  // code (4, 1, 13, 18, 30, 31).
+  int WriteVobu(IlvStream* out);
+
   // Rewrites the navigation pack (2048 bytes) for the VOBU's place in the
   // output; 0, or 1 when the PCI/DSI holder cannot be made.
   int RewriteNavPack(uint8_t* pack);

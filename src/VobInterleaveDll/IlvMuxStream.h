@@ -34,6 +34,7 @@ class IlvMuxFile {
   int WritePack(const uint8_t* buffer, int size);
   int64_t GetPosition() const { return m_position; }
   int64_t GetBaseOffset() const { return m_baseOffset; }
+  void SetBaseOffset(int64_t offset) { m_baseOffset = offset; }
 
  protected:
   MString m_fileName;

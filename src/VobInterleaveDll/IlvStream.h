@@ -49,6 +49,28 @@ class IlvStream {
   // then the renumbering from vobId; 0, 16 or 4.
   int RewriteInfoTree(int vobId, uint32_t firstSector);
 
+  // Copies the packs of every VOBU along the chain into the output,
+  // rewriting the navigation packs and checking the angles; 0, 33, 34,
+  // -10000 when stopped, or a read or write failure.
+  int WriteMuxStream();
+  // Reads the output back: every pack header and the SCR order; 0, 30,
+  // 43 or a read failure.
+  int CheckPackHeaders();
+
+  // The figures of one group of ILVUs (angles 1 to 9, audio streams 1 to
+  // 8; other stream numbers are left out of the checks).
+  struct WriteChecks {
+    uint32_t startPts[10] = {};
+    uint32_t audioPacks[10][9] = {};
+    double firstScr[10] = {};
+    bool firstScrSet[10] = {};
+    double lastScr = 0.0;
+    int lastScrAngle = 0;
+    double previousLastScr = 0.0;
+    int previousAngle = 0;
+  };
+  WriteChecks m_checks;
+
   void SetOwner(DvdIlv* owner) { m_owner = owner; }
   DvdIlv* GetOwner() const { return m_owner; }
   void SetAppend(bool append) { m_append = append; }

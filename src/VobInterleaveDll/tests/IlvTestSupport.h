@@ -86,8 +86,9 @@ struct Vobu {
   int hli = 0;
 };
 
-// The SCR of pack n of a file: 10000 + 1000 n.
-inline uint64_t ScrOfPack(uint32_t n) { return 10000 + 1000ull * n; }
+// The SCR of pack n of a file: 10000 + 30000 n (a slow rate, so that
+// two VOBUs of a few packs make an ILVU of sufficient size).
+inline uint64_t ScrOfPack(uint32_t n) { return 10000 + 30000ull * n; }
 
 // Writes the VOB (the packs of every VOBU in turn) and its VOBU list.
 inline void WriteStream(const std::string& vob, const std::string& list, const std::vector<Vobu>& vobus,
