@@ -252,3 +252,35 @@ inline std::vector<std::vector<int>> IlvuShapes(const IlvBlockInfo& block) {
 }
 
 }  // namespace ilvtest
+
+namespace ilvtest {
+
+// The streams of one interleaved block: angle a (1 to angles) is a<a>.vob
+// with a<a>.lst, each one cell of count VOBUs of sectors packs; ilv.lst
+// names them with a MAIN row and rows of the type word.
+inline void WriteBlock(const filetest::TempFolder& folder, int angles, const std::string& typeWord,
+                       int count = 4, int sectors = 3) {
+  std::string list;
+  const uint32_t last = static_cast<uint32_t>(count * sectors - 1);
+  for (int a = 1; a <= angles; ++a) {
+    const std::string name = "a" + std::to_string(a);
+    WriteStream(folder.File(name + ".vob"), folder.File(name + ".lst"), Vobus(count, sectors, false));
+    const std::string quoted =
+        "\"" + folder.File(name + ".vob") + "\" \"" + folder.File(name + ".lst") + "\"";
+    if (a == 1)
+      list += "MAIN 1 0 " + std::to_string(last) + " " + quoted + "\n";
+    else
+      list += typeWord + " " + std::to_string(a) + " 0 " + std::to_string(last) + " " + quoted + " 0 " +
+              std::to_string(last) + " 5\n";
+  }
+  filetest::WriteAll(folder.File("ilv.lst"), list);
+}
+
+// Replaces pack n of the file.
+inline void PutPack(const std::string& path, uint32_t n, const std::string& pack) {
+  std::string bytes = filetest::ReadAll(path);
+  bytes.replace(static_cast<size_t>(n) * kPack, kPack, pack);
+  filetest::WriteAll(path, bytes);
+}
+
+}  // namespace ilvtest
