@@ -221,6 +221,9 @@ int IlvStream::CheckPackHeaders() {
     const char* name = type == 2 || type == 3 ? "Angle" : "Stream";
     for (VobInfo* vob = b->vobs.first; vob; vob = vob->next) {
       ++vobNumber;
+      // Each VOB (each angle of a block) runs on its own clock: the order
+      // is checked within a VOB, not from one angle to the next.
+      previous = 0;
       int cellNumber = 0;
       for (CellInfo* c = vob->cells.first; c; c = c->next) {
         ++cellNumber;

@@ -88,7 +88,7 @@ TEST_F(IlvInfoTreeTest, CellsOfTwoVobusAndTheDump) {
   IlvVobuInfo* third = second->FirstVobu();
   EXPECT_EQ(third->firstScr, ilvtest::ScrOfPack(6));
   EXPECT_EQ(third->lastScr, ilvtest::ScrOfPack(8));
-  EXPECT_EQ(third->vobuSPtm, static_cast<uint32_t>(3003 * 15 * 2));
+  EXPECT_EQ(third->vobuSPtm, static_cast<uint32_t>(3003 * 15 * 3));
 
   ilvtest::TraceCapture trace("info_tree");
   set->Dump();

@@ -118,7 +118,7 @@ inline std::vector<Vobu> Vobus(int count, int sectors = 3, bool cellEach = true,
     v.sectors = sectors;
     v.vobId = vobId;
     v.cellId = cellEach ? i + 1 : 1;
-    v.vobuSPtm = static_cast<uint32_t>(3003 * 15 * i);
+    v.vobuSPtm = static_cast<uint32_t>(3003 * 15 * (i + 1));
     vobus.push_back(v);
   }
   return vobus;
