@@ -13,10 +13,11 @@
 namespace ilvmux {
 
 // Multiplexes the video (120 NTSC frames) as angle 1 with cells at frames
-// 0 and 60 into folder/a1.vob and a1.lst, copies both into second/a2.*,
-// and writes folder/ilv.lst with a MAIN row and a row of the type word.
+// 0 and 60 into folder/a1.vob and a1.lst, copies both into second/a2.*
+// and so on up to the number of angles, and writes folder/ilv.lst with a
+// MAIN row and a row of the type word for every other angle.
 inline void MakeAngles(const filetest::TempFolder& folder, const filetest::TempFolder& second,
-                       const std::string& typeWord) {
+                       const std::string& typeWord, int angles = 2) {
   const std::string video = folder.File("clip.m2v");
   ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, 120).empty());
   filetest::WriteAll(folder.File("mux.lst"), muxrun::VideoLine(video, 119, 30));
@@ -27,17 +28,21 @@ inline void MakeAngles(const filetest::TempFolder& folder, const filetest::TempF
   arg.m_outListFile = folder.Wide("a1.lst");
   arg.m_angleNo = 1;
   ASSERT_EQ(dvd_mux(&arg), 0);
-  filetest::WriteAll(second.File("a2.vob"), filetest::ReadAll(folder.File("a1.vob")));
-  filetest::WriteAll(second.File("a2.lst"), filetest::ReadAll(folder.File("a1.lst")));
   const auto rows = muxrun::Rows(filetest::ReadAll(folder.File("a1.lst")));
   std::string lastTo;
   for (const auto& row : rows)
     if (row.size() > 3 && row[0] == "VOBU") lastTo = row[3];
   ASSERT_FALSE(lastTo.empty());
-  const std::string quoted1 = "\"" + folder.File("a1.vob") + "\" \"" + folder.File("a1.lst") + "\"";
-  const std::string quoted2 = "\"" + second.File("a2.vob") + "\" \"" + second.File("a2.lst") + "\"";
-  filetest::WriteAll(folder.File("ilv.lst"), "MAIN 1 0 " + lastTo + " " + quoted1 + "\n" + typeWord +
-                                                 " 2 0 " + lastTo + " " + quoted2 + " 0 " + lastTo + " 5\n");
+  std::string list =
+      "MAIN 1 0 " + lastTo + " \"" + folder.File("a1.vob") + "\" \"" + folder.File("a1.lst") + "\"\n";
+  for (int a = 2; a <= angles; ++a) {
+    const std::string name = "a" + std::to_string(a);
+    filetest::WriteAll(second.File(name + ".vob"), filetest::ReadAll(folder.File("a1.vob")));
+    filetest::WriteAll(second.File(name + ".lst"), filetest::ReadAll(folder.File("a1.lst")));
+    list += typeWord + " " + std::to_string(a) + " 0 " + lastTo + " \"" + second.File(name + ".vob") +
+            "\" \"" + second.File(name + ".lst") + "\" 0 " + lastTo + " 5\n";
+  }
+  filetest::WriteAll(folder.File("ilv.lst"), list);
 }
 
 }  // namespace ilvmux
