@@ -114,6 +114,18 @@ TEST_F(IlvInfoTreeTest, CellsOfTwoVobusAndTheDump) {
   for (const std::string& line : trace.lines) EXPECT_EQ(line.find("XXX"), std::string::npos) << line;
 }
 
+TEST_F(IlvInfoTreeTest, LongSceneAndDataTextsAreCut) {
+  const std::string scene(200, 's');
+  const std::string data(128, 'd');
+  ilvtest::WriteStream(folder.File("s.vob"), folder.File("s.lst"), ilvtest::Vobus(2), scene, data);
+  IlvStream stream;
+  ASSERT_EQ(
+      stream.SetUpStream(folder.Wide("s.vob").c_str(), folder.Wide("s.lst").c_str(), 1, 0, 100, 5, 1, 0), 0);
+  EXPECT_EQ(stream.GetSceneText(), scene.substr(0, 127));
+  EXPECT_EQ(stream.GetDataText(), data.substr(0, 127));
+  EXPECT_EQ(stream.GetVobSet()->FirstBlock()->FirstVob()->FirstCell()->sceneName, scene.substr(0, 127));
+}
+
 TEST_F(IlvInfoTreeTest, ReadingFailures) {
   struct Case {
     const char* name;
