@@ -274,3 +274,53 @@ TEST(IlvBuildTest, JumpDistanceMatchesTheSumsOnRandomTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IlvBuildTest, SearchAndSyncAddressesFollowTheInterleaving) {
+  ProfileGuard profile;
+  auto set = ilvtest::BuildBlock(2, {{VobuRun(4)}, {VobuRun(4)}});
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(set->FirstBlock()->DoIlvBlock(), 0);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(set->LinkIlvus(), 0);
+  // New sectors along the chain: ILVUs of 400 sectors, alternating.
+  uint32_t next = 0;
+  for (IlvVobuInfo* v = set->FirstVobu(); v; v = v->SetNext()) {
+    v->newFirst = next;
+    v->newLast = next + (v->to - v->from);
+    next = v->newLast + 1;
+  }
+  IlvVobuInfo* first = set->FirstVobu();  // angle 1, own sectors 0-199, output 0
+  IlvVobuInfo* third = first->SetNext()->SetNext()->SetNext()->SetNext();  // angle 1, own 400, output 800
+  ASSERT_EQ(third->streamNo, 1);
+  ASSERT_EQ(third->from, 400u);
+  ASSERT_EQ(third->newFirst, 800u);
+  struct Case {
+    IlvVobuInfo* v;
+    uint32_t address;
+    int direction;
+    uint32_t expected;
+  };
+  const std::vector<Case> search = {
+      {first, 0x3FFFFFFF, 0, 0x3FFFFFFF},
+      {first, 200, 0, 200},
+      {first, 400, 0, 800},
+      {first, 10000, 0, 0},
+      {third, 400, 1, 800},
+      {third, 10000, 1, 0},
+  };
+  for (const Case& c : search)
+    EXPECT_EQ(c.v->TranslateSearchAddress(1, c.address, c.direction), c.expected) << c.address;
+  EXPECT_EQ(first->TranslateAudioSync(1, 0x3FFF, false), 0x3FFFu);
+  EXPECT_EQ(first->TranslateAudioSync(1, 10, false), 10u);
+  EXPECT_EQ(first->TranslateAudioSync(1, 450, false), 850u);
+  EXPECT_EQ(third->TranslateAudioSync(1, 350, true), 750u);
+  // Angle 2's next ILVU in the cell, and none after the cell's last.
+  EXPECT_EQ(first->FindNextIlvu(2, 1)->GetCell()->GetVob()->id, 2);
+  EXPECT_EQ(first->FindNextIlvu(2, 1)->id, 2);
+  EXPECT_EQ(third->FindNextIlvu(2, 1), nullptr);
+  EXPECT_EQ(third->FindNextIlvu(1, 0), nullptr);
+}
+
+}  // namespace
