@@ -199,9 +199,6 @@ int CDvdGenFiles::PreCheck() {
   return 0;
 }
 
-// GENFILES-PLACEHOLDER: VOB production from the scenario.
-int CDvdGenFiles::MuxFromDB() { return RunHook(&SGenFilesHooks::muxFromDb, *this); }
-
 // GENFILES-PLACEHOLDER: the title set tables from the scenario.
 int CDvdGenFiles::UploadVtsFromDB() { return RunHook(&SGenFilesHooks::uploadVts, *this); }
 

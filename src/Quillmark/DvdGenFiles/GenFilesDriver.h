@@ -4,7 +4,7 @@
 // CDvdGenFiles of its own, and answers 0 or the status of the first step
 // that failed.
 //
-// The steps whose builders come later (VOB production, the uploads, the
+// The steps whose builders come later (the uploads and the
 // jacket pictures) are stand-ins marked "GENFILES-PLACEHOLDER": each asks
 // the hook set here, or answers 0 when there is none, so the driver runs
 // whole; tests fill the hooks with tables of their own.
@@ -18,7 +18,6 @@ class GenFilesParams;
 int GenFiles(GenFilesParams* params);
 
 struct SGenFilesHooks {
-  std::function<int(CDvdGenFiles&)> muxFromDb;
   std::function<int(CDvdGenFiles&)> uploadVts;
   std::function<int(CDvdGenFiles&)> uploadVmg;
   std::function<int(CDvdGenFiles&)> makeJacket;

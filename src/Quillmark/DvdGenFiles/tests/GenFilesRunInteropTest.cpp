@@ -1,5 +1,6 @@
 // One whole generator run through GenFiles over a scripted scenario: the
-// VOB production hook multiplexes a title track, the upload hooks fill a
+// VOB production multiplexes its title track through the VOB maker from
+// the lists the scenario writes, the upload hooks fill a
 // title set and the video manager with the test builders' tables, and the
 // run writes VIDEO_TS with its IFO, BUP and VOB files, AUDIO_TS, the
 // file-system list, the segment location file, the location order file,
@@ -30,7 +31,6 @@ TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdre
 #include "support/FakeScenarioView.h"
 #include "support/ScopedGenFilesHooks.h"
 #include "support/IfoTableBuilder.h"
-#include "support/MuxedVobSets.h"
 #include "support/ReaderLog.h"
 #include "support/VmgBuilder.h"
 
@@ -50,7 +50,6 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
   ProfileGuard profile;
   filetest::TempFolder folder;
-  gentest::MuxedTracks tracks{folder};
   const std::string target = folder.File("target");
   ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
   DiscInfo prepared;
@@ -61,13 +60,6 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
   spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
   spec.subpictures = {{0x01, 0x00, 'e', 'n', 0, 0}};
   SGenFilesHooks hooks;
-  hooks.muxFromDb = [&](CDvdGenFiles& gen) {
-    gen.vobSets.push_back(std::make_unique<C_VobSet>("vts01_title"));
-    gen.vobSets.back()->CopyCommon(gen);
-    const std::string made = tracks.Add(*gen.vobSets.back(), "a", muxrun::kNtsc, 90, {0, 45});
-    EXPECT_EQ(made, "");
-    return made.empty() ? 0 : -1;
-  };
   hooks.uploadVts = [&](CDvdGenFiles& gen) {
     gen.vtsList.push_back(std::make_unique<C_VtsInfo>("VTS 1"));
     gen.vtsList.back()->CopyCommon(gen);
@@ -91,7 +83,15 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
     return 0;
   };
   gentest::ScopedGenFilesHooks hooked(hooks);
-  auto view = std::make_shared<gentest::FakeScenarioView>(gentest::FakeScenario{});
+  gentest::FakeScenario scenario;
+  scenario.titleSets = {{"VTS A", {}}};
+  gentest::FakeScenario::Track track;
+  track.name = "a";
+  track.scenes = {"a_1", "a_2"};
+  scenario.tracks = {track};
+  scenario.muxDir = folder.File("mux");
+  scenario.mediaDir = folder.Path();
+  auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
   gentest::ScopedFakeView installed(view);
 
   GenFilesParams params;
