@@ -30,9 +30,8 @@ TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdre
 #include "GenFilesParams.h"
 #include "support/FakeScenarioView.h"
 #include "support/ScopedGenFilesHooks.h"
-#include "support/IfoTableBuilder.h"
+#include "support/OneTitleUpload.h"
 #include "support/ReaderLog.h"
-#include "support/VmgBuilder.h"
 
 namespace {
 
@@ -59,30 +58,7 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
   spec.titles = {{"movie", {{"a_1"}, {"a_2"}}}};
   spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
   spec.subpictures = {{0x01, 0x00, 'e', 'n', 0, 0}};
-  SGenFilesHooks hooks;
-  hooks.uploadVts = [&](CDvdGenFiles& gen) {
-    gen.vtsList.push_back(std::make_unique<C_VtsInfo>("VTS 1"));
-    gen.vtsList.back()->CopyCommon(gen);
-    gentest::FillTitleSet(*gen.vtsList.back(), spec, gen.vobSets.front().get(), nullptr);
-    return 0;
-  };
-  hooks.uploadVmg = [&](CDvdGenFiles& gen) {
-    gen.m_pVmg = std::make_unique<C_VmgInfo>();
-    C_VmgInfo& vmg = *gen.m_pVmg;
-    vmg.CopyCommon(gen);
-    auto mat = std::make_unique<C_VmgInfoMgrTab>();
-    mat->SetFirstPlay(std::make_unique<gentest::CommandPgc>(
-        std::vector<std::array<unsigned char, 8>>{{0x30, 0x02, 0, 0, 0, 1, 0, 0}}));  // JumpTT 1
-    mat->SetVolumeInfo(1, 1, 1);
-    mat->SetVtsCount(1);
-    mat->SetProviderId("QUILLMARK");
-    mat->SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
-    vmg.SetVmgiMat(std::move(mat));
-    vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, {{1, 1, 2, 1, 0x00, 0}}));
-    vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, {&gen.vtsList.front()->GetMgrTab()}));
-    return 0;
-  };
-  gentest::ScopedGenFilesHooks hooked(hooks);
+  gentest::ScopedGenFilesHooks hooked(gentest::OneTitleUpload(spec));
   gentest::FakeScenario scenario;
   scenario.titleSets = {{"VTS A", {}}};
   gentest::FakeScenario::Track track;

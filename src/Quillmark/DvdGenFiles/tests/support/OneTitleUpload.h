@@ -1,0 +1,54 @@
+// Upload hooks of the whole-run tests: one title set whose titles are
+// chains over the cells of the title VOB set the run made (a program per
+// scene, a chapter at each program), and a video manager whose first play
+// jumps to title 1. The title set's spec names its only title's chapters.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "DvdGenFiles.h"
+#include "GenFilesDriver.h"
+#include "IfoTableBuilder.h"
+#include "VmgBuilder.h"
+#include "VmgInfo.h"
+#include "VmgInfoMgrTab.h"
+#include "VobSet.h"
+#include "VtsInfo.h"
+
+namespace gentest {
+
+inline SGenFilesHooks OneTitleUpload(const TitleSetSpec& spec) {
+  SGenFilesHooks hooks;
+  hooks.uploadVts = [spec](CDvdGenFiles& gen) {
+    C_VobSet* titles = nullptr;
+    for (const auto& set : gen.vobSets)
+      if (set->GetName() == "vts01_title") titles = set.get();
+    if (!titles) return -1;
+    gen.vtsList.push_back(std::make_unique<C_VtsInfo>("VTS 1"));
+    gen.vtsList.back()->CopyCommon(gen);
+    FillTitleSet(*gen.vtsList.back(), spec, titles, nullptr);
+    return 0;
+  };
+  const int chapters = spec.titles.empty() ? 0 : static_cast<int>(spec.titles[0].chapters.size());
+  hooks.uploadVmg = [chapters](CDvdGenFiles& gen) {
+    gen.m_pVmg = std::make_unique<C_VmgInfo>();
+    C_VmgInfo& vmg = *gen.m_pVmg;
+    vmg.CopyCommon(gen);
+    auto mat = std::make_unique<C_VmgInfoMgrTab>();
+    mat->SetFirstPlay(std::make_unique<CommandPgc>(
+        std::vector<std::array<unsigned char, 8>>{{0x30, 0x02, 0, 0, 0, 1, 0, 0}}));  // JumpTT 1
+    mat->SetVolumeInfo(1, 1, 1);
+    mat->SetVtsCount(1);
+    mat->SetProviderId("QUILLMARK");
+    mat->SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
+    vmg.SetVmgiMat(std::move(mat));
+    vmg.SetTitleSearchPointers(MakeTitles(vmg, {{1, 1, chapters, 1, 0x00, 0}}));
+    vmg.SetVtsAttributes(MakeAttributes(vmg, {&gen.vtsList.front()->GetMgrTab()}));
+    return 0;
+  };
+  return hooks;
+}
+
+}  // namespace gentest
