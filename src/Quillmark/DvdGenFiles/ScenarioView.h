@@ -88,6 +88,11 @@ class ScenarioView {
   virtual std::string GetAuthenticationKeyPath() = 0;
   // The jacket mode: 0 no jacket pictures, 1 make them.
   virtual int GetJacketMode() = 0;
+  // The jacket source picture of index 1 to 6 (NTSC large, medium, small,
+  // PAL large, medium, small); empty for none.
+  virtual std::string GetJacketPicture(int index) = 0;
+  // Where the encoded still of that source and index is kept.
+  virtual std::string GetEncodedJacketPath(const std::string& source, int index) = 0;
 
   // VOB production. The menu tracks of the video manager or of a title
   // set, and a title set's title tracks.

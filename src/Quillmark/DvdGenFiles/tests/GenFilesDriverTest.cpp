@@ -143,7 +143,6 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
       steps.push_back("vmg");
       return c.fail == kVmgUpload ? -4 : 0;
     };
-    hooks.makeJacket = [&](CDvdGenFiles&) { return steps.push_back("jacket"), 0; };
     gentest::ScopedGenFilesHooks hooked(hooks);
     FakeScenario scenario;
     scenario.valid = c.fail != kValidate;
@@ -206,18 +205,15 @@ TEST_F(GenFilesDriver, JacketFlagFollowsTheJacketMode) {
     SCOPED_TRACE(c.mode);
     FakeScenario scenario;
     scenario.jacketMode = c.mode;
-    int made = 0;
-    SGenFilesHooks hooks;
-    hooks.makeJacket = [&](CDvdGenFiles&) { return ++made, -7; };
-    gentest::ScopedGenFilesHooks hooked(hooks);
     CDvdGenFiles gen;
     gen.view = std::make_shared<FakeScenarioView>(scenario);
+    // The jacket folder cannot be made there.
+    gen.dvdRoot = folder.File("missing/dvd");
     gen.jacketFlag = c.before;
     EXPECT_EQ(gen.UploadJacketFromDB(), 0);
     EXPECT_EQ(gen.jacketFlag, c.after);
     // A cleared flag makes the jacket step a no-op.
-    EXPECT_EQ(gen.MakeJacket(), c.after ? -7 : 0);
-    EXPECT_EQ(made, c.after ? 1 : 0);
+    EXPECT_EQ(gen.MakeJacket(), c.after ? -1 : 0);
   }
 }
 
@@ -542,7 +538,7 @@ TEST(FakeScenarioViewTest, AnswersAndRecords) {
   EXPECT_FALSE(view.MarkTrackMultiplexed(b));
   std::string encoded;
   EXPECT_TRUE(view.EncodeJacketStill("large.bmp", 1, &encoded));
-  EXPECT_EQ(encoded, "large.bmp.m2v");
+  EXPECT_EQ(encoded, "large.bmp.1.m2v");
   EXPECT_EQ(view.calls,
             (std::vector<std::string>{"WriteTrackMuxLists trackB 4 VTS A /mux", "MarkTrackMultiplexed trackB",
                                       "EncodeJacketStill large.bmp 1"}));

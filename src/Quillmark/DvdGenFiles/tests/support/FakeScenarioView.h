@@ -74,6 +74,7 @@ struct FakeScenario {
   std::string encryptedDiscKeyPath;
   std::string authenticationKeyPath;
   int jacketMode = 0;
+  std::string jacketPictures[6];  // NTSC large, medium, small, PAL ...
   int apsValue = 0;
   bool spaceLine21Field1 = false;
   bool spaceLine21Field2 = false;
@@ -205,10 +206,27 @@ class FakeScenarioView : public ScenarioView {
     if (mScenario.markAnswer && Of(track)) Of(track)->multiplexed = true;
     return mScenario.markAnswer;
   }
+  std::string GetJacketPicture(int index) override {
+    return index >= 1 && index <= 6 ? mScenario.jacketPictures[index - 1] : std::string();
+  }
+  std::string GetEncodedJacketPath(const std::string& source, int index) override {
+    return source + "." + std::to_string(index) + ".m2v";
+  }
+  // Makes the still with ffmpeg when the source picture exists: one
+  // MPEG-2 picture of the index's standard.
   bool EncodeJacketStill(const std::string& source, int index, std::string* encoded) override {
     calls.push_back("EncodeJacketStill " + source + " " + std::to_string(index));
-    if (encoded) *encoded = source + ".m2v";
-    return mScenario.encodeAnswer;
+    const std::string still = GetEncodedJacketPath(source, index);
+    if (encoded) *encoded = still;
+    if (!mScenario.encodeAnswer || !std::filesystem::exists(source)) return mScenario.encodeAnswer;
+    int status = -1;
+    filetest::RunAndCapture({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", source, "-vf",
+                             index <= 3 ? "scale=720:480" : "scale=720:576", "-frames:v", "1", "-c:v",
+                             "mpeg2video", "-f", "mpeg2video", still},
+                            &status);
+    if (status != 0) return false;
+    filetest::WriteAll(still, filetest::ReadAll(still) + std::string("\0\0\x01\xB7", 4));
+    return true;
   }
   int WriteTrackMuxLists(TrackHandle track, int kind, VideoSpaceHandle space,
                          const std::string& infoListPath) override {
