@@ -108,29 +108,17 @@ TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
   spec.resolution = standard.pal ? C_TMAP::kPal : C_TMAP::kNtsc;
   spec.timesFromUnits = true;
   gentest::ScopedGenFilesHooks hooked(gentest::OneTitleUpload(spec));
-  gentest::FakeScenario scenario;
-  scenario.titleSets = {{"VTS A", {}}};
   gentest::FakeScenario::Track track;
   track.name = "movie";
   track.scenes = {"s1", "s2", "s3"};
   track.pal = standard.pal;
   track.frames = standard.frames;
-  scenario.tracks = {track};
-  scenario.muxDir = folder.File("mux");
-  scenario.mediaDir = folder.Path();
+  gentest::FakeScenario scenario = gentest::OneTrackScenario(folder.Path(), track);
   auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
   gentest::ScopedFakeView installed(view);
 
-  GenFilesParams params;
+  GenFilesParams params = gentest::RunParams(folder.Path());
   const auto t = [&](const std::string& name) { return MString::FromUtf8(target + "/" + name); };
-  params.m_targetDir = MString::FromUtf8(target);
-  params.m_dvdRootDir = MString::FromUtf8(folder.File("dvd"));
-  params.m_muxDir = MString::FromUtf8(folder.File("mux"));
-  params.m_fsListPath = t("fslist.lst");
-  params.m_layoutLogPath = t("layout.log");
-  params.m_muxLogPath = t("multiplex.log");
-  params.m_discInfoPath = t("discinfo.ifo");
-  params.m_segLocPath = t("seginfo.lst");
 
   // Two runs, each after a new disc information record as the program
   // writes it; the second remakes the marked track.

@@ -99,6 +99,22 @@ TEST_F(Jacket, WithoutJacketInformation) {
   EXPECT_EQ(std::filesystem::file_size(folder.File("jacket_fslist.lst")), 0u);
 }
 
+TEST_F(Jacket, RefusedStillStopsTheStep) {
+  FakeScenario scenario;
+  scenario.jacketMode = 1;
+  scenario.jacketPictures[0] = folder.File("large.png");
+  auto view = std::make_shared<FakeScenarioView>(scenario);
+  // The encoded still is no MPEG video: the multiplexer refuses it.
+  const std::string still = view->GetEncodedJacketPath(folder.File("large.png"), 1);
+  filetest::WriteAll(still, std::string(4096, 'x'));
+  filetest::MessageLog log;
+  EXPECT_EQ(Run(*view), -1);
+  ASSERT_FALSE(log.messages.empty());
+  EXPECT_EQ(log.messages.back().rfind("E:Jacket still<" + still + ">:", 0), 0u) << log.messages.back();
+  EXPECT_FALSE(std::filesystem::exists(folder.File("jacket_fslist.lst")));
+  EXPECT_TRUE(view->CallsOf("EncodeJacketStill").empty());
+}
+
 TEST_F(Jacket, FailedEncodingStopsTheStep) {
   FakeScenario scenario;
   scenario.jacketMode = 1;

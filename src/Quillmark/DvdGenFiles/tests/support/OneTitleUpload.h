@@ -2,6 +2,8 @@
 // chains over the cells of the title VOB set the run made (a program per
 // scene, a chapter at each program), and a video manager whose first play
 // jumps to title 1. The title set's spec names its only title's chapters.
+// Also the scenario of one title set over one title track, and the
+// run's parameters over a test folder (its "target", "dvd" and "mux").
 #pragma once
 
 #include <array>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "DvdGenFiles.h"
+#include "FakeScenarioView.h"
+#include "GenFilesParams.h"
 #include "GenFilesDriver.h"
 #include "IfoTableBuilder.h"
 #include "VmgBuilder.h"
@@ -49,6 +53,30 @@ inline SGenFilesHooks OneTitleUpload(const TitleSetSpec& spec) {
     return 0;
   };
   return hooks;
+}
+
+inline FakeScenario OneTrackScenario(const std::string& folder, const FakeScenario::Track& track) {
+  FakeScenario scenario;
+  scenario.titleSets = {{"VTS A", {}}};
+  scenario.tracks = {track};
+  scenario.muxDir = folder + "/mux";
+  scenario.mediaDir = folder;
+  return scenario;
+}
+
+inline GenFilesParams RunParams(const std::string& folder) {
+  GenFilesParams params;
+  const std::string target = folder + "/target";
+  const auto t = [&](const std::string& name) { return MString::FromUtf8(target + "/" + name); };
+  params.m_targetDir = MString::FromUtf8(target);
+  params.m_dvdRootDir = MString::FromUtf8(folder + "/dvd");
+  params.m_muxDir = MString::FromUtf8(folder + "/mux");
+  params.m_fsListPath = t("fslist.lst");
+  params.m_layoutLogPath = t("layout.log");
+  params.m_muxLogPath = t("multiplex.log");
+  params.m_discInfoPath = t("discinfo.ifo");
+  params.m_segLocPath = t("seginfo.lst");
+  return params;
 }
 
 }  // namespace gentest
