@@ -4,6 +4,7 @@
 // title set and the video manager with the test builders' tables, and the
 // run writes VIDEO_TS with its IFO, BUP and VOB files, AUDIO_TS, the
 // file-system list, the segment location file, the location order file,
+// the jacket still with its list,
 // the disc information and the VOB location file. libdvdread reads every
 // IFO without a failed check and lsdvd lists the title with its chapters.
 #include <gtest/gtest.h>
@@ -63,6 +64,10 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
   track.name = "a";
   track.scenes = {"a_1", "a_2"};
   gentest::FakeScenario scenario = gentest::OneTrackScenario(folder.Path(), track);
+  // The jacket pictures: one NTSC large picture.
+  scenario.jacketMode = 1;
+  scenario.jacketPictures[0] = folder.File("jacket.m2v");
+  ASSERT_TRUE(muxtest::MakeMpeg2(scenario.jacketPictures[0], "640x480", "25"));
   auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
   gentest::ScopedFakeView installed(view);
 
@@ -80,6 +85,9 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dvd + "/" + name)) << name;
   }
   EXPECT_TRUE(std::filesystem::is_directory(dvd + "/AUDIO_TS"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dvd + "/JACKET_P/J00___5L.MP2"));
+  EXPECT_EQ(std::filesystem::file_size(target + "/jacket_fslist.lst") % 2, 0u);
+  EXPECT_GT(std::filesystem::file_size(target + "/jacket_fslist.lst"), 0u);
   for (const char* name : {"seginfo.lst", "order.txt", "VobLocation.ifo", "layout.log"})
     EXPECT_TRUE(std::filesystem::is_regular_file(target + "/" + name)) << name;
   EXPECT_FALSE(std::filesystem::exists(folder.File("mux")));
