@@ -19,6 +19,7 @@ TEST(VobProductionInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvd
 #include <atomic>
 #include <filesystem>
 
+#include "../../../MakeVobDll/tests/MakeVobTestSupport.h"
 #include "../../../Tressary/tests/MuxProfileGuard.h"
 #include "../../../Tressary/tests/NavPackJudge.h"
 #include "DvdGenFiles.h"
@@ -297,6 +298,49 @@ TEST_F(GenVobRun, MultiplexedMark) {
     EXPECT_EQ(std::count(log.messages.begin(), log.messages.end(), "I:Multiplexing"), 1);
     EXPECT_TRUE(With(log, "Remaking Vob").empty());
     EXPECT_EQ(view->CallsOf("MarkTrackMultiplexed").size(), c.marked ? 1u : 0u);
+  }
+}
+
+// What reaches the multiplexer from the view's answers and the
+// generator's settings, with a recording multiplexer in its place.
+TEST_F(VobProduction, TrackAnswersReachTheMultiplexer) {
+  struct Case {
+    const char* name;
+    bool seamlessStart, seamlessEnd, endsInAngle;
+    uint32_t adaptation;
+    int seamlessFlags;
+  };
+  const Case cases[] = {
+      {"plain", false, false, false, 0, 0},
+      {"seamless start", true, false, false, 1, 1},
+      {"seamless both, angle end", true, true, true, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeScenario::Track track = Track("t", kDomainVtsTitle, 1);
+    track.seamlessStart = c.seamlessStart;
+    track.seamlessEnd = c.seamlessEnd;
+    track.endsInAngleOrSeamless = c.endsInAngle;
+    auto view = std::make_shared<FakeScenarioView>(Scenario({track}));
+    auto gen = Generator(view);
+    gen->adaptation = c.adaptation;
+    makevobtest::EngineGuard engines;
+    ASSERT_EQ(gen->MuxFromDB(), 0);
+    ASSERT_EQ(makevobtest::Record().mux.size(), 1u);
+    const MMuxArg& mux = makevobtest::Record().mux[0];
+    EXPECT_EQ(mux.m_seamlessFlags, c.seamlessFlags);
+    EXPECT_EQ(mux.m_stripSeqEnd, c.endsInAngle ? 1 : 0);
+    EXPECT_EQ(mux.m_preUnit, 0);
+    EXPECT_EQ(mux.m_adaptationId, static_cast<int32_t>(c.adaptation));
+    EXPECT_EQ(mux.m_pesScrambling, 0);
+    EXPECT_EQ(mux.m_firstVobId, 1);
+    EXPECT_EQ(mux.m_lbnBase, 0);
+    EXPECT_EQ(mux.m_logFile.ToUtf8(), folder.File("mux.log"));
+    // The information list is named after the process in the mux folder.
+    const std::vector<std::string> lists = view->CallsOf("WriteTrackMuxLists");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0],
+              "WriteTrackMuxLists t 2 VTS A " + folder.File("mux/infofile.") + std::to_string(::getpid()));
   }
 }
 
