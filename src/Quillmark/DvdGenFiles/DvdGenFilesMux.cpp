@@ -5,6 +5,7 @@
 // location file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "DvdGenFiles.h"

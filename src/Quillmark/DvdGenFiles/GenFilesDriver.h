@@ -4,9 +4,10 @@
 // CDvdGenFiles of its own, and answers 0 or the status of the first step
 // that failed.
 //
-// The steps whose builders come later (the uploads) are stand-ins marked "GENFILES-PLACEHOLDER": each asks
-// the hook set here, or answers 0 when there is none, so the driver runs
-// whole; tests fill the hooks with tables of their own.
+// The steps whose builders come later (the table uploads) are stand-ins
+// marked "GENFILES-PLACEHOLDER": each asks the hook set here, or answers 0
+// when there is none, so the driver runs whole; tests fill the hooks with
+// tables of their own.
 #pragma once
 
 #include <functional>
