@@ -181,20 +181,37 @@ TEST_F(VobProduction, CancelledRuns) {
     int space;
     bool failedText;        // "MuxFromDB:MuxVMG failed"
     bool reachedTitleSets;  // the title sets were walked
+    bool paramFileKept;     // muxparam.lst
   };
-  for (const Case& c : {Case{kDomainVmgMenu, 0, true, false}, Case{kDomainVtsTitle, 1, false, true}}) {
-    SCOPED_TRACE(c.domain);
-    auto view = std::make_shared<FakeScenarioView>(Scenario({Track("t", c.domain, c.space)}));
-    auto gen = Generator(view);
-    std::atomic<bool> stop{true};
-    gen->SetStopFlagPtr(&stop);
-    filetest::MessageLog log;
-    EXPECT_NE(gen->MuxFromDB(), 0);
-    EXPECT_EQ(With(log, "MuxFromDB:MuxVMG failed").size(), c.failedText ? 1u : 0u);
-    EXPECT_TRUE(With(log, "MuxFromDB:MuxVTS failed").empty());
-    EXPECT_TRUE(With(log, "Multiplexing failed").empty());
-    EXPECT_EQ(view->CallsOf("GetTitleTracks").empty(), !c.reachedTitleSets);
-    EXPECT_TRUE(view->CallsOf("MarkTrackMultiplexed").empty());
+  // Cancelled in the multiplexer, and on the remake road (which leaves the
+  // parameter file to the step).
+  for (const bool remade : {false, true}) {
+    for (const Case& c :
+         {Case{kDomainVmgMenu, 0, true, false, true}, Case{kDomainVtsTitle, 1, false, true, false}}) {
+      SCOPED_TRACE(std::to_string(c.domain) + (remade ? " remade" : " multiplexed"));
+      FakeScenario::Track track = Track("t", c.domain, c.space);
+      track.multiplexed = remade;
+      auto view = std::make_shared<FakeScenarioView>(Scenario({track}));
+      auto gen = Generator(view);
+      std::atomic<bool> stop{true};
+      gen->SetStopFlagPtr(&stop);
+      if (remade) {
+        filetest::WriteAll(folder.File("mux/t.VOB"), std::string(2048, '\0'));
+        filetest::WriteAll(folder.File("muxparam.lst"), "x");
+      }
+      filetest::MessageLog log;
+      EXPECT_NE(gen->MuxFromDB(), 0);
+      EXPECT_EQ(With(log, "MuxFromDB:MuxVMG failed").size(), c.failedText ? 1u : 0u);
+      EXPECT_TRUE(With(log, "MuxFromDB:MuxVTS failed").empty());
+      EXPECT_TRUE(With(log, "Multiplexing failed").empty());
+      EXPECT_EQ(view->CallsOf("GetTitleTracks").empty(), !c.reachedTitleSets);
+      EXPECT_TRUE(view->CallsOf("MarkTrackMultiplexed").empty());
+      EXPECT_TRUE(view->CallsOf("WriteTrackMuxLists").empty() == remade);
+      if (remade) {
+        EXPECT_TRUE(With(log, "ReMakeVob failed").empty());
+        EXPECT_EQ(std::filesystem::exists(folder.File("muxparam.lst")), c.paramFileKept);
+      }
+    }
   }
 }
 
