@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DvdGenFilesCommon.h"
+#include "ScenarioView.h"
 
 class C_VmgInfo;
 class C_VobSet;
@@ -17,7 +18,6 @@ class C_VtsInfo;
 class CVobLocationInfo;
 class DiscInfo;
 class GenFilesParams;
-class ScenarioView;
 
 class CDvdGenFiles : public CDvdGenFilesCommon {
  public:
@@ -49,6 +49,16 @@ class CDvdGenFiles : public CDvdGenFilesCommon {
   int WriteDiscInfo();
   int WriteVobLocationInfo();
   virtual void Finish(bool succeeded);
+
+  // VOB production from the scenario (DvdGenFilesMux.cpp).
+  int MuxVMGMenu();
+  int MuxVTS();
+  int MuxVTSDomain(int number, VideoSpaceHandle vts, int domain, int* vobId);
+  int MuxTrack(int kind, VideoSpaceHandle space, TrackHandle track, const std::string& vobPath,
+               const std::string& outListPath, const std::string& vofPath, int vobId, int firstSector,
+               int reserved, int aps);
+  int CheckVobSize(int sectors, const std::string& path);
+  int vtsCount = 0;
 
   std::string discName;
   std::string m_targetDirPath;

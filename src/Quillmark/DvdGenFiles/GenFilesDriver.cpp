@@ -10,6 +10,7 @@
 #include "ConvertSegLoc.h"
 #include "DiscInfo.h"
 #include "DvdGenFiles.h"
+#include "DvdGenJacket.h"
 #include "FileSpec.h"
 #include "FsList.h"
 #include "GenFilesParams.h"
@@ -199,9 +200,6 @@ int CDvdGenFiles::PreCheck() {
   return 0;
 }
 
-// GENFILES-PLACEHOLDER: VOB production from the scenario.
-int CDvdGenFiles::MuxFromDB() { return RunHook(&SGenFilesHooks::muxFromDb, *this); }
-
 // GENFILES-PLACEHOLDER: the title set tables from the scenario.
 int CDvdGenFiles::UploadVtsFromDB() { return RunHook(&SGenFilesHooks::uploadVts, *this); }
 
@@ -308,8 +306,19 @@ int CDvdGenFiles::Write() {
   return WriteVobLocationInfo();
 }
 
-// GENFILES-PLACEHOLDER: the jacket pictures.
-int CDvdGenFiles::MakeJacket() { return jacketFlag ? RunHook(&SGenFilesHooks::makeJacket, *this) : 0; }
+int CDvdGenFiles::MakeJacket() {
+  if (!jacketFlag) return 0;
+  MDvdGenJacketArg arg;
+  arg.view = view.get();
+  arg.targetDir = GenWide(m_targetDirPath);
+  arg.muxDir = GenWide(m_muxDirPath);
+  arg.dvdRootDir = GenWide(dvdRoot);
+  arg.muxLogPath = GenWide(logFile);
+  arg.fsListPath = GenWide(jacketOption);
+  MDvdGenJacket jacket;
+  jacket.CopyCommon(*this);
+  return jacket.Run(arg);
+}
 
 int CDvdGenFiles::SetDiscInfoFromVmg() {
   if (discInfoPath.empty()) return 0;

@@ -4,10 +4,10 @@
 // CDvdGenFiles of its own, and answers 0 or the status of the first step
 // that failed.
 //
-// The steps whose builders come later (VOB production, the uploads, the
-// jacket pictures) are stand-ins marked "GENFILES-PLACEHOLDER": each asks
-// the hook set here, or answers 0 when there is none, so the driver runs
-// whole; tests fill the hooks with tables of their own.
+// The steps whose builders come later (the table uploads) are stand-ins
+// marked "GENFILES-PLACEHOLDER": each asks the hook set here, or answers 0
+// when there is none, so the driver runs whole; tests fill the hooks with
+// tables of their own.
 #pragma once
 
 #include <functional>
@@ -18,10 +18,8 @@ class GenFilesParams;
 int GenFiles(GenFilesParams* params);
 
 struct SGenFilesHooks {
-  std::function<int(CDvdGenFiles&)> muxFromDb;
   std::function<int(CDvdGenFiles&)> uploadVts;
   std::function<int(CDvdGenFiles&)> uploadVmg;
-  std::function<int(CDvdGenFiles&)> makeJacket;
 };
 
 // Installs the hooks (process-wide); gives the ones they replace.

@@ -43,6 +43,13 @@ enum scenario_domain_t : int {
   kDomainVtsTitle = 4,
 };
 
+// Where a track's multiplexed files lie for one placement.
+struct STrackPaths {
+  std::string vob;      // the VOB file
+  std::string outList;  // its out list (the VOBU list)
+  std::string vof;      // its VOF file; empty without one
+};
+
 class ScenarioView {
  public:
   virtual ~ScenarioView() = default;
@@ -81,6 +88,38 @@ class ScenarioView {
   virtual std::string GetAuthenticationKeyPath() = 0;
   // The jacket mode: 0 no jacket pictures, 1 make them.
   virtual int GetJacketMode() = 0;
+  // The jacket source picture of index 1 to 6 (NTSC large, medium, small,
+  // PAL large, medium, small); empty for none.
+  virtual std::string GetJacketPicture(int index) = 0;
+  // Where the encoded still of that source and index is kept.
+  virtual std::string GetEncodedJacketPath(const std::string& source, int index) = 0;
+
+  // VOB production. The menu tracks of the video manager or of a title
+  // set, and a title set's title tracks.
+  virtual std::vector<TrackHandle> GetMenuTracks(VideoSpaceHandle space) = 0;
+  virtual std::vector<TrackHandle> GetTitleTracks(VideoSpaceHandle vts) = 0;
+  // The APS value (0 to 3) of the video space's copy management.
+  virtual int GetApsValue(VideoSpaceHandle space) = 0;
+  virtual int GetAudioStreamCount(TrackHandle track) = 0;
+  virtual int GetSubPictureStreamCount(TrackHandle track) = 0;
+  // The track's files for its placement (a domain bit).
+  virtual STrackPaths GetTrackPaths(TrackHandle track, int domain) = 0;
+  // False only when the track carries the multiplexed mark, its VOB exists
+  // and nothing since asks for a new multiplex.
+  virtual bool TrackNeedsMultiplex(TrackHandle track, int domain, VideoSpaceHandle space) = 0;
+  // Seamless connection from the previous track and to the next one.
+  virtual bool IsSeamlessStart(TrackHandle track, int domain) = 0;
+  virtual bool IsSeamlessEnd(TrackHandle track, int domain) = 0;
+  // The track's last scene is no angle scene and it connects seamlessly to
+  // a next track beginning with an angle block.
+  virtual bool EntersAngleBlock(TrackHandle track, int domain) = 0;
+  // The track's last scene is an angle scene, or it connects seamlessly.
+  virtual bool EndsInAngleOrSeamless(TrackHandle track, int domain) = 0;
+  // The track's own closed-caption use: field selector 1 field 1, 0 field 2.
+  virtual bool TrackHasLine21Field(TrackHandle track, int selector) = 0;
+  // The video space's caption use of field 1 or 2 for the domain's menus
+  // (domain bits 1, 2) or titles (bit 4).
+  virtual bool SpaceHasLine21Field(VideoSpaceHandle space, int domain, int field) = 0;
 
   // Actions on the project. Marks the track multiplexed and commits the
   // database; false when that failed.
@@ -88,10 +127,12 @@ class ScenarioView {
   // Encodes the jacket source picture of index 1 to 6 into its MPEG still
   // (whose path it gives); false when the encoding failed.
   virtual bool EncodeJacketStill(const std::string& source, int index, std::string* encoded) = 0;
-  // Writes the track's multiplexer lists for its placement (domain bits,
-  // video space) into the folder; 0 or a negative status.
-  virtual int WriteTrackMuxLists(TrackHandle track, int domain, VideoSpaceHandle space,
-                                 const std::string& folder) = 0;
+  // Writes the track's multiplexer information list for its placement
+  // (kind 0 video manager menu, 1 title set menu, 2 title set title) at
+  // the path, its mux, cell and navigation lists beside it; 0 or a
+  // negative status.
+  virtual int WriteTrackMuxLists(TrackHandle track, int kind, VideoSpaceHandle space,
+                                 const std::string& infoListPath) = 0;
 };
 
 // Makes the view of the project a record names; null when it cannot.

@@ -101,26 +101,14 @@ int EmptyVmg(CDvdGenFiles& gen) {
 }
 
 TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
-  enum Fail {
-    kInit,
-    kValidate,
-    kRules,
-    kMux,
-    kCancelled,
-    kVtsUpload,
-    kVmgUpload,
-    kVtsLayout,
-    kVmgLayout,
-    kNoVmg,
-    kList
-  };
+  enum Fail { kInit, kValidate, kRules, kMux, kVtsUpload, kVmgUpload, kVtsLayout, kVmgLayout, kNoVmg, kList };
   struct Case {
     Fail fail;
     int status;
     std::vector<std::string> errors;
     std::vector<std::string> steps;  // the hooks that ran
   };
-  const std::vector<std::string> uploads = {"mux", "vts", "vmg"};
+  const std::vector<std::string> uploads = {"vts", "vmg"};
   const Case cases[] = {
       {kInit,
        -1,
@@ -128,9 +116,8 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
        {}},
       {kValidate, -1, {"E:Validate From DB failed"}, {}},
       {kRules, -1, {"E:PreCheck From DB failed"}, {}},
-      {kMux, -3, {"E:Multiplex failed"}, {"mux"}},
-      {kCancelled, -10000, {}, {"mux"}},
-      {kVtsUpload, -2, {"E:VTS Upload failed"}, {"mux", "vts"}},
+      {kMux, -1, {"E:MuxVMGMenu:No VMG Object", "E:MuxFromDB:MuxVMG failed", "E:Multiplex failed"}, {}},
+      {kVtsUpload, -2, {"E:VTS Upload failed"}, {"vts"}},
       {kVmgUpload, -4, {"E:VMG Upload failed"}, uploads},
       {kVtsLayout, -1, {"E:VTS LayoutIt failed. st<-1>"}, uploads},
       {kVmgLayout, -1, {"E:VMG LayoutIt failed. st<-1>"}, uploads},
@@ -144,10 +131,6 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
     filetest::WriteAll(folder.File("mux/kept.lst"), "x");
     std::vector<std::string> steps;
     SGenFilesHooks hooks;
-    hooks.muxFromDb = [&](CDvdGenFiles&) {
-      steps.push_back("mux");
-      return c.fail == kMux ? -3 : c.fail == kCancelled ? -10000 : 0;
-    };
     hooks.uploadVts = [&](CDvdGenFiles& gen) {
       if (c.fail == kVtsLayout) gen.vtsList.push_back(std::make_unique<C_VtsInfo>("VTS 1"));
       steps.push_back("vts");
@@ -160,16 +143,14 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
       steps.push_back("vmg");
       return c.fail == kVmgUpload ? -4 : 0;
     };
-    hooks.makeJacket = [&](CDvdGenFiles&) { return steps.push_back("jacket"), 0; };
     gentest::ScopedGenFilesHooks hooked(hooks);
     FakeScenario scenario;
     scenario.valid = c.fail != kValidate;
     scenario.rulesHold = c.fail != kRules;
+    scenario.hasVideoManager = c.fail != kMux;
     auto view = std::make_shared<FakeScenarioView>(scenario);
     gentest::ScopedFakeView installed(view);
-    std::atomic<bool> stop{c.fail == kCancelled};
     GenFilesParams p = params;
-    p.SetStopFlagPtr(&stop);
     p.m_deleteMuxDir = true;
     if (c.fail == kInit) p.m_targetDir = MString();
     PagedMessages messages;
@@ -224,18 +205,15 @@ TEST_F(GenFilesDriver, JacketFlagFollowsTheJacketMode) {
     SCOPED_TRACE(c.mode);
     FakeScenario scenario;
     scenario.jacketMode = c.mode;
-    int made = 0;
-    SGenFilesHooks hooks;
-    hooks.makeJacket = [&](CDvdGenFiles&) { return ++made, -7; };
-    gentest::ScopedGenFilesHooks hooked(hooks);
     CDvdGenFiles gen;
     gen.view = std::make_shared<FakeScenarioView>(scenario);
+    // The jacket folder cannot be made there.
+    gen.dvdRoot = folder.File("missing/dvd");
     gen.jacketFlag = c.before;
     EXPECT_EQ(gen.UploadJacketFromDB(), 0);
     EXPECT_EQ(gen.jacketFlag, c.after);
     // A cleared flag makes the jacket step a no-op.
-    EXPECT_EQ(gen.MakeJacket(), c.after ? -7 : 0);
-    EXPECT_EQ(made, c.after ? 1 : 0);
+    EXPECT_EQ(gen.MakeJacket(), c.after ? -1 : 0);
   }
 }
 
@@ -399,16 +377,13 @@ TEST_F(GenFilesDriver, SkippedPreCheckReachesVobProduction) {
   ScopedEnv skip("NO_PRELAYOUT_CHECK", "1");
   FakeScenario scenario;
   scenario.valid = false;
+  scenario.hasVideoManager = false;
   auto view = std::make_shared<FakeScenarioView>(scenario);
   gentest::ScopedFakeView installed(view);
-  bool produced = false;
-  SGenFilesHooks hooks;
-  hooks.muxFromDb = [&](CDvdGenFiles&) { return produced = true, -3; };
-  gentest::ScopedGenFilesHooks hooked(hooks);
   PagedMessages messages;
-  EXPECT_EQ(GenFiles(&params), -3);
-  EXPECT_TRUE(produced);
-  EXPECT_EQ(messages.all, (std::vector<std::string>{"W5:Skip PreLayout Check", "E:Multiplex failed"}));
+  EXPECT_EQ(GenFiles(&params), -1);
+  EXPECT_EQ(messages.all, (std::vector<std::string>{"W5:Skip PreLayout Check", "E:MuxVMGMenu:No VMG Object",
+                                                    "E:MuxFromDB:MuxVMG failed", "E:Multiplex failed"}));
   EXPECT_TRUE(view->CallsOf("ValidateRoot").empty());
 }
 
@@ -563,7 +538,7 @@ TEST(FakeScenarioViewTest, AnswersAndRecords) {
   EXPECT_FALSE(view.MarkTrackMultiplexed(b));
   std::string encoded;
   EXPECT_TRUE(view.EncodeJacketStill("large.bmp", 1, &encoded));
-  EXPECT_EQ(encoded, "large.bmp.m2v");
+  EXPECT_EQ(encoded, "large.bmp.1.m2v");
   EXPECT_EQ(view.calls,
             (std::vector<std::string>{"WriteTrackMuxLists trackB 4 VTS A /mux", "MarkTrackMultiplexed trackB",
                                       "EncodeJacketStill large.bmp 1"}));

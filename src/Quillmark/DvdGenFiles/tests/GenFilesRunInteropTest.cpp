@@ -1,8 +1,10 @@
 // One whole generator run through GenFiles over a scripted scenario: the
-// VOB production hook multiplexes a title track, the upload hooks fill a
+// VOB production multiplexes its title track through the VOB maker from
+// the lists the scenario writes, the upload hooks fill a
 // title set and the video manager with the test builders' tables, and the
 // run writes VIDEO_TS with its IFO, BUP and VOB files, AUDIO_TS, the
 // file-system list, the segment location file, the location order file,
+// the jacket still with its list,
 // the disc information and the VOB location file. libdvdread reads every
 // IFO without a failed check and lsdvd lists the title with its chapters.
 #include <gtest/gtest.h>
@@ -29,10 +31,8 @@ TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdre
 #include "GenFilesParams.h"
 #include "support/FakeScenarioView.h"
 #include "support/ScopedGenFilesHooks.h"
-#include "support/IfoTableBuilder.h"
-#include "support/MuxedVobSets.h"
+#include "support/OneTitleUpload.h"
 #include "support/ReaderLog.h"
-#include "support/VmgBuilder.h"
 
 namespace {
 
@@ -50,7 +50,6 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
   ProfileGuard profile;
   filetest::TempFolder folder;
-  gentest::MuxedTracks tracks{folder};
   const std::string target = folder.File("target");
   ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
   DiscInfo prepared;
@@ -60,51 +59,21 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
   spec.titles = {{"movie", {{"a_1"}, {"a_2"}}}};
   spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
   spec.subpictures = {{0x01, 0x00, 'e', 'n', 0, 0}};
-  SGenFilesHooks hooks;
-  hooks.muxFromDb = [&](CDvdGenFiles& gen) {
-    gen.vobSets.push_back(std::make_unique<C_VobSet>("vts01_title"));
-    gen.vobSets.back()->CopyCommon(gen);
-    const std::string made = tracks.Add(*gen.vobSets.back(), "a", muxrun::kNtsc, 90, {0, 45});
-    EXPECT_EQ(made, "");
-    return made.empty() ? 0 : -1;
-  };
-  hooks.uploadVts = [&](CDvdGenFiles& gen) {
-    gen.vtsList.push_back(std::make_unique<C_VtsInfo>("VTS 1"));
-    gen.vtsList.back()->CopyCommon(gen);
-    gentest::FillTitleSet(*gen.vtsList.back(), spec, gen.vobSets.front().get(), nullptr);
-    return 0;
-  };
-  hooks.uploadVmg = [&](CDvdGenFiles& gen) {
-    gen.m_pVmg = std::make_unique<C_VmgInfo>();
-    C_VmgInfo& vmg = *gen.m_pVmg;
-    vmg.CopyCommon(gen);
-    auto mat = std::make_unique<C_VmgInfoMgrTab>();
-    mat->SetFirstPlay(std::make_unique<gentest::CommandPgc>(
-        std::vector<std::array<unsigned char, 8>>{{0x30, 0x02, 0, 0, 0, 1, 0, 0}}));  // JumpTT 1
-    mat->SetVolumeInfo(1, 1, 1);
-    mat->SetVtsCount(1);
-    mat->SetProviderId("QUILLMARK");
-    mat->SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
-    vmg.SetVmgiMat(std::move(mat));
-    vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, {{1, 1, 2, 1, 0x00, 0}}));
-    vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, {&gen.vtsList.front()->GetMgrTab()}));
-    return 0;
-  };
-  gentest::ScopedGenFilesHooks hooked(hooks);
-  auto view = std::make_shared<gentest::FakeScenarioView>(gentest::FakeScenario{});
+  gentest::ScopedGenFilesHooks hooked(gentest::OneTitleUpload(spec));
+  gentest::FakeScenario::Track track;
+  track.name = "a";
+  track.scenes = {"a_1", "a_2"};
+  gentest::FakeScenario scenario = gentest::OneTrackScenario(folder.Path(), track);
+  // The jacket pictures: one NTSC large picture.
+  scenario.jacketMode = 1;
+  scenario.jacketPictures[0] = folder.File("jacket.m2v");
+  ASSERT_TRUE(muxtest::MakeMpeg2(scenario.jacketPictures[0], "640x480", "25"));
+  auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
   gentest::ScopedFakeView installed(view);
 
-  GenFilesParams params;
+  GenFilesParams params = gentest::RunParams(folder.Path());
   const auto t = [&](const std::string& name) { return MString::FromUtf8(target + "/" + name); };
-  params.m_targetDir = MString::FromUtf8(target);
-  params.m_dvdRootDir = MString::FromUtf8(folder.File("dvd"));
-  params.m_muxDir = MString::FromUtf8(folder.File("mux"));
-  params.m_fsListPath = t("fslist.lst");
-  params.m_layoutLogPath = t("layout.log");
-  params.m_muxLogPath = t("multiplex.log");
-  params.m_discInfoPath = t("discinfo.ifo");
   params.m_locationOrderPath = t("order.txt");
-  params.m_segLocPath = t("seginfo.lst");
   params.m_vobLocationPath = t("VobLocation.ifo");
   params.m_deleteMuxDir = true;
   params.m_jacketListPath = t("jacket_fslist.lst");
@@ -116,6 +85,9 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dvd + "/" + name)) << name;
   }
   EXPECT_TRUE(std::filesystem::is_directory(dvd + "/AUDIO_TS"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dvd + "/JACKET_P/J00___5L.MP2"));
+  EXPECT_EQ(std::filesystem::file_size(target + "/jacket_fslist.lst") % 2, 0u);
+  EXPECT_GT(std::filesystem::file_size(target + "/jacket_fslist.lst"), 0u);
   for (const char* name : {"seginfo.lst", "order.txt", "VobLocation.ifo", "layout.log"})
     EXPECT_TRUE(std::filesystem::is_regular_file(target + "/" + name)) << name;
   EXPECT_FALSE(std::filesystem::exists(folder.File("mux")));

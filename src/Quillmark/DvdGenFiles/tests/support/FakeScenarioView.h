@@ -5,14 +5,22 @@
 // reads. The actions answer from a script, and every query and action is
 // recorded in order ("ValidateRoot 5", "MarkTrackMultiplexed t1").
 // ScopedFakeView installs it as the generator's view for one test.
+//
+// Its list-writing action writes a track's real multiplexer lists (CR LF):
+// MPEG-2 video and AC-3 made by ffmpeg once per track in the media folder,
+// one cell per scene and a navigation point with cleared PCI and DSI
+// templates at each scene start; the VOB maker turns them into real VOBs.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <typeinfo>
 #include <string>
 #include <vector>
 
+#include "../../../../Tressary/tests/MuxRunSupport.h"
+#include "PciDsiData.h"
 #include "ScenarioView.h"
 
 namespace gentest {
@@ -35,6 +43,23 @@ struct FakeScenario {
     std::string name;
     std::string media;  // the track's source media file
     std::vector<std::string> scenes;
+    // Placement: domain bit and video space (0 the video manager, else
+    // the title set's number).
+    int domain = kDomainVtsTitle;
+    int space = 1;
+    // The media made for the lists.
+    bool pal = false;
+    int frames = 90;
+    int audioStreams = 1;
+    int subPictureStreams = 0;
+    // Answers of the track's queries.
+    bool seamlessStart = false;
+    bool seamlessEnd = false;
+    bool entersAngleBlock = false;
+    bool endsInAngleOrSeamless = false;
+    bool line21Field1 = false;
+    bool line21Field2 = false;
+    bool multiplexed = false;  // the mark, set by MarkTrackMultiplexed
   };
   bool hasVideoManager = true;
   std::vector<TitleSet> titleSets;
@@ -49,6 +74,13 @@ struct FakeScenario {
   std::string encryptedDiscKeyPath;
   std::string authenticationKeyPath;
   int jacketMode = 0;
+  std::string jacketPictures[6];  // NTSC large, medium, small, PAL ...
+  int apsValue = 0;
+  bool spaceLine21Field1 = false;
+  bool spaceLine21Field2 = false;
+  // Where the tracks' VOBs lie and their media are made.
+  std::string muxDir;
+  std::string mediaDir;
 
   // Scripted answers of the actions.
   bool markAnswer = true;
@@ -133,20 +165,82 @@ class FakeScenarioView : public ScenarioView {
     return mScenario.jacketMode;
   }
 
+  std::vector<TrackHandle> GetMenuTracks(VideoSpaceHandle space) override {
+    calls.push_back("GetMenuTracks " + Name(space));
+    return TracksOf(space, space.id == kVmg ? kDomainVmgMenu : kDomainVtsMenu);
+  }
+  std::vector<TrackHandle> GetTitleTracks(VideoSpaceHandle vts) override {
+    calls.push_back("GetTitleTracks " + Name(vts));
+    return TracksOf(vts, kDomainVtsTitle);
+  }
+  int GetApsValue(VideoSpaceHandle) override { return mScenario.apsValue; }
+  int GetAudioStreamCount(TrackHandle track) override { return Of(track) ? Of(track)->audioStreams : 0; }
+  int GetSubPictureStreamCount(TrackHandle track) override {
+    return Of(track) ? Of(track)->subPictureStreams : 0;
+  }
+  STrackPaths GetTrackPaths(TrackHandle track, int) override {
+    const std::string base = mScenario.muxDir + "/" + Name(track);
+    return {base + ".VOB", base + ".lst", ""};
+  }
+  bool TrackNeedsMultiplex(TrackHandle track, int domain, VideoSpaceHandle space) override {
+    calls.push_back("TrackNeedsMultiplex " + Name(track) + " " + std::to_string(domain) + " " + Name(space));
+    const FakeScenario::Track* t = Of(track);
+    return !t || !t->multiplexed || !std::filesystem::exists(GetTrackPaths(track, domain).vob);
+  }
+  bool IsSeamlessStart(TrackHandle track, int) override { return Of(track) && Of(track)->seamlessStart; }
+  bool IsSeamlessEnd(TrackHandle track, int) override { return Of(track) && Of(track)->seamlessEnd; }
+  bool EntersAngleBlock(TrackHandle track, int) override { return Of(track) && Of(track)->entersAngleBlock; }
+  bool EndsInAngleOrSeamless(TrackHandle track, int) override {
+    return Of(track) && Of(track)->endsInAngleOrSeamless;
+  }
+  bool TrackHasLine21Field(TrackHandle track, int selector) override {
+    const FakeScenario::Track* t = Of(track);
+    return t && (selector == 1 ? t->line21Field1 : t->line21Field2);
+  }
+  bool SpaceHasLine21Field(VideoSpaceHandle, int, int field) override {
+    return field == 1 ? mScenario.spaceLine21Field1 : mScenario.spaceLine21Field2;
+  }
+
   bool MarkTrackMultiplexed(TrackHandle track) override {
     calls.push_back("MarkTrackMultiplexed " + Name(track));
+    if (mScenario.markAnswer && Of(track)) Of(track)->multiplexed = true;
     return mScenario.markAnswer;
   }
+  std::string GetJacketPicture(int index) override {
+    return index >= 1 && index <= 6 ? mScenario.jacketPictures[index - 1] : std::string();
+  }
+  std::string GetEncodedJacketPath(const std::string& source, int index) override {
+    return source + "." + std::to_string(index) + ".m2v";
+  }
+  // Makes the still with ffmpeg when the source picture exists: one
+  // MPEG-2 picture of the index's standard.
   bool EncodeJacketStill(const std::string& source, int index, std::string* encoded) override {
     calls.push_back("EncodeJacketStill " + source + " " + std::to_string(index));
-    if (encoded) *encoded = source + ".m2v";
-    return mScenario.encodeAnswer;
+    const std::string still = GetEncodedJacketPath(source, index);
+    if (encoded) *encoded = still;
+    if (!mScenario.encodeAnswer || !std::filesystem::exists(source)) return mScenario.encodeAnswer;
+    int status = -1;
+    filetest::RunAndCapture({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", source, "-vf",
+                             index <= 3 ? "scale=720:480" : "scale=720:576", "-frames:v", "1", "-c:v",
+                             "mpeg2video", "-f", "mpeg2video", still},
+                            &status);
+    if (status != 0) return false;
+    filetest::WriteAll(still, filetest::ReadAll(still) + std::string("\0\0\x01\xB7", 4));
+    return true;
   }
-  int WriteTrackMuxLists(TrackHandle track, int domain, VideoSpaceHandle space,
-                         const std::string& folder) override {
-    calls.push_back("WriteTrackMuxLists " + Name(track) + " " + std::to_string(domain) + " " + Name(space) +
-                    " " + folder);
-    return mScenario.muxListsAnswer;
+  int WriteTrackMuxLists(TrackHandle track, int kind, VideoSpaceHandle space,
+                         const std::string& infoListPath) override {
+    calls.push_back("WriteTrackMuxLists " + Name(track) + " " + std::to_string(kind) + " " + Name(space) +
+                    " " + infoListPath);
+    if (mScenario.muxListsAnswer != 0) return mScenario.muxListsAnswer;
+    const FakeScenario::Track* t = Of(track);
+    return t ? WriteLists(*t, infoListPath) : -1;
+  }
+
+  // The track's record (null for none).
+  FakeScenario::Track* Of(TrackHandle track) {
+    const auto found = mTrackIndex.find(track.id);
+    return found == mTrackIndex.end() ? nullptr : &mScenario.tracks[found->second];
   }
 
   // The recorded calls that begin with the text.
@@ -159,6 +253,68 @@ class FakeScenarioView : public ScenarioView {
 
  private:
   static constexpr uint32_t kVmg = 1000;
+
+  std::vector<TrackHandle> TracksOf(VideoSpaceHandle space, int domain) const {
+    std::vector<TrackHandle> found;
+    const uint32_t number = space.id == kVmg ? 0u : space.id;
+    for (const auto& [id, index] : mTrackIndex) {
+      const FakeScenario::Track& t = mScenario.tracks[index];
+      if (t.domain == domain && static_cast<uint32_t>(t.space) == number) found.push_back(TrackHandle{id});
+    }
+    return found;
+  }
+
+  // The track's video and AC-3 audio, made once; false when ffmpeg failed.
+  bool MakeMedia(const FakeScenario::Track& t, std::string* video, std::string* audio) {
+    const muxrun::VideoFormat& format = t.pal ? muxrun::kPal : muxrun::kNtsc;
+    const std::string base =
+        mScenario.mediaDir + "/" + t.name + (t.pal ? "_pal_" : "_ntsc_") + std::to_string(t.frames);
+    *video = base + ".m2v";
+    *audio = base + ".ac3";
+    if (std::filesystem::exists(*video) && std::filesystem::exists(*audio)) return true;
+    if (muxrun::MakeVideo(*video, format, t.frames).empty()) return false;
+    const double seconds = t.pal ? t.frames / 25.0 : t.frames * 1001.0 / 30000.0;
+    int status = -1;
+    filetest::RunAndCapture({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                             "sine=frequency=440:sample_rate=48000:duration=" + std::to_string(seconds),
+                             "-ac", "2", "-c:a", "ac3", "-b:a", "192k", "-f", "ac3", *audio},
+                            &status);
+    return status == 0;
+  }
+
+  // The information list of one MAIN block with its mux, cell and
+  // navigation lists, as the track writer lays them out (CR LF).
+  int WriteLists(const FakeScenario::Track& t, const std::string& info) {
+    std::string video, audio;
+    if (!MakeMedia(t, &video, &audio)) return -1;
+    const int fps = t.pal ? 25 : 30;
+    const std::string last = muxrun::Time(t.frames - 1, fps);
+    const std::string mux = info + ".mux-1.lst", cel = info + ".cel-1.lst", nav = info + ".nav-1.lst";
+    filetest::WriteAll(mux, "V  1  00:00:00:00 \"" + video + "\" 00:00:00:00 " + last + " 00:00:00:00 " +
+                                last + " \"" + t.name + "\" 0 \"-\" \"-\" \r\nA  1  00:00:00:00 \"" + audio +
+                                "\" 00:00:00:00 " + last + " 00:00:00:00 " + last + " \"" + t.name +
+                                " audio\" \r\n");
+    PciDsiData templates;
+    const MString pci = MString::FromUtf8(nav + ".pci"), dsi = MString::FromUtf8(nav + ".dsi");
+    if (templates.Init() != 0 || templates.SetFiles(pci.c_str(), dsi.c_str()) != 0 ||
+        templates.WriteFiles() != 0)
+      return -1;
+    std::string cells, navs;
+    const size_t scenes = std::max<size_t>(t.scenes.size(), 1);
+    for (size_t i = 0; i < scenes; ++i) {
+      const std::string at = muxrun::Time(static_cast<int>(i * static_cast<size_t>(t.frames) / scenes), fps);
+      const std::string scene = i < t.scenes.size() ? t.scenes[i] : t.name;
+      const std::string n = std::to_string(i + 1);
+      cells += "CEL " + n + " " + at + " \"" + scene + "\"\r\n";
+      navs +=
+          "PCI " + n + " " + at + " \"" + nav + ".pci\"\r\nDSI " + n + " " + at + " \"" + nav + ".dsi\"\r\n";
+    }
+    filetest::WriteAll(cel, cells);
+    filetest::WriteAll(nav, navs);
+    filetest::WriteAll(info, "MAIN  0  1   00:00:00:00 " + last + " " + muxrun::Time(t.frames, fps) +
+                                 "   \"" + mux + "\" \"" + cel + "\" \"" + nav + "\" 0\r\n");
+    return 0;
+  }
 
   template <class Handle>
   static std::vector<Handle> Children(const std::map<uint32_t, std::vector<uint32_t>>& of, uint32_t parent) {
@@ -217,8 +373,10 @@ class FakeScenarioView : public ScenarioView {
         }
       }
     }
-    for (const FakeScenario::Track& track : mScenario.tracks) {
+    for (size_t i = 0; i < mScenario.tracks.size(); ++i) {
+      const FakeScenario::Track& track = mScenario.tracks[i];
       const uint32_t k = next++;
+      mTrackIndex[k] = i;
       mNames[Key<TrackHandle>(k)] = track.name;
       for (const std::string& scene : track.scenes) mTrackOfScene[sceneId(scene)] = k;
     }
@@ -228,6 +386,7 @@ class FakeScenarioView : public ScenarioView {
   std::map<std::string, std::string> mNames;
   std::map<uint32_t, std::vector<uint32_t>> mTitlesOf, mPgcsOf, mProgramsOf, mCellsOf;
   std::map<uint32_t, uint32_t> mSceneOfCell, mTrackOfScene;
+  std::map<uint32_t, size_t> mTrackIndex;
 };
 
 // Installs a view factory giving the fake for the test's life, then puts

@@ -21,6 +21,7 @@
 #include "PttTabInfo.h"
 #include "VobList.h"
 #include "VobSet.h"
+#include "VobUnit.h"
 #include "VtsInfo.h"
 #include "VtsInfoMgrTab.h"
 #include "TMap.h"
@@ -245,7 +246,35 @@ struct TitleSetSpec {
   // Audio and sub-picture attributes of the titles, 8 and 6 bytes each.
   std::vector<std::array<unsigned char, 8>> audio;
   std::vector<std::array<unsigned char, 6>> subpictures;
+  // When set, the titles' cell and chain times are the frames of their
+  // VOB units, and the titles' audio streams are marked present.
+  bool timesFromUnits = false;
 };
+
+// A playback time of frames at the resolution's rate (BCD, rate flag).
+inline Time TimeOfFrames(int frames, int resolution) {
+  const int fps = resolution == C_TMAP::kPal ? 25 : 30;
+  const auto bcd = [](int v) { return static_cast<unsigned char>((v / 10) << 4 | v % 10); };
+  const int seconds = frames / fps;
+  return {bcd(seconds / 3600), bcd(seconds / 60 % 60), bcd(seconds % 60),
+          static_cast<unsigned char>((resolution == C_TMAP::kPal ? 0x40 : 0xC0) | bcd(frames % fps))};
+}
+
+// The chain's cell times from the frames of their scenes' VOB units, the
+// chain's the sum; the audio streams marked present.
+inline void TimeChainFromUnits(const C_VobSet& set, const TitleSetSpec& spec, PgcSpec& chain) {
+  int total = 0;
+  for (CellSpec& cell : chain.cells) {
+    int frames = 0;
+    for (C_VobUnit* unit = set.GetFirstUnit(); unit; unit = unit->Next())
+      if (unit->record.sceneName == cell.name) frames += unit->GetFrame();
+    cell.time = TimeOfFrames(frames, spec.resolution);
+    total += frames;
+  }
+  chain.time = TimeOfFrames(total, spec.resolution);
+  for (size_t i = 0; i < spec.audio.size(); ++i)
+    chain.audioControl.push_back(static_cast<uint16_t>(0x8000u | i << 8));
+}
 
 // Fills the title set's tables over its VOB sets (the menu set may be
 // null): the part-of-title table, one chain per title, the menus and the
@@ -264,6 +293,7 @@ inline void FillTitleSet(C_VtsInfo& vts, const TitleSetSpec& spec, C_VobSet* tit
   std::vector<PgcSpec> chains;
   for (size_t t = 0; t < spec.titles.size(); ++t) {
     chains.push_back(TitleChain(*titles, spec.titles[t], static_cast<int>(t) + 1));
+    if (spec.timesFromUnits) TimeChainFromUnits(*titles, spec, chains.back());
   }
   FillPgcTable(pgcit, chains);
   if (!spec.menus.empty()) {

@@ -1,0 +1,187 @@
+// The first whole disc: a scenario of one title set with one title over a
+// 30-second track (MPEG-2 video, NTSC and PAL in turn, one AC-3 stream,
+// three scenes) runs through GenFiles, whose VOB production makes the VOB
+// with the VOB maker; the title's chain has a program and chapter per
+// scene. libdvdread reads both IFOs without a failed check, lsdvd lists
+// the title with its three chapters, length, video and audio, and
+// libdvdnav plays the title to its end through exactly the sectors of
+// VTS_01_1.VOB. A second run of the unchanged scenario remakes the marked
+// track from the first run's VOB and out list.
+#include <gtest/gtest.h>
+
+#include "OutsideJudge.h"
+
+#if defined(QM_NO_DVDREAD) || defined(QM_NO_DVDNAV)
+
+TEST(FirstDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
+  QM_REQUIRE_JUDGE(false, "libdvdread and libdvdnav");
+}
+
+#else
+
+#include <dvdnav/dvdnav.h>
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "../../../Tressary/tests/MuxProfileGuard.h"
+#include "DiscInfo.h"
+#include "GenFilesParams.h"
+#include "support/FakeScenarioView.h"
+#include "support/OneTitleUpload.h"
+#include "support/ReaderLog.h"
+#include "support/ScopedGenFilesHooks.h"
+
+namespace {
+
+constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+
+struct Standard {
+  const char* name;
+  bool pal;
+  int frames;  // 30 seconds
+  double fps;
+};
+
+// The text between <tag> and </tag> from the given place; "" without it.
+std::string Element(const std::string& xml, const std::string& tag, size_t from = 0) {
+  const size_t start = xml.find("<" + tag + ">", from);
+  if (start == std::string::npos) return "";
+  const size_t body = start + tag.size() + 2;
+  const size_t end = xml.find("</" + tag + ">", body);
+  return end == std::string::npos ? "" : xml.substr(body, end - body);
+}
+
+size_t Count(const std::string& xml, const std::string& tag) {
+  size_t n = 0;
+  for (size_t i = xml.find(tag); i != std::string::npos; i = xml.find(tag, i + 1)) ++n;
+  return n;
+}
+
+// The blocks libdvdnav gives while playing the title to its stop.
+std::string PlayTitle(const std::string& dvd, int title, bool* stopped) {
+  std::string played;
+  *stopped = false;
+  dvdnav_t* nav = nullptr;
+  if (dvdnav_open(&nav, dvd.c_str()) != DVDNAV_STATUS_OK) {
+    ADD_FAILURE() << "dvdnav_open";
+    return played;
+  }
+  EXPECT_EQ(dvdnav_title_play(nav, title), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
+  uint8_t block[DVD_VIDEO_LB_LEN];
+  for (int step = 0; step < 200000 && !*stopped; ++step) {
+    int event = 0, length = 0;
+    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK) {
+      ADD_FAILURE() << dvdnav_err_to_string(nav);
+      break;
+    }
+    if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET) {
+      played.append(reinterpret_cast<char*>(block), static_cast<size_t>(length));
+    } else if (event == DVDNAV_STILL_FRAME) {
+      dvdnav_still_skip(nav);
+    } else if (event == DVDNAV_WAIT) {
+      dvdnav_wait_skip(nav);
+    } else if (event == DVDNAV_STOP) {
+      *stopped = true;
+    }
+  }
+  dvdnav_close(nav);
+  return played;
+}
+
+class FirstDiscInterop : public ::testing::TestWithParam<Standard> {};
+
+TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  const Standard& standard = GetParam();
+  ProfileGuard profile;
+  filetest::TempFolder folder;
+  const std::string target = folder.File("target");
+  ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+
+  gentest::TitleSetSpec spec;
+  spec.titles = {{"movie", {{"s1"}, {"s2"}, {"s3"}}}};
+  spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
+  spec.resolution = standard.pal ? C_TMAP::kPal : C_TMAP::kNtsc;
+  spec.timesFromUnits = true;
+  gentest::ScopedGenFilesHooks hooked(gentest::OneTitleUpload(spec));
+  gentest::FakeScenario::Track track;
+  track.name = "movie";
+  track.scenes = {"s1", "s2", "s3"};
+  track.pal = standard.pal;
+  track.frames = standard.frames;
+  gentest::FakeScenario scenario = gentest::OneTrackScenario(folder.Path(), track);
+  auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
+  gentest::ScopedFakeView installed(view);
+
+  GenFilesParams params = gentest::RunParams(folder.Path());
+  const auto t = [&](const std::string& name) { return MString::FromUtf8(target + "/" + name); };
+
+  // Two runs, each after a new disc information record as the program
+  // writes it; the second remakes the marked track.
+  const std::string vob = folder.File("dvd/VIDEO_TS/VTS_01_1.VOB");
+  std::string firstVob, firstList;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    DiscInfo prepared;
+    ASSERT_EQ(prepared.WriteTo(t("discinfo.ifo")), 0);
+    filetest::MessageLog log;
+    ASSERT_EQ(GenFiles(&params), 0) << ::testing::PrintToString(log.messages);
+    const size_t remade = std::count(log.messages.begin(), log.messages.end(), "I:Remaking Vob");
+    EXPECT_EQ(remade, run == 1 ? 0u : 1u);
+    EXPECT_EQ(view->CallsOf("WriteTrackMuxLists").size(), 1u);
+    EXPECT_EQ(view->CallsOf("MarkTrackMultiplexed").size(), 1u);
+    if (run == 1) {
+      firstVob = filetest::ReadAll(vob);
+      firstList = filetest::ReadAll(folder.File("mux/movie.lst"));
+    } else {
+      EXPECT_TRUE(filetest::ReadAll(vob) == firstVob);
+      EXPECT_EQ(filetest::ReadAll(folder.File("mux/movie.lst")), firstList);
+    }
+  }
+
+  const std::string dvd = folder.File("dvd");
+  gentest::ReaderLog log;
+  dvd_reader_t* reader = DVDOpen2(&log, &log.logger, dvd.c_str());
+  ASSERT_NE(reader, nullptr);
+  for (int n = 0; n <= 1; ++n) {
+    ifo_handle_t* ifo = ifoOpen(reader, n);
+    EXPECT_NE(ifo, nullptr) << n;
+    if (ifo) ifoClose(ifo);
+  }
+  EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
+  DVDClose(reader);
+
+  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", dvd});
+  ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
+  EXPECT_EQ(Count(xml, "<track>"), 1u) << xml;
+  EXPECT_EQ(Count(xml, "<chapter>"), 3u) << xml;
+  const size_t trackAt = xml.find("<track>");
+  const double length = std::strtod(Element(xml, "length", trackAt).c_str(), nullptr);
+  EXPECT_LE(std::fabs(length - standard.frames / standard.fps), 1.0 / standard.fps + 1e-6) << xml;
+  EXPECT_EQ(Element(xml, "format", trackAt), standard.pal ? "PAL" : "NTSC") << xml;
+  EXPECT_EQ(Element(xml, "aspect", trackAt), "4/3") << xml;
+  EXPECT_EQ(Count(xml, "<audio>"), 1u) << xml;
+  EXPECT_EQ(Element(xml, "format", xml.find("<audio>")), "ac3") << xml;
+
+  bool stopped = false;
+  const std::string played = PlayTitle(dvd, 1, &stopped);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(played.size(), firstVob.size());
+  EXPECT_TRUE(played == filetest::ReadAll(vob));
+  // DISC-IMAGE: the image of the file-system list (kind 7) and its judges
+  // (libdvdnav and mpv on the image, isoinfo, udfinfo) come with the disc
+  // image step.
+}
+
+INSTANTIATE_TEST_SUITE_P(Standards, FirstDiscInterop,
+                         ::testing::Values(Standard{"NTSC", false, 900, 30000.0 / 1001.0},
+                                           Standard{"PAL", true, 750, 25.0}),
+                         [](const ::testing::TestParamInfo<Standard>& info) { return info.param.name; });
+
+}  // namespace
+
+#endif
