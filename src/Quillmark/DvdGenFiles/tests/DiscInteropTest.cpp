@@ -516,8 +516,10 @@ TEST_P(DiscInterop, WholeDisc) {
             WithoutDiscLines(xml));
 
   // The image marked for a recordable disc by the encryption sector map,
-  // walked in 2 MiB chunks as the DVD-R writer reads it: the video
-  // manager files and navigation packs change, and lsdvd still lists it.
+  // walked in 2 MiB chunks as the DVD-R writer reads it: exactly the disc
+  // type byte of the video manager file and its backup and the copy and
+  // recordable bits of every navigation pack change, and lsdvd still lists
+  // it (libdvdread only notes the disc type byte as not zero).
   CEncryptSectorMap map;
   ASSERT_TRUE(map.LoadList(MString::FromUtf8(work + "/cgmsinfo.lst")));
   map.SetDiscTypes(1, 2);
@@ -531,12 +533,28 @@ TEST_P(DiscInterop, WholeDisc) {
         << error;
   }
   filetest::WriteAll(work + "/marked.img", marked);
-  const std::map<size_t, std::pair<int, int>> marks = Changes(image, work + "/marked.img");
-  EXPECT_FALSE(marks.empty());
-  for (const auto& [offset, bytes] : marks) {
-    const size_t at = offset % 2048;
-    EXPECT_TRUE(at == 47 || at == 49 || at == 1057) << offset;
+  std::map<size_t, std::pair<int, int>> marks;
+  const auto mark = [&](size_t at, int to) {
+    const int from = static_cast<uint8_t>(layout[at]);
+    if (from != to) marks[at] = {from, to};
+  };
+  FsList layoutList;
+  ASSERT_EQ(layoutList.ReadCgmsInfo(MString::FromUtf8(work + "/cgmsinfo.lst")), 0);
+  for (const FsListEntry& entry : layoutList) {
+    const std::string name = std::filesystem::path(entry.srcPath.ToUtf8()).filename().string();
+    const size_t first = static_cast<size_t>(entry.startValue) * 2048;
+    if (name == "VIDEO_TS.IFO" || name == "VIDEO_TS.BUP")
+      mark(first + 47, static_cast<uint8_t>(layout[first + 47]) | 0x01);
   }
+  for (size_t at = 0; at + 2048 <= layout.size(); at += 2048) {
+    if (layout.compare(at, 4, std::string("\0\0\1\xBA", 4)) != 0 ||
+        layout.compare(at + 14, 4, std::string("\0\0\1\xBB", 4)) != 0)
+      continue;
+    mark(at + 49, static_cast<uint8_t>(layout[at + 49]) & 0x3F);
+    mark(at + 1057, static_cast<uint8_t>(layout[at + 1057]) | 0x01);
+  }
+  EXPECT_FALSE(marks.empty());
+  EXPECT_EQ(Changes(image, work + "/marked.img"), marks);
   EXPECT_EQ(WithoutDiscLines(filetest::RunAndCapture({kLsdvd, "-x", "-Ox", work + "/marked.img"})),
             WithoutDiscLines(xml));
 }
