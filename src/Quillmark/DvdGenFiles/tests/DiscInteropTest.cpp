@@ -9,8 +9,10 @@
 // menu, to its end through every chapter and sector. The laid-out disc then
 // goes through premastering: the disc converter (loaded by absolute path)
 // turns the layout's image, and the volume and anchor files with the VOBs,
-// into 2054-byte sectors, the encryption sector map marks the image for a
-// recordable disc, and lsdvd lists both as it lists the folder.
+// into 2054-byte sectors (libdvdread reads the images stripped back to 2048
+// bytes a sector without a failed check), the encryption sector map marks
+// the image for a recordable disc, and lsdvd lists each as it lists the
+// folder.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -112,12 +114,16 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
     return status == 0;
   }
 
-  // Lays the disc out, judges the image's IFOs with libdvdread and answers
-  // lsdvd's listing of the image.
+  // Lays the disc out and answers the image's listing.
   std::string LayOutAndList(int sets) {
     const std::string work = folder.File("work");
     if (!LayOut(work, sets, 0)) return std::string();
-    const std::string image = work + "/DiscImage.dvd";
+    return JudgeAndList(work + "/DiscImage.dvd", sets);
+  }
+
+  // Judges the image's IFOs with libdvdread and answers lsdvd's listing of
+  // the image.
+  static std::string JudgeAndList(const std::string& image, int sets) {
     gentest::ReaderLog log;
     dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, image.c_str());
     EXPECT_NE(dvd, nullptr);
@@ -464,8 +470,7 @@ TEST_P(DiscInterop, WholeDisc) {
   ASSERT_EQ(filetest::SizeOf(work + "/converted.dvd"), static_cast<int64_t>(layout.size() / 2048 * 2054));
   filetest::WriteAll(work + "/stripped.img", Strip(filetest::ReadAll(work + "/converted.dvd")));
   EXPECT_TRUE(Changes(image, work + "/stripped.img").empty());
-  EXPECT_EQ(WithoutDiscLines(filetest::RunAndCapture({kLsdvd, "-x", "-Ox", work + "/stripped.img"})),
-            WithoutDiscLines(xml));
+  EXPECT_EQ(WithoutDiscLines(JudgeAndList(work + "/stripped.img", sets)), WithoutDiscLines(xml));
 
   // The volume and anchor files of a layout run in that mode, with every
   // file of its copy-management list (the VOBs' CP_SEC set): the image of
@@ -512,8 +517,7 @@ TEST_P(DiscInterop, WholeDisc) {
   }
   EXPECT_FALSE(expected.empty());
   EXPECT_EQ(scrambled, expected);
-  EXPECT_EQ(WithoutDiscLines(filetest::RunAndCapture({kLsdvd, "-x", "-Ox", volume + "/stripped.img"})),
-            WithoutDiscLines(xml));
+  EXPECT_EQ(WithoutDiscLines(JudgeAndList(volume + "/stripped.img", sets)), WithoutDiscLines(xml));
 
   // The image marked for a recordable disc by the encryption sector map,
   // walked in 2 MiB chunks as the DVD-R writer reads it: exactly the disc
