@@ -6,7 +6,13 @@
 // without a failed check (IFOs alone, then backups alone) and the menu
 // units as built, lsdvd lists each title with its chapters, cells, angles,
 // streams and palette, and libdvdnav plays every title, and the title
-// menu, to its end through every chapter and sector.
+// menu, to its end through every chapter and sector. The laid-out disc then
+// goes through premastering: the disc converter (loaded by absolute path)
+// turns the layout's image, and the volume and anchor files with the VOBs,
+// into 2054-byte sectors (libdvdread reads the images stripped back to 2048
+// bytes a sector without a failed check), the encryption sector map marks
+// the image for a recordable disc, and lsdvd lists each as it lists the
+// folder.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -21,15 +27,21 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "../../../Tressary/tests/MuxProfileGuard.h"
 #include "../../../Tressary/tests/MuxRunSupport.h"
 #include "../../../Tressary/tests/MuxTestSupport.h"
 #include "ConvertSegLoc.h"
 #include "DiscInfo.h"
+#include "EncryptSectorMap.h"
 #include "FileListLines.h"
+#include "DiscInfo/FsList.h"
 #include "MuxDriver.h"
+#include "PremasterArgs.h"
 #include "SectoristParams.h"
 #include "SharedLibrary.h"
 #include "support/StandInTitleSet.h"
@@ -62,18 +74,24 @@ struct DiscCase {
 
 struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase> {
   ProfileGuard profile;
+  // The VOBs carry copy control with CP_SEC set, so the converter marks
+  // their packs as scrambled.
+  static constexpr char kVobCgms[] = "0101020000000000";
+
   // Lays the DVD root out with the layout entry (loaded by absolute path)
-  // from an input list of the run's files, judges the image's IFOs with
-  // libdvdread and answers lsdvd's listing of the image.
-  std::string LayOutAndList(int sets) {
-    const std::string work = folder.File("work");
+  // from an input list of the run's files into work (the image, or with
+  // flags SectoristParams::kVolumeOnly the volume and anchor files).
+  bool LayOut(const std::string& work, int sets, uint32_t flags) {
     EXPECT_EQ(::mkdir(work.c_str(), 0700), 0);
     using listtest::Item;
     std::vector<std::string> lines = {Item('d', folder.Path(), "\\."), Item('d', folder.Path(), "\\.."),
                                       Item('d', Dir(), "\\VIDEO_TS"), Item('d', Dir(), "\\VIDEO_TS\\."),
                                       Item('d', folder.Path(), "\\VIDEO_TS\\..")};
     for (const std::string& source : run.fsList.sourcePaths) {
-      lines.push_back(Item('f', source, "\\VIDEO_TS\\" + std::filesystem::path(source).filename().string()));
+      std::string line =
+          Item('f', source, "\\VIDEO_TS\\" + std::filesystem::path(source).filename().string());
+      if (source.find(".VOB") != std::string::npos) line.replace(line.find("0000000000000000"), 16, kVobCgms);
+      lines.push_back(line);
     }
     filetest::WriteAll(work + "/list.lst", listtest::ListBytes(lines));
     filetest::WriteAll(work + "/vhead.lst", "Volume Name:QMDISC\nCreation:now\n");
@@ -83,15 +101,29 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
     static CSharedLibrary library(MString::FromUtf8(SECTORIST_LIBRARY).c_str());
     auto entry = reinterpret_cast<int32_t (*)(SectoristParams*)>(library.LoadFunction("sectorist"));
     EXPECT_NE(entry, nullptr);
-    if (!entry) return std::string();
+    if (!entry) return false;
     SectoristParams params;
     params.m_kind = 7;
     params.m_fileNameMode = 0;
     params.m_fileSystem = sets > 1 ? 1 : 0;  // the larger disc with the Joliet tree
     params.m_inputListPath = MString::FromUtf8(work + "/list.lst");
     params.m_workFolder = MString::FromUtf8(work);
-    EXPECT_EQ(entry(&params), 0);
-    const std::string image = work + "/DiscImage.dvd";
+    params.m_flags = flags;
+    const int32_t status = entry(&params);
+    EXPECT_EQ(status, 0);
+    return status == 0;
+  }
+
+  // Lays the disc out and answers the image's listing.
+  std::string LayOutAndList(int sets) {
+    const std::string work = folder.File("work");
+    if (!LayOut(work, sets, 0)) return std::string();
+    return JudgeAndList(work + "/DiscImage.dvd", sets);
+  }
+
+  // Judges the image's IFOs with libdvdread and answers lsdvd's listing of
+  // the image.
+  static std::string JudgeAndList(const std::string& image, int sets) {
     gentest::ReaderLog log;
     dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, image.c_str());
     EXPECT_NE(dvd, nullptr);
@@ -227,6 +259,48 @@ Played PlayToTheEnd(dvdnav_t* nav, int title) {
     }
   }
   return played;
+}
+
+// The disc converter's entry, loaded by absolute path as the program loads
+// it.
+int (*Converter())(MMorphaneArg*) {
+  static CSharedLibrary library(MString::FromUtf8(MORPHANE_LIBRARY).c_str());
+  return reinterpret_cast<int (*)(MMorphaneArg*)>(library.LoadFunction("morphanemain"));
+}
+
+// Converts the layout in work into out, 2054 bytes a sector: its image
+// when one is given, else the files of its copy-management list; with the
+// layout's disc information either way.
+int Convert(const std::string& work, const std::string& image, const std::string& out) {
+  const MString info = MString::FromUtf8(work + "/discinfo.ifo");
+  const MString list = MString::FromUtf8(image.empty() ? work + "/cgmsinfo.lst" : std::string());
+  const MString source = MString::FromUtf8(image);
+  const MString destination = MString::FromUtf8(out);
+  MMorphaneArg arg;
+  arg.SetDiscInfoPath(info.c_str());
+  arg.SetSourceImagePath(source.c_str());
+  arg.SetCgmsInfoPath(list.c_str());
+  arg.SetDestinationPath(destination.c_str());
+  return Converter()(&arg);
+}
+
+// The 2048-byte image of a converted one, headers dropped (not by the
+// converter).
+std::string Strip(const std::string& converted) {
+  std::string out;
+  for (size_t at = 0; at + 2054 <= converted.size(); at += 2054) out += converted.substr(at + 6, 2048);
+  return out;
+}
+
+// cmp -l of two images: byte offset (from 0) to the old and new byte.
+std::map<size_t, std::pair<int, int>> Changes(const std::string& before, const std::string& after) {
+  std::map<size_t, std::pair<int, int>> changes;
+  std::istringstream lines(filetest::RunAndCapture({"/usr/bin/cmp", "-l", before, after}));
+  size_t offset = 0;
+  std::string from, to;
+  while (lines >> offset >> from >> to)
+    changes[offset - 1] = {std::stoi(from, nullptr, 8), std::stoi(to, nullptr, 8)};
+  return changes;
 }
 
 TEST_P(DiscInterop, WholeDisc) {
@@ -384,6 +458,109 @@ TEST_P(DiscInterop, WholeDisc) {
   // lists the folder.
   const std::string xmlImage = LayOutAndList(sets);
   EXPECT_EQ(WithoutDiscLines(xmlImage), WithoutDiscLines(xml));
+
+  // The disc converter over the layout's image and disc information: the
+  // image stripped back to 2048 bytes a sector is the layout's, and lsdvd
+  // lists it as it lists the folder.
+  const std::string work = folder.File("work");
+  const std::string image = work + "/DiscImage.dvd";
+  const std::string layout = filetest::ReadAll(image);
+  filetest::MessageLog messages;
+  ASSERT_EQ(Convert(work, image, work + "/converted.dvd"), 0) << ::testing::PrintToString(messages.messages);
+  ASSERT_EQ(filetest::SizeOf(work + "/converted.dvd"), static_cast<int64_t>(layout.size() / 2048 * 2054));
+  filetest::WriteAll(work + "/stripped.img", Strip(filetest::ReadAll(work + "/converted.dvd")));
+  EXPECT_TRUE(Changes(image, work + "/stripped.img").empty());
+  EXPECT_EQ(WithoutDiscLines(JudgeAndList(work + "/stripped.img", sets)), WithoutDiscLines(xml));
+
+  // The volume and anchor files of a layout run in that mode, with every
+  // file of its copy-management list (the VOBs' CP_SEC set): the image of
+  // the same size, whose packs differ from the layout's image only in the
+  // PES scrambling bit of every video and audio pack; lsdvd lists it alike.
+  const std::string volume = folder.File("volume");
+  ASSERT_TRUE(LayOut(volume, sets, SectoristParams::kVolumeOnly));
+  EXPECT_FALSE(std::filesystem::exists(volume + "/DiscImage.dvd"));
+  {
+    // Title keys are built (and packs scrambled) for a disc with an
+    // encrypted disc key.
+    DiscInfo keyed;
+    ASSERT_EQ(keyed.ReadFrom(MString::FromUtf8(volume + "/discinfo.ifo")), 0);
+    keyed.SetEncryptedDiscKey(u"DISCKEY.BIN");
+    ASSERT_EQ(keyed.WriteTo(MString::FromUtf8(volume + "/discinfo.ifo")), 0);
+  }
+  ASSERT_EQ(Convert(volume, std::string(), volume + "/converted.dvd"), 0)
+      << ::testing::PrintToString(messages.messages);
+  ASSERT_EQ(filetest::SizeOf(volume + "/converted.dvd"), filetest::SizeOf(work + "/converted.dvd"));
+  filetest::WriteAll(volume + "/stripped.img", Strip(filetest::ReadAll(volume + "/converted.dvd")));
+  // The video manager's menu VOB is not a title set's: its packs stay
+  // as they are.
+  FsList list;
+  ASSERT_EQ(list.ReadCgmsInfo(MString::FromUtf8(volume + "/cgmsinfo.lst")), 0);
+  size_t menuFirst = 0, menuEnd = 0;
+  for (const FsListEntry& entry : list) {
+    if (std::filesystem::path(entry.srcPath.ToUtf8()).filename() != "VIDEO_TS.VOB") continue;
+    menuFirst = static_cast<size_t>(entry.startValue) * 2048;
+    menuEnd = menuFirst + static_cast<size_t>(entry.sectorCount) * 2048;
+  }
+  EXPECT_EQ(menuEnd > menuFirst, menus);
+  std::vector<size_t> expected, scrambled;
+  for (size_t at = 0; at + 2048 <= layout.size(); at += 2048) {
+    const uint8_t stream = static_cast<uint8_t>(layout[at + 17]);
+    if ((at < menuFirst || at >= menuEnd) && layout.compare(at, 4, std::string("\0\0\1\xBA", 4)) == 0 &&
+        (stream == 0xE0 || stream == 0xBD || (stream >= 0xC0 && stream <= 0xDF)))
+      expected.push_back(at + 20);
+  }
+  for (const auto& [offset, bytes] : Changes(image, volume + "/stripped.img")) {
+    // The file system's own sectors carry the run's time stamps.
+    if (layout.compare(offset / 2048 * 2048, 4, std::string("\0\0\1\xBA", 4)) != 0) continue;
+    scrambled.push_back(offset);
+    EXPECT_EQ(bytes.second, bytes.first | 0x10) << offset;
+  }
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(scrambled, expected);
+  EXPECT_EQ(WithoutDiscLines(JudgeAndList(volume + "/stripped.img", sets)), WithoutDiscLines(xml));
+
+  // The image marked for a recordable disc by the encryption sector map,
+  // walked in 2 MiB chunks as the DVD-R writer reads it: exactly the disc
+  // type byte of the video manager file and its backup and the copy and
+  // recordable bits of every navigation pack change, and lsdvd still lists
+  // it (libdvdread only notes the disc type byte as not zero).
+  CEncryptSectorMap map;
+  ASSERT_TRUE(map.LoadList(MString::FromUtf8(work + "/cgmsinfo.lst")));
+  map.SetDiscTypes(1, 2);
+  std::string marked = layout;
+  constexpr size_t kChunk = 2 * 1024 * 1024;
+  for (size_t at = 0; at < marked.size(); at += kChunk) {
+    int32_t error = 0;
+    ASSERT_TRUE(map.ConvertBuffer(reinterpret_cast<uint8_t*>(marked.data() + at),
+                                  static_cast<int64_t>(std::min(kChunk, marked.size() - at)),
+                                  static_cast<int32_t>(at / 2048), error))
+        << error;
+  }
+  filetest::WriteAll(work + "/marked.img", marked);
+  std::map<size_t, std::pair<int, int>> marks;
+  const auto mark = [&](size_t at, int to) {
+    const int from = static_cast<uint8_t>(layout[at]);
+    if (from != to) marks[at] = {from, to};
+  };
+  FsList layoutList;
+  ASSERT_EQ(layoutList.ReadCgmsInfo(MString::FromUtf8(work + "/cgmsinfo.lst")), 0);
+  for (const FsListEntry& entry : layoutList) {
+    const std::string name = std::filesystem::path(entry.srcPath.ToUtf8()).filename().string();
+    const size_t first = static_cast<size_t>(entry.startValue) * 2048;
+    if (name == "VIDEO_TS.IFO" || name == "VIDEO_TS.BUP")
+      mark(first + 47, static_cast<uint8_t>(layout[first + 47]) | 0x01);
+  }
+  for (size_t at = 0; at + 2048 <= layout.size(); at += 2048) {
+    if (layout.compare(at, 4, std::string("\0\0\1\xBA", 4)) != 0 ||
+        layout.compare(at + 14, 4, std::string("\0\0\1\xBB", 4)) != 0)
+      continue;
+    mark(at + 49, static_cast<uint8_t>(layout[at + 49]) & 0x3F);
+    mark(at + 1057, static_cast<uint8_t>(layout[at + 1057]) | 0x01);
+  }
+  EXPECT_FALSE(marks.empty());
+  EXPECT_EQ(Changes(image, work + "/marked.img"), marks);
+  EXPECT_EQ(WithoutDiscLines(filetest::RunAndCapture({kLsdvd, "-x", "-Ox", work + "/marked.img"})),
+            WithoutDiscLines(xml));
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, DiscInterop, ::testing::Values(DiscCase{1, false}, DiscCase{3, true}));
