@@ -21,3 +21,8 @@ MString GenWide(const std::string& text);
 // Messages of the generator to the default page.
 void GenError(const std::string& text);
 void GenInform(const std::string& text);
+
+// The whole file at path (a part-list file is read across its parts)
+// appended to text: 0, or a negative status when it cannot be opened or
+// read.
+int GenReadWhole(const std::string& path, std::string& text);
