@@ -1,7 +1,8 @@
 // Whole discs made by the generator's own classes over VOBs from the
 // multiplexer: one title set without any menu, and three title sets with
 // menus in two languages (in the video manager and in every title set), a
-// first-play chain, two parental countries and time maps. The title sets
+// first-play chain, two parental countries, time maps and text data in
+// two languages. The title sets
 // are C_VtsInfo objects written by CDvdGenFiles::WriteVTS, the video
 // manager a C_VmgInfo written by CDvdGenFiles::WriteVMG, with TT_SRPT
 // taking each title set's sectors from the title sets themselves.
@@ -24,6 +25,8 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 
+#include <endian.h>
+
 #include <filesystem>
 
 #include "../../../Tressary/tests/MuxProfileGuard.h"
@@ -31,6 +34,7 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "ConvertSegLoc.h"
 #include "DvdGenFiles.h"
 #include "MenuPgciUnitTab.h"
+#include "TextMgrInfo.h"
 #include "support/MuxedVobSets.h"
 #include "support/ReaderChecks.h"
 #include "support/VmgFixture.h"
@@ -43,7 +47,7 @@ constexpr int kSeconds = 3;
 struct DiscCase {
   int sets;
   // Menus in two languages in the video manager and every title set, two
-  // parental countries and time maps.
+  // parental countries, time maps and text data in two languages.
   bool menus;
 };
 
@@ -75,6 +79,7 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
   C_VobSet vmgMenus{"volMgr_menu"};
   gentest::PgcSpec vmgMenu;
   gentest::PgcSpec firstPlay;
+  int textSize = 0;
 
   // Title set v: one title of three one-second chapters over its own
   // track, with a root menu of two one-second cells in two languages and a
@@ -110,7 +115,8 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
 
   // The video manager over the title sets: a first-play chain jumping to
   // title 1, one title per title set, the title sets' attributes, and with
-  // menus a title menu in two languages and two parental countries.
+  // menus a title menu in two languages, two parental countries and text
+  // data in two languages.
   void FillVmg(C_VmgInfo& vmg, bool menus) {
     const int sets = static_cast<int>(titleSetInfos.size());
     vmg.SetRun(&run);
@@ -142,6 +148,17 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
       gentest::FillMenuTable(*table, TwoLanguages(vmgMenu), "VMG");
       vmg.SetMenuPgciUnits(std::move(table));
       vmg.SetParentalManagement(gentest::MakeParental(vmg, {"us", "de"}, sets));
+      const std::string textFile = folder.File("text.txt");
+      filetest::WriteAll(textFile,
+                         "#DVD_TEXT_INFO 1.0\nTextID = QUILLMARK\n"
+                         "Lang = English\nCHRS = ISO8859\nVolume\nGeneral_name = \"Blue Sky\"\n"
+                         "Title\nTitle_name_movie = First\nTitle\nTitle_name_movie = Second\n"
+                         "Lang = German\nCHRS = ISO8859\nVolume\nGeneral_name = \"Blauer Himmel\"\n");
+      auto text = std::make_unique<C_TextMgrInfo>();
+      text->CopyCommon(vmg);
+      ASSERT_EQ(text->UploadFromDB(textFile), 0);
+      textSize = text->GetSize();
+      vmg.SetTextData(std::move(text));
     }
   }
 };
@@ -306,9 +323,16 @@ TEST_P(DiscInterop, WholeDisc) {
           ExpectMenuUnits(ifo->pgci_ut, vmgMenu);
           ASSERT_NE(ifo->ptl_mait, nullptr);
           EXPECT_EQ(ifo->ptl_mait->nr_of_countries, 2);
+          // The text data manager as written.
+          ASSERT_NE(ifo->txtdt_mgi, nullptr);
+          EXPECT_EQ(std::string(ifo->txtdt_mgi->disc_name, 12), std::string("QUILLMARK\0\0\0", 12));
+          // The reader keeps these two fields in the disc's byte order.
+          EXPECT_EQ(be16toh(ifo->txtdt_mgi->nr_of_language_units), 2);
+          EXPECT_EQ(be32toh(ifo->txtdt_mgi->last_byte), static_cast<uint32_t>(textSize - 1));
         } else {
           EXPECT_EQ(ifo->pgci_ut, nullptr);
           EXPECT_EQ(ifo->ptl_mait, nullptr);
+          EXPECT_EQ(ifo->txtdt_mgi, nullptr);
         }
       } else if (menus) {
         const size_t v = static_cast<size_t>(n - 1);
