@@ -50,9 +50,12 @@ void GenError(const std::string& text) { CMessageAction::Error(nullptr, GenWide(
 
 void GenInform(const std::string& text) { CMessageAction::Inform(nullptr, GenWide(text).c_str()); }
 
-int GenReadWhole(const std::string& path, std::string& text) {
-  MFiles file;
-  const int status = file.FOpen(GenWide(path), MFile::kReadBinary);
+int GenReadWhole(const std::string& path, std::string& text, bool acrossParts) {
+  MFiles parts;
+  MFileUniv plain;
+  MFile& file = acrossParts ? static_cast<MFile&>(parts) : static_cast<MFile&>(plain);
+  const int status = acrossParts ? parts.FOpen(GenWide(path), MFile::kReadBinary)
+                                 : plain.FOpen(GenWide(path), MFile::kReadBinary);
   if (status < 0) return status;
   char buffer[65536];
   for (;;) {

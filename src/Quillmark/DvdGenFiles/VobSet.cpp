@@ -114,7 +114,7 @@ int C_VobSet::ReadOutList(const std::string& path, int* first, int* last) {
   *first = 0;
   *last = 0;
   std::string text;
-  const int status = GenReadWhole(path, text);
+  const int status = GenReadWhole(path, text, true);
   if (status < 0) {
     GenError(GenFormat("OutListFile \"%s\" read-open failed. st:%d \n", path.c_str(), status));
     return status;

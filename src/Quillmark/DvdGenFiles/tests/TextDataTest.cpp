@@ -511,6 +511,18 @@ TEST_F(TextFileTest, PathFailures) {
                                 "E:Text Info File<" + absent + "> Open(Read Mode) Failed \n"}));
 }
 
+TEST_F(TextFileTest, PartListIsReadAsItself) {
+  // A file in the form of a part list naming a text data file is not one.
+  const std::string named = Write("#DVD_TEXT_INFO\nLang = English\n");
+  const std::string path = Write("# Quillmark c_files \r\n" + named + "\r\n");
+  filetest::MessageLog messages;
+  CTextInfoFile file;
+  EXPECT_EQ(file.ReadFrom(path.c_str()), -1);
+  EXPECT_EQ(file.GetLangCount(), 0);
+  EXPECT_EQ(messages.messages,
+            std::vector<std::string>{"E:This File<" + path + "> is not a text info file for Quillmark. \n"});
+}
+
 TEST_F(TextFileTest, LanguageUnitWithoutTitles) {
   CTextInfoFile file;
   ASSERT_EQ(file.ReadFrom(
