@@ -1,69 +1,67 @@
 // DvdGenFilesIfoBench [rounds] [folder]: builds the navigation files of a
-// disc of 99 title sets in folder (TMPDIR or /tmp): a video manager with a
-// first-play chain, 99 titles, 20 parental countries and the attribute
-// records of every title set, and per title set its management table and a
-// part-of-title table of 99 titles with 99 chapters each. Each round lays
-// the disc out and writes every IFO and its BUP; the time and bytes are
-// printed beside dd (bs=2048) writing the same number of bytes, once per
-// file, and the ratio of the two.
+// disc of 99 title sets in folder (TMPDIR or /tmp) with the generator's own
+// classes: a video manager (C_VmgInfo) with a first-play chain, 99 titles,
+// 20 parental countries and the attribute records of every title set, and
+// 99 title sets (C_VtsInfo) of 20 titles with 20 chapters each, one program
+// chain per title and one cell per chapter over a VOB set read from an out
+// list. Each round lays the disc out and writes every IFO and its BUP (the
+// VOB copy left out); the time and bytes are printed beside dd (bs=2048)
+// writing the same number of bytes, once per file, and the ratio of the two.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../../src/Quillmark/DvdGenFiles/tests/support/VmgBuilder.h"
 #include "../BenchProcess.h"
-#include "File.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"
 #include "IfoImage.h"
-#include "IfoTable.h"
-#include "LayoutPad.h"
-#include "PtlMgrInfo.h"
-#include "PttTabInfo.h"
-#include "TTTabInfo.h"
-#include "VTSAtr.h"
-#include "VmgInfo.h"
-#include "VmgInfoMgrTab.h"
-#include "VtsInfoMgrTab.h"
 
 namespace {
 
 constexpr int kTitleSets = 99;
-constexpr int kTitlesPerSet = 99;
-constexpr int kChapters = 99;
+constexpr int kTitlesPerSet = 20;
+constexpr int kChapters = 20;
 constexpr int kCountries = 20;
 
-// A first-play chain of 64 commands, written as zeros.
-class FirstPlay : public CIfoTable {
- public:
-  int GetSize() const override { return 0xEC + 8 + 64 * 8; }
-  int Write(MFile& file) override {
-    const std::string bytes(static_cast<size_t>(GetSize()), '\0');
-    return file.FWrite(bytes.data(), GetSize());
+// The out list of a title set's VOBs: one VOB per title, one cell of one
+// 10-sector VOB unit per chapter, the scenes named s<title>_<chapter>.
+std::string OutList() {
+  std::string text = gentest::kHeader;
+  int unit = 0;
+  for (int t = 1; t <= kTitlesPerSet; ++t) {
+    for (int k = 1; k <= kChapters; ++k, ++unit) {
+      text +=
+          gentest::Row("VOBU", unit + 1, 10 * unit, 10 * unit + 9, "CEL", t, k, GenFormat("s%d_%d", t, k));
+    }
   }
-};
+  return text;
+}
 
-struct TitleSet {
-  C_VtsInfoMgrTab mat;
-  C_PttTabInfo ptt;
-};
+gentest::TitleSetSpec TitleSetOf() {
+  gentest::TitleSetSpec spec;
+  for (int t = 1; t <= kTitlesPerSet; ++t) {
+    gentest::TitleSpec title{GenFormat("title %d", t), {}};
+    for (int k = 1; k <= kChapters; ++k) title.chapters.push_back({GenFormat("s%d_%d", t, k)});
+    spec.titles.push_back(title);
+  }
+  spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
+  return spec;
+}
 
 // Lays out and writes one title set's IFO and BUP: the bytes written.
-long long WriteTitleSet(TitleSet& set, int number, const std::string& dir) {
-  const int ifoSectors = 1 + (set.ptt.GetSize() + 2047) / 2048;
-  set.mat.SetField32(C_VtsInfoMgrTab::kVtsPttSrptSa, 1);
-  set.mat.SetField32(C_VtsInfoMgrTab::kVtsiEa, static_cast<uint32_t>(ifoSectors - 1));
-  set.mat.SetField32(C_VtsInfoMgrTab::kVtsEa, static_cast<uint32_t>(2 * ifoSectors - 1));
+long long WriteTitleSet(C_VtsInfo& vts, int number, const std::string& dir) {
+  if (vts.LayoutIt() != 0) return -1;
   const std::string name = dir + GenFormat("/VTS_%02d_0", number);
   C_IfoImage image;
-  if (set.mat.Write(image) < 0 || set.ptt.Write(image) < 0) return -1;
+  if (vts.Write(image) < 0) return -1;
   if (image.WriteTo(name + ".IFO") < 0 || image.WriteTo(name + ".BUP") < 0) return -1;
-  return 2LL * ifoSectors * 2048;
+  return 2LL * static_cast<long long>(image.GetBytes().size());
 }
 
 }  // namespace
@@ -76,56 +74,41 @@ int main(int argc, char** argv) {
   ::mkdir(dir.c_str(), 0700);
 
   CGenFilesRun run;
-  std::vector<std::unique_ptr<TitleSet>> sets;
-  for (int v = 0; v < kTitleSets; ++v) {
-    sets.push_back(std::make_unique<TitleSet>());
-    std::memcpy(sets.back()->mat.GetImage(), "DVDVIDEO-VTS", 12);
-    for (int t = 1; t <= kTitlesPerSet; ++t) {
-      auto* unit = new C_TTU_SRP;
-      unit->SetVtsTitleNumber(t);
-      for (int k = 0; k < kChapters; ++k) {
-        auto* entry = new C_PttSRP;
-        entry->SetTitlePtt(t, k);
-        entry->SetNumbers(t, k + 1);
-        unit->AddPttSRP(entry);
-      }
-      sets.back()->ptt.Add(unit);
-    }
+  const std::string list = folder + "/out.lst";
+  FILE* out = std::fopen(list.c_str(), "wb");
+  if (!out) return 1;
+  const std::string text = OutList();
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+  const gentest::TitleSetSpec spec = TitleSetOf();
+  std::vector<std::unique_ptr<C_VobSet>> vobSets;
+  std::vector<std::unique_ptr<C_VtsInfo>> sets;
+  std::vector<const C_VtsInfoMgrTab*> mats;
+  std::vector<gentest::TitleSearchSpec> titles;
+  for (int v = 1; v <= kTitleSets; ++v) {
+    vobSets.push_back(std::make_unique<C_VobSet>(GenFormat("vts%02d_title", v)));
+    vobSets.back()->SetRun(&run);
+    vobSets.back()->AddVobFile(folder + "/absent.vob");
+    if (vobSets.back()->ReadOutList(list, nullptr, nullptr) != 0) return 1;
+    sets.push_back(std::make_unique<C_VtsInfo>(GenFormat("VTS %d", v)));
+    sets.back()->SetRun(&run);
+    gentest::FillTitleSet(*sets.back(), spec, vobSets.back().get(), nullptr);
+    if (v > 1) sets[static_cast<size_t>(v - 2)]->SetNext(sets.back().get());
+    mats.push_back(&sets.back()->GetMgrTab());
+    titles.push_back({v, 1, kChapters, 1, 0, 0});
   }
   C_VmgInfo vmg;
   vmg.SetRun(&run);
   auto mat = std::make_unique<C_VmgInfoMgrTab>();
-  mat->SetFirstPlay(std::make_unique<FirstPlay>());
+  mat->SetFirstPlay(gentest::FirstPlayChain(vmg, std::vector<gentest::Command>(64)));
   mat->SetVtsCount(kTitleSets);
   vmg.SetVmgiMat(std::move(mat));
-  auto titles = std::make_unique<C_TTTabInfo>();
-  for (int v = 1; v <= kTitleSets; ++v) {
-    auto* entry = new C_TTSRP;
-    entry->SetVtsNumber(v);
-    titles->Add(entry);
-  }
-  vmg.SetTitleSearchPointers(std::move(titles));
-  auto parental = std::make_unique<C_PtlMgrInfoTabInfo>();
-  parental->SetTitleSetCount(kTitleSets);
-  for (int c = 0; c < kCountries; ++c) {
-    auto* country = new C_PtlMgrInfo;
-    country->SetCountry("Country", GenFormat("%c%c", 'a' + c / 26, 'a' + c % 26));
-    country->SetTitleSetCount(kTitleSets);
-    for (int level = 1; level <= 8; ++level)
-      country->SetLevelBits(level, level + 8, std::vector<int>(kTitleSets, level + 8));
-    parental->Add(country);
-  }
-  vmg.SetParentalManagement(std::move(parental));
-  auto attributes = std::make_unique<C_VTSAtrTab>();
-  for (const auto& set : sets) {
-    auto* record = new C_VTSAtr;
-    record->SetVtsiMat(&set->mat);
-    attributes->Add(record);
-  }
-  vmg.SetVtsAttributes(std::move(attributes));
-  std::vector<long long> sizes(kTitleSets, 0);
-  vmg.GetTitleSearchPointers()->SetVtsSectors(
-      [&](int v) { return static_cast<int>(sizes[static_cast<size_t>(v - 1)] / 2048); });
+  vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, titles));
+  vmg.GetTitleSearchPointers()->SetVtsList(sets.front().get());
+  std::vector<std::string> countries;
+  for (int c = 0; c < kCountries; ++c) countries.push_back(GenFormat("%c%c", 'a' + c / 26, 'a' + c % 26));
+  vmg.SetParentalManagement(gentest::MakeParental(vmg, countries, kTitleSets));
+  vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, mats));
   if (LayoutFOpenList(run.fsList, folder, folder + "/fslist.lst") != 0) return 1;
 
   long long bytes = 0;
@@ -137,7 +120,6 @@ int main(int argc, char** argv) {
     for (int v = 0; v < kTitleSets; ++v) {
       const long long written = WriteTitleSet(*sets[static_cast<size_t>(v)], v + 1, dir);
       if (written < 0) return 1;
-      sizes[static_cast<size_t>(v)] = written;
       bytes += written;
       files += 2;
     }

@@ -25,6 +25,11 @@ class CDvdGenFiles : public CDvdGenFilesCommon {
   // its list entry: twice the IFO write's result plus the VOB sectors, or
   // a negative status.
   int WriteVTS(C_VtsInfo* vts, int n);
+  // VIDEO_TS.IFO, VIDEO_TS.BUP and the menu VOBs VIDEO_TS.VOB, each with
+  // its list entry (the backup's with "@+16"): twice the IFO write's
+  // result plus the menu sectors, or a negative status (-1 without a
+  // video manager).
+  int WriteVMG(C_VmgInfo* vmg);
 
   std::string dvdRoot;
 

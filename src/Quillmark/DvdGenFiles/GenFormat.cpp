@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <locale.h>
 
+#include "MFiles.h"
 #include "MessageAction.h"
 
 namespace {
@@ -48,3 +49,24 @@ MString GenWide(const std::string& text) { return MString::FromUtf8(text); }
 void GenError(const std::string& text) { CMessageAction::Error(nullptr, GenWide(text).c_str()); }
 
 void GenInform(const std::string& text) { CMessageAction::Inform(nullptr, GenWide(text).c_str()); }
+
+int GenReadWhole(const std::string& path, std::string& text, bool acrossParts) {
+  MFiles parts;
+  MFileUniv plain;
+  MFile& file = acrossParts ? static_cast<MFile&>(parts) : static_cast<MFile&>(plain);
+  const int status = acrossParts ? parts.FOpen(GenWide(path), MFile::kReadBinary)
+                                 : plain.FOpen(GenWide(path), MFile::kReadBinary);
+  if (status < 0) return status;
+  char buffer[65536];
+  for (;;) {
+    const int32_t got = file.FRead(buffer, sizeof buffer);
+    if (got < 0) {
+      file.FClose();
+      return got;
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  file.FClose();
+  return 0;
+}

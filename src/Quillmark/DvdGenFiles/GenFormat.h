@@ -21,3 +21,8 @@ MString GenWide(const std::string& text);
 // Messages of the generator to the default page.
 void GenError(const std::string& text);
 void GenInform(const std::string& text);
+
+// The whole file at path appended to text: 0, or a negative status when it
+// cannot be opened or read. With acrossParts a part-list file is read as
+// the stream of its parts; otherwise every file is read as it is.
+int GenReadWhole(const std::string& path, std::string& text, bool acrossParts = false);

@@ -6,11 +6,12 @@
 #pragma once
 
 #include "DvdGenFilesCommon.h"
+#include "IfoTable.h"
 
 class C_LanguageUnit;
 class MFile;
 
-class C_MenuPgciUnitTab : public CDvdGenFilesCommon {
+class C_MenuPgciUnitTab : public CDvdGenFilesCommon, public CIfoTable {
  public:
   // PGCI_LU_Ns 1, no units.
   C_MenuPgciUnitTab();
@@ -19,11 +20,11 @@ class C_MenuPgciUnitTab : public CDvdGenFilesCommon {
   // Appends a unit (owned); a null one is ignored.
   void Add(C_LanguageUnit* unit);
   // 8 + 8 per unit + the units' sizes.
-  int GetSize() const;
+  int GetSize() const override;
   // The table and its padding to the next sector: the bytes written plus
   // the padding, or a negative status (-1 when the bytes written differ
   // from GetSize).
-  int Write(MFile& file);
+  int Write(MFile& file) override;
   // The units' search pointers: 8 per unit, or a negative status. After
   // each pointer a unit whose chain pointers would stride a sector is
   // warned about.

@@ -15,12 +15,13 @@
 #include <cstdint>
 
 #include "DvdGenFilesCommon.h"
+#include "IfoTable.h"
 #include "LinkNode.h"
 #include "MString.h"
 
 class MFile;
 
-class C_PGCBox : public U_LinkNode, public CDvdGenFilesCommon {
+class C_PGCBox : public U_LinkNode, public CDvdGenFilesCommon, public CIfoTable {
  public:
   static constexpr int kGeneralInfoSize = 236;
   static constexpr int kMaxCommands = 128;
@@ -55,7 +56,7 @@ class C_PGCBox : public U_LinkNode, public CDvdGenFilesCommon {
 
   // 236, plus 8 + 8 per command with commands, the program count rounded
   // up to even and 28 per cell.
-  int GetSize() const;
+  int GetSize() const override;
   // PGC_CAT (4 bytes) and the PGCI start address (4 bytes), for the table
   // that owns the box.
   unsigned char* GetSearchPointer() { return mSearchPointer; }
@@ -64,9 +65,15 @@ class C_PGCBox : public U_LinkNode, public CDvdGenFilesCommon {
   void SetCounts();
   // PGC_GI bytes 228-235 from the counts.
   void SetStartAddresses();
+  // The chain's own layout as a table of the video manager (the first-play
+  // chain): its start addresses. 0.
+  int SetAddress() override {
+    SetStartAddresses();
+    return 0;
+  }
   // The layout-log dump and the PGCI: the bytes written or the first
   // negative status.
-  int Write(MFile& file);
+  int Write(MFile& file) override;
   MString GetName() const { return mName; }
 
   // Fields the upload fills.

@@ -6,6 +6,7 @@
 #include "GenFormat.h"
 #include "LayoutLog.h"
 #include "OwnedChain.h"
+#include "VtsInfo.h"
 
 C_TTSRP::C_TTSRP() {
   mImage[1] = 1;
@@ -55,6 +56,14 @@ void C_TTTabInfo::Add(C_TTSRP* entry) {
   AppendToChain(mHead, mTail, entry);
   ++mCount;
   EndUpload();
+}
+
+void C_TTTabInfo::SetVtsList(C_VtsInfo* first) {
+  mVtsSectors = [first](int vtsNumber) {
+    C_VtsInfo* vts = first;
+    for (int n = 1; vts && n < vtsNumber; ++n) vts = vts->Next();
+    return vts ? vts->GetVtsSectors() : 0;
+  };
 }
 
 void C_TTTabInfo::EndUpload() { SetShort(mInfo, static_cast<int16_t>(mCount)); }

@@ -11,6 +11,7 @@
 #include "DvdGenFilesCommon.h"
 #include "LinkNode.h"
 
+class C_VtsInfo;
 class MFile;
 
 // The sectors of title set n (from 1), as the title set's layout gives them.
@@ -61,6 +62,9 @@ class C_TTTabInfo : public CDvdGenFilesCommon {
   void EndUpload();
   // Where SetAddress takes the sizes of the title sets from.
   void SetVtsSectors(VtsSectorsFunction function) { mVtsSectors = std::move(function); }
+  // The title sets of the disc, chained from the first (not owned): title
+  // set n's sectors are the n-th set's GetVtsSectors, 0 past the list's end.
+  void SetVtsList(C_VtsInfo* first);
 
   // 8 + 12 per entry.
   int GetSize() const;

@@ -93,6 +93,8 @@ int C_VmgInfoMgrTab::GetSize() const { return kRecordSize + (mFirstPlay ? mFirst
 
 int C_VmgInfoMgrTab::SetFirstPlayAddress() {
   if (mFirstPlay) {
+    const int status = mFirstPlay->SetAddress();
+    if (status < 0) return status;
     SetLong(mImage + kVmgiMatEa, GetSize() - 1);
     SetLong(mImage + kFpPgciSa, 0x400);
   }

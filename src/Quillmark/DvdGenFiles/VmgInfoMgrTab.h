@@ -88,7 +88,8 @@ class C_VmgInfoMgrTab : public CDvdGenFilesCommon {
 
   // 1024, plus the first-play PGCI when there is one.
   int GetSize() const;
-  // With a first-play chain: VMGI_MAT_EA = size - 1, FP_PGCI_SA = 0x400. 0.
+  // With a first-play chain: the chain's own layout, then VMGI_MAT_EA =
+  // size - 1 and FP_PGCI_SA = 0x400. 0 or the chain's negative status.
   int SetFirstPlayAddress();
   // The record, the first-play PGCI and the padding to the next sector,
   // then the layout-log dump: the bytes written or a negative status.

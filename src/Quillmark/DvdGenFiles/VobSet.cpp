@@ -29,26 +29,6 @@ constexpr int kFileSectorLimit = 524287;
 // many bytes, a whole number of sectors.
 constexpr int32_t kCopyChunk = 4 << 20;
 
-// The whole file through MFiles (a part-list file is read across its
-// parts); a negative status when it cannot be opened or read.
-int ReadWhole(const std::string& path, std::string& text) {
-  MFiles file;
-  const int status = file.FOpen(GenWide(path), MFile::kReadBinary);
-  if (status < 0) return status;
-  char buffer[65536];
-  for (;;) {
-    const int32_t got = file.FRead(buffer, sizeof buffer);
-    if (got < 0) {
-      file.FClose();
-      return got;
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-  }
-  file.FClose();
-  return 0;
-}
-
 // Parses one out-list row; false when its seven leading fields do not scan.
 bool ParseRow(const std::string& line, std::string& type, SVobUnitRecord& row) {
   char typeWord[32] = {};
@@ -134,7 +114,7 @@ int C_VobSet::ReadOutList(const std::string& path, int* first, int* last) {
   *first = 0;
   *last = 0;
   std::string text;
-  const int status = ReadWhole(path, text);
+  const int status = GenReadWhole(path, text, true);
   if (status < 0) {
     GenError(GenFormat("OutListFile \"%s\" read-open failed. st:%d \n", path.c_str(), status));
     return status;

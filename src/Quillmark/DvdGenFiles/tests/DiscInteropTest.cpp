@@ -1,18 +1,22 @@
-// Whole discs around the video manager: one title set without menus, and
-// three title sets with video manager menus in two languages, a first-play
-// chain and two parental countries. Title and menu VOBs are made by the
-// multiplexer, the title set IFOs and the menu program chains by the test
-// itself, the video manager by C_VmgInfo. libdvdread reads every IFO
-// without a failed check (IFOs alone, then backups alone) and the menu
-// units as built, lsdvd lists each title with its chapters, cells, angles,
-// streams and palette, and libdvdnav plays every title, and the title
-// menu, to its end through every chapter and sector. The laid-out disc then
-// goes through premastering: the disc converter (loaded by absolute path)
-// turns the layout's image, and the volume and anchor files with the VOBs,
-// into 2054-byte sectors (libdvdread reads the images stripped back to 2048
-// bytes a sector without a failed check), the encryption sector map marks
-// the image for a recordable disc, and lsdvd lists each as it lists the
-// folder.
+// Whole discs made by the generator's own classes over VOBs from the
+// multiplexer: one title set without any menu, and three title sets with
+// menus in two languages (in the video manager and in every title set), a
+// first-play chain, two parental countries, time maps and text data in
+// two languages. The title sets
+// are C_VtsInfo objects written by CDvdGenFiles::WriteVTS, the video
+// manager a C_VmgInfo written by CDvdGenFiles::WriteVMG, with TT_SRPT
+// taking each title set's sectors from the title sets themselves.
+// libdvdread reads every IFO without a failed check (IFOs alone, then
+// backups alone) and the menus and chains as built, the segment locations
+// agree with TT_SRPT, lsdvd lists each title with its chapters, cells,
+// angles, streams and palette, and libdvdnav plays every title and every
+// menu to its end through every chapter and sector.
+// The laid-out disc then goes through premastering: the disc converter
+// (loaded by absolute path) turns the layout's image, and the volume and
+// anchor files with the VOBs, into 2054-byte sectors (libdvdread reads the
+// images stripped back to 2048 bytes a sector without a failed check), the
+// encryption sector map marks the image for a recordable disc, and lsdvd
+// lists each as it lists the folder.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -27,30 +31,36 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 
+#include <endian.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <sstream>
+#include <map>
 
 #include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/MuxRunSupport.h"
 #include "../../../Tressary/tests/MuxTestSupport.h"
 #include "ConvertSegLoc.h"
-#include "DiscInfo.h"
-#include "EncryptSectorMap.h"
-#include "FileListLines.h"
-#include "DiscInfo/FsList.h"
-#include "MuxDriver.h"
-#include "PremasterArgs.h"
-#include "SectoristParams.h"
 #include "SharedLibrary.h"
-#include "support/StandInTitleSet.h"
-#include "support/ReaderLog.h"
+#include "SectoristParams.h"
+#include "PremasterArgs.h"
+#include "MuxDriver.h"
+#include "DiscInfo/FsList.h"
+#include "FileListLines.h"
+#include "EncryptSectorMap.h"
+#include "DiscInfo.h"
+#include "../../../Tressary/tests/MuxRunSupport.h"
+#include "DvdGenFiles.h"
+#include "MenuPgciUnitTab.h"
+#include "TextMgrInfo.h"
+#include "support/MuxedVobSets.h"
+#include "support/ReaderChecks.h"
 #include "support/VmgFixture.h"
 
 namespace {
 
 constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+constexpr int kSeconds = 3;
 
 // lsdvd's listing without the lines that name the device and the disc.
 std::string WithoutDiscLines(const std::string& xml) {
@@ -69,11 +79,33 @@ std::string WithoutDiscLines(const std::string& xml) {
 
 struct DiscCase {
   int sets;
-  bool menus;  // video manager menus in two languages
+  // Menus in two languages in the video manager and every title set, two
+  // parental countries, time maps and text data in two languages.
+  bool menus;
 };
+
+// Colour c of the titles' palette.
+gentest::Color PaletteColor(int c) { return {0x10 + 0x0A * c, 0x80, 0x80}; }
+
+// A menu chain over every cell of a menu VOB set whose track is named
+// track, entered as the given menu (the category's low bits).
+gentest::PgcSpec MenuChain(const C_VobSet& set, const std::string& track, int cells, uint32_t menu) {
+  std::vector<std::string> scenes;
+  for (int c = 1; c <= cells; ++c) scenes.push_back(track + "_" + std::to_string(c));
+  gentest::PgcSpec spec = gentest::ChainOverScenes(set, track, scenes);
+  spec.category = 0x80000000u | menu << 24;
+  spec.time = gentest::SecondsTime(cells);
+  return spec;
+}
+
+std::vector<gentest::LanguageSpec> TwoLanguages(const gentest::PgcSpec& chain) {
+  return {gentest::LanguageSpec{"en", 0x80, "English", {chain}},
+          gentest::LanguageSpec{"de", 0x80, "German", {chain}}};
+}
 
 struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase> {
   ProfileGuard profile;
+  gentest::MuxedTracks tracks{folder};
   // The VOBs carry copy control with CP_SEC set, so the converter marks
   // their packs as scrambled.
   static constexpr char kVobCgms[] = "0101020000000000";
@@ -139,75 +171,109 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
   }
 
   std::vector<std::unique_ptr<C_VobSet>> titleSets;
-  C_VobSet menuSet{"volMgr_menu"};
+  std::vector<std::unique_ptr<C_VobSet>> menuSets;
+  std::vector<std::unique_ptr<C_VtsInfo>> titleSetInfos;
+  C_VobSet vmgMenus{"volMgr_menu"};
+  gentest::PgcSpec vmgMenu;
+  gentest::PgcSpec firstPlay;
+  int textSize = 0;
 
-  // One track of seconds seconds with a cell at every second, multiplexed
-  // once and read as the title VOB set of each of sets title sets and as
-  // the menu VOB set.
-  void Multiplex(int seconds, int sets) {
-    const std::string video = folder.File("clip.m2v");
-    ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, 30 * seconds).empty());
-    const std::string dir = folder.File("mux") + "/";
-    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
-    std::vector<int> cells;
-    for (int s = 0; s < seconds; ++s) cells.push_back(30 * s);
-    filetest::WriteAll(dir + "mux.lst", muxrun::VideoLine(video, 30 * seconds - 1, 30));
-    filetest::WriteAll(dir + "cel.lst", muxrun::CellList(cells, 30));
-    MMuxArg arg;
-    arg.m_outputFile = MString::FromUtf8(dir + "out.vob");
-    arg.m_outListFile = MString::FromUtf8(dir + "out.lst");
-    arg.m_muxListFile = MString::FromUtf8(dir + "mux.lst");
-    arg.m_cellListFile = MString::FromUtf8(dir + "cel.lst");
-    arg.m_navListFile = MString::FromUtf8(muxrun::WriteNavList(folder, "hl"));
-    arg.m_deleteTempFiles = 0;
-    arg.m_lbnBase = 0;
-    arg.m_firstVobId = 1;
-    ASSERT_EQ(dvd_mux(&arg), 0);
-    for (int v = 1; v <= sets; ++v) {
-      titleSets.push_back(std::make_unique<C_VobSet>(GenFormat("vts%02d_title", v)));
-      titleSets.back()->SetRun(&run);
-      titleSets.back()->AddVobFile(dir + "out.vob");
-      int first = 0, last = 0;
-      ASSERT_EQ(titleSets.back()->ReadOutList(dir + "out.lst", &first, &last), 0);
+  // Title set v: one title of three one-second chapters over its own
+  // track, with a root menu of two one-second cells in two languages and a
+  // time map when the case has menus.
+  void AddTitleSet(int v, bool menus) {
+    titleSets.push_back(std::make_unique<C_VobSet>(GenFormat("vts%02d_title", v)));
+    C_VobSet& titles = *titleSets.back();
+    titles.SetRun(&run);
+    const std::string track = "t" + std::to_string(v);
+    ASSERT_EQ(tracks.Add(titles, track, muxrun::kNtsc, 30 * kSeconds, {0, 30, 60}), "");
+    gentest::TitleSetSpec spec;
+    spec.titles = {{"title", {{track + "_1"}, {track + "_2"}, {track + "_3"}}}};
+    spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};  // AC-3 stereo in English
+    spec.subpictures = {{0x01, 0x00, 'd', 'e', 0, 0}};  // German
+    for (int c = 0; c < 16; ++c) spec.colors.push_back(PaletteColor(c));
+    C_VobSet* menuSet = nullptr;
+    if (menus) {
+      menuSets.push_back(std::make_unique<C_VobSet>(GenFormat("vts%02d_menu", v)));
+      menuSet = menuSets.back().get();
+      menuSet->SetRun(&run);
+      const std::string menuTrack = "m" + std::to_string(v);
+      ASSERT_EQ(tracks.Add(*menuSet, menuTrack, muxrun::kNtsc, 60, {0, 30}), "");
+      spec.menus = TwoLanguages(MenuChain(*menuSet, menuTrack, 2, 3));  // root menu
+      spec.timeMaps = true;
+      spec.oneSequential = {1};
     }
-    menuSet.SetRun(&run);
-    menuSet.AddVobFile(dir + "out.vob");
-    int first = 0, last = 0;
-    ASSERT_EQ(menuSet.ReadOutList(dir + "out.lst", &first, &last), 0);
+    titleSetInfos.push_back(std::make_unique<C_VtsInfo>(GenFormat("VTS %d", v)));
+    C_VtsInfo& vts = *titleSetInfos.back();
+    vts.SetRun(&run);
+    gentest::FillTitleSet(vts, spec, &titles, menuSet);
+    if (titleSetInfos.size() > 1) titleSetInfos[titleSetInfos.size() - 2]->SetNext(&vts);
+  }
+
+  // The video manager over the title sets: a first-play chain jumping to
+  // title 1, one title per title set, the title sets' attributes, and with
+  // menus a title menu in two languages, two parental countries and text
+  // data in two languages.
+  void FillVmg(C_VmgInfo& vmg, bool menus) {
+    const int sets = static_cast<int>(titleSetInfos.size());
+    vmg.SetRun(&run);
+    auto mat = std::make_unique<C_VmgInfoMgrTab>();
+    mat->CopyCommon(vmg);
+    firstPlay.pre = {gentest::Command{0x30, 0x02, 0, 0, 0, 1, 0, 0}};  // JumpTT 1
+    mat->SetFirstPlay(gentest::FirstPlayChain(vmg, firstPlay.pre));
+    mat->SetVolumeInfo(1, 1, 1);
+    mat->SetVtsCount(sets);
+    mat->SetProviderId("QUILLMARK");
+    if (!menus) mat->SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
+    vmg.SetVmgiMat(std::move(mat));
+    std::vector<gentest::TitleSearchSpec> titles;
+    std::vector<const C_VtsInfoMgrTab*> mats;
+    for (int v = 1; v <= sets; ++v) {
+      titles.push_back({v, 1, kSeconds, 1, 0x00, 0});
+      mats.push_back(&titleSetInfos[static_cast<size_t>(v - 1)]->GetMgrTab());
+    }
+    vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, titles));
+    vmg.GetTitleSearchPointers()->SetVtsList(titleSetInfos.front().get());
+    vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, mats));
+    if (menus) {
+      vmgMenus.SetRun(&run);
+      ASSERT_EQ(tracks.Add(vmgMenus, "vm", muxrun::kNtsc, 60, {0, 30}), "");
+      vmg.SetMenuVobSet(&vmgMenus);
+      vmgMenu = MenuChain(vmgMenus, "vm", 2, 2);  // title menu
+      auto table = std::make_unique<C_MenuPgciUnitTab>();
+      table->CopyCommon(vmg);
+      gentest::FillMenuTable(*table, TwoLanguages(vmgMenu), "VMG");
+      vmg.SetMenuPgciUnits(std::move(table));
+      vmg.SetParentalManagement(gentest::MakeParental(vmg, {"us", "de"}, sets));
+      const std::string textFile = folder.File("text.txt");
+      filetest::WriteAll(textFile,
+                         "#DVD_TEXT_INFO 1.0\nTextID = QUILLMARK\n"
+                         "Lang = English\nCHRS = ISO8859\nVolume\nGeneral_name = \"Blue Sky\"\n"
+                         "Title\nTitle_name_movie = First\nTitle\nTitle_name_movie = Second\n"
+                         "Lang = German\nCHRS = ISO8859\nVolume\nGeneral_name = \"Blauer Himmel\"\n");
+      auto text = std::make_unique<C_TextMgrInfo>();
+      text->CopyCommon(vmg);
+      ASSERT_EQ(text->UploadFromDB(textFile), 0);
+      textSize = text->GetSize();
+      vmg.SetTextData(std::move(text));
+    }
   }
 };
 
-// Reads every IFO; with menus also the menu units of the video manager.
-void JudgeIfos(const std::string& root, int sets, const C_VobSet* menus) {
-  gentest::ReaderLog log;
-  dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, root.c_str());
-  ASSERT_NE(dvd, nullptr);
-  for (int n = 0; n <= sets; ++n) {
-    ifo_handle_t* ifo = ifoOpen(dvd, n);
-    EXPECT_NE(ifo, nullptr) << n << ::testing::PrintToString(log.lines);
-    if (ifo && n == 0 && menus) {
-      const std::vector<gentest::StandInCell> cells = gentest::CellsOf(*menus);
-      EXPECT_NE(ifo->menu_c_adt, nullptr);
-      ASSERT_NE(ifo->pgci_ut, nullptr);
-      ASSERT_EQ(ifo->pgci_ut->nr_of_lus, 2);
-      EXPECT_EQ(ifo->pgci_ut->lu[0].lang_code, ('e' << 8) | 'n');
-      EXPECT_EQ(ifo->pgci_ut->lu[1].lang_code, ('d' << 8) | 'e');
-      for (int l = 0; l < 2; ++l) {
-        const pgcit_t* pgcit = ifo->pgci_ut->lu[l].pgcit;
-        ASSERT_NE(pgcit, nullptr);
-        ASSERT_EQ(pgcit->nr_of_pgci_srp, 1);
-        const pgc_t* pgc = pgcit->pgci_srp[0].pgc;
-        ASSERT_EQ(pgc->nr_of_cells, cells.size());
-        for (size_t c = 0; c < cells.size(); ++c) {
-          EXPECT_EQ(pgc->cell_playback[c].first_sector, static_cast<uint32_t>(cells[c].firstSector));
-          EXPECT_EQ(pgc->cell_playback[c].last_sector, static_cast<uint32_t>(cells[c].lastSector));
-        }
-      }
-    }
-    if (ifo) ifoClose(ifo);
+// The menu units of a video manager or title set: "en" and "de", each with
+// the one chain as built.
+void ExpectMenuUnits(const pgci_ut_t* units, const gentest::PgcSpec& chain) {
+  ASSERT_NE(units, nullptr);
+  ASSERT_EQ(units->nr_of_lus, 2);
+  EXPECT_EQ(units->lu[0].lang_code, ('e' << 8) | 'n');
+  EXPECT_EQ(units->lu[1].lang_code, ('d' << 8) | 'e');
+  for (int l = 0; l < 2; ++l) {
+    const pgcit_t* pgcit = units->lu[l].pgcit;
+    ASSERT_NE(pgcit, nullptr);
+    ASSERT_EQ(pgcit->nr_of_pgci_srp, 1);
+    EXPECT_EQ(pgcit->pgci_srp[0].entry_id, chain.category >> 24);
+    gentest::ExpectChain(*pgcit->pgci_srp[0].pgc, chain);
   }
-  EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
-  DVDClose(dvd);
 }
 
 // Plays from the current place until libdvdnav stops; the chapters seen at
@@ -217,7 +283,7 @@ struct Played {
   std::vector<int> chapters;
   int blocks = 0;
   int navPacks = 0;
-  int menuCells = 0;  // cell changes in the video manager's menus
+  int menuCells = 0;  // cell changes in a menu domain
   bool stopped = false;
 };
 
@@ -238,7 +304,7 @@ Played PlayToTheEnd(dvdnav_t* nav, int title) {
         ++played.navPacks;
         break;
       case DVDNAV_CELL_CHANGE: {
-        if (dvdnav_is_domain_vmgm(nav)) ++played.menuCells;
+        if (dvdnav_is_domain_vmgm(nav) || dvdnav_is_domain_vtsm(nav)) ++played.menuCells;
         int32_t playing = 0, part = 0;
         if (dvdnav_current_title_info(nav, &playing, &part) == DVDNAV_STATUS_OK && playing == title) {
           played.chapters.push_back(part);
@@ -258,6 +324,25 @@ Played PlayToTheEnd(dvdnav_t* nav, int title) {
         break;
     }
   }
+  return played;
+}
+
+// Starts title, calls the menu when menu is not 0, and plays to the end.
+Played Play(const std::string& root, int title, DVDMenuID_t menu) {
+  dvdnav_t* nav = nullptr;
+  if (dvdnav_open(&nav, root.c_str()) != DVDNAV_STATUS_OK) {
+    ADD_FAILURE() << "dvdnav_open";
+    return {};
+  }
+  Played played;
+  if (dvdnav_title_play(nav, title) != DVDNAV_STATUS_OK) {
+    ADD_FAILURE() << dvdnav_err_to_string(nav);
+  } else if (menu != 0 && dvdnav_menu_call(nav, menu) != DVDNAV_STATUS_OK) {
+    ADD_FAILURE() << dvdnav_err_to_string(nav);
+  } else {
+    played = PlayToTheEnd(nav, menu != 0 ? 0 : title);
+  }
+  dvdnav_close(nav);
   return played;
 }
 
@@ -306,73 +391,48 @@ std::map<size_t, std::pair<int, int>> Changes(const std::string& before, const s
 TEST_P(DiscInterop, WholeDisc) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
-  constexpr int kSeconds = 3;
   const int sets = GetParam().sets;
   const bool menus = GetParam().menus;
-  ASSERT_NO_FATAL_FAILURE(Multiplex(kSeconds, sets));
-  std::vector<std::unique_ptr<gentest::StandInTitleSet>> vts;
-  std::vector<const C_VtsInfoMgrTab*> mats;
-  std::vector<gentest::TitleSearchSpec> titles;
-  std::vector<std::string> ifos;
-  for (int v = 1; v <= sets; ++v) {
-    vts.push_back(std::make_unique<gentest::StandInTitleSet>(*titleSets[static_cast<size_t>(v - 1)], 1));
-    ASSERT_EQ(vts.back()->GetCells().size(), static_cast<size_t>(kSeconds));
-    ifos.push_back(vts.back()->Ifo());
-    ASSERT_FALSE(ifos.back().empty());
-    mats.push_back(&vts.back()->mat);
-    titles.push_back({v, 1, kSeconds, 1, 0x00, 0});
-  }
-
+  for (int v = 1; v <= sets; ++v) ASSERT_NO_FATAL_FAILURE(AddTitleSet(v, menus));
   C_VmgInfo vmg;
-  Basic(vmg, sets);
-  C_VmgInfoMgrTab& mat = *vmg.GetVmgiMat();
-  mat.SetFirstPlay(std::make_unique<gentest::CommandPgc>(
-      std::vector<std::array<unsigned char, 8>>{{0x30, 0x02, 0, 0, 0, 1, 0, 0}}));  // JumpTT 1
-  mat.SetVolumeInfo(1, 1, 1);
-  mat.SetVtsCount(sets);
-  mat.SetProviderId("QUILLMARK");
-  if (menus) {
-    vmg.SetMenuVobSet(&menuSet);
-    vmg.SetMenuPgciUnits(
-        std::make_unique<gentest::StandInMenuUnits>(menuSet, std::vector<std::string>{"en", "de"}, 1));
-  } else {
-    mat.SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
-  }
-  vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, titles));
-  vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, mats));
-  if (sets > 1) vmg.SetParentalManagement(gentest::MakeParental(vmg, {"us", "de"}, sets));
-  vmg.GetTitleSearchPointers()->SetVtsSectors(
-      [&](int v) { return vts[static_cast<size_t>(v - 1)]->GetSectors(); });
+  ASSERT_NO_FATAL_FAILURE(FillVmg(vmg, menus));
+  for (const auto& vts : titleSetInfos) ASSERT_EQ(vts->LayoutIt(), 0);
   ASSERT_EQ(vmg.LayoutIt(), 0);
-  ASSERT_GE(WriteVmgFiles(vmg, folder.Path()), 0);
-  // The title sets' files and list entries, in the order of the generator.
-  const int isTitle = 1;
-  for (int v = 1; v <= sets; ++v) {
-    C_VobSet& set = *titleSets[static_cast<size_t>(v - 1)];
-    const std::string name = GenFormat("VTS_%02d_0", v);
-    filetest::WriteAll(Dir() + "/" + name + ".IFO", ifos[static_cast<size_t>(v - 1)]);
-    ASSERT_GT(LayoutFAddEntry(run.fsList, "VIDEO_TS\\" + name + ".IFO", 'f', "", ""), 0);
-    ASSERT_EQ(set.WriteVobFiles(Dir(), GenFormat("VTS_%02d_%%d.VOB", v), &isTitle, "", ""),
-              set.GetTotalSectors());
-    filetest::WriteAll(Dir() + "/" + name + ".BUP", ifos[static_cast<size_t>(v - 1)]);
-    ASSERT_GT(LayoutFAddEntry(run.fsList, "VIDEO_TS\\" + name + ".BUP", 'f', "", ""), 0);
-  }
+
+  CDvdGenFiles gen;
+  gen.SetRun(&run);
+  gen.dvdRoot = folder.Path();
+  ASSERT_GE(gen.WriteVMG(&vmg), 0);
+  for (int v = 1; v <= sets; ++v)
+    ASSERT_GT(gen.WriteVTS(titleSetInfos[static_cast<size_t>(v - 1)].get(), v), 0);
+
+  // TT_SRPT: each title set begins where the one before it ends.
+  std::vector<uint32_t> starts;
+  for (C_TTSRP* e = vmg.GetTitleSearchPointers()->GetFirstEntry(); e; e = e->Next())
+    starts.push_back(e->GetStartSector());
+  ASSERT_EQ(starts.size(), static_cast<size_t>(sets));
+  EXPECT_EQ(starts[0], vmg.GetVmgiMat()->GetField32(C_VmgInfoMgrTab::kVmgEa) + 1);
+  for (size_t v = 1; v < starts.size(); ++v)
+    EXPECT_EQ(starts[v], starts[v - 1] + static_cast<uint32_t>(titleSetInfos[v - 1]->GetVtsSectors()));
+
   // The segment locations read back from the IFOs: each title set's IFO
-  // where TT_SRPT says the title set begins, then its title VOBs.
+  // where TT_SRPT says the title set begins, its menu VOBs, its title VOBs.
   const std::string segments = folder.File("segloc.txt");
   ASSERT_EQ(WriteSegmentLocations(run.fsList, segments), 0);
   CDVDSegLocList read;
   ASSERT_EQ(read.Read(MString::FromUtf8(segments)), 0);
-  ASSERT_EQ(read.GetSegments().size(), static_cast<size_t>(2 * sets));
-  std::vector<uint32_t> starts;
-  for (C_TTSRP* e = vmg.GetTitleSearchPointers()->GetFirstEntry(); e; e = e->Next())
-    starts.push_back(e->GetStartSector());
-  for (int v = 0; v < sets; ++v) {
-    const CDVDSegLocList::Segment& ifoSegment = read.GetSegments()[static_cast<size_t>(2 * v)];
-    const CDVDSegLocList::Segment& vobSegment = read.GetSegments()[static_cast<size_t>(2 * v + 1)];
-    EXPECT_EQ(static_cast<uint32_t>(ifoSegment.location), starts[static_cast<size_t>(v)]);
-    EXPECT_EQ(vobSegment.location, ifoSegment.location + ifoSegment.size);
-    EXPECT_EQ(vobSegment.size, titleSets[static_cast<size_t>(v)]->GetTotalSectors());
+  const size_t perSet = menus ? 3 : 2;
+  ASSERT_EQ(read.GetSegments().size(), perSet * static_cast<size_t>(sets));
+  for (size_t v = 0; v < static_cast<size_t>(sets); ++v) {
+    SCOPED_TRACE(v);
+    const auto* segment = &read.GetSegments()[perSet * v];
+    EXPECT_EQ(static_cast<uint32_t>(segment[0].location), starts[v]);
+    for (size_t s = 1; s < perSet; ++s)
+      EXPECT_EQ(segment[s].location, segment[s - 1].location + segment[s - 1].size);
+    if (menus) {
+      EXPECT_EQ(segment[1].size, menuSets[v]->GetTotalSectors());
+    }
+    EXPECT_EQ(segment[perSet - 1].size, titleSets[v]->GetTotalSectors());
   }
 
   // libdvdread: the IFOs alone, then the backups alone.
@@ -384,12 +444,53 @@ TEST_P(DiscInterop, WholeDisc) {
       std::filesystem::rename(away ? file : hidden, away ? hidden : file);
     }
   };
-  aside(".BUP", true);
-  JudgeIfos(folder.Path(), sets, menus ? &menuSet : nullptr);
-  aside(".BUP", false);
-  aside(".IFO", true);
-  JudgeIfos(folder.Path(), sets, menus ? &menuSet : nullptr);
-  aside(".IFO", false);
+  for (const char* absent : {".BUP", ".IFO"}) {
+    SCOPED_TRACE(absent);
+    aside(absent, true);
+    gentest::ReaderLog log;
+    dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, folder.Path().c_str());
+    ASSERT_NE(dvd, nullptr);
+    for (int n = 0; n <= sets; ++n) {
+      ifo_handle_t* ifo = ifoOpen(dvd, n);
+      EXPECT_NE(ifo, nullptr) << n << log.All();
+      if (!ifo) continue;
+      if (n == 0) {
+        ASSERT_NE(ifo->first_play_pgc, nullptr);
+        gentest::ExpectChain(*ifo->first_play_pgc, firstPlay);
+        if (menus) {
+          EXPECT_NE(ifo->menu_c_adt, nullptr);
+          ExpectMenuUnits(ifo->pgci_ut, vmgMenu);
+          ASSERT_NE(ifo->ptl_mait, nullptr);
+          EXPECT_EQ(ifo->ptl_mait->nr_of_countries, 2);
+          // The text data manager as written.
+          ASSERT_NE(ifo->txtdt_mgi, nullptr);
+          EXPECT_EQ(std::string(ifo->txtdt_mgi->disc_name, 12), std::string("QUILLMARK\0\0\0", 12));
+          // The reader keeps these two fields in the disc's byte order.
+          EXPECT_EQ(be16toh(ifo->txtdt_mgi->nr_of_language_units), 2);
+          EXPECT_EQ(be32toh(ifo->txtdt_mgi->last_byte), static_cast<uint32_t>(textSize - 1));
+        } else {
+          EXPECT_EQ(ifo->pgci_ut, nullptr);
+          EXPECT_EQ(ifo->ptl_mait, nullptr);
+          EXPECT_EQ(ifo->txtdt_mgi, nullptr);
+        }
+      } else if (menus) {
+        const size_t v = static_cast<size_t>(n - 1);
+        ExpectMenuUnits(ifo->pgci_ut, MenuChain(*menuSets[v], "m" + std::to_string(n), 2, 3));
+        if (!ifo->vts_tmapt) {
+          EXPECT_EQ(ifoRead_VTS_TMAPT(ifo), 1);
+        }
+        ASSERT_NE(ifo->vts_tmapt, nullptr);
+        EXPECT_EQ(ifo->vts_tmapt->nr_of_tmaps, 1);
+        EXPECT_GT(ifo->vts_tmapt->tmap[0].nr_of_entries, 0);
+      } else {
+        EXPECT_EQ(ifo->pgci_ut, nullptr);
+      }
+      ifoClose(ifo);
+    }
+    EXPECT_FALSE(log.Failed()) << log.All();
+    DVDClose(dvd);
+    aside(absent, false);
+  }
 
   // lsdvd: a title per title set, each of three chapters and three cells
   // of one second, one angle, its audio and sub-picture streams and its
@@ -416,17 +517,15 @@ TEST_P(DiscInterop, WholeDisc) {
   EXPECT_EQ(count("<channels>2</channels>"), n) << xml;
   EXPECT_EQ(count("<langcode>de</langcode>"), n) << xml;
   for (int c = 0; c < 16; ++c) {
-    EXPECT_EQ(count(GenFormat("<color>%06x</color>", gentest::StandInPaletteColor(c))), n) << c;
+    const gentest::Color color = PaletteColor(c);
+    EXPECT_EQ(count(GenFormat("<color>%06x</color>", color.y << 16 | color.cr << 8 | color.cb)), n) << c;
   }
 
-  // libdvdnav: every title played to its end through every chapter and sector.
+  // libdvdnav: every title played to its end through every chapter and
+  // sector, then each title set's root menu and the title menu.
   for (int title = 1; title <= sets; ++title) {
     SCOPED_TRACE(title);
-    dvdnav_t* nav = nullptr;
-    ASSERT_EQ(dvdnav_open(&nav, folder.Path().c_str()), DVDNAV_STATUS_OK);
-    ASSERT_EQ(dvdnav_title_play(nav, title), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
-    const Played played = PlayToTheEnd(nav, title);
-    dvdnav_close(nav);
+    const Played played = Play(folder.Path(), title, static_cast<DVDMenuID_t>(0));
     const C_VobSet& set = *titleSets[static_cast<size_t>(title - 1)];
     EXPECT_TRUE(played.stopped);
     EXPECT_EQ(played.menuCells, 0);
@@ -435,24 +534,6 @@ TEST_P(DiscInterop, WholeDisc) {
     EXPECT_EQ(played.navPacks, set.GetVobuCount());
     EXPECT_EQ(played.blocks + played.navPacks, set.GetTotalSectors());
   }
-  // The video manager's title menu, reached from the first title, played
-  // through every menu sector.
-  if (menus) {
-    dvdnav_t* nav = nullptr;
-    ASSERT_EQ(dvdnav_open(&nav, folder.Path().c_str()), DVDNAV_STATUS_OK);
-    ASSERT_EQ(dvdnav_title_play(nav, 1), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
-    ASSERT_EQ(dvdnav_menu_call(nav, DVD_MENU_Title), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
-    const Played played = PlayToTheEnd(nav, 0);
-    EXPECT_TRUE(played.stopped);
-    const size_t cells = gentest::CellsOf(menuSet).size();
-    EXPECT_EQ(played.menuCells, static_cast<int>(cells));
-    // In a menu libdvdnav answers title 0 and the menu's id.
-    EXPECT_EQ(played.chapters, std::vector<int>(cells, DVD_MENU_Title));
-    EXPECT_EQ(played.navPacks, menuSet.GetVobuCount());
-    EXPECT_EQ(played.blocks + played.navPacks, menuSet.GetTotalSectors());
-    dvdnav_close(nav);
-  }
-
   // The disc laid out by the layout entry: libdvdread reads every IFO of
   // the image without a failed check, and lsdvd lists the image as it
   // lists the folder.
@@ -561,6 +642,27 @@ TEST_P(DiscInterop, WholeDisc) {
   EXPECT_EQ(Changes(image, work + "/marked.img"), marks);
   EXPECT_EQ(WithoutDiscLines(filetest::RunAndCapture({kLsdvd, "-x", "-Ox", work + "/marked.img"})),
             WithoutDiscLines(xml));
+
+  if (!menus) return;
+  struct MenuPlay {
+    int title;
+    DVDMenuID_t menu;
+    const C_VobSet* set;
+  };
+  std::vector<MenuPlay> plays;
+  for (int v = 1; v <= sets; ++v)
+    plays.push_back({v, DVD_MENU_Root, menuSets[static_cast<size_t>(v - 1)].get()});
+  plays.push_back({1, DVD_MENU_Title, &vmgMenus});
+  for (const MenuPlay& p : plays) {
+    SCOPED_TRACE(p.title * 10 + p.menu);
+    const Played played = Play(folder.Path(), p.title, p.menu);
+    EXPECT_TRUE(played.stopped);
+    EXPECT_EQ(played.menuCells, 2);
+    // In a menu libdvdnav answers title 0 and the menu's id.
+    EXPECT_EQ(played.chapters, std::vector<int>(2, p.menu));
+    EXPECT_EQ(played.navPacks, p.set->GetVobuCount());
+    EXPECT_EQ(played.blocks + played.navPacks, p.set->GetTotalSectors());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, DiscInterop, ::testing::Values(DiscCase{1, false}, DiscCase{3, true}));

@@ -125,7 +125,7 @@ TEST(PgcTablesInterop, HandMadeTitleSetIsReadBack) {
   ASSERT_EQ(titles.WriteVobFiles(videoTs, "VTS_01_%d.VOB", &isTitle, "", ""), titles.GetTotalSectors());
 
   gentest::ReaderLog log;
-  dvd_reader_t* dvd = DVDOpen2(&log, &log.callbacks, folder.Path().c_str());
+  dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, folder.Path().c_str());
   ASSERT_NE(dvd, nullptr);
   ifo_handle_t* read = ifoOpen(dvd, 1);
   ASSERT_NE(read, nullptr) << log.All();

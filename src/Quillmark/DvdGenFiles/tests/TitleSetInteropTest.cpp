@@ -281,7 +281,7 @@ TEST_P(TitleSetInterop, ReadBackFromIfoAndFromBackup) {
     const std::string hidden = folder.File(std::string("hidden_") + absent);
     ASSERT_EQ(std::rename((dir + "/" + absent).c_str(), hidden.c_str()), 0);
     gentest::ReaderLog log;
-    dvd_reader_t* dvd = DVDOpen2(&log, &log.callbacks, folder.Path().c_str());
+    dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, folder.Path().c_str());
     ASSERT_NE(dvd, nullptr);
     ifo_handle_t* read = ifoOpen(dvd, 1);
     EXPECT_NE(read, nullptr) << log.All();

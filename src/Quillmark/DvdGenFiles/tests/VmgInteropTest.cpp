@@ -139,8 +139,8 @@ TEST_P(VmgInterop, ReadBackByLibdvdread) {
   C_VmgInfo vmg;
   Basic(vmg, 2);
   C_VmgInfoMgrTab& mat = *vmg.GetVmgiMat();
-  mat.SetFirstPlay(std::make_unique<gentest::CommandPgc>(std::vector<std::array<unsigned char, 8>>{
-      {0x71, 0x00, 0x00, 0x01, 0x00, 0x05, 0, 0}, {0x30, 0x02, 0, 0, 0, 1, 0, 0}}));
+  mat.SetFirstPlay(gentest::FirstPlayChain(
+      vmg, {{0x71, 0x00, 0x00, 0x01, 0x00, 0x05, 0, 0}, {0x30, 0x02, 0, 0, 0, 1, 0, 0}}));
   mat.SetVolumeInfo(1, 1, 1);
   mat.SetVtsCount(2);
   mat.SetProviderId("QUILLMARK");

@@ -41,7 +41,7 @@ TEST_F(VmgTablesTest, ManagementTableSizesWithAndWithoutFirstPlay) {
   };
   const Case cases[] = {
       {-1, 1024, 0x3FF, 0, 2048},
-      {0, 1024 + 244, 1024 + 244 - 1, 0x400, 2048},
+      {0, 1024 + 236, 1024 + 236 - 1, 0x400, 2048},
       {3, 1024 + 268, 1024 + 268 - 1, 0x400, 2048},
       {120, 1024 + 244 + 960, 1024 + 244 + 960 - 1, 0x400, 4096},
   };
@@ -50,8 +50,8 @@ TEST_F(VmgTablesTest, ManagementTableSizesWithAndWithoutFirstPlay) {
     C_VmgInfoMgrTab table;
     table.CopyCommon(owner);
     if (c.commands >= 0) {
-      table.SetFirstPlay(std::make_unique<gentest::CommandPgc>(std::vector<std::array<unsigned char, 8>>(
-          static_cast<size_t>(c.commands), {0x30, 0x02, 0, 0, 0, 1})));
+      table.SetFirstPlay(gentest::FirstPlayChain(
+          owner, std::vector<gentest::Command>(static_cast<size_t>(c.commands), {0x30, 0x02, 0, 0, 0, 1})));
     }
     EXPECT_EQ(table.GetSize(), c.size);
     EXPECT_EQ(table.SetFirstPlayAddress(), 0);
@@ -64,7 +64,8 @@ TEST_F(VmgTablesTest, ManagementTableSizesWithAndWithoutFirstPlay) {
       EXPECT_EQ(file.bytes.substr(0, 1024), FreshRecord());
       EXPECT_EQ(file.bytes.substr(1024), std::string(1024, '\0'));
     } else {
-      EXPECT_EQ(Be16(file.bytes, 1024 + 0xE4), 0xECu);
+      // The command table follows PGC_GI when there are commands.
+      EXPECT_EQ(Be16(file.bytes, 1024 + 0xE4), c.commands > 0 ? 0xECu : 0u);
       EXPECT_EQ(file.bytes.substr(static_cast<size_t>(c.size)), std::string(c.written - c.size, '\0'));
     }
   }
@@ -162,22 +163,22 @@ TEST_F(VmgTablesTest, ManagementTableFailedWrites) {
   struct Case {
     int failAt;
     bool firstPlay;
-    const char* message;
+    std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {1, false, "E:Write failed. (VMGI_MAT, st=-1)\n"},
-      {2, true, "E:Write failed. (VMGI_MAT:FP_PGCI, st=-1)\n"},
-      {2, false, "E:LayoutPutPad failed. (Padding)\n"},
+      {1, false, {"E:Write failed. (VMGI_MAT, st=-1)\n"}},
+      // The chain names its failing part, the record the chain.
+      {2, true, {"E:Write failed. (FP_PGC:PGC_GI, st=-1)", "E:Write failed. (VMGI_MAT:FP_PGCI, st=-1)\n"}},
+      {2, false, {"E:LayoutPutPad failed. (Padding)\n"}},
   };
   for (const Case& c : cases) {
     C_VmgInfoMgrTab table;
-    if (c.firstPlay)
-      table.SetFirstPlay(std::make_unique<gentest::CommandPgc>(std::vector<std::array<unsigned char, 8>>{}));
+    if (c.firstPlay) table.SetFirstPlay(gentest::FirstPlayChain(table, {}));
     gentest::MemoryFile file;
     file.failAt = c.failAt;
     filetest::MessageLog messages;
-    EXPECT_EQ(table.Write(file), -1) << c.message;
-    EXPECT_EQ(messages.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(table.Write(file), -1) << c.messages.back();
+    EXPECT_EQ(messages.messages, c.messages);
   }
 }
 

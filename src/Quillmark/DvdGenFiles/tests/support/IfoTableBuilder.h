@@ -217,20 +217,36 @@ inline uint32_t AngleBlockBits(size_t n, size_t count) {
   return mode << 30 | 1u << 28 | 1u << 24;  // block mode, angle block, seamless angle
 }
 
-// A title's chain: the chapters' cells in order, each chapter a program.
+// The seconds of a BCD playback time (hours, minutes, seconds, frames).
+inline int TimeSeconds(const Time& time) {
+  const auto bcd = [](unsigned char b) { return (b >> 4) * 10 + (b & 0x0F); };
+  return bcd(time[0]) * 3600 + bcd(time[1]) * 60 + bcd(time[2]);
+}
+
+// Whole seconds as a BCD playback time at 30 frames a second.
+inline Time SecondsTime(int seconds) {
+  const auto bcd = [](int v) { return static_cast<unsigned char>((v / 10) << 4 | v % 10); };
+  return {bcd(seconds / 3600 % 100), bcd(seconds / 60 % 60), bcd(seconds % 60), 0xC0};
+}
+
+// A title's chain: the chapters' cells in order, each chapter a program;
+// its playback time is the cells' (of the first angle of a block).
 inline PgcSpec TitleChain(const C_VobSet& set, const TitleSpec& title, int titleNumber) {
   PgcSpec spec;
   spec.name = title.name;
   spec.category = 0x80000000u | static_cast<uint32_t>(titleNumber) << 24;
+  int seconds = 0;
   for (const std::vector<std::string>& chapter : title.chapters) {
     spec.programs.push_back(static_cast<int>(spec.cells.size()) + 1);
     for (size_t n = 0; n < chapter.size(); ++n) {
       CellSpec cell;
       if (!CellOfScene(set, chapter[n], &cell)) continue;
       if (chapter.size() > 1) cell.category |= AngleBlockBits(n, chapter.size());
+      if (n == 0) seconds += TimeSeconds(cell.time);
       spec.cells.push_back(cell);
     }
   }
+  spec.time = SecondsTime(seconds);
   return spec;
 }
 
@@ -247,8 +263,11 @@ struct TitleSetSpec {
   std::vector<std::array<unsigned char, 8>> audio;
   std::vector<std::array<unsigned char, 6>> subpictures;
   // When set, the titles' cell and chain times are the frames of their
-  // VOB units, and the titles' audio streams are marked present.
+  // VOB units.
   bool timesFromUnits = false;
+  // The palette of the title chains (whose stream controls make every
+  // stream above available).
+  std::vector<Color> colors;
 };
 
 // A playback time of frames at the resolution's rate (BCD, rate flag).
@@ -261,7 +280,7 @@ inline Time TimeOfFrames(int frames, int resolution) {
 }
 
 // The chain's cell times from the frames of their scenes' VOB units, the
-// chain's the sum; the audio streams marked present.
+// chain's the sum.
 inline void TimeChainFromUnits(const C_VobSet& set, const TitleSetSpec& spec, PgcSpec& chain) {
   int total = 0;
   for (CellSpec& cell : chain.cells) {
@@ -272,8 +291,6 @@ inline void TimeChainFromUnits(const C_VobSet& set, const TitleSetSpec& spec, Pg
     total += frames;
   }
   chain.time = TimeOfFrames(total, spec.resolution);
-  for (size_t i = 0; i < spec.audio.size(); ++i)
-    chain.audioControl.push_back(static_cast<uint16_t>(0x8000u | i << 8));
 }
 
 // Fills the title set's tables over its VOB sets (the menu set may be
@@ -293,6 +310,12 @@ inline void FillTitleSet(C_VtsInfo& vts, const TitleSetSpec& spec, C_VobSet* tit
   std::vector<PgcSpec> chains;
   for (size_t t = 0; t < spec.titles.size(); ++t) {
     chains.push_back(TitleChain(*titles, spec.titles[t], static_cast<int>(t) + 1));
+    chains.back().colors = spec.colors;
+    // Every stream of the set is available in every title, as stream i.
+    for (size_t i = 0; i < spec.audio.size(); ++i)
+      chains.back().audioControl.push_back(static_cast<uint16_t>(0x8000 | i << 8));
+    for (size_t i = 0; i < spec.subpictures.size(); ++i)
+      chains.back().subpictureControl.push_back(static_cast<uint32_t>(0x80000000u | i * 0x010101u << 8));
     if (spec.timesFromUnits) TimeChainFromUnits(*titles, spec, chains.back());
   }
   FillPgcTable(pgcit, chains);

@@ -41,8 +41,7 @@ inline SGenFilesHooks OneTitleUpload(const TitleSetSpec& spec) {
     C_VmgInfo& vmg = *gen.m_pVmg;
     vmg.CopyCommon(gen);
     auto mat = std::make_unique<C_VmgInfoMgrTab>();
-    mat->SetFirstPlay(std::make_unique<CommandPgc>(
-        std::vector<std::array<unsigned char, 8>>{{0x30, 0x02, 0, 0, 0, 1, 0, 0}}));  // JumpTT 1
+    mat->SetFirstPlay(FirstPlayChain(vmg, {{0x30, 0x02, 0, 0, 0, 1, 0, 0}}));  // JumpTT 1
     mat->SetVolumeInfo(1, 1, 1);
     mat->SetVtsCount(1);
     mat->SetProviderId("QUILLMARK");

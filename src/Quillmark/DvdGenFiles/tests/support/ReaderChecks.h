@@ -1,6 +1,5 @@
-// Checks of the interop tests against what libdvdread reads: a logger
-// that collects the reader's complaints, and a chain read back compared
-// with the description the builder filled it from.
+// Checks of the interop tests against what libdvdread reads: a chain read
+// back compared with the description the builder filled it from.
 #pragma once
 
 #include <dvdread/dvd_reader.h>
@@ -8,37 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <string>
-#include <vector>
 
 #include "IfoTableBuilder.h"
+#include "ReaderLog.h"
 
 namespace gentest {
-
-// Collects libdvdread's log lines.
-struct ReaderLog {
-  static void Log(void* self, dvd_logger_level_t, const char* format, va_list args) {
-    char line[1024];
-    std::vsnprintf(line, sizeof line, format, args);
-    static_cast<ReaderLog*>(self)->lines.push_back(line);
-  }
-  // True when a line holds the text.
-  bool Has(const std::string& text) const {
-    for (const std::string& line : lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  std::string All() const {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-  }
-  dvd_logger_cb callbacks{&ReaderLog::Log};
-  std::vector<std::string> lines;
-};
 
 // What libdvdread read of one chain equals its description.
 inline void ExpectChain(const pgc_t& pgc, const PgcSpec& spec) {

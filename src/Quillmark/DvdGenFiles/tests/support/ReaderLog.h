@@ -20,14 +20,18 @@ struct ReaderLog {
     std::vsnprintf(line, sizeof line, format, args);
     static_cast<ReaderLog*>(self)->lines.emplace_back(line);
   }
-  bool Failed() const {
+  // True when a line holds the text.
+  bool Has(const std::string& text) const {
     for (const std::string& line : lines) {
-      if (line.find("CHECK_VALUE failed") != std::string::npos ||
-          line.find("Zero check failed") != std::string::npos) {
-        return true;
-      }
+      if (line.find(text) != std::string::npos) return true;
     }
     return false;
+  }
+  bool Failed() const { return Has("CHECK_VALUE failed") || Has("Zero check failed"); }
+  std::string All() const {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
   }
 };
 

@@ -1,13 +1,11 @@
 // Fills the video manager's tables by hand, so that a test describes a
-// disc's video manager in a few lines: a first-play program chain of
-// commands only, title search pointers, parental countries, title set
+// disc's video manager in a few lines: a first-play chain of commands only, title search pointers, parental countries, title set
 // attributes, and VOB sets of given sizes read from out lists.
 #pragma once
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +13,7 @@
 #include "../GenTestSupport.h"
 #include "ByteFields.h"
 #include "File.h"
-#include "IfoTable.h"
+#include "IfoTableBuilder.h"
 #include "PtlMgrInfo.h"
 #include "TTTabInfo.h"
 #include "VTSAtr.h"
@@ -26,28 +24,17 @@
 
 namespace gentest {
 
-// A program chain without programs or cells: the 236-byte PGC_GI and a
-// command table of pre-commands (8 bytes each), as a first-play chain.
-class CommandPgc : public CIfoTable {
- public:
-  static constexpr int kGiSize = 0xEC;
-
-  explicit CommandPgc(std::vector<std::array<unsigned char, 8>> commands) : mCommands(std::move(commands)) {}
-  int GetSize() const override { return kGiSize + 8 + 8 * static_cast<int>(mCommands.size()); }
-  int Write(MFile& file) override {
-    std::string bytes(static_cast<size_t>(GetSize()), '\0');
-    SetShort(&bytes[0xE4], static_cast<int16_t>(kGiSize));
-    SetShort(&bytes[kGiSize], static_cast<int16_t>(mCommands.size()));
-    SetShort(&bytes[kGiSize + 6], static_cast<int16_t>(8 + 8 * mCommands.size() - 1));
-    for (size_t i = 0; i < mCommands.size(); ++i)
-      std::copy(mCommands[i].begin(), mCommands[i].end(),
-                bytes.begin() + kGiSize + 8 + 8 * static_cast<long>(i));
-    return file.FWrite(bytes.data(), static_cast<int32_t>(bytes.size()));
-  }
-
- private:
-  std::vector<std::array<unsigned char, 8>> mCommands;
-};
+// A first-play program chain of the generator: no programs or cells, the
+// given pre-commands.
+inline std::unique_ptr<C_PGCBox> FirstPlayChain(const CDvdGenFilesCommon& owner, std::vector<Command> pre) {
+  auto box = std::make_unique<C_PGCBox>(0, 0, 0);
+  box->CopyCommon(owner);
+  PgcSpec spec;
+  spec.name = "FP_PGC";
+  spec.pre = std::move(pre);
+  FillPgc(*box, spec);
+  return box;
+}
 
 // A title of the disc: its title set, the number within the set, parts
 // and angles.

@@ -30,8 +30,7 @@ struct VmgFixture : ::testing::Test {
   void Basic(C_VmgInfo& vmg, int titleSets, bool firstPlay = false) {
     vmg.SetRun(&run);
     auto mat = std::make_unique<C_VmgInfoMgrTab>();
-    if (firstPlay)
-      mat->SetFirstPlay(std::make_unique<CommandPgc>(std::vector<std::array<unsigned char, 8>>(2)));
+    if (firstPlay) mat->SetFirstPlay(FirstPlayChain(vmg, std::vector<Command>(2)));
     vmg.SetVmgiMat(std::move(mat));
     std::vector<TitleSearchSpec> titles;
     for (int v = 1; v <= titleSets; ++v) titles.push_back({v, 1});
