@@ -74,12 +74,14 @@ void VolumeBoxList::PlanVolumeArea(int32_t kind) {
   }
   const bool joliet = mFileSystem == 1;
   if (kind == 8 || kind == 11) {
-    // The main sequence starts at 32 whatever the file system value.
-    add(kBlank, 18);
+    // The recognition sequence starts at sector 16 (a reader ends it at
+    // the first blank sector) and the main sequence at 32, whatever the
+    // file system value.
+    add(kBlank, 16);
     add(kBeginningExtended, 1);
     add(kNsr, 1);
     add(kTerminatingExtended, 1);
-    add(kBlank, 11);
+    add(kBlank, 13);
   } else {
     add(kBlank, 16);
     add(kIsoPrimary, 1);

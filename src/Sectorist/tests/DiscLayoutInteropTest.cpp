@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kIsoinfo = "/usr/bin/isoinfo";
 constexpr const char* kXorriso = "/usr/bin/xorriso";
 constexpr const char* kUdfinfo = "/usr/bin/udfinfo";
+constexpr const char* kSevenZip = "/usr/bin/7zz";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -255,5 +256,58 @@ TEST(DiscLayoutShared, AnItemOnAnotherFilesDataAddsNoCopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, DiscLayoutRun, ::testing::Values(0, 1));
+
+// The UDF-only kind: no ISO 9660 tree, and every file entry records its
+// file's length and extent, so UDF readers find every file whole.
+class UdfOnlyRun : public DiscLayoutRun {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mRoot.dir.Valid());
+    SectoristParams params = mRoot.Params(GetParam());
+    params.m_kind = 8;
+    MessageLog log;
+    mStatus = sectorist(&params);
+    mMessages = log.messages;
+    mImage = mRoot.Work("DiscImage.dvd");
+  }
+};
+
+TEST_P(UdfOnlyRun, UdfReadersFindEveryFileWhole) {
+  ASSERT_EQ(mStatus, 0) << Messages();
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kUdfinfo), "udfinfo");
+  int status = -1;
+  const std::string report = RunAndCapture({kUdfinfo, mImage}, &status);
+  EXPECT_EQ(status, 0) << report;
+  for (const std::string& line :
+       std::vector<std::string>{"udfrev=1.02\n", "integrity=closed\n", "accesstype=readonly\n",
+                                "numfiles=" + std::to_string(mRoot.Files().size()) + "\n", "numdirs=5\n",
+                                "start=256, blocks=1, type=ANCHOR"}) {
+    EXPECT_TRUE(Has(report, line)) << line << " missing from\n" << report;
+  }
+
+  dvd_reader_t* dvd = DVDOpen(mImage.c_str());
+  ASSERT_NE(dvd, nullptr);
+  dvd_file_t* ifo = DVDOpenFile(dvd, 1, DVD_READ_INFO_FILE);
+  ASSERT_NE(ifo, nullptr);
+  const std::string host = ReadAll(mRoot.dir.File("root/VIDEO_TS/VTS_01_0.IFO"));
+  std::string bytes(host.size(), '\0');
+  EXPECT_EQ(DVDReadBytes(ifo, bytes.data(), bytes.size()), static_cast<ssize_t>(host.size()));
+  EXPECT_EQ(bytes, host);
+  DVDCloseFile(ifo);
+  DVDClose(dvd);
+
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kSevenZip), "7zz");
+  const std::string out = mRoot.dir.File("extracted");
+  RunAndCapture({kSevenZip, "x", "-y", "-o" + out, mImage}, &status);
+  EXPECT_EQ(status, 0);
+  for (const disctest::RootFile& file : mRoot.Files()) {
+    SCOPED_TRACE(file.disc);
+    std::string path = file.disc;
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    EXPECT_EQ(ReadAll(out + "/" + path), ReadAll(mRoot.Host(file)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, UdfOnlyRun, ::testing::Values(0, 1));
 
 }  // namespace
