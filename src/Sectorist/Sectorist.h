@@ -92,6 +92,9 @@ class Sectorist : public MQuillmarkTaskBase {
   // the caller; false also when that cannot be read.
   virtual bool HasDiskSpace(const MString& folder, int64_t totalSectors);
   virtual int WriteFileSystem(const MString& target, int32_t systemAreaSectors);
+  // The volume descriptors of a CD image: the system area's zero sectors,
+  // the primary descriptor and the set terminator; 2, or -1.
+  int32_t PutVCDPVD(MFileUniv& writer, int32_t systemAreaSectors);
   virtual int WriteDiscInfo(const MString& imagePath);
   virtual int WriteTrackInfo(const MString& trackInfoPath, const MString& imagePath);
   // Removes the sources that option 0x100 names once the run has

@@ -311,3 +311,47 @@ TEST_P(UdfOnlyRun, UdfReadersFindEveryFileWhole) {
 INSTANTIATE_TEST_SUITE_P(FileSystems, UdfOnlyRun, ::testing::Values(0, 1));
 
 }  // namespace
+
+// The CD kinds: an image starting at the track's first sector (disc
+// sector 150), one primary descriptor (with the Macintosh system
+// identifier on kind 5) and the track information file.
+class CdImageRun : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mRoot.dir.Valid());
+    SectoristParams params = mRoot.Params(0);
+    params.m_kind = GetParam();
+    MessageLog log;
+    mStatus = sectorist(&params);
+    mMessages = ::testing::PrintToString(log.messages);
+    mImage = mRoot.Work("DiscImage.dvd");
+  }
+  disctest::DvdRoot mRoot;
+  int32_t mStatus = -1;
+  std::string mMessages;
+  std::string mImage;
+};
+
+TEST_P(CdImageRun, IsoinfoReadsTheImageAndItsTrackInformation) {
+  ASSERT_EQ(mStatus, 0) << mMessages;
+  const int64_t bytes = static_cast<int64_t>(ReadAll(mImage).size());
+  EXPECT_EQ(ReadAll(mRoot.Work("trackdata.info")),
+            "\n\n\n\n\n1 0 -150 " + mImage + " " + std::to_string(bytes) + " CDROM\n1 1 0\n");
+
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kIsoinfo), "isoinfo");
+  const std::string report = RunAndCapture({kIsoinfo, "-d", "-i", mImage});
+  const std::string system = GetParam() == 5 ? "APPLE COMPUTER, INC., TYPE: 0002" : "";
+  for (const std::string& line : {"System id: " + system + "\n", std::string("Volume id: QM_DISC\n"),
+                                  "Volume size is: " + std::to_string(bytes / 2048) + "\n"}) {
+    EXPECT_TRUE(Has(report, line)) << line << " missing from\n" << report;
+  }
+  const std::string listing = RunAndCapture({kIsoinfo, "-f", "-i", mImage});
+  for (const disctest::RootFile& file : mRoot.Files()) {
+    std::string path = "/" + file.disc;
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    EXPECT_TRUE(Has(listing, path + ";1\n")) << path << " missing from\n" << listing;
+    EXPECT_EQ(RunAndCapture({kIsoinfo, "-i", mImage, "-x", path + ";1"}), ReadAll(mRoot.Host(file))) << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CdKinds, CdImageRun, ::testing::Values(3, 5));
