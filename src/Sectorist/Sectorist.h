@@ -57,7 +57,7 @@ class Sectorist : public MQuillmarkTaskBase {
   // Reads the disc information and empties its track list: 0 or negative.
   virtual int LoadDiscInfo(const MString& path);
   // Creates the root directory box "\" for the kind and adds it: 0, or -1
-  // when the kind has no directory box.
+  // after an Error when the kind has no directory box.
   virtual int CreateRootDirBox(int32_t fileNameMode);
   // Reads the input file list: 0 or the reader's negative status.
   virtual int ReadInputList(const MString& path, int32_t fileNameMode);

@@ -355,3 +355,16 @@ TEST_P(CdImageRun, IsoinfoReadsTheImageAndItsTrackInformation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CdKinds, CdImageRun, ::testing::Values(3, 5));
+
+TEST(DiscLayoutKinds, KindsWithoutBoxesAreRefusedByName) {
+  for (int32_t kind : {0, 4, 9, 10, 11}) {
+    SCOPED_TRACE(kind);
+    disctest::DvdRoot root;
+    SectoristParams params = root.Params(0);
+    params.m_kind = kind;
+    MessageLog log;
+    EXPECT_EQ(sectorist(&params), -1);
+    EXPECT_EQ(log.messages, std::vector<std::string>{"E:Sectorist: disc kind " + std::to_string(kind) +
+                                                     " is not available in this build."});
+  }
+}
