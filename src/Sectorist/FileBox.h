@@ -275,6 +275,16 @@ class UDFFileBox : public JolietFileBox {
   static int32_t FidNameLimit(const MString& name);
   // The implementation use of the identifier descriptors: its length.
   virtual int32_t PutImplementationUse(uint8_t* buffer) const;
+  // The file entry (flags 0x0230, the lengths, the allocation descriptors
+  // and the extended attributes of the class): the descriptor's length,
+  // or -1 after an Error when the allocation descriptors do not fit.
+  int PutFileEntry(uint8_t* buffer, int32_t sector) const override;
+  // The extended attributes of the entry at location (none here): their
+  // length; a null area only asks the length.
+  virtual int32_t PutExtendedAttributes(uint8_t* /*area*/, uint32_t /*location*/) const { return 0; }
+  // The owner and group an entry records: the host's, the DVD classes
+  // none (all bits set).
+  virtual uint32_t OwnerField(int32_t host) const { return static_cast<uint32_t>(host); }
 
  protected:
   // The name the identifier descriptor records.
@@ -301,10 +311,9 @@ class DVDFileBox : public UDFFileBox {
   // Six more record bytes: the CGMS byte and the protection type.
   void GetRecordLengths(int32_t& length, int32_t& systemUse, int32_t tree) const override;
   int32_t PutSystemUse(uint8_t* buffer) const override;
-  // The file entry with the DVD extended attributes: the descriptor's
-  // length, or -1 after an Error when the allocation descriptors do not
-  // fit in the entry.
-  int PutFileEntry(uint8_t* buffer, int32_t sector) const override;
+  // The DVD extended attributes: 132.
+  int32_t PutExtendedAttributes(uint8_t* area, uint32_t location) const override;
+  uint32_t OwnerField(int32_t /*host*/) const override { return 0xFFFFFFFF; }
   // The DVD extended attributes of the entry at location: 132.
   int PutDvdExtendedAttributes(uint8_t* area, uint32_t location) const;
   // The chunk of a file's allocation descriptors in sectors

@@ -19,9 +19,6 @@ namespace {
 constexpr int64_t kOneGiB = int64_t{1} << 30;
 constexpr int64_t kDefaultChunk = 0x40000;
 constexpr int64_t kLargestChunk = 0x7FFFF;
-// Short allocation descriptors that fit behind the fixed part and the
-// DVD extended attributes of one file entry sector.
-constexpr int64_t kMaxDescriptors = 217;
 constexpr int kFixedPart = 176;
 
 void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
@@ -117,8 +114,17 @@ int DVDFileBox::PutDvdExtendedAttributes(uint8_t* area, uint32_t location) const
   return disc::PutDvdExtendedAttributes(area, location, mCgms);
 }
 
-int DVDFileBox::PutFileEntry(uint8_t* buffer, int32_t sector) const {
+int32_t DVDFileBox::PutExtendedAttributes(uint8_t* area, uint32_t location) const {
+  if (area) PutDvdExtendedAttributes(area, location);
+  return disc::kDvdExtendedAttributesLength;
+}
+
+int UDFFileBox::PutFileEntry(uint8_t* buffer, int32_t sector) const {
   std::memset(buffer, 0, disc::kSectorSize);
+  const int32_t attributes = PutExtendedAttributes(nullptr, 0);
+  // The short allocation descriptors that fit behind the fixed part and
+  // the extended attributes of one file entry sector.
+  const int64_t maxDescriptors = (disc::kSectorSize - kFixedPart - attributes) / 8;
   const int64_t information = GetInformationLength();
   const uint32_t location = static_cast<uint32_t>(sector - GetPartitionStart());
   const uint32_t position = static_cast<uint32_t>(IsDirectory() ? GetIcbLocation() + 1 - GetPartitionStart()
@@ -126,19 +132,19 @@ int DVDFileBox::PutFileEntry(uint8_t* buffer, int32_t sector) const {
 
   // The extents: one below 1 GiB, else chunks of the configured size (a
   // larger one when the entry could not hold that many descriptors).
-  int64_t chunk = information < kOneGiB ? information / disc::kSectorSize + 1 : ChunkSectors();
+  int64_t chunk = information < kOneGiB ? information / disc::kSectorSize + 1 : DVDFileBox::ChunkSectors();
   const int64_t sectors = (information + disc::kSectorSize - 1) / disc::kSectorSize;
-  if (information >= kOneGiB && (sectors + chunk - 1) / chunk > kMaxDescriptors) {
-    chunk = std::max(chunk, (sectors + kMaxDescriptors - 1) / kMaxDescriptors);
+  if (information >= kOneGiB && (sectors + chunk - 1) / chunk > maxDescriptors) {
+    chunk = std::max(chunk, (sectors + maxDescriptors - 1) / maxDescriptors);
     if (chunk > kLargestChunk) {
       MString text;
-      text.Format(u"DVDFileBox::PutFileEntry: %s needs more than %d allocation descriptors.\n", GetDiscPath(),
-                  static_cast<int32_t>(kMaxDescriptors));
+      text.Format(u"UDFFileBox::PutFileEntry: %s needs more than %d allocation descriptors.\n", GetDiscPath(),
+                  static_cast<int32_t>(maxDescriptors));
       Error(text);
       return -1;
     }
   }
-  uint8_t* ad = buffer + kFixedPart + disc::kDvdExtendedAttributesLength;
+  uint8_t* ad = buffer + kFixedPart + attributes;
   int32_t count = 0;
   int64_t remaining = information;
   uint32_t at = position;
@@ -156,8 +162,8 @@ int DVDFileBox::PutFileEntry(uint8_t* buffer, int32_t sector) const {
   }
 
   disc::PutIcbTag(buffer + 16, IcbFileType(GetKind(), GetHostMode()), 0x0230);
-  SetLB32(buffer + 36, 0xFFFFFFFF);
-  SetLB32(buffer + 40, 0xFFFFFFFF);
+  SetLB32(buffer + 36, OwnerField(GetOwner()));
+  SetLB32(buffer + 40, OwnerField(GetGroup()));
   SetLB32(buffer + 44, GetPermissions(GetHostMode()));
   SetLB16(buffer + 48, static_cast<uint32_t>(IsDirectory() ? GetLinkCount() - 1 : GetLinkCount()));
   disc::PutLittle64Full(buffer + 56, static_cast<uint64_t>(information));
@@ -168,10 +174,10 @@ int DVDFileBox::PutFileEntry(uint8_t* buffer, int32_t sector) const {
   SetLB32(buffer + 108, 1);
   disc::PutImplementationId(buffer + 128);
   disc::PutLittle64Full(buffer + 160, GetFileNumber() != 0 ? static_cast<uint64_t>(GetFileNumber()) + 15 : 0);
-  SetLB32(buffer + 168, disc::kDvdExtendedAttributesLength);
+  SetLB32(buffer + 168, static_cast<uint32_t>(attributes));
   SetLB32(buffer + 172, static_cast<uint32_t>(8 * count));
-  PutDvdExtendedAttributes(buffer + kFixedPart, location);
-  const int32_t length = kFixedPart + disc::kDvdExtendedAttributesLength + 8 * count;
+  PutExtendedAttributes(buffer + kFixedPart, location);
+  const int32_t length = kFixedPart + attributes + 8 * count;
   disc::PutDescriptorTag(buffer, 261, location, static_cast<uint16_t>(length - 16));
   return length;
 }

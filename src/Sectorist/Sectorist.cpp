@@ -1,6 +1,5 @@
 // Sectorist: the layout object's construction, the disc information it
-// reads, the free-space question and the steps of the CD kinds that this
-// build does not write (the box tree is in SectoristBoxes.cpp, the layout
+// reads and the free-space question (the box tree is in SectoristBoxes.cpp, the layout
 // in SectoristLayout.cpp, the writers in SectoristWriters.cpp).
 #include "Sectorist.h"
 
@@ -34,11 +33,4 @@ bool Sectorist::HasDiskSpace(const MString& folder, int64_t totalSectors) {
   const unsigned __int128 available = static_cast<unsigned __int128>(st.f_bavail) * st.f_frsize;
   const int64_t needed = totalSectors * 2064 + 20971520;
   return needed <= 0 || available >= static_cast<unsigned __int128>(needed);
-}
-
-int Sectorist::WriteTrackInfo(const MString& /*trackInfoPath*/, const MString& /*imagePath*/) {
-  CMessageAction::Error(nullptr,
-                        u"Sectorist: the track information of CD images is not available in this build.",
-                        kMessageTargetDefault);
-  return -1;
 }

@@ -57,7 +57,7 @@ class Sectorist : public MQuillmarkTaskBase {
   // Reads the disc information and empties its track list: 0 or negative.
   virtual int LoadDiscInfo(const MString& path);
   // Creates the root directory box "\" for the kind and adds it: 0, or -1
-  // when the kind has no directory box.
+  // after an Error when the kind has no directory box.
   virtual int CreateRootDirBox(int32_t fileNameMode);
   // Reads the input file list: 0 or the reader's negative status.
   virtual int ReadInputList(const MString& path, int32_t fileNameMode);
@@ -92,6 +92,9 @@ class Sectorist : public MQuillmarkTaskBase {
   // the caller; false also when that cannot be read.
   virtual bool HasDiskSpace(const MString& folder, int64_t totalSectors);
   virtual int WriteFileSystem(const MString& target, int32_t systemAreaSectors);
+  // The volume descriptors of a CD image: the system area's zero sectors,
+  // the primary descriptor and the set terminator; 2, or -1.
+  int32_t PutVCDPVD(MFileUniv& writer, int32_t systemAreaSectors);
   virtual int WriteDiscInfo(const MString& imagePath);
   virtual int WriteTrackInfo(const MString& trackInfoPath, const MString& imagePath);
   // Removes the sources that option 0x100 names once the run has

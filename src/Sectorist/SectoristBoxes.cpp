@@ -123,7 +123,12 @@ void Sectorist::AddFileBox(FileBox* box) {
 int Sectorist::CreateRootDirBox(int32_t fileNameMode) {
   std::unique_ptr<DirBox> root = CreateDirBox(fileNameMode);
   mHasRoot = root != nullptr;
-  if (!root) return -1;
+  if (!root) {
+    MString text;
+    text.Format(u"Sectorist: disc kind %d is not available in this build.", mKind);
+    Error(text);
+    return -1;
+  }
   root->SetPath(MString(u"\\"));
   root->SetLevel(0);
   AddDirBox(std::move(root), fileNameMode);

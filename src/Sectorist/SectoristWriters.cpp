@@ -25,7 +25,9 @@
 #include "FsList.h"
 #include "MFiles.h"
 #include "MessageAction.h"
+#include "MessageCatalogue.h"
 #include "Sectorist.h"
+#include "TextCodec.h"
 #include "ThreadStatus.h"
 #include "VolumeBoxList.h"
 
@@ -33,6 +35,7 @@ namespace {
 
 constexpr int32_t kSectorSize = 2048;
 constexpr int32_t kCancelled = -10000;
+constexpr int32_t kCdTrackStart = 150;
 constexpr uint32_t kVolumeOnly = 0x200;
 
 void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
@@ -169,11 +172,29 @@ int32_t Sectorist::WriteUdfArea(MFileUniv& writer, int32_t sector) {
   return sector;
 }
 
-int Sectorist::WriteFileSystem(const MString& target, int32_t /*systemAreaSectors*/) {
-  if (!IsDvdKind()) {
-    Error(MString(u"Sectorist: the volume descriptors of CD images are not available in this build."));
-    return -1;
+int32_t Sectorist::PutVCDPVD(MFileUniv& writer, int32_t systemAreaSectors) {
+  VolumeBoxList& plan = *mVolumeBoxes;
+  plan.SetVolumeHeaderFile(mVolumeHeaderPath);
+  if (plan.LoadVolumeHeader() < 0) {
+    return FailOn(u"Sectorist :: PutVCDPVD: vhead failed. (FILE: %s)\n", mVolumeHeaderPath);
   }
+  plan.SetCdDescriptor(mKind == 5);
+  // The image begins at the track's first sector: its descriptors count
+  // sectors from there.
+  plan.SetVolumeSpaceSize(static_cast<int32_t>(mTotalSectors - kCdTrackStart));
+  plan.SetPathTable(0, systemAreaSectors + 2, mPathTableSize[0]);
+  plan.SetRootDirBox(GetUdfChain().empty() ? nullptr : GetUdfChain().front());
+  if (WriteZeroSectors(writer, systemAreaSectors) < 0) return -1;
+  uint8_t terminator[kSectorSize] = {255, 'C', 'D', '0', '0', '1', 1};
+  if (plan.PutIsoPrimaryDescriptor(writer) < 0) return -1;
+  if (writer.FWrite(reinterpret_cast<const char*>(terminator), kSectorSize) != kSectorSize) return -1;
+  return 2;
+}
+
+int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors) {
+  // The image of a CD kind starts at the track's first sector.
+  const int32_t imageStart = IsDvdKind() ? 0 : kCdTrackStart;
+  const int32_t closing = IsDvdKind() ? 1 : 0;
   VolumeBoxList& plan = *mVolumeBoxes;
   plan.SetVolumeHeaderFile(mVolumeHeaderPath);
   const bool volumeOnly = TestOptions(kVolumeOnly) != 0;
@@ -186,13 +207,19 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t /*systemAreaSector
   if (!volumeOnly) {
     // The whole image is reserved before anything is written; a file
     // system that cannot reserve ahead is written all the same.
-    const int reserved = ReserveImage(target, static_cast<int64_t>(total) * kSectorSize);
+    const int reserved = ReserveImage(target, static_cast<int64_t>(total - imageStart) * kSectorSize);
     if (reserved == ENOSPC || reserved == EFBIG) {
       Error(MString(u"Disc Image could not be resized to required size."));
       return -1;
     }
   }
 
+  int32_t counter = 0;
+  if (!IsDvdKind()) {
+    const int32_t written = PutVCDPVD(out, systemAreaSectors);
+    if (written < 0) return -1;
+    counter = systemAreaSectors + written;
+  }
   const int32_t areaSectors = plan.GetAreaSectors();
   plan.SetVolumeSpaceSize(total);
   plan.SetPathTable(0, areaSectors, mPathTableSize[0]);
@@ -207,7 +234,7 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t /*systemAreaSector
   plan.SetDirectoryCount(mUdfDirectoryCount);
   plan.SetPartitionStart(mUdfAreaStart);
   plan.SetUniqueIdBase(mFileBoxNumber);
-  int32_t counter = plan.WriteVolumeArea(out, 0);
+  if (IsDvdKind()) counter = plan.WriteVolumeArea(out, 0);
   if (counter < 0) return -1;
 
   if (mKind != 8 && mKind != 11) {
@@ -275,18 +302,18 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t /*systemAreaSector
     Inform(MString(u"Cancel accepted"));
     return kCancelled;
   }
-  if (counter != total - 1) {
+  if (counter != total - imageStart - closing) {
     MString text;
-    text.Format(u"Sectorist: %d sectors precede the closing anchor; the layout counted %d.", counter,
-                total - 1);
+    text.Format(u"Sectorist: the image holds %d sectors before its end; the layout counted %d.", counter,
+                total - imageStart - closing);
     Error(text);
     return -1;
   }
-  if (!(volumeOnly && mAnchorPath.IsEmpty())) {
+  if (IsDvdKind() && !(volumeOnly && mAnchorPath.IsEmpty())) {
     plan.SetCurrentSector(counter);
     if (plan.PutAnchorPointer(out) < 0) return -1;
   }
-  ++counter;
+  counter += closing;
   out.FClose();
   return out.Failed() ? -1 : 0;
 }
@@ -356,4 +383,27 @@ void Sectorist::RemoveCopiedSources() {
       CMessageAction::Warning(nullptr, text.c_str(), kMessageTargetDefault);
     }
   }
+}
+
+int Sectorist::WriteTrackInfo(const MString& trackInfoPath, const MString& imagePath) {
+  MFiles image;
+  struct stat status {};
+  if (image.FStat(imagePath.c_str(), status) < 0) {
+    Error(MString(u"WriteTrackInfo: No disc image."));
+    return -1;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, " %lld CDROM\n",
+                static_cast<long long>(mTotalSectors - kCdTrackStart) * kSectorSize);
+  std::string text = "\n\n\n\n\n1 0 -150 " + imagePath.ToUtf8() + line + "1 1 0\n";
+  discinfofiles::ReplacingFile file;
+  if (file.Create(trackInfoPath, 0644) == 0) {
+    file.Write(text);
+    if (file.Commit() == 0) return 0;
+  }
+  MString message;
+  message.Format(u"Error: %s %s\n", MString(TextCodec::FromWindows1252(GetMessage(15))),
+                 MString(TextCodec::FromWindows1252(GetMessage(2))));
+  Error(message);
+  return -1;
 }

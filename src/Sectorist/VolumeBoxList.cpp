@@ -42,9 +42,9 @@ void PutJolietText(uint8_t* field, int count, const std::string& text, bool unde
   disc::AsciiToUcs2Big(field, text, count);
 }
 
-void PutDates(uint8_t* p, const VolHead& head) {
+void PutDates(uint8_t* p, const VolHead& head, bool always) {
   std::memset(p, 0, 68);
-  if (TimeZero()) return;
+  if (!always && TimeZero()) return;
   head.GetPVDCreation(reinterpret_cast<char*>(p));
   head.GetPVDModification(reinterpret_cast<char*>(p + 17));
   head.GetPVDExpiration(reinterpret_cast<char*>(p + 34));
@@ -74,12 +74,14 @@ void VolumeBoxList::PlanVolumeArea(int32_t kind) {
   }
   const bool joliet = mFileSystem == 1;
   if (kind == 8 || kind == 11) {
-    // The main sequence starts at 32 whatever the file system value.
-    add(kBlank, 18);
+    // The recognition sequence starts at sector 16 (a reader ends it at
+    // the first blank sector) and the main sequence at 32, whatever the
+    // file system value.
+    add(kBlank, 16);
     add(kBeginningExtended, 1);
     add(kNsr, 1);
     add(kTerminatingExtended, 1);
-    add(kBlank, 11);
+    add(kBlank, 13);
   } else {
     add(kBlank, 16);
     add(kIsoPrimary, 1);
@@ -135,9 +137,14 @@ int32_t VolumeBoxList::PathTableSectors(int32_t tree) const {
   return (mPathTableSize[tree] + disc::kSectorSize - 1) / disc::kSectorSize;
 }
 
-int32_t VolumeBoxList::WriteVolumeArea(MFileUniv& writer, int32_t start) {
+int32_t VolumeBoxList::LoadVolumeHeader() {
   mVolHead = std::make_unique<VolHead>();
   if (!mVolumeHeaderPath.IsEmpty() && mVolHead->UploadFromFile(mVolumeHeaderPath, 1) < 0) return -1;
+  return 0;
+}
+
+int32_t VolumeBoxList::WriteVolumeArea(MFileUniv& writer, int32_t start) {
+  if (LoadVolumeHeader() < 0) return -1;
   const std::string identifier = VolumeIdentifier(*mVolHead);
   if (mBoxes.size() > 0 && identifier.size() > 30 && FindAreaSector(kUdfPrimary, 0) < GetAreaEnd()) {
     MString text;
@@ -226,7 +233,7 @@ int32_t VolumeBoxList::PutIsoPrimaryDescriptor(MFileUniv& writer) {
   if (mRoot && mRoot->PutRootRecord(s + 156, 0) < 0) return -1;
   std::string volumeSet = head.GetPVDVolumeSet();
   PutPadded(s + 190, 128, volumeSet, u"volume set");
-  if (s[190] == ' ') std::memcpy(s + 190, "UNDEFINED", 9);
+  if (s[190] == ' ' && !mCdDescriptor) std::memcpy(s + 190, "UNDEFINED", 9);
   PutPadded(s + 318, 128, head.GetPVDPublisher(), u"publisher");
   PutPadded(s + 446, 128, head.GetPVDPreparer(), u"preparer");
   std::memset(s + 574, ' ', 128);
@@ -234,7 +241,7 @@ int32_t VolumeBoxList::PutIsoPrimaryDescriptor(MFileUniv& writer) {
   head.GetPVDCopyright(reinterpret_cast<char*>(s + 702), 37);
   head.GetPVDAbstract(reinterpret_cast<char*>(s + 739), 37);
   head.GetPVDBibliograph(reinterpret_cast<char*>(s + 776), 37);
-  PutDates(s + 813, head);
+  PutDates(s + 813, head, mCdDescriptor);
   s[881] = 1;
   return WriteSector(writer, s, u"PutIsoPrimaryDescriptor");
 }
@@ -272,7 +279,7 @@ int32_t VolumeBoxList::PutJolietDescriptor(MFileUniv& writer) {
   std::memset(identifier, 0, sizeof identifier);
   head.GetSVDBibliograph(identifier, sizeof identifier);
   disc::AsciiToUcs2Big(s + 776, identifier, 18);
-  PutDates(s + 813, head);
+  PutDates(s + 813, head, mCdDescriptor);
   s[881] = 1;
   return WriteSector(writer, s, u"PutJolietDescriptor");
 }

@@ -75,6 +75,16 @@ class VolumeBoxList {
   // Path tables of a tree (0 primary, 1 Joliet): little-endian table's
   // sector and the size in bytes.
   void SetPathTable(int32_t tree, int32_t sector, int32_t size);
+  // The primary descriptor of a CD image: the system identifier of
+  // kind 5 when apple, the volume set text without a stand-in, and the
+  // dates written whatever TIME_ZERO says.
+  void SetCdDescriptor(bool apple) {
+    mCdDescriptor = true;
+    mSystemFlag = apple;
+  }
+  // A new volume header, read from the volume header file when its path
+  // is set: 0, or -1 when that fails.
+  int32_t LoadVolumeHeader();
   void SetRootDirBox(const DirBox* root) { mRoot = root; }
   void SetAbstractFile(const FileBox* box) { mAbstractFile = box; }
   void SetCopyrightFile(const FileBox* box) { mCopyrightFile = box; }
@@ -119,6 +129,7 @@ class VolumeBoxList {
 
   int32_t mFileSystem = 0;
   bool mSystemFlag = false;
+  bool mCdDescriptor = false;
   std::vector<std::unique_ptr<VolumeBox>> mBoxes;
   int32_t mStartSector = 0;
   int64_t mCreationTime = 0;

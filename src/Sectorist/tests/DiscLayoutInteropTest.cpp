@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kIsoinfo = "/usr/bin/isoinfo";
 constexpr const char* kXorriso = "/usr/bin/xorriso";
 constexpr const char* kUdfinfo = "/usr/bin/udfinfo";
+constexpr const char* kSevenZip = "/usr/bin/7zz";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -256,4 +257,114 @@ TEST(DiscLayoutShared, AnItemOnAnotherFilesDataAddsNoCopy) {
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, DiscLayoutRun, ::testing::Values(0, 1));
 
+// The UDF-only kind: no ISO 9660 tree, and every file entry records its
+// file's length and extent, so UDF readers find every file whole.
+class UdfOnlyRun : public DiscLayoutRun {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mRoot.dir.Valid());
+    SectoristParams params = mRoot.Params(GetParam());
+    params.m_kind = 8;
+    MessageLog log;
+    mStatus = sectorist(&params);
+    mMessages = log.messages;
+    mImage = mRoot.Work("DiscImage.dvd");
+  }
+};
+
+TEST_P(UdfOnlyRun, UdfReadersFindEveryFileWhole) {
+  ASSERT_EQ(mStatus, 0) << Messages();
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kUdfinfo), "udfinfo");
+  int status = -1;
+  const std::string report = RunAndCapture({kUdfinfo, mImage}, &status);
+  EXPECT_EQ(status, 0) << report;
+  for (const std::string& line :
+       std::vector<std::string>{"udfrev=1.02\n", "integrity=closed\n", "accesstype=readonly\n",
+                                "numfiles=" + std::to_string(mRoot.Files().size()) + "\n", "numdirs=5\n",
+                                "start=256, blocks=1, type=ANCHOR"}) {
+    EXPECT_TRUE(Has(report, line)) << line << " missing from\n" << report;
+  }
+
+  dvd_reader_t* dvd = DVDOpen(mImage.c_str());
+  ASSERT_NE(dvd, nullptr);
+  dvd_file_t* ifo = DVDOpenFile(dvd, 1, DVD_READ_INFO_FILE);
+  ASSERT_NE(ifo, nullptr);
+  const std::string host = ReadAll(mRoot.dir.File("root/VIDEO_TS/VTS_01_0.IFO"));
+  std::string bytes(host.size(), '\0');
+  EXPECT_EQ(DVDReadBytes(ifo, bytes.data(), bytes.size()), static_cast<ssize_t>(host.size()));
+  EXPECT_EQ(bytes, host);
+  DVDCloseFile(ifo);
+  DVDClose(dvd);
+
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kSevenZip), "7zz");
+  const std::string out = mRoot.dir.File("extracted");
+  RunAndCapture({kSevenZip, "x", "-y", "-o" + out, mImage}, &status);
+  EXPECT_EQ(status, 0);
+  for (const disctest::RootFile& file : mRoot.Files()) {
+    SCOPED_TRACE(file.disc);
+    std::string path = file.disc;
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    EXPECT_EQ(ReadAll(out + "/" + path), ReadAll(mRoot.Host(file)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, UdfOnlyRun, ::testing::Values(0, 1));
+
 }  // namespace
+
+// The CD kinds: an image starting at the track's first sector (disc
+// sector 150), one primary descriptor (with the Macintosh system
+// identifier on kind 5) and the track information file.
+class CdImageRun : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mRoot.dir.Valid());
+    SectoristParams params = mRoot.Params(0);
+    params.m_kind = GetParam();
+    MessageLog log;
+    mStatus = sectorist(&params);
+    mMessages = ::testing::PrintToString(log.messages);
+    mImage = mRoot.Work("DiscImage.dvd");
+  }
+  disctest::DvdRoot mRoot;
+  int32_t mStatus = -1;
+  std::string mMessages;
+  std::string mImage;
+};
+
+TEST_P(CdImageRun, IsoinfoReadsTheImageAndItsTrackInformation) {
+  ASSERT_EQ(mStatus, 0) << mMessages;
+  const int64_t bytes = static_cast<int64_t>(ReadAll(mImage).size());
+  EXPECT_EQ(ReadAll(mRoot.Work("trackdata.info")),
+            "\n\n\n\n\n1 0 -150 " + mImage + " " + std::to_string(bytes) + " CDROM\n1 1 0\n");
+
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kIsoinfo), "isoinfo");
+  const std::string report = RunAndCapture({kIsoinfo, "-d", "-i", mImage});
+  const std::string system = GetParam() == 5 ? "APPLE COMPUTER, INC., TYPE: 0002" : "";
+  for (const std::string& line : {"System id: " + system + "\n", std::string("Volume id: QM_DISC\n"),
+                                  "Volume size is: " + std::to_string(bytes / 2048) + "\n"}) {
+    EXPECT_TRUE(Has(report, line)) << line << " missing from\n" << report;
+  }
+  const std::string listing = RunAndCapture({kIsoinfo, "-f", "-i", mImage});
+  for (const disctest::RootFile& file : mRoot.Files()) {
+    std::string path = "/" + file.disc;
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    EXPECT_TRUE(Has(listing, path + ";1\n")) << path << " missing from\n" << listing;
+    EXPECT_EQ(RunAndCapture({kIsoinfo, "-i", mImage, "-x", path + ";1"}), ReadAll(mRoot.Host(file))) << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CdKinds, CdImageRun, ::testing::Values(3, 5));
+
+TEST(DiscLayoutKinds, KindsWithoutBoxesAreRefusedByName) {
+  for (int32_t kind : {0, 4, 9, 10, 11}) {
+    SCOPED_TRACE(kind);
+    disctest::DvdRoot root;
+    SectoristParams params = root.Params(0);
+    params.m_kind = kind;
+    MessageLog log;
+    EXPECT_EQ(sectorist(&params), -1);
+    EXPECT_EQ(log.messages, std::vector<std::string>{"E:Sectorist: disc kind " + std::to_string(kind) +
+                                                     " is not available in this build."});
+  }
+}

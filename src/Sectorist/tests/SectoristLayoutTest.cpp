@@ -11,6 +11,7 @@
 #include "FileBox.h"
 #include "FileListLines.h"
 #include "FileTestSupport.h"
+#include "MessageCatalogue.h"
 #include "Sectorist.h"
 
 using filetest::MessageLog;
@@ -206,4 +207,32 @@ TEST_F(LayoutOfList, PathTablesTakeWholeSectorsPerType) {
   EXPECT_EQ(layout.GetPathTableSize(0), 2050);
   // The root's records follow the four path table sectors.
   EXPECT_EQ(layout.GetRootDirBox()->GetSelfLocation(0), 276);
+}
+
+TEST(SectoristLayout, CdImagesAreCheckedAgainstTheCdLimits) {
+  OpenMessages(kSectoristCategory, "SECTORIST", kSectoristMessages);
+  struct Case {
+    int32_t kind;
+    int64_t total;
+    int expected;
+    const char* message;
+  };
+  const Case cases[] = {
+      {3, 315150, 0, nullptr},
+      {5, 315151, 0, "E:Warning: formatter: Video CD image too large. (615 Mbyte)\n"},
+      {3, 333151, -1, "E:Total Video CD image must be less than 650Mbyte. (650 Mbyte)\n"},
+      {5, 149, -1, "E:Error: illegal size. (size: -1 sectors)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    OpenLayout layout(c.kind, 0, 0);
+    layout.SetTotal(c.total);
+    MessageLog log;
+    EXPECT_EQ(layout.CheckFileSystem(), c.expected);
+    if (c.message) {
+      EXPECT_EQ(log.messages, std::vector<std::string>{c.message});
+    } else {
+      EXPECT_TRUE(log.messages.empty());
+    }
+  }
 }

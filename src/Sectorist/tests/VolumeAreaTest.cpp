@@ -39,10 +39,10 @@ TEST(VolumeArea, PlanOfEveryKind) {
       {7, 0, 0, 16, kNone, 17, 18, 32, 48, 64, 256, 257},
       {7, 1, 0, 16, 17, 18, 19, 32, 48, 64, 256, 257},
       {6, 2, 0, 16, kNone, 17, 18, 32, 48, 64, 256, 257},
-      // The UDF-only kinds: the main sequence at 32 for both values.
-      {8, 0, 0, kNone, kNone, kNone, 18, 32, 48, 64, 256, 257},
-      {8, 1, 0, kNone, kNone, kNone, 18, 32, 48, 64, 256, 257},
-      {11, 1, 0, kNone, kNone, kNone, 18, 32, 48, 64, 256, 257},
+      // The UDF-only kinds: recognition at 16, the main sequence at 32.
+      {8, 0, 0, kNone, kNone, kNone, 16, 32, 48, 64, 256, 257},
+      {8, 1, 0, kNone, kNone, kNone, 16, 32, 48, 64, 256, 257},
+      {11, 1, 0, kNone, kNone, kNone, 16, 32, 48, 64, 256, 257},
       // The CD plan from sector 150, without UDF.
       {0, 1, 150, 166, kNone, 167, kNone, kNone, kNone, kNone, kNone, 168},
       {5, 0, 150, 166, kNone, 167, kNone, kNone, kNone, kNone, kNone, 168},
