@@ -76,6 +76,10 @@ class MuxIlv : public MQuillmarkTaskBase {
   // 44 after reporting every pair of neighbouring interleaved blocks.
   int CheckBlockTable();
   int PrepareBlock();
+  // Before a block of a job of several blocks: the block's mux, cell and
+  // nav lists at the MAIN line's paths, cut from ".tmp" copies made before
+  // the first block (and removed after the last).
+  int CutMainLists(const makevob::InfoLine& line);
   // The mux-list road's single block: the given lists into the final files.
   int PrepareMuxListBlock();
   int ReadVideoStandard(const std::string& muxList);
