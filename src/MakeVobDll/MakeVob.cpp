@@ -13,6 +13,7 @@
 #include "MuxDriver.h"
 #include "MuxIlv.h"
 #include "MuxTempFiles.h"
+#include "VobInfoFile.h"
 
 namespace {
 
@@ -154,6 +155,9 @@ extern "C" int MakeVob(MMakeVobArg* arg) {
   }
   for (int index = 0; code == 0 && index < work->GetBlockCount(); ++index)
     code = RunBlock(*work, *arg, index, muxListRoad);
-  // The VOB information file comes with the VOB maker's second part.
+  if (code == 0 && !arg->m_outListFile.IsEmpty() && !arg->m_vobInfoFile.IsEmpty()) {
+    VobInfoFile vof;
+    code = vof.MakeVobInfoFile(arg->m_outListFile.ToUtf8(), arg->m_vobInfoFile.ToUtf8());
+  }
   return Terminate(code, work.get(), *arg);
 }

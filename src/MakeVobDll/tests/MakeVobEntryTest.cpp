@@ -263,7 +263,14 @@ TEST_F(MakeVobJob, BlocksAfterTheFirstCarryTheCounters) {
     MMakeVobArg arg;
     Fill(arg, false);
     arg.m_seamlessFlags = c.vobSeamless;
+    // The stand-in interleaver's out list has no rows to condense.
+    if (!c.angles) arg.m_vobInfoFile = folder.Wide("out.vof");
     ASSERT_EQ(MakeVob(&arg), 0);
+    if (!c.angles) {
+      EXPECT_EQ(
+          filetest::ReadAll(folder.File("out.vof")),
+          "Quillmark VOB info file V1.0\n# type\tvob_no\tcell_no\tstart_lbn\tend_lbn\nCEL\t1\t1\t0\t11\n");
+    }
     const auto& runs = makevobtest::Record().mux;
     ASSERT_EQ(runs.size(), c.seamless.size());
     for (size_t i = 0; i < runs.size(); ++i) {
