@@ -16,39 +16,6 @@
 namespace makevob {
 namespace {
 
-struct Field {
-  std::string text;
-  bool quoted = false;
-};
-
-// The fields of a line: blank-separated words and double-quoted texts (the
-// quotes taken off).
-std::vector<Field> SplitFields(const std::string& line) {
-  std::vector<Field> fields;
-  size_t at = 0;
-  while (at < line.size()) {
-    const unsigned char c = static_cast<unsigned char>(line[at]);
-    if (std::isspace(c)) {
-      ++at;
-      continue;
-    }
-    Field field;
-    if (line[at] == '"') {
-      const size_t close = line.find('"', at + 1);
-      const size_t end = close == std::string::npos ? line.size() : close;
-      field.text = line.substr(at + 1, end - at - 1);
-      field.quoted = true;
-      at = close == std::string::npos ? line.size() : close + 1;
-    } else {
-      const size_t start = at;
-      while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) ++at;
-      field.text = line.substr(start, at - start);
-    }
-    fields.push_back(std::move(field));
-  }
-  return fields;
-}
-
 bool IsNumber(const std::string& text) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -110,7 +77,7 @@ int WriteBlockMuxList(const std::string& source, const std::string& target, int 
   for (const std::string& raw : lines) {
     if (EndsReading(raw)) break;
     if (raw[0] == '#') continue;
-    const std::vector<Field> f = SplitFields(Chomp(raw));
+    const std::vector<TextField> f = SplitFields(Chomp(raw));
     if (f.size() < 2 || f[0].quoted || !IsNumber(f[1].text)) continue;
     const int type = MuxTypeOfWord(f[0].text);
     if (type == 0) continue;
@@ -193,7 +160,7 @@ int WriteBlockCellList(const std::string& source, const std::string& target, int
   for (const std::string& raw : lines) {
     if (EndsReading(raw)) break;
     if (raw[0] == '#') continue;
-    const std::vector<Field> f = SplitFields(Chomp(raw));
+    const std::vector<TextField> f = SplitFields(Chomp(raw));
     if (f.size() < 4 || f[0].quoted || !IsNumber(f[1].text) || !f[3].quoted) continue;
     const int start = FramesOfTimecode(f[2].text, frameType);
     if (start < blockStart || start >= blockEnd) continue;
@@ -232,7 +199,7 @@ int WriteBlockNavList(const std::string& source, const std::string& target, int 
   for (const std::string& raw : lines) {
     if (EndsReading(raw)) break;
     if (raw[0] == '#') continue;
-    const std::vector<Field> f = SplitFields(Chomp(raw));
+    const std::vector<TextField> f = SplitFields(Chomp(raw));
     if (f.size() < 4 || f[0].quoted || !IsNumber(f[1].text) || !f[3].quoted) continue;
     const std::string word = Upper(f[0].text);
     if (word != "PCI" && word != "DSI") continue;

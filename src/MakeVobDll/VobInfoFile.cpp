@@ -9,30 +9,6 @@
 
 namespace {
 
-// The fields of an out list row as its writer lays them out: separated by
-// tabs or blanks, the scene and data names in double quotes (blanks kept).
-std::vector<std::string> RowFields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t at = 0;
-  while (at < line.size()) {
-    if (std::isspace(static_cast<unsigned char>(line[at]))) {
-      ++at;
-      continue;
-    }
-    if (line[at] == '"') {
-      const size_t close = line.find('"', at + 1);
-      const size_t end = close == std::string::npos ? line.size() : close;
-      fields.push_back(line.substr(at + 1, end - at - 1));
-      at = close == std::string::npos ? line.size() : close + 1;
-      continue;
-    }
-    const size_t start = at;
-    while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) ++at;
-    fields.push_back(line.substr(start, at - start));
-  }
-  return fields;
-}
-
 bool Number(const std::string& text, long& value) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -88,7 +64,10 @@ int VobInfoFile::MakeVobInfoFile(const std::string& outList, const std::string& 
     const std::string line = makevob::Chomp(raw);
     if (line.empty()) break;
     if (line[0] == '#') continue;
-    const std::vector<std::string> f = RowFields(line);
+    // The fields as the out list's writer lays them out, the scene and data
+    // names in double quotes (blanks kept).
+    std::vector<std::string> f;
+    for (const makevob::TextField& field : makevob::SplitFields(line)) f.push_back(field.text);
     // type, number, first, last, cell word, VOB_ID, cell id, scene, data,
     // stream id, frame count, hli flag.
     long values[7] = {};
