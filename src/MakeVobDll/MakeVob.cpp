@@ -35,6 +35,8 @@ int Terminate(int code, MuxIlv* work, const MMakeVobArg& arg) {
     work->DeleteBlockTemporaries();
   }
   if (code != 0) {
+    // A job stopped before its last block leaves no copies of the MAIN lists.
+    if (work) work->RemoveMainListCopies();
     makevob::RemoveFile(arg.m_outListFile);
     makevob::RemoveFile(arg.m_outputFile);
     std::fflush(stdout);

@@ -80,6 +80,8 @@ class MuxIlv : public MQuillmarkTaskBase {
   // nav lists at the MAIN line's paths, cut from ".tmp" copies made before
   // the first block (and removed after the last).
   int CutMainLists(const makevob::InfoLine& line);
+  // Removes the ".tmp" copies (also when a job stops before its last block).
+  void RemoveMainListCopies();
   // The mux-list road's single block: the given lists into the final files.
   int PrepareMuxListBlock();
   int ReadVideoStandard(const std::string& muxList);
@@ -155,6 +157,7 @@ class MuxIlv : public MQuillmarkTaskBase {
   std::unique_ptr<IlvVob> m_ilv_vob;
   std::vector<Block> m_blocks;
   std::vector<MString> m_angleParameterCopies;
+  std::vector<std::string> m_mainListCopies;
 
   MString m_messageFile;
   MString m_prefix;

@@ -325,12 +325,15 @@ int MuxIlv::CutMainLists(const InfoLine& line) {
   if (m_currentBlock == 0) {
     // A failed copy is passed over: the block writer then reports the
     // missing copy.
+    m_mainListCopies.clear();
     for (const std::string& list : lists) {
+      const std::string copy = FromAnsi(list + ".tmp").ToUtf8();
+      m_mainListCopies.push_back(copy);
       std::vector<std::string> text;
       if (makevob::ReadLines(FromAnsi(list).ToUtf8(), text)) {
         std::string all;
         for (const std::string& l : text) all += l;
-        makevob::WriteText(FromAnsi(list + ".tmp").ToUtf8(), all);
+        makevob::WriteText(copy, all);
       }
     }
   }
@@ -342,10 +345,13 @@ int MuxIlv::CutMainLists(const InfoLine& line) {
     code = makevob::WriteBlockCellList(paths[1] + ".tmp", paths[1], block.start, block.end, frameType);
   if (code == 0)
     code = makevob::WriteBlockNavList(paths[2] + ".tmp", paths[2], block.start, block.end, m_videoStandard);
-  if (m_currentBlock == m_blockCount - 1) {
-    for (const std::string& path : paths) makevob::RemoveFile(path + ".tmp");
-  }
+  if (m_currentBlock == m_blockCount - 1) RemoveMainListCopies();
   return code;
+}
+
+void MuxIlv::RemoveMainListCopies() {
+  for (const std::string& copy : m_mainListCopies) makevob::RemoveFile(copy);
+  m_mainListCopies.clear();
 }
 
 int MuxIlv::PrepareMuxListBlock() {

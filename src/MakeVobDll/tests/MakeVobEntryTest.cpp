@@ -294,3 +294,21 @@ TEST_F(MakeVobJob, BlocksAfterTheFirstCarryTheCounters) {
     }
   }
 }
+
+// A job of several blocks that fails in its first block leaves neither
+// its VOB nor the copies of the MAIN lists behind.
+TEST_F(MakeVobJob, FailedBlockJobLeavesNoListCopies) {
+  makevobtest::EngineGuard engines;
+  makevobtest::Record().muxResult = 21;
+  filetest::WriteAll(folder.File("main.cel"), "CEL 1 00:00:00:00 \"a\"\r\n");
+  filetest::WriteAll(folder.File("main.nav"), "DSI 1 00:00:00:00 \"d\"\r\n");
+  for (const char* name : {"a1.mux", "a2.mux"}) filetest::WriteAll(folder.File(name), muxList);
+  WriteInfo(Main() + Angle("SM", 1, 1, "00:00:00:10", "00:00:00:19", "a1") +
+            Angle("SM", 1, 2, "00:00:00:10", "00:00:00:19", "a2"));
+  MMakeVobArg arg;
+  Fill(arg, false);
+  EXPECT_EQ(MakeVob(&arg), 30);
+  EXPECT_EQ(makevobtest::Record().mux.size(), 1u);
+  for (const char* name : {"main.mux.tmp", "main.cel.tmp", "main.nav.tmp", "out.vob"})
+    EXPECT_FALSE(filetest::Exists(folder.File(name))) << name;
+}
