@@ -134,6 +134,32 @@ std::string ToAnsi(const MString& text) {
   return narrow;
 }
 
+std::vector<TextField> SplitFields(const std::string& line) {
+  std::vector<TextField> fields;
+  size_t at = 0;
+  while (at < line.size()) {
+    const unsigned char c = static_cast<unsigned char>(line[at]);
+    if (std::isspace(c)) {
+      ++at;
+      continue;
+    }
+    TextField field;
+    if (line[at] == '"') {
+      const size_t close = line.find('"', at + 1);
+      const size_t end = close == std::string::npos ? line.size() : close;
+      field.text = line.substr(at + 1, end - at - 1);
+      field.quoted = true;
+      at = close == std::string::npos ? line.size() : close + 1;
+    } else {
+      const size_t start = at;
+      while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+      field.text = line.substr(start, at - start);
+    }
+    fields.push_back(std::move(field));
+  }
+  return fields;
+}
+
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;

@@ -65,6 +65,14 @@ int ParseInfoLine(const std::string& line, int frameType, InfoLine& out);
 // the closing quote. False when there is no such pair.
 bool NextQuoted(const std::string& line, size_t& at, std::string& out);
 
+// The fields of a list line: words separated by blanks or tabs, and
+// double-quoted texts (the quotes taken off, blanks kept).
+struct TextField {
+  std::string text;
+  bool quoted = false;
+};
+std::vector<TextField> SplitFields(const std::string& line);
+
 // 8-bit list text (ANSI code page) and the system's texts.
 MString FromAnsi(const std::string& text);
 std::string ToAnsi(const MString& text);

@@ -13,6 +13,7 @@
 #include "MuxDriver.h"
 #include "MuxIlv.h"
 #include "MuxTempFiles.h"
+#include "VobInfoFile.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ int Terminate(int code, MuxIlv* work, const MMakeVobArg& arg) {
     work->DeleteBlockTemporaries();
   }
   if (code != 0) {
+    // A job stopped before its last block leaves no copies of the MAIN lists.
+    if (work) work->RemoveMainListCopies();
     makevob::RemoveFile(arg.m_outListFile);
     makevob::RemoveFile(arg.m_outputFile);
     std::fflush(stdout);
@@ -154,6 +157,9 @@ extern "C" int MakeVob(MMakeVobArg* arg) {
   }
   for (int index = 0; code == 0 && index < work->GetBlockCount(); ++index)
     code = RunBlock(*work, *arg, index, muxListRoad);
-  // The VOB information file comes with the VOB maker's second part.
+  if (code == 0 && !arg->m_outListFile.IsEmpty() && !arg->m_vobInfoFile.IsEmpty()) {
+    VobInfoFile vof;
+    code = vof.MakeVobInfoFile(arg->m_outListFile.ToUtf8(), arg->m_vobInfoFile.ToUtf8());
+  }
   return Terminate(code, work.get(), *arg);
 }

@@ -76,6 +76,12 @@ class MuxIlv : public MQuillmarkTaskBase {
   // 44 after reporting every pair of neighbouring interleaved blocks.
   int CheckBlockTable();
   int PrepareBlock();
+  // Before a block of a job of several blocks: the block's mux, cell and
+  // nav lists at the MAIN line's paths, cut from ".tmp" copies made before
+  // the first block (and removed after the last).
+  int CutMainLists(const makevob::InfoLine& line);
+  // Removes the ".tmp" copies (also when a job stops before its last block).
+  void RemoveMainListCopies();
   // The mux-list road's single block: the given lists into the final files.
   int PrepareMuxListBlock();
   int ReadVideoStandard(const std::string& muxList);
@@ -151,6 +157,7 @@ class MuxIlv : public MQuillmarkTaskBase {
   std::unique_ptr<IlvVob> m_ilv_vob;
   std::vector<Block> m_blocks;
   std::vector<MString> m_angleParameterCopies;
+  std::vector<std::string> m_mainListCopies;
 
   MString m_messageFile;
   MString m_prefix;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "BlockLists.h"
 #include "FileSpec.h"
 #include "IlvVob.h"
 #include "MakeVobText.h"
@@ -295,10 +296,8 @@ int MuxIlv::PrepareBlock() {
     streamOutList.Format(u"%s.%d", m_outListFile, n);
     streamOutput.Format(u"%s.%d", m_outputFile, n);
     if (line.vobType == makevob::kVobMain && m_blockCount > 1) {
-      // Cutting the MAIN lists into the blocks' own lists is not here yet:
-      // a job of several blocks stops before anything is multiplexed.
-      ShowError(u"MuxIlv : Cannot cut the main lists into blocks : %s", m_infoListFile);
-      return 4;
+      const int code = CutMainLists(line);
+      if (code != 0) return code;
     }
     const int code = ReadMuxListFile(line, streamOutList, streamOutput);
     if (code != 0) return code;
@@ -318,6 +317,41 @@ int MuxIlv::PrepareBlock() {
     m_ilv_vob->m_work = this;
   }
   return 0;
+}
+
+int MuxIlv::CutMainLists(const InfoLine& line) {
+  const Block block = m_blocks.at(static_cast<size_t>(m_currentBlock));
+  const std::string lists[3] = {line.muxList, line.cellList, line.navList};
+  if (m_currentBlock == 0) {
+    // A failed copy is passed over: the block writer then reports the
+    // missing copy.
+    m_mainListCopies.clear();
+    for (const std::string& list : lists) {
+      const std::string copy = FromAnsi(list + ".tmp").ToUtf8();
+      m_mainListCopies.push_back(copy);
+      std::vector<std::string> text;
+      if (makevob::ReadLines(FromAnsi(list).ToUtf8(), text)) {
+        std::string all;
+        for (const std::string& l : text) all += l;
+        makevob::WriteText(copy, all);
+      }
+    }
+  }
+  const int frameType = makevob::FrameTypeOfStandard(m_videoStandard);
+  std::string paths[3];
+  for (int i = 0; i < 3; ++i) paths[i] = FromAnsi(lists[i]).ToUtf8();
+  int code = makevob::WriteBlockMuxList(paths[0] + ".tmp", paths[0], block.start, block.end, frameType);
+  if (code == 0)
+    code = makevob::WriteBlockCellList(paths[1] + ".tmp", paths[1], block.start, block.end, frameType);
+  if (code == 0)
+    code = makevob::WriteBlockNavList(paths[2] + ".tmp", paths[2], block.start, block.end, m_videoStandard);
+  if (m_currentBlock == m_blockCount - 1) RemoveMainListCopies();
+  return code;
+}
+
+void MuxIlv::RemoveMainListCopies() {
+  for (const std::string& copy : m_mainListCopies) makevob::RemoveFile(copy);
+  m_mainListCopies.clear();
 }
 
 int MuxIlv::PrepareMuxListBlock() {

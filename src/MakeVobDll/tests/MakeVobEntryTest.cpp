@@ -225,3 +225,90 @@ TEST_F(MakeVobJob, InfoListWithoutMainLineFirstIsRefused) {
 }
 
 }  // namespace
+
+// A plain block, an interleaved two-angle block and a plain block: each
+// run gets its block's mux list, the seamless flags of its place and the
+// counters carried from the runs before.
+TEST_F(MakeVobJob, BlocksAfterTheFirstCarryTheCounters) {
+  struct Case {
+    const char* name;
+    bool angles;
+    int vobSeamless;                // the record's flags
+    std::vector<int> seamless;      // each multiplexer run's flags
+    std::vector<int> vobIds;        // each multiplexer run's first VOB_ID
+    std::vector<int> lbnBases;      // each multiplexer run's first sector
+    std::vector<int> rowNoOffsets;  // each multiplexer run's row number offset
+  };
+  const Case cases[] = {
+      // Block 1 ends at sector 11 and row 4; the interleaver reports 30
+      // sectors and ten rows, and the three streams of its block take
+      // VOB_IDs 2, 3 and 4.
+      {"three blocks", true, 0, {2, 3, 3, 3, 1}, {1, 2, 2, 2, 5}, {0, 12, 12, 12, 42}, {0, 0, 0, 0, 14}},
+      {"one block keeps the record's flags", false, 0, {0}, {1}, {0}, {0}},
+      {"one seamless block", false, 3, {3}, {1}, {0}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makevobtest::EngineGuard engines;
+    filetest::WriteAll(folder.File("main.mux"), muxList);
+    filetest::WriteAll(folder.File("main.cel"), "CEL 1 00:00:00:00 \"a\"\r\nCEL 2 00:00:00:20 \"b\"\r\n");
+    filetest::WriteAll(folder.File("main.nav"), "DSI 1 00:00:00:00 \"d\"\r\n");
+    std::string info = Main();
+    if (c.angles) {
+      info += Angle("SM", 1, 1, "00:00:00:10", "00:00:00:19", "a1") +
+              Angle("SM", 1, 2, "00:00:00:10", "00:00:00:19", "a2");
+      for (const char* name : {"a1.mux", "a2.mux"}) filetest::WriteAll(folder.File(name), muxList);
+    }
+    WriteInfo(info);
+    MMakeVobArg arg;
+    Fill(arg, false);
+    arg.m_seamlessFlags = c.vobSeamless;
+    // The stand-in interleaver's out list has no rows to condense.
+    if (!c.angles) arg.m_vobInfoFile = folder.Wide("out.vof");
+    ASSERT_EQ(MakeVob(&arg), 0);
+    if (!c.angles) {
+      EXPECT_EQ(
+          filetest::ReadAll(folder.File("out.vof")),
+          "Quillmark VOB info file V1.0\n# type\tvob_no\tcell_no\tstart_lbn\tend_lbn\nCEL\t1\t1\t0\t11\n");
+    }
+    const auto& runs = makevobtest::Record().mux;
+    ASSERT_EQ(runs.size(), c.seamless.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(runs[i].m_seamlessFlags, c.seamless[i]);
+      EXPECT_EQ(runs[i].m_firstVobId, c.vobIds[i]);
+      EXPECT_EQ(runs[i].m_lbnBase, c.lbnBases[i]);
+      EXPECT_EQ(runs[i].m_outListNoOffset, c.rowNoOffsets[i]);
+    }
+    if (c.angles) {
+      // The MAIN stream's runs see only their block's part of the video.
+      const auto& lists = makevobtest::Record().muxLists;
+      EXPECT_NE(lists[0].find("00:00:00:00 00:00:00:09 \"T\""), std::string::npos) << lists[0];
+      EXPECT_NE(lists[1].find("00:00:00:10 00:00:00:19 \"T\""), std::string::npos) << lists[1];
+      EXPECT_NE(lists[4].find("00:00:00:20 00:00:01:29 \"T\""), std::string::npos) << lists[4];
+      ASSERT_EQ(makevobtest::Record().ilv.size(), 1u);
+      EXPECT_EQ(makevobtest::Record().ilv[0].m_lbnBase, 12);
+      EXPECT_EQ(makevobtest::Record().ilv[0].m_vobuNoBase, 4);
+      for (const char* name : {"main.mux.tmp", "main.cel.tmp", "main.nav.tmp"})
+        EXPECT_FALSE(filetest::Exists(folder.File(name))) << name;
+    }
+  }
+}
+
+// A job of several blocks that fails in its first block leaves neither
+// its VOB nor the copies of the MAIN lists behind.
+TEST_F(MakeVobJob, FailedBlockJobLeavesNoListCopies) {
+  makevobtest::EngineGuard engines;
+  makevobtest::Record().muxResult = 21;
+  filetest::WriteAll(folder.File("main.cel"), "CEL 1 00:00:00:00 \"a\"\r\n");
+  filetest::WriteAll(folder.File("main.nav"), "DSI 1 00:00:00:00 \"d\"\r\n");
+  for (const char* name : {"a1.mux", "a2.mux"}) filetest::WriteAll(folder.File(name), muxList);
+  WriteInfo(Main() + Angle("SM", 1, 1, "00:00:00:10", "00:00:00:19", "a1") +
+            Angle("SM", 1, 2, "00:00:00:10", "00:00:00:19", "a2"));
+  MMakeVobArg arg;
+  Fill(arg, false);
+  EXPECT_EQ(MakeVob(&arg), 30);
+  EXPECT_EQ(makevobtest::Record().mux.size(), 1u);
+  for (const char* name : {"main.mux.tmp", "main.cel.tmp", "main.nav.tmp", "out.vob"})
+    EXPECT_FALSE(filetest::Exists(folder.File(name))) << name;
+}

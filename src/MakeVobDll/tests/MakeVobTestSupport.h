@@ -20,6 +20,7 @@ struct Recorded {
   std::vector<MMuxArg> mux;
   std::vector<MIlvArg> ilv;
   std::vector<std::string> ilvLists;  // the ilv list as each call found it
+  std::vector<std::string> muxLists;  // the mux list as each call found it
   int muxResult = 0;                  // the code the multiplexer's stand-in returns
   int ilvResult = 0;
   int vobus = 4;  // VOBU rows the multiplexer's stand-in writes
@@ -44,6 +45,7 @@ inline std::string FakeOutList(int vobus, int gopFrames, int vobId) {
 
 inline int FakeMux(MMuxArg* arg) {
   Record().mux.push_back(*arg);
+  Record().muxLists.push_back(filetest::ReadAll(arg->m_muxListFile.ToUtf8()));
   if (Record().muxResult != 0) return Record().muxResult;
   filetest::WriteAll(arg->m_outputFile.ToUtf8(),
                      std::string(static_cast<size_t>(Record().vobus) * 3 * 2048, 'v'));
@@ -59,6 +61,9 @@ inline int FakeIlv(MIlvArg* arg) {
   if (Record().ilvResult != 0) return Record().ilvResult;
   filetest::WriteAll(arg->m_outputFile.ToUtf8(), "interleaved");
   filetest::WriteAll(arg->m_outListFile.ToUtf8(), "#interleaved\n");
+  // Thirty sectors and ten VOBU rows written.
+  arg->m_lastSector = arg->m_lastSectorCopy = 29;
+  arg->m_nextVobuNo = arg->m_vobuNoBase + 10;
   return 0;
 }
 
