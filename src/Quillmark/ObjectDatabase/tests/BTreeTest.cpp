@@ -31,6 +31,12 @@ class BTree : public ::testing::Test {
     CZuzTestLeaf::purged = 0;
     CZuzTestLeaf::purgeAllowance = -1;
   }
+  // The leaf counters are process-wide: later tests (the random trees
+  // among them) purge with no allowance.
+  void TearDown() override {
+    CZuzTestLeaf::purged = 0;
+    CZuzTestLeaf::purgeAllowance = -1;
+  }
 };
 
 // A tree whose nodes live in an in-memory database file.

@@ -146,17 +146,41 @@ TEST_F(Persist, ValuesByTag) {
   EXPECT_EQ(count, 1);
 }
 
+// Registers a process-wide index on one member of a class for the life of
+// a test and takes it away again afterwards, so later tests (in any order)
+// find the class as it was. A non-unique index keeps the object ID behind
+// its own tag, so that is the tag list it is found by.
+class CScopedMemberIndex {
+ public:
+  CScopedMemberIndex(uint32_t classID, uint32_t tag) : m_classID(classID) {
+    m_tags.AddTag(tag);
+    m_tags.AddTag(kZuzIDTag);
+    CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(classID);
+    m_added = meta && !meta->FindIndexByTags(m_tags, classID);
+    CZuzMetaClassBase::RegisterIndexByTag(classID, tag, classID, true, 0);
+  }
+  ~CScopedMemberIndex() {
+    if (!m_added) return;
+    if (CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(m_classID))
+      meta->RemoveOrder(meta->FindIndexByTags(m_tags, m_classID));
+  }
+  CScopedMemberIndex(const CScopedMemberIndex&) = delete;
+  CScopedMemberIndex& operator=(const CScopedMemberIndex&) = delete;
+
+  bool IsPresent() const {
+    const CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(m_classID);
+    return meta && meta->FindIndexByTags(m_tags, m_classID);
+  }
+
+ private:
+  uint32_t m_classID;
+  CZuzTagList m_tags;
+  bool m_added = false;
+};
+
 TEST_F(Persist, ChangingAMemberAnIndexSortsByReindexesTheObject) {
-  CZuzMetaClassBase::RegisterIndexByTag(kTestClassID, kTestNumberTag, kTestClassID, true, 0);
-  // The index is registered process-wide: later tests must not find it.
-  struct DropIndex {
-    ~DropIndex() {
-      CZuzTagList tags;
-      tags.AddTag(kTestNumberTag);
-      if (CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(kTestClassID))
-        meta->RemoveOrder(meta->FindIndexByTags(tags, kTestClassID));
-    }
-  } dropIndex;
+  const CScopedMemberIndex byNumber(kTestClassID, kTestNumberTag);
+  ASSERT_TRUE(byNumber.IsPresent());
   TZuzSwizzler<CZuzTestObject> object = database.AddCommitted(1);
   const std::string id = std::to_string(object->GetObjectID());
   const std::string tag = std::to_string(kTestNumberTag);
