@@ -41,11 +41,7 @@ TEST_P(IlvEndToEndInterop, InterleavedVobIsReadAndComplete) {
   ASSERT_NO_FATAL_FAILURE(ilvmux::MakeAngles(folder, second, c.typeWord, c.angles));
   filetest::MessageLog messages;
   MIlvArg arg;
-  arg.m_ilvListFile = folder.Wide("ilv.lst");
-  arg.m_outputFile = folder.Wide("out.vob");
-  arg.m_outListFile = folder.Wide("out.lst");
-  arg.m_logFile = folder.Wide("ilv.log");
-  arg.m_lbnBase = 0;
+  ilvmux::FillIlvRecord(folder, arg);
   ASSERT_EQ(dvd_ilv(&arg), 0) << testing::PrintToString(messages.messages);
   for (const auto& m : messages.messages) EXPECT_NE(m[0], 'E') << m;
 

@@ -1,12 +1,13 @@
 // Helpers of the interleaver's tests on multiplexed angles: an angle VOB
 // made by dvd_mux from ffmpeg's video (with navigation packs), its copy as
-// a second angle, and an ilv list over both.
+// a second angle, an ilv list over both, and the record of a run over it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "DvdIlv.h"
 #include "MuxDriver.h"
 #include "MuxRunSupport.h"
 
@@ -43,6 +44,16 @@ inline void MakeAngles(const filetest::TempFolder& folder, const filetest::TempF
             "\" \"" + second.File(name + ".lst") + "\" 0 " + lastTo + " 5\n";
   }
   filetest::WriteAll(folder.File("ilv.lst"), list);
+}
+
+// The record of a dvd_ilv run over folder/ilv.lst into folder/out.vob,
+// out.lst and ilv.log, from LBN 0.
+inline void FillIlvRecord(const filetest::TempFolder& folder, MIlvArg& arg) {
+  arg.m_ilvListFile = folder.Wide("ilv.lst");
+  arg.m_outputFile = folder.Wide("out.vob");
+  arg.m_outListFile = folder.Wide("out.lst");
+  arg.m_logFile = folder.Wide("ilv.log");
+  arg.m_lbnBase = 0;
 }
 
 }  // namespace ilvmux
