@@ -39,6 +39,26 @@ inline std::string Item(char kind, const std::string& source, const std::string&
          "  0000000000000000  " + extra;
 }
 
+// The lines of a DVD root at root with its VIDEO_TS folder: the
+// directory items, then each source file under its own name in that
+// folder, the VOBs with the copy field vobCopy (sixteen hex digits) when
+// one is given.
+inline std::vector<std::string> VideoTsLines(const std::string& root, const std::vector<std::string>& sources,
+                                             const char* vobCopy = nullptr) {
+  const std::string folder = root + "/VIDEO_TS";
+  std::vector<std::string> lines = {Item('d', root, "\\."), Item('d', root, "\\.."),
+                                    Item('d', folder, "\\VIDEO_TS"), Item('d', folder, "\\VIDEO_TS\\."),
+                                    Item('d', root, "\\VIDEO_TS\\..")};
+  for (const std::string& source : sources) {
+    const std::string name = source.substr(source.find_last_of('/') + 1);
+    std::string line = Item('f', source, "\\VIDEO_TS\\" + name);
+    if (vobCopy && name.find(".VOB") != std::string::npos)
+      line.replace(line.find("0000000000000000"), 16, vobCopy);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 inline std::string FromUtf16(const std::string& bytes) {
   std::u16string text;
   for (size_t k = 0; k + 1 < bytes.size(); k += 2) {

@@ -1,6 +1,7 @@
 // A whole build through the loaded libraries on the small layout disc
-// (xorriso's file system over an ffmpeg VOB): the disc converter, loaded by
-// absolute path, turns it into 2054-byte sectors with partial encryption
+// (xorriso's file system over an ffmpeg VOB): the layout entry lays its
+// folder out in the volume and anchor mode, the disc converter, loaded by
+// absolute path, turns that into 2054-byte sectors with partial encryption
 // of the VOB and writes the key files; the premastering entry, loaded the
 // same way, then makes the lead-in, the DDP 2.10 or MID set, the tape and
 // the compare on the emulated DLT drive, every tape file judged by dd, cat
@@ -8,6 +9,7 @@
 // medium read by isoinfo.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "DiscInfo.h"
@@ -15,6 +17,7 @@
 #include "DvdrTestSupport.h"
 #include "FileListLines.h"
 #include "FileTestSupport.h"
+#include "FsList.h"
 #include "LayoutDisc.h"
 #include "OneTitleDvdVideo.h"
 #include "OutsideJudge.h"
@@ -56,32 +59,57 @@ int (*Premastering())(MOlvaneArg*) {
 
 MString Wide(const std::string& path) { return MString::FromUtf8(path); }
 
-// The layout disc converted: copy control on the VOB (CP_SEC set, so its
-// packs are scrambled in part) and an encrypted disc key file.
+// The VOB's copy field: CP_SEC set (its packs are scrambled in part), the
+// key bytes and five key values.
+constexpr char kVobCopy[] = "01010221426384A5";
+
+// The layout disc's folder laid out by the layout entry in the volume and
+// anchor mode (it writes the copy-management list and the disc
+// information), then converted with an encrypted disc key file.
 struct ConvertedDisc {
   ConvertedDisc() {
     if (!disc.made) return;
-    for (FsListEntry& entry : disc.list) {
-      if (entry.srcPath.ToUtf8().find(".VOB") == std::string::npos) continue;
-      entry.cgms[0] = 1;
-      entry.cgms[1] = 1;
-      entry.cgms[2] = 2;
-      for (int k = 0; k < 5; ++k) entry.cgms[3 + k] = static_cast<uint8_t>(0x21 * (k + 1));
-    }
-    filetest::WriteAll(disc.dir.File("DISCKEY.BIN"), filetest::Pattern(2048, 77));
+    std::filesystem::create_directories(Work());
+    const std::string tree = disc.dir.File("tree");
+    filetest::WriteAll(disc.dir.File("list.lst"),
+                       listtest::ListBytes(listtest::VideoTsLines(
+                           tree, {tree + "/VIDEO_TS/VIDEO_TS.IFO", disc.Vob()}, kVobCopy)));
+    filetest::WriteAll(File("vhead.lst"), "Volume Name:QMTEST\nCreation:now\n");
     DiscInfo info;
-    info.SetEncryptedDiscKey(Wide(disc.dir.File("DISCKEY.BIN")));
-    info.SetText(DiscInfo::kScenario, u"Layout\tDisc");
-    EXPECT_EQ(info.WriteTo(disc.dir.Wide("discinfo.ifo")), 0);
-    EXPECT_EQ(disc.list.WriteCgmsInfo(disc.dir.Wide("cgmsinfo.lst")), 0);
+    info.SetMediaType(DiscInfo::kMediaDVD);
+    EXPECT_EQ(info.WriteTo(Wide(File("discinfo.ifo"))), 0);
+    SectoristParams layout;
+    layout.m_kind = 7;
+    layout.m_fileNameMode = 0;
+    layout.m_inputListPath = Wide(disc.dir.File("list.lst"));
+    layout.m_workFolder = Wide(Work());
+    layout.m_flags = SectoristParams::kVolumeOnly;
+    MessageLog log;
+    laidOut = Layout()(&layout) == 0;
+    EXPECT_TRUE(laidOut) << ::testing::PrintToString(log.messages);
+    if (!laidOut) return;
+    filetest::WriteAll(File("DISCKEY.BIN"), filetest::Pattern(2048, 77));
+    // The layout's disc information, pointed at an encrypted disc key file.
+    DiscInfo keyed;
+    EXPECT_EQ(keyed.ReadFrom(Wide(File("discinfo.ifo"))), 0);
+    keyed.SetEncryptedDiscKey(Wide(File("DISCKEY.BIN")));
+    keyed.SetText(DiscInfo::kScenario, u"Layout\tDisc");
+    EXPECT_EQ(keyed.WriteTo(Wide(File("discinfo.ifo"))), 0);
+    const MString discInfo = Wide(File("discinfo.ifo")), cgms = Wide(File("cgmsinfo.lst")),
+                  destination = Wide(File("DiscImage.dvd"));
     MMorphaneArg arg;
-    arg.SetDiscInfoPath(disc.dir.Wide("discinfo.ifo").c_str());
-    arg.SetCgmsInfoPath(disc.dir.Wide("cgmsinfo.lst").c_str());
-    arg.SetDestinationPath(disc.dir.Wide("DiscImage.dvd").c_str());
+    arg.SetDiscInfoPath(discInfo.c_str());
+    arg.SetCgmsInfoPath(cgms.c_str());
+    arg.SetDestinationPath(destination.c_str());
     arg.SetPartialEncryption(1);
     converted = Converter()(&arg) == 0;
+    EXPECT_TRUE(converted) << ::testing::PrintToString(log.messages);
   }
+  std::string Work() const { return disc.dir.File("volume"); }
+  std::string File(const std::string& name) const { return Work() + "/" + name; }
+
   testdisc::LayoutDisc disc;
+  bool laidOut = false;
   bool converted = false;
 };
 
@@ -117,11 +145,51 @@ TEST(OlvaneMainInterop, ConvertedDiscToTape) {
   ConvertedDisc c;
   ASSERT_TRUE(c.disc.made);
   ASSERT_TRUE(c.converted);
-  const std::string image = c.disc.dir.File("DiscImage.dvd");
-  ASSERT_EQ(filetest::SizeOf(image), static_cast<int64_t>(c.disc.image.size() / 2048 * 2054));
+  // The layout's list carries the VOB's copy field, key bytes and key
+  // values included.
+  FsList list;
+  ASSERT_EQ(list.ReadCgmsInfo(Wide(c.File("cgmsinfo.lst"))), 0);
+  int protectedFiles = 0;
+  size_t vobFirst = 0, vobEnd = 0;
+  for (const FsListEntry& entry : list) {
+    if (entry.srcPath.ToUtf8() != c.disc.Vob()) continue;
+    ++protectedFiles;
+    vobFirst = static_cast<size_t>(entry.startValue);
+    vobEnd = vobFirst + static_cast<size_t>(entry.sectorCount);
+    EXPECT_EQ(std::vector<uint8_t>(entry.cgms, entry.cgms + 8),
+              (std::vector<uint8_t>{0x01, 0x01, 0x02, 0x21, 0x42, 0x63, 0x84, 0xA5}));
+  }
+  EXPECT_EQ(protectedFiles, 1);
+  const std::string image = c.File("DiscImage.dvd");
+  const int64_t size = filetest::SizeOf(image);
+  ASSERT_GT(size, 0);
+  ASSERT_EQ(size % 2054, 0);
+  // Partial encryption: some of the VOB's packs are marked scrambled in
+  // their sector headers, none outside it; unmarked, the VOB's sectors are
+  // the VOB.
+  {
+    const std::string converted = ReadAll(image), vob = ReadAll(c.disc.Vob());
+    ASSERT_EQ(vob.size(), (vobEnd - vobFirst) * 2048);
+    size_t marked = 0;
+    std::string data;
+    for (size_t s = 0; s < converted.size() / 2054; ++s) {
+      const bool scrambled = (static_cast<uint8_t>(converted[s * 2054]) & 0x40) != 0;
+      if (s < vobFirst || s >= vobEnd) {
+        EXPECT_FALSE(scrambled) << s;
+        continue;
+      }
+      marked += scrambled ? 1 : 0;
+      std::string sector = converted.substr(s * 2054 + 6, 2048);
+      if (scrambled) sector[20] = static_cast<char>(sector[20] & ~0x10);
+      data += sector;
+    }
+    EXPECT_GT(marked, 0u);
+    EXPECT_LT(marked, vobEnd - vobFirst);
+    EXPECT_TRUE(data == vob);
+  }
   // The converter left the key files beside the list, where the lead-in
   // maker finds them beside the lead-in file.
-  ASSERT_TRUE(Exists(c.disc.dir.File("SMA3_ET.BIN")));
+  ASSERT_TRUE(Exists(c.File("SMA3_ET.BIN")));
   struct Case {
     const char* name;
     int32_t type;
@@ -130,8 +198,8 @@ TEST(OlvaneMainInterop, ConvertedDiscToTape) {
   } cases[] = {{"DDP 2.10", 1, 32780, 2}, {"MID", 20, 32864, 1}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    const std::string leadin = c.disc.dir.File(std::string("leadin_") + std::to_string(k.type) + ".dvd");
-    Call call(c.disc.dir.File("discinfo.ifo"), image, c.disc.dir.File("cgmsinfo.lst"), leadin);
+    const std::string leadin = c.File(std::string("leadin_") + std::to_string(k.type) + ".dvd");
+    Call call(c.File("discinfo.ifo"), image, c.File("cgmsinfo.lst"), leadin);
     call.arg.SetPremasterType(k.type);
     MessageLog log;
     ASSERT_EQ(call.Run(), 0) << ::testing::PrintToString(log.messages);
@@ -207,14 +275,10 @@ TEST(OlvaneMainInterop, DvdVideoToDvdrReadByLsdvd) {
   // The layout entry lays the folder out and writes the image, the CGMS
   // information list and the disc information with the image as its track.
   const std::string tree = folder.File("tree");
-  using listtest::Item;
-  std::vector<std::string> lines = {
-      Item('d', tree, "\\."), Item('d', tree, "\\.."), Item('d', tree + "/VIDEO_TS", "\\VIDEO_TS"),
-      Item('d', tree + "/VIDEO_TS", "\\VIDEO_TS\\."), Item('d', tree, "\\VIDEO_TS\\..")};
-  for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_1.VOB", "VTS_01_0.BUP"}) {
-    lines.push_back(Item('f', tree + "/VIDEO_TS/" + name, std::string("\\VIDEO_TS\\") + name));
-  }
-  filetest::WriteAll(folder.File("list.lst"), listtest::ListBytes(lines));
+  std::vector<std::string> sources;
+  for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_1.VOB", "VTS_01_0.BUP"})
+    sources.push_back(tree + "/VIDEO_TS/" + name);
+  filetest::WriteAll(folder.File("list.lst"), listtest::ListBytes(listtest::VideoTsLines(tree, sources)));
   filetest::WriteAll(folder.File("vhead.lst"), "Volume Name:QMTEST\nCreation:now\n");
   DiscInfo info;
   info.SetMediaType(DiscInfo::kMediaDVD);

@@ -115,17 +115,8 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
   // flags SectoristParams::kVolumeOnly the volume and anchor files).
   bool LayOut(const std::string& work, int sets, uint32_t flags) {
     EXPECT_EQ(::mkdir(work.c_str(), 0700), 0);
-    using listtest::Item;
-    std::vector<std::string> lines = {Item('d', folder.Path(), "\\."), Item('d', folder.Path(), "\\.."),
-                                      Item('d', Dir(), "\\VIDEO_TS"), Item('d', Dir(), "\\VIDEO_TS\\."),
-                                      Item('d', folder.Path(), "\\VIDEO_TS\\..")};
-    for (const std::string& source : run.fsList.sourcePaths) {
-      std::string line =
-          Item('f', source, "\\VIDEO_TS\\" + std::filesystem::path(source).filename().string());
-      if (source.find(".VOB") != std::string::npos) line.replace(line.find("0000000000000000"), 16, kVobCgms);
-      lines.push_back(line);
-    }
-    filetest::WriteAll(work + "/list.lst", listtest::ListBytes(lines));
+    filetest::WriteAll(work + "/list.lst", listtest::ListBytes(listtest::VideoTsLines(
+                                               folder.Path(), run.fsList.sourcePaths, kVobCgms)));
     filetest::WriteAll(work + "/vhead.lst", "Volume Name:QMDISC\nCreation:now\n");
     DiscInfo info;
     info.SetMediaType(DiscInfo::kMediaDVD);
