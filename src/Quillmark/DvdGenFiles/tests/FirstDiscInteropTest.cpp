@@ -8,7 +8,8 @@
 // the image, libdvdread reads both IFOs without a failed check, lsdvd
 // lists the title with its three chapters, length, video and audio, and
 // libdvdnav plays the title to its end through exactly the sectors of
-// VTS_01_1.VOB; isoinfo and udfinfo read the image's file systems.
+// VTS_01_1.VOB; mpv decodes the image's title (MPEG-2 video and AC-3)
+// without an error, and isoinfo and udfinfo read its file systems.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -44,6 +45,7 @@ namespace {
 constexpr char kLsdvd[] = "/usr/bin/lsdvd";
 constexpr char kIsoinfo[] = "/usr/bin/isoinfo";
 constexpr char kUdfinfo[] = "/usr/bin/udfinfo";
+constexpr char kMpv[] = "/usr/bin/mpv";
 
 struct Standard {
   const char* name;
@@ -133,6 +135,7 @@ TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kIsoinfo), "isoinfo");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kUdfinfo), "udfinfo");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kMpv), "mpv");
   const Standard& standard = GetParam();
   ProfileGuard profile;
   filetest::TempFolder folder;
@@ -222,6 +225,22 @@ TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
   const std::string playedImage = PlayTitle(image, 1, &stopped);
   EXPECT_TRUE(stopped);
   EXPECT_TRUE(playedImage == firstVob) << playedImage.size() << " of " << firstVob.size();
+
+  // mpv plays every frame of the image's title; the frame count bounds the
+  // run, as mpv's navigation goes on from the title's end.
+  const std::string mpvLog = target + "/mpv.log";
+  int mpvStatus = -1;
+  filetest::RunAndCapture(
+      {kMpv, "--no-config", "--dvd-device=" + image, "dvd://0", "--vo=null", "--ao=null", "--ao-null-untimed",
+       "--untimed", "--frames=" + std::to_string(standard.frames), "--log-file=" + mpvLog},
+      &mpvStatus);
+  const std::string mpvText = filetest::ReadAll(mpvLog);
+  EXPECT_EQ(mpvStatus, 0) << mpvText;
+  EXPECT_NE(mpvText.find("Selected codec: mpeg2video"), std::string::npos) << mpvText;
+  EXPECT_NE(mpvText.find("Selected codec: ac3"), std::string::npos) << mpvText;
+  EXPECT_EQ(mpvText.find("][e]["), std::string::npos) << mpvText;
+  EXPECT_EQ(mpvText.find("][f]["), std::string::npos) << mpvText;
+  EXPECT_NE(mpvText.find("finished playback, success"), std::string::npos) << mpvText;
 
   // isoinfo and udfinfo read the image's two file systems.
   const std::string iso = filetest::RunAndCapture({kIsoinfo, "-d", "-i", image});
