@@ -2,11 +2,14 @@
 // 30-second track (MPEG-2 video, NTSC and PAL in turn, one AC-3 stream,
 // three scenes) runs through GenFiles, whose VOB production makes the VOB
 // with the VOB maker; the title's chain has a program and chapter per
-// scene. libdvdread reads both IFOs without a failed check, lsdvd lists
-// the title with its three chapters, length, video and audio, and
+// scene. A second run of the unchanged scenario remakes the marked track
+// from the first run's VOB and out list. The layout entry then lays the
+// generator's list out as a DVD-Video image. On the VIDEO_TS folder and on
+// the image, libdvdread reads both IFOs without a failed check, lsdvd
+// lists the title with its three chapters, length, video and audio, and
 // libdvdnav plays the title to its end through exactly the sectors of
-// VTS_01_1.VOB. A second run of the unchanged scenario remakes the marked
-// track from the first run's VOB and out list.
+// VTS_01_1.VOB; mpv decodes the image's title (MPEG-2 video and AC-3)
+// without an error, and isoinfo and udfinfo read its file systems.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -28,7 +31,10 @@ TEST(FirstDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
 
 #include "../../../Tressary/tests/MuxProfileGuard.h"
 #include "DiscInfo.h"
+#include "FileListLines.h"
 #include "GenFilesParams.h"
+#include "SectoristParams.h"
+#include "SharedLibrary.h"
 #include "support/FakeScenarioView.h"
 #include "support/OneTitleUpload.h"
 #include "support/ReaderLog.h"
@@ -37,6 +43,9 @@ TEST(FirstDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
 namespace {
 
 constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+constexpr char kIsoinfo[] = "/usr/bin/isoinfo";
+constexpr char kUdfinfo[] = "/usr/bin/udfinfo";
+constexpr char kMpv[] = "/usr/bin/mpv";
 
 struct Standard {
   const char* name;
@@ -91,11 +100,42 @@ std::string PlayTitle(const std::string& dvd, int title, bool* stopped) {
   return played;
 }
 
+// libdvdread reads both IFOs of the disc (a folder or an image) without
+// a failed check, and lsdvd lists its one title.
+void JudgeDisc(const std::string& dvd, const Standard& standard) {
+  SCOPED_TRACE(dvd);
+  gentest::ReaderLog log;
+  dvd_reader_t* reader = DVDOpen2(&log, &log.logger, dvd.c_str());
+  ASSERT_NE(reader, nullptr);
+  for (int n = 0; n <= 1; ++n) {
+    ifo_handle_t* ifo = ifoOpen(reader, n);
+    EXPECT_NE(ifo, nullptr) << n;
+    if (ifo) ifoClose(ifo);
+  }
+  EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
+  DVDClose(reader);
+
+  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", dvd});
+  ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
+  EXPECT_EQ(Count(xml, "<track>"), 1u) << xml;
+  EXPECT_EQ(Count(xml, "<chapter>"), 3u) << xml;
+  const size_t trackAt = xml.find("<track>");
+  const double length = std::strtod(Element(xml, "length", trackAt).c_str(), nullptr);
+  EXPECT_LE(std::fabs(length - standard.frames / standard.fps), 1.0 / standard.fps + 1e-6) << xml;
+  EXPECT_EQ(Element(xml, "format", trackAt), standard.pal ? "PAL" : "NTSC") << xml;
+  EXPECT_EQ(Element(xml, "aspect", trackAt), "4/3") << xml;
+  EXPECT_EQ(Count(xml, "<audio>"), 1u) << xml;
+  EXPECT_EQ(Element(xml, "format", xml.find("<audio>")), "ac3") << xml;
+}
+
 class FirstDiscInterop : public ::testing::TestWithParam<Standard> {};
 
 TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kIsoinfo), "isoinfo");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kUdfinfo), "udfinfo");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kMpv), "mpv");
   const Standard& standard = GetParam();
   ProfileGuard profile;
   filetest::TempFolder folder;
@@ -144,37 +184,71 @@ TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
   }
 
   const std::string dvd = folder.File("dvd");
-  gentest::ReaderLog log;
-  dvd_reader_t* reader = DVDOpen2(&log, &log.logger, dvd.c_str());
-  ASSERT_NE(reader, nullptr);
-  for (int n = 0; n <= 1; ++n) {
-    ifo_handle_t* ifo = ifoOpen(reader, n);
-    EXPECT_NE(ifo, nullptr) << n;
-    if (ifo) ifoClose(ifo);
-  }
-  EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
-  DVDClose(reader);
-
-  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", dvd});
-  ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
-  EXPECT_EQ(Count(xml, "<track>"), 1u) << xml;
-  EXPECT_EQ(Count(xml, "<chapter>"), 3u) << xml;
-  const size_t trackAt = xml.find("<track>");
-  const double length = std::strtod(Element(xml, "length", trackAt).c_str(), nullptr);
-  EXPECT_LE(std::fabs(length - standard.frames / standard.fps), 1.0 / standard.fps + 1e-6) << xml;
-  EXPECT_EQ(Element(xml, "format", trackAt), standard.pal ? "PAL" : "NTSC") << xml;
-  EXPECT_EQ(Element(xml, "aspect", trackAt), "4/3") << xml;
-  EXPECT_EQ(Count(xml, "<audio>"), 1u) << xml;
-  EXPECT_EQ(Element(xml, "format", xml.find("<audio>")), "ac3") << xml;
+  JudgeDisc(dvd, standard);
 
   bool stopped = false;
   const std::string played = PlayTitle(dvd, 1, &stopped);
   EXPECT_TRUE(stopped);
   EXPECT_EQ(played.size(), firstVob.size());
   EXPECT_TRUE(played == filetest::ReadAll(vob));
-  // DISC-IMAGE: the image of the file-system list (kind 7) and its judges
-  // (libdvdnav and mpv on the image, isoinfo, udfinfo) come with the disc
-  // image step.
+
+  // The generator's file-system list laid out by the layout entry, loaded
+  // by absolute path as the program loads it, into the disc image. The
+  // layout's input list is the generator's list (without its header line)
+  // after the two root lines of the DVD root, as the disc build writes it.
+  const std::string generated = filetest::ReadAll(target + "/fslist.lst");
+  const size_t body = generated.find('\n');
+  ASSERT_NE(body, std::string::npos);
+  using listtest::Item;
+  filetest::WriteAll(target + "/format_fslist.lst",
+                     listtest::ListBytes({Item('d', dvd + "\\.", "\\."), Item('d', dvd + "\\..", "\\..")}) +
+                         generated.substr(body + 1));
+  filetest::WriteAll(target + "/vhead.lst", "Volume Name:QMDISC\nCreation:now\n");
+  static CSharedLibrary library(MString::FromUtf8(SECTORIST_LIBRARY).c_str());
+  auto entry = reinterpret_cast<int32_t (*)(SectoristParams*)>(library.LoadFunction("sectorist"));
+  ASSERT_NE(entry, nullptr);
+  SectoristParams layout;
+  layout.m_kind = 7;
+  layout.m_fileNameMode = 0;
+  layout.m_fileSystem = 0;
+  layout.m_inputListPath = MString::FromUtf8(target + "/format_fslist.lst");
+  layout.m_workFolder = MString::FromUtf8(target);
+  {
+    filetest::MessageLog messages;
+    ASSERT_EQ(entry(&layout), 0) << ::testing::PrintToString(messages.messages);
+  }
+  const std::string image = target + "/DiscImage.dvd";
+  JudgeDisc(image, standard);
+
+  // libdvdnav on the image: the title's blocks are the sectors of the VOB.
+  stopped = false;
+  const std::string playedImage = PlayTitle(image, 1, &stopped);
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(playedImage == firstVob) << playedImage.size() << " of " << firstVob.size();
+
+  // mpv plays every frame of the image's title; the frame count bounds the
+  // run, as mpv's navigation goes on from the title's end.
+  const std::string mpvLog = target + "/mpv.log";
+  int mpvStatus = -1;
+  filetest::RunAndCapture(
+      {kMpv, "--no-config", "--dvd-device=" + image, "dvd://0", "--vo=null", "--ao=null", "--ao-null-untimed",
+       "--untimed", "--frames=" + std::to_string(standard.frames), "--log-file=" + mpvLog},
+      &mpvStatus);
+  const std::string mpvText = filetest::ReadAll(mpvLog);
+  EXPECT_EQ(mpvStatus, 0) << mpvText;
+  EXPECT_NE(mpvText.find("Selected codec: mpeg2video"), std::string::npos) << mpvText;
+  EXPECT_NE(mpvText.find("Selected codec: ac3"), std::string::npos) << mpvText;
+  EXPECT_EQ(mpvText.find("][e]["), std::string::npos) << mpvText;
+  EXPECT_EQ(mpvText.find("][f]["), std::string::npos) << mpvText;
+  EXPECT_NE(mpvText.find("finished playback, success"), std::string::npos) << mpvText;
+
+  // isoinfo and udfinfo read the image's two file systems.
+  const std::string iso = filetest::RunAndCapture({kIsoinfo, "-d", "-i", image});
+  EXPECT_NE(iso.find("Volume id: QMDISC"), std::string::npos) << iso;
+  const std::string files = filetest::RunAndCapture({kIsoinfo, "-f", "-i", image});
+  EXPECT_NE(files.find("/VIDEO_TS/VTS_01_1.VOB"), std::string::npos) << files;
+  const std::string udf = filetest::RunAndCapture({kUdfinfo, image});
+  EXPECT_NE(udf.find("QMDISC"), std::string::npos) << udf;
 }
 
 INSTANTIATE_TEST_SUITE_P(Standards, FirstDiscInterop,
