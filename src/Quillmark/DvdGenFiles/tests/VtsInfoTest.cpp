@@ -168,7 +168,7 @@ TEST_F(VtsInfoTest, WriteLogLines) {
                            "** No PGC in Menu.\n", "** No Video Object in Menu.\n", "\nTitle "}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
-  // Without a title set the typo of the original message stays.
+  // Without a title set the message keeps its typo ("Tile").
   C_VtsInfo empty{"VTS 2"};
   empty.SetRun(&run);
   ASSERT_EQ(OpenLayoutLog(run.layoutLog, log, CLayoutLog::kModeFile), 0);

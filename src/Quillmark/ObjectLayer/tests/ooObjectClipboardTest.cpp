@@ -220,7 +220,7 @@ TEST_F(Clipboard, ACopiedIconElementHasNoIconRow) {
 }
 
 TEST_F(Clipboard, PasteRecreatesCopiedObjectsInTheSelectedContainerWithLinksByName) {
-  // The originals: Beta refers to Alpha.
+  // The copied objects: Beta refers to Alpha.
   TZuzSwizzler<LinkedElement> alpha(dynamic_cast<LinkedElement*>(ooObj::CreateHeld(kLinkedElementClassId)));
   TZuzSwizzler<LinkedElement> beta(dynamic_cast<LinkedElement*>(ooObj::CreateHeld(kLinkedElementClassId)));
   alpha->SetName(u"Alpha", false, false);
