@@ -7,13 +7,16 @@
 // manager's, are written by the generator's IFO classes over the out list
 // (one title of one chapter per set). Then, each on the same disk with
 // every input file read once just before (so each starts from the same
-// warm page cache) and its output synced after (outside its time):
+// warm page cache) and timed until its output is on the disk (the layout
+// entry writes past the page cache; the others' output is synced with
+// fdatasync inside their time):
 //   - the layout entry `sectorist` writing the DVD-Video image (kind 7);
 //   - /usr/bin/genisoimage -dvd-video -udf over the folder;
 //   - /usr/bin/xorriso -as mkisofs over the folder (ISO 9660 only);
 //   - /usr/bin/cat of every file into one file (the floor);
 // and prints wall time, MB/s of each output and the ratio of each speed to
 // genisoimage's.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,6 +205,16 @@ long long SizeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
+// The time fdatasync takes to put a file's written pages on the disk; -1e9
+// (a failed run) when it cannot.
+double SyncSeconds(const std::string& path) {
+  const bench::Clock::time_point start = bench::Clock::now();
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  const bool ok = fd >= 0 && ::fdatasync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  return ok ? bench::Seconds(start) : -1e9;
+}
+
 struct Result {
   const char* name;
   double seconds;
@@ -229,8 +242,8 @@ int main(int argc, char** argv) {
     files.push_back(folder + "/root/VIDEO_TS/" + name);
     inputBytes += SizeOf(files.back());
   }
-  // Every run starts after all input was read once and the last output
-  // was synced and removed.
+  // Every run starts after all input was read once and everything
+  // written before was synced.
   std::vector<std::string> warm = {"/usr/bin/cat"};
   warm.insert(warm.end(), files.begin(), files.end());
   const auto prepare = [&] {
@@ -239,7 +252,10 @@ int main(int argc, char** argv) {
   };
   const std::string other = folder + "/other.iso";
   std::vector<Result> results;
+  // A program's time runs until its output is on the disk: the layout
+  // entry writes the image past the page cache, the others into it.
   const auto finish = [&](const char* name, double seconds, const std::string& output) {
+    if (seconds >= 0) seconds += SyncSeconds(output);
     results.push_back({name, seconds, SizeOf(output)});
     bench::TimeProgram({"/usr/bin/sync"});
     std::filesystem::remove(output);
