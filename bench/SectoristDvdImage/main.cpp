@@ -145,15 +145,6 @@ bool MakeVideoTs(const std::string& folder, std::vector<std::string>* names) {
   return true;
 }
 
-std::string Utf16(const std::string& text) {
-  std::string bytes;
-  for (char c : text) {
-    bytes += c;
-    bytes += '\0';
-  }
-  return bytes;
-}
-
 // The layout's input list of the DVD root, its volume header and disc
 // information record.
 bool WriteLayoutInput(const std::string& folder, const std::vector<std::string>& names) {
@@ -161,8 +152,8 @@ bool WriteLayoutInput(const std::string& folder, const std::vector<std::string>&
   std::ofstream list(folder + "/list.lst", std::ios::binary | std::ios::trunc);
   list << "# DVD_FORMAT_FSLIST 0200\n";
   auto item = [&](char kind, const std::string& host, const std::string& disc) {
-    list << Utf16(std::string(1, kind) + "    \"" + host + "\"    \"" + disc +
-                  "\"   1  0000000000000000  \n");
+    list << bench::Utf16(std::string(1, kind) + "    \"" + host + "\"    \"" + disc +
+                         "\"   1  0000000000000000  \n");
   };
   item('d', root, "\\.");
   item('d', root, "\\..");
