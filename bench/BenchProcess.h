@@ -1,6 +1,8 @@
 // Helpers of the benchmark drivers: a fresh work folder, wall-clock seconds
-// since a time point, and the wall time of an outside program run by absolute path with its
-// output sent to a file (/dev/null by default) and its errors to /dev/null.
+// since a time point, the UTF-16LE bytes of an ASCII line (the layout's
+// input lists), and the wall time of an outside program run by absolute
+// path with its output sent to a file (/dev/null by default) and its errors
+// to /dev/null.
 #pragma once
 
 #include <fcntl.h>
@@ -22,6 +24,16 @@ using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// The UTF-16LE bytes of an ASCII text.
+inline std::string Utf16(const std::string& text) {
+  std::string bytes;
+  for (char c : text) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
 }
 
 // A new folder named prefix-XXXXXX in base (TMPDIR or /tmp when base is

@@ -47,15 +47,6 @@ struct TreeFile {
   long long bytes;
 };
 
-std::string Utf16(const std::string& text) {
-  std::string bytes;
-  for (char c : text) {
-    bytes += c;
-    bytes += '\0';
-  }
-  return bytes;
-}
-
 bool MakeFile(const std::string& path, long long bytes, int seed) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
@@ -97,8 +88,8 @@ bool MakeRoot(const std::string& folder, const std::vector<TreeFile>& files) {
   std::ofstream list(folder + "/list.lst", std::ios::binary | std::ios::trunc);
   list << "# DVD_FORMAT_FSLIST 0200\n";
   auto item = [&](char kind, const std::string& host, const std::string& disc, const std::string& extra) {
-    list << Utf16(std::string(1, kind) + "    \"" + host + "\"    \"" + disc + "\"   1  0000000000000000  " +
-                  extra + "\n");
+    list << bench::Utf16(std::string(1, kind) + "    \"" + host + "\"    \"" + disc +
+                         "\"   1  0000000000000000  " + extra + "\n");
   };
   item('d', root, "\\.", "");
   item('d', root, "\\..", "");

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../BenchProcess.h"
 #include "Sectorist.h"
 
 extern char** environ;
@@ -35,15 +36,6 @@ struct Figures {
   double seconds = -1;
   long peakKiB = 0;
 };
-
-std::string Utf16(const std::string& text) {
-  std::string bytes;
-  for (char c : text) {
-    bytes += c;
-    bytes += '\0';
-  }
-  return bytes;
-}
 
 // Makes the tree and its list: 0 folders puts every file in the root.
 bool MakeTree(const std::string& root, int files, int folders, const std::string& list) {
@@ -60,14 +52,15 @@ bool MakeTree(const std::string& root, int files, int folders, const std::string
       folder += "/" + std::string(name);
       disc = "\\" + std::string(name);
       if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
-      out << Utf16("d    \"" + folder + "\"    \"" + disc + "\"   0  0000000000000000  \n");
+      out << bench::Utf16("d    \"" + folder + "\"    \"" + disc + "\"   0  0000000000000000  \n");
     }
     for (int f = 0; f < perFolder; ++f) {
       char name[32];
       std::snprintf(name, sizeof name, "file%06d.dat", f);
       const std::string path = folder + "/" + name;
       if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::binary);
-      out << Utf16("f    \"" + path + "\"    \"" + disc + "\\" + name + "\"   0  0000000000000000  \n");
+      out << bench::Utf16("f    \"" + path + "\"    \"" + disc + "\\" + name +
+                          "\"   0  0000000000000000  \n");
     }
   }
   return static_cast<bool>(out);
