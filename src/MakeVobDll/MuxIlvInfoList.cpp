@@ -259,7 +259,7 @@ int MuxIlv::CheckBlockTable() {
     text.Format(u" The interleaved blocks #%d and #%d are located continuously.", static_cast<int>(i),
                 static_cast<int>(i) + 1);
     ShowMakeVobError(text.c_str());
-    ShowMakeVobError(u" DVD specification does not allow it.");
+    ShowMakeVobError(u" The DVD-Video format does not allow it.");
     violated = true;
   }
   return violated ? 44 : 0;

@@ -145,7 +145,7 @@ TEST_F(InfoList, BlockTablesCutTheMainStream) {
     if (c.check == 44) {
       EXPECT_EQ(log.messages,
                 (std::vector<std::string>{"E: The interleaved blocks #2 and #3 are located continuously.",
-                                          "E: DVD specification does not allow it."}));
+                                          "E: The DVD-Video format does not allow it."}));
     }
   }
 }

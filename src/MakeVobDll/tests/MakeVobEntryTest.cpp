@@ -175,7 +175,7 @@ TEST_F(MakeVobJob, MessageFileGetsTerminatedUnlessAnEngineFailed) {
     EXPECT_EQ(messages.find("MakeVob terminated") != std::string::npos, c.terminatedLine) << messages;
     if (c.adjacent) {
       EXPECT_TRUE(Shown(log, "E: The interleaved blocks #2 and #3 are located continuously."));
-      EXPECT_TRUE(Shown(log, "E: DVD specification does not allow it."));
+      EXPECT_TRUE(Shown(log, "E: The DVD-Video format does not allow it."));
       EXPECT_TRUE(makevobtest::Record().mux.empty());
     }
     EXPECT_FALSE(filetest::Exists(folder.File("out.vob")));

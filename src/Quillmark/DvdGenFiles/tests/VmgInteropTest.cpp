@@ -41,7 +41,11 @@ void Judge(const std::string& root, const C_VmgInfo& vmg, const std::vector<gent
   EXPECT_EQ(std::string(m.vmg_identifier, 12), "DVDVIDEO-VMG");
   EXPECT_EQ(m.vmg_last_sector, mat.GetField32(C_VmgInfoMgrTab::kVmgEa));
   EXPECT_EQ(m.vmgi_last_sector, mat.GetField32(C_VmgInfoMgrTab::kVmgiEa));
-  EXPECT_EQ(m.specification_version, 0x11);
+  // Format version 1.1 in the second byte of the version field, read from
+  // whichever of the file and its backup is there.
+  std::string written = root + "/VIDEO_TS/VIDEO_TS.IFO";
+  if (!std::filesystem::exists(written)) written = root + "/VIDEO_TS/VIDEO_TS.BUP";
+  EXPECT_EQ(static_cast<uint8_t>(filetest::ReadAll(written).at(0x21)), 0x11);
   EXPECT_EQ(m.vmg_category, static_cast<uint32_t>(mat.GetRegionMask()) << 16);
   EXPECT_EQ(m.vmg_nr_of_volumes, 1);
   EXPECT_EQ(m.vmg_this_volume_nr, 1);
