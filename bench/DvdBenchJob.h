@@ -8,6 +8,8 @@
 #include <string>
 
 #include "BenchProcess.h"
+#include "MString.h"
+#include "MuxDriver.h"
 #include "PciDsiData.h"
 
 namespace bench {
@@ -62,6 +64,19 @@ inline void WriteNavTemplates(const std::string& pciPath, const std::string& dsi
   data.DsiInfoToBuf();
   WriteFile(pciPath, std::string(reinterpret_cast<char*>(data.GetPciBuf()), 979));
   WriteFile(dsiPath, std::string(reinterpret_cast<char*>(data.GetDsiBuf()), 1017));
+}
+
+// Multiplexes the mux, cell and nav lists into vob with its out list;
+// dvd_mux's result code.
+inline int MuxLists(const std::string& vob, const std::string& outList, const std::string& muxList,
+                    const std::string& cellList, const std::string& navList) {
+  MMuxArg arg;
+  arg.m_outputFile = MString::FromUtf8(vob);
+  arg.m_outListFile = MString::FromUtf8(outList);
+  arg.m_muxListFile = MString::FromUtf8(muxList);
+  arg.m_cellListFile = MString::FromUtf8(cellList);
+  arg.m_navListFile = MString::FromUtf8(navList);
+  return dvd_mux(&arg);
 }
 
 }  // namespace bench

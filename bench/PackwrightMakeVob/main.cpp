@@ -74,14 +74,9 @@ int main(int argc, char** argv) {
   double muxSeconds = 1e9, makeSeconds = 1e9;
   for (int round = 0; round < 4; ++round) {
     WriteLists(info, folder, frames);
-    MMuxArg mux;
-    mux.m_outputFile = MString::FromUtf8(folder + "/direct.vob");
-    mux.m_outListFile = MString::FromUtf8(folder + "/direct.lst");
-    mux.m_muxListFile = MString::FromUtf8(info + ".mux-1.lst");
-    mux.m_cellListFile = MString::FromUtf8(info + ".cel-1.lst");
-    mux.m_navListFile = MString::FromUtf8(info + ".nav-1.lst");
     Clock::time_point start = Clock::now();
-    int code = dvd_mux(&mux);
+    int code = bench::MuxLists(folder + "/direct.vob", folder + "/direct.lst", info + ".mux-1.lst",
+                               info + ".cel-1.lst", info + ".nav-1.lst");
     if (round > 0) muxSeconds = std::min(muxSeconds, Seconds(start));
     if (code != 0) {
       std::fprintf(stderr, "dvd_mux failed with %d\n", code);

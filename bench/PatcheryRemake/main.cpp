@@ -43,13 +43,8 @@ bool MakeBase(const std::string& folder) {
   bench::WriteNavTemplates(folder + "/t.pci", folder + "/t.dsi");
   WriteFile(folder + "/nav.lst",
             "PCI\t1\t00:00:00:00\t\"" + folder + "/t.pci\"\nDSI\t1\t00:00:00:00\t\"" + folder + "/t.dsi\"\n");
-  MMuxArg arg;
-  arg.m_outputFile = MString::FromUtf8(folder + "/base.vob");
-  arg.m_outListFile = MString::FromUtf8(folder + "/base.lst");
-  arg.m_muxListFile = MString::FromUtf8(folder + "/mux.lst");
-  arg.m_cellListFile = MString::FromUtf8(folder + "/cel.lst");
-  arg.m_navListFile = MString::FromUtf8(folder + "/nav.lst");
-  return dvd_mux(&arg) == 0;
+  return bench::MuxLists(folder + "/base.vob", folder + "/base.lst", folder + "/mux.lst", folder + "/cel.lst",
+                         folder + "/nav.lst") == 0;
 }
 
 // big.vob of copies of base.vob and big.lst with their rows.

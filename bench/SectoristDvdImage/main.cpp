@@ -37,6 +37,7 @@
 #include "GenFormat.h"
 #include "IfoImage.h"
 #include "MuxDriver.h"
+#include "../SectoristFork.h"
 #include "SectoristParams.h"
 #include "VolHead.h"
 
@@ -71,13 +72,8 @@ bool MakeVob(const std::string& folder, int seconds) {
   bench::WriteNavTemplates(lists + ".pci", lists + ".dsi");
   bench::WriteFile(lists + ".nav.lst",
                    "PCI 1 00:00:00:00 \"" + lists + ".pci\"\r\nDSI 1 00:00:00:00 \"" + lists + ".dsi\"\r\n");
-  MMuxArg mux;
-  mux.m_outputFile = MString::FromUtf8(folder + "/movie.vob");
-  mux.m_outListFile = MString::FromUtf8(folder + "/movie.lst");
-  mux.m_muxListFile = MString::FromUtf8(lists + ".mux.lst");
-  mux.m_cellListFile = MString::FromUtf8(lists + ".cel.lst");
-  mux.m_navListFile = MString::FromUtf8(lists + ".nav.lst");
-  const int code = dvd_mux(&mux);
+  const int code = bench::MuxLists(folder + "/movie.vob", folder + "/movie.lst", lists + ".mux.lst",
+                                   lists + ".cel.lst", lists + ".nav.lst");
   if (code != 0) std::fprintf(stderr, "dvd_mux failed with %d\n", code);
   return code == 0;
 }
@@ -175,16 +171,7 @@ bool WriteLayoutInput(const std::string& folder, const std::vector<std::string>&
 
 double RunSectorist(const std::string& folder) {
   const bench::Clock::time_point start = bench::Clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    SectoristParams params;
-    params.m_kind = 7;
-    params.m_fileNameMode = 0;
-    params.m_fileSystem = 1;
-    params.m_inputListPath = MString::FromUtf8(folder + "/list.lst");
-    params.m_workFolder = MString::FromUtf8(folder + "/work");
-    _exit(sectorist(&params) == 0 ? 0 : 1);
-  }
+  const pid_t pid = bench::ForkSectorist(folder);
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return -1;

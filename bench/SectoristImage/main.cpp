@@ -29,6 +29,7 @@
 
 #include "../BenchProcess.h"
 #include "DiscInfo.h"
+#include "../SectoristFork.h"
 #include "SectoristParams.h"
 #include "VolHead.h"
 
@@ -139,16 +140,7 @@ Figures RunProgram(const std::vector<std::string>& argv, const std::string& outp
 
 Figures RunSectorist(const std::string& folder) {
   const bench::Clock::time_point start = bench::Clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    SectoristParams params;
-    params.m_kind = 7;
-    params.m_fileNameMode = 0;
-    params.m_fileSystem = 1;
-    params.m_inputListPath = MString::FromUtf8(folder + "/list.lst");
-    params.m_workFolder = MString::FromUtf8(folder + "/work");
-    _exit(sectorist(&params) == 0 ? 0 : 1);
-  }
+  const pid_t pid = bench::ForkSectorist(folder);
   return Measure(pid, start);
 }
 
