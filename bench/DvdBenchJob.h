@@ -23,9 +23,11 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// frames pictures of ffmpeg's test pattern, 720x576 at 25 a second, at a
-// constant bit rate ("8M"); false when ffmpeg failed.
-inline bool MakePalVideo(const std::string& path, int frames, const std::string& bitRate) {
+// frames pictures of an ffmpeg lavfi source (its test pattern unless
+// given), 720x576 at 25 a second, at a constant bit rate ("8M"); false
+// when ffmpeg failed.
+inline bool MakePalVideo(const std::string& path, int frames, const std::string& bitRate,
+                         const std::string& source = "testsrc=size=720x576:rate=25") {
   return TimeProgram({"/usr/bin/ffmpeg",
                       "-nostdin",
                       "-v",
@@ -34,7 +36,7 @@ inline bool MakePalVideo(const std::string& path, int frames, const std::string&
                       "-f",
                       "lavfi",
                       "-i",
-                      "testsrc=size=720x576:rate=25",
+                      source,
                       "-frames:v",
                       std::to_string(frames),
                       "-c:v",

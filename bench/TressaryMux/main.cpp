@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "../BenchProcess.h"
+#include "../DvdBenchJob.h"
 #include "ArgBase.h"
 #include "MString.h"
 #include "MpegVideoData.h"
@@ -169,35 +170,7 @@ int main(int argc, char** argv) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string clip = folder + "/clip.m2v";
   const std::string figures = folder + "/figures.txt";
-  const double encode = TimeProgram({"/usr/bin/ffmpeg",
-                                     "-v",
-                                     "error",
-                                     "-y",
-                                     "-f",
-                                     "lavfi",
-                                     "-i",
-                                     "mandelbrot=size=720x576:rate=25",
-                                     "-frames:v",
-                                     std::to_string(kClipSeconds * 25),
-                                     "-c:v",
-                                     "mpeg2video",
-                                     "-b:v",
-                                     "8M",
-                                     "-minrate",
-                                     "8M",
-                                     "-maxrate",
-                                     "8M",
-                                     "-bufsize",
-                                     "1835k",
-                                     "-g",
-                                     "12",
-                                     "-bf",
-                                     "2",
-                                     "-f",
-                                     "mpeg2video",
-                                     clip},
-                                    folder + "/tool.txt");
-  if (encode < 0) {
+  if (!bench::MakePalVideo(clip, kClipSeconds * 25, "8M", "mandelbrot=size=720x576:rate=25")) {
     std::fprintf(stderr, "ffmpeg failed\n");
     return 1;
   }
