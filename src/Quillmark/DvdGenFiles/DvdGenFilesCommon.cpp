@@ -13,3 +13,5 @@ void CDvdGenFilesCommon::CopyCommon(const CDvdGenFilesCommon& creator) {
 }
 
 CLayoutLog* CDvdGenFilesCommon::GetLayoutLog() const { return mRun ? &mRun->layoutLog : nullptr; }
+
+ScenarioView* CDvdGenFilesCommon::GetView() const { return mRun ? mRun->view : nullptr; }

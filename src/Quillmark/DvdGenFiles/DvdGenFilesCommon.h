@@ -8,6 +8,7 @@
 
 class CGenFilesRun;
 class CLayoutLog;
+class ScenarioView;
 
 class CDvdGenFilesCommon : public MQuillmarkTaskBase {
  public:
@@ -21,6 +22,8 @@ class CDvdGenFilesCommon : public MQuillmarkTaskBase {
   CGenFilesRun* GetRun() const { return mRun; }
   // The run's layout log (null without a run).
   CLayoutLog* GetLayoutLog() const;
+  // The run's view of the project (null without a run or a view).
+  ScenarioView* GetView() const;
 
  private:
   CGenFilesRun* mRun = nullptr;

@@ -103,6 +103,7 @@ int CDvdGenFiles::Init(GenFilesParams* params) {
     GenError("The project could not be reached.(CDvdGenFiles::Init())");
     return -1;
   }
+  if (GetRun()) GetRun()->view = view.get();
   SetStopFlagPtr(params->GetStopFlagPtr());
   SetCanKillPtr(params->GetCanKillPtr());
   m_targetDirPath = Utf8(params->m_targetDir);

@@ -9,6 +9,7 @@
 #include "LayoutLog.h"
 
 class C_CellPiece;
+class ScenarioView;
 
 // The cell piece last started by C_VobList::UploadFrom and the names and
 // ids of the row that started it.
@@ -27,4 +28,6 @@ class CGenFilesRun {
   CLayoutLog layoutLog;
   C_FsList fsList;
   SLastPieceMemory lastPiece;
+  // The project as the uploads read it (not owned; null before Init).
+  ScenarioView* view = nullptr;
 };

@@ -114,3 +114,5 @@ int C_MenuPgciUnitTab::Write(MFile& file) {
   if (pad < 0) return pad;
   return total + pad;
 }
+
+int C_MenuPgciUnitTab::UploadFromDB(VideoSpaceHandle, C_VobSet*, CLayoutVideoAttr*) { return 0; }

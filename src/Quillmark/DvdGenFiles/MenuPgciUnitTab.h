@@ -7,12 +7,18 @@
 
 #include "DvdGenFilesCommon.h"
 #include "IfoTable.h"
+#include "ScenarioView.h"
 
+class C_VobSet;
+class CLayoutVideoAttr;
 class C_LanguageUnit;
 class MFile;
 
 class C_MenuPgciUnitTab : public CDvdGenFilesCommon, public CIfoTable {
  public:
+  // One language unit per menu language of the video space: the number
+  // of units, or a negative status.
+  int UploadFromDB(VideoSpaceHandle space, C_VobSet* vobSet, CLayoutVideoAttr* tvSystem);
   // PGCI_LU_Ns 1, no units.
   C_MenuPgciUnitTab();
   ~C_MenuPgciUnitTab() override;

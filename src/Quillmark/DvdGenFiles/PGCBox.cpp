@@ -307,3 +307,5 @@ int C_PGCBox::Write(MFile& file) {
   }
   return total;
 }
+
+int C_PGCBox::UploadFromDB(PgcHandle, C_VobSet*, CLayoutVideoAttr*) { return 0; }

@@ -18,11 +18,18 @@
 #include "IfoTable.h"
 #include "LinkNode.h"
 #include "MString.h"
+#include "ScenarioView.h"
 
+class C_VobSet;
+class CLayoutVideoAttr;
 class MFile;
 
 class C_PGCBox : public U_LinkNode, public CDvdGenFilesCommon, public CIfoTable {
  public:
+  // Fills the box from one program chain of the project (the VOB set of
+  // its domain, null for the first-play chain; the domain's television
+  // system record): 0 or more, or a negative status after its message.
+  int UploadFromDB(PgcHandle pgc, C_VobSet* vobSet, CLayoutVideoAttr* tvSystem);
   static constexpr int kGeneralInfoSize = 236;
   static constexpr int kMaxCommands = 128;
   static constexpr int kMaxPrograms = 256;

@@ -116,3 +116,8 @@ int C_PgcInfoTab::WriteWithAlign(MFile& file) {
   if (pad < 0) return pad;
   return total + pad;
 }
+
+int C_PgcInfoTab::UploadFromDB(int, VideoSpaceHandle, LanguageHandle, C_VobSet*, CLayoutVideoAttr*, int,
+                               int) {
+  return 0;
+}

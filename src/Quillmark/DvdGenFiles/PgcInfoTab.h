@@ -6,12 +6,21 @@
 #pragma once
 
 #include "DvdGenFilesCommon.h"
+#include "ScenarioView.h"
 
+class C_VobSet;
+class CLayoutVideoAttr;
 class C_PGCBox;
 class MFile;
 
 class C_PgcInfoTab : public CDvdGenFilesCommon {
  public:
+  // One box per program chain in playing order: every chain of every
+  // title of the title set for the title domain (kind 3), the language's
+  // chains for the menu kinds. The number of chains, or the first
+  // negative status.
+  int UploadFromDB(int domainKind, VideoSpaceHandle vts, LanguageHandle language, C_VobSet* vobSet,
+                   CLayoutVideoAttr* tvSystem, int displayMode, int applicationType);
   C_PgcInfoTab();
   ~C_PgcInfoTab() override;
 

@@ -135,3 +135,5 @@ int C_PttTabInfo::Write(MFile& file) {
   if (pad < 0) return pad;
   return total + pad;
 }
+
+int C_PttTabInfo::UploadFromDB(VideoSpaceHandle) { return 0; }

@@ -8,6 +8,7 @@
 
 #include "DvdGenFilesCommon.h"
 #include "LinkNode.h"
+#include "ScenarioView.h"
 
 class MFile;
 
@@ -70,6 +71,9 @@ class C_TTU_SRP : public U_LinkNode, public CDvdGenFilesCommon {
 
 class C_PttTabInfo : public CDvdGenFilesCommon {
  public:
+  // One title unit per title of the title set: 0, the first negative
+  // status, or -1 for a title set without titles.
+  int UploadFromDB(VideoSpaceHandle vts);
   C_PttTabInfo();
   ~C_PttTabInfo() override;
 

@@ -71,3 +71,5 @@ int C_TMAPTabInfo::Write(MFile& file) {
   if (pad < 0) return pad;
   return total + pad;
 }
+
+int C_TMAPTabInfo::UploadFromDB(VideoSpaceHandle, C_VobSet*, CLayoutVideoAttr*) { return 0; }

@@ -5,12 +5,18 @@
 #pragma once
 
 #include "DvdGenFilesCommon.h"
+#include "ScenarioView.h"
 
+class C_VobSet;
+class CLayoutVideoAttr;
 class C_TMAP;
 class MFile;
 
 class C_TMAPTabInfo : public CDvdGenFilesCommon {
  public:
+  // One map per program chain of each title of the title set, filled for
+  // a one-sequential-chain title: 0 or the first negative status.
+  int UploadFromDB(VideoSpaceHandle vts, C_VobSet* vobSet, CLayoutVideoAttr* tvSystem);
   // VTS_TMAP_Ns 1, EA 0, no maps.
   C_TMAPTabInfo();
   ~C_TMAPTabInfo() override;
