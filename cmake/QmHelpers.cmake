@@ -53,10 +53,11 @@ function(qm_require_judge found name)
 endfunction()
 
 # qm_check_headers(<target>...)
-# Every header beside a target's sources (its folder, not below) compiles
-# alone: one translation unit per header that includes only that header,
-# built with the target's include folders and definitions. The units join
-# the target `headers` (`cmake --build build --target headers`).
+# Every header beside a target's sources (its folder, not below, and its
+# internal/ folder of private headers) compiles alone: one translation unit
+# per header that includes only that header, built with the target's
+# include folders and definitions. The units join the target `headers`
+# (`cmake --build build --target headers`).
 function(qm_check_headers)
   if(NOT TARGET headers)
     add_custom_target(headers)
@@ -66,10 +67,11 @@ function(qm_check_headers)
       continue()
     endif()
     get_target_property(folder ${target} SOURCE_DIR)
-    file(GLOB target_headers CONFIGURE_DEPENDS ${folder}/*.h)
+    file(GLOB target_headers CONFIGURE_DEPENDS ${folder}/*.h ${folder}/internal/*.h)
     set(units "")
     foreach(header IN LISTS target_headers)
-      get_filename_component(name ${header} NAME_WE)
+      file(RELATIVE_PATH name ${folder} ${header})
+      string(REGEX REPLACE "\\.h$" "" name "${name}")
       set(unit ${CMAKE_BINARY_DIR}/header-check/${target}/${name}.cpp)
       set(text "#include \"${header}\"\n")
       if(EXISTS ${unit})
@@ -85,6 +87,9 @@ function(qm_check_headers)
     if(units)
       add_library(${target}Headers OBJECT EXCLUDE_FROM_ALL ${units})
       target_link_libraries(${target}Headers PRIVATE ${target})
+      if(EXISTS ${folder}/internal)
+        target_include_directories(${target}Headers PRIVATE ${folder}/internal)
+      endif()
       add_dependencies(headers ${target}Headers)
     endif()
   endforeach()
