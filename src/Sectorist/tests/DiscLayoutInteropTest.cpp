@@ -1,5 +1,6 @@
-// Whole runs of the layout entry on a DVD root of synthetic files, the
-// image judged by outside readers: isoinfo (descriptors, records, file
+// Whole runs of the layout entry on a DVD root of synthetic files (and the
+// CD kinds' images, volume files and failures), the image judged by
+// outside readers: isoinfo (descriptors, records, file
 // data), xorriso (file order and sectors), udfinfo (the UDF volume),
 // libdvdread (the DVD-Video files read through UDF) and 7-Zip (every file
 // extracted through UDF). The DVD kinds with ISO 9660 trees (6, 7 and the
@@ -8,6 +9,7 @@
 // the image's bytes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <dvdread/dvd_reader.h>
 
@@ -497,6 +499,57 @@ TEST_P(CdImageRun, IsoinfoReadsTheImageAndItsTrackInformation) {
     for (char& c : path) c = c == '\\' ? '/' : c;
     EXPECT_TRUE(Has(listing, path + ";1\n")) << path << " missing from\n" << listing;
     EXPECT_EQ(RunAndCapture({kIsoinfo, "-i", mImage, "-x", path + ";1"}), ReadAll(mRoot.Host(file))) << path;
+  }
+}
+
+// The volume-only run writes the image's sectors up to the first file's
+// data (the descriptor dates, which run on the clock, masked), an empty
+// anchor file, no image, and track information naming the volume file.
+TEST_P(CdImageRun, VolumeOnlyIsTheImageUpToTheFirstFile) {
+  ASSERT_EQ(mStatus, 0) << mMessages;
+  disctest::DvdRoot root;
+  SectoristParams params = root.Params(0, SectoristParams::kVolumeOnly);
+  params.m_kind = GetParam();
+  {
+    MessageLog log;
+    ASSERT_EQ(sectorist(&params), 0) << ::testing::PrintToString(log.messages);
+  }
+  EXPECT_FALSE(filetest::Exists(root.Work("DiscImage.dvd")));
+  ASSERT_TRUE(filetest::Exists(root.Work("ANCHOR")));
+  EXPECT_EQ(ReadAll(root.Work("ANCHOR")), "");
+  std::string volume = ReadAll(root.Work("VOLUME"));
+  std::string image = ReadAll(mImage);
+  const size_t firstData = image.find(ReadAll(mRoot.Host(mRoot.Files()[0])));
+  ASSERT_NE(firstData, std::string::npos);
+  EXPECT_EQ(volume.size(), firstData);
+  ASSERT_GT(volume.size(), 17u * 2048);
+  for (std::string* bytes : {&volume, &image}) {
+    std::fill(bytes->begin() + 16 * 2048 + 813, bytes->begin() + 16 * 2048 + 881, '\0');
+  }
+  EXPECT_TRUE(image.compare(0, volume.size(), volume) == 0);
+  EXPECT_EQ(ReadAll(root.Work("trackdata.info")), "\n\n\n\n\n1 0 -150 " + root.Work("VOLUME") + " " +
+                                                      std::to_string(image.size()) + " CDROM\n1 1 0\n");
+}
+
+// Without its volume header the descriptors cannot be written: the run
+// fails with the file named and leaves no image.
+TEST_P(CdImageRun, AMissingVolumeHeaderFailsTheDescriptors) {
+  for (uint32_t flags : {0u, SectoristParams::kVolumeOnly}) {
+    SCOPED_TRACE(flags);
+    disctest::DvdRoot root;
+    ASSERT_EQ(::unlink(root.Work("vhead.lst").c_str()), 0);
+    SectoristParams params = root.Params(0, flags);
+    params.m_kind = GetParam();
+    MessageLog log;
+    EXPECT_EQ(sectorist(&params), 5);
+    const std::string failed =
+        "E:Sectorist :: PutVCDPVD: vhead failed. (FILE: " + root.Work("vhead.lst") + ")\n";
+    EXPECT_NE(std::find(log.messages.begin(), log.messages.end(), failed), log.messages.end())
+        << ::testing::PrintToString(log.messages);
+    EXPECT_EQ(log.messages.back(), "E:Failed to write file system");
+    EXPECT_FALSE(filetest::Exists(root.Work("DiscImage.dvd")));
+    EXPECT_FALSE(filetest::Exists(root.Work("VOLUME")));
+    EXPECT_FALSE(filetest::Exists(root.Work("trackdata.info")));
   }
 }
 
