@@ -77,6 +77,21 @@ int64_t DescribedBytes(const uint8_t* entry) {
   return sum;
 }
 
+// Fails the write numbered failAt of the directory's UDF area, for each
+// case, and expects the run's last message.
+void ExpectWriteFailures(const DirBox& dir, int32_t first,
+                         const std::vector<std::pair<int32_t, const char*>>& failures) {
+  for (const auto& [failAt, text] : failures) {
+    SCOPED_TRACE(failAt);
+    MessageLog log;
+    MemoryWriter failing;
+    failing.failAt = failAt;
+    EXPECT_EQ(dir.WriteUdfDirectory(failing, first), -1);
+    ASSERT_FALSE(log.messages.empty());
+    EXPECT_EQ(log.messages.back(), text);
+  }
+}
+
 }  // namespace
 
 TEST_F(VolumeBoxes, RecordsNeverCrossASectorEnd) {
@@ -353,20 +368,14 @@ TEST_F(VolumeBoxes, DirectoryUdfAreaLayoutAndWriting) {
   EXPECT_EQ(Le32(file + 44), 0x1084u);
   EXPECT_EQ(Le32(file + 56), 10u);
   // A write failing at each part fails the directory with its text.
-  const std::pair<int32_t, const char*> failures[] = {
+  const std::vector<std::pair<int32_t, const char*>> failures = {
       {0, "E:UDFDirBox::PutOwnICB: Write failed.\n"},
       {1, "E:UDFDirBox::PutFileIDDescriptor: Write failed.\n"},
       {2, "E:UDFDirBox::PutFileIDDescriptor: Write failed.\n"},
       {3, "E:UDFDirBox::PutICB: Write failed.\n"},
       {27, "E:UDFDirBox::PutICB: Write failed.\n"},
   };
-  for (const auto& [failAt, text] : failures) {
-    MessageLog log;
-    MemoryWriter failing;
-    failing.failAt = failAt;
-    EXPECT_EQ(root->WriteUdfDirectory(failing, 1000), -1);
-    EXPECT_EQ(log.messages.back(), text);
-  }
+  ExpectWriteFailures(*root, 1000, failures);
 }
 
 TEST_F(VolumeBoxes, RootWarningWhenVideoTsComesLate) {
@@ -541,19 +550,13 @@ TEST_F(VolumeBoxes, MacintoshDirectoryWritesEntriesWithTheirAttributeSectors) {
   EXPECT_EQ(Text(out.Sector(9) + 17, 21), "*UDF Mac ResourceFork");
   EXPECT_EQ(Le32(out.Sector(9) + 12), 2u);
   // A failing attribute sector write fails the directory with its text.
-  const std::pair<int32_t, const char*> failures[] = {
+  const std::vector<std::pair<int32_t, const char*>> failures = {
       {1, "E:MacUDFDirBox::PutOwnICB: Write of Extended Attribute sector failed.\n"},
       {3, "E:MacUDFDirBox::PutOwnICB: Write of Extended Attribute sector failed.\n"},
       {7, "E:MacUDFDirBox::PutICB: Write of Extended Attribute sector failed.\n"},
       {9, "E:MacUDFDirBox::PutICB: Write of Extended Attribute sector failed.\n"},
   };
-  for (const auto& [failAt, text] : failures) {
-    MessageLog log;
-    MemoryWriter failing;
-    failing.failAt = failAt;
-    EXPECT_EQ(root->WriteUdfDirectory(failing, icb), -1);
-    EXPECT_EQ(log.messages.back(), text);
-  }
+  ExpectWriteFailures(*root, icb, failures);
 }
 
 TEST(MacBoxes, ForksOfHostFilesHoldNothing) {
@@ -570,4 +573,28 @@ TEST(MacBoxes, ForksOfHostFilesHoldNothing) {
   uint8_t buffer[16];
   EXPECT_EQ(fork.Read(buffer, sizeof buffer), 0);
   fork.Close();
+}
+
+TEST(MacBoxes, FileEntriesOfLargeFilesKeepEveryByte) {
+  // One short descriptor holds less than 1 GiB: larger files take the
+  // DVD entries' chunks, under their own unique ID and attributes.
+  ScopedEnv env("OVER_1GB_FILES", nullptr);
+  const uint32_t half = 536870912;
+  for (int64_t size : {int64_t{1073741823}, int64_t{1073741824}, 3 * int64_t{1073741824}}) {
+    SCOPED_TRACE(size);
+    MacDVDFileBox box(21, nullptr);
+    box.SetSize(size, false);
+    box.SetPartitionStart(100);
+    box.SetLocation(1000);
+    uint8_t entry[2048];
+    const int length = box.PutFileEntry(entry, 500);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(Le32(entry + 160), 21u);
+    EXPECT_EQ(Le32(entry + 36), 0xFFFFFFFFu);
+    EXPECT_EQ(Le32(entry + 168), 24u + 96 + 56);
+    EXPECT_EQ(DescribedBytes(entry), size);
+    const uint32_t count = Le32(entry + 172) / 8;
+    EXPECT_EQ(count, size < 1073741824 ? 1u : static_cast<uint32_t>(size / half));
+    EXPECT_EQ(Le16(entry + 8), disc::Crc16(entry + 16, length - 16));
+  }
 }
