@@ -193,8 +193,9 @@ int32_t MacUDFDirBox::LayoutUdfDirectory(int32_t& nextSector, int32_t partitionS
 }
 
 int32_t MacUDFDirBox::PutOwnICB(MFileUniv& writer, int32_t sector) const {
-  const auto* self = dynamic_cast<const MacUDFFileBox*>(GetSelfEntry());
-  if (self && self->IsRootSelf() && FillUniqueIdTable() < 0) return -1;
+  // The root numbers every entry before any file entry is written, also
+  // when the list gave it no "." entry to record the table.
+  if (IsRoot() && FillUniqueIdTable() < 0) return -1;
   return UDFDirBox::PutOwnICB(writer, sector);
 }
 
