@@ -506,20 +506,25 @@ TEST_P(CdImageRun, IsoinfoReadsTheImageAndItsTrackInformation) {
 // data (the descriptor dates, which run on the clock, masked), an empty
 // anchor file, no image, and track information naming the volume file.
 TEST_P(CdImageRun, VolumeOnlyIsTheImageUpToTheFirstFile) {
-  ASSERT_EQ(mStatus, 0) << mMessages;
+  voltest::ScopedEnv zero("TIME_ZERO", "1");
+  voltest::ScopedEnv zone("TZ", "UTC");
   disctest::DvdRoot root;
-  SectoristParams params = root.Params(0, SectoristParams::kVolumeOnly);
-  params.m_kind = GetParam();
-  {
+  std::string trackInfo;
+  for (uint32_t flags : {SectoristParams::kVolumeOnly, 0u}) {
+    SectoristParams params = root.Params(0, flags);
+    params.m_kind = GetParam();
     MessageLog log;
     ASSERT_EQ(sectorist(&params), 0) << ::testing::PrintToString(log.messages);
+    if (flags != 0) {
+      EXPECT_FALSE(filetest::Exists(root.Work("DiscImage.dvd")));
+      trackInfo = ReadAll(root.Work("trackdata.info"));
+    }
   }
-  EXPECT_FALSE(filetest::Exists(root.Work("DiscImage.dvd")));
   ASSERT_TRUE(filetest::Exists(root.Work("ANCHOR")));
   EXPECT_EQ(ReadAll(root.Work("ANCHOR")), "");
   std::string volume = ReadAll(root.Work("VOLUME"));
-  std::string image = ReadAll(mImage);
-  const size_t firstData = image.find(ReadAll(mRoot.Host(mRoot.Files()[0])));
+  std::string image = ReadAll(root.Work("DiscImage.dvd"));
+  const size_t firstData = image.find(ReadAll(root.Host(root.Files()[0])));
   ASSERT_NE(firstData, std::string::npos);
   EXPECT_EQ(volume.size(), firstData);
   ASSERT_GT(volume.size(), 17u * 2048);
@@ -527,8 +532,8 @@ TEST_P(CdImageRun, VolumeOnlyIsTheImageUpToTheFirstFile) {
     std::fill(bytes->begin() + 16 * 2048 + 813, bytes->begin() + 16 * 2048 + 881, '\0');
   }
   EXPECT_TRUE(image.compare(0, volume.size(), volume) == 0);
-  EXPECT_EQ(ReadAll(root.Work("trackdata.info")), "\n\n\n\n\n1 0 -150 " + root.Work("VOLUME") + " " +
-                                                      std::to_string(image.size()) + " CDROM\n1 1 0\n");
+  EXPECT_EQ(trackInfo, "\n\n\n\n\n1 0 -150 " + root.Work("VOLUME") + " " + std::to_string(image.size()) +
+                           " CDROM\n1 1 0\n");
 }
 
 // Without its volume header the descriptors cannot be written: the run
