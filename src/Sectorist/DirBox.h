@@ -1,4 +1,4 @@
-// DirBox and UDFDirBox: one directory of the disc. A directory box owns
+// DirBox, UDFDirBox and MacUDFDirBox: one directory of the disc. A directory box owns
 // the file boxes of its entries, keeps them in name order, makes their
 // recorded identifiers unique, numbers itself in path-table order and
 // places the files that join its placement chain. Lookups by disc path and
@@ -115,6 +115,9 @@ class DirBox : public MQuillmarkTaskBase {
   virtual int32_t WriteUdfDirectory(MFileUniv& /*writer*/, int32_t /*firstSector*/) const { return 0; }
 
  protected:
+  // Puts a self entry in front of the others.
+  void AddFirstSelfEntry(FileBox* entry) { mSelfEntries.insert(mSelfEntries.begin(), entry); }
+
   int32_t mLocationOffset = 150;
 
  private:
@@ -150,17 +153,22 @@ class UDFDirBox : public DirBox {
   }
 
   // Lays out the directory's UDF area from nextSector: its file entry,
-  // its identifier descriptors, then one file entry per file. Advances
-  // nextSector; the number of files.
+  // its identifier descriptors, then one file entry per file, each entry
+  // followed by its extended-attribute sectors. Advances nextSector; the
+  // number of files.
   int32_t LayoutUdfDirectory(int32_t& nextSector, int32_t partitionStart) override;
   // Writes the area from firstSector: the sectors written, or -1 after an
   // Error when a write or an entry fails.
   int32_t WriteUdfDirectory(MFileUniv& writer, int32_t firstSector) const override;
   // The sector of the directory's own file entry.
   int32_t GetDirectoryIcb() const;
-  // Gives each file the next sector from first: their number.
+  // Gives each file its file entry's sector from first on (each file
+  // takes its entry's sector and its extended-attribute sectors): the
+  // sectors they take.
   int32_t AssignFileIcbs(int32_t first, int32_t partitionStart);
-  int32_t PutOwnICB(MFileUniv& writer, int32_t sector) const;
+  // The parts of the area, each written from sector: the sectors written,
+  // or -1 after an Error.
+  virtual int32_t PutOwnICB(MFileUniv& writer, int32_t sector) const;
   int32_t PutFileIDDescriptor(MFileUniv& writer, int32_t sector) const;
   int32_t PutICB(MFileUniv& writer, int32_t sector) const;
   // The bytes of the identifier descriptors of every entry but ".".
@@ -173,4 +181,28 @@ class UDFDirBox : public DirBox {
   int64_t mFidAreaBytes = 0;
   int32_t mFileIcbCount = 0;
   int32_t mFileCount = 0;
+};
+
+// A directory of the Macintosh kinds: its "." entry stands first for it,
+// its entries record the Macintosh extended attributes, and the root fills
+// the volume's unique-ID table before its own file entry is written.
+class MacUDFDirBox : public UDFDirBox {
+ public:
+  MacUDFDirBox(int32_t fileNameMode, int32_t jolietFlag, MacUniqueIdTable* uniqueIds)
+      : UDFDirBox(fileNameMode, jolietFlag), mUniqueIds(uniqueIds) {}
+
+  // A "." entry goes in front of the other self entries.
+  void AddSelfEntry(FileBox* entry) override;
+  // Also gives every entry this directory's final number (the Finder
+  // information's parent).
+  int32_t LayoutUdfDirectory(int32_t& nextSector, int32_t partitionStart) override;
+  int32_t PutOwnICB(MFileUniv& writer, int32_t sector) const override;
+  // Numbers every directory of the UDF chain from this one and its files
+  // (0, then 16 on) and records their file entries in the table: the
+  // number of entries, or -1 after an Error when the table cannot hold
+  // them.
+  int32_t FillUniqueIdTable() const;
+
+ private:
+  MacUniqueIdTable* mUniqueIds = nullptr;
 };

@@ -251,32 +251,41 @@ uint8_t CgmsByte(const uint8_t* cgms) {
   return static_cast<uint8_t>((cgms[0] & 1) * 128 + (cgms[2] & 3) * 16);
 }
 
-namespace {
-
-// An implementation-use extended attribute's header (50 bytes).
 void PutEaHeader(uint8_t* p, uint32_t length, uint32_t useLength, std::string_view identifier) {
+  if (!p) return;
   SetLB32(p, 2048);
   p[4] = 1;
+  p[5] = p[6] = p[7] = 0;
   SetLB32(p + 8, length);
   SetLB32(p + 12, useLength);
   PutUdfId(p + 16, identifier);
   SetLB16(p + 48, EaHeaderChecksum(p));
 }
 
-}  // namespace
+void PutEaHeaderDescriptor(uint8_t* p, uint32_t implementation, uint32_t application, uint32_t location) {
+  if (!p) return;
+  std::memset(p, 0, kEaHeaderDescriptorLength);
+  SetLB32(p + 16, implementation);
+  SetLB32(p + 20, application);
+  PutDescriptorTag(p, 262, location, 8);
+}
+
+int PutCgmsAttribute(uint8_t* p, const uint8_t* cgms) {
+  if (!p) return kCgmsAttributeLength;
+  std::memset(p, 0, kCgmsAttributeLength);
+  PutEaHeader(p, kCgmsAttributeLength, 8, "*UDF DVD CGMS Info");
+  p[50] = CgmsByte(cgms);
+  p[51] = 0;
+  SetLB32(p + 52, cgms ? cgms[1] : 0);
+  return kCgmsAttributeLength;
+}
 
 int PutDvdExtendedAttributes(uint8_t* area, uint32_t location, const uint8_t* cgms) {
   if (!area) return 0;
   std::memset(area, 0, kDvdExtendedAttributesLength);
-  SetLB32(area + 16, 24);
-  SetLB32(area + 20, kDvdExtendedAttributesLength);
-  PutDescriptorTag(area, 262, location, 8);
+  PutEaHeaderDescriptor(area, 24, kDvdExtendedAttributesLength, location);
   PutEaHeader(area + 24, 52, 4, "*UDF FreeEASpace");
-  uint8_t* attribute = area + 76;
-  PutEaHeader(attribute, 56, 8, "*UDF DVD CGMS Info");
-  attribute[50] = CgmsByte(cgms);
-  attribute[51] = 0;
-  SetLB32(attribute + 52, cgms ? cgms[1] : 0);
+  PutCgmsAttribute(area + 76, cgms);
   return kDvdExtendedAttributesLength;
 }
 

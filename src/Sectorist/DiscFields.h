@@ -81,6 +81,18 @@ uint16_t EaHeaderChecksum(const uint8_t* attribute);
 // The CGMS byte of eight CGMS information bytes (copyright flag in bit 7,
 // the CGMS value in bits 5 and 4).
 uint8_t CgmsByte(const uint8_t* cgms);
+// An implementation-use extended attribute's header (type 2048, subtype
+// 1, the lengths, the UDF identifier, the header checksum at 48): the
+// attribute's data follows at 50.
+void PutEaHeader(uint8_t* p, uint32_t length, uint32_t useLength, std::string_view identifier);
+// The extended attribute header descriptor (24 bytes, tag 262 at
+// location) with the implementation and application attributes' offsets.
+constexpr int kEaHeaderDescriptorLength = 24;
+void PutEaHeaderDescriptor(uint8_t* p, uint32_t implementation, uint32_t application, uint32_t location);
+// The CGMS attribute (56 bytes): the CGMS byte and the protection type.
+// 56; a null buffer only asks the length.
+constexpr int kCgmsAttributeLength = 56;
+int PutCgmsAttribute(uint8_t* p, const uint8_t* cgms);
 // The DVD extended attributes of a file entry (132 bytes): header
 // descriptor, free-space attribute at 24, CGMS attribute at 76. Only the
 // copyright flag, the protection type and the CGMS value of the

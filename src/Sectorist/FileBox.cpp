@@ -293,26 +293,25 @@ int UDFFileBox::PutLocationLine(MFileUniv& writer) const {
   return WriteWideLine(writer, line);
 }
 
-void DVDFileBox::SetCgmsInfo(const uint8_t* bytes) {
+void DvdCopyControl::Set(const uint8_t* bytes) {
   for (int k = 0; k < 8; ++k) mCgms[k] = bytes ? bytes[k] : 0;
 }
 
-int DVDFileBox::PutCgmsLine(MFileUniv& writer) const {
+int DvdCopyControl::PutLine(const FileBox& box, MFileUniv& writer) const {
   FsListEntry entry;
-  MakeCgmsEntry(entry);
+  MakeEntry(box, entry);
   MString line = entry.FormatCgmsLine();
   line += u"\n";
   return writer.FPuttsForUnicodeFile(line.c_str()) == 0 ? 0 : -1;
 }
 
-bool DVDFileBox::MakeCgmsEntry(FsListEntry& entry) const {
-  entry.srcPath = GetSourcePath();
-  entry.number = TestFlags(kRemoveSource | kListedItem) != 0 ? 1 : 0;
+void DvdCopyControl::MakeEntry(const FileBox& box, FsListEntry& entry) const {
+  entry.srcPath = box.GetSourcePath();
+  entry.number = box.TestFlags(FileBox::kRemoveSource | FileBox::kListedItem) != 0 ? 1 : 0;
   entry.size = mListSize;
   entry.firstValue = 0;
-  entry.sectorCount = GetSectorCount();
-  entry.startValue = GetLocation();
+  entry.sectorCount = box.GetSectorCount();
+  entry.startValue = box.GetLocation();
   entry.blockSize = kSectorSize;
   entry.SetCgms(mCgms);
-  return true;
 }

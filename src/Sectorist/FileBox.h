@@ -7,17 +7,28 @@
 //
 // The classes by disc kind: JolietFileBox (kinds 3 and 5, CD sectors
 // counted from the lead-in), UDFFileBox (kind 8), DVDFileBox (kind 6, with
-// copy-control bytes), DVDVideoFileBox (kind 7).
+// copy-control bytes), DVDVideoFileBox (kind 7), and the Macintosh
+// classes MacUDFFileBox (kind 11), MacDVDFileBox (kind 9) and
+// MacDVDVideoFileBox (kind 10), whose entries carry the Macintosh
+// extended attributes.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "MString.h"
 #include "QuillmarkTaskBase.h"
 
 class DirBox;
 class FsListEntry;
+class MacFork;
 class MFileUniv;
+
+// The volume's Macintosh unique-ID table: one block that the layout owns
+// and sizes, the root directory box fills and the root's "." entry
+// records in its extended-attribute sectors.
+using MacUniqueIdTable = std::vector<uint8_t>;
 
 class FileBox : public MQuillmarkTaskBase {
  public:
@@ -171,6 +182,13 @@ class FileBox : public MQuillmarkTaskBase {
   virtual void SetIcbLocation(int32_t /*sector*/) {}
   virtual int32_t GetIcbLocation() const { return 0; }
   virtual void SetPartitionStart(int32_t /*sector*/) {}
+  // The extended-attribute sectors that follow the file entry (the
+  // Macintosh classes): their count; sector n (0 first) written into a
+  // 2048-byte buffer for the image sector it lands on (0, or -1 after an
+  // Error); the closing of their source.
+  virtual int32_t GetEaSectorCount() const { return 0; }
+  virtual int PutEaSector(uint8_t* /*buffer*/, int32_t /*n*/, int32_t /*sector*/) const { return 0; }
+  virtual void CloseEaSource() {}
   int32_t GetOwner() const { return mOwner; }
   int32_t GetGroup() const { return mGroup; }
 
@@ -250,6 +268,7 @@ class UDFFileBox : public JolietFileBox {
   // The sector form of the location line.
   int PutLocationLine(MFileUniv& writer) const override;
   int32_t GetFileNumber() const { return mFileNumber; }
+  void SetFileNumber(int32_t number) { mFileNumber = number; }
   int32_t GetPartitionStart() const override { return mPartitionStart; }
   void SetPartitionStart(int32_t sector) override { mPartitionStart = sector; }
   // The UDF-only kind records no ISO 9660 tree.
@@ -275,6 +294,9 @@ class UDFFileBox : public JolietFileBox {
   static int32_t FidNameLimit(const MString& name);
   // The implementation use of the identifier descriptors: its length.
   virtual int32_t PutImplementationUse(uint8_t* buffer) const;
+  // The identifier a descriptor records (compressed): its bytes, 0 for
+  // "." and ".."; a null destination only asks their number.
+  virtual int32_t PutFidIdentifier(uint8_t* destination) const;
   // The file entry (flags 0x0230, the lengths, the allocation descriptors
   // and the extended attributes of the class): the descriptor's length,
   // or -1 after an Error when the allocation descriptors do not fit.
@@ -285,6 +307,11 @@ class UDFFileBox : public JolietFileBox {
   // The owner and group an entry records: the host's, the DVD classes
   // none (all bits set).
   virtual uint32_t OwnerField(int32_t host) const { return static_cast<uint32_t>(host); }
+  // The unique ID an entry records: the file number + 15, 0 without one.
+  virtual uint64_t GetUniqueId() const;
+  // The extended-attribute ICB of the entry at location (16 bytes at the
+  // buffer): none here.
+  virtual void PutEaIcb(uint8_t* /*buffer*/, uint32_t /*location*/) const {}
 
  protected:
   // The name the identifier descriptor records.
@@ -297,20 +324,59 @@ class UDFFileBox : public JolietFileBox {
   int64_t mFidAreaSize = 0;
 };
 
-class DVDFileBox : public UDFFileBox {
+// The copy-control data of the DVD classes: the CGMS information that the
+// layout's list gives a file (byte 0 bit 0 the copyright flag, byte 1 the
+// protection system type, byte 2 bits 0-1 the CGMS value) and its list
+// size, with the record bytes and the CGMS information line made of them.
+class DvdCopyControl {
  public:
-  using UDFFileBox::UDFFileBox;
-  void SetCgmsInfo(const uint8_t* bytes) override;
-  const uint8_t* GetCgmsInfo() const override { return mCgms; }
-  void SetListSize(int64_t size) override { mListSize = size; }
-  int64_t GetListSize() const override { return mListSize; }
-  // The file's line of the CGMS information list.
-  int PutCgmsLine(MFileUniv& writer) const override;
-  bool MakeCgmsEntry(FsListEntry& entry) const override;
+  void Set(const uint8_t* bytes);
+  const uint8_t* Get() const { return mCgms; }
+  void SetListSize(int64_t size) { mListSize = size; }
+  int64_t GetListSize() const { return mListSize; }
+  // The box's entry of the CGMS information list.
+  void MakeEntry(const FileBox& box, FsListEntry& entry) const;
+  // The box's line of that list, UTF-16: 0 or -1.
+  int PutLine(const FileBox& box, MFileUniv& writer) const;
+  // The six record bytes: the CGMS byte, 0, the protection type, 0, 0, 0.
+  int32_t PutSystemUse(uint8_t* buffer) const;
+  // The box's record lengths with those six bytes.
+  static void GetRecordLengths(const FileBox& box, int32_t& length, int32_t& systemUse, int32_t tree);
+
+ private:
+  uint8_t mCgms[8] = {};
+  int64_t mListSize = 0;
+};
+
+// The DVD classes' behaviour over a UDF class: the copy-control data,
+// their line of the CGMS information list (UTF-16, as every other line of
+// that list) and the six more bytes of their ISO 9660 records.
+template <class Base>
+class WithDvdCopyControl : public Base {
+ public:
+  using Base::Base;
+  void SetCgmsInfo(const uint8_t* bytes) override { mCopyControl.Set(bytes); }
+  const uint8_t* GetCgmsInfo() const override { return mCopyControl.Get(); }
+  void SetListSize(int64_t size) override { mCopyControl.SetListSize(size); }
+  int64_t GetListSize() const override { return mCopyControl.GetListSize(); }
+  int PutCgmsLine(MFileUniv& writer) const override { return mCopyControl.PutLine(*this, writer); }
+  bool MakeCgmsEntry(FsListEntry& entry) const override {
+    mCopyControl.MakeEntry(*this, entry);
+    return true;
+  }
   bool CarriesIsoRecords() const override { return true; }
-  // Six more record bytes: the CGMS byte and the protection type.
-  void GetRecordLengths(int32_t& length, int32_t& systemUse, int32_t tree) const override;
-  int32_t PutSystemUse(uint8_t* buffer) const override;
+  void GetRecordLengths(int32_t& length, int32_t& systemUse, int32_t tree) const override {
+    DvdCopyControl::GetRecordLengths(*this, length, systemUse, tree);
+  }
+  int32_t PutSystemUse(uint8_t* buffer) const override { return mCopyControl.PutSystemUse(buffer); }
+
+ private:
+  DvdCopyControl mCopyControl;
+};
+
+class DVDFileBox : public WithDvdCopyControl<UDFFileBox> {
+ public:
+  using WithDvdCopyControl<UDFFileBox>::WithDvdCopyControl;
   // The DVD extended attributes: 132.
   int32_t PutExtendedAttributes(uint8_t* area, uint32_t location) const override;
   uint32_t OwnerField(int32_t /*host*/) const override { return 0xFFFFFFFF; }
@@ -319,15 +385,78 @@ class DVDFileBox : public UDFFileBox {
   // The chunk of a file's allocation descriptors in sectors
   // (OVER_1GB_FILES; unset or below 1: 0x40000; 0x80000 or more: 0x7FFFF).
   static int64_t ChunkSectors();
-
- private:
-  uint8_t mCgms[8] = {};
-  int64_t mListSize = 0;
 };
 
 class DVDVideoFileBox : public DVDFileBox {
  public:
   using DVDFileBox::DVDFileBox;
+  // DVD-Video identifier descriptors carry no implementation use.
+  int32_t PutImplementationUse(uint8_t* /*buffer*/) const override { return 0; }
+};
+
+// The Macintosh UDF entry (kind 11): its identifier descriptor records the
+// Macintosh name in 16-bit characters; its file entry carries the
+// Macintosh extended attributes (volume information on the root's "."
+// entry, Finder information on a file) and, for the root's "." entry (the
+// unique-ID table) and a file with a resource fork, extended-attribute
+// sectors behind it.
+class MacUDFFileBox : public UDFFileBox {
+ public:
+  MacUDFFileBox(int32_t fileNumber, MacUniqueIdTable* uniqueIds);
+  ~MacUDFFileBox() override;
+  // Also fills the Macintosh name, when still empty, from the disc path.
+  void SetName(const MString& baseName) override;
+  // The last element of the disc path; empty for "." and "..".
+  const MString& GetMacName() const { return mMacName; }
+  // The disc path of the root's own "." entry.
+  bool IsRootSelf() const;
+
+  // The Macintosh name in 16-bit characters (at most 127).
+  int32_t PutFidIdentifier(uint8_t* destination) const override;
+  int32_t GetIcbSectorCount() const override { return 1 + GetEaSectorCount(); }
+  int32_t GetEaSectorCount() const override;
+  int PutEaSector(uint8_t* buffer, int32_t n, int32_t sector) const override;
+  void CloseEaSource() override;
+  // The header descriptor, the volume or Finder information and the CGMS
+  // attribute of the class: their length; a null area only asks it.
+  int32_t PutExtendedAttributes(uint8_t* area, uint32_t location) const override;
+  uint32_t OwnerField(int32_t /*host*/) const override { return 0xFFFFFFFF; }
+  uint64_t GetUniqueId() const override { return static_cast<uint32_t>(GetFileNumber()); }
+  void PutEaIcb(uint8_t* buffer, uint32_t location) const override;
+  // The CGMS attribute of the file entry: its length (none here).
+  virtual int32_t PutCgmsAttribute(uint8_t* /*attribute*/) const { return 0; }
+  // The resource fork's length (0 without resource data).
+  uint32_t GetResourceForkLength() const;
+
+ private:
+  // Opens the fork on first use and reads its Finder information.
+  MacFork& Fork() const;
+  // The bytes the extended-attribute sectors carry after the checksum
+  // place of their attribute: the unique-ID table's or the fork's.
+  int64_t EaPayloadBytes() const;
+  // Copies count payload bytes from offset into destination.
+  void ReadPayload(int64_t offset, uint8_t* destination, int32_t count) const;
+
+  MacUniqueIdTable* mUniqueIds = nullptr;
+  MString mMacName;
+  mutable std::unique_ptr<MacFork> mFork;
+  mutable uint8_t mFinderInfo[32] = {};
+  mutable uint32_t mForkLength = 0;
+  mutable uint32_t mSecondLength = 0;
+};
+
+// The Macintosh DVD entry (kind 9): the Macintosh UDF entry with the DVD
+// classes' copy-control data, ISO 9660 records and CGMS attribute.
+class MacDVDFileBox : public WithDvdCopyControl<MacUDFFileBox> {
+ public:
+  using WithDvdCopyControl<MacUDFFileBox>::WithDvdCopyControl;
+  // The 56-byte CGMS attribute.
+  int32_t PutCgmsAttribute(uint8_t* attribute) const override;
+};
+
+class MacDVDVideoFileBox : public MacDVDFileBox {
+ public:
+  using MacDVDFileBox::MacDVDFileBox;
   // DVD-Video identifier descriptors carry no implementation use.
   int32_t PutImplementationUse(uint8_t* /*buffer*/) const override { return 0; }
 };

@@ -114,13 +114,13 @@ int FileBox::CheckRecordLimits(int32_t tree) const {
   return 0;
 }
 
-void DVDFileBox::GetRecordLengths(int32_t& length, int32_t& systemUse, int32_t tree) const {
-  FileBox::GetRecordLengths(length, systemUse, tree);
+void DvdCopyControl::GetRecordLengths(const FileBox& box, int32_t& length, int32_t& systemUse, int32_t tree) {
+  box.FileBox::GetRecordLengths(length, systemUse, tree);
   length += 6;
   systemUse = 6;
 }
 
-int32_t DVDFileBox::PutSystemUse(uint8_t* buffer) const {
+int32_t DvdCopyControl::PutSystemUse(uint8_t* buffer) const {
   std::memset(buffer, 0, 6);
   buffer[0] = disc::CgmsByte(mCgms);
   buffer[2] = mCgms[1];

@@ -70,9 +70,16 @@ const MString& UDFFileBox::FidName() const {
   return joliet.IsEmpty() ? GetJolietName(3) : joliet;
 }
 
+int32_t UDFFileBox::PutFidIdentifier(uint8_t* destination) const {
+  const MString& name = FidName();
+  const int32_t bytes = GetIdentifierBytes(name);
+  if (destination && bytes > 0) disc::CompressUnicode(name.view(), FidNameLimit(name), destination);
+  return bytes;
+}
+
 int32_t UDFFileBox::GetFidLength(int32_t /*tree*/) const {
   const int32_t implementationUse = PutImplementationUse(nullptr);
-  const int32_t length = 38 + implementationUse + GetIdentifierBytes(FidName());
+  const int32_t length = 38 + implementationUse + PutFidIdentifier(nullptr);
   return (length + 3) / 4 * 4;
 }
 
@@ -82,15 +89,12 @@ int UDFFileBox::PutFid(uint8_t* buffer, int32_t sector, int32_t icbSector) const
   const MString& name = FidName();
   SetLB16(buffer + 16, 1);
   buffer[18] = static_cast<uint8_t>((name.view() == u".."sv ? 8 : 0) + (IsDirectory() ? 2 : 0));
-  const int32_t identifierBytes = GetIdentifierBytes(name);
-  buffer[19] = static_cast<uint8_t>(identifierBytes);
+  buffer[19] = static_cast<uint8_t>(PutFidIdentifier(nullptr));
   disc::PutLongAd(buffer + 20, 0, disc::kSectorSize, static_cast<uint32_t>(icbSector - GetPartitionStart()),
                   0);
   const int32_t implementationUse = PutImplementationUse(buffer + 38);
   SetLB16(buffer + 36, static_cast<uint32_t>(implementationUse));
-  if (identifierBytes > 0) {
-    disc::CompressUnicode(name.view(), FidNameLimit(name), buffer + 38 + implementationUse);
-  }
+  PutFidIdentifier(buffer + 38 + implementationUse);
   disc::PutDescriptorTag(buffer, 257, static_cast<uint32_t>(sector - GetPartitionStart()),
                          static_cast<uint16_t>(length - 16));
   return length;
@@ -111,12 +115,16 @@ int64_t DVDFileBox::ChunkSectors() {
 }
 
 int DVDFileBox::PutDvdExtendedAttributes(uint8_t* area, uint32_t location) const {
-  return disc::PutDvdExtendedAttributes(area, location, mCgms);
+  return disc::PutDvdExtendedAttributes(area, location, GetCgmsInfo());
 }
 
 int32_t DVDFileBox::PutExtendedAttributes(uint8_t* area, uint32_t location) const {
   if (area) PutDvdExtendedAttributes(area, location);
   return disc::kDvdExtendedAttributesLength;
+}
+
+uint64_t UDFFileBox::GetUniqueId() const {
+  return GetFileNumber() != 0 ? static_cast<uint64_t>(GetFileNumber()) + 15 : 0;
 }
 
 int UDFFileBox::PutFileEntry(uint8_t* buffer, int32_t sector) const {
@@ -127,8 +135,11 @@ int UDFFileBox::PutFileEntry(uint8_t* buffer, int32_t sector) const {
   const int64_t maxDescriptors = (disc::kSectorSize - kFixedPart - attributes) / 8;
   const int64_t information = GetInformationLength();
   const uint32_t location = static_cast<uint32_t>(sector - GetPartitionStart());
-  const uint32_t position = static_cast<uint32_t>(IsDirectory() ? GetIcbLocation() + 1 - GetPartitionStart()
-                                                                : GetLocation() - GetPartitionStart());
+  // A directory's identifiers follow its file entry and the entry's
+  // extended-attribute sectors.
+  const uint32_t position =
+      static_cast<uint32_t>(IsDirectory() ? GetIcbLocation() + GetIcbSectorCount() - GetPartitionStart()
+                                          : GetLocation() - GetPartitionStart());
 
   // The extents: one below 1 GiB, else chunks of the configured size (a
   // larger one when the entry could not hold that many descriptors).
@@ -172,8 +183,9 @@ int UDFFileBox::PutFileEntry(uint8_t* buffer, int32_t sector) const {
   disc::PutUdfTimestamp(buffer + 84, GetModifyTime());
   disc::PutUdfTimestamp(buffer + 96, GetModifyTime());
   SetLB32(buffer + 108, 1);
+  PutEaIcb(buffer + 112, location);
   disc::PutImplementationId(buffer + 128);
-  disc::PutLittle64Full(buffer + 160, GetFileNumber() != 0 ? static_cast<uint64_t>(GetFileNumber()) + 15 : 0);
+  disc::PutLittle64Full(buffer + 160, GetUniqueId());
   SetLB32(buffer + 168, static_cast<uint32_t>(attributes));
   SetLB32(buffer + 172, static_cast<uint32_t>(8 * count));
   PutExtendedAttributes(buffer + kFixedPart, location);

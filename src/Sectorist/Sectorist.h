@@ -136,6 +136,8 @@ class Sectorist : public MQuillmarkTaskBase {
   void SetListLayer0Size(int64_t size) { mListLayer0Size = size; }
   int64_t GetListLayer0Size() const { return mListLayer0Size; }
   int32_t GetFileBoxNumber() const { return mFileBoxNumber; }
+  // The Macintosh kinds' unique-ID table (empty for other kinds).
+  const std::vector<uint8_t>& GetMacUniqueIdTable() const { return *mMacUniqueIds; }
   int32_t GetFileSystem() const { return mFileSystem; }
 
  protected:
@@ -175,6 +177,8 @@ class Sectorist : public MQuillmarkTaskBase {
   FileBox* mLastPlaced = nullptr;
   int64_t mItemsTotal = 0;
   int64_t mListLayer0Size = 0;
+  // Sized by the layout for (directories + files) x 8 + 128 bytes.
+  std::unique_ptr<std::vector<uint8_t>> mMacUniqueIds = std::make_unique<std::vector<uint8_t>>();
 };
 
 // Makes the layout object of a run (kind, file name mode, file system).

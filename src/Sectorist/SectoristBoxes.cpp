@@ -44,6 +44,9 @@ std::unique_ptr<DirBox> Sectorist::CreateDirBox(int32_t fileNameMode) const {
   std::unique_ptr<DirBox> box;
   if (mKind == 3 || mKind == 5) box = std::make_unique<DirBox>(fileNameMode, mFileSystem);
   if (mKind >= 6 && mKind <= 8) box = std::make_unique<UDFDirBox>(fileNameMode, mFileSystem);
+  if (mKind >= 9 && mKind <= 11) {
+    box = std::make_unique<MacUDFDirBox>(fileNameMode, mFileSystem, mMacUniqueIds.get());
+  }
   if (box) {
     box->SetStopFlagPtr(GetStopFlagPtr());
     box->SetCanKillPtr(GetCanKillPtr());
@@ -67,6 +70,15 @@ std::unique_ptr<FileBox> Sectorist::CreateFileBox(int32_t fileNameMode) {
       break;
     case 8:
       box = std::make_unique<UDFFileBox>(number);
+      break;
+    case 9:
+      box = std::make_unique<MacDVDFileBox>(number, mMacUniqueIds.get());
+      break;
+    case 10:
+      box = std::make_unique<MacDVDVideoFileBox>(number, mMacUniqueIds.get());
+      break;
+    case 11:
+      box = std::make_unique<MacUDFFileBox>(number, mMacUniqueIds.get());
       break;
     default:
       return nullptr;

@@ -23,6 +23,7 @@ int32_t SectorsOf(int64_t bytes) { return static_cast<int32_t>((bytes + kSectorS
 
 bool IsUdfOnly(int32_t kind) { return kind == 8 || kind == 11; }
 bool IsSplitKind(int32_t kind) { return kind == 6 || kind == 7 || kind == 9 || kind == 10; }
+bool IsMacKind(int32_t kind) { return kind >= 9 && kind <= 11; }
 
 int Fail(const char16_t* text) {
   Error(MString(text));
@@ -75,6 +76,14 @@ int Sectorist::LayoutFileSystem(int32_t firstFreeSector, int32_t fileNameMode) {
   if (IsDvdKind()) {
     mUdfAreaStart = s;
     s += 2;  // the file set descriptor and its terminating descriptor
+    if (IsMacKind(mKind)) {
+      size_t entries = GetUdfChain().size();
+      for (const DirBox* dir : GetUdfChain()) {
+        for (const FileBox* entry : dir->GetEntries())
+          entries += entry->GetKind() == FileBox::kFileKind ? 1 : 0;
+      }
+      mMacUniqueIds->assign(entries * 8 + 128, 0);
+    }
     int64_t files = 0;
     for (DirBox* dir : GetUdfChain()) {
       const int32_t count = dir->LayoutUdfDirectory(s, mUdfAreaStart);

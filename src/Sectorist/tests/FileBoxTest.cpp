@@ -362,6 +362,12 @@ TEST_F(Boxes, LocationAndCgmsLines) {
   dvd.SetFlags(FileBox::kListedItem, FileBox::kListedItem);
   DVDFileBox folder;
   ASSERT_EQ(folder.SetSource(MString::FromUtf8(MakeFolder("f")), MString(u"F")), 0);
+  MacDVDVideoFileBox mac(3, nullptr);
+  ASSERT_EQ(mac.SetSource(MString::FromUtf8(data), MString(u"VIDEO_TS\\VTS_01_1.VOB")), 0);
+  mac.SetLocation(1234);
+  mac.SetCgmsInfo(cgms);
+  mac.SetListSize(77);
+  mac.SetFlags(FileBox::kListedItem, FileBox::kListedItem);
 
   MFileUniv writer;
   ASSERT_EQ(writer.FOpen(mFolder.Wide("lines"), MFile::kCreateBinary), 0);
@@ -369,6 +375,7 @@ TEST_F(Boxes, LocationAndCgmsLines) {
   EXPECT_EQ(dvd.PutLocationLine(writer), 0);
   EXPECT_EQ(folder.PutLocationLine(writer), 0);
   EXPECT_EQ(dvd.PutCgmsLine(writer), 0);
+  EXPECT_EQ(mac.PutCgmsLine(writer), 0);
   EXPECT_EQ(cd.PutCgmsLine(writer), 0);  // no copy-control data: no line
   writer.FClose();
   const std::string text = listtest::FromUtf16(filetest::ReadAll(mFolder.File("lines")));
@@ -378,7 +385,10 @@ TEST_F(Boxes, LocationAndCgmsLines) {
             "VIDEO_TS\\VTS_01_1.VOB\t  1234:1234  \t3000\tF1\t0\t2048\n");
   FsListEntry entry;
   std::string cgmsLine = text.substr(cgmsStart);
+  // The Macintosh DVD box's line is the same UTF-16 line.
   ASSERT_FALSE(cgmsLine.empty());
+  EXPECT_EQ(cgmsLine.substr(0, cgmsLine.size() / 2), cgmsLine.substr(cgmsLine.size() / 2));
+  cgmsLine.resize(cgmsLine.size() / 2);
   EXPECT_EQ(cgmsLine.back(), '\n');
   cgmsLine.pop_back();
   ASSERT_EQ(entry.ParseCgmsLine(MString::FromUtf8(cgmsLine)), 8);

@@ -77,12 +77,16 @@ TEST(SectoristLayout, LayerSplitPadsLayerOneToSixteenSectors) {
 }
 
 TEST(SectoristLayout, DefaultLayerOneStartForKindsNotSplit) {
-  OpenLayout udf(8, 0, 0);
-  udf.SetTotal(100000);
-  MessageLog log;
-  udf.SetDefaultLayer1Start();
-  EXPECT_EQ(udf.GetDiscInfo().GetLayer0Size(), 50016);
-  EXPECT_EQ(log.messages, std::vector<std::string>{"I:Information: Extent start sector: layer1 = 50016.\n"});
+  for (int32_t kind : {8, 11}) {
+    SCOPED_TRACE(kind);
+    OpenLayout udf(kind, 0, 0);
+    udf.SetTotal(100000);
+    MessageLog log;
+    udf.SetDefaultLayer1Start();
+    EXPECT_EQ(udf.GetDiscInfo().GetLayer0Size(), 50016);
+    EXPECT_EQ(log.messages,
+              std::vector<std::string>{"I:Information: Extent start sector: layer1 = 50016.\n"});
+  }
   OpenLayout video(7, 0, 0);
   video.GetDiscInfo().SetLayer0Size(777);
   video.SetTotal(100000);

@@ -1,6 +1,7 @@
 // The boxes' volume structures: ISO 9660 and Joliet directory records and
 // path tables, the records a name or a size cannot fit, the DVD file
-// entries with their allocation descriptors, and a directory's UDF area.
+// entries with their allocation descriptors, a directory's UDF area, and
+// the Macintosh names, attribute sectors and unique-ID table.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include "FileBox.h"
 #include "FileListLines.h"
 #include "FileTestSupport.h"
+#include "MacFork.h"
 #include "Sectorist.h"
 #include "VolumeTestSupport.h"
 
@@ -73,6 +75,21 @@ int64_t DescribedBytes(const uint8_t* entry) {
   int64_t sum = 0;
   for (uint32_t k = 0; k < adLength; k += 8) sum += Le32(entry + 176 + eaLength + k) & 0x3FFFFFFF;
   return sum;
+}
+
+// Fails the write numbered failAt of the directory's UDF area, for each
+// case, and expects the run's last message.
+void ExpectWriteFailures(const DirBox& dir, int32_t first,
+                         const std::vector<std::pair<int32_t, const char*>>& failures) {
+  for (const auto& [failAt, text] : failures) {
+    SCOPED_TRACE(failAt);
+    MessageLog log;
+    MemoryWriter failing;
+    failing.failAt = failAt;
+    EXPECT_EQ(dir.WriteUdfDirectory(failing, first), -1);
+    ASSERT_FALSE(log.messages.empty());
+    EXPECT_EQ(log.messages.back(), text);
+  }
 }
 
 }  // namespace
@@ -351,20 +368,14 @@ TEST_F(VolumeBoxes, DirectoryUdfAreaLayoutAndWriting) {
   EXPECT_EQ(Le32(file + 44), 0x1084u);
   EXPECT_EQ(Le32(file + 56), 10u);
   // A write failing at each part fails the directory with its text.
-  const std::pair<int32_t, const char*> failures[] = {
+  const std::vector<std::pair<int32_t, const char*>> failures = {
       {0, "E:UDFDirBox::PutOwnICB: Write failed.\n"},
       {1, "E:UDFDirBox::PutFileIDDescriptor: Write failed.\n"},
       {2, "E:UDFDirBox::PutFileIDDescriptor: Write failed.\n"},
       {3, "E:UDFDirBox::PutICB: Write failed.\n"},
       {27, "E:UDFDirBox::PutICB: Write failed.\n"},
   };
-  for (const auto& [failAt, text] : failures) {
-    MessageLog log;
-    MemoryWriter failing;
-    failing.failAt = failAt;
-    EXPECT_EQ(root->WriteUdfDirectory(failing, 1000), -1);
-    EXPECT_EQ(log.messages.back(), text);
-  }
+  ExpectWriteFailures(*root, 1000, failures);
 }
 
 TEST_F(VolumeBoxes, RootWarningWhenVideoTsComesLate) {
@@ -399,5 +410,191 @@ TEST_F(VolumeBoxes, RootWarningWhenVideoTsComesLate) {
                   "this disc.\n";
     }
     EXPECT_EQ(warnings, c.warned ? 1 : 0);
+  }
+}
+
+namespace {
+
+// A Macintosh file whose resource fork takes three extended-attribute
+// sectors (host files here carry none).
+class ForkedFile : public MacUDFFileBox {
+ public:
+  using MacUDFFileBox::MacUDFFileBox;
+  int32_t GetEaSectorCount() const override { return 3; }
+};
+
+}  // namespace
+
+TEST(MacBoxes, UniqueIdTableSectorsFollowTheTableSize) {
+  // (table bytes + 2095) / 2048 + 2 sectors; the table's first two bytes
+  // are its attribute's checksum place, so 2000 bytes fill the first data
+  // sector and the 2001st goes to the next.
+  struct Case {
+    size_t tableBytes;
+    int32_t sectors;
+    int32_t lastSector;
+    int32_t lastOffset;
+  };
+  for (const Case& c : {Case{100, 3, 2, 48 + 99}, Case{2000, 3, 2, 2047}, Case{2001, 4, 3, 0},
+                        Case{4048, 4, 3, 2047}, Case{4049, 5, 4, 0}}) {
+    SCOPED_TRACE(c.tableBytes);
+    MacUniqueIdTable table(c.tableBytes);
+    for (size_t k = 0; k < table.size(); ++k) table[k] = static_cast<uint8_t>(k * 7 + 1);
+    MacDVDFileBox self(1, &table);
+    self.SetDiscPath(MString(u"."));
+    self.SetKind(FileBox::kDirectoryKind);
+    self.SetPartitionStart(100);
+    ASSERT_TRUE(self.IsRootSelf());
+    EXPECT_EQ(self.GetEaSectorCount(), c.sectors);
+    EXPECT_EQ(self.GetIcbSectorCount(), c.sectors + 1);
+    uint8_t sector[2048];
+    ASSERT_EQ(self.PutEaSector(sector, 2, 300), 0);
+    EXPECT_EQ(Text(sector + 17, 22), "*UDF Mac UniqueIDTable");
+    EXPECT_EQ(Le32(sector + 8), static_cast<uint32_t>((c.sectors - 2) * 2048));
+    EXPECT_EQ(Le32(sector + 12), c.tableBytes);
+    EXPECT_EQ(Le16(sector + 48), disc::EaHeaderChecksum(sector));
+    EXPECT_EQ(sector[50], table[2]);
+    ASSERT_EQ(self.PutEaSector(sector, c.lastSector, 300), 0);
+    EXPECT_EQ(sector[c.lastOffset], table.back());
+    EXPECT_EQ(self.PutEaSector(sector, c.sectors, 300), -1);
+    // The extended-attribute file's entry and the header sector.
+    ASSERT_EQ(self.PutEaSector(sector, 0, 301), 0);
+    EXPECT_EQ(Le16(sector), 261);
+    EXPECT_EQ(Le32(sector + 12), 201u);
+    EXPECT_EQ(sector[16 + 11], 8);
+    EXPECT_EQ(Le32(sector + 56), static_cast<uint32_t>((c.sectors - 1) * 2048));
+    EXPECT_EQ(Le32(sector + 176), static_cast<uint32_t>((c.sectors - 1) * 2048));
+    EXPECT_EQ(Le32(sector + 180), 202u);
+    ASSERT_EQ(self.PutEaSector(sector, 1, 302), 0);
+    EXPECT_EQ(Le16(sector), 262);
+    EXPECT_EQ(Le32(sector + 20), static_cast<uint32_t>((c.sectors - 1) * 2048));
+    EXPECT_EQ(Le32(sector + 24 + 8), 2024u);
+  }
+}
+
+TEST_F(VolumeBoxes, MacintoshNamesAndIdentifierDescriptors) {
+  const std::string longName(200, 'n');
+  const std::vector<std::string> items = {
+      Item('f', Make("readme.txt", 3), "\\readme.txt"),
+      Item('f', Make("hidden", 3), "\\.hidden"),
+      Item('f', Make("long", 3), "\\" + longName),
+  };
+  // DVD-Video entries carry no implementation use, the others 32 bytes.
+  for (int32_t kind : {9, 10, 11}) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(Read(RootWith(items), kind, 0), 0);
+    const int32_t use = kind == 10 ? 0 : 32;
+    struct Case {
+      const char16_t* discPath;
+      const char16_t* macName;
+      int32_t identifierBytes;
+    };
+    for (const Case& c : {Case{u".", u"", 0}, Case{u"..", u"", 0}, Case{u"readme.txt", u"readme.txt", 21},
+                          Case{u".hidden", u".hidden", 15}}) {
+      SCOPED_TRACE(MString(c.discPath).ToUtf8());
+      const auto* box = dynamic_cast<const MacUDFFileBox*>(Entry(c.discPath));
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->GetMacName(), MString(c.macName));
+      EXPECT_EQ(box->GetFidLength(0), (38 + use + c.identifierBytes + 3) / 4 * 4);
+    }
+    const auto* parent = Entry(u"..");
+    uint8_t fid[512] = {};
+    ASSERT_EQ(parent->PutFid(fid, 500, 400), parent->GetFidLength(0));
+    EXPECT_EQ(fid[18], 8 + 2);
+    EXPECT_EQ(fid[19], 0);
+    const FileBox* readme = Entry(u"readme.txt");
+    ASSERT_EQ(readme->PutFid(fid, 500, 400), (38 + use + 21 + 3) / 4 * 4);
+    EXPECT_EQ(fid[18], 0);
+    EXPECT_EQ(fid[19], 21);
+    EXPECT_EQ(Le16(fid + 36), static_cast<uint16_t>(use));
+    EXPECT_EQ(Text(fid + 38 + use, 7), std::string("\x10\0r\0e\0a", 7));
+    // A name past 127 characters keeps its first 127.
+    const FileBox* longest = Root()->FindFile(MString::FromUtf8(longName));
+    ASSERT_NE(longest, nullptr);
+    ASSERT_EQ(longest->PutFid(fid, 500, 400), (38 + use + 255 + 3) / 4 * 4);
+    EXPECT_EQ(fid[19], 255);
+  }
+}
+
+TEST_F(VolumeBoxes, MacintoshDirectoryWritesEntriesWithTheirAttributeSectors) {
+  ASSERT_EQ(Read(RootWith({Item('f', Make("A.BIN", 10), "\\A.BIN")}), 9, 0), 0);
+  auto forked = std::make_unique<ForkedFile>(50, nullptr);
+  ASSERT_EQ(forked->SetSource(MString::FromUtf8(Make("Z.BIN", 10)), MString(u"Z.BIN")), 0);
+  Root()->AddFile(std::move(forked));
+  ASSERT_EQ(mLayout->LayoutFileSystem(20, 0), 0);
+  auto* root = dynamic_cast<MacUDFDirBox*>(Root());
+  ASSERT_NE(root, nullptr);
+  // The table for 1 folder and 2 files: 3 x 8 + 128 bytes, 3 sectors.
+  ASSERT_EQ(mLayout->GetMacUniqueIdTable().size(), 152u);
+  const int32_t icb = root->GetDirectoryIcb();
+  EXPECT_EQ(Entry(u".")->GetIcbSectorCount(), 4);
+  EXPECT_EQ(Entry(u"A.BIN")->GetIcbLocation(), icb + 5);
+  EXPECT_EQ(Entry(u"Z.BIN")->GetIcbLocation(), icb + 6);
+  MemoryWriter out;
+  ASSERT_EQ(root->WriteUdfDirectory(out, icb), 10);
+  const int32_t partition = Entry(u".")->GetPartitionStart();
+  const uint32_t block = static_cast<uint32_t>(icb - partition);
+  // The table: the root 0 with its four sectors, then A 16, Z 17.
+  const uint8_t* table = out.Sector(3) + 48;
+  EXPECT_EQ(Le32(table + 4), 18u);
+  EXPECT_EQ(Le32(table + 8), 4u);
+  EXPECT_EQ(Le32(table + 12), block);
+  EXPECT_EQ(Le32(table + 8 + 16 * 8), 1u);
+  EXPECT_EQ(Le32(table + 12 + 16 * 8), block + 5);
+  EXPECT_EQ(Le32(table + 8 + 17 * 8), 4u);
+  EXPECT_EQ(Le32(table + 12 + 17 * 8), block + 6);
+  const uint8_t* z = out.Sector(6);
+  EXPECT_EQ(Le32(z + 160), 17u);
+  EXPECT_EQ(Le32(z + 112), 3u * 2048);
+  EXPECT_EQ(Le32(z + 116), block + 7);
+  EXPECT_EQ(Text(out.Sector(9) + 17, 21), "*UDF Mac ResourceFork");
+  EXPECT_EQ(Le32(out.Sector(9) + 12), 2u);
+  // A failing attribute sector write fails the directory with its text.
+  const std::vector<std::pair<int32_t, const char*>> failures = {
+      {1, "E:MacUDFDirBox::PutOwnICB: Write of Extended Attribute sector failed.\n"},
+      {3, "E:MacUDFDirBox::PutOwnICB: Write of Extended Attribute sector failed.\n"},
+      {7, "E:MacUDFDirBox::PutICB: Write of Extended Attribute sector failed.\n"},
+      {9, "E:MacUDFDirBox::PutICB: Write of Extended Attribute sector failed.\n"},
+  };
+  ExpectWriteFailures(*root, icb, failures);
+}
+
+TEST(MacBoxes, ForksOfHostFilesHoldNothing) {
+  MacFork fork(MString(u"/some/where/file.txt"));
+  EXPECT_EQ(fork.GetPath(), MString(u"/some/where/file.txt"));
+  EXPECT_EQ(fork.Open(), 0);
+  uint8_t finder[32] = {};
+  uint32_t length = 0;
+  uint32_t second = 0;
+  EXPECT_EQ(fork.GetFinderInfo(finder, length, second), 0);
+  EXPECT_EQ(Text(finder, 32), std::string(32, '\0'));
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(second, 0u);
+  uint8_t buffer[16];
+  EXPECT_EQ(fork.Read(buffer, sizeof buffer), 0);
+  fork.Close();
+}
+
+TEST(MacBoxes, FileEntriesOfLargeFilesKeepEveryByte) {
+  // One short descriptor holds less than 1 GiB: larger files take the
+  // DVD entries' chunks, under their own unique ID and attributes.
+  ScopedEnv env("OVER_1GB_FILES", nullptr);
+  const uint32_t half = 536870912;
+  for (int64_t size : {int64_t{1073741823}, int64_t{1073741824}, 3 * int64_t{1073741824}}) {
+    SCOPED_TRACE(size);
+    MacDVDFileBox box(21, nullptr);
+    box.SetSize(size, false);
+    box.SetPartitionStart(100);
+    box.SetLocation(1000);
+    uint8_t entry[2048];
+    const int length = box.PutFileEntry(entry, 500);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(Le32(entry + 160), 21u);
+    EXPECT_EQ(Le32(entry + 36), 0xFFFFFFFFu);
+    EXPECT_EQ(Le32(entry + 168), 24u + 96 + 56);
+    EXPECT_EQ(DescribedBytes(entry), size);
+    const uint32_t count = Le32(entry + 172) / 8;
+    EXPECT_EQ(count, size < 1073741824 ? 1u : static_cast<uint32_t>(size / half));
+    EXPECT_EQ(Le16(entry + 8), disc::Crc16(entry + 16, length - 16));
   }
 }
