@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "../../BasicUtils/tests/FileTestSupport.h"
-#include "MuxRunSupport.h"
-#include "MuxTestSupport.h"
+#include "../../Tressary/tests/MuxRunSupport.h"
 
 namespace blockjob {
 
