@@ -60,17 +60,36 @@ inline void WriteNavList(const filetest::TempFolder& folder, const std::string& 
   filetest::WriteAll(list, text);
 }
 
+// An audio line of stream 1 placing the file's frames in to out at the
+// start of the block.
+inline std::string AudioLine(const std::string& file, int in, int out) {
+  return "A  1  00:00:00:00 \"" + file + "\" 00:00:00:00 " + Time(kFrames - 1) + " " + Time(in) + " " +
+         Time(out) + " \"track audio\" \r\n";
+}
+
 // Writes the job into the folder; the info list is "<folder>/Clip-T1-info.txt".
-// Empty on success, else what failed.
-inline std::string MakeJob(const filetest::TempFolder& folder, Kind kind, Job* job) {
+// With audio, the track has an AC-3 stream over its whole length, which a
+// seamless angle's list carries as well (cut to the block). Empty on
+// success, else what failed.
+inline std::string MakeJob(const filetest::TempFolder& folder, Kind kind, Job* job, bool audio = false) {
   if (!muxtest::HaveFfmpeg()) return "no ffmpeg";
   const std::string main = folder.File("main.m2v");
   if (!EncodeVideo(main, "testsrc", kFrames)) return "main video";
+  const std::string sound = folder.File("track.ac3");
+  if (audio) {
+    int status = -1;
+    filetest::RunAndCapture({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                             "sine=frequency=440:sample_rate=48000:duration=6", "-ac", "2", "-c:a", "ac3",
+                             "-b:a", "192k", "-f", "ac3", sound},
+                            &status);
+    if (status != 0) return "audio";
+  }
   const std::string info = folder.File("Clip-T1-info.txt");
   const auto list = [&info](const char* what, int n) {
     return info + "." + what + "-" + std::to_string(n) + ".lst";
   };
-  filetest::WriteAll(list("mux", 1), VideoLine(1, main, kFrames - 1, 0, kFrames - 1));
+  filetest::WriteAll(list("mux", 1), VideoLine(1, main, kFrames - 1, 0, kFrames - 1) +
+                                         (audio ? AudioLine(sound, 0, kFrames - 1) : ""));
   std::string cells;
   for (int i = 0; i < 3; ++i) {
     cells += "CEL " + std::to_string(i + 1) + " " + Time(i * kBlockStart) + " \"" + kMainCells[i] + "\"\r\n";
@@ -92,7 +111,9 @@ inline std::string MakeJob(const filetest::TempFolder& folder, Kind kind, Job* j
     if (!EncodeVideo(video, sources[i], length)) return std::string("video of ") + sources[i];
     const bool story = kind == Kind::kStories;
     const int number = story ? 1 : n;
-    filetest::WriteAll(list("mux", n), VideoLine(number, video, length - 1, 0, length - 1));
+    const bool trackAudio = audio && kind == Kind::kSeamlessAngles;
+    filetest::WriteAll(list("mux", n), VideoLine(number, video, length - 1, 0, length - 1) +
+                                           (trackAudio ? AudioLine(sound, kBlockStart, kBlockEnd) : ""));
     const std::string cell = (story ? "Story " : "Angle ") + std::to_string(n);
     filetest::WriteAll(list("cel", n), "CEL 1 00:00:00:00 \"" + cell + "\"\r\n");
     WriteNavList(folder, list("nav", n), {0});

@@ -32,6 +32,7 @@ constexpr int kLbnBase = 0;
 struct Case {
   const char* name;
   Kind kind;
+  bool audio;
 };
 
 class MakeVobBlocks : public ::testing::TestWithParam<Case> {
@@ -61,7 +62,7 @@ TEST_P(MakeVobBlocks, OneVobOverEveryBlock) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg() && ::access(muxrun::kFfprobe, X_OK) == 0, "ffprobe");
   const Case& c = GetParam();
   blockjob::Job job;
-  ASSERT_EQ(blockjob::MakeJob(folder, c.kind, &job), "");
+  ASSERT_EQ(blockjob::MakeJob(folder, c.kind, &job, c.audio), "");
   filetest::MessageLog log;
   MMakeVobArg arg;
   arg.m_outputFile = folder.Wide("VTS_01_1.VOB");
@@ -136,7 +137,9 @@ TEST_P(MakeVobBlocks, OneVobOverEveryBlock) {
                                 probeOut, probeErr),
             0);
   EXPECT_EQ(filetest::ReadAll(probeErr), "");
-  EXPECT_NE(filetest::ReadAll(probeOut).find("mpeg2video"), std::string::npos);
+  const std::string probed = filetest::ReadAll(probeOut);
+  EXPECT_NE(probed.find("mpeg2video"), std::string::npos) << probed;
+  EXPECT_EQ(probed.find("ac3") != std::string::npos, c.audio) << probed;
 
   // Only the VOB, its out list and the VOF file are left of the job's files.
   EXPECT_FALSE(filetest::Exists(job.info));
@@ -145,9 +148,10 @@ TEST_P(MakeVobBlocks, OneVobOverEveryBlock) {
     EXPECT_FALSE(filetest::Exists(folder.File(gone))) << gone;
 }
 
-const Case kCases[] = {{"SeamlessAngles", Kind::kSeamlessAngles},
-                       {"NonSeamlessAngles", Kind::kNonSeamlessAngles},
-                       {"Stories", Kind::kStories}};
+const Case kCases[] = {{"SeamlessAngles", Kind::kSeamlessAngles, false},
+                       {"SeamlessAnglesWithAudio", Kind::kSeamlessAngles, true},
+                       {"NonSeamlessAngles", Kind::kNonSeamlessAngles, false},
+                       {"Stories", Kind::kStories, false}};
 
 INSTANTIATE_TEST_SUITE_P(Blocks, MakeVobBlocks, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {

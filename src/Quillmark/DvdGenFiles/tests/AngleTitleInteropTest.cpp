@@ -1,10 +1,11 @@
 // A title over a VOB that the VOB maker made through the real multiplexer
 // and interleaver: a plain block, a seamless two-angle block and a plain
-// block. The title set (its angle cells in one cell block) and the video
-// manager are written by the generator's own classes; libdvdnav plays the
-// title with angle 1 and again with angle 2 to its end without an error,
-// and inside the angle block it returns, in order, the packs other than
-// navigation packs of the chosen angle's own multiplexed stream.
+// block, with the track's audio in each. The title set (its angle cells in
+// one cell block) and the video manager are written by the generator's own
+// classes; libdvdnav plays the title with angle 1 and again with angle 2 to
+// its end without an error, and inside the angle block it returns, in
+// order, the packs other than navigation packs of the chosen angle's own
+// multiplexed stream.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -82,7 +83,7 @@ struct AngleTitleInterop : gentest::VmgFixture {
 TEST_F(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   blockjob::Job job;
-  ASSERT_EQ(blockjob::MakeJob(folder, blockjob::Kind::kSeamlessAngles, &job), "");
+  ASSERT_EQ(blockjob::MakeJob(folder, blockjob::Kind::kSeamlessAngles, &job, true), "");
   // The block's multiplexed streams (VOB.0 the main angle, VOB.1 angle 2)
   // are kept to compare with.
   const std::string vob = folder.File("VTS_01_1.MUX");
