@@ -141,11 +141,15 @@ TEST_P(MakeVobBlocks, OneVobOverEveryBlock) {
   EXPECT_NE(probed.find("mpeg2video"), std::string::npos) << probed;
   EXPECT_EQ(probed.find("ac3") != std::string::npos, c.audio) << probed;
 
-  // Only the VOB, its out list and the VOF file are left of the job's files.
-  EXPECT_FALSE(filetest::Exists(job.info));
-  for (const char* gone :
-       {"VTS_01_1.VOB.0", "VTS_01_1.VOB.1", "VTS_01_1.lst.0", "VTS_01_1.lst.ilv", "params.txt"})
-    EXPECT_FALSE(filetest::Exists(folder.File(gone))) << gone;
+  // Of the job's files only the VOB, its out list and the VOF file are
+  // left beside the sources: every list, template, copy, parameter file
+  // and block stream is gone.
+  std::vector<std::string> left;
+  for (const std::string& name : muxtest::FilesIn(folder.Path())) {
+    if (name.find(".m2v") == std::string::npos && name != "track.ac3" && name.rfind("probe.", 0) != 0)
+      left.push_back(name);
+  }
+  EXPECT_EQ(left, (std::vector<std::string>{"VTS_01_1.VOB", "VTS_01_1.lst", "VTS_01_1.vof"}));
 }
 
 const Case kCases[] = {{"SeamlessAngles", Kind::kSeamlessAngles, false},
