@@ -1,6 +1,6 @@
 // A title over a VOB that the VOB maker made through the real multiplexer
-// and interleaver: a plain block, a seamless two-angle block and a plain
-// block, with the track's audio in each. The title set (its angle cells in
+// and interleaver: a plain block, a two-angle block (seamless or not) and
+// a plain block, with the track's audio. The title set (its angle cells in
 // one cell block) and the video manager are written by the generator's own
 // classes; libdvdnav plays the title with angle 1 and again with angle 2 to
 // its end without an error, and inside the angle block it returns, in
@@ -76,14 +76,19 @@ std::string DataPacks(const std::string& path) {
   return data;
 }
 
-struct AngleTitleInterop : gentest::VmgFixture {
+struct AngleTitleInterop : gentest::VmgFixture, ::testing::WithParamInterface<bool> {
   ProfileGuard profile;
 };
 
-TEST_F(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
+// The parameter: whether the block's angles are seamless.
+TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  const bool seamless = GetParam();
   blockjob::Job job;
-  ASSERT_EQ(blockjob::MakeJob(folder, blockjob::Kind::kSeamlessAngles, &job, true), "");
+  ASSERT_EQ(blockjob::MakeJob(folder,
+                              seamless ? blockjob::Kind::kSeamlessAngles : blockjob::Kind::kNonSeamlessAngles,
+                              &job, true),
+            "");
   // The block's multiplexed streams (VOB.0 the main angle, VOB.1 angle 2)
   // are kept to compare with.
   const std::string vob = folder.File("VTS_01_1.MUX");
@@ -109,6 +114,7 @@ TEST_F(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
       {"angles",
        {{blockjob::kMainCells[0]}, {blockjob::kMainCells[1], job.blockCells[0]}, {blockjob::kMainCells[2]}}}};
   spec.timesFromUnits = true;
+  spec.seamlessAngles = seamless;
   C_VtsInfo vts{"VTS 1"};
   vts.SetRun(&run);
   gentest::FillTitleSet(vts, spec, &titles, nullptr);
@@ -144,6 +150,11 @@ TEST_F(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
         << played.anglePacks.size() / 2048 << " packs against " << streams[angle - 1].size() / 2048;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, AngleTitleInterop, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Seamless" : "NonSeamless");
+                         });
 
 }  // namespace
 
