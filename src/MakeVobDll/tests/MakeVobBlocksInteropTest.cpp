@@ -27,7 +27,9 @@ namespace {
 
 using blockjob::Kind;
 
-constexpr int kLbnBase = 0;
+// The VOB's first sector in its VOB set: the navigation packs carry their
+// sectors from it, the out list counts from the file's first pack.
+constexpr int kLbnBase = 1000;
 
 struct Case {
   const char* name;
@@ -78,14 +80,14 @@ TEST_P(MakeVobBlocks, OneVobOverEveryBlock) {
   const int64_t packs = filetest::SizeOf(vob) / 2048;
   const std::vector<Row> rows = OutRows(folder.File("VTS_01_1.lst"));
   ASSERT_FALSE(rows.empty());
-  int next = kLbnBase;
+  int next = 0;
   std::map<std::string, std::set<int>> idsOfScene;
   for (const Row& r : rows) {
     EXPECT_EQ(r.from, next);
     next = r.to + 1;
     idsOfScene[r.scene].insert(r.vobId);
   }
-  EXPECT_EQ(next, kLbnBase + packs);
+  EXPECT_EQ(next, packs);
   ASSERT_EQ(idsOfScene["Opening"], std::set<int>{1});
   std::set<int> blockIds = idsOfScene["Main Angle"];
   for (const std::string& cell : job.blockCells) {
@@ -124,10 +126,21 @@ TEST_P(MakeVobBlocks, OneVobOverEveryBlock) {
   EXPECT_EQ(order.size(), job.blockCells.size() + 3);
   EXPECT_EQ(filetest::ReadAll(folder.File("VTS_01_1.vof")), expected);
 
-  // libdvdread reads every navigation pack at its place.
+  // libdvdread reads every navigation pack at its place: each starts a
+  // row of the out list and carries its own sector in the VOB set and the
+  // row's VOB_ID, so the counters carried from block to block reached
+  // every run.
   const navjudge::Judgement judged = navjudge::Judge(vob, kLbnBase);
   EXPECT_TRUE(judged.faults.empty()) << ::testing::PrintToString(judged.faults);
-  EXPECT_FALSE(judged.packs.empty());
+  std::map<int, int> vobIdAt;  // first pack of each row -> its VOB_ID
+  for (const Row& r : rows) vobIdAt[r.from] = r.vobId;
+  EXPECT_EQ(judged.packs.size(), rows.size());
+  for (const navjudge::NavPack& p : judged.packs) {
+    const int pack = static_cast<int>(p.pack);
+    ASSERT_EQ(vobIdAt.count(pack), 1u) << pack;
+    EXPECT_EQ(p.dsi.dsi_gi.nv_pck_lbn, static_cast<uint32_t>(pack + kLbnBase));
+    EXPECT_EQ(p.dsi.dsi_gi.vobu_vob_idn, vobIdAt[pack]) << pack;
+  }
 
   // ffprobe reads the VOB without a word.
   const std::string probeOut = folder.File("probe.out");
