@@ -244,6 +244,13 @@ TEST_F(MakeVobJob, BlocksAfterTheFirstCarryTheCounters) {
       // sectors and ten rows, and the three streams of its block take
       // VOB_IDs 2, 3 and 4.
       {"three blocks", true, 0, {2, 3, 3, 3, 1}, {1, 2, 2, 2, 5}, {0, 12, 12, 12, 42}, {0, 0, 0, 0, 14}},
+      {"three blocks of a seamless VOB",
+       true,
+       3,
+       {3, 3, 3, 3, 3},
+       {1, 2, 2, 2, 5},
+       {0, 12, 12, 12, 42},
+       {0, 0, 0, 0, 14}},
       {"one block keeps the record's flags", false, 0, {0}, {1}, {0}, {0}},
       {"one seamless block", false, 3, {3}, {1}, {0}, {0}},
   };

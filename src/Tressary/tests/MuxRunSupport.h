@@ -26,34 +26,40 @@ struct VideoFormat {
 inline const VideoFormat kNtsc{"720x480", "30000/1001", 30, 15};
 inline const VideoFormat kPal{"720x576", "25", 25, 12};
 
-// frames pictures of ffmpeg's test pattern, closed with a sequence end
-// code; the elementary stream's bytes (empty when ffmpeg failed).
+// frames pictures of ffmpeg's test pattern (or of another lavfi source),
+// closed with a sequence end code; the elementary stream's bytes (empty
+// when ffmpeg failed). Closed GOPs hold format.gop pictures each, I then
+// P and B pictures by turns, so that a stretch cut at a multiple of the
+// GOP length starts on a GOP; ffmpeg's open GOPs start two pictures before
+// each I picture, the first GOP holding two pictures less.
 inline std::string MakeVideo(const std::string& path, const VideoFormat& format, int frames,
-                             const std::string& bitRate = "4M") {
+                             const std::string& bitRate = "4M", bool closedGops = false,
+                             const std::string& source = "testsrc") {
+  std::vector<std::string> argv = {muxtest::kFfmpeg,
+                                   "-nostdin",
+                                   "-v",
+                                   "error",
+                                   "-y",
+                                   "-f",
+                                   "lavfi",
+                                   "-i",
+                                   source + "=size=" + format.size + ":rate=" + format.rate,
+                                   "-frames:v",
+                                   std::to_string(frames),
+                                   "-c:v",
+                                   "mpeg2video",
+                                   "-b:v",
+                                   bitRate,
+                                   "-g",
+                                   std::to_string(format.gop)};
+  if (closedGops) {
+    argv.insert(argv.end(), {"-bf", "1", "-flags", "+cgop", "-sc_threshold", "1000000000"});
+  } else {
+    argv.insert(argv.end(), {"-bf", "2"});
+  }
+  argv.insert(argv.end(), {"-f", "mpeg2video", path});
   int status = -1;
-  filetest::RunAndCapture({muxtest::kFfmpeg,
-                           "-nostdin",
-                           "-v",
-                           "error",
-                           "-y",
-                           "-f",
-                           "lavfi",
-                           "-i",
-                           std::string("testsrc=size=") + format.size + ":rate=" + format.rate,
-                           "-frames:v",
-                           std::to_string(frames),
-                           "-c:v",
-                           "mpeg2video",
-                           "-b:v",
-                           bitRate,
-                           "-g",
-                           std::to_string(format.gop),
-                           "-bf",
-                           "2",
-                           "-f",
-                           "mpeg2video",
-                           path},
-                          &status);
+  filetest::RunAndCapture(argv, &status);
   if (status != 0) return std::string();
   const std::string bytes = filetest::ReadAll(path) + std::string("\0\0\x01\xB7", 4);
   filetest::WriteAll(path, bytes);

@@ -53,6 +53,7 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "DvdGenFiles.h"
 #include "MenuPgciUnitTab.h"
 #include "TextMgrInfo.h"
+#include "support/DvdnavPlay.h"
 #include "support/MuxedVobSets.h"
 #include "support/ReaderChecks.h"
 #include "support/VmgFixture.h"
@@ -280,41 +281,16 @@ struct Played {
 
 Played PlayToTheEnd(dvdnav_t* nav, int title) {
   Played played;
-  uint8_t block[DVD_VIDEO_LB_LEN];
-  for (int step = 0; step < 100000 && !played.stopped; ++step) {
-    int event = 0, length = 0;
-    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK) {
-      ADD_FAILURE() << dvdnav_err_to_string(nav);
-      break;
+  played.stopped = gentest::PlayUntilStop(nav, [&](int event, const uint8_t*, int) {
+    if (event == DVDNAV_BLOCK_OK) ++played.blocks;
+    if (event == DVDNAV_NAV_PACKET) ++played.navPacks;
+    if (event != DVDNAV_CELL_CHANGE) return;
+    if (dvdnav_is_domain_vmgm(nav) || dvdnav_is_domain_vtsm(nav)) ++played.menuCells;
+    int32_t playing = 0, part = 0;
+    if (dvdnav_current_title_info(nav, &playing, &part) == DVDNAV_STATUS_OK && playing == title) {
+      played.chapters.push_back(part);
     }
-    switch (event) {
-      case DVDNAV_BLOCK_OK:
-        ++played.blocks;
-        break;
-      case DVDNAV_NAV_PACKET:
-        ++played.navPacks;
-        break;
-      case DVDNAV_CELL_CHANGE: {
-        if (dvdnav_is_domain_vmgm(nav) || dvdnav_is_domain_vtsm(nav)) ++played.menuCells;
-        int32_t playing = 0, part = 0;
-        if (dvdnav_current_title_info(nav, &playing, &part) == DVDNAV_STATUS_OK && playing == title) {
-          played.chapters.push_back(part);
-        }
-        break;
-      }
-      case DVDNAV_STILL_FRAME:
-        dvdnav_still_skip(nav);
-        break;
-      case DVDNAV_WAIT:
-        dvdnav_wait_skip(nav);
-        break;
-      case DVDNAV_STOP:
-        played.stopped = true;
-        break;
-      default:
-        break;
-    }
-  }
+  });
   return played;
 }
 

@@ -212,9 +212,9 @@ struct TitleSpec {
 };
 
 // The category bits of cell n (0-based) of an angle block of count cells.
-inline uint32_t AngleBlockBits(size_t n, size_t count) {
+inline uint32_t AngleBlockBits(size_t n, size_t count, bool seamless = true) {
   const uint32_t mode = n == 0 ? 1u : n + 1 == count ? 3u : 2u;
-  return mode << 30 | 1u << 28 | 1u << 24;  // block mode, angle block, seamless angle
+  return mode << 30 | 1u << 28 | (seamless ? 1u : 0u) << 24;  // block mode, angle block, seamless angle
 }
 
 // The seconds of a BCD playback time (hours, minutes, seconds, frames).
@@ -231,7 +231,8 @@ inline Time SecondsTime(int seconds) {
 
 // A title's chain: the chapters' cells in order, each chapter a program;
 // its playback time is the cells' (of the first angle of a block).
-inline PgcSpec TitleChain(const C_VobSet& set, const TitleSpec& title, int titleNumber) {
+inline PgcSpec TitleChain(const C_VobSet& set, const TitleSpec& title, int titleNumber,
+                          bool seamlessAngles = true) {
   PgcSpec spec;
   spec.name = title.name;
   spec.category = 0x80000000u | static_cast<uint32_t>(titleNumber) << 24;
@@ -241,7 +242,7 @@ inline PgcSpec TitleChain(const C_VobSet& set, const TitleSpec& title, int title
     for (size_t n = 0; n < chapter.size(); ++n) {
       CellSpec cell;
       if (!CellOfScene(set, chapter[n], &cell)) continue;
-      if (chapter.size() > 1) cell.category |= AngleBlockBits(n, chapter.size());
+      if (chapter.size() > 1) cell.category |= AngleBlockBits(n, chapter.size(), seamlessAngles);
       if (n == 0) seconds += TimeSeconds(cell.time);
       spec.cells.push_back(cell);
     }
@@ -265,6 +266,8 @@ struct TitleSetSpec {
   // When set, the titles' cell and chain times are the frames of their
   // VOB units.
   bool timesFromUnits = false;
+  // Whether the titles' angle blocks change angles seamlessly.
+  bool seamlessAngles = true;
   // The palette of the title chains (whose stream controls make every
   // stream above available).
   std::vector<Color> colors;
@@ -309,7 +312,7 @@ inline void FillTitleSet(C_VtsInfo& vts, const TitleSetSpec& spec, C_VobSet* tit
   pgcit.domain = 3;
   std::vector<PgcSpec> chains;
   for (size_t t = 0; t < spec.titles.size(); ++t) {
-    chains.push_back(TitleChain(*titles, spec.titles[t], static_cast<int>(t) + 1));
+    chains.push_back(TitleChain(*titles, spec.titles[t], static_cast<int>(t) + 1, spec.seamlessAngles));
     chains.back().colors = spec.colors;
     // Every stream of the set is available in every title, as stream i.
     for (size_t i = 0; i < spec.audio.size(); ++i)
