@@ -29,7 +29,10 @@ const unsigned char* C_VtsInfo::GetVtsiMatImage() const { return mMat ? mMat->Ge
 
 int C_VtsInfo::UploadFromDB(VideoSpaceHandle vts) {
   ScenarioView* view = GetView();
-  if (!view) return -1;
+  if (!view) {
+    GenError("The project could not be reached.(C_VtsInfo::UploadFromDB())");
+    return -1;
+  }
   mName = view->GetName(vts);
   GenInform(GenFormat("Reading Database for VTS<%s> \r\n", mName.c_str()));
   const int st = UploadTables(*view, vts);

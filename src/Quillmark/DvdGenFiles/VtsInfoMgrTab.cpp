@@ -188,7 +188,10 @@ void C_VtsInfoMgrTab::Dump() {
 int C_VtsInfoMgrTab::UploadFromDB(C_VobSet* menuSet, C_VobSet* titleSet, VideoSpaceHandle vts,
                                   CLayoutVideoAttr* menuTvSystem, CLayoutVideoAttr* titleTvSystem) {
   ScenarioView* view = GetView();
-  if (!view) return -1;
+  if (!view) {
+    GenError("The project could not be reached.(C_VtsInfoMgrTab::UploadFromDB())");
+    return -1;
+  }
   mMenuTvSystem = menuTvSystem;
   mTitleTvSystem = titleTvSystem;
   const int application = view->GetApplicationType(vts);
