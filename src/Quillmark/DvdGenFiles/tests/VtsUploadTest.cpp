@@ -18,6 +18,7 @@
 #include "PgcInfoTab.h"
 #include "TMapTabInfo.h"
 #include "VobSet.h"
+#include "VtsInfoMgrTab.h"
 #include "VtsInfo.h"
 #include "support/FakeScenarioView.h"
 
@@ -110,6 +111,10 @@ TEST_F(VtsUpload, TablesByWhatTheSetHas) {
     EXPECT_NE(vts.GetPgcInfoTab(), nullptr);
     EXPECT_EQ(vts.GetMenuPgciUnitTab() != nullptr, c.menuLanguages > 0);
     EXPECT_EQ(vts.GetTMapTab() != nullptr, c.oneSequential);
+    // A missing table has no address.
+    ASSERT_EQ(vts.LayoutIt(), 0);
+    EXPECT_EQ(vts.GetMgrTab().GetField32(C_VtsInfoMgrTab::kVtsmPgciUtSa) != 0, c.menuLanguages > 0);
+    EXPECT_EQ(vts.GetMgrTab().GetField32(C_VtsInfoMgrTab::kVtsTmaptSa) != 0, c.oneSequential);
   }
 }
 
