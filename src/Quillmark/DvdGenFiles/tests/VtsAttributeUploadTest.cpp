@@ -272,6 +272,51 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
        {"E:There is no audio data in stream no<2> in Title<Main> \n"},
        "",
        0},
+      {"MenuDtsRefused",
+       true,
+       1,
+       [](FakeScenario& s, const Media& m) {
+         s.setAttributes[1].hasMenuAudio = true;
+         s.setAttributes[1].menuAudio = gentest::ProbeAudio(m.dts, 4);
+       },
+       -1,
+       {},
+       {"E:Unsupported audioType: <4>"},
+       "",
+       0},
+      {"UnknownTitleAudioType",
+       false,
+       0,
+       [](FakeScenario& s, const Media& m) {
+         s.setAttributes[1].audio = {Stream(gentest::ProbeAudio(m.ac3Main, 5))};
+       },
+       -1,
+       {},
+       {"W:Unsupported audioType: <5>"},
+       "",
+       0},
+      {"NineAudioStreamsRefused",
+       false,
+       0,
+       [](FakeScenario& s, const Media& m) {
+         s.setAttributes[1].audio.assign(9, Stream(gentest::ProbeAudio(m.ac3Main, 0)));
+       },
+       -1,
+       {{Mat::kVtsSpstNs, {0, 0}}},
+       {"E:Title<Main> has 9 audio streams; a title set holds at most 8"},
+       "",
+       0},
+      {"ThirtyThreeSubpicturesRefused",
+       false,
+       0,
+       [](FakeScenario& s, const Media&) {
+         s.setAttributes[1].subpictures.assign(33, {2, "de", 0});
+       },
+       -1,
+       {{Mat::kVtsMuAstAtr, {0, 0}}},
+       {"E:Title<Main> has 33 sub-picture streams; a title set holds at most 32"},
+       "",
+       0},
       {"IllegalSourceResolutionOnlyInTheLog",
        false,
        0,
