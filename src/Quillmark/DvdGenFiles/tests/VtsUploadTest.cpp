@@ -2,7 +2,8 @@
 // by what the set has (menu languages, one-sequential titles), the title
 // copy-management record with its title key (never shown), the tables
 // deleted by a failing step, and the driver's upload of every title set
-// with its VOB sets and the layer break of a two-layer disc.
+// with its VOB sets and the layer break of a two-layer disc, also inside a
+// whole generator run.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +11,12 @@
 #include <unistd.h>
 
 #include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "../../../Tressary/tests/MuxProfileGuard.h"
+#include "../../../Tressary/tests/MuxTestSupport.h"
+#include "DiscInfo.h"
+#include "GenFilesDriver.h"
+#include "GenFilesParams.h"
+#include "OutsideJudge.h"
 #include "DvdGenFiles.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
@@ -20,7 +27,10 @@
 #include "VobSet.h"
 #include "VtsInfoMgrTab.h"
 #include "VtsInfo.h"
+#include "support/AttributeMedia.h"
 #include "support/FakeScenarioView.h"
+#include "support/OneTitleUpload.h"
+#include "support/ScopedGenFilesHooks.h"
 
 namespace {
 
@@ -276,3 +286,60 @@ TEST_F(VtsUpload, DriverUploadsEverySetWithItsLayerBreak) {
 }
 
 }  // namespace
+
+// A whole generator run whose title set upload is the real one (the video
+// manager still built by the test's hook): the title set's IFO carries
+// the attributes of the scenario's title track and audio stream.
+TEST_F(VtsUpload, WholeRunUploadsTheTitleSetFromTheScenario) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  ProfileGuard profile;
+  const std::string target = folder.File("target");
+  ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+  DiscInfo prepared;
+  ASSERT_EQ(prepared.WriteTo(MString::FromUtf8(target + "/discinfo.ifo")), 0);
+  const std::string video = folder.File("wide.m2v");
+  ASSERT_TRUE(gentest::MakeAspectVideo(video, "720x480", "30000/1001", "16:9"));
+
+  FakeScenario::Track track;
+  track.name = "a";
+  track.scenes = {"a_1", "a_2"};
+  FakeScenario scenario = gentest::OneTrackScenario(folder.Path(), track);
+  scenario.titleSets[0].titles = {{"movie", {{"pgc", {{"a_1"}, {"a_2"}}}}}};
+  scenario.trackVideo["a"] = {video, 0, false, 2};
+  FakeScenario::AudioStream audio;
+  audio.data.path = folder.File("a.ac3");
+  audio.languageType = 1;
+  audio.languageCode = "en";
+  scenario.setAttributes[1].audio = {audio};
+  scenario.setAttributes[1].copy = {1, 0, 2};
+  auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
+  gentest::ScopedFakeView installed(view);
+  gentest::TitleSetSpec spec;
+  spec.titles = {{"movie", {{"a_1"}, {"a_2"}}}};
+  SGenFilesHooks hooks = gentest::OneTitleUpload(spec);
+  hooks.uploadVts = nullptr;
+  gentest::ScopedGenFilesHooks hooked(hooks);
+
+  filetest::MessageLog messages;
+  GenFilesParams params = gentest::RunParams(folder.Path());
+  ASSERT_EQ(GenFiles(&params), 0) << ::testing::PrintToString(messages.messages);
+  EXPECT_NE(
+      std::find(messages.messages.begin(), messages.messages.end(), "I:Reading Database for VTS<VTS A> \r\n"),
+      messages.messages.end());
+  const std::string ifo = filetest::ReadAll(folder.File("dvd/VIDEO_TS/VTS_01_0.IFO"));
+  ASSERT_GE(ifo.size(), 2048u);
+  EXPECT_EQ(ifo.substr(0, 12), "DVDVIDEO-VTS");
+  EXPECT_EQ(gentest::Be16(ifo, C_VtsInfoMgrTab::kVtsVAtr), 0x4E00u);
+  EXPECT_EQ(gentest::Be16(ifo, C_VtsInfoMgrTab::kVtsAstNs), 1u);
+  EXPECT_EQ(ifo.substr(C_VtsInfoMgrTab::kVtsAstAtr, 6), std::string("\x04\xC1"
+                                                                    "en\0\0",
+                                                                    6));
+  // No menus: the menu fields are 0.
+  EXPECT_EQ(gentest::Be16(ifo, C_VtsInfoMgrTab::kVtsmVAtr), 0u);
+  EXPECT_EQ(gentest::Be16(ifo, C_VtsInfoMgrTab::kVtsmSpstNs), 0u);
+  // The files of the title set carry its copy management.
+  const std::string list = filetest::ReadAll(target + "/fslist.lst");
+  std::string text;
+  for (size_t i = 0; i + 1 < list.size(); i += 2) text.push_back(list[i]);
+  EXPECT_NE(text.find("010002"), std::string::npos) << text;
+}
