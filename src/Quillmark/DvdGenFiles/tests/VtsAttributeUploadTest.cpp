@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "../../../BasicUtils/tests/FileTestSupport.h"
 #include "../../../Tressary/tests/MuxTestSupport.h"
@@ -47,6 +48,15 @@ struct Media {
            gentest::MakeTone(pcm, "pcm_s24le", "stereo", 96000, "wav") &&
            gentest::MakeTone(mpegAudio, "mp2", "stereo", 48000, "mp2");
   }
+
+  // The audio data of a file as its type, probed once.
+  ScenarioView::SAudioData Audio(const std::string& path, int type) const {
+    const std::string key = path + "#" + std::to_string(type);
+    auto found = probed.find(key);
+    if (found == probed.end()) found = probed.emplace(key, gentest::ProbeAudio(path, type)).first;
+    return found->second;
+  }
+  mutable std::map<std::string, ScenarioView::SAudioData> probed;
 };
 
 // One title set "VTS A" of one title over the title track "title" and,
@@ -102,8 +112,8 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
   Media media;
   ASSERT_TRUE(media.Make(folder));
   // A DTS data file has its five main channels and LFE; 96 kHz PCM 24 bits.
-  ASSERT_EQ(gentest::ProbeAudio(media.dts, 4).channels, 5);
-  ASSERT_TRUE(gentest::ProbeAudio(media.dts, 4).lowFrequency);
+  ASSERT_EQ(media.Audio(media.dts, 4).channels, 5);
+  ASSERT_TRUE(media.Audio(media.dts, 4).lowFrequency);
 
   const AttributeCase cases[] = {
       {"NoMenus",
@@ -132,7 +142,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
        1,
        [](FakeScenario& s, const Media& m) {
          s.setAttributes[1].hasMenuAudio = true;
-         s.setAttributes[1].menuAudio = gentest::ProbeAudio(m.pcm, 3);
+         s.setAttributes[1].menuAudio = m.Audio(m.pcm, 3);
          s.setAttributes[1].menuAudio.samplingRate = 48000;
        },
        0,
@@ -167,9 +177,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
       {"Pcm96k24BitStereo",
        false,
        0,
-       [](FakeScenario& s, const Media& m) {
-         s.setAttributes[1].audio = {Stream(gentest::ProbeAudio(m.pcm, 3))};
-       },
+       [](FakeScenario& s, const Media& m) { s.setAttributes[1].audio = {Stream(m.Audio(m.pcm, 3))}; },
        0,
        {{Mat::kVtsAstNs, {0, 1}}, {Mat::kVtsAstAtr, {0x80, 0x91, 0, 0, 0, 0, 0, 0}}},
        {},
@@ -178,9 +186,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
       {"Dts51",
        false,
        0,
-       [](FakeScenario& s, const Media& m) {
-         s.setAttributes[1].audio = {Stream(gentest::ProbeAudio(m.dts, 4))};
-       },
+       [](FakeScenario& s, const Media& m) { s.setAttributes[1].audio = {Stream(m.Audio(m.dts, 4))}; },
        0,
        {{Mat::kVtsAstNs, {0, 1}}, {Mat::kVtsAstAtr, {0xC0, 0xC5}}},
        {},
@@ -190,7 +196,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
        false,
        0,
        [](FakeScenario& s, const Media& m) {
-         s.setAttributes[1].audio = {Stream(gentest::ProbeAudio(m.mpegAudio, 1))};
+         s.setAttributes[1].audio = {Stream(m.Audio(m.mpegAudio, 1))};
          s.setAttributes[1].audio[0].applicationMode = 1;
        },
        -1,
@@ -202,7 +208,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
        false,
        0,
        [](FakeScenario& s, const Media& m) {
-         s.setAttributes[1].audio = {Stream(gentest::ProbeAudio(m.ac3Main, 0))};
+         s.setAttributes[1].audio = {Stream(m.Audio(m.ac3Main, 0))};
          s.setAttributes[1].audio[0].applicationMode = 1;
        },
        -1,
@@ -216,7 +222,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
        0,
        [](FakeScenario& s, const Media& m) {
          s.setAttributes[1].applicationType = 1;
-         FakeScenario::AudioStream a = Stream(gentest::ProbeAudio(m.ac3Karaoke, 0));
+         FakeScenario::AudioStream a = Stream(m.Audio(m.ac3Karaoke, 0));
          a.applicationMode = 1;
          a.applicationInfo = 0x8D;
          a.languageType = 1;
@@ -238,7 +244,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
        false,
        0,
        [](FakeScenario& s, const Media& m) {
-         FakeScenario::AudioStream a = Stream(gentest::ProbeAudio(m.ac3Main, 0));
+         FakeScenario::AudioStream a = Stream(m.Audio(m.ac3Main, 0));
          a.applicationMode = 2;
          a.applicationInfo = 0x08;
          s.setAttributes[1].audio = {a};
@@ -264,7 +270,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
        false,
        0,
        [](FakeScenario& s, const Media& m) {
-         s.setAttributes[1].audio = {Stream(gentest::ProbeAudio(m.ac3Main, 0)), {}};
+         s.setAttributes[1].audio = {Stream(m.Audio(m.ac3Main, 0)), {}};
          s.setAttributes[1].audio[1].hasData = false;
        },
        -1,
@@ -277,7 +283,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
        1,
        [](FakeScenario& s, const Media& m) {
          s.setAttributes[1].hasMenuAudio = true;
-         s.setAttributes[1].menuAudio = gentest::ProbeAudio(m.dts, 4);
+         s.setAttributes[1].menuAudio = m.Audio(m.dts, 4);
        },
        -1,
        {},
@@ -287,9 +293,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
       {"UnknownTitleAudioType",
        false,
        0,
-       [](FakeScenario& s, const Media& m) {
-         s.setAttributes[1].audio = {Stream(gentest::ProbeAudio(m.ac3Main, 5))};
-       },
+       [](FakeScenario& s, const Media& m) { s.setAttributes[1].audio = {Stream(m.Audio(m.ac3Main, 5))}; },
        -1,
        {},
        {"W:Unsupported audioType: <5>"},
@@ -299,7 +303,7 @@ TEST(VtsAttributeUpload, CasesOverFfmpegMedia) {
        false,
        0,
        [](FakeScenario& s, const Media& m) {
-         s.setAttributes[1].audio.assign(9, Stream(gentest::ProbeAudio(m.ac3Main, 0)));
+         s.setAttributes[1].audio.assign(9, Stream(m.Audio(m.ac3Main, 0)));
        },
        -1,
        {{Mat::kVtsSpstNs, {0, 0}}},
