@@ -201,8 +201,60 @@ int CDvdGenFiles::PreCheck() {
   return 0;
 }
 
-// GENFILES-PLACEHOLDER: the title set tables from the scenario.
-int CDvdGenFiles::UploadVtsFromDB() { return RunHook(&SGenFilesHooks::uploadVts, *this); }
+int CDvdGenFiles::UploadVtsFromDB() {
+  // GENFILES-PLACEHOLDER: an installed test hook stands in for the upload.
+  {
+    std::function<int(CDvdGenFiles&)> hook;
+    {
+      std::lock_guard<std::mutex> hold(gHooksLock);
+      hook = gHooks.uploadVts;
+    }
+    if (hook) return hook(*this);
+  }
+  if (!view) return -1;
+  // The scene where layer 1 begins, when the disc's layer break lies at a
+  // scene.
+  const SceneHandle layerScene = view->GetDualScene();
+  std::string layerName;
+  int layerDomain = 0;
+  VideoSpaceHandle layerSpace;
+  if (layerScene && view->GetDiscLayerMode() == 1) {
+    layerName = view->GetName(layerScene);
+    layerDomain = view->GetDualSceneDomain();
+    if (layerDomain != C_VtsInfo::kLayerInMenu && layerDomain != C_VtsInfo::kLayerInTitle) {
+      GenError(GenFormat("Unknown (dual scene)domain<%d>", layerDomain));
+      return -1;
+    }
+    layerSpace = view->GetDualSceneVideoSpace();
+  }
+  const auto setNamed = [this](const std::string& name) -> C_VobSet* {
+    for (const std::unique_ptr<C_VobSet>& set : vobSets)
+      if (set->GetName() == name) return set.get();
+    return nullptr;
+  };
+  int number = 0;
+  for (const VideoSpaceHandle vts : view->GetTitleSets()) {
+    ++number;
+    auto info = std::make_unique<C_VtsInfo>();
+    info->CopyCommon(*this);
+    info->SetMenuVobSet(setNamed(GenFormat("vts%02d_menu", number)));
+    info->SetTitleVobSet(setNamed(GenFormat("vts%02d_title", number)));
+    const int st = info->UploadFromDB(vts);
+    if (st != 0) {
+      GenError(GenFormat("UploadFromDB failed. st<%d>", st));
+      return st;
+    }
+    if (!layerName.empty() && vts == layerSpace) {
+      info->SetLayerScene(layerName);
+      info->SetLayerDomain(layerDomain);
+      if (view->GetFirstScene(vts) == layerScene) info->SetLayerAtStart(true);
+    }
+    if (!vtsList.empty()) vtsList.back()->SetNext(info.get());
+    vtsList.push_back(std::move(info));
+  }
+  vtsCount = number;
+  return 0;
+}
 
 // GENFILES-PLACEHOLDER: the video manager tables from the scenario.
 int CDvdGenFiles::UploadVmgFromDB() { return RunHook(&SGenFilesHooks::uploadVmg, *this); }

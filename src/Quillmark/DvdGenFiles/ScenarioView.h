@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,102 @@ class ScenarioView {
   // The video space's caption use of field 1 or 2 for the domain's menus
   // (domain bits 1, 2) or titles (bit 4).
   virtual bool SpaceHasLine21Field(VideoSpaceHandle space, int domain, int field) = 0;
+
+  // Title set attributes, copy management and the layer break (the
+  // title set upload), with the records its answers fill.
+  //
+  // A track's video data: its MPEG video file and its encoding setting.
+  struct STrackVideoData {
+    std::string path;
+    int encoding = 0;  // 0 MPEG-2, 1 MPEG-1
+  };
+
+  // An audio data object.
+  struct SAudioData {
+    int type = 0;  // 0 AC-3, 1 MPEG-1, 2 MPEG-2, 3 linear PCM (WAV, AIFF), 4 DTS
+    // AC-3 and MPEG: the channel count (AC-3's with the low-frequency
+    // channel counted); DTS: the main channels.
+    int channels = 2;
+    bool lowFrequency = false;  // DTS: a low-frequency channel
+    int dynamicRange = 0;       // MPEG: 0 off
+    int quantization = 16;      // PCM: 16, 20 or 24 bits
+    int samplingRate = 48000;   // PCM: 48000 or 96000
+    std::string path;           // the data file (for AC-3, its AC-3 file)
+  };
+
+  // A video space's copy-management record.
+  struct SCopyManagementData {
+    int cpm = 0;
+    int cpSec = 0;
+    int cgms = 0;
+  };
+
+  // A title set's application
+  // type (0 not specified, 1 karaoke), letterbox setting (1 letterboxed
+  // source), film setting (0 camera, 1 film) and display mode.
+  virtual int GetApplicationType(VideoSpaceHandle vts) = 0;
+  virtual int GetLetterbox(VideoSpaceHandle vts) = 0;
+  virtual int GetFilmMode(VideoSpaceHandle vts) = 0;
+  virtual int GetDisplayMode(VideoSpaceHandle vts) = 0;
+  // The project's default video standard: 0 NTSC, 1 PAL.
+  virtual int GetDefaultResolution() = 0;
+  // A track's video data: false when it has none.
+  virtual bool GetTrackVideoData(TrackHandle track, STrackVideoData* data) = 0;
+  // Whether the track is a still track.
+  virtual bool IsStillTrack(TrackHandle track) = 0;
+  // A track's display mode: 0 pan-scan and letterbox, 1 pan-scan only, 2
+  // letterbox only.
+  virtual int GetTrackDisplayMode(TrackHandle track) = 0;
+  // The first audio data of the video space's first menu track; false
+  // when there is none.
+  virtual bool GetMenuAudioData(VideoSpaceHandle space, SAudioData* data) = 0;
+  // The titles of the title set with the most audio and sub-picture
+  // streams (none without titles) and their stream counts.
+  virtual TitleHandle GetTitleWithMostAudioStreams(VideoSpaceHandle vts) = 0;
+  virtual TitleHandle GetTitleWithMostSubpictureStreams(VideoSpaceHandle vts) = 0;
+  virtual int GetTitleAudioStreamCount(TitleHandle title) = 0;
+  virtual int GetTitleSubpictureStreamCount(TitleHandle title) = 0;
+  // Audio stream n (from 0) of a title set: its audio data (false when it
+  // has none), language type (0 none, 1 language code), two-letter
+  // language code, code extension (0 to 4), application mode (0 not
+  // specified, 1 karaoke, 2 surround), its karaoke (mode 1) or surround
+  // (mode 2) settings packed into the application information byte, and
+  // its 24-byte multichannel extension.
+  virtual bool GetAudioData(VideoSpaceHandle vts, int stream, SAudioData* data) = 0;
+  virtual int GetAudioLanguageType(VideoSpaceHandle vts, int stream) = 0;
+  virtual std::string GetAudioLanguageCode(VideoSpaceHandle vts, int stream) = 0;
+  virtual int GetAudioLanguageCodeExtension(VideoSpaceHandle vts, int stream) = 0;
+  virtual int GetAudioApplicationMode(VideoSpaceHandle vts, int stream) = 0;
+  virtual uint8_t EncodeAudioApplicationInfo(VideoSpaceHandle vts, int stream, int mode) = 0;
+  virtual std::array<uint8_t, 24> GetAudioMultiChannelExtension(VideoSpaceHandle vts, int stream) = 0;
+  // Sub-picture stream n (from 0) of a title set: language type (1 none,
+  // 2 language code), two-letter language code, code extension (0 to 16).
+  virtual int GetSubpictureLanguageType(VideoSpaceHandle vts, int stream) = 0;
+  virtual std::string GetSubpictureLanguageCode(VideoSpaceHandle vts, int stream) = 0;
+  virtual int GetSubpictureLanguageCodeExtension(VideoSpaceHandle vts, int stream) = 0;
+  // The number of menu languages of the video space.
+  virtual int GetMenuLanguageCount(VideoSpaceHandle space) = 0;
+  // Whether at least one title of the title set is one sequential program
+  // chain whose programs are its parts of title.
+  virtual bool HasOneSequentialPgcTitle(VideoSpaceHandle vts) = 0;
+  // The video space's copy-management record; false when it has none.
+  virtual bool GetCopyManagement(VideoSpaceHandle space, SCopyManagementData* data) = 0;
+  // The name of the video space's encrypt key.
+  virtual std::string GetEncryptKeyName(VideoSpaceHandle space) = 0;
+  // The title key file ("SMA3_ET.BIN") of the encryption settings; empty
+  // without a folder.
+  virtual std::string GetTitleKeyFilePath() = 0;
+  // The scene where layer 1 of a two-layer disc begins (none), its domain
+  // (2 menus, 4 titles; others invalid) and the title set holding it.
+  virtual SceneHandle GetDualScene() = 0;
+  virtual int GetDualSceneDomain() = 0;
+  virtual VideoSpaceHandle GetDualSceneVideoSpace() = 0;
+  // The disc information's layer mode (1: a two-layer disc whose layer
+  // break lies at a scene).
+  virtual int GetDiscLayerMode() = 0;
+  // The first scene of a title set: of its first menu track, else of its
+  // first title track; none without tracks.
+  virtual SceneHandle GetFirstScene(VideoSpaceHandle vts) = 0;
 
   // Actions on the project. Marks the track multiplexed and commits the
   // database; false when that failed.

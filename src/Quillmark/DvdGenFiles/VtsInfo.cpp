@@ -2,12 +2,14 @@
 #include "VtsInfo.h"
 
 #include <algorithm>
+#include <new>
 
 #include "GenFormat.h"
 #include "LayoutLog.h"
 #include "MenuPgciUnitTab.h"
 #include "PgcInfoTab.h"
 #include "PttTabInfo.h"
+#include "TitleKeyFile.h"
 #include "TMapTabInfo.h"
 #include "VobSet.h"
 #include "VtsInfoMgrTab.h"
@@ -23,7 +25,115 @@ C_VtsInfo::C_VtsInfo(const std::string& name)
 
 C_VtsInfo::~C_VtsInfo() = default;
 
-const unsigned char* C_VtsInfo::GetVtsiMatImage() const { return mMat->GetImage(); }
+const unsigned char* C_VtsInfo::GetVtsiMatImage() const { return mMat ? mMat->GetImage() : nullptr; }
+
+int C_VtsInfo::UploadFromDB(VideoSpaceHandle vts) {
+  ScenarioView* view = GetView();
+  if (!view) {
+    GenError("The project could not be reached.(C_VtsInfo::UploadFromDB())");
+    return -1;
+  }
+  mName = view->GetName(vts);
+  GenInform(GenFormat("Reading Database for VTS<%s> \r\n", mName.c_str()));
+  const int st = UploadTables(*view, vts);
+  if (st != 0) {
+    DeleteTables();
+    return st;
+  }
+  UploadTitleCopyManagement(*view, vts);
+  return 0;
+}
+
+namespace {
+
+// A new table of the set with the set's run and stop flag; null after the
+// allocation error naming its member.
+template <class Table>
+std::unique_ptr<Table> NewTable(const C_VtsInfo& owner, const char* member) {
+  std::unique_ptr<Table> table(new (std::nothrow) Table);
+  if (!table) {
+    GenError(GenFormat("Memory Allocation failed.(%s, C_VtsInfo::UploadFromDB())", member));
+    return nullptr;
+  }
+  table->CopyCommon(owner);
+  return table;
+}
+
+}  // namespace
+
+int C_VtsInfo::UploadTables(ScenarioView& view, VideoSpaceHandle vts) {
+  const int displayMode = view.GetDisplayMode(vts);
+  const int applicationType = view.GetApplicationType(vts);
+  mMenuPgciUt.reset();
+  mTmapt.reset();
+  mMat = NewTable<C_VtsInfoMgrTab>(*this, "m_vtsInfoMgrTab");
+  if (!mMat) return -1;
+  int st = mMat->UploadFromDB(mMenuSet, mTitleSet, vts, &mMenuVideo, &mTitleVideo);
+  if (st != 0) return st;
+  mPtt = NewTable<C_PttTabInfo>(*this, "m_pttTabInfo");
+  if (!mPtt) return -1;
+  st = mPtt->UploadFromDB(vts);
+  if (st != 0) return st;
+  mPgcit = NewTable<C_PgcInfoTab>(*this, "m_pgcInfoTab");
+  if (!mPgcit) return -1;
+  st = mPgcit->UploadFromDB(3, vts, LanguageHandle{}, mTitleSet, &mTitleVideo, displayMode, applicationType);
+  if (st < 0) return st;
+  if (view.GetMenuLanguageCount(vts) > 0) {
+    mMenuPgciUt = NewTable<C_MenuPgciUnitTab>(*this, "m_menuPgcUnitTab");
+    if (!mMenuPgciUt) return -1;
+    st = mMenuPgciUt->UploadFromDB(vts, mMenuSet, &mMenuVideo);
+    if (st < 0) return st;
+  }
+  if (view.HasOneSequentialPgcTitle(vts)) {
+    mTmapt = NewTable<C_TMAPTabInfo>(*this, "m_tmapTabInfo");
+    if (!mTmapt) return -1;
+    st = mTmapt->UploadFromDB(vts, mTitleSet, &mTitleVideo);
+    if (st != 0) {
+      GenError("TimeMap table could not be created");
+      return st;
+    }
+  }
+  return 0;
+}
+
+void C_VtsInfo::UploadTitleCopyManagement(ScenarioView& view, VideoSpaceHandle vts) {
+  ScenarioView::SCopyManagementData copy;
+  if (view.GetCopyManagement(vts, &copy)) {
+    mTitleCopy.SetCpm(copy.cpm);
+    mTitleCopy.SetCpSec(copy.cpSec);
+    mTitleCopy.SetCgms(copy.cgms);
+  }
+  if (mTitleCopy.GetCpSec() != 1) return;
+  std::string key = TitleKeyText(view, vts);
+  mTitleCopy.SetTitleKeyText(key.empty() ? "0000000000" : key);
+  std::fill(key.begin(), key.end(), '\0');
+  const std::string name = view.GetEncryptKeyName(vts);
+  mTitleCopy.SetKeyText(name.c_str(),
+                        static_cast<int>(std::min<size_t>(name.size(), CCopyManagement::kMaxKeyText)));
+}
+
+std::string C_VtsInfo::TitleKeyText(ScenarioView& view, VideoSpaceHandle vts) {
+  const std::string path = view.GetTitleKeyFilePath();
+  if (path.empty() || path[0] == ' ' || path[0] == '\t') return std::string();
+  CTitleKeyFile file;
+  if (file.Read(path) != 0) return std::string();
+  const std::vector<VideoSpaceHandle> sets = view.GetTitleSets();
+  const auto at = std::find(sets.begin(), sets.end(), vts);
+  const int index = at == sets.end() ? -1 : static_cast<int>(at - sets.begin());
+  char text[11];
+  file.GetKeyText(index, text);
+  std::string key(text);
+  std::fill(std::begin(text), std::end(text), '\0');
+  return key;
+}
+
+void C_VtsInfo::DeleteTables() {
+  mTmapt.reset();
+  mMenuPgciUt.reset();
+  mPgcit.reset();
+  mPtt.reset();
+  mMat.reset();
+}
 
 void C_VtsInfo::SetPgcInfoTab(C_PgcInfoTab* table) { mPgcit.reset(table); }
 
@@ -32,6 +142,7 @@ void C_VtsInfo::SetMenuPgciUnitTab(C_MenuPgciUnitTab* table) { mMenuPgciUt.reset
 void C_VtsInfo::SetTMapTab(C_TMAPTabInfo* table) { mTmapt.reset(table); }
 
 int C_VtsInfo::GetIfoSize() {
+  if (!mMat || !mPtt) return -1;
   if (!mTitleSet) {
     GenError("VOB is needed in VTS title.");
     return -1;
@@ -58,6 +169,7 @@ int C_VtsInfo::GetVtsSectors() {
 }
 
 int C_VtsInfo::LayoutIt() {
+  if (!mMat || !mPtt) return -1;
   C_VtsInfoMgrTab& mat = *mMat;
   std::copy_n("DVDVIDEO-VTS", 12, mat.GetImage() + C_VtsInfoMgrTab::kVtsId);
   int s = Sectors(mat.GetSize());
@@ -105,6 +217,7 @@ int C_VtsInfo::LayoutIt() {
 }
 
 int C_VtsInfo::Write(MFile& file) {
+  if (!mMat || !mPtt) return -1;
   CLayoutLog* log = GetLayoutLog();
   WriteLayoutLog(log, GenFormat("Video Title Set Information (%s): size=%d\n", mName.c_str(), GetIfoSize()));
   int total = 0;

@@ -14,6 +14,7 @@
 #include "DvdGenFilesCommon.h"
 #include "LayoutVideoAttr.h"
 #include "LinkNode.h"
+#include "ScenarioView.h"
 
 class C_MenuPgciUnitTab;
 class C_PgcInfoTab;
@@ -32,6 +33,13 @@ class C_VtsInfo : public U_LinkNode, public CDvdGenFilesCommon {
 
   explicit C_VtsInfo(const std::string& name = std::string());
   ~C_VtsInfo() override;
+
+  // Fills the set's tables from the project in order: VTSI_MAT, the PTT
+  // table, the title chains, the menu PGCI unit table (when the set has
+  // menu languages), the time map table (when a title is one sequential
+  // chain) and the title copy-management record with its keys. 0, or the
+  // first failing status after every table made so far is deleted.
+  int UploadFromDB(VideoSpaceHandle vts);
 
   // Every start address, VTSI_EA and VTS_EA: 0 (or the time map table's
   // status), or -1 without a title VOB set.
@@ -77,8 +85,21 @@ class C_VtsInfo : public U_LinkNode, public CDvdGenFilesCommon {
   CLayoutVideoAttr& GetMenuVideoAttr() { return mMenuVideo; }
   CLayoutVideoAttr& GetTitleVideoAttr() { return mTitleVideo; }
   C_VtsInfo* Next() const { return dynamic_cast<C_VtsInfo*>(GetNext()); }
+  // Whether the management and PTT tables exist (a failed upload deletes
+  // them).
+  bool HasMgrTab() const { return mMat != nullptr; }
+  bool HasPttTab() const { return mPtt != nullptr; }
 
  private:
+  int UploadTables(ScenarioView& view, VideoSpaceHandle vts);
+  void UploadTitleCopyManagement(ScenarioView& view, VideoSpaceHandle vts);
+  // The title key of the set as 10 hexadecimal digits; empty without a
+  // readable key file.
+  std::string TitleKeyText(ScenarioView& view, VideoSpaceHandle vts);
+  // Deletes the tables: time map, menu PGCI units, title chains, PTT,
+  // VTSI_MAT.
+  void DeleteTables();
+
   int32_t mReserved = 0;
   std::string mName;
   std::unique_ptr<C_VtsInfoMgrTab> mMat;

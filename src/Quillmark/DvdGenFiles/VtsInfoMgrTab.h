@@ -7,9 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "DvdGenFilesCommon.h"
+#include "ScenarioView.h"
 
+class C_VobSet;
+class CLayoutVideoAttr;
 class MFile;
 
 class C_VtsInfoMgrTab : public CDvdGenFilesCommon {
@@ -65,9 +69,43 @@ class C_VtsInfoMgrTab : public CDvdGenFilesCommon {
   int32_t uploadValue1 = 0;
   int32_t uploadValue2 = 0;
 
+  // The attributes of the title set's menus and titles from the project
+  // and from the first menu and title tracks' MPEG video and AC-3 files:
+  // the application type, the video attributes (their television systems
+  // also go to the menu and title records), the audio and sub-picture
+  // stream counts and attributes. 0 or the first negative status.
+  int UploadFromDB(C_VobSet* menuSet, C_VobSet* titleSet, VideoSpaceHandle vts,
+                   CLayoutVideoAttr* menuTvSystem, CLayoutVideoAttr* titleTvSystem);
+  // The steps of the upload, each 0 or a negative status.
+  int UploadFromDB_VTSM_V_ATR(VideoSpaceHandle vts);
+  int UploadFromDB_VTS_V_ATR(VideoSpaceHandle vts);
+  // Bits 5-3 of the attribute's second byte from the file's picture size.
+  int SetSourcePictureResolution(unsigned char* attr, const std::string& path);
+  // Bits 3-2 of the attribute's first byte from the file's aspect ratio
+  // (an MPEG-1 title is always 4:3).
+  int SetAspectRatioMenu(unsigned char* attr, const std::string& path);
+  int SetAspectRatioTitle(unsigned char* attr, const std::string& path);
+  int UploadFromDB_MenuAudioAttr(VideoSpaceHandle vts);
+  int UploadFromDB_TitleAudioAttr(VideoSpaceHandle vts);
+  // Bits 6-4 of the audio attribute's application byte from the AC-3
+  // file's channel assignment; the file must be a karaoke stream.
+  int SetAppInfoForKaraoke(unsigned char* attr, const std::string& path);
+  int UploadFromDB_TitleSubpictureAttr(VideoSpaceHandle vts);
+
  private:
+  // The video attribute at offset from the track's video data; title
+  // selects the title forms of the steps and messages.
+  int UploadVideoAttr(VideoSpaceHandle vts, TrackHandle track, int offset, bool title);
+  int SetAspectRatio(unsigned char* attr, const std::string& path, bool title);
+  // The audio attribute of one audio data by its type.
+  int AudioAttr(unsigned char* attr, const ScenarioView::SAudioData& data, bool title);
+  int AiffAttr(unsigned char* attr, const ScenarioView::SAudioData& data, bool title);
+
   unsigned GetField16(int offset) const;
   void Dump();
 
   unsigned char mImage[kSize] = {};
+  // The title set's television-system records (not owned).
+  CLayoutVideoAttr* mMenuTvSystem = nullptr;
+  CLayoutVideoAttr* mTitleTvSystem = nullptr;
 };

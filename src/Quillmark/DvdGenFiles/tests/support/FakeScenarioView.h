@@ -12,6 +12,8 @@
 // templates at each scene start; the VOB maker turns them into real VOBs.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -78,6 +80,54 @@ struct FakeScenario {
   int apsValue = 0;
   bool spaceLine21Field1 = false;
   bool spaceLine21Field2 = false;
+  // The title set upload's answers. Per track (by name): the video data
+  // (none without an entry), still kind and display mode.
+  struct TrackVideo {
+    std::string path;
+    int encoding = 0;
+    bool still = false;
+    int displayMode = 0;
+  };
+  std::map<std::string, TrackVideo> trackVideo;
+  // Per title set (by number from 1; defaults without an entry).
+  struct AudioStream {
+    bool hasData = true;
+    ScenarioView::SAudioData data;
+    int languageType = 0;
+    std::string languageCode;
+    int codeExtension = 0;
+    int applicationMode = 0;
+    uint8_t applicationInfo = 0;  // the packed byte, whatever the mode asked
+    std::array<uint8_t, 24> multiChannelExtension = {};
+  };
+  struct Subpicture {
+    int languageType = 1;
+    std::string languageCode;
+    int codeExtension = 0;
+  };
+  struct SetAttributes {
+    int applicationType = 0;
+    int letterbox = 0;
+    int filmMode = 0;
+    int displayMode = 0;
+    bool hasMenuAudio = false;
+    ScenarioView::SAudioData menuAudio;
+    // The streams of the title with the most of them (the set's first).
+    std::vector<AudioStream> audio;
+    std::vector<Subpicture> subpictures;
+    int menuLanguages = 0;
+    bool oneSequentialTitle = false;
+    bool hasCopyManagement = true;
+    ScenarioView::SCopyManagementData copy;
+    std::string encryptKeyName;
+  };
+  std::map<int, SetAttributes> setAttributes;
+  int defaultResolution = 0;
+  std::string titleKeyFilePath;
+  std::string dualScene;  // a scene's name; empty for none
+  int dualSceneDomain = 0;
+  int dualSceneSpace = 0;  // the title set's number
+  int discLayerMode = 0;
   // Where the tracks' VOBs lie and their media are made.
   std::string muxDir;
   std::string mediaDir;
@@ -201,6 +251,103 @@ class FakeScenarioView : public ScenarioView {
     return field == 1 ? mScenario.spaceLine21Field1 : mScenario.spaceLine21Field2;
   }
 
+  // The title set upload's answers.
+  int GetApplicationType(VideoSpaceHandle vts) override { return SetOf(vts).applicationType; }
+  int GetLetterbox(VideoSpaceHandle vts) override { return SetOf(vts).letterbox; }
+  int GetFilmMode(VideoSpaceHandle vts) override { return SetOf(vts).filmMode; }
+  int GetDisplayMode(VideoSpaceHandle vts) override { return SetOf(vts).displayMode; }
+  int GetDefaultResolution() override { return mScenario.defaultResolution; }
+  bool GetTrackVideoData(TrackHandle track, STrackVideoData* data) override {
+    const auto found = mScenario.trackVideo.find(Name(track));
+    if (found == mScenario.trackVideo.end()) return false;
+    if (data) *data = {found->second.path, found->second.encoding};
+    return true;
+  }
+  bool IsStillTrack(TrackHandle track) override {
+    const auto found = mScenario.trackVideo.find(Name(track));
+    return found != mScenario.trackVideo.end() && found->second.still;
+  }
+  int GetTrackDisplayMode(TrackHandle track) override {
+    const auto found = mScenario.trackVideo.find(Name(track));
+    return found == mScenario.trackVideo.end() ? 0 : found->second.displayMode;
+  }
+  bool GetMenuAudioData(VideoSpaceHandle space, SAudioData* data) override {
+    const FakeScenario::SetAttributes& set = SetOf(space);
+    if (set.hasMenuAudio && data) *data = set.menuAudio;
+    return set.hasMenuAudio;
+  }
+  TitleHandle GetTitleWithMostAudioStreams(VideoSpaceHandle vts) override { return FirstTitle(vts); }
+  TitleHandle GetTitleWithMostSubpictureStreams(VideoSpaceHandle vts) override { return FirstTitle(vts); }
+  int GetTitleAudioStreamCount(TitleHandle title) override {
+    return static_cast<int>(SetOf(SetOfTitle(title)).audio.size());
+  }
+  int GetTitleSubpictureStreamCount(TitleHandle title) override {
+    return static_cast<int>(SetOf(SetOfTitle(title)).subpictures.size());
+  }
+  bool GetAudioData(VideoSpaceHandle vts, int stream, SAudioData* data) override {
+    const FakeScenario::AudioStream* a = AudioOf(vts, stream);
+    if (!a || !a->hasData) return false;
+    if (data) *data = a->data;
+    return true;
+  }
+  int GetAudioLanguageType(VideoSpaceHandle vts, int stream) override {
+    return AudioOf(vts, stream) ? AudioOf(vts, stream)->languageType : 0;
+  }
+  std::string GetAudioLanguageCode(VideoSpaceHandle vts, int stream) override {
+    return AudioOf(vts, stream) ? AudioOf(vts, stream)->languageCode : "";
+  }
+  int GetAudioLanguageCodeExtension(VideoSpaceHandle vts, int stream) override {
+    return AudioOf(vts, stream) ? AudioOf(vts, stream)->codeExtension : 0;
+  }
+  int GetAudioApplicationMode(VideoSpaceHandle vts, int stream) override {
+    return AudioOf(vts, stream) ? AudioOf(vts, stream)->applicationMode : 0;
+  }
+  uint8_t EncodeAudioApplicationInfo(VideoSpaceHandle vts, int stream, int mode) override {
+    calls.push_back("EncodeAudioApplicationInfo " + std::to_string(stream) + " " + std::to_string(mode));
+    return AudioOf(vts, stream) ? AudioOf(vts, stream)->applicationInfo : 0;
+  }
+  std::array<uint8_t, 24> GetAudioMultiChannelExtension(VideoSpaceHandle vts, int stream) override {
+    return AudioOf(vts, stream) ? AudioOf(vts, stream)->multiChannelExtension : std::array<uint8_t, 24>{};
+  }
+  int GetSubpictureLanguageType(VideoSpaceHandle vts, int stream) override {
+    return SubpictureOf(vts, stream) ? SubpictureOf(vts, stream)->languageType : 1;
+  }
+  std::string GetSubpictureLanguageCode(VideoSpaceHandle vts, int stream) override {
+    return SubpictureOf(vts, stream) ? SubpictureOf(vts, stream)->languageCode : "";
+  }
+  int GetSubpictureLanguageCodeExtension(VideoSpaceHandle vts, int stream) override {
+    return SubpictureOf(vts, stream) ? SubpictureOf(vts, stream)->codeExtension : 0;
+  }
+  int GetMenuLanguageCount(VideoSpaceHandle space) override { return SetOf(space).menuLanguages; }
+  bool HasOneSequentialPgcTitle(VideoSpaceHandle vts) override { return SetOf(vts).oneSequentialTitle; }
+  bool GetCopyManagement(VideoSpaceHandle space, SCopyManagementData* data) override {
+    const FakeScenario::SetAttributes& set = SetOf(space);
+    if (set.hasCopyManagement && data) *data = set.copy;
+    return set.hasCopyManagement;
+  }
+  std::string GetEncryptKeyName(VideoSpaceHandle space) override { return SetOf(space).encryptKeyName; }
+  std::string GetTitleKeyFilePath() override {
+    calls.push_back("GetTitleKeyFilePath");
+    return mScenario.titleKeyFilePath;
+  }
+  SceneHandle GetDualScene() override {
+    return SceneHandle{mScenario.dualScene.empty() ? 0u : SceneIdOf(mScenario.dualScene)};
+  }
+  int GetDualSceneDomain() override { return mScenario.dualSceneDomain; }
+  VideoSpaceHandle GetDualSceneVideoSpace() override {
+    return VideoSpaceHandle{static_cast<uint32_t>(mScenario.dualSceneSpace)};
+  }
+  int GetDiscLayerMode() override { return mScenario.discLayerMode; }
+  SceneHandle GetFirstScene(VideoSpaceHandle vts) override {
+    for (const int domain : {kDomainVtsMenu, kDomainVtsTitle}) {
+      for (const FakeScenario::Track& t : mScenario.tracks) {
+        if (t.domain == domain && static_cast<uint32_t>(t.space) == vts.id)
+          return SceneHandle{t.scenes.empty() ? 0u : SceneIdOf(t.scenes.front())};
+      }
+    }
+    return SceneHandle{};
+  }
+
   bool MarkTrackMultiplexed(TrackHandle track) override {
     calls.push_back("MarkTrackMultiplexed " + Name(track));
     if (mScenario.markAnswer && Of(track)) Of(track)->multiplexed = true;
@@ -253,6 +400,42 @@ class FakeScenarioView : public ScenarioView {
 
  private:
   static constexpr uint32_t kVmg = 1000;
+
+  // The title set upload's lookups.
+  const FakeScenario::SetAttributes& SetOf(VideoSpaceHandle space) const {
+    static const FakeScenario::SetAttributes kNone;
+    const auto found = mScenario.setAttributes.find(static_cast<int>(space.id));
+    return found == mScenario.setAttributes.end() ? kNone : found->second;
+  }
+  VideoSpaceHandle SetOfTitle(TitleHandle title) const {
+    for (const auto& [set, titles] : mTitlesOf)
+      if (std::find(titles.begin(), titles.end(), title.id) != titles.end()) return VideoSpaceHandle{set};
+    return VideoSpaceHandle{};
+  }
+  TitleHandle FirstTitle(VideoSpaceHandle vts) const {
+    const auto found = mTitlesOf.find(vts.id);
+    return TitleHandle{found == mTitlesOf.end() || found->second.empty() ? 0u : found->second.front()};
+  }
+  const FakeScenario::AudioStream* AudioOf(VideoSpaceHandle vts, int stream) const {
+    const auto& audio = SetOf(vts).audio;
+    return stream >= 0 && static_cast<size_t>(stream) < audio.size() ? &audio[static_cast<size_t>(stream)]
+                                                                     : nullptr;
+  }
+  const FakeScenario::Subpicture* SubpictureOf(VideoSpaceHandle vts, int stream) const {
+    const auto& subpictures = SetOf(vts).subpictures;
+    return stream >= 0 && static_cast<size_t>(stream) < subpictures.size()
+               ? &subpictures[static_cast<size_t>(stream)]
+               : nullptr;
+  }
+  uint32_t SceneIdOf(const std::string& name) const {
+    for (const auto& [key, found] : mNames) {
+      const std::string prefix = Key<SceneHandle>(0);
+      const std::string stem = prefix.substr(0, prefix.size() - 1);
+      if (found == name && key.rfind(stem, 0) == 0)
+        return static_cast<uint32_t>(std::stoul(key.substr(stem.size())));
+    }
+    return 0;
+  }
 
   std::vector<TrackHandle> TracksOf(VideoSpaceHandle space, int domain) const {
     std::vector<TrackHandle> found;
