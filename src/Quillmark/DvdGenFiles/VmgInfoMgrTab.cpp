@@ -356,17 +356,23 @@ int C_VmgInfoMgrTab::UploadFromDB_AudioAttr(ScenarioView& view, VideoSpaceHandle
   ScenarioView::SMenuAudioData audio;
   if (!view.GetFirstMenuAudio(vmg, &audio)) return 0;
   unsigned char* attr = mImage + kVmgmAstAtr;
+  // A channel count the field cannot hold (an unknown AC-3 channel mode
+  // gives -1) would be written as a wrong count: it is refused.
+  const bool channelsFit = audio.channels >= 1 && audio.channels <= 8;
+  const unsigned char channelBits = static_cast<unsigned char>((audio.channels - 1) & 0x07);
   int status = 0;
   switch (audio.type) {
     case 0:
       attr[0] = 0x00;
-      attr[1] = static_cast<unsigned char>(0xC0 | ((audio.channels - 1) & 0x07));
+      if (channelsFit) attr[1] = static_cast<unsigned char>(0xC0 | channelBits);
+      status = channelsFit ? 0 : -1;
       break;
     case 1:
     case 2:
       attr[0] = audio.type == 1 ? 0x40 : 0x60;
-      attr[1] =
-          static_cast<unsigned char>((audio.dynamicRange > 0 ? 0x40 : 0x00) | ((audio.channels - 1) & 0x07));
+      if (channelsFit)
+        attr[1] = static_cast<unsigned char>((audio.dynamicRange > 0 ? 0x40 : 0x00) | channelBits);
+      status = channelsFit ? 0 : -1;
       break;
     case 3:
       attr[0] = 0x80;
