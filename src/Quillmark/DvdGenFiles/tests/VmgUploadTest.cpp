@@ -661,6 +661,16 @@ TEST_F(VmgUploadTest, DriverUploadsTheVideoManager) {
   const C_VTSAtr* record = gen.m_pVmg->GetVtsAttributes()->GetFirstRecord();
   EXPECT_EQ(record->Next()->GetVtsiMat(), &gen.vtsList[1]->GetMgrTab());
 
+  // A failing table fails the step and leaves no table behind.
+  FakeScenario failing = ThreeTitleSets();
+  failing.textDataMode = 1;
+  failing.textDataPath = folder.File("missing.txt");
+  Use(failing);
+  EXPECT_LT(gen.UploadVmgFromDB(), 0);
+  ASSERT_NE(gen.m_pVmg, nullptr);
+  EXPECT_EQ(gen.m_pVmg->GetVmgiMat(), nullptr);
+  EXPECT_EQ(gen.m_pVmg->GetVtsAttributes(), nullptr);
+
   // An installed hook still stands in for the upload.
   SGenFilesHooks hooks;
   hooks.uploadVmg = [](CDvdGenFiles& g) {
