@@ -54,12 +54,17 @@ const char* AspectRatioName(int code) {
   }
 }
 
-// Opens the video for its attributes: 0 or a negative status.
+// Opens the video for its attributes: 0, or a negative status after an
+// error naming the file.
 int OpenVideo(MpegVideoData& video, const std::string& path) {
   MFileSpecWin spec(GenWide(path));
   video.SetNumberOfInfoToShowDetail(1);
   const int status = video.SetFile(spec);
-  return status < 0 ? status : 0;
+  if (status >= 0) return 0;
+  GenError(GenFormat(
+      "The menu video<%s> could not be read as MPEG video. (C_VmgInfoMgrTab::UploadFromDB_VideoAttr())",
+      path.c_str()));
+  return status;
 }
 
 }  // namespace

@@ -172,6 +172,12 @@ TEST_F(VmgUploadTest, ManagementTableFromTheScenario) {
        0,
        {{0x100, 0x43}, {0x101, 0x00}},
        {"E:Illegal Source Resolution(640, 480), File<%s> \n"}},
+      {"menu video missing",
+       video("/nonexistent/menu.m2v"),
+       true,
+       -1,
+       {},
+       {"E:The menu video<%s> could not be read as MPEG video. (C_VmgInfoMgrTab::UploadFromDB_VideoAttr())"}},
       {"illegal video standard",
        [&](FakeScenario& s) {
          video(pal)(s);
