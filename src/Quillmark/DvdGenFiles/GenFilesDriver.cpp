@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 #include "ConvertSegLoc.h"
@@ -64,16 +63,6 @@ int CreateFolder(const std::string& withSeparator) {
 
 void BuildWarning(const std::string& text) {
   CMessageAction::Warning(nullptr, GenWide(text).c_str(), kMessageTargetBuild);
-}
-
-// The first byte of the file as a signed number; 0 for an empty path or a
-// file that cannot be read.
-int8_t KeyFileByte(const std::string& path) {
-  if (path.empty()) return 0;
-  std::ifstream in(path, std::ios::binary);
-  char byte = 0;
-  if (!in.get(byte)) return 0;
-  return static_cast<int8_t>(byte);
 }
 
 }  // namespace
@@ -256,8 +245,26 @@ int CDvdGenFiles::UploadVtsFromDB() {
   return 0;
 }
 
-// GENFILES-PLACEHOLDER: the video manager tables from the scenario.
-int CDvdGenFiles::UploadVmgFromDB() { return RunHook(&SGenFilesHooks::uploadVmg, *this); }
+int CDvdGenFiles::UploadVmgFromDB() {
+  // GENFILES-PLACEHOLDER: an installed test hook still stands in for the
+  // video manager's upload.
+  std::function<int(CDvdGenFiles&)> hook;
+  {
+    std::lock_guard<std::mutex> hold(gHooksLock);
+    hook = gHooks.uploadVmg;
+  }
+  if (hook) return hook(*this);
+  m_pVmg = std::make_unique<C_VmgInfo>();
+  m_pVmg->CopyCommon(*this);
+  C_VobSet* menu = nullptr;
+  for (const std::unique_ptr<C_VobSet>& set : vobSets)
+    if (set->GetName() == "volMgr_menu") menu = set.get();
+  m_pVmg->SetMenuVobSet(menu);
+  m_pVmg->SetAdaptation(static_cast<int>(adaptation));
+  // The title sets are walked as a chain from the first.
+  for (size_t i = 0; i + 1 < vtsList.size(); ++i) vtsList[i]->SetNext(vtsList[i + 1].get());
+  return m_pVmg->UploadFromDB(vtsList.empty() ? nullptr : vtsList.front().get());
+}
 
 int CDvdGenFiles::UploadJacketFromDB() {
   const int mode = view ? view->GetJacketMode() : 0;
@@ -376,24 +383,25 @@ int CDvdGenFiles::MakeJacket() {
 int CDvdGenFiles::SetDiscInfoFromVmg() {
   if (discInfoPath.empty()) return 0;
   if (!discInfo) discInfo = std::make_unique<DiscInfo>();
-  const C_VmgInfoMgrTab* mat = m_pVmg ? m_pVmg->GetVmgiMat() : nullptr;
-  if (!mat) return -1;
-  discInfo->SetRegionMask(mat->GetRegionMask());
-  discInfo->SetCps(mat->GetCpSec());
-  discInfo->SetCopyrighted(mat->GetCpm());
-  discInfo->SetCgms(mat->GetCgms());
+  if (!m_pVmg || !m_pVmg->GetVmgiMat()) return -1;
+  const C_VmgInfo& vmg = *m_pVmg;
+  discInfo->SetRegionMask(vmg.GetRegionMask());
+  discInfo->SetCps(vmg.GetCpSec());
+  discInfo->SetCopyrighted(vmg.GetCpm());
+  discInfo->SetCgms(vmg.GetCgms());
   if (!view || !view->HasEncryptedTitleSet()) {
     discInfo->SetScrambleStatus(0);
   } else {
-    const uint64_t key = static_cast<uint64_t>(*mat->GetDiscKey());
+    const uint64_t key = static_cast<uint64_t>(*vmg.GetDiscKey());
     discInfo->SetDiscKey(key);
     if (discInfo->GetScrambleStatus() != 3) discInfo->SetScrambleStatus(0);
-    const std::string encrypted = view->GetEncryptedDiscKeyPath();
+    std::string encrypted;
+    vmg.GetDiscKeyFilePath(encrypted);
     if (key != 0 && encrypted.empty()) BuildWarning("Encrypted disc key file is not specified.\n");
     if (!encrypted.empty() && discInfo->GetScrambleStatus() != 3) {
       discInfo->SetScrambleStatus(1);
       discInfo->SetEncryptedDiscKey(GenWide(encrypted));
-      discInfo->SetAuthentication(static_cast<uint8_t>(KeyFileByte(view->GetAuthenticationKeyPath())));
+      discInfo->SetAuthentication(static_cast<uint8_t>(vmg.GetKeyFileByte()));
     }
   }
   discInfo->SetAdaptation(static_cast<int32_t>(adaptation));

@@ -1,6 +1,8 @@
 // The parental management table (see PtlMgrInfo.h).
 #include "PtlMgrInfo.h"
 
+#include <memory>
+
 #include "ByteFields.h"
 #include "File.h"
 #include "GenFormat.h"
@@ -132,4 +134,32 @@ int C_PtlMgrInfoTabInfo::Write(MFile& file) {
     total += status;
   }
   return total;
+}
+
+int C_PtlMgrInfo::UploadFromDB(ParentalCountryHandle country, bool context) {
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  SetCountry(view->GetName(country), view->GetCountrySymbol(country));
+  const std::vector<VideoSpaceHandle> sets = view->GetTitleSets();
+  SetTitleSetCount(static_cast<int>(sets.size()));
+  for (int level = kLevels; level >= 1; --level) {
+    std::vector<int> vtsBits;
+    for (VideoSpaceHandle vts : sets) vtsBits.push_back(view->GetParentalIdBitForVts(country, level, vts));
+    SetLevelBits(level, context ? view->GetParentalIdBit(country, level) : 0, vtsBits);
+  }
+  return 0;
+}
+
+int C_PtlMgrInfoTabInfo::UploadFromDB() {
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  SetTitleSetCount(static_cast<int>(view->GetTitleSets().size()));
+  for (ParentalCountryHandle country : view->GetParentalCountries()) {
+    auto entry = std::make_unique<C_PtlMgrInfo>();
+    entry->CopyCommon(*this);
+    const int status = entry->UploadFromDB(country);
+    if (status < 0) return status;
+    Add(entry.release());
+  }
+  return 0;
 }

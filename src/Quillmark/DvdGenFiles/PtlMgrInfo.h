@@ -13,6 +13,7 @@
 
 #include "DvdGenFilesCommon.h"
 #include "LinkNode.h"
+#include "ScenarioView.h"
 
 class MFile;
 
@@ -23,6 +24,10 @@ class C_PtlMgrInfo : public U_LinkNode, public CDvdGenFilesCommon {
   C_PtlMgrInfo();
   ~C_PtlMgrInfo() override;
 
+  // The country from the project: its name and code, and for the levels
+  // 8 down to 1 the parental ID bits of the video manager (only with a
+  // context) and of every title set. 0.
+  int UploadFromDB(ParentalCountryHandle country, bool context = true);
   // The country's name (for the log) and its two-letter code.
   void SetCountry(const std::string& name, const std::string& code);
   // n title sets: every row gets n + 1 zero fields.
@@ -57,6 +62,9 @@ class C_PtlMgrInfoTabInfo : public CDvdGenFilesCommon {
   C_PtlMgrInfoTabInfo();
   ~C_PtlMgrInfoTabInfo() override;
 
+  // The title set count and one country per parental country of the
+  // project, in order: 0 or a country's negative status.
+  int UploadFromDB();
   // Appends a country (owned; a null one is ignored).
   void Add(C_PtlMgrInfo* country);
   void SetTitleSetCount(int count) { mTitleSets = count; }

@@ -230,6 +230,93 @@ class ScenarioView {
   // negative status.
   virtual int WriteTrackMuxLists(TrackHandle track, int kind, VideoSpaceHandle space,
                                  const std::string& infoListPath) = 0;
+
+  // The video manager's tables. The disc information (its texts in UTF-8;
+  // the regional codes of regions 1 to 8: 0 "May be played", 1 "Shall not
+  // be played").
+  struct SDiscSettings {
+    int volumeNumber = 1;
+    int volumes = 1;
+    int side = 0;
+    std::string providerId;
+    std::string posCode;
+    int regionalCodes[8] = {};
+  };
+  virtual SDiscSettings GetDiscSettings() = 0;
+  // The copy-management record of a video space; false without one.
+  struct SCopyManagementInfo {
+    int cpm = 0;
+    int cpSec = 0;
+    int cgms = 0;
+  };
+  virtual bool GetCopyManagementInfo(VideoSpaceHandle space, SCopyManagementInfo* cmi) = 0;
+  // The name of the encryption settings' disc key object: the disc key as
+  // decimal text. A secret: never shown.
+  virtual std::string GetDiscKeyName() = 0;
+  // The data editor's default video standard: 0 NTSC, 1 PAL.
+  virtual int GetDefaultVideoStandard() = 0;
+  // The project's text data: its mode (1 on) and its input file.
+  virtual int GetTextDataMode() = 0;
+  virtual std::string GetTextDataPath() = 0;
+  // The scenario's first-play program chain (none without one).
+  virtual PgcHandle GetFirstPlayPgc() = 0;
+  // The menu language units of a video space.
+  virtual std::vector<LanguageHandle> GetLanguages(VideoSpaceHandle space) = 0;
+  // The video manager's "Source Picture Letterboxed".
+  virtual int GetSourcePictureLetterboxed(VideoSpaceHandle vmg) = 0;
+  // Whether the track is a still track; its "Display Mode" (0 pan-scan and
+  // letterbox, 1 pan-scan only, 2 letterbox only).
+  virtual bool IsStillTrack(TrackHandle track) = 0;
+  virtual int GetTrackDisplayMode(TrackHandle track) = 0;
+  // The track's video data: its file and its MPEG kind (0 MPEG-2, 1
+  // MPEG-1); false when the track has none.
+  struct STrackVideoData {
+    std::string path;
+    int mpegKind = 0;
+  };
+  virtual bool GetTrackVideoData(TrackHandle track, STrackVideoData* data) = 0;
+  // The first audio data of the space's first menu track; false for none.
+  // Type 0 AC-3 (channels with the low-frequency channel counted, -1 for
+  // an unknown mode), 1 MPEG-1 and 2 MPEG-2 ("Channel", "Dynamic Range"),
+  // 3 linear PCM (channels, quantization 16/20/24, sampling rate), 4 DTS.
+  struct SMenuAudioData {
+    int type = 0;
+    int channels = 2;
+    int dynamicRange = 0;
+    int quantization = 16;
+    int samplingRate = 48000;
+  };
+  virtual bool GetFirstMenuAudio(VideoSpaceHandle space, SMenuAudioData* audio) = 0;
+  // Titles: one sequential PGC whose programs are its parts of title; the
+  // number of parts of title; the length in frames; the prohibitions.
+  virtual bool IsOneSequentialPgc(TitleHandle title) = 0;
+  virtual int GetPttCount(TitleHandle title) = 0;
+  virtual int64_t GetTitleLengthInFrames(TitleHandle title) = 0;
+  virtual bool IsTitleOrTimePlayProhibited(TitleHandle title) = 0;
+  virtual bool IsChapterSearchOrPlayProhibited(TitleHandle title) = 0;
+  // Whether a jump, link or call exists in the title's cell commands,
+  // pre and post commands, button commands or title domain.
+  enum jump_place_t : int {
+    kJumpInCellCommands = 0,
+    kJumpInPrePostCommands = 1,
+    kJumpInButtonCommands = 2,
+    kJumpInTitleDomain = 3,
+  };
+  virtual bool HasJumpLinkCall(TitleHandle title, int place) = 0;
+  // The number of angles of a cell that is an angle block; 1 for a cell
+  // outside one.
+  virtual int GetCellBlockAngles(CellHandle cell) = 0;
+  // The video space's parental ID field (bit 16 - level set for each
+  // assigned level) as a 16-bit value.
+  virtual uint16_t GetParentalMask(VideoSpaceHandle space) = 0;
+  // The parental-management countries, their names and two-letter
+  // symbols, and the parental ID bit number (level + 8, 0 for none) of a
+  // level 1 to 8 for the video manager and for a title set.
+  virtual std::vector<ParentalCountryHandle> GetParentalCountries() = 0;
+  virtual std::string GetName(ParentalCountryHandle h) = 0;
+  virtual std::string GetCountrySymbol(ParentalCountryHandle country) = 0;
+  virtual int GetParentalIdBit(ParentalCountryHandle country, int level) = 0;
+  virtual int GetParentalIdBitForVts(ParentalCountryHandle country, int level, VideoSpaceHandle vts) = 0;
 };
 
 // Makes the view of the project a record names; null when it cannot.

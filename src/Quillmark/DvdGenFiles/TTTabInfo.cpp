@@ -1,6 +1,8 @@
 // The title search pointer table (see TTTabInfo.h).
 #include "TTTabInfo.h"
 
+#include <memory>
+
 #include "ByteFields.h"
 #include "File.h"
 #include "GenFormat.h"
@@ -96,4 +98,100 @@ int C_TTTabInfo::Write(MFile& file) {
     total += written;
   }
   return total;
+}
+
+int C_TTSRP::UploadFromDB(C_VtsInfo* firstVts, int vtsNumber, int titleNumber, int vtsTitleNumber,
+                          TitleHandle title) {
+  (void)titleNumber;
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  mFirstVts = firstVts;
+  C_VtsInfo* vtsInfo = firstVts;
+  for (int n = 1; vtsInfo && n < vtsNumber; ++n) vtsInfo = vtsInfo->Next();
+  const std::vector<VideoSpaceHandle> sets = view->GetTitleSets();
+  const VideoSpaceHandle vts = vtsNumber >= 1 && vtsNumber <= static_cast<int>(sets.size())
+                                   ? sets[static_cast<size_t>(vtsNumber - 1)]
+                                   : VideoSpaceHandle{};
+
+  unsigned char type = 0;
+  const bool oneSequential = view->IsOneSequentialPgc(title);
+  if (!oneSequential) {
+    type = 0x41;
+  } else {
+    if (view->IsTitleOrTimePlayProhibited(title)) type |= 0x01;
+    if (view->IsChapterSearchOrPlayProhibited(title)) type |= 0x02;
+    const int64_t limit = view->GetDefaultVideoStandard() == 1 ? kShortPalFrames : kShortNtscFrames;
+    if (view->GetTitleLengthInFrames(title) <= limit) type |= 0x01;
+  }
+  const unsigned char jumpBits[] = {0x20, 0x10, 0x08, 0x04};
+  for (int place = 0; place < 4; ++place)
+    if (view->HasJumpLinkCall(title, place)) type |= jumpBits[place];
+  SetPlaybackType(type);
+
+  if (!vtsInfo || !vtsInfo->GetTitleVobSet()) {
+    const std::string text =
+        GenFormat("Title must have video stream. (Name: %s)\n", view->GetName(vts).c_str());
+    WriteLayoutLog(GetLayoutLog(), "Error: " + text);
+    GenError(text);
+  } else {
+    const int status = CheckAngles(*view, title);
+    if (status < 0) return status;
+  }
+
+  mPtts = view->GetPttCount(title);
+  SetPttCount(mPtts);
+  const int limit = oneSequential ? kMaxPttsOneSequential : kMaxPtts;
+  if (mPtts > limit) {
+    GenError(GenFormat("The number of PTTs exceeds <%d>", limit));
+    return -1;
+  }
+  SetParentalField(view->GetParentalMask(vts));
+  SetVtsNumber(vtsNumber);
+  SetVtsTitleNumber(vtsTitleNumber);
+  return 0;
+}
+
+int C_TTSRP::CheckAngles(ScenarioView& view, TitleHandle title) {
+  for (PgcHandle pgc : view.GetPgcs(title)) {
+    for (ProgramHandle program : view.GetPrograms(pgc)) {
+      for (CellHandle cell : view.GetCells(program)) {
+        const int angles = view.GetCellBlockAngles(cell);
+        if (angles < 0 || angles > 9) {
+          GenError(GenFormat("Incorrect number of angles %d", angles));
+          return -1;
+        }
+        if (angles == 1) continue;
+        if (mAngles == 1) {
+          mAngles = angles;
+        } else if (angles != mAngles) {
+          GenError(GenFormat("Different number of angle(%d:%d) in same title", angles, mAngles));
+          return -1;
+        }
+      }
+    }
+  }
+  SetAngleCount(mAngles);
+  return 0;
+}
+
+int C_TTTabInfo::UploadFromDB(C_VtsInfo* firstVts) {
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  SetVtsList(firstVts);
+  int titleNumber = 0;
+  int vtsNumber = 0;
+  for (VideoSpaceHandle vts : view->GetTitleSets()) {
+    ++vtsNumber;
+    int vtsTitleNumber = 0;
+    for (TitleHandle title : view->GetTitles(vts)) {
+      auto entry = std::make_unique<C_TTSRP>();
+      entry->CopyCommon(*this);
+      const int status = entry->UploadFromDB(firstVts, vtsNumber, ++titleNumber, ++vtsTitleNumber, title);
+      if (status < 0) return status;
+      AppendToChain(mHead, mTail, entry.release());
+      ++mCount;
+    }
+  }
+  EndUpload();
+  return 0;
 }

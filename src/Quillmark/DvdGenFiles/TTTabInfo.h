@@ -10,6 +10,7 @@
 
 #include "DvdGenFilesCommon.h"
 #include "LinkNode.h"
+#include "ScenarioView.h"
 
 class C_VtsInfo;
 class MFile;
@@ -25,6 +26,23 @@ class C_TTSRP : public U_LinkNode, public CDvdGenFilesCommon {
   // title set 1, title 1, start sector 0.
   C_TTSRP();
   ~C_TTSRP() override;
+
+  // The limits of a title's parts of title.
+  static constexpr int kMaxPttsOneSequential = 99;
+  static constexpr int kMaxPtts = 999;
+  // The longest title whose time map is empty (under 2 seconds).
+  static constexpr int64_t kShortNtscFrames = 60;
+  static constexpr int64_t kShortPalFrames = 50;
+
+  // Fills the pointer from one title of the project: its playback type,
+  // angles (all angle blocks of a title must agree), parts of title,
+  // parental field and numbers. A title set without title VOBs is reported
+  // and the upload goes on. 0 or -1 after its message.
+  int UploadFromDB(C_VtsInfo* firstVts, int vtsNumber, int titleNumber, int vtsTitleNumber,
+                   TitleHandle title);
+  // The angle count of the title's angle blocks: 0 or -1 after its message.
+  int CheckAngles(ScenarioView& view, TitleHandle title);
+  int GetAngleCount() const { return mAngles; }
 
   // The fields the upload fills.
   void SetPlaybackType(unsigned char type) { mImage[0] = type; }
@@ -48,6 +66,9 @@ class C_TTSRP : public U_LinkNode, public CDvdGenFilesCommon {
 
  private:
   unsigned char mImage[kSize] = {};
+  C_VtsInfo* mFirstVts = nullptr;
+  int mAngles = 1;
+  int mPtts = 0;
 };
 
 class C_TTTabInfo : public CDvdGenFilesCommon {
@@ -56,6 +77,10 @@ class C_TTTabInfo : public CDvdGenFilesCommon {
   C_TTTabInfo();
   ~C_TTTabInfo() override;
 
+  // One entry per title of the project, title sets and titles in order;
+  // the title sets' sizes are taken from the list that starts at firstVts.
+  // 0 or the first negative entry status.
+  int UploadFromDB(C_VtsInfo* firstVts);
   // Appends an entry (owned; a null one is ignored); TT_Ns follows.
   void Add(C_TTSRP* entry);
   // The upload's last step: TT_Ns := the number of entries (0 for none).

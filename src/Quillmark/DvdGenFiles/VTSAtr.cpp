@@ -8,6 +8,8 @@
 #include "GenFormat.h"
 #include "LayoutLog.h"
 #include "OwnedChain.h"
+#include "ScenarioView.h"
+#include "VtsInfo.h"
 #include "VtsInfoMgrTab.h"
 
 namespace {
@@ -84,4 +86,19 @@ int C_VTSAtrTab::Write(MFile& file) {
     total += status;
   }
   return total;
+}
+
+int C_VTSAtrTab::UploadFromDB(C_VtsInfo* firstVts) {
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  const size_t count = view->GetTitleSets().size();
+  C_VtsInfo* vts = firstVts;
+  for (size_t i = 0; i < count; ++i) {
+    auto* record = new C_VTSAtr;
+    record->CopyCommon(*this);
+    record->SetVtsiMat(vts ? &vts->GetMgrTab() : nullptr);
+    Add(record);
+    if (vts) vts = vts->Next();
+  }
+  return 0;
 }

@@ -8,6 +8,7 @@
 #include "DvdGenFilesCommon.h"
 #include "LinkNode.h"
 
+class C_VtsInfo;
 class C_VtsInfoMgrTab;
 class MFile;
 
@@ -43,6 +44,10 @@ class C_VTSAtrTab : public CDvdGenFilesCommon {
   C_VTSAtrTab();
   ~C_VTSAtrTab() override;
 
+  // One record per title set of the project, each over the management
+  // table of the matching title set of the list that starts at firstVts
+  // (none past the list's end). 0.
+  int UploadFromDB(C_VtsInfo* firstVts);
   // Appends a title set's record (owned; a null one is ignored).
   void Add(C_VTSAtr* record);
 

@@ -1,6 +1,8 @@
 // The video manager (see VmgInfo.h).
 #include "VmgInfo.h"
 
+#include <fstream>
+
 #include "File.h"
 #include "FsList.h"
 #include "GenFilesRun.h"
@@ -8,8 +10,11 @@
 #include "IfoImage.h"
 #include "LayoutLog.h"
 #include "LayoutPad.h"
+#include "MenuPgciUnitTab.h"
 #include "PtlMgrInfo.h"
+#include "ScenarioView.h"
 #include "TTTabInfo.h"
+#include "TextMgrInfo.h"
 #include "VTSAtr.h"
 #include "VmgInfoMgrTab.h"
 #include "VobSet.h"
@@ -67,6 +72,123 @@ void C_VmgInfo::SetVtsAttributes(std::unique_ptr<C_VTSAtrTab> table) {
 }
 
 void C_VmgInfo::SetTextData(std::unique_ptr<CIfoTable> table) { mTextData = std::move(table); }
+
+int C_VmgInfo::UploadFromDB(C_VtsInfo* firstVts) {
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  const VideoSpaceHandle vmg = view->GetVideoManager();
+  if (!vmg) return -1;
+  // The first failure deletes what this call made.
+  const auto fail = [this](int status) {
+    mTextData.reset();
+    mVtsAtrt.reset();
+    mPtlMait.reset();
+    mMenuPgciUt.reset();
+    mTtSrpt.reset();
+    mVmgiMat.reset();
+    return status;
+  };
+  auto mat = std::make_unique<C_VmgInfoMgrTab>();
+  mat->CopyCommon(*this);
+  mat->SetAdaptation(mAdaptation);
+  int status = mat->UploadFromDB(mMenuVobSet, &mMenuVideoAttr);
+  SetVmgiMat(std::move(mat));
+  if (status != 0) return fail(status);
+
+  auto titles = std::make_unique<C_TTTabInfo>();
+  titles->CopyCommon(*this);
+  status = titles->UploadFromDB(firstVts);
+  SetTitleSearchPointers(std::move(titles));
+  if (status != 0) return fail(status);
+
+  if (!view->GetLanguages(vmg).empty()) {
+    auto menus = std::make_unique<C_MenuPgciUnitTab>();
+    menus->CopyCommon(*this);
+    status = menus->UploadFromDB(vmg, mMenuVobSet, &mMenuVideoAttr);
+    SetMenuPgciUnits(std::move(menus));
+    // A disc whose menu VOBs have no chains to play them is no success:
+    // the upload stops after the table's own messages.
+    if (status < 0) return fail(status);
+  }
+
+  if (!view->GetParentalCountries().empty()) {
+    auto parental = std::make_unique<C_PtlMgrInfoTabInfo>();
+    parental->CopyCommon(*this);
+    status = parental->UploadFromDB();
+    SetParentalManagement(std::move(parental));
+    if (status != 0) return fail(status);
+  }
+
+  auto attributes = std::make_unique<C_VTSAtrTab>();
+  attributes->CopyCommon(*this);
+  status = attributes->UploadFromDB(firstVts);
+  SetVtsAttributes(std::move(attributes));
+  if (status != 0) return fail(status);
+
+  if (IsTextDataOn()) {
+    auto text = std::make_unique<C_TextMgrInfo>();
+    text->CopyCommon(*this);
+    std::string path;
+    status = GetTextDataPath(path);
+    if (status != 0) return fail(status);
+    status = text->UploadFromDB(path);
+    SetTextData(std::move(text));
+    if (status < 0) return fail(status);
+  }
+
+  status = UploadCopyManagement();
+  if (status < 0) return fail(status);
+  return 0;
+}
+
+bool C_VmgInfo::IsTextDataOn() const {
+  ScenarioView* view = GetView();
+  return view && view->GetTextDataMode() == 1;
+}
+
+int C_VmgInfo::GetTextDataPath(std::string& path) const {
+  ScenarioView* view = GetView();
+  path = view ? view->GetTextDataPath() : std::string();
+  return 0;
+}
+
+int C_VmgInfo::UploadCopyManagement() {
+  ScenarioView* view = GetView();
+  if (!view) return 0;
+  ScenarioView::SCopyManagementInfo cmi;
+  if (view->GetCopyManagementInfo(view->GetVideoManager(), &cmi)) {
+    mCopyManagement.SetCpm(cmi.cpm);
+    mCopyManagement.SetCpSec(cmi.cpSec);
+    mCopyManagement.SetCgms(cmi.cgms);
+  }
+  return 0;
+}
+
+unsigned char C_VmgInfo::GetRegionMask() const { return mVmgiMat ? mVmgiMat->GetRegionMask() : 0; }
+
+int32_t C_VmgInfo::GetCpSec() const { return mVmgiMat ? mVmgiMat->GetCpSec() : 0; }
+
+int32_t C_VmgInfo::GetCpm() const { return mVmgiMat ? mVmgiMat->GetCpm() : 0; }
+
+int32_t C_VmgInfo::GetCgms() const { return mVmgiMat ? mVmgiMat->GetCgms() : 0; }
+
+const int64_t* C_VmgInfo::GetDiscKey() const { return mVmgiMat ? mVmgiMat->GetDiscKey() : nullptr; }
+
+std::string& C_VmgInfo::GetDiscKeyFilePath(std::string& path) const {
+  ScenarioView* view = GetView();
+  path = view ? view->GetEncryptedDiscKeyPath() : std::string();
+  return path;
+}
+
+int8_t C_VmgInfo::GetKeyFileByte() const {
+  ScenarioView* view = GetView();
+  const std::string path = view ? view->GetAuthenticationKeyPath() : std::string();
+  if (path.empty()) return 0;
+  std::ifstream in(path, std::ios::binary);
+  char byte = 0;
+  if (!in.get(byte)) return 0;
+  return static_cast<int8_t>(byte);
+}
 
 int C_VmgInfo::LayoutIt() {
   if (!mVmgiMat || !mTtSrpt) return -1;

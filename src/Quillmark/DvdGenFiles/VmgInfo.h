@@ -18,6 +18,7 @@
 
 class C_PtlMgrInfoTabInfo;
 class C_TTTabInfo;
+class C_VtsInfo;
 class C_VmgInfoMgrTab;
 class C_VobSet;
 class C_VTSAtrTab;
@@ -32,6 +33,34 @@ class C_VmgInfo : public CDvdGenFilesCommon {
 
   C_VmgInfo();
   ~C_VmgInfo() override;
+
+  // Makes every table from the project, the title sets' tables starting
+  // at firstVts: VMGI_MAT, TT_SRPT, the menu PGCI units (with menu
+  // languages), PTL_MAIT (with parental countries), VTS_ATRT, the text
+  // data manager (with text data on) and the copy management. 0, or the
+  // first failing status after the tables made here were deleted (a
+  // failing menu upload fails too).
+  int UploadFromDB(C_VtsInfo* firstVts);
+
+  // Whether the project's text data is on; its input file into path (0).
+  bool IsTextDataOn() const;
+  int GetTextDataPath(std::string& path) const;
+  // CPM, CP_SEC and CGMS of the video manager's copy-management record
+  // from its CMI (unchanged without one). 0.
+  int UploadCopyManagement();
+  // The values the write step hands to the disc layout, from VMGI_MAT
+  // (0 and null without it).
+  unsigned char GetRegionMask() const;
+  int32_t GetCpSec() const;
+  int32_t GetCpm() const;
+  int32_t GetCgms() const;
+  const int64_t* GetDiscKey() const;
+  // The encrypted disc key file ("SMA3_ED.BIN" of the key folder) into
+  // path, empty without a folder; returns path.
+  std::string& GetDiscKeyFilePath(std::string& path) const;
+  // The first byte of the authentication key file ("SMA3_AC.BIN") as a
+  // signed value; 0 without a path or when the file cannot be read.
+  int8_t GetKeyFileByte() const;
 
   // The tables (owned); each takes this object's run and stop flag.
   void SetVmgiMat(std::unique_ptr<C_VmgInfoMgrTab> table);

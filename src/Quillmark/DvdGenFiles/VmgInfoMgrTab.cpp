@@ -8,9 +8,15 @@
 
 #include "ByteFields.h"
 #include "File.h"
+#include "FileSpec.h"
 #include "GenFormat.h"
 #include "LayoutLog.h"
 #include "LayoutPad.h"
+#include "LayoutVideoAttr.h"
+#include "MpegVideoData.h"
+#include "PGCBox.h"
+#include "TextCodec.h"
+#include "VobSet.h"
 
 namespace {
 
@@ -27,6 +33,38 @@ std::string FieldText(const unsigned char* field, int n) {
   std::string text(reinterpret_cast<const char*>(field), static_cast<size_t>(n));
   const size_t zero = text.find('\0');
   return zero == std::string::npos ? text : text.substr(0, zero);
+}
+
+// UTF-8 text narrowed to 8-bit characters (Windows-1252).
+std::string Narrow(const std::string& utf8) {
+  return TextCodec::ToEightBit(TextCodec::FromUtf8(utf8), false);
+}
+
+// The display name of an aspect-ratio code.
+const char* AspectRatioName(int code) {
+  switch (code) {
+    case 0:
+      return "4:3";
+    case 1:
+      return "16:9";
+    case 2:
+      return "4:3(Pan Scan)";
+    default:
+      return "Unknown Aspect Ratio";
+  }
+}
+
+// Opens the video for its attributes: 0, or a negative status after an
+// error naming the file.
+int OpenVideo(MpegVideoData& video, const std::string& path) {
+  MFileSpecWin spec(GenWide(path));
+  video.SetNumberOfInfoToShowDetail(1);
+  const int status = video.SetFile(spec);
+  if (status >= 0) return 0;
+  GenError(GenFormat(
+      "The menu video<%s> could not be read as MPEG video. (C_VmgInfoMgrTab::UploadFromDB_VideoAttr())",
+      path.c_str()));
+  return status;
 }
 
 }  // namespace
@@ -172,4 +210,225 @@ void C_VmgInfoMgrTab::Dump() {
   WriteLayoutLog(
       log, GenFormat("\tVMGM_SPST_Ns: %u, VMGM_SPST_ATR: %04x %04x %04x\n", GetField16(kVmgmSpstNs),
                      GetField16(kVmgmSpstAtr), GetField16(kVmgmSpstAtr + 2), GetField16(kVmgmSpstAtr + 4)));
+}
+
+int C_VmgInfoMgrTab::UploadFromDB(C_VobSet* menuVobSet, CLayoutVideoAttr* record) {
+  mVideoAttr = record;
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  const VideoSpaceHandle vmg = view->GetVideoManager();
+  SetVtsCount(static_cast<int>(view->GetTitleSets().size()));
+  int status = UploadFromDB_CopyManagement(*view, vmg);
+  if (status < 0) return status;
+  status = UploadFromDB_DiscInfo(*view);
+  if (status < 0) return status;
+  ApplyAdaptation();
+  if (!menuVobSet) {
+    SetShort(mImage + kVmgmAstNs, 0);
+    SetShort(mImage + kVmgmSpstNs, 0);
+    SetShort(mImage + kVmgmVAtr, 0);
+  } else {
+    status = UploadFromDB_VideoAttr(*view, vmg);
+    if (status < 0) return status;
+    const int audio = menuVobSet->audioStreams > 0 ? 1 : menuVobSet->audioStreams;
+    SetShort(mImage + kVmgmAstNs, static_cast<int16_t>(audio));
+    if (audio != 0) {
+      status = UploadFromDB_AudioAttr(*view, vmg);
+      if (status < 0) return status;
+    }
+    SetShort(mImage + kVmgmSpstNs, 1);
+  }
+  const PgcHandle firstPlay = view->GetFirstPlayPgc();
+  if (!firstPlay) return 0;
+  auto chain = std::make_unique<C_PGCBox>(1, 0, 4);
+  chain->CopyCommon(*this);
+  status = chain->UploadFromDB(firstPlay, nullptr, record);
+  mFirstPlay = std::move(chain);
+  // The chain reports what it refuses; a count it returns is no failure.
+  return status < 0 ? status : 0;
+}
+
+int C_VmgInfoMgrTab::UploadFromDB_CopyManagement(ScenarioView& view, VideoSpaceHandle vmg) {
+  ScenarioView::SCopyManagementInfo cmi;
+  if (view.GetCopyManagementInfo(vmg, &cmi)) SetCopyManagement(cmi.cpm, cmi.cpSec, cmi.cgms);
+  SetDiscKeyText(Narrow(view.GetDiscKeyName()));
+  return 0;
+}
+
+int C_VmgInfoMgrTab::UploadFromDB_DiscInfo(ScenarioView& view) {
+  const ScenarioView::SDiscSettings disc = view.GetDiscSettings();
+  SetRegionCodes(disc.regionalCodes);
+  SetVolumeInfo(disc.volumes, disc.volumeNumber, disc.side);
+  SetPosCode(Narrow(disc.posCode));
+  SetProviderId(Narrow(disc.providerId));
+  return 0;
+}
+
+int C_VmgInfoMgrTab::SetResolution(const std::string& videoPath) {
+  MpegVideoData video;
+  const int status = OpenVideo(video, videoPath);
+  if (status < 0) return status;
+  const int width = video.GetHorizontalSize();
+  const int height = video.GetVerticalSize();
+  const bool full = height == 480 || height == 576;
+  int bits = -1;
+  if (width == 720 && full) bits = 0;
+  if (width == 704 && full) bits = 1;
+  if (width == 352 && full) bits = 2;
+  if (width == 352 && (height == 240 || height == 288)) bits = 3;
+  unsigned char& attr = mImage[kVmgmVAtr + 1];
+  attr &= static_cast<unsigned char>(~0x38);
+  if (bits < 0) {
+    GenError(GenFormat("Illegal Source Resolution(%d, %d), File<%s> \n", width, height, videoPath.c_str()));
+    return status;
+  }
+  attr |= static_cast<unsigned char>(bits << 3);
+  return status;
+}
+
+int C_VmgInfoMgrTab::SetAspectRatio(const std::string& videoPath) {
+  MpegVideoData video;
+  const int status = OpenVideo(video, videoPath);
+  if (status < 0) return status;
+  const int type = video.GetAspectRatioType();
+  unsigned char& attr = mImage[kVmgmVAtr];
+  attr &= static_cast<unsigned char>(~0x0C);
+  if (type == kAspect4x3) return 0;
+  if (type == kAspect16x9 || type == kAspect4x3Display540) {
+    attr |= 0x0C;
+    return 0;
+  }
+  const std::string text =
+      GenFormat("Illegal aspect ratio type<%d>(%s), file<%s> (C_VmgInfoMgrTab::SetAspectRatio())", type,
+                AspectRatioName(type), videoPath.c_str());
+  GenError(text);
+  WriteLayoutLog(GetLayoutLog(), text);
+  return -1;
+}
+
+int C_VmgInfoMgrTab::UploadFromDB_VideoAttr(ScenarioView& view, VideoSpaceHandle vmg) {
+  const std::vector<TrackHandle> tracks = view.GetMenuTracks(vmg);
+  if (tracks.empty()) return 0;
+  const TrackHandle first = tracks.front();
+  ScenarioView::STrackVideoData data;
+  if (!view.GetTrackVideoData(first, &data)) return 0;
+  int status = SetResolution(data.path);
+  if (status < 0) return status;
+  status = SetAspectRatio(data.path);
+  if (status < 0) return status;
+  unsigned char& attr = mImage[kVmgmVAtr];
+  unsigned char& attr2 = mImage[kVmgmVAtr + 1];
+  // Coding: a still is analysed, any other track gives its recorded kind.
+  attr &= static_cast<unsigned char>(~0xC0);
+  if (view.IsStillTrack(first)) {
+    MpegVideoData video;
+    status = OpenVideo(video, data.path);
+    if (status < 0) return status;
+    const int type = video.GetEncodingType();
+    if (type == MpegVideoData::kMpeg2) attr |= 0x40;
+  } else if (data.mpegKind == 0) {
+    attr |= 0x40;
+  }
+  const int standard = view.GetDefaultVideoStandard();
+  if (standard != 0 && standard != 1) {
+    GenError(GenFormat("Illegal Resolution<%d>, videoPath<%s> (C_VmgInfoMgrTab::UploadFromDB_VideoAttr())",
+                       standard, data.path.c_str()));
+    return -1;
+  }
+  attr = static_cast<unsigned char>((attr & ~0x30) | (standard << 4));
+  if (mVideoAttr) mVideoAttr->tvSystem = standard;
+  const bool wide = (attr & 0x0C) == 0x0C;
+  if (!wide) {
+    attr |= 0x03;
+  } else {
+    const int mode = view.GetTrackDisplayMode(first);
+    if (mode >= 0 && mode <= 2) attr = static_cast<unsigned char>((attr & ~0x03) | mode);
+  }
+  if (wide) {
+    attr2 &= static_cast<unsigned char>(~0x04);
+  } else {
+    const int letterboxed = view.GetSourcePictureLetterboxed(vmg);
+    if (letterboxed == 1) attr2 |= 0x04;
+    if (letterboxed == 0) attr2 &= static_cast<unsigned char>(~0x04);
+  }
+  attr2 &= static_cast<unsigned char>(~0xC0);
+  if (view.SpaceHasLine21Field(vmg, kDomainVmgMenu, 1)) attr2 |= 0x80;
+  if (view.SpaceHasLine21Field(vmg, kDomainVmgMenu, 2)) attr2 |= 0x40;
+  return 0;
+}
+
+int C_VmgInfoMgrTab::UploadFromDB_AudioAttr(ScenarioView& view, VideoSpaceHandle vmg) {
+  ScenarioView::SMenuAudioData audio;
+  if (!view.GetFirstMenuAudio(vmg, &audio)) return 0;
+  unsigned char* attr = mImage + kVmgmAstAtr;
+  // A channel count the field cannot hold (an unknown AC-3 channel mode
+  // gives -1) would be written as a wrong count: it is refused.
+  const bool channelsFit = audio.channels >= 1 && audio.channels <= 8;
+  const unsigned char channelBits = static_cast<unsigned char>((audio.channels - 1) & 0x07);
+  int status = 0;
+  switch (audio.type) {
+    case 0:
+      attr[0] = 0x00;
+      if (channelsFit) attr[1] = static_cast<unsigned char>(0xC0 | channelBits);
+      status = channelsFit ? 0 : -1;
+      break;
+    case 1:
+    case 2:
+      attr[0] = audio.type == 1 ? 0x40 : 0x60;
+      if (channelsFit)
+        attr[1] = static_cast<unsigned char>((audio.dynamicRange > 0 ? 0x40 : 0x00) | channelBits);
+      status = channelsFit ? 0 : -1;
+      break;
+    case 3:
+      attr[0] = 0x80;
+      status = UploadFromDB_AiffAttr(audio);
+      break;
+    default:
+      GenError(GenFormat("Unsupported audioType: <%d>", audio.type));
+      return -1;
+  }
+  if (status < 0) {
+    GenError("UploadFromDB_AudioAttr(VMG) failed");
+    return status;
+  }
+  return 0;
+}
+
+int C_VmgInfoMgrTab::UploadFromDB_AiffAttr(const ScenarioView::SMenuAudioData& audio) {
+  unsigned char& attr = mImage[kVmgmAstAtr + 1];
+  const auto set = [&attr](unsigned char mask, unsigned char bits) {
+    attr = static_cast<unsigned char>((attr & ~mask) | bits);
+  };
+  switch (audio.quantization) {
+    case 16:
+      set(0xC0, 0x00);
+      break;
+    case 20:
+      set(0xC0, 0x40);
+      break;
+    case 24:
+      set(0xC0, 0x80);
+      break;
+    default:
+      GenError(GenFormat("Unsupported Quantization<%d> (C_VmgInfoMgrTab::UploadFromDB_AiffAttr)",
+                         audio.quantization));
+  }
+  switch (audio.samplingRate) {
+    case 48000:
+      set(0x30, 0x00);
+      break;
+    case 96000:
+      set(0x30, 0x10);
+      break;
+    default:
+      GenError(GenFormat("Unsupported Samplerate<%d> (C_VmgInfoMgrTab::UploadFromDB_AiffAttr)",
+                         audio.samplingRate));
+  }
+  if (audio.channels == 1 || audio.channels == 2) {
+    set(0x07, static_cast<unsigned char>(audio.channels - 1));
+  } else {
+    GenError(
+        GenFormat(" <%d> channels not supported (C_VmgInfoMgrTab::UploadFromDB_AiffAttr)", audio.channels));
+  }
+  return 0;
 }

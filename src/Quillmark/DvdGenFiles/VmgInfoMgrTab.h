@@ -14,8 +14,10 @@
 
 #include "DvdGenFilesCommon.h"
 #include "IfoTable.h"
+#include "ScenarioView.h"
 
 class CLayoutVideoAttr;
+class C_VobSet;
 class MFile;
 
 class C_VmgInfoMgrTab : public CDvdGenFilesCommon {
@@ -59,6 +61,29 @@ class C_VmgInfoMgrTab : public CDvdGenFilesCommon {
   // VMGM_SPST_Ns 1; no first-play chain.
   C_VmgInfoMgrTab();
   ~C_VmgInfoMgrTab() override;
+
+  // Fills the record from the project through the run's view: title set
+  // count, copy management and disc key, disc information, adaptation
+  // bits, the menu attributes (all 0 without a menu VOB set) and the
+  // first-play chain. The television system goes into the record given.
+  // 0 or a negative status after its message.
+  int UploadFromDB(C_VobSet* menuVobSet, CLayoutVideoAttr* record);
+  // CPM, CP_SEC and CGMS of the video manager and the disc key. 0.
+  int UploadFromDB_CopyManagement(ScenarioView& view, VideoSpaceHandle vmg);
+  // Region mask, volume fields, side, provider ID and POS code. 0.
+  int UploadFromDB_DiscInfo(ScenarioView& view);
+  // VMGM_V_ATR from the first menu track: 0 or a negative status.
+  int UploadFromDB_VideoAttr(ScenarioView& view, VideoSpaceHandle vmg);
+  // VMGM_AST_ATR from the first menu track's first audio: 0 or negative.
+  int UploadFromDB_AudioAttr(ScenarioView& view, VideoSpaceHandle vmg);
+  // The linear PCM bits; an unsupported value is reported and leaves its
+  // bits. 0.
+  int UploadFromDB_AiffAttr(const ScenarioView::SMenuAudioData& audio);
+  // The source resolution bits from the menu video's picture size: the
+  // file's open status (an unknown size is reported and leaves 000).
+  int SetResolution(const std::string& videoPath);
+  // The aspect ratio bits from the menu video: 0 or a negative status.
+  int SetAspectRatio(const std::string& videoPath);
 
   // Keeps the adaptation value (0 read-only disc, 1 recordable disc). 0.
   int SetAdaptation(int value);

@@ -436,7 +436,11 @@ TEST_F(GenFilesDriver, DiscInformationFromTheVideoManager) {
     gen.discInfo = std::make_unique<DiscInfo>();
     gen.discInfo->SetScrambleStatus(static_cast<int32_t>(c.before));
     gen.adaptation = 1;
+    CGenFilesRun run;
+    run.view = gen.view.get();
+    gen.SetRun(&run);
     gen.m_pVmg = std::make_unique<C_VmgInfo>();
+    gen.m_pVmg->CopyCommon(gen);
     auto mat = std::make_unique<C_VmgInfoMgrTab>();
     mat->SetRegionCodes({1, 0, 1, 0, 0, 0, 0, 1});
     mat->SetCopyManagement(1, 2, 3);

@@ -136,6 +136,43 @@ struct FakeScenario {
   bool markAnswer = true;
   bool encodeAnswer = true;
   int muxListsAnswer = 0;
+
+  // The video manager's tables: settings, the tracks' video and audio
+  // data (by track name), the titles' answers (by title name), the title
+  // sets' parental masks (by name), angle blocks (by the scene name of
+  // their cell) and the parental countries.
+  ScenarioView::SDiscSettings disc;
+  bool hasVmgCmi = true;
+  ScenarioView::SCopyManagementInfo vmgCmi;
+  std::string discKeyName;
+  int videoStandard = 0;
+  int textDataMode = 0;
+  std::string textDataPath;
+  bool hasFirstPlay = false;
+  int vmgLanguages = 0;
+  int sourcePictureLetterboxed = 0;
+  std::map<std::string, ScenarioView::STrackVideoData> videoData;
+  std::map<std::string, bool> stillTracks;
+  std::map<std::string, int> displayModes;
+  std::map<std::string, ScenarioView::SMenuAudioData> menuAudio;
+  struct TitleAnswers {
+    bool oneSequentialPgc = false;
+    int ptts = 1;
+    int64_t frames = 300;
+    bool timePlayProhibited = false;
+    bool chapterProhibited = false;
+    bool jumps[4] = {};
+  };
+  std::map<std::string, TitleAnswers> titleAnswers;
+  std::map<std::string, uint16_t> parentalMasks;
+  std::map<std::string, int> cellBlockAngles;
+  struct Country {
+    std::string name;
+    std::string symbol;
+    // Title sets (numbers) that have no level assigned.
+    std::vector<int> unassigned;
+  };
+  std::vector<Country> countries;
 };
 
 class FakeScenarioView : public ScenarioView {
@@ -382,6 +419,97 @@ class FakeScenarioView : public ScenarioView {
     if (mScenario.muxListsAnswer != 0) return mScenario.muxListsAnswer;
     const FakeScenario::Track* t = Of(track);
     return t ? WriteLists(*t, infoListPath) : -1;
+  }
+
+  ScenarioView::SDiscSettings GetDiscSettings() override { return mScenario.disc; }
+  bool GetCopyManagementInfo(VideoSpaceHandle space, SCopyManagementInfo* cmi) override {
+    calls.push_back("GetCopyManagementInfo " + Name(space));
+    if (space.id != kVmg || !mScenario.hasVmgCmi) return false;
+    if (cmi) *cmi = mScenario.vmgCmi;
+    return true;
+  }
+  std::string GetDiscKeyName() override { return mScenario.discKeyName; }
+  int GetDefaultVideoStandard() override { return mScenario.videoStandard; }
+  int GetTextDataMode() override { return mScenario.textDataMode; }
+  std::string GetTextDataPath() override { return mScenario.textDataPath; }
+  PgcHandle GetFirstPlayPgc() override { return PgcHandle{mScenario.hasFirstPlay ? kFirstPlay : 0u}; }
+  std::vector<LanguageHandle> GetLanguages(VideoSpaceHandle space) override {
+    std::vector<LanguageHandle> languages;
+    if (space.id == kVmg)
+      for (int i = 1; i <= mScenario.vmgLanguages; ++i) languages.push_back({static_cast<uint32_t>(i)});
+    return languages;
+  }
+  int GetSourcePictureLetterboxed(VideoSpaceHandle) override { return mScenario.sourcePictureLetterboxed; }
+  bool IsStillTrack(TrackHandle track) override {
+    const auto found = mScenario.stillTracks.find(Name(track));
+    return found != mScenario.stillTracks.end() && found->second;
+  }
+  int GetTrackDisplayMode(TrackHandle track) override {
+    const auto found = mScenario.displayModes.find(Name(track));
+    return found == mScenario.displayModes.end() ? 0 : found->second;
+  }
+  bool GetTrackVideoData(TrackHandle track, STrackVideoData* data) override {
+    const auto found = mScenario.videoData.find(Name(track));
+    if (found == mScenario.videoData.end()) return false;
+    if (data) *data = found->second;
+    return true;
+  }
+  bool GetFirstMenuAudio(VideoSpaceHandle space, SMenuAudioData* audio) override {
+    const std::vector<TrackHandle> tracks = GetMenuTracks(space);
+    if (tracks.empty()) return false;
+    const auto found = mScenario.menuAudio.find(Name(tracks.front()));
+    if (found == mScenario.menuAudio.end()) return false;
+    if (audio) *audio = found->second;
+    return true;
+  }
+  bool IsOneSequentialPgc(TitleHandle title) override { return Answers(title).oneSequentialPgc; }
+  int GetPttCount(TitleHandle title) override { return Answers(title).ptts; }
+  int64_t GetTitleLengthInFrames(TitleHandle title) override { return Answers(title).frames; }
+  bool IsTitleOrTimePlayProhibited(TitleHandle title) override { return Answers(title).timePlayProhibited; }
+  bool IsChapterSearchOrPlayProhibited(TitleHandle title) override {
+    return Answers(title).chapterProhibited;
+  }
+  bool HasJumpLinkCall(TitleHandle title, int place) override {
+    return place >= 0 && place < 4 && Answers(title).jumps[place];
+  }
+  int GetCellBlockAngles(CellHandle cell) override {
+    const auto scene = mSceneOfCell.find(cell.id);
+    if (scene == mSceneOfCell.end()) return 1;
+    const auto found = mScenario.cellBlockAngles.find(Name(SceneHandle{scene->second}));
+    return found == mScenario.cellBlockAngles.end() ? 1 : found->second;
+  }
+  uint16_t GetParentalMask(VideoSpaceHandle space) override {
+    const auto found = mScenario.parentalMasks.find(Name(space));
+    return found == mScenario.parentalMasks.end() ? 0 : found->second;
+  }
+  std::vector<ParentalCountryHandle> GetParentalCountries() override {
+    std::vector<ParentalCountryHandle> countries;
+    for (size_t i = 0; i < mScenario.countries.size(); ++i)
+      countries.push_back({static_cast<uint32_t>(i + 1)});
+    return countries;
+  }
+  std::string GetName(ParentalCountryHandle h) override { return CountryOf(h) ? CountryOf(h)->name : ""; }
+  std::string GetCountrySymbol(ParentalCountryHandle country) override {
+    return CountryOf(country) ? CountryOf(country)->symbol : "";
+  }
+  int GetParentalIdBit(ParentalCountryHandle country, int level) override {
+    return CountryOf(country) && level >= 1 && level <= 8 ? level + 8 : 0;
+  }
+  int GetParentalIdBitForVts(ParentalCountryHandle country, int level, VideoSpaceHandle vts) override {
+    const FakeScenario::Country* c = CountryOf(country);
+    if (!c || level < 1 || level > 8) return 0;
+    for (int unassigned : c->unassigned)
+      if (static_cast<uint32_t>(unassigned) == vts.id) return 0;
+    return level + 8;
+  }
+  // The handle of the first-play chain.
+  static constexpr uint32_t kFirstPlay = 900000;
+  FakeScenario::TitleAnswers Answers(TitleHandle title) const {
+    const auto found = mScenario.titleAnswers.find(Name(title));
+    return found == mScenario.titleAnswers.end() ? FakeScenario::TitleAnswers() : found->second;
+  }
+  const FakeScenario::Country* CountryOf(ParentalCountryHandle h) const {
+    return h.id >= 1 && h.id <= mScenario.countries.size() ? &mScenario.countries[h.id - 1] : nullptr;
   }
 
   // The track's record (null for none).
