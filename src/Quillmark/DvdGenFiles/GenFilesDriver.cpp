@@ -31,14 +31,10 @@ namespace {
 std::mutex gHooksLock;
 SGenFilesHooks gHooks;
 
-// Runs the hook of a step still to be built; 0 without one.
-int RunHook(std::function<int(CDvdGenFiles&)> SGenFilesHooks::*hook, CDvdGenFiles& gen) {
-  std::function<int(CDvdGenFiles&)> run;
-  {
-    std::lock_guard<std::mutex> hold(gHooksLock);
-    run = gHooks.*hook;
-  }
-  return run ? run(gen) : 0;
+// The installed hook of a step (empty without one).
+std::function<int(CDvdGenFiles&)> HookOf(std::function<int(CDvdGenFiles&)> SGenFilesHooks::*hook) {
+  std::lock_guard<std::mutex> hold(gHooksLock);
+  return gHooks.*hook;
 }
 
 std::string Utf8(const MString& text) { return text.ToUtf8(); }
@@ -192,14 +188,7 @@ int CDvdGenFiles::PreCheck() {
 
 int CDvdGenFiles::UploadVtsFromDB() {
   // GENFILES-PLACEHOLDER: an installed test hook stands in for the upload.
-  {
-    std::function<int(CDvdGenFiles&)> hook;
-    {
-      std::lock_guard<std::mutex> hold(gHooksLock);
-      hook = gHooks.uploadVts;
-    }
-    if (hook) return hook(*this);
-  }
+  if (const auto hook = HookOf(&SGenFilesHooks::uploadVts)) return hook(*this);
   if (!view) return -1;
   // The scene where layer 1 begins, when the disc's layer break lies at a
   // scene.
@@ -248,12 +237,7 @@ int CDvdGenFiles::UploadVtsFromDB() {
 int CDvdGenFiles::UploadVmgFromDB() {
   // GENFILES-PLACEHOLDER: an installed test hook still stands in for the
   // video manager's upload.
-  std::function<int(CDvdGenFiles&)> hook;
-  {
-    std::lock_guard<std::mutex> hold(gHooksLock);
-    hook = gHooks.uploadVmg;
-  }
-  if (hook) return hook(*this);
+  if (const auto hook = HookOf(&SGenFilesHooks::uploadVmg)) return hook(*this);
   m_pVmg = std::make_unique<C_VmgInfo>();
   m_pVmg->CopyCommon(*this);
   C_VobSet* menu = nullptr;

@@ -243,18 +243,9 @@ class ScenarioView {
     int regionalCodes[8] = {};
   };
   virtual SDiscSettings GetDiscSettings() = 0;
-  // The copy-management record of a video space; false without one.
-  struct SCopyManagementInfo {
-    int cpm = 0;
-    int cpSec = 0;
-    int cgms = 0;
-  };
-  virtual bool GetCopyManagementInfo(VideoSpaceHandle space, SCopyManagementInfo* cmi) = 0;
   // The name of the encryption settings' disc key object: the disc key as
   // decimal text. A secret: never shown.
   virtual std::string GetDiscKeyName() = 0;
-  // The data editor's default video standard: 0 NTSC, 1 PAL.
-  virtual int GetDefaultVideoStandard() = 0;
   // The project's text data: its mode (1 on) and its input file.
   virtual int GetTextDataMode() = 0;
   virtual std::string GetTextDataPath() = 0;
@@ -264,29 +255,6 @@ class ScenarioView {
   virtual std::vector<LanguageHandle> GetLanguages(VideoSpaceHandle space) = 0;
   // The video manager's "Source Picture Letterboxed".
   virtual int GetSourcePictureLetterboxed(VideoSpaceHandle vmg) = 0;
-  // Whether the track is a still track; its "Display Mode" (0 pan-scan and
-  // letterbox, 1 pan-scan only, 2 letterbox only).
-  virtual bool IsStillTrack(TrackHandle track) = 0;
-  virtual int GetTrackDisplayMode(TrackHandle track) = 0;
-  // The track's video data: its file and its MPEG kind (0 MPEG-2, 1
-  // MPEG-1); false when the track has none.
-  struct STrackVideoData {
-    std::string path;
-    int mpegKind = 0;
-  };
-  virtual bool GetTrackVideoData(TrackHandle track, STrackVideoData* data) = 0;
-  // The first audio data of the space's first menu track; false for none.
-  // Type 0 AC-3 (channels with the low-frequency channel counted, -1 for
-  // an unknown mode), 1 MPEG-1 and 2 MPEG-2 ("Channel", "Dynamic Range"),
-  // 3 linear PCM (channels, quantization 16/20/24, sampling rate), 4 DTS.
-  struct SMenuAudioData {
-    int type = 0;
-    int channels = 2;
-    int dynamicRange = 0;
-    int quantization = 16;
-    int samplingRate = 48000;
-  };
-  virtual bool GetFirstMenuAudio(VideoSpaceHandle space, SMenuAudioData* audio) = 0;
   // Titles: one sequential PGC whose programs are its parts of title; the
   // number of parts of title; the length in frames; the prohibitions.
   virtual bool IsOneSequentialPgc(TitleHandle title) = 0;

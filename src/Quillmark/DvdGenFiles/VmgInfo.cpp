@@ -155,8 +155,8 @@ int C_VmgInfo::GetTextDataPath(std::string& path) const {
 int C_VmgInfo::UploadCopyManagement() {
   ScenarioView* view = GetView();
   if (!view) return 0;
-  ScenarioView::SCopyManagementInfo cmi;
-  if (view->GetCopyManagementInfo(view->GetVideoManager(), &cmi)) {
+  ScenarioView::SCopyManagementData cmi;
+  if (view->GetCopyManagement(view->GetVideoManager(), &cmi)) {
     mCopyManagement.SetCpm(cmi.cpm);
     mCopyManagement.SetCpSec(cmi.cpSec);
     mCopyManagement.SetCgms(cmi.cgms);

@@ -249,8 +249,8 @@ int C_VmgInfoMgrTab::UploadFromDB(C_VobSet* menuVobSet, CLayoutVideoAttr* record
 }
 
 int C_VmgInfoMgrTab::UploadFromDB_CopyManagement(ScenarioView& view, VideoSpaceHandle vmg) {
-  ScenarioView::SCopyManagementInfo cmi;
-  if (view.GetCopyManagementInfo(vmg, &cmi)) SetCopyManagement(cmi.cpm, cmi.cpSec, cmi.cgms);
+  ScenarioView::SCopyManagementData cmi;
+  if (view.GetCopyManagement(vmg, &cmi)) SetCopyManagement(cmi.cpm, cmi.cpSec, cmi.cgms);
   SetDiscKeyText(Narrow(view.GetDiscKeyName()));
   return 0;
 }
@@ -326,10 +326,10 @@ int C_VmgInfoMgrTab::UploadFromDB_VideoAttr(ScenarioView& view, VideoSpaceHandle
     if (status < 0) return status;
     const int type = video.GetEncodingType();
     if (type == MpegVideoData::kMpeg2) attr |= 0x40;
-  } else if (data.mpegKind == 0) {
+  } else if (data.encoding == 0) {
     attr |= 0x40;
   }
-  const int standard = view.GetDefaultVideoStandard();
+  const int standard = view.GetDefaultResolution();
   if (standard != 0 && standard != 1) {
     GenError(GenFormat("Illegal Resolution<%d>, videoPath<%s> (C_VmgInfoMgrTab::UploadFromDB_VideoAttr())",
                        standard, data.path.c_str()));
@@ -358,8 +358,8 @@ int C_VmgInfoMgrTab::UploadFromDB_VideoAttr(ScenarioView& view, VideoSpaceHandle
 }
 
 int C_VmgInfoMgrTab::UploadFromDB_AudioAttr(ScenarioView& view, VideoSpaceHandle vmg) {
-  ScenarioView::SMenuAudioData audio;
-  if (!view.GetFirstMenuAudio(vmg, &audio)) return 0;
+  ScenarioView::SAudioData audio;
+  if (!view.GetMenuAudioData(vmg, &audio)) return 0;
   unsigned char* attr = mImage + kVmgmAstAtr;
   // A channel count the field cannot hold (an unknown AC-3 channel mode
   // gives -1) would be written as a wrong count: it is refused.
@@ -394,7 +394,7 @@ int C_VmgInfoMgrTab::UploadFromDB_AudioAttr(ScenarioView& view, VideoSpaceHandle
   return 0;
 }
 
-int C_VmgInfoMgrTab::UploadFromDB_AiffAttr(const ScenarioView::SMenuAudioData& audio) {
+int C_VmgInfoMgrTab::UploadFromDB_AiffAttr(const ScenarioView::SAudioData& audio) {
   unsigned char& attr = mImage[kVmgmAstAtr + 1];
   const auto set = [&attr](unsigned char mask, unsigned char bits) {
     attr = static_cast<unsigned char>((attr & ~mask) | bits);

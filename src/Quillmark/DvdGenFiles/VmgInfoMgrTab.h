@@ -78,7 +78,7 @@ class C_VmgInfoMgrTab : public CDvdGenFilesCommon {
   int UploadFromDB_AudioAttr(ScenarioView& view, VideoSpaceHandle vmg);
   // The linear PCM bits; an unsupported value is reported and leaves its
   // bits. 0.
-  int UploadFromDB_AiffAttr(const ScenarioView::SMenuAudioData& audio);
+  int UploadFromDB_AiffAttr(const ScenarioView::SAudioData& audio);
   // The source resolution bits from the menu video's picture size: the
   // file's open status (an unknown size is reported and leaves 000).
   int SetResolution(const std::string& videoPath);

@@ -99,8 +99,10 @@ TEST(VmgUploadInterop, VideoManagerFromTheScenario) {
   scenario.tracks.push_back(menu);
   // The fake takes the menu's media under this name when it writes its lists.
   ASSERT_TRUE(MakeMenuMedia(folder.File("menu_ntsc_30")));
-  scenario.videoData["menu"] = {folder.File("menu_ntsc_30.m2v"), 0};
-  scenario.menuAudio["menu"] = {0, 2, 0, 16, 48000};
+  scenario.trackVideo["menu"].path = folder.File("menu_ntsc_30.m2v");
+  scenario.hasVmgMenuAudio = true;
+  scenario.vmgMenuAudio.type = 0;
+  scenario.vmgMenuAudio.channels = 2;
   const gentest::FakeScenario::Pgc pgc{"movie", {{"a_1"}, {"a_2"}}};
   scenario.titleSets[0].titles = {{"movie", {pgc}}};
   scenario.titleAnswers["movie"].oneSequentialPgc = true;

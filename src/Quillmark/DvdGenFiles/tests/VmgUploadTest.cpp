@@ -6,6 +6,7 @@
 // upload step.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -94,12 +95,21 @@ TEST_F(VmgUploadTest, ManagementTableFromTheScenario) {
     int tvSystem = -1;                       // the television-system record
   };
   const auto video = [](const std::string& path, int kind = 0) {
-    return [path, kind](FakeScenario& s) { s.videoData["menu"] = {path, kind}; };
+    return [path, kind](FakeScenario& s) {
+      s.trackVideo["menu"].path = path;
+      s.trackVideo["menu"].encoding = kind;
+    };
   };
-  const auto audio = [&](ScenarioView::SMenuAudioData a) {
+  // Type, channels, dynamic range, quantization, sampling rate.
+  const auto audio = [&](std::array<int, 5> a) {
     return [&, a](FakeScenario& s) {
-      s.videoData["menu"] = {wide, 0};
-      s.menuAudio["menu"] = a;
+      s.trackVideo["menu"].path = wide;
+      s.hasVmgMenuAudio = true;
+      s.vmgMenuAudio.type = a[0];
+      s.vmgMenuAudio.channels = a[1];
+      s.vmgMenuAudio.dynamicRange = a[2];
+      s.vmgMenuAudio.quantization = a[3];
+      s.vmgMenuAudio.samplingRate = a[4];
     };
   };
   const std::vector<Case> cases = {
@@ -128,7 +138,7 @@ TEST_F(VmgUploadTest, ManagementTableFromTheScenario) {
       {"16:9 NTSC menu, display mode 1",
        [&](FakeScenario& s) {
          video(wide)(s);
-         s.displayModes["menu"] = 1;
+         s.trackVideo["menu"].displayMode = 1;
          s.sourcePictureLetterboxed = 1;
        },
        true,
@@ -139,7 +149,7 @@ TEST_F(VmgUploadTest, ManagementTableFromTheScenario) {
       {"4:3 PAL menu, letterboxed",
        [&](FakeScenario& s) {
          video(pal)(s);
-         s.videoStandard = 1;
+         s.defaultResolution = 1;
          s.sourcePictureLetterboxed = 1;
        },
        true,
@@ -159,7 +169,7 @@ TEST_F(VmgUploadTest, ManagementTableFromTheScenario) {
       {"a still is analysed",
        [&](FakeScenario& s) {
          video(wide, 1)(s);
-         s.stillTracks["menu"] = true;
+         s.trackVideo["menu"].still = true;
        },
        true,
        0,
@@ -181,7 +191,7 @@ TEST_F(VmgUploadTest, ManagementTableFromTheScenario) {
       {"illegal video standard",
        [&](FakeScenario& s) {
          video(pal)(s);
-         s.videoStandard = 2;
+         s.defaultResolution = 2;
        },
        true,
        -1,
@@ -237,7 +247,7 @@ TEST_F(VmgUploadTest, ManagementTableFromTheScenario) {
     SCOPED_TRACE(c.name);
     FakeScenario scenario = ThreeTitleSets();
     c.setup(scenario);
-    const std::string path = scenario.videoData.count("menu") ? scenario.videoData["menu"].path : "";
+    const std::string path = scenario.trackVideo.count("menu") ? scenario.trackVideo["menu"].path : "";
     Use(scenario);
     C_VobSet menu("volMgr_menu");
     menu.audioStreams = 1;
@@ -411,7 +421,7 @@ TEST_F(VmgUploadTest, TitleSearchPointerOfOneTitle) {
     scenario.titleSets = {{"A", {{"T", c.pgcs}}}};
     scenario.titleAnswers["T"] = c.answers;
     scenario.cellBlockAngles = c.angles;
-    scenario.videoStandard = c.standard;
+    scenario.defaultResolution = c.standard;
     scenario.parentalMasks["A"] = 0x1234;
     Use(scenario);
     C_VobSet titles("vts01_title");

@@ -143,18 +143,17 @@ struct FakeScenario {
   // their cell) and the parental countries.
   ScenarioView::SDiscSettings disc;
   bool hasVmgCmi = true;
-  ScenarioView::SCopyManagementInfo vmgCmi;
+  ScenarioView::SCopyManagementData vmgCmi;
   std::string discKeyName;
-  int videoStandard = 0;
   int textDataMode = 0;
   std::string textDataPath;
   bool hasFirstPlay = false;
   int vmgLanguages = 0;
   int sourcePictureLetterboxed = 0;
-  std::map<std::string, ScenarioView::STrackVideoData> videoData;
-  std::map<std::string, bool> stillTracks;
-  std::map<std::string, int> displayModes;
-  std::map<std::string, ScenarioView::SMenuAudioData> menuAudio;
+  // The video manager's first menu audio (its menu tracks' video data
+  // are the title set upload's `trackVideo`).
+  bool hasVmgMenuAudio = false;
+  ScenarioView::SAudioData vmgMenuAudio;
   struct TitleAnswers {
     bool oneSequentialPgc = false;
     int ptts = 1;
@@ -309,6 +308,10 @@ class FakeScenarioView : public ScenarioView {
     return found == mScenario.trackVideo.end() ? 0 : found->second.displayMode;
   }
   bool GetMenuAudioData(VideoSpaceHandle space, SAudioData* data) override {
+    if (space.id == kVmg) {
+      if (mScenario.hasVmgMenuAudio && data) *data = mScenario.vmgMenuAudio;
+      return mScenario.hasVmgMenuAudio;
+    }
     const FakeScenario::SetAttributes& set = SetOf(space);
     if (set.hasMenuAudio && data) *data = set.menuAudio;
     return set.hasMenuAudio;
@@ -358,6 +361,11 @@ class FakeScenarioView : public ScenarioView {
   int GetMenuLanguageCount(VideoSpaceHandle space) override { return SetOf(space).menuLanguages; }
   bool HasOneSequentialPgcTitle(VideoSpaceHandle vts) override { return SetOf(vts).oneSequentialTitle; }
   bool GetCopyManagement(VideoSpaceHandle space, SCopyManagementData* data) override {
+    calls.push_back("GetCopyManagement " + Name(space));
+    if (space.id == kVmg) {
+      if (mScenario.hasVmgCmi && data) *data = mScenario.vmgCmi;
+      return mScenario.hasVmgCmi;
+    }
     const FakeScenario::SetAttributes& set = SetOf(space);
     if (set.hasCopyManagement && data) *data = set.copy;
     return set.hasCopyManagement;
@@ -422,14 +430,7 @@ class FakeScenarioView : public ScenarioView {
   }
 
   ScenarioView::SDiscSettings GetDiscSettings() override { return mScenario.disc; }
-  bool GetCopyManagementInfo(VideoSpaceHandle space, SCopyManagementInfo* cmi) override {
-    calls.push_back("GetCopyManagementInfo " + Name(space));
-    if (space.id != kVmg || !mScenario.hasVmgCmi) return false;
-    if (cmi) *cmi = mScenario.vmgCmi;
-    return true;
-  }
   std::string GetDiscKeyName() override { return mScenario.discKeyName; }
-  int GetDefaultVideoStandard() override { return mScenario.videoStandard; }
   int GetTextDataMode() override { return mScenario.textDataMode; }
   std::string GetTextDataPath() override { return mScenario.textDataPath; }
   PgcHandle GetFirstPlayPgc() override { return PgcHandle{mScenario.hasFirstPlay ? kFirstPlay : 0u}; }
@@ -440,28 +441,6 @@ class FakeScenarioView : public ScenarioView {
     return languages;
   }
   int GetSourcePictureLetterboxed(VideoSpaceHandle) override { return mScenario.sourcePictureLetterboxed; }
-  bool IsStillTrack(TrackHandle track) override {
-    const auto found = mScenario.stillTracks.find(Name(track));
-    return found != mScenario.stillTracks.end() && found->second;
-  }
-  int GetTrackDisplayMode(TrackHandle track) override {
-    const auto found = mScenario.displayModes.find(Name(track));
-    return found == mScenario.displayModes.end() ? 0 : found->second;
-  }
-  bool GetTrackVideoData(TrackHandle track, STrackVideoData* data) override {
-    const auto found = mScenario.videoData.find(Name(track));
-    if (found == mScenario.videoData.end()) return false;
-    if (data) *data = found->second;
-    return true;
-  }
-  bool GetFirstMenuAudio(VideoSpaceHandle space, SMenuAudioData* audio) override {
-    const std::vector<TrackHandle> tracks = GetMenuTracks(space);
-    if (tracks.empty()) return false;
-    const auto found = mScenario.menuAudio.find(Name(tracks.front()));
-    if (found == mScenario.menuAudio.end()) return false;
-    if (audio) *audio = found->second;
-    return true;
-  }
   bool IsOneSequentialPgc(TitleHandle title) override { return Answers(title).oneSequentialPgc; }
   int GetPttCount(TitleHandle title) override { return Answers(title).ptts; }
   int64_t GetTitleLengthInFrames(TitleHandle title) override { return Answers(title).frames; }
