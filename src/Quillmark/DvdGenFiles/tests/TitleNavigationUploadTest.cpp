@@ -79,20 +79,39 @@ std::vector<int> Indexes(const C_PgcInfoTab& table) {
   return indexes;
 }
 
+// One upload over a scripted disc: its result, every message in order,
+// then the case's own checks.
+struct Case {
+  const char* what;
+  std::function<void(Disc&)> script;
+  std::function<int(Disc&)> upload;
+  int result;
+  std::vector<std::string> messages;
+  std::function<void(Disc&)> check;
+};
+
+// Runs each case on a disc of its own; release drops what the case made
+// before its disc goes.
+void RunCases(const std::vector<Case>& cases, const std::function<void()>& release) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Disc d;
+    c.script(d);
+    d.Ready();
+    filetest::MessageLog messages;
+    EXPECT_EQ(c.upload(d), c.result);
+    EXPECT_EQ(messages.messages, c.messages);
+    c.check(d);
+    release();
+  }
+}
+
 TEST(TitleNavigationUploadTest, ChainTablesAndLanguageUnits) {
-  struct Case {
-    const char* what;
-    std::function<void(Disc&)> script;
-    std::function<int(Disc&)> upload;
-    int result;
-    std::vector<std::string> messages;
-    std::function<void(Disc&)> check;
-  };
   std::unique_ptr<C_PgcInfoTab> titles;
   std::unique_ptr<C_LanguageUnit> unit;
   std::unique_ptr<C_MenuPgciUnitTab> menus;
   std::unique_ptr<C_PttTabInfo> ptts;
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"two titles of 1 and 3 chains",
        [](Disc& d) {
          d.scenario.titleSets[0].titles.push_back(
@@ -236,31 +255,15 @@ TEST(TitleNavigationUploadTest, ChainTablesAndLanguageUnits) {
        {},
        [](Disc&) {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Disc d;
-    c.script(d);
-    d.Ready();
-    filetest::MessageLog messages;
-    EXPECT_EQ(c.upload(d), c.result);
-    EXPECT_EQ(messages.messages, c.messages);
-    c.check(d);
+  RunCases(cases, [&] {
     titles.reset();
     unit.reset();
     menus.reset();
     ptts.reset();
-  }
+  });
 }
 
 TEST(TitleNavigationUploadTest, TimeMapsAndPartsOfTitle) {
-  struct Case {
-    const char* what;
-    std::function<void(Disc&)> script;
-    std::function<int(Disc&)> upload;
-    int result;
-    std::vector<std::string> messages;
-    std::function<void(Disc&)> check;
-  };
   std::unique_ptr<C_TMAP> map;
   std::unique_ptr<C_TTU_SRP> unit;
   std::unique_ptr<C_TMAPTabInfo> maps;
@@ -280,7 +283,7 @@ TEST(TitleNavigationUploadTest, TimeMapsAndPartsOfTitle) {
     d.scenario.pgcInfo["P"].attributes.playbackMode = 2;
     d.scenario.titleInfo["T1"].parts = std::vector<std::pair<std::string, int>>{{"P", program}};
   };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"a title whose first chain lies in a block",
        [](Disc& d) {
          d.scenario.pgcInfo["P"].attributes.blockPlace = 1;
@@ -379,19 +382,11 @@ TEST(TitleNavigationUploadTest, TimeMapsAndPartsOfTitle) {
        {"E:Title does not have at least 1 PTT. (Title: T1)\n"},
        [](Disc&) {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Disc d;
-    c.script(d);
-    d.Ready();
-    filetest::MessageLog messages;
-    EXPECT_EQ(c.upload(d), c.result);
-    EXPECT_EQ(messages.messages, c.messages);
-    c.check(d);
+  RunCases(cases, [&] {
     map.reset();
     unit.reset();
     maps.reset();
-  }
+  });
 }
 
 }  // namespace
