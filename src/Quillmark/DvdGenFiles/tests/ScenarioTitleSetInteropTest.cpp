@@ -2,7 +2,9 @@
 // multiplexer (chains, parts of title, menu language units, time maps)
 // and written by the generator is judged by libdvdread: it opens without
 // a failed check, and its chains, cells, parts of title, language units
-// and time maps equal what the scenario asks for.
+// and time maps equal what the scenario asks for; with a video manager
+// beside it lsdvd lists each title, chapter and cell with its scenes'
+// length, each chapter at its program's first cell.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -23,17 +25,22 @@ TEST(ScenarioTitleSetInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "lib
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "MapEntryTab.h"
+#include "VmgInfo.h"
+#include "VmgInfoMgrTab.h"
 #include "VobUnit.h"
 #include "support/FakeScenarioView.h"
 #include "support/IfoTableBuilder.h"
 #include "support/MuxedVobSets.h"
 #include "support/ReaderChecks.h"
+#include "support/VmgBuilder.h"
 
 namespace {
 
 using gentest::FakeScenario;
 using gentest::FakeScenarioView;
 using View = ScenarioView;
+
+constexpr char kLsdvd[] = "/usr/bin/lsdvd";
 
 // The frames of the scene's VOB units.
 int SceneFrames(const C_VobSet& set, const std::string& scene) {
@@ -145,6 +152,7 @@ class ScenarioTitleSetInterop : public ::testing::Test {
 
 TEST_F(ScenarioTitleSetInterop, UploadedSetReadBack) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
   ASSERT_EQ(tracks.Add(titles, "a", muxrun::kNtsc, 90, {0, 45}), "");
   ASSERT_EQ(tracks.Add(titles, "b", muxrun::kNtsc, 45, {0}), "");
   ASSERT_EQ(tracks.Add(menus, "m", muxrun::kNtsc, 60, {0, 30}), "");
@@ -179,10 +187,26 @@ TEST_F(ScenarioTitleSetInterop, UploadedSetReadBack) {
   const unsigned char subpicture[6] = {0x01, 0x00, 'e', 'n', 0, 0};
   std::copy(subpicture, subpicture + 6, mat + C_VtsInfoMgrTab::kVtsSpstAtr);
   ASSERT_EQ(vts.LayoutIt(), 0);
+  // A video manager of the two titles, for lsdvd.
+  C_VmgInfo vmg;
+  vmg.SetRun(&run);
+  auto vmgMat = std::make_unique<C_VmgInfoMgrTab>();
+  vmgMat->CopyCommon(vmg);
+  vmgMat->SetFirstPlay(gentest::FirstPlayChain(vmg, {gentest::Command{0x30, 0x02, 0, 0, 0, 1, 0, 0}}));
+  vmgMat->SetVolumeInfo(1, 1, 1);
+  vmgMat->SetVtsCount(1);
+  vmgMat->SetProviderId("QUILLMARK");
+  vmgMat->SetField16(C_VmgInfoMgrTab::kVmgmSpstNs, 0);
+  vmg.SetVmgiMat(std::move(vmgMat));
+  vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, {{1, 1, 2, 1, 0x00, 0}, {1, 2, 1, 1, 0x00, 0}}));
+  vmg.GetTitleSearchPointers()->SetVtsList(&vts);
+  vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, {&vts.GetMgrTab()}));
+  ASSERT_EQ(vmg.LayoutIt(), 0);
   ASSERT_EQ(::mkdir(folder.File("VIDEO_TS").c_str(), 0700), 0);
   CDvdGenFiles gen;
   gen.SetRun(&run);
   gen.dvdRoot = folder.Path();
+  ASSERT_GE(gen.WriteVMG(&vmg), 0);
   ASSERT_GT(gen.WriteVTS(&vts, 1), 0);
   for (const std::string& m : messages.messages) EXPECT_EQ(m.rfind("I:", 0), 0u) << m;
 
@@ -272,6 +296,38 @@ TEST_F(ScenarioTitleSetInterop, UploadedSetReadBack) {
   EXPECT_EQ(read->vts_tmapt->tmap[1].nr_of_entries, 0);
   ifoClose(read);
   DVDClose(dvd);
+
+  // lsdvd: each title and its chapters and cells last as long as their
+  // scenes.
+  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", folder.Path()});
+  ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
+  const auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = xml.find(text); at != std::string::npos; at = xml.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<track>"), 2u) << xml;
+  EXPECT_EQ(count("<chapter>"), 3u) << xml;
+  EXPECT_EQ(count("<cell>"), 3u) << xml;
+  // Each chapter starts at its program's first cell.
+  EXPECT_EQ(count("<startcell>1</startcell>"), 2u) << xml;
+  EXPECT_EQ(count("<startcell>2</startcell>"), 1u) << xml;
+  // The lengths in listing order: each title, its chapters, its cells
+  // (lsdvd counts the frames at 29.97 a second).
+  std::vector<double> lengths;
+  for (size_t at = xml.find("<length>"); at != std::string::npos; at = xml.find("<length>", at + 1))
+    lengths.push_back(std::stod(xml.substr(at + 8)));
+  const auto time = [&](const std::string& scene) { return SceneFrames(titles, scene) / 30.0; };
+  const std::vector<double> expected = {time("a_1") + time("a_2"),
+                                        time("a_1"),
+                                        time("a_2"),
+                                        time("a_1"),
+                                        time("a_2"),
+                                        time("b_1"),
+                                        time("b_1"),
+                                        time("b_1")};
+  ASSERT_EQ(lengths.size(), expected.size()) << xml;
+  for (size_t i = 0; i < lengths.size(); ++i) EXPECT_NEAR(lengths[i], expected[i], 0.005) << i;
 }
 
 }  // namespace
