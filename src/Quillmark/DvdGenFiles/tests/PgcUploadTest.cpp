@@ -170,6 +170,13 @@ TEST(PgcUploadTest, ChainFromScenario) {
          t.set.audioStreams = 2;
        },
        true, 0, "", [&](const C_PGCBox& box) { EXPECT_EQ(gi(box, 12, 4), "80 00 00 00"); }},
+      {"a title audio stream beyond the track's", 3, 0,
+       [](Chain& t) {
+         t.set.audioStreams = 2;
+         t.scenario.pgcInfo["P"].audioStreams = {0, 1};
+       },
+       true, 0, "W:PGC<P> has no audio stream No.<2>",
+       [&](const C_PGCBox& box) { EXPECT_EQ(gi(box, 12, 4), "80 00 81 00"); }},
       {"dummy menu", 2, 0,
        [](Chain& t) {
          t.scenario.titleSets[0].titles[0].pgcs[0].programs = {};
@@ -261,6 +268,21 @@ TEST(PgcUploadTest, ChainFromScenario) {
     }
     c.check(box);
   }
+}
+
+TEST(PgcUploadTest, PaletteTracedOnRequest) {
+  muxtest::ScopedEnv traced("DEBUG_COLORPALETTE", "1");
+  Chain t;
+  for (int n = 0; n < 16; ++n) t.scenario.pgcInfo["P"].palette.push_back({n, 100 + n, 200 + n});
+  t.Ready();
+  C_PGCBox box(0, 3, 0, 0);
+  box.SetRun(&t.run);
+  filetest::MessageLog messages;
+  ASSERT_EQ(box.UploadFromDB(t.Pgc("P"), &t.set, nullptr), 0);
+  ASSERT_EQ(messages.messages.size(), 17u);
+  EXPECT_EQ(messages.messages[0], "I:C_PGCBox::UpdateColorPalette()");
+  EXPECT_EQ(messages.messages[16], "I:cnt:<15>, Y<15>, Cr<115>, Cb<215>");
+  EXPECT_EQ(Hex(box.GetGeneralInfo() + 164 + 4 * 15, 4), "00 0f 73 d7");
 }
 
 TEST(PgcUploadTest, CellsFromScenario) {
