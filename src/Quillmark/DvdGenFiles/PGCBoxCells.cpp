@@ -158,8 +158,12 @@ int C_PGCBox::UploadFromDB_CellPBI(C_VobSet* vobSet, PgcHandle pgc) {
     piece->GetInfo(nullptr, nullptr, &start, &end, &lastStart, nullptr);
     int firstIlvuEnd = 0;
     if (piece->IsInterleaved()) {
+      // The cell's last piece in its VOB: its ILVUs alternate with those
+      // of the other angles, so the pieces of one cell need not follow
+      // each other.
       const C_CellPiece* last = piece;
-      while (last->Next() && last->Next()->GetCellId() == piece->GetCellId()) last = last->Next();
+      for (const C_CellPiece* next = piece->Next(); next; next = next->Next())
+        if (next->GetCellId() == piece->GetCellId()) last = next;
       last->GetInfo(nullptr, nullptr, nullptr, &end, &lastStart, nullptr);
       firstIlvuEnd = piece->GetFirstIlvuEnd();
     }

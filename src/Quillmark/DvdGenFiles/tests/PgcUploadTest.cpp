@@ -409,6 +409,22 @@ TEST(PgcUploadTest, CellsFromScenario) {
          EXPECT_EQ(pbi(box, 0, 8, 16), "00 00 00 00 00 00 00 13 00 00 00 32 00 00 00 3b");
          EXPECT_EQ(pbi(box, 0, 0, 1), "02");
        }},
+      {"angle pieces that alternate",
+       [&](Chain& t) {
+         angles(t);
+         t.sector = 0;
+         t.rows = Units(&t.sector, "s1", 2, "CEL", 1, 1);
+         for (int ilvu = 0; ilvu < 3; ++ilvu) {
+           t.rows += Units(&t.sector, "ang", 2, "ILV", 1, 2, 0, "a0");
+           t.rows += Units(&t.sector, "ang", 2, "ILV", 1, 3, 1, "a1");
+         }
+       },
+       0,
+       {},
+       [&](const C_PGCBox& box) {
+         EXPECT_EQ(pbi(box, 1, 8, 16), "00 00 00 14 00 00 00 27 00 00 00 6e 00 00 00 77");
+         EXPECT_EQ(pbi(box, 2, 8, 16), "00 00 00 28 00 00 00 3b 00 00 00 82 00 00 00 8b");
+       }},
       {"the first cell",
        [&](Chain& t) { one(t, {{"s1"}}); },
        0,
