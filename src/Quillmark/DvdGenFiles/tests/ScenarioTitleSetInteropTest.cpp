@@ -4,7 +4,8 @@
 // a failed check, and its chains, cells, parts of title, language units
 // and time maps equal what the scenario asks for; with a video manager
 // beside it lsdvd lists each title, chapter and cell with its scenes'
-// length, each chapter at its program's first cell.
+// length, each chapter at its program's first cell. A two-angle block
+// reads back with its block bits and each angle's last VOB unit.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -137,6 +138,20 @@ class ScenarioTitleSetInterop : public ::testing::Test {
     return spec;
   }
 
+  // The video, audio and sub-picture attributes of the set's titles and
+  // menus.
+  void FillAttributes() {
+    unsigned char* mat = vts.GetMgrTab().GetImage();
+    mat[C_VtsInfoMgrTab::kVtsVAtr] = 0x40;
+    mat[C_VtsInfoMgrTab::kVtsmVAtr] = 0x40;
+    mat[C_VtsInfoMgrTab::kVtsAstNs + 1] = 1;
+    const unsigned char audio[8] = {0x04, 0x01, 'e', 'n', 0, 0, 0, 0};
+    std::copy(audio, audio + 8, mat + C_VtsInfoMgrTab::kVtsAstAtr);
+    mat[C_VtsInfoMgrTab::kVtsSpstNs + 1] = 1;
+    const unsigned char subpicture[6] = {0x01, 0x00, 'e', 'n', 0, 0};
+    std::copy(subpicture, subpicture + 6, mat + C_VtsInfoMgrTab::kVtsSpstAtr);
+  }
+
   static constexpr gentest::Command kPre = {0x71, 0x00, 0x00, 0x01, 0x00, 0x05, 0x00, 0x00};
   static constexpr gentest::Command kPost = {0x20, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02};
   static constexpr gentest::Command kCell = {0x20, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
@@ -177,15 +192,7 @@ TEST_F(ScenarioTitleSetInterop, UploadedSetReadBack) {
   vts.SetTMapTab(maps);
   maps->CopyCommon(vts);
   ASSERT_EQ(maps->UploadFromDB(set, &titles, nullptr), 0);
-  unsigned char* mat = vts.GetMgrTab().GetImage();
-  mat[C_VtsInfoMgrTab::kVtsVAtr] = 0x40;
-  mat[C_VtsInfoMgrTab::kVtsmVAtr] = 0x40;
-  mat[C_VtsInfoMgrTab::kVtsAstNs + 1] = 1;
-  const unsigned char audio[8] = {0x04, 0x01, 'e', 'n', 0, 0, 0, 0};
-  std::copy(audio, audio + 8, mat + C_VtsInfoMgrTab::kVtsAstAtr);
-  mat[C_VtsInfoMgrTab::kVtsSpstNs + 1] = 1;
-  const unsigned char subpicture[6] = {0x01, 0x00, 'e', 'n', 0, 0};
-  std::copy(subpicture, subpicture + 6, mat + C_VtsInfoMgrTab::kVtsSpstAtr);
+  FillAttributes();
   ASSERT_EQ(vts.LayoutIt(), 0);
   // A video manager of the two titles, for lsdvd.
   C_VmgInfo vmg;
@@ -328,6 +335,100 @@ TEST_F(ScenarioTitleSetInterop, UploadedSetReadBack) {
                                         time("b_1")};
   ASSERT_EQ(lengths.size(), expected.size()) << xml;
   for (size_t i = 0; i < lengths.size(); ++i) EXPECT_NEAR(lengths[i], expected[i], 0.005) << i;
+}
+
+// A title of one two-angle block over a multiplexed track whose out list
+// is rewritten as interleaved units of the block's scene, two VOB units
+// per ILVU alternating between angle 0 (cell 1) and angle 1 (cell 2).
+TEST_F(ScenarioTitleSetInterop, AngleBlockReadBack) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  std::string dir;
+  ASSERT_EQ(tracks.Mux(titles, "g", muxrun::kNtsc, 120, {0}, &dir), "");
+  std::string text = gentest::kHeader;
+  int unit = 0;
+  int frames = 0;
+  uint32_t lastStart[2] = {}, lastEnd[2] = {};
+  for (const auto& row : muxrun::Rows(filetest::ReadAll(dir + "/out.lst"))) {
+    if (row.empty() || row[0] != "VOBU") continue;
+    const int angle = unit / 2 % 2;
+    text += gentest::Row("VOBU", unit + 1, std::stoi(row[2]), std::stoi(row[3]), "ILV", 1, angle + 1, "ang",
+                         "track", angle, std::stoi(row[10]));
+    if (angle == 0) frames += std::stoi(row[10]);
+    lastStart[angle] = static_cast<uint32_t>(std::stoi(row[2]));
+    lastEnd[angle] = static_cast<uint32_t>(std::stoi(row[3]));
+    ++unit;
+  }
+  ASSERT_EQ(unit % 4, 0) << unit;
+  ASSERT_GE(unit, 8) << unit;
+  filetest::WriteAll(dir + "/angles.lst", text);
+  titles.AddVobFile(dir + "/out.vob");
+  ASSERT_EQ(titles.ReadOutList(dir + "/angles.lst", nullptr, nullptr), 0);
+
+  FakeScenario s;
+  s.titleSets = {{"VTS A", {{"T1", {{"P", {{"ang", "ang2"}}}}}}}};
+  FakeScenario::Track g;
+  g.name = "g";
+  g.scenes = {"ang", "ang2"};
+  g.audioStreams = 0;
+  s.tracks = {g};
+  View::SCellAttributes& first = s.cellInfo["ang"];
+  first.inBlock = true;
+  first.blockMode = 1;
+  first.angleType = 0;
+  first.duration = Duration(frames);
+  View::SCellAttributes& second = s.cellInfo["ang2"];
+  second = first;
+  second.angle = 1;
+  second.blockMode = 3;
+  s.pgcInfo["P"].attributes.menuId = 1;
+  auto view = std::make_shared<FakeScenarioView>(s);
+  run.view = view.get();
+  const VideoSpaceHandle set = view->GetTitleSets().at(0);
+  filetest::MessageLog messages;
+  vts.SetTitleVobSet(&titles);
+  vts.GetPttTab().CopyCommon(vts);
+  ASSERT_EQ(vts.GetPttTab().UploadFromDB(set), 0);
+  vts.GetPgcInfoTab()->CopyCommon(vts);
+  ASSERT_EQ(vts.GetPgcInfoTab()->UploadFromDB(3, set, {}, &titles, nullptr, 0, 0), 1);
+  FillAttributes();
+  ASSERT_EQ(vts.LayoutIt(), 0);
+  ASSERT_EQ(::mkdir(folder.File("VIDEO_TS").c_str(), 0700), 0);
+  CDvdGenFiles gen;
+  gen.SetRun(&run);
+  gen.dvdRoot = folder.Path();
+  ASSERT_GT(gen.WriteVTS(&vts, 1), 0);
+  for (const std::string& m : messages.messages) EXPECT_EQ(m.rfind("I:", 0), 0u) << m;
+
+  gentest::ReaderLog log;
+  dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, folder.Path().c_str());
+  ASSERT_NE(dvd, nullptr);
+  ifo_handle_t* read = ifoOpen(dvd, 1);
+  ASSERT_NE(read, nullptr) << log.All();
+  EXPECT_FALSE(log.Failed()) << log.All();
+  ASSERT_NE(read->vts_pgcit, nullptr);
+  const pgc_t& pgc = *read->vts_pgcit->pgci_srp[0].pgc;
+  ASSERT_EQ(pgc.nr_of_cells, 2);
+  const gentest::Time time = gentest::TimeOfFrames(frames, C_TMAP::kNtsc);
+  EXPECT_EQ(pgc.playback_time.second, time[2]);
+  EXPECT_EQ(pgc.playback_time.frame_u, time[3]);
+  const std::string vobs = filetest::ReadAll(folder.File("VIDEO_TS/VTS_01_1.VOB"));
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    const cell_playback_t& cell = pgc.cell_playback[n];
+    EXPECT_EQ(cell.block_mode, n == 0 ? 1u : 3u);
+    EXPECT_EQ(cell.block_type, 1u);
+    EXPECT_EQ(cell.interleaved, 1u);
+    EXPECT_EQ(cell.seamless_angle, 1u);
+    EXPECT_EQ(cell.playback_time.second, time[2]);
+    EXPECT_TRUE(NavPackAt(vobs, cell.first_sector));
+    EXPECT_NE(cell.first_ilvu_end_sector, 0u);
+    EXPECT_EQ(cell.last_vobu_start_sector, lastStart[n]);
+    EXPECT_EQ(cell.last_sector, lastEnd[n]);
+    EXPECT_TRUE(NavPackAt(vobs, cell.last_vobu_start_sector));
+    EXPECT_EQ(pgc.cell_position[n].cell_nr, n + 1);
+  }
+  ifoClose(read);
+  DVDClose(dvd);
 }
 
 }  // namespace
