@@ -138,6 +138,29 @@ class ScenarioTitleSetInterop : public ::testing::Test {
     return spec;
   }
 
+  void TearDown() override {
+    if (read) ifoClose(read);
+    if (dvd) DVDClose(dvd);
+  }
+
+  // Writes VIDEO_TS (the video manager too when given) and opens the
+  // title set's IFO with libdvdread, which must report no failed check.
+  void WriteAndOpen(C_VmgInfo* vmg) {
+    ASSERT_EQ(::mkdir(folder.File("VIDEO_TS").c_str(), 0700), 0);
+    CDvdGenFiles gen;
+    gen.SetRun(&run);
+    gen.dvdRoot = folder.Path();
+    if (vmg) {
+      ASSERT_GE(gen.WriteVMG(vmg), 0);
+    }
+    ASSERT_GT(gen.WriteVTS(&vts, 1), 0);
+    dvd = DVDOpen2(&log, &log.logger, folder.Path().c_str());
+    ASSERT_NE(dvd, nullptr);
+    read = ifoOpen(dvd, 1);
+    ASSERT_NE(read, nullptr) << log.All();
+    EXPECT_FALSE(log.Failed()) << log.All();
+  }
+
   // The video, audio and sub-picture attributes of the set's titles and
   // menus.
   void FillAttributes() {
@@ -163,6 +186,9 @@ class ScenarioTitleSetInterop : public ::testing::Test {
   C_VobSet titles{"vts01_title"};
   C_VobSet menus{"vts01_menu"};
   C_VtsInfo vts{"VTS 1"};
+  gentest::ReaderLog log;
+  dvd_reader_t* dvd = nullptr;
+  ifo_handle_t* read = nullptr;
 };
 
 TEST_F(ScenarioTitleSetInterop, UploadedSetReadBack) {
@@ -209,20 +235,8 @@ TEST_F(ScenarioTitleSetInterop, UploadedSetReadBack) {
   vmg.GetTitleSearchPointers()->SetVtsList(&vts);
   vmg.SetVtsAttributes(gentest::MakeAttributes(vmg, {&vts.GetMgrTab()}));
   ASSERT_EQ(vmg.LayoutIt(), 0);
-  ASSERT_EQ(::mkdir(folder.File("VIDEO_TS").c_str(), 0700), 0);
-  CDvdGenFiles gen;
-  gen.SetRun(&run);
-  gen.dvdRoot = folder.Path();
-  ASSERT_GE(gen.WriteVMG(&vmg), 0);
-  ASSERT_GT(gen.WriteVTS(&vts, 1), 0);
+  ASSERT_NO_FATAL_FAILURE(WriteAndOpen(&vmg));
   for (const std::string& m : messages.messages) EXPECT_EQ(m.rfind("I:", 0), 0u) << m;
-
-  gentest::ReaderLog log;
-  dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, folder.Path().c_str());
-  ASSERT_NE(dvd, nullptr);
-  ifo_handle_t* read = ifoOpen(dvd, 1);
-  ASSERT_NE(read, nullptr) << log.All();
-  EXPECT_FALSE(log.Failed()) << log.All();
 
   // The title chains.
   ASSERT_NE(read->vts_pgcit, nullptr);
@@ -301,8 +315,6 @@ TEST_F(ScenarioTitleSetInterop, UploadedSetReadBack) {
   }
   EXPECT_NE(tmap.map_ent[1] & 0x80000000u, 0u);
   EXPECT_EQ(read->vts_tmapt->tmap[1].nr_of_entries, 0);
-  ifoClose(read);
-  DVDClose(dvd);
 
   // lsdvd: each title and its chapters and cells last as long as their
   // scenes.
@@ -392,19 +404,8 @@ TEST_F(ScenarioTitleSetInterop, AngleBlockReadBack) {
   ASSERT_EQ(vts.GetPgcInfoTab()->UploadFromDB(3, set, {}, &titles, nullptr, 0, 0), 1);
   FillAttributes();
   ASSERT_EQ(vts.LayoutIt(), 0);
-  ASSERT_EQ(::mkdir(folder.File("VIDEO_TS").c_str(), 0700), 0);
-  CDvdGenFiles gen;
-  gen.SetRun(&run);
-  gen.dvdRoot = folder.Path();
-  ASSERT_GT(gen.WriteVTS(&vts, 1), 0);
+  ASSERT_NO_FATAL_FAILURE(WriteAndOpen(nullptr));
   for (const std::string& m : messages.messages) EXPECT_EQ(m.rfind("I:", 0), 0u) << m;
-
-  gentest::ReaderLog log;
-  dvd_reader_t* dvd = DVDOpen2(&log, &log.logger, folder.Path().c_str());
-  ASSERT_NE(dvd, nullptr);
-  ifo_handle_t* read = ifoOpen(dvd, 1);
-  ASSERT_NE(read, nullptr) << log.All();
-  EXPECT_FALSE(log.Failed()) << log.All();
   ASSERT_NE(read->vts_pgcit, nullptr);
   const pgc_t& pgc = *read->vts_pgcit->pgci_srp[0].pgc;
   ASSERT_EQ(pgc.nr_of_cells, 2);
@@ -427,8 +428,6 @@ TEST_F(ScenarioTitleSetInterop, AngleBlockReadBack) {
     EXPECT_TRUE(NavPackAt(vobs, cell.last_vobu_start_sector));
     EXPECT_EQ(pgc.cell_position[n].cell_nr, n + 1);
   }
-  ifoClose(read);
-  DVDClose(dvd);
 }
 
 }  // namespace
