@@ -8,8 +8,11 @@
 
 #include "DvdGenFilesCommon.h"
 #include "LinkNode.h"
+#include "ScenarioView.h"
 
 class C_PgcInfoTab;
+class C_VobSet;
+class CLayoutVideoAttr;
 class MFile;
 
 class C_LanguageUnit : public U_LinkNode, public CDvdGenFilesCommon {
@@ -25,6 +28,11 @@ class C_LanguageUnit : public U_LinkNode, public CDvdGenFilesCommon {
     kPttMenu = 0x08,
   };
 
+  // Fills the unit from one menu language of the video space: names, code,
+  // menu existence flags and its chain table. The number of chains, or a
+  // negative status (a title-set language needs a root menu).
+  int UploadFromDB(VideoSpaceHandle space, LanguageHandle language, C_VobSet* vobSet,
+                   CLayoutVideoAttr* tvSystem);
   // Language "en", no menus, an empty chain table.
   C_LanguageUnit();
   ~C_LanguageUnit() override;

@@ -115,4 +115,19 @@ int C_MenuPgciUnitTab::Write(MFile& file) {
   return total + pad;
 }
 
-int C_MenuPgciUnitTab::UploadFromDB(VideoSpaceHandle, C_VobSet*, CLayoutVideoAttr*) { return 0; }
+int C_MenuPgciUnitTab::UploadFromDB(VideoSpaceHandle space, C_VobSet* vobSet, CLayoutVideoAttr* tvSystem) {
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  for (LanguageHandle language : view->GetLanguages(space)) {
+    auto* unit = new C_LanguageUnit;
+    unit->CopyCommon(*this);
+    unit->SetUnitNumber(mCount + 1);
+    const int status = unit->UploadFromDB(space, language, vobSet, tvSystem);
+    if (status < 0) {
+      delete unit;
+      return status;
+    }
+    Add(unit);
+  }
+  return mCount;
+}

@@ -307,5 +307,3 @@ int C_PGCBox::Write(MFile& file) {
   }
   return total;
 }
-
-int C_PGCBox::UploadFromDB(PgcHandle, C_VobSet*, CLayoutVideoAttr*) { return 0; }

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "DvdGenFilesCommon.h"
 #include "IfoTable.h"
@@ -30,6 +32,46 @@ class C_PGCBox : public U_LinkNode, public CDvdGenFilesCommon, public CIfoTable 
   // its domain, null for the first-play chain; the domain's television
   // system record): 0 or more, or a negative status after its message.
   int UploadFromDB(PgcHandle pgc, C_VobSet* vobSet, CLayoutVideoAttr* tvSystem);
+  // The steps of the upload, each on the box's images.
+  // The cells' C_PBI and the chain's playback time: 0 or -1.
+  int UploadFromDB_CellPBI(C_VobSet* vobSet, PgcHandle pgc);
+  // The cells' C_POSI from the VOB units of their scenes: 0 or -1.
+  int UploadFromDB_CellPOSIT(C_VobSet* vobSet, PgcHandle pgc);
+  // C_PBI bytes 0-3 of the 1-based cell: 0 or a negative status.
+  int SetCellCategory(C_VobSet* vobSet, CellHandle cell, int cellNumber);
+  // Bits 3 (seamless playback) and 1 (STC discontinuity) of the category's
+  // first byte: 0 or -1.
+  int SetSeamlessFlags(CellHandle cell, unsigned char* category, C_VobSet* vobSet);
+  // Whether a change between a single cell and an angle block has the
+  // options it needs (an error names the missing one).
+  static bool CheckSingleAngleOptions(bool adjacent, bool connectivity, bool singleToAngle,
+                                      bool angleToSingle);
+  // False (with an error) when two consecutive angle cells play scenes
+  // of different tracks.
+  bool CheckAngleCellLink(CellHandle cell, CellHandle previous);
+  // The player-limitation warnings of short seamless cells on the page:
+  // true when none was given.
+  bool CheckCellLimitations(int page, CellHandle cell, C_VobSet* vobSet);
+  bool CheckThreeCellSeamless(int page, CellHandle cell, C_VobSet* vobSet);
+  bool CheckTwoCellSeamless(int page, CellHandle cell, C_VobSet* vobSet);
+  int SetPGC_UOP_CTL(unsigned char* target, PgcHandle pgc);
+  int SetPGC_AST_CTLT(unsigned char* target, PgcHandle pgc, int streams);
+  int SetPGC_SPST_CTLT(unsigned char* target, PgcHandle pgc, int streams);
+  // 0, or -1 for the playback mode 3.
+  int SetPGPlaybackMode(unsigned char* target, PgcHandle pgc);
+  int UpdateColorPalette(const std::vector<ScenarioView::SPaletteColor>& palette, unsigned char* target);
+  int SetProgramMap(PgcHandle pgc);
+  // Each copies its list into the slots from first on: the number added.
+  int UploadPreCommandFromDB(PgcHandle pgc, int first);
+  int UploadPostCommandFromDB(PgcHandle pgc, int first);
+  int UploadCellCommandFromDB(PgcHandle pgc, int first);
+  CLayoutVideoAttr* GetTvSystem() const { return mTvSystem; }
+  const unsigned char* GetCellPlayback(int cell) const { return mCellPlayback[cell]; }
+  const unsigned char* GetCellPosition(int cell) const { return mCellPositions[cell]; }
+  const MString& GetCellName(int cell) const { return mCellNames[cell]; }
+  const unsigned char* GetCommand(int slot) const { return m_command[slot]; }
+  int GetListCommandCount(int list) const { return mCommandCounts[list + 1]; }
+  const unsigned char* GetProgramMap() const { return mProgramMap; }
   static constexpr int kGeneralInfoSize = 236;
   static constexpr int kMaxCommands = 128;
   static constexpr int kMaxPrograms = 256;
@@ -138,6 +180,19 @@ class C_PGCBox : public U_LinkNode, public CDvdGenFilesCommon, public CIfoTable 
   int WriteProgramMap(MFile& file);
   int WriteCellPlayback(MFile& file);
   int WriteCellPositions(MFile& file);
+  bool IsTitleDomain() const { return mDomain == 3; }
+  int UploadCommands(PgcHandle pgc, int list, int first);
+  std::vector<CellHandle> CellsOf(PgcHandle pgc);
+  CellHandle AngleZeroCell(CellHandle cell);
+  std::string SceneNameOf(CellHandle cell);
+  bool JoinedSeamlessly(CellHandle cell);
+  bool AdjacentAndConnected(CellHandle cell, CellHandle previous);
+  bool IsDualScene(CellHandle cell);
+  int CountVobUnits(const C_VobSet* vobSet, const std::string& scene) const;
+
+  CLayoutVideoAttr* mTvSystem = nullptr;
+  PgcHandle mPgc;
+  bool mHasContent = false;
 
   int mDomain;
   int mApplicationType;

@@ -117,7 +117,34 @@ int C_PgcInfoTab::WriteWithAlign(MFile& file) {
   return total + pad;
 }
 
-int C_PgcInfoTab::UploadFromDB(int, VideoSpaceHandle, LanguageHandle, C_VobSet*, CLayoutVideoAttr*, int,
-                               int) {
-  return 0;
+int C_PgcInfoTab::UploadFromDB(int domainKind, VideoSpaceHandle vts, LanguageHandle language,
+                               C_VobSet* vobSet, CLayoutVideoAttr* tvSystem, int mode, int application) {
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  domain = domainKind;
+  displayMode = mode;
+  applicationType = application;
+  std::vector<PgcHandle> pgcs;
+  if (domainKind == kTitleDomain) {
+    for (TitleHandle title : view->GetTitles(vts)) {
+      for (PgcHandle pgc : view->GetPgcs(title)) pgcs.push_back(pgc);
+    }
+  } else {
+    pgcs = view->GetLanguagePgcs(language);
+  }
+  int counter = 0;
+  for (PgcHandle pgc : pgcs) {
+    auto* box = new C_PGCBox(counter, domainKind, applicationType, displayMode);
+    box->CopyCommon(*this);
+    const int status = box->UploadFromDB(pgc, vobSet, tvSystem);
+    if (status < 0) {
+      GenError(domainKind == kTitleDomain ? "C_PgcInfoTab::UploadFromDB TT_DOM failed"
+                                          : "C_PgcInfoTab::UploadFromDB VTSM_DOM failed");
+      delete box;
+      return status;
+    }
+    Add(box);
+    ++counter;
+  }
+  return counter;
 }

@@ -45,6 +45,7 @@ class C_PgcInfoTab : public CDvdGenFilesCommon {
 
   // The domain kind and the two values each chain's upload is made with.
   int domain = 0;
+  static constexpr int kTitleDomain = 3;
   int applicationType = 0;
   int displayMode = 0;
 

@@ -136,4 +136,69 @@ int C_PttTabInfo::Write(MFile& file) {
   return total + pad;
 }
 
-int C_PttTabInfo::UploadFromDB(VideoSpaceHandle) { return 0; }
+int C_TTU_SRP::CheckPTT(TitleHandle title) {
+  ScenarioView* view = GetView();
+  for (ProgramHandle program : view->GetPartsOfTitle(title)) {
+    const PgcHandle pgc = view->GetPgcOfProgram(program);
+    if (!pgc) return -1;
+    const int mode = view->GetPgcAttributes(pgc).playbackMode;
+    const std::vector<ProgramHandle> programs = view->GetPrograms(pgc);
+    if ((mode == 1 || mode == 2) && (programs.empty() || !(programs.front() == program))) {
+      GenError(GenFormat(
+          "Program<%s>(not first Program) must not have the PTT because PGC<%s> is Random/Shuffle PGC, "
+          "Title<%s> \n",
+          view->GetName(program).c_str(), view->GetName(pgc).c_str(), view->GetName(title).c_str()));
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int C_TTU_SRP::UploadFromDB(TitleHandle title) {
+  ScenarioView* view = GetView();
+  if (!view || !title) return -1;
+  const int status = CheckPTT(title);
+  if (status < 0) return status;
+  for (ProgramHandle program : view->GetPartsOfTitle(title)) {
+    const PgcHandle pgc = view->GetPgcOfProgram(program);
+    if (!pgc) continue;
+    const std::vector<ProgramHandle> programs = view->GetPrograms(pgc);
+    int pgn = 1;
+    while (pgn <= static_cast<int>(programs.size()) && !(programs[pgn - 1] == program)) ++pgn;
+    const int pgcn = view->GetPgcNumber(pgc);
+    auto* entry = new C_PttSRP;
+    entry->CopyCommon(*this);
+    entry->SetNumbers(pgcn, pgn);
+    entry->SetTitlePtt(mVtsTitleNumber, mEntries);
+    entry->SetPGC(pgcn, view->GetName(pgc));
+    entry->SetProgram(pgn, view->GetName(program));
+    AddPttSRP(entry);
+  }
+  if (mEntries == 0) {
+    GenError(GenFormat("Title does not have at least 1 PTT. (Title: %s)\n", view->GetName(title).c_str()));
+    return -1;
+  }
+  return 0;
+}
+
+int C_PttTabInfo::UploadFromDB(VideoSpaceHandle vts) {
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  const std::vector<TitleHandle> titles = view->GetTitles(vts);
+  if (titles.empty()) return -1;
+  int status = 0;
+  int position = 0;
+  for (TitleHandle title : titles) {
+    auto* unit = new C_TTU_SRP;
+    unit->CopyCommon(*this);
+    unit->SetVtsTitleNumber(++position);
+    unit->SetTitleNumber(view->GetTitleNumber(title));
+    status = unit->UploadFromDB(title);
+    if (status < 0) {
+      delete unit;
+      return status;
+    }
+    Add(unit);
+  }
+  return status;
+}

@@ -43,6 +43,12 @@ class C_TTU_SRP : public U_LinkNode, public CDvdGenFilesCommon {
   C_TTU_SRP() = default;
   ~C_TTU_SRP() override;
 
+  // One entry per part of title of the title: 0, or -1 (a title without
+  // parts of title, or a part the check refuses).
+  int UploadFromDB(TitleHandle title);
+  // -1 (with an error) when a part of title lies on a later program of a
+  // random or shuffle chain, or its program has no chain; else 0.
+  int CheckPTT(TitleHandle title);
   // Appends an entry (owned); a null one is ignored. 0.
   int AddPttSRP(C_PttSRP* entry);
   // 4 bytes per entry.

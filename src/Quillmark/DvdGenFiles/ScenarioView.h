@@ -72,6 +72,160 @@ class ScenarioView {
   virtual std::string GetName(SceneHandle h) = 0;
   virtual std::string GetName(TrackHandle h) = 0;
 
+  // Program chains, cells and the title set's navigation as the chain and
+  // title tables read them. A title's chains (GetPgcs) count the chains of
+  // a chain block one by one, as a program's cells (GetCells) count the
+  // cells of a cell block.
+  //
+  // A program chain's kinds: a plain chain, a chain block (its own chains
+  // are listed among the title's chains), the first-play and the resume
+  // chain.
+  enum pgc_kind_t : int { kPgcPlain = 0, kPgcBlock = 1, kPgcFirstPlay = 2, kPgcResume = 3 };
+  struct SPgcAttributes {
+    int kind = kPgcPlain;
+    // "Menu ID": 0 none, 1 title entry, 2 title, 3 root, 4 sub-picture,
+    // 5 audio, 6 angle, 7 part-of-title menu.
+    int menuId = 0;
+    // The 1-based position of the chain's domain (its title) among its
+    // parent's children, and the domain's qualified name (empty for the
+    // first-play chain).
+    int domainPosition = 1;
+    std::string domainName;
+    // A plain chain whose first cell plays a scene.
+    bool hasContent = false;
+    // Place in an enclosing chain block: 0 outside, 1 first, 2 middle, 3
+    // last; the block's name.
+    int blockPlace = 0;
+    std::string blockName;
+    // The parental ID mask, its two bytes in disc order.
+    uint16_t parentalMask = 0;
+    // Bit n set when user operation n ("UOP0" to "UOP24") is prohibited.
+    uint32_t userOperations = 0;
+    // "PG Playback Mode" (0 sequential, 1 random, 2 shuffle), "Repeat
+    // Times", "PGC Still Time".
+    int playbackMode = 0;
+    int repeatTimes = 1;
+    int stillTime = 0;
+  };
+  // What the chain's title makes available: the audio and sub-picture
+  // availability policies and flags (bit i for stream i), and the largest
+  // number of sub-picture streams any title of the title set makes
+  // available.
+  struct SStreamAvailability {
+    int audioPolicy = 0;
+    uint32_t audioFlags = 0;
+    int subPicturePolicy = 0;
+    uint32_t subPictureFlags = 0;
+    int titleSetSubPictureStreams = 1;
+  };
+  struct SPaletteColor {
+    int y = 0;
+    int cr = 0;
+    int cb = 0;
+  };
+  // A navigation command in its 8-byte form and its kind (0 no command).
+  struct SNavCommandBytes {
+    int kind = 0;
+    unsigned char bytes[8] = {};
+  };
+  enum command_list_t : int { kPreCommands = 0, kPostCommands = 1, kCellCommands = 2 };
+  enum pgc_link_t : int { kNextPgc = 0, kPrevPgc = 1, kGoUpPgc = 2 };
+  // A duration: hours, minutes, seconds, frames and the frame type (1 25
+  // frames/s, 3 30 frames/s).
+  struct SCellDuration {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int frames = 0;
+    int frameType = 3;
+  };
+  struct SCellAttributes {
+    // The stream number of the angle its scene plays (0 a plain scene).
+    int angle = 0;
+    // In a cell block, its mode (0 outside, 1 first, 2 middle, 3 last, 4
+    // a parent that is no cell block) and the block's angle type (0
+    // seamless).
+    bool inBlock = false;
+    int blockMode = 0;
+    int angleType = 1;
+    // "Seamless Flag" (0 seamlessly by default, 1 seamlessly, 2 not),
+    // "Access Restriction Flag", "Cell Type", "Cell Still Time", "Cell
+    // Command".
+    int seamlessFlag = 0;
+    int accessRestriction = 0;
+    int cellType = 0;
+    int stillTime = 0;
+    int commandNumber = 0;
+    SCellDuration duration;
+    // The connection kind with the previous cell.
+    int connectionKind = 0;
+  };
+  enum story_kind_t : int { kPlainScene = 0, kStoryScene = 1, kSceneWithStories = 2 };
+  struct SLanguageInfo {
+    std::string name;         // its Language Name
+    std::string elementName;  // the language object's name
+    std::string symbol;       // its language symbol ("fr")
+  };
+
+  virtual SPgcAttributes GetPgcAttributes(PgcHandle pgc) = 0;
+  // The linked chain of a pgc_link_t; none when the link is not set.
+  virtual PgcHandle GetLinkedPgc(PgcHandle pgc, int link) = 0;
+  // A menu chain's 1-based position in its language unit; a title chain's
+  // number across its title set; 0xFFFF for the resume chain, -1 for the
+  // first-play chain and a chain block.
+  virtual int GetPgcNumber(PgcHandle pgc) = 0;
+  // The track stream playing as the chain's audio stream i, and as its
+  // sub-picture stream i for a display shape (1 4:3, 2 wide, 3
+  // letterbox, 4 pan-scan).
+  virtual int GetAudioDecodingStream(PgcHandle pgc, int stream) = 0;
+  virtual int GetSubPictureDecodingStream(PgcHandle pgc, int stream, int shape) = 0;
+  // The track the chain plays (none without one) and a track's aspect
+  // ratio (0 4:3, 1 16:9, 2 4:3 pan-scan, 3 other).
+  virtual TrackHandle GetTrackOfPgc(PgcHandle pgc) = 0;
+  virtual int GetAspectRatio(TrackHandle track) = 0;
+  virtual SStreamAvailability GetStreamAvailability(PgcHandle pgc) = 0;
+  // The 16 colours of the palette of the first cell's scene (the
+  // project's default palette without one).
+  virtual std::vector<SPaletteColor> GetColorPalette(PgcHandle pgc) = 0;
+  // A command_list_t list of the chain, destinations resolved.
+  virtual std::vector<SNavCommandBytes> GetCommands(PgcHandle pgc, int list) = 0;
+  virtual SCellAttributes GetCellAttributes(CellHandle cell) = 0;
+  // The cell before it in playing order; none for the first.
+  virtual CellHandle GetPreviousCell(CellHandle cell) = 0;
+  // Whether a cell and its previous cell are logically adjacent and have
+  // seamless connectivity.
+  virtual bool IsLogicallyAdjacent(CellHandle cell, CellHandle previous) = 0;
+  virtual bool HasSeamlessConnectivity(CellHandle cell, CellHandle previous) = 0;
+  // A story_kind_t, and a story scene's main scene.
+  virtual int GetStoryKind(SceneHandle scene) = 0;
+  virtual SceneHandle GetMainScene(SceneHandle story) = 0;
+  virtual bool IsLayer1StartScene(SceneHandle scene) = 0;
+  // The video manager's dual scene; none without one.
+  virtual SceneHandle GetDualScene() = 0;
+  virtual bool IsStillMenuTrack(TrackHandle track) = 0;
+  virtual bool IsStillShowTrack(TrackHandle track) = 0;
+  // The project's default video standard and default resolution (0 NTSC,
+  // 1 PAL).
+  virtual int GetDefaultVideoStandard() = 0;
+  virtual int GetDefaultResolution() = 0;
+  // The menu languages of a video space, their names and symbols, their
+  // chains and their entry chain of a menu kind ("Menu ID" 2 to 7).
+  virtual std::vector<LanguageHandle> GetLanguages(VideoSpaceHandle space) = 0;
+  virtual SLanguageInfo GetLanguageInfo(LanguageHandle language) = 0;
+  virtual std::vector<PgcHandle> GetLanguagePgcs(LanguageHandle language) = 0;
+  virtual PgcHandle GetEntryPgc(LanguageHandle language, int menuKind) = 0;
+  // A track's display mode (0 pan-scan and letterbox, 1 pan-scan only, 2
+  // letterbox only) and a title set's application type.
+  virtual int GetDisplayMode(TrackHandle track) = 0;
+  virtual int GetApplicationType(VideoSpaceHandle vts) = 0;
+  // A title's number over the disc, whether it is one sequential chain,
+  // its parts of title (programs in order) and a program's chain and name.
+  virtual int GetTitleNumber(TitleHandle title) = 0;
+  virtual bool IsOneSequentialPgc(TitleHandle title) = 0;
+  virtual std::vector<ProgramHandle> GetPartsOfTitle(TitleHandle title) = 0;
+  virtual PgcHandle GetPgcOfProgram(ProgramHandle program) = 0;
+  virtual std::string GetName(ProgramHandle h) = 0;
+
   // The root's validity check and the rule check of its whole tree, each
   // reporting to the given message page.
   virtual bool ValidateRoot(int page) = 0;

@@ -140,6 +140,38 @@ int C_TMAP::CollectUnits() {
   return 0;
 }
 
+int C_TMAP::UploadFromDB(TitleHandle title, const C_VobSet* vobSet, CLayoutVideoAttr* tvSystem) {
+  ScenarioView* view = GetView();
+  if (!view || !title) return -1;
+  SetTitleName(view->GetName(title));
+  SetVobSet(vobSet);
+  mTvSystem = tvSystem;
+  SetResolution(view->GetDefaultResolution());
+  const std::vector<PgcHandle> pgcs = view->GetPgcs(title);
+  if (pgcs.empty()) return -1;
+  const ScenarioView::SPgcAttributes first = view->GetPgcAttributes(pgcs.front());
+  if (first.blockPlace != 0) {
+    GenError(GenFormat("TMap is only OneSequential Title, but PGC Block<%s> exist(s), title<%s>",
+                       first.blockName.c_str(), mTitleName.c_str()));
+    return -1;
+  }
+  for (ProgramHandle program : view->GetPrograms(pgcs.front())) {
+    for (CellHandle cell : view->GetCells(program)) {
+      // A cell block stands for its first cell.
+      const ScenarioView::SCellAttributes cellAttributes = view->GetCellAttributes(cell);
+      if (cellAttributes.inBlock && cellAttributes.angle != 0) continue;
+      const SceneHandle scene = view->GetLinkedScene(cell);
+      if (!scene) {
+        GenError(GenFormat("SceneObj is NULL, titleName<%s> (C_TMAP::UploadFromDB())", mTitleName.c_str()));
+        return -1;
+      }
+      const int status = AddSceneName(view->GetName(scene));
+      if (status < 0) return status;
+    }
+  }
+  return Upload();
+}
+
 int C_TMAP::Upload() {
   int status = CollectUnits();
   if (status < 0) return status;

@@ -12,7 +12,9 @@
 
 #include "DvdGenFilesCommon.h"
 #include "LinkNode.h"
+#include "ScenarioView.h"
 
+class CLayoutVideoAttr;
 class C_MapEntryTab;
 class C_TMapVobUnitList;
 class C_VobSet;
@@ -26,6 +28,10 @@ class C_TMAP : public U_LinkNode, public CDvdGenFilesCommon {
   C_TMAP() = default;
   ~C_TMAP() override;
 
+  // Names the map after the title and collects the scenes of its first
+  // chain (a chain block there is refused), then builds the map: 0 or a
+  // negative status.
+  int UploadFromDB(TitleHandle title, const C_VobSet* vobSet, CLayoutVideoAttr* tvSystem);
   void SetTitleName(const std::string& name) { mTitleName = name; }
   const std::string& GetTitleName() const { return mTitleName; }
   // The VOB set whose units the scenes are found among (not owned).
@@ -81,4 +87,5 @@ class C_TMAP : public U_LinkNode, public CDvdGenFilesCommon {
   C_TMapVobUnitList* m_pTMapVobUnitTail = nullptr;
   const C_VobSet* mVobSet = nullptr;
   int mResolution = kNtsc;
+  CLayoutVideoAttr* mTvSystem = nullptr;
 };

@@ -72,4 +72,23 @@ int C_TMAPTabInfo::Write(MFile& file) {
   return total + pad;
 }
 
-int C_TMAPTabInfo::UploadFromDB(VideoSpaceHandle, C_VobSet*, CLayoutVideoAttr*) { return 0; }
+int C_TMAPTabInfo::UploadFromDB(VideoSpaceHandle vts, C_VobSet* vobSet, CLayoutVideoAttr* tvSystem) {
+  ScenarioView* view = GetView();
+  if (!view) return -1;
+  for (TitleHandle title : view->GetTitles(vts)) {
+    const bool filled = view->IsOneSequentialPgc(title);
+    for (size_t i = 0, count = view->GetPgcs(title).size(); i < count; ++i) {
+      auto* map = new C_TMAP;
+      map->CopyCommon(*this);
+      if (filled) {
+        const int status = map->UploadFromDB(title, vobSet, tvSystem);
+        if (status < 0) {
+          delete map;
+          return status;
+        }
+      }
+      Add(map);
+    }
+  }
+  return 0;
+}

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -66,6 +68,61 @@ struct FakeScenario {
   bool hasVideoManager = true;
   std::vector<TitleSet> titleSets;
   std::vector<Track> tracks;
+  // Program chains, cells, scenes, tracks, titles and menu languages as
+  // the chain and title tables read them, each found by name (a cell by
+  // its scene's name; a cell with an empty scene name plays none).
+  struct PgcInfo {
+    ScenarioView::SPgcAttributes attributes;
+    // Linked chains by name.
+    std::string next, previous, goUp;
+    // 0: its position across its title set or in its language.
+    int number = 0;
+    // Decoding stream numbers; stream i plays i when not given.
+    std::vector<int> audioStreams;
+    std::vector<int> subPictureStreams[4];  // by shape 1 to 4
+    std::vector<ScenarioView::SPaletteColor> palette;
+    std::vector<ScenarioView::SNavCommandBytes> commands[3];
+    // Empty: the track of the first cell's scene.
+    std::string track;
+    ScenarioView::SStreamAvailability availability;
+  };
+  std::map<std::string, PgcInfo> pgcInfo;
+  std::map<std::string, ScenarioView::SCellAttributes> cellInfo;
+  struct SceneInfo {
+    int storyKind = ScenarioView::kPlainScene;
+    std::string mainScene;
+    bool layer1Start = false;
+  };
+  std::map<std::string, SceneInfo> sceneInfo;
+  struct TrackInfo {
+    int aspectRatio = 0;
+    int displayMode = 0;
+    bool stillMenu = false;
+    bool stillShow = false;
+  };
+  std::map<std::string, TrackInfo> trackInfo;
+  std::string dualScene;
+  int defaultVideoStandard = 0;
+  int defaultResolution = 0;
+  struct Language {
+    ScenarioView::SLanguageInfo info;
+    int space = 1;  // 0 the video manager, else the title set's number
+    std::vector<Pgc> pgcs;
+    std::map<int, std::string> entryPgcs;  // chain names by menu kind
+  };
+  std::vector<Language> languages;
+  std::map<int, int> applicationTypes;  // by title set number
+  struct TitleInfo {
+    int number = 0;          // 0: its position on the disc
+    int oneSequential = -1;  // -1: one chain, sequential, outside a block
+    // Parts of title as (chain name, 1-based program); without them each
+    // program of the first chain is one.
+    std::optional<std::vector<std::pair<std::string, int>>> parts;
+  };
+  std::map<std::string, TitleInfo> titleInfo;
+  // Logically adjacent and seamless connectivity of a cell with its
+  // previous cell, by the cell's scene name.
+  std::map<std::string, std::pair<bool, bool>> cellLinks;
 
   // Settings.
   bool valid = true;
@@ -221,6 +278,173 @@ class FakeScenarioView : public ScenarioView {
   std::string GetName(PgcHandle h) override { return Name(h); }
   std::string GetName(SceneHandle h) override { return Name(h); }
   std::string GetName(TrackHandle h) override { return Name(h); }
+
+  ScenarioView::SPgcAttributes GetPgcAttributes(PgcHandle pgc) override {
+    calls.push_back("GetPgcAttributes " + Name(pgc));
+    const FakeScenario::PgcInfo* info = InfoOf(pgc);
+    ScenarioView::SPgcAttributes attributes = info ? info->attributes : ScenarioView::SPgcAttributes();
+    const std::vector<CellHandle>& cells = FlatCells(pgc);
+    attributes.hasContent = attributes.kind == kPgcPlain && !cells.empty() && GetLinkedScene(cells.front());
+    return attributes;
+  }
+  PgcHandle GetLinkedPgc(PgcHandle pgc, int link) override {
+    const FakeScenario::PgcInfo* info = InfoOf(pgc);
+    if (!info) return {};
+    const std::string& name = link == kNextPgc ? info->next : link == kPrevPgc ? info->previous : info->goUp;
+    const auto found = mPgcByName.find(name);
+    return PgcHandle{found == mPgcByName.end() ? 0u : found->second};
+  }
+  int GetPgcNumber(PgcHandle pgc) override {
+    const FakeScenario::PgcInfo* info = InfoOf(pgc);
+    const int kind = info ? info->attributes.kind : kPgcPlain;
+    if (kind == kPgcResume) return 0xFFFF;
+    if (kind == kPgcFirstPlay || kind == kPgcBlock) return -1;
+    if (info && info->number != 0) return info->number;
+    const auto found = mPgcNumber.find(pgc.id);
+    return found == mPgcNumber.end() ? -1 : found->second;
+  }
+  int GetAudioDecodingStream(PgcHandle pgc, int stream) override {
+    const FakeScenario::PgcInfo* info = InfoOf(pgc);
+    return info && stream < static_cast<int>(info->audioStreams.size()) ? info->audioStreams[stream] : stream;
+  }
+  int GetSubPictureDecodingStream(PgcHandle pgc, int stream, int shape) override {
+    const FakeScenario::PgcInfo* info = InfoOf(pgc);
+    if (!info || shape < 1 || shape > 4) return stream;
+    const std::vector<int>& streams = info->subPictureStreams[shape - 1];
+    return stream < static_cast<int>(streams.size()) ? streams[stream] : stream;
+  }
+  TrackHandle GetTrackOfPgc(PgcHandle pgc) override {
+    const FakeScenario::PgcInfo* info = InfoOf(pgc);
+    if (info && !info->track.empty()) {
+      const auto found = mTrackByName.find(info->track);
+      return TrackHandle{found == mTrackByName.end() ? 0u : found->second};
+    }
+    const std::vector<CellHandle>& cells = FlatCells(pgc);
+    return cells.empty() ? TrackHandle{} : GetTrackOfScene(GetLinkedScene(cells.front()));
+  }
+  int GetAspectRatio(TrackHandle track) override { return TrackInfoOf(track).aspectRatio; }
+  ScenarioView::SStreamAvailability GetStreamAvailability(PgcHandle pgc) override {
+    const FakeScenario::PgcInfo* info = InfoOf(pgc);
+    return info ? info->availability : ScenarioView::SStreamAvailability();
+  }
+  std::vector<ScenarioView::SPaletteColor> GetColorPalette(PgcHandle pgc) override {
+    const FakeScenario::PgcInfo* info = InfoOf(pgc);
+    if (info && !info->palette.empty()) return info->palette;
+    return std::vector<ScenarioView::SPaletteColor>(16, ScenarioView::SPaletteColor{16, 128, 128});
+  }
+  std::vector<ScenarioView::SNavCommandBytes> GetCommands(PgcHandle pgc, int list) override {
+    const FakeScenario::PgcInfo* info = InfoOf(pgc);
+    return info && list >= 0 && list < 3 ? info->commands[list]
+                                         : std::vector<ScenarioView::SNavCommandBytes>();
+  }
+  ScenarioView::SCellAttributes GetCellAttributes(CellHandle cell) override {
+    const auto found = mScenario.cellInfo.find(Name(GetLinkedScene(cell)));
+    return found == mScenario.cellInfo.end() ? ScenarioView::SCellAttributes() : found->second;
+  }
+  CellHandle GetPreviousCell(CellHandle cell) override {
+    const auto found = mPgcOfCell.find(cell.id);
+    if (found == mPgcOfCell.end()) return {};
+    const std::vector<CellHandle>& cells = mFlatCells[found->second];
+    for (size_t i = 1; i < cells.size(); ++i)
+      if (cells[i] == cell) return cells[i - 1];
+    return {};
+  }
+  bool IsLogicallyAdjacent(CellHandle cell, CellHandle) override { return Flags(cell).first; }
+  bool HasSeamlessConnectivity(CellHandle cell, CellHandle) override { return Flags(cell).second; }
+  int GetStoryKind(SceneHandle scene) override {
+    const auto found = mScenario.sceneInfo.find(Name(scene));
+    return found == mScenario.sceneInfo.end() ? kPlainScene : found->second.storyKind;
+  }
+  SceneHandle GetMainScene(SceneHandle story) override {
+    const auto found = mScenario.sceneInfo.find(Name(story));
+    if (found == mScenario.sceneInfo.end()) return story;
+    const auto main = mSceneByName.find(found->second.mainScene);
+    return SceneHandle{main == mSceneByName.end() ? 0u : main->second};
+  }
+  bool IsLayer1StartScene(SceneHandle scene) override {
+    const auto found = mScenario.sceneInfo.find(Name(scene));
+    return found != mScenario.sceneInfo.end() && found->second.layer1Start;
+  }
+  SceneHandle GetDualScene() override {
+    const auto found = mSceneByName.find(mScenario.dualScene);
+    return SceneHandle{found == mSceneByName.end() ? 0u : found->second};
+  }
+  bool IsStillMenuTrack(TrackHandle track) override { return TrackInfoOf(track).stillMenu; }
+  bool IsStillShowTrack(TrackHandle track) override { return TrackInfoOf(track).stillShow; }
+  int GetDefaultVideoStandard() override { return mScenario.defaultVideoStandard; }
+  int GetDefaultResolution() override { return mScenario.defaultResolution; }
+  std::vector<LanguageHandle> GetLanguages(VideoSpaceHandle space) override {
+    calls.push_back("GetLanguages " + Name(space));
+    std::vector<LanguageHandle> found;
+    const uint32_t number = space.id == kVmg ? 0u : space.id;
+    for (size_t i = 0; i < mScenario.languages.size(); ++i)
+      if (static_cast<uint32_t>(mScenario.languages[i].space) == number) found.push_back(mLanguageIds[i]);
+    return found;
+  }
+  ScenarioView::SLanguageInfo GetLanguageInfo(LanguageHandle language) override {
+    const FakeScenario::Language* l = Of(language);
+    return l ? l->info : ScenarioView::SLanguageInfo();
+  }
+  std::vector<PgcHandle> GetLanguagePgcs(LanguageHandle language) override {
+    return Children<PgcHandle>(mPgcsOfLanguage, language.id);
+  }
+  PgcHandle GetEntryPgc(LanguageHandle language, int menuKind) override {
+    const FakeScenario::Language* l = Of(language);
+    if (!l) return {};
+    const auto name = l->entryPgcs.find(menuKind);
+    if (name == l->entryPgcs.end()) return {};
+    const auto found = mPgcByName.find(name->second);
+    return PgcHandle{found == mPgcByName.end() ? 0u : found->second};
+  }
+  int GetDisplayMode(TrackHandle track) override { return TrackInfoOf(track).displayMode; }
+  int GetApplicationType(VideoSpaceHandle vts) override {
+    const auto found = mScenario.applicationTypes.find(static_cast<int>(vts.id));
+    return found == mScenario.applicationTypes.end() ? 0 : found->second;
+  }
+  int GetTitleNumber(TitleHandle title) override {
+    const auto info = mScenario.titleInfo.find(Name(title));
+    if (info != mScenario.titleInfo.end() && info->second.number != 0) return info->second.number;
+    const auto found = mTitleNumber.find(title.id);
+    return found == mTitleNumber.end() ? 0 : found->second;
+  }
+  bool IsOneSequentialPgc(TitleHandle title) override {
+    const auto info = mScenario.titleInfo.find(Name(title));
+    if (info != mScenario.titleInfo.end() && info->second.oneSequential >= 0)
+      return info->second.oneSequential;
+    const std::vector<PgcHandle> pgcs = Children<PgcHandle>(mPgcsOf, title.id);
+    if (pgcs.size() != 1) return false;
+    const FakeScenario::PgcInfo* pgc = InfoOf(pgcs.front());
+    return !pgc || (pgc->attributes.playbackMode == 0 && pgc->attributes.blockPlace == 0);
+  }
+  std::vector<ProgramHandle> GetPartsOfTitle(TitleHandle title) override {
+    const std::vector<PgcHandle> pgcs = Children<PgcHandle>(mPgcsOf, title.id);
+    const auto info = mScenario.titleInfo.find(Name(title));
+    if (info == mScenario.titleInfo.end() || !info->second.parts) {
+      return pgcs.empty() ? std::vector<ProgramHandle>() : Children<ProgramHandle>(mProgramsOf, pgcs[0].id);
+    }
+    std::vector<ProgramHandle> parts;
+    for (const auto& [pgcName, program] : *info->second.parts) {
+      const auto pgc = mPgcByName.find(pgcName);
+      if (pgc == mPgcByName.end()) continue;
+      const std::vector<ProgramHandle> programs = Children<ProgramHandle>(mProgramsOf, pgc->second);
+      if (program >= 1 && program <= static_cast<int>(programs.size()))
+        parts.push_back(programs[program - 1]);
+    }
+    return parts;
+  }
+  PgcHandle GetPgcOfProgram(ProgramHandle program) override {
+    const auto found = mPgcOfProgram.find(program.id);
+    return PgcHandle{found == mPgcOfProgram.end() ? 0u : found->second};
+  }
+  std::string GetName(ProgramHandle h) override {
+    const PgcHandle pgc = GetPgcOfProgram(h);
+    const std::vector<ProgramHandle> programs = Children<ProgramHandle>(mProgramsOf, pgc.id);
+    for (size_t i = 0; i < programs.size(); ++i)
+      if (programs[i] == h) return Name(pgc) + "-pg" + std::to_string(i + 1);
+    return "";
+  }
+  // The chain's cells in playing order.
+  const std::vector<CellHandle>& FlatCells(PgcHandle pgc) { return mFlatCells[pgc.id]; }
 
   bool ValidateRoot(int page) override {
     calls.push_back("ValidateRoot " + std::to_string(page));
@@ -657,7 +881,7 @@ class FakeScenarioView : public ScenarioView {
             for (const std::string& scene : program) {
               const uint32_t c = next++;
               mCellsOf[g].push_back(c);
-              mSceneOfCell[c] = sceneId(scene);
+              if (!scene.empty()) mSceneOfCell[c] = sceneId(scene);
             }
           }
         }
@@ -670,6 +894,7 @@ class FakeScenarioView : public ScenarioView {
       mNames[Key<TrackHandle>(k)] = track.name;
       for (const std::string& scene : track.scenes) mTrackOfScene[sceneId(scene)] = k;
     }
+    IndexNavigation(next, sceneId);
   }
 
   FakeScenario mScenario;
@@ -677,6 +902,87 @@ class FakeScenarioView : public ScenarioView {
   std::map<uint32_t, std::vector<uint32_t>> mTitlesOf, mPgcsOf, mProgramsOf, mCellsOf;
   std::map<uint32_t, uint32_t> mSceneOfCell, mTrackOfScene;
   std::map<uint32_t, size_t> mTrackIndex;
+
+  // Chain, cell, title and language lookups of the chain and title tables.
+  const FakeScenario::PgcInfo* InfoOf(PgcHandle pgc) const {
+    const auto found = mScenario.pgcInfo.find(Name(pgc));
+    return found == mScenario.pgcInfo.end() ? nullptr : &found->second;
+  }
+  FakeScenario::TrackInfo TrackInfoOf(TrackHandle track) const {
+    const auto found = mScenario.trackInfo.find(Name(track));
+    return found == mScenario.trackInfo.end() ? FakeScenario::TrackInfo() : found->second;
+  }
+  std::pair<bool, bool> Flags(CellHandle cell) {
+    const auto found = mScenario.cellLinks.find(Name(GetLinkedScene(cell)));
+    return found == mScenario.cellLinks.end() ? std::pair<bool, bool>() : found->second;
+  }
+  const FakeScenario::Language* Of(LanguageHandle language) const {
+    for (size_t i = 0; i < mLanguageIds.size(); ++i)
+      if (mLanguageIds[i] == language) return &mScenario.languages[i];
+    return nullptr;
+  }
+  // Numbers the menu languages' chains after the titles' objects and
+  // keeps the lookups of the chain and title tables.
+  void IndexNavigation(uint32_t& next, const std::function<uint32_t(const std::string&)>& sceneId) {
+    const auto addPgc = [&](uint32_t p, const std::vector<std::vector<std::string>>* programs) {
+      for (uint32_t g : mProgramsOf[p]) {
+        mPgcOfProgram[g] = p;
+        for (uint32_t c : mCellsOf[g]) {
+          mFlatCells[p].push_back(CellHandle{c});
+          mPgcOfCell[c] = p;
+        }
+      }
+      if (!programs) return;
+      for (const std::vector<std::string>& program : *programs) {
+        const uint32_t g = next++;
+        mProgramsOf[p].push_back(g);
+        mPgcOfProgram[g] = p;
+        for (const std::string& scene : program) {
+          const uint32_t c = next++;
+          mCellsOf[g].push_back(c);
+          if (!scene.empty()) mSceneOfCell[c] = sceneId(scene);
+          mFlatCells[p].push_back(CellHandle{c});
+          mPgcOfCell[c] = p;
+        }
+      }
+    };
+    int titleNumber = 0;
+    for (const auto& [vts, titles] : mTitlesOf) {
+      int pgcNumber = 0;
+      for (uint32_t t : titles) {
+        mTitleNumber[t] = ++titleNumber;
+        for (uint32_t p : mPgcsOf[t]) {
+          mPgcNumber[p] = ++pgcNumber;
+          mPgcByName.emplace(Name(PgcHandle{p}), p);
+          addPgc(p, nullptr);
+        }
+      }
+    }
+    for (const FakeScenario::Language& language : mScenario.languages) {
+      const uint32_t l = next++;
+      mLanguageIds.push_back(LanguageHandle{l});
+      int pgcNumber = 0;
+      for (const FakeScenario::Pgc& pgc : language.pgcs) {
+        const uint32_t p = next++;
+        mNames[Key<PgcHandle>(p)] = pgc.name;
+        mPgcsOfLanguage[l].push_back(p);
+        mPgcNumber[p] = ++pgcNumber;
+        mPgcByName.emplace(pgc.name, p);
+        addPgc(p, &pgc.programs);
+      }
+    }
+    for (const auto& [id, index] : mTrackIndex) mTrackByName.emplace(mScenario.tracks[index].name, id);
+    const std::string scenePrefix = Key<SceneHandle>(0).substr(0, Key<SceneHandle>(0).size() - 1);
+    for (const auto& [key, name] : mNames)
+      if (key.rfind(scenePrefix, 0) == 0)
+        mSceneByName.emplace(name, std::stoul(key.substr(scenePrefix.size())));
+  }
+
+  std::map<uint32_t, std::vector<uint32_t>> mPgcsOfLanguage;
+  std::map<uint32_t, std::vector<CellHandle>> mFlatCells;
+  std::map<uint32_t, uint32_t> mPgcOfProgram, mPgcOfCell, mPgcNumber, mTitleNumber;
+  std::map<std::string, uint32_t> mPgcByName, mTrackByName, mSceneByName;
+  std::vector<LanguageHandle> mLanguageIds;
 };
 
 // Installs a view factory giving the fake for the test's life, then puts
