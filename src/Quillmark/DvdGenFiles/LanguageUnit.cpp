@@ -26,7 +26,7 @@ int C_LanguageUnit::UploadFromDB(VideoSpaceHandle space, LanguageHandle language
   SetNames(info.name, info.elementName, view->GetName(space));
   SetLanguageCode(info.symbol);
   const std::vector<TrackHandle> tracks = view->GetMenuTracks(space);
-  const int displayMode = tracks.empty() ? 4 : view->GetDisplayMode(tracks.front());
+  const int displayMode = tracks.empty() ? 4 : view->GetTrackDisplayMode(tracks.front());
   int domain = 0;
   int applicationType = 0;
   unsigned char flags = 0;

@@ -200,24 +200,17 @@ class ScenarioView {
   virtual int GetStoryKind(SceneHandle scene) = 0;
   virtual SceneHandle GetMainScene(SceneHandle story) = 0;
   virtual bool IsLayer1StartScene(SceneHandle scene) = 0;
-  // The video manager's dual scene; none without one.
-  virtual SceneHandle GetDualScene() = 0;
   virtual bool IsStillMenuTrack(TrackHandle track) = 0;
   virtual bool IsStillShowTrack(TrackHandle track) = 0;
-  // The project's default video standard and default resolution (0 NTSC,
-  // 1 PAL).
+  // The project's default video standard (0 NTSC, 1 PAL; the default
+  // resolution is GetDefaultResolution).
   virtual int GetDefaultVideoStandard() = 0;
-  virtual int GetDefaultResolution() = 0;
   // The menu languages of a video space, their names and symbols, their
   // chains and their entry chain of a menu kind ("Menu ID" 2 to 7).
   virtual std::vector<LanguageHandle> GetLanguages(VideoSpaceHandle space) = 0;
   virtual SLanguageInfo GetLanguageInfo(LanguageHandle language) = 0;
   virtual std::vector<PgcHandle> GetLanguagePgcs(LanguageHandle language) = 0;
   virtual PgcHandle GetEntryPgc(LanguageHandle language, int menuKind) = 0;
-  // A track's display mode (0 pan-scan and letterbox, 1 pan-scan only, 2
-  // letterbox only) and a title set's application type.
-  virtual int GetDisplayMode(TrackHandle track) = 0;
-  virtual int GetApplicationType(VideoSpaceHandle vts) = 0;
   // A title's number over the disc, whether it is one sequential chain,
   // its parts of title (programs in order) and a program's chain and name.
   virtual int GetTitleNumber(TitleHandle title) = 0;
@@ -405,13 +398,10 @@ class ScenarioView {
   virtual std::string GetTextDataPath() = 0;
   // The scenario's first-play program chain (none without one).
   virtual PgcHandle GetFirstPlayPgc() = 0;
-  // The menu language units of a video space.
-  virtual std::vector<LanguageHandle> GetLanguages(VideoSpaceHandle space) = 0;
   // The video manager's "Source Picture Letterboxed".
   virtual int GetSourcePictureLetterboxed(VideoSpaceHandle vmg) = 0;
   // Titles: one sequential PGC whose programs are its parts of title; the
   // number of parts of title; the length in frames; the prohibitions.
-  virtual bool IsOneSequentialPgc(TitleHandle title) = 0;
   virtual int GetPttCount(TitleHandle title) = 0;
   virtual int64_t GetTitleLengthInFrames(TitleHandle title) = 0;
   virtual bool IsTitleOrTimePlayProhibited(TitleHandle title) = 0;

@@ -120,7 +120,7 @@ int C_TTSRP::UploadFromDB(C_VtsInfo* firstVts, int vtsNumber, int titleNumber, i
   } else {
     if (view->IsTitleOrTimePlayProhibited(title)) type |= 0x01;
     if (view->IsChapterSearchOrPlayProhibited(title)) type |= 0x02;
-    const int64_t limit = view->GetDefaultResolution() == 1 ? kShortPalFrames : kShortNtscFrames;
+    const int64_t limit = view->GetDefaultVideoStandard() == 1 ? kShortPalFrames : kShortNtscFrames;
     if (view->GetTitleLengthInFrames(title) <= limit) type |= 0x01;
   }
   const unsigned char jumpBits[] = {0x20, 0x10, 0x08, 0x04};

@@ -329,7 +329,7 @@ int C_VmgInfoMgrTab::UploadFromDB_VideoAttr(ScenarioView& view, VideoSpaceHandle
   } else if (data.encoding == 0) {
     attr |= 0x40;
   }
-  const int standard = view.GetDefaultResolution();
+  const int standard = view.GetDefaultVideoStandard();
   if (standard != 0 && standard != 1) {
     GenError(GenFormat("Illegal Resolution<%d>, videoPath<%s> (C_VmgInfoMgrTab::UploadFromDB_VideoAttr())",
                        standard, data.path.c_str()));

@@ -178,8 +178,8 @@ TEST(TitleNavigationUploadTest, ChainTablesAndLanguageUnits) {
          menu.scenes = {};
          menu.domain = kDomainVtsMenu;
          d.scenario.tracks.push_back(menu);
-         d.scenario.trackInfo["menu"].displayMode = 2;
-         d.scenario.applicationTypes[1] = 1;
+         d.scenario.trackVideo["menu"].displayMode = 2;
+         d.scenario.setAttributes[1].applicationType = 1;
        },
        [&](Disc& d) {
          unit = std::make_unique<C_LanguageUnit>();

@@ -149,7 +149,7 @@ TEST_F(VmgUploadTest, ManagementTableFromTheScenario) {
       {"4:3 PAL menu, letterboxed",
        [&](FakeScenario& s) {
          video(pal)(s);
-         s.defaultResolution = 1;
+         s.defaultVideoStandard = 1;
          s.sourcePictureLetterboxed = 1;
        },
        true,
@@ -191,7 +191,7 @@ TEST_F(VmgUploadTest, ManagementTableFromTheScenario) {
       {"illegal video standard",
        [&](FakeScenario& s) {
          video(pal)(s);
-         s.defaultResolution = 2;
+         s.defaultVideoStandard = 2;
        },
        true,
        -1,
@@ -421,7 +421,7 @@ TEST_F(VmgUploadTest, TitleSearchPointerOfOneTitle) {
     scenario.titleSets = {{"A", {{"T", c.pgcs}}}};
     scenario.titleAnswers["T"] = c.answers;
     scenario.cellBlockAngles = c.angles;
-    scenario.defaultResolution = c.standard;
+    scenario.defaultVideoStandard = c.standard;
     scenario.parentalMasks["A"] = 0x1234;
     Use(scenario);
     C_VobSet titles("vts01_title");
@@ -556,7 +556,11 @@ TEST_F(VmgInfoUpload, TablesOfTheScenario) {
   filetest::WriteAll(textFile, "#DVD_TEXT_INFO 1.0\nTextID = DISC\nLang = English\n");
   const Case cases[] = {
       {"plain", [](FakeScenario&) {}, false, false, false},
-      {"menus", [](FakeScenario& s) { s.vmgLanguages = 2; }, true, false, false},
+      {"menus",
+       [](FakeScenario& s) {
+         s.languages = {{{"English", "en_menu", "en"}, 0, {}, {}}, {{"French", "fr_menu", "fr"}, 0, {}, {}}};
+       },
+       true, false, false},
       {"parental",
        [](FakeScenario& s) {
          s.countries = {{"Japan", "JP", {}}};

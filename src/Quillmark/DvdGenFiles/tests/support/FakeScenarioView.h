@@ -96,14 +96,11 @@ struct FakeScenario {
   std::map<std::string, SceneInfo> sceneInfo;
   struct TrackInfo {
     int aspectRatio = 0;
-    int displayMode = 0;
     bool stillMenu = false;
     bool stillShow = false;
   };
   std::map<std::string, TrackInfo> trackInfo;
-  std::string dualScene;
   int defaultVideoStandard = 0;
-  int defaultResolution = 0;
   struct Language {
     ScenarioView::SLanguageInfo info;
     int space = 1;  // 0 the video manager, else the title set's number
@@ -111,7 +108,6 @@ struct FakeScenario {
     std::map<int, std::string> entryPgcs;  // chain names by menu kind
   };
   std::vector<Language> languages;
-  std::map<int, int> applicationTypes;  // by title set number
   struct TitleInfo {
     int number = 0;          // 0: its position on the disc
     int oneSequential = -1;  // -1: one chain, sequential, outside a block
@@ -205,7 +201,6 @@ struct FakeScenario {
   int textDataMode = 0;
   std::string textDataPath;
   bool hasFirstPlay = false;
-  int vmgLanguages = 0;
   int sourcePictureLetterboxed = 0;
   // The video manager's first menu audio (its menu tracks' video data
   // are the title set upload's `trackVideo`).
@@ -283,6 +278,7 @@ class FakeScenarioView : public ScenarioView {
     calls.push_back("GetPgcAttributes " + Name(pgc));
     const FakeScenario::PgcInfo* info = InfoOf(pgc);
     ScenarioView::SPgcAttributes attributes = info ? info->attributes : ScenarioView::SPgcAttributes();
+    if (pgc.id == kFirstPlay) attributes.kind = kPgcFirstPlay;
     const std::vector<CellHandle>& cells = FlatCells(pgc);
     attributes.hasContent = attributes.kind == kPgcPlain && !cells.empty() && GetLinkedScene(cells.front());
     return attributes;
@@ -365,14 +361,9 @@ class FakeScenarioView : public ScenarioView {
     const auto found = mScenario.sceneInfo.find(Name(scene));
     return found != mScenario.sceneInfo.end() && found->second.layer1Start;
   }
-  SceneHandle GetDualScene() override {
-    const auto found = mSceneByName.find(mScenario.dualScene);
-    return SceneHandle{found == mSceneByName.end() ? 0u : found->second};
-  }
   bool IsStillMenuTrack(TrackHandle track) override { return TrackInfoOf(track).stillMenu; }
   bool IsStillShowTrack(TrackHandle track) override { return TrackInfoOf(track).stillShow; }
   int GetDefaultVideoStandard() override { return mScenario.defaultVideoStandard; }
-  int GetDefaultResolution() override { return mScenario.defaultResolution; }
   std::vector<LanguageHandle> GetLanguages(VideoSpaceHandle space) override {
     calls.push_back("GetLanguages " + Name(space));
     std::vector<LanguageHandle> found;
@@ -396,11 +387,6 @@ class FakeScenarioView : public ScenarioView {
     const auto found = mPgcByName.find(name->second);
     return PgcHandle{found == mPgcByName.end() ? 0u : found->second};
   }
-  int GetDisplayMode(TrackHandle track) override { return TrackInfoOf(track).displayMode; }
-  int GetApplicationType(VideoSpaceHandle vts) override {
-    const auto found = mScenario.applicationTypes.find(static_cast<int>(vts.id));
-    return found == mScenario.applicationTypes.end() ? 0 : found->second;
-  }
   int GetTitleNumber(TitleHandle title) override {
     const auto info = mScenario.titleInfo.find(Name(title));
     if (info != mScenario.titleInfo.end() && info->second.number != 0) return info->second.number;
@@ -408,6 +394,9 @@ class FakeScenarioView : public ScenarioView {
     return found == mTitleNumber.end() ? 0 : found->second;
   }
   bool IsOneSequentialPgc(TitleHandle title) override {
+    // A title scripted among the video manager's answers answers from there.
+    const auto answers = mScenario.titleAnswers.find(Name(title));
+    if (answers != mScenario.titleAnswers.end()) return answers->second.oneSequentialPgc;
     const auto info = mScenario.titleInfo.find(Name(title));
     if (info != mScenario.titleInfo.end() && info->second.oneSequential >= 0)
       return info->second.oneSequential;
@@ -658,14 +647,7 @@ class FakeScenarioView : public ScenarioView {
   int GetTextDataMode() override { return mScenario.textDataMode; }
   std::string GetTextDataPath() override { return mScenario.textDataPath; }
   PgcHandle GetFirstPlayPgc() override { return PgcHandle{mScenario.hasFirstPlay ? kFirstPlay : 0u}; }
-  std::vector<LanguageHandle> GetLanguages(VideoSpaceHandle space) override {
-    std::vector<LanguageHandle> languages;
-    if (space.id == kVmg)
-      for (int i = 1; i <= mScenario.vmgLanguages; ++i) languages.push_back({static_cast<uint32_t>(i)});
-    return languages;
-  }
   int GetSourcePictureLetterboxed(VideoSpaceHandle) override { return mScenario.sourcePictureLetterboxed; }
-  bool IsOneSequentialPgc(TitleHandle title) override { return Answers(title).oneSequentialPgc; }
   int GetPttCount(TitleHandle title) override { return Answers(title).ptts; }
   int64_t GetTitleLengthInFrames(TitleHandle title) override { return Answers(title).frames; }
   bool IsTitleOrTimePlayProhibited(TitleHandle title) override { return Answers(title).timePlayProhibited; }
