@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -38,8 +39,10 @@ bool IsIDLeaf(CZuzCollection& leaf) {
 }
 
 // Where records lie, as the full check finds them: each object's and each
-// leaf's mark and record size.
-using ZuzUsedSpace = std::vector<EZuzFreeExtent>;
+// leaf's mark and record size, and each object's mark by its ID.
+struct ZuzUsedSpace : std::vector<EZuzFreeExtent> {
+  std::unordered_map<int32_t, uint32_t> markOfID;
+};
 
 void NoteUsed(CZuzDatabaseBase& database, CZuzPersistBase& record, ZuzUsedSpace* used) {
   if (used && record.GetMark() != 0)
@@ -75,6 +78,17 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
       return false;
     }
     NoteUsed(database, *object, used);
+    // Every index that holds the object finds the same record (an ID
+    // damaged into another object's is seen here).
+    if (used) {
+      const auto [at, added] = used->markOfID.emplace(id, object->GetMark());
+      if (!added && at->second != object->GetMark()) {
+        problems.push_back(what + ": object " + std::to_string(id) + " lies at mark " +
+                           std::to_string(object->GetMark()) + ", in another index at mark " +
+                           std::to_string(at->second));
+        return false;
+      }
+    }
   }
   return true;
 }

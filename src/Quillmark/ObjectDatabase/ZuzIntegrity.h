@@ -9,7 +9,8 @@
 // the program knows it) has no member for; a class that no class lists as
 // its subclass, a subclass or an index owner without a record; a free list
 // whose extents leave the file, overlap, touch or lie off the 8-byte grid,
-// or cover a record; records that overlap.
+// or cover a record; records that overlap; an object that two indexes find
+// at two marks.
 // Values inside records (a number, a text) are beyond it: a damaged value
 // that keeps every count and link whole is not seen. Readers see a mark off
 // the 8-byte grid or outside the file; a mark moved along the grid is seen

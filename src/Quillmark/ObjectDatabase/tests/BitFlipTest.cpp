@@ -77,9 +77,8 @@ struct SAreaCase {
 };
 
 // Unseen in nodes: a catalogue record's count of its indexes, or another
-// of its own indexes' fields that keeps the record whole, and the class of
-// an object in its class's ID index changed to a class the walk does not
-// visit.
+// field of its own indexes that keeps the record whole (what a later commit
+// then writes differs).
 const SAreaCase kAreaCases[] = {
     {EArea::HeaderFields, {EOutcome::Found, EOutcome::FoundByFullCheck, EOutcome::Harmless}, 44, 0},
     {EArea::UnusedHeader, {EOutcome::Harmless}, 8, 0},
