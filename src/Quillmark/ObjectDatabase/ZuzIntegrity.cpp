@@ -50,7 +50,7 @@ void NoteUsed(CZuzDatabaseBase& database, CZuzPersistBase& record, ZuzUsedSpace*
 }
 
 // The entries of a leaf ordered by object ID: each ID one the database gave
-// and above the one before, and, when the class is known (not 0), each entry's object readable as an
+// (or a prototype's) and above the one before, and, when the class is known (not 0), each entry's object readable as an
 // object of the class under its ID.
 bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& leaf, const std::string& what,
                  int64_t& lastID, std::vector<std::string>& problems, ZuzUsedSpace* used) {
@@ -60,7 +60,8 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
       problems.push_back(what + ": an entry without an object ID");
       return false;
     }
-    if (id <= 0 || id >= database.GetNextObjectID()) {
+    // Prototypes take IDs above 0x7FFFFFFF (below 0 as signed numbers).
+    if (id == 0 || (id > 0 && id >= database.GetNextObjectID())) {
       problems.push_back(what + ": object ID " + std::to_string(id) + " was never given");
       return false;
     }
@@ -222,9 +223,10 @@ void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzUsedS
     // An index that another class owns is checked with that class.
     if (slot.ownerID != 0 && slot.ownerID != record.id) continue;
     const std::string what = name + " index " + std::to_string(k);
-    // A class the program knows has a member for every tag an index of it
-    // sorts by.
-    if (const CZuzMetaClassBase* meta = database.FindMetaClass(uint32_t(record.id)))
+    // A class the program defines has a member for every tag an index of it
+    // sorts by (a prototype's class sorts by attributes of its objects, and
+    // is the database's own).
+    if (const CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(uint32_t(record.id)))
       if (CZuzRecordMember** table = meta->GetMemberTable(); table && *table)
         for (int16_t t = 0; t < slot.order.GetCount(); ++t)
           if (const uint32_t tag = slot.order.GetTag(t); tag != kZuzIDTag && !(*table)->FindMember(tag)) {
