@@ -526,36 +526,46 @@ void CZuzCollection::LoadNode(TZuzSwizzler<CZuzCollection>& out, CZuzDatabaseBas
                               bool asRoot) {
   out.Clear();
   if (!database || mark == 0) ZuzThrowError(kZuzErrNotDatabase);
-  // A mark that an ancestor already holds would make the tree a loop.
-  int32_t depth = 0;
-  for (auto* above = dynamic_cast<CZuzCollection*>(parent); above && !asRoot;
-       above = above->GetParentNode()) {
-    if (above->GetMark() == mark || ++depth > kMaxDepth) ZuzThrowError(kZuzErrNotDatabase);
+  // A node that cannot be read marks the file damaged (unless reading its
+  // record already did).
+  const size_t noted = database->GetDamage().size();
+  try {
+    // Nodes lie at marks that are multiples of 8.
+    if (mark % 8 != 0) ZuzThrowError(kZuzErrNotDatabase);
+    // A mark that an ancestor already holds would make the tree a loop.
+    int32_t depth = 0;
+    for (auto* above = dynamic_cast<CZuzCollection*>(parent); above && !asRoot;
+         above = above->GetParentNode()) {
+      if (above->GetMark() == mark || ++depth > kMaxDepth) ZuzThrowError(kZuzErrNotDatabase);
+    }
+    CZuzStream* stream = database->GetFileStream();
+    ZuzFailNil(stream);
+    const bool leaf = ZuzIsRecordFlagged(*stream, mark);
+    TZuzSwizzler<CZuzPersistBase> made;
+    if (CZuzMetaClassBase* meta =
+            database->FindMetaClass(leaf ? LeafClassOf(database, indexClass) : CZuzInode::kClassID))
+      CZuzMetaClassBase::CreateObject(meta, made);
+    ZuzFailNil(made.Get());
+    auto* node = dynamic_cast<CZuzCollection*>(made.Get());
+    if (!node) ZuzThrowError(kZuzErrNotDatabase);
+    node->SetMark(mark);
+    node->SetParent(parent);
+    node->SetID(idWord);
+    stream->ReadObject(*node, kZuzObjectTag);
+    node->SetRoot(asRoot);
+    node->SetHeld(false);
+    if (node->IsLeaf() != leaf || node->GetCount() < 0 || node->GetCount() > node->GetMaxEntries())
+      ZuzThrowError(kZuzErrNotDatabase);
+    if (leaf && !HasOrderedIDs(*node)) {
+      database->NoteDamage(
+          {"the index leaf at mark " + std::to_string(mark) + " holds object IDs out of order"});
+      ZuzThrowError(kZuzErrNotDatabase);
+    }
+    out = node;
+  } catch (const CZuzException& error) {
+    if (database->GetDamage().size() == noted) database->NoteReadFailure("the index node", mark, error);
+    throw;
   }
-  CZuzStream* stream = database->GetFileStream();
-  ZuzFailNil(stream);
-  const bool leaf = ZuzIsRecordFlagged(*stream, mark);
-  TZuzSwizzler<CZuzPersistBase> made;
-  if (CZuzMetaClassBase* meta =
-          database->FindMetaClass(leaf ? LeafClassOf(database, indexClass) : CZuzInode::kClassID))
-    CZuzMetaClassBase::CreateObject(meta, made);
-  ZuzFailNil(made.Get());
-  auto* node = dynamic_cast<CZuzCollection*>(made.Get());
-  if (!node) ZuzThrowError(kZuzErrNotDatabase);
-  node->SetMark(mark);
-  node->SetParent(parent);
-  node->SetID(idWord);
-  stream->ReadObject(*node, kZuzObjectTag);
-  node->SetRoot(asRoot);
-  node->SetHeld(false);
-  if (node->IsLeaf() != leaf || node->GetCount() < 0 || node->GetCount() > node->GetMaxEntries())
-    ZuzThrowError(kZuzErrNotDatabase);
-  if (leaf && !HasOrderedIDs(*node)) {
-    database->NoteDamage(
-        {"the index leaf at mark " + std::to_string(mark) + " holds object IDs out of order"});
-    ZuzThrowError(kZuzErrNotDatabase);
-  }
-  out = node;
 }
 
 // ---- CZuzNode ------------------------------------------------------------------------------------

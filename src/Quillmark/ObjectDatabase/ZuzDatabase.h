@@ -41,6 +41,7 @@
 class CZuzClassTableIterator;
 class CZuzCollection;
 class CZuzContainerStream;
+class CZuzException;
 class CZuzFileLocation;
 class CZuzFormat;
 class CZuzIDSwizzlerBase;
@@ -462,6 +463,10 @@ class CZuzDatabaseBase : public CZuzParent,
   // Marks the file damaged by the problems (none: nothing), as the checks
   // and the readers of index nodes do.
   void NoteDamage(const std::vector<std::string>& problems);
+  // Marks the file damaged by an error raised while the record at the mark
+  // was read from it (what names the record's kind); running out of memory
+  // is no damage.
+  void NoteReadFailure(const char* what, uint32_t mark, const CZuzException& error);
   // Brings an open writable file to its write format (rewriting the free
   // list and the catalogue when the formats differ, then committing).
   virtual void ConvertFormat();

@@ -262,6 +262,12 @@ void CZuzDatabaseBase::NoteDamage(const std::vector<std::string>& problems) {
   if (m_stream) m_stream->SetReadOnly(true);
 }
 
+void CZuzDatabaseBase::NoteReadFailure(const char* what, uint32_t mark, const CZuzException& error) {
+  if (error.Code() == kZuzErrOutOfMemory) return;
+  NoteDamage({std::string(what) + " at mark " + std::to_string(mark) + " cannot be read (" +
+              (error.Message() ? error.Message() : "error " + std::to_string(error.Code())) + ")"});
+}
+
 std::vector<std::string> CZuzDatabaseBase::CheckIntegrity(bool full) {
   if (!IsOpen()) return {};
   std::vector<std::string> problems = full ? ZuzCheckIntegrity(*this) : ZuzQuickCheckIntegrity(*this);

@@ -96,6 +96,12 @@ void EZuzIDIndexEntry::LoadObject(TZuzSwizzler<CZuzPersistBase>& out, CZuzCollec
     if (!out) ZuzThrowError(kZuzErrNotFound);
   } else {
     if (!database) ZuzThrowError(kZuzErrNotDatabase);
+    // Records lie at marks that are multiples of 8.
+    if (mark % 8 != 0) {
+      database->NoteDamage(
+          {"the index entry of object " + std::to_string(key) + " names mark " + std::to_string(mark)});
+      ZuzThrowError(kZuzErrNotDatabase);
+    }
     CZuzMetaClassBase::CreateByID(out, ZuzGetCurrentClass(), database);
     if (!out) ZuzThrowError(kZuzErrNoMetaClass);
     out->SetMark(mark);

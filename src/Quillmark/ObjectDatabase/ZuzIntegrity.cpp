@@ -5,14 +5,20 @@
 #include "ZuzCollection.h"
 #include "ZuzDatabase.h"
 #include "ZuzError.h"
+#include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
 #include "ZuzMetaClass.h"
+#include "ZuzPersist.h"
+#include "ZuzRecordMember.h"
+#include "ZuzSubclass.h"
 #include "ZuzTypes.h"
 
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -32,18 +38,30 @@ bool IsIDLeaf(CZuzCollection& leaf) {
   return id == CZuzIDIndex::kClassID || id == CZuzIDList::kClassID || id == CZuzIDSwizzledIndex::kClassID;
 }
 
+// Where records lie, as the full check finds them: each object's and each
+// leaf's mark and record size, and each object's mark by its ID.
+struct ZuzUsedSpace : std::vector<EZuzFreeExtent> {
+  std::unordered_map<int32_t, uint32_t> markOfID;
+};
+
+void NoteUsed(CZuzDatabaseBase& database, CZuzPersistBase& record, ZuzUsedSpace* used) {
+  if (used && record.GetMark() != 0)
+    used->push_back({record.GetMark(), record.GetRecordSize(database.GetReadFormat())});
+}
+
 // The entries of a leaf ordered by object ID: each ID one the database gave
-// and above the one before, and, when the class is known (not 0), each entry's object readable as an
+// (or a prototype's) and above the one before, and, when the class is known (not 0), each entry's object readable as an
 // object of the class under its ID.
 bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& leaf, const std::string& what,
-                 int64_t& lastID, std::vector<std::string>& problems) {
+                 int64_t& lastID, std::vector<std::string>& problems, ZuzUsedSpace* used) {
   for (int32_t i = 0; i < leaf.GetCount(); ++i) {
     int32_t id = 0;
     if (!leaf.GetEntryValue(i, kZuzIDTag, kZuzLongType, &id)) {
       problems.push_back(what + ": an entry without an object ID");
       return false;
     }
-    if (id <= 0 || id >= database.GetNextObjectID()) {
+    // Prototypes take IDs above 0x7FFFFFFF (below 0 as signed numbers).
+    if (id == 0 || (id > 0 && id >= database.GetNextObjectID())) {
       problems.push_back(what + ": object ID " + std::to_string(id) + " was never given");
       return false;
     }
@@ -60,6 +78,18 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
                          (object ? "object " + std::to_string(object->GetObjectID()) : "nothing"));
       return false;
     }
+    NoteUsed(database, *object, used);
+    // Every index that holds the object finds the same record (an ID
+    // damaged into another object's is seen here).
+    if (used) {
+      const auto [at, added] = used->markOfID.emplace(id, object->GetMark());
+      if (!added && at->second != object->GetMark()) {
+        problems.push_back(what + ": object " + std::to_string(id) + " lies at mark " +
+                           std::to_string(object->GetMark()) + ", in another index at mark " +
+                           std::to_string(at->second));
+        return false;
+      }
+    }
   }
   return true;
 }
@@ -69,7 +99,7 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
 // The leaves are held while the walk lasts, so that a loop is seen by the
 // node and not by a reused address.
 int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& root,
-                         const std::string& what, std::vector<std::string>& problems) {
+                         const std::string& what, std::vector<std::string>& problems, ZuzUsedSpace* used) {
   // More leaves than the file could hold mean a loop through nodes read anew.
   const size_t mostLeaves = size_t(database.GetLength()) / 16 + 16;
   std::vector<TZuzSwizzler<CZuzCollection>> held;
@@ -88,7 +118,8 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
       problems.push_back(what + ": a leaf counts " + std::to_string(count) + " entries");
       return -1;
     }
-    if (IsIDLeaf(*leaf) && !CheckIDLeaf(database, classID, *leaf, what, lastID, problems)) return -1;
+    if (IsIDLeaf(*leaf) && !CheckIDLeaf(database, classID, *leaf, what, lastID, problems, used)) return -1;
+    NoteUsed(database, *leaf, used);
     entries += count;
     held.push_back(leaf);
     TZuzSwizzler<CZuzCollection> next;
@@ -102,8 +133,83 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
   return entries;
 }
 
-void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, bool full,
+// The highest object ID of an index ordered by ID lies below the next ID
+// the database gives (the full check sees every ID).
+void CheckHighestID(CZuzDatabaseBase& database, CZuzCollection& root, const std::string& what,
+                    std::vector<std::string>& problems) {
+  TZuzSwizzler<CZuzCollection> leaf;
+  root.GetLastLeaf(leaf);
+  if (!leaf || !IsIDLeaf(*leaf) || leaf->GetCount() <= 0) return;
+  int32_t id = 0;
+  if (leaf->GetEntryValue(leaf->GetCount() - 1, kZuzIDTag, kZuzLongType, &id) &&
+      id >= database.GetNextObjectID())
+    problems.push_back(what + ": holds object ID " + std::to_string(id) + ", the header's next ID is " +
+                       std::to_string(database.GetNextObjectID()));
+}
+
+// The free list: a tree like the others, whose extents lie past the header
+// and inside the file, at multiples of 8, in rising order with gaps between
+// them (freed neighbours merge), and, in the full check, over no record.
+void CheckFreeList(CZuzDatabaseBase& database, ZuzUsedSpace* used, std::vector<std::string>& problems) {
+  const std::string what = "the free list";
+  try {
+    TZuzSwizzler<CZuzCollection> root;
+    database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
+    if (!root) return;
+    if (CountLeafEntries(database, 0, *root, what, problems, used) < 0) return;
+    struct SWalk {
+      uint64_t length;
+      uint64_t end = 256;
+      std::vector<std::string>* problems;
+      const std::string* what;
+      std::vector<EZuzFreeExtent> extents;
+    } walk{database.GetLength(), 256, &problems, &what, {}};
+    CZuzFreeList::Collect(
+        database,
+        [](void* context, const EZuzFreeExtent& extent) {
+          auto& walk = *static_cast<SWalk*>(context);
+          walk.extents.push_back(extent);
+        },
+        &walk);
+    for (const EZuzFreeExtent& extent : walk.extents) {
+      if (extent.mark % 8 != 0 || extent.length % 8 != 0 || extent.length == 0 || extent.mark < walk.end ||
+          uint64_t(extent.mark) + extent.length > walk.length) {
+        problems.push_back(what + ": an extent of " + std::to_string(extent.length) + " bytes at mark " +
+                           std::to_string(extent.mark) + " after space in use up to " +
+                           std::to_string(walk.end));
+        return;
+      }
+      walk.end = uint64_t(extent.mark) + extent.length + 1;
+    }
+    if (!used) return;
+    std::sort(used->begin(), used->end(),
+              [](const EZuzFreeExtent& a, const EZuzFreeExtent& b) { return a.mark < b.mark; });
+    // No two records share space (an index entry whose mark moved lands on
+    // or into another record).
+    for (size_t i = 1; i < used->size(); ++i)
+      if ((*used)[i].mark < (*used)[i - 1].End()) {
+        problems.push_back("the records at marks " + std::to_string((*used)[i - 1].mark) + " and " +
+                           std::to_string((*used)[i].mark) + " overlap");
+        return;
+      }
+    // Both lists run in mark order.
+    auto record = used->begin();
+    for (const EZuzFreeExtent& extent : walk.extents) {
+      while (record != used->end() && record->End() <= extent.mark) ++record;
+      if (record != used->end() && record->mark < extent.End()) {
+        problems.push_back(what + ": the extent at mark " + std::to_string(extent.mark) +
+                           " holds the record at mark " + std::to_string(record->mark));
+        return;
+      }
+    }
+  } catch (const CZuzException& error) {
+    problems.push_back(what + ": cannot be read (" + Described(error) + ")");
+  }
+}
+
+void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzUsedSpace* used,
                 std::vector<std::string>& problems) {
+  const bool full = used != nullptr;
   EZuzClassEntry& record = node.GetRecord(n);
   const std::string name = "class " + Hex(uint32_t(record.id));
   if (record.indexCount < 0 || record.indexCount > kZuzMaxIndexSlots) {
@@ -117,13 +223,25 @@ void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, bool ful
     // An index that another class owns is checked with that class.
     if (slot.ownerID != 0 && slot.ownerID != record.id) continue;
     const std::string what = name + " index " + std::to_string(k);
+    // A class the program defines has a member for every tag an index of it
+    // sorts by (a prototype's class sorts by attributes of its objects, and
+    // is the database's own).
+    if (const CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(uint32_t(record.id)))
+      if (CZuzRecordMember** table = meta->GetMemberTable(); table && *table)
+        for (int16_t t = 0; t < slot.order.GetCount(); ++t)
+          if (const uint32_t tag = slot.order.GetTag(t); tag != kZuzIDTag && !(*table)->FindMember(tag)) {
+            problems.push_back(what + ": sorts by tag " + Hex(tag) + ", which the class has no member for");
+            break;
+          }
     try {
       TZuzSwizzler<CZuzCollection> root;
       slot.GetRoot(root, false, n);
       int64_t entries = 0;
-      if (root)
-        entries = full ? CountLeafEntries(database, uint32_t(record.id), *root, what, problems)
+      if (root) {
+        entries = full ? CountLeafEntries(database, uint32_t(record.id), *root, what, problems, used)
                        : root->GetFruitCount();
+        if (!full) CheckHighestID(database, *root, what, problems);
+      }
       if (entries >= 0 && entries != shallow && entries != deep)
         problems.push_back(what + ": holds " + std::to_string(entries) + " objects, the class counts " +
                            std::to_string(shallow) + " (" + std::to_string(deep) + " with its subclasses)");
@@ -139,13 +257,19 @@ namespace {
 
 std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
   std::vector<std::string> problems;
+  ZuzUsedSpace usedSpace;
+  ZuzUsedSpace* used = full ? &usedSpace : nullptr;
   try {
     TZuzSwizzler<CZuzCollection> catalogue;
     database.LoadCatalogueRoot(catalogue, false, nullptr);
     int32_t classes = 0;
+    std::set<uint32_t> known;
+    std::vector<std::pair<uint32_t, uint32_t>> listed;  // (class, subclass)
+    std::vector<std::pair<uint32_t, uint32_t>> owners;  // (class, owner of an index it uses)
     if (catalogue) {
       // The catalogue is a tree of class records in class order.
-      if (CountLeafEntries(database, 0, *catalogue, "the class catalogue", problems) < 0) return problems;
+      if (CountLeafEntries(database, 0, *catalogue, "the class catalogue", problems, used) < 0)
+        return problems;
       std::vector<TZuzSwizzler<CZuzCollection>> held;
       TZuzSwizzler<CZuzCollection> leaf;
       catalogue->GetFirstLeaf(leaf);
@@ -165,7 +289,19 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
           first = false;
           previous = id;
           ++classes;
-          CheckClass(database, *node, n, full, problems);
+          known.insert(uint32_t(id));
+          if (node->GetRecord(n).HasSubclasses()) {
+            TZuzSwizzler<CZuzCollection> list;
+            node->LoadSubclasses(list, n, false);
+            std::vector<uint32_t> subclasses;
+            CZuzSubclass::GetEntries(list.Get(), subclasses);
+            for (const uint32_t subclass : subclasses) listed.emplace_back(uint32_t(id), subclass);
+          }
+          const EZuzClassEntry& record = node->GetRecord(n);
+          for (int16_t k = 0; k < record.indexCount && k < kZuzMaxIndexSlots; ++k)
+            if (record.indices[k].ownerID != 0 && record.indices[k].ownerID != id)
+              owners.emplace_back(uint32_t(id), uint32_t(record.indices[k].ownerID));
+          CheckClass(database, *node, n, used, problems);
         }
         held.push_back(leaf);
         TZuzSwizzler<CZuzCollection> next;
@@ -173,12 +309,32 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
         leaf = std::move(next);
       }
     }
+    // Every class a subclass list names has its record (a damaged class ID
+    // would hide the class and its objects).
+    for (const auto& [parent, subclass] : listed)
+      if (!known.count(subclass))
+        problems.push_back("the class catalogue: class " + Hex(parent) + " lists subclass " + Hex(subclass) +
+                           ", which has no record");
+    // An index another class owns belongs to a class with a record.
+    for (const auto& [classID, owner] : owners)
+      if (!known.count(owner))
+        problems.push_back("the class catalogue: class " + Hex(classID) + " uses an index of class " +
+                           Hex(owner) + ", which has no record");
+    // Every class but the root of all derives from one that lists it.
+    std::set<uint32_t> unlisted = known;
+    for (const auto& entry : listed) unlisted.erase(entry.second);
+    unlisted.erase(kZuzPersistClassID);
+    for (const uint32_t classID : unlisted)
+      problems.push_back("the class catalogue: no class lists class " + Hex(classID) + " as its subclass");
     if (classes != database.GetClassCount())
       problems.push_back("the class catalogue holds " + std::to_string(classes) +
                          " classes, the header counts " + std::to_string(database.GetClassCount()));
   } catch (const CZuzException& error) {
     problems.push_back("the class catalogue cannot be read (" + Described(error) + ")");
   }
+  // Only a commit takes space from the free list: a file open for reading
+  // skips it in the quick check.
+  if (full || !database.IsReadOnly()) CheckFreeList(database, used, problems);
   return problems;
 }
 

@@ -4,9 +4,17 @@
 // entries than they can hold, or whose leaves hold another number of entries
 // than its root counts; a catalogue whose classes are out of order or
 // number otherwise than the header says; an index of a class that holds
-// another number of objects than the class counts. Values inside records
-// (a number, a text) are beyond it: a damaged value that keeps every count
-// and link whole is not seen.
+// another number of objects than the class counts, or an object ID the
+// header's next ID has not reached, or that sorts by a tag the class (when
+// the program knows it) has no member for; a class that no class lists as
+// its subclass, a subclass or an index owner without a record; a free list
+// whose extents leave the file, overlap, touch or lie off the 8-byte grid,
+// or cover a record; records that overlap; an object that two indexes find
+// at two marks.
+// Values inside records (a number, a text) are beyond it: a damaged value
+// that keeps every count and link whole is not seen. Readers see a mark off
+// the 8-byte grid or outside the file; a mark moved along the grid is seen
+// by this check only (its record overlaps another).
 #pragma once
 
 #include <string>
@@ -17,7 +25,10 @@ class CZuzDatabaseBase;
 // What is wrong, one line each naming the class and index; empty when
 // nothing is. A part that cannot be read is reported with the error raised.
 std::vector<std::string> ZuzCheckIntegrity(CZuzDatabaseBase& database);
-// The quick form, for opening: the catalogue as above, and each index's
-// root count (not its leaves) against the class's object count. It reads
-// the catalogue and one node per index.
+// The quick form, for opening: the catalogue as above, each index's root
+// count (not its leaves) against the class's object count, the highest ID
+// of each index ordered by ID against the header's next ID, and, for a
+// file open for writing, the free list (but not against the records). It
+// reads the catalogue with its subclass lists, the root and the last path
+// of each index, and the free list.
 std::vector<std::string> ZuzQuickCheckIntegrity(CZuzDatabaseBase& database);

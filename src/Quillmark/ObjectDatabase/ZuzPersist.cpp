@@ -649,7 +649,18 @@ namespace {
 class CZuzPersistStreamIO final : public IZuzObjectIO {
  public:
   uint32_t GetMark(const CZuzPersistBase& object) override { return object.GetMark(); }
-  void ReadObject(CZuzPersistBase& object, CZuzStream& stream) override { object.ReadObject(stream); }
+  // A record of a database's own file that cannot be read marks the file
+  // damaged.
+  void ReadObject(CZuzPersistBase& object, CZuzStream& stream) override {
+    try {
+      object.ReadObject(stream);
+    } catch (const CZuzException& error) {
+      CZuzDatabaseBase* database = object.GetDatabase();
+      if (database && database->GetFileStream() == &stream)
+        database->NoteReadFailure("the record", object.GetMark(), error);
+      throw;
+    }
+  }
   void WriteObject(CZuzPersistBase& object, CZuzStream& stream) override { object.WriteObject(stream); }
 };
 

@@ -66,14 +66,6 @@ bool CZuzRefCntBase::PurgeIfUnused(CZuzSwizzlerBase& holder, bool&) {
   return true;
 }
 
-int32_t CZuzRefCntBase::AddReference(CZuzRefCntBase* object) {
-  return object->m_count.fetch_add(1, std::memory_order_relaxed);
-}
-
-void CZuzRefCntBase::RemoveReference(CZuzRefCntBase* object) {
-  if (object->m_count.fetch_sub(1, std::memory_order_acq_rel) - 1 < 1) object->FinalRelease();
-}
-
 int32_t CZuzRefCntBase::GetReleaseDepth() { return tReleaseDepth; }
 
 int32_t CZuzRefCntBase::GetPendingDestructs() { return gPendingDestructs.load(); }

@@ -47,11 +47,16 @@ class CZuzRefCntBase {
   // the holder (releasing it) and answers true.
   virtual bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag);
 
-  // Adds 1 and answers the previous count.
-  static int32_t AddReference(CZuzRefCntBase* object);
+  // Adds 1 and answers the previous count (inline: every step of a walk
+  // takes and drops references).
+  static int32_t AddReference(CZuzRefCntBase* object) {
+    return object->m_count.fetch_add(1, std::memory_order_relaxed);
+  }
   // Subtracts 1; the release that takes the count below 1 calls
   // FinalRelease.
-  static void RemoveReference(CZuzRefCntBase* object);
+  static void RemoveReference(CZuzRefCntBase* object) {
+    if (object->m_count.fetch_sub(1, std::memory_order_acq_rel) - 1 < 1) object->FinalRelease();
+  }
 
   int32_t GetCount() const { return m_count.load(std::memory_order_acquire); }
 

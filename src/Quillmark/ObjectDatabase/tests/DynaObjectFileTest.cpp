@@ -263,6 +263,9 @@ TEST_F(DynaObjectFile, ChangesOfIndexedAttributesAndOfTheClassKeepTheIndexes) {
   EXPECT_EQ(database->Close(0), 0);
   TZuzSwizzler<CZuzDatabaseBase> reopened = OpenFile(path, kZuzAccessRead);
   ASSERT_TRUE(reopened);
+  // An index on an attribute of a prototype's class is whole.
+  EXPECT_FALSE(reopened->IsDamaged()) << reopened->GetDamage();
+  EXPECT_TRUE(reopened->CheckIntegrity(true).empty()) << reopened->GetDamage();
   database = reopened;
   TZuzSwizzler<CZuzPersistBase> found = findBy(indexed, 60);
   ASSERT_TRUE(found);

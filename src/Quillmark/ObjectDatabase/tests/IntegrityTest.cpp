@@ -2,7 +2,7 @@
 // pass them after ordinary and compacting commits; files damaged as bit
 // flips damage them (an index that lost entries, a class record whose
 // object count is wrong) are reported by both, naming the class and the
-// index.
+// index (BitFlipTest.cpp flips bits all over a file).
 #include "DatabaseFileFixture.h"
 
 #include "ZuzAutomationObjects.h"
@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -178,84 +177,6 @@ TEST_F(Integrity, TheDatabaseFaceChecksIntegrity) {
       EXPECT_EQ(ZuzCallByName(*face, u"Close"), kZuzOK);
     }
   }
-}
-
-// The same objects (IDs and classes), whatever their values.
-bool SameObjects(const ZuzStoredObjects& a, const ZuzStoredObjects& b) {
-  if (a.size() != b.size()) return false;
-  for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-    if (i->first != j->first || i->second.classID != j->second.classID) return false;
-  return true;
-}
-
-// One bit, or a whole byte, flipped at places spread over a committed file:
-// each damaged copy fails to open, is found damaged by the quick check on
-// opening or by the readers of index leaves and records as its objects are
-// read (the file then takes no commit), fails with an error when read,
-// reads back the committed objects unchanged, or differs from them only in values inside
-// records (a number or a flag of an object), which no check of counts and
-// links can see. An object ID changed within its leaf's order is seen only
-// by the full check.
-TEST_F(Integrity, BitFlipsAreRefusedReportedHarmlessOrInsideValues) {
-  ZuzStoredObjects stored;
-  {
-    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
-    stored = AddObjects(*database, 400, 1);
-    ASSERT_TRUE(database->Commit(false, true, nullptr));
-    database->Close(0);
-  }
-  const std::vector<uint8_t> original = ZuzReadWholeFile(Native(path));
-  int refused = 0, damagedOnOpen = 0, damagedOnReading = 0, failedOnReading = 0, onlyFullCheck = 0,
-      harmless = 0, values = 0;
-  for (size_t at = 0; at < original.size(); at += 23) {
-    for (const uint8_t mask : {uint8_t(0x10), uint8_t(0xFF)}) {
-      std::vector<uint8_t> damaged = original;
-      damaged[at] ^= mask;
-      ZuzWriteWholeFile(Native(path), damaged);
-      TZuzSwizzler<CZuzDatabaseBase> database;
-      try {
-        database = ZuzOpenDatabaseFile(path, kZuzAccessRead);
-      } catch (const CZuzException&) {}
-      if (!database) {
-        ++refused;
-        continue;
-      }
-      if (database->IsDamaged()) {
-        ++damagedOnOpen;
-        continue;
-      }
-      std::optional<ZuzStoredObjects> now;
-      try {
-        now = Contents(*database);
-      } catch (const CZuzException&) {}
-      if (database->IsDamaged()) {
-        ++damagedOnReading;
-      } else if (!now) {
-        ++failedOnReading;
-      } else if (*now == stored) {
-        ++harmless;
-      } else if (SameObjects(*now, stored)) {
-        ++values;
-      } else if (!ZuzCheckIntegrity(*database).empty()) {
-        ++onlyFullCheck;
-      } else {
-        ADD_FAILURE() << "flip " << int(mask) << " at " << at << ": " << now->size()
-                      << " objects, and no check saw anything";
-      }
-    }
-  }
-  std::printf(
-      "bit flips: %d refused, %d damaged on open, %d damaged when read, %d failing when read, %d other "
-      "objects seen by the full check only, %d harmless, %d inside values\n",
-      refused, damagedOnOpen, damagedOnReading, failedOnReading, onlyFullCheck, harmless, values);
-  EXPECT_GT(refused + damagedOnOpen, 0);
-  EXPECT_GT(damagedOnReading, 0);
-  // An object ID changed within its leaf's order (the first or the last
-  // entry of a leaf) is seen only by the full check, which looks each object
-  // up: a few flips in a thousand.
-  const int flips =
-      refused + damagedOnOpen + damagedOnReading + failedOnReading + onlyFullCheck + harmless + values;
-  EXPECT_LE(onlyFullCheck * 200, flips);
 }
 
 }  // namespace

@@ -168,7 +168,12 @@ class PowerLoss : public CZuzDatabaseFileTest {
       });
       if (recovery != kLostDuring) return "the recovering child ended with " + std::to_string(recovery);
     }
-    const ZuzStoredObjects now = Reopened();
+    ZuzStoredObjects now;
+    try {
+      now = Reopened();
+    } catch (const CZuzException& error) {
+      return "the reopened file cannot be read (error " + std::to_string(error.Code()) + ")";
+    }
     if (std::filesystem::exists(Native(path) + "-journal")) return "a journal is left after the reopen";
     if (end == kLostAfter && now != newState)
       return now == oldState ? "a returned commit was rolled back" : "a returned commit is broken";
