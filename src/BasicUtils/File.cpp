@@ -14,6 +14,7 @@
 #include <deque>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Clock.h"
 #include "MessageAction.h"
@@ -97,8 +98,18 @@ struct STransfer {
 
 // Runs the positioned reads and writes of one descriptor in the order they
 // were started, on a thread of its own that starts with the first transfer.
+//
+// Writes through the cache are written behind: the writeback of each write
+// is started as soon as it is in the cache, and the ranges written more
+// than kWriteBehindWindow bytes before are waited for and dropped from the
+// cache. A long stream so reaches the disk while it is being made, keeps
+// the device busy with several requests at once (a transfer that bypasses
+// the cache waits for the device alone), and holds at most the window in
+// the cache. A failed writeback fails every later write of the file.
 class CTransferQueue {
  public:
+  static constexpr int64_t kWriteBehindWindow = 32 << 20;
+
   explicit CTransferQueue(int descriptor) : mDescriptor(descriptor) {}
   CTransferQueue(const CTransferQueue&) = delete;
   CTransferQueue& operator=(const CTransferQueue&) = delete;
@@ -173,9 +184,47 @@ class CTransferQueue {
     return ::fcntl(mDescriptor, F_SETFL, flags & ~O_DIRECT) == 0;
   }
 
+  bool IsDirect() const {
+    const int flags = ::fcntl(mDescriptor, F_GETFL);
+    return flags >= 0 && (flags & O_DIRECT) != 0;
+  }
+
+  // Starts the writeback of the range just written through the cache, and
+  // waits for (and drops) the ranges the window has passed; the errno value
+  // of a failed writeback, else 0.
+  int WriteBehind(int64_t offset, int64_t length) {
+    if (length <= 0 || IsDirect()) return 0;
+    // Refused where the file system has no writeback of its own (a pipe,
+    // a device): the close's flush remains.
+    if (::sync_file_range(mDescriptor, offset, length, SYNC_FILE_RANGE_WRITE) != 0) return 0;
+    mWrittenBehind.push_back({offset, length});
+    mBehindBytes += length;
+    while (mBehindBytes > kWriteBehindWindow) {
+      const auto [start, size] = mWrittenBehind.front();
+      mWrittenBehind.pop_front();
+      mBehindBytes -= size;
+      if (::sync_file_range(
+              mDescriptor, start, size,
+              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+        return errno;
+      }
+      ::posix_fadvise(mDescriptor, start, size, POSIX_FADV_DONTNEED);
+    }
+    return 0;
+  }
+
   void Execute(const STransfer& t) {
     int error = 0;
-    int64_t done = Attempt(t, error);
+    int64_t done = 0;
+    if (t.write && mWritebackError != 0) {
+      error = mWritebackError;  // the file's data is no longer whole
+    } else {
+      done = Attempt(t, error);
+      if (t.write && error == 0) {
+        mWritebackError = WriteBehind(t.offset, done);
+        error = mWritebackError;
+      }
+    }
     const int64_t sector = t.offset / MFileUniv::kSectorSize;
     if (error != 0 && !t.write) {
       MString text;
@@ -214,6 +263,10 @@ class CTransferQueue {
   bool mStopping = false;
   std::thread mThread;
   std::atomic<int32_t> mPending{0};
+  // Written behind: the ranges whose writeback was started, oldest first.
+  std::deque<std::pair<int64_t, int64_t>> mWrittenBehind;
+  int64_t mBehindBytes = 0;
+  int mWritebackError = 0;
 };
 
 // --- Concatenation state -------------------------------------------------------
@@ -360,7 +413,11 @@ int32_t MFileUniv::OpenHandle(file_open_t mode) {
   }
   const std::string path = mFileSpec.GetFilePath().ToUtf8();
   int handle = -1;
-  if (IsUnbufferedIoAllowed()) {
+  // The writing modes go through the cache and are written behind (see
+  // CTransferQueue): the device then works on several requests at once
+  // instead of one transfer at a time.
+  const bool writeOnly = mode == kHandleWriteCreate || mode == kHandleWriteOpen;
+  if (IsUnbufferedIoAllowed() && !writeOnly) {
     handle = ::open(path.c_str(), flags | O_DIRECT | O_CLOEXEC, 0666);
     // File systems without direct I/O (tmpfs, overlay) refuse the flag.
     if (handle < 0 && errno != EINVAL) return -1;
@@ -398,7 +455,10 @@ int32_t MFileUniv::FCreate() {
 void MFileUniv::CloseHandle() {
   if (mQueue) mQueue->Shutdown();
   if (mHandle >= 0) {
-    if (mOpenMode != kHandleRead) ::fdatasync(mHandle);
+    // Everything written is on the disk when the file is closed.
+    if (mOpenMode != kHandleRead && ::fdatasync(mHandle) != 0 && errno != EINVAL) {
+      ReportFailure(u"Close file error(%s) in MFileUniv::FClose", errno);
+    }
     ::close(mHandle);
   }
   mQueue.reset();
