@@ -334,7 +334,8 @@ int32_t MFileUniv::FOpen(file_open_t mode) {
   FClose();
   mOpenMode = mode;
   if (mode >= kReadText && mode <= kReadWriteBinary) return OpenDescriptor(mode);
-  if (mode >= kHandleWriteCreate && mode <= kHandleReadWrite) return OpenHandle(mode);
+  if (mode >= kHandleWriteCreate && mode <= kHandleReadWrite)
+    return OpenHandle(mode, IsUnbufferedIoAllowed());
   return -1;  // 10 is refused; others are not modes
 }
 
@@ -396,7 +397,7 @@ int32_t MFileUniv::OpenDescriptor(file_open_t mode) {
   return 0;
 }
 
-int32_t MFileUniv::OpenHandle(file_open_t mode) {
+int32_t MFileUniv::OpenHandle(file_open_t mode, bool direct) {
   int flags = O_RDONLY;
   switch (mode) {
     case kHandleWriteCreate:
@@ -417,16 +418,14 @@ int32_t MFileUniv::OpenHandle(file_open_t mode) {
   // CTransferQueue): the device then works on several requests at once
   // instead of one transfer at a time.
   const bool writeOnly = mode == kHandleWriteCreate || mode == kHandleWriteOpen;
-  if (IsUnbufferedIoAllowed() && !writeOnly) {
+  if (direct && !writeOnly) {
     handle = ::open(path.c_str(), flags | O_DIRECT | O_CLOEXEC, 0666);
     // File systems without direct I/O (tmpfs, overlay) refuse the flag.
     if (handle < 0 && errno != EINVAL) return -1;
   }
   if (handle < 0) handle = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (handle < 0) return -1;
-  if (mode == kHandleWriteCreate || mode == kHandleWriteOpen) {
-    ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
-  }
+  if (writeOnly || !direct) ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
   mHandle = handle;
   mHandleMode = 1;
   mQueue = std::make_unique<CTransferQueue>(handle);
@@ -799,8 +798,12 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
 
+  // The source is read through the cache: a file just made (or read) is
+  // served from memory, any other with the kernel's read-ahead.
   MFileUniv source;
-  if (source.FOpen(path, kHandleRead) != 0) return -1;
+  source.mFileSpec.SetFilePathName(path);
+  source.mOpenMode = kHandleRead;
+  if (source.OpenHandle(kHandleRead, false) != 0) return -1;
   struct stat st {};
   if (::fstat(source.mHandle, &st) != 0) return errno;
   const int64_t size = st.st_size;

@@ -203,7 +203,8 @@ class MFileUniv : public MFile {
  private:
   friend struct SConcatState;
   int32_t OpenDescriptor(file_open_t mode);
-  int32_t OpenHandle(file_open_t mode);
+  // direct: whether a reading mode may bypass the cache (O_DIRECT).
+  int32_t OpenHandle(file_open_t mode, bool direct);
   int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length, STransferRecord* record,
                         CTransferEvent* event, bool report);
   void CloseHandle();
