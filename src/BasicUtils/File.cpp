@@ -100,12 +100,15 @@ struct STransfer {
 // were started, on a thread of its own that starts with the first transfer.
 //
 // Writes through the cache are written behind: the writeback of each write
-// is started as soon as it is in the cache, and the ranges written more
-// than kWriteBehindWindow bytes before are waited for and dropped from the
-// cache. A long stream so reaches the disk while it is being made, keeps
-// the device busy with several requests at once (a transfer that bypasses
-// the cache waits for the device alone), and holds at most the window in
-// the cache. A failed writeback fails every later write of the file.
+// is started as soon as the write has completed for its caller, and the
+// ranges written more than kWriteBehindWindow bytes before are waited for
+// and dropped from the cache. A long stream so reaches the disk while it
+// is being made, keeps the device busy with several requests at once (a
+// transfer that bypasses the cache waits for the device alone), never
+// piles up enough unwritten pages for the kernel to hold its writer back,
+// holds at most the window in the cache and leaves at most the window to
+// write when it is closed. A failed writeback fails every later write of
+// the file (and its close's flush).
 class CTransferQueue {
  public:
   static constexpr int64_t kWriteBehindWindow = 32 << 20;
@@ -220,10 +223,6 @@ class CTransferQueue {
       error = mWritebackError;  // the file's data is no longer whole
     } else {
       done = Attempt(t, error);
-      if (t.write && error == 0) {
-        mWritebackError = WriteBehind(t.offset, done);
-        error = mWritebackError;
-      }
     }
     const int64_t sector = t.offset / MFileUniv::kSectorSize;
     if (error != 0 && !t.write) {
@@ -243,6 +242,8 @@ class CTransferQueue {
       CMessageAction::Error(nullptr, text);
     }
     Complete(t, error, done);
+    // The caller has its buffer back; the writeback is this thread's.
+    if (t.write && error == 0) mWritebackError = WriteBehind(t.offset, done);
   }
 
   void Complete(const STransfer& t, int error, int64_t done) {

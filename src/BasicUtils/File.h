@@ -9,10 +9,11 @@
 //    through their event). Modes 13 and 14 open with O_DIRECT where the
 //    file system accepts it (buffered otherwise, with the same results).
 //    The writing modes 11 and 12 go through the cache and are written
-//    behind: each write's writeback starts at once, and what lies more than
-//    a window behind is waited for and dropped from the cache, so a long
-//    stream keeps the device busy without filling the cache. Whatever the
-//    mode, closing a written file flushes it to the disk.
+//    behind: each write's writeback starts once the write has completed,
+//    and what lies more than a window behind is waited for and dropped
+//    from the cache, so a long stream keeps the device busy without
+//    filling the cache, and little is left to write at the end.
+//    Whatever the mode, closing a written file flushes it to the disk.
 // It also appends whole files to a handle-mode file with two buffers, so
 // that reading the next piece overlaps writing the last one (the disc
 // image writer's concatenation).

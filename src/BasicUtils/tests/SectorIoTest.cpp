@@ -204,6 +204,7 @@ TEST_P(SectorIo, AStreamLongerThanTheWriteBehindWindowLeavesTheCache) {
     ASSERT_EQ(record.error, 0);
     ASSERT_EQ(record.transferred, static_cast<int64_t>(kChunk));
   }
+  file.FClose();  // the I/O thread is done with the stream
   // The first 8 MiB were written back and dropped while the rest was
   // written (a file system in memory, such as tmpfs, keeps them).
   struct statfs fs {};
@@ -211,7 +212,6 @@ TEST_P(SectorIo, AStreamLongerThanTheWriteBehindWindowLeavesTheCache) {
   if (fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC) {
     EXPECT_EQ(ResidentPages(File("stream"), 2 * kChunk), 0u);
   }
-  file.FClose();
   EXPECT_TRUE(ReadAll(File("stream")) == data);
 }
 
