@@ -7,9 +7,9 @@
 // manager's, are written by the generator's IFO classes over the out list
 // (one title of one chapter per set). Then, each on the same disk with
 // every input file read once just before (so each starts from the same
-// warm page cache) and timed until its output is on the disk (the layout
-// entry writes past the page cache; the others' output is synced with
-// fdatasync inside their time):
+// warm page cache) and timed until its output is on the disk (each writes
+// through the page cache; the layout entry flushes its image when it
+// closes it, and every output is flushed with fdatasync inside the time):
 //   - the layout entry `sectorist` writing the DVD-Video image (kind 7);
 //   - /usr/bin/genisoimage -dvd-video -udf over the folder;
 //   - /usr/bin/xorriso -as mkisofs over the folder (ISO 9660 only);
@@ -230,8 +230,7 @@ int main(int argc, char** argv) {
   };
   const std::string other = folder + "/other.iso";
   std::vector<Result> results;
-  // A program's time runs until its output is on the disk: the layout
-  // entry writes the image past the page cache, the others into it.
+  // A program's time runs until its output is on the disk.
   const auto finish = [&](const char* name, double seconds, const std::string& output) {
     if (seconds >= 0) seconds += SyncSeconds(output);
     results.push_back({name, seconds, SizeOf(output)});

@@ -6,7 +6,9 @@
 // as long as the video. The video's information file is made first (the
 // video analyser's pass, timed on its own). Then, with both streams in the
 // page cache, each of these runs as a child process, timed for wall and
-// CPU seconds and peak memory:
+// CPU seconds and peak memory, the time running until the program's output
+// is on the disk (dvd_mux flushes its VOB when it closes it; ffmpeg's VOB
+// is flushed with fdatasync after it ends, inside its time):
 //   - cat video audio > /dev/null (the floor),
 //   - ffmpeg -i video -i audio -c copy -f dvd (ffmpeg's DVD muxer),
 //   - dvd_mux with a multiplexer, cell and navigation list (this driver
@@ -49,10 +51,12 @@ struct ProgramCost {
   double peakMb = 0;
 };
 
-// The --run part: runs argv[0] (absolute path) in a forked child of this
-// small process, so that the child's peak memory is its own, and prints
-// its costs.
-int RunChild(char** argv) {
+// The --run part: runs argv[1] (absolute path) in a forked child of this
+// small process, so that the child's peak memory is its own, flushes the
+// file argv[0] names to the disk ("-" for none), and prints its costs.
+int RunChild(char** args) {
+  const std::string output = args[0];
+  char** argv = args + 1;
   const Clock::time_point start = Clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -65,17 +69,25 @@ int RunChild(char** argv) {
   int status = 0;
   struct rusage usage {};
   ::wait4(pid, &status, 0, &usage);
+  bool flushed = true;
+  if (output != "-") {
+    const int fd = ::open(output.c_str(), O_WRONLY);
+    flushed = fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+  }
   const double wall = Seconds(start);
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  std::printf("%.6f %.6f %.3f\n", WIFEXITED(status) && WEXITSTATUS(status) == 0 ? wall : -1.0, cpu,
-              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  const bool ok = flushed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::printf("%.6f %.6f %.3f\n", ok ? wall : -1.0, cpu, static_cast<double>(usage.ru_maxrss) / 1024.0);
   return 0;
 }
 
-// Runs a program through this driver's --run part; its costs.
-ProgramCost RunProgram(const std::string& self, const std::string& figures, std::vector<std::string> argv) {
-  argv.insert(argv.begin(), {self, "--run"});
+// Runs a program through this driver's --run part, with the file it writes
+// ("-" for none); its costs.
+ProgramCost RunProgram(const std::string& self, const std::string& figures, const std::string& output,
+                       std::vector<std::string> argv) {
+  argv.insert(argv.begin(), {self, "--run", output});
   ProgramCost cost;
   if (TimeProgram(argv, figures) < 0) return cost;
   std::FILE* in = std::fopen(figures.c_str(), "r");
@@ -163,7 +175,7 @@ void Line(const char* what, int64_t size, const ProgramCost& cost) {
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--mux") == 0) return Mux(argv[2]);
-  if (argc > 2 && std::strcmp(argv[1], "--run") == 0) return RunChild(argv + 2);
+  if (argc > 3 && std::strcmp(argv[1], "--run") == 0) return RunChild(argv + 2);
   const int minutes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const std::string folder = bench::MakeWorkFolder(argc > 2 ? argv[2] : nullptr, "tressary-mux-bench");
   if (folder.empty()) return 1;
@@ -206,10 +218,17 @@ int main(int argc, char** argv) {
     }
     run.size += static_cast<int64_t>(std::filesystem::file_size(audio));
     WriteLists(sub, stream, audio, static_cast<int>(copies * kClipSeconds * 25));
-    TimeProgram({"/bin/cat", stream, audio});  // into the page cache
+    // Each run starts with the inputs in the page cache and nothing else
+    // waiting to be written.
+    const auto prepare = [&] {
+      TimeProgram({"/usr/bin/sync"});
+      TimeProgram({"/bin/cat", stream, audio});
+    };
+    prepare();
     if (&run == &runs.back()) {
-      cat = RunProgram(self, figures, {"/bin/cat", stream, audio});
-      ffmpeg = RunProgram(self, figures,
+      cat = RunProgram(self, figures, "-", {"/bin/cat", stream, audio});
+      prepare();
+      ffmpeg = RunProgram(self, figures, sub + "/ffmpeg.vob",
                           {"/usr/bin/ffmpeg",
                            "-v",
                            "error",
@@ -232,7 +251,8 @@ int main(int argc, char** argv) {
                            "dvd",
                            sub + "/ffmpeg.vob"});
     }
-    run.ours = RunProgram(self, figures, {self, "--mux", sub});
+    prepare();
+    run.ours = RunProgram(self, figures, sub + "/ours.vob", {self, "--mux", sub});
     if (run.ours.wall < 0) {
       std::fprintf(stderr, "dvd_mux failed on %s (see %s/mux.log)\n", stream.c_str(), sub.c_str());
       return 1;

@@ -14,6 +14,7 @@
 #include <deque>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Clock.h"
 #include "MessageAction.h"
@@ -97,8 +98,21 @@ struct STransfer {
 
 // Runs the positioned reads and writes of one descriptor in the order they
 // were started, on a thread of its own that starts with the first transfer.
+//
+// Writes through the cache are written behind: the writeback of each write
+// is started as soon as the write has completed for its caller, and the
+// ranges written more than kWriteBehindWindow bytes before are waited for
+// and dropped from the cache. A long stream so reaches the disk while it
+// is being made, keeps the device busy with several requests at once (a
+// transfer that bypasses the cache waits for the device alone), never
+// piles up enough unwritten pages for the kernel to hold its writer back,
+// holds at most the window in the cache and leaves at most the window to
+// write when it is closed. A failed writeback fails every later write of
+// the file (and its close's flush).
 class CTransferQueue {
  public:
+  static constexpr int64_t kWriteBehindWindow = 32 << 20;
+
   explicit CTransferQueue(int descriptor) : mDescriptor(descriptor) {}
   CTransferQueue(const CTransferQueue&) = delete;
   CTransferQueue& operator=(const CTransferQueue&) = delete;
@@ -173,9 +187,43 @@ class CTransferQueue {
     return ::fcntl(mDescriptor, F_SETFL, flags & ~O_DIRECT) == 0;
   }
 
+  bool IsDirect() const {
+    const int flags = ::fcntl(mDescriptor, F_GETFL);
+    return flags >= 0 && (flags & O_DIRECT) != 0;
+  }
+
+  // Starts the writeback of the range just written through the cache, and
+  // waits for (and drops) the ranges the window has passed; the errno value
+  // of a failed writeback, else 0.
+  int WriteBehind(int64_t offset, int64_t length) {
+    if (length <= 0 || IsDirect()) return 0;
+    // Refused where the file system has no writeback of its own (a pipe,
+    // a device): the close's flush remains.
+    if (::sync_file_range(mDescriptor, offset, length, SYNC_FILE_RANGE_WRITE) != 0) return 0;
+    mWrittenBehind.push_back({offset, length});
+    mBehindBytes += length;
+    while (mBehindBytes > kWriteBehindWindow) {
+      const auto [start, size] = mWrittenBehind.front();
+      mWrittenBehind.pop_front();
+      mBehindBytes -= size;
+      if (::sync_file_range(
+              mDescriptor, start, size,
+              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+        return errno;
+      }
+      ::posix_fadvise(mDescriptor, start, size, POSIX_FADV_DONTNEED);
+    }
+    return 0;
+  }
+
   void Execute(const STransfer& t) {
     int error = 0;
-    int64_t done = Attempt(t, error);
+    int64_t done = 0;
+    if (t.write && mWritebackError != 0) {
+      error = mWritebackError;  // the file's data is no longer whole
+    } else {
+      done = Attempt(t, error);
+    }
     const int64_t sector = t.offset / MFileUniv::kSectorSize;
     if (error != 0 && !t.write) {
       MString text;
@@ -194,6 +242,8 @@ class CTransferQueue {
       CMessageAction::Error(nullptr, text);
     }
     Complete(t, error, done);
+    // The caller has its buffer back; the writeback is this thread's.
+    if (t.write && error == 0) mWritebackError = WriteBehind(t.offset, done);
   }
 
   void Complete(const STransfer& t, int error, int64_t done) {
@@ -214,6 +264,10 @@ class CTransferQueue {
   bool mStopping = false;
   std::thread mThread;
   std::atomic<int32_t> mPending{0};
+  // Written behind: the ranges whose writeback was started, oldest first.
+  std::deque<std::pair<int64_t, int64_t>> mWrittenBehind;
+  int64_t mBehindBytes = 0;
+  int mWritebackError = 0;
 };
 
 // --- Concatenation state -------------------------------------------------------
@@ -281,7 +335,8 @@ int32_t MFileUniv::FOpen(file_open_t mode) {
   FClose();
   mOpenMode = mode;
   if (mode >= kReadText && mode <= kReadWriteBinary) return OpenDescriptor(mode);
-  if (mode >= kHandleWriteCreate && mode <= kHandleReadWrite) return OpenHandle(mode);
+  if (mode >= kHandleWriteCreate && mode <= kHandleReadWrite)
+    return OpenHandle(mode, IsUnbufferedIoAllowed());
   return -1;  // 10 is refused; others are not modes
 }
 
@@ -343,7 +398,7 @@ int32_t MFileUniv::OpenDescriptor(file_open_t mode) {
   return 0;
 }
 
-int32_t MFileUniv::OpenHandle(file_open_t mode) {
+int32_t MFileUniv::OpenHandle(file_open_t mode, bool direct) {
   int flags = O_RDONLY;
   switch (mode) {
     case kHandleWriteCreate:
@@ -360,16 +415,18 @@ int32_t MFileUniv::OpenHandle(file_open_t mode) {
   }
   const std::string path = mFileSpec.GetFilePath().ToUtf8();
   int handle = -1;
-  if (IsUnbufferedIoAllowed()) {
+  // The writing modes go through the cache and are written behind (see
+  // CTransferQueue): the device then works on several requests at once
+  // instead of one transfer at a time.
+  const bool writeOnly = mode == kHandleWriteCreate || mode == kHandleWriteOpen;
+  if (direct && !writeOnly) {
     handle = ::open(path.c_str(), flags | O_DIRECT | O_CLOEXEC, 0666);
     // File systems without direct I/O (tmpfs, overlay) refuse the flag.
     if (handle < 0 && errno != EINVAL) return -1;
   }
   if (handle < 0) handle = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (handle < 0) return -1;
-  if (mode == kHandleWriteCreate || mode == kHandleWriteOpen) {
-    ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
-  }
+  if (writeOnly || !direct) ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
   mHandle = handle;
   mHandleMode = 1;
   mQueue = std::make_unique<CTransferQueue>(handle);
@@ -398,7 +455,10 @@ int32_t MFileUniv::FCreate() {
 void MFileUniv::CloseHandle() {
   if (mQueue) mQueue->Shutdown();
   if (mHandle >= 0) {
-    if (mOpenMode != kHandleRead) ::fdatasync(mHandle);
+    // Everything written is on the disk when the file is closed.
+    if (mOpenMode != kHandleRead && ::fdatasync(mHandle) != 0 && errno != EINVAL) {
+      ReportFailure(u"Close file error(%s) in MFileUniv::FClose", errno);
+    }
     ::close(mHandle);
   }
   mQueue.reset();
@@ -739,8 +799,12 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
 
+  // The source is read through the cache: a file just made (or read) is
+  // served from memory, any other with the kernel's read-ahead.
   MFileUniv source;
-  if (source.FOpen(path, kHandleRead) != 0) return -1;
+  source.mFileSpec.SetFilePathName(path);
+  source.mOpenMode = kHandleRead;
+  if (source.OpenHandle(kHandleRead, false) != 0) return -1;
   struct stat st {};
   if (::fstat(source.mHandle, &st) != 0) return errno;
   const int64_t size = st.st_size;

@@ -4,10 +4,16 @@
 //  - modes 0..9: a descriptor with a buffered stream over it (text and
 //    binary reading and writing, 8-bit and UTF-16 lines, 64-bit seeks);
 //  - modes 11..14 ("handle mode"): a descriptor for sector I/O in units of
-//    2048 bytes, opened with O_DIRECT where the file system accepts it
-//    (buffered otherwise, with the same results), whose positioned reads
-//    and writes run on the file's own I/O thread ("overlapped" transfers:
-//    started now, waited for later through their event).
+//    2048 bytes, whose positioned reads and writes run on the file's own
+//    I/O thread ("overlapped" transfers: started now, waited for later
+//    through their event). Modes 13 and 14 open with O_DIRECT where the
+//    file system accepts it (buffered otherwise, with the same results).
+//    The writing modes 11 and 12 go through the cache and are written
+//    behind: each write's writeback starts once the write has completed,
+//    and what lies more than a window behind is waited for and dropped
+//    from the cache, so a long stream keeps the device busy without
+//    filling the cache, and little is left to write at the end.
+//    Whatever the mode, closing a written file flushes it to the disk.
 // It also appends whole files to a handle-mode file with two buffers, so
 // that reading the next piece overlaps writing the last one (the disc
 // image writer's concatenation).
@@ -176,8 +182,8 @@ class MFileUniv : public MFile {
   void ReadPhysicalOffset();
   void SyncLogicalOffset();
 
-  // Whether handle-mode opens may bypass the cache (O_DIRECT). On by
-  // default; off forces the buffered path everywhere (tests, benchmarks).
+  // Whether handle-mode reading opens may bypass the cache (O_DIRECT). On
+  // by default; off forces the buffered path everywhere (tests, benchmarks).
   static void SetUnbufferedIoAllowed(bool allowed);
   static bool IsUnbufferedIoAllowed();
   // Whether this handle-mode file bypasses the cache now.
@@ -198,7 +204,8 @@ class MFileUniv : public MFile {
  private:
   friend struct SConcatState;
   int32_t OpenDescriptor(file_open_t mode);
-  int32_t OpenHandle(file_open_t mode);
+  // direct: whether a reading mode may bypass the cache (O_DIRECT).
+  int32_t OpenHandle(file_open_t mode, bool direct);
   int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length, STransferRecord* record,
                         CTransferEvent* event, bool report);
   void CloseHandle();

@@ -1,12 +1,20 @@
 // Tests of MFileUniv's handle mode: sector reads with their spare-bytes
-// contract, writes, waits, the failure messages, and the double-buffered
-// concatenation. Every case runs on the path that bypasses the cache
-// (O_DIRECT, on a file system that accepts it), on the buffered path
-// forced, and on a file system that refuses O_DIRECT where there is one
-// (tmpfs before Linux 6.6, overlay): the buffered path taken by itself.
+// contract, writes (through the cache, written behind), waits, the failure
+// messages, and the double-buffered concatenation. Every case runs with
+// reads on the path that bypasses the cache (O_DIRECT, on a file system
+// that accepts it), on the buffered path forced, and on a file system that
+// refuses O_DIRECT where there is one (tmpfs before Linux 6.6, overlay):
+// the buffered path taken by itself.
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "File.h"
 #include "FileTestSupport.h"
@@ -133,7 +141,7 @@ TEST_P(SectorIo, UnalignedTransfersFallBackToTheBufferedPath) {
 TEST_P(SectorIo, WritesAndTheFileLength) {
   MFileUniv file;
   ASSERT_EQ(file.FOpen(Wide("written"), MFile::kHandleWriteCreate), 0);
-  EXPECT_EQ(file.IsUnbuffered(), mExpectDirect);
+  EXPECT_FALSE(file.IsUnbuffered());  // writers go through the cache
   AlignedBlock block(8192);
   const std::string data = filetest::Pattern(8192, 7);
   std::memcpy(block.get(), data.data(), data.size());
@@ -164,6 +172,47 @@ TEST_P(SectorIo, WritesAndTheFileLength) {
   EXPECT_EQ(file.FOpen(Wide("absent"), MFile::kHandleRead), -1);
   EXPECT_FALSE(file.IsHandleMode());
   EXPECT_EQ(file.FOpen(Wide("absent"), MFile::kHandleReadWrite), -1);
+}
+
+// Pages of the file in the page cache among the first bytes.
+size_t ResidentPages(const std::string& path, size_t bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return SIZE_MAX;
+  void* map = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) return SIZE_MAX;
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((bytes + page - 1) / page);
+  const bool known = ::mincore(map, bytes, resident.data()) == 0;
+  ::munmap(map, bytes);
+  if (!known) return SIZE_MAX;
+  return static_cast<size_t>(
+      std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+}
+
+TEST_P(SectorIo, AStreamLongerThanTheWriteBehindWindowLeavesTheCache) {
+  // 40 MiB in 4 MiB writes, past the 32 MiB the cache holds of a stream.
+  constexpr size_t kChunk = size_t{4} << 20;
+  const std::string data = filetest::Pattern(10 * kChunk, 9);
+  MFileUniv file;
+  ASSERT_EQ(file.FOpen(Wide("stream"), MFile::kHandleWriteCreate), 0);
+  CTransferEvent event;
+  STransferRecord record;
+  for (size_t at = 0; at < data.size(); at += kChunk) {
+    ASSERT_EQ(file.FWriteOverlapped(static_cast<int64_t>(at), data.data() + at, kChunk, &record, &event), 0);
+    ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+    ASSERT_EQ(record.error, 0);
+    ASSERT_EQ(record.transferred, static_cast<int64_t>(kChunk));
+  }
+  file.FClose();  // the I/O thread is done with the stream
+  // The first 8 MiB were written back and dropped while the rest was
+  // written (a file system in memory, such as tmpfs, keeps them).
+  struct statfs fs {};
+  ASSERT_EQ(::statfs(mFolder->Path().c_str(), &fs), 0);
+  if (fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC) {
+    EXPECT_EQ(ResidentPages(File("stream"), 2 * kChunk), 0u);
+  }
+  EXPECT_TRUE(ReadAll(File("stream")) == data);
 }
 
 TEST_P(SectorIo, FailedTransfersAndWaits) {
@@ -249,7 +298,6 @@ TEST_P(SectorIo, ConcatenationOfManyBuffersAtAStart) {
   EXPECT_EQ(image.GetConcatOffset(), 2048 + rounded);
   EXPECT_EQ(progress.Total(), rounded / 2048);
   EXPECT_EQ(progress.advances.size(), 4u);
-  EXPECT_EQ(image.IsUnbuffered(), mExpectDirect);  // aligned all the way
   image.FClose();
   const std::string back = ReadAll(File("image"));
   ASSERT_EQ(back.size(), static_cast<size_t>(2048 + rounded));
