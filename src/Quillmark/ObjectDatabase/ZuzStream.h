@@ -107,6 +107,9 @@ class CZuzStream {
   // block is opened and the Boolean "stored as empty" written. The key
   // writes its body and ends with EndKey.
   void WriteKeyHeader(uint32_t classID, const CZuzKeyBase& key, uint32_t tag);
+  // WriteKeyHeader under the stream interface's name: the level it opens
+  // is closed by EndKey.
+  void BeginKey(uint32_t classID, const CZuzKeyBase& key, uint32_t tag) { WriteKeyHeader(classID, key, tag); }
   // A composite key's header: Long class ID, Long 2, Long class ID.
   void WriteCompositeHeader(uint32_t classID, uint32_t tag);
   void EndHeader() {}
