@@ -363,6 +363,9 @@ class CStackProbeKey : public CZuzLongKey {
 };
 
 TEST_F(Keys, AMillionSubKeysAreReleasedWithoutRecursion) {
+  CStackProbeKey::destroyed = 0;
+  CStackProbeKey::lowest = UINTPTR_MAX;
+  CStackProbeKey::highest = 0;
   Key key(new CZuzAndKeyATL());
   auto& chain = static_cast<CZuzAndKeyATL&>(*key);
   for (int32_t i = 0; i < 1000000; ++i) chain.InsertSubKey(new CStackProbeKey(i), -1);
