@@ -377,7 +377,7 @@ int32_t IZuzMetaClass::GetIndexPosition(CZuzDispatch* index, int16_t* position) 
 }
 
 int32_t IZuzMetaClass::GetOrderAt(int32_t position, TZuzDispatchPtr<IZuzOrder>* order) {
-  if (const CZuzOrder* held = OrderAt(position)) *order = ZuzOrderFace(held->GetTags());
+  if (const CZuzOrder* held = OrderAt(position)) *order = ZuzOrderFace(held->GetTagList());
   return kZuzOK;
 }
 
@@ -650,10 +650,10 @@ int32_t IZuzDatabase::Find(int32_t classID, ZuzVariantBool deeply, CZuzDispatch*
 
 int32_t IZuzDatabase::AddIndex(int32_t classID, CZuzDispatch* index, int32_t flag) {
   if (const CZuzOrder* order = ZuzIndexOrderOf(index))
-    m_database->AddIndex(
-        uint32_t(classID),
-        new CZuzOrder(order->GetIndexClassID(), order->GetClassID(), order->GetTags(), order->GetUseCount()),
-        flag != 0);
+    m_database->AddIndex(uint32_t(classID),
+                         new CZuzOrder(order->GetIndexClassID(), order->GetClassID(), order->GetTagList(),
+                                       order->GetUseCount()),
+                         flag != 0);
   return kZuzOK;
 }
 

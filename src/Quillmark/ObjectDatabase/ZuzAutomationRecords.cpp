@@ -399,7 +399,7 @@ TZuzDispatchPtr<IZuzOrder> ZuzOrderFace(const CZuzTagList& tags) { return ZuzMak
 
 const CZuzTagList* ZuzOrderTagsOf(CZuzDispatch* face) {
   auto* order = dynamic_cast<IZuzOrder*>(face);
-  return order ? &order->GetTags() : nullptr;
+  return order ? &order->GetTagList() : nullptr;
 }
 
 // ---- indexes -------------------------------------------------------------------------------------------
@@ -408,7 +408,7 @@ static constexpr SZuzInterfaceID kIndexIDs[] = {kZuzIIDIndex};
 std::span<const SZuzInterfaceID> IZuzIndex::GetInterfaceIDs() const { return kIndexIDs; }
 
 IZuzIndex::IZuzIndex(const CZuzOrder& order)
-    : m_order(order.GetIndexClassID(), order.GetClassID(), order.GetTags(), order.GetUseCount()) {}
+    : m_order(order.GetIndexClassID(), order.GetClassID(), order.GetTagList(), order.GetUseCount()) {}
 
 void IZuzIndex::SetBits(int shift, uint32_t mask, uint32_t value) {
   const uint32_t word = m_order.GetIndexClassID();
@@ -420,7 +420,7 @@ uint32_t Bits(uint32_t word, int shift, uint32_t mask) { return (word >> shift) 
 }  // namespace
 
 int32_t IZuzIndex::AddTag(int32_t tag) {
-  m_order.GetTags().AddTag(uint32_t(tag));
+  m_order.GetTagList().AddTag(uint32_t(tag));
   return kZuzOK;
 }
 
@@ -435,17 +435,19 @@ int32_t IZuzIndex::GetWordWithBit7(int32_t* value) {
 }
 
 int32_t IZuzIndex::GetOrder(TZuzDispatchPtr<IZuzOrder>* order) {
-  *order = ZuzOrderFace(m_order.GetTags());
+  *order = ZuzOrderFace(m_order.GetTagList());
   return kZuzOK;
 }
 
 int32_t IZuzIndex::GetField7(int32_t* value) { return Put(value, Bits(m_order.GetIndexClassID(), 7, 7)); }
 int32_t IZuzIndex::GetClassID(int32_t* classID) { return Put(classID, m_order.GetClassID()); }
 int32_t IZuzIndex::GetField10(int32_t* value) { return Put(value, Bits(m_order.GetIndexClassID(), 10, 7)); }
-int32_t IZuzIndex::GetTag(int16_t index, int32_t* tag) { return Put(tag, m_order.GetTags().GetTag(index)); }
-int32_t IZuzIndex::GetTagCount(int16_t* count) { return Put(count, m_order.GetTags().GetCount()); }
+int32_t IZuzIndex::GetTag(int16_t index, int32_t* tag) {
+  return Put(tag, m_order.GetTagList().GetTag(index));
+}
+int32_t IZuzIndex::GetTagCount(int16_t* count) { return Put(count, m_order.GetTagList().GetCount()); }
 int32_t IZuzIndex::IndexOf(int32_t tag, int32_t* position) {
-  return Put(position, m_order.GetTags().IndexOf(uint32_t(tag)));
+  return Put(position, m_order.GetTagList().IndexOf(uint32_t(tag)));
 }
 int32_t IZuzIndex::GetKindBits(int32_t* value) { return Put(value, m_order.GetIndexClassID() & 0x1C81u); }
 int32_t IZuzIndex::GetKeyType(uint8_t* type) { return Put(type, Bits(m_order.GetIndexClassID(), 16, 0xFF)); }
@@ -457,12 +459,12 @@ int32_t IZuzIndex::GetBit13(ZuzVariantBool* bit) {
 }
 
 int32_t IZuzIndex::RemoveTag(int32_t tag) {
-  m_order.GetTags().Remove(uint32_t(tag));
+  m_order.GetTagList().Remove(uint32_t(tag));
   return kZuzOK;
 }
 
 int32_t IZuzIndex::ClearTags() {
-  m_order.GetTags().Clear();
+  m_order.GetTagList().Clear();
   return kZuzOK;
 }
 
@@ -548,12 +550,14 @@ int32_t IZuzSelect::GetKey(TZuzDispatchPtr<IZuzKey>* key) {
 }
 
 int32_t IZuzSelect::GetOrder(TZuzDispatchPtr<IZuzOrder>* order) {
-  *order = ZuzOrderFace(m_select.GetTags());
+  *order = ZuzOrderFace(m_select.GetTagList());
   return kZuzOK;
 }
 
-int32_t IZuzSelect::GetTag(int16_t index, int32_t* tag) { return Put(tag, m_select.GetTags().GetTag(index)); }
-int32_t IZuzSelect::GetTagCount(int16_t* count) { return Put(count, m_select.GetTags().GetCount()); }
+int32_t IZuzSelect::GetTag(int16_t index, int32_t* tag) {
+  return Put(tag, m_select.GetTagList().GetTag(index));
+}
+int32_t IZuzSelect::GetTagCount(int16_t* count) { return Put(count, m_select.GetTagList().GetCount()); }
 int32_t IZuzSelect::IsDeep(ZuzVariantBool* deep) { return Put(deep, m_select.IsDeeply()); }
 
 int32_t IZuzSelect::SetClassID(int32_t classID) {
@@ -573,7 +577,7 @@ int32_t IZuzSelect::SetKey(CZuzDispatch* key) {
 
 int32_t IZuzSelect::SetOrder(CZuzDispatch* order) {
   const CZuzTagList* tags = ZuzOrderTagsOf(order);
-  m_select.GetTags() = tags ? *tags : CZuzTagList();
+  m_select.GetTagList() = tags ? *tags : CZuzTagList();
   return kZuzOK;
 }
 

@@ -174,8 +174,8 @@ class IZuzOrder : public CZuzDispatch {
   IZuzOrder() = default;
   explicit IZuzOrder(const CZuzTagList& tags) : m_tags(tags) {}
 
-  const CZuzTagList& GetTags() const { return m_tags; }
-  CZuzTagList& GetTags() { return m_tags; }
+  const CZuzTagList& GetTagList() const { return m_tags; }
+  CZuzTagList& GetTagList() { return m_tags; }
 
   // A list that holds four tags already stays unchanged.
   int32_t AddTag(int32_t tag);

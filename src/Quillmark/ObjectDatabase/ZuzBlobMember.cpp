@@ -48,7 +48,7 @@ CZuzBlobValue& CZuzBlobTextMember::Field(void* object) const {
 }
 
 bool CZuzBlobTextMember::SameText(CZuzBlobValueBase& a, CZuzBlobValueBase& b) const {
-  if (OwnType() == kZuzBlobUnicodeType) return ZuzBlobUnicodeEquals(a, b);
+  if (OwnType() == kZuzBlobUnicodeType) return CZuzBlobValue::UnicodeEquals(a, b);
   return a.GetLength() == b.GetLength() && CZuzBlobString::Compare(a.GetBytes(), int32_t(a.GetLength()),
                                                                    b.GetBytes(), int32_t(b.GetLength())) == 0;
 }
@@ -146,7 +146,11 @@ bool CZuzBlobTextMember::Assign(CZuzBlobValue& field, uint8_t type, const void* 
 
 void CZuzBlobTextMember::Read(void* object, CZuzStream& stream, void*) const {
   if (HasField()) {
-    Field(object).Read(stream);
+    CZuzBlobValue& field = Field(object);
+    if (OwnType() == kZuzBlobUnicodeType)
+      field.ReadUnicodeFrom(stream, GetTag());
+    else
+      field.Read(stream);
     return;
   }
   CZuzBlobValue scratch;
@@ -155,7 +159,11 @@ void CZuzBlobTextMember::Read(void* object, CZuzStream& stream, void*) const {
 
 void CZuzBlobTextMember::Write(const void* object, CZuzStream& stream) const {
   if (HasField()) {
-    Field(const_cast<void*>(object)).Write(stream);
+    CZuzBlobValue& field = Field(const_cast<void*>(object));
+    if (OwnType() == kZuzBlobUnicodeType)
+      field.WriteUnicodeTo(stream, GetTag());
+    else
+      field.Write(stream);
     return;
   }
   CZuzBlobValue scratch;

@@ -136,11 +136,11 @@ std::u16string ZuzBlobWideText(CZuzBlobValueBase& blob) {
   return text;
 }
 
-bool ZuzBlobUnicodeEquals(CZuzBlobValueBase& blob, CZuzBlobValueBase& other) {
+bool CZuzBlobValue::UnicodeEquals(CZuzBlobValueBase& blob, CZuzBlobValueBase& other) {
   return blob.GetLength() == other.GetLength() && ZuzBlobWideText(blob) == ZuzBlobWideText(other);
 }
 
-bool ZuzBlobUnicodeEqualsText(CZuzBlobValueBase& blob, const char16_t* text) {
+bool CZuzBlobValue::UnicodeEqualsText(CZuzBlobValueBase& blob, const char16_t* text) {
   return ZuzBlobWideText(blob) == std::u16string(text ? text : u"");
 }
 

@@ -121,6 +121,16 @@ class CZuzBlobValue : public CZuzBlobValueBase {
   // On container streams mark and length, then the block at its mark when
   // changed and not busy; other streams get the block itself.
   void Write(CZuzStream& stream);
+  // The stored form of a blob of UTF-16 text: that of every blob, since
+  // every stream of this system hands blobs over by place, not as text.
+  void ReadUnicodeFrom(CZuzStream& stream, uint32_t /*tag*/) { Read(stream); }
+  void WriteUnicodeTo(CZuzStream& stream, uint32_t /*tag*/) { Write(stream); }
+
+  // Both blobs have the same length and the same UTF-16 text.
+  static bool UnicodeEquals(CZuzBlobValueBase& blob, CZuzBlobValueBase& other);
+  // The blob holds the text (a null text is empty; the empty text is the
+  // empty blob).
+  static bool UnicodeEqualsText(CZuzBlobValueBase& blob, const char16_t* text);
 
   // Budgeted memory for blob bytes (raises 12 when none is had).
   static uint8_t* AllocateBytes(uint32_t count);
@@ -192,11 +202,6 @@ std::unique_ptr<char16_t[]> ZuzConcatWide(const void* first, int32_t firstBytes,
                                           int32_t secondBytes, int32_t& outLength);
 // The units of a blob's UTF-16 text, up to its NUL unit or its end.
 std::u16string ZuzBlobWideText(CZuzBlobValueBase& blob);
-// Both blobs have the same length and the same text.
-bool ZuzBlobUnicodeEquals(CZuzBlobValueBase& blob, CZuzBlobValueBase& other);
-// The blob holds the text (a null text is empty; the empty text is the
-// empty blob).
-bool ZuzBlobUnicodeEqualsText(CZuzBlobValueBase& blob, const char16_t* text);
 // The text into the blob: its units low byte first and a NUL unit; the
 // empty text empties the blob.
 void ZuzSetBlobWideText(CZuzBlobValueBase& blob, const char16_t* text);

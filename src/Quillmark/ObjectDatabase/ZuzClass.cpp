@@ -218,13 +218,13 @@ void EZuzClassEntry::InitFromMetaClass(CZuzClass* node, CZuzMetaClassBase* meta)
       CZuzObjectGuard plain(nullptr, 2);
       CZuzClass::FindEntry(ownerNode, database, uint32_t(slot.ownerID), ownerRecord, &plain);
       const int16_t used =
-          ownerNode ? ownerNode->FindIndex(ownerRecord, order->GetIndexClassID(), order->GetTags()) : -1;
+          ownerNode ? ownerNode->FindIndex(ownerRecord, order->GetIndexClassID(), order->GetTagList()) : -1;
       if (used >= 0 && ownerNode->GetRecord(ownerRecord).indices[used].useCount != -1) {
         CZuzObjectGuard write(ownerNode.Get());
         ++ownerNode->GetRecord(ownerRecord).indices[used].useCount;
       }
     }
-    slot.order = order->GetTags();
+    slot.order = order->GetTagList();
     slot.useCount = -1;
     slot.rebuild = 0;
   }

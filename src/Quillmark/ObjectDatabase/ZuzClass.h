@@ -96,6 +96,13 @@ class CZuzBusyOff {
   bool m_wasBusy = false;
 };
 
+// Marks an object (when one is given) busy for a scope, so that no purge
+// or drop lets it go; an object that was busy already stays busy after.
+class CZuzBusyPin : public CZuzBusyOff {
+ public:
+  explicit CZuzBusyPin(CZuzPersistBase* object) : CZuzBusyOff(object, true) {}
+};
+
 // The index work record the add and remove paths hand to the trees: the
 // target database, the owner class (`classID`), the slot's index class and
 // tag list, the address of the slot's root reference and the catalogue node

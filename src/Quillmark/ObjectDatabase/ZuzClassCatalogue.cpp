@@ -167,14 +167,14 @@ void EZuzClassEntry::RegisterIndexes(CZuzClass* node, int32_t n) {
     const CZuzMetaClassBase* meta = table.FindByID(classID);
     if (!meta || meta->FindServing(definition)) continue;
     table.AddIndexDefinition(
-        classID, new CZuzOrder(definition.GetIndexClassID(), definition.GetClassID(), definition.GetTags()),
-        false);
+        classID,
+        new CZuzOrder(definition.GetIndexClassID(), definition.GetClassID(), definition.GetTagList()), false);
     const uint32_t ownerID = definition.GetClassID();
     if (ownerID == 0 || ownerID == classID) continue;
     // One more class uses the owner's index: counted in the owner's
     // own (private) description.
     CZuzOrder* held = table.AddIndexDefinition(
-        ownerID, new CZuzOrder(definition.GetIndexClassID(), ownerID, definition.GetTags()), false);
+        ownerID, new CZuzOrder(definition.GetIndexClassID(), ownerID, definition.GetTagList()), false);
     CZuzMetaClassBase* owner = held ? table.MakePrivateByID(ownerID) : nullptr;
     if (CZuzOrder* counted = owner ? owner->FindServing(definition) : nullptr)
       counted->SetUseCount(uint16_t(counted->GetUseCount() + 1));

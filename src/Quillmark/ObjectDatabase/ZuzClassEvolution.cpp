@@ -50,7 +50,7 @@ struct SFill {
 // The class's definition with exactly the index class and tags.
 const CZuzOrder* DefinitionOf(const CZuzMetaClassBase* meta, uint32_t indexClass, const CZuzTagList& tags) {
   for (const CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr; order; order = order->GetNext())
-    if (order->GetIndexClassID() == indexClass && order->GetTags() == tags) return order;
+    if (order->GetIndexClassID() == indexClass && order->GetTagList() == tags) return order;
   return nullptr;
 }
 
@@ -127,7 +127,7 @@ bool EZuzClassEntry::UpdateIndexes(CZuzDatabaseBase* database, CZuzMetaClassBase
       ZuzThrowError(kZuzErrFormatMismatch);
     EZuzClassIndex& slot = indices[k];
     if (k < indexCount) {
-      const bool serves = slot.GetIndexClass() == d->GetIndexClassID() && slot.order == d->GetTags() &&
+      const bool serves = slot.GetIndexClass() == d->GetIndexClassID() && slot.order == d->GetTagList() &&
                           uint32_t(slot.ownerID) == d->GetClassID();
       if (serves && !slot.IsRebuilding()) {
         slot.useCount = -1;
@@ -161,7 +161,7 @@ bool EZuzClassEntry::UpdateIndexes(CZuzDatabaseBase* database, CZuzMetaClassBase
       for (const CZuzOrder* order = ownerMeta ? ownerMeta->GetFirstIndex() : nullptr; order;
            order = order->GetNext())
         if (order->GetIndexClassID() == d->GetIndexClassID() &&
-            order->GetTags().GetTag(0) == d->GetTags().GetTag(0)) {
+            order->GetTagList().GetTag(0) == d->GetTagList().GetTag(0)) {
           ownerDefinition = order;
           break;
         }
@@ -172,23 +172,23 @@ bool EZuzClassEntry::UpdateIndexes(CZuzDatabaseBase* database, CZuzMetaClassBase
     slot.root.indexClass = d->GetIndexClassID();
     slot.owningNode = node;
     slot.ownerID = int32_t(ownerID);
-    slot.order = d->GetTags();
+    slot.order = d->GetTagList();
     slot.useCount = -1;
     markChanged();
     if (ownerDefinition && ownerDefinition->GetUseCount() != 0) {
-      SFill fill{database, ownerID, d->GetIndexClassID(), d->GetTags(), ownerDefinition->GetUseCount()};
+      SFill fill{database, ownerID, d->GetIndexClassID(), d->GetTagList(), ownerDefinition->GetUseCount()};
       CZuzCursor scan(database, classID, true, nullptr, 0);
       scan.visit.callback = CZuzClass::FillIndexStep;
       scan.visit.context = reinterpret_cast<intptr_t>(&fill);
-      scan.index.tags = d->GetTags();
-      const CZuzTagFocus tags(d->GetTags());
+      scan.index.tags = d->GetTagList();
+      const CZuzTagFocus tags(d->GetTagList());
       CZuzClass::ScanClasses(scan);
       // Counted again on demand.
       TZuzSwizzler<CZuzClass> ownerNode;
       int32_t ownerRecord = -1;
       CZuzClass::FindEntry(ownerNode, database, ownerID, ownerRecord, nullptr);
       const int16_t ownerSlot =
-          ownerNode ? ownerNode->FindIndex(ownerRecord, d->GetIndexClassID(), d->GetTags()) : -1;
+          ownerNode ? ownerNode->FindIndex(ownerRecord, d->GetIndexClassID(), d->GetTagList()) : -1;
       if (ownerSlot >= 0) ownerNode->GetRecord(ownerRecord).indices[ownerSlot].useCount = -1;
     }
     indices[k].rebuild = 0;

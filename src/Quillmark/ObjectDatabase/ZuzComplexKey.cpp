@@ -335,7 +335,7 @@ bool CZuzClassKey::SetValue(uint8_t type, const void* value) {
 uint32_t CZuzClassKey::GetStoredSize(const CZuzStream*) const { return CZuzTypeKey::kTypeStoredSize + 5; }
 
 void CZuzClassKey::WriteTo(CZuzStream& stream, uint32_t tag) const {
-  stream.WriteKeyHeader(kClassID, *this, tag);
+  stream.BeginKey(kClassID, *this, tag);
   if (!IsStoredEmpty()) {
     stream.WriteLong(int32_t(m_classID), kZuzKeyValueTag);
     stream.WriteBoolean(m_deep != 0, kZuzKeyValueTag);

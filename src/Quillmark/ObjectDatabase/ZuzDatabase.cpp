@@ -436,7 +436,7 @@ bool CZuzDatabaseBase::HasIndexOnTag(uint32_t classID, uint32_t tag) {
   const CZuzMetaClassBase* meta = FindMetaClass(classID);
   if (!meta) return false;
   for (const CZuzOrder* order = meta->GetFirstIndex(); order; order = order->GetNext())
-    if (order->GetTags().IndexOf(tag) >= 0) return true;
+    if (order->GetTagList().IndexOf(tag) >= 0) return true;
   return false;
 }
 
@@ -489,7 +489,8 @@ void CZuzDatabaseBase::SetClassIndexRoot(CZuzCollection* node, bool keepEmpty) {
 CZuzOrder* CZuzDatabaseBase::FindOrder(uint32_t classID, const CZuzTagList& tags, uint32_t indexClass) {
   const CZuzMetaClassBase* meta = FindMetaClass(classID);
   for (CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr; order; order = order->GetNext())
-    if (order->GetTags() == tags && (indexClass == 0 || order->GetIndexClassID() == indexClass)) return order;
+    if (order->GetTagList() == tags && (indexClass == 0 || order->GetIndexClassID() == indexClass))
+      return order;
   return nullptr;
 }
 

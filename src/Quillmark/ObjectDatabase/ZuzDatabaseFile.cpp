@@ -123,7 +123,7 @@ int32_t CZuzDatabaseBase::FindIndexPosition(uint32_t classID, uint32_t tag) {
   int32_t position = 0;
   for (const CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr; order;
        order = order->GetNext(), ++position)
-    if (order->GetTags().IndexOf(tag) >= 0) return position;
+    if (order->GetTagList().IndexOf(tag) >= 0) return position;
   return -1;
 }
 
@@ -465,7 +465,7 @@ void CZuzDatabaseBase::Select(TZuzSwizzler<CZuzIteratorBase>& out, const CZuzSel
   out.Clear();
   CZuzSelect request(select);
   if (request.GetClassID() == 0) request.SetClassID(kZuzPersistClassID);
-  const CZuzTagList& tags = request.GetTags();
+  const CZuzTagList& tags = request.GetTagList();
   if (tags.IsEmpty() || HasIndexFor(this, request.GetClassID(), request.GetKey(), tags)) {
     NewIterator(out, &request, forward, context, true);
     return;

@@ -194,7 +194,7 @@ bool CZuzDatabaseBase::SetIndexOrder(uint32_t classID, const CZuzOrder& order, b
   const uint32_t ownerID = order.GetClassID() != 0 ? order.GetClassID() : classID;
   const CZuzOrder* present = FindUpdatable(meta, order.GetIndexClassID(), ownerID);
   if (!present) {
-    AddIndex(classID, new CZuzOrder(order.GetIndexClassID(), ownerID, order.GetTags()), deeply);
+    AddIndex(classID, new CZuzOrder(order.GetIndexClassID(), ownerID, order.GetTagList()), deeply);
     return true;
   }
   // The class, then (deeply) every class of the table derived from it.
@@ -205,16 +205,16 @@ bool CZuzDatabaseBase::SetIndexOrder(uint32_t classID, const CZuzOrder& order, b
         classes.push_back(table.GetAt(i)->GetID());
   // As a metaclass holds it: an index that is not unique orders by object
   // ID last.
-  CZuzTagList tags = order.GetTags();
+  CZuzTagList tags = order.GetTagList();
   if (CZuzOrder::GetIndexKind(order.GetIndexClassID()) != 1 && tags.IndexOf(kZuzIDTag) < 0)
     tags.AddTag(kZuzIDTag);
   bool changed = false;
   for (const uint32_t id : classes) {
     const CZuzOrder* held = FindUpdatable(table.FindByID(id), order.GetIndexClassID(), ownerID);
-    if (!held || held->GetTags() == tags) continue;
+    if (!held || held->GetTagList() == tags) continue;
     // A description shared with the process-wide table is copied first.
     CZuzOrder* own = FindUpdatable(table.MakePrivateByID(id), order.GetIndexClassID(), ownerID);
-    own->GetTags() = tags;
+    own->GetTagList() = tags;
     changed = true;
   }
   if (changed) Reindex(classID, deeply);

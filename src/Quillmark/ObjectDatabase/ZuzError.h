@@ -58,6 +58,15 @@ void ZuzFailNil(const void* pointer);
 // Raises the code when it is not 0.
 void ZuzFailError(int32_t code);
 
+// The index layer's raising forms. ZuzThrow records the code and a detail
+// word (the value the failure concerns: an ID, a count, a tag) as the last
+// error, without a message, and throws the code. ZuzFailIf and
+// ZuzFailIfNull are ZuzFailError and ZuzFailNil under the names the index
+// code calls them by.
+[[noreturn]] void ZuzThrow(int32_t code, int32_t detail);
+inline void ZuzFailIf(int32_t code) { ZuzFailError(code); }
+inline void ZuzFailIfNull(const void* pointer) { ZuzFailNil(pointer); }
+
 // Raises the error number of a failed system call with a file message. A
 // failure that left errno at 0 (a short transfer) is raised as EIO, so that
 // no failure is ever reported with the success code 0.
@@ -66,3 +75,5 @@ void ZuzFailError(int32_t code);
 // The last error raised in the process and its message (null when none).
 int32_t ZuzGetLastError();
 const char* ZuzGetLastErrorMessage();
+// The detail word of the last error raised by ZuzThrow; 0 after any other.
+int32_t ZuzGetLastErrorDetail();

@@ -52,7 +52,7 @@ struct SPlace {
   int32_t index = -1;
 
   explicit operator bool() const { return leaf && index >= 0; }
-  EZuzFreeExtent& Extent() const { return AsList(leaf.Get())->Extent(index); }
+  EZuzFreeListEntry& Extent() const { return AsList(leaf.Get())->Extent(index); }
 };
 
 // The last entry before the mark and the first entry at or after it.
@@ -128,7 +128,7 @@ bool Insert(CZuzDatabaseBase& database, uint32_t mark, uint32_t n) {
   LoadRoot(database, root, false);
   if (!root) {
     LoadRoot(database, root, true);
-    EZuzFreeExtent extent{mark, n};
+    EZuzFreeListEntry extent{mark, n};
     CZuzIndex index = FreeListIndex(database);
     root->InsertAt(index, 0, &extent, nullptr);
     return true;
@@ -144,14 +144,14 @@ bool Insert(CZuzDatabaseBase& database, uint32_t mark, uint32_t n) {
   const bool touchesAfter = after && after.Extent().mark == end;
   uint32_t mergedMark;
   if (touchesBefore) {
-    EZuzFreeExtent& merged = before.Extent();
+    EZuzFreeListEntry& merged = before.Extent();
     merged.length += n;
     if (touchesAfter) merged.length += after.Extent().length;
     mergedMark = merged.mark;
     MarkNodeChanged(database, before.leaf.Get());
     if (touchesAfter) RemoveExtent(database, after);
   } else if (touchesAfter) {
-    EZuzFreeExtent& merged = after.Extent();
+    EZuzFreeListEntry& merged = after.Extent();
     merged.mark = mark;
     merged.length += n;
     mergedMark = merged.mark;
@@ -161,7 +161,7 @@ bool Insert(CZuzDatabaseBase& database, uint32_t mark, uint32_t n) {
       database.SetLength(mark);
       return true;
     }
-    EZuzFreeExtent extent{mark, n};
+    EZuzFreeListEntry extent{mark, n};
     CZuzIndex index = FreeListIndex(database);
     at.leaf->InsertAt(index, at.index, &extent, nullptr);
     return true;
@@ -193,19 +193,19 @@ bool CZuzFreeList::GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void
 }
 
 void CZuzFreeList::SetEntry(int32_t index, void* entry) {
-  m_entries[index] = *static_cast<EZuzFreeExtent*>(entry);
+  m_entries[index] = *static_cast<EZuzFreeListEntry*>(entry);
 }
 
 void CZuzFreeList::Register() {
   if (CZuzMetaClassBase::IsRegistered(kClassID)) return;
   gFreeListMeta.Set(new CZuzMetaClassATL(kClassID, kZuzPersistClassID, "CZuzFreeList", &gFreeListTable,
                                          MakeFreeList, nullptr, nullptr, false));
-  CZuzMember* mark = CZuzMember::Create(kZuzMarkDataType, int32_t(offsetof(EZuzFreeExtent, mark)),
+  CZuzMember* mark = CZuzMember::Create(kZuzMarkDataType, int32_t(offsetof(EZuzFreeListEntry, mark)),
                                         kZuzFreeExtentMarkTag, "Mark");
-  mark->SetNext(CZuzMember::Create(kZuzMarkDataType, int32_t(offsetof(EZuzFreeExtent, length)),
+  mark->SetNext(CZuzMember::Create(kZuzMarkDataType, int32_t(offsetof(EZuzFreeListEntry, length)),
                                    kZuzFreeExtentLengthTag, "Length"));
-  auto* list = new TZuzListMember<EZuzFreeExtent>(ZUZ_FIELD_OFFSET(CZuzFreeList, m_entries), kEntryListTag,
-                                                  "Entry", kMaxEntries, new CZuzRecordMember(mark));
+  auto* list = new TZuzListMember<EZuzFreeListEntry>(ZUZ_FIELD_OFFSET(CZuzFreeList, m_entries), kEntryListTag,
+                                                     "Entry", kMaxEntries, new CZuzRecordMember(mark));
   CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(MakeNodeMembers(list, nullptr), nullptr), kClassID);
 }
 
@@ -234,7 +234,7 @@ uint32_t CZuzFreeList::Take(CZuzDatabaseBase& database, uint32_t n, uint32_t bou
     if (!list) ZuzThrowError(kZuzErrNotDatabase);
     if (!list->IsBusy()) {
       for (int32_t i = 0; i < list->GetCount(); ++i) {
-        EZuzFreeExtent& extent = list->Extent(i);
+        EZuzFreeListEntry& extent = list->Extent(i);
         if (bound != 0 && extent.mark >= bound) return 0;
         if (extent.length < n || (exact && extent.length != n)) continue;
         const uint32_t mark = extent.mark;
@@ -296,7 +296,7 @@ void CZuzFreeList::RunWaitingFrees(CZuzDatabaseBase& database) {
     database.DoChores(kZuzChoreFreeSpace);
 }
 
-void CZuzFreeList::Collect(CZuzDatabaseBase& database, void (*visit)(void*, const EZuzFreeExtent&),
+void CZuzFreeList::Collect(CZuzDatabaseBase& database, void (*visit)(void*, const EZuzFreeListEntry&),
                            void* context) {
   TZuzSwizzler<CZuzCollection> root;
   LoadRoot(database, root, false);

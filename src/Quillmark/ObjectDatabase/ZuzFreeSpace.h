@@ -31,7 +31,7 @@ class CZuzDatabaseBase;
 inline constexpr uint32_t kZuzFreeExtentMarkTag = 0xF2C00000;
 inline constexpr uint32_t kZuzFreeExtentLengthTag = 0x706C656E;
 
-struct EZuzFreeExtent {
+struct EZuzFreeListEntry {
   uint32_t mark = 0;
   uint32_t length = 0;
   uint32_t End() const { return mark + length; }
@@ -49,7 +49,7 @@ class CZuzFreeList : public CZuzNode {
   void* GetEntryAddress(int32_t index) override { return &m_entries[index]; }
   void SetEntry(int32_t index, void* entry) override;
 
-  EZuzFreeExtent& Extent(int32_t index) { return m_entries[index]; }
+  EZuzFreeListEntry& Extent(int32_t index) { return m_entries[index]; }
 
   // The mark of an extent of round8(size) bytes; 0 for a size below 1.
   static uint32_t Allocate(CZuzDatabaseBase& database, uint32_t size);
@@ -60,7 +60,7 @@ class CZuzFreeList : public CZuzNode {
   // first in mark order; 0 when none (or while the list is busy).
   static uint32_t Find(CZuzDatabaseBase& database, uint32_t size, uint32_t bound, bool exact);
   // Every free extent in mark order (for checks and reports).
-  static void Collect(CZuzDatabaseBase& database, void (*visit)(void* context, const EZuzFreeExtent&),
+  static void Collect(CZuzDatabaseBase& database, void (*visit)(void* context, const EZuzFreeListEntry&),
                       void* context);
 
   static void Register();
@@ -72,7 +72,7 @@ class CZuzFreeList : public CZuzNode {
   // Runs the deferred frees once the list is free again.
   static void RunWaitingFrees(CZuzDatabaseBase& database);
 
-  EZuzFreeExtent m_entries[kMaxEntries];
+  EZuzFreeListEntry m_entries[kMaxEntries];
 };
 
 // The key that finds the node for an extent: a ULong key on the mark tag

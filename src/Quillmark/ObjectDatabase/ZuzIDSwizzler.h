@@ -95,4 +95,7 @@ class TZuzIDSwizzler : public CZuzIDSwizzlerBase {
   T* Get() { return static_cast<T*>(GetTarget()); }
   T* GetLoaded() { return static_cast<T*>(GetTarget()); }
   T* operator->() { return Get(); }
+  // The target, loaded when it is not yet, held by a counted pointer (null
+  // when it cannot be found).
+  void GetCounted(TZuzSwizzler<T>& out) { out = Get(); }
 };

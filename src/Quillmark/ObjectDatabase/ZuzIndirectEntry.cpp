@@ -195,7 +195,7 @@ CZuzRecordMember* EZuzIDIndexEntry::InitClass() {
   return CZuzIndirectEntry::InitClass(pointerMember);
 }
 
-bool ZuzCanDrop(TZuzSwizzler<CZuzPersistBase>& pointer) {
+bool CZuzIndirectEntry::CanDrop(TZuzSwizzler<CZuzPersistBase>& pointer) {
   CZuzPersistBase* object = pointer.Get();
   if (!object || object->IsBusy() || object->GetChangeState() != kZuzClean || object->GetCount() > 2)
     return false;

@@ -43,6 +43,11 @@ struct CZuzIndirectEntry : CZuzNodeEntry {
 
   // The entry record of a leaf class: "ID" in front of the given members.
   static CZuzRecordMember* InitClass(CZuzMember* members);
+
+  // Drops the counted pointer's object when it is neither busy nor changed
+  // and at most two references hold it (the entry's and the caller's);
+  // true when dropped.
+  static bool CanDrop(TZuzSwizzler<CZuzPersistBase>& pointer);
 };
 
 struct EZuzEntryIndirect : CZuzIndirectEntry {};
@@ -121,7 +126,3 @@ struct EZuzIDTypeEntry : EZuzIDIndexEntry {
   };
   void CopyExtra(const EZuzIDTypeEntry& other) { classID = other.classID; }
 };
-
-// Drops the counted pointer's object when it is neither busy nor changed
-// and at most two references hold it; true when dropped.
-bool ZuzCanDrop(TZuzSwizzler<CZuzPersistBase>& pointer);

@@ -514,7 +514,7 @@ CZuzIndexIterator::CZuzIndexIterator(CZuzDatabaseBase* database, const CZuzSelec
   if (select) {
     m_classID = select->GetClassID();
     m_deeply = select->IsDeeply() ? 1 : 0;
-    m_selectTags = select->GetTags();
+    m_selectTags = select->GetTagList();
     m_indexRecord.tags = m_selectTags;
   } else {
     m_indexRecord.tags.Clear();

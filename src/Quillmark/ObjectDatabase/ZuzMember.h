@@ -134,6 +134,14 @@ class CZuzMember {
   // index to each member in turn, so index n yields the (n+1)-th tag.
   virtual uint32_t GetTagAt(int32_t& index) const;
 
+  // ---- the index records' names for the field operations ------------------
+  // The kind word (0xE8C0 for a key field), the default into the field,
+  // and the field's stored form; each is the virtual operation above.
+  uint16_t GetTypeTag() const { return GetKind(); }
+  void InitField(void* object) const { Initialize(object); }
+  void ReadField(void* object, CZuzStream& stream) const { Read(object, stream, nullptr); }
+  void WriteField(const void* object, CZuzStream& stream) const { Write(object, stream); }
+
   // ---- chain and fields --------------------------------------------------
   CZuzMember* GetNext() const { return m_next; }
   CZuzMember* GetLast();

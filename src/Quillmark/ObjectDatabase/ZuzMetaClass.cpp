@@ -353,7 +353,7 @@ void CZuzMetaClassBase::AddIndex(CZuzOrder* order) {
     order->m_next = nullptr;
     *link = order;
   }
-  if (!unique && order->GetTags().IndexOf(kZuzIDTag) < 0) order->GetTags().AddTag(kZuzIDTag);
+  if (!unique && order->GetTagList().IndexOf(kZuzIDTag) < 0) order->GetTagList().AddTag(kZuzIDTag);
   ++m_orderCount;
 }
 
@@ -396,7 +396,7 @@ CZuzOrder* CZuzMetaClassBase::FindServing(const CZuzOrder& wanted) const {
 }
 
 void CZuzMetaClassBase::SetDefaultIndex(CZuzTagList& tags) const {
-  tags = m_orders ? m_orders->GetTags() : CZuzTagList();
+  tags = m_orders ? m_orders->GetTagList() : CZuzTagList();
 }
 
 bool CZuzMetaClassBase::HasSameIndexes(const CZuzMetaClassBase& other) const {
@@ -404,7 +404,7 @@ bool CZuzMetaClassBase::HasSameIndexes(const CZuzMetaClassBase& other) const {
   const CZuzOrder* b = other.m_orders;
   for (; a && b; a = a->m_next, b = b->m_next)
     if (a->GetIndexClassID() != b->GetIndexClassID() || a->GetClassID() != b->GetClassID() ||
-        !(a->GetTags() == b->GetTags()))
+        !(a->GetTagList() == b->GetTagList()))
       return false;
   return !a && !b;
 }
@@ -418,14 +418,14 @@ CZuzOrder* CZuzMetaClassBase::FindIndexByClass(uint32_t indexClassID, uint32_t c
 
 CZuzOrder* CZuzMetaClassBase::FindIndexByTags(const CZuzTagList& tags, uint32_t classID) const {
   for (CZuzOrder* order = m_orders; order; order = order->m_next)
-    if (order->GetTags() == tags && (classID == 0 || order->GetClassID() == classID)) return order;
+    if (order->GetTagList() == tags && (classID == 0 || order->GetClassID() == classID)) return order;
   return nullptr;
 }
 
 int32_t CZuzMetaClassBase::GetIndexNumber(uint32_t classID, const CZuzTagList& tags) const {
   int32_t position = 0;
   for (CZuzOrder* order = m_orders; order; order = order->m_next, ++position)
-    if (order->GetTags() == tags && (classID == 0 || order->GetClassID() == classID)) return position;
+    if (order->GetTagList() == tags && (classID == 0 || order->GetClassID() == classID)) return position;
   return -1;
 }
 
@@ -441,8 +441,8 @@ void CZuzMetaClassBase::CopyIndexes(const CZuzMetaClassBase& other) {
   DestroyOrders();
   CZuzOrder** link = &m_orders;
   for (const CZuzOrder* order = other.m_orders; order; order = order->m_next) {
-    *link =
-        new CZuzOrder(order->GetIndexClassID(), order->GetClassID(), order->GetTags(), order->GetUseCount());
+    *link = new CZuzOrder(order->GetIndexClassID(), order->GetClassID(), order->GetTagList(),
+                          order->GetUseCount());
     link = &(*link)->m_next;
   }
   m_orderCount = other.m_orderCount;
@@ -450,12 +450,12 @@ void CZuzMetaClassBase::CopyIndexes(const CZuzMetaClassBase& other) {
 
 void CZuzMetaClassBase::RegisterIndex(uint32_t classID, CZuzOrder* order, bool flag) {
   if (!order) return;
-  if (order->GetTags().IsEmpty()) {
+  if (order->GetTagList().IsEmpty()) {
     delete order;
     return;
   }
   if (order->GetIndexClassID() == 0)
-    order->SetIndexClassID(ZuzIndexClassForType(nullptr, classID, order->GetTags().GetTag(0), 0));
+    order->SetIndexClassID(ZuzIndexClassForType(nullptr, classID, order->GetTagList().GetTag(0), 0));
   GlobalTable().RegisterOrder(classID, order, flag);
 }
 
@@ -663,10 +663,10 @@ CZuzOrder* CZuzMetaClassTable::AddIndexDefinition(uint32_t classID, CZuzOrder* d
         !m_entries[i]->FindServing(*held))
       derived.push_back(m_entries[i]->GetID());
   uint16_t added = 0;
-  const CZuzOrder pattern(held->GetIndexClassID(), held->GetClassID(), held->GetTags());
+  const CZuzOrder pattern(held->GetIndexClassID(), held->GetClassID(), held->GetTagList());
   for (const uint32_t id : derived)
     if (AddIndexDefinition(
-            id, new CZuzOrder(pattern.GetIndexClassID(), pattern.GetClassID(), pattern.GetTags()), false))
+            id, new CZuzOrder(pattern.GetIndexClassID(), pattern.GetClassID(), pattern.GetTagList()), false))
       ++added;
   // The copies may have replaced metaclasses, but not this class's.
   held = FindByID(classID)->FindServing(pattern);
@@ -678,7 +678,7 @@ bool CZuzMetaClassTable::RemoveIndexDefinition(uint32_t classID, const CZuzOrder
   CZuzMetaClassBase* meta = FindByID(classID);
   const CZuzOrder* found = meta ? meta->FindServing(definition) : nullptr;
   if (!found) return false;
-  const CZuzOrder pattern(found->GetIndexClassID(), found->GetClassID(), found->GetTags());
+  const CZuzOrder pattern(found->GetIndexClassID(), found->GetClassID(), found->GetTagList());
   uint16_t removed = 0;
   if (deeply) {
     std::vector<uint32_t> derived;
@@ -713,8 +713,8 @@ bool CZuzMetaClassTable::RemoveIndexByTagAndClass(uint32_t classID, uint32_t tag
   if (indexClassID == 0) indexClassID = ZuzIndexClassForType(m_database, classID, tag, 0);
   const CZuzMetaClassBase* meta = FindByID(classID);
   for (const CZuzOrder* order = meta ? meta->GetFirstIndex() : nullptr; order; order = order->GetNext())
-    if (order->GetTags().GetTag(0) == tag && order->GetIndexClassID() == indexClassID) {
-      const CZuzOrder pattern(order->GetIndexClassID(), order->GetClassID(), order->GetTags());
+    if (order->GetTagList().GetTag(0) == tag && order->GetIndexClassID() == indexClassID) {
+      const CZuzOrder pattern(order->GetIndexClassID(), order->GetClassID(), order->GetTagList());
       return RemoveIndexDefinition(classID, pattern, deeply);
     }
   return false;

@@ -77,8 +77,8 @@ class CZuzOrder {
   void SetClassID(uint32_t classID) { m_classID = classID; }
   uint16_t GetUseCount() const { return m_useCount; }
   void SetUseCount(uint16_t count) { m_useCount = count; }
-  const CZuzTagList& GetTags() const { return m_tags; }
-  CZuzTagList& GetTags() { return m_tags; }
+  const CZuzTagList& GetTagList() const { return m_tags; }
+  CZuzTagList& GetTagList() { return m_tags; }
   CZuzOrder* GetNext() const { return m_next; }
 
  private:

@@ -65,7 +65,7 @@ void CZuzQuery::Init(const CZuzSelect* source, int32_t flag) {
   }
   count = 0;
   // The member tags serve only the result sets' orders.
-  if (source && source->GetTags().GetTag(0) != kZuzNullTag) select.GetTags().Clear();
+  if (source && source->GetTagList().GetTag(0) != kZuzNullTag) select.GetTagList().Clear();
   SetFlags(uint16_t((GetFlags() & ~0x1800) | 0x0800));
 }
 

@@ -98,6 +98,12 @@ class CZuzRecordMember : public CZuzComplexMember {
   CZuzMember* m_firstComplex = nullptr;
 };
 
+// CZuzRecordMember::AddMembers by the name a class's member-table set-up
+// calls it.
+inline CZuzRecordMember* ZuzAddMembers(CZuzMember* members, CZuzRecordMember* record) {
+  return CZuzRecordMember::AddMembers(members, record);
+}
+
 class CZuzListMember : public CZuzComplexMember {
  public:
   // `entry` (owned) describes one entry of `entrySize` bytes.

@@ -41,8 +41,8 @@ class CZuzSelect {
   void SetDeeply(bool deeply) { m_deeply = deeply; }
   uint32_t GetClassID() const { return m_classID; }
   void SetClassID(uint32_t classID) { m_classID = classID; }
-  const CZuzTagList& GetTags() const { return m_tags; }
-  CZuzTagList& GetTags() { return m_tags; }
+  const CZuzTagList& GetTagList() const { return m_tags; }
+  CZuzTagList& GetTagList() { return m_tags; }
   CZuzKeyBase* GetKey() const;
   void SetKey(CZuzKeyBase* key);
 

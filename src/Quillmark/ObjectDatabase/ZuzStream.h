@@ -75,12 +75,41 @@ class CZuzStream {
   // Three Longs: the value, 2, the value.
   virtual void WriteLongTriple(int32_t /*value*/, uint32_t /*tag*/) {}
 
+  // ---- the index records' names ------------------------------------------
+  // The index nodes, keys and tag lists speak of counted blocks of items
+  // and of the class word at a block's head; these are the list levels and
+  // the peeked tag above, so that both ways of reading a record share one
+  // count and one remembered word.
+  void BeginBlock(uint32_t tag) { BeginList(tag); }
+  void EndBlock() { EndList(); }
+  int32_t GetItemCount() { return GetListCount(); }
+  bool NextItem() { return NextListItem(); }
+  // Reads the next Long without moving and remembers it for the block.
+  uint32_t PeekClassWord(uint32_t /*tag*/) { return PeekNextTag(); }
+  // The word remembered for the current block (0xD0C00000 for a block of
+  // several items; the null tag outside every block).
+  uint32_t CurrentClassWord() { return GetNextTag(); }
+  uint32_t ReadClassID(uint32_t tag) { return ReadULong(tag); }
+  void WriteClassID(uint32_t classID, uint32_t tag) { WriteULong(classID, tag); }
+  void ReadUnicodeString(char16_t* destination, uint32_t count, uint32_t tag) {
+    ReadUnicode(destination, count, tag);
+  }
+  void WriteUnicodeString(const char16_t* text, uint32_t count, uint32_t tag) {
+    WriteUnicode(text, count, tag);
+  }
+  // File marks are written by the container streams only.
+  bool WritesMarks() { return IsContainer(); }
+  bool OmitsObjectHeaders() { return SkipsHeaders(); }
+
   // ---- keys --------------------------------------------------------------
   // A key's header: Long class ID (its old number when the write format
   // is older than 0x600), Long relation set, Long tag; then the key's
   // block is opened and the Boolean "stored as empty" written. The key
   // writes its body and ends with EndKey.
   void WriteKeyHeader(uint32_t classID, const CZuzKeyBase& key, uint32_t tag);
+  // WriteKeyHeader under the stream interface's name: the level it opens
+  // is closed by EndKey.
+  void BeginKey(uint32_t classID, const CZuzKeyBase& key, uint32_t tag) { WriteKeyHeader(classID, key, tag); }
   // A composite key's header: Long class ID, Long 2, Long class ID.
   void WriteCompositeHeader(uint32_t classID, uint32_t tag);
   void EndHeader() {}

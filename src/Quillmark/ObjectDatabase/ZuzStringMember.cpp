@@ -3,6 +3,7 @@
 
 #include "ZuzConvert.h"
 #include "ZuzStream.h"
+#include "ZuzStringKey.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +47,7 @@ void WriteZeros(CZuzStream& stream, uint32_t bytes) {
 // ---- 8-bit text -------------------------------------------------------------------
 
 CZuzStringMember::CZuzStringMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength)
-    : CZuzMember(offset, tag, label), m_maxLength(TakeMaxLength(maxLength, 255)) {}
+    : TZuzMember(offset, tag, label), m_maxLength(TakeMaxLength(maxLength, 255)) {}
 
 void CZuzStringMember::SetMaxLength(int16_t length) { m_maxLength = TakeMaxLength(length, m_maxLength); }
 
@@ -140,7 +141,7 @@ void CZuzStringMember::CopyValue(void* target, CZuzRelatedObject*, const void* s
 // ---- UTF-16 text ------------------------------------------------------------------
 
 CZuzUnicodeMember::CZuzUnicodeMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength)
-    : CZuzMember(offset, tag, label), m_maxLength(TakeMaxLength(maxLength, 255)) {}
+    : TZuzMember(offset, tag, label), m_maxLength(TakeMaxLength(maxLength, 255)) {}
 
 void CZuzUnicodeMember::SetMaxLength(int16_t length) { m_maxLength = TakeMaxLength(length, m_maxLength); }
 
@@ -236,7 +237,7 @@ void CZuzUnicodeMember::CopyValue(void* target, CZuzRelatedObject*, const void* 
 
 CZuzNativeStringMember::CZuzNativeStringMember(int32_t offset, uint32_t tag, const char* label,
                                                int16_t maxLength)
-    : CZuzMember(offset, tag, label), m_maxLength(TakeMaxLength(maxLength, 255)) {}
+    : TZuzMember(offset, tag, label), m_maxLength(TakeMaxLength(maxLength, 255)) {}
 
 void CZuzNativeStringMember::SetMaxLength(int16_t length) {
   m_maxLength = TakeMaxLength(length, m_maxLength);
@@ -314,3 +315,14 @@ void CZuzNativeStringMember::CopyValue(void* target, CZuzRelatedObject*, const v
   if (!HasField()) return;
   TextAt(GetAddress(target)) = TextAt(GetAddress(source));
 }
+
+// ---- the shared base ----------------------------------------------------------------------------
+
+template <typename P>
+CZuzKeyBase* TZuzMember<P>::NewKey() const {
+  return new TZuzKey<P>(kZuzNullTag);
+}
+
+template class TZuzMember<PZuzStringPtrType>;
+template class TZuzMember<PZuzUnicodePtrType>;
+template class TZuzMember<PZuzNativeStringType>;

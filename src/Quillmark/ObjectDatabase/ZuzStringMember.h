@@ -23,7 +23,27 @@
 
 #include <cstdint>
 
-class CZuzStringMember : public CZuzMember {
+struct PZuzStringPtrType;
+struct PZuzUnicodePtrType;
+struct PZuzNativeStringType;
+
+// The base of the three text members, over the key's value type: a new key
+// of that type (the null tag) and the field's address (object + offset).
+// It is never used on its own.
+template <typename P>
+class TZuzMember : public CZuzMember {
+ public:
+  using CZuzMember::CZuzMember;
+  using CZuzMember::GetAddress;
+
+  CZuzKeyBase* NewKey() const override;
+};
+
+extern template class TZuzMember<PZuzStringPtrType>;
+extern template class TZuzMember<PZuzUnicodePtrType>;
+extern template class TZuzMember<PZuzNativeStringType>;
+
+class CZuzStringMember : public TZuzMember<PZuzStringPtrType> {
  public:
   CZuzStringMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength = 255);
 
@@ -54,7 +74,7 @@ class CZuzStringMember : public CZuzMember {
   int16_t m_maxLength;
 };
 
-class CZuzUnicodeMember : public CZuzMember {
+class CZuzUnicodeMember : public TZuzMember<PZuzUnicodePtrType> {
  public:
   CZuzUnicodeMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength = 255);
 
@@ -84,7 +104,7 @@ class CZuzUnicodeMember : public CZuzMember {
   int16_t m_maxLength;
 };
 
-class CZuzNativeStringMember : public CZuzMember {
+class CZuzNativeStringMember : public TZuzMember<PZuzNativeStringType> {
  public:
   CZuzNativeStringMember(int32_t offset, uint32_t tag, const char* label, int16_t maxLength = 255);
 

@@ -8,6 +8,7 @@
 #include "ZuzFormat.h"
 #include "ZuzOldClassIDs.h"
 #include "ZuzStream.h"
+#include "ZuzTypeKey.h"
 
 #include <cstring>
 #include <type_traits>
@@ -177,6 +178,11 @@ template <typename P>
 void TZuzTypeMember<P>::CopyValue(void* target, CZuzRelatedObject*, const void* source) const {
   if (!HasField()) return;
   std::memmove(GetAddress(target), GetAddress(source), sizeof(Value));
+}
+
+template <typename P>
+CZuzKeyBase* TZuzTypeMember<P>::NewKey() const {
+  return new TZuzTypeKey<P>(kZuzNullTag);
 }
 
 template class TZuzTypeMember<PZuzBooleanType>;

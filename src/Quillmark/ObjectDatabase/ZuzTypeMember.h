@@ -64,6 +64,8 @@ class TZuzTypeMember : public CZuzMember {
 
   uint16_t GetKind() const override { return P::kKind; }
   bool GetDefault(uint8_t type, void* out) const override;
+  // A new key of the member's type with the null tag.
+  CZuzKeyBase* NewKey() const override;
   const void* GetDefaultAddress() const override { return &m_defaultValue; }
   uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
   bool GetValue(const void* object, uint8_t type, void* out) const override;

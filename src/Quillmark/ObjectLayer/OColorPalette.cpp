@@ -45,6 +45,8 @@ CZuzRecordMember* OColorPalette::InitMetaClass(CZuzRecordMember* members, uint32
 
 void OColorPalette::Register() { sClass.table = InitMetaClass(nullptr, kOColorPaletteClassId); }
 
+void OColorPalette::Withdraw() { sClass.Withdraw(); }
+
 void OColorPalette::New(CZuzSwizzlerBase& result) { result.AssignObject(new OColorPalette()); }
 
 uint32_t OColorPalette::GetClassID() const { return kOColorPaletteClassId; }

@@ -25,6 +25,7 @@ class OColorPalette : public OElement {
  public:
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   uint32_t GetClassID() const override;
   CZuzRecordMember* GetMetaClass() const override;

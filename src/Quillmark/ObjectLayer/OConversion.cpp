@@ -54,6 +54,8 @@ CZuzRecordMember* OConversion::InitMetaClass(CZuzRecordMember* members, uint32_t
 
 void OConversion::Register() { sClass.table = InitMetaClass(nullptr, kOConversionClassId); }
 
+void OConversion::Withdraw() { sClass.Withdraw(); }
+
 void OConversion::New(CZuzSwizzlerBase& result) { result.AssignObject(new OConversion()); }
 
 OConversion* OConversion::New() { return dynamic_cast<OConversion*>(CreateHeld(kOConversionClassId)); }
@@ -194,6 +196,8 @@ CZuzRecordMember* OConversionRule::InitMetaClass(CZuzRecordMember* members, uint
 }
 
 void OConversionRule::Register() { sClass.table = InitMetaClass(nullptr, kOConversionRuleClassId); }
+
+void OConversionRule::Withdraw() { sClass.Withdraw(); }
 
 void OConversionRule::New(CZuzSwizzlerBase& result) { result.AssignObject(new OConversionRule()); }
 

@@ -38,6 +38,7 @@ class OConversion : public ooObj {
   OConversion(const OConversion& other);
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   // A new conversion (all operators "="), held for the calling thread.
   static OConversion* New();
@@ -95,6 +96,7 @@ class OConversionRule : public ooObj {
  public:
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   uint32_t GetClassID() const override;
   CZuzRecordMember* GetMetaClass() const override;

@@ -50,6 +50,8 @@ CZuzRecordMember* ODataStream::InitMetaClass(CZuzRecordMember* members, uint32_t
 
 void ODataStream::Register() { sClass.table = InitMetaClass(nullptr, kODataStreamClassId); }
 
+void ODataStream::Withdraw() { sClass.Withdraw(); }
+
 void ODataStream::New(CZuzSwizzlerBase& result) { result.AssignObject(new ODataStream()); }
 
 uint32_t ODataStream::GetClassID() const { return kODataStreamClassId; }

@@ -27,6 +27,7 @@ class ODataStream : public ooOrderedList {
 
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   uint32_t GetClassID() const override;
   CZuzRecordMember* GetMetaClass() const override;

@@ -44,6 +44,8 @@ CZuzRecordMember* OElement::InitMetaClass(CZuzRecordMember* members, uint32_t cl
 
 void OElement::Register() { sClass.table = InitMetaClass(nullptr, kOElementClassId); }
 
+void OElement::Withdraw() { sClass.Withdraw(); }
+
 void OElement::New(CZuzSwizzlerBase& result) { result.AssignObject(new OElement()); }
 
 uint32_t OElement::GetClassID() const { return kOElementClassId; }

@@ -26,6 +26,8 @@ CZuzRecordMember* OIcon::InitMetaClass(CZuzRecordMember* members, uint32_t class
 
 void OIcon::Register() { sClass.table = InitMetaClass(nullptr, kOIconClassId); }
 
+void OIcon::Withdraw() { sClass.Withdraw(); }
+
 void OIcon::New(CZuzSwizzlerBase& result) { result.AssignObject(new OIcon()); }
 
 OIcon* OIcon::Create() { return dynamic_cast<OIcon*>(CreateHeld(kOIconClassId)); }
@@ -92,6 +94,8 @@ CZuzRecordMember* OIconElement::InitMetaClass(CZuzRecordMember* members, uint32_
 }
 
 void OIconElement::Register() { sClass.table = InitMetaClass(nullptr, kOIconElementClassId); }
+
+void OIconElement::Withdraw() { sClass.Withdraw(); }
 
 void OIconElement::New(CZuzSwizzlerBase& result) { result.AssignObject(new OIconElement()); }
 

@@ -25,6 +25,7 @@ class OIcon : public ooBlob {
   OIcon() = default;
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   // A new initialised icon with an empty picture, held for the calling
   // thread; in no database until it is attached.
@@ -54,6 +55,7 @@ class OIconElement : public OElement {
   OIconElement() = default;
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   uint32_t GetClassID() const override;
   CZuzRecordMember* GetMetaClass() const override;

@@ -68,6 +68,8 @@ CZuzRecordMember* OPlayReference::InitMetaClass(CZuzRecordMember* members, uint3
 
 void OPlayReference::Register() { sClass.table = InitMetaClass(nullptr, kOPlayReferenceClassId); }
 
+void OPlayReference::Withdraw() { sClass.Withdraw(); }
+
 void OPlayReference::New(CZuzSwizzlerBase& result) { result.AssignObject(new OPlayReference()); }
 
 uint32_t OPlayReference::GetClassID() const { return kOPlayReferenceClassId; }

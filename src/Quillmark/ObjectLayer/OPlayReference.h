@@ -47,6 +47,7 @@ class OPlayReference : public ooObj {
 
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   uint32_t GetClassID() const override;
   CZuzRecordMember* GetMetaClass() const override;

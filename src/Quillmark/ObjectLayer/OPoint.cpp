@@ -49,6 +49,8 @@ CZuzRecordMember* OPoint::InitMetaClass(CZuzRecordMember* members, uint32_t clas
 
 void OPoint::Register() { sClass.table = InitMetaClass(nullptr, kOPointClassId); }
 
+void OPoint::Withdraw() { sClass.Withdraw(); }
+
 void OPoint::New(CZuzSwizzlerBase& result) { result.AssignObject(new OPoint()); }
 
 uint32_t OPoint::GetClassID() const { return kOPointClassId; }
@@ -121,6 +123,8 @@ CZuzRecordMember* OSize::InitMetaClass(CZuzRecordMember* members, uint32_t class
 
 void OSize::Register() { sClass.table = InitMetaClass(nullptr, kOSizeClassId); }
 
+void OSize::Withdraw() { sClass.Withdraw(); }
+
 void OSize::New(CZuzSwizzlerBase& result) { result.AssignObject(new OSize()); }
 
 OSize* OSize::New() { return dynamic_cast<OSize*>(CreateHeld(kOSizeClassId)); }
@@ -161,6 +165,8 @@ CZuzRecordMember* ORect::InitMetaClass(CZuzRecordMember* members, uint32_t class
 }
 
 void ORect::Register() { sClass.table = InitMetaClass(nullptr, kORectClassId); }
+
+void ORect::Withdraw() { sClass.Withdraw(); }
 
 void ORect::New(CZuzSwizzlerBase& result) { result.AssignObject(new ORect()); }
 

@@ -55,6 +55,8 @@ CZuzRecordMember* ORGBColor::InitMetaClass(CZuzRecordMember* members, uint32_t c
 
 void ORGBColor::Register() { sClass.table = InitMetaClass(nullptr, kORGBColorClassId); }
 
+void ORGBColor::Withdraw() { sClass.Withdraw(); }
+
 void ORGBColor::New(CZuzSwizzlerBase& result) { result.AssignObject(new ORGBColor()); }
 
 ORGBColor* ORGBColor::New() { return dynamic_cast<ORGBColor*>(CreateHeld(kORGBColorClassId)); }
@@ -284,6 +286,8 @@ CZuzRecordMember* OContrast::InitMetaClass(CZuzRecordMember* members, uint32_t c
 
 void OContrast::Register() { sClass.table = InitMetaClass(nullptr, kOContrastClassId); }
 
+void OContrast::Withdraw() { sClass.Withdraw(); }
+
 void OContrast::New(CZuzSwizzlerBase& result) { result.AssignObject(new OContrast()); }
 
 uint32_t OContrast::GetClassID() const { return kOContrastClassId; }
@@ -318,6 +322,8 @@ CZuzRecordMember* OColor::InitMetaClass(CZuzRecordMember* members, uint32_t clas
 }
 
 void OColor::Register() { sClass.table = InitMetaClass(nullptr, kOColorClassId); }
+
+void OColor::Withdraw() { sClass.Withdraw(); }
 
 void OColor::New(CZuzSwizzlerBase& result) { result.AssignObject(new OColor()); }
 

@@ -34,6 +34,7 @@ class ORGBColor : public ooObj {
   ORGBColor(const ORGBColor& other);
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   // A new black colour, held for the calling thread; in no database.
   static ORGBColor* New();
@@ -135,6 +136,7 @@ class OContrast : public OSubPictureLevels {
   OContrast();
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   uint32_t GetClassID() const override;
   CZuzRecordMember* GetMetaClass() const override;
@@ -157,6 +159,7 @@ class OColor : public OSubPictureLevels {
   OColor();
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   uint32_t GetClassID() const override;
   CZuzRecordMember* GetMetaClass() const override;

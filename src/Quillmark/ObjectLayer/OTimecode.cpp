@@ -18,6 +18,8 @@ CZuzRecordMember* OTimecode::InitMetaClass(CZuzRecordMember* members, uint32_t c
 
 void OTimecode::Register() { sClass.table = InitMetaClass(nullptr, kOTimecodeClassId); }
 
+void OTimecode::Withdraw() { sClass.Withdraw(); }
+
 void OTimecode::New(CZuzSwizzlerBase& result) { result.AssignObject(new OTimecode()); }
 
 uint32_t OTimecode::GetClassID() const { return kOTimecodeClassId; }

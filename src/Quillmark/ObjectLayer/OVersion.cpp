@@ -44,6 +44,8 @@ CZuzRecordMember* OVersion::InitMetaClass(CZuzRecordMember* members, uint32_t cl
 
 void OVersion::Register() { sClass.table = InitMetaClass(nullptr, kOVersionClassId); }
 
+void OVersion::Withdraw() { sClass.Withdraw(); }
+
 void OVersion::New(CZuzSwizzlerBase& result) { result.AssignObject(new OVersion()); }
 
 OVersion* OVersion::Create() { return dynamic_cast<OVersion*>(CreateHeld(kOVersionClassId)); }

@@ -25,6 +25,7 @@ class OVersion : public OElement {
   OVersion();
   static CZuzRecordMember* InitMetaClass(CZuzRecordMember* members, uint32_t classId);
   static void Register();
+  static void Withdraw();
   static void New(CZuzSwizzlerBase& result);
   // A new initialised record, held for the calling thread; in no database.
   static OVersion* Create();

@@ -99,6 +99,23 @@ void ooRegisterObjectLayerClasses() {
 void ooWithdrawObjectLayerClasses() {
   ooObjectSelect::End();
   OSize::ReleaseDefault();
+  // Subclasses before their bases, the reverse of the registration order.
+  ODataStream::Withdraw();
+  OPlayReference::Withdraw();
+  OConversionRule::Withdraw();
+  OConversion::Withdraw();
+  OColorPalette::Withdraw();
+  OColor::Withdraw();
+  OContrast::Withdraw();
+  ORGBColor::Withdraw();
+  OTimecode::Withdraw();
+  ORect::Withdraw();
+  OSize::Withdraw();
+  OPoint::Withdraw();
+  OIconElement::Withdraw();
+  OIcon::Withdraw();
+  OVersion::Withdraw();
+  OElement::Withdraw();
   ooObjectSelect::Withdraw();
   OTrashCan::Withdraw();
   ooOrderedList::Withdraw();

@@ -76,7 +76,7 @@ TEST_F(Adoption, TheDefaultIndexIsTheFirstDefinitionsTags) {
   tags.AddTag(0x12345678);
   meta->SetDefaultIndex(tags);
   if (const CZuzOrder* first = meta->GetFirstIndex())
-    EXPECT_TRUE(tags == first->GetTags());
+    EXPECT_TRUE(tags == first->GetTagList());
   else
     EXPECT_EQ(tags.GetCount(), 0);
 }

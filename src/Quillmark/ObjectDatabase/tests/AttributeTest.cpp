@@ -371,16 +371,16 @@ TEST_F(Attributes, BlobTextAttributes) {
 
   CZuzBlobUnicodeAttribute wide(kLongTag, u"h\u00E9!");
   EXPECT_EQ(wide.value.GetLength(), 8u);
-  EXPECT_TRUE(ZuzBlobUnicodeEqualsText(wide.value, u"h\u00E9!"));
+  EXPECT_TRUE(CZuzBlobValue::UnicodeEqualsText(wide.value, u"h\u00E9!"));
   // Blob texts of UTF-16 are no text source of the conversion.
   char16_t text[kZuzTextRoom + 1] = {};
   EXPECT_FALSE(wide.GetAttributeValue(kZuzUnicodeType, text));
   const int32_t twelve = 12;
   EXPECT_TRUE(wide.SetAttributeValue(kZuzLongType, &twelve));
-  EXPECT_TRUE(ZuzBlobUnicodeEqualsText(wide.value, u"12"));
+  EXPECT_TRUE(CZuzBlobValue::UnicodeEqualsText(wide.value, u"12"));
   const char* set = "set";
   EXPECT_TRUE(wide.SetAttributeValue(kZuzStringType, set));
-  EXPECT_TRUE(ZuzBlobUnicodeEqualsText(wide.value, u"set"));
+  EXPECT_TRUE(CZuzBlobValue::UnicodeEqualsText(wide.value, u"set"));
 }
 
 // ---- index upkeep -------------------------------------------------------------------------------------------------

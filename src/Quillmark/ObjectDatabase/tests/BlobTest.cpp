@@ -96,7 +96,7 @@ TEST_F(Blobs, ASameLengthRewriteKeepsItsPlaceAnotherLengthMoves) {
   // The old place is free again.
   uint32_t found = 0;
   CZuzFreeList::Collect(
-      database, [](void* context, const EZuzFreeExtent& e) { *static_cast<uint32_t*>(context) = e.mark; },
+      database, [](void* context, const EZuzFreeListEntry& e) { *static_cast<uint32_t*>(context) = e.mark; },
       &found);
   EXPECT_EQ(found, place);
 
@@ -125,7 +125,7 @@ TEST_F(Blobs, RemovingTheOwnerReadsTheBlockAndGivesItsPlaceBackUnlessPinned) {
   EXPECT_EQ(std::memcmp(blob->GetBlob().Data(), "twelve bytes", 12), 0);
   uint32_t freed = 0;
   CZuzFreeList::Collect(
-      database, [](void* context, const EZuzFreeExtent& e) { *static_cast<uint32_t*>(context) = e.mark; },
+      database, [](void* context, const EZuzFreeListEntry& e) { *static_cast<uint32_t*>(context) = e.mark; },
       &freed);
   EXPECT_EQ(freed, record);
   EXPECT_EQ(place, record + 16);

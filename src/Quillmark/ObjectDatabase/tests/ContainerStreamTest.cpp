@@ -269,6 +269,48 @@ TEST(ZuzContainerStream, ReadingListsAndPeekingTags) {
       });
 }
 
+// The index records' block names and the list names work one count and one
+// peeked word: a block written under one set reads back under the other.
+TEST(ZuzContainerStream, BlocksAreListLevels) {
+  const Bytes block = Stored([](auto& s) {
+    s.BeginBlock(pZuzListType);
+    s.WriteClassID(0x81B40080u, kZuzNullTag);
+    s.CountListItem();
+    s.WriteClassID(0xD0C00000u, kZuzNullTag);
+    s.CountListItem();
+    s.EndBlock();
+  });
+  EXPECT_EQ(block, (Bytes{0, 2, 0x81, 0xB4, 0, 0x80, 0xD0, 0xC0, 0, 0}));
+  RoundTrip(
+      [](auto& s) {
+        s.BeginList(pZuzListType);
+        s.WriteTag(0xD0C00000u, kZuzNullTag);
+        s.CountListItem();
+        const char16_t text[2] = {u'h', u'\u00E9'};
+        s.WriteUnicodeString(text, 2, kZuzNullTag);
+        s.CountListItem();
+        s.EndList();
+      },
+      [](auto& s) {
+        EXPECT_EQ(s.CurrentClassWord(), kZuzNullTag);
+        s.BeginBlock(pZuzListType);
+        EXPECT_EQ(s.GetItemCount(), 2);
+        EXPECT_EQ(s.PeekClassWord(kZuzNullTag), 0xD0C00000u);
+        EXPECT_EQ(s.CurrentClassWord(), 0xD0C00000u);
+        EXPECT_EQ(s.ReadClassID(kZuzNullTag), 0xD0C00000u);
+        EXPECT_TRUE(s.NextItem());
+        char16_t text[2] = {};
+        s.ReadUnicodeString(text, 2, kZuzNullTag);
+        EXPECT_EQ(std::u16string(text, 2), u"h\u00E9");
+        EXPECT_FALSE(s.NextItem());
+        s.EndBlock();
+        EXPECT_EQ(s.GetItemCount(), 0);
+      });
+  CZuzMemoryStream stream;
+  EXPECT_TRUE(stream.WritesMarks());
+  EXPECT_FALSE(stream.OmitsObjectHeaders());
+}
+
 TEST(ZuzContainerStream, ListLimits) {
   CZuzTestDatabase database;
   CZuzMemoryStream& stream = database.Stream();

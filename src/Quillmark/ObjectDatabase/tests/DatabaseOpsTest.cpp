@@ -160,8 +160,8 @@ TEST_F(DatabaseOps, IndexDefinitionsAreMadeChangedAndDroppedWithReindexing) {
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(numbers, (Ints{1, 2}));
   // Found again by its tags and index class, or by its index class.
-  EXPECT_EQ(database->FindOrder(kTreeA, flag->GetTags(), kTestBooleanIndexClassID), flag);
-  EXPECT_EQ(database->FindOrder(kTreeA, flag->GetTags(), 0), flag);
+  EXPECT_EQ(database->FindOrder(kTreeA, flag->GetTagList(), kTestBooleanIndexClassID), flag);
+  EXPECT_EQ(database->FindOrder(kTreeA, flag->GetTagList(), 0), flag);
   EXPECT_EQ(database->FindOrder(kTreeA, kTestBooleanIndexClassID), flag);
   EXPECT_EQ(database->FindOrder(kTreeA, Tags({kTestNumberTag}), kTestBooleanIndexClassID), nullptr);
   EXPECT_EQ(database->FindOrder(4711, kTestBooleanIndexClassID), nullptr);
@@ -216,7 +216,7 @@ TEST_F(DatabaseOps, SettingTheOrderOfAMissingIndexAddsIt) {
   // becomes a definition of its own.
   const uint32_t idIndex = CZuzMetaClassBase::FindByID(kTreeD)->GetFirstIndex()->GetIndexClassID();
   EXPECT_TRUE(database->SetIndexOrder(kTreeD, CZuzOrder(idIndex, kTreeD, Tags({kZuzIDTag})), false));
-  EXPECT_EQ(database->FindMetaClass(kTreeD)->GetFirstIndex()->GetTags(), Tags({kZuzIDTag}));
+  EXPECT_EQ(database->FindMetaClass(kTreeD)->GetFirstIndex()->GetTagList(), Tags({kZuzIDTag}));
 }
 
 TEST_F(DatabaseOps, WalkClassesVisitsRecordsInTheWalksOrder) {

@@ -123,6 +123,25 @@ TEST(ZuzError, RaisingRecordsTheLastError) {
   }
 }
 
+TEST(ZuzError, ThrowCarriesADetailWordUntilTheNextError) {
+  try {
+    ZuzThrow(kZuzErrNotFound, 42);
+    FAIL() << "no exception";
+  } catch (const CZuzException& error) {
+    EXPECT_EQ(error.Code(), kZuzErrNotFound);
+    EXPECT_EQ(error.Message(), nullptr);
+  }
+  EXPECT_EQ(ZuzGetLastError(), kZuzErrNotFound);
+  EXPECT_EQ(ZuzGetLastErrorDetail(), 42);
+  EXPECT_EQ(ZuzGetLastErrorMessage(), nullptr);
+  // An error raised without a detail word leaves none behind.
+  EXPECT_THROW(ZuzFailIfNull(nullptr), CZuzException);
+  EXPECT_EQ(ZuzGetLastError(), kZuzErrOutOfMemory);
+  EXPECT_EQ(ZuzGetLastErrorDetail(), 0);
+  EXPECT_NO_THROW(ZuzFailIf(0));
+  EXPECT_THROW(ZuzFailIf(kZuzErrLimit), CZuzException);
+}
+
 int32_t RecordCall(intptr_t a, intptr_t b, intptr_t c, intptr_t word) {
   return int32_t(a + 10 * b + 100 * c + 1000 * word);
 }

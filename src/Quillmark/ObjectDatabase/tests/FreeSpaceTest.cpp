@@ -19,12 +19,12 @@
 
 namespace {
 
-std::vector<EZuzFreeExtent> FreeExtents(CZuzDatabaseBase& database) {
-  std::vector<EZuzFreeExtent> all;
+std::vector<EZuzFreeListEntry> FreeExtents(CZuzDatabaseBase& database) {
+  std::vector<EZuzFreeListEntry> all;
   CZuzFreeList::Collect(
       database,
-      [](void* context, const EZuzFreeExtent& e) {
-        static_cast<std::vector<EZuzFreeExtent>*>(context)->push_back(e);
+      [](void* context, const EZuzFreeListEntry& e) {
+        static_cast<std::vector<EZuzFreeListEntry>*>(context)->push_back(e);
       },
       &all);
   return all;
@@ -32,9 +32,9 @@ std::vector<EZuzFreeExtent> FreeExtents(CZuzDatabaseBase& database) {
 
 using Extents = std::vector<std::pair<uint32_t, uint32_t>>;
 
-Extents AsPairs(const std::vector<EZuzFreeExtent>& extents) {
+Extents AsPairs(const std::vector<EZuzFreeListEntry>& extents) {
   Extents pairs;
-  for (const EZuzFreeExtent& e : extents) pairs.emplace_back(e.mark, e.length);
+  for (const EZuzFreeListEntry& e : extents) pairs.emplace_back(e.mark, e.length);
   return pairs;
 }
 
@@ -187,7 +187,7 @@ TEST_F(FreeSpace, RandomWorkKeepsEveryByteAccountedForOnce) {
     TZuzSwizzler<CZuzCollection> root;
     database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
     if (root) CollectNodes(root.Get(), used, database.GetWriteFormat());
-    const std::vector<EZuzFreeExtent> free = FreeExtents(database);
+    const std::vector<EZuzFreeListEntry> free = FreeExtents(database);
     for (size_t i = 0; i < free.size(); ++i) {
       ASSERT_LT(free[i].End(), database.GetLength()) << step;
       if (i) {

@@ -725,7 +725,7 @@ TEST_F(IndexNodes, SelectRecordsCarryTheirKeys) {
   const CZuzSelect two(kTestClassID, true, Tags({kTestNumberTag, kZuzIDTag}));
   CZuzSelect old;
   ZuzReadStored(member, &old, ZuzStoredBytes(member, &two, &ZuzTestFormat(0x501)), &ZuzTestFormat(0x501));
-  EXPECT_EQ(old.GetTags(), Tags({kTestNumberTag}));
+  EXPECT_EQ(old.GetTagList(), Tags({kTestNumberTag}));
   // A copy that clones the key holds its own.
   const CZuzSelect cloned(keyed, true);
   EXPECT_NE(cloned.GetKey(), keyed.GetKey());

@@ -71,7 +71,7 @@ TEST_F(IndexRecords, ScanStates) {
     EXPECT_EQ(cursor.index.indexClassID, 0u);
     EXPECT_EQ(cursor.index.root, nullptr);
     EXPECT_TRUE(cursor.index.rootHolder.IsNull());
-    EXPECT_EQ(cursor.select.GetTags(), tags);
+    EXPECT_EQ(cursor.select.GetTagList(), tags);
     EXPECT_EQ(cursor.select.GetKey(), key.Get());
     EXPECT_FALSE(cursor.select.IsDeeply());
     EXPECT_EQ(cursor.option, 7);
@@ -85,7 +85,7 @@ TEST_F(IndexRecords, ScanStates) {
     CZuzCursor cursor(&database, 0x80000000, true, key.Get(), -1);
     EXPECT_EQ(key->GetCount(), 2);
     EXPECT_TRUE(cursor.select.IsDeeply());
-    EXPECT_EQ(cursor.select.GetTags().GetCount(), 0);
+    EXPECT_EQ(cursor.select.GetTagList().GetCount(), 0);
     cursor.walkKey = new CZuzIDKey(6);
     cursor.found = CZuzTestObject::Make().Get();
     const CZuzCursor copy(cursor);

@@ -86,6 +86,18 @@ Key ReadBack(const Bytes& bytes, CZuzFormat* format = nullptr) {
   return field.key;
 }
 
+// The key member answers its kind word and fills a new field with its
+// default key.
+TEST_F(Keys, KeyFieldOperationsByTheirIndexNames) {
+  CZuzKeyMember member(int32_t(offsetof(SKeyField, key)), kZuzKeyFieldTag, "Key");
+  EXPECT_EQ(member.GetTypeTag(), 0xE8C0);
+  Key fallback(new CZuzLongKey(kValueTag, 7));
+  member.SetDefaultKey(fallback.Get());
+  SKeyField field;
+  member.InitField(&field);
+  EXPECT_EQ(field.key.Get(), fallback.Get());
+}
+
 TEST_F(Keys, MatchRelationTable) {
   // Rows: relation sets 1 to 7; columns: raw 1, 2, 4.
   const int32_t expected[8][3] = {
@@ -351,6 +363,9 @@ class CStackProbeKey : public CZuzLongKey {
 };
 
 TEST_F(Keys, AMillionSubKeysAreReleasedWithoutRecursion) {
+  CStackProbeKey::destroyed = 0;
+  CStackProbeKey::lowest = UINTPTR_MAX;
+  CStackProbeKey::highest = 0;
   Key key(new CZuzAndKeyATL());
   auto& chain = static_cast<CZuzAndKeyATL&>(*key);
   for (int32_t i = 0; i < 1000000; ++i) chain.InsertSubKey(new CStackProbeKey(i), -1);

@@ -5,6 +5,7 @@
 #include "ZuzEngine.h"
 #include "ZuzError.h"
 #include "ZuzFormat.h"
+#include "ZuzKey.h"
 #include "ZuzMember.h"
 #include "ZuzOrderMember.h"
 #include "ZuzRecordMember.h"
@@ -93,6 +94,31 @@ TEST(ZuzMember, CreateMakesTheDescriptorOfEachKind) {
   std::unique_ptr<CZuzMember> registered(CZuzMember::Create(0x7AC0, 4, 0x7AC00001, "R"));
   EXPECT_EQ(registered->GetTag(), 0x7AC00001u);
   EXPECT_EQ(registered->GetOffset(), 4);
+}
+
+// Typed and text members make keys of their own value type, with the null
+// tag; other kinds make none.
+TEST(ZuzMember, NewKeyIsOfTheMembersValueType) {
+  const struct {
+    uint16_t kind;
+    uint32_t keyClassID;  // 0 for no key
+  } cases[] = {
+      {0x50C0, 0x82500000}, {0x56C0, 0x82560000}, {0x58C0, 0x82580000}, {0x5AC0, 0x825A0000},
+      {0x5EC0, 0x825E0000}, {0x64C0, 0x82640000}, {0x68C0, 0x82680000}, {0x6CC0, 0x826C0000},
+      {0x94C0, 0x82950000}, {0xB4C0, 0x82B50000}, {0x9CC0, 0x829C0000}, {0xF2C0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::unique_ptr<CZuzMember> member(CZuzMember::Create(c.kind, 0, uint32_t(c.kind) << 16 | 0x6162, "M"));
+    TZuzSwizzler<CZuzKeyBase> key(member->NewKey());
+    if (c.keyClassID == 0) {
+      EXPECT_EQ(key.Get(), nullptr);
+      continue;
+    }
+    ASSERT_NE(key.Get(), nullptr);
+    EXPECT_EQ(key->GetClassID(), c.keyClassID);
+    EXPECT_EQ(key->GetTag(), kZuzNullTag);
+  }
 }
 
 TEST(ZuzMember, NoOpAndTheSharedList) {

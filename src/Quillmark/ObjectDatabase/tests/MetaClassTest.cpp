@@ -55,7 +55,7 @@ TEST_F(MetaClasses, StoredClassesKeepParentsAndTheIDIndex) {
   EXPECT_EQ(derived->GetParentID(1), 0u);
   ASSERT_EQ(derived->GetIndexCount(), 1);
   EXPECT_EQ(derived->GetFirstIndex()->GetIndexClassID(), kZuzIDIndexClassID);
-  EXPECT_EQ(derived->GetFirstIndex()->GetTags().GetTag(0), kZuzIDTag);
+  EXPECT_EQ(derived->GetFirstIndex()->GetTagList().GetTag(0), kZuzIDTag);
   EXPECT_TRUE(derived->IsKindOf(160));
   EXPECT_TRUE(derived->IsKindOf(155));
   EXPECT_TRUE(derived->IsKindOf(kZuzPersistClassID));
@@ -126,8 +126,8 @@ TEST_F(MetaClasses, OrdersAndTheirLimit) {
   for (uint32_t i = 0; i < 7; ++i) meta->AddIndex(Order(0x815A00A0, 0x5AC00000 + i));
   EXPECT_EQ(meta->GetIndexCount(), 8);
   const CZuzOrder* second = meta->GetFirstIndex()->GetNext();
-  EXPECT_EQ(second->GetTags().GetCount(), 2);
-  EXPECT_EQ(second->GetTags().GetTag(1), kZuzIDTag);
+  EXPECT_EQ(second->GetTagList().GetCount(), 2);
+  EXPECT_EQ(second->GetTagList().GetTag(1), kZuzIDTag);
   // An equal order changes nothing.
   CZuzTagList tags;
   tags.AddTag(0x5AC00003);
@@ -147,7 +147,7 @@ TEST_F(MetaClasses, OrdersAndTheirLimit) {
   meta->AddIndex(Order(0x81560090, 0x56C00001));
   EXPECT_EQ(meta->GetIndexCount(), 8);
   EXPECT_EQ(meta->GetFirstIndex()->GetIndexClassID(), 0x81560090u);
-  EXPECT_EQ(meta->GetFirstIndex()->GetTags().GetCount(), 1);
+  EXPECT_EQ(meta->GetFirstIndex()->GetTagList().GetCount(), 1);
   // Removing the unique head brings back the object-ID index.
   CZuzTagList headTags;
   headTags.AddTag(0x56C00001);

@@ -3,7 +3,9 @@
 // object (add, Store, Revert, SetID, remove) against the in-memory database.
 #include "ZuzEnvironment.h"
 #include "ZuzError.h"
+#include "ZuzClass.h"
 #include "ZuzFormat.h"
+#include "ZuzIndirectEntry.h"
 #include "ZuzIOState.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
@@ -320,6 +322,68 @@ TEST_F(Persist, SetIDReindexesOnlyAStoredObject) {
   EXPECT_TRUE(database.IsIndexed(600));
   EXPECT_TRUE(stored->IsStored());
   EXPECT_FALSE(stored->SetValueIfChanged(kZuzIDTag, kZuzLongType, &(const int32_t&)int32_t(600)));
+}
+
+// An index entry lets its object go only when nothing else needs it: not
+// pinned busy, not changed, and held by no more than the entry and the
+// database's index.
+TEST_F(Persist, AnEntryDropsOnlyAnIdleObject) {
+  struct Case {
+    const char* what;
+    bool pinned;
+    int32_t state;
+    bool heldElsewhere;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"idle", false, kZuzClean, false, true},
+      {"pinned", true, kZuzClean, false, false},
+      {"changed", false, kZuzChanged, false, false},
+      {"held elsewhere", false, kZuzClean, true, false},
+  };
+  int32_t number = 1;
+  for (const Case& c : cases) {
+    TZuzSwizzler<CZuzPersistBase> pointer(database.AddCommitted(number++).Get());
+    CZuzPersistBase* const object = pointer.Get();
+    TZuzSwizzler<CZuzPersistBase> other;
+    if (c.heldElsewhere) other = object;
+    object->SetChangeState(c.state);
+    {
+      const CZuzBusyPin pin(c.pinned ? object : nullptr);
+      EXPECT_EQ(CZuzIndirectEntry::CanDrop(pointer), c.dropped) << c.what;
+      EXPECT_EQ(pointer.Get() == nullptr, c.dropped) << c.what;
+    }
+    // The database's index still holds the object.
+    EXPECT_FALSE(object->IsBusy()) << c.what;
+    object->SetChangeState(kZuzClean);
+  }
+  // A pin leaves an object that was busy before it busy after it.
+  TZuzSwizzler<CZuzTestObject> busy = CZuzTestObject::Make();
+  busy->SetBusy(true);
+  { const CZuzBusyPin pin(busy.Get()); }
+  EXPECT_TRUE(busy->IsBusy());
+  busy->SetBusy(false);
+  const CZuzBusyPin nothing(nullptr);
+}
+
+// A reference dropped back to its ID loads its target again on request.
+TEST_F(Persist, ACountedTargetIsLoadedOnRequest) {
+  TZuzSwizzler<CZuzTestObject> target = database.AddCommitted(7);
+  const int32_t id = target->GetObjectID();
+  TZuzSwizzler<CZuzTestObject> owner = database.AddCommitted(8);
+  owner->link.Assign(kTestClassID, target.Get());
+  ASSERT_TRUE(Commit());
+  ASSERT_TRUE(owner->link.Unswizzle());
+  target.Clear();
+  database.Unload(id);
+  ASSERT_EQ(database.Loaded(id), nullptr);
+
+  TZuzSwizzler<CZuzTestObject> counted;
+  owner->link.GetCounted(counted);
+  ASSERT_NE(counted.Get(), nullptr);
+  EXPECT_EQ(counted->GetObjectID(), id);
+  EXPECT_EQ(counted->number, 7);
+  EXPECT_EQ(counted.Get(), owner->link.GetLoadedObject());
 }
 
 TEST_F(Persist, CloneAndCreateLike) {

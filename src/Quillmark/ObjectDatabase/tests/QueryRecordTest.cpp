@@ -60,7 +60,7 @@ TEST_F(QueryRecords, OlderFilesKeepOnlyTheSelectionKey) {
   EXPECT_FALSE(old->GetSelect().IsDeeply());
   EXPECT_EQ(KeyValue(*old), 5);
   EXPECT_EQ(old->GetSelect().GetClassID(), 0x80000000u);
-  EXPECT_TRUE(old->GetSelect().GetTags().IsEmpty());
+  EXPECT_TRUE(old->GetSelect().GetTagList().IsEmpty());
   EXPECT_EQ(old->GetResultCount(), 1);
   // 0x501 adds the target location (a 4-byte reference) and 4 bytes of
   // the result set; 0x500 has neither.

@@ -131,7 +131,7 @@ void Fill(const CZuzRecordMember& table, SRecord& record) {
   record.order.AddTag(0x5AC10000);
   record.order.AddTag(0x54C0666C);
   record.select = CZuzSelect(55, false);
-  record.select.GetTags().AddTag(0x9CC0706E);
+  record.select.GetTagList().AddTag(0x9CC0706E);
   record.nested = {7, 'z'};
   record.entries[0] = {1, 10};
   record.entries[1] = {2, -1};
@@ -229,8 +229,8 @@ TEST(ZuzRecordLayout, GoldenBytesOfTheOlderForm) {
   EXPECT_EQ(back.tag, 0x5AC10000u);
   ASSERT_EQ(back.order.GetCount(), 1);
   EXPECT_EQ(back.order.GetTag(0), 0x5AC10000u);
-  ASSERT_EQ(back.select.GetTags().GetCount(), 1);
-  EXPECT_EQ(back.select.GetTags().GetTag(0), 0x9CC0706Eu);
+  ASSERT_EQ(back.select.GetTagList().GetCount(), 1);
+  EXPECT_EQ(back.select.GetTagList().GetTag(0), 0x9CC0706Eu);
   EXPECT_EQ(back.select.GetClassID(), 55u);
   // Written again, the record carries the new numbering.
   Bytes again = kGolden501;

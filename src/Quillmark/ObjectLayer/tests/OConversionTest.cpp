@@ -164,6 +164,44 @@ TEST_F(Conversions, RowsOfferOperatorsAndShortNamesOnImport) {
   EXPECT_EQ(colourRows.rows.back().object, conversion->GetRGBColor());
 }
 
+// A rule's script blocks may be named by their short names on import; both
+// spellings read into the same conversions, and writing uses the long
+// names only.
+TEST_F(Conversions, ScriptBlocksReadByShortOrLongNames) {
+  ooRegisterPropertyKind("conv", "obj ", &CObjectPropertyEntry::New);
+  TZuzSwizzler<OConversionRule> source = MakeRule();
+  source->GetBackground()->SetRed(0x1000);
+  source->GetPattern()->SetBlue(0x2000);
+  source->GetEmphasis1()->GetRGBColor()->SetGreen(77);
+  source->GetEmphasis2()->SetGreen(0x100);
+  const std::u16string longText = ooExportScript(source.Get());
+  const char16_t* longNames[4] = {u"Color 4(Bg)", u"Color 3(P)", u"Color 2(E1)", u"Color 1(E2)"};
+  const char16_t* shortNames[4] = {u"Bg", u"P", u"E1", u"E2"};
+  std::u16string shortText = longText;
+  for (int32_t i = 0; i < 4; ++i) {
+    const std::u16string block = std::u16string(u"\t") + longNames[i] + u"=";
+    const size_t at = shortText.find(block);
+    ASSERT_NE(at, std::u16string::npos) << i;
+    shortText.replace(at, block.size(), std::u16string(u"\t") + shortNames[i] + u"=");
+  }
+  // An import reads the object block after "Object=".
+  const size_t body = longText.find(u'=') + 1;
+
+  TZuzSwizzler<OConversionRule> byShort = MakeRule();
+  TZuzSwizzler<OConversionRule> byLong = MakeRule();
+  ooImportScript(byShort.Get(), shortText.substr(body));
+  ooImportScript(byLong.Get(), longText.substr(body));
+  EXPECT_EQ(byShort->GetBackground()->GetRed(), 0x1000);
+  EXPECT_EQ(byShort->GetPattern()->GetBlue(), 0x2000);
+  EXPECT_EQ(byShort->GetEmphasis1()->GetRGBColor()->GetGreen(), 77);
+  EXPECT_EQ(byShort->GetEmphasis2()->GetGreen(), 0x100);
+  const std::u16string written = ooExportScript(byShort.Get());
+  EXPECT_EQ(written, longText);
+  EXPECT_EQ(ooExportScript(byLong.Get()), longText);
+  for (const char16_t* name : shortNames)
+    EXPECT_EQ(written.find(std::u16string(u"\t") + name + u"="), std::u16string::npos);
+}
+
 TEST_F(Conversions, ARuleIsStoredWithItsConversions) {
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
   int32_t ruleId = 0;

@@ -202,48 +202,17 @@ TEST_F(ColourValues, AChangeClearsTheSubPictureAndTrackFlags) {
   EXPECT_EQ(heard.ids, Ids{kOContrastIds[0]});
 }
 
-}  // namespace
-
-namespace {
-
-// The object's script text as a copy writes it.
-std::u16string ExportText(CPropertyObject* object) {
-  CObjectPropertyEntry root;
-  root.SetObject(object);
-  root.SetCopying(true);
-  root.SetTag(kPropertySelf);
-  root.ExpandAll();
-  std::vector<char16_t> buffer(root.GetScriptLength() + 1, u'#');
-  char16_t* end = root.CopyScript(buffer.data(), buffer.size(), kMessageTargetDefault);
-  return std::u16string(buffer.data(), end);
-}
-
-// Reads an object block (the text after "Object=") into the object as an
-// import does.
-void ImportText(CPropertyObject* object, std::u16string text) {
-  CPropertyEntry::sValidPaste = true;
-  CObjectPropertyEntry entry;
-  entry.SetPasting(true);
-  entry.SetImporting(true);
-  entry.SetObject(object);
-  entry.SetTag(kPropertySelf);
-  entry.ExpandAll();
-  entry.PasteScript(text.data(), kMessageTargetImport);
-}
-
 TEST_F(ColourValues, ShortNamesAreReadOnImportAndNeverWritten) {
   RegisterPropertyEntryKinds();
-  const bool validBefore = CPropertyEntry::sValidPaste;
   TZuzSwizzler<OColor> color = ooMakeChild<OColor>(kOColorClassId, nullptr);
   // The values are the choice labels "1" to "16" of the indexes 0 to 15.
-  ImportText(color.Get(), u"Color\r\n{\r\n\tBg=6\r\n\tE2=10\r\n}\r\n");
+  ooImportScript(color.Get(), u"Color\r\n{\r\n\tBg=6\r\n\tE2=10\r\n}\r\n");
   EXPECT_EQ(color->GetIndex(0), 5);
   EXPECT_EQ(color->GetIndex(3), 9);
-  const std::u16string text = ExportText(color.Get());
+  const std::u16string text = ooExportScript(color.Get());
   EXPECT_NE(text.find(u"\tColor 4(Bg)=6\r\n"), std::u16string::npos) << text.size();
   EXPECT_EQ(text.find(u"\tBg="), std::u16string::npos);
   EXPECT_EQ(text.find(u"\tE2="), std::u16string::npos);
-  CPropertyEntry::sValidPaste = validBefore;
 }
 
 }  // namespace

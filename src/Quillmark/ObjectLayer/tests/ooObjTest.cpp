@@ -3,6 +3,17 @@
 // CopyAttributes.
 #include "ooTestClasses.h"
 
+#include "OColorPalette.h"
+#include "OConversion.h"
+#include "ODataStream.h"
+#include "OElement.h"
+#include "OIcon.h"
+#include "OPlayReference.h"
+#include "OPoint.h"
+#include "ORGBColor.h"
+#include "OTimecode.h"
+#include "OVersion.h"
+
 #include "ooClassRegistration.h"
 #include "ooMemberKinds.h"
 #include "ooObjectCache.h"
@@ -119,6 +130,33 @@ TEST_F(ObjectBase, ASubclassRegisteredFirstMakesItsBaseOnceAndWithdrawalForgetsT
   EXPECT_EQ(Labels(ooTestThing::sClass.table).size(), 16u);
   ZuzCreateObject(made, kTestSubClassId, nullptr);
   EXPECT_NE(dynamic_cast<ooTestSub*>(made.Get()), nullptr);
+}
+
+// The layer's exit step forgets every class its start-up registered; a
+// later start-up makes them again under the same labels.
+TEST_F(ObjectBase, TheLayerWithdrawsEveryClassItRegisters) {
+  const int32_t classIds[] = {kooObjClassId,          kOElementClassId,     kOVersionClassId,
+                              kOIconClassId,          kOIconElementClassId, kOPointClassId,
+                              kOSizeClassId,          kORectClassId,        kOTimecodeClassId,
+                              kORGBColorClassId,      kOContrastClassId,    kOColorClassId,
+                              kOColorPaletteClassId,  kOConversionClassId,  kOConversionRuleClassId,
+                              kOPlayReferenceClassId, kODataStreamClassId};
+  std::vector<std::string> labels;
+  for (int32_t id : classIds) {
+    CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(uint32_t(id));
+    ASSERT_NE(meta, nullptr) << id;
+    labels.push_back(meta->GetName());
+  }
+  ooWithdrawObjectLayerClasses();
+  for (int32_t id : classIds) EXPECT_FALSE(CZuzMetaClassBase::IsRegistered(uint32_t(id))) << id;
+  ooRegisterTestClasses();
+  for (size_t i = 0; i < std::size(classIds); ++i) {
+    CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(uint32_t(classIds[i]));
+    ASSERT_NE(meta, nullptr) << classIds[i];
+    EXPECT_EQ(meta->GetName(), labels[i]);
+  }
+  TZuzSwizzler<ORect> rect = ooMakeChild<ORect>(kORectClassId, nullptr);
+  EXPECT_NE(rect->GetMetaClass(), nullptr);
 }
 
 TEST_F(ObjectBase, ANewObjectHasTheDefaults) {

@@ -149,21 +149,14 @@ class SelectionPasteRoot : public CPasteRootEntry {
   }
 };
 
-// Registers a kind once for the process (the first registration counts).
-void RegisterKind(const char (&kind)[5], const char (&parent)[5], NewPropertyEntryFunc factory) {
-  CPropertyEntryMetaList& list = CPropertyEntryMetaList::GetMetaList();
-  if (!list.GetMetaClass(PropertyKind(kind)))
-    list.AddMetaClass(new CPropertyEntryMetaClass(PropertyKind(kind), PropertyKind(parent), factory));
-}
-
 class Clipboard : public ooDatabaseTest {
  protected:
   void SetUp() override {
     ooDatabaseTest::SetUp();
     RegisterPropertyEntryKinds();
-    RegisterKind("name", "text", &CStringPropertyEntry::New);
-    RegisterKind("icon", "text", &CStringPropertyEntry::New);
-    RegisterKind("ref ", "fld ", &ReferenceRow::New);
+    ooRegisterPropertyKind("name", "text", &CStringPropertyEntry::New);
+    ooRegisterPropertyKind("icon", "text", &CStringPropertyEntry::New);
+    ooRegisterPropertyKind("ref ", "fld ", &ReferenceRow::New);
     if (!CZuzMetaClassBase::IsRegistered(kLinkedElementClassId)) LinkedElement::Register();
     ooObj::DeselectAll();
   }

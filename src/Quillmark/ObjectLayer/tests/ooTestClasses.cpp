@@ -9,6 +9,7 @@
 #include "ooIterator.h"
 #include "OVersion.h"
 
+#include "PropertyEntry.h"
 #include "ScopeLocks.h"
 #include "ZuzError.h"
 #include "ZuzMember.h"
@@ -364,4 +365,37 @@ bool ooTestTrack::SetMultiplexed(bool value) {
   if (value == multiplexed) return false;
   multiplexed = value;
   return true;
+}
+
+// ---- script text ------------------------------------------------------------------------------
+
+void ooRegisterPropertyKind(const char (&kind)[5], const char (&parent)[5], NewPropertyEntryFunc factory) {
+  RegisterPropertyEntryKinds();
+  CPropertyEntryMetaList& list = CPropertyEntryMetaList::GetMetaList();
+  if (!list.GetMetaClass(PropertyKind(kind)))
+    list.AddMetaClass(new CPropertyEntryMetaClass(PropertyKind(kind), PropertyKind(parent), factory));
+}
+
+std::u16string ooExportScript(CPropertyObject* object) {
+  CObjectPropertyEntry root;
+  root.SetObject(object);
+  root.SetCopying(true);
+  root.SetTag(kPropertySelf);
+  root.ExpandAll();
+  std::vector<char16_t> buffer(root.GetScriptLength() + 1, u'#');
+  char16_t* end = root.CopyScript(buffer.data(), buffer.size(), kMessageTargetDefault);
+  return std::u16string(buffer.data(), end);
+}
+
+void ooImportScript(CPropertyObject* object, std::u16string text) {
+  const bool validBefore = CPropertyEntry::sValidPaste;
+  CPropertyEntry::sValidPaste = true;
+  CObjectPropertyEntry entry;
+  entry.SetPasting(true);
+  entry.SetImporting(true);
+  entry.SetObject(object);
+  entry.SetTag(kPropertySelf);
+  entry.ExpandAll();
+  entry.PasteScript(text.data(), kMessageTargetImport);
+  CPropertyEntry::sValidPaste = validBefore;
 }

@@ -23,6 +23,8 @@
 #include "ooDataModelFaces.h"
 #include "ooList.h"
 
+#include "PropertyEntryMeta.h"
+
 #include "Broadcaster.h"
 #include "MessageAction.h"
 #include "ZuzDatabaseFiles.h"
@@ -295,6 +297,17 @@ TZuzSwizzler<OElement> ooMakeElement(const std::u16string& name);
 
 // Registers the object layer and the test classes (the subclass first).
 void ooRegisterTestClasses();
+
+// The property engine's row kinds, and a kind of the program's own (made by
+// the factory, falling back on the parent kind) once for the process: the
+// first registration of a kind counts.
+void ooRegisterPropertyKind(const char (&kind)[5], const char (&parent)[5], NewPropertyEntryFunc factory);
+
+// The object's script text as a copy writes it.
+std::u16string ooExportScript(CPropertyObject* object);
+// Reads an object block (the text after "Object=") into the object as an
+// import does; the process-wide paste flag is restored afterwards.
+void ooImportScript(CPropertyObject* object, std::u16string text);
 
 // A fixture with the test classes, the program's formats, a Unicode text
 // environment and a project file "project.scn" in a temporary folder.
