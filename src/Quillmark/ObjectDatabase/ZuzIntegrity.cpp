@@ -40,7 +40,7 @@ bool IsIDLeaf(CZuzCollection& leaf) {
 
 // Where records lie, as the full check finds them: each object's and each
 // leaf's mark and record size, and each object's mark by its ID.
-struct ZuzUsedSpace : std::vector<EZuzFreeExtent> {
+struct ZuzUsedSpace : std::vector<EZuzFreeListEntry> {
   std::unordered_map<int32_t, uint32_t> markOfID;
 };
 
@@ -162,16 +162,16 @@ void CheckFreeList(CZuzDatabaseBase& database, ZuzUsedSpace* used, std::vector<s
       uint64_t end = 256;
       std::vector<std::string>* problems;
       const std::string* what;
-      std::vector<EZuzFreeExtent> extents;
+      std::vector<EZuzFreeListEntry> extents;
     } walk{database.GetLength(), 256, &problems, &what, {}};
     CZuzFreeList::Collect(
         database,
-        [](void* context, const EZuzFreeExtent& extent) {
+        [](void* context, const EZuzFreeListEntry& extent) {
           auto& walk = *static_cast<SWalk*>(context);
           walk.extents.push_back(extent);
         },
         &walk);
-    for (const EZuzFreeExtent& extent : walk.extents) {
+    for (const EZuzFreeListEntry& extent : walk.extents) {
       if (extent.mark % 8 != 0 || extent.length % 8 != 0 || extent.length == 0 || extent.mark < walk.end ||
           uint64_t(extent.mark) + extent.length > walk.length) {
         problems.push_back(what + ": an extent of " + std::to_string(extent.length) + " bytes at mark " +
@@ -183,7 +183,7 @@ void CheckFreeList(CZuzDatabaseBase& database, ZuzUsedSpace* used, std::vector<s
     }
     if (!used) return;
     std::sort(used->begin(), used->end(),
-              [](const EZuzFreeExtent& a, const EZuzFreeExtent& b) { return a.mark < b.mark; });
+              [](const EZuzFreeListEntry& a, const EZuzFreeListEntry& b) { return a.mark < b.mark; });
     // No two records share space (an index entry whose mark moved lands on
     // or into another record).
     for (size_t i = 1; i < used->size(); ++i)
@@ -194,7 +194,7 @@ void CheckFreeList(CZuzDatabaseBase& database, ZuzUsedSpace* used, std::vector<s
       }
     // Both lists run in mark order.
     auto record = used->begin();
-    for (const EZuzFreeExtent& extent : walk.extents) {
+    for (const EZuzFreeListEntry& extent : walk.extents) {
       while (record != used->end() && record->End() <= extent.mark) ++record;
       if (record != used->end() && record->mark < extent.End()) {
         problems.push_back(what + ": the extent at mark " + std::to_string(extent.mark) +

@@ -137,14 +137,14 @@ class BitFlips : public CZuzDatabaseFileTest {
         }
       }
     }
-    std::vector<EZuzFreeExtent> extents;
+    std::vector<EZuzFreeListEntry> extents;
     CZuzFreeList::Collect(
         *database,
-        [](void* context, const EZuzFreeExtent& extent) {
-          static_cast<std::vector<EZuzFreeExtent>*>(context)->push_back(extent);
+        [](void* context, const EZuzFreeListEntry& extent) {
+          static_cast<std::vector<EZuzFreeListEntry>*>(context)->push_back(extent);
         },
         &extents);
-    for (const EZuzFreeExtent& extent : extents) paint(extent.mark, extent.length, EArea::FreeExtents);
+    for (const EZuzFreeListEntry& extent : extents) paint(extent.mark, extent.length, EArea::FreeExtents);
     return areas;
   }
 
