@@ -6,6 +6,10 @@
 
 #include "DvdGenFilesCommon.h"
 
+// The name the messages give an aspect-ratio code (0 4:3, 1 16:9, 2 4:3
+// pan-scan).
+const char* AspectRatioName(int code);
+
 class CLayoutVideoAttr : public CDvdGenFilesCommon {
  public:
   int32_t tvSystem = 0;

@@ -40,20 +40,6 @@ std::string Narrow(const std::string& utf8) {
   return TextCodec::ToEightBit(TextCodec::FromUtf8(utf8), false);
 }
 
-// The display name of an aspect-ratio code.
-const char* AspectRatioName(int code) {
-  switch (code) {
-    case 0:
-      return "4:3";
-    case 1:
-      return "16:9";
-    case 2:
-      return "4:3(Pan Scan)";
-    default:
-      return "Unknown Aspect Ratio";
-  }
-}
-
 // Opens the video for its attributes: 0, or a negative status after an
 // error naming the file.
 int OpenVideo(MpegVideoData& video, const std::string& path) {

@@ -42,19 +42,6 @@ std::string VideoFailed(const std::string& path, int status, const char* step) {
                    status, step);
 }
 
-const char* AspectRatioName(int type) {
-  switch (type) {
-    case 0:
-      return "4:3";
-    case 1:
-      return "16:9";
-    case 2:
-      return "4:3(Pan Scan)";
-    default:
-      return "Unknown Aspect Ratio";
-  }
-}
-
 // Sets the bits of mask in byte to value (already shifted).
 void SetBits(unsigned char& byte, unsigned mask, unsigned value) {
   byte = static_cast<unsigned char>((byte & ~mask) | (value & mask));
