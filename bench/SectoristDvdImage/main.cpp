@@ -142,6 +142,7 @@ bool MakeVideoTs(const std::string& folder, int frames, std::vector<std::string>
   spec.titles = {{"movie", {{"scene"}}}};
   spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
   spec.resolution = C_TMAP::kPal;
+  spec.timesFromUnits = true;
   std::vector<std::unique_ptr<C_VtsInfo>> sets;
   std::vector<const C_VtsInfoMgrTab*> mats;
   std::vector<gentest::TitleSearchSpec> titles;
@@ -157,6 +158,7 @@ bool MakeVideoTs(const std::string& folder, int frames, std::vector<std::string>
   vmg.SetRun(&run);
   auto mat = std::make_unique<C_VmgInfoMgrTab>();
   mat->SetFirstPlay(gentest::FirstPlayChain(vmg, std::vector<gentest::Command>(1)));
+  mat->SetVolumeInfo(1, 1, 1);
   mat->SetVtsCount(kTitleSets);
   vmg.SetVmgiMat(std::move(mat));
   vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, titles));
