@@ -1,12 +1,14 @@
 // Helpers of the benchmark drivers: a fresh work folder, wall-clock seconds
 // since a time point, the UTF-16LE bytes of an ASCII line (the layout's
-// input lists), and the wall time of an outside program run by absolute
-// path with its output sent to a file (/dev/null by default) and its errors
-// to /dev/null.
+// input lists), the wall time of an outside program run by absolute path
+// with its output sent to a file (/dev/null by default) and its errors to
+// /dev/null, a file's size and the time its written pages take to reach
+// the disk.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +73,22 @@ inline double TimeProgram(const std::vector<std::string>& argv, const std::strin
   ::waitpid(pid, &status, 0);
   const double seconds = Seconds(start);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// The file's size in bytes; -1 when it cannot be read.
+inline long long SizeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// The time fdatasync takes to put a file's written pages on the disk; -1e9
+// (making any time it is added to that of a failed run) when it cannot.
+inline double SyncSeconds(const std::string& path) {
+  const Clock::time_point start = Clock::now();
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  const bool ok = fd >= 0 && ::fdatasync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  return ok ? Seconds(start) : -1e9;
 }
 
 }  // namespace bench

@@ -1,23 +1,24 @@
 // SectoristDvdImageBench [minutes] [folder]: makes a VIDEO_TS of about
 // 2 GB (at the default of 10 minutes) in folder (TMPDIR or /tmp) and times
 // the disc image built from it. ffmpeg makes a PAL MPEG-2 video and an
-// AC-3 track of the given length; the VOB maker's multiplexer makes one
-// VOB with navigation packs and its out list; that VOB is copied as the
-// title VOB of three title sets, whose IFO and BUP files, with the video
-// manager's, are written by the generator's IFO classes over the out list
-// (one title of one chapter per set). Then, each on the same disk with
-// every input file read once just before (so each starts from the same
-// warm page cache) and timed until its output is on the disk (each writes
-// through the page cache; the layout entry flushes its image when it
-// closes it, and every output is flushed with fdatasync inside the time):
+// AC-3 track of the given length; the generator's VOB production
+// (CDvdGenFiles::MuxFromDB, each track through GenVob and the VOB maker)
+// runs over the bench's own small scenario of a video manager and three
+// title sets, each with one title track playing the whole stream, and
+// writes each set's title VOB with its out list; the IFO and BUP files of
+// the sets and of the video manager are written by the generator's IFO
+// classes over those VOB sets (one title of one chapter per set). Then,
+// each on the same disk with every input file read once just before (so
+// each starts from the same warm page cache) and timed until its output
+// is on the disk (each writes through the page cache; the layout entry
+// flushes its image when it closes it, and every output is flushed with
+// fdatasync inside the time):
 //   - the layout entry `sectorist` writing the DVD-Video image (kind 7);
 //   - /usr/bin/genisoimage -dvd-video -udf over the folder;
 //   - /usr/bin/xorriso -as mkisofs over the folder (ISO 9660 only);
 //   - /usr/bin/cat of every file into one file (the floor);
 // and prints wall time, MB/s of each output and the ratio of each speed to
 // genisoimage's.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,10 +34,11 @@
 #include "../../src/Quillmark/DvdGenFiles/tests/support/VmgBuilder.h"
 #include "../DvdBenchJob.h"
 #include "DiscInfo.h"
+#include "DvdGenFiles.h"
+#include "../EmptyScenarioView.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"
 #include "IfoImage.h"
-#include "MuxDriver.h"
 #include "../SectoristFork.h"
 #include "SectoristParams.h"
 #include "VolHead.h"
@@ -52,8 +54,8 @@ std::string Time(int frame) {
   return text;
 }
 
-// The stream of the given length and one VOB of it, with its out list.
-bool MakeVob(const std::string& folder, int seconds) {
+// The stream of the given length: PAL MPEG-2 video and AC-3 audio.
+bool MakeMedia(const std::string& folder, int seconds) {
   const int frames = seconds * 25;
   if (!bench::MakePalVideo(folder + "/clip.m2v", frames, "8M") ||
       bench::TimeProgram({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -62,52 +64,92 @@ bool MakeVob(const std::string& folder, int seconds) {
     std::fprintf(stderr, "ffmpeg failed\n");
     return false;
   }
-  const std::string end = Time(frames - 1);
-  const std::string lists = folder + "/lists";
-  bench::WriteFile(lists + ".mux.lst",
-                   "V  1  00:00:00:00 \"" + folder + "/clip.m2v\" 00:00:00:00 " + end + " 00:00:00:00 " +
-                       end + " \"T1\" 0 \"-\" \"-\" \r\nA  1  00:00:00:00 \"" + folder +
-                       "/clip.ac3\" 00:00:00:00 " + end + " 00:00:00:00 " + end + " \"audio\" \r\n");
-  bench::WriteFile(lists + ".cel.lst", "CEL 1 00:00:00:00 \"scene\"\r\n");
-  bench::WriteNavTemplates(lists + ".pci", lists + ".dsi");
-  bench::WriteFile(lists + ".nav.lst",
-                   "PCI 1 00:00:00:00 \"" + lists + ".pci\"\r\nDSI 1 00:00:00:00 \"" + lists + ".dsi\"\r\n");
-  const int code = bench::MuxLists(folder + "/movie.vob", folder + "/movie.lst", lists + ".mux.lst",
-                                   lists + ".cel.lst", lists + ".nav.lst");
-  if (code != 0) std::fprintf(stderr, "dvd_mux failed with %d\n", code);
-  return code == 0;
+  return true;
 }
 
-// VIDEO_TS of three title sets over copies of the VOB; the names of its
-// files, in disc order.
-bool MakeVideoTs(const std::string& folder, std::vector<std::string>* names) {
+// The bench's scenario: a video manager without menus and three title
+// sets, each with one title track (handle = the set's number) playing the
+// whole stream as one scene. Its list-writing action writes the track's
+// information list with its mux, cell and navigation lists (CR LF); its
+// title VOB goes straight into VIDEO_TS, its out list into the multiplex
+// folder.
+class BenchScenarioView : public bench::EmptyScenarioView {
+ public:
+  BenchScenarioView(std::string folder, int frames) : mFolder(std::move(folder)), mFrames(frames) {}
+
+  VideoSpaceHandle GetVideoManager() override { return VideoSpaceHandle{kVmg}; }
+  std::vector<VideoSpaceHandle> GetTitleSets() override {
+    std::vector<VideoSpaceHandle> sets;
+    for (int v = 1; v <= kTitleSets; ++v) sets.push_back(VideoSpaceHandle{static_cast<uint32_t>(v)});
+    return sets;
+  }
+  std::string GetName(VideoSpaceHandle h) override {
+    return h.id == kVmg ? "VMG" : GenFormat("VTS %d", static_cast<int>(h.id));
+  }
+  std::string GetName(TrackHandle h) override { return GenFormat("movie%d", static_cast<int>(h.id)); }
+  std::vector<TrackHandle> GetTitleTracks(VideoSpaceHandle vts) override { return {TrackHandle{vts.id}}; }
+  int GetAudioStreamCount(TrackHandle) override { return 1; }
+  STrackPaths GetTrackPaths(TrackHandle track, int) override {
+    return {mFolder + GenFormat("/root/VIDEO_TS/VTS_%02d_1.VOB", static_cast<int>(track.id)),
+            mFolder + GenFormat("/mux/movie%d.lst", static_cast<int>(track.id)), ""};
+  }
+  bool TrackNeedsMultiplex(TrackHandle, int, VideoSpaceHandle) override { return true; }
+  bool MarkTrackMultiplexed(TrackHandle) override { return true; }
+  int WriteTrackMuxLists(TrackHandle track, int, VideoSpaceHandle, const std::string& info) override {
+    const std::string video = mFolder + "/clip.m2v", audio = mFolder + "/clip.ac3";
+    const std::string last = Time(mFrames - 1);
+    const std::string mux = info + ".mux-1.lst", cel = info + ".cel-1.lst", nav = info + ".nav-1.lst";
+    bench::WriteFile(mux, "V  1  00:00:00:00 \"" + video + "\" 00:00:00:00 " + last + " 00:00:00:00 " + last +
+                              " \"" + GetName(track) + "\" 0 \"-\" \"-\" \r\nA  1  00:00:00:00 \"" + audio +
+                              "\" 00:00:00:00 " + last + " 00:00:00:00 " + last + " \"audio\" \r\n");
+    bench::WriteFile(cel, "CEL 1 00:00:00:00 \"scene\"\r\n");
+    bench::WriteNavTemplates(nav + ".pci", nav + ".dsi");
+    bench::WriteFile(nav,
+                     "PCI 1 00:00:00:00 \"" + nav + ".pci\"\r\nDSI 1 00:00:00:00 \"" + nav + ".dsi\"\r\n");
+    bench::WriteFile(info, "MAIN  0  1   00:00:00:00 " + last + " " + Time(mFrames) + "   \"" + mux +
+                               "\" \"" + cel + "\" \"" + nav + "\" 0\r\n");
+    return 0;
+  }
+
+ private:
+  static constexpr uint32_t kVmg = 1000;
+  std::string mFolder;
+  int mFrames;
+};
+
+// VIDEO_TS of three title sets, their title VOBs made by the generator's
+// VOB production over the bench's scenario; the names of its files, in
+// disc order.
+bool MakeVideoTs(const std::string& folder, int frames, std::vector<std::string>* names) {
   const std::string root = folder + "/root";
   const std::string dir = root + "/VIDEO_TS";
   std::filesystem::create_directories(dir);
   std::filesystem::create_directories(root + "/AUDIO_TS");
+  std::filesystem::create_directories(folder + "/mux");
   CGenFilesRun run;
+  CDvdGenFiles gen;
+  gen.SetRun(&run);
+  gen.view = std::make_shared<BenchScenarioView>(folder, frames);
+  gen.m_muxDirPath = folder + "/mux";
+  gen.logFile = folder + "/mux/mux.log";
+  gen.muxParamPath = folder + "/mux/muxparam.lst";
+  const int muxed = gen.MuxFromDB();
+  if (muxed != 0 || gen.vobSets.size() != static_cast<size_t>(kTitleSets)) {
+    std::fprintf(stderr, "VOB production failed with %d\n", muxed);
+    return false;
+  }
   gentest::TitleSetSpec spec;
   spec.titles = {{"movie", {{"scene"}}}};
   spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
   spec.resolution = C_TMAP::kPal;
-  std::vector<std::unique_ptr<C_VobSet>> vobSets;
+  spec.timesFromUnits = true;
   std::vector<std::unique_ptr<C_VtsInfo>> sets;
   std::vector<const C_VtsInfoMgrTab*> mats;
   std::vector<gentest::TitleSearchSpec> titles;
   for (int v = 1; v <= kTitleSets; ++v) {
-    const std::string vob = dir + GenFormat("/VTS_%02d_1.VOB", v);
-    std::error_code error;
-    std::filesystem::copy_file(folder + "/movie.vob", vob, std::filesystem::copy_options::overwrite_existing,
-                               error);
-    if (error) return false;
-    vobSets.push_back(std::make_unique<C_VobSet>(GenFormat("vts%02d_title", v)));
-    vobSets.back()->SetRun(&run);
-    vobSets.back()->AddVobFile(vob);
-    int first = 0, last = 0;
-    if (vobSets.back()->ReadOutList(folder + "/movie.lst", &first, &last) != 0) return false;
     sets.push_back(std::make_unique<C_VtsInfo>(GenFormat("VTS %d", v)));
     sets.back()->SetRun(&run);
-    gentest::FillTitleSet(*sets.back(), spec, vobSets.back().get(), nullptr);
+    gentest::FillTitleSet(*sets.back(), spec, gen.vobSets[static_cast<size_t>(v - 1)].get(), nullptr);
     if (v > 1) sets[static_cast<size_t>(v - 2)]->SetNext(sets.back().get());
     mats.push_back(&sets.back()->GetMgrTab());
     titles.push_back({v, 1, 1, 1, 0, 0});
@@ -116,6 +158,7 @@ bool MakeVideoTs(const std::string& folder, std::vector<std::string>* names) {
   vmg.SetRun(&run);
   auto mat = std::make_unique<C_VmgInfoMgrTab>();
   mat->SetFirstPlay(gentest::FirstPlayChain(vmg, std::vector<gentest::Command>(1)));
+  mat->SetVolumeInfo(1, 1, 1);
   mat->SetVtsCount(kTitleSets);
   vmg.SetVmgiMat(std::move(mat));
   vmg.SetTitleSearchPointers(gentest::MakeTitles(vmg, titles));
@@ -178,21 +221,6 @@ double RunSectorist(const std::string& folder) {
   return bench::Seconds(start);
 }
 
-long long SizeOf(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
-// The time fdatasync takes to put a file's written pages on the disk; -1e9
-// (a failed run) when it cannot.
-double SyncSeconds(const std::string& path) {
-  const bench::Clock::time_point start = bench::Clock::now();
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  const bool ok = fd >= 0 && ::fdatasync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  return ok ? bench::Seconds(start) : -1e9;
-}
-
 struct Result {
   const char* name;
   double seconds;
@@ -210,7 +238,8 @@ int main(int argc, char** argv) {
   }
   std::printf("making %d min of PAL MPEG-2 + AC-3 and the VIDEO_TS in %s\n", minutes, folder.c_str());
   std::vector<std::string> names;
-  if (!MakeVob(folder, minutes * 60) || !MakeVideoTs(folder, &names) || !WriteLayoutInput(folder, names)) {
+  if (!MakeMedia(folder, minutes * 60) || !MakeVideoTs(folder, minutes * 60 * 25, &names) ||
+      !WriteLayoutInput(folder, names)) {
     std::fprintf(stderr, "could not make the VIDEO_TS in %s\n", folder.c_str());
     return 1;
   }
@@ -218,7 +247,7 @@ int main(int argc, char** argv) {
   long long inputBytes = 0;
   for (const std::string& name : names) {
     files.push_back(folder + "/root/VIDEO_TS/" + name);
-    inputBytes += SizeOf(files.back());
+    inputBytes += bench::SizeOf(files.back());
   }
   // Every run starts after all input was read once and everything
   // written before was synced.
@@ -232,8 +261,8 @@ int main(int argc, char** argv) {
   std::vector<Result> results;
   // A program's time runs until its output is on the disk.
   const auto finish = [&](const char* name, double seconds, const std::string& output) {
-    if (seconds >= 0) seconds += SyncSeconds(output);
-    results.push_back({name, seconds, SizeOf(output)});
+    if (seconds >= 0) seconds += bench::SyncSeconds(output);
+    results.push_back({name, seconds, bench::SizeOf(output)});
     bench::TimeProgram({"/usr/bin/sync"});
     std::filesystem::remove(output);
   };

@@ -3,7 +3,11 @@
 // title VOBS is split into files below 1 GiB (GiB in all, 2 by default),
 // an empty AUDIO_TS and PC files in a sub-folder, with its input list in
 // the application's form. Then times, each in a process of its own on the
-// same disk, with wall time, MB/s of the image and peak memory:
+// same disk, with wall time, MB/s of the image and peak memory, each after
+// every input file was read once and earlier writes were synced (so each
+// starts from the same warm page cache) and until its output is on the
+// disk (the layout entry flushes its image when it closes it; every output
+// is flushed with fdatasync inside the time):
 //   - the layout entry `sectorist` writing the DVD-Video image (kind 7,
 //     with the Joliet tree);
 //   - /usr/bin/genisoimage -udf -J over the tree;
@@ -15,7 +19,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,11 +147,6 @@ Figures RunSectorist(const std::string& folder) {
   return Measure(pid, start);
 }
 
-long long SizeOf(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
 void Report(const char* name, const Figures& f, long long bytes, const Figures& ours) {
   if (f.seconds < 0) {
     std::printf("%-28s failed\n", name);
@@ -171,26 +169,49 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not make the DVD root in %s\n", folder.c_str());
     return 1;
   }
-  const std::string image = folder + "/work/DiscImage.dvd";
-  const Figures ours = RunSectorist(folder);
-  const long long ourBytes = SizeOf(image);
+  std::vector<std::string> inputs;
+  for (const TreeFile& file : files) inputs.push_back(folder + "/root/" + file.host);
+  // Every run starts after all input was read once and everything written
+  // before was synced, and its time runs until its output is on the disk:
+  // the layout entry flushes its image when it closes it, and every output
+  // is flushed with fdatasync inside the time.
+  std::vector<std::string> warm = {"/usr/bin/cat"};
+  warm.insert(warm.end(), inputs.begin(), inputs.end());
+  const auto prepare = [&] {
+    bench::TimeProgram({"/usr/bin/sync"});
+    bench::TimeProgram(warm);
+  };
+  const auto finish = [](Figures figures, const std::string& output, long long* bytes) {
+    if (figures.seconds >= 0) figures.seconds += bench::SyncSeconds(output);
+    *bytes = bench::SizeOf(output);
+    bench::TimeProgram({"/usr/bin/sync"});
+    std::filesystem::remove(output);
+    return figures;
+  };
   std::printf("DVD root of %d GiB in %s\n", gib, folder.c_str());
-  Report("sectorist (ISO+Joliet+UDF)", ours, ourBytes, ours);
-  std::filesystem::remove(image);
+  long long bytes = 0;
+  prepare();
+  const Figures ours = finish(RunSectorist(folder), folder + "/work/DiscImage.dvd", &bytes);
+  Report("sectorist (ISO+Joliet+UDF)", ours, bytes, ours);
 
   const std::string other = folder + "/other.iso";
-  const Figures geniso = RunProgram(
-      {"/usr/bin/genisoimage", "-quiet", "-udf", "-J", "-o", other, folder + "/root"}, "/dev/null");
-  Report("genisoimage -udf -J", geniso, SizeOf(other), ours);
-  std::filesystem::remove(other);
-  const Figures xorriso = RunProgram(
-      {"/usr/bin/xorriso", "-as", "mkisofs", "-quiet", "-J", "-o", other, folder + "/root"}, "/dev/null");
-  Report("xorriso -as mkisofs -J", xorriso, SizeOf(other), ours);
-  std::filesystem::remove(other);
+  prepare();
+  const Figures geniso =
+      finish(RunProgram({"/usr/bin/genisoimage", "-quiet", "-udf", "-J", "-o", other, folder + "/root"},
+                        "/dev/null"),
+             other, &bytes);
+  Report("genisoimage -udf -J", geniso, bytes, ours);
+  prepare();
+  const Figures xorriso =
+      finish(RunProgram({"/usr/bin/xorriso", "-as", "mkisofs", "-quiet", "-J", "-o", other, folder + "/root"},
+                        "/dev/null"),
+             other, &bytes);
+  Report("xorriso -as mkisofs -J", xorriso, bytes, ours);
+  prepare();
   std::vector<std::string> cat = {"/usr/bin/cat"};
-  for (const TreeFile& file : files) cat.push_back(folder + "/root/" + file.host);
-  const Figures catted = RunProgram(cat, other);
-  Report("cat of the files", catted, SizeOf(other), ours);
+  cat.insert(cat.end(), inputs.begin(), inputs.end());
+  const Figures catted = finish(RunProgram(cat, other), other, &bytes);
+  Report("cat of the files", catted, bytes, ours);
   std::filesystem::remove_all(folder);
   return ours.seconds > 0 ? 0 : 1;
 }
