@@ -46,6 +46,7 @@ inline void DescribeOneTitle(FakeScenario& scenario, const std::string& title) {
     d.frameType = track.pal ? 1 : 3;
   }
   scenario.defaultVideoStandard = track.pal ? 1 : 0;
+  scenario.defaultResolution = scenario.defaultVideoStandard;
   scenario.titleSets[0].titles = {{title, {pgc}}};
   scenario.titleAnswers[title].oneSequentialPgc = true;
   scenario.titleAnswers[title].ptts = static_cast<int>(track.scenes.size());
@@ -60,7 +61,7 @@ inline void DescribeOneTitle(FakeScenario& scenario, const std::string& title) {
   scenario.disc.side = 1;
   scenario.hasFirstPlay = true;
   scenario.pgcInfo[FakeScenario::kFirstPlayName].commands[ScenarioView::kPreCommands] = {
-      {0, {0x30, 0x02, 0, 0, 0, 1, 0, 0}}};  // JumpTT 1
+      {1, {0x30, 0x02, 0, 0, 0, 1, 0, 0}}};  // JumpTT 1
 }
 
 inline GenFilesParams RunParams(const std::string& folder) {
