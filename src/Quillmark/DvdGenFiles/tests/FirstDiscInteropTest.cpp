@@ -1,7 +1,7 @@
 // The first whole disc, described wholly by the scenario: one title set
-// with one title over a
-// 30-second track (MPEG-2 video, NTSC and PAL in turn, one AC-3 stream,
-// three scenes) runs through GenFiles, whose VOB production makes the VOB
+// with one title over a 30-second track (MPEG-2 video, NTSC and PAL in
+// turn, one AC-3 stream, three scenes) and a first-play chain that jumps
+// to it runs through GenFiles, whose VOB production makes the VOB
 // with the VOB maker; the title's chain has a program and chapter per
 // scene. A second run of the unchanged scenario remakes the marked track
 // from the first run's VOB and out list. The layout entry then lays the

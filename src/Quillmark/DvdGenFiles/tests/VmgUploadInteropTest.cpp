@@ -106,10 +106,8 @@ TEST(VmgUploadInterop, VideoManagerFromTheScenario) {
   auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
   gentest::ScopedFakeView installed(view);
 
-  GenFilesParams params = gentest::RunParams(folder.Path());
-  params.m_discInfoPath = MString();
-  filetest::MessageLog messages;
-  ASSERT_EQ(GenFiles(&params), 0) << ::testing::PrintToString(messages.messages);
+  std::vector<std::string> messages;
+  ASSERT_EQ(gentest::RunWithoutDiscInfo(folder.Path(), &messages), 0) << ::testing::PrintToString(messages);
 
   const std::string dvd = folder.File("dvd");
   gentest::ReaderLog log;
