@@ -1,14 +1,17 @@
 // A whole disc described only by the scripted scenario and made by
 // GenFiles over real VOBs: a video manager menu in English and German, a
 // first-play chain that jumps to its title menu, two parental countries,
-// text data, and two title sets with a title each whose chapters are the
-// scenes of their track. libdvdread opens every IFO without a failed
-// check and reads VMGI_MAT, the first-play chain, TT_SRPT (with each title
-// set's sector as laid out), PTL_MAIT, VTS_ATRT, the menu languages and
-// each title set's attributes as the scenario has them; lsdvd lists the
-// titles with their chapters, lengths and audio languages; libdvdnav
-// started on the disc with German menus runs the first-play command into
-// the video manager's German title menu.
+// text data, two title sets with a title each whose chapters are the
+// scenes of their track, and a third whose title holds a seamless
+// two-angle block made by the real multiplexer and interleaver.
+// libdvdread opens every IFO without a failed check and reads VMGI_MAT,
+// the first-play chain, TT_SRPT (chapters, angles, parental mask, title
+// set and title numbers and each title set's sector as laid out),
+// PTL_MAIT, VTS_ATRT, the menu languages and each title set's attributes
+// as the scenario has them; lsdvd lists the titles with their chapters,
+// angles, lengths and audio languages; libdvdnav started on the disc with
+// German menus runs the first-play command into the video manager's
+// German title menu.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -28,6 +31,7 @@ TEST(ScenarioDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include <algorithm>
 #include <cstring>
 
+#include "../../../MakeVobDll/tests/BlockJobSupport.h"
 #include "../../../Tressary/tests/MuxProfileGuard.h"
 #include "GenFilesDriver.h"
 #include "GenFilesParams.h"
@@ -61,6 +65,57 @@ struct TitleSetCase {
 };
 const TitleSetCase kSets[] = {{"VTS A", "First", "a", {"a_1", "a_2"}, "en", 0x0100},
                               {"VTS B", "Second", "b", {"b_1", "b_2", "b_3"}, "de", 0x0300}};
+
+// The third title set: one title of three programs over a track of six
+// seconds whose middle two are a seamless two-angle block, both angles
+// named by the block's scene as the track writer names them.
+constexpr char kAngleTitle[] = "Angles";
+
+std::string AddAngleTitleSet(const filetest::TempFolder& folder, FakeScenario& s) {
+  blockjob::Job job;
+  const std::string made = blockjob::MakeJob(folder, blockjob::Kind::kSeamlessAngles, &job, true);
+  if (!made.empty()) return made;
+  filetest::WriteAll(job.info + ".cel-2.lst",
+                     std::string("CEL 1 00:00:00:00 \"") + blockjob::kMainCells[1] + "\"\r\n");
+  FakeScenario::Track track;
+  track.name = "angles";
+  track.scenes = {blockjob::kMainCells[0], blockjob::kMainCells[1], "Angle 2", blockjob::kMainCells[2]};
+  track.space = 3;
+  track.preparedInfo = job.info;
+  s.tracks.push_back(track);
+  FakeScenario::Pgc pgc{
+      "Angles chain",
+      {{blockjob::kMainCells[0]}, {blockjob::kMainCells[1], "Angle 2"}, {blockjob::kMainCells[2]}}};
+  s.titleSets.push_back({"VTS C", {{kAngleTitle, {pgc}}}});
+  s.titleAnswers[kAngleTitle].oneSequentialPgc = true;
+  s.titleAnswers[kAngleTitle].ptts = 3;
+  s.titleAnswers[kAngleTitle].frames = blockjob::kFrames;
+  for (const char* scene : blockjob::kMainCells) {
+    ScenarioView::SCellDuration& d = s.cellInfo[scene].duration;
+    d.seconds = 2;
+  }
+  ScenarioView::SCellAttributes& first = s.cellInfo[blockjob::kMainCells[1]];
+  first.inBlock = true;
+  first.blockMode = 1;
+  first.angleType = 0;
+  ScenarioView::SCellAttributes& second = s.cellInfo["Angle 2"];
+  second = first;
+  second.angle = 1;
+  second.blockMode = 3;
+  // The block joins its neighbours seamlessly.
+  s.cellLinks[blockjob::kMainCells[1]] = {true, true};
+  s.cellLinks[blockjob::kMainCells[2]] = {true, true};
+  s.cellBlockAngles[blockjob::kMainCells[1]] = 2;
+  s.cellBlockAngles["Angle 2"] = 2;
+  // The video's attributes are those of the other NTSC 4:3 tracks.
+  s.trackVideo["angles"].path = gentest::TrackMedia(s, s.tracks.front()) + ".m2v";
+  FakeScenario::AudioStream audio;
+  audio.data.path = folder.File("track.ac3");
+  audio.languageType = 1;
+  audio.languageCode = "en";
+  s.setAttributes[3].audio = {audio};
+  return "";
+}
 
 FakeScenario DiscScenario(const std::string& folder) {
   FakeScenario s;
@@ -133,7 +188,8 @@ TEST(ScenarioDiscInterop, WholeDiscFromTheScenario) {
   ProfileGuard profile;
   filetest::TempFolder folder;
   ASSERT_EQ(::mkdir(folder.File("target").c_str(), 0700), 0);
-  const FakeScenario scenario = DiscScenario(folder.Path());
+  FakeScenario scenario = DiscScenario(folder.Path());
+  ASSERT_EQ(AddAngleTitleSet(folder, scenario), "");
   filetest::WriteAll(scenario.textDataPath, "#DVD_TEXT_INFO 1.0\nTextID = DISC\nLang = English\n");
   auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
   gentest::ScopedFakeView installed(view);
@@ -146,13 +202,12 @@ TEST(ScenarioDiscInterop, WholeDiscFromTheScenario) {
   ASSERT_NE(reader, nullptr);
   ifo_handle_t* vmg = ifoOpen(reader, 0);
   ASSERT_NE(vmg, nullptr) << log.All();
-  ifo_handle_t* vts[2] = {ifoOpen(reader, 1), ifoOpen(reader, 2)};
-  ASSERT_NE(vts[0], nullptr) << log.All();
-  ASSERT_NE(vts[1], nullptr) << log.All();
+  ifo_handle_t* vts[3] = {ifoOpen(reader, 1), ifoOpen(reader, 2), ifoOpen(reader, 3)};
+  for (ifo_handle_t* ifo : vts) ASSERT_NE(ifo, nullptr) << log.All();
   EXPECT_FALSE(log.Failed()) << log.All();
 
   const vmgi_mat_t& mat = *vmg->vmgi_mat;
-  EXPECT_EQ(mat.vmg_nr_of_title_sets, 2);
+  EXPECT_EQ(mat.vmg_nr_of_title_sets, 3);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(mat.provider_identifier)), "QUILLMARK DISC");
   EXPECT_EQ(mat.disc_side, 1);
   EXPECT_NE(mat.vmgm_vobs, 0u);
@@ -176,15 +231,23 @@ TEST(ScenarioDiscInterop, WholeDiscFromTheScenario) {
   const uint32_t germanMenu = vmg->pgci_ut->lu[1].pgcit->pgci_srp[0].pgc->cell_playback[0].first_sector;
 
   ASSERT_NE(vmg->tt_srpt, nullptr);
-  ASSERT_EQ(vmg->tt_srpt->nr_of_srpts, 2);
+  ASSERT_EQ(vmg->tt_srpt->nr_of_srpts, 3);
+  // Per title set its title's chapters, angles, parental mask and audio
+  // language.
+  struct Expected {
+    int ptts, angles;
+    uint16_t mask;
+    const char* language;
+  };
+  const Expected expected[] = {{2, 1, 0x0100, "en"}, {3, 1, 0x0300, "de"}, {3, 2, 0, "en"}};
   uint32_t sector = mat.vmg_last_sector + 1;
-  for (int v = 0; v < 2; ++v) {
+  for (int v = 0; v < 3; ++v) {
     SCOPED_TRACE(v);
-    const TitleSetCase& c = kSets[v];
+    const Expected& c = expected[v];
     const title_info_t& title = vmg->tt_srpt->title[v];
     EXPECT_EQ(title.pb_ty.multi_or_random_pgc_title, 0);
-    EXPECT_EQ(title.nr_of_angles, 1);
-    EXPECT_EQ(title.nr_of_ptts, c.scenes.size());
+    EXPECT_EQ(title.nr_of_angles, c.angles);
+    EXPECT_EQ(title.nr_of_ptts, c.ptts);
     EXPECT_EQ(title.parental_id, c.mask);
     EXPECT_EQ(title.title_set_nr, v + 1);
     EXPECT_EQ(title.vts_ttn, 1);
@@ -203,21 +266,21 @@ TEST(ScenarioDiscInterop, WholeDiscFromTheScenario) {
     EXPECT_EQ(vtsMat.vts_audio_attr[0].lang_code, (c.language[0] << 8) | c.language[1]);
     EXPECT_EQ(vtsMat.nr_of_vts_subp_streams, 0);
     ASSERT_NE(vts[v]->vts_ptt_srpt, nullptr);
-    EXPECT_EQ(vts[v]->vts_ptt_srpt->title[0].nr_of_ptts, c.scenes.size());
+    EXPECT_EQ(vts[v]->vts_ptt_srpt->title[0].nr_of_ptts, c.ptts);
   }
 
   // Germany assigns no level to the second title set.
   ASSERT_NE(vmg->ptl_mait, nullptr);
   EXPECT_EQ(vmg->ptl_mait->nr_of_countries, 2);
-  EXPECT_EQ(vmg->ptl_mait->nr_of_vtss, 2);
+  EXPECT_EQ(vmg->ptl_mait->nr_of_vtss, 3);
   EXPECT_EQ(vmg->ptl_mait->countries[0].country_code, ('J' << 8) | 'P');
   EXPECT_EQ(vmg->ptl_mait->countries[1].country_code, ('D' << 8) | 'E');
   EXPECT_EQ(vmg->ptl_mait->countries[1].pf_ptl_mai[1][0], 0x0100);
   EXPECT_EQ(vmg->ptl_mait->countries[1].pf_ptl_mai[2][7], 0);
 
   ASSERT_NE(vmg->vts_atrt, nullptr);
-  ASSERT_EQ(vmg->vts_atrt->nr_of_vtss, 2);
-  for (int v = 0; v < 2; ++v) {
+  ASSERT_EQ(vmg->vts_atrt->nr_of_vtss, 3);
+  for (int v = 0; v < 3; ++v) {
     const vts_attributes_t& attributes = vmg->vts_atrt->vts[v];
     EXPECT_EQ(std::memcmp(&attributes.vtstt_vobs_video_attr, &vts[v]->vtsi_mat->vts_video_attr,
                           sizeof attributes.vtstt_vobs_video_attr),
@@ -234,10 +297,12 @@ TEST(ScenarioDiscInterop, WholeDiscFromTheScenario) {
 
   const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", dvd});
   ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
-  EXPECT_EQ(Count(xml, "<track>"), 2u) << xml;
-  EXPECT_EQ(Count(xml, "<chapter>"), 5u) << xml;
+  EXPECT_EQ(Count(xml, "<track>"), 3u) << xml;
+  EXPECT_EQ(Count(xml, "<chapter>"), 8u) << xml;
   EXPECT_EQ(Count(xml, "<length>3.000</length>"), 2u) << xml;
-  EXPECT_EQ(Count(xml, "<langcode>en</langcode>"), 1u) << xml;
+  EXPECT_EQ(Count(xml, "<length>6.000</length>"), 1u) << xml;
+  EXPECT_EQ(Count(xml, "<angles>2</angles>"), 1u) << xml;
+  EXPECT_EQ(Count(xml, "<langcode>en</langcode>"), 2u) << xml;
   EXPECT_EQ(Count(xml, "<langcode>de</langcode>"), 1u) << xml;
   EXPECT_EQ(Count(xml, "<angles>1</angles>"), 2u) << xml;
 

@@ -64,6 +64,9 @@ struct FakeScenario {
     bool line21Field1 = false;
     bool line21Field2 = false;
     bool multiplexed = false;  // the mark, set by MarkTrackMultiplexed
+    // An info list written beforehand (with its mux, cell and navigation
+    // lists beside it): the track's lists are a copy of it instead.
+    std::string preparedInfo{};
   };
   bool hasVideoManager = true;
   std::vector<TitleSet> titleSets;
@@ -643,6 +646,10 @@ class FakeScenarioView : public ScenarioView {
                     " " + infoListPath);
     if (mScenario.muxListsAnswer != 0) return mScenario.muxListsAnswer;
     const FakeScenario::Track* t = Of(track);
+    if (t && !t->preparedInfo.empty()) {
+      filetest::WriteAll(infoListPath, filetest::ReadAll(t->preparedInfo));
+      return 0;
+    }
     return t ? WriteLists(*t, infoListPath) : -1;
   }
 
