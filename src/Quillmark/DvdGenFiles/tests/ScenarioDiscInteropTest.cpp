@@ -11,7 +11,7 @@
 // as the scenario has them; lsdvd lists the titles with their chapters,
 // angles, lengths and audio languages; libdvdnav started on the disc with
 // German menus runs the first-play command into the video manager's
-// German title menu.
+// German title menu, and plays the angle title to its end on angle 2.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -35,6 +35,7 @@ TEST(ScenarioDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include "../../../Tressary/tests/MuxProfileGuard.h"
 #include "GenFilesDriver.h"
 #include "GenFilesParams.h"
+#include "support/DvdnavPlay.h"
 #include "support/FakeScenarioView.h"
 #include "support/OneTitleUpload.h"
 #include "support/ReaderLog.h"
@@ -327,6 +328,30 @@ TEST(ScenarioDiscInterop, WholeDiscFromTheScenario) {
   }
   EXPECT_TRUE(inMenu);
   dvdnav_close(nav);
+
+  // The angle title plays to its end on angle 2, which its block offers
+  // beside angle 1.
+  ASSERT_EQ(dvdnav_open(&nav, dvd.c_str()), DVDNAV_STATUS_OK);
+  ASSERT_EQ(dvdnav_title_play(nav, 3), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
+  std::vector<int> cells;
+  int32_t mostAngles = 0, angleInBlock = 0;
+  EXPECT_TRUE(gentest::PlayUntilStop(nav, [&](int event, const uint8_t* data, int) {
+    if (event != DVDNAV_CELL_CHANGE) return;
+    if (cells.empty()) {
+      EXPECT_EQ(dvdnav_angle_change(nav, 2), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
+    }
+    cells.push_back(reinterpret_cast<const dvdnav_cell_change_event_t*>(data)->cellN);
+    int32_t current = 0, angles = 0;
+    if (dvdnav_get_angle_info(nav, &current, &angles) == DVDNAV_STATUS_OK && angles > mostAngles) {
+      mostAngles = angles;
+      angleInBlock = current;
+    }
+  }));
+  dvdnav_close(nav);
+  EXPECT_EQ(mostAngles, 2);
+  EXPECT_EQ(angleInBlock, 2);
+  // The opening, angle 2's cell of the block, the closing.
+  EXPECT_EQ(cells, (std::vector<int>{1, 3, 4}));
 }
 
 }  // namespace
