@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
 #include "ConvertSegLoc.h"
 #include "DiscInfo.h"
@@ -27,15 +26,6 @@
 #include "VtsInfo.h"
 
 namespace {
-
-std::mutex gHooksLock;
-SGenFilesHooks gHooks;
-
-// The installed hook of a step (empty without one).
-std::function<int(CDvdGenFiles&)> HookOf(std::function<int(CDvdGenFiles&)> SGenFilesHooks::*hook) {
-  std::lock_guard<std::mutex> hold(gHooksLock);
-  return gHooks.*hook;
-}
 
 std::string Utf8(const MString& text) { return text.ToUtf8(); }
 
@@ -62,13 +52,6 @@ void BuildWarning(const std::string& text) {
 }
 
 }  // namespace
-
-SGenFilesHooks SetGenFilesHooks(SGenFilesHooks hooks) {
-  std::lock_guard<std::mutex> hold(gHooksLock);
-  SGenFilesHooks previous = std::move(gHooks);
-  gHooks = std::move(hooks);
-  return previous;
-}
 
 CDvdGenFiles::CDvdGenFiles() = default;
 
@@ -187,8 +170,6 @@ int CDvdGenFiles::PreCheck() {
 }
 
 int CDvdGenFiles::UploadVtsFromDB() {
-  // GENFILES-PLACEHOLDER: an installed test hook stands in for the upload.
-  if (const auto hook = HookOf(&SGenFilesHooks::uploadVts)) return hook(*this);
   if (!view) return -1;
   // The scene where layer 1 begins, when the disc's layer break lies at a
   // scene.
@@ -235,9 +216,6 @@ int CDvdGenFiles::UploadVtsFromDB() {
 }
 
 int CDvdGenFiles::UploadVmgFromDB() {
-  // GENFILES-PLACEHOLDER: an installed test hook still stands in for the
-  // video manager's upload.
-  if (const auto hook = HookOf(&SGenFilesHooks::uploadVmg)) return hook(*this);
   m_pVmg = std::make_unique<C_VmgInfo>();
   m_pVmg->CopyCommon(*this);
   C_VobSet* menu = nullptr;

@@ -1,6 +1,7 @@
-// The first whole disc: a scenario of one title set with one title over a
-// 30-second track (MPEG-2 video, NTSC and PAL in turn, one AC-3 stream,
-// three scenes) runs through GenFiles, whose VOB production makes the VOB
+// The first whole disc, described wholly by the scenario: one title set
+// with one title over a 30-second track (MPEG-2 video, NTSC and PAL in
+// turn, one AC-3 stream, three scenes) and a first-play chain that jumps
+// to it runs through GenFiles, whose VOB production makes the VOB
 // with the VOB maker; the title's chain has a program and chapter per
 // scene. A second run of the unchanged scenario remakes the marked track
 // from the first run's VOB and out list. The layout entry then lays the
@@ -32,13 +33,13 @@ TEST(FirstDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include "../../../Tressary/tests/MuxProfileGuard.h"
 #include "DiscInfo.h"
 #include "FileListLines.h"
+#include "GenFilesDriver.h"
 #include "GenFilesParams.h"
 #include "SectoristParams.h"
 #include "SharedLibrary.h"
 #include "support/FakeScenarioView.h"
 #include "support/OneTitleUpload.h"
 #include "support/ReaderLog.h"
-#include "support/ScopedGenFilesHooks.h"
 
 namespace {
 
@@ -142,18 +143,14 @@ TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
   const std::string target = folder.File("target");
   ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
 
-  gentest::TitleSetSpec spec;
-  spec.titles = {{"movie", {{"s1"}, {"s2"}, {"s3"}}}};
-  spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
-  spec.resolution = standard.pal ? C_TMAP::kPal : C_TMAP::kNtsc;
-  spec.timesFromUnits = true;
-  gentest::ScopedGenFilesHooks hooked(gentest::OneTitleUpload(spec));
   gentest::FakeScenario::Track track;
   track.name = "movie";
   track.scenes = {"s1", "s2", "s3"};
   track.pal = standard.pal;
   track.frames = standard.frames;
   gentest::FakeScenario scenario = gentest::OneTrackScenario(folder.Path(), track);
+  gentest::DescribeOneTitle(scenario, "movie");
+  scenario.titleAnswers["movie"].frames = standard.frames;
   auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
   gentest::ScopedFakeView installed(view);
 

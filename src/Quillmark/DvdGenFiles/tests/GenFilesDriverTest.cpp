@@ -24,7 +24,6 @@
 #include "VmgInfoMgrTab.h"
 #include "VtsInfo.h"
 #include "support/FakeScenarioView.h"
-#include "support/ScopedGenFilesHooks.h"
 
 namespace {
 
@@ -94,19 +93,13 @@ struct GenFilesDriver : ::testing::Test {
   bool Exists(const std::string& name) const { return std::filesystem::exists(folder.File(name)); }
 };
 
-// A video manager whose layout fails (it has no tables).
-int EmptyVmg(CDvdGenFiles& gen) {
-  gen.m_pVmg = std::make_unique<C_VmgInfo>();
-  return 0;
-}
-
 TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
-  enum Fail { kInit, kValidate, kRules, kMux, kVtsUpload, kVmgUpload, kVtsLayout, kVmgLayout, kNoVmg, kList };
+  enum Fail { kInit, kValidate, kRules, kMux, kVtsUpload, kVmgUpload, kList, kNone };
   struct Case {
     Fail fail;
     int status;
     std::vector<std::string> errors;
-    std::vector<std::string> steps;  // the hooks that ran
+    std::vector<std::string> steps;  // the uploads that ran
   };
   const std::vector<std::string> uploads = {"vts", "vmg"};
   const Case cases[] = {
@@ -117,42 +110,40 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
       {kValidate, -1, {"E:Validate From DB failed"}, {}},
       {kRules, -1, {"E:PreCheck From DB failed"}, {}},
       {kMux, -1, {"E:MuxVMGMenu:No VMG Object", "E:MuxFromDB:MuxVMG failed", "E:Multiplex failed"}, {}},
-      {kVtsUpload, -2, {"E:VTS Upload failed"}, {"vts"}},
-      {kVmgUpload, -4, {"E:VMG Upload failed"}, uploads},
-      {kVtsLayout, -1, {"E:VTS LayoutIt failed. st<-1>"}, uploads},
-      {kVmgLayout, -1, {"E:VMG LayoutIt failed. st<-1>"}, uploads},
-      {kNoVmg, -1, {"E:Video Manager Information is NULL?? (CDvdGenFiles::Write())"}, uploads},
+      {kVtsUpload, -1, {"E:Unknown (dual scene)domain<9>", "E:VTS Upload failed"}, {"vts"}},
+      {kVmgUpload, -1, {"E:VMG Upload failed"}, uploads},
       {kList, -1, {"E:LayoutFOpenList() failed."}, uploads},
+      {kNone, 0, {}, uploads},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fail);
     std::filesystem::remove_all(folder.File("mux"));
     ASSERT_EQ(::mkdir(folder.File("mux").c_str(), 0700), 0);
     filetest::WriteAll(folder.File("mux/kept.lst"), "x");
-    std::vector<std::string> steps;
-    SGenFilesHooks hooks;
-    hooks.uploadVts = [&](CDvdGenFiles& gen) {
-      if (c.fail == kVtsLayout) gen.vtsList.push_back(std::make_unique<C_VtsInfo>("VTS 1"));
-      steps.push_back("vts");
-      return c.fail == kVtsUpload ? -2 : 0;
-    };
-    hooks.uploadVmg = [&](CDvdGenFiles& gen) {
-      if (c.fail == kVmgLayout) EmptyVmg(gen);
-      // The list's folder is missing.
-      if (c.fail == kList) gen.fsListName = folder.File("missing/fslist.lst");
-      steps.push_back("vmg");
-      return c.fail == kVmgUpload ? -4 : 0;
-    };
-    gentest::ScopedGenFilesHooks hooked(hooks);
     FakeScenario scenario;
     scenario.valid = c.fail != kValidate;
     scenario.rulesHold = c.fail != kRules;
     scenario.hasVideoManager = c.fail != kMux;
+    // A layer break at a scene (of a menu chain) in a domain that does
+    // not exist.
+    if (c.fail == kVtsUpload) {
+      scenario.languages.push_back({{}, 0, {{"menu", {{"s"}}}}, {}});
+      scenario.dualScene = "s";
+      scenario.dualSceneDomain = 9;
+      scenario.discLayerMode = 1;
+    }
+    // Text data whose file is missing.
+    if (c.fail == kVmgUpload) {
+      scenario.textDataMode = 1;
+      scenario.textDataPath = folder.File("missing.txt");
+    }
     auto view = std::make_shared<FakeScenarioView>(scenario);
     gentest::ScopedFakeView installed(view);
     GenFilesParams p = params;
     p.m_deleteMuxDir = true;
     if (c.fail == kInit) p.m_targetDir = MString();
+    // The list's folder is missing.
+    if (c.fail == kList) p.m_fsListPath = folder.Wide("missing/fslist.lst");
     PagedMessages messages;
     EXPECT_EQ(GenFiles(&p), c.status);
     // The driver's own errors end the list (after those of the failing step).
@@ -160,9 +151,14 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
     if (errors.size() > c.errors.size() && !c.errors.empty())
       errors.erase(errors.begin(), errors.end() - static_cast<long>(c.errors.size()));
     EXPECT_EQ(errors, c.errors);
+    // The title set upload first asks for the layer break, the video
+    // manager's reads its menu languages.
+    std::vector<std::string> steps;
+    if (!view->CallsOf("GetDualScene").empty()) steps.push_back("vts");
+    if (!view->CallsOf("GetLanguages VMG").empty()) steps.push_back("vmg");
     EXPECT_EQ(steps, c.steps);
     // A failed run keeps the multiplexer's folder.
-    EXPECT_TRUE(Exists("mux/kept.lst"));
+    EXPECT_EQ(Exists("mux/kept.lst"), c.fail != kNone);
     if (c.fail == kInit) {
       EXPECT_TRUE(view->CallsOf("ValidateRoot").empty());
     } else {

@@ -1,7 +1,7 @@
 // One whole generator run through GenFiles over a scripted scenario: the
 // VOB production multiplexes its title track through the VOB maker from
-// the lists the scenario writes, the upload hooks fill a
-// title set and the video manager with the test builders' tables, and the
+// the lists the scenario writes, the uploads fill a title set and the
+// video manager from the scenario's title and first-play chain, and the
 // run writes VIDEO_TS with its IFO, BUP and VOB files, AUDIO_TS, the
 // file-system list, the segment location file, the location order file,
 // the jacket still with its list,
@@ -30,7 +30,6 @@ TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdre
 #include "GenFilesDriver.h"
 #include "GenFilesParams.h"
 #include "support/FakeScenarioView.h"
-#include "support/ScopedGenFilesHooks.h"
 #include "support/OneTitleUpload.h"
 #include "support/ReaderLog.h"
 
@@ -45,7 +44,7 @@ std::string ListText(const std::string& bytes) {
   return text;
 }
 
-TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
+TEST(GenFilesRunInterop, WholeRunFromTheScenario) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
   ProfileGuard profile;
@@ -55,15 +54,12 @@ TEST(GenFilesRunInterop, WholeRunOverBuiltTables) {
   DiscInfo prepared;
   ASSERT_EQ(prepared.WriteTo(MString::FromUtf8(target + "/discinfo.ifo")), 0);
 
-  gentest::TitleSetSpec spec;
-  spec.titles = {{"movie", {{"a_1"}, {"a_2"}}}};
-  spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
-  spec.subpictures = {{0x01, 0x00, 'e', 'n', 0, 0}};
-  gentest::ScopedGenFilesHooks hooked(gentest::OneTitleUpload(spec));
   gentest::FakeScenario::Track track;
   track.name = "a";
   track.scenes = {"a_1", "a_2"};
   gentest::FakeScenario scenario = gentest::OneTrackScenario(folder.Path(), track);
+  gentest::DescribeOneTitle(scenario, "movie");
+  scenario.disc.providerId = "QUILLMARK";
   // The jacket pictures: one NTSC large picture.
   scenario.jacketMode = 1;
   scenario.jacketPictures[0] = folder.File("jacket.m2v");

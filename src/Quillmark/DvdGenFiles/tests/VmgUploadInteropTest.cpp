@@ -1,5 +1,5 @@
 // A whole generator run whose video manager is uploaded from the scripted
-// scenario (the title set still comes from the test hook): a menu track
+// scenario with its title set: a menu track
 // multiplexed into VIDEO_TS.VOB, two parental countries, text data and
 // the disc settings. libdvdread reads both IFOs without a failed check
 // and finds VMGI_MAT, TT_SRPT, PTL_MAIT, VTS_ATRT and TXTDT_MG as the
@@ -26,7 +26,6 @@ TEST(VmgUploadInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread
 #include "support/FakeScenarioView.h"
 #include "support/OneTitleUpload.h"
 #include "support/ReaderLog.h"
-#include "support/ScopedGenFilesHooks.h"
 
 namespace {
 
@@ -78,14 +77,6 @@ TEST(VmgUploadInterop, VideoManagerFromTheScenario) {
   filetest::TempFolder folder;
   ASSERT_EQ(::mkdir(folder.File("target").c_str(), 0700), 0);
 
-  gentest::TitleSetSpec spec;
-  spec.titles = {{"movie", {{"a_1"}, {"a_2"}}}};
-  spec.audio = {{0x04, 0x01, 'e', 'n', 0, 0, 0, 0}};
-  // Only the title set's upload is still a hook.
-  SGenFilesHooks hooks = gentest::OneTitleUpload(spec);
-  hooks.uploadVmg = nullptr;
-  gentest::ScopedGenFilesHooks hooked(hooks);
-
   gentest::FakeScenario::Track track;
   track.name = "a";
   track.scenes = {"a_1", "a_2"};
@@ -103,10 +94,7 @@ TEST(VmgUploadInterop, VideoManagerFromTheScenario) {
   scenario.hasVmgMenuAudio = true;
   scenario.vmgMenuAudio.type = 0;
   scenario.vmgMenuAudio.channels = 2;
-  const gentest::FakeScenario::Pgc pgc{"movie", {{"a_1"}, {"a_2"}}};
-  scenario.titleSets[0].titles = {{"movie", {pgc}}};
-  scenario.titleAnswers["movie"].oneSequentialPgc = true;
-  scenario.titleAnswers["movie"].ptts = 2;
+  gentest::DescribeOneTitle(scenario, "movie");
   scenario.parentalMasks["VTS A"] = 0x0100;
   scenario.countries = {{"Japan", "JP", {}}, {"Germany", "DE", {1}}};
   scenario.disc.providerId = "QUILLMARK VMG";
@@ -118,10 +106,8 @@ TEST(VmgUploadInterop, VideoManagerFromTheScenario) {
   auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
   gentest::ScopedFakeView installed(view);
 
-  GenFilesParams params = gentest::RunParams(folder.Path());
-  params.m_discInfoPath = MString();
-  filetest::MessageLog messages;
-  ASSERT_EQ(GenFiles(&params), 0) << ::testing::PrintToString(messages.messages);
+  std::vector<std::string> messages;
+  ASSERT_EQ(gentest::RunWithoutDiscInfo(folder.Path(), &messages), 0) << ::testing::PrintToString(messages);
 
   const std::string dvd = folder.File("dvd");
   gentest::ReaderLog log;

@@ -26,7 +26,6 @@
 #include "VtsInfo.h"
 #include "VtsInfoMgrTab.h"
 #include "support/FakeScenarioView.h"
-#include "support/ScopedGenFilesHooks.h"
 
 namespace {
 
@@ -690,16 +689,6 @@ TEST_F(VmgUploadTest, DriverUploadsTheVideoManager) {
   ASSERT_NE(gen.m_pVmg, nullptr);
   EXPECT_EQ(gen.m_pVmg->GetVmgiMat(), nullptr);
   EXPECT_EQ(gen.m_pVmg->GetVtsAttributes(), nullptr);
-
-  // An installed hook still stands in for the upload.
-  SGenFilesHooks hooks;
-  hooks.uploadVmg = [](CDvdGenFiles& g) {
-    g.m_pVmg.reset();
-    return -7;
-  };
-  gentest::ScopedGenFilesHooks hooked(hooks);
-  EXPECT_EQ(gen.UploadVmgFromDB(), -7);
-  EXPECT_EQ(gen.m_pVmg, nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@
 #include "support/AttributeMedia.h"
 #include "support/FakeScenarioView.h"
 #include "support/OneTitleUpload.h"
-#include "support/ScopedGenFilesHooks.h"
 
 namespace {
 
@@ -287,8 +286,7 @@ TEST_F(VtsUpload, DriverUploadsEverySetWithItsLayerBreak) {
 
 }  // namespace
 
-// A whole generator run whose title set upload is the real one (the video
-// manager still built by the test's hook): the title set's IFO carries
+// A whole generator run with the real uploads: the title set's IFO carries
 // the attributes of the scenario's title track and audio stream.
 TEST_F(VtsUpload, WholeRunUploadsTheTitleSetFromTheScenario) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
@@ -314,11 +312,6 @@ TEST_F(VtsUpload, WholeRunUploadsTheTitleSetFromTheScenario) {
   scenario.setAttributes[1].copy = {1, 0, 2};
   auto view = std::make_shared<gentest::FakeScenarioView>(scenario);
   gentest::ScopedFakeView installed(view);
-  gentest::TitleSetSpec spec;
-  spec.titles = {{"movie", {{"a_1"}, {"a_2"}}}};
-  SGenFilesHooks hooks = gentest::OneTitleUpload(spec);
-  hooks.uploadVts = nullptr;
-  gentest::ScopedGenFilesHooks hooked(hooks);
 
   filetest::MessageLog messages;
   GenFilesParams params = gentest::RunParams(folder.Path());

@@ -64,6 +64,9 @@ struct FakeScenario {
     bool line21Field1 = false;
     bool line21Field2 = false;
     bool multiplexed = false;  // the mark, set by MarkTrackMultiplexed
+    // An info list written beforehand (with its mux, cell and navigation
+    // lists beside it): the track's lists are a copy of it instead.
+    std::string preparedInfo{};
   };
   bool hasVideoManager = true;
   std::vector<TitleSet> titleSets;
@@ -200,7 +203,10 @@ struct FakeScenario {
   std::string discKeyName;
   int textDataMode = 0;
   std::string textDataPath;
+  // The first-play chain; its commands and attributes are the `pgcInfo`
+  // under kFirstPlayName.
   bool hasFirstPlay = false;
+  static constexpr const char* kFirstPlayName = "first play";
   int sourcePictureLetterboxed = 0;
   // The video manager's first menu audio (its menu tracks' video data
   // are the title set upload's `trackVideo`).
@@ -589,6 +595,7 @@ class FakeScenarioView : public ScenarioView {
     return mScenario.titleKeyFilePath;
   }
   SceneHandle GetDualScene() override {
+    calls.push_back("GetDualScene");
     return SceneHandle{mScenario.dualScene.empty() ? 0u : SceneIdOf(mScenario.dualScene)};
   }
   int GetDualSceneDomain() override { return mScenario.dualSceneDomain; }
@@ -639,6 +646,10 @@ class FakeScenarioView : public ScenarioView {
                     " " + infoListPath);
     if (mScenario.muxListsAnswer != 0) return mScenario.muxListsAnswer;
     const FakeScenario::Track* t = Of(track);
+    if (t && !t->preparedInfo.empty()) {
+      filetest::WriteAll(infoListPath, filetest::ReadAll(t->preparedInfo));
+      return 0;
+    }
     return t ? WriteLists(*t, infoListPath) : -1;
   }
 
@@ -769,6 +780,14 @@ class FakeScenarioView : public ScenarioView {
     *audio = base + ".ac3";
     if (std::filesystem::exists(*video) && std::filesystem::exists(*audio)) return true;
     if (muxrun::MakeVideo(*video, format, t.frames).empty()) return false;
+    // Every sequence header marks the pictures 4:3, as a disc's video is.
+    std::string bytes = filetest::ReadAll(*video);
+    for (size_t i = 0; i + 7 < bytes.size(); ++i) {
+      if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 &&
+          static_cast<uint8_t>(bytes[i + 3]) == 0xB3)
+        bytes[i + 7] = static_cast<char>((bytes[i + 7] & 0x0F) | 0x20);
+    }
+    filetest::WriteAll(*video, bytes);
     const double seconds = t.pal ? t.frames / 25.0 : t.frames * 1001.0 / 30000.0;
     int status = -1;
     filetest::RunAndCapture({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -877,6 +896,7 @@ class FakeScenarioView : public ScenarioView {
       for (const std::string& scene : track.scenes) mTrackOfScene[sceneId(scene)] = k;
     }
     IndexNavigation(next, sceneId);
+    mNames[Key<PgcHandle>(kFirstPlay)] = FakeScenario::kFirstPlayName;
   }
 
   FakeScenario mScenario;
