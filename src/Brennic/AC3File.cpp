@@ -19,6 +19,8 @@ constexpr int32_t kHeaderBytes = 8;
 constexpr int32_t kSamplesPerFrame = 1536;
 constexpr int32_t kWindowFrames = 256;
 constexpr int32_t kWalkBlockBytes = 1 << 20;
+// The block of plain reads.
+constexpr int32_t kPlainBlockBytes = 256 << 10;
 // bsid up to 16 (E-AC-3 included); higher values are no AC-3 stream.
 constexpr int kLargestBsid = 16;
 
@@ -57,15 +59,19 @@ int32_t CAC3File::CalcFrameSize(int fscod, int frmsizecod) {
 
 int CAC3File::Open(MFileSpecWin& spec) {
   mReadAhead->Stop();
+  DropPlainBlock();
   SetFileSpec(spec);
   return mFile.FOpen(MFile::kReadBinary) == 0 ? 0 : -1;
 }
 
-void CAC3File::Close() { mFile.FClose(); }
+void CAC3File::Close() {
+  DropPlainBlock();
+  mFile.FClose();
+}
 
 int64_t CAC3File::Rewind() {
   mFrameNumber = 0;
-  return mFile.FSeek64(0, MFile::kSeekStart);
+  return PlainSeek(0);
 }
 
 int64_t CAC3File::SeekToFrame(int frame, int readAhead) {
@@ -73,7 +79,7 @@ int64_t CAC3File::SeekToFrame(int frame, int readAhead) {
   const int64_t position = int64_t{mFrameStride} * frame;
   mReadAhead->SetPosition(position);
   if (readAhead != 0) return position;
-  return mFile.FSeek64(position, MFile::kSeekStart);
+  return PlainSeek(position);
 }
 
 int64_t CAC3File::GetReadAheadPosition() const { return mReadAhead->GetPosition(); }
@@ -118,15 +124,15 @@ bool CAC3File::ExtractAttributes() {
   mStartOffsetFrames = 0;
 
   uint8_t first = 0;
-  if (mFile.FRead(reinterpret_cast<char*>(&first), 1) != 1) return false;
+  if (PlainRead(&first, 1) != 1) return false;
   mFileType = first;
-  mFile.FSeek64(0, MFile::kSeekStart);
+  PlainSeek(0);
   if (HasTimeStamps()) {
-    mFile.FSeek64(kTimeStampBytes, MFile::kSeekCurrent);
+    PlainSeek(kTimeStampBytes);
   } else if (first != 0x0B && first != 0x77) {
     return false;
   }
-  if (mFile.FRead(reinterpret_cast<char*>(mFrame), kHeaderBytes) != kHeaderBytes) return false;
+  if (PlainRead(mFrame, kHeaderBytes) != kHeaderBytes) return false;
   if (IsSync(mFrame)) {
     mByteOrder = 1;
     ExtractBigAttributes();
@@ -165,9 +171,7 @@ void CAC3File::DetermineAc3VBR() {
   const int64_t last = mTotalFrames > 0 ? int64_t{mTotalFrames - 1} * mFrameStride : 0;
   uint8_t bytes[kTimeStampBytes + 2] = {};
   int32_t got = -1;
-  if (mFile.FSeek64(last, MFile::kSeekStart) >= 0) {
-    got = mFile.FRead(reinterpret_cast<char*>(bytes), sizeof bytes);
-  }
+  if (PlainSeek(last) >= 0) got = PlainRead(bytes, sizeof bytes);
   const bool synced = (got >= 2 && (IsSync(bytes) || IsSwappedSync(bytes))) ||
                       (got >= 18 && (IsSync(bytes + 16) || IsSwappedSync(bytes + 16)));
   mVBR = !synced;
@@ -178,7 +182,53 @@ void CAC3File::DetermineAc3VBR() {
 int32_t CAC3File::ReadBytes(uint8_t* destination, int32_t count, bool readAhead) {
   if (count == 0) return 0;
   char* bytes = reinterpret_cast<char*>(destination);
-  return readAhead ? mReadAhead->Read(bytes, count) : mFile.FRead(bytes, count);
+  return readAhead ? mReadAhead->Read(bytes, count) : PlainRead(destination, count);
+}
+
+void CAC3File::DropPlainBlock() {
+  mPlainBlockStart = 0;
+  mPlainBlockBytes = 0;
+  mPlainPosition = 0;
+  mFilePosition = -1;
+}
+
+int64_t CAC3File::PlainSeek(int64_t position) {
+  // The file object answers whether the position can be taken; the block
+  // is kept, as it still holds the file's bytes where it started.
+  const int64_t result = mFile.FSeek64(position, MFile::kSeekStart);
+  mFilePosition = result;
+  if (result >= 0) mPlainPosition = result;
+  return result;
+}
+
+int32_t CAC3File::PlainRead(uint8_t* destination, int32_t count) {
+  int32_t got = 0;
+  while (got < count) {
+    const int64_t blockEnd = mPlainBlockStart + mPlainBlockBytes;
+    if (mPlainPosition >= mPlainBlockStart && mPlainPosition < blockEnd) {
+      const int32_t n = static_cast<int32_t>(std::min<int64_t>(count - got, blockEnd - mPlainPosition));
+      std::memcpy(destination + got, mPlainBlock.data() + (mPlainPosition - mPlainBlockStart),
+                  static_cast<size_t>(n));
+      got += n;
+      mPlainPosition += n;
+      continue;
+    }
+    // Fill the block from the plain position.
+    if (mPlainBlock.empty()) mPlainBlock.resize(kPlainBlockBytes);
+    if (mFilePosition != mPlainPosition) {
+      mFilePosition = mFile.FSeek64(mPlainPosition, MFile::kSeekStart);
+      if (mFilePosition != mPlainPosition) {
+        mFilePosition = -1;
+        return got > 0 ? got : -1;
+      }
+    }
+    const int32_t n = mFile.FRead(reinterpret_cast<char*>(mPlainBlock.data()), kPlainBlockBytes);
+    mPlainBlockStart = mPlainPosition;
+    mPlainBlockBytes = std::max(n, 0);
+    mFilePosition = n > 0 ? mPlainPosition + n : -1;
+    if (n <= 0) return got > 0 ? got : n;
+  }
+  return got;
 }
 
 int CAC3File::ReadOneAC3Frame(int32_t& words, int readAhead) {
@@ -190,17 +240,14 @@ int CAC3File::ReadOneAC3Frame(int32_t& words, int readAhead) {
     }
     if (started != CAudioReadAhead::kStarted) return 0;
   }
-  int64_t start = -1;
-  if (ahead) {
-    start = mReadAhead->GetPosition();
-  } else {
-    mFile.FTell64(start);
-  }
+  // Starting read-ahead opens the file again.
+  if (ahead) mFilePosition = -1;
+  const int64_t start = ahead ? mReadAhead->GetPosition() : mPlainPosition;
   if (HasTimeStamps()) {
     if (ahead) {
       mReadAhead->Read(reinterpret_cast<char*>(mTimeStamp.bytes), kTimeStampBytes);
     } else {
-      mFile.FSeek64(kTimeStampBytes, MFile::kSeekCurrent);
+      mPlainPosition += kTimeStampBytes;
     }
   }
   const int32_t got = ReadBytes(mFrame, kHeaderBytes, ahead);
@@ -231,6 +278,8 @@ int32_t CAC3File::WalkFrames() {
   int32_t blockBytes = 0;
   // The count bytes at position, read into the block when they are not
   // there; false when the file ends first.
+  // It reads past the plain block; the file object's position is its own.
+  mFilePosition = -1;
   auto at = [&](int64_t position, int32_t count) -> const uint8_t* {
     if (position < blockStart || position + count > blockStart + blockBytes) {
       if (mFile.FSeek64(position, MFile::kSeekStart) != position) return nullptr;
@@ -297,7 +346,7 @@ int CAC3File::ReadOneFrame(uint8_t* buffer, int readAhead) {
 void CAC3File::ReadFirstFrameTimecode(CTimecode& time) {
   if (HasTimeStamps()) {
     timeFrame_t header = {};
-    if (mFile.FRead(reinterpret_cast<char*>(header.bytes), kTimeStampBytes) != kTimeStampBytes) {
+    if (PlainRead(header.bytes, kTimeStampBytes) != kTimeStampBytes) {
       time.SetTime(0, 0, 0, 0, kFrameType30);
       return;
     }

@@ -6,6 +6,9 @@
 // the frames, tells whether they all have one size, reads the start time
 // from the first time stamp header, and hands out whole frames, always in
 // normal byte order, with plain reads or through a read-ahead buffer.
+// Plain reads are served from a large block of the file kept in memory,
+// so a frame costs no system call of its own; the position they read from
+// is the reader's, not that of the file object underneath.
 //
 // The file's first byte names its layout: 0 or 1 a time stamp header
 // before every frame (two header layouts), 0x0B or 0x77 a bare stream.
@@ -18,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Duration.h"
 #include "MString.h"
@@ -140,6 +144,13 @@ class CAC3File : public CTypedFile {
  private:
   bool HasTimeStamps() const { return mFileType == 0 || mFileType == 1; }
   int32_t ReadBytes(uint8_t* destination, int32_t count, bool readAhead);
+  // Plain reading through the block: count bytes from the plain position
+  // (the bytes read, or the file's error when none could be), and moving
+  // that position (the new position, or the file's -1).
+  int32_t PlainRead(uint8_t* destination, int32_t count);
+  int64_t PlainSeek(int64_t position);
+  // Forgets the block and where the file object stands (a new file).
+  void DropPlainBlock();
   int ReadFrameBody(int32_t& words, bool readAhead, bool swapped);
   // Walks the frames from the file's start in large blocks: the number of
   // whole frames before the end or the first damaged frame (noted).
@@ -160,6 +171,14 @@ class CAC3File : public CTypedFile {
   CTimecode mFirstFrameTime;
   int32_t mFrameStride = 0;
   std::unique_ptr<CAudioReadAhead> mReadAhead;
+  // The block of plain reads: its bytes, where they start in the file and
+  // how many are valid; the plain position, and where the file object
+  // stands (-1 when unknown).
+  std::vector<uint8_t> mPlainBlock;
+  int64_t mPlainBlockStart = 0;
+  int32_t mPlainBlockBytes = 0;
+  int64_t mPlainPosition = 0;
+  int64_t mFilePosition = -1;
   timeFrame_t mTimeStamp = {};
   uint16_t mStartOffsetSamples = 0;
   int32_t mStartOffsetFrames = 0;

@@ -40,7 +40,13 @@ AudioStream::AudioStream(int32_t number) : ElementStream(number), audio_index(nu
 
 AudioStream::~AudioStream() = default;
 
-MuxScheduler* AudioStream::Scheduler() const { return dynamic_cast<MuxScheduler*>(scheduler); }
+MuxScheduler* AudioStream::Scheduler() const {
+  if (scheduler != scheduler_seen) {
+    scheduler_found = dynamic_cast<MuxScheduler*>(scheduler);
+    scheduler_seen = scheduler;
+  }
+  return scheduler_found;
+}
 
 void AudioStream::Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str()); }
 

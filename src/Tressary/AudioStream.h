@@ -199,4 +199,8 @@ class AudioStream : public ElementStream, public MuxSegmentSetup, public MuxAudi
   BufferModel* buffer_model = nullptr;
   BufferModel* buffer_model2 = nullptr;
   int pending_result = 0;
+  // The scheduler that Scheduler() last looked up, and what it found (it
+  // is asked on every frame).
+  mutable const MuxSchedulerValues* scheduler_seen = nullptr;
+  mutable MuxScheduler* scheduler_found = nullptr;
 };

@@ -9,11 +9,35 @@
 #include "MFiles.h"
 #include "MessageAction.h"
 #include "MuxSchedulerValues.h"
+#include "MuxSegmentHooks.h"
 #include "Timecode.h"
 
 ElementStream::ElementStream(int32_t number) : stream_number(number) {}
 
 ElementStream::~ElementStream() { Close(); }
+
+void ElementStream::FindHooks() {
+  // Asked only of a whole object, so the side casts find the final kind.
+  video_hooks = dynamic_cast<MuxVideoSegment*>(this);
+  audio_hooks = dynamic_cast<MuxAudioSegment*>(this);
+  subpicture_hooks = dynamic_cast<MuxSubpictureSegment*>(this);
+  hooks_found = true;
+}
+
+MuxVideoSegment* ElementStream::VideoHooks() {
+  if (!hooks_found) FindHooks();
+  return video_hooks;
+}
+
+MuxAudioSegment* ElementStream::AudioHooks() {
+  if (!hooks_found) FindHooks();
+  return audio_hooks;
+}
+
+MuxSubpictureSegment* ElementStream::SubpictureHooks() {
+  if (!hooks_found) FindHooks();
+  return subpicture_hooks;
+}
 
 std::unique_ptr<MFiles> ElementStream::OpenInput(const MString& name) {
   auto input = std::make_unique<MFiles>();

@@ -17,8 +17,11 @@
 class HeaderWriterSet;
 class MFiles;
 class MuxReporter;
+class MuxAudioSegment;
 class MuxSchedulerValues;
 class MuxStream;
+class MuxSubpictureSegment;
+class MuxVideoSegment;
 
 class ElementStream {
  public:
@@ -50,6 +53,13 @@ class ElementStream {
   // Sets (keeping '10' or '11') or clears the PES scrambling bits of the
   // first PES header of the pack; the resulting flag byte.
   virtual int SetScramble(bool on);
+
+  // The scheduler's interface of this segment's kind (null when it has
+  // none). Each is looked up once: the scheduler asks for them on every
+  // pack.
+  MuxVideoSegment* VideoHooks();
+  MuxAudioSegment* AudioHooks();
+  MuxSubpictureSegment* SubpictureHooks();
 
   void SetMuxStream(MuxStream* stream) { mux_stream = stream; }
   void SetScheduler(MuxSchedulerValues* values) { scheduler = values; }
@@ -150,4 +160,12 @@ class ElementStream {
   MString message_text;
   MString situation_text;
   MString time_text;
+
+ private:
+  // The interfaces once looked up.
+  bool hooks_found = false;
+  MuxVideoSegment* video_hooks = nullptr;
+  MuxAudioSegment* audio_hooks = nullptr;
+  MuxSubpictureSegment* subpicture_hooks = nullptr;
+  void FindHooks();
 };

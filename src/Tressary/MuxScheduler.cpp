@@ -43,15 +43,15 @@ MuxScheduler::~MuxScheduler() {
 // Hooks and small helpers.
 
 MuxVideoSegment* MuxScheduler::VideoHooks(ElementStream* segment) {
-  return dynamic_cast<MuxVideoSegment*>(segment);
+  return segment ? segment->VideoHooks() : nullptr;
 }
 
 MuxAudioSegment* MuxScheduler::AudioHooks(ElementStream* segment) {
-  return dynamic_cast<MuxAudioSegment*>(segment);
+  return segment ? segment->AudioHooks() : nullptr;
 }
 
 MuxSubpictureSegment* MuxScheduler::SubpictureHooks(ElementStream* segment) {
-  return dynamic_cast<MuxSubpictureSegment*>(segment);
+  return segment ? segment->SubpictureHooks() : nullptr;
 }
 
 bool MuxScheduler::IsMotionVideo(ElementStream* segment) const {

@@ -319,11 +319,13 @@ TEST_F(AC3FileTest, DurationAndPositions) {
   ASSERT_EQ(1792, reader.ReadOneFrame(buffer.data(), 0));
   EXPECT_EQ(10 * 1792, reader.SeekToFrame(10, 1));
   EXPECT_EQ(10 * 1792, reader.GetReadAheadPosition());
-  MFileUniv& file = reader.GetFile();
-  int64_t position = 0;
-  file.FTell64(position);
-  EXPECT_EQ(1792, position);
+  // Plain reads go on from the second frame: 999 more before the end.
+  int more = 0;
+  while (reader.ReadOneFrame(buffer.data(), 0) == 1792) ++more;
+  EXPECT_EQ(999, more);
+  EXPECT_EQ(-1, reader.ReadOneFrame(buffer.data(), 0));
   EXPECT_EQ(0, reader.Rewind());
+  EXPECT_EQ(1792, reader.ReadOneFrame(buffer.data(), 0));
 }
 
 }  // namespace
