@@ -207,23 +207,31 @@ void CZuzInode::GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection
     child->GetFirstLeaf(out);
 }
 
-int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key) {
-  auto compareEdge = [&](bool last, int32_t& order) {
+int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key, TZuzSwizzler<CZuzCollection>* edge,
+                              int32_t* edgeMatch) {
+  auto compareEdge = [&](bool last, int32_t& order, int32_t& match) {
     order = kZuzOrderStop;
     // The leaf is held while the key compares: a comparison may allocate,
     // and an allocation that fails purges.
     TZuzSwizzler<CZuzCollection> leaf(LoadedEdgeLeaf(GetLoadedChild(slot), last));
     if (!leaf) GetEdgeLeaf(slot, last, leaf);
     if (!leaf || leaf->GetCount() == 0) return false;
-    key->Compare(leaf.Get(), last ? leaf->GetCount() - 1 : 0, order);
+    match = key->Compare(leaf.Get(), last ? leaf->GetCount() - 1 : 0, order);
+    if (edge) *edge = std::move(leaf);
     return true;
   };
   int32_t order = kZuzOrderStop;
-  if (!compareEdge(false, order)) return kZuzOrderStop;
-  if (order == kZuzOrderBefore) return kZuzOrderBefore;
+  int32_t match = kZuzOrderStop;
+  if (!compareEdge(false, order, match)) return kZuzOrderStop;
+  if (order == kZuzOrderBefore) {
+    if (edgeMatch) *edgeMatch = match;
+    return kZuzOrderBefore;
+  }
   if (order != kZuzOrderAfter) return kZuzOrderStop;
-  if (!compareEdge(true, order)) return kZuzOrderStop;
-  return order == kZuzOrderAfter ? kZuzOrderAfter : kZuzOrderStop;
+  if (!compareEdge(true, order, match)) return kZuzOrderStop;
+  if (order != kZuzOrderAfter) return kZuzOrderStop;
+  if (edgeMatch) *edgeMatch = match;
+  return kZuzOrderAfter;
 }
 
 void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index, int32_t& order,
@@ -247,12 +255,38 @@ void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int
     match = kZuzOrderAfter;
     return;
   }
-  if (m_count == 1 || placeOf(0) != kZuzOrderAfter) {
+  // Where a key whose relation holds equality lies wholly before the first
+  // subtree or after the last, the edge entry it was compared with is
+  // where the subtree's own search would end: that search is skipped.
+  const bool edgesDecide = key && (key->GetRelation() & kZuzRelationEqual) != 0;
+  int32_t edgeMatch = kZuzOrderStop;
+  if (m_count == 1) {
     searchChild(0, order, match);
-    if (order != kZuzOrderAfter || m_count == 1) return answer();
+    return answer();
+  }
+  const int32_t firstPlace =
+      key ? PlaceOfKey(0, key, edgesDecide ? &leaf : nullptr, &edgeMatch) : kZuzOrderStop;
+  if (firstPlace == kZuzOrderBefore && edgesDecide && leaf) {
+    order = kZuzOrderBefore;
+    match = edgeMatch;
+    return answer();
+  }
+  leaf.Clear();
+  if (firstPlace != kZuzOrderAfter) {
+    searchChild(0, order, match);
+    if (order != kZuzOrderAfter) return answer();
   }
   index = m_count - 1;
-  const bool beforeLast = placeOf(m_count - 1) == kZuzOrderBefore;
+  const int32_t lastPlace =
+      key ? PlaceOfKey(m_count - 1, key, edgesDecide ? &leaf : nullptr, &edgeMatch) : kZuzOrderStop;
+  if (lastPlace == kZuzOrderAfter && edgesDecide && leaf) {
+    order = kZuzOrderAfter;
+    match = edgeMatch;
+    index = leaf->GetCount();
+    return answer();
+  }
+  leaf.Clear();
+  const bool beforeLast = lastPlace == kZuzOrderBefore;
   if (!beforeLast || m_count == 2) {
     searchChild(m_count - 1, order, match);
     if (order != kZuzOrderBefore) {

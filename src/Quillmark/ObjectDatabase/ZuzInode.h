@@ -158,7 +158,10 @@ class CZuzInode : public CZuzTnode {
   // Where the key lies against child i's subtree, from the subtree's
   // first and last entries: kZuzOrderAfter after the last, kZuzOrderBefore
   // before the first, kZuzOrderStop within it (or not known).
-  int32_t PlaceOfKey(int32_t slot, CZuzKeyBase* key);
+  // With `edge`, an answer of before (after) also gives the leaf of the
+  // first (last) entry compared and, in `edgeMatch`, the comparison's match.
+  int32_t PlaceOfKey(int32_t slot, CZuzKeyBase* key, TZuzSwizzler<CZuzCollection>* edge = nullptr,
+                     int32_t* edgeMatch = nullptr);
   // The first (last) leaf of child i's subtree, loaded as needed.
   void GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection>& out);
   // The purge offer: the children from the purge cursor round once, then,

@@ -30,9 +30,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t kLongTag = 0x5AC06C67;   // 'lg'
-constexpr uint32_t kOtherTag = 0x5AC06F74;  // 'ot'
-constexpr uint32_t kHolderClassID = 70;
+constexpr uint32_t kLongTag = 0x5AC06C67;        // 'lg'
+constexpr uint32_t kOtherTag = 0x5AC06F74;       // 'ot'
+constexpr uint32_t kHolderClassID = 71;          // apart from the other tests' classes
 constexpr uint32_t kAttributesTag = 0xEEC06174;  // 'at'
 
 // The value of an attribute as text (the conversion into String).
