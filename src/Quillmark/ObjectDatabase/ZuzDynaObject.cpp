@@ -22,7 +22,6 @@
 namespace {
 
 constexpr uint32_t kClassIDTag = 0x5AC20000;
-constexpr uint32_t kBlobArrayTag = 0xD0C06162;
 constexpr uint32_t kAnyFormat = std::numeric_limits<uint32_t>::max();
 
 CZuzRecordMember* gTable = nullptr;
@@ -34,8 +33,7 @@ void NoHook(void*, uint32_t, void*, void*, void*) {}
 }  // namespace
 
 CZuzAttributeNameTableMember::CZuzAttributeNameTableMember(int32_t offset)
-    : CZuzRecordMember(new CZuzBlobRecordMember(0, kBlobArrayTag, "Blob Array"), offset,
-                       kZuzAttributeNamesTag, "Attribute Names") {}
+    : TZuzBlobArrayMember(offset, kZuzAttributeNamesTag, "Attribute Names") {}
 
 CZuzDynaObjectBase::CZuzDynaObjectBase() : CZuzSet(kAttributeClassID, kAttributeIndexClass, kZuzIDTag) {
   m_names.blob.SetOwner(this);

@@ -62,9 +62,20 @@ struct EZuzAttributeNameEntry {
 };
 static_assert(sizeof(EZuzAttributeNameEntry) == 36);
 
-// The "Attribute Names" member: the name table's blob array, stored
-// through its "Blob Array" sub-member.
-class CZuzAttributeNameTableMember : public CZuzRecordMember {
+// A record member over an array of Entry held in a blob value of the
+// object, stored through its "Blob Array" sub-member (tag 0xD0C06162).
+template <typename Entry>
+class TZuzBlobArrayMember : public CZuzRecordMember {
+ public:
+  static constexpr int32_t kEntrySize = int32_t(sizeof(Entry));
+  static constexpr uint32_t kBlobArrayTag = 0xD0C06162;
+
+  TZuzBlobArrayMember(int32_t offset, uint32_t tag, const char* label)
+      : CZuzRecordMember(new CZuzBlobRecordMember(0, kBlobArrayTag, "Blob Array"), offset, tag, label) {}
+};
+
+// The "Attribute Names" member: the name table's blob array.
+class CZuzAttributeNameTableMember : public TZuzBlobArrayMember<EZuzAttributeNameEntry> {
  public:
   explicit CZuzAttributeNameTableMember(int32_t offset);
 };

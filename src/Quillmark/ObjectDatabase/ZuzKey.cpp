@@ -226,6 +226,13 @@ class CZuzKeyStreamIO final : public IZuzKeyIO {
     stream.WriteID(int32_t(classID), kZuzNullTag);
   }
 
+  void WritePair(CZuzStream& stream, const CZuzKeyBase& first, const CZuzKeyBase& second) override {
+    for (const CZuzKeyBase* key : {&first, &second}) {
+      stream.WriteLong(int32_t(key->GetFlags()), kZuzNullTag);
+      key->WriteTo(stream, kZuzNullTag);
+    }
+  }
+
   void ReadKey(CZuzStream& stream, TZuzSwizzler<CZuzKeyBase>& out, uint32_t tag) override {
     out.Clear();
     uint32_t classID = uint32_t(stream.ReadID(kZuzNullTag));

@@ -141,6 +141,23 @@ class CZuzMember {
   void InitField(void* object) const { Initialize(object); }
   void ReadField(void* object, CZuzStream& stream) const { Read(object, stream, nullptr); }
   void WriteField(const void* object, CZuzStream& stream) const { Write(object, stream); }
+  // The relation settings (value tag, class, deep flag).
+  void SetTypeInfo(uint32_t valueTag, uint32_t classID, bool deeply) {
+    SetRelation(valueTag, classID, deeply);
+  }
+  // Stores data the member keeps outside the record (a blob's bytes, a
+  // set's tree) with the owner; with `move` it takes a new file place.
+  bool StoreField(void* object, CZuzRelatedDatabase* database, bool force, bool move, void* context) const {
+    return Relocate(object, database, force, move, context);
+  }
+  bool RelocateField(void* object, CZuzRelatedDatabase* database, bool force) const {
+    return Relocate(object, database, force, true, nullptr);
+  }
+  // Around one re-indexing of the owner (a new ID, a changed key value):
+  // a set field holds its tree and elements still while the owner leaves
+  // and re-enters the indexes.
+  void BeginReindex(void* object) const { Prepare(object); }
+  void EndReindex(void* object) const { Release(object); }
 
   // ---- chain and fields --------------------------------------------------
   CZuzMember* GetNext() const { return m_next; }
@@ -208,6 +225,8 @@ class CZuzComplexMember : public CZuzMember {
   CZuzComplexMember* AsComplex() override { return this; }
   // Tells the field its owner (references and blobs keep it).
   virtual void SetOwner(void* object, CZuzRelatedObject* owner) const;
+  // A new object's field gets its owner, the member's tag and class.
+  void InitComplexField(void* object, CZuzRelatedObject* owner) const { SetOwner(object, owner); }
 
   void SetNextComplex(CZuzMember* member) { m_nextComplex = member; }
 

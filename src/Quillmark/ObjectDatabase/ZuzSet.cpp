@@ -114,6 +114,14 @@ void CZuzSetMember::SetOwner(void* object, CZuzRelatedObject* owner) const {
   if (GetClassID() != kZuzPersistClassID) field.SetElementClass(GetClassID());
 }
 
+void CZuzSetMember::Prepare(void* object) const {
+  if (HasField() && GetOffset() != 0) m_savedSuspended = Field(object).SetSuspended(true);
+}
+
+void CZuzSetMember::Release(void* object) const {
+  if (HasField() && GetOffset() != 0) Field(object).SetSuspended(m_savedSuspended);
+}
+
 // ---- persistent sets and the set attribute ----------------------------------------------------------------
 
 void CZuzSet::NewMemberIterator(TZuzSwizzler<CZuzIteratorBase>& out, uint32_t memberTag, bool forward,

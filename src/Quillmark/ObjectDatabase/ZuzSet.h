@@ -58,6 +58,11 @@ class CZuzSetMember : public CZuzComplexMember {
   void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
   bool Purge(void* object, bool& continueFlag) const override;
   void SetOwner(void* object, CZuzRelatedObject* owner) const override;
+  // Re-indexing the owner suspends the field (its tree and elements stay
+  // in the database while the owner leaves and re-enters the indexes) and
+  // then gives the field its earlier state back.
+  void Prepare(void* object) const override;
+  void Release(void* object) const override;
 
   CZuzSetValue& GetPrototype() { return m_prototype; }
 
@@ -66,6 +71,8 @@ class CZuzSetMember : public CZuzComplexMember {
     return *static_cast<CZuzSetValue*>(CZuzMember::GetAddress(object));
   }
 
+  // One saved state per descriptor, for the span of one re-indexing.
+  mutable bool m_savedSuspended = false;
   mutable CZuzSetValue m_prototype;
 };
 

@@ -54,6 +54,10 @@ void CZuzStream::WriteCompositeHeader(uint32_t classID, uint32_t) {
   ZuzKeyIO().WriteCompositeHeader(*this, classID);
 }
 
+void CZuzStream::WritePair(const CZuzKeyBase& first, const CZuzKeyBase& second) {
+  ZuzKeyIO().WritePair(*this, first, second);
+}
+
 void CZuzStream::ReadKey(TZuzSwizzler<CZuzKeyBase>& out, uint32_t, int32_t, uint32_t tag) {
   ZuzKeyIO().ReadKey(*this, out, tag);
 }

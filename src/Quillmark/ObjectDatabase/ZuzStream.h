@@ -118,6 +118,10 @@ class CZuzStream {
   // class raises '~cps' (the key's length is not known, so nothing after
   // it could be read).
   void ReadKey(TZuzSwizzler<CZuzKeyBase>& out, uint32_t peekedClassWord, int32_t flag, uint32_t tag);
+  // A two-part key value: for each key its flag word as a Long, then the
+  // key itself under the null tag. Callers use it only on streams whose
+  // IsPairStream answers true (none of the system's streams do).
+  void WritePair(const CZuzKeyBase& first, const CZuzKeyBase& second);
 
   // ---- objects -----------------------------------------------------------
   // A persistent object's record through the object's own ReadObject and

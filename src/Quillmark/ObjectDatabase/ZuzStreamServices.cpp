@@ -26,6 +26,9 @@ class CNoKeyIO final : public IZuzKeyIO {
     ZuzThrowError(kZuzErrNoMetaClass);
   }
   void WriteCompositeHeader(CZuzStream&, uint32_t) override { ZuzThrowError(kZuzErrNoMetaClass); }
+  void WritePair(CZuzStream&, const CZuzKeyBase&, const CZuzKeyBase&) override {
+    ZuzThrowError(kZuzErrNoMetaClass);
+  }
 };
 
 class CLowerEnvironment final : public IZuzStreamEnvironment {

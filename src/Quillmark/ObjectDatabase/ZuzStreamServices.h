@@ -35,6 +35,8 @@ class IZuzKeyIO {
   virtual void ReadKey(CZuzStream& stream, TZuzSwizzler<CZuzKeyBase>& out, uint32_t tag) = 0;
   virtual void WriteKeyHeader(CZuzStream& stream, uint32_t classID, const CZuzKeyBase& key, uint32_t tag) = 0;
   virtual void WriteCompositeHeader(CZuzStream& stream, uint32_t classID) = 0;
+  // For each key its flag word as a Long, then the key under the null tag.
+  virtual void WritePair(CZuzStream& stream, const CZuzKeyBase& first, const CZuzKeyBase& second) = 0;
 };
 
 // The engine's environment as the streams and buffers need it.

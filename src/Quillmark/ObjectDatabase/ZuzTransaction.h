@@ -29,6 +29,9 @@ class CZuzDatabaseBase;
 class CZuzPersistBase;
 class CZuzStream;
 
+// One entry of the laundry: a counted pointer to a changed object.
+using EZuzLaundryEntry = TZuzSwizzler<CZuzPersistBase>;
+
 // One node of the laundry.
 class CZuzLaundry : public CZuzRefCntID {
  public:
@@ -45,7 +48,7 @@ class CZuzLaundry : public CZuzRefCntID {
   friend class CZuzTransaction;
 
   int16_t m_count = 0;
-  TZuzSwizzler<CZuzPersistBase> m_entries[kCapacity];
+  EZuzLaundryEntry m_entries[kCapacity];
   TZuzSwizzler<CZuzLaundry> m_next;
 };
 

@@ -66,18 +66,24 @@ struct PZuzNativeStringType {
 inline constexpr int32_t kZuzEntryTextLength = 32;
 inline constexpr uint32_t kZuzEntryValueTag = 0xF0C07675;
 
+// The entry kind of the typed leaves: each entry refers to its object
+// indirectly, by object ID.
+struct PZuzIndirectEntry {
+  using Base = CZuzIndirectEntry;
+};
+
 template <typename P>
-struct TZuzTypeEntry : CZuzIndirectEntry {
+struct TZuzTypeEntry : PZuzIndirectEntry::Base {
   typename P::Value value{};
 };
 
 template <typename P>
-struct TZuzArrayEntry : CZuzIndirectEntry {
+struct TZuzArrayEntry : PZuzIndirectEntry::Base {
   // 32 characters and a unit that stays zero.
   typename P::Char value[kZuzEntryTextLength + 1] = {};
 };
 
-struct TZuzEntry : CZuzIndirectEntry {
+struct TZuzEntry : PZuzIndirectEntry::Base {
   CZuzString value;
 };
 
@@ -128,6 +134,27 @@ class TZuzNode : public CZuzNode {
  private:
   Entry m_entries[kMaxEntries];
 };
+
+// The index-class tag of each typed leaf: the value type whose node class
+// an index uses, and that class's ID.
+template <typename P>
+struct TZuzNodeIndexClass {
+  using Node = TZuzNode<P>;
+  static constexpr uint32_t kClassID = Node::kClassID;
+};
+using PZuzBooleanIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzBooleanType>;
+using PZuzShortIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzShortType>;
+using PZuzULongIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzULongType>;
+using PZuzLongIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzLongType>;
+using PZuzLongLongIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzLongLongType>;
+using PZuzFloatIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzFloatType>;
+using PZuzDoubleIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzDoubleType>;
+using PZuzLongDoubleIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzLongDoubleType>;
+using PZuzStringIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzStringType>;
+using PZuzUnicodeIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzUnicodeType>;
+using PZuzNatStringIndirectNodeIndexClass = TZuzNodeIndexClass<PZuzNativeStringType>;
+static_assert(PZuzBooleanIndirectNodeIndexClass::kClassID == 0x81500080u);
+static_assert(PZuzNatStringIndirectNodeIndexClass::kClassID == 0x819C0080u);
 
 using CZuzBooleanNode = TZuzNode<PZuzBooleanType>;
 using CZuzShortNode = TZuzNode<PZuzShortType>;

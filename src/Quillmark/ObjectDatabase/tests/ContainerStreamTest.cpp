@@ -1,10 +1,13 @@
 // The file forms of the container stream: the bytes each value kind leaves
 // in the file, reading them back, counted lists, key headers and marks.
 #include "ZuzContainerStream.h"
+#include "ZuzEngine.h"
 #include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzIOState.h"
+#include "ZuzTestCatalogue.h"
 #include "ZuzTestDatabase.h"
+#include "ZuzTypeKey.h"
 #include "ZuzTypes.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +374,27 @@ TEST(ZuzContainerStream, Blobs) {
   length = 10;
   EXPECT_FALSE(stream.ReadBlob(0, length, pZuzBlobType));
   EXPECT_EQ(length, 0u);
+}
+
+TEST(ZuzContainerStream, PairsReadBackAsTwoFlaggedKeys) {
+  // Keys read back are made through the engine's class registry.
+  ZuzFreeEngineTables();
+  ZuzRegisterIndexedClasses();
+  CZuzLongKey first(0x5AC0A001, -7);
+  CZuzIDKey second(42);
+  first.SetCaseSensitive(true);
+  RoundTrip([&](auto& s) { s.WritePair(first, second); },
+            [&](auto& s) {
+              for (const CZuzKeyBase* key :
+                   {static_cast<const CZuzKeyBase*>(&first), static_cast<const CZuzKeyBase*>(&second)}) {
+                EXPECT_EQ(uint32_t(s.ReadLong(kZuzNullTag)), key->GetFlags());
+                TZuzSwizzler<CZuzKeyBase> back;
+                s.ReadKey(back, 0, 0, kZuzNullTag);
+                ASSERT_TRUE(back);
+                EXPECT_EQ(back->GetClassID(), key->GetClassID());
+                EXPECT_EQ(back->GetTag(), key->GetTag());
+              }
+            });
 }
 
 TEST(ZuzContainerStream, InterfaceAnswers) {

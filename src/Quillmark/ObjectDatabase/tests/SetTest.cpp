@@ -245,6 +245,26 @@ TEST_F(Sets, RemovingAnOwningSetsOwnerRemovesItsElements) {
   EXPECT_EQ(database->CountObjects(kTestBaseClassID, false), 1);
 }
 
+TEST_F(Sets, ReindexingTheOwnerKeepsItsElements) {
+  // A new ID takes the owner out of every index and back in; its owning
+  // set must neither drop its elements nor lose its own suspended state.
+  for (const bool suspended : {false, true}) {
+    TZuzSwizzler<CZuzSet> set = NewSet();
+    database->AddObject(*set, false, nullptr);
+    std::vector<TZuzSwizzler<CZuzTestObject>> objects;
+    for (int32_t i = 0; i < 3; ++i) {
+      objects.push_back(Make(i));
+      set->Add(objects.back().Get());
+    }
+    set->set.SetSuspended(suspended);
+    set->SetID(set->GetID() + 1000);
+    for (auto& object : objects) EXPECT_TRUE(object->IsStored()) << suspended;
+    EXPECT_EQ(set->set.IsSuspended(), suspended);
+    set->set.SetSuspended(false);
+    EXPECT_EQ(Numbers(set->set), (std::vector<int32_t>{0, 1, 2})) << suspended;
+  }
+}
+
 TEST_F(Sets, AddByIDWithoutLoading) {
   TZuzSwizzler<CZuzSet> set = NewSet();
   database->AddObject(*set, false, nullptr);
