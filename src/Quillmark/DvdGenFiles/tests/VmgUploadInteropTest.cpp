@@ -119,8 +119,11 @@ TEST(VmgUploadInterop, VideoManagerFromTheScenario) {
   ASSERT_NE(vts, nullptr) << log.All();
   EXPECT_FALSE(log.Failed()) << log.All();
 
+  // The format version word at 0x20 of the file, version 1.1.
+  const std::string ifo = filetest::ReadAll(dvd + "/VIDEO_TS/VIDEO_TS.IFO");
+  ASSERT_GE(ifo.size(), 0x22u);
+  EXPECT_EQ(ifo.substr(0x20, 2), std::string("\x00\x11", 2));
   const vmgi_mat_t& mat = *vmg->vmgi_mat;
-  EXPECT_EQ(mat.specification_version, 0x11);
   EXPECT_EQ(mat.vmg_nr_of_title_sets, 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(mat.provider_identifier)), "QUILLMARK VMG");
   EXPECT_EQ((mat.vmg_category >> 16) & 0xFF, 0x80u);
