@@ -54,9 +54,9 @@ inline std::string MakeWorkFolder(const char* base, const char* prefix) {
   return folder;
 }
 
-// Runs a program (absolute path) with its output to outputPath; its wall
-// time in seconds, or -1 when it fails.
-inline double TimeProgram(const std::vector<std::string>& argv, const std::string& outputPath = "/dev/null") {
+// Starts a program (absolute path) with its standard output to outputPath
+// and its errors dropped; its process id, or -1 when it could not start.
+inline pid_t SpawnProgram(const std::vector<std::string>& argv, const std::string& outputPath) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -64,11 +64,18 @@ inline double TimeProgram(const std::vector<std::string>& argv, const std::strin
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  return pid;
+}
+
+// Runs a program (absolute path) with its output to outputPath; its wall
+// time in seconds, or -1 when it fails.
+inline double TimeProgram(const std::vector<std::string>& argv, const std::string& outputPath = "/dev/null") {
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = SpawnProgram(argv, outputPath);
+  if (pid < 0) return -1;
   int status = 0;
   ::waitpid(pid, &status, 0);
   const double seconds = Seconds(start);

@@ -6,10 +6,13 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
+#include "DiscInfo.h"
 #include "MString.h"
 #include "SectoristParams.h"
+#include "VolHead.h"
 
 namespace bench {
 
@@ -27,6 +30,18 @@ inline pid_t ForkSectorist(const std::string& folder) {
     _exit(sectorist(&params) == 0 ? 0 : 1);
   }
   return pid;
+}
+
+// The work folder's volume header list (the volume name given) and DVD
+// disc information the layout reads; false when either cannot be written.
+inline bool WriteVolumeFiles(const std::string& folder, const char16_t* volumeName) {
+  std::filesystem::create_directories(folder + "/work");
+  VolHead head;
+  head.SetVolumeName(volumeName);
+  DiscInfo info;
+  info.SetMediaType(DiscInfo::kMediaDVD);
+  return head.WriteToFile(MString::FromUtf8(folder + "/work/vhead.lst")) == 0 &&
+         info.WriteTo(MString::FromUtf8(folder + "/work/discinfo.ifo")) == 0;
 }
 
 }  // namespace bench

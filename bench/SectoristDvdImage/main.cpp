@@ -203,13 +203,7 @@ bool WriteLayoutInput(const std::string& folder, const std::vector<std::string>&
   }
   for (const std::string& name : names) item('f', root + "/VIDEO_TS/" + name, "\\VIDEO_TS\\" + name);
   list.close();
-  std::filesystem::create_directories(folder + "/work");
-  VolHead head;
-  head.SetVolumeName(u"BENCH_DVD");
-  DiscInfo info;
-  info.SetMediaType(DiscInfo::kMediaDVD);
-  return static_cast<bool>(list) && head.WriteToFile(MString::FromUtf8(folder + "/work/vhead.lst")) == 0 &&
-         info.WriteTo(MString::FromUtf8(folder + "/work/discinfo.ifo")) == 0;
+  return static_cast<bool>(list) && bench::WriteVolumeFiles(folder, u"BENCH_DVD");
 }
 
 double RunSectorist(const std::string& folder) {

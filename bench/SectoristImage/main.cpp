@@ -108,13 +108,7 @@ bool MakeRoot(const std::string& folder, const std::vector<TreeFile>& files) {
     item('f', root + "/" + file.host, "\\" + file.disc, file.disc == "VIDEO_TS\\VIDEO_TS.BUP" ? "@+16" : "");
   }
   list.close();
-  std::filesystem::create_directories(folder + "/work");
-  VolHead head;
-  head.SetVolumeName(u"BENCH_DISC");
-  DiscInfo info;
-  info.SetMediaType(DiscInfo::kMediaDVD);
-  return static_cast<bool>(list) && head.WriteToFile(MString::FromUtf8(folder + "/work/vhead.lst")) == 0 &&
-         info.WriteTo(MString::FromUtf8(folder + "/work/discinfo.ifo")) == 0;
+  return static_cast<bool>(list) && bench::WriteVolumeFiles(folder, u"BENCH_DISC");
 }
 
 Figures Measure(pid_t pid, bench::Clock::time_point start) {
@@ -127,18 +121,8 @@ Figures Measure(pid_t pid, bench::Clock::time_point start) {
 }
 
 Figures RunProgram(const std::vector<std::string>& argv, const std::string& output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
   const bench::Clock::time_point start = bench::Clock::now();
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return Measure(pid, start);
+  return Measure(bench::SpawnProgram(argv, output), start);
 }
 
 Figures RunSectorist(const std::string& folder) {
