@@ -204,6 +204,7 @@ std::u16string CQfoRichEditCtrl::GetSelText() const {
 }
 
 void CQfoRichEditCtrl::SetBackgroundColor(bool useSystemColor, const tagSQIM_PIX_RGB& color) {
+  if (!m_created) return;
   m_background = useSystemColor ? tagSQIM_PIX_RGB{255, 255, 255} : color;
 }
 

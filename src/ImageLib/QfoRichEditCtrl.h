@@ -129,7 +129,9 @@ class CQfoRichEditCtrl : public CQfoObject {
   std::u16string GetSelText() const;
   // The formatting rectangle (client pixels).
   const CQimRect& GetRect() const { return m_formatRect; }
-  void SetRect(const CQimRect& rect) { m_formatRect = rect; }
+  void SetRect(const CQimRect& rect) {
+    if (m_created) m_formatRect = rect;
+  }
   // The system colour is the window colour, white.
   void SetBackgroundColor(bool useSystemColor, const tagSQIM_PIX_RGB& color);
   tagSQIM_PIX_RGB GetBackgroundColor() const { return m_background; }

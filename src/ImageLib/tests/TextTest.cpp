@@ -625,6 +625,11 @@ TEST(TextControl, WithoutAWindowEveryEditAnswersZeroAndChangesNothing) {
        }},
       {"autoDetectURL", [](Ctrl& c, Transfer&) -> int64_t { return c.autoDetectURL(true); }},
       {"GetSelectionType", [](Ctrl& c, Transfer&) -> int64_t { return c.GetSelectionType(); }},
+      {"SetRect", [](Ctrl& c, Transfer&) -> int64_t { return c.SetRect(CQimRect(1, 2, 3, 4)), 0; }},
+      {"SetBackgroundColor",
+       [](Ctrl& c, Transfer&) -> int64_t {
+         return c.SetBackgroundColor(false, tagSQIM_PIX_RGB{1, 2, 3}), 0;
+       }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -641,6 +646,8 @@ TEST(TextControl, WithoutAWindowEveryEditAnswersZeroAndChangesNothing) {
     EXPECT_EQ(control.SetOptions(Ctrl::ECOOP_OR, 0), 0u);
     EXPECT_FALSE(control.document().charFormatAt(0).bold);
     EXPECT_EQ(control.GetLineCount(), 1);
+    EXPECT_EQ(control.GetRect(), CQimRect(0, 0, 100, 50));
+    EXPECT_TRUE(sameRgb(control.GetBackgroundColor(), tagSQIM_PIX_RGB{255, 255, 255}));
   }
 }
 
