@@ -141,10 +141,23 @@ int32_t CQfoRichEditCtrl::pixelsToTwips(int64_t pixels, uint32_t pixelsPerInch) 
   return static_cast<int32_t>(std::clamp(std::round(twips), double(INT32_MIN), double(INT32_MAX)));
 }
 
-bool CQfoRichEditCtrl::create(const CQimRect& rect) {
-  if (m_created) return false;
+// The control libraries, loaded with the image library and kept for the
+// life of the process: the first generation's, and the second's in its
+// UTF-16 and 8-bit forms (one library, one handle).
+const SQimModule* CQfoRichEditCtrl::controlLibrary(Generation generation) {
+  static const SQimModule first{"RICHED32.DLL"};
+  static const SQimModule second{"RICHED20.DLL"};
+  return generation == Generation::First ? &first : &second;
+}
+
+bool CQfoRichEditCtrl::create(const CQimRect& rect) { return createProtected(Generation::First, rect); }
+
+bool CQfoRichEditCtrl::createProtected(Generation generation, const CQimRect& rect) {
+  if (m_created || m_library) return false;
+  const SQimModule* library = controlLibrary(generation);
   uint32_t resolution = CQimPlatform::get().displayPixelsPerInch();
   if (resolution == 0 || !addWindowProc(this)) return false;
+  m_library = library;
   m_client = CQimRect(0, 0, rect.getWidth(), rect.getHeight());
   m_formatRect = m_client;
   m_pixelsPerInchX = m_pixelsPerInchY = resolution;
@@ -152,20 +165,65 @@ bool CQfoRichEditCtrl::create(const CQimRect& rect) {
   return true;
 }
 
+CQfoRichEditCtrl2::~CQfoRichEditCtrl2() = default;
+
+bool CQfoRichEditCtrl2::create(const CQimRect& rect) {
+  return createProtected(Generation::SecondUnicode, rect);
+}
+
+bool CQfoRichEditCtrl2::Create(uint32_t style, const CQimRect& rect, const void* parent, uint32_t id) {
+  (void)style;
+  (void)id;
+  if (!parent) return false;
+  return create(rect);
+}
+
+bool CQfoRichEditCtrl2::createAscii(const CQimRect& rect) {
+  return createProtected(Generation::SecondAnsi, rect);
+}
+
+bool CQfoRichEditCtrl2::createUnicode(const CQimRect& rect) {
+  return createProtected(Generation::SecondUnicode, rect);
+}
+
 // ---- the table of created controls ----
 
 bool CQfoRichEditCtrl::addWindowProc(const CQfoRichEditCtrl* window) {
   std::lock_guard<std::recursive_mutex> guard(ms_sqimWindowList.lock);
   uint32_t index = 0;
-  if (!window || getWindowProcIndex(window, index)) return false;
-  ms_sqimWindowList.windows.push_back(window);
+  if (!window || !window->m_windowProcedure || getWindowProcIndex(window, index)) return false;
+  ms_sqimWindowList.windows.push_back({window, window->m_windowProcedure});
   return true;
+}
+
+CQfoRichEditCtrl::WindowProcedure CQfoRichEditCtrl::getWindowProc(const CQfoRichEditCtrl* window) {
+  std::lock_guard<std::recursive_mutex> guard(ms_sqimWindowList.lock);
+  uint32_t index = 0;
+  if (!getWindowProcIndex(window, index)) return nullptr;
+  return ms_sqimWindowList.windows[index].previous;
+}
+
+intptr_t CQfoRichEditCtrl::windowProc(const CQfoRichEditCtrl* window, uint32_t message, uintptr_t wParam,
+                                      intptr_t lParam) {
+  std::lock_guard<std::recursive_mutex> guard(ms_sqimWindowList.lock);
+  WindowProcedure previous = getWindowProc(window);
+  return previous ? previous(window, message, wParam, lParam) : 0;
+}
+
+intptr_t CQfoRichEditCtrl::defaultWindowProc(const CQfoRichEditCtrl* window, uint32_t message,
+                                             uintptr_t wParam, intptr_t lParam) {
+  (void)window;
+  (void)message;
+  (void)wParam;
+  (void)lParam;
+  return 0;
 }
 
 bool CQfoRichEditCtrl::getWindowProcIndex(const CQfoRichEditCtrl* window, uint32_t& index) {
   std::lock_guard<std::recursive_mutex> guard(ms_sqimWindowList.lock);
   const auto& windows = ms_sqimWindowList.windows;
-  auto found = std::find(windows.begin(), windows.end(), window);
+  auto found = std::find_if(windows.begin(), windows.end(),
+                            [window](const auto& entry) { return entry.window == window; });
   if (found == windows.end()) return false;
   index = static_cast<uint32_t>(found - windows.begin());
   return true;

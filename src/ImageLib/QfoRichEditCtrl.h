@@ -33,6 +33,7 @@ class CQfoStream;
 class CQfoText;
 struct SQfoDocInfo;
 struct SQimCanvas;
+struct SQimModule;
 
 // The transfer of StreamIn and StreamOut: the control calls the callback
 // with a buffer and a byte count, and the callback fills (in) or takes
@@ -75,10 +76,20 @@ class CQfoRichEditCtrl : public CQfoObject {
   enum : uint16_t { ECOOP_SET = 1, ECOOP_OR = 2, ECOOP_AND = 3, ECOOP_XOR = 4 };
   enum : uint32_t { ECO_NOHIDESEL = 0x100 };
 
-  // The process-wide table of created controls.
+  // A control's message procedure: what a message sent to the control
+  // answers.
+  using WindowProcedure = intptr_t (*)(const CQfoRichEditCtrl* window, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam);
+
+  // The process-wide table of created controls, each with the procedure
+  // its messages went to before it was listed.
   struct tagSQFO_WINDOW_LIST {
+    struct Entry {
+      const CQfoRichEditCtrl* window;
+      WindowProcedure previous;
+    };
     std::recursive_mutex lock;
-    std::vector<const CQfoRichEditCtrl*> windows;
+    std::vector<Entry> windows;
   };
 
   CQfoRichEditCtrl();
@@ -86,13 +97,17 @@ class CQfoRichEditCtrl : public CQfoObject {
   CQfoRichEditCtrl(const CQfoRichEditCtrl&) = delete;
   CQfoRichEditCtrl& operator=(const CQfoRichEditCtrl&) = delete;
 
-  // Makes the control with a client area of the rectangle's size at the
-  // screen's resolution; fails when it exists already.
+  // Makes the control (the first generation) with a client area of the
+  // rectangle's size at the screen's resolution; fails when it exists
+  // already.
   virtual bool create(const CQimRect& rect);
   bool isWindow() const { return m_created; }
 
   bool textAttach(CQfoText* text);
   CQfoText* textDetach();
+  // The control library the control was made by: the same handle for
+  // every control of one generation, null before the control exists.
+  const SQimModule* getInstance() const { return m_library; }
 
   // Reads the attached text's source in: the settings first (formatting
   // rectangle, paragraph format, default character format), then the
@@ -191,6 +206,14 @@ class CQfoRichEditCtrl : public CQfoObject {
 
   // Whether a control is in the table, and where.
   static bool getWindowProcIndex(const CQfoRichEditCtrl* window, uint32_t& index);
+  // The procedure a listed control's messages are passed to; null for a
+  // control not in the table.
+  static WindowProcedure getWindowProc(const CQfoRichEditCtrl* window);
+  // The procedure every listed control's messages arrive at: passes the
+  // message to the control's previous procedure, holding the table's lock
+  // during the call; 0 for a control not in the table.
+  static intptr_t windowProc(const CQfoRichEditCtrl* window, uint32_t message, uintptr_t wParam,
+                             intptr_t lParam);
 
   const CQfoRichDocument& document() const { return m_document; }
   uint32_t pixelsPerInchX() const { return m_pixelsPerInchX; }
@@ -199,7 +222,23 @@ class CQfoRichEditCtrl : public CQfoObject {
   // Pixels to twips at a resolution, rounded half away from zero.
   static int32_t pixelsToTwips(int64_t pixels, uint32_t pixelsPerInch);
 
+ protected:
+  // The control generations and their character forms.
+  enum class Generation { First, SecondAnsi, SecondUnicode };
+
+  // Makes the control of the generation (see create).
+  bool createProtected(Generation generation, const CQimRect& rect);
+
+  // The procedure the control's messages go to until it is listed: the
+  // control's own handling, which answers 0 to every message (its
+  // operations are its member functions).
+  WindowProcedure m_windowProcedure = &defaultWindowProc;
+
  private:
+  static const SQimModule* controlLibrary(Generation generation);
+  static intptr_t defaultWindowProc(const CQfoRichEditCtrl* window, uint32_t message, uintptr_t wParam,
+                                    intptr_t lParam);
+
   struct UndoStep {
     CQfoRichDocument document;
     SQfoCharRange selection;
@@ -217,6 +256,7 @@ class CQfoRichEditCtrl : public CQfoObject {
   static tagSQFO_WINDOW_LIST ms_sqimWindowList;
 
   bool m_created = false;
+  const SQimModule* m_library = nullptr;
   CQimRect m_client;
   CQimRect m_formatRect;
   uint32_t m_pixelsPerInchX = 0;
@@ -232,6 +272,20 @@ class CQfoRichEditCtrl : public CQfoObject {
   bool m_autoUrlDetect = false;
 };
 
-// The form of the control the library's text paths create. Both forms
-// hold UTF-16 text; the name is kept for the callers that use it.
-class CQfoRichEditCtrl2 : public CQfoRichEditCtrl {};
+// The second-generation control, the form the library's text paths create.
+// Its UTF-16 and 8-bit forms differ only in the library's handle: every
+// control holds UTF-16 text here. The character and paragraph formats the
+// base takes are already the larger ones (colour, size, indents), so the
+// format getters and setters serve this form as they are.
+class CQfoRichEditCtrl2 : public CQfoRichEditCtrl {
+ public:
+  ~CQfoRichEditCtrl2() override;
+  // The UTF-16 form.
+  bool create(const CQimRect& rect) override;
+  // create for a child of the parent window (any non-null handle); false
+  // and no control for a null parent. The style and the child id have no
+  // effect on a control without a window.
+  virtual bool Create(uint32_t style, const CQimRect& rect, const void* parent, uint32_t id);
+  virtual bool createAscii(const CQimRect& rect);
+  virtual bool createUnicode(const CQimRect& rect);
+};

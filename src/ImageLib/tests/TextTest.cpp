@@ -16,10 +16,13 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -874,6 +877,86 @@ TEST(TextControl, CreatedControlsAreListedUntilDestroyed) {
   EXPECT_FALSE(Ctrl::getWindowProcIndex(gone, index));
   ASSERT_TRUE(Ctrl::getWindowProcIndex(&second, index));
   EXPECT_EQ(index, secondIndex - 1);
+}
+
+TEST(TextControl, EveryCreatorMakesAListedControlOfItsLibrary) {
+  int parent = 0;
+  const CQimRect rect(0, 0, 30, 20);
+  CQfoRichEditCtrl first;
+  ASSERT_TRUE(first.create(rect));
+  ASSERT_NE(first.getInstance(), nullptr);
+  struct Case {
+    const char* name;
+    std::function<bool(CQfoRichEditCtrl2&)> make;
+    bool made;
+  };
+  const Case cases[] = {
+      {"create", [&](CQfoRichEditCtrl2& c) { return c.create(rect); }, true},
+      {"createUnicode", [&](CQfoRichEditCtrl2& c) { return c.createUnicode(rect); }, true},
+      {"createAscii", [&](CQfoRichEditCtrl2& c) { return c.createAscii(rect); }, true},
+      {"Create with a parent", [&](CQfoRichEditCtrl2& c) { return c.Create(0x50000004, rect, &parent, 7); },
+       true},
+      {"Create without a parent",
+       [&](CQfoRichEditCtrl2& c) { return c.Create(0x50000004, rect, nullptr, 7); }, false},
+  };
+  const SQimModule* library = nullptr;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CQfoRichEditCtrl2 control;
+    EXPECT_EQ(control.getInstance(), nullptr);
+    EXPECT_EQ(test.make(control), test.made);
+    EXPECT_EQ(control.isWindow(), test.made);
+    uint32_t index = 0;
+    EXPECT_EQ(Ctrl::getWindowProcIndex(&control, index), test.made);
+    if (!test.made) {
+      EXPECT_EQ(control.getInstance(), nullptr);
+      continue;
+    }
+    EXPECT_EQ(control.GetRect(), CQimRect(0, 0, 30, 20));
+    // One library for the second generation's forms, not the first's.
+    if (!library) library = control.getInstance();
+    EXPECT_NE(control.getInstance(), nullptr);
+    EXPECT_EQ(control.getInstance(), library);
+    EXPECT_NE(control.getInstance(), first.getInstance());
+    EXPECT_FALSE(test.make(control));
+  }
+}
+
+// A control whose messages go to a recording procedure before it is listed.
+struct MessageLog {
+  static inline std::vector<std::tuple<const CQfoRichEditCtrl*, uint32_t, uintptr_t, intptr_t>> calls;
+  static intptr_t record(const CQfoRichEditCtrl* window, uint32_t message, uintptr_t wParam,
+                         intptr_t lParam) {
+    calls.emplace_back(window, message, wParam, lParam);
+    return 40 + intptr_t(message);
+  }
+};
+
+struct RecordingCtrl : Ctrl {
+  RecordingCtrl() { m_windowProcedure = &MessageLog::record; }
+};
+
+TEST(TextControl, WindowProcPassesMessagesToTheListedProcedure) {
+  MessageLog::calls.clear();
+  RecordingCtrl recorded;
+  Ctrl plain;
+  EXPECT_EQ(Ctrl::getWindowProc(&recorded), nullptr);
+  EXPECT_EQ(Ctrl::windowProc(&recorded, 12, 1, 2), 0);
+  ASSERT_TRUE(recorded.create(CQimRect(0, 0, 5, 5)));
+  ASSERT_TRUE(plain.create(CQimRect(0, 0, 5, 5)));
+  EXPECT_EQ(Ctrl::getWindowProc(&recorded), &MessageLog::record);
+  ASSERT_NE(Ctrl::getWindowProc(&plain), nullptr);
+  EXPECT_NE(Ctrl::getWindowProc(&plain), &MessageLog::record);
+
+  EXPECT_EQ(Ctrl::windowProc(&recorded, 12, 3, -4), 52);
+  EXPECT_EQ(Ctrl::windowProc(&plain, 12, 3, -4), 0);
+  Ctrl unlisted;
+  EXPECT_EQ(Ctrl::windowProc(&unlisted, 12, 3, -4), 0);
+  EXPECT_EQ(Ctrl::windowProc(nullptr, 12, 3, -4), 0);
+  ASSERT_EQ(MessageLog::calls.size(), 1u);
+  EXPECT_EQ(MessageLog::calls[0], std::make_tuple(static_cast<const CQfoRichEditCtrl*>(&recorded), 12u,
+                                                  uintptr_t(3), intptr_t(-4)));
+  MessageLog::calls.clear();
 }
 
 TEST(TextImages, FailWithoutTextServicesAndRefuseUnknownOutlines) {
