@@ -183,6 +183,26 @@ void CQfoRichDocument::applyParaFormat(int32_t start, int32_t end, const SQfoPar
   for (size_t i = first; i <= last; ++i) m_paragraphs[i].format.apply(format);
 }
 
+void CQfoRichDocument::join(const CQfoRichDocument& other) {
+  SQfoParagraph& last = m_paragraphs.back();
+  const SQfoParagraph& first = other.m_paragraphs.front();
+  last.runs.insert(last.runs.end(), first.runs.begin(), first.runs.end());
+  last.endFormat = first.endFormat;
+  mergeRuns(last);
+  m_paragraphs.insert(m_paragraphs.end(), other.m_paragraphs.begin() + 1, other.m_paragraphs.end());
+}
+
+void CQfoRichDocument::replace(int32_t start, int32_t end, const CQfoRichDocument& piece) {
+  int32_t total = length();
+  if (end < 0 || end > total) end = total;
+  start = std::clamp(start, 0, end);
+  CQfoRichDocument result = slice(0, start);
+  result.join(piece);
+  // The joined paragraph ends with the mark that ended the range's last one.
+  result.join(slice(end, -1));
+  *this = std::move(result);
+}
+
 SQfoCharFormat CQfoRichDocument::charFormatAt(int32_t position) const {
   size_t paragraph = 0;
   int32_t offset = 0;
@@ -223,13 +243,9 @@ void CQfoRichDocument::setLastParaFormat(const SQfoParaFormat& format) {
 
 // ---- plain text ----
 
-namespace {
-
-// Lines of plain text become paragraphs: CR LF, LF and CR end one; NUL
-// characters are dropped.
-void readPlain(std::u16string_view text, const SQfoCharFormat& charFormat, const SQfoParaFormat& paraFormat,
-               CQfoRichDocument& document) {
-  document = CQfoRichDocument(charFormat, paraFormat);
+CQfoRichDocument CQfoRichDocument::plain(std::u16string_view text, const SQfoCharFormat& charFormat,
+                                         const SQfoParaFormat& paraFormat) {
+  CQfoRichDocument document(charFormat, paraFormat);
   std::u16string line;
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
@@ -243,7 +259,10 @@ void readPlain(std::u16string_view text, const SQfoCharFormat& charFormat, const
     }
   }
   document.appendText(line, charFormat);
+  return document;
 }
+
+namespace {
 
 // The text with CR LF after every paragraph but the last and for every
 // line break.
@@ -267,7 +286,7 @@ std::u16string plainLines(const CQfoRichDocument& document) {
 
 bool CQfoRichDocument::readText8(std::string_view bytes, const SQfoCharFormat& charFormat,
                                  const SQfoParaFormat& paraFormat, CQfoRichDocument& document) {
-  readPlain(TextCodec::FromWindows1252(bytes), charFormat, paraFormat, document);
+  document = plain(TextCodec::FromWindows1252(bytes), charFormat, paraFormat);
   return true;
 }
 
@@ -279,7 +298,7 @@ bool CQfoRichDocument::readText16(std::string_view bytes, const SQfoCharFormat& 
     text += static_cast<char16_t>(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
   // The mark that told the text's form (FF FE, or FF FF) is not text.
   if (!text.empty() && (text[0] == 0xFEFF || text[0] == 0xFFFF)) text.erase(0, 1);
-  readPlain(text, charFormat, paraFormat, document);
+  document = plain(text, charFormat, paraFormat);
   return true;
 }
 

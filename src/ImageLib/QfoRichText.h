@@ -109,6 +109,10 @@ class CQfoRichDocument {
   // to the paragraphs that range touches.
   void applyCharFormat(int32_t start, int32_t end, const SQfoCharFormat& format);
   void applyParaFormat(int32_t start, int32_t end, const SQfoParaFormat& format);
+  // The characters start..end (clamped; end -1 is the end) replaced by
+  // the piece: the paragraph the range starts in keeps its format, the
+  // piece's paragraphs keep theirs.
+  void replace(int32_t start, int32_t end, const CQfoRichDocument& piece);
   // The format of the character at a position (the paragraph's end format
   // at a paragraph's end).
   SQfoCharFormat charFormatAt(int32_t position) const;
@@ -120,6 +124,11 @@ class CQfoRichDocument {
   // the paragraph format and the same end format.
   void appendParagraph(const SQfoParaFormat& format, const SQfoCharFormat& endFormat);
   void setLastParaFormat(const SQfoParaFormat& format);
+
+  // Plain text in the formats: CR LF, LF and CR end paragraphs; NUL
+  // characters are dropped.
+  static CQfoRichDocument plain(std::u16string_view text, const SQfoCharFormat& charFormat,
+                                const SQfoParaFormat& paraFormat);
 
   // ---- reading: false for input that is not of the form; the formats
   // are what text not formatted otherwise takes ----
@@ -147,6 +156,8 @@ class CQfoRichDocument {
   // Splits runs so that a run boundary lies at the offset; answers the run index.
   static size_t splitAt(SQfoParagraph& paragraph, int32_t offset);
   static void mergeRuns(SQfoParagraph& paragraph);
+  // The other document's first paragraph continues the last one here.
+  void join(const CQfoRichDocument& other);
 
   std::vector<SQfoParagraph> m_paragraphs;
 };

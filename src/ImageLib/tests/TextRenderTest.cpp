@@ -220,6 +220,29 @@ TEST(TextRender, BackgroundAtRenderLevelIsLeftOrFilled) {
   for (uint32_t px : pixels) ASSERT_EQ(px, kPrefill);
 }
 
+TEST(TextRender, FormatRangeDrawsInsideItsRectangleInTwips) {
+  CQfoRichEditCtrl control;
+  ASSERT_TRUE(control.create(CQimRect(0, 0, 100, 60)));
+  control.ReplaceSel(u"Ab");
+  const uint32_t kPrefill = 0xFF445566;
+  Canvas canvas(100, 60, kPrefill);
+  // 15 twips a pixel at 96 per inch: pixels 20, 10 to 90, 50.
+  SQfoFormatRange format;
+  format.canvas = &canvas.canvas;
+  format.rect = {300, 150, 1350, 750};
+  format.range = {0, -1};
+  EXPECT_EQ(control.FormatRange(&format, true), 2);
+  size_t changed = 0;
+  for (int32_t y = 0; y < 60; ++y)
+    for (int32_t x = 0; x < 100; ++x) {
+      if (canvas.pixels[size_t(y) * 100 + size_t(x)] == kPrefill) continue;
+      ++changed;
+      EXPECT_TRUE(x >= 20 && x < 90 && y >= 10 && y < 50) << x << "," << y;
+    }
+  EXPECT_GT(changed, 10u);
+  EXPECT_EQ(control.FormatRange(nullptr, true), 0);
+}
+
 // Pixels of the background that touch (eight ways) a pixel of the colour.
 std::set<std::pair<int, int>> ring(const Picture& p, uint32_t inner, uint32_t background,
                                    const std::set<std::pair<int, int>>& exclude = {}) {

@@ -13,11 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -535,6 +540,423 @@ TEST(TextControl, ReadKeepsTheSourcePositionAndAppliesSettings) {
   SQfoDocInfo job;
   job.output = u"/nonexistent/out.pdf";
   EXPECT_FALSE(control.print(&job, nullptr, false));
+}
+
+// Bytes a transfer moves in or out, with the calls counted; failWith is
+// answered by the next call, and an out call takes at most takeAtMost.
+struct Transfer {
+  std::string bytes;
+  size_t at = 0;
+  int calls = 0;
+  uint32_t failWith = 0;
+  int32_t takeAtMost = INT32_MAX;
+
+  static uint32_t in(uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done) {
+    auto* t = reinterpret_cast<Transfer*>(cookie);
+    ++t->calls;
+    if (t->failWith) return t->failWith;
+    size_t n = std::min(t->bytes.size() - t->at, size_t(count));
+    std::memcpy(buffer, t->bytes.data() + t->at, n);
+    t->at += n;
+    *done = int32_t(n);
+    return 0;
+  }
+  static uint32_t out(uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done) {
+    auto* t = reinterpret_cast<Transfer*>(cookie);
+    ++t->calls;
+    if (t->failWith) return t->failWith;
+    *done = std::min(count, t->takeAtMost);
+    t->bytes.append(reinterpret_cast<const char*>(buffer), size_t(*done));
+    return 0;
+  }
+  SQfoEditStream stream(bool reading) {
+    SQfoEditStream s;
+    s.cookie = reinterpret_cast<uintptr_t>(this);
+    s.callback = reading ? in : out;
+    return s;
+  }
+};
+
+using Ctrl = CQfoRichEditCtrl;
+
+SQfoCharFormat boldFormat() {
+  SQfoCharFormat bold;
+  bold.mask = SQfoCharFormat::MASK_BOLD;
+  bold.bold = true;
+  return bold;
+}
+
+// A created control holding the text.
+void fill(Ctrl& control, const char16_t* text) {
+  ASSERT_TRUE(control.create(CQimRect(0, 0, 200, 100)));
+  control.ReplaceSel(text);
+  control.SetModify(false);
+}
+
+TEST(TextControl, WithoutAWindowEveryEditAnswersZeroAndChangesNothing) {
+  struct Case {
+    const char* name;
+    int64_t (*call)(Ctrl&, Transfer&);
+  };
+  const Case cases[] = {
+      {"GetLineCount", [](Ctrl& c, Transfer&) -> int64_t { return c.GetLineCount(); }},
+      {"Clear", [](Ctrl& c, Transfer&) -> int64_t { return c.Clear(), 0; }},
+      {"Cut", [](Ctrl& c, Transfer&) -> int64_t { return c.Cut(), 0; }},
+      {"ReplaceSel", [](Ctrl& c, Transfer&) -> int64_t { return c.ReplaceSel(u"typed", true), 0; }},
+      {"HideSelection", [](Ctrl& c, Transfer&) -> int64_t { return c.HideSelection(false, true), 0; }},
+      {"Undo", [](Ctrl& c, Transfer&) -> int64_t { return c.Undo(); }},
+      {"CanUndo", [](Ctrl& c, Transfer&) -> int64_t { return c.CanUndo(); }},
+      {"StreamIn",
+       [](Ctrl& c, Transfer& t) -> int64_t {
+         SQfoEditStream s = t.stream(true);
+         return c.StreamIn(Ctrl::SF_TEXT, s);
+       }},
+      {"StreamOut",
+       [](Ctrl& c, Transfer& t) -> int64_t {
+         SQfoEditStream s = t.stream(false);
+         return c.StreamOut(Ctrl::SF_RTF, s);
+       }},
+      {"GetModify", [](Ctrl& c, Transfer&) -> int64_t { return c.GetModify(); }},
+      {"SetModify", [](Ctrl& c, Transfer&) -> int64_t { return c.SetModify(true), 0; }},
+      {"SetOptions", [](Ctrl& c, Transfer&) -> int64_t { return c.SetOptions(Ctrl::ECOOP_SET, 0xFFFF); }},
+      {"SetWordCharFormat", [](Ctrl& c, Transfer&) -> int64_t { return c.SetWordCharFormat(boldFormat()); }},
+      {"RequestResize", [](Ctrl& c, Transfer&) -> int64_t { return c.RequestResize(), 0; }},
+      {"FormatRange",
+       [](Ctrl& c, Transfer&) -> int64_t {
+         SQfoFormatRange range;
+         return c.FormatRange(&range, false);
+       }},
+      {"autoDetectURL", [](Ctrl& c, Transfer&) -> int64_t { return c.autoDetectURL(true); }},
+      {"GetSelectionType", [](Ctrl& c, Transfer&) -> int64_t { return c.GetSelectionType(); }},
+      {"SetRect", [](Ctrl& c, Transfer&) -> int64_t { return c.SetRect(CQimRect(1, 2, 3, 4)), 0; }},
+      {"SetBackgroundColor",
+       [](Ctrl& c, Transfer&) -> int64_t {
+         return c.SetBackgroundColor(false, tagSQIM_PIX_RGB{1, 2, 3}), 0;
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Ctrl control;
+    Transfer transfer;
+    transfer.bytes = "streamed";
+    EXPECT_EQ(test.call(control, transfer), 0);
+    EXPECT_EQ(transfer.calls, 0);
+    // Whatever the call did would show once the control exists.
+    ASSERT_TRUE(control.create(CQimRect(0, 0, 100, 50)));
+    EXPECT_EQ(control.GetTextLength(), 0);
+    EXPECT_FALSE(control.GetModify());
+    EXPECT_FALSE(control.CanUndo());
+    EXPECT_EQ(control.SetOptions(Ctrl::ECOOP_OR, 0), 0u);
+    EXPECT_FALSE(control.document().charFormatAt(0).bold);
+    EXPECT_EQ(control.GetLineCount(), 1);
+    EXPECT_EQ(control.GetRect(), CQimRect(0, 0, 100, 50));
+    EXPECT_TRUE(sameRgb(control.GetBackgroundColor(), tagSQIM_PIX_RGB{255, 255, 255}));
+  }
+}
+
+TEST(TextControl, ReplaceSelectionCountsLinesAndPlacesTheCaret) {
+  struct Case {
+    const char16_t* before;
+    int32_t start, end;
+    const char16_t* typed;
+    const char16_t* after;
+    int32_t caret, lines;
+  };
+  const Case cases[] = {
+      {u"", 0, 0, u"abc", u"abc", 3, 1},
+      {u"hello world", 6, 11, u"there", u"hello there", 11, 1},
+      {u"hello world", 5, 6, u"\r\n", u"hello\rworld", 6, 2},
+      {u"one\rtwo", 2, 5, u"", u"onwo", 2, 1},
+      {u"ab", 1, 1, u"x\ny\rz", u"ax\ry\rzb", 6, 3},
+      {u"ab", 0, -1, u"line\vbreak", u"line\vbreak", 10, 2},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.before, test.before + std::char_traits<char16_t>::length(test.before)));
+    Ctrl control;
+    fill(control, test.before);
+    control.SetSel(test.start, test.end);
+    control.ReplaceSel(test.typed, true);
+    EXPECT_EQ(control.document().text(), test.after);
+    EXPECT_EQ(control.GetSel().cpMin, test.caret);
+    EXPECT_EQ(control.GetSel().cpMax, test.caret);
+    EXPECT_EQ(control.GetLineCount(), test.lines);
+    EXPECT_TRUE(control.GetModify());
+  }
+  // Typed text takes the format of the character before the caret.
+  Ctrl control;
+  fill(control, u"plain");
+  control.SetSel(0, 2);
+  control.SetSelectionCharFormat(boldFormat());
+  control.SetSel(2, 2);
+  control.ReplaceSel(u"XY");
+  EXPECT_EQ(control.document().text(), u"plXYain");
+  EXPECT_TRUE(control.document().charFormatAt(3).bold);
+  EXPECT_FALSE(control.document().charFormatAt(4).bold);
+  EXPECT_FALSE(control.CanUndo());
+}
+
+TEST(TextControl, SelectionTypes) {
+  struct Case {
+    int32_t start, end;
+    uint16_t type;
+  };
+  const Case cases[] = {
+      {0, 0, Ctrl::SEL_EMPTY},
+      {3, 4, Ctrl::SEL_TEXT},
+      {2, 3, Ctrl::SEL_TEXT},  // a paragraph break is a character
+      {0, -1, Ctrl::SEL_TEXT | Ctrl::SEL_MULTICHAR},
+  };
+  Ctrl control;
+  fill(control, u"ab\rcd");
+  for (const Case& test : cases) {
+    control.SetSel(test.start, test.end);
+    EXPECT_EQ(control.GetSelectionType(), test.type) << test.start << ".." << test.end;
+  }
+}
+
+TEST(TextControl, UndoTakesTheLastEditBackAndEditsSetTheModifiedFlag) {
+  Ctrl control;
+  fill(control, u"abc def");
+  EXPECT_FALSE(control.GetModify());
+  EXPECT_FALSE(control.CanUndo());
+  // An empty selection has nothing to clear.
+  control.Clear();
+  EXPECT_FALSE(control.GetModify());
+  control.SetSel(0, 2);
+  control.Cut();
+  EXPECT_EQ(control.document().text(), u"c def");
+  EXPECT_TRUE(control.GetModify());
+  ASSERT_TRUE(control.CanUndo());
+  control.SetModify(false);
+  ASSERT_TRUE(control.Undo());
+  EXPECT_EQ(control.document().text(), u"abc def");
+  EXPECT_EQ(control.GetSelText(), u"ab");
+  EXPECT_TRUE(control.GetModify());
+  EXPECT_FALSE(control.CanUndo());
+  EXPECT_FALSE(control.Undo());
+  // Formats are edits too; the word format covers the words the caret touches.
+  control.SetSel(5, 5);
+  ASSERT_TRUE(control.SetWordCharFormat(boldFormat()));
+  for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(control.document().charFormatAt(i).bold, i >= 4) << i;
+  ASSERT_TRUE(control.Undo());
+  EXPECT_FALSE(control.document().charFormatAt(5).bold);
+  control.SetSel(0, 1);
+  control.ReplaceSel(u"x", false);
+  EXPECT_FALSE(control.CanUndo());
+}
+
+TEST(TextControl, OptionsAndSwitches) {
+  struct Case {
+    uint16_t operation;
+    uint32_t options, expected;
+  };
+  const Case cases[] = {
+      {Ctrl::ECOOP_SET, 0x41, 0x41},
+      {Ctrl::ECOOP_OR, 0x80, 0xC1},
+      {Ctrl::ECOOP_AND, 0x81, 0x81},
+      {Ctrl::ECOOP_XOR, 0x01, 0x80},
+      {0, 0xFF, 0x80},
+  };
+  Ctrl control;
+  fill(control, u"text");
+  for (const Case& test : cases)
+    EXPECT_EQ(control.SetOptions(test.operation, test.options), test.expected) << test.operation;
+  control.HideSelection(false, true);
+  EXPECT_EQ(control.SetOptions(Ctrl::ECOOP_OR, 0), 0x180u);
+  control.HideSelection(true, true);
+  EXPECT_EQ(control.SetOptions(Ctrl::ECOOP_OR, 0), 0x80u);
+  control.HideSelection(false, false);
+  EXPECT_EQ(control.SetOptions(Ctrl::ECOOP_OR, 0), 0x80u);
+  EXPECT_TRUE(control.autoDetectURL(true));
+  EXPECT_TRUE(control.autoDetectURL(false));
+  control.RequestResize();
+  EXPECT_EQ(control.document().text(), u"text");
+  // Headless nothing can be drawn: the range's start; measuring answers its end.
+  SQfoFormatRange range;
+  range.range = {1, -1};
+  EXPECT_EQ(control.FormatRange(&range, false), 4);
+  EXPECT_EQ(control.FormatRange(&range, true), 1);
+  EXPECT_EQ(control.FormatRange(nullptr, true), 0);
+}
+
+TEST(TextControl, StreamOutThenInKeepsTheContent) {
+  std::u16string longLine(6000, u'w');
+  struct Case {
+    int32_t format;
+    std::u16string text;
+    bool keepsBold;
+  };
+  const Case cases[] = {
+      {Ctrl::SF_RTF, u"Caf\u00e9 bold\rOmega \u03a9", true},
+      {Ctrl::SF_RTF | Ctrl::SF_UNICODE, u"two\rlines", true},
+      {Ctrl::SF_TEXT, u"Caf\u00e9 bold\rsecond", false},
+      {Ctrl::SF_TEXT | Ctrl::SF_UNICODE, u"Omega \u03a9\r" + longLine, false},
+      {Ctrl::SF_RTF, longLine, true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.format);
+    Ctrl from;
+    fill(from, test.text.c_str());
+    from.SetSel(0, 3);
+    from.SetSelectionCharFormat(boldFormat());
+    Transfer transfer;
+    SQfoEditStream out = transfer.stream(false);
+    int32_t sent = from.StreamOut(test.format, out);
+    EXPECT_EQ(out.error, 0u);
+    // UTF-16 text counts two bytes a character; RTF is 7-bit in both forms.
+    bool twoBytes = test.format == (Ctrl::SF_TEXT | Ctrl::SF_UNICODE);
+    EXPECT_EQ(size_t(sent), twoBytes ? transfer.bytes.size() / 2 : transfer.bytes.size());
+    Ctrl to;
+    fill(to, u"old");
+    to.SetModify(true);
+    SQfoEditStream in = transfer.stream(true);
+    EXPECT_EQ(to.StreamIn(test.format, in), int32_t(test.text.size()));
+    EXPECT_EQ(in.error, 0u);
+    EXPECT_EQ(to.document().text(), test.text);
+    EXPECT_EQ(to.document().charFormatAt(1).bold, test.keepsBold);
+    EXPECT_FALSE(to.GetModify());
+    EXPECT_FALSE(to.CanUndo());
+  }
+}
+
+TEST(TextControl, StreamsOfTheSelectionAndFailedTransfers) {
+  Ctrl control;
+  fill(control, u"hello world");
+  control.SetSel(6, 11);
+  Transfer selected;
+  SQfoEditStream out = selected.stream(false);
+  EXPECT_EQ(control.StreamOut(Ctrl::SF_TEXT | Ctrl::SFF_SELECTION, out), 5);
+  EXPECT_EQ(selected.bytes, "world");
+  control.SetSel(0, 5);
+  SQfoEditStream in = selected.stream(true);
+  EXPECT_EQ(control.StreamIn(Ctrl::SF_TEXT | Ctrl::SFF_SELECTION, in), 5);
+  EXPECT_EQ(control.document().text(), u"world world");
+  EXPECT_TRUE(control.GetModify());
+  EXPECT_TRUE(control.CanUndo());
+
+  // A callback's error ends the transfer and is kept; the content stays.
+  Transfer failing;
+  failing.bytes = "new text";
+  failing.failWith = 7;
+  in = failing.stream(true);
+  EXPECT_EQ(control.StreamIn(Ctrl::SF_TEXT, in), 0);
+  EXPECT_EQ(in.error, 7u);
+  out = failing.stream(false);
+  EXPECT_EQ(control.StreamOut(Ctrl::SF_TEXT, out), 0);
+  EXPECT_EQ(out.error, 7u);
+  // A callback that takes less than offered ends the transfer.
+  Transfer shortTaker;
+  shortTaker.takeAtMost = 4;
+  out = shortTaker.stream(false);
+  EXPECT_EQ(control.StreamOut(Ctrl::SF_TEXT, out), 0);
+  EXPECT_EQ(out.error, uint32_t(Ctrl::STREAM_FAILED));
+  // Bytes that are not of the format, and an unknown format, change nothing.
+  Transfer notRtf;
+  notRtf.bytes = "plain words";
+  in = notRtf.stream(true);
+  EXPECT_EQ(control.StreamIn(Ctrl::SF_RTF, in), 0);
+  in = notRtf.stream(true);
+  EXPECT_EQ(control.StreamIn(9, in), 0);
+  EXPECT_EQ(notRtf.calls, 2);
+  EXPECT_EQ(control.document().text(), u"world world");
+}
+
+TEST(TextControl, CreatedControlsAreListedUntilDestroyed) {
+  uint32_t index = 0;
+  auto first = std::make_unique<Ctrl>();
+  Ctrl second;
+  EXPECT_FALSE(Ctrl::getWindowProcIndex(first.get(), index));
+  ASSERT_TRUE(first->create(CQimRect(0, 0, 10, 10)));
+  ASSERT_TRUE(second.create(CQimRect(0, 0, 10, 10)));
+  uint32_t firstIndex = 0, secondIndex = 0;
+  ASSERT_TRUE(Ctrl::getWindowProcIndex(first.get(), firstIndex));
+  ASSERT_TRUE(Ctrl::getWindowProcIndex(&second, secondIndex));
+  EXPECT_LT(firstIndex, secondIndex);
+  const Ctrl* gone = first.get();
+  first.reset();
+  EXPECT_FALSE(Ctrl::getWindowProcIndex(gone, index));
+  ASSERT_TRUE(Ctrl::getWindowProcIndex(&second, index));
+  EXPECT_EQ(index, secondIndex - 1);
+}
+
+TEST(TextControl, EveryCreatorMakesAListedControlOfItsLibrary) {
+  int parent = 0;
+  const CQimRect rect(0, 0, 30, 20);
+  CQfoRichEditCtrl first;
+  ASSERT_TRUE(first.create(rect));
+  ASSERT_NE(first.getInstance(), nullptr);
+  struct Case {
+    const char* name;
+    std::function<bool(CQfoRichEditCtrl2&)> make;
+    bool made;
+  };
+  const Case cases[] = {
+      {"create", [&](CQfoRichEditCtrl2& c) { return c.create(rect); }, true},
+      {"createUnicode", [&](CQfoRichEditCtrl2& c) { return c.createUnicode(rect); }, true},
+      {"createAscii", [&](CQfoRichEditCtrl2& c) { return c.createAscii(rect); }, true},
+      {"Create with a parent", [&](CQfoRichEditCtrl2& c) { return c.Create(0x50000004, rect, &parent, 7); },
+       true},
+      {"Create without a parent",
+       [&](CQfoRichEditCtrl2& c) { return c.Create(0x50000004, rect, nullptr, 7); }, false},
+  };
+  const SQimModule* library = nullptr;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CQfoRichEditCtrl2 control;
+    EXPECT_EQ(control.getInstance(), nullptr);
+    EXPECT_EQ(test.make(control), test.made);
+    EXPECT_EQ(control.isWindow(), test.made);
+    uint32_t index = 0;
+    EXPECT_EQ(Ctrl::getWindowProcIndex(&control, index), test.made);
+    if (!test.made) {
+      EXPECT_EQ(control.getInstance(), nullptr);
+      continue;
+    }
+    EXPECT_EQ(control.GetRect(), CQimRect(0, 0, 30, 20));
+    // One library for the second generation's forms, not the first's.
+    if (!library) library = control.getInstance();
+    EXPECT_NE(control.getInstance(), nullptr);
+    EXPECT_EQ(control.getInstance(), library);
+    EXPECT_NE(control.getInstance(), first.getInstance());
+    EXPECT_FALSE(test.make(control));
+  }
+}
+
+// A control whose messages go to a recording procedure before it is listed.
+struct MessageLog {
+  static inline std::vector<std::tuple<const CQfoRichEditCtrl*, uint32_t, uintptr_t, intptr_t>> calls;
+  static intptr_t record(const CQfoRichEditCtrl* window, uint32_t message, uintptr_t wParam,
+                         intptr_t lParam) {
+    calls.emplace_back(window, message, wParam, lParam);
+    return 40 + intptr_t(message);
+  }
+};
+
+struct RecordingCtrl : Ctrl {
+  RecordingCtrl() { m_windowProcedure = &MessageLog::record; }
+};
+
+TEST(TextControl, WindowProcPassesMessagesToTheListedProcedure) {
+  MessageLog::calls.clear();
+  RecordingCtrl recorded;
+  Ctrl plain;
+  EXPECT_EQ(Ctrl::getWindowProc(&recorded), nullptr);
+  EXPECT_EQ(Ctrl::windowProc(&recorded, 12, 1, 2), 0);
+  ASSERT_TRUE(recorded.create(CQimRect(0, 0, 5, 5)));
+  ASSERT_TRUE(plain.create(CQimRect(0, 0, 5, 5)));
+  EXPECT_EQ(Ctrl::getWindowProc(&recorded), &MessageLog::record);
+  ASSERT_NE(Ctrl::getWindowProc(&plain), nullptr);
+  EXPECT_NE(Ctrl::getWindowProc(&plain), &MessageLog::record);
+
+  EXPECT_EQ(Ctrl::windowProc(&recorded, 12, 3, -4), 52);
+  EXPECT_EQ(Ctrl::windowProc(&plain, 12, 3, -4), 0);
+  Ctrl unlisted;
+  EXPECT_EQ(Ctrl::windowProc(&unlisted, 12, 3, -4), 0);
+  EXPECT_EQ(Ctrl::windowProc(nullptr, 12, 3, -4), 0);
+  ASSERT_EQ(MessageLog::calls.size(), 1u);
+  EXPECT_EQ(MessageLog::calls[0], std::make_tuple(static_cast<const CQfoRichEditCtrl*>(&recorded), 12u,
+                                                  uintptr_t(3), intptr_t(-4)));
+  MessageLog::calls.clear();
 }
 
 TEST(TextImages, FailWithoutTextServicesAndRefuseUnknownOutlines) {
