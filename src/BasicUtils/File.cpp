@@ -115,15 +115,18 @@ struct STransfer {
 // would otherwise hold the whole stream back for the close's flush), keeps
 // the device busy with several requests at once (a transfer that bypasses
 // the cache waits for the device alone), never piles up enough unwritten
-// pages for the kernel to hold its writer back, and leaves at most about a
-// step to flush when it is closed. The transfer thread waits while more
+// pages for the kernel to hold its writer back, and leaves only what was
+// written since the last step to flush when it is closed. The transfer thread waits while more
 // than kWriteBehindWindow bytes are written and not yet settled, so the
 // cache holds at most the window of a stream however long it is. A failed
 // writeback or flush fails every later write of the file and its close.
 class CTransferQueue {
  public:
-  static constexpr int64_t kWriteBehindWindow = 32 << 20;
-  static constexpr int64_t kSettleStep = 8 << 20;
+  // Each flush costs some milliseconds besides its bytes' transfer: a step
+  // of 32 MiB keeps that a small part of the stream's time, and a window
+  // of four steps lets the writer go on while one step settles.
+  static constexpr int64_t kSettleStep = 32 << 20;
+  static constexpr int64_t kWriteBehindWindow = 4 * kSettleStep;
 
   // cached: a descriptor of the same file through the cache, for a
   // descriptor that bypasses it (-1 for none); the queue closes it.

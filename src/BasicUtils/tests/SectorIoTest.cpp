@@ -218,7 +218,8 @@ size_t ResidentPages(const std::string& path, size_t bytes) {
 }
 
 TEST_P(SectorIo, AStreamLongerThanTheWriteBehindWindowLeavesTheCache) {
-  // 40 MiB in 4 MiB writes, past the 32 MiB the cache holds of a stream.
+  // 40 MiB in 4 MiB writes, past the 32 MiB after which the written ranges
+  // are made durable and dropped from the cache.
   constexpr size_t kChunk = size_t{4} << 20;
   const std::string data = filetest::Pattern(10 * kChunk, 9);
   MFileUniv file;
@@ -232,12 +233,12 @@ TEST_P(SectorIo, AStreamLongerThanTheWriteBehindWindowLeavesTheCache) {
     ASSERT_EQ(record.transferred, static_cast<int64_t>(kChunk));
   }
   file.FClose();  // the I/O thread is done with the stream
-  // The first 8 MiB were written back and dropped while the rest was
+  // The first 32 MiB were written back and dropped while the rest was
   // written (a file system in memory, such as tmpfs, keeps them).
   struct statfs fs {};
   ASSERT_EQ(::statfs(mFolder->Path().c_str(), &fs), 0);
   if (fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC) {
-    EXPECT_EQ(ResidentPages(File("stream"), 2 * kChunk), 0u);
+    EXPECT_EQ(ResidentPages(File("stream"), 8 * kChunk), 0u);
   }
   EXPECT_TRUE(ReadAll(File("stream")) == data);
 }
