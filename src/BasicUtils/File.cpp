@@ -795,6 +795,13 @@ int32_t MFileUniv::FSetFileSize(int64_t size) {
   return ::ftruncate(descriptor, size) == 0 ? 0 : -1;
 }
 
+int32_t MFileUniv::FPrefetch(int64_t offset, int64_t length) {
+  if (offset < 0 || length <= 0) return -1;
+  const int descriptor = mHandle >= 0 ? mHandle : mDescriptor;
+  if (descriptor < 0) return -1;
+  return ::posix_fadvise(descriptor, offset, length, POSIX_FADV_WILLNEED) == 0 ? 0 : -1;
+}
+
 // --- Sector I/O --------------------------------------------------------------------
 
 int32_t MFileUniv::StartTransfer(bool write, int64_t offset, char* data, int64_t length,
