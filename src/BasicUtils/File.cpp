@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,11 @@ void ReportFailure(const char16_t* format, int error) {
 }
 
 int64_t RoundUp(int64_t value, int64_t unit) { return unit <= 0 ? value : (value + unit - 1) / unit * unit; }
+
+bool IsDirectDescriptor(int descriptor) {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  return flags >= 0 && (flags & O_DIRECT) != 0;
+}
 
 uint8_t* AllocatePages(int64_t size) {
   if (size <= 0) return nullptr;
@@ -99,24 +105,38 @@ struct STransfer {
 // Runs the positioned reads and writes of one descriptor in the order they
 // were started, on a thread of its own that starts with the first transfer.
 //
-// Writes through the cache are written behind: the writeback of each write
-// is started as soon as the write has completed for its caller, and the
-// ranges written more than kWriteBehindWindow bytes before are waited for
-// and dropped from the cache. A long stream so reaches the disk while it
-// is being made, keeps the device busy with several requests at once (a
-// transfer that bypasses the cache waits for the device alone), never
-// piles up enough unwritten pages for the kernel to hold its writer back,
-// holds at most the window in the cache and leaves at most the window to
-// write when it is closed. A failed writeback fails every later write of
-// the file (and its close's flush).
+// Writes through the cache are written behind by a second thread, so that
+// the transfer thread only copies the bytes into the cache: each range
+// written is handed to it, which starts its writeback at once, and every
+// kSettleStep bytes it makes the file's data durable (fdatasync: the
+// writeback waited for and the device's own write cache flushed) and
+// drops the settled ranges from the cache. A long stream so reaches the
+// disk while it is being made (a device with a write cache of its own
+// would otherwise hold the whole stream back for the close's flush), keeps
+// the device busy with several requests at once (a transfer that bypasses
+// the cache waits for the device alone), never piles up enough unwritten
+// pages for the kernel to hold its writer back, and leaves only what was
+// written since the last step to flush when it is closed. The transfer thread waits while more
+// than kWriteBehindWindow bytes are written and not yet settled, so the
+// cache holds at most the window of a stream however long it is. A failed
+// writeback or flush fails every later write of the file and its close.
 class CTransferQueue {
  public:
-  static constexpr int64_t kWriteBehindWindow = 32 << 20;
+  // Each flush costs some milliseconds besides its bytes' transfer: a step
+  // of 32 MiB keeps that a small part of the stream's time, and a window
+  // of four steps lets the writer go on while one step settles.
+  static constexpr int64_t kSettleStep = 32 << 20;
+  static constexpr int64_t kWriteBehindWindow = 4 * kSettleStep;
 
-  explicit CTransferQueue(int descriptor) : mDescriptor(descriptor) {}
+  // cached: a descriptor of the same file through the cache, for a
+  // descriptor that bypasses it (-1 for none); the queue closes it.
+  explicit CTransferQueue(int descriptor, int cached = -1) : mDescriptor(descriptor), mCached(cached) {}
   CTransferQueue(const CTransferQueue&) = delete;
   CTransferQueue& operator=(const CTransferQueue&) = delete;
-  ~CTransferQueue() { Shutdown(); }
+  ~CTransferQueue() {
+    Shutdown();
+    if (mCached >= 0) ::close(mCached);
+  }
 
   void Submit(const STransfer& transfer) {
     mPending.fetch_add(1);
@@ -129,7 +149,8 @@ class CTransferQueue {
   }
 
   // Cancels what has not started (completed with ECANCELED), lets the
-  // running transfer finish, and ends the thread.
+  // running transfer finish, and ends both threads; the writeback started
+  // is left to the close's flush.
   void Shutdown() {
     std::deque<STransfer> cancelled;
     {
@@ -140,9 +161,18 @@ class CTransferQueue {
     mWake.notify_one();
     for (STransfer& transfer : cancelled) Complete(transfer, ECANCELED, 0);
     if (mThread.joinable()) mThread.join();
+    {
+      std::lock_guard lock(mBehindMutex);
+      mBehindStopping = true;
+    }
+    mBehindWake.notify_all();
+    if (mBehindThread.joinable()) mBehindThread.join();
   }
 
   int32_t Pending() const { return mPending.load(); }
+
+  // The errno value of the first failed writeback or flush, else 0.
+  int WritebackError() const { return mWritebackError.load(); }
 
  private:
   void Run() {
@@ -159,10 +189,25 @@ class CTransferQueue {
     }
   }
 
+  // Whether the cache held the whole range of a read that would bypass it,
+  // now copied from it. A read of bytes the cache holds (a file just
+  // written, analysed or read) so costs no device transfer, while a read
+  // of bytes it lacks still bypasses it and leaves it as it was.
+  bool ReadFromCache(const STransfer& t) {
+    if (mCached < 0 || t.length <= 0 || !IsDirect()) return false;
+    iovec piece{t.data, static_cast<size_t>(t.length)};
+    ssize_t n = 0;
+    do {
+      n = ::preadv2(mCached, &piece, 1, t.offset, RWF_NOWAIT);
+    } while (n < 0 && errno == EINTR);
+    return n == t.length;
+  }
+
   // One attempt: the bytes moved, and the errno value of a failure.
   int64_t Attempt(const STransfer& t, int& error) {
     int64_t done = 0;
     error = 0;
+    if (!t.write && ReadFromCache(t)) return t.length;
     while (done < t.length) {
       const size_t want = static_cast<size_t>(t.length - done);
       const ssize_t n = t.write ? ::pwrite(mDescriptor, t.data + done, want, t.offset + done)
@@ -187,40 +232,70 @@ class CTransferQueue {
     return ::fcntl(mDescriptor, F_SETFL, flags & ~O_DIRECT) == 0;
   }
 
-  bool IsDirect() const {
-    const int flags = ::fcntl(mDescriptor, F_GETFL);
-    return flags >= 0 && (flags & O_DIRECT) != 0;
+  bool IsDirect() const { return IsDirectDescriptor(mDescriptor); }
+
+  // Hands the range just written through the cache to the write-behind
+  // thread, and waits while the window is full.
+  void WriteBehind(int64_t offset, int64_t length) {
+    if (length <= 0 || IsDirect()) return;
+    std::unique_lock lock(mBehindMutex);
+    if (mBehindRefused) return;
+    mWritten.push_back({offset, length});
+    mUnsettledBytes += length;
+    if (!mBehindThread.joinable()) mBehindThread = std::thread([this] { RunBehind(); });
+    mBehindWake.notify_all();
+    mBehindWake.wait(lock, [this] { return mUnsettledBytes <= kWriteBehindWindow || mBehindRefused; });
   }
 
-  // Starts the writeback of the range just written through the cache, and
-  // waits for (and drops) the ranges the window has passed; the errno value
-  // of a failed writeback, else 0.
-  int WriteBehind(int64_t offset, int64_t length) {
-    if (length <= 0 || IsDirect()) return 0;
-    // Refused where the file system has no writeback of its own (a pipe,
-    // a device): the close's flush remains.
-    if (::sync_file_range(mDescriptor, offset, length, SYNC_FILE_RANGE_WRITE) != 0) return 0;
-    mWrittenBehind.push_back({offset, length});
-    mBehindBytes += length;
-    while (mBehindBytes > kWriteBehindWindow) {
-      const auto [start, size] = mWrittenBehind.front();
-      mWrittenBehind.pop_front();
-      mBehindBytes -= size;
-      if (::sync_file_range(
-              mDescriptor, start, size,
-              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
-        return errno;
+  // The write-behind thread: starts the writeback of each range handed to
+  // it and settles them a step at a time.
+  void RunBehind() {
+    std::deque<std::pair<int64_t, int64_t>> started;
+    int64_t startedBytes = 0;
+    for (;;) {
+      std::deque<std::pair<int64_t, int64_t>> fresh;
+      {
+        std::unique_lock lock(mBehindMutex);
+        mBehindWake.wait(lock, [this] { return mBehindStopping || !mWritten.empty(); });
+        if (mWritten.empty()) return;
+        fresh.swap(mWritten);
       }
-      ::posix_fadvise(mDescriptor, start, size, POSIX_FADV_DONTNEED);
+      for (const auto& [start, size] : fresh) {
+        // Refused where the file system has no writeback of its own (a
+        // pipe, a device): the close's flush remains, and nothing is held.
+        if (::sync_file_range(mDescriptor, start, size, SYNC_FILE_RANGE_WRITE) != 0) {
+          std::lock_guard lock(mBehindMutex);
+          mBehindRefused = true;
+          mWritten.clear();
+          mUnsettledBytes = 0;
+          mBehindWake.notify_all();
+          return;
+        }
+        started.push_back({start, size});
+        startedBytes += size;
+      }
+      if (startedBytes < kSettleStep) continue;
+      if (::fdatasync(mDescriptor) != 0) {
+        int expected = 0;
+        mWritebackError.compare_exchange_strong(expected, errno);
+      }
+      for (const auto& [start, size] : started)
+        ::posix_fadvise(mDescriptor, start, size, POSIX_FADV_DONTNEED);
+      started.clear();
+      {
+        std::lock_guard lock(mBehindMutex);
+        mUnsettledBytes -= startedBytes;
+      }
+      startedBytes = 0;
+      mBehindWake.notify_all();
     }
-    return 0;
   }
 
   void Execute(const STransfer& t) {
     int error = 0;
     int64_t done = 0;
-    if (t.write && mWritebackError != 0) {
-      error = mWritebackError;  // the file's data is no longer whole
+    if (t.write && mWritebackError.load() != 0) {
+      error = mWritebackError.load();  // the file's data is no longer whole
     } else {
       done = Attempt(t, error);
     }
@@ -242,8 +317,8 @@ class CTransferQueue {
       CMessageAction::Error(nullptr, text);
     }
     Complete(t, error, done);
-    // The caller has its buffer back; the writeback is this thread's.
-    if (t.write && error == 0) mWritebackError = WriteBehind(t.offset, done);
+    // The caller has its buffer back; the writeback is the second thread's.
+    if (t.write && error == 0) WriteBehind(t.offset, done);
   }
 
   void Complete(const STransfer& t, int error, int64_t done) {
@@ -258,16 +333,24 @@ class CTransferQueue {
   }
 
   int mDescriptor;
+  int mCached;
   std::mutex mMutex;
   std::condition_variable mWake;
   std::deque<STransfer> mQueue;
   bool mStopping = false;
   std::thread mThread;
   std::atomic<int32_t> mPending{0};
-  // Written behind: the ranges whose writeback was started, oldest first.
-  std::deque<std::pair<int64_t, int64_t>> mWrittenBehind;
-  int64_t mBehindBytes = 0;
-  int mWritebackError = 0;
+  // Written behind: the ranges written and not yet handed to the second
+  // thread, the bytes written and not yet settled, and whether the file
+  // refused the writeback calls.
+  std::mutex mBehindMutex;
+  std::condition_variable mBehindWake;
+  std::deque<std::pair<int64_t, int64_t>> mWritten;
+  int64_t mUnsettledBytes = 0;
+  bool mBehindRefused = false;
+  bool mBehindStopping = false;
+  std::thread mBehindThread;
+  std::atomic<int> mWritebackError{0};
 };
 
 // --- Concatenation state -------------------------------------------------------
@@ -317,11 +400,7 @@ MFileUniv::~MFileUniv() {
 void MFileUniv::SetUnbufferedIoAllowed(bool allowed) { sUnbufferedAllowed.store(allowed); }
 bool MFileUniv::IsUnbufferedIoAllowed() { return sUnbufferedAllowed.load(); }
 
-bool MFileUniv::IsUnbuffered() const {
-  if (mHandle < 0) return false;
-  const int flags = ::fcntl(mHandle, F_GETFL);
-  return flags >= 0 && (flags & O_DIRECT) != 0;
-}
+bool MFileUniv::IsUnbuffered() const { return mHandle >= 0 && IsDirectDescriptor(mHandle); }
 
 int32_t MFileUniv::GetPendingTransfers() const { return mQueue ? mQueue->Pending() : 0; }
 
@@ -429,7 +508,11 @@ int32_t MFileUniv::OpenHandle(file_open_t mode, bool direct) {
   if (writeOnly || !direct) ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
   mHandle = handle;
   mHandleMode = 1;
-  mQueue = std::make_unique<CTransferQueue>(handle);
+  // A descriptor that bypasses the cache gets one through it as well, so
+  // that reads of bytes already in the cache are copied from there.
+  int cached = -1;
+  if (IsDirectDescriptor(handle)) cached = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  mQueue = std::make_unique<CTransferQueue>(handle, cached);
   mSizeAtOpen = GetSize();
   return 0;
 }
@@ -455,10 +538,12 @@ int32_t MFileUniv::FCreate() {
 void MFileUniv::CloseHandle() {
   if (mQueue) mQueue->Shutdown();
   if (mHandle >= 0) {
-    // Everything written is on the disk when the file is closed.
-    if (mOpenMode != kHandleRead && ::fdatasync(mHandle) != 0 && errno != EINVAL) {
-      ReportFailure(u"Close file error(%s) in MFileUniv::FClose", errno);
-    }
+    // Everything written is on the disk when the file is closed. A flush
+    // that failed while writing behind is reported here too: the failure
+    // is reported to one flush only.
+    int error = mQueue ? mQueue->WritebackError() : 0;
+    if (mOpenMode != kHandleRead && ::fdatasync(mHandle) != 0 && errno != EINVAL) error = errno;
+    if (error != 0) ReportFailure(u"Close file error(%s) in MFileUniv::FClose", error);
     ::close(mHandle);
   }
   mQueue.reset();
@@ -708,6 +793,13 @@ int32_t MFileUniv::FSetFileSize(int64_t size) {
   const int descriptor = mHandle >= 0 ? mHandle : (mDescriptor >= 0 ? DescriptorForUse() : -1);
   if (descriptor < 0) return -1;
   return ::ftruncate(descriptor, size) == 0 ? 0 : -1;
+}
+
+int32_t MFileUniv::FPrefetch(int64_t offset, int64_t length) {
+  if (offset < 0 || length <= 0) return -1;
+  const int descriptor = mHandle >= 0 ? mHandle : mDescriptor;
+  if (descriptor < 0) return -1;
+  return ::posix_fadvise(descriptor, offset, length, POSIX_FADV_WILLNEED) == 0 ? 0 : -1;
 }
 
 // --- Sector I/O --------------------------------------------------------------------

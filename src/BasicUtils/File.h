@@ -160,6 +160,10 @@ class MFileUniv : public MFile {
   int32_t FSetEndOfFile();
   // Sets the file's length (any open mode).
   int32_t FSetFileSize(int64_t size);
+  // Starts reading length bytes at offset into the cache without waiting
+  // (any open mode), so that scattered reads that follow find them there;
+  // 0, or -1 when refused.
+  int32_t FPrefetch(int64_t offset, int64_t length);
 
   // Concatenation onto this handle-mode file: two page-aligned buffers of
   // unit x 2048 bytes; writes start at start and carry on from call to call.

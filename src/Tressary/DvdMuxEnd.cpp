@@ -159,6 +159,9 @@ int DvdMux::RewriteNavPacks() {
   if (output->Close() != 0) return 15;
   if (output->OpenAux() != 0) return 14;
   for (VobuNode* v = vobTree->GetFirstVobu(); v; v = v->GetNext()) {
+    if (v->GetWriter() && v->GetDsiPos() >= VobuNode::kDsiOffset) v->PrefetchNavPack();
+  }
+  for (VobuNode* v = vobTree->GetFirstVobu(); v; v = v->GetNext()) {
     // Only VOBUs the run reached carry a navigation pack.
     if (!v->GetWriter() || v->GetDsiPos() < VobuNode::kDsiOffset) continue;
     if (v->RewriteNavPack() != 0) {

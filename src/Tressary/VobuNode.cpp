@@ -189,6 +189,12 @@ void VobuNode::RewriteNavFieldsInto(uint8_t* pack) {
   WriteSyncFields(pack);
 }
 
+void VobuNode::PrefetchNavPack() const {
+  MFileUniv* file = writer ? writer->GetAuxFile() : nullptr;
+  const int64_t at = writer ? dsi_pos + writer->GetBaseOffset() - kDsiOffset : -1;
+  if (file && at >= 0) file->FPrefetch(at, 2048);
+}
+
 int VobuNode::RewriteNavPack() {
   MFileUniv* file = writer ? writer->GetAuxFile() : nullptr;
   if (!file) return -1;

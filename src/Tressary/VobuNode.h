@@ -139,6 +139,10 @@ class VobuNode {
   // handle), adds the audio stop times, the search pointers and the sync
   // addresses, and writes it again.
   int RewriteNavPack();
+  // Asks for the NAV pack to be read into the cache ahead of the rewrite,
+  // so that the rewrites of all VOBUs wait for the device once, not once
+  // each (the writer has dropped the file's written pages).
+  void PrefetchNavPack() const;
   // The rewrite's changes to a 2048-byte NAV pack in memory.
   void RewriteNavFieldsInto(uint8_t* pack);
   // The 42 search words, as host integers.

@@ -1,10 +1,12 @@
 // Tests of MFileUniv's handle mode: sector reads with their spare-bytes
-// contract, writes (through the cache, written behind), waits, the failure
+// contract (from the device, and from the cache when it holds the bytes),
+// writes (through the cache, written behind), waits, the failure
 // messages, and the double-buffered concatenation. Every case runs with
 // reads on the path that bypasses the cache (O_DIRECT, on a file system
 // that accepts it), on the buffered path forced, and on a file system that
 // refuses O_DIRECT where there is one (tmpfs before Linux 6.6, overlay):
 // the buffered path taken by itself.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <sys/mman.h>
@@ -46,6 +48,16 @@ std::string RefusingBase() {
   return std::string();
 }
 
+// Puts the file's pages on the disk and drops them from the cache, so that
+// a read that bypasses the cache goes to the device.
+void DropFromCache(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::fdatasync(fd), 0);
+  EXPECT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+  ::close(fd);
+}
+
 class SectorIo : public testing::TestWithParam<IoPath> {
  protected:
   void SetUp() override {
@@ -68,13 +80,27 @@ class SectorIo : public testing::TestWithParam<IoPath> {
   std::string File(const std::string& name) const { return mFolder->File(name); }
   MString Wide(const std::string& name) const { return mFolder->Wide(name); }
 
+  // Reads of the 16384-byte file "source" holding data.
+  void ExpectWholeSectorReads(const std::string& data);
+
   std::unique_ptr<TempFolder> mFolder;
   bool mExpectDirect = false;
 };
 
+// The same reads with the file's bytes on the disk only, then in the cache
+// too (a file that bypasses the cache copies what the cache holds).
 TEST_P(SectorIo, ReadsWholeSectorsIntoTheSpareBytesInFront) {
-  const std::string data = filetest::Pattern(16384);
-  WriteAll(File("source"), data);
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached" : "on the disk only");
+    const std::string data = filetest::Pattern(16384, cached ? 3 : 4);
+    WriteAll(File("source"), data);
+    DropFromCache(File("source"));
+    if (cached) ReadAll(File("source"));
+    ExpectWholeSectorReads(data);
+  }
+}
+
+void SectorIo::ExpectWholeSectorReads(const std::string& data) {
   MFileUniv file;
   ASSERT_EQ(file.FOpen(Wide("source"), MFile::kHandleRead), 0);
   EXPECT_EQ(file.IsUnbuffered(), mExpectDirect);
@@ -117,6 +143,7 @@ TEST_P(SectorIo, ReadsWholeSectorsIntoTheSpareBytesInFront) {
 TEST_P(SectorIo, UnalignedTransfersFallBackToTheBufferedPath) {
   const std::string data = filetest::Pattern(8192);
   WriteAll(File("source"), data);
+  DropFromCache(File("source"));  // the read goes to the device
   MFileUniv file;
   ASSERT_EQ(file.FOpen(Wide("source"), MFile::kHandleReadWrite), 0);
   AlignedBlock block(16384);
@@ -191,7 +218,8 @@ size_t ResidentPages(const std::string& path, size_t bytes) {
 }
 
 TEST_P(SectorIo, AStreamLongerThanTheWriteBehindWindowLeavesTheCache) {
-  // 40 MiB in 4 MiB writes, past the 32 MiB the cache holds of a stream.
+  // 40 MiB in 4 MiB writes, past the 32 MiB after which the written ranges
+  // are made durable and dropped from the cache.
   constexpr size_t kChunk = size_t{4} << 20;
   const std::string data = filetest::Pattern(10 * kChunk, 9);
   MFileUniv file;
@@ -205,12 +233,12 @@ TEST_P(SectorIo, AStreamLongerThanTheWriteBehindWindowLeavesTheCache) {
     ASSERT_EQ(record.transferred, static_cast<int64_t>(kChunk));
   }
   file.FClose();  // the I/O thread is done with the stream
-  // The first 8 MiB were written back and dropped while the rest was
+  // The first 32 MiB were written back and dropped while the rest was
   // written (a file system in memory, such as tmpfs, keeps them).
   struct statfs fs {};
   ASSERT_EQ(::statfs(mFolder->Path().c_str(), &fs), 0);
   if (fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC) {
-    EXPECT_EQ(ResidentPages(File("stream"), 2 * kChunk), 0u);
+    EXPECT_EQ(ResidentPages(File("stream"), 8 * kChunk), 0u);
   }
   EXPECT_TRUE(ReadAll(File("stream")) == data);
 }
