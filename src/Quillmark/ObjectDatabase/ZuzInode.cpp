@@ -340,6 +340,9 @@ void CZuzInode::GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection
 
 int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key, TZuzSwizzler<CZuzCollection>* edge,
                               int32_t* edgeMatch) {
+  // The edge leaf last compared, kept for the caller when it asks for one.
+  TZuzSwizzler<CZuzCollection> compared;
+  bool comparedLast = false;
   // Compares the key with the first (last) entry of the subtree: the
   // guide's copy where it knows it, else the entry itself, which the guide
   // then copies.
@@ -357,12 +360,19 @@ int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key, TZuzSwizzler<CZuzC
     const int32_t at = last ? leaf->GetCount() - 1 : 0;
     match = key->Compare(leaf.Get(), at, order);
     RememberEdge(slot, last, leaf.Get(), at);
+    if (edge) {
+      compared = std::move(leaf);
+      comparedLast = last;
+    }
     return true;
   };
   // The caller is handed the leaf of the edge that decided.
   auto decide = [&](bool last, int32_t match, int32_t place) {
     if (edgeMatch) *edgeMatch = match;
-    if (edge) GetEdgeLeaf(slot, last, *edge);
+    if (edge && compared && comparedLast == last)
+      *edge = std::move(compared);
+    else if (edge)
+      GetEdgeLeaf(slot, last, *edge);
     return place;
   };
   int32_t order = kZuzOrderStop;
