@@ -299,6 +299,14 @@ int32_t CZuzInode::SumChildCounts() {
 
 void CZuzInode::SearchChild(int32_t slot, TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key,
                             int32_t& index, int32_t& order, int32_t& match) {
+  // An inner child in memory is borrowed from its slot: its own search
+  // holds it from its first step. A leaf is held here, as its search
+  // compares (and may purge) before it takes a reference.
+  CZuzCollection* loaded = GetLoadedChild(slot);
+  if (loaded && slot < m_count && loaded->GetClassID() == kClassID) {
+    loaded->Search(leaf, key, index, order, match, nullptr);
+    return;
+  }
   TZuzSwizzler<CZuzCollection> child;
   GetChild(child, slot);
   if (!child) ZuzThrowError(kZuzErrNotDatabase);
