@@ -302,7 +302,8 @@ void CZuzCollection::Reserved(CZuzIndex&, int32_t, void*, void*, int32_t) {}
 
 CZuzCollection* CZuzCollection::GetParentNode() const {
   if (IsRoot()) return nullptr;
-  return dynamic_cast<CZuzCollection*>(GetParent());
+  CZuzParent* parent = GetParent();
+  return parent ? parent->AsNode() : nullptr;
 }
 
 uint32_t CZuzCollection::LeafClassOf(CZuzDatabaseBase* database, uint32_t indexClass) {

@@ -107,6 +107,8 @@ class CZuzCollection : public CZuzCollectionBase {
   CZuzCollection(const CZuzCollection& other);
   ~CZuzCollection() override;
 
+  CZuzCollection* AsNode() override { return this; }
+
   // ---- the persistent object -------------------------------------------------------
   // The ID word only: a node is never re-indexed under an ID.
   void SetID(uint32_t id) override;

@@ -60,7 +60,9 @@ int32_t CZuzTnode::GetFruitCount() { return m_fruitCount < 0 ? 0 : m_fruitCount;
 
 void CZuzTnode::AdjustFruitCount(int32_t delta) {
   if (m_fruitCount >= 0) m_fruitCount += delta;
-  SetDirty(kZuzChanged, nullptr);
+  // Marking a node that is marked already changes nothing, but would look
+  // up the database through every ancestor.
+  if (GetChangeState() != kZuzChanged) SetDirty(kZuzChanged, nullptr);
   if (CZuzCollection* parent = GetParentNode()) {
     CZuzObjectGuard guard(parent);
     parent->AdjustFruitCount(delta);
@@ -168,8 +170,9 @@ void CZuzInode::ForgetGuide() {
 
 void CZuzInode::ForgetEdges(CZuzCollection* node, bool first, bool last) {
   for (CZuzCollection* child = node; child && (first || last) && !child->IsRoot();) {
-    auto* inner = dynamic_cast<CZuzInode*>(child->GetParent());
-    if (!inner) return;
+    CZuzCollection* parent = child->GetParentNode();
+    if (!parent || parent->GetClassID() != kClassID) return;
+    auto* inner = static_cast<CZuzInode*>(parent);
     const uint32_t slot = child->GetID();
     if (slot < uint32_t(kMaxEntries) && inner->GetLoadedChild(int32_t(slot)) == child) {
       inner->ForgetSlot(int32_t(slot), first, last);
@@ -190,8 +193,9 @@ void CZuzInode::RefreshEdges(CZuzCollection* leaf, bool first, bool last) {
   const int32_t count = leaf ? leaf->GetCount() : 0;
   if (count == 0 || !leaf->IsLeaf()) return ForgetEdges(leaf, first, last);
   for (CZuzCollection* child = leaf; (first || last) && !child->IsRoot();) {
-    auto* inner = dynamic_cast<CZuzInode*>(child->GetParent());
-    if (!inner) return;
+    CZuzCollection* parent = child->GetParentNode();
+    if (!parent || parent->GetClassID() != kClassID) return;
+    auto* inner = static_cast<CZuzInode*>(parent);
     const uint32_t slot = child->GetID();
     if (slot >= uint32_t(kMaxEntries) || inner->GetLoadedChild(int32_t(slot)) != child) {
       inner->ForgetGuide();
