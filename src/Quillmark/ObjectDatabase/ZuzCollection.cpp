@@ -302,7 +302,8 @@ void CZuzCollection::Reserved(CZuzIndex&, int32_t, void*, void*, int32_t) {}
 
 CZuzCollection* CZuzCollection::GetParentNode() const {
   if (IsRoot()) return nullptr;
-  return dynamic_cast<CZuzCollection*>(GetParent());
+  CZuzParent* parent = GetParent();
+  return parent ? parent->AsNode() : nullptr;
 }
 
 uint32_t CZuzCollection::LeafClassOf(CZuzDatabaseBase* database, uint32_t indexClass) {
@@ -616,6 +617,9 @@ void CZuzNode::PlaceEntry(int32_t position, void* entry, void* keyArgument) {
   }
   // The cursor stays on the entry it was on.
   if (m_count != 1 && position <= m_purgeCursor && m_purgeCursor < m_count - 1) ++m_purgeCursor;
+  // A new first or last entry: the inner nodes above forget the old.
+  if (position == 0 || position == m_count - 1)
+    CZuzInode::RefreshEdges(this, position == 0, position == m_count - 1);
 }
 
 void CZuzNode::InsertAt(CZuzIndex& index, int32_t position, void* entry, void* keyArgument) {
@@ -671,6 +675,8 @@ CZuzTnode* CZuzNode::GrowRoot(CZuzIndex& index) {
 void CZuzNode::RemoveAt(CZuzIndex& index, int32_t position) {
   if (position < 0 || position >= m_count) ZuzThrowError(kZuzErrLimit);
   const TZuzSwizzler<CZuzPersistBase> self(this);
+  if (position == 0 || position == m_count - 1)
+    CZuzInode::ForgetEdges(this, position == 0, position == m_count - 1);
   {
     CZuzBusyScope busy(this);
     ReleaseEntry(position);

@@ -107,6 +107,8 @@ class CZuzCollection : public CZuzCollectionBase {
   CZuzCollection(const CZuzCollection& other);
   ~CZuzCollection() override;
 
+  CZuzCollection* AsNode() override { return this; }
+
   // ---- the persistent object -------------------------------------------------------
   // The ID word only: a node is never re-indexed under an ID.
   void SetID(uint32_t id) override;
@@ -159,6 +161,10 @@ class CZuzCollection : public CZuzCollectionBase {
   virtual void SetCount(int32_t count) = 0;
   // Copies the entry at the address into slot i.
   virtual void SetEntry(int32_t index, void* entry);
+  // A new empty node of this class, never stored, that can hold copies of
+  // this class's entries (SetEntry) for keys to compare against as they
+  // would against the originals; null where entries cannot be copied.
+  virtual CZuzCollection* NewEntryCopyNode() const { return nullptr; }
   // Takes a value a self-filled index is handed (work record, position,
   // value, member, flag); no node class of the engine takes any.
   virtual void Reserved(CZuzIndex& index, int32_t position, void* value, void* member, int32_t flag);

@@ -12,6 +12,9 @@
 #include "ZuzRecordMember.h"
 #include "ZuzStream.h"
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <optional>
 
@@ -26,7 +29,28 @@ void MakeInode(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzInode());
 
 CZuzCollection* AsCollection(CZuzPersistBase* object) { return static_cast<CZuzCollection*>(object); }
 
+// Raised whenever entries may have been read back in place: a guide made
+// under an older value knows nothing.
+std::atomic<uint32_t> gGuideEpoch{0};
+
 }  // namespace
+
+struct CZuzInode::SGuide {
+  // The copies of the first (0) and the last (1) entries of the children's
+  // subtrees, made when first needed; their parent is the inner node, so
+  // that they find their objects where the leaves would.
+  TZuzSwizzler<CZuzCollection> copies[2];
+  // Per edge, a bit per slot whose copy is known.
+  uint32_t known[2] = {0, 0};
+  uint32_t epoch = 0;
+  // The leaves' entries cannot be copied: the guide stays empty.
+  bool unusable = false;
+
+  ~SGuide() {
+    for (TZuzSwizzler<CZuzCollection>& copy : copies)
+      if (copy) copy->SetParent(nullptr);
+  }
+};
 
 // ---- counted nodes -------------------------------------------------------------------
 
@@ -36,7 +60,9 @@ int32_t CZuzTnode::GetFruitCount() { return m_fruitCount < 0 ? 0 : m_fruitCount;
 
 void CZuzTnode::AdjustFruitCount(int32_t delta) {
   if (m_fruitCount >= 0) m_fruitCount += delta;
-  SetDirty(kZuzChanged, nullptr);
+  // Marking a node that is marked already changes nothing, but would look
+  // up the database through every ancestor.
+  if (GetChangeState() != kZuzChanged) SetDirty(kZuzChanged, nullptr);
   if (CZuzCollection* parent = GetParentNode()) {
     CZuzObjectGuard guard(parent);
     parent->AdjustFruitCount(delta);
@@ -92,6 +118,113 @@ void EZuzInodeEntry::Release() {
 
 CZuzInode::~CZuzInode() = default;
 
+// ---- inner nodes: the guide ------------------------------------------------------------------
+
+CZuzCollection* CZuzInode::GetGuideCopy(int32_t slot, bool last) {
+  if (!m_guide || slot < 0 || slot >= kMaxEntries) return nullptr;
+  if (m_guide->epoch != gGuideEpoch.load(std::memory_order_relaxed)) {
+    ForgetGuide();
+    return nullptr;
+  }
+  return (m_guide->known[last] >> slot & 1u) != 0 ? m_guide->copies[last].Get() : nullptr;
+}
+
+void CZuzInode::RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int32_t index) {
+  if (slot < 0 || slot >= kMaxEntries || !leaf || index < 0 || index >= leaf->GetCount()) return;
+  if (!m_guide) {
+    m_guide = std::make_unique<SGuide>();
+    m_guide->epoch = gGuideEpoch.load(std::memory_order_relaxed);
+  } else if (m_guide->epoch != gGuideEpoch.load(std::memory_order_relaxed)) {
+    ForgetGuide();
+  }
+  if (m_guide->unusable) return;
+  TZuzSwizzler<CZuzCollection>& copies = m_guide->copies[last];
+  if (!copies) {
+    auto* made = dynamic_cast<CZuzNode*>(leaf->NewEntryCopyNode());
+    if (!made) {
+      m_guide->unusable = true;
+      return;
+    }
+    copies = made;
+    made->SetParent(this);
+    made->SetID(kDetached);
+    made->SetLeaf(true);
+    made->SetCountField(kMaxEntries);
+  }
+  if (copies->GetClassID() != leaf->GetClassID()) return;
+  copies->SetEntry(slot, leaf->GetEntryAddress(index));
+  m_guide->known[last] |= 1u << slot;
+}
+
+void CZuzInode::ForgetSlot(int32_t slot, bool first, bool last) {
+  if (!m_guide || slot < 0 || slot >= kMaxEntries) return;
+  if (first) m_guide->known[0] &= ~(1u << slot);
+  if (last) m_guide->known[1] &= ~(1u << slot);
+}
+
+void CZuzInode::ForgetGuide() {
+  if (!m_guide) return;
+  m_guide->known[0] = m_guide->known[1] = 0;
+  m_guide->epoch = gGuideEpoch.load(std::memory_order_relaxed);
+}
+
+void CZuzInode::ForgetEdges(CZuzCollection* node, bool first, bool last) {
+  for (CZuzCollection* child = node; child && (first || last) && !child->IsRoot();) {
+    CZuzCollection* parent = child->GetParentNode();
+    if (!parent || parent->GetClassID() != kClassID) return;
+    auto* inner = static_cast<CZuzInode*>(parent);
+    const uint32_t slot = child->GetID();
+    if (slot < uint32_t(kMaxEntries) && inner->GetLoadedChild(int32_t(slot)) == child) {
+      inner->ForgetSlot(int32_t(slot), first, last);
+      // The parent's own edges are the child's only at its edge slots.
+      first = first && slot == 0;
+      last = last && int32_t(slot) == inner->GetCount() - 1;
+    } else {
+      // A node whose ID word does not name its slot (in the middle of a
+      // change of the tree) makes the parent forget everything.
+      inner->ForgetGuide();
+      first = last = true;
+    }
+    child = inner;
+  }
+}
+
+void CZuzInode::RefreshEdges(CZuzCollection* leaf, bool first, bool last) {
+  const int32_t count = leaf ? leaf->GetCount() : 0;
+  if (count == 0 || !leaf->IsLeaf()) return ForgetEdges(leaf, first, last);
+  for (CZuzCollection* child = leaf; (first || last) && !child->IsRoot();) {
+    CZuzCollection* parent = child->GetParentNode();
+    if (!parent || parent->GetClassID() != kClassID) return;
+    auto* inner = static_cast<CZuzInode*>(parent);
+    const uint32_t slot = child->GetID();
+    if (slot >= uint32_t(kMaxEntries) || inner->GetLoadedChild(int32_t(slot)) != child) {
+      inner->ForgetGuide();
+      return ForgetEdges(inner, true, true);
+    }
+    if (first) inner->RememberEdge(int32_t(slot), false, leaf, 0);
+    if (last) inner->RememberEdge(int32_t(slot), true, leaf, count - 1);
+    first = first && slot == 0;
+    last = last && int32_t(slot) == inner->GetCount() - 1;
+    child = inner;
+  }
+}
+
+int32_t CZuzInode::CountKnownEdges() const {
+  if (!m_guide || m_guide->epoch != gGuideEpoch.load(std::memory_order_relaxed)) return 0;
+  return std::popcount(m_guide->known[0]) + std::popcount(m_guide->known[1]);
+}
+
+void CZuzInode::ForgetAllGuides() { gGuideEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+void CZuzInode::SetCount(int32_t count) {
+  if (m_guide) {
+    const int32_t kept = std::clamp(std::min(count, int32_t(m_count)), 0, int32_t(kMaxEntries));
+    const uint32_t mask = kept >= 32 ? ~0u : (1u << kept) - 1u;
+    for (uint32_t& known : m_guide->known) known &= mask;
+  }
+  CZuzTnode::SetCount(count);
+}
+
 uint32_t CZuzInode::GetChildMark(int32_t index) const {
   return index >= 0 && index < kMaxEntries ? m_children[index].mark : 0;
 }
@@ -137,6 +270,7 @@ void CZuzInode::SetEntry(int32_t index, void* entry) {
 void CZuzInode::SetChildEntry(int32_t index, EZuzInodeEntry& entry) {
   if (index < 0 || index >= kMaxEntries) ZuzThrowError(kZuzErrLimit);
   m_children[index].MoveFrom(entry, this);
+  ForgetSlot(index);
   CZuzCollection* child = GetLoadedChild(index);
   if (child && child->GetID() != uint32_t(index)) {
     CZuzObjectGuard guard(child);
@@ -151,6 +285,7 @@ int32_t CZuzInode::GetRootRefOf(CZuzParent* child) {
 
 bool CZuzInode::ReleaseEntry(int32_t index) {
   if (index >= 0 && index < kMaxEntries) m_children[index].Release();
+  ForgetSlot(index);
   return true;
 }
 
@@ -168,6 +303,14 @@ int32_t CZuzInode::SumChildCounts() {
 
 void CZuzInode::SearchChild(int32_t slot, TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key,
                             int32_t& index, int32_t& order, int32_t& match) {
+  // An inner child in memory is borrowed from its slot: its own search
+  // holds it from its first step. A leaf is held here, as its search
+  // compares (and may purge) before it takes a reference.
+  CZuzCollection* loaded = GetLoadedChild(slot);
+  if (loaded && slot < m_count && loaded->GetClassID() == kClassID) {
+    loaded->Search(leaf, key, index, order, match, nullptr);
+    return;
+  }
   TZuzSwizzler<CZuzCollection> child;
   GetChild(child, slot);
   if (!child) ZuzThrowError(kZuzErrNotDatabase);
@@ -209,29 +352,49 @@ void CZuzInode::GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection
 
 int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key, TZuzSwizzler<CZuzCollection>* edge,
                               int32_t* edgeMatch) {
+  // The edge leaf last compared, kept for the caller when it asks for one.
+  TZuzSwizzler<CZuzCollection> compared;
+  bool comparedLast = false;
+  // Compares the key with the first (last) entry of the subtree: the
+  // guide's copy where it knows it, else the entry itself, which the guide
+  // then copies.
   auto compareEdge = [&](bool last, int32_t& order, int32_t& match) {
     order = kZuzOrderStop;
+    if (CZuzCollection* copy = GetGuideCopy(slot, last)) {
+      match = key->Compare(copy, slot, order);
+      return true;
+    }
     // The leaf is held while the key compares: a comparison may allocate,
     // and an allocation that fails purges.
     TZuzSwizzler<CZuzCollection> leaf(LoadedEdgeLeaf(GetLoadedChild(slot), last));
     if (!leaf) GetEdgeLeaf(slot, last, leaf);
     if (!leaf || leaf->GetCount() == 0) return false;
-    match = key->Compare(leaf.Get(), last ? leaf->GetCount() - 1 : 0, order);
-    if (edge) *edge = std::move(leaf);
+    const int32_t at = last ? leaf->GetCount() - 1 : 0;
+    match = key->Compare(leaf.Get(), at, order);
+    RememberEdge(slot, last, leaf.Get(), at);
+    if (edge) {
+      compared = std::move(leaf);
+      comparedLast = last;
+    }
     return true;
+  };
+  // The caller is handed the leaf of the edge that decided.
+  auto decide = [&](bool last, int32_t match, int32_t place) {
+    if (edgeMatch) *edgeMatch = match;
+    if (edge && compared && comparedLast == last)
+      *edge = std::move(compared);
+    else if (edge)
+      GetEdgeLeaf(slot, last, *edge);
+    return place;
   };
   int32_t order = kZuzOrderStop;
   int32_t match = kZuzOrderStop;
   if (!compareEdge(false, order, match)) return kZuzOrderStop;
-  if (order == kZuzOrderBefore) {
-    if (edgeMatch) *edgeMatch = match;
-    return kZuzOrderBefore;
-  }
+  if (order == kZuzOrderBefore) return decide(false, match, kZuzOrderBefore);
   if (order != kZuzOrderAfter) return kZuzOrderStop;
   if (!compareEdge(true, order, match)) return kZuzOrderStop;
   if (order != kZuzOrderAfter) return kZuzOrderStop;
-  if (edgeMatch) *edgeMatch = match;
-  return kZuzOrderAfter;
+  return decide(true, match, kZuzOrderAfter);
 }
 
 void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index, int32_t& order,
@@ -468,6 +631,9 @@ void CZuzInode::SplitChild(CZuzIndex& index, int32_t position, int32_t at, void*
     target->PlaceEntry(at, entry, keyArgument);
   }
   target->SetDirty(kZuzChanged, database);
+  // The child's last entries went to the sibling.
+  ForgetEdges(child, true, true);
+  ForgetEdges(sibling.Get(), true, true);
 }
 
 void CZuzInode::MergeChild(CZuzIndex& index, int32_t position) {
@@ -476,6 +642,8 @@ void CZuzInode::MergeChild(CZuzIndex& index, int32_t position) {
   GetChild(childHold, position);
   auto* child = dynamic_cast<CZuzNode*>(childHold.Get());
   if (!child) return;
+  // Merged children have other edges.
+  ForgetGuide();
   const int32_t capacity = child->GetMaxEntries();
   CZuzDatabaseBase* database = TargetDatabase(index, this);
   int32_t slot = int32_t(child->GetID());
@@ -507,6 +675,7 @@ void CZuzInode::MergeChild(CZuzIndex& index, int32_t position) {
         CZuzObjectGuard guard(this);
         RemoveEntry(index, int32_t(child->GetID()) + direction);
       }
+      ForgetGuide();
       // The neighbour's place goes back even when the merge ends here.
       if (neighbour->IsStored() && database) neighbour->RemoveFromDatabase(*database);
       if (child->IsRoot() || last) return;
@@ -518,6 +687,8 @@ void CZuzInode::MergeChild(CZuzIndex& index, int32_t position) {
 void CZuzInode::Collapse(CZuzIndex& index) {
   const TZuzSwizzler<CZuzPersistBase> self(this);
   CZuzDatabaseBase* database = TargetDatabase(index, this);
+  ForgetGuide();
+  ForgetEdges(this, true, true);
   {
     CZuzObjectGuard guard(this);
     if (!IsRoot()) {
@@ -542,6 +713,7 @@ void CZuzInode::Collapse(CZuzIndex& index) {
           }
           parent->m_children[slot].mark = child->GetMark();
           parent->m_children[slot].node = child.Get();
+          parent->ForgetSlot(slot);
           m_children[0].node.Clear();
           m_count = 0;
           m_fruitCount = 0;
@@ -633,6 +805,8 @@ void CZuzInode::RemoveFromDatabase(CZuzDatabaseBase& database) {
 }
 
 bool CZuzInode::Revert(CZuzDatabaseBase* database) {
+  ForgetAllGuides();
+  m_guide.reset();
   for (EZuzInodeEntry& child : m_children) child.Release();
   return CZuzCollection::Revert(database);
 }
@@ -648,6 +822,7 @@ int32_t CZuzInode::Each(void* context, ZuzEachProc callback, void* extra, bool l
 }
 
 uint32_t CZuzInode::ChangeFormat(const CZuzFormat* oldFormat, const CZuzFormat* newFormat) {
+  ForgetGuide();
   bool changed = false;
   for (int32_t i = 0; i < m_count; ++i) {
     TZuzSwizzler<CZuzCollection> child;

@@ -16,6 +16,15 @@
 // record of an older format leaves it unknown, and it is then summed from
 // the children when it is first needed (an upgraded record stores it).
 //
+// The guide: an inner node in memory keeps, per child, copies of the first
+// and the last entry of the child's subtree (in nodes of the leaves' own
+// class, so that keys compare against them as against the originals),
+// filled as searches read the edges and never stored. A search then finds
+// the child a key lies in from the copies and descends once. Every change
+// of a subtree's edges (an entry placed or removed at a leaf's edge, a
+// split, merge or collapse, a node reverted) makes the ancestors forget
+// the copies of that subtree; a slot not known is read from the tree.
+//
 // Children are loaded on demand and purged from memory round robin from the
 // node's purge cursor; an inner node itself goes only at purge level 2 and
 // above, after all its children. A child that has no file mark is kept: it
@@ -26,6 +35,7 @@
 #include "ZuzTypeMember.h"
 
 #include <cstdint>
+#include <memory>
 
 class CZuzTnode : public CZuzNode {
  public:
@@ -164,6 +174,19 @@ class CZuzInode : public CZuzTnode {
                      int32_t* edgeMatch = nullptr);
   // The first (last) leaf of child i's subtree, loaded as needed.
   void GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection>& out);
+  // Changes of the entry count forget the guide's slots past the shorter.
+  void SetCount(int32_t count) override;
+  // The guides of the node's ancestors forget their copies of the node's
+  // first (last) entry, up to where it is no longer their subtree's edge
+  // (called when that entry may change).
+  static void ForgetEdges(CZuzCollection* node, bool first, bool last);
+  // The same for a leaf whose entries are in place: the guides copy its
+  // new first (last) entry instead.
+  static void RefreshEdges(CZuzCollection* leaf, bool first, bool last);
+  // Every guide forgets all it knows (entries were read back in place).
+  static void ForgetAllGuides();
+  // The edges of children's subtrees the guide knows (of 2 per child).
+  int32_t CountKnownEdges() const;
   // The purge offer: the children from the purge cursor round once, then,
   // at purge level 2 when all went, the node itself.
   bool PurgeChildren(CZuzSwizzlerBase& holder, bool& continueFlag);
@@ -187,5 +210,16 @@ class CZuzInode : public CZuzTnode {
   // child in memory afterwards.
   bool PurgeSlot(int32_t index, bool& continueFlag);
 
+  struct SGuide;
+  // The copy of the first (last) entry of child i's subtree, in entry i of
+  // the answered node, when the guide knows it; else null.
+  CZuzCollection* GetGuideCopy(int32_t slot, bool last);
+  // Copies entry `index` of the leaf as the first (last) entry of child
+  // i's subtree.
+  void RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int32_t index);
+  void ForgetSlot(int32_t slot, bool first = true, bool last = true);
+  void ForgetGuide();
+
   EZuzInodeEntry m_children[kMaxEntries];
+  std::unique_ptr<SGuide> m_guide;
 };

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 
+class CZuzCollection;
 class CZuzDatabaseBase;
 class CZuzSwizzlerBase;
 
@@ -123,6 +124,9 @@ class CZuzParent : public CZuzRefCntID {
   // the class catalogue the record, the database 3 for its class
   // catalogue and 5 for its free space.
   virtual int32_t GetRootRefOf(CZuzParent* child);
+  // The index node this object is, or null (cheaper than a dynamic cast
+  // on the walks up a tree).
+  virtual CZuzCollection* AsNode() { return nullptr; }
 
   CZuzParent* GetParent() const { return m_parent; }
   void SetParent(CZuzParent* parent) { m_parent = parent; }

@@ -37,6 +37,16 @@ size_t TextLength(const Char* text) {
   return length;
 }
 
+// Whether the text has no terminator among its first `count` characters
+// (reads no further).
+template <typename Char>
+bool HasAtLeast(const Char* text, size_t count) {
+  if (!text) return false;
+  for (size_t i = 0; i < count; ++i)
+    if (text[i] == Char(0)) return false;
+  return true;
+}
+
 template <typename Char>
 bool IsEmptyText(const Char* text) {
   return !text || text[0] == Char(0);
@@ -245,7 +255,7 @@ int32_t TZuzKey<P>::Compare(CZuzPersistBase* candidate, int32_t index, int32_t& 
       const uint8_t prefixType = std::is_same_v<Char, char> ? kZuzStringType : kZuzUnicodeType;
       // An entry of a string leaf keeps the first 32 characters of a
       // longer value.
-      if (have && value && nodeType == prefixType && TextLength(value) >= size_t(kZuzPrefixLength))
+      if (have && value && nodeType == prefixType && HasAtLeast(value, size_t(kZuzPrefixLength)))
         limit = kZuzPrefixLength;
     }
   }
@@ -504,7 +514,7 @@ int32_t CZuzBlobStringKey::Compare(CZuzPersistBase* candidate, int32_t index, in
       }
     } else {
       have = node->GetEntryValue(index, m_tag, kZuzStringPtrType, &value);
-      if (have && value && nodeType == kZuzStringType && TextLength(value) >= size_t(kZuzPrefixLength))
+      if (have && value && nodeType == kZuzStringType && HasAtLeast(value, size_t(kZuzPrefixLength)))
         limit = kZuzPrefixLength;
     }
   }
@@ -563,7 +573,7 @@ void FindEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t id) {
 
 template <typename Char>
 bool IsPrefixOnly(const Char* text) {
-  return TextLength(text) >= size_t(kZuzEntryTextLength);
+  return HasAtLeast(text, size_t(kZuzEntryTextLength));
 }
 
 // The key of an 8-bit or wide entry: its value, or the whole value of its

@@ -40,6 +40,11 @@ uint32_t Lower(Unit unit) {
 template <typename Char, typename Unit>
 int32_t CompareTexts(const Char* a, const Char* b, int32_t limit, bool caseSensitive) {
   for (int32_t k = 0; k < limit; ++k) {
+    // Equal units are equal folded too: only a difference is folded.
+    if (a[k] == b[k]) {
+      if (a[k] == Char(0)) return 0;
+      continue;
+    }
     const uint32_t x = caseSensitive ? uint32_t(Unit(a[k])) : Lower(Unit(a[k]));
     const uint32_t y = caseSensitive ? uint32_t(Unit(b[k])) : Lower(Unit(b[k]));
     if (x != y) return x < y ? -1 : 1;

@@ -4,6 +4,7 @@
 #include "ZuzComplexKey.h"
 #include "ZuzConvert.h"
 #include "ZuzError.h"
+#include "ZuzInode.h"
 #include "ZuzMetaClass.h"
 #include "ZuzNodeHook.h"
 #include "ZuzRecordMember.h"
@@ -219,6 +220,12 @@ template <typename P>
 void TZuzNode<P>::SetEntry(int32_t index, void* entry) {
   if (index < 0 || index >= kMaxEntries || !entry) ZuzThrowError(kZuzErrLimit);
   if (entry != &m_entries[index]) CopyEntry(m_entries[index], *static_cast<const Entry*>(entry));
+}
+
+template <typename P>
+bool TZuzNode<P>::Revert(CZuzDatabaseBase* database) {
+  CZuzInode::ForgetAllGuides();
+  return CZuzNode::Revert(database);
 }
 
 template class TZuzNode<PZuzBooleanType>;

@@ -119,6 +119,9 @@ class TZuzNode : public CZuzNode {
   void* GetEntryAddress(int32_t index) override;
   void InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) override;
   void SetEntry(int32_t index, void* entry) override;
+  CZuzCollection* NewEntryCopyNode() const override { return new TZuzNode<P>(); }
+  // Entries read back in place: the inner nodes' guides forget them.
+  bool Revert(CZuzDatabaseBase* database) override;
 
   Entry& EntryAt(int32_t index) { return m_entries[index]; }
 

@@ -39,6 +39,7 @@ class CZuzTestLeaf : public CZuzNode {
   void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
   void* GetEntryAddress(int32_t index) override;
   void SetEntry(int32_t index, void* entry) override;
+  CZuzCollection* NewEntryCopyNode() const override { return new CZuzTestLeaf(); }
   void InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) override;
   bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override;
 
