@@ -17,6 +17,7 @@
 #include "ZuzTransaction.h"
 #include "ZuzTypes.h"
 
+#include <algorithm>
 #include <cassert>
 #include <exception>
 #include <string>
@@ -90,6 +91,8 @@ void CZuzDatabaseBase::Reset() {
   m_headerDirty = false;
   m_extended = false;
   m_committing = false;
+  m_spilled = false;
+  m_spillFloor = 0;
   m_choreSuppressed = false;
   m_created = false;
   m_pendingAdds = 0;
@@ -592,9 +595,36 @@ CZuzDatabaseBase* CZuzDatabaseBase::GetTargetDatabase(uint32_t classID) {
 
 // ---- the memory budget -----------------------------------------------------------------------------
 
+int32_t CZuzDatabaseBase::Spill() {
+  CZuzTransaction* work = m_transaction.Get();
+  if (!work || work->IsBusy() || m_committing || m_secondStream || !m_stream || !IsOpen() || IsReadOnly() ||
+      IsDamaged())
+    return 0;
+  CZuzContainerStream& stream = *m_stream;
+  if (!m_spilled) {
+    m_spillFloor = stream.GetPhysicalLength();
+    m_spilled = true;
+  }
+  const uint32_t length = GetLength();
+  if (length <= m_spillFloor) return 0;
+  if (stream.GetCommittedLength() < length) stream.SetLength(length, true);
+  const TZuzSwizzler<CZuzTransaction> held(work);
+  const int32_t spilled = work->Spill(stream, m_spillFloor);
+  stream.Flush(false);
+  return spilled;
+}
+
 bool CZuzDatabaseBase::Purge(int32_t* need) {
   int32_t none = 0;
   if (!need) need = &none;
+  if (CZuzRecyclable::GetPurgeLevel() >= 1 && m_dirtyCount.load() != 0 && Spill() > 0) {
+    const int32_t budget = ZuzGetBudget();
+    const int32_t inUse = ZuzGetBytesInUse();
+    if (budget > 0 && inUse > budget / 4 * 3 && ZuzGetPurgeGoal() > budget / 4 * 3) {
+      ZuzSetPurgeGoal(inUse - budget / 4 * 3, CZuzRecyclable::GetPurgeLevel());
+      *need = std::max(*need, inUse - ZuzGetPurgeGoal());
+    }
+  }
   if ((m_selfCommitMode == 1 || m_selfCommitMode == 2) && CZuzRecyclable::GetPurgeLevel() >= 2 &&
       m_dirtyCount.load() != 0) {
     const int32_t before = ZuzGetBytesInUse();

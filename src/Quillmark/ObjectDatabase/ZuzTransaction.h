@@ -25,6 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
+class CZuzContainerStream;
 class CZuzDatabaseBase;
 class CZuzPersistBase;
 class CZuzStream;
@@ -73,6 +74,14 @@ class CZuzTransaction : public CZuzParent {
   bool Process(CZuzStream* stream, void* context, bool revert);
   // Removes every entry.
   void ClearLaundry();
+  // Spilling under the memory budget: writes each added or changed object
+  // of this transaction and its children whose record (and whatever it
+  // writes elsewhere) lies at or beyond `floor`, space no committed
+  // structure refers to, and takes it out of the laundry clean, so that
+  // the purge can drop it and a later use reads it back. Busy objects and
+  // objects another laundry holds as well stay. Nothing while the
+  // transaction is busy. Answers how many objects went.
+  int32_t Spill(CZuzContainerStream& stream, uint32_t floor);
   // An object in the laundry made clean outside a pass leaves the count of
   // dirty objects (once); the laundry keeps it until it is emptied.
   void CountOut(const CZuzPersistBase& object);
