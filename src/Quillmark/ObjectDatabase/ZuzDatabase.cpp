@@ -617,14 +617,19 @@ int32_t CZuzDatabaseBase::Spill() {
 bool CZuzDatabaseBase::Purge(int32_t* need) {
   int32_t none = 0;
   if (!need) need = &none;
-  if (CZuzRecyclable::GetPurgeLevel() >= 1 && m_dirtyCount.load() != 0 && Spill() > 0) {
+  // A purge the budget set off goes on down to a share of the budget, so
+  // that a long walk or transaction purges now and then in batches rather
+  // than at every allocation past the budget.
+  const auto lowerGoal = [&](int32_t eighths) {
     const int32_t budget = ZuzGetBudget();
     const int32_t inUse = ZuzGetBytesInUse();
-    if (budget > 0 && inUse > budget / 4 * 3 && ZuzGetPurgeGoal() > budget / 4 * 3) {
-      ZuzSetPurgeGoal(inUse - budget / 4 * 3, CZuzRecyclable::GetPurgeLevel());
-      *need = std::max(*need, inUse - ZuzGetPurgeGoal());
-    }
-  }
+    const int32_t target = int32_t(int64_t(budget) * eighths / 8);
+    if (budget <= 0 || inUse <= target || ZuzGetPurgeGoal() <= target) return;
+    ZuzSetPurgeGoal(inUse - target, CZuzRecyclable::GetPurgeLevel());
+    *need = std::max(*need, inUse - ZuzGetPurgeGoal());
+  };
+  lowerGoal(7);
+  if (CZuzRecyclable::GetPurgeLevel() >= 1 && m_dirtyCount.load() != 0 && Spill() > 0) lowerGoal(6);
   if ((m_selfCommitMode == 1 || m_selfCommitMode == 2) && CZuzRecyclable::GetPurgeLevel() >= 2 &&
       m_dirtyCount.load() != 0) {
     const int32_t before = ZuzGetBytesInUse();

@@ -559,9 +559,10 @@ class CZuzDatabaseBase : public CZuzParent,
   int32_t VisitRelated(ZuzVisitRelatedProc visitor, intptr_t context, int32_t a, int32_t b, int32_t c);
 
   // ---- the memory budget ------------------------------------------------------------------------
-  // From purge level 1, with dirty objects: spills (Spill), then purges
-  // down to three quarters of the budget rather than just below it, so
-  // that a large transaction spills in batches. With self-commit mode 1
+  // Under a budget, purges down to seven eighths of it rather than just
+  // below it. From purge level 1, with dirty objects: spills (Spill), and
+  // then purges down to three quarters of the budget, so that a large
+  // transaction spills in batches. With self-commit mode 1
   // or 2, purge level 2 or more and dirty objects still left: commits
   // (queued free-space chores suppressed meanwhile) and counts what that
   // freed. Then lets the loaded free-space and catalogue trees purge.
