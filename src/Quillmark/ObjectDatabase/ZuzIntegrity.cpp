@@ -16,6 +16,7 @@
 
 #include <cinttypes>
 #include <climits>
+#include <deque>
 #include <cstdio>
 #include <algorithm>
 #include <set>
@@ -42,13 +43,14 @@ bool IsIDLeaf(CZuzCollection& leaf) {
 // Where records lie, as the full check finds them: each object's and each
 // leaf's mark and record size, and each object's ID with its mark (the ID
 // in the high word), compared once every index was walked. Eight bytes an
-// entry: the full check of a large file stays within the memory budget.
+// entry, in double-ended queues: they grow in small blocks, which the heap
+// serves from what the purge freed, never by copying the whole table.
 //
 // The tables count against the memory budget while the check runs: the
 // budget is lowered by their size (to half of it at most), so that the
 // purge makes room for them, and set back at the end.
-struct ZuzUsedSpace : std::vector<EZuzFreeListEntry> {
-  std::vector<uint64_t> idMarks;
+struct ZuzUsedSpace : std::deque<EZuzFreeListEntry> {
+  std::deque<uint64_t> idMarks;
 
   ZuzUsedSpace() = default;
   ZuzUsedSpace(const ZuzUsedSpace&) = delete;
@@ -59,8 +61,10 @@ struct ZuzUsedSpace : std::vector<EZuzFreeListEntry> {
 
   void CountAgainstBudget() {
     if (budget <= 0) return;
+    // In steps of a megabyte, so that the purge runs now and then.
+    constexpr int64_t kStep = int64_t(1) << 20;
     const int64_t bytes =
-        int64_t(capacity() * sizeof(EZuzFreeListEntry) + idMarks.capacity() * sizeof(uint64_t));
+        (int64_t(size() * sizeof(EZuzFreeListEntry) + idMarks.size() * sizeof(uint64_t)) / kStep + 1) * kStep;
     const int32_t target = int32_t(std::max<int64_t>(budget / 2, budget - bytes));
     if (target == ZuzGetBudget()) return;
     lowered = true;
