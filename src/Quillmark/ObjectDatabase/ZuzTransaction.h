@@ -17,6 +17,7 @@
 // counter), a parent and children linked in creation order.
 #pragma once
 
+#include "ZuzMemory.h"
 #include "ZuzRefCount.h"
 #include "ZuzSwizzler.h"
 #include "ZuzPersist.h"
@@ -33,8 +34,8 @@ class CZuzStream;
 // One entry of the laundry: a counted pointer to a changed object.
 using EZuzLaundryEntry = TZuzSwizzler<CZuzPersistBase>;
 
-// One node of the laundry.
-class CZuzLaundry : public CZuzRefCntID {
+// One node of the laundry; its memory counts against the budget.
+class CZuzLaundry : public CZuzRefCntID, public CZuzBudgeted {
  public:
   static constexpr uint32_t kClassID = 0x81000092;
   static constexpr int32_t kCapacity = 32;
