@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <algorithm>
 #include <set>
-#include <unordered_set>
 
 namespace {
 
@@ -137,14 +136,17 @@ void CheckIDMarks(ZuzUsedSpace& used, std::vector<std::string>& problems) {
 // hold (-1 when the walk had to stop); what is wrong goes to `problems`.
 // A loop is seen by the leaves' marks (a leaf read anew has another
 // address but the same mark), and by the leaves' addresses for leaves not
-// yet stored, which stay in memory; the walk holds no leaf, so the purge
-// keeps the walk of a large tree within the memory budget.
+// yet stored, which stay in memory, comparing each leaf with one
+// remembered at lengths of the walk that double (so the walk needs no
+// table of the leaves it saw); the walk holds no leaf, so the purge keeps
+// the walk of a large tree within the memory budget.
 int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& root,
                          const std::string& what, std::vector<std::string>& problems, ZuzUsedSpace* used) {
   // More leaves than the file could hold mean a loop through nodes read anew.
   const size_t mostLeaves = size_t(database.GetLength()) / 16 + 16;
   size_t walked = 0;
-  std::unordered_set<uint64_t> seen;
+  uint64_t remembered = 0;
+  size_t stretch = 1, sinceRemembered = 0;
   int64_t entries = 0;
   int64_t lastID = INT64_MIN;
   TZuzSwizzler<CZuzCollection> leaf;
@@ -153,10 +155,16 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
     const uint64_t identity = leaf->GetMark() != 0
                                   ? uint64_t(leaf->GetMark())
                                   : uint64_t(reinterpret_cast<uintptr_t>(leaf.Get())) << 1 | 1;
-    if (!seen.insert(identity).second || ++walked > mostLeaves) {
+    if ((walked > 0 && identity == remembered) || ++walked > mostLeaves) {
       problems.push_back(what + ": its leaves form a loop");
       return -1;
     }
+    if (walked == 1 || sinceRemembered == stretch) {
+      remembered = identity;
+      stretch *= 2;
+      sinceRemembered = 0;
+    }
+    ++sinceRemembered;
     const int32_t count = leaf->GetCount();
     if (count < 0 || count > leaf->GetMaxEntries()) {
       problems.push_back(what + ": a leaf counts " + std::to_string(count) + " entries");
