@@ -178,6 +178,8 @@ bool CZuzTransaction::TakeOutOfLaundry(CZuzPersistBase& object) {
 
 bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert) {
   if (m_busy) return false;
+  // No spill writes the laundry's objects while the pass works on them.
+  const TZuzValueGuard<int32_t> busy(m_busy, 1);
   bool failed = false;
   for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
     if (!child->Process(stream, context, revert)) failed = true;
