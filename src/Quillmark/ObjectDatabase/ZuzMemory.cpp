@@ -206,13 +206,17 @@ void ZuzPurge(int32_t bytes) {
   ZuzThrowError(kZuzErrOutOfMemory);
 }
 
-void* ZuzAllocate(size_t size) {
+namespace {
+
+void* Allocate(size_t size, bool pooled) {
   for (;;) {
     if (gBudget != 0 && int64_t(gInUse.load()) + int64_t(size) > int64_t(gBudget) - gReserve)
       ZuzPurge(Clamp(size));
     tRequested = size;
-    const bool slab = size != 0 && size <= kSlabLargest && gBudget == 0;
-    if (!slab && size != 0 && size <= kSlabLargest) gSmallFromHeap.store(true, std::memory_order_relaxed);
+    const bool small = size != 0 && size <= kSlabLargest;
+    const bool slab = small && pooled && gBudget == 0;
+    // Blocks from ZuzAllocateFromHeap go back through ZuzFreeToHeap.
+    if (small && pooled && !slab) gSmallFromHeap.store(true, std::memory_order_relaxed);
     void* block = slab ? SlabAllocate(size) : ::operator new(size, std::nothrow);
     tRequested = 0;
     if (block) {
@@ -224,6 +228,18 @@ void* ZuzAllocate(size_t size) {
     // heap again and again.
     ZuzPurge(Clamp(size));
   }
+}
+
+}  // namespace
+
+void* ZuzAllocate(size_t size) { return Allocate(size, true); }
+
+void* ZuzAllocateFromHeap(size_t size) { return Allocate(size, false); }
+
+void ZuzFreeToHeap(void* block, size_t size) {
+  if (!block) return;
+  ::operator delete(block);
+  gInUse.fetch_sub(Clamp(size));
 }
 
 void ZuzFree(void* block, size_t size) {

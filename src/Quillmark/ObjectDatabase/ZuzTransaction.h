@@ -34,8 +34,10 @@ class CZuzStream;
 // One entry of the laundry: a counted pointer to a changed object.
 using EZuzLaundryEntry = TZuzSwizzler<CZuzPersistBase>;
 
-// One node of the laundry; its memory counts against the budget.
-class CZuzLaundry : public CZuzRefCntID, public CZuzBudgeted {
+// One node of the laundry; its memory counts against the budget. A large
+// transaction's nodes all go at its commit: they come from the heap, which
+// gives the memory to whatever comes next.
+class CZuzLaundry : public CZuzRefCntID, public CZuzBudgetedOnHeap {
  public:
   static constexpr uint32_t kClassID = 0x81000092;
   static constexpr int32_t kCapacity = 32;
