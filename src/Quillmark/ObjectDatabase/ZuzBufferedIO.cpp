@@ -16,6 +16,9 @@ namespace {
 constexpr uint32_t kBlock = CZuzBuffer::kSize;
 constexpr uint32_t kUnit = CZuzBuffer::kUnitSize;
 
+// What a write below the write floor raises, for WriteObjectAbove alone.
+struct SBelowWriteFloor {};
+
 // Marks are 32-bit: no transfer may run past 2^32.
 void CheckRange(uint32_t mark, uint32_t length) {
   if (uint64_t(mark) + length > (uint64_t(1) << 32)) ZuzThrowError(kZuzErrLimit);
@@ -31,6 +34,25 @@ CZuzIOState& CZuzContainerStream::Position() {
 
 std::unique_ptr<CZuzIOStateBase> CZuzContainerStream::CreateIOState(uint32_t mark, int mode) {
   return std::make_unique<CZuzIOState>(this, mark, mode);
+}
+
+bool CZuzContainerStream::WriteObjectAbove(CZuzPersistBase& object, uint32_t floor) {
+  const uint32_t outerFloor = m_writeFloor;
+  const int16_t listLevel = m_listLevel;
+  m_writeFloor = floor;
+  try {
+    WriteObject(object, kZuzNullTag);
+  } catch (const SBelowWriteFloor&) {
+    m_writeFloor = outerFloor;
+    m_listLevel = listLevel;
+    return false;
+  } catch (...) {
+    m_writeFloor = outerFloor;
+    m_listLevel = listLevel;
+    throw;
+  }
+  m_writeFloor = outerFloor;
+  return true;
 }
 
 uint32_t CZuzContainerStream::GetMark() { return Position().GetMark(); }
@@ -92,6 +114,7 @@ void CZuzContainerStream::WriteChunk(const void* source, uint32_t length) {
   if (length == 0) return;
   CZuzIOState& position = Position();
   CheckRange(position.GetMark(), length);
+  if (position.GetMark() < m_writeFloor) throw SBelowWriteFloor{};
   const auto* in = static_cast<const uint8_t*>(source);
   uint32_t remaining = length;
 

@@ -127,6 +127,13 @@ class CZuzContainerStream : public CZuzStream {
   bool GetBlobHold() const { return m_blobHold; }
   void SetBlobHold(bool hold) { m_blobHold = hold; }
 
+  // Writes the object's record as WriteObject does, but only where every
+  // byte it writes (its record and whatever the record writes elsewhere)
+  // lies at or beyond `floor`: the first write below it is refused and
+  // false answered, the bytes written before it left as they are (they lie
+  // beyond the floor) and the list levels as they were.
+  bool WriteObjectAbove(CZuzPersistBase& object, uint32_t floor);
+
  protected:
   // Sizes the storage to the length when SetLength is physical.
   virtual void ResizeStorage(uint32_t /*length*/) {}
@@ -164,6 +171,8 @@ class CZuzContainerStream : public CZuzStream {
 
   bool m_readOnly = false;
   bool m_blobHold = false;
+  // While set (not 0), writes below it are refused (WriteObjectAbove).
+  uint32_t m_writeFloor = 0;
   uint32_t m_fileCreator = 0;
   uint32_t m_fileType = 0;
   int16_t m_listLevel = -1;

@@ -17,6 +17,7 @@
 #include "ZuzTransaction.h"
 #include "ZuzTypes.h"
 
+#include <algorithm>
 #include <cassert>
 #include <exception>
 #include <string>
@@ -90,6 +91,8 @@ void CZuzDatabaseBase::Reset() {
   m_headerDirty = false;
   m_extended = false;
   m_committing = false;
+  m_spilled = false;
+  m_spillFloor = 0;
   m_choreSuppressed = false;
   m_created = false;
   m_pendingAdds = 0;
@@ -592,9 +595,41 @@ CZuzDatabaseBase* CZuzDatabaseBase::GetTargetDatabase(uint32_t classID) {
 
 // ---- the memory budget -----------------------------------------------------------------------------
 
+int32_t CZuzDatabaseBase::Spill() {
+  CZuzTransaction* work = m_transaction.Get();
+  if (!work || work->IsBusy() || m_committing || m_secondStream || !m_stream || !IsOpen() || IsReadOnly() ||
+      IsDamaged())
+    return 0;
+  CZuzContainerStream& stream = *m_stream;
+  if (!m_spilled) {
+    m_spillFloor = stream.GetPhysicalLength();
+    m_spilled = true;
+  }
+  const uint32_t length = GetLength();
+  if (length <= m_spillFloor) return 0;
+  if (stream.GetCommittedLength() < length) stream.SetLength(length, true);
+  const TZuzSwizzler<CZuzTransaction> held(work);
+  const int32_t spilled = work->Spill(stream, m_spillFloor);
+  stream.Flush(false);
+  return spilled;
+}
+
 bool CZuzDatabaseBase::Purge(int32_t* need) {
   int32_t none = 0;
   if (!need) need = &none;
+  // A purge the budget set off goes on down to a share of the budget, so
+  // that a long walk or transaction purges now and then in batches rather
+  // than at every allocation past the budget.
+  const auto lowerGoal = [&](int32_t eighths) {
+    const int32_t budget = ZuzGetBudget();
+    const int32_t inUse = ZuzGetBytesInUse();
+    const int32_t target = int32_t(int64_t(budget) * eighths / 8);
+    if (budget <= 0 || inUse <= target || ZuzGetPurgeGoal() <= target) return;
+    ZuzSetPurgeGoal(inUse - target, CZuzRecyclable::GetPurgeLevel());
+    *need = std::max(*need, inUse - ZuzGetPurgeGoal());
+  };
+  lowerGoal(7);
+  if (CZuzRecyclable::GetPurgeLevel() >= 1 && m_dirtyCount.load() != 0 && Spill() > 0) lowerGoal(6);
   if ((m_selfCommitMode == 1 || m_selfCommitMode == 2) && CZuzRecyclable::GetPurgeLevel() >= 2 &&
       m_dirtyCount.load() != 0) {
     const int32_t before = ZuzGetBytesInUse();

@@ -559,11 +559,27 @@ class CZuzDatabaseBase : public CZuzParent,
   int32_t VisitRelated(ZuzVisitRelatedProc visitor, intptr_t context, int32_t a, int32_t b, int32_t c);
 
   // ---- the memory budget ------------------------------------------------------------------------
-  // With self-commit mode 1 or 2, purge level 2 or more and dirty objects:
-  // commits (queued free-space chores suppressed meanwhile) and counts
-  // what that freed; then lets the loaded free-space and catalogue trees
-  // purge. True when the bytes in use reached the purge goal.
+  // Under a budget, purges down to seven eighths of it rather than just
+  // below it. From purge level 1, with dirty objects: spills (Spill), and
+  // then purges down to three quarters of the budget, so that a large
+  // transaction spills in batches. With self-commit mode 1
+  // or 2, purge level 2 or more and dirty objects still left: commits
+  // (queued free-space chores suppressed meanwhile) and counts what that
+  // freed. Then lets the loaded free-space and catalogue trees purge.
+  // True when the bytes in use reached the purge goal.
   bool Purge(int32_t* need) override;
+  // Writes the transaction's added and changed objects whose records lie
+  // beyond the file's length at the last commit (or open) to their places
+  // and makes them clean (CZuzTransaction::Spill), so that the purge can
+  // drop them; they are read back on demand. The file grows to the
+  // database's length first and the written bytes reach the file before
+  // it answers, so a commit that fails and rolls back keeps them. No
+  // committed structure refers to that space: a crash before the next
+  // commit leaves the committed contents as they were (with the unused
+  // bytes at the file's end), and a revert cuts the file back. Nothing
+  // while committing, under a save to a new name, or on a read-only or
+  // damaged file. Answers how many objects went.
+  int32_t Spill();
   void Hold(CZuzSwizzlerBase& holder) override { holder.AssignObject(this); }
 
   // ---- class-table and catalogue operations, extension points (ZuzDatabaseOps.cpp) ------------------
@@ -706,6 +722,10 @@ class CZuzDatabaseBase : public CZuzParent,
   std::atomic<int32_t> m_nextObjectID{1};
   int32_t m_operating = 0;
   bool m_committing = false;
+  // Whether the transaction spilled since the last commit, and the
+  // file's length before it did: no spill writes below it.
+  bool m_spilled = false;
+  uint32_t m_spillFloor = 0;
   std::atomic<int32_t> m_pendingAdds{0};
   std::atomic<int32_t> m_pendingRemoves{0};
   std::atomic<int32_t> m_dirtyCount{0};

@@ -214,6 +214,7 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
   }
   m_headerDirty = false;
   m_storeAllNodes = false;
+  m_spilled = false;
 
   // A new file takes the name it was made for. When the rename cannot be
   // made durable the database moves to the new name all the same (the file
@@ -267,6 +268,11 @@ void CZuzDatabaseBase::Revert(bool, CZuzTransaction* transaction) {
     CloseBody();
   }
   m_storeAllNodes = false;
+  // What the transaction spilled lies beyond the committed contents.
+  if (m_spilled && (!transaction || transaction == m_transaction.Get()) && m_stream && m_stream->IsOpen() &&
+      !m_stream->IsReadOnly() && m_spillFloor < m_stream->GetPhysicalLength())
+    m_stream->SetLength(m_spillFloor, true);
+  if (!transaction || transaction == m_transaction.Get()) m_spilled = false;
   if (m_stream && m_stream->IsOpen()) m_stream->SetLength(m_stream->GetPhysicalLength(), false);
   if (IsOpen()) ReadHeader(true);
 }

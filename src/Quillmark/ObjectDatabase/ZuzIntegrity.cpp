@@ -7,6 +7,7 @@
 #include "ZuzError.h"
 #include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
+#include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
@@ -15,10 +16,10 @@
 
 #include <cinttypes>
 #include <climits>
+#include <deque>
 #include <cstdio>
 #include <algorithm>
 #include <set>
-#include <unordered_map>
 
 namespace {
 
@@ -39,9 +40,42 @@ bool IsIDLeaf(CZuzCollection& leaf) {
 }
 
 // Where records lie, as the full check finds them: each object's and each
-// leaf's mark and record size, and each object's mark by its ID.
-struct ZuzUsedSpace : std::vector<EZuzFreeListEntry> {
-  std::unordered_map<int32_t, uint32_t> markOfID;
+// leaf's mark and record size, and each object's ID with its mark (the ID
+// in the high word), compared once every index was walked. Eight bytes an
+// entry, in double-ended queues: they grow in small blocks, which the heap
+// serves from what the purge freed, never by copying the whole table.
+//
+// The tables count against the memory budget while the check runs: the
+// budget is lowered by their size (to half of it at most), so that the
+// purge makes room for them, and set back at the end.
+struct ZuzUsedSpace : std::deque<EZuzFreeListEntry> {
+  std::deque<uint64_t> idMarks;
+
+  ZuzUsedSpace() = default;
+  ZuzUsedSpace(const ZuzUsedSpace&) = delete;
+  ZuzUsedSpace& operator=(const ZuzUsedSpace&) = delete;
+  ~ZuzUsedSpace() {
+    if (lowered) ZuzSetBudget(budget, -1);
+  }
+
+  void CountAgainstBudget() {
+    if (budget <= 0) return;
+    // In steps of a megabyte, so that the purge runs now and then.
+    constexpr int64_t kStep = int64_t(1) << 20;
+    const int64_t bytes =
+        (int64_t(size() * sizeof(EZuzFreeListEntry) + idMarks.size() * sizeof(uint64_t)) / kStep + 1) * kStep;
+    const int32_t target = int32_t(std::max<int64_t>(budget / 2, budget - bytes));
+    if (target == ZuzGetBudget()) return;
+    lowered = true;
+    try {
+      ZuzSetBudget(target, -1);
+    } catch (const CZuzException&) {
+      // Nothing more could be purged: the tables take what they need.
+    }
+  }
+
+  const int32_t budget = ZuzGetBudget();
+  bool lowered = false;
 };
 
 void NoteUsed(CZuzDatabaseBase& database, CZuzPersistBase& record, ZuzUsedSpace* used) {
@@ -79,40 +113,58 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
       return false;
     }
     NoteUsed(database, *object, used);
-    // Every index that holds the object finds the same record (an ID
-    // damaged into another object's is seen here).
-    if (used) {
-      const auto [at, added] = used->markOfID.emplace(id, object->GetMark());
-      if (!added && at->second != object->GetMark()) {
-        problems.push_back(what + ": object " + std::to_string(id) + " lies at mark " +
-                           std::to_string(object->GetMark()) + ", in another index at mark " +
-                           std::to_string(at->second));
-        return false;
-      }
-    }
+    if (used) used->idMarks.push_back(uint64_t(uint32_t(id)) << 32 | object->GetMark());
   }
   return true;
 }
 
+// Every index that holds an object finds the same record (an ID damaged
+// into another object's is seen here).
+void CheckIDMarks(ZuzUsedSpace& used, std::vector<std::string>& problems) {
+  std::sort(used.idMarks.begin(), used.idMarks.end());
+  for (size_t i = 1; i < used.idMarks.size(); ++i) {
+    const uint64_t before = used.idMarks[i - 1], at = used.idMarks[i];
+    if (before >> 32 != at >> 32 || before == at) continue;
+    problems.push_back("the object-ID indexes: object " + std::to_string(int32_t(at >> 32)) +
+                       " lies at mark " + std::to_string(uint32_t(before)) + " in one, at mark " +
+                       std::to_string(uint32_t(at)) + " in another");
+    return;
+  }
+}
+
 // Walks the leaves of the tree from its first and answers the entries they
 // hold (-1 when the walk had to stop); what is wrong goes to `problems`.
-// The leaves are held while the walk lasts, so that a loop is seen by the
-// node and not by a reused address.
+// A loop is seen by the leaves' marks (a leaf read anew has another
+// address but the same mark), and by the leaves' addresses for leaves not
+// yet stored, which stay in memory, comparing each leaf with one
+// remembered at lengths of the walk that double (so the walk needs no
+// table of the leaves it saw); the walk holds no leaf, so the purge keeps
+// the walk of a large tree within the memory budget.
 int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& root,
                          const std::string& what, std::vector<std::string>& problems, ZuzUsedSpace* used) {
   // More leaves than the file could hold mean a loop through nodes read anew.
   const size_t mostLeaves = size_t(database.GetLength()) / 16 + 16;
-  std::vector<TZuzSwizzler<CZuzCollection>> held;
-  std::set<const CZuzCollection*> seen;
+  size_t walked = 0;
+  uint64_t remembered = 0;
+  size_t stretch = 1, sinceRemembered = 0;
   int64_t entries = 0;
   int64_t lastID = INT64_MIN;
   TZuzSwizzler<CZuzCollection> leaf;
   root.GetFirstLeaf(leaf);
   while (leaf) {
-    if (!seen.insert(leaf.Get()).second || held.size() > mostLeaves) {
+    const uint64_t identity = leaf->GetMark() != 0
+                                  ? uint64_t(leaf->GetMark())
+                                  : uint64_t(reinterpret_cast<uintptr_t>(leaf.Get())) << 1 | 1;
+    if ((walked > 0 && identity == remembered) || ++walked > mostLeaves) {
       problems.push_back(what + ": its leaves form a loop");
       return -1;
     }
+    if (walked == 1 || sinceRemembered == stretch) {
+      remembered = identity;
+      stretch *= 2;
+      sinceRemembered = 0;
+    }
+    ++sinceRemembered;
     const int32_t count = leaf->GetCount();
     if (count < 0 || count > leaf->GetMaxEntries()) {
       problems.push_back(what + ": a leaf counts " + std::to_string(count) + " entries");
@@ -121,7 +173,7 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
     if (IsIDLeaf(*leaf) && !CheckIDLeaf(database, classID, *leaf, what, lastID, problems, used)) return -1;
     NoteUsed(database, *leaf, used);
     entries += count;
-    held.push_back(leaf);
+    if (used) used->CountAgainstBudget();
     TZuzSwizzler<CZuzCollection> next;
     leaf->GetNextLeaf(next);
     leaf = std::move(next);
@@ -335,6 +387,7 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
   // Only a commit takes space from the free list: a file open for reading
   // skips it in the quick check.
   if (full || !database.IsReadOnly()) CheckFreeList(database, used, problems);
+  if (used) CheckIDMarks(*used, problems);
   return problems;
 }
 

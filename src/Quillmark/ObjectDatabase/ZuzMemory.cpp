@@ -5,6 +5,7 @@
 #include "ZuzChore.h"
 #include "ZuzError.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cassert>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -64,6 +66,20 @@ thread_local SSlabs tSlabs;
 // Every chunk stays reachable, so that leak checks see none.
 std::mutex gChunkLock;
 std::vector<void*>* gChunks = nullptr;
+// Under a budget small blocks come from the heap too: the size classes keep
+// what they freed for themselves, so memory one phase of the work freed in
+// one class (new objects' index leaves, say) is not there for the next
+// phase's (loaded objects), and the process would grow far past the
+// budget. The chunks' starts tell the two kinds of block apart once the
+// heap has given any.
+std::atomic<bool> gSmallFromHeap{false};
+std::unordered_set<uintptr_t>* gChunkStarts = nullptr;
+
+bool IsSlabBlock(void* block) {
+  if (!gSmallFromHeap.load(std::memory_order_relaxed)) return true;
+  const std::lock_guard<std::mutex> lock(gChunkLock);
+  return gChunkStarts && gChunkStarts->count(reinterpret_cast<uintptr_t>(block) & ~(kSlabChunk - 1)) != 0;
+}
 
 size_t SlabClass(size_t size) { return (size + kSlabGrain - 1) / kSlabGrain - 1; }
 
@@ -83,6 +99,8 @@ void* SlabAllocate(size_t size) {
       const std::lock_guard<std::mutex> lock(gChunkLock);
       if (!gChunks) gChunks = new std::vector<void*>;
       gChunks->push_back(chunk);
+      if (!gChunkStarts) gChunkStarts = new std::unordered_set<uintptr_t>;
+      gChunkStarts->insert(reinterpret_cast<uintptr_t>(chunk));
     }
     slabs.bump = static_cast<uint8_t*>(chunk);
     slabs.left = kSlabChunk;
@@ -100,6 +118,9 @@ void SlabFree(void* block, size_t size) {
   freed->next = slabs.free[index];
   slabs.free[index] = freed;
 }
+
+// What a purge must free before the heap's free pages go back.
+constexpr int64_t kTrimAfter = int64_t(4) << 20;
 
 void PurgeExcess() {
   // A budget of 0 turns purging off.
@@ -147,6 +168,15 @@ bool ZuzHasRoom(int32_t bytes) { return gBudget == 0 || int64_t(gInUse.load()) +
 void ZuzPurge(int32_t bytes) {
   if (bytes <= 0) return;
   assert(ZuzIsEngineThread());
+  // A purge that freed much gives the heap's freed pages back to the
+  // system: freed blocks of one size do not serve the next phase's blocks
+  // of another, and the process would otherwise grow past the budget.
+  struct STrim {
+    int32_t before;
+    ~STrim() {
+      if (int64_t(before) - gInUse.load() >= kTrimAfter) malloc_trim(0);
+    }
+  } trim{gInUse.load()};
   if (!gRing) ZuzThrowError(kZuzErrOutOfMemory);
   // Successive purges start at successive recyclables.
   CZuzRecyclable* start = gRing;
@@ -176,12 +206,18 @@ void ZuzPurge(int32_t bytes) {
   ZuzThrowError(kZuzErrOutOfMemory);
 }
 
-void* ZuzAllocate(size_t size) {
+namespace {
+
+void* Allocate(size_t size, bool pooled) {
   for (;;) {
     if (gBudget != 0 && int64_t(gInUse.load()) + int64_t(size) > int64_t(gBudget) - gReserve)
       ZuzPurge(Clamp(size));
     tRequested = size;
-    void* block = size != 0 && size <= kSlabLargest ? SlabAllocate(size) : ::operator new(size, std::nothrow);
+    const bool small = size != 0 && size <= kSlabLargest;
+    const bool slab = small && pooled && gBudget == 0;
+    // Blocks from ZuzAllocateFromHeap go back through ZuzFreeToHeap.
+    if (small && pooled && !slab) gSmallFromHeap.store(true, std::memory_order_relaxed);
+    void* block = slab ? SlabAllocate(size) : ::operator new(size, std::nothrow);
     tRequested = 0;
     if (block) {
       gInUse.fetch_add(Clamp(size));
@@ -194,9 +230,21 @@ void* ZuzAllocate(size_t size) {
   }
 }
 
+}  // namespace
+
+void* ZuzAllocate(size_t size) { return Allocate(size, true); }
+
+void* ZuzAllocateFromHeap(size_t size) { return Allocate(size, false); }
+
+void ZuzFreeToHeap(void* block, size_t size) {
+  if (!block) return;
+  ::operator delete(block);
+  gInUse.fetch_sub(Clamp(size));
+}
+
 void ZuzFree(void* block, size_t size) {
   if (!block) return;
-  if (size != 0 && size <= kSlabLargest)
+  if (size != 0 && size <= kSlabLargest && IsSlabBlock(block))
     SlabFree(block, size);
   else
     ::operator delete(block);

@@ -59,11 +59,24 @@ void ZuzInstallNewHandler();
 // answers true (try again), or false when the purge failed.
 bool ZuzHandleOutOfMemory(size_t size);
 
+// The same, but always from the heap, never from the pools of small blocks
+// (which keep what they freed for blocks of the same size): for blocks that
+// come and go in bulk with a transaction. ZuzFreeToHeap releases them.
+void* ZuzAllocateFromHeap(size_t size);
+void ZuzFreeToHeap(void* block, size_t size);
+
 // Objects allocated through the budgeted allocation.
 class CZuzBudgeted {
  public:
   static void* operator new(size_t size) { return ZuzAllocate(size); }
   static void operator delete(void* block, size_t size) { ZuzFree(block, size); }
+};
+
+// Objects allocated through the budgeted allocation from the heap.
+class CZuzBudgetedOnHeap {
+ public:
+  static void* operator new(size_t size) { return ZuzAllocateFromHeap(size); }
+  static void operator delete(void* block, size_t size) { ZuzFreeToHeap(block, size); }
 };
 
 // ---- recyclable objects ------------------------------------------------------------

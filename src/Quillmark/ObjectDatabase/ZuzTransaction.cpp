@@ -2,6 +2,7 @@
 #include "ZuzTransaction.h"
 
 #include "ZuzChore.h"
+#include "ZuzContainerStream.h"
 #include "ZuzDatabase.h"
 #include "ZuzPersist.h"
 #include "ZuzStream.h"
@@ -177,6 +178,8 @@ bool CZuzTransaction::TakeOutOfLaundry(CZuzPersistBase& object) {
 
 bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert) {
   if (m_busy) return false;
+  // No spill writes the laundry's objects while the pass works on them.
+  const TZuzValueGuard<int32_t> busy(m_busy, 1);
   bool failed = false;
   for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
     if (!child->Process(stream, context, revert)) failed = true;
@@ -203,6 +206,64 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert) {
   }
   if (!failed) ClearLaundry();
   return !failed;
+}
+
+int32_t CZuzTransaction::Spill(CZuzContainerStream& stream, uint32_t floor) {
+  if (m_busy) return 0;
+  TZuzValueGuard<int32_t> busy(m_busy, 1);
+  int32_t spilled = 0;
+  for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
+    spilled += child->Spill(stream, floor);
+  if (m_entries == 0) return spilled;
+  // Writing may change other objects: the pass walks a copy, and a
+  // written object is marked (out of this laundry, counted out) until the
+  // entries are swept.
+  std::vector<EZuzLaundryEntry> objects;
+  AppendLaundry(objects);
+  int32_t written = 0;
+  for (const EZuzLaundryEntry& held : objects) {
+    CZuzPersistBase& object = *held;
+    const int32_t state = object.GetChangeState();
+    if (object.m_laundry != this || object.IsBusy() || !object.IsStored() || object.GetMark() < floor ||
+        object.GetMark() == 0xFFFFFFFF || (state != kZuzAdded && state != kZuzChanged))
+      continue;
+    if (!stream.WriteObjectAbove(object, floor)) continue;
+    object.SetChangeState(kZuzClean);
+    if (m_database && !object.m_countedOut) m_database->CountDirty(-1);
+    object.m_laundry = nullptr;
+    object.m_countedOut = true;
+    ++written;
+  }
+  if (written == 0) return spilled;
+  // The entries that stay move up in laundry order; emptied nodes go.
+  CZuzLaundry* kept = m_laundry.Get();
+  int32_t keptCount = 0;
+  for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode()) {
+    const int32_t count = node->m_count;
+    for (int32_t i = 0; i < count; ++i) {
+      EZuzLaundryEntry entry = std::move(node->m_entries[i]);
+      CZuzPersistBase* object = entry.Get();
+      if (object && !object->m_laundry && object->m_countedOut) {
+        object->m_countedOut = false;
+        --m_entries;
+        continue;
+      }
+      if (keptCount == CZuzLaundry::kCapacity) {
+        kept->m_count = int16_t(keptCount);
+        kept = kept->GetNextNode();
+        keptCount = 0;
+      }
+      kept->m_entries[keptCount++] = std::move(entry);
+    }
+    if (node == kept) node->m_count = int16_t(keptCount);
+  }
+  kept->m_count = int16_t(keptCount);
+  m_tail = nullptr;
+  if (keptCount == 0 && kept == m_laundry.Get())
+    m_laundry.Clear();
+  else
+    kept->m_next.Clear();
+  return spilled + written;
 }
 
 void CZuzTransaction::CountOut(const CZuzPersistBase& object) {

@@ -17,6 +17,7 @@
 // counter), a parent and children linked in creation order.
 #pragma once
 
+#include "ZuzMemory.h"
 #include "ZuzRefCount.h"
 #include "ZuzSwizzler.h"
 #include "ZuzPersist.h"
@@ -25,6 +26,7 @@
 #include <unordered_set>
 #include <vector>
 
+class CZuzContainerStream;
 class CZuzDatabaseBase;
 class CZuzPersistBase;
 class CZuzStream;
@@ -32,8 +34,10 @@ class CZuzStream;
 // One entry of the laundry: a counted pointer to a changed object.
 using EZuzLaundryEntry = TZuzSwizzler<CZuzPersistBase>;
 
-// One node of the laundry.
-class CZuzLaundry : public CZuzRefCntID {
+// One node of the laundry; its memory counts against the budget. A large
+// transaction's nodes all go at its commit: they come from the heap, which
+// gives the memory to whatever comes next.
+class CZuzLaundry : public CZuzRefCntID, public CZuzBudgetedOnHeap {
  public:
   static constexpr uint32_t kClassID = 0x81000092;
   static constexpr int32_t kCapacity = 32;
@@ -73,6 +77,14 @@ class CZuzTransaction : public CZuzParent {
   bool Process(CZuzStream* stream, void* context, bool revert);
   // Removes every entry.
   void ClearLaundry();
+  // Spilling under the memory budget: writes each added or changed object
+  // of this transaction and its children whose record (and whatever it
+  // writes elsewhere) lies at or beyond `floor`, space no committed
+  // structure refers to, and takes it out of the laundry clean, so that
+  // the purge can drop it and a later use reads it back. Busy objects and
+  // objects another laundry holds as well stay. Nothing while the
+  // transaction is busy. Answers how many objects went.
+  int32_t Spill(CZuzContainerStream& stream, uint32_t floor);
   // An object in the laundry made clean outside a pass leaves the count of
   // dirty objects (once); the laundry keeps it until it is emptied.
   void CountOut(const CZuzPersistBase& object);

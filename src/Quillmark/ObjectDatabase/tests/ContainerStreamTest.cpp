@@ -5,6 +5,8 @@
 #include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzIOState.h"
+#include "ZuzMetaClass.h"
+#include "ZuzPersist.h"
 #include "ZuzTestCatalogue.h"
 #include "ZuzTestDatabase.h"
 #include "ZuzTypeKey.h"
@@ -374,6 +376,48 @@ TEST(ZuzContainerStream, Blobs) {
   length = 10;
   EXPECT_FALSE(stream.ReadBlob(0, length, pZuzBlobType));
   EXPECT_EQ(length, 0u);
+}
+
+// A record whose writing also puts four bytes at another place, as a blob
+// member's does.
+class CSideWriter : public CZuzPersistBase {
+ public:
+  uint32_t side = 0;
+  uint32_t GetClassID() const override { return kZuzPersistClassID; }
+  void WriteObject(CZuzStream& stream) override {
+    CZuzPersistBase::WriteObject(stream);
+    stream.WriteBlob("side", side, 4, pZuzBlobType);
+  }
+};
+
+TEST(ZuzContainerStream, WritesBelowTheFloorAreRefused) {
+  ZuzRegisterEngineClasses();
+  CZuzTestDatabase database;
+  CZuzMemoryStream& stream = database.Stream();
+  const uint32_t low = database.AllocateMark(64);
+  const uint32_t floor = database.AllocateMark(64);
+  const uint32_t high = database.AllocateMark(64);
+  const uint32_t higher = database.AllocateMark(64);
+  struct SCase {
+    uint32_t record, side;
+    bool written;
+  };
+  for (const SCase& test : {SCase{high, higher, true}, SCase{high, low, false}, SCase{low, higher, false}}) {
+    SCOPED_TRACE(testing::Message() << "record " << test.record << " side " << test.side);
+    const Bytes before = database.Bytes();
+    TZuzSwizzler<CSideWriter> object(new CSideWriter);
+    object->SetMark(test.record);
+    object->side = test.side;
+    EXPECT_EQ(stream.WriteObjectAbove(*object, floor), test.written);
+    const Bytes& after = database.Bytes();
+    ASSERT_GE(after.size(), size_t(floor));
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + floor, after.begin()));
+    if (test.written) {
+      EXPECT_EQ(Bytes(after.begin() + test.side, after.begin() + test.side + 4), Bytes({'s', 'i', 'd', 'e'}));
+    }
+    // The floor goes with the call.
+    EXPECT_TRUE(stream.WriteObjectAbove(*object, 0));
+  }
 }
 
 TEST(ZuzContainerStream, PairsReadBackAsTwoFlaggedKeys) {
