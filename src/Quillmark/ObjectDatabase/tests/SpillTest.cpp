@@ -19,7 +19,11 @@
 namespace {
 
 constexpr int32_t kOldCount = 300;
-constexpr int32_t kAdded = 4000;
+// Enough new objects for several spills: what stays dirty is the part
+// added since the last spill, which depends on how much of the budget the
+// index trees hold, so a single spill's worth would make the checks below
+// depend on where that spill fell.
+constexpr int32_t kAdded = 12000;
 // Far below what kAdded new objects hold in memory.
 constexpr int32_t kBudgetRoom = 512 * 1024;
 
