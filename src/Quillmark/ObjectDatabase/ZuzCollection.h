@@ -163,7 +163,7 @@ class CZuzCollection : public CZuzCollectionBase {
   virtual void SetEntry(int32_t index, void* entry);
   // A new empty node of this class, never stored, that can hold copies of
   // this class's entries (SetEntry) for keys to compare against as they
-  // would against the originals; null where entries cannot be copied.
+  // would against the real entries; null where entries cannot be copied.
   virtual CZuzCollection* NewEntryCopyNode() const { return nullptr; }
   // Takes a value a self-filled index is handed (work record, position,
   // value, member, flag); no node class of the engine takes any.

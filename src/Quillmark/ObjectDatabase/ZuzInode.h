@@ -18,7 +18,7 @@
 //
 // The guide: an inner node in memory keeps, per child, copies of the first
 // and the last entry of the child's subtree (in nodes of the leaves' own
-// class, so that keys compare against them as against the originals),
+// class, so that keys compare against them as against the real entries),
 // filled as searches read the edges and never stored. A search then finds
 // the child a key lies in from the copies and descends once. Every change
 // of a subtree's edges (an entry placed or removed at a leaf's edge, a
