@@ -116,10 +116,11 @@ struct STransfer {
 // the device busy with several requests at once (a transfer that bypasses
 // the cache waits for the device alone), never piles up enough unwritten
 // pages for the kernel to hold its writer back, and leaves only what was
-// written since the last step to flush when it is closed. The transfer thread waits while more
-// than kWriteBehindWindow bytes are written and not yet settled, so the
-// cache holds at most the window of a stream however long it is. A failed
-// writeback or flush fails every later write of the file and its close.
+// written since the last step to flush when it is closed. The transfer
+// thread waits while more than kWriteBehindWindow bytes are written and
+// not yet settled, so the cache holds at most the window of a stream
+// however long it is. A failed writeback or flush fails every later write
+// of the file and its close.
 class CTransferQueue {
  public:
   // Each flush costs some milliseconds besides its bytes' transfer: a step
