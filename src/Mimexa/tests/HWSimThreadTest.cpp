@@ -129,7 +129,7 @@ class RecordingDecoder : public CHDecoder {
 
 using FakeDesignView = CFixedDesignView;
 
-class CountingWidget : public CSimWindowWidget {
+class HwCountingWidget : public CSimWindowWidget {
  public:
   void Show() override {}
   void Hide() override {}
@@ -180,7 +180,7 @@ class HWPlayer : public ::testing::Test {
     CThreadDispatcher::GetThreadDispatcher();
     mPreviousFactory = CThreadSimWindow::SetWidgetFactory(
         [this](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) {
-          return mWidget = new CountingWidget;
+          return mWidget = new HwCountingWidget;
         });
     mThread = std::make_unique<TestHWThread>();
     mThread->SetDesignView(&mView);
@@ -210,7 +210,7 @@ class HWPlayer : public ::testing::Test {
   CScopedClock mInstalled{mClock};
   FakeDesignView mView;
   CThreadSimWindow::WidgetFactory mPreviousFactory;
-  CountingWidget* mWidget = nullptr;
+  HwCountingWidget* mWidget = nullptr;
   Calls mCalls;
   RecordingDecoder* mDecoder = nullptr;
   std::unique_ptr<TestHWThread> mThread;
@@ -403,7 +403,7 @@ TEST_F(HWPlayer, PausePaletteAndVolume) {
 }
 
 // An HLI general part: status, start, end and select end in 90 kHz ticks.
-std::vector<uint8_t> Hli(int status, uint32_t start, uint32_t selectEnd) {
+std::vector<uint8_t> HighlightBlock(int status, uint32_t start, uint32_t selectEnd) {
   std::vector<uint8_t> hli(694, 0);
   const auto put32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) hli[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
@@ -442,7 +442,7 @@ TEST_F(HWPlayer, HighlightTimingOnTheTestClock) {
     mThread->mCellStillTime = c.cellStill;
     mThread->timers.clear();
     mClock.Advance(c.arrivesAfterMs);
-    const std::vector<uint8_t> hli = Hli(1, 900000, c.selectEnd);
+    const std::vector<uint8_t> hli = HighlightBlock(1, 900000, c.selectEnd);
     mThread->SetVobHighlightInfo(hli.data());
     EXPECT_EQ(mThread->timers, c.timers);
     EXPECT_TRUE(mThread->mHighlightTaken);
@@ -459,7 +459,7 @@ TEST_F(HWPlayer, HighlightTimingOnTheTestClock) {
   for (const auto& s : statuses) {
     mThread->mHighlightTaken = s.taken;
     mThread->timers.clear();
-    const std::vector<uint8_t> hli = Hli(s.status, 900000, 0);
+    const std::vector<uint8_t> hli = HighlightBlock(s.status, 900000, 0);
     mThread->SetVobHighlightInfo(hli.data());
     EXPECT_EQ(!mThread->timers.empty(), s.set) << s.status << " " << s.taken;
   }
@@ -553,11 +553,11 @@ TEST_F(HWPlayer, WindowMessagesHighlightsAndTheEnd) {
   EXPECT_EQ(Take(), (Calls{"CheckMessage 1024 4096", "CheckMessage 20 0"}));
 
   // 82341 with a pointer takes that HLI; without one the decoder's.
-  const std::vector<uint8_t> hli = Hli(1, 900000, 0);
+  const std::vector<uint8_t> hli = HighlightBlock(1, 900000, 0);
   EXPECT_TRUE(mThread->ListenToMessage(kMessageSimHighlightArrived, const_cast<uint8_t*>(hli.data())));
   EXPECT_TRUE(Take().empty());
   EXPECT_EQ(mThread->mHighlightStart, 10);
-  const std::vector<uint8_t> other = Hli(1, 450000, 0);
+  const std::vector<uint8_t> other = HighlightBlock(1, 450000, 0);
   std::copy(other.begin(), other.end(), mDecoder->highlight);
   EXPECT_TRUE(mThread->ListenToMessage(kMessageSimHighlightArrived, nullptr));
   EXPECT_EQ(Take(), (Calls{"GetHighlightInfo"}));

@@ -195,8 +195,6 @@ TEST(SimWindowView, WidgetsRefuseCallsOffTheInterfaceThread) {
   delete window;
 }
 
-}  // namespace
-
 TEST(SimWindowView, VideoOutputPictureLiesUnscaledAtTheTopLeftAndIsClipped) {
   // The screen's own 32-bit format and a 24-bit one (3-byte pixels).
   const std::pair<SSimSurfaceFormat, int32_t> formats[] = {
@@ -234,3 +232,5 @@ TEST(SimWindowView, VideoOutputPictureLiesUnscaledAtTheTopLeftAndIsClipped) {
     CThreadSimWindow::SetSurfaceFormat(previous);
   }
 }
+
+}  // namespace
