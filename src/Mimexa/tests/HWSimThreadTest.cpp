@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../BasicUtils/tests/FileTestSupport.h"
@@ -173,6 +174,20 @@ class BoardScope {
   int mPrevious;
 };
 
+// Installs a decoder factory for one test and restores the previous one,
+// also when the test stops early.
+class ScopedDecoderFactory {
+ public:
+  explicit ScopedDecoderFactory(CQuillmarkHWSimThread::DecoderFactory factory)
+      : mPrevious(CQuillmarkHWSimThread::SetDecoderFactory(std::move(factory))) {}
+  ~ScopedDecoderFactory() { CQuillmarkHWSimThread::SetDecoderFactory(mPrevious); }
+  ScopedDecoderFactory(const ScopedDecoderFactory&) = delete;
+  ScopedDecoderFactory& operator=(const ScopedDecoderFactory&) = delete;
+
+ private:
+  CQuillmarkHWSimThread::DecoderFactory mPrevious;
+};
+
 // A player with a window over a fake view and a recording decoder.
 class HWPlayer : public ::testing::Test {
  protected:
@@ -232,17 +247,15 @@ TEST(HWSimThread, HereNoBoardIsFoundAndAPlayerWithoutOneEndsAtItsStart) {
   // driver sees no call.
   fakecinemaster::CFakeDriverScope driver;
   int made = 0;
-  const auto previous =
-      CQuillmarkHWSimThread::SetDecoderFactory([&](int, CQuillmarkHWSimThread&) -> CHDecoder* {
-        ++made;
-        return nullptr;
-      });
+  const ScopedDecoderFactory counting([&](int, CQuillmarkHWSimThread&) -> CHDecoder* {
+    ++made;
+    return nullptr;
+  });
   CQuillmarkHWSimThread thread;
   ASSERT_TRUE(thread.CreateThread());
   thread.WaitForEnd();
   EXPECT_EQ(made, 0);
   EXPECT_TRUE(driver.Take().empty());
-  CQuillmarkHWSimThread::SetDecoderFactory(previous);
 }
 
 TEST(HWSimThread, ABoardsDecoderGetsTheRectangleAndTheListenerAtTheStart) {
@@ -250,7 +263,7 @@ TEST(HWSimThread, ABoardsDecoderGetsTheRectangleAndTheListenerAtTheStart) {
     BoardScope scope(board);
     Calls calls;
     int asked = 0;
-    const auto previous = CQuillmarkHWSimThread::SetDecoderFactory([&](int kind, CQuillmarkHWSimThread&) {
+    const ScopedDecoderFactory recording([&](int kind, CQuillmarkHWSimThread&) -> CHDecoder* {
       asked = kind;
       return new RecordingDecoder(calls);
     });
@@ -260,7 +273,6 @@ TEST(HWSimThread, ABoardsDecoderGetsTheRectangleAndTheListenerAtTheStart) {
     thread.WaitForEnd();
     EXPECT_EQ(asked, board);
     EXPECT_EQ(calls, (Calls{"SetDrawRect 0", "AddListener"}));
-    CQuillmarkHWSimThread::SetDecoderFactory(previous);
   }
 }
 

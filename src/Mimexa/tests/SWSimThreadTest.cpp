@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../Brennic/tests/MpegProbeSupport.h"
@@ -322,15 +323,31 @@ class SwCountingWidget : public CSimWindowWidget {
   int frames = 0;
 };
 
+// Installs a widget factory for one test; puts the previous one back and
+// delivers what the windows left queued, also when the test stops early.
+class ScopedWidgetFactory {
+ public:
+  explicit ScopedWidgetFactory(CThreadSimWindow::WidgetFactory factory)
+      : mPrevious(CThreadSimWindow::SetWidgetFactory(std::move(factory))) {}
+  ~ScopedWidgetFactory() {
+    CThreadSimWindow::SetWidgetFactory(mPrevious);
+    CThreadDispatcher::GetThreadDispatcher()->GetQueue().Pump();
+  }
+  ScopedWidgetFactory(const ScopedWidgetFactory&) = delete;
+  ScopedWidgetFactory& operator=(const ScopedWidgetFactory&) = delete;
+
+ private:
+  CThreadSimWindow::WidgetFactory mPrevious;
+};
+
 TEST(SWSimThread, FramePumpOnTheTestClock) {
   CFakeClock clock;
   CScopedClock installed(clock);
   CThreadDispatcher::GetThreadDispatcher();  // this thread is the interface thread
   SwCountingWidget* widget = nullptr;
-  const auto previous =
-      CThreadSimWindow::SetWidgetFactory([&](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) {
-        return widget = new SwCountingWidget;
-      });
+  const ScopedWidgetFactory counting([&](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) {
+    return widget = new SwCountingWidget;
+  });
   const auto pumpQueue = [] { CThreadDispatcher::GetThreadDispatcher()->GetQueue().Pump(); };
   {
     std::unique_ptr<CThreadSimWindow> window(CThreadSimWindow::CreateSimWindow(nullptr));
@@ -383,8 +400,6 @@ TEST(SWSimThread, FramePumpOnTheTestClock) {
     }
     thread.mVideoOutput.reset();
   }
-  CThreadSimWindow::SetWidgetFactory(previous);
-  pumpQueue();
 }
 
 TEST(SWSimThread, HalfSizeReachesBothDecoders) {
