@@ -59,8 +59,6 @@ class FailingWriter : public MFileUniv {
   int32_t FWrite(const char*, int32_t) override { return 0; }
 };
 
-}  // namespace
-
 TEST_F(Boxes, NamesAndUniqueIdentifiersInOneFolder) {
   const std::string sub = MakeFolder("sub");
   const std::vector<std::string> lines = {
@@ -428,3 +426,5 @@ TEST_F(Boxes, RepeatedSelfEntriesTakeNoNumber) {
             0);
   EXPECT_EQ(Identifiers(mLayout->FindDirBox(MString(u"\\d"))), (std::vector<std::string>{".", ".", "X."}));
 }
+
+}  // namespace

@@ -52,8 +52,6 @@ FsList LayoutList() {
   return list;
 }
 
-}  // namespace
-
 TEST(CgmsInfo, LineHasTheLayoutsForm) {
   FsListEntry entry;
   entry.srcPath = MString(u"/w/a.dat");
@@ -184,3 +182,5 @@ TEST(CgmsInfo, ReaderResultsAndMessages) {
   list.RemoveAll();
   EXPECT_TRUE(list.IsEmpty());
 }
+
+}  // namespace

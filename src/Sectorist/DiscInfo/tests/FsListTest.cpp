@@ -20,8 +20,6 @@ std::string Utf16le(const std::u16string& text) {
   return out;
 }
 
-}  // namespace
-
 TEST(FsListEntry, ParsesTheFileSetGrammar) {
   struct Case {
     const char16_t* line;
@@ -185,3 +183,5 @@ TEST(FsList, TotalSizeAndRemoveAll) {
   list.RemoveAll();
   EXPECT_TRUE(list.IsEmpty());
 }
+
+}  // namespace
