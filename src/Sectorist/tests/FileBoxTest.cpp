@@ -15,6 +15,7 @@
 #include "FileTestSupport.h"
 #include "Sectorist.h"
 #include "ShortPathName.h"
+#include "VolumeTestSupport.h"
 
 using filetest::MessageLog;
 using filetest::TempFolder;
@@ -188,11 +189,11 @@ TEST_F(Boxes, HostStatusSizesAndTimes) {
   EXPECT_EQ(folder.GetSectorCount(), 0);
   EXPECT_EQ(folder.GetSourcePath().ToUtf8(), mFolder.File("f"));  // the separator at the end dropped
 
-  ASSERT_EQ(::setenv("TIME_ZERO", "1", 1), 0);
   DVDFileBox zero;
-  const int status = zero.SetSource(MString::FromUtf8(data), MString(u"data"));
-  ::unsetenv("TIME_ZERO");
-  ASSERT_EQ(status, 0);
+  {
+    voltest::ScopedEnv timeZero("TIME_ZERO", "1");
+    ASSERT_EQ(zero.SetSource(MString::FromUtf8(data), MString(u"data")), 0);
+  }
   EXPECT_EQ(zero.GetAccessTime(), 0);
   EXPECT_EQ(zero.GetModifyTime(), 0);
   EXPECT_EQ(zero.GetChangeTime(), 0);
