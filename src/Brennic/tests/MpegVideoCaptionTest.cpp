@@ -17,8 +17,7 @@ namespace {
 using filetest::TempFolder;
 using mpegtest::Analyser;
 using mpegtest::StreamBuilder;
-
-const char kGop15[] = "IBBPBBPBBPBBPBB";
+using mpegtest::kGop15;
 
 std::string Pairs(const std::vector<uint32_t>& pairs) {
   std::string bytes;
