@@ -2,11 +2,17 @@
 
 # qm_add_test(<name> LABELS <label>... SOURCES <file>... LIBS <target>...)
 # Builds one GoogleTest executable and registers its tests with CTest
-# under the given labels.
+# under the given labels. A library's tests share a few programs: their
+# sources compile a few at a time in one translation unit (a unity build,
+# so GoogleTest's headers are parsed once per batch), which is why each
+# test source keeps its helpers and tests in an anonymous namespace under
+# names its neighbours do not use. Test code is optimised for debugging
+# (-Og): the code under test keeps its own optimisation in its library.
 function(qm_add_test name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE -Og)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # Test-only helpers shared by every library's tests (OutsideJudge.h ...).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/TestSupport)

@@ -11,13 +11,13 @@
 
 namespace {
 
-std::string U8(const MString& text) { return text.ToUtf8(); }
+std::string DialogUtf8(const MString& text) { return text.ToUtf8(); }
 
 // A dialog whose user answers from the test.
 class ScriptedDialog : public MFileDialog {
  public:
   bool ExecuteSelf() override {
-    startedWith = U8(mPath.GetFilePath());
+    startedWith = DialogUtf8(mPath.GetFilePath());
     if (!answer.empty()) {
       mPath.SetFilePath(MString::FromUtf8(answer));
       SetSelectedFilter(filter);
@@ -71,8 +71,8 @@ const std::vector<Row> kEveryFilter = {
 std::vector<Row> Table(const MFileDialog& dialog, std::vector<std::string>& keep) {
   keep.clear();
   for (int32_t n = 1; n <= dialog.GetFilterCount(); ++n) {
-    keep.push_back(U8(dialog.GetFilter(n)->description));
-    keep.push_back(U8(dialog.GetFilter(n)->pattern));
+    keep.push_back(DialogUtf8(dialog.GetFilter(n)->description));
+    keep.push_back(DialogUtf8(dialog.GetFilter(n)->pattern));
   }
   std::vector<Row> rows;
   for (size_t i = 0; i < keep.size(); i += 2) rows.push_back({keep[i].c_str(), keep[i + 1].c_str()});
@@ -111,12 +111,12 @@ TEST(MFileDialog, StandardFiltersForEveryChoiceOfKinds) {
   for (const Case& c : cases) {
     ScriptedDialog dialog;
     dialog.AddFilters(c.audio, c.image, c.video);
-    EXPECT_EQ(U8(dialog.GetFilter(1)->description), "All files (*.*)");
-    EXPECT_EQ(U8(dialog.GetFilter(2)->description), "All Data Files");
-    EXPECT_EQ(U8(dialog.GetFilter(2)->pattern), c.combined);
+    EXPECT_EQ(DialogUtf8(dialog.GetFilter(1)->description), "All files (*.*)");
+    EXPECT_EQ(DialogUtf8(dialog.GetFilter(2)->description), "All Data Files");
+    EXPECT_EQ(DialogUtf8(dialog.GetFilter(2)->pattern), c.combined);
     std::vector<std::string> groups;
     for (int32_t n = 3; n <= dialog.GetFilterCount(); ++n) {
-      const std::string d = U8(dialog.GetFilter(n)->description);
+      const std::string d = DialogUtf8(dialog.GetFilter(n)->description);
       if (d.rfind("  ", 0) != 0) groups.push_back(d);
     }
     EXPECT_EQ(groups, std::vector<std::string>(c.groups.begin(), c.groups.end())) << c.combined;
@@ -140,10 +140,10 @@ TEST(MFileDialog, FiltersAreFoundByTheirExactDescription) {
   dialog.AddFilters(true, true, true);
   const SFileFilter* data = dialog.FindFileFilterByDescription(u"All Data Files");
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(U8(data->pattern), kAll);
+  EXPECT_EQ(DialogUtf8(data->pattern), kAll);
   EXPECT_EQ(dialog.FindFileFilterByDescription(u"all data files"), nullptr);
   dialog.AddFilter(u"All Data Files", u"*.x");
-  EXPECT_EQ(U8(dialog.FindFileFilterByDescription(u"All Data Files")->pattern), "*.x");
+  EXPECT_EQ(DialogUtf8(dialog.FindFileFilterByDescription(u"All Data Files")->pattern), "*.x");
 }
 
 TEST(MFileDialog, NameFiltersCarryTheRealPatternsAndMapBack) {
@@ -157,7 +157,7 @@ TEST(MFileDialog, NameFiltersCarryTheRealPatternsAndMapBack) {
       {dialog.GetFilterCount(), "Odd; (*.a *.b)"},
   };
   for (const auto& [number, text] : expected) {
-    EXPECT_EQ(U8(dialog.GetNameFilter(number)), text);
+    EXPECT_EQ(DialogUtf8(dialog.GetNameFilter(number)), text);
   }
   for (int32_t n = 1; n <= dialog.GetFilterCount(); ++n) {
     EXPECT_EQ(dialog.FindNameFilter(dialog.GetNameFilter(n)), n);
@@ -168,7 +168,7 @@ TEST(MFileDialog, NameFiltersCarryTheRealPatternsAndMapBack) {
 
   ScriptedDialog none;
   none.AddFilters(false, false, false);
-  EXPECT_EQ(U8(none.GetNameFilter(2)), "All Data Files ()");
+  EXPECT_EQ(DialogUtf8(none.GetNameFilter(2)), "All Data Files ()");
 }
 
 TEST(MFileDialog, InitialFileNames) {
@@ -189,12 +189,12 @@ TEST(MFileDialog, InitialFileNames) {
     if (c.filters) dialog.AddFilters(true, true, true);
     MFileSpecWin path(MString::FromUtf8(c.path));
     dialog.SetFileSpec(path);
-    EXPECT_EQ(U8(dialog.GetInitialFileName()), c.expected) << c.path;
+    EXPECT_EQ(DialogUtf8(dialog.GetInitialFileName()), c.expected) << c.path;
   }
   ScriptedDialog audio;
   audio.AddFilter(u"Wave", u"*.wav;*.wave");
   audio.SetFileSpec(MFileSpecWin(u"/snd\\"));
-  EXPECT_EQ(U8(audio.GetInitialFileName()), "/snd\\*.wav;*.wave");
+  EXPECT_EQ(DialogUtf8(audio.GetInitialFileName()), "/snd\\*.wav;*.wave");
 }
 
 TEST(MFileDialog, SavedNamesTakeTheExtensionOfTheirFilter) {
@@ -219,11 +219,12 @@ TEST(MFileDialog, SavedNamesTakeTheExtensionOfTheirFilter) {
   };
   for (const Case& c : cases) {
     SFileFilter filter{MString::FromUtf8(c.pattern), MString::FromUtf8(c.pattern)};
-    EXPECT_EQ(U8(MFileDialog::PathWithFilterExtension(MString::FromUtf8(c.path), &filter)), c.expected)
+    EXPECT_EQ(DialogUtf8(MFileDialog::PathWithFilterExtension(MString::FromUtf8(c.path), &filter)),
+              c.expected)
         << c.path << " + " << c.pattern;
   }
-  EXPECT_EQ(U8(MFileDialog::PathWithFilterExtension(u"clip", nullptr)), "clip");
-  EXPECT_EQ(U8(MFileDialog::PathWithFilterExtension(nullptr, nullptr)), "");
+  EXPECT_EQ(DialogUtf8(MFileDialog::PathWithFilterExtension(u"clip", nullptr)), "clip");
+  EXPECT_EQ(DialogUtf8(MFileDialog::PathWithFilterExtension(nullptr, nullptr)), "");
 }
 
 TEST(MFileDialog, FolderOfAPath) {
@@ -234,7 +235,7 @@ TEST(MFileDialog, FolderOfAPath) {
       {u"/", "/"},
   };
   for (const auto& [path, folder] : cases) {
-    EXPECT_EQ(U8(MFileDialog::FolderOf(MFileSpecWin(path)).GetFilePath()), folder);
+    EXPECT_EQ(DialogUtf8(MFileDialog::FolderOf(MFileSpecWin(path)).GetFilePath()), folder);
   }
 }
 
@@ -246,22 +247,22 @@ TEST(MFileDialog, TheNextDialogStartsInTheLastChosenFolder) {
   first.filter = 4;
   ASSERT_TRUE(first.Execute());
   EXPECT_EQ(first.startedWith, "");
-  EXPECT_EQ(U8(first.GetFileSpec().GetFilePath()), "/media/e/clip.mpg");
+  EXPECT_EQ(DialogUtf8(first.GetFileSpec().GetFilePath()), "/media/e/clip.mpg");
   EXPECT_EQ(first.GetSelectedFilter(), 4);
-  EXPECT_EQ(U8(MFileDialog::GetLastPath().GetFilePath()), "/media/e/clip.mpg");
+  EXPECT_EQ(DialogUtf8(MFileDialog::GetLastPath().GetFilePath()), "/media/e/clip.mpg");
 
   ScriptedDialog cancelled;
   EXPECT_FALSE(cancelled.Execute());
   EXPECT_EQ(cancelled.startedWith, "/media/e/");
   EXPECT_EQ(cancelled.GetSelectedFilter(), 1);
-  EXPECT_EQ(U8(MFileDialog::GetLastPath().GetFilePath()), "/media/e/clip.mpg");
+  EXPECT_EQ(DialogUtf8(MFileDialog::GetLastPath().GetFilePath()), "/media/e/clip.mpg");
 
   ScriptedDialog preset;
   preset.SetFileSpec(MFileSpecWin(u"/other/name.ac3"));
   preset.answer = "/other/b.ac3";
   ASSERT_TRUE(preset.Execute());
   EXPECT_EQ(preset.startedWith, "/other/name.ac3");
-  EXPECT_EQ(U8(MFileDialog::GetLastPath().GetFilePath()), "/other/b.ac3");
+  EXPECT_EQ(DialogUtf8(MFileDialog::GetLastPath().GetFilePath()), "/other/b.ac3");
 }
 
 }  // namespace

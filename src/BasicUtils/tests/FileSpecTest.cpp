@@ -16,7 +16,7 @@ using filetest::MessageLog;
 using filetest::TempFolder;
 using filetest::WriteAll;
 
-std::string Utf8(const MString& text) { return text.ToUtf8(); }
+std::string SpecUtf8(const MString& text) { return text.ToUtf8(); }
 
 TEST(PathTexts, SeparatorsAtTheEnd) {
   struct Case {
@@ -35,27 +35,27 @@ TEST(PathTexts, SeparatorsAtTheEnd) {
       {nullptr, true, 1, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Utf8(AddDirectorySeparator(c.text, c.strip, c.count)), c.expected)
-        << (c.text ? Utf8(MString(c.text)) : "null");
+    EXPECT_EQ(SpecUtf8(AddDirectorySeparator(c.text, c.strip, c.count)), c.expected)
+        << (c.text ? SpecUtf8(MString(c.text)) : "null");
   }
-  EXPECT_EQ(Utf8(DeleteTailDirectorySeparator(u"///")), "");
-  EXPECT_EQ(Utf8(DeleteTailDirectorySeparator(u"a/b")), "a/b");
-  EXPECT_EQ(Utf8(DeleteTailDirectorySeparator(u"a/b/\\")), "a/b");
-  EXPECT_EQ(Utf8(DeleteTailDirectorySeparator(nullptr)), "");
-  EXPECT_EQ(Utf8(DeleteTailCharacter(u"a;b;;", u';')), "a;b");
-  EXPECT_EQ(Utf8(DeleteTailCharacter(u";;", u';')), "");
+  EXPECT_EQ(SpecUtf8(DeleteTailDirectorySeparator(u"///")), "");
+  EXPECT_EQ(SpecUtf8(DeleteTailDirectorySeparator(u"a/b")), "a/b");
+  EXPECT_EQ(SpecUtf8(DeleteTailDirectorySeparator(u"a/b/\\")), "a/b");
+  EXPECT_EQ(SpecUtf8(DeleteTailDirectorySeparator(nullptr)), "");
+  EXPECT_EQ(SpecUtf8(DeleteTailCharacter(u"a;b;;", u';')), "a;b");
+  EXPECT_EQ(SpecUtf8(DeleteTailCharacter(u";;", u';')), "");
 }
 
 TEST(PathTexts, SplitPath) {
   MString folder, name, extension;
   SplitPath(u"/clips/intro.take1.m2v", folder, name, extension);
-  EXPECT_EQ(Utf8(folder), "/clips/");
-  EXPECT_EQ(Utf8(name), "intro.take1");
-  EXPECT_EQ(Utf8(extension), ".m2v");
+  EXPECT_EQ(SpecUtf8(folder), "/clips/");
+  EXPECT_EQ(SpecUtf8(name), "intro.take1");
+  EXPECT_EQ(SpecUtf8(extension), ".m2v");
   SplitPath(u"intro", folder, name, extension);
-  EXPECT_EQ(Utf8(folder), "");
-  EXPECT_EQ(Utf8(name), "intro");
-  EXPECT_EQ(Utf8(extension), "");
+  EXPECT_EQ(SpecUtf8(folder), "");
+  EXPECT_EQ(SpecUtf8(name), "intro");
+  EXPECT_EQ(SpecUtf8(extension), "");
 }
 
 TEST(MFileSpecWin, HoldsThePathExactly) {
@@ -85,15 +85,15 @@ TEST(MFileSpecWin, CreateUniqueFileSpecCountsUp) {
   EXPECT_TRUE(source.FileExist());
   MFileSpecWin result;
   ASSERT_TRUE(MFileSpecWin::CreateUniqueFileSpec(source, u".vif", result));
-  EXPECT_EQ(Utf8(result.GetFilePath()), folder.File("intro.vif"));
+  EXPECT_EQ(SpecUtf8(result.GetFilePath()), folder.File("intro.vif"));
   WriteAll(folder.File("intro.vif"), "");
   ASSERT_TRUE(MFileSpecWin::CreateUniqueFileSpec(source, u".vif", result));
-  EXPECT_EQ(Utf8(result.GetFilePath()), folder.File("intro_1.vif"));
+  EXPECT_EQ(SpecUtf8(result.GetFilePath()), folder.File("intro_1.vif"));
   WriteAll(folder.File("intro_1.vif"), "");
   // A dangling link holds its name too: writing there would follow it.
   ASSERT_EQ(::symlink("/nonexistent/target", folder.File("intro_2.vif").c_str()), 0);
   ASSERT_TRUE(MFileSpecWin::CreateUniqueFileSpec(source, u".vif", result));
-  EXPECT_EQ(Utf8(result.GetFilePath()), folder.File("intro_3.vif"));
+  EXPECT_EQ(SpecUtf8(result.GetFilePath()), folder.File("intro_3.vif"));
 }
 
 TEST(MFileSpecWin, VolumesWithoutFreeSpaceAreReadOnly) {
@@ -111,7 +111,7 @@ TEST(MFileSpecWin, VolumesWithoutFreeSpaceAreReadOnly) {
   MessageLog log;
   MFileSpecWin result(u"unchanged");
   EXPECT_FALSE(MFileSpecWin::CreateUniqueFileSpec(MFileSpecWin(u"/proc/intro.m2v"), u".vif", result));
-  EXPECT_EQ(Utf8(result.GetFilePath()), "unchanged");
+  EXPECT_EQ(SpecUtf8(result.GetFilePath()), "unchanged");
   ASSERT_EQ(log.messages.size(), 1u);
   EXPECT_EQ(log.messages[0],
             "E:/proc/intro.m2v is on a read-only drive. This is not supported. please copy it "

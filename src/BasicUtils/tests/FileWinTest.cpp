@@ -17,13 +17,11 @@ using filetest::WriteAll;
 
 namespace {
 
-MFile::file_open_t Mode(int mode) { return static_cast<MFile::file_open_t>(mode); }
+MFile::file_open_t FileWinMode(int mode) { return static_cast<MFile::file_open_t>(mode); }
 
 MFileSpecWin Spec(const TempFolder& folder, const std::string& name) {
   return MFileSpecWin(folder.Wide(name));
 }
-
-}  // namespace
 
 TEST(MFileWin, OpenModesNeverCreateAndAnswerOneOrZero) {
   TempFolder folder;
@@ -33,7 +31,7 @@ TEST(MFileWin, OpenModesNeverCreateAndAnswerOneOrZero) {
     const std::string name = "existing" + std::to_string(mode);
     WriteAll(folder.File(name), "hello");
     MFileWin file;
-    ASSERT_EQ(file.FOpen(Spec(folder, name), Mode(mode)), 1);
+    ASSERT_EQ(file.FOpen(Spec(folder, name), FileWinMode(mode)), 1);
     int32_t position = -1;
     EXPECT_EQ(file.FTell(position), 1);
     EXPECT_EQ(position, 0);  // no mode places at the end or truncates
@@ -48,7 +46,7 @@ TEST(MFileWin, OpenModesNeverCreateAndAnswerOneOrZero) {
     EXPECT_EQ(filetest::ReadAll(folder.File(name)), writable ? "XYllo" : "hello");
 
     const std::string missing = "missing" + std::to_string(mode);
-    EXPECT_EQ(file.FOpen(Spec(folder, missing), Mode(mode)), 0);
+    EXPECT_EQ(file.FOpen(Spec(folder, missing), FileWinMode(mode)), 0);
     EXPECT_FALSE(filetest::Exists(folder.File(missing)));
   }
 }
@@ -197,3 +195,5 @@ TEST(MFileWin, TimesInLocalTime) {
   EXPECT_EQ(file.GetModifyTime(), CDateTime());
   EXPECT_EQ(file.GetCreateTime(), CDateTime());
 }
+
+}  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 using Ints = std::vector<int32_t>;
 
-Ints Contents(LArray& a) {
+Ints ArrayContents(LArray& a) {
   Ints out;
   for (int32_t i = 1; i <= a.GetCount(); ++i) {
     int32_t v = 0;
@@ -38,7 +38,7 @@ TEST(LArray, InsertFetchAndRemove) {
   EXPECT_EQ(a.InsertItemsAt(0, 1, &seven), 0);
   EXPECT_EQ(a.InsertItemsAt(-3, 1, &seven), 0);
   EXPECT_EQ(a.InsertItemsAt(2, 2, &seven), 2);
-  EXPECT_EQ(Contents(a), (Ints{7, 7, 7, 8, 9, 7}));
+  EXPECT_EQ(ArrayContents(a), (Ints{7, 7, 7, 8, 9, 7}));
   EXPECT_FALSE(a.IsSorted());  // an unsorted-mode insertion
 
   int32_t v = 0;
@@ -53,15 +53,15 @@ TEST(LArray, InsertFetchAndRemove) {
   EXPECT_EQ(half, 8);  // the first two bytes of the item
 
   a.RemoveItemsAt(10, 5);  // cut to the items that exist
-  EXPECT_EQ(Contents(a), (Ints{7, 7, 7, 8}));
+  EXPECT_EQ(ArrayContents(a), (Ints{7, 7, 7, 8}));
   a.RemoveItemsAt(1, 0);
   a.RemoveItemsAt(1, LArray::kLastIndex);
-  EXPECT_EQ(Contents(a), (Ints{7, 7, 7}));
+  EXPECT_EQ(ArrayContents(a), (Ints{7, 7, 7}));
   const int32_t five = 5;
   a.AssignItemsAt(5, 2, &five);  // up to the end only
-  EXPECT_EQ(Contents(a), (Ints{7, 5, 5}));
+  EXPECT_EQ(ArrayContents(a), (Ints{7, 5, 5}));
   a.Remove(&five);
-  EXPECT_EQ(Contents(a), (Ints{7, 5}));
+  EXPECT_EQ(ArrayContents(a), (Ints{7, 5}));
 
   a.Lock();
   EXPECT_EQ(a.InsertItemsAt(1, 1, &five), 0);  // refused while locked
@@ -76,21 +76,21 @@ TEST(LArray, ReorderingItems) {
   LArray a(4);
   Append(a, {1, 2, 3, 4, 5});
   a.SwapItems(1, 5);
-  EXPECT_EQ(Contents(a), (Ints{5, 2, 3, 4, 1}));
+  EXPECT_EQ(ArrayContents(a), (Ints{5, 2, 3, 4, 1}));
   a.MoveItem(1, 4);
-  EXPECT_EQ(Contents(a), (Ints{2, 3, 4, 5, 1}));
+  EXPECT_EQ(ArrayContents(a), (Ints{2, 3, 4, 5, 1}));
   a.MoveItem(5, 1);
-  EXPECT_EQ(Contents(a), (Ints{1, 2, 3, 4, 5}));
+  EXPECT_EQ(ArrayContents(a), (Ints{1, 2, 3, 4, 5}));
   a.MoveItem(2, 9);
   a.SwapItems(0, 2);
-  EXPECT_EQ(Contents(a), (Ints{1, 2, 3, 4, 5}));
+  EXPECT_EQ(ArrayContents(a), (Ints{1, 2, 3, 4, 5}));
 }
 
 TEST(LArray, KeptSortedInsertAndFind) {
   LList sorted(4, 0);
   sorted.SetKeepSorted(true);
   Append(sorted, {5, 1, 3});
-  EXPECT_EQ(Contents(sorted), (Ints{1, 3, 5}));
+  EXPECT_EQ(ArrayContents(sorted), (Ints{1, 3, 5}));
   EXPECT_TRUE(sorted.IsSorted());
 
   struct Case {
@@ -111,17 +111,17 @@ TEST(LArray, KeptSortedInsertAndFind) {
   // Swaps and moves do not break a kept order; assignments re-place items.
   sorted.SwapItems(1, 3);
   sorted.MoveItem(1, 3);
-  EXPECT_EQ(Contents(sorted), (Ints{1, 3, 5}));
+  EXPECT_EQ(ArrayContents(sorted), (Ints{1, 3, 5}));
   const int32_t nine = 9;
   sorted.AssignItemsAt(1, 1, &nine);
-  EXPECT_EQ(Contents(sorted), (Ints{3, 5, 9}));
+  EXPECT_EQ(ArrayContents(sorted), (Ints{3, 5, 9}));
   sorted.SetItemAt(2, &x);
-  EXPECT_EQ(Contents(sorted), (Ints{3, 4, 9}));
+  EXPECT_EQ(ArrayContents(sorted), (Ints{3, 4, 9}));
 
   // Numbers far apart still order correctly.
   LArray wide(4, nullptr, true);
   Append(wide, {2000000000, -2000000000, 0, INT32_MIN, INT32_MAX});
-  EXPECT_EQ(Contents(wide), (Ints{INT32_MIN, -2000000000, 0, 2000000000, INT32_MAX}));
+  EXPECT_EQ(ArrayContents(wide), (Ints{INT32_MIN, -2000000000, 0, 2000000000, INT32_MAX}));
 }
 
 TEST(LArray, SortMatchesTheStandardSort) {
@@ -133,7 +133,7 @@ TEST(LArray, SortMatchesTheStandardSort) {
     Append(a, values);
     a.Sort();
     std::sort(values.begin(), values.end());
-    EXPECT_EQ(Contents(a), values) << n;
+    EXPECT_EQ(ArrayContents(a), values) << n;
     EXPECT_TRUE(a.IsSorted());
     for (int32_t v : values) EXPECT_NE(a.FetchIndexOf(&v), 0);
   }
@@ -207,7 +207,7 @@ TEST(LArray, ComparatorsAndKeys) {
     }
   };
   numbers.SetComparator(new Descending);
-  EXPECT_EQ(Contents(numbers), (Ints{3, 2, 1}));
+  EXPECT_EQ(ArrayContents(numbers), (Ints{3, 2, 1}));
   numbers.SetComparator(nullptr);  // ignored
   EXPECT_NE(numbers.GetComparator(), nullptr);
 }

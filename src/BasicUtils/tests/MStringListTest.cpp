@@ -10,13 +10,13 @@
 
 namespace {
 
-std::vector<std::string> Contents(const MStringArray& a) {
+std::vector<std::string> ListContents(const MStringArray& a) {
   std::vector<std::string> out;
   for (int i = 0; i < a.GetSize(); ++i) out.push_back(a.GetAt(i)->ToUtf8());
   return out;
 }
 
-std::vector<std::string> Contents(MStringList& l) {
+std::vector<std::string> ListContents(MStringList& l) {
   std::vector<std::string> out;
   for (MString* s = l.GetHead(); s; s = l.GetNext()) out.push_back(s->ToUtf8());
   return out;
@@ -68,7 +68,7 @@ TEST(MStringArray, PositionalEditing) {
   for (const Case& c : cases) {
     MStringArray a = Abc();
     c.edit(a);
-    EXPECT_EQ(Contents(a), c.expected) << c.name;
+    EXPECT_EQ(ListContents(a), c.expected) << c.name;
   }
 
   MStringArray empty;
@@ -77,20 +77,20 @@ TEST(MStringArray, PositionalEditing) {
   EXPECT_EQ(empty.GetAt(0), nullptr);
   EXPECT_EQ(empty.GetAtConst(0), nullptr);
   empty.InsertBefore(0, u"x");
-  EXPECT_EQ(Contents(empty), Strings{"x"});
+  EXPECT_EQ(ListContents(empty), Strings{"x"});
 
   MStringArray five(5);
   five.SetAt(4, u"last");
   five.SetSize(3);
-  EXPECT_EQ(Contents(five), (Strings{"", "", ""}));
+  EXPECT_EQ(ListContents(five), (Strings{"", "", ""}));
 
   MStringArray copy = Abc();
   copy = copy;
-  EXPECT_EQ(Contents(copy), (Strings{"a", "b", "c"}));
+  EXPECT_EQ(ListContents(copy), (Strings{"a", "b", "c"}));
   MStringArray other;
   other = copy;
   copy.SetAt(0, u"changed");
-  EXPECT_EQ(Contents(other), (Strings{"a", "b", "c"}));
+  EXPECT_EQ(ListContents(other), (Strings{"a", "b", "c"}));
 }
 
 TEST(MStringList, AddingAndWalking) {
@@ -101,20 +101,20 @@ TEST(MStringList, AddingAndWalking) {
   list.AddFormat(u"%d", 7);
   list.AddFormat(u"%s=%x", u"mask", 255);
   EXPECT_EQ(list.GetSize(), 3);
-  EXPECT_EQ(Contents(list), (Strings{"one", "7", "mask=ff"}));
+  EXPECT_EQ(ListContents(list), (Strings{"one", "7", "mask=ff"}));
   EXPECT_EQ(*list.GetAt(1), u"7");
   EXPECT_EQ(*list.GetNext(), u"mask=ff");  // GetAt moved the cursor
   EXPECT_EQ(list.GetAt(3), nullptr);
   EXPECT_EQ(list.GetAt(-1), nullptr);
 
   list.DeleteAt(0);
-  EXPECT_EQ(Contents(list), (Strings{"7", "mask=ff"}));
+  EXPECT_EQ(ListContents(list), (Strings{"7", "mask=ff"}));
   list.DeleteAt(5);
   EXPECT_EQ(list.GetSize(), 2);
   EXPECT_EQ(*list.GetTail(), u"mask=ff");
 
   list.AddList(&list);  // a list appended to itself
-  EXPECT_EQ(Contents(list), (Strings{"7", "mask=ff", "7", "mask=ff"}));
+  EXPECT_EQ(ListContents(list), (Strings{"7", "mask=ff", "7", "mask=ff"}));
   list = list;
   EXPECT_EQ(list.GetSize(), 4);
   list.DeleteAll();
@@ -129,16 +129,16 @@ TEST(MStringList, ConversionsWithArrays) {
   list.Add(u"z");
   MStringArray array;
   array = list;
-  EXPECT_EQ(Contents(array), (Strings{"x", "y", "z"}));
+  EXPECT_EQ(ListContents(array), (Strings{"x", "y", "z"}));
   EXPECT_EQ(list.GetNext(), nullptr);  // the cursor was on the last string
   array.GetAt(0);
   MStringList list2;
   list2.Add(u"old");
   list2 = array;
-  EXPECT_EQ(Contents(list2), (Strings{"x", "y", "z"}));
+  EXPECT_EQ(ListContents(list2), (Strings{"x", "y", "z"}));
   list2.AddArray(Abc());
   list2.AddList(&list);
-  EXPECT_EQ(Contents(list2), (Strings{"x", "y", "z", "a", "b", "c", "x", "y", "z"}));
+  EXPECT_EQ(ListContents(list2), (Strings{"x", "y", "z", "a", "b", "c", "x", "y", "z"}));
   MStringList list3;
   list3 = list2;
   EXPECT_EQ(list3.GetSize(), 9);

@@ -23,7 +23,7 @@ struct Received {
   std::thread::id thread;
 };
 
-class MessageLog : public LListener {
+class ActionMessageLog : public LListener {
  public:
   bool ListenToMessage(int32_t message, void* parameter) override {
     const auto* info = static_cast<const SMessageActionInfo*>(parameter);
@@ -54,7 +54,7 @@ struct Attached : Listener {
 using Sender = std::function<void(const void*, const char16_t*, int32_t)>;
 
 TEST(CMessageAction, EveryKindAndTarget) {
-  Attached<MessageLog> log(CMessageAction::GetMessageAction());
+  Attached<ActionMessageLog> log(CMessageAction::GetMessageAction());
   const Sender senders[] = {CMessageAction::Error,
                             CMessageAction::Warning,
                             CMessageAction::Inform,
@@ -92,7 +92,7 @@ TEST(CMessageAction, EveryKindAndTarget) {
 }
 
 TEST(CMessageAction, ReturnAndClearTexts) {
-  Attached<MessageLog> log(CMessageAction::GetMessageAction());
+  Attached<ActionMessageLog> log(CMessageAction::GetMessageAction());
   CMessageAction::Return(2);
   CMessageAction::Clear(4);
   CMessageAction::Inform(nullptr, nullptr, 1);  // a missing text reads as empty
@@ -107,7 +107,7 @@ TEST(CMessageAction, ReturnAndClearTexts) {
 }
 
 TEST(CMessageAction, DefaultTarget) {
-  Attached<MessageLog> log(CMessageAction::GetMessageAction());
+  Attached<ActionMessageLog> log(CMessageAction::GetMessageAction());
   EXPECT_EQ(CMessageAction::GetWindowType(0), 1);
   EXPECT_EQ(CMessageAction::GetWindowType(3), 3);
   CMessageAction::SetDefault(5);
@@ -154,8 +154,8 @@ class WorkerDelivery : public ::testing::Test {
 };
 
 TEST_F(WorkerDelivery, InterfaceListenersGetCopiesOnTheInterfaceThread) {
-  Attached<MessageLog> plain(CMessageAction::GetMessageAction());
-  Attached<MessageLog> window(CMessageAction::GetMessageAction());
+  Attached<ActionMessageLog> plain(CMessageAction::GetMessageAction());
+  Attached<ActionMessageLog> window(CMessageAction::GetMessageAction());
   window.SetInterfaceListener(true);
   Attached<StatusLog> page(CThreadStatus::GetThreadStatus());
   page.SetInterfaceListener(true);
@@ -200,9 +200,9 @@ TEST_F(WorkerDelivery, InterfaceListenersGetCopiesOnTheInterfaceThread) {
 }
 
 TEST_F(WorkerDelivery, QueuedMessagesSkipListenersThatLeftOrStopped) {
-  auto* gone = new Attached<MessageLog>(CMessageAction::GetMessageAction());
+  auto* gone = new Attached<ActionMessageLog>(CMessageAction::GetMessageAction());
   gone->SetInterfaceListener(true);
-  Attached<MessageLog> stopped(CMessageAction::GetMessageAction());
+  Attached<ActionMessageLog> stopped(CMessageAction::GetMessageAction());
   stopped.SetInterfaceListener(true);
   std::thread([] { CMessageAction::Inform(nullptr, u"late", 1); }).join();
   delete gone;
@@ -213,7 +213,7 @@ TEST_F(WorkerDelivery, QueuedMessagesSkipListenersThatLeftOrStopped) {
 
 TEST(CMessageAction, WithoutDispatcherInterfaceListenersAreCalledDirectly) {
   ASSERT_EQ(CThreadDispatcher::PeekThreadDispatcher(), nullptr);
-  Attached<MessageLog> window(CMessageAction::GetMessageAction());
+  Attached<ActionMessageLog> window(CMessageAction::GetMessageAction());
   window.SetInterfaceListener(true);
   std::thread([] { CMessageAction::Warning(nullptr, u"tool", 2); }).join();
   ASSERT_EQ(window.received.size(), 1u);

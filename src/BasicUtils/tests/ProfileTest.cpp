@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -238,12 +239,13 @@ TEST_F(ProfileTest, ProgramFolders) {
   CQuillmarkDirectories::SetExecutablePath(u"qmtool");
   EXPECT_EQ(U8(CQuillmarkDirectories::GetAppDirectory()), "Error");
   CQuillmarkDirectories::SetExecutablePath(nullptr);
+  // The settings file is named after the running program.
+  const std::string program = program_invocation_short_name;
   EXPECT_EQ(U8(CQuillmarkDirectories::GetAppProfile()),
-            mTemp.File("config/GroundelProfileTest/GroundelProfileTest.ini"));
+            mTemp.File("config/" + program + "/" + program + ".ini"));
   // Without XDG_CONFIG_HOME the settings live under the home folder.
   ::unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(U8(CQuillmarkDirectories::GetAppProfile()),
-            Home("/.config/GroundelProfileTest/GroundelProfileTest.ini"));
+  EXPECT_EQ(U8(CQuillmarkDirectories::GetAppProfile()), Home("/.config/" + program + "/" + program + ".ini"));
 }
 
 TEST_F(ProfileTest, ProjectCacheFoldersAreMadeLevelByLevel) {

@@ -16,10 +16,10 @@ using Entry = int (*)(int);
 constexpr const char* kEntry = "groundel_test_twice_plus_one";
 const std::string kPlugin = GROUNDEL_TEST_PLUGIN;
 
-MString W(const std::string& text) { return MString::FromUtf8(text); }
+MString LibraryPath(const std::string& text) { return MString::FromUtf8(text); }
 
 TEST(CSharedLibrary, LoadsByAbsolutePathAndFindsEntries) {
-  CSharedLibrary library(W(kPlugin));
+  CSharedLibrary library(LibraryPath(kPlugin));
   EXPECT_FALSE(library.IsLoaded());  // nothing happens before the first use
   const auto entry = reinterpret_cast<Entry>(library.LoadFunction(kEntry));
   ASSERT_NE(entry, nullptr);
@@ -37,7 +37,7 @@ TEST(CSharedLibrary, NamesWithoutAFolderAreTakenFromTheLibraryFolder) {
   const std::string name = std::filesystem::path(kPlugin).filename().string();
   ASSERT_EQ(std::filesystem::path(kPlugin).parent_path().string() + "/",
             CQuillmarkDirectories::GetLibraryDirectory().ToUtf8());
-  CSharedLibrary library(W(name));
+  CSharedLibrary library(LibraryPath(name));
   EXPECT_EQ(library.GetLibraryPath().ToUtf8(), kPlugin);
   EXPECT_NE(library.LoadFunction(kEntry), nullptr);
   // A system library is not found through the search path.
@@ -53,7 +53,7 @@ TEST(CSharedLibrary, AMissingLibraryIsTriedAgainOnTheNextCall) {
   filetest::TempFolder temp;
   ASSERT_TRUE(temp.Valid());
   const std::string path = temp.File("late.so");
-  CSharedLibrary library(W(path));
+  CSharedLibrary library(LibraryPath(path));
   EXPECT_EQ(library.LoadFunction(kEntry), nullptr);
   EXPECT_FALSE(library.IsLoaded());
   std::filesystem::copy_file(kPlugin, path);

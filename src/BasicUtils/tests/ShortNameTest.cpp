@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace {
+
 TEST(ShortName, KeepsOrCutsAtTheLimit) {
   const std::u16string limit(255, u'a');
   struct Case {
@@ -28,3 +30,5 @@ TEST(ShortName, KeepsOrCutsAtTheLimit) {
     EXPECT_EQ(std::u16string(name.c_str()).size(), c.length);
   }
 }
+
+}  // namespace

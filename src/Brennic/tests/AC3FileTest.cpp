@@ -16,6 +16,7 @@
 
 namespace {
 
+using audiotest::JoinFrames;
 using filetest::TempFolder;
 
 const std::string kDd = "/usr/bin/dd";
@@ -96,12 +97,6 @@ std::vector<std::string> ReadAll(CAC3File& reader, int readAhead) {
   return frames;
 }
 
-std::string Join(const std::vector<std::string>& frames) {
-  std::string bytes;
-  for (const std::string& f : frames) bytes += f;
-  return bytes;
-}
-
 std::string Swab(const std::string& bytes) {
   std::string swapped = bytes;
   for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
@@ -140,7 +135,7 @@ TEST_F(AC3FileTest, AttributesAndFramesEqualTheOutsideTools) {
         EXPECT_EQ(0x0B, static_cast<uint8_t>(frames[i][0]));
         EXPECT_EQ(0x77, static_cast<uint8_t>(frames[i][1]));
       }
-      EXPECT_TRUE(Join(frames) == copy);
+      EXPECT_TRUE(JoinFrames(frames) == copy);
     }
   }
 }
@@ -187,9 +182,9 @@ TEST_F(AC3FileTest, TimeStampHeaders) {
     reader.GetFirstFrameTime().GetTime(text);
     EXPECT_EQ(c.start, text.ToUtf8());
     EXPECT_EQ(c.offsetSamples, reader.GetStartOffsetSamples());
-    EXPECT_TRUE(Join(ReadAll(reader, 0)) == source);
+    EXPECT_TRUE(JoinFrames(ReadAll(reader, 0)) == source);
     reader.Rewind();
-    EXPECT_TRUE(Join(ReadAll(reader, 1)) == source);
+    EXPECT_TRUE(JoinFrames(ReadAll(reader, 1)) == source);
 
     // 3200 samples at 48 kHz: (3200 + 799) / 1600 = 2 frames at 30 a second.
     filetest::MessageLog log;
@@ -257,7 +252,7 @@ TEST_F(AC3FileTest, VariableFrameSizesAreCountedByReading) {
   EXPECT_EQ(static_cast<int>(audiotest::ProbeFile(Path("mixed"), "ac3", false).sizes.size()),
             reader.GetTotalFrame());
   EXPECT_EQ(192, reader.GetBitRate());
-  EXPECT_TRUE(Join(ReadAll(reader, 0)) == mixed);
+  EXPECT_TRUE(JoinFrames(ReadAll(reader, 0)) == mixed);
 }
 
 TEST_F(AC3FileTest, RefusalsAndReservedCodes) {

@@ -55,7 +55,7 @@ std::string Joined(const std::vector<std::string>& frames) {
 
 // A 16-bit stereo 48 kHz file of the sample frames, each sample frame
 // counting up.
-AiffSpec Stereo16(uint32_t frames) {
+AiffSpec AiffStereo16(uint32_t frames) {
   AiffSpec s;
   s.frames = frames;
   s.data = filetest::Pattern(frames * 4, frames);
@@ -110,7 +110,7 @@ TEST_F(AudioFileTest, FrameGeometry) {
 }
 
 TEST_F(AudioFileTest, FramesAreNumberedInGroupsAndEndCleanly) {
-  AiffSpec s = Stereo16(16000);
+  AiffSpec s = AiffStereo16(16000);
   s.data += std::string(100, '\x7E');  // bytes after the sound: no whole frame
   CAudioFile reader;
   ASSERT_EQ(0, reader.Open(Put("n.aiff", BuildAiff(s)).c_str(), kAfOpenRead));
@@ -332,7 +332,7 @@ TEST_F(AudioFileTest, ResultCodesAndConformanceMasks) {
 }
 
 TEST_F(AudioFileTest, OpeningRefusals) {
-  const MString path = Put("o.aiff", BuildAiff(Stereo16(800)));
+  const MString path = Put("o.aiff", BuildAiff(AiffStereo16(800)));
   const MString missing = mFolder.Wide("missing.aiff");
   CAudioFile reader;
   EXPECT_EQ(kAfNoPath, reader.Open(nullptr, kAfOpenRead));
@@ -366,7 +366,7 @@ TEST_F(AudioFileTest, OpeningRefusals) {
 }
 
 TEST_F(AudioFileTest, SeekToFrameAndRewind) {
-  const AiffSpec s = Stereo16(16000);
+  const AiffSpec s = AiffStereo16(16000);
   const MString path = Put("s.aiff", BuildAiff(s));
   std::vector<uint8_t> buffer(320);
   auto next = [&buffer](CAudioFile& r, int32_t& frameInGof, int32_t& gof) {
@@ -468,12 +468,12 @@ TEST_F(AudioFileTest, StartTimeAndDuration) {
   EXPECT_EQ(240, duration.GetDuration().GetTotalFrame() - 1);
 
   // An OFFS chunk behind the sound data is not a start time.
-  AiffSpec late = Stereo16(800);
+  AiffSpec late = AiffStereo16(800);
   late.after = lpcmtest::Offs(10.0);
   ASSERT_EQ(0, reader.Open(Put("late.aiff", BuildAiff(late)).c_str(), kAfOpenRead));
   EXPECT_EQ(0.0, reader.GetStartTime());
   // A start time no timecode can hold is held at the largest.
-  AiffSpec huge = Stereo16(800);
+  AiffSpec huge = AiffStereo16(800);
   huge.before = lpcmtest::Offs(1e300);
   ASSERT_EQ(0, reader.Open(Put("huge.aiff", BuildAiff(huge)).c_str(), kAfOpenRead));
   reader.GetDuration(&duration, kFrameType25);
@@ -484,7 +484,7 @@ TEST_F(AudioFileTest, StartTimeAndDuration) {
 // are passed over, and a file whose chunk sizes are broken is still read by
 // searching its bytes.
 TEST_F(AudioFileTest, ChunksAreFoundByTheirHeaders) {
-  AiffSpec s = Stereo16(800);
+  AiffSpec s = AiffStereo16(800);
   std::string decoy = "ANNO";
   std::string text = "SSND";
   lpcmtest::PutBig32(text, 64);
@@ -497,7 +497,7 @@ TEST_F(AudioFileTest, ChunksAreFoundByTheirHeaders) {
 
   // A chunk whose size overshoots the file: the walk stops, the search
   // finds SSND behind it.
-  AiffSpec broken = Stereo16(800);
+  AiffSpec broken = AiffStereo16(800);
   broken.before = std::string("JUNK\x7F\x00\x00\x00", 8);
   ASSERT_EQ(0, reader.Open(Put("broken.aiff", BuildAiff(broken)).c_str(), kAfOpenRead));
   EXPECT_EQ(broken.data, Joined(ReadFrames(reader).frames));
@@ -525,7 +525,7 @@ TEST_F(AudioFileTest, TwentyBitCheckAtAnUnknownRate) {
 }
 
 TEST_F(AudioFileTest, OpenForAC3) {
-  AiffSpec s = Stereo16(3072 * 3 + 100);
+  AiffSpec s = AiffStereo16(3072 * 3 + 100);
   CAudioFile reader;
   ASSERT_EQ(0, reader.OpenForAC3(Put("a.aiff", BuildAiff(s)).c_str(), kAfOpenRead));
   EXPECT_EQ(6144, reader.GetFrameSize());
@@ -575,7 +575,7 @@ TEST_F(AudioFileTest, ExtendedRates) {
   const std::string infinite("\x7F\xFF\x80\x00\x00\x00\x00\x00\x00\x00", 10);
   EXPECT_TRUE(std::isinf(CAudioFile::ExtendedToDouble(reinterpret_cast<const uint8_t*>(infinite.data()))));
   // Such rates are refused, not converted.
-  AiffSpec s = Stereo16(800);
+  AiffSpec s = AiffStereo16(800);
   s.rate = 0;
   std::string bytes = BuildAiff(s);
   bytes.replace(12 + 16, 10, infinite);
@@ -584,7 +584,7 @@ TEST_F(AudioFileTest, ExtendedRates) {
 }
 
 TEST_F(AudioFileTest, AiffAttributeHolder) {
-  const MString path = Put("h.aiff", BuildAiff(Stereo16(800)));
+  const MString path = Put("h.aiff", BuildAiff(AiffStereo16(800)));
   CAiffFile holder;
   MFileSpecWin spec(path);
   EXPECT_EQ(0, holder.SetFile(spec));

@@ -96,6 +96,13 @@ inline std::string FfmpegFile(const std::string& input, const std::vector<std::s
   return Made(argv, extension);
 }
 
+// Frames written one after another into one stream.
+inline std::string JoinFrames(const std::vector<std::string>& frames) {
+  std::string bytes;
+  for (const std::string& f : frames) bytes += f;
+  return bytes;
+}
+
 // What ffprobe finds in the file read as format: the packet sizes, and the
 // first audio stream's fields ("key" -> "value").
 struct Probe {

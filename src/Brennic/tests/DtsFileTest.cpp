@@ -119,8 +119,8 @@ class DtsFileTest : public testing::Test {
 
 // Frames until ReadOneFrame stops giving frames; result takes its last
 // answer.
-std::vector<std::string> ReadFrames(CDtsFile& reader, int readAhead, int* result = nullptr,
-                                    size_t limit = 100000) {
+std::vector<std::string> ReadDtsFrames(CDtsFile& reader, int readAhead, int* result = nullptr,
+                                       size_t limit = 100000) {
   std::vector<std::string> frames;
   std::vector<uint8_t> buffer(16384);
   while (frames.size() < limit) {
@@ -188,7 +188,7 @@ TEST_F(DtsFileTest, BareStreamsAgainstFfprobe) {
     EXPECT_EQ(13u, reader.GetHeader().sfreq);
 
     int last = 1;
-    const std::vector<std::string> frames = ReadFrames(reader, 0, &last);
+    const std::vector<std::string> frames = ReadDtsFrames(reader, 0, &last);
     EXPECT_EQ(0, last);
     EXPECT_TRUE(reader.GetDtsTerminationFlag());
     ASSERT_EQ(probe.sizes.size(), frames.size());
@@ -199,7 +199,7 @@ TEST_F(DtsFileTest, BareStreamsAgainstFfprobe) {
     }
     CDtsFile ahead;
     ASSERT_EQ(0, ahead.Open(spec));
-    EXPECT_TRUE(ReadFrames(ahead, 1) == frames);
+    EXPECT_TRUE(ReadDtsFrames(ahead, 1) == frames);
   }
 }
 
@@ -286,12 +286,12 @@ TEST_F(DtsFileTest, BareSlots) {
     MString time;
     reader.GetFirstFrameTime().GetTime(time);
     EXPECT_EQ(u"10:20:30:12", time.view());
-    const std::vector<std::string> plain = ReadFrames(reader, 0, nullptr, 25);
+    const std::vector<std::string> plain = ReadDtsFrames(reader, 0, nullptr, 25);
     ASSERT_EQ(25u, plain.size());
     EXPECT_EQ(frames[24], plain[24]);
     CDtsFile ahead;
     ASSERT_EQ(0, ahead.Open(spec));
-    EXPECT_TRUE(ReadFrames(ahead, 1, nullptr, 25) == plain);
+    EXPECT_TRUE(ReadDtsFrames(ahead, 1, nullptr, 25) == plain);
     EXPECT_EQ(static_cast<int64_t>(c.lead) + 25 * 2048, ahead.GetReadAheadPosition());
   }
   // Bytes before a frame that has no second frame 2048 bytes on.
@@ -342,7 +342,7 @@ TEST_F(DtsFileTest, DvdCheckOfHandMadeHeaders) {
     EXPECT_FALSE(reader.IsSlotted());
     EXPECT_EQ(c.fields.frameSize, reader.GetFrameStride());
     EXPECT_EQ(6, reader.GetTotalFrames());
-    EXPECT_EQ(6u, ReadFrames(reader, 0).size());
+    EXPECT_EQ(6u, ReadDtsFrames(reader, 0).size());
   }
 }
 

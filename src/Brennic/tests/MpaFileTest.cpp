@@ -19,6 +19,7 @@ namespace {
 
 using audiotest::BuildExtFrame;
 using audiotest::BuildMainFrame;
+using audiotest::JoinFrames;
 using audiotest::MainFrameFields;
 using filetest::TempFolder;
 
@@ -90,12 +91,6 @@ std::vector<std::string> ReadAll(CMpaFile& reader, int readAhead) {
   return frames;
 }
 
-std::string Join(const std::vector<std::string>& frames) {
-  std::string bytes;
-  for (const std::string& f : frames) bytes += f;
-  return bytes;
-}
-
 TEST_F(MpaFileTest, FramesAndCountsEqualFfprobe) {
   for (const char* name : {"stereo384", "joint256", "mono192", "ffmpeg224"}) {
     SCOPED_TRACE(name);
@@ -109,7 +104,7 @@ TEST_F(MpaFileTest, FramesAndCountsEqualFfprobe) {
     const std::vector<std::string> frames = ReadAll(reader, 0);
     ASSERT_EQ(sizes.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(sizes[i], static_cast<int>(frames[i].size()));
-    EXPECT_TRUE(Join(frames) == filetest::ReadAll(Path(name)));
+    EXPECT_TRUE(JoinFrames(frames) == filetest::ReadAll(Path(name)));
 
     CMpaFile main;
     const bool crc = std::string(name) != "ffmpeg224";
@@ -287,9 +282,9 @@ TEST_F(MpaFileTest, MultichannelExtensionOfHandMadeFrames) {
     }
     const std::vector<std::string> read = ReadAll(reader, 0);
     ASSERT_EQ(static_cast<size_t>(c.count), read.size());
-    EXPECT_TRUE(Join(read) == bytes.substr(0, Join(read).size()));
+    EXPECT_TRUE(JoinFrames(read) == bytes.substr(0, JoinFrames(read).size()));
     if (c.count == frames) {
-      EXPECT_TRUE(Join(read) == bytes);
+      EXPECT_TRUE(JoinFrames(read) == bytes);
     }
     if (c.type == 1) {
       EXPECT_EQ(static_cast<int>(c.extLength) * 48000 / 144, reader.GetExtBitrate());

@@ -17,8 +17,7 @@ namespace {
 using filetest::TempFolder;
 using mpegtest::Analyser;
 using mpegtest::StreamBuilder;
-
-const char kGop15[] = "IBBPBBPBBPBBPBB";
+using mpegtest::kGop15;
 
 std::string Pairs(const std::vector<uint32_t>& pairs) {
   std::string bytes;
@@ -32,7 +31,7 @@ std::string Pairs(const std::vector<uint32_t>& pairs) {
 
 // Units of 15 frames (starting at frames 1, 16, 31 ...), each with its own
 // bytes between the GOP header and the first picture.
-std::string Units(const std::vector<std::string>& extras) {
+std::string CaptionUnits(const std::vector<std::string>& extras) {
   StreamBuilder b;
   for (const std::string& extra : extras) b.Unit(kGop15, false, mpegtest::SequenceFields(), extra);
   b.EndCode();
@@ -105,7 +104,7 @@ TEST(MpegVideoCaptionTest, PairsAlternateBetweenTheSwitches) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CaptionFile file(Units({c.extra, c.extra}));
+    CaptionFile file(CaptionUnits({c.extra, c.extra}));
     ASSERT_TRUE(file.opened);
     Answer answer;
     ASSERT_TRUE(file.Ask(0, answer));
@@ -121,8 +120,8 @@ TEST(MpegVideoCaptionTest, PairsAlternateBetweenTheSwitches) {
 }
 
 TEST(MpegVideoCaptionTest, EachUnitAnswersForItsOwnFrames) {
-  CaptionFile file(Units({StreamBuilder::CaptionData(0x81, Pairs({0xFF0101})), "",
-                          StreamBuilder::CaptionData(0x01, Pairs({0xFF0303}))}));
+  CaptionFile file(CaptionUnits({StreamBuilder::CaptionData(0x81, Pairs({0xFF0101})), "",
+                                 StreamBuilder::CaptionData(0x01, Pairs({0xFF0303}))}));
   ASSERT_TRUE(file.opened);
   const std::pair<int, Answer> expected[] = {
       {1, {true, false, false, false, 0x0101, 0, 0, 0}},
@@ -161,7 +160,7 @@ TEST(MpegVideoCaptionTest, APictureBeforeTheUserDataMeansNone) {
 }
 
 TEST(MpegVideoCaptionTest, TheSameTimeIsAnsweredFromTheCache) {
-  CaptionFile file(Units({StreamBuilder::CaptionData(0x82, Pairs({0xFF142C, 0xFE8080}))}));
+  CaptionFile file(CaptionUnits({StreamBuilder::CaptionData(0x82, Pairs({0xFF142C, 0xFE8080}))}));
   ASSERT_TRUE(file.opened);
   EXPECT_TRUE(file.video.GetLine21Switch1());
   // Without the information file only the cached time can be answered.
@@ -176,7 +175,7 @@ TEST(MpegVideoCaptionTest, TheSameTimeIsAnsweredFromTheCache) {
   EXPECT_FALSE(file.Ask(2, answer));
 
   // A new file starts without a cache.
-  filetest::WriteAll(file.folder.File("plain.m2v"), Units({""}));
+  filetest::WriteAll(file.folder.File("plain.m2v"), CaptionUnits({""}));
   MFileSpecWin plain(file.folder.Wide("plain.m2v"));
   ASSERT_EQ(0, file.video.SetFile(plain));
   EXPECT_FALSE(file.video.GetLine21Switch1());

@@ -15,8 +15,9 @@ using filetest::TempFolder;
 using mpegtest::Analyser;
 using mpegtest::SequenceFields;
 using mpegtest::StreamBuilder;
+using mpegtest::kGop15;
+using mpegtest::FrameTime;
 
-const char kGop15[] = "IBBPBBPBBPBBPBB";
 const std::string kSequenceHeaderCode("\x00\x00\x01\xB3", 4);
 const std::string kEndCode("\x00\x00\x01\xB7", 4);
 
@@ -277,12 +278,6 @@ std::string IPictureAt(const std::string& bytes, size_t unit, size_t end = std::
   return bytes.substr(unit, end - unit);
 }
 
-CTimecode Frame(int32_t frame) {
-  CTimecode time;
-  time.SetTotalFrame(frame, kFrameType30);
-  return time;
-}
-
 TEST(MpegVideoDvdTest, DumpsTheIPictureOfTheChosenUnit) {
   const Layout s = Find(Units({15, 15, 15}));
   ASSERT_EQ(3u, s.units.size());
@@ -309,7 +304,7 @@ TEST(MpegVideoDvdTest, DumpsTheIPictureOfTheChosenUnit) {
     const std::string out =
         folder.File("still-" + std::to_string(c.frame) + "-" + std::to_string(c.kind) + ".m2v");
     MFileSpecWin output(MString::FromUtf8(out));
-    CTimecode time = Frame(c.frame);
+    CTimecode time = FrameTime(c.frame);
     EXPECT_EQ(c.unit >= 0, video.DumpIPicture(output, time, c.kind));
     EXPECT_EQ(c.frame, time.GetTotalFrame());
     if (c.unit < 0) {
@@ -341,11 +336,11 @@ TEST(MpegVideoDvdTest, DumpsEndWithTheirOwnPicture) {
   ASSERT_EQ(0, video.SetFile(spec));
 
   MFileSpecWin output(folder.Wide("a.m2v"));
-  CTimecode time = Frame(16);
+  CTimecode time = FrameTime(16);
   ASSERT_TRUE(video.DumpIPicture(output, time, kIPictureNearest));
   EXPECT_EQ(s.bytes.substr(s.units[1], s.units[2] - s.units[1]) + kEndCode,
             filetest::ReadAll(folder.File("a.m2v")));
-  time = Frame(17);
+  time = FrameTime(17);
   ASSERT_TRUE(video.DumpIPicture(output, time, kIPictureNearest));
   EXPECT_EQ(s.bytes.substr(s.units[2]), filetest::ReadAll(folder.File("a.m2v")));
 }

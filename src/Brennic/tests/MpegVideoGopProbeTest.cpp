@@ -218,13 +218,13 @@ TEST_P(MpegVideoGopProbeTest, ExtractedIPicturesDecodeToTheirSourceFrames) {
   }
 }
 
-std::string StreamName(const testing::TestParamInfo<int>& info) {
+std::string GopProbeStreamName(const testing::TestParamInfo<int>& info) {
   static const char* const kNames[] = {"NtscInterlaced", "PalProgressive", "NtscMpeg1",
                                        "PalMpeg1",       "PulledDown",     "PalIrregular"};
   return kNames[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, MpegVideoGopProbeTest, testing::Range(0, 6), StreamName);
+INSTANTIATE_TEST_SUITE_P(Streams, MpegVideoGopProbeTest, testing::Range(0, 6), GopProbeStreamName);
 
 TEST(MpegVideoStillProbeTest, AnEncodersOneFrameStreamIsAStill) {
   const std::string made = mpegprobe::FixturePath(kOneFrame);

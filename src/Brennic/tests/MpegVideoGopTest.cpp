@@ -17,10 +17,8 @@ namespace {
 using filetest::TempFolder;
 using mpegtest::Analyser;
 using mpegtest::StreamBuilder;
-
-// 15 frames in coded order: the two B pictures after the I picture lead
-// the open GOP.
-const char kGop15[] = "IBBPBBPBBPBBPBB";
+using mpegtest::kGop15;
+using mpegtest::FrameTime;
 
 // A stream written into a folder of its own, with an analyser on it.
 class StreamFile {
@@ -42,12 +40,6 @@ class StreamFile {
  private:
   std::string mName;
 };
-
-CTimecode Frame(int32_t frame, frame_type_t type = kFrameType30) {
-  CTimecode time;
-  time.SetTotalFrame(frame, type);
-  return time;
-}
 
 // Three units of 15 frames: they start at fields 1, 31 and 61 (frames 1, 16
 // and 31); 45 frames, 90 fields.
@@ -78,21 +70,21 @@ struct AlignCase {
 
 void ExpectAlignment(Analyser& video, const AlignCase& c) {
   SCOPED_TRACE(testing::Message() << "frame " << c.frame);
-  CTimecode time = Frame(c.frame), result;
+  CTimecode time = FrameTime(c.frame), result;
   EXPECT_EQ(c.before ? 0 : -1, video.GetGopAlignBefore(&time, &result));
   if (c.before) {
     EXPECT_EQ(c.before, result.GetTotalFrame());
   }
-  time = Frame(c.frame);
+  time = FrameTime(c.frame);
   EXPECT_EQ(c.after ? 0 : -1, video.GetGopAlignAfter(&time, &result));
   // No start follows: 00:00:00:00.
   EXPECT_EQ(c.after ? c.after : 1, result.GetTotalFrame());
-  time = Frame(c.frame);
+  time = FrameTime(c.frame);
   EXPECT_EQ(c.nearest ? 0 : -1, video.GetGopAlignNear(&time, &result));
   if (c.nearest) {
     EXPECT_EQ(c.nearest, result.GetTotalFrame());
   }
-  time = Frame(c.frame);
+  time = FrameTime(c.frame);
   EXPECT_EQ(c.check, video.CheckGopAlign(&time));
 }
 
@@ -133,9 +125,9 @@ TEST(MpegVideoGopTest, TiesGoToTheEarlierStartAndOddUnitsAlignToTheNextFrame) {
   for (const AlignCase& c : cases) ExpectAlignment(file.video, c);
 
   EXPECT_EQ(20, file.video.GetNumberOfFieldsInGop(nullptr));
-  CTimecode time = Frame(13);
+  CTimecode time = FrameTime(13);
   EXPECT_EQ(5, file.video.GetNumberOfFieldsInGop(&time));
-  time = Frame(16);
+  time = FrameTime(16);
   EXPECT_EQ(8, file.video.GetNumberOfFieldsInGop(&time));
 }
 
@@ -167,18 +159,18 @@ TEST(MpegVideoGopTest, FrameRecordsAndTheirFlags) {
 
   mpegVideoInfo info;
   // Frame 20 begins at field 39, the 20th picture (a B picture).
-  ASSERT_TRUE(file.video.GetMpegInfo(Frame(20), &info));
+  ASSERT_TRUE(file.video.GetMpegInfo(FrameTime(20), &info));
   EXPECT_EQ(39u, info.fieldNumber);
   EXPECT_EQ(20u, info.pictureNumber);
   EXPECT_EQ(3, info.pictureType);
   EXPECT_EQ(2u, info.unitNumber);
-  EXPECT_FALSE(file.video.GetMpegInfo(Frame(31), &info));
+  EXPECT_FALSE(file.video.GetMpegInfo(FrameTime(31), &info));
 
   EXPECT_TRUE(file.video.IsClosedGop(nullptr));
-  CTimecode time = Frame(20);
+  CTimecode time = FrameTime(20);
   EXPECT_FALSE(file.video.IsClosedGop(&time));
   EXPECT_EQ(kPictureStructureFrame, file.video.GetPictureStructure(nullptr));
-  time = Frame(31);
+  time = FrameTime(31);
   EXPECT_EQ(kPictureStructureUnknown, file.video.GetPictureStructure(&time));
 }
 
@@ -210,7 +202,7 @@ TEST(MpegVideoGopTest, FieldPicturesAreFieldStructured) {
   EXPECT_EQ(-2, get_gop_offset(file.InfoPath().c_str(), 10, &info, kGopOffsetPicture));
   EXPECT_EQ(4u, info.fieldNumber);
   // ... which is no record of that frame.
-  EXPECT_FALSE(file.video.GetMpegInfo(Frame(10), &info));
+  EXPECT_FALSE(file.video.GetMpegInfo(FrameTime(10), &info));
 }
 
 TEST(MpegVideoGopTest, AverageBitrateOverTheWholeStreamAndAStretch) {
@@ -222,7 +214,7 @@ TEST(MpegVideoGopTest, AverageBitrateOverTheWholeStreamAndAStretch) {
             file.video.GetAverageBitrate(nullptr, nullptr));
   // The second unit alone: from its sequence header to the third one's, over
   // the fields from 31 to 61 and two more.
-  CTimecode from = Frame(16), to = Frame(30);
+  CTimecode from = FrameTime(16), to = FrameTime(30);
   const std::string bytes = filetest::ReadAll(file.Path());
   std::vector<size_t> units;
   for (size_t at = bytes.find(std::string("\x00\x00\x01\xB3", 4)); at != std::string::npos;
@@ -325,7 +317,7 @@ TEST(MpegVideoGopTest, TablesOfAFileWithoutRecordsFail) {
   EXPECT_EQ(-1, file.video.CalcMpegGopSizes(sizes, 2));
   EXPECT_EQ(0, sizes[0]);
   EXPECT_EQ(-1, file.video.CalcMpegPicSizes(nullptr, 0));
-  CTimecode time = Frame(1), result;
+  CTimecode time = FrameTime(1), result;
   EXPECT_EQ(-1, file.video.GetGopAlignBefore(&time, &result));
   EXPECT_EQ(0, file.video.CheckGopAlign(&time));
   EXPECT_EQ(-1, file.video.GetNumberOfFieldsInGop(nullptr));
@@ -374,7 +366,7 @@ TEST(MpegVideoGopTest, DamagedInformationFilesGiveResults) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     for (int frame : {1, 2, 7, records / 2 + 1, records, records + 3}) {
-      CTimecode time = Frame(frame), before, after, nearest;
+      CTimecode time = FrameTime(frame), before, after, nearest;
       video.GetGopAlign(&time, &before, &after, &nearest);
       video.CheckGopAlign(&time);
       video.GetNumberOfFieldsInGop(&time);

@@ -268,12 +268,12 @@ TEST_P(MpegVideoProbeTest, InsideAviTheRecordsMoveWithTheData) {
               mpegtest::CountRecords(inside, folder.Wide("clip.avi")));
 }
 
-std::string StreamName(const testing::TestParamInfo<int>& info) {
+std::string ProbeStreamName(const testing::TestParamInfo<int>& info) {
   static const char* const kNames[] = {"NtscInterlaced", "PalProgressive", "NtscMpeg1", "PalMpeg1",
                                        "PulledDown"};
   return kNames[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, MpegVideoProbeTest, testing::Range(0, 5), StreamName);
+INSTANTIATE_TEST_SUITE_P(Streams, MpegVideoProbeTest, testing::Range(0, 5), ProbeStreamName);
 
 }  // namespace

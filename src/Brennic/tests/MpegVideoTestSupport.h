@@ -13,8 +13,20 @@
 #include "MpegStreamBuilder.h"
 #include "MpegVideoData.h"
 #include "ThreadStatus.h"
+#include "Timecode.h"
 
 namespace mpegtest {
+
+// 15 frames in coded order: the two B pictures after the I picture lead
+// the open GOP.
+inline constexpr char kGop15[] = "IBBPBBPBBPBBPBB";
+
+// The time code of a frame counted from the stream's start.
+inline CTimecode FrameTime(int32_t frame, frame_type_t type = kFrameType30) {
+  CTimecode time;
+  time.SetTotalFrame(frame, type);
+  return time;
+}
 
 class Analyser : public ProgressMpegVideoData {
  public:

@@ -15,7 +15,7 @@ namespace {
 
 using Bytes = std::array<uint8_t, 8>;
 
-std::string Hex(const uint8_t* b) {
+std::string BytesHex(const uint8_t* b) {
   std::string s;
   char pair[4];
   for (int k = 0; k < 8; ++k) {
@@ -186,7 +186,7 @@ TEST(NVCommandBytes, EveryLayoutEncodesToItsBytesAndDecodesBack) {
     C_NVCommand c;
     t.build(c);
     EXPECT_EQ(t.text, c.ConvertToStr().ToUtf8());
-    EXPECT_EQ(t.bytes, Hex(c.ConvertToDVD())) << t.text;
+    EXPECT_EQ(t.bytes, BytesHex(c.ConvertToDVD())) << t.text;
     C_NVCommand decoded;
     decoded.ConvertFromDVD(c.GetDVDBytes());
     EXPECT_EQ(t.text, decoded.ConvertToStr().ToUtf8()) << t.bytes;
@@ -201,7 +201,7 @@ TEST(NVCommandBytes, KindsFourteenToSixteenAlwaysUseTheSubInstructionLayout) {
   c.Set_CMD_LINK(LinkSIns, LINK_TOPC, 0);
   c.Set_Compare(CMP_EQ, 1, PARAM_GPRM, 2);
   c.Set_CMD_LINK(LinkPTT, 5, 2);  // word = 5 << 6 | 2
-  EXPECT_EQ("B1 23 00 05 01 02 08 01", Hex(c.ConvertToDVD()));
+  EXPECT_EQ("B1 23 00 05 01 02 08 01", BytesHex(c.ConvertToDVD()));
 }
 
 TEST(NVCommandBytes, KindAboveSixteenWritesItsHeaderOnly) {
@@ -211,7 +211,7 @@ TEST(NVCommandBytes, KindAboveSixteenWritesItsHeaderOnly) {
   record.code = 5;
   record.s[0] = 0xFFFF;
   C_NVCommand c(record);
-  EXPECT_EQ("60 05 00 00 00 00 00 00", Hex(c.ConvertToDVD()));
+  EXPECT_EQ("60 05 00 00 00 00 00 00", BytesHex(c.ConvertToDVD()));
 }
 
 Bytes Decode(const Bytes& bytes, C_NVCommand& into) {
@@ -231,7 +231,7 @@ TEST(NVCommandBytes, DecodingHeadersThatAreNoPlainKind) {
   EXPECT_EQ(CMD_CMP_GOTO, comparedNop.GetCommandType(nullptr, nullptr));
   EXPECT_EQ(u"if ( GPRM3 == 5 ) Nop", comparedNop.ConvertToStr().view());
   EXPECT_TRUE(comparedNop.IsUnderstood());
-  EXPECT_EQ("00 A0 00 03 00 05 00 00", Hex(comparedNop.ConvertToDVD()));
+  EXPECT_EQ("00 A0 00 03 00 05 00 00", BytesHex(comparedNop.ConvertToDVD()));
   // Type 7: the header is read, kind and operands stay; the word is not
   // understood and is written back as it came.
   C_NVCommand gotoCommand;
@@ -242,7 +242,7 @@ TEST(NVCommandBytes, DecodingHeadersThatAreNoPlainKind) {
   gotoCommand.Get_COMMAND_Number(&line);
   EXPECT_EQ(5, line);
   EXPECT_FALSE(gotoCommand.IsUnderstood());
-  EXPECT_EQ("E0 01 01 02 03 04 05 06", Hex(gotoCommand.ConvertToDVD()));
+  EXPECT_EQ("E0 01 01 02 03 04 05 06", BytesHex(gotoCommand.ConvertToDVD()));
   // A set-system command with both a compare and a link code: kind 9 (the
   // compare is read); the word is not understood and keeps its link bytes.
   C_NVCommand setsys;
@@ -253,7 +253,7 @@ TEST(NVCommandBytes, DecodingHeadersThatAreNoPlainKind) {
   // The image holds the input of the last decoding; null does nothing.
   setsys.ConvertFromDVD(nullptr);
   EXPECT_EQ(CMD_CMP_SETSYS, setsys.GetCommandType(nullptr, nullptr));
-  EXPECT_EQ("56 24 00 00 0C 00 01 02", Hex(setsys.GetDVDBytes()));
+  EXPECT_EQ("56 24 00 00 0C 00 01 02", BytesHex(setsys.GetDVDBytes()));
 }
 
 TEST(NVCommandBytes, RegisterOperandsIgnoreTheirSpareBits) {
@@ -264,12 +264,12 @@ TEST(NVCommandBytes, RegisterOperandsIgnoreTheirSpareBits) {
   Decode({0x61, 0x00, 0x00, 0x02, 0xFF, 0xE8, 0, 0}, c);
   EXPECT_EQ(u"Mov GPRM2, SPRM8", c.ConvertToStr().view());
   EXPECT_FALSE(c.IsUnderstood());
-  EXPECT_EQ("61 00 00 02 FF E8 00 00", Hex(c.ConvertToDVD()));
+  EXPECT_EQ("61 00 00 02 FF E8 00 00", BytesHex(c.ConvertToDVD()));
   C_NVCommand copy(c);
-  EXPECT_EQ("61 00 00 02 FF E8 00 00", Hex(copy.ConvertToDVD()));
+  EXPECT_EQ("61 00 00 02 FF E8 00 00", BytesHex(copy.ConvertToDVD()));
   c.Set_Compare(CMP_EQ, 1, PARAM_IMMEDIATE, 7);
   EXPECT_TRUE(c.IsUnderstood());
-  EXPECT_EQ("61 A0 01 02 00 88 00 07", Hex(c.ConvertToDVD()));
+  EXPECT_EQ("61 A0 01 02 00 88 00 07", BytesHex(c.ConvertToDVD()));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 using Bytes = std::array<uint8_t, 8>;
 
-Bytes Encode(C_NVCommand& c) {
+Bytes EncodedBytes(C_NVCommand& c) {
   Bytes b;
   std::memcpy(b.data(), c.ConvertToDVD(), 8);
   return b;
@@ -39,10 +39,10 @@ TEST(NVCommandProperty, BytesDecodeAndReencodeToTheSameBytes) {
   NVCommandGenerator generator(20240601);
   for (int n = 0; n < kCommands; ++n) {
     GeneratedCommand g = generator.Next();
-    const Bytes first = Encode(g.command);
+    const Bytes first = EncodedBytes(g.command);
     C_NVCommand decoded;
     decoded.ConvertFromDVD(first.data());
-    const Bytes second = Encode(decoded);
+    const Bytes second = EncodedBytes(decoded);
     ASSERT_EQ(Hex(first), Hex(second)) << "command " << n << ": " << g.command.ConvertToStr().ToUtf8();
   }
 }
@@ -54,7 +54,7 @@ void ExpectTextReadsBack(C_NVCommand& c, const std::string& what) {
   C_NVCommand read;
   ASSERT_EQ(0, read.ConvertFromStr(text)) << what << ": " << text.ToUtf8();
   EXPECT_EQ(text.ToUtf8(), read.ConvertToStr().ToUtf8()) << what;
-  ASSERT_EQ(Hex(Encode(c)), Hex(Encode(read))) << what << ": " << text.ToUtf8();
+  ASSERT_EQ(Hex(EncodedBytes(c)), Hex(EncodedBytes(read))) << what << ": " << text.ToUtf8();
 }
 
 TEST(NVCommandProperty, TextReadsBackToTheSameBytesAndText) {
@@ -62,7 +62,7 @@ TEST(NVCommandProperty, TextReadsBackToTheSameBytesAndText) {
   int checked = 0;
   for (int n = 0; n < kCommands; ++n) {
     GeneratedCommand g = generator.Next();
-    const Bytes bytes = Encode(g.command);
+    const Bytes bytes = EncodedBytes(g.command);
     C_NVCommand decoded;
     decoded.ConvertFromDVD(bytes.data());
     if (!decoded.IsUnderstood()) continue;
@@ -80,7 +80,7 @@ void CheckWords(const std::vector<NVWord>& words, int* understood) {
     C_NVCommand c;
     c.ConvertFromDVD(w.data());
     const Bytes original{w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]};
-    ASSERT_EQ(Hex(original), Hex(Encode(c)));
+    ASSERT_EQ(Hex(original), Hex(EncodedBytes(c)));
     if (!c.IsUnderstood()) continue;
     ++*understood;
     ExpectTextReadsBack(c, Hex(original));

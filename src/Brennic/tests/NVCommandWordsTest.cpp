@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Hex(const uint8_t* b) { return HexWord(b); }
+std::string WordsHex(const uint8_t* b) { return HexWord(b); }
 
 struct Example {
   const char* what;
@@ -109,7 +109,7 @@ TEST(NVCommandWords, FoundWordsComeBackByteForByte) {
     c.ConvertFromDVD(e.word.data());
     EXPECT_EQ(e.understood, c.IsUnderstood());
     EXPECT_EQ(kExampleDetails[k], e.detail(c));
-    EXPECT_EQ(Hex(e.word.data()), Hex(c.ConvertToDVD()));
+    EXPECT_EQ(WordsHex(e.word.data()), WordsHex(c.ConvertToDVD()));
     const MString text = c.ConvertToStr();
     EXPECT_EQ(e.text, text.ToUtf8());
     // The set with a compare and a link has no text that holds its link;
@@ -118,23 +118,23 @@ TEST(NVCommandWords, FoundWordsComeBackByteForByte) {
     C_NVCommand read;
     ASSERT_EQ(0, read.ConvertFromStr(text));
     EXPECT_TRUE(read.IsUnderstood());
-    EXPECT_EQ(Hex(e.word.data()), Hex(read.ConvertToDVD()));
+    EXPECT_EQ(WordsHex(e.word.data()), WordsHex(read.ConvertToDVD()));
   }
 }
 
 TEST(NVCommandWords, SetterAndReaderKeepTheWholeResumeCellAndSystemCompares) {
   C_NVCommand call;
   call.Set_CMD_JUMP(CALL_SS, 0, 233, VTSM_DOM_with_MenuID, MENUID_PTT);
-  EXPECT_EQ("30 08 00 00 E9 87 00 00", Hex(call.ConvertToDVD()));
+  EXPECT_EQ("30 08 00 00 E9 87 00 00", WordsHex(call.ConvertToDVD()));
   C_NVCommand compare;
   compare.Set_CMD_JUMP(JUMP_TT, 1, 0, FP_DOM, MENUID_NONE);
   compare.Set_Compare(CMP_BC, 0x80 | 8, PARAM_GPRM, 3);
-  EXPECT_EQ("30 12 00 00 00 01 88 03", Hex(compare.ConvertToDVD()));
+  EXPECT_EQ("30 12 00 00 00 01 88 03", WordsHex(compare.ConvertToDVD()));
   C_NVCommand set;
   set.Set_CMD_SET(SET_ADD, 1, PARAM_IMMEDIATE, 2);
   set.Set_Compare(CMP_EQ, 0x80 | 20, PARAM_IMMEDIATE, 9);
   EXPECT_EQ("if ( SPRM20 == 9 ) Add GPRM1, 2", set.ConvertToStr().ToUtf8());
-  EXPECT_EQ("73 A0 94 01 00 02 00 09", Hex(set.ConvertToDVD()));
+  EXPECT_EQ("73 A0 94 01 00 02 00 09", WordsHex(set.ConvertToDVD()));
 }
 
 // Words the command set does not define: told apart from a NOP, written
@@ -156,23 +156,23 @@ TEST(NVCommandWords, UndefinedWordsAreToldApartAndKeptWhole) {
       {0x00, 0x21, 0, 0x13, 0, 0x05, 0, 0x07},     // GPRM19 compared
   };
   for (const NVWord& w : undefined) {
-    SCOPED_TRACE(Hex(w.data()));
+    SCOPED_TRACE(WordsHex(w.data()));
     C_NVCommand c;
     c.ConvertFromDVD(w.data());
     EXPECT_FALSE(c.IsUnderstood());
-    EXPECT_EQ(Hex(w.data()), Hex(c.ConvertToDVD()));
+    EXPECT_EQ(WordsHex(w.data()), WordsHex(c.ConvertToDVD()));
     C_NVCommand copy;
     copy = c;
     EXPECT_FALSE(copy.IsUnderstood());
-    EXPECT_EQ(Hex(w.data()), Hex(copy.ConvertToDVD()));
+    EXPECT_EQ(WordsHex(w.data()), WordsHex(copy.ConvertToDVD()));
     // Reading a defined word, or changing the record, ends it.
     const uint8_t nop[8] = {};
     copy.ConvertFromDVD(nop);
     EXPECT_TRUE(copy.IsUnderstood());
-    EXPECT_EQ("00 00 00 00 00 00 00 00", Hex(copy.ConvertToDVD()));
+    EXPECT_EQ("00 00 00 00 00 00 00 00", WordsHex(copy.ConvertToDVD()));
     c.Set_CMD_GOTO(GOTO_GOTO, 4);
     EXPECT_TRUE(c.IsUnderstood());
-    EXPECT_EQ("00 01 00 00 00 00 00 04", Hex(c.ConvertToDVD()));
+    EXPECT_EQ("00 01 00 00 00 00 00 04", WordsHex(c.ConvertToDVD()));
   }
   // Commands made by the setters or read from text are understood.
   C_NVCommand made;
@@ -208,7 +208,7 @@ std::vector<std::string> Canonical(const MString& text) {
   return out;
 }
 
-std::string Join(const std::vector<std::string>& tokens) {
+std::string JoinTokens(const std::vector<std::string>& tokens) {
   std::string out;
   for (const std::string& t : tokens) out += t + " ";
   return out;
@@ -220,16 +220,16 @@ std::string Join(const std::vector<std::string>& tokens) {
 std::string CheckDamaged(const std::u16string& damaged, int* taken) {
   C_NVCommand c;
   c.Set_CMD_JUMP(JUMP_VTS_PTT, 9, 99, FP_DOM, MENUID_NONE);
-  const std::string before = Hex(c.ConvertToDVD());
+  const std::string before = WordsHex(c.ConvertToDVD());
   const int result = c.ConvertFromStr(damaged.c_str());
   const std::string text = MString(damaged.c_str()).ToUtf8();
   if (result == 0) {
     ++*taken;
-    const std::string said = Join(Canonical(MString(damaged.c_str())));
-    const std::string read = Join(Canonical(c.ConvertToStr()));
+    const std::string said = JoinTokens(Canonical(MString(damaged.c_str())));
+    const std::string read = JoinTokens(Canonical(c.ConvertToStr()));
     if (said != read)
       return "taken as something else: \"" + text + "\" read as \"" + c.ConvertToStr().ToUtf8() + "\"";
-  } else if (result != -1 || before != Hex(c.ConvertToDVD())) {
+  } else if (result != -1 || before != WordsHex(c.ConvertToDVD())) {
     return "refused with a change: \"" + text + "\"";
   }
   return "";

@@ -18,12 +18,12 @@
 
 namespace {
 
+using audiotest::kFfmpeg;
 using audiotest::Made;
 using filetest::TempFolder;
 
-const std::string kFfmpeg = "/usr/bin/ffmpeg";
-const std::string kGm = "/usr/bin/gm";
-const std::string kConvert = "/usr/bin/convert";  // ImageMagick: GraphicsMagick writes no PSD here
+const std::string kGmProgram = "/usr/bin/gm";
+const std::string kConvertProgram = "/usr/bin/convert";  // ImageMagick: GraphicsMagick writes no PSD here
 
 std::string FfmpegLavfi(const std::string& source, const std::vector<std::string>& options,
                         const std::string& extension) {
@@ -33,18 +33,20 @@ std::string FfmpegLavfi(const std::string& source, const std::vector<std::string
   return Made(argv, extension);
 }
 
-std::string Bytes(const std::string& made) { return made.empty() ? std::string() : filetest::ReadAll(made); }
+std::string MadeBytes(const std::string& made) {
+  return made.empty() ? std::string() : filetest::ReadAll(made);
+}
 
 std::string Video(int encoding) {
-  return Bytes(FfmpegLavfi("testsrc=size=176x144:rate=25",
-                           {"-frames:v", "2", "-c:v", encoding == 1 ? "mpeg1video" : "mpeg2video", "-f",
-                            encoding == 1 ? "mpeg1video" : "mpeg2video"},
-                           encoding == 1 ? ".m1v" : ".m2v"));
+  return MadeBytes(FfmpegLavfi("testsrc=size=176x144:rate=25",
+                               {"-frames:v", "2", "-c:v", encoding == 1 ? "mpeg1video" : "mpeg2video", "-f",
+                                encoding == 1 ? "mpeg1video" : "mpeg2video"},
+                               encoding == 1 ? ".m1v" : ".m2v"));
 }
 
 std::string ProgramStream() {
-  return Bytes(FfmpegLavfi("testsrc=size=176x144:rate=25",
-                           {"-frames:v", "2", "-c:v", "mpeg2video", "-f", "vob"}, ".mpg"));
+  return MadeBytes(FfmpegLavfi("testsrc=size=176x144:rate=25",
+                               {"-frames:v", "2", "-c:v", "mpeg2video", "-f", "vob"}, ".mpg"));
 }
 
 std::string Audio(const std::string& codec, const std::string& format, const std::string& extension,
@@ -52,14 +54,14 @@ std::string Audio(const std::string& codec, const std::string& format, const std
   std::vector<std::string> options = {"-ac", "2", "-c:a", codec};
   options.insert(options.end(), more.begin(), more.end());
   options.insert(options.end(), {"-f", format});
-  return Bytes(FfmpegLavfi("sine=f=440:d=0.2:r=48000", options, extension));
+  return MadeBytes(FfmpegLavfi("sine=f=440:d=0.2:r=48000", options, extension));
 }
 
 // A still picture of 37 x 23 in the format gm (or ImageMagick) writes.
 std::string Still(const std::string& format, const std::string& extension) {
-  const std::string program = format == "PSD" ? kConvert : kGm;
+  const std::string program = format == "PSD" ? kConvertProgram : kGmProgram;
   std::vector<std::string> argv = {program};
-  if (program == kGm) argv.push_back("convert");
+  if (program == kGmProgram) argv.push_back("convert");
   argv.insert(argv.end(), {"-size", "37x23", "gradient:orange-navy", format + ":{out}"});
   return Made(argv, extension);
 }
@@ -69,7 +71,7 @@ std::string Swapped(std::string bytes) {
   return bytes;
 }
 
-std::string Text(const std::string& start) { return start + std::string(40, ' ') + "\r\n"; }
+std::string PaddedLine(const std::string& start) { return start + std::string(40, ' ') + "\r\n"; }
 
 // Sound data with the DTS sync word (big-endian, as DTS in AIFF carries it)
 // at offset first and every 2048 bytes after it.
@@ -126,9 +128,9 @@ TEST_F(QuillmarkFileTypeTest, KindOfEveryFixture) {
   const std::string sowt = Audio("pcm_s16le", "aiff", ".aifc");  // AIFF-C "sowt"
   const std::string aiff = Audio("pcm_s16be", "aiff", ".aiff");
   const std::string wav = Audio("pcm_s16le", "wav", ".wav");
-  const std::string yuv = Bytes(FfmpegLavfi(
+  const std::string yuv = MadeBytes(FfmpegLavfi(
       "color=gray:size=720x480", {"-frames:v", "1", "-pix_fmt", "yuv420p", "-f", "rawvideo"}, ".yuv"));
-  const std::string yuvPal = Bytes(FfmpegLavfi(
+  const std::string yuvPal = MadeBytes(FfmpegLavfi(
       "color=gray:size=720x576", {"-frames:v", "1", "-pix_fmt", "yuv420p", "-f", "rawvideo"}, ".yuv"));
   for (const std::string* made : {&m1v, &m2v, &ps, &ac3, &dts, &mp2, &sowt, &aiff, &wav, &yuv, &yuvPal})
     ASSERT_FALSE(made->empty());
@@ -190,18 +192,18 @@ TEST_F(QuillmarkFileTypeTest, KindOfEveryFixture) {
       {"long.YUV", yuv + "x", kFileTypeUnknown},
       {"still.yu", yuv, kFileTypeUnknown},
       // Texts.
-      {"upper.stf", Text("ST_F subtitles"), kFileTypeSubtitleStf},
-      {"lower.stf", Text("st_f subtitles"), kFileTypeSubtitleStf},
-      {"hyphen.stf", Text("ST-F subtitles"), kFileTypeUnknown},
-      {"caption.scc", Text("Quillmark_SCC 1.0"), kFileTypeCaptionQuillmark},
-      {"lower.scc", Text("quillmark_scc 1.0"), kFileTypeCaptionQuillmark},
-      {"caption.txl", Text("Quillmark_TXL V1.0"), kFileTypeCaptionQuillmark},
-      {"upper.scc", Text("QUILLMARK_SCC 1.0"), kFileTypeUnknown},  // the second letter must be "u"
-      {"vbr.txt", Text("VBR Closed Captioning Parser"), kFileTypeCaptionVbr},
-      {"vbr-lower.txt", Text("Vbr closed captioning parser"), kFileTypeCaptionVbr},
-      {"vbr-first-lower.txt", Text("vBR Closed Captioning Parser"), kFileTypeUnknown},
-      {"subtitle.evc", Text("EVC subtitles"), kFileTypeSubtitleEvc},
-      {"lower.evc", Text("evc subtitles"), kFileTypeUnknown},
+      {"upper.stf", PaddedLine("ST_F subtitles"), kFileTypeSubtitleStf},
+      {"lower.stf", PaddedLine("st_f subtitles"), kFileTypeSubtitleStf},
+      {"hyphen.stf", PaddedLine("ST-F subtitles"), kFileTypeUnknown},
+      {"caption.scc", PaddedLine("Quillmark_SCC 1.0"), kFileTypeCaptionQuillmark},
+      {"lower.scc", PaddedLine("quillmark_scc 1.0"), kFileTypeCaptionQuillmark},
+      {"caption.txl", PaddedLine("Quillmark_TXL V1.0"), kFileTypeCaptionQuillmark},
+      {"upper.scc", PaddedLine("QUILLMARK_SCC 1.0"), kFileTypeUnknown},  // the second letter must be "u"
+      {"vbr.txt", PaddedLine("VBR Closed Captioning Parser"), kFileTypeCaptionVbr},
+      {"vbr-lower.txt", PaddedLine("Vbr closed captioning parser"), kFileTypeCaptionVbr},
+      {"vbr-first-lower.txt", PaddedLine("vBR Closed Captioning Parser"), kFileTypeUnknown},
+      {"subtitle.evc", PaddedLine("EVC subtitles"), kFileTypeSubtitleEvc},
+      {"lower.evc", PaddedLine("evc subtitles"), kFileTypeUnknown},
       {"short.evc", "EVC short", kFileTypeUnknown},  // under 32 bytes
       {"empty", "", kFileTypeUnknown},
   };

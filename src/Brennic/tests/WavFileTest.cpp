@@ -31,7 +31,7 @@ class WavFileTest : public testing::Test {
   TempFolder mFolder;
 };
 
-std::vector<std::string> ReadFrames(CWavFile& reader, int* result = nullptr) {
+std::vector<std::string> ReadWavFrames(CWavFile& reader, int* result = nullptr) {
   std::vector<std::string> frames;
   std::vector<uint8_t> buffer(static_cast<size_t>(reader.GetFrameSize()) + 16);
   for (;;) {
@@ -44,7 +44,7 @@ std::vector<std::string> ReadFrames(CWavFile& reader, int* result = nullptr) {
 }
 
 // 16-bit stereo 48 kHz samples counting up.
-WavSpec Stereo16(uint32_t sampleFrames) {
+WavSpec WavStereo16(uint32_t sampleFrames) {
   WavSpec s;
   s.samples = filetest::Pattern(sampleFrames * 4, sampleFrames);
   return s;
@@ -94,7 +94,7 @@ TEST_F(WavFileTest, FramesCarryTheSourceSamples) {
     EXPECT_EQ(20 * c.frameSize, reader.GetGOFSize());
     const uint32_t sampleFrames = static_cast<uint32_t>(samples.size() / (sourceBits / 8) / c.channels);
     EXPECT_EQ(sampleFrames / reader.GetSamplesPerFrame(), reader.GetFrameTotal());
-    const std::vector<std::string> frames = ReadFrames(reader);
+    const std::vector<std::string> frames = ReadWavFrames(reader);
     ASSERT_EQ(reader.GetFrameTotal(), frames.size());
     EXPECT_TRUE(frames == lpcmtest::DvdFrames(samples, c.bits, c.channels, reader.GetSamplesPerFrame()));
     if ((c.bits != 16 && c.channels != 2) || c.rate == 44100) continue;
@@ -107,14 +107,14 @@ TEST_F(WavFileTest, FramesCarryTheSourceSamples) {
 
 TEST_F(WavFileTest, SampleSizeComesFromTheByteRate) {
   // Bits per sample says 24, the byte rate is that of 16-bit samples.
-  WavSpec s = Stereo16(800);
+  WavSpec s = WavStereo16(800);
   s.bits = 24;
   CWavFile reader;
   ASSERT_EQ(0, reader.Open(Put("b.wav", BuildWav(s)).c_str(), kWavOpenRead));
   EXPECT_EQ(16, reader.GetSampleQuantization());
   EXPECT_EQ(320, reader.GetFrameSize());
   EXPECT_EQ(192000 * 8, reader.GetBitrate());
-  const std::vector<std::string> frames = ReadFrames(reader);
+  const std::vector<std::string> frames = ReadWavFrames(reader);
   ASSERT_EQ(10u, frames.size());
   EXPECT_EQ(lpcmtest::Reversed(s.samples.substr(0, 320), 2), frames[0]);
   EXPECT_EQ(0, reader.CheckDVDStandard());
@@ -136,7 +136,7 @@ TEST_F(WavFileTest, ResultCodesAndConformanceMasks) {
     int setPath;  // SetPath's result
   };
   std::vector<Case> cases;
-  WavSpec good = Stereo16(1600);
+  WavSpec good = WavStereo16(1600);
   cases.push_back({"fit", good, 0, 0});
   WavSpec s = good;
   s.tag = 3;
@@ -234,7 +234,7 @@ TEST_F(WavFileTest, ExtensibleFormatRecords) {
 // passed over; where sizes are broken the bytes are searched, and a tag
 // right behind a byte that begins it is still found.
 TEST_F(WavFileTest, ChunksAreFoundPastOtherChunks) {
-  WavSpec s = Stereo16(800);
+  WavSpec s = WavStereo16(800);
   std::string text = "INFOICMTdata with metadata, fmt and data in it";
   std::string list = "LIST";
   lpcmtest::PutLittle32(list, static_cast<uint32_t>(text.size()));
@@ -244,13 +244,13 @@ TEST_F(WavFileTest, ChunksAreFoundPastOtherChunks) {
   EXPECT_EQ(static_cast<int64_t>(12 + 24 + list.size() + text.size() + 8), reader.GetDataOffset());
   EXPECT_EQ(lpcmtest::Reversed(s.samples, 2), [&] {
     std::string all;
-    for (const std::string& f : ReadFrames(reader)) all += f;
+    for (const std::string& f : ReadWavFrames(reader)) all += f;
     return all;
   }());
 
   // A one-byte chunk "d" without its pad byte: the walk goes astray and the
   // search finds "data" behind "d".
-  WavSpec odd = Stereo16(800);
+  WavSpec odd = WavStereo16(800);
   odd.before = std::string("JUNK\x01\x00\x00\x00", 8) + "d";
   ASSERT_EQ(0, reader.Open(Put("odd.wav", BuildWav(odd)).c_str(), kWavOpenRead));
   EXPECT_EQ(10u, reader.GetFrameTotal());
@@ -258,7 +258,7 @@ TEST_F(WavFileTest, ChunksAreFoundPastOtherChunks) {
 }
 
 TEST_F(WavFileTest, ResetAndSeekToFrame) {
-  const WavSpec s = Stereo16(16000);
+  const WavSpec s = WavStereo16(16000);
   CWavFile reader;
   ASSERT_EQ(0, reader.Open(Put("s.wav", BuildWav(s)).c_str(), kWavOpenRead));
   std::vector<uint8_t> buffer(320);
@@ -278,7 +278,7 @@ TEST_F(WavFileTest, ResetAndSeekToFrame) {
   EXPECT_EQ(0, frameInGof);
   EXPECT_EQ(0, gof);
   EXPECT_EQ(0, reader.Reset());
-  EXPECT_EQ(200u, ReadFrames(reader).size());
+  EXPECT_EQ(200u, ReadWavFrames(reader).size());
   EXPECT_EQ(0, reader.SeekToFrame(200));
   EXPECT_EQ("", next());
   EXPECT_EQ(kAfBeyondLast, reader.SeekToFrame(201));
@@ -288,14 +288,14 @@ TEST_F(WavFileTest, ResetAndSeekToFrame) {
 // A data chunk that claims more than the file holds: the frames present
 // are delivered, then the short end is a short read that closes the reader.
 TEST_F(WavFileTest, CutDataIsAShortRead) {
-  WavSpec s = Stereo16(1600);
+  WavSpec s = WavStereo16(1600);
   s.dataSize = 1600 * 4 * 2;
   CWavFile reader;
   ASSERT_EQ(0, reader.Open(Put("cut.wav", BuildWav(s)).c_str(), kWavOpenRead));
   EXPECT_TRUE(reader.IsDataCut());
   EXPECT_EQ(20u, reader.GetFrameTotal());
   int result = 0;
-  EXPECT_EQ(20u, ReadFrames(reader, &result).size());
+  EXPECT_EQ(20u, ReadWavFrames(reader, &result).size());
   EXPECT_EQ(kAfShortRead, result);
   EXPECT_FALSE(reader.IsOpen());
 }
@@ -354,7 +354,7 @@ TEST_F(WavFileTest, Duration) {
 // The start of the sample data, for a WAV file carrying DTS frames.
 TEST_F(WavFileTest, DtsTestAndDataSearch) {
   const std::string sync("\xFE\x7F\x01\x80", 4);
-  WavSpec dts = Stereo16(2048);
+  WavSpec dts = WavStereo16(2048);
   dts.samples.replace(0, 4, sync);
   dts.samples.replace(2048, 4, sync);
   const MString path = Put("dts.wav", BuildWav(dts));
@@ -369,7 +369,7 @@ TEST_F(WavFileTest, DtsTestAndDataSearch) {
   WavSpec shortData = dts;
   shortData.samples.resize(2050);
   EXPECT_EQ(0, reader.IsDtsAudio(MFileSpecWin(Put("short.wav", BuildWav(shortData)))));
-  EXPECT_EQ(0, reader.IsDtsAudio(MFileSpecWin(Put("pcm.wav", BuildWav(Stereo16(2048))))));
+  EXPECT_EQ(0, reader.IsDtsAudio(MFileSpecWin(Put("pcm.wav", BuildWav(WavStereo16(2048))))));
   EXPECT_EQ(0, reader.IsDtsAudio(MFileSpecWin(mFolder.Wide("missing.wav"))));
 
   MFileUniv file;

@@ -109,6 +109,15 @@ class KitFiles : public ::testing::Test {
          "rectangle 10,10 20,20", source_});
     ASSERT_TRUE(fs::exists(source_));
   }
+  // The kit's JPEG quality is process-wide and every JPEG-compressed save
+  // sets it (two tests here make one): each test, however it ends, gives
+  // the kit's default (75) back.
+  void TearDown() override {
+    CQfoId image;
+    if (!fs::exists(source_) || !loadFile(source_, image)) return;
+    EXPECT_TRUE(saveFile(image, dir_.path("default-quality.tif"), AF::EAFI_TIF, CT::ECT_JPEG, 75));
+    CQimKit::kitImageFree(image);
+  }
   // A file of the kind made by an outside writer.
   std::string fixture(const Kind& kind) {
     std::string path = dir_.path(std::string("made.") + kind.name);
@@ -264,8 +273,6 @@ TEST_F(KitFiles, BmpRleAndJpegQuality) {
   EXPECT_EQ(read.getCompressionType(), CT::ECT_JPEG);
   EXPECT_EQ(read.getCompressionData(), 40u);
   EXPECT_FALSE(saveFile(truecolor, dir_.path("q2.tif"), AF::EAFI_TIF, CT::ECT_JPEG, 101));
-  // The quality is process-wide: give the next test the kit's default (75) back.
-  ASSERT_TRUE(saveFile(truecolor, dir_.path("q3.tif"), AF::EAFI_TIF, CT::ECT_JPEG, 75));
 
   // Progressive JPEG.
   std::string progressive = dir_.path("p.jpg");

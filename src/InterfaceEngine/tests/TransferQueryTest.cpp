@@ -9,6 +9,8 @@
 #include "FileQuery.h"
 #include "TransferBuffer.h"
 
+namespace {
+
 namespace fs = std::filesystem;
 
 TEST(TransferBuffer, StreamsInThenOutInChunksAndRestarts) {
@@ -89,3 +91,5 @@ TEST_F(FileQueryTest, EmptyFolderMissingPathAndLinkLoopEnd) {
   EXPECT_FALSE(CFileQuery::IsDir(Path(mRoot / "loop" / "self")));
   EXPECT_TRUE(CFileQuery::IsDir(Path(mRoot / "missing")));
 }
+
+}  // namespace

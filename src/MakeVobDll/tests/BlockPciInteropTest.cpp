@@ -12,7 +12,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(BlockPciInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 

@@ -11,7 +11,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(MakeVobBlocksInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 

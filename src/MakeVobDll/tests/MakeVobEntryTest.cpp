@@ -224,8 +224,6 @@ TEST_F(MakeVobJob, InfoListWithoutMainLineFirstIsRefused) {
   }
 }
 
-}  // namespace
-
 // A plain block, an interleaved two-angle block and a plain block: each
 // run gets its block's mux list, the seamless flags of its place and the
 // counters carried from the runs before.
@@ -319,3 +317,5 @@ TEST_F(MakeVobJob, FailedBlockJobLeavesNoListCopies) {
   for (const char* name : {"main.mux.tmp", "main.cel.tmp", "main.nav.tmp", "out.vob"})
     EXPECT_FALSE(filetest::Exists(folder.File(name))) << name;
 }
+
+}  // namespace

@@ -20,7 +20,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(MakeVobInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 
@@ -34,7 +38,7 @@ namespace {
 using filetest::TempFolder;
 
 constexpr int kVobId = 3;
-constexpr int kLbnBase = 1000;
+constexpr int kMakeVobLbnBase = 1000;
 
 struct Format {
   const char* name;
@@ -88,7 +92,7 @@ class MakeVobRun : public ::testing::TestWithParam<Format> {
     arg.m_outputFile = folder.Wide("VTS_01_1.VOB");
     arg.m_outListFile = folder.Wide("VTS_01_1.lst");
     arg.m_firstVobId = kVobId;
-    arg.m_lbnBase = kLbnBase;
+    arg.m_lbnBase = kMakeVobLbnBase;
   }
   // dvd_mux run directly on copies of the lists, keeping them.
   void MuxDirectly() {
@@ -102,7 +106,7 @@ class MakeVobRun : public ::testing::TestWithParam<Format> {
     direct.m_cellListFile = folder.Wide("copy.cel-1.lst");
     direct.m_navListFile = folder.Wide("copy.nav-1.lst");
     direct.m_firstVobId = kVobId;
-    direct.m_lbnBase = kLbnBase;
+    direct.m_lbnBase = kMakeVobLbnBase;
     direct.m_deleteTempFiles = 0;
     ASSERT_EQ(dvd_mux(&direct), 0);
   }
@@ -149,12 +153,12 @@ TEST_P(MakeVobRun, OneMainLineMakesTheVobOfTheMultiplexer) {
   EXPECT_NE(streams.find("ac3"), std::string::npos) << streams;
 
   // libdvdread: every navigation pack's address and VOB_ID.
-  const navjudge::Judgement judged = navjudge::Judge(vob, kLbnBase);
+  const navjudge::Judgement judged = navjudge::Judge(vob, kMakeVobLbnBase);
   EXPECT_TRUE(judged.faults.empty()) << ::testing::PrintToString(judged.faults);
   ASSERT_FALSE(judged.packs.empty());
   for (const navjudge::NavPack& p : judged.packs) {
-    EXPECT_EQ(p.pci.pci_gi.nv_pck_lbn, p.pack + kLbnBase);
-    EXPECT_EQ(p.dsi.dsi_gi.nv_pck_lbn, p.pack + kLbnBase);
+    EXPECT_EQ(p.pci.pci_gi.nv_pck_lbn, p.pack + kMakeVobLbnBase);
+    EXPECT_EQ(p.dsi.dsi_gi.nv_pck_lbn, p.pack + kMakeVobLbnBase);
     EXPECT_EQ(p.dsi.dsi_gi.vobu_vob_idn, kVobId);
   }
 

@@ -29,9 +29,7 @@ std::string TagValue(const Calls& calls, const std::string& units, const std::st
 }
 
 TEST(CinemasterBinding, WithoutTheLibraryEveryEntryAnswersItsTableValue) {
-  CLibraryCinemaster* previous = CLibraryCinemaster::gObj;
-  const SCinemasterDriver state = CinemasterDriver();
-  CLibraryCinemaster::gObj = nullptr;
+  const CNoLibraryScope unloaded;
   EXPECT_FALSE(LoadCinemasterLibrary());
   EXPECT_FALSE(CinemasterDriver().libraryInUse);
   ASSERT_NE(CLibraryCinemaster::gObj, nullptr);
@@ -75,9 +73,6 @@ TEST(CinemasterBinding, WithoutTheLibraryEveryEntryAnswersItsTableValue) {
   library.VDR_CompleteMPEGData(nullptr);  // answers nothing and calls nothing
   EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(units, nullptr);
-  delete CLibraryCinemaster::gObj;
-  CLibraryCinemaster::gObj = previous;
-  CinemasterDriver() = state;
 }
 
 TEST(CinemasterBinding, EntriesAreLookedUpOnceAndTheDriverOpensAndCloses) {

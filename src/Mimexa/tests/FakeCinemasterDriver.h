@@ -145,6 +145,26 @@ class CFakeLibrary : public CLibraryCinemaster {
   }
 };
 
+// Leaves the library unloaded for a test: whatever the test loads is freed
+// and the state before comes back after it, also when the test stops early.
+class CNoLibraryScope {
+ public:
+  CNoLibraryScope() : mPreviousLibrary(CLibraryCinemaster::gObj), mPreviousState(CinemasterDriver()) {
+    CLibraryCinemaster::gObj = nullptr;
+  }
+  ~CNoLibraryScope() {
+    delete CLibraryCinemaster::gObj;
+    CLibraryCinemaster::gObj = mPreviousLibrary;
+    CinemasterDriver() = mPreviousState;
+  }
+  CNoLibraryScope(const CNoLibraryScope&) = delete;
+  CNoLibraryScope& operator=(const CNoLibraryScope&) = delete;
+
+ private:
+  CLibraryCinemaster* mPreviousLibrary;
+  SCinemasterDriver mPreviousState;
+};
+
 // Installs a fake library and a fresh fake for a test; restores the
 // process-wide state after it.
 class CFakeDriverScope {

@@ -63,13 +63,13 @@ Picture Buffer(CFrameGrabber& grabber) {
                                     grabber.GetCodedPictureHeight() * 3);
 }
 
-class TempFolder {
+class GrabberFolder {
  public:
-  TempFolder() {
+  GrabberFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "grabber-XXXXXX").string();
     if (::mkdtemp(pattern.data())) mPath = pattern;
   }
-  ~TempFolder() {
+  ~GrabberFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(mPath, ignored);
   }
@@ -81,7 +81,7 @@ class TempFolder {
 
 // A unit that shows a 100 x 50 block of pixel code 1 at (100, 100),
 // opaque, colours 3 2 1 0.
-std::string WriteUnit(const TempFolder& folder) {
+std::string WriteUnit(const GrabberFolder& folder) {
   glossentest::Bitmap block{100, 50, std::vector<int>(100 * 50, 1)};
   size_t bottom = 0;
   const Bytes pixels = glossentest::EncodeFields(block, bottom);
@@ -160,7 +160,7 @@ TEST(FrameGrabber, LetterboxAndPanScan) {
 TEST(FrameGrabber, OverlayEqualsTheSubPictureDecodersAndHonoursTheSwitches) {
   const std::string ntsc = Fixture("ntsc-interlaced.m2v");
   QM_REQUIRE_JUDGE(!ntsc.empty(), "ffmpeg, ffprobe or mpeg2enc");
-  TempFolder folder;
+  GrabberFolder folder;
   const std::string unit = WriteUnit(folder);
   CFrameGrabber grabber;
   grabber.SetColorPalette(glossentest::TestPalette());
@@ -265,7 +265,7 @@ TEST(FrameGrabber, PalGrabAfterAnNtscOneHasThePalSize) {
 TEST(FrameGrabber, GrabAtATimeIsThePictureCodedAtTheRecordsPosition) {
   const std::string source = Fixture("ntsc-interlaced.m2v");
   QM_REQUIRE_JUDGE(!source.empty(), "ffmpeg, ffprobe or mpeg2enc");
-  TempFolder folder;
+  GrabberFolder folder;
   const std::string path = folder.File("video.m2v");
   std::filesystem::copy_file(source, path);
   MFileSpecWin spec = Spec(path);
@@ -302,7 +302,7 @@ TEST(FrameGrabber, DecoderCountsFramesAsTheInformationFile) {
   for (const char* name : {"pulldown.m2v", "ntsc-interlaced.m2v", "pal-mpeg1.m1v"}) {
     const std::string source = Fixture(name);
     QM_REQUIRE_JUDGE(!source.empty(), "ffmpeg, ffprobe or mpeg2enc");
-    TempFolder folder;
+    GrabberFolder folder;
     const std::string path = folder.File(name);
     std::filesystem::copy_file(source, path);
     MFileSpecWin spec = Spec(path);
@@ -322,7 +322,7 @@ TEST(FrameGrabber, SavedGrabIsReadByGraphicsMagick) {
   const std::string ntsc = Fixture("ntsc-interlaced.m2v");
   QM_REQUIRE_JUDGE(!ntsc.empty(), "ffmpeg, ffprobe or mpeg2enc");
   QM_REQUIRE_JUDGE(mpegprobe::IsProgram("/usr/bin/gm"), "gm");
-  TempFolder folder;
+  GrabberFolder folder;
   const std::string png = folder.File("grab.png");
   CFrameGrabber grabber;
   grabber.SetHalfSize(true);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../BasicUtils/tests/FileTestSupport.h"
@@ -129,7 +130,7 @@ class RecordingDecoder : public CHDecoder {
 
 using FakeDesignView = CFixedDesignView;
 
-class CountingWidget : public CSimWindowWidget {
+class HwCountingWidget : public CSimWindowWidget {
  public:
   void Show() override {}
   void Hide() override {}
@@ -173,6 +174,20 @@ class BoardScope {
   int mPrevious;
 };
 
+// Installs a decoder factory for one test and restores the previous one,
+// also when the test stops early.
+class ScopedDecoderFactory {
+ public:
+  explicit ScopedDecoderFactory(CQuillmarkHWSimThread::DecoderFactory factory)
+      : mPrevious(CQuillmarkHWSimThread::SetDecoderFactory(std::move(factory))) {}
+  ~ScopedDecoderFactory() { CQuillmarkHWSimThread::SetDecoderFactory(mPrevious); }
+  ScopedDecoderFactory(const ScopedDecoderFactory&) = delete;
+  ScopedDecoderFactory& operator=(const ScopedDecoderFactory&) = delete;
+
+ private:
+  CQuillmarkHWSimThread::DecoderFactory mPrevious;
+};
+
 // A player with a window over a fake view and a recording decoder.
 class HWPlayer : public ::testing::Test {
  protected:
@@ -180,7 +195,7 @@ class HWPlayer : public ::testing::Test {
     CThreadDispatcher::GetThreadDispatcher();
     mPreviousFactory = CThreadSimWindow::SetWidgetFactory(
         [this](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) {
-          return mWidget = new CountingWidget;
+          return mWidget = new HwCountingWidget;
         });
     mThread = std::make_unique<TestHWThread>();
     mThread->SetDesignView(&mView);
@@ -210,7 +225,7 @@ class HWPlayer : public ::testing::Test {
   CScopedClock mInstalled{mClock};
   FakeDesignView mView;
   CThreadSimWindow::WidgetFactory mPreviousFactory;
-  CountingWidget* mWidget = nullptr;
+  HwCountingWidget* mWidget = nullptr;
   Calls mCalls;
   RecordingDecoder* mDecoder = nullptr;
   std::unique_ptr<TestHWThread> mThread;
@@ -232,17 +247,15 @@ TEST(HWSimThread, HereNoBoardIsFoundAndAPlayerWithoutOneEndsAtItsStart) {
   // driver sees no call.
   fakecinemaster::CFakeDriverScope driver;
   int made = 0;
-  const auto previous =
-      CQuillmarkHWSimThread::SetDecoderFactory([&](int, CQuillmarkHWSimThread&) -> CHDecoder* {
-        ++made;
-        return nullptr;
-      });
+  const ScopedDecoderFactory counting([&](int, CQuillmarkHWSimThread&) -> CHDecoder* {
+    ++made;
+    return nullptr;
+  });
   CQuillmarkHWSimThread thread;
   ASSERT_TRUE(thread.CreateThread());
   thread.WaitForEnd();
   EXPECT_EQ(made, 0);
   EXPECT_TRUE(driver.Take().empty());
-  CQuillmarkHWSimThread::SetDecoderFactory(previous);
 }
 
 TEST(HWSimThread, ABoardsDecoderGetsTheRectangleAndTheListenerAtTheStart) {
@@ -250,7 +263,7 @@ TEST(HWSimThread, ABoardsDecoderGetsTheRectangleAndTheListenerAtTheStart) {
     BoardScope scope(board);
     Calls calls;
     int asked = 0;
-    const auto previous = CQuillmarkHWSimThread::SetDecoderFactory([&](int kind, CQuillmarkHWSimThread&) {
+    const ScopedDecoderFactory recording([&](int kind, CQuillmarkHWSimThread&) -> CHDecoder* {
       asked = kind;
       return new RecordingDecoder(calls);
     });
@@ -260,7 +273,6 @@ TEST(HWSimThread, ABoardsDecoderGetsTheRectangleAndTheListenerAtTheStart) {
     thread.WaitForEnd();
     EXPECT_EQ(asked, board);
     EXPECT_EQ(calls, (Calls{"SetDrawRect 0", "AddListener"}));
-    CQuillmarkHWSimThread::SetDecoderFactory(previous);
   }
 }
 
@@ -403,7 +415,7 @@ TEST_F(HWPlayer, PausePaletteAndVolume) {
 }
 
 // An HLI general part: status, start, end and select end in 90 kHz ticks.
-std::vector<uint8_t> Hli(int status, uint32_t start, uint32_t selectEnd) {
+std::vector<uint8_t> HighlightBlock(int status, uint32_t start, uint32_t selectEnd) {
   std::vector<uint8_t> hli(694, 0);
   const auto put32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) hli[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
@@ -442,7 +454,7 @@ TEST_F(HWPlayer, HighlightTimingOnTheTestClock) {
     mThread->mCellStillTime = c.cellStill;
     mThread->timers.clear();
     mClock.Advance(c.arrivesAfterMs);
-    const std::vector<uint8_t> hli = Hli(1, 900000, c.selectEnd);
+    const std::vector<uint8_t> hli = HighlightBlock(1, 900000, c.selectEnd);
     mThread->SetVobHighlightInfo(hli.data());
     EXPECT_EQ(mThread->timers, c.timers);
     EXPECT_TRUE(mThread->mHighlightTaken);
@@ -459,7 +471,7 @@ TEST_F(HWPlayer, HighlightTimingOnTheTestClock) {
   for (const auto& s : statuses) {
     mThread->mHighlightTaken = s.taken;
     mThread->timers.clear();
-    const std::vector<uint8_t> hli = Hli(s.status, 900000, 0);
+    const std::vector<uint8_t> hli = HighlightBlock(s.status, 900000, 0);
     mThread->SetVobHighlightInfo(hli.data());
     EXPECT_EQ(!mThread->timers.empty(), s.set) << s.status << " " << s.taken;
   }
@@ -553,11 +565,11 @@ TEST_F(HWPlayer, WindowMessagesHighlightsAndTheEnd) {
   EXPECT_EQ(Take(), (Calls{"CheckMessage 1024 4096", "CheckMessage 20 0"}));
 
   // 82341 with a pointer takes that HLI; without one the decoder's.
-  const std::vector<uint8_t> hli = Hli(1, 900000, 0);
+  const std::vector<uint8_t> hli = HighlightBlock(1, 900000, 0);
   EXPECT_TRUE(mThread->ListenToMessage(kMessageSimHighlightArrived, const_cast<uint8_t*>(hli.data())));
   EXPECT_TRUE(Take().empty());
   EXPECT_EQ(mThread->mHighlightStart, 10);
-  const std::vector<uint8_t> other = Hli(1, 450000, 0);
+  const std::vector<uint8_t> other = HighlightBlock(1, 450000, 0);
   std::copy(other.begin(), other.end(), mDecoder->highlight);
   EXPECT_TRUE(mThread->ListenToMessage(kMessageSimHighlightArrived, nullptr));
   EXPECT_EQ(Take(), (Calls{"GetHighlightInfo"}));

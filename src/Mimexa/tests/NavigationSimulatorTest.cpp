@@ -13,7 +13,7 @@
 
 namespace {
 
-C_NVCommand Command(const char* text) {
+C_NVCommand SimCommand(const char* text) {
   C_NVCommand command;
   EXPECT_EQ(command.ConvertFromStr(MString::FromUtf8(text)), 0) << text;
   return command;
@@ -476,7 +476,7 @@ TEST_F(NavigationSimulator, StartSetsTheCountryCodeOnlyForLowParentalLevels) {
 
 TEST_F(NavigationSimulator, ButtonCommandThatLinksSkipsOneFinishDecode) {
   At(NV_DOMAIN_VTS_MENU, 1, 1, 1);
-  C_NVCommand link = Command("LinkPGCN 2");
+  C_NVCommand link = SimCommand("LinkPGCN 2");
   mSim->position.SetCellSeamlessFlag(NV_SEAMLESS_ON);
   mSim->DoButtonCommand(link, 3);
   EXPECT_EQ(mSim->GetSystemParam(8), 3 * 1024);
@@ -496,7 +496,7 @@ TEST_F(NavigationSimulator, ButtonCommandThatLinksSkipsOneFinishDecode) {
   EXPECT_EQ(head->GetCondition(), NV_COND_PROGRAMS_DONE);
 
   // A command that does not link leaves the flag set.
-  C_NVCommand set = Command("Mov GPRM0, 5");
+  C_NVCommand set = SimCommand("Mov GPRM0, 5");
   mSim->DoButtonCommand(set, 1);
   EXPECT_TRUE(mSim->GetFinishDecodeFlag());
 
@@ -517,7 +517,7 @@ TEST_F(NavigationSimulator, EndToEndOnTheTick) {
   p.SetCellNumber(1);
   mSim->Play();
   lines.push_back(p.Line());
-  C_NVCommand jump = Command("JumpTT 1");
+  C_NVCommand jump = SimCommand("JumpTT 1");
   CNavigationCmdDecodeStat stat;
   mSim->DoNVCommand(jump, &stat);
   EXPECT_EQ(p.GetDomain(), NV_DOMAIN_FIRST_PGC);  // queued, not yet carried out

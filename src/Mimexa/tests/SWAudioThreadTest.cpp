@@ -21,7 +21,7 @@ using filetest::RunAndCapture;
 using filetest::TempFolder;
 using filetest::WriteAll;
 
-constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
+constexpr char kAudioFfmpeg[] = "/usr/bin/ffmpeg";
 
 class TestAudioThread : public CQuillmarkSWAudioThread {
  public:
@@ -68,18 +68,19 @@ class RecordingSink : public CFileAudioSink {
   std::vector<int32_t>& mSet;
 };
 
-std::string Le32Bytes(uint32_t v) {
+std::string AudioLe32Bytes(uint32_t v) {
   return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
 }
 
 // A PCM WAV file (format tag 1) of the samples.
 std::string Wave(uint16_t channels, uint32_t rate, uint16_t bits, const std::string& samples) {
   const uint16_t align = uint16_t(channels * bits / 8);
-  const std::string fmt = std::string("fmt ") + Le32Bytes(16) + std::string("\x01\x00", 2) +
-                          std::string{char(channels), 0} + Le32Bytes(rate) + Le32Bytes(rate * align) +
-                          std::string{char(align), 0} + std::string{char(bits), 0};
-  const std::string body = "WAVE" + fmt + "data" + Le32Bytes(uint32_t(samples.size())) + samples;
-  return "RIFF" + Le32Bytes(uint32_t(body.size())) + body;
+  const std::string fmt = std::string("fmt ") + AudioLe32Bytes(16) + std::string("\x01\x00", 2) +
+                          std::string{char(channels), 0} + AudioLe32Bytes(rate) +
+                          AudioLe32Bytes(rate * align) + std::string{char(align), 0} +
+                          std::string{char(bits), 0};
+  const std::string body = "WAVE" + fmt + "data" + AudioLe32Bytes(uint32_t(samples.size())) + samples;
+  return "RIFF" + AudioLe32Bytes(uint32_t(body.size())) + body;
 }
 
 std::string Pattern(size_t bytes, uint32_t seed) {
@@ -234,7 +235,7 @@ TEST_F(SWAudioThreadTest, WithoutASoundDeviceNothingPlays) {
 }
 
 TEST_F(SWAudioThreadTest, DecoderKindsByFileContent) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kFfmpeg), "ffmpeg");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kAudioFfmpeg), "ffmpeg");
   struct Case {
     const char* name;
     std::vector<std::string> options;
@@ -246,9 +247,9 @@ TEST_F(SWAudioThreadTest, DecoderKindsByFileContent) {
                         {"a.mp2", {"-c:a", "mp2"}, CDXDecoder::kMPEG}};
   for (const Case& c : cases) {
     std::vector<std::string> argv = {
-        kFfmpeg, "-v",    "error", "-y",
-        "-f",    "lavfi", "-i",    "sine=frequency=440:sample_rate=48000:duration=0.5",
-        "-ac",   "2"};
+        kAudioFfmpeg, "-v",    "error", "-y",
+        "-f",         "lavfi", "-i",    "sine=frequency=440:sample_rate=48000:duration=0.5",
+        "-ac",        "2"};
     argv.insert(argv.end(), c.options.begin(), c.options.end());
     argv.push_back(mFolder.File(c.name));
     int status = -1;

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../Brennic/tests/MpegProbeSupport.h"
@@ -39,22 +40,22 @@
 
 namespace {
 
-CTimecode Time(int32_t seconds, int32_t frames = 0) {
+CTimecode SimTime(int32_t seconds, int32_t frames = 0) {
   CTimecode time;
   time.SetTotalFrame(seconds * 30 + frames + 1, kFrameType30);
   return time;
 }
 
-CDuration Span(int32_t startSeconds, int32_t lengthSeconds) {
+CDuration SimSpan(int32_t startSeconds, int32_t lengthSeconds) {
   CDuration span;
-  span.SetStartTime(Time(startSeconds));
-  span.SetDuration(Time(lengthSeconds));
+  span.SetStartTime(SimTime(startSeconds));
+  span.SetDuration(SimTime(lengthSeconds));
   return span;
 }
 
-MFileSpecWin Spec(const std::string& path) { return MFileSpecWin(MString::FromUtf8(path.c_str())); }
+MFileSpecWin SimSpec(const std::string& path) { return MFileSpecWin(MString::FromUtf8(path.c_str())); }
 
-std::string Fixture() {
+std::string SimFixture() {
   for (const mpegprobe::Fixture& f : mpegprobe::kStandardFixtures)
     if (f.name == "ntsc-interlaced.m2v") return mpegprobe::FixturePath(f);
   return "";
@@ -172,9 +173,9 @@ class EndRecorder : public LListener {
 
 SVideoStruct* Video(const std::string& file, int32_t start, int32_t length) {
   auto* video = new SVideoStruct;
-  video->mFile = Spec(file);
-  video->mPlacement = Span(start, length);
-  video->mInPoint = Time(0);
+  video->mFile = SimSpec(file);
+  video->mPlacement = SimSpan(start, length);
+  video->mInPoint = SimTime(0);
   return video;
 }
 
@@ -193,8 +194,8 @@ TEST(SWSimThread, StreamTypesDepthAndDelays) {
   }
 
   // A zero difference is one frame; 10 s is 301 frames.
-  EXPECT_EQ(thread.DelayOf(Time(0)), 33);
-  EXPECT_EQ(thread.DelayOf(Time(10)), 10033);
+  EXPECT_EQ(thread.DelayOf(SimTime(0)), 33);
+  EXPECT_EQ(thread.DelayOf(SimTime(10)), 10033);
   thread.SetResolution(kResolutionPAL);
   CTimecode pal;
   pal.SetTotalFrame(1, kFrameType25);
@@ -205,14 +206,14 @@ TEST(SWSimThread, LookUpsTakeTheFirstMatchInListOrder) {
   TestSWSimThread thread;
   STrackStruct track;
   auto* a1 = new SAudioStruct;
-  a1->mPlacement = Span(5, 10);
-  a1->mInPoint = Time(2);
+  a1->mPlacement = SimSpan(5, 10);
+  a1->mInPoint = SimTime(2);
   auto* a2 = new SAudioStruct;
-  a2->mPlacement = Span(15, 10);
+  a2->mPlacement = SimSpan(15, 10);
   track.AddAudio(0, a1);
   track.AddAudio(0, a2);
   auto* s1 = new SSubPicStruct;
-  s1->mPlacement = Span(3, 2);
+  s1->mPlacement = SimSpan(3, 2);
   track.AddSubPic(1, s1);
   track.AddVideo(Video("/v.m2v", 0, 10));
   thread.SetVobStruct(track);
@@ -224,13 +225,13 @@ TEST(SWSimThread, LookUpsTakeTheFirstMatchInListOrder) {
   EXPECT_EQ(thread.GetNextAudio(first), second);
   EXPECT_EQ(thread.GetNextAudio(second), nullptr);
   EXPECT_EQ(thread.GetNextAudio(a1), nullptr);  // not in the thread's list
-  EXPECT_EQ(thread.GetNextAudio(Time(5)), first);
-  EXPECT_EQ(thread.GetNextAudio(Time(5, 1)), second);
-  EXPECT_EQ(thread.GetNextAudio(Time(16)), nullptr);
-  EXPECT_EQ(thread.GetCurrentAudio(Time(14, 29)), first);  // inclusive end
-  EXPECT_EQ(thread.GetCurrentAudio(Time(15)), second);
-  EXPECT_EQ(thread.GetCurrentAudio(Time(4)), nullptr);
-  EXPECT_EQ(thread.GetNextVideo(Time(0)), nullptr);
+  EXPECT_EQ(thread.GetNextAudio(SimTime(5)), first);
+  EXPECT_EQ(thread.GetNextAudio(SimTime(5, 1)), second);
+  EXPECT_EQ(thread.GetNextAudio(SimTime(16)), nullptr);
+  EXPECT_EQ(thread.GetCurrentAudio(SimTime(14, 29)), first);  // inclusive end
+  EXPECT_EQ(thread.GetCurrentAudio(SimTime(15)), second);
+  EXPECT_EQ(thread.GetCurrentAudio(SimTime(4)), nullptr);
+  EXPECT_EQ(thread.GetNextVideo(SimTime(0)), nullptr);
 
   // Sub-picture stream 1 is empty; stream 2 holds the entry.
   EXPECT_EQ(thread.GetNextSubPic(static_cast<const SSubPicStruct*>(nullptr)), nullptr);
@@ -242,7 +243,7 @@ TEST(SWSimThread, LookUpsTakeTheFirstMatchInListOrder) {
   thread.GetAudioFrame(first, from, to);
   EXPECT_EQ(from, 60);  // the in-point, 2 s
   EXPECT_EQ(to, 60 + 299);
-  thread.GetAudioFrame(first, Time(8), from, to);  // 3 s into the entry
+  thread.GetAudioFrame(first, SimTime(8), from, to);  // 3 s into the entry
   EXPECT_EQ(from, 150);
   EXPECT_EQ(to, 150 + 299);  // the full length kept
   thread.GetSubPicFrame(thread.GetNextSubPic(static_cast<const SSubPicStruct*>(nullptr)), from, to);
@@ -312,7 +313,7 @@ class ScriptedDecoder : public CMPeg2Decoder {
 };
 
 // A widget that counts the pictures it is given.
-class CountingWidget : public CSimWindowWidget {
+class SwCountingWidget : public CSimWindowWidget {
  public:
   void Show() override {}
   void Hide() override {}
@@ -322,15 +323,31 @@ class CountingWidget : public CSimWindowWidget {
   int frames = 0;
 };
 
+// Installs a widget factory for one test; puts the previous one back and
+// delivers what the windows left queued, also when the test stops early.
+class ScopedWidgetFactory {
+ public:
+  explicit ScopedWidgetFactory(CThreadSimWindow::WidgetFactory factory)
+      : mPrevious(CThreadSimWindow::SetWidgetFactory(std::move(factory))) {}
+  ~ScopedWidgetFactory() {
+    CThreadSimWindow::SetWidgetFactory(mPrevious);
+    CThreadDispatcher::GetThreadDispatcher()->GetQueue().Pump();
+  }
+  ScopedWidgetFactory(const ScopedWidgetFactory&) = delete;
+  ScopedWidgetFactory& operator=(const ScopedWidgetFactory&) = delete;
+
+ private:
+  CThreadSimWindow::WidgetFactory mPrevious;
+};
+
 TEST(SWSimThread, FramePumpOnTheTestClock) {
   CFakeClock clock;
   CScopedClock installed(clock);
   CThreadDispatcher::GetThreadDispatcher();  // this thread is the interface thread
-  CountingWidget* widget = nullptr;
-  const auto previous =
-      CThreadSimWindow::SetWidgetFactory([&](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) {
-        return widget = new CountingWidget;
-      });
+  SwCountingWidget* widget = nullptr;
+  const ScopedWidgetFactory counting([&](CThreadSimWindow*, CSimDesignView*, const SSimWindowCreate&) {
+    return widget = new SwCountingWidget;
+  });
   const auto pumpQueue = [] { CThreadDispatcher::GetThreadDispatcher()->GetQueue().Pump(); };
   {
     std::unique_ptr<CThreadSimWindow> window(CThreadSimWindow::CreateSimWindow(nullptr));
@@ -383,8 +400,6 @@ TEST(SWSimThread, FramePumpOnTheTestClock) {
     }
     thread.mVideoOutput.reset();
   }
-  CThreadSimWindow::SetWidgetFactory(previous);
-  pumpQueue();
 }
 
 TEST(SWSimThread, HalfSizeReachesBothDecoders) {
@@ -447,7 +462,7 @@ TEST(SWSimThread, EraseIsHeldBackOnlyWhilePlaying) {
 class SWSimThreadPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    mFile = Fixture();
+    mFile = SimFixture();
     mPrevious = CClock::Install(&mClock);
   }
   void TearDown() override { CClock::Install(mPrevious); }
@@ -552,9 +567,9 @@ TEST_F(SWSimThreadPlay, AudioEntriesStartOnTheirOwnTimers) {
   track.AddVideo(Video(mFile, 0, 30));
   for (int32_t start : {5, 15}) {
     auto* audio = new SAudioStruct;
-    audio->mFile = Spec("/a" + std::to_string(start) + ".ac3");
-    audio->mPlacement = Span(start, 5);
-    audio->mInPoint = Time(1);
+    audio->mFile = SimSpec("/a" + std::to_string(start) + ".ac3");
+    audio->mPlacement = SimSpan(start, 5);
+    audio->mInPoint = SimTime(1);
     track.AddAudio(0, audio);
   }
   thread.SetVobStruct(track);
@@ -582,8 +597,8 @@ TEST_F(SWSimThreadPlay, MissingAudioFileStopsOnlyTheAudio) {
   STrackStruct track;
   track.AddVideo(Video(mFile, 0, 10));
   auto* audio = new SAudioStruct;
-  audio->mFile = Spec("/nonexistent/missing.ac3");
-  audio->mPlacement = Span(0, 5);
+  audio->mFile = SimSpec("/nonexistent/missing.ac3");
+  audio->mPlacement = SimSpan(0, 5);
   track.AddAudio(0, audio);
   thread.SetVobStruct(track);
   Start(thread);
@@ -646,8 +661,8 @@ TEST_F(SWSimThreadPlay, MissingVideoFileStopsThePlay) {
 
 SSubPicStruct* SubPic(const std::string& file, int32_t start, int32_t length, bool timedEnd, bool forced) {
   auto* subPic = new SSubPicStruct;
-  subPic->mFile = Spec(file);
-  subPic->mPlacement = Span(start, length);
+  subPic->mFile = SimSpec(file);
+  subPic->mPlacement = SimSpan(start, length);
   subPic->mTimedEnd = timedEnd;
   subPic->mForced = forced;
   return subPic;
@@ -655,9 +670,9 @@ SSubPicStruct* SubPic(const std::string& file, int32_t start, int32_t length, bo
 
 SAudioStruct* Audio(const std::string& file, int32_t start, int32_t length, int32_t inPoint) {
   auto* audio = new SAudioStruct;
-  audio->mFile = Spec(file);
-  audio->mPlacement = Span(start, length);
-  audio->mInPoint = Time(inPoint);
+  audio->mFile = SimSpec(file);
+  audio->mPlacement = SimSpan(start, length);
+  audio->mInPoint = SimTime(inPoint);
   return audio;
 }
 
@@ -764,9 +779,9 @@ TEST_F(SWSimThreadPlay, HighlightEntriesReachTheNavigatorAndEndAfterTheirLength)
   STrackStruct track;
   track.AddVideo(Video(mFile, 0, 30));
   auto* highlight = new SHighlightStruct;
-  highlight->mPlacement = Span(2, 3);
+  highlight->mPlacement = SimSpan(2, 3);
   highlight->mTimedEnd = true;
-  highlight->mButtonTime = Time(7, 5);
+  highlight->mButtonTime = SimTime(7, 5);
   track.AddHighlight(highlight);
   thread.SetVobStruct(track);
   Start(thread);
@@ -780,7 +795,7 @@ TEST_F(SWSimThreadPlay, HighlightEntriesReachTheNavigatorAndEndAfterTheirLength)
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(thread.GetButtonNavigation()->GetHighlight(), entry);
   ASSERT_TRUE(thread.GetButtonTime(time));
-  EXPECT_EQ(time.GetTotalFrame(), Time(7, 5).GetTotalFrame());
+  EXPECT_EQ(time.GetTotalFrame(), SimTime(7, 5).GetTotalFrame());
   AdvanceTo(thread, 5065);
   EXPECT_TRUE(thread.GetButtonTime(time));
   AdvanceTo(thread, 5066);
@@ -805,7 +820,7 @@ TEST_F(SWSimThreadPlay, EmptyTrackPlaysNothing) {
 namespace {
 
 TEST(SWSimThreadRealClock, ATrackStartsReportsItsEndAndStops) {
-  const std::string file = Fixture();
+  const std::string file = SimFixture();
   QM_REQUIRE_JUDGE(!file.empty(), "ffmpeg, ffprobe or mpeg2enc");
   FakeDesignView view;
   TestSWSimThread thread;

@@ -134,7 +134,7 @@ class TestSimThread : public CSimThread {
 
 using Counter = MessageCounter;
 
-class FakeDesignView : public CSimDesignView {
+class SimThreadDesignView : public CSimDesignView {
  public:
   MRect GetInsideRect() const override { return MRect(4, 5, 640, 480); }
   void DrawInto(CSimDrawContext*) override {}
@@ -350,8 +350,8 @@ TEST(SimThread, CommandsAfterQuitAreDropped) {
 
 TEST(SimThread, DesignViewMessagesPostWindowCommands) {
   TestSimThread thread;
-  FakeDesignView view;
-  FakeDesignView other;
+  SimThreadDesignView view;
+  SimThreadDesignView other;
   MRect rect(1, 1, 1, 1);
   thread.GetDrawRect(rect);
   EXPECT_EQ(rect, MRect(1, 1, 1, 1));  // untouched without a view

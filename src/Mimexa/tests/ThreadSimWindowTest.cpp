@@ -19,7 +19,7 @@ class FakeContext : public CSimDrawContext {
   int fills = 0;
 };
 
-class FakeDesignView : public CSimDesignView {
+class WindowDesignView : public CSimDesignView {
  public:
   MRect GetInsideRect() const override { return MRect(0, 0, 320, 240); }
   void DrawInto(CSimDrawContext* dc) override { drawnInto.push_back(dc); }
@@ -82,7 +82,7 @@ TEST(ThreadSimWindow, PaintFillsBlackUnlessAListenerHandlesTheRequest) {
 
 TEST(ThreadSimWindow, TheThreadDrawsTheDesignViewOnlyForItsOwnWindowWhileStopped) {
   WindowThread thread;
-  FakeDesignView view;
+  WindowDesignView view;
   thread.SetDesignView(&view);  // before the start: the window comes at once
   CThreadSimWindow* window = thread.GetSimWindow();
   ASSERT_NE(window, nullptr);
@@ -130,7 +130,7 @@ TEST(ThreadSimWindow, TheThreadDrawsTheDesignViewOnlyForItsOwnWindowWhileStopped
 
 TEST(ThreadSimWindow, WindowMessagesReachTheListenersOnThePlayerThread) {
   WindowThread thread;
-  FakeDesignView view;
+  WindowDesignView view;
   thread.SetDesignView(&view);
   CThreadSimWindow* window = thread.GetSimWindow();
   ASSERT_NE(window, nullptr);

@@ -9,7 +9,7 @@
 
 namespace {
 
-CDuration Span(int32_t startFrame, int32_t lengthFrames) {
+CDuration FrameSpan(int32_t startFrame, int32_t lengthFrames) {
   CDuration span;
   CTimecode start;
   start.SetTotalFrame(startFrame, kFrameType30);
@@ -20,7 +20,7 @@ CDuration Span(int32_t startFrame, int32_t lengthFrames) {
   return span;
 }
 
-CTimecode Time(int32_t frame) {
+CTimecode FrameTime(int32_t frame) {
   CTimecode time;
   time.SetTotalFrame(frame, kFrameType30);
   return time;
@@ -35,7 +35,7 @@ std::vector<int> Colors(const CButtonColor& color) {
 
 // A highlight with the given number of buttons, every field set.
 void FillHighlight(SHighlightStruct& h, int buttons) {
-  h.mPlacement = Span(100, 300);
+  h.mPlacement = FrameSpan(100, 300);
   h.mGroupCount = 3;
   h.mGroupDisplayType[0] = 1;
   h.mGroupDisplayType[1] = 2;
@@ -46,13 +46,13 @@ void FillHighlight(SHighlightStruct& h, int buttons) {
     h.mActionColor[t].SetColor(9, 10, 11, t);
     h.mActionColor[t].SetContrast(1, 2, 3, t);
   }
-  h.mSelectionEnd = Time(250);
+  h.mSelectionEnd = FrameTime(250);
   h.mButtonOffset = 10;
   h.mNumericallySelectable = 2;
   h.mForcedSelect = 3;
   h.mForcedActivate = 63;
   h.mTimedEnd = true;
-  h.mButtonTime = Time(120);
+  h.mButtonTime = FrameTime(120);
   for (int n = 0; n < buttons; ++n) {
     auto* b = new SButtonStruct;
     b->mIndex = static_cast<uint16_t>(n);
@@ -68,7 +68,7 @@ void FillHighlight(SHighlightStruct& h, int buttons) {
 }
 
 void ExpectHighlight(const SHighlightStruct& h, int buttons) {
-  EXPECT_TRUE(h.mPlacement == Span(100, 300));
+  EXPECT_TRUE(h.mPlacement == FrameSpan(100, 300));
   EXPECT_EQ(h.mGroupCount, 3);
   EXPECT_EQ(h.mGroupDisplayType[1], 2);
   EXPECT_EQ(h.mGroupDisplayType[2], 4);
@@ -76,13 +76,13 @@ void ExpectHighlight(const SHighlightStruct& h, int buttons) {
     EXPECT_EQ(Colors(h.mSelectionColor[t]), (std::vector<int>{t, t + 1, t + 2, t + 3, 15, 14, 13, 12 - t}));
     EXPECT_EQ(Colors(h.mActionColor[t]), (std::vector<int>{9, 10, 11, t, 1, 2, 3, t}));
   }
-  EXPECT_TRUE(h.mSelectionEnd == Time(250));
+  EXPECT_TRUE(h.mSelectionEnd == FrameTime(250));
   EXPECT_EQ(h.mButtonOffset, 10);
   EXPECT_EQ(h.mNumericallySelectable, 2);
   EXPECT_EQ(h.mForcedSelect, 3);
   EXPECT_EQ(h.mForcedActivate, 63);
   EXPECT_TRUE(h.mTimedEnd);
-  EXPECT_TRUE(h.mButtonTime == Time(120));
+  EXPECT_TRUE(h.mButtonTime == FrameTime(120));
   ASSERT_EQ(h.GetButtonCount(), buttons);
   for (int n = 0; n < buttons; ++n) {
     const SButtonStruct* b = h.GetButtonAt(n + 1);
@@ -107,23 +107,23 @@ void FillTrack(STrackStruct& track) {
     v->mKind = kinds[n];
     v->mFile = MFileSpecWin(n == 0 ? u"/media/menu.m2v" : u"/media/slide.m2v");
     v->mSecondFile = MFileSpecWin(u"/media/other.m2v");
-    v->mPlacement = Span(1 + 100 * n, 100);
-    v->mInPoint = Time(5 + n);
-    v->mSourceSpan = Span(7, 9 + n);
+    v->mPlacement = FrameSpan(1 + 100 * n, 100);
+    v->mInPoint = FrameTime(5 + n);
+    v->mSourceSpan = FrameSpan(7, 9 + n);
     track.AddVideo(v);
   }
   for (int stream : {0, 2}) {
     auto* a = new SAudioStruct;
     a->mFile = MFileSpecWin(stream == 0 ? u"/media/a1.ac3" : u"/media/a3.mpa");
-    a->mPlacement = Span(1, 200 + stream);
-    a->mInPoint = Time(3 + stream);
-    a->mSourceSpan = Span(2, 4);
+    a->mPlacement = FrameSpan(1, 200 + stream);
+    a->mInPoint = FrameTime(3 + stream);
+    a->mSourceSpan = FrameSpan(2, 4);
     track.AddAudio(stream, a);
   }
   for (int n = 0; n < 2; ++n) {
     auto* s = new SSubPicStruct;
     s->mFile = MFileSpecWin(n == 0 ? u"/media/s1.sup" : u"/media/s2.sup");
-    s->mPlacement = Span(10 + 50 * n, 40);
+    s->mPlacement = FrameSpan(10 + 50 * n, 40);
     s->mTimedEnd = n == 0;
     s->mForced = n == 1;
     track.AddSubPic(31, s);
@@ -146,9 +146,9 @@ void ExpectTrack(const STrackStruct& track) {
     EXPECT_EQ(v->mKind, kinds[n]);
     EXPECT_EQ(v->mFile.GetFilePath().ToUtf8(), n == 0 ? "/media/menu.m2v" : "/media/slide.m2v");
     EXPECT_EQ(v->mSecondFile.GetFilePath().ToUtf8(), "/media/other.m2v");
-    EXPECT_TRUE(v->mPlacement == Span(1 + 100 * n, 100));
-    EXPECT_TRUE(v->mInPoint == Time(5 + n));
-    EXPECT_TRUE(v->mSourceSpan == Span(7, 9 + n));
+    EXPECT_TRUE(v->mPlacement == FrameSpan(1 + 100 * n, 100));
+    EXPECT_TRUE(v->mInPoint == FrameTime(5 + n));
+    EXPECT_TRUE(v->mSourceSpan == FrameSpan(7, 9 + n));
   }
   for (int stream = 0; stream < STrackStruct::kAudioStreams; ++stream) {
     if (stream != 0 && stream != 2) {
@@ -158,16 +158,16 @@ void ExpectTrack(const STrackStruct& track) {
     ASSERT_EQ(track.mAudio[stream].GetCount(), 1);
     const SAudioStruct* a = At<SAudioStruct>(track.mAudio[stream], 1);
     EXPECT_EQ(a->mFile.GetFilePath().ToUtf8(), stream == 0 ? "/media/a1.ac3" : "/media/a3.mpa");
-    EXPECT_TRUE(a->mPlacement == Span(1, 200 + stream));
-    EXPECT_TRUE(a->mInPoint == Time(3 + stream));
-    EXPECT_TRUE(a->mSourceSpan == Span(2, 4));
+    EXPECT_TRUE(a->mPlacement == FrameSpan(1, 200 + stream));
+    EXPECT_TRUE(a->mInPoint == FrameTime(3 + stream));
+    EXPECT_TRUE(a->mSourceSpan == FrameSpan(2, 4));
   }
   for (int stream = 0; stream < 31; ++stream) EXPECT_EQ(track.mSubPic[stream].GetCount(), 0) << stream;
   ASSERT_EQ(track.mSubPic[31].GetCount(), 2);
   for (int n = 0; n < 2; ++n) {
     const SSubPicStruct* s = At<SSubPicStruct>(track.mSubPic[31], n + 1);
     EXPECT_EQ(s->mFile.GetFilePath().ToUtf8(), n == 0 ? "/media/s1.sup" : "/media/s2.sup");
-    EXPECT_TRUE(s->mPlacement == Span(10 + 50 * n, 40));
+    EXPECT_TRUE(s->mPlacement == FrameSpan(10 + 50 * n, 40));
     EXPECT_EQ(s->mTimedEnd, n == 0);
     EXPECT_EQ(s->mForced, n == 1);
   }

@@ -17,8 +17,6 @@
 #include "TestObjects.h"
 
 namespace {
-
-constexpr uint32_t K(const char (&code)[5]) { return PropertyKind(code); }
 constexpr uint32_t kId = 0x00010001;
 
 class FieldPropertyEntryTest : public ::testing::Test {

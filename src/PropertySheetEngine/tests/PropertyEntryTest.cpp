@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t K(const char (&code)[5]) { return PropertyKind(code); }
-
 class PropertyEntryTest : public ::testing::Test {
  protected:
   void SetUp() override { RegisterEngineKinds(); }

@@ -22,7 +22,6 @@
 
 namespace script_test {
 
-constexpr uint32_t K(const char (&code)[5]) { return PropertyKind(code); }
 constexpr uint32_t kNameId = 0xB4C015D6;
 
 // The class ids the test root knows by label.

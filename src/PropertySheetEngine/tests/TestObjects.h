@@ -22,6 +22,9 @@
 // nothing).
 inline void RegisterEngineKinds() { RegisterPropertyEntryKinds(); }
 
+// A property kind from its four-letter code, short for tables of cases.
+constexpr uint32_t K(const char (&code)[5]) { return PropertyKind(code); }
+
 // Counts each message it hears.
 class CountingListener : public LListener {
  public:

@@ -10,7 +10,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(RemakeVobInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 

@@ -8,6 +8,8 @@
 
 using filetest::MessageLog;
 
+namespace {
+
 TEST(BoxNames, NamesAndIdentifiersInMode0) {
   struct Case {
     const char16_t* discPath;
@@ -106,3 +108,5 @@ TEST(BoxNames, CheckName) {
     EXPECT_EQ(boxnames::CheckName(MString(c.text), c.directory), c.result);
   }
 }
+
+}  // namespace

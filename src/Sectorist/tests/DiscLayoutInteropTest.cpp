@@ -458,8 +458,6 @@ TEST_P(MacintoshRun, TheImageCarriesTheMacintoshAttributes) {
 INSTANTIATE_TEST_SUITE_P(Kinds, MacintoshRun,
                          ::testing::Values(KindRun{9, 0}, KindRun{10, 1}, KindRun{11, 0}), KindRunName);
 
-}  // namespace
-
 // The CD kinds: an image starting at the track's first sector (disc
 // sector 150), one primary descriptor (with the Macintosh system
 // identifier on kind 5) and the track information file.
@@ -572,3 +570,5 @@ TEST(DiscLayoutKinds, KindsWithoutBoxesAreRefusedByName) {
                                                      " is not available in this build."});
   }
 }
+
+}  // namespace

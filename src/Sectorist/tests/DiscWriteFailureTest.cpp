@@ -87,8 +87,6 @@ class ScopedFileLimit {
   sighandler_t mOldHandler = SIG_DFL;
 };
 
-}  // namespace
-
 TEST(DiscWriteFailure, NoRoomForTheImageFailsBeforeAnyData) {
   for (int answer : {ENOSPC, EFBIG}) {
     disctest::DvdRoot root;
@@ -200,3 +198,5 @@ TEST(DiscWriteFailure, VolumeAndAnchorAreTheImageWithoutTheFiles) {
     EXPECT_TRUE(rebuilt == image);
   }
 }
+
+}  // namespace

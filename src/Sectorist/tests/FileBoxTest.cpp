@@ -15,6 +15,7 @@
 #include "FileTestSupport.h"
 #include "Sectorist.h"
 #include "ShortPathName.h"
+#include "VolumeTestSupport.h"
 
 using filetest::MessageLog;
 using filetest::TempFolder;
@@ -58,8 +59,6 @@ class FailingWriter : public MFileUniv {
   int32_t FPuttsForUnicodeFile(const char16_t*) override { return -1; }
   int32_t FWrite(const char*, int32_t) override { return 0; }
 };
-
-}  // namespace
 
 TEST_F(Boxes, NamesAndUniqueIdentifiersInOneFolder) {
   const std::string sub = MakeFolder("sub");
@@ -190,11 +189,11 @@ TEST_F(Boxes, HostStatusSizesAndTimes) {
   EXPECT_EQ(folder.GetSectorCount(), 0);
   EXPECT_EQ(folder.GetSourcePath().ToUtf8(), mFolder.File("f"));  // the separator at the end dropped
 
-  ASSERT_EQ(::setenv("TIME_ZERO", "1", 1), 0);
   DVDFileBox zero;
-  const int status = zero.SetSource(MString::FromUtf8(data), MString(u"data"));
-  ::unsetenv("TIME_ZERO");
-  ASSERT_EQ(status, 0);
+  {
+    voltest::ScopedEnv timeZero("TIME_ZERO", "1");
+    ASSERT_EQ(zero.SetSource(MString::FromUtf8(data), MString(u"data")), 0);
+  }
   EXPECT_EQ(zero.GetAccessTime(), 0);
   EXPECT_EQ(zero.GetModifyTime(), 0);
   EXPECT_EQ(zero.GetChangeTime(), 0);
@@ -428,3 +427,5 @@ TEST_F(Boxes, RepeatedSelfEntriesTakeNoNumber) {
             0);
   EXPECT_EQ(Identifiers(mLayout->FindDirBox(MString(u"\\d"))), (std::vector<std::string>{".", ".", "X."}));
 }
+
+}  // namespace

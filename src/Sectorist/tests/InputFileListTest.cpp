@@ -51,8 +51,6 @@ bool Has(const std::vector<std::string>& messages, const std::string& text) {
   return std::find(messages.begin(), messages.end(), text) != messages.end();
 }
 
-}  // namespace
-
 TEST_F(InputFileList, Cases) {
   struct Case {
     const char* what;
@@ -293,3 +291,5 @@ TEST_F(InputFileList, TheEntryReadsChecksAndConvertsTheList) {
   filetest::WriteAll(Path("in.lst"), listtest::ListBytes({Item('f', Three(), "\\VIDEO_TS\\VIDEO_TS.IFO")}));
   EXPECT_EQ(sectorist(&params), -1);
 }
+
+}  // namespace

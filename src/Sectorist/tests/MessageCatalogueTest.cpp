@@ -49,8 +49,6 @@ void WriteToolMessages(const TempFolder& folder, const std::string& text) {
 
 const char* const kBuiltIn[] = {"# BUILTIN", "built one", "built two", nullptr};
 
-}  // namespace
-
 TEST(MessageCatalogue, BuiltInSectoristTable) {
   Environment env;
   for (const char* name : {"DVD_HEAD", "VCD_HEAD", "APP_TOOL_MSG"}) env.Set(name, nullptr);
@@ -171,3 +169,5 @@ TEST(MessageCatalogue, CategoriesAndUndefinedTexts) {
   ASSERT_EQ(OpenMessages(4, longName, nullptr), 0);
   EXPECT_EQ(GetMessage(123456), "Undefined Message number (" + longName + ":123456)");
 }
+
+}  // namespace

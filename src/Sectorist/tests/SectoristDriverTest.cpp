@@ -99,8 +99,6 @@ const std::vector<std::string> kAllSteps = {
     "PlanVolumeArea", "LayoutFileSystem", "CheckFileSystem", "WriteLocationList", "WriteCGMSInfo",
     "HasDiskSpace",   "WriteFileSystem",  "WriteDiscInfo"};
 
-}  // namespace
-
 TEST(SectoristDriver, RunsTheStepsInOrder) {
   TempFolder folder;
   SectoristParams params;
@@ -250,3 +248,5 @@ TEST(SectoristDriver, EarlierMultiPartImageIsRemovedEvenWhenWritingFails) {
   // No part of the earlier image, nor what the failed writer left.
   EXPECT_TRUE(FileNames(folder.Path()).empty());
 }
+
+}  // namespace

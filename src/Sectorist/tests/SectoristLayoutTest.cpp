@@ -25,14 +25,12 @@ class OpenLayout : public Sectorist {
   void SetTotal(int64_t total) { mTotalSectors = total; }
 };
 
-bool Has(const std::vector<std::string>& messages, const std::string& text) {
+bool LayoutMessagesHave(const std::vector<std::string>& messages, const std::string& text) {
   for (const std::string& m : messages) {
     if (m == text) return true;
   }
   return false;
 }
-
-}  // namespace
 
 TEST(SectoristLayout, LayerSplitPadsLayerOneToSixteenSectors) {
   struct Case {
@@ -118,7 +116,8 @@ TEST(SectoristLayout, SizeChecksAgainstTheDisc) {
     MessageLog log;
     EXPECT_EQ(layout.CheckFileSystem(), c.expected);
     if (c.message) {
-      EXPECT_TRUE(Has(log.messages, c.message)) << (log.messages.empty() ? "" : log.messages.back());
+      EXPECT_TRUE(LayoutMessagesHave(log.messages, c.message))
+          << (log.messages.empty() ? "" : log.messages.back());
     }
   }
 }
@@ -240,3 +239,5 @@ TEST(SectoristLayout, CdImagesAreCheckedAgainstTheCdLimits) {
     }
   }
 }
+
+}  // namespace

@@ -19,8 +19,6 @@ size_t FileCount(const std::string& folder) {
   return count;
 }
 
-}  // namespace
-
 TEST(SectoristLibrary, EntryStopsEarlyForKindsWithoutBoxesAndWithoutDiscInfo) {
   CSharedLibrary library(MString::FromUtf8(SECTORIST_LIBRARY).c_str());
   using Entry = int32_t (*)(SectoristParams*);
@@ -46,3 +44,5 @@ TEST(SectoristLibrary, EntryStopsEarlyForKindsWithoutBoxesAndWithoutDiscInfo) {
     EXPECT_EQ(FileCount(empty.Path()), 0u);
   }
 }
+
+}  // namespace

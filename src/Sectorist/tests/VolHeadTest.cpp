@@ -43,8 +43,6 @@ std::string Date(const std::string& text) {
   return std::string(buffer, 16) + "|" + std::to_string(static_cast<int>(static_cast<int8_t>(buffer[16])));
 }
 
-}  // namespace
-
 TEST(VolHead, WideSettersCheckTheirCharacters) {
   struct Case {
     int (VolHead::*set)(const char16_t*);
@@ -320,3 +318,5 @@ TEST(CheckCharUtil, ChecksAndCopies) {
   EXPECT_EQ(c.check_D_char(), 'a');
   EXPECT_EQ(a.check_D_char(), 0);
 }
+
+}  // namespace

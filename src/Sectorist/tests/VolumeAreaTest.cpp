@@ -31,8 +31,6 @@ struct PlanCase {
   int32_t isoPrimary, joliet, terminator, bea, mainSequence, reserveSequence, integrity, anchor, end;
 };
 
-}  // namespace
-
 TEST(VolumeArea, PlanOfEveryKind) {
   const PlanCase cases[] = {
       // DVD kinds without and with Joliet.
@@ -331,3 +329,5 @@ TEST(DiscFields, DvdExtendedAttributesCarryOnlyTheCopyControlBits) {
   EXPECT_EQ(written.find("\xC3\x5A"), std::string::npos);
   EXPECT_EQ(written.find('\x99'), std::string::npos);
 }
+
+}  // namespace

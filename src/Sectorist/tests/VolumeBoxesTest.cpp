@@ -92,8 +92,6 @@ void ExpectWriteFailures(const DirBox& dir, int32_t first,
   }
 }
 
-}  // namespace
-
 TEST_F(VolumeBoxes, RecordsNeverCrossASectorEnd) {
   std::vector<std::string> items;
   for (int k = 0; k < 32; ++k) {
@@ -210,15 +208,11 @@ TEST_F(VolumeBoxes, RecordsThatCannotHoldANameOrASize) {
   EXPECT_EQ(Read({Item('f', big, "\\big.dat")}, 6, 0, 0), 0);
 }
 
-namespace {
-
 struct ChunkCase {
   const char* over1GbFiles;  // null: unset
   int64_t size;
   std::vector<uint32_t> lengths;
 };
-
-}  // namespace
 
 TEST(DvdFileEntry, AllocationDescriptorsOfLargeFiles) {
   const uint32_t half = 536870912;
@@ -413,8 +407,6 @@ TEST_F(VolumeBoxes, RootWarningWhenVideoTsComesLate) {
   }
 }
 
-namespace {
-
 // A Macintosh file whose resource fork takes three extended-attribute
 // sectors (host files here carry none).
 class ForkedFile : public MacUDFFileBox {
@@ -422,8 +414,6 @@ class ForkedFile : public MacUDFFileBox {
   using MacUDFFileBox::MacUDFFileBox;
   int32_t GetEaSectorCount() const override { return 3; }
 };
-
-}  // namespace
 
 TEST(MacBoxes, UniqueIdTableSectorsFollowTheTableSize) {
   // (table bytes + 2095) / 2048 + 2 sectors; the table's first two bytes
@@ -598,3 +588,5 @@ TEST(MacBoxes, FileEntriesOfLargeFilesKeepEveryByte) {
     EXPECT_EQ(Le16(entry + 8), disc::Crc16(entry + 16, length - 16));
   }
 }
+
+}  // namespace

@@ -28,10 +28,10 @@ using voltest::MemoryWriter;
 
 namespace {
 
-constexpr const char* kUdfinfo = "/usr/bin/udfinfo";
-constexpr const char* kIsoinfo = "/usr/bin/isoinfo";
+constexpr const char* kVolumeUdfinfo = "/usr/bin/udfinfo";
+constexpr const char* kVolumeIsoinfo = "/usr/bin/isoinfo";
 constexpr const char* kPython = "/usr/bin/python3";
-constexpr const char* kXorriso = "/usr/bin/xorriso";
+constexpr const char* kVolumeXorriso = "/usr/bin/xorriso";
 
 // Checks the tag checksum and CRC of every descriptor of the listed
 // sectors (file entries with their attribute header, identifier
@@ -194,16 +194,16 @@ class VolumeJudges : public ::testing::Test {
   std::vector<int32_t> mUdfSectors;
 };
 
-bool Has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
-
-}  // namespace
+bool ReportHas(const std::string& text, const std::string& line) {
+  return text.find(line) != std::string::npos;
+}
 
 TEST_F(VolumeJudges, UdfinfoReadsTheUdfVolume) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kUdfinfo), "udfinfo");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kVolumeUdfinfo), "udfinfo");
   const std::string image = WriteVolume(1);
   ASSERT_FALSE(image.empty());
   int status = -1;
-  const std::string report = RunAndCapture({kUdfinfo, image}, &status);
+  const std::string report = RunAndCapture({kVolumeUdfinfo, image}, &status);
   EXPECT_EQ(status, 0) << report;
   for (const std::string& line : std::vector<std::string>{
            "udfrev=1.02\n", "integrity=closed\n", "accesstype=readonly\n", "vid=MY_DISC\n", "lvid=MY_DISC\n",
@@ -211,56 +211,56 @@ TEST_F(VolumeJudges, UdfinfoReadsTheUdfVolume) {
            "start=48, blocks=16, type=RVDS", "start=64, blocks=1, type=LVID",
            "start=256, blocks=1, type=ANCHOR",
            "start=" + std::to_string(mAnchorSector) + ", blocks=1, type=ANCHOR"}) {
-    EXPECT_TRUE(Has(report, line)) << line << " missing from\n" << report;
+    EXPECT_TRUE(ReportHas(report, line)) << line << " missing from\n" << report;
   }
 }
 
 TEST_F(VolumeJudges, IsoinfoReadsTheDescriptorsAndRecords) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kIsoinfo), "isoinfo");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kVolumeIsoinfo), "isoinfo");
   for (int32_t fileSystem : {0, 1}) {
     SCOPED_TRACE(fileSystem);
     const std::string image = WriteVolume(fileSystem);
     ASSERT_FALSE(image.empty());
-    const std::string report = RunAndCapture({kIsoinfo, "-d", "-i", image});
+    const std::string report = RunAndCapture({kVolumeIsoinfo, "-d", "-i", image});
     for (const std::string& line : std::vector<std::string>{
              "Volume id: MY_DISC\n", "Volume set id: QM_SET\n", "Publisher id: QUILL PUBLISHING\n",
              "Data preparer id: PREP TEAM\n", "Logical block size is: 2048\n",
              "Volume size is: " + std::to_string(mAnchorSector + 1) + "\n"}) {
-      EXPECT_TRUE(Has(report, line)) << line << " missing from\n" << report;
+      EXPECT_TRUE(ReportHas(report, line)) << line << " missing from\n" << report;
     }
-    EXPECT_EQ(Has(report, "Joliet with UCS level 3 found"), fileSystem == 1) << report;
-    const std::string listing = RunAndCapture({kIsoinfo, "-l", "-i", image});
-    EXPECT_TRUE(Has(listing, "Directory listing of /VIDEO_TS/")) << listing;
-    EXPECT_TRUE(Has(listing, " 100 ")) << listing;
-    EXPECT_TRUE(Has(listing, std::to_string(mDataSector) + " 00]  README.TXT;1")) << listing;
-    EXPECT_TRUE(Has(listing, std::to_string(mDataSector + 1) + " 00]  VIDEO_TS.IFO;1")) << listing;
-    const std::string data = RunAndCapture({kIsoinfo, "-i", image, "-x", "/VIDEO_TS/VIDEO_TS.IFO;1"});
+    EXPECT_EQ(ReportHas(report, "Joliet with UCS level 3 found"), fileSystem == 1) << report;
+    const std::string listing = RunAndCapture({kVolumeIsoinfo, "-l", "-i", image});
+    EXPECT_TRUE(ReportHas(listing, "Directory listing of /VIDEO_TS/")) << listing;
+    EXPECT_TRUE(ReportHas(listing, " 100 ")) << listing;
+    EXPECT_TRUE(ReportHas(listing, std::to_string(mDataSector) + " 00]  README.TXT;1")) << listing;
+    EXPECT_TRUE(ReportHas(listing, std::to_string(mDataSector + 1) + " 00]  VIDEO_TS.IFO;1")) << listing;
+    const std::string data = RunAndCapture({kVolumeIsoinfo, "-i", image, "-x", "/VIDEO_TS/VIDEO_TS.IFO;1"});
     ASSERT_EQ(data.size(), 2048u);
     EXPECT_EQ(static_cast<unsigned char>(data[1]), 13);
     if (fileSystem == 1) {
-      const std::string joliet = RunAndCapture({kIsoinfo, "-J", "-l", "-i", image});
-      EXPECT_TRUE(Has(joliet, std::to_string(mDataSector + 1) + " 00]  VIDEO_TS.IFO;1")) << joliet;
-      EXPECT_TRUE(Has(joliet, " 100 ")) << joliet;
-      EXPECT_TRUE(Has(joliet, "[    264 02]  VIDEO_TS")) << joliet;
+      const std::string joliet = RunAndCapture({kVolumeIsoinfo, "-J", "-l", "-i", image});
+      EXPECT_TRUE(ReportHas(joliet, std::to_string(mDataSector + 1) + " 00]  VIDEO_TS.IFO;1")) << joliet;
+      EXPECT_TRUE(ReportHas(joliet, " 100 ")) << joliet;
+      EXPECT_TRUE(ReportHas(joliet, "[    264 02]  VIDEO_TS")) << joliet;
     }
   }
 }
 
 TEST_F(VolumeJudges, XorrisoLoadsTheIsoTrees) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kXorriso), "xorriso");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kVolumeXorriso), "xorriso");
   for (int32_t fileSystem : {0, 1}) {
     SCOPED_TRACE(fileSystem);
     const std::string image = WriteVolume(fileSystem);
     ASSERT_FALSE(image.empty());
     int status = -1;
-    const std::string report = RunAndCapture({kXorriso, "-abort_on", "FAILURE", "-return_with", "SORRY", "32",
-                                              "-indev", image, "-find", "/", "-exec", "report_lba"},
+    const std::string report = RunAndCapture({kVolumeXorriso, "-abort_on", "FAILURE", "-return_with", "SORRY",
+                                              "32", "-indev", image, "-find", "/", "-exec", "report_lba"},
                                              &status);
     EXPECT_EQ(status, 0) << report;
-    EXPECT_TRUE(Has(report, "'/README.TXT'")) << report;
-    EXPECT_TRUE(Has(report, std::to_string(mDataSector) + " ,        1 ,      100 , '/README.TXT'"))
+    EXPECT_TRUE(ReportHas(report, "'/README.TXT'")) << report;
+    EXPECT_TRUE(ReportHas(report, std::to_string(mDataSector) + " ,        1 ,      100 , '/README.TXT'"))
         << report;
-    EXPECT_TRUE(Has(report, "'/VIDEO_TS/VIDEO_TS.IFO'")) << report;
+    EXPECT_TRUE(ReportHas(report, "'/VIDEO_TS/VIDEO_TS.IFO'")) << report;
   }
 }
 
@@ -313,3 +313,5 @@ TEST_F(VolumeJudges, EveryTagPassesAnIndependentCrc) {
   // CGMS byte, data type 0, protection information 1).
   EXPECT_EQ(copyControl, 6u);
 }
+
+}  // namespace

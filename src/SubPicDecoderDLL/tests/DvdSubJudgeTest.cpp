@@ -20,19 +20,22 @@
 
 #ifdef GLOSSEN_HAVE_AVCODEC
 #include "AvcodecJudge.h"
-constexpr bool kHaveAvcodec = true;
 #else
-constexpr bool kHaveAvcodec = false;
-glossentest::Judged DecodeWithLibavcodec(const glossentest::Bytes&) { return {}; }
-glossentest::Bytes EncodeWithLibavcodec(const glossentest::Bitmap&, int, int, const uint32_t*, uint32_t,
-                                        uint32_t) {
-  return {};
-}
+namespace glossentest {
+inline Judged DecodeWithLibavcodec(const Bytes&) { return {}; }
+inline Bytes EncodeWithLibavcodec(const Bitmap&, int, int, const uint32_t*, uint32_t, uint32_t) { return {}; }
+}  // namespace glossentest
 #endif
 
 using namespace glossentest;
 
 namespace {
+
+#ifdef GLOSSEN_HAVE_AVCODEC
+constexpr bool kHaveAvcodec = true;
+#else
+constexpr bool kHaveAvcodec = false;
+#endif
 
 uint32_t Argb(int paletteIndex, uint32_t alpha = 0xFF) {
   const CColorArray palette = TestPalette();
@@ -138,8 +141,6 @@ Bytes HandBuilt(const Bitmap& bitmap, int x, int y, std::vector<Sequence> sequen
   return BuildUnit(pixels, sequences);
 }
 
-}  // namespace
-
 TEST(DvdSubJudge, UnitsOfLibavcodecsEncoder) {
   QM_REQUIRE_JUDGE(kHaveAvcodec, "libavcodec");
   const uint32_t opaque[4] = {Argb(12), Argb(2), Argb(6), Argb(9)};
@@ -239,3 +240,5 @@ TEST(DvdSubJudge, WrittenUnitsWithTheStopMovedOrRemoved) {
     }
   }
 }
+
+}  // namespace

@@ -48,8 +48,6 @@ void DrawEverywhere(const Bytes& bytes, const CSP_AreaColor* button = nullptr) {
   }
 }
 
-}  // namespace
-
 TEST(HostileUnit, UnsoundUnitsAreRefused) {
   const int table = 12;
   const int second = 18;
@@ -254,3 +252,5 @@ TEST(HostileUnit, BitFlipsOfGoodUnits) {
     DrawEverywhere(bytes);
   }
 }
+
+}  // namespace

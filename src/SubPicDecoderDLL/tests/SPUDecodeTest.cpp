@@ -48,8 +48,6 @@ int Draw(CSubPictureUnit& unit, Picture& picture, int time = 1) {
   return unit.DecodeAndOverlay(time, picture.bytes.data(), picture.lines);
 }
 
-}  // namespace
-
 TEST(SPUDecode, RunCodesAndTheEndOfLineFill) {
   struct Case {
     const char* nibbles;  // one line of pixel data, in hex
@@ -427,3 +425,5 @@ TEST(SPUDecode, FillPattern) {
   CSPUDecode::DoFillPattern(buffer, 0, 0x55, -2);
   EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 6), (std::vector<uint8_t>{0, 0xAB, 0xAB, 0xAB, 0, 0}));
 }
+
+}  // namespace

@@ -22,8 +22,6 @@ int CountSequences(const CSubPictureUnit& unit) {
   return n;
 }
 
-}  // namespace
-
 TEST(SubPictureUnit, TableAddressZeroHasNoSequences) {
   Bytes bytes = BuildUnit(Bytes(6, 0), {});
   CSubPictureUnit unit(Owned(bytes), static_cast<int>(bytes.size()));
@@ -212,3 +210,5 @@ TEST(SubPictureUnit, RemovingTheOnlySequenceLeavesAUnitWithoutTable) {
   EXPECT_EQ(reread.ReadFrom(folder.Wide("bare.sup")), 0);
   EXPECT_EQ(reread.GetFirstDcsq(), nullptr);
 }
+
+}  // namespace

@@ -21,15 +21,19 @@
 
 #ifdef OVERLEX_HAVE_AVCODEC
 #include "AvcodecJudge.h"
-constexpr bool kHaveAvcodec = true;
 #else
-constexpr bool kHaveAvcodec = false;
 namespace glossentest {
 inline Judged DecodeWithLibavcodec(const Bytes&) { return {}; }
 }  // namespace glossentest
 #endif
 
 namespace {
+
+#ifdef OVERLEX_HAVE_AVCODEC
+constexpr bool kHaveAvcodec = true;
+#else
+constexpr bool kHaveAvcodec = false;
+#endif
 
 using overlextest::Bytes;
 

@@ -20,8 +20,8 @@
 
 namespace audiopack {
 
-inline constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
-inline constexpr char kFfprobe[] = "/usr/bin/ffprobe";
+using muxtest::kFfmpeg;
+using muxtest::kFfprobe;
 
 inline bool HaveJudges() { return ::access(kFfmpeg, X_OK) == 0 && ::access(kFfprobe, X_OK) == 0; }
 
@@ -101,8 +101,8 @@ struct ProbedStream {
 
 // ffprobe's streams by id ("0x80"): codec and packet time stamps; err
 // takes what it wrote to its error channel.
-std::map<std::string, ProbedStream> Probe(const std::string& vob, filetest::TempFolder& folder,
-                                          std::string& err) {
+inline std::map<std::string, ProbedStream> Probe(const std::string& vob, filetest::TempFolder& folder,
+                                                 std::string& err) {
   const std::string out = folder.File("probe.txt");
   const std::string errFile = folder.File("probe.err");
   muxtest::RunToFiles({kFfprobe, "-v", "error", "-show_entries",

@@ -157,7 +157,7 @@ std::vector<uint8_t> Pack(int number) {
   return pack;
 }
 
-std::string Packs(int from, int to) {
+std::string PackRange(int from, int to) {
   std::string bytes;
   for (int n = from; n < to; ++n) {
     const auto pack = Pack(n);
@@ -207,7 +207,7 @@ TEST_P(WriterIo, FlushWaitsForTheWriteOfItsBlockAndEmptyBlocksWriteNothing) {
   EXPECT_EQ(writer.GetFill(1), 2048);
   EXPECT_EQ(writer.Flush(0), 0);  // waits for A's write; A is empty again
   EXPECT_EQ(writer.Flush(1), 0);
-  EXPECT_EQ(Written(), Packs(0, 6));
+  EXPECT_EQ(Written(), PackRange(0, 6));
   EXPECT_EQ(progress.Total(), 6 * 2048);
 }
 
@@ -231,7 +231,7 @@ TEST_P(WriterIo, PatchesReachTheFileInMemoryAndAfterAFlush) {
   EXPECT_EQ(writer.SeekAndWrite(6 * 2048 - 2, back.data(), 4), -1);
 
   ASSERT_EQ(writer.Flush(1), 0);
-  std::string expected = Packs(0, 6);
+  std::string expected = PackRange(0, 6);
   expected.replace(4 * 2048 + 10, 4, patch);
   expected.replace(1 * 2048 + 20, 4, patch);
   expected.replace(4 * 2048 - 20, 40, across);
@@ -246,7 +246,7 @@ TEST_P(WriterIo, AVobuLargerThanABlockIsWrittenWhole) {
   ASSERT_EQ(writer.Flush(0), 0);
   Append(kPacks, kPacks + 3);
   ASSERT_EQ(writer.Flush(1), 0);
-  EXPECT_EQ(Written(), Packs(0, kPacks + 3));
+  EXPECT_EQ(Written(), PackRange(0, kPacks + 3));
 }
 
 const IoPath kPaths[] = {{"Direct", true}, {"Buffered", false}};

@@ -17,7 +17,7 @@ namespace {
 
 using filetest::MessageLog;
 
-bool Has(const std::vector<std::string>& lines, const std::string& text) {
+bool HasLayoutLine(const std::vector<std::string>& lines, const std::string& text) {
   return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
@@ -84,11 +84,11 @@ TEST(DvdMuxLayoutTest, VobuDurationsOutsideTheLimitsAreReported) {
     const std::string text = c.text;
     std::string all;
     for (const std::string& m : log.messages) all += "[" + m + "]";
-    EXPECT_TRUE(Has(log.messages, "E:" + text)) << all;
+    EXPECT_TRUE(HasLayoutLine(log.messages, "E:" + text)) << all;
     const std::string logLine =
         "I:DVD-Video Rule Violation : " + text.substr(0, text.size() - 1) + " (v.m2v).\n";
-    EXPECT_TRUE(Has(log.messages, logLine)) << logLine;
-    EXPECT_EQ(Has(log.messages, kVobuWarning), c.result == 0) << text;
+    EXPECT_TRUE(HasLayoutLine(log.messages, logLine)) << logLine;
+    EXPECT_EQ(HasLayoutLine(log.messages, kVobuWarning), c.result == 0) << text;
   }
 }
 
@@ -127,7 +127,7 @@ TEST(DvdMuxLayoutTest, SeamlessVobLength) {
     MessageLog log;
     const double start = 90000.0 + 1.0 / 3.0;
     EXPECT_EQ(job->CheckSeamlessVobFields(start, start + c.ticks, u"main"), c.result) << c.ticks;
-    for (const std::string& text : c.texts) EXPECT_TRUE(Has(log.messages, text)) << text;
+    for (const std::string& text : c.texts) EXPECT_TRUE(HasLayoutLine(log.messages, text)) << text;
     if (c.texts.empty()) {
       EXPECT_TRUE(log.messages.empty());
     }

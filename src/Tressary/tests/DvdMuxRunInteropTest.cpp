@@ -9,7 +9,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(DvdMuxRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 

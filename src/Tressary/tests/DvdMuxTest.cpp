@@ -22,14 +22,14 @@ namespace {
 using filetest::MessageLog;
 using filetest::TempFolder;
 
-MString Wide(const std::string& text) { return MString::FromUtf8(text); }
+MString MuxWide(const std::string& text) { return MString::FromUtf8(text); }
 
-void WriteText(const std::string& path, const std::string& text) {
+void WriteMuxText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
 }
 
-std::string ReadText(const std::string& path) {
+std::string ReadMuxText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -59,10 +59,10 @@ void WriteWav(const std::string& path) {
   bytes += "data";
   u32(data);
   bytes.append(data, '\0');
-  WriteText(path, bytes);
+  WriteMuxText(path, bytes);
 }
 
-bool Has(const std::vector<std::string>& messages, const std::string& text) {
+bool HasMuxMessage(const std::vector<std::string>& messages, const std::string& text) {
   for (const auto& m : messages) {
     if (m == text) return true;
   }
@@ -98,7 +98,7 @@ class SetupStream : public ElementStream, public MuxSegmentSetup {
   std::vector<std::string> segments;
 };
 
-class Factory : public MuxPacketiserFactory {
+class MuxFactory : public MuxPacketiserFactory {
  public:
   std::unique_ptr<ElementStream> Make(int kind, int fileType, int number) override {
     if (kind == 4) return std::make_unique<NavStream>(number);
@@ -114,7 +114,7 @@ class DvdMuxSetUp : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder.Valid());
     for (const char* name : {"v1.m2v", "v2.m2v", "v3.m2v", "pci.bin", "dsi.bin", "s1.sup"}) {
-      WriteText(folder.File(name), std::string(2048, 'x'));
+      WriteMuxText(folder.File(name), std::string(2048, 'x'));
     }
     WriteWav(folder.File("a.wav"));
     WriteWav(folder.File("b.wav"));
@@ -124,8 +124,8 @@ class DvdMuxSetUp : public ::testing::Test {
   }
   std::string Path(const std::string& name) { return folder.File(name); }
   int ReadMuxList(const std::string& text) {
-    WriteText(Path("mux_list"), text);
-    return job->ReadMuxList(Wide(Path("mux_list")).c_str());
+    WriteMuxText(Path("mux_list"), text);
+    return job->ReadMuxList(MuxWide(Path("mux_list")).c_str());
   }
   // A stream line with all four times and a track name.
   std::string Line(const std::string& keyword, int number, const std::string& mux, const std::string& file,
@@ -135,7 +135,7 @@ class DvdMuxSetUp : public ::testing::Test {
   }
   ProfileGuard profile;
   TempFolder folder;
-  Factory factory;
+  MuxFactory factory;
   std::unique_ptr<DvdMux> job;
   MessageLog messages;
 };
@@ -204,9 +204,9 @@ TEST_F(DvdMuxSetUp, AudioLineEndingBeforeItsStartStopsTheReading) {
                         Line("A", 1, "00:00:00:00", "a.wav", "00:00:02:00", "00:00:01:00")),
             32);
   EXPECT_TRUE(factory.made_streams.empty());
-  EXPECT_TRUE(
-      Has(messages.messages, "I:start_time(00:00:02:00) is more than end_time(00:00:01:00) in audio(1)\n"));
-  EXPECT_TRUE(Has(messages.messages, "E: (You may uncheck Audio(1)'s Sync check box)"));
+  EXPECT_TRUE(HasMuxMessage(messages.messages,
+                            "I:start_time(00:00:02:00) is more than end_time(00:00:01:00) in audio(1)\n"));
+  EXPECT_TRUE(HasMuxMessage(messages.messages, "E: (You may uncheck Audio(1)'s Sync check box)"));
 }
 
 TEST_F(DvdMuxSetUp, RefusedStreamLines) {
@@ -229,14 +229,14 @@ TEST_F(DvdMuxSetUp, RefusedStreamLines) {
     MessageLog log;
     DvdMux fresh(&factory);
     ASSERT_EQ(fresh.InitMux(), 0);
-    WriteText(Path("mux_list"), c.line);
-    EXPECT_EQ(fresh.ReadMuxList(Wide(Path("mux_list")).c_str()), c.result) << c.line;
+    WriteMuxText(Path("mux_list"), c.line);
+    EXPECT_EQ(fresh.ReadMuxList(MuxWide(Path("mux_list")).c_str()), c.result) << c.line;
     if (c.message) {
-      EXPECT_TRUE(Has(log.messages, c.message)) << c.message;
+      EXPECT_TRUE(HasMuxMessage(log.messages, c.message)) << c.message;
     }
   }
-  EXPECT_EQ(job->ReadMuxList(Wide(Path("missing")).c_str()), 5);
-  EXPECT_TRUE(Has(messages.messages, "E:cannot read mux_list \"" + Path("missing") + "\"."));
+  EXPECT_EQ(job->ReadMuxList(MuxWide(Path("missing")).c_str()), 5);
+  EXPECT_TRUE(HasMuxMessage(messages.messages, "E:cannot read mux_list \"" + Path("missing") + "\"."));
   EXPECT_EQ(job->AddStream(1, 1, u"00:00:00:00", u"00:00:00:00", u"00:00:01:00", u"", u"video"), 9);
 }
 
@@ -245,12 +245,12 @@ TEST_F(DvdMuxSetUp, CellListLimit) {
     MessageLog log;
     DvdMux fresh(&factory);
     ASSERT_EQ(fresh.InitMux(), 0);
-    WriteText(Path("cell_list"),
-              "CEL\t1\t00:00:00:00\t\"first\"\nCEL\t" + std::to_string(last) + "\t00:00:05:00\t\"last\"\n");
-    EXPECT_EQ(fresh.ReadCellList(Wide(Path("cell_list")).c_str()), last == 256 ? 34 : 0);
-    EXPECT_TRUE(Has(log.messages, "I:\tCELL : type=CEL(20)  id=1  mux_time=00:00:00:00\n"));
+    WriteMuxText(Path("cell_list"), "CEL\t1\t00:00:00:00\t\"first\"\nCEL\t" + std::to_string(last) +
+                                        "\t00:00:05:00\t\"last\"\n");
+    EXPECT_EQ(fresh.ReadCellList(MuxWide(Path("cell_list")).c_str()), last == 256 ? 34 : 0);
+    EXPECT_TRUE(HasMuxMessage(log.messages, "I:\tCELL : type=CEL(20)  id=1  mux_time=00:00:00:00\n"));
     if (last == 256) {
-      EXPECT_TRUE(Has(log.messages, "E:(num of cells=256)"));
+      EXPECT_TRUE(HasMuxMessage(log.messages, "E:(num of cells=256)"));
     }
     if (last == 255) {
       EXPECT_EQ(fresh.GetNextCellStart(0), 150);
@@ -267,9 +267,9 @@ TEST_F(DvdMuxSetUp, NavigationListSegments) {
   for (bool withCell : {false, true}) {
     DvdMux fresh(&factory);
     ASSERT_EQ(fresh.InitMux(), 0);
-    WriteText(Path("nav_list"), pair(1, "00:00:00:00") + (withCell ? "CEL\t1\t00:00:05:00\t\"c\"\n" : "") +
-                                    pair(2, "00:00:10:00") + pair(3, "00:00:20:00"));
-    ASSERT_EQ(fresh.ReadNavList(Wide(Path("nav_list")).c_str()), 0);
+    WriteMuxText(Path("nav_list"), pair(1, "00:00:00:00") + (withCell ? "CEL\t1\t00:00:05:00\t\"c\"\n" : "") +
+                                       pair(2, "00:00:10:00") + pair(3, "00:00:20:00"));
+    ASSERT_EQ(fresh.ReadNavList(MuxWide(Path("nav_list")).c_str()), 0);
     const auto* list = fresh.GetScheduler()->GetHighlightList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->size(), 3u);
@@ -282,45 +282,45 @@ TEST_F(DvdMuxSetUp, NavigationListSegments) {
   }
   DvdMux broken(&factory);
   ASSERT_EQ(broken.InitMux(), 0);
-  WriteText(Path("nav_bad"), "PCI\t1\t00:00:00:00\t\"" + Path("none.bin") + "\"\nDSI\t1\t00:00:00:00\t\"" +
-                                 Path("dsi.bin") + "\"\n");
-  EXPECT_EQ(broken.ReadNavList(Wide(Path("nav_bad")).c_str()), 8);
-  EXPECT_TRUE(
-      Has(messages.messages, "E:Can't open input PCI stream (" + Path("none.bin") + ") (error no = 8)"));
+  WriteMuxText(Path("nav_bad"), "PCI\t1\t00:00:00:00\t\"" + Path("none.bin") + "\"\nDSI\t1\t00:00:00:00\t\"" +
+                                    Path("dsi.bin") + "\"\n");
+  EXPECT_EQ(broken.ReadNavList(MuxWide(Path("nav_bad")).c_str()), 8);
+  EXPECT_TRUE(HasMuxMessage(messages.messages,
+                            "E:Can't open input PCI stream (" + Path("none.bin") + ") (error no = 8)"));
 }
 
 TEST_F(DvdMuxSetUp, OptionsAndTheirLogLines) {
   const std::string log = Path("mux.log");
-  ASSERT_EQ(job->SetLogFile(Wide(log).c_str()), 0);
+  ASSERT_EQ(job->SetLogFile(MuxWide(log).c_str()), 0);
   EXPECT_EQ(job->SetLogFile(nullptr), 26);
-  ASSERT_EQ(job->OpenOutputVob(Wide(Path("VTS_01_1.VOB")).c_str()), 0);
+  ASSERT_EQ(job->OpenOutputVob(MuxWide(Path("VTS_01_1.VOB")).c_str()), 0);
   EXPECT_EQ(job->GetVobName(), u"VTS_01_1.VOB");
   EXPECT_EQ(job->SetDiscAdaptation(1, 1), 0);
   EXPECT_EQ(job->GetScrambling(), 0);
   EXPECT_EQ(job->GetScheduler()->GetScrambling(), 0);
   EXPECT_EQ(job->SetDiscAdaptation(2, 0), 3);
-  EXPECT_TRUE(Has(messages.messages, "E: Adaptation Identifier(2) is not valid."));
+  EXPECT_TRUE(HasMuxMessage(messages.messages, "E: Adaptation Identifier(2) is not valid."));
   EXPECT_EQ(job->SetAngleNo(10), 30);
-  EXPECT_TRUE(Has(messages.messages, "E: Wrong angle ID (10)"));
+  EXPECT_TRUE(HasMuxMessage(messages.messages, "E: Wrong angle ID (10)"));
   EXPECT_EQ(job->SetInterleaveNo(0), 31);
-  EXPECT_TRUE(Has(messages.messages, "E: Wrong interleave ID (0)"));
+  EXPECT_TRUE(HasMuxMessage(messages.messages, "E: Wrong interleave ID (0)"));
   ASSERT_EQ(job->SetInterleaveNo(2), 0);
-  EXPECT_TRUE(Has(messages.messages, "I:\t\tInterleave 2 "));
+  EXPECT_TRUE(HasMuxMessage(messages.messages, "I:\t\tInterleave 2 "));
   EXPECT_EQ(job->SetPictureRate(24), 22);
-  EXPECT_TRUE(Has(messages.messages, "E:(picture rate = 24)"));
+  EXPECT_TRUE(HasMuxMessage(messages.messages, "E:(picture rate = 24)"));
   EXPECT_EQ(job->SetParameterFile(nullptr), 37);
   EXPECT_EQ(job->SetNextParameterFile(nullptr), 37);
   EXPECT_EQ(job->OpenOutputVob(nullptr), 13);
   EXPECT_EQ(job->OpenOutList(nullptr), 16);
-  EXPECT_EQ(job->OpenOutList(Wide(Path("no/such/out_list")).c_str()), 16);
-  job->AddTempFile(Wide(Path("v3.m2v")).c_str());
+  EXPECT_EQ(job->OpenOutList(MuxWide(Path("no/such/out_list")).c_str()), 16);
+  job->AddTempFile(MuxWide(Path("v3.m2v")).c_str());
   job->DeleteTempFiles();
   EXPECT_TRUE(job->GetTempFiles().empty());
   EXPECT_FALSE(std::ifstream(Path("v3.m2v")).good());
   job->Abort();
   EXPECT_TRUE(job->GetScheduler()->IsAborted());
   job.reset();
-  EXPECT_EQ(ReadText(log),
+  EXPECT_EQ(ReadMuxText(log),
             "\nCreating VOB : VTS_01_1.VOB\n"
             "  VOB for a recordable DVD disc\n"
             "  Interleave no is 2.\n");
@@ -330,7 +330,7 @@ TEST_F(DvdMuxSetUp, OptionsAndTheirLogLines) {
   MessageLog lines;
   EXPECT_EQ(scrambled.SetDiscAdaptation(0, 1), 0);
   EXPECT_EQ(scrambled.GetScheduler()->GetScrambling(), 1);
-  EXPECT_TRUE(Has(lines.messages, "I:  PES_scrambling_control is ON\n"));
+  EXPECT_TRUE(HasMuxMessage(lines.messages, "I:  PES_scrambling_control is ON\n"));
 }
 
 TEST(DvdMuxProfileTest, AJobLeavesBothKeys) {

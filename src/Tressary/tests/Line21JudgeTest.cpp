@@ -23,7 +23,7 @@ namespace {
 using filetest::MessageLog;
 using filetest::TempFolder;
 
-constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
+using muxtest::kFfmpeg;
 
 class WholeVideo : public MuxSchedulerJob {
  public:

@@ -18,7 +18,7 @@ namespace {
 using filetest::TempFolder;
 using muxtest::ScopedEnv;
 
-constexpr char kTextHead[] = "Quillmark_TXL V1.0 made-for-the-inserter-tests\n";
+constexpr char kInserterTextHead[] = "Quillmark_TXL V1.0 made-for-the-inserter-tests\n";
 
 class Blocks : public ::testing::Test {
  protected:
@@ -28,8 +28,8 @@ class Blocks : public ::testing::Test {
            int offsetFrames = 0) {
     const std::string file1 = folder.File("field1.txt");
     const std::string file2 = folder.File("field2.txt");
-    filetest::WriteAll(file1, kTextHead + body1);
-    filetest::WriteAll(file2, kTextHead + body2);
+    filetest::WriteAll(file1, kInserterTextHead + body1);
+    filetest::WriteAll(file2, kInserterTextHead + body2);
     const CTimecode start(1, 0, 0, 0, kFrameType30);
     CTimecode offset;
     offset.SetTotalFrame(offsetFrames + 1, kFrameType30);
@@ -132,7 +132,7 @@ TEST_F(Blocks, DropFrameLabelsNameTheirPicture) {
   ScopedEnv env("LINE21_ADD_ODD_PARITY", "0");
   for (const bool drop : {true, false}) {
     const std::string file = folder.File("drop.txt");
-    filetest::WriteAll(file, std::string(kTextHead) + "00:01:00:02 1111\n");
+    filetest::WriteAll(file, std::string(kInserterTextHead) + "00:01:00:02 1111\n");
     Line21 inserter;
     const CTimecode start(0, 0, 0, 0, kFrameType30);
     const CTimecode offset(0, 0, 0, 0, kFrameType30);
@@ -169,8 +169,8 @@ TEST_F(Blocks, UnusableCaptionFilesAreRefused) {
   };
   const Case cases[] = {
       {"not a caption file", std::string(200, 'x')},
-      {"illegal word", std::string(kTextHead) + "01:00:00:00 94g0\n"},
-      {"decreasing times", std::string(kTextHead) + "01:00:00:05 9420\n01:00:00:01 9420\n"},
+      {"illegal word", std::string(kInserterTextHead) + "01:00:00:00 94g0\n"},
+      {"decreasing times", std::string(kInserterTextHead) + "01:00:00:05 9420\n01:00:00:01 9420\n"},
   };
   for (const Case& c : cases) {
     const std::string path = folder.File("bad.txt");

@@ -17,6 +17,7 @@
 #include "AudioPackSupport.h"
 #include "HeaderWriterSet.h"
 #include "MpegaStream.h"
+#include "MuxTestSupport.h"
 #include "MuxScheduler.h"
 #include "OutsideJudge.h"
 #include "VobuNode.h"
@@ -308,9 +309,7 @@ TEST_F(MpegaStreamTest, PtsNotAfterScrIsAWarningWhenTheVariableIsZero) {
   const std::string path = Make("late.mp2", false, 2, false, 0.5);
   for (const char* value : {"0", "1"}) {
     SCOPED_TRACE(value);
-    const char* old = std::getenv("EXIT_MUX_HIGH_BITRATE_ERR");
-    const std::string previous = old ? old : "";
-    ::setenv("EXIT_MUX_HIGH_BITRATE_ERR", value, 1);
+    const muxtest::ScopedEnv exitOnLateAudio("EXIT_MUX_HIGH_BITRATE_ERR", value);
     MessageLog log;
     MpegaStream stream(1);
     Prepare(stream, 1);
@@ -318,11 +317,6 @@ TEST_F(MpegaStreamTest, PtsNotAfterScrIsAWarningWhenTheVariableIsZero) {
     stream.SetNextTime(27000);
     ASSERT_EQ(stream.Reset(), 0);
     const int result = stream.MakePack(30000, 1);
-    if (old) {
-      ::setenv("EXIT_MUX_HIGH_BITRATE_ERR", previous.c_str(), 1);
-    } else {
-      ::unsetenv("EXIT_MUX_HIGH_BITRATE_ERR");
-    }
     EXPECT_EQ(result, value[0] == '0' ? 0 : 21);
     bool warned = false;
     for (const std::string& m : log.messages)

@@ -18,7 +18,7 @@ std::string Text(const char16_t* text) { return text ? MString(text).ToUtf8() : 
 std::string Text(const MString& text) { return text.ToUtf8(); }
 
 // Reads the text as a list; the standard error output goes to errors.
-std::unique_ptr<MuxList> ReadText(const TempFolder& folder, const std::string& text,
+std::unique_ptr<MuxList> ReadList(const TempFolder& folder, const std::string& text,
                                   std::string* errors = nullptr, int frameType = 3) {
   WriteAll(folder.File("list.lst"), text);
   auto list = std::make_unique<MuxList>();
@@ -87,7 +87,7 @@ TEST(MuxList, LinesMakeEntries) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string errors;
-    auto list = ReadText(folder, c.line, &errors);
+    auto list = ReadList(folder, c.line, &errors);
     ASSERT_EQ(list->GetCount(), 1);
     EXPECT_EQ(errors, "");
     const MuxEntry* e = list->GetHead();
@@ -104,14 +104,14 @@ TEST(MuxList, LinesMakeEntries) {
   for (const char* line : refused) {
     SCOPED_TRACE(line);
     std::string errors;
-    EXPECT_EQ(ReadText(folder, line, &errors)->GetCount(), 0);
+    EXPECT_EQ(ReadList(folder, line, &errors)->GetCount(), 0);
     EXPECT_EQ(errors, "line 1 is unrecognized\n");
   }
 }
 
 TEST(MuxList, OptionsOfAudioSubpictureAndVideoLines) {
   TempFolder folder;
-  auto list = ReadText(folder,
+  auto list = ReadList(folder,
                        "V 1 00:00:00:00 \"v.m2v\" 0 0 0 0 \"t\" 19 \"cc1.txt\" \"cc 2.txt\"\n"
                        "V 1 00:00:00:00 \"v.m2v\" 0 0 0 0 \"t\" 5 \"-\" \"-\"\n"
                        "A 2 00:00:00:00 \"p.wav\" 0 0 0 0 \"t\" 2 16 48000 0 1 7 9\n"
@@ -139,7 +139,7 @@ TEST(MuxList, OptionsOfAudioSubpictureAndVideoLines) {
 TEST(MuxList, RefusedLinesAreNumberedWithCommentsCounted) {
   TempFolder folder;
   std::string errors;
-  auto list = ReadText(folder,
+  auto list = ReadList(folder,
                        "# mux list\n"
                        "V 1 00:00:00:00 \"v.m2v\"\n"
                        "# between two entries\n"
@@ -163,7 +163,7 @@ TEST(MuxList, RefusedLinesAreNumberedWithCommentsCounted) {
 
 TEST(MuxList, TimesAreReadWithTheListsFrameType) {
   TempFolder folder;
-  auto list = ReadText(folder, "V 1 00:00:01;10 \"v.m2v\" 0 0 00:00:00;00 00:00:02;00 \"t\"\n", nullptr, 1);
+  auto list = ReadList(folder, "V 1 00:00:01;10 \"v.m2v\" 0 0 00:00:00;00 00:00:02;00 \"t\"\n", nullptr, 1);
   ASSERT_EQ(list->GetCount(), 1);
   const MuxEntry* e = list->GetHead();
   EXPECT_EQ(e->GetFrameType(), 1);

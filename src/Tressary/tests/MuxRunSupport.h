@@ -14,7 +14,7 @@
 
 namespace muxrun {
 
-inline constexpr char kFfprobe[] = "/usr/bin/ffprobe";
+using muxtest::kFfprobe;
 
 struct VideoFormat {
   const char* size;  // "720x480"

@@ -36,7 +36,7 @@ void WriteText(const std::string& path, const std::string& text) {
 
 MString Wide(const std::string& text) { return MString::FromUtf8(text); }
 
-bool Has(const std::vector<std::string>& messages, const std::string& text) {
+bool HasFilesMessage(const std::vector<std::string>& messages, const std::string& text) {
   for (const auto& m : messages) {
     if (m == text) return true;
   }
@@ -84,7 +84,7 @@ TEST(MuxSchedulerFilesTest, LogLinesGoToTheLogOrToInformation) {
   MuxScheduler s;
   EXPECT_EQ(s.GetLogPath(), nullptr);
   EXPECT_EQ(s.WriteLogText(u"before\n"), 0);
-  EXPECT_TRUE(Has(messages.messages, "I:before\n"));
+  EXPECT_TRUE(HasFilesMessage(messages.messages, "I:before\n"));
   const std::string path = folder.File("mux.log");
   WriteText(path, "old\n");
   ASSERT_EQ(s.OpenLog(Wide(path).c_str()), 0);
@@ -92,7 +92,8 @@ TEST(MuxSchedulerFilesTest, LogLinesGoToTheLogOrToInformation) {
   s.WriteLog(u"two\n");
   EXPECT_EQ(MString(s.GetLogPath()).ToUtf8(), path);
   EXPECT_EQ(s.OpenLog(Wide(folder.File("no/such/mux.log")).c_str()), 27);
-  EXPECT_TRUE(Has(messages.messages, "E:Cannot open log file \"" + folder.File("no/such/mux.log") + "\"."));
+  EXPECT_TRUE(HasFilesMessage(messages.messages,
+                              "E:Cannot open log file \"" + folder.File("no/such/mux.log") + "\"."));
   EXPECT_EQ(ReadText(path), "old\none\ntwo\n");
 }
 
@@ -218,11 +219,11 @@ TEST(MuxSchedulerFilesTest, PlainJobLeavesAnEmptyFileAndOpenFailuresAreNamed) {
   writer.SetContinuedByNext(1);
   ASSERT_EQ(writer.SetParameterFile(Wide(missing).c_str()), 0);  // not a continuation: not read
   EXPECT_EQ(writer.WriteParameterFile(), 38);
-  EXPECT_TRUE(Has(messages.messages, "E: Cannot open param file \"" + missing + "\"."));
+  EXPECT_TRUE(HasFilesMessage(messages.messages, "E: Cannot open param file \"" + missing + "\"."));
   MuxScheduler reader;
   reader.SetContinuation(1);
   EXPECT_EQ(reader.SetParameterFile(Wide(missing).c_str()), 38);
-  EXPECT_TRUE(Has(messages.messages, "E:Cannot open param file \"" + missing + "\"."));
+  EXPECT_TRUE(HasFilesMessage(messages.messages, "E:Cannot open param file \"" + missing + "\"."));
   MuxScheduler next;
   EXPECT_EQ(next.SetNextParameterFile(Wide(missing).c_str()), 38);
   EXPECT_FALSE(next.HasNextParameterData());

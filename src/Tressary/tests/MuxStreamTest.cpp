@@ -55,14 +55,14 @@ class LogLines : public MuxLogSink {
   std::vector<std::string> lines;
 };
 
-struct IoPath {
+struct MuxIoPath {
   const char* name;
   bool allowDirect;
 };
 
-void PrintTo(const IoPath& path, std::ostream* out) { *out << path.name; }
+void PrintTo(const MuxIoPath& path, std::ostream* out) { *out << path.name; }
 
-class MuxStreamIo : public testing::TestWithParam<IoPath> {
+class MuxStreamIo : public testing::TestWithParam<MuxIoPath> {
  protected:
   void SetUp() override {
     std::string base;
@@ -167,8 +167,8 @@ TEST_P(MuxStreamIo, SixtyFourMegabytesEqualPlainWrites) {
   EXPECT_EQ(filetest::SizeOf(folder->File("big.vob")), int64_t{kPacks} * 2048);
 }
 
-const IoPath kPaths[] = {{"Direct", true}, {"Buffered", false}};
-INSTANTIATE_TEST_SUITE_P(Paths, MuxStreamIo, testing::ValuesIn(kPaths),
+const MuxIoPath kMuxPaths[] = {{"Direct", true}, {"Buffered", false}};
+INSTANTIATE_TEST_SUITE_P(Paths, MuxStreamIo, testing::ValuesIn(kMuxPaths),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The pack header check over a VOB read back.

@@ -23,6 +23,8 @@
 namespace muxtest {
 
 inline constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
+inline constexpr char kFfprobe[] = "/usr/bin/ffprobe";
+inline constexpr char kMpeg2enc[] = "/usr/bin/mpeg2enc";
 
 inline bool HaveFfmpeg() { return ::access(kFfmpeg, X_OK) == 0; }
 

@@ -16,7 +16,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(NavPackInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 
@@ -37,7 +41,7 @@ namespace {
 
 using filetest::TempFolder;
 
-constexpr uint32_t kLbnBase = 500;
+constexpr uint32_t kNavPackLbnBase = 500;
 constexpr uint32_t kVobuTicks = 45045;
 constexpr int32_t kHliOffset = 90000;
 
@@ -159,10 +163,10 @@ class NavPackInterop : public testing::Test {
       bool current = false;
       for (const VobuPlan& v : plan[c].vobus) {
         const uint32_t packNo = static_cast<uint32_t>(out.GetPosition() / 2048);
-        node->SetLbnBase(kLbnBase);
+        node->SetLbnBase(kNavPackLbnBase);
         node->SetFirstPack(packNo);
         node->SetWriter(&out);
-        if (v.spUnit) spUnitLbn = kLbnBase + packNo;
+        if (v.spUnit) spUnitLbn = kNavPackLbnBase + packNo;
         node->SetSubpicSync(1, spUnitLbn);
         node->SetSubpicSync(2, 0x7FFFFFFF);
         if (previous) {
@@ -226,8 +230,8 @@ class NavPackInterop : public testing::Test {
     SCOPED_TRACE("pack " + std::to_string(p.pack));
     const pci_gi_t& gi = p.pci.pci_gi;
     const dsi_gi_t& dgi = p.dsi.dsi_gi;
-    EXPECT_EQ(U(gi.nv_pck_lbn), kLbnBase + v.GetFirstPack());
-    EXPECT_EQ(U(dgi.nv_pck_lbn), kLbnBase + v.GetFirstPack());
+    EXPECT_EQ(U(gi.nv_pck_lbn), kNavPackLbnBase + v.GetFirstPack());
+    EXPECT_EQ(U(dgi.nv_pck_lbn), kNavPackLbnBase + v.GetFirstPack());
     EXPECT_EQ(U(gi.vobu_s_ptm), v.GetStartPtm());
     EXPECT_EQ(U(gi.vobu_e_ptm), v.GetEndPtm());
     EXPECT_EQ(U(gi.vobu_se_e_ptm), v.GetSeqEndPtm());
@@ -290,7 +294,7 @@ TEST_F(NavPackInterop, ThreeCellsJudgedByLibdvdread) {
   };
   Run(plan);
   if (HasFatalFailure()) return;
-  const navjudge::Judgement judged = navjudge::Judge(folder.File("out.vob"), kLbnBase);
+  const navjudge::Judgement judged = navjudge::Judge(folder.File("out.vob"), kNavPackLbnBase);
   EXPECT_EQ(judged.faults, std::vector<std::string>{});
   ASSERT_EQ(judged.packs.size(), 8u);
 

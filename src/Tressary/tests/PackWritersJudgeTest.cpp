@@ -22,7 +22,7 @@ extern char** environ;
 
 namespace {
 
-constexpr char kFfprobe[] = "/usr/bin/ffprobe";
+using muxtest::kFfprobe;
 
 // Runs a program (absolute path) with its standard output and error
 // together in what it answers.

@@ -12,7 +12,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(SubpictMuxInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 
@@ -39,7 +43,7 @@ namespace {
 using filetest::TempFolder;
 
 constexpr int kFps = 30;
-constexpr int kFrames = 450;
+constexpr int kSubpictFrames = 450;
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
@@ -89,13 +93,13 @@ std::vector<Subtitle> Subtitles(const std::string& vob, const std::string& id, c
 }
 
 // Every case: ffprobe present, the profile and the messages caught, a
-// folder with a video of kFrames frames.
+// folder with a video of kSubpictFrames frames.
 class SubpictMuxInterop : public ::testing::Test {
  protected:
   void SetUp() override {
     QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg() && ::access(muxrun::kFfprobe, X_OK) == 0, "ffprobe");
     video = folder.File("clip.m2v");
-    ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, kFrames).empty());
+    ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, kSubpictFrames).empty());
   }
 
   ProfileGuard profile;
@@ -112,7 +116,7 @@ TEST_F(SubpictMuxInterop, RepeatedUnitsInTwoStreams) {
     filetest::WriteAll(units + "/" + name, muxtest::SpuUnit(50, 3000));
   // Stream 1: frames 100 to 400 every 100 frames. Stream 2: a unit without
   // an end from frame 50, and one whose interval fits once (r = 1).
-  filetest::WriteAll(folder.File("mux.lst"), muxrun::VideoLine(video, kFrames - 1, kFps) +
+  filetest::WriteAll(folder.File("mux.lst"), muxrun::VideoLine(video, kSubpictFrames - 1, kFps) +
                                                  SubpictLine(1, units + "/a.sup", 100, 300, 100) +
                                                  SubpictLine(2, units + "/b.sup", 50, 0, 0) +
                                                  SubpictLine(2, units + "/c.sup", 200, 150, 100));
@@ -229,7 +233,7 @@ TEST_F(SubpictMuxInterop, RepeatedUnitsInTwoStreams) {
 // stop the unit's script gave.
 TEST_F(SubpictMuxInterop, UnitsFromOurEncoder) {
   const char* stop = "00:00:01:20";
-  std::string list = muxrun::VideoLine(video, kFrames - 1, kFps);
+  std::string list = muxrun::VideoLine(video, kSubpictFrames - 1, kFps);
   for (int k = 0; k < 3; ++k) {
     // A framed box of pattern and emphasis pixels, its size varying.
     const int width = 30 + 7 * k, height = 12 + 3 * k;

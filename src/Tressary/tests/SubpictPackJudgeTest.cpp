@@ -21,7 +21,7 @@ namespace {
 
 using filetest::TempFolder;
 
-constexpr char kFfprobe[] = "/usr/bin/ffprobe";
+using muxtest::kFfprobe;
 
 TEST(SubpictPackJudge, FfprobeReadsTwoStreamsAndDecodesEachUnit) {
   QM_REQUIRE_JUDGE(::access(kFfprobe, X_OK) == 0, "ffprobe");

@@ -28,9 +28,9 @@ namespace {
 
 using filetest::TempFolder;
 
-constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
-constexpr char kFfprobe[] = "/usr/bin/ffprobe";
-constexpr char kMpeg2enc[] = "/usr/bin/mpeg2enc";
+using muxtest::kFfmpeg;
+using muxtest::kFfprobe;
+using muxtest::kMpeg2enc;
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

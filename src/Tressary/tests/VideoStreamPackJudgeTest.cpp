@@ -23,18 +23,18 @@ namespace {
 
 using filetest::TempFolder;
 
-constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
-constexpr char kFfprobe[] = "/usr/bin/ffprobe";
-constexpr char kMpeg2enc[] = "/usr/bin/mpeg2enc";
+using muxtest::kFfmpeg;
+using muxtest::kFfprobe;
+using muxtest::kMpeg2enc;
 
-class AllFieldsJob : public MuxSchedulerJob {
+class VideoAllFieldsJob : public MuxSchedulerJob {
  public:
   VobuNode* GetCurrentVobu() override { return &node; }
   double GetVobVideoEndPtm() override { return 0; }
   VobuNode node{nullptr, 1, 1, 1};
 };
 
-int64_t TimeField(const uint8_t* p) {
+int64_t PackTimeField(const uint8_t* p) {
   return (static_cast<int64_t>(p[0] & 0x0E) << 29) | (static_cast<int64_t>(p[1]) << 22) |
          (static_cast<int64_t>(p[2] & 0xFE) << 14) | (static_cast<int64_t>(p[3]) << 7) | (p[4] >> 1);
 }
@@ -81,7 +81,7 @@ TEST_P(VideoPackJudge, FfprobeReadsOurPacksAndFfmpegCopiesTheStreamBack) {
   ASSERT_GT(elementary.size(), 4u);
 
   MuxScheduler scheduler;
-  AllFieldsJob job;
+  VideoAllFieldsJob job;
   VideoStream stream(1);
   stream.SetVideoKind(1);
   ASSERT_EQ(stream.SetFile(MString::FromUtf8(video).c_str(), 0, 100000), 0);
@@ -103,7 +103,7 @@ TEST_P(VideoPackJudge, FfprobeReadsOurPacksAndFfmpegCopiesTheStreamBack) {
     result = stream.MakePack(scr, ptsWanted);
     ASSERT_TRUE(result == 0 || result == 101 || result == 102 || result == 103) << result;
     const uint8_t* pack = stream.GetPack();
-    if (ptsWanted) written.insert({TimeField(pack + 23), TimeField(pack + 28)});
+    if (ptsWanted) written.insert({PackTimeField(pack + 23), PackTimeField(pack + 28)});
     packs.append(reinterpret_cast<const char*>(pack), 2048);
     ptsWanted = result != 0;
     scr += MuxScheduler::kNominalPackDuration;

@@ -33,7 +33,7 @@ class WholeVideoJob : public MuxSchedulerJob {
   VobuNode node{nullptr, 1, 1, 1};
 };
 
-uint32_t Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
+uint32_t VideoPackBe16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 
 // The 33-bit time of a PTS or DTS field.
 int64_t TimeField(const uint8_t* p) {
@@ -101,7 +101,7 @@ TEST_F(Packs, HeaderFillerAndResultByPayload) {
     EXPECT_EQ(stream->GetPayloadBytes(), c.payload) << c.what;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(pack + 14), 4), std::string("\0\0\x01\xE0", 4))
         << c.what;
-    EXPECT_EQ(Be16(pack + 18), c.pesLength) << c.what;
+    EXPECT_EQ(VideoPackBe16(pack + 18), c.pesLength) << c.what;
     EXPECT_EQ(pack[20], 0x81) << c.what;
     EXPECT_EQ(pack[21], c.flags) << c.what;
     EXPECT_EQ(pack[22], c.headerLength) << c.what;

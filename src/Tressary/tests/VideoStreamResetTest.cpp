@@ -17,7 +17,7 @@ namespace {
 using filetest::MessageLog;
 using filetest::TempFolder;
 
-bool Has(const std::vector<std::string>& messages, const std::string& text) {
+bool HasResetMessage(const std::vector<std::string>& messages, const std::string& text) {
   return std::find(messages.begin(), messages.end(), text) != messages.end();
 }
 
@@ -53,17 +53,18 @@ TEST(VideoReset, SourceLine21DataWithAndWithoutACaptionRequest) {
     stream.SetMuxScheduler(&scheduler);
     EXPECT_EQ(stream.Reset(), c.result) << c.lineSwitch;
     if (c.result == 33) {
-      EXPECT_TRUE(Has(log.messages,
-                      "I:  Please set line21_switch in Video Manager Editor or Video Title Set Editor.\n"));
-      EXPECT_TRUE(Has(log.messages,
-                      "I:    Because the source MPEG Video has line21 data already (" + video + ").\n"));
+      EXPECT_TRUE(HasResetMessage(
+          log.messages, "I:  Please set line21_switch in Video Manager Editor or Video Title Set Editor.\n"));
+      EXPECT_TRUE(HasResetMessage(
+          log.messages, "I:    Because the source MPEG Video has line21 data already (" + video + ").\n"));
       EXPECT_EQ(MString(stream.GetMessageText()).ToUtf8(),
                 "Source MPEG Video has line21 data already (" + video +
                     "), but you don't set line21_switch in Video Manager Editor or Video Title Set Editor");
     } else {
       // The captions of the source stay; none are inserted.
       EXPECT_EQ(stream.GetLine21Switch(), 0);
-      EXPECT_TRUE(Has(log.messages, "I:  Source MPEG Video already has line21 data  \"" + video + "\".\n"));
+      EXPECT_TRUE(HasResetMessage(log.messages,
+                                  "I:  Source MPEG Video already has line21 data  \"" + video + "\".\n"));
       EXPECT_EQ(stream.GetStreamType(), 2);
       EXPECT_EQ(stream.GetTvRate(), 30);
       EXPECT_EQ(stream.GetStartPts(), 22254 + 3003);
@@ -95,7 +96,7 @@ TEST(VideoReset, CaptionRequestWithAnUnusableFile) {
     stream.SetMuxScheduler(&scheduler);
     EXPECT_EQ(stream.Reset(), usable ? 0 : 33);
     const std::string text = " Cannot open line21 data file \"" + captions + ")\" \"\"";
-    EXPECT_EQ(Has(log.messages, "E:" + text), !usable);
+    EXPECT_EQ(HasResetMessage(log.messages, "E:" + text), !usable);
     if (!usable) {
       EXPECT_EQ(MString(stream.GetMessageText()).ToUtf8(), text);
     }

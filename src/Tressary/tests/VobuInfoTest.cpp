@@ -14,7 +14,7 @@ namespace {
 
 using filetest::MessageLog;
 
-struct Pic {
+struct VobuPic {
   int type;  // 1 I, 2 P, 3 B
   int records = 2;
   int rff = 0;
@@ -27,7 +27,7 @@ struct Pic {
 class Records : public GopRecordSource {
  public:
   explicit Records(double rate = 30) : rate(rate) {}
-  void AddGop(const std::vector<Pic>& pics) {
+  void AddGop(const std::vector<VobuPic>& pics) {
     const int64_t start = position;
     uint32_t offset = 100;
     bool secondFieldMarked = false;
@@ -115,11 +115,11 @@ TEST(VobuInfoTest, FieldLimits) {
                         Case{25, 16, false, false}}) {
     MessageLog log;
     Records source(c.rate);
-    std::vector<Pic> pics;
+    std::vector<VobuPic> pics;
     for (int i = 0; i < c.pictures; ++i) {
       // 3:2 pull-down: 3, 2, 3, 2 ...; otherwise 3 fields (NTSC) or 2 (PAL).
       const bool three = c.pullDown ? i % 2 == 0 : c.rate == 30;
-      pics.push_back(Pic{i == 0 ? 1 : 3, three ? 3 : 2, three ? 1 : 0});
+      pics.push_back(VobuPic{i == 0 ? 1 : 3, three ? 3 : 2, three ? 1 : 0});
     }
     source.AddGop(pics);
     CVobuInfo vobu;

@@ -8,7 +8,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(IlvEndToEndInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 

@@ -7,7 +7,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(IlvMuxTreeInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 

@@ -50,7 +50,7 @@ struct WriteCase {
   bool complete;                      // every pack written
 };
 
-bool Has(const std::vector<std::string>& messages, const std::string& text) {
+bool HasWriteMessage(const std::vector<std::string>& messages, const std::string& text) {
   for (const auto& m : messages)
     if (m == text) return true;
   return false;
@@ -171,7 +171,8 @@ TEST(IlvWriteTest, WritingChecks) {
     c.tamper(folder);
     EXPECT_EQ(ilv.DoIlv(), c.code);
     for (const std::string& m : c.messages)
-      EXPECT_TRUE(Has(messages.messages, m)) << m << "\n" << testing::PrintToString(messages.messages);
+      EXPECT_TRUE(HasWriteMessage(messages.messages, m)) << m << "\n"
+                                                         << testing::PrintToString(messages.messages);
     if (c.messages.empty() && c.code == 0) {
       for (const auto& m : messages.messages) EXPECT_NE(m[0], 'E') << m;
     }

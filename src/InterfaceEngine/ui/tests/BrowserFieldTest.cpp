@@ -12,7 +12,7 @@
 
 namespace {
 
-class Spy : public LListener {
+class BrowserFieldSpy : public LListener {
  public:
   bool ListenToMessage(int32_t message, void*) override {
     if (message == kMsgFieldChanged) ++changes;
@@ -68,7 +68,7 @@ TEST(FileBrowserField, BrowseHandsTheFolderToTheDialogAndKeepsTheWorkingDirector
   ASSERT_TRUE(folder.isValid());
   const QString working = QDir::currentPath();
   ScriptedFileField field;
-  Spy spy;
+  BrowserFieldSpy spy;
   field.AddListener(&spy);
   field.SetFilterIndex(2);
   field.setText(folder.path());
@@ -99,7 +99,7 @@ TEST(FileBrowserField, DropGivesTheFirstFileAndEmptyDropsChangeNothing) {
   std::filesystem::create_directories(root / "empty");
   std::ofstream(root / "menu" / "inner" / "still.bmp") << "x";
   CFileBrowserField field;
-  Spy spy;
+  BrowserFieldSpy spy;
   field.AddListener(&spy);
   field.setText(QStringLiteral("kept"));
   field.DropPaths({folder.filePath(QStringLiteral("empty"))});
@@ -126,7 +126,7 @@ TEST(BrowserFields, ButtonSitsAtTheRightEdge) {
 TEST(DirBrowserField, BrowseAnnouncesOnlyAChange) {
   ScriptedDirField field;
   EXPECT_TRUE(field.isReadOnly());
-  Spy spy;
+  BrowserFieldSpy spy;
   field.AddListener(&spy);
   field.setText(QStringLiteral("/media"));
   field.answer = QStringLiteral("/media");

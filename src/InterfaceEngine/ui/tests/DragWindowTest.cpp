@@ -55,7 +55,7 @@ class LogWindow : public CPlainWindow {
   std::vector<std::string> log;
 };
 
-class Spy : public LListener {
+class DragSpy : public LListener {
  public:
   bool ListenToMessage(int32_t message, void*) override {
     if (message == kMsgScrollDragIntoView) ++edgeScrolls;
@@ -102,7 +102,7 @@ TEST_F(DragFixture, QuickPressAndReleaseCallOnlyTheSelfHooks) {
 }
 
 TEST_F(DragFixture, DelayedDragStartsAtThePressPoint) {
-  Spy spy;
+  DragSpy spy;
   mWindow.AddListener(&spy);
   Press({50, 30});
   mClock.Advance(100);

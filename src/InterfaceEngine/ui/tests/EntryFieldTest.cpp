@@ -13,7 +13,7 @@
 
 namespace {
 
-class Spy : public LListener {
+class EntryFieldSpy : public LListener {
  public:
   bool ListenToMessage(int32_t message, void* parameter) override {
     if (message == kMsgFieldChanged) {
@@ -58,7 +58,7 @@ TEST(EntryField, ValueReadsLeadingDigits) {
 
 TEST(EntryField, EnterReleaseAnnouncesTheField) {
   CEntryField field;
-  Spy spy;
+  EntryFieldSpy spy;
   field.AddListener(&spy);
   QKeyEvent letter(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
   QApplication::sendEvent(&field, &letter);
@@ -145,7 +145,7 @@ TEST(TimeField, StepFollowsTheCaret) {
   for (const Case& c : cases) EXPECT_EQ(field.GetStep(c.caret, c.focused), c.step) << c.caret;
 
   // Without the focus the arrows step seconds.
-  Spy spy;
+  EntryFieldSpy spy;
   field.AddListener(&spy);
   field.SetTime(CTimecode(0, 0, 59, 0, kFrameType30));
   field.UpTime();

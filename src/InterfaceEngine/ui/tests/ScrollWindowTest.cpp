@@ -16,7 +16,7 @@
 namespace {
 
 // Counts the broadcasts of a window.
-class Spy : public LListener {
+class ScrollSpy : public LListener {
  public:
   bool ListenToMessage(int32_t message, void*) override {
     ++counts[message];
@@ -92,7 +92,7 @@ TEST_F(ScrollFixture, NarrowContentsDisableTheBar) {
 }
 
 TEST_F(ScrollFixture, ScrollBarCodes) {
-  Spy spy;
+  ScrollSpy spy;
   mView->AddListener(&spy);
   mView->OnHScroll(kScrollLineLeft, 0);  // at 0: nothing moves
   EXPECT_EQ(Bar().pos, 0);
@@ -127,7 +127,7 @@ TEST_F(ScrollFixture, ScrollIntoViewNearTheEndLeavesNoGap) {
   EXPECT_EQ(Bar().pos, 70);
   mView->ScrollIntoView(QPoint(20, 10), 1);
   EXPECT_EQ(mView->GetLogicalRect().left(), 0);
-  Spy spy;
+  ScrollSpy spy;
   mView->AddListener(&spy);
   mView->ScrollIntoView(QPoint(500, 10), 9);  // outside 0 to 8: nothing
   EXPECT_EQ(spy.Total(), 0);
@@ -135,7 +135,7 @@ TEST_F(ScrollFixture, ScrollIntoViewNearTheEndLeavesNoGap) {
 }
 
 TEST_F(ScrollFixture, DragIntoView) {
-  Spy spy;
+  ScrollSpy spy;
   mView->AddListener(&spy);
   QPoint nearLeft(5, 50);
   mView->BroadcastMessage(kMsgScrollDragIntoView, &nearLeft);
@@ -149,7 +149,7 @@ TEST_F(ScrollFixture, DragIntoView) {
 }
 
 TEST_F(ScrollFixture, EqualLogicalRectangleDoesNothing) {
-  Spy spy;
+  ScrollSpy spy;
   mView->AddListener(&spy);
   QApplication::processEvents();
   const int draws = mView->draws;
@@ -162,7 +162,7 @@ TEST_F(ScrollFixture, EqualLogicalRectangleDoesNothing) {
 }
 
 TEST_F(ScrollFixture, TwoRepaintsDrawOnce) {
-  Spy spy;
+  ScrollSpy spy;
   mView->AddListener(&spy);
   QApplication::processEvents();
   mView->draws = 0;

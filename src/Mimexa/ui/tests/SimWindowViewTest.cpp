@@ -195,7 +195,19 @@ TEST(SimWindowView, WidgetsRefuseCallsOffTheInterfaceThread) {
   delete window;
 }
 
-}  // namespace
+// Sets the screen's pixel format for one test and restores the previous
+// one, also when the test stops early.
+class ScopedSurfaceFormat {
+ public:
+  explicit ScopedSurfaceFormat(const SSimSurfaceFormat& format)
+      : mPrevious(CThreadSimWindow::SetSurfaceFormat(format)) {}
+  ~ScopedSurfaceFormat() { CThreadSimWindow::SetSurfaceFormat(mPrevious); }
+  ScopedSurfaceFormat(const ScopedSurfaceFormat&) = delete;
+  ScopedSurfaceFormat& operator=(const ScopedSurfaceFormat&) = delete;
+
+ private:
+  SSimSurfaceFormat mPrevious;
+};
 
 TEST(SimWindowView, VideoOutputPictureLiesUnscaledAtTheTopLeftAndIsClipped) {
   // The screen's own 32-bit format and a 24-bit one (3-byte pixels).
@@ -204,7 +216,7 @@ TEST(SimWindowView, VideoOutputPictureLiesUnscaledAtTheTopLeftAndIsClipped) {
   for (const auto& [format, pixelBytes] : formats) {
     SCOPED_TRACE(format.bitsPerPixel);
     ScopedFactory factory;
-    const SSimSurfaceFormat previous = CThreadSimWindow::SetSurfaceFormat(format);
+    const ScopedSurfaceFormat screenFormat(format);
     CThreadSimWindow* window = CThreadSimWindow::CreateSimWindow(nullptr);
     ASSERT_NE(factory.host, nullptr);
     CSimWindowView* view = factory.host->GetView();
@@ -231,6 +243,7 @@ TEST(SimWindowView, VideoOutputPictureLiesUnscaledAtTheTopLeftAndIsClipped) {
     EXPECT_EQ(image.pixel(0, 4) & 0xFFFFFF, Table(kColorBlack) & 0xFFFFFF);  // unscaled
     video.Close();
     delete window;
-    CThreadSimWindow::SetSurfaceFormat(previous);
   }
 }
+
+}  // namespace

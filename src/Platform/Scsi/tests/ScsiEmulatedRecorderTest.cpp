@@ -17,7 +17,7 @@ namespace {
 using filetest::TempFolder;
 
 const SScsiAddress kRecorder{1, 3, 0};
-const SScsiIdentity kIdentity{5, "PIONEER", "DVD-RW  DVR-104", "1.20"};
+const SScsiIdentity kRecorderIdentity{5, "PIONEER", "DVD-RW  DVR-104", "1.20"};
 
 using scsitest::Cdb;
 
@@ -30,7 +30,7 @@ struct Recorder {
         kRecorder, std::make_unique<CScsiEmulatedRecorder>(
                        MakeInquiry(5, "PIONEER", "DVD-RW  DVR-104", "1.20", std::vector<uint8_t>(20, '0')),
                        folder.File("disc.img"), capacity)));
-    set.ExpectDevice(kRecorder, kIdentity);
+    set.ExpectDevice(kRecorder, kRecorderIdentity);
   }
   SScsiOutcome Run(const SScsiCommand& command) {
     SScsiOutcome outcome;

@@ -19,7 +19,7 @@ namespace {
 using filetest::TempFolder;
 
 const SScsiAddress kTape{0, 5, 0};
-const SScsiIdentity kIdentity{1, "QUANTUM", "DLT7000", "2560"};
+const SScsiIdentity kTapeIdentity{1, "QUANTUM", "DLT7000", "2560"};
 
 // Tape files of a SIMH image: records are a 4-byte little-endian length,
 // the data, the length again; a zero length is a file mark. Each entry is
@@ -59,7 +59,7 @@ struct Drive {
     tape = static_cast<CScsiEmulatedTape*>(
         &set.AddDevice(kTape, std::make_unique<CScsiEmulatedTape>(
                                   MakeInquiry(1, "QUANTUM", "DLT7000", "2560"), folder.File("medium.tap"))));
-    set.ExpectDevice(kTape, kIdentity);
+    set.ExpectDevice(kTape, kTapeIdentity);
   }
   SScsiOutcome Run(const SScsiCommand& command) {
     SScsiOutcome outcome;

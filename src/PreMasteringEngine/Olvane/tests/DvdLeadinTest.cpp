@@ -26,7 +26,7 @@ using filetest::ReadAll;
 using filetest::TempFolder;
 using filetest::WriteAll;
 
-struct Disc {
+struct LeadinDisc {
   int32_t sectorSize = 2048;
   int32_t mediaSize = 0;
   int32_t layerType = 0;
@@ -40,7 +40,7 @@ struct Disc {
 
 // Writes the disc information of a disc and runs the lead-in step on it.
 struct Leadin {
-  Leadin(const Disc& disc, int32_t type) {
+  Leadin(const LeadinDisc& disc, int32_t type) {
     DiscInfo info;
     info.SetMediaSize(disc.mediaSize);
     info.SetLayerType(disc.layerType);
@@ -71,19 +71,19 @@ uint32_t Sector24(const std::string& bytes, size_t offset) {
 }
 
 TEST(DvdLeadin, MediumAndLayerCases) {
-  Disc single;
-  Disc single2054 = single;
+  LeadinDisc single;
+  LeadinDisc single2054 = single;
   single2054.sectorSize = 2054;
-  Disc dualOpposite;
+  LeadinDisc dualOpposite;
   dualOpposite.layerType = 1;
   dualOpposite.layer0Size = 512;
-  Disc layerTwo;
+  LeadinDisc layerTwo;
   layerTwo.layerType = 2;
-  Disc small;
+  LeadinDisc small;
   small.mediaSize = 1;
-  Disc dualOppositeLayer1 = dualOpposite;
+  LeadinDisc dualOppositeLayer1 = dualOpposite;
   dualOppositeLayer1.layerNumber = 1;
-  Disc dualParallel;
+  LeadinDisc dualParallel;
   dualParallel.layerType = 1;
   dualParallel.trackPath = 0;
   dualParallel.layer0Size = 512;
@@ -91,7 +91,7 @@ TEST(DvdLeadin, MediumAndLayerCases) {
 
   struct Case {
     const char* name;
-    Disc disc;
+    LeadinDisc disc;
     int32_t type;
     int status;           // 0, or any failure (-1)
     long size;            // -1: no file
@@ -155,14 +155,14 @@ TEST(DvdLeadin, MediumAndLayerCases) {
 }
 
 TEST(DvdLeadin, BurstCuttingAreaFlag) {
-  Leadin leadin(Disc{}, 0);
+  Leadin leadin(LeadinDisc{}, 0);
   leadin.arg.SetLeadinOption(1);
   ASSERT_EQ(leadin.Run(), 0);
   EXPECT_EQ(static_cast<uint8_t>(leadin.Bytes()[16]), 0x80);
 }
 
 TEST(DvdLeadin, SectorHeadersOfTheTwoThousandFiftyFourForm) {
-  Disc disc;
+  LeadinDisc disc;
   disc.sectorSize = 2054;
   Leadin leadin(disc, 20);
   ASSERT_EQ(leadin.maker.Init(leadin.arg), 0);
@@ -204,7 +204,7 @@ struct ProtectedDisc {
     ASSERT_EQ(encrypted.Write(Wide(to + "/SMA3_ET.BIN")), 0);
   }
   TempFolder folder;
-  Disc disc;
+  LeadinDisc disc;
   std::string discKey;
 };
 
@@ -301,7 +301,7 @@ TEST(DvdLeadin, KeyBlockCasesWithoutKeys) {
 TEST(DvdLeadin, InitFailures) {
   {
     SCOPED_TRACE("no output path");
-    Leadin leadin(Disc{}, 0);
+    Leadin leadin(LeadinDisc{}, 0);
     leadin.arg.SetLeadinPath(u"");
     MessageLog log;
     EXPECT_EQ(leadin.Run(), -1);
@@ -310,7 +310,7 @@ TEST(DvdLeadin, InitFailures) {
   }
   {
     SCOPED_TRACE("no disc information");
-    Leadin leadin(Disc{}, 0);
+    Leadin leadin(LeadinDisc{}, 0);
     leadin.arg.SetDiscInfoPath(Wide(leadin.folder.Path() + "/missing.ifo").c_str());
     EXPECT_EQ(leadin.Run(), -1);
     EXPECT_FALSE(Exists(leadin.Path()));

@@ -27,7 +27,7 @@ namespace {
 using dvdrtest::RecorderRig;
 using filetest::MessageLog;
 
-bool Said(const MessageLog& log, const std::string& text) {
+bool DvdrSaid(const MessageLog& log, const std::string& text) {
   for (const std::string& m : log.messages)
     if (m == text) return true;
   return false;
@@ -122,8 +122,8 @@ TEST(DvdrWriter, EachVersionSendsItsSequenceAndBytes) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(rig.recorder->IsClosed());
     EXPECT_FALSE(rig.canKill);
-    EXPECT_TRUE(Said(log, "I:Writing data."));
-    EXPECT_TRUE(Said(log, "I:Finalizing disc. This will take up to 13 minutes."));
+    EXPECT_TRUE(DvdrSaid(log, "I:Writing data."));
+    EXPECT_TRUE(DvdrSaid(log, "I:Finalizing disc. This will take up to 13 minutes."));
   }
 }
 
@@ -135,7 +135,7 @@ TEST(DvdrWriter, SimulatedWriteStoresNothing) {
   ASSERT_EQ(rig.Write(), 0);
   EXPECT_TRUE(rig.recorder->IsTestWrite());
   EXPECT_TRUE(rig.Medium().empty());
-  EXPECT_TRUE(Said(log, "W:Simulate Write Mode"));
+  EXPECT_TRUE(DvdrSaid(log, "W:Simulate Write Mode"));
 }
 
 TEST(DvdrWriter, PureBuilders) {
@@ -236,16 +236,16 @@ TEST(DvdrWriter, Cases) {
        }},
       {"one sector over the capacity", "DVD-RW  DVR-104", 4097, nullptr, 0,
        [](RecorderRig& rig, const MessageLog& log) {
-         EXPECT_TRUE(Said(log,
-                          "W:Total sector size of Disc Image<4097> is over than maximum DVD-R disc "
-                          "sector<4096>."));
-         EXPECT_TRUE(Said(log, "W:The rest of DiscImage will not be written to DVD-R disc."));
+         EXPECT_TRUE(DvdrSaid(log,
+                              "W:Total sector size of Disc Image<4097> is over than maximum DVD-R disc "
+                              "sector<4096>."));
+         EXPECT_TRUE(DvdrSaid(log, "W:The rest of DiscImage will not be written to DVD-R disc."));
          EXPECT_EQ(rig.Medium(), filetest::ReadAll(rig.image).substr(0, 4096 * 2048));
        }},
       {"2054-byte sectors refused before any command", "DVD-RW  DVR-104", 10,
        [](RecorderRig& rig) { rig.arg.SetStartSector(2054); }, -1,
        [](RecorderRig& rig, const MessageLog& log) {
-         EXPECT_TRUE(Said(log, "E:Sector Size<2054> is not supported."));
+         EXPECT_TRUE(DvdrSaid(log, "E:Sector Size<2054> is not supported."));
          EXPECT_TRUE(rig.set.GetLog().empty());
        }},
       {"first BUSY ends the write with DVDR_RETRY_TIMES=0", "DVD-RW  DVR-104", 10,
@@ -255,7 +255,7 @@ TEST(DvdrWriter, Cases) {
        },
        -1,
        [](RecorderRig& rig, const MessageLog& log) {
-         EXPECT_TRUE(Said(log, "E:Write failed at sector 0 with error 8"));
+         EXPECT_TRUE(DvdrSaid(log, "E:Write failed at sector 0 with error 8"));
          EXPECT_FALSE(Sent(rig, 0x35));
        }},
       {"BUSY three times is resent after pauses", "DVD-RW  DVR-104", 10,
@@ -271,7 +271,7 @@ TEST(DvdrWriter, Cases) {
        -1,
        [](RecorderRig& rig, const MessageLog& log) {
          EXPECT_EQ(rig.clock.waits, (std::vector<int64_t>{10000, 10000}));
-         EXPECT_TRUE(Said(log, "E:Test Unit Ready failed. scsiStatus<2>"));
+         EXPECT_TRUE(DvdrSaid(log, "E:Test Unit Ready failed. scsiStatus<2>"));
          EXPECT_FALSE(Sent(rig, 0x55));
        }},
       {"long write in progress is resent after 10 ms, uncounted", "DVD-RW  DVR-104", 10,
@@ -290,9 +290,9 @@ TEST(DvdrWriter, Cases) {
        },
        -1,
        [](RecorderRig& rig, const MessageLog& log) {
-         EXPECT_TRUE(Said(log,
-                          "E:The recorder reported a long write in progress for more than 600 seconds at "
-                          "sector 0."));
+         EXPECT_TRUE(DvdrSaid(log,
+                              "E:The recorder reported a long write in progress for more than 600 seconds at "
+                              "sector 0."));
          EXPECT_EQ(rig.clock.waits.size(), 60000u);
          EXPECT_FALSE(Sent(rig, 0x35));
        }},
@@ -304,7 +304,7 @@ TEST(DvdrWriter, Cases) {
        },
        -1,
        [](RecorderRig& rig, const MessageLog& log) {
-         EXPECT_TRUE(Said(log, "I:Cancel accepted"));
+         EXPECT_TRUE(DvdrSaid(log, "I:Cancel accepted"));
          EXPECT_FALSE(Sent(rig, 0x35));
          EXPECT_EQ(rig.recorder->GetNextAddress(), 1024);
        }},
@@ -345,7 +345,7 @@ TEST(DvdrWriter, Cases) {
       {"no copy-management list: nothing changes the disc", "DVD-RW  DVR-104", 10,
        [](RecorderRig& rig) { rig.arg.SetSectorMap(nullptr); }, -1,
        [](RecorderRig& rig, const MessageLog& log) {
-         EXPECT_TRUE(Said(log, "E:Converting DiscImage failed. error code: 0, lba: 0"));
+         EXPECT_TRUE(DvdrSaid(log, "E:Converting DiscImage failed. error code: 0, lba: 0"));
          EXPECT_EQ(rig.Opcodes().back(), 0x52);
        }},
   };
@@ -374,7 +374,7 @@ TEST(DvdrWriter, DiscThatIsNotEmpty) {
       EXPECT_EQ(result, 0);
     } else {
       EXPECT_EQ(result, -1);
-      EXPECT_TRUE(Said(log, "E:Disc is NOT empty disc."));
+      EXPECT_TRUE(DvdrSaid(log, "E:Disc is NOT empty disc."));
       EXPECT_FALSE(Sent(rig, 0x55));
     }
   }

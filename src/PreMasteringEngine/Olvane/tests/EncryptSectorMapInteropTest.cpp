@@ -35,7 +35,7 @@ constexpr size_t kSector = 2048;
 constexpr size_t kChunk = 2 * 1024 * 1024;
 constexpr int32_t kChunkSectors = static_cast<int32_t>(kChunk / kSector);
 
-bool Judges() {
+bool SectorMapJudges() {
   return qm::test::JudgeProgramPresent("/usr/bin/ffmpeg") &&
          qm::test::JudgeProgramPresent("/usr/bin/xorriso") &&
          qm::test::JudgeProgramPresent("/usr/bin/isoinfo") && qm::test::JudgeProgramPresent("/usr/bin/cmp");
@@ -143,7 +143,7 @@ class SmallDisc {
 };
 
 TEST(EncryptSectorMapInterop, MarksOnlyTheDiscTypeBytes) {
-  QM_REQUIRE_JUDGE(Judges(), "ffmpeg, xorriso, isoinfo, cmp");
+  QM_REQUIRE_JUDGE(SectorMapJudges(), "ffmpeg, xorriso, isoinfo, cmp");
   for (const auto& [source, target] : {std::pair{2, 1}, std::pair{1, 2}}) {
     SCOPED_TRACE("target " + std::to_string(target));
     SmallDisc disc(source, 0);
@@ -183,7 +183,7 @@ TEST(EncryptSectorMapInterop, MarksOnlyTheDiscTypeBytes) {
 }
 
 TEST(EncryptSectorMapInterop, VideoManagerBackupAcrossAChunkBoundaryIsMarkedOnce) {
-  QM_REQUIRE_JUDGE(Judges(), "ffmpeg, xorriso, isoinfo, cmp");
+  QM_REQUIRE_JUDGE(SectorMapJudges(), "ffmpeg, xorriso, isoinfo, cmp");
   // A first image tells where the backup lands without a filler; the
   // filler then moves it to start on the last sector of the first chunk.
   int32_t plain = 0;
@@ -229,7 +229,7 @@ TEST(EncryptSectorMapInterop, VideoManagerBackupAcrossAChunkBoundaryIsMarkedOnce
 // for the same disc type the medium is the image, for the other type it
 // is the image with exactly the marks of the walk above; isoinfo reads it.
 TEST(EncryptSectorMapInterop, DvdrMediumOfTheSmallDisc) {
-  QM_REQUIRE_JUDGE(Judges(), "ffmpeg, xorriso, isoinfo, cmp");
+  QM_REQUIRE_JUDGE(SectorMapJudges(), "ffmpeg, xorriso, isoinfo, cmp");
   for (const auto& [source, target] : {std::pair{2, 2}, std::pair{2, 1}, std::pair{1, 2}}) {
     SCOPED_TRACE(std::to_string(source) + " to " + std::to_string(target));
     SmallDisc disc(source, 0);

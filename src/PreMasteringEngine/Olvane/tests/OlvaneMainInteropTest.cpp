@@ -34,7 +34,7 @@ using filetest::MessageLog;
 using filetest::ReadAll;
 using filetest::RunAndCapture;
 
-bool Judges() {
+bool MainJudges() {
   for (const char* tool : {"/usr/bin/ffmpeg", "/usr/bin/xorriso", "/usr/bin/isoinfo", "/usr/bin/cmp",
                            "/usr/bin/dd", "/usr/bin/cat", "/usr/bin/truncate"})
     if (!qm::test::JudgeProgramPresent(tool)) return false;
@@ -141,7 +141,7 @@ struct Call {
 };
 
 TEST(OlvaneMainInterop, ConvertedDiscToTape) {
-  QM_REQUIRE_JUDGE(Judges(), "ffmpeg, xorriso, isoinfo, cmp, dd, cat, truncate");
+  QM_REQUIRE_JUDGE(MainJudges(), "ffmpeg, xorriso, isoinfo, cmp, dd, cat, truncate");
   ConvertedDisc c;
   ASSERT_TRUE(c.disc.made);
   ASSERT_TRUE(c.converted);
@@ -223,7 +223,7 @@ TEST(OlvaneMainInterop, ConvertedDiscToTape) {
 }
 
 TEST(OlvaneMainInterop, LayoutImageToTapeAndDvdr) {
-  QM_REQUIRE_JUDGE(Judges(), "ffmpeg, xorriso, isoinfo, cmp, dd, cat, truncate");
+  QM_REQUIRE_JUDGE(MainJudges(), "ffmpeg, xorriso, isoinfo, cmp, dd, cat, truncate");
   testdisc::LayoutDisc disc;
   ASSERT_TRUE(disc.made);
   DiscInfo info;
@@ -267,7 +267,7 @@ TEST(OlvaneMainInterop, LayoutImageToTapeAndDvdr) {
 // type the medium is the image byte for byte, for the other the marks
 // change it and lsdvd still reads it.
 TEST(OlvaneMainInterop, DvdVideoToDvdrReadByLsdvd) {
-  QM_REQUIRE_JUDGE(Judges() && qm::test::JudgeProgramPresent("/usr/bin/lsdvd"),
+  QM_REQUIRE_JUDGE(MainJudges() && qm::test::JudgeProgramPresent("/usr/bin/lsdvd"),
                    "ffmpeg, lsdvd, isoinfo, cmp");
   filetest::TempFolder folder;
   std::filesystem::create_directories(folder.File("tree/VIDEO_TS"));

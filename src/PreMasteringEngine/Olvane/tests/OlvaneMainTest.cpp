@@ -49,7 +49,7 @@ class RefusedArg : public MOlvaneArg {
   bool IsValid() const override { return false; }
 };
 
-struct Disc {
+struct PremasterDisc {
   int32_t sectors = 600;
   int32_t sectorSize = 2048;
   bool withTrack = true;
@@ -68,7 +68,8 @@ struct Disc {
 // list, a work folder for the set, an emulated DLT drive at 0:5:0 and an
 // emulated recorder at 1:3:0, and the record naming them.
 struct Premaster {
-  explicit Premaster(const Disc& d = Disc()) : disc(d), rig(), tapeDevice(tapetest::DltDevice()) {
+  explicit Premaster(const PremasterDisc& d = PremasterDisc())
+      : disc(d), rig(), tapeDevice(tapetest::DltDevice()) {
     namespace fs = std::filesystem;
     fs::create_directories(Work());
     image = rig.folder.File("disc.img");
@@ -179,7 +180,7 @@ struct Premaster {
     ASSERT_TRUE(writer.Write(Wide(DumpList())));
   }
 
-  Disc disc;
+  PremasterDisc disc;
   dvdrtest::RecorderRig rig;
   CScsiEmulatedTape* tape = nullptr;
   SScsiDeviceInfo tapeDevice;
@@ -386,7 +387,7 @@ TEST(OlvaneMain, VideoZoneRange) {
     int32_t last;
   } cases[] = {{true, 100, 159}, {false, 0, 0}};
   for (const Case& c : cases) {
-    Disc d;
+    PremasterDisc d;
     d.videoFiles = c.videoFiles;
     Premaster p(d);
     int32_t first = -1, last = -1;
@@ -395,7 +396,7 @@ TEST(OlvaneMain, VideoZoneRange) {
     EXPECT_EQ(last, c.last);
   }
   // The writer gets 0 and 0 for a list without DVD-Video files.
-  Disc d;
+  PremasterDisc d;
   d.videoFiles = false;
   Premaster p(d);
   p.Recorder(kTransfer);
@@ -453,7 +454,7 @@ TEST(OlvaneMain, WholePremasterToTape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Disc d;
+    PremasterDisc d;
     d.sectorSize = c.sectorSize;
     Premaster p(d);
     p.Tape(kLeadin | (c.type == 20 ? kMid : kDdp) | kTransfer | kCompare, c.type);
@@ -501,7 +502,7 @@ TEST(OlvaneMain, WholePremasterToDvdr) {
 TEST(OlvaneMain, DualLayerOneCallPerLayer) {
   for (const char* tool : {"/usr/bin/dd", "/usr/bin/cat", "/usr/bin/cmp", "/usr/bin/truncate"})
     QM_REQUIRE_JUDGE(Exists(tool), tool);
-  Disc d;
+  PremasterDisc d;
   d.sectors = 2000;
   d.layerType = 1;
   d.layer0Size = 1008;

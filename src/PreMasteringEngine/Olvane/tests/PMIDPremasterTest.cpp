@@ -38,7 +38,7 @@ using filetest::ReadAll;
 using filetest::TempFolder;
 using filetest::WriteAll;
 
-struct Disc {
+struct MidDisc {
   int32_t sectors = 1000;
   int32_t sectorSize = 2048;
   int32_t layerType = 0;
@@ -51,7 +51,7 @@ struct Disc {
 
 // The files of one MID build in a fresh folder and the record naming them.
 struct Build {
-  explicit Build(const Disc& disc, bool withLeadin = true) {
+  explicit Build(const MidDisc& disc, bool withLeadin = true) {
     std::filesystem::create_directory(Work());
     image = folder.Path() + "/image.img";
     WriteAll(image, "");
@@ -102,7 +102,7 @@ TEST(PMIDPremaster, SingleLayerSetAgainstGoldenLines) {
   QM_REQUIRE_JUDGE(Exists("/usr/bin/iconv"), "iconv");
   StillClock clock(k5February2004Noon);
   CScopedClock useClock(clock);
-  Build build(Disc{});
+  Build build(MidDisc{});
   ASSERT_EQ(MakeMIDPremaster(build.arg), 0);
 
   const std::string info = ReadAll(build.MidInfo(0));
@@ -156,7 +156,7 @@ TEST(PMIDPremaster, PaddingAndLayerCases) {
   CScopedClock useClock(clock);
   {
     SCOPED_TRACE("whole 32 KB blocks: no padding");
-    Disc disc;
+    MidDisc disc;
     disc.sectors = 1024;
     Build build(disc);
     ASSERT_EQ(MakeMIDPremaster(build.arg), 0);
@@ -165,7 +165,7 @@ TEST(PMIDPremaster, PaddingAndLayerCases) {
   }
   {
     SCOPED_TRACE("layer 1 of a dual opposite-path disc");
-    Disc disc;
+    MidDisc disc;
     disc.layerType = 1;
     disc.layerNumber = 1;
     disc.layer0Size = 512;
@@ -192,7 +192,7 @@ TEST(PMIDPremaster, CopyManagementListForms) {
   const std::string line = entry.FormatCgmsLine().ToUtf8();
   {
     SCOPED_TRACE("UTF-16 list with a malformed line stops the step");
-    Build build(Disc{});
+    Build build(MidDisc{});
     std::string bytes;
     for (const std::string& text : {line + "\n", std::string("   \n")}) {
       for (char c : text) {
@@ -207,7 +207,7 @@ TEST(PMIDPremaster, CopyManagementListForms) {
   }
   {
     SCOPED_TRACE("8-bit list with a malformed line goes on");
-    Build build(Disc{});
+    Build build(MidDisc{});
     WriteAll(build.Work() + "/cgmsinfo.lst", "# comment\n" + line + "\n   \n");
     ASSERT_EQ(MakeMIDPremaster(build.arg), 0);
     EXPECT_NE(build.Descriptor(0).find("   Event = VTS_01_1.VOB( a0H, 30064H, 30095H )\n"),
@@ -218,14 +218,14 @@ TEST(PMIDPremaster, CopyManagementListForms) {
 TEST(PMIDPremaster, Failures) {
   {
     SCOPED_TRACE("missing lead-in file fails the step");
-    Build build(Disc{}, false);
+    Build build(MidDisc{}, false);
     MessageLog log;
     EXPECT_LT(MakeMIDPremaster(build.arg), 0);
     EXPECT_FALSE(Exists(build.DumpList()));
   }
   {
     SCOPED_TRACE("no target directory");
-    Build build(Disc{});
+    Build build(MidDisc{});
     build.arg.SetWorkFolder(u"");
     MessageLog log;
     EXPECT_EQ(MakeMIDPremaster(build.arg), -1);
@@ -235,7 +235,7 @@ TEST(PMIDPremaster, Failures) {
   }
   {
     SCOPED_TRACE("missing copy-management list");
-    Build build(Disc{});
+    Build build(MidDisc{});
     std::filesystem::remove(build.Work() + "/cgmsinfo.lst");
     MessageLog log;
     EXPECT_EQ(MakeMIDPremaster(build.arg), -1);
@@ -255,7 +255,7 @@ TEST(PMIDPremaster, SetOnTape) {
     QM_REQUIRE_JUDGE(Exists(tool), tool);
   StillClock clock(k5February2004Noon);
   CScopedClock useClock(clock);
-  Disc dual;
+  MidDisc dual;
   dual.sectorSize = 2054;
   dual.layerType = 1;
   dual.layerNumber = 0;
@@ -264,9 +264,10 @@ TEST(PMIDPremaster, SetOnTape) {
   dual.trackEnd = 608;
   const struct {
     const char* name;
-    Disc disc;
+    MidDisc disc;
     int32_t type;
-  } cases[] = {{"single layer, 2048-byte sectors", Disc{}, 20}, {"dual layer 0, 2054-byte sectors", dual, 0}};
+  } cases[] = {{"single layer, 2048-byte sectors", MidDisc{}, 20},
+               {"dual layer 0, 2054-byte sectors", dual, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Build build(c.disc);

@@ -45,7 +45,7 @@ class RecordingClock : public CClock {
 
 using tapetest::TapeFiles;
 
-bool Said(const MessageLog& log, const std::string& text) {
+bool TapeSaid(const MessageLog& log, const std::string& text) {
   for (const std::string& m : log.messages)
     if (m.find(text) != std::string::npos) return true;
   return false;
@@ -200,7 +200,7 @@ TEST(TapeWriter, ReadinessWaitsAndFailures) {
     rig.set.AddFault({0x00, 4, -1, CScsiEmulation::EFault::kCheckCondition, 0x02, 0x04, 0x01});
     EXPECT_EQ(rig.Run(1), -1);
     EXPECT_EQ(rig.clock.waits, (std::vector<int32_t>{10, 10}));
-    EXPECT_TRUE(Said(log, "Test Unit Ready failed"));
+    EXPECT_TRUE(TapeSaid(log, "Test Unit Ready failed"));
     for (const auto& e : rig.set.GetLog()) EXPECT_NE(e.cdb[0], 0x10);
   }
   {
@@ -209,7 +209,7 @@ TEST(TapeWriter, ReadinessWaitsAndFailures) {
     MessageLog log;
     rig.tape->SetMedium(false);
     EXPECT_EQ(rig.Run(0, {rig.File("a", "x")}), -1);
-    EXPECT_TRUE(Said(log, "Media is not present"));
+    EXPECT_TRUE(TapeSaid(log, "Media is not present"));
     EXPECT_TRUE(rig.Writes().empty());
   }
 }
@@ -226,7 +226,7 @@ TEST(TapeWriter, FirstFailingFileStopsTheBatchAndStopIsHonoured) {
     MessageLog log;
     rig.stop = true;
     EXPECT_EQ(rig.Run(0, {rig.File("a", std::string(100, 'a'))}), -1);
-    EXPECT_TRUE(Said(log, "Cancel accepted"));
+    EXPECT_TRUE(TapeSaid(log, "Cancel accepted"));
     EXPECT_TRUE(rig.Writes().empty());
   }
   {
@@ -308,7 +308,7 @@ TEST(TapeCompare, ComparesWhatTheWriterWrote) {
         CompareFileWithTape(*tape, *Entry(path, c.blockSize, c.start, c.end), &stop, nullptr, c.clear);
     EXPECT_EQ(result, c.message ? -1 : 0);
     if (c.message) {
-      EXPECT_TRUE(Said(log, std::string(c.message) + path));
+      EXPECT_TRUE(TapeSaid(log, std::string(c.message) + path));
     }
   }
 }
@@ -323,15 +323,15 @@ TEST(TapeCompare, FailsClearly) {
   auto tape = CTapeDevice::Open({0, 5, 0}, error);
   ASSERT_TRUE(tape);
   EXPECT_EQ(CompareFileWithTape(*tape, *Entry(path, 32768), &stop, nullptr, false), -1);
-  EXPECT_TRUE(Said(log, "Cancel accepted"));
+  EXPECT_TRUE(TapeSaid(log, "Cancel accepted"));
   stop = false;
   EXPECT_EQ(CompareFileWithTape(*tape, *Entry(rig.folder.File("gone"), 32768), &stop, nullptr, false), -1);
-  EXPECT_TRUE(Said(log, "Unable to open the file " + rig.folder.File("gone")));
+  EXPECT_TRUE(TapeSaid(log, "Unable to open the file " + rig.folder.File("gone")));
   // A longer file than the tape holds: the tape ends first.
   ASSERT_TRUE(tape->Rewind());
   filetest::WriteAll(path, std::string(140000, 'a'));
   EXPECT_EQ(CompareFileWithTape(*tape, *Entry(path, 32768), &stop, nullptr, false), -1);
-  EXPECT_TRUE(Said(log, "Problem reading tape for file " + path));
+  EXPECT_TRUE(TapeSaid(log, "Problem reading tape for file " + path));
 }
 
 }  // namespace
@@ -409,7 +409,7 @@ TEST(TapeOutput, ListEndingInAFileFailsNamingIt) {
   rig.List({FileLine("DATA", a, 32768), kFM, FileLine("DATA", b, 32768)});
   MOlvaneApp app(rig.arg);
   EXPECT_FALSE(app.DumpToTape());
-  EXPECT_TRUE(Said(log, "File " + b));
+  EXPECT_TRUE(TapeSaid(log, "File " + b));
   EXPECT_EQ(rig.Opcodes().back(), 0x01);
 }
 
@@ -445,14 +445,14 @@ TEST(TapeOutput, RewindFailuresAndUnreadableList) {
         {0, 5, 0}, std::make_unique<FlakyRewindTape>(rig.folder.File("flaky.tap"), c.failingRewind)));
     MOlvaneApp app(rig.arg);
     EXPECT_FALSE(app.DumpToTape());
-    EXPECT_TRUE(Said(log, c.message));
+    EXPECT_TRUE(TapeSaid(log, c.message));
   }
   AppRig rig;
   MessageLog log;
   rig.arg.SetDumpListPath(u"/nonexistent/dump.lst");
   MOlvaneApp app(rig.arg);
   EXPECT_FALSE(app.DumpToTape());
-  EXPECT_TRUE(Said(log, "Dumplist</nonexistent/dump.lst> could not be read."));
+  EXPECT_TRUE(TapeSaid(log, "Dumplist</nonexistent/dump.lst> could not be read."));
 }
 
 TEST(TapeOutput, CompareReadsTheDriveWrittenOnly) {
@@ -472,8 +472,8 @@ TEST(TapeOutput, CompareReadsTheDriveWrittenOnly) {
   image[2054 * 7 + 100] ^= 0x10;
   filetest::WriteAll(disc, image);
   EXPECT_FALSE(app.CompareTape());
-  EXPECT_TRUE(Said(log, "Difference found in file " + disc));
-  EXPECT_TRUE(Said(log, "File compare failed..)"));
+  EXPECT_TRUE(TapeSaid(log, "Difference found in file " + disc));
+  EXPECT_TRUE(TapeSaid(log, "File compare failed..)"));
 }
 
 TEST(TapeOutput, CompareWithoutADriveFailsBeforeReadingTheList) {
@@ -486,8 +486,8 @@ TEST(TapeOutput, CompareWithoutADriveFailsBeforeReadingTheList) {
   rig.arg.SetDumpListPath(u"/nonexistent/dump.lst");
   MOlvaneApp app(rig.arg);
   EXPECT_FALSE(app.CompareTape());
-  EXPECT_TRUE(Said(log, "Unable to open the tape"));
-  EXPECT_FALSE(Said(log, "could not be read"));
+  EXPECT_TRUE(TapeSaid(log, "Unable to open the tape"));
+  EXPECT_FALSE(TapeSaid(log, "could not be read"));
 }
 
 }  // namespace

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t K(const char (&code)[5]) { return PropertyKind(code); }
-
 // Records the row messages the list passes on.
 class RowMessages : public LListener {
  public:

@@ -97,9 +97,10 @@ TEST_F(ObjectViews, TheCurrentComboEntryAgainDoesNothingAndRenamesKeepTheReferen
   EXPECT_EQ(combo.GetSelectedObject(), nullptr);
 }
 
-class PictureDisplay : public CSimpleObjectDisplay {
+class TabPictureDisplay : public CSimpleObjectDisplay {
  public:
-  PictureDisplay(CObjectInterface* view, bool inlineRun) : CSimpleObjectDisplay(view), mInline(inlineRun) {}
+  TabPictureDisplay(CObjectInterface* view, bool inlineRun)
+      : CSimpleObjectDisplay(view), mInline(inlineRun) {}
   bool HasIcon() override { return mInline; }
   void ReallyRefreshImage() override {
     ++runs;
@@ -127,7 +128,7 @@ class Displays : public TaskTestFixture {
 
 TEST_F(Displays, APictureIsExtractedOnceUntilReset) {
   Gate gate;
-  PictureDisplay display(&view, false);
+  TabPictureDisplay display(&view, false);
   display.gate = &gate;
   EXPECT_EQ(display.GetImage(), nullptr);
   ASSERT_NE(display.GetWorkerTask(), nullptr);
@@ -156,7 +157,7 @@ TEST_F(Displays, APictureIsExtractedOnceUntilReset) {
 }
 
 TEST_F(Displays, ADisplayWithAnIconExtractsInline) {
-  PictureDisplay display(&view, true);
+  TabPictureDisplay display(&view, true);
   display.makePicture = true;
   EXPECT_NE(display.GetImage(), nullptr);
   EXPECT_EQ(display.runs, 1);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t K(const char (&code)[5]) { return PropertyKind(code); }
-
 class PropertyList : public ::testing::Test {
  protected:
   void SetUp() override {

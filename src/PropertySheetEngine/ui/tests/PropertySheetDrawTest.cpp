@@ -23,7 +23,6 @@ namespace {
 using facettetest::Canvas;
 using facettetest::Table;
 
-constexpr uint32_t K(const char (&code)[5]) { return PropertyKind(code); }
 constexpr int kTagWidth = 120;
 constexpr int kWidth = 300;
 constexpr QRgb kRed = qRgb(255, 0, 0);

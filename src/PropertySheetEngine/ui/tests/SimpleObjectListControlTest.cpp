@@ -32,9 +32,9 @@ namespace {
 
 // A list counting its column fills, answering image 1 for every object,
 // and making displays whose pictures come inline.
-class PictureDisplay : public CSimpleObjectDisplay {
+class ListPictureDisplay : public CSimpleObjectDisplay {
  public:
-  PictureDisplay(CObjectInterface* view, CImage* (*make)()) : CSimpleObjectDisplay(view), mMake(make) {}
+  ListPictureDisplay(CObjectInterface* view, CImage* (*make)()) : CSimpleObjectDisplay(view), mMake(make) {}
   void ReallyRefreshImage() override {
     ++runs;
     SetImage(mMake());
@@ -52,7 +52,7 @@ class TestList : public CSimpleObjectListControl {
   int32_t GetObjectImage(CPropertyObject*) override { return 1; }
   CObjectReference* CreateObjectReference(CPropertyObject* object) override {
     if (!makePicture) return CSimpleObjectListControl::CreateObjectReference(object);
-    return new PictureDisplay(this, makePicture);
+    return new ListPictureDisplay(this, makePicture);
   }
   int columnFills = 0;
   CImage* (*makePicture)() = nullptr;
@@ -249,7 +249,7 @@ TEST_F(ObjectList, FinishedPicturesBecomeImageNInBothLists) {
   const int32_t handle = list->GetItemData(0);
 
   EXPECT_EQ(list->GetImageIndex(handle), 1);  // starts the picture, inline here
-  auto* display = dynamic_cast<PictureDisplay*>(list->GetObjectReference(0));
+  auto* display = dynamic_cast<ListPictureDisplay*>(list->GetObjectReference(0));
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(display->runs, 1);
   // n is 0: the first picture of the normal list; the small list has the

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr uint32_t K(const char (&code)[5]) { return PropertyKind(code); }
-
 MString FromQString(const QString& text) { return MString(reinterpret_cast<const char16_t*>(text.utf16())); }
 
 void Release(QWidget* widget, Qt::Key key, const QString& text = QString()) {

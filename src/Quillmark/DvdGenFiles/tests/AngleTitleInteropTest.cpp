@@ -12,7 +12,11 @@
 
 #if defined(QM_NO_DVDREAD) || defined(QM_NO_DVDNAV)
 
+namespace {
+
 TEST(AngleTitleInterop, JudgedByLibdvdnav) { QM_REQUIRE_JUDGE(false, "libdvdread and libdvdnav"); }
+
+}  // namespace
 
 #else
 
@@ -33,14 +37,14 @@ namespace {
 // What libdvdnav returned while playing: the data packs inside the angle
 // block (the PGC's cells 2 and 3), the cells entered, and whether it
 // stopped at the title's end without an error.
-struct Played {
+struct AnglePlayback {
   std::string anglePacks;
   std::vector<int> cells;
   bool stopped = false;
 };
 
-Played PlayTitle(const std::string& root, int angle) {
-  Played played;
+AnglePlayback PlayTitle(const std::string& root, int angle) {
+  AnglePlayback played;
   dvdnav_t* nav = nullptr;
   if (dvdnav_open(&nav, root.c_str()) != DVDNAV_STATUS_OK) {
     ADD_FAILURE() << "dvdnav_open";
@@ -143,7 +147,7 @@ TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
 
   for (int angle = 1; angle <= 2; ++angle) {
     SCOPED_TRACE(angle);
-    const Played played = PlayTitle(folder.Path(), angle);
+    const AnglePlayback played = PlayTitle(folder.Path(), angle);
     EXPECT_TRUE(played.stopped);
     EXPECT_EQ(played.cells, (std::vector<int>{1, angle + 1, 4}));
     EXPECT_TRUE(played.anglePacks == streams[angle - 1])

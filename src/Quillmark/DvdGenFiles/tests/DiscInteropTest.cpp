@@ -23,7 +23,11 @@
 
 #if defined(QM_NO_DVDREAD) || defined(QM_NO_DVDNAV)
 
+namespace {
+
 TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "libdvdread and libdvdnav"); }
+
+}  // namespace
 
 #else
 
@@ -60,7 +64,7 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 
 namespace {
 
-constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+constexpr char kDiscLsdvd[] = "/usr/bin/lsdvd";
 constexpr int kSeconds = 3;
 
 // lsdvd's listing without the lines that name the device and the disc.
@@ -159,7 +163,7 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
     }
     DVDClose(dvd);
     EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
-    return filetest::RunAndCapture({kLsdvd, "-x", "-Ox", image});
+    return filetest::RunAndCapture({kDiscLsdvd, "-x", "-Ox", image});
   }
 
   std::vector<std::unique_ptr<C_VobSet>> titleSets;
@@ -271,7 +275,7 @@ void ExpectMenuUnits(const pgci_ut_t* units, const gentest::PgcSpec& chain) {
 // Plays from the current place until libdvdnav stops; the chapters seen at
 // cell changes of title (title 0: the menu ids of the menus), the data
 // blocks and the navigation packs.
-struct Played {
+struct DiscPlayback {
   std::vector<int> chapters;
   int blocks = 0;
   int navPacks = 0;
@@ -279,8 +283,8 @@ struct Played {
   bool stopped = false;
 };
 
-Played PlayToTheEnd(dvdnav_t* nav, int title) {
-  Played played;
+DiscPlayback PlayToTheEnd(dvdnav_t* nav, int title) {
+  DiscPlayback played;
   played.stopped = gentest::PlayUntilStop(nav, [&](int event, const uint8_t*, int) {
     if (event == DVDNAV_BLOCK_OK) ++played.blocks;
     if (event == DVDNAV_NAV_PACKET) ++played.navPacks;
@@ -295,13 +299,13 @@ Played PlayToTheEnd(dvdnav_t* nav, int title) {
 }
 
 // Starts title, calls the menu when menu is not 0, and plays to the end.
-Played Play(const std::string& root, int title, DVDMenuID_t menu) {
+DiscPlayback Play(const std::string& root, int title, DVDMenuID_t menu) {
   dvdnav_t* nav = nullptr;
   if (dvdnav_open(&nav, root.c_str()) != DVDNAV_STATUS_OK) {
     ADD_FAILURE() << "dvdnav_open";
     return {};
   }
-  Played played;
+  DiscPlayback played;
   if (dvdnav_title_play(nav, title) != DVDNAV_STATUS_OK) {
     ADD_FAILURE() << dvdnav_err_to_string(nav);
   } else if (menu != 0 && dvdnav_menu_call(nav, menu) != DVDNAV_STATUS_OK) {
@@ -357,7 +361,7 @@ std::map<size_t, std::pair<int, int>> Changes(const std::string& before, const s
 
 TEST_P(DiscInterop, WholeDisc) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kDiscLsdvd), "lsdvd");
   const int sets = GetParam().sets;
   const bool menus = GetParam().menus;
   for (int v = 1; v <= sets; ++v) ASSERT_NO_FATAL_FAILURE(AddTitleSet(v, menus));
@@ -462,7 +466,7 @@ TEST_P(DiscInterop, WholeDisc) {
   // lsdvd: a title per title set, each of three chapters and three cells
   // of one second, one angle, its audio and sub-picture streams and its
   // palette.
-  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", folder.Path()});
+  const std::string xml = filetest::RunAndCapture({kDiscLsdvd, "-x", "-Ox", folder.Path()});
   ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
   const auto count = [&](const std::string& tag) {
     size_t n = 0;
@@ -492,7 +496,7 @@ TEST_P(DiscInterop, WholeDisc) {
   // sector, then each title set's root menu and the title menu.
   for (int title = 1; title <= sets; ++title) {
     SCOPED_TRACE(title);
-    const Played played = Play(folder.Path(), title, static_cast<DVDMenuID_t>(0));
+    const DiscPlayback played = Play(folder.Path(), title, static_cast<DVDMenuID_t>(0));
     const C_VobSet& set = *titleSets[static_cast<size_t>(title - 1)];
     EXPECT_TRUE(played.stopped);
     EXPECT_EQ(played.menuCells, 0);
@@ -607,7 +611,7 @@ TEST_P(DiscInterop, WholeDisc) {
   }
   EXPECT_FALSE(marks.empty());
   EXPECT_EQ(Changes(image, work + "/marked.img"), marks);
-  EXPECT_EQ(WithoutDiscLines(filetest::RunAndCapture({kLsdvd, "-x", "-Ox", work + "/marked.img"})),
+  EXPECT_EQ(WithoutDiscLines(filetest::RunAndCapture({kDiscLsdvd, "-x", "-Ox", work + "/marked.img"})),
             WithoutDiscLines(xml));
 
   if (!menus) return;
@@ -622,7 +626,7 @@ TEST_P(DiscInterop, WholeDisc) {
   plays.push_back({1, DVD_MENU_Title, &vmgMenus});
   for (const MenuPlay& p : plays) {
     SCOPED_TRACE(p.title * 10 + p.menu);
-    const Played played = Play(folder.Path(), p.title, p.menu);
+    const DiscPlayback played = Play(folder.Path(), p.title, p.menu);
     EXPECT_TRUE(played.stopped);
     EXPECT_EQ(played.menuCells, 2);
     // In a menu libdvdnav answers title 0 and the menu's id.

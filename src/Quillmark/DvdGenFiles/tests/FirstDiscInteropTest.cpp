@@ -17,9 +17,13 @@
 
 #if defined(QM_NO_DVDREAD) || defined(QM_NO_DVDNAV)
 
+namespace {
+
 TEST(FirstDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
   QM_REQUIRE_JUDGE(false, "libdvdread and libdvdnav");
 }
+
+}  // namespace
 
 #else
 
@@ -43,7 +47,7 @@ TEST(FirstDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
 
 namespace {
 
-constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+constexpr char kFirstDiscLsdvd[] = "/usr/bin/lsdvd";
 constexpr char kIsoinfo[] = "/usr/bin/isoinfo";
 constexpr char kUdfinfo[] = "/usr/bin/udfinfo";
 constexpr char kMpv[] = "/usr/bin/mpv";
@@ -64,7 +68,7 @@ std::string Element(const std::string& xml, const std::string& tag, size_t from 
   return end == std::string::npos ? "" : xml.substr(body, end - body);
 }
 
-size_t Count(const std::string& xml, const std::string& tag) {
+size_t CountTags(const std::string& xml, const std::string& tag) {
   size_t n = 0;
   for (size_t i = xml.find(tag); i != std::string::npos; i = xml.find(tag, i + 1)) ++n;
   return n;
@@ -116,16 +120,16 @@ void JudgeDisc(const std::string& dvd, const Standard& standard) {
   EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
   DVDClose(reader);
 
-  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", dvd});
+  const std::string xml = filetest::RunAndCapture({kFirstDiscLsdvd, "-x", "-Ox", dvd});
   ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
-  EXPECT_EQ(Count(xml, "<track>"), 1u) << xml;
-  EXPECT_EQ(Count(xml, "<chapter>"), 3u) << xml;
+  EXPECT_EQ(CountTags(xml, "<track>"), 1u) << xml;
+  EXPECT_EQ(CountTags(xml, "<chapter>"), 3u) << xml;
   const size_t trackAt = xml.find("<track>");
   const double length = std::strtod(Element(xml, "length", trackAt).c_str(), nullptr);
   EXPECT_LE(std::fabs(length - standard.frames / standard.fps), 1.0 / standard.fps + 1e-6) << xml;
   EXPECT_EQ(Element(xml, "format", trackAt), standard.pal ? "PAL" : "NTSC") << xml;
   EXPECT_EQ(Element(xml, "aspect", trackAt), "4/3") << xml;
-  EXPECT_EQ(Count(xml, "<audio>"), 1u) << xml;
+  EXPECT_EQ(CountTags(xml, "<audio>"), 1u) << xml;
   EXPECT_EQ(Element(xml, "format", xml.find("<audio>")), "ac3") << xml;
 }
 
@@ -133,7 +137,7 @@ class FirstDiscInterop : public ::testing::TestWithParam<Standard> {};
 
 TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kFirstDiscLsdvd), "lsdvd");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kIsoinfo), "isoinfo");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kUdfinfo), "udfinfo");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kMpv), "mpv");

@@ -153,7 +153,7 @@ TEST(LayoutLogTest, BannerAndVersionTexts) {
             " Product: \"" +
                 product + "\" \n Version: \"" + version +
                 "\" \n############################################### \n\nError: x\n");
-  EXPECT_NE(product.find("DvdGenFilesFsListTest"), std::string::npos);
+  EXPECT_NE(product.find("DvdGenFilesTests"), std::string::npos);
   struct Case {
     const char* text;
     const char* shown;

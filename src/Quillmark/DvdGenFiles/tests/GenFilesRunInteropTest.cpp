@@ -13,7 +13,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 
@@ -35,7 +39,7 @@ TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdre
 
 namespace {
 
-constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+constexpr char kRunLsdvd[] = "/usr/bin/lsdvd";
 
 // The file-system list's lines as ASCII (its items are UTF-16LE).
 std::string ListText(const std::string& bytes) {
@@ -46,7 +50,7 @@ std::string ListText(const std::string& bytes) {
 
 TEST(GenFilesRunInterop, WholeRunFromTheScenario) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kRunLsdvd), "lsdvd");
   ProfileGuard profile;
   filetest::TempFolder folder;
   const std::string target = folder.File("target");
@@ -118,7 +122,7 @@ TEST(GenFilesRunInterop, WholeRunFromTheScenario) {
   EXPECT_FALSE(log.Failed()) << ::testing::PrintToString(log.lines);
   DVDClose(reader);
 
-  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", dvd});
+  const std::string xml = filetest::RunAndCapture({kRunLsdvd, "-x", "-Ox", dvd});
   ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
   const auto count = [&](const std::string& tag) {
     size_t n = 0;

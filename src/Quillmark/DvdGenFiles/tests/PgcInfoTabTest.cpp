@@ -21,7 +21,7 @@ using gentest::PgcSpec;
 
 // Chains of a given PGCI size: 236 (nothing), 266 (one program and one
 // cell) or 238 (one program, no cell).
-PgcSpec Chain(int size, const std::string& name = "pgc") {
+PgcSpec SizedChain(int size, const std::string& name = "pgc") {
   PgcSpec spec;
   spec.name = name;
   if (size >= 238) spec.programs = {1};
@@ -32,7 +32,7 @@ PgcSpec Chain(int size, const std::string& name = "pgc") {
 std::vector<PgcSpec> Chains(std::initializer_list<std::pair<int, int>> counts) {
   std::vector<PgcSpec> chains;
   for (auto [count, size] : counts) {
-    for (int i = 0; i < count; ++i) chains.push_back(Chain(size));
+    for (int i = 0; i < count; ++i) chains.push_back(SizedChain(size));
   }
   return chains;
 }
@@ -46,7 +46,7 @@ TEST_F(PgcInfoTabTest, OneChainTable) {
   C_PgcInfoTab table;
   table.SetRun(&run);
   table.domain = 3;
-  gentest::FillPgcTable(table, {Chain(236)});
+  gentest::FillPgcTable(table, {SizedChain(236)});
   EXPECT_EQ(table.GetSize(), 252);
   gentest::MemoryFile file;
   filetest::MessageLog messages;
@@ -66,7 +66,7 @@ TEST_F(PgcInfoTabTest, OneChainTable) {
 
 TEST_F(PgcInfoTabTest, SearchPointersFollowChainSizes) {
   C_PgcInfoTab table;
-  gentest::FillPgcTable(table, {Chain(266), Chain(236), Chain(238)});
+  gentest::FillPgcTable(table, {SizedChain(266), SizedChain(236), SizedChain(238)});
   ASSERT_EQ(table.GetSize(), 8 + 24 + 266 + 236 + 238);
   gentest::MemoryFile file;
   ASSERT_EQ(table.WriteWithAlign(file), 2048);
@@ -93,7 +93,7 @@ TEST_F(PgcInfoTabTest, ParentalBlockPhrases) {
   table.SetRun(&run);
   std::vector<PgcSpec> chains;
   for (const Case& c : cases) {
-    chains.push_back(Chain(236, "c" + std::to_string(chains.size() + 1)));
+    chains.push_back(SizedChain(236, "c" + std::to_string(chains.size() + 1)));
     chains.back().category = c.category;
   }
   gentest::FillPgcTable(table, chains);
@@ -125,7 +125,7 @@ TEST_F(PgcInfoTabTest, FailedWrites) {
   };
   for (const Case& c : cases) {
     C_PgcInfoTab table;
-    gentest::FillPgcTable(table, {Chain(236), Chain(236)});
+    gentest::FillPgcTable(table, {SizedChain(236), SizedChain(236)});
     gentest::MemoryFile file;
     file.failAt = c.failAt;
     filetest::MessageLog messages;
@@ -134,7 +134,7 @@ TEST_F(PgcInfoTabTest, FailedWrites) {
   }
   // A chain that fails names itself and its place.
   C_PgcInfoTab table;
-  gentest::FillPgcTable(table, {Chain(236), Chain(236, "second")});
+  gentest::FillPgcTable(table, {SizedChain(236), SizedChain(236, "second")});
   gentest::MemoryFile file;
   file.failAt = 5;
   filetest::MessageLog messages;
@@ -148,8 +148,8 @@ TEST_F(PgcInfoTabTest, MenuUnitTable) {
   ASSERT_EQ(OpenLayoutLog(run.layoutLog, log, CLayoutLog::kModeFile), 0);
   C_MenuPgciUnitTab table;
   table.SetRun(&run);
-  gentest::FillMenuTable(
-      table, {LanguageSpec{"en", 0xA8, "English", {}}, LanguageSpec{"fr", 0xF8, "French", {Chain(236)}}});
+  gentest::FillMenuTable(table, {LanguageSpec{"en", 0xA8, "English", {}},
+                                 LanguageSpec{"fr", 0xF8, "French", {SizedChain(236)}}});
   ASSERT_EQ(table.GetSize(), 24 + 8 + 252);
   gentest::MemoryFile file;
   filetest::MessageLog messages;

@@ -35,7 +35,9 @@ View::SCellDuration Seconds(int seconds, int frames = 0, int frameType = 3) {
   return {seconds / 3600, seconds / 60 % 60, seconds % 60, frames, frameType};
 }
 
-View::SNavCommandBytes Command(int kind, unsigned char tag) { return {kind, {0x71, 0, 0, 1, 0, tag, 0, 0}}; }
+View::SNavCommandBytes ScenarioCommand(int kind, unsigned char tag) {
+  return {kind, {0x71, 0, 0, 1, 0, tag, 0, 0}};
+}
 
 std::string Hex(const unsigned char* bytes, int count) { return GenHexBytes(bytes, count); }
 
@@ -206,9 +208,11 @@ TEST(PgcUploadTest, ChainFromScenario) {
        }},
       {"pre commands led by no command", 3, 0,
        [](Chain& t) {
-         t.scenario.pgcInfo["P"].commands[View::kPreCommands] = {Command(0, 1), Command(11, 2)};
-         t.scenario.pgcInfo["P"].commands[View::kPostCommands] = {Command(11, 3)};
-         t.scenario.pgcInfo["P"].commands[View::kCellCommands] = {Command(11, 4), Command(11, 5)};
+         t.scenario.pgcInfo["P"].commands[View::kPreCommands] = {ScenarioCommand(0, 1),
+                                                                 ScenarioCommand(11, 2)};
+         t.scenario.pgcInfo["P"].commands[View::kPostCommands] = {ScenarioCommand(11, 3)};
+         t.scenario.pgcInfo["P"].commands[View::kCellCommands] = {ScenarioCommand(11, 4),
+                                                                  ScenarioCommand(11, 5)};
        },
        true, 0, "",
        [&](const C_PGCBox& box) {
@@ -224,7 +228,7 @@ TEST(PgcUploadTest, ChainFromScenario) {
          t.scenario.pgcInfo["FP"].attributes.kind = View::kPgcFirstPlay;
          t.scenario.pgcInfo["FP"].next = "P";
          t.scenario.pgcInfo["FP"].goUp = "P";
-         t.scenario.pgcInfo["FP"].commands[View::kPreCommands] = {Command(11, 7)};
+         t.scenario.pgcInfo["FP"].commands[View::kPreCommands] = {ScenarioCommand(11, 7)};
        },
        false, 0, "",
        [&](const C_PGCBox& box) {
@@ -238,8 +242,8 @@ TEST(PgcUploadTest, ChainFromScenario) {
        }},
       {"129 commands", 3, 0,
        [](Chain& t) {
-         t.scenario.pgcInfo["P"].commands[View::kPreCommands].assign(100, Command(11, 1));
-         t.scenario.pgcInfo["P"].commands[View::kCellCommands].assign(29, Command(11, 2));
+         t.scenario.pgcInfo["P"].commands[View::kPreCommands].assign(100, ScenarioCommand(11, 1));
+         t.scenario.pgcInfo["P"].commands[View::kCellCommands].assign(29, ScenarioCommand(11, 2));
        },
        true, -1, "E:PGC<P> has 129 commands; pre, post and cell commands together hold at most 128.",
        [](const C_PGCBox& box) {

@@ -18,9 +18,13 @@
 
 #if defined(QM_NO_DVDREAD) || defined(QM_NO_DVDNAV)
 
+namespace {
+
 TEST(ScenarioDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
   QM_REQUIRE_JUDGE(false, "libdvdread and libdvdnav");
 }
+
+}  // namespace
 
 #else
 
@@ -44,11 +48,11 @@ namespace {
 
 using gentest::FakeScenario;
 
-constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+constexpr char kScenarioDiscLsdvd[] = "/usr/bin/lsdvd";
 // JumpSS to the video manager's title menu.
 constexpr unsigned char kJumpToTitleMenu[8] = {0x30, 0x06, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00};
 
-size_t Count(const std::string& text, const std::string& part) {
+size_t CountParts(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t i = text.find(part); i != std::string::npos; i = text.find(part, i + 1)) ++n;
   return n;
@@ -185,7 +189,7 @@ FakeScenario DiscScenario(const std::string& folder) {
 
 TEST(ScenarioDiscInterop, WholeDiscFromTheScenario) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kScenarioDiscLsdvd), "lsdvd");
   ProfileGuard profile;
   filetest::TempFolder folder;
   ASSERT_EQ(::mkdir(folder.File("target").c_str(), 0700), 0);
@@ -296,16 +300,16 @@ TEST(ScenarioDiscInterop, WholeDiscFromTheScenario) {
   ifoClose(vmg);
   DVDClose(reader);
 
-  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", dvd});
+  const std::string xml = filetest::RunAndCapture({kScenarioDiscLsdvd, "-x", "-Ox", dvd});
   ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
-  EXPECT_EQ(Count(xml, "<track>"), 3u) << xml;
-  EXPECT_EQ(Count(xml, "<chapter>"), 8u) << xml;
-  EXPECT_EQ(Count(xml, "<length>3.000</length>"), 2u) << xml;
-  EXPECT_EQ(Count(xml, "<length>6.000</length>"), 1u) << xml;
-  EXPECT_EQ(Count(xml, "<angles>2</angles>"), 1u) << xml;
-  EXPECT_EQ(Count(xml, "<langcode>en</langcode>"), 2u) << xml;
-  EXPECT_EQ(Count(xml, "<langcode>de</langcode>"), 1u) << xml;
-  EXPECT_EQ(Count(xml, "<angles>1</angles>"), 2u) << xml;
+  EXPECT_EQ(CountParts(xml, "<track>"), 3u) << xml;
+  EXPECT_EQ(CountParts(xml, "<chapter>"), 8u) << xml;
+  EXPECT_EQ(CountParts(xml, "<length>3.000</length>"), 2u) << xml;
+  EXPECT_EQ(CountParts(xml, "<length>6.000</length>"), 1u) << xml;
+  EXPECT_EQ(CountParts(xml, "<angles>2</angles>"), 1u) << xml;
+  EXPECT_EQ(CountParts(xml, "<langcode>en</langcode>"), 2u) << xml;
+  EXPECT_EQ(CountParts(xml, "<langcode>de</langcode>"), 1u) << xml;
+  EXPECT_EQ(CountParts(xml, "<angles>1</angles>"), 2u) << xml;
 
   // Started on the disc with German menus, libdvdnav runs the first-play
   // jump and plays the German title menu's cell in the video manager.

@@ -12,7 +12,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(ScenarioTitleSetInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 
@@ -41,7 +45,7 @@ using gentest::FakeScenario;
 using gentest::FakeScenarioView;
 using View = ScenarioView;
 
-constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+constexpr char kTitleSetLsdvd[] = "/usr/bin/lsdvd";
 
 // The frames of the scene's VOB units.
 int SceneFrames(const C_VobSet& set, const std::string& scene) {
@@ -193,7 +197,7 @@ class ScenarioTitleSetInterop : public ::testing::Test {
 
 TEST_F(ScenarioTitleSetInterop, UploadedSetReadBack) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kTitleSetLsdvd), "lsdvd");
   ASSERT_EQ(tracks.Add(titles, "a", muxrun::kNtsc, 90, {0, 45}), "");
   ASSERT_EQ(tracks.Add(titles, "b", muxrun::kNtsc, 45, {0}), "");
   ASSERT_EQ(tracks.Add(menus, "m", muxrun::kNtsc, 60, {0, 30}), "");
@@ -318,7 +322,7 @@ TEST_F(ScenarioTitleSetInterop, UploadedSetReadBack) {
 
   // lsdvd: each title and its chapters and cells last as long as their
   // scenes.
-  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", folder.Path()});
+  const std::string xml = filetest::RunAndCapture({kTitleSetLsdvd, "-x", "-Ox", folder.Path()});
   ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
   const auto count = [&](const std::string& text) {
     size_t n = 0;

@@ -10,7 +10,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(TitleSetInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 
@@ -38,7 +42,7 @@ using Mat = C_VtsInfoMgrTab;
 
 enum Scenario { kPlain, kMenus, kTimeMap, kAngles };
 
-std::string Name(const ::testing::TestParamInfo<Scenario>& info) {
+std::string ScenarioName(const ::testing::TestParamInfo<Scenario>& info) {
   static const char* const kNames[] = {"WithoutMenus", "MenusInTwoLanguages", "TimeMap", "TwoAngleBlock"};
   return kNames[info.param];
 }
@@ -295,7 +299,8 @@ TEST_P(TitleSetInterop, ReadBackFromIfoAndFromBackup) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, TitleSetInterop, ::testing::Values(kPlain, kMenus, kTimeMap, kAngles), Name);
+INSTANTIATE_TEST_SUITE_P(Sets, TitleSetInterop, ::testing::Values(kPlain, kMenus, kTimeMap, kAngles),
+                         ScenarioName);
 
 }  // namespace
 

@@ -10,7 +10,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(VmgUploadInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 
@@ -29,7 +33,7 @@ TEST(VmgUploadInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread
 
 namespace {
 
-constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+constexpr char kVmgLsdvd[] = "/usr/bin/lsdvd";
 
 // The menu track's media where the fake looks for them before making its
 // own: 30 NTSC pictures marked 4:3 and their AC-3 sound. False when
@@ -72,7 +76,7 @@ bool MakeMenuMedia(const std::string& base) {
 
 TEST(VmgUploadInterop, VideoManagerFromTheScenario) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kVmgLsdvd), "lsdvd");
   ProfileGuard profile;
   filetest::TempFolder folder;
   ASSERT_EQ(::mkdir(folder.File("target").c_str(), 0700), 0);
@@ -174,7 +178,7 @@ TEST(VmgUploadInterop, VideoManagerFromTheScenario) {
   ifoClose(vmg);
   DVDClose(reader);
 
-  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", dvd});
+  const std::string xml = filetest::RunAndCapture({kVmgLsdvd, "-x", "-Ox", dvd});
   ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
   size_t chapters = 0;
   for (size_t i = xml.find("<chapter>"); i != std::string::npos; i = xml.find("<chapter>", i + 1)) ++chapters;

@@ -35,8 +35,8 @@ using gentest::FakeScenarioView;
 constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
 
 // A big-endian 16-bit field of an image or of a title search pointer.
-unsigned Be16(const unsigned char* bytes, int at) { return (bytes[at] << 8) | bytes[at + 1]; }
-unsigned Be16(const C_TTSRP& entry, int at) { return Be16(entry.GetImage(), at); }
+unsigned ImageBe16(const unsigned char* bytes, int at) { return (bytes[at] << 8) | bytes[at + 1]; }
+unsigned ImageBe16(const C_TTSRP& entry, int at) { return ImageBe16(entry.GetImage(), at); }
 
 struct VmgUploadTest : ::testing::Test {
   filetest::TempFolder folder;
@@ -432,9 +432,9 @@ TEST_F(VmgUploadTest, TitleSearchPointerOfOneTitle) {
     EXPECT_EQ(entry.UploadFromDB(&vts, 1, 1, 1, view->GetTitles(view->GetTitleSets()[0])[0]), c.status);
     EXPECT_EQ(entry.GetImage()[0], c.type);
     EXPECT_EQ(entry.GetImage()[1], c.angleCount);
-    EXPECT_EQ(Be16(entry, 2), static_cast<unsigned>(c.ptts));
+    EXPECT_EQ(ImageBe16(entry, 2), static_cast<unsigned>(c.ptts));
     if (c.status == 0) {
-      EXPECT_EQ(Be16(entry, 4), 0x1234u);
+      EXPECT_EQ(ImageBe16(entry, 4), 0x1234u);
     }
     EXPECT_EQ(messages.messages, c.errors);
   }
@@ -455,13 +455,13 @@ TEST_F(VmgUploadTest, TitleSearchPointersNumberTheTitlesOfEveryTitleSet) {
   filetest::MessageLog messages;
   ASSERT_EQ(table.UploadFromDB(&first), 0);
   ASSERT_EQ(table.GetCount(), 4);
-  EXPECT_EQ(Be16(table.GetInfo(), 0), 4u);
+  EXPECT_EQ(ImageBe16(table.GetInfo(), 0), 4u);
   const int expected[4][3] = {{1, 1, 0x8000}, {1, 2, 0x8000}, {2, 1, 0x0100}, {2, 2, 0x0100}};
   int i = 0;
   for (C_TTSRP* entry = table.GetFirstEntry(); entry; entry = entry->Next(), ++i) {
     EXPECT_EQ(entry->GetImage()[6], expected[i][0]);
     EXPECT_EQ(entry->GetImage()[7], expected[i][1]);
-    EXPECT_EQ(Be16(*entry, 4), static_cast<unsigned>(expected[i][2]));
+    EXPECT_EQ(ImageBe16(*entry, 4), static_cast<unsigned>(expected[i][2]));
   }
   const std::string error = "E:Title must have video stream. (Name: B)\n";
   EXPECT_EQ(messages.messages, (std::vector<std::string>{error, error}));

@@ -10,7 +10,11 @@
 
 #ifdef QM_NO_DVDREAD
 
+namespace {
+
 TEST(VtsAttributeInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+}  // namespace
 
 #else
 
@@ -32,7 +36,7 @@ TEST(VtsAttributeInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdr
 
 namespace {
 
-constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+constexpr char kAttributeLsdvd[] = "/usr/bin/lsdvd";
 
 using gentest::FakeScenario;
 
@@ -59,7 +63,7 @@ struct AttributeDisc {
   std::vector<SubpictureExpect> subpictures;
 };
 
-std::string Name(const ::testing::TestParamInfo<AttributeDisc>& info) { return info.param.name; }
+std::string AttributeDiscName(const ::testing::TestParamInfo<AttributeDisc>& info) { return info.param.name; }
 
 class VtsAttributeInterop : public gentest::VmgFixture, public ::testing::WithParamInterface<AttributeDisc> {
  protected:
@@ -79,7 +83,7 @@ class VtsAttributeInterop : public gentest::VmgFixture, public ::testing::WithPa
 
 TEST_P(VtsAttributeInterop, AttributesAsTheReadersSeeThem) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kLsdvd), "lsdvd");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kAttributeLsdvd), "lsdvd");
   const AttributeDisc& disc = GetParam();
   ProfileGuard profile;
   gentest::MuxedTracks tracks{folder};
@@ -230,7 +234,7 @@ TEST_P(VtsAttributeInterop, AttributesAsTheReadersSeeThem) {
   DVDClose(reader);
 
   // lsdvd.
-  const std::string xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", folder.Path()});
+  const std::string xml = filetest::RunAndCapture({kAttributeLsdvd, "-x", "-Ox", folder.Path()});
   ASSERT_NE(xml.find("<lsdvd>"), std::string::npos) << xml;
   size_t at = 0;
   for (const AudioExpect& e : disc.audio) {
@@ -279,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Discs, VtsAttributeInterop,
                                  {0x53, 0x9D},
                                  {{0, 1, "ja", 3, 0, 2, 1, "ac3"}, {2, 1, "en", 0, 0, 1, 0, "mpeg1"}},
                                  {{1, "ja", 0}}}),
-                         Name);
+                         AttributeDiscName);
 
 }  // namespace
 

@@ -284,8 +284,6 @@ TEST_F(VtsUpload, DriverUploadsEverySetWithItsLayerBreak) {
   }
 }
 
-}  // namespace
-
 // A whole generator run with the real uploads: the title set's IFO carries
 // the attributes of the scenario's title track and audio stream.
 TEST_F(VtsUpload, WholeRunUploadsTheTitleSetFromTheScenario) {
@@ -336,3 +334,5 @@ TEST_F(VtsUpload, WholeRunUploadsTheTitleSetFromTheScenario) {
   for (size_t i = 0; i + 1 < list.size(); i += 2) text.push_back(list[i]);
   EXPECT_NE(text.find("010002"), std::string::npos) << text;
 }
+
+}  // namespace

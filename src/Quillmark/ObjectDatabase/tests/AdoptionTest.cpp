@@ -28,8 +28,6 @@ class Adoption : public ::testing::Test {
   TZuzSwizzler<CZuzCatalogueDatabase> other;
 };
 
-}  // namespace
-
 TEST_F(Adoption, AnObjectOfNoDatabaseOrOfThisOneIsAdded) {
   TZuzSwizzler<CZuzTestObject> loose = Make(1);
   database->AdoptObject(*loose, false);
@@ -80,3 +78,5 @@ TEST_F(Adoption, TheDefaultIndexIsTheFirstDefinitionsTags) {
   else
     EXPECT_EQ(tags.GetCount(), 0);
 }
+
+}  // namespace

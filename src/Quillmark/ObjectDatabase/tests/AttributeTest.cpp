@@ -56,8 +56,6 @@ class Attributes : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(Attributes, ClassesAreRegisteredAtStartUpAndGoneAfterShutDown) {
   const struct {
     const char* name;
@@ -385,8 +383,6 @@ TEST_F(Attributes, BlobTextAttributes) {
 
 // ---- index upkeep -------------------------------------------------------------------------------------------------
 
-namespace {
-
 const CZuzTagList& IDOrder() {
   static const CZuzTagList order = [] {
     CZuzTagList tags;
@@ -489,8 +485,6 @@ class Upkeep : public Attributes {
 
   TZuzSwizzler<CLoggingDatabase> database;
 };
-
-}  // namespace
 
 TEST_F(Upkeep, AnIndexedTagsAttributeKeepsTheOwnersEntriesInStep) {
   TZuzSwizzler<CHolder> a = AddHolder();
@@ -675,3 +669,5 @@ TEST_F(Upkeep, ABlobAttributesBlobBelongsToTheAttribute) {
   ASSERT_EQ(copy.value.GetLength(), 3u);
   EXPECT_EQ(copy.value.GetBytes()[0], 4);
 }
+
+}  // namespace

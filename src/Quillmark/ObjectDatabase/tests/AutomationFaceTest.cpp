@@ -282,8 +282,6 @@ TEST_F(AutomationFace, DynamicNamesAreExactAndTheirIdsAreTags) {
   EXPECT_EQ(value, CZuzVariant::Long(1));
 }
 
-}  // namespace
-
 TEST_F(AutomationFace, TheDatabaseFaceReachesTheDatabasesState) {
   TZuzDispatchPtr<CZuzDispatch> face = ZuzAutomationFace(database.Get());
   ASSERT_TRUE(face);
@@ -326,3 +324,5 @@ TEST_F(AutomationFace, TheDatabaseFaceReachesTheDatabasesState) {
                   CZuzVariant::Long(0), CZuzVariant::Long(0)}),
             kZuzOK);
 }
+
+}  // namespace

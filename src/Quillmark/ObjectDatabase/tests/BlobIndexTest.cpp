@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr uint32_t kValueTag = 0xF0C07675;
+constexpr uint32_t kBlobValueTag = 0xF0C07675;
 
 CZuzTagList ValueTags() {
   CZuzTagList tags;
-  tags.AddTag(kValueTag);
+  tags.AddTag(kBlobValueTag);
   return tags;
 }
 
@@ -28,8 +28,6 @@ std::string TextOf(CZuzBlobValue& blob) {
   return data ? std::string(reinterpret_cast<const char*>(data), blob.GetLength()) : std::string();
 }
 
-}  // namespace
-
 TEST(BlobIndex, EntriesCopyInMoveByAdoptionAndAnswerByTag) {
   ZuzRegisterTestClasses();
   TZuzSwizzler<CZuzBlobIndex> node(new CZuzBlobIndex());
@@ -37,7 +35,7 @@ TEST(BlobIndex, EntriesCopyInMoveByAdoptionAndAnswerByTag) {
   EXPECT_EQ(node->GetMaxEntries(), 32);
   node->SetLeaf(true);
   CZuzNodeRef ref;
-  CZuzIndex index(nullptr, kTestClassID, 0x81E200A0, kValueTag, &ref, nullptr);
+  CZuzIndex index(nullptr, kTestClassID, 0x81E200A0, kBlobValueTag, &ref, nullptr);
   const std::string first = "first";
   node->InsertEntryValue(index, 0, 7, first.data(), true, uint32_t(first.size()));
   const uint8_t* firstBytes = node->EntryAt(0).blob.Data();
@@ -52,10 +50,10 @@ TEST(BlobIndex, EntriesCopyInMoveByAdoptionAndAnswerByTag) {
 
   const CZuzTagFocus tags(ValueTags());
   const uint8_t* data = nullptr;
-  ASSERT_TRUE(node->GetEntryValue(2, kValueTag, kZuzPointerType, &data));
+  ASSERT_TRUE(node->GetEntryValue(2, kBlobValueTag, kZuzPointerType, &data));
   EXPECT_EQ(data, firstBytes);
   CZuzBlobValue* blob = nullptr;
-  ASSERT_TRUE(node->GetEntryValue(0, kValueTag, kZuzBlobType, &blob));
+  ASSERT_TRUE(node->GetEntryValue(0, kBlobValueTag, kZuzBlobType, &blob));
   EXPECT_EQ(blob, &node->EntryAt(0).blob);
   int32_t id = 0;
   ASSERT_TRUE(node->GetEntryValue(2, kZuzIDTag, kZuzLongType, &id));
@@ -79,3 +77,5 @@ TEST(BlobIndex, EntriesCopyInMoveByAdoptionAndAnswerByTag) {
   EXPECT_EQ(node->EntryAt(0).id, 8);
   EXPECT_EQ(TextOf(node->EntryAt(1).blob), first);
 }
+
+}  // namespace

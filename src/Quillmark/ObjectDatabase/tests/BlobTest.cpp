@@ -25,7 +25,9 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, uint32_t at, uint3
   return std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + count);
 }
 
-std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> TextBytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 class Blobs : public ::testing::Test {
  protected:
@@ -56,7 +58,7 @@ TEST_F(Blobs, ABlobObjectIsAFourteenByteRecordAndABlockAtItsOwnMark) {
   ASSERT_TRUE(database.Commit(false, false, nullptr));
   const std::vector<uint8_t> bytes = database.Bytes();
   EXPECT_EQ(Slice(bytes, record + 2, 12), (std::vector<uint8_t>{0, 0, 0, 1, 0, 0, 0x01, 0x10, 0, 0, 0, 11}));
-  EXPECT_EQ(Slice(bytes, block, 11), Text("hello, blob"));
+  EXPECT_EQ(Slice(bytes, block, 11), TextBytes("hello, blob"));
 
   // Read back, the record restores mark and length; the bytes come on
   // first need.
@@ -85,14 +87,14 @@ TEST_F(Blobs, ASameLengthRewriteKeepsItsPlaceAnotherLengthMoves) {
   EXPECT_EQ(blob->GetBlob().GetMark(), place);
   EXPECT_EQ(blob->GetChangeState(), kZuzChanged);
   ASSERT_TRUE(database.Commit(false, false, nullptr));
-  EXPECT_EQ(Slice(database.Bytes(), place, 16), Text("fedcba9876543210"));
+  EXPECT_EQ(Slice(database.Bytes(), place, 16), TextBytes("fedcba9876543210"));
 
   blob->GetBlob().SetBytes("a longer text of thirty bytes!", 30);
   const uint32_t moved = blob->GetBlob().GetMark();
   EXPECT_NE(moved, place);
   EXPECT_NE(moved, 0u);
   ASSERT_TRUE(database.Commit(false, false, nullptr));
-  EXPECT_EQ(Slice(database.Bytes(), moved, 30), Text("a longer text of thirty bytes!"));
+  EXPECT_EQ(Slice(database.Bytes(), moved, 30), TextBytes("a longer text of thirty bytes!"));
   // The old place is free again.
   uint32_t found = 0;
   CZuzFreeList::Collect(
@@ -203,7 +205,7 @@ TEST_F(Blobs, ABlobFieldTakesEightBytesABlobArrayTwenty) {
   const std::vector<uint8_t> bytes = file.Bytes();
   EXPECT_EQ(Slice(bytes, record, 20),
             (std::vector<uint8_t>{0, 0, 0x01, 0x00, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 16}));
-  EXPECT_EQ(Slice(bytes, 256, 4), Text("ABCD"));
+  EXPECT_EQ(Slice(bytes, 256, 4), TextBytes("ABCD"));
   CZuzBlobArrayValue back;
   {
     CZuzIOFocus focus(file.Stream(), record, kZuzIORead);

@@ -23,7 +23,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Ids = std::vector<int32_t>;
+using ObjectIds = std::vector<int32_t>;
 
 CZuzTagList Tags(std::initializer_list<uint32_t> tags) {
   CZuzTagList list;
@@ -193,7 +193,7 @@ TEST_F(Catalogue, TheSeventeenthClassSplitsTheCatalogue) {
       EXPECT_EQ(node->GetRecord(n).indices[0].GetIndexClass(), kZuzIDIndexClassID);
     }
     EXPECT_EQ(Count(kTestDerivedClassID), 1);
-    EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), Ids{derived->GetObjectID()});
+    EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), ObjectIds{derived->GetObjectID()});
   };
   everyClassIsFound();
   // Moved records take their roots along, which name their new node.
@@ -237,10 +237,10 @@ TEST_F(Catalogue, ObjectsEnterTheirOwnAndInheritedIndexes) {
   const int32_t b = base->GetObjectID();
   const int32_t d1 = first->GetObjectID();
   const int32_t d2 = second->GetObjectID();
-  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 0), Ids{b});
-  EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), (Ids{d1, d2}));
+  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 0), ObjectIds{b});
+  EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), (ObjectIds{d1, d2}));
   // The "Number" index lives in the base class's record, ordered by value.
-  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), (Ids{d2, b, d1}));
+  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), (ObjectIds{d2, b, d1}));
   EXPECT_EQ(database->SlotRoot(kTestDerivedClassID, 1), nullptr);
   EXPECT_EQ(Count(kTestBaseClassID), 1);
   EXPECT_EQ(Count(kTestDerivedClassID), 2);
@@ -256,7 +256,7 @@ TEST_F(Catalogue, ObjectsEnterTheirOwnAndInheritedIndexes) {
   ASSERT_TRUE(found);
   EXPECT_NE(found.Get(), first.Get());
   EXPECT_EQ(static_cast<CZuzTestObject*>(found.Get())->number, 5);
-  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), (Ids{d2, b, d1}));
+  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), (ObjectIds{d2, b, d1}));
   ZuzFindObject(found, database.Get(), kTestBaseClassID, d2, true);
   EXPECT_EQ(found->GetObjectID(), d2);
   first = static_cast<CZuzTestObject*>(found.Get());
@@ -269,9 +269,9 @@ TEST_F(Catalogue, ObjectsEnterTheirOwnAndInheritedIndexes) {
   EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 2).size(), 3u);
   database->RemoveObject(*first, false);
   EXPECT_FALSE(first->IsStored());
-  EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), Ids{d2});
-  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), (Ids{d2, b}));
-  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 2), (Ids{b, d2}));
+  EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), ObjectIds{d2});
+  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), (ObjectIds{d2, b}));
+  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 2), (ObjectIds{b, d2}));
   EXPECT_EQ(Count(kTestDerivedClassID), 1);
 }
 
@@ -279,11 +279,11 @@ TEST_F(Catalogue, SlotsFlaggedForRebuildAreSkipped) {
   auto base = Add(kTestBaseClassID, 4);
   RecordOf(kTestBaseClassID).indices[1].rebuild = 1;
   auto derived = Add(kTestDerivedClassID, 1);
-  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), Ids{base->GetObjectID()});
-  EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), Ids{derived->GetObjectID()});
+  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), ObjectIds{base->GetObjectID()});
+  EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), ObjectIds{derived->GetObjectID()});
   EXPECT_EQ(Count(kTestDerivedClassID), 1);
   database->RemoveObject(*derived, false);
-  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), Ids{base->GetObjectID()});
+  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), ObjectIds{base->GetObjectID()});
   EXPECT_TRUE(database->SlotIDs(kTestDerivedClassID, 0).empty());
   EXPECT_FALSE(derived->IsStored());
   // An object whose object-ID index is being rebuilt still leaves the
@@ -318,7 +318,7 @@ TEST_F(Catalogue, CountsFollowAddsAndRemoves) {
   low->number = 1;
   database->AddToIndex(*low, kTestNumberTag);
   EXPECT_EQ(Count(kTestBaseClassID), 2);
-  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), (Ids{low->GetObjectID(), base->GetObjectID()}));
+  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 1), (ObjectIds{low->GetObjectID(), base->GetObjectID()}));
   // A tag no index sorts by changes the count alone.
   database->RemoveFromIndex(*low, kTestFlagTag);
   EXPECT_EQ(Count(kTestBaseClassID), 1);
@@ -458,7 +458,7 @@ TEST_F(Catalogue, TemporaryClassesAndFlaggedObjectsAreDiscarded) {
   EXPECT_EQ(Count(kTestBaseClassID), 2);
   // Any other flag: objects flagged with bit 13 leave as well.
   root->ApplyToEntries(1);
-  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 0), Ids{keep->GetObjectID()});
+  EXPECT_EQ(database->SlotIDs(kTestBaseClassID, 0), ObjectIds{keep->GetObjectID()});
   EXPECT_FALSE(flagged->IsStored());
   EXPECT_EQ(Count(kTestBaseClassID), 1);
 }

@@ -25,7 +25,7 @@ namespace {
 using Ids = std::vector<uint32_t>;
 using Ints = std::vector<int32_t>;
 
-CZuzTagList Tags(uint32_t tag) {
+CZuzTagList OneTag(uint32_t tag) {
   CZuzTagList list;
   list.AddTag(tag);
   return list;
@@ -306,7 +306,7 @@ TEST_F(ClassWalks, AClassListedTwiceIsSearchedOnce) {
     holder.Set(new CZuzMetaClassATL(kTreeE, kTreeB, "TreeE", &table, ZuzMakeTreeObject<kTreeE>, nullptr,
                                     nullptr, false));
     ZuzBuildTestTable(kTreeE);
-    holder.Get()->AddIndex(new CZuzOrder(kTestLongIndexClassID, kTreeA, Tags(kTestNumberTag)));
+    holder.Get()->AddIndex(new CZuzOrder(kTestLongIndexClassID, kTreeA, OneTag(kTestNumberTag)));
   }
   Add(kTreeE, 4, 1);
   int32_t n = -1;
@@ -420,7 +420,7 @@ TEST_F(ClassWalks, PrototypesOnlyForClassesTheDatabaseDefines) {
 TEST_F(ClassWalks, RegisterIndexesRestoresDefinitionsFromTheSlots) {
   // A database-only index on "Flag" for TreeA and its subclasses.
   ASSERT_NE(database->AddIndexDefinition(
-                kTreeA, new CZuzOrder(kTestBooleanIndexClassID, kTreeA, Tags(kTestFlagTag)), true),
+                kTreeA, new CZuzOrder(kTestBooleanIndexClassID, kTreeA, OneTag(kTestFlagTag)), true),
             nullptr);
   EXPECT_EQ(RecordOf(kTreeC).indexCount, 3);
   ASSERT_TRUE(database->Commit());
@@ -429,7 +429,7 @@ TEST_F(ClassWalks, RegisterIndexesRestoresDefinitionsFromTheSlots) {
   if (CZuzCollection* root = ref.GetRoot()) root->SetParent(nullptr);
   ref.root.Clear();
   database->DiscardClassTable();
-  const CZuzOrder wanted(kTestBooleanIndexClassID, kTreeA, Tags(kTestFlagTag));
+  const CZuzOrder wanted(kTestBooleanIndexClassID, kTreeA, OneTag(kTestFlagTag));
   for (const uint32_t classID : {kTreeA, kTreeB, kTreeC, kTreeD})
     ASSERT_EQ(database->FindMetaClass(classID)->FindServing(wanted), nullptr);
   database->RegisterStoredIndexes();
@@ -508,7 +508,7 @@ TEST_F(ClassWalks, ANewDefinitionFillsANewSlot) {
   Add(kTreeA, 4, 1);
   // TreeA alone: its objects only.
   ASSERT_NE(database->AddIndexDefinition(
-                kTreeA, new CZuzOrder(kTestBooleanIndexClassID, kTreeA, Tags(kTestFlagTag)), false),
+                kTreeA, new CZuzOrder(kTestBooleanIndexClassID, kTreeA, OneTag(kTestFlagTag)), false),
             nullptr);
   EXPECT_EQ(RecordOf(kTreeA).indexCount, 3);
   EXPECT_EQ(RecordOf(kTreeA).indices[2].GetIndexClass(), kTestBooleanIndexClassID);
@@ -516,14 +516,14 @@ TEST_F(ClassWalks, ANewDefinitionFillsANewSlot) {
   EXPECT_EQ(RecordOf(kTreeB).indexCount, 2);
   // Removing it drops the slot and its tree; slot 0 stays.
   EXPECT_TRUE(database->RemoveIndexDefinition(
-      kTreeA, CZuzOrder(kTestBooleanIndexClassID, kTreeA, Tags(kTestFlagTag)), false));
+      kTreeA, CZuzOrder(kTestBooleanIndexClassID, kTreeA, OneTag(kTestFlagTag)), false));
   EXPECT_EQ(RecordOf(kTreeA).indexCount, 2);
   EXPECT_EQ(SlotNumbers(kTreeA, 0), (Ints{1, 3, 4}));
 }
 
 TEST_F(ClassWalks, ADeepDefinitionReachesTheSubclasses) {
   ASSERT_NE(database->AddIndexDefinition(
-                kTreeA, new CZuzOrder(kTestBooleanIndexClassID, kTreeA, Tags(kTestFlagTag)), true),
+                kTreeA, new CZuzOrder(kTestBooleanIndexClassID, kTreeA, OneTag(kTestFlagTag)), true),
             nullptr);
   for (const uint32_t classID : {kTreeB, kTreeC, kTreeD}) {
     EZuzClassEntry& record = RecordOf(classID);
@@ -555,7 +555,7 @@ TEST_F(ClassWalks, RemovingDefinitionsByTagSharesTheDescriptionAgain) {
   };
   for (const SCase& c : {SCase{false, 0}, SCase{true, 0}, SCase{true, 1}, SCase{false, 2}}) {
     ASSERT_NE(database->AddIndexDefinition(
-                  kTreeA, new CZuzOrder(kTestBooleanIndexClassID, kTreeA, Tags(kTestFlagTag)), c.deep),
+                  kTreeA, new CZuzOrder(kTestBooleanIndexClassID, kTreeA, OneTag(kTestFlagTag)), c.deep),
               nullptr);
     EXPECT_FALSE(shared(kTreeA)) << "a private copy";
     EXPECT_EQ(shared(kTreeC), !c.deep);
@@ -638,7 +638,7 @@ TEST_F(ClassWalks, FlaggedOwnerSlotsFallBackToTheClassesOwnIndex) {
   TZuzSwizzler<CZuzLongKey> key(new CZuzLongKey(kTestNumberTag, 7));
   EXPECT_EQ(FindFirst(kTreeC, false, key.Get()), 7);
   EXPECT_EQ(FindFirst(kTreeB, false, key.Get()), -1);
-  const CZuzSelect select(kTreeB, true, Tags(kTestNumberTag));
+  const CZuzSelect select(kTreeB, true, OneTag(kTestNumberTag));
   TZuzSwizzler<CZuzIteratorBase> iterator;
   database->NewIterator(iterator, &select, true, 0, true);
   EXPECT_EQ(iterator->GetCount(), 3);

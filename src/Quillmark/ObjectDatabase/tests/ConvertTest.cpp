@@ -603,14 +603,24 @@ std::vector<std::string> LocaleSensitiveResults() {
 TEST(ZuzConvertValue, TextIsTheSameUnderAGermanLocale) {
   const std::vector<std::string> inC = LocaleSensitiveResults();
   EXPECT_EQ(inC[0], "1.500000e+00");
-  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
-      << "the de_DE.UTF-8 locale is missing; scripts/bootstrap generates it";
-  std::locale::global(std::locale("de_DE.UTF-8"));
-  char probe[32];
-  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-  const std::vector<std::string> inGerman = LocaleSensitiveResults();
-  std::locale::global(std::locale::classic());
-  std::setlocale(LC_ALL, "C");
+  // The C locale comes back however the test ends (a failed assertion, an
+  // exception): the tests after it read numbers in the C locale.
+  struct SCLocaleAgain {
+    ~SCLocaleAgain() {
+      std::locale::global(std::locale::classic());
+      std::setlocale(LC_ALL, "C");
+    }
+  };
+  std::vector<std::string> inGerman;
+  char probe[32] = {};
+  {
+    const SCLocaleAgain restore;
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the de_DE.UTF-8 locale is missing; scripts/bootstrap generates it";
+    std::locale::global(std::locale("de_DE.UTF-8"));
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    inGerman = LocaleSensitiveResults();
+  }
   EXPECT_STREQ(probe, "1,5") << "the German locale was not in force";
   EXPECT_EQ(inGerman, inC);
 }

@@ -28,7 +28,7 @@ namespace {
 using Ids = std::vector<uint32_t>;
 using Ints = std::vector<int32_t>;
 
-CZuzTagList Tags(std::initializer_list<uint32_t> tags) {
+CZuzTagList IndexTags(std::initializer_list<uint32_t> tags) {
   CZuzTagList list;
   for (const uint32_t tag : tags) list.AddTag(tag);
   return list;
@@ -95,13 +95,13 @@ class CIndexStandIn : public CZuzPersistATL {
 };
 
 // What a walk saw; it answers 9 at `stopAt`.
-struct SWalk {
+struct SRecordWalk {
   Ids seen;
   uint32_t stopAt = 0;
 };
 
 int32_t RecordVisit(CZuzPersistBase* node, int32_t n, int32_t, intptr_t context) {
-  auto& walk = *reinterpret_cast<SWalk*>(context);
+  auto& walk = *reinterpret_cast<SRecordWalk*>(context);
   walk.seen.push_back(uint32_t(static_cast<CZuzClass*>(node)->GetRecord(n).id));
   return walk.seen.back() == walk.stopAt ? 9 : 0;
 }
@@ -147,15 +147,13 @@ class DatabaseOps : public ::testing::Test {
   std::vector<TZuzSwizzler<CZuzTestObject>> held;
 };
 
-}  // namespace
-
 TEST_F(DatabaseOps, IndexDefinitionsAreMadeChangedAndDroppedWithReindexing) {
   // Built from a tag list, the index class derived from the tag's type.
-  CZuzOrder* flag = database->AddIndex(kTreeA, Tags({kTestFlagTag}), false, 0);
+  CZuzOrder* flag = database->AddIndex(kTreeA, IndexTags({kTestFlagTag}), false, 0);
   ASSERT_NE(flag, nullptr);
   EXPECT_EQ(flag->GetIndexClassID(), kTestBooleanIndexClassID);
   ASSERT_EQ(RecordOf(kTreeA).indexCount, 3);
-  EXPECT_EQ(RecordOf(kTreeA).indices[2].GetIndexOrder(), Tags({kTestFlagTag, kZuzIDTag}));
+  EXPECT_EQ(RecordOf(kTreeA).indices[2].GetIndexOrder(), IndexTags({kTestFlagTag, kZuzIDTag}));
   Ints numbers = SlotNumbers(kTreeA, 2);
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(numbers, (Ints{1, 2}));
@@ -163,36 +161,39 @@ TEST_F(DatabaseOps, IndexDefinitionsAreMadeChangedAndDroppedWithReindexing) {
   EXPECT_EQ(database->FindOrder(kTreeA, flag->GetTagList(), kTestBooleanIndexClassID), flag);
   EXPECT_EQ(database->FindOrder(kTreeA, flag->GetTagList(), 0), flag);
   EXPECT_EQ(database->FindOrder(kTreeA, kTestBooleanIndexClassID), flag);
-  EXPECT_EQ(database->FindOrder(kTreeA, Tags({kTestNumberTag}), kTestBooleanIndexClassID), nullptr);
+  EXPECT_EQ(database->FindOrder(kTreeA, IndexTags({kTestNumberTag}), kTestBooleanIndexClassID), nullptr);
   EXPECT_EQ(database->FindOrder(4711, kTestBooleanIndexClassID), nullptr);
   EXPECT_EQ(RecordOf(kTreeB).indexCount, 2) << "not deeply";
 
   // The order changes: the slot follows and is filled again, sorted by
   // the new tags (Flag, then Number).
-  EXPECT_TRUE(
-      database->SetIndexOrder(kTreeA, Tags({kTestFlagTag, kTestNumberTag}), false, kTestBooleanIndexClassID));
+  EXPECT_TRUE(database->SetIndexOrder(kTreeA, IndexTags({kTestFlagTag, kTestNumberTag}), false,
+                                      kTestBooleanIndexClassID));
   EXPECT_EQ(RecordOf(kTreeA).indexCount, 3);
-  EXPECT_EQ(RecordOf(kTreeA).indices[2].GetIndexOrder(), Tags({kTestFlagTag, kTestNumberTag, kZuzIDTag}));
+  EXPECT_EQ(RecordOf(kTreeA).indices[2].GetIndexOrder(),
+            IndexTags({kTestFlagTag, kTestNumberTag, kZuzIDTag}));
   EXPECT_EQ(SlotNumbers(kTreeA, 2), (Ints{2, 1}));
-  EXPECT_FALSE(
-      database->SetIndexOrder(kTreeA, Tags({kTestFlagTag, kTestNumberTag}), false, kTestBooleanIndexClassID))
+  EXPECT_FALSE(database->SetIndexOrder(kTreeA, IndexTags({kTestFlagTag, kTestNumberTag}), false,
+                                       kTestBooleanIndexClassID))
       << "nothing to change";
   // The process-wide description is left alone.
   EXPECT_EQ(CZuzMetaClassBase::FindByID(kTreeA)->GetIndexCount(), 2);
 
   // Dropped: the slot goes.
   EXPECT_TRUE(database->RemoveIndex(
-      kTreeA, CZuzOrder(kTestBooleanIndexClassID, kTreeA, Tags({kTestFlagTag, kTestNumberTag, kZuzIDTag})),
+      kTreeA,
+      CZuzOrder(kTestBooleanIndexClassID, kTreeA, IndexTags({kTestFlagTag, kTestNumberTag, kZuzIDTag})),
       false));
   EXPECT_EQ(RecordOf(kTreeA).indexCount, 2);
   EXPECT_FALSE(database->RemoveIndex(
-      kTreeA, CZuzOrder(kTestBooleanIndexClassID, kTreeA, Tags({kTestFlagTag, kTestNumberTag, kZuzIDTag})),
+      kTreeA,
+      CZuzOrder(kTestBooleanIndexClassID, kTreeA, IndexTags({kTestFlagTag, kTestNumberTag, kZuzIDTag})),
       false));
 
   // From an index object, deeply: every subclass gets the slot, and the
   // owner's tree holds the objects of the whole tree. Removed by tag.
   const CIndexStandIn index;
-  ASSERT_NE(database->AddIndex(index, kTreeA, Tags({kTestFlagTag}), true), nullptr);
+  ASSERT_NE(database->AddIndex(index, kTreeA, IndexTags({kTestFlagTag}), true), nullptr);
   for (const uint32_t classID : {kTreeB, kTreeC, kTreeD})
     EXPECT_EQ(RecordOf(classID).indexCount, 3) << classID;
   EXPECT_EQ(database->SlotIDs(kTreeA, 2).size(), held.size());
@@ -201,22 +202,22 @@ TEST_F(DatabaseOps, IndexDefinitionsAreMadeChangedAndDroppedWithReindexing) {
     EXPECT_EQ(RecordOf(classID).indexCount, 2) << classID;
 
   // A class the database does not know.
-  EXPECT_EQ(database->AddIndex(4711, Tags({kTestFlagTag}), false, kTestBooleanIndexClassID), nullptr);
-  EXPECT_FALSE(database->SetIndexOrder(4711, Tags({kTestFlagTag}), false, kTestBooleanIndexClassID));
+  EXPECT_EQ(database->AddIndex(4711, IndexTags({kTestFlagTag}), false, kTestBooleanIndexClassID), nullptr);
+  EXPECT_FALSE(database->SetIndexOrder(4711, IndexTags({kTestFlagTag}), false, kTestBooleanIndexClassID));
   EXPECT_FALSE(database->RemoveIndex(4711, kTestFlagTag, false, kTestBooleanIndexClassID));
   EXPECT_EQ(database->GetSelfCommitMode(), 0);
 }
 
 TEST_F(DatabaseOps, SettingTheOrderOfAMissingIndexAddsIt) {
-  EXPECT_TRUE(database->SetIndexOrder(kTreeB, Tags({kTestFlagTag}), true, kTestBooleanIndexClassID));
+  EXPECT_TRUE(database->SetIndexOrder(kTreeB, IndexTags({kTestFlagTag}), true, kTestBooleanIndexClassID));
   EXPECT_EQ(RecordOf(kTreeB).indexCount, 3);
   EXPECT_EQ(RecordOf(kTreeC).indexCount, 3);
   EXPECT_EQ(RecordOf(kTreeA).indexCount, 2);
   // The default index is never re-ordered: an order of its index class
   // becomes a definition of its own.
   const uint32_t idIndex = CZuzMetaClassBase::FindByID(kTreeD)->GetFirstIndex()->GetIndexClassID();
-  EXPECT_TRUE(database->SetIndexOrder(kTreeD, CZuzOrder(idIndex, kTreeD, Tags({kZuzIDTag})), false));
-  EXPECT_EQ(database->FindMetaClass(kTreeD)->GetFirstIndex()->GetTagList(), Tags({kZuzIDTag}));
+  EXPECT_TRUE(database->SetIndexOrder(kTreeD, CZuzOrder(idIndex, kTreeD, IndexTags({kZuzIDTag})), false));
+  EXPECT_EQ(database->FindMetaClass(kTreeD)->GetFirstIndex()->GetTagList(), IndexTags({kZuzIDTag}));
 }
 
 TEST_F(DatabaseOps, WalkClassesVisitsRecordsInTheWalksOrder) {
@@ -236,7 +237,7 @@ TEST_F(DatabaseOps, WalkClassesVisitsRecordsInTheWalksOrder) {
       {4711, true, true, 0, {}, 0},
   };
   for (const SCase& c : cases) {
-    SWalk walk;
+    SRecordWalk walk;
     walk.stopAt = c.stopAt;
     EXPECT_EQ(database->WalkClasses(c.classID, c.deep, nullptr, c.forward, 0, RecordVisit,
                                     reinterpret_cast<intptr_t>(&walk)),
@@ -245,12 +246,12 @@ TEST_F(DatabaseOps, WalkClassesVisitsRecordsInTheWalksOrder) {
     EXPECT_EQ(walk.seen, c.expected) << c.classID << " deep " << c.deep << " forward " << c.forward;
   }
   // Every record, ascending and descending (by the stored, signed ID).
-  SWalk all;
+  SRecordWalk all;
   database->WalkClasses(0, false, nullptr, true, 0, RecordVisit, reinterpret_cast<intptr_t>(&all));
   std::vector<int32_t> up(all.seen.begin(), all.seen.end());
   EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
   EXPECT_EQ(up.size(), 5u) << "the root class and the tree";
-  SWalk down;
+  SRecordWalk down;
   database->WalkClasses(0, false, nullptr, false, 0, RecordVisit, reinterpret_cast<intptr_t>(&down));
   EXPECT_TRUE(std::equal(all.seen.rbegin(), all.seen.rend(), down.seen.begin(), down.seen.end()));
   EXPECT_EQ(database->WalkClasses(kTreeA, true, nullptr, true, 0, nullptr, 0), 0);
@@ -416,3 +417,5 @@ TEST_F(DatabaseOps, AnObjectIsWrittenWithItsSetsElementsOnce) {
                                                         inner.Get()};
   EXPECT_EQ(stream.written, expected);
 }
+
+}  // namespace

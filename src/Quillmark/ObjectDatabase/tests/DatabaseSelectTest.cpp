@@ -34,14 +34,14 @@ std::vector<int32_t> Numbers(CZuzIteratorBase& iterator) {
   return numbers;
 }
 
-struct SWalk {
+struct SObjectWalk {
   std::vector<int32_t> numbers;
   int32_t stopAt = -1;
   int32_t answer = 0;
 };
 
 int32_t Collect(CZuzPersistBase* object, intptr_t context) {
-  auto& walk = *reinterpret_cast<SWalk*>(context);
+  auto& walk = *reinterpret_cast<SObjectWalk*>(context);
   walk.numbers.push_back(static_cast<CZuzTestObject*>(object)->number);
   return walk.numbers.back() == walk.stopAt ? walk.answer : 0;
 }
@@ -53,20 +53,20 @@ TEST_F(DatabaseSelect, WalksVisitEveryObjectOfTheClassOrIndexAndStopAtTheFirstAn
   size_t base = 0;
   for (const auto& [id, object] : stored) base += object.classID == kTestBaseClassID;
 
-  SWalk all;
+  SObjectWalk all;
   EXPECT_EQ(database->ForEachObject(0, true, Collect, reinterpret_cast<intptr_t>(&all)), 0);
   EXPECT_EQ(all.numbers.size(), stored.size());
-  SWalk shallow;
+  SObjectWalk shallow;
   EXPECT_EQ(database->ForEachObject(kTestBaseClassID, false, Collect, reinterpret_cast<intptr_t>(&shallow)),
             0);
   EXPECT_EQ(shallow.numbers.size(), base);
-  SWalk deep;
+  SObjectWalk deep;
   database->ForEachObject(kTestBaseClassID, true, Collect, reinterpret_cast<intptr_t>(&deep));
   EXPECT_GT(deep.numbers.size(), base);
   EXPECT_LT(deep.numbers.size(), stored.size());
 
   // The first answer other than 0 ends the walk.
-  SWalk stopping;
+  SObjectWalk stopping;
   stopping.stopAt = all.numbers[4];
   stopping.answer = 77;
   EXPECT_EQ(database->ForEachObject(0, true, Collect, reinterpret_cast<intptr_t>(&stopping)), 77);
@@ -77,8 +77,8 @@ TEST_F(DatabaseSelect, WalksVisitEveryObjectOfTheClassOrIndexAndStopAtTheFirstAn
   CZuzTagList byNumber;
   byNumber.AddTag(kTestNumberTag);
   const CZuzSelect select(kTestBaseClassID, false, byNumber);
-  SWalk up;
-  SWalk down;
+  SObjectWalk up;
+  SObjectWalk down;
   database->ForEachInIndex(select, Collect, reinterpret_cast<intptr_t>(&up), 0);
   database->ForEachInIndex(select, Collect, reinterpret_cast<intptr_t>(&down), -1);
   ASSERT_EQ(up.numbers.size(), base);
@@ -88,7 +88,7 @@ TEST_F(DatabaseSelect, WalksVisitEveryObjectOfTheClassOrIndexAndStopAtTheFirstAn
   const int32_t wanted = up.numbers[3];
   TZuzSwizzler<CZuzKeyBase> key;
   ZuzMakeMemberKey(key, database.Get(), kTestBaseClassID, kTestNumberTag, kZuzLongType, &wanted);
-  SWalk one;
+  SObjectWalk one;
   database->ForEachInIndex(CZuzSelect(kTestBaseClassID, false, key.Get()), Collect,
                            reinterpret_cast<intptr_t>(&one), 0);
   EXPECT_EQ(one.numbers, std::vector<int32_t>{wanted});

@@ -32,7 +32,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t kTagA = 0x5AC06161;
 constexpr uint32_t kTagB = 0x5AC06262;
 
-CZuzTagList Tags(std::initializer_list<uint32_t> tags) {
+CZuzTagList NodeTags(std::initializer_list<uint32_t> tags) {
   CZuzTagList list;
   for (uint32_t tag : tags) list.AddTag(tag);
   return list;
@@ -119,7 +119,7 @@ class IndexNodes : public ::testing::Test {
 // ---- tag lists -----------------------------------------------------------------------------
 
 TEST_F(IndexNodes, TagListOperations) {
-  CZuzTagList full = Tags({1, 2, 3, 4});
+  CZuzTagList full = NodeTags({1, 2, 3, 4});
   EXPECT_FALSE(full.AddTag(5));
   EXPECT_FALSE(full.AddTag(kZuzNullTag));
   EXPECT_EQ(full.GetCount(), 4);
@@ -131,11 +131,11 @@ TEST_F(IndexNodes, TagListOperations) {
   EXPECT_EQ(full.GetTag(1), 3u);
   EXPECT_EQ(full.GetTag(2), 4u);
 
-  const CZuzTagList ab = Tags({kTagA, kTagB});
-  EXPECT_TRUE(Tags({kTagA, kTagB, kZuzIDTag}).StartsWith(ab));
-  EXPECT_FALSE(Tags({kTagA}).StartsWith(ab));
-  EXPECT_EQ(Tags({kTagA, kTagA}).CommonPrefix(ab), 1);
-  EXPECT_TRUE(Tags({kTagA, kTagB}).Equals(ab));
+  const CZuzTagList ab = NodeTags({kTagA, kTagB});
+  EXPECT_TRUE(NodeTags({kTagA, kTagB, kZuzIDTag}).StartsWith(ab));
+  EXPECT_FALSE(NodeTags({kTagA}).StartsWith(ab));
+  EXPECT_EQ(NodeTags({kTagA, kTagA}).CommonPrefix(ab), 1);
+  EXPECT_TRUE(NodeTags({kTagA, kTagB}).Equals(ab));
   CZuzTagList copy;
   copy.SetFrom(ab);
   EXPECT_EQ(copy, ab);
@@ -146,12 +146,12 @@ TEST_F(IndexNodes, TagListOperations) {
     int32_t answer;
   } cases[] = {
       {{}, {}, 0},
-      {{}, Tags({1}), -1},
-      {Tags({1}), {}, 1},
-      {Tags({1, 2}), Tags({1, 3}), -1},
-      {Tags({0x80000000}), Tags({1}), 1},
-      {Tags({1}), Tags({1, 2}), 0},
-      {Tags({1, 2}), Tags({1}), 1},
+      {{}, NodeTags({1}), -1},
+      {NodeTags({1}), {}, 1},
+      {NodeTags({1, 2}), NodeTags({1, 3}), -1},
+      {NodeTags({0x80000000}), NodeTags({1}), 1},
+      {NodeTags({1}), NodeTags({1, 2}), 0},
+      {NodeTags({1, 2}), NodeTags({1}), 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CZuzTagList::Compare(c.a, c.b), c.answer) << c.a.GetCount() << "/" << c.b.GetCount();
@@ -159,7 +159,7 @@ TEST_F(IndexNodes, TagListOperations) {
 
 TEST_F(IndexNodes, TagListStoredForms) {
   CZuzOrderMember member(0, 0xEAC00000, "Order");
-  const CZuzTagList two = Tags({0x5AC06E6F, kZuzIDTag});
+  const CZuzTagList two = NodeTags({0x5AC06E6F, kZuzIDTag});
   EXPECT_EQ(ZuzStoredBytes(member, &two, &ZuzTestFormat(0x600)),
             (Bytes{0x00, 0x02, 0x5A, 0xC0, 0x6E, 0x6F, 0x5A, 0xC1, 0x00, 0x00}));
   // Older files hold the first tag alone.
@@ -167,11 +167,11 @@ TEST_F(IndexNodes, TagListStoredForms) {
   const CZuzTagList none;
   EXPECT_EQ(ZuzStoredBytes(member, &none, &ZuzTestFormat(0x501)), (Bytes{0x00, 0xC0, 0x00, 0x00}));
 
-  CZuzTagList read = Tags({1, 2, 3});
+  CZuzTagList read = NodeTags({1, 2, 3});
   EXPECT_EQ(ZuzReadStored(member, &read, {0x00, 0xC0, 0x00, 0x00}, &ZuzTestFormat(0x501)), 4u);
-  EXPECT_EQ(read, Tags({kZuzIDTag}));
+  EXPECT_EQ(read, NodeTags({kZuzIDTag}));
   ZuzReadStored(member, &read, {0x5A, 0xC0, 0x6E, 0x6F}, &ZuzTestFormat(0x400));
-  EXPECT_EQ(read, Tags({0x5AC06E6F}));
+  EXPECT_EQ(read, NodeTags({0x5AC06E6F}));
   ZuzReadStored(member, &read, {0x00, 0x02, 0x5A, 0xC0, 0x6E, 0x6F, 0x5A, 0xC1, 0x00, 0x00},
                 &ZuzTestFormat(0x600));
   EXPECT_EQ(read, two);
@@ -539,10 +539,10 @@ TEST_F(IndexNodes, TextEntriesHoldThirtyTwoCharacters) {
     std::copy(texts[i].begin(), texts[i].end(), object->text);
     std::copy(texts[i].begin(), texts[i].end(), object->wide);
     {
-      const CZuzTagFocus tags(Tags({kTextTag}));
+      const CZuzTagFocus tags(NodeTags({kTextTag}));
       strings->InsertObject(index, i, object.Get());
     }
-    const CZuzTagFocus tags(Tags({kWideTag}));
+    const CZuzTagFocus tags(NodeTags({kWideTag}));
     wides->InsertObject(index, i, object.Get());
   }
   const std::string held[] = {thirtyOne, thirtyTwo, forty.substr(0, 32)};
@@ -559,7 +559,7 @@ TEST_F(IndexNodes, TextEntriesHoldThirtyTwoCharacters) {
   EXPECT_EQ(std::string(other->EntryAt(0).value, 32), forty.substr(0, 32));
   EXPECT_EQ(other->EntryAt(0).value[32], '\0');
   // The entry answers the index's tag from its prefix.
-  const CZuzTagFocus tags(Tags({kTextTag}));
+  const CZuzTagFocus tags(NodeTags({kTextTag}));
   char text[256] = {};
   strings->SetCountField(3);
   EXPECT_TRUE(strings->GetEntryValue(2, kTextTag, kZuzStringType, text));
@@ -582,7 +582,7 @@ TEST_F(IndexNodes, TextEntriesHoldThirtyTwoCharacters) {
 TEST_F(IndexNodes, TypedEntriesOfObjectsWithoutTheMember) {
   TZuzSwizzler<CZuzTestObject> object = CZuzTestObject::Make(5);
   object->CZuzRefCntID::SetID(8);
-  const CZuzTagFocus tags(Tags({kTextTag}));
+  const CZuzTagFocus tags(NodeTags({kTextTag}));
   CZuzNativeStringNode::Entry native;
   native.value = "old";
   CZuzNativeStringNode::SetFromObject(native, object.Get());
@@ -599,7 +599,7 @@ TEST_F(IndexNodes, TypedEntriesOfObjectsWithoutTheMember) {
 
   TZuzSwizzler<CTextObject> named(new CTextObject());
   named->native = "a native name";
-  const CZuzTagFocus nativeTags(Tags({kNativeTag}));
+  const CZuzTagFocus nativeTags(NodeTags({kNativeTag}));
   CZuzNativeStringNode::SetFromObject(native, named.Get());
   EXPECT_STREQ(native.value.Text(), "a native name");
 }
@@ -612,7 +612,7 @@ TEST_F(IndexNodes, TypedLeavesAnswerValuesAndFindObjects) {
   CZuzIndex index(&database, kTestClassID, 0x815A00A0, kTestNumberTag, &ref, nullptr);
   TZuzSwizzler<CZuzLongNode> node = NewNode<CZuzLongNode>();
   node->SetLeaf(true);
-  const CZuzTagFocus tags(Tags({kTestNumberTag, kZuzIDTag}));
+  const CZuzTagFocus tags(NodeTags({kTestNumberTag, kZuzIDTag}));
   const CZuzClassFocus focus(kTestClassID);
   node->InsertObject(index, 0, object.Get());
   EXPECT_EQ(node->EntryAt(0).value, 12);
@@ -691,13 +691,13 @@ TEST_F(IndexNodes, NumericEntriesRoundTrip) {
 
 TEST_F(IndexNodes, SelectRecordsCarryTheirKeys) {
   CZuzSelectMember member(0, 0xECC0736C, "Select");
-  const CZuzSelect plain(kTestClassID, false, Tags({kTestNumberTag}));
+  const CZuzSelect plain(kTestClassID, false, NodeTags({kTestNumberTag}));
   const Bytes bare = ZuzStoredBytes(member, &plain, &ZuzTestFormat(0x600));
   EXPECT_EQ(bare, (Bytes{0x00, 0, 0, 0, 60, 0, 1, 0x5A, 0xC0, 0x6E, 0x6F, 0x00, 0xC0, 0x00, 0x00}));
 
   TZuzSwizzler<CZuzKeyBase> key(new CZuzLongKey(kTestNumberTag, 99));
   key->SetRelation(kZuzRelationBelow | kZuzRelationEqual);
-  const CZuzSelect keyed(kTestClassID, true, key.Get(), Tags({kTestNumberTag}));
+  const CZuzSelect keyed(kTestClassID, true, key.Get(), NodeTags({kTestNumberTag}));
   const Bytes stored = ZuzStoredBytes(member, &keyed, &ZuzTestFormat(0x600));
   EXPECT_LE(stored.size(), member.GetSize(&keyed, &ZuzTestFormat(0x600)));
   // The key word is the key's tag; then the key.
@@ -722,10 +722,10 @@ TEST_F(IndexNodes, SelectRecordsCarryTheirKeys) {
   EXPECT_EQ(static_cast<CZuzLongKey*>(again.GetKey())->Get(), 5);
 
   // An older file holds one member tag.
-  const CZuzSelect two(kTestClassID, true, Tags({kTestNumberTag, kZuzIDTag}));
+  const CZuzSelect two(kTestClassID, true, NodeTags({kTestNumberTag, kZuzIDTag}));
   CZuzSelect old;
   ZuzReadStored(member, &old, ZuzStoredBytes(member, &two, &ZuzTestFormat(0x501)), &ZuzTestFormat(0x501));
-  EXPECT_EQ(old.GetTagList(), Tags({kTestNumberTag}));
+  EXPECT_EQ(old.GetTagList(), NodeTags({kTestNumberTag}));
   // A copy that clones the key holds its own.
   const CZuzSelect cloned(keyed, true);
   EXPECT_NE(cloned.GetKey(), keyed.GetKey());

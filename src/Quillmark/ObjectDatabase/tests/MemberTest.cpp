@@ -54,7 +54,7 @@ class PlainStream : public CZuzStream {
   }
 };
 
-int32_t ErrorOf(const std::function<void()>& action) {
+int32_t ThrownCode(const std::function<void()>& action) {
   try {
     action();
   } catch (const CZuzException& error) {
@@ -87,7 +87,7 @@ TEST(ZuzMember, CreateMakesTheDescriptorOfEachKind) {
   }
   // Kinds nobody makes, and kinds whose module has not registered them.
   for (uint16_t kind : {0x1234, 0x30C0, 0x58C1, 0x7AC0})
-    EXPECT_EQ(ErrorOf([&] { delete CZuzMember::Create(kind, 0, 0, "X"); }), kZuzErrUnknownDataType);
+    EXPECT_EQ(ThrownCode([&] { delete CZuzMember::Create(kind, 0, 0, "X"); }), kZuzErrUnknownDataType);
   CZuzMember::RegisterKind(0x7AC0, [](uint16_t, int32_t offset, uint32_t tag, const char* label) {
     return static_cast<CZuzMember*>(new CZuzVoidMember(offset, tag, label));
   });

@@ -293,3 +293,9 @@ TEST_F(PowerLoss, AFailedSyncAfterTheCommitPointIsReported) {
 }
 
 }  // namespace
+
+// The sweep's name stays inside this file: sources built beside it keep
+// their own fixtures' names.
+#ifdef ZUZ_POWER_LOSS_SWEEP
+#undef PowerLoss
+#endif

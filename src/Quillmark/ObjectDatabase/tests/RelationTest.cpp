@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr uint32_t kParentTag = 0x5AC07072;  // 'pr': the number of a related object
-constexpr uint32_t kNumberTag = 0x5AC06E6F;  // 'no': an object's own number
-constexpr uint32_t kLinkTag = 0x5AC06C6B;    // 'lk': the owner's link member
-constexpr uint32_t kTextTag = 0x94C07478;    // 'tx': a text member of the owner
-constexpr uint32_t kBigTag = 0x5EC06267;     // 'bg': a 64-bit member of the owner
+constexpr uint32_t kParentTag = 0x5AC07072;     // 'pr': the number of a related object
+constexpr uint32_t kNumberTag = 0x5AC06E6F;     // 'no': an object's own number
+constexpr uint32_t kLinkTag = 0x5AC06C6B;       // 'lk': the owner's link member
+constexpr uint32_t kOwnerTextTag = 0x94C07478;  // 'tx': a text member of the owner
+constexpr uint32_t kBigTag = 0x5EC06267;        // 'bg': a 64-bit member of the owner
 
 struct SFields {
   int32_t parent = 0;
@@ -35,7 +35,7 @@ std::unique_ptr<CZuzRecordMember> MakeTable() {
   CZuzMember* parent = CZuzMember::Create(0x5AC0, offsetof(SFields, parent), kParentTag, "Parent");
   CZuzMember* number = CZuzMember::Create(0x5AC0, offsetof(SFields, number), kNumberTag, "Number");
   CZuzMember* link = CZuzMember::Create(0x5AC0, offsetof(SFields, link), kLinkTag, "Link");
-  CZuzMember* text = CZuzMember::Create(0x94C0, offsetof(SFields, text), kTextTag, "Text");
+  CZuzMember* text = CZuzMember::Create(0x94C0, offsetof(SFields, text), kOwnerTextTag, "Text");
   CZuzMember* big = CZuzMember::Create(0x5EC0, offsetof(SFields, big), kBigTag, "Big");
   parent->SetNext(number);
   number->SetNext(link);

@@ -57,8 +57,6 @@ class Sets : public ::testing::Test {
   TZuzSwizzler<CZuzCatalogueDatabase> database;
 };
 
-}  // namespace
-
 TEST_F(Sets, ANewSet) {
   TZuzSwizzler<CZuzSet> set = NewSet();
   ASSERT_TRUE(set);
@@ -123,8 +121,6 @@ TEST_F(Sets, DuplicatesAreRefusedUnlessAllowed) {
   EXPECT_EQ(set->set.GetCount(), 0u);
 }
 
-namespace {
-
 // An element that reports its number itself, once for each tag asked.
 class CSelfReporting : public CZuzTestBase {
  public:
@@ -133,8 +129,6 @@ class CSelfReporting : public CZuzTestBase {
     for (int32_t i = 0; i < tags.GetCount(); ++i) callback(this, &number, kZuzLongType, context);
   }
 };
-
-}  // namespace
 
 TEST_F(Sets, SelfFilledSetsTakeWhatTheElementsReport) {
   TZuzSwizzler<CZuzSet> set = NewSet();
@@ -442,3 +436,5 @@ TEST_F(Sets, TheTreeAndTheSetFieldAreVisitedThroughTheSet) {
   set->NewMemberIteratorWithKey(iterator, 0x12345678, nullptr, true, -1);
   EXPECT_FALSE(iterator) << "no member with that tag";
 }
+
+}  // namespace

@@ -31,14 +31,14 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Key = TZuzSwizzler<CZuzKeyBase>;
 
-constexpr uint32_t kTextTag = 0x95C07478;
+constexpr uint32_t kTextMemberTag = 0x95C07478;
 
 class StringKeys : public ::testing::Test {
  protected:
   void SetUp() override { ZuzRegisterTestClasses(); }
 };
 
-// A candidate whose member kTextTag holds an 8-bit, wide or native text, or
+// A candidate whose member kTextMemberTag holds an 8-bit, wide or native text, or
 // nothing.
 class CTextCandidate : public CZuzPersistATL {
  public:
@@ -46,7 +46,7 @@ class CTextCandidate : public CZuzPersistATL {
     m_wide.assign(m_text.begin(), m_text.end());
   }
   bool GetValue(uint32_t tag, uint8_t type, void* out) override {
-    if (tag != kTextTag || !m_has) return false;
+    if (tag != kTextMemberTag || !m_has) return false;
     switch (type) {
       case kZuzStringPtrType:
         *static_cast<const char**>(out) = m_text.c_str();
@@ -72,7 +72,7 @@ class CTextCandidate : public CZuzPersistATL {
   std::u16string m_wide;
 };
 
-int32_t Raw(CZuzKeyBase& key, const char* value) {
+int32_t CompareText(CZuzKeyBase& key, const char* value) {
   TZuzSwizzler<CTextCandidate> candidate(new CTextCandidate(value));
   int32_t order = -1;
   const int32_t match = key.Compare(candidate.Get(), -1, order);
@@ -83,8 +83,8 @@ int32_t Raw(CZuzKeyBase& key, const char* value) {
 // Keys of the default relation set (2) answer the raw comparison as both
 // codes.
 template <typename K, typename... A>
-Key Make(bool caseSensitive, A... args) {
-  Key key(new K(kTextTag, args...));
+Key MakeTextKey(bool caseSensitive, A... args) {
+  Key key(new K(kTextMemberTag, args...));
   key->SetCaseSensitive(caseSensitive);
   return key;
 }
@@ -115,27 +115,25 @@ int32_t WildReference(const char* s, const char* p, int32_t n, const int8_t* t) 
 }
 
 // A key field of a record, for the stored forms.
-struct SKeyField {
+struct STextKeyField {
   TZuzSwizzler<CZuzKeyBase> key;
 };
 
-const CZuzKeyMember& FieldMember() {
-  static const CZuzKeyMember member(int32_t(offsetof(SKeyField, key)), kZuzKeyFieldTag, "Key");
+const CZuzKeyMember& TextKeyMember() {
+  static const CZuzKeyMember member(int32_t(offsetof(STextKeyField, key)), kZuzKeyFieldTag, "Key");
   return member;
 }
 
-Bytes Stored(CZuzKeyBase* key) {
-  SKeyField field{key};
-  return ZuzStoredBytes(FieldMember(), &field, nullptr);
+Bytes StoredTextKey(CZuzKeyBase* key) {
+  STextKeyField field{key};
+  return ZuzStoredBytes(TextKeyMember(), &field, nullptr);
 }
 
-Key ReadBack(const Bytes& bytes) {
-  SKeyField field;
-  EXPECT_EQ(ZuzReadStored(FieldMember(), &field, bytes, nullptr), bytes.size());
+Key ReadBackTextKey(const Bytes& bytes) {
+  STextKeyField field;
+  EXPECT_EQ(ZuzReadStored(TextKeyMember(), &field, bytes, nullptr), bytes.size());
   return field.key;
 }
-
-}  // namespace
 
 TEST_F(StringKeys, CaseBlindAndCaseSensitiveComparisons) {
   struct Case {
@@ -162,30 +160,30 @@ TEST_F(StringKeys, CaseBlindAndCaseSensitiveComparisons) {
       {"\xE9", "z", true, 1},
   };
   for (const Case& c : cases) {
-    Key pointer = Make<CZuzStringKey>(c.caseSensitive, c.key);
-    EXPECT_EQ(Raw(*pointer, c.value), c.raw) << c.key << " / " << (c.value ? c.value : "(none)");
-    Key native = Make<CZuzNativeStringKey>(c.caseSensitive, c.key);
+    Key pointer = MakeTextKey<CZuzStringKey>(c.caseSensitive, c.key);
+    EXPECT_EQ(CompareText(*pointer, c.value), c.raw) << c.key << " / " << (c.value ? c.value : "(none)");
+    Key native = MakeTextKey<CZuzNativeStringKey>(c.caseSensitive, c.key);
     if (c.value) {
-      EXPECT_EQ(Raw(*native, c.value), c.raw) << "native " << c.key << " / " << c.value;
+      EXPECT_EQ(CompareText(*native, c.value), c.raw) << "native " << c.key << " / " << c.value;
     }
     const std::u16string wideKey(c.key, c.key + std::strlen(c.key));
-    Key wide(new CZuzUnicodeKey(kTextTag, wideKey.c_str()));
+    Key wide(new CZuzUnicodeKey(kTextMemberTag, wideKey.c_str()));
     wide->SetCaseSensitive(c.caseSensitive);
-    EXPECT_EQ(Raw(*wide, c.value), c.raw) << "wide " << c.key;
+    EXPECT_EQ(CompareText(*wide, c.value), c.raw) << "wide " << c.key;
     CZuzBlobString blob(c.key);
-    Key blobKey(new CZuzBlobStringKey(kTextTag, blob));
+    Key blobKey(new CZuzBlobStringKey(kTextMemberTag, blob));
     blobKey->SetCaseSensitive(c.caseSensitive);
-    EXPECT_EQ(Raw(*blobKey, c.value), c.raw) << "blob " << c.key;
+    EXPECT_EQ(CompareText(*blobKey, c.value), c.raw) << "blob " << c.key;
   }
   // A relation set turns the raw answer into match codes, and an empty
   // key matches everything.
-  Key plain(new CZuzStringKey(kTextTag, "abc"));
+  Key plain(new CZuzStringKey(kTextMemberTag, "abc"));
   plain->SetCaseSensitive(false);
   plain->SetRelation(kZuzRelationAbove);
-  EXPECT_EQ(Raw(*plain, "abd"), 2);
-  EXPECT_EQ(Raw(*plain, "ABC"), 1);
+  EXPECT_EQ(CompareText(*plain, "abd"), 2);
+  EXPECT_EQ(CompareText(*plain, "ABC"), 1);
   plain->SetEmpty(true);
-  EXPECT_EQ(Raw(*plain, "abd"), 2);
+  EXPECT_EQ(CompareText(*plain, "abd"), 2);
 }
 
 TEST_F(StringKeys, FoldingTablesOfTheCaseAndWildKeys) {
@@ -213,16 +211,16 @@ TEST_F(StringKeys, FoldingTablesOfTheCaseAndWildKeys) {
   for (const Case& c : cases) {
     // The case key folds whatever its case flag says.
     for (const bool caseSensitive : {false, true}) {
-      Key key = Make<CZuzStringCaseKey>(caseSensitive, c.key);
-      EXPECT_EQ(Raw(*key, c.value), c.raw) << c.key << " / " << (c.value ? c.value : "(none)");
+      Key key = MakeTextKey<CZuzStringCaseKey>(caseSensitive, c.key);
+      EXPECT_EQ(CompareText(*key, c.value), c.raw) << c.key << " / " << (c.value ? c.value : "(none)");
     }
   }
   // Bytes 0x80-0xFF sort below ASCII in the case and wild keys, above it
   // in the pointer key.
-  EXPECT_EQ(Raw(*Make<CZuzStringCaseKey>(false, "a"), "\xF0"), 1);
-  EXPECT_EQ(Raw(*Make<CZuzWildKey>(true, "a"), "\xF0"), 1);
-  EXPECT_EQ(Raw(*Make<CZuzWildKey>(false, "a"), "\xF0"), 1);
-  EXPECT_EQ(Raw(*Make<CZuzStringKey>(true, "a"), "\xF0"), 4);
+  EXPECT_EQ(CompareText(*MakeTextKey<CZuzStringCaseKey>(false, "a"), "\xF0"), 1);
+  EXPECT_EQ(CompareText(*MakeTextKey<CZuzWildKey>(true, "a"), "\xF0"), 1);
+  EXPECT_EQ(CompareText(*MakeTextKey<CZuzWildKey>(false, "a"), "\xF0"), 1);
+  EXPECT_EQ(CompareText(*MakeTextKey<CZuzStringKey>(true, "a"), "\xF0"), 4);
   EXPECT_EQ(ZuzFoldCompare("abc", "ABD", 2), 0) << "the limit counts characters";
 }
 
@@ -238,23 +236,23 @@ TEST_F(StringKeys, WildCardPatterns) {
       {"a%c", "ac", false}, {"*b*d", "abcd", true}, {"*x", "abc", false}, {"A?C", "abc", true},
   };
   for (const Case& c : cases) {
-    Key key(new CZuzWildKey(kTextTag, c.pattern));
+    Key key(new CZuzWildKey(kTextMemberTag, c.pattern));
     key->SetCaseSensitive(false);
-    EXPECT_EQ(Raw(*key, c.value) == 2, c.matches) << c.pattern << " / " << c.value;
+    EXPECT_EQ(CompareText(*key, c.value) == 2, c.matches) << c.pattern << " / " << c.value;
   }
   // Only a pattern that starts with a literal can position a search.
-  EXPECT_EQ(CZuzKeyBase::GetFlag7(CZuzWildKey(kTextTag, "*c")), -1);
-  EXPECT_EQ(CZuzKeyBase::GetFlag7(CZuzWildKey(kTextTag, "?c")), -1);
-  EXPECT_EQ(CZuzKeyBase::GetFlag7(CZuzWildKey(kTextTag, "%c")), -1);
-  CZuzWildKey literal(kTextTag, "c*");
+  EXPECT_EQ(CZuzKeyBase::GetFlag7(CZuzWildKey(kTextMemberTag, "*c")), -1);
+  EXPECT_EQ(CZuzKeyBase::GetFlag7(CZuzWildKey(kTextMemberTag, "?c")), -1);
+  EXPECT_EQ(CZuzKeyBase::GetFlag7(CZuzWildKey(kTextMemberTag, "%c")), -1);
+  CZuzWildKey literal(kTextMemberTag, "c*");
   EXPECT_EQ(CZuzKeyBase::GetFlag7(literal), 0);
   const char* star = "*";
   literal.SetValue(kZuzWildCardType, star);
   EXPECT_EQ(CZuzKeyBase::GetFlag7(literal), -1) << "0xF0 sets the pattern as text";
   // Case-sensitive patterns compare through the case table.
-  Key exact(new CZuzWildKey(kTextTag, "A?C"));
+  Key exact(new CZuzWildKey(kTextMemberTag, "A?C"));
   exact->SetCaseSensitive(true);
-  EXPECT_NE(Raw(*exact, "abc"), 2);
+  EXPECT_NE(CompareText(*exact, "abc"), 2);
 }
 
 TEST_F(StringKeys, WildCardMatchAnswersAsItsRecursiveDefinition) {
@@ -301,8 +299,6 @@ TEST_F(StringKeys, ManyStarsAgainstALongTextAnswerAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
-namespace {
-
 // A text leaf whose entries' objects are given by the test.
 class CTextLeaf : public CZuzStringNode {
  public:
@@ -314,8 +310,6 @@ class CTextLeaf : public CZuzStringNode {
   int32_t objectRequests = 0;
 };
 
-}  // namespace
-
 TEST_F(StringKeys, EntriesHeldByTheirPrefixAreDecidedByTheWholeValue) {
   const std::string forty = std::string(32, 'p') + "12345678";
   TZuzSwizzler<CTextLeaf> leaf(new CTextLeaf());
@@ -325,7 +319,7 @@ TEST_F(StringKeys, EntriesHeldByTheirPrefixAreDecidedByTheWholeValue) {
   TZuzSwizzler<CZuzPersistBase> shortOne(new CTextCandidate("pp"));
   shortOne->CZuzRefCntID::SetID(6);
   CZuzTagList tags;
-  tags.AddTag(kTextTag);
+  tags.AddTag(kTextMemberTag);
   const CZuzTagFocus focus(tags);
   CZuzStringNode::SetFromObject(leaf->EntryAt(0), object.Get());
   CZuzStringNode::SetFromObject(leaf->EntryAt(1), shortOne.Get());
@@ -336,7 +330,8 @@ TEST_F(StringKeys, EntriesHeldByTheirPrefixAreDecidedByTheWholeValue) {
   // object's whole value lies above it.
   // (Keys made with a text borrow it: the texts outlive the keys.)
   const std::string prefix = forty.substr(0, 32);
-  for (Key key : {Make<CZuzStringKey>(true, prefix.c_str()), Make<CZuzWildKey>(true, prefix.c_str())}) {
+  for (Key key :
+       {MakeTextKey<CZuzStringKey>(true, prefix.c_str()), MakeTextKey<CZuzWildKey>(true, prefix.c_str())}) {
     int32_t order = 0;
     leaf->objectRequests = 0;
     if (key->GetClassID() == CZuzWildKey::kClassID) {
@@ -350,16 +345,16 @@ TEST_F(StringKeys, EntriesHeldByTheirPrefixAreDecidedByTheWholeValue) {
     EXPECT_EQ(key->Compare(leaf.Get(), 1, order), 1);
     EXPECT_EQ(leaf->objectRequests, 1);
   }
-  Key whole = Make<CZuzStringKey>(true, forty.c_str());
+  Key whole = MakeTextKey<CZuzStringKey>(true, forty.c_str());
   int32_t order = 0;
   EXPECT_EQ(whole->Compare(leaf.Get(), 0, order), 2);
   // A wild pattern that reaches the 33rd character ties on the prefix
   // and is decided by the whole value too.
   const std::string right = std::string(31, 'p') + "?1";
   const std::string wrongPattern = std::string(31, 'p') + "?2";
-  Key wild = Make<CZuzWildKey>(true, right.c_str());
+  Key wild = MakeTextKey<CZuzWildKey>(true, right.c_str());
   EXPECT_EQ(wild->Compare(leaf.Get(), 0, order), 2);
-  Key wrong = Make<CZuzWildKey>(true, wrongPattern.c_str());
+  Key wrong = MakeTextKey<CZuzWildKey>(true, wrongPattern.c_str());
   EXPECT_NE(wrong->Compare(leaf.Get(), 0, order), 2);
 
   // The leaf's hook makes the key of the entry from the whole value when
@@ -384,7 +379,7 @@ TEST_F(StringKeys, EntriesHeldByTheirPrefixAreDecidedByTheWholeValue) {
 
 TEST_F(StringKeys, TextsAreBorrowedOrOwned) {
   char caller[] = "caller";
-  CZuzStringKey borrowing(kTextTag);
+  CZuzStringKey borrowing(kTextMemberTag);
   borrowing.SetRefCounted(false);
   const char* pointer = caller;
   ASSERT_TRUE(borrowing.SetValue(kZuzStringPtrType, &pointer));
@@ -406,10 +401,10 @@ TEST_F(StringKeys, TextsAreBorrowedOrOwned) {
   // Clones and keys made by their class never borrow: the caller's text
   // may go away.
   std::string transient = "short-lived";
-  Key lender(new CZuzStringKey(kTextTag, transient.c_str()));
+  Key lender(new CZuzStringKey(kTextMemberTag, transient.c_str()));
   Key clone(lender->Clone());
   Key made;
-  ASSERT_TRUE(CZuzKeyBase::MakeKey(made, 0x82950000, kTextTag, &pointer));
+  ASSERT_TRUE(CZuzKeyBase::MakeKey(made, 0x82950000, kTextMemberTag, &pointer));
   transient.assign(transient.size(), '#');
   const char* cloned = nullptr;
   ASSERT_TRUE(clone->GetValue(kZuzStringPtrType, &cloned));
@@ -420,11 +415,11 @@ TEST_F(StringKeys, TextsAreBorrowedOrOwned) {
   EXPECT_STREQ(madeText, "caller");
 
   // Values the keys refuse, and the pointer type they answer.
-  CZuzUnicodeKey wide(kTextTag, u"w");
+  CZuzUnicodeKey wide(kTextMemberTag, u"w");
   wide.SetRefCounted(false);
   EXPECT_FALSE(wide.SetValue(kZuzStringType, "x"));
   EXPECT_FALSE(wide.GetValue(kZuzStringPtrType, &madeText));
-  CZuzNativeStringKey native(kTextTag, "n");
+  CZuzNativeStringKey native(kTextMemberTag, "n");
   native.SetRefCounted(false);
   const int32_t number = 42;
   EXPECT_TRUE(native.SetValue(kZuzLongType, &number));
@@ -444,86 +439,86 @@ TEST_F(StringKeys, HashesFollowTheElfHash) {
   };
   const std::string texts[] = {"", "a", "abcdefghijklmnopqrstuvwxyz", "\xE9t\xE9"};
   for (const std::string& text : texts) {
-    CZuzStringKey key(kTextTag, text.c_str());
+    CZuzStringKey key(kTextMemberTag, text.c_str());
     key.SetRefCounted(false);
     EXPECT_EQ(key.GetHash(), elf(text)) << text;
-    CZuzNativeStringKey native(kTextTag, text.c_str());
+    CZuzNativeStringKey native(kTextMemberTag, text.c_str());
     native.SetRefCounted(false);
     EXPECT_EQ(native.GetHash(), elf(text));
     const std::u16string wideText(text.begin(), text.end());
     std::u16string unsignedText;
     for (unsigned char c : text) unsignedText += char16_t(c);
-    CZuzUnicodeKey wide(kTextTag, unsignedText.c_str());
+    CZuzUnicodeKey wide(kTextMemberTag, unsignedText.c_str());
     wide.SetRefCounted(false);
     EXPECT_EQ(wide.GetHash(), elf(text));
   }
   CZuzBlobString blob("abc");
-  CZuzBlobStringKey blobKey(kTextTag, blob);
+  CZuzBlobStringKey blobKey(kTextMemberTag, blob);
   blobKey.SetRefCounted(false);
   EXPECT_EQ(blobKey.GetHash(), 0u);
 }
 
 TEST_F(StringKeys, StoredFormsReadBackExactly) {
   // An empty 8-bit key: its Booleans and no text.
-  Key empty(new CZuzStringKey(kTextTag, "gone"));
+  Key empty(new CZuzStringKey(kTextMemberTag, "gone"));
   empty->SetEmpty(true);
-  const Bytes emptyBytes = Stored(empty.Get());
+  const Bytes emptyBytes = StoredTextKey(empty.Get());
   EXPECT_EQ(emptyBytes, (Bytes{0x82, 0x95, 0, 0, 0, 0, 0, 2, 0x95, 0xC0, 0x74, 0x78, 0, 0, 0xFF, 0, 0}));
-  Key emptyBack = ReadBack(emptyBytes);
+  Key emptyBack = ReadBackTextKey(emptyBytes);
   EXPECT_TRUE(emptyBack->IsEmpty());
   EXPECT_EQ(static_cast<CZuzStringKey&>(*emptyBack).GetText(), nullptr);
 
   // The case key writes its text and a NUL, and reads exactly that back.
-  Key caseKey(new CZuzStringCaseKey(kTextTag, "Hi"));
+  Key caseKey(new CZuzStringCaseKey(kTextMemberTag, "Hi"));
   caseKey->SetCaseSensitive(true);
-  const Bytes caseBytes = Stored(caseKey.Get());
+  const Bytes caseBytes = StoredTextKey(caseKey.Get());
   EXPECT_EQ(caseBytes, (Bytes{0x73, 0x74, 0x72, 0x63, 0, 0,    0, 2,   0x95, 0xC0,
                               0x74, 0x78, 0,    0,    0, 0xFF, 0, 'H', 'i',  0}));
 
   const std::string longText(300, 'L');
   std::u16string wideText = u"wide \u00E9";
   std::vector<std::pair<const char*, Key>> keys = {
-      {"8-bit", Key(new CZuzStringKey(kTextTag, "text"))},
-      {"8-bit of 300", Key(new CZuzStringKey(kTextTag, longText.c_str()))},
-      {"wide", Key(new CZuzUnicodeKey(kTextTag, wideText.c_str()))},
-      {"native", Key(new CZuzNativeStringKey(kTextTag, "native"))},
-      {"case", Key(new CZuzStringCaseKey(kTextTag, "Case"))},
-      {"case of 300", Key(new CZuzStringCaseKey(kTextTag, longText.c_str()))},
-      {"wild", Key(new CZuzWildKey(kTextTag, "*ild"))},
-      {"no text", Key(new CZuzStringKey(kTextTag))},
+      {"8-bit", Key(new CZuzStringKey(kTextMemberTag, "text"))},
+      {"8-bit of 300", Key(new CZuzStringKey(kTextMemberTag, longText.c_str()))},
+      {"wide", Key(new CZuzUnicodeKey(kTextMemberTag, wideText.c_str()))},
+      {"native", Key(new CZuzNativeStringKey(kTextMemberTag, "native"))},
+      {"case", Key(new CZuzStringCaseKey(kTextMemberTag, "Case"))},
+      {"case of 300", Key(new CZuzStringCaseKey(kTextMemberTag, longText.c_str()))},
+      {"wild", Key(new CZuzWildKey(kTextMemberTag, "*ild"))},
+      {"no text", Key(new CZuzStringKey(kTextMemberTag))},
   };
   for (auto& [what, key] : keys) {
     SCOPED_TRACE(what);
     key->SetFlag2(true);
-    const Bytes bytes = Stored(key.Get());
+    const Bytes bytes = StoredTextKey(key.Get());
     EXPECT_GE(key->GetStoredSize(nullptr), bytes.size()) << what;
     // A field behind the key must still be read from its place.
     Bytes withTail = bytes;
     withTail.push_back(0x5A);
-    SKeyField field;
-    EXPECT_EQ(ZuzReadStored(FieldMember(), &field, withTail, nullptr), bytes.size()) << what;
+    STextKeyField field;
+    EXPECT_EQ(ZuzReadStored(TextKeyMember(), &field, withTail, nullptr), bytes.size()) << what;
     Key read = field.key;
     ASSERT_TRUE(read) << what;
     EXPECT_EQ(read->GetClassID(), key->GetClassID()) << what;
     EXPECT_TRUE(read->GetFlag2()) << what;
-    EXPECT_EQ(Stored(read.Get()), bytes) << what << " writes back the same bytes";
+    EXPECT_EQ(StoredTextKey(read.Get()), bytes) << what << " writes back the same bytes";
   }
   const char* text = nullptr;
-  Key longBack = ReadBack(Stored(keys[1].second.Get()));
+  Key longBack = ReadBackTextKey(StoredTextKey(keys[1].second.Get()));
   ASSERT_TRUE(longBack->GetValue(kZuzStringPtrType, &text));
   EXPECT_EQ(std::string(text), longText.substr(0, 256)) << "the 8-bit key keeps 256 characters";
   const char16_t* wideRead = nullptr;
-  Key wideBack = ReadBack(Stored(keys[2].second.Get()));
+  Key wideBack = ReadBackTextKey(StoredTextKey(keys[2].second.Get()));
   ASSERT_TRUE(wideBack->GetValue(kZuzUnicodePtrType, &wideRead));
   EXPECT_EQ(std::u16string(wideRead), wideText);
-  EXPECT_EQ(CZuzKeyBase::GetFlag7(*ReadBack(Stored(keys[6].second.Get()))), -1);
+  EXPECT_EQ(CZuzKeyBase::GetFlag7(*ReadBackTextKey(StoredTextKey(keys[6].second.Get()))), -1);
 
   // The blob string key is kept as an empty key of its class.
   CZuzBlobString blob("blob");
-  Key blobKey(new CZuzBlobStringKey(kTextTag, blob));
-  const Bytes blobBytes = Stored(blobKey.Get());
+  Key blobKey(new CZuzBlobStringKey(kTextMemberTag, blob));
+  const Bytes blobBytes = StoredTextKey(blobKey.Get());
   EXPECT_GE(blobKey->GetStoredSize(nullptr), blobBytes.size());
-  Key blobBack = ReadBack(blobBytes);
+  Key blobBack = ReadBackTextKey(blobBytes);
   EXPECT_EQ(blobBack->GetClassID(), CZuzBlobStringKey::kClassID);
   EXPECT_TRUE(blobBack->IsEmpty());
 }
@@ -570,11 +565,11 @@ TEST_F(StringKeys, BlobStrings) {
 
   // A key on an object's blob text holds a copy of it.
   TZuzSwizzler<CZuzPersistBase> object(new CTextCandidate("blob text"));
-  Key key(CZuzBlobStringKey::MakeForObject(object.Get(), kTextTag));
+  Key key(CZuzBlobStringKey::MakeForObject(object.Get(), kTextMemberTag));
   ASSERT_TRUE(key);
   EXPECT_STREQ(static_cast<CZuzBlobStringKey&>(*key).GetBlob().Text(), "blob text");
   TZuzSwizzler<CZuzPersistBase> without(new CTextCandidate(nullptr));
-  EXPECT_EQ(CZuzBlobStringKey::MakeForObject(without.Get(), kTextTag), nullptr);
+  EXPECT_EQ(CZuzBlobStringKey::MakeForObject(without.Get(), kTextMemberTag), nullptr);
   // Any value converts into the key's blob.
   const int32_t number = 12;
   ASSERT_TRUE(key->SetValue(kZuzLongType, &number));
@@ -606,3 +601,5 @@ TEST_F(StringKeys, ClassesAreRegisteredUntilShutDown) {
   ZuzRegisterTestClasses();
   EXPECT_NE(CZuzMetaClassBase::FindByID(0x82F00000), nullptr);
 }
+
+}  // namespace

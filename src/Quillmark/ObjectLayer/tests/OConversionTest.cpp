@@ -16,7 +16,7 @@ namespace {
 
 using Ids = std::vector<uint32_t>;
 
-class Rows : public CPropertyEntry {
+class ConversionRows : public CPropertyEntry {
  public:
   CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool) override {
     rows.push_back({object, id, kind});
@@ -124,7 +124,7 @@ TEST_F(Conversions, TheReferenceColourIsReachedAsAChild) {
 
 TEST_F(Conversions, RowsOfferOperatorsAndShortNamesOnImport) {
   TZuzSwizzler<OConversionRule> rule = MakeRule();
-  Rows shown, imported;
+  ConversionRows shown, imported;
   imported.SetImporting(true);
   rule->AddPropertyEntry(&shown);
   rule->AddPropertyEntry(&imported);
@@ -150,13 +150,13 @@ TEST_F(Conversions, RowsOfferOperatorsAndShortNamesOnImport) {
   }
 
   OConversion* conversion = rule->GetBackground();
-  Rows operators;
+  ConversionRows operators;
   operators.SetTag(kOConversionGreenId);
   conversion->AddEnum(&operators);
   EXPECT_EQ(operators.choices,
-            (std::vector<Rows::Choice>{
+            (std::vector<ConversionRows::Choice>{
                 {0x200, u"and"}, {0x400, u"="}, {0x1000, u"<"}, {0x2000, u">"}, {0x100, u"n/a"}}));
-  Rows colourRows;
+  ConversionRows colourRows;
   conversion->AddPropertyEntry(&colourRows);
   ASSERT_FALSE(colourRows.rows.empty());
   EXPECT_EQ(colourRows.rows.back().id, kOConversionColorId);

@@ -46,7 +46,7 @@ class DrawingElement : public OIconElement {
 };
 
 // Collects the rows an object adds.
-class RowGroup : public CPropertyEntry {
+class IconRowGroup : public CPropertyEntry {
  public:
   CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool) override {
     rows.push_back({object, id, kind});
@@ -178,7 +178,7 @@ TEST_F(Icons, TheIconRowShowsButIsNeitherCopiedNorEdited) {
                {false, false, true, false, false},
                {false, false, false, true, false}};
   for (const auto& c : cases) {
-    RowGroup group;
+    IconRowGroup group;
     group.SetCopying(c.copying);
     group.SetExporting(c.exporting);
     group.SetPasting(c.pasting);

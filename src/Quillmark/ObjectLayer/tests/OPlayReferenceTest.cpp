@@ -22,21 +22,21 @@ extern "C" {
 
 namespace {
 
-CTimecode F(int32_t frames, frame_type_t type = kFrameType30) { return ooFrames(frames, type); }
+CTimecode Time(int32_t frames, frame_type_t type = kFrameType30) { return ooFrames(frames, type); }
 
-int32_t Frames(const CTimecode& t) { return ooFrameCount(t); }
+int32_t FrameCount(const CTimecode& t) { return ooFrameCount(t); }
 
 using PlayTest = ooPlayTest;
 
 TEST_F(PlayTest, DefaultsAndQuickDescription) {
   auto play = ooMakePlayObject<OPlayReference>(kOPlayReferenceClassId);
   EXPECT_TRUE(play->GetDurationRecord().IsNil());
-  EXPECT_EQ(play->GetStartTimeToVideo(), F(0));
+  EXPECT_EQ(play->GetStartTimeToVideo(), Time(0));
   EXPECT_EQ(play->GetData(), nullptr);
   EXPECT_EQ(play->GetIcon(), nullptr);
   EXPECT_TRUE(play->IsInstanceOf(kOPlayReferenceClassId));
-  play->SetStartTimeToVideo(F(30), false);
-  play->SetDuration(F(30), false);
+  play->SetStartTimeToVideo(Time(30), false);
+  play->SetDuration(Time(30), false);
   EXPECT_EQ(std::u16string(play->GetQuickDescription(0).c_str()), u"00:00:01:00 to 00:00:01:29");
   auto data = Data(0, 0, 300);
   play->SetData(data.Get(), false);
@@ -80,8 +80,8 @@ TEST_F(PlayTest, NewDataGivesLengthFormatAndStretch) {
   EXPECT_TRUE(play->SetData(pal.Get(), true));
   play->RemoveListener(&heard);
   EXPECT_EQ(play->GetResolution(), kResolutionPAL);
-  EXPECT_EQ(play->GetDuration(), F(250, kFrameType25));
-  EXPECT_EQ(play->GetStartTime(), F(0, kFrameType25));
+  EXPECT_EQ(play->GetDuration(), Time(250, kFrameType25));
+  EXPECT_EQ(play->GetStartTime(), Time(0, kFrameType25));
   EXPECT_EQ(play->GetStartTimeToVideo().GetFrameType(), kFrameType25);
   ASSERT_FALSE(heard.ids.empty());
   EXPECT_EQ(heard.ids.front(), kOPlayDataId);
@@ -90,12 +90,12 @@ TEST_F(PlayTest, NewDataGivesLengthFormatAndStretch) {
                                         kOPlayDebugStartTimeId, kOPlayDurationId};
   EXPECT_EQ(std::vector<uint32_t>(heard.ids.begin() + 1, heard.ids.begin() + 6), record);
   // New data of the same drop type keeps the stretch, limited again.
-  play->SetStartTime(F(10, kFrameType25), true);
-  play->SetDuration(F(100, kFrameType25), true);
+  play->SetStartTime(Time(10, kFrameType25), true);
+  play->SetDuration(Time(100, kFrameType25), true);
   auto shorter = Data(1, 0, 60);
   EXPECT_TRUE(play->SetData(shorter.Get(), true));
-  EXPECT_EQ(play->GetStartTime(), F(10, kFrameType25));
-  EXPECT_EQ(play->GetDuration(), F(50, kFrameType25));
+  EXPECT_EQ(play->GetStartTime(), Time(10, kFrameType25));
+  EXPECT_EQ(play->GetDuration(), Time(50, kFrameType25));
   // The same data again changes nothing.
   EXPECT_FALSE(play->SetData(shorter.Get(), true));
   // Data of the other drop type is refused once, with its message.
@@ -110,8 +110,8 @@ TEST_F(PlayTest, StartTimeNotifications) {
   auto play = ooMakePlayObject<OPlayReference>(kOPlayReferenceClassId);
   ooBroadcasts heard;
   play->AddListener(&heard);
-  EXPECT_TRUE(play->SetStartTimeToVideo(F(5), true));
-  EXPECT_FALSE(play->SetStartTimeToVideo(F(5), true));
+  EXPECT_TRUE(play->SetStartTimeToVideo(Time(5), true));
+  EXPECT_FALSE(play->SetStartTimeToVideo(Time(5), true));
   play->RemoveListener(&heard);
   ASSERT_GE(heard.ids.size(), 2u);
   EXPECT_EQ(heard.ids[0], kOPlayStartTimeToVideoId);
@@ -141,7 +141,7 @@ TEST_F(PlayTest, TimingTable) {
     SCOPED_TRACE(c.name);
     auto stream = Stream();
     ooTestPlay* play = Add(stream.Get(), c.s, c.l);
-    play->SetStartTime(F(c.d), false);
+    play->SetStartTime(Time(c.d), false);
     if (c.next >= 0) Add(stream.Get(), c.next, 10);
     TZuzSwizzler<ooTestDataFile> data;
     if (c.dataLength >= 0) {
@@ -150,18 +150,18 @@ TEST_F(PlayTest, TimingTable) {
     }
     switch (c.call) {
       case Case::kDuration:
-        play->SetDuration(F(c.value), true);
+        play->SetDuration(Time(c.value), true);
         break;
       case Case::kEndToVideo:
-        play->SetEndTimeToVideo(F(c.value), true);
+        play->SetEndTimeToVideo(Time(c.value), true);
         break;
       case Case::kZeroDuration:
-        play->SetDuration(F(0), true);
+        play->SetDuration(Time(0), true);
         break;
     }
-    EXPECT_EQ(Frames(play->GetStartTimeToVideo()), c.expectS);
-    EXPECT_EQ(Frames(play->GetStartTime()), c.expectD);
-    EXPECT_EQ(Frames(play->GetDuration()), c.expectL);
+    EXPECT_EQ(FrameCount(play->GetStartTimeToVideo()), c.expectS);
+    EXPECT_EQ(FrameCount(play->GetStartTime()), c.expectD);
+    EXPECT_EQ(FrameCount(play->GetDuration()), c.expectL);
     if (c.expectL == 1) {
       EXPECT_EQ(play->GetEndTimeToVideo(), play->GetStartTimeToVideo());
     }
@@ -174,16 +174,16 @@ TEST_F(PlayTest, StillsHaveNoLengthLimit) {
   still->Set(0, 0, 10);
   auto play = ooMakePlayObject<OPlayReference>(kOPlayReferenceClassId);
   play->SetData(still.Get(), true);
-  EXPECT_EQ(Frames(play->GetDuration()), 10);
-  play->SetDuration(F(100), true);
-  EXPECT_EQ(Frames(play->GetDuration()), 100);
+  EXPECT_EQ(FrameCount(play->GetDuration()), 10);
+  play->SetDuration(Time(100), true);
+  EXPECT_EQ(FrameCount(play->GetDuration()), 100);
 }
 
 TEST_F(PlayTest, FirstExampleEndsOnTheFrameBeforeTheFreeOne) {
   auto stream = Stream();
   ooTestPlay* play = Add(stream.Get(), 300, 1);
   Add(stream.Get(), 360, 10);
-  play->SetDuration(F(100), true);
+  play->SetDuration(Time(100), true);
   MString end;
   play->GetEndTimeToVideo().GetTime(end);
   EXPECT_EQ(std::u16string(end.c_str()), u"00:00:11:28");
@@ -195,8 +195,8 @@ TEST_F(PlayTest, PlacementByOverlap) {
     auto stream = Stream(overlap);
     Add(stream.Get(), 0, 100, overlap);
     ooTestPlay* moved = Add(stream.Get(), 300, 20, overlap);
-    moved->SetStartTimeToVideo(F(90), true);
-    EXPECT_EQ(Frames(moved->GetStartTimeToVideo()), overlap ? 90 : 100);
+    moved->SetStartTimeToVideo(Time(90), true);
+    EXPECT_EQ(FrameCount(moved->GetStartTimeToVideo()), overlap ? 90 : 100);
   }
 }
 
@@ -205,11 +205,11 @@ TEST_F(PlayTest, VideoDurationRecordWithARefusedStart) {
   Add(stream.Get(), 0, 100, false);
   ooTestPlay* play = Add(stream.Get(), 300, 20, false);
   CDuration record;
-  record.SetStartTime(F(50));
-  record.SetDuration(F(10));
+  record.SetStartTime(Time(50));
+  record.SetDuration(Time(10));
   EXPECT_FALSE(play->SetVideoDurationRecord(record, true));
-  EXPECT_EQ(Frames(play->GetStartTimeToVideo()), 100);
-  EXPECT_EQ(Frames(play->GetDuration()), 20);
+  EXPECT_EQ(FrameCount(play->GetStartTimeToVideo()), 100);
+  EXPECT_EQ(FrameCount(play->GetDuration()), 20);
 }
 
 TEST_F(PlayTest, PastedPlays) {
@@ -218,29 +218,29 @@ TEST_F(PlayTest, PastedPlays) {
   Add(stream.Get(), 100, 30);
   ooTestPlay* taken = Add(stream.Get(), 0, 10);
   EXPECT_TRUE(taken->CheckPasted());
-  EXPECT_EQ(Frames(taken->GetStartTimeToVideo()), 130);
+  EXPECT_EQ(FrameCount(taken->GetStartTimeToVideo()), 130);
   ooTestPlay* free = Add(stream.Get(), 500, 10);
   EXPECT_TRUE(free->CheckPasted());
-  EXPECT_EQ(Frames(free->GetStartTimeToVideo()), 500);
+  EXPECT_EQ(FrameCount(free->GetStartTimeToVideo()), 500);
 }
 
 TEST_F(PlayTest, DisplayFormsWithoutDropFrameAreTheStoredValues) {
   auto play = ooMakePlayObject<OPlayReference>(kOPlayReferenceClassId);
-  play->SetStartTimeToVideo(F(1800), false);
-  play->SetStartTime(F(1900), false);
-  play->SetDuration(F(40), false);
+  play->SetStartTimeToVideo(Time(1800), false);
+  play->SetStartTime(Time(1900), false);
+  play->SetDuration(Time(40), false);
   EXPECT_EQ(play->GetStartTimeToVideoUI(), play->GetStartTimeToVideo());
   EXPECT_EQ(play->GetEndTimeToVideoUI(), play->GetEndTimeToVideo());
   EXPECT_EQ(play->GetStartTimeUI(), play->GetStartTime());
   EXPECT_EQ(play->GetDurationUI(), play->GetDuration());
-  play->SetStartTimeToVideoUI(F(1801), true);
-  EXPECT_EQ(play->GetStartTimeToVideo(), F(1801));
-  play->SetStartTimeUI(F(1902), true);
-  EXPECT_EQ(play->GetStartTime(), F(1902));
-  play->SetDurationUI(F(41), true);
-  EXPECT_EQ(play->GetDuration(), F(41));
-  play->SetEndTimeToVideoUI(F(1900), true);
-  EXPECT_EQ(play->GetEndTimeToVideo(), F(1900));
+  play->SetStartTimeToVideoUI(Time(1801), true);
+  EXPECT_EQ(play->GetStartTimeToVideo(), Time(1801));
+  play->SetStartTimeUI(Time(1902), true);
+  EXPECT_EQ(play->GetStartTime(), Time(1902));
+  play->SetDurationUI(Time(41), true);
+  EXPECT_EQ(play->GetDuration(), Time(41));
+  play->SetEndTimeToVideoUI(Time(1900), true);
+  EXPECT_EQ(play->GetEndTimeToVideo(), Time(1900));
 }
 
 TEST_F(PlayTest, DropFrameDisplayFormsRoundTrip) {
@@ -257,8 +257,8 @@ TEST_F(PlayTest, DropFrameDisplayFormsRoundTrip) {
     const CTimecode endLabel(0, uint16_t(minute), 30, 0, kFrameType30);
     play->SetEndTimeToVideoUI(endLabel, false);
     EXPECT_EQ(play->GetEndTimeToVideoUI(), endLabel);
-    play->SetDurationUI(F(45), false);
-    EXPECT_EQ(play->GetDurationUI(), F(45));
+    play->SetDurationUI(Time(45), false);
+    EXPECT_EQ(play->GetDurationUI(), Time(45));
   }
 }
 
@@ -271,7 +271,7 @@ TEST_F(PlayTest, DropFrameStartMatchesLibavutilAcrossADay) {
   int failures = 0;
   // Every 997th frame over 24 hours of drop-frame numbering.
   for (int32_t n = 0; n < 24 * 107892; n += 997) {
-    play->SetStartTimeToVideo(F(n), false);
+    play->SetStartTimeToVideo(Time(n), false);
     const CTimecode ui = play->GetStartTimeToVideoUI();
     av_timecode_make_string(&tc, label, n);
     char ours[32];
@@ -284,7 +284,7 @@ TEST_F(PlayTest, DropFrameStartMatchesLibavutilAcrossADay) {
 
 TEST_F(PlayTest, PropertyRows) {
   auto play = ooMakePlayObject<OPlayReference>(kOPlayReferenceClassId);
-  play->SetStartTimeToVideo(F(30), false);
+  play->SetStartTimeToVideo(Time(30), false);
   ooBroadcasts heard;
   play->AddListener(&heard);
   int32_t value = 1;
@@ -306,7 +306,7 @@ TEST_F(PlayTest, PropertyRows) {
   EXPECT_EQ(std::u16string(name.c_str()), u"Debug - Start Time");
   CTimecode time;
   EXPECT_TRUE(play->GetPropertyValue(nullptr, kOPlayDebugStartTimeToVideoId, &time));
-  EXPECT_EQ(time, F(30));
+  EXPECT_EQ(time, Time(30));
 }
 
 // Collects the ids of the rows an object adds.
@@ -346,7 +346,7 @@ TEST_F(PlayTest, KeyValues) {
   double start = 0;
   EXPECT_TRUE(play->GetValue(kOPlayStartInTrackKeyId, kZuzDoubleType, &start));
   EXPECT_EQ(start, 13000.0);
-  play->SetDuration(F(10), false);
+  play->SetDuration(Time(10), false);
   double end = 0;
   EXPECT_TRUE(play->GetValue(kOPlayEndInTrackKeyId, kZuzDoubleType, &end));
   EXPECT_EQ(end, 10.0 * 10000 + 3000);

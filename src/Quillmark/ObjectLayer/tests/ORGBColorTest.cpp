@@ -22,7 +22,7 @@
 namespace {
 
 // Collects rows and choices.
-class Rows : public CPropertyEntry {
+class ColorRows : public CPropertyEntry {
  public:
   CPropertyEntry* AddEntry(CPropertyObject*, uint32_t id, uint32_t, bool) override {
     ids.push_back(id);
@@ -127,12 +127,12 @@ TEST_F(ColourValues, IndexesAndContrastsClampAndRefuseOtherIndexes) {
 TEST_F(ColourValues, RowsChoicesAndShortNames) {
   TZuzSwizzler<OColor> color = ooMakeChild<OColor>(kOColorClassId, nullptr);
   TZuzSwizzler<OContrast> contrast = ooMakeChild<OContrast>(kOContrastClassId, nullptr);
-  Rows shown;
+  ColorRows shown;
   color->AddPropertyEntry(&shown);
   ASSERT_GE(shown.ids.size(), 4u);
   EXPECT_EQ(Ids(shown.ids.end() - 4, shown.ids.end()),
             (Ids{kOColorIds[3], kOColorIds[2], kOColorIds[1], kOColorIds[0]}));
-  Rows imported;
+  ColorRows imported;
   imported.SetImporting(true);
   color->AddPropertyEntry(&imported);
   EXPECT_EQ(Ids(imported.ids.end() - 4, imported.ids.end()),
@@ -158,7 +158,7 @@ TEST_F(ColourValues, RowsChoicesAndShortNames) {
     EXPECT_EQ(name, MString(row.name));
   }
 
-  Rows colorChoices, contrastChoices;
+  ColorRows colorChoices, contrastChoices;
   colorChoices.SetTag(kOColorIds[1]);
   contrastChoices.SetTag(kOContrastShortIds[0]);
   color->AddEnum(&colorChoices);

@@ -32,7 +32,7 @@ std::unique_ptr<CVersionControl> Holder(int16_t dataFormat) {
 }
 
 // Collects the rows an object adds.
-class RowGroup : public CPropertyEntry {
+class VersionRowGroup : public CPropertyEntry {
  public:
   CPropertyEntry* AddEntry(CPropertyObject*, uint32_t id, uint32_t kind, bool) override {
     rows.push_back({id, kind});
@@ -139,7 +139,7 @@ TEST_F(Versions, StampingReportsToTheParent) {
 
 TEST_F(Versions, RowsAreHiddenAndSilent) {
   OVersion* record = OVersion::Create();
-  RowGroup group;
+  VersionRowGroup group;
   record->AddPropertyEntry(&group);
   const uint32_t ids[] = {kOVersionMajorId, kOVersionMinorId, kOVersionBugFixId, kOVersionDataFormatId,
                           kOVersionBuildId};

@@ -52,14 +52,14 @@ struct Model {
   }
 };
 
-std::vector<ooTestThing*> Elements(ooList& list) {
+std::vector<ooTestThing*> ListElements(ooList& list) {
   std::vector<ooTestThing*> elements;
   for (int32_t i = 0; i < list.GetCount(); ++i)
     elements.push_back(dynamic_cast<ooTestThing*>(list.GetObjectAt(i)));
   return elements;
 }
 
-std::vector<ooTestThing*> Walk(ooList& list, int32_t value, uint32_t relation, bool forward) {
+std::vector<ooTestThing*> SearchWalk(ooList& list, int32_t value, uint32_t relation, bool forward) {
   ooLongKey key(kTestNumberId, value);
   key.SetRelation(relation);
   std::unique_ptr<ooIterator> walk(list.NewIterator(&key, forward));
@@ -74,7 +74,7 @@ void ExpectWalksAgree(ooList& list, const Model& model, const char* stage) {
   for (const int32_t value : {-1, 0, 7, 20, 39, 40, 1000})
     for (const uint32_t relation : {1u, 2u, 3u, 4u, 5u, 6u})
       for (const bool forward : {true, false})
-        EXPECT_EQ(Walk(list, value, relation, forward), model.Matching(value, relation, forward))
+        EXPECT_EQ(SearchWalk(list, value, relation, forward), model.Matching(value, relation, forward))
             << stage << ": value " << value << ", relation " << relation
             << (forward ? " forward" : " backward");
 }
@@ -101,7 +101,7 @@ TEST_F(ListSearch, HalvingAnswersAsTheWalkOverTheEntries) {
     list->Add(things.back().Get(), false);
     model.Add(things.back().Get());
   }
-  ASSERT_EQ(Elements(*list), model.order);
+  ASSERT_EQ(ListElements(*list), model.order);
   ExpectWalksAgree(*list, model, "inserted");
 
   // Key changes: small ones stay in place, others move; equal keys go
@@ -112,7 +112,7 @@ TEST_F(ListSearch, HalvingAnswersAsTheWalkOverTheEntries) {
     thing->number = i % 3 == 0 ? thing->number : pick(random);
     thing->Notify(int32_t(kTestNumberId), 0, 0);
     model.Refresh(thing);
-    ASSERT_EQ(Elements(*list), model.order) << "change " << i;
+    ASSERT_EQ(ListElements(*list), model.order) << "change " << i;
   }
   ExpectWalksAgree(*list, model, "re-sorted");
 
@@ -124,7 +124,7 @@ TEST_F(ListSearch, HalvingAnswersAsTheWalkOverTheEntries) {
   things.push_back(ooTestThing::Make(20));
   list->Add(things.back().Get(), false);
   model.Add(things.back().Get());
-  ASSERT_EQ(Elements(*list), model.order);
+  ASSERT_EQ(ListElements(*list), model.order);
   ExpectWalksAgree(*list, model, "out of order");
 
   // Taking the stray entry out brings back the order and the halving.
@@ -133,7 +133,7 @@ TEST_F(ListSearch, HalvingAnswersAsTheWalkOverTheEntries) {
   things.push_back(ooTestThing::Make(5));
   list->Add(things.back().Get(), false);
   model.Add(things.back().Get());
-  ASSERT_EQ(Elements(*list), model.order);
+  ASSERT_EQ(ListElements(*list), model.order);
   ExpectWalksAgree(*list, model, "in order again");
   EXPECT_EQ(
       list->IndexOf(things.back().Get()),

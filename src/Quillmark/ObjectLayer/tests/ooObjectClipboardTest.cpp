@@ -167,7 +167,7 @@ class Clipboard : public ooDatabaseTest {
 };
 
 // The clipboard's text as wide text.
-std::u16string Text(MemoryClipboard& clipboard) {
+std::u16string ClipboardText(MemoryClipboard& clipboard) {
   MString text;
   text.ImportASCII(clipboard.bytes[kClipboardText].c_str(), -1);
   return std::u16string(text.c_str());
@@ -185,7 +185,7 @@ TEST_F(Clipboard, CopyPutsTheSelectedObjectsAsWindows1252ScriptText) {
   ooCopySelection(clipboard);
   const std::string& bytes = clipboard.bytes[kClipboardText];
   EXPECT_NE(bytes.find("Name=Caf\xe9\r\n"), std::string::npos) << "Windows-1252";
-  EXPECT_EQ(Text(clipboard), ooObjectsAsScript({cafe.Get(), second.Get()}));
+  EXPECT_EQ(ClipboardText(clipboard), ooObjectsAsScript({cafe.Get(), second.Get()}));
   EXPECT_LT(bytes.find("Caf"), bytes.find("Second")) << "selection order";
   EXPECT_EQ(bytes.back(), '\0');
 
@@ -196,7 +196,7 @@ TEST_F(Clipboard, CopyPutsTheSelectedObjectsAsWindows1252ScriptText) {
   EXPECT_TRUE(ooCopySpecialMenuText().empty());
   second->Deselect();
   ooCopySpecialSelection(special);
-  EXPECT_EQ(Text(special), ooObjectsAsScript({cafe.Get()}));
+  EXPECT_EQ(ClipboardText(special), ooObjectsAsScript({cafe.Get()}));
 }
 
 TEST_F(Clipboard, ACopiedIconElementHasNoIconRow) {
@@ -223,7 +223,7 @@ TEST_F(Clipboard, PasteRecreatesCopiedObjectsInTheSelectedContainerWithLinksByNa
   beta->ExtendSelection();
   MemoryClipboard clipboard;
   ooCopySelection(clipboard);
-  ASSERT_NE(Text(clipboard).find(u"Link=Alpha"), std::u16string::npos);
+  ASSERT_NE(ClipboardText(clipboard).find(u"Link=Alpha"), std::u16string::npos);
 
   // Cut is Copy, then the selected objects leave their owners.
   MemoryClipboard cut;

@@ -4,25 +4,18 @@
 // layout's line to what premastering and the disc converter read.
 #include <gtest/gtest.h>
 
+#include "DiscInfoTestSupport.h"
 #include "FileTestSupport.h"
 #include "FsList.h"
 #include "OutsideJudge.h"
 
+using discinfotest::Utf16le;
 using filetest::MessageLog;
 using filetest::ReadAll;
 using filetest::TempFolder;
 using filetest::WriteAll;
 
 namespace {
-
-std::string Utf16le(const std::string& ascii) {
-  std::string out;
-  for (unsigned char c : ascii) {
-    out.push_back(static_cast<char>(c));
-    out.push_back(0);
-  }
-  return out;
-}
 
 std::vector<uint8_t> Bytes(const uint8_t* bytes, size_t n) { return std::vector<uint8_t>(bytes, bytes + n); }
 
@@ -51,8 +44,6 @@ FsList LayoutList() {
   list.Append(anchor);
   return list;
 }
-
-}  // namespace
 
 TEST(CgmsInfo, LineHasTheLayoutsForm) {
   FsListEntry entry;
@@ -184,3 +175,5 @@ TEST(CgmsInfo, ReaderResultsAndMessages) {
   list.RemoveAll();
   EXPECT_TRUE(list.IsEmpty());
 }
+
+}  // namespace

@@ -56,8 +56,6 @@ void FillFullRecord(DiscInfo& info) {
   info.AddTrack(MString(u"/data/DiscImage.dvd"), 10, 2048, 0, 0);
 }
 
-}  // namespace
-
 TEST(DiscInfoFile, NewRecordsWriteTheirHeaderAndLines) {
   TempFolder folder;
   DiscInfo dvd;
@@ -243,3 +241,5 @@ TEST(DiscInfoFile, KeyTable) {
   EXPECT_EQ(DiscInfo::GetKeyNumber(u"Disc_Name"), 0);
   EXPECT_EQ(DiscInfo::GetKeyNumber(u"rma "), 0);
 }
+
+}  // namespace

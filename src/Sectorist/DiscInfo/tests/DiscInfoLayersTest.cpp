@@ -14,8 +14,6 @@ void OneTrack(DiscInfo& info, int32_t sectors) {
   info.AddTrack(MString(u"/img"), sectors, 2048, 0, 0);
 }
 
-}  // namespace
-
 TEST(DiscInfoTracks, AddKeepsTheBlockSizeAndNumbersTracks) {
   DiscInfo info;
   EXPECT_EQ(info.GetNextTrackNumber(), 1);
@@ -275,3 +273,5 @@ TEST(DiscInfoFields, SideNumberAndLeadinHeaders) {
   EXPECT_EQ(info.GetLeadinSectorHeader(DiscInfo::kCopyrightSector)[5], 6);
   EXPECT_EQ(info.GetLeadinSectorHeader(DiscInfo::kPhysicalFormatSector)[5], 0);
 }
+
+}  // namespace

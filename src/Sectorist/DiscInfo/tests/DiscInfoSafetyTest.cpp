@@ -17,6 +17,8 @@ using filetest::ReadAll;
 using filetest::TempFolder;
 using filetest::WriteAll;
 
+namespace {
+
 TEST(DiscInfoSafety, FileIsPrivateEvenOverAnOpenOne) {
   TempFolder folder;
   const std::string path = folder.File("discinfo.ifo");
@@ -293,3 +295,5 @@ TEST(DiscInfoSafety, UncreatableFileAndVersionProbe) {
   WriteAll(folder.File("cd"), "# CD_DISC_INFO\t0250\n");
   EXPECT_EQ(DiscInfo::GetFileVersion(folder.Wide("cd")), 250);
 }
+
+}  // namespace

@@ -11,7 +11,7 @@ using filetest::WriteAll;
 
 namespace {
 
-std::string Utf16le(const std::u16string& text) {
+std::string WideUtf16le(const std::u16string& text) {
   std::string out;
   for (char16_t c : text) {
     out.push_back(static_cast<char>(c & 0xFF));
@@ -19,8 +19,6 @@ std::string Utf16le(const std::u16string& text) {
   }
   return out;
 }
-
-}  // namespace
 
 TEST(FsListEntry, ParsesTheFileSetGrammar) {
   struct Case {
@@ -129,9 +127,9 @@ TEST(FsList, ReadsFileAndDirectoryLinesOfEitherForm) {
   TempFolder folder;
   std::string eightBit;
   for (char16_t c : body) eightBit.push_back(static_cast<char>(c));
-  const std::string forms[] = {eightBit, Utf16le(body), "\xFF\xFE" + Utf16le(body),
+  const std::string forms[] = {eightBit, WideUtf16le(body), "\xFF\xFE" + WideUtf16le(body),
                                // An 8-bit header line before UTF-16LE lines.
-                               "# DVD_FSLIST 0200\n" + Utf16le(body.substr(body.find(u'\n') + 1))};
+                               "# DVD_FSLIST 0200\n" + WideUtf16le(body.substr(body.find(u'\n') + 1))};
   for (const std::string& bytes : forms) {
     WriteAll(folder.File("list"), bytes);
     FsList list;
@@ -185,3 +183,5 @@ TEST(FsList, TotalSizeAndRemoveAll) {
   list.RemoveAll();
   EXPECT_TRUE(list.IsEmpty());
 }
+
+}  // namespace

@@ -52,8 +52,6 @@ FsListEntry KeyedEntry(int n) {
   return entry;
 }
 
-}  // namespace
-
 TEST(ListSafety, CgmsListIsPrivateEvenOverAnOpenFile) {
   TempFolder folder;
   WriteAll(folder.File("cgmsinfo.lst"), "old");
@@ -119,3 +117,5 @@ TEST(ListSafety, WritersFailWholeAtTheSizeLimit) {
   EXPECT_EQ(log.messages[0], "E:Cgms Info File \"" + folder.File("cgmsinfo.lst") + "\":Write failed.");
   EXPECT_EQ(log.messages[1], "E:Segment Location file Write failed. (File: " + folder.File("seg.lst") + ")");
 }
+
+}  // namespace

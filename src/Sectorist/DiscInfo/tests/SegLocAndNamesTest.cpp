@@ -11,6 +11,8 @@ using filetest::ReadAll;
 using filetest::TempFolder;
 using filetest::WriteAll;
 
+namespace {
+
 TEST(SegLocList, FindsTheFollowingLocation) {
   CDVDSegLocList list;
   list.Add(1000, 50);
@@ -116,3 +118,5 @@ TEST(DvdVideoName, ClassifiesNames) {
     EXPECT_EQ(DvdVideoName::GetFileKind(MString(c.path)), c.kind);
   }
 }
+
+}  // namespace
