@@ -4,8 +4,8 @@
 
 #include "ZuzSwizzler.h"
 
+#include <deque>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -16,10 +16,11 @@ thread_local int32_t tReleaseDepth = 0;
 std::atomic<int32_t> gPendingDestructs{0};
 
 // The final releases deferred on this thread, in the order they came; the
-// outermost release destroys them before it returns. A plain list of
-// pointers: closing a database defers one per object.
-thread_local std::vector<CZuzRefCntBase*> tDeferred;
-constexpr size_t kKeptDeferred = 1024;
+// outermost release destroys them before it returns. A list of pointers in
+// small blocks: closing a database defers one per object, and small blocks
+// reuse the heap's free memory where one large array would need fresh
+// pages.
+thread_local std::deque<CZuzRefCntBase*> tDeferred;
 
 std::atomic<IZuzEngineDispatch*> gDispatch{nullptr};
 std::atomic<std::thread::id> gEngineThread{};
@@ -67,12 +68,8 @@ void CZuzRefCntBase::FinalRelease() {
       CDepthScope nested;
       object->Destroy();
     }
-    // A large queue (a whole database's objects at its close) gives its
-    // memory back.
-    if (tDeferred.capacity() > kKeptDeferred)
-      std::vector<CZuzRefCntBase*>().swap(tDeferred);
-    else
-      tDeferred.clear();
+    // Every block but one goes back to the heap.
+    tDeferred.clear();
   }
 }
 
