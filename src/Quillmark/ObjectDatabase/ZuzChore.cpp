@@ -221,18 +221,3 @@ bool CZuzRemoveObjectChore::Perform(int32_t*) {
   m_object.Clear();
   return true;
 }
-
-// ---- destruct chores -----------------------------------------------------------------------------
-
-CZuzDestructObjectChore::CZuzDestructObjectChore(CZuzRefCntBase* object)
-    : CZuzChore(nullptr), m_object(object) {
-  CZuzRefCntBase::CountPendingDestruct(1);
-}
-
-CZuzDestructObjectChore::~CZuzDestructObjectChore() { CZuzRefCntBase::CountPendingDestruct(-1); }
-
-bool CZuzDestructObjectChore::Perform(int32_t*) {
-  if (CZuzRefCntBase::GetReleaseDepth() >= 5) return false;
-  m_object.Clear();
-  return true;
-}

@@ -1,9 +1,8 @@
 // Chores: small deferred work items of the object database. Work that would
 // re-enter a busy database (an add or remove arriving while another add or
-// remove of the same database is under way) and destruction nested too deep
-// are packed into a chore, queued on a laborer (a chore queue) and run later
-// from a point where the engine is no longer busy. Every database is a
-// laborer, and so is the environment, which runs the destruct chores.
+// remove of the same database is under way) is packed into a chore, queued
+// on a laborer (a chore queue) and run later from a point where the engine
+// is no longer busy. Every database is a laborer, and so is the environment.
 //
 // Running chores (CZuzLaborer::DoChores): the ready chores of a kind are
 // performed in queue order with a work allowance of 10. A chore that is not
@@ -200,19 +199,4 @@ class CZuzRemoveObjectChore : public CZuzChore {
   CZuzSwizzlerBase m_object;
   int32_t m_mode;
   uint32_t m_tag;
-};
-
-// A deferred final release; it belongs to the environment's laborer.
-class CZuzDestructObjectChore : public CZuzChore {
- public:
-  explicit CZuzDestructObjectChore(CZuzRefCntBase* object);
-  ~CZuzDestructObjectChore() override;
-
-  int32_t GetKind() const override { return kZuzChoreDestruct; }
-  // Releases the object when fewer than five final releases are under way
-  // on this thread; answers whether it did.
-  bool Perform(int32_t* budget) override;
-
- private:
-  CZuzSwizzlerBase m_object;
 };

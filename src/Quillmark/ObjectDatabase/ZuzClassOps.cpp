@@ -61,13 +61,11 @@ struct SOwner {
   }
 };
 
-// Enters the object in the slots of its record (those whose order holds
-// `tag` when it is not the null tag).
-void EnterInSlots(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag) {
+// Enters the object in the slots of its class's record, `node` and
+// `record` (those whose order holds `tag` when it is not the null tag).
+void EnterInSlots(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag,
+                  const TZuzSwizzler<CZuzClass>& node, int32_t record) {
   const uint32_t classID = object->GetClassID();
-  TZuzSwizzler<CZuzClass> node;
-  int32_t record = -1;
-  CZuzClass::FindEntry(node, database, classID, record, nullptr);
   if (!node) return;
   SOwner owner;
   const int16_t count = node->GetRecord(record).indexCount;
@@ -95,11 +93,10 @@ void EnterInSlots(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t 
   }
 }
 
-// Counts one object more (or less) of the class.
-void CountObject(CZuzDatabaseBase* database, uint32_t classID, int32_t delta, bool clearTarget) {
-  TZuzSwizzler<CZuzClass> node;
-  int32_t record = -1;
-  CZuzClass::FindEntry(node, database, classID, record, nullptr);
+// Counts one object more (or less) of the class whose record is `record`
+// of `node`.
+void CountObjectIn(CZuzDatabaseBase* database, CZuzClass* node, int32_t record, int32_t delta,
+                   bool clearTarget) {
   if (!node) return;
   EZuzClassEntry& entry = node->GetRecord(record);
   if (delta > 0)
@@ -108,6 +105,14 @@ void CountObject(CZuzDatabaseBase* database, uint32_t classID, int32_t delta, bo
     --entry.objectCount;
   if (clearTarget && entry.objectCount == 0) entry.targetLocation.Empty();
   node->SetDirty(kZuzChanged, database);
+}
+
+// Counts one object more (or less) of the class.
+void CountObject(CZuzDatabaseBase* database, uint32_t classID, int32_t delta, bool clearTarget) {
+  TZuzSwizzler<CZuzClass> node;
+  int32_t record = -1;
+  CZuzClass::FindEntry(node, database, classID, record, nullptr);
+  CountObjectIn(database, node.Get(), record, delta, clearTarget);
 }
 
 // Takes the object out of the slots of its record, the last first.
@@ -215,14 +220,16 @@ void CZuzClass::AddObject(CZuzDatabaseBase* database, CZuzPersistBase* object, C
   // (see CZuzDatabaseBase::ResolveLocation).
   (void)location;
   const TZuzSwizzler<CZuzPersistBase> hold(object);
+  // The class's record is looked up once: the adds below change no
+  // record's place in the catalogue.
+  TZuzSwizzler<CZuzClass> node;
+  int32_t record = -1;
   {
-    TZuzSwizzler<CZuzClass> node;
-    int32_t record = -1;
     CZuzObjectGuard write(nullptr);
     FindOrAddEntry(node, database, object->GetClassID(), record, &write);
-    EnterInSlots(database, object, kZuzNullTag);
+    EnterInSlots(database, object, kZuzNullTag, node, record);
   }
-  CountObject(database, object->GetClassID(), +1, false);
+  CountObjectIn(database, node.Get(), record, +1, false);
   CheckBudget();
 }
 
@@ -230,14 +237,16 @@ void CZuzClass::AddObjectByTag(CZuzDatabaseBase* database, CZuzPersistBase* obje
   if (!database || !object) return;
   const TZuzSwizzler<CZuzPersistBase> hold(object);
   if (!object->IsStored()) database->AddObject(*object, false, nullptr);
+  // The class's record is looked up once: the adds below change no
+  // record's place in the catalogue.
+  TZuzSwizzler<CZuzClass> node;
+  int32_t record = -1;
   {
-    TZuzSwizzler<CZuzClass> node;
-    int32_t record = -1;
     CZuzObjectGuard write(nullptr);
     FindOrAddEntry(node, database, object->GetClassID(), record, &write);
-    EnterInSlots(database, object, tag);
+    EnterInSlots(database, object, tag, node, record);
   }
-  CountObject(database, object->GetClassID(), +1, false);
+  CountObjectIn(database, node.Get(), record, +1, false);
   CheckBudget();
 }
 

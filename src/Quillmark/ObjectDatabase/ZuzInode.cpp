@@ -397,9 +397,64 @@ int32_t CZuzInode::PlaceOfKey(int32_t slot, CZuzKeyBase* key, TZuzSwizzler<CZuzC
   return decide(true, match, kZuzOrderAfter);
 }
 
+int32_t CZuzInode::OrderOfFirst(int32_t slot, CZuzKeyBase* key) {
+  int32_t order = kZuzOrderStop;
+  if (CZuzCollection* copy = GetGuideCopy(slot, false)) {
+    key->Compare(copy, slot, order);
+    return order;
+  }
+  // The leaf is held while the key compares: a comparison may allocate,
+  // and an allocation that fails purges.
+  TZuzSwizzler<CZuzCollection> leaf(LoadedEdgeLeaf(GetLoadedChild(slot), false));
+  if (!leaf) GetEdgeLeaf(slot, false, leaf);
+  if (!leaf || leaf->GetCount() == 0) return kZuzOrderStop;
+  key->Compare(leaf.Get(), 0, order);
+  RememberEdge(slot, false, leaf.Get(), 0);
+  return order;
+}
+
 void CZuzInode::Search(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index, int32_t& order,
                        int32_t& match, CZuzObjectGuard* guard) {
   const CZuzTempRef self(this);
+  // A key of plain equality orders every entry: a binary search over the
+  // children's first entries picks the one child whose subtree can hold
+  // it. Any other answer (a match, an entry the key cannot order) leaves
+  // the search to the edges of each subtree below.
+  if (key && m_count > 1 && key->GetRelation() == kZuzRelationEqual) {
+    int32_t low = 1;
+    int32_t high = m_count;
+    bool ordered = true;
+    while (low < high) {
+      const int32_t middle = (low + high) / 2;
+      const int32_t probe = OrderOfFirst(middle, key);
+      if (probe == kZuzOrderAfter) {
+        low = middle + 1;
+      } else if (probe == kZuzOrderBefore) {
+        high = middle;
+      } else {
+        ordered = false;
+        break;
+      }
+    }
+    if (ordered) {
+      const int32_t slot = low - 1;
+      leaf.Clear();
+      SearchChild(slot, leaf, key, index, order, match);
+      // A place past the end of an inner child, or before the start of
+      // one past the first, lies between two children: within this node.
+      if ((order == kZuzOrderAfter && slot < m_count - 1) || (order == kZuzOrderBefore && slot > 0)) {
+        order = kZuzOrderStop;
+        match = kZuzOrderStop;
+      }
+      if (guard && leaf) guard->Attach(leaf.Get());
+      return;
+    }
+  }
+  SearchByEdges(leaf, key, index, order, match, guard);
+}
+
+void CZuzInode::SearchByEdges(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index,
+                              int32_t& order, int32_t& match, CZuzObjectGuard* guard) {
   leaf.Clear();
   index = 0;
   auto searchChild = [&](int32_t slot, int32_t& childOrder, int32_t& childMatch) {

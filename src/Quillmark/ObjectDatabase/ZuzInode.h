@@ -161,6 +161,13 @@ class CZuzInode : public CZuzTnode {
   // Moves the reference into slot i; a child in memory whose ID word is not
   // i gets i and is marked changed.
   void SetChildEntry(int32_t index, EZuzInodeEntry& entry);
+  // The search from the first and last entries of each child's subtree;
+  // Search takes it for keys it cannot place by first entries alone.
+  void SearchByEdges(TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index, int32_t& order,
+                     int32_t& match, CZuzObjectGuard* guard);
+  // The key's order code against the first entry of child i's subtree
+  // (kZuzOrderStop when it has none); the guide copies the entry.
+  int32_t OrderOfFirst(int32_t slot, CZuzKeyBase* key);
   // Searches the subtree of child i (loaded when needed) with the same
   // outputs and no guard.
   void SearchChild(int32_t slot, TZuzSwizzler<CZuzCollection>& leaf, CZuzKeyBase* key, int32_t& index,

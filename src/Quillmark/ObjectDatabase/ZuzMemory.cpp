@@ -88,6 +88,9 @@ void* SlabAllocate(size_t size) {
   SSlabs& slabs = tSlabs;
   if (SFreeBlock* block = slabs.free[index]) {
     slabs.free[index] = block->next;
+    // Freed blocks lie anywhere in the chunks: the next one is fetched
+    // while this one is filled.
+    if (block->next) __builtin_prefetch(block->next, 1);
     return block;
   }
   const size_t rounded = (index + 1) * kSlabGrain;

@@ -2,10 +2,9 @@
 // thread.
 #include "ZuzRefCount.h"
 
-#include "ZuzChore.h"
-#include "ZuzStreamServices.h"
 #include "ZuzSwizzler.h"
 
+#include <deque>
 #include <thread>
 
 namespace {
@@ -15,6 +14,13 @@ constexpr int32_t kMaxReleaseDepth = 5;
 // Each thread counts its own nesting of final releases.
 thread_local int32_t tReleaseDepth = 0;
 std::atomic<int32_t> gPendingDestructs{0};
+
+// The final releases deferred on this thread, in the order they came; the
+// outermost release destroys them before it returns. A list of pointers in
+// small blocks: closing a database defers one per object, and small blocks
+// reuse the heap's free memory where one large array would need fresh
+// pages.
+thread_local std::deque<CZuzRefCntBase*> tDeferred;
 
 std::atomic<IZuzEngineDispatch*> gDispatch{nullptr};
 std::atomic<std::thread::id> gEngineThread{};
@@ -47,16 +53,23 @@ void CZuzRefCntBase::FinalRelease() {
     return;
   }
   CDepthScope depth;
-  if (tReleaseDepth <= kMaxReleaseDepth)
+  if (tReleaseDepth <= kMaxReleaseDepth) {
     Destroy();
-  else
-    ZuzStreamEnvironment().GetDestructLaborer().AddChore(new CZuzDestructObjectChore(this));
-  if (gPendingDestructs.load(std::memory_order_acquire) > 0 && tReleaseDepth == 1) {
-    // Destruct chores cannot fail (destructors raise nothing); a release
-    // raises nothing to its holder either way.
-    try {
-      ZuzStreamEnvironment().GetDestructLaborer().DoChores(kZuzChoreDestruct);
-    } catch (...) {}
+  } else {
+    tDeferred.push_back(this);
+    gPendingDestructs.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (tReleaseDepth == 1 && !tDeferred.empty()) {
+    // Destructors raise nothing; each deferred object is destroyed as its
+    // own final release one level down, so its releases nest afresh.
+    for (size_t next = 0; next < tDeferred.size(); ++next) {
+      CZuzRefCntBase* object = tDeferred[next];
+      gPendingDestructs.fetch_sub(1, std::memory_order_relaxed);
+      CDepthScope nested;
+      object->Destroy();
+    }
+    // Every block but one goes back to the heap.
+    tDeferred.clear();
   }
 }
 
@@ -69,8 +82,6 @@ bool CZuzRefCntBase::PurgeIfUnused(CZuzSwizzlerBase& holder, bool&) {
 int32_t CZuzRefCntBase::GetReleaseDepth() { return tReleaseDepth; }
 
 int32_t CZuzRefCntBase::GetPendingDestructs() { return gPendingDestructs.load(); }
-
-void CZuzRefCntBase::CountPendingDestruct(int32_t delta) { gPendingDestructs.fetch_add(delta); }
 
 // ---- CZuzRefCntATL ------------------------------------------------------------
 

@@ -5,8 +5,8 @@
 // and dropped only through counted pointers (ZuzSwizzler.h), each with one
 // atomic add; the release that takes the count below 1 calls FinalRelease,
 // which destroys the object at once while final releases nest at most five
-// deep on the calling thread and defers deeper ones as destruct chores
-// (ZuzChore.h), run before the outermost release returns.
+// deep on the calling thread and defers deeper ones to a list of the
+// thread's, destroyed in order before the outermost release returns.
 //
 // The engine belongs to one thread. Other threads may hold counted pointers;
 // a last release on such a thread does not destroy the object there: it is
@@ -62,11 +62,9 @@ class CZuzRefCntBase {
   int32_t GetCount() const { return m_count.load(std::memory_order_acquire); }
 
   // The nesting depth of final releases on the calling thread, and the
-  // number of destruct chores still queued in the process.
+  // number of deferred final releases still waiting in the process.
   static int32_t GetReleaseDepth();
   static int32_t GetPendingDestructs();
-  // A destruct chore was queued (+1) or has gone (-1).
-  static void CountPendingDestruct(int32_t delta);
 
  private:
   std::atomic<int32_t> m_count{0};

@@ -254,15 +254,15 @@ int32_t TZuzKey<P>::Compare(CZuzPersistBase* candidate, int32_t index, int32_t& 
       have = node->GetEntryValue(index, m_tag, P::kType, &value);
       const uint8_t prefixType = std::is_same_v<Char, char> ? kZuzStringType : kZuzUnicodeType;
       // An entry of a string leaf keeps the first 32 characters of a
-      // longer value.
-      if (have && value && nodeType == prefixType && HasAtLeast(value, size_t(kZuzPrefixLength)))
-        limit = kZuzPrefixLength;
+      // longer value: no comparison goes past them (a shorter value ends
+      // before the limit, and compares as without it).
+      if (have && value && nodeType == prefixType) limit = kZuzPrefixLength;
     }
   }
   int32_t raw;
   if (have && value && m_text) {
     int32_t result = CompareText(value, m_text, limit);
-    if (result == 0 && limit == kZuzPrefixLength) {
+    if (result == 0 && limit == kZuzPrefixLength && HasAtLeast(value, size_t(kZuzPrefixLength))) {
       // A tie on the prefix: the object's whole value decides.
       TZuzSwizzler<CZuzPersistBase> holder;
       CZuzPersistBase* object = ZuzGetCandidateObject(candidate, index, holder);

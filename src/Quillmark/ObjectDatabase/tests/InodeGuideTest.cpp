@@ -174,6 +174,44 @@ TEST_F(InodeGuide, NumberSearchesAgreeAfterEveryEdgeChange) {
   }
 }
 
+// A key of plain equality is placed from the children's first entries
+// alone; the search by both edges of every subtree places it alike: on an
+// entry of its value when either finds one, else between the same entries
+// (a place past one child's end is the place before the next's start).
+TEST_F(InodeGuide, FirstEntrySearchPlacesKeysAsTheEdgeSearch) {
+  CZuzTestTree tree;
+  int32_t id = 1;
+  // Runs of equal values longer than a leaf, so that runs cross children.
+  for (int32_t n = 0; n < 4000; ++n) tree.Insert(10 * (n % 90) + (n % 7 == 0 ? 5 : 0), id++);
+  ASSERT_EQ(tree.Check(), "");
+  auto* root = dynamic_cast<CZuzInode*>(tree.Root());
+  ASSERT_TRUE(root);
+  auto valueAt = [](const SAnswer& answer) {
+    return static_cast<const CZuzTestLeaf*>(answer.leaf)->entries[answer.index].value;
+  };
+  auto place = [](const SAnswer& answer) {
+    return const_cast<CZuzCollection*>(answer.leaf)->GetPosition(answer.index, true);
+  };
+  for (int32_t value = -10; value <= 910; ++value)
+    for (const TZuzSwizzler<CZuzKeyBase>& key :
+         {NumberKey(value, kZuzRelationEqual), ZuzTestEntryKey(value, 0), ZuzTestEntryKey(value, 1 << 20)}) {
+      const SAnswer fast = SearchOnce(root, key.Get());
+      SAnswer edges;
+      TZuzSwizzler<CZuzCollection> leaf;
+      root->SearchByEdges(leaf, key.Get(), edges.index, edges.order, edges.match, nullptr);
+      edges.leaf = leaf.Get();
+      ASSERT_TRUE(fast.leaf && edges.leaf) << value;
+      ASSERT_EQ(fast.order == kZuzOrderEqual, edges.order == kZuzOrderEqual) << value;
+      if (fast.order == kZuzOrderEqual) {
+        EXPECT_EQ(valueAt(fast), value);
+        EXPECT_EQ(fast.match, edges.match) << value;
+      } else {
+        EXPECT_EQ(place(fast), place(edges)) << value;
+        EXPECT_EQ(fast.order, edges.order) << value;
+      }
+    }
+}
+
 TEST_F(InodeGuide, RandomChangesKeepEverySearchAsWithoutGuides) {
   CZuzTestTree tree;
   std::mt19937 random(77);
