@@ -33,6 +33,30 @@ function(qm_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
+# qm_split_sources(<list-var> <regex> <out-var>)
+# Moves the sources of <list-var> whose path matches <regex> into <out-var>:
+# a library's interop or judge tests, which form a program of their own.
+function(qm_split_sources list regex out)
+  set(taken ${${list}})
+  list(FILTER taken INCLUDE REGEX "${regex}")
+  set(kept ${${list}})
+  list(FILTER kept EXCLUDE REGEX "${regex}")
+  set(${list} ${kept} PARENT_SCOPE)
+  set(${out} ${taken} PARENT_SCOPE)
+endfunction()
+
+# qm_link_dvdread(<target> <libdvdread's imported target>)
+# Links a test program with libdvdread when it was found; otherwise builds
+# it with QM_NO_DVDREAD, so its judged tests skip (or fail under CI through
+# QM_REQUIRE_JUDGE).
+function(qm_link_dvdread target reader)
+  if(TARGET ${reader})
+    target_link_libraries(${target} PRIVATE ${reader})
+  else()
+    target_compile_definitions(${target} PRIVATE QM_NO_DVDREAD)
+  endif()
+endfunction()
+
 # qm_add_bench(<name> SOURCES <file>... LIBS <target>... [ARGS <arg>...])
 # Builds one benchmark driver and registers it with CTest under the label
 # "bench", which the test script leaves out; run it by hand with
