@@ -23,7 +23,6 @@ class CStreamEnvironment final : public IZuzStreamEnvironment {
  public:
   void Ensure() override { CZuzEnvironment::Get(); }
   float GetMaxFileLength() override { return CZuzEnvironment::Get().GetMaxFileLength(); }
-  CZuzLaborer& GetDestructLaborer() override { return CZuzEnvironment::Get(); }
 };
 
 // Never destroyed: releases may still run while statics are destroyed.

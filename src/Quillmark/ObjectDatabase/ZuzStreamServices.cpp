@@ -2,7 +2,6 @@
 // a program of the lower layers alone.
 #include "ZuzStreamServices.h"
 
-#include "ZuzChore.h"
 #include "ZuzError.h"
 
 #include <atomic>
@@ -35,11 +34,6 @@ class CLowerEnvironment final : public IZuzStreamEnvironment {
  public:
   void Ensure() override {}
   float GetMaxFileLength() override { return 4294967296.0f; }
-  CZuzLaborer& GetDestructLaborer() override {
-    // Never destroyed: releases may run while statics are destroyed.
-    static CZuzLaborer* laborer = new CZuzLaborer;
-    return *laborer;
-  }
 };
 
 // The defaults are never destroyed either: streams and releases may still

@@ -13,7 +13,6 @@
 #include <cstdint>
 
 class CZuzKeyBase;
-class CZuzLaborer;
 class CZuzPersistBase;
 class CZuzStream;
 
@@ -46,8 +45,6 @@ class IZuzStreamEnvironment {
   // Makes the environment exist, which fills the shared buffer pool.
   virtual void Ensure() = 0;
   virtual float GetMaxFileLength() = 0;
-  // The laborer on which final releases nested too deep are queued.
-  virtual CZuzLaborer& GetDestructLaborer() = 0;
 };
 
 // Installing replaces the one before; the installed objects live as long as
