@@ -33,6 +33,21 @@ function(qm_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
+# qm_test_paths(<target> <NAME> <path> [<NAME> <path>]...)
+# Writes <program>.paths beside the test program, one NAME=path line per
+# pair, read by qm::test::BuiltPath (TestPaths.h): libraries a test loads by
+# absolute path, data folders of the source tree. Kept out of the compile
+# definitions so that a clone in another folder reuses the compile cache.
+function(qm_test_paths target)
+  set(pairs ${ARGN})
+  set(content "")
+  while(pairs)
+    list(POP_FRONT pairs key value)
+    string(APPEND content "${key}=${value}\n")
+  endwhile()
+  file(GENERATE OUTPUT "$<TARGET_FILE:${target}>.paths" CONTENT "${content}")
+endfunction()
+
 # qm_split_sources(<list-var> <regex> <out-var>)
 # Moves the sources of <list-var> whose path matches <regex> into <out-var>:
 # a library's interop or judge tests, which form a program of their own.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestPaths.h"
 #include "FileTestSupport.h"
 #include "QuillmarkProfile.h"
 #include "SharedLibrary.h"
@@ -14,12 +15,12 @@ namespace {
 
 using Entry = int (*)(int);
 constexpr const char* kEntry = "groundel_test_twice_plus_one";
-const std::string kPlugin = GROUNDEL_TEST_PLUGIN;
+std::string TestPluginPath() { return qm::test::BuiltPath("GROUNDEL_TEST_PLUGIN"); }
 
 MString LibraryPath(const std::string& text) { return MString::FromUtf8(text); }
 
 TEST(CSharedLibrary, LoadsByAbsolutePathAndFindsEntries) {
-  CSharedLibrary library(LibraryPath(kPlugin));
+  CSharedLibrary library(LibraryPath(TestPluginPath()));
   EXPECT_FALSE(library.IsLoaded());  // nothing happens before the first use
   const auto entry = reinterpret_cast<Entry>(library.LoadFunction(kEntry));
   ASSERT_NE(entry, nullptr);
@@ -34,11 +35,11 @@ TEST(CSharedLibrary, LoadsByAbsolutePathAndFindsEntries) {
 }
 
 TEST(CSharedLibrary, NamesWithoutAFolderAreTakenFromTheLibraryFolder) {
-  const std::string name = std::filesystem::path(kPlugin).filename().string();
-  ASSERT_EQ(std::filesystem::path(kPlugin).parent_path().string() + "/",
+  const std::string name = std::filesystem::path(TestPluginPath()).filename().string();
+  ASSERT_EQ(std::filesystem::path(TestPluginPath()).parent_path().string() + "/",
             CQuillmarkDirectories::GetLibraryDirectory().ToUtf8());
   CSharedLibrary library(LibraryPath(name));
-  EXPECT_EQ(library.GetLibraryPath().ToUtf8(), kPlugin);
+  EXPECT_EQ(library.GetLibraryPath().ToUtf8(), TestPluginPath());
   EXPECT_NE(library.LoadFunction(kEntry), nullptr);
   // A system library is not found through the search path.
   CSharedLibrary system(u"libm.so.6");
@@ -56,7 +57,7 @@ TEST(CSharedLibrary, AMissingLibraryIsTriedAgainOnTheNextCall) {
   CSharedLibrary library(LibraryPath(path));
   EXPECT_EQ(library.LoadFunction(kEntry), nullptr);
   EXPECT_FALSE(library.IsLoaded());
-  std::filesystem::copy_file(kPlugin, path);
+  std::filesystem::copy_file(TestPluginPath(), path);
   const auto entry = reinterpret_cast<Entry>(library.LoadFunction(kEntry));
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry(-1), -1);

@@ -3,6 +3,7 @@
 // adapter calls that load an image file into a kit handle.
 #pragma once
 
+#include "TestPaths.h"
 #include "QfoObject.h"
 #include "QimKit.h"
 #include "QimStoreInfo.h"
@@ -67,10 +68,10 @@ inline std::string run(const std::vector<std::string>& argv, int* status = nullp
   return out;
 }
 
-#ifdef GLIMMET_TEST_DATA
 // A fixture file of tests/data.
-inline std::string fixture(const std::string& name) { return std::string(GLIMMET_TEST_DATA) + "/" + name; }
-#endif
+inline std::string fixture(const std::string& name) {
+  return qm::test::BuiltPath("GLIMMET_TEST_DATA") + "/" + name;
+}
 
 inline const std::string kGm = "/usr/bin/gm";
 inline const std::string kTiffinfo = "/usr/bin/tiffinfo";

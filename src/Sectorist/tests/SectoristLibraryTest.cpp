@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "TestPaths.h"
 #include "DiscInfo.h"
 #include "FileTestSupport.h"
 #include "SectoristParams.h"
@@ -20,7 +21,7 @@ size_t FileCount(const std::string& folder) {
 }
 
 TEST(SectoristLibrary, EntryStopsEarlyForKindsWithoutBoxesAndWithoutDiscInfo) {
-  CSharedLibrary library(MString::FromUtf8(SECTORIST_LIBRARY).c_str());
+  CSharedLibrary library(MString::FromUtf8(qm::test::BuiltPath("SECTORIST_LIBRARY")).c_str());
   using Entry = int32_t (*)(SectoristParams*);
   const auto entry = reinterpret_cast<Entry>(library.LoadFunction("sectorist"));
   ASSERT_NE(entry, nullptr);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestPaths.h"
 #include "DiscInfo.h"
 #include "DumpList.h"
 #include "DvdrTestSupport.h"
@@ -43,17 +44,17 @@ bool MainJudges() {
 
 // The two entries, each library loaded by absolute path.
 int (*Converter())(MMorphaneArg*) {
-  static CSharedLibrary library(MString::FromUtf8(MORPHANE_LIBRARY).c_str());
+  static CSharedLibrary library(MString::FromUtf8(qm::test::BuiltPath("MORPHANE_LIBRARY")).c_str());
   return reinterpret_cast<int (*)(MMorphaneArg*)>(library.LoadFunction("morphanemain"));
 }
 
 int32_t (*Layout())(SectoristParams*) {
-  static CSharedLibrary library(MString::FromUtf8(SECTORIST_LIBRARY).c_str());
+  static CSharedLibrary library(MString::FromUtf8(qm::test::BuiltPath("SECTORIST_LIBRARY")).c_str());
   return reinterpret_cast<int32_t (*)(SectoristParams*)>(library.LoadFunction("sectorist"));
 }
 
 int (*Premastering())(MOlvaneArg*) {
-  static CSharedLibrary library(MString::FromUtf8(OLVANE_LIBRARY).c_str());
+  static CSharedLibrary library(MString::FromUtf8(qm::test::BuiltPath("OLVANE_LIBRARY")).c_str());
   return reinterpret_cast<int (*)(MOlvaneArg*)>(library.LoadFunction("Olvane_main"));
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "DiscInfo.h"
 #include "DumpList.h"
 #include "DvdrTestSupport.h"
@@ -39,7 +40,7 @@ constexpr uint32_t kLeadin = 0x1, kDdp = 0x100, kMid = 0x200, kTransfer = 0x1000
 
 // The entry of libOlvane.so, loaded by absolute path.
 int (*Entry())(MOlvaneArg*) {
-  static CSharedLibrary library(MString::FromUtf8(OLVANE_LIBRARY).c_str());
+  static CSharedLibrary library(MString::FromUtf8(qm::test::BuiltPath("OLVANE_LIBRARY")).c_str());
   return reinterpret_cast<int (*)(MOlvaneArg*)>(library.LoadFunction("Olvane_main"));
 }
 
@@ -415,8 +416,8 @@ TEST(OlvaneMain, VideoZoneRange) {
 // absolute path, and this test linking the common library, all resolve
 // a symbol of the common library to the one file.
 TEST(OlvaneMain, OneCopyOfThePremasterCommonLibrary) {
-  CSharedLibrary morphane(MString::FromUtf8(MORPHANE_LIBRARY).c_str());
-  CSharedLibrary olvane(MString::FromUtf8(OLVANE_LIBRARY).c_str());
+  CSharedLibrary morphane(MString::FromUtf8(qm::test::BuiltPath("MORPHANE_LIBRARY")).c_str());
+  CSharedLibrary olvane(MString::FromUtf8(qm::test::BuiltPath("OLVANE_LIBRARY")).c_str());
   const char* symbol = "_Z9CheckASPIv";
   void* fromMorphane = morphane.LoadFunction(symbol);
   void* fromOlvane = olvane.LoadFunction(symbol);

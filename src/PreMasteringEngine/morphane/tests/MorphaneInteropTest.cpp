@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "DiscInfo.h"
 #include "FileTestSupport.h"
 #include "FsList.h"
@@ -56,7 +57,7 @@ class SmallDisc : public testdisc::LayoutDisc {
 
   // The entry of libMorphane.so, loaded by absolute path.
   static int (*Entry())(MMorphaneArg*) {
-    static CSharedLibrary library(MString::FromUtf8(MORPHANE_LIBRARY).c_str());
+    static CSharedLibrary library(MString::FromUtf8(qm::test::BuiltPath("MORPHANE_LIBRARY")).c_str());
     return reinterpret_cast<int (*)(MMorphaneArg*)>(library.LoadFunction("morphanemain"));
   }
 };

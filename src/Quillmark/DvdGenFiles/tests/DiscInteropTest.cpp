@@ -19,6 +19,7 @@
 // lists each as it lists the folder.
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "OutsideJudge.h"
 
 #if defined(QM_NO_DVDREAD) || defined(QM_NO_DVDNAV)
@@ -126,7 +127,7 @@ struct DiscInterop : gentest::VmgFixture, ::testing::WithParamInterface<DiscCase
     DiscInfo info;
     info.SetMediaType(DiscInfo::kMediaDVD);
     EXPECT_EQ(info.WriteTo(MString::FromUtf8(work + "/discinfo.ifo")), 0);
-    static CSharedLibrary library(MString::FromUtf8(SECTORIST_LIBRARY).c_str());
+    static CSharedLibrary library(MString::FromUtf8(qm::test::BuiltPath("SECTORIST_LIBRARY")).c_str());
     auto entry = reinterpret_cast<int32_t (*)(SectoristParams*)>(library.LoadFunction("sectorist"));
     EXPECT_NE(entry, nullptr);
     if (!entry) return false;
@@ -320,7 +321,7 @@ DiscPlayback Play(const std::string& root, int title, DVDMenuID_t menu) {
 // The disc converter's entry, loaded by absolute path as the program loads
 // it.
 int (*Converter())(MMorphaneArg*) {
-  static CSharedLibrary library(MString::FromUtf8(MORPHANE_LIBRARY).c_str());
+  static CSharedLibrary library(MString::FromUtf8(qm::test::BuiltPath("MORPHANE_LIBRARY")).c_str());
   return reinterpret_cast<int (*)(MMorphaneArg*)>(library.LoadFunction("morphanemain"));
 }
 

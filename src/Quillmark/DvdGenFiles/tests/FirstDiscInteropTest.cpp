@@ -13,6 +13,7 @@
 // without an error, and isoinfo and udfinfo read its file systems.
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "OutsideJudge.h"
 
 #if defined(QM_NO_DVDREAD) || defined(QM_NO_DVDNAV)
@@ -205,7 +206,7 @@ TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
                      listtest::ListBytes({Item('d', dvd + "\\.", "\\."), Item('d', dvd + "\\..", "\\..")}) +
                          generated.substr(body + 1));
   filetest::WriteAll(target + "/vhead.lst", "Volume Name:QMDISC\nCreation:now\n");
-  static CSharedLibrary library(MString::FromUtf8(SECTORIST_LIBRARY).c_str());
+  static CSharedLibrary library(MString::FromUtf8(qm::test::BuiltPath("SECTORIST_LIBRARY")).c_str());
   auto entry = reinterpret_cast<int32_t (*)(SectoristParams*)>(library.LoadFunction("sectorist"));
   ASSERT_NE(entry, nullptr);
   SectoristParams layout;

@@ -2,6 +2,7 @@
 // every result and message of a file that cannot be read.
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "DiscInfoTestSupport.h"
 
 using namespace discinfotest;
@@ -35,7 +36,7 @@ const std::string kNewDvd =
 // The fixtures: QM_TEST_DATA under CTest, else the folder named at build time.
 std::string DataFile(const char* name) {
   const char* folder = std::getenv("QM_TEST_DATA");
-  return std::string(folder && *folder ? folder : DISCINFO_TEST_DATA) + "/" + name;
+  return (folder && *folder ? std::string(folder) : qm::test::BuiltPath("DISCINFO_TEST_DATA")) + "/" + name;
 }
 
 // The full record of the golden file, built through the setters.
