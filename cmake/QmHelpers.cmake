@@ -252,7 +252,7 @@ endfunction()
 # Writes one unity batch (only when its text changed, so a configure run
 # does not rebuild it) and returns its path.
 function(qm_write_unity_batch binary_dir target index text out)
-  set(unit ${binary_dir}/CMakeFiles/${target}.dir/QmUnity/unity_${index}_cxx.cxx)
+  set(unit ${binary_dir}/qm_unity/${target}/unity_${index}.cxx)
   set(text "/* Unity batch of ${target}: sources named from the top of the tree. */\n${text}")
   if(EXISTS ${unit})
     file(READ ${unit} old)
