@@ -159,6 +159,9 @@ function(qm_check_headers)
       set_target_properties(${target}Headers PROPERTIES UNITY_BUILD OFF)
       target_link_libraries(${target}Headers PRIVATE ${target})
       target_include_directories(${target}Headers BEFORE PRIVATE ${folder})
+      # Only whether the header compiles matters here: no optimisation and
+      # no debug information (about a tenth of the check's time).
+      target_compile_options(${target}Headers PRIVATE -O0 -g0)
       if(EXISTS ${folder}/internal)
         target_include_directories(${target}Headers PRIVATE ${folder}/internal)
       endif()
