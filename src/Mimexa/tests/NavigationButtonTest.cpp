@@ -21,7 +21,7 @@
 
 namespace {
 
-using CTestSim = CSimulatorStub;
+using CButtonSim = CSimulatorStub;
 
 // Hears the writes of parameter 8 and the thread each came on.
 class CParam8Recorder : public LListener {
@@ -59,7 +59,7 @@ void Take(CNavigationButtonVob& nav, SHli& hli) {
 }
 
 TEST_F(NavigationButton, VobNumericKeysStayWithinTheLimits) {
-  CTestSim sim;
+  CButtonSim sim;
   CNavigationButtonVob nav;
   SHli hli(5, 10, 5);
   Take(nav, hli);
@@ -116,7 +116,7 @@ TEST_F(NavigationButton, VobGeneralInformation) {
 }
 
 TEST_F(NavigationButton, VobForcedSelectBeyondTheButtonsTakesTheLast) {
-  CTestSim sim;
+  CButtonSim sim;
   CParam8Recorder recorder;
   sim.GetCmdDecoder().AddListener(&recorder);
   CNavigationButtonVob nav;
@@ -138,7 +138,7 @@ TEST_F(NavigationButton, VobInitialButtonComesFromParameter8) {
     int expected;
   } cases[] = {{3, 0, 3}, {0, 0, 1}, {2, 5, 5}, {9, 0, 6}};
   for (const auto& c : cases) {
-    CTestSim sim;
+    CButtonSim sim;
     sim.SetSystemParam(8, c.param8Button << 10, true);
     CNavigationButtonVob nav;
     SHli hli(6, 0, 6);
@@ -156,7 +156,7 @@ TEST_F(NavigationButton, VobInitialButtonComesFromParameter8) {
 }
 
 TEST_F(NavigationButton, VobDirectionMoves) {
-  CTestSim sim;
+  CButtonSim sim;
   CNavigationButtonVob nav;
   SHli hli(3, 0, 3);
   // Buttons 1 2 3 in a row; up and down lead to themselves.
@@ -229,7 +229,7 @@ TEST_F(NavigationButton, VobColoursAndPositions) {
 }
 
 TEST_F(NavigationButton, VobReadsBeforeTheHighlightIsTakenAnswer0) {
-  CTestSim sim;
+  CButtonSim sim;
   CNavigationButtonVob nav;
   SHli hli(5, 10, 5);
   hli.hli.GetHlGi()->SetBtnMd(0x3124);
@@ -328,7 +328,7 @@ TEST_F(NavigationButton, EditingMapsTableNumbersToGroups) {
 }
 
 TEST_F(NavigationButton, EditingNumericKeys) {
-  CTestSim sim;
+  CButtonSim sim;
   SHighlightStruct h;
   FillRecord(h, 3);
   CNavigationButtonEditing nav;
@@ -354,7 +354,7 @@ TEST_F(NavigationButton, EditingNumericKeys) {
 }
 
 TEST_F(NavigationButton, EditingNeighboursAndRecordAnswers) {
-  CTestSim sim;
+  CButtonSim sim;
   SHighlightStruct h;
   FillRecord(h, 3);
   h.mForcedSelect = 3;
@@ -402,7 +402,7 @@ TEST_F(NavigationButton, EditingNeighboursAndRecordAnswers) {
 TEST_F(NavigationButton, WritesFromThePlayerThreadArriveOnTheSimulatorThread) {
   CThreadDispatcher* dispatcher = CThreadDispatcher::GetThreadDispatcher();
   ASSERT_TRUE(CThreadDispatcher::IsInterfaceThread());
-  CTestSim sim;
+  CButtonSim sim;
   CParam8Recorder recorder;
   sim.GetCmdDecoder().AddListener(&recorder);
   SHli hli(3, 0, 3);

@@ -12,7 +12,6 @@
 
 namespace {
 
-using navtest::Bytes;
 using navtest::Hex;
 using Strings = std::vector<std::string>;
 
@@ -940,7 +939,7 @@ TEST(NavigationCmdDecoder, EveryKindAsOneTable) {
     if (record.cmdID >= CMD_GOTO && record.cmdID <= CMD_CMPSET_LINKSI) {
       EXPECT_EQ(Hex(bytes), row.hex);
       C_NVCommand decoded;
-      decoded.ConvertFromDVD(Bytes(row.hex).data());
+      decoded.ConvertFromDVD(navtest::Bytes(row.hex).data());
       if (!row.patch) {
         const _S_NV_Command& back = decoded;
         EXPECT_EQ(back.cmdID, record.cmdID);

@@ -180,8 +180,8 @@ TEST(DvdLeadin, SectorHeadersOfTheTwoThousandFiftyFourForm) {
 }
 
 // A protected disc whose key files were written by the converter's writers.
-struct ProtectedDisc {
-  explicit ProtectedDisc(int32_t scramble, bool withDiscKey = true) {
+struct LeadinProtectedDisc {
+  explicit LeadinProtectedDisc(int32_t scramble, bool withDiscKey = true) {
     disc.sectorSize = 2054;
     disc.scramble = scramble;
     disc.encryptedDiscKey = folder.Path() + "/disckey.bin";
@@ -209,7 +209,7 @@ struct ProtectedDisc {
 };
 
 TEST(DvdLeadin, KeyBlocksOfAProtectedDisc) {
-  ProtectedDisc keys(1);
+  LeadinProtectedDisc keys(1);
   Leadin leadin(keys.disc, 0);
   keys.WriteKeyFiles(leadin.folder.Path());
   ASSERT_EQ(leadin.Run(), 0);
@@ -253,7 +253,7 @@ TEST(DvdLeadin, KeyBlocksOfAProtectedDisc) {
 TEST(DvdLeadin, KeyBlockCasesWithoutKeys) {
   {
     SCOPED_TRACE("scramble none clears the title key block");
-    ProtectedDisc keys(0);
+    LeadinProtectedDisc keys(0);
     Leadin leadin(keys.disc, 20);
     keys.WriteKeyFiles(leadin.folder.Path());
     ASSERT_EQ(leadin.Run(), 0);
@@ -263,7 +263,7 @@ TEST(DvdLeadin, KeyBlockCasesWithoutKeys) {
   }
   {
     SCOPED_TRACE("key_required loads no key");
-    ProtectedDisc keys(3);
+    LeadinProtectedDisc keys(3);
     Leadin leadin(keys.disc, 0);
     keys.WriteKeyFiles(leadin.folder.Path());
     ASSERT_EQ(leadin.Run(), 0);
@@ -271,7 +271,7 @@ TEST(DvdLeadin, KeyBlockCasesWithoutKeys) {
   }
   {
     SCOPED_TRACE("type 1 loads no key");
-    ProtectedDisc keys(1);
+    LeadinProtectedDisc keys(1);
     Leadin leadin(keys.disc, 1);
     keys.WriteKeyFiles(leadin.folder.Path());
     ASSERT_EQ(leadin.Run(), 0);
@@ -281,7 +281,7 @@ TEST(DvdLeadin, KeyBlockCasesWithoutKeys) {
   }
   {
     SCOPED_TRACE("missing encrypted disc key file");
-    ProtectedDisc keys(1, false);
+    LeadinProtectedDisc keys(1, false);
     Leadin leadin(keys.disc, 0);
     keys.WriteKeyFiles(leadin.folder.Path());
     MessageLog log;
@@ -292,7 +292,7 @@ TEST(DvdLeadin, KeyBlockCasesWithoutKeys) {
   }
   {
     SCOPED_TRACE("missing title key files");
-    ProtectedDisc keys(1);
+    LeadinProtectedDisc keys(1);
     Leadin leadin(keys.disc, 0);
     EXPECT_LT(leadin.Run(), 0);
   }

@@ -50,8 +50,8 @@ struct MidDisc {
 };
 
 // The files of one MID build in a fresh folder and the record naming them.
-struct Build {
-  explicit Build(const MidDisc& disc, bool withLeadin = true) {
+struct MidBuild {
+  explicit MidBuild(const MidDisc& disc, bool withLeadin = true) {
     std::filesystem::create_directory(Work());
     image = folder.Path() + "/image.img";
     WriteAll(image, "");
@@ -102,7 +102,7 @@ TEST(PMIDPremaster, SingleLayerSetAgainstGoldenLines) {
   QM_REQUIRE_JUDGE(Exists("/usr/bin/iconv"), "iconv");
   StillClock clock(k5February2004Noon);
   CScopedClock useClock(clock);
-  Build build(MidDisc{});
+  MidBuild build(MidDisc{});
   ASSERT_EQ(MakeMIDPremaster(build.arg), 0);
 
   const std::string info = ReadAll(build.MidInfo(0));
@@ -158,7 +158,7 @@ TEST(PMIDPremaster, PaddingAndLayerCases) {
     SCOPED_TRACE("whole 32 KB blocks: no padding");
     MidDisc disc;
     disc.sectors = 1024;
-    Build build(disc);
+    MidBuild build(disc);
     ASSERT_EQ(MakeMIDPremaster(build.arg), 0);
     EXPECT_FALSE(Exists(build.Padding(0)));
     EXPECT_EQ(ReadAll(build.DumpList()).find(std::string("P\0A\0D", 5)), std::string::npos);
@@ -171,7 +171,7 @@ TEST(PMIDPremaster, PaddingAndLayerCases) {
     disc.layer0Size = 512;
     disc.trackStart = 512;
     disc.trackEnd = 1000;
-    Build build(disc);
+    MidBuild build(disc);
     ASSERT_EQ(MakeMIDPremaster(build.arg), 0);
     const std::string text = build.Descriptor(1);
     EXPECT_NE(text.find("   Index = MIDdata( 0H, 32765bytes )\n   Index = MAINdata( 1H, 999424bytes )\n"),
@@ -192,7 +192,7 @@ TEST(PMIDPremaster, CopyManagementListForms) {
   const std::string line = entry.FormatCgmsLine().ToUtf8();
   {
     SCOPED_TRACE("UTF-16 list with a malformed line stops the step");
-    Build build(MidDisc{});
+    MidBuild build(MidDisc{});
     std::string bytes;
     for (const std::string& text : {line + "\n", std::string("   \n")}) {
       for (char c : text) {
@@ -207,7 +207,7 @@ TEST(PMIDPremaster, CopyManagementListForms) {
   }
   {
     SCOPED_TRACE("8-bit list with a malformed line goes on");
-    Build build(MidDisc{});
+    MidBuild build(MidDisc{});
     WriteAll(build.Work() + "/cgmsinfo.lst", "# comment\n" + line + "\n   \n");
     ASSERT_EQ(MakeMIDPremaster(build.arg), 0);
     EXPECT_NE(build.Descriptor(0).find("   Event = VTS_01_1.VOB( a0H, 30064H, 30095H )\n"),
@@ -218,14 +218,14 @@ TEST(PMIDPremaster, CopyManagementListForms) {
 TEST(PMIDPremaster, Failures) {
   {
     SCOPED_TRACE("missing lead-in file fails the step");
-    Build build(MidDisc{}, false);
+    MidBuild build(MidDisc{}, false);
     MessageLog log;
     EXPECT_LT(MakeMIDPremaster(build.arg), 0);
     EXPECT_FALSE(Exists(build.DumpList()));
   }
   {
     SCOPED_TRACE("no target directory");
-    Build build(MidDisc{});
+    MidBuild build(MidDisc{});
     build.arg.SetWorkFolder(u"");
     MessageLog log;
     EXPECT_EQ(MakeMIDPremaster(build.arg), -1);
@@ -235,7 +235,7 @@ TEST(PMIDPremaster, Failures) {
   }
   {
     SCOPED_TRACE("missing copy-management list");
-    Build build(MidDisc{});
+    MidBuild build(MidDisc{});
     std::filesystem::remove(build.Work() + "/cgmsinfo.lst");
     MessageLog log;
     EXPECT_EQ(MakeMIDPremaster(build.arg), -1);
@@ -270,7 +270,7 @@ TEST(PMIDPremaster, SetOnTape) {
                {"dual layer 0, 2054-byte sectors", dual, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Build build(c.disc);
+    MidBuild build(c.disc);
     std::string image = filetest::Pattern(static_cast<size_t>(c.disc.sectors) * c.disc.sectorSize, 11);
     WriteAll(build.image, image);
     WriteAll(build.leadin, filetest::Pattern(32768, 12));
