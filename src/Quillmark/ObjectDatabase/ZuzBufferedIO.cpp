@@ -70,9 +70,23 @@ uint32_t CZuzContainerStream::DirectBlocks(CZuzIOState& position, uint32_t remai
 
 // ---- reading ----------------------------------------------------------------
 
+// The common case of a read: a reading position in a loaded block, the
+// bytes all before the block's end. Such a position has no run to keep.
+bool CZuzContainerStream::ReadInBlock(CZuzIOState& position, void* destination, uint32_t length) {
+  CZuzBuffer* buffer = position.GetBuffer();
+  if (!buffer || position.Writes() || !buffer->IsFullyValid()) return false;
+  const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
+  if (inBlock >= kBlock || length >= kBlock - inBlock) return false;
+  CZuzBufferPool::Instance().Touch(buffer);
+  std::memcpy(destination, buffer->Data() + inBlock, length);
+  position.Advance(length);
+  return true;
+}
+
 void CZuzContainerStream::ReadChunk(void* destination, uint32_t length) {
   if (length == 0) return;
   CZuzIOState& position = Position();
+  if (ReadInBlock(position, destination, length)) return;
   CheckRange(position.GetMark(), length);
   auto* out = static_cast<uint8_t*>(destination);
   uint32_t remaining = length;
@@ -211,7 +225,7 @@ CZuzBuffer* CZuzContainerStream::BufferForReading(CZuzIOState& position) {
     }
   } else {
     buffer = pool.TakeBuffer();
-    buffer->Assign(this, block);
+    buffer->Assign(this, block, false);
     try {
       buffer->Load();
     } catch (...) {
