@@ -190,8 +190,12 @@ void CZuzContainerStream::CompleteUnits(CZuzIOState&, CZuzBuffer& buffer, uint32
 // ---- the stream's buffers ---------------------------------------------------
 
 CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
+  // Reads mostly come back to the block found last.
+  if (m_lastFound && m_lastFound->m_offset == offset) return m_lastFound;
   const auto found = m_bufferIndex.find(offset);
-  return found == m_bufferIndex.end() ? nullptr : found->second;
+  if (found == m_bufferIndex.end()) return nullptr;
+  m_lastFound = found->second;
+  return m_lastFound;
 }
 
 void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
@@ -206,6 +210,7 @@ void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
 }
 
 void CZuzContainerStream::RemoveBuffer(CZuzBuffer* buffer) {
+  if (m_lastFound == buffer) m_lastFound = nullptr;
   const auto at = m_bufferIndex.find(buffer->m_offset);
   if (at == m_bufferIndex.end() || at->second != buffer) return;
   CZuzBuffer** link = at == m_bufferIndex.begin() ? &m_buffers : &std::prev(at)->second->m_streamNext;

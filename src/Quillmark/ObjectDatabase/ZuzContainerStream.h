@@ -184,4 +184,7 @@ class CZuzContainerStream : public CZuzStream {
   CZuzBuffer* m_buffers = nullptr;
   // The same buffers by offset, for finding one and its place in the list.
   std::map<uint32_t, CZuzBuffer*> m_bufferIndex;
+  // The buffer FindBuffer answered last; it is in the index (RemoveBuffer
+  // forgets it).
+  mutable CZuzBuffer* m_lastFound = nullptr;
 };
