@@ -23,10 +23,10 @@ bool CZuzBuffer::IsUnitKnown(uint32_t unit) const {
   return false;
 }
 
-void CZuzBuffer::Assign(CZuzContainerStream* owner, uint32_t offset) {
+void CZuzBuffer::Assign(CZuzContainerStream* owner, uint32_t offset, bool zeroed) {
   Reset();
   // A new block starts as zeros, never as the bytes of the block before.
-  std::memset(m_data, 0, kSize);
+  if (zeroed) std::memset(m_data, 0, kSize);
   m_owner = owner;
   m_offset = offset;
 }

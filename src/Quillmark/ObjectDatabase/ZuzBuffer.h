@@ -36,7 +36,9 @@ class CZuzBuffer {
   CZuzBuffer* GetStreamNext() const { return m_streamNext; }
 
   // Gives the buffer to a stream for the block at offset; nothing is valid.
-  void Assign(CZuzContainerStream* owner, uint32_t offset);
+  // Its bytes start as zeros unless the caller loads the block at once
+  // (zeroed false), which overwrites every byte.
+  void Assign(CZuzContainerStream* owner, uint32_t offset, bool zeroed = true);
   // Owner none, nothing valid, nothing dirty, no positions.
   void Reset();
   // Detaches every position attached to the buffer.

@@ -70,9 +70,23 @@ uint32_t CZuzContainerStream::DirectBlocks(CZuzIOState& position, uint32_t remai
 
 // ---- reading ----------------------------------------------------------------
 
+// The common case of a read: a reading position in a loaded block, the
+// bytes all before the block's end. Such a position has no run to keep.
+bool CZuzContainerStream::ReadInBlock(CZuzIOState& position, void* destination, uint32_t length) {
+  CZuzBuffer* buffer = position.GetBuffer();
+  if (!buffer || position.Writes() || !buffer->IsFullyValid()) return false;
+  const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
+  if (inBlock >= kBlock || length >= kBlock - inBlock) return false;
+  CZuzBufferPool::Instance().Touch(buffer);
+  std::memcpy(destination, buffer->Data() + inBlock, length);
+  position.Advance(length);
+  return true;
+}
+
 void CZuzContainerStream::ReadChunk(void* destination, uint32_t length) {
   if (length == 0) return;
   CZuzIOState& position = Position();
+  if (ReadInBlock(position, destination, length)) return;
   CheckRange(position.GetMark(), length);
   auto* out = static_cast<uint8_t*>(destination);
   uint32_t remaining = length;
@@ -176,8 +190,12 @@ void CZuzContainerStream::CompleteUnits(CZuzIOState&, CZuzBuffer& buffer, uint32
 // ---- the stream's buffers ---------------------------------------------------
 
 CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
+  // Reads mostly come back to the block found last.
+  if (m_lastFound && m_lastFound->m_offset == offset) return m_lastFound;
   const auto found = m_bufferIndex.find(offset);
-  return found == m_bufferIndex.end() ? nullptr : found->second;
+  if (found == m_bufferIndex.end()) return nullptr;
+  m_lastFound = found->second;
+  return m_lastFound;
 }
 
 void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
@@ -192,6 +210,7 @@ void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
 }
 
 void CZuzContainerStream::RemoveBuffer(CZuzBuffer* buffer) {
+  if (m_lastFound == buffer) m_lastFound = nullptr;
   const auto at = m_bufferIndex.find(buffer->m_offset);
   if (at == m_bufferIndex.end() || at->second != buffer) return;
   CZuzBuffer** link = at == m_bufferIndex.begin() ? &m_buffers : &std::prev(at)->second->m_streamNext;
@@ -211,7 +230,7 @@ CZuzBuffer* CZuzContainerStream::BufferForReading(CZuzIOState& position) {
     }
   } else {
     buffer = pool.TakeBuffer();
-    buffer->Assign(this, block);
+    buffer->Assign(this, block, false);
     try {
       buffer->Load();
     } catch (...) {

@@ -39,7 +39,7 @@ void CZuzContainerStream::WriteBigEndian(uint64_t value, uint32_t count) {
 
 uint64_t CZuzContainerStream::ReadNumber(uint32_t count) {
   uint8_t bytes[8];
-  ReadChunk(bytes, count);
+  if (!ReadInBlock(Position(), bytes, count)) ReadChunk(bytes, count);
   uint64_t value = 0;
   for (uint32_t i = 0; i < count; ++i) value = (value << 8) | bytes[i];
   return value;

@@ -159,6 +159,9 @@ class CZuzContainerStream : public CZuzStream {
   void ReadBigEndian(uint8_t* bytes, uint32_t count);
   void WriteBigEndian(uint64_t value, uint32_t count);
   uint64_t ReadNumber(uint32_t count);
+  // Reads from the position's loaded block when the bytes lie in it;
+  // false (nothing read) otherwise.
+  bool ReadInBlock(CZuzIOState& position, void* destination, uint32_t length);
 
   CZuzBuffer* FindBuffer(uint32_t offset) const;
   void InsertBuffer(CZuzBuffer* buffer);
@@ -181,4 +184,7 @@ class CZuzContainerStream : public CZuzStream {
   CZuzBuffer* m_buffers = nullptr;
   // The same buffers by offset, for finding one and its place in the list.
   std::map<uint32_t, CZuzBuffer*> m_bufferIndex;
+  // The buffer FindBuffer answered last; it is in the index (RemoveBuffer
+  // forgets it).
+  mutable CZuzBuffer* m_lastFound = nullptr;
 };

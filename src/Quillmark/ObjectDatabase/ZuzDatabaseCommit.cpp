@@ -149,7 +149,8 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
     // what it still holds for the next commit.
     bool again = compact || m_storeAllNodes;
     if (work) {
-      if (work->Process(target, nullptr, false)) {
+      // `written` holds every object of the pass.
+      if (work->Process(target, nullptr, false, true)) {
         if (work == m_transaction.Get()) m_transaction.Clear();
       } else {
         again = true;

@@ -5,6 +5,7 @@
 #include "ZuzError.h"
 #include "ZuzFocus.h"
 #include "ZuzFormat.h"
+#include "ZuzInode.h"
 #include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
 #include "ZuzNodeHook.h"
@@ -142,6 +143,8 @@ void TZuzOwningIDNode<Entry>::RemoveFromDatabase(CZuzDatabaseBase& database) {
 
 template <typename Entry>
 bool TZuzOwningIDNode<Entry>::Revert(CZuzDatabaseBase* database) {
+  // The entries are read back in place: the guides' copies of them go.
+  CZuzInode::ForgetAllGuides();
   for (Entry& entry : m_entries) entry.Release();
   return CZuzNode::Revert(database);
 }

@@ -5,6 +5,7 @@
 #include "ZuzDatabase.h"
 #include "ZuzError.h"
 #include "ZuzFocus.h"
+#include "ZuzInode.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
@@ -180,6 +181,8 @@ bool EZuzIDIndexEntry::Relocate(CZuzCollection* leaf, const CZuzFormat* from, co
 bool EZuzIDIndexEntry::Purge(bool& continueFlag) {
   if (!pointer) return true;
   if (mark == 0) {
+    // A changed ID changes the entry in place: no guide may keep the old.
+    if (key != int32_t(pointer->GetObjectID())) CZuzInode::ForgetAllGuides();
     key = pointer->GetObjectID();
     pointer.Clear();
     return true;

@@ -5,6 +5,7 @@
 #include "ZuzDatabase.h"
 #include "ZuzError.h"
 #include "ZuzFormat.h"
+#include "ZuzIDIndex.h"
 #include "ZuzKey.h"
 #include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
@@ -28,6 +29,28 @@ CZuzMetaClassHolder gInodeMeta;
 void MakeInode(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzInode()); }
 
 CZuzCollection* AsCollection(CZuzPersistBase* object) { return static_cast<CZuzCollection*>(object); }
+
+// The guide's copies of the edge entries of object-ID leaves: the IDs
+// alone, as an entry's object belongs to its leaf. A comparison that needs
+// an entry's object (or any value but the ID) finds it in the edge leaf of
+// the copy's slot, as a search without the guide does.
+class CZuzIDGuideNode : public CZuzIDList {
+ public:
+  explicit CZuzIDGuideNode(bool last) : m_last(last) {}
+
+  void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override {
+    out.Clear();
+    auto* inner = dynamic_cast<CZuzInode*>(GetParentNode());
+    if (!inner || index < 0 || index >= inner->GetCount()) return;
+    TZuzSwizzler<CZuzCollection> leaf;
+    inner->GetEdgeLeaf(index, m_last, leaf);
+    if (leaf && leaf->GetCount() > 0) leaf->GetEntryObject(out, m_last ? leaf->GetCount() - 1 : 0);
+  }
+  CZuzPersistBase* GetLoadedEntryObject(int32_t) override { return nullptr; }
+
+ private:
+  bool m_last;
+};
 
 // Raised whenever entries may have been read back in place: a guide made
 // under an older value knows nothing.
@@ -139,8 +162,10 @@ void CZuzInode::RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int3
   }
   if (m_guide->unusable) return;
   TZuzSwizzler<CZuzCollection>& copies = m_guide->copies[last];
+  // Object-ID leaves own their entries' objects: their copies keep the IDs.
+  const bool idLeaf = leaf->GetClassID() == CZuzIDIndex::kClassID;
   if (!copies) {
-    auto* made = dynamic_cast<CZuzNode*>(leaf->NewEntryCopyNode());
+    auto* made = idLeaf ? new CZuzIDGuideNode(last) : dynamic_cast<CZuzNode*>(leaf->NewEntryCopyNode());
     if (!made) {
       m_guide->unusable = true;
       return;
@@ -151,7 +176,8 @@ void CZuzInode::RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int3
     made->SetLeaf(true);
     made->SetCountField(kMaxEntries);
   }
-  if (copies->GetClassID() != leaf->GetClassID()) return;
+  if (idLeaf ? !dynamic_cast<CZuzIDGuideNode*>(copies.Get()) : copies->GetClassID() != leaf->GetClassID())
+    return;
   copies->SetEntry(slot, leaf->GetEntryAddress(index));
   m_guide->known[last] |= 1u << slot;
 }

@@ -176,29 +176,45 @@ bool CZuzTransaction::TakeOutOfLaundry(CZuzPersistBase& object) {
   return true;
 }
 
-bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert) {
+bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert, bool held) {
   if (m_busy) return false;
   // No spill writes the laundry's objects while the pass works on them.
   const TZuzValueGuard<int32_t> busy(m_busy, 1);
   bool failed = false;
   for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
-    if (!child->Process(stream, context, revert)) failed = true;
-  if (!failed && m_entries > 0) {
-    // Reverting takes objects out of the laundry while it is walked.
+    if (!child->Process(stream, context, revert, held)) failed = true;
+  // One object of the pass; false when it did not come out clean.
+  const auto pass = [&](CZuzPersistBase& object) {
+    if (revert) {
+      object.Revert(m_database);
+    } else if (!object.IsBusy()) {
+      if (object.IsStored() && stream) stream->WriteObject(object, kZuzObjectTag);
+      object.SetChangeState(kZuzClean);
+      // A failed pass keeps the laundry: each object is counted
+      // out once.
+      CountOut(object);
+    }
+    return object.GetChangeState() == kZuzClean;
+  };
+  // The pass walks a copy of the laundry: writing may change it, and
+  // reverting takes objects out of it. The copy counts its references
+  // unless the caller holds every object.
+  if (!failed && m_entries > 0 && held && !revert) {
+    std::vector<CZuzPersistBase*> objects;
+    objects.reserve(size_t(m_entries));
+    for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
+      for (int32_t i = 0; i < node->m_count; ++i) objects.push_back(node->m_entries[i].Get());
+    for (CZuzPersistBase* object : objects) {
+      if (!pass(*object)) {
+        failed = true;
+        break;
+      }
+    }
+  } else if (!failed && m_entries > 0) {
     std::vector<TZuzSwizzler<CZuzPersistBase>> objects;
     AppendLaundry(objects);
-    for (auto& held : objects) {
-      CZuzPersistBase& object = *held;
-      if (revert) {
-        object.Revert(m_database);
-      } else if (!object.IsBusy()) {
-        if (object.IsStored() && stream) stream->WriteObject(object, kZuzObjectTag);
-        object.SetChangeState(kZuzClean);
-        // A failed pass keeps the laundry: each object is counted
-        // out once.
-        CountOut(object);
-      }
-      if (object.GetChangeState() != kZuzClean) {
+    for (auto& object : objects) {
+      if (!pass(*object)) {
         failed = true;
         break;
       }

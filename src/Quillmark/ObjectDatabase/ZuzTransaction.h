@@ -73,8 +73,10 @@ class CZuzTransaction : public CZuzParent {
   // 2 changed, 3 removed, with bit 2 set in some requests).
   void RecordChange(CZuzPersistBase& object, int32_t event);
   // The commit pass (revert false) or the revert pass; true when every
-  // object of this transaction and its children came out clean.
-  bool Process(CZuzStream* stream, void* context, bool revert);
+  // object of this transaction and its children came out clean. With
+  // `held` the caller holds a counted reference to every object in these
+  // laundries until the pass ends (the commit's list of what it writes).
+  bool Process(CZuzStream* stream, void* context, bool revert, bool held = false);
   // Removes every entry.
   void ClearLaundry();
   // Spilling under the memory budget: writes each added or changed object

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -276,6 +278,58 @@ TEST_F(BufferedIO, LengthChangesAndTheMaximumFileLength) {
   environment.SetMaxFileLength(4294967296.0f);
   EXPECT_EQ(stream.GetLength(), 12288u);
   stream.SetLength(0xFFFFFFFF, false);  // no 32-bit length is refused by default
+}
+
+// Reads `count` bytes at `mark` two at a time, as a record's fields are read.
+Bytes ReadPiecewise(CZuzFileStream& from, uint32_t mark, uint32_t count) {
+  Bytes bytes(count);
+  CZuzIOFocus focus(from, mark, kZuzIORead);
+  for (uint32_t at = 0; at < count; at += 2) from.ReadChunk(bytes.data() + at, std::min(2u, count - at));
+  return bytes;
+}
+
+// Small reads come from the block the position stands in, found again
+// without a search: after every change of that block (a write by another
+// position, its eviction, a shortening that drops it) they answer the
+// stream's current bytes, as a fresh read of the file does.
+TEST_F(BufferedIO, PiecewiseReadsSeeEveryChangeOfTheirBlock) {
+  Open(20 * 4096);
+  Bytes expected = original;
+  const auto write = [&](uint32_t mark, uint8_t value) {
+    Write(mark, Bytes(6, value));
+    std::fill(expected.begin() + mark, expected.begin() + mark + 6, value);
+  };
+  struct SStep {
+    const char* what;
+    std::function<void()> change;
+  };
+  const SStep steps[] = {
+      {"nothing changed", [] {}},
+      {"a write by another position", [&] { write(4100, 0x5A); }},
+      {"a write across the block's end", [&] { write(8190, 0x5B); }},
+      {"the blocks evicted by seventeen others",
+       [&] {
+         for (uint32_t block = 3; block < 20; ++block) ReadPiecewise(stream, block * 4096, 8);
+       }},
+      {"a write after the eviction", [&] { write(4200, 0x5C); }},
+      {"flushed", [&] { stream.Flush(false); }},
+      {"shortened before the blocks and grown again",
+       [&] {
+         stream.Flush(false);
+         stream.SetLength(4096, true);
+         stream.SetLength(20 * 4096, true);
+         std::fill(expected.begin() + 4096, expected.end(), 0);
+       }},
+      {"a write after the shortening", [&] { write(4100, 0x5D); }},
+  };
+  for (const SStep& step : steps) {
+    step.change();
+    for (const uint32_t mark : {0u, 4096u, 4100u, 4200u, 8180u})
+      ASSERT_EQ(ReadPiecewise(stream, mark, 16), Bytes(expected.begin() + mark, expected.begin() + mark + 16))
+          << step.what << ", mark " << mark;
+  }
+  stream.Flush(false);
+  EXPECT_EQ(File(), expected);
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // The inner nodes' guide (copies of each child subtree's first and last
 // entry): every search answers exactly as it does with every guide
 // forgotten, after each change that moves a subtree's edges, for number
-// keys of every relation and for text keys that agree on more than the 32
-// characters an index entry holds.
+// keys of every relation, for text keys that agree on more than the 32
+// characters an index entry holds, and for the object-ID indexes of a
+// database file (whose copies keep the IDs alone).
+#include "DatabaseFileFixture.h"
 #include "ZuzComplexKey.h"
+#include "ZuzDatabase.h"
 #include "ZuzFocus.h"
 #include "ZuzInode.h"
 #include "ZuzMetaClass.h"
+#include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
 #include "ZuzStringKey.h"
 #include "ZuzStringMember.h"
 #include "ZuzTagList.h"
+#include "ZuzTestCatalogue.h"
 #include "ZuzTestIndex.h"
 #include "ZuzTestObjects.h"
 #include "ZuzTypeKey.h"
@@ -335,6 +340,88 @@ TEST_F(InodeGuide, TextSearchesAgreeBeyondTheEntriesPrefix) {
   ExpectGuidesAgree(root.Get(), keys(), "after the removals");
   for (int32_t n = 700; n < 900; ++n) add(n);
   ExpectGuidesAgree(root.Get(), keys(), "after more inserts");
+}
+
+// ---- object-ID indexes -------------------------------------------------------------------
+
+// Per class of the test objects and per ID from 0 to two past the last:
+// the number of the object a lookup by class and ID finds, or -1.
+std::vector<int32_t> NumbersFoundByID(CZuzDatabaseBase& database, int32_t lastID) {
+  std::vector<int32_t> numbers;
+  for (const uint32_t classID : {kTestBaseClassID, kTestDerivedClassID, kTestClassID})
+    for (int32_t id = 0; id <= lastID + 2; ++id) {
+      TZuzSwizzler<CZuzPersistBase> object;
+      ZuzFindObject(object, &database, classID, id, false);
+      numbers.push_back(object ? static_cast<CZuzTestObject&>(*object).number : -1);
+    }
+  return numbers;
+}
+
+std::vector<int32_t> NumbersStoredByID(const ZuzStoredObjects& stored, int32_t lastID) {
+  std::vector<int32_t> numbers;
+  for (const uint32_t classID : {kTestBaseClassID, kTestDerivedClassID, kTestClassID})
+    for (int32_t id = 0; id <= lastID + 2; ++id) {
+      const auto at = stored.find(id);
+      numbers.push_back(at != stored.end() && at->second.classID == classID ? at->second.number : -1);
+    }
+  return numbers;
+}
+
+class InodeGuideIDs : public CZuzDatabaseFileTest {
+ protected:
+  void TearDown() override { CZuzInode::ForgetAllGuides(); }
+};
+
+TEST_F(InodeGuideIDs, LookupsByIDAnswerAsWithTheGuidesForgotten) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+  ZuzStoredObjects stored = AddObjects(*database, 1500, 1);
+  const int32_t lastID = stored.rbegin()->first;
+  struct SCase {
+    const char* what;
+    std::function<void(TZuzSwizzler<CZuzDatabaseBase>&, ZuzStoredObjects&)> change;
+  };
+  const SCase cases[] = {
+      {"the objects added", [](TZuzSwizzler<CZuzDatabaseBase>&, ZuzStoredObjects&) {}},
+      {"committed", [](TZuzSwizzler<CZuzDatabaseBase>& db,
+                       ZuzStoredObjects&) { ASSERT_TRUE(db->Commit(false, true, nullptr)); }},
+      // Every seventh object, leaves' first and last entries among them.
+      {"removals, committed",
+       [](TZuzSwizzler<CZuzDatabaseBase>& db, ZuzStoredObjects& objects) {
+         for (auto at = objects.begin(); at != objects.end();) {
+           if (at->first % 7 != 3) {
+             ++at;
+             continue;
+           }
+           TZuzSwizzler<CZuzPersistBase> object;
+           ZuzFindObject(object, db.Get(), at->second.classID, at->first, false);
+           ASSERT_TRUE(object) << at->first;
+           db->RemoveObject(*object, false);
+           at = objects.erase(at);
+         }
+         ASSERT_TRUE(db->Commit(false, true, nullptr));
+       }},
+      // Entries added and read back in place.
+      {"additions reverted",
+       [](TZuzSwizzler<CZuzDatabaseBase>& db, ZuzStoredObjects&) {
+         ZuzAddTestObjects(*db, 300, 5000);
+         db->Revert(false, nullptr);
+       }},
+      {"reopened",
+       [this](TZuzSwizzler<CZuzDatabaseBase>& db, ZuzStoredObjects&) {
+         db->Close(0);
+         db = OpenFile(path, kZuzAccessReadWrite);
+       }},
+  };
+  for (const SCase& c : cases) {
+    c.change(database, stored);
+    ASSERT_TRUE(database) << c.what;
+    const std::vector<int32_t> expected = NumbersStoredByID(stored, lastID);
+    // The first pass fills the guides, the second answers from them.
+    NumbersFoundByID(*database, lastID);
+    ASSERT_EQ(NumbersFoundByID(*database, lastID), expected) << c.what;
+    CZuzInode::ForgetAllGuides();
+    ASSERT_EQ(NumbersFoundByID(*database, lastID), expected) << c.what << ", guides forgotten";
+  }
 }
 
 }  // namespace
