@@ -143,15 +143,7 @@ function(qm_check_headers)
       # Named from the library's folder (on the unit's include path below),
       # not by absolute path: the same unit in another clone then hits the
       # compile cache.
-      set(text "#include \"${name}.h\"\n")
-      if(EXISTS ${unit})
-        file(READ ${unit} old)
-      else()
-        set(old "")
-      endif()
-      if(NOT old STREQUAL text)
-        file(WRITE ${unit} "${text}")
-      endif()
+      qm_write_if_changed(${unit} "#include \"${name}.h\"\n")
       list(APPEND units ${unit})
     endforeach()
     if(units)
@@ -252,18 +244,22 @@ function(qm_collect_targets dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Writes one unity batch (only when its text changed, so a configure run
-# does not rebuild it) and returns its path.
+# Writes one unity batch and returns its path.
 function(qm_write_unity_batch binary_dir target index text out)
   set(unit ${binary_dir}/qm_unity/${target}/unity_${index}.cxx)
-  set(text "/* Unity batch of ${target}: sources named from the top of the tree. */\n${text}")
-  if(EXISTS ${unit})
-    file(READ ${unit} old)
+  qm_write_if_changed(${unit} "/* Unity batch of ${target}: sources named from the top of the tree. */\n${text}")
+  set(${out} ${unit} PARENT_SCOPE)
+endfunction()
+
+# Writes a generated source only when its text changed, so that a configure
+# run does not make the build compile it again.
+function(qm_write_if_changed file text)
+  if(EXISTS ${file})
+    file(READ ${file} old)
   else()
     set(old "")
   endif()
   if(NOT old STREQUAL text)
-    file(WRITE ${unit} "${text}")
+    file(WRITE ${file} "${text}")
   endif()
-  set(${out} ${unit} PARENT_SCOPE)
 endfunction()
