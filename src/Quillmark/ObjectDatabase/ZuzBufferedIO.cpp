@@ -7,6 +7,7 @@
 #include "ZuzError.h"
 #include "ZuzIOState.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -15,6 +16,17 @@ namespace {
 
 constexpr uint32_t kBlock = CZuzBuffer::kSize;
 constexpr uint32_t kUnit = CZuzBuffer::kUnitSize;
+
+// A stored big-endian number of 2, 4 or 8 bytes, loaded whole.
+template <typename T>
+uint64_t LoadBigEndian(const uint8_t* bytes) {
+  static_assert(std::endian::native == std::endian::little);
+  T word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (sizeof word == 2) return __builtin_bswap16(word);
+  if constexpr (sizeof word == 4) return __builtin_bswap32(word);
+  return __builtin_bswap64(word);
+}
 
 // What a write below the write floor raises, for WriteObjectAbove alone.
 struct SBelowWriteFloor {};
@@ -73,14 +85,56 @@ uint32_t CZuzContainerStream::DirectBlocks(CZuzIOState& position, uint32_t remai
 // The common case of a read: a reading position in a loaded block, the
 // bytes all before the block's end. Such a position has no run to keep.
 bool CZuzContainerStream::ReadInBlock(CZuzIOState& position, void* destination, uint32_t length) {
-  CZuzBuffer* buffer = position.GetBuffer();
-  if (!buffer || position.Writes() || !buffer->IsFullyValid()) return false;
-  const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
-  if (inBlock >= kBlock || length >= kBlock - inBlock) return false;
-  CZuzBufferPool::Instance().Touch(buffer);
-  std::memcpy(destination, buffer->Data() + inBlock, length);
+  const uint8_t* bytes = BytesInBlock(position, length);
+  if (!bytes) return false;
+  std::memcpy(destination, bytes, length);
   position.Advance(length);
   return true;
+}
+
+// Where the next `length` bytes lie in the position's loaded block (the
+// block touched), or null when the common case does not hold. The
+// position is left where it stands.
+inline const uint8_t* CZuzContainerStream::BytesInBlock(CZuzIOState& position, uint32_t length) {
+  CZuzBuffer* buffer = position.GetBuffer();
+  if (!buffer || position.Writes() || !buffer->IsFullyValid()) return nullptr;
+  const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
+  if (inBlock >= kBlock || length >= kBlock - inBlock) return nullptr;
+  CZuzBufferPool::Instance().Touch(buffer);
+  return buffer->Data() + inBlock;
+}
+
+// Numbers are stored big-endian. Most lie whole in the position's loaded
+// block and are decoded in place, without a copy.
+uint64_t CZuzContainerStream::ReadNumber(uint32_t count) {
+  CZuzIOState& position = Position();
+  if (const uint8_t* inBlock = BytesInBlock(position, count)) {
+    uint64_t value = 0;
+    switch (count) {
+      case 1:
+        value = inBlock[0];
+        break;
+      case 2:
+        value = LoadBigEndian<uint16_t>(inBlock);
+        break;
+      case 4:
+        value = LoadBigEndian<uint32_t>(inBlock);
+        break;
+      case 8:
+        value = LoadBigEndian<uint64_t>(inBlock);
+        break;
+      default:
+        for (uint32_t i = 0; i < count; ++i) value = (value << 8) | inBlock[i];
+        break;
+    }
+    position.Advance(count);
+    return value;
+  }
+  uint8_t bytes[8];
+  ReadChunk(bytes, count);
+  uint64_t value = 0;
+  for (uint32_t i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+  return value;
 }
 
 void CZuzContainerStream::ReadChunk(void* destination, uint32_t length) {

@@ -37,14 +37,6 @@ void CZuzContainerStream::WriteBigEndian(uint64_t value, uint32_t count) {
   WriteChunk(bytes, count);
 }
 
-uint64_t CZuzContainerStream::ReadNumber(uint32_t count) {
-  uint8_t bytes[8];
-  if (!ReadInBlock(Position(), bytes, count)) ReadChunk(bytes, count);
-  uint64_t value = 0;
-  for (uint32_t i = 0; i < count; ++i) value = (value << 8) | bytes[i];
-  return value;
-}
-
 char CZuzContainerStream::ReadChar(uint32_t) { return char(ReadNumber(1)); }
 int16_t CZuzContainerStream::ReadShort(uint32_t) { return int16_t(ReadNumber(2)); }
 uint16_t CZuzContainerStream::ReadUShort(uint32_t) { return uint16_t(ReadNumber(2)); }

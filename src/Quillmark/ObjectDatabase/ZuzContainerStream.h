@@ -162,6 +162,7 @@ class CZuzContainerStream : public CZuzStream {
   // Reads from the position's loaded block when the bytes lie in it;
   // false (nothing read) otherwise.
   bool ReadInBlock(CZuzIOState& position, void* destination, uint32_t length);
+  const uint8_t* BytesInBlock(CZuzIOState& position, uint32_t length);
 
   CZuzBuffer* FindBuffer(uint32_t offset) const;
   void InsertBuffer(CZuzBuffer* buffer);

@@ -9,8 +9,10 @@
 #include "ZuzString.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -263,11 +265,30 @@ void CZuzMetaClassBase::SetName(const char* name) {
 
 // ---- objects and members -----------------------------------------------------------------------
 
+// A visit makes objects of one type after another, and a cast down a type
+// with several bases compares type names: the offset of the persistent
+// part within the whole object found last is kept (per thread) with its
+// type, which fixes it.
+CZuzPersistBase* CZuzMetaClassBase::AsPersistent(CZuzRefCntBase* made) {
+  thread_local const std::type_info* tType = nullptr;
+  thread_local std::ptrdiff_t tOffset = 0;
+  if (!made) return nullptr;
+  const std::type_info* type = &typeid(*made);
+  auto* whole = static_cast<char*>(dynamic_cast<void*>(made));
+  if (type == tType) return reinterpret_cast<CZuzPersistBase*>(whole + tOffset);
+  auto* object = dynamic_cast<CZuzPersistBase*>(made);
+  if (object) {
+    tType = type;
+    tOffset = reinterpret_cast<char*>(object) - whole;
+  }
+  return object;
+}
+
 void CZuzMetaClassBase::CreateObject(CZuzMetaClassBase* meta, CZuzSwizzlerBase& result) {
   result.Clear();
   if (!meta || !meta->m_factory) return;
   meta->m_factory(result);
-  auto* object = dynamic_cast<CZuzPersistBase*>(result.GetObject());
+  CZuzPersistBase* object = AsPersistent(result.GetObject());
   CZuzRecordMember* members = meta->GetMembers();
   if (object && members) members->SetOwner(object, object);
 }

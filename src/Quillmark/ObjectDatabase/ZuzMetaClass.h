@@ -157,6 +157,9 @@ class CZuzMetaClassBase : public CZuzRefCntID {
   // Lets the factory make an object and tells its complex members their
   // owner; the object is added to no database.
   static void CreateObject(CZuzMetaClassBase* meta, CZuzSwizzlerBase& result);
+  // The persistent object a made object is (a checked cast); null when it
+  // is none or null.
+  static CZuzPersistBase* AsPersistent(CZuzRefCntBase* made);
   static void CreateByID(CZuzSwizzlerBase& result, uint32_t classID, CZuzDatabaseBase* database);
   static uint8_t GetMemberType(CZuzDatabaseBase* database, uint32_t classID, uint32_t tag);
   static CZuzMember* GetMemberByTag(uint32_t classID, uint32_t tag);

@@ -215,6 +215,31 @@ TEST_F(MetaClasses, NamesAndFactories) {
   EXPECT_TRUE(CZuzMetaClassBase::FindByID(kTestChildClassID)->IsKindOf(kTestClassID));
 }
 
+// A made object whose persistent part does not start the object.
+struct SCastPadding {
+  virtual ~SCastPadding() = default;
+  int64_t padding[3] = {};
+};
+class CZuzPaddedCastChild : public SCastPadding, public CZuzTestChild {};
+
+TEST_F(MetaClasses, MadeObjectsCastToTheirPersistentPartInAnyOrder) {
+  TZuzSwizzler<CZuzTestObject> plain(new CZuzTestObject);
+  TZuzSwizzler<CZuzTestObject> child(new CZuzTestChild);
+  TZuzSwizzler<CZuzTestObject> padded(new CZuzPaddedCastChild);
+  TZuzSwizzler<CZuzKeyBase> key(new CZuzIDKey(5));
+  ASSERT_NE(static_cast<void*>(static_cast<CZuzPersistBase*>(padded.Get())),
+            static_cast<void*>(static_cast<SCastPadding*>(static_cast<CZuzPaddedCastChild*>(padded.Get()))));
+  // Each type after itself and after each other, the same answers as a
+  // plain cast.
+  CZuzRefCntBase* const made[] = {plain.Get(), plain.Get(),  padded.Get(), padded.Get(),
+                                  child.Get(), padded.Get(), key.Get(),    plain.Get(),
+                                  key.Get(),   padded.Get(), nullptr,      child.Get()};
+  for (CZuzRefCntBase* object : made) {
+    CZuzPersistBase* expected = object ? dynamic_cast<CZuzPersistBase*>(object) : nullptr;
+    EXPECT_EQ(CZuzMetaClassBase::AsPersistent(object), expected);
+  }
+}
+
 TEST_F(MetaClasses, AnIDHeldByAnotherClassIsRefused) {
   holders.reserve(10);
   CZuzMetaClassBase* first = Register(210, kZuzPersistClassID, "First");
