@@ -183,38 +183,24 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert, bo
   bool failed = false;
   for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
     if (!child->Process(stream, context, revert, held)) failed = true;
-  // One object of the pass; false when it did not come out clean.
-  const auto pass = [&](CZuzPersistBase& object) {
-    if (revert) {
-      object.Revert(m_database);
-    } else if (!object.IsBusy()) {
-      if (object.IsStored() && stream) stream->WriteObject(object, kZuzObjectTag);
-      object.SetChangeState(kZuzClean);
-      // A failed pass keeps the laundry: each object is counted
-      // out once.
-      CountOut(object);
-    }
-    return object.GetChangeState() == kZuzClean;
-  };
   // The pass walks a copy of the laundry: writing may change it, and
   // reverting takes objects out of it. The copy counts its references
   // unless the caller holds every object.
-  if (!failed && m_entries > 0 && held && !revert) {
-    std::vector<CZuzPersistBase*> objects;
-    objects.reserve(size_t(m_entries));
-    for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
-      for (int32_t i = 0; i < node->m_count; ++i) objects.push_back(node->m_entries[i].Get());
+  if (!failed && m_entries > 0) {
+    const std::vector<CZuzPersistBase*> objects = GetLaundry();
+    std::vector<TZuzSwizzler<CZuzPersistBase>> holds;
+    if (!held || revert) holds.assign(objects.begin(), objects.end());
     for (CZuzPersistBase* object : objects) {
-      if (!pass(*object)) {
-        failed = true;
-        break;
+      if (revert) {
+        object->Revert(m_database);
+      } else if (!object->IsBusy()) {
+        if (object->IsStored() && stream) stream->WriteObject(*object, kZuzObjectTag);
+        object->SetChangeState(kZuzClean);
+        // A failed pass keeps the laundry: each object is counted
+        // out once.
+        CountOut(*object);
       }
-    }
-  } else if (!failed && m_entries > 0) {
-    std::vector<TZuzSwizzler<CZuzPersistBase>> objects;
-    AppendLaundry(objects);
-    for (auto& object : objects) {
-      if (!pass(*object)) {
+      if (object->GetChangeState() != kZuzClean) {
         failed = true;
         break;
       }
@@ -319,6 +305,7 @@ void CZuzTransaction::Unlink() {
 
 std::vector<CZuzPersistBase*> CZuzTransaction::GetLaundry() const {
   std::vector<CZuzPersistBase*> objects;
+  objects.reserve(size_t(m_entries));
   for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
     for (int32_t i = 0; i < node->m_count; ++i) objects.push_back(node->m_entries[i].Get());
   return objects;
