@@ -6,8 +6,8 @@
 #include "ZuzContainerStream.h"
 #include "ZuzError.h"
 #include "ZuzIOState.h"
+#include "lowlevel/ByteOrder.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -17,15 +17,23 @@ namespace {
 constexpr uint32_t kBlock = CZuzBuffer::kSize;
 constexpr uint32_t kUnit = CZuzBuffer::kUnitSize;
 
-// A stored big-endian number of 2, 4 or 8 bytes, loaded whole.
-template <typename T>
-uint64_t LoadBigEndian(const uint8_t* bytes) {
-  static_assert(std::endian::native == std::endian::little);
-  T word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (sizeof word == 2) return __builtin_bswap16(word);
-  if constexpr (sizeof word == 4) return __builtin_bswap32(word);
-  return __builtin_bswap64(word);
+// A stored big-endian number of `count` bytes (at most 8).
+uint64_t DecodeBigEndian(const uint8_t* bytes, uint32_t count) {
+  switch (count) {
+    case 1:
+      return bytes[0];
+    case 2:
+      return lowlevel::LoadBE16(bytes);
+    case 4:
+      return lowlevel::LoadBE32(bytes);
+    case 8:
+      return lowlevel::LoadBE64(bytes);
+    default: {
+      uint64_t value = 0;
+      for (uint32_t i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+      return value;
+    }
+  }
 }
 
 // What a write below the write floor raises, for WriteObjectAbove alone.
@@ -109,32 +117,12 @@ inline const uint8_t* CZuzContainerStream::BytesInBlock(CZuzIOState& position, u
 uint64_t CZuzContainerStream::ReadNumber(uint32_t count) {
   CZuzIOState& position = Position();
   if (const uint8_t* inBlock = BytesInBlock(position, count)) {
-    uint64_t value = 0;
-    switch (count) {
-      case 1:
-        value = inBlock[0];
-        break;
-      case 2:
-        value = LoadBigEndian<uint16_t>(inBlock);
-        break;
-      case 4:
-        value = LoadBigEndian<uint32_t>(inBlock);
-        break;
-      case 8:
-        value = LoadBigEndian<uint64_t>(inBlock);
-        break;
-      default:
-        for (uint32_t i = 0; i < count; ++i) value = (value << 8) | inBlock[i];
-        break;
-    }
     position.Advance(count);
-    return value;
+    return DecodeBigEndian(inBlock, count);
   }
   uint8_t bytes[8];
   ReadChunk(bytes, count);
-  uint64_t value = 0;
-  for (uint32_t i = 0; i < count; ++i) value = (value << 8) | bytes[i];
-  return value;
+  return DecodeBigEndian(bytes, count);
 }
 
 void CZuzContainerStream::ReadChunk(void* destination, uint32_t length) {
