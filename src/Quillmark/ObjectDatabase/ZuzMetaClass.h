@@ -227,7 +227,7 @@ class CZuzMetaClassATL : public CZuzMetaClassBase {
 
 // The class table's lookup cache: the five metaclasses found last by class
 // ID, the most recent at the front.
-class CZuzMetaCache : public TZuzMRUCache<5> {
+class CZuzMetaCache final : public TZuzMRUCache<5> {
  public:
   // The metaclass an entry holds; null for a free entry.
   CZuzMetaClassBase* GetMetaClass(const SEntry& entry) const {
