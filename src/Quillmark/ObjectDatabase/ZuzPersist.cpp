@@ -520,7 +520,8 @@ uint32_t CZuzPersistATL::Release() {
 // ---- guards ------------------------------------------------------------------------------------------------
 
 CZuzObjectGuard::CZuzObjectGuard(CZuzPersistBase* object, int32_t mode, int32_t)
-    : m_object(nullptr), m_mode(mode), m_uncaught(std::uncaught_exceptions()) {
+    // Only a write guard's end asks whether an error is unwinding.
+    : m_object(nullptr), m_mode(mode), m_uncaught(mode == kWrite ? std::uncaught_exceptions() : 0) {
   Attach(object);
 }
 
