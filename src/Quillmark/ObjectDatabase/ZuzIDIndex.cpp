@@ -291,6 +291,12 @@ void CZuzIDIndex::ReadObject(CZuzStream& stream) {
   SetCountField(count);
 }
 
+bool CZuzIDIndex::HasRisingIDs() const {
+  for (int32_t i = 1; i < m_count; ++i)
+    if (m_entries[i].GetID() <= m_entries[i - 1].GetID()) return false;
+  return true;
+}
+
 void CZuzIDIndex::Register() {
   if (RegisterNode<CZuzIDIndex>(gIDIndexMeta, gIDIndexTable, "CZuzIDIndex", IDIndexHook))
     BuildTable<CZuzIDIndex, EZuzIDIndexEntry>(kClassID, EZuzIDIndexEntry::InitClass());
