@@ -180,6 +180,41 @@ TEST_F(IndexNodes, TagListStoredForms) {
   EXPECT_EQ(member.GetSize(&two, &ZuzTestFormat(0x501)), 4u);
 }
 
+// The focus guards set the class, the tags and the database for a scope and
+// give back what they found, also when an error leaves the scope; the
+// default tag follows the focused tags.
+TEST_F(IndexNodes, FocusGuardsRestoreWhatTheyFound) {
+  CZuzMemoryDatabase first;
+  CZuzMemoryDatabase second;
+  const uint32_t classBefore = ZuzGetCurrentClass();
+  const CZuzTagList tagsBefore = ZuzGetCurrentTags();
+  CZuzDatabaseBase* const databaseBefore = ZuzGetCurrentDatabase();
+  {
+    const CZuzClassFocus outerClass(7);
+    const CZuzTagFocus outerTags(NodeTags({kTagA}));
+    const CZuzDatabaseFocus outerDatabase(&first);
+    EXPECT_EQ(CZuzTagList::GetDefaultTag(), kTagA);
+    EXPECT_EQ(ZuzErrorOf([&] {
+                const CZuzClassFocus innerClass(9);
+                const CZuzTagFocus innerTags(NodeTags({kTagB, kTagA}));
+                const CZuzDatabaseFocus innerDatabase(&second);
+                EXPECT_EQ(ZuzGetCurrentClass(), 9u);
+                EXPECT_EQ(ZuzGetCurrentTags(), NodeTags({kTagB, kTagA}));
+                EXPECT_EQ(ZuzGetCurrentDatabase(), &second);
+                EXPECT_EQ(CZuzTagList::GetDefaultTag(), kTagB);
+                ZuzThrowError(kZuzErrLimit);
+              }),
+              kZuzErrLimit);
+    EXPECT_EQ(ZuzGetCurrentClass(), 7u);
+    EXPECT_EQ(ZuzGetCurrentTags(), NodeTags({kTagA}));
+    EXPECT_EQ(ZuzGetCurrentDatabase(), &first);
+    EXPECT_EQ(CZuzTagList::GetDefaultTag(), kTagA);
+  }
+  EXPECT_EQ(ZuzGetCurrentClass(), classBefore);
+  EXPECT_EQ(ZuzGetCurrentTags(), tagsBefore);
+  EXPECT_EQ(ZuzGetCurrentDatabase(), databaseBefore);
+}
+
 // ---- key ratings -----------------------------------------------------------------------------
 
 TEST_F(IndexNodes, UsablePrefixesOfAndKeys) {
