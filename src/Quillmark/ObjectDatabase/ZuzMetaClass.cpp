@@ -536,12 +536,7 @@ bool CZuzMetaClassTable::Contains(uint32_t classID, int32_t* position) const {
   return false;
 }
 
-CZuzMetaClassBase* CZuzMetaClassTable::FindByID(uint32_t classID) {
-  // A visit asks for the class it asked for last, object after object:
-  // the cache's most recent entry answers without its search (which would
-  // leave the order as it is).
-  CZuzMetaClassBase* front = m_cache.GetMetaClass(*m_cache.GetFront());
-  if (front && front->GetID() == classID) return front;
+CZuzMetaClassBase* CZuzMetaClassTable::SearchByID(uint32_t classID) {
   if (CZuzRefCntID* cached = m_cache.Lookup(classID)) return static_cast<CZuzMetaClassBase*>(cached);
   int32_t position = 0;
   if (!Contains(classID, &position)) return nullptr;
