@@ -19,6 +19,7 @@
 #include <climits>
 #include <exception>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -510,6 +511,9 @@ namespace {
 // would lead a walk to the wrong object.
 bool HasOrderedIDs(CZuzCollection& node) {
   if (node.GetClassID() != CZuzIDIndex::kClassID) return true;
+  // The engine's own leaf answers from its entries what each entry's value
+  // would, without a call per entry.
+  if (typeid(node) == typeid(CZuzIDIndex)) return static_cast<const CZuzIDIndex&>(node).HasRisingIDs();
   int64_t last = INT64_MIN;
   for (int32_t i = 0; i < node.GetCount(); ++i) {
     int32_t entryID = 0;
@@ -535,7 +539,7 @@ void CZuzCollection::LoadNode(TZuzSwizzler<CZuzCollection>& out, CZuzDatabaseBas
     if (mark % 8 != 0) ZuzThrowError(kZuzErrNotDatabase);
     // A mark that an ancestor already holds would make the tree a loop.
     int32_t depth = 0;
-    for (auto* above = dynamic_cast<CZuzCollection*>(parent); above && !asRoot;
+    for (CZuzCollection* above = parent && !asRoot ? parent->AsNode() : nullptr; above;
          above = above->GetParentNode()) {
       if (above->GetMark() == mark || ++depth > kMaxDepth) ZuzThrowError(kZuzErrNotDatabase);
     }
@@ -547,7 +551,7 @@ void CZuzCollection::LoadNode(TZuzSwizzler<CZuzCollection>& out, CZuzDatabaseBas
             database->FindMetaClass(leaf ? LeafClassOf(database, indexClass) : CZuzInode::kClassID))
       CZuzMetaClassBase::CreateObject(meta, made);
     ZuzFailNil(made.Get());
-    auto* node = dynamic_cast<CZuzCollection*>(made.Get());
+    CZuzCollection* node = made->AsNode();
     if (!node) ZuzThrowError(kZuzErrNotDatabase);
     node->SetMark(mark);
     node->SetParent(parent);

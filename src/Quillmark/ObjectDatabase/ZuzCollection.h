@@ -107,7 +107,7 @@ class CZuzCollection : public CZuzCollectionBase {
   CZuzCollection(const CZuzCollection& other);
   ~CZuzCollection() override;
 
-  CZuzCollection* AsNode() override { return this; }
+  CZuzCollection* AsNode() final { return this; }
 
   // ---- the persistent object -------------------------------------------------------
   // The ID word only: a node is never re-indexed under an ID.

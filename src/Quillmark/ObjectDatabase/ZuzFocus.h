@@ -12,17 +12,28 @@
 
 class CZuzDatabaseBase;
 
+// The focus itself; read and set only through the functions and guards
+// below. The guards are inline: an index iterator sets all three for each
+// step of a walk.
+namespace ZuzFocusState {
+inline uint32_t currentClass = 0;
+inline CZuzTagList currentTags;
+inline CZuzDatabaseBase* currentDatabase = nullptr;
+}  // namespace ZuzFocusState
+
 // The current class (0 when none is set).
-uint32_t ZuzGetCurrentClass();
+inline uint32_t ZuzGetCurrentClass() { return ZuzFocusState::currentClass; }
 // The current member-tag list (empty when none is set).
-const CZuzTagList& ZuzGetCurrentTags();
+inline const CZuzTagList& ZuzGetCurrentTags() { return ZuzFocusState::currentTags; }
 // The current database (null when none is set).
-CZuzDatabaseBase* ZuzGetCurrentDatabase();
+inline CZuzDatabaseBase* ZuzGetCurrentDatabase() { return ZuzFocusState::currentDatabase; }
 
 class CZuzClassFocus {
  public:
-  explicit CZuzClassFocus(uint32_t classID);
-  ~CZuzClassFocus();
+  explicit CZuzClassFocus(uint32_t classID) : m_previous(ZuzFocusState::currentClass) {
+    ZuzFocusState::currentClass = classID;
+  }
+  ~CZuzClassFocus() { ZuzFocusState::currentClass = m_previous; }
   CZuzClassFocus(const CZuzClassFocus&) = delete;
   CZuzClassFocus& operator=(const CZuzClassFocus&) = delete;
 
@@ -32,8 +43,10 @@ class CZuzClassFocus {
 
 class CZuzTagFocus {
  public:
-  explicit CZuzTagFocus(const CZuzTagList& tags);
-  ~CZuzTagFocus();
+  explicit CZuzTagFocus(const CZuzTagList& tags) : m_previous(ZuzFocusState::currentTags) {
+    ZuzFocusState::currentTags = tags;
+  }
+  ~CZuzTagFocus() { ZuzFocusState::currentTags = m_previous; }
   CZuzTagFocus(const CZuzTagFocus&) = delete;
   CZuzTagFocus& operator=(const CZuzTagFocus&) = delete;
 
@@ -43,8 +56,10 @@ class CZuzTagFocus {
 
 class CZuzDatabaseFocus {
  public:
-  explicit CZuzDatabaseFocus(CZuzDatabaseBase* database);
-  ~CZuzDatabaseFocus();
+  explicit CZuzDatabaseFocus(CZuzDatabaseBase* database) : m_previous(ZuzFocusState::currentDatabase) {
+    ZuzFocusState::currentDatabase = database;
+  }
+  ~CZuzDatabaseFocus() { ZuzFocusState::currentDatabase = m_previous; }
   CZuzDatabaseFocus(const CZuzDatabaseFocus&) = delete;
   CZuzDatabaseFocus& operator=(const CZuzDatabaseFocus&) = delete;
 

@@ -281,14 +281,21 @@ void CZuzIDIndex::ReadObject(CZuzStream& stream) {
   const int16_t count = stream.ReadShort(kEntryCountTag);
   if (count < 0 || count > kMaxEntries) ZuzThrowError(kZuzErrNotDatabase);
   const bool oldOrder = IsOldOrder(stream.GetReadFormat());
+  const CZuzMarkMember& markMember = EntryMark();
   for (int32_t i = 0; i < count; ++i) {
     EZuzIDIndexEntry& entry = m_entries[i];
     entry.pointer.Clear();
-    if (oldOrder) EntryMark().Read(&entry.mark, stream, nullptr);
+    if (oldOrder) markMember.Read(&entry.mark, stream, nullptr);
     entry.SetID(stream.ReadID(kZuzIDTag));
-    if (!oldOrder) EntryMark().Read(&entry.mark, stream, nullptr);
+    if (!oldOrder) markMember.Read(&entry.mark, stream, nullptr);
   }
   SetCountField(count);
+}
+
+bool CZuzIDIndex::HasRisingIDs() const {
+  for (int32_t i = 1; i < m_count; ++i)
+    if (m_entries[i].GetID() <= m_entries[i - 1].GetID()) return false;
+  return true;
 }
 
 void CZuzIDIndex::Register() {

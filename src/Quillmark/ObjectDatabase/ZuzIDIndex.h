@@ -105,6 +105,8 @@ class CZuzIDIndex : public TZuzOwningIDNode<EZuzIDIndexEntry> {
   uint32_t GetClassID() const override { return kClassID; }
   void ReadObject(CZuzStream& stream) override;
   void WriteObject(CZuzStream& stream) override;
+  // Whether the entries' IDs rise from entry to entry (as signed numbers).
+  bool HasRisingIDs() const;
 
   static void Register();
   static void Unregister();

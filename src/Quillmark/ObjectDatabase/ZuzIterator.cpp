@@ -112,12 +112,6 @@ CZuzDatabaseBase* CZuzIteratorBase::GetReadDatabase() const {
   return m_database ? m_database.Get() : m_indexRecord.database;
 }
 
-void* CZuzIteratorBase::CurrentEntry() {
-  if (!m_node || !m_hasCurrent || m_state != kInRange || m_index < 0 || m_index >= m_node->GetCount())
-    return nullptr;
-  return m_node->GetEntryAddress(m_index);
-}
-
 int32_t CZuzIteratorBase::GetPosition() {
   if (!m_node) return -1;
   const TZuzSwizzler<CZuzCollection> node(m_node);

@@ -117,8 +117,13 @@ class CZuzIteratorBase : public CZuzRefCntID, public IZuzNodeIterator {
   CZuzDatabaseBase* GetReadDatabase() const;
   uint32_t GetIndexClass() const { return m_indexRecord.indexClassID; }
   // The current entry's record, or null (no node, no matching entry, or
-  // off the entries).
-  void* CurrentEntry();
+  // off the entries). Inline: a step of a walk asks for it three times.
+  void* CurrentEntry() {
+    CZuzCollection* node = m_node.Get();
+    if (!node || !m_hasCurrent || m_state != kInRange || m_index < 0 || m_index >= node->GetCount())
+      return nullptr;
+    return node->GetEntryAddress(m_index);
+  }
   void* NextEntry();
   void* PreviousEntry();
   // The ordinal of the current entry from the start (backwards: from the

@@ -266,20 +266,27 @@ void CZuzMetaClassBase::SetName(const char* name) {
 // ---- objects and members -----------------------------------------------------------------------
 
 // A visit makes objects of one type after another, and a cast down a type
-// with several bases compares type names: the offset of the persistent
-// part within the whole object found last is kept (per thread) with its
-// type, which fixes it.
+// with several bases compares type names: the offsets of the persistent
+// part within the whole object found for the last few types are kept (per
+// thread) with their types, which fix them. A few, as a walk makes its
+// leaves and inner nodes between the objects.
 CZuzPersistBase* CZuzMetaClassBase::AsPersistent(CZuzRefCntBase* made) {
-  thread_local const std::type_info* tType = nullptr;
-  thread_local std::ptrdiff_t tOffset = 0;
+  struct SKnownType {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+  };
+  constexpr int32_t kKnownTypes = 4;
+  thread_local SKnownType tKnown[kKnownTypes];
   if (!made) return nullptr;
   const std::type_info* type = &typeid(*made);
   auto* whole = static_cast<char*>(dynamic_cast<void*>(made));
-  if (type == tType) return reinterpret_cast<CZuzPersistBase*>(whole + tOffset);
+  for (const SKnownType& known : tKnown)
+    if (known.type == type) return reinterpret_cast<CZuzPersistBase*>(whole + known.offset);
   auto* object = dynamic_cast<CZuzPersistBase*>(made);
   if (object) {
-    tType = type;
-    tOffset = reinterpret_cast<char*>(object) - whole;
+    // The oldest type gives way.
+    std::copy_backward(tKnown, tKnown + kKnownTypes - 1, tKnown + kKnownTypes);
+    tKnown[0] = {type, reinterpret_cast<char*>(object) - whole};
   }
   return object;
 }
@@ -529,7 +536,7 @@ bool CZuzMetaClassTable::Contains(uint32_t classID, int32_t* position) const {
   return false;
 }
 
-CZuzMetaClassBase* CZuzMetaClassTable::FindByID(uint32_t classID) {
+CZuzMetaClassBase* CZuzMetaClassTable::SearchByID(uint32_t classID) {
   if (CZuzRefCntID* cached = m_cache.Lookup(classID)) return static_cast<CZuzMetaClassBase*>(cached);
   int32_t position = 0;
   if (!Contains(classID, &position)) return nullptr;

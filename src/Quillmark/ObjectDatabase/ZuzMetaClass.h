@@ -227,7 +227,7 @@ class CZuzMetaClassATL : public CZuzMetaClassBase {
 
 // The class table's lookup cache: the five metaclasses found last by class
 // ID, the most recent at the front.
-class CZuzMetaCache : public TZuzMRUCache<5> {
+class CZuzMetaCache final : public TZuzMRUCache<5> {
  public:
   // The metaclass an entry holds; null for a free entry.
   CZuzMetaClassBase* GetMetaClass(const SEntry& entry) const {
@@ -280,8 +280,13 @@ class CZuzMetaClassTable : public CZuzRefCntBase, public CZuzBudgeted {
   CZuzMetaClassTable& operator=(const CZuzMetaClassTable&) = delete;
 
   // Cache first, then the entries (a metaclass found there enters the
-  // cache); null when absent.
-  CZuzMetaClassBase* FindByID(uint32_t classID);
+  // cache); null when absent. A visit asks for the class it asked for
+  // last, object after object: the cache's most recent entry answers
+  // without its search (which would leave the order as it is).
+  CZuzMetaClassBase* FindByID(uint32_t classID) {
+    CZuzMetaClassBase* front = m_cache.GetMetaClass(*m_cache.GetFront());
+    return front && front->GetID() == classID ? front : SearchByID(classID);
+  }
   // The first entry whose class name equals the name byte for byte.
   CZuzMetaClassBase* FindByName(const char* name) const;
   // Whether an entry holds the class; `position` receives its entry
@@ -342,6 +347,8 @@ class CZuzMetaClassTable : public CZuzRefCntBase, public CZuzBudgeted {
   bool IsGlobal() const;
 
  private:
+  // FindByID past the cache's front.
+  CZuzMetaClassBase* SearchByID(uint32_t classID);
   void InsertAt(int32_t position, CZuzMetaClassBase* meta);
   void RemoveAt(int32_t position);
   void SetCapacity(int32_t capacity);

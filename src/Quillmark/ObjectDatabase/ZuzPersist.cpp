@@ -519,13 +519,7 @@ uint32_t CZuzPersistATL::Release() {
 
 // ---- guards ------------------------------------------------------------------------------------------------
 
-CZuzObjectGuard::CZuzObjectGuard(CZuzPersistBase* object, int32_t mode, int32_t)
-    : m_object(nullptr), m_mode(mode), m_uncaught(std::uncaught_exceptions()) {
-  Attach(object);
-}
-
-CZuzObjectGuard::~CZuzObjectGuard() noexcept(false) {
-  if (!m_object || m_mode != kWrite) return;
+void CZuzObjectGuard::EndWrite() {
   if (!m_wasBusy) m_object->SetBusy(false);
   // While an error unwinds the stack, a failure to record the change
   // cannot be raised as well.
@@ -536,14 +530,6 @@ CZuzObjectGuard::~CZuzObjectGuard() noexcept(false) {
     return;
   }
   m_object->SetDirty(kZuzChanged, nullptr);
-}
-
-void CZuzObjectGuard::Attach(CZuzPersistBase* object) {
-  m_object = object;
-  if (object && m_mode == kWrite) {
-    m_wasBusy = object->IsBusy();
-    object->SetBusy(true);
-  }
 }
 
 void CZuzObjectGuard::AttachAndHold(CZuzObjectGuard& guard, TZuzSwizzler<CZuzPersistBase>& holder,

@@ -42,6 +42,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 class CZuzFormat;
@@ -292,17 +293,34 @@ class CZuzObjectGuard {
  public:
   static constexpr int32_t kWrite = 3;
 
-  explicit CZuzObjectGuard(CZuzPersistBase* object = nullptr, int32_t mode = kWrite, int32_t = 0);
-  ~CZuzObjectGuard() noexcept(false);
+  // Inline, as a walk opens two guards for every object it loads; only a
+  // write guard's end asks whether an error is unwinding.
+  explicit CZuzObjectGuard(CZuzPersistBase* object = nullptr, int32_t mode = kWrite, int32_t = 0)
+      : m_object(nullptr), m_mode(mode), m_uncaught(mode == kWrite ? std::uncaught_exceptions() : 0) {
+    Attach(object);
+  }
+  ~CZuzObjectGuard() noexcept(false) {
+    if (m_object && m_mode == kWrite) EndWrite();
+  }
   CZuzObjectGuard(const CZuzObjectGuard&) = delete;
   CZuzObjectGuard& operator=(const CZuzObjectGuard&) = delete;
 
-  void Attach(CZuzPersistBase* object);
+  void Attach(CZuzPersistBase* object) {
+    m_object = object;
+    if (object && m_mode == kWrite) {
+      m_wasBusy = object->IsBusy();
+      object->SetBusy(true);
+    }
+  }
   static void AttachAndHold(CZuzObjectGuard& guard, TZuzSwizzler<CZuzPersistBase>& holder,
                             CZuzPersistBase* object);
   static bool AttachHeld(CZuzObjectGuard& guard, TZuzSwizzler<CZuzPersistBase>& holder);
 
  private:
+  // The end of a write guard on an object: the busy bit as it was, the
+  // object marked changed.
+  void EndWrite();
+
   CZuzPersistBase* m_object;
   int32_t m_mode;
   bool m_wasBusy = false;

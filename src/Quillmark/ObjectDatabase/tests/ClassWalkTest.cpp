@@ -479,6 +479,50 @@ TEST_F(ClassWalks, MetaClassCacheHitsAndEviction) {
   EXPECT_EQ(cache.GetCount(), 4);
 }
 
+// A look-up of the class found last is answered by the cache's front; what
+// happened to that entry in between (removed, replaced, another class found)
+// must not change the answer the table's entries give.
+TEST_F(ClassWalks, MetaClassCacheFrontAnswersAsTheTable) {
+  TZuzSwizzler<CZuzMetaClassTable> table(new CZuzMetaClassTable());
+  for (const uint32_t classID : {kTreeA, kTreeB, kTreeC})
+    table->Add(new CZuzMetaClassATL(*CZuzMetaClassBase::FindByID(classID)));
+  CZuzCacheBase& cache = table->GetCache();
+  enum class EStep { Find, Remove, Replace, Add };
+  struct SStep {
+    EStep step;
+    uint32_t classID;
+  };
+  const SStep steps[] = {
+      {EStep::Find, kTreeA},   {EStep::Find, kTreeA},    {EStep::Find, kTreeB}, {EStep::Find, kTreeA},
+      {EStep::Remove, kTreeA}, {EStep::Find, kTreeA},    {EStep::Find, kTreeB}, {EStep::Replace, kTreeB},
+      {EStep::Find, kTreeB},   {EStep::Find, kTreeB},    {EStep::Add, kTreeA},  {EStep::Find, kTreeC},
+      {EStep::Find, kTreeA},   {EStep::Find, kTreeD},    {EStep::Find, kTreeD}, {EStep::Remove, kTreeC},
+      {EStep::Find, kTreeC},   {EStep::Replace, kTreeA}, {EStep::Find, kTreeA},
+  };
+  for (const SStep& step : steps) {
+    int32_t position = 0;
+    CZuzMetaClassBase* held = table->Contains(step.classID, &position) ? table->GetAt(position) : nullptr;
+    switch (step.step) {
+      case EStep::Find:
+        EXPECT_EQ(table->FindByID(step.classID), held) << step.classID;
+        if (held) {
+          EXPECT_EQ(cache.GetFront()->object.Get(), held) << step.classID;
+        }
+        break;
+      case EStep::Remove:
+        table->Remove(held);
+        break;
+      case EStep::Replace:
+        table->ReplaceMetaClass(held, new CZuzMetaClassATL(*held));
+        ASSERT_NE(table->FindByID(step.classID), held) << "the new description answers";
+        break;
+      case EStep::Add:
+        table->Add(new CZuzMetaClassATL(*CZuzMetaClassBase::FindByID(step.classID)));
+        break;
+    }
+  }
+}
+
 TEST_F(ClassWalks, AllocateClassIDTakesTheFirstFreeNumber) {
   CZuzMetaClassTable& table = database->GetClassTable();
   EXPECT_EQ(table.AllocateClassID(), 0xC5000001u);

@@ -180,6 +180,41 @@ TEST_F(IndexNodes, TagListStoredForms) {
   EXPECT_EQ(member.GetSize(&two, &ZuzTestFormat(0x501)), 4u);
 }
 
+// The focus guards set the class, the tags and the database for a scope and
+// give back what they found, also when an error leaves the scope; the
+// default tag follows the focused tags.
+TEST_F(IndexNodes, FocusGuardsRestoreWhatTheyFound) {
+  CZuzMemoryDatabase first;
+  CZuzMemoryDatabase second;
+  const uint32_t classBefore = ZuzGetCurrentClass();
+  const CZuzTagList tagsBefore = ZuzGetCurrentTags();
+  CZuzDatabaseBase* const databaseBefore = ZuzGetCurrentDatabase();
+  {
+    const CZuzClassFocus outerClass(7);
+    const CZuzTagFocus outerTags(NodeTags({kTagA}));
+    const CZuzDatabaseFocus outerDatabase(&first);
+    EXPECT_EQ(CZuzTagList::GetDefaultTag(), kTagA);
+    EXPECT_EQ(ZuzErrorOf([&] {
+                const CZuzClassFocus innerClass(9);
+                const CZuzTagFocus innerTags(NodeTags({kTagB, kTagA}));
+                const CZuzDatabaseFocus innerDatabase(&second);
+                EXPECT_EQ(ZuzGetCurrentClass(), 9u);
+                EXPECT_EQ(ZuzGetCurrentTags(), NodeTags({kTagB, kTagA}));
+                EXPECT_EQ(ZuzGetCurrentDatabase(), &second);
+                EXPECT_EQ(CZuzTagList::GetDefaultTag(), kTagB);
+                ZuzThrowError(kZuzErrLimit);
+              }),
+              kZuzErrLimit);
+    EXPECT_EQ(ZuzGetCurrentClass(), 7u);
+    EXPECT_EQ(ZuzGetCurrentTags(), NodeTags({kTagA}));
+    EXPECT_EQ(ZuzGetCurrentDatabase(), &first);
+    EXPECT_EQ(CZuzTagList::GetDefaultTag(), kTagA);
+  }
+  EXPECT_EQ(ZuzGetCurrentClass(), classBefore);
+  EXPECT_EQ(ZuzGetCurrentTags(), tagsBefore);
+  EXPECT_EQ(ZuzGetCurrentDatabase(), databaseBefore);
+}
+
 // ---- key ratings -----------------------------------------------------------------------------
 
 TEST_F(IndexNodes, UsablePrefixesOfAndKeys) {
@@ -328,6 +363,78 @@ TEST_F(IndexNodes, IDIndexRecordsInBothOrders) {
   EXPECT_EQ(back->FindEntry(4), -1);
   back->EntryAt(1).SetID(5);
   EXPECT_EQ(back->FindEntry(5), 0);
+}
+
+// An object-ID leaf read from the file must hold its IDs in rising order
+// (as signed numbers); the leaf answers from its entries what their values
+// say, and a leaf loaded out of order marks the file damaged.
+TEST_F(IndexNodes, IDLeavesLoadOnlyWithRisingIDs) {
+  struct SCase {
+    std::vector<int32_t> ids;
+    bool rising;
+  };
+  const SCase cases[] = {
+      {{}, true},
+      {{7}, true},
+      {{1, 2, 3}, true},
+      {{1, 5, 900}, true},
+      {{-5, -1, 0, 3}, true},
+      {{int32_t(0x80000001), 2}, true},
+      {{2, int32_t(0x80000001)}, false},
+      {{1, 1}, false},
+      {{3, 2}, false},
+      {{1, 2, 4, 3}, false},
+      {{1, 3, 3, 4}, false},
+  };
+  for (const SCase& c : cases) {
+    CZuzMemoryDatabase database;
+    TZuzSwizzler<CZuzIDIndex> leaf = NewNode<CZuzIDIndex>();
+    leaf->SetLeaf(true);
+    leaf->SetCountField(int32_t(c.ids.size()));
+    for (size_t i = 0; i < c.ids.size(); ++i) {
+      leaf->EntryAt(int32_t(i)).SetID(c.ids[i]);
+      leaf->EntryAt(int32_t(i)).mark = 0x100 + 8 * uint32_t(i);
+    }
+    const std::string name = ::testing::PrintToString(c.ids);
+    EXPECT_EQ(leaf->HasRisingIDs(), c.rising) << name;
+    // The values every leaf answers say the same.
+    bool rising = true;
+    for (int32_t i = 1; i < leaf->GetCount(); ++i) {
+      int32_t before = 0;
+      int32_t after = 0;
+      ASSERT_TRUE(leaf->GetEntryValue(i - 1, kZuzIDTag, kZuzLongType, &before));
+      ASSERT_TRUE(leaf->GetEntryValue(i, kZuzIDTag, kZuzLongType, &after));
+      rising = rising && after > before;
+    }
+    EXPECT_EQ(rising, c.rising) << name;
+
+    // Loaded from the file as the root of an ID index.
+    const Bytes record = RecordOf(database, *leaf);
+    CZuzStream& stream = *database.GetFileStream();
+    const uint32_t mark = database.ReserveSpace(uint32_t(record.size()));
+    {
+      CZuzIOFocus focus(stream, mark, kZuzIOWrite);
+      stream.WriteChunk(record.data(), uint32_t(record.size()));
+    }
+    TZuzSwizzler<CZuzCollection> loaded;
+    const int32_t error = ZuzErrorOf([&] {
+      CZuzCollection::LoadNode(loaded, &database, kZuzIDIndexClassID, mark, &database, kZuzIDIndexClassID,
+                               true);
+    });
+    if (c.rising) {
+      EXPECT_EQ(error, 0) << name;
+      ASSERT_TRUE(loaded) << name;
+      EXPECT_EQ(loaded->GetCount(), int32_t(c.ids.size()));
+      EXPECT_FALSE(database.IsDamaged()) << database.GetDamage();
+    } else {
+      EXPECT_EQ(error, kZuzErrNotDatabase) << name;
+      EXPECT_FALSE(loaded) << name;
+      EXPECT_NE(
+          database.GetDamage().find("at mark " + std::to_string(mark) + " holds object IDs out of order"),
+          std::string::npos)
+          << database.GetDamage();
+    }
+  }
 }
 
 TEST_F(IndexNodes, IDKeysFindEntriesAndIDZeroMatchesEvery) {
@@ -515,7 +622,17 @@ TEST_F(IndexNodes, TypedLeavesAreRegisteredByTypeAndIndexClass) {
     ZuzCreateObject(made, c.classID, nullptr);
     ASSERT_TRUE(made) << c.name;
     EXPECT_EQ(made->GetClassID(), c.classID);
+    // A made node answers itself as a node, as a cast would.
+    EXPECT_EQ(made->AsNode(), dynamic_cast<CZuzCollection*>(made.Get())) << c.name;
+    EXPECT_NE(made->AsNode(), nullptr) << c.name;
   }
+  // Objects that are no nodes answer none.
+  TZuzSwizzler<CZuzPersistBase> object;
+  ZuzCreateObject(object, kTestClassID, nullptr);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->AsNode(), nullptr);
+  CZuzMemoryDatabase database;
+  EXPECT_EQ(static_cast<CZuzParent&>(database).AsNode(), nullptr);
   // The index class of a member's type reaches its leaf class through
   // the variant bits.
   EXPECT_EQ(CZuzMetaClassBase::FindByID(ZuzIndexClassForType(nullptr, kTestClassID, kTestNumberTag, 0)),

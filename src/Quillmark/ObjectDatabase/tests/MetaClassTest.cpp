@@ -215,28 +215,37 @@ TEST_F(MetaClasses, NamesAndFactories) {
   EXPECT_TRUE(CZuzMetaClassBase::FindByID(kTestChildClassID)->IsKindOf(kTestClassID));
 }
 
-// A made object whose persistent part does not start the object.
+// Made objects whose persistent part does not start the object, each at
+// its own offset.
+template <int N>
 struct SCastPadding {
   virtual ~SCastPadding() = default;
-  int64_t padding[3] = {};
+  int64_t padding[N] = {};
 };
-class CZuzPaddedCastChild : public SCastPadding, public CZuzTestChild {};
+class CZuzPaddedCastChild : public SCastPadding<3>, public CZuzTestChild {};
+class CZuzWidePaddedCastChild : public SCastPadding<5>, public CZuzTestChild {};
+class CZuzPaddedCastObject : public SCastPadding<1>, public CZuzTestObject {};
 
 TEST_F(MetaClasses, MadeObjectsCastToTheirPersistentPartInAnyOrder) {
   TZuzSwizzler<CZuzTestObject> plain(new CZuzTestObject);
   TZuzSwizzler<CZuzTestObject> child(new CZuzTestChild);
   TZuzSwizzler<CZuzTestObject> padded(new CZuzPaddedCastChild);
+  TZuzSwizzler<CZuzTestObject> wide(new CZuzWidePaddedCastChild);
+  TZuzSwizzler<CZuzTestObject> object(new CZuzPaddedCastObject);
   TZuzSwizzler<CZuzKeyBase> key(new CZuzIDKey(5));
-  ASSERT_NE(static_cast<void*>(static_cast<CZuzPersistBase*>(padded.Get())),
-            static_cast<void*>(static_cast<SCastPadding*>(static_cast<CZuzPaddedCastChild*>(padded.Get()))));
-  // Each type after itself and after each other, the same answers as a
-  // plain cast.
-  CZuzRefCntBase* const made[] = {plain.Get(), plain.Get(),  padded.Get(), padded.Get(),
-                                  child.Get(), padded.Get(), key.Get(),    plain.Get(),
-                                  key.Get(),   padded.Get(), nullptr,      child.Get()};
-  for (CZuzRefCntBase* object : made) {
-    CZuzPersistBase* expected = object ? dynamic_cast<CZuzPersistBase*>(object) : nullptr;
-    EXPECT_EQ(CZuzMetaClassBase::AsPersistent(object), expected);
+  ASSERT_NE(
+      static_cast<void*>(static_cast<CZuzPersistBase*>(padded.Get())),
+      static_cast<void*>(static_cast<SCastPadding<3>*>(static_cast<CZuzPaddedCastChild*>(padded.Get()))));
+  // Each type after itself and after each other, and more types in turn
+  // than the casts remember: the same answers as a plain cast.
+  CZuzRefCntBase* const made[] = {plain.Get(),  plain.Get(), padded.Get(), padded.Get(), child.Get(),
+                                  padded.Get(), key.Get(),   plain.Get(),  key.Get(),    padded.Get(),
+                                  nullptr,      child.Get(), wide.Get(),   object.Get(), plain.Get(),
+                                  padded.Get(), child.Get(), wide.Get(),   object.Get(), plain.Get(),
+                                  object.Get(), wide.Get(),  child.Get(),  padded.Get(), object.Get()};
+  for (CZuzRefCntBase* one : made) {
+    CZuzPersistBase* expected = one ? dynamic_cast<CZuzPersistBase*>(one) : nullptr;
+    EXPECT_EQ(CZuzMetaClassBase::AsPersistent(one), expected);
   }
 }
 
