@@ -93,6 +93,7 @@ void CZuzDatabaseBase::Reset() {
   m_committing = false;
   m_spilled = false;
   m_spillFloor = 0;
+  m_classRuns.clear();
   m_choreSuppressed = false;
   m_created = false;
   m_pendingAdds = 0;

@@ -402,6 +402,16 @@ class CZuzDatabaseBase : public CZuzParent,
   // unless a derived class keeps its space otherwise.
   virtual uint32_t ReserveSpace(uint32_t size);
   virtual void FreeSpace(uint32_t mark, uint32_t size);
+  // A place for the record of a new object of the class. Once a
+  // transaction has added many objects of one class, their places come
+  // from runs reserved for that class alone (through ReserveSpace), so
+  // that a walk of the class reads few blocks that hold other classes'
+  // records; the first objects of each class are placed as ReserveSpace
+  // places them.
+  uint32_t ReserveObjectSpace(uint32_t classID, uint32_t size);
+  // Gives the unused rest of every class's run back (a commit does,
+  // before it writes anything).
+  void EndClassRuns();
   // A free place of `size` bytes before `mark`, taken out of the free
   // space; 0 when there is none.
   virtual uint32_t FindSpaceBefore(uint32_t size, uint32_t mark);
@@ -726,6 +736,17 @@ class CZuzDatabaseBase : public CZuzParent,
   // file's length before it did: no spill writes below it.
   bool m_spilled = false;
   uint32_t m_spillFloor = 0;
+  // The places reserved for new objects of one class and not yet given
+  // to any, [next, end), and how many bytes of the class's records were
+  // placed since the runs last ended. A revert or a close forgets them:
+  // the space they held is the file's as it was committed again.
+  struct SClassRun {
+    uint32_t classID = 0;
+    uint64_t placed = 0;
+    uint32_t next = 0;
+    uint32_t end = 0;
+  };
+  std::vector<SClassRun> m_classRuns;
   std::atomic<int32_t> m_pendingAdds{0};
   std::atomic<int32_t> m_pendingRemoves{0};
   std::atomic<int32_t> m_dirtyCount{0};

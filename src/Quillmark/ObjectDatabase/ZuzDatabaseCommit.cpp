@@ -102,6 +102,7 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
   if (m_committing || !IsOpen() || IsReadOnly() || IsDamaged()) return false;
   CZuzTransaction* work = transaction ? transaction : m_transaction.Get();
   if (work && work->IsBusy()) return false;
+  EndClassRuns();
   const bool second = m_secondStream != nullptr;
   CZuzContainerStream* target = second ? m_secondStream.get() : m_stream.get();
   // A save under a new name starts from a copy of the file, so nothing
@@ -269,6 +270,7 @@ void CZuzDatabaseBase::Revert(bool, CZuzTransaction* transaction) {
     CloseBody();
   }
   m_storeAllNodes = false;
+  m_classRuns.clear();
   // What the transaction spilled lies beyond the committed contents.
   if (m_spilled && (!transaction || transaction == m_transaction.Get()) && m_stream && m_stream->IsOpen() &&
       !m_stream->IsReadOnly() && m_spillFloor < m_stream->GetPhysicalLength())

@@ -94,8 +94,9 @@ void CZuzFileStream::ResizeStorage(uint32_t length) {
 
 namespace {
 
-// The read-ahead window, and the largest read it serves.
-constexpr uint32_t kWindowSize = 128 * 1024;
+// The size of a read-ahead window (the windows together take what one
+// window of 128 KiB took), and the largest read the windows serve.
+constexpr uint32_t kWindowSize = 32 * 1024;
 constexpr uint32_t kWindowedRead = 8 * 1024;
 constexpr uint32_t kWindowAlign = 4096;
 
@@ -103,23 +104,39 @@ constexpr uint32_t kWindowAlign = 4096;
 
 bool CZuzFileStream::ReadFromWindow(void* destination, uint64_t offset, uint32_t length) {
   if (length > kWindowedRead) return false;
-  const auto inWindow = [&] {
-    return m_windowLength > 0 && offset >= m_windowStart && offset + length <= m_windowStart + m_windowLength;
-  };
-  if (!inWindow()) {
-    m_windowLength = 0;
+  SWindow* found = nullptr;
+  for (SWindow& window : m_windows)
+    if (window.Holds(offset, length)) found = &window;
+  if (!found) {
+    // A read just past a window continues the walk that window served
+    // and moves it on; any other read takes the window used longest ago.
+    for (SWindow& window : m_windows)
+      if (window.length > 0 && offset >= window.start && offset < window.start + window.length + kWindowSize)
+        found = &window;
+    if (!found) {
+      found = &m_windows[0];
+      for (SWindow& window : m_windows)
+        if (window.used < found->used) found = &window;
+    }
+    found->length = 0;
     const uint64_t fileLength = ReadFileLength();
     const uint64_t start = offset - offset % kWindowAlign;
     if (offset + length > fileLength) return false;
     const uint32_t count = uint32_t(std::min<uint64_t>(kWindowSize, fileLength - start));
-    m_window.resize(kWindowSize);
-    ZuzReadAll(m_descriptor, m_window.data(), start, count, kZuzMsgReadFailed);
-    m_windowStart = start;
-    m_windowLength = count;
-    if (!inWindow()) return false;
+    // The windows share one block, allocated at the first read.
+    m_windowBytes.resize(size_t(kWindowSize) * std::size(m_windows));
+    ZuzReadAll(m_descriptor, WindowBytes(*found), start, count, kZuzMsgReadFailed);
+    found->start = start;
+    found->length = count;
+    if (!found->Holds(offset, length)) return false;
   }
-  std::memcpy(destination, m_window.data() + (offset - m_windowStart), length);
+  found->used = ++m_windowClock;
+  std::memcpy(destination, WindowBytes(*found) + (offset - found->start), length);
   return true;
+}
+
+uint8_t* CZuzFileStream::WindowBytes(const SWindow& window) {
+  return m_windowBytes.data() + size_t(&window - m_windows) * kWindowSize;
 }
 
 void CZuzFileStream::ReadAt(void* destination, uint64_t offset, uint32_t length) {

@@ -80,14 +80,29 @@ class CZuzFileStream : public CZuzContainerStream {
   // Rolls the journal back after a failed commit and resets the stream.
   void RollBackCommit();
 
-  // Read-ahead outside commits: small reads are served from a window of
-  // the file read at once, forgotten at any write, resize or commit.
+  // Read-ahead outside commits: small reads are served from windows of
+  // the file read at once, forgotten at any write, resize or commit. A
+  // walk through an index reads its nodes, the records they lead to and
+  // the nodes of another index at once, each in order: each of those
+  // walks keeps a window of its own.
+  struct SWindow {
+    uint64_t start = 0;
+    uint32_t length = 0;
+    // When the window last served a read.
+    uint64_t used = 0;
+    bool Holds(uint64_t offset, uint32_t count) const {
+      return length > 0 && offset >= start && offset + count <= start + length;
+    }
+  };
   bool ReadFromWindow(void* destination, uint64_t offset, uint32_t length);
-  void ForgetWindow() { m_windowLength = 0; }
+  uint8_t* WindowBytes(const SWindow& window);
+  void ForgetWindow() {
+    for (SWindow& window : m_windows) window.length = 0;
+  }
 
-  std::vector<uint8_t> m_window;
-  uint64_t m_windowStart = 0;
-  uint32_t m_windowLength = 0;
+  SWindow m_windows[4];
+  std::vector<uint8_t> m_windowBytes;
+  uint64_t m_windowClock = 0;
   std::unique_ptr<CZuzJournal> m_journal;
   // A rollback failed: the journal stays for the next commit or open.
   bool m_rollbackPending = false;

@@ -8,6 +8,7 @@
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 
@@ -346,6 +347,60 @@ uint32_t CZuzDatabaseBase::FindFreeSpace(uint32_t size, uint32_t limitMark, bool
 void CZuzDatabaseBase::SuspendSpaceReuse(bool on) { m_reuseSuspension.fetch_add(on ? 1 : -1); }
 
 uint32_t CZuzDatabaseBase::ReserveSpace(uint32_t size) { return AllocateSpace(size); }
+
+namespace {
+
+// A class's records take runs once a transaction has placed this many
+// bytes of them one by one: a transaction that adds few objects places
+// them exactly as before.
+constexpr uint64_t kRunsFrom = 64 * 1024;
+// A run holds an eighth of what the class placed so far (so that the
+// unused rest given back at the commit is at most an eighth of it), and
+// no more than a few read-ahead windows.
+constexpr uint32_t kRunShare = 8;
+constexpr uint32_t kLargestRun = 256 * 1024;
+
+}  // namespace
+
+uint32_t CZuzDatabaseBase::ReserveObjectSpace(uint32_t classID, uint32_t size) {
+  const uint32_t n = RoundUp8(size);
+  if (n == 0) return ReserveSpace(size);
+  auto run = std::find_if(m_classRuns.begin(), m_classRuns.end(),
+                          [classID](const SClassRun& each) { return each.classID == classID; });
+  if (run == m_classRuns.end()) run = m_classRuns.insert(m_classRuns.end(), SClassRun{classID});
+  const uint64_t placed = run->placed;
+  run->placed += n;
+  // Free places are taken first, as for any record, so that what moved
+  // or went is filled again.
+  if (placed >= kRunsFrom && GetReuseSuspension() == 0) {
+    if (const uint32_t mark = CZuzFreeList::Find(*this, n, 0, true)) return mark;
+    if (const uint32_t mark = CZuzFreeList::Find(*this, n, 0, false)) return mark;
+  }
+  if (run->end - run->next >= n) {
+    const uint32_t mark = run->next;
+    run->next += n;
+    return mark;
+  }
+  if (placed < kRunsFrom) return ReserveSpace(size);
+  // The unused rest of the old run goes back first: lying at the file's
+  // end, as it does while nothing else grows the file, the new run
+  // continues it.
+  if (run->end > run->next) FreeSpace(run->next, run->end - run->next);
+  run->next = run->end = 0;
+  const uint64_t share = std::min<uint64_t>(placed / kRunShare, kLargestRun);
+  const uint32_t bytes = std::max(n, uint32_t(share / n * n));
+  const uint32_t mark = ReserveSpace(bytes);
+  run->next = mark + n;
+  run->end = mark + bytes;
+  return mark;
+}
+
+void CZuzDatabaseBase::EndClassRuns() {
+  std::vector<SClassRun> runs;
+  runs.swap(m_classRuns);
+  for (const SClassRun& run : runs)
+    if (run.end > run.next) FreeSpace(run.next, run.end - run.next);
+}
 
 void CZuzDatabaseBase::FreeSpace(uint32_t mark, uint32_t size) { GiveBackSpace(mark, size); }
 

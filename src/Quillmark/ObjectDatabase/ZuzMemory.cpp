@@ -124,6 +124,9 @@ void SlabFree(void* block, size_t size) {
 
 // What a purge must free before the heap's free pages go back.
 constexpr int64_t kTrimAfter = int64_t(4) << 20;
+// Blocks this large or larger are mapped apart from the heap under a
+// budget (the heap's own default threshold).
+constexpr int kLargeBlock = 128 * 1024;
 
 void PurgeExcess() {
   // A budget of 0 turns purging off.
@@ -153,6 +156,12 @@ int32_t ZuzGetPurgeGoal() { return gGoal; }
 void ZuzSetBudget(int32_t budget, int32_t reserve) {
   if (budget != -1) gBudget = budget;
   if (reserve != -1) gReserve = reserve;
+  // Under a budget large blocks (the transaction's lists, read-ahead)
+  // keep coming from mappings of their own, which go back to the system
+  // when freed. The heap otherwise raises that threshold to the size of
+  // each such block freed, and the next ones grow the heap past what the
+  // purges can give back.
+  if (gBudget > 0) mallopt(M_MMAP_THRESHOLD, kLargeBlock);
   PurgeExcess();
 }
 

@@ -311,7 +311,7 @@ void CZuzPersistBase::WriteObject(CZuzStream& stream) {
 
 void CZuzPersistBase::AddToDatabase(CZuzDatabaseBase& database) {
   const uint32_t size = GetRecordSize(database.GetWriteFormat());
-  const uint32_t mark = database.ReserveSpace(size);
+  const uint32_t mark = database.ReserveObjectSpace(GetClassID(), size);
   CZuzParent* oldParent = GetParent();
   try {
     SetParent(&database);

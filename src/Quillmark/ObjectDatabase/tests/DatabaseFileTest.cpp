@@ -11,6 +11,7 @@
 #include "ZuzFormat.h"
 #include "ZuzFreeSpace.h"
 #include "ZuzIndexRecords.h"
+#include "ZuzIntegrity.h"
 #include "ZuzKey.h"
 #include "ZuzMetaClass.h"
 #include "ZuzSelect.h"
@@ -180,6 +181,47 @@ TEST_F(DatabaseFile, RevertRestoresTheCommittedStateAndLength) {
   ASSERT_TRUE(database->Commit(false, true, nullptr));
   database->Close(0);
   database = OpenFile(path, kZuzAccessRead);
+  EXPECT_EQ(Contents(*database), stored);
+}
+
+TEST_F(DatabaseFile, BulkAddsPlaceEachClassTogetherAcrossRevertAndCommit) {
+  // Thousands of objects of two classes added in turn: past the first ones,
+  // each class's records follow one another in the file (a walk of a
+  // class reads its own blocks). A revert forgets the space held ahead;
+  // the same adds again commit into a file that checks whole and reads
+  // back.
+  auto breaksOf = [](CZuzDatabaseBase& database, const ZuzStoredObjects& stored, uint32_t classID) {
+    std::vector<std::pair<uint32_t, uint32_t>> places;
+    for (const auto& [id, object] : stored) {
+      if (object.classID != classID) continue;
+      TZuzSwizzler<CZuzPersistBase> found;
+      ZuzFindObject(found, &database, classID, id, false);
+      if (!found) return size_t(-1);
+      places.emplace_back(found->GetMark(), (found->GetRecordSize(database.GetWriteFormat()) + 7) & ~7u);
+    }
+    size_t breaks = 0;
+    for (size_t i = places.size() / 2 + 1; i < places.size(); ++i)
+      if (places[i].first != places[i - 1].first + places[i - 1].second) ++breaks;
+    return breaks;
+  };
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+  ZuzStoredObjects stored = AddObjects(*database, 300, 1);
+  ASSERT_TRUE(database->Commit(false, true, nullptr));
+  const uint32_t length = database->GetLength();
+  // Half of them TestBase, two fifths TestDerived, 16-byte records.
+  const ZuzStoredObjects reverted = AddObjects(*database, 20000, 1000);
+  EXPECT_LT(breaksOf(*database, reverted, kTestBaseClassID), 10000 / 2 / 20);
+  EXPECT_LT(breaksOf(*database, reverted, kTestDerivedClassID), 8000 / 2 / 20);
+  database->Revert(true, nullptr);
+  EXPECT_EQ(database->GetLength(), length);
+  const ZuzStoredObjects added = AddObjects(*database, 20000, 40000);
+  stored.insert(added.begin(), added.end());
+  ASSERT_TRUE(database->Commit(false, true, nullptr));
+  EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+  database->Close(0);
+  database = OpenFile(path, kZuzAccessRead);
+  ASSERT_TRUE(database);
+  EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
   EXPECT_EQ(Contents(*database), stored);
 }
 

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,11 +118,19 @@ TEST_F(FileStream, ReadsAfterAChangeSeeTheChange) {
     Bind(stream, "w.scn");
     stream.Open(kZuzAccessReadWrite);
     Bytes got(8);
-    stream.ReadAt(got.data(), 19996, 8);
-    EXPECT_EQ(got, Bytes(8, 0x33)) << c.name;
+    // Reads in several places first, so that every window holds some of
+    // the file when the change comes.
+    for (uint64_t at : {60000, 80000, 40000, 19996}) {
+      stream.ReadAt(got.data(), at, 8);
+      EXPECT_EQ(got, Bytes(8, 0x33)) << c.name;
+    }
     c.change(stream, Bytes(4, 0x44));
     stream.ReadAt(got.data(), 19996, 8);
     EXPECT_EQ(got, (Bytes{0x33, 0x33, 0x33, 0x33, 0x44, 0x44, 0x44, 0x44})) << c.name;
+    for (uint64_t at : {60000, 80000, 40000}) {
+      stream.ReadAt(got.data(), at, 8);
+      EXPECT_EQ(got, Bytes(8, 0x33)) << c.name;
+    }
     // The end of the file: the last bytes read, none beyond.
     stream.ReadAt(got.data(), 99992, 8);
     EXPECT_EQ(got, Bytes(8, 0x33)) << c.name;
@@ -131,6 +141,47 @@ TEST_F(FileStream, ReadsAfterAChangeSeeTheChange) {
     EXPECT_STREQ(ErrorOf([&] { stream.ReadAt(got.data(), 49996, 8); }).Message(), "File read failed!")
         << c.name;
     stream.Close();
+  }
+}
+
+TEST_F(FileStream, InterleavedWalksReadTheFilesBytes) {
+  // Several walks through one file at once, as an index walk reads its
+  // nodes and the records they lead to: each read answers the file's own
+  // bytes, whichever windows serve it, however many walks there are.
+  Bytes file(600000);
+  std::mt19937 random(29);
+  for (uint8_t& byte : file) byte = uint8_t(random());
+  ZuzWriteWholeFile(folder.Path("walks.scn"), file);
+  CZuzFileStream stream;
+  Bind(stream, "walks.scn");
+  stream.Open(kZuzAccessRead);
+  struct SCase {
+    const char* name;
+    int walks;
+    uint32_t step;     // how far each walk moves on between reads
+    uint32_t largest;  // the largest read
+  };
+  const SCase cases[] = {
+      {"one walk", 1, 100, 300},
+      {"three walks", 3, 48, 64},
+      {"four walks", 4, 4096, 4096},
+      {"seven walks", 7, 700, 8192},
+      {"reads past the end of a window", 2, 32 * 1024 - 4, 8},
+  };
+  for (const SCase& c : cases) {
+    std::vector<uint64_t> at;
+    for (int w = 0; w < c.walks; ++w) at.push_back(uint64_t(w) * file.size() / uint64_t(c.walks) + w * 13);
+    for (int round = 0; round < 400; ++round) {
+      for (uint64_t& offset : at) {
+        const uint32_t length = 1 + uint32_t(random() % c.largest);
+        if (offset + length > file.size()) continue;
+        Bytes got(length);
+        stream.ReadAt(got.data(), offset, length);
+        ASSERT_TRUE(std::equal(got.begin(), got.end(), file.begin() + ptrdiff_t(offset)))
+            << c.name << ": " << length << " bytes at " << offset;
+        offset += c.step;
+      }
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -160,6 +161,37 @@ void CollectNodes(CZuzCollection* node, std::multimap<uint32_t, uint32_t>& place
   }
 }
 
+// Checks that every byte of the file after the header is allocated, free
+// or a node of the free list, exactly once, and that the free extents are
+// ordered, apart and inside the file; answers the number of free extents.
+size_t ExpectEveryByteAccountedForOnce(CZuzStreamDatabase& database,
+                                       const std::map<uint32_t, uint32_t>& allocated, bool& deep,
+                                       const std::string& when) {
+  std::multimap<uint32_t, uint32_t> used(allocated.begin(), allocated.end());
+  TZuzSwizzler<CZuzCollection> root;
+  database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
+  if (root) CollectNodes(root.Get(), used, database.GetWriteFormat());
+  deep = root && !root->IsLeaf();
+  const std::vector<EZuzFreeListEntry> free = FreeExtents(database);
+  for (size_t i = 0; i < free.size(); ++i) {
+    EXPECT_LT(free[i].End(), database.GetLength()) << when;
+    if (i) {
+      EXPECT_LT(free[i - 1].End(), free[i].mark) << when;
+    }
+    used.emplace(free[i].mark, free[i].length);
+  }
+  uint32_t at = 256;
+  for (const auto& [mark, length] : used) {
+    if (mark != at) {
+      ADD_FAILURE() << when << ": a gap or an overlap at " << at;
+      return free.size();
+    }
+    at = mark + length;
+  }
+  EXPECT_EQ(at, database.GetLength()) << when;
+  return free.size();
+}
+
 TEST_F(FreeSpace, RandomWorkKeepsEveryByteAccountedForOnce) {
   CZuzStreamDatabase database(256);
   std::mt19937 random(15);
@@ -182,31 +214,79 @@ TEST_F(FreeSpace, RandomWorkKeepsEveryByteAccountedForOnce) {
     }
     ASSERT_EQ(database.GetPendingFreeSpace(), 0) << step;
     if (step % 97 != 0 && step != 5999) continue;
-    // Free extents: ordered, apart, inside the file.
-    std::multimap<uint32_t, uint32_t> used(allocated.begin(), allocated.end());
-    TZuzSwizzler<CZuzCollection> root;
-    database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
-    if (root) CollectNodes(root.Get(), used, database.GetWriteFormat());
-    const std::vector<EZuzFreeListEntry> free = FreeExtents(database);
-    for (size_t i = 0; i < free.size(); ++i) {
-      ASSERT_LT(free[i].End(), database.GetLength()) << step;
-      if (i) {
-        ASSERT_LT(free[i - 1].End(), free[i].mark) << step;
-      }
-      used.emplace(free[i].mark, free[i].length);
-    }
-    most = std::max(most, free.size());
-    if (root && !root->IsLeaf()) ++deepChecks;
-    uint32_t at = 256;
-    for (const auto& [mark, length] : used) {
-      ASSERT_EQ(mark, at) << "step " << step << ": a gap or an overlap at " << at;
-      at = mark + length;
-    }
-    ASSERT_EQ(at, database.GetLength()) << step;
+    bool deep = false;
+    most = std::max(
+        most, ExpectEveryByteAccountedForOnce(database, allocated, deep, "step " + std::to_string(step)));
+    if (deep) ++deepChecks;
+    if (HasFailure()) return;
   }
   // The list grew beyond one node.
   EXPECT_GT(most, 64u);
   EXPECT_GT(deepChecks, 10);
+}
+
+TEST_F(FreeSpace, ClassRunsKeepEachClassTogetherAndGiveTheirRestBack) {
+  // Records of three classes placed in turn (one of them larger, one of
+  // varying size), some given back on the way: the first of each class
+  // lie as plain allocation lays them, the later ones in runs of their
+  // own class; once the runs end every byte is accounted for again.
+  CZuzStreamDatabase database(256);
+  std::mt19937 random(35);
+  std::map<uint32_t, uint32_t> allocated;
+  std::map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> byClass;  // class: (mark, size) in order
+  const uint32_t classes[] = {7001, 7002, 7003};
+  for (int step = 0; step < 9000; ++step) {
+    const uint32_t classID = classes[step % 3];
+    const uint32_t size = classID == 7001 ? 40 : classID == 7002 ? 96 : 8 + random() % 90;
+    const uint32_t mark = database.ReserveObjectSpace(classID, size);
+    ASSERT_NE(mark, 0u);
+    ASSERT_EQ(mark % 8, 0u);
+    const uint32_t rounded = (size + 7) & ~7u;
+    // A place is never handed out twice.
+    auto next = allocated.lower_bound(mark);
+    ASSERT_TRUE(next == allocated.end() || next->first >= mark + rounded) << step;
+    if (next != allocated.begin()) {
+      ASSERT_LE(std::prev(next)->first + std::prev(next)->second, mark) << step;
+    }
+    allocated[mark] = rounded;
+    byClass[classID].emplace_back(mark, rounded);
+    if (step < 30) {
+      // Plain allocation at the end of the file, one after the other.
+      ASSERT_EQ(mark + rounded, database.GetLength()) << step;
+    }
+    if (step % 50 == 49) {
+      auto it = allocated.begin();
+      std::advance(it, random() % allocated.size());
+      database.FreeSpace(it->first, it->second);
+      allocated.erase(it);
+    }
+  }
+  // Once a class has placed enough, its records follow one another but
+  // where a run ends or a freed place is filled again.
+  for (const auto& [classID, places] : byClass) {
+    size_t breaks = 0;
+    const size_t half = places.size() / 2;
+    for (size_t i = half + 1; i < places.size(); ++i)
+      if (places[i].first != places[i - 1].first + places[i - 1].second) ++breaks;
+    EXPECT_LT(breaks, half / 8) << classID;
+  }
+  database.EndClassRuns();
+  bool deep = false;
+  ExpectEveryByteAccountedForOnce(database, allocated, deep, "after the runs ended");
+}
+
+TEST_F(FreeSpace, EndedClassRunsBeginAgainFromAClassFirstRecord) {
+  // One class places enough to take runs; its run ends at the file's end,
+  // so the rest shortens the file and nothing is free. Two classes placed
+  // in turn then lie one after the other again.
+  CZuzStreamDatabase database(256);
+  for (int i = 0; i < 3000; ++i) ASSERT_NE(database.ReserveObjectSpace(7001, 40), 0u);
+  database.EndClassRuns();
+  ASSERT_TRUE(FreeExtents(database).empty());
+  const uint32_t first = database.ReserveObjectSpace(7001, 40);
+  EXPECT_EQ(first + 40, database.GetLength());
+  EXPECT_EQ(database.ReserveObjectSpace(7002, 40), first + 40);
+  EXPECT_EQ(database.ReserveObjectSpace(7001, 40), first + 80);
 }
 
 }  // namespace
