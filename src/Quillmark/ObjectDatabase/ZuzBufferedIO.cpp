@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -54,6 +55,10 @@ CZuzIOState& CZuzContainerStream::Position() {
 
 std::unique_ptr<CZuzIOStateBase> CZuzContainerStream::CreateIOState(uint32_t mark, int mode) {
   return std::make_unique<CZuzIOState>(this, mark, mode);
+}
+
+CZuzIOStateBase* CZuzContainerStream::PlaceIOState(SZuzIOStateRoom& room, uint32_t mark, int mode) {
+  return new (room.bytes) CZuzIOState(this, mark, mode);
 }
 
 bool CZuzContainerStream::WriteObjectAbove(CZuzPersistBase& object, uint32_t floor) {

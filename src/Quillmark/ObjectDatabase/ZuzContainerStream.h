@@ -44,6 +44,7 @@ class CZuzContainerStream : public CZuzStream {
   void Flush(bool toDisk) override;
   uint32_t GetMark() override;
   std::unique_ptr<CZuzIOStateBase> CreateIOState(uint32_t mark, int mode) override;
+  CZuzIOStateBase* PlaceIOState(SZuzIOStateRoom& room, uint32_t mark, int mode) override;
   bool IsContainer() override { return true; }
   bool IsReadOnly() override { return m_readOnly; }
   // A stream made read-only refuses every write, whatever it was opened

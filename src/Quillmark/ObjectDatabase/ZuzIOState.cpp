@@ -7,10 +7,6 @@
 
 #include <cstring>
 
-namespace {
-CZuzIOStateBase* gCurrent = nullptr;
-}
-
 // ---- CZuzIOStateBase --------------------------------------------------------
 
 CZuzIOStateBase::CZuzIOStateBase(CZuzStream* stream, uint32_t mark, int mode)
@@ -23,22 +19,20 @@ CZuzIOStateBase::~CZuzIOStateBase() {
   if (m_active) CZuzIOStateBase::StopCurrent();
 }
 
-CZuzIOStateBase* CZuzIOStateBase::GetCurrent() { return gCurrent; }
-
 void CZuzIOStateBase::MakeCurrent() {
   if (m_active) return;
-  m_previous = gCurrent;
-  gCurrent = this;
+  m_previous = s_current;
+  s_current = this;
   m_active = true;
 }
 
 void CZuzIOStateBase::StopCurrent() {
   if (!m_active) return;
-  if (gCurrent == this) {
-    gCurrent = m_previous;
+  if (s_current == this) {
+    s_current = m_previous;
   } else {
     // Not on top: take it out of the stack and keep the positions above.
-    for (CZuzIOStateBase* above = gCurrent; above; above = above->m_previous) {
+    for (CZuzIOStateBase* above = s_current; above; above = above->m_previous) {
       if (above->m_previous == this) {
         above->m_previous = m_previous;
         break;
@@ -146,8 +140,11 @@ bool CZuzIOState::RunCovers(uint32_t unit) const {
 // ---- CZuzIOFocus ------------------------------------------------------------
 
 CZuzIOFocus::CZuzIOFocus(CZuzStream& stream, uint32_t mark, int mode)
-    : m_state(stream.CreateIOState(mark, mode)) {
+    : m_state(stream.PlaceIOState(m_room, mark, mode)) {
   m_state->MakeCurrent();
 }
 
-CZuzIOFocus::~CZuzIOFocus() { m_state->StopCurrent(); }
+CZuzIOFocus::~CZuzIOFocus() {
+  m_state->StopCurrent();
+  m_state->~CZuzIOStateBase();
+}

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -278,6 +279,40 @@ TEST_F(BufferedIO, LengthChangesAndTheMaximumFileLength) {
   environment.SetMaxFileLength(4294967296.0f);
   EXPECT_EQ(stream.GetLength(), 12288u);
   stream.SetLength(0xFFFFFFFF, false);  // no 32-bit length is refused by default
+}
+
+// A focus's position stands in the block it reads until the focus ends,
+// also when an error ends it; the position below reads on where it stood.
+TEST_F(BufferedIO, AFocusLeavesTheBlockItReadWhenItEnds) {
+  Open(8192);
+  const auto stored16 = [&](uint32_t mark) { return uint16_t(original[mark] << 8 | original[mark + 1]); };
+  CZuzBuffer* block = nullptr;
+  {
+    CZuzIOFocus outer(stream, 4100, kZuzIORead);
+    EXPECT_EQ(stream.ReadUShort(kZuzNullTag), stored16(4100));
+    block = static_cast<CZuzIOState&>(outer.State()).GetBuffer();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetPositions(), &outer.State());
+    uint32_t mark = 4102;
+    for (const bool fails : {false, true}) {
+      try {
+        CZuzIOFocus inner(stream, 4200, kZuzIORead);
+        stream.ReadLongLong(kZuzNullTag);
+        ASSERT_EQ(block->GetPositions(), &inner.State());
+        EXPECT_EQ(block->GetPositions()->GetNextAttached(), &outer.State());
+        if (fails) throw std::runtime_error("failed");
+      } catch (const std::runtime_error&) {
+        EXPECT_TRUE(fails);
+      }
+      EXPECT_EQ(block->GetPositions(), &outer.State()) << fails;
+      EXPECT_EQ(block->GetPositions()->GetNextAttached(), nullptr) << fails;
+      ASSERT_EQ(CZuzIOStateBase::GetCurrent(), &outer.State()) << fails;
+      EXPECT_EQ(stream.ReadUShort(kZuzNullTag), stored16(mark)) << fails;
+      mark += 2;
+    }
+  }
+  EXPECT_EQ(block->GetPositions(), nullptr);
+  EXPECT_EQ(CZuzIOStateBase::GetCurrent(), nullptr);
 }
 
 // Reads `count` bytes at `mark` two at a time, as a record's fields are read.
