@@ -22,6 +22,7 @@
 #include <string>
 
 class CZuzBuffer;
+class CZuzBufferPool;
 class CZuzIOState;
 
 class CZuzContainerStream : public CZuzStream {
@@ -160,10 +161,12 @@ class CZuzContainerStream : public CZuzStream {
   void ReadBigEndian(uint8_t* bytes, uint32_t count);
   void WriteBigEndian(uint64_t value, uint32_t count);
   uint64_t ReadNumber(uint32_t count);
+  uint64_t ReadNumberAcross(uint32_t count);
   // Reads from the position's loaded block when the bytes lie in it;
   // false (nothing read) otherwise.
   bool ReadInBlock(CZuzIOState& position, void* destination, uint32_t length);
   const uint8_t* BytesInBlock(CZuzIOState& position, uint32_t length);
+  CZuzBuffer* AttachLoadedBlock(CZuzIOState& position);
 
   CZuzBuffer* FindBuffer(uint32_t offset) const;
   void InsertBuffer(CZuzBuffer* buffer);
@@ -184,6 +187,8 @@ class CZuzContainerStream : public CZuzStream {
   uint32_t m_committedLength = 0;
   ListLevel m_levels[kMaxListLevels];
   CZuzBuffer* m_buffers = nullptr;
+  // The shared buffers' pool (CZuzBufferPool::Instance(), never destroyed).
+  CZuzBufferPool& m_pool;
   // The same buffers by offset, for finding one and its place in the list.
   std::map<uint32_t, CZuzBuffer*> m_bufferIndex;
   // The buffer FindBuffer answered last; it is in the index (RemoveBuffer

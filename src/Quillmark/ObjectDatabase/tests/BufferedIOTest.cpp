@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -365,6 +367,72 @@ TEST_F(BufferedIO, PiecewiseReadsSeeEveryChangeOfTheirBlock) {
   }
   stream.Flush(false);
   EXPECT_EQ(File(), expected);
+}
+
+// Numbers are read in place from the block a position stands in and
+// copied together otherwise; both ways answer the stored big-endian bytes
+// (zeros past the end of the file within its last block) and a number in a
+// block wholly past the end fails. Each number is read by a fresh focus:
+// with its blocks evicted, with them loaded, and with its block holding a
+// write that was never read back.
+TEST_F(BufferedIO, NumbersReadTheSameInAndAcrossLoadedBlocks) {
+  constexpr uint32_t kBlocks = 20;
+  Open(kBlocks * 4096 + 5);
+  Bytes stored = original;
+  stored.resize((kBlocks + 1) * 4096, 0);
+  struct SKind {
+    const char* name;
+    uint32_t width;
+    std::function<uint64_t(CZuzFileStream&)> read;
+  };
+  const SKind kinds[] = {
+      {"Char", 1, [](CZuzFileStream& s) { return uint64_t(uint8_t(s.ReadChar(kZuzNullTag))); }},
+      {"Short", 2, [](CZuzFileStream& s) { return uint64_t(uint16_t(s.ReadShort(kZuzNullTag))); }},
+      {"UShort", 2, [](CZuzFileStream& s) { return uint64_t(s.ReadUShort(kZuzNullTag)); }},
+      {"Long", 4, [](CZuzFileStream& s) { return uint64_t(uint32_t(s.ReadLong(kZuzNullTag))); }},
+      {"ULong", 4, [](CZuzFileStream& s) { return uint64_t(s.ReadULong(kZuzNullTag)); }},
+      {"Float", 4,
+       [](CZuzFileStream& s) { return uint64_t(std::bit_cast<uint32_t>(s.ReadFloat(kZuzNullTag))); }},
+      {"LongLong", 8, [](CZuzFileStream& s) { return uint64_t(s.ReadLongLong(kZuzNullTag)); }},
+      {"Double", 8, [](CZuzFileStream& s) { return std::bit_cast<uint64_t>(s.ReadDouble(kZuzNullTag)); }},
+  };
+  // Sixteen reads of blocks no mark below lies in evict every other block.
+  const auto evictAll = [&] {
+    for (uint32_t block = 3; block < 19; ++block) ReadPiecewise(stream, block * 4096, 2);
+  };
+  const uint32_t end = kBlocks * 4096 + 5;
+  const uint32_t marks[] = {0,    4088,    4090,    4092,    4093,    4094,  4095,  4096,
+                            8190, end - 9, end - 6, end - 1, end + 3, 85000, 86012, 86020};
+  for (const SKind& kind : kinds) {
+    for (const uint32_t mark : marks) {
+      const auto storedAt = [&](uint32_t at) {
+        uint64_t value = 0;
+        for (uint32_t i = 0; i < kind.width; ++i) value = value << 8 | stored[at + i];
+        return value;
+      };
+      for (const char* state : {"evicted", "loaded", "holding a write"}) {
+        if (state[0] == 'e') evictAll();
+        if (state[0] == 'h') {
+          evictAll();
+          // The whole 8-byte unit, as it is stored (a part unit is padded).
+          const uint32_t unit = mark & ~7u;
+          Write(unit, Bytes(stored.begin() + unit, stored.begin() + unit + 8));
+        }
+        SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(mark) + ", blocks " + state);
+        CZuzIOFocus focus(stream, mark, kZuzIORead);
+        if (mark + kind.width > stored.size()) {
+          EXPECT_THROW(kind.read(stream), CZuzException);
+          continue;
+        }
+        EXPECT_EQ(kind.read(stream), storedAt(mark));
+        EXPECT_EQ(stream.GetMark(), mark + kind.width);
+        // The next number follows where the first stopped.
+        if (mark + 2 * kind.width <= stored.size()) {
+          EXPECT_EQ(kind.read(stream), storedAt(mark + kind.width));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
