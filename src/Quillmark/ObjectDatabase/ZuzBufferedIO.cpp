@@ -49,11 +49,7 @@ void CheckRange(uint32_t mark, uint32_t length) {
 
 }  // namespace
 
-CZuzIOState& CZuzContainerStream::Position() {
-  CZuzIOStateBase* current = CZuzIOStateBase::GetCurrent();
-  if (!current || current->GetStream() != this) ZuzThrowError(EINVAL);
-  return static_cast<CZuzIOState&>(*current);
-}
+void CZuzContainerStream::ThrowNoPosition() { ZuzThrowError(EINVAL); }
 
 std::unique_ptr<CZuzIOStateBase> CZuzContainerStream::CreateIOState(uint32_t mark, int mode) {
   return std::make_unique<CZuzIOState>(this, mark, mode);

@@ -84,7 +84,10 @@ double CZuzContainerStream::ReadLongDouble(uint32_t) {
 
 void CZuzContainerStream::ReadObject(CZuzPersistBase& object, uint32_t) {
   IZuzObjectIO& io = ZuzObjectIO();
-  CZuzIOFocus focus(*this, io.GetMark(object), kZuzIORead);
+  // What a focus does, with the position's type known: current for the
+  // read, stopped and left by its destructor, also when an error passes.
+  CZuzIOState position(this, io.GetMark(object), kZuzIORead);
+  position.MakeCurrent();
   io.ReadObject(object, *this);
 }
 

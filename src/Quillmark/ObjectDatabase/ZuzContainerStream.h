@@ -16,6 +16,7 @@
 //   set, tag, a list count and a Boolean, then the key's contents.
 #pragma once
 
+#include "ZuzIOState.h"
 #include "ZuzStream.h"
 
 #include <map>
@@ -23,7 +24,6 @@
 
 class CZuzBuffer;
 class CZuzBufferPool;
-class CZuzIOState;
 
 class CZuzContainerStream : public CZuzStream {
  public:
@@ -157,7 +157,12 @@ class CZuzContainerStream : public CZuzStream {
   };
 
   // The current position, which must be one of this stream's.
-  CZuzIOState& Position();
+  CZuzIOState& Position() {
+    CZuzIOStateBase* current = CZuzIOStateBase::GetCurrent();
+    if (!current || current->GetStream() != this) ThrowNoPosition();
+    return static_cast<CZuzIOState&>(*current);
+  }
+  [[noreturn]] static void ThrowNoPosition();
   void ReadBigEndian(uint8_t* bytes, uint32_t count);
   void WriteBigEndian(uint64_t value, uint32_t count);
   uint64_t ReadNumber(uint32_t count);
