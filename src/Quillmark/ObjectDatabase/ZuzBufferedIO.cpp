@@ -141,7 +141,7 @@ inline uint64_t CZuzContainerStream::ReadNumber(uint32_t count) {
 
 uint64_t CZuzContainerStream::ReadNumberAcross(uint32_t count) {
   uint8_t bytes[8];
-  ReadChunk(bytes, count);
+  ReadThroughBuffers(Position(), bytes, count);
   return DecodeBigEndian(bytes, count);
 }
 
@@ -157,7 +157,12 @@ double CZuzContainerStream::ReadDouble(uint32_t) { return std::bit_cast<double>(
 void CZuzContainerStream::ReadChunk(void* destination, uint32_t length) {
   if (length == 0) return;
   CZuzIOState& position = Position();
-  if (ReadInBlock(position, destination, length)) return;
+  if (!ReadInBlock(position, destination, length)) ReadThroughBuffers(position, destination, length);
+}
+
+// A read that does not lie whole in the position's loaded block: block by
+// block through the buffers, whole blocks in the middle from the file.
+void CZuzContainerStream::ReadThroughBuffers(CZuzIOState& position, void* destination, uint32_t length) {
   CheckRange(position.GetMark(), length);
   auto* out = static_cast<uint8_t*>(destination);
   uint32_t remaining = length;
@@ -270,8 +275,23 @@ CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
 }
 
 void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
-  const auto [at, inserted] = m_bufferIndex.emplace(buffer->m_offset, buffer);
-  if (!inserted) ZuzThrowError(kZuzErrLimit);
+  // The index's node the last removal kept is used again, so that blocks
+  // coming and going through a visit allocate nothing.
+  auto at = m_bufferIndex.end();
+  if (m_spareIndexNode) {
+    m_spareIndexNode.key() = buffer->m_offset;
+    m_spareIndexNode.mapped() = buffer;
+    auto inserted = m_bufferIndex.insert(std::move(m_spareIndexNode));
+    if (!inserted.inserted) {
+      m_spareIndexNode = std::move(inserted.node);
+      ZuzThrowError(kZuzErrLimit);
+    }
+    at = inserted.position;
+  } else {
+    const auto [place, inserted] = m_bufferIndex.emplace(buffer->m_offset, buffer);
+    if (!inserted) ZuzThrowError(kZuzErrLimit);
+    at = place;
+  }
   // The list stays in offset order: the buffer goes behind the one before
   // it in the index.
   CZuzBuffer** link = &m_buffers;
@@ -285,7 +305,7 @@ void CZuzContainerStream::RemoveBuffer(CZuzBuffer* buffer) {
   const auto at = m_bufferIndex.find(buffer->m_offset);
   if (at == m_bufferIndex.end() || at->second != buffer) return;
   CZuzBuffer** link = at == m_bufferIndex.begin() ? &m_buffers : &std::prev(at)->second->m_streamNext;
-  m_bufferIndex.erase(at);
+  m_spareIndexNode = m_bufferIndex.extract(at);
   if (*link == buffer) *link = buffer->m_streamNext;
   buffer->m_streamNext = nullptr;
 }

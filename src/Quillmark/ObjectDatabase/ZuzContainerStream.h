@@ -164,6 +164,7 @@ class CZuzContainerStream : public CZuzStream {
   }
   [[noreturn]] static void ThrowNoPosition();
   void ReadBigEndian(uint8_t* bytes, uint32_t count);
+  void ReadThroughBuffers(CZuzIOState& position, void* destination, uint32_t length);
   void WriteBigEndian(uint64_t value, uint32_t count);
   uint64_t ReadNumber(uint32_t count);
   uint64_t ReadNumberAcross(uint32_t count);
@@ -196,6 +197,8 @@ class CZuzContainerStream : public CZuzStream {
   CZuzBufferPool& m_pool;
   // The same buffers by offset, for finding one and its place in the list.
   std::map<uint32_t, CZuzBuffer*> m_bufferIndex;
+  // A node of the index kept from the last removal, for the next insertion.
+  std::map<uint32_t, CZuzBuffer*>::node_type m_spareIndexNode;
   // The buffer FindBuffer answered last; it is in the index (RemoveBuffer
   // forgets it).
   mutable CZuzBuffer* m_lastFound = nullptr;

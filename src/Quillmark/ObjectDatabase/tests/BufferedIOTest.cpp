@@ -200,6 +200,27 @@ TEST_F(BufferedIO, TheSeventeenthBlockEvictsTheLeastRecentlyUsedBuffer) {
   EXPECT_EQ(File(), expected);
 }
 
+// The stream keeps its buffers in offset order, whatever order its blocks
+// came and went in: a flush writes them in rising order.
+TEST_F(BufferedIO, BuffersFlushInOffsetOrderAfterBlocksCameAndWent) {
+  Open(40 * 4096);
+  const uint32_t order[] = {17, 3, 29, 8,  0, 36, 12, 25, 5,  39, 21, 1,  33, 14, 9,
+                            27, 6, 38, 19, 2, 30, 11, 24, 35, 4,  16, 28, 10, 37, 22};
+  for (const uint32_t block : order) Write(block * 4096 + 8, Bytes(8, uint8_t(block)));
+  // The last sixteen blocks written are still held, the others went out.
+  std::vector<uint32_t> held(std::end(order) - 16, std::end(order));
+  std::sort(held.begin(), held.end());
+  std::vector<Transfer> expected;
+  for (const uint32_t block : held) expected.push_back({'W', uint64_t(block) * 4096 + 8, 8});
+  stream.log.clear();
+  stream.Flush(false);
+  EXPECT_EQ(stream.log, expected);
+  Bytes file = original;
+  for (const uint32_t block : order)
+    std::fill(file.begin() + block * 4096 + 8, file.begin() + block * 4096 + 16, block);
+  EXPECT_EQ(File(), file);
+}
+
 TEST_F(BufferedIO, AReadingWriterKeepsTheUnwrittenBytesOfItsUnits) {
   Open(8192);
   Write(21, {0xA1, 0xA2}, kZuzIOReadWrite);
