@@ -49,8 +49,9 @@ CZuzIOState::CZuzIOState(CZuzContainerStream* stream, uint32_t mark, int mode)
     : CZuzIOStateBase(stream, mark, mode) {}
 
 CZuzIOState::~CZuzIOState() {
-  if (IsActive()) CZuzIOState::StopCurrent();
+  // CZuzIOState::StopCurrent, and leaving the buffer when not current.
   Unlink(false);
+  if (IsActive()) CZuzIOStateBase::StopCurrent();
 }
 
 CZuzContainerStream* CZuzIOState::GetContainer() const { return static_cast<CZuzContainerStream*>(m_stream); }
@@ -95,7 +96,7 @@ void CZuzIOState::Detach() { Unlink(true); }
 
 void CZuzIOState::Unlink(bool keepCarry) {
   if (!m_buffer) return;
-  CommitPendingRun();
+  if (m_writes) CommitPendingRun();
   const uint32_t inBlock = m_mark - m_buffer->GetOffset();
   const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
   if (keepCarry && m_writes && !m_reads && inBlock < CZuzBuffer::kSize && carried != 0) {
