@@ -393,7 +393,8 @@ TEST_F(BufferedIO, PiecewiseReadsSeeEveryChangeOfTheirBlock) {
 // Numbers are read in place from the block a position stands in and
 // copied together otherwise; both ways answer the stored big-endian bytes
 // (zeros past the end of the file within its last block) and a number in a
-// block wholly past the end fails. Each number is read by a fresh focus:
+// block wholly past the end fails, as one running past 2^32 does (with
+// the error of a limit). Each number is read by a fresh focus:
 // with its blocks evicted, with them loaded, and with its block holding a
 // write that was never read back.
 TEST_F(BufferedIO, NumbersReadTheSameInAndAcrossLoadedBlocks) {
@@ -422,8 +423,8 @@ TEST_F(BufferedIO, NumbersReadTheSameInAndAcrossLoadedBlocks) {
     for (uint32_t block = 3; block < 19; ++block) ReadPiecewise(stream, block * 4096, 2);
   };
   const uint32_t end = kBlocks * 4096 + 5;
-  const uint32_t marks[] = {0,    4088,    4090,    4092,    4093,    4094,  4095,  4096,
-                            8190, end - 9, end - 6, end - 1, end + 3, 85000, 86012, 86020};
+  const uint32_t marks[] = {0,       4088,    4090,    4092,    4093,  4094,  4095,  4096,       8190,
+                            end - 9, end - 6, end - 1, end + 3, 85000, 86012, 86020, 0xFFFFFFF8, 0xFFFFFFFC};
   for (const SKind& kind : kinds) {
     for (const uint32_t mark : marks) {
       const auto storedAt = [&](uint32_t at) {
@@ -433,7 +434,7 @@ TEST_F(BufferedIO, NumbersReadTheSameInAndAcrossLoadedBlocks) {
       };
       for (const char* state : {"evicted", "loaded", "holding a write"}) {
         if (state[0] == 'e') evictAll();
-        if (state[0] == 'h') {
+        if (state[0] == 'h' && mark < stored.size()) {
           evictAll();
           // The whole 8-byte unit, as it is stored (a part unit is padded).
           const uint32_t unit = mark & ~7u;
@@ -441,8 +442,15 @@ TEST_F(BufferedIO, NumbersReadTheSameInAndAcrossLoadedBlocks) {
         }
         SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(mark) + ", blocks " + state);
         CZuzIOFocus focus(stream, mark, kZuzIORead);
-        if (mark + kind.width > stored.size()) {
-          EXPECT_THROW(kind.read(stream), CZuzException);
+        if (uint64_t(mark) + kind.width > stored.size()) {
+          // Past 2^32 is a limit of the marks; otherwise the file is short.
+          const bool pastMarks = uint64_t(mark) + kind.width > (uint64_t(1) << 32);
+          try {
+            kind.read(stream);
+            ADD_FAILURE() << "read past the file";
+          } catch (const CZuzException& error) {
+            EXPECT_EQ(error.Code() == kZuzErrLimit, pastMarks) << error.Code();
+          }
           continue;
         }
         EXPECT_EQ(kind.read(stream), storedAt(mark));
