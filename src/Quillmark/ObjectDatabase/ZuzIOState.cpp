@@ -26,7 +26,9 @@ void CZuzIOStateBase::MakeCurrent() {
   m_active = true;
 }
 
-void CZuzIOStateBase::StopCurrent() {
+// Inline for the container positions' ends in this file; other callers
+// reach it through the virtual table.
+inline void CZuzIOStateBase::StopCurrent() {
   if (!m_active) return;
   if (s_current == this) {
     s_current = m_previous;
@@ -44,6 +46,24 @@ void CZuzIOStateBase::StopCurrent() {
 }
 
 // ---- CZuzIOState ------------------------------------------------------------
+
+// Inline: every position's end leaves its block, and only this file calls it.
+inline void CZuzIOState::Unlink(bool keepCarry) {
+  if (!m_buffer) return;
+  if (m_writes) CommitPendingRun();
+  const uint32_t inBlock = m_mark - m_buffer->GetOffset();
+  const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
+  if (keepCarry && m_writes && !m_reads && inBlock < CZuzBuffer::kSize && carried != 0) {
+    std::memcpy(m_carry, m_buffer->Data() + inBlock - carried, carried);
+    m_carryValid = true;
+  }
+  CZuzIOState** link = &m_buffer->m_positions;
+  while (*link && *link != this) link = &(*link)->m_nextAttached;
+  if (*link) *link = m_nextAttached;
+  m_nextAttached = nullptr;
+  m_buffer = nullptr;
+  m_pendingStart = -1;
+}
 
 CZuzIOState::CZuzIOState(CZuzContainerStream* stream, uint32_t mark, int mode)
     : CZuzIOStateBase(stream, mark, mode) {}
@@ -93,23 +113,6 @@ void CZuzIOState::Attach(CZuzBuffer* buffer) {
 }
 
 void CZuzIOState::Detach() { Unlink(true); }
-
-void CZuzIOState::Unlink(bool keepCarry) {
-  if (!m_buffer) return;
-  if (m_writes) CommitPendingRun();
-  const uint32_t inBlock = m_mark - m_buffer->GetOffset();
-  const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
-  if (keepCarry && m_writes && !m_reads && inBlock < CZuzBuffer::kSize && carried != 0) {
-    std::memcpy(m_carry, m_buffer->Data() + inBlock - carried, carried);
-    m_carryValid = true;
-  }
-  CZuzIOState** link = &m_buffer->m_positions;
-  while (*link && *link != this) link = &(*link)->m_nextAttached;
-  if (*link) *link = m_nextAttached;
-  m_nextAttached = nullptr;
-  m_buffer = nullptr;
-  m_pendingStart = -1;
-}
 
 uint32_t CZuzIOState::RunEnd() const {
   const uint64_t inBlock = uint64_t(m_mark) - m_buffer->GetOffset();
