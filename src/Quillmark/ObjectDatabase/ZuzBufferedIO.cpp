@@ -119,7 +119,7 @@ inline const uint8_t* CZuzContainerStream::BytesInBlock(CZuzIOState& position, u
   return buffer->Data() + inBlock;
 }
 
-bool CZuzContainerStream::ReadInBlock(CZuzIOState& position, void* destination, uint32_t length) {
+inline bool CZuzContainerStream::ReadInBlock(CZuzIOState& position, void* destination, uint32_t length) {
   const uint8_t* bytes = BytesInBlock(position, length);
   if (!bytes) return false;
   std::memcpy(destination, bytes, length);
