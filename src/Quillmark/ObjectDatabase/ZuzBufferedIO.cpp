@@ -93,6 +93,16 @@ uint32_t CZuzContainerStream::DirectBlocks(CZuzIOState& position, uint32_t remai
 
 // ---- reading ----------------------------------------------------------------
 
+// Inline: only this file looks buffers up.
+inline CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
+  // Reads mostly come back to the block found last.
+  if (m_lastFound && m_lastFound->m_offset == offset) return m_lastFound;
+  const auto found = m_bufferIndex.find(offset);
+  if (found == m_bufferIndex.end()) return nullptr;
+  m_lastFound = found->second;
+  return m_lastFound;
+}
+
 // A reading position that stands in no block yet (a new focus) takes the
 // block of its mark when the stream holds it loaded, as BufferForReading
 // would; null otherwise.
@@ -264,15 +274,6 @@ void CZuzContainerStream::CompleteUnits(CZuzIOState&, CZuzBuffer& buffer, uint32
 }
 
 // ---- the stream's buffers ---------------------------------------------------
-
-CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
-  // Reads mostly come back to the block found last.
-  if (m_lastFound && m_lastFound->m_offset == offset) return m_lastFound;
-  const auto found = m_bufferIndex.find(offset);
-  if (found == m_bufferIndex.end()) return nullptr;
-  m_lastFound = found->second;
-  return m_lastFound;
-}
 
 void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
   // The index's node the last removal kept is used again, so that blocks

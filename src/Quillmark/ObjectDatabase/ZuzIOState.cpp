@@ -9,12 +9,6 @@
 
 // ---- CZuzIOStateBase --------------------------------------------------------
 
-CZuzIOStateBase::CZuzIOStateBase(CZuzStream* stream, uint32_t mark, int mode)
-    : m_mark(mark),
-      m_stream(stream),
-      m_reads(mode == kZuzIORead || mode == kZuzIOReadWrite),
-      m_writes(mode == kZuzIOWrite || mode == kZuzIOReadWrite) {}
-
 CZuzIOStateBase::~CZuzIOStateBase() {
   if (m_active) CZuzIOStateBase::StopCurrent();
 }

@@ -7,16 +7,21 @@
 // when an error passes.
 #pragma once
 
+#include "ZuzStream.h"
+
 #include <cstdint>
 #include <memory>
 
 class CZuzBuffer;
 class CZuzContainerStream;
-class CZuzStream;
 
 class CZuzIOStateBase {
  public:
-  CZuzIOStateBase(CZuzStream* stream, uint32_t mark, int mode);
+  CZuzIOStateBase(CZuzStream* stream, uint32_t mark, int mode)
+      : m_mark(mark),
+        m_stream(stream),
+        m_reads(mode == kZuzIORead || mode == kZuzIOReadWrite),
+        m_writes(mode == kZuzIOWrite || mode == kZuzIOReadWrite) {}
   virtual ~CZuzIOStateBase();
   CZuzIOStateBase(const CZuzIOStateBase&) = delete;
   CZuzIOStateBase& operator=(const CZuzIOStateBase&) = delete;
