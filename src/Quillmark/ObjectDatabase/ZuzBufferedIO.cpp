@@ -8,17 +8,20 @@
 #include "ZuzIOState.h"
 #include "lowlevel/ByteOrder.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 namespace {
 
 constexpr uint32_t kBlock = CZuzBuffer::kSize;
 constexpr uint32_t kUnit = CZuzBuffer::kUnitSize;
 
-// A stored big-endian number of `count` bytes (at most 8).
-uint64_t DecodeBigEndian(const uint8_t* bytes, uint32_t count) {
+// A stored big-endian number of `count` bytes (at most 8); inlined, a
+// constant count leaves one load.
+inline uint64_t DecodeBigEndian(const uint8_t* bytes, uint32_t count) {
   switch (count) {
     case 1:
       return bytes[0];
@@ -46,14 +49,14 @@ void CheckRange(uint32_t mark, uint32_t length) {
 
 }  // namespace
 
-CZuzIOState& CZuzContainerStream::Position() {
-  CZuzIOStateBase* current = CZuzIOStateBase::GetCurrent();
-  if (!current || current->GetStream() != this) ZuzThrowError(EINVAL);
-  return static_cast<CZuzIOState&>(*current);
-}
+void CZuzContainerStream::ThrowNoPosition() { ZuzThrowError(EINVAL); }
 
 std::unique_ptr<CZuzIOStateBase> CZuzContainerStream::CreateIOState(uint32_t mark, int mode) {
   return std::make_unique<CZuzIOState>(this, mark, mode);
+}
+
+CZuzIOStateBase* CZuzContainerStream::PlaceIOState(SZuzIOStateRoom& room, uint32_t mark, int mode) {
+  return new (room.bytes) CZuzIOState(this, mark, mode);
 }
 
 bool CZuzContainerStream::WriteObjectAbove(CZuzPersistBase& object, uint32_t floor) {
@@ -90,9 +93,43 @@ uint32_t CZuzContainerStream::DirectBlocks(CZuzIOState& position, uint32_t remai
 
 // ---- reading ----------------------------------------------------------------
 
-// The common case of a read: a reading position in a loaded block, the
-// bytes all before the block's end. Such a position has no run to keep.
-bool CZuzContainerStream::ReadInBlock(CZuzIOState& position, void* destination, uint32_t length) {
+// Inline: only this file looks buffers up.
+inline CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
+  // Reads mostly come back to the block found last.
+  if (m_lastFound && m_lastFound->m_offset == offset) return m_lastFound;
+  const auto found = m_bufferIndex.find(offset);
+  if (found == m_bufferIndex.end()) return nullptr;
+  m_lastFound = found->second;
+  return m_lastFound;
+}
+
+// A reading position that stands in no block yet (a new focus) takes the
+// block of its mark when the stream holds it loaded, as BufferForReading
+// would; null otherwise.
+CZuzBuffer* CZuzContainerStream::AttachLoadedBlock(CZuzIOState& position) {
+  if (position.Writes()) return nullptr;
+  CZuzBuffer* buffer = FindBuffer(position.GetMark() & ~(kBlock - 1));
+  if (!buffer || !buffer->IsFullyValid()) return nullptr;
+  m_pool.Touch(buffer);
+  position.Attach(buffer);
+  return buffer;
+}
+
+// Where the next `length` bytes lie in the position's loaded block (the
+// block touched), or null when the common case does not hold: a reading
+// position in a loaded block, the bytes all before the block's end. Such a
+// position has no run to keep. The position is left where it stands.
+inline const uint8_t* CZuzContainerStream::BytesInBlock(CZuzIOState& position, uint32_t length) {
+  CZuzBuffer* buffer = position.GetBuffer();
+  if (!buffer && !(buffer = AttachLoadedBlock(position))) return nullptr;
+  if (position.Writes() || !buffer->IsFullyValid()) return nullptr;
+  const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
+  if (inBlock >= kBlock || length >= kBlock - inBlock) return nullptr;
+  m_pool.Touch(buffer);
+  return buffer->Data() + inBlock;
+}
+
+inline bool CZuzContainerStream::ReadInBlock(CZuzIOState& position, void* destination, uint32_t length) {
   const uint8_t* bytes = BytesInBlock(position, length);
   if (!bytes) return false;
   std::memcpy(destination, bytes, length);
@@ -100,35 +137,42 @@ bool CZuzContainerStream::ReadInBlock(CZuzIOState& position, void* destination, 
   return true;
 }
 
-// Where the next `length` bytes lie in the position's loaded block (the
-// block touched), or null when the common case does not hold. The
-// position is left where it stands.
-inline const uint8_t* CZuzContainerStream::BytesInBlock(CZuzIOState& position, uint32_t length) {
-  CZuzBuffer* buffer = position.GetBuffer();
-  if (!buffer || position.Writes() || !buffer->IsFullyValid()) return nullptr;
-  const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
-  if (inBlock >= kBlock || length >= kBlock - inBlock) return nullptr;
-  CZuzBufferPool::Instance().Touch(buffer);
-  return buffer->Data() + inBlock;
-}
-
 // Numbers are stored big-endian. Most lie whole in the position's loaded
-// block and are decoded in place, without a copy.
-uint64_t CZuzContainerStream::ReadNumber(uint32_t count) {
+// block and are decoded in place, without a copy; the rest are copied
+// together first (ReadNumberAcross).
+inline uint64_t CZuzContainerStream::ReadNumber(uint32_t count) {
   CZuzIOState& position = Position();
   if (const uint8_t* inBlock = BytesInBlock(position, count)) {
     position.Advance(count);
     return DecodeBigEndian(inBlock, count);
   }
+  return ReadNumberAcross(count);
+}
+
+uint64_t CZuzContainerStream::ReadNumberAcross(uint32_t count) {
   uint8_t bytes[8];
-  ReadChunk(bytes, count);
+  ReadThroughBuffers(Position(), bytes, count);
   return DecodeBigEndian(bytes, count);
 }
+
+char CZuzContainerStream::ReadChar(uint32_t) { return char(ReadNumber(1)); }
+int16_t CZuzContainerStream::ReadShort(uint32_t) { return int16_t(ReadNumber(2)); }
+uint16_t CZuzContainerStream::ReadUShort(uint32_t) { return uint16_t(ReadNumber(2)); }
+int32_t CZuzContainerStream::ReadLong(uint32_t) { return int32_t(ReadNumber(4)); }
+uint32_t CZuzContainerStream::ReadULong(uint32_t) { return uint32_t(ReadNumber(4)); }
+int64_t CZuzContainerStream::ReadLongLong(uint32_t) { return int64_t(ReadNumber(8)); }
+float CZuzContainerStream::ReadFloat(uint32_t) { return std::bit_cast<float>(uint32_t(ReadNumber(4))); }
+double CZuzContainerStream::ReadDouble(uint32_t) { return std::bit_cast<double>(ReadNumber(8)); }
 
 void CZuzContainerStream::ReadChunk(void* destination, uint32_t length) {
   if (length == 0) return;
   CZuzIOState& position = Position();
-  if (ReadInBlock(position, destination, length)) return;
+  if (!ReadInBlock(position, destination, length)) ReadThroughBuffers(position, destination, length);
+}
+
+// A read that does not lie whole in the position's loaded block: block by
+// block through the buffers, whole blocks in the middle from the file.
+void CZuzContainerStream::ReadThroughBuffers(CZuzIOState& position, void* destination, uint32_t length) {
   CheckRange(position.GetMark(), length);
   auto* out = static_cast<uint8_t*>(destination);
   uint32_t remaining = length;
@@ -138,7 +182,7 @@ void CZuzContainerStream::ReadChunk(void* destination, uint32_t length) {
     // A position standing in a loaded block reads on from it.
     CZuzBuffer* buffer = position.GetBuffer();
     if (buffer && buffer->GetOffset() == (position.GetMark() & ~(kBlock - 1)) && buffer->IsFullyValid())
-      CZuzBufferPool::Instance().Touch(buffer);
+      m_pool.Touch(buffer);
     else
       buffer = BufferForReading(position);
     const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
@@ -231,18 +275,24 @@ void CZuzContainerStream::CompleteUnits(CZuzIOState&, CZuzBuffer& buffer, uint32
 
 // ---- the stream's buffers ---------------------------------------------------
 
-CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
-  // Reads mostly come back to the block found last.
-  if (m_lastFound && m_lastFound->m_offset == offset) return m_lastFound;
-  const auto found = m_bufferIndex.find(offset);
-  if (found == m_bufferIndex.end()) return nullptr;
-  m_lastFound = found->second;
-  return m_lastFound;
-}
-
 void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
-  const auto [at, inserted] = m_bufferIndex.emplace(buffer->m_offset, buffer);
-  if (!inserted) ZuzThrowError(kZuzErrLimit);
+  // The index's node the last removal kept is used again, so that blocks
+  // coming and going through a visit allocate nothing.
+  auto at = m_bufferIndex.end();
+  if (m_spareIndexNode) {
+    m_spareIndexNode.key() = buffer->m_offset;
+    m_spareIndexNode.mapped() = buffer;
+    auto inserted = m_bufferIndex.insert(std::move(m_spareIndexNode));
+    if (!inserted.inserted) {
+      m_spareIndexNode = std::move(inserted.node);
+      ZuzThrowError(kZuzErrLimit);
+    }
+    at = inserted.position;
+  } else {
+    const auto [place, inserted] = m_bufferIndex.emplace(buffer->m_offset, buffer);
+    if (!inserted) ZuzThrowError(kZuzErrLimit);
+    at = place;
+  }
   // The list stays in offset order: the buffer goes behind the one before
   // it in the index.
   CZuzBuffer** link = &m_buffers;
@@ -256,13 +306,12 @@ void CZuzContainerStream::RemoveBuffer(CZuzBuffer* buffer) {
   const auto at = m_bufferIndex.find(buffer->m_offset);
   if (at == m_bufferIndex.end() || at->second != buffer) return;
   CZuzBuffer** link = at == m_bufferIndex.begin() ? &m_buffers : &std::prev(at)->second->m_streamNext;
-  m_bufferIndex.erase(at);
+  m_spareIndexNode = m_bufferIndex.extract(at);
   if (*link == buffer) *link = buffer->m_streamNext;
   buffer->m_streamNext = nullptr;
 }
 
 CZuzBuffer* CZuzContainerStream::BufferForReading(CZuzIOState& position) {
-  CZuzBufferPool& pool = CZuzBufferPool::Instance();
   const uint32_t block = position.GetMark() & ~(kBlock - 1);
   CZuzBuffer* buffer = FindBuffer(block);
   if (buffer) {
@@ -271,38 +320,36 @@ CZuzBuffer* CZuzContainerStream::BufferForReading(CZuzIOState& position) {
       buffer->Load();
     }
   } else {
-    buffer = pool.TakeBuffer();
+    buffer = m_pool.TakeBuffer();
     buffer->Assign(this, block, false);
     try {
       buffer->Load();
     } catch (...) {
       buffer->Reset();
-      pool.MakeLeastRecent(buffer);
+      m_pool.MakeLeastRecent(buffer);
       throw;
     }
     InsertBuffer(buffer);
   }
-  pool.Touch(buffer);
+  m_pool.Touch(buffer);
   position.Attach(buffer);
   return buffer;
 }
 
 CZuzBuffer* CZuzContainerStream::BufferForWriting(CZuzIOState& position) {
-  CZuzBufferPool& pool = CZuzBufferPool::Instance();
   const uint32_t block = position.GetMark() & ~(kBlock - 1);
   CZuzBuffer* buffer = FindBuffer(block);
   if (!buffer) {
-    buffer = pool.TakeBuffer();
+    buffer = m_pool.TakeBuffer();
     buffer->Assign(this, block);
     InsertBuffer(buffer);
   }
-  pool.Touch(buffer);
+  m_pool.Touch(buffer);
   position.Attach(buffer);
   return buffer;
 }
 
 void CZuzContainerStream::DiscardBuffers(uint64_t first, uint64_t last, uint64_t limit) {
-  CZuzBufferPool& pool = CZuzBufferPool::Instance();
   CZuzBuffer* buffer = m_buffers;
   while (buffer) {
     CZuzBuffer* next = buffer->m_streamNext;
@@ -310,18 +357,17 @@ void CZuzContainerStream::DiscardBuffers(uint64_t first, uint64_t last, uint64_t
       buffer->Flush(limit);
       RemoveBuffer(buffer);
       buffer->Reset();
-      pool.MakeLeastRecent(buffer);
+      m_pool.MakeLeastRecent(buffer);
     }
     buffer = next;
   }
 }
 
 void CZuzContainerStream::DropBuffers() {
-  CZuzBufferPool& pool = CZuzBufferPool::Instance();
   while (CZuzBuffer* buffer = m_buffers) {
     RemoveBuffer(buffer);
     buffer->Reset();
-    pool.MakeLeastRecent(buffer);
+    m_pool.MakeLeastRecent(buffer);
   }
 }
 

@@ -2,6 +2,7 @@
 // container stream. The buffered transfers are in ZuzBufferedIO.cpp.
 #include "ZuzContainerStream.h"
 
+#include "ZuzBuffer.h"
 #include "ZuzError.h"
 #include "ZuzFormat.h"
 #include "ZuzIOState.h"
@@ -25,7 +26,7 @@ uint32_t MarkSizeOf(const CZuzFormat* format) { return format ? format->GetMarkS
 
 }  // namespace
 
-CZuzContainerStream::CZuzContainerStream() = default;
+CZuzContainerStream::CZuzContainerStream() : m_pool(CZuzBufferPool::Instance()) {}
 
 CZuzContainerStream::~CZuzContainerStream() { DropBuffers(); }
 
@@ -37,14 +38,8 @@ void CZuzContainerStream::WriteBigEndian(uint64_t value, uint32_t count) {
   WriteChunk(bytes, count);
 }
 
-char CZuzContainerStream::ReadChar(uint32_t) { return char(ReadNumber(1)); }
-int16_t CZuzContainerStream::ReadShort(uint32_t) { return int16_t(ReadNumber(2)); }
-uint16_t CZuzContainerStream::ReadUShort(uint32_t) { return uint16_t(ReadNumber(2)); }
-int32_t CZuzContainerStream::ReadLong(uint32_t) { return int32_t(ReadNumber(4)); }
-uint32_t CZuzContainerStream::ReadULong(uint32_t) { return uint32_t(ReadNumber(4)); }
-int64_t CZuzContainerStream::ReadLongLong(uint32_t) { return int64_t(ReadNumber(8)); }
-float CZuzContainerStream::ReadFloat(uint32_t) { return std::bit_cast<float>(uint32_t(ReadNumber(4))); }
-double CZuzContainerStream::ReadDouble(uint32_t) { return std::bit_cast<double>(ReadNumber(8)); }
+// The reads of numbers are in ZuzBufferedIO.cpp, beside the loaded blocks
+// they are decoded from.
 
 void CZuzContainerStream::WriteChar(char value, uint32_t) { WriteBigEndian(uint8_t(value), 1); }
 void CZuzContainerStream::WriteShort(int16_t value, uint32_t) { WriteBigEndian(uint16_t(value), 2); }
@@ -89,7 +84,10 @@ double CZuzContainerStream::ReadLongDouble(uint32_t) {
 
 void CZuzContainerStream::ReadObject(CZuzPersistBase& object, uint32_t) {
   IZuzObjectIO& io = ZuzObjectIO();
-  CZuzIOFocus focus(*this, io.GetMark(object), kZuzIORead);
+  // What a focus does, with the position's type known: current for the
+  // read, stopped and left by its destructor, also when an error passes.
+  CZuzIOState position(this, io.GetMark(object), kZuzIORead);
+  position.MakeCurrent();
   io.ReadObject(object, *this);
 }
 
@@ -114,7 +112,7 @@ void CZuzContainerStream::WriteMark(uint32_t mark, uint32_t tag) {
 
 void CZuzContainerStream::ReadNativeString(char* destination, uint32_t maximum, uint32_t) {
   if (maximum == 0) maximum = 255;
-  const uint32_t stored = uint8_t(ReadNumber(1));
+  const uint32_t stored = uint8_t(ReadChar(kZuzNullTag));
   const uint32_t kept = std::min(stored, maximum - 1);
   ReadChunk(destination, kept);
   destination[kept] = '\0';

@@ -16,13 +16,14 @@
 //   set, tag, a list count and a Boolean, then the key's contents.
 #pragma once
 
+#include "ZuzIOState.h"
 #include "ZuzStream.h"
 
 #include <map>
 #include <string>
 
 class CZuzBuffer;
-class CZuzIOState;
+class CZuzBufferPool;
 
 class CZuzContainerStream : public CZuzStream {
  public:
@@ -44,6 +45,7 @@ class CZuzContainerStream : public CZuzStream {
   void Flush(bool toDisk) override;
   uint32_t GetMark() override;
   std::unique_ptr<CZuzIOStateBase> CreateIOState(uint32_t mark, int mode) override;
+  CZuzIOStateBase* PlaceIOState(SZuzIOStateRoom& room, uint32_t mark, int mode) override;
   bool IsContainer() override { return true; }
   bool IsReadOnly() override { return m_readOnly; }
   // A stream made read-only refuses every write, whatever it was opened
@@ -155,14 +157,22 @@ class CZuzContainerStream : public CZuzStream {
   };
 
   // The current position, which must be one of this stream's.
-  CZuzIOState& Position();
+  CZuzIOState& Position() {
+    CZuzIOStateBase* current = CZuzIOStateBase::GetCurrent();
+    if (!current || current->GetStream() != this) ThrowNoPosition();
+    return static_cast<CZuzIOState&>(*current);
+  }
+  [[noreturn]] static void ThrowNoPosition();
   void ReadBigEndian(uint8_t* bytes, uint32_t count);
+  void ReadThroughBuffers(CZuzIOState& position, void* destination, uint32_t length);
   void WriteBigEndian(uint64_t value, uint32_t count);
   uint64_t ReadNumber(uint32_t count);
+  uint64_t ReadNumberAcross(uint32_t count);
   // Reads from the position's loaded block when the bytes lie in it;
   // false (nothing read) otherwise.
   bool ReadInBlock(CZuzIOState& position, void* destination, uint32_t length);
   const uint8_t* BytesInBlock(CZuzIOState& position, uint32_t length);
+  CZuzBuffer* AttachLoadedBlock(CZuzIOState& position);
 
   CZuzBuffer* FindBuffer(uint32_t offset) const;
   void InsertBuffer(CZuzBuffer* buffer);
@@ -183,8 +193,12 @@ class CZuzContainerStream : public CZuzStream {
   uint32_t m_committedLength = 0;
   ListLevel m_levels[kMaxListLevels];
   CZuzBuffer* m_buffers = nullptr;
+  // The shared buffers' pool (CZuzBufferPool::Instance(), never destroyed).
+  CZuzBufferPool& m_pool;
   // The same buffers by offset, for finding one and its place in the list.
   std::map<uint32_t, CZuzBuffer*> m_bufferIndex;
+  // A node of the index kept from the last removal, for the next insertion.
+  std::map<uint32_t, CZuzBuffer*>::node_type m_spareIndexNode;
   // The buffer FindBuffer answered last; it is in the index (RemoveBuffer
   // forgets it).
   mutable CZuzBuffer* m_lastFound = nullptr;

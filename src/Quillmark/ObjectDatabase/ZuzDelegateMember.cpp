@@ -145,6 +145,13 @@ void CZuzDelegateMember::SetOwner(void* object, CZuzRelatedObject* owner) const 
   if (CZuzComplexMember* complex = m_target->AsComplex()) complex->SetOwner(object, owner);
 }
 
+// The target is the delegate's for good, and whether it is complex is a
+// matter of its type.
+bool CZuzDelegateMember::TakesOwner() const {
+  const CZuzComplexMember* complex = m_target->AsComplex();
+  return complex && complex->TakesOwner();
+}
+
 // ---- format member ------------------------------------------------------------
 
 CZuzFormatMember::CZuzFormatMember(CZuzMember* target, uint32_t formatLow, uint32_t formatHigh,

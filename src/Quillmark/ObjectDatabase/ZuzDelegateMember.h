@@ -68,6 +68,7 @@ class CZuzDelegateMember : public CZuzComplexMember {
   void Prepare(void* object) const override;
   void Release(void* object) const override;
   void SetOwner(void* object, CZuzRelatedObject* owner) const override;
+  bool TakesOwner() const override;
 
  private:
   CZuzMember* m_target;

@@ -7,38 +7,28 @@
 
 #include <cstring>
 
-namespace {
-CZuzIOStateBase* gCurrent = nullptr;
-}
-
 // ---- CZuzIOStateBase --------------------------------------------------------
-
-CZuzIOStateBase::CZuzIOStateBase(CZuzStream* stream, uint32_t mark, int mode)
-    : m_mark(mark),
-      m_stream(stream),
-      m_reads(mode == kZuzIORead || mode == kZuzIOReadWrite),
-      m_writes(mode == kZuzIOWrite || mode == kZuzIOReadWrite) {}
 
 CZuzIOStateBase::~CZuzIOStateBase() {
   if (m_active) CZuzIOStateBase::StopCurrent();
 }
 
-CZuzIOStateBase* CZuzIOStateBase::GetCurrent() { return gCurrent; }
-
 void CZuzIOStateBase::MakeCurrent() {
   if (m_active) return;
-  m_previous = gCurrent;
-  gCurrent = this;
+  m_previous = s_current;
+  s_current = this;
   m_active = true;
 }
 
-void CZuzIOStateBase::StopCurrent() {
+// Inline for the container positions' ends in this file; other callers
+// reach it through the virtual table.
+inline void CZuzIOStateBase::StopCurrent() {
   if (!m_active) return;
-  if (gCurrent == this) {
-    gCurrent = m_previous;
+  if (s_current == this) {
+    s_current = m_previous;
   } else {
     // Not on top: take it out of the stack and keep the positions above.
-    for (CZuzIOStateBase* above = gCurrent; above; above = above->m_previous) {
+    for (CZuzIOStateBase* above = s_current; above; above = above->m_previous) {
       if (above->m_previous == this) {
         above->m_previous = m_previous;
         break;
@@ -51,12 +41,31 @@ void CZuzIOStateBase::StopCurrent() {
 
 // ---- CZuzIOState ------------------------------------------------------------
 
+// Inline: every position's end leaves its block, and only this file calls it.
+inline void CZuzIOState::Unlink(bool keepCarry) {
+  if (!m_buffer) return;
+  if (m_writes) CommitPendingRun();
+  const uint32_t inBlock = m_mark - m_buffer->GetOffset();
+  const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
+  if (keepCarry && m_writes && !m_reads && inBlock < CZuzBuffer::kSize && carried != 0) {
+    std::memcpy(m_carry, m_buffer->Data() + inBlock - carried, carried);
+    m_carryValid = true;
+  }
+  CZuzIOState** link = &m_buffer->m_positions;
+  while (*link && *link != this) link = &(*link)->m_nextAttached;
+  if (*link) *link = m_nextAttached;
+  m_nextAttached = nullptr;
+  m_buffer = nullptr;
+  m_pendingStart = -1;
+}
+
 CZuzIOState::CZuzIOState(CZuzContainerStream* stream, uint32_t mark, int mode)
     : CZuzIOStateBase(stream, mark, mode) {}
 
 CZuzIOState::~CZuzIOState() {
-  if (IsActive()) CZuzIOState::StopCurrent();
+  // CZuzIOState::StopCurrent, and leaving the buffer when not current.
   Unlink(false);
+  if (IsActive()) CZuzIOStateBase::StopCurrent();
 }
 
 CZuzContainerStream* CZuzIOState::GetContainer() const { return static_cast<CZuzContainerStream*>(m_stream); }
@@ -99,23 +108,6 @@ void CZuzIOState::Attach(CZuzBuffer* buffer) {
 
 void CZuzIOState::Detach() { Unlink(true); }
 
-void CZuzIOState::Unlink(bool keepCarry) {
-  if (!m_buffer) return;
-  CommitPendingRun();
-  const uint32_t inBlock = m_mark - m_buffer->GetOffset();
-  const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
-  if (keepCarry && m_writes && !m_reads && inBlock < CZuzBuffer::kSize && carried != 0) {
-    std::memcpy(m_carry, m_buffer->Data() + inBlock - carried, carried);
-    m_carryValid = true;
-  }
-  CZuzIOState** link = &m_buffer->m_positions;
-  while (*link && *link != this) link = &(*link)->m_nextAttached;
-  if (*link) *link = m_nextAttached;
-  m_nextAttached = nullptr;
-  m_buffer = nullptr;
-  m_pendingStart = -1;
-}
-
 uint32_t CZuzIOState::RunEnd() const {
   const uint64_t inBlock = uint64_t(m_mark) - m_buffer->GetOffset();
   return inBlock >= CZuzBuffer::kSize ? CZuzBuffer::kSize : uint32_t(inBlock);
@@ -146,8 +138,11 @@ bool CZuzIOState::RunCovers(uint32_t unit) const {
 // ---- CZuzIOFocus ------------------------------------------------------------
 
 CZuzIOFocus::CZuzIOFocus(CZuzStream& stream, uint32_t mark, int mode)
-    : m_state(stream.CreateIOState(mark, mode)) {
+    : m_state(stream.PlaceIOState(m_room, mark, mode)) {
   m_state->MakeCurrent();
 }
 
-CZuzIOFocus::~CZuzIOFocus() { m_state->StopCurrent(); }
+CZuzIOFocus::~CZuzIOFocus() {
+  m_state->StopCurrent();
+  m_state->~CZuzIOStateBase();
+}

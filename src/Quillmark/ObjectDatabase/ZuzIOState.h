@@ -7,16 +7,21 @@
 // when an error passes.
 #pragma once
 
+#include "ZuzStream.h"
+
 #include <cstdint>
 #include <memory>
 
 class CZuzBuffer;
 class CZuzContainerStream;
-class CZuzStream;
 
 class CZuzIOStateBase {
  public:
-  CZuzIOStateBase(CZuzStream* stream, uint32_t mark, int mode);
+  CZuzIOStateBase(CZuzStream* stream, uint32_t mark, int mode)
+      : m_mark(mark),
+        m_stream(stream),
+        m_reads(mode == kZuzIORead || mode == kZuzIOReadWrite),
+        m_writes(mode == kZuzIOWrite || mode == kZuzIOReadWrite) {}
   virtual ~CZuzIOStateBase();
   CZuzIOStateBase(const CZuzIOStateBase&) = delete;
   CZuzIOStateBase& operator=(const CZuzIOStateBase&) = delete;
@@ -27,7 +32,7 @@ class CZuzIOStateBase {
   virtual void StopCurrent();
   virtual void SetMark(uint32_t mark) { m_mark = mark; }
 
-  static CZuzIOStateBase* GetCurrent();
+  static CZuzIOStateBase* GetCurrent() { return s_current; }
 
   uint32_t GetMark() const { return m_mark; }
   CZuzStream* GetStream() const { return m_stream; }
@@ -42,6 +47,9 @@ class CZuzIOStateBase {
   bool m_writes;
 
  private:
+  // The top of the stack of positions.
+  static inline CZuzIOStateBase* s_current = nullptr;
+
   bool m_active = false;
   CZuzIOStateBase* m_previous = nullptr;
 };
@@ -86,6 +94,11 @@ class CZuzIOState : public CZuzIOStateBase {
   CZuzBuffer* m_buffer = nullptr;
 };
 
+// Room for any stream's position (CZuzStream::PlaceIOState).
+struct SZuzIOStateRoom {
+  alignas(CZuzIOState) unsigned char bytes[sizeof(CZuzIOState)];
+};
+
 class CZuzIOFocus {
  public:
   CZuzIOFocus(CZuzStream& stream, uint32_t mark, int mode);
@@ -96,5 +109,8 @@ class CZuzIOFocus {
   CZuzIOStateBase& State() { return *m_state; }
 
  private:
-  std::unique_ptr<CZuzIOStateBase> m_state;
+  // The position lives in the focus itself: every record read makes a
+  // focus, and a position from the heap was a tenth of reading one.
+  SZuzIOStateRoom m_room;
+  CZuzIOStateBase* m_state;
 };

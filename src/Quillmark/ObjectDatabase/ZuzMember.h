@@ -225,6 +225,9 @@ class CZuzComplexMember : public CZuzMember {
   CZuzComplexMember* AsComplex() override { return this; }
   // Tells the field its owner (references and blobs keep it).
   virtual void SetOwner(void* object, CZuzRelatedObject* owner) const;
+  // False when SetOwner can never do anything (a delegate of a member that
+  // is not complex); a record passes the owner to the others alone.
+  virtual bool TakesOwner() const { return true; }
   // A new object's field gets its owner, the member's tag and class.
   void InitComplexField(void* object, CZuzRelatedObject* owner) const { SetOwner(object, owner); }
 

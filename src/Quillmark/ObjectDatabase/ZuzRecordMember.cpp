@@ -22,6 +22,7 @@ void CZuzRecordMember::DestroyMembers() {
   }
   m_lastFound = nullptr;
   m_firstComplex = nullptr;
+  m_ownerTakers.clear();
 }
 
 CZuzRecordMember* CZuzRecordMember::AddMembers(CZuzMember* members, CZuzRecordMember* record) {
@@ -37,6 +38,7 @@ CZuzRecordMember* CZuzRecordMember::AddMembers(CZuzMember* members, CZuzRecordMe
 void CZuzRecordMember::CollectComplex() {
   CZuzComplexMember* last = nullptr;
   m_firstComplex = nullptr;
+  m_ownerTakers.clear();
   for (CZuzMember* member = m_members; member; member = member->GetNext()) {
     CZuzComplexMember* complex = member->AsComplex();
     if (!complex) continue;
@@ -46,6 +48,7 @@ void CZuzRecordMember::CollectComplex() {
     else
       m_firstComplex = complex;
     last = complex;
+    if (complex->TakesOwner()) m_ownerTakers.push_back(complex);
   }
 }
 
@@ -254,9 +257,9 @@ void CZuzRecordMember::Release(void* object) const {
 }
 
 void CZuzRecordMember::SetOwner(void* object, CZuzRelatedObject* owner) const {
+  if (m_ownerTakers.empty()) return;
   void* field = GetAddress(object);
-  for (CZuzMember* member = m_firstComplex; member; member = member->GetNextComplex())
-    member->AsComplex()->SetOwner(field, owner);
+  for (const CZuzComplexMember* member : m_ownerTakers) member->SetOwner(field, owner);
 }
 
 uint32_t CZuzRecordMember::GetTagAt(int32_t& index) const {

@@ -21,6 +21,7 @@
 #include "ZuzMember.h"
 
 #include <cstdint>
+#include <vector>
 
 class CZuzString;
 
@@ -37,7 +38,8 @@ class CZuzRecordMember : public CZuzComplexMember {
   // answers the record. A class passes the record its subclass handed
   // down, so the finished chain runs root class first.
   static CZuzRecordMember* AddMembers(CZuzMember* members, CZuzRecordMember* record);
-  // Rebuilds the chain of complex members (in chain order).
+  // Rebuilds the chain of complex members (in chain order) and the list of
+  // those that take an owner.
   void CollectComplex();
 
   // Finds the sub-member with the tag, in the look-up cache first, else in
@@ -96,6 +98,9 @@ class CZuzRecordMember : public CZuzComplexMember {
   CZuzMember* m_members = nullptr;
   mutable CZuzMember* m_lastFound = nullptr;
   CZuzMember* m_firstComplex = nullptr;
+  // The complex members whose SetOwner can do anything, in chain order:
+  // every object made is given its owner, most records have none.
+  std::vector<const CZuzComplexMember*> m_ownerTakers;
 };
 
 // CZuzRecordMember::AddMembers by the name a class's member-table set-up

@@ -41,6 +41,12 @@ std::unique_ptr<CZuzIOStateBase> CZuzStream::CreateIOState(uint32_t mark, int mo
   return std::make_unique<CZuzIOStateBase>(this, mark, mode);
 }
 
+CZuzIOStateBase* CZuzStream::PlaceIOState(SZuzIOStateRoom& room, uint32_t mark, int mode) {
+  static_assert(sizeof(CZuzIOStateBase) <= sizeof room.bytes &&
+                alignof(CZuzIOStateBase) <= alignof(SZuzIOStateRoom));
+  return new (room.bytes) CZuzIOStateBase(this, mark, mode);
+}
+
 uint32_t CZuzStream::GetNextTag() { return kZuzNullTag; }
 
 // ---- keys ------------------------------------------------------------------

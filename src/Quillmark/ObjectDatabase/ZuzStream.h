@@ -20,6 +20,7 @@ class CZuzFormat;
 class CZuzIOStateBase;
 class CZuzKeyBase;
 class CZuzPersistBase;
+struct SZuzIOStateRoom;
 
 // Access words of Open and NewIOState: ZuzAccess.h.
 
@@ -52,6 +53,9 @@ class CZuzStream {
   virtual std::unique_ptr<CZuzIOStateBase> NewIOState(uint32_t access);
   // A new position at a mark in a mode (kZuzIO...); CZuzIOFocus uses it.
   virtual std::unique_ptr<CZuzIOStateBase> CreateIOState(uint32_t mark, int mode);
+  // The position CreateIOState makes, made in `room` instead of the heap;
+  // the caller destroys it (CZuzIOFocus).
+  virtual CZuzIOStateBase* PlaceIOState(SZuzIOStateRoom& room, uint32_t mark, int mode);
   virtual bool IsContainer() { return false; }
   virtual bool SkipsHeaders() { return false; }
   virtual bool IsOpen() { return true; }

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -197,6 +200,27 @@ TEST_F(BufferedIO, TheSeventeenthBlockEvictsTheLeastRecentlyUsedBuffer) {
   EXPECT_EQ(File(), expected);
 }
 
+// The stream keeps its buffers in offset order, whatever order its blocks
+// came and went in: a flush writes them in rising order.
+TEST_F(BufferedIO, BuffersFlushInOffsetOrderAfterBlocksCameAndWent) {
+  Open(40 * 4096);
+  const uint32_t order[] = {17, 3, 29, 8,  0, 36, 12, 25, 5,  39, 21, 1,  33, 14, 9,
+                            27, 6, 38, 19, 2, 30, 11, 24, 35, 4,  16, 28, 10, 37, 22};
+  for (const uint32_t block : order) Write(block * 4096 + 8, Bytes(8, uint8_t(block)));
+  // The last sixteen blocks written are still held, the others went out.
+  std::vector<uint32_t> held(std::end(order) - 16, std::end(order));
+  std::sort(held.begin(), held.end());
+  std::vector<Transfer> expected;
+  for (const uint32_t block : held) expected.push_back({'W', uint64_t(block) * 4096 + 8, 8});
+  stream.log.clear();
+  stream.Flush(false);
+  EXPECT_EQ(stream.log, expected);
+  Bytes file = original;
+  for (const uint32_t block : order)
+    std::fill(file.begin() + block * 4096 + 8, file.begin() + block * 4096 + 16, block);
+  EXPECT_EQ(File(), file);
+}
+
 TEST_F(BufferedIO, AReadingWriterKeepsTheUnwrittenBytesOfItsUnits) {
   Open(8192);
   Write(21, {0xA1, 0xA2}, kZuzIOReadWrite);
@@ -280,6 +304,40 @@ TEST_F(BufferedIO, LengthChangesAndTheMaximumFileLength) {
   stream.SetLength(0xFFFFFFFF, false);  // no 32-bit length is refused by default
 }
 
+// A focus's position stands in the block it reads until the focus ends,
+// also when an error ends it; the position below reads on where it stood.
+TEST_F(BufferedIO, AFocusLeavesTheBlockItReadWhenItEnds) {
+  Open(8192);
+  const auto stored16 = [&](uint32_t mark) { return uint16_t(original[mark] << 8 | original[mark + 1]); };
+  CZuzBuffer* block = nullptr;
+  {
+    CZuzIOFocus outer(stream, 4100, kZuzIORead);
+    EXPECT_EQ(stream.ReadUShort(kZuzNullTag), stored16(4100));
+    block = static_cast<CZuzIOState&>(outer.State()).GetBuffer();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetPositions(), &outer.State());
+    uint32_t mark = 4102;
+    for (const bool fails : {false, true}) {
+      try {
+        CZuzIOFocus inner(stream, 4200, kZuzIORead);
+        stream.ReadLongLong(kZuzNullTag);
+        ASSERT_EQ(block->GetPositions(), &inner.State());
+        EXPECT_EQ(block->GetPositions()->GetNextAttached(), &outer.State());
+        if (fails) throw std::runtime_error("failed");
+      } catch (const std::runtime_error&) {
+        EXPECT_TRUE(fails);
+      }
+      EXPECT_EQ(block->GetPositions(), &outer.State()) << fails;
+      EXPECT_EQ(block->GetPositions()->GetNextAttached(), nullptr) << fails;
+      ASSERT_EQ(CZuzIOStateBase::GetCurrent(), &outer.State()) << fails;
+      EXPECT_EQ(stream.ReadUShort(kZuzNullTag), stored16(mark)) << fails;
+      mark += 2;
+    }
+  }
+  EXPECT_EQ(block->GetPositions(), nullptr);
+  EXPECT_EQ(CZuzIOStateBase::GetCurrent(), nullptr);
+}
+
 // Reads `count` bytes at `mark` two at a time, as a record's fields are read.
 Bytes ReadPiecewise(CZuzFileStream& from, uint32_t mark, uint32_t count) {
   Bytes bytes(count);
@@ -330,6 +388,80 @@ TEST_F(BufferedIO, PiecewiseReadsSeeEveryChangeOfTheirBlock) {
   }
   stream.Flush(false);
   EXPECT_EQ(File(), expected);
+}
+
+// Numbers are read in place from the block a position stands in and
+// copied together otherwise; both ways answer the stored big-endian bytes
+// (zeros past the end of the file within its last block) and a number in a
+// block wholly past the end fails, as one running past 2^32 does (with
+// the error of a limit). Each number is read by a fresh focus:
+// with its blocks evicted, with them loaded, and with its block holding a
+// write that was never read back.
+TEST_F(BufferedIO, NumbersReadTheSameInAndAcrossLoadedBlocks) {
+  constexpr uint32_t kBlocks = 20;
+  Open(kBlocks * 4096 + 5);
+  Bytes stored = original;
+  stored.resize((kBlocks + 1) * 4096, 0);
+  struct SKind {
+    const char* name;
+    uint32_t width;
+    std::function<uint64_t(CZuzFileStream&)> read;
+  };
+  const SKind kinds[] = {
+      {"Char", 1, [](CZuzFileStream& s) { return uint64_t(uint8_t(s.ReadChar(kZuzNullTag))); }},
+      {"Short", 2, [](CZuzFileStream& s) { return uint64_t(uint16_t(s.ReadShort(kZuzNullTag))); }},
+      {"UShort", 2, [](CZuzFileStream& s) { return uint64_t(s.ReadUShort(kZuzNullTag)); }},
+      {"Long", 4, [](CZuzFileStream& s) { return uint64_t(uint32_t(s.ReadLong(kZuzNullTag))); }},
+      {"ULong", 4, [](CZuzFileStream& s) { return uint64_t(s.ReadULong(kZuzNullTag)); }},
+      {"Float", 4,
+       [](CZuzFileStream& s) { return uint64_t(std::bit_cast<uint32_t>(s.ReadFloat(kZuzNullTag))); }},
+      {"LongLong", 8, [](CZuzFileStream& s) { return uint64_t(s.ReadLongLong(kZuzNullTag)); }},
+      {"Double", 8, [](CZuzFileStream& s) { return std::bit_cast<uint64_t>(s.ReadDouble(kZuzNullTag)); }},
+  };
+  // Sixteen reads of blocks no mark below lies in evict every other block.
+  const auto evictAll = [&] {
+    for (uint32_t block = 3; block < 19; ++block) ReadPiecewise(stream, block * 4096, 2);
+  };
+  const uint32_t end = kBlocks * 4096 + 5;
+  const uint32_t marks[] = {0,       4088,    4090,    4092,    4093,  4094,  4095,  4096,       8190,
+                            end - 9, end - 6, end - 1, end + 3, 85000, 86012, 86020, 0xFFFFFFF8, 0xFFFFFFFC};
+  for (const SKind& kind : kinds) {
+    for (const uint32_t mark : marks) {
+      const auto storedAt = [&](uint32_t at) {
+        uint64_t value = 0;
+        for (uint32_t i = 0; i < kind.width; ++i) value = value << 8 | stored[at + i];
+        return value;
+      };
+      for (const char* state : {"evicted", "loaded", "holding a write"}) {
+        if (state[0] == 'e') evictAll();
+        if (state[0] == 'h' && mark < stored.size()) {
+          evictAll();
+          // The whole 8-byte unit, as it is stored (a part unit is padded).
+          const uint32_t unit = mark & ~7u;
+          Write(unit, Bytes(stored.begin() + unit, stored.begin() + unit + 8));
+        }
+        SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(mark) + ", blocks " + state);
+        CZuzIOFocus focus(stream, mark, kZuzIORead);
+        if (uint64_t(mark) + kind.width > stored.size()) {
+          // Past 2^32 is a limit of the marks; otherwise the file is short.
+          const bool pastMarks = uint64_t(mark) + kind.width > (uint64_t(1) << 32);
+          try {
+            kind.read(stream);
+            ADD_FAILURE() << "read past the file";
+          } catch (const CZuzException& error) {
+            EXPECT_EQ(error.Code() == kZuzErrLimit, pastMarks) << error.Code();
+          }
+          continue;
+        }
+        EXPECT_EQ(kind.read(stream), storedAt(mark));
+        EXPECT_EQ(stream.GetMark(), mark + kind.width);
+        // The next number follows where the first stopped.
+        if (mark + 2 * kind.width <= stored.size()) {
+          EXPECT_EQ(kind.read(stream), storedAt(mark + kind.width));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "ZuzMember.h"
 #include "ZuzOrderMember.h"
 #include "ZuzRecordMember.h"
+#include "ZuzRelated.h"
+#include "ZuzRootMembers.h"
 #include "ZuzStream.h"
 #include "ZuzString.h"
 #include "ZuzStringMember.h"
@@ -26,6 +28,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -281,6 +284,77 @@ TEST(ZuzRecordMember, ComplexMembersAreChained) {
   EXPECT_EQ(address, &holder.entries);
   EXPECT_FALSE(list->GetValue(&holder, kZuzLongType, &address));
   EXPECT_EQ(list->GetSize(&holder, &ZuzTestFormat(0x600)), 8u);
+}
+
+// A complex member that notes every owner it is given, with the field.
+class CNotingMember : public CZuzComplexMember {
+ public:
+  using Notes = std::vector<std::pair<const CZuzRelatedObject*, const void*>>;
+  CNotingMember(int32_t offset, Notes& notes)
+      : CZuzComplexMember(offset, 0x4E4F0000 + uint32_t(offset), "Noting"), m_notes(notes) {}
+  bool GetDefault(uint8_t, void*) const override { return false; }
+  const void* GetDefaultAddress() const override { return nullptr; }
+  bool GetValue(const void*, uint8_t, void*) const override { return false; }
+  bool SetValue(void*, uint8_t, const void*) const override { return false; }
+  void CopyValue(void*, CZuzRelatedObject*, const void*) const override {}
+  void SetOwner(void* object, CZuzRelatedObject* owner) const override {
+    m_notes.emplace_back(owner, GetAddress(object));
+  }
+
+ private:
+  Notes& m_notes;
+};
+
+// A record gives its owner to every complex member that can take it, in
+// chain order: directly, through delegates and nested records; delegates
+// of members that are not complex take nothing. Removing and adding
+// members keeps the list in step.
+TEST(ZuzRecordMember, OwnersReachEveryComplexMemberThatTakesThem) {
+  CNotingMember::Notes notes;
+  auto* plain = CZuzMember::Create(0x5AC0, 0, 0x5AC07070, "P");
+  auto* first = new CNotingMember(8, notes);
+  auto* transientPlain = new CZuzTransientMember(CZuzMember::Create(0x5AC0, 4, 0x5AC07171, "Q"));
+  auto* delegated = new CZuzDelegateMember(new CNotingMember(16, notes));
+  auto* transientNoting = new CZuzTransientMember(new CNotingMember(24, notes));
+  auto* nested = new CZuzRecordMember(new CNotingMember(4, notes), 32, 0xE0C00002, "Nested");
+  auto* nestedPlain =
+      new CZuzRecordMember(CZuzMember::Create(0x5AC0, 0, 0x5AC07272, "R"), 40, 0xE0C00003, "Flat");
+  plain->SetNext(first);
+  first->SetNext(transientPlain);
+  transientPlain->SetNext(delegated);
+  delegated->SetNext(transientNoting);
+  transientNoting->SetNext(nested);
+  nested->SetNext(nestedPlain);
+  CZuzRecordMember table(plain, 100);
+  EXPECT_FALSE(transientPlain->TakesOwner());
+  EXPECT_TRUE(delegated->TakesOwner());
+  EXPECT_TRUE(transientNoting->TakesOwner());
+
+  // The owner is only passed on, never used.
+  char ownerBytes[8];
+  auto* const owner = reinterpret_cast<CZuzRelatedObject*>(ownerBytes);
+  char object[160];
+  const auto given = [&] {
+    notes.clear();
+    table.SetOwner(object, owner);
+    std::vector<int32_t> offsets;
+    for (const auto& [to, field] : notes) {
+      EXPECT_EQ(to, owner);
+      offsets.push_back(int32_t(static_cast<const char*>(field) - object));
+    }
+    return offsets;
+  };
+  EXPECT_EQ(given(), (std::vector<int32_t>{108, 116, 124, 136}));
+  EXPECT_TRUE(table.RemoveMember(first->GetTag()));
+  EXPECT_EQ(given(), (std::vector<int32_t>{116, 124, 136}));
+  CZuzRecordMember::AddMembers(new CNotingMember(48, notes), &table);
+  EXPECT_EQ(given(), (std::vector<int32_t>{148, 116, 124, 136}));
+  EXPECT_TRUE(table.RemoveMember(delegated->GetTag()));
+  EXPECT_TRUE(table.RemoveMember(transientNoting->GetTag()));
+  EXPECT_TRUE(table.RemoveMember(nested->GetTag()));
+  EXPECT_TRUE(table.RemoveMember(0x4E4F0000 + 48));
+  EXPECT_EQ(given(), (std::vector<int32_t>{}));
+  EXPECT_NE(table.GetFirstComplex(), nullptr) << "the members that take no owner stay complex";
 }
 
 TEST(ZuzCharMember, OnlyCharacters) {

@@ -88,6 +88,29 @@ TEST_F(Persist, FlagWordOfNewCopiedAndReadObjects) {
   EXPECT_TRUE(ZuzIsRecordFlagged(*database.GetFileStream(), mark));
 }
 
+// A record is read at its own position, current for the read alone: the
+// position below reads on where it stood, also after a read that failed
+// (a record beyond the end of the data).
+TEST_F(Persist, ARecordReadLeavesThePositionBelowAsItWas) {
+  TZuzSwizzler<CZuzTestObject> stored = database.AddCommitted(42);
+  TZuzSwizzler<CZuzTestObject> beyond = database.AddCommitted(43);
+  beyond->SetMark(0x7FFFFFF0);
+  CZuzStream& stream = *database.GetFileStream();
+  CZuzIOFocus outer(stream, stored->GetMark(), kZuzIORead);
+  stream.ReadUShort(kZuzFlagWordTag);
+  stored->number = 0;
+  stream.ReadObject(*stored, kZuzObjectTag);
+  EXPECT_EQ(stored->number, 42);
+  EXPECT_EQ(CZuzIOStateBase::GetCurrent(), &outer.State());
+  EXPECT_EQ(stream.GetMark(), stored->GetMark() + 2);
+  EXPECT_THROW(stream.ReadObject(*beyond, kZuzObjectTag), CZuzException);
+  EXPECT_EQ(CZuzIOStateBase::GetCurrent(), &outer.State());
+  EXPECT_EQ(stream.GetMark(), stored->GetMark() + 2);
+  // The outer position reads on after the flag word it read.
+  const Bytes next = RecordAt(stored->GetMark() + 2, 2);
+  EXPECT_EQ(stream.ReadUShort(kZuzNullTag), next[0] << 8 | next[1]);
+}
+
 TEST_F(Persist, RecordSizesAndBytes) {
   const CZuzFormat withoutVersions(0, 0x600, false, true, true, true, 16, 8, 4, 4, 4);
   CZuzFormat& withVersions = ZuzTestFormat(0x600);
