@@ -256,14 +256,23 @@ uint32_t CZuzFreeList::Take(CZuzDatabaseBase& database, uint32_t n, uint32_t bou
   return 0;
 }
 
+namespace {
+
+// A free place of n bytes taken out of the free list, an exact fit first;
+// 0 when there is none or reuse is suspended.
+uint32_t TakeFreePlace(CZuzDatabaseBase& database, uint32_t n) {
+  if (database.GetReuseSuspension() != 0) return 0;
+  if (const uint32_t mark = CZuzFreeList::Find(database, n, 0, true)) return mark;
+  return CZuzFreeList::Find(database, n, 0, false);
+}
+
+}  // namespace
+
 uint32_t CZuzFreeList::Allocate(CZuzDatabaseBase& database, uint32_t size) {
   if (size < 1) return 0;
   const uint32_t n = RoundUp8(size);
   if (n == 0) ZuzThrowError(kZuzErrLimit);
-  if (database.GetReuseSuspension() == 0) {
-    if (const uint32_t mark = Find(database, n, 0, true)) return mark;
-    if (const uint32_t mark = Find(database, n, 0, false)) return mark;
-  }
+  if (const uint32_t mark = TakeFreePlace(database, n)) return mark;
   const uint32_t mark = RoundUp8(database.GetLength());
   if (uint64_t(mark) + n > 0xFFFFFFFFu) ZuzThrowError(kZuzErrLimit);
   database.SetLength(mark + n);
@@ -372,10 +381,8 @@ uint32_t CZuzDatabaseBase::ReserveObjectSpace(uint32_t classID, uint32_t size) {
   run->placed += n;
   // Free places are taken first, as for any record, so that what moved
   // or went is filled again.
-  if (placed >= kRunsFrom && GetReuseSuspension() == 0) {
-    if (const uint32_t mark = CZuzFreeList::Find(*this, n, 0, true)) return mark;
-    if (const uint32_t mark = CZuzFreeList::Find(*this, n, 0, false)) return mark;
-  }
+  if (placed >= kRunsFrom)
+    if (const uint32_t mark = TakeFreePlace(*this, n)) return mark;
   if (run->end - run->next >= n) {
     const uint32_t mark = run->next;
     run->next += n;
