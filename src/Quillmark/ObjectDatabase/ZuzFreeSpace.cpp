@@ -379,16 +379,17 @@ uint32_t CZuzDatabaseBase::ReserveObjectSpace(uint32_t classID, uint32_t size) {
   if (run == m_classRuns.end()) run = m_classRuns.insert(m_classRuns.end(), SClassRun{classID});
   const uint64_t placed = run->placed;
   run->placed += n;
+  // Runs exist only past the threshold (ending them forgets what was
+  // placed).
+  if (placed < kRunsFrom) return ReserveSpace(size);
   // Free places are taken first, as for any record, so that what moved
   // or went is filled again.
-  if (placed >= kRunsFrom)
-    if (const uint32_t mark = TakeFreePlace(*this, n)) return mark;
+  if (const uint32_t mark = TakeFreePlace(*this, n)) return mark;
   if (run->end - run->next >= n) {
     const uint32_t mark = run->next;
     run->next += n;
     return mark;
   }
-  if (placed < kRunsFrom) return ReserveSpace(size);
   // The unused rest of the old run goes back first: lying at the file's
   // end, as it does while nothing else grows the file, the new run
   // continues it.
