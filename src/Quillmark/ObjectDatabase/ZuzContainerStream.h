@@ -163,7 +163,6 @@ class CZuzContainerStream : public CZuzStream {
     return static_cast<CZuzIOState&>(*current);
   }
   [[noreturn]] static void ThrowNoPosition();
-  void ReadBigEndian(uint8_t* bytes, uint32_t count);
   void ReadThroughBuffers(CZuzIOState& position, void* destination, uint32_t length);
   void WriteBigEndian(uint64_t value, uint32_t count);
   uint64_t ReadNumber(uint32_t count);
