@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -113,6 +114,9 @@ const int8_t* ZuzFoldingTable() { return kFoldingTable.data(); }
 const int8_t* ZuzCaseTable() { return kCaseTable.data(); }
 
 int32_t ZuzCompareBytes(const char* a, const char* b, int32_t limit, bool caseSensitive) {
+  // strncmp answers the same order (unsigned bytes, up to the first NUL or
+  // the limit), many bytes at a step.
+  if (caseSensitive) return limit > 0 ? Sign(std::strncmp(a, b, size_t(limit))) : 0;
   return CompareTexts<char, uint8_t>(a, b, limit, caseSensitive);
 }
 
