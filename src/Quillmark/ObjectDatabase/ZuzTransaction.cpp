@@ -26,6 +26,16 @@ constexpr uint8_t kTransitions[16][8] = {
     {0x00, 0x08, 0x0C, 0x1C, 0x00, 0x0B, 0x08, 0x1C}, {0x00, 0x08, 0x0C, 0x0F, 0x00, 0x08, 0x0C, 0x0F},
 };
 
+// A change to an added object leaves it added whatever its laundry mark,
+// and does nothing else: the database skips such changes before they reach
+// the transaction.
+constexpr bool AddedStaysAddedWhenChanged() {
+  for (int32_t mark = 0; mark < 4; ++mark)
+    if ((kTransitions[kZuzAdded * 4 + mark][kZuzChanged] & 0x0F) != (kZuzAdded << 2)) return false;
+  return true;
+}
+static_assert(AddedStaysAddedWhenChanged());
+
 }  // namespace
 
 CZuzTransaction::CZuzTransaction(CZuzDatabaseBase* database, CZuzTransaction* parent, uint32_t id)
