@@ -39,6 +39,26 @@ inline uint64_t DecodeBigEndian(const uint8_t* bytes, uint32_t count) {
   }
 }
 
+// A number as `count` big-endian bytes (at most 8).
+inline void EncodeBigEndian(uint8_t* bytes, uint64_t value, uint32_t count) {
+  switch (count) {
+    case 1:
+      bytes[0] = uint8_t(value);
+      return;
+    case 2:
+      lowlevel::StoreBE16(bytes, uint16_t(value));
+      return;
+    case 4:
+      lowlevel::StoreBE32(bytes, uint32_t(value));
+      return;
+    case 8:
+      lowlevel::StoreBE64(bytes, value);
+      return;
+    default:
+      for (uint32_t i = 0; i < count; ++i) bytes[i] = uint8_t(value >> (8 * (count - 1 - i)));
+  }
+}
+
 // What a write below the write floor raises, for WriteObjectAbove alone.
 struct SBelowWriteFloor {};
 
@@ -210,9 +230,57 @@ void CZuzContainerStream::ReadThroughBuffers(CZuzIOState& position, void* destin
 
 // ---- writing ----------------------------------------------------------------
 
+// Where the next `length` bytes go in the position's block (the block
+// touched), or null when the common case does not hold: a writing position
+// attached to its mark's block, at or above the write floor, the bytes all
+// before the block's end, and no unknown bytes around them to complete
+// (PutIntoBlock's CompleteUnits). The bytes join the position's run as
+// they would through PutIntoBlock; the position is left where it stands.
+inline uint8_t* CZuzContainerStream::RoomInBlock(CZuzIOState& position, uint32_t length) {
+  CZuzBuffer* buffer = position.GetBuffer();
+  if (!buffer || !position.Writes() || position.GetMark() < m_writeFloor) return nullptr;
+  const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
+  if (inBlock >= kBlock || length >= kBlock - inBlock) return nullptr;
+  if (position.Reads() && !buffer->IsFullyValid()) return nullptr;
+  m_pool.Touch(buffer);
+  return buffer->Data() + inBlock;
+}
+
+// Numbers are stored big-endian: encoded in place where they fit in the
+// position's block, else copied through WriteChunk.
+inline void CZuzContainerStream::WriteBigEndian(uint64_t value, uint32_t count) {
+  CZuzIOState& position = Position();
+  if (uint8_t* room = RoomInBlock(position, count)) {
+    EncodeBigEndian(room, value, count);
+    position.Advance(count);
+    return;
+  }
+  uint8_t bytes[8];
+  EncodeBigEndian(bytes, value, count);
+  WriteChunk(bytes, count);
+}
+
+void CZuzContainerStream::WriteChar(char value, uint32_t) { WriteBigEndian(uint8_t(value), 1); }
+void CZuzContainerStream::WriteShort(int16_t value, uint32_t) { WriteBigEndian(uint16_t(value), 2); }
+void CZuzContainerStream::WriteUShort(uint16_t value, uint32_t) { WriteBigEndian(value, 2); }
+void CZuzContainerStream::WriteLong(int32_t value, uint32_t) { WriteBigEndian(uint32_t(value), 4); }
+void CZuzContainerStream::WriteULong(uint32_t value, uint32_t) { WriteBigEndian(value, 4); }
+void CZuzContainerStream::WriteLongLong(int64_t value, uint32_t) { WriteBigEndian(uint64_t(value), 8); }
+void CZuzContainerStream::WriteFloat(float value, uint32_t) {
+  WriteBigEndian(std::bit_cast<uint32_t>(value), 4);
+}
+void CZuzContainerStream::WriteDouble(double value, uint32_t) {
+  WriteBigEndian(std::bit_cast<uint64_t>(value), 8);
+}
+
 void CZuzContainerStream::WriteChunk(const void* source, uint32_t length) {
   if (length == 0) return;
   CZuzIOState& position = Position();
+  if (uint8_t* room = RoomInBlock(position, length)) {
+    std::memcpy(room, source, length);
+    position.Advance(length);
+    return;
+  }
   CheckRange(position.GetMark(), length);
   if (position.GetMark() < m_writeFloor) throw SBelowWriteFloor{};
   const auto* in = static_cast<const uint8_t*>(source);

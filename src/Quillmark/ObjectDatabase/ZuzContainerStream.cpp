@@ -32,27 +32,8 @@ CZuzContainerStream::~CZuzContainerStream() { DropBuffers(); }
 
 // ---- numbers ----------------------------------------------------------------
 
-void CZuzContainerStream::WriteBigEndian(uint64_t value, uint32_t count) {
-  uint8_t bytes[8];
-  for (uint32_t i = 0; i < count; ++i) bytes[i] = uint8_t(value >> (8 * (count - 1 - i)));
-  WriteChunk(bytes, count);
-}
-
-// The reads of numbers are in ZuzBufferedIO.cpp, beside the loaded blocks
-// they are decoded from.
-
-void CZuzContainerStream::WriteChar(char value, uint32_t) { WriteBigEndian(uint8_t(value), 1); }
-void CZuzContainerStream::WriteShort(int16_t value, uint32_t) { WriteBigEndian(uint16_t(value), 2); }
-void CZuzContainerStream::WriteUShort(uint16_t value, uint32_t) { WriteBigEndian(value, 2); }
-void CZuzContainerStream::WriteLong(int32_t value, uint32_t) { WriteBigEndian(uint32_t(value), 4); }
-void CZuzContainerStream::WriteULong(uint32_t value, uint32_t) { WriteBigEndian(value, 4); }
-void CZuzContainerStream::WriteLongLong(int64_t value, uint32_t) { WriteBigEndian(uint64_t(value), 8); }
-void CZuzContainerStream::WriteFloat(float value, uint32_t) {
-  WriteBigEndian(std::bit_cast<uint32_t>(value), 4);
-}
-void CZuzContainerStream::WriteDouble(double value, uint32_t) {
-  WriteBigEndian(std::bit_cast<uint64_t>(value), 8);
-}
+// The numbers, reads and writes, are in ZuzBufferedIO.cpp, beside the
+// loaded blocks they are decoded from and encoded into.
 
 void CZuzContainerStream::WriteLongDouble(double value, uint32_t) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);

@@ -172,6 +172,9 @@ class CZuzContainerStream : public CZuzStream {
   bool ReadInBlock(CZuzIOState& position, void* destination, uint32_t length);
   const uint8_t* BytesInBlock(CZuzIOState& position, uint32_t length);
   CZuzBuffer* AttachLoadedBlock(CZuzIOState& position);
+  // Where a write of `length` bytes goes in the position's block, or null
+  // (WriteChunk's general path).
+  uint8_t* RoomInBlock(CZuzIOState& position, uint32_t length);
 
   CZuzBuffer* FindBuffer(uint32_t offset) const;
   void InsertBuffer(CZuzBuffer* buffer);

@@ -230,6 +230,19 @@ TEST_F(BufferedIO, AReadingWriterKeepsTheUnwrittenBytesOfItsUnits) {
   ExpectFileWith(21, {0xA1, 0xA2});
 }
 
+TEST_F(BufferedIO, AReadingWriterKeepsTheUnwrittenBytesOfEachWriteInItsBlock) {
+  Open(8192);
+  {
+    // The second write starts in the unit the first one completed and ends
+    // in one nothing has read yet.
+    CZuzIOFocus focus(stream, 21, kZuzIOReadWrite);
+    stream.WriteChunk("\xA1\xA2", 2);
+    stream.WriteChunk("\xB1\xB2\xB3\xB4", 4);
+  }
+  stream.Flush(false);
+  ExpectFileWith(21, {0xA1, 0xA2, 0xB1, 0xB2, 0xB3, 0xB4});
+}
+
 TEST_F(BufferedIO, AWriteOnlyPositionCarriesAPartUnitAcrossEviction) {
   Open(18 * 4096);
   {

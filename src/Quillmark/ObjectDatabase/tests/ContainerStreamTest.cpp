@@ -390,6 +390,19 @@ class CSideWriter : public CZuzPersistBase {
   }
 };
 
+// Reads a byte of its side place before writing there, so that its writes
+// start from a block already loaded.
+class CReadingSideWriter : public CSideWriter {
+ public:
+  void WriteObject(CZuzStream& stream) override {
+    CZuzPersistBase::WriteObject(stream);
+    CZuzIOFocus focus(stream, side, kZuzIOReadWrite);
+    char first = 0;
+    stream.ReadChunk(&first, 1);
+    stream.WriteChunk("ide", 3);
+  }
+};
+
 TEST(ZuzContainerStream, WritesBelowTheFloorAreRefused) {
   ZuzRegisterEngineClasses();
   CZuzTestDatabase database;
@@ -418,6 +431,13 @@ TEST(ZuzContainerStream, WritesBelowTheFloorAreRefused) {
     // The floor goes with the call.
     EXPECT_TRUE(stream.WriteObjectAbove(*object, 0));
   }
+  // Also a write from a block the writer had read first.
+  TZuzSwizzler<CReadingSideWriter> reader(new CReadingSideWriter);
+  reader->SetMark(high);
+  reader->side = low;
+  const Bytes before = database.Bytes();
+  EXPECT_FALSE(stream.WriteObjectAbove(*reader, floor));
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + floor, database.Bytes().begin()));
 }
 
 TEST(ZuzContainerStream, PairsReadBackAsTwoFlaggedKeys) {
