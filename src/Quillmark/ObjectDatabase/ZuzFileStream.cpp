@@ -94,8 +94,8 @@ void CZuzFileStream::ResizeStorage(uint32_t length) {
 
 namespace {
 
-// The size of a read-ahead window (the windows together take what one
-// window of 128 KiB took), and the largest read the windows serve.
+// The size of a read-ahead window (the four together take 128 KiB), and
+// the largest read the windows serve.
 constexpr uint32_t kWindowSize = 32 * 1024;
 constexpr uint32_t kWindowedRead = 8 * 1024;
 constexpr uint32_t kWindowAlign = 4096;
@@ -123,20 +123,15 @@ bool CZuzFileStream::ReadFromWindow(void* destination, uint64_t offset, uint32_t
     const uint64_t start = offset - offset % kWindowAlign;
     if (offset + length > fileLength) return false;
     const uint32_t count = uint32_t(std::min<uint64_t>(kWindowSize, fileLength - start));
-    // The windows share one block, allocated at the first read.
-    m_windowBytes.resize(size_t(kWindowSize) * std::size(m_windows));
-    ZuzReadAll(m_descriptor, WindowBytes(*found), start, count, kZuzMsgReadFailed);
+    if (!found->bytes) found->bytes = std::make_unique_for_overwrite<uint8_t[]>(kWindowSize);
+    ZuzReadAll(m_descriptor, found->bytes.get(), start, count, kZuzMsgReadFailed);
     found->start = start;
     found->length = count;
     if (!found->Holds(offset, length)) return false;
   }
   found->used = ++m_windowClock;
-  std::memcpy(destination, WindowBytes(*found) + (offset - found->start), length);
+  std::memcpy(destination, found->bytes.get() + (offset - found->start), length);
   return true;
-}
-
-uint8_t* CZuzFileStream::WindowBytes(const SWindow& window) {
-  return m_windowBytes.data() + size_t(&window - m_windows) * kWindowSize;
 }
 
 void CZuzFileStream::ReadAt(void* destination, uint64_t offset, uint32_t length) {

@@ -90,18 +90,21 @@ class CZuzFileStream : public CZuzContainerStream {
     uint32_t length = 0;
     // When the window last served a read.
     uint64_t used = 0;
+    // Allocated at the window's first read and not cleared: its bytes are
+    // read before use. A window is small enough to come from memory the
+    // heap already holds, where one block for all of them was mapped anew
+    // for every stream.
+    std::unique_ptr<uint8_t[]> bytes;
     bool Holds(uint64_t offset, uint32_t count) const {
       return length > 0 && offset >= start && offset + count <= start + length;
     }
   };
   bool ReadFromWindow(void* destination, uint64_t offset, uint32_t length);
-  uint8_t* WindowBytes(const SWindow& window);
   void ForgetWindow() {
     for (SWindow& window : m_windows) window.length = 0;
   }
 
   SWindow m_windows[4];
-  std::vector<uint8_t> m_windowBytes;
   uint64_t m_windowClock = 0;
   std::unique_ptr<CZuzJournal> m_journal;
   // A rollback failed: the journal stays for the next commit or open.
