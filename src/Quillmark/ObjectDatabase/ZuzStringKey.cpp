@@ -69,6 +69,43 @@ uint8_t NodeTypeOf(CZuzPersistBase* node) { return uint8_t(node->GetClassID() >>
 
 bool IsBlobTextType(uint8_t type) { return type == kZuzBlobStringType || type == kZuzBlobUnicodeType; }
 
+// The leaf class whose entries hold texts of the width by their first 32
+// characters.
+template <typename Char>
+struct TextLeafOf;
+template <>
+struct TextLeafOf<char> {
+  using Node = CZuzStringNode;
+};
+template <>
+struct TextLeafOf<char16_t> {
+  using Node = CZuzUnicodeNode;
+};
+
+// Whether a text leaf answers the tag from its entries' texts: the current
+// tag (not the null tag), unless it is the ID tag, which entries answer
+// themselves.
+bool IsLeafMemberTag(uint32_t tag) {
+  return tag != kZuzNullTag && tag != kZuzIDTag && tag == ZuzGetDefaultTag();
+}
+
+// The whole text of a blob entry, of the width; false when the entry has
+// none.
+template <typename Char>
+bool ReadBlobEntryText(CZuzCollection* node, int32_t index, uint32_t tag, std::basic_string<Char>& text) {
+  CZuzBlobValue blob;
+  if (!node->GetEntryValue(index, tag, kZuzBlobType, &blob) || !blob.GetBytes()) return false;
+  const auto* bytes = blob.GetBytes();
+  if constexpr (std::is_same_v<Char, char>) {
+    text.assign(reinterpret_cast<const char*>(bytes),
+                strnlen(reinterpret_cast<const char*>(bytes), blob.GetLength()));
+  } else {
+    const std::u16string wide = ZuzBlobWideText(blob);
+    text.assign(wide.begin(), wide.end());
+  }
+  return true;
+}
+
 // A stack key that no holder deletes.
 template <typename Key>
 void StackKey(Key& key) {
@@ -226,6 +263,7 @@ int32_t TZuzKey<P>::Compare(CZuzPersistBase* candidate, int32_t index, int32_t& 
     order = kZuzOrderEqual;
     return kZuzOrderEqual;
   }
+  using Leaf = typename TextLeafOf<Char>::Node;
   const Char* value = nullptr;
   bool have = false;
   int32_t limit = kZuzNoLimit;
@@ -234,30 +272,22 @@ int32_t TZuzKey<P>::Compare(CZuzPersistBase* candidate, int32_t index, int32_t& 
     have = candidate->GetValue(m_tag, P::kType, &value);
   } else if (candidate) {
     auto* node = static_cast<CZuzCollection*>(candidate);
-    const uint8_t nodeType = NodeTypeOf(node);
-    if (IsBlobTextType(nodeType)) {
-      // Blob entries hold the whole text.
-      CZuzBlobValue blob;
-      if (node->GetEntryValue(index, m_tag, kZuzBlobType, &blob) && blob.GetBytes()) {
-        const auto* bytes = blob.GetBytes();
-        if constexpr (std::is_same_v<Char, char>) {
-          blobText.assign(reinterpret_cast<const char*>(bytes),
-                          strnlen(reinterpret_cast<const char*>(bytes), blob.GetLength()));
-        } else {
-          const std::u16string wide = ZuzBlobWideText(blob);
-          blobText.assign(wide.begin(), wide.end());
-        }
-        value = blobText.c_str();
-        have = true;
-      }
+    const uint32_t nodeClass = node->GetClassID();
+    if (nodeClass == Leaf::kClassID && IsLeafMemberTag(m_tag)) {
+      // The common case, an index's own leaf or a guide's copy of its
+      // entries: the entry's text, without the generic value route.
+      value = ZuzEntryText(*static_cast<Leaf*>(node), index);
+      have = value != nullptr;
+    } else if (IsBlobTextType(uint8_t(nodeClass >> 16))) {
+      have = ReadBlobEntryText(node, index, m_tag, blobText);
+      if (have) value = blobText.c_str();
     } else {
       have = node->GetEntryValue(index, m_tag, P::kType, &value);
-      const uint8_t prefixType = std::is_same_v<Char, char> ? kZuzStringType : kZuzUnicodeType;
-      // An entry of a string leaf keeps the first 32 characters of a
-      // longer value: no comparison goes past them (a shorter value ends
-      // before the limit, and compares as without it).
-      if (have && value && nodeType == prefixType) limit = kZuzPrefixLength;
     }
+    // An entry of a string leaf keeps the first 32 characters of a
+    // longer value: no comparison goes past them (a shorter value ends
+    // before the limit, and compares as without it).
+    if (have && value && uint8_t(nodeClass >> 16) == uint8_t(Leaf::kClassID >> 16)) limit = kZuzPrefixLength;
   }
   int32_t raw;
   if (have && value && m_text) {
