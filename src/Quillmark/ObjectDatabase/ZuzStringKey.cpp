@@ -259,11 +259,29 @@ int32_t TZuzKey<P>::CompareText(const Char* value, const Char* key, int32_t limi
 
 template <typename P>
 int32_t TZuzKey<P>::Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) {
+  using Leaf = typename TextLeafOf<Char>::Node;
+  // The common case, an entry of an index's own leaf or of a guide's copy
+  // of its entries, is decided on the entry's text itself, as the generic
+  // value route would read it, unless the entry's text ties on the prefix.
+  if (candidate && index >= 0 && m_text && !IsEmpty() && IsLeafMemberTag(m_tag) &&
+      static_cast<CZuzCollection*>(candidate)->GetClassID() == Leaf::kClassID) {
+    if (const Char* value = ZuzEntryText(*static_cast<Leaf*>(candidate), index)) {
+      const int32_t result = CompareText(value, m_text, kZuzPrefixLength);
+      if (result != 0 || !HasAtLeast(value, size_t(kZuzPrefixLength))) {
+        order = MatchRelation(RawOf(result));
+        return order;
+      }
+    }
+  }
+  return CompareByValue(candidate, index, order);
+}
+
+template <typename P>
+int32_t TZuzKey<P>::CompareByValue(CZuzPersistBase* candidate, int32_t index, int32_t& order) {
   if (IsEmpty()) {
     order = kZuzOrderEqual;
     return kZuzOrderEqual;
   }
-  using Leaf = typename TextLeafOf<Char>::Node;
   const Char* value = nullptr;
   bool have = false;
   int32_t limit = kZuzNoLimit;
@@ -272,22 +290,18 @@ int32_t TZuzKey<P>::Compare(CZuzPersistBase* candidate, int32_t index, int32_t& 
     have = candidate->GetValue(m_tag, P::kType, &value);
   } else if (candidate) {
     auto* node = static_cast<CZuzCollection*>(candidate);
-    const uint32_t nodeClass = node->GetClassID();
-    if (nodeClass == Leaf::kClassID && IsLeafMemberTag(m_tag)) {
-      // The common case, an index's own leaf or a guide's copy of its
-      // entries: the entry's text, without the generic value route.
-      value = ZuzEntryText(*static_cast<Leaf*>(node), index);
-      have = value != nullptr;
-    } else if (IsBlobTextType(uint8_t(nodeClass >> 16))) {
+    const uint8_t nodeType = NodeTypeOf(node);
+    if (IsBlobTextType(nodeType)) {
       have = ReadBlobEntryText(node, index, m_tag, blobText);
       if (have) value = blobText.c_str();
     } else {
       have = node->GetEntryValue(index, m_tag, P::kType, &value);
+      const uint8_t prefixType = std::is_same_v<Char, char> ? kZuzStringType : kZuzUnicodeType;
+      // An entry of a string leaf keeps the first 32 characters of a
+      // longer value: no comparison goes past them (a shorter value ends
+      // before the limit, and compares as without it).
+      if (have && value && nodeType == prefixType) limit = kZuzPrefixLength;
     }
-    // An entry of a string leaf keeps the first 32 characters of a
-    // longer value: no comparison goes past them (a shorter value ends
-    // before the limit, and compares as without it).
-    if (have && value && uint8_t(nodeClass >> 16) == uint8_t(Leaf::kClassID >> 16)) limit = kZuzPrefixLength;
   }
   int32_t raw;
   if (have && value && m_text) {
@@ -535,13 +549,8 @@ int32_t CZuzBlobStringKey::Compare(CZuzPersistBase* candidate, int32_t index, in
     auto* node = static_cast<CZuzCollection*>(candidate);
     const uint8_t nodeType = NodeTypeOf(node);
     if (IsBlobTextType(nodeType)) {
-      CZuzBlobValue blob;
-      if (node->GetEntryValue(index, m_tag, kZuzBlobType, &blob) && blob.GetBytes()) {
-        blobText.assign(reinterpret_cast<const char*>(blob.GetBytes()),
-                        strnlen(reinterpret_cast<const char*>(blob.GetBytes()), blob.GetLength()));
-        value = blobText.c_str();
-        have = true;
-      }
+      have = ReadBlobEntryText(node, index, m_tag, blobText);
+      if (have) value = blobText.c_str();
     } else {
       have = node->GetEntryValue(index, m_tag, kZuzStringPtrType, &value);
       if (have && value && nodeType == kZuzStringType && HasAtLeast(value, size_t(kZuzPrefixLength)))

@@ -136,6 +136,9 @@ class TZuzKey : public CZuzTypeKey {
   virtual void ReadText(CZuzStream& stream, Char* buffer);
 
  private:
+  // Compare through the candidate's value, read by the generic routes.
+  int32_t CompareByValue(CZuzPersistBase* candidate, int32_t index, int32_t& order);
+
   const Char* m_text = nullptr;
   std::unique_ptr<Char[]> m_copy;
 };
