@@ -153,10 +153,17 @@ void TZuzKey<P>::SetText(const Char* text, bool copy) {
     m_text = nullptr;
   } else if (copy) {
     const size_t length = TextLength(text);
-    std::unique_ptr<Char[]> owned(new Char[length + 1]);
-    std::copy(text, text + length + 1, owned.get());
-    m_copy = std::move(owned);
-    m_text = m_copy.get();
+    if (length < kInlineRoom) {
+      // A short text is kept in the key itself.
+      if (text != m_inline) std::copy(text, text + length + 1, m_inline);
+      m_copy.reset();
+      m_text = m_inline;
+    } else {
+      std::unique_ptr<Char[]> owned(new Char[length + 1]);
+      std::copy(text, text + length + 1, owned.get());
+      m_copy = std::move(owned);
+      m_text = m_copy.get();
+    }
   } else {
     m_copy.reset();
     m_text = text;

@@ -568,6 +568,50 @@ TEST_F(StringKeys, TextsAreBorrowedOrOwned) {
   EXPECT_STREQ(native.GetText().Text(), "42");
 }
 
+TEST_F(StringKeys, CopiesOfEveryLengthOutliveTheirSources) {
+  // Short copies are kept in the key, longer ones allocated: lengths
+  // around the boundary, copied from a text that is overwritten at once,
+  // cloned, set again from the key's own text, and replaced by texts of
+  // the other kind.
+  for (size_t length : {size_t(1), size_t(30), size_t(31), size_t(32), size_t(33), size_t(300)}) {
+    std::string text(length, 'k');
+    text.back() = 'z';
+    const std::string expected = text;
+    const std::u16string wideExpected(expected.begin(), expected.end());
+    std::u16string wideText = wideExpected;
+    CZuzStringKey narrow(kTextMemberTag);
+    narrow.SetRefCounted(false);
+    CZuzUnicodeKey wide(kTextMemberTag);
+    wide.SetRefCounted(false);
+    ASSERT_TRUE(narrow.SetValue(kZuzStringType, text.c_str()));
+    ASSERT_TRUE(wide.SetValue(kZuzUnicodeType, wideText.c_str()));
+    text.assign(length, '#');
+    wideText.assign(length, u'#');
+    EXPECT_TRUE(narrow.HoldsCopy());
+    EXPECT_TRUE(wide.HoldsCopy());
+    EXPECT_EQ(narrow.GetText(), expected) << length;
+    EXPECT_EQ(std::u16string(wide.GetText()), wideExpected) << length;
+    Key clone(narrow.Clone());
+    Key cloneOfClone(clone->Clone());
+    clone.Clear();
+    const char* cloned = nullptr;
+    ASSERT_TRUE(cloneOfClone->GetValue(kZuzStringPtrType, &cloned));
+    EXPECT_EQ(std::string(cloned), expected) << length;
+    // The key's own text as its new value.
+    const char* own = narrow.GetText();
+    ASSERT_TRUE(narrow.SetValue(kZuzStringPtrType, &own));
+    EXPECT_EQ(narrow.GetText(), expected) << length;
+    EXPECT_EQ(narrow.GetHash(), ZuzTextHash(expected.c_str()));
+    // A text of the other kind replaces it, and the first comes back.
+    const std::string other = length < 32 ? std::string(200, 'o') : "o";
+    ASSERT_TRUE(narrow.SetValue(kZuzStringType, other.c_str()));
+    EXPECT_EQ(narrow.GetText(), other);
+    ASSERT_TRUE(narrow.SetValue(kZuzStringType, expected.c_str()));
+    EXPECT_EQ(narrow.GetText(), expected);
+    EXPECT_EQ(CompareText(narrow, expected.c_str()), 2);
+  }
+}
+
 TEST_F(StringKeys, HashesFollowTheElfHash) {
   auto elf = [](const std::string& text) {
     uint32_t h = 0;
