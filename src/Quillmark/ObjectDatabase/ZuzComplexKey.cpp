@@ -3,6 +3,7 @@
 
 #include "ZuzConvert.h"
 #include "ZuzDatabase.h"
+#include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzStream.h"
@@ -195,6 +196,19 @@ int32_t CZuzOrKeyBase::Compare(CZuzPersistBase* candidate, int32_t index, int32_
   }
   return MatchRelation(result);
 }
+
+namespace {
+
+CZuzPoolBase& AndKeyPool() {
+  static CZuzPoolBase pool;
+  return pool;
+}
+
+}  // namespace
+
+void* CZuzAndKeyATL::operator new(size_t size) { return AndKeyPool().Allocate(size); }
+
+void CZuzAndKeyATL::operator delete(void* block) { AndKeyPool().Free(block); }
 
 CZuzRangeKey::CZuzRangeKey(CZuzKeyBase* lower, CZuzKeyBase* upper) {
   if (lower) {

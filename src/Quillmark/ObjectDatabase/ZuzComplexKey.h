@@ -33,6 +33,7 @@
 #include "ZuzKey.h"
 #include "ZuzPersist.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CZuzComplexKeyBase : public CZuzKeyATL {
@@ -106,6 +107,10 @@ class CZuzAndKeyATL : public CZuzAndKeyBase {
   uint32_t GetClassID() const override { return kClassID; }
   CZuzKeyBase* Clone() const override { return new CZuzAndKeyATL(*this); }
   CZuzKeyBase* CreateEmpty() const override { return new CZuzAndKeyATL(); }
+
+  // From a block pool: an index makes one for every object it enters.
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
 };
 
 class CZuzOrKeyBase : public CZuzComplexKeyATL {

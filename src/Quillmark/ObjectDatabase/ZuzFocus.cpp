@@ -1,4 +1,4 @@
 // The engine-wide focus of index work: the default tag of tag lists.
 #include "ZuzFocus.h"
 
-uint32_t CZuzTagList::GetDefaultTag() { return ZuzFocusState::currentTags.GetTag(0); }
+uint32_t CZuzTagList::GetDefaultTag() { return ZuzGetDefaultTag(); }

@@ -25,6 +25,9 @@ inline CZuzDatabaseBase* currentDatabase = nullptr;
 inline uint32_t ZuzGetCurrentClass() { return ZuzFocusState::currentClass; }
 // The current member-tag list (empty when none is set).
 inline const CZuzTagList& ZuzGetCurrentTags() { return ZuzFocusState::currentTags; }
+// The first tag of the current member-tag list (CZuzTagList::GetDefaultTag,
+// inline for the key comparisons).
+inline uint32_t ZuzGetDefaultTag() { return ZuzFocusState::currentTags.GetTag(0); }
 // The current database (null when none is set).
 inline CZuzDatabaseBase* ZuzGetCurrentDatabase() { return ZuzFocusState::currentDatabase; }
 

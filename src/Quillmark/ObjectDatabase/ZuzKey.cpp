@@ -117,13 +117,6 @@ void CZuzKeyBase::SetRefCounted(bool refCounted) {
 
 void CZuzKeyBase::SetRelation(uint32_t relation) { m_relation = relation; }
 
-int32_t CZuzKeyBase::MatchRelation(int32_t raw) const {
-  if (uint32_t(raw) & m_relation) return kZuzOrderEqual;
-  if (m_relation & kZuzRelationEqual) return raw;
-  if (m_relation & kZuzRelationBelow) return kZuzOrderBefore;
-  return kZuzOrderAfter;
-}
-
 // ---- making keys ---------------------------------------------------------------------------------
 
 bool CZuzKeyBase::MakeKey(TZuzSwizzler<CZuzKeyBase>& out, uint32_t keyClassID, uint32_t tag,

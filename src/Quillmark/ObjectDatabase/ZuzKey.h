@@ -162,7 +162,12 @@ class CZuzKeyBase : public CZuzRefCntATL {
   uint32_t GetRelation() const { return m_relation; }
   virtual void SetRelation(uint32_t relation);
   // The match code of a raw comparison under the relation set.
-  int32_t MatchRelation(int32_t raw) const;
+  int32_t MatchRelation(int32_t raw) const {
+    if (uint32_t(raw) & m_relation) return kZuzOrderEqual;
+    if (m_relation & kZuzRelationEqual) return raw;
+    if (m_relation & kZuzRelationBelow) return kZuzOrderBefore;
+    return kZuzOrderAfter;
+  }
 
   // The link composite keys chain their sub-keys through.
   CZuzKeyBase* GetNext() const { return m_next.Get(); }

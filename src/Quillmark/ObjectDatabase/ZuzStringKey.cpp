@@ -69,6 +69,43 @@ uint8_t NodeTypeOf(CZuzPersistBase* node) { return uint8_t(node->GetClassID() >>
 
 bool IsBlobTextType(uint8_t type) { return type == kZuzBlobStringType || type == kZuzBlobUnicodeType; }
 
+// The leaf class whose entries hold texts of the width by their first 32
+// characters.
+template <typename Char>
+struct TextLeafOf;
+template <>
+struct TextLeafOf<char> {
+  using Node = CZuzStringNode;
+};
+template <>
+struct TextLeafOf<char16_t> {
+  using Node = CZuzUnicodeNode;
+};
+
+// Whether a text leaf answers the tag from its entries' texts: the current
+// tag (not the null tag), unless it is the ID tag, which entries answer
+// themselves.
+bool IsLeafMemberTag(uint32_t tag) {
+  return tag != kZuzNullTag && tag != kZuzIDTag && tag == ZuzGetDefaultTag();
+}
+
+// The whole text of a blob entry, of the width; false when the entry has
+// none.
+template <typename Char>
+bool ReadBlobEntryText(CZuzCollection* node, int32_t index, uint32_t tag, std::basic_string<Char>& text) {
+  CZuzBlobValue blob;
+  if (!node->GetEntryValue(index, tag, kZuzBlobType, &blob) || !blob.GetBytes()) return false;
+  const auto* bytes = blob.GetBytes();
+  if constexpr (std::is_same_v<Char, char>) {
+    text.assign(reinterpret_cast<const char*>(bytes),
+                strnlen(reinterpret_cast<const char*>(bytes), blob.GetLength()));
+  } else {
+    const std::u16string wide = ZuzBlobWideText(blob);
+    text.assign(wide.begin(), wide.end());
+  }
+  return true;
+}
+
 // A stack key that no holder deletes.
 template <typename Key>
 void StackKey(Key& key) {
@@ -116,10 +153,17 @@ void TZuzKey<P>::SetText(const Char* text, bool copy) {
     m_text = nullptr;
   } else if (copy) {
     const size_t length = TextLength(text);
-    std::unique_ptr<Char[]> owned(new Char[length + 1]);
-    std::copy(text, text + length + 1, owned.get());
-    m_copy = std::move(owned);
-    m_text = m_copy.get();
+    if (length < kInlineRoom) {
+      // A short text is kept in the key itself.
+      if (text != m_inline) std::copy(text, text + length + 1, m_inline);
+      m_copy.reset();
+      m_text = m_inline;
+    } else {
+      std::unique_ptr<Char[]> owned(new Char[length + 1]);
+      std::copy(text, text + length + 1, owned.get());
+      m_copy = std::move(owned);
+      m_text = m_copy.get();
+    }
   } else {
     m_copy.reset();
     m_text = text;
@@ -222,6 +266,25 @@ int32_t TZuzKey<P>::CompareText(const Char* value, const Char* key, int32_t limi
 
 template <typename P>
 int32_t TZuzKey<P>::Compare(CZuzPersistBase* candidate, int32_t index, int32_t& order) {
+  using Leaf = typename TextLeafOf<Char>::Node;
+  // The common case, an entry of an index's own leaf or of a guide's copy
+  // of its entries, is decided on the entry's text itself, as the generic
+  // value route would read it, unless the entry's text ties on the prefix.
+  if (candidate && index >= 0 && m_text && !IsEmpty() && IsLeafMemberTag(m_tag) &&
+      static_cast<CZuzCollection*>(candidate)->GetClassID() == Leaf::kClassID) {
+    if (const Char* value = ZuzEntryText(*static_cast<Leaf*>(candidate), index)) {
+      const int32_t result = CompareText(value, m_text, kZuzPrefixLength);
+      if (result != 0 || !HasAtLeast(value, size_t(kZuzPrefixLength))) {
+        order = MatchRelation(RawOf(result));
+        return order;
+      }
+    }
+  }
+  return CompareByValue(candidate, index, order);
+}
+
+template <typename P>
+int32_t TZuzKey<P>::CompareByValue(CZuzPersistBase* candidate, int32_t index, int32_t& order) {
   if (IsEmpty()) {
     order = kZuzOrderEqual;
     return kZuzOrderEqual;
@@ -236,20 +299,8 @@ int32_t TZuzKey<P>::Compare(CZuzPersistBase* candidate, int32_t index, int32_t& 
     auto* node = static_cast<CZuzCollection*>(candidate);
     const uint8_t nodeType = NodeTypeOf(node);
     if (IsBlobTextType(nodeType)) {
-      // Blob entries hold the whole text.
-      CZuzBlobValue blob;
-      if (node->GetEntryValue(index, m_tag, kZuzBlobType, &blob) && blob.GetBytes()) {
-        const auto* bytes = blob.GetBytes();
-        if constexpr (std::is_same_v<Char, char>) {
-          blobText.assign(reinterpret_cast<const char*>(bytes),
-                          strnlen(reinterpret_cast<const char*>(bytes), blob.GetLength()));
-        } else {
-          const std::u16string wide = ZuzBlobWideText(blob);
-          blobText.assign(wide.begin(), wide.end());
-        }
-        value = blobText.c_str();
-        have = true;
-      }
+      have = ReadBlobEntryText(node, index, m_tag, blobText);
+      if (have) value = blobText.c_str();
     } else {
       have = node->GetEntryValue(index, m_tag, P::kType, &value);
       const uint8_t prefixType = std::is_same_v<Char, char> ? kZuzStringType : kZuzUnicodeType;
@@ -505,13 +556,8 @@ int32_t CZuzBlobStringKey::Compare(CZuzPersistBase* candidate, int32_t index, in
     auto* node = static_cast<CZuzCollection*>(candidate);
     const uint8_t nodeType = NodeTypeOf(node);
     if (IsBlobTextType(nodeType)) {
-      CZuzBlobValue blob;
-      if (node->GetEntryValue(index, m_tag, kZuzBlobType, &blob) && blob.GetBytes()) {
-        blobText.assign(reinterpret_cast<const char*>(blob.GetBytes()),
-                        strnlen(reinterpret_cast<const char*>(blob.GetBytes()), blob.GetLength()));
-        value = blobText.c_str();
-        have = true;
-      }
+      have = ReadBlobEntryText(node, index, m_tag, blobText);
+      if (have) value = blobText.c_str();
     } else {
       have = node->GetEntryValue(index, m_tag, kZuzStringPtrType, &value);
       if (have && value && nodeType == kZuzStringType && HasAtLeast(value, size_t(kZuzPrefixLength)))

@@ -116,7 +116,7 @@ class TZuzKey : public CZuzTypeKey {
   // The text, borrowed or copied.
   void SetText(const Char* text, bool copy);
   // Whether the key holds its own copy of the text.
-  bool HoldsCopy() const { return m_text && m_text == m_copy.get(); }
+  bool HoldsCopy() const { return m_text && (m_text == m_inline || m_text == m_copy.get()); }
   // Every later value is copied (flag bit 4).
   void TakeOwnership() { SetFlag(kOwnsValue, true); }
 
@@ -136,8 +136,16 @@ class TZuzKey : public CZuzTypeKey {
   virtual void ReadText(CZuzStream& stream, Char* buffer);
 
  private:
+  // Compare through the candidate's value, read by the generic routes.
+  int32_t CompareByValue(CZuzPersistBase* candidate, int32_t index, int32_t& order);
+
+  // The characters a copy keeps in the key itself, its terminator
+  // included (longer copies are allocated).
+  static constexpr size_t kInlineRoom = 32;
+
   const Char* m_text = nullptr;
   std::unique_ptr<Char[]> m_copy;
+  Char m_inline[kInlineRoom];
 };
 
 extern template class TZuzKey<PZuzStringPtrType>;

@@ -17,10 +17,6 @@ bool IsCurrentForm(const CZuzFormat* format) {
 
 }  // namespace
 
-uint32_t CZuzTagList::GetTag(int16_t index) const {
-  return index >= 0 && index < m_count ? m_tags[index] : kZuzNullTag;
-}
-
 int16_t CZuzTagList::IndexOf(uint32_t tag) const {
   for (int16_t i = 0; i < m_count; ++i)
     if (m_tags[i] == tag) return i;

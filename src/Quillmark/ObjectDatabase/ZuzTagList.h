@@ -14,6 +14,8 @@
 //                0 to 4 marks a damaged file ('~cps').
 #pragma once
 
+#include "ZuzTypes.h"
+
 #include <cstdint>
 
 class CZuzFormat;
@@ -28,7 +30,7 @@ class CZuzTagList {
   int16_t GetCount() const { return m_count; }
   bool IsEmpty() const { return m_count == 0; }
   // The tag at a 0-based index; the null tag at or beyond the count.
-  uint32_t GetTag(int16_t index) const;
+  uint32_t GetTag(int16_t index) const { return index >= 0 && index < m_count ? m_tags[index] : kZuzNullTag; }
   // The first position of the tag, or -1.
   int16_t IndexOf(uint32_t tag) const;
   bool Contains(uint32_t tag) const { return IndexOf(tag) >= 0; }

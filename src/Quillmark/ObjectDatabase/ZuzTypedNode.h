@@ -113,8 +113,9 @@ class TZuzNode : public CZuzNode {
 
   uint32_t GetClassID() const override { return kClassID; }
   // The current tag and the ID tag from the entry, any other from the
-  // entry's object.
-  bool GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) override;
+  // entry's object. Final: the string keys read a text leaf's entries
+  // directly (ZuzEntryText), as this answers them.
+  bool GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) final;
   void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
   void* GetEntryAddress(int32_t index) override;
   void InsertObject(CZuzIndex& index, int32_t position, CZuzPersistBase* object) override;
@@ -137,6 +138,14 @@ class TZuzNode : public CZuzNode {
  private:
   Entry m_entries[kMaxEntries];
 };
+
+// The text entry `index` of an 8-bit or wide leaf holds (its first 32
+// characters), as GetEntryValue answers it for the current tag in the
+// pointer type; null at or past the leaf's count.
+template <typename P>
+const typename P::Char* ZuzEntryText(TZuzNode<P>& node, int32_t index) {
+  return index >= 0 && index < node.CZuzNode::GetCount() ? node.EntryAt(index).value : nullptr;
+}
 
 // The index-class tag of each typed leaf: the value type whose node class
 // an index uses, and that class's ID.

@@ -16,6 +16,7 @@
 #include "ZuzTextCompare.h"
 #include "ZuzTestObjects.h"
 #include "ZuzTestRecords.h"
+#include "ZuzTypeKey.h"
 #include "ZuzTypedNode.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -377,6 +380,145 @@ TEST_F(StringKeys, EntriesHeldByTheirPrefixAreDecidedByTheWholeValue) {
   EXPECT_FALSE(none) << "an object without the member gives no key";
 }
 
+// A leaf that answers through a text leaf's generic entry routes only: its
+// class ID differs from the text leaf's (the type byte stays), so the keys
+// cannot read its entries directly.
+template <typename Leaf>
+class TRoutedLeaf : public CZuzNode {
+ public:
+  explicit TRoutedLeaf(Leaf* leaf) : m_leaf(leaf) {
+    SetLeaf(true);
+    SetCountField(leaf->GetCount());
+  }
+  uint32_t GetClassID() const override { return Leaf::kClassID + 1; }
+  bool GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) override {
+    return m_leaf->GetEntryValue(index, tag, type, out);
+  }
+  void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override {
+    m_leaf->GetEntryObject(out, index);
+  }
+  void* GetEntryAddress(int32_t index) override { return m_leaf->GetEntryAddress(index); }
+  void SetEntry(int32_t, void*) override {}
+  CZuzCollection* NewEntryCopyNode() const override { return nullptr; }
+  void InsertObject(CZuzIndex&, int32_t, CZuzPersistBase*) override {}
+
+ private:
+  TZuzSwizzler<Leaf> m_leaf;
+};
+
+// A text leaf of either width whose entries' objects are given by the test.
+template <typename Node>
+class TObjectLeaf : public Node {
+ public:
+  void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override {
+    out = index < int32_t(objects.size()) ? objects[size_t(index)] : TZuzSwizzler<CZuzPersistBase>();
+  }
+  std::vector<TZuzSwizzler<CZuzPersistBase>> objects;
+};
+
+TEST_F(StringKeys, LeafEntriesCompareAsThroughTheGenericRoute) {
+  const std::string p32(32, 'p');
+  // Entry values: missing, empty, case variants, high bytes, texts held
+  // whole and texts held by their first 32 characters that tie there.
+  const std::vector<const char*> values = {nullptr,
+                                           "",
+                                           "a",
+                                           "Alpha",
+                                           "alpha",
+                                           "ALPHA-1",
+                                           "\xC1"
+                                           "bc",
+                                           "\x80x",
+                                           "object-17",
+                                           "object-170"};
+  std::vector<std::string> longValues = {std::string(31, 'p'), p32,       p32 + "12345678",
+                                         p32 + "1234567",      p32 + "2", std::string(32, 'P') + "12345678"};
+  // Key texts and patterns: the values, prefix ties, and wild patterns.
+  std::vector<std::string> keyTexts = {"a",
+                                       "alpha",
+                                       "ALPHA",
+                                       "Alpha-0",
+                                       "\xC1"
+                                       "bb",
+                                       "object-2",
+                                       "object-17",
+                                       "?lpha",
+                                       "*1",
+                                       "p*8",
+                                       "",
+                                       p32 + "0",
+                                       p32 + "12345678",
+                                       p32 + "3"};
+  keyTexts.insert(keyTexts.end(), longValues.begin(), longValues.end());
+
+  auto fill = [&](auto& leaf) {
+    int32_t id = 1;
+    auto add = [&](const char* text) {
+      TZuzSwizzler<CZuzPersistBase> object(new CTextCandidate(text));
+      object->CZuzRefCntID::SetID(id++);
+      const int32_t at = int32_t(leaf->objects.size());
+      std::remove_reference_t<decltype(*leaf)>::SetFromObject(leaf->EntryAt(at), object.Get());
+      leaf->objects.push_back(object);
+    };
+    for (const char* value : values) add(value);
+    for (const std::string& value : longValues) add(value.c_str());
+    leaf->SetCountField(int32_t(leaf->objects.size()));
+  };
+  TZuzSwizzler<TObjectLeaf<CZuzStringNode>> narrow(new TObjectLeaf<CZuzStringNode>());
+  TZuzSwizzler<TObjectLeaf<CZuzUnicodeNode>> wide(new TObjectLeaf<CZuzUnicodeNode>());
+  fill(narrow);
+  fill(wide);
+  TZuzSwizzler<CZuzCollection> narrowRouted(new TRoutedLeaf<CZuzStringNode>(narrow.Get()));
+  TZuzSwizzler<CZuzCollection> wideRouted(new TRoutedLeaf<CZuzUnicodeNode>(wide.Get()));
+
+  // The member's tag current, another tag current, no tag current.
+  CZuzTagList member;
+  member.AddTag(kTextMemberTag);
+  CZuzTagList other;
+  other.AddTag(0x95C07479);
+  std::vector<std::u16string> wideTexts;
+  for (const std::string& text : keyTexts) wideTexts.emplace_back(text.begin(), text.end());
+  int32_t compared = 0;
+  for (const CZuzTagList& tags : {member, other, CZuzTagList()}) {
+    const CZuzTagFocus focus(tags);
+    for (size_t t = 0; t < keyTexts.size(); ++t) {
+      const char* text = keyTexts[t].c_str();
+      for (bool caseSensitive : {false, true})
+        for (uint32_t relation :
+             {kZuzRelationEqual, kZuzRelationBelow | kZuzRelationEqual, kZuzRelationAbove}) {
+          std::vector<std::pair<Key, bool>> keys = {
+              {MakeTextKey<CZuzStringKey>(caseSensitive, text), false},
+              {MakeTextKey<CZuzStringCaseKey>(caseSensitive, text), false},
+              {MakeTextKey<CZuzWildKey>(caseSensitive, text), false},
+              {MakeTextKey<CZuzUnicodeKey>(caseSensitive, wideTexts[t].c_str()), true}};
+          // A value key and an ID key, both ordering.
+          TZuzSwizzler<CZuzAndKeyATL> both(new CZuzAndKeyATL());
+          both->InsertSubKey(MakeTextKey<CZuzStringKey>(caseSensitive, text).Get());
+          both->InsertSubKey(new CZuzIDKey(int32_t(t % 4) + 1));
+          both->SetOrderCount(2);
+          keys.emplace_back(both.Get(), false);
+          for (auto& [key, isWide] : keys) {
+            key->SetRelation(relation);
+            CZuzCollection* direct = isWide ? static_cast<CZuzCollection*>(wide.Get()) : narrow.Get();
+            CZuzCollection* routed = isWide ? wideRouted.Get() : narrowRouted.Get();
+            for (int32_t i = 0; i <= direct->GetCount(); ++i) {
+              int32_t directOrder = -1;
+              int32_t routedOrder = -1;
+              const int32_t directMatch = key->Compare(direct, i, directOrder);
+              EXPECT_EQ(directMatch, key->Compare(routed, i, routedOrder))
+                  << "key class " << std::hex << key->GetClassID() << std::dec << " text '" << text
+                  << "' entry " << i << " case " << caseSensitive << " relation " << relation << " tag "
+                  << tags.GetTag(0);
+              EXPECT_EQ(directOrder, routedOrder);
+              ++compared;
+            }
+          }
+        }
+    }
+  }
+  EXPECT_GT(compared, 10000);
+}
+
 TEST_F(StringKeys, TextsAreBorrowedOrOwned) {
   char caller[] = "caller";
   CZuzStringKey borrowing(kTextMemberTag);
@@ -424,6 +566,50 @@ TEST_F(StringKeys, TextsAreBorrowedOrOwned) {
   const int32_t number = 42;
   EXPECT_TRUE(native.SetValue(kZuzLongType, &number));
   EXPECT_STREQ(native.GetText().Text(), "42");
+}
+
+TEST_F(StringKeys, CopiesOfEveryLengthOutliveTheirSources) {
+  // Short copies are kept in the key, longer ones allocated: lengths
+  // around the boundary, copied from a text that is overwritten at once,
+  // cloned, set again from the key's own text, and replaced by texts of
+  // the other kind.
+  for (size_t length : {size_t(1), size_t(30), size_t(31), size_t(32), size_t(33), size_t(300)}) {
+    std::string text(length, 'k');
+    text.back() = 'z';
+    const std::string expected = text;
+    const std::u16string wideExpected(expected.begin(), expected.end());
+    std::u16string wideText = wideExpected;
+    CZuzStringKey narrow(kTextMemberTag);
+    narrow.SetRefCounted(false);
+    CZuzUnicodeKey wide(kTextMemberTag);
+    wide.SetRefCounted(false);
+    ASSERT_TRUE(narrow.SetValue(kZuzStringType, text.c_str()));
+    ASSERT_TRUE(wide.SetValue(kZuzUnicodeType, wideText.c_str()));
+    text.assign(length, '#');
+    wideText.assign(length, u'#');
+    EXPECT_TRUE(narrow.HoldsCopy());
+    EXPECT_TRUE(wide.HoldsCopy());
+    EXPECT_EQ(narrow.GetText(), expected) << length;
+    EXPECT_EQ(std::u16string(wide.GetText()), wideExpected) << length;
+    Key clone(narrow.Clone());
+    Key cloneOfClone(clone->Clone());
+    clone.Clear();
+    const char* cloned = nullptr;
+    ASSERT_TRUE(cloneOfClone->GetValue(kZuzStringPtrType, &cloned));
+    EXPECT_EQ(std::string(cloned), expected) << length;
+    // The key's own text as its new value.
+    const char* own = narrow.GetText();
+    ASSERT_TRUE(narrow.SetValue(kZuzStringPtrType, &own));
+    EXPECT_EQ(narrow.GetText(), expected) << length;
+    EXPECT_EQ(narrow.GetHash(), ZuzTextHash(expected.c_str()));
+    // A text of the other kind replaces it, and the first comes back.
+    const std::string other = length < 32 ? std::string(200, 'o') : "o";
+    ASSERT_TRUE(narrow.SetValue(kZuzStringType, other.c_str()));
+    EXPECT_EQ(narrow.GetText(), other);
+    ASSERT_TRUE(narrow.SetValue(kZuzStringType, expected.c_str()));
+    EXPECT_EQ(narrow.GetText(), expected);
+    EXPECT_EQ(CompareText(narrow, expected.c_str()), 2);
+  }
 }
 
 TEST_F(StringKeys, HashesFollowTheElfHash) {
