@@ -343,23 +343,15 @@ void CZuzInode::SearchChild(int32_t slot, TZuzSwizzler<CZuzCollection>& leaf, CZ
   child->Search(leaf, key, index, order, match, nullptr);
 }
 
-namespace {
-
-// The first (last) leaf below the node when every node on the way is in
-// memory, else null. Nothing is loaded, so nothing is purged meanwhile:
-// the pointers are borrowed from the counted child references that hold
-// them.
-CZuzCollection* LoadedEdgeLeaf(CZuzCollection* node, bool last) {
+CZuzCollection* CZuzInode::LoadedEdgeLeaf(CZuzCollection* node, bool last) {
   while (node && !node->IsLeaf()) {
-    if (node->GetClassID() != CZuzInode::kClassID) return nullptr;
+    if (node->GetClassID() != kClassID) return nullptr;
     auto* inner = static_cast<CZuzInode*>(node);
     if (inner->GetCount() == 0) return nullptr;
     node = inner->GetLoadedChild(last ? inner->GetCount() - 1 : 0);
   }
   return node;
 }
-
-}  // namespace
 
 void CZuzInode::GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection>& out) {
   if (CZuzCollection* leaf = LoadedEdgeLeaf(GetLoadedChild(slot), last)) {
