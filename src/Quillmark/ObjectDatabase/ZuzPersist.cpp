@@ -119,7 +119,9 @@ CZuzDatabaseBase* CZuzPersistBase::GetDatabase() {
 void CZuzPersistBase::SetDirty(int32_t state, CZuzDatabaseBase* database) {
   if (!IsStored() && (state & 1) == 0) return;
   CZuzDatabaseBase* target = database ? database : GetDatabase();
-  if (target && GetChangeState() != state) target->RecordDirty(*this, state);
+  const int32_t current = GetChangeState();
+  if (target && current != state && !ZuzChangeStaysAdded(*target, current, state))
+    target->RecordDirty(*this, state);
 }
 
 // ---- values by member tag --------------------------------------------------------------------

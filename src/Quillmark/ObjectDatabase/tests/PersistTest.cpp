@@ -425,6 +425,32 @@ TEST_F(Persist, CloneAndCreateLike) {
   EXPECT_EQ(like->GetClassID(), kTestClassID);
 }
 
+TEST_F(Persist, AChangeOfAnAddedObjectKeepsItAddedOutsideACommit) {
+  struct SCase {
+    const char* what;
+    bool committed;   // the object is stored by a commit before it changes
+    bool committing;  // it changes while a commit is under way
+    int32_t state;    // its change state after the change
+  };
+  const SCase cases[] = {
+      {"added", false, false, kZuzAdded},
+      {"added, in a commit", false, true, kZuzChanged},
+      {"committed", true, false, kZuzChanged},
+      {"committed, in a commit", true, true, kZuzChanged},
+  };
+  for (const SCase& c : cases) {
+    TZuzSwizzler<CZuzTestObject> object = CZuzTestObject::Make(1);
+    database.AddObject(*object, false, nullptr);
+    if (c.committed) {
+      ASSERT_TRUE(Commit()) << c.what;
+    }
+    database.SetCommitting(c.committing);
+    object->SetDirty(kZuzChanged, nullptr);
+    database.SetCommitting(false);
+    EXPECT_EQ(object->GetChangeState(), c.state) << c.what;
+  }
+}
+
 // An object whose changes cannot be recorded.
 class CUnrecordable : public CZuzTestObject {
  public:
