@@ -384,9 +384,11 @@ namespace {
 // when every node on the way is in memory (a search would take the last
 // child at every level and answer the same place). False, with `leaf`
 // empty, when the key goes elsewhere or the way is not in memory.
-bool PlaceAfterLast(CZuzCollection* root, CZuzKeyBase* key, TZuzSwizzler<CZuzCollection>& leaf,
-                    int32_t& position) {
-  if (key->GetRelation() != kZuzRelationEqual) return false;
+bool PlaceAfterLast(const CZuzIndex& index, CZuzCollection* root, CZuzKeyBase* key,
+                    TZuzSwizzler<CZuzCollection>& leaf, int32_t& position) {
+  if (CZuzCollection::GetBaseClassID(index.indexClassID) != CZuzIDIndex::kClassID ||
+      key->GetRelation() != kZuzRelationEqual)
+    return false;
   CZuzCollection* last = CZuzInode::LoadedEdgeLeaf(root, true);
   if (!last || last->GetClassID() != CZuzIDIndex::kClassID || last->GetCount() == 0) return false;
   // Held while the key compares: a comparison may allocate, and an
@@ -410,7 +412,7 @@ void CZuzCollection::AddObject(CZuzIndex& index, CZuzCollection* root, CZuzPersi
   if (!key) return;
   TZuzSwizzler<CZuzCollection> leaf;
   int32_t position = 0;
-  if (!PlaceAfterLast(root, key.Get(), leaf, position)) {
+  if (!PlaceAfterLast(index, root, key.Get(), leaf, position)) {
     int32_t order = kZuzOrderStop;
     int32_t match = kZuzOrderStop;
     root->Search(leaf, key.Get(), position, order, match, nullptr);
