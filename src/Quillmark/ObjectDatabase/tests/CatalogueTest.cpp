@@ -271,7 +271,11 @@ TEST_F(Catalogue, ObjectIDIndexesHoldAnyOrderOfIDs) {
     ObjectIds expected(kCount);
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), expected) << c.what;
-    EXPECT_EQ(CheckedCount(database->SlotRoot(kTestDerivedClassID, 0)), kCount) << c.what;
+    CZuzCollection* root = database->SlotRoot(kTestDerivedClassID, 0);
+    EXPECT_EQ(CheckedCount(root), kCount) << c.what;
+    // The root's guide copied edges of its children's subtrees as they changed.
+    ASSERT_FALSE(root->IsLeaf()) << c.what;
+    EXPECT_GT(static_cast<CZuzInode*>(root)->CountKnownEdges(), 0) << c.what;
     for (const auto& object : objects) {
       auto* leaf = dynamic_cast<CZuzIDIndex*>(object->GetParent());
       ASSERT_NE(leaf, nullptr) << c.what;
