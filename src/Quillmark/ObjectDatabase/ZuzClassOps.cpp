@@ -163,8 +163,10 @@ void CZuzClass::FindEntry(TZuzSwizzler<CZuzClass>& out, CZuzDatabaseBase* databa
   TZuzSwizzler<CZuzCollection> leaf;
   int32_t index = 0;
   root->Find(leaf, &key, index, nullptr);
-  auto* node = dynamic_cast<CZuzClass*>(leaf.Get());
-  if (!node) return;
+  // The catalogue's leaves are records of classes, known by their class
+  // ID (CZuzClass has no subclasses): no dynamic cast on every look-up.
+  if (!leaf || leaf->GetClassID() != CZuzClass::kClassID) return;
+  auto* node = static_cast<CZuzClass*>(leaf.Get());
   out = node;
   record = index;
   if (guard) guard->Attach(node);

@@ -377,6 +377,33 @@ void CZuzCollection::MakeIndexKey(TZuzSwizzler<CZuzKeyBase>& key, CZuzDatabaseBa
   CZuzMetaClassBase::CallCreateHook(meta, static_cast<CZuzSwizzlerBase*>(&key), kZuzReasonNewKey, a, b, c);
 }
 
+namespace {
+
+// Object IDs mostly grow: a key after the last entry of an object-ID index
+// goes after it, at the end of the last leaf, found here without a search
+// when every node on the way is in memory (a search would take the last
+// child at every level and answer the same place). False, with `leaf`
+// empty, when the key goes elsewhere or the way is not in memory.
+bool PlaceAfterLast(const CZuzIndex& index, CZuzCollection* root, CZuzKeyBase* key,
+                    TZuzSwizzler<CZuzCollection>& leaf, int32_t& position) {
+  if (CZuzCollection::GetBaseClassID(index.indexClassID) != CZuzIDIndex::kClassID ||
+      key->GetRelation() != kZuzRelationEqual)
+    return false;
+  CZuzCollection* last = CZuzInode::LoadedEdgeLeaf(root, true);
+  if (!last || last->GetClassID() != CZuzIDIndex::kClassID || last->GetCount() == 0) return false;
+  // Held while the key compares: a comparison may allocate, and an
+  // allocation that fails purges.
+  leaf = last;
+  position = last->GetCount();
+  int32_t order = kZuzOrderStop;
+  key->Compare(last, position - 1, order);
+  if (order == kZuzOrderAfter) return true;
+  leaf.Clear();
+  return false;
+}
+
+}  // namespace
+
 void CZuzCollection::AddObject(CZuzIndex& index, CZuzCollection* root, CZuzPersistBase* object) {
   if (!root || !object) return;
   const CZuzClassFocus focus(index.classID);
@@ -385,9 +412,11 @@ void CZuzCollection::AddObject(CZuzIndex& index, CZuzCollection* root, CZuzPersi
   if (!key) return;
   TZuzSwizzler<CZuzCollection> leaf;
   int32_t position = 0;
-  int32_t order = kZuzOrderStop;
-  int32_t match = kZuzOrderStop;
-  root->Search(leaf, key.Get(), position, order, match, nullptr);
+  if (!PlaceAfterLast(index, root, key.Get(), leaf, position)) {
+    int32_t order = kZuzOrderStop;
+    int32_t match = kZuzOrderStop;
+    root->Search(leaf, key.Get(), position, order, match, nullptr);
+  }
   (leaf ? leaf.Get() : root)->InsertObject(index, position, object);
 }
 

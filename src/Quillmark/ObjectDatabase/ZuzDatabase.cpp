@@ -347,11 +347,7 @@ void CZuzDatabaseBase::RecordDirty(CZuzPersistBase& object, int32_t event) {
     object.SetChangeState(event);
     return;
   }
-  // An object added in this transaction stays added when it changes (the
-  // transaction's table has nothing to do for it): by far the most
-  // frequent change while objects are added, as every new index node is
-  // changed again and again as it fills.
-  if (event == kZuzChanged && object.GetChangeState() == kZuzAdded && !m_transaction.IsNull()) return;
+  if (ZuzChangeStaysAdded(*this, object.GetChangeState(), event)) return;
   GetTransaction()->RecordChange(object, event);
 }
 

@@ -207,6 +207,7 @@ class CZuzDatabaseBase : public CZuzParent,
   int32_t GetDirtyCount() const { return m_dirtyCount.load(); }
   void CountDirty(int32_t delta) { m_dirtyCount.fetch_add(delta); }
   bool IsCommitting() const { return m_committing; }
+  bool HasTransaction() const { return !m_transaction.IsNull(); }
   void SetCommitting(bool committing) { m_committing = committing; }
 
   // ---- classes ------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <bit>
 #include <cstddef>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -34,7 +35,7 @@ CZuzCollection* AsCollection(CZuzPersistBase* object) { return static_cast<CZuzC
 // alone, as an entry's object belongs to its leaf. A comparison that needs
 // an entry's object (or any value but the ID) finds it in the edge leaf of
 // the copy's slot, as a search without the guide does.
-class CZuzIDGuideNode : public CZuzIDList {
+class CZuzIDGuideNode final : public CZuzIDList {
  public:
   explicit CZuzIDGuideNode(bool last) : m_last(last) {}
 
@@ -176,7 +177,9 @@ void CZuzInode::RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int3
     made->SetLeaf(true);
     made->SetCountField(kMaxEntries);
   }
-  if (idLeaf ? !dynamic_cast<CZuzIDGuideNode*>(copies.Get()) : copies->GetClassID() != leaf->GetClassID())
+  // The guide node's type has no subclasses: its type alone tells it,
+  // without a dynamic cast on every edge remembered.
+  if (idLeaf ? typeid(*copies.Get()) != typeid(CZuzIDGuideNode) : copies->GetClassID() != leaf->GetClassID())
     return;
   copies->SetEntry(slot, leaf->GetEntryAddress(index));
   m_guide->known[last] |= 1u << slot;
@@ -343,23 +346,15 @@ void CZuzInode::SearchChild(int32_t slot, TZuzSwizzler<CZuzCollection>& leaf, CZ
   child->Search(leaf, key, index, order, match, nullptr);
 }
 
-namespace {
-
-// The first (last) leaf below the node when every node on the way is in
-// memory, else null. Nothing is loaded, so nothing is purged meanwhile:
-// the pointers are borrowed from the counted child references that hold
-// them.
-CZuzCollection* LoadedEdgeLeaf(CZuzCollection* node, bool last) {
+CZuzCollection* CZuzInode::LoadedEdgeLeaf(CZuzCollection* node, bool last) {
   while (node && !node->IsLeaf()) {
-    if (node->GetClassID() != CZuzInode::kClassID) return nullptr;
+    if (node->GetClassID() != kClassID) return nullptr;
     auto* inner = static_cast<CZuzInode*>(node);
     if (inner->GetCount() == 0) return nullptr;
     node = inner->GetLoadedChild(last ? inner->GetCount() - 1 : 0);
   }
   return node;
 }
-
-}  // namespace
 
 void CZuzInode::GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection>& out) {
   if (CZuzCollection* leaf = LoadedEdgeLeaf(GetLoadedChild(slot), last)) {

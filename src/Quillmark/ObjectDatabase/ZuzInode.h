@@ -179,6 +179,11 @@ class CZuzInode : public CZuzTnode {
   // first (last) entry compared and, in `edgeMatch`, the comparison's match.
   int32_t PlaceOfKey(int32_t slot, CZuzKeyBase* key, TZuzSwizzler<CZuzCollection>* edge = nullptr,
                      int32_t* edgeMatch = nullptr);
+  // The first (last) leaf below the node when every node on the way is in
+  // memory, else null. Nothing is loaded, so nothing is purged meanwhile:
+  // the pointers are borrowed from the counted child references that hold
+  // them.
+  static CZuzCollection* LoadedEdgeLeaf(CZuzCollection* node, bool last);
   // The first (last) leaf of child i's subtree, loaded as needed.
   void GetEdgeLeaf(int32_t slot, bool last, TZuzSwizzler<CZuzCollection>& out);
   // Changes of the entry count forget the guide's slots past the shorter.

@@ -365,12 +365,7 @@ CZuzCacheBase::SEntry* CZuzCacheBase::Find(const CZuzRefCntID* object) const {
 }
 
 CZuzCacheBase::SEntry* CZuzCacheBase::FindByID(uint32_t id) const {
-  SEntry* entry = m_front;
-  for (int32_t i = 0; i < m_count; ++i, entry = entry->next) {
-    const CZuzRefCntID* object = GetEntryObject(*entry);
-    if (object && object->GetID() == id) return entry;
-  }
-  return nullptr;
+  return FindByID(id, [this](const SEntry& entry) { return GetEntryObject(entry); });
 }
 
 CZuzRefCntID* CZuzCacheBase::Lookup(uint32_t id) {

@@ -166,6 +166,19 @@ class CZuzCacheBase {
   // The most recent entry.
   SEntry* GetFront() const { return m_front; }
 
+ protected:
+  // FindByID with the entry's object as `objectOf` answers it (a cache
+  // whose type fixes GetEntryObject saves a virtual call per entry).
+  template <typename ObjectOf>
+  SEntry* FindByID(uint32_t id, ObjectOf objectOf) const {
+    SEntry* entry = m_front;
+    for (int32_t i = 0; i < m_count; ++i, entry = entry->next) {
+      const CZuzRefCntID* object = objectOf(*entry);
+      if (object && object->GetID() == id) return entry;
+    }
+    return nullptr;
+  }
+
  private:
   void Unlink(SEntry* entry);
   void LinkBefore(SEntry* entry, SEntry* position);
@@ -178,7 +191,7 @@ class CZuzCacheBase {
 class CZuzMRUCacheBase : public CZuzCacheBase {
  public:
   using CZuzCacheBase::CZuzCacheBase;
-  CZuzRefCntID* GetEntryObject(const SEntry& entry) const override { return entry.object.Get(); }
+  CZuzRefCntID* GetEntryObject(const SEntry& entry) const final { return entry.object.Get(); }
 };
 
 // The entries of a cache, made before the cache links them.

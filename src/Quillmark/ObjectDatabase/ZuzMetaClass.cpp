@@ -537,7 +537,7 @@ bool CZuzMetaClassTable::Contains(uint32_t classID, int32_t* position) const {
 }
 
 CZuzMetaClassBase* CZuzMetaClassTable::SearchByID(uint32_t classID) {
-  if (CZuzRefCntID* cached = m_cache.Lookup(classID)) return static_cast<CZuzMetaClassBase*>(cached);
+  if (CZuzMetaClassBase* cached = m_cache.LookupMetaClass(classID)) return cached;
   int32_t position = 0;
   if (!Contains(classID, &position)) return nullptr;
   CZuzMetaClassBase* meta = m_entries[position].Get();

@@ -233,6 +233,15 @@ class CZuzMetaCache final : public TZuzMRUCache<5> {
   CZuzMetaClassBase* GetMetaClass(const SEntry& entry) const {
     return static_cast<CZuzMetaClassBase*>(GetEntryObject(entry));
   }
+  // Lookup, each entry's metaclass read from the entry itself (as the
+  // type's GetEntryObject answers) rather than through a virtual call:
+  // most look-ups past the front find their class among the five.
+  CZuzMetaClassBase* LookupMetaClass(uint32_t classID) {
+    SEntry* entry = FindByID(classID, [](const SEntry& at) { return at.object.Get(); });
+    if (!entry) return nullptr;
+    MoveToFront(entry);
+    return GetMetaClass(*entry);
+  }
 };
 
 // A class table: metaclasses by class ID, in ascending class-ID order

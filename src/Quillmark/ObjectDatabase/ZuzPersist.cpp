@@ -119,7 +119,9 @@ CZuzDatabaseBase* CZuzPersistBase::GetDatabase() {
 void CZuzPersistBase::SetDirty(int32_t state, CZuzDatabaseBase* database) {
   if (!IsStored() && (state & 1) == 0) return;
   CZuzDatabaseBase* target = database ? database : GetDatabase();
-  if (target && GetChangeState() != state) target->RecordDirty(*this, state);
+  const int32_t current = GetChangeState();
+  if (target && current != state && !ZuzChangeStaysAdded(*target, current, state))
+    target->RecordDirty(*this, state);
 }
 
 // ---- values by member tag --------------------------------------------------------------------
@@ -521,15 +523,15 @@ uint32_t CZuzPersistATL::Release() {
 
 void CZuzObjectGuard::EndWrite() {
   if (!m_wasBusy) m_object->SetBusy(false);
-  // While an error unwinds the stack, a failure to record the change
-  // cannot be raised as well.
-  if (std::uncaught_exceptions() > m_uncaught) {
-    try {
-      m_object->SetDirty(kZuzChanged, nullptr);
-    } catch (...) {}
-    return;
+  try {
+    m_object->SetDirty(kZuzChanged, nullptr);
+  } catch (...) {
+    // While an error unwinds the stack, a failure to record the change
+    // cannot be raised as well. Asked only here, as recording rarely fails
+    // (inside the handler the failure itself no longer counts as uncaught).
+    if (std::uncaught_exceptions() > m_uncaught) return;
+    throw;
   }
-  m_object->SetDirty(kZuzChanged, nullptr);
 }
 
 void CZuzObjectGuard::AttachAndHold(CZuzObjectGuard& guard, TZuzSwizzler<CZuzPersistBase>& holder,

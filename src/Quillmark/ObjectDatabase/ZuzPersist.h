@@ -63,6 +63,16 @@ inline constexpr int32_t kZuzAdded = 1;
 inline constexpr int32_t kZuzChanged = 2;
 inline constexpr int32_t kZuzRemoved = 3;
 
+// Whether the database has nothing to record for the event: an object
+// added in the open transaction stays added when it changes (the
+// transaction's table has nothing to do for it) unless a commit is under
+// way. By far the most frequent change while objects are added, as every
+// new index node is changed again and again as it fills: SetDirty asks
+// before it looks for RecordDirty's call.
+inline bool ZuzChangeStaysAdded(const CZuzDatabaseBase& database, int32_t state, int32_t event) {
+  return event == kZuzChanged && state == kZuzAdded && !database.IsCommitting() && database.HasTransaction();
+}
+
 // Bits of the flag word.
 inline constexpr uint16_t kZuzChangeBits = 0x0003;
 inline constexpr uint16_t kZuzLaundryBits = 0x000C;

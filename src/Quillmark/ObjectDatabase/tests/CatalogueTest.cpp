@@ -8,6 +8,7 @@
 #include "ZuzFocus.h"
 #include "ZuzFormat.h"
 #include "ZuzIDIndex.h"
+#include "ZuzInode.h"
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"
 #include "ZuzTestCatalogue.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <memory>
 #include <vector>
 
@@ -224,6 +227,68 @@ TEST_F(Catalogue, InheritedIndexesCannotGoIntoFilesOlderThanOwners) {
 }
 
 // ---- objects ----------------------------------------------------------------------------------------
+
+// The entries below the node: its own count, every inner node's count the
+// sum of its children's (children loaded as needed).
+int32_t CheckedCount(CZuzCollection* node) {
+  if (node->IsLeaf()) return node->GetCount();
+  auto* inner = static_cast<CZuzInode*>(node);
+  int32_t sum = 0;
+  for (int32_t i = 0; i < inner->GetCount(); ++i) {
+    TZuzSwizzler<CZuzCollection> child;
+    inner->GetChild(child, i);
+    sum += CheckedCount(child.Get());
+  }
+  EXPECT_EQ(inner->GetFruitCount(), sum);
+  return sum;
+}
+
+// IDs mostly grow, and one after the last entry goes to the end of the
+// last leaf without a search: every order of IDs makes the same tree
+// order, counts and owners as a search would.
+TEST_F(Catalogue, ObjectIDIndexesHoldAnyOrderOfIDs) {
+  constexpr int32_t kCount = 1200;  // three levels of nodes
+  struct SCase {
+    const char* what;
+    std::function<int32_t(int32_t)> id;  // of the i-th object added
+  };
+  const SCase cases[] = {
+      {"rising", [](int32_t i) { return i + 1; }},
+      {"falling", [](int32_t i) { return kCount - i; }},
+      {"ends inward", [](int32_t i) { return i % 2 ? kCount - i / 2 : i / 2 + 1; }},
+      {"evens, then odds", [](int32_t i) { return i < kCount / 2 ? 2 * i + 2 : 2 * (i - kCount / 2) + 1; }},
+      {"rising in runs", [](int32_t i) { return (i % 100) * 12 + i / 100 + 1; }},
+  };
+  for (const SCase& c : cases) {
+    SetUp();
+    std::vector<TZuzSwizzler<CZuzTestObject>> objects;
+    for (int32_t i = 0; i < kCount; ++i) {
+      TZuzSwizzler<CZuzTestObject> object = CZuzTestBase::Make(kTestDerivedClassID, i);
+      object->SetID(uint32_t(c.id(i)));
+      database->AddObject(*object, false, nullptr);
+      objects.push_back(object);
+    }
+    ObjectIds expected(kCount);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), expected) << c.what;
+    CZuzCollection* root = database->SlotRoot(kTestDerivedClassID, 0);
+    EXPECT_EQ(CheckedCount(root), kCount) << c.what;
+    // The root's guide copied edges of its children's subtrees as they changed.
+    ASSERT_FALSE(root->IsLeaf()) << c.what;
+    EXPECT_GT(static_cast<CZuzInode*>(root)->CountKnownEdges(), 0) << c.what;
+    for (const auto& object : objects) {
+      auto* leaf = dynamic_cast<CZuzIDIndex*>(object->GetParent());
+      ASSERT_NE(leaf, nullptr) << c.what;
+      EXPECT_EQ(leaf->GetLoadedEntryObject(leaf->GetRootRefOf(object.Get())), object.Get()) << c.what;
+    }
+    // More past the end, numbered by the database.
+    database->SetNextObjectID(kCount + 1);
+    for (int32_t i = 0; i < 40; ++i) expected.push_back(Add(kTestDerivedClassID, i)->GetObjectID());
+    EXPECT_EQ(database->SlotIDs(kTestDerivedClassID, 0), expected) << c.what;
+    EXPECT_EQ(CheckedCount(database->SlotRoot(kTestDerivedClassID, 0)), kCount + 40) << c.what;
+    TearDown();
+  }
+}
 
 TEST_F(Catalogue, ObjectsEnterTheirOwnAndInheritedIndexes) {
   auto base = Add(kTestBaseClassID, 4);

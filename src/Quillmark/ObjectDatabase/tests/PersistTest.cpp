@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -422,6 +423,77 @@ TEST_F(Persist, CloneAndCreateLike) {
   ASSERT_FALSE(like.IsNull());
   EXPECT_TRUE(like->IsStored());
   EXPECT_EQ(like->GetClassID(), kTestClassID);
+}
+
+TEST_F(Persist, AChangeOfAnAddedObjectKeepsItAddedOutsideACommit) {
+  struct SCase {
+    const char* what;
+    bool committed;   // the object is stored by a commit before it changes
+    bool committing;  // it changes while a commit is under way
+    int32_t state;    // its change state after the change
+  };
+  const SCase cases[] = {
+      {"added", false, false, kZuzAdded},
+      {"added, in a commit", false, true, kZuzChanged},
+      {"committed", true, false, kZuzChanged},
+      {"committed, in a commit", true, true, kZuzChanged},
+  };
+  for (const SCase& c : cases) {
+    TZuzSwizzler<CZuzTestObject> object = CZuzTestObject::Make(1);
+    database.AddObject(*object, false, nullptr);
+    if (c.committed) {
+      ASSERT_TRUE(Commit()) << c.what;
+    }
+    database.SetCommitting(c.committing);
+    object->SetDirty(kZuzChanged, nullptr);
+    database.SetCommitting(false);
+    EXPECT_EQ(object->GetChangeState(), c.state) << c.what;
+  }
+}
+
+// An object whose changes cannot be recorded.
+class CUnrecordable : public CZuzTestObject {
+ public:
+  void SetDirty(int32_t, CZuzDatabaseBase*) override { ZuzThrowError(kZuzErrLimit); }
+};
+
+// Ends a write guard on the object from a destructor, which runs while an
+// error unwinds; the guard's own failure is caught there.
+struct SGuardInDestructor {
+  CZuzPersistBase* object;
+  bool* reported;
+  ~SGuardInDestructor() {
+    try {
+      CZuzObjectGuard guard(object);
+    } catch (const CZuzException& error) {
+      *reported = error.Code() == kZuzErrLimit;
+    }
+  }
+};
+
+TEST_F(Persist, GuardRaisesAFailedChangeUnlessAnErrorUnwinds) {
+  const TZuzSwizzler<CUnrecordable> object(new CUnrecordable);
+  // Nothing unwinds: the failure is raised, the busy bit cleared first.
+  try {
+    { CZuzObjectGuard guard(object.Get()); }
+    FAIL() << "the guard's end raises";
+  } catch (const CZuzException& error) {
+    EXPECT_EQ(error.Code(), kZuzErrLimit);
+  }
+  EXPECT_FALSE(object->IsBusy());
+  // An error unwinds through the guard: that error arrives, not the guard's.
+  try {
+    CZuzObjectGuard guard(object.Get());
+    throw std::runtime_error("unwinding");
+  } catch (const std::runtime_error&) {}
+  EXPECT_FALSE(object->IsBusy());
+  // A guard opened and ended within the unwinding still raises.
+  bool reported = false;
+  try {
+    SGuardInDestructor inDestructor{object.Get(), &reported};
+    throw std::runtime_error("unwinding");
+  } catch (const std::runtime_error&) {}
+  EXPECT_TRUE(reported);
 }
 
 TEST_F(Persist, GuardsMarkBusyAndChanged) {
