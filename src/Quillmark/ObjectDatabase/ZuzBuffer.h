@@ -56,7 +56,6 @@ class CZuzBuffer {
 
   static bool TestBit(const uint32_t* map, uint32_t unit) { return (map[unit / 32] >> (unit % 32)) & 1u; }
   static void SetBit(uint32_t* map, uint32_t unit) { map[unit / 32] |= 1u << (unit % 32); }
-  static void ClearBit(uint32_t* map, uint32_t unit) { map[unit / 32] &= ~(1u << (unit % 32)); }
   void WriteRun(uint32_t firstUnit, uint32_t endUnit, uint64_t limit);
   void FlushUnits(uint64_t limit);
 

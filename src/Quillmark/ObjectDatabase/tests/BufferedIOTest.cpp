@@ -135,6 +135,65 @@ TEST_F(BufferedIO, DirtyUnitsJoinAcrossValidCleanGapsOnly) {
   EXPECT_EQ(File(), expected);
 }
 
+// The runs a flush makes, where the units' maps change words (32 units a
+// word) and at the block's ends: each case writes its known units and
+// flushes (they are then valid and clean), writes its changed units, and
+// flushes again; a loaded block is written in one span.
+TEST_F(BufferedIO, FlushRunsAcrossTheWordsOfTheUnitMaps) {
+  struct SUnits {
+    uint32_t first, end;  // units [first, end)
+  };
+  struct SCase {
+    const char* name;
+    bool loaded;
+    std::vector<SUnits> known;
+    std::vector<SUnits> changed;
+    std::vector<SUnits> runs;
+  };
+  const SCase cases[] = {
+      {"adjacent across a word", false, {}, {{31, 32}, {32, 33}}, {{31, 33}}},
+      {"the block's first and last units", false, {}, {{0, 1}, {511, 512}}, {{0, 1}, {511, 512}}},
+      {"the whole block", false, {}, {{0, 512}}, {{0, 512}}},
+      {"a known word between", false, {{32, 64}}, {{31, 32}, {64, 65}}, {{31, 65}}},
+      {"an unknown unit ends the gap", false, {{33, 63}}, {{32, 33}, {64, 65}}, {{32, 33}, {64, 65}}},
+      {"known units after the last change", false, {{40, 100}}, {{35, 41}}, {{35, 41}}},
+      {"runs over several words",
+       false,
+       {{1, 95}, {97, 300}},
+       {{0, 2}, {94, 95}, {96, 98}, {299, 301}},
+       {{0, 95}, {96, 301}}},
+      {"loaded, first and last units", true, {}, {{0, 1}, {511, 512}}, {{0, 512}}},
+      {"loaded, within one word", true, {}, {{70, 71}, {75, 76}}, {{70, 76}}},
+      {"loaded, across words", true, {}, {{33, 34}, {200, 201}, {100, 101}}, {{33, 201}}},
+  };
+  Open(uint32_t(std::size(cases)) * 4096);
+  Bytes expected = original;
+  uint32_t block = 0;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t base = block++ * 4096;
+    const auto write = [&](const SUnits& units, uint8_t value) {
+      const Bytes bytes((units.end - units.first) * 8, value);
+      Write(base + units.first * 8, bytes);
+      std::copy(bytes.begin(), bytes.end(), expected.begin() + base + units.first * 8);
+    };
+    if (c.loaded) {
+      CZuzIOFocus focus(stream, base, kZuzIORead);
+      stream.ReadChar(kZuzNullTag);
+    }
+    for (const SUnits& units : c.known) write(units, 0xC0);
+    stream.Flush(false);
+    stream.log.clear();
+    for (const SUnits& units : c.changed) write(units, uint8_t(0xD0 + (&units - c.changed.data())));
+    stream.Flush(false);
+    std::vector<Transfer> runs;
+    for (const SUnits& run : c.runs)
+      runs.push_back({'W', base + run.first * 8ull, (run.end - run.first) * 8});
+    EXPECT_EQ(stream.log, runs);
+  }
+  EXPECT_EQ(File(), expected);
+}
+
 TEST_F(BufferedIO, LargeReadCopiesBlockEndsAndReadsTheMiddleDirectly) {
   Open(16384);
   Bytes read(10000);
