@@ -197,8 +197,7 @@ void CZuzBufferPool::Evict(CZuzBuffer* buffer) {
   buffer->Reset();
 }
 
-void CZuzBufferPool::Touch(CZuzBuffer* buffer) {
-  if (buffer == m_mostRecent) return;
+void CZuzBufferPool::MakeMostRecent(CZuzBuffer* buffer) {
   Unlink(buffer);
   LinkAtRecentEnd(buffer);
 }

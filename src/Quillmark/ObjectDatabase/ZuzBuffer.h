@@ -80,8 +80,11 @@ class CZuzBufferPool {
   static CZuzBufferPool& Instance();
 
   CZuzBuffer* TakeBuffer();
-  // Makes the buffer the most recently used.
-  void Touch(CZuzBuffer* buffer);
+  // Makes the buffer the most recently used (inline: every value written
+  // in place touches its block, mostly the most recent one already).
+  void Touch(CZuzBuffer* buffer) {
+    if (buffer != m_mostRecent) MakeMostRecent(buffer);
+  }
   // Makes the buffer the first to be taken again.
   void MakeLeastRecent(CZuzBuffer* buffer);
   // Adds empty buffers; answers how many were added.
@@ -95,6 +98,7 @@ class CZuzBufferPool {
 
  private:
   CZuzBufferPool() = default;
+  void MakeMostRecent(CZuzBuffer* buffer);
   void Unlink(CZuzBuffer* buffer);
   void LinkAtRecentEnd(CZuzBuffer* buffer);
   void LinkAtLeastRecentEnd(CZuzBuffer* buffer);

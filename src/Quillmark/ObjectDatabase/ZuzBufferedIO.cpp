@@ -232,13 +232,21 @@ void CZuzContainerStream::ReadThroughBuffers(CZuzIOState& position, void* destin
 
 // Where the next `length` bytes go in the position's block (the block
 // touched), or null when the common case does not hold: a writing position
-// attached to its mark's block, at or above the write floor, the bytes all
-// before the block's end, and no unknown bytes around them to complete
-// (PutIntoBlock's CompleteUnits). The bytes join the position's run as
-// they would through PutIntoBlock; the position is left where it stands.
+// in its mark's block, at or above the write floor, the bytes all before
+// the block's end, and no unknown bytes around them to complete
+// (PutIntoBlock's CompleteUnits). A position that stands in no block yet
+// (a new focus, or one that left its block) attaches to its mark's block
+// when the stream holds it, as BufferForWriting would. The bytes join the
+// position's run as they would through PutIntoBlock; the position is left
+// where it stands.
 inline uint8_t* CZuzContainerStream::RoomInBlock(CZuzIOState& position, uint32_t length) {
+  if (!position.Writes() || position.GetMark() < m_writeFloor) return nullptr;
   CZuzBuffer* buffer = position.GetBuffer();
-  if (!buffer || !position.Writes() || position.GetMark() < m_writeFloor) return nullptr;
+  if (!buffer) {
+    if (!(buffer = FindBuffer(position.GetMark() & ~(kBlock - 1)))) return nullptr;
+    m_pool.Touch(buffer);
+    position.Attach(buffer);
+  }
   const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
   if (inBlock >= kBlock || length >= kBlock - inBlock) return nullptr;
   if (position.Reads() && !buffer->IsFullyValid()) return nullptr;

@@ -74,7 +74,9 @@ void CZuzContainerStream::ReadObject(CZuzPersistBase& object, uint32_t) {
 
 void CZuzContainerStream::WriteObject(CZuzPersistBase& object, uint32_t) {
   IZuzObjectIO& io = ZuzObjectIO();
-  CZuzIOFocus focus(*this, io.GetMark(object), kZuzIOWrite);
+  // As ReadObject: a focus with the position's type known.
+  CZuzIOState position(this, io.GetMark(object), kZuzIOWrite);
+  position.MakeCurrent();
   io.WriteObject(object, *this);
 }
 

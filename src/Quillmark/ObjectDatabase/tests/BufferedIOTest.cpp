@@ -194,6 +194,66 @@ TEST_F(BufferedIO, FlushRunsAcrossTheWordsOfTheUnitMaps) {
   EXPECT_EQ(File(), expected);
 }
 
+// A new focus writes its first bytes straight into its block when the
+// stream holds it. What the bytes around them become must not depend on
+// that: a reading writer keeps the unwritten bytes of its units (read from
+// the file unless known), a write-only one pads them as its block holds
+// them (zeros unless loaded), and a write across the block's end goes on
+// into the next block.
+TEST_F(BufferedIO, AFocusWritesTheSameWhetherItsBlockIsHeldOrNot) {
+  enum EHeld { kNotHeld, kLoaded, kWritten };
+  struct SCase {
+    const char* name;
+    EHeld held;
+    int mode;
+    uint32_t mark;  // in the case's block
+  };
+  const SCase cases[] = {
+      {"not held, write-only", kNotHeld, kZuzIOWrite, 21},
+      {"not held, reading writer", kNotHeld, kZuzIOReadWrite, 21},
+      {"loaded, write-only", kLoaded, kZuzIOWrite, 21},
+      {"loaded, reading writer", kLoaded, kZuzIOReadWrite, 21},
+      {"written, write-only", kWritten, kZuzIOWrite, 21},
+      {"written, reading writer", kWritten, kZuzIOReadWrite, 21},
+      {"written, into its unit", kWritten, kZuzIOReadWrite, 3},
+      {"not held, across the end", kNotHeld, kZuzIOWrite, 4094},
+      {"loaded, across the end", kLoaded, kZuzIOReadWrite, 4094},
+      {"written, across the end", kWritten, kZuzIOWrite, 4094},
+      {"written, reading across the end", kWritten, kZuzIOReadWrite, 4094},
+  };
+  // Each case has two blocks of its own.
+  Open(uint32_t(std::size(cases)) * 2 * 4096);
+  const Bytes data = {0xA1, 0xA2, 0xA3};
+  uint32_t block = 0;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t base = block * 4096;
+    block += 2;
+    Bytes expected = original;
+    if (c.held == kLoaded) {
+      CZuzIOFocus focus(stream, base, kZuzIORead);
+      stream.ReadChar(kZuzNullTag);
+    }
+    if (c.held == kWritten) {
+      Write(base, Bytes(8, 0x11));
+      std::fill(expected.begin() + base, expected.begin() + base + 8, 0x11);
+    }
+    Write(base + c.mark, data, c.mode);
+    // The units the write touched, beyond its own bytes.
+    const uint32_t first = (base + c.mark) & ~7u, end = (base + c.mark + 3 + 7) & ~7u;
+    for (uint32_t at = first; at < end; ++at) {
+      const bool loaded = c.held == kLoaded && at < base + 4096;
+      const bool written = c.held == kWritten && at < base + 8;
+      if (c.mode == kZuzIOWrite && !loaded && !written) expected[at] = 0;
+    }
+    std::copy(data.begin(), data.end(), expected.begin() + base + c.mark);
+    stream.Flush(false);
+    const Bytes file = File();
+    EXPECT_EQ(Bytes(file.begin() + base, file.begin() + base + 8192),
+              Bytes(expected.begin() + base, expected.begin() + base + 8192));
+  }
+}
+
 TEST_F(BufferedIO, LargeReadCopiesBlockEndsAndReadsTheMiddleDirectly) {
   Open(16384);
   Bytes read(10000);
