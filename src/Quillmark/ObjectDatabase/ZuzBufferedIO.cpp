@@ -255,30 +255,32 @@ inline uint8_t* CZuzContainerStream::RoomInBlock(CZuzIOState& position, uint32_t
 }
 
 // Numbers are stored big-endian: encoded in place where they fit in the
-// position's block, else copied through WriteChunk.
-inline void CZuzContainerStream::WriteBigEndian(uint64_t value, uint32_t count) {
+// position's block, else copied through WriteChunk. The width is a
+// constant, so each kind's write is one check and one store.
+template <uint32_t kCount>
+inline void CZuzContainerStream::WriteBigEndian(uint64_t value) {
   CZuzIOState& position = Position();
-  if (uint8_t* room = RoomInBlock(position, count)) {
-    EncodeBigEndian(room, value, count);
-    position.Advance(count);
+  if (uint8_t* room = RoomInBlock(position, kCount)) {
+    EncodeBigEndian(room, value, kCount);
+    position.Advance(kCount);
     return;
   }
   uint8_t bytes[8];
-  EncodeBigEndian(bytes, value, count);
-  WriteChunk(bytes, count);
+  EncodeBigEndian(bytes, value, kCount);
+  WriteChunk(bytes, kCount);
 }
 
-void CZuzContainerStream::WriteChar(char value, uint32_t) { WriteBigEndian(uint8_t(value), 1); }
-void CZuzContainerStream::WriteShort(int16_t value, uint32_t) { WriteBigEndian(uint16_t(value), 2); }
-void CZuzContainerStream::WriteUShort(uint16_t value, uint32_t) { WriteBigEndian(value, 2); }
-void CZuzContainerStream::WriteLong(int32_t value, uint32_t) { WriteBigEndian(uint32_t(value), 4); }
-void CZuzContainerStream::WriteULong(uint32_t value, uint32_t) { WriteBigEndian(value, 4); }
-void CZuzContainerStream::WriteLongLong(int64_t value, uint32_t) { WriteBigEndian(uint64_t(value), 8); }
+void CZuzContainerStream::WriteChar(char value, uint32_t) { WriteBigEndian<1>(uint8_t(value)); }
+void CZuzContainerStream::WriteShort(int16_t value, uint32_t) { WriteBigEndian<2>(uint16_t(value)); }
+void CZuzContainerStream::WriteUShort(uint16_t value, uint32_t) { WriteBigEndian<2>(value); }
+void CZuzContainerStream::WriteLong(int32_t value, uint32_t) { WriteBigEndian<4>(uint32_t(value)); }
+void CZuzContainerStream::WriteULong(uint32_t value, uint32_t) { WriteBigEndian<4>(value); }
+void CZuzContainerStream::WriteLongLong(int64_t value, uint32_t) { WriteBigEndian<8>(uint64_t(value)); }
 void CZuzContainerStream::WriteFloat(float value, uint32_t) {
-  WriteBigEndian(std::bit_cast<uint32_t>(value), 4);
+  WriteBigEndian<4>(std::bit_cast<uint32_t>(value));
 }
 void CZuzContainerStream::WriteDouble(double value, uint32_t) {
-  WriteBigEndian(std::bit_cast<uint64_t>(value), 8);
+  WriteBigEndian<8>(std::bit_cast<uint64_t>(value));
 }
 
 void CZuzContainerStream::WriteChunk(const void* source, uint32_t length) {

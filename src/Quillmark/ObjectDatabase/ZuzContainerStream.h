@@ -164,7 +164,8 @@ class CZuzContainerStream : public CZuzStream {
   }
   [[noreturn]] static void ThrowNoPosition();
   void ReadThroughBuffers(CZuzIOState& position, void* destination, uint32_t length);
-  void WriteBigEndian(uint64_t value, uint32_t count);
+  template <uint32_t kCount>
+  void WriteBigEndian(uint64_t value);
   uint64_t ReadNumber(uint32_t count);
   uint64_t ReadNumberAcross(uint32_t count);
   // Reads from the position's loaded block when the bytes lie in it;
