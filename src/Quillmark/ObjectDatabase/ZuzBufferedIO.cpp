@@ -115,12 +115,14 @@ uint32_t CZuzContainerStream::DirectBlocks(CZuzIOState& position, uint32_t remai
 
 // Inline: only this file looks buffers up.
 inline CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
-  // Reads mostly come back to the block found last.
-  if (m_lastFound && m_lastFound->m_offset == offset) return m_lastFound;
+  // Reads mostly come back to a block found lately; a commit's writes
+  // move between the runs of a few classes and the index nodes.
+  CZuzBuffer*& recent = m_recentFound[(offset / kBlock) % kRecentFound];
+  if (recent && recent->m_offset == offset) return recent;
   const auto found = m_bufferIndex.find(offset);
   if (found == m_bufferIndex.end()) return nullptr;
-  m_lastFound = found->second;
-  return m_lastFound;
+  recent = found->second;
+  return recent;
 }
 
 // A reading position that stands in no block yet (a new focus) takes the
@@ -380,7 +382,8 @@ void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
 }
 
 void CZuzContainerStream::RemoveBuffer(CZuzBuffer* buffer) {
-  if (m_lastFound == buffer) m_lastFound = nullptr;
+  CZuzBuffer*& recent = m_recentFound[(buffer->m_offset / kBlock) % kRecentFound];
+  if (recent == buffer) recent = nullptr;
   const auto at = m_bufferIndex.find(buffer->m_offset);
   if (at == m_bufferIndex.end() || at->second != buffer) return;
   CZuzBuffer** link = at == m_bufferIndex.begin() ? &m_buffers : &std::prev(at)->second->m_streamNext;

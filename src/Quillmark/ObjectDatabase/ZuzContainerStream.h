@@ -202,7 +202,8 @@ class CZuzContainerStream : public CZuzStream {
   std::map<uint32_t, CZuzBuffer*> m_bufferIndex;
   // A node of the index kept from the last removal, for the next insertion.
   std::map<uint32_t, CZuzBuffer*>::node_type m_spareIndexNode;
-  // The buffer FindBuffer answered last; it is in the index (RemoveBuffer
-  // forgets it).
-  mutable CZuzBuffer* m_lastFound = nullptr;
+  // The buffers FindBuffer answered lately, by block number modulo
+  // kRecentFound; each is in the index (RemoveBuffer forgets it).
+  static constexpr uint32_t kRecentFound = 8;
+  mutable CZuzBuffer* m_recentFound[kRecentFound] = {};
 };

@@ -340,6 +340,45 @@ TEST_F(BufferedIO, BuffersFlushInOffsetOrderAfterBlocksCameAndWent) {
   EXPECT_EQ(File(), file);
 }
 
+// A buffer one stream gave up may hold the same block of another stream
+// next; the first stream must not find it again.
+TEST_F(BufferedIO, AStreamNeverFindsABufferItGaveUp) {
+  Open(20 * 4096);
+  const Bytes otherOriginal = ZuzPatternBytes(20 * 4096 + 1);
+  ZuzWriteWholeFile(folder.Path("other"), otherOriginal);
+  CRecordingStream other;
+  const std::u16string path = folder.WidePath("other");
+  other.SetPath(path.c_str());
+  other.Open(kZuzAccessReadWrite);
+
+  // Written twice: the second write finds the block the first one took.
+  const uint32_t mark = 3 * 4096 + 8;
+  Write(mark, Bytes(8, 0x30));
+  Write(mark, Bytes(8, 0x31));
+  // Fifteen blocks of the other stream fill the pool; its block 3 then
+  // takes the buffer that held this stream's block 3.
+  for (uint32_t block = 4; block < 19; ++block) {
+    CZuzIOFocus focus(other, block * 4096, kZuzIOWrite);
+    other.WriteChunk("\x42", 1);
+  }
+  {
+    CZuzIOFocus focus(other, mark, kZuzIOWrite);
+    other.WriteChunk(Bytes(8, 0x32).data(), 8);
+  }
+  Bytes read(8);
+  {
+    CZuzIOFocus focus(stream, mark, kZuzIORead);
+    stream.ReadChunk(read.data(), 8);
+  }
+  EXPECT_EQ(read, Bytes(8, 0x31));
+  stream.Flush(false);
+  other.Flush(false);
+  ExpectFileWith(mark, Bytes(8, 0x31));
+  const Bytes otherFile = ZuzReadWholeFile(folder.Path("other"));
+  EXPECT_EQ(Bytes(otherFile.begin() + mark, otherFile.begin() + mark + 8), Bytes(8, 0x32));
+  other.Close();
+}
+
 TEST_F(BufferedIO, AReadingWriterKeepsTheUnwrittenBytesOfItsUnits) {
   Open(8192);
   Write(21, {0xA1, 0xA2}, kZuzIOReadWrite);
