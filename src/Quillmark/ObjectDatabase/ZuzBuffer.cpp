@@ -61,7 +61,7 @@ uint32_t FindLastUnit(const uint32_t* map, uint32_t from, uint32_t end) {
 
 // ---- CZuzBuffer -------------------------------------------------------------
 
-void CZuzBuffer::MarkDirty(uint32_t firstUnit, uint32_t lastUnit) {
+void CZuzBuffer::MarkDirtySpan(uint32_t firstUnit, uint32_t lastUnit) {
   SetUnits(m_dirtyMap, firstUnit, std::min(lastUnit, kUnits - 1) + 1, true);
   m_dirty = true;
 }

@@ -24,7 +24,13 @@ class CZuzBuffer {
   bool IsDirtyUnit(uint32_t unit) const { return TestBit(m_dirtyMap, unit); }
   void SetValidUnit(uint32_t unit) { SetBit(m_validMap, unit); }
   // Marks the units first..last (inclusive) dirty and sets the dirty flag.
-  void MarkDirty(uint32_t firstUnit, uint32_t lastUnit);
+  // Inline for a run within one word of the map, as most runs are (every
+  // focus that wrote ends by marking its run).
+  void MarkDirty(uint32_t firstUnit, uint32_t lastUnit) {
+    if (firstUnit / 32 != lastUnit / 32 || lastUnit >= kUnits) return MarkDirtySpan(firstUnit, lastUnit);
+    m_dirtyMap[firstUnit / 32] |= (~0u << firstUnit % 32) & (~0u >> (31 - lastUnit % 32));
+    m_dirty = true;
+  }
   // The unit's bytes are known: the buffer is fully valid, the unit is valid
   // or dirty, or a writing position attached here has written over it.
   bool IsUnitKnown(uint32_t unit) const;
@@ -56,6 +62,7 @@ class CZuzBuffer {
 
   static bool TestBit(const uint32_t* map, uint32_t unit) { return (map[unit / 32] >> (unit % 32)) & 1u; }
   static void SetBit(uint32_t* map, uint32_t unit) { map[unit / 32] |= 1u << (unit % 32); }
+  void MarkDirtySpan(uint32_t firstUnit, uint32_t lastUnit);
   void WriteRun(uint32_t firstUnit, uint32_t endUnit, uint64_t limit);
   void FlushUnits(uint64_t limit);
 
