@@ -6,13 +6,63 @@
 #include "ZuzStreamServices.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
+// ---- unit maps, a word at a time ---------------------------------------------
+
+namespace {
+
+constexpr uint32_t kUnits = CZuzBuffer::kUnits;
+
+// The bits of the units from `unit` on, and up to `unit` inclusive, in the
+// unit's word of a map.
+uint32_t FromUnit(uint32_t unit) { return ~0u << (unit % 32); }
+uint32_t UpToUnit(uint32_t unit) { return ~0u >> (31 - unit % 32); }
+
+// Sets (or clears) the bits of the units [first, end).
+void SetUnits(uint32_t* map, uint32_t first, uint32_t end, bool set) {
+  if (first >= end) return;
+  const uint32_t firstWord = first / 32, lastWord = (end - 1) / 32;
+  const auto apply = [&](uint32_t word, uint32_t mask) {
+    map[word] = set ? map[word] | mask : map[word] & ~mask;
+  };
+  if (firstWord == lastWord) return apply(firstWord, FromUnit(first) & UpToUnit(end - 1));
+  apply(firstWord, FromUnit(first));
+  for (uint32_t word = firstWord + 1; word < lastWord; ++word) apply(word, ~0u);
+  apply(lastWord, UpToUnit(end - 1));
+}
+
+// The first unit in [from, kUnits) whose bit is `set`, else kUnits.
+uint32_t FindUnit(const uint32_t* map, uint32_t from, bool set) {
+  if (from >= kUnits) return kUnits;
+  uint32_t mask = FromUnit(from);
+  for (uint32_t word = from / 32; word < CZuzBuffer::kMapWords; ++word, mask = ~0u) {
+    const uint32_t bits = (set ? map[word] : ~map[word]) & mask;
+    if (bits) return word * 32 + uint32_t(std::countr_zero(bits));
+  }
+  return kUnits;
+}
+
+// The last unit in [from, end) whose bit is set, else kUnits.
+uint32_t FindLastUnit(const uint32_t* map, uint32_t from, uint32_t end) {
+  if (from >= end) return kUnits;
+  uint32_t mask = UpToUnit(end - 1);
+  for (uint32_t word = (end - 1) / 32;; --word, mask = ~0u) {
+    uint32_t bits = map[word] & mask;
+    if (word == from / 32) bits &= FromUnit(from);
+    if (bits) return word * 32 + 31 - uint32_t(std::countl_zero(bits));
+    if (word == from / 32) return kUnits;
+  }
+}
+
+}  // namespace
+
 // ---- CZuzBuffer -------------------------------------------------------------
 
-void CZuzBuffer::MarkDirty(uint32_t firstUnit, uint32_t lastUnit) {
-  for (uint32_t unit = firstUnit; unit <= lastUnit && unit < kUnits; ++unit) SetBit(m_dirtyMap, unit);
+void CZuzBuffer::MarkDirtySpan(uint32_t firstUnit, uint32_t lastUnit) {
+  SetUnits(m_dirtyMap, firstUnit, std::min(lastUnit, kUnits - 1) + 1, true);
   m_dirty = true;
 }
 
@@ -59,7 +109,7 @@ void CZuzBuffer::Flush(uint64_t limit) {
   }
   if (limit < uint64_t(m_offset) + kSize) {
     const uint32_t firstDropped = uint32_t((limit - m_offset + kUnitSize - 1) / kUnitSize);
-    for (uint32_t unit = firstDropped; unit < kUnits; ++unit) ClearBit(m_dirtyMap, unit);
+    SetUnits(m_dirtyMap, firstDropped, kUnits, false);
     if (std::all_of(std::begin(m_dirtyMap), std::end(m_dirtyMap), [](uint32_t w) { return w == 0; })) {
       m_dirty = false;
       return;
@@ -87,42 +137,20 @@ void CZuzBuffer::Flush(uint64_t limit) {
 void CZuzBuffer::FlushUnits(uint64_t limit) {
   if (m_fullyValid) {
     // One span from the first to the last dirty unit.
-    uint32_t first = kUnits, last = 0;
-    for (uint32_t unit = 0; unit < kUnits; ++unit) {
-      if (TestBit(m_dirtyMap, unit)) {
-        first = std::min(first, unit);
-        last = unit;
-      }
-    }
-    if (first < kUnits) WriteRun(first, last + 1, limit);
+    const uint32_t first = FindUnit(m_dirtyMap, 0, true);
+    if (first < kUnits) WriteRun(first, FindLastUnit(m_dirtyMap, first, kUnits) + 1, limit);
     return;
   }
   // Runs of dirty units, bridging gaps of valid clean units that a dirty
-  // unit follows; a unit that is not valid ends a run.
-  uint32_t unit = 0;
-  while (unit < kUnits) {
-    if (!TestBit(m_dirtyMap, unit)) {
-      ++unit;
-      continue;
-    }
-    const uint32_t start = unit;
-    uint32_t end = unit + 1;
-    uint32_t next = end;
-    while (next < kUnits) {
-      if (TestBit(m_dirtyMap, next)) {
-        end = ++next;
-        continue;
-      }
-      uint32_t gapEnd = next;
-      while (gapEnd < kUnits && !TestBit(m_dirtyMap, gapEnd) && TestBit(m_validMap, gapEnd)) ++gapEnd;
-      if (gapEnd < kUnits && TestBit(m_dirtyMap, gapEnd) && gapEnd > next) {
-        next = gapEnd;
-        continue;
-      }
-      break;
-    }
+  // unit follows; a unit that is not valid ends a run. So a run reaches the
+  // last dirty unit before the first unit that is neither valid nor dirty.
+  uint32_t known[kMapWords];
+  for (uint32_t i = 0; i < kMapWords; ++i) known[i] = m_validMap[i] | m_dirtyMap[i];
+  for (uint32_t start = FindUnit(m_dirtyMap, 0, true); start < kUnits;) {
+    const uint32_t unknown = FindUnit(known, start, false);
+    const uint32_t end = FindLastUnit(m_dirtyMap, start, unknown) + 1;
     WriteRun(start, end, limit);
-    unit = end;
+    start = FindUnit(m_dirtyMap, end, true);
   }
 }
 
@@ -130,7 +158,7 @@ void CZuzBuffer::WriteRun(uint32_t firstUnit, uint32_t endUnit, uint64_t limit) 
   const uint32_t begin = firstUnit * kUnitSize;
   const uint64_t end = std::min<uint64_t>(uint64_t(endUnit) * kUnitSize, limit - m_offset);
   m_owner->WriteAt(m_data + begin, uint64_t(m_offset) + begin, uint32_t(end - begin));
-  for (uint32_t unit = firstUnit; unit < endUnit; ++unit) ClearBit(m_dirtyMap, unit);
+  SetUnits(m_dirtyMap, firstUnit, endUnit, false);
 }
 
 void CZuzBuffer::Load() {
@@ -169,8 +197,7 @@ void CZuzBufferPool::Evict(CZuzBuffer* buffer) {
   buffer->Reset();
 }
 
-void CZuzBufferPool::Touch(CZuzBuffer* buffer) {
-  if (buffer == m_mostRecent) return;
+void CZuzBufferPool::MakeMostRecent(CZuzBuffer* buffer) {
   Unlink(buffer);
   LinkAtRecentEnd(buffer);
 }

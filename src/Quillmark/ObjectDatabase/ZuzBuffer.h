@@ -24,7 +24,13 @@ class CZuzBuffer {
   bool IsDirtyUnit(uint32_t unit) const { return TestBit(m_dirtyMap, unit); }
   void SetValidUnit(uint32_t unit) { SetBit(m_validMap, unit); }
   // Marks the units first..last (inclusive) dirty and sets the dirty flag.
-  void MarkDirty(uint32_t firstUnit, uint32_t lastUnit);
+  // Inline for a run within one word of the map, as most runs are (every
+  // focus that wrote ends by marking its run).
+  void MarkDirty(uint32_t firstUnit, uint32_t lastUnit) {
+    if (firstUnit / 32 != lastUnit / 32 || lastUnit >= kUnits) return MarkDirtySpan(firstUnit, lastUnit);
+    m_dirtyMap[firstUnit / 32] |= (~0u << firstUnit % 32) & (~0u >> (31 - lastUnit % 32));
+    m_dirty = true;
+  }
   // The unit's bytes are known: the buffer is fully valid, the unit is valid
   // or dirty, or a writing position attached here has written over it.
   bool IsUnitKnown(uint32_t unit) const;
@@ -56,7 +62,7 @@ class CZuzBuffer {
 
   static bool TestBit(const uint32_t* map, uint32_t unit) { return (map[unit / 32] >> (unit % 32)) & 1u; }
   static void SetBit(uint32_t* map, uint32_t unit) { map[unit / 32] |= 1u << (unit % 32); }
-  static void ClearBit(uint32_t* map, uint32_t unit) { map[unit / 32] &= ~(1u << (unit % 32)); }
+  void MarkDirtySpan(uint32_t firstUnit, uint32_t lastUnit);
   void WriteRun(uint32_t firstUnit, uint32_t endUnit, uint64_t limit);
   void FlushUnits(uint64_t limit);
 
@@ -81,8 +87,11 @@ class CZuzBufferPool {
   static CZuzBufferPool& Instance();
 
   CZuzBuffer* TakeBuffer();
-  // Makes the buffer the most recently used.
-  void Touch(CZuzBuffer* buffer);
+  // Makes the buffer the most recently used (inline: every value written
+  // in place touches its block, mostly the most recent one already).
+  void Touch(CZuzBuffer* buffer) {
+    if (buffer != m_mostRecent) MakeMostRecent(buffer);
+  }
   // Makes the buffer the first to be taken again.
   void MakeLeastRecent(CZuzBuffer* buffer);
   // Adds empty buffers; answers how many were added.
@@ -96,6 +105,7 @@ class CZuzBufferPool {
 
  private:
   CZuzBufferPool() = default;
+  void MakeMostRecent(CZuzBuffer* buffer);
   void Unlink(CZuzBuffer* buffer);
   void LinkAtRecentEnd(CZuzBuffer* buffer);
   void LinkAtLeastRecentEnd(CZuzBuffer* buffer);

@@ -115,12 +115,14 @@ uint32_t CZuzContainerStream::DirectBlocks(CZuzIOState& position, uint32_t remai
 
 // Inline: only this file looks buffers up.
 inline CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
-  // Reads mostly come back to the block found last.
-  if (m_lastFound && m_lastFound->m_offset == offset) return m_lastFound;
+  // Reads mostly come back to a block found lately; a commit's writes
+  // move between the runs of a few classes and the index nodes.
+  CZuzBuffer*& recent = m_recentFound[(offset / kBlock) % kRecentFound];
+  if (recent && recent->m_offset == offset) return recent;
   const auto found = m_bufferIndex.find(offset);
   if (found == m_bufferIndex.end()) return nullptr;
-  m_lastFound = found->second;
-  return m_lastFound;
+  recent = found->second;
+  return recent;
 }
 
 // A reading position that stands in no block yet (a new focus) takes the
@@ -232,13 +234,21 @@ void CZuzContainerStream::ReadThroughBuffers(CZuzIOState& position, void* destin
 
 // Where the next `length` bytes go in the position's block (the block
 // touched), or null when the common case does not hold: a writing position
-// attached to its mark's block, at or above the write floor, the bytes all
-// before the block's end, and no unknown bytes around them to complete
-// (PutIntoBlock's CompleteUnits). The bytes join the position's run as
-// they would through PutIntoBlock; the position is left where it stands.
+// in its mark's block, at or above the write floor, the bytes all before
+// the block's end, and no unknown bytes around them to complete
+// (PutIntoBlock's CompleteUnits). A position that stands in no block yet
+// (a new focus, or one that left its block) attaches to its mark's block
+// when the stream holds it, as BufferForWriting would. The bytes join the
+// position's run as they would through PutIntoBlock; the position is left
+// where it stands.
 inline uint8_t* CZuzContainerStream::RoomInBlock(CZuzIOState& position, uint32_t length) {
+  if (!position.Writes() || position.GetMark() < m_writeFloor) return nullptr;
   CZuzBuffer* buffer = position.GetBuffer();
-  if (!buffer || !position.Writes() || position.GetMark() < m_writeFloor) return nullptr;
+  if (!buffer) {
+    if (!(buffer = FindBuffer(position.GetMark() & ~(kBlock - 1)))) return nullptr;
+    m_pool.Touch(buffer);
+    position.Attach(buffer);
+  }
   const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
   if (inBlock >= kBlock || length >= kBlock - inBlock) return nullptr;
   if (position.Reads() && !buffer->IsFullyValid()) return nullptr;
@@ -247,30 +257,32 @@ inline uint8_t* CZuzContainerStream::RoomInBlock(CZuzIOState& position, uint32_t
 }
 
 // Numbers are stored big-endian: encoded in place where they fit in the
-// position's block, else copied through WriteChunk.
-inline void CZuzContainerStream::WriteBigEndian(uint64_t value, uint32_t count) {
+// position's block, else copied through WriteChunk. The width is a
+// constant, so each kind's write is one check and one store.
+template <uint32_t kCount>
+inline void CZuzContainerStream::WriteBigEndian(uint64_t value) {
   CZuzIOState& position = Position();
-  if (uint8_t* room = RoomInBlock(position, count)) {
-    EncodeBigEndian(room, value, count);
-    position.Advance(count);
+  if (uint8_t* room = RoomInBlock(position, kCount)) {
+    EncodeBigEndian(room, value, kCount);
+    position.Advance(kCount);
     return;
   }
   uint8_t bytes[8];
-  EncodeBigEndian(bytes, value, count);
-  WriteChunk(bytes, count);
+  EncodeBigEndian(bytes, value, kCount);
+  WriteChunk(bytes, kCount);
 }
 
-void CZuzContainerStream::WriteChar(char value, uint32_t) { WriteBigEndian(uint8_t(value), 1); }
-void CZuzContainerStream::WriteShort(int16_t value, uint32_t) { WriteBigEndian(uint16_t(value), 2); }
-void CZuzContainerStream::WriteUShort(uint16_t value, uint32_t) { WriteBigEndian(value, 2); }
-void CZuzContainerStream::WriteLong(int32_t value, uint32_t) { WriteBigEndian(uint32_t(value), 4); }
-void CZuzContainerStream::WriteULong(uint32_t value, uint32_t) { WriteBigEndian(value, 4); }
-void CZuzContainerStream::WriteLongLong(int64_t value, uint32_t) { WriteBigEndian(uint64_t(value), 8); }
+void CZuzContainerStream::WriteChar(char value, uint32_t) { WriteBigEndian<1>(uint8_t(value)); }
+void CZuzContainerStream::WriteShort(int16_t value, uint32_t) { WriteBigEndian<2>(uint16_t(value)); }
+void CZuzContainerStream::WriteUShort(uint16_t value, uint32_t) { WriteBigEndian<2>(value); }
+void CZuzContainerStream::WriteLong(int32_t value, uint32_t) { WriteBigEndian<4>(uint32_t(value)); }
+void CZuzContainerStream::WriteULong(uint32_t value, uint32_t) { WriteBigEndian<4>(value); }
+void CZuzContainerStream::WriteLongLong(int64_t value, uint32_t) { WriteBigEndian<8>(uint64_t(value)); }
 void CZuzContainerStream::WriteFloat(float value, uint32_t) {
-  WriteBigEndian(std::bit_cast<uint32_t>(value), 4);
+  WriteBigEndian<4>(std::bit_cast<uint32_t>(value));
 }
 void CZuzContainerStream::WriteDouble(double value, uint32_t) {
-  WriteBigEndian(std::bit_cast<uint64_t>(value), 8);
+  WriteBigEndian<8>(std::bit_cast<uint64_t>(value));
 }
 
 void CZuzContainerStream::WriteChunk(const void* source, uint32_t length) {
@@ -370,7 +382,8 @@ void CZuzContainerStream::InsertBuffer(CZuzBuffer* buffer) {
 }
 
 void CZuzContainerStream::RemoveBuffer(CZuzBuffer* buffer) {
-  if (m_lastFound == buffer) m_lastFound = nullptr;
+  CZuzBuffer*& recent = m_recentFound[(buffer->m_offset / kBlock) % kRecentFound];
+  if (recent == buffer) recent = nullptr;
   const auto at = m_bufferIndex.find(buffer->m_offset);
   if (at == m_bufferIndex.end() || at->second != buffer) return;
   CZuzBuffer** link = at == m_bufferIndex.begin() ? &m_buffers : &std::prev(at)->second->m_streamNext;

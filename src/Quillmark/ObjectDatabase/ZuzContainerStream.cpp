@@ -74,7 +74,9 @@ void CZuzContainerStream::ReadObject(CZuzPersistBase& object, uint32_t) {
 
 void CZuzContainerStream::WriteObject(CZuzPersistBase& object, uint32_t) {
   IZuzObjectIO& io = ZuzObjectIO();
-  CZuzIOFocus focus(*this, io.GetMark(object), kZuzIOWrite);
+  // As ReadObject: a focus with the position's type known.
+  CZuzIOState position(this, io.GetMark(object), kZuzIOWrite);
+  position.MakeCurrent();
   io.WriteObject(object, *this);
 }
 
@@ -107,7 +109,7 @@ void CZuzContainerStream::WriteNativeString(const char* text, uint32_t maximum, 
   if (maximum == 0) maximum = 255;
   const uint32_t limit = std::min<uint32_t>(maximum - 1, 255);
   const uint32_t count = text ? uint32_t(strnlen(text, limit)) : 0;
-  WriteBigEndian(count, 1);
+  CZuzContainerStream::WriteChar(char(count), kZuzNullTag);
   if (count) WriteChunk(text, count);
 }
 

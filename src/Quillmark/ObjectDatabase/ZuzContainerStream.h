@@ -164,7 +164,8 @@ class CZuzContainerStream : public CZuzStream {
   }
   [[noreturn]] static void ThrowNoPosition();
   void ReadThroughBuffers(CZuzIOState& position, void* destination, uint32_t length);
-  void WriteBigEndian(uint64_t value, uint32_t count);
+  template <uint32_t kCount>
+  void WriteBigEndian(uint64_t value);
   uint64_t ReadNumber(uint32_t count);
   uint64_t ReadNumberAcross(uint32_t count);
   // Reads from the position's loaded block when the bytes lie in it;
@@ -201,7 +202,8 @@ class CZuzContainerStream : public CZuzStream {
   std::map<uint32_t, CZuzBuffer*> m_bufferIndex;
   // A node of the index kept from the last removal, for the next insertion.
   std::map<uint32_t, CZuzBuffer*>::node_type m_spareIndexNode;
-  // The buffer FindBuffer answered last; it is in the index (RemoveBuffer
-  // forgets it).
-  mutable CZuzBuffer* m_lastFound = nullptr;
+  // The buffers FindBuffer answered lately, by block number modulo
+  // kRecentFound; each is in the index (RemoveBuffer forgets it).
+  static constexpr uint32_t kRecentFound = 8;
+  mutable CZuzBuffer* m_recentFound[kRecentFound] = {};
 };

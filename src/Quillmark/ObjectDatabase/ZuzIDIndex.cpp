@@ -267,11 +267,12 @@ void CZuzIDIndex::WriteObject(CZuzStream& stream) {
   if (CZuzMember* version = GetMembers()->FindMember(kZuzVersionTag)) version->Write(this, stream);
   stream.WriteShort(m_count, kEntryCountTag);
   const bool oldOrder = IsOldOrder(stream.GetWriteFormat());
+  const CZuzMarkMember& markMember = EntryMark();
   for (int32_t i = 0; i < m_count; ++i) {
     EZuzIDIndexEntry& entry = m_entries[i];
-    if (oldOrder) EntryMark().Write(&entry.mark, stream);
+    if (oldOrder) markMember.Write(&entry.mark, stream);
     stream.WriteID(entry.GetID(), kZuzIDTag);
-    if (!oldOrder) EntryMark().Write(&entry.mark, stream);
+    if (!oldOrder) markMember.Write(&entry.mark, stream);
   }
 }
 

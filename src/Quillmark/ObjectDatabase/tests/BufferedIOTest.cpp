@@ -135,6 +135,125 @@ TEST_F(BufferedIO, DirtyUnitsJoinAcrossValidCleanGapsOnly) {
   EXPECT_EQ(File(), expected);
 }
 
+// The runs a flush makes, where the units' maps change words (32 units a
+// word) and at the block's ends: each case writes its known units and
+// flushes (they are then valid and clean), writes its changed units, and
+// flushes again; a loaded block is written in one span.
+TEST_F(BufferedIO, FlushRunsAcrossTheWordsOfTheUnitMaps) {
+  struct SUnits {
+    uint32_t first, end;  // units [first, end)
+  };
+  struct SCase {
+    const char* name;
+    bool loaded;
+    std::vector<SUnits> known;
+    std::vector<SUnits> changed;
+    std::vector<SUnits> runs;
+  };
+  const SCase cases[] = {
+      {"adjacent across a word", false, {}, {{31, 32}, {32, 33}}, {{31, 33}}},
+      {"the block's first and last units", false, {}, {{0, 1}, {511, 512}}, {{0, 1}, {511, 512}}},
+      {"the whole block", false, {}, {{0, 512}}, {{0, 512}}},
+      {"a known word between", false, {{32, 64}}, {{31, 32}, {64, 65}}, {{31, 65}}},
+      {"an unknown unit ends the gap", false, {{33, 63}}, {{32, 33}, {64, 65}}, {{32, 33}, {64, 65}}},
+      {"known units after the last change", false, {{40, 100}}, {{35, 41}}, {{35, 41}}},
+      {"runs over several words",
+       false,
+       {{1, 95}, {97, 300}},
+       {{0, 2}, {94, 95}, {96, 98}, {299, 301}},
+       {{0, 95}, {96, 301}}},
+      {"loaded, first and last units", true, {}, {{0, 1}, {511, 512}}, {{0, 512}}},
+      {"loaded, within one word", true, {}, {{70, 71}, {75, 76}}, {{70, 76}}},
+      {"loaded, across words", true, {}, {{33, 34}, {200, 201}, {100, 101}}, {{33, 201}}},
+  };
+  Open(uint32_t(std::size(cases)) * 4096);
+  Bytes expected = original;
+  uint32_t block = 0;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t base = block++ * 4096;
+    const auto write = [&](const SUnits& units, uint8_t value) {
+      const Bytes bytes((units.end - units.first) * 8, value);
+      Write(base + units.first * 8, bytes);
+      std::copy(bytes.begin(), bytes.end(), expected.begin() + base + units.first * 8);
+    };
+    if (c.loaded) {
+      CZuzIOFocus focus(stream, base, kZuzIORead);
+      stream.ReadChar(kZuzNullTag);
+    }
+    for (const SUnits& units : c.known) write(units, 0xC0);
+    stream.Flush(false);
+    stream.log.clear();
+    for (const SUnits& units : c.changed) write(units, uint8_t(0xD0 + (&units - c.changed.data())));
+    stream.Flush(false);
+    std::vector<Transfer> runs;
+    for (const SUnits& run : c.runs)
+      runs.push_back({'W', base + run.first * 8ull, (run.end - run.first) * 8});
+    EXPECT_EQ(stream.log, runs);
+  }
+  EXPECT_EQ(File(), expected);
+}
+
+// A new focus writes its first bytes straight into its block when the
+// stream holds it. What the bytes around them become must not depend on
+// that: a reading writer keeps the unwritten bytes of its units (read from
+// the file unless known), a write-only one pads them as its block holds
+// them (zeros unless loaded), and a write across the block's end goes on
+// into the next block.
+TEST_F(BufferedIO, AFocusWritesTheSameWhetherItsBlockIsHeldOrNot) {
+  enum EHeld { kNotHeld, kLoaded, kWritten };
+  struct SCase {
+    const char* name;
+    EHeld held;
+    int mode;
+    uint32_t mark;  // in the case's block
+  };
+  const SCase cases[] = {
+      {"not held, write-only", kNotHeld, kZuzIOWrite, 21},
+      {"not held, reading writer", kNotHeld, kZuzIOReadWrite, 21},
+      {"loaded, write-only", kLoaded, kZuzIOWrite, 21},
+      {"loaded, reading writer", kLoaded, kZuzIOReadWrite, 21},
+      {"written, write-only", kWritten, kZuzIOWrite, 21},
+      {"written, reading writer", kWritten, kZuzIOReadWrite, 21},
+      {"written, into its unit", kWritten, kZuzIOReadWrite, 3},
+      {"not held, across the end", kNotHeld, kZuzIOWrite, 4094},
+      {"loaded, across the end", kLoaded, kZuzIOReadWrite, 4094},
+      {"written, across the end", kWritten, kZuzIOWrite, 4094},
+      {"written, reading across the end", kWritten, kZuzIOReadWrite, 4094},
+  };
+  // Each case has two blocks of its own.
+  Open(uint32_t(std::size(cases)) * 2 * 4096);
+  const Bytes data = {0xA1, 0xA2, 0xA3};
+  uint32_t block = 0;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t base = block * 4096;
+    block += 2;
+    Bytes expected = original;
+    if (c.held == kLoaded) {
+      CZuzIOFocus focus(stream, base, kZuzIORead);
+      stream.ReadChar(kZuzNullTag);
+    }
+    if (c.held == kWritten) {
+      Write(base, Bytes(8, 0x11));
+      std::fill(expected.begin() + base, expected.begin() + base + 8, 0x11);
+    }
+    Write(base + c.mark, data, c.mode);
+    // The units the write touched, beyond its own bytes.
+    const uint32_t first = (base + c.mark) & ~7u, end = (base + c.mark + 3 + 7) & ~7u;
+    for (uint32_t at = first; at < end; ++at) {
+      const bool loaded = c.held == kLoaded && at < base + 4096;
+      const bool written = c.held == kWritten && at < base + 8;
+      if (c.mode == kZuzIOWrite && !loaded && !written) expected[at] = 0;
+    }
+    std::copy(data.begin(), data.end(), expected.begin() + base + c.mark);
+    stream.Flush(false);
+    const Bytes file = File();
+    EXPECT_EQ(Bytes(file.begin() + base, file.begin() + base + 8192),
+              Bytes(expected.begin() + base, expected.begin() + base + 8192));
+  }
+}
+
 TEST_F(BufferedIO, LargeReadCopiesBlockEndsAndReadsTheMiddleDirectly) {
   Open(16384);
   Bytes read(10000);
@@ -219,6 +338,45 @@ TEST_F(BufferedIO, BuffersFlushInOffsetOrderAfterBlocksCameAndWent) {
   for (const uint32_t block : order)
     std::fill(file.begin() + block * 4096 + 8, file.begin() + block * 4096 + 16, block);
   EXPECT_EQ(File(), file);
+}
+
+// A buffer one stream gave up may hold the same block of another stream
+// next; the first stream must not find it again.
+TEST_F(BufferedIO, AStreamNeverFindsABufferItGaveUp) {
+  Open(20 * 4096);
+  const Bytes otherOriginal = ZuzPatternBytes(20 * 4096 + 1);
+  ZuzWriteWholeFile(folder.Path("other"), otherOriginal);
+  CRecordingStream other;
+  const std::u16string path = folder.WidePath("other");
+  other.SetPath(path.c_str());
+  other.Open(kZuzAccessReadWrite);
+
+  // Written twice: the second write finds the block the first one took.
+  const uint32_t mark = 3 * 4096 + 8;
+  Write(mark, Bytes(8, 0x30));
+  Write(mark, Bytes(8, 0x31));
+  // Fifteen blocks of the other stream fill the pool; its block 3 then
+  // takes the buffer that held this stream's block 3.
+  for (uint32_t block = 4; block < 19; ++block) {
+    CZuzIOFocus focus(other, block * 4096, kZuzIOWrite);
+    other.WriteChunk("\x42", 1);
+  }
+  {
+    CZuzIOFocus focus(other, mark, kZuzIOWrite);
+    other.WriteChunk(Bytes(8, 0x32).data(), 8);
+  }
+  Bytes read(8);
+  {
+    CZuzIOFocus focus(stream, mark, kZuzIORead);
+    stream.ReadChunk(read.data(), 8);
+  }
+  EXPECT_EQ(read, Bytes(8, 0x31));
+  stream.Flush(false);
+  other.Flush(false);
+  ExpectFileWith(mark, Bytes(8, 0x31));
+  const Bytes otherFile = ZuzReadWholeFile(folder.Path("other"));
+  EXPECT_EQ(Bytes(otherFile.begin() + mark, otherFile.begin() + mark + 8), Bytes(8, 0x32));
+  other.Close();
 }
 
 TEST_F(BufferedIO, AReadingWriterKeepsTheUnwrittenBytesOfItsUnits) {
