@@ -228,7 +228,7 @@ struct EZuzClassEntry {
   CZuzNodeRef locks;
 };
 
-class CZuzClass : public CZuzNode {
+class CZuzClass final : public CZuzNode {
  public:
   static constexpr uint32_t kClassID = kZuzCatalogueClassID;
 

@@ -200,7 +200,9 @@ class CZuzDatabaseBase : public CZuzParent,
   // ---- changes ---------------------------------------------------------------------------
   // Called by an object's SetDirty: while a commit is under way only the
   // object's change state is set; otherwise the current transaction
-  // records the change.
+  // records the change. SetDirty does not call it for a change that
+  // leaves an object added in the open transaction as it is
+  // (ZuzChangeStaysAdded).
   virtual void RecordDirty(CZuzPersistBase& object, int32_t event);
   // The innermost transaction, made on first need.
   CZuzTransaction* GetTransaction();
