@@ -1,7 +1,6 @@
 // Numeric typed keys and the object-ID key.
 #include "ZuzTypeKey.h"
 
-#include "ZuzCollection.h"
 #include "ZuzConvert.h"
 #include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
@@ -156,12 +155,7 @@ int32_t TZuzTypeKey<P>::Compare(CZuzPersistBase* candidate, int32_t index, int32
   int32_t raw = kZuzOrderEqual;
   if (!IsEmpty()) {
     Value value{};
-    // An index entry (the object-ID indexes' searches, most of all) is
-    // asked directly.
-    if (candidate && index >= 0)
-      static_cast<CZuzCollection*>(candidate)->GetEntryValue(index, m_tag, P::kType, &value);
-    else
-      ZuzGetCandidateValue(candidate, index, m_tag, P::kType, &value);
+    ZuzGetCandidateValue(candidate, index, m_tag, P::kType, &value);
     raw = CompareValues(value, m_value);
   }
   order = MatchRelation(raw);
