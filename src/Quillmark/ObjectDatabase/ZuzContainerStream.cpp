@@ -95,7 +95,7 @@ void CZuzContainerStream::WriteMark(uint32_t mark, uint32_t tag) {
 
 void CZuzContainerStream::ReadNativeString(char* destination, uint32_t maximum, uint32_t) {
   if (maximum == 0) maximum = 255;
-  const uint32_t stored = uint8_t(ReadChar(kZuzNullTag));
+  const uint32_t stored = uint8_t(CZuzContainerStream::ReadChar(kZuzNullTag));
   const uint32_t kept = std::min(stored, maximum - 1);
   ReadChunk(destination, kept);
   destination[kept] = '\0';
