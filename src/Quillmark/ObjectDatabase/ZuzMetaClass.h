@@ -233,11 +233,11 @@ class CZuzMetaCache final : public TZuzMRUCache<5> {
   CZuzMetaClassBase* GetMetaClass(const SEntry& entry) const {
     return static_cast<CZuzMetaClassBase*>(GetEntryObject(entry));
   }
-  // Lookup, each entry's metaclass read from the entry itself (as the
-  // type's GetEntryObject answers) rather than through a virtual call:
+  // Lookup, each entry's object asked of the final GetEntryObject, which
+  // the compiler calls directly rather than through the virtual table:
   // most look-ups past the front find their class among the five.
   CZuzMetaClassBase* LookupMetaClass(uint32_t classID) {
-    SEntry* entry = FindByID(classID, [](const SEntry& at) { return at.object.Get(); });
+    SEntry* entry = FindByID(classID, [this](const SEntry& at) { return GetEntryObject(at); });
     if (!entry) return nullptr;
     MoveToFront(entry);
     return GetMetaClass(*entry);
