@@ -39,24 +39,18 @@ inline uint64_t DecodeBigEndian(const uint8_t* bytes, uint32_t count) {
   }
 }
 
-// A number as `count` big-endian bytes (at most 8).
-inline void EncodeBigEndian(uint8_t* bytes, uint64_t value, uint32_t count) {
-  switch (count) {
-    case 1:
-      bytes[0] = uint8_t(value);
-      return;
-    case 2:
-      lowlevel::StoreBE16(bytes, uint16_t(value));
-      return;
-    case 4:
-      lowlevel::StoreBE32(bytes, uint32_t(value));
-      return;
-    case 8:
-      lowlevel::StoreBE64(bytes, value);
-      return;
-    default:
-      for (uint32_t i = 0; i < count; ++i) bytes[i] = uint8_t(value >> (8 * (count - 1 - i)));
-  }
+// A number as kCount big-endian bytes.
+template <uint32_t kCount>
+inline void EncodeBigEndian(uint8_t* bytes, uint64_t value) {
+  static_assert(kCount == 1 || kCount == 2 || kCount == 4 || kCount == 8);
+  if constexpr (kCount == 1)
+    bytes[0] = uint8_t(value);
+  else if constexpr (kCount == 2)
+    lowlevel::StoreBE16(bytes, uint16_t(value));
+  else if constexpr (kCount == 4)
+    lowlevel::StoreBE32(bytes, uint32_t(value));
+  else
+    lowlevel::StoreBE64(bytes, value);
 }
 
 // What a write below the write floor raises, for WriteObjectAbove alone.
@@ -246,7 +240,6 @@ inline uint8_t* CZuzContainerStream::RoomInBlock(CZuzIOState& position, uint32_t
   CZuzBuffer* buffer = position.GetBuffer();
   if (!buffer) {
     if (!(buffer = FindBuffer(position.GetMark() & ~(kBlock - 1)))) return nullptr;
-    m_pool.Touch(buffer);
     position.Attach(buffer);
   }
   const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
@@ -263,12 +256,12 @@ template <uint32_t kCount>
 inline void CZuzContainerStream::WriteBigEndian(uint64_t value) {
   CZuzIOState& position = Position();
   if (uint8_t* room = RoomInBlock(position, kCount)) {
-    EncodeBigEndian(room, value, kCount);
+    EncodeBigEndian<kCount>(room, value);
     position.Advance(kCount);
     return;
   }
   uint8_t bytes[8];
-  EncodeBigEndian(bytes, value, kCount);
+  EncodeBigEndian<kCount>(bytes, value);
   WriteChunk(bytes, kCount);
 }
 
