@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace {
 
@@ -106,6 +107,37 @@ bool ReadBlobEntryText(CZuzCollection* node, int32_t index, uint32_t tag, std::b
   return true;
 }
 
+// Whole words of eight characters: A-Z folded to a-z in each byte, the
+// bytes before the first NUL kept (the rest cleared), and the order of two
+// words as of their bytes from the first.
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+uint64_t FoldWord(uint64_t word) {
+  const uint64_t low = word & ~kHighBits;
+  // The high bit of each sum says whether the byte's low seven bits reach
+  // 'A' and pass 'Z'; bytes with their own high bit set never fold.
+  const uint64_t fromA = low + kEveryByte * (0x80 - 'A');
+  const uint64_t pastZ = low + kEveryByte * (0x80 - 'Z' - 1);
+  const uint64_t upper = (fromA ^ pastZ) & ~word & kHighBits;
+  return word | upper >> 2;
+}
+
+// Answers whether the word holds a NUL; clears the bytes from it on.
+bool CutAtNul(uint64_t& word) {
+  // The lowest bit set marks the first NUL exactly.
+  const uint64_t nuls = (word - kEveryByte) & ~word & kHighBits;
+  if (nuls == 0) return false;
+  const int kept = __builtin_ctzll(nuls) - 7;
+  word = kept == 0 ? 0 : word & (~uint64_t(0) >> (64 - kept));
+  return true;
+}
+
+int32_t WordOrder(uint64_t a, uint64_t b) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character is the low byte");
+  return __builtin_bswap64(a) < __builtin_bswap64(b) ? -1 : 1;
+}
+
 // A stack key that no holder deletes.
 template <typename Key>
 void StackKey(Key& key) {
@@ -168,8 +200,65 @@ void TZuzKey<P>::SetText(const Char* text, bool copy) {
     m_copy.reset();
     m_text = text;
   }
+  if (m_prefixState != kPrefixNever) m_prefixState = kPrefixUnmade;
   ClearHash();
   TextChanged();
+}
+
+template <typename P>
+bool TZuzKey<P>::MakePrefix() {
+  if constexpr (!std::is_same_v<Char, char>) {
+    return false;
+  } else {
+    // A borrowed text may change without the key knowing.
+    if (m_prefixState == kPrefixNever || !HoldsCopy()) return false;
+    // The case and wild keys compare texts their own way.
+    if (typeid(*this) != typeid(TZuzKey)) {
+      m_prefixState = kPrefixNever;
+      return false;
+    }
+    char field[sizeof m_prefix] = {};
+    for (size_t i = 0; i < sizeof field && m_text[i] != '\0'; ++i) field[i] = m_text[i];
+    std::memcpy(m_prefix, field, sizeof field);
+    m_prefixState = IsCaseSensitive() ? kPrefixExact : kPrefixBlind;
+    return true;
+  }
+}
+
+template <typename P>
+int32_t TZuzKey<P>::CompareEntryWords(const Char* value) const {
+  static_assert(sizeof m_prefix == kZuzEntryTextLength * sizeof(char));
+  const bool blind = m_prefixState == kPrefixBlind;
+  for (size_t w = 0; w < 4; ++w) {
+    uint64_t word;
+    std::memcpy(&word, value + 8 * w, 8);
+    uint64_t key = m_prefix[w];
+    // The lowest bit set marks the entry's first NUL in the word exactly.
+    const uint64_t nuls = (word - kEveryByte) & ~word & kHighBits;
+    const uint64_t differ = word ^ key;
+    if (differ == 0) {
+      if (nuls != 0) return 0;
+      continue;
+    }
+    // The first byte that differs decides, unless a NUL before it ended
+    // both texts, or the two differ in case only.
+    const int at = __builtin_ctzll(differ) & ~7;
+    if ((nuls & ((uint64_t(1) << at) - 1)) != 0) return 0;
+    uint32_t x = uint8_t(word >> at);
+    uint32_t y = uint8_t(key >> at);
+    if (blind) {
+      x = x - 'A' < 26u ? x + 0x20 : x;
+      y = y - 'A' < 26u ? y + 0x20 : y;
+    }
+    if (x != y) return x < y ? -1 : 1;
+    // The rest of the word, folded whole.
+    const bool ends = CutAtNul(word);
+    word = FoldWord(word);
+    key = FoldWord(key);
+    if (word != key) return WordOrder(word, key);
+    if (ends) return 0;
+  }
+  return 0;
 }
 
 template <typename P>
@@ -273,7 +362,8 @@ int32_t TZuzKey<P>::Compare(CZuzPersistBase* candidate, int32_t index, int32_t& 
   if (candidate && index >= 0 && m_text && !IsEmpty() && IsLeafMemberTag(m_tag) &&
       static_cast<CZuzCollection*>(candidate)->GetClassID() == Leaf::kClassID) {
     if (const Char* value = ZuzEntryText(*static_cast<Leaf*>(candidate), index)) {
-      const int32_t result = CompareText(value, m_text, kZuzPrefixLength);
+      const int32_t result =
+          ComparesByWords() ? CompareEntryWords(value) : CompareText(value, m_text, kZuzPrefixLength);
       if (result != 0 || !HasAtLeast(value, size_t(kZuzPrefixLength))) {
         order = MatchRelation(RawOf(result));
         return order;

@@ -139,13 +139,31 @@ class TZuzKey : public CZuzTypeKey {
   // Compare through the candidate's value, read by the generic routes.
   int32_t CompareByValue(CZuzPersistBase* candidate, int32_t index, int32_t& order);
 
+  // Whether a text leaf's entries compare with m_prefix (made by
+  // MakePrefix when needed: 8-bit texts, a key of this very class holding
+  // its own copy).
+  bool ComparesByWords() {
+    return m_prefixState == (IsCaseSensitive() ? kPrefixExact : kPrefixBlind) || MakePrefix();
+  }
+  bool MakePrefix();
+  // An entry's text (its 33-character field) against m_prefix: the
+  // comparison CompareText makes up to the entry's 32 characters.
+  int32_t CompareEntryWords(const Char* value) const;
+
   // The characters a copy keeps in the key itself, its terminator
   // included (longer copies are allocated).
   static constexpr size_t kInlineRoom = 32;
+  // What m_prefix holds.
+  enum : uint8_t { kPrefixUnmade, kPrefixBlind, kPrefixExact, kPrefixNever };
 
   const Char* m_text = nullptr;
   std::unique_ptr<Char[]> m_copy;
   Char m_inline[kInlineRoom];
+  // The first 32 characters of the own copy, NULs after them, in words of
+  // eight: an entry compares a word at a step. Made again after any change
+  // of the text or the case flag (m_prefixState: for which case).
+  uint64_t m_prefix[4];
+  uint8_t m_prefixState = kPrefixUnmade;
 };
 
 extern template class TZuzKey<PZuzStringPtrType>;

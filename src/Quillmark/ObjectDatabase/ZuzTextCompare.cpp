@@ -1,6 +1,9 @@
 // Locale-independent text comparisons of the string keys.
 #include "ZuzTextCompare.h"
 
+#include <locale.h>
+#include <strings.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -115,8 +118,13 @@ const int8_t* ZuzCaseTable() { return kCaseTable.data(); }
 
 int32_t ZuzCompareBytes(const char* a, const char* b, int32_t limit, bool caseSensitive) {
   // strncmp answers the same order (unsigned bytes, up to the first NUL or
-  // the limit), many bytes at a step.
-  if (caseSensitive) return limit > 0 ? Sign(std::strncmp(a, b, size_t(limit))) : 0;
+  // the limit), many bytes at a step; so does strncasecmp in the "C" locale
+  // for the case-blind order (A-Z folded to a-z, every other byte itself),
+  // whatever locale the process runs in.
+  if (limit <= 0) return 0;
+  if (caseSensitive) return Sign(std::strncmp(a, b, size_t(limit)));
+  static const locale_t plain = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+  if (plain) return Sign(strncasecmp_l(a, b, size_t(limit), plain));
   return CompareTexts<char, uint8_t>(a, b, limit, caseSensitive);
 }
 

@@ -189,6 +189,42 @@ TEST_F(StringKeys, CaseBlindAndCaseSensitiveComparisons) {
   EXPECT_EQ(CompareText(*plain, "abd"), 2);
 }
 
+TEST_F(StringKeys, ByteComparisonsAnswerAsAByteByByteReference) {
+  // Texts sharing long prefixes (so that wide steps run before the
+  // difference), over bytes around the folded range and above ASCII, at
+  // limits short of, at and past the difference.
+  auto reference = [](const std::string& a, const std::string& b, int32_t limit, bool caseSensitive) {
+    auto fold = [&](char c) {
+      const uint32_t u = uint8_t(c);
+      return !caseSensitive && u >= 'A' && u <= 'Z' ? u + 0x20 : u;
+    };
+    for (int32_t k = 0; k < limit; ++k) {
+      const char x = k < int32_t(a.size()) ? a[size_t(k)] : '\0';
+      const char y = k < int32_t(b.size()) ? b[size_t(k)] : '\0';
+      if (fold(x) != fold(y)) return fold(x) < fold(y) ? -1 : 1;
+      if (x == '\0') return 0;
+    }
+    return 0;
+  };
+  const char alphabet[] = {'a', 'A', 'z', 'Z', '[', '_', '`', '@', '{', '\x80', '\xC1', '\xE1', '\xFF'};
+  std::mt19937 random(77);
+  for (int round = 0; round < 20000; ++round) {
+    std::string a;
+    const int length = int(random() % 70);
+    for (int i = 0; i < length; ++i) a += alphabet[random() % sizeof alphabet];
+    std::string b = a.substr(0, random() % (a.size() + 1));
+    const int tail = int(random() % 4);
+    for (int i = 0; i < tail; ++i) b += alphabet[random() % sizeof alphabet];
+    if (random() % 2) std::swap(a, b);
+    const int32_t limits[] = {0, 1, int32_t(random() % 72), kZuzPrefixLength, kZuzNoLimit};
+    for (const int32_t limit : limits)
+      for (const bool caseSensitive : {false, true})
+        ASSERT_EQ(ZuzCompareBytes(a.c_str(), b.c_str(), limit, caseSensitive),
+                  reference(a, b, limit, caseSensitive))
+            << '"' << a << "\" \"" << b << "\" " << limit << (caseSensitive ? " exact" : " blind");
+  }
+}
+
 TEST_F(StringKeys, FoldingTablesOfTheCaseAndWildKeys) {
   const int8_t* folding = ZuzFoldingTable();
   const int8_t* exact = ZuzCaseTable();
@@ -420,17 +456,12 @@ TEST_F(StringKeys, LeafEntriesCompareAsThroughTheGenericRoute) {
   const std::string p32(32, 'p');
   // Entry values: missing, empty, case variants, high bytes, texts held
   // whole and texts held by their first 32 characters that tie there.
-  const std::vector<const char*> values = {nullptr,
-                                           "",
-                                           "a",
-                                           "Alpha",
-                                           "alpha",
-                                           "ALPHA-1",
+  const std::vector<const char*> values = {nullptr, "", "a", "Alpha", "alpha", "ALPHA-1",
                                            "\xC1"
                                            "bc",
-                                           "\x80x",
-                                           "object-17",
-                                           "object-170"};
+                                           "\x80x", "object-17", "object-170", "Z[@",
+                                           // Case-only first differences.
+                                           "Aby", "A\xC1", "A["};
   std::vector<std::string> longValues = {std::string(31, 'p'), p32,       p32 + "12345678",
                                          p32 + "1234567",      p32 + "2", std::string(32, 'P') + "12345678"};
   // Key texts and patterns: the values, prefix ties, and wild patterns.
@@ -440,7 +471,16 @@ TEST_F(StringKeys, LeafEntriesCompareAsThroughTheGenericRoute) {
                                        "Alpha-0",
                                        "\xC1"
                                        "bb",
+                                       "\xE1"
+                                       "bc",
                                        "object-2",
+                                       "z[`",
+                                       "ALPHA-1",
+                                       "acx",
+                                       "a\xE1",
+                                       "a{",
+                                       "[",
+                                       "@",
                                        "object-17",
                                        "?lpha",
                                        "*1",
@@ -466,16 +506,28 @@ TEST_F(StringKeys, LeafEntriesCompareAsThroughTheGenericRoute) {
   };
   TZuzSwizzler<TObjectLeaf<CZuzStringNode>> narrow(new TObjectLeaf<CZuzStringNode>());
   TZuzSwizzler<TObjectLeaf<CZuzUnicodeNode>> wide(new TObjectLeaf<CZuzUnicodeNode>());
-  fill(narrow);
-  fill(wide);
-  TZuzSwizzler<CZuzCollection> narrowRouted(new TRoutedLeaf<CZuzStringNode>(narrow.Get()));
-  TZuzSwizzler<CZuzCollection> wideRouted(new TRoutedLeaf<CZuzUnicodeNode>(wide.Get()));
-
   // The member's tag current, another tag current, no tag current.
   CZuzTagList member;
   member.AddTag(kTextMemberTag);
   CZuzTagList other;
   other.AddTag(0x95C07479);
+  {
+    // The entries take the member's texts.
+    const CZuzTagFocus focus(member);
+    fill(narrow);
+    fill(wide);
+  }
+  ASSERT_STREQ(narrow->EntryAt(3).value, "Alpha");
+  // Bytes after a NUL in a stored entry's field (a file another writer
+  // padded differently) are no part of its text.
+  for (int32_t i = 0; i < narrow->GetCount(); ++i) {
+    char* field = narrow->EntryAt(i).value;
+    for (size_t k = std::strlen(field) + 1; k < size_t(kZuzEntryTextLength); ++k)
+      field[k] = char('A' + k % 26);
+  }
+  TZuzSwizzler<CZuzCollection> narrowRouted(new TRoutedLeaf<CZuzStringNode>(narrow.Get()));
+  TZuzSwizzler<CZuzCollection> wideRouted(new TRoutedLeaf<CZuzUnicodeNode>(wide.Get()));
+
   std::vector<std::u16string> wideTexts;
   for (const std::string& text : keyTexts) wideTexts.emplace_back(text.begin(), text.end());
   int32_t compared = 0;
@@ -486,14 +538,28 @@ TEST_F(StringKeys, LeafEntriesCompareAsThroughTheGenericRoute) {
       for (bool caseSensitive : {false, true})
         for (uint32_t relation :
              {kZuzRelationEqual, kZuzRelationBelow | kZuzRelationEqual, kZuzRelationAbove}) {
+          // A key holding its own copy, as an index's keys do, first
+          // compared under the other case flag.
+          auto owning = [&](auto* made) {
+            Key key(made);
+            key->SetCaseSensitive(!caseSensitive);
+            made->SetText(text, true);
+            int32_t order = 0;
+            key->Compare(narrow.Get(), 0, order);
+            key->SetCaseSensitive(caseSensitive);
+            return key;
+          };
           std::vector<std::pair<Key, bool>> keys = {
               {MakeTextKey<CZuzStringKey>(caseSensitive, text), false},
+              {owning(new CZuzStringKey(kTextMemberTag)), false},
+              {owning(new CZuzStringCaseKey(kTextMemberTag)), false},
+              {owning(new CZuzWildKey(kTextMemberTag)), false},
               {MakeTextKey<CZuzStringCaseKey>(caseSensitive, text), false},
               {MakeTextKey<CZuzWildKey>(caseSensitive, text), false},
               {MakeTextKey<CZuzUnicodeKey>(caseSensitive, wideTexts[t].c_str()), true}};
           // A value key and an ID key, both ordering.
           TZuzSwizzler<CZuzAndKeyATL> both(new CZuzAndKeyATL());
-          both->InsertSubKey(MakeTextKey<CZuzStringKey>(caseSensitive, text).Get());
+          both->InsertSubKey(owning(new CZuzStringKey(kTextMemberTag)).Get());
           both->InsertSubKey(new CZuzIDKey(int32_t(t % 4) + 1));
           both->SetOrderCount(2);
           keys.emplace_back(both.Get(), false);
