@@ -147,6 +147,9 @@ class CZuzIteratorBase : public CZuzRefCntID, public IZuzNodeIterator {
  protected:
   // One step in the direction, matching or not.
   void StepRaw(int32_t direction);
+  // The object of the current entry, which must be one, into out (the
+  // database focus set).
+  void LoadCurrent(TZuzSwizzler<CZuzPersistBase>& out);
   // Whether that step stays in the current leaf (a node is required).
   bool StepStaysInLeaf(int32_t direction) const {
     const int32_t count = m_node->GetCount();
