@@ -7,7 +7,6 @@
 #include "ZuzJournal.h"
 #include "ZuzTextEnv.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -119,14 +118,20 @@ bool CZuzFileStream::ReadFromWindow(void* destination, uint64_t offset, uint32_t
         if (window.used < found->used) found = &window;
     }
     found->length = 0;
-    const uint64_t fileLength = ReadFileLength();
+    // A closed stream fails as asking its file's length failed.
+    if (m_descriptor < 0) ZuzThrowSystemError(EBADF, kZuzMsgGetLengthFailed);
     const uint64_t start = offset - offset % kWindowAlign;
-    if (offset + length > fileLength) return false;
-    const uint32_t count = uint32_t(std::min<uint64_t>(kWindowSize, fileLength - start));
     if (!found->bytes) found->bytes = std::make_unique_for_overwrite<uint8_t[]>(kWindowSize);
-    ZuzReadAll(m_descriptor, found->bytes.get(), start, count, kZuzMsgReadFailed);
+    // One read, without asking the file's length first (a system call as
+    // dear as the read): a window holds what the read answers, which is
+    // less than its size only at the end of the file. A read the window
+    // does not cover goes to the file directly and fails there.
+    long count;
+    do count = CZuzFileIO::GetCurrent().Read(m_descriptor, found->bytes.get(), kWindowSize, start);
+    while (count < 0 && errno == EINTR);
+    if (count < 0) ZuzThrowSystemError(errno, kZuzMsgReadFailed);
     found->start = start;
-    found->length = count;
+    found->length = uint32_t(count);
     if (!found->Holds(offset, length)) return false;
   }
   found->used = ++m_windowClock;

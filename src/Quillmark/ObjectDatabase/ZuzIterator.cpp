@@ -129,7 +129,7 @@ void CZuzIteratorBase::StepRaw(int32_t direction) {
     m_state = kNoEntries;
     return;
   }
-  if (direction < 0 ? m_index >= 1 && m_index <= m_node->GetCount() : m_index < m_node->GetCount() - 1) {
+  if (StepStaysInLeaf(direction)) {
     m_index += direction < 0 ? -1 : 1;
     return;
   }
@@ -434,6 +434,10 @@ void CZuzIteratorBase::GetCurrent(TZuzSwizzler<CZuzPersistBase>& out) {
   out.Clear();
   if (!CurrentEntry()) return;
   const CZuzDatabaseFocus database(FocusDatabase());
+  LoadCurrent(out);
+}
+
+void CZuzIteratorBase::LoadCurrent(TZuzSwizzler<CZuzPersistBase>& out) {
   const TZuzSwizzler<CZuzCollection> node(m_node);
   node->GetEntryObject(out, m_index);
 }
@@ -752,6 +756,18 @@ bool CZuzIndexIterator::Move(int32_t n) {
 
 void CZuzIndexIterator::Next(TZuzSwizzler<CZuzPersistBase>& out) {
   const CFocus focus(*this);
+  // Most steps of a walk without a key land on the next entry of the same
+  // leaf, which matches: that step, and the object under this one focus
+  // (which holds the database GetCurrent would set), without the general
+  // path's focuses, leaf and class changes and tests.
+  const int32_t along = m_forward ? 1 : -1;
+  if (m_node && !m_key && m_state == kInRange && StepStaysInLeaf(along) && m_index + along >= 0) {
+    m_index += along;
+    m_hasCurrent = 1;
+    out.Clear();
+    LoadCurrent(out);
+    return;
+  }
   CZuzIteratorBase::Next(out);
 }
 

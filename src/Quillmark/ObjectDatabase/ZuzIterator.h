@@ -147,6 +147,14 @@ class CZuzIteratorBase : public CZuzRefCntID, public IZuzNodeIterator {
  protected:
   // One step in the direction, matching or not.
   void StepRaw(int32_t direction);
+  // The object of the current entry, which must be one, into out (the
+  // database focus set).
+  void LoadCurrent(TZuzSwizzler<CZuzPersistBase>& out);
+  // Whether that step stays in the current leaf (a node is required).
+  bool StepStaysInLeaf(int32_t direction) const {
+    const int32_t count = m_node->GetCount();
+    return direction < 0 ? m_index >= 1 && m_index <= count : m_index < count - 1;
+  }
   int16_t RunOffState(int32_t direction) const;
   // Whether the key (when any) matches the entry the iterator stands on.
   bool CurrentMatches();
@@ -189,7 +197,7 @@ class CZuzTempIterator : public CZuzIteratorATL {
   CZuzIteratorBase* Clone() const override { return new CZuzTempIterator(*this); }
 };
 
-class CZuzIndexIterator : public CZuzIteratorATL {
+class CZuzIndexIterator final : public CZuzIteratorATL {
  public:
   static constexpr uint32_t kClassID = 0x83690000;
 

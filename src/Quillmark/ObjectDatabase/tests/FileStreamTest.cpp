@@ -204,6 +204,21 @@ TEST_F(FileStream, FailuresOfTransfersCarryTheirMessages) {
   EXPECT_EQ(error.Code(), EBADF);
   EXPECT_STREQ(error.Message(), "File write failed!");
   EXPECT_EQ(ZuzReadWholeFile(folder.Path("b.scn")), Bytes(100, 0x22));
+
+  // A stream that is not open: a read the read-ahead would serve fails as
+  // asking the file's length does, a larger one as the read.
+  CZuzFileStream closed;
+  Bind(closed, "b.scn");
+  const struct {
+    uint32_t length;
+    const char* message;
+  } reads[] = {{8, "Get file length failed!"}, {16384, "File read failed!"}};
+  for (const auto& read : reads) {
+    Bytes got(read.length);
+    const CZuzException failure = ErrorOf([&] { closed.ReadAt(got.data(), 0, read.length); });
+    EXPECT_EQ(failure.Code(), EBADF) << read.length;
+    EXPECT_STREQ(failure.Message(), read.message) << read.length;
+  }
 }
 
 TEST_F(FileStream, SizingFailures) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,25 @@ class IndexIterators : public ::testing::Test {
     return numbers;
   }
 
+  // A select and the numbers of the objects it hands out forwards.
+  struct SWalk {
+    uint32_t classID;
+    bool deep;
+    CZuzTagList tags;
+    Ints forward;
+  };
+  // Walks the select forwards, backwards (the exact reverse) and counts it.
+  void ExpectWalk(const SWalk& walk) {
+    const CZuzSelect select(walk.classID, walk.deep, walk.tags);
+    const std::string label =
+        std::to_string(walk.classID) + (walk.deep ? " deep" : "") + (walk.tags.IsEmpty() ? "" : " by number");
+    EXPECT_EQ(Numbers(select, true), walk.forward) << label;
+    EXPECT_EQ(Numbers(select, false), Ints(walk.forward.rbegin(), walk.forward.rend())) << label;
+    int32_t count = 0;
+    Numbers(select, true, &count);
+    EXPECT_EQ(count, int32_t(walk.forward.size())) << label;
+  }
+
   TZuzSwizzler<CZuzCatalogueDatabase> database;
   std::vector<TZuzSwizzler<CZuzTestObject>> held;
 };
@@ -273,15 +293,9 @@ class IndexIterators : public ::testing::Test {
 TEST_F(IndexIterators, DeepWalksVisitSubclassesAndReverseExactly) {
   CZuzTagList byNumber;
   byNumber.AddTag(kTestNumberTag);
-  struct SCase {
-    uint32_t classID;
-    bool deep;
-    CZuzTagList tags;
-    Ints forward;
-  };
   // By ID each class in turn (a class before its subclasses); by number
   // the shared tree, walked once from its owner.
-  const SCase cases[] = {
+  const SWalk walks[] = {
       {kTreeA, true, {}, {5, 2, 4, 8, 1, 7, 9, 3, 6}},
       {kTreeA, false, {}, {5, 2}},
       {kTreeB, true, {}, {4, 8, 1, 7}},
@@ -292,16 +306,60 @@ TEST_F(IndexIterators, DeepWalksVisitSubclassesAndReverseExactly) {
       {kTreeB, false, byNumber, {4, 8}},
       {kTreeD, false, byNumber, {3, 6, 9}},
   };
-  for (const SCase& c : cases) {
-    const CZuzSelect select(c.classID, c.deep, c.tags);
-    const std::string label =
-        std::to_string(c.classID) + (c.deep ? " deep" : "") + (c.tags.IsEmpty() ? "" : " by number");
-    EXPECT_EQ(Numbers(select, true), c.forward) << label;
-    const Ints backward(c.forward.rbegin(), c.forward.rend());
-    EXPECT_EQ(Numbers(select, false), backward) << label;
-    int32_t count = 0;
-    Numbers(select, true, &count);
-    EXPECT_EQ(count, int32_t(c.forward.size())) << label;
+  for (const SWalk& walk : walks) ExpectWalk(walk);
+}
+
+TEST_F(IndexIterators, WalksOverManyLeavesHandOutEveryObjectOnceInOrder) {
+  // Enough objects for many leaves in every class's trees: a walk steps
+  // within its leaf and from leaf to leaf, and from class to class.
+  const uint32_t classes[] = {kTreeA, kTreeB, kTreeC, kTreeD};
+  for (int32_t i = 0; i < 800; ++i)
+    held.push_back(ZuzAddTreeObject(database.Get(), classes[i % 4], 10 + i * 337 % 800));
+  // The numbers of the classes' objects in the order they were added (by
+  // ID), and all of them by number.
+  auto added = [this](std::initializer_list<uint32_t> walk) {
+    Ints numbers;
+    for (const uint32_t classID : walk)
+      for (const auto& object : held)
+        if (object->GetClassID() == classID) numbers.push_back(object->number);
+    return numbers;
+  };
+  Ints sorted = added({kTreeA, kTreeB, kTreeC, kTreeD});
+  std::sort(sorted.begin(), sorted.end());
+  Ints sortedD = added({kTreeD});
+  std::sort(sortedD.begin(), sortedD.end());
+  CZuzTagList byNumber;
+  byNumber.AddTag(kTestNumberTag);
+  const SWalk walks[] = {
+      {kTreeA, true, {}, added({kTreeA, kTreeB, kTreeC, kTreeD})},
+      {kTreeB, true, {}, added({kTreeB, kTreeC})},
+      {kTreeD, false, {}, added({kTreeD})},
+      {kTreeA, true, byNumber, sorted},
+      {kTreeD, false, byNumber, sortedD},
+  };
+  for (const SWalk& walk : walks) ExpectWalk(walk);
+  // Removing the object the walk stands on moves the walk onto the next
+  // one, which the next step then passes: the walk goes on after it.
+  for (const bool forward : {true, false}) {
+    const CZuzSelect select(kTreeA, true);
+    TZuzSwizzler<CZuzIteratorBase> iterator;
+    database->NewIterator(iterator, &select, forward, 0, true);
+    Ints numbers;
+    TZuzSwizzler<CZuzPersistBase> object;
+    for (iterator->GetCurrent(object); object; iterator->Next(object)) {
+      numbers.push_back(static_cast<CZuzTestObject*>(object.Get())->number);
+      if (numbers.size() % 5 == 0) database->RemoveObject(*object, false);
+    }
+    Ints all = added({kTreeA, kTreeB, kTreeC, kTreeD});
+    if (!forward) std::reverse(all.begin(), all.end());
+    Ints expected;
+    for (size_t i = 0; i < all.size(); ++i) {
+      expected.push_back(all[i]);
+      if (expected.size() % 5 == 0) ++i;
+    }
+    EXPECT_EQ(numbers, expected) << forward;
+    for (auto& each : held)
+      if (!each->IsStored()) database->AddObject(*each, false, nullptr);
   }
 }
 
