@@ -339,14 +339,8 @@ void CZuzCollection::MoveEntries(int32_t from, CZuzCollection* destination, int3
       AdjustFruitCount(-moved);
       destination->AdjustFruitCount(moved);
     } else if (!IsRoot() && GetParent() != destination->GetParent()) {
-      if (CZuzCollection* parent = GetParentNode()) {
-        CZuzObjectGuard guard(parent);
-        parent->AdjustFruitCount(-count);
-      }
-      if (CZuzCollection* parent = destination->GetParentNode()) {
-        CZuzObjectGuard guard(parent);
-        parent->AdjustFruitCount(count);
-      }
+      CZuzTnode::AdjustParentCounts(*this, -count, GetDatabase());
+      CZuzTnode::AdjustParentCounts(*destination, count, destination->GetDatabase());
     }
   }
   std::vector<std::pair<IZuzNodeIterator*, int32_t>> moving;
@@ -621,7 +615,7 @@ void CZuzNode::SetCount(int32_t count) {
   if (count == m_count) return;
   if (count <= m_purgeCursor) m_purgeCursor = 0;
   m_count = int16_t(count);
-  SetDirty(kZuzChanged, nullptr);
+  MarkChanged(*this, nullptr);
 }
 
 bool CZuzNode::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) {
@@ -644,9 +638,8 @@ void CZuzNode::PlaceEntry(int32_t position, void* entry, void* keyArgument) {
     GetEntryObject(child, position);
     auto* node = dynamic_cast<CZuzCollection*>(child.Get());
     if (const int32_t count = node ? node->GetFruitCount() : 0) AdjustFruitCount(count);
-  } else if (CZuzCollection* parent = GetParentNode()) {
-    CZuzObjectGuard guard(parent);
-    parent->AdjustFruitCount(1);
+  } else if (GetParentNode()) {
+    CZuzTnode::AdjustParentCounts(*this, 1, GetDatabase());
   }
   // The cursor stays on the entry it was on.
   if (m_count != 1 && position <= m_purgeCursor && m_purgeCursor < m_count - 1) ++m_purgeCursor;
@@ -666,7 +659,7 @@ void CZuzNode::InsertAt(CZuzIndex& index, int32_t position, void* entry, void* k
       if (!IsHeld()) busy.emplace(this);
       PlaceEntry(position, entry, keyArgument);
     }
-    SetDirty(kZuzChanged, index.database);
+    MarkChanged(*this, index.database);
     return;
   }
   CZuzTnode* target = IsRoot() ? GrowRoot(index) : dynamic_cast<CZuzTnode*>(GetParentNode());
@@ -715,11 +708,7 @@ void CZuzNode::RemoveAt(CZuzIndex& index, int32_t position) {
     ReleaseEntry(position);
     if (position < m_count - 1) MoveEntries(position + 1, this, position, m_count - 1 - position, +1);
     SetCount(m_count - 1);
-    if (IsLeaf())
-      if (CZuzCollection* parent = GetParentNode()) {
-        CZuzObjectGuard guard(parent);
-        parent->AdjustFruitCount(-1);
-      }
+    if (IsLeaf() && GetParentNode()) CZuzTnode::AdjustParentCounts(*this, -1, GetDatabase());
     if (position <= m_purgeCursor && m_purgeCursor != 0) --m_purgeCursor;
   }
   CZuzDatabaseBase* database = TargetDatabase(index, this);

@@ -82,15 +82,24 @@ CZuzTnode::CZuzTnode() { SetLeaf(false); }
 
 int32_t CZuzTnode::GetFruitCount() { return m_fruitCount < 0 ? 0 : m_fruitCount; }
 
-void CZuzTnode::AdjustFruitCount(int32_t delta) {
+void CZuzTnode::AdjustFruitCount(int32_t delta) { AdjustCounts(delta, GetDatabase()); }
+
+void CZuzTnode::AdjustCounts(int32_t delta, CZuzDatabaseBase* database) {
   if (m_fruitCount >= 0) m_fruitCount += delta;
-  // Marking a node that is marked already changes nothing, but would look
-  // up the database through every ancestor.
-  if (GetChangeState() != kZuzChanged) SetDirty(kZuzChanged, nullptr);
-  if (CZuzCollection* parent = GetParentNode()) {
-    CZuzObjectGuard guard(parent);
-    parent->AdjustFruitCount(delta);
-  }
+  MarkChanged(*this, database);
+  AdjustParentCounts(*this, delta, database);
+}
+
+void CZuzTnode::AdjustParentCounts(CZuzCollection& node, int32_t delta, CZuzDatabaseBase* database) {
+  CZuzCollection* parent = node.GetParentNode();
+  if (!parent) return;
+  ChangeGuarded(*parent, database, [&] {
+    // Inner nodes go on up without a virtual call each.
+    if (parent->GetClassID() == CZuzInode::kClassID)
+      static_cast<CZuzTnode*>(parent)->AdjustCounts(delta, database);
+    else
+      parent->AdjustFruitCount(delta);
+  });
 }
 
 void CZuzTnode::SplitChild(CZuzIndex&, int32_t, int32_t, void*, void*) {}

@@ -49,6 +49,10 @@ class CZuzTnode : public CZuzNode {
   // Adds the delta here (when the count is known), marks the node changed
   // and passes the delta to the parent unless this is the root.
   void AdjustFruitCount(int32_t delta) override;
+  // Passes the delta to the node's parent, under a write guard, as the
+  // node's AdjustFruitCount does, with the tree's database (the node's
+  // GetDatabase()) known: no node above looks it up again.
+  static void AdjustParentCounts(CZuzCollection& node, int32_t delta, CZuzDatabaseBase* database);
   // Collapses an inner node with fewer than two children.
   virtual void Collapse(CZuzIndex& index) = 0;
   // Merges the under-full child at the position with its neighbours.
@@ -64,6 +68,10 @@ class CZuzTnode : public CZuzNode {
 
  protected:
   int32_t m_fruitCount = 0;
+
+ private:
+  // AdjustFruitCount with the tree's database known.
+  void AdjustCounts(int32_t delta, CZuzDatabaseBase* database);
 };
 
 // "Fruit Count": stored only in formats that carry it (0x600 and later);
