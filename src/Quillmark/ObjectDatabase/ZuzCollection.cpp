@@ -301,12 +301,6 @@ void CZuzCollection::SetEntry(int32_t, void*) {}
 
 void CZuzCollection::Reserved(CZuzIndex&, int32_t, void*, void*, int32_t) {}
 
-CZuzCollection* CZuzCollection::GetParentNode() const {
-  if (IsRoot()) return nullptr;
-  CZuzParent* parent = GetParent();
-  return parent ? parent->AsNode() : nullptr;
-}
-
 uint32_t CZuzCollection::LeafClassOf(CZuzDatabaseBase* database, uint32_t indexClass) {
   const uint32_t base = GetBaseClassID(indexClass);
   const bool known = database ? database->FindMetaClass(base) : CZuzMetaClassBase::FindByID(base);

@@ -207,8 +207,13 @@ class CZuzCollection : public CZuzCollectionBase {
   bool IsHeld() const { return (GetFlags() & kHeldBit) != 0; }
   void SetHeld(bool held) { SetFlagBits(kHeldBit, held); }
   bool IsDetached() const { return GetID() == kDetached; }
-  // The parent as a node (null for the root).
-  CZuzCollection* GetParentNode() const;
+  // The parent as a node (null for the root). Inline: every change of a
+  // leaf walks up through it.
+  CZuzCollection* GetParentNode() const {
+    if (IsRoot()) return nullptr;
+    CZuzParent* parent = GetParent();
+    return parent ? parent->AsNode() : nullptr;
+  }
   // The entry kind of a node class ID: bits 4 to 6.
   static int32_t GetEntryKind(uint32_t classID) { return int32_t(classID >> 4) & 7; }
   // The class ID with the variant bits cleared (mask 0xFFFF03DF).

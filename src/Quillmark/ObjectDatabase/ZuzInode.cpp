@@ -267,11 +267,6 @@ uint32_t CZuzInode::GetChildMark(int32_t index) const {
   return index >= 0 && index < kMaxEntries ? m_children[index].mark : 0;
 }
 
-CZuzCollection* CZuzInode::GetLoadedChild(int32_t index) const {
-  if (index < 0 || index >= kMaxEntries) return nullptr;
-  return AsCollection(m_children[index].node.Get());
-}
-
 void CZuzInode::GetChild(TZuzSwizzler<CZuzCollection>& out, int32_t index) {
   out.Clear();
   if (index < 0 || index >= m_count) return;

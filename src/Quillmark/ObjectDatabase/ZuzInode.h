@@ -216,8 +216,12 @@ class CZuzInode : public CZuzTnode {
 
   // The slot's mark.
   uint32_t GetChildMark(int32_t index) const;
-  // The child in memory at the slot, or null.
-  CZuzCollection* GetLoadedChild(int32_t index) const;
+  // The child in memory at the slot, or null (inline: searches and
+  // changes ask it at every level).
+  CZuzCollection* GetLoadedChild(int32_t index) const {
+    if (index < 0 || index >= kMaxEntries) return nullptr;
+    return static_cast<CZuzCollection*>(m_children[index].node.Get());
+  }
   // The sum of the children's subtree counts (children loaded as needed).
   int32_t SumChildCounts();
 
