@@ -322,7 +322,7 @@ void CZuzCollection::MoveEntries(int32_t from, CZuzCollection* destination, int3
     for (int32_t k = 0; k < count; ++k) {
       TZuzSwizzler<CZuzPersistBase> child;
       GetEntryObject(child, from + k);
-      if (auto* node = dynamic_cast<CZuzCollection*>(child.Get())) moved += node->GetFruitCount();
+      if (CZuzCollection* node = child ? child->AsNode() : nullptr) moved += node->GetFruitCount();
     }
   if (direction >= 0)
     for (int32_t k = 0; k < count; ++k) destination->SetEntry(to + k, GetEntryAddress(from + k));
@@ -630,7 +630,7 @@ void CZuzNode::PlaceEntry(int32_t position, void* entry, void* keyArgument) {
   if (!IsLeaf()) {
     TZuzSwizzler<CZuzPersistBase> child;
     GetEntryObject(child, position);
-    auto* node = dynamic_cast<CZuzCollection*>(child.Get());
+    CZuzCollection* node = child ? child->AsNode() : nullptr;
     if (const int32_t count = node ? node->GetFruitCount() : 0) AdjustFruitCount(count);
   } else if (GetParentNode()) {
     CZuzTnode::AdjustParentCounts(*this, 1, GetDatabase());
