@@ -740,26 +740,38 @@ void CZuzNode::RemoveAt(CZuzIndex& index, int32_t position) {
 
 CZuzCollection* CZuzNodeRef::GetRoot() const { return static_cast<CZuzCollection*>(root.Get()); }
 
+namespace {
+
+// The root of a reference that holds none in memory: read from its mark,
+// else (with `create`) a new empty leaf. Kept out of Load, whose calls
+// nearly all find the root held: inlined there, its registers and frame
+// would be set up for every one of them.
+[[gnu::noinline]] void LoadRootOf(CZuzNodeRef& ref, TZuzSwizzler<CZuzCollection>& out, uint32_t indexClass,
+                                  CZuzParent& owner, bool create, int32_t slot) {
+  CZuzDatabaseBase* database = owner.GetDatabase();
+  if (ref.mark != 0) {
+    CZuzCollection::LoadNode(out, database, indexClass, ref.mark, &owner, indexClass, true);
+    ref.root = out.Get();
+  } else if (create) {
+    TZuzSwizzler<CZuzPersistBase> made;
+    CZuzMetaClassBase::CreateByID(made, CZuzCollection::LeafClassOf(database, indexClass), database);
+    auto* node = dynamic_cast<CZuzCollection*>(made.Get());
+    if (!node) ZuzThrowError(kZuzErrOutOfMemory);
+    node->SetLeaf(true);
+    ref.SetRoot(node, indexClass, &owner, slot);
+    out = node;
+  }
+}
+
+}  // namespace
+
 void CZuzNodeRef::Load(TZuzSwizzler<CZuzCollection>& out, uint32_t indexClass, CZuzParent* owner, bool create,
                        int32_t slot, CZuzObjectGuard* guard) {
   out.Clear();
-  if (CZuzCollection* held = GetRoot()) {
-    out = held;
-  } else if (owner) {
-    CZuzDatabaseBase* database = owner->GetDatabase();
-    if (mark != 0) {
-      CZuzCollection::LoadNode(out, database, indexClass, mark, owner, indexClass, true);
-      root = out.Get();
-    } else if (create) {
-      TZuzSwizzler<CZuzPersistBase> made;
-      CZuzMetaClassBase::CreateByID(made, CZuzCollection::LeafClassOf(database, indexClass), database);
-      auto* node = dynamic_cast<CZuzCollection*>(made.Get());
-      if (!node) ZuzThrowError(kZuzErrOutOfMemory);
-      node->SetLeaf(true);
-      SetRoot(node, indexClass, owner, slot);
-      out = node;
-    }
-  }
+  if (root)
+    out = static_cast<CZuzCollection*>(root.Get());
+  else if (owner && (mark != 0 || create))
+    LoadRootOf(*this, out, indexClass, *owner, create, slot);
   if (out && guard) guard->Attach(out.Get());
 }
 
