@@ -163,7 +163,13 @@ CZuzCollection* CZuzInode::GetGuideCopy(int32_t slot, bool last) {
 }
 
 void CZuzInode::RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int32_t index) {
-  if (slot < 0 || slot >= kMaxEntries || !leaf || index < 0 || index >= leaf->GetCount()) return;
+  if (!leaf || index < 0 || index >= leaf->GetCount()) return;
+  RememberEntry(slot, last, *leaf, leaf->GetClassID(), leaf->GetEntryAddress(index));
+}
+
+void CZuzInode::RememberEntry(int32_t slot, bool last, CZuzCollection& leaf, uint32_t leafClass,
+                              void* entry) {
+  if (slot < 0 || slot >= kMaxEntries) return;
   if (!m_guide) {
     m_guide = std::make_unique<SGuide>();
     m_guide->epoch = gGuideEpoch.load(std::memory_order_relaxed);
@@ -173,9 +179,9 @@ void CZuzInode::RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int3
   if (m_guide->unusable) return;
   TZuzSwizzler<CZuzCollection>& copies = m_guide->copies[last];
   // Object-ID leaves own their entries' objects: their copies keep the IDs.
-  const bool idLeaf = leaf->GetClassID() == CZuzIDIndex::kClassID;
+  const bool idLeaf = leafClass == CZuzIDIndex::kClassID;
   if (!copies) {
-    auto* made = idLeaf ? new CZuzIDGuideNode(last) : dynamic_cast<CZuzNode*>(leaf->NewEntryCopyNode());
+    auto* made = idLeaf ? new CZuzIDGuideNode(last) : dynamic_cast<CZuzNode*>(leaf.NewEntryCopyNode());
     if (!made) {
       m_guide->unusable = true;
       return;
@@ -188,9 +194,8 @@ void CZuzInode::RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int3
   }
   // The guide node's type has no subclasses: its type alone tells it,
   // without a dynamic cast on every edge remembered.
-  if (idLeaf ? typeid(*copies.Get()) != typeid(CZuzIDGuideNode) : copies->GetClassID() != leaf->GetClassID())
-    return;
-  copies->SetEntry(slot, leaf->GetEntryAddress(index));
+  if (idLeaf ? typeid(*copies.Get()) != typeid(CZuzIDGuideNode) : copies->GetClassID() != leafClass) return;
+  copies->SetEntry(slot, entry);
   m_guide->known[last] |= 1u << slot;
 }
 
@@ -230,6 +235,10 @@ void CZuzInode::ForgetEdges(CZuzCollection* node, bool first, bool last) {
 void CZuzInode::RefreshEdges(CZuzCollection* leaf, bool first, bool last) {
   const int32_t count = leaf ? leaf->GetCount() : 0;
   if (count == 0 || !leaf->IsLeaf()) return ForgetEdges(leaf, first, last);
+  // What every level copies, asked of the leaf once.
+  const uint32_t leafClass = leaf->GetClassID();
+  void* const firstEntry = first ? leaf->GetEntryAddress(0) : nullptr;
+  void* const lastEntry = last ? leaf->GetEntryAddress(count - 1) : nullptr;
   for (CZuzCollection* child = leaf; (first || last) && !child->IsRoot();) {
     CZuzCollection* parent = child->GetParentNode();
     if (!parent || parent->GetClassID() != kClassID) return;
@@ -239,10 +248,10 @@ void CZuzInode::RefreshEdges(CZuzCollection* leaf, bool first, bool last) {
       inner->ForgetGuide();
       return ForgetEdges(inner, true, true);
     }
-    if (first) inner->RememberEdge(int32_t(slot), false, leaf, 0);
-    if (last) inner->RememberEdge(int32_t(slot), true, leaf, count - 1);
+    if (first) inner->RememberEntry(int32_t(slot), false, *leaf, leafClass, firstEntry);
+    if (last) inner->RememberEntry(int32_t(slot), true, *leaf, leafClass, lastEntry);
     first = first && slot == 0;
-    last = last && int32_t(slot) == inner->GetCount() - 1;
+    last = last && int32_t(slot) == inner->m_count - 1;
     child = inner;
   }
 }

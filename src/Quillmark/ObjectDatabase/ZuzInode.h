@@ -241,6 +241,9 @@ class CZuzInode : public CZuzTnode {
   // Copies entry `index` of the leaf as the first (last) entry of child
   // i's subtree.
   void RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int32_t index);
+  // The same with the leaf's class ID and the entry's address known (a walk
+  // up from one leaf asks the leaf once, not at every level).
+  void RememberEntry(int32_t slot, bool last, CZuzCollection& leaf, uint32_t leafClass, void* entry);
   void ForgetSlot(int32_t slot, bool first = true, bool last = true);
   void ForgetGuide();
 
