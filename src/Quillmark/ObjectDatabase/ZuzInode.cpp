@@ -153,7 +153,8 @@ CZuzInode::~CZuzInode() = default;
 
 // ---- inner nodes: the guide ------------------------------------------------------------------
 
-CZuzCollection* CZuzInode::GetGuideCopy(int32_t slot, bool last) {
+// Inline for the searches of this file, which ask it at every probe.
+inline CZuzCollection* CZuzInode::GetGuideCopy(int32_t slot, bool last) {
   if (!m_guide || slot < 0 || slot >= kMaxEntries) return nullptr;
   if (m_guide->epoch != gGuideEpoch.load(std::memory_order_relaxed)) {
     ForgetGuide();
