@@ -315,10 +315,8 @@ void CZuzInode::SetChildEntry(int32_t index, EZuzInodeEntry& entry) {
   m_children[index].MoveFrom(entry, this);
   ForgetSlot(index);
   CZuzCollection* child = GetLoadedChild(index);
-  if (child && child->GetID() != uint32_t(index)) {
-    CZuzObjectGuard guard(child);
-    child->SetID(uint32_t(index));
-  }
+  if (child && child->GetID() != uint32_t(index))
+    ChangeGuarded(*child, nullptr, [&] { child->SetID(uint32_t(index)); });
 }
 
 int32_t CZuzInode::GetRootRefOf(CZuzParent* child) {
