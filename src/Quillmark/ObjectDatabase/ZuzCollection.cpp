@@ -15,10 +15,13 @@
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"
 #include "ZuzStream.h"
+#include "ZuzTypedNode.h"
 
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -313,6 +316,36 @@ CZuzDatabaseBase* CZuzCollection::TargetDatabase(const CZuzIndex& index, CZuzPer
 
 // ---- node-level services ----------------------------------------------------------------------
 
+namespace {
+
+// A shift of entries within a typed leaf of P whose entries SetEntry copies
+// as plain bytes (ID and value): one move of the whole run, which leaves
+// every entry as the copies one by one in the direction given would. False
+// (nothing moved) for a node of any other class, a run outside the entries
+// or a direction that would copy over entries not yet moved.
+template <typename P>
+bool ShiftTypedEntries(CZuzCollection& node, uint32_t classID, int32_t from, int32_t to, int32_t count,
+                       int32_t direction) {
+  using Node = TZuzNode<P>;
+  using Entry = typename Node::Entry;
+  static_assert(std::is_trivially_copyable_v<Entry>);
+  if (classID != Node::kClassID || typeid(node) != typeid(Node)) return false;
+  if (from < 0 || to < 0 || from + count > CZuzNode::kMaxEntries || to + count > CZuzNode::kMaxEntries ||
+      (to > from ? direction >= 0 : direction < 0))
+    return false;
+  Entry& first = static_cast<Node&>(node).EntryAt(0);
+  std::memmove(&first + to, &first + from, size_t(count) * sizeof(Entry));
+  return true;
+}
+
+template <typename... P>
+bool ShiftTypedEntriesOf(CZuzCollection& node, int32_t from, int32_t to, int32_t count, int32_t direction) {
+  const uint32_t classID = node.GetClassID();
+  return (ShiftTypedEntries<P>(node, classID, from, to, count, direction) || ...);
+}
+
+}  // namespace
+
 void CZuzCollection::MoveEntries(int32_t from, CZuzCollection* destination, int32_t to, int32_t count,
                                  int32_t direction) {
   if (count <= 0 || !destination) return;
@@ -324,10 +357,19 @@ void CZuzCollection::MoveEntries(int32_t from, CZuzCollection* destination, int3
       GetEntryObject(child, from + k);
       if (CZuzCollection* node = child ? child->AsNode() : nullptr) moved += node->GetFruitCount();
     }
-  if (direction >= 0)
-    for (int32_t k = 0; k < count; ++k) destination->SetEntry(to + k, GetEntryAddress(from + k));
-  else
-    for (int32_t k = count - 1; k >= 0; --k) destination->SetEntry(to + k, GetEntryAddress(from + k));
+  // Placing an entry in a text leaf shifts half the leaf on average: the
+  // typed leaves move the run at once rather than an entry per two calls.
+  const bool shifted =
+      destination == this &&
+      ShiftTypedEntriesOf<PZuzStringType, PZuzUnicodeType, PZuzLongType, PZuzULongType, PZuzShortType,
+                          PZuzBooleanType, PZuzLongLongType, PZuzFloatType, PZuzDoubleType,
+                          PZuzLongDoubleType>(*this, from, to, count, direction);
+  if (!shifted) {
+    if (direction >= 0)
+      for (int32_t k = 0; k < count; ++k) destination->SetEntry(to + k, GetEntryAddress(from + k));
+    else
+      for (int32_t k = count - 1; k >= 0; --k) destination->SetEntry(to + k, GetEntryAddress(from + k));
+  }
   if (destination != this) {
     if (!IsLeaf()) {
       AdjustFruitCount(-moved);
