@@ -15,10 +15,13 @@
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"
 #include "ZuzStream.h"
+#include "ZuzTypedNode.h"
 
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -301,12 +304,6 @@ void CZuzCollection::SetEntry(int32_t, void*) {}
 
 void CZuzCollection::Reserved(CZuzIndex&, int32_t, void*, void*, int32_t) {}
 
-CZuzCollection* CZuzCollection::GetParentNode() const {
-  if (IsRoot()) return nullptr;
-  CZuzParent* parent = GetParent();
-  return parent ? parent->AsNode() : nullptr;
-}
-
 uint32_t CZuzCollection::LeafClassOf(CZuzDatabaseBase* database, uint32_t indexClass) {
   const uint32_t base = GetBaseClassID(indexClass);
   const bool known = database ? database->FindMetaClass(base) : CZuzMetaClassBase::FindByID(base);
@@ -319,6 +316,36 @@ CZuzDatabaseBase* CZuzCollection::TargetDatabase(const CZuzIndex& index, CZuzPer
 
 // ---- node-level services ----------------------------------------------------------------------
 
+namespace {
+
+// A shift of entries within a typed leaf of P whose entries SetEntry copies
+// as plain bytes (ID and value): one move of the whole run, which leaves
+// every entry as the copies one by one in the direction given would. False
+// (nothing moved) for a node of any other class, a run outside the entries
+// or a direction that would copy over entries not yet moved.
+template <typename P>
+bool ShiftTypedEntries(CZuzCollection& node, uint32_t classID, int32_t from, int32_t to, int32_t count,
+                       int32_t direction) {
+  using Node = TZuzNode<P>;
+  using Entry = typename Node::Entry;
+  static_assert(std::is_trivially_copyable_v<Entry>);
+  if (classID != Node::kClassID || typeid(node) != typeid(Node)) return false;
+  if (from < 0 || to < 0 || from + count > CZuzNode::kMaxEntries || to + count > CZuzNode::kMaxEntries ||
+      (to > from ? direction >= 0 : direction < 0))
+    return false;
+  Entry& first = static_cast<Node&>(node).EntryAt(0);
+  std::memmove(&first + to, &first + from, size_t(count) * sizeof(Entry));
+  return true;
+}
+
+template <typename... P>
+bool ShiftTypedEntriesOf(CZuzCollection& node, int32_t from, int32_t to, int32_t count, int32_t direction) {
+  const uint32_t classID = node.GetClassID();
+  return (ShiftTypedEntries<P>(node, classID, from, to, count, direction) || ...);
+}
+
+}  // namespace
+
 void CZuzCollection::MoveEntries(int32_t from, CZuzCollection* destination, int32_t to, int32_t count,
                                  int32_t direction) {
   if (count <= 0 || !destination) return;
@@ -328,25 +355,28 @@ void CZuzCollection::MoveEntries(int32_t from, CZuzCollection* destination, int3
     for (int32_t k = 0; k < count; ++k) {
       TZuzSwizzler<CZuzPersistBase> child;
       GetEntryObject(child, from + k);
-      if (auto* node = dynamic_cast<CZuzCollection*>(child.Get())) moved += node->GetFruitCount();
+      if (CZuzCollection* node = child ? child->AsNode() : nullptr) moved += node->GetFruitCount();
     }
-  if (direction >= 0)
-    for (int32_t k = 0; k < count; ++k) destination->SetEntry(to + k, GetEntryAddress(from + k));
-  else
-    for (int32_t k = count - 1; k >= 0; --k) destination->SetEntry(to + k, GetEntryAddress(from + k));
+  // Placing an entry in a text leaf shifts half the leaf on average: the
+  // typed leaves move the run at once rather than an entry per two calls.
+  const bool shifted =
+      destination == this &&
+      ShiftTypedEntriesOf<PZuzStringType, PZuzUnicodeType, PZuzLongType, PZuzULongType, PZuzShortType,
+                          PZuzBooleanType, PZuzLongLongType, PZuzFloatType, PZuzDoubleType,
+                          PZuzLongDoubleType>(*this, from, to, count, direction);
+  if (!shifted) {
+    if (direction >= 0)
+      for (int32_t k = 0; k < count; ++k) destination->SetEntry(to + k, GetEntryAddress(from + k));
+    else
+      for (int32_t k = count - 1; k >= 0; --k) destination->SetEntry(to + k, GetEntryAddress(from + k));
+  }
   if (destination != this) {
     if (!IsLeaf()) {
       AdjustFruitCount(-moved);
       destination->AdjustFruitCount(moved);
     } else if (!IsRoot() && GetParent() != destination->GetParent()) {
-      if (CZuzCollection* parent = GetParentNode()) {
-        CZuzObjectGuard guard(parent);
-        parent->AdjustFruitCount(-count);
-      }
-      if (CZuzCollection* parent = destination->GetParentNode()) {
-        CZuzObjectGuard guard(parent);
-        parent->AdjustFruitCount(count);
-      }
+      CZuzTnode::AdjustParentCounts(*this, -count, GetDatabase());
+      CZuzTnode::AdjustParentCounts(*destination, count, destination->GetDatabase());
     }
   }
   std::vector<std::pair<IZuzNodeIterator*, int32_t>> moving;
@@ -621,7 +651,7 @@ void CZuzNode::SetCount(int32_t count) {
   if (count == m_count) return;
   if (count <= m_purgeCursor) m_purgeCursor = 0;
   m_count = int16_t(count);
-  SetDirty(kZuzChanged, nullptr);
+  MarkChanged(*this, nullptr);
 }
 
 bool CZuzNode::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) {
@@ -642,11 +672,10 @@ void CZuzNode::PlaceEntry(int32_t position, void* entry, void* keyArgument) {
   if (!IsLeaf()) {
     TZuzSwizzler<CZuzPersistBase> child;
     GetEntryObject(child, position);
-    auto* node = dynamic_cast<CZuzCollection*>(child.Get());
+    CZuzCollection* node = child ? child->AsNode() : nullptr;
     if (const int32_t count = node ? node->GetFruitCount() : 0) AdjustFruitCount(count);
-  } else if (CZuzCollection* parent = GetParentNode()) {
-    CZuzObjectGuard guard(parent);
-    parent->AdjustFruitCount(1);
+  } else if (GetParentNode()) {
+    CZuzTnode::AdjustParentCounts(*this, 1, GetDatabase());
   }
   // The cursor stays on the entry it was on.
   if (m_count != 1 && position <= m_purgeCursor && m_purgeCursor < m_count - 1) ++m_purgeCursor;
@@ -666,7 +695,7 @@ void CZuzNode::InsertAt(CZuzIndex& index, int32_t position, void* entry, void* k
       if (!IsHeld()) busy.emplace(this);
       PlaceEntry(position, entry, keyArgument);
     }
-    SetDirty(kZuzChanged, index.database);
+    MarkChanged(*this, index.database);
     return;
   }
   CZuzTnode* target = IsRoot() ? GrowRoot(index) : dynamic_cast<CZuzTnode*>(GetParentNode());
@@ -715,11 +744,7 @@ void CZuzNode::RemoveAt(CZuzIndex& index, int32_t position) {
     ReleaseEntry(position);
     if (position < m_count - 1) MoveEntries(position + 1, this, position, m_count - 1 - position, +1);
     SetCount(m_count - 1);
-    if (IsLeaf())
-      if (CZuzCollection* parent = GetParentNode()) {
-        CZuzObjectGuard guard(parent);
-        parent->AdjustFruitCount(-1);
-      }
+    if (IsLeaf() && GetParentNode()) CZuzTnode::AdjustParentCounts(*this, -1, GetDatabase());
     if (position <= m_purgeCursor && m_purgeCursor != 0) --m_purgeCursor;
   }
   CZuzDatabaseBase* database = TargetDatabase(index, this);
@@ -757,26 +782,38 @@ void CZuzNode::RemoveAt(CZuzIndex& index, int32_t position) {
 
 CZuzCollection* CZuzNodeRef::GetRoot() const { return static_cast<CZuzCollection*>(root.Get()); }
 
+namespace {
+
+// The root of a reference that holds none in memory: read from its mark,
+// else (with `create`) a new empty leaf. Kept out of Load, whose calls
+// nearly all find the root held: inlined there, its registers and frame
+// would be set up for every one of them.
+[[gnu::noinline]] void LoadRootOf(CZuzNodeRef& ref, TZuzSwizzler<CZuzCollection>& out, uint32_t indexClass,
+                                  CZuzParent& owner, bool create, int32_t slot) {
+  CZuzDatabaseBase* database = owner.GetDatabase();
+  if (ref.mark != 0) {
+    CZuzCollection::LoadNode(out, database, indexClass, ref.mark, &owner, indexClass, true);
+    ref.root = out.Get();
+  } else if (create) {
+    TZuzSwizzler<CZuzPersistBase> made;
+    CZuzMetaClassBase::CreateByID(made, CZuzCollection::LeafClassOf(database, indexClass), database);
+    auto* node = dynamic_cast<CZuzCollection*>(made.Get());
+    if (!node) ZuzThrowError(kZuzErrOutOfMemory);
+    node->SetLeaf(true);
+    ref.SetRoot(node, indexClass, &owner, slot);
+    out = node;
+  }
+}
+
+}  // namespace
+
 void CZuzNodeRef::Load(TZuzSwizzler<CZuzCollection>& out, uint32_t indexClass, CZuzParent* owner, bool create,
                        int32_t slot, CZuzObjectGuard* guard) {
   out.Clear();
-  if (CZuzCollection* held = GetRoot()) {
-    out = held;
-  } else if (owner) {
-    CZuzDatabaseBase* database = owner->GetDatabase();
-    if (mark != 0) {
-      CZuzCollection::LoadNode(out, database, indexClass, mark, owner, indexClass, true);
-      root = out.Get();
-    } else if (create) {
-      TZuzSwizzler<CZuzPersistBase> made;
-      CZuzMetaClassBase::CreateByID(made, CZuzCollection::LeafClassOf(database, indexClass), database);
-      auto* node = dynamic_cast<CZuzCollection*>(made.Get());
-      if (!node) ZuzThrowError(kZuzErrOutOfMemory);
-      node->SetLeaf(true);
-      SetRoot(node, indexClass, owner, slot);
-      out = node;
-    }
-  }
+  if (root)
+    out = static_cast<CZuzCollection*>(root.Get());
+  else if (owner && (mark != 0 || create))
+    LoadRootOf(*this, out, indexClass, *owner, create, slot);
   if (out && guard) guard->Attach(out.Get());
 }
 

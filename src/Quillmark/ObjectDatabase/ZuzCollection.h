@@ -207,8 +207,13 @@ class CZuzCollection : public CZuzCollectionBase {
   bool IsHeld() const { return (GetFlags() & kHeldBit) != 0; }
   void SetHeld(bool held) { SetFlagBits(kHeldBit, held); }
   bool IsDetached() const { return GetID() == kDetached; }
-  // The parent as a node (null for the root).
-  CZuzCollection* GetParentNode() const;
+  // The parent as a node (null for the root). Inline: every change of a
+  // leaf walks up through it.
+  CZuzCollection* GetParentNode() const {
+    if (IsRoot()) return nullptr;
+    CZuzParent* parent = GetParent();
+    return parent ? parent->AsNode() : nullptr;
+  }
   // The entry kind of a node class ID: bits 4 to 6.
   static int32_t GetEntryKind(uint32_t classID) { return int32_t(classID >> 4) & 7; }
   // The class ID with the variant bits cleared (mask 0xFFFF03DF).
@@ -238,6 +243,42 @@ class CZuzCollection : public CZuzCollectionBase {
   }
   // The database changes of the tree go to.
   static CZuzDatabaseBase* TargetDatabase(const CZuzIndex& index, CZuzPersistBase* node);
+  // Does what node.SetDirty(kZuzChanged, database) does, deciding inline
+  // the two cases where it has nothing to do: a node marked changed
+  // already, and a node the open transaction added (every new node of a
+  // tree that fills, again and again). SetDirty looks the database up
+  // first, through every node above; a caller that passes the node's
+  // database (the same for every node of a tree) saves that walk.
+  static void MarkChanged(CZuzPersistBase& node, CZuzDatabaseBase* database) {
+    const int32_t state = node.GetChangeState();
+    if (state == kZuzChanged) return;
+    if (!database) {
+      if (!node.IsStored()) return;
+      database = node.GetDatabase();
+    }
+    if (database && ZuzChangeStaysAdded(*database, state, kZuzChanged)) return;
+    node.SetDirty(kZuzChanged, database);
+  }
+  // Runs the change under what a write guard (CZuzObjectGuard) over the
+  // node does: the node busy meanwhile, marked changed (MarkChanged) at
+  // the end, also when the change fails (a failure of the marking then
+  // gives way to the change's).
+  template <typename Change>
+  static void ChangeGuarded(CZuzPersistBase& node, CZuzDatabaseBase* database, Change&& change) {
+    const bool wasBusy = node.IsBusy();
+    node.SetBusy(true);
+    try {
+      change();
+    } catch (...) {
+      if (!wasBusy) node.SetBusy(false);
+      try {
+        MarkChanged(node, database);
+      } catch (...) {}
+      throw;
+    }
+    if (!wasBusy) node.SetBusy(false);
+    MarkChanged(node, database);
+  }
   // The entry list member of the class, or null.
   CZuzListMember* GetEntryList();
 

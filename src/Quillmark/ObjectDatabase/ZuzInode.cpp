@@ -82,15 +82,24 @@ CZuzTnode::CZuzTnode() { SetLeaf(false); }
 
 int32_t CZuzTnode::GetFruitCount() { return m_fruitCount < 0 ? 0 : m_fruitCount; }
 
-void CZuzTnode::AdjustFruitCount(int32_t delta) {
+void CZuzTnode::AdjustFruitCount(int32_t delta) { AdjustCounts(delta, GetDatabase()); }
+
+void CZuzTnode::AdjustCounts(int32_t delta, CZuzDatabaseBase* database) {
   if (m_fruitCount >= 0) m_fruitCount += delta;
-  // Marking a node that is marked already changes nothing, but would look
-  // up the database through every ancestor.
-  if (GetChangeState() != kZuzChanged) SetDirty(kZuzChanged, nullptr);
-  if (CZuzCollection* parent = GetParentNode()) {
-    CZuzObjectGuard guard(parent);
-    parent->AdjustFruitCount(delta);
-  }
+  MarkChanged(*this, database);
+  AdjustParentCounts(*this, delta, database);
+}
+
+void CZuzTnode::AdjustParentCounts(CZuzCollection& node, int32_t delta, CZuzDatabaseBase* database) {
+  CZuzCollection* parent = node.GetParentNode();
+  if (!parent) return;
+  ChangeGuarded(*parent, database, [&] {
+    // Inner nodes go on up without a virtual call each.
+    if (parent->GetClassID() == CZuzInode::kClassID)
+      static_cast<CZuzTnode*>(parent)->AdjustCounts(delta, database);
+    else
+      parent->AdjustFruitCount(delta);
+  });
 }
 
 void CZuzTnode::SplitChild(CZuzIndex&, int32_t, int32_t, void*, void*) {}
@@ -144,7 +153,8 @@ CZuzInode::~CZuzInode() = default;
 
 // ---- inner nodes: the guide ------------------------------------------------------------------
 
-CZuzCollection* CZuzInode::GetGuideCopy(int32_t slot, bool last) {
+// Inline for the searches of this file, which ask it at every probe.
+inline CZuzCollection* CZuzInode::GetGuideCopy(int32_t slot, bool last) {
   if (!m_guide || slot < 0 || slot >= kMaxEntries) return nullptr;
   if (m_guide->epoch != gGuideEpoch.load(std::memory_order_relaxed)) {
     ForgetGuide();
@@ -154,7 +164,13 @@ CZuzCollection* CZuzInode::GetGuideCopy(int32_t slot, bool last) {
 }
 
 void CZuzInode::RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int32_t index) {
-  if (slot < 0 || slot >= kMaxEntries || !leaf || index < 0 || index >= leaf->GetCount()) return;
+  if (!leaf || index < 0 || index >= leaf->GetCount()) return;
+  RememberEntry(slot, last, *leaf, leaf->GetClassID(), leaf->GetEntryAddress(index));
+}
+
+void CZuzInode::RememberEntry(int32_t slot, bool last, CZuzCollection& leaf, uint32_t leafClass,
+                              void* entry) {
+  if (slot < 0 || slot >= kMaxEntries) return;
   if (!m_guide) {
     m_guide = std::make_unique<SGuide>();
     m_guide->epoch = gGuideEpoch.load(std::memory_order_relaxed);
@@ -164,9 +180,9 @@ void CZuzInode::RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int3
   if (m_guide->unusable) return;
   TZuzSwizzler<CZuzCollection>& copies = m_guide->copies[last];
   // Object-ID leaves own their entries' objects: their copies keep the IDs.
-  const bool idLeaf = leaf->GetClassID() == CZuzIDIndex::kClassID;
+  const bool idLeaf = leafClass == CZuzIDIndex::kClassID;
   if (!copies) {
-    auto* made = idLeaf ? new CZuzIDGuideNode(last) : dynamic_cast<CZuzNode*>(leaf->NewEntryCopyNode());
+    auto* made = idLeaf ? new CZuzIDGuideNode(last) : dynamic_cast<CZuzNode*>(leaf.NewEntryCopyNode());
     if (!made) {
       m_guide->unusable = true;
       return;
@@ -179,9 +195,8 @@ void CZuzInode::RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int3
   }
   // The guide node's type has no subclasses: its type alone tells it,
   // without a dynamic cast on every edge remembered.
-  if (idLeaf ? typeid(*copies.Get()) != typeid(CZuzIDGuideNode) : copies->GetClassID() != leaf->GetClassID())
-    return;
-  copies->SetEntry(slot, leaf->GetEntryAddress(index));
+  if (idLeaf ? typeid(*copies.Get()) != typeid(CZuzIDGuideNode) : copies->GetClassID() != leafClass) return;
+  copies->SetEntry(slot, entry);
   m_guide->known[last] |= 1u << slot;
 }
 
@@ -221,6 +236,10 @@ void CZuzInode::ForgetEdges(CZuzCollection* node, bool first, bool last) {
 void CZuzInode::RefreshEdges(CZuzCollection* leaf, bool first, bool last) {
   const int32_t count = leaf ? leaf->GetCount() : 0;
   if (count == 0 || !leaf->IsLeaf()) return ForgetEdges(leaf, first, last);
+  // What every level copies, asked of the leaf once.
+  const uint32_t leafClass = leaf->GetClassID();
+  void* const firstEntry = first ? leaf->GetEntryAddress(0) : nullptr;
+  void* const lastEntry = last ? leaf->GetEntryAddress(count - 1) : nullptr;
   for (CZuzCollection* child = leaf; (first || last) && !child->IsRoot();) {
     CZuzCollection* parent = child->GetParentNode();
     if (!parent || parent->GetClassID() != kClassID) return;
@@ -230,10 +249,10 @@ void CZuzInode::RefreshEdges(CZuzCollection* leaf, bool first, bool last) {
       inner->ForgetGuide();
       return ForgetEdges(inner, true, true);
     }
-    if (first) inner->RememberEdge(int32_t(slot), false, leaf, 0);
-    if (last) inner->RememberEdge(int32_t(slot), true, leaf, count - 1);
+    if (first) inner->RememberEntry(int32_t(slot), false, *leaf, leafClass, firstEntry);
+    if (last) inner->RememberEntry(int32_t(slot), true, *leaf, leafClass, lastEntry);
     first = first && slot == 0;
-    last = last && int32_t(slot) == inner->GetCount() - 1;
+    last = last && int32_t(slot) == inner->m_count - 1;
     child = inner;
   }
 }
@@ -256,11 +275,6 @@ void CZuzInode::SetCount(int32_t count) {
 
 uint32_t CZuzInode::GetChildMark(int32_t index) const {
   return index >= 0 && index < kMaxEntries ? m_children[index].mark : 0;
-}
-
-CZuzCollection* CZuzInode::GetLoadedChild(int32_t index) const {
-  if (index < 0 || index >= kMaxEntries) return nullptr;
-  return AsCollection(m_children[index].node.Get());
 }
 
 void CZuzInode::GetChild(TZuzSwizzler<CZuzCollection>& out, int32_t index) {
@@ -301,10 +315,8 @@ void CZuzInode::SetChildEntry(int32_t index, EZuzInodeEntry& entry) {
   m_children[index].MoveFrom(entry, this);
   ForgetSlot(index);
   CZuzCollection* child = GetLoadedChild(index);
-  if (child && child->GetID() != uint32_t(index)) {
-    CZuzObjectGuard guard(child);
-    child->SetID(uint32_t(index));
-  }
+  if (child && child->GetID() != uint32_t(index))
+    ChangeGuarded(*child, nullptr, [&] { child->SetID(uint32_t(index)); });
 }
 
 int32_t CZuzInode::GetRootRefOf(CZuzParent* child) {

@@ -49,6 +49,10 @@ class CZuzTnode : public CZuzNode {
   // Adds the delta here (when the count is known), marks the node changed
   // and passes the delta to the parent unless this is the root.
   void AdjustFruitCount(int32_t delta) override;
+  // Passes the delta to the node's parent, under a write guard, as the
+  // node's AdjustFruitCount does, with the tree's database (the node's
+  // GetDatabase()) known: no node above looks it up again.
+  static void AdjustParentCounts(CZuzCollection& node, int32_t delta, CZuzDatabaseBase* database);
   // Collapses an inner node with fewer than two children.
   virtual void Collapse(CZuzIndex& index) = 0;
   // Merges the under-full child at the position with its neighbours.
@@ -64,6 +68,10 @@ class CZuzTnode : public CZuzNode {
 
  protected:
   int32_t m_fruitCount = 0;
+
+ private:
+  // AdjustFruitCount with the tree's database known.
+  void AdjustCounts(int32_t delta, CZuzDatabaseBase* database);
 };
 
 // "Fruit Count": stored only in formats that carry it (0x600 and later);
@@ -208,8 +216,12 @@ class CZuzInode : public CZuzTnode {
 
   // The slot's mark.
   uint32_t GetChildMark(int32_t index) const;
-  // The child in memory at the slot, or null.
-  CZuzCollection* GetLoadedChild(int32_t index) const;
+  // The child in memory at the slot, or null (inline: searches and
+  // changes ask it at every level).
+  CZuzCollection* GetLoadedChild(int32_t index) const {
+    if (index < 0 || index >= kMaxEntries) return nullptr;
+    return static_cast<CZuzCollection*>(m_children[index].node.Get());
+  }
   // The sum of the children's subtree counts (children loaded as needed).
   int32_t SumChildCounts();
 
@@ -229,6 +241,9 @@ class CZuzInode : public CZuzTnode {
   // Copies entry `index` of the leaf as the first (last) entry of child
   // i's subtree.
   void RememberEdge(int32_t slot, bool last, CZuzCollection* leaf, int32_t index);
+  // The same with the leaf's class ID and the entry's address known (a walk
+  // up from one leaf asks the leaf once, not at every level).
+  void RememberEntry(int32_t slot, bool last, CZuzCollection& leaf, uint32_t leafClass, void* entry);
   void ForgetSlot(int32_t slot, bool first = true, bool last = true);
   void ForgetGuide();
 

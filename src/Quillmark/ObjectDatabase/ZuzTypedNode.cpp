@@ -14,6 +14,7 @@
 #include "ZuzTypeKey.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -148,8 +149,10 @@ void TZuzNode<P>::SetFromObject(Entry& entry, CZuzPersistBase* object) {
 template <typename P>
 void TZuzNode<P>::CopyEntry(Entry& entry, const Entry& source) {
   entry.CopyKey(source);
+  // Entries never overlap: a copy of the fixed size, made in place (a
+  // general copy calls the library for every entry a leaf shifts).
   if constexpr (kIsArray<P>)
-    std::copy(source.value, source.value + kZuzEntryTextLength + 1, entry.value);
+    std::memcpy(entry.value, source.value, sizeof entry.value);
   else
     entry.value = source.value;
 }

@@ -12,6 +12,7 @@
 #include "ZuzTestIndex.h"
 #include "ZuzTestObjects.h"
 #include "ZuzTestRecords.h"
+#include "ZuzTransaction.h"
 #include "ZuzTypeKey.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,53 @@ TEST_F(BTree, CountsAndPositionsAfterRandomInserts) {
   EXPECT_TRUE(leaf.IsNull());
   single->GetPreviousLeaf(leaf);
   EXPECT_TRUE(leaf.IsNull());
+}
+
+// A placed entry marks its leaf and every node above it changed as a write
+// guard over each does (SetDirty), whatever state the node was in: a clean
+// node turns changed and goes to the laundry, a node the open transaction
+// added stays added, and one added while the commit runs turns changed.
+TEST_F(BTree, APlacedEntryMarksItsLeafAndEveryNodeAboveAsSetDirtyDoes) {
+  struct Case {
+    const char* what;
+    int32_t before;
+    bool committing;
+    int32_t after;
+    bool inLaundry;
+  };
+  const Case cases[] = {
+      {"clean", kZuzClean, false, kZuzChanged, true},
+      {"added", kZuzAdded, false, kZuzAdded, false},
+      {"added while committing", kZuzAdded, true, kZuzChanged, false},
+      {"changed", kZuzChanged, false, kZuzChanged, false},
+  };
+  for (const Case& c : cases) {
+    StoredTree stored;
+    CZuzTestTree& tree = stored.tree;
+    // Full leaves below two levels of inner nodes; the last leaf has room.
+    InsertRange(tree, 0, 32 * 32 + 40);
+    ASSERT_TRUE(stored.database.Commit());
+    int32_t position = 0;
+    const TZuzSwizzler<CZuzCollection> leaf = tree.Find(32 * 32 + 39, 32 * 32 + 40, position);
+    ASSERT_TRUE(leaf);
+    std::vector<CZuzCollection*> path;
+    for (CZuzCollection* node = leaf.Get(); node; node = node->GetParentNode()) {
+      node->SetChangeState(c.before);
+      path.push_back(node);
+    }
+    ASSERT_EQ(path.size(), 3u);
+    stored.database.SetCommitting(c.committing);
+    tree.Insert(5000, 1);
+    stored.database.SetCommitting(false);
+    CZuzTransaction* laundry = stored.database.GetTransaction();
+    for (size_t level = 0; level < path.size(); ++level) {
+      EXPECT_EQ(path[level]->GetChangeState(), c.after) << c.what << ", level " << level;
+      EXPECT_EQ(laundry->InLaundry(path[level]), c.inLaundry) << c.what << ", level " << level;
+    }
+    EXPECT_EQ(tree.Count(), 32 * 32 + 41) << c.what;
+    // Clean again, so that closing the database finds nothing to write.
+    for (CZuzCollection* node : path) node->SetChangeState(kZuzClean);
+  }
 }
 
 TEST_F(BTree, DeepTreesWalkAcrossInnerNodes) {

@@ -804,6 +804,43 @@ TEST_F(IndexNodes, NumericEntriesRoundTrip) {
   EXPECT_EQ(booleans.back(), 0xFF);
 }
 
+// Entries moved within a typed leaf end as the copies one by one would leave
+// them, in the direction asked: a run shifted the way that keeps it whole,
+// and the other way, where each copy overwrites an entry still to be copied.
+TEST_F(IndexNodes, EntriesMovedWithinATypedLeafEndAsCopiedOneByOne) {
+  struct Case {
+    int32_t from;
+    int32_t to;
+    int32_t count;
+    int32_t direction;
+  };
+  const Case cases[] = {
+      {2, 3, 5, -1}, {3, 2, 5, +1}, {2, 3, 5, +1}, {3, 2, 5, -1}, {0, 8, 4, +1}, {8, 0, 4, -1},
+  };
+  for (const Case& c : cases) {
+    TZuzSwizzler<CZuzLongNode> node = NewNode<CZuzLongNode>();
+    node->SetLeaf(true);
+    node->SetCountField(12);
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int32_t i = 0; i < 12; ++i) {
+      node->EntryAt(i).SetID(i + 1);
+      node->EntryAt(i).value = 100 + i;
+      expected.emplace_back(i + 1, 100 + i);
+    }
+    for (int32_t k = 0; k < c.count; ++k) {
+      const int32_t step = c.direction >= 0 ? k : c.count - 1 - k;
+      expected[size_t(c.to + step)] = expected[size_t(c.from + step)];
+    }
+    node->MoveEntries(c.from, node.Get(), c.to, c.count, c.direction);
+    for (int32_t i = 0; i < 12; ++i) {
+      EXPECT_EQ(node->EntryAt(i).GetID(), expected[size_t(i)].first)
+          << c.from << " -> " << c.to << " by " << c.direction << ", entry " << i;
+      EXPECT_EQ(node->EntryAt(i).value, expected[size_t(i)].second)
+          << c.from << " -> " << c.to << " by " << c.direction << ", entry " << i;
+    }
+  }
+}
+
 // ---- select records ------------------------------------------------------------------------------
 
 TEST_F(IndexNodes, SelectRecordsCarryTheirKeys) {
