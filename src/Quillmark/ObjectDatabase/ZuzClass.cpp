@@ -516,6 +516,16 @@ bool CZuzClass::GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* o
   return true;
 }
 
+int32_t CZuzClass::FindOrderedRecord(int32_t classID) const {
+  int32_t found = -1;
+  for (int32_t n = 0; n < m_count; ++n) {
+    const int32_t id = m_records[n].id;
+    if (n > 0 && id <= m_records[n - 1].id) return kUnordered;
+    if (id == classID) found = n;
+  }
+  return found;
+}
+
 int32_t CZuzClass::ApplyToEntries(intptr_t argument) {
   const TZuzSwizzler<CZuzPersistBase> self(this);
   for (int32_t n = 0; n < m_count; ++n) m_records[n].DiscardTemporaries(this, n, argument);

@@ -260,6 +260,12 @@ class CZuzClass final : public CZuzNode {
   void SetEntry(int32_t index, void* entry) override;
 
   EZuzClassEntry& GetRecord(int32_t n) { return m_records[n]; }
+  // What an object-ID search of this node alone answers for the class
+  // (not 0) while the records' class IDs rise, as the catalogue keeps
+  // them: the record holding it, or -1. kUnordered for records out of
+  // order (a damaged node), whose search only the key can answer.
+  static constexpr int32_t kUnordered = -2;
+  int32_t FindOrderedRecord(int32_t classID) const;
   // Slot k of record n serving the index class (or its base form) with
   // exactly the tags, or -1.
   int16_t FindIndex(int32_t n, uint32_t indexClass, const CZuzTagList& tags);

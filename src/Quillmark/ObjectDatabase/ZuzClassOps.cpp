@@ -158,6 +158,19 @@ void CZuzClass::FindEntry(TZuzSwizzler<CZuzClass>& out, CZuzDatabaseBase* databa
   TZuzSwizzler<CZuzCollection> root;
   database->LoadCatalogueRoot(root, false, nullptr);
   if (!root) return;
+  auto answer = [&](CZuzClass* node, int32_t n) {
+    out = node;
+    record = n;
+    if (guard) guard->Attach(node);
+  };
+  // A catalogue of one node (a database of up to 16 classes) answers as
+  // its search would, without a key: every add looks its class up.
+  if (root->GetClassID() == CZuzClass::kClassID && classID != 0) {
+    auto* node = static_cast<CZuzClass*>(root.Get());
+    const int32_t found = node->FindOrderedRecord(int32_t(classID));
+    if (found >= 0) answer(node, found);
+    if (found != CZuzClass::kUnordered) return;
+  }
   CZuzIDKey key{int32_t(classID)};
   key.SetRefCounted(false);
   TZuzSwizzler<CZuzCollection> leaf;
@@ -166,10 +179,7 @@ void CZuzClass::FindEntry(TZuzSwizzler<CZuzClass>& out, CZuzDatabaseBase* databa
   // The catalogue's leaves are records of classes, known by their class
   // ID (CZuzClass has no subclasses): no dynamic cast on every look-up.
   if (!leaf || leaf->GetClassID() != CZuzClass::kClassID) return;
-  auto* node = static_cast<CZuzClass*>(leaf.Get());
-  out = node;
-  record = index;
-  if (guard) guard->Attach(node);
+  answer(static_cast<CZuzClass*>(leaf.Get()), index);
 }
 
 bool CZuzClass::AddClass(CZuzDatabaseBase* database, CZuzMetaClassBase* meta) {
