@@ -80,14 +80,25 @@ SMetaAnswer gAnswers[1 << kAnswerSetBits][2];
 
 SMetaAnswer* AnswerSet(const CZuzMetaClassTable* table, uint32_t classID) {
   uint32_t mixed = uint32_t(classID ^ (reinterpret_cast<uintptr_t>(table) >> 4));
-  mixed ^= mixed >> 16;
-  mixed *= 0x85EBCA6Bu;
-  mixed ^= mixed >> 13;
+  mixed ^= mixed >> 5;
   return gAnswers[mixed & ((1u << kAnswerSetBits) - 1)];
 }
 
-bool Answers(const SMetaAnswer& answer, const CZuzMetaClassTable* table, uint32_t classID) {
-  return answer.generation == gTablesGeneration && answer.classID == classID && answer.table == table;
+bool Answers(const SMetaAnswer& answer, const CZuzMetaClassTable* table, uint32_t classID,
+             uint64_t generation) {
+  return answer.classID == classID && answer.table == table && answer.generation == generation;
+}
+
+// ZuzFindMetaClass past its remembered answers: asks the tables and
+// remembers their answer first in its set. Apart, so that the answers
+// remembered are found without saving registers.
+[[gnu::noinline]] CZuzMetaClassBase* FindAndRemember(CZuzMetaClassTable* table, uint32_t classID,
+                                                     SMetaAnswer* set) {
+  CZuzMetaClassBase* meta = table ? table->FindByID(classID) : nullptr;
+  if (!meta) meta = CZuzMetaClassBase::FindByID(classID);
+  set[1] = set[0];
+  set[0] = SMetaAnswer{gTablesGeneration, table, classID, meta};
+  return meta;
 }
 
 CZuzMetaClassBase* FindInTables(CZuzDatabaseBase* database, uint32_t classID) {
@@ -534,13 +545,10 @@ void CZuzMetaClassBase::RegisterIndexByTag(uint32_t classID, uint32_t tag, uint3
 
 CZuzMetaClassBase* ZuzFindMetaClass(CZuzMetaClassTable* table, uint32_t classID) {
   SMetaAnswer* set = AnswerSet(table, classID);
-  if (Answers(set[0], table, classID)) return set[0].meta;
-  if (Answers(set[1], table, classID)) return set[1].meta;
-  CZuzMetaClassBase* meta = table ? table->FindByID(classID) : nullptr;
-  if (!meta) meta = CZuzMetaClassBase::FindByID(classID);
-  set[1] = set[0];
-  set[0] = SMetaAnswer{gTablesGeneration, table, classID, meta};
-  return meta;
+  const uint64_t generation = gTablesGeneration;
+  if (Answers(set[0], table, classID, generation)) return set[0].meta;
+  if (Answers(set[1], table, classID, generation)) return set[1].meta;
+  return FindAndRemember(table, classID, set);
 }
 
 // A table made where one was destroyed is another table.
