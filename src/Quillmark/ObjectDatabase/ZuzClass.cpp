@@ -589,16 +589,33 @@ bool CZuzClass::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) {
 
 // ---- slots and use counts ---------------------------------------------------------------------------------
 
+namespace {
+
+// Whether the slot serves the index class (or is its base form) with
+// exactly the tags.
+bool SlotServes(const EZuzClassIndex& slot, uint32_t indexClass, const CZuzTagList& tags) {
+  const bool sameClass = slot.GetIndexClass() == indexClass ||
+                         CZuzCollection::GetBaseClassID(slot.GetIndexClass()) == indexClass;
+  return sameClass && slot.order == tags;
+}
+
+}  // namespace
+
 int16_t CZuzClass::FindIndex(int32_t n, uint32_t indexClass, const CZuzTagList& tags) {
   if (n < 0 || n >= m_count) return -1;
   const EZuzClassEntry& record = m_records[n];
-  for (int16_t k = 0; k < record.indexCount; ++k) {
-    const EZuzClassIndex& slot = record.indices[k];
-    const bool sameClass =
-        slot.GetIndexClass() == indexClass || GetBaseClassID(slot.GetIndexClass()) == indexClass;
-    if (sameClass && slot.order == tags) return k;
-  }
+  for (int16_t k = 0; k < record.indexCount; ++k)
+    if (SlotServes(record.indices[k], indexClass, tags)) return k;
   return -1;
+}
+
+int16_t CZuzClass::FindIndexOfSlot(int32_t n, int16_t k) {
+  if (n < 0 || n >= m_count || k < 0 || k >= m_records[n].indexCount) return -1;
+  const EZuzClassEntry& record = m_records[n];
+  const EZuzClassIndex& own = record.indices[k];
+  for (int16_t j = 0; j < k; ++j)
+    if (SlotServes(record.indices[j], own.GetIndexClass(), own.order)) return j;
+  return k;
 }
 
 namespace {

@@ -269,6 +269,9 @@ class CZuzClass final : public CZuzNode {
   // Slot k of record n serving the index class (or its base form) with
   // exactly the tags, or -1.
   int16_t FindIndex(int32_t n, uint32_t indexClass, const CZuzTagList& tags);
+  // FindIndex with slot k's own index class and tags: k, unless an
+  // earlier slot serves them too (without comparing slot k with itself).
+  int16_t FindIndexOfSlot(int32_t n, int16_t k);
   // Slot k's use count, counted on first demand.
   int16_t GetUseCount(int32_t n, int32_t k);
   void CountIndexUses(int32_t n);

@@ -49,12 +49,16 @@ struct SOwner {
     return !node.IsNull();
   }
 
-  // The owner's slot serving the class's slot, or null when the owner has
-  // no record or no such slot, or the slot is being rebuilt.
-  EZuzClassIndex* SlotFor(CZuzDatabaseBase* database, const EZuzClassIndex& own, CZuzClass* classNode,
-                          int32_t classRecord, uint32_t ownClass) {
+  // The owner's slot serving the class's slot k, `own`, or null when the
+  // owner has no record or no such slot, or the slot is being rebuilt.
+  // In the class's own record the slot itself serves, unless an earlier
+  // one does.
+  EZuzClassIndex* SlotFor(CZuzDatabaseBase* database, const EZuzClassIndex& own, int16_t k,
+                          CZuzClass* classNode, int32_t classRecord, uint32_t ownClass) {
     if (!Find(database, uint32_t(own.ownerID), classNode, classRecord, ownClass)) return nullptr;
-    slot = node->FindIndex(record, own.GetIndexClass(), own.order);
+    slot = node.Get() == classNode && record == classRecord
+               ? node->FindIndexOfSlot(record, k)
+               : node->FindIndex(record, own.GetIndexClass(), own.order);
     if (slot < 0) return nullptr;
     EZuzClassIndex& target = node->GetRecord(record).indices[slot];
     return target.IsRebuilding() ? nullptr : &target;
@@ -72,7 +76,7 @@ void EnterInSlots(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t 
   for (int16_t k = 0; k < count; ++k) {
     EZuzClassIndex& slot = node->GetRecord(record).indices[k];
     if (slot.ownerID == 0 || (tag != kZuzNullTag && !slot.OrderHasTag(tag))) continue;
-    EZuzClassIndex* target = owner.SlotFor(database, slot, node.Get(), record, classID);
+    EZuzClassIndex* target = owner.SlotFor(database, slot, k, node.Get(), record, classID);
     if (!target) continue;
     TZuzSwizzler<CZuzCollection> root;
     target->GetRoot(root, true, owner.record);
@@ -314,7 +318,7 @@ void EZuzClassEntry::RemoveFromIndex(CZuzPersistBase* object, CZuzClass* node, i
   // is not this record's class, also when the previous slot had the same.
   SOwner owner;
   currentOwner = uint32_t(slot.ownerID);
-  EZuzClassIndex* target = owner.SlotFor(work.database, slot, node, n, uint32_t(id));
+  EZuzClassIndex* target = owner.SlotFor(work.database, slot, int16_t(k), node, n, uint32_t(id));
   if (!target) return;
   TZuzSwizzler<CZuzCollection> root;
   target->GetRoot(root, false, owner.record);

@@ -509,6 +509,41 @@ TEST_F(Catalogue, ChoosingTheIndexForAKey) {
   EXPECT_EQ(owner, kTestBaseClassID);
 }
 
+// An add looks its own slots up by themselves: each slot answers as the
+// look-up by its index class and tags, itself unless an earlier slot
+// serves the same (an equal slot, or one of a variant whose base form is
+// the slot's index class).
+TEST_F(Catalogue, ASlotIsFoundAsTheLookUpByItsClassAndTags) {
+  const CZuzTagList onID = Tags({kZuzIDTag});
+  const CZuzTagList onNumber = Tags({kTestNumberTag, kZuzIDTag});
+  const CZuzTagList onFlag = Tags({kTestFlagTag, kZuzIDTag});
+  struct SSlot {
+    uint32_t indexClass;
+    const CZuzTagList* tags;
+  };
+  const std::vector<std::vector<SSlot>> layouts = {
+      {{kZuzIDIndexClassID, &onID}, {kTestLongIndexClassID, &onNumber}, {kTestBooleanIndexClassID, &onFlag}},
+      {{kZuzIDIndexClassID, &onID}, {kTestLongIndexClassID, &onNumber}, {kTestLongIndexClassID, &onNumber}},
+      {{kTestLongIndexClassID, &onNumber}, {0x815A0080, &onNumber}, {kTestLongIndexClassID, &onFlag}},
+      {{0x815A0080, &onNumber}, {kTestLongIndexClassID, &onNumber}, {kZuzIDIndexClassID, &onID}},
+  };
+  const std::vector<std::vector<int16_t>> expected = {{0, 1, 2}, {0, 1, 1}, {0, 0, 2}, {0, 1, 2}};
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    TZuzSwizzler<CZuzClass> node(new CZuzClass());
+    node->SetCountField(1);
+    EZuzClassEntry& entry = node->GetRecord(0);
+    entry.id = int32_t(kTestBaseClassID);
+    entry.indexCount = int16_t(layouts[i].size());
+    for (size_t k = 0; k < layouts[i].size(); ++k)
+      Slot(entry, int32_t(k), 0, layouts[i][k].indexClass, int32_t(kTestBaseClassID), *layouts[i][k].tags);
+    for (int16_t k = 0; k < entry.indexCount; ++k) {
+      const EZuzClassIndex& slot = entry.indices[k];
+      EXPECT_EQ(node->FindIndexOfSlot(0, k), node->FindIndex(0, slot.GetIndexClass(), slot.order)) << i << k;
+      EXPECT_EQ(node->FindIndexOfSlot(0, k), expected[i][size_t(k)]) << i << k;
+    }
+  }
+}
+
 TEST_F(Catalogue, SlotsUseCountsAndRootsOfRecords) {
   auto base = Add(kTestBaseClassID, 4);
   Add(kTestDerivedClassID, 5);
