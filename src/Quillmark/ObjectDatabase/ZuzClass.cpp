@@ -96,16 +96,6 @@ void ReleaseRoot(CZuzNodeRef& ref, CZuzParent* owner) {
 
 // ---- scoped states ----------------------------------------------------------------------------
 
-CZuzBusyOff::CZuzBusyOff(CZuzPersistBase* object, bool busy) : m_object(object) {
-  if (!object) return;
-  m_wasBusy = object->IsBusy();
-  if (m_wasBusy != busy) object->SetBusy(busy);
-}
-
-CZuzBusyOff::~CZuzBusyOff() {
-  if (m_object && m_object->IsBusy() != m_wasBusy) m_object->SetBusy(m_wasBusy);
-}
-
 CZuzIndexSlotRecord::CZuzIndexSlotRecord(CZuzDatabaseBase* database, uint32_t ownerClassID,
                                          uint32_t indexClassID, const CZuzTagList* tags, CZuzNodeRef* root,
                                          CZuzClass* node)

@@ -83,11 +83,18 @@ inline constexpr uint32_t kZuzFirstOwnerFormat = 0x301;
 using CZuzStateSaver = TZuzValueGuard<int32_t>;
 
 // Sets an object's busy bit to the value for a scope (when it differs) and
-// restores it, also when an error passes.
+// restores it, also when an error passes. Inline: an add opens one for
+// each index it enters.
 class CZuzBusyOff {
  public:
-  CZuzBusyOff(CZuzPersistBase* object, bool busy);
-  ~CZuzBusyOff();
+  CZuzBusyOff(CZuzPersistBase* object, bool busy) : m_object(object) {
+    if (!object) return;
+    m_wasBusy = object->IsBusy();
+    if (m_wasBusy != busy) object->SetBusy(busy);
+  }
+  ~CZuzBusyOff() {
+    if (m_object && m_object->IsBusy() != m_wasBusy) m_object->SetBusy(m_wasBusy);
+  }
   CZuzBusyOff(const CZuzBusyOff&) = delete;
   CZuzBusyOff& operator=(const CZuzBusyOff&) = delete;
 
