@@ -96,16 +96,6 @@ void ReleaseRoot(CZuzNodeRef& ref, CZuzParent* owner) {
 
 // ---- scoped states ----------------------------------------------------------------------------
 
-CZuzBusyOff::CZuzBusyOff(CZuzPersistBase* object, bool busy) : m_object(object) {
-  if (!object) return;
-  m_wasBusy = object->IsBusy();
-  if (m_wasBusy != busy) object->SetBusy(busy);
-}
-
-CZuzBusyOff::~CZuzBusyOff() {
-  if (m_object && m_object->IsBusy() != m_wasBusy) m_object->SetBusy(m_wasBusy);
-}
-
 CZuzIndexSlotRecord::CZuzIndexSlotRecord(CZuzDatabaseBase* database, uint32_t ownerClassID,
                                          uint32_t indexClassID, const CZuzTagList* tags, CZuzNodeRef* root,
                                          CZuzClass* node)
@@ -516,6 +506,16 @@ bool CZuzClass::GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* o
   return true;
 }
 
+int32_t CZuzClass::FindOrderedRecord(int32_t classID) const {
+  int32_t found = -1;
+  for (int32_t n = 0; n < m_count; ++n) {
+    const int32_t id = m_records[n].id;
+    if (n > 0 && id <= m_records[n - 1].id) return kUnordered;
+    if (id == classID) found = n;
+  }
+  return found;
+}
+
 int32_t CZuzClass::ApplyToEntries(intptr_t argument) {
   const TZuzSwizzler<CZuzPersistBase> self(this);
   for (int32_t n = 0; n < m_count; ++n) m_records[n].DiscardTemporaries(this, n, argument);
@@ -579,16 +579,33 @@ bool CZuzClass::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) {
 
 // ---- slots and use counts ---------------------------------------------------------------------------------
 
+namespace {
+
+// Whether the slot serves the index class (or is its base form) with
+// exactly the tags.
+bool SlotServes(const EZuzClassIndex& slot, uint32_t indexClass, const CZuzTagList& tags) {
+  const bool sameClass = slot.GetIndexClass() == indexClass ||
+                         CZuzCollection::GetBaseClassID(slot.GetIndexClass()) == indexClass;
+  return sameClass && slot.order == tags;
+}
+
+}  // namespace
+
 int16_t CZuzClass::FindIndex(int32_t n, uint32_t indexClass, const CZuzTagList& tags) {
   if (n < 0 || n >= m_count) return -1;
   const EZuzClassEntry& record = m_records[n];
-  for (int16_t k = 0; k < record.indexCount; ++k) {
-    const EZuzClassIndex& slot = record.indices[k];
-    const bool sameClass =
-        slot.GetIndexClass() == indexClass || GetBaseClassID(slot.GetIndexClass()) == indexClass;
-    if (sameClass && slot.order == tags) return k;
-  }
+  for (int16_t k = 0; k < record.indexCount; ++k)
+    if (SlotServes(record.indices[k], indexClass, tags)) return k;
   return -1;
+}
+
+int16_t CZuzClass::FindIndexOfSlot(int32_t n, int16_t k) {
+  if (n < 0 || n >= m_count || k < 0 || k >= m_records[n].indexCount) return -1;
+  const EZuzClassEntry& record = m_records[n];
+  const EZuzClassIndex& own = record.indices[k];
+  for (int16_t j = 0; j < k; ++j)
+    if (SlotServes(record.indices[j], own.GetIndexClass(), own.order)) return j;
+  return k;
 }
 
 namespace {

@@ -83,11 +83,18 @@ inline constexpr uint32_t kZuzFirstOwnerFormat = 0x301;
 using CZuzStateSaver = TZuzValueGuard<int32_t>;
 
 // Sets an object's busy bit to the value for a scope (when it differs) and
-// restores it, also when an error passes.
+// restores it, also when an error passes. Inline: an add opens one for
+// each index it enters.
 class CZuzBusyOff {
  public:
-  CZuzBusyOff(CZuzPersistBase* object, bool busy);
-  ~CZuzBusyOff();
+  CZuzBusyOff(CZuzPersistBase* object, bool busy) : m_object(object) {
+    if (!object) return;
+    m_wasBusy = object->IsBusy();
+    if (m_wasBusy != busy) object->SetBusy(busy);
+  }
+  ~CZuzBusyOff() {
+    if (m_object && m_object->IsBusy() != m_wasBusy) m_object->SetBusy(m_wasBusy);
+  }
   CZuzBusyOff(const CZuzBusyOff&) = delete;
   CZuzBusyOff& operator=(const CZuzBusyOff&) = delete;
 
@@ -260,9 +267,18 @@ class CZuzClass final : public CZuzNode {
   void SetEntry(int32_t index, void* entry) override;
 
   EZuzClassEntry& GetRecord(int32_t n) { return m_records[n]; }
+  // What an object-ID search of this node alone answers for the class
+  // (not 0) while the records' class IDs rise, as the catalogue keeps
+  // them: the record holding it, or -1. kUnordered for records out of
+  // order (a damaged node), whose search only the key can answer.
+  static constexpr int32_t kUnordered = -2;
+  int32_t FindOrderedRecord(int32_t classID) const;
   // Slot k of record n serving the index class (or its base form) with
   // exactly the tags, or -1.
   int16_t FindIndex(int32_t n, uint32_t indexClass, const CZuzTagList& tags);
+  // FindIndex with slot k's own index class and tags: k, unless an
+  // earlier slot serves them too (without comparing slot k with itself).
+  int16_t FindIndexOfSlot(int32_t n, int16_t k);
   // Slot k's use count, counted on first demand.
   int16_t GetUseCount(int32_t n, int32_t k);
   void CountIndexUses(int32_t n);

@@ -49,12 +49,16 @@ struct SOwner {
     return !node.IsNull();
   }
 
-  // The owner's slot serving the class's slot, or null when the owner has
-  // no record or no such slot, or the slot is being rebuilt.
-  EZuzClassIndex* SlotFor(CZuzDatabaseBase* database, const EZuzClassIndex& own, CZuzClass* classNode,
-                          int32_t classRecord, uint32_t ownClass) {
+  // The owner's slot serving the class's slot k, `own`, or null when the
+  // owner has no record or no such slot, or the slot is being rebuilt.
+  // In the class's own record the slot itself serves, unless an earlier
+  // one does.
+  EZuzClassIndex* SlotFor(CZuzDatabaseBase* database, const EZuzClassIndex& own, int16_t k,
+                          CZuzClass* classNode, int32_t classRecord, uint32_t ownClass) {
     if (!Find(database, uint32_t(own.ownerID), classNode, classRecord, ownClass)) return nullptr;
-    slot = node->FindIndex(record, own.GetIndexClass(), own.order);
+    slot = node.Get() == classNode && record == classRecord
+               ? node->FindIndexOfSlot(record, k)
+               : node->FindIndex(record, own.GetIndexClass(), own.order);
     if (slot < 0) return nullptr;
     EZuzClassIndex& target = node->GetRecord(record).indices[slot];
     return target.IsRebuilding() ? nullptr : &target;
@@ -72,7 +76,7 @@ void EnterInSlots(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t 
   for (int16_t k = 0; k < count; ++k) {
     EZuzClassIndex& slot = node->GetRecord(record).indices[k];
     if (slot.ownerID == 0 || (tag != kZuzNullTag && !slot.OrderHasTag(tag))) continue;
-    EZuzClassIndex* target = owner.SlotFor(database, slot, node.Get(), record, classID);
+    EZuzClassIndex* target = owner.SlotFor(database, slot, k, node.Get(), record, classID);
     if (!target) continue;
     TZuzSwizzler<CZuzCollection> root;
     target->GetRoot(root, true, owner.record);
@@ -158,6 +162,19 @@ void CZuzClass::FindEntry(TZuzSwizzler<CZuzClass>& out, CZuzDatabaseBase* databa
   TZuzSwizzler<CZuzCollection> root;
   database->LoadCatalogueRoot(root, false, nullptr);
   if (!root) return;
+  auto answer = [&](CZuzClass* node, int32_t n) {
+    out = node;
+    record = n;
+    if (guard) guard->Attach(node);
+  };
+  // A catalogue of one node (a database of up to 16 classes) answers as
+  // its search would, without a key: every add looks its class up.
+  if (root->GetClassID() == CZuzClass::kClassID && classID != 0) {
+    auto* node = static_cast<CZuzClass*>(root.Get());
+    const int32_t found = node->FindOrderedRecord(int32_t(classID));
+    if (found >= 0) answer(node, found);
+    if (found != CZuzClass::kUnordered) return;
+  }
   CZuzIDKey key{int32_t(classID)};
   key.SetRefCounted(false);
   TZuzSwizzler<CZuzCollection> leaf;
@@ -166,10 +183,7 @@ void CZuzClass::FindEntry(TZuzSwizzler<CZuzClass>& out, CZuzDatabaseBase* databa
   // The catalogue's leaves are records of classes, known by their class
   // ID (CZuzClass has no subclasses): no dynamic cast on every look-up.
   if (!leaf || leaf->GetClassID() != CZuzClass::kClassID) return;
-  auto* node = static_cast<CZuzClass*>(leaf.Get());
-  out = node;
-  record = index;
-  if (guard) guard->Attach(node);
+  answer(static_cast<CZuzClass*>(leaf.Get()), index);
 }
 
 bool CZuzClass::AddClass(CZuzDatabaseBase* database, CZuzMetaClassBase* meta) {
@@ -304,7 +318,7 @@ void EZuzClassEntry::RemoveFromIndex(CZuzPersistBase* object, CZuzClass* node, i
   // is not this record's class, also when the previous slot had the same.
   SOwner owner;
   currentOwner = uint32_t(slot.ownerID);
-  EZuzClassIndex* target = owner.SlotFor(work.database, slot, node, n, uint32_t(id));
+  EZuzClassIndex* target = owner.SlotFor(work.database, slot, int16_t(k), node, n, uint32_t(id));
   if (!target) return;
   TZuzSwizzler<CZuzCollection> root;
   target->GetRoot(root, false, owner.record);

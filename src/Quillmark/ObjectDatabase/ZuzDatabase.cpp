@@ -367,9 +367,7 @@ CZuzMetaClassTable& CZuzDatabaseBase::GetClassTable() {
 }
 
 CZuzMetaClassBase* CZuzDatabaseBase::FindMetaClass(uint32_t classID) {
-  if (!m_classTable.IsNull())
-    if (CZuzMetaClassBase* meta = m_classTable->FindByID(classID)) return meta;
-  return CZuzMetaClassBase::FindByID(classID);
+  return ZuzFindMetaClass(m_classTable.Get(), classID);
 }
 
 bool CZuzDatabaseBase::HasMetaClass(uint32_t classID) { return GetClassTable().Contains(classID); }

@@ -262,6 +262,11 @@ namespace {
 // 0 when there is none or reuse is suspended.
 uint32_t TakeFreePlace(CZuzDatabaseBase& database, uint32_t n) {
   if (database.GetReuseSuspension() != 0) return 0;
+  // A database without a free list (none freed yet, as while a new file
+  // fills) has no place to give, and with no frees waiting to run the
+  // searches would do nothing else: every add asks.
+  const CZuzNodeRef& list = database.GetFreeListRoot();
+  if (list.mark == 0 && !list.GetRoot() && database.GetPendingFreeSpace() == 0) return 0;
   if (const uint32_t mark = CZuzFreeList::Find(database, n, 0, true)) return mark;
   return CZuzFreeList::Find(database, n, 0, false);
 }

@@ -56,6 +56,51 @@ CZuzMetaClassTable& GlobalTable() {
   return *gTable;
 }
 
+// Changes whenever a class table is made or destroyed or an entry of one is
+// added, replaced or removed: a remembered answer of ZuzFindMetaClass holds
+// while it is the same.
+uint64_t gTablesGeneration = 1;
+
+void TablesChanged() { ++gTablesGeneration; }
+
+// One remembered answer of ZuzFindMetaClass.
+struct SMetaAnswer {
+  uint64_t generation = 0;
+  const CZuzMetaClassTable* table = nullptr;
+  uint32_t classID = 0;
+  CZuzMetaClassBase* meta = nullptr;
+};
+
+// Remembered answers by table and class ID, in sets of two: a class asked
+// for finds its answer in one set whatever else is asked, the answer found
+// or made last first. The table takes part: a new object asks without a
+// database what it asks of its database once it is added.
+constexpr int32_t kAnswerSetBits = 5;
+SMetaAnswer gAnswers[1 << kAnswerSetBits][2];
+
+SMetaAnswer* AnswerSet(const CZuzMetaClassTable* table, uint32_t classID) {
+  uint32_t mixed = uint32_t(classID ^ (reinterpret_cast<uintptr_t>(table) >> 4));
+  mixed ^= mixed >> 5;
+  return gAnswers[mixed & ((1u << kAnswerSetBits) - 1)];
+}
+
+bool Answers(const SMetaAnswer& answer, const CZuzMetaClassTable* table, uint32_t classID,
+             uint64_t generation) {
+  return answer.classID == classID && answer.table == table && answer.generation == generation;
+}
+
+// ZuzFindMetaClass past its remembered answers: asks the tables and
+// remembers their answer first in its set. Apart, so that the answers
+// remembered are found without saving registers.
+[[gnu::noinline]] CZuzMetaClassBase* FindAndRemember(CZuzMetaClassTable* table, uint32_t classID,
+                                                     SMetaAnswer* set) {
+  CZuzMetaClassBase* meta = table ? table->FindByID(classID) : nullptr;
+  if (!meta) meta = CZuzMetaClassBase::FindByID(classID);
+  set[1] = set[0];
+  set[0] = SMetaAnswer{gTablesGeneration, table, classID, meta};
+  return meta;
+}
+
 CZuzMetaClassBase* FindInTables(CZuzDatabaseBase* database, uint32_t classID) {
   return database ? database->FindMetaClass(classID) : CZuzMetaClassBase::FindByID(classID);
 }
@@ -498,13 +543,26 @@ void CZuzMetaClassBase::RegisterIndexByTag(uint32_t classID, uint32_t tag, uint3
 
 // ---- class tables ------------------------------------------------------------------------------------
 
+CZuzMetaClassBase* ZuzFindMetaClass(CZuzMetaClassTable* table, uint32_t classID) {
+  SMetaAnswer* set = AnswerSet(table, classID);
+  const uint64_t generation = gTablesGeneration;
+  if (Answers(set[0], table, classID, generation)) return set[0].meta;
+  if (Answers(set[1], table, classID, generation)) return set[1].meta;
+  return FindAndRemember(table, classID, set);
+}
+
+// A table made where one was destroyed is another table.
+CZuzMetaClassTable::CZuzMetaClassTable() { TablesChanged(); }
+
 CZuzMetaClassTable::CZuzMetaClassTable(const CZuzMetaClassTable& global, CZuzDatabaseBase* database)
     : m_database(database) {
+  TablesChanged();
   SetCapacity(global.m_count / kGrowth * kGrowth + kGrowth);
   for (int32_t i = 0; i < global.m_count; ++i) InsertAt(i, global.m_entries[i].Get());
 }
 
 CZuzMetaClassTable::~CZuzMetaClassTable() {
+  TablesChanged();
   m_cache.Clear();
   delete[] m_entries;
 }
@@ -567,6 +625,7 @@ void CZuzMetaClassTable::InsertAt(int32_t position, CZuzMetaClassBase* meta) {
   for (int32_t i = m_count; i > position; --i) m_entries[i] = std::move(m_entries[i - 1]);
   m_entries[position] = meta;
   ++m_count;
+  TablesChanged();
 }
 
 void CZuzMetaClassTable::RemoveAt(int32_t position) {
@@ -575,6 +634,7 @@ void CZuzMetaClassTable::RemoveAt(int32_t position) {
   const TZuzSwizzler<CZuzMetaClassBase> hold(std::move(m_entries[position]));
   for (int32_t i = position; i + 1 < m_count; ++i) m_entries[i] = std::move(m_entries[i + 1]);
   --m_count;
+  TablesChanged();
   int32_t capacity = m_capacity;
   while (capacity >= m_count + kShrink) capacity -= kShrink;
   SetCapacity(capacity);
@@ -592,6 +652,7 @@ void CZuzMetaClassTable::Add(CZuzMetaClassBase* meta) {
   meta->CopyIndexes(*entry);
   m_cache.Remove(entry.Get());
   entry = meta;
+  TablesChanged();
 }
 
 void CZuzMetaClassTable::Remove(CZuzMetaClassBase* meta) {
@@ -606,7 +667,10 @@ void CZuzMetaClassTable::ReplaceMetaClass(CZuzMetaClassBase* oldMeta, CZuzMetaCl
   const TZuzSwizzler<CZuzMetaClassBase> hold(oldMeta);
   const bool cached = m_cache.Find(oldMeta) != nullptr;
   int32_t position = 0;
-  if (Contains(newMeta->GetID(), &position)) m_entries[position] = newMeta;
+  if (Contains(newMeta->GetID(), &position)) {
+    m_entries[position] = newMeta;
+    TablesChanged();
+  }
   if (cached) {
     m_cache.Remove(oldMeta);
     m_cache.Add(newMeta);

@@ -281,7 +281,7 @@ class CZuzMetaClassTable : public CZuzRefCntBase, public CZuzBudgeted {
   // a number of at most 0x7FFF.
   static constexpr uint32_t kDynamicClassBase = 0xC5000000;
 
-  CZuzMetaClassTable() = default;
+  CZuzMetaClassTable();
   // A database's table: the process-wide one's entries, told its database.
   CZuzMetaClassTable(const CZuzMetaClassTable& global, CZuzDatabaseBase* database);
   ~CZuzMetaClassTable() override;
@@ -376,6 +376,17 @@ class CZuzMetaClassTable : public CZuzRefCntBase, public CZuzBudgeted {
   CZuzMetaCache m_cache;
   CZuzDatabaseBase* m_database = nullptr;
 };
+
+// The metaclass a database whose own class table is `table` (null when it
+// has none) finds for the class: the table's, else the process-wide one's
+// (CZuzMetaClassBase::FindByID, with its fallback for index variants); null
+// when neither has one. An add asks for the same few classes again and
+// again (its object's, its index leaves', each index key's), more classes
+// than the tables' caches of five keep in turn: the answers are remembered
+// by table and class ID until a class table is made or destroyed or an
+// entry of one is added, replaced or removed. The tables' caches are not
+// asked while an answer is remembered.
+CZuzMetaClassBase* ZuzFindMetaClass(CZuzMetaClassTable* table, uint32_t classID);
 
 // The global holder of one built-in class's metaclass.
 class CZuzMetaClassHolder {

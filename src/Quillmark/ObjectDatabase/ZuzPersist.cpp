@@ -61,8 +61,10 @@ class CPrepared {
   void* m_object;
 };
 
+// The process-wide table's answer without a database, remembered as a
+// database without a table of its own would remember it.
 CZuzMetaClassBase* FindMeta(CZuzDatabaseBase* database, uint32_t classID) {
-  return database ? database->FindMetaClass(classID) : CZuzMetaClassBase::FindByID(classID);
+  return database ? database->FindMetaClass(classID) : ZuzFindMetaClass(nullptr, classID);
 }
 
 void* AsContext(CZuzPersistBase* object) { return static_cast<void*>(object); }

@@ -137,8 +137,10 @@ class CZuzPersistBase : public CZuzParent, public CZuzRelatedObject {
   // ---- the main face -----------------------------------------------------------------
   // A stored object is re-indexed under the new ID.
   void SetID(uint32_t id) override;
-  CZuzDatabaseBase* GetDatabase() override;
-  bool IsStored() override { return m_mark != 0; }
+  // Final, as every persistent object answers them alike: the calls on
+  // an object (each change marked, each member table asked) are direct.
+  CZuzDatabaseBase* GetDatabase() final;
+  bool IsStored() final { return m_mark != 0; }
   // Only for a stored object or an odd state (added, removed): hands the
   // object to the database (the given one, else its own) when its change
   // state differs.

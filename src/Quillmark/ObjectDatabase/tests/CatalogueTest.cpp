@@ -78,6 +78,17 @@ class Catalogue : public ::testing::Test {
     return node->GetRecord(n);
   }
   int32_t Count(uint32_t classID) { return CZuzClass::GetObjectCount(database.Get(), classID, false); }
+  // Classes `from` up to (not including) `to`, each a subclass of the root
+  // class without members of its own, registered while `holders` keep them.
+  static void RegisterNumbered(uint32_t from, uint32_t to,
+                               std::vector<std::unique_ptr<CZuzMetaClassHolder>>& holders) {
+    for (uint32_t classID = from; classID < to; ++classID) {
+      holders.push_back(std::make_unique<CZuzMetaClassHolder>());
+      holders.back()->Set(new CZuzMetaClassATL(classID, kZuzPersistClassID, "Numbered",
+                                               CZuzPersistBase::GetRootMemberTable(), nullptr, nullptr,
+                                               nullptr, false));
+    }
+  }
   // Lets go of the catalogue in memory: it is read again from the file.
   void DropCatalogue() {
     CZuzNodeRef& ref = database->GetCatalogueRoot();
@@ -168,12 +179,7 @@ TEST_F(Catalogue, TheSeventeenthClassSplitsTheCatalogue) {
   // class, up to 16 records in the one catalogue node.
   auto derived = Add(kTestDerivedClassID, 5);
   std::vector<std::unique_ptr<CZuzMetaClassHolder>> holders;
-  for (uint32_t classID = 200; classID < 214; ++classID) {
-    holders.push_back(std::make_unique<CZuzMetaClassHolder>());
-    holders.back()->Set(new CZuzMetaClassATL(classID, kZuzPersistClassID, "Numbered",
-                                             CZuzPersistBase::GetRootMemberTable(), nullptr, nullptr, nullptr,
-                                             false));
-  }
+  RegisterNumbered(200, 214, holders);
   for (uint32_t classID = 200; classID < 213; ++classID)
     EXPECT_TRUE(database->AddClass(CZuzMetaClassBase::FindByID(classID)));
   EXPECT_FALSE(database->AddClass(CZuzMetaClassBase::FindByID(200)));
@@ -212,6 +218,45 @@ TEST_F(Catalogue, TheSeventeenthClassSplitsTheCatalogue) {
   DropCatalogue();
   everyClassIsFound();
   EXPECT_EQ(Count(199), -1);
+  for (auto& holder : holders) holder->Reset();
+}
+
+// A catalogue of one node finds a class's record without a key: its answer
+// is the one the catalogue's object-ID search gives, for the classes it
+// has and for IDs below, between and above them, also when a damaged node
+// holds its records out of order (where the search alone decides).
+TEST_F(Catalogue, ClassLookUpsAnswerAsTheCatalogueSearch) {
+  // Records: the root class (the lowest ID), TestBase, TestDerived, 200 to 203.
+  Add(kTestDerivedClassID, 5);
+  std::vector<std::unique_ptr<CZuzMetaClassHolder>> holders;
+  RegisterNumbered(200, 204, holders);
+  for (uint32_t classID = 200; classID < 204; ++classID)
+    ASSERT_TRUE(database->AddClass(CZuzMetaClassBase::FindByID(classID)));
+  auto* node = static_cast<CZuzClass*>(database->GetCatalogueRoot().GetRoot());
+  ASSERT_NE(node, nullptr);
+  ASSERT_TRUE(node->IsLeaf());
+  ASSERT_EQ(node->GetCount(), 7);
+  auto expectAsSearched = [&](const char* state) {
+    for (const uint32_t classID : {kZuzPersistClassID, kTestBaseClassID, kTestDerivedClassID, 200u, 201u,
+                                   202u, 203u, 0x80000001u, 62u, 65u, 199u, 204u, 0x7FFFFFFFu, 0u}) {
+      CZuzIDKey key{int32_t(classID)};
+      key.SetRefCounted(false);
+      TZuzSwizzler<CZuzCollection> leaf;
+      int32_t index = -1;
+      node->Find(leaf, &key, index, nullptr);
+      TZuzSwizzler<CZuzClass> found;
+      int32_t n = -1;
+      CZuzClass::FindEntry(found, database.Get(), classID, n, nullptr);
+      EXPECT_EQ(found.Get(), leaf.Get()) << state << " " << classID;
+      EXPECT_EQ(n, leaf ? index : -1) << state << " " << classID;
+    }
+  };
+  expectAsSearched("in order");
+  // Records 1 and 6 swap their class IDs: the search finds neither 203
+  // (now before the last) nor TestBase (now last).
+  std::swap(node->GetRecord(1).id, node->GetRecord(6).id);
+  expectAsSearched("out of order");
+  std::swap(node->GetRecord(1).id, node->GetRecord(6).id);
   for (auto& holder : holders) holder->Reset();
 }
 
@@ -462,6 +507,41 @@ TEST_F(Catalogue, ChoosingTheIndexForAKey) {
   used.Add(kTestBaseClassID);
   EXPECT_FALSE(entry.ChooseIndexForKey(nullptr, &used, &onNumber, slot, owner));
   EXPECT_EQ(owner, kTestBaseClassID);
+}
+
+// An add looks its own slots up by themselves: each slot answers as the
+// look-up by its index class and tags, itself unless an earlier slot
+// serves the same (an equal slot, or one of a variant whose base form is
+// the slot's index class).
+TEST_F(Catalogue, ASlotIsFoundAsTheLookUpByItsClassAndTags) {
+  const CZuzTagList onID = Tags({kZuzIDTag});
+  const CZuzTagList onNumber = Tags({kTestNumberTag, kZuzIDTag});
+  const CZuzTagList onFlag = Tags({kTestFlagTag, kZuzIDTag});
+  struct SSlot {
+    uint32_t indexClass;
+    const CZuzTagList* tags;
+  };
+  const std::vector<std::vector<SSlot>> layouts = {
+      {{kZuzIDIndexClassID, &onID}, {kTestLongIndexClassID, &onNumber}, {kTestBooleanIndexClassID, &onFlag}},
+      {{kZuzIDIndexClassID, &onID}, {kTestLongIndexClassID, &onNumber}, {kTestLongIndexClassID, &onNumber}},
+      {{kTestLongIndexClassID, &onNumber}, {0x815A0080, &onNumber}, {kTestLongIndexClassID, &onFlag}},
+      {{0x815A0080, &onNumber}, {kTestLongIndexClassID, &onNumber}, {kZuzIDIndexClassID, &onID}},
+  };
+  const std::vector<std::vector<int16_t>> expected = {{0, 1, 2}, {0, 1, 1}, {0, 0, 2}, {0, 1, 2}};
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    TZuzSwizzler<CZuzClass> node(new CZuzClass());
+    node->SetCountField(1);
+    EZuzClassEntry& entry = node->GetRecord(0);
+    entry.id = int32_t(kTestBaseClassID);
+    entry.indexCount = int16_t(layouts[i].size());
+    for (size_t k = 0; k < layouts[i].size(); ++k)
+      Slot(entry, int32_t(k), 0, layouts[i][k].indexClass, int32_t(kTestBaseClassID), *layouts[i][k].tags);
+    for (int16_t k = 0; k < entry.indexCount; ++k) {
+      const EZuzClassIndex& slot = entry.indices[k];
+      EXPECT_EQ(node->FindIndexOfSlot(0, k), node->FindIndex(0, slot.GetIndexClass(), slot.order)) << i << k;
+      EXPECT_EQ(node->FindIndexOfSlot(0, k), expected[i][size_t(k)]) << i << k;
+    }
+  }
 }
 
 TEST_F(Catalogue, SlotsUseCountsAndRootsOfRecords) {

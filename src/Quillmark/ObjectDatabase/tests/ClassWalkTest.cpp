@@ -523,6 +523,70 @@ TEST_F(ClassWalks, MetaClassCacheFrontAnswersAsTheTable) {
   }
 }
 
+// The database remembers its answers by class: whatever it was asked
+// before, each answer is the one its own table's entries give, else the
+// process-wide table's, through every change of either table (entries
+// removed, replaced, added; its own table discarded and made again).
+TEST_F(ClassWalks, RememberedMetaClassesAnswerAsTheTables) {
+  enum class EStep { Remove, Replace, Add, Discard, RegisterGlobal, UnregisterGlobal };
+  struct SStep {
+    EStep step;
+    uint32_t classID;
+  };
+  constexpr uint32_t kLate = 0x12344;  // registered by the steps
+  // The database's table shares the process-wide descriptions until one
+  // is replaced or added: a removal shows after a replacement.
+  const SStep steps[] = {
+      {EStep::Replace, kTreeA}, {EStep::Remove, kTreeA},          {EStep::Replace, kTreeB},
+      {EStep::Add, kTreeA},     {EStep::Replace, kTreeA},         {EStep::Discard, 0},
+      {EStep::Remove, kTreeC},  {EStep::RegisterGlobal, kLate},   {EStep::Add, kLate},
+      {EStep::Discard, 0},      {EStep::UnregisterGlobal, kLate}, {EStep::Add, kTreeC},
+      {EStep::Replace, kTreeD}, {EStep::Remove, kTreeD},
+  };
+  auto expected = [&](uint32_t classID) {
+    CZuzMetaClassTable& table = database->GetClassTable();
+    int32_t position = 0;
+    return table.Contains(classID, &position) ? table.GetAt(position) : CZuzMetaClassBase::FindByID(classID);
+  };
+  // Asked first, as a discarded table is made again by `expected`.
+  auto expectAnswers = [&](const char* after) {
+    for (int32_t round = 0; round < 2; ++round)
+      for (const uint32_t classID : {kTreeA, kTreeB, kTreeC, kTreeD, kLate}) {
+        CZuzMetaClassBase* answer = database->FindMetaClass(classID);
+        EXPECT_EQ(answer, expected(classID)) << after << " " << classID;
+      }
+  };
+  CZuzMetaClassHolder late;
+  expectAnswers("start");
+  for (const SStep& step : steps) {
+    CZuzMetaClassTable& table = database->GetClassTable();
+    int32_t position = 0;
+    CZuzMetaClassBase* held = table.Contains(step.classID, &position) ? table.GetAt(position) : nullptr;
+    switch (step.step) {
+      case EStep::Remove:
+        table.Remove(held);
+        break;
+      case EStep::Replace:
+        table.ReplaceMetaClass(held, new CZuzMetaClassATL(*held));
+        break;
+      case EStep::Add:
+        table.Add(new CZuzMetaClassATL(*CZuzMetaClassBase::FindByID(step.classID)));
+        break;
+      case EStep::Discard:
+        database->DiscardClassTable();
+        break;
+      case EStep::RegisterGlobal:
+        late.Set(new CZuzMetaClassATL(step.classID, kZuzPersistClassID, "Late", nullptr, nullptr, nullptr,
+                                      nullptr, false));
+        break;
+      case EStep::UnregisterGlobal:
+        late.Reset();
+        break;
+    }
+    expectAnswers("a step");
+  }
+}
+
 TEST_F(ClassWalks, AllocateClassIDTakesTheFirstFreeNumber) {
   CZuzMetaClassTable& table = database->GetClassTable();
   EXPECT_EQ(table.AllocateClassID(), 0xC5000001u);

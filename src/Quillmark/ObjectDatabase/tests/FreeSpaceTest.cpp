@@ -39,6 +39,13 @@ Extents AsPairs(const std::vector<EZuzFreeListEntry>& extents) {
   return pairs;
 }
 
+// A new file of `length` bytes whose extents are given back.
+void StartFileWithFreeExtents(CZuzStreamDatabase& database, uint32_t length, const Extents& extents) {
+  database.ReadHeader(true);
+  database.SetLength(length);
+  for (const auto& [mark, size] : extents) database.GiveBackSpace(mark, size);
+}
+
 class FreeSpace : public ::testing::Test {
  protected:
   void SetUp() override { ZuzRegisterEngineClasses(); }
@@ -120,14 +127,41 @@ TEST_F(FreeSpace, FreesWhileTheListIsBusyWaitAsChores) {
   EXPECT_EQ(AsPairs(FreeExtents(database)), (Extents{{3000, 8}, {5000, 8}}));
 }
 
+// Without a free list in memory a database has places to give when its
+// list lies in the file (read at the allocation) or a free waits to run
+// (run by the allocation first); only with neither does the place come
+// from the file's end at once.
+TEST_F(FreeSpace, PlacesComeFromAListInTheFileAndFromWaitingFrees) {
+  CZuzTestFormats program;
+  CZuzStreamDatabase writer(4096);
+  StartFileWithFreeExtents(writer, 4096, {{2000, 16}, {3000, 24}});
+  ASSERT_TRUE(writer.Commit(false, false, nullptr));
+  CZuzStreamDatabase reader(new CZuzMemoryStream(writer.Bytes()));
+  reader.ReadHeader(false);
+  ASSERT_NE(reader.GetFreeListRoot().mark, 0u);
+  ASSERT_EQ(reader.GetFreeListRoot().GetRoot(), nullptr);
+  EXPECT_EQ(reader.AllocateSpace(24), 3000u);
+  EXPECT_EQ(reader.ReserveObjectSpace(7001, 16), 2000u);
+
+  CZuzStreamDatabase waiting(8000);
+  waiting.SetFreeListBusy(true);
+  waiting.GiveBackSpace(3000, 8);
+  waiting.SetFreeListBusy(false);
+  ASSERT_EQ(waiting.GetPendingFreeSpace(), 1);
+  ASSERT_EQ(waiting.GetFreeListRoot().mark, 0u);
+  EXPECT_EQ(waiting.ReserveObjectSpace(7001, 8), 3000u);
+  EXPECT_EQ(waiting.GetPendingFreeSpace(), 0);
+
+  CZuzStreamDatabase none(8000);
+  EXPECT_EQ(none.ReserveObjectSpace(7001, 8), 8000u);
+  EXPECT_EQ(none.AllocateSpace(8), 8008u);
+  EXPECT_EQ(none.GetFreeListRoot().mark, 0u);
+}
+
 TEST_F(FreeSpace, ANodeOfThreeExtentsIsStoredInThirtyTwoOfItsTwoHundredSixtyFourBytes) {
   CZuzTestFormats program;
   CZuzStreamDatabase database(4096);
-  database.ReadHeader(true);
-  database.SetLength(4096);
-  database.GiveBackSpace(1000, 8);
-  database.GiveBackSpace(2000, 16);
-  database.GiveBackSpace(3000, 24);
+  StartFileWithFreeExtents(database, 4096, {{1000, 8}, {2000, 16}, {3000, 24}});
   TZuzSwizzler<CZuzCollection> root;
   database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
   ASSERT_TRUE(root);
