@@ -432,6 +432,88 @@ bool PlaceAfterLast(const CZuzIndex& index, CZuzCollection* root, CZuzKeyBase* k
   return false;
 }
 
+// Keys often come in their order, or close to it (names numbered in
+// turn, a class's objects added one after another): a key then goes just
+// after the entry the last insertion into its tree placed. Where the last
+// few insertions went is remembered by tree root, as the child slots down
+// to the leaf and the entry's position; a later key that lies strictly
+// between that entry and the next one of the same leaf goes there without
+// a search. A remembered way is only a guess: it is followed from the
+// root the caller gives, through nodes in memory, and the leaf it reaches
+// decides by comparing the key with its two entries (no other place lies
+// between two neighbouring entries, so a search would answer the same).
+constexpr int32_t kInsertWayDepth = 8;
+struct SInsertWay {
+  const CZuzCollection* root = nullptr;
+  int32_t depth = 0;
+  int32_t position = 0;
+  uint8_t slots[kInsertWayDepth] = {};
+};
+constexpr size_t kInsertWays = 8;
+thread_local SInsertWay tInsertWays[kInsertWays];
+thread_local size_t tNextInsertWay = 0;
+
+SInsertWay* FindInsertWay(const CZuzCollection* root) {
+  for (SInsertWay& way : tInsertWays)
+    if (way.root == root) return &way;
+  return nullptr;
+}
+
+bool PlaceNearLastInsert(CZuzCollection* root, CZuzKeyBase* key, TZuzSwizzler<CZuzCollection>& leaf,
+                         int32_t& position) {
+  if (key->GetRelation() != kZuzRelationEqual) return false;
+  const SInsertWay* way = FindInsertWay(root);
+  if (!way) return false;
+  CZuzCollection* node = root;
+  for (int32_t level = 0; level < way->depth; ++level) {
+    if (node->IsLeaf() || node->GetClassID() != CZuzInode::kClassID) return false;
+    auto* inner = static_cast<CZuzInode*>(node);
+    if (way->slots[level] >= inner->GetCount()) return false;
+    node = inner->GetLoadedChild(way->slots[level]);
+    if (!node) return false;
+  }
+  const int32_t at = way->position;
+  if (!node->IsLeaf() || at < 0 || at + 1 >= node->GetCount()) return false;
+  // Held while the key compares: a comparison may allocate, and an
+  // allocation that fails purges.
+  leaf = node;
+  int32_t order = kZuzOrderStop;
+  key->Compare(leaf.Get(), at, order);
+  if (order == kZuzOrderAfter) {
+    key->Compare(leaf.Get(), at + 1, order);
+    if (order == kZuzOrderBefore) {
+      position = at + 1;
+      return true;
+    }
+  }
+  leaf.Clear();
+  return false;
+}
+
+// Remembers the way from the root to the leaf, where an entry was just
+// placed at the position.
+void RememberInsert(const CZuzCollection* root, CZuzCollection* leaf, int32_t position) {
+  SInsertWay* way = FindInsertWay(root);
+  if (!way) {
+    way = &tInsertWays[tNextInsertWay];
+    tNextInsertWay = (tNextInsertWay + 1) % kInsertWays;
+  }
+  uint8_t up[kInsertWayDepth];
+  int32_t depth = 0;
+  for (CZuzCollection* node = leaf; node != root; node = node->GetParentNode()) {
+    const uint32_t slot = node->GetID();
+    if (!node->GetParentNode() || depth == kInsertWayDepth || slot >= uint32_t(CZuzInode::kMaxEntries)) {
+      way->root = nullptr;
+      return;
+    }
+    up[depth++] = uint8_t(slot);
+  }
+  way->root = root;
+  way->depth = depth;
+  way->position = position;
+  for (int32_t level = 0; level < depth; ++level) way->slots[level] = up[depth - 1 - level];
+}
+
 }  // namespace
 
 void CZuzCollection::AddObject(CZuzIndex& index, CZuzCollection* root, CZuzPersistBase* object) {
@@ -442,12 +524,15 @@ void CZuzCollection::AddObject(CZuzIndex& index, CZuzCollection* root, CZuzPersi
   if (!key) return;
   TZuzSwizzler<CZuzCollection> leaf;
   int32_t position = 0;
-  if (!PlaceAfterLast(index, root, key.Get(), leaf, position)) {
+  if (!PlaceAfterLast(index, root, key.Get(), leaf, position) &&
+      !PlaceNearLastInsert(root, key.Get(), leaf, position)) {
     int32_t order = kZuzOrderStop;
     int32_t match = kZuzOrderStop;
     root->Search(leaf, key.Get(), position, order, match, nullptr);
   }
-  (leaf ? leaf.Get() : root)->InsertObject(index, position, object);
+  CZuzCollection* target = leaf ? leaf.Get() : root;
+  target->InsertObject(index, position, object);
+  if (target->IsLeaf()) RememberInsert(root, target, position);
 }
 
 void CZuzCollection::RemoveObjectAt(CZuzIndex& index, int32_t position, CZuzPersistBase* object) {

@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -488,6 +491,63 @@ TEST_F(BTree, ObjectsEnterThroughTheCreationHook) {
   EXPECT_EQ(static_cast<CZuzTestObject*>(found.Get())->number, 3);
   CZuzLongKey four(kTestNumberTag, 4);
   EXPECT_FALSE(tree.Root()->ScanFrom(found, 2, &four, nullptr, 0));
+}
+
+TEST_F(BTree, AddedObjectsTakeTheirPlaceWhateverTheOrderTheyCome) {
+  // Objects added to several trees in turn, their values in order, by
+  // steps, falling, in runs that start elsewhere, all equal and at random,
+  // with removals on the way: each tree holds its entries in (value, ID)
+  // order, in a sound shape, as the searches place them.
+  struct Case {
+    const char* name;
+    int32_t (*value)(int32_t n, std::mt19937& random);
+  };
+  const Case cases[] = {
+      {"rising", [](int32_t n, std::mt19937&) { return n; }},
+      {"by fours", [](int32_t n, std::mt19937&) { return n * 4 + 1; }},
+      {"falling", [](int32_t n, std::mt19937&) { return 100000 - n; }},
+      {"runs", [](int32_t n, std::mt19937&) { return (n % 7) * 1000 + n / 7; }},
+      {"equal", [](int32_t, std::mt19937&) { return 7; }},
+      {"two apart", [](int32_t n, std::mt19937&) { return n % 2 ? 50000 + n : n; }},
+      {"random", [](int32_t, std::mt19937& random) { return int32_t(random() % 500); }},
+  };
+  for (const Case& c : cases) {
+    CZuzMemoryDatabase database;
+    std::mt19937 random(11);
+    // More trees than the ways remembered, each filled in turn.
+    constexpr int32_t kTrees = 10;
+    std::vector<std::unique_ptr<CZuzTestTree>> trees;
+    std::vector<std::multimap<int32_t, int32_t>> expected(kTrees);
+    for (int32_t t = 0; t < kTrees; ++t) {
+      trees.push_back(std::make_unique<CZuzTestTree>());
+      TZuzSwizzler<CZuzCollection> root;
+      trees.back()->ref.Load(root, kTestLeafClassID, trees.back()->owner, true, -1);
+    }
+    std::vector<TZuzSwizzler<CZuzTestObject>> objects;
+    for (int32_t n = 0; n < 2400; ++n) {
+      const int32_t t = n % kTrees < 2 ? 0 : n % kTrees;
+      CZuzTestTree& tree = *trees[size_t(t)];
+      objects.push_back(database.AddCommitted(c.value(n / kTrees, random)));
+      CZuzTestObject& object = *objects.back();
+      CZuzCollection::AddObject(tree.index, tree.Root(), &object);
+      expected[size_t(t)].emplace(object.number, int32_t(object.GetID()));
+      // Removals shift children between the adds.
+      if (n % 37 == 36) {
+        auto& reference = expected[size_t(t)];
+        auto it = std::next(reference.begin(), std::ptrdiff_t(random() % reference.size()));
+        ASSERT_TRUE(tree.Remove(it->first, it->second)) << c.name;
+        reference.erase(it);
+      }
+    }
+    for (int32_t t = 0; t < kTrees; ++t) {
+      CZuzTestTree& tree = *trees[size_t(t)];
+      std::vector<STestEntry> want;
+      for (const auto& [value, id] : expected[size_t(t)]) want.push_back(STestEntry{id, value});
+      EXPECT_EQ(tree.Entries(), want) << c.name << ", tree " << t;
+      EXPECT_EQ(tree.Check(), "") << c.name << ", tree " << t;
+    }
+    ASSERT_FALSE(HasFailure()) << c.name;
+  }
 }
 
 TEST_F(BTree, StoredTreesReloadLazilyAndPurgeByLevel) {
