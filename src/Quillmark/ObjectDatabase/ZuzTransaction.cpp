@@ -193,27 +193,37 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert, bo
   bool failed = false;
   for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
     if (!child->Process(stream, context, revert, held)) failed = true;
-  // The pass walks a copy of the laundry: writing may change it, and
-  // reverting takes objects out of it. The copy counts its references
-  // unless the caller holds every object.
+  // One object's step; false when it did not come out clean.
+  const auto pass = [&](CZuzPersistBase& object) {
+    if (revert) {
+      object.Revert(m_database);
+    } else if (!object.IsBusy()) {
+      if (object.IsStored() && stream) stream->WriteObject(object, kZuzObjectTag);
+      object.SetChangeState(kZuzClean);
+      // A failed pass keeps the laundry: each object is counted out once.
+      CountOut(object);
+    }
+    return object.GetChangeState() == kZuzClean;
+  };
   if (!failed && m_entries > 0) {
-    const std::vector<CZuzPersistBase*> objects = GetLaundry();
-    std::vector<TZuzSwizzler<CZuzPersistBase>> holds;
-    if (!held || revert) holds.assign(objects.begin(), objects.end());
-    for (CZuzPersistBase* object : objects) {
-      if (revert) {
-        object->Revert(m_database);
-      } else if (!object->IsBusy()) {
-        if (object->IsStored() && stream) stream->WriteObject(*object, kZuzObjectTag);
-        object->SetChangeState(kZuzClean);
-        // A failed pass keeps the laundry: each object is counted
-        // out once.
-        CountOut(*object);
-      }
-      if (object->GetChangeState() != kZuzClean) {
-        failed = true;
-        break;
-      }
+    if (!revert && m_database && m_database->IsCommitting()) {
+      // While the database commits, changes reach the objects alone
+      // (CZuzDatabaseBase::RecordDirty): the laundry, whose entries hold
+      // the objects, stays as it is, and the pass walks it in place.
+      for (CZuzLaundry* node = m_laundry.Get(); node && !failed; node = node->GetNextNode())
+        for (int32_t i = 0; i < node->m_count && !failed; ++i) failed = !pass(*node->m_entries[i].Get());
+    } else {
+      // Otherwise the pass walks a copy of the laundry: writing may change
+      // it, and reverting takes objects out of it. The copy counts its
+      // references unless the caller holds every object.
+      const std::vector<CZuzPersistBase*> objects = GetLaundry();
+      std::vector<TZuzSwizzler<CZuzPersistBase>> holds;
+      if (!held || revert) holds.assign(objects.begin(), objects.end());
+      for (CZuzPersistBase* object : objects)
+        if (!pass(*object)) {
+          failed = true;
+          break;
+        }
     }
   }
   if (!failed) ClearLaundry();
