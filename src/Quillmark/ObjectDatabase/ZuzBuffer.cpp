@@ -81,6 +81,11 @@ void CZuzBuffer::Assign(CZuzContainerStream* owner, uint32_t offset, bool zeroed
   m_offset = offset;
 }
 
+void CZuzBuffer::SetFullyValid() {
+  std::fill(std::begin(m_validMap), std::end(m_validMap), 0xFFFFFFFFu);
+  m_fullyValid = true;
+}
+
 void CZuzBuffer::Reset() {
   DetachPositions();
   m_owner = nullptr;
@@ -169,8 +174,7 @@ void CZuzBuffer::Load() {
   m_owner->ReadAt(m_data, m_offset, count);
   // Bytes past the end of the file read as zeros, never as another block's.
   std::memset(m_data + count, 0, kSize - count);
-  std::fill(std::begin(m_validMap), std::end(m_validMap), 0xFFFFFFFFu);
-  m_fullyValid = true;
+  SetFullyValid();
 }
 
 // ---- CZuzBufferPool ---------------------------------------------------------

@@ -45,6 +45,9 @@ class CZuzBuffer {
   // Its bytes start as zeros unless the caller loads the block at once
   // (zeroed false), which overwrites every byte.
   void Assign(CZuzContainerStream* owner, uint32_t offset, bool zeroed = true);
+  // Every unit of a buffer whose bytes are the block's (its zeros, for a
+  // block that reads as zeros) is valid.
+  void SetFullyValid();
   // Owner none, nothing valid, nothing dirty, no positions.
   void Reset();
   // Detaches every position attached to the buffer.

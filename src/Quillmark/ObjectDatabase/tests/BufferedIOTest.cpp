@@ -452,6 +452,83 @@ TEST_F(BufferedIO, AFailedFlushKeepsTheChangesForTheNextOne) {
   EXPECT_EQ(File(), expected);
 }
 
+// A commit that makes the file longer knows the whole blocks it added to
+// read as zeros: a block's first buffer writes its changes in one run, the
+// zeros between them too. A block the file held before, a block that went
+// out once and came back or that a large write reached, and a file grown
+// outside a commit are written in runs of their changes alone. Each case
+// writes two units with a gap and flushes.
+TEST_F(BufferedIO, BlocksACommitAddedAreWrittenInOneRunWithTheirZerosOnce) {
+  struct Case {
+    const char* name;
+    bool commit;
+    uint32_t block;                                   // where the two units go
+    enum { kFresh, kEvicted, kWrittenWhole } before;  // what the block saw first
+    uint32_t firstOffset;                             // in the block
+    std::vector<Transfer> expected;
+  };
+  const Case cases[] = {
+      {"an added block", true, 3 * 4096, Case::kFresh, 8, {{'W', 3 * 4096 + 8, 40}}},
+      {"the block of the old end",
+       true,
+       4096,
+       Case::kFresh,
+       200,
+       {{'W', 4096 + 200, 8}, {'W', 4096 + 232, 8}}},
+      {"an added block that came back",
+       true,
+       3 * 4096,
+       Case::kEvicted,
+       0,
+       {{'W', 3 * 4096, 8}, {'W', 3 * 4096 + 32, 8}}},
+      {"an added block written whole",
+       true,
+       3 * 4096,
+       Case::kWrittenWhole,
+       0,
+       {{'W', 3 * 4096, 8}, {'W', 3 * 4096 + 32, 8}}},
+      {"an added block outside a commit",
+       false,
+       3 * 4096,
+       Case::kFresh,
+       8,
+       {{'W', 3 * 4096 + 8, 8}, {'W', 3 * 4096 + 40, 8}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    stream.Close();
+    stream.log.clear();
+    Open(4096 + 100);
+    if (test.commit) stream.BeginCommit();
+    stream.SetLength(40 * 4096, true);
+    Bytes expected = original;
+    expected.resize(40 * 4096, 0);
+    const auto put = [&](uint32_t mark, uint8_t value) {
+      Write(mark, Bytes(8, value));
+      std::fill(expected.begin() + mark, expected.begin() + mark + 8, value);
+    };
+    if (test.before == Case::kWrittenWhole) {
+      // Straight to the file, past the buffers.
+      Write(test.block, Bytes(4096, 0x22));
+      std::fill(expected.begin() + test.block, expected.begin() + test.block + 4096, 0x22);
+    }
+    if (test.before == Case::kEvicted) {
+      // Between the two units the block comes back to: sixteen other
+      // blocks push it out.
+      put(test.block + 16, 0x11);
+      for (uint32_t other = 20; other < 36; ++other) put(other * 4096, uint8_t(other));
+      stream.Flush(false);
+    }
+    stream.log.clear();
+    put(test.block + test.firstOffset, 0xAA);
+    put(test.block + test.firstOffset + 32, 0xCC);
+    stream.Flush(false);
+    EXPECT_EQ(stream.log, test.expected);
+    if (test.commit) stream.EndCommit();
+    EXPECT_EQ(File(), expected);
+  }
+}
+
 TEST_F(BufferedIO, LengthChangesAndTheMaximumFileLength) {
   Open(8192);
   stream.SetLength(20000, false);
