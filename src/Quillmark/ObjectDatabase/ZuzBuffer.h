@@ -66,6 +66,8 @@ class CZuzBuffer {
   static bool TestBit(const uint32_t* map, uint32_t unit) { return (map[unit / 32] >> (unit % 32)) & 1u; }
   static void SetBit(uint32_t* map, uint32_t unit) { map[unit / 32] |= 1u << (unit % 32); }
   void MarkDirtySpan(uint32_t firstUnit, uint32_t lastUnit);
+  // Nothing is changed any more (the changes were written).
+  void ClearDirty();
   void WriteRun(uint32_t firstUnit, uint32_t endUnit, uint64_t limit);
   void FlushUnits(uint64_t limit);
 
@@ -113,6 +115,12 @@ class CZuzBufferPool {
   void LinkAtRecentEnd(CZuzBuffer* buffer);
   void LinkAtLeastRecentEnd(CZuzBuffer* buffer);
   void Evict(CZuzBuffer* buffer);
+  // Writes a buffer being given up together with the stream's buffers of
+  // the blocks after it (at most kMaxJoined) when their changes run on
+  // without a gap, in one transfer; false, writing nothing, when no block
+  // joins it.
+  bool FlushJoined(CZuzBuffer& buffer, uint64_t limit);
+  static constexpr uint32_t kMaxJoined = 4;
 
   CZuzBuffer* m_leastRecent = nullptr;
   CZuzBuffer* m_mostRecent = nullptr;

@@ -529,6 +529,56 @@ TEST_F(BufferedIO, BlocksACommitAddedAreWrittenInOneRunWithTheirZerosOnce) {
   }
 }
 
+// A whole block given up when the blocks after it continue its changes
+// from their first byte goes out with them in one transfer (blocks a
+// commit added, filled in order); a gap at the start of the next block
+// keeps the transfers apart, and the block after the gap is the first of
+// the next transfer. Each case fills blocks 2 to 4 from the given
+// offsets to the given ends, then pushes block 2 out with sixteen others.
+TEST_F(BufferedIO, BlocksFilledInOrderGoOutTogether) {
+  struct Case {
+    const char* name;
+    uint32_t starts[3];
+    uint32_t ends[3];
+    std::vector<Transfer> expected;
+  };
+  const Case cases[] = {
+      {"filled in order", {0, 0, 0}, {4096, 4096, 100}, {{'W', 8192, 2 * 4096 + 104}}},
+      {"a gap at a block's start",
+       {0, 8, 0},
+       {4096, 4096, 100},
+       {{'W', 8192, 4096}, {'W', 12296, 4088 + 104}}},
+      {"a block ending early", {0, 0, 0}, {4096, 4000, 100}, {{'W', 8192, 4096 + 4000}, {'W', 16384, 104}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    stream.Close();
+    Open(4096);
+    stream.BeginCommit();
+    stream.SetLength(40 * 4096, true);
+    Bytes expected = original;
+    expected.resize(40 * 4096, 0);
+    for (uint32_t i = 0; i < 3; ++i) {
+      const uint32_t block = (2 + i) * 4096;
+      // In two writes, so that none goes straight to the file.
+      const Bytes first(8, uint8_t(0x30 + i)), rest(test.ends[i] - test.starts[i] - 8, uint8_t(0x40 + i));
+      Write(block + test.starts[i], first);
+      Write(block + test.starts[i] + 8, rest);
+      std::copy(first.begin(), first.end(), expected.begin() + block + test.starts[i]);
+      std::copy(rest.begin(), rest.end(), expected.begin() + block + test.starts[i] + 8);
+    }
+    stream.log.clear();
+    for (uint32_t other = 20; other < 36; ++other) Write(other * 4096, Bytes(8, 0));
+    std::vector<Transfer> written = stream.log;
+    written.erase(std::remove_if(written.begin(), written.end(),
+                                 [](const Transfer& t) { return t.offset >= 20 * 4096; }),
+                  written.end());
+    EXPECT_EQ(written, test.expected);
+    stream.EndCommit();
+    EXPECT_EQ(File(), expected);
+  }
+}
+
 TEST_F(BufferedIO, LengthChangesAndTheMaximumFileLength) {
   Open(8192);
   stream.SetLength(20000, false);
