@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uint32_t kUnits = CZuzBuffer::kUnits;
+constexpr uint32_t kUnitSize = CZuzBuffer::kUnitSize;
 
 // The bits of the units from `unit` on, and up to `unit` inclusive, in the
 // unit's word of a map.
@@ -79,6 +80,16 @@ void CZuzBuffer::Assign(CZuzContainerStream* owner, uint32_t offset, bool zeroed
   if (zeroed) std::memset(m_data, 0, kSize);
   m_owner = owner;
   m_offset = offset;
+}
+
+void CZuzBuffer::SetFullyValid() {
+  std::fill(std::begin(m_validMap), std::end(m_validMap), 0xFFFFFFFFu);
+  m_fullyValid = true;
+}
+
+void CZuzBuffer::ClearDirty() {
+  std::fill(std::begin(m_dirtyMap), std::end(m_dirtyMap), 0u);
+  m_dirty = false;
 }
 
 void CZuzBuffer::Reset() {
@@ -169,8 +180,7 @@ void CZuzBuffer::Load() {
   m_owner->ReadAt(m_data, m_offset, count);
   // Bytes past the end of the file read as zeros, never as another block's.
   std::memset(m_data + count, 0, kSize - count);
-  std::fill(std::begin(m_validMap), std::end(m_validMap), 0xFFFFFFFFu);
-  m_fullyValid = true;
+  SetFullyValid();
 }
 
 // ---- CZuzBufferPool ---------------------------------------------------------
@@ -191,10 +201,51 @@ CZuzBuffer* CZuzBufferPool::TakeBuffer() {
 
 void CZuzBufferPool::Evict(CZuzBuffer* buffer) {
   if (CZuzContainerStream* owner = buffer->m_owner) {
-    buffer->Flush(owner->GetCommittedLength());
+    const uint64_t limit = owner->GetCommittedLength();
+    if (!FlushJoined(*buffer, limit)) buffer->Flush(limit);
     owner->RemoveBuffer(buffer);
   }
   buffer->Reset();
+}
+
+bool CZuzBufferPool::FlushJoined(CZuzBuffer& buffer, uint64_t limit) {
+  constexpr uint32_t kSize = CZuzBuffer::kSize;
+  // A whole block, known and changed up to its end, whose changes the
+  // next block's continue from its start: a block filled in order.
+  const auto joins = [&](const CZuzBuffer& block) {
+    return block.m_fullyValid && block.m_dirty && uint64_t(block.m_offset) + kSize <= limit;
+  };
+  if (!joins(buffer) || !CZuzBuffer::TestBit(buffer.m_dirtyMap, kUnits - 1)) return false;
+  for (CZuzIOState* position = buffer.m_positions; position; position = position->GetNextAttached())
+    position->CommitPendingRun();
+  CZuzBuffer* joined[kMaxJoined];
+  uint32_t count = 0;
+  for (CZuzBuffer* next = buffer.m_streamNext; count < kMaxJoined && next; next = next->m_streamNext) {
+    // No position writes there now: its changes are all in its map.
+    if (next->m_offset != buffer.m_offset + (count + 1) * kSize || !joins(*next) || next->m_positions ||
+        !CZuzBuffer::TestBit(next->m_dirtyMap, 0))
+      break;
+    joined[count++] = next;
+    if (!CZuzBuffer::TestBit(next->m_dirtyMap, kUnits - 1)) break;
+  }
+  if (count == 0) return false;
+  // One write from the first changed unit of the block to the last of
+  // the joined ones; a failed write leaves every block changed.
+  const uint32_t begin = FindUnit(buffer.m_dirtyMap, 0, true) * kUnitSize;
+  CZuzBuffer& last = *joined[count - 1];
+  const uint32_t lastEnd = (FindLastUnit(last.m_dirtyMap, 0, kUnits) + 1) * kUnitSize;
+  uint8_t bytes[(kMaxJoined + 1) * kSize];
+  std::memcpy(bytes, buffer.m_data + begin, kSize - begin);
+  uint32_t length = kSize - begin;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t part = i + 1 < count ? kSize : lastEnd;
+    std::memcpy(bytes + length, joined[i]->m_data, part);
+    length += part;
+  }
+  buffer.m_owner->WriteAt(bytes, uint64_t(buffer.m_offset) + begin, length);
+  buffer.ClearDirty();
+  for (uint32_t i = 0; i < count; ++i) joined[i]->ClearDirty();
+  return true;
 }
 
 void CZuzBufferPool::MakeMostRecent(CZuzBuffer* buffer) {

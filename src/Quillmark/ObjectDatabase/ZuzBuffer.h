@@ -45,6 +45,9 @@ class CZuzBuffer {
   // Its bytes start as zeros unless the caller loads the block at once
   // (zeroed false), which overwrites every byte.
   void Assign(CZuzContainerStream* owner, uint32_t offset, bool zeroed = true);
+  // Every unit of a buffer whose bytes are the block's (its zeros, for a
+  // block that reads as zeros) is valid.
+  void SetFullyValid();
   // Owner none, nothing valid, nothing dirty, no positions.
   void Reset();
   // Detaches every position attached to the buffer.
@@ -63,6 +66,8 @@ class CZuzBuffer {
   static bool TestBit(const uint32_t* map, uint32_t unit) { return (map[unit / 32] >> (unit % 32)) & 1u; }
   static void SetBit(uint32_t* map, uint32_t unit) { map[unit / 32] |= 1u << (unit % 32); }
   void MarkDirtySpan(uint32_t firstUnit, uint32_t lastUnit);
+  // Nothing is changed any more (the changes were written).
+  void ClearDirty();
   void WriteRun(uint32_t firstUnit, uint32_t endUnit, uint64_t limit);
   void FlushUnits(uint64_t limit);
 
@@ -110,6 +115,12 @@ class CZuzBufferPool {
   void LinkAtRecentEnd(CZuzBuffer* buffer);
   void LinkAtLeastRecentEnd(CZuzBuffer* buffer);
   void Evict(CZuzBuffer* buffer);
+  // Writes a buffer being given up together with the stream's buffers of
+  // the blocks after it (at most kMaxJoined) when their changes run on
+  // without a gap, in one transfer; false, writing nothing, when no block
+  // joins it.
+  bool FlushJoined(CZuzBuffer& buffer, uint64_t limit);
+  static constexpr uint32_t kMaxJoined = 4;
 
   CZuzBuffer* m_leastRecent = nullptr;
   CZuzBuffer* m_mostRecent = nullptr;

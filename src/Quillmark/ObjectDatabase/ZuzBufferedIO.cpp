@@ -416,6 +416,7 @@ CZuzBuffer* CZuzContainerStream::BufferForWriting(CZuzIOState& position) {
   if (!buffer) {
     buffer = m_pool.TakeBuffer();
     buffer->Assign(this, block);
+    if (TakeZeroBlock(block)) buffer->SetFullyValid();
     InsertBuffer(buffer);
   }
   m_pool.Touch(buffer);

@@ -139,6 +139,12 @@ class CZuzContainerStream : public CZuzStream {
  protected:
   // Sizes the storage to the length when SetLength is physical.
   virtual void ResizeStorage(uint32_t /*length*/) {}
+  // Whether the block at the offset, about to get a buffer for writing,
+  // reads as zeros in the storage and no buffer took it before: its
+  // buffer (zeros) is then known whole, and a flush writes its changes in
+  // one run, the zeros between them as well. Answers true at most once
+  // for a block.
+  virtual bool TakeZeroBlock(uint32_t /*offset*/) { return false; }
   void SetCommittedLength(uint32_t length) { m_committedLength = length; }
   // Flushes and releases the stream's buffers whose offsets lie in
   // [first, last]; nothing at or beyond `limit` is written.

@@ -47,6 +47,7 @@ class CZuzFormat;
 class CZuzIDSwizzlerBase;
 class CZuzIteratorBase;
 class CZuzKeyBase;
+class CZuzLaundry;
 class CZuzMetaClassBase;
 class CZuzOrder;
 class CZuzObjectGuard;
@@ -761,7 +762,8 @@ class CZuzDatabaseBase : public CZuzParent,
   int32_t Upgrade(uint32_t access);
   void CloseBodySteps();
   // Re-marks what a failed commit had written (the file was rolled back).
-  void RedirtyAfterFailedCommit(const std::vector<TZuzSwizzler<CZuzPersistBase>>& written);
+  // `written` holds the node chains of the laundries the commit found.
+  void RedirtyAfterFailedCommit(const std::vector<TZuzSwizzler<CZuzLaundry>>& written);
   // The target a new file replaces when the commit completes it (empty:
   // the stream's own path is the file's).
   std::u16string m_replaceTarget;

@@ -59,9 +59,12 @@ class CZuzReuseSuspension {
   CZuzDatabaseBase& m_database;
 };
 
-void GatherLaundry(CZuzTransaction* transaction, std::vector<TZuzSwizzler<CZuzPersistBase>>& out) {
+// The laundries' node chains: held, they hold every object in them. No
+// change reaches a laundry while the database commits, so the chains keep
+// what the commit found in them.
+void GatherLaundry(CZuzTransaction* transaction, std::vector<TZuzSwizzler<CZuzLaundry>>& out) {
   for (; transaction; transaction = transaction->GetNextSibling()) {
-    transaction->AppendLaundry(out);
+    if (CZuzLaundry* nodes = transaction->GetLaundryNodes()) out.emplace_back(nodes);
     GatherLaundry(transaction->GetFirstChild(), out);
   }
 }
@@ -133,7 +136,7 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
     }
   }
 
-  std::vector<TZuzSwizzler<CZuzPersistBase>> written;
+  std::vector<TZuzSwizzler<CZuzLaundry>> written;
   GatherLaundry(work, written);
   const uint32_t logical = GetLength();
   auto* file = dynamic_cast<CZuzFileStream*>(target);
@@ -244,9 +247,14 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
   return true;
 }
 
-void CZuzDatabaseBase::RedirtyAfterFailedCommit(const std::vector<TZuzSwizzler<CZuzPersistBase>>& written) {
-  for (const TZuzSwizzler<CZuzPersistBase>& held : written) {
-    CZuzPersistBase& object = *held.Get();
+void CZuzDatabaseBase::RedirtyAfterFailedCommit(const std::vector<TZuzSwizzler<CZuzLaundry>>& written) {
+  // Listed first: marking an object may add to the current laundry.
+  std::vector<CZuzPersistBase*> objects;
+  for (const TZuzSwizzler<CZuzLaundry>& chain : written)
+    for (const CZuzLaundry* node = chain.Get(); node; node = node->GetNextNode())
+      for (int32_t i = 0; i < node->GetEntryCount(); ++i) objects.push_back(node->GetEntry(i));
+  for (CZuzPersistBase* held : objects) {
+    CZuzPersistBase& object = *held;
     if (!object.IsStored() || object.GetChangeState() != kZuzClean) continue;
     CZuzTransaction* current = m_transaction.Get();
     if (current && current->InLaundry(&object))

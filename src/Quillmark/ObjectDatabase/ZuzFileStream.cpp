@@ -1,6 +1,7 @@
 // The file stream over POSIX files with 64-bit offsets.
 #include "ZuzFileStream.h"
 
+#include "ZuzBuffer.h"
 #include "ZuzCodePage.h"
 #include "ZuzError.h"
 #include "ZuzFileIO.h"
@@ -85,10 +86,35 @@ uint32_t CZuzFileStream::GetPhysicalLength() {
 void CZuzFileStream::ResizeStorage(uint32_t length) {
   ForgetWindow();
   if (!IsOpen()) ZuzThrowSystemError(EBADF, kZuzMsgSetLengthFailed);
-  if (m_journal)
+  if (m_journal) {
+    const uint64_t before = m_journal->GetLength();
+    const bool mayStart = m_zeroBlocks.mayStart && before == m_journal->GetCommittedLength();
+    m_zeroBlocks.mayStart = false;
     m_journal->Resize(length);
-  else if (CZuzFileIO::GetCurrent().Truncate(m_descriptor, length) != 0)
+    constexpr uint64_t kBlock = CZuzBuffer::kSize;
+    const uint64_t from = (before + kBlock - 1) / kBlock * kBlock;
+    if (mayStart && length > from) {
+      m_zeroBlocks.from = from;
+      m_zeroBlocks.end = length;
+      m_zeroBlocks.taken.assign(size_t((length - from) / kBlock / 64 + 1), 0);
+    }
+    m_zeroBlocks.end = std::min<uint64_t>(m_zeroBlocks.end, length);
+  } else if (CZuzFileIO::GetCurrent().Truncate(m_descriptor, length) != 0) {
     ZuzThrowSystemError(errno, kZuzMsgSetLengthFailed);
+  }
+}
+
+bool CZuzFileStream::SZeroBlocks::Take(uint64_t offset) {
+  const uint64_t block = (offset - from) / CZuzBuffer::kSize;
+  uint64_t& word = taken[block / 64];
+  const uint64_t bit = uint64_t(1) << (block % 64);
+  const bool was = (word & bit) != 0;
+  word |= bit;
+  return !was;
+}
+
+bool CZuzFileStream::TakeZeroBlock(uint32_t offset) {
+  return m_journal && m_zeroBlocks.Holds(offset) && m_zeroBlocks.Take(offset);
 }
 
 namespace {
@@ -150,6 +176,14 @@ void CZuzFileStream::WriteAt(const void* source, uint64_t offset, uint32_t lengt
   ForgetWindow();
   if (m_descriptor < 0) ZuzThrowSystemError(EBADF, kZuzMsgWriteFailed);
   if (IsReadOnly()) ZuzThrowSystemError(EBADF, kZuzMsgWriteFailed);
+  m_zeroBlocks.mayStart = false;
+  if (length > 0) {
+    // The blocks the write reaches no longer read as zeros.
+    const uint64_t first = std::max(offset, m_zeroBlocks.from) / CZuzBuffer::kSize * CZuzBuffer::kSize;
+    const uint64_t end = std::min(offset + length, m_zeroBlocks.end);
+    for (uint64_t block = first; block < end; block += CZuzBuffer::kSize)
+      if (m_zeroBlocks.Holds(block)) m_zeroBlocks.Take(block);
+  }
   if (m_journal)
     m_journal->Write(source, offset, length);
   else
@@ -174,6 +208,8 @@ void CZuzFileStream::BeginCommit() {
     SetCommittedLength(m_length);
   }
   m_journal = std::make_unique<CZuzJournal>(m_descriptor, NativePath(), ReadFileLength());
+  m_zeroBlocks = SZeroBlocks{};
+  m_zeroBlocks.mayStart = true;
 }
 
 void CZuzFileStream::EndCommit() {
@@ -188,6 +224,7 @@ void CZuzFileStream::EndCommit() {
     throw;
   }
   m_journal.reset();
+  m_zeroBlocks = SZeroBlocks{};
   // The commit is in the file, but a power loss could still take it back:
   // the caller must not be told it is durable.
   if (unsynced != 0) ZuzThrowSystemError(unsynced, kZuzMsgFlushFailed);
@@ -207,6 +244,7 @@ void CZuzFileStream::RollBackCommit() {
     m_rollbackPending = true;
   }
   m_journal.reset();
+  m_zeroBlocks = SZeroBlocks{};
   m_length = committed;
   SetCommittedLength(committed);
 }

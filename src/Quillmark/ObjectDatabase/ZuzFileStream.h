@@ -73,6 +73,9 @@ class CZuzFileStream : public CZuzContainerStream {
 
  protected:
   void ResizeStorage(uint32_t length) override;
+  // During a commit, the whole blocks its growth of the file added (see
+  // SZeroBlocks).
+  bool TakeZeroBlock(uint32_t offset) override;
 
  private:
   uint32_t ReadFileLength();
@@ -104,6 +107,24 @@ class CZuzFileStream : public CZuzContainerStream {
     for (SWindow& window : m_windows) window.length = 0;
   }
 
+  // The blocks a commit's growth of the file added: when the commit's
+  // first change of the file makes it longer, the whole blocks from its
+  // old end to its new length read as zeros (the file was that long when
+  // the journal began). A block is taken by the first buffer given it or
+  // by a write reaching it, and is then no longer known; the range
+  // shrinks with the file and is forgotten when the commit ends.
+  struct SZeroBlocks {
+    uint64_t from = 0;
+    uint64_t end = 0;
+    // Whether the next resize may still set the range: nothing was
+    // written or resized since the journal began.
+    bool mayStart = false;
+    std::vector<uint64_t> taken;
+    bool Holds(uint64_t offset) const { return offset >= from && offset < end; }
+    // Answers whether the block was not taken before.
+    bool Take(uint64_t offset);
+  };
+  SZeroBlocks m_zeroBlocks;
   SWindow m_windows[4];
   uint64_t m_windowClock = 0;
   std::unique_ptr<CZuzJournal> m_journal;

@@ -193,27 +193,53 @@ bool CZuzTransaction::Process(CZuzStream* stream, void* context, bool revert, bo
   bool failed = false;
   for (CZuzTransaction* child = m_firstChild.Get(); child; child = child->m_nextSibling.Get())
     if (!child->Process(stream, context, revert, held)) failed = true;
-  // The pass walks a copy of the laundry: writing may change it, and
-  // reverting takes objects out of it. The copy counts its references
-  // unless the caller holds every object.
+  // One object's step; false when it did not come out clean. With
+  // `countedOut`, an object this laundry marks is counted out there, for
+  // the database's count to take at once.
+  const auto pass = [&](CZuzPersistBase& object, int32_t* countedOut) {
+    if (revert) {
+      object.Revert(m_database);
+    } else if (!object.IsBusy()) {
+      if (object.IsStored() && stream) stream->WriteObject(object, kZuzObjectTag);
+      object.SetChangeState(kZuzClean);
+      // A failed pass keeps the laundry: each object is counted out once.
+      if (countedOut && object.m_laundry == this && !object.m_countedOut) {
+        object.m_countedOut = true;
+        ++*countedOut;
+      } else {
+        CountOut(object);
+      }
+    }
+    return object.GetChangeState() == kZuzClean;
+  };
   if (!failed && m_entries > 0) {
-    const std::vector<CZuzPersistBase*> objects = GetLaundry();
-    std::vector<TZuzSwizzler<CZuzPersistBase>> holds;
-    if (!held || revert) holds.assign(objects.begin(), objects.end());
-    for (CZuzPersistBase* object : objects) {
-      if (revert) {
-        object->Revert(m_database);
-      } else if (!object->IsBusy()) {
-        if (object->IsStored() && stream) stream->WriteObject(*object, kZuzObjectTag);
-        object->SetChangeState(kZuzClean);
-        // A failed pass keeps the laundry: each object is counted
-        // out once.
-        CountOut(*object);
-      }
-      if (object->GetChangeState() != kZuzClean) {
-        failed = true;
-        break;
-      }
+    if (!revert && m_database && m_database->IsCommitting()) {
+      // While the database commits, changes reach the objects alone
+      // (CZuzDatabaseBase::RecordDirty): the laundry, whose entries hold
+      // the objects, stays as it is, and the pass walks it in place. Nor
+      // does anything act on the count of dirty objects meanwhile (a spill
+      // or a commit the budget sets off does nothing during a commit): the
+      // objects written leave it together when the pass ends, or fails.
+      struct SCountedOut {
+        CZuzDatabaseBase& database;
+        int32_t count = 0;
+        ~SCountedOut() { database.CountDirty(-count); }
+      } counted{*m_database};
+      for (CZuzLaundry* node = m_laundry.Get(); node && !failed; node = node->GetNextNode())
+        for (int32_t i = 0; i < node->m_count && !failed; ++i)
+          failed = !pass(*node->m_entries[i].Get(), &counted.count);
+    } else {
+      // Otherwise the pass walks a copy of the laundry: writing may change
+      // it, and reverting takes objects out of it. The copy counts its
+      // references unless the caller holds every object.
+      const std::vector<CZuzPersistBase*> objects = GetLaundry();
+      std::vector<TZuzSwizzler<CZuzPersistBase>> holds;
+      if (!held || revert) holds.assign(objects.begin(), objects.end());
+      for (CZuzPersistBase* object : objects)
+        if (!pass(*object, nullptr)) {
+          failed = true;
+          break;
+        }
     }
   }
   if (!failed) ClearLaundry();

@@ -101,6 +101,10 @@ class CZuzTransaction : public CZuzParent {
   CZuzTransaction* GetNextSibling() const { return m_nextSibling.Get(); }
   // The objects in the laundry, in laundry order.
   std::vector<CZuzPersistBase*> GetLaundry() const;
+  // The laundry's first node, whose chain holds every entry; null when
+  // the laundry is empty. A commit holds it until it ends, so that what
+  // it wrote outlives the emptied laundry.
+  CZuzLaundry* GetLaundryNodes() const { return m_laundry.Get(); }
   // Appends the objects in the laundry, in laundry order, holding each.
   void AppendLaundry(std::vector<TZuzSwizzler<CZuzPersistBase>>& out) const;
   bool InLaundry(const CZuzPersistBase* object) const;

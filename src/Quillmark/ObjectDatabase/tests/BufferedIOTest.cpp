@@ -452,6 +452,133 @@ TEST_F(BufferedIO, AFailedFlushKeepsTheChangesForTheNextOne) {
   EXPECT_EQ(File(), expected);
 }
 
+// A commit that makes the file longer knows the whole blocks it added to
+// read as zeros: a block's first buffer writes its changes in one run, the
+// zeros between them too. A block the file held before, a block that went
+// out once and came back or that a large write reached, and a file grown
+// outside a commit are written in runs of their changes alone. Each case
+// writes two units with a gap and flushes.
+TEST_F(BufferedIO, BlocksACommitAddedAreWrittenInOneRunWithTheirZerosOnce) {
+  struct Case {
+    const char* name;
+    bool commit;
+    uint32_t block;                                   // where the two units go
+    enum { kFresh, kEvicted, kWrittenWhole } before;  // what the block saw first
+    uint32_t firstOffset;                             // in the block
+    std::vector<Transfer> expected;
+  };
+  const Case cases[] = {
+      {"an added block", true, 3 * 4096, Case::kFresh, 8, {{'W', 3 * 4096 + 8, 40}}},
+      {"the block of the old end",
+       true,
+       4096,
+       Case::kFresh,
+       200,
+       {{'W', 4096 + 200, 8}, {'W', 4096 + 232, 8}}},
+      {"an added block that came back",
+       true,
+       3 * 4096,
+       Case::kEvicted,
+       0,
+       {{'W', 3 * 4096, 8}, {'W', 3 * 4096 + 32, 8}}},
+      {"an added block written whole",
+       true,
+       3 * 4096,
+       Case::kWrittenWhole,
+       0,
+       {{'W', 3 * 4096, 8}, {'W', 3 * 4096 + 32, 8}}},
+      {"an added block outside a commit",
+       false,
+       3 * 4096,
+       Case::kFresh,
+       8,
+       {{'W', 3 * 4096 + 8, 8}, {'W', 3 * 4096 + 40, 8}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    stream.Close();
+    stream.log.clear();
+    Open(4096 + 100);
+    if (test.commit) stream.BeginCommit();
+    stream.SetLength(40 * 4096, true);
+    Bytes expected = original;
+    expected.resize(40 * 4096, 0);
+    const auto put = [&](uint32_t mark, uint8_t value) {
+      Write(mark, Bytes(8, value));
+      std::fill(expected.begin() + mark, expected.begin() + mark + 8, value);
+    };
+    if (test.before == Case::kWrittenWhole) {
+      // Straight to the file, past the buffers.
+      Write(test.block, Bytes(4096, 0x22));
+      std::fill(expected.begin() + test.block, expected.begin() + test.block + 4096, 0x22);
+    }
+    if (test.before == Case::kEvicted) {
+      // Between the two units the block comes back to: sixteen other
+      // blocks push it out.
+      put(test.block + 16, 0x11);
+      for (uint32_t other = 20; other < 36; ++other) put(other * 4096, uint8_t(other));
+      stream.Flush(false);
+    }
+    stream.log.clear();
+    put(test.block + test.firstOffset, 0xAA);
+    put(test.block + test.firstOffset + 32, 0xCC);
+    stream.Flush(false);
+    EXPECT_EQ(stream.log, test.expected);
+    if (test.commit) stream.EndCommit();
+    EXPECT_EQ(File(), expected);
+  }
+}
+
+// A whole block given up when the blocks after it continue its changes
+// from their first byte goes out with them in one transfer (blocks a
+// commit added, filled in order); a gap at the start of the next block
+// keeps the transfers apart, and the block after the gap is the first of
+// the next transfer. Each case fills blocks 2 to 4 from the given
+// offsets to the given ends, then pushes block 2 out with sixteen others.
+TEST_F(BufferedIO, BlocksFilledInOrderGoOutTogether) {
+  struct Case {
+    const char* name;
+    uint32_t starts[3];
+    uint32_t ends[3];
+    std::vector<Transfer> expected;
+  };
+  const Case cases[] = {
+      {"filled in order", {0, 0, 0}, {4096, 4096, 100}, {{'W', 8192, 2 * 4096 + 104}}},
+      {"a gap at a block's start",
+       {0, 8, 0},
+       {4096, 4096, 100},
+       {{'W', 8192, 4096}, {'W', 12296, 4088 + 104}}},
+      {"a block ending early", {0, 0, 0}, {4096, 4000, 100}, {{'W', 8192, 4096 + 4000}, {'W', 16384, 104}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    stream.Close();
+    Open(4096);
+    stream.BeginCommit();
+    stream.SetLength(40 * 4096, true);
+    Bytes expected = original;
+    expected.resize(40 * 4096, 0);
+    for (uint32_t i = 0; i < 3; ++i) {
+      const uint32_t block = (2 + i) * 4096;
+      // In two writes, so that none goes straight to the file.
+      const Bytes first(8, uint8_t(0x30 + i)), rest(test.ends[i] - test.starts[i] - 8, uint8_t(0x40 + i));
+      Write(block + test.starts[i], first);
+      Write(block + test.starts[i] + 8, rest);
+      std::copy(first.begin(), first.end(), expected.begin() + block + test.starts[i]);
+      std::copy(rest.begin(), rest.end(), expected.begin() + block + test.starts[i] + 8);
+    }
+    stream.log.clear();
+    for (uint32_t other = 20; other < 36; ++other) Write(other * 4096, Bytes(8, 0));
+    std::vector<Transfer> written = stream.log;
+    written.erase(std::remove_if(written.begin(), written.end(),
+                                 [](const Transfer& t) { return t.offset >= 20 * 4096; }),
+                  written.end());
+    EXPECT_EQ(written, test.expected);
+    stream.EndCommit();
+    EXPECT_EQ(File(), expected);
+  }
+}
+
 TEST_F(BufferedIO, LengthChangesAndTheMaximumFileLength) {
   Open(8192);
   stream.SetLength(20000, false);
