@@ -449,20 +449,23 @@ struct SInsertWay {
   int32_t position = 0;
   uint8_t slots[kInsertWayDepth] = {};
 };
-constexpr size_t kInsertWays = 8;
-thread_local SInsertWay tInsertWays[kInsertWays];
-thread_local size_t tNextInsertWay = 0;
+struct SInsertWays {
+  static constexpr size_t kCount = 16;
+  SInsertWay ways[kCount];
+  size_t next = 0;
 
-SInsertWay* FindInsertWay(const CZuzCollection* root) {
-  for (SInsertWay& way : tInsertWays)
-    if (way.root == root) return &way;
-  return nullptr;
-}
+  SInsertWay* Find(const CZuzCollection* root) {
+    for (SInsertWay& way : ways)
+      if (way.root == root) return &way;
+    return nullptr;
+  }
+};
+thread_local SInsertWays tInsertWays;
 
-bool PlaceNearLastInsert(CZuzCollection* root, CZuzKeyBase* key, TZuzSwizzler<CZuzCollection>& leaf,
-                         int32_t& position) {
+bool PlaceNearLastInsert(SInsertWays& ways, CZuzCollection* root, CZuzKeyBase* key,
+                         TZuzSwizzler<CZuzCollection>& leaf, int32_t& position) {
   if (key->GetRelation() != kZuzRelationEqual) return false;
-  const SInsertWay* way = FindInsertWay(root);
+  const SInsertWay* way = ways.Find(root);
   if (!way) return false;
   CZuzCollection* node = root;
   for (int32_t level = 0; level < way->depth; ++level) {
@@ -492,11 +495,11 @@ bool PlaceNearLastInsert(CZuzCollection* root, CZuzKeyBase* key, TZuzSwizzler<CZ
 
 // Remembers the way from the root to the leaf, where an entry was just
 // placed at the position.
-void RememberInsert(const CZuzCollection* root, CZuzCollection* leaf, int32_t position) {
-  SInsertWay* way = FindInsertWay(root);
+void RememberInsert(SInsertWays& ways, const CZuzCollection* root, CZuzCollection* leaf, int32_t position) {
+  SInsertWay* way = ways.Find(root);
   if (!way) {
-    way = &tInsertWays[tNextInsertWay];
-    tNextInsertWay = (tNextInsertWay + 1) % kInsertWays;
+    way = &ways.ways[ways.next];
+    ways.next = (ways.next + 1) % SInsertWays::kCount;
   }
   uint8_t up[kInsertWayDepth];
   int32_t depth = 0;
@@ -524,15 +527,21 @@ void CZuzCollection::AddObject(CZuzIndex& index, CZuzCollection* root, CZuzPersi
   if (!key) return;
   TZuzSwizzler<CZuzCollection> leaf;
   int32_t position = 0;
-  if (!PlaceAfterLast(index, root, key.Get(), leaf, position) &&
-      !PlaceNearLastInsert(root, key.Get(), leaf, position)) {
+  // An object-ID index's keys mostly go after its last entry; others
+  // near where the last insertion into their tree went.
+  if (PlaceAfterLast(index, root, key.Get(), leaf, position)) {
+    leaf->InsertObject(index, position, object);
+    return;
+  }
+  SInsertWays& ways = tInsertWays;
+  if (!PlaceNearLastInsert(ways, root, key.Get(), leaf, position)) {
     int32_t order = kZuzOrderStop;
     int32_t match = kZuzOrderStop;
     root->Search(leaf, key.Get(), position, order, match, nullptr);
   }
   CZuzCollection* target = leaf ? leaf.Get() : root;
   target->InsertObject(index, position, object);
-  if (target->IsLeaf()) RememberInsert(root, target, position);
+  if (target->IsLeaf()) RememberInsert(ways, root, target, position);
 }
 
 void CZuzCollection::RemoveObjectAt(CZuzIndex& index, int32_t position, CZuzPersistBase* object) {
