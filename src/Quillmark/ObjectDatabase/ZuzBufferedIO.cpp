@@ -119,16 +119,20 @@ inline CZuzBuffer* CZuzContainerStream::FindBuffer(uint32_t offset) const {
   return recent;
 }
 
-// A reading position that stands in no block yet (a new focus) takes the
-// block of its mark when the stream holds it loaded, as BufferForReading
-// would; null otherwise.
-CZuzBuffer* CZuzContainerStream::AttachLoadedBlock(CZuzIOState& position) {
+// BytesInBlock for a reading position that stands in no block yet (a new
+// focus): it takes the block of its mark when the stream holds it loaded, as
+// BufferForReading would, and the bytes are answered from there; null when
+// the block is not loaded or the bytes run past its end.
+const uint8_t* CZuzContainerStream::BytesInLoadedBlock(CZuzIOState& position, uint32_t length) {
   if (position.Writes()) return nullptr;
-  CZuzBuffer* buffer = FindBuffer(position.GetMark() & ~(kBlock - 1));
+  const uint32_t mark = position.GetMark();
+  CZuzBuffer* buffer = FindBuffer(mark & ~(kBlock - 1));
   if (!buffer || !buffer->IsFullyValid()) return nullptr;
   m_pool.Touch(buffer);
   position.Attach(buffer);
-  return buffer;
+  const uint32_t inBlock = mark - buffer->GetOffset();
+  if (length >= kBlock - inBlock) return nullptr;
+  return buffer->Data() + inBlock;
 }
 
 // Where the next `length` bytes lie in the position's loaded block (the
@@ -137,7 +141,7 @@ CZuzBuffer* CZuzContainerStream::AttachLoadedBlock(CZuzIOState& position) {
 // position has no run to keep. The position is left where it stands.
 inline const uint8_t* CZuzContainerStream::BytesInBlock(CZuzIOState& position, uint32_t length) {
   CZuzBuffer* buffer = position.GetBuffer();
-  if (!buffer && !(buffer = AttachLoadedBlock(position))) return nullptr;
+  if (!buffer) return BytesInLoadedBlock(position, length);
   if (position.Writes() || !buffer->IsFullyValid()) return nullptr;
   const uint32_t inBlock = position.GetMark() - buffer->GetOffset();
   if (inBlock >= kBlock || length >= kBlock - inBlock) return nullptr;

@@ -178,7 +178,7 @@ class CZuzContainerStream : public CZuzStream {
   // false (nothing read) otherwise.
   bool ReadInBlock(CZuzIOState& position, void* destination, uint32_t length);
   const uint8_t* BytesInBlock(CZuzIOState& position, uint32_t length);
-  CZuzBuffer* AttachLoadedBlock(CZuzIOState& position);
+  const uint8_t* BytesInLoadedBlock(CZuzIOState& position, uint32_t length);
   // Where a write of `length` bytes goes in the position's block, or null
   // (WriteChunk's general path).
   uint8_t* RoomInBlock(CZuzIOState& position, uint32_t length);

@@ -13,6 +13,7 @@
 #include "ZuzStream.h"
 #include "ZuzTypeKey.h"
 #include "ZuzTypeMember.h"
+#include "lowlevel/ByteOrder.h"
 
 namespace {
 
@@ -282,15 +283,41 @@ void CZuzIDIndex::ReadObject(CZuzStream& stream) {
   const int16_t count = stream.ReadShort(kEntryCountTag);
   if (count < 0 || count > kMaxEntries) ZuzThrowError(kZuzErrNotDatabase);
   const bool oldOrder = IsOldOrder(stream.GetReadFormat());
-  const CZuzMarkMember& markMember = EntryMark();
-  for (int32_t i = 0; i < count; ++i) {
-    EZuzIDIndexEntry& entry = m_entries[i];
-    entry.pointer.Clear();
-    if (oldOrder) markMember.Read(&entry.mark, stream, nullptr);
-    entry.SetID(stream.ReadID(kZuzIDTag));
-    if (!oldOrder) markMember.Read(&entry.mark, stream, nullptr);
+  if (stream.IsContainer()) {
+    ReadEntriesAtOnce(stream, count, oldOrder);
+  } else {
+    const CZuzMarkMember& markMember = EntryMark();
+    for (int32_t i = 0; i < count; ++i) {
+      EZuzIDIndexEntry& entry = m_entries[i];
+      entry.pointer.Clear();
+      if (oldOrder) markMember.Read(&entry.mark, stream, nullptr);
+      entry.SetID(stream.ReadID(kZuzIDTag));
+      if (!oldOrder) markMember.Read(&entry.mark, stream, nullptr);
+    }
   }
   SetCountField(count);
+}
+
+// A container stream holds each entry as its ID (4 bytes) and its mark (4
+// bytes, then 4 zero bytes when the format's marks are wider), numbers most
+// significant byte first: the entries come in one transfer and are decoded
+// here rather than field by field through the stream (a leaf is read for
+// every 32 objects a walk visits).
+void CZuzIDIndex::ReadEntriesAtOnce(CZuzStream& stream, int32_t count, bool oldOrder) {
+  const CZuzFormat* format = stream.GetReadFormat();
+  const uint32_t markSize = format && format->GetMarkSize() > 4 ? 8 : 4;
+  const uint32_t entrySize = 4 + markSize;
+  uint8_t bytes[kMaxEntries * 12];
+  stream.ReadChunk(bytes, uint32_t(count) * entrySize);
+  const uint32_t idAt = oldOrder ? markSize : 0;
+  const uint32_t markAt = oldOrder ? 0 : 4;
+  for (int32_t i = 0; i < count; ++i) {
+    EZuzIDIndexEntry& entry = m_entries[i];
+    const uint8_t* stored = bytes + uint32_t(i) * entrySize;
+    entry.pointer.Clear();
+    entry.SetID(int32_t(lowlevel::LoadBE32(stored + idAt)));
+    entry.mark = lowlevel::LoadBE32(stored + markAt);
+  }
 }
 
 bool CZuzIDIndex::HasRisingIDs() const {

@@ -110,6 +110,10 @@ class CZuzIDIndex : public TZuzOwningIDNode<EZuzIDIndexEntry> {
 
   static void Register();
   static void Unregister();
+
+ private:
+  // Reads the count entries of a container stream's record in one transfer.
+  void ReadEntriesAtOnce(CZuzStream& stream, int32_t count, bool oldOrder);
 };
 
 class CZuzIDList : public TZuzIDNode<EZuzEntryIndirect> {

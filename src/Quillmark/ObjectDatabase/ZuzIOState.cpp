@@ -9,40 +9,18 @@
 
 // ---- CZuzIOStateBase --------------------------------------------------------
 
-CZuzIOStateBase::~CZuzIOStateBase() {
-  if (m_active) CZuzIOStateBase::StopCurrent();
-}
-
-void CZuzIOStateBase::MakeCurrent() {
-  if (m_active) return;
-  m_previous = s_current;
-  s_current = this;
-  m_active = true;
-}
-
-// Inline for the container positions' ends in this file; other callers
-// reach it through the virtual table.
-inline void CZuzIOStateBase::StopCurrent() {
-  if (!m_active) return;
-  if (s_current == this) {
-    s_current = m_previous;
-  } else {
-    // Not on top: take it out of the stack and keep the positions above.
-    for (CZuzIOStateBase* above = s_current; above; above = above->m_previous) {
-      if (above->m_previous == this) {
-        above->m_previous = m_previous;
-        break;
-      }
+void CZuzIOStateBase::UnstackBelowTop() {
+  for (CZuzIOStateBase* above = s_current; above; above = above->m_previous) {
+    if (above->m_previous == this) {
+      above->m_previous = m_previous;
+      break;
     }
   }
-  m_previous = nullptr;
-  m_active = false;
 }
 
 // ---- CZuzIOState ------------------------------------------------------------
 
-// Inline: every position's end leaves its block, and only this file calls it.
-inline void CZuzIOState::Unlink(bool keepCarry) {
+void CZuzIOState::Unlink(bool keepCarry) {
   if (!m_buffer) return;
   if (m_writes) CommitPendingRun();
   const uint32_t inBlock = m_mark - m_buffer->GetOffset();
@@ -51,22 +29,12 @@ inline void CZuzIOState::Unlink(bool keepCarry) {
     std::memcpy(m_carry, m_buffer->Data() + inBlock - carried, carried);
     m_carryValid = true;
   }
-  CZuzIOState** link = &m_buffer->m_positions;
-  while (*link && *link != this) link = &(*link)->m_nextAttached;
-  if (*link) *link = m_nextAttached;
-  m_nextAttached = nullptr;
-  m_buffer = nullptr;
+  Unchain();
   m_pendingStart = -1;
 }
 
 CZuzIOState::CZuzIOState(CZuzContainerStream* stream, uint32_t mark, int mode)
     : CZuzIOStateBase(stream, mark, mode) {}
-
-CZuzIOState::~CZuzIOState() {
-  // CZuzIOState::StopCurrent, and leaving the buffer when not current.
-  Unlink(false);
-  if (IsActive()) CZuzIOStateBase::StopCurrent();
-}
 
 CZuzContainerStream* CZuzIOState::GetContainer() const { return static_cast<CZuzContainerStream*>(m_stream); }
 
@@ -90,20 +58,12 @@ void CZuzIOState::SetMark(uint32_t mark) {
   m_mark = mark;
 }
 
-void CZuzIOState::Attach(CZuzBuffer* buffer) {
-  if (m_buffer == buffer) return;
-  Unlink(true);
-  m_buffer = buffer;
-  m_nextAttached = buffer->m_positions;
-  buffer->m_positions = this;
-  const uint32_t inBlock = m_mark - buffer->GetOffset();
-  if (m_writes) {
-    m_pendingStart = int32_t(inBlock);
-    const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
-    if (!m_reads && m_carryValid && carried != 0 && !buffer->IsFullyValid())
-      std::memcpy(buffer->Data() + inBlock - carried, m_carry, carried);
-  }
-  m_carryValid = false;
+void CZuzIOState::StartRunInBlock() {
+  const uint32_t inBlock = m_mark - m_buffer->GetOffset();
+  m_pendingStart = int32_t(inBlock);
+  const uint32_t carried = inBlock % CZuzBuffer::kUnitSize;
+  if (!m_reads && m_carryValid && carried != 0 && !m_buffer->IsFullyValid())
+    std::memcpy(m_buffer->Data() + inBlock - carried, m_carry, carried);
 }
 
 void CZuzIOState::Detach() { Unlink(true); }

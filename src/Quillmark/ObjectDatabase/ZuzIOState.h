@@ -7,12 +7,12 @@
 // when an error passes.
 #pragma once
 
+#include "ZuzBuffer.h"
 #include "ZuzStream.h"
 
 #include <cstdint>
 #include <memory>
 
-class CZuzBuffer;
 class CZuzContainerStream;
 
 class CZuzIOStateBase {
@@ -22,14 +22,24 @@ class CZuzIOStateBase {
         m_stream(stream),
         m_reads(mode == kZuzIORead || mode == kZuzIOReadWrite),
         m_writes(mode == kZuzIOWrite || mode == kZuzIOReadWrite) {}
-  virtual ~CZuzIOStateBase();
+  virtual ~CZuzIOStateBase() {
+    if (m_active) Unstack();
+  }
   CZuzIOStateBase(const CZuzIOStateBase&) = delete;
   CZuzIOStateBase& operator=(const CZuzIOStateBase&) = delete;
 
-  // Pushes the position; it becomes current.
-  virtual void MakeCurrent();
+  // Pushes the position; it becomes current. Inline, as is the end of a
+  // position: every record read makes one current.
+  virtual void MakeCurrent() {
+    if (m_active) return;
+    m_previous = s_current;
+    s_current = this;
+    m_active = true;
+  }
   // Pops the position; the one below it becomes current again.
-  virtual void StopCurrent();
+  virtual void StopCurrent() {
+    if (m_active) Unstack();
+  }
   virtual void SetMark(uint32_t mark) { m_mark = mark; }
 
   static CZuzIOStateBase* GetCurrent() { return s_current; }
@@ -41,12 +51,26 @@ class CZuzIOStateBase {
   bool Writes() const { return m_writes; }
 
  protected:
+  // Takes the active position out of the stack.
+  void Unstack() {
+    if (s_current == this)
+      s_current = m_previous;
+    else
+      UnstackBelowTop();
+    m_previous = nullptr;
+    m_active = false;
+  }
+
   uint32_t m_mark;
   CZuzStream* m_stream;
   bool m_reads;
   bool m_writes;
 
  private:
+  // Takes a position that is not on top out of the stack; the positions
+  // above it stay.
+  void UnstackBelowTop();
+
   // The top of the stack of positions.
   static inline CZuzIOStateBase* s_current = nullptr;
 
@@ -59,7 +83,18 @@ class CZuzIOStateBase {
 class CZuzIOState : public CZuzIOStateBase {
  public:
   CZuzIOState(CZuzContainerStream* stream, uint32_t mark, int mode);
-  ~CZuzIOState() override;
+  // Leaves the buffer (a writing position commits its run first) and the
+  // stack. Inline: a position that only read leaves its block's list of
+  // positions, nothing more.
+  ~CZuzIOState() override {
+    if (m_buffer) {
+      if (m_writes)
+        Unlink(false);
+      else
+        Unchain();
+    }
+    if (IsActive()) Unstack();
+  }
 
   void StopCurrent() override;
   void SetMark(uint32_t mark) override;
@@ -71,7 +106,16 @@ class CZuzIOState : public CZuzIOStateBase {
 
   // Attaches the buffer of the block holding the mark; a write-only
   // position puts back the bytes it carried of a partly written unit.
-  void Attach(CZuzBuffer* buffer);
+  // Inline: every record read attaches its position at its first field.
+  void Attach(CZuzBuffer* buffer) {
+    if (m_buffer == buffer) return;
+    if (m_buffer) Unlink(true);
+    m_buffer = buffer;
+    m_nextAttached = buffer->m_positions;
+    buffer->m_positions = this;
+    if (m_writes) StartRunInBlock();
+    m_carryValid = false;
+  }
   // Commits the pending run and leaves the buffer; a write-only position
   // in the middle of an 8-byte unit keeps the unit's written bytes.
   void Detach();
@@ -85,6 +129,17 @@ class CZuzIOState : public CZuzIOStateBase {
 
  private:
   void Unlink(bool keepCarry);
+  // A writing position's run starts at its mark in the block it attached,
+  // with the bytes it carried put back.
+  void StartRunInBlock();
+  // Takes the position out of its buffer's list of positions.
+  void Unchain() {
+    CZuzIOState** link = &m_buffer->m_positions;
+    while (*link && *link != this) link = &(*link)->m_nextAttached;
+    if (*link) *link = m_nextAttached;
+    m_nextAttached = nullptr;
+    m_buffer = nullptr;
+  }
   uint32_t RunEnd() const;
 
   int32_t m_pendingStart = -1;

@@ -310,30 +310,42 @@ void CZuzMetaClassBase::SetName(const char* name) {
 
 // ---- objects and members -----------------------------------------------------------------------
 
+namespace {
+
 // A visit makes objects of one type after another, and a cast down a type
 // with several bases compares type names: the offsets of the persistent
 // part within the whole object found for the last few types are kept (per
 // thread) with their types, which fix them. A few, as a walk makes its
 // leaves and inner nodes between the objects.
-CZuzPersistBase* CZuzMetaClassBase::AsPersistent(CZuzRefCntBase* made) {
-  struct SKnownType {
-    const std::type_info* type = nullptr;
-    std::ptrdiff_t offset = 0;
-  };
-  constexpr int32_t kKnownTypes = 4;
-  thread_local SKnownType tKnown[kKnownTypes];
-  if (!made) return nullptr;
-  const std::type_info* type = &typeid(*made);
-  auto* whole = static_cast<char*>(dynamic_cast<void*>(made));
-  for (const SKnownType& known : tKnown)
-    if (known.type == type) return reinterpret_cast<CZuzPersistBase*>(whole + known.offset);
+struct SKnownType {
+  const std::type_info* type = nullptr;
+  std::ptrdiff_t offset = 0;
+};
+constexpr int32_t kKnownTypes = 4;
+thread_local SKnownType tKnownTypes[kKnownTypes];
+
+// AsPersistent for a type it does not know: the cast, remembered first.
+// Apart, so that a known type is answered without saving registers.
+[[gnu::noinline]] CZuzPersistBase* CastAndRemember(CZuzRefCntBase* made, const std::type_info* type,
+                                                   const char* whole) {
   auto* object = dynamic_cast<CZuzPersistBase*>(made);
   if (object) {
     // The oldest type gives way.
-    std::copy_backward(tKnown, tKnown + kKnownTypes - 1, tKnown + kKnownTypes);
-    tKnown[0] = {type, reinterpret_cast<char*>(object) - whole};
+    std::copy_backward(tKnownTypes, tKnownTypes + kKnownTypes - 1, tKnownTypes + kKnownTypes);
+    tKnownTypes[0] = {type, reinterpret_cast<char*>(object) - whole};
   }
   return object;
+}
+
+}  // namespace
+
+CZuzPersistBase* CZuzMetaClassBase::AsPersistent(CZuzRefCntBase* made) {
+  if (!made) return nullptr;
+  const std::type_info* type = &typeid(*made);
+  auto* whole = static_cast<char*>(dynamic_cast<void*>(made));
+  for (const SKnownType& known : tKnownTypes)
+    if (known.type == type) return reinterpret_cast<CZuzPersistBase*>(whole + known.offset);
+  return CastAndRemember(made, type, whole);
 }
 
 void CZuzMetaClassBase::CreateObject(CZuzMetaClassBase* meta, CZuzSwizzlerBase& result) {

@@ -5,6 +5,8 @@
 #include "ZuzRelated.h"
 #include "ZuzString.h"
 
+#include <vector>
+
 // ---- record -----------------------------------------------------------------
 
 CZuzRecordMember::CZuzRecordMember(CZuzMember* members, int32_t offset, uint32_t tag, const char* label)
@@ -256,10 +258,19 @@ void CZuzRecordMember::Release(void* object) const {
   for (const CZuzMember* member = m_members; member; member = member->GetNext()) member->Release(field);
 }
 
+namespace {
+
+// SetOwner's loop, apart: most records have no member that takes an owner,
+// and every object made (each one a visit reads) asks its record.
+[[gnu::noinline]] void GiveOwner(const std::vector<const CZuzComplexMember*>& takers, void* field,
+                                 CZuzRelatedObject* owner) {
+  for (const CZuzComplexMember* member : takers) member->SetOwner(field, owner);
+}
+
+}  // namespace
+
 void CZuzRecordMember::SetOwner(void* object, CZuzRelatedObject* owner) const {
-  if (m_ownerTakers.empty()) return;
-  void* field = GetAddress(object);
-  for (const CZuzComplexMember* member : m_ownerTakers) member->SetOwner(field, owner);
+  if (!m_ownerTakers.empty()) GiveOwner(m_ownerTakers, GetAddress(object), owner);
 }
 
 uint32_t CZuzRecordMember::GetTagAt(int32_t& index) const {

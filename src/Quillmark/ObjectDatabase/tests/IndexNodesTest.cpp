@@ -1,6 +1,7 @@
 // Tag lists and their stored forms, key ratings of the node creation hook,
 // the object-ID index, list and swizzled index, the typed index leaves and
 // select records that carry keys.
+#include "ZuzBuffer.h"
 #include "ZuzComplexKey.h"
 #include "ZuzError.h"
 #include "ZuzFocus.h"
@@ -363,6 +364,63 @@ TEST_F(IndexNodes, IDIndexRecordsInBothOrders) {
   EXPECT_EQ(back->FindEntry(4), -1);
   back->EntryAt(1).SetID(5);
   EXPECT_EQ(back->FindEntry(5), 0);
+}
+
+// A full leaf read back from its record in each layout of the entries: (ID,
+// mark) and the older (mark, ID), each with 4-byte and 8-byte marks, the
+// record lying inside one block or across a block's end. The numbers have
+// bytes that all differ, so that a byte out of place shows.
+TEST_F(IndexNodes, IDIndexEntriesReadBackInEveryLayout) {
+  struct SCase {
+    uint32_t version;
+    uint32_t markSize;
+    // Bytes of the record before the block's end (0: inside one block).
+    uint32_t beforeBlockEnd;
+  };
+  const SCase cases[] = {
+      {0x600, 4, 0}, {0x600, 8, 0}, {0x501, 4, 0}, {0x501, 8, 0}, {0x600, 4, 13}, {0x501, 8, 102},
+  };
+  for (const SCase& c : cases) {
+    const std::string name = std::to_string(c.version) + " mark " + std::to_string(c.markSize) + " at " +
+                             std::to_string(c.beforeBlockEnd);
+    CZuzMemoryDatabase database;
+    CZuzFormat& format = ZuzTestFormat(c.version, 0, c.markSize);
+    TZuzSwizzler<CZuzIDIndex> leaf = NewNode<CZuzIDIndex>();
+    leaf->SetCountField(CZuzNode::kMaxEntries);
+    for (int32_t i = 0; i < CZuzNode::kMaxEntries; ++i) {
+      leaf->EntryAt(i).SetID(int32_t(0x81A2C3E4u + uint32_t(i) * 0x01010101u));
+      leaf->EntryAt(i).mark = 0x0B1D2F48u + uint32_t(i) * 0x01020308u;
+    }
+    CZuzStream& stream = *database.GetFileStream();
+    const uint32_t size = 4 * CZuzBuffer::kSize;
+    const uint32_t room = database.ReserveSpace(size);
+    const uint32_t blockEnd = (room / CZuzBuffer::kSize + 2) * CZuzBuffer::kSize;
+    const uint32_t mark = c.beforeBlockEnd ? blockEnd - c.beforeBlockEnd : blockEnd + 64;
+    stream.SetWriteFormat(&format);
+    uint32_t end;
+    {
+      CZuzIOFocus focus(stream, mark, kZuzIOWrite);
+      leaf->WriteObject(stream);
+      end = stream.GetMark();
+    }
+    stream.SetWriteFormat(database.File().Format());
+    ASSERT_EQ(end - mark, 2u + 4 + 2 + CZuzNode::kMaxEntries * (4 + c.markSize)) << name;
+
+    TZuzSwizzler<CZuzIDIndex> back = NewNode<CZuzIDIndex>();
+    stream.SetReadFormat(&format);
+    {
+      CZuzIOFocus focus(stream, mark, kZuzIORead);
+      back->ReadObject(stream);
+      EXPECT_EQ(stream.GetMark(), end) << name;
+    }
+    stream.SetReadFormat(database.File().Format());
+    ASSERT_EQ(back->GetCount(), CZuzNode::kMaxEntries) << name;
+    for (int32_t i = 0; i < CZuzNode::kMaxEntries; ++i) {
+      EXPECT_EQ(back->EntryAt(i).GetID(), leaf->EntryAt(i).GetID()) << name << " entry " << i;
+      EXPECT_EQ(back->EntryAt(i).mark, leaf->EntryAt(i).mark) << name << " entry " << i;
+      EXPECT_FALSE(back->EntryAt(i).pointer) << name << " entry " << i;
+    }
+  }
 }
 
 // An object-ID leaf read from the file must hold its IDs in rising order
