@@ -459,23 +459,27 @@ struct SInsertWays {
       if (way.root == root) return &way;
     return nullptr;
   }
+  // The way remembered longest ago, for another tree.
+  SInsertWay& Take() {
+    SInsertWay& way = ways[next];
+    next = (next + 1) % kCount;
+    return way;
+  }
 };
 thread_local SInsertWays tInsertWays;
 
-bool PlaceNearLastInsert(SInsertWays& ways, CZuzCollection* root, CZuzKeyBase* key,
+bool PlaceNearLastInsert(const SInsertWay& way, CZuzCollection* root, CZuzKeyBase* key,
                          TZuzSwizzler<CZuzCollection>& leaf, int32_t& position) {
   if (key->GetRelation() != kZuzRelationEqual) return false;
-  const SInsertWay* way = ways.Find(root);
-  if (!way) return false;
   CZuzCollection* node = root;
-  for (int32_t level = 0; level < way->depth; ++level) {
+  for (int32_t level = 0; level < way.depth; ++level) {
     if (node->IsLeaf() || node->GetClassID() != CZuzInode::kClassID) return false;
     auto* inner = static_cast<CZuzInode*>(node);
-    if (way->slots[level] >= inner->GetCount()) return false;
-    node = inner->GetLoadedChild(way->slots[level]);
+    if (way.slots[level] >= inner->GetCount()) return false;
+    node = inner->GetLoadedChild(way.slots[level]);
     if (!node) return false;
   }
-  const int32_t at = way->position;
+  const int32_t at = way.position;
   if (!node->IsLeaf() || at < 0 || at + 1 >= node->GetCount()) return false;
   // Held while the key compares: a comparison may allocate, and an
   // allocation that fails purges.
@@ -495,26 +499,23 @@ bool PlaceNearLastInsert(SInsertWays& ways, CZuzCollection* root, CZuzKeyBase* k
 
 // Remembers the way from the root to the leaf, where an entry was just
 // placed at the position.
-void RememberInsert(SInsertWays& ways, const CZuzCollection* root, CZuzCollection* leaf, int32_t position) {
-  SInsertWay* way = ways.Find(root);
-  if (!way) {
-    way = &ways.ways[ways.next];
-    ways.next = (ways.next + 1) % SInsertWays::kCount;
-  }
+void RememberInsert(SInsertWay& way, const CZuzCollection* root, CZuzCollection* leaf, int32_t position) {
   uint8_t up[kInsertWayDepth];
   int32_t depth = 0;
-  for (CZuzCollection* node = leaf; node != root; node = node->GetParentNode()) {
+  for (CZuzCollection* node = leaf; node != root;) {
+    CZuzCollection* parent = node->GetParentNode();
     const uint32_t slot = node->GetID();
-    if (!node->GetParentNode() || depth == kInsertWayDepth || slot >= uint32_t(CZuzInode::kMaxEntries)) {
-      way->root = nullptr;
+    if (!parent || depth == kInsertWayDepth || slot >= uint32_t(CZuzInode::kMaxEntries)) {
+      way.root = nullptr;
       return;
     }
     up[depth++] = uint8_t(slot);
+    node = parent;
   }
-  way->root = root;
-  way->depth = depth;
-  way->position = position;
-  for (int32_t level = 0; level < depth; ++level) way->slots[level] = up[depth - 1 - level];
+  way.root = root;
+  way.depth = depth;
+  way.position = position;
+  for (int32_t level = 0; level < depth; ++level) way.slots[level] = up[depth - 1 - level];
 }
 
 }  // namespace
@@ -534,14 +535,18 @@ void CZuzCollection::AddObject(CZuzIndex& index, CZuzCollection* root, CZuzPersi
     return;
   }
   SInsertWays& ways = tInsertWays;
-  if (!PlaceNearLastInsert(ways, root, key.Get(), leaf, position)) {
+  SInsertWay* way = ways.Find(root);
+  if (!way || !PlaceNearLastInsert(*way, root, key.Get(), leaf, position)) {
     int32_t order = kZuzOrderStop;
     int32_t match = kZuzOrderStop;
     root->Search(leaf, key.Get(), position, order, match, nullptr);
   }
   CZuzCollection* target = leaf ? leaf.Get() : root;
   target->InsertObject(index, position, object);
-  if (target->IsLeaf()) RememberInsert(ways, root, target, position);
+  // An insertion made inside this one (the free list's, say) may have
+  // taken this way for its own tree meanwhile: writing it again only
+  // forgets that tree's way.
+  if (target->IsLeaf()) RememberInsert(way ? *way : ways.Take(), root, target, position);
 }
 
 void CZuzCollection::RemoveObjectAt(CZuzIndex& index, int32_t position, CZuzPersistBase* object) {
