@@ -97,9 +97,10 @@ void CFakeClock::Advance(int64_t milliseconds) {
   }
 }
 
-void CFakeClock::WaitForWaiters(int32_t count) {
+bool CFakeClock::WaitForWaiters(int32_t count, std::chrono::milliseconds bound) {
   std::unique_lock guard(mTimeMutex);
-  mWaitersChanged.wait(guard, [&] { return static_cast<int32_t>(mWaiters.size()) >= count; });
+  return mWaitersChanged.wait_for(guard, bound,
+                                  [&] { return static_cast<int32_t>(mWaiters.size()) >= count; });
 }
 
 int32_t CFakeClock::GetWaiterCount() {

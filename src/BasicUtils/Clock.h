@@ -4,6 +4,7 @@
 // two minutes ends at once without the test sleeping.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -55,7 +56,8 @@ class CFakeClock : public CClock {
   void Advance(int64_t milliseconds);
   // Blocks until at least count waits are waiting on this clock, so that
   // a test advances the time only once a wait has taken its deadline.
-  void WaitForWaiters(int32_t count);
+  // Gives up after bound on the real clock (a hang), answering false.
+  bool WaitForWaiters(int32_t count, std::chrono::milliseconds bound);
   int32_t GetWaiterCount();
 
  private:

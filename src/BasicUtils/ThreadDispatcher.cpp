@@ -51,12 +51,18 @@ int CDispatchQueue::Pump() {
   return ran;
 }
 
-void CDispatchQueue::PumpUntil(const std::function<bool()>& done) {
+bool CDispatchQueue::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
   while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     if (RunOne()) continue;
     std::unique_lock lock(mMutex);
-    mPosted.wait(lock, [this] { return !mCalls.empty(); });
+    if (!mPosted.wait_until(lock, deadline, [this] { return !mCalls.empty(); })) {
+      lock.unlock();
+      return done();
+    }
   }
+  return true;
 }
 
 int CDispatchQueue::GetPendingCount() const {

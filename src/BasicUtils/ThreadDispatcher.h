@@ -8,6 +8,7 @@
 // and tools use the dispatcher's own CDispatchQueue and pump it themselves.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,8 +39,10 @@ class CDispatchQueue : public IDispatchLoop {
   // Runs the calls queued so far (not the ones they post); how many ran.
   int Pump();
   // Pumps until done() holds, waiting for posts in between; done() is
-  // asked before the first wait and after every call run.
-  void PumpUntil(const std::function<bool()>& done);
+  // asked before the first wait and after every call run. Gives up after
+  // bound on the real clock, answering false: a guard against waiting for
+  // ever (a test's hang), not a timer.
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
   int GetPendingCount() const;
   // Hands every queued call to another loop, in order.
   void MoveTo(IDispatchLoop& loop);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "AsyncReadBuffer.h"
+#include "BoundedWait.h"
 #include "File.h"
 #include "FileTestSupport.h"
 
@@ -133,7 +134,7 @@ TEST_P(ReadAhead, FailureResults) {
   AsyncReadBuffer shrinking;
   ASSERT_EQ(shrinking.InitReadBuffer(&file, 0, 65536), 0);
   // The second buffer's read lands before the file shrinks.
-  while (file.GetPendingTransfers() != 0) std::this_thread::yield();
+  qm::test::PollUntil([&] { return file.GetPendingTransfers() == 0; }, "the second buffer's read");
   ASSERT_EQ(::truncate(mFolder->File("data").c_str(), 70000), 0);
   std::string piece(1000, '\0');
   ASSERT_EQ(shrinking.ReadBuffer(0, piece.data(), 1000), 1000);  // still in the window

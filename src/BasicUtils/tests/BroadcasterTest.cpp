@@ -5,12 +5,12 @@
 
 #include <atomic>
 #include <functional>
-#include <latch>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "Broadcaster.h"
 #include "MessageIds.h"
 #include "ScopeLocks.h"
@@ -410,15 +410,17 @@ TEST(LBroadcaster, WorkersBroadcastWhileListenersComeAndGo) {
   broadcaster.AddListener(&steady);
   constexpr int kWorkers = 4;
   constexpr int kMessages = 2000;
-  std::latch ready(kWorkers + 1);
+  qm::test::CTestLatch ready(kWorkers + 1);
   std::vector<std::thread> workers;
   for (int w = 0; w < kWorkers; ++w) {
     workers.emplace_back([&] {
-      ready.arrive_and_wait();
+      ready.CountDown();
+      ready.WaitOpen();
       for (int i = 0; i < kMessages; ++i) broadcaster.BroadcastMessage(1, nullptr);
     });
   }
-  ready.arrive_and_wait();
+  ready.CountDown();
+  ready.Wait("every worker to start");
   for (int round = 0; round < 300; ++round) {
     auto* passing = new Counter;
     broadcaster.AddListener(passing);
@@ -432,36 +434,36 @@ TEST(LBroadcaster, WorkersBroadcastWhileListenersComeAndGo) {
 
 TEST(LListener, DestructionWaitsForADeliveryOnAnotherThread) {
   LBroadcaster broadcaster;
-  std::latch entered(1);
-  std::latch release(1);
+  qm::test::CTestLatch entered(1);
+  qm::test::CTestLatch release(1);
   std::atomic<bool> callEnded{false};
   class Blocking : public LListener {
    public:
-    Blocking(std::latch& e, std::latch& r, std::atomic<bool>& ended)
+    Blocking(qm::test::CTestLatch& e, qm::test::CTestLatch& r, std::atomic<bool>& ended)
         : mEntered(e), mRelease(r), mEnded(ended) {}
     ~Blocking() override { LeaveAllBroadcasters(); }
     bool ListenToMessage(int32_t, void*) override {
-      mEntered.count_down();
-      mRelease.wait();
+      mEntered.CountDown();
+      mRelease.WaitOpen();
       mEnded.store(true);
       return true;
     }
 
    private:
-    std::latch& mEntered;
-    std::latch& mRelease;
+    qm::test::CTestLatch& mEntered;
+    qm::test::CTestLatch& mRelease;
     std::atomic<bool>& mEnded;
   };
   auto* listener = new Blocking(entered, release, callEnded);
   broadcaster.AddListener(listener);
   std::thread worker([&] { broadcaster.BroadcastMessage(1, nullptr); });
-  entered.wait();
+  entered.Wait("the delivery to begin on the worker");
   std::thread destroyer([&] {
     delete listener;
     // Only possible once the call on the worker has ended.
     EXPECT_TRUE(callEnded.load());
   });
-  release.count_down();
+  release.CountDown();
   destroyer.join();
   worker.join();
   EXPECT_EQ(broadcaster.GetListenerCount(), 0);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "Clock.h"
 #include "File.h"
 #include "TransferEvent.h"
@@ -37,7 +38,7 @@ TEST(Clock, AdvanceWakesOnlyTheWaitsWhoseTimeHasCome) {
   CTransferEvent event;
   std::atomic<int> result{-1};
   std::thread waiter([&] { result = event.Wait(10000) ? 1 : 0; });
-  fake.WaitForWaiters(1);
+  qm::test::WaitForWaiters(fake, 1, "a wait on the test clock");
   fake.Advance(9999);
   EXPECT_EQ(fake.GetWaiterCount(), 1);  // still waiting: Advance returns after waking it
   EXPECT_EQ(result.load(), -1);
@@ -53,7 +54,7 @@ TEST(Clock, SetEventEndsTheWaitBeforeItsTime) {
   CTransferEvent event;
   std::atomic<int> result{-1};
   std::thread waiter([&] { result = event.Wait(120000) ? 1 : 0; });
-  fake.WaitForWaiters(1);
+  qm::test::WaitForWaiters(fake, 1, "a wait on the test clock");
   event.Set();
   waiter.join();
   EXPECT_EQ(result.load(), 1);
@@ -68,7 +69,7 @@ TEST(Clock, NeverCompletingTransferTimesOutOnTheFakeClock) {
   CTransferEvent never;
   std::atomic<uint32_t> result{1};
   std::thread waiter([&] { result = MFileUniv::FWaitOverlappedCompletion(&never, 120); });
-  fake.WaitForWaiters(1);
+  qm::test::WaitForWaiters(fake, 1, "a wait on the test clock");
   fake.Advance(119999);
   fake.Advance(1);
   waiter.join();

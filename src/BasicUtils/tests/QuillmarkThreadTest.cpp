@@ -2,17 +2,18 @@
 // cycle (inline and worker, auto-deleting or owned), aborts, the single-run
 // rule, the registry's look-ups, and control (kill, cooperative pause).
 // The test's main thread is the user-interface thread; the dispatcher's
-// queue is pumped explicitly, and workers are synchronised with latches.
+// queue is pumped explicitly, and workers are synchronised with bounded latches.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <latch>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "QuillmarkTaskBase.h"
 #include "TaskPauseGate.h"
 #include "TaskTestSupport.h"
@@ -39,11 +40,11 @@ class Tasks : public ::testing::Test {
     CThreadDispatcher::DeleteAll();
     EXPECT_EQ(CThreadAction::GetThreadAction()->GetThreadCount(), 0);
   }
-  void PumpUntil(const std::function<bool()>& done) {
-    CThreadDispatcher::GetThreadDispatcher()->GetQueue().PumpUntil(done);
+  void PumpUntil(const std::function<bool()>& done, const std::string& what) {
+    qm::test::PumpUntil(CThreadDispatcher::GetThreadDispatcher()->GetQueue(), done, what);
   }
   void PumpUntilLogged(const std::string& event) {
-    PumpUntil([&] { return log.Has(event); });
+    PumpUntil([&] { return log.Has(event); }, "the event " + event);
   }
   int Pending() { return CThreadDispatcher::GetThreadDispatcher()->GetQueue().GetPendingCount(); }
 
@@ -136,7 +137,7 @@ TEST_F(Tasks, LifeCycle) {
         delete task;
       }
     }
-    PumpUntil([&] { return log.Has("deleted"); });
+    PumpUntil([&] { return log.Has("deleted"); }, "the task's deletion");
     Events events = log.Events();
     std::erase(events, "owner:58900");  // the inline owner's own record
     std::erase(events, "owner:58901");
@@ -172,16 +173,16 @@ TEST_F(Tasks, FinishedAutoDeletingWorkersAreCleanedUpOnTheInterfaceThread) {
 }
 
 TEST_F(Tasks, AbortBeforeAndAfterStart) {
-  std::latch release(1);
+  qm::test::CTestLatch release(1);
   auto* running = new CLoggedTask(log, "first");
   running->Worker().SingleRun();
-  std::latch entered(1);
+  qm::test::CTestLatch entered(1);
   running->body = [&] {
-    entered.count_down();
-    release.wait();
+    entered.CountDown();
+    release.WaitOpen();
   };
   running->Execute();
-  entered.wait();
+  entered.Wait("the running bodies to start");
 
   // Parked behind the first: aborting it ends it without PostPlay.
   auto* waiting = new CLoggedTask(log, "second");
@@ -198,17 +199,17 @@ TEST_F(Tasks, AbortBeforeAndAfterStart) {
   running->Abort();
   EXPECT_FALSE(running->ShouldStart());
   EXPECT_FALSE(log.Has("first:deleted"));
-  release.count_down();
+  release.CountDown();
   PumpUntilLogged("first:deleted");
   EXPECT_TRUE(log.Has("first:PostPlay"));
   EXPECT_TRUE(log.Has("first:Pass(null)"));  // nobody waits any more
 }
 
 TEST_F(Tasks, AbortFromAWorkerThreadSkipsPostPlayOnTheInterfaceThread) {
-  std::latch release(1);
+  qm::test::CTestLatch release(1);
   auto* running = new CLoggedTask(log, "first");
   running->Worker().SingleRun();
-  running->body = [&] { release.wait(); };
+  running->body = [&] { release.WaitOpen(); };
   running->Execute();
   auto* waiting = new CLoggedTask(log, "second");
   waiting->Worker().SingleRun();
@@ -216,23 +217,23 @@ TEST_F(Tasks, AbortFromAWorkerThreadSkipsPostPlayOnTheInterfaceThread) {
   std::thread([&] { waiting->Abort(); }).join();
   PumpUntilLogged("second:deleted");
   EXPECT_FALSE(log.Has("second:PostPlay"));
-  release.count_down();
+  release.CountDown();
   PumpUntilLogged("first:deleted");
 }
 
 TEST_F(Tasks, SingleRunTasksOfOneClassRunOneAfterAnother) {
-  std::latch entered(1);
-  std::latch release(1);
+  qm::test::CTestLatch entered(1);
+  qm::test::CTestLatch release(1);
   auto* first = new CLoggedTask(log, "first");
   first->Worker().SingleRun();
   first->body = [&] {
-    entered.count_down();
-    release.wait();
+    entered.CountDown();
+    release.WaitOpen();
   };
   auto* second = new CLoggedTask(log, "second");
   second->Worker().SingleRun();
   first->Execute();
-  entered.wait();
+  entered.Wait("the running bodies to start");
   second->Execute();
   CThreadAction* registry = CThreadAction::GetThreadAction();
   EXPECT_EQ(registry->FindRunningThread(second), first);
@@ -240,7 +241,7 @@ TEST_F(Tasks, SingleRunTasksOfOneClassRunOneAfterAnother) {
   EXPECT_FALSE(second->IsStarted());
   CQuillmarkThread* passedTo = nullptr;
   first->passedTo = &passedTo;
-  release.count_down();
+  release.CountDown();
   PumpUntilLogged("first:Pass");
   // The hand-over happened on the interface thread, in the first's clean-up.
   EXPECT_EQ(passedTo, second);
@@ -250,15 +251,27 @@ TEST_F(Tasks, SingleRunTasksOfOneClassRunOneAfterAnother) {
 }
 
 TEST_F(Tasks, SingleRunTasksOfDifferentClassesRunTogether) {
-  std::latch both(2);  // passes only when both bodies run at the same time
+  qm::test::CTestLatch inside(2);  // opens only when both bodies run at the same time
+  qm::test::CTestLatch release(1);
   auto* a = new CLoggedTask(log, "a");
   CLoggedTask* b = new COtherTask(log, "b");
   for (CLoggedTask* task : {a, b}) {
     task->Worker().SingleRun();
-    task->body = [&] { both.arrive_and_wait(); };
+    task->body = [&] {
+      inside.CountDown();
+      release.WaitOpen();
+    };
     task->Execute();
   }
-  PumpUntil([&] { return log.Has("a:deleted") && log.Has("b:deleted"); });
+  inside.Wait("both single-run bodies to run at once");
+  CThreadAction* registry = CThreadAction::GetThreadAction();
+  EXPECT_NE(registry->FindRunningThread(b), a);
+  EXPECT_EQ(registry->FindWaitingThread(a), nullptr);
+  EXPECT_EQ(registry->GetThreadCount(), 2);
+  release.CountDown();
+  PumpUntil([&] { return log.Has("a:deleted") && log.Has("b:deleted"); }, "both tasks' deletion");
+  for (const char* event : {"a:RunSelf@w", "b:RunSelf@w", "a:Pass(null)", "b:Pass(null)"})
+    EXPECT_TRUE(log.Has(event)) << event;
 }
 
 TEST_F(Tasks, RegistryLookUps) {
@@ -266,25 +279,25 @@ TEST_F(Tasks, RegistryLookUps) {
   EXPECT_EQ(registry->IsThreadTypeRunning(9057), 0);
   EXPECT_EQ(registry->GetThread(1), nullptr);
 
-  std::latch entered(2);
-  std::latch release(1);
+  qm::test::CTestLatch entered(2);
+  qm::test::CTestLatch release(1);
   std::atomic<CQuillmarkThread*> foundById{nullptr};
   auto* first = new CLoggedTask(log, "first");
   first->Worker().Type(42).Visible(false);
   first->body = [&] {
-    entered.count_down();
-    release.wait();
+    entered.CountDown();
+    release.WaitOpen();
   };
   auto* second = new CLoggedTask(log, "second");
   second->Worker().Type(9057).SingleRun();
   second->body = [&] {
     foundById = CThreadAction::GetThreadAction()->FindThread(CQuillmarkThread::CurrentThreadId());
-    entered.count_down();
-    release.wait();
+    entered.CountDown();
+    release.WaitOpen();
   };
   first->Execute();
   second->Execute();
-  entered.wait();
+  entered.Wait("the running bodies to start");
 
   EXPECT_EQ(registry->GetThreadCount(), 2);
   EXPECT_EQ(registry->GetVisibleCount(), 1);
@@ -299,8 +312,8 @@ TEST_F(Tasks, RegistryLookUps) {
   EXPECT_NE(second->GetThreadId(), CQuillmarkThread::CurrentThreadId());
   EXPECT_EQ(first->GetDescription(), u"tasks::CLoggedTask");
 
-  release.count_down();
-  PumpUntil([&] { return log.Has("first:deleted") && log.Has("second:deleted"); });
+  release.CountDown();
+  PumpUntil([&] { return log.Has("first:deleted") && log.Has("second:deleted"); }, "both tasks' deletion");
 }
 
 TEST_F(Tasks, DispatcherMessages) {
@@ -326,6 +339,21 @@ TEST_F(Tasks, DispatcherMessages) {
   EXPECT_EQ(dispatcher->GetQueue().Pump(), 1);
   EXPECT_EQ(CThreadAction::GetThreadAction()->GetThreadCount(), 1);
   CThreadAction::GetThreadAction()->RemoveThread(&task);
+}
+
+// PumpUntil gives up once its bound has passed, whether the queue stays
+// empty or a call keeps posting itself, and answers false; a wait that is
+// met answers true.
+TEST(DispatchQueue, PumpUntilGivesUpAfterItsBound) {
+  CDispatchQueue idle;
+  EXPECT_FALSE(idle.PumpUntil([] { return false; }, std::chrono::milliseconds(1)));
+  CDispatchQueue busy;
+  std::function<void()> again = [&] { busy.Post(again); };
+  busy.Post(again);
+  EXPECT_FALSE(busy.PumpUntil([] { return false; }, std::chrono::milliseconds(1)));
+  int runs = 0;
+  std::thread([&] { idle.Post([&] { ++runs; }); }).join();
+  EXPECT_TRUE(idle.PumpUntil([&] { return runs == 1; }, qm::test::kHangBound));
 }
 
 TEST_F(Tasks, ProgressAndTexts) {
@@ -468,7 +496,7 @@ TEST_F(Tasks, ProgressReportsAreAlsoPolls) {
     }
   };
   task->Execute();
-  while (reports.load() == 0) std::this_thread::yield();
+  qm::test::PollUntil([&] { return reports.load() > 0; }, "the first progress report");
   task->Pause();
   ASSERT_TRUE(task->GetPauseGate().WaitUntilHeld());
   const int64_t held = reports.load();
@@ -519,7 +547,7 @@ TEST_F(Tasks, QueuedRegistryMessagesCarryVisibilityAndDescription) {
   // Both tasks are gone before the copies arrive.
   delete shown;
   delete hidden;
-  PumpUntil([&] { return seen.size() == 2; });
+  PumpUntil([&] { return seen.size() == 2; }, "the two removal messages");
   CThreadAction::GetThreadAction()->BroadcastMessage(kMessageTaskRemoved, nullptr);
   auto* direct = new CLoggedTask(log, "", false);
   direct->SetDescription(u"Direct");

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "Clock.h"
 #include "QuillmarkWinThread.h"
 
@@ -116,7 +117,7 @@ class CEventThread : public CQuillmarkWinThread {
 
   // Idle passes answer true while their count is below idleMore.
   long idleMore = 0;
-  std::latch started{1};
+  qm::test::CTestLatch started{1};
 
   void WaitForEvents(size_t count) {
     std::unique_lock lock(mMutex);
@@ -135,7 +136,7 @@ class CEventThread : public CQuillmarkWinThread {
     oneShotId = SetTimer(100, false);
     killedId = SetTimer(50, false);
     killResult = KillTimer(killedId);
-    started.count_down();
+    started.CountDown();
     return true;
   }
   void OnTimer(uint32_t timerId) override { Record("timer", timerId); }
@@ -178,7 +179,7 @@ TEST(CQuillmarkWinThreadTimers, OneShotPeriodicAndKilledOnTheTestClock) {
   CScopedClock installed(clock);
   CEventThread thread;
   ASSERT_TRUE(thread.CreateThread());
-  thread.started.wait();
+  thread.started.Wait("the thread's loop to start");
   EXPECT_EQ(thread.SetTimer(10), 0u);  // not from another thread
   EXPECT_FALSE(thread.KillTimer(thread.periodicId));
   thread.WaitForEvents(1);  // the first idle pass
@@ -233,13 +234,13 @@ TEST(CQuillmarkWinThreadTimers, IdlePassesOnlyWithAnEmptyQueueAndPaced) {
   // The queued messages come first; then one pass, and no second one
   // until the pace has gone by on the clock (none while it stands still).
   // The timers of InitInstance are not due in the first 29 ms.
-  clock.WaitForWaiters(1);
+  qm::test::WaitForWaiters(clock, 1, "a wait on the test clock");
   EXPECT_EQ(Only(thread.Events(), "idle").size(), 1u);
   clock.Advance(CQuillmarkWinThread::kIdlePaceMs);
   thread.WaitForEvents(4);
   clock.Advance(CQuillmarkWinThread::kIdlePaceMs);
   thread.WaitForEvents(5);  // pass 2 answers false: no more passes
-  clock.WaitForWaiters(1);
+  qm::test::WaitForWaiters(clock, 1, "a wait on the test clock");
   clock.Advance(CQuillmarkWinThread::kIdlePaceMs - 1);  // 29: still no timer
   thread.PostThreadMessage(9, 0, 0);                    // a message starts the passes again
   thread.WaitForEvents(7);
@@ -264,10 +265,11 @@ TEST(CQuillmarkWinThreadTimers, IdlePassesOnlyWithAnEmptyQueueAndPaced) {
 // Counts its messages and tells the test when its object is deleted.
 class CSelfDeletingThread : public CQuillmarkWinThread {
  public:
-  CSelfDeletingThread(std::atomic<int>& handled, std::latch& deleted) : mHandled(handled), mDeleted(deleted) {
+  CSelfDeletingThread(std::atomic<int>& handled, qm::test::CTestLatch& deleted)
+      : mHandled(handled), mDeleted(deleted) {
     SetAutoDelete(true);
   }
-  ~CSelfDeletingThread() override { mDeleted.count_down(); }
+  ~CSelfDeletingThread() override { mDeleted.CountDown(); }
 
  protected:
   void OnThreadMessage(uint32_t message, uintptr_t first, intptr_t second) override {
@@ -277,12 +279,12 @@ class CSelfDeletingThread : public CQuillmarkWinThread {
 
  private:
   std::atomic<int>& mHandled;
-  std::latch& mDeleted;
+  qm::test::CTestLatch& mDeleted;
 };
 
 TEST(CQuillmarkWinThread, ThousandMessagesFromThreeThreadsThenSelfDelete) {
   std::atomic<int> handled{0};
-  std::latch deleted{1};
+  qm::test::CTestLatch deleted{1};
   auto* thread = new CSelfDeletingThread(handled, deleted);
   ASSERT_TRUE(thread->CreateThread());
   const int perPoster[] = {334, 333, 333};
@@ -293,7 +295,7 @@ TEST(CQuillmarkWinThread, ThousandMessagesFromThreeThreadsThenSelfDelete) {
     });
   for (auto& poster : posters) poster.join();
   thread->Quit();  // the last touch: the thread deletes the object itself
-  deleted.wait();
+  deleted.Wait("the thread to delete its object");
   EXPECT_EQ(handled.load(), 1000);
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "MessageAction.h"
 #include "QuillmarkTaskBase.h"
 #include "QuillmarkThread.h"
@@ -151,8 +152,10 @@ TEST(TaskStress, TasksControlledFromSeveralThreadsFinishCleanly) {
     });
   }
 
-  dispatcher->GetQueue().PumpUntil(
-      [&] { return owner.finished == kControlled && gAutoDeleted.load() == kSelfDeleting; });
+  qm::test::PumpUntil(
+      dispatcher->GetQueue(),
+      [&] { return owner.finished == kControlled && gAutoDeleted.load() == kSelfDeleting; },
+      "every controlled task to finish and every self-deleting one to go");
   for (auto& thread : controllers) thread.join();
 
   for (CStressTask* task : controlled) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "NavigationButton.h"
 #include "NavigationParams.h"
 #include "NavigationSimAbstract.h"
@@ -427,8 +428,10 @@ TEST_F(NavigationButton, WritesFromThePlayerThreadArriveOnTheSimulatorThread) {
     // Wakes the pump for its last look at the flag.
     CThreadDispatcher::PostCall([] {});
   });
-  dispatcher->GetQueue().PumpUntil(
-      [&] { return finished.load() && dispatcher->GetQueue().GetPendingCount() == 0; });
+  qm::test::PumpUntil(
+      dispatcher->GetQueue(),
+      [&] { return finished.load() && dispatcher->GetQueue().GetPendingCount() == 0; },
+      "the player to finish and its posts to run");
   player.join();
   dispatcher->GetQueue().Pump();
   sim.GetCmdDecoder().RemoveListener(&recorder);

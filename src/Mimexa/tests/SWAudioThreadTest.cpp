@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "AudioOutput.h"
+#include "BoundedWait.h"
 #include "Clock.h"
 #include "FileTestSupport.h"
 #include "OutsideJudge.h"
@@ -111,11 +112,14 @@ class SWAudioThreadTest : public ::testing::Test {
   // has stopped stopsWanted times.
   void RunUntilStopped(TestAudioThread& thread, int stopsWanted) {
     for (int step = 0; step < 100000 && thread.stops.load() < stopsWanted; ++step) {
-      while (mClock.GetWaiterCount() < 1 && thread.stops.load() < stopsWanted) std::this_thread::yield();
+      qm::test::PollUntil([&] { return mClock.GetWaiterCount() >= 1 || thread.stops.load() >= stopsWanted; },
+                          "the audio thread to wait on the clock or stop");
       if (thread.stops.load() >= stopsWanted) break;
       const int passes = thread.passes.load();
       mClock.Advance(10);
-      while (thread.passes.load() == passes && thread.stops.load() < stopsWanted) std::this_thread::yield();
+      qm::test::PollUntil(
+          [&] { return thread.passes.load() != passes || thread.stops.load() >= stopsWanted; },
+          "the audio thread's next idle pass");
     }
   }
 
@@ -175,7 +179,7 @@ TEST_F(SWAudioThreadTest, ANewFileWhilePlayingRestartsOnIt) {
   thread.Play();
   ASSERT_TRUE(thread.CreateThread());
   // Wait for the play to start, then switch files.
-  while (!thread.IsPlaying()) std::this_thread::yield();
+  qm::test::PollUntil([&] { return thread.IsPlaying(); }, "the play to start");
   thread.SetAudioFile(next, 0, 0);
   RunUntilStopped(thread, 2);  // the restart stops once, the end once
   thread.Quit();
@@ -212,7 +216,7 @@ TEST_F(SWAudioThreadTest, VolumeTable) {
   thread.Play();
   thread.SetVolume(8);
   ASSERT_TRUE(thread.CreateThread());
-  while (thread.volumes.load() < 1) std::this_thread::yield();  // the play has set its volume
+  qm::test::PollUntil([&] { return thread.volumes.load() >= 1; }, "the play to set its volume");
   thread.SetVolume(11);
   thread.Stop();
   thread.Quit();

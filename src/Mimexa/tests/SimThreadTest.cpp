@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "Clock.h"
 #include "MessageCounter.h"
 #include "MessageAction.h"
@@ -417,10 +418,10 @@ TEST(SimThread, ButtonTimersFireInTheThreadsLoopOnTheClock) {
   thread.Play();
   ASSERT_TRUE(thread.CreateThread());
   thread.WaitFor(1);
-  clock.WaitForWaiters(1);
+  qm::test::WaitForWaiters(clock, 1, "a wait on the test clock");
   clock.Advance(100);
   thread.WaitFor(2);
-  clock.WaitForWaiters(1);
+  qm::test::WaitForWaiters(clock, 1, "a wait on the test clock");
   clock.Advance(200);
   thread.WaitFor(3);
   thread.Quit();

@@ -90,7 +90,7 @@ TEST_F(ObjectItemTaskTest, TaskEndReachesTheItemOnTheInterfaceThread) {
   WorkingItem item(&view, log, "item");
   item.Start();
   EXPECT_TRUE(item.RanWorkerThread());
-  PumpUntil([&] { return item.GetWorkerTask() == nullptr; });
+  PumpUntil([&] { return item.GetWorkerTask() == nullptr; }, "the item's task to end");
   EXPECT_EQ(item.work, 1);
   EXPECT_TRUE(log.Has("item:run@w"));    // on the worker
   EXPECT_TRUE(log.Has("item:refresh"));  // on this thread
@@ -109,7 +109,7 @@ TEST_F(ObjectItemTaskTest, ClearingTheItemWaitsForItsWork) {
   delete item;  // waits for the work under the task's lock
   opener.join();
   EXPECT_LT(log.Index("item:ran@w"), log.Index("item:cleared"));
-  PumpUntil([] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; });
+  PumpUntil([] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; }, "every task to end");
   EXPECT_FALSE(log.Has("item:refresh"));  // the gone item heard nothing
 }
 
@@ -128,8 +128,8 @@ TEST_F(ObjectItemTaskTest, ItemGoneBeforeItsTaskStartsAbortsTheTask) {
   delete second;
   EXPECT_EQ(CThreadAction::GetThreadAction()->GetWaitingCount(), 0);
   gate.Open();
-  PumpUntil([&] { return first.GetWorkerTask() == nullptr; });
-  PumpUntil([] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; });
+  PumpUntil([&] { return first.GetWorkerTask() == nullptr; }, "the first item's task to end");
+  PumpUntil([] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; }, "every task to end");
   EXPECT_FALSE(log.Has("second:run@w"));
   EXPECT_EQ(first.work, 1);
 }
@@ -142,12 +142,14 @@ TEST_F(ObjectItemTaskTest, ManyItemsWorkAndAreCollected) {
   }
   // Some go while their work is queued or running.
   for (int i = 0; i < 24; i += 3) items[static_cast<size_t>(i)].reset();
-  PumpUntil([&] {
-    for (const auto& item : items) {
-      if (item && item->GetWorkerTask()) return false;
-    }
-    return true;
-  });
+  PumpUntil(
+      [&] {
+        for (const auto& item : items) {
+          if (item && item->GetWorkerTask()) return false;
+        }
+        return true;
+      },
+      "the kept items' tasks to end");
   for (const auto& item : items) {
     if (item) {
       EXPECT_EQ(item->work, 1);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
+#include "BoundedWait.h"
 #include "ThreadAction.h"
 #include "ThreadDispatcher.h"
 
@@ -14,11 +16,12 @@ class TaskTestFixture : public ::testing::Test {
  protected:
   void SetUp() override { CThreadDispatcher::GetThreadDispatcher(); }
   void TearDown() override {
-    PumpUntil([] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; });
+    PumpUntil([] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; }, "every task to end");
     CThreadDispatcher::DeleteAll();
   }
-  // Runs what the tasks hand to this thread until done answers true.
-  static void PumpUntil(const std::function<bool()>& done) {
-    CThreadDispatcher::GetThreadDispatcher()->GetQueue().PumpUntil(done);
+  // Runs what the tasks hand to this thread until done answers true; a
+  // test that waits past the hang bound fails, naming what it waited for.
+  static void PumpUntil(const std::function<bool()>& done, const std::string& what) {
+    qm::test::PumpUntil(CThreadDispatcher::GetThreadDispatcher()->GetQueue(), done, what);
   }
 };

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "Broadcaster.h"
 #include "MessageIds.h"
 #include "ViewUtils.h"
@@ -55,8 +56,9 @@ class FinishWatch : public LListener {
     if (message == kMessageTaskFinished) finished = true;
     return false;
   }
+  // On the test's thread.
   void Wait() {
-    while (!finished.load()) std::this_thread::yield();
+    qm::test::PollUntil([this] { return finished.load(); }, "the task's end on its worker");
   }
   std::atomic<bool> finished{false};
 };

@@ -87,9 +87,19 @@ TEST(InfoViewStress, WorkersMessagesArriveOnceInOrderWhileTasksComeAndGo) {
         end->Wait();
         delete task;
       }
-      while (finished.load() < kWorkers * (round + 1)) serve();
+      qm::test::PollUntil(
+          [&] {
+            serve();
+            return finished.load() >= kWorkers * (round + 1);
+          },
+          "every worker of the round to finish");
     }
-    while (CThreadAction::GetThreadAction()->GetThreadCount() > 0) serve();
+    qm::test::PollUntil(
+        [&] {
+          serve();
+          return CThreadAction::GetThreadAction()->GetThreadCount() == 0;
+        },
+        "every task to end");
     serve();
 
     std::map<std::pair<int, int>, int> next;  // (worker, round) -> next number

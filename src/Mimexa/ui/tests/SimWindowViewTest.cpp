@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "DXVideo.h"
 #include "DragWindow.h"
 #include "FacetteUiTestSupport.h"
@@ -139,11 +140,15 @@ TEST(SimWindowView, RunningThreadLaysTheWindowOverTheDesignViewAndLetsItDraw) {
   ASSERT_TRUE(thread.CreateThread());
 
   design->resize(520, 420);  // 7452
-  ScopedFactory::Queue().PumpUntil(
-      [&] { return view->isVisible() && view->geometry() == QRect(10, 20, 400, 300); });
+  qm::test::PumpUntil(
+      ScopedFactory::Queue(),
+      [&] { return view->isVisible() && view->geometry() == QRect(10, 20, 400, 300); },
+      "the window shown over the design view");
   design->move(-5, -20);  // 7453
   EXPECT_EQ(designView.GetInsideRect(), MRect(5, 20, 400, 300));
-  ScopedFactory::Queue().PumpUntil([&] { return view->geometry() == QRect(5, 20, 400, 300); });
+  qm::test::PumpUntil(
+      ScopedFactory::Queue(), [&] { return view->geometry() == QRect(5, 20, 400, 300); },
+      "the window to follow the design view");
 
   // Stopped: the design view's own drawing shows through the window.
   EXPECT_TRUE(AllPixels(view->grab().toImage(), qRgb(0, 255, 0)));

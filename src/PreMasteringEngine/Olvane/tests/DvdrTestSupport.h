@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "Clock.h"
 #include "DvdrWriter.h"
 #include "EncryptSectorMap.h"
@@ -66,8 +67,10 @@ class WriterClock : public CClock {
     if (ready()) return true;
     const int64_t length = deadline - NowMilliseconds();
     if (length == 5000 || length == 3000) {
-      changed.wait(lock, ready);
-      return true;
+      // The read itself: a hang shows as a failed test and a timed-out wait.
+      if (changed.wait_for(lock, qm::test::kHangBound, ready)) return true;
+      ADD_FAILURE() << "the read on the file's I/O thread never completed";
+      return false;
     }
     std::lock_guard<std::mutex> hold(m_mutex);
     waits.push_back(length);

@@ -346,11 +346,11 @@ TEST_F(IconNodePictures, ATaskStartsNoMoreOftenThanAllowedAndTheNodeRedraws) {
   EXPECT_FALSE(node.GetWorkerTask()->IsSingleRun());
   EXPECT_TRUE(node.GetWorkerTask()->IsWorkerThread());
   node.GetDynamicImage();  // a task is working
-  PumpUntil([&] { return node.GetWorkerTask() == nullptr; });
+  PumpUntil([&] { return node.GetWorkerTask() == nullptr; }, "the node's picture task to end");
   EXPECT_EQ(heard.counts[kMessageNodeRedrawAtOnce], 1);
   EXPECT_EQ(heard.lastParameter, static_cast<void*>(&node));
   node.GetDynamicImage();
-  PumpUntil([&] { return node.GetWorkerTask() == nullptr; });
+  PumpUntil([&] { return node.GetWorkerTask() == nullptr; }, "the node's picture task to end");
   node.GetDynamicImage();  // both attempts made
   EXPECT_EQ(node.GetWorkerTask(), nullptr);
   EXPECT_EQ(node.extractions, 2);
@@ -358,7 +358,7 @@ TEST_F(IconNodePictures, ATaskStartsNoMoreOftenThanAllowedAndTheNodeRedraws) {
   node.ResetImage();
   node.makePicture = true;
   node.GetDynamicImage();
-  PumpUntil([&] { return node.GetWorkerTask() == nullptr; });
+  PumpUntil([&] { return node.GetWorkerTask() == nullptr; }, "the node's picture task to end");
   EXPECT_NE(node.GetImage(), nullptr);
   EXPECT_EQ(node.extractions, 3);
 }

@@ -138,7 +138,7 @@ TEST_F(Displays, APictureIsExtractedOnceUntilReset) {
   EXPECT_TRUE(display.RanWorkerThread());
   display.GetImage();  // a task is working already
   gate.Open();
-  PumpUntil([&] { return display.GetWorkerTask() == nullptr; });
+  PumpUntil([&] { return display.GetWorkerTask() == nullptr; }, "the display's picture task to end");
   EXPECT_EQ(display.runs, 1);
   EXPECT_EQ(view.refreshes, 1);
 
@@ -149,7 +149,7 @@ TEST_F(Displays, APictureIsExtractedOnceUntilReset) {
   display.ResetImage();
   display.makePicture = true;
   display.GetImage();
-  PumpUntil([&] { return display.GetWorkerTask() == nullptr; });
+  PumpUntil([&] { return display.GetWorkerTask() == nullptr; }, "the display's picture task to end");
   EXPECT_EQ(display.runs, 2);
   ASSERT_NE(display.JustGetImage(), nullptr);
   EXPECT_EQ(display.GetImage(), display.JustGetImage());  // a picture: nothing starts

@@ -4,6 +4,7 @@
 // engine thread changes the database.
 #include "ooTestClasses.h"
 
+#include "BoundedWait.h"
 #include "ooEngineThread.h"
 #include "ooObjectCache.h"
 
@@ -86,8 +87,8 @@ TEST_F(Holders, TwoThreadsKeepOneObjectAliveUntilBothMoveOn) {
     moveOnB.get_future().wait();
     ooObjectHolder::Hold(otherB.Get());
   });
-  heldA.get_future().wait();
-  heldB.get_future().wait();
+  qm::test::WaitReady(heldA.get_future(), "thread a to hold the object");
+  qm::test::WaitReady(heldB.get_future(), "thread b to hold the object");
   shared.Clear();
   EXPECT_EQ(ooTestPart::sAlive, alive + 3);
   moveOnA.set_value();
@@ -109,7 +110,7 @@ TEST_F(Holders, NullInputsAnswerNullAndEngineErrorsLeaveTheLockFree) {
     locked.set_value();
     release.get_future().wait();
   });
-  locked.get_future().wait();
+  qm::test::WaitReady(locked.get_future(), "the other thread to take the global lock");
   EXPECT_EQ(ooObj::FindObject(nullptr, kTestThingClassId, 1, true), nullptr);
   EXPECT_EQ(ooObj::FindObjectByKey(nullptr, kTestThingClassId, nullptr, true), nullptr);
   EXPECT_FALSE(ooObj::CommitDatabase(nullptr));

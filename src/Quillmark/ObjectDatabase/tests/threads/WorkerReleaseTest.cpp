@@ -3,6 +3,7 @@
 // releases are posted through the task dispatcher, and the objects are
 // destroyed (and key blocks go back to their pool) when the test's main
 // thread, which stands for the user-interface thread, pumps the dispatcher.
+#include "BoundedWait.h"
 #include "QuillmarkThread.h"
 #include "ThreadDispatcher.h"
 #include "ZuzTypeKey.h"
@@ -76,8 +77,8 @@ class WorkerRelease : public ::testing::Test {
     ZuzSetEngineDispatch(nullptr);
     CThreadDispatcher::DeleteAll();
   }
-  void PumpUntil(const std::function<bool()>& done) {
-    CThreadDispatcher::GetThreadDispatcher()->GetQueue().PumpUntil(done);
+  void PumpUntil(const std::function<bool()>& done, const std::string& what) {
+    qm::test::PumpUntil(CThreadDispatcher::GetThreadDispatcher()->GetQueue(), done, what);
   }
 
   CDispatcherBinding binding;
@@ -96,7 +97,7 @@ TEST_F(WorkerRelease, TheLastReleaseOfAnObjectChainRunsOnTheEngineThread) {
   auto* task = new CReleaseTask([held = std::move(head)]() mutable { held.Clear(); }, deleted);
   ASSERT_TRUE(head.IsNull());
   task->Execute();
-  PumpUntil([&] { return deleted.load() == 1; });
+  PumpUntil([&] { return deleted.load() == 1; }, "the worker task's deletion");
   const std::vector<SZuzDestruction> destroyed = ZuzTakeDestructions();
   ASSERT_EQ(destroyed.size(), 8u);
   for (const SZuzDestruction& d : destroyed) {
@@ -120,7 +121,7 @@ TEST_F(WorkerRelease, AKeyGoesBackToItsPoolOnTheEngineThread) {
       },
       deleted);
   task->Execute();
-  PumpUntil([&] { return deleted.load() == 1; });
+  PumpUntil([&] { return deleted.load() == 1; }, "the worker task's deletion");
   EXPECT_EQ(destroyedKeys.load(), 1);
   EXPECT_EQ(destroyedOn, engine);
   EXPECT_NE(workerID, engine);
@@ -148,7 +149,7 @@ TEST_F(WorkerRelease, ManyWorkersShareAndDropReferences) {
     task->Execute();
   }
   objects.clear();
-  PumpUntil([&] { return deleted.load() == kTasks; });
+  PumpUntil([&] { return deleted.load() == kTasks; }, "every worker task's deletion");
   const std::vector<SZuzDestruction> destroyed = ZuzTakeDestructions();
   ASSERT_EQ(destroyed.size(), size_t(kObjects));
   for (const SZuzDestruction& d : destroyed) EXPECT_EQ(d.thread, engine);
