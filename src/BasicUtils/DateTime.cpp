@@ -1,6 +1,8 @@
 // Dates: the day count and its Gregorian calendar date.
 #include "DateTime.h"
 
+#include "Clock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -119,8 +121,9 @@ int32_t GetYearWithinCentury(std::time_t when) {
   return day.tm_year >= 100 ? day.tm_year % 100 : day.tm_year;
 }
 
-int32_t GetDayNumberofYear() { return GetDayNumberofYear(std::time(nullptr)); }
-int32_t GetYearWithinCentury() { return GetYearWithinCentury(std::time(nullptr)); }
+// Today is the day of the clock in use (a test's clock in tests).
+int32_t GetDayNumberofYear() { return GetDayNumberofYear(std::time_t(CClock::Get().NowSeconds())); }
+int32_t GetYearWithinCentury() { return GetYearWithinCentury(std::time_t(CClock::Get().NowSeconds())); }
 
 int32_t GetLocalDayNumberofYear() { return GetDayNumberofYear(); }
 int32_t GetLocalYearWithinCentury() { return GetYearWithinCentury(); }

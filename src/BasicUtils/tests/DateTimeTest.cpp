@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "Clock.h"
 #include "DateTime.h"
 
 namespace {
@@ -119,24 +120,6 @@ TEST(CDateTime, CountsThatAreNoDatesStayBounded) {
   EXPECT_EQ(nan.GetHour(), 0);
 }
 
-TEST(CDateTime, TodayInShortForms) {
-  const int32_t day = GetDayNumberofYear();
-  const int32_t year = GetYearWithinCentury();
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  // Read around the same instant; a day turning between them is allowed.
-  EXPECT_TRUE(day == local.tm_yday + 1 || day == local.tm_yday || local.tm_yday == 0);
-  EXPECT_EQ(year, local.tm_year % 100);
-  EXPECT_GE(day, 1);
-  EXPECT_LE(day, 366);
-  EXPECT_EQ(GetLocalDayNumberofYear(), GetDayNumberofYear());
-  EXPECT_EQ(GetLocalYearWithinCentury(), year);
-  char buffer[8] = "x";
-  EXPECT_EQ(GetNowDate(buffer, sizeof buffer), 0);
-  EXPECT_STREQ(buffer, "x");
-}
-
 }  // namespace
 
 namespace {
@@ -159,6 +142,26 @@ TEST(CDateTime, ShortFormsOfGivenDays) {
   EXPECT_EQ(GetYearWithinCentury(LocalNoon(2002, 6, 1)), 2);
   EXPECT_EQ(GetYearWithinCentury(LocalNoon(1999, 6, 1)), 99);
   EXPECT_EQ(GetYearWithinCentury(LocalNoon(2100, 6, 1)), 0);
+}
+
+TEST(CDateTime, TodayIsTheClocksDay) {
+  CFakeClock clock;
+  CScopedClock installed(clock);
+  const struct {
+    int year, month, day;
+    int32_t dayOfYear, yearInCentury;
+  } days[] = {{1999, 1, 1, 1, 99}, {2004, 12, 31, 366, 4}, {2026, 3, 1, 60, 26}};
+  for (const auto& d : days) {
+    SCOPED_TRACE(d.year);
+    clock.Advance(int64_t(LocalNoon(d.year, d.month, d.day)) * 1000 - clock.NowMilliseconds());
+    EXPECT_EQ(GetDayNumberofYear(), d.dayOfYear);
+    EXPECT_EQ(GetYearWithinCentury(), d.yearInCentury);
+    EXPECT_EQ(GetLocalDayNumberofYear(), d.dayOfYear);
+    EXPECT_EQ(GetLocalYearWithinCentury(), d.yearInCentury);
+  }
+  char buffer[8] = "x";
+  EXPECT_EQ(GetNowDate(buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "x");
 }
 
 }  // namespace

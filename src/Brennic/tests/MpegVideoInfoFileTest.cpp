@@ -146,7 +146,7 @@ TEST_F(MpegVideoInfoFileTest, WhenTheFileIsCurrent) {
   const std::string info = video + ".vif";
   Put("v.m2v", SmallStream());
   const std::string good = Hex(kSmallStreamInfo);
-  const time_t now = time(nullptr);
+  const time_t now = 1700000000;  // a fixed instant: only the order of the two times counts
   struct Case {
     const char* name;
     std::string bytes;  // empty: no file
@@ -202,7 +202,7 @@ TEST_F(MpegVideoInfoFileTest, CreationModes) {
   ASSERT_EQ(Hex(kSmallStreamInfo), bytes);
   bytes[23] = 9;  // end codes
   filetest::WriteAll(info, bytes);
-  mpegtest::SetModifyTime(mFolder.File("m.m2v"), time(nullptr) - 100);
+  mpegtest::SetModifyTime(mFolder.File("m.m2v"), 1700000000);  // long before the header was written
   Analyser reader;
   ASSERT_EQ(0, reader.SetFile(path));
   EXPECT_TRUE(reader.IsMpegInfoFileOpened());

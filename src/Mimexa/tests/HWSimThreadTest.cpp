@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../BasicUtils/tests/FileTestSupport.h"
+#include "BoundedWait.h"
 #include "Clock.h"
 #include "FakeCinemasterDriver.h"
 #include "HDecoder.h"
@@ -598,12 +599,10 @@ TEST(HWSimThreadRun, ACinemasterSectionPlaysAndEndsOnTheTestClock) {
       if (message == kMessageSimVideoEnded) {
         std::lock_guard lock(mutex);
         ++ends;
-        changed.notify_all();
       }
       return true;
     }
     std::mutex mutex;
-    std::condition_variable changed;
     int ends = 0;
   } ends;
   FakeDesignView view;
@@ -614,15 +613,19 @@ TEST(HWSimThreadRun, ACinemasterSectionPlaysAndEndsOnTheTestClock) {
   fakecinemaster::Fake().state = kMpegStateCompleted;  // the board plays the data out at once
   ASSERT_TRUE(thread.CreateThread());
   thread.Play();
-  // Step the clock a second at a time until the end is reported (the
-  // play message may be taken after any step); a bounded wait each.
-  bool ended = false;
-  for (int step = 0; step < 600 && !ended; ++step) {
-    clock.Advance(1000);
-    std::unique_lock lock(ends.mutex);
-    ended = ends.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return ends.ends > 0; });
-  }
-  EXPECT_TRUE(ended);
+  // Step the clock a second at a time, each step once the thread waits on
+  // it, until the end is reported (the play message may be taken after any
+  // step).
+  const auto ended = [&] {
+    std::lock_guard lock(ends.mutex);
+    return ends.ends > 0;
+  };
+  qm::test::PollUntil(
+      [&] {
+        if (!ended() && clock.GetWaiterCount() > 0) clock.Advance(1000);
+        return ended();
+      },
+      "the thread to report the video's end");
   thread.Quit();
   thread.WaitForEnd();
   thread.SetDesignView(nullptr);

@@ -62,14 +62,16 @@ int32_t CompareTexts(const Char* a, const Char* b, int32_t limit, bool caseSensi
 // end. Only the last '*' met is ever retried: the text between two stars has
 // a fixed length, so placing it later never opens a position the earlier
 // placement did not already offer.
-bool MatchAfterStar(const char* value, const char* pattern, int64_t p, int64_t limit, const int8_t* table) {
+// Every pattern character tried against a value character counts a step.
+bool MatchAfterStar(const char* value, const char* pattern, int64_t p, int64_t limit, const int8_t* table,
+                    int64_t& steps) {
   int64_t starPattern = p;
   const char* starValue = value;
   while (*starValue != '\0') {
     int64_t i = starPattern;
     const char* s = starValue;
     bool failed = false;
-    for (;;) {
+    for (;; ++steps) {
       if (i >= limit) {
         // The limit: a match, unless a '*' stands there, which only
         // checks the next character.
@@ -142,10 +144,13 @@ int32_t ZuzFoldCompare(const char* a, const char* b, int32_t limit) {
   return 0;
 }
 
-int32_t ZuzWildMatch(const char* value, const char* pattern, int32_t limit, const int8_t* table) {
+namespace {
+
+int32_t WildMatch(const char* value, const char* pattern, int32_t limit, const int8_t* table,
+                  int64_t& steps) {
   // The characters before the first '*' decide the sign of a mismatch.
   int64_t i = 0;
-  for (;; ++i, ++value) {
+  for (;; ++i, ++value, ++steps) {
     if (i >= limit || pattern[i] == '\0' || pattern[i] == '*') break;
     if (*value == '\0') return -1;
     if (!StandsForOne(pattern[i]) && Mapped(table, pattern[i]) != Mapped(table, *value))
@@ -155,9 +160,19 @@ int32_t ZuzWildMatch(const char* value, const char* pattern, int32_t limit, cons
   ++i;
   if (pattern[i] == '\0') return 0;
   if (i - 1 >= limit) return Sign(Mapped(table, *value) - Mapped(table, pattern[i]));
-  if (MatchAfterStar(value, pattern, i, limit, table)) return 0;
+  if (MatchAfterStar(value, pattern, i, limit, table, steps)) return 0;
   // No position matched: the value was tried up to its end.
   return Sign(-Mapped(table, pattern[i]));
+}
+
+}  // namespace
+
+int32_t ZuzWildMatch(const char* value, const char* pattern, int32_t limit, const int8_t* table,
+                     int64_t* steps) {
+  int64_t taken = 0;
+  const int32_t result = WildMatch(value, pattern, limit, table, taken);
+  if (steps) *steps = taken;
+  return result;
 }
 
 uint32_t ZuzTextHash(const char* text) { return ElfHash(text); }

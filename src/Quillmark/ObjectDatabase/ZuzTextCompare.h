@@ -42,7 +42,10 @@ const int8_t* ZuzCaseTable();
 int32_t ZuzCompareBytes(const char* a, const char* b, int32_t limit, bool caseSensitive);
 int32_t ZuzCompareUnits(const char16_t* a, const char16_t* b, int32_t limit, bool caseSensitive);
 int32_t ZuzFoldCompare(const char* a, const char* b, int32_t limit);
-int32_t ZuzWildMatch(const char* value, const char* pattern, int32_t limit, const int8_t* table);
+// When steps is given it receives how many pattern characters the match
+// tried against value characters: the measure of its cost.
+int32_t ZuzWildMatch(const char* value, const char* pattern, int32_t limit, const int8_t* table,
+                     int64_t* steps = nullptr);
 
 // The hash of a text (ELF hash over bytes or code units, taken unsigned);
 // a null text hashes as the empty one. 0 becomes 1, since 0 means "not

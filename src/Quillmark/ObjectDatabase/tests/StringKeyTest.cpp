@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -327,15 +326,27 @@ TEST_F(StringKeys, WildCardMatchAnswersAsItsRecursiveDefinition) {
 }
 
 TEST_F(StringKeys, ManyStarsAgainstALongTextAnswerAtOnce) {
-  const std::string pattern = std::string(40, '*') + "z";
+  // Counted in steps, not time: a match retrying every star (a
+  // recursion) would take more steps than the universe has seconds; the
+  // bound is the value's length times the pattern's.
   const std::string value(10240, 'a');
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_NE(ZuzWildMatch(value.c_str(), pattern.c_str(), kZuzNoLimit, ZuzFoldingTable()), 0);
-  EXPECT_EQ(ZuzWildMatch(value.c_str(), std::string(40, '*').c_str(), kZuzNoLimit, ZuzFoldingTable()), 0);
-  const std::string interleaved = "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b";
-  EXPECT_NE(ZuzWildMatch(value.c_str(), interleaved.c_str(), kZuzNoLimit, ZuzFoldingTable()), 0);
-  // Generous: the recursion would take longer than the universe's age.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  const struct {
+    std::string pattern;
+    bool matches;
+  } cases[] = {
+      {std::string(40, '*') + "z", false},
+      {std::string(40, '*'), true},
+      {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", false},
+      {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a", true},
+  };
+  for (const auto& c : cases) {
+    int64_t steps = -1;
+    EXPECT_EQ(ZuzWildMatch(value.c_str(), c.pattern.c_str(), kZuzNoLimit, ZuzFoldingTable(), &steps) == 0,
+              c.matches)
+        << c.pattern;
+    EXPECT_GE(steps, 0) << c.pattern;
+    EXPECT_LE(steps, int64_t(value.size() + 1) * int64_t(c.pattern.size() + 1)) << c.pattern;
+  }
 }
 
 // A text leaf whose entries' objects are given by the test.
