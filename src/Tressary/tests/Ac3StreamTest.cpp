@@ -15,6 +15,7 @@
 #include "DtsStream.h"
 #include "HeaderWriterSet.h"
 #include "MuxScheduler.h"
+#include "OutsideJudge.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using filetest::TempFolder;
 class Ac3StreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!audiopack::HaveJudges()) GTEST_SKIP() << "ffmpeg missing";
+    QM_REQUIRE_JUDGE(audiopack::HaveJudges(), "ffmpeg");
     ASSERT_EQ(scheduler.SetPictureRate(30.0), 0);
   }
   std::string MakeAc3(const std::string& name, int rate, int bitRate, double seconds) {

@@ -80,7 +80,7 @@ TEST(AudioStreamFiles, FilesMeetingExactlyAreAcceptedAGapOrOverlapRefused) {
 class AudioStreamFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!audiopack::HaveJudges()) GTEST_SKIP() << "ffmpeg missing";
+    QM_REQUIRE_JUDGE(audiopack::HaveJudges(), "ffmpeg");
     ac3 = folder.File("tone.ac3");
     ASSERT_TRUE(audiopack::MakeAudio(ac3, 2, 48000, 1.0, {"-c:a", "ac3", "-b:a", "192000", "-f", "ac3"}));
     ASSERT_EQ(scheduler.SetPictureRate(30.0), 0);

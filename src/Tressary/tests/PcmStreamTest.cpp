@@ -50,7 +50,7 @@ LpcmPack ReadLpcmPack(const uint8_t* pack) {
 class PcmStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!audiopack::HaveJudges()) GTEST_SKIP() << "ffmpeg missing";
+    QM_REQUIRE_JUDGE(audiopack::HaveJudges(), "ffmpeg");
     ASSERT_EQ(scheduler.SetPictureRate(30.0), 0);
   }
   std::string Make(const std::string& name, int channels, int rate, int bits, bool aiff, double seconds) {
