@@ -6,6 +6,7 @@
 // as large as its lines).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "AppSPUDecoder.h"
@@ -27,9 +28,19 @@ void Set16(Bytes& b, size_t at, int value) {
   b[at + 1] = static_cast<uint8_t>(value);
 }
 
-// Draws a sound unit through every picture shape: PAL and NTSC, full and
-// half size, 3 and 4 bytes a pixel.
-void DrawEverywhere(const Bytes& bytes, const CSP_AreaColor* button = nullptr) {
+// What drawing a unit through every picture shape did: in how many of the
+// shapes the picture changed, and in how many the last frame answered that
+// the unit had ended.
+struct Drawn {
+  int shapes = 0;
+  int changed = 0;
+  int ended = 0;
+};
+
+// Draws a unit through every picture shape: PAL and NTSC, full and half
+// size, 3 and 4 bytes a pixel.
+Drawn DrawEverywhere(const Bytes& bytes, const CSP_AreaColor* button = nullptr) {
+  Drawn drawn;
   for (bool ntsc : {false, true}) {
     for (bool half : {false, true}) {
       for (int bpp : {3, 4}) {
@@ -42,10 +53,15 @@ void DrawEverywhere(const Bytes& bytes, const CSP_AreaColor* button = nullptr) {
         player.InitDecode();
         const int lines = player.GetTargetLines(ntsc);
         std::vector<uint8_t> picture(static_cast<size_t>(half ? 360 : 720) * lines * bpp, 7);
-        for (int frame : {1, 100, 100000}) player.DecodeAndOverlay(frame, picture.data(), ntsc);
+        int answer = 0;
+        for (int frame : {1, 100, 100000}) answer = player.DecodeAndOverlay(frame, picture.data(), ntsc);
+        ++drawn.shapes;
+        drawn.changed += std::any_of(picture.begin(), picture.end(), [](uint8_t b) { return b != 7; });
+        drawn.ended += answer == 1;
       }
     }
   }
+  return drawn;
 }
 
 TEST(HostileUnit, UnsoundUnitsAreRefused) {
@@ -105,7 +121,9 @@ TEST(HostileUnit, UnsoundUnitsAreRefused) {
     EXPECT_EQ(unit.GetFirstDcsq(), nullptr) << c.what;
     EXPECT_EQ(unit.GetSPUSize(), 0) << c.what;
     EXPECT_EQ(unit.WriteTo(folder.Wide("out.sup")), -1) << c.what;
-    DrawEverywhere(c.bytes);
+    const Drawn drawn = DrawEverywhere(c.bytes);
+    EXPECT_EQ(drawn.changed, 0) << c.what;
+    EXPECT_EQ(drawn.ended, drawn.shapes) << c.what;
     WriteFile(folder.File("bad.sup"), c.bytes);
     CSubPictureUnit fromFile;
     EXPECT_EQ(fromFile.ReadFrom(folder.Wide("bad.sup")), -1) << c.what;
@@ -150,7 +168,11 @@ TEST(HostileUnit, PixelDataAddressesOutsideReadNothing) {
   for (int address : {0, 2, 12, 30, 0x7FFF, 0xFFFF}) {
     Bytes bytes = BuildUnit(Bytes(8, 0x00), {{0, Concat({SetDspxa(address, address), SetContr(15, 15, 15, 15),
                                                          SetDArea(0, 719, 0, 575), StaDsp()})}});
-    DrawEverywhere(bytes);
+    // Nothing to draw from: every picture stays as it was, and the unit
+    // (which has no stop) plays on.
+    const Drawn drawn = DrawEverywhere(bytes);
+    EXPECT_EQ(drawn.changed, 0) << address;
+    EXPECT_EQ(drawn.ended, 0) << address;
   }
 }
 
@@ -249,7 +271,16 @@ TEST(HostileUnit, BitFlipsOfGoodUnits) {
       unit.RemoveDisplayStopDcsq();
       unit.ModifyTimeOfDisplayStopDcsq(90000);
     }
-    DrawEverywhere(bytes);
+    // A refused unit has no sequences, draws nothing and has ended at
+    // once; a sound one keeps its sequences.
+    const Drawn drawn = DrawEverywhere(bytes);
+    if (CSubPictureUnit::IsSoundUnit(bytes.data(), static_cast<int>(bytes.size()))) {
+      EXPECT_NE(unit.GetFirstDcsq(), nullptr) << round;
+    } else {
+      EXPECT_EQ(unit.GetFirstDcsq(), nullptr) << round;
+      EXPECT_EQ(drawn.changed, 0) << round;
+      EXPECT_EQ(drawn.ended, drawn.shapes) << round;
+    }
   }
 }
 

@@ -186,12 +186,18 @@ TEST(TimeField, TimesFromWorkerThreadsShowTheLastOnTheWindowThread) {
 }
 
 TEST(TimeField, PendingTimeForAGoneFieldIsDropped) {
-  auto* field = new CTimeField;
-  std::thread worker([field] { field->SetTime(CTimecode(1, 0, 0, 0, kFrameType30)); });
+  auto* gone = new CTimeField;
+  CTimeField kept;
+  std::thread worker([gone, &kept] {
+    gone->SetTime(CTimecode(1, 0, 0, 0, kFrameType30));
+    kept.SetTime(CTimecode(2, 3, 4, 5, kFrameType30));
+  });
   worker.join();
-  delete field;
-  QApplication::processEvents();  // must not touch the deleted field
-  SUCCEED();
+  delete gone;
+  // Must not touch the deleted field; the call queued after its dropped
+  // one still arrives.
+  QApplication::processEvents();
+  EXPECT_EQ(kept.text(), Shown(CTimecode(2, 3, 4, 5, kFrameType30)));
 }
 
 }  // namespace
