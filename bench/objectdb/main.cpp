@@ -206,6 +206,8 @@ std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count
   static CZuzTextEnvUnicode unicode;
   RegisterBenchClasses();
   if (gBudgetBytes > 0) {
+    // This child process is the object database's program: its choices.
+    ZuzTuneProcessAllocator();
     ZuzInstallNewHandler();
     ZuzSetBudget(gBudgetBytes, -1);
   }

@@ -124,9 +124,14 @@ void SlabFree(void* block, size_t size) {
 
 // What a purge must free before the heap's free pages go back.
 constexpr int64_t kTrimAfter = int64_t(4) << 20;
-// Blocks this large or larger are mapped apart from the heap under a
-// budget (the heap's own default threshold).
+// Blocks this large or larger are mapped apart from the heap once the
+// program tunes the allocator (the heap's own default threshold).
 constexpr int kLargeBlock = 128 * 1024;
+// Called after a purge that freed at least kTrimAfter bytes; set only by
+// the program's own choice (ZuzTuneProcessAllocator).
+std::atomic<void (*)()> gAfterLargePurge{nullptr};
+
+void ReturnFreePages() { malloc_trim(0); }
 
 void PurgeExcess() {
   // A budget of 0 turns purging off.
@@ -156,13 +161,18 @@ int32_t ZuzGetPurgeGoal() { return gGoal; }
 void ZuzSetBudget(int32_t budget, int32_t reserve) {
   if (budget != -1) gBudget = budget;
   if (reserve != -1) gReserve = reserve;
-  // Under a budget large blocks (the transaction's lists, read-ahead)
-  // keep coming from mappings of their own, which go back to the system
-  // when freed. The heap otherwise raises that threshold to the size of
-  // each such block freed, and the next ones grow the heap past what the
-  // purges can give back.
-  if (gBudget > 0) mallopt(M_MMAP_THRESHOLD, kLargeBlock);
   PurgeExcess();
+}
+
+void ZuzTuneProcessAllocator() {
+  // Large blocks (the transaction's lists, read-ahead) keep coming from
+  // mappings of their own, which go back to the system when freed. The heap
+  // otherwise raises that threshold to the size of each such block freed,
+  // and the next ones grow the heap past what the purges can give back.
+  mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+  // Freed blocks of one size do not serve the next phase's blocks of
+  // another: after a large purge the free pages go back to the system.
+  gAfterLargePurge.store(&ReturnFreePages);
 }
 
 void ZuzSetReserve(int32_t reserve) {
@@ -180,13 +190,13 @@ bool ZuzHasRoom(int32_t bytes) { return gBudget == 0 || int64_t(gInUse.load()) +
 void ZuzPurge(int32_t bytes) {
   if (bytes <= 0) return;
   assert(ZuzIsEngineThread());
-  // A purge that freed much gives the heap's freed pages back to the
-  // system: freed blocks of one size do not serve the next phase's blocks
-  // of another, and the process would otherwise grow past the budget.
+  // A purge that freed much lets the program give the heap's freed pages
+  // back to the system (ZuzTuneProcessAllocator).
   struct STrim {
     int32_t before;
     ~STrim() {
-      if (int64_t(before) - gInUse.load() >= kTrimAfter) malloc_trim(0);
+      if (int64_t(before) - gInUse.load() < kTrimAfter) return;
+      if (void (*afterPurge)() = gAfterLargePurge.load()) afterPurge();
     }
   } trim{gInUse.load()};
   if (!gRing) ZuzThrowError(kZuzErrOutOfMemory);

@@ -55,6 +55,13 @@ void ZuzFree(void* block, size_t size);
 // Makes failing heap allocations purge and retry; the previous handler is
 // remembered. Called once at start-up.
 void ZuzInstallNewHandler();
+// A process-wide choice for a program that runs the object database under
+// a budget, so that its resident memory follows the budget: large blocks
+// come from mappings of their own that go back to the system when freed,
+// and a purge that freed much hands the heap's free pages back. It changes
+// the allocator of the whole process, so only a program's main makes it
+// (once, at start-up); the library never does by itself.
+void ZuzTuneProcessAllocator();
 // The installed handler's work, for a request of `size` bytes: purges and
 // answers true (try again), or false when the purge failed.
 bool ZuzHandleOutOfMemory(size_t size);
