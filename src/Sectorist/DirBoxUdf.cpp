@@ -28,7 +28,7 @@ bool IsDotEntry(const FileBox* entry) { return entry->GetIdentifier().view() == 
 int32_t IcbSectors(const FileBox* entry) { return entry ? std::max(1, entry->GetIcbSectorCount()) : 1; }
 
 // Writes an entry's extended-attribute sectors from first on and closes
-// their source: their number, or -1 after an LayoutError.
+// their source: their number, or -1 after an error message.
 int32_t PutEaSectors(MFileUniv& writer, FileBox& entry, int32_t first, const char16_t* failure) {
   const int32_t count = entry.GetEaSectorCount();
   std::vector<uint8_t> buffer(disc::kSectorSize, 0);

@@ -103,7 +103,7 @@ class BytesWriter : public MFileUniv {
   std::string bytes;
 };
 
-// An LayoutError naming a file: -1.
+// An error naming a file: -1.
 int FailOn(const char16_t* format, const MString& path) {
   MString text;
   text.Format(format, path);

@@ -19,7 +19,7 @@ namespace {
 bool TimeZero() { return std::getenv("TIME_ZERO") != nullptr; }
 
 // A primary descriptor text: blanks, then the text cut to the field; a
-// LayoutWarning names the field when the text was longer.
+// A warning names the field when the text was longer.
 void PutPadded(uint8_t* field, size_t size, const std::string& text, const char16_t* fieldName) {
   std::memset(field, ' ', size);
   if (text.size() > size) {

@@ -1,5 +1,4 @@
-// The premastering errors, shown on the default message target: shared by
-// the premastering sources.
+// The premastering error messages, shared by the premastering sources.
 #pragma once
 
 #include "MString.h"
