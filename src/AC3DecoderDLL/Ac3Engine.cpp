@@ -13,8 +13,7 @@
 
 namespace ac3 {
 
-namespace {
-
+// Not in an anonymous namespace: the engine state below holds these.
 constexpr int kCpl = 5;  // exponent and allocation slot of the coupling channel
 constexpr int kLfe = 6;  // ... and of the LFE channel
 
@@ -33,8 +32,6 @@ struct DeltaAllocation {
   int length[8] = {};
   int ba[8] = {};
 };
-
-}  // namespace
 
 struct Ac3EngineState {
   Ac3HeaderInfo info;

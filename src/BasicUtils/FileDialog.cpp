@@ -46,7 +46,7 @@ constexpr SStandardFilter kImageFilters[] = {
     {u"  YUV [NTSC,PAL] 4:2:0 Image (yuv)", u"*.yuv"},
 };
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+bool IsDialogSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
 std::u16string_view FileNameOf(std::u16string_view path) {
   const size_t cut = path.find_last_of(u"/\\");
@@ -151,7 +151,7 @@ int32_t MFileDialog::FindNameFilter(const char16_t* text) const {
 MString MFileDialog::GetInitialFileName() const {
   const MString& path = mPath.GetFilePath();
   const MString pattern = mFilterCount > 0 ? mFilters[0].pattern : MString(u"*.*");
-  if (path.IsEmpty() || IsSeparator(path[path.GetLength() - 1])) return path + pattern;
+  if (path.IsEmpty() || IsDialogSeparator(path[path.GetLength() - 1])) return path + pattern;
   return path;
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+bool IsSpecSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
 std::string Native(const char16_t* path) { return MString::ToUtf8(path ? path : u""); }
 
@@ -245,7 +245,7 @@ int32_t DeleteDirectory(const char16_t* path) {
 MString DeleteTailDirectorySeparator(const char16_t* text) {
   if (!text) return MString();
   std::u16string_view view(text);
-  while (!view.empty() && IsSeparator(view.back())) view.remove_suffix(1);
+  while (!view.empty() && IsSpecSeparator(view.back())) view.remove_suffix(1);
   return MString(view);
 }
 
@@ -283,7 +283,7 @@ MString MakeFileNameFromText(const char16_t* text) {
   std::u16string name;
   for (const char16_t* p = text ? text : u""; *p; ++p) {
     const char16_t c = *p;
-    name += (c < 0x20 || c == 0x7F || IsSeparator(c)) ? u'_' : c;
+    name += (c < 0x20 || c == 0x7F || IsSpecSeparator(c)) ? u'_' : c;
   }
   if (name.empty() || name == u"." || name == u"..") name.assign(1, u'_');
   // 255 bytes of UTF-8 at most, never cutting a surrogate pair.

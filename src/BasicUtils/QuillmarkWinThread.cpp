@@ -12,19 +12,20 @@
 #include <mutex>
 #include <thread>
 
-namespace {
+// Named, not anonymous: the state below holds these types.
+namespace winthread {
 struct SThreadMessage {
   uint32_t message;
   uintptr_t first;
   intptr_t second;
   bool quit;  // ends the loop; exit code in second
 };
-}  // namespace
+}  // namespace winthread
 
 struct SWinThreadQueue {
   mutable std::mutex mutex;
   std::condition_variable posted;
-  std::deque<SThreadMessage> messages;
+  std::deque<winthread::SThreadMessage> messages;
   bool quitting = false;
   bool ended = false;
   int exitCode = 0;
@@ -96,7 +97,7 @@ void CQuillmarkWinThread::Run() {
           }
         }
       }
-      const SThreadMessage next = mQueue->messages.front();
+      const winthread::SThreadMessage next = mQueue->messages.front();
       mQueue->messages.pop_front();
       if (next.quit) {
         mQueue->exitCode = static_cast<int>(next.second);

@@ -19,10 +19,10 @@
 namespace {
 
 constexpr int32_t kSearchBytes = 40960;
-constexpr int32_t kWalkBlockBytes = 1 << 20;
+constexpr int32_t kDtsWalkBlockBytes = 1 << 20;
 constexpr int32_t kHeaderReadBytes = 16;
-constexpr int32_t kHeaderBytes = 13;
-constexpr int32_t kWindowFrames = 512;
+constexpr int32_t kDtsHeaderBytes = 13;
+constexpr int32_t kDtsWindowFrames = 512;
 constexpr int32_t kSampleRate = 48000;
 // The smallest core frame a header can describe (FSIZE 95).
 constexpr int32_t kSmallestFrame = 96;
@@ -36,7 +36,7 @@ constexpr int32_t kFrameSizes[6] = {2013, 1006, 671, 503, 335, 251};
 // Channels by AMODE 0 to 15; 16 and above (user-defined) count 9.
 constexpr int32_t kChannelsOfAmode[16] = {1, 2, 2, 2, 2, 3, 3, 4, 4, 5, 6, 6, 6, 7, 8, 8};
 
-bool IsSync(const uint8_t* bytes) { return std::memcmp(bytes, kSync, 4) == 0; }
+bool AtDtsSync(const uint8_t* bytes) { return std::memcmp(bytes, kSync, 4) == 0; }
 
 // SFREQ codes of 8 to 48 kHz; the others are invalid.
 bool IsSamplingCode(uint32_t code) {
@@ -49,7 +49,7 @@ constexpr uint32_t kFewestBlocks = 5;
 constexpr uint32_t kLargestRateCode = 29;
 
 // Two BCD digits whose tens digit has tensBits bits.
-uint16_t FromBcd(uint8_t value, int tensBits) {
+uint16_t DtsFromBcd(uint8_t value, int tensBits) {
   return static_cast<uint16_t>(((value >> 4) & ((1 << tensBits) - 1)) * 10 + (value & 0x0F));
 }
 
@@ -126,7 +126,7 @@ int32_t CDtsFile::ReadDtsData(uint8_t* buffer, int32_t count) {
 bool CDtsFile::SyncAt(int64_t offset) {
   uint8_t bytes[4];
   return mFile.FSeek64(offset, MFile::kSeekStart) == offset &&
-         mFile.FRead(reinterpret_cast<char*>(bytes), 4) == 4 && IsSync(bytes);
+         mFile.FRead(reinterpret_cast<char*>(bytes), 4) == 4 && AtDtsSync(bytes);
 }
 
 // --- Finding the first frame -------------------------------------------------------------------
@@ -146,7 +146,7 @@ int CDtsFile::SearchWav() {
   mFirstFrameOffset = mFile.FSeek64(0, MFile::kSeekCurrent);
   std::vector<uint8_t> bytes(kSearchBytes);
   const int32_t got = ReadDtsData(bytes.data(), kSearchBytes);
-  const bool found = got >= kSlotBytes + 4 && IsSync(bytes.data()) && IsSync(&bytes[kSlotBytes]);
+  const bool found = got >= kSlotBytes + 4 && AtDtsSync(bytes.data()) && AtDtsSync(&bytes[kSlotBytes]);
   if (found) mSlotted = true;
   mFile.FSeek64(mFirstFrameOffset, MFile::kSeekStart);
   return found ? 0 : kNoFirstFrame;
@@ -156,13 +156,13 @@ int CDtsFile::SearchBare() {
   std::vector<uint8_t> bytes(kSearchBytes);
   if (mFile.FSeek64(0, MFile::kSeekStart) != 0) return kNoFirstFrame;
   int32_t count = mFile.FRead(reinterpret_cast<char*>(bytes.data()), kSearchBytes);
-  if (count >= 4 && IsSync(bytes.data())) {
+  if (count >= 4 && AtDtsSync(bytes.data())) {
     // Frames back to back whose size divides 2048 also put a sync word at
     // 2048: a sync word right behind the first frame tells them from slots.
     const int32_t frameSize = count >= 8 ? FrameSizeAt(bytes.data()) : 0;
     const bool backToBack =
-        frameSize >= 4 && frameSize < kSlotBytes && frameSize + 4 <= count && IsSync(&bytes[frameSize]);
-    mSlotted = !backToBack && count >= kSlotBytes + 4 && IsSync(&bytes[kSlotBytes]);
+        frameSize >= 4 && frameSize < kSlotBytes && frameSize + 4 <= count && AtDtsSync(&bytes[frameSize]);
+    mSlotted = !backToBack && count >= kSlotBytes + 4 && AtDtsSync(&bytes[kSlotBytes]);
     mFile.FSeek64(0, MFile::kSeekStart);
     return 0;
   }
@@ -171,7 +171,7 @@ int CDtsFile::SearchBare() {
   int64_t base = 0;  // the file offset of bytes[0]
   while (count >= 4) {
     for (int32_t i = 0; i + 4 <= count; ++i) {
-      if (!IsSync(&bytes[i])) continue;
+      if (!AtDtsSync(&bytes[i])) continue;
       mFirstFrameOffset = base + i;
       if (!SyncAt(mFirstFrameOffset + kSlotBytes)) return kNoFirstFrame;
       mFile.FSeek64(mFirstFrameOffset, MFile::kSeekStart);
@@ -191,7 +191,7 @@ int CDtsFile::SearchBare() {
 int CDtsFile::GetAttributes() {
   uint8_t bytes[kHeaderReadBytes] = {};
   if (ReadDtsData(bytes, kHeaderReadBytes) != kHeaderReadBytes) return kNoFrameHeader;
-  CAppBits bits(bytes, kHeaderBytes);
+  CAppBits bits(bytes, kDtsHeaderBytes);
   auto get = [&bits](int n) { return bits.GetBits(n, CBITS_GET); };
   mSyncWord = get(32);
   dtsHeader_t& h = mHeader;
@@ -277,7 +277,7 @@ void CDtsFile::CountTotalFrames() {
         break;
       }
       for (int32_t slot = want - kSlotBytes; slot >= 0 && !synced; slot -= kSlotBytes) {
-        synced = IsSync(&block[static_cast<size_t>(slot)]);
+        synced = AtDtsSync(&block[static_cast<size_t>(slot)]);
         if (!synced) --total;
       }
       end = start;
@@ -291,7 +291,7 @@ void CDtsFile::CountTotalFrames() {
 int64_t CDtsFile::CountSyncedFrames(int64_t limit) {
   // Frames are read in blocks of whole strides (even, for the words of a
   // WAV container).
-  const int64_t perBlock = std::max<int64_t>(kWalkBlockBytes / mFrameStride, 1);
+  const int64_t perBlock = std::max<int64_t>(kDtsWalkBlockBytes / mFrameStride, 1);
   // One byte more for an odd stride's even read.
   std::vector<uint8_t> block(static_cast<size_t>(perBlock * mFrameStride) + 1);
   for (int64_t frame = 0; frame < limit;) {
@@ -300,7 +300,7 @@ int64_t CDtsFile::CountSyncedFrames(int64_t limit) {
     if (mFile.FSeek64(start, MFile::kSeekStart) != start) return frame;
     const int32_t got = ReadDtsData(block.data(), want + (want & 1));
     for (int32_t at = 0; at + 4 <= got && frame < limit; at += mFrameStride, ++frame) {
-      if (!IsSync(&block[static_cast<size_t>(at)])) {
+      if (!AtDtsSync(&block[static_cast<size_t>(at)])) {
         mDamagedFrame = static_cast<int32_t>(std::min<int64_t>(frame, INT32_MAX));
         mErrorText.Format(u"%s : Damaged DTS frame %d at byte offset %s.", mFile.GetFilePath(), mDamagedFrame,
                           MString::FromUtf8(std::to_string(start + at)));
@@ -324,7 +324,7 @@ int CDtsFile::ReadOneFrame(uint8_t* buffer, int32_t bufferBytes, int readAhead) 
   if (readAhead != 0 && !mWavContainer) {
     if (!mReadAhead->IsStarted()) {
       mReadAhead->SetPosition(mFirstFrameOffset);
-      const int32_t started = mReadAhead->Start(mFile, mFrameStride * kWindowFrames);
+      const int32_t started = mReadAhead->Start(mFile, mFrameStride * kDtsWindowFrames);
       if (started == CAudioReadAhead::kReopenFailed) return kCannotReopen;
       if (started != CAudioReadAhead::kStarted) return kNoReadAhead;
     }
@@ -337,7 +337,7 @@ int CDtsFile::ReadOneFrame(uint8_t* buffer, int32_t bufferBytes, int readAhead) 
     mEndOfData = true;
     return 0;
   }
-  if (!IsSync(buffer)) {
+  if (!AtDtsSync(buffer)) {
     mDamagedFrame = mFrameNumber;
     const int64_t offset = mFirstFrameOffset + int64_t{mFrameNumber} * mFrameStride;
     mErrorText.Format(u"%s : Damaged DTS frame %d at byte offset %s.", mFile.GetFilePath(), mFrameNumber,
@@ -363,8 +363,8 @@ void CDtsFile::InitStartTime() {
     const uint8_t* burst = slot + at;
     if (std::memcmp(burst, kBurstPreamble, 4) != 0 || (burst[5] & 0x1F) != 2) continue;
     mStartOffsetSamples = static_cast<uint16_t>(burst[16] << 8 | burst[17]);
-    mFirstFrameTime.SetTime(FromBcd(burst[9], 2), FromBcd(burst[11], 3), FromBcd(burst[13], 3),
-                            FromBcd(burst[15], 2));
+    mFirstFrameTime.SetTime(DtsFromBcd(burst[9], 2), DtsFromBcd(burst[11], 3), DtsFromBcd(burst[13], 3),
+                            DtsFromBcd(burst[15], 2));
     return;
   }
 }

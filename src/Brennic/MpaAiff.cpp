@@ -32,8 +32,8 @@ constexpr int32_t kCommBytes = 4 + 18 + 4 + 16;  // size, fields, type, name
 constexpr char kMpegCompressionName[] = "MPEG-2 layer II";
 constexpr int32_t kStartRecordLength = 12;
 
-uint32_t Big32(const uint8_t* b) { return lowlevel::LoadBE32(b); }
-int16_t Big16(const uint8_t* b) { return static_cast<int16_t>(lowlevel::LoadBE16(b)); }
+uint32_t AiffBig32(const uint8_t* b) { return lowlevel::LoadBE32(b); }
+int16_t AiffBig16(const uint8_t* b) { return static_cast<int16_t>(lowlevel::LoadBE16(b)); }
 
 // Reads the file from its start two bytes at a time: the position just
 // behind the tag, or -1 when it does not end within the first 512 bytes.
@@ -62,8 +62,8 @@ bool IsMpegComm(MFileUniv& file) {
 bool ReadSoundFields(MFileUniv& file, int64_t tagEnd, int64_t& dataStart, uint32_t& dataLength) {
   uint8_t fields[12];
   if (file.FRead(reinterpret_cast<char*>(fields), 12) != 12) return false;
-  const uint32_t size = Big32(fields);
-  const uint32_t offset = Big32(fields + 4);
+  const uint32_t size = AiffBig32(fields);
+  const uint32_t offset = AiffBig32(fields + 4);
   dataLength = size - offset - 8;
   dataStart = tagEnd + 12 + offset;
   return true;
@@ -84,7 +84,7 @@ bool Append(MFileUniv& file, std::vector<uint8_t>& bytes, int64_t count) {
 void GrowChunkSize(std::vector<uint8_t>& bytes, const char* tag, uint32_t value) {
   for (size_t i = 0; i + 8 <= bytes.size(); ++i) {
     if (std::memcmp(bytes.data() + i, tag, 4) != 0) continue;
-    const uint32_t size = Big32(bytes.data() + i + 4) + value;
+    const uint32_t size = AiffBig32(bytes.data() + i + 4) + value;
     for (int b = 0; b < 4; ++b) bytes[i + 4 + b] = static_cast<uint8_t>(size >> (24 - 8 * b));
     return;
   }
@@ -145,14 +145,14 @@ void CMpaFile::ScanTail(MFileUniv& file, int64_t tailStart, int64_t fileSize, st
   auto chunk = [&](const char* tag, uint32_t& size) {
     if (!Append(file, tail, 8)) return false;
     const uint8_t* last = tail.data() + tail.size() - 8;
-    size = Big32(last + 4);
+    size = AiffBig32(last + 4);
     return std::memcmp(last, tag, 4) == 0;
   };
   uint32_t mcheSize = 0;
   uint32_t applSize = 0;
   if (!Append(file, tail, 4) || std::memcmp(tail.data(), "MCHE", 4) != 0) return;
   if (!Append(file, tail, 4)) return;
-  mcheSize = Big32(tail.data() + 4);
+  mcheSize = AiffBig32(tail.data() + 4);
   if (mcheSize > remaining() || !Append(file, tail, mcheSize)) return;
   if (!chunk("APPL", applSize)) return;
   // The start record: "ST" "RT" at an even distance within the APPL data.
@@ -165,13 +165,13 @@ void CMpaFile::ScanTail(MFileUniv& file, int64_t tailStart, int64_t fileSize, st
     firstHalf = pair[0] == 'S' && pair[1] == 'T';
   }
   if (!found || !Append(file, tail, 4)) return;
-  if (Big32(tail.data() + tail.size() - 4) != kStartRecordLength) return;
+  if (AiffBig32(tail.data() + tail.size() - 4) != kStartRecordLength) return;
   if (!Append(file, tail, 7)) return;
   const uint8_t* record = tail.data() + tail.size() - 7;
   mStartHours = static_cast<int8_t>(record[0]);
-  mStartMinutes = Big16(record + 1);
-  mStartSeconds = Big16(record + 3);
-  mStartFrames = Big16(record + 5);
+  mStartMinutes = AiffBig16(record + 1);
+  mStartSeconds = AiffBig16(record + 3);
+  mStartFrames = AiffBig16(record + 5);
   Append(file, tail, remaining());
   if (tailComplete) *tailComplete = true;
 }

@@ -9,7 +9,7 @@
 namespace {
 
 // The video frame rates that audio durations are counted in.
-double VideoRateOf(frame_type_t type) {
+double MpaVideoRateOf(frame_type_t type) {
   if (type == kFrameType24) return 23.976;
   return type == kFrameType25 ? 25.0 : 29.97;
 }
@@ -62,7 +62,7 @@ void CMpaFile::GetDuration(CDuration* duration, frame_type_t type) {
   if (mTotalFrames == 0 || mMaxBitrate == 0) mTotalFrames = GetTotalFrame();
   // Every audio frame lasts 0.024 s; a failed count gives no length.
   const int32_t frames =
-      mTotalFrames > 0 ? static_cast<int32_t>(VideoRateOf(type) * mTotalFrames * 0.024 + 0.5) : 0;
+      mTotalFrames > 0 ? static_cast<int32_t>(MpaVideoRateOf(type) * mTotalFrames * 0.024 + 0.5) : 0;
   CTimecode length;
   start.SetFrameType(type);
   length.SetFrameType(type);

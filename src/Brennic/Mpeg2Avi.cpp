@@ -11,12 +11,12 @@ namespace {
 
 constexpr int32_t kProbeBytes = 2048;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AviLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The four bytes at p equal the tag, ignoring case.
 bool IsTag(const uint8_t* p, const char* tag) {
   for (int i = 0; i < 4; ++i) {
-    if (LowerAscii(static_cast<char>(p[i])) != LowerAscii(tag[i])) return false;
+    if (AviLowerAscii(static_cast<char>(p[i])) != AviLowerAscii(tag[i])) return false;
   }
   return true;
 }
@@ -26,7 +26,7 @@ uint32_t Little32(const uint8_t* p) {
 }
 
 // Seeks to position and reads exactly count bytes.
-bool ReadAt(MFile& file, int64_t position, uint8_t* buffer, int32_t count) {
+bool ReadAviAt(MFile& file, int64_t position, uint8_t* buffer, int32_t count) {
   if (file.FSeek64(position, MFile::kSeekStart) < 0) return false;
   return file.FRead(reinterpret_cast<char*>(buffer), count) == count;
 }
@@ -72,10 +72,10 @@ bool Mpeg2Avi::IsMpeg2Avi(const MFileSpecWin& spec) {
 
 bool Mpeg2Avi::IsMpeg2AviFile(MFile& file) {
   uint8_t head[32];
-  if (!ReadAt(file, 0, head, 32) || !IsAviStart(head)) return false;
+  if (!ReadAviAt(file, 0, head, 32) || !IsAviStart(head)) return false;
   // The first stream list follows the main AVI header.
   uint8_t stream[28];
-  if (!ReadAt(file, int64_t{Little32(head + 28)} + 32, stream, 28)) return false;
+  if (!ReadAviAt(file, int64_t{Little32(head + 28)} + 32, stream, 28)) return false;
   return IsTag(stream, "LIST") && IsTag(stream + 8, "strl") && IsTag(stream + 12, "strh") &&
          IsTag(stream + 20, "vids") && IsTag(stream + 24, "MMES");
 }
@@ -89,7 +89,7 @@ int Mpeg2Avi::SeekFirstSequenceHeader() {
   if (!mFile) return -1;
   const int64_t fileSize = mFile->GetSize();
   uint8_t head[32];
-  if (!ReadAt(*mFile, 0, head, 32) || !IsAviStart(head)) return -1;
+  if (!ReadAviAt(*mFile, 0, head, 32) || !IsAviStart(head)) return -1;
 
   // Walk the chunks that follow the header list up to the first video
   // chunk, entering the movie list.
@@ -97,7 +97,7 @@ int Mpeg2Avi::SeekFirstSequenceHeader() {
   int64_t chunkSize = 0;
   for (;;) {
     uint8_t chunk[32];
-    if (!ReadAt(*mFile, position, chunk, 32)) return -1;
+    if (!ReadAviAt(*mFile, position, chunk, 32)) return -1;
     if (IsTag(chunk, "LIST") && IsTag(chunk + 8, "movi")) {
       position += 12;
     } else if (IsTag(chunk, "LIST") || IsTag(chunk, "JUNK")) {
@@ -107,7 +107,7 @@ int Mpeg2Avi::SeekFirstSequenceHeader() {
       // pad leaves the next tag at the odd position.
       if (size % 2 != 0) {
         uint8_t tag[4];
-        if (!ReadAt(*mFile, position, tag, 4) ||
+        if (!ReadAviAt(*mFile, position, tag, 4) ||
             (!IsTag(tag, "LIST") && !IsTag(tag, "JUNK") && !IsTag(tag, "00dc"))) {
           ++position;
         }

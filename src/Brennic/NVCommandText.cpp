@@ -74,7 +74,7 @@ const char16_t* const kDomainNames[4] = {u"FP_DOM", u"VMGM_DOM_with_MenuID", u"V
 const char16_t* const kMenuNames[8] = {u"No_Menu",         u"Title_Entry", u"TitleMenu", u"RootMenu",
                                        u"Sub-pictureMenu", u"AudioMenu",   u"AngleMenu", u"PTT_Menu"};
 
-bool SameText(const char16_t* a, const char16_t* b) { return strcasecmp(a, b) == 0; }
+bool SameCommandText(const char16_t* a, const char16_t* b) { return strcasecmp(a, b) == 0; }
 
 bool StartsWith(const char16_t* text, const char16_t* prefix) {
   return strncasecmp(text, prefix, static_cast<unsigned>(UStringUtils::strlen(prefix))) == 0;
@@ -82,7 +82,7 @@ bool StartsWith(const char16_t* text, const char16_t* prefix) {
 
 const Keyword& Lookup(const char16_t* token) {
   for (const Keyword& k : kKeywords) {
-    if (SameText(token, k.text)) return k;
+    if (SameCommandText(token, k.text)) return k;
   }
   return kUnknown;
 }
@@ -456,7 +456,7 @@ void WriteCommand(MString& out, const _S_NV_Command& r, const MString& name) {
 
 int MenuNumber(const MString& token) {
   for (int k = 0; k < 8; ++k) {
-    if (SameText(token.c_str(), kMenuNames[k])) return k;
+    if (SameCommandText(token.c_str(), kMenuNames[k])) return k;
   }
   return -1;
 }
@@ -513,7 +513,7 @@ class Parser {
   const MString& Take() { return AtEnd() ? mEmpty : mTokens[mNext++]; }
   // Moves on when the next token is the word (any case).
   bool Word(const char16_t* word) {
-    if (AtEnd() || !SameText(mTokens[mNext].c_str(), word)) return false;
+    if (AtEnd() || !SameCommandText(mTokens[mNext].c_str(), word)) return false;
     ++mNext;
     return true;
   }
@@ -639,11 +639,11 @@ class TextReader {
 };
 
 bool IsLinkStart(const MString& token) {
-  return IsLinkKeyword(Lookup(token.c_str())) || SameText(token.c_str(), u"LinkSIns");
+  return IsLinkKeyword(Lookup(token.c_str())) || SameCommandText(token.c_str(), u"LinkSIns");
 }
 
 bool IsSetStart(const MString& token) {
-  return Lookup(token.c_str()).kind == CMD_SET || SameText(token.c_str(), u"SetOp");
+  return Lookup(token.c_str()).kind == CMD_SET || SameCommandText(token.c_str(), u"SetOp");
 }
 
 bool TextReader::Read(C_NVCommand& c) {
@@ -727,7 +727,7 @@ bool TextReader::ReadCompare(Compare* compare) {
 // "LinkPGCN 300", "LinkPTT 3, button=2", "LinkPGN 3, button=2",
 // "LinkCN 3, button=2".
 bool TextReader::ReadLink(const MString& keyword, Link* link) {
-  if (SameText(keyword.c_str(), u"LinkSIns")) {
+  if (SameCommandText(keyword.c_str(), u"LinkSIns")) {
     link->op = LinkSIns;
     return mIn.Bracketed(0, 255, &link->value) && ReadButton(&link->button);
   }
@@ -761,7 +761,7 @@ bool TextReader::ReadMenu(int* menu) {
 
 int DomainNumber(const MString& token) {
   for (int k = 0; k < 4; ++k) {
-    if (SameText(token.c_str(), kDomainNames[k])) return k;
+    if (SameCommandText(token.c_str(), kDomainNames[k])) return k;
   }
   return -1;
 }
@@ -832,7 +832,7 @@ bool TextReader::ReadSetSTN(C_NVCommand& c) {
   int form = -1;  // 0 register, 1 immediate
   while (!mIn.AtEnd()) {
     int item = 0;
-    while (item < 3 && !SameText(mIn.Peek().c_str(), kItems[item])) ++item;
+    while (item < 3 && !SameCommandText(mIn.Peek().c_str(), kItems[item])) ++item;
     if (item == 3) break;  // the end of the items (a link may follow)
     if (assigned[item]) return false;
     mIn.Take();
@@ -944,7 +944,7 @@ bool TextReader::ReadSetSys(int sub, C_NVCommand& c) {
 // After the set keyword: "GPRM3, 5"; "SetOp(12)" names a set operation
 // without a name.
 bool TextReader::ReadSet(const MString& keyword, int* op, int* destination, Parameter* source) {
-  if (SameText(keyword.c_str(), u"SetOp")) {
+  if (SameCommandText(keyword.c_str(), u"SetOp")) {
     if (!mIn.Bracketed(0, 15, op)) return false;
   } else {
     const Keyword& k = Lookup(keyword.c_str());

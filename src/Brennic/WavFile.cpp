@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int64_t kFirstChunk = 12;
+constexpr int64_t kWavFirstChunk = 12;
 constexpr int32_t kFormatPcm = 1;
 constexpr int32_t kFormatExtensible = 0xFFFE;
 // The sub-format of an extensible format record that names PCM, stored
@@ -23,13 +23,13 @@ constexpr int32_t kDtsSlot = 2048;
 // The DTS sync word 0x7FFE8001 in 16-bit little-endian words.
 constexpr uint8_t kDtsSyncLittle[4] = {0xFE, 0x7F, 0x01, 0x80};
 
-uint32_t Little32(const uint8_t* b) {
+uint32_t WavLittle32(const uint8_t* b) {
   return uint32_t{b[3]} << 24 | uint32_t{b[2]} << 16 | uint32_t{b[1]} << 8 | b[0];
 }
 
 uint32_t Little16(const uint8_t* b) { return uint32_t{b[1]} << 8 | b[0]; }
 
-bool IsSampleSize(int32_t size) { return size == 16 || size == 20 || size == 24; }
+bool IsWavSampleSize(int32_t size) { return size == 16 || size == 20 || size == 24; }
 
 }  // namespace
 
@@ -52,12 +52,12 @@ int32_t CWavFile::FormatTag() const { return static_cast<int32_t>(Little16(mForm
 
 int32_t CWavFile::ChannelsOf() const { return static_cast<int32_t>(Little16(mFormat + 10)); }
 
-int32_t CWavFile::FrequencyOf() const { return static_cast<int32_t>(Little32(mFormat + 12)); }
+int32_t CWavFile::FrequencyOf() const { return static_cast<int32_t>(WavLittle32(mFormat + 12)); }
 
-uint32_t CWavFile::ByteRateOf() const { return Little32(mFormat + 16); }
+uint32_t CWavFile::ByteRateOf() const { return WavLittle32(mFormat + 16); }
 
 int32_t CWavFile::SampleSizeOf() const {
-  const uint32_t frequency = Little32(mFormat + 12);
+  const uint32_t frequency = WavLittle32(mFormat + 12);
   const uint32_t channels = Little16(mFormat + 10);
   if (frequency == 0 || channels == 0) return 0;
   return static_cast<int32_t>(ByteRateOf() * 8u / frequency / channels);
@@ -70,7 +70,7 @@ int CWavFile::ReadHeaders(MFileUniv& file) {
     return kAfFileStructure;
   }
   const int64_t end = file.GetSize();
-  const int64_t format = FindChunk(file, kFirstChunk, end, "fmt ", false, 1);
+  const int64_t format = FindChunk(file, kWavFirstChunk, end, "fmt ", false, 1);
   if (format < 0 || file.FSeek64(format, MFile::kSeekStart) != format ||
       file.FRead(reinterpret_cast<char*>(mFormat), kFormatRecordBytes) != kFormatRecordBytes) {
     return kAfFileStructure;
@@ -89,7 +89,7 @@ int CWavFile::ReadHeaders(MFileUniv& file) {
       file.FRead(reinterpret_cast<char*>(size), 4) != 4) {
     return kAfNoSound;
   }
-  mDataSize = Little32(size);
+  mDataSize = WavLittle32(size);
   // A data chunk that claims more than the file holds: the bytes present.
   const int64_t present = std::max<int64_t>(end - (data + 8), 0);
   mDataCut = static_cast<int64_t>(mDataSize) > present;
@@ -152,7 +152,7 @@ int CWavFile::UpdateAudioInformation() {
     return kAfFrequency;
   }
   const int32_t size = SampleSizeOf();
-  if (!IsSampleSize(size)) return kAfSampleSize;
+  if (!IsWavSampleSize(size)) return kAfSampleSize;
   mChannels = channels;
   mFrequency = frequency;
   mSampleSize = mStoredSampleSize = size;
@@ -172,7 +172,7 @@ int CWavFile::CheckDVDStandard() {
   if (mFrequency != 48000 && mFrequency != 96000) mask |= kAfFrequency;
   const int32_t size = SampleSizeOf();
   mSampleSize = mStoredSampleSize = size;
-  if (!IsSampleSize(size)) return mask | kAfSampleSize;
+  if (!IsWavSampleSize(size)) return mask | kAfSampleSize;
   mSamplesPerFrame = mFrequency == 96000 ? 160 : 80;
   mSampleFrames = mDataSize * 8 / static_cast<uint64_t>(size) / static_cast<uint64_t>(mChannels);
   return mask;

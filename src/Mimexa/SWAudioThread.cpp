@@ -11,8 +11,8 @@
 
 namespace {
 
-std::mutex gFactoryMutex;
-CQuillmarkSWAudioThread::OutputFactory gFactory;
+std::mutex gAudioFactoryMutex;
+CQuillmarkSWAudioThread::OutputFactory gAudioFactory;
 
 constexpr int32_t kAttenuation[11] = {-10000, -2000, -560, -320, -179, -100, -100, -56, -32, -18, 0};
 
@@ -29,8 +29,8 @@ SAudioFormat ToAudioFormat(const SWaveFormat& format) {
 }  // namespace
 
 CQuillmarkSWAudioThread::OutputFactory CQuillmarkSWAudioThread::SetOutputFactory(OutputFactory factory) {
-  std::lock_guard lock(gFactoryMutex);
-  return std::exchange(gFactory, std::move(factory));
+  std::lock_guard lock(gAudioFactoryMutex);
+  return std::exchange(gAudioFactory, std::move(factory));
 }
 
 int32_t CQuillmarkSWAudioThread::GetAttenuation(long level) {
@@ -77,8 +77,8 @@ bool CQuillmarkSWAudioThread::InitInstance() {
   CQuillmarkWinThread::InitInstance();
   OutputFactory factory;
   {
-    std::lock_guard lock(gFactoryMutex);
-    factory = gFactory;
+    std::lock_guard lock(gAudioFactoryMutex);
+    factory = gAudioFactory;
   }
   if (factory) mOutput = factory();
   mSoundReady = mOutput != nullptr;

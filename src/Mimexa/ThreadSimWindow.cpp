@@ -22,13 +22,13 @@ struct SSimWindowLink {
 
 namespace {
 
-std::mutex gFactoryMutex;
-CThreadSimWindow::WidgetFactory gFactory;
+std::mutex gWindowFactoryMutex;
+CThreadSimWindow::WidgetFactory gWindowFactory;
 SSimSurfaceFormat gSurfaceFormat;
 
 CThreadSimWindow::WidgetFactory GetFactory() {
-  std::lock_guard lock(gFactoryMutex);
-  return gFactory;
+  std::lock_guard lock(gWindowFactoryMutex);
+  return gWindowFactory;
 }
 
 }  // namespace
@@ -46,17 +46,17 @@ bool CSimWindowWidget::PaintWindow(CSimDrawContext* dc) {
 }
 
 CThreadSimWindow::WidgetFactory CThreadSimWindow::SetWidgetFactory(WidgetFactory factory) {
-  std::lock_guard lock(gFactoryMutex);
-  return std::exchange(gFactory, std::move(factory));
+  std::lock_guard lock(gWindowFactoryMutex);
+  return std::exchange(gWindowFactory, std::move(factory));
 }
 
 SSimSurfaceFormat CThreadSimWindow::SetSurfaceFormat(const SSimSurfaceFormat& format) {
-  std::lock_guard lock(gFactoryMutex);
+  std::lock_guard lock(gWindowFactoryMutex);
   return std::exchange(gSurfaceFormat, format);
 }
 
 SSimSurfaceFormat CThreadSimWindow::GetSurfaceFormat() {
-  std::lock_guard lock(gFactoryMutex);
+  std::lock_guard lock(gWindowFactoryMutex);
   return gSurfaceFormat;
 }
 

@@ -16,7 +16,8 @@ extern "C" {
 #include "File.h"
 #include "MString.h"
 
-namespace {
+// Named, not anonymous: the state below holds these types.
+namespace mpeg2scan {
 
 constexpr int32_t kReadChunk = 256 * 1024;
 // Bytes after a start code that the header fields read here need.
@@ -171,19 +172,19 @@ struct SGopInfo {
 
 bool IsPalHeight(int32_t height) { return height == 80 || height == 144 || height == 288 || height == 576; }
 
-}  // namespace
+}  // namespace mpeg2scan
 
 struct CMPeg2Decoder::SState {
   std::u16string path;
   int64_t start = 0;
   int64_t end = kNoEnd;
   bool open = false;
-  CPictureReader reader;
+  mpeg2scan::CPictureReader reader;
 
   bool indexed = false;
   bool indexFailed = false;
-  std::vector<SPictureInfo> pictures;  // coded order
-  std::vector<SGopInfo> gops;
+  std::vector<mpeg2scan::SPictureInfo> pictures;  // coded order
+  std::vector<mpeg2scan::SGopInfo> gops;
   std::vector<int32_t> displayOrder;  // picture numbers by display field
   int64_t totalFields = 0;
 
@@ -234,18 +235,18 @@ struct CMPeg2Decoder::SState {
   bool BuildIndex() {
     if (indexed) return true;
     if (indexFailed) return false;
-    CPictureReader scan;
+    mpeg2scan::CPictureReader scan;
     if (!scan.Open(path.c_str(), start, end)) {
       indexFailed = true;
       return false;
     }
     std::vector<int32_t> temporal;
-    SPacket packet;
+    mpeg2scan::SPacket packet;
     while (scan.Next(packet, false)) {
       const int32_t number = static_cast<int32_t>(pictures.size());
       if (packet.gopStart || number == 0)
         gops.push_back({packet.position, number, packet.gopStart && packet.closedGop});
-      SPictureInfo info;
+      mpeg2scan::SPictureInfo info;
       info.gop = static_cast<int32_t>(gops.size()) - 1;
       info.type = packet.type;
       info.fields = packet.fields;
@@ -315,7 +316,7 @@ struct CMPeg2Decoder::SState {
       }
       if (received != AVERROR(EAGAIN)) return -1;
       if (flushed) return -1;
-      SPacket next;
+      mpeg2scan::SPacket next;
       if (reader.Next(next, true)) {
         av_packet_unref(packet);
         if (av_new_packet(packet, static_cast<int>(next.data.size())) < 0) return kDecodeFailed;
@@ -364,7 +365,7 @@ bool CMPeg2Decoder::InitDecoder(bool halfSize, int32_t pixelSize, const int32_t*
   mHalfSize = halfSize;
   mPixelSize = pixelSize;
   mCodedWidth = 720;
-  mCodedHeight = IsPalHeight(verticalSize) ? 576 : 480;
+  mCodedHeight = mpeg2scan::IsPalHeight(verticalSize) ? 576 : 480;
   if (!mState->OpenCodec()) return false;
   mState->ready = true;
   return true;
@@ -442,7 +443,7 @@ DecodeStatus CMPeg2Decoder::DecodeFrame(int32_t frameNumber, uint8_t* frame, boo
   const int32_t targetGop = s.pictures[target].gop;
   bool restart = resynchronise || !s.started || s.lastFrame < 0 || frameNumber < s.lastFrame;
   if (!restart && s.delivered >= 0) {
-    const SPictureInfo& last = s.pictures[s.delivered];
+    const mpeg2scan::SPictureInfo& last = s.pictures[s.delivered];
     restart = targetGop > last.gop + 1 || s.pictures[target].displayField <= last.displayField;
   }
   if (restart) {

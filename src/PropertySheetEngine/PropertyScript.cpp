@@ -20,7 +20,7 @@ namespace {
 // The property id of an element's name, whose paste is announced.
 constexpr uint32_t kElementNameId = 0xB4C015D6;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsScriptBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // Blanks and control characters: what TrimString removes.
 bool IsTrimmed(char16_t c) { return c <= 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -57,16 +57,16 @@ char16_t* FindEqual(char16_t* line, char16_t* end) {
 // and tabs around it; null for any other line.
 char16_t* BraceOfLine(char16_t* line, char16_t* end, char16_t brace) {
   char16_t* p = line;
-  while (p < end && IsBlank(*p)) ++p;
+  while (p < end && IsScriptBlank(*p)) ++p;
   if (p == end || *p != brace) return nullptr;
   char16_t* found = p++;
-  while (p < end && IsBlank(*p)) ++p;
+  while (p < end && IsScriptBlank(*p)) ++p;
   return p == end ? found : nullptr;
 }
 
 bool IsBlankLine(char16_t* line, char16_t* end) {
   for (char16_t* p = line; p < end; ++p) {
-    if (!IsBlank(*p)) return false;
+    if (!IsScriptBlank(*p)) return false;
   }
   return true;
 }
@@ -289,7 +289,7 @@ char16_t* CGroupPropertyEntry::FindBlockEnd(char16_t* text) {
     CGroupPropertyEntry* group = groups.back();
     named = group ? group->FindPropertyEntry(TrimString(name.data())) : nullptr;
     char16_t* value = eq + 1;
-    while (IsBlank(*value)) ++value;
+    while (IsScriptBlank(*value)) ++value;
     if (*value == u'{' && IsRichTextValue(named, named != nullptr, value)) {
       char16_t* close = MatchBrace(value);
       if (!*close) return close;
@@ -329,7 +329,7 @@ char16_t* CGroupPropertyEntry::ParseLine(char16_t* line, message_action_t target
   // A line that names no row is passed over; a rich-text value on it is
   // passed over whole, as the block's end was found.
   char16_t* value = eq + 1;
-  while (IsBlank(*value)) ++value;
+  while (IsScriptBlank(*value)) ++value;
   if (*value == u'{' && IsRichTextValue(nullptr, false, value)) {
     char16_t* close = MatchBrace(value);
     return *close ? NextLine(close) : close;
@@ -364,7 +364,7 @@ char16_t* CObjectPropertyEntry::PasteScript(char16_t* text, message_action_t tar
 char16_t* CRTFPropertyEntry::FindBlockEnd(char16_t* text) {
   char16_t* end = LineEnd(text);
   char16_t* value = text;
-  while (value < end && IsBlank(*value)) ++value;
+  while (value < end && IsScriptBlank(*value)) ++value;
   if (value == end || *value != u'{') return *end ? end : nullptr;
   char16_t* close = MatchBrace(value);
   return *close ? close + 1 : close;

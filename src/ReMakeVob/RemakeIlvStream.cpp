@@ -18,7 +18,7 @@ constexpr int kPciBytes = 979;
 constexpr int kDsiAt = 1031;
 constexpr int kDsiBytes = 1017;
 
-void ShowError(const char16_t* format, const MString& path) {
+void ShowStreamError(const char16_t* format, const MString& path) {
   MString text;
   text.Format(format, path);
   CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
@@ -65,7 +65,7 @@ int CRemakeIlvStream::SetMuxFile(const MString& vobPath) {
   m_vobPath = vobPath;
   if (!m_stream) m_stream = std::make_unique<IlvMuxStream>();
   if (m_stream->Open(vobPath) != 0) {
-    ShowError(u"Cannot file \"%s\"", vobPath);
+    ShowStreamError(u"Cannot file \"%s\"", vobPath);
     return 37;
   }
   return 0;
@@ -99,12 +99,12 @@ int CRemakeIlvStream::SetVobuListFile(const MString& listPath) {
 int CRemakeIlvStream::ReadPack(int64_t sector, uint8_t* pack) {
   if (!m_stream || !m_stream->IsOpen()) return 16;
   if (m_stream->SeekPack(sector) != 0) {
-    ShowError(u"(cannot seek \"%s\")", m_vobPath);
+    ShowStreamError(u"(cannot seek \"%s\")", m_vobPath);
     return 10;
   }
   const int32_t read = m_stream->ReadPacks(pack, 1);
   if (read < 0) {
-    ShowError(u"(cannot read from \"%s\")\n", m_vobPath);
+    ShowStreamError(u"(cannot read from \"%s\")\n", m_vobPath);
     return 13;
   }
   if (read < kPackBytes) {
@@ -120,8 +120,8 @@ int CRemakeIlvStream::ReadPack(int64_t sector, uint8_t* pack) {
 int CRemakeIlvStream::WritePacks(const uint8_t* packs, int32_t count) {
   const int32_t written = m_stream->WritePacks(packs, count);
   if (written < 0) {
-    ShowError(u"(cannot write to \"%s\")\n", m_vobPath);
-    ShowError(u" Cannot write to \"%s\"", m_vobPath);
+    ShowStreamError(u"(cannot write to \"%s\")\n", m_vobPath);
+    ShowStreamError(u" Cannot write to \"%s\"", m_vobPath);
     return 18;
   }
   if (written < count * kPackBytes) {
@@ -211,13 +211,13 @@ int CRemakeIlvStream::ReadRange(int64_t sector, int32_t count, int32_t& whole) {
   whole = 0;
   if (!m_stream || !m_stream->IsOpen()) return 16;
   if (m_stream->SeekPack(sector) != 0) {
-    ShowError(u"(cannot seek \"%s\")", m_vobPath);
+    ShowStreamError(u"(cannot seek \"%s\")", m_vobPath);
     return 10;
   }
   uint8_t* buffer = m_packs.data() + (sector - m_vobu.firstSector) * kPackBytes;
   const int32_t read = m_stream->ReadPacks(buffer, count);
   if (read < 0) {
-    ShowError(u"(cannot read from \"%s\")\n", m_vobPath);
+    ShowStreamError(u"(cannot read from \"%s\")\n", m_vobPath);
     return 13;
   }
   whole = read / kPackBytes;
@@ -238,7 +238,7 @@ int CRemakeIlvStream::RewritePacks(int64_t from, int64_t to, bool& stop) {
   auto flush = [&](int64_t end) {
     if (run < 0) return 0;
     if (m_stream->SeekPack(run) != 0) {
-      ShowError(u"(cannot seek \"%s\")", m_vobPath);
+      ShowStreamError(u"(cannot seek \"%s\")", m_vobPath);
       return 10;
     }
     const int code =
@@ -297,7 +297,7 @@ int CRemakeIlvStream::Finish(bool complete) {
   if (out && std::fclose(out) != 0) written = false;
   if (!written || std::rename(tmp.c_str(), m_listPath.ToUtf8().c_str()) != 0) {
     std::remove(tmp.c_str());
-    ShowError(u"Cannot write VOBU list file \"%s\"", m_listPath);
+    ShowStreamError(u"Cannot write VOBU list file \"%s\"", m_listPath);
     return 19;
   }
   return 0;

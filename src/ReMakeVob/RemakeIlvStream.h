@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "IlvMuxStream.h"
+#include "RemakeMuxStream.h"
 #include "MString.h"
 
 struct RemakeVobuInfo {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MessageAction.h"
+#include "LayoutMessages.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ bool IsDChar(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <=
 bool IsSelfName(std::u16string_view name) {
   return name == std::u16string_view(u".") || name == std::u16string_view(u"..");
 }
-
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
 
 }  // namespace
 
@@ -65,7 +64,7 @@ int boxnames::ConvertFileName(const MString& name, int32_t number, bool director
       MString text2;
       text2.Format(u"ConvertFileName(): Too many files of the same name. (File: %s) (num=%d, pos=%d)\n",
                    discPath, rest, -1);
-      Error(text2);
+      LayoutError(text2);
       return -1;
     }
     base[static_cast<size_t>(pos)] = kDigits[rest % 36];
@@ -81,7 +80,7 @@ int boxnames::CheckLongIdentifier(const MString& name, bool directory, MString& 
   if (!IsSelfName(name.view()) && name.GetLength() > kMaxLongIdentifier) {
     MString text;
     text.Format(directory ? u"Over 30 Characters(Directory:%s)" : u"Over 30 Characters(File:%s)", name);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   identifier = name;
@@ -92,7 +91,7 @@ int boxnames::CheckJolietName(const MString& jolietName, MString& identifier) {
   if (!IsSelfName(jolietName.view()) && jolietName.GetLength() > kMaxJolietName) {
     MString text;
     text.Format(u"Over %d Unicode Characters(File:%s)", kMaxJolietName, jolietName);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   identifier = jolietName;

@@ -10,10 +10,9 @@
 #include "File.h"
 #include "MessageAction.h"
 #include "TextCodec.h"
+#include "LayoutMessages.h"
 
 namespace {
-
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
 
 // Where a record of length bytes starts when the previous ended at
 // position: records never cross a sector end.
@@ -45,7 +44,7 @@ int32_t DirBox::PutDirectoryRecord(MFileUniv& writer, int32_t tree) const {
   int32_t position = 0;
   auto flush = [&]() {
     if (writer.FWrite(reinterpret_cast<const char*>(sector.data()), disc::kSectorSize) != disc::kSectorSize) {
-      Error(MString(u"DirBox::PutDirectoryRecord: Write failed.\n"));
+      LayoutError(MString(u"DirBox::PutDirectoryRecord: Write failed.\n"));
       return false;
     }
     std::fill(sector.begin(), sector.end(), 0);
@@ -84,7 +83,7 @@ std::string PathIdentifier(const MString& identifier, int32_t tree) {
 
 int32_t DirBox::GetPathTableSize(int32_t tree) const {
   if (mPath.IsEmpty()) {
-    Error(MString(u"DirBox::GetPathTableSize: No pathname. (null)\n"));
+    LayoutError(MString(u"DirBox::GetPathTableSize: No pathname. (null)\n"));
     return -1;
   }
   if (IsRoot()) return 10;
@@ -109,7 +108,7 @@ int32_t DirBox::PutPathTable(uint8_t* buffer, int32_t tree, int32_t type) const 
   } else {
     MString text;
     text.Format(u"DirBox::PutPathTable: Invalid PathTable type. (File:%s)\n", mPath);
-    Error(text);
+    LayoutError(text);
   }
   std::memcpy(buffer + 8, identifier.data(), identifier.size());
   return size;

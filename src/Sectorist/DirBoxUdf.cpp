@@ -11,12 +11,11 @@
 #include "DiscFields.h"
 #include "File.h"
 #include "MessageAction.h"
+#include "LayoutMessages.h"
 
 using namespace std::literals;
 
 namespace {
-
-void Error(const char16_t* text) { CMessageAction::Error(nullptr, text, kMessageTargetDefault); }
 
 bool Written(MFileUniv& writer, const uint8_t* data) {
   return writer.FWrite(reinterpret_cast<const char*>(data), disc::kSectorSize) == disc::kSectorSize;
@@ -29,7 +28,7 @@ bool IsDotEntry(const FileBox* entry) { return entry->GetIdentifier().view() == 
 int32_t IcbSectors(const FileBox* entry) { return entry ? std::max(1, entry->GetIcbSectorCount()) : 1; }
 
 // Writes an entry's extended-attribute sectors from first on and closes
-// their source: their number, or -1 after an Error.
+// their source: their number, or -1 after an error message.
 int32_t PutEaSectors(MFileUniv& writer, FileBox& entry, int32_t first, const char16_t* failure) {
   const int32_t count = entry.GetEaSectorCount();
   std::vector<uint8_t> buffer(disc::kSectorSize, 0);
@@ -37,7 +36,7 @@ int32_t PutEaSectors(MFileUniv& writer, FileBox& entry, int32_t first, const cha
   for (; written < count; ++written) {
     if (entry.PutEaSector(buffer.data(), written, first + written) < 0) break;
     if (!Written(writer, buffer.data())) {
-      Error(failure);
+      LayoutError(failure);
       break;
     }
   }
@@ -105,7 +104,7 @@ int32_t UDFDirBox::PutOwnICB(MFileUniv& writer, int32_t sector) const {
   FileBox* self = GetSelfEntry();
   if (self && self->PutFileEntry(buffer.data(), sector) < 0) return -1;
   if (!Written(writer, buffer.data())) {
-    Error(u"UDFDirBox::PutOwnICB: Write failed.\n");
+    LayoutError(u"UDFDirBox::PutOwnICB: Write failed.\n");
     return -1;
   }
   if (!self) return 1;
@@ -133,7 +132,7 @@ int32_t UDFDirBox::PutFileIDDescriptor(MFileUniv& writer, int32_t sector) const 
     before += length;
     if (used > disc::kSectorSize) {
       if (!Written(writer, buffer.data())) {
-        Error(u"UDFDirBox::PutFileIDDescriptor: Write failed.\n");
+        LayoutError(u"UDFDirBox::PutFileIDDescriptor: Write failed.\n");
         return -1;
       }
       ++written;
@@ -144,7 +143,7 @@ int32_t UDFDirBox::PutFileIDDescriptor(MFileUniv& writer, int32_t sector) const 
   }
   if (used > 0) {
     if (!Written(writer, buffer.data())) {
-      Error(u"UDFDirBox::PutFileIDDescriptor: Write failed.\n");
+      LayoutError(u"UDFDirBox::PutFileIDDescriptor: Write failed.\n");
       return -1;
     }
     ++written;
@@ -159,7 +158,7 @@ int32_t UDFDirBox::PutICB(MFileUniv& writer, int32_t /*sector*/) const {
     if (entry->GetKind() != FileBox::kFileKind) continue;
     if (entry->PutFileEntry(buffer.data(), entry->GetIcbLocation()) < 0) return -1;
     if (!Written(writer, buffer.data())) {
-      Error(u"UDFDirBox::PutICB: Write failed.\n");
+      LayoutError(u"UDFDirBox::PutICB: Write failed.\n");
       return -1;
     }
     const int32_t attributes =
@@ -224,7 +223,7 @@ int32_t MacUDFDirBox::FillUniqueIdTable() const {
     }
   }
   if (!fits || table.size() < 8) {
-    Error(u"MacUDFDirBox::FillUniqueIdTable: The unique-ID table cannot hold every entry.\n");
+    LayoutError(u"MacUDFDirBox::FillUniqueIdTable: The unique-ID table cannot hold every entry.\n");
     return -1;
   }
   disc::PutLittle32(table.data() + 4, static_cast<uint32_t>(number));

@@ -14,16 +14,16 @@
 #include "MessageCatalogue.h"
 #include "ShortPathName.h"
 #include "TextCodec.h"
+#include "DiscFields.h"
+#include "LayoutMessages.h"
 
 using namespace std::literals;
 
 namespace {
 
-constexpr int32_t kSectorSize = 2048;
+using disc::kSectorSize;
 
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
-
-bool IsSelfName(std::u16string_view name) { return name == u"."sv || name == u".."sv; }
+bool IsDotName(std::u16string_view name) { return name == u"."sv || name == u".."sv; }
 
 std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
@@ -58,7 +58,7 @@ int FileBox::ReadHostStatus(const MString& hostPath) {
   if (::stat(hostPath.ToUtf8().c_str(), &st) != 0) {
     MString text;
     text.Format(u"_tstati64 failed. path \"%s\"", hostPath);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   static_assert(sizeof(st.st_size) == 8 && sizeof(st.st_mtime) == 8, "64-bit sizes and times");
@@ -66,13 +66,13 @@ int FileBox::ReadHostStatus(const MString& hostPath) {
   auto report = [&](const char16_t* format) {
     MString text;
     text.Format(format, hostPath);
-    Error(text);
+    LayoutError(text);
     corrupt = true;
   };
   if (st.st_size < 0) {
     MString text;
     text.Format(u"Size \"%d\" of the file \"%s\" is corrupt.", static_cast<int64_t>(st.st_size), hostPath);
-    Error(text);
+    LayoutError(text);
     corrupt = true;
   }
   if (st.st_atime < 0) report(u"Time of last access of file \"%s\" is corrupt.");
@@ -131,7 +131,7 @@ int FileBox::MakeIdentifier(int32_t number) {
     status = boxnames::ConvertFileName(mName, number, IsDirectory(), mDiscPath, mIdentifier);
   } else if (mFileNameMode == 2) {
     status = boxnames::CheckLongIdentifier(mName, IsDirectory(), mIdentifier);
-  } else if (IsSelfName(mName.view())) {
+  } else if (IsDotName(mName.view())) {
     mIdentifier = mName;
   } else if (ShortPathIdentifier(mSourcePath, mIdentifier) != 0) {
     mSourcePath = MString();
@@ -192,13 +192,13 @@ int FileBox::CheckPlaced() const {
   MString line(u"    ");
   line += text;
   line += u"\n";
-  Error(line);
+  LayoutError(line);
   return 1;
 }
 
 int FileBox::PutConvertedName(MFileUniv& writer, const MString& prefix, int32_t tree) const {
   const MString& identifier = GetJolietIdentifier(tree);
-  if (IsSelfName(identifier.view())) return 0;
+  if (IsDotName(identifier.view())) return 0;
   std::string first = TextCodec::ToEightBit(mDiscPath.view(), false);
   if (first.size() < 32) first.append(32 - first.size(), ' ');
   first += '\t';

@@ -9,6 +9,7 @@
 #include "FileBox.h"
 #include "MessageAction.h"
 #include "TextCodec.h"
+#include "LayoutMessages.h"
 
 using namespace std::literals;
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int32_t kMaxRecordLength = 255;
 constexpr int64_t kIsoSizeLimit = int64_t{1} << 32;
-
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
 
 // The recorded identifier bytes of a tree: "." and ".." one byte 0 or 1;
 // a file's identifier without a full stop gets one, then ";1". The Joliet
@@ -67,7 +66,7 @@ int FileBox::PutRecordFields(uint8_t* buffer, int32_t length, int32_t tree) cons
   if (!disc::PutRecordDate(buffer + 18, mModifyTime)) {
     MString text;
     text.Format(u"File \"%s\" modification time is corrupt.", mDiscPath);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   buffer[25] = IsDirectory() ? 2 : 0;
@@ -100,7 +99,7 @@ int FileBox::CheckRecordLimits(int32_t tree) const {
     MString text;
     text.Format(u"ISO 9660 records cannot hold the size of a file of 4 GiB or more. (File:%s)\n",
                 mSourcePath.IsEmpty() ? mDiscPath : mSourcePath);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   const int32_t length = GetRecordLength(tree);
@@ -108,7 +107,7 @@ int FileBox::CheckRecordLimits(int32_t tree) const {
     MString text;
     text.Format(u"The directory record of %s would take %d bytes, more than %d. (File:%s)\n",
                 GetJolietIdentifier(tree), length, kMaxRecordLength, mDiscPath);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   return 0;

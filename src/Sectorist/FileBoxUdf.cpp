@@ -11,6 +11,7 @@
 #include "DiscFields.h"
 #include "FileBox.h"
 #include "MessageAction.h"
+#include "LayoutMessages.h"
 
 using namespace std::literals;
 
@@ -20,8 +21,6 @@ constexpr int64_t kOneGiB = int64_t{1} << 30;
 constexpr int64_t kDefaultChunk = 0x40000;
 constexpr int64_t kLargestChunk = 0x7FFFF;
 constexpr int kFixedPart = 176;
-
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
 
 bool IsSelf(const MString& name) { return name.view() == u"."sv || name.view() == u".."sv; }
 
@@ -151,7 +150,7 @@ int UDFFileBox::PutFileEntry(uint8_t* buffer, int32_t sector) const {
       MString text;
       text.Format(u"UDFFileBox::PutFileEntry: %s needs more than %d allocation descriptors.\n", GetDiscPath(),
                   static_cast<int32_t>(maxDescriptors));
-      Error(text);
+      LayoutError(text);
       return -1;
     }
   }

@@ -13,6 +13,7 @@
 #include "FsList.h"
 #include "MessageAction.h"
 #include "Sectorist.h"
+#include "LayoutMessages.h"
 
 using namespace std::literals;
 
@@ -21,13 +22,10 @@ namespace {
 constexpr int kMaxDepth = 8;
 constexpr int kProgressStep = 10000;
 
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
-void Inform(const MString& text) { CMessageAction::Inform(nullptr, text.c_str(), kMessageTargetDefault); }
-
 void ErrorWith(const char16_t* format, const MString& value) {
   MString text;
   text.Format(format, value);
-  Error(text);
+  LayoutError(text);
 }
 
 struct FileCloser {
@@ -123,7 +121,7 @@ int ReadItems(Sectorist& layout, FILE* file, int32_t fileNameMode) {
     if (count % kProgressStep == 0) {
       MString text;
       text.Format(u"%d items", count);
-      Inform(text);
+      LayoutInform(text);
     }
     const MString source = HostPath(entry.srcPath);
     const MString disc = DiscPath(fields >= 2 ? entry.dstPath : entry.srcPath);
@@ -153,12 +151,12 @@ int ReadItems(Sectorist& layout, FILE* file, int32_t fileNameMode) {
   if (count > kProgressStep) {
     MString text;
     text.Format(u"All items read. Total %d items", count);
-    Inform(text);
+    LayoutInform(text);
   }
   layout.SetItemsTotal(total);
   layout.SetListLayer0Size(layer0);
   if (videoBreak && fileBreak) {
-    Error(MString(u"Detect layer break point in both video area and PC files area."));
+    LayoutError(MString(u"Detect layer break point in both video area and PC files area."));
     return inputlist::kBothLayerBreaks;
   }
   return 0;
@@ -230,7 +228,7 @@ int inputlist::AddListItem(Sectorist& layout, DirBox* parent, const MString& sou
   size = 0;
   const std::u16string_view disc = discPath.view();
   if (CountSeparators(disc) + 1 > kMaxDepth) {
-    Error(MString(u"Exceed ISO limit of depth 8"));
+    LayoutError(MString(u"Exceed ISO limit of depth 8"));
     return -1;
   }
   const size_t slash = disc.find_last_of(u'\\');

@@ -11,10 +11,9 @@
 #include "MessageAction.h"
 #include "Sectorist.h"
 #include "VolumeBoxList.h"
+#include "LayoutMessages.h"
 
 namespace {
-
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
 
 // Path-table order: the root first, then by level, parent number and the
 // given key (a name or an identifier).
@@ -138,7 +137,7 @@ int Sectorist::CreateRootDirBox(int32_t fileNameMode) {
   if (!root) {
     MString text;
     text.Format(u"Sectorist: disc kind %d is not available in this build.", mKind);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   root->SetPath(MString(u"\\"));
@@ -158,13 +157,13 @@ int Sectorist::ChkFileBox(const char* label) {
     if (dir->GetFirstFile()) continue;
     MString text;
     text.Format(u"Sectorist::ChkFileBox: No files found in %s (Name:%s).\n", dir->GetPath(), name);
-    Error(text);
+    LayoutError(text);
     ++count;
   }
   if (count > 0) {
     MString text;
     text.Format(u"Sectorist::ChkFileBox: %s (total %d error)\n", name, count);
-    Error(text);
+    LayoutError(text);
   }
   return count;
 }
@@ -228,7 +227,7 @@ int32_t Sectorist::LayoutFileArea(int32_t start, int32_t /*fileNameMode*/) {
       if (!holder || holder == box) {
         MString text;
         text.Format(u"No earlier item holds the data of %s", box->GetSourcePath());
-        Error(text);
+        LayoutError(text);
         return -1;
       }
       placed = holder->GetLocation() + box->GetPlacementValue();

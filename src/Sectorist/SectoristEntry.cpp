@@ -14,17 +14,15 @@
 #include "Sectorist.h"
 #include "SectoristParams.h"
 #include "TextCodec.h"
+#include "LayoutMessages.h"
 
 namespace {
 
 constexpr int32_t kCancelled = -10000;
 
-void Error(const char16_t* text) { CMessageAction::Error(nullptr, text, kMessageTargetDefault); }
-void Inform(const char16_t* text) { CMessageAction::Inform(nullptr, text, kMessageTargetDefault); }
-
 bool CancelPoint(const Sectorist& layout) {
   if (!layout.IsStop()) return false;
-  Inform(u"Cancel accepted");
+  LayoutInform(u"Cancel accepted");
   return true;
 }
 
@@ -49,46 +47,46 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
                     Sectorist::kFlagMask);
   if (layout.CreateRootDirBox(params.m_fileNameMode) < 0) return -1;
   if (!params.m_inputListPath.IsEmpty()) {
-    Inform(u"Reading file list");
+    LayoutInform(u"Reading file list");
     const int read = layout.ReadInputList(params.m_inputListPath, params.m_fileNameMode);
     if (read < 0) return read;
   }
-  if (!params.m_searchFolder.IsEmpty()) Inform(u"Finding Files");
+  if (!params.m_searchFolder.IsEmpty()) LayoutInform(u"Finding Files");
   if (CancelPoint(layout)) return kCancelled;
   if (layout.ChkFileBox("Assertion Check") > 0) {
-    Error(u"CheckFileBox() failed.");
+    LayoutError(u"CheckFileBox() failed.");
     return 2;
   }
   if (layout.ConvertFileNames(params.m_fileNameMode) < 0) {
-    Error(u"Convert file name failed.");
+    LayoutError(u"Convert file name failed.");
     return 2;
   }
   const int32_t firstFree = layout.PlanVolumeArea();
   if (CancelPoint(layout)) return kCancelled;
   if (layout.LayoutFileSystem(firstFree, params.m_fileNameMode) < 0) {
-    Error(u"LayoutFileSystem failed.");
+    LayoutError(u"LayoutFileSystem failed.");
     return 2;
   }
   if (layout.CheckFileSystem() < 0) {
-    Error(u"CheckFileSystem error returned.");
+    LayoutError(u"CheckFileSystem error returned.");
     return 2;
   }
   layout.SetAnchorPath(inFolder(u"ANCHOR"));
   layout.SetVolumePath(inFolder(u"VOLUME"));
   if (layout.WriteLocationList(inFolder(u"track1.lst")) < 0 ||
       layout.WriteCGMSInfo(inFolder(u"cgmsinfo.lst")) < 0) {
-    Error(u"Write location file failed.");
+    LayoutError(u"Write location file failed.");
     return 5;
   }
   if (CancelPoint(layout)) return kCancelled;
-  Inform(MString(TextCodec::FromWindows1252(GetMessage(31))).c_str());
+  LayoutInform(MString(TextCodec::FromWindows1252(GetMessage(31))).c_str());
   const bool volumeOnly = layout.TestOptions(SectoristParams::kVolumeOnly) != 0;
   const MString target = volumeOnly ? layout.GetVolumePath() : layout.GetImagePath();
   if (CancelPoint(layout)) return kCancelled;
   // No earlier image survives, with all its parts.
   RemoveImage(target);
   if (!volumeOnly && !layout.HasDiskSpace(params.m_workFolder, layout.GetTotalSectors())) {
-    Error(u"Insufficient space on the selected disc.");
+    LayoutError(u"Insufficient space on the selected disc.");
     return 2;
   }
   if (layout.WriteFileSystem(target, 16) < 0) {
@@ -96,7 +94,7 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
     RemoveImage(target);
     if (volumeOnly) ::unlink(layout.GetAnchorPath().ToUtf8().c_str());
     if (layout.IsStop()) return kCancelled;
-    Error(u"Failed to write file system");
+    LayoutError(u"Failed to write file system");
     return 5;
   }
   if (CancelPoint(layout)) {
@@ -105,7 +103,7 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
   }
   if (layout.IsDvdKind()) {
     if (layout.WriteDiscInfo(target) < 0) {
-      Error(u"Disc info file could not be created");
+      LayoutError(u"Disc info file could not be created");
       RemoveImage(target);
       return 5;
     }
@@ -114,7 +112,7 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
     if (layout.WriteTrackInfo(trackInfo, target) < 0) {
       MString text;
       text.Format(u"Write location file failed. (file:%s)\n", trackInfo);
-      Error(text.c_str());
+      LayoutError(text.c_str());
       RemoveImage(target);
       return 5;
     }

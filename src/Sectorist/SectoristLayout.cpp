@@ -10,14 +10,13 @@
 #include "Sectorist.h"
 #include "TextCodec.h"
 #include "VolumeBoxList.h"
+#include "DiscFields.h"
+#include "LayoutMessages.h"
 
 namespace {
 
-constexpr int32_t kSectorSize = 2048;
+using disc::kSectorSize;
 constexpr int32_t kMaxLayer0End = 2084960;
-
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
-void Inform(const MString& text) { CMessageAction::Inform(nullptr, text.c_str(), kMessageTargetDefault); }
 
 int32_t SectorsOf(int64_t bytes) { return static_cast<int32_t>((bytes + kSectorSize - 1) / kSectorSize); }
 
@@ -26,7 +25,7 @@ bool IsSplitKind(int32_t kind) { return kind == 6 || kind == 7 || kind == 9 || k
 bool IsMacKind(int32_t kind) { return kind >= 9 && kind <= 11; }
 
 int Fail(const char16_t* text) {
-  Error(MString(text));
+  LayoutError(MString(text));
   return -1;
 }
 
@@ -112,13 +111,13 @@ int32_t Sectorist::AdjustStartLocation(int32_t sector) {
   if (end >= kMaxLayer0End) {
     MString text;
     text.Format(u"Exceeded max Layer 0 sectors (%d > 2084960 sectors)", end);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   sector += pad;
   MString text;
   text.Format(u"Extent start sector: layer0 = %d, layer1 = %d", sector, end + pad);
-  Inform(text);
+  LayoutInform(text);
   mDiscInfo.SetLayer0Size(static_cast<int32_t>(end + pad));
   return sector;
 }
@@ -128,7 +127,7 @@ void Sectorist::SetDefaultLayer1Start() {
   const int64_t layer1 = ((mTotalSectors + 1) / 32 + 1) * 16;
   MString text;
   text.Format(u"Information: Extent start sector: layer1 = %d.\n", layer1);
-  Inform(text);
+  LayoutInform(text);
   mDiscInfo.SetLayer0Size(static_cast<int32_t>(layer1));
 }
 
@@ -136,7 +135,7 @@ int Sectorist::CheckFileSystem() {
   auto illegal = [](int64_t size) {
     MString text;
     text.Format(u"Error: illegal size. (size: %d sectors)\n", size);
-    Error(text);
+    LayoutError(text);
     return -1;
   };
   if (IsCdKind()) {
@@ -147,7 +146,7 @@ int Sectorist::CheckFileSystem() {
       MString text;
       text.Format(u"%s (%d Mbyte)\n", MString(TextCodec::FromWindows1252(GetMessage(message))),
                   size * 2048 / 1048576);
-      Error(text);
+      LayoutError(text);
       if (message == 12) return -1;
     }
     return 0;
@@ -158,7 +157,7 @@ int Sectorist::CheckFileSystem() {
   if (mTotalSectors > capacity) {
     MString text;
     text.Format(u"Total sector size<%d> is larger than DVD disc capacity<%d> \n", mTotalSectors, capacity);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   // The layers are checked against the layout's total: the disc
@@ -169,7 +168,7 @@ int Sectorist::CheckFileSystem() {
     MString text;
     text.Format(u"Check Layer Failed, Layer0<%d>, Layer1<%d>, Max<%d> \n", layer0, mTotalSectors - layer0,
                 capacity / 2);
-    Error(text);
+    LayoutError(text);
   }
   return checked < 0 ? checked : 0;
 }

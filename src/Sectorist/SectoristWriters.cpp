@@ -30,16 +30,15 @@
 #include "TextCodec.h"
 #include "ThreadStatus.h"
 #include "VolumeBoxList.h"
+#include "DiscFields.h"
+#include "LayoutMessages.h"
 
 namespace {
 
-constexpr int32_t kSectorSize = 2048;
-constexpr int32_t kCancelled = -10000;
+using disc::kSectorSize;
+constexpr int32_t kWritingCancelled = -10000;
 constexpr int32_t kCdTrackStart = 150;
 constexpr uint32_t kVolumeOnly = 0x200;
-
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
-void Inform(const MString& text) { CMessageAction::Inform(nullptr, text.c_str(), kMessageTargetDefault); }
 
 // The image stream: whole sectors appended at the stream's running offset
 // through a handle-mode file (unbuffered where the file system allows).
@@ -65,7 +64,7 @@ class SectorStream : public MFileUniv {
     if (done != count) {
       MString text;
       text.Format(u"Sectorist::WriteSectorBuffer: Write failed. (%d bytes --> %d bytes)\n", count, done);
-      Error(text);
+      LayoutError(text);
     }
     return done;
   }
@@ -104,11 +103,11 @@ class BytesWriter : public MFileUniv {
   std::string bytes;
 };
 
-// An Error naming a file: -1.
+// An error naming a file: -1.
 int FailOn(const char16_t* format, const MString& path) {
   MString text;
   text.Format(format, path);
-  Error(text);
+  LayoutError(text);
   return -1;
 }
 
@@ -201,7 +200,7 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
   const int32_t total = static_cast<int32_t>(mTotalSectors);
   SectorStream out;
   if (out.Open(target) != 0) {
-    Error(MString(u"Could not open Disc Image"));
+    LayoutError(MString(u"Could not open Disc Image"));
     return -1;
   }
   if (!volumeOnly) {
@@ -209,7 +208,7 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
     // system that cannot reserve ahead is written all the same.
     const int reserved = ReserveImage(target, static_cast<int64_t>(total - imageStart) * kSectorSize);
     if (reserved == ENOSPC || reserved == EFBIG) {
-      Error(MString(u"Disc Image could not be resized to required size."));
+      LayoutError(MString(u"Disc Image could not be resized to required size."));
       return -1;
     }
   }
@@ -268,7 +267,7 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
     if (!mAnchorPath.IsEmpty() && out.Open(mAnchorPath) != 0) {
       MString text;
       text.Format(u"Could not open anchor information file. (File:%s)", mAnchorPath);
-      Error(text);
+      LayoutError(text);
       return -1;
     }
   }
@@ -279,7 +278,7 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
   CThreadStatus::SetStatus(MString::FromUtf8(size).c_str());
   MString files;
   files.Format(u"%d files total", mUdfFileCount);
-  Inform(files);
+  LayoutInform(files);
   CThreadStatus::SetPosition(counter);
 
   // The file area in list order, then the files the directories placed
@@ -289,24 +288,24 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
   const uint32_t copyOptions = volumeOnly ? FileBox::kCountOnly : 0;
   for (FileBox* box : order) {
     if (IsStop()) {
-      Inform(MString(u"Cancel accepted"));
-      return kCancelled;
+      LayoutInform(MString(u"Cancel accepted"));
+      return kWritingCancelled;
     }
     if (box->GetPlacement() == 3) continue;
     const int32_t written = box->CopyData(out.Image(), counter, copyOptions);
-    if (written == kCancelled) return kCancelled;
+    if (written == kWritingCancelled) return kWritingCancelled;
     if (written < 0) return -1;
     counter += written;
   }
   if (IsStop()) {
-    Inform(MString(u"Cancel accepted"));
-    return kCancelled;
+    LayoutInform(MString(u"Cancel accepted"));
+    return kWritingCancelled;
   }
   if (counter != total - imageStart - closing) {
     MString text;
     text.Format(u"Sectorist: the image holds %d sectors before its end; the layout counted %d.", counter,
                 total - imageStart - closing);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   if (IsDvdKind() && !(volumeOnly && mAnchorPath.IsEmpty())) {
@@ -361,7 +360,7 @@ int Sectorist::WriteDiscInfo(const MString& imagePath) {
   struct stat status {};
   const int32_t result = image.FStat(imagePath.c_str(), status);
   if (result < 0) {
-    Error(MString(u"WriteDiscInfo: No discimage"));
+    LayoutError(MString(u"WriteDiscInfo: No discimage"));
     return result;
   }
   const bool volumeOnly = TestOptions(kVolumeOnly) != 0;
@@ -389,7 +388,7 @@ int Sectorist::WriteTrackInfo(const MString& trackInfoPath, const MString& image
   MFiles image;
   struct stat status {};
   if (image.FStat(imagePath.c_str(), status) < 0) {
-    Error(MString(u"WriteTrackInfo: No disc image."));
+    LayoutError(MString(u"WriteTrackInfo: No disc image."));
     return -1;
   }
   char line[64];
@@ -404,6 +403,6 @@ int Sectorist::WriteTrackInfo(const MString& trackInfoPath, const MString& image
   MString message;
   message.Format(u"Error: %s %s\n", MString(TextCodec::FromWindows1252(GetMessage(15))),
                  MString(TextCodec::FromWindows1252(GetMessage(2))));
-  Error(message);
+  LayoutError(message);
   return -1;
 }

@@ -16,11 +16,9 @@
 #include "DiscInfoFiles.h"
 #include "MessageAction.h"
 #include "TextCodec.h"
+#include "LayoutMessages.h"
 
 namespace {
-
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
-void Warning(const char16_t* text) { CMessageAction::Warning(nullptr, text, kMessageTargetDefault); }
 
 MString Wide(const std::string& text) { return MString(TextCodec::FromWindows1252(text)); }
 
@@ -149,14 +147,14 @@ bool CheckCharUtil::check_83_char() const {
       if (i > 8) {
         MString message;
         message.Format(u"long file name. (File:%s [%d])", shown, static_cast<int32_t>(i));
-        Error(message);
+        LayoutError(message);
         return false;
       }
       dot = i;
     } else if (!IsDChar(c)) {
       MString message;
       message.Format(u"bad character. (File:%s [%d])", shown, static_cast<int32_t>(i));
-      Error(message);
+      LayoutError(message);
       return false;
     }
   }
@@ -166,7 +164,7 @@ bool CheckCharUtil::check_83_char() const {
     MString message;
     message.Format(u"long suffix name. (File:%s[%d], %d)", shown, static_cast<int32_t>(text.size()),
                    static_cast<int32_t>(extension));
-    Error(message);
+    LayoutError(message);
     return false;
   }
   return true;
@@ -203,7 +201,7 @@ int VolHead::SetChecked(std::string& field, const char16_t* text, int (CheckChar
   field.clear();
   const std::string eightBit = TextCodec::ToEightBit(std::u16string_view(text), false);
   if (eightBit.size() > kTextLimit) {
-    Error(TooLong(fieldName, kTextLimit));
+    LayoutError(TooLong(fieldName, kTextLimit));
     return -1;
   }
   const CheckCharUtil checker(eightBit.c_str());
@@ -211,7 +209,7 @@ int VolHead::SetChecked(std::string& field, const char16_t* text, int (CheckChar
     MString shown;
     shown.Format(message,
                  MString(std::u16string(1, TextCodec::FromWindows1252(std::string(1, char(bad)))[0])));
-    Error(shown);
+    LayoutError(shown);
     return -1;
   }
   field = eightBit;
@@ -246,7 +244,7 @@ int VolHead::SetIdentifier(std::string& field, const char* text, const char* fie
   if (!name.empty() && name[0] == ':') name.erase(0, 1);
   if (name.empty()) return 0;
   if (name.size() > kTextLimit) {
-    Error(TooLong(fieldName, kTextLimit));
+    LayoutError(TooLong(fieldName, kTextLimit));
     return -1;
   }
   const CheckCharUtil checker(name.c_str());
@@ -254,7 +252,7 @@ int VolHead::SetIdentifier(std::string& field, const char* text, const char* fie
     MString shown;
     shown.Format(message,
                  MString(std::u16string(1, TextCodec::FromWindows1252(std::string(1, char(bad)))[0])));
-    Error(shown);
+    LayoutError(shown);
     return -1;
   }
   if (rule83 && !checker.check_83_char()) return -1;
@@ -281,7 +279,7 @@ int VolHead::SetDate(std::string& field, const char* text, const char16_t* warni
   const std::string date = text;
   if (date.empty()) return 0;
   if (date.size() > kShortLimit || CheckCharUtil(text).check_DATE_char() != CheckCharUtil::kDateValid) {
-    Warning(warning);
+    LayoutWarning(warning);
     return -1;
   }
   field = date;
@@ -301,7 +299,7 @@ int VolHead::SetVolSystem(const char* text) {
   if (!text || !*text) return 0;
   if (std::char_traits<char>::length(text) > kTextLimit) {
     mSystem.clear();
-    Error(TooLong("System", kTextLimit));
+    LayoutError(TooLong("System", kTextLimit));
     return -1;
   }
   mSystem = text;
@@ -312,7 +310,7 @@ int VolHead::SetCDIApp(const char* text) {
   if (!text) return 0;
   mCdiApplication.clear();
   if (std::char_traits<char>::length(text) > kShortLimit) {
-    Error(TooLong("CDIapplication", kShortLimit));
+    LayoutError(TooLong("CDIapplication", kShortLimit));
     return -1;
   }
   mCdiApplication = text;
@@ -351,14 +349,14 @@ int VolHead::WriteToFile(const MString& path) const {
   if (file.Create(path, 0644) != 0) {
     MString text;
     text.Format(u"VolHead: Can't open vhead.(%s)", path);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   for (const auto& [key, value] : lines) file.Write(std::string(key) + ":" + value + "\n");
   if (file.Commit() != 0) {
     MString text;
     text.Format(u"VolHead: Can't write vhead.(%s)", path);
-    Error(text);
+    LayoutError(text);
     return -1;
   }
   return 0;
@@ -370,7 +368,7 @@ int VolHead::UploadFromFile(const MString& path, int report) {
     if (report) {
       MString text;
       text.Format(u"vol_editor:uploadFromFile: Can't open %s.", path);
-      Error(text);
+      LayoutError(text);
     }
     return -1;
   }
@@ -396,7 +394,7 @@ int VolHead::UploadFromFile(const MString& path, int report) {
       while (p < line.size() && (line[p] == ' ' || line[p] == '\t' || line[p] == ':')) ++p;
       const std::string value = line.substr(p);
       if (value.size() > key.limit) {
-        Error(TooLong(key.key, key.limit));
+        LayoutError(TooLong(key.key, key.limit));
       } else {
         *key.field = value;
       }
@@ -448,7 +446,7 @@ void VolHead::ToDescriptorDate(const std::string& text, char buffer[17]) {
     MString message;
     message.Format(u"VolHead:::copyTimeToPVD: Invalid time. (%d)\n",
                    static_cast<int32_t>(static_cast<unsigned char>(text[0])));
-    Error(message);
+    LayoutError(message);
     return;
   }
   char digits[17];

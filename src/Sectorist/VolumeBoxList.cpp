@@ -12,15 +12,14 @@
 #include "DiscFields.h"
 #include "File.h"
 #include "MessageAction.h"
+#include "LayoutMessages.h"
 
 namespace {
-
-void Error(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
 
 bool TimeZero() { return std::getenv("TIME_ZERO") != nullptr; }
 
 // A primary descriptor text: blanks, then the text cut to the field; a
-// Warning names the field when the text was longer.
+// A warning names the field when the text was longer.
 void PutPadded(uint8_t* field, size_t size, const std::string& text, const char16_t* fieldName) {
   std::memset(field, ' ', size);
   if (text.size() > size) {
@@ -202,7 +201,7 @@ int32_t VolumeBoxList::WriteSector(MFileUniv& writer, const uint8_t* sector, con
   if (writer.FWrite(reinterpret_cast<const char*>(sector), disc::kSectorSize) == disc::kSectorSize) return 1;
   MString text;
   text.Format(u"VolumeBoxList::%s: Write failed.\n", name);
-  Error(text);
+  LayoutError(text);
   return -1;
 }
 

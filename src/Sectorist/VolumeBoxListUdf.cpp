@@ -15,7 +15,7 @@
 
 namespace {
 
-bool TimeZero() { return std::getenv("TIME_ZERO") != nullptr; }
+bool UdfTimeZero() { return std::getenv("TIME_ZERO") != nullptr; }
 
 void PutStructure(uint8_t* s, const char* identifier) {
   s[0] = 0;
@@ -63,7 +63,7 @@ void VolumeBoxList::PutVolumeSetId(uint8_t* buffer) const {
   std::memset(buffer, 0, 128);
   buffer[0] = 8;
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%08x", TimeZero() ? 0u : DosTime(mCreationTime));
+  std::snprintf(digits, sizeof digits, "%08x", UdfTimeZero() ? 0u : DosTime(mCreationTime));
   std::memcpy(buffer + 1, digits, 8);
   const std::string text = std::string(mVolHead->GetPVDVolumeSet()).substr(0, 110);
   std::memcpy(buffer + 17, text.data(), text.size());

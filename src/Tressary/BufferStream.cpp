@@ -11,7 +11,8 @@
 #include "MFiles.h"
 #include "ThreadStatus.h"
 
-namespace {
+// Named, not anonymous: the state below holds these types.
+namespace bufferstream {
 
 constexpr int32_t kSector = MFileUniv::kSectorSize;
 
@@ -50,13 +51,13 @@ struct PageMemory {
 
 int64_t RoundUpToSectors(int64_t value) { return (value + kSector - 1) / kSector * kSector; }
 
-}  // namespace
+}  // namespace bufferstream
 
 BufferStream::~BufferStream() = default;
 
 // --- Reader ---------------------------------------------------------------------------
 
-struct BufferStreamOverlapped::Block : PageMemory {};
+struct BufferStreamOverlapped::Block : bufferstream::PageMemory {};
 
 BufferStreamOverlapped::BufferStreamOverlapped() = default;
 
@@ -65,7 +66,9 @@ BufferStreamOverlapped::~BufferStreamOverlapped() {
   if (pending) event.Wait(-1);
 }
 
-uint8_t* BufferStreamOverlapped::Data(const Block& block) const { return block.bytes + kSector; }
+uint8_t* BufferStreamOverlapped::Data(const Block& block) const {
+  return block.bytes + bufferstream::kSector;
+}
 
 void BufferStreamOverlapped::ReleaseBlocks() {
   buffer_a.reset();
@@ -82,7 +85,7 @@ bool BufferStreamOverlapped::Covers(const STransferRecord& record, int64_t posit
   // A read across the parts of a set reports its last piece only; the set
   // has checked the pieces before it.
   if (file->GetFileNum() > 1) return true;
-  return record.transferred >= position % kSector + length;
+  return record.transferred >= position % bufferstream::kSector + length;
 }
 
 bool BufferStreamOverlapped::WaitForRead() {
@@ -104,7 +107,7 @@ int BufferStreamOverlapped::Open(MFiles* input, int64_t start, int32_t chunkByte
   if (!input || chunkBytes <= 0 || start < 0) return kReadFailed;
   file = input;
   chunk = chunkBytes;
-  const int64_t blockSize = static_cast<int64_t>(chunk) + 2 * kSector;
+  const int64_t blockSize = static_cast<int64_t>(chunk) + 2 * bufferstream::kSector;
   for (auto* block : {&buffer_a, &buffer_b}) {
     if (*block && (*block)->size < blockSize) block->reset();
     if (!*block) {
@@ -179,9 +182,10 @@ int BufferStreamOverlapped::NextBuffer(int32_t& bytes) {
 
 bool BufferStreamOverlapped::ReadDirect(int64_t position, uint8_t* destination, int32_t length) {
   if (length <= 0) return true;
-  const int64_t remainder = position % kSector;
-  PageMemory block;
-  if (!block.Allocate(RoundUpToSectors(remainder + length) + kSector)) return false;
+  const int64_t remainder = position % bufferstream::kSector;
+  bufferstream::PageMemory block;
+  if (!block.Allocate(bufferstream::RoundUpToSectors(remainder + length) + bufferstream::kSector))
+    return false;
   CTransferEvent ownEvent;
   STransferRecord record;
   int32_t count = length;
@@ -235,7 +239,7 @@ int32_t BufferStreamOverlapped::Read(int64_t position, uint8_t* destination, int
 
 // --- Writer ---------------------------------------------------------------------------
 
-struct BufferStreamOverlappedWrite::Block : PageMemory {};
+struct BufferStreamOverlappedWrite::Block : bufferstream::PageMemory {};
 
 BufferStreamOverlappedWrite::BufferStreamOverlappedWrite() = default;
 
@@ -270,7 +274,7 @@ uint8_t* BufferStreamOverlappedWrite::GetWriteBuffer() { return current ? curren
 int BufferStreamOverlappedWrite::Init(MFileUniv* output, int64_t start, int32_t sectors) {
   if (pending && !ReleaseAfterWait()) return 1;
   file = output;
-  buffer_bytes = sectors * kSector;
+  buffer_bytes = sectors * bufferstream::kSector;
   for (auto* block : {&buffer_a, &buffer_b}) {
     if (!*block) {
       *block = std::make_unique<Block>();
@@ -313,7 +317,7 @@ int BufferStreamOverlappedWrite::Append(int64_t position, const uint8_t* data, i
   // A VOBU larger than a block: the block grows to hold all of it.
   const int64_t needed = static_cast<int64_t>(fill) + length;
   if (needed > target->size) {
-    const int64_t grown = std::max<int64_t>(target->size * 2, RoundUpToSectors(needed));
+    const int64_t grown = std::max<int64_t>(target->size * 2, bufferstream::RoundUpToSectors(needed));
     if (grown > INT32_MAX || !target->Grow(grown, fill)) return 1;
   }
   if (length > 0) std::memcpy(target->bytes + fill, data, static_cast<size_t>(length));

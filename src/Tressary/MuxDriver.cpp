@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char16_t kZeroTime[] = u"00:00:00:00";
+constexpr char16_t kStreamZeroTime[] = u"00:00:00:00";
 constexpr char16_t kSubpictMuxTime[] = u"00:00:10:00";
 
 std::atomic<DvdMuxJobMaker> sJobMaker{&MakeDvdMuxJob};
@@ -87,12 +87,13 @@ int PictureRateOf(const MMuxArg& arg, int& rate, const char16_t*& failure) {
 
 // The streams of the single-file form (step 16); 0 or the first failure.
 int AddSingleFileStreams(IDvdMuxJob& job, const MMuxArg& arg) {
-  int r = job.AddStream(1, 1, kZeroTime, kZeroTime, kZeroTime, arg.m_videoFile, u"video");
+  int r = job.AddStream(1, 1, kStreamZeroTime, kStreamZeroTime, kStreamZeroTime, arg.m_videoFile, u"video");
   for (int i = 0; r == 0 && i < MMuxArg::kAudioFileCount && !arg.m_audioFiles[i].IsEmpty(); ++i) {
-    r = job.AddStream(2, i + 1, kZeroTime, kZeroTime, kZeroTime, arg.m_audioFiles[i], u"audio");
+    r = job.AddStream(2, i + 1, kStreamZeroTime, kStreamZeroTime, kStreamZeroTime, arg.m_audioFiles[i],
+                      u"audio");
   }
   if (r == 0 && !arg.m_subpictFile.IsEmpty()) {
-    r = job.AddStream(3, 1, kSubpictMuxTime, kZeroTime, kZeroTime, arg.m_subpictFile, u"subpict");
+    r = job.AddStream(3, 1, kSubpictMuxTime, kStreamZeroTime, kStreamZeroTime, arg.m_subpictFile, u"subpict");
   }
   return r;
 }

@@ -15,7 +15,7 @@ namespace {
 using muxlist::LineCursor;
 using muxlist::PathOf;
 
-constexpr char16_t kZeroTime[] = u"00:00:00:00";
+constexpr char16_t kZeroMuxTime[] = u"00:00:00:00";
 
 bool IsVideoType(int type) {
   return type == MuxEntry::kVideo || type == MuxEntry::kVideoSm || type == MuxEntry::kVideoNsm;
@@ -90,11 +90,11 @@ std::unique_ptr<MuxEntry> MuxList::ParseLine(const char16_t* text) {
   entry->SetFrameType(frameType);
 
   if (type == MuxEntry::kDivx) {
-    entry->SetMuxTime(kZeroTime);
+    entry->SetMuxTime(kZeroMuxTime);
     entry->SetFile(u"Divx");
     for (auto set :
          {&MuxEntry::SetTime2, &MuxEntry::SetTime3, &MuxEntry::SetStartTime, &MuxEntry::SetEndTime}) {
-      (entry.get()->*set)(kZeroTime);
+      (entry.get()->*set)(kZeroMuxTime);
     }
     return entry;
   }
@@ -112,7 +112,7 @@ std::unique_ptr<MuxEntry> MuxList::ParseLine(const char16_t* text) {
   int timeCount = 0;
   while (timeCount < 4 && cursor.Word(times[timeCount])) ++timeCount;
   if (timeCount == 0) {
-    times[0] = times[1] = times[2] = times[3] = kZeroTime;
+    times[0] = times[1] = times[2] = times[3] = kZeroMuxTime;
   } else if (timeCount == 1) {
     int value = 0;
     LineCursor::ParseInteger(times[0], value);

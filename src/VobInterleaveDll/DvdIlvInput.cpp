@@ -10,20 +10,9 @@
 #include "IlvStream.h"
 #include "IlvTimeNode.h"
 #include "IlvTrace.h"
+#include "IlvResults.h"
 
 namespace weftwise {
-
-namespace {
-
-constexpr int kMemory = 1;
-constexpr int kMissing = 4;
-constexpr int kNoPath = 5;
-constexpr int kCannotOpen = 6;
-constexpr int kBadRange = 25;
-constexpr int kBadType = 26;
-constexpr int kLineRoom = 2048;
-
-}  // namespace
 
 DvdIlv::DvdIlv() = default;
 DvdIlv::~DvdIlv() = default;

@@ -12,21 +12,11 @@
 #include "IlvTrace.h"
 #include "MString.h"
 #include "MessageAction.h"
+#include "IlvResults.h"
 
 namespace weftwise {
 
 namespace {
-
-constexpr int kMemory = 1;
-constexpr int kMissing = 4;
-constexpr int kBadType = 26;
-constexpr int kScrOverlap = 33;
-constexpr int kPtsUnmatch = 34;
-constexpr int kTooSmall = 45;
-constexpr int kIlvuCount = 46;
-
-void Error(const std::string& text) { CMessageAction::Error(nullptr, MString::FromUtf8(text).c_str()); }
-void Warning(const std::string& text) { CMessageAction::Warning(nullptr, MString::FromUtf8(text).c_str()); }
 
 uint32_t SizeOf(const VobuInfo* v) { return v->to - v->from + 1; }
 
@@ -153,7 +143,7 @@ int IlvBlockInfo::MarkVobus() {
     int ends = 0;
     for (IlvVobuInfo* v : VobusOf(vob)) ends += v->ilvuEnd;
     if (expected >= 0 && ends != expected) {
-      Error("ERROR in making ILVU. The Number of ILVU is not same in each video.");
+      IlvError("ERROR in making ILVU. The Number of ILVU is not same in each video.");
       return kIlvuCount;
     }
     expected = ends;
@@ -180,7 +170,7 @@ int IlvBlockInfo::AngleColumn(const std::vector<IlvCellInfo*>& cells, int c) {
   for (IlvCellInfo* cell : cells) {
     IlvVobuInfo* first = cell->FirstVobu();
     if (!first) {
-      Error("ERROR in making ILVU. The number of VOBU in each angle cell is different.)");
+      IlvError("ERROR in making ILVU. The number of VOBU in each angle cell is different.)");
       return kMissing;
     }
     current.push_back(first);
@@ -211,12 +201,12 @@ int IlvBlockInfo::AngleColumn(const std::vector<IlvCellInfo*>& cells, int c) {
       const int size = CheckMinIlvuSize(firstList, current, tooSmall);
       if (left == 1) {
         if (size == 1 && k == 0) {
-          Error(
+          IlvError(
               IlvFormat("ERROR in making ILVU. ILVU#%d in CELL#%d is smaller than Minimum ILVU size.", 1, c));
           return kTooSmall;
         }
         if (size == -1) {
-          Error("ERROR in making ILVU.");
+          IlvError("ERROR in making ILVU.");
           return kTooSmall;
         }
         if (size == 1)
@@ -279,7 +269,7 @@ int IlvBlockInfo::PathProcedure() {
   for (IlvVobInfo* vob : list) {
     vobus.push_back(VobusOf(vob));
     if (vobus.back().empty()) {
-      Error("ERROR in making ILVU. Can't make the 1st VOBU list of ILVU.");
+      IlvError("ERROR in making ILVU. Can't make the 1st VOBU list of ILVU.");
       return kIlvuCount;
     }
     counts.push_back(static_cast<double>(vobus.back().size()));
@@ -338,7 +328,7 @@ int IlvBlockInfo::PathProcedure() {
       for (size_t i = 0; i < count; ++i) {
         for (size_t at = end[i]; at + 1 < vobus[i].size(); ++at) {
           if (vobus[i][at]->cellEnd) {
-            Error("Can't make ILVU on the Cell boundary.");
+            IlvError("Can't make ILVU on the Cell boundary.");
             return -1;
           }
         }
@@ -368,13 +358,13 @@ int IlvBlockInfo::PathProcedure() {
     } else {
       if (size == 1) {
         if (!closedAny || !closedSinceBoundary) {
-          Error("ERROR in making ILVU. The ILVU is smaller than Minimum ILVU size.");
+          IlvError("ERROR in making ILVU. The ILVU is smaller than Minimum ILVU size.");
           return kTooSmall;
         }
         for (size_t i = 0; i < count; ++i) vobus[i][previousEnd[i]]->ilvuEnd = false;
         close = true;
       } else if (size == -1) {
-        Error("ERROR in Checking Minimum ILVU size.");
+        IlvError("ERROR in Checking Minimum ILVU size.");
         return kTooSmall;
       } else {
         close = true;
@@ -471,7 +461,8 @@ void IlvBlockInfo::CheckBlockSize() {
       if (v->ilvuEnd) break;
     }
   }
-  if (total <= 0x60) Warning("This Interleaved block is smaller than 0x60 sector. One player can not play.");
+  if (total <= 0x60)
+    IlvWarning("This Interleaved block is smaller than 0x60 sector. One player can not play.");
 }
 
 int IlvBlockInfo::MakeIlvu(int limit) {
@@ -481,7 +472,7 @@ int IlvBlockInfo::MakeIlvu(int limit) {
     if (const int result = MarkVobus(); result != 0) return result;
     const int d = MaxJumpDistance();
     if (d > 10000) {
-      Error(IlvFormat("ERROR in making ILVU. Maximum jump distance is over 10,000 sector. value = %d", d));
+      IlvError(IlvFormat("ERROR in making ILVU. Maximum jump distance is over 10,000 sector. value = %d", d));
       return -1;
     }
     if (d <= 5000 || jumpLimit == 10000) {
@@ -533,8 +524,8 @@ int IlvBlockInfo::DoIlvBlock() {
   for (IlvVobInfo* vob : Vobs())
     for (CellInfo* c = vob->cells.first; c; c = c->next) static_cast<IlvCellInfo*>(c)->ilvType = m_block_type;
   if (const int result = MakeIlvu(5000); result != 0) {
-    Error("ERROR in Interleaving.");
-    if (!detailText.empty()) Error(detailText);
+    IlvError("ERROR in Interleaving.");
+    if (!detailText.empty()) IlvError(detailText);
     return result;
   }
   for (IlvVobInfo* vob : Vobs())

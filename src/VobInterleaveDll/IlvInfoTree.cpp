@@ -8,16 +8,9 @@
 #include "IlvStream.h"
 #include "IlvTrace.h"
 #include "QuillmarkProfile.h"
+#include "IlvResults.h"
 
 namespace weftwise {
-
-namespace {
-
-constexpr int kMemory = 1;
-constexpr int kMissing = 4;
-constexpr int kNoStream = 11;
-
-}  // namespace
 
 // ---- VOBU ----
 

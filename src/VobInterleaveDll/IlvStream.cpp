@@ -7,18 +7,13 @@
 
 #include "File.h"
 #include "IlvTrace.h"
+#include "IlvResults.h"
 
 namespace weftwise {
 
 namespace {
 
-constexpr int kMemory = 1;
-constexpr int kMissing = 4;
-constexpr int kNoFile = 16;
-constexpr int kListFirstRowShort = 14;
-constexpr int kListWrite = 21;
 constexpr size_t kTextRoom = 127;  // the scene and data fields hold 128 characters
-constexpr int kLineRoom = 2048;
 
 std::string Cut(const std::string& text) {
   return text.size() > kTextRoom ? text.substr(0, kTextRoom) : text;

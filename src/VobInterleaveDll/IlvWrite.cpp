@@ -18,21 +18,13 @@
 #include "MessageAction.h"
 #include "MessageMgr.h"
 #include "QuillmarkProfile.h"
+#include "IlvResults.h"
 
 namespace weftwise {
 
 namespace {
 
-constexpr int kMemory = 1;
-constexpr int kMissing = 4;
-constexpr int kWriteFailed = 18;
-constexpr int kScrOverlap = 33;
-constexpr int kPtsUnmatch = 34;
-constexpr int kAudioPacks = 32;
-constexpr int kStopped = -10000;
 constexpr int kMaxAngle = 9;
-
-void Error(const std::string& text) { CMessageAction::Error(nullptr, MString::FromUtf8(text).c_str()); }
 
 // True when the variable is set to a value that reads as the number 0.
 bool SetToZero(const char* name) {
@@ -164,19 +156,19 @@ int IlvStream::WriteMuxStream() {
   int r = 0;
   if (ptsFindings > 0) {
     log("      Start PTS of ILVU in each angle are different.\n");
-    Error("Start PTS of ILVU in each angle are different.");
+    IlvError("Start PTS of ILVU in each angle are different.");
     r = kPtsUnmatch;
   }
   if (scrFindings > 0) {
     log(IlvFormat("      SCR value in each angle are overlaped in %d ILUV(s)\n", scrFindings));
     log("      Please reduce the bitrate or the number of audio or subpicture streams.\n");
-    Error(IlvFormat("SCR value in each angle are overlaped in %d ILUV(s)", scrFindings));
-    Error("Please reduce the bitrate or the number of audio or subpicture streams.");
+    IlvError(IlvFormat("SCR value in each angle are overlaped in %d ILUV(s)", scrFindings));
+    IlvError("Please reduce the bitrate or the number of audio or subpicture streams.");
     if (r == 0 && !SetToZero("EXIT_ILV_OVERLAP_SCR_ERR")) r = kScrOverlap;
   }
   if (audioFindings > 0) {
     log(IlvFormat("      Number of audio packs in each angle are different in %d ILVU(s)\n", audioFindings));
-    Error(IlvFormat("Number of audio packs in each angle are different in %d ILVU(s)", audioFindings));
+    IlvError(IlvFormat("Number of audio packs in each angle are different in %d ILVU(s)", audioFindings));
     if (r == 0 && !SetToZero("EXIT_ILV_NUM_AUDIO_PACK_ERR")) r = kAudioPacks;
   }
   if (m_owner && !m_owner->GetMessageFile().IsEmpty()) {
@@ -245,7 +237,7 @@ int IlvStream::CheckPackHeaders() {
                       IlvFormat("PackHeader is wrong (0x%02x%02x%02x%02x) at LBN %d (in %s#%d Cell#%d)", p[0],
                                 p[1], p[2], p[3], lbn, name, vobNumber, cellNumber);
                   log(text + "\n");
-                  Error(text);
+                  IlvError(text);
                   wrongHeader = true;
                 }
                 const uint32_t c32 =
@@ -262,7 +254,7 @@ int IlvStream::CheckPackHeaders() {
                       "SCR(%d) is decreaesed from previous SCR(%d) (in %s#%d Cell#%d)", static_cast<int>(c32),
                       static_cast<int>(previous), name, vobNumber, cellNumber);
                   log(text + ".\n");
-                  Error(text);
+                  IlvError(text);
                   return 43;
                 }
                 previous = c32;

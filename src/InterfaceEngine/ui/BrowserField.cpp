@@ -16,9 +16,9 @@
 
 namespace {
 
-QString ToQ(const MString& text) { return QString::fromStdU16String(std::u16string(text.view())); }
+QString BrowserText(const MString& text) { return QString::fromStdU16String(std::u16string(text.view())); }
 MString FromQ(const QString& text) { return MString(reinterpret_cast<const char16_t*>(text.utf16())); }
-bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+bool IsEnterKey(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // The button at the field's right edge in the parent's coordinates.
 void PlaceBeside(QLineEdit* field, QToolButton* button) {
@@ -76,7 +76,7 @@ void CFileBrowserField::OnBrowse() {
     dialog->AddFilter(FromQ(description).c_str(), FromQ(pattern).c_str());
   dialog->SetSelectedFilter(int32_t(mFilterIndex));
   dialog->SetFileSpec(MFileSpecWin(FromQ(initial)));
-  if (dialog->ExecuteSelf()) setText(ToQ(dialog->GetFileSpec().GetFilePath()));
+  if (dialog->ExecuteSelf()) setText(BrowserText(dialog->GetFileSpec().GetFilePath()));
   if (text() != before) BroadcastMessage(kMsgFieldChanged, this);
 }
 
@@ -92,7 +92,7 @@ void CFileBrowserField::DropPaths(const std::vector<QString>& paths) {
   const CFileQuery query(dropped);
   const MString* first = query.GetPath(1);
   if (first == nullptr) return;
-  setText(ToQ(*first));
+  setText(BrowserText(*first));
   BroadcastMessage(kMsgFieldChanged, this);
 }
 
@@ -110,7 +110,7 @@ void CFileBrowserField::dropEvent(QDropEvent* event) {
 
 void CFileBrowserField::keyReleaseEvent(QKeyEvent* event) {
   QLineEdit::keyReleaseEvent(event);
-  if (IsEnter(event)) BroadcastMessage(kMsgFieldChanged, this);
+  if (IsEnterKey(event)) BroadcastMessage(kMsgFieldChanged, this);
 }
 
 void CFileBrowserField::focusOutEvent(QFocusEvent* event) {
@@ -158,7 +158,7 @@ void CDirBrowserField::OnBrowse() {
 
 void CDirBrowserField::keyReleaseEvent(QKeyEvent* event) {
   QLineEdit::keyReleaseEvent(event);
-  if (IsEnter(event)) BroadcastMessage(kMsgFieldChanged, this);
+  if (IsEnterKey(event)) BroadcastMessage(kMsgFieldChanged, this);
 }
 
 void CDirBrowserField::focusOutEvent(QFocusEvent* event) {

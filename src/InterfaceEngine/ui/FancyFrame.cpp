@@ -19,7 +19,7 @@
 
 namespace {
 
-const char16_t* Text(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
+const char16_t* FancyText(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
 
 QTimer* SingleShot(QObject* owner, int32_t delay, std::function<void()> work) {
   auto* timer = new QTimer(owner);
@@ -46,7 +46,7 @@ SViewRect CFancyFrame::GetDesktopRect() {
 }
 
 bool CFancyFrame::Create(const QString& title, const QRect& rect) {
-  const char16_t* section = Text(mProfileSection);
+  const char16_t* section = FancyText(mProfileSection);
   SFramePosition position{CQuillmarkProfile::GetProfileIntW(section, u"x", rect.x()),
                           CQuillmarkProfile::GetProfileIntW(section, u"y", rect.y()),
                           CQuillmarkProfile::GetProfileIntW(section, u"width", rect.width()),
@@ -61,7 +61,7 @@ bool CFancyFrame::Create(const QString& title, const QRect& rect) {
 
 void CFancyFrame::SaveWindowPosition() {
   if (isMinimized() || isMaximized()) return;
-  const char16_t* section = Text(mProfileSection);
+  const char16_t* section = FancyText(mProfileSection);
   const QRect r = geometry();
   CQuillmarkProfile::WriteProfileInt(section, u"run", 1);
   CQuillmarkProfile::WriteProfileInt(section, u"x", r.x());
@@ -70,11 +70,11 @@ void CFancyFrame::SaveWindowPosition() {
   CQuillmarkProfile::WriteProfileInt(section, u"height", r.height());
   if (mBeingCreated) return;
   const QString state = QString::fromLatin1(saveState().toBase64());
-  CQuillmarkProfile::WriteProfileStringW(Text(GetDockStateFileName()), u"DockState", Text(state));
+  CQuillmarkProfile::WriteProfileStringW(FancyText(GetDockStateFileName()), u"DockState", FancyText(state));
 }
 
 void CFancyFrame::LoadWindowPosition() {
-  const char16_t* section = Text(mProfileSection);
+  const char16_t* section = FancyText(mProfileSection);
   const bool run = CQuillmarkProfile::GetProfileIntW(section, u"run", 0) != 0;
   SFramePosition position{CQuillmarkProfile::GetProfileIntW(section, u"x", 0),
                           CQuillmarkProfile::GetProfileIntW(section, u"y", 0),
@@ -84,7 +84,8 @@ void CFancyFrame::LoadWindowPosition() {
   setGeometry(position.x, position.y, position.width, position.height);
   update();
   if (!run) return;
-  const MString state = CQuillmarkProfile::GetProfileStringW(Text(GetDockStateFileName()), u"DockState", u"");
+  const MString state =
+      CQuillmarkProfile::GetProfileStringW(FancyText(GetDockStateFileName()), u"DockState", u"");
   const QByteArray bytes = QByteArray::fromBase64(QString::fromUtf16(state.c_str()).toLatin1());
   if (!bytes.isEmpty()) restoreState(bytes);
 }

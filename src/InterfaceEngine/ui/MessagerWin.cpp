@@ -12,7 +12,7 @@
 
 namespace {
 
-QString ToQString(const MString& text) { return QString::fromUtf16(text.c_str()); }
+QString MessageText(const MString& text) { return QString::fromUtf16(text.c_str()); }
 MString ToMString(const QString& text) {
   return MString(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
 }
@@ -25,7 +25,7 @@ void UseInterfaceFont(QWidget* widget) {
 }  // namespace
 
 void CMessagerWin::Execute() {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillmark"), ToQString(mMessage), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillmark"), MessageText(mMessage), QMessageBox::Ok);
   box.exec();
 }
 
@@ -38,7 +38,7 @@ void CMessagerWin::Message(const MString& text) {
 void CMessagerWin::Message(const char16_t* text) { Message(MString(text ? text : u"")); }
 
 bool CPrompterWin::Execute() {
-  CPrompterDialog dialog(mParent, ToQString(mTitle), ToQString(mPrompt), ToQString(mRespond));
+  CPrompterDialog dialog(mParent, MessageText(mTitle), MessageText(mPrompt), MessageText(mRespond));
   if (dialog.exec() != QDialog::Accepted) return false;
   mRespond = ToMString(dialog.GetAnswer());
   return true;
@@ -84,17 +84,17 @@ void CPrompterDialog::done(int result) {
 }
 
 CSelectorDialog::CSelectorDialog(QWidget* parent, CSelector* selector)
-    : CPrompterDialog(parent, QStringLiteral("Prompt"), ToQString(selector->GetPrompt()), QString()),
+    : CPrompterDialog(parent, QStringLiteral("Prompt"), MessageText(selector->GetPrompt()), QString()),
       mSelector(selector) {
   mEdit->hide();
   mList = new QListWidget(this);
   mList->setGeometry(QRect(QPoint(16, 48), QPoint(249, 149)));
   mList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   UseInterfaceFont(mList);
-  for (const auto& item : selector->GetItemList()) mList->addItem(ToQString(*item));
+  for (const auto& item : selector->GetItemList()) mList->addItem(MessageText(*item));
   // Preselection: the first item beginning with the answer (case-blind),
   // or the first item when the answer is empty.
-  const QString answer = ToQString(selector->GetRespond());
+  const QString answer = MessageText(selector->GetRespond());
   for (int i = 0; i < mList->count(); ++i)
     if (answer.isEmpty() || mList->item(i)->text().startsWith(answer, Qt::CaseInsensitive)) {
       mList->setCurrentRow(i);

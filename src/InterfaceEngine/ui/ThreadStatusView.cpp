@@ -22,7 +22,7 @@ QLabel* MakeLabel(QWidget* parent, const QRect& rect) {
   return label;
 }
 
-QString ToQ(const MString& text) { return QString::fromUtf16(text.c_str()); }
+QString StatusText(const MString& text) { return QString::fromUtf16(text.c_str()); }
 
 }  // namespace
 
@@ -72,9 +72,9 @@ void CThreadStatusView::RefreshStatus() {
     mCancel->hide();
     return;
   }
-  mStatus->setText(ToQ(mThread->GetStatus()));
-  mDescription->setText(ToQ(mThread->GetDescription()));
-  mDetail->setText(ToQ(mThread->GetDetail()));
+  mStatus->setText(StatusText(mThread->GetStatus()));
+  mDescription->setText(StatusText(mThread->GetDescription()));
+  mDetail->setText(StatusText(mThread->GetDetail()));
   if (mThread->GetRange() != 0) {
     mProgress->setRange(0, kStatusScale);
     mProgress->setValue(mThread->GetStatusPosition());

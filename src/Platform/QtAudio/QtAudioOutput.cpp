@@ -17,7 +17,8 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+// Named, not anonymous: the state below holds these types.
+namespace qtaudio {
 
 // The looping buffer as the sink reads it.
 class CRingDevice : public QIODevice {
@@ -62,13 +63,13 @@ class CRingDevice : public QIODevice {
   uint64_t mPulled = 0;
 };
 
-}  // namespace
+}  // namespace qtaudio
 
 struct CQtAudioOutput::SState {
   QThread thread;
   QObject* context = nullptr;  // lives on the thread
   std::vector<uint8_t> ring;
-  std::unique_ptr<CRingDevice> device;
+  std::unique_ptr<qtaudio::CRingDevice> device;
   QAudioSink* sink = nullptr;  // lives on the thread
 
   // Runs call on the Qt thread and waits for it.
@@ -123,7 +124,7 @@ bool CQtAudioOutput::CreateBuffer(const SAudioFormat& format, uint32_t size) {
       return;
     }
     mState->ring.assign(size, format.bitsPerSample == 8 ? 0x80 : 0);
-    mState->device = std::make_unique<CRingDevice>(mState->ring);
+    mState->device = std::make_unique<qtaudio::CRingDevice>(mState->ring);
     mState->device->open(QIODevice::ReadOnly);
     mState->sink = new QAudioSink(device, qt);
     made = true;

@@ -18,10 +18,9 @@
 #include "MessageAction.h"
 #include "PremasterArgs.h"
 #include "QuillmarkProfile.h"
+#include "PremasterMessages.h"
 
 namespace {
-
-void Error(const char16_t* text) { CMessageAction::Error(nullptr, text); }
 
 constexpr int32_t kFm = CddpType::kFileMark;
 constexpr int32_t kHdr1 = CddpType::kHdr1;
@@ -109,7 +108,7 @@ int32_t FormatDDPSet(MDDPFormatArg* arg) {
   }
   if ((status = control.SetLeadinFile(arg->GetLeadinPath())) < 0) return status;
   if (!*arg->GetWorkFolder()) {
-    Error(u"arguments invalid.n");
+    PremasterError(u"arguments invalid.n");
     return -1;
   }
   if ((status = control.SetValues()) < 0) return status;
@@ -182,7 +181,7 @@ int32_t CddpControl::Initialize() {
     // nothing is to be scrambled.
     m_vobTableOff = m_discInfo->GetSectorSize() == 2048 || m_discInfo->GetScrambleStatus() == 0 ? 1 : 0;
   } else {
-    Error(u"Unknown DDP Type!!");
+    PremasterError(u"Unknown DDP Type!!");
     return -1;
   }
   DestroyRecords();
@@ -219,7 +218,7 @@ int32_t CddpControl::SetImageFiles(const MString& path) {
   auto* disc = static_cast<Cddp_disc*>(FindRecord(CddpType::kDiscImage, 0));
   auto* entry = static_cast<Cddp_ddpms*>(FindRecord(kMs, IsLaterLevel() ? 3 : 1));
   if (!disc || !entry) {
-    Error(u"ddpms for discimage is NULL!! (CddpControl::SetImageFiles()) \n");
+    PremasterError(u"ddpms for discimage is NULL!! (CddpControl::SetImageFiles()) \n");
     return -1;
   }
   disc->AddFile(path);
@@ -250,13 +249,13 @@ int32_t CddpControl::SetLeadinFile(const MString& path) {
   if (!HasLeadin()) return 0;
   auto* leadin = static_cast<Cddp_leadin*>(FindRecord(CddpType::kLeadin, 0));
   if (!leadin) {
-    Error(u"pLeadin is NULL!!(CddpControl::SetLeadinFile()) \n");
+    PremasterError(u"pLeadin is NULL!!(CddpControl::SetLeadinFile()) \n");
     return -1;
   }
   leadin->SetFileName(path);
   auto* entry = static_cast<Cddp_ddpms*>(FindRecord(kMs, IsLaterLevel() ? 2 : 0));
   if (!entry) {
-    Error(u"ddpms for leadin is NULL!! (CddpControl::SetLeadinFile()) \n");
+    PremasterError(u"ddpms for leadin is NULL!! (CddpControl::SetLeadinFile()) \n");
     return -1;
   }
   entry->SetDST("D2");
@@ -271,12 +270,12 @@ int32_t CddpControl::SetLeadinFile(const MString& path) {
 
 int32_t CddpControl::SetT5TXTFile(const MString&) {
   if (!IsLaterLevel()) {
-    Error(u" VOB Location Table is mandatory only DDV Format");
+    PremasterError(u" VOB Location Table is mandatory only DDV Format");
     return -1;
   }
   auto* entry = static_cast<Cddp_ddpms*>(FindRecord(kMs, 0));
   if (!entry) {
-    Error(u"ddpms for T5TXT is NULL!! (CddpControl::SetT5TXTFile()) \n");
+    PremasterError(u"ddpms for T5TXT is NULL!! (CddpControl::SetT5TXTFile()) \n");
     return -1;
   }
   entry->SetDST("T5");
@@ -287,14 +286,14 @@ int32_t CddpControl::SetT5TXTFile(const MString&) {
 
 int32_t CddpControl::SetVOBTblFile(const MString&) {
   if (!IsLaterLevel()) {
-    Error(u" VOB Location Table is mandatory only DDV Format");
+    PremasterError(u" VOB Location Table is mandatory only DDV Format");
     return -1;
   }
   if (m_vobTableOff == 1) return 0;
   auto* table = static_cast<Cddv_vobtbl*>(FindRecord(CddpType::kVobTable, 0));
   auto* entry = static_cast<Cddp_ddpms*>(FindRecord(kMs, 1));
   if (!table || !entry) {
-    Error(u"ddpms for VOB location table is NULL!! (CddpControl::SetVOBTblFile()) \n");
+    PremasterError(u"ddpms for VOB location table is NULL!! (CddpControl::SetVOBTblFile()) \n");
     return -1;
   }
   const int32_t size = table->GetTableSize();
@@ -330,7 +329,7 @@ int32_t CddpControl::RemoveUnusedFiles() {
   if (!IsLaterLevel()) return 0;
   auto* table = static_cast<Cddv_vobtbl*>(FindRecord(CddpType::kVobTable, 0));
   if (!table) {
-    Error(u"pVOBTbl is NULL!!(CddpControl::RemoveUnusedFiles())\n");
+    PremasterError(u"pVOBTbl is NULL!!(CddpControl::RemoveUnusedFiles())\n");
     return -1;
   }
   if (m_vobTableOff == 1 || table->CountEntries() == 0) RemoveTapeFile(2, 6, CddpType::kVobTable, 1);

@@ -14,15 +14,14 @@
 #include "DdvVobTable.h"
 #include "DiscInfo.h"
 #include "MessageAction.h"
+#include "PremasterMessages.h"
 
 namespace {
-
-void Error(const char16_t* text) { CMessageAction::Error(nullptr, text); }
 
 void ErrorNumber(const char16_t* format, int32_t value) {
   MString text;
   text.Format(format, value);
-  Error(text.c_str());
+  PremasterError(text.c_str());
 }
 
 }  // namespace
@@ -55,7 +54,7 @@ int32_t CddpControl::FindLabels(int32_t file, const char* prefix, SLabels& label
     if (check.label) continue;
     MString text;
     text.Format(u"%s %s null.\n", MString::FromUtf8(prefix), MString::FromUtf8(check.name));
-    Error(text.c_str());
+    PremasterError(text.c_str());
     return -1;
   }
   return 0;
@@ -102,7 +101,7 @@ int32_t CddpControl::SetValues_ddpid(DiscInfo* info) {
   SetLabelValues(labels, {m_ddpType == 2 ? "DDVID" : "DDPID", 128, 128, blocks, 1});
   auto* id = static_cast<Cddp_ddpid*>(FindRecord(CddpType::kDdpId, 0));
   if (!id) {
-    Error(u"ddpid null(CddpControl :: SetValues_ddpid())");
+    PremasterError(u"ddpid null(CddpControl :: SetValues_ddpid())");
     return -1;
   }
 
@@ -161,7 +160,7 @@ int32_t CddpControl::SetValues_t5txt(DiscInfo* info) {
   SetLabelValues(labels, {"T5TXT.DAT", 1024, 1024, 1, 2});
   auto* text = static_cast<Cddv_t5txt*>(FindRecord(CddpType::kDdvText, 0));
   if (!text) {
-    Error(u"pT5TXT is NULL!!(CddpControl::SetValues_t5txt())\n");
+    PremasterError(u"pT5TXT is NULL!!(CddpControl::SetValues_t5txt())\n");
     return -1;
   }
   static const char* const kDiscTypes[] = {"DVDVideo", "DVDROM", "Enhanced"};
@@ -185,7 +184,7 @@ int32_t CddpControl::SetValues_vobtbl(DiscInfo*) {
   if (FindLabels(2, "VOBTbl", labels) < 0) return -1;
   auto* table = static_cast<Cddv_vobtbl*>(FindRecord(CddpType::kVobTable, 0));
   if (!table) {
-    Error(u"pVOBTbl is NULL!!(CddpControl::SetValues_vobtbl())\n");
+    PremasterError(u"pVOBTbl is NULL!!(CddpControl::SetValues_vobtbl())\n");
     return -1;
   }
   const int32_t size = table->GetTableSize();
@@ -201,7 +200,7 @@ int32_t CddpControl::SetValues_leadin(DiscInfo*) {
   if (FindLabels(IsLaterLevel() ? 3 : 1, "leadin", labels) < 0) return -1;
   auto* leadin = static_cast<Cddp_leadin*>(FindRecord(CddpType::kLeadin, 0));
   if (!leadin) {
-    Error(u"pLeadin is NULL!!(CddpControl::SetValues_leadin()) \n");
+    PremasterError(u"pLeadin is NULL!!(CddpControl::SetValues_leadin()) \n");
     return -1;
   }
   const int32_t size = leadin->GetFileSize();
@@ -216,8 +215,8 @@ int32_t CddpControl::SetValues_image(DiscInfo* info) {
   if (FindLabels(IsLaterLevel() ? 4 : 2, "image", labels) < 0) return -1;
   auto* disc = static_cast<Cddp_disc*>(FindRecord(CddpType::kDiscImage, 0));
   if (!disc) {
-    Error(u"pdisc is NULL.\n");
-    Error(u"    -> CddpControl::SetValues_image()\n");
+    PremasterError(u"pdisc is NULL.\n");
+    PremasterError(u"    -> CddpControl::SetValues_image()\n");
     return -1;
   }
   const bool plain = info->GetSectorSize() == 2048;

@@ -13,14 +13,13 @@
 #include "KeyFile.h"
 #include "MessageAction.h"
 #include "PremasterArgs.h"
+#include "PremasterMessages.h"
 
 namespace {
 
 constexpr uint32_t kFirstDataSector = 0x30000;
 constexpr int32_t kScrambleNone = 0;
 constexpr int32_t kScrambleKeyRequired = 3;
-
-void Error(const void* sender, const MString& text) { CMessageAction::Error(sender, text.c_str()); }
 
 // The folder of a file's path, ending in a separator; empty for a bare
 // name.
@@ -80,7 +79,7 @@ int CdvdLeadin::SettingValue_DiscSize() {
   } else if (media != 0 && media != 2) {
     MString text;
     text.Format(u"Error: Illegal media size. (media=%d, CdvdLeadin::SettingValue_DiscSize())\n", media);
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   m_buffer[1] = static_cast<uint8_t>((m_buffer[1] & 0x0F) | (size << 4));
@@ -93,7 +92,7 @@ int CdvdLeadin::SettingValue_NumberofLayers() {
     MString text;
     text.Format(u"Error: Illegal layer type. (type=%d, CdvdLeadin::SettingValue_NumberofLayers() ) \n",
                 layers);
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   const uint8_t count = layers == 1 ? 1 : 0;
@@ -108,7 +107,7 @@ int CdvdLeadin::SettingValue_TrackPath() {
     if (path != 0 && path != 1) {
       MString text;
       text.Format(u"Error: Illegal track path. (pathType=%d, CdvdLeadin::SettingValue_TrackPath()) \n", path);
-      Error(this, text);
+      PremasterError(this, text);
       return -1;
     }
     opposite = static_cast<uint8_t>(path);
@@ -123,7 +122,7 @@ int CdvdLeadin::SettingValue_LinearDensity() {
     MString text;
     text.Format(u"Error: Illegal LayerType. (layerType=%d, CdvdLeadin::SettingValue_LinearDensity()) \n",
                 layers);
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   m_buffer[3] = static_cast<uint8_t>((m_buffer[3] & 0x0F) | (layers << 4));
@@ -186,7 +185,7 @@ int CdvdLeadin::WriteFailed(int fd, const char16_t* format) {
   const int status = errno != 0 ? -errno : -1;
   MString text;
   text.Format(format, m_path, status);
-  Error(this, text);
+  PremasterError(this, text);
   ::close(fd);
   return status;
 }
@@ -201,7 +200,7 @@ int CdvdLeadin::Write() {
     if (fd >= 0) ::close(fd);
     MString text;
     text.Format(u"File open failed, <%s> \n", m_path);
-    Error(this, text);
+    PremasterError(this, text);
     return status;
   }
   errno = 0;
@@ -255,7 +254,7 @@ int CdvdLeadin::Write() {
   if (::close(fd) != 0) {
     MString text;
     text.Format(u"Leadin Copyright Info(CGMS) write failed: <%s>, st:<%d> \n", m_path, -errno);
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   return 0;
@@ -267,7 +266,7 @@ int CdvdLeadin::ReadDiscKey(uint8_t* block) {
   if (fd < 0) {
     MString text;
     text.Format(u"Encrypted Disc Key file not found. (File: %s)\n", keyPath);
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   size_t got = 0;
@@ -281,7 +280,7 @@ int CdvdLeadin::ReadDiscKey(uint8_t* block) {
   if (got != static_cast<size_t>(kBlockSize)) {
     MString text;
     text.Format(u"Encrypted Disc Key file \"%s\" read failed, st:%d", keyPath, static_cast<int>(got));
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   return 0;

@@ -9,10 +9,9 @@
 #include "DvdVideoName.h"
 #include "FsList.h"
 #include "MessageAction.h"
+#include "PremasterMessages.h"
 
 namespace {
-
-void Error(const char16_t* text) { CMessageAction::Error(nullptr, text); }
 
 bool EndsWith(const std::string& text, const char* tail) {
   const size_t n = std::strlen(tail);
@@ -47,22 +46,22 @@ bool IsDvdVideoEntry(const FsListEntry& entry) {
 
 int CheckConvertBuffer(SDiscImageBuffer& buffer) {
   if (buffer.targetType != 1 && buffer.targetType != 2) {
-    Error(u"Target DVD discimage is not for DVD-ROM, DVD-RW or DVD-R for General.");
+    PremasterError(u"Target DVD discimage is not for DVD-ROM, DVD-RW or DVD-R for General.");
     return 1;
   }
   if (buffer.areaKind < 1 || buffer.areaKind > 3) {
-    Error(u"Converting area is not .IFO or .VOB.");
+    PremasterError(u"Converting area is not .IFO or .VOB.");
     return 3;
   }
   if (buffer.sectorSizeCode != 1) {
-    Error(u"Current version does only support for 2048 bytes / sector.");
+    PremasterError(u"Current version does only support for 2048 bytes / sector.");
     return 4;
   }
   if (buffer.count <= 0 || buffer.sectorSize <= 0 || buffer.count % buffer.sectorSize != 0) {
-    Error(u"Converting image size in the buffer is not the multiple of sector size.");
+    PremasterError(u"Converting image size in the buffer is not the multiple of sector size.");
     MString text;
     text.Format(u"    ( image size = %d  <->  sector size = %d )", buffer.count, buffer.sectorSize);
-    Error(text.c_str());
+    PremasterError(text.c_str());
     return 5;
   }
   return 0;
@@ -71,7 +70,7 @@ int CheckConvertBuffer(SDiscImageBuffer& buffer) {
 int MarkVideoManager(SDiscImageBuffer& buffer) {
   uint8_t* vmgi = buffer.position;
   if (buffer.end - vmgi < 48 || std::memcmp(vmgi, "DVDVIDEO-VMG", 12) != 0) {
-    Error(u"VIDEO_TS.IFO or VIDEO_TS.BUP does not start with VMG_ID (\"DVDVIDEO-VMG\").");
+    PremasterError(u"VIDEO_TS.IFO or VIDEO_TS.BUP does not start with VMG_ID (\"DVDVIDEO-VMG\").");
     return 6;
   }
   if (buffer.targetType == 1) vmgi[47] &= static_cast<uint8_t>(~0x03);
@@ -84,7 +83,7 @@ int MarkNavigationPacks(SDiscImageBuffer& buffer) {
   static const uint8_t kSystemHeader[] = {0, 0, 1, 0xBB};
   for (uint8_t* pack = buffer.position; buffer.end - pack >= buffer.sectorSize; pack += buffer.sectorSize) {
     if (std::memcmp(pack, kPackStart, 4) != 0) {
-      Error(u"Pack does not start with Pack start code (0x000001ba).");
+      PremasterError(u"Pack does not start with Pack start code (0x000001ba).");
       return 8;
     }
     if (std::memcmp(pack + 14, kSystemHeader, 4) != 0) continue;

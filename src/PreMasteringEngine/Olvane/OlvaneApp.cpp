@@ -32,7 +32,7 @@ bool IsType(const CDumpListEntry& entry, const char16_t* type) {
 }
 
 template <typename... Args>
-void Error(const void* sender, const char16_t* format, const Args&... args) {
+void FormattedError(const void* sender, const char16_t* format, const Args&... args) {
   MString text;
   text.Format(format, args...);
   CMessageAction::Error(sender, text.c_str());
@@ -179,7 +179,7 @@ bool MOlvaneApp::FormatMID() {
   arg.SetCanKillPtr(m_arg->GetCanKillPtr());
   const int status = MakeMIDPremaster(arg);
   if (status == 0) return true;
-  Error(nullptr, u"MID Format failed <st:%d>.", status);
+  FormattedError(nullptr, u"MID Format failed <st:%d>.", status);
   return false;
 }
 
@@ -281,7 +281,7 @@ int32_t MOlvaneApp::ImageSectorSize() const {
 bool MOlvaneApp::DumpToTape() {
   CDumpList list;
   if (!list.Read(m_arg->GetDumpListPath())) {
-    Error(this, u"Dumplist<%s> could not be read.", m_arg->GetDumpListPath());
+    FormattedError(this, u"Dumplist<%s> could not be read.", m_arg->GetDumpListPath());
     return false;
   }
   CMessageAction::Inform(this, u"Rewinding tape ");
@@ -329,7 +329,8 @@ bool MOlvaneApp::DumpToTape() {
   }
   // Files after the last marker were not written: the tape is incomplete.
   if (files.GetSize() > 0) {
-    Error(this, u"File %s follows the last file mark and was not written to tape", files.GetAtConst(0));
+    FormattedError(this, u"File %s follows the last file mark and was not written to tape",
+                   files.GetAtConst(0));
     return false;
   }
   return true;
@@ -348,7 +349,7 @@ bool MOlvaneApp::CompareTape() {
   }
   auto ready = [&] {
     if (WaitForTape(*tape, *m_arg, kTapeReadySeconds)) return true;
-    if (!m_arg->IsStop()) Error(this, u"The tape was not ready after %d seconds", kTapeReadySeconds);
+    if (!m_arg->IsStop()) FormattedError(this, u"The tape was not ready after %d seconds", kTapeReadySeconds);
     return false;
   };
   bool result = ready() && tape->Load() && ready();
@@ -356,7 +357,7 @@ bool MOlvaneApp::CompareTape() {
   if (result) {
     CDumpList list;
     if (!list.Read(m_arg->GetDumpListPath())) {
-      Error(this, u"Dumplist<%s> could not be read.", m_arg->GetDumpListPath());
+      FormattedError(this, u"Dumplist<%s> could not be read.", m_arg->GetDumpListPath());
       result = false;
     }
     for (CDumpListEntry* entry = list.GetFirst(); result && entry; entry = entry->GetNext()) {

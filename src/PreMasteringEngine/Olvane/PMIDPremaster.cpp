@@ -14,13 +14,12 @@
 #include "MessageAction.h"
 #include "PremasterArgs.h"
 #include "TextCodec.h"
+#include "PremasterMessages.h"
 
 namespace {
 
 constexpr size_t kMaxValueBytes = 200;
 constexpr char16_t kMarkerLine[] = u"  0  \"-\"  0  0\n";
-
-void Error(const void* sender, const MString& text) { CMessageAction::Error(sender, text.c_str()); }
 
 // A value of the build as 8-bit text of at most 200 bytes.
 std::string EightBit(const MString& text) {
@@ -81,7 +80,7 @@ int CAppPMID::Make() {
   if (m_discInfoPath.IsEmpty()) {
     MString text;
     text.Format(u"File not found. (File: %s)\n", m_discInfoPath);
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   const int read = m_discInfo->ReadFrom(m_discInfoPath);
@@ -93,7 +92,7 @@ int CAppPMID::Make() {
   if (info.GetTracks().empty()) {
     MString text;
     text.Format(u"No TrackInfo found. (File: %s)\n", m_discInfoPath);
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   m_discEntry.SetPath(info.GetTracks().front().file.c_str());
@@ -130,7 +129,7 @@ int CAppPMID::MakePadding(int64_t dataBytes) {
   if (!out) {
     MString text;
     text.Format(u"Error: Write open failed. (File: %s) (st:%d)", m_paddingPath, -1);
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   m_paddingEntry.SetPath(m_paddingPath.c_str());
@@ -152,7 +151,7 @@ int CAppPMID::ReadCgmsLines(const MString& path, int form) {
   if (reader.Open(path) != 0) {
     MString text;
     text.Format(u"CAppPMID::UploadCGMSInfo%d: Open failed. (File: %s)", form, path);
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   std::u16string line;
@@ -163,7 +162,7 @@ int CAppPMID::ReadCgmsLines(const MString& path, int form) {
       MString text;
       text.Format(u"CAppPMID::UploadCGMSInfo%d: Read failed. (File: %s, line %d)", form, path,
                   reader.LineNumber());
-      Error(this, text);
+      PremasterError(this, text);
       return -1;
     }
     if (!line.empty() && line[0] == u'#') continue;
@@ -175,7 +174,7 @@ int CAppPMID::ReadCgmsLines(const MString& path, int form) {
       MString text;
       text.Format(u"CAppPMID::UploadCGMSInfo300: line %d holds no field. (File: %s)", reader.LineNumber(),
                   path);
-      Error(this, text);
+      PremasterError(this, text);
       return parsed;
     }
     m_cgmsList.Append(std::move(entry));
@@ -322,7 +321,7 @@ int CAppPMID::WritePMIDInfo() {
   if (opened != 0) {
     MString text;
     text.Format(u"Error: Write open failed. (File: %s) (st:%d)", m_midInfoPath, opened);
-    Error(this, text);
+    PremasterError(this, text);
     return opened < 0 ? opened : -1;
   }
   const int written = m_description.WriteTo(file);
@@ -370,7 +369,7 @@ int CAppPMID::WriteDumpList() {
   if (!writer.Write(m_dumpListPath)) {
     MString text;
     text.Format(u"WriteDumpList open failed. (File: %s)", m_dumpListPath);
-    Error(this, text);
+    PremasterError(this, text);
     return -1;
   }
   return 0;

@@ -43,7 +43,7 @@ class CObjectListDelegate : public CIconListDelegate {
   CSimpleObjectListControl* mControl;
 };
 
-QColor ColorOf(Color_Brush index) {
+QColor ListColorOf(Color_Brush index) {
   const uint32_t c = UViewUtils::PickColor(index);
   return QColor(int(UViewColors::Red(c)), int(UViewColors::Green(c)), int(UViewColors::Blue(c)));
 }
@@ -89,8 +89,8 @@ void CSimpleObjectListControl::SetBackgroundColor(Color_Brush index) {
   for (QAbstractItemView* view :
        {static_cast<QAbstractItemView*>(GetListView()), static_cast<QAbstractItemView*>(GetReportView())}) {
     QPalette palette = view->palette();
-    palette.setColor(QPalette::Base, ColorOf(mBackground));
-    palette.setColor(QPalette::Text, ColorOf(mText));
+    palette.setColor(QPalette::Base, ListColorOf(mBackground));
+    palette.setColor(QPalette::Text, ListColorOf(mText));
     // The selection stays visible without the focus.
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
                      palette.color(QPalette::Active, QPalette::Highlight));

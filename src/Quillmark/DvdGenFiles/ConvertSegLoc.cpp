@@ -6,7 +6,7 @@
 
 #include "ByteFields.h"
 #include "File.h"
-#include "FsList.h"
+#include "GenFsList.h"
 #include "GenFormat.h"
 #include "VmgInfoMgrTab.h"
 #include "VtsInfoMgrTab.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "File.h"
-#include "FsList.h"
+#include "GenFsList.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"
 #include "VtsInfo.h"

@@ -10,7 +10,7 @@
 #include "DvdGenFiles.h"
 #include "DvdGenJacket.h"
 #include "FileSpec.h"
-#include "FsList.h"
+#include "GenFsList.h"
 #include "GenFilesParams.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"
@@ -30,7 +30,7 @@ namespace {
 std::string Utf8(const MString& text) { return text.ToUtf8(); }
 
 // The path with one directory separator at its end ("" stays "").
-std::string WithSeparator(const std::string& path) {
+std::string WithTrailingSeparator(const std::string& path) {
   return AddDirectorySeparator(GenWide(path).c_str(), true, 1).ToUtf8();
 }
 
@@ -82,10 +82,10 @@ int CDvdGenFiles::Init(GenFilesParams* params) {
   segLocPath = Utf8(params->m_segLocPath);
   jacketOption = Utf8(params->m_jacketListPath);
   adaptation = params->m_adaptation;
-  muxParamPath = WithSeparator(m_targetDirPath) + "muxparam.lst";
+  muxParamPath = WithTrailingSeparator(m_targetDirPath) + "muxparam.lst";
 
   if (const char* order = std::getenv("LOCATION_ORDER_FILE"))
-    locationOrderPath = WithSeparator(m_targetDirPath) + order;
+    locationOrderPath = WithTrailingSeparator(m_targetDirPath) + order;
   if (!params->m_locationOrderPath.IsEmpty()) locationOrderPath = Utf8(params->m_locationOrderPath);
 
   discInfoPath = Utf8(params->m_discInfoPath);
@@ -124,7 +124,7 @@ int CDvdGenFiles::CreateDVDDir() {
     GenError("m_targetDirPath is not set.(CDvdGenFiles::CreateDVDDir())");
     return -1;
   }
-  const std::string root = WithSeparator(dvdRoot);
+  const std::string root = WithTrailingSeparator(dvdRoot);
   if (CreateFolder(root) < 0) return -1;
   for (const char* name : {"VIDEO_TS", "AUDIO_TS"}) {
     const std::string dir = root + name;
@@ -141,7 +141,7 @@ int CDvdGenFiles::CreateMUXDir() {
     GenError("m_muxDirPath is not set.(CDvdGenFiles::CreateMUXDir())");
     return -1;
   }
-  return CreateFolder(WithSeparator(m_muxDirPath));
+  return CreateFolder(WithTrailingSeparator(m_muxDirPath));
 }
 
 void CDvdGenFiles::ShowSizeEstimate() {
@@ -379,7 +379,7 @@ int CDvdGenFiles::WriteDiscInfo() {
 int CDvdGenFiles::WriteVobLocationInfo() {
   if (!vobLocation) return 0;
   vobLocation->SetTargetDir(m_targetDirPath);
-  vobLocation->SetDvdVideoFilesDir(WithSeparator(dvdRoot) + "VIDEO_TS");
+  vobLocation->SetDvdVideoFilesDir(WithTrailingSeparator(dvdRoot) + "VIDEO_TS");
   vobLocation->SetMuxFilesDir(m_muxDirPath);
   return vobLocation->Write() ? 0 : -1;
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "FsList.h"
+#include "GenFsList.h"
 #include "LayoutLog.h"
 
 class C_CellPiece;

@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxProgramCount = 99;
 constexpr int kMaxCellCount = 255;
 
-void Warn(const std::string& text) { CMessageAction::Warning(nullptr, GenWide(text).c_str()); }
+void WarnUpload(const std::string& text) { CMessageAction::Warning(nullptr, GenWide(text).c_str()); }
 
 }  // namespace
 
@@ -164,7 +164,7 @@ int C_PGCBox::SetPGC_AST_CTLT(unsigned char* target, PgcHandle pgc, int streams)
     if (IsTitleDomain() || n <= streams - 1) {
       word[0] = static_cast<unsigned char>((word[0] & ~0x07) | (on ? (n & 7) : 0));
       if (n > streams - 1 && mHasContent) {
-        Warn(GenFormat("PGC<%s> has no audio stream No.<%d>", mName.ToUtf8().c_str(), n + 1));
+        WarnUpload(GenFormat("PGC<%s> has no audio stream No.<%d>", mName.ToUtf8().c_str(), n + 1));
       }
     } else {
       word[0] &= 0x78;

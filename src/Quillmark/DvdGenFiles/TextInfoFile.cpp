@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char kHeader[] = "#DVD_TEXT_INFO";
+constexpr char kTextInfoHeader[] = "#DVD_TEXT_INFO";
 
 // The next line from at (without its line feed and a carriage return
 // before it); at moves past it.
@@ -57,7 +57,7 @@ int CTextInfoFile::ReadFrom(const char* path) {
   }
   size_t at = 0;
   const std::string header = NextLine(text, at);
-  if (header.compare(0, std::strlen(kHeader), kHeader) != 0) {
+  if (header.compare(0, std::strlen(kTextInfoHeader), kTextInfoHeader) != 0) {
     GenError(GenFormat("This File<%s> is not a text info file for Quillmark. \n", path));
     return -1;
   }

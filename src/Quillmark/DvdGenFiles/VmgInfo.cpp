@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "File.h"
-#include "FsList.h"
+#include "GenFsList.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"
 #include "IfoImage.h"

@@ -6,14 +6,14 @@
 
 namespace {
 
-bool Put(MFile& file, const std::string& text) {
+bool PutLocationLine(MFile& file, const std::string& text) {
   return file.FWrite(text.data(), static_cast<int32_t>(text.size())) == static_cast<int32_t>(text.size());
 }
 
 }  // namespace
 
 bool WriteIndented(MFile& file, int depth, const std::string& text) {
-  return Put(file, std::string(static_cast<size_t>(depth > 0 ? depth : 0), '\t') + text + "\n");
+  return PutLocationLine(file, std::string(static_cast<size_t>(depth > 0 ? depth : 0), '\t') + text + "\n");
 }
 
 bool WriteOpenBrace(MFile& file, int depth) { return WriteIndented(file, depth, "{"); }
@@ -31,7 +31,7 @@ bool CVobLocationInfo::Write() const {
 
 bool CVobLocationInfo::WriteTo(MFile& file) const {
   const auto path = [&](const char* key, const std::string& value) {
-    return Put(file, GenFormat("%s = \"%s\"\n", key, value.c_str()));
+    return PutLocationLine(file, GenFormat("%s = \"%s\"\n", key, value.c_str()));
   };
   if (!WriteIndented(file, 0, "#VOB_LOCATION_INFO") || !path("TargetDirPath", mTargetDir) ||
       !path("DVD_VIDEOFilesDirPath", mDvdVideoFilesDir) || !path("MuxFilesDirPath", mMuxFilesDir) ||

@@ -10,7 +10,7 @@
 #include "ByteFields.h"
 #include "CellPiece.h"
 #include "File.h"
-#include "FsList.h"
+#include "GenFsList.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"
 #include "LList.h"

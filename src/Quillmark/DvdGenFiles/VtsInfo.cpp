@@ -16,7 +16,7 @@
 
 namespace {
 
-int Sectors(long long bytes) { return static_cast<int>((bytes + 2047) / 2048); }
+int VtsSectorsOf(long long bytes) { return static_cast<int>((bytes + 2047) / 2048); }
 
 }  // namespace
 
@@ -147,12 +147,12 @@ int C_VtsInfo::GetIfoSize() {
     GenError("VOB is needed in VTS title.");
     return -1;
   }
-  int sectors = Sectors(mMat->GetSize()) + Sectors(mPtt->GetSize());
-  if (mPgcit) sectors += Sectors(mPgcit->GetSize());
-  if (mMenuPgciUt) sectors += Sectors(mMenuPgciUt->GetSize());
-  if (mTmapt) sectors += Sectors(mTmapt->GetSize());
-  if (mMenuSet) sectors += Sectors(mMenuSet->GetCAdtSize()) + Sectors(mMenuSet->GetVobuAdmapSize());
-  sectors += Sectors(mTitleSet->GetCAdtSize()) + Sectors(mTitleSet->GetVobuAdmapSize());
+  int sectors = VtsSectorsOf(mMat->GetSize()) + VtsSectorsOf(mPtt->GetSize());
+  if (mPgcit) sectors += VtsSectorsOf(mPgcit->GetSize());
+  if (mMenuPgciUt) sectors += VtsSectorsOf(mMenuPgciUt->GetSize());
+  if (mTmapt) sectors += VtsSectorsOf(mTmapt->GetSize());
+  if (mMenuSet) sectors += VtsSectorsOf(mMenuSet->GetCAdtSize()) + VtsSectorsOf(mMenuSet->GetVobuAdmapSize());
+  sectors += VtsSectorsOf(mTitleSet->GetCAdtSize()) + VtsSectorsOf(mTitleSet->GetVobuAdmapSize());
   return sectors * 2048;
 }
 
@@ -172,27 +172,27 @@ int C_VtsInfo::LayoutIt() {
   if (!mMat || !mPtt) return -1;
   C_VtsInfoMgrTab& mat = *mMat;
   std::copy_n("DVDVIDEO-VTS", 12, mat.GetImage() + C_VtsInfoMgrTab::kVtsId);
-  int s = Sectors(mat.GetSize());
+  int s = VtsSectorsOf(mat.GetSize());
   mat.SetField32(C_VtsInfoMgrTab::kVtsPttSrptSa, s);
-  s += Sectors(mPtt->GetSize());
+  s += VtsSectorsOf(mPtt->GetSize());
   mat.SetField32(C_VtsInfoMgrTab::kVtsPgcitSa, s);
-  if (mPgcit) s += Sectors(mPgcit->GetSize());
+  if (mPgcit) s += VtsSectorsOf(mPgcit->GetSize());
   mat.SetField32(C_VtsInfoMgrTab::kVtsmPgciUtSa, mMenuPgciUt ? s : 0);
-  if (mMenuPgciUt) s += Sectors(mMenuPgciUt->GetSize());
+  if (mMenuPgciUt) s += VtsSectorsOf(mMenuPgciUt->GetSize());
   int status = 0;
   if (mTmapt) {
     status = mTmapt->SetAddress();
     if (status < 0) return status;
     mat.SetField32(C_VtsInfoMgrTab::kVtsTmaptSa, s);
-    s += Sectors(mTmapt->GetSize());
+    s += VtsSectorsOf(mTmapt->GetSize());
   } else {
     mat.SetField32(C_VtsInfoMgrTab::kVtsTmaptSa, 0);
   }
   if (mMenuSet) {
     mat.SetField32(C_VtsInfoMgrTab::kVtsmCAdtSa, s);
-    s += Sectors(mMenuSet->GetCAdtSize());
+    s += VtsSectorsOf(mMenuSet->GetCAdtSize());
     mat.SetField32(C_VtsInfoMgrTab::kVtsmVobuAdmapSa, s);
-    s += Sectors(mMenuSet->GetVobuAdmapSize());
+    s += VtsSectorsOf(mMenuSet->GetVobuAdmapSize());
   } else {
     GenInform("No VTS Language found");
     mat.SetField32(C_VtsInfoMgrTab::kVtsmCAdtSa, 0);
@@ -203,9 +203,9 @@ int C_VtsInfo::LayoutIt() {
     GenError("VOB is needed in VTS Title.");
     return -1;
   }
-  s += Sectors(mTitleSet->GetCAdtSize());
+  s += VtsSectorsOf(mTitleSet->GetCAdtSize());
   mat.SetField32(C_VtsInfoMgrTab::kVtsVobuAdmapSa, s);
-  s += Sectors(mTitleSet->GetVobuAdmapSize());
+  s += VtsSectorsOf(mTitleSet->GetVobuAdmapSize());
   mat.SetField32(C_VtsInfoMgrTab::kVtsmVobsSa, mMenuSet ? s : 0);
   if (mMenuSet) s += mMenuSet->GetTotalSectors();
   mat.SetField32(C_VtsInfoMgrTab::kVtsttVobsSa, s);

@@ -31,7 +31,7 @@ void Warning(const std::string& text) { CMessageAction::Warning(nullptr, GenWide
 
 // The video's analyser with its attributes read at once: 0 or the
 // opening status.
-int OpenVideo(MpegVideoData& mpeg, const std::string& path) {
+int OpenVtsVideo(MpegVideoData& mpeg, const std::string& path) {
   MFileSpecWin spec(GenWide(path));
   mpeg.SetNumberOfInfoToShowDetail(1);
   return mpeg.SetFile(spec);
@@ -245,7 +245,7 @@ int C_VtsInfoMgrTab::UploadVideoAttr(VideoSpaceHandle vts, TrackHandle track, in
   int coding = -1;
   if (view.IsStillTrack(track)) {
     MpegVideoData mpeg;
-    st = OpenVideo(mpeg, path);
+    st = OpenVtsVideo(mpeg, path);
     if (st < 0) {
       if (title) {
         WriteLayoutLogError(GetLayoutLog(), VideoFailed(path, st, "UploadFromDB_VTS_V_ATR"));
@@ -301,7 +301,7 @@ int C_VtsInfoMgrTab::UploadVideoAttr(VideoSpaceHandle vts, TrackHandle track, in
 
 int C_VtsInfoMgrTab::SetSourcePictureResolution(unsigned char* attr, const std::string& path) {
   MpegVideoData mpeg;
-  const int st = OpenVideo(mpeg, path);
+  const int st = OpenVtsVideo(mpeg, path);
   if (st < 0) {
     WriteLayoutLogError(GetLayoutLog(), VideoFailed(path, st, "SetSourcePictureResolution"));
     return st;
@@ -345,7 +345,7 @@ int C_VtsInfoMgrTab::SetAspectRatioTitle(unsigned char* attr, const std::string&
 int C_VtsInfoMgrTab::SetAspectRatio(unsigned char* attr, const std::string& path, bool title) {
   const char* step = title ? "SetAspectRatioTitle" : "SetAspectRatioMenu";
   MpegVideoData mpeg;
-  const int st = OpenVideo(mpeg, path);
+  const int st = OpenVtsVideo(mpeg, path);
   if (st < 0) {
     WriteLayoutLogError(GetLayoutLog(), VideoFailed(path, st, step));
     return st;

@@ -91,7 +91,7 @@ CZuzBlobUnicodeAttribute::CZuzBlobUnicodeAttribute(uint32_t tag, CZuzBlobValueBa
 
 namespace {
 
-void NoHook(void*, uint32_t, void*, void*, void*) {}
+void NoAttributeHook(void*, uint32_t, void*, void*, void*) {}
 
 struct SAttributeClass {
   uint32_t classID;
@@ -131,7 +131,7 @@ const SAttributeClass* Classes(size_t& count) {
       DescribeTyped<PZuzLongDoubleType>("CZuzLongDoubleAttribute"),
       Describe<CZuzStringAttribute>("CZuzStringAttribute", kZuzStringDataType),
       Describe<CZuzNativeStringAttribute>("CZuzNativeStringAttribute", kZuzNativeStringDataType),
-      Describe<CZuzBlobStringAttribute>("CZuzBlobStringAttribute", kZuzBlobStringDataType, NoHook),
+      Describe<CZuzBlobStringAttribute>("CZuzBlobStringAttribute", kZuzBlobStringDataType, NoAttributeHook),
       Describe<CZuzBlobUnicodeAttribute>("CZuzBlobUnicodeAttribute", kZuzBlobUnicodeDataType),
       Describe<CZuzBlobAttribute>("CZuzBlobAttribute", kZuzBlobDataType),
   };
@@ -141,7 +141,7 @@ const SAttributeClass* Classes(size_t& count) {
 
 constexpr size_t kMaxClasses = 16;
 CZuzMetaClassHolder gRootMeta;
-CZuzMetaClassHolder gMeta[kMaxClasses];
+CZuzMetaClassHolder gAttributeMeta[kMaxClasses];
 
 }  // namespace
 
@@ -157,8 +157,8 @@ void ZuzRegisterAttributeClasses() {
     if (CZuzMetaClassBase::IsRegistered(c.classID)) continue;
     // The blob member kind is registered before (CZuzBlob::Register).
     CZuzMember* value = CZuzMember::Create(c.kind, c.offset, kZuzAttributeValueTag, "Value");
-    gMeta[i].Set(new CZuzMetaClassATL(c.classID, kZuzPersistClassID, c.name, c.table, c.factory, c.hook,
-                                      nullptr, false));
+    gAttributeMeta[i].Set(new CZuzMetaClassATL(c.classID, kZuzPersistClassID, c.name, c.table, c.factory,
+                                               c.hook, nullptr, false));
     CZuzRecordMember* record =
         CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(value, nullptr), c.classID);
     record->SetLabel(c.name);
@@ -169,7 +169,7 @@ void ZuzUnregisterAttributeClasses() {
   size_t count = 0;
   const SAttributeClass* classes = Classes(count);
   for (size_t i = count; i-- > 0;) {
-    gMeta[i].Reset();
+    gAttributeMeta[i].Reset();
     // The record itself is freed with the shared records.
     *classes[i].table = nullptr;
   }

@@ -19,13 +19,13 @@
 
 namespace {
 
-int32_t Put(ZuzVariantBool* out, bool value) {
+int32_t Store(ZuzVariantBool* out, bool value) {
   *out = ZuzToVariantBool(value);
   return kZuzOK;
 }
 
 template <typename T, typename V>
-int32_t Put(T* out, V value) {
+int32_t Store(T* out, V value) {
   *out = T(value);
   return kZuzOK;
 }
@@ -107,14 +107,14 @@ IZuzKey::~IZuzKey() = default;
 CZuzRefCntBase* IZuzKey::GetEngineObject() const { return m_key.Get(); }
 std::span<const SZuzInterfaceID> IZuzKey::GetInterfaceIDs() const { return kKeyIDs; }
 
-int32_t IZuzKey::GetMatch(int32_t* match) { return Put(match, m_key->GetRelation()); }
-int32_t IZuzKey::GetTag(int32_t* tag) { return Put(tag, m_key->GetTag()); }
-int32_t IZuzKey::GetFlag2(ZuzVariantBool* flag) { return Put(flag, m_key->GetFlag2()); }
-int32_t IZuzKey::GetFlag1(ZuzVariantBool* flag) { return Put(flag, m_key->IsCaseSensitive()); }
-int32_t IZuzKey::IsEmpty(ZuzVariantBool* empty) { return Put(empty, m_key->IsEmpty()); }
+int32_t IZuzKey::GetMatch(int32_t* match) { return Store(match, m_key->GetRelation()); }
+int32_t IZuzKey::GetTag(int32_t* tag) { return Store(tag, m_key->GetTag()); }
+int32_t IZuzKey::GetFlag2(ZuzVariantBool* flag) { return Store(flag, m_key->GetFlag2()); }
+int32_t IZuzKey::GetFlag1(ZuzVariantBool* flag) { return Store(flag, m_key->IsCaseSensitive()); }
+int32_t IZuzKey::IsEmpty(ZuzVariantBool* empty) { return Store(empty, m_key->IsEmpty()); }
 // A key that only filters and cannot position a search answers true.
 int32_t IZuzKey::GetCondition(ZuzVariantBool* condition) {
-  return Put(condition, CZuzKeyBase::GetFlag7(*m_key) != 0);
+  return Store(condition, CZuzKeyBase::GetFlag7(*m_key) != 0);
 }
 
 int32_t IZuzKey::SetFlag2(ZuzVariantBool flag) {
@@ -165,8 +165,8 @@ int32_t IZuzComplexKey::AddKey(CZuzDispatch* key, int32_t position) {
   return kZuzOK;
 }
 
-int32_t IZuzComplexKey::GetFlag5(ZuzVariantBool* flag) { return Put(flag, Complex()->AllowsReorder()); }
-int32_t IZuzComplexKey::GetCount(int16_t* count) { return Put(count, Complex()->GetSubKeyCount()); }
+int32_t IZuzComplexKey::GetFlag5(ZuzVariantBool* flag) { return Store(flag, Complex()->AllowsReorder()); }
+int32_t IZuzComplexKey::GetCount(int16_t* count) { return Store(count, Complex()->GetSubKeyCount()); }
 
 int32_t IZuzComplexKey::GetKey(int32_t tag, TZuzDispatchPtr<IZuzKey>* key) {
   if (CZuzKeyBase* found = Complex()->FindSubKey(uint32_t(tag))) *key = ZuzKeyFace(found);
@@ -253,8 +253,8 @@ int32_t IZuzMember::GetLabel(char16_t** label) {
   return kZuzOK;
 }
 
-int32_t IZuzMember::GetTag(int32_t* tag) { return Put(tag, m_member->GetTag()); }
-int32_t IZuzMember::GetType(uint8_t* type) { return Put(type, m_member->GetDataType()); }
+int32_t IZuzMember::GetTag(int32_t* tag) { return Store(tag, m_member->GetTag()); }
+int32_t IZuzMember::GetType(uint8_t* type) { return Store(type, m_member->GetDataType()); }
 
 int32_t IZuzMember::SetDefault(const CZuzVariant& value) {
   ZuzTypedValue typed;
@@ -281,11 +281,11 @@ int32_t IZuzMember::SetTag(int32_t tag) {
   return kZuzOK;
 }
 
-int32_t IZuzMember::GetRelatedTag(int32_t* tag) { return Put(tag, m_member->GetRelatedTag()); }
-int32_t IZuzMember::GetClassID(int32_t* classID) { return Put(classID, m_member->GetClassID()); }
-int32_t IZuzMember::GetLinkTag(int32_t* tag) { return Put(tag, m_member->GetLinkTag()); }
-int32_t IZuzMember::GetCount(ZuzVariantBool* deeply) { return Put(deeply, m_member->IsDeeply()); }
-int32_t IZuzMember::GetFlagA(ZuzVariantBool* flag) { return Put(flag, m_member->RemovesTarget()); }
+int32_t IZuzMember::GetRelatedTag(int32_t* tag) { return Store(tag, m_member->GetRelatedTag()); }
+int32_t IZuzMember::GetClassID(int32_t* classID) { return Store(classID, m_member->GetClassID()); }
+int32_t IZuzMember::GetLinkTag(int32_t* tag) { return Store(tag, m_member->GetLinkTag()); }
+int32_t IZuzMember::GetCount(ZuzVariantBool* deeply) { return Store(deeply, m_member->IsDeeply()); }
+int32_t IZuzMember::GetFlagA(ZuzVariantBool* flag) { return Store(flag, m_member->RemovesTarget()); }
 
 int32_t IZuzMember::SetFlagA(ZuzVariantBool flag) {
   m_member->SetRemovesTarget(ZuzFromVariantBool(flag));
@@ -327,8 +327,8 @@ int32_t IZuzMember::SetFlagB(ZuzVariantBool flag) {
   return kZuzOK;
 }
 
-int32_t IZuzMember::GetFlagC(ZuzVariantBool* flag) { return Put(flag, m_member->GetFlagC()); }
-int32_t IZuzMember::GetFlagB(ZuzVariantBool* flag) { return Put(flag, m_member->GetFlagB()); }
+int32_t IZuzMember::GetFlagC(ZuzVariantBool* flag) { return Store(flag, m_member->GetFlagC()); }
+int32_t IZuzMember::GetFlagB(ZuzVariantBool* flag) { return Store(flag, m_member->GetFlagB()); }
 
 static constexpr SZuzDispatchEntry kMemberEntries[] = {
     ZUZ_DISPATCH(1, IZuzMember, GetDefault),     ZUZ_DISPATCH(2, IZuzMember, NewKey),
@@ -360,21 +360,21 @@ int32_t IZuzOrder::AddTag(int32_t tag) {
   return kZuzOK;
 }
 
-int32_t IZuzOrder::GetCount(int16_t* count) { return Put(count, m_tags.GetCount()); }
+int32_t IZuzOrder::GetCount(int16_t* count) { return Store(count, m_tags.GetCount()); }
 
 int32_t IZuzOrder::CountCommon(CZuzDispatch* other, int16_t* count) {
   const CZuzTagList* tags = ZuzOrderTagsOf(other);
-  return Put(count, tags ? tags->CommonPrefix(m_tags) : 0);
+  return Store(count, tags ? tags->CommonPrefix(m_tags) : 0);
 }
 
-int32_t IZuzOrder::GetTag(int16_t index, int32_t* tag) { return Put(tag, m_tags.GetTag(index)); }
+int32_t IZuzOrder::GetTag(int16_t index, int32_t* tag) { return Store(tag, m_tags.GetTag(index)); }
 int32_t IZuzOrder::IndexOf(int32_t tag, int32_t* position) {
-  return Put(position, m_tags.IndexOf(uint32_t(tag)));
+  return Store(position, m_tags.IndexOf(uint32_t(tag)));
 }
 
 int32_t IZuzOrder::StartsWith(CZuzDispatch* other, ZuzVariantBool* starts) {
   const CZuzTagList* tags = ZuzOrderTagsOf(other);
-  return Put(starts, tags ? m_tags.StartsWith(*tags) : true);
+  return Store(starts, tags ? m_tags.StartsWith(*tags) : true);
 }
 
 int32_t IZuzOrder::RemoveTag(int32_t tag) {
@@ -424,14 +424,14 @@ int32_t IZuzIndex::AddTag(int32_t tag) {
   return kZuzOK;
 }
 
-int32_t IZuzIndex::GetReserved(int32_t* value) { return Put(value, 0); }
-int32_t IZuzIndex::GetField4(int32_t* value) { return Put(value, Bits(m_order.GetIndexClassID(), 4, 7)); }
-int32_t IZuzIndex::GetClassWord(int32_t* value) { return Put(value, m_order.GetIndexClassID()); }
+int32_t IZuzIndex::GetReserved(int32_t* value) { return Store(value, 0); }
+int32_t IZuzIndex::GetField4(int32_t* value) { return Store(value, Bits(m_order.GetIndexClassID(), 4, 7)); }
+int32_t IZuzIndex::GetClassWord(int32_t* value) { return Store(value, m_order.GetIndexClassID()); }
 int32_t IZuzIndex::GetWordWithBit8(int32_t* value) {
-  return Put(value, (m_order.GetIndexClassID() & ~0x380u) | 0x100u);
+  return Store(value, (m_order.GetIndexClassID() & ~0x380u) | 0x100u);
 }
 int32_t IZuzIndex::GetWordWithBit7(int32_t* value) {
-  return Put(value, (m_order.GetIndexClassID() & ~0x380u) | 0x80u);
+  return Store(value, (m_order.GetIndexClassID() & ~0x380u) | 0x80u);
 }
 
 int32_t IZuzIndex::GetOrder(TZuzDispatchPtr<IZuzOrder>* order) {
@@ -439,23 +439,25 @@ int32_t IZuzIndex::GetOrder(TZuzDispatchPtr<IZuzOrder>* order) {
   return kZuzOK;
 }
 
-int32_t IZuzIndex::GetField7(int32_t* value) { return Put(value, Bits(m_order.GetIndexClassID(), 7, 7)); }
-int32_t IZuzIndex::GetClassID(int32_t* classID) { return Put(classID, m_order.GetClassID()); }
-int32_t IZuzIndex::GetField10(int32_t* value) { return Put(value, Bits(m_order.GetIndexClassID(), 10, 7)); }
+int32_t IZuzIndex::GetField7(int32_t* value) { return Store(value, Bits(m_order.GetIndexClassID(), 7, 7)); }
+int32_t IZuzIndex::GetClassID(int32_t* classID) { return Store(classID, m_order.GetClassID()); }
+int32_t IZuzIndex::GetField10(int32_t* value) { return Store(value, Bits(m_order.GetIndexClassID(), 10, 7)); }
 int32_t IZuzIndex::GetTag(int16_t index, int32_t* tag) {
-  return Put(tag, m_order.GetTagList().GetTag(index));
+  return Store(tag, m_order.GetTagList().GetTag(index));
 }
-int32_t IZuzIndex::GetTagCount(int16_t* count) { return Put(count, m_order.GetTagList().GetCount()); }
+int32_t IZuzIndex::GetTagCount(int16_t* count) { return Store(count, m_order.GetTagList().GetCount()); }
 int32_t IZuzIndex::IndexOf(int32_t tag, int32_t* position) {
-  return Put(position, m_order.GetTagList().IndexOf(uint32_t(tag)));
+  return Store(position, m_order.GetTagList().IndexOf(uint32_t(tag)));
 }
-int32_t IZuzIndex::GetKindBits(int32_t* value) { return Put(value, m_order.GetIndexClassID() & 0x1C81u); }
-int32_t IZuzIndex::GetKeyType(uint8_t* type) { return Put(type, Bits(m_order.GetIndexClassID(), 16, 0xFF)); }
+int32_t IZuzIndex::GetKindBits(int32_t* value) { return Store(value, m_order.GetIndexClassID() & 0x1C81u); }
+int32_t IZuzIndex::GetKeyType(uint8_t* type) {
+  return Store(type, Bits(m_order.GetIndexClassID(), 16, 0xFF));
+}
 int32_t IZuzIndex::IsField4One(ZuzVariantBool* one) {
-  return Put(one, Bits(m_order.GetIndexClassID(), 4, 7) == 1);
+  return Store(one, Bits(m_order.GetIndexClassID(), 4, 7) == 1);
 }
 int32_t IZuzIndex::GetBit13(ZuzVariantBool* bit) {
-  return Put(bit, Bits(m_order.GetIndexClassID(), 13, 1) != 0);
+  return Store(bit, Bits(m_order.GetIndexClassID(), 13, 1) != 0);
 }
 
 int32_t IZuzIndex::RemoveTag(int32_t tag) {
@@ -542,7 +544,7 @@ const CZuzOrder* ZuzIndexOrderOf(CZuzDispatch* face) {
 static constexpr SZuzInterfaceID kSelectIDs[] = {kZuzIIDSelect};
 std::span<const SZuzInterfaceID> IZuzSelect::GetInterfaceIDs() const { return kSelectIDs; }
 
-int32_t IZuzSelect::GetClassID(int32_t* classID) { return Put(classID, m_select.GetClassID()); }
+int32_t IZuzSelect::GetClassID(int32_t* classID) { return Store(classID, m_select.GetClassID()); }
 
 int32_t IZuzSelect::GetKey(TZuzDispatchPtr<IZuzKey>* key) {
   if (CZuzKeyBase* held = m_select.GetKey()) *key = ZuzKeyFace(held);
@@ -555,10 +557,10 @@ int32_t IZuzSelect::GetOrder(TZuzDispatchPtr<IZuzOrder>* order) {
 }
 
 int32_t IZuzSelect::GetTag(int16_t index, int32_t* tag) {
-  return Put(tag, m_select.GetTagList().GetTag(index));
+  return Store(tag, m_select.GetTagList().GetTag(index));
 }
-int32_t IZuzSelect::GetTagCount(int16_t* count) { return Put(count, m_select.GetTagList().GetCount()); }
-int32_t IZuzSelect::IsDeep(ZuzVariantBool* deep) { return Put(deep, m_select.IsDeeply()); }
+int32_t IZuzSelect::GetTagCount(int16_t* count) { return Store(count, m_select.GetTagList().GetCount()); }
+int32_t IZuzSelect::IsDeep(ZuzVariantBool* deep) { return Store(deep, m_select.IsDeeply()); }
 
 int32_t IZuzSelect::SetClassID(int32_t classID) {
   m_select.SetClassID(uint32_t(classID));

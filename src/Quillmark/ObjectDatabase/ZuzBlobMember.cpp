@@ -10,7 +10,7 @@
 
 namespace {
 
-CZuzBlobValueBase& BlobAt(const void* address) {
+CZuzBlobValueBase& MemberBlobAt(const void* address) {
   return *static_cast<CZuzBlobValueBase*>(const_cast<void*>(address));
 }
 
@@ -33,7 +33,7 @@ void CopyText(CZuzBlobValueBase& from, CZuzBlobValueBase& to, bool wide) {
   to.SetBytes(text.c_str(), uint32_t(count + 1));
 }
 
-CZuzMember* MakeBlobMember(uint16_t kind, int32_t offset, uint32_t tag, const char* label) {
+CZuzMember* MakeBlobTextMember(uint16_t kind, int32_t offset, uint32_t tag, const char* label) {
   if (kind == kZuzBlobUnicodeDataType) return new CZuzBlobUnicodeMember(offset, tag, label);
   return new CZuzBlobStringMember(offset, tag, label);
 }
@@ -55,7 +55,7 @@ bool CZuzBlobTextMember::SameText(CZuzBlobValueBase& a, CZuzBlobValueBase& b) co
 
 bool CZuzBlobTextMember::GetDefault(uint8_t type, void* out) const {
   if (type == OwnType() || type == kZuzBlobType) {
-    BlobAt(out).SetBytes(nullptr, 0);
+    MemberBlobAt(out).SetBytes(nullptr, 0);
     return true;
   }
   return ZuzConvertValue(OwnType(), &m_default, type, out);
@@ -77,11 +77,11 @@ bool CZuzBlobTextMember::GetValue(const void* object, uint8_t type, void* out) c
     return true;
   }
   if (type == OwnType()) {
-    CopyText(field, BlobAt(out), wide);
+    CopyText(field, MemberBlobAt(out), wide);
     return true;
   }
   if (type == kZuzBlobType) {
-    BlobAt(out).CopyFrom(field);
+    MemberBlobAt(out).CopyFrom(field);
     return true;
   }
   return ZuzConvertValue(OwnType(), &field, type, out);
@@ -90,7 +90,7 @@ bool CZuzBlobTextMember::GetValue(const void* object, uint8_t type, void* out) c
 bool CZuzBlobTextMember::Differs(const void* object, uint8_t type, const void* value) const {
   if (!HasField()) return false;
   CZuzBlobValue& field = Field(const_cast<void*>(object));
-  if (type == OwnType() || type == kZuzBlobType) return !SameText(field, BlobAt(value));
+  if (type == OwnType() || type == kZuzBlobType) return !SameText(field, MemberBlobAt(value));
   CZuzBlobValue converted;
   if (!Assign(converted, type, value)) return false;
   return !SameText(field, converted);
@@ -138,7 +138,7 @@ bool CZuzBlobTextMember::Assign(CZuzBlobValue& field, uint8_t type, const void* 
     return true;
   }
   if (type == OwnType() || type == kZuzBlobType) {
-    field.CopyFrom(BlobAt(value));
+    field.CopyFrom(MemberBlobAt(value));
     return true;
   }
   return ZuzConvertValue(type, value, OwnType(), &field);
@@ -206,6 +206,6 @@ void CZuzBlobTextMember::Release(void* object) const {
 }
 
 void ZuzRegisterBlobMembers() {
-  CZuzMember::RegisterKind(kZuzBlobStringDataType, MakeBlobMember);
-  CZuzMember::RegisterKind(kZuzBlobUnicodeDataType, MakeBlobMember);
+  CZuzMember::RegisterKind(kZuzBlobStringDataType, MakeBlobTextMember);
+  CZuzMember::RegisterKind(kZuzBlobUnicodeDataType, MakeBlobTextMember);
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr uint32_t kAnyFormat = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kAnyClassFormat = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t kCurrentFormat = kZuzFormatVersion600;
 constexpr uint32_t kLastOldFormat = kZuzFormatVersion501;
 
@@ -40,8 +40,8 @@ void MakeClassNode(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzClass
 // them, as the alternative.
 CZuzMember* InFormats(CZuzMember* member, uint32_t low, uint32_t high, CZuzMember* alternative = nullptr) {
   CZuzFormatMember* other =
-      alternative ? new CZuzFormatMember(alternative, 0, kAnyFormat, 0, low - 1) : nullptr;
-  return new CZuzFormatMember(member, 0, kAnyFormat, low, high, other);
+      alternative ? new CZuzFormatMember(alternative, 0, kAnyClassFormat, 0, low - 1) : nullptr;
+  return new CZuzFormatMember(member, 0, kAnyClassFormat, low, high, other);
 }
 
 // A 16-bit count stored as one byte, as older formats hold it.
@@ -127,16 +127,17 @@ void EZuzClassIndex::MoveFrom(CZuzClass* node, EZuzClassIndex& source) {
 CZuzRecordMember* EZuzClassIndex::InitClass() {
   const int32_t rootAt = ZUZ_FIELD_OFFSET(EZuzClassIndex, root);
   const int32_t markAt = rootAt + int32_t(offsetof(CZuzNodeRef, mark));
-  CZuzMember* mark = InFormats(new CZuzMarkMember(markAt, kZuzMarkTag, "Mark"), kCurrentFormat, kAnyFormat);
+  CZuzMember* mark =
+      InFormats(new CZuzMarkMember(markAt, kZuzMarkTag, "Mark"), kCurrentFormat, kAnyClassFormat);
   CZuzMember* pointer =
       InFormats(new CZuzSwizzlerMember(rootAt + int32_t(offsetof(CZuzNodeRef, root)), 0x50C07274, "Root"),
-                kCurrentFormat, kAnyFormat);
+                kCurrentFormat, kAnyClassFormat);
   CZuzMember* classID =
       new CZuzClassIDMember(rootAt + ZUZ_FIELD_OFFSET(CZuzClassNodeRef, indexClass), 0x5AC20000, "Class ID");
   CZuzMember* oldMark = InFormats(new CZuzMarkMember(markAt, 0x6F6C646D, "Old Mark"), 0, kLastOldFormat);
   CZuzMember* owner = InFormats(
       new TZuzTypeMember<PZuzLongType>(ZUZ_FIELD_OFFSET(EZuzClassIndex, ownerID), 0x5AC26F77, "Owner ID"),
-      kZuzFirstOwnerFormat, kAnyFormat);
+      kZuzFirstOwnerFormat, kAnyClassFormat);
   CZuzMember* order = new CZuzOrderMember(ZUZ_FIELD_OFFSET(EZuzClassIndex, order), 0xEAC00000, "Index Order");
   CZuzMember* useCount = new CZuzTransientMember(
       new TZuzTypeMember<PZuzShortType>(ZUZ_FIELD_OFFSET(EZuzClassIndex, useCount), 0x5AC07563, "Use Count"));
@@ -241,27 +242,27 @@ CZuzRecordMember* EZuzClassEntry::InitClass() {
 
   CZuzMember* id =
       InFormats(new TZuzTypeMember<PZuzLongType>(ZUZ_FIELD_OFFSET(EZuzClassEntry, id), 0x5AC10000, "ID"),
-                kCurrentFormat, kAnyFormat);
+                kCurrentFormat, kAnyClassFormat);
   CZuzMember* temporary = new TZuzTypeMember<PZuzBooleanType>(ZUZ_FIELD_OFFSET(EZuzClassEntry, temporary),
                                                               0x50C0746D, "Temporary");
   CZuzMember* objectCount =
       InFormats(new TZuzTypeMember<PZuzULongType>(ZUZ_FIELD_OFFSET(EZuzClassEntry, objectCount), 0x4E4E636E,
                                                   "Object Count"),
-                kCurrentFormat, kAnyFormat);
+                kCurrentFormat, kAnyClassFormat);
   CZuzMember* target = InFormats(new CZuzIDSwizzlerMember(ZUZ_FIELD_OFFSET(EZuzClassEntry, targetLocation),
                                                           0x20C07467, "Target Location", kZuzLocationClassID),
-                                 kZuzFormatVersion501, kAnyFormat);
+                                 kZuzFormatVersion501, kAnyClassFormat);
   CZuzMember* add = InFormats(new CZuzIDSwizzlerMember(ZUZ_FIELD_OFFSET(EZuzClassEntry, addLocation),
                                                        0x20C06174, "Add Location", kZuzLocationClassID),
-                              kZuzFormatVersion501, kAnyFormat);
+                              kZuzFormatVersion501, kAnyClassFormat);
   CZuzMember* subclassesMember =
-      InFormats(MakeSubclassesMember(subclassesAt, 0x73756263, "Subclasses"), kCurrentFormat, kAnyFormat,
+      InFormats(MakeSubclassesMember(subclassesAt, 0x73756263, "Subclasses"), kCurrentFormat, kAnyClassFormat,
                 new CByteCountMember(ZUZ_FIELD_OFFSET(EZuzClassEntry, subclassCount), 0x73756263,
                                      "Old Subclass Count"));
   CZuzMember* indexCount = InFormats(
       new TZuzTypeMember<PZuzShortType>(ZUZ_FIELD_OFFSET(EZuzClassEntry, indexCount), 0x56C06963,
                                         "Index Count"),
-      kCurrentFormat, kAnyFormat,
+      kCurrentFormat, kAnyClassFormat,
       new CByteCountMember(ZUZ_FIELD_OFFSET(EZuzClassEntry, indexCount), 0x56C06963, "Old Index Count"));
   CZuzMember* oldID =
       InFormats(new TZuzTypeMember<PZuzLongType>(ZUZ_FIELD_OFFSET(EZuzClassEntry, id), 0x49442020, "Old ID"),
@@ -280,7 +281,7 @@ CZuzRecordMember* EZuzClassEntry::InitClass() {
   lockMark->SetNext(
       new CZuzSwizzlerMember(locksAt + int32_t(offsetof(CZuzNodeRef, root)), 0x50C07274, "Root"));
   CZuzMember* locks =
-      InFormats(new CZuzRecordMember(lockMark, 0, 0x6C6F636B, "Locks"), kCurrentFormat, kAnyFormat);
+      InFormats(new CZuzRecordMember(lockMark, 0, 0x6C6F636B, "Locks"), kCurrentFormat, kAnyClassFormat);
 
   CZuzMember* chain[] = {
       id,         temporary, objectCount,    target,          add,          subclassesMember,

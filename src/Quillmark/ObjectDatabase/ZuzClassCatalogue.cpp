@@ -14,9 +14,9 @@
 namespace {
 
 // The class of the stored descriptions of classes a database defines.
-constexpr uint32_t kPrototypeClassID = 0x88000017;
+constexpr uint32_t kCataloguePrototypeClassID = 0x88000017;
 // Their name member (a native string).
-constexpr uint32_t kPrototypeNameTag = 0x9CC0706E;
+constexpr uint32_t kCataloguePrototypeNameTag = 0x9CC0706E;
 
 // Removes the trees record n itself holds (what its objects left behind).
 void DropOwnTrees(CZuzClass* node, int32_t n) {
@@ -103,7 +103,7 @@ bool CZuzClass::RemoveClassDeep(CZuzDatabaseBase* database, uint32_t classID) {
     const CZuzTagFocus noTags{CZuzTagList()};
     CZuzIDKey key{int32_t(classID)};
     key.SetRefCounted(false);
-    const CZuzSelect select(kPrototypeClassID, false, &key);
+    const CZuzSelect select(kCataloguePrototypeClassID, false, &key);
     database->Select(prototype, select, 2);
   }
   if (prototype) {
@@ -136,7 +136,7 @@ void CZuzClass::FindPrototypeByID(TZuzSwizzler<CZuzPersistBase>& out, CZuzDataba
   const CZuzTagFocus noTags{CZuzTagList()};
   CZuzIDKey key{int32_t(classID)};
   key.SetRefCounted(false);
-  const CZuzSelect select(kPrototypeClassID, false, &key);
+  const CZuzSelect select(kCataloguePrototypeClassID, false, &key);
   database->Select(out, select, 2);
 }
 
@@ -147,9 +147,9 @@ void CZuzClass::FindPrototypeByName(TZuzSwizzler<CZuzPersistBase>& out, CZuzData
   const CZuzTagFocus noTags{CZuzTagList()};
   TZuzSwizzler<CZuzKeyBase> key;
   // Without a native-string key class there is nothing to look for.
-  CZuzKeyBase::MakeKeyForType(key, kZuzNativeStringType, kPrototypeNameTag, nullptr);
+  CZuzKeyBase::MakeKeyForType(key, kZuzNativeStringType, kCataloguePrototypeNameTag, nullptr);
   if (!key || !key->SetValue(kZuzStringPtrType, &name)) return;
-  const CZuzSelect select(kPrototypeClassID, false, key.Get());
+  const CZuzSelect select(kCataloguePrototypeClassID, false, key.Get());
   database->Select(out, select, 2);
 }
 

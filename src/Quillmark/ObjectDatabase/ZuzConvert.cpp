@@ -62,7 +62,7 @@ bool IsText(uint8_t type) {
   }
 }
 
-CZuzBlobValueBase& BlobAt(const void* address) {
+CZuzBlobValueBase& ConvertedBlobAt(const void* address) {
   // Reading a blob may load its bytes: a logically constant operation.
   return *static_cast<CZuzBlobValueBase*>(const_cast<void*>(address));
 }
@@ -189,7 +189,7 @@ SourceText TextOf(uint8_t type, const void* source) {
     case kZuzNativeStringType:
       return NarrowText(static_cast<const CZuzString*>(source)->Text());
     case kZuzBlobStringType:
-      return BlobNarrow(BlobAt(source));
+      return BlobNarrow(ConvertedBlobAt(source));
     case kZuzUnicodeType: {
       const auto* text = static_cast<const char16_t*>(source);
       return WideText(std::u16string_view(text, WideLength(text)));
@@ -199,9 +199,9 @@ SourceText TextOf(uint8_t type, const void* source) {
       return text ? WideText(std::u16string_view(text, WideLength(text))) : NullText(true);
     }
     case kZuzBlobUnicodeType:
-      return BlobWide(BlobAt(source));
+      return BlobWide(ConvertedBlobAt(source));
     default:
-      return BlobAsText(BlobAt(source));
+      return BlobAsText(ConvertedBlobAt(source));
   }
 }
 
@@ -309,10 +309,10 @@ int32_t ToPointer(uint8_t type, const void* source, void* target) {
   else if (type == kZuzNativeStringType)
     address = static_cast<const CZuzString*>(source)->Text();
   else if (type == kZuzBlobStringType) {
-    const uint8_t* bytes = BlobAt(source).GetBytes();
+    const uint8_t* bytes = ConvertedBlobAt(source).GetBytes();
     address = bytes ? static_cast<const void*>(bytes) : "";
   } else if (type == kZuzBlobType)
-    address = BlobAt(source).GetBytes();
+    address = ConvertedBlobAt(source).GetBytes();
   else
     return kOutside;
   StoreNative(target, address);
@@ -444,7 +444,7 @@ int32_t TextFrom(uint8_t type, const void* source, uint8_t targetType, SourceTex
 
 int32_t ToNarrowText(uint8_t type, const void* source, uint8_t targetType, void* target) {
   if (type == kZuzBlobStringType && targetType == kZuzBlobStringType) {
-    BlobAt(target).CopyFrom(BlobAt(source));
+    ConvertedBlobAt(target).CopyFrom(ConvertedBlobAt(source));
     return kDone;
   }
   SourceText text;
@@ -457,9 +457,9 @@ int32_t ToNarrowText(uint8_t type, const void* source, uint8_t targetType, void*
   else if (targetType == kZuzNativeStringType)
     static_cast<CZuzString*>(target)->Assign(narrow.c_str());
   else if (narrow.empty())
-    BlobAt(target).SetBytes(nullptr, 0);
+    ConvertedBlobAt(target).SetBytes(nullptr, 0);
   else
-    BlobAt(target).SetBytes(narrow.c_str(), uint32_t(narrow.size() + 1));
+    ConvertedBlobAt(target).SetBytes(narrow.c_str(), uint32_t(narrow.size() + 1));
   return kDone;
 }
 
@@ -477,7 +477,7 @@ int32_t ToWideText(uint8_t type, const void* source, uint8_t targetType, void* t
   }
   // The blob's content: the units low byte first, with the NUL unit.
   if (wide.empty()) {
-    BlobAt(target).SetBytes(nullptr, 0);
+    ConvertedBlobAt(target).SetBytes(nullptr, 0);
     return kDone;
   }
   std::string bytes;
@@ -487,7 +487,7 @@ int32_t ToWideText(uint8_t type, const void* source, uint8_t targetType, void* t
     bytes += char(unit >> 8);
   }
   bytes.append(2, '\0');
-  BlobAt(target).SetBytes(bytes.data(), uint32_t(bytes.size()));
+  ConvertedBlobAt(target).SetBytes(bytes.data(), uint32_t(bytes.size()));
   return kDone;
 }
 
@@ -508,12 +508,12 @@ int32_t ToTextPointer(uint8_t type, const void* source, uint8_t targetType, void
       address = static_cast<const CZuzString*>(source)->Text();
       break;
     case kZuzBlobType:
-      address = BlobAt(source).GetBytes();
+      address = ConvertedBlobAt(source).GetBytes();
       break;
     case kZuzBlobStringType:
     case kZuzBlobUnicodeType: {
       if (toWide) return kOutside;
-      const uint8_t* bytes = BlobAt(source).GetBytes();
+      const uint8_t* bytes = ConvertedBlobAt(source).GetBytes();
       address = bytes                        ? static_cast<const void*>(bytes)
                 : type == kZuzBlobStringType ? static_cast<const void*>("")
                                              : static_cast<const void*>(u"");
@@ -527,7 +527,7 @@ int32_t ToTextPointer(uint8_t type, const void* source, uint8_t targetType, void
 }
 
 int32_t ToBlob(uint8_t type, const void* source, void* target) {
-  CZuzBlobValueBase& blob = BlobAt(target);
+  CZuzBlobValueBase& blob = ConvertedBlobAt(target);
   switch (type) {
     case kZuzStringType:
     case kZuzStringPtrType: {
@@ -554,7 +554,7 @@ int32_t ToBlob(uint8_t type, const void* source, void* target) {
     case kZuzBlobStringType:
     case kZuzBlobUnicodeType:
     case kZuzBlobType:
-      blob.CopyFrom(BlobAt(source));
+      blob.CopyFrom(ConvertedBlobAt(source));
       return kDone;
     default:
       return type == kZuzPointerType || type == kZuzBooleanType || IsNumber(type) ||

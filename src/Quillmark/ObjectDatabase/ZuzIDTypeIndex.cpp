@@ -22,10 +22,10 @@ namespace {
 
 constexpr uint32_t kZuzClassIDTag = 0x5AC20000;
 constexpr uint32_t kOldIDTag = 0x49442020;  // 'ID  '
-constexpr uint32_t kAnyFormat = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kAnyIndexFormat = std::numeric_limits<uint32_t>::max();
 
-CZuzRecordMember* gTable = nullptr;
-CZuzMetaClassHolder gMeta;
+CZuzRecordMember* gIDTypeMembers = nullptr;
+CZuzMetaClassHolder gIDTypeMeta;
 
 void Hook(void* result, uint32_t reason, void* a, void*, void*) {
   if (!result) return;
@@ -48,7 +48,7 @@ void Hook(void* result, uint32_t reason, void* a, void*, void*) {
   out.AssignObject(key);
 }
 
-void MakeNode(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzIDTypeIndex()); }
+void MakeIDTypeNode(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzIDTypeIndex()); }
 
 }  // namespace
 
@@ -73,9 +73,10 @@ CZuzRecordMember* EZuzIDTypeEntry::InitClass() {
   CZuzMember* mark = new CZuzMarkMember(ZUZ_FIELD_OFFSET(EZuzIDTypeEntry, mark), kZuzNullTag, "Mark");
   CZuzMember* classID =
       new CZuzClassIDMember(ZUZ_FIELD_OFFSET(EZuzIDTypeEntry, classID), kZuzClassIDTag, "Class ID");
-  auto* oldID = new CZuzFormatMember(new CZuzTagMember(keyOffset, kOldIDTag, "ID"), 0, kAnyFormat, 0, 0x501);
+  auto* oldID =
+      new CZuzFormatMember(new CZuzTagMember(keyOffset, kOldIDTag, "ID"), 0, kAnyIndexFormat, 0, 0x501);
   CZuzMember* id = new CZuzFormatMember(CZuzMember::Create(kZuzLongDataType, keyOffset, kZuzIDTag, "ID"), 0,
-                                        kAnyFormat, kZuzFormatVersion600, kAnyFormat, oldID);
+                                        kAnyIndexFormat, kZuzFormatVersion600, kAnyIndexFormat, oldID);
   CZuzMember* pointer =
       new CZuzSwizzlerMember(ZUZ_FIELD_OFFSET(EZuzIDTypeEntry, pointer), kZuzNullTag, "Pointer");
   mark->SetNext(classID);
@@ -93,12 +94,12 @@ int32_t CZuzIDTypeIndex::EntriesOffset() { return ZUZ_FIELD_OFFSET(CZuzIDTypeInd
 
 void CZuzIDTypeIndex::Register() {
   if (CZuzMetaClassBase::IsRegistered(kClassID)) return;
-  gMeta.Set(new CZuzMetaClassATL(kClassID, kZuzPersistClassID, "CZuzIDTypeIndex", &gTable, MakeNode, Hook,
-                                 nullptr, false));
+  gIDTypeMeta.Set(new CZuzMetaClassATL(kClassID, kZuzPersistClassID, "CZuzIDTypeIndex", &gIDTypeMembers,
+                                       MakeIDTypeNode, Hook, nullptr, false));
   auto* list = new TZuzListMember<EZuzIDTypeEntry>(EntriesOffset(), CZuzCollection::kEntryListTag, "Entry",
                                                    CZuzNode::kMaxEntries, EZuzIDTypeEntry::InitClass());
   CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(CZuzNode::MakeNodeMembers(list, nullptr), nullptr),
                              kClassID);
 }
 
-void CZuzIDTypeIndex::Unregister() { gMeta.Reset(); }
+void CZuzIDTypeIndex::Unregister() { gIDTypeMeta.Reset(); }

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kFreeListClassID = 0x81000095;
+constexpr uint32_t kInodeFreeListClassID = 0x81000095;
 
 CZuzRecordMember* gInodeTable = nullptr;
 CZuzMetaClassHolder gInodeMeta;
@@ -688,7 +688,7 @@ void CZuzInode::SplitChild(CZuzIndex& index, int32_t position, int32_t at, void*
   // the first half.
   const int32_t keep = at == count ? count : (count + 1) / 2;
   CZuzDatabaseBase* database = TargetDatabase(index, child);
-  const bool freeList = index.indexClassID == kFreeListClassID;
+  const bool freeList = index.indexClassID == kInodeFreeListClassID;
   std::optional<CZuzBusyScope> childBusy;
   if (freeList) childBusy.emplace(child);
 

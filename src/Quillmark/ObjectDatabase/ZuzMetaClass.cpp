@@ -17,7 +17,7 @@
 
 namespace {
 
-CZuzMetaClassTable* gTable = nullptr;
+CZuzMetaClassTable* gMetaClassTable = nullptr;
 // The member table of classes that have none (placeholders).
 CZuzRecordMember* gNoMembers = nullptr;
 
@@ -39,7 +39,7 @@ std::vector<uint32_t>& ReplaceableIDs() {
 // class for that ID. Placeholders made for unknown IDs give way to the
 // real class.
 void RefuseClassIDClash(uint32_t classID, const char* name) {
-  CZuzMetaClassBase* held = gTable ? gTable->FindByID(classID) : nullptr;
+  CZuzMetaClassBase* held = gMetaClassTable ? gMetaClassTable->FindByID(classID) : nullptr;
   if (!held || held->GetID() != classID) return;
   const char* heldName = held->GetName() ? held->GetName() : "";
   if (std::strcmp(heldName, "Unknown") == 0 || std::strcmp(heldName, name ? name : "") == 0) return;
@@ -49,11 +49,11 @@ void RefuseClassIDClash(uint32_t classID, const char* name) {
 }
 
 CZuzMetaClassTable& GlobalTable() {
-  if (!gTable) {
-    gTable = new CZuzMetaClassTable();
-    CZuzRefCntBase::AddReference(gTable);
+  if (!gMetaClassTable) {
+    gMetaClassTable = new CZuzMetaClassTable();
+    CZuzRefCntBase::AddReference(gMetaClassTable);
   }
-  return *gTable;
+  return *gMetaClassTable;
 }
 
 // Changes whenever a class table is made or destroyed or an entry of one is
@@ -196,7 +196,7 @@ void CZuzMetaClassBase::DestroyOrders() {
 // ---- registration -------------------------------------------------------------------------
 
 void CZuzMetaClassBase::Register(CZuzMetaClassBase* meta) {
-  if (meta && meta != (gTable ? gTable->FindByID(meta->GetID()) : nullptr))
+  if (meta && meta != (gMetaClassTable ? gMetaClassTable->FindByID(meta->GetID()) : nullptr))
     RefuseClassIDClash(meta->GetID(), meta->GetName());
   GlobalTable().Add(meta);
 }
@@ -208,36 +208,38 @@ void CZuzMetaClassBase::PermitReplacement(uint32_t classID, bool permit) {
 }
 
 void CZuzMetaClassBase::Unregister(CZuzMetaClassBase* meta) {
-  if (gTable) gTable->Remove(meta);
+  if (gMetaClassTable) gMetaClassTable->Remove(meta);
 }
 
-CZuzMetaClassTable* CZuzMetaClassBase::GetTable() { return gTable; }
+CZuzMetaClassTable* CZuzMetaClassBase::GetTable() { return gMetaClassTable; }
 
 void CZuzMetaClassBase::DestroyTable() {
-  CZuzMetaClassTable* table = gTable;
-  gTable = nullptr;
+  CZuzMetaClassTable* table = gMetaClassTable;
+  gMetaClassTable = nullptr;
   if (table) CZuzRefCntBase::RemoveReference(table);
 }
 
 // ---- look-up ---------------------------------------------------------------------------------
 
 CZuzMetaClassBase* CZuzMetaClassBase::FindByID(uint32_t classID) {
-  if (!gTable) return nullptr;
-  if (CZuzMetaClassBase* meta = gTable->FindByID(classID)) return meta;
+  if (!gMetaClassTable) return nullptr;
+  if (CZuzMetaClassBase* meta = gMetaClassTable->FindByID(classID)) return meta;
   if ((classID >> 24) != 0x81) return nullptr;
   // A variant of an index class falls back to its base form (the variant
   // bits 5 and 10 to 15 cleared), then to the base index class of bits 8
   // and 9.
   const uint32_t base = classID & 0xFFFF03DF;
   if (base != classID)
-    if (CZuzMetaClassBase* meta = gTable->FindByID(base)) return meta;
-  return gTable->FindByID((classID & ~uint32_t(0x300)) | 0x80);
+    if (CZuzMetaClassBase* meta = gMetaClassTable->FindByID(base)) return meta;
+  return gMetaClassTable->FindByID((classID & ~uint32_t(0x300)) | 0x80);
 }
 
-bool CZuzMetaClassBase::IsRegistered(uint32_t classID) { return gTable && gTable->FindByID(classID); }
+bool CZuzMetaClassBase::IsRegistered(uint32_t classID) {
+  return gMetaClassTable && gMetaClassTable->FindByID(classID);
+}
 
 CZuzMetaClassBase* CZuzMetaClassBase::FindByName(const char* name) {
-  return gTable && name ? gTable->FindByName(name) : nullptr;
+  return gMetaClassTable && name ? gMetaClassTable->FindByName(name) : nullptr;
 }
 
 CZuzMetaClassBase* CZuzMetaClassBase::GetByID(uint32_t classID) {
@@ -579,7 +581,7 @@ CZuzMetaClassTable::~CZuzMetaClassTable() {
   delete[] m_entries;
 }
 
-bool CZuzMetaClassTable::IsGlobal() const { return this == gTable; }
+bool CZuzMetaClassTable::IsGlobal() const { return this == gMetaClassTable; }
 
 int32_t CZuzMetaTableKey::Compare(const CZuzMetaClassBase& entry) const {
   if (m_empty || entry.GetID() == m_classID) return 2;
@@ -723,9 +725,9 @@ uint32_t CZuzMetaClassTable::GetFirstFreeID(uint32_t from) const {
 // ---- index definitions ---------------------------------------------------------------------------------
 
 bool CZuzMetaClassTable::IsShared(const CZuzMetaClassBase* meta) const {
-  if (IsGlobal() || !gTable) return false;
+  if (IsGlobal() || !gMetaClassTable) return false;
   int32_t position = 0;
-  return gTable->Contains(meta->GetID(), &position) && gTable->GetAt(position) == meta;
+  return gMetaClassTable->Contains(meta->GetID(), &position) && gMetaClassTable->GetAt(position) == meta;
 }
 
 CZuzMetaClassBase* CZuzMetaClassTable::MakePrivate(CZuzMetaClassBase* meta) {
@@ -741,10 +743,10 @@ CZuzMetaClassBase* CZuzMetaClassTable::MakePrivateByID(uint32_t classID) {
 }
 
 void CZuzMetaClassTable::ShareAgain(CZuzMetaClassBase* meta) {
-  if (IsGlobal() || !gTable || IsShared(meta)) return;
+  if (IsGlobal() || !gMetaClassTable || IsShared(meta)) return;
   int32_t position = 0;
-  if (!gTable->Contains(meta->GetID(), &position)) return;
-  CZuzMetaClassBase* global = gTable->GetAt(position);
+  if (!gMetaClassTable->Contains(meta->GetID(), &position)) return;
+  CZuzMetaClassBase* global = gMetaClassTable->GetAt(position);
   if (meta->HasSameIndexes(*global)) ReplaceMetaClass(meta, global);
 }
 

@@ -26,7 +26,7 @@ namespace {
 // stored members of their own.
 CZuzRecordMember* gRootRecord = nullptr;
 
-uint32_t RoundUp8(uint32_t size) { return (size + 7) & ~uint32_t(7); }
+uint32_t RoundToEight(uint32_t size) { return (size + 7) & ~uint32_t(7); }
 
 // Holds the object for a scope when something already holds it, so that a
 // release inside the scope cannot end it; an object nobody holds is left as
@@ -419,7 +419,7 @@ uint32_t CZuzPersistBase::ChangeFormat(const CZuzFormat* oldFormat, const CZuzFo
   members.Refresh(this, oldFormat, newFormat);
   const uint32_t oldSize = 2 + members.GetSize(this, oldFormat);
   const uint32_t newSize = 2 + members.GetSize(this, newFormat);
-  if (RoundUp8(oldSize) == RoundUp8(newSize)) return 0;
+  if (RoundToEight(oldSize) == RoundToEight(newSize)) return 0;
   CZuzObjectGuard guard(this);
   database->FreeSpace(m_mark, oldSize);
   m_mark = database->ReserveSpace(newSize);

@@ -27,7 +27,7 @@ constexpr uint32_t kResultsTag = 0xD0C0716C;
 constexpr uint32_t kSelectTag = 0xECC00000;
 constexpr uint32_t kSelectionKeyTag = 0x10C0716B;
 constexpr uint32_t kLocationClassID = 0xC6000027;
-constexpr uint32_t kAnyFormat = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kAnyQueryFormat = std::numeric_limits<uint32_t>::max();
 
 // The index class built for a value type (text types in the engine's
 // string mode).
@@ -305,7 +305,7 @@ CZuzRecordMember* gQueryTable = nullptr;
 CZuzMetaClassHolder gQueryMeta;
 
 CZuzMember* InFormats(CZuzMember* member, uint32_t low, uint32_t high) {
-  return new CZuzFormatMember(member, 0, kAnyFormat, low, high);
+  return new CZuzFormatMember(member, 0, kAnyQueryFormat, low, high);
 }
 
 }  // namespace
@@ -323,17 +323,17 @@ void ZuzRegisterQueryClass() {
       CZuzMember::Create(0x50C0, selectOffset + CZuzSelect::GetDeeplyOffset(), kDeeplyTag, "Deeply");
   CZuzMember* target = InFormats(new CZuzIDSwizzlerMember(ZUZ_FIELD_OFFSET(CZuzQuery, targetLocation),
                                                           kTargetTag, "Target Location", kLocationClassID),
-                                 0x501, kAnyFormat);
+                                 0x501, kAnyQueryFormat);
   auto* entry = new CZuzRecordMember(new CZuzSetMember(0, kResultsTag, "Query List"));
   auto* list = new TZuzListMember<CZuzSetValue>(ZUZ_FIELD_OFFSET(CZuzQuery, results), kResultsTag,
                                                 "Results List", CZuzQuery::kMaxResults, entry);
   list->SetCountMember(countMember);
   CZuzFormatMember* oldKey = new CZuzFormatMember(
       new CZuzKeyMember(selectOffset + CZuzSelect::GetKeyOffset(), kSelectionKeyTag, "Selection Key"), 0,
-      kAnyFormat, 0, 0x501);
+      kAnyQueryFormat, 0, 0x501);
   CZuzMember* selectMember =
-      new CZuzFormatMember(new CZuzSelectMember(selectOffset, kSelectTag, "Query Select"), 0, kAnyFormat,
-                           0x600, kAnyFormat, oldKey);
+      new CZuzFormatMember(new CZuzSelectMember(selectOffset, kSelectTag, "Query Select"), 0, kAnyQueryFormat,
+                           0x600, kAnyQueryFormat, oldKey);
   countMember->SetNext(deeply);
   deeply->SetNext(target);
   target->SetNext(list);

@@ -35,7 +35,7 @@ bool Exists(const std::string& native) {
   return exists;
 }
 
-void Check(int result, const char* message) {
+void CheckSafeFileCall(int result, const char* message) {
   if (result != 0) ZuzThrowSystemError(errno, message);
 }
 
@@ -65,7 +65,7 @@ bool CopyToNew(const std::string& from, const std::string& to) {
       ZuzReadAll(source, chunk.data(), at, n, kZuzMsgReadFailed);
       ZuzWriteAll(target, chunk.data(), at, n, kZuzMsgWriteFailed);
     }
-    Check(io.Sync(target), kZuzMsgFlushFailed);
+    CheckSafeFileCall(io.Sync(target), kZuzMsgFlushFailed);
   } catch (const CZuzException&) {
     io.Close(source);
     io.Close(target);
@@ -73,7 +73,7 @@ bool CopyToNew(const std::string& from, const std::string& to) {
     throw;
   }
   io.Close(source);
-  Check(io.Close(target), kZuzMsgCloseFailed);
+  CheckSafeFileCall(io.Close(target), kZuzMsgCloseFailed);
   return true;
 }
 
@@ -109,7 +109,7 @@ std::u16string ZuzCreateFileBeside(const std::u16string& target, std::u16string_
     std::u16string name = NumberedName(target, suffix, number);
     const int descriptor = io.Open(Native(name), O_RDWR | O_CREAT | O_EXCL, 0666);
     if (descriptor >= 0) {
-      Check(io.Close(descriptor), kZuzMsgCloseFailed);
+      CheckSafeFileCall(io.Close(descriptor), kZuzMsgCloseFailed);
       return name;
     }
     if (errno != EEXIST) ZuzThrowSystemError(errno, kZuzMsgCreateFailed);
@@ -135,7 +135,7 @@ int ZuzReplaceFile(const std::u16string& newFile, const std::u16string& target) 
   const int error = errno;
   io.Close(descriptor);
   if (synced != 0) ZuzThrowSystemError(error, kZuzMsgFlushFailed);
-  Check(io.Rename(from, to), kZuzMsgRenameFailed);
+  CheckSafeFileCall(io.Rename(from, to), kZuzMsgRenameFailed);
   // The target is replaced now; when the folder cannot be synced a power
   // loss may bring back the old file (never a partial one), and the caller
   // is told so.

@@ -181,7 +181,7 @@ CZuzMember* MakeSetMember(uint16_t, int32_t offset, uint32_t tag, const char* la
   return new CZuzSetMember(offset, tag, label);
 }
 
-void NoHook(void*, uint32_t, void*, void*, void*) {}
+void NoSetHook(void*, uint32_t, void*, void*, void*) {}
 
 }  // namespace
 
@@ -191,7 +191,7 @@ void ZuzRegisterSetClasses() {
   if (!CZuzMetaClassBase::IsRegistered(CZuzSet::kClassID)) {
     gSetMeta.Set(new CZuzMetaClassATL(
         CZuzSet::kClassID, kZuzPersistClassID, "CZuzSet", &gSetTable,
-        [](CZuzSwizzlerBase& result) { result.AssignObject(new CZuzSet()); }, NoHook, nullptr, false));
+        [](CZuzSwizzlerBase& result) { result.AssignObject(new CZuzSet()); }, NoSetHook, nullptr, false));
     CZuzMember* member =
         CZuzMember::Create(0xEEC0, ZUZ_FIELD_OFFSET(CZuzSet, set), CZuzSetValue::kSetTag, "Set");
     CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(member, nullptr), CZuzSet::kClassID);
@@ -199,7 +199,7 @@ void ZuzRegisterSetClasses() {
   if (!CZuzMetaClassBase::IsRegistered(CZuzSetAttributeATL::kClassID)) {
     gSetAttributeMeta.Set(new CZuzMetaClassATL(
         CZuzSetAttributeATL::kClassID, kZuzPersistClassID, "CZuzSetAttributeATL", &gSetAttributeTable,
-        [](CZuzSwizzlerBase& result) { result.AssignObject(new CZuzSetAttributeATL()); }, NoHook, nullptr,
+        [](CZuzSwizzlerBase& result) { result.AssignObject(new CZuzSetAttributeATL()); }, NoSetHook, nullptr,
         false));
     CZuzMember* member =
         CZuzMember::Create(0xEEC0, ZUZ_FIELD_OFFSET(CZuzSetAttributeATL, value), kAttributeValueTag, "Value");

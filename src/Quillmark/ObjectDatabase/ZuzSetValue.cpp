@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr uint32_t kCountTag = 0x58C07363;          // 'sc'
+constexpr uint32_t kSetCountTag = 0x58C07363;       // 'sc'
 constexpr uint32_t kElementClassTag = 0x5AC17374;   // 'st'
 constexpr uint32_t kOldIndexClassTag = 0x5AC27374;  // 'st', class-ID kind
 constexpr uint32_t kUnorderedTag = 0x50C07372;      // 'sr'
 constexpr uint32_t kDuplicatesTag = 0x50C07364;     // 'sd'
-constexpr uint32_t kTargetTag = 0x20C07467;         // 'tg'
+constexpr uint32_t kSetTargetTag = 0x20C07467;      // 'tg'
 
 uint32_t VersionOf(const CZuzFormat* format) {
   return format ? format->GetVersion() : kZuzFirstCurrentFormat;
@@ -104,11 +104,11 @@ void CZuzSetValue::ReadFrom(CZuzStream& stream) {
   if (version >= kZuzFirstCurrentFormat) {
     ReadMarkInto(stream, m_rootRef.mark);
     m_rootRef.indexClass = uint32_t(stream.ReadLong(kZuzNullTag));
-    m_count = stream.ReadULong(kCountTag);
+    m_count = stream.ReadULong(kSetCountTag);
     m_order.Read(stream);
     m_elementClass = uint32_t(stream.ReadLong(kElementClassTag));
   } else {
-    m_count = stream.ReadULong(kCountTag);
+    m_count = stream.ReadULong(kSetCountTag);
     ReadMarkInto(stream, m_rootRef.mark);
     // The owner's record changes: it is written in the current form.
     SetIndexClass(ZuzClassIDFromOld(uint32_t(stream.ReadLong(kOldIndexClassTag))));
@@ -119,7 +119,7 @@ void CZuzSetValue::ReadFrom(CZuzStream& stream) {
     m_flags = stream.ReadBoolean(kUnorderedTag) ? m_flags | kUnordered : m_flags & ~kUnordered;
     m_flags = stream.ReadBoolean(kDuplicatesTag) ? m_flags | kAllowDuplicates : m_flags & ~kAllowDuplicates;
   }
-  if (version >= kZuzFormatVersion501) m_targetLocation.ReadFrom(stream, kTargetTag, m_owner);
+  if (version >= kZuzFormatVersion501) m_targetLocation.ReadFrom(stream, kSetTargetTag, m_owner);
 }
 
 void CZuzSetValue::WriteTo(CZuzStream& stream) const {
@@ -127,11 +127,11 @@ void CZuzSetValue::WriteTo(CZuzStream& stream) const {
   if (version >= kZuzFirstCurrentFormat) {
     WriteMarkFrom(stream, m_rootRef.mark);
     stream.WriteLong(int32_t(m_rootRef.indexClass), kZuzNullTag);
-    stream.WriteULong(m_count, kCountTag);
+    stream.WriteULong(m_count, kSetCountTag);
     m_order.Write(stream);
     stream.WriteLong(int32_t(m_elementClass), kElementClassTag);
   } else {
-    stream.WriteULong(m_count, kCountTag);
+    stream.WriteULong(m_count, kSetCountTag);
     WriteMarkFrom(stream, m_rootRef.mark);
     stream.WriteLong(int32_t(ZuzClassIDToOld(m_rootRef.indexClass)), kOldIndexClassTag);
     m_order.Write(stream);
@@ -142,5 +142,5 @@ void CZuzSetValue::WriteTo(CZuzStream& stream) const {
     stream.WriteBoolean(AllowsDuplicates(), kDuplicatesTag);
   }
   if (version >= kZuzFormatVersion501)
-    const_cast<TZuzIDSwizzler<CZuzPersistBase>&>(m_targetLocation).WriteTo(stream, kTargetTag);
+    const_cast<TZuzIDSwizzler<CZuzPersistBase>&>(m_targetLocation).WriteTo(stream, kSetTargetTag);
 }

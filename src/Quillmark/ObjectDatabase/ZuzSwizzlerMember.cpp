@@ -11,7 +11,7 @@
 
 namespace {
 
-CZuzPersistBase* AsPersistent(CZuzRelatedObject* object) { return dynamic_cast<CZuzPersistBase*>(object); }
+CZuzPersistBase* PersistentOf(CZuzRelatedObject* object) { return dynamic_cast<CZuzPersistBase*>(object); }
 
 CZuzRelatedObject* AsRelated(CZuzRefCntBase* object) { return dynamic_cast<CZuzRelatedObject*>(object); }
 
@@ -96,7 +96,7 @@ void CZuzSwizzlerMember::Read(void* object, CZuzStream&, void*) const { Initiali
 
 bool CZuzSwizzlerMember::LookUp(void* object, CZuzRelatedObject* target, CZuzRelatedObject*) const {
   if (!HasField()) return false;
-  Field(object).AssignObject(AsPersistent(target));
+  Field(object).AssignObject(PersistentOf(target));
   return true;
 }
 
@@ -114,7 +114,7 @@ bool CZuzSwizzlerMember::Relate(void* object, CZuzRelatedObject*, CZuzRelatedObj
 }
 
 void CZuzSwizzlerMember::CopyFromOther(void* target, CZuzRelatedObject*, CZuzRelatedObject* source) const {
-  if (HasField()) Field(target).AssignObject(AsPersistent(source));
+  if (HasField()) Field(target).AssignObject(PersistentOf(source));
 }
 
 bool CZuzSwizzlerMember::Revert(void* object) const {
@@ -236,13 +236,13 @@ void CZuzIDSwizzlerMember::Write(const void* object, CZuzStream& stream) const {
 
 bool CZuzIDSwizzlerMember::LookUp(void* object, CZuzRelatedObject* target, CZuzRelatedObject* owner) const {
   if (!HasField()) return false;
-  CZuzPersistBase* ownerObject = AsPersistent(owner);
+  CZuzPersistBase* ownerObject = PersistentOf(owner);
   CZuzObjectGuard guard(ownerObject);
   CZuzIDSwizzlerBase& field = Field(object);
   const bool relates = ownerObject && ownerObject->IsStored() && GetRelatedTag() != kZuzNullTag;
   if (relates)
     if (CZuzPersistBase* old = field.GetTarget()) old->SetObject(GetRelatedTag(), ownerObject);
-  field.Assign(GetClassID(), AsPersistent(target));
+  field.Assign(GetClassID(), PersistentOf(target));
   if (relates)
     if (CZuzPersistBase* fresh = field.GetLoadedObject()) fresh->SetObject(GetRelatedTag(), ownerObject);
   return true;
@@ -279,10 +279,10 @@ bool CZuzIDSwizzlerMember::HasRelated(const void* object, CZuzRelatedObject*) co
 bool CZuzIDSwizzlerMember::Relate(void* object, CZuzRelatedObject* owner, CZuzRelatedObject* related,
                                   bool useObject) const {
   if (!HasField()) return false;
-  CZuzPersistBase* ownerObject = AsPersistent(owner);
+  CZuzPersistBase* ownerObject = PersistentOf(owner);
   CZuzObjectGuard guard(ownerObject);
   if (GetRelatedTag() != kZuzNullTag)
-    if (CZuzPersistBase* other = AsPersistent(related))
+    if (CZuzPersistBase* other = PersistentOf(related))
       other->Relate(GetRelatedTag(), ownerObject, useObject);
   Field(object).Assign(GetClassID(), nullptr);
   return true;
@@ -291,11 +291,11 @@ bool CZuzIDSwizzlerMember::Relate(void* object, CZuzRelatedObject* owner, CZuzRe
 void CZuzIDSwizzlerMember::OnAdd(void* object, CZuzRelatedDatabase* database,
                                  CZuzRelatedObject* owner) const {
   CZuzComplexMember::OnAdd(object, database, owner);
-  if (HasField()) Field(object).AttachToOwner(dynamic_cast<CZuzDatabaseBase*>(database), AsPersistent(owner));
+  if (HasField()) Field(object).AttachToOwner(dynamic_cast<CZuzDatabaseBase*>(database), PersistentOf(owner));
 }
 
 void CZuzIDSwizzlerMember::CopyFromOther(void* target, CZuzRelatedObject*, CZuzRelatedObject* source) const {
-  if (HasField()) Field(target) = CZuzIDSwizzlerBase(AsPersistent(source));
+  if (HasField()) Field(target) = CZuzIDSwizzlerBase(PersistentOf(source));
 }
 
 void CZuzIDSwizzlerMember::OnRemove(void* object, CZuzRelatedObject* owner,
@@ -318,5 +318,5 @@ bool CZuzIDSwizzlerMember::Purge(void* object, bool&) const {
 }
 
 void CZuzIDSwizzlerMember::SetOwner(void* object, CZuzRelatedObject* owner) const {
-  if (HasField()) Field(object).SetOwner(AsPersistent(owner));
+  if (HasField()) Field(object).SetOwner(PersistentOf(owner));
 }

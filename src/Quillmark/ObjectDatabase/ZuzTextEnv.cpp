@@ -62,14 +62,14 @@ int ClaimShare(int descriptor, bool exclusive) {
   return 0;
 }
 
-void CloseQuietly(int descriptor) {
+void CloseEnvQuietly(int descriptor) {
   const int saved = errno;
   ::close(descriptor);
   errno = saved;
 }
 
 [[noreturn]] void FailClosing(int descriptor, int error, const char* message) {
-  CloseQuietly(descriptor);
+  CloseEnvQuietly(descriptor);
   ZuzThrowSystemError(error, message);
 }
 
@@ -114,7 +114,7 @@ void DeleteNative(const std::string& path) {
   const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (probe >= 0) {
     const bool held = HeldByAnother(probe, kOpenByte);
-    CloseQuietly(probe);
+    CloseEnvQuietly(probe);
     if (held) ZuzThrowSystemError(EBUSY, kZuzMsgDeleteFailed);
   }
   if (::unlink(path.c_str()) != 0) ZuzThrowSystemError(errno, kZuzMsgDeleteFailed);
@@ -160,7 +160,7 @@ bool CZuzTextEnv::IsHeldOpen(const char16_t* path) const {
     return false;
   }
   const bool held = HeldByAnother(probe, kOpenByte);
-  CloseQuietly(probe);
+  CloseEnvQuietly(probe);
   return held;
 }
 

@@ -210,31 +210,31 @@ void CZuzIDKey::SetObjectID(int32_t id) {
 namespace {
 
 template <typename Key>
-void MakeKey(CZuzSwizzlerBase& result) {
+void MakeTypeKey(CZuzSwizzlerBase& result) {
   result.AssignObject(new Key(kZuzNullTag));
 }
 
 void MakeIDKey(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzIDKey(0)); }
 
-const SZuzKeyClass kKeyClasses[] = {
+const SZuzKeyClass kTypeKeyClasses[] = {
     {kZuzKeyClassID, 0, "CZuzKey", nullptr},
     {kZuzTypeKeyClassID, kZuzKeyClassID, "CZuzTypeKey", nullptr},
-    {CZuzBooleanKey::kClassID, kZuzKeyClassID, "CZuzBooleanKey", MakeKey<CZuzBooleanKey>},
-    {CZuzShortKey::kClassID, kZuzKeyClassID, "CZuzShortKey", MakeKey<CZuzShortKey>},
-    {CZuzULongKey::kClassID, kZuzKeyClassID, "CZuzULongKey", MakeKey<CZuzULongKey>},
-    {CZuzLongKey::kClassID, kZuzKeyClassID, "CZuzLongKey", MakeKey<CZuzLongKey>},
-    {CZuzLongLongKey::kClassID, kZuzKeyClassID, "CZuzLongLongKey", MakeKey<CZuzLongLongKey>},
-    {CZuzFloatKey::kClassID, kZuzKeyClassID, "CZuzFloatKey", MakeKey<CZuzFloatKey>},
-    {CZuzDoubleKey::kClassID, kZuzKeyClassID, "CZuzDoubleTKey", MakeKey<CZuzDoubleKey>},
-    {CZuzLongDoubleKey::kClassID, kZuzKeyClassID, "CZuzLongDoubleKey", MakeKey<CZuzLongDoubleKey>},
+    {CZuzBooleanKey::kClassID, kZuzKeyClassID, "CZuzBooleanKey", MakeTypeKey<CZuzBooleanKey>},
+    {CZuzShortKey::kClassID, kZuzKeyClassID, "CZuzShortKey", MakeTypeKey<CZuzShortKey>},
+    {CZuzULongKey::kClassID, kZuzKeyClassID, "CZuzULongKey", MakeTypeKey<CZuzULongKey>},
+    {CZuzLongKey::kClassID, kZuzKeyClassID, "CZuzLongKey", MakeTypeKey<CZuzLongKey>},
+    {CZuzLongLongKey::kClassID, kZuzKeyClassID, "CZuzLongLongKey", MakeTypeKey<CZuzLongLongKey>},
+    {CZuzFloatKey::kClassID, kZuzKeyClassID, "CZuzFloatKey", MakeTypeKey<CZuzFloatKey>},
+    {CZuzDoubleKey::kClassID, kZuzKeyClassID, "CZuzDoubleTKey", MakeTypeKey<CZuzDoubleKey>},
+    {CZuzLongDoubleKey::kClassID, kZuzKeyClassID, "CZuzLongDoubleKey", MakeTypeKey<CZuzLongDoubleKey>},
     {CZuzIDKey::kClassID, CZuzLongKey::kClassID, "CZuzIDKey", MakeIDKey},
 };
-constexpr size_t kKeyClassCount = sizeof kKeyClasses / sizeof kKeyClasses[0];
+constexpr size_t kTypeKeyClassCount = sizeof kTypeKeyClasses / sizeof kTypeKeyClasses[0];
 
-CZuzMetaClassHolder gKeyMeta[kKeyClassCount];
+CZuzMetaClassHolder gTypeKeyMeta[kTypeKeyClassCount];
 
 }  // namespace
 
-void ZuzRegisterTypeKeys() { ZuzRegisterKeyClasses(kKeyClasses, gKeyMeta, kKeyClassCount); }
+void ZuzRegisterTypeKeys() { ZuzRegisterKeyClasses(kTypeKeyClasses, gTypeKeyMeta, kTypeKeyClassCount); }
 
-void ZuzUnregisterTypeKeys() { ZuzUnregisterKeyClasses(gKeyMeta, kKeyClassCount); }
+void ZuzUnregisterTypeKeys() { ZuzUnregisterKeyClasses(gTypeKeyMeta, kTypeKeyClassCount); }

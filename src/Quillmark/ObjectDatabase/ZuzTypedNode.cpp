@@ -92,7 +92,7 @@ template <typename P>
 CZuzMetaClassHolder TRegistration<P>::holder;
 
 template <typename P>
-void MakeNode(CZuzSwizzlerBase& result) {
+void MakeTypedNode(CZuzSwizzlerBase& result) {
   result.AssignObject(new TZuzNode<P>());
 }
 
@@ -101,8 +101,8 @@ void Register(const char* name) {
   using Node = TZuzNode<P>;
   if (CZuzMetaClassBase::IsRegistered(Node::kClassID)) return;
   TRegistration<P>::holder.Set(new CZuzMetaClassATL(Node::kClassID, kZuzPersistClassID, name,
-                                                    &TRegistration<P>::table, MakeNode<P>, TypedNodeHook<P>,
-                                                    nullptr, false));
+                                                    &TRegistration<P>::table, MakeTypedNode<P>,
+                                                    TypedNodeHook<P>, nullptr, false));
   auto* list = new TZuzListMember<typename Node::Entry>(Node::EntriesOffset(), CZuzCollection::kEntryListTag,
                                                         "Entry", CZuzNode::kMaxEntries,
                                                         CZuzIndirectEntry::InitClass(MakeValueMember<P>()));

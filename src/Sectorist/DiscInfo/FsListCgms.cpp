@@ -20,7 +20,7 @@ using discinfoparse::ParseNumber;
 namespace {
 
 // A path that a quoted word of a line can carry.
-bool FitsQuoted(const MString& text) {
+bool FitsQuotedCgms(const MString& text) {
   for (char16_t c : text.view()) {
     if (c == u'"' || c == u'\n' || c == u'\r') return false;
   }
@@ -107,7 +107,7 @@ int FsList::ReadCgmsInfo(const MString& path) {
 
 int FsList::WriteCgmsInfo(const MString& path) const {
   for (const FsListEntry& entry : mEntries) {
-    if (!FitsQuoted(entry.srcPath)) {
+    if (!FitsQuotedCgms(entry.srcPath)) {
       DiscInfoText::Error(u"Cgms Info File \"%s\": a path holds a quote or a line end.", path);
       return -1;
     }

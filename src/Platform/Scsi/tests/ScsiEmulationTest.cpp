@@ -27,14 +27,14 @@ SScsiCommand Command(uint8_t opcode, EScsiDirection direction = EScsiDirection::
   return command;
 }
 
-std::unique_ptr<CScsiEmulatedDevice> Recorder(bool medium = true) {
+std::unique_ptr<CScsiEmulatedDevice> MakeRecorder(bool medium = true) {
   return std::make_unique<CScsiEmulatedDevice>(MakeInquiry(5, "PIONEER", "DVD-R DVR-S201", "1.10", {'1'}),
                                                medium);
 }
 
 TEST(ScsiEmulation, PlainDeviceAnswers) {
   CScsiEmulation set;
-  set.AddDevice(kAddress, Recorder(false));
+  set.AddDevice(kAddress, MakeRecorder(false));
   uint8_t data[37] = {};
   SScsiOutcome outcome;
   ASSERT_EQ(set.Execute(kAddress, Command(0x12, EScsiDirection::kIn, data, 37), outcome), 0);
@@ -75,7 +75,7 @@ TEST(ScsiEmulation, PlainDeviceAnswers) {
 
 TEST(ScsiEmulation, FaultScript) {
   CScsiEmulation set;
-  set.AddDevice(kAddress, Recorder());
+  set.AddDevice(kAddress, MakeRecorder());
   CScsiEmulation::SFault busy;
   busy.opcode = 0x00;
   busy.count = 2;
@@ -126,7 +126,7 @@ TEST(ScsiEmulation, IdentityCheckBeforeChangingCommands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScsiEmulation set;
-    set.AddDevice(kAddress, Recorder());
+    set.AddDevice(kAddress, MakeRecorder());
     if (c.named) set.ExpectDevice(kAddress, c.identity);
     MessageLog log;
     uint8_t block[2048] = {};
@@ -142,7 +142,7 @@ TEST(ScsiEmulation, IdentityCheckBeforeChangingCommands) {
   }
 
   CScsiEmulation set;
-  set.AddDevice(kAddress, Recorder());
+  set.AddDevice(kAddress, MakeRecorder());
   set.ExpectDevice(kAddress, {5, "PIONEER ", "DVD-R DVR-S201", "1.10"});
   SScsiOutcome outcome;
   EXPECT_EQ(set.Execute(kAddress, Command(0x35), outcome), 0);

@@ -50,7 +50,7 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "SectoristParams.h"
 #include "PremasterArgs.h"
 #include "MuxDriver.h"
-#include "DiscInfo/FsList.h"
+#include "FsList.h"
 #include "FileListLines.h"
 #include "EncryptSectorMap.h"
 #include "DiscInfo.h"

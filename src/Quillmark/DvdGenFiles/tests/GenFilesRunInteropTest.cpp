@@ -30,7 +30,7 @@ TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdre
 #include "../../../Tressary/tests/MuxTestSupport.h"
 #include "DiscInfo.h"
 #include "DvdGenFiles.h"
-#include "FsList.h"
+#include "GenFsList.h"
 #include "GenFilesDriver.h"
 #include "GenFilesParams.h"
 #include "support/FakeScenarioView.h"

@@ -19,7 +19,7 @@ using gentest::Be16;
 using gentest::Be32;
 
 // One VOB unit of an out list: 2 sectors unless told.
-struct Unit {
+struct SceneUnit {
   std::string scene;
   int frames;
   int vobId = 1;
@@ -28,8 +28,8 @@ struct Unit {
   int sectors = 2;
 };
 
-std::vector<Unit> Even(const std::string& scene, int units, int frames) {
-  return std::vector<Unit>(static_cast<size_t>(units), Unit{scene, frames});
+std::vector<SceneUnit> Even(const std::string& scene, int units, int frames) {
+  return std::vector<SceneUnit>(static_cast<size_t>(units), SceneUnit{scene, frames});
 }
 
 struct TMapTest : ::testing::Test {
@@ -40,13 +40,13 @@ struct TMapTest : ::testing::Test {
 
   void SetUp() override { set.SetRun(&run); }
 
-  void Read(const std::vector<Unit>& units) { Read(set, units); }
+  void Read(const std::vector<SceneUnit>& units) { Read(set, units); }
 
-  void Read(C_VobSet& target, const std::vector<Unit>& units) {
+  void Read(C_VobSet& target, const std::vector<SceneUnit>& units) {
     std::string text = gentest::kHeader;
     int sector = 0;
     for (size_t i = 0; i < units.size(); ++i) {
-      const Unit& u = units[i];
+      const SceneUnit& u = units[i];
       firstSectors.push_back(sector);
       text += gentest::Row("VOBU", static_cast<int>(i) + 1, sector, sector + u.sectors - 1, "CEL", u.vobId,
                            u.cellId, u.scene, "track", u.stream, u.frames);

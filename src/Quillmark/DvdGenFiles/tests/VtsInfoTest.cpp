@@ -22,7 +22,7 @@ using gentest::Be16;
 using gentest::Be32;
 using Mat = C_VtsInfoMgrTab;
 
-std::string ListText(const C_FsList& list) {
+std::string FsListText(const C_FsList& list) {
   const std::string& bytes = static_cast<const gentest::MemoryFile*>(list.file.get())->bytes;
   std::string text;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) text.push_back(bytes[i]);
@@ -254,9 +254,9 @@ TEST_F(VtsInfoTest, TitleSetFilesAndListEntries) {
       return "f    \"" + root + "/VIDEO_TS/" + name + "\"    \"\\VIDEO_TS\\" + name + "\"   0  " + field +
              "  " + extra + "\n";
     };
-    EXPECT_EQ(ListText(run.fsList), line("VTS_01_0.IFO", "0000000000000000,key", c.ifoExtra) +
-                                        line("VTS_01_1.VOB", "0001000000000000,key", c.vobExtra) +
-                                        line("VTS_01_0.BUP", "0000000000000000,key", ""));
+    EXPECT_EQ(FsListText(run.fsList), line("VTS_01_0.IFO", "0000000000000000,key", c.ifoExtra) +
+                                          line("VTS_01_1.VOB", "0001000000000000,key", c.vobExtra) +
+                                          line("VTS_01_0.BUP", "0000000000000000,key", ""));
   }
 }
 

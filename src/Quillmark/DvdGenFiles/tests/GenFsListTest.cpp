@@ -8,7 +8,7 @@
 #include "../../../BasicUtils/tests/FileTestSupport.h"
 #include "OutsideJudge.h"
 #include "CopyManagement.h"
-#include "FsList.h"
+#include "GenFsList.h"
 #include "GenTestSupport.h"
 #include "LayoutLog.h"
 #include "LayoutPad.h"

@@ -1,5 +1,5 @@
-// IlvMuxStream: see IlvMuxStream.h.
-#include "IlvMuxStream.h"
+// IlvMuxStream: see RemakeMuxStream.h.
+#include "RemakeMuxStream.h"
 
 #include <sys/stat.h>
 

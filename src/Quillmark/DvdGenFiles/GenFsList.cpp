@@ -1,5 +1,5 @@
-// The file-system list of a generator run (see FsList.h).
-#include "FsList.h"
+// The file-system list of a generator run (see GenFsList.h).
+#include "GenFsList.h"
 
 #include <cstdio>
 #include <fcntl.h>
