@@ -13,9 +13,10 @@ function(qm_add_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   target_compile_options(${name} PRIVATE -Og)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  # Test-only helpers shared by every library's tests (OutsideJudge.h ...).
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/TestSupport)
+  # TestSupport: the test-only helpers every library's tests share
+  # (OutsideJudge.h, TestPaths.h).
+  target_link_libraries(${name} PRIVATE ${T_LIBS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main
+                                        Threads::Threads)
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${T_LABELS}"
                # One value per property: the discovery step splits lists.
@@ -31,6 +32,25 @@ function(qm_add_test name)
        "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABELS}\")\n"
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+endfunction()
+
+# qm_add_test_support(<name> [FOLDER <dir>] [LIBS <target>...])
+# A library's test helpers that other libraries' tests, benches and fuzz
+# drivers reuse: an interface target whose include folder is <dir> (the
+# calling folder's tests/support by default), so that a user links it and
+# includes its headers by plain name, never by a path into another
+# library's tests. LIBS are what the helpers need. Its headers join the
+# header check.
+function(qm_add_test_support name)
+  cmake_parse_arguments(S "" "FOLDER" "LIBS" ${ARGN})
+  if(NOT S_FOLDER)
+    set(S_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
+  endif()
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${S_FOLDER})
+  target_link_libraries(${name} INTERFACE ${S_LIBS})
+  set_target_properties(${name} PROPERTIES QM_HEADER_FOLDER ${S_FOLDER})
+  set_property(GLOBAL APPEND PROPERTY QM_TEST_SUPPORT_TARGETS ${name})
 endfunction()
 
 # qm_test_paths(<target> <NAME> <path> [<NAME> <path>]...)
@@ -123,7 +143,10 @@ endfunction()
 # Every header beside a target's sources (its folder, not below, and its
 # internal/ folder of private headers) compiles alone: one translation unit
 # per header that includes only that header, built with the target's
-# include folders and definitions. The units join the target `headers`
+# include folders and definitions. A target whose headers lie elsewhere
+# (a header-only library, a test-support folder) names their folder in its
+# QM_HEADER_FOLDER property; a program (a fuzz driver) lends its include
+# folders and libraries. The units join the target `headers`
 # (`cmake --build build --target headers`).
 function(qm_check_headers)
   if(NOT TARGET headers)
@@ -133,7 +156,11 @@ function(qm_check_headers)
     if(NOT TARGET ${target})
       continue()
     endif()
-    get_target_property(folder ${target} SOURCE_DIR)
+    get_target_property(folder ${target} QM_HEADER_FOLDER)
+    if(NOT folder)
+      get_target_property(folder ${target} SOURCE_DIR)
+    endif()
+    get_target_property(type ${target} TYPE)
     file(GLOB target_headers CONFIGURE_DEPENDS ${folder}/*.h ${folder}/internal/*.h)
     set(units "")
     foreach(header IN LISTS target_headers)
@@ -149,7 +176,13 @@ function(qm_check_headers)
     if(units)
       add_library(${target}Headers OBJECT EXCLUDE_FROM_ALL ${units})
       set_target_properties(${target}Headers PROPERTIES UNITY_BUILD OFF)
-      target_link_libraries(${target}Headers PRIVATE ${target})
+      if(type STREQUAL "EXECUTABLE")
+        get_target_property(libs ${target} LINK_LIBRARIES)
+        target_link_libraries(${target}Headers PRIVATE ${libs})
+        target_include_directories(${target}Headers PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+      else()
+        target_link_libraries(${target}Headers PRIVATE ${target})
+      endif()
       target_include_directories(${target}Headers BEFORE PRIVATE ${folder})
       # Only whether the header compiles matters here: no optimisation and
       # no debug information (about a tenth of the check's time).

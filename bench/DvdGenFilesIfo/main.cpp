@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../../src/Quillmark/DvdGenFiles/tests/support/VmgBuilder.h"
+#include "VmgBuilder.h"
 #include "../BenchProcess.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "../BenchProcess.h"
-#include "../../src/Mimexa/tests/NullSimWidget.h"
+#include "NullSimWidget.h"
 #include "AppSPUDecoder.h"
 #include "Clock.h"
 #include "DXVideo.h"

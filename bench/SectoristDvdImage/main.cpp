@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "../../src/Quillmark/DvdGenFiles/tests/support/VmgBuilder.h"
+#include "VmgBuilder.h"
 #include "../DvdBenchJob.h"
 #include "DiscInfo.h"
 #include "DvdGenFiles.h"

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "../tests/Ac3TestSupport.h"
+#include "Ac3TestSupport.h"
 #include "Ac3Decoder.h"
 #include "MString.h"
 

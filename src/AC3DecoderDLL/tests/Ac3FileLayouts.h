@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "Ac3Decoder.h"
 #include "Ac3TestSupport.h"
 #include "MString.h"

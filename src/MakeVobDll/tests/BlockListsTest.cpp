@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "BlockLists.h"
 #include "InfoLine.h"
 

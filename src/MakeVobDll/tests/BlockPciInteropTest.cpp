@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "BlockLists.h"
 #include "InfoLine.h"
 #include "OutsideJudge.h"

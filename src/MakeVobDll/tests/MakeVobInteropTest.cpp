@@ -240,6 +240,44 @@ TEST_P(MakeVobRun, ForeignNavListDeletesNothingOutsideItsFolder) {
   EXPECT_FALSE(filetest::Exists(lists + "/nav.lst"));
 }
 
+// The multiplexer and the VOB maker each carry a message manager; what the
+// multiplexer reports while the VOB maker drives it must reach the message
+// file that the caller of the whole step reads, beside the VOB maker's own
+// line, in the order they were reported.
+TEST_P(MakeVobRun, MultiplexerMessagesReachTheCallersMessageFile) {
+  struct Case {
+    const char* name;
+    bool missingAudio;
+    bool cancel;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a missing audio file", true, false, {"1 \"VTS_01_1.VOB : DVD multiplexer terminated\" "}},
+      {"a cancelled run",
+       false,
+       true,
+       {"1 \"VTS_01_1.VOB : DVD multiplexer terminated\" ", "1 \"VTS_01_1.VOB : MakeVob terminated\" "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteLists(c.missingAudio ? folder.File("missing.ac3") : audio);
+    WriteInfo();
+    const std::string messages = folder.File("messages.txt");
+    filetest::WriteAll(messages, "0 \"earlier step\" \n");
+    filetest::MessageLog log;
+    std::atomic<bool> stop{c.cancel};
+    MMakeVobArg arg;
+    Fill(arg);
+    arg.m_infoListFile = MString::FromUtf8(info);
+    arg.m_messageFile = MString::FromUtf8(messages);
+    arg.SetStopFlagPtr(&stop);
+    EXPECT_NE(MakeVob(&arg), 0);
+    std::string expected = "0 \"earlier step\" \n";
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(filetest::ReadAll(messages), expected);
+  }
+}
+
 const Format kFormats[] = {{"Ntsc", &muxrun::kNtsc, 60}, {"Pal", &muxrun::kPal, 50}};
 
 INSTANTIATE_TEST_SUITE_P(Formats, MakeVobRun, ::testing::ValuesIn(kFormats),

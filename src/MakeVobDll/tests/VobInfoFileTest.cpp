@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "VobInfoFile.h"
 
 namespace {

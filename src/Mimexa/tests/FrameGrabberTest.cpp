@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "../../Platform/tests/DecoderTestSupport.h"
-#include "../../SubPicDecoderDLL/tests/GlossenTestSupport.h"
+#include "DecoderTestSupport.h"
+#include "GlossenTestSupport.h"
 #include "AppSPUDecoder.h"
 #include "FrameGrabber.h"
 #include "Image.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "FakeCinemasterDriver.h"
 #include "HCinemasterDecoder.h"
 #include "SigmaBridge.h"

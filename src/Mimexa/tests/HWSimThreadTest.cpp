@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
 #include "BoundedWait.h"
+#include "FileTestSupport.h"
 #include "Clock.h"
 #include "FakeCinemasterDriver.h"
 #include "HDecoder.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "../../Platform/tests/DecoderTestSupport.h"
-#include "../../SubPicDecoderDLL/tests/GlossenTestSupport.h"
-#include "../../SubPictureEncoderDll/tests/OverlexTestSupport.h"
+#include "DecoderTestSupport.h"
+#include "GlossenTestSupport.h"
+#include "OverlexTestSupport.h"
 #include "NullSimWidget.h"
 #include "AppSPUDecoder.h"
 #include "ButtonHighlight.h"

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../Brennic/tests/MpegProbeSupport.h"
+#include "MpegProbeSupport.h"
 #include "Clock.h"
 #include "DXVideo.h"
 #include "ThreadDispatcher.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "Clock.h"
 #include "FakeCinemasterDriver.h"
 #include "MString.h"

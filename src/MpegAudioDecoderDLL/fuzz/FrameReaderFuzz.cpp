@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/MpaTestStreams.h"
+#include "MpaTestStreams.h"
 #include "MpaDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "Ac3Stream.h"
 #include "AudioPackSupport.h"
 #include "DtsStream.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "Ac3Stream.h"
 #include "AudioPackSupport.h"
 #include "DtsStream.h"

@@ -3,7 +3,7 @@
 // ring growing past 64 units without losing one.
 #include <gtest/gtest.h>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "BufferModel.h"
 
 namespace {

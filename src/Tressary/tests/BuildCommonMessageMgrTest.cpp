@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "MessageMgr.h"
 
 namespace {

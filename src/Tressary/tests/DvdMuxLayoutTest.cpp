@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "DvdMux.h"
 #include "MuxProfileGuard.h"
 #include "QuillmarkProfile.h"

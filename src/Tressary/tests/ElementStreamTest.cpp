@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "ElementStream.h"
 #include "HeaderWriterSet.h"
 #include "MuxSchedulerValues.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "Line21.h"
 #include "MuxTestSupport.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "AudioPackSupport.h"
 #include "HeaderWriterSet.h"
 #include "MpaFrame.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "MuxScheduler.h"
 
 namespace {

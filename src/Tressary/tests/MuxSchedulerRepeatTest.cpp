@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "MuxRunSupport.h"
 #include "MuxScheduler.h"
 #include "MuxTestSupport.h"

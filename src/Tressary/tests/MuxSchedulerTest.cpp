@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "SchedulerFakes.h"
 
 namespace {

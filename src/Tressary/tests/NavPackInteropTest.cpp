@@ -28,7 +28,7 @@ TEST(NavPackInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread")
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "CellNode.h"
 #include "MuxStream.h"
 #include "NavPackJudge.h"

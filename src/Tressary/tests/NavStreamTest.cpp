@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "ByteFields.h"
 #include "CellNode.h"
 #include "MuxStream.h"

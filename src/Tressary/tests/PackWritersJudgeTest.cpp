@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "ElementStream.h"
 #include "HeaderWriterSet.h"
 #include "MuxTestSupport.h"

@@ -30,7 +30,7 @@ TEST(SubpictMuxInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdrea
 #include <string>
 #include <vector>
 
-#include "../../SubPictureEncoderDll/tests/OverlexTestSupport.h"
+#include "OverlexTestSupport.h"
 #include "MStringList.h"
 #include "MuxDriver.h"
 #include "MuxProfileGuard.h"

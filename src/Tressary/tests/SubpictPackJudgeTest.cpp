@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "MuxScheduler.h"
 #include "MuxTestSupport.h"
 #include "OutsideJudge.h"

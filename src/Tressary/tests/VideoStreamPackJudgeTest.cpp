@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "MuxScheduler.h"
 #include "MuxTestSupport.h"
 #include "OutsideJudge.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
-#include "../../Brennic/tests/MpegStreamBuilder.h"
+#include "FileTestSupport.h"
+#include "MpegStreamBuilder.h"
 #include "MuxScheduler.h"
 #include "VideoStream.h"
 

@@ -6,8 +6,8 @@
 // down keeping every total width.
 #include <gtest/gtest.h>
 
-#include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
-#include "../../tests/TestObjects.h"
+#include "FacetteUiTestSupport.h"
+#include "TestObjects.h"
 #include "EntryField.h"
 #include "GroupPropertyDisplay.h"
 #include "PropertyDisplayMeta.h"

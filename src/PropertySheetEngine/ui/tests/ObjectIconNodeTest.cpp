@@ -11,14 +11,14 @@
 
 #include <map>
 
-#include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
-#include "../../tests/ObjectViewTestObjects.h"
+#include "FacetteUiTestSupport.h"
+#include "ObjectViewTestObjects.h"
 #include "Image.h"
 #include "IconGraphTestNodes.h"
 #include "ObjectIconNode.h"
 #include "ObjectNodeSelection.h"
 #include "ViewUtils.h"
-#include "../../tests/TaskTestFixture.h"
+#include "TaskTestFixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
-#include "../../tests/ObjectViewTestObjects.h"
+#include "FacetteUiTestSupport.h"
+#include "ObjectViewTestObjects.h"
 #include "EntryField.h"
 #include "IconGraphTestNodes.h"
 #include "ObjectNodeSelection.h"

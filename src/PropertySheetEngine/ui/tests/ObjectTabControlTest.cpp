@@ -8,13 +8,13 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
-#include "../../tests/ObjectViewTestObjects.h"
+#include "FacetteUiTestSupport.h"
+#include "ObjectViewTestObjects.h"
 #include "Image.h"
 #include "ObjectComboBox.h"
 #include "ObjectTabControl.h"
 #include "SimpleObjectDisplay.h"
-#include "../../tests/TaskTestFixture.h"
+#include "TaskTestFixture.h"
 
 namespace {
 

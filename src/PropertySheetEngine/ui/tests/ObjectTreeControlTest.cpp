@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
-#include "../../tests/ObjectViewTestObjects.h"
+#include "FacetteUiTestSupport.h"
+#include "ObjectViewTestObjects.h"
 #include "Clock.h"
 #include "ObjectMenuWindow.h"
 #include "ObjectTreeControl.h"

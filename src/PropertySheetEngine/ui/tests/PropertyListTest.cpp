@@ -4,7 +4,7 @@
 // object's notifications and the rows' expand messages to the view.
 #include <gtest/gtest.h>
 
-#include "../../tests/TestObjects.h"
+#include "TestObjects.h"
 #include "PropertyDisplay.h"
 #include "PropertyDisplayMeta.h"
 #include "PropertyList.h"

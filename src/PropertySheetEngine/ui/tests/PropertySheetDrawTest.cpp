@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
-#include "../../tests/TestObjects.h"
+#include "FacetteUiTestSupport.h"
+#include "TestObjects.h"
 #include "GroupPropertyDisplay.h"
 #include "PropertyDisplayMeta.h"
 #include "PropertyEntryView.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
+#include "FacetteUiTestSupport.h"
 #include "ByteFields.h"
 #include "QuillmarkDragDrop.h"
 

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
-#include "../../tests/ObjectViewTestObjects.h"
+#include "FacetteUiTestSupport.h"
+#include "ObjectViewTestObjects.h"
 #include "BitmapLink.h"
 #include "Clock.h"
 #include "CommandHandler.h"

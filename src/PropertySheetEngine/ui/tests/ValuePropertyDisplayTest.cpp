@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../InterfaceEngine/ui/tests/FacetteUiTestSupport.h"
-#include "../../tests/TestObjects.h"
+#include "FacetteUiTestSupport.h"
+#include "TestObjects.h"
 #include "EntryField.h"
 #include "TimeField.h"
 #include "PropertyDisplayMeta.h"

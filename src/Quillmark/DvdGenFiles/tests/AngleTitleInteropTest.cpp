@@ -23,9 +23,9 @@ TEST(AngleTitleInterop, JudgedByLibdvdnav) { QM_REQUIRE_JUDGE(false, "libdvdread
 #include <dvdnav/dvdnav.h>
 #include <unistd.h>
 
-#include "../../../MakeVobDll/tests/BlockJobSupport.h"
-#include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/NavPackJudge.h"
+#include "BlockJobSupport.h"
+#include "MuxProfileGuard.h"
+#include "NavPackJudge.h"
 #include "DvdGenFiles.h"
 #include "MakeVob.h"
 #include "support/DvdnavPlay.h"

@@ -43,8 +43,8 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include <sstream>
 #include <map>
 
-#include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/MuxTestSupport.h"
+#include "MuxProfileGuard.h"
+#include "MuxTestSupport.h"
 #include "ConvertSegLoc.h"
 #include "SharedLibrary.h"
 #include "SectoristParams.h"
@@ -54,7 +54,7 @@ TEST(DiscInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "FileListLines.h"
 #include "EncryptSectorMap.h"
 #include "DiscInfo.h"
-#include "../../../Tressary/tests/MuxRunSupport.h"
+#include "MuxRunSupport.h"
 #include "DvdGenFiles.h"
 #include "MenuPgciUnitTab.h"
 #include "TextMgrInfo.h"

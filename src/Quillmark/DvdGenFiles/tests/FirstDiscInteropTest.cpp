@@ -35,7 +35,7 @@ TEST(FirstDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include <cmath>
 #include <cstdlib>
 
-#include "../../../Tressary/tests/MuxProfileGuard.h"
+#include "MuxProfileGuard.h"
 #include "DiscInfo.h"
 #include "FileListLines.h"
 #include "GenFilesDriver.h"

@@ -10,8 +10,8 @@
 #include <clocale>
 #include <filesystem>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
-#include "../../../Sectorist/tests/VolumeTestSupport.h"
+#include "FileTestSupport.h"
+#include "VolumeTestSupport.h"
 #include "DiscInfo.h"
 #include "DvdGenFiles.h"
 #include "GenFilesDriver.h"

@@ -26,8 +26,8 @@ TEST(GenFilesRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdre
 
 #include <filesystem>
 
-#include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/MuxTestSupport.h"
+#include "MuxProfileGuard.h"
+#include "MuxTestSupport.h"
 #include "DiscInfo.h"
 #include "DvdGenFiles.h"
 #include "GenFsList.h"

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "OutsideJudge.h"
 #include "CopyManagement.h"
 #include "GenFsList.h"

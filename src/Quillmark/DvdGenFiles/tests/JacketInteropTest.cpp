@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "../../../Tressary/tests/MuxProfileGuard.h"
+#include "MuxProfileGuard.h"
 #include "DvdGenJacket.h"
 #include "OutsideJudge.h"
 #include "support/FakeScenarioView.h"

@@ -3,7 +3,7 @@
 // warnings of a language unit and writes that fail.
 #include <gtest/gtest.h>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "LanguageUnit.h"

@@ -19,7 +19,7 @@ TEST(PgcTablesInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread
 
 #include <dvdread/ifo_read.h>
 
-#include "../../../Tressary/tests/MuxProfileGuard.h"
+#include "MuxProfileGuard.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "MenuPgciUnitTab.h"

@@ -2,7 +2,7 @@
 // lines, its entries' defaults, and writes that fail.
 #include <gtest/gtest.h>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "LayoutLog.h"

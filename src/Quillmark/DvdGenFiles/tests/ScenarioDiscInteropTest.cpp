@@ -35,8 +35,8 @@ TEST(ScenarioDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include <algorithm>
 #include <cstring>
 
-#include "../../../MakeVobDll/tests/BlockJobSupport.h"
-#include "../../../Tressary/tests/MuxProfileGuard.h"
+#include "BlockJobSupport.h"
+#include "MuxProfileGuard.h"
 #include "GenFilesDriver.h"
 #include "GenFilesParams.h"
 #include "support/DvdnavPlay.h"

@@ -24,8 +24,8 @@ TEST(ScenarioTitleSetInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "lib
 
 #include <set>
 
-#include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/NavPackJudge.h"
+#include "MuxProfileGuard.h"
+#include "NavPackJudge.h"
 #include "DvdGenFiles.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"

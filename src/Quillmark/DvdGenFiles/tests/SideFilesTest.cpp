@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "ConvertSegLoc.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"

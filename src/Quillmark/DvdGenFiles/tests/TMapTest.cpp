@@ -3,7 +3,7 @@
 // discontinuity flags, the map table's layout, and the errors.
 #include <gtest/gtest.h>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "LayoutLog.h"

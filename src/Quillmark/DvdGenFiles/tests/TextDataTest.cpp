@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "GenTestSupport.h"
 #include "TextDataInfo.h"
 #include "TextElement.h"

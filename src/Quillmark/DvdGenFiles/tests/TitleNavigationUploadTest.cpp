@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "LanguageUnit.h"

@@ -23,8 +23,8 @@ TEST(TitleSetInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"
 #include <cstdio>
 #include <set>
 
-#include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/NavPackJudge.h"
+#include "MuxProfileGuard.h"
+#include "NavPackJudge.h"
 #include "DvdGenFiles.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"

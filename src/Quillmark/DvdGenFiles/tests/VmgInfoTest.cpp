@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "LayoutLog.h"

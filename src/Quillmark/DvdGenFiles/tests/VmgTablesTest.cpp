@@ -3,7 +3,7 @@
 // PTL_MAIT and VTS_ATRT, each byte for byte.
 #include <gtest/gtest.h>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "LayoutLog.h"

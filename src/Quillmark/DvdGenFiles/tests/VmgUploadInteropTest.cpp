@@ -23,8 +23,8 @@ TEST(VmgUploadInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread
 
 #include <cstring>
 
-#include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/MuxTestSupport.h"
+#include "MuxProfileGuard.h"
+#include "MuxTestSupport.h"
 #include "GenFilesDriver.h"
 #include "GenFilesParams.h"
 #include "support/FakeScenarioView.h"

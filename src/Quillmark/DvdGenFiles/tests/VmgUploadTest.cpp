@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "OutsideJudge.h"
 #include "DvdGenFiles.h"
 #include "GenFilesRun.h"

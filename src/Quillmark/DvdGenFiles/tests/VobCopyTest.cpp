@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "VobSet.h"

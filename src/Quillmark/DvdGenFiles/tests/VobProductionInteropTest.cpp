@@ -23,9 +23,9 @@ TEST(VobProductionInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvd
 #include <atomic>
 #include <filesystem>
 
-#include "../../../MakeVobDll/tests/MakeVobTestSupport.h"
-#include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/NavPackJudge.h"
+#include "MakeVobTestSupport.h"
+#include "MuxProfileGuard.h"
+#include "NavPackJudge.h"
 #include "DvdGenFiles.h"
 #include "GenFilesRun.h"
 #include "GenVob.h"

@@ -23,9 +23,9 @@ TEST(VobSetInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread");
 #include <string>
 #include <vector>
 
-#include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/MuxRunSupport.h"
-#include "../../../Tressary/tests/NavPackJudge.h"
+#include "MuxProfileGuard.h"
+#include "MuxRunSupport.h"
+#include "NavPackJudge.h"
 #include "CellPiece.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"

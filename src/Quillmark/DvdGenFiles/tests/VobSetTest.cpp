@@ -2,7 +2,7 @@
 // bytes with their layout-log lines.
 #include <gtest/gtest.h>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "CellPiece.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"

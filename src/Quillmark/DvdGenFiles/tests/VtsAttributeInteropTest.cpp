@@ -21,8 +21,8 @@ TEST(VtsAttributeInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdr
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 
-#include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/MuxTestSupport.h"
+#include "MuxProfileGuard.h"
+#include "MuxTestSupport.h"
 #include "DvdGenFiles.h"
 #include "LayoutVideoAttr.h"
 #include "TTTabInfo.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <map>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
-#include "../../../Tressary/tests/MuxTestSupport.h"
+#include "FileTestSupport.h"
+#include "MuxTestSupport.h"
 #include "GenFilesRun.h"
 #include "LayoutLog.h"
 #include "LayoutVideoAttr.h"

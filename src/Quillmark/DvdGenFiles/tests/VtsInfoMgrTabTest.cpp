@@ -2,7 +2,7 @@
 // through the image, the layout-log dump and a failed write.
 #include <gtest/gtest.h>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"
 #include "LayoutLog.h"

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "DvdGenFiles.h"
 #include "GenFilesRun.h"
 #include "GenTestSupport.h"

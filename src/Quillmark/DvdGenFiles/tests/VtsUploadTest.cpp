@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../../../BasicUtils/tests/FileTestSupport.h"
-#include "../../../Tressary/tests/MuxProfileGuard.h"
-#include "../../../Tressary/tests/MuxTestSupport.h"
+#include "FileTestSupport.h"
+#include "MuxProfileGuard.h"
+#include "MuxTestSupport.h"
 #include "DiscInfo.h"
 #include "GenFilesDriver.h"
 #include "GenFilesParams.h"

@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "../../../../BasicUtils/tests/FileTestSupport.h"
-#include "../../../../Tressary/tests/MuxRunSupport.h"
+#include "FileTestSupport.h"
+#include "MuxRunSupport.h"
 #include "AC3File.h"
 #include "ScenarioView.h"
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../../Tressary/tests/MuxRunSupport.h"
+#include "MuxRunSupport.h"
 #include "PciDsiData.h"
 #include "ScenarioView.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../../Tressary/tests/MuxRunSupport.h"
+#include "MuxRunSupport.h"
 #include "MuxDriver.h"
 #include "VobSet.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../GenTestSupport.h"
+#include "GenTestSupport.h"
 #include "ByteFields.h"
 #include "File.h"
 #include "IfoTableBuilder.h"

@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "../../../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "GenFilesRun.h"
 #include "VmgBuilder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "ArgBase.h"
 #include "MakeVob.h"
 

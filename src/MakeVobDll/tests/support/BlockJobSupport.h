@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
-#include "../../Tressary/tests/MuxRunSupport.h"
+#include "FileTestSupport.h"
+#include "MuxRunSupport.h"
 
 namespace blockjob {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "ArgBase.h"
 #include "MuxTestSupport.h"
 #include "PciDsiData.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../Brennic/tests/AudioTestSupport.h"
+#include "AudioTestSupport.h"
 #include "MpaFrameHeader.h"
 #include "MpaTables.h"
 

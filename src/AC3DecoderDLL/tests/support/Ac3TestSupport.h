@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../Brennic/tests/AudioTestSupport.h"
+#include "AudioTestSupport.h"
 #include "Ac3Engine.h"
 #include "Ac3Tables.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../Brennic/tests/MpegProbeSupport.h"
+#include "MpegProbeSupport.h"
 
 namespace decodertest {
 

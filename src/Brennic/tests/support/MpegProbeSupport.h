@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 
 namespace mpegprobe {
 

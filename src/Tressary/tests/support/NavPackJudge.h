@@ -19,7 +19,7 @@ extern "C" {
 #include <dvdread/nav_types.h>
 }
 
-#include "../../BasicUtils/tests/FileTestSupport.h"
+#include "FileTestSupport.h"
 
 namespace navjudge {
 
