@@ -5,11 +5,14 @@
 #include "MpegVideoData.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Duration.h"
@@ -32,6 +35,15 @@ bool IsSliceCode(uint8_t code) { return code >= 0x01 && code <= 0xAF; }
 bool IsFolder(const MString& path) {
   struct stat status {};
   return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Said once, by SetFile: no getter opens the file again.
+void ReportUnreadable(const MString& path) {
+  const int error = ::access(path.ToUtf8().c_str(), R_OK) == 0 ? EIO : errno;
+  MString text;
+  text.Format(u"%s : This MPEG video file cannot be opened (%s).", path,
+              MString::FromUtf8(std::error_code(error, std::generic_category()).message()));
+  CMessageAction::Error(nullptr, text.c_str());
 }
 
 }  // namespace
@@ -74,6 +86,7 @@ int MpegVideoData::SetFile(MFileSpecWin& videoPath) {
     if (!*file || (*file)->FOpen(mVideoPath.GetFilePath(), MFile::kReadBinary) != 0) {
       mScanFile.reset();
       mHeaderFile.reset();
+      ReportUnreadable(mVideoPath.GetFilePath());
       return -1;
     }
   }
@@ -134,6 +147,7 @@ void MpegVideoData::Init() {
   mInfoWritten = false;
   mCheckedInfo = SInfoFileStatus();
   mAttributesTried = false;
+  mCutReported = false;
 }
 
 int64_t MpegVideoData::VideoFileSize() {
