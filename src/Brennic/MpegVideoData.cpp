@@ -148,6 +148,7 @@ void MpegVideoData::Init() {
   mCheckedInfo = SInfoFileStatus();
   mAttributesTried = false;
   mCutReported = false;
+  mReportedPictureTypeOffset = -1;
 }
 
 int64_t MpegVideoData::VideoFileSize() {
@@ -465,12 +466,13 @@ int MpegVideoData::ReadGopHeader(int) {
 
 namespace {
 
-// Parses a picture header; an invalid picture_coding_type is reported and
-// refused.
-bool ParsePictureHeader(const uint8_t* bytes, int64_t offset, MpegPictureHeader& header) {
+// Parses a picture header; an invalid picture_coding_type is refused, and
+// reported when report is set.
+bool ParsePictureHeader(const uint8_t* bytes, int64_t offset, MpegPictureHeader& header, bool report) {
   MpegPictureHeader parsed;
   parsed.Parse(bytes);
   if (parsed.pictureCodingType < 1 || parsed.pictureCodingType > 3) {
+    if (!report) return false;
     MString text;
     text.Format(u"This video has unknown picture type. File offset = %s",
                 MString::FromUtf8(std::to_string(offset)));
@@ -491,7 +493,12 @@ int MpegVideoData::ReadPictureHeader(int) {
 int MpegVideoData::ReadPictureHeaderAt(int64_t offset, MpegPictureHeader& header) {
   uint8_t bytes[MpegPictureHeader::kBytes];
   if (ReadHeaderBytes(offset, bytes, sizeof bytes) != sizeof bytes) return -1;
-  return ParsePictureHeader(bytes, offset, header) ? 0 : -1;
+  // The attribute scan and every count meet the same damaged picture: it
+  // is told once an analysis.
+  const bool report = offset != mReportedPictureTypeOffset;
+  if (ParsePictureHeader(bytes, offset, header, report)) return 0;
+  mReportedPictureTypeOffset = offset;
+  return -1;
 }
 
 namespace {

@@ -437,6 +437,8 @@ class MpegVideoData {
   // Set once this analysis told the user its stream is cut: every later
   // count of the same file finds the same cut.
   bool mCutReported = false;
+  // Where this analysis last told of an unknown picture type, -1 before.
+  int64_t mReportedPictureTypeOffset = -1;
   MFileSpecWin mInfoPath;
   std::unique_ptr<MFileUniv> mInfoFile;
   MString mInfoWritePath;  // the temporary file being written, empty otherwise

@@ -595,6 +595,24 @@ void VideoCutAt(TempFolder& folder, int picture, bool inExtension, int at) {
   EXPECT_EQ("", a.errorOutput);
 }
 
+// A picture whose picture_coding_type is 0: told once, at its offset, and
+// the length is not known.
+void UnknownPictureType(TempFolder& folder, int picture) {
+  const std::string source = Video("160x120", 30);
+  const std::string bytes = filetest::ReadAll(source);
+  const int64_t start = StartCode(bytes, 0x00, picture - 1);
+  ASSERT_GT(start, 0);
+  const std::string path = Copy(source, folder.File("type.m2v"));
+  Poke(path, start + 5, std::string(1, static_cast<char>(bytes[static_cast<size_t>(start) + 5] & ~0x38)));
+  const Analysis a = Analyse(path);
+  EXPECT_NE(0, a.calculated);
+  ASSERT_EQ(1u, a.messages.size());
+  EXPECT_NE(std::string::npos,
+            a.messages[0].find("unknown picture type. File offset = " + std::to_string(start)))
+      << a.messages[0];
+  EXPECT_EQ("", a.errorOutput);
+}
+
 // A folder with a video's name: said once, nothing on the error stream.
 void FolderAnalysedOnce(TempFolder& folder) {
   const std::string path = folder.File("x.m2v");
@@ -641,6 +659,8 @@ TEST(HostileMediaTest, OneMessagePerFaultEqualCountsNoRawOutput) {
       {"cut inside picture 20's extension code", [](TempFolder& f) { VideoCutAt(f, 20, true, 3); }},
       {"cut inside picture 20's coding extension", [](TempFolder& f) { VideoCutAt(f, 20, true, 6); }},
       {"cut at the end of picture 20's extension", [](TempFolder& f) { VideoCutAt(f, 20, true, 8); }},
+      {"unknown type of the first picture", [](TempFolder& f) { UnknownPictureType(f, 1); }},
+      {"unknown type of picture 20", [](TempFolder& f) { UnknownPictureType(f, 20); }},
       {"folder named x.m2v", FolderAnalysedOnce},
       {"missing video", MissingVideoReportedOnce},
       {"random bytes, no information file",
