@@ -414,10 +414,18 @@ int32_t MFileUniv::FOpen(file_open_t mode) {
   // An open file is closed first: its descriptor is never lost.
   FClose();
   mOpenMode = mode;
-  if (mode >= kReadText && mode <= kReadWriteBinary) return OpenDescriptor(mode);
-  if (mode >= kHandleWriteCreate && mode <= kHandleReadWrite)
-    return OpenHandle(mode, IsUnbufferedIoAllowed());
-  return -1;  // 10 is refused; others are not modes
+  mOpenError = EINVAL;  // 10 is refused; others are not modes
+  int32_t result = -1;
+  errno = 0;
+  if (mode >= kReadText && mode <= kReadWriteBinary) {
+    result = OpenDescriptor(mode);
+  } else if (mode >= kHandleWriteCreate && mode <= kHandleReadWrite) {
+    result = OpenHandle(mode, IsUnbufferedIoAllowed());
+  } else {
+    return -1;
+  }
+  mOpenError = result == 0 ? 0 : errno != 0 ? errno : EIO;
+  return result;
 }
 
 namespace {
@@ -458,14 +466,12 @@ int32_t MFileUniv::OpenDescriptor(file_open_t mode) {
   const SModeRow& row = kModeTable[mode];
   const std::string path = mFileSpec.GetFilePath().ToUtf8();
   const int descriptor = ::open(path.c_str(), row.flags | O_CLOEXEC, 0666);
-  if (descriptor < 0) {
-    std::perror("ERROR");
-    return -1;
-  }
+  if (descriptor < 0) return -1;
   FILE* stream = ::fdopen(descriptor, row.stream);
   if (!stream) {
-    std::perror("ERROR");
+    const int error = errno;
     ::close(descriptor);
+    errno = error;
     return -1;
   }
   if (row.setPermissions) MakeReadWritable(descriptor);

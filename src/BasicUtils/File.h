@@ -198,6 +198,11 @@ class MFileUniv : public MFile {
   bool IsHandleMode() const { return mHandleMode != 0; }
   file_open_t GetOpenMode() const { return mOpenMode; }
   int64_t GetSizeAtOpen() const { return mSizeAtOpen; }
+  // Why the last FOpen failed (the system's error number), 0 after one
+  // that succeeded. A failed open prints nothing: the caller tells the
+  // user when the file matters, and stays silent when a missing file is
+  // expected (a side file that is built anew).
+  int GetOpenError() const { return mOpenError; }
 
  protected:
   // The stream, in step with the descriptor (after descriptor calls).
@@ -231,4 +236,5 @@ class MFileUniv : public MFile {
   std::unique_ptr<SConcatState> mConcat;
   std::unique_ptr<CTransferQueue> mQueue;
   int mHandle = -1;
+  int mOpenError = 0;
 };

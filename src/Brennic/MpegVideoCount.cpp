@@ -268,6 +268,14 @@ int MpegVideoData::CountPass(int chunkSize, bool reportProgress) {
     FinishScanChunk(count);
   }
 
+  if (mCount.picture >= 0 && !mCurrentPictureAccounted) {
+    // The last picture's coding extension (or its first slice) was cut
+    // off: it shows no field, so it is a cut picture as one whose header
+    // was cut, and the picture before it keeps the size taken at its start.
+    end = std::min(end, mCount.picture);
+    --mPictureCount;
+    --mPicturesInUnit;
+  }
   CompareWithLongestUnit();
   if (mCount.picture >= 0 && mCurrentPictureAccounted) {
     if (mCount.endCode > mCount.picture) {
@@ -289,6 +297,8 @@ int MpegVideoData::CountPass(int chunkSize, bool reportProgress) {
 }
 
 void MpegVideoData::ReportCut(int64_t offset) {
+  if (mCutReported) return;
+  mCutReported = true;
   MString text;
   text.Format(
       u"%s : The video ends inside a picture header at file offset %s; "

@@ -5,11 +5,14 @@
 #include "MpegVideoData.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Duration.h"
@@ -32,6 +35,15 @@ bool IsSliceCode(uint8_t code) { return code >= 0x01 && code <= 0xAF; }
 bool IsFolder(const MString& path) {
   struct stat status {};
   return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Said once, by SetFile: no getter opens the file again.
+void ReportUnreadable(const MString& path) {
+  const int error = ::access(path.ToUtf8().c_str(), R_OK) == 0 ? EIO : errno;
+  MString text;
+  text.Format(u"%s : This MPEG video file cannot be opened (%s).", path,
+              MString::FromUtf8(std::error_code(error, std::generic_category()).message()));
+  CMessageAction::Error(nullptr, text.c_str());
 }
 
 }  // namespace
@@ -74,6 +86,7 @@ int MpegVideoData::SetFile(MFileSpecWin& videoPath) {
     if (!*file || (*file)->FOpen(mVideoPath.GetFilePath(), MFile::kReadBinary) != 0) {
       mScanFile.reset();
       mHeaderFile.reset();
+      ReportUnreadable(mVideoPath.GetFilePath());
       return -1;
     }
   }
@@ -134,6 +147,8 @@ void MpegVideoData::Init() {
   mInfoWritten = false;
   mCheckedInfo = SInfoFileStatus();
   mAttributesTried = false;
+  mCutReported = false;
+  mReportedPictureTypeOffset = -1;
 }
 
 int64_t MpegVideoData::VideoFileSize() {
@@ -451,12 +466,13 @@ int MpegVideoData::ReadGopHeader(int) {
 
 namespace {
 
-// Parses a picture header; an invalid picture_coding_type is reported and
-// refused.
-bool ParsePictureHeader(const uint8_t* bytes, int64_t offset, MpegPictureHeader& header) {
+// Parses a picture header; an invalid picture_coding_type is refused, and
+// reported when report is set.
+bool ParsePictureHeader(const uint8_t* bytes, int64_t offset, MpegPictureHeader& header, bool report) {
   MpegPictureHeader parsed;
   parsed.Parse(bytes);
   if (parsed.pictureCodingType < 1 || parsed.pictureCodingType > 3) {
+    if (!report) return false;
     MString text;
     text.Format(u"This video has unknown picture type. File offset = %s",
                 MString::FromUtf8(std::to_string(offset)));
@@ -477,7 +493,12 @@ int MpegVideoData::ReadPictureHeader(int) {
 int MpegVideoData::ReadPictureHeaderAt(int64_t offset, MpegPictureHeader& header) {
   uint8_t bytes[MpegPictureHeader::kBytes];
   if (ReadHeaderBytes(offset, bytes, sizeof bytes) != sizeof bytes) return -1;
-  return ParsePictureHeader(bytes, offset, header) ? 0 : -1;
+  // The attribute scan and every count meet the same damaged picture: it
+  // is told once an analysis.
+  const bool report = offset != mReportedPictureTypeOffset;
+  if (ParsePictureHeader(bytes, offset, header, report)) return 0;
+  mReportedPictureTypeOffset = offset;
+  return -1;
 }
 
 namespace {

@@ -347,7 +347,8 @@ class MpegVideoData {
   int CountPass(int chunkSize, bool reportProgress);
   // A start-code handler's answer: the data ends inside the header found.
   static constexpr int kCountCut = 2;
-  // Tells the user the stream is cut inside a picture header at offset.
+  // Tells the user, once an analysis, that the stream is cut inside the
+  // headers of the picture at offset.
   void ReportCut(int64_t offset);
   void CompareWithLongestUnit();
   int OnAttributeCode(uint8_t code, int64_t offset);
@@ -433,6 +434,11 @@ class MpegVideoData {
   SInfoFileStatus mCheckedInfo;
   // Set once the attributes of this file were read (found or not).
   bool mAttributesTried = false;
+  // Set once this analysis told the user its stream is cut: every later
+  // count of the same file finds the same cut.
+  bool mCutReported = false;
+  // Where this analysis last told of an unknown picture type, -1 before.
+  int64_t mReportedPictureTypeOffset = -1;
   MFileSpecWin mInfoPath;
   std::unique_ptr<MFileUniv> mInfoFile;
   MString mInfoWritePath;  // the temporary file being written, empty otherwise

@@ -6,6 +6,8 @@
 // Frame f covers fields 2f - 1 and 2f; the frame of field s is
 // (s + 2) / 2, so a unit that starts on a frame's second field aligns to
 // the frame after it.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -226,6 +228,12 @@ int MpegVideoData::CheckGopAlign(CTimecode* time) {
 bool MpegVideoData::GetMpegInfo(const CTimecode& time, mpegVideoInfo* info) {
   if (!info || OpenInfoFileWhenClosed() != 0) return false;
   const int32_t frame = time.GetTotalFrame();
+  // The frame functions print their failures. They are asked only for a
+  // field the information file holds; a file gone since it was opened
+  // (built anew by the next calculation) is no failure to print.
+  struct stat status {};
+  if (::stat(mInfoPath.GetFilePath().ToUtf8().c_str(), &status) != 0) return false;
+  if (FieldOfFrame(frame) > status.st_size / mpeg_video_info::kRecordBytes - 1) return false;
   mpegVideoInfo record;
   if (GetFrameInfo(mVideoPath.GetFilePath().c_str(), mInfoPath.GetFilePath().c_str(),
                    static_cast<uint32_t>(std::max(frame, 1)), &record, kGopOffsetPicture, false) < 0) {

@@ -72,6 +72,13 @@ uint64_t GetBig(const uint8_t* p, int bytes) {
   return value;
 }
 
+bool HeaderHasMagic(MFileUniv& info) {
+  uint8_t head[kRecordBytes];
+  return info.FSeek64(0, MFile::kSeekStart) == 0 &&
+         info.FRead(reinterpret_cast<char*>(head), kRecordBytes) == kRecordBytes &&
+         std::memcmp(head, kMagic, kMagicBytes) == 0;
+}
+
 // Every record of the open information file (from byte 40 on) fits a
 // video of dataEnd bytes; read in blocks.
 bool AllRecordsFit(MFileUniv& info, int64_t dataEnd) {
@@ -480,6 +487,11 @@ int MpegVideoData::GetMpegTotalNumOfFields() {
   DiscardMpegInfo();
   if (OpenInfoFileForReading() != 0) return -1;
   const int64_t size = mInfoFile->GetSize();
+  if (size == kRecordBytes && HeaderHasMagic(*mInfoFile)) {
+    // The whole file of a stream without a whole picture: no fields.
+    mRecordFieldCount = mRecordPictureCount = mRecordUnitCount = 0;
+    return 0;
+  }
   // The header and at least one field record.
   if (size < 2 * kRecordBytes) return -1;
   const int64_t last = (size / kRecordBytes - 1) * kRecordBytes;

@@ -108,6 +108,19 @@ struct DibLayout {
   uint32_t srcStride = 0;
 };
 
+// The most pixels one byte of RLE8 or RLE4 data codes: a run of at most
+// 255 pixels takes two bytes.
+constexpr uint64_t kRlePixelsPerByte = 128;
+
+// Whether a DIB of size bytes can hold the pixels its header claims: a
+// run-length picture larger than its longest runs can code is a bomb (a
+// few hundred bytes claiming a hundred million pixels), refused before its
+// pixels are allocated and cleared.
+bool runsCanCode(const DibLayout& d, size_t size) {
+  if (d.compression != QIM_BI_RLE8 && d.compression != QIM_BI_RLE4) return true;
+  return uint64_t(d.width) * uint64_t(d.rows) <= kRlePixelsPerByte * uint64_t(size);
+}
+
 // Every offset and length is checked in 64 bits against the data before
 // anything is allocated: the colour table and, for uncompressed pixels,
 // every row must be there.
@@ -166,7 +179,7 @@ bool parseDib(const uint8_t* data, size_t size, size_t bitsOffset, DibLayout& d,
   }
   d.outBits = bits;
   if (d.compression == QIM_BI_BITFIELDS) d.outBits = bits == 16 ? 24 : 32;
-  if (!sizeAllowed(d.width, d.rows, d.outBits)) {
+  if (!sizeAllowed(d.width, d.rows, d.outBits) || !runsCanCode(d, size)) {
     why = tooLarge(d.width, d.rows);
     return false;
   }

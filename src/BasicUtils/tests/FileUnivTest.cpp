@@ -3,6 +3,8 @@
 // in step, 64-bit positions beyond 2 GiB, sizes and status, and closing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <dirent.h>
 
 #include <type_traits>
@@ -80,14 +82,17 @@ TEST(MFileUniv, OpenModeTable) {
     const std::string stderrText = testing::internal::GetCapturedStderr();
     if (row.createsMissing) {
       EXPECT_EQ(opened, 0);
+      EXPECT_EQ(file.GetOpenError(), 0);
       file.FClose();
       struct stat st {};
       ASSERT_EQ(::stat(missing.c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & (S_IRUSR | S_IWUSR), static_cast<mode_t>(S_IRUSR | S_IWUSR));
     } else {
       EXPECT_EQ(opened, -1);
-      EXPECT_EQ(stderrText, "ERROR: No such file or directory\n");
+      EXPECT_EQ(file.GetOpenError(), ENOENT);
     }
+    // The file layer never writes to the terminal.
+    EXPECT_EQ(stderrText, "");
   }
 }
 

@@ -533,6 +533,147 @@ void DamagedInformationFile(TempFolder& folder) {
   EXPECT_EQ(24, video.GetPictureCount());
 }
 
+// --- one message per fault, equal counts, no raw error output -----------------------------
+
+// One analysis as the multiplexer makes it: the file, its length, its
+// records; what it reported and what reached the standard error stream.
+struct Analysis {
+  int set = 0, calculated = 0;
+  int pictures = 0, frames = 0;
+  int recordFields = 0, recordPictures = 0;
+  std::vector<std::string> messages;
+  std::string errorOutput;
+};
+
+Analysis Analyse(const std::string& path) {
+  Analysis a;
+  filetest::MessageLog log;
+  testing::internal::CaptureStderr();
+  {
+    MpegVideoData video;
+    MFileSpecWin spec(MString::FromUtf8(path));
+    a.set = video.SetFile(spec);
+    video.CheckCreateInfoFile(MpegVideoData::kWriteWhenStale);
+    a.calculated = video.CalculateDuration();
+    uint16_t h = 0, m = 0, s = 0, f = 0;
+    video.GetDuration(h, m, s, f);
+    video.GetEncodingType();
+    a.pictures = video.GetPictureCount();
+    a.frames = video.GetTotalFrame();
+    a.recordFields = video.GetMpegTotalNumOfFields();
+    a.recordPictures = video.GetMpegNumOfPics();
+    unsigned int first = 1;
+    video.SeekToMpegFieldInfo(first);
+  }
+  a.errorOutput = testing::internal::GetCapturedStderr();
+  a.messages = log.messages;
+  return a;
+}
+
+// A video cut at `at` bytes past the start code of the coded picture
+// `picture` (from 1) or of its coding extension: the pictures before it are
+// counted and recorded alike, and the cut is told once, at the picture.
+void VideoCutAt(TempFolder& folder, int picture, bool inExtension, int at) {
+  const std::string source = Video("160x120", 30);
+  const std::string bytes = filetest::ReadAll(source);
+  const int64_t start = StartCode(bytes, 0x00, picture - 1);
+  ASSERT_GT(start, 0);
+  const int64_t extension = bytes.find(std::string("\x00\x00\x01\xB5", 4), static_cast<size_t>(start));
+  const int64_t cut = (inExtension ? extension : start) + at;
+  const std::string path = Copy(source, folder.File("cut.m2v"));
+  ASSERT_EQ(0, ::truncate(path.c_str(), cut));
+  const Analysis a = Analyse(path);
+  EXPECT_EQ(0, a.set);
+  EXPECT_EQ(0, a.calculated);
+  EXPECT_EQ(picture - 1, a.pictures);
+  EXPECT_EQ(picture - 1, a.recordPictures);
+  EXPECT_EQ(2 * a.frames, a.recordFields);  // frame pictures without repeated fields
+  ASSERT_EQ(1u, a.messages.size());
+  EXPECT_EQ(0u, a.messages[0].rfind("W:", 0)) << a.messages[0];
+  EXPECT_NE(std::string::npos, a.messages[0].find(std::to_string(start))) << a.messages[0];
+  EXPECT_NE(std::string::npos, a.messages[0].find("cut.m2v")) << a.messages[0];
+  EXPECT_EQ("", a.errorOutput);
+}
+
+// A picture whose picture_coding_type is 0: told once, at its offset, and
+// the length is not known.
+void UnknownPictureType(TempFolder& folder, int picture) {
+  const std::string source = Video("160x120", 30);
+  const std::string bytes = filetest::ReadAll(source);
+  const int64_t start = StartCode(bytes, 0x00, picture - 1);
+  ASSERT_GT(start, 0);
+  const std::string path = Copy(source, folder.File("type.m2v"));
+  Poke(path, start + 5, std::string(1, static_cast<char>(bytes[static_cast<size_t>(start) + 5] & ~0x38)));
+  const Analysis a = Analyse(path);
+  EXPECT_NE(0, a.calculated);
+  ASSERT_EQ(1u, a.messages.size());
+  EXPECT_NE(std::string::npos,
+            a.messages[0].find("unknown picture type. File offset = " + std::to_string(start)))
+      << a.messages[0];
+  EXPECT_EQ("", a.errorOutput);
+}
+
+// A folder with a video's name: said once, nothing on the error stream.
+void FolderAnalysedOnce(TempFolder& folder) {
+  const std::string path = folder.File("x.m2v");
+  ASSERT_EQ(0, ::mkdir(path.c_str(), 0755));
+  EXPECT_EQ(kFileTypeUnknown, UQuillmarkFileType::GetFileType(MString::FromUtf8(path).c_str()));
+  const Analysis a = Analyse(path);
+  EXPECT_EQ(-1, a.set);
+  ASSERT_EQ(1u, a.messages.size());
+  EXPECT_NE(std::string::npos, a.messages[0].find("x.m2v")) << a.messages[0];
+  EXPECT_EQ("", a.errorOutput);
+}
+
+// A video that is not there: said once, with the system's reason.
+void MissingVideoReportedOnce(TempFolder& folder) {
+  const Analysis a = Analyse(folder.File("gone.m2v"));
+  EXPECT_EQ(-1, a.set);
+  ASSERT_EQ(1u, a.messages.size());
+  EXPECT_EQ(0u, a.messages[0].rfind("E:", 0)) << a.messages[0];
+  EXPECT_NE(std::string::npos, a.messages[0].find("gone.m2v")) << a.messages[0];
+  EXPECT_NE(std::string::npos, a.messages[0].find("No such file")) << a.messages[0];
+  EXPECT_EQ("", a.errorOutput);
+}
+
+// Random or empty bytes under a video's name, no information file beside:
+// no video, nothing on the error stream.
+void NoVideoBesideMissingInformation(TempFolder& folder, const std::string& bytes) {
+  const std::string path = folder.File("noise.m2v");
+  filetest::WriteAll(path, bytes);
+  const Analysis a = Analyse(path);
+  EXPECT_NE(0, a.calculated);
+  EXPECT_EQ(0, a.pictures);
+  EXPECT_EQ("", a.errorOutput);
+  EXPECT_FALSE(filetest::Exists(path + ".vif"));
+}
+
+TEST(HostileMediaTest, OneMessagePerFaultEqualCountsNoRawOutput) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kFfmpeg.c_str()), "ffmpeg");
+  const Case cases[] = {
+      {"cut inside the first picture header", [](TempFolder& f) { VideoCutAt(f, 1, false, 6); }},
+      {"cut after the first picture header", [](TempFolder& f) { VideoCutAt(f, 1, true, 0); }},
+      {"cut inside the first coding extension", [](TempFolder& f) { VideoCutAt(f, 1, true, 6); }},
+      {"cut inside picture 20's header", [](TempFolder& f) { VideoCutAt(f, 20, false, 5); }},
+      {"cut before picture 20's coding extension", [](TempFolder& f) { VideoCutAt(f, 20, true, 0); }},
+      {"cut inside picture 20's extension code", [](TempFolder& f) { VideoCutAt(f, 20, true, 3); }},
+      {"cut inside picture 20's coding extension", [](TempFolder& f) { VideoCutAt(f, 20, true, 6); }},
+      {"cut at the end of picture 20's extension", [](TempFolder& f) { VideoCutAt(f, 20, true, 8); }},
+      {"unknown type of the first picture", [](TempFolder& f) { UnknownPictureType(f, 1); }},
+      {"unknown type of picture 20", [](TempFolder& f) { UnknownPictureType(f, 20); }},
+      {"folder named x.m2v", FolderAnalysedOnce},
+      {"missing video", MissingVideoReportedOnce},
+      {"random bytes, no information file",
+       [](TempFolder& f) { NoVideoBesideMissingInformation(f, filetest::Pattern(4096, 3)); }},
+      {"empty file, no information file", [](TempFolder& f) { NoVideoBesideMissingInformation(f, ""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    c.body(folder);
+  }
+}
+
 TEST(HostileMediaTest, DamagedAndHugeInput) {
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kFfmpeg.c_str()), "ffmpeg");
   const Case cases[] = {

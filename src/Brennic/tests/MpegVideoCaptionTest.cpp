@@ -138,7 +138,9 @@ TEST(MpegVideoCaptionTest, EachUnitAnswersForItsOwnFrames) {
   Answer untouched;
   untouched.firstWord1 = 0x7777;
   Answer answer = untouched;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(file.Ask(46, answer));
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());  // an answer, not a raw error line
   EXPECT_EQ(untouched, answer);
 }
 
@@ -166,6 +168,7 @@ TEST(MpegVideoCaptionTest, TheSameTimeIsAnsweredFromTheCache) {
   // Without the information file only the cached time can be answered.
   const std::string info = file.video.GetMpegInfoFile().GetFilePath().ToUtf8();
   ASSERT_EQ(0, std::remove(info.c_str()));
+  testing::internal::CaptureStderr();
   EXPECT_TRUE(file.video.GetLine21Switch1());
   Answer answer;
   EXPECT_TRUE(file.Ask(1, answer));
@@ -173,6 +176,8 @@ TEST(MpegVideoCaptionTest, TheSameTimeIsAnsweredFromTheCache) {
   EXPECT_FALSE(file.Ask(2, answer));
   // A failed request leaves nothing cached for its time.
   EXPECT_FALSE(file.Ask(2, answer));
+  // The missing side file is no error to print.
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
 
   // A new file starts without a cache.
   filetest::WriteAll(file.folder.File("plain.m2v"), CaptionUnits({""}));

@@ -461,9 +461,9 @@ TEST(MpegVideoGopTest, GopOffsetDiagnostics) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(-1, get_gop_offset(MString::FromUtf8(missing).c_str(), 1, &record, 1));
   EXPECT_EQ("get_gop_offset : can't open " + missing + "\n", testing::internal::GetCapturedStdout());
-  // (after the file layer's own line)
-  const std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(errors.ends_with("\nget_gop_offset file open Error: No such file or directory\n")) << errors;
+  // The frame functions' own line, and none of the file layer.
+  EXPECT_EQ("get_gop_offset file open Error: No such file or directory\n",
+            testing::internal::GetCapturedStderr());
 
   // No picture starts at or after a field beyond the stream.
   testing::internal::CaptureStderr();

@@ -17,6 +17,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +62,7 @@ TEST(HostileImages, ReproducersAreRefusedWithTheirReason) {
       {"missing-packed.psd", "truncated PSD pixels"},
       {"huge-32bit.bmp", "beyond the limit"},
       {"missing-pixels.bmp", "truncated pixel data"},
+      {"rle-bomb.bmp", "beyond the limit"},
       {"huge.png", "20000"},
       {"huge-by-name.tga", "limit"},
   };
@@ -88,6 +92,50 @@ TEST(HostileImages, ReproducersAreRefusedWithTheirReason) {
     EXPECT_FALSE(image.LoadImageW(name.c_str()));
     EXPECT_NE(CImage::GetLastError().find(refusal->reason), std::string::npos) << CImage::GetLastError();
   }
+}
+
+// The address space this process has mapped, in bytes.
+uint64_t mappedBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  uint64_t kilobytes = 0;
+  while (status >> key) {
+    if (key == "VmSize:" && status >> kilobytes) return kilobytes << 10;
+    status.ignore(1 << 10, '\n');
+  }
+  return 0;
+}
+
+// The run-length bomb is refused by its header alone: in a child process
+// allowed 32 MB more address space than it has and one second of processor
+// time, the load fails with the limit's message naming the file. Decoding
+// it would need 100 MB (failing for want of memory instead) and seconds.
+TEST(HostileImages, RunLengthBombRefusedWithinMemoryAndTime) {
+  TempDir dir;
+  const std::string path = dir.path("rle-bomb.bmp");
+  writeBytes(path, hostile::rleBomb());
+  const std::u16string name = wide(path);
+  CImage warm;
+  ASSERT_TRUE(warm.LoadImageW(wide(fixture("fixture.bmp")).c_str()));  // the library is started
+  const uint64_t mapped = mappedBytes();
+  ASSERT_GT(mapped, 0u);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit cpu{1, 1};
+    const rlimit memory{mapped + (32 << 20), mapped + (32 << 20)};
+    if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_AS, &memory) != 0) ::_exit(3);
+    CImage image;
+    const bool loaded = image.LoadImageW(name.c_str());
+    const std::string error = CImage::GetLastError();
+    const bool named = error.find(path) != std::string::npos;
+    ::_exit(!loaded && named && error.find("beyond the limit") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // The limit holds for images made in memory too.

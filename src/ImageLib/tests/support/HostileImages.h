@@ -130,6 +130,24 @@ inline Bytes bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compress
   return b;
 }
 
+// A 460-byte RLE8 BMP of 524292 x 203 pixels, inside the pixel limit: two
+// colours, then runs of 255 pixels, ends of line and the end mark. Its
+// data can code 58 880 pixels at most; loaded, it takes 100 MB and more.
+inline Bytes rleBomb() {
+  constexpr size_t kTotal = 460;
+  Bytes b = bmp(524292, 203, 8, 1, 54);
+  b[2] = kTotal & 0xFF;  // the file's size
+  b[3] = kTotal >> 8;
+  b[10] = 62;  // the pixels follow two colours
+  b[46] = 2;   // colours used
+  b.insert(b.end(), {0, 0, 0, 0, 255, 255, 255, 0});
+  // Two runs and an end of line, as often as they fit before the end mark.
+  while (b.size() + 6 + 2 <= kTotal) b.insert(b.end(), {255, 1, 255, 0, 0, 0});
+  b.resize(kTotal - 2, 0);  // more ends of line
+  b.insert(b.end(), {0, 1});
+  return b;
+}
+
 // A PNG header of the given size with a few bytes of (damaged) image data.
 inline Bytes pngHeader(uint32_t width, uint32_t height) {
   Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -157,6 +175,7 @@ inline std::vector<Sample> samples() {
       {"huge-32bit.bmp", bmp(16384, 16384, 32, 0, 74)},
       {"missing-pixels.bmp", bmp(16000, 8000, 24, 0, 74)},
       {"rle-far-offset.bmp", bmp(64, 64, 8, 1, 74)},
+      {"rle-bomb.bmp", rleBomb()},
       {"huge.png", pngHeader(20000, 20000)},
       {"huge-by-name.tga", Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x4E, 0x20, 0x4E, 24, 0}},
   };
