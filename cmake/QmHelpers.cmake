@@ -17,6 +17,7 @@ function(qm_add_test name)
   # (OutsideJudge.h, TestPaths.h).
   target_link_libraries(${name} PRIVATE ${T_LIBS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main
                                         Threads::Threads)
+  qm_test_program(${name} ${T_LABELS})
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${T_LABELS}"
                # One value per property: the discovery step splits lists.
@@ -51,6 +52,41 @@ function(qm_add_test_support name)
   target_link_libraries(${name} INTERFACE ${S_LIBS})
   set_target_properties(${name} PROPERTIES QM_HEADER_FOLDER ${S_FOLDER})
   set_property(GLOBAL APPEND PROPERTY QM_TEST_SUPPORT_TARGETS ${name})
+endfunction()
+
+# qm_test_program(<target> <label>...)
+# Records a program that CTest runs under the given labels, so that
+# qm_label_tests can build the programs of some labels alone. qm_add_test
+# records its programs; a folder that registers a test with add_test records
+# what the test runs itself.
+function(qm_test_program target)
+  set_property(GLOBAL APPEND PROPERTY QM_TEST_PROGRAMS ${target})
+  set_property(GLOBAL APPEND PROPERTY QM_TEST_PROGRAM_LABELS_${target} ${ARGN})
+endfunction()
+
+# qm_label_tests(<target> <include-regex> <exclude-regex>)
+# A target that builds every program recorded by qm_test_program with a
+# label that <include-regex> matches and none that <exclude-regex> matches,
+# each matched whole (as scripts/shuffled-tests picks the tests it runs).
+function(qm_label_tests target include exclude)
+  add_custom_target(${target})
+  get_property(programs GLOBAL PROPERTY QM_TEST_PROGRAMS)
+  foreach(program IN LISTS programs)
+    get_property(labels GLOBAL PROPERTY QM_TEST_PROGRAM_LABELS_${program})
+    set(wanted FALSE)
+    foreach(label IN LISTS labels)
+      if(exclude AND label MATCHES "^(${exclude})$")
+        set(wanted FALSE)
+        break()
+      endif()
+      if(label MATCHES "^(${include})$")
+        set(wanted TRUE)
+      endif()
+    endforeach()
+    if(wanted)
+      add_dependencies(${target} ${program})
+    endif()
+  endforeach()
 endfunction()
 
 # qm_test_paths(<target> <NAME> <path> [<NAME> <path>]...)

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <condition_variable>
+#include <mutex>
 
 #include "MessagerWin.h"
 
@@ -61,9 +63,25 @@ bool CDialogAnswerer::Answer(SAskUserQuestion& question) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return CAskUser::DefaultAnswer(question);
   if (QThread::currentThread() == app->thread()) return AnswerHere(question);
+  // The worker waits on a lock of its own rather than on Qt's blocking
+  // connection, so that the question handed back and forth is visibly
+  // ordered between the two threads (to a race checker too).
+  std::mutex lock;
+  std::condition_variable answered;
+  bool done = false;
   bool answer = false;
   QMetaObject::invokeMethod(
-      app, [&question, &answer] { answer = AnswerHere(question); }, Qt::BlockingQueuedConnection);
+      app,
+      [&] {
+        const bool result = AnswerHere(question);
+        std::lock_guard<std::mutex> hold(lock);
+        answer = result;
+        done = true;
+        answered.notify_one();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> hold(lock);
+  answered.wait(hold, [&] { return done; });
   return answer;
 }
 

@@ -311,7 +311,7 @@ CImage* CObjectIconNode::GetImage() {
 }
 
 CImage* CObjectIconNode::GetIconRunImage(bool useChild) {
-  if (mDynamicImage) return mDynamicImage;
+  if (CImage* image = mDynamicImage.load()) return image;
   if (!useChild) return nullptr;
   auto* first = dynamic_cast<CObjectIconNode*>(GetChild(0));
   return first ? first->GetIconRunImage(true) : nullptr;
@@ -319,11 +319,11 @@ CImage* CObjectIconNode::GetIconRunImage(bool useChild) {
 
 CImage* CObjectIconNode::GetDynamicImage() {
   RefreshImage();
-  return mDynamicImage;
+  return mDynamicImage.load();
 }
 
 void CObjectIconNode::RefreshImage() {
-  if (mDynamicImage || mAttempts >= mAllowed || GetWorkerTask()) return;
+  if (mDynamicImage.load() || mAttempts >= mAllowed || GetWorkerTask()) return;
   ++mAttempts;
   auto* task = new CObjectIconNodeThread(this);
   SetWorkerTask(task);
@@ -333,14 +333,12 @@ void CObjectIconNode::RefreshImage() {
 void CObjectIconNode::ReallyRefreshImage() {}
 
 void CObjectIconNode::SetDynamicImage(CImage* image) {
-  if (image == mDynamicImage) return;
-  delete mDynamicImage;
-  mDynamicImage = image;
+  CImage* previous = mDynamicImage.exchange(image);
+  if (previous != image) delete previous;
 }
 
 void CObjectIconNode::ResetImage() {
-  delete mDynamicImage;
-  mDynamicImage = nullptr;
+  delete mDynamicImage.exchange(nullptr);
   mAttempts = 0;
 }
 
@@ -370,7 +368,8 @@ void CObjectIconNode::DrawIcon(QPainter* dc, const QPoint& origin, const SViewRe
     const QPoint at = GetDrawPoint(QPoint(icon.left + 1, icon.top + 1), origin, scale, printOrigin);
     picture->Draw(dc, at.x(), at.y(), int32_t(scale * float(icon.right - icon.left - 2)),
                   int32_t(scale * float(icon.bottom - icon.top - 2)), false);
-    if (picture == mDynamicImage && !IsCompact()) DrawIconText(dc, origin, clip, scale, printOrigin, picture);
+    if (picture == mDynamicImage.load() && !IsCompact())
+      DrawIconText(dc, origin, clip, scale, printOrigin, picture);
   }
   if (IsSelected()) UViewUtils::DotObject(dc, rect, true);
 }

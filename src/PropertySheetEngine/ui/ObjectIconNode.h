@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QPoint>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -164,7 +165,8 @@ class CObjectIconNode : public CObjectNode {
 
  private:
   std::vector<CObjectIconNodeLink*> mLinksTo;  // not owned
-  CImage* mDynamicImage = nullptr;
+  // Stored by the extraction task's thread, read by the drawing one.
+  std::atomic<CImage*> mDynamicImage{nullptr};
   uint8_t mAttempts = 0;
   uint8_t mAllowed = 0;
   bool mExpanded = true;

@@ -19,19 +19,17 @@ void CSimpleObjectDisplay::ReallyRefreshImage() {}
 bool CSimpleObjectDisplay::HasIcon() { return true; }
 
 void CSimpleObjectDisplay::ResetImage() {
-  delete mImage;
-  mImage = nullptr;
+  delete mImage.exchange(nullptr);
   mStarted = 0;
 }
 
 void CSimpleObjectDisplay::SetImage(CImage* image) {
-  if (image == mImage) return;
-  delete mImage;
-  mImage = image;
+  CImage* previous = mImage.exchange(image);
+  if (previous != image) delete previous;
 }
 
 void CSimpleObjectDisplay::RefreshImage() {
-  if (mImage || mStarted >= mLimit || GetWorkerTask()) return;
+  if (mImage.load() || mStarted >= mLimit || GetWorkerTask()) return;
   ++mStarted;
   auto* task = new CObjectDisplayThread(this);
   SetWorkerTask(task);
@@ -41,7 +39,7 @@ void CSimpleObjectDisplay::RefreshImage() {
 
 CImage* CSimpleObjectDisplay::GetImage() {
   RefreshImage();
-  return mImage;
+  return mImage.load();
 }
 
 CObjectDisplayThread::CObjectDisplayThread(CSimpleObjectDisplay* display)

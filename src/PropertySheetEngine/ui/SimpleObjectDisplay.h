@@ -4,6 +4,7 @@
 // ReallyRefreshImage and say in HasIcon whether it may run inline.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Broadcaster.h"
@@ -32,7 +33,7 @@ class CSimpleObjectDisplay : public CObjectInterfaceReference, public LBroadcast
   // reached the limit, or a task is working for the display already.
   void RefreshImage();
   CImage* GetImage();
-  CImage* JustGetImage() const { return mImage; }
+  CImage* JustGetImage() const { return mImage.load(); }
   int32_t GetExtractionCount() const { return mStarted; }
 
  protected:
@@ -40,7 +41,8 @@ class CSimpleObjectDisplay : public CObjectInterfaceReference, public LBroadcast
   void SetImage(CImage* image);
 
  private:
-  CImage* mImage = nullptr;
+  // Stored by the extraction task's thread, read by the drawing one.
+  std::atomic<CImage*> mImage{nullptr};
   uint8_t mStarted = 0;
   uint8_t mLimit = 1;
 };
