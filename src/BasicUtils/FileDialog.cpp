@@ -132,7 +132,10 @@ MString MFileDialog::GetNameFilter(int32_t number) const {
   while (!rest.empty()) {
     const size_t end = rest.find(u';');
     const std::u16string_view one = rest.substr(0, end);
-    if (!one.empty()) patterns += (patterns.empty() ? u"" : u" ") + std::u16string(one);
+    if (!one.empty()) {
+      if (!patterns.empty()) patterns += u' ';
+      patterns += one;
+    }
     if (end == std::u16string_view::npos) break;
     rest.remove_prefix(end + 1);
   }

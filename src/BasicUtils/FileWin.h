@@ -41,10 +41,19 @@ class MFileWin : public CBufferedFile, public MFile {
   // The length of the open file; -1 when closed.
   int64_t GetSize() override;
 
+  // These two hide MFile's FRead(char*) and FWrite on purpose (see the top
+  // of the file): a direct call with any buffer reaches them, a call
+  // through MFile keeps the base answer. Bringing the base overloads in
+  // (or overriding them) would send a direct call with a char buffer to
+  // the base, so the compiler's warning about hiding is quietened here
+  // alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   // The bytes read (0 at the end or on failure).
   virtual int32_t FRead(void* buffer, int32_t count);
   // The count given, or 0 when the write failed.
   virtual int32_t FWrite(const void* buffer, int32_t count);
+#pragma GCC diagnostic pop
   // The new 64-bit position, or -1.
   virtual int64_t FSeek(int64_t offset, file_seek_t origin);
   // The 64-bit position into the reference; 1, or 0 when closed.

@@ -88,10 +88,6 @@ class StHandleLocker {
 class StMemoryState {
  public:
   explicit StMemoryState(const char16_t* = nullptr) {}
-
- private:
-  MString mText;
-  int32_t mCount = 0;
 };
 
 class UMemUtils {

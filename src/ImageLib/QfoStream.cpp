@@ -95,7 +95,8 @@ bool CQfoFile::adopt(int fd, bool writable) {
   return CQfoStream::open(EQFO_DT_FILE);
 }
 
-bool CQfoFile::open(int handle) {
+bool CQfoFile::open(Descriptor descriptor) {
+  const int handle = static_cast<int>(descriptor);
   if (isOpen() || handle < 0) return false;
   int flags = ::fcntl(handle, F_GETFL);
   if (flags < 0) return false;

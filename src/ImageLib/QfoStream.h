@@ -59,9 +59,13 @@ class CQfoStream {
 
 class CQfoFile : public CQfoStream {
  public:
+  // A descriptor of the operating system. A type of its own: a plain int
+  // would make open(descriptor) an override of CQfoStream::open(dataType).
+  enum class Descriptor : int {};
+
   CQfoFile() = default;
   CQfoFile(const char16_t* path, CQimAccessMode::tagEQIM_ACCESSMODE mode) { open(path, mode); }
-  explicit CQfoFile(int handle) { open(handle); }
+  explicit CQfoFile(Descriptor handle) { open(handle); }
   ~CQfoFile() override { close(); }
   CQfoFile(const CQfoFile&) = delete;
   CQfoFile& operator=(const CQfoFile& other) {
@@ -71,7 +75,7 @@ class CQfoFile : public CQfoStream {
 
   using CQfoStream::open;
   // Takes a descriptor of its own on the given open file (a duplicate).
-  virtual bool open(int handle);
+  virtual bool open(Descriptor handle);
   virtual bool open(const char16_t* path, CQimAccessMode::tagEQIM_ACCESSMODE mode);
   virtual bool handleGet(int& handle) const;
   virtual bool copy(const CQfoFile& other);

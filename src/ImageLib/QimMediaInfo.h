@@ -111,6 +111,12 @@ class CQimMediaInfoImage : public CQimMediaInfo {
   // Copies only the image record; the store description stays.
   bool copyImageRecord(const CQimMediaInfoImage& other);
   bool operator==(const CQimMediaInfo& other) const override;
+  // Two image descriptions compare through the description's comparison;
+  // without this overload C++20 finds it twice (as written and reversed)
+  // and the comparison is ambiguous.
+  bool operator==(const CQimMediaInfoImage& other) const {
+    return operator==(static_cast<const CQimMediaInfo&>(other));
+  }
 
  private:
   void applyCreationRule();

@@ -136,6 +136,11 @@ class CQimStoreImage : public CQimStore {
   bool copy(const CQimStore& other) override;
   bool copy(const CQimStoreImage& other);
   bool operator==(const CQimStore& other) const override;
+  // Two image stores compare through the store's comparison (unambiguous
+  // in C++20, which also tries the reversed form).
+  bool operator==(const CQimStoreImage& other) const {
+    return operator==(static_cast<const CQimStore&>(other));
+  }
 
   static bool getMediaImageInfo(CQimStoreInfo& storeInfo, SQimBitmapInfoHeader& header,
                                 CQimCompressionInfo* compression);

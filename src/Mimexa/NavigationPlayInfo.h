@@ -25,7 +25,7 @@ class CNavigationPlayNumberInfo {
   // Copies the position; the move kind becomes 0 and the simulator pointer
   // stays this record's own.
   CNavigationPlayNumberInfo& operator=(const CNavigationPlayNumberInfo& other);
-  ~CNavigationPlayNumberInfo() = default;
+  virtual ~CNavigationPlayNumberInfo() = default;
 
   // The domain text, then (outside domain 9) the menu language or title
   // and the PGC, program, cell and play condition. size is the buffer's

@@ -85,7 +85,8 @@ TEST(MStringArray, PositionalEditing) {
   EXPECT_EQ(ListContents(five), (Strings{"", "", ""}));
 
   MStringArray copy = Abc();
-  copy = copy;
+  MStringArray& itself = copy;
+  copy = itself;  // self-assignment
   EXPECT_EQ(ListContents(copy), (Strings{"a", "b", "c"}));
   MStringArray other;
   other = copy;
@@ -115,7 +116,8 @@ TEST(MStringList, AddingAndWalking) {
 
   list.AddList(&list);  // a list appended to itself
   EXPECT_EQ(ListContents(list), (Strings{"7", "mask=ff", "7", "mask=ff"}));
-  list = list;
+  MStringList& same = list;
+  list = same;  // self-assignment
   EXPECT_EQ(list.GetSize(), 4);
   list.DeleteAll();
   EXPECT_EQ(list.GetSize(), 0);

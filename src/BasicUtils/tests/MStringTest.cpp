@@ -39,7 +39,8 @@ TEST(MString, ConstructionAndAssignment) {
   EXPECT_EQ(MString(u"abc", 0), u"abc");
 
   MString s(u"text");
-  s = s;  // self-assignment keeps the text
+  const MString& itself = s;
+  s = itself;  // self-assignment keeps the text
   EXPECT_EQ(s, u"text");
   s = static_cast<const char16_t*>(s);  // its own buffer
   EXPECT_EQ(s, u"text");

@@ -340,7 +340,8 @@ TEST(CTimecodeList, OwnsCopiesAndWalksWithItsCursor) {
   CTimecodeList copy;
   copy.Add(At(9, 9, 9, 9));
   copy = list;
-  copy = copy;
+  CTimecodeList& itself = copy;
+  copy = itself;  // self-assignment (through a reference: no compiler warning)
   ASSERT_EQ(copy.GetSize(), 2);
   copy.Change2PAL();
   EXPECT_EQ(Text(*copy.GetHead()), "00:00:01;24");

@@ -105,14 +105,14 @@ TEST(BufferImage, RowsInAndOutInEveryLayout) {
   const uint8_t source[2][12] = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0},
                                  {11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0}};
   CQimBufferImage image(3, 2, 24);
-  CQimColorInfo rgbInfo(CS(CS::ECS_8_RGB), CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED));
+  CQimColorInfo rgbInfo{CS(CS::ECS_8_RGB), CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED)};
   ASSERT_TRUE(image.bitsWrite(3, 2, &source[0][0], rgbInfo));
   // DIB row 0 holds the first source row, blue first.
   EXPECT_EQ(image.getDibPtrBits()[0], 3);
   EXPECT_EQ(image.getDibPtrBits()[2], 1);
 
   uint8_t back[24] = {};  // two rows of 3 four-byte pixels
-  CQimColorInfo bgra(CS(CS::ECS_8_BGRA), CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED));
+  CQimColorInfo bgra{CS(CS::ECS_8_BGRA), CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED)};
   ASSERT_TRUE(image.bitsRead(3, 2, back, bgra));
   const uint8_t expected[4] = {13, 12, 11, 0};
   EXPECT_EQ(std::memcmp(&back[12], expected, 4), 0);

@@ -358,7 +358,7 @@ TEST_F(KitFiles, LoadRectangles) {
   CQfoId none;
   EXPECT_FALSE(CQimKit::kitLoadSection(info, nullptr, CQimRect(100, 100, 110, 110), none, nullptr));
   // An open description converts the loaded image to its colour info.
-  CQimColorInfo bgra(CS(CS::ECS_8_BGRA), CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED));
+  CQimColorInfo bgra{CS(CS::ECS_8_BGRA), CQimChannelSpace(CQimChannelSpace::ECS_INTERLEAVED)};
   CQimMediaInfoImage wanted(nullptr, &bgra, nullptr, nullptr, nullptr, nullptr, nullptr);
   CQfoId converted;
   ASSERT_TRUE(CQimKit::kitLoadSection(info, &wanted, CQimRect(0, 0, 0, 0), converted, nullptr));

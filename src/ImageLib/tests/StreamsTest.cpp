@@ -145,6 +145,28 @@ TEST(QfoFile, AccessModes) {
   EXPECT_FALSE(reader.write("x", 1, nullptr));
 }
 
+// A file opens on a duplicate of a descriptor; the stream's own open of a
+// data type, called through the stream, is not taken for a descriptor.
+TEST(QfoFile, DescriptorsAndTheStreamsDataTypeOpen) {
+  TempDir dir;
+  writeFile(dir.native("data"), "0123456789");
+  const int fd = ::open(dir.native("data").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  CQfoFile file(CQfoFile::Descriptor{fd});
+  ::close(fd);
+  ASSERT_TRUE(file.isOpen());
+  uint32_t length = 0;
+  EXPECT_TRUE(file.getLength(length));
+  EXPECT_EQ(length, 10u);
+  EXPECT_FALSE(file.write("x", 1, nullptr));  // read only, as the descriptor
+
+  CQfoFile closed;
+  CQfoStream& stream = closed;
+  EXPECT_FALSE(stream.open(int32_t{CQfoStream::EQFO_DT_FILE}));
+  EXPECT_FALSE(closed.isOpen());
+  EXPECT_FALSE(CQfoFile(CQfoFile::Descriptor{-1}).isOpen());
+}
+
 TEST(QfoFile, PositionsBeyondTwoGigabytesAndBackwardSeeks) {
   TempDir dir;
   CQfoFile file(dir.file("sparse").c_str(), AM::AM_CREATE);

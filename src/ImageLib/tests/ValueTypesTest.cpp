@@ -146,7 +146,7 @@ TEST(QimChannelSpace, PlanesDecide) {
   h.biBitCount = 3;
   EXPECT_EQ(CQimChannelSpace(h).getChannelSpace(), CQimChannelSpace::ECS_UNKNOWN);
 
-  CQimColorInfo info(CS(CS::ECS_8_CMYK), CQimChannelSpace(CQimChannelSpace::ECS_CONTIGUOUS));
+  CQimColorInfo info{CS(CS::ECS_8_CMYK), CQimChannelSpace(CQimChannelSpace::ECS_CONTIGUOUS)};
   EXPECT_EQ(info.getNumPlanes(), 4);
   EXPECT_EQ(CQimColorInfo::getDefault().getNumPlanes(), 1);
   EXPECT_EQ(CQimColorInfo::getDefault().getColorSpace().getColorSpace(), CS::ECS_8_BGR);

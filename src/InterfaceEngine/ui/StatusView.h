@@ -24,7 +24,7 @@ class CStatusView : public CPlainWindow, public LListener {
   CMessageView* GetMessageView() const { return mMessageView; }
   CThreadStatusView* GetStatusView() const { return mStatusView; }
   void RePositionViews();
-  void RemoveChildWindows();
+  void RemoveChildWindows() override;
 
   bool ListenToMessage(int32_t message, void* parameter) override;
 

@@ -1,6 +1,6 @@
 // ooObj: registration and the member table, the defaults of a new object,
-// the property interface, MakeDirty, AddChild, Validate, Remove and
-// CopyAttributes.
+// the property interface, MakeDirty and its engine-thread check, AddChild,
+// Validate, Remove and CopyAttributes.
 #include "ooTestClasses.h"
 
 #include "OColorPalette.h"
@@ -15,6 +15,7 @@
 #include "OVersion.h"
 
 #include "ooClassRegistration.h"
+#include "ooEngineThread.h"
 #include "ooMemberKinds.h"
 #include "ooObjectCache.h"
 
@@ -23,10 +24,13 @@
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"
+#include "ZuzRefCount.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -247,6 +251,49 @@ TEST_F(ObjectBase, MakeDirtyMarksACleanObjectAndReachesEveryAncestor) {
   EXPECT_EQ(leaf->FindParentOfClass(kTestPartClassId), nullptr);
   EXPECT_EQ(leaf->GetParentObject(kTestThingClassId), middle.Get());
   CloseFile(database);
+}
+
+// A dispatch that names the installing thread as the engine's; nothing is
+// posted in these tests.
+class CEngineThreadOnly : public IZuzEngineDispatch {
+ public:
+  void Post(std::function<void()> work) override { work(); }
+};
+
+using ThingChange = void (*)(ooTestThing& thing, ooTestThing& other);
+
+// Makes two things on the engine's thread and changes one from a worker,
+// with the default fault handler.
+void ChangeOffTheEngineThread(ThingChange change) {
+  ooRegisterTestClasses();
+  TZuzSwizzler<ooTestThing> thing = ooTestThing::Make(1);
+  TZuzSwizzler<ooTestThing> other = ooTestThing::Make(2);
+  CEngineThreadOnly dispatch;
+  ZuzSetEngineDispatch(&dispatch);
+  const ooEngineThreadFault previous = ooSetEngineThreadFault(nullptr);
+  std::thread([&] { change(*thing, *other); }).join();
+  ooSetEngineThreadFault(previous);
+  ZuzSetEngineDispatch(nullptr);
+}
+
+TEST(ObjectEngineThread, AChangeOffTheEngineThreadAbortsNamingTheOperation) {
+  // The death test's child runs the test again from its start (no fork of
+  // a process with threads).
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* operation;
+    ThingChange change;
+  } cases[] = {
+      {"MakeDirty", [](ooTestThing& thing, ooTestThing&) { thing.MakeDirty(kTestNumberId); }},
+      {"SetParent", [](ooTestThing& thing, ooTestThing& other) { thing.SetParent(&other); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    EXPECT_DEATH(ChangeOffTheEngineThread(c.change),
+                 std::string("object layer: ") + c.operation + " called off the engine thread");
+  }
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(ObjectBase, AddChildClimbsToTheFirstAncestorThatCreatesTheClass) {
