@@ -9,9 +9,14 @@
 // refused text leaves the command as it was. Values that have no name are
 // written as numbers the reader takes back: "LinkSIns(4)", "MenuID(10)",
 // "SetOp(0)"; a CallSS whose domain does not follow from its menu names the
-// domain ("CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu").
+// domain ("CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu"). A word the
+// command set does not define is written as what it does followed by the
+// word itself ("[word 71 55 08 0D A1 F3 19 97]"), which the reader takes
+// back whole after checking the text before it.
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "NVCommand.h"
@@ -443,6 +448,61 @@ void WriteCommand(MString& out, const _S_NV_Command& r, const MString& name) {
     default:
       break;
   }
+}
+
+// A link read straight from bytes 6 and 7 of a word, as the link word of
+// the record would hold it ("LinkOp(n)" for an operation without a name).
+void WriteLinkBytes(MString& out, int op, uint8_t b6, uint8_t b7) {
+  const int button = b6 >> 2;
+  switch (op) {
+    case LinkSIns:
+    case LinkCN:
+      WriteLink(out, static_cast<uint16_t>(button | (b7 << 8)), op, MString());
+      break;
+    case LinkPGCN:
+      WriteLink(out, static_cast<uint16_t>((((b6 & 0x7F) << 8) | b7) << 1), op, MString());
+      break;
+    case LinkPTT:
+      WriteLink(out, static_cast<uint16_t>(button | ((((b6 & 3) << 8) | b7) << 6)), op, MString());
+      break;
+    case LinkPGN:
+      WriteLink(out, static_cast<uint16_t>(button | ((b7 & 0x7F) << 9)), op, MString());
+      break;
+    default:
+      Cat(out, u"LinkOp(%d)", op);
+      break;
+  }
+}
+
+// A word the command set does not define: what it does as far as the
+// record reads it, then the word itself, which the reader takes back
+// whole. A set or set-system command with both a compare and a link runs
+// the set and then the link when the compare holds; both are written.
+void WriteUndefined(MString& out, const _S_NV_Command& r, const uint8_t* b) {
+  const int type = b[0] >> 5;
+  if ((type == 2 || type == 3) && r.cmpOp && r.code) {
+    if (type == 2) {
+      WriteByteCompare(out, r);
+      out += u"{ ";
+      WriteSetSys(out, r, MString());
+    } else {
+      WriteWordCompare(out, r, r.s[0] & 0xFF, r.s[2]);
+      out += u"{ ";
+      WriteSet(out, r);
+    }
+    out += u" ; ";
+    WriteLinkBytes(out, r.code, b[6], b[7]);
+    out += u" }";
+  } else {
+    WriteCommand(out, r, MString());
+  }
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  out += out.IsEmpty() ? u"[word" : u" [word";
+  for (int n = 0; n < 8; ++n) {
+    const char16_t hex[] = {u' ', kDigits[b[n] >> 4], kDigits[b[n] & 15], 0};
+    out += hex;
+  }
+  out += u"]";
 }
 
 // ---------------------------------------------------------------------------
@@ -1014,12 +1074,69 @@ bool TextReader::ReadBraced(C_NVCommand& c, const Compare* outer, bool closeOpti
   return true;
 }
 
+// The word of an undefined command at the end of its text:
+// "... [word 71 55 08 0D A1 F3 19 97]".
+enum class WordInText { kNone, kFound, kBad };
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+WordInText FindWord(std::u16string_view text, uint8_t* word) {
+  size_t at = text.size();
+  do {
+    if (at == 0) return WordInText::kNone;
+    --at;
+  } while (!(text[at] == u'[' && StartsWith(text.data() + at + 1, u"word")));
+  size_t k = at + 5;
+  for (int n = 0; n < 8; ++n) {
+    if (k >= text.size() || !IsBlank(text[k])) return WordInText::kBad;
+    while (k < text.size() && IsBlank(text[k])) ++k;
+    if (k + 2 > text.size()) return WordInText::kBad;
+    const int high = HexDigit(text[k]), low = HexDigit(text[k + 1]);
+    if (high < 0 || low < 0) return WordInText::kBad;
+    word[n] = static_cast<uint8_t>(high << 4 | low);
+    k += 2;
+  }
+  while (k < text.size() && IsBlank(text[k])) ++k;
+  if (k >= text.size() || text[k] != u']') return WordInText::kBad;
+  for (++k; k < text.size(); ++k) {
+    if (!IsBlank(text[k])) return WordInText::kBad;
+  }
+  return WordInText::kFound;
+}
+
+// Two texts alike but for the case of letters and the length of blank runs
+// (none at the ends).
+std::u16string Wording(std::u16string_view text) {
+  std::u16string out;
+  for (char16_t c : text) {
+    if (IsBlank(c)) {
+      if (!out.empty() && out.back() != u' ') out += u' ';
+      continue;
+    }
+    out += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+  }
+  if (!out.empty() && out.back() == u' ') out.pop_back();
+  return out;
+}
+
+bool SameWording(const MString& a, std::u16string_view b) { return Wording(a.view()) == Wording(b); }
+
 }  // namespace
 
 MString& C_NVCommand::ConvertToStr(MString& text) const {
   if (mRecord.cmdID < CMD_NONE || mRecord.cmdID > CMD_CMPSET_LINKSI) return text;
   MString out;
-  WriteCommand(out, mRecord, mObjName);
+  if (IsUnderstood())
+    WriteCommand(out, mRecord, mObjName);
+  else
+    WriteUndefined(out, mRecord, mUnknownBytes);
   text = out;
   return text;
 }
@@ -1033,6 +1150,28 @@ MString C_NVCommand::ConvertToStr() const {
 int C_NVCommand::ConvertFromStr(const char16_t* text) {
   if (!text || !*text) return -1;
   C_NVCommand work;
+  uint8_t word[8];
+  switch (FindWord(text, word)) {
+    case WordInText::kNone:
+      break;
+    case WordInText::kBad:
+      PrintError("Error: Unreadable command word (%s).\n", text);
+      return -1;
+    case WordInText::kFound:
+      // The word is taken whole when it is one the command set does not
+      // define and the text before it says what the word does.
+      work.ConvertFromDVD(word);
+      if (work.IsUnderstood() || !SameWording(work.ConvertToStr(), text)) {
+        PrintError("Error: The text does not say what its command word does (%s).\n", text);
+        return -1;
+      }
+      mRecord = work.mRecord;
+      std::memcpy(mBytes, work.mBytes, sizeof mBytes);
+      mUnknownWord = true;
+      std::memcpy(mUnknownBytes, work.mUnknownBytes, sizeof mUnknownBytes);
+      mUnknownRecord = work.mUnknownRecord;
+      return 0;
+  }
   if (!TextReader(text).Read(work)) return -1;
   mRecord = work.mRecord;
   mUnknownWord = false;
