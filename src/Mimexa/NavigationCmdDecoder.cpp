@@ -13,6 +13,9 @@ namespace {
 
 constexpr int32_t kImmediate = PARAM_IMMEDIATE;  // 0xFFFF
 constexpr int32_t kMaxValue = 0xFFFF;
+// A first compare register with this flag names system parameter
+// (register - 0x80).
+constexpr int32_t kSystemFirstRegister = 0x80;
 
 MString Text(const char16_t* format, int32_t a) {
   MString text;
@@ -151,7 +154,8 @@ bool CNavigationCmdDecoder::DoCompare(int32_t op, int32_t a, int32_t b) {
 
 bool CNavigationCmdDecoder::DoCommandCompare(int32_t op, int32_t reg, int32_t kind, int32_t operand) {
   if (op == CMP_NONE) return true;
-  const int32_t first = ReadGeneral(reg);
+  const int32_t first =
+      (reg & kSystemFirstRegister) ? ReadSystem(reg & ~kSystemFirstRegister) : ReadGeneral(reg);
   int32_t second;
   if (kind == kImmediate)
     second = operand & kMaxValue;
@@ -309,12 +313,15 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK() {
   int value = 0;
   int button = 0;
   mCommand.Get_CMD_LINK(&op, &value, &button);
+  if (op == LinkSIns) {
+    // LinkNoLink sets the button and leaves the action as it was, so the
+    // list goes on, as in kinds 14 to 16.
+    SetButton(button);
+    return DoDVD_CMD_LINK_SIns(value);
+  }
   mStat.SetAction(NVCMD_LEAVE);
   MString number = Text(u"%d", value);
   switch (op) {
-    case LinkSIns:
-      SetButton(button);
-      return DoDVD_CMD_LINK_SIns(value);
     case LinkPGCN:
       // Due at once like every other link, also when this command set the
       // navigation timer (whose own PGC waits on the navigation-timer list).

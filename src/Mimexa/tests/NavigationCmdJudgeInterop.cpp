@@ -15,8 +15,12 @@
 //   (libdvdnav stores 0xFFFF, the simulator refuses), a system parameter
 //   as the source of arithmetic or a swap, a range-checked system parameter,
 //   register numbers beyond the register files;
-// - LinkNoLink in a set-and-link-sub-instruction kind: libdvdnav stops the
-//   list there, the simulator goes on;
+// - LinkNoLink, in every kind that links: libdvdnav stops the list there,
+//   the simulator sets the button and goes on;
+// - SetGPRMMD under a compare that fails: libdvdnav's evaluator changes the
+//   register's mode all the same;
+// - Mul whose product passes 2^31: libdvdnav's evaluator wraps it, the
+//   simulator stores 65535 and reports the overflow;
 // - SetNVTMR with a PGC number above 255: libdvdnav's evaluator keeps only
 //   its low byte in system parameter 10;
 // - kinds 15 and 16 (a compare around a set and a link sub-instruction):
