@@ -194,7 +194,9 @@ bool CNavigationCmdDecoder::ByteCompareHolds() {
 
 int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDecodeStat* stat) {
   InitStatus();
-  mCommand = command;
+  // The record is all the interpreter reads: the names and the 8-byte
+  // image are not copied.
+  mCommand = static_cast<const _S_NV_Command&>(command);
   const _S_NV_Command& record = mCommand;
   int32_t result = 0;
   switch (record.cmdID) {
