@@ -12,15 +12,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/time.h>
-#include <unistd.h>
 #include <vector>
 
 #include "NVCommand.h"
 #include "NVCommandGenerator.h"
 #include "NavigationCmdDecoder.h"
 #include "NavigationTimeOut.h"
+#include "QuietStandardError.h"
 
 extern "C" {
 #include <dvdread/ifo_types.h>
@@ -68,25 +67,6 @@ double MedianRate(F&& body) {
   return rates[kRuns / 2];
 }
 
-// The standard error stream points at /dev/null while it lives.
-class QuietErrors {
- public:
-  QuietErrors() : mSaved(dup(2)) {
-    std::fflush(stderr);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    close(null);
-  }
-  ~QuietErrors() {
-    std::fflush(stderr);
-    dup2(mSaved, 2);
-    close(mSaved);
-  }
-
- private:
-  int mSaved;
-};
-
 }  // namespace
 
 int main() {
@@ -112,7 +92,7 @@ int main() {
 
   double ourPrint = 0, theirPrint = 0;
   {
-    QuietErrors quiet;
+    QuietStandardError quiet;
     ourPrint = MedianRate([&] {
       for (const NVWord& w : words) {
         C_NVCommand c;
@@ -152,7 +132,7 @@ int main() {
   });
   double theirRun = 0;
   {
-    QuietErrors quiet;
+    QuietStandardError quiet;
     theirRun = MedianRate([&] {
       for (const NVWord& w : words) {
         vm_cmd_t command;
