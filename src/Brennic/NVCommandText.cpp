@@ -14,9 +14,11 @@
 // word itself ("[word 71 55 08 0D A1 F3 19 97]"), which the reader takes
 // back whole after checking the text before it.
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "NVCommand.h"
@@ -97,16 +99,52 @@ bool IsLinkKeyword(const Keyword& k) { return k.kind == CMD_LINK; }
 // ---------------------------------------------------------------------------
 // Writer
 
-template <typename... Args>
-void Cat(MString& out, const char16_t* format, const Args&... args) {
-  MString piece;
-  piece.Format(format, args...);
-  out += piece;
+// The line being written: one growing buffer, made an MString once at the
+// end (a text is written piece by piece, and MString copies on each append).
+class TextOut {
+ public:
+  TextOut() { mText.reserve(96); }
+  TextOut& operator+=(const char16_t* text) {
+    mText.append(text);
+    return *this;
+  }
+  TextOut& operator+=(const MString& text) { return *this += text.c_str(); }
+  void Put(char16_t c) { mText.push_back(c); }
+  // As "%d" writes a 32-bit value.
+  void PutNumber(int32_t value) {
+    char digits[12];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    for (const char* d = digits; d != r.ptr; ++d) mText.push_back(static_cast<char16_t>(*d));
+  }
+  bool IsEmpty() const { return mText.empty(); }
+  std::u16string_view view() const { return mText; }
+
+ private:
+  std::u16string mText;
+};
+
+void PutArgument(TextOut& out, const char16_t* text) { out += text; }
+void PutArgument(TextOut& out, const MString& text) { out += text; }
+template <typename Integer>
+void PutArgument(TextOut& out, Integer value) {
+  static_assert(std::is_integral_v<Integer>);
+  out.PutNumber(static_cast<int32_t>(value));
+}
+
+void Cat(TextOut& out, const char16_t* format) { out += format; }
+
+// The writer's formats hold "%d" (a number) and "%s" (a text) only.
+template <typename First, typename... Rest>
+void Cat(TextOut& out, const char16_t* format, const First& first, const Rest&... rest) {
+  while (*format && *format != u'%') out.Put(*format++);
+  if (!*format) return;
+  PutArgument(out, first);
+  Cat(out, format + 2, rest...);
 }
 
 const char16_t* OnOff(uint32_t flag) { return flag ? u"ON" : u"OFF"; }
 
-void WriteMenu(MString& out, uint32_t menu) {
+void WriteMenu(TextOut& out, uint32_t menu) {
   if (menu < 8)
     out += kMenuNames[menu];
   else
@@ -114,7 +152,7 @@ void WriteMenu(MString& out, uint32_t menu) {
 }
 
 // A second operand as a register word: "%d ", "SPRM%d " or "GPRM%d ".
-void WriteWordOperand(MString& out, uint16_t word, bool immediate) {
+void WriteWordOperand(TextOut& out, uint16_t word, bool immediate) {
   const _S_NVC_C2 c2{word};
   if (immediate)
     Cat(out, u"%d ", word);
@@ -124,27 +162,27 @@ void WriteWordOperand(MString& out, uint16_t word, bool immediate) {
 
 // "if ( GPRM1 == " or, for a first register byte with the system flag,
 // "if ( SPRM8 == ".
-void WriteCompareStart(MString& out, const _S_NV_Command& r, int first) {
+void WriteCompareStart(TextOut& out, const _S_NV_Command& r, int first) {
   if (nvbits::IsSystemFirstRegister(first))
     Cat(out, u"if ( SPRM%d %s ", first & 0x7F, kCompareSymbols[r.cmpOp]);
   else
     Cat(out, u"if ( GPRM%d %s ", first, kCompareSymbols[r.cmpOp]);
 }
 
-void WriteWordCompare(MString& out, const _S_NV_Command& r, int first, uint16_t operand) {
+void WriteWordCompare(TextOut& out, const _S_NV_Command& r, int first, uint16_t operand) {
   WriteCompareStart(out, r, first);
   WriteWordOperand(out, operand, r.cmpImm);
   out += u") ";
 }
 
-void WriteByteCompare(MString& out, const _S_NV_Command& r) {
+void WriteByteCompare(TextOut& out, const _S_NV_Command& r) {
   const S_NVC_CP2 second{static_cast<uint8_t>(r.s[2] >> 8)};
   WriteCompareStart(out, r, r.s[2] & 0xFF);
   Cat(out, second.IsSystem() ? u"SPRM%d " : u"GPRM%d ", second.Register());
   out += u") ";
 }
 
-void WriteSubInstruction(MString& out, uint16_t word) {
+void WriteSubInstruction(TextOut& out, uint16_t word) {
   const int sub = word >> 8;
   if (sub <= 16 && kSubInstructionNames[sub][0] != u' ')
     out += kSubInstructionNames[sub];
@@ -153,7 +191,7 @@ void WriteSubInstruction(MString& out, uint16_t word) {
   Cat(out, u", button=%d", word & 63);
 }
 
-void WriteLink(MString& out, uint16_t word, int code, const MString& name) {
+void WriteLink(TextOut& out, uint16_t word, int code, const MString& name) {
   const bool named = !name.IsEmpty();
   switch (code) {
     case LinkSIns:
@@ -182,7 +220,7 @@ void WriteLink(MString& out, uint16_t word, int code, const MString& name) {
   }
 }
 
-void WriteGoto(MString& out, const _S_NV_Command& r, const MString& name) {
+void WriteGoto(TextOut& out, const _S_NV_Command& r, const MString& name) {
   const bool named = !name.IsEmpty();
   switch (r.code) {
     case GOTO_NOP:
@@ -209,7 +247,7 @@ void WriteGoto(MString& out, const _S_NV_Command& r, const MString& name) {
   }
 }
 
-void WriteJump(MString& out, const _S_NV_Command& r, const MString& name) {
+void WriteJump(TextOut& out, const _S_NV_Command& r, const MString& name) {
   const bool named = !name.IsEmpty();
   const uint32_t w = r.W();
   const uint32_t domain = Field(w, 24, 2);
@@ -272,7 +310,7 @@ void WriteJump(MString& out, const _S_NV_Command& r, const MString& name) {
   }
 }
 
-void WriteSetSys(MString& out, const _S_NV_Command& r, const MString& name) {
+void WriteSetSys(TextOut& out, const _S_NV_Command& r, const MString& name) {
   const uint32_t w = r.W();
   const bool immediate = r.direct;
   switch (r.setOp) {
@@ -348,7 +386,7 @@ void WriteSetSys(MString& out, const _S_NV_Command& r, const MString& name) {
   }
 }
 
-void WriteSetOp(MString& out, int setOp) {
+void WriteSetOp(TextOut& out, int setOp) {
   if (setOp >= 1 && setOp <= 11)
     out += kSetOpNames[setOp];
   else
@@ -356,7 +394,7 @@ void WriteSetOp(MString& out, int setOp) {
 }
 
 // "Mov GPRM3, 5": the set of kinds 11 to 13.
-void WriteSet(MString& out, const _S_NV_Command& r) {
+void WriteSet(TextOut& out, const _S_NV_Command& r) {
   WriteSetOp(out, r.setOp);
   Cat(out, u" GPRM%d, ", r.s[0] >> 12);
   const _S_NVC_C2 source{r.s[1]};
@@ -368,13 +406,13 @@ void WriteSet(MString& out, const _S_NV_Command& r) {
 
 // "Mov GPRM3, 5 ": the set of kinds 14 to 16 (register in code, source with
 // a trailing blank).
-void WriteSetLinkSI(MString& out, const _S_NV_Command& r) {
+void WriteSetLinkSI(TextOut& out, const _S_NV_Command& r) {
   WriteSetOp(out, r.setOp);
   Cat(out, u" GPRM%d, ", r.code);
   WriteWordOperand(out, r.s[1], r.direct);
 }
 
-void WriteCommand(MString& out, const _S_NV_Command& r, const MString& name) {
+void WriteCommand(TextOut& out, const _S_NV_Command& r, const MString& name) {
   const bool compare = r.cmpOp != 0;
   switch (r.cmdID) {
     case CMD_NONE:
@@ -452,7 +490,7 @@ void WriteCommand(MString& out, const _S_NV_Command& r, const MString& name) {
 
 // A link read straight from bytes 6 and 7 of a word, as the link word of
 // the record would hold it ("LinkOp(n)" for an operation without a name).
-void WriteLinkBytes(MString& out, int op, uint8_t b6, uint8_t b7) {
+void WriteLinkBytes(TextOut& out, int op, uint8_t b6, uint8_t b7) {
   const int button = b6 >> 2;
   switch (op) {
     case LinkSIns:
@@ -478,7 +516,7 @@ void WriteLinkBytes(MString& out, int op, uint8_t b6, uint8_t b7) {
 // record reads it, then the word itself, which the reader takes back
 // whole. A set or set-system command with both a compare and a link runs
 // the set and then the link when the compare holds; both are written.
-void WriteUndefined(MString& out, const _S_NV_Command& r, const uint8_t* b) {
+void WriteUndefined(TextOut& out, const _S_NV_Command& r, const uint8_t* b) {
   const int type = b[0] >> 5;
   if ((type == 2 || type == 3) && r.cmpOp && r.code) {
     if (type == 2) {
@@ -1132,12 +1170,12 @@ bool SameWording(const MString& a, std::u16string_view b) { return Wording(a.vie
 
 MString& C_NVCommand::ConvertToStr(MString& text) const {
   if (mRecord.cmdID < CMD_NONE || mRecord.cmdID > CMD_CMPSET_LINKSI) return text;
-  MString out;
+  TextOut out;
   if (IsUnderstood())
     WriteCommand(out, mRecord, mObjName);
   else
     WriteUndefined(out, mRecord, mUnknownBytes);
-  text = out;
+  text = MString(out.view());
   return text;
 }
 
