@@ -2,6 +2,8 @@
 // the GOTO, LINK, JUMP, SETSYS and SET groups.
 #include "NavigationCmdDecoder.h"
 
+#include <charconv>
+#include <iterator>
 #include <vector>
 
 #include "AskUser.h"
@@ -17,16 +19,27 @@ constexpr int32_t kMaxValue = 0xFFFF;
 // (register - 0x80).
 constexpr int32_t kSystemFirstRegister = 0x80;
 
-MString Text(const char16_t* format, int32_t a) {
-  MString text;
-  text.Format(format, a);
-  return text;
-}
-
-MString Text(const char16_t* format, int32_t a, int32_t b) {
-  MString text;
-  text.Format(format, a, b);
-  return text;
+// A message or a queued action's text: the format's "%d"s replaced by the
+// numbers in turn. Commands write one for every link and many a refusal,
+// so it is built in place rather than through the general formatter.
+template <typename... Numbers>
+MString Text(const char16_t* format, Numbers... values) {
+  const int32_t numbers[] = {static_cast<int32_t>(values)...};
+  char16_t text[256];
+  const size_t room = std::size(text) - 12;  // a number always fits
+  size_t n = 0, next = 0;
+  for (const char16_t* f = format; *f && n < room; ++f) {
+    if (f[0] == u'%' && f[1] == u'd' && next < std::size(numbers)) {
+      char digits[12];
+      const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, numbers[next++]);
+      for (const char* d = digits; d != r.ptr; ++d) text[n++] = static_cast<char16_t>(*d);
+      ++f;
+    } else {
+      text[n++] = *f;
+    }
+  }
+  text[n] = 0;
+  return MString(text);
 }
 
 }  // namespace
@@ -322,7 +335,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK() {
     return DoDVD_CMD_LINK_SIns(value);
   }
   mStat.SetAction(NVCMD_LEAVE);
-  MString number = Text(u"%d", value);
+  const MString number = Text(u"%d", value);
   switch (op) {
     case LinkPGCN:
       // Due at once like every other link, also when this command set the
@@ -415,7 +428,6 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_JUMP() {
   pgc_menuid_t menu = MENUID_NONE;
   mCommand.Get_CMD_JUMP(&op, &number, &second, &domain, &menu);
   mStat.SetAction(NVCMD_LEAVE);
-  MString text;
   switch (op) {
     case JUMP_EXIT:
       Queue(NV_ACT_HALT, NV_COND_NONE, u"");
@@ -436,12 +448,10 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_JUMP() {
       // For a VTS menu, number is the VTS title number and second the VTS
       // number; otherwise number is the PGC number.
       if (domain == VTSM_DOM_with_MenuID) WriteSystem(5, number);
-      text.Format(u"%d %d %d %d", static_cast<int32_t>(domain), static_cast<int32_t>(menu), number, second);
-      Queue(NV_ACT_PLAY_SS, NV_COND_PRE_COMMAND, text);
+      Queue(NV_ACT_PLAY_SS, NV_COND_PRE_COMMAND, Text(u"%d %d %d %d", domain, menu, number, second));
       return 0;
     case CALL_SS:
-      text.Format(u"%d %d %d %d", static_cast<int32_t>(domain), static_cast<int32_t>(menu), number, second);
-      Queue(NV_ACT_PLAY_CALL, NV_COND_PRE_COMMAND, text);
+      Queue(NV_ACT_PLAY_CALL, NV_COND_PRE_COMMAND, Text(u"%d %d %d %d", domain, menu, number, second));
       return 0;
     default:
       WriteError(Text(u"Unknown JUMP command option. (opt:%d)", op));
