@@ -21,25 +21,36 @@ constexpr int32_t kSystemFirstRegister = 0x80;
 
 // A message or a queued action's text: the format's "%d"s replaced by the
 // numbers in turn. Commands write one for every link and many a refusal,
-// so it is built in place rather than through the general formatter.
-template <typename... Numbers>
-MString Text(const char16_t* format, Numbers... values) {
-  const int32_t numbers[] = {static_cast<int32_t>(values)...};
-  char16_t text[256];
-  const size_t room = std::size(text) - 12;  // a number always fits
-  size_t n = 0, next = 0;
-  for (const char16_t* f = format; *f && n < room; ++f) {
-    if (f[0] == u'%' && f[1] == u'd' && next < std::size(numbers)) {
-      char digits[12];
-      const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, numbers[next++]);
-      for (const char* d = digits; d != r.ptr; ++d) text[n++] = static_cast<char16_t>(*d);
-      ++f;
-    } else {
-      text[n++] = *f;
+// so it is built on the stack rather than through the general formatter;
+// it lives until the end of the statement that makes it.
+class ShortText {
+ public:
+  template <typename... Numbers>
+  explicit ShortText(const char16_t* format, Numbers... values) {
+    const int32_t numbers[sizeof...(values) + 1] = {static_cast<int32_t>(values)..., 0};
+    const size_t room = std::size(mText) - 12;  // a number always fits
+    size_t n = 0, next = 0;
+    for (const char16_t* f = format; *f && n < room; ++f) {
+      if (f[0] == u'%' && f[1] == u'd' && next < sizeof...(values)) {
+        char digits[12];
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, numbers[next++]);
+        for (const char* d = digits; d != r.ptr; ++d) mText[n++] = static_cast<char16_t>(*d);
+        ++f;
+      } else {
+        mText[n++] = *f;
+      }
     }
+    mText[n] = 0;
   }
-  text[n] = 0;
-  return MString(text);
+  operator const char16_t*() const { return mText; }
+
+ private:
+  char16_t mText[256];
+};
+
+template <typename... Numbers>
+ShortText Text(const char16_t* format, Numbers... values) {
+  return ShortText(format, values...);
 }
 
 }  // namespace
@@ -92,8 +103,7 @@ void CNavigationCmdDecoder::ClearNVTMRTimeoutList() {
 void CNavigationCmdDecoder::DoTimerInterrupt() {}
 
 void CNavigationCmdDecoder::Queue(nvaction_t action, nvact_condition_t condition, const char16_t* text) {
-  ClearTimeoutList();
-  AddTimeoutList(0, action, condition, text);
+  if (mTimeOutList) mTimeOutList->Replace(0, action, condition, text);
   DoTimerInterrupt();
   mStat.SetAction(NVCMD_LEAVE);
 }
@@ -306,8 +316,8 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SetTmpPML() {
     result = 1;
   }
   if (GetSystemParam(12) == 0xFFFF) return result;
-  MString prompt = Text(u"Current parental level ( %d ) will be changed to ( %d ) by SetTmpPML command.",
-                        GetSystemParam(13), level);
+  const MString prompt(Text(u"Current parental level ( %d ) will be changed to ( %d ) by SetTmpPML command.",
+                            GetSystemParam(13), level));
   MString answer(u"OK");
   // The simulator's tick is held until the question is answered.
   mQuestionOpen = true;
@@ -335,7 +345,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK() {
     return DoDVD_CMD_LINK_SIns(value);
   }
   mStat.SetAction(NVCMD_LEAVE);
-  const MString number = Text(u"%d", value);
+  const ShortText number = Text(u"%d", value);
   switch (op) {
     case LinkPGCN:
       // Due at once like every other link, also when this command set the
@@ -621,14 +631,14 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
     case SET_DIV:
     case SET_MOD:
       if (v == 0) {
-        WriteError(immediate ? MString(u"Divide by 0. (immediate)") : Text(u"Divide by 0. (GPRM%d)", reg));
+        WriteError(immediate ? Text(u"Divide by 0. (immediate)") : Text(u"Divide by 0. (GPRM%d)", reg));
         return 1;
       }
       result = op == SET_DIV ? dValue / v : dValue % v;
       break;
     case SET_RND: {
       if (v == 0) {
-        WriteError(immediate ? MString(u"Random(0). (immediate)") : Text(u"Random(0). (GPRM%d)", reg));
+        WriteError(immediate ? Text(u"Random(0). (immediate)") : Text(u"Random(0). (GPRM%d)", reg));
         return 1;
       }
       const int32_t r1 = NextRandom();

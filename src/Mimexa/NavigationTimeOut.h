@@ -60,6 +60,9 @@ class CNavigationTimeOutList : public CVoidList {
   // from the live simulator's present second.
   void Add(int32_t delayMs, nvaction_t action, nvact_condition_t condition, const char16_t* text);
   void Clear();
+  // Clear and then Add, reusing the entry when the list holds just one
+  // (the interpreter replaces the one pending link with each new one).
+  void Replace(int32_t delayMs, nvaction_t action, nvact_condition_t condition, const char16_t* text);
   // True when the head's start + relative time-out <= second.
   bool IsHeadDue(int32_t second) const;
   // Takes the head off the list and has the live simulator carry it out;
