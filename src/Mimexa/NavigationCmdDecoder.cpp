@@ -575,8 +575,15 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
   const bool system = kind == 1;
   const bool immediate = kind == kImmediate;
   const int32_t dValue = ReadGeneral(d);
-  static const char16_t* const kNames[] = {u"",    u"",    u"",    u"ADD", u"SUB", u"MUL",
-                                           u"DIV", u"MOD", u"RND", u"",    u"",    u""};
+  static const char16_t* const kSystemSourceRefused[] = {u"",
+                                                         u"",
+                                                         u"",
+                                                         u"SystemParameter is not permitted. (command: ADD)",
+                                                         u"SystemParameter is not permitted. (command: SUB)",
+                                                         u"SystemParameter is not permitted. (command: MUL)",
+                                                         u"SystemParameter is not permitted. (command: DIV)",
+                                                         u"SystemParameter is not permitted. (command: MOD)",
+                                                         u"SystemParameter is not permitted. (command: RND)"};
 
   if (op == SET_SWP) {
     if (IsCounter(d) || IsCounter(immediate ? 0 : reg)) {
@@ -596,10 +603,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
     return 1;
   }
   if (system && op >= SET_ADD && op <= SET_RND) {
-    MString text(u"SystemParameter is not permitted. (command: ");
-    text += kNames[op];
-    text += u")";
-    WriteError(text);
+    WriteError(kSystemSourceRefused[op]);
     return 1;
   }
   int64_t result = 0;
