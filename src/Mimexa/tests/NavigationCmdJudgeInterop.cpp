@@ -315,8 +315,8 @@ const Difference kDifferences[] = {
      }},
     // libdvdnav's faults.
     {"kinds 15 and 16 in libdvdnav's evaluator",
-     "it compares the set's destination where the word (and libdvdnav's own printer) names the "
-     "compare register of byte 4",
+     "its evaluator lays these kinds' compare and set out otherwise than the word (and libdvdnav's own "
+     "printer) does: the compare, the set's destination and its source are all read elsewhere",
      [](const Case& c) { return c.Kind() == CMD_CMP_SET_LINKSI || c.Kind() == CMD_CMPSET_LINKSI; }},
     {"SetGPRMMD under a false compare", "libdvdnav's evaluator changes the register's mode all the same",
      [](const Case& c) { return c.SetsSystem() && c.Record().setOp == SETSYS_GPRMMD && !c.CompareHolds(); }},
