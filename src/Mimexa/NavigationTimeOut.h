@@ -18,6 +18,8 @@ class CNavigationTimeOut {
                      const char16_t* text);
   CNavigationTimeOut(const CNavigationTimeOut& other) = default;
   CNavigationTimeOut& operator=(const CNavigationTimeOut& other) = default;
+  CNavigationTimeOut(CNavigationTimeOut&& other) noexcept = default;
+  CNavigationTimeOut& operator=(CNavigationTimeOut&& other) noexcept = default;
 
   void SetArg(const char16_t* text) { mArgument = text ? text : u""; }
   const MString& GetArg() const { return mArgument; }
