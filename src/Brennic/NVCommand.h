@@ -381,13 +381,20 @@ class C_NVCommand {
   bool IsUnderstood() const;
 
   // The one-line text form. ConvertToStr replaces text by the command's
-  // line and returns it; a kind above 16 leaves text untouched.
+  // line and returns it; a kind above 16 leaves text untouched. A word the
+  // command set does not define (IsUnderstood false) is written as what it
+  // does, without object names, followed by the word itself:
+  // "if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 }
+  // [word 71 55 08 0D A1 F3 19 97]".
   MString& ConvertToStr(MString& text) const;
   MString ConvertToStr() const;
   // 0 when the text was read whole, -1 when it was refused. A refused text
   // (an unknown word, a missing or extra token, a value that its field
   // cannot hold) leaves the command as it was. Changes the record and never
-  // the names.
+  // the names. A text ending in "[word ...]" gives back that word whole
+  // when the word is one the command set does not define and the text
+  // before it is what ConvertToStr writes for it (letter case and blank
+  // runs aside); otherwise it is refused.
   int ConvertFromStr(const char16_t* text);
 
  private:

@@ -87,8 +87,15 @@ class FieldWriter {
 // Reads a field at a byte and its top bit (7 = most significant).
 class FieldReader {
  public:
-  explicit FieldReader(uint8_t* bytes) : mBits(bytes, 8) {}
-  uint32_t Get(int byte, int topBit, int n) { return mBits.GetBitsAt(int64_t{byte} * 8 + (7 - topBit), n); }
+  // The word is read as one big-endian 64-bit value: a field is a shift
+  // and a mask of it.
+  explicit FieldReader(const uint8_t* bytes) {
+    for (int n = 0; n < 8; ++n) mWord = mWord << 8 | bytes[n];
+  }
+  uint32_t Get(int byte, int topBit, int n) const {
+    const int end = byte * 8 + (7 - topBit) + n;  // bits from the top through the field
+    return static_cast<uint32_t>((mWord >> (64 - end)) & ((uint64_t{1} << n) - 1));
+  }
   uint32_t Byte(int byte) { return Get(byte, 7, 8); }
 
   // A register word from the operand pair at byte (the other bits of old
@@ -123,7 +130,7 @@ class FieldReader {
   }
 
  private:
-  CAppBits mBits;
+  uint64_t mWord = 0;
 };
 
 // Bytes 2 to 5 of a jump.

@@ -9,9 +9,16 @@
 // refused text leaves the command as it was. Values that have no name are
 // written as numbers the reader takes back: "LinkSIns(4)", "MenuID(10)",
 // "SetOp(0)"; a CallSS whose domain does not follow from its menu names the
-// domain ("CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu").
+// domain ("CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu"). A word the
+// command set does not define is written as what it does followed by the
+// word itself ("[word 71 55 08 0D A1 F3 19 97]"), which the reader takes
+// back whole after checking the text before it.
 #include <cstdio>
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "NVCommand.h"
@@ -92,16 +99,52 @@ bool IsLinkKeyword(const Keyword& k) { return k.kind == CMD_LINK; }
 // ---------------------------------------------------------------------------
 // Writer
 
-template <typename... Args>
-void Cat(MString& out, const char16_t* format, const Args&... args) {
-  MString piece;
-  piece.Format(format, args...);
-  out += piece;
+// The line being written: one growing buffer, made an MString once at the
+// end (a text is written piece by piece, and MString copies on each append).
+class TextOut {
+ public:
+  TextOut() { mText.reserve(96); }
+  TextOut& operator+=(const char16_t* text) {
+    mText.append(text);
+    return *this;
+  }
+  TextOut& operator+=(const MString& text) { return *this += text.c_str(); }
+  void Put(char16_t c) { mText.push_back(c); }
+  // As "%d" writes a 32-bit value.
+  void PutNumber(int32_t value) {
+    char digits[12];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    for (const char* d = digits; d != r.ptr; ++d) mText.push_back(static_cast<char16_t>(*d));
+  }
+  bool IsEmpty() const { return mText.empty(); }
+  std::u16string_view view() const { return mText; }
+
+ private:
+  std::u16string mText;
+};
+
+void PutArgument(TextOut& out, const char16_t* text) { out += text; }
+void PutArgument(TextOut& out, const MString& text) { out += text; }
+template <typename Integer>
+void PutArgument(TextOut& out, Integer value) {
+  static_assert(std::is_integral_v<Integer>);
+  out.PutNumber(static_cast<int32_t>(value));
+}
+
+void Cat(TextOut& out, const char16_t* format) { out += format; }
+
+// The writer's formats hold "%d" (a number) and "%s" (a text) only.
+template <typename First, typename... Rest>
+void Cat(TextOut& out, const char16_t* format, const First& first, const Rest&... rest) {
+  while (*format && *format != u'%') out.Put(*format++);
+  if (!*format) return;
+  PutArgument(out, first);
+  Cat(out, format + 2, rest...);
 }
 
 const char16_t* OnOff(uint32_t flag) { return flag ? u"ON" : u"OFF"; }
 
-void WriteMenu(MString& out, uint32_t menu) {
+void WriteMenu(TextOut& out, uint32_t menu) {
   if (menu < 8)
     out += kMenuNames[menu];
   else
@@ -109,7 +152,7 @@ void WriteMenu(MString& out, uint32_t menu) {
 }
 
 // A second operand as a register word: "%d ", "SPRM%d " or "GPRM%d ".
-void WriteWordOperand(MString& out, uint16_t word, bool immediate) {
+void WriteWordOperand(TextOut& out, uint16_t word, bool immediate) {
   const _S_NVC_C2 c2{word};
   if (immediate)
     Cat(out, u"%d ", word);
@@ -119,27 +162,27 @@ void WriteWordOperand(MString& out, uint16_t word, bool immediate) {
 
 // "if ( GPRM1 == " or, for a first register byte with the system flag,
 // "if ( SPRM8 == ".
-void WriteCompareStart(MString& out, const _S_NV_Command& r, int first) {
+void WriteCompareStart(TextOut& out, const _S_NV_Command& r, int first) {
   if (nvbits::IsSystemFirstRegister(first))
     Cat(out, u"if ( SPRM%d %s ", first & 0x7F, kCompareSymbols[r.cmpOp]);
   else
     Cat(out, u"if ( GPRM%d %s ", first, kCompareSymbols[r.cmpOp]);
 }
 
-void WriteWordCompare(MString& out, const _S_NV_Command& r, int first, uint16_t operand) {
+void WriteWordCompare(TextOut& out, const _S_NV_Command& r, int first, uint16_t operand) {
   WriteCompareStart(out, r, first);
   WriteWordOperand(out, operand, r.cmpImm);
   out += u") ";
 }
 
-void WriteByteCompare(MString& out, const _S_NV_Command& r) {
+void WriteByteCompare(TextOut& out, const _S_NV_Command& r) {
   const S_NVC_CP2 second{static_cast<uint8_t>(r.s[2] >> 8)};
   WriteCompareStart(out, r, r.s[2] & 0xFF);
   Cat(out, second.IsSystem() ? u"SPRM%d " : u"GPRM%d ", second.Register());
   out += u") ";
 }
 
-void WriteSubInstruction(MString& out, uint16_t word) {
+void WriteSubInstruction(TextOut& out, uint16_t word) {
   const int sub = word >> 8;
   if (sub <= 16 && kSubInstructionNames[sub][0] != u' ')
     out += kSubInstructionNames[sub];
@@ -148,7 +191,7 @@ void WriteSubInstruction(MString& out, uint16_t word) {
   Cat(out, u", button=%d", word & 63);
 }
 
-void WriteLink(MString& out, uint16_t word, int code, const MString& name) {
+void WriteLink(TextOut& out, uint16_t word, int code, const MString& name) {
   const bool named = !name.IsEmpty();
   switch (code) {
     case LinkSIns:
@@ -177,7 +220,7 @@ void WriteLink(MString& out, uint16_t word, int code, const MString& name) {
   }
 }
 
-void WriteGoto(MString& out, const _S_NV_Command& r, const MString& name) {
+void WriteGoto(TextOut& out, const _S_NV_Command& r, const MString& name) {
   const bool named = !name.IsEmpty();
   switch (r.code) {
     case GOTO_NOP:
@@ -204,7 +247,7 @@ void WriteGoto(MString& out, const _S_NV_Command& r, const MString& name) {
   }
 }
 
-void WriteJump(MString& out, const _S_NV_Command& r, const MString& name) {
+void WriteJump(TextOut& out, const _S_NV_Command& r, const MString& name) {
   const bool named = !name.IsEmpty();
   const uint32_t w = r.W();
   const uint32_t domain = Field(w, 24, 2);
@@ -267,7 +310,7 @@ void WriteJump(MString& out, const _S_NV_Command& r, const MString& name) {
   }
 }
 
-void WriteSetSys(MString& out, const _S_NV_Command& r, const MString& name) {
+void WriteSetSys(TextOut& out, const _S_NV_Command& r, const MString& name) {
   const uint32_t w = r.W();
   const bool immediate = r.direct;
   switch (r.setOp) {
@@ -343,7 +386,7 @@ void WriteSetSys(MString& out, const _S_NV_Command& r, const MString& name) {
   }
 }
 
-void WriteSetOp(MString& out, int setOp) {
+void WriteSetOp(TextOut& out, int setOp) {
   if (setOp >= 1 && setOp <= 11)
     out += kSetOpNames[setOp];
   else
@@ -351,7 +394,7 @@ void WriteSetOp(MString& out, int setOp) {
 }
 
 // "Mov GPRM3, 5": the set of kinds 11 to 13.
-void WriteSet(MString& out, const _S_NV_Command& r) {
+void WriteSet(TextOut& out, const _S_NV_Command& r) {
   WriteSetOp(out, r.setOp);
   Cat(out, u" GPRM%d, ", r.s[0] >> 12);
   const _S_NVC_C2 source{r.s[1]};
@@ -363,13 +406,13 @@ void WriteSet(MString& out, const _S_NV_Command& r) {
 
 // "Mov GPRM3, 5 ": the set of kinds 14 to 16 (register in code, source with
 // a trailing blank).
-void WriteSetLinkSI(MString& out, const _S_NV_Command& r) {
+void WriteSetLinkSI(TextOut& out, const _S_NV_Command& r) {
   WriteSetOp(out, r.setOp);
   Cat(out, u" GPRM%d, ", r.code);
   WriteWordOperand(out, r.s[1], r.direct);
 }
 
-void WriteCommand(MString& out, const _S_NV_Command& r, const MString& name) {
+void WriteCommand(TextOut& out, const _S_NV_Command& r, const MString& name) {
   const bool compare = r.cmpOp != 0;
   switch (r.cmdID) {
     case CMD_NONE:
@@ -443,6 +486,61 @@ void WriteCommand(MString& out, const _S_NV_Command& r, const MString& name) {
     default:
       break;
   }
+}
+
+// A link read straight from bytes 6 and 7 of a word, as the link word of
+// the record would hold it ("LinkOp(n)" for an operation without a name).
+void WriteLinkBytes(TextOut& out, int op, uint8_t b6, uint8_t b7) {
+  const int button = b6 >> 2;
+  switch (op) {
+    case LinkSIns:
+    case LinkCN:
+      WriteLink(out, static_cast<uint16_t>(button | (b7 << 8)), op, MString());
+      break;
+    case LinkPGCN:
+      WriteLink(out, static_cast<uint16_t>((((b6 & 0x7F) << 8) | b7) << 1), op, MString());
+      break;
+    case LinkPTT:
+      WriteLink(out, static_cast<uint16_t>(button | ((((b6 & 3) << 8) | b7) << 6)), op, MString());
+      break;
+    case LinkPGN:
+      WriteLink(out, static_cast<uint16_t>(button | ((b7 & 0x7F) << 9)), op, MString());
+      break;
+    default:
+      Cat(out, u"LinkOp(%d)", op);
+      break;
+  }
+}
+
+// A word the command set does not define: what it does as far as the
+// record reads it, then the word itself, which the reader takes back
+// whole. A set or set-system command with both a compare and a link runs
+// the set and then the link when the compare holds; both are written.
+void WriteUndefined(TextOut& out, const _S_NV_Command& r, const uint8_t* b) {
+  const int type = b[0] >> 5;
+  if ((type == 2 || type == 3) && r.cmpOp && r.code) {
+    if (type == 2) {
+      WriteByteCompare(out, r);
+      out += u"{ ";
+      WriteSetSys(out, r, MString());
+    } else {
+      WriteWordCompare(out, r, r.s[0] & 0xFF, r.s[2]);
+      out += u"{ ";
+      WriteSet(out, r);
+    }
+    out += u" ; ";
+    WriteLinkBytes(out, r.code, b[6], b[7]);
+    out += u" }";
+  } else {
+    WriteCommand(out, r, MString());
+  }
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  out += out.IsEmpty() ? u"[word" : u" [word";
+  for (int n = 0; n < 8; ++n) {
+    const char16_t hex[] = {u' ', kDigits[b[n] >> 4], kDigits[b[n] & 15], 0};
+    out += hex;
+  }
+  out += u"]";
 }
 
 // ---------------------------------------------------------------------------
@@ -1014,13 +1112,70 @@ bool TextReader::ReadBraced(C_NVCommand& c, const Compare* outer, bool closeOpti
   return true;
 }
 
+// The word of an undefined command at the end of its text:
+// "... [word 71 55 08 0D A1 F3 19 97]".
+enum class WordInText { kNone, kFound, kBad };
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+WordInText FindWord(std::u16string_view text, uint8_t* word) {
+  size_t at = text.size();
+  do {
+    if (at == 0) return WordInText::kNone;
+    --at;
+  } while (!(text[at] == u'[' && StartsWith(text.data() + at + 1, u"word")));
+  size_t k = at + 5;
+  for (int n = 0; n < 8; ++n) {
+    if (k >= text.size() || !IsBlank(text[k])) return WordInText::kBad;
+    while (k < text.size() && IsBlank(text[k])) ++k;
+    if (k + 2 > text.size()) return WordInText::kBad;
+    const int high = HexDigit(text[k]), low = HexDigit(text[k + 1]);
+    if (high < 0 || low < 0) return WordInText::kBad;
+    word[n] = static_cast<uint8_t>(high << 4 | low);
+    k += 2;
+  }
+  while (k < text.size() && IsBlank(text[k])) ++k;
+  if (k >= text.size() || text[k] != u']') return WordInText::kBad;
+  for (++k; k < text.size(); ++k) {
+    if (!IsBlank(text[k])) return WordInText::kBad;
+  }
+  return WordInText::kFound;
+}
+
+// Two texts alike but for the case of letters and the length of blank runs
+// (none at the ends).
+std::u16string Wording(std::u16string_view text) {
+  std::u16string out;
+  for (char16_t c : text) {
+    if (IsBlank(c)) {
+      if (!out.empty() && out.back() != u' ') out += u' ';
+      continue;
+    }
+    out += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+  }
+  if (!out.empty() && out.back() == u' ') out.pop_back();
+  return out;
+}
+
+bool SameWording(const MString& a, std::u16string_view b) { return Wording(a.view()) == Wording(b); }
+
 }  // namespace
 
 MString& C_NVCommand::ConvertToStr(MString& text) const {
   if (mRecord.cmdID < CMD_NONE || mRecord.cmdID > CMD_CMPSET_LINKSI) return text;
-  MString out;
-  WriteCommand(out, mRecord, mObjName);
-  text = out;
+  TextOut out;
+  if (IsUnderstood())
+    WriteCommand(out, mRecord, mObjName);
+  else
+    WriteUndefined(out, mRecord, mUnknownBytes);
+  text = MString(out.view());
   return text;
 }
 
@@ -1033,6 +1188,28 @@ MString C_NVCommand::ConvertToStr() const {
 int C_NVCommand::ConvertFromStr(const char16_t* text) {
   if (!text || !*text) return -1;
   C_NVCommand work;
+  uint8_t word[8];
+  switch (FindWord(text, word)) {
+    case WordInText::kNone:
+      break;
+    case WordInText::kBad:
+      PrintError("Error: Unreadable command word (%s).\n", text);
+      return -1;
+    case WordInText::kFound:
+      // The word is taken whole when it is one the command set does not
+      // define and the text before it says what the word does.
+      work.ConvertFromDVD(word);
+      if (work.IsUnderstood() || !SameWording(work.ConvertToStr(), text)) {
+        PrintError("Error: The text does not say what its command word does (%s).\n", text);
+        return -1;
+      }
+      mRecord = work.mRecord;
+      std::memcpy(mBytes, work.mBytes, sizeof mBytes);
+      mUnknownWord = true;
+      std::memcpy(mUnknownBytes, work.mUnknownBytes, sizeof mUnknownBytes);
+      mUnknownRecord = work.mUnknownRecord;
+      return 0;
+  }
   if (!TextReader(text).Read(work)) return -1;
   mRecord = work.mRecord;
   mUnknownWord = false;

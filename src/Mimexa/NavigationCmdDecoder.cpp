@@ -2,6 +2,8 @@
 // the GOTO, LINK, JUMP, SETSYS and SET groups.
 #include "NavigationCmdDecoder.h"
 
+#include <charconv>
+#include <iterator>
 #include <vector>
 
 #include "AskUser.h"
@@ -13,17 +15,42 @@ namespace {
 
 constexpr int32_t kImmediate = PARAM_IMMEDIATE;  // 0xFFFF
 constexpr int32_t kMaxValue = 0xFFFF;
+// A first compare register with this flag names system parameter
+// (register - 0x80).
+constexpr int32_t kSystemFirstRegister = 0x80;
 
-MString Text(const char16_t* format, int32_t a) {
-  MString text;
-  text.Format(format, a);
-  return text;
-}
+// A message or a queued action's text: the format's "%d"s replaced by the
+// numbers in turn. Commands write one for every link and many a refusal,
+// so it is built on the stack rather than through the general formatter;
+// it lives until the end of the statement that makes it.
+class ShortText {
+ public:
+  template <typename... Numbers>
+  explicit ShortText(const char16_t* format, Numbers... values) {
+    const int32_t numbers[sizeof...(values) + 1] = {static_cast<int32_t>(values)..., 0};
+    const size_t room = std::size(mText) - 12;  // a number always fits
+    size_t n = 0, next = 0;
+    for (const char16_t* f = format; *f && n < room; ++f) {
+      if (f[0] == u'%' && f[1] == u'd' && next < sizeof...(values)) {
+        char digits[12];
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, numbers[next++]);
+        for (const char* d = digits; d != r.ptr; ++d) mText[n++] = static_cast<char16_t>(*d);
+        ++f;
+      } else {
+        mText[n++] = *f;
+      }
+    }
+    mText[n] = 0;
+  }
+  operator const char16_t*() const { return mText; }
 
-MString Text(const char16_t* format, int32_t a, int32_t b) {
-  MString text;
-  text.Format(format, a, b);
-  return text;
+ private:
+  char16_t mText[256];
+};
+
+template <typename... Numbers>
+ShortText Text(const char16_t* format, Numbers... values) {
+  return ShortText(format, values...);
 }
 
 }  // namespace
@@ -76,8 +103,7 @@ void CNavigationCmdDecoder::ClearNVTMRTimeoutList() {
 void CNavigationCmdDecoder::DoTimerInterrupt() {}
 
 void CNavigationCmdDecoder::Queue(nvaction_t action, nvact_condition_t condition, const char16_t* text) {
-  ClearTimeoutList();
-  AddTimeoutList(0, action, condition, text);
+  if (mTimeOutList) mTimeOutList->Replace(0, action, condition, text);
   DoTimerInterrupt();
   mStat.SetAction(NVCMD_LEAVE);
 }
@@ -151,7 +177,8 @@ bool CNavigationCmdDecoder::DoCompare(int32_t op, int32_t a, int32_t b) {
 
 bool CNavigationCmdDecoder::DoCommandCompare(int32_t op, int32_t reg, int32_t kind, int32_t operand) {
   if (op == CMP_NONE) return true;
-  const int32_t first = ReadGeneral(reg);
+  const int32_t first =
+      (reg & kSystemFirstRegister) ? ReadSystem(reg & ~kSystemFirstRegister) : ReadGeneral(reg);
   int32_t second;
   if (kind == kImmediate)
     second = operand & kMaxValue;
@@ -190,7 +217,9 @@ bool CNavigationCmdDecoder::ByteCompareHolds() {
 
 int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDecodeStat* stat) {
   InitStatus();
-  mCommand = command;
+  // The record is all the interpreter reads: the names and the 8-byte
+  // image are not copied.
+  mCommand = static_cast<const _S_NV_Command&>(command);
   const _S_NV_Command& record = mCommand;
   int32_t result = 0;
   switch (record.cmdID) {
@@ -287,8 +316,8 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SetTmpPML() {
     result = 1;
   }
   if (GetSystemParam(12) == 0xFFFF) return result;
-  MString prompt = Text(u"Current parental level ( %d ) will be changed to ( %d ) by SetTmpPML command.",
-                        GetSystemParam(13), level);
+  const MString prompt(Text(u"Current parental level ( %d ) will be changed to ( %d ) by SetTmpPML command.",
+                            GetSystemParam(13), level));
   MString answer(u"OK");
   // The simulator's tick is held until the question is answered.
   mQuestionOpen = true;
@@ -309,12 +338,15 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK() {
   int value = 0;
   int button = 0;
   mCommand.Get_CMD_LINK(&op, &value, &button);
+  if (op == LinkSIns) {
+    // LinkNoLink sets the button and leaves the action as it was, so the
+    // list goes on, as in kinds 14 to 16.
+    SetButton(button);
+    return DoDVD_CMD_LINK_SIns(value);
+  }
   mStat.SetAction(NVCMD_LEAVE);
-  MString number = Text(u"%d", value);
+  const ShortText number = Text(u"%d", value);
   switch (op) {
-    case LinkSIns:
-      SetButton(button);
-      return DoDVD_CMD_LINK_SIns(value);
     case LinkPGCN:
       // Due at once like every other link, also when this command set the
       // navigation timer (whose own PGC waits on the navigation-timer list).
@@ -406,7 +438,6 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_JUMP() {
   pgc_menuid_t menu = MENUID_NONE;
   mCommand.Get_CMD_JUMP(&op, &number, &second, &domain, &menu);
   mStat.SetAction(NVCMD_LEAVE);
-  MString text;
   switch (op) {
     case JUMP_EXIT:
       Queue(NV_ACT_HALT, NV_COND_NONE, u"");
@@ -427,12 +458,10 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_JUMP() {
       // For a VTS menu, number is the VTS title number and second the VTS
       // number; otherwise number is the PGC number.
       if (domain == VTSM_DOM_with_MenuID) WriteSystem(5, number);
-      text.Format(u"%d %d %d %d", static_cast<int32_t>(domain), static_cast<int32_t>(menu), number, second);
-      Queue(NV_ACT_PLAY_SS, NV_COND_PRE_COMMAND, text);
+      Queue(NV_ACT_PLAY_SS, NV_COND_PRE_COMMAND, Text(u"%d %d %d %d", domain, menu, number, second));
       return 0;
     case CALL_SS:
-      text.Format(u"%d %d %d %d", static_cast<int32_t>(domain), static_cast<int32_t>(menu), number, second);
-      Queue(NV_ACT_PLAY_CALL, NV_COND_PRE_COMMAND, text);
+      Queue(NV_ACT_PLAY_CALL, NV_COND_PRE_COMMAND, Text(u"%d %d %d %d", domain, menu, number, second));
       return 0;
     default:
       WriteError(Text(u"Unknown JUMP command option. (opt:%d)", op));
@@ -546,8 +575,15 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
   const bool system = kind == 1;
   const bool immediate = kind == kImmediate;
   const int32_t dValue = ReadGeneral(d);
-  static const char16_t* const kNames[] = {u"",    u"",    u"",    u"ADD", u"SUB", u"MUL",
-                                           u"DIV", u"MOD", u"RND", u"",    u"",    u""};
+  static const char16_t* const kSystemSourceRefused[] = {u"",
+                                                         u"",
+                                                         u"",
+                                                         u"SystemParameter is not permitted. (command: ADD)",
+                                                         u"SystemParameter is not permitted. (command: SUB)",
+                                                         u"SystemParameter is not permitted. (command: MUL)",
+                                                         u"SystemParameter is not permitted. (command: DIV)",
+                                                         u"SystemParameter is not permitted. (command: MOD)",
+                                                         u"SystemParameter is not permitted. (command: RND)"};
 
   if (op == SET_SWP) {
     if (IsCounter(d) || IsCounter(immediate ? 0 : reg)) {
@@ -567,10 +603,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
     return 1;
   }
   if (system && op >= SET_ADD && op <= SET_RND) {
-    MString text(u"SystemParameter is not permitted. (command: ");
-    text += kNames[op];
-    text += u")";
-    WriteError(text);
+    WriteError(kSystemSourceRefused[op]);
     return 1;
   }
   int64_t result = 0;
@@ -602,14 +635,14 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
     case SET_DIV:
     case SET_MOD:
       if (v == 0) {
-        WriteError(immediate ? MString(u"Divide by 0. (immediate)") : Text(u"Divide by 0. (GPRM%d)", reg));
+        WriteError(immediate ? Text(u"Divide by 0. (immediate)") : Text(u"Divide by 0. (GPRM%d)", reg));
         return 1;
       }
       result = op == SET_DIV ? dValue / v : dValue % v;
       break;
     case SET_RND: {
       if (v == 0) {
-        WriteError(immediate ? MString(u"Random(0). (immediate)") : Text(u"Random(0). (GPRM%d)", reg));
+        WriteError(immediate ? Text(u"Random(0). (immediate)") : Text(u"Random(0). (GPRM%d)", reg));
         return 1;
       }
       const int32_t r1 = NextRandom();

@@ -67,8 +67,9 @@ class CNavigationCmdDecoder : public CNavigationParams {
 
   // The compare operators (0 and unknown ones: true).
   static bool DoCompare(int32_t op, int32_t a, int32_t b);
-  // The general parameter of the register against a 16-bit second operand:
-  // kind 0xFFFF an immediate, 1 a system parameter, else a general one.
+  // The first register (a general parameter, or 0x80 plus the number of a
+  // system parameter) against a 16-bit second operand: kind 0xFFFF an
+  // immediate, 1 a system parameter, else a general one.
   bool DoCommandCompare(int32_t op, int32_t reg, int32_t kind, int32_t operand);
   // The same with the one-byte register form of the second operand.
   bool DoCommandCompare(int32_t op, int32_t reg, uint8_t operand);

@@ -86,6 +86,19 @@ void CNavigationTimeOutList::Clear() {
   while (GetCount() > 0) RemoveHead();
 }
 
+void CNavigationTimeOutList::Replace(int32_t delayMs, nvaction_t action, nvact_condition_t condition,
+                                     const char16_t* text) {
+  CNavigationTimeOut* head = ViewHeadTimeOut();
+  if (GetCount() != 1 || !head) {
+    Clear();
+    Add(delayMs, action, condition, text);
+    return;
+  }
+  const int32_t start = gNavSimAbstract ? gNavSimAbstract->GetTimer().GetElapsedSecond() : 0;
+  *head = CNavigationTimeOut(start, delayMs / 1000, action, condition, text);
+  head->SetPutMsgf(mPrint);
+}
+
 bool CNavigationTimeOutList::IsHeadDue(int32_t second) const {
   const CNavigationTimeOut* head = ViewHeadTimeOut();
   return head && static_cast<int64_t>(head->GetStartTime()) + head->GetRelativeTimeOut() <= second;

@@ -18,6 +18,8 @@ class CNavigationTimeOut {
                      const char16_t* text);
   CNavigationTimeOut(const CNavigationTimeOut& other) = default;
   CNavigationTimeOut& operator=(const CNavigationTimeOut& other) = default;
+  CNavigationTimeOut(CNavigationTimeOut&& other) noexcept = default;
+  CNavigationTimeOut& operator=(CNavigationTimeOut&& other) noexcept = default;
 
   void SetArg(const char16_t* text) { mArgument = text ? text : u""; }
   const MString& GetArg() const { return mArgument; }
@@ -60,6 +62,9 @@ class CNavigationTimeOutList : public CVoidList {
   // from the live simulator's present second.
   void Add(int32_t delayMs, nvaction_t action, nvact_condition_t condition, const char16_t* text);
   void Clear();
+  // Clear and then Add, reusing the entry when the list holds just one
+  // (the interpreter replaces the one pending link with each new one).
+  void Replace(int32_t delayMs, nvaction_t action, nvact_condition_t condition, const char16_t* text);
   // True when the head's start + relative time-out <= second.
   bool IsHeadDue(int32_t second) const;
   // Takes the head off the list and has the live simulator carry it out;

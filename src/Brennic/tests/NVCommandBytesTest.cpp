@@ -248,7 +248,8 @@ TEST(NVCommandBytes, DecodingHeadersThatAreNoPlainKind) {
   C_NVCommand setsys;
   Decode({0x56, 0x24, 0, 0, 0x0C, 0, 0x01, 0x02}, setsys);
   EXPECT_EQ(CMD_CMP_SETSYS, setsys.GetCommandType(nullptr, nullptr));
-  EXPECT_EQ(u"if ( GPRM1 == GPRM2 ) SetHL_BTNN HL_BTNN=3", setsys.ConvertToStr().view());
+  EXPECT_EQ(u"if ( GPRM1 == GPRM2 ) { SetHL_BTNN HL_BTNN=3 ; LinkPGCN 258 } [word 56 24 00 00 0C 00 01 02]",
+            setsys.ConvertToStr().view());
   EXPECT_FALSE(setsys.IsUnderstood());
   // The image holds the input of the last decoding; null does nothing.
   setsys.ConvertFromDVD(nullptr);
@@ -262,7 +263,7 @@ TEST(NVCommandBytes, RegisterOperandsIgnoreTheirSpareBits) {
   // whole until the command is changed.
   C_NVCommand c;
   Decode({0x61, 0x00, 0x00, 0x02, 0xFF, 0xE8, 0, 0}, c);
-  EXPECT_EQ(u"Mov GPRM2, SPRM8", c.ConvertToStr().view());
+  EXPECT_EQ(u"Mov GPRM2, SPRM8 [word 61 00 00 02 FF E8 00 00]", c.ConvertToStr().view());
   EXPECT_FALSE(c.IsUnderstood());
   EXPECT_EQ("61 00 00 02 FF E8 00 00", BytesHex(c.ConvertToDVD()));
   C_NVCommand copy(c);

@@ -365,6 +365,10 @@ const Difference* DifferenceFor(const NVWord& w) {
 struct Tally {
   int understood = 0;
   int judged = 0;
+  // Undefined words that the printer shows without a warning, among the
+  // first undefinedToPrint ones (printing is slow).
+  int undefinedToPrint = 0;
+  int undefinedPrinted = 0;
 };
 
 // The round trips that hold for every word, and for an understood one its
@@ -374,15 +378,24 @@ void CheckWord(const NVWord& w, JudgeFn judge, Tally* tally) {
   C_NVCommand c;
   c.ConvertFromDVD(w.data());
   ASSERT_EQ(Hex(w.data()), Hex(c.ConvertToDVD())) << "bytes come back";
-  // A word we do not understand (reserved bits set, an unassigned
-  // operation ...) only has to come back whole; the printer is more lenient
-  // about reserved bits than the command definitions.
-  if (!c.IsUnderstood()) return;
-  ++tally->understood;
+  // Every word comes back from its text, with success, to the same bytes;
+  // a word we do not understand (reserved bits set, an unassigned
+  // operation, a compare and a link in one set ...) as well, since its
+  // text carries the word.
   const MString text = c.ConvertToStr();
   C_NVCommand read;
   ASSERT_EQ(0, read.ConvertFromStr(text)) << Hex(w.data()) << ": " << text.ToUtf8();
   ASSERT_EQ(Hex(w.data()), Hex(read.ConvertToDVD())) << text.ToUtf8();
+  // The printer is more lenient about reserved bits than the command
+  // definitions: only understood words are compared with its reading.
+  if (!c.IsUnderstood()) {
+    if (tally->undefinedToPrint > 0) {
+      --tally->undefinedToPrint;
+      if (judge(w).find("WARNING") == std::string::npos) ++tally->undefinedPrinted;
+    }
+    return;
+  }
+  ++tally->understood;
   const std::string printed = judge(w);
   if (printed == "(no judge)" || printed.find("WARNING") != std::string::npos || DifferenceFor(w)) return;
   ++tally->judged;
@@ -414,8 +427,13 @@ TEST(NVCommandJudge, SystematicWordsReadAsTheJudgeReadsThem) {
 TEST(NVCommandJudge, RandomWordsReadAsTheJudgeReadsThem) {
   QM_REQUIRE_JUDGE(QM_HAVE_DVDNAV, "libdvdnav.a (vm_print_mnemonic)");
   Tally tally;
+  tally.undefinedToPrint = 20000;
   CheckWords(RandomWords(20261214, 300000), &tally);
   EXPECT_GT(tally.judged, 3000);
+  // Some undefined words are shown by the printer without a warning (a
+  // compare and a link in one set, wide SetSTN values ...): they came back
+  // from their texts like every other word.
+  EXPECT_GT(tally.undefinedPrinted, 50);
 }
 
 TEST(NVCommandJudge, DifferencesAreNamedWithTheirReasons) {

@@ -1,7 +1,7 @@
 // Property tests: commands built through the setters decode and re-encode to
 // the same bytes; every 8-byte word (systematic and random) comes back whole
-// from ConvertFromDVD and ConvertToDVD; and the text of every command the
-// command set defines reads back to the same bytes and the same text.
+// from ConvertFromDVD and ConvertToDVD and from its text, to the same bytes
+// and the same text.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -47,8 +47,8 @@ TEST(NVCommandProperty, BytesDecodeAndReencodeToTheSameBytes) {
   }
 }
 
-// The text of an understood command reads back, with success, to the same
-// 8 bytes and the same text.
+// The text of a command reads back, with success, to the same 8 bytes and
+// the same text.
 void ExpectTextReadsBack(C_NVCommand& c, const std::string& what) {
   const MString text = c.ConvertToStr();
   C_NVCommand read;
@@ -73,16 +73,15 @@ TEST(NVCommandProperty, TextReadsBackToTheSameBytesAndText) {
   EXPECT_GT(checked, kCommands / 2);  // the undefined forms stay the exception
 }
 
-// Every 8-byte word, defined or not, comes back whole; the text of every
-// word that was understood reads back to it.
+// Every 8-byte word, defined or not, comes back whole from its bytes and
+// from its text (an undefined word as the same undefined word).
 void CheckWords(const std::vector<NVWord>& words, int* understood) {
   for (const NVWord& w : words) {
     C_NVCommand c;
     c.ConvertFromDVD(w.data());
     const Bytes original{w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]};
     ASSERT_EQ(Hex(original), Hex(EncodedBytes(c)));
-    if (!c.IsUnderstood()) continue;
-    ++*understood;
+    if (c.IsUnderstood()) ++*understood;
     ExpectTextReadsBack(c, Hex(original));
     if (testing::Test::HasFatalFailure()) return;
   }

@@ -310,14 +310,16 @@ TEST(NVCommandText, WriterFormsOfUnnamedValuesAndOddKinds) {
     const char* text;
   };
   const Case cases[] = {
-      {{0x00, 0x05, 0, 0, 0, 0, 0, 0}, "GoTo(5)"},
-      {{0x20, 0x01, 0, 0, 0, 0, 0x04, 0x04}, "LinkSIns(4), button=1"},   // an unassigned sub-instruction
-      {{0x20, 0x01, 0, 0, 0, 0, 0x00, 0x20}, "LinkSIns(32), button=0"},  // beyond the named ones
+      {{0x00, 0x05, 0, 0, 0, 0, 0, 0}, "GoTo(5) [word 00 05 00 00 00 00 00 00]"},
+      {{0x20, 0x01, 0, 0, 0, 0, 0x04, 0x04},
+       "LinkSIns(4), button=1 [word 20 01 00 00 00 00 04 04]"},  // an unassigned sub-instruction
+      {{0x20, 0x01, 0, 0, 0, 0, 0x00, 0x20},
+       "LinkSIns(32), button=0 [word 20 01 00 00 00 00 00 20]"},  // beyond the named ones
       {{0x30, 0x06, 0, 0, 0, 0x49, 0, 0}, "JumpSS MenuID(9)"},
-      {{0x50, 0x00, 0, 0, 0, 0, 0, 0}, "CMD_SETSYS_0"},
-      {{0x55, 0x00, 0, 0, 0, 0, 0, 0}, "CMD_SETSYS_5"},
-      {{0x70, 0x00, 0, 1, 0, 2, 0, 0}, "SetOp(0) GPRM1, 2"},
-      {{0x20, 0x02, 0, 0, 0, 0, 0, 0}, ""},  // link code 2 writes nothing
+      {{0x50, 0x00, 0, 0, 0, 0, 0, 0}, "CMD_SETSYS_0 [word 50 00 00 00 00 00 00 00]"},
+      {{0x55, 0x00, 0, 0, 0, 0, 0, 0}, "CMD_SETSYS_5 [word 55 00 00 00 00 00 00 00]"},
+      {{0x70, 0x00, 0, 1, 0, 2, 0, 0}, "SetOp(0) GPRM1, 2 [word 70 00 00 01 00 02 00 00]"},
+      {{0x20, 0x02, 0, 0, 0, 0, 0, 0}, "[word 20 02 00 00 00 00 00 00]"},  // link code 2: the word alone
   };
   for (const Case& t : cases) {
     C_NVCommand c;

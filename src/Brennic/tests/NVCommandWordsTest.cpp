@@ -80,17 +80,17 @@ const Example kExamples[] = {
      [](const C_NVCommand& c) { return ResumeCell(c); }},
     {"set and link by an unassigned sub-instruction",
      {0x65, 0x01, 0, 0x0C, 0x00, 0x0C, 0xB4, 0x04},
-     "{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }",
+     "{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 } [word 65 01 00 0C 00 0C B4 04]",
      false,
      [](const C_NVCommand& c) { return Kind(c); }},
     {"set operation 0",
      {0x60, 0x00, 0, 0, 0, 0, 0, 0},
-     "SetOp(0) GPRM0, GPRM0",
+     "SetOp(0) GPRM0, GPRM0 [word 60 00 00 00 00 00 00 00]",
      false,
      [](const C_NVCommand& c) { return Kind(c); }},
     {"a set with both a compare and a link",
      {0x61, 0x31, 0x03, 0x02, 0x00, 0x03, 0x0C, 0x07},
-     "if ( GPRM3 != GPRM7 ) Mov GPRM2, GPRM3",
+     "if ( GPRM3 != GPRM7 ) { Mov GPRM2, GPRM3 ; LinkPrevPG, button=3 } [word 61 31 03 02 00 03 0C 07]",
      false,
      [](const C_NVCommand& c) { return Kind(c); }},
 };
@@ -112,12 +112,11 @@ TEST(NVCommandWords, FoundWordsComeBackByteForByte) {
     EXPECT_EQ(WordsHex(e.word.data()), WordsHex(c.ConvertToDVD()));
     const MString text = c.ConvertToStr();
     EXPECT_EQ(e.text, text.ToUtf8());
-    // The set with a compare and a link has no text that holds its link;
-    // the others read back from their text to the same bytes.
-    if (std::strcmp(e.what, "a set with both a compare and a link") == 0) continue;
+    // Each reads back from its text to the same bytes, an undefined word
+    // still as one.
     C_NVCommand read;
     ASSERT_EQ(0, read.ConvertFromStr(text));
-    EXPECT_TRUE(read.IsUnderstood());
+    EXPECT_EQ(e.understood, read.IsUnderstood());
     EXPECT_EQ(WordsHex(e.word.data()), WordsHex(read.ConvertToDVD()));
   }
 }
@@ -179,6 +178,55 @@ TEST(NVCommandWords, UndefinedWordsAreToldApartAndKeptWhole) {
   EXPECT_TRUE(made.IsUnderstood());
   made.Set_CMD_LINK(LinkCN, 3, 1);
   EXPECT_TRUE(made.IsUnderstood());
+}
+
+// The text of an undefined word carries the word; the reader takes it back
+// only when the text before it still says what the word does. A text that
+// was edited (a link changed or dropped, another register, another word) is
+// refused and leaves the command as it was.
+TEST(NVCommandWords, WordTextsAreTakenBackOnlyAsTheySay) {
+  const std::u16string written =
+      u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 97]";
+  C_NVCommand c;
+  const NVWord word{0x71, 0x55, 0x08, 0x0D, 0xA1, 0xF3, 0x19, 0x97};
+  c.ConvertFromDVD(word.data());
+  ASSERT_EQ(written, c.ConvertToStr().view());
+  struct Case {
+    const char16_t* text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {written.c_str(), true},
+      {u"IF ( gprm8 > sprm23 )  { mov GPRM13, 41459 ; linkptt 407, BUTTON=6 }   [WORD 71 55 08 0d a1 f3 19 "
+       u"97]  ",
+       true},
+      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 408, button=6 } [word 71 55 08 0D A1 F3 19 97]",
+       false},
+      {u"if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459 [word 71 55 08 0D A1 F3 19 97]", false},
+      {u"if ( GPRM8 > SPRM22 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 97]",
+       false},
+      {u"[word 71 55 08 0D A1 F3 19 97]", false},
+      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 96]",
+       false},
+      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19]",
+       false},
+      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 97] "
+       u"x",
+       false},
+      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 9G]",
+       false},
+      // A defined word is written without its bytes, and not taken with them.
+      {u"LinkTopC, button=1 [word 20 01 00 00 00 00 04 01]", false},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(MString(t.text).ToUtf8());
+    C_NVCommand read;
+    read.Set_CMD_LINK(LinkCN, 3, 1);
+    const std::string before = WordsHex(read.ConvertToDVD());
+    ASSERT_EQ(t.taken ? 0 : -1, read.ConvertFromStr(t.text));
+    EXPECT_EQ(t.taken ? WordsHex(word.data()) : before, WordsHex(read.ConvertToDVD()));
+    EXPECT_EQ(!t.taken, read.IsUnderstood());
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The interpreter's SET cases, SetTmpPML's question, the tick held while it
-// is open, and links without time-out lists.
+// is open, links without time-out lists, system parameters compared, and
+// LinkNoLink in every kind that links.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -296,6 +297,81 @@ TEST(NavigationCmdRegisters, NumbersBeyondTheRegisterFilesReadZeroAndWriteNothin
   EXPECT_EQ(navtest::Changes(before, navtest::Snapshot(decoder)), Strings{});
   EXPECT_EQ(page.messages, (Strings{"E:General parameter out of range. (GPRM20)",
                                     "E:General parameter out of range. (GPRM20)"}));
+}
+
+// What a command did: its action and argument, the registers it changed
+// and what it queued.
+std::string Effect(const char* text, const Strings& start) {
+  CNavigationCmdDecoder decoder;
+  CNavigationTimeOutList general;
+  decoder.SetNVTimeOutList(&general);
+  navtest::Apply(decoder, start);
+  const navtest::Registers before = navtest::Snapshot(decoder);
+  navtest::PageRecorder page;
+  C_NVCommand command = Command(text);
+  CNavigationCmdDecodeStat stat;
+  std::string out = std::to_string(decoder.DoCommand(command, &stat));
+  out += " action " + std::to_string(stat.GetAction()) + " arg " + std::to_string(stat.GetArg());
+  for (const std::string& c : navtest::Changes(before, navtest::Snapshot(decoder))) out += " " + c;
+  for (const std::string& l : navtest::Lines(general)) out += " [" + l + "]";
+  for (const std::string& m : page.messages) out += " " + m;
+  return out;
+}
+
+// A system parameter as the first compare operand is read as that system
+// parameter in every kind that has one (not as general parameter 128 + n).
+TEST(NavigationCmdStatus, SystemParametersAreComparedInEveryKind) {
+  struct Case {
+    const char* text;
+    const char* holds;  // the effect with SPRM8 = 2048 (and GPRM1 = 2048)
+  };
+  const Case cases[] = {
+      {"if ( SPRM8 == 2048 ) GoTo 5", "0 action 0 arg 5"},
+      {"if ( SPRM8 == 2048 ) LinkPGCN 7", "0 action 2 arg 0 [10 1 7 +0]"},
+      {"if ( SPRM8 == GPRM1 ) JumpTT 40", "0 action 2 arg 0 [15 1 40 +0]"},
+      {"if ( SPRM8 == GPRM1 ) SetHL_BTNN HL_BTNN=3", "0 action 0 arg 0 S8=3072"},
+      {"if ( SPRM8 == 2048 ) Mov GPRM2, 9", "0 action 0 arg 0 G2=9"},
+      {"if ( SPRM8 == GPRM1 ) { Mov GPRM3, 5 ; LinkTopC, button=0 }", "0 action 2 arg 0 G3=5 [13 0 TOP +0]"},
+      {"if ( SPRM8 == GPRM1 ) { Mov GPRM3, 5 ; }LinkTopC, button=0", "0 action 2 arg 0 G3=5 [13 0 TOP +0]"},
+  };
+  const char* const kFails[] = {"0 action 0 arg 0",
+                                "0 action 0 arg 0",
+                                "0 action 0 arg 0",
+                                "0 action 0 arg 0",
+                                "0 action 0 arg 0",
+                                "0 action 0 arg 0",
+                                "0 action 2 arg 0 [13 0 TOP +0]"};
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].text);
+    EXPECT_EQ(cases[k].holds, Effect(cases[k].text, {"S8=2048", "G1=2048"}));
+    EXPECT_EQ(kFails[k], Effect(cases[k].text, {"S8=1024", "G1=2048"}));
+  }
+}
+
+// LinkNoLink sets the button and leaves the action as it was, so the list
+// goes on, in every kind that links; nothing is queued.
+TEST(NavigationCmdLinks, LinkNoLinkSetsTheButtonAndGoesOnInEveryKind) {
+  const char* const texts[] = {
+      "LinkNoLink, button=3",
+      "if ( GPRM1 == 1 ) LinkNoLink, button=3",
+      "{ SetHL_BTNN HL_BTNN=2 ; LinkNoLink, button=3 }",
+      "{ Mov GPRM2, 7 ; LinkNoLink, button=3 }",
+      "{ Mov GPRM2, 7 ; if ( GPRM2 == 7 ) LinkNoLink, button=3 }",
+      "if ( GPRM1 == GPRM1 ) { Mov GPRM2, 7 ; LinkNoLink, button=3 }",
+      "if ( GPRM1 == GPRM1 ) { Mov GPRM2, 7 ; }LinkNoLink, button=3",
+  };
+  std::set<int> kinds;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    kinds.insert(Command(text).GetCommandType(nullptr, nullptr));
+    std::string effect = Effect(text, {"G1=1", "S8=1024"});
+    EXPECT_EQ(0u, effect.find("0 action 0 arg 0")) << effect;
+    EXPECT_NE(std::string::npos, effect.find("S8=3072")) << effect;
+    EXPECT_EQ(std::string::npos, effect.find('[')) << effect;
+  }
+  EXPECT_EQ((std::set<int>{CMD_LINK, CMD_CMP_LINK, CMD_SETSYS_LINK, CMD_SET_LINK, CMD_SET_CMP_LINKSI,
+                           CMD_CMP_SET_LINKSI, CMD_CMPSET_LINKSI}),
+            kinds);
 }
 
 }  // namespace

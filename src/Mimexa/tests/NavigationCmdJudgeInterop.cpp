@@ -1,29 +1,14 @@
 // libdvdnav's own command evaluator (vmEval_CMD, from its static archive
-// libdvdnav.a) judges the interpreter: random valid command lists built
-// through C_NVCommand's setters run in both from the same register state;
-// the general and system parameters afterwards and the link answered must
-// be equal.
+// libdvdnav.a) judges the interpreter. Random command words (any bytes, and
+// commands built through C_NVCommand's setters) run in both from the same
+// random register state: general parameters, system parameters, and
+// general parameters in counter mode. Each word is followed by an Exit, so
+// that a command which lets the list go on shows it. The link answered,
+// the general and system parameters and the counter modes afterwards must
+// be equal; where they are not, the case must fall in a row of kDifferences,
+// the differences we keep on purpose and libdvdnav's own faults seen from
+// outside. A difference without a row fails with the word's bytes.
 //
-// Where the two differ on purpose the case is named and left out:
-// - counter mode (SetGPRMMD with the counter flag, or a counter register):
-//   libdvdnav counts with the wall clock, the simulator on its tick;
-// - SetTmpPML: the simulator asks the user first;
-// - SetAMXMD: the simulator keeps system parameter 11 (no karaoke mixing);
-// - Rnd: each interpreter has its own generator;
-// - runs that report an error or a warning: an overflow (libdvdnav's Mul
-//   keeps the low 16 bits where the simulator stores 65535), divide by 0
-//   (libdvdnav stores 0xFFFF, the simulator refuses), a system parameter
-//   as the source of arithmetic or a swap, a range-checked system parameter,
-//   register numbers beyond the register files;
-// - LinkNoLink in a set-and-link-sub-instruction kind: libdvdnav stops the
-//   list there, the simulator goes on;
-// - SetNVTMR with a PGC number above 255: libdvdnav's evaluator keeps only
-//   its low byte in system parameter 10;
-// - kinds 15 and 16 (a compare around a set and a link sub-instruction):
-//   libdvdnav's evaluator compares the
-//   set's destination register where C_NVCommand (and libdvdnav's own
-//   printer) read the compare register of byte 4;
-// - words the command set does not define.
 // What libdvdnav leaves to the moment it carries a link out (the button of
 // a link goes to system parameter 8, JumpTT, JumpVTS_TT and JumpVTS_PTT
 // clear system parameter 9, JumpSS into a VTS menu sets system parameter 5)
@@ -32,12 +17,15 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <cstring>
+#include <map>
 #include <random>
 #include <sstream>
 
 #include "NVCommandGenerator.h"
 #include "NavigationCmdTestSupport.h"
 #include "OutsideJudge.h"
+#include "QuietStandardError.h"
 #include "ScriptedAnswerer.h"
 
 extern "C" {
@@ -84,6 +72,11 @@ enum : int32_t {
   kCallSS_FP = 29,
 };
 
+std::string LinkText(int command, int d1 = 0, int d2 = 0, int d3 = 0) {
+  return std::to_string(command) + " " + std::to_string(d1) + " " + std::to_string(d2) + " " +
+         std::to_string(d3);
+}
+
 std::vector<int> Numbers(const std::string& text) {
   std::istringstream in(text);
   std::vector<int> out;
@@ -96,48 +89,44 @@ std::vector<int> Numbers(const std::string& text) {
 // without the button (which went to system parameter 8).
 std::string OurLink(CNavigationTimeOutList& list) {
   const CNavigationTimeOut* t = list.ViewHeadTimeOut();
-  if (!t) return "0 0 0 0";
+  if (!t) return LinkText(0);
   const std::string arg = t->GetArg().ToUtf8();
   const std::vector<int> n = Numbers(arg);
-  auto link = [](int command, int d1 = 0, int d2 = 0, int d3 = 0) {
-    return std::to_string(command) + " " + std::to_string(d1) + " " + std::to_string(d2) + " " +
-           std::to_string(d3);
-  };
   auto named = [&](int top) {
-    if (arg == "TOP") return link(top);
-    if (arg == "NEXT") return link(top + 1);
-    if (arg == "PREV") return link(top + 2);
-    return link(top + 3);  // GOUP
+    if (arg == "TOP") return LinkText(top);
+    if (arg == "NEXT") return LinkText(top + 1);
+    if (arg == "PREV") return LinkText(top + 2);
+    return LinkText(top + 3);  // GOUP
   };
   switch (t->GetAct()) {
     case NV_ACT_PLAY_CELL:
-      return n.empty() ? named(1) : link(kLinkCN, n[0]);
+      return n.empty() ? named(1) : LinkText(kLinkCN, n[0]);
     case NV_ACT_PLAY_PG:
-      return n.empty() ? named(5) : link(kLinkPGN, n[0]);
+      return n.empty() ? named(5) : LinkText(kLinkPGN, n[0]);
     case NV_ACT_PLAY_PGC:
-      if (arg == "TAIL") return link(13);
-      return n.empty() ? named(9) : link(kLinkPGCN, n[0]);
+      if (arg == "TAIL") return LinkText(13);
+      return n.empty() ? named(9) : LinkText(kLinkPGCN, n[0]);
     case NV_ACT_PLAY_RSM:
-      return link(kLinkRSM);
+      return LinkText(kLinkRSM);
     case NV_ACT_PLAY_PTT:
-      return link(kLinkPTTN, n[0]);
+      return LinkText(kLinkPTTN, n[0]);
     case NV_ACT_HALT:
-      return link(kExit);
+      return LinkText(kExit);
     case NV_ACT_PLAY_TT:
-      return link(kJumpTT, n[0]);
+      return LinkText(kJumpTT, n[0]);
     case NV_ACT_PLAY_VTS_TT:
-      return link(kJumpVTS_TT, n[0]);
+      return LinkText(kJumpVTS_TT, n[0]);
     case NV_ACT_PLAY_VTS_PTT:  // "ptt vts-title"
-      return link(kJumpVTS_PTT, n[1], n[0]);
+      return LinkText(kJumpVTS_PTT, n[1], n[0]);
     case NV_ACT_PLAY_SS:  // "domain menu number vts"
-      if (n[0] == 0) return link(kJumpSS_FP);
-      if (n[0] == 1) return link(26, n[1]);
-      if (n[0] == 2) return link(kJumpSS_VTSM, n[3], n[2], n[1]);
-      return link(28, n[2]);
+      if (n[0] == 0) return LinkText(kJumpSS_FP);
+      if (n[0] == 1) return LinkText(26, n[1]);
+      if (n[0] == 2) return LinkText(kJumpSS_VTSM, n[3], n[2], n[1]);
+      return LinkText(28, n[2]);
     case NV_ACT_PLAY_CALL:  // "domain menu pgc resume-cell"
-      if (n[0] == 0) return link(kCallSS_FP, n[3]);
-      if (n[0] == 3) return link(32, n[2], n[3]);
-      return link(30 + (n[0] - 1), n[1], n[3]);
+      if (n[0] == 0) return LinkText(kCallSS_FP, n[3]);
+      if (n[0] == 3) return LinkText(32, n[2], n[3]);
+      return LinkText(30 + (n[0] - 1), n[1], n[3]);
     default:
       return "?";
   }
@@ -157,121 +146,373 @@ std::string JudgeAnswer(const JudgeLink& link, JudgeRegisters& r) {
   if (button) r.SPRM[8] = static_cast<uint16_t>(button * 1024);
   if (link.command >= kJumpTT && link.command <= kJumpVTS_PTT) r.SPRM[9] = 0;
   if (link.command == kJumpSS_VTSM) r.SPRM[5] = link.data2;
-  return std::to_string(shown.command) + " " + std::to_string(shown.data1) + " " +
-         std::to_string(shown.data2) + " " + std::to_string(shown.data3);
+  return LinkText(shown.command, shown.data1, shown.data2, shown.data3);
 }
 
-// A command both interpreters define the same way, or false.
-bool Comparable(C_NVCommand& command, int line) {
-  const _S_NV_Command& r = command;
-  C_NVCommand decoded;
-  decoded.ConvertFromDVD(command.ConvertToDVD());
-  if (!decoded.IsUnderstood()) return false;
-  const _S_NV_Command& d = decoded;
-  if (d.cmdID != r.cmdID) return false;
-  const bool goFamily = r.cmdID == CMD_GOTO || r.cmdID == CMD_CMP_GOTO;
-  if (goFamily && r.code == GOTO_SETTMPPML) return false;
-  if (goFamily && r.code == GOTO_GOTO) {
-    int target = 0;
-    command.Get_COMMAND_Number(&target);
-    if (target <= line) return false;  // forward only: no loops
+// ---------------------------------------------------------------------------
+// One case: a word on a register state, run in both
+
+struct State {
+  std::string link = LinkText(0);
+  uint16_t general[16] = {};
+  bool counter[16] = {};
+  uint16_t system[24] = {};
+};
+
+bool operator==(const State& a, const State& b) {
+  return a.link == b.link && std::memcmp(a.general, b.general, sizeof a.general) == 0 &&
+         std::memcmp(a.counter, b.counter, sizeof a.counter) == 0 &&
+         std::memcmp(a.system, b.system, sizeof a.system) == 0;
+}
+
+// What differs from a to b, as "link 0 0 0 0 / 21 0 0 0", "G3 5/7", "C3 0/1",
+// "S8 1024/2048".
+std::string Contrast(const State& a, const State& b) {
+  std::string out;
+  auto add = [&](const std::string& what, int x, int y) {
+    if (x != y) out += " " + what + " " + std::to_string(x) + "/" + std::to_string(y);
+  };
+  if (a.link != b.link) out += " link " + a.link + " / " + b.link;
+  for (int n = 0; n < 16; ++n) add("G" + std::to_string(n), a.general[n], b.general[n]);
+  for (int n = 0; n < 16; ++n) add("C" + std::to_string(n), a.counter[n], b.counter[n]);
+  for (int n = 0; n < 24; ++n) add("S" + std::to_string(n), a.system[n], b.system[n]);
+  return out;
+}
+
+struct Case {
+  NVWord word;
+  C_NVCommand command;  // the word as we read it
+  State start;
+  State ours;
+  State theirs;
+  std::vector<std::string> messages;  // ours, on the Simulation page
+  // For a word with bits the command set leaves undefined: libdvdnav's
+  // answer for the word its defined fields make, when that is another word.
+  bool fieldsJudged = false;
+  State theirsOfFields;
+
+  const _S_NV_Command& Record() const { return command; }
+  bool Said(const char* text) const {
+    for (const std::string& m : messages)
+      if (m.find(text) != std::string::npos) return true;
+    return false;
   }
-  const bool setSys = r.cmdID == CMD_SETSYS || r.cmdID == CMD_CMP_SETSYS || r.cmdID == CMD_SETSYS_LINK;
-  if (setSys && r.setOp == SETSYS_AMXMD) return false;
-  if (setSys && r.setOp == SETSYS_NVTMR) {
-    int pgc = 0;
-    command.Get_CMD_SetNVTMR(nullptr, nullptr, &pgc);
-    if (pgc > 255) return false;
+  // A general parameter 128 + n refused: system parameter n read as a
+  // general one.
+  bool ReadSystemAsGeneral() const {
+    for (const std::string& m : messages) {
+      const size_t at = m.find("(GPRM");
+      if (at != std::string::npos && std::atoi(m.c_str() + at + 5) >= 128) return true;
+    }
+    return false;
   }
-  if (setSys && r.setOp == SETSYS_GPRMMD) {
-    int mode = 0;
-    command.Get_CMD_SetGPRMMD(nullptr, nullptr, &mode, nullptr);
-    if (mode) return false;
+  int Type() const { return word[0] >> 5; }
+  int Kind() const { return Record().cmdID; }
+  bool Sets() const { return Kind() >= CMD_SET && Kind() <= CMD_CMPSET_LINKSI; }
+  bool SetsSystem() const { return Kind() >= CMD_SETSYS && Kind() <= CMD_SETSYS_LINK; }
+  bool CompareHolds() const;
+  int SetSource() const;
+};
+
+// Whether the command's compare held on the start state (a compare on a
+// counter or a register beyond the files is left to its own row).
+bool Case::CompareHolds() const {
+  nv_cmp_op_t op = CMP_NONE;
+  int reg = 0, operand = 0;
+  nv_cmd_param_t kind = PARAM_GPRM;
+  command.Get_Compare(&op, &reg, &kind, &operand);
+  const int first = (reg & 0x80) ? start.system[(reg & 0x7F) % 24] : start.general[reg % 16];
+  const int second = kind == PARAM_IMMEDIATE ? operand
+                     : kind == PARAM_SPRM    ? start.system[operand % 24]
+                                             : start.general[operand % 16];
+  return CNavigationCmdDecoder::DoCompare(op, first, second);
+}
+
+// The value of a set command's source on the start state.
+int Case::SetSource() const {
+  nv_cmd_param_t type = PARAM_IMMEDIATE;
+  int operand = 0;
+  command.Get_CMD_SET(nullptr, nullptr, &type, &operand);
+  if (type == PARAM_IMMEDIATE) return operand & 0xFFFF;
+  return type == PARAM_SPRM ? start.system[operand % 24] : start.general[operand % 16];
+}
+
+// A difference kept on purpose, or a fault of libdvdnav's: its name, why,
+// and which cases it covers.
+struct Difference {
+  const char* name;
+  const char* why;
+  bool (*covers)(const Case&);
+};
+
+const Difference kDifferences[] = {
+    // Where the simulator differs on purpose.
+    {"SetAMXMD", "the simulator has no karaoke mixing and keeps system parameter 11",
+     [](const Case& c) { return c.SetsSystem() && c.Record().setOp == SETSYS_AMXMD; }},
+    {"system parameter as an arithmetic source",
+     "refused with \"SystemParameter is not permitted\"; libdvdnav computes with it",
+     [](const Case& c) { return c.Said("SystemParameter is not permitted"); }},
+    {"arithmetic or a swap on a counter register",
+     "refused with the counter-mode warning; libdvdnav computes with the counter",
+     [](const Case& c) { return c.Said("in Counter mode"); }},
+    {"Swp with an immediate or a system parameter",
+     "refused with \"Only general parameter is permitted\"; libdvdnav swaps what it can",
+     [](const Case& c) { return c.Said("Only general parameter is permitted"); }},
+    {"division by zero, Rnd 0", "refused, the destination kept; libdvdnav stores 0xFFFF or a value",
+     [](const Case& c) { return c.Said("Divide by 0") || c.Said("Random(0)"); }},
+    {"Rnd", "each interpreter has its own generator",
+     [](const Case& c) { return c.Sets() && c.Record().setOp == SET_RND; }},
+    {"SetNVTMR with a PGC number above 255",
+     "the simulator keeps the whole program chain number; libdvdnav keeps its low byte",
+     [](const Case& c) {
+       int pgc = 0;
+       c.command.Get_CMD_SetNVTMR(nullptr, nullptr, &pgc);
+       return c.SetsSystem() && c.Record().setOp == SETSYS_NVTMR && pgc > 255;
+     }},
+    {"LinkNoLink", "sets the button and the list goes on; libdvdnav ends the list there",
+     [](const Case& c) { return c.Said("LinkSIns LinkNoLink"); }},
+    {"register numbers beyond the register files",
+     "read as 0 and not written, with an error; libdvdnav reads and writes past its arrays",
+     [](const Case& c) { return c.Said("parameter out of range") && !c.ReadSystemAsGeneral(); }},
+    {"unassigned link, jump or set-system operations",
+     "refused with \"Unknown ... command option\", which ends the list; libdvdnav goes on",
+     [](const Case& c) { return c.Said("command option"); }},
+    {"system parameters out of their ranges",
+     "a value set out of its range is warned about and brought into it; libdvdnav stores it",
+     [](const Case& c) { return c.Said("W:System Parameter("); }},
+    {"unassigned link sub-instructions",
+     "queue nothing and end the list; libdvdnav links by the sub-instruction's low five bits",
+     [](const Case& c) {
+       nv_link_op_t op = LinkSIns;
+       int value = 0;
+       c.command.Get_CMD_LINK(&op, &value, nullptr);
+       const bool linksBySubInstruction = c.Kind() == CMD_LINK || c.Kind() == CMD_CMP_LINK ||
+                                          c.Kind() == CMD_SETSYS_LINK || c.Kind() >= CMD_SET_LINK;
+       const bool assigned = value <= 16 && value != 4 && value != 8 && value != 14 && value != 15;
+       return linksBySubInstruction && op == LinkSIns && !assigned;
+     }},
+    {"compare and link in one set word",
+     "the simulator runs such a word as the compared set its kind names (it has no link); libdvdnav "
+     "also links when the compare holds",
+     [](const Case& c) {
+       return (c.Type() == 2 || c.Type() == 3) && (c.word[1] & 0x70) && (c.word[1] & 0x0F);
+     }},
+    {"SetHL_BTNN with its low bits set",
+     "the simulator takes the button number (bits 10 to 15); libdvdnav stores the whole value",
+     [](const Case& c) {
+       return c.Type() == 2 && (c.word[0] & 0x1F) == (0x10 | SETSYS_HL_BTNN) &&
+              ((c.word[4] & 0x03) || c.word[5]);
+     }},
+    {"bits the command set leaves undefined",
+     "reserved bits, and value bits beyond a field's width, are left out: the simulator runs the word its "
+     "defined fields make, and so does libdvdnav given that word",
+     [](const Case& c) { return c.fieldsJudged && c.theirsOfFields == c.ours; }},
+    {"SetTmpPML", "the simulator asks the user first and refuses a line beyond 128",
+     [](const Case& c) {
+       nv_goto_op_t op = GOTO_NOP;
+       c.command.Get_CMD_GOTO(&op, nullptr);
+       return (c.Kind() == CMD_GOTO || c.Kind() == CMD_CMP_GOTO) && op == GOTO_SETTMPPML;
+     }},
+    // libdvdnav's faults.
+    {"kinds 15 and 16 in libdvdnav's evaluator",
+     "its evaluator lays these kinds' compare and set out otherwise than the word (and libdvdnav's own "
+     "printer) does: the compare, the set's destination and its source are all read elsewhere",
+     [](const Case& c) { return c.Kind() == CMD_CMP_SET_LINKSI || c.Kind() == CMD_CMPSET_LINKSI; }},
+    {"SetGPRMMD under a false compare", "libdvdnav's evaluator changes the register's mode all the same",
+     [](const Case& c) { return c.SetsSystem() && c.Record().setOp == SETSYS_GPRMMD && !c.CompareHolds(); }},
+    {"Mul past 2^31", "libdvdnav's evaluator wraps the product; the simulator stores 65535",
+     [](const Case& c) {
+       int d = 0;
+       c.command.Get_CMD_SET(nullptr, &d, nullptr, nullptr);
+       return c.Sets() && c.Record().setOp == SET_MUL &&
+              int64_t{c.start.general[d % 16]} * c.SetSource() >= (int64_t{1} << 31);
+     }},
+};
+
+const Difference* RowFor(const Case& c) {
+  for (const Difference& d : kDifferences)
+    if (d.covers(c)) return &d;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Running both
+
+// Exit, after the word under test.
+constexpr NVWord kExitWord = {0x30, 0x01, 0, 0, 0, 0, 0, 0};
+
+// A GoTo or SetTmpPML to line 0 or 1 would loop or leave the list: it goes
+// to the Exit of line 2 or past the list instead.
+NVWord WithoutLoop(NVWord w) {
+  const int code = w[1] & 0x0F;
+  if ((w[0] >> 5) == 0 && (code == GOTO_GOTO || code == GOTO_SETTMPPML) && w[7] < 2) w[7] += 2;
+  return w;
+}
+
+// Random register states: small values, values near 0xFFFF, any value;
+// some general parameters in counter mode.
+State RandomStart(std::mt19937& random) {
+  auto pick = [&](int high) { return std::uniform_int_distribution<int>(0, high)(random); };
+  auto value = [&]() {
+    switch (pick(3)) {
+      case 0:
+        return pick(12);
+      case 1:
+        return 65535 - pick(3);
+      case 2:
+        return pick(65535);
+      default:
+        return 1024 * pick(36);
+    }
+  };
+  State s;
+  const bool counters = pick(2) == 0;
+  for (int n = 0; n < 16; ++n) {
+    s.general[n] = static_cast<uint16_t>(value());
+    s.counter[n] = counters && pick(3) == 0;
   }
-  if (r.cmdID >= CMD_SET && r.cmdID <= CMD_CMPSET_LINKSI && r.setOp == SET_RND) return false;
-  if (r.cmdID == CMD_CMP_SET_LINKSI || r.cmdID == CMD_CMPSET_LINKSI) return false;
+  for (int n = 0; n < 24; ++n) s.system[n] = static_cast<uint16_t>(value());
+  return s;
+}
+
+State RunOurs(Case& c) {
+  CNavigationCmdDecoder decoder;
+  CNavigationTimeOutList general;
+  CNavigationTimeOutList timer;
+  decoder.SetNVTimeOutList(&general);
+  decoder.SetNVTMRNVTimeOutList(&timer);
+  {
+    // The start state as the simulator holds it (system parameters out of
+    // their ranges are brought in, with a warning not counted here).
+    navtest::PageRecorder quiet;
+    for (int n = 0; n < 16; ++n) {
+      decoder.SetGeneralParam(n, c.start.general[n]);
+      decoder.SetMode(n, c.start.counter[n] ? NV_PARAM_COUNTER : NV_PARAM_REGISTER);
+    }
+    for (int n = 0; n < 24; ++n) decoder.SetSystemParam(n, c.start.system[n], false);
+    for (int n = 0; n < 24; ++n) c.start.system[n] = static_cast<uint16_t>(decoder.GetSystemParam(n));
+  }
+  C_NVCommand exitCommand;
+  exitCommand.ConvertFromDVD(kExitWord.data());
+  C_NVCommand* lines[2] = {&c.command, &exitCommand};
+  navtest::PageRecorder page;
+  State s;
+  for (int line = 1, steps = 0; line <= 2 && steps < 10; ++steps) {
+    CNavigationCmdDecodeStat stat;
+    decoder.DoCommand(*lines[line - 1], &stat);
+    if (stat.GetAction() == NVCMD_LEAVE) {
+      s.link = OurLink(general);
+      break;
+    }
+    if (stat.GetAction() == NVCMD_BREAK) break;
+    line = stat.GetArg() ? stat.GetArg() : line + 1;
+  }
+  c.messages = page.messages;
+  for (int n = 0; n < 16; ++n) {
+    s.general[n] = static_cast<uint16_t>(decoder.GetGeneralParam(n));
+    s.counter[n] = decoder.IsCounterMode(n);
+  }
+  for (int n = 0; n < 24; ++n) s.system[n] = static_cast<uint16_t>(decoder.GetSystemParam(n));
+  return s;
+}
+
+// libdvdnav's answer, or false when its run took so long that its counters
+// (seconds since they were set, by the wall clock) may have moved on.
+bool RunTheirs(const NVWord& word, const State& start, State* s) {
+  JudgeRegisters r{};
+  timeval before{};
+  gettimeofday(&before, nullptr);
+  for (int n = 0; n < 16; ++n) {
+    r.GPRM[n] = start.general[n];
+    r.GPRM_mode[n] = start.counter[n] ? 1 : 0;
+    // A counter set half a second more than its value ago reads its value.
+    r.GPRM_time[n] = before;
+    r.GPRM_time[n].tv_sec -= start.counter[n] ? start.general[n] : 0;
+    if (r.GPRM_time[n].tv_usec >= 500000) {
+      r.GPRM_time[n].tv_usec -= 500000;
+    } else {
+      r.GPRM_time[n].tv_usec += 500000;
+      r.GPRM_time[n].tv_sec -= 1;
+    }
+  }
+  std::memcpy(r.SPRM, start.system, sizeof r.SPRM);
+  vm_cmd_t words[2];
+  std::memcpy(words[0].bytes, word.data(), 8);
+  std::memcpy(words[1].bytes, kExitWord.data(), 8);
+  JudgeLink link{};
+  const bool linked = vmEval_CMD(words, 2, &r, &link) != 0;
+  timeval after{};
+  gettimeofday(&after, nullptr);
+  if ((after.tv_sec - before.tv_sec) * 1000000 + (after.tv_usec - before.tv_usec) >= 400000) return false;
+  if (linked) s->link = JudgeAnswer(link, r);
+  for (int n = 0; n < 16; ++n) {
+    s->general[n] = r.GPRM[n];
+    s->counter[n] = (r.GPRM_mode[n] & 1) != 0;
+  }
+  std::memcpy(s->system, r.SPRM, sizeof s->system);
   return true;
 }
 
-TEST(NavigationCmdJudge, RegistersAndLinksEqualLibdvdnavs) {
+TEST(NavigationCmdJudge, EveryDifferenceFromLibdvdnavHasANamedRow) {
   ScriptedAnswerer script;
   std::mt19937 random(1214);
-  auto pick = [&](int high) { return std::uniform_int_distribution<int>(0, high)(random); };
+  const std::vector<NVWord> anyBytes = RandomWords(20261215, 25000);
   NVCommandGenerator generator(4242);
-  int compared = 0;
-  int lists = 0;
-  for (; lists < 3000; ++lists) {
-    // A list of one to six commands both define alike.
-    std::vector<C_NVCommand> commands;
-    const int length = 1 + pick(5);
-    while (static_cast<int>(commands.size()) < length) {
-      GeneratedCommand g = generator.Next();
-      if (!Comparable(g.command, static_cast<int>(commands.size()) + 1)) continue;
-      // Both run the command as its 8 bytes say (fields of the record that
-      // the bytes do not hold are not part of the command).
-      C_NVCommand decoded;
-      decoded.ConvertFromDVD(g.command.ConvertToDVD());
-      commands.push_back(decoded);
+  std::map<std::string, int> seen;
+  int unnamed = 0;
+  int agreed = 0;
+  for (size_t k = 0; k < 2 * anyBytes.size() && unnamed < 20; ++k) {
+    Case c;
+    if (k % 2 == 0) {
+      c.word = anyBytes[k / 2];
+    } else {
+      std::memcpy(c.word.data(), generator.Next().command.ConvertToDVD(), 8);
     }
-
-    CNavigationCmdDecoder decoder;
-    CNavigationTimeOutList general;
-    CNavigationTimeOutList timer;
-    decoder.SetNVTimeOutList(&general);
-    decoder.SetNVTMRNVTimeOutList(&timer);
-    for (int n = 0; n < 16; ++n) decoder.SetGeneralParam(n, pick(3) == 0 ? 65535 - pick(3) : pick(12));
-    decoder.SetSystemParam(8, 1024 * (1 + pick(5)), true);
-    std::string startText = "from";
-    for (int n = 0; n < 16; ++n)
-      startText += " G" + std::to_string(n) + "=" + std::to_string(decoder.GetGeneralParam(n));
-    JudgeRegisters judge{};
-    for (int n = 0; n < 24; ++n) judge.SPRM[n] = static_cast<uint16_t>(decoder.GetSystemParam(n));
-    for (int n = 0; n < 16; ++n) judge.GPRM[n] = static_cast<uint16_t>(decoder.GetGeneralParam(n));
-
-    // Ours, as the simulator runs a command list.
-    navtest::PageRecorder page;
-    bool left = false;
-    bool goesOnAfterNoLink = false;
-    for (int line = 1, steps = 0; line <= length && steps < 100; ++steps) {
-      CNavigationCmdDecodeStat stat;
-      const size_t before = page.messages.size();
-      decoder.DoCommand(commands[static_cast<size_t>(line - 1)], &stat);
-      if (stat.GetAction() == NVCMD_LEAVE) {
-        left = true;
-        break;
-      }
-      if (stat.GetAction() == NVCMD_BREAK) break;
-      for (size_t m = before; m < page.messages.size(); ++m) {
-        if (page.messages[m].find("LinkNoLink") != std::string::npos) goesOnAfterNoLink = true;
-      }
-      line = stat.GetArg() ? stat.GetArg() : line + 1;
+    c.word = WithoutLoop(c.word);
+    c.command.ConvertFromDVD(c.word.data());
+    c.start = RandomStart(random);
+    c.ours = RunOurs(c);
+    bool judged = false;
+    {
+      QuietStandardError quiet;
+      judged = RunTheirs(c.word, c.start, &c.theirs);
     }
-    bool refused = goesOnAfterNoLink;
-    for (const std::string& m : page.messages) {
-      if (m.rfind("W:", 0) == 0) refused = true;
-      if (m.rfind("E:", 0) == 0) refused = true;
+    if (!judged) continue;
+    if (c.ours == c.theirs) {
+      ++agreed;
+      continue;
     }
-    if (refused) continue;
-
-    std::vector<vm_cmd_t> words(commands.size());
-    for (size_t n = 0; n < commands.size(); ++n) std::memcpy(words[n].bytes, commands[n].ConvertToDVD(), 8);
-    JudgeLink link{};
-    const int linked = vmEval_CMD(words.data(), static_cast<int>(words.size()), &judge, &link);
-    const std::string theirs = linked ? JudgeAnswer(link, judge) : "0 0 0 0";
-    const std::string ours = left ? OurLink(general) : "0 0 0 0";
-
-    std::string listText;
-    for (C_NVCommand& c : commands) listText += c.ConvertToStr().ToUtf8() + " | ";
-    SCOPED_TRACE(listText + startText);
-    EXPECT_EQ(ours, theirs);
-    for (int n = 0; n < 16; ++n) EXPECT_EQ(decoder.GetGeneralParam(n), judge.GPRM[n]) << "GPRM" << n;
-    for (int n = 0; n < 24; ++n) EXPECT_EQ(decoder.GetSystemParam(n), judge.SPRM[n]) << "SPRM" << n;
-    if (HasFailure()) return;
-    ++compared;
+    if (!c.command.IsUnderstood()) {
+      C_NVCommand fields;
+      fields = static_cast<const _S_NV_Command&>(c.command);
+      NVWord word;
+      std::memcpy(word.data(), fields.ConvertToDVD(), 8);
+      QuietStandardError quiet;
+      c.fieldsJudged = word != c.word && RunTheirs(word, c.start, &c.theirsOfFields);
+    }
+    const Difference* row = RowFor(c);
+    if (row) {
+      ++seen[row->name];
+      continue;
+    }
+    ++unnamed;
+    std::string messages;
+    for (const std::string& m : c.messages) messages += " " + m;
+    ADD_FAILURE() << "no row for " << navtest::Hex(c.word.data()) << " \""
+                  << c.command.ConvertToStr().ToUtf8() << "\":" << Contrast(c.ours, c.theirs)
+                  << " (ours/libdvdnav)" << messages;
   }
-  // Most lists are compared; the named cases are the minority.
-  EXPECT_GT(compared, lists / 2);
-  std::printf("compared %d of %d lists\n", compared, lists);
+  // Most cases agree outright; the rows are the minority.
+  EXPECT_GT(agreed, static_cast<int>(anyBytes.size()));
+  std::printf("%d of %zu cases agree; the others by row:\n", agreed, 2 * anyBytes.size());
+  for (const auto& [name, count] : seen) std::printf("  %-48s %d\n", name.c_str(), count);
+}
+
+TEST(NavigationCmdJudge, DifferencesAreNamedWithTheirReasons) {
+  for (const Difference& d : kDifferences) {
+    EXPECT_STRNE("", d.name);
+    EXPECT_GT(std::strlen(d.why), 20u) << d.name;
+  }
 }
 
 }  // namespace
