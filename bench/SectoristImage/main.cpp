@@ -1,8 +1,14 @@
-// SectoristImageBench [GiB] [folder]: makes a DVD root of synthetic files
-// in folder (TMPDIR or /tmp): VIDEO_TS with a manager, a title set whose
-// title VOBS is split into files below 1 GiB (GiB in all, 2 by default),
-// an empty AUDIO_TS and PC files in a sub-folder, with its input list in
-// the application's form. Then times, each in a process of its own on the
+// SectoristImageBench [GiB] [folder] [small files] [runs]: makes two DVD
+// roots of synthetic files in folder (TMPDIR or /tmp), one after the
+// other, each with its input list in the application's form:
+//   - the large tree: VIDEO_TS with a manager, a title set whose title
+//     VOBS is split into files below 1 GiB (GiB in all, 2 by default), an
+//     empty AUDIO_TS and 20 PC files in a sub-folder;
+//   - the small-file tree: a small VIDEO_TS and the given number of small
+//     files (3000 by default, 1 to 8 KiB, about 13 MB in all) in folders
+//     of 100 below PC.
+// Each tree is timed `runs` times (3 by default; the median is printed),
+// each run in a process of its own on the
 // same disk, with wall time, MB/s of the image and peak memory, each after
 // every input file was read once and earlier writes were synced (so each
 // starts from the same warm page cache) and until its output is on the
@@ -13,7 +19,8 @@
 //   - /usr/bin/genisoimage -udf -J over the tree;
 //   - /usr/bin/xorriso -as mkisofs -J over the tree (ISO 9660 only);
 //   - /usr/bin/cat of every file into one file;
-// and prints each outside figure beside ours as a ratio of times. A
+// and prints each outside figure beside ours as a ratio of times and of
+// speeds (their time over ours: above 1 where ours is faster). A
 // spawned program's peak memory is at least the driver's own size at the
 // spawn (the two share their pages until the program starts).
 #include <fcntl.h>
@@ -22,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +74,7 @@ bool MakeFile(const std::string& path, long long bytes, int seed) {
   return ::close(fd) == 0 && ok;
 }
 
-std::vector<TreeFile> Plan(long long total) {
+std::vector<TreeFile> Plan(long long total, int smallFiles) {
   constexpr long long kPart = 1073709056;  // 524274 sectors, below 1 GiB
   std::vector<TreeFile> files = {{"VIDEO_TS\\VIDEO_TS.IFO", "VIDEO_TS/VIDEO_TS.IFO", 3 * 2048},
                                  {"VIDEO_TS\\VIDEO_TS.VOB", "VIDEO_TS/VIDEO_TS.VOB", 1000 * 2048},
@@ -78,17 +86,29 @@ std::vector<TreeFile> Plan(long long total) {
     files.push_back({"VIDEO_TS\\" + name, "VIDEO_TS/" + name, std::min(left, kPart) / 2048 * 2048});
   }
   files.push_back({"VIDEO_TS\\VTS_01_0.BUP", "VIDEO_TS/VTS_01_0.BUP", 40 * 2048});
-  for (int k = 0; k < 20; ++k) {
-    const std::string name = "DATA" + std::to_string(k) + ".BIN";
-    files.push_back({"PC\\" + name, "PC/" + name, 500000LL + k * 7919});
+  if (smallFiles <= 0) {
+    for (int k = 0; k < 20; ++k) {
+      const std::string name = "DATA" + std::to_string(k) + ".BIN";
+      files.push_back({"PC\\" + name, "PC/" + name, 500000LL + k * 7919});
+    }
+  }
+  for (int k = 0; k < smallFiles; ++k) {
+    const std::string folder = "D" + std::to_string(k / 100);
+    const std::string name = "F" + std::to_string(k % 100) + ".TXT";
+    files.push_back({"PC\\" + folder + "\\" + name, "PC/" + folder + "/" + name, 1024LL + (k * 2731) % 7169});
   }
   return files;
 }
 
 bool MakeRoot(const std::string& folder, const std::vector<TreeFile>& files) {
   const std::string root = folder + "/root";
-  for (const char* sub : {"", "/VIDEO_TS", "/AUDIO_TS", "/PC"})
-    std::filesystem::create_directories(root + sub);
+  // The folders below the root, parents first.
+  std::vector<std::string> folders = {"AUDIO_TS", "VIDEO_TS", "PC"};
+  for (const TreeFile& file : files) {
+    const std::string parent = std::filesystem::path(file.host).parent_path().string();
+    if (std::find(folders.begin(), folders.end(), parent) == folders.end()) folders.push_back(parent);
+  }
+  for (const std::string& sub : folders) std::filesystem::create_directories(root + "/" + sub);
   std::ofstream list(folder + "/list.lst", std::ios::binary | std::ios::trunc);
   list << "# DVD_FORMAT_FSLIST 0200\n";
   auto item = [&](char kind, const std::string& host, const std::string& disc, const std::string& extra) {
@@ -97,10 +117,13 @@ bool MakeRoot(const std::string& folder, const std::vector<TreeFile>& files) {
   };
   item('d', root, "\\.", "");
   item('d', root, "\\..", "");
-  for (const char* sub : {"AUDIO_TS", "VIDEO_TS", "PC"}) {
-    item('d', root + "/" + sub, std::string("\\") + sub, "");
-    item('d', root + "/" + sub, std::string("\\") + sub + "\\.", "");
-    item('d', root, std::string("\\") + sub + "\\..", "");
+  for (const std::string& sub : folders) {
+    std::string disc = "\\" + sub;
+    std::replace(disc.begin(), disc.end(), '/', '\\');
+    const std::string parent = std::filesystem::path(root + "/" + sub).parent_path().string();
+    item('d', root + "/" + sub, disc, "");
+    item('d', root + "/" + sub, disc + "\\.", "");
+    item('d', parent, disc + "\\..", "");
   }
   int seed = 0;
   for (const TreeFile& file : files) {
@@ -138,8 +161,86 @@ void Report(const char* name, const Figures& f, long long bytes, const Figures& 
   }
   std::printf("%-28s %8.2f s  %8.1f MB/s  peak %8ld KiB", name, f.seconds, bytes / 1e6 / f.seconds,
               f.peakKiB);
-  if (&f != &ours && ours.seconds > 0) std::printf("  time ratio ours/theirs %.2f", ours.seconds / f.seconds);
+  if (&f != &ours && ours.seconds > 0) {
+    std::printf("  time ours/theirs %.2f  speed ours/theirs %.2f", ours.seconds / f.seconds,
+                f.seconds / ours.seconds);
+  }
   std::printf("\n");
+}
+
+// The run of median time of several (a failed run counts as the slowest).
+Figures Median(std::vector<Figures> runs) {
+  for (Figures& f : runs) {
+    if (f.seconds < 0) f.seconds = 1e30;
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
+  Figures middle = runs[runs.size() / 2];
+  if (middle.seconds >= 1e30) middle.seconds = -1;
+  return middle;
+}
+
+// Makes one tree, times ours and the outside programs on it and removes
+// it; false when the tree could not be made or ours failed.
+bool BenchTree(const std::string& folder, const std::vector<TreeFile>& files, const char* title, int runs) {
+  if (!MakeRoot(folder, files)) {
+    std::fprintf(stderr, "could not make the DVD root in %s\n", folder.c_str());
+    return false;
+  }
+  std::vector<std::string> inputs;
+  long long inputBytes = 0;
+  for (const TreeFile& file : files) {
+    inputs.push_back(folder + "/root/" + file.host);
+    inputBytes += file.bytes;
+  }
+  // Every run starts after all input was read once and everything written
+  // before was synced, and its time runs until its output is on the disk:
+  // the layout entry flushes its image when it closes it, and every output
+  // is flushed with fdatasync inside the time.
+  std::vector<std::string> warm = {"/usr/bin/cat"};
+  warm.insert(warm.end(), inputs.begin(), inputs.end());
+  const std::string other = folder + "/other.iso";
+  std::vector<long long> bytes(4, 0);
+  // The four programs of one round, in this order.
+  const auto round = [&](size_t which) {
+    bench::TimeProgram({"/usr/bin/sync"});
+    bench::TimeProgram(warm);
+    Figures figures;
+    std::string output = other;
+    if (which == 0) {
+      output = folder + "/work/DiscImage.dvd";
+      figures = RunSectorist(folder);
+    } else if (which == 1) {
+      figures = RunProgram({"/usr/bin/genisoimage", "-quiet", "-udf", "-J", "-o", other, folder + "/root"},
+                           "/dev/null");
+    } else if (which == 2) {
+      figures = RunProgram(
+          {"/usr/bin/xorriso", "-as", "mkisofs", "-quiet", "-J", "-o", other, folder + "/root"}, "/dev/null");
+    } else {
+      std::vector<std::string> cat = {"/usr/bin/cat"};
+      cat.insert(cat.end(), inputs.begin(), inputs.end());
+      figures = RunProgram(cat, other);
+    }
+    if (figures.seconds >= 0) figures.seconds += bench::SyncSeconds(output);
+    bytes[which] = bench::SizeOf(output);
+    bench::TimeProgram({"/usr/bin/sync"});
+    std::filesystem::remove(output);
+    return figures;
+  };
+  std::vector<std::vector<Figures>> all(4);
+  for (int run = 0; run < runs; ++run) {
+    for (size_t which = 0; which < all.size(); ++which) all[which].push_back(round(which));
+  }
+  std::vector<Figures> median;
+  for (const std::vector<Figures>& figures : all) median.push_back(Median(figures));
+  std::printf("%s: %zu files, %.1f MB, median of %d runs\n", title, files.size(), inputBytes / 1e6, runs);
+  const char* names[] = {"sectorist (ISO+Joliet+UDF)", "genisoimage -udf -J", "xorriso -as mkisofs -J",
+                         "cat of the files"};
+  for (size_t which = 0; which < median.size(); ++which)
+    Report(names[which], median[which], bytes[which], median[0]);
+  std::filesystem::remove_all(folder + "/root");
+  std::filesystem::remove_all(folder + "/work");
+  return median[0].seconds > 0;
 }
 
 }  // namespace
@@ -147,55 +248,18 @@ void Report(const char* name, const Figures& f, long long bytes, const Figures& 
 int main(int argc, char** argv) {
   const int gib = argc > 1 ? std::atoi(argv[1]) : 2;
   const std::string folder = bench::MakeWorkFolder(argc > 2 ? argv[2] : nullptr, "sectorist-image-bench");
-  if (gib <= 0 || folder.empty()) return 1;
-  const std::vector<TreeFile> files = Plan(static_cast<long long>(gib) << 30);
-  if (!MakeRoot(folder, files)) {
-    std::fprintf(stderr, "could not make the DVD root in %s\n", folder.c_str());
-    return 1;
+  const int smallFiles = argc > 3 ? std::atoi(argv[3]) : 3000;
+  const int runs = argc > 4 ? std::atoi(argv[4]) : 3;
+  if (gib < 0 || smallFiles < 0 || runs <= 0 || folder.empty()) return 1;
+  bool ok = true;
+  if (gib > 0) {
+    const std::string title = "DVD root of " + std::to_string(gib) + " GiB in " + folder;
+    ok = BenchTree(folder, Plan(static_cast<long long>(gib) << 30, 0), title.c_str(), runs) && ok;
   }
-  std::vector<std::string> inputs;
-  for (const TreeFile& file : files) inputs.push_back(folder + "/root/" + file.host);
-  // Every run starts after all input was read once and everything written
-  // before was synced, and its time runs until its output is on the disk:
-  // the layout entry flushes its image when it closes it, and every output
-  // is flushed with fdatasync inside the time.
-  std::vector<std::string> warm = {"/usr/bin/cat"};
-  warm.insert(warm.end(), inputs.begin(), inputs.end());
-  const auto prepare = [&] {
-    bench::TimeProgram({"/usr/bin/sync"});
-    bench::TimeProgram(warm);
-  };
-  const auto finish = [](Figures figures, const std::string& output, long long* bytes) {
-    if (figures.seconds >= 0) figures.seconds += bench::SyncSeconds(output);
-    *bytes = bench::SizeOf(output);
-    bench::TimeProgram({"/usr/bin/sync"});
-    std::filesystem::remove(output);
-    return figures;
-  };
-  std::printf("DVD root of %d GiB in %s\n", gib, folder.c_str());
-  long long bytes = 0;
-  prepare();
-  const Figures ours = finish(RunSectorist(folder), folder + "/work/DiscImage.dvd", &bytes);
-  Report("sectorist (ISO+Joliet+UDF)", ours, bytes, ours);
-
-  const std::string other = folder + "/other.iso";
-  prepare();
-  const Figures geniso =
-      finish(RunProgram({"/usr/bin/genisoimage", "-quiet", "-udf", "-J", "-o", other, folder + "/root"},
-                        "/dev/null"),
-             other, &bytes);
-  Report("genisoimage -udf -J", geniso, bytes, ours);
-  prepare();
-  const Figures xorriso =
-      finish(RunProgram({"/usr/bin/xorriso", "-as", "mkisofs", "-quiet", "-J", "-o", other, folder + "/root"},
-                        "/dev/null"),
-             other, &bytes);
-  Report("xorriso -as mkisofs -J", xorriso, bytes, ours);
-  prepare();
-  std::vector<std::string> cat = {"/usr/bin/cat"};
-  cat.insert(cat.end(), inputs.begin(), inputs.end());
-  const Figures catted = finish(RunProgram(cat, other), other, &bytes);
-  Report("cat of the files", catted, bytes, ours);
+  if (smallFiles > 0) {
+    const std::string title = "DVD root with " + std::to_string(smallFiles) + " small files in " + folder;
+    ok = BenchTree(folder, Plan(1 << 20, smallFiles), title.c_str(), runs) && ok;
+  }
   std::filesystem::remove_all(folder);
-  return ours.seconds > 0 ? 0 : 1;
+  return ok ? 0 : 1;
 }

@@ -128,6 +128,7 @@ class CTransferQueue {
   // of four steps lets the writer go on while one step settles.
   static constexpr int64_t kSettleStep = 32 << 20;
   static constexpr int64_t kWriteBehindWindow = 4 * kSettleStep;
+  static constexpr int64_t kGatherStep = 4 << 20;
 
   // cached: a descriptor of the same file through the cache, for a
   // descriptor that bypasses it (-1 for none); the queue closes it.
@@ -145,6 +146,31 @@ class CTransferQueue {
       std::lock_guard lock(mMutex);
       mQueue.push_back(transfer);
       if (!mThread.joinable()) mThread = std::thread([this] { Run(); });
+    }
+    mWake.notify_one();
+  }
+
+  // Runs a transfer that its caller waits for at once on the caller's own
+  // thread when nothing is queued or running (two thread switches less a
+  // transfer: what a run of small files costs most), else queues it; its
+  // record and event are completed either way.
+  void RunOrSubmit(const STransfer& transfer) {
+    {
+      std::lock_guard lock(mMutex);
+      if (mStopping || mBusy || !mQueue.empty()) {
+        mPending.fetch_add(1);
+        mQueue.push_back(transfer);
+        if (!mThread.joinable()) mThread = std::thread([this] { Run(); });
+        mWake.notify_one();
+        return;
+      }
+      mBusy = true;
+    }
+    mPending.fetch_add(1);
+    Execute(transfer);
+    {
+      std::lock_guard lock(mMutex);
+      mBusy = false;
     }
     mWake.notify_one();
   }
@@ -181,12 +207,15 @@ class CTransferQueue {
       STransfer transfer;
       {
         std::unique_lock lock(mMutex);
-        mWake.wait(lock, [this] { return mStopping || !mQueue.empty(); });
+        mWake.wait(lock, [this] { return mStopping || (!mQueue.empty() && !mBusy); });
         if (mQueue.empty()) return;
         transfer = mQueue.front();
         mQueue.pop_front();
+        mBusy = true;
       }
       Execute(transfer);
+      std::lock_guard lock(mMutex);
+      mBusy = false;
     }
   }
 
@@ -235,10 +264,27 @@ class CTransferQueue {
 
   bool IsDirect() const { return IsDirectDescriptor(mDescriptor); }
 
-  // Hands the range just written through the cache to the write-behind
-  // thread, and waits while the window is full.
+  // Gathers the range just written through the cache with the ranges it
+  // continues, and hands a gathered range of kGatherStep bytes (or one
+  // that the next write does not continue) to the write-behind thread: a
+  // run of small writes (a tree of small files) so starts a few large
+  // writebacks, not one per write. Waits while the window is full.
   void WriteBehind(int64_t offset, int64_t length) {
-    if (length <= 0 || IsDirect()) return;
+    if (length <= 0) return;
+    if (mGatherLength > 0 && offset == mGatherStart + mGatherLength) {
+      mGatherLength += length;
+    } else {
+      if (mGatherLength > 0) HandBehind(mGatherStart, mGatherLength);
+      mGatherStart = offset;
+      mGatherLength = length;
+    }
+    if (mGatherLength < kGatherStep) return;
+    HandBehind(mGatherStart, mGatherLength);
+    mGatherLength = 0;
+  }
+
+  void HandBehind(int64_t offset, int64_t length) {
+    if (IsDirect()) return;
     std::unique_lock lock(mBehindMutex);
     if (mBehindRefused) return;
     mWritten.push_back({offset, length});
@@ -339,8 +385,12 @@ class CTransferQueue {
   std::condition_variable mWake;
   std::deque<STransfer> mQueue;
   bool mStopping = false;
+  bool mBusy = false;  // a transfer runs (on the queue's thread or a caller's)
   std::thread mThread;
   std::atomic<int32_t> mPending{0};
+  // The range written and not yet handed behind (the transfer thread's).
+  int64_t mGatherStart = 0;
+  int64_t mGatherLength = 0;
   // Written behind: the ranges written and not yet handed to the second
   // thread, the bytes written and not yet settled, and whether the file
   // refused the writeback calls.
@@ -812,7 +862,7 @@ int32_t MFileUniv::FPrefetch(int64_t offset, int64_t length) {
 // --- Sector I/O --------------------------------------------------------------------
 
 int32_t MFileUniv::StartTransfer(bool write, int64_t offset, char* data, int64_t length,
-                                 STransferRecord* record, CTransferEvent* event, bool report) {
+                                 STransferRecord* record, CTransferEvent* event, bool report, bool here) {
   if (mHandle < 0 || !mQueue) return EBADF;
   if (offset < 0 || length < 0 || (!data && length > 0)) return EINVAL;
   STransfer transfer;
@@ -823,7 +873,11 @@ int32_t MFileUniv::StartTransfer(bool write, int64_t offset, char* data, int64_t
   transfer.record = record;
   transfer.event = event;
   transfer.report = report;
-  mQueue->Submit(transfer);
+  if (here) {
+    mQueue->RunOrSubmit(transfer);
+  } else {
+    mQueue->Submit(transfer);
+  }
   return 0;
 }
 
@@ -892,115 +946,105 @@ int32_t MFileUniv::ConcatInitialize(long unit, int64_t start) {
 
 int64_t MFileUniv::GetConcatOffset() const { return mConcat ? mConcat->writeOffset : 0; }
 
+namespace {
+
+// Reads length bytes at offset, or up to the file's end; the bytes read,
+// or -1 with errno set.
+int64_t ReadConcatSource(int descriptor, uint8_t* data, int64_t length, int64_t offset) {
+  int64_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(descriptor, data + done, static_cast<size_t>(length - done), offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+}  // namespace
+
 int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& stop, long) {
   if (!mConcat || !mConcat->buffers[1]) return -1;
   SConcatState& c = *mConcat;
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
 
-  // The source is read through the cache: a file just made (or read) is
-  // served from memory, any other with the kernel's read-ahead.
-  MFileUniv source;
-  source.mFileSpec.SetFilePathName(path);
-  source.mOpenMode = kHandleRead;
-  if (source.OpenHandle(kHandleRead, false) != 0) return -1;
+  // The source is read here, through the cache (a file just made or read
+  // is served from memory, any other with the kernel's read-ahead), while
+  // the chunk before is written by the image's own transfer thread: no
+  // thread of its own per source, so a tree of many small files costs
+  // little more than their bytes.
+  const std::string sourcePath = MString(path).ToUtf8();
+  const int source = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return -1;
   struct stat st {};
-  if (::fstat(source.mHandle, &st) != 0) return errno;
+  if (::fstat(source, &st) != 0) {
+    const int error = errno;
+    ::close(source);
+    return error;
+  }
   const int64_t size = st.st_size;
-  if (size == 0) return 0;
+  if (size == 0) {
+    ::close(source);
+    return 0;
+  }
+  if (size > c.bufferSize) ::posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);
   const int64_t rounded = RoundUp(size, c.unit);
 
-  CTransferEvent readEvent;
-  STransferRecord readRecord;
   int64_t readOffset = 0;
-  int64_t written = 0;
-  int64_t toRead = size;
   int64_t writeLength = 0;
   bool writePending = false;
-  bool readPending = true;
-  int64_t chunk = std::min(c.bufferSize, size);
   int current = 0;
   c.error = 0;
-
-  auto startRead = [&](int which) {
-    readRecord = STransferRecord();
-    return source.StartTransfer(false, readOffset, reinterpret_cast<char*>(c.buffers[which]),
-                                RoundUp(chunk, kSectorSize), &readRecord, &readEvent, false);
+  // Waits for the write in flight; false when it failed.
+  const auto settle = [&] {
+    c.writeEvent.Wait(-1);
+    c.writeEvent.Reset();
+    writePending = false;
+    if (c.writeRecord.error != 0 || c.writeRecord.transferred != writeLength) {
+      if (c.error == 0) c.error = c.writeRecord.error != 0 ? c.writeRecord.error : EIO;
+      return false;
+    }
+    c.writeOffset += writeLength;
+    CThreadStatus::AdvancePosition(writeLength / kSectorSize);
+    return true;
   };
-  if (const int32_t result = startRead(current); result != 0) {
-    c.error = result;
-    readPending = false;
-  }
 
-  bool more = c.error == 0;
-  while (more && !stop.load()) {
-    if (readPending) {
-      readEvent.Wait(-1);
-      readEvent.Reset();
-      readPending = false;
-      if (readRecord.error != 0 || readRecord.transferred < chunk) {
-        c.error = readRecord.error != 0 ? readRecord.error : EIO;
-        break;
-      }
-      toRead -= chunk;
-      readOffset += chunk;
+  while (readOffset < size && !stop.load()) {
+    const int64_t chunk = std::min(c.bufferSize, size - readOffset);
+    const int64_t got = ReadConcatSource(source, c.buffers[current], chunk, readOffset);
+    if (got != chunk) {
+      c.error = got < 0 ? errno : EIO;  // short: the file shrank
+      break;
     }
-    if (writePending) {
-      c.writeEvent.Wait(-1);
-      c.writeEvent.Reset();
-      writePending = false;
-      if (c.writeRecord.error != 0 || c.writeRecord.transferred != writeLength) {
-        c.error = c.writeRecord.error != 0 ? c.writeRecord.error : EIO;
-        break;
-      }
-      written += writeLength;
-      c.writeOffset += writeLength;
-      CThreadStatus::AdvancePosition(writeLength / kSectorSize);
-    }
-    if (written >= rounded) break;  // everything is written
+    readOffset += chunk;
+    if (writePending && !settle()) break;
     // Write the chunk just read; the last one is zero-filled to the unit.
     writeLength = chunk;
-    if (chunk < c.bufferSize) {
+    if (readOffset == size) {
       const int64_t fill = rounded - size;
       std::memset(c.buffers[current] + chunk, 0, static_cast<size_t>(fill));
       writeLength += fill;
     }
     c.writeRecord.error = 0;
     c.writeRecord.transferred = 0;
-    if (const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[current]),
-                                             writeLength, &c.writeRecord, &c.writeEvent, false);
+    // The last chunk is waited for at once: it runs on this thread when
+    // the queue is idle (a small file's only chunk always finds it so).
+    if (const int32_t result =
+            StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[current]), writeLength,
+                          &c.writeRecord, &c.writeEvent, false, readOffset == size);
         result != 0) {
       c.error = result;
       break;
     }
     writePending = true;
-    if (toRead > 0) {
-      chunk = std::min(c.bufferSize, toRead);
-      current = 1 - current;
-      if (const int32_t result = startRead(current); result != 0) {
-        c.error = result;
-        break;
-      }
-      readPending = true;
-    }
+    current = 1 - current;
   }
 
   // Nothing of this call may still be moving when it returns.
-  if (readPending) {
-    readEvent.Wait(-1);
-    readEvent.Reset();
-  }
-  if (writePending) {
-    c.writeEvent.Wait(-1);
-    c.writeEvent.Reset();
-    if (c.writeRecord.error == 0 && c.writeRecord.transferred == writeLength) {
-      c.writeOffset += writeLength;
-      CThreadStatus::AdvancePosition(writeLength / kSectorSize);
-    } else if (c.error == 0) {
-      c.error = c.writeRecord.error != 0 ? c.writeRecord.error : EIO;
-    }
-  }
-  source.FClose();
+  if (writePending) settle();
+  ::close(source);
   if (c.error != 0) {
     CMessageAction::Error(nullptr, ErrorText(c.error));
     return -1;
@@ -1020,7 +1064,7 @@ int32_t MFileUniv::ConcatBufferSynchronously(const char* data, long count) {
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
   const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]), rounded,
-                                       &c.writeRecord, &c.writeEvent, false);
+                                       &c.writeRecord, &c.writeEvent, false, true);
   if (result != 0) {
     c.error = result;
     return -1;

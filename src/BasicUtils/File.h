@@ -215,8 +215,10 @@ class MFileUniv : public MFile {
   int32_t OpenDescriptor(file_open_t mode);
   // direct: whether a reading mode may bypass the cache (O_DIRECT).
   int32_t OpenHandle(file_open_t mode, bool direct);
+  // here: the caller waits for it at once, so it may run on the caller's
+  // thread when nothing else is queued.
   int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length, STransferRecord* record,
-                        CTransferEvent* event, bool report);
+                        CTransferEvent* event, bool report, bool here = false);
   void CloseHandle();
 
   enum class Access : uint8_t { kNone, kStream, kDescriptor };

@@ -43,7 +43,7 @@ MString boxnames::ConvertIsoName(const MString& text, bool directory) {
 }
 
 int boxnames::ConvertFileName(const MString& name, int32_t number, bool directory, const MString& discPath,
-                              MString& identifier) {
+                              MString& identifier, bool report) {
   if (IsSelfName(name.view())) {
     identifier = name;
     return 0;
@@ -61,6 +61,7 @@ int boxnames::ConvertFileName(const MString& name, int32_t number, bool director
   int32_t pos = static_cast<int32_t>(base.size()) - 1;
   while (rest > 0) {
     if (pos < 1) {
+      if (!report) return -1;
       MString text2;
       text2.Format(u"ConvertFileName(): Too many files of the same name. (File: %s) (num=%d, pos=%d)\n",
                    discPath, rest, -1);

@@ -26,9 +26,9 @@ MString ConvertIsoName(const MString& text, bool directory);
 // the number is written in base 36 over the base's last characters (never
 // its first), and a file gets "." and at most 3 characters of the
 // extension. 0, or -1 with an Error naming discPath when the number does
-// not fit.
+// not fit (no Error when report is false: a try the caller answers itself).
 int ConvertFileName(const MString& name, int32_t number, bool directory, const MString& discPath,
-                    MString& identifier);
+                    MString& identifier, bool report = true);
 
 // The mode-2 identifier: the name itself; -1 with an Error when it has
 // more than 30 characters.

@@ -118,8 +118,9 @@ int DirBox::MakeIsoIdentifiers() {
   for (FileBox* box : GetEntries()) {
     Forget(use, box->GetIdentifier());
     // The number of the previous name's duplicates is tried first; a name
-    // too short to hold it starts again at 0 like any other new name.
-    if (box->MakeIdentifier(number) < 0 || box->GetIdentifier() != previous) {
+    // too short to hold it starts again at 0 like any other new name, and
+    // only a number that fails after that is reported.
+    if (box->TryIdentifier(number) < 0 || box->GetIdentifier() != previous) {
       number = 0;
       previous = MString();
     }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "ByteFields.h"
@@ -19,10 +21,27 @@ namespace {
 
 bool TimeZero() { return std::getenv("TIME_ZERO") != nullptr; }
 
+// tzset when TZ differs from the last call's: with TZ unset the C library
+// reads the zone file again at every tzset, a path lookup for each of the
+// several times of every record of a tree of many files.
+void SetZoneOnChange() {
+  static std::mutex lock;
+  static bool set = false;
+  static std::optional<std::string> last;
+  const char* zone = std::getenv("TZ");
+  std::optional<std::string> now;
+  if (zone) now = zone;
+  std::lock_guard guard(lock);
+  if (set && now == last) return;
+  ::tzset();
+  set = true;
+  last = std::move(now);
+}
+
 // The local time of a time value and the zone's offset in seconds west of
 // UTC (standard time), as the C library gives them after tzset.
 bool LocalTime(int64_t time, std::tm& out, long& westSeconds) {
-  ::tzset();
+  SetZoneOnChange();
   const std::time_t value = static_cast<std::time_t>(time);
   if (!::localtime_r(&value, &out)) return false;
   westSeconds = ::timezone;

@@ -140,6 +140,11 @@ int FileBox::MakeIdentifier(int32_t number) {
   return status < 0 ? status : CheckRecordLimits(0);
 }
 
+int FileBox::TryIdentifier(int32_t number) {
+  if (mFileNameMode != 0) return MakeIdentifier(number);
+  return boxnames::ConvertFileName(mName, number, IsDirectory(), mDiscPath, mIdentifier, false);
+}
+
 int FileBox::CheckName(const MString& text) const { return boxnames::CheckName(text, IsDirectory()); }
 
 int FileBox::CheckDiscName() const { return mDiscPath.IsEmpty() ? 0 : CheckName(LastElement(mDiscPath)); }

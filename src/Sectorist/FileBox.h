@@ -66,6 +66,9 @@ class FileBox : public MQuillmarkTaskBase {
   const MString& GetName() const { return mName; }
   // The identifier by file name mode with a duplicate number: 0 or -1.
   virtual int MakeIdentifier(int32_t number);
+  // MakeIdentifier as a try: a mode-0 number that does not fit fails
+  // without an Error (the caller starts again at 0).
+  int TryIdentifier(int32_t number);
   const MString& GetIdentifier() const { return mIdentifier; }
   // The 8+3 check of text for this box's kind.
   virtual int CheckName(const MString& text) const;

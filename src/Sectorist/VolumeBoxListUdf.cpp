@@ -59,15 +59,18 @@ int32_t VolumeBoxList::PutTerminatingExtended(MFileUniv& writer) {
   return WriteSector(writer, s, u"PutTerminatingExtended");
 }
 
+// A d-string (compression id 8): the creation time's 8 hexadecimal digits,
+// which readers take as the volume's unique part, then the volume set
+// text; the length byte counts only these characters.
 void VolumeBoxList::PutVolumeSetId(uint8_t* buffer) const {
   std::memset(buffer, 0, 128);
   buffer[0] = 8;
   char digits[16];
   std::snprintf(digits, sizeof digits, "%08x", UdfTimeZero() ? 0u : DosTime(mCreationTime));
   std::memcpy(buffer + 1, digits, 8);
-  const std::string text = std::string(mVolHead->GetPVDVolumeSet()).substr(0, 110);
-  std::memcpy(buffer + 17, text.data(), text.size());
-  buffer[127] = static_cast<uint8_t>(17 + text.size());
+  const std::string text = std::string(mVolHead->GetPVDVolumeSet()).substr(0, 127 - 9);
+  std::memcpy(buffer + 9, text.data(), text.size());
+  buffer[127] = static_cast<uint8_t>(9 + text.size());
 }
 
 int32_t VolumeBoxList::PutUdfPrimaryDescriptor(MFileUniv& writer) {

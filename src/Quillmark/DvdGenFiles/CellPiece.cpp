@@ -7,6 +7,7 @@
 #include "LayoutLog.h"
 
 int C_CellPiece::AddVobUnit(const SVobUnitRecord& unit) {
+  if (unit.frame > 0) mFrames += unit.frame;
   if (mUnits++ == 0) {
     mFirst = unit;
     SetRecord(unit.vobId, unit.cellId, unit.firstSector, unit.lastSector);

@@ -32,12 +32,15 @@ class C_CellPiece : public U_LinkNode, public CDvdGenFilesCommon {
   int Write(MFile& file);
 
   const SVobUnitRecord& GetFirstUnit() const { return mFirst; }
+  // The video frames of the piece's units as the multiplexer made them.
+  int GetFrames() const { return mFrames; }
   int GetCellId() const { return mCellId; }
   C_CellPiece* Next() const { return dynamic_cast<C_CellPiece*>(GetNext()); }
 
  private:
   SVobUnitRecord mFirst;
   int mUnits = 0;
+  int mFrames = 0;
   int mVobId = 0;
   int mCellId = 0;
   int mStart = 0;

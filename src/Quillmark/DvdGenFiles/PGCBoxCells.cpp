@@ -84,6 +84,19 @@ C_CellPiece* FindPiece(const C_VobSet* set, const std::string& scene, int angle,
   return nullptr;
 }
 
+// The video frames of a cell's pieces in one VOB from its first piece on
+// (an interleaved cell's ILVUs alternate with the other angles' pieces,
+// which may carry the same cell number under another stream).
+int MultiplexedFrames(const C_CellPiece* first) {
+  int frames = 0;
+  for (const C_CellPiece* piece = first; piece; piece = piece->Next()) {
+    if (piece->GetCellId() == first->GetCellId() &&
+        piece->GetFirstUnit().stream == first->GetFirstUnit().stream)
+      frames += piece->GetFrames();
+  }
+  return frames;
+}
+
 }  // namespace
 
 CellHandle C_PGCBox::AngleZeroCell(CellHandle cell) {
@@ -131,8 +144,6 @@ int C_PGCBox::UploadFromDB_CellPBI(C_VobSet* vobSet, PgcHandle pgc) {
       }
       t.frames = FramesAt(d, t.fps);
     }
-    unsigned char time[4];
-    ToBcd(t, time);
 
     C_CellPiece* piece = FindPiece(vobSet, scene, 0, false);
     if (!piece) {
@@ -154,6 +165,16 @@ int C_PGCBox::UploadFromDB_CellPBI(C_VobSet* vobSet, PgcHandle pgc) {
       return -1;
     }
     SetCellName(n, GenWide(scene));
+    // The cell plays as long as the multiplexer made it (its VOBUs end on
+    // GOP boundaries, off the scene's nominal length); the chain's total
+    // stays the scenes' sum.
+    SFrames played = t;
+    if (!(track && view->IsStillMenuTrack(track))) {
+      const int frames = MultiplexedFrames(piece);
+      if (frames > 0) played.frames = frames;
+    }
+    unsigned char time[4];
+    ToBcd(played, time);
     int start = 0, end = 0, lastStart = 0;
     piece->GetInfo(nullptr, nullptr, &start, &end, &lastStart, nullptr);
     int firstIlvuEnd = 0;

@@ -1,7 +1,12 @@
 // VOB sets, their address tables and VOB files (see VobSet.h).
 #include "VobSet.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -323,6 +328,51 @@ int CopyUnit(MFiles& source, MFileUniv& output, long long bytes, std::vector<cha
   return 0;
 }
 
+// Whether the set's VOB file is its one source unchanged: its units follow
+// each other from sector 0 to the source's end and stay within one file.
+bool IsWholeSource(const std::string& source, const C_VobUnit* head) {
+  int next = 0;
+  for (const C_VobUnit* unit = head; unit; unit = unit->Next()) {
+    if (unit->record.firstSector != next || unit->record.lastSector < next ||
+        unit->record.lastSector >= kFileSectorLimit)
+      return false;
+    next = unit->record.lastSector + 1;
+  }
+  struct stat st {};
+  return next > 0 && ::stat(source.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         st.st_size == static_cast<off_t>(next) * 2048;
+}
+
+// Copies source to target in the kernel (copy_file_range), which lets a
+// file system that can share blocks do so; false (target removed) when it
+// cannot.
+bool CopyInKernel(const std::string& source, const std::string& target) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  const int out =
+      ::fstat(in, &st) == 0 ? ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
+  bool ok = out >= 0;
+  for (off_t left = st.st_size; ok && left > 0;) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    left -= ok ? n : 0;
+  }
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  ::close(in);
+  if (!ok && out >= 0) ::unlink(target.c_str());
+  return ok;
+}
+
+// Places the multiplexed file as the disc's VOB without writing its bytes
+// again: a hard link (the multiplex file stays for a later remake), else a
+// copy in the kernel; false when neither could, for the plain copy.
+bool PlaceWholeSource(const std::string& source, const std::string& target) {
+  if (::unlink(target.c_str()) != 0 && errno != ENOENT) return false;
+  return ::link(source.c_str(), target.c_str()) == 0 || CopyInKernel(source, target);
+}
+
 }  // namespace
 
 int C_VobSet::WriteVobFiles(const std::string& dir, const std::string& nameFormat, const int* isTitle,
@@ -355,7 +405,12 @@ int C_VobSet::WriteVobFiles(const std::string& dir, const std::string& nameForma
   int fileBase = -524288;
   int written = 0;
   std::string name;
-  std::vector<char> buffer(kCopyChunk);
+  // A set whose VOB is its one multiplexed file unchanged is placed whole;
+  // the units then only name the file and count its sectors.
+  const bool placed = mSourceFiles.size() == 1 && IsWholeSource(mSourceFiles[0], mUnitHead) &&
+                      !FileName(nameFormat, 1).empty() &&
+                      PlaceWholeSource(mSourceFiles[0], dir + "/" + FileName(nameFormat, 1));
+  std::vector<char> buffer(placed ? 0 : kCopyChunk);
   for (C_VobUnit* unit = mUnitHead; unit; unit = unit->Next()) {
     const SVobUnitRecord& row = unit->record;
     if (row.lastSector >= fileBase + kFileSectorLimit) {
@@ -371,13 +426,13 @@ int C_VobSet::WriteVobFiles(const std::string& dir, const std::string& nameForma
       ++fileIndex;
       name = FileName(nameFormat, fileIndex);
       const std::string path = dir + "/" + name;
-      status = name.empty() ? -1 : files.output.FOpen(GenWide(path), MFile::kCreateBinary);
+      status = name.empty() ? -1 : placed ? 0 : files.output.FOpen(GenWide(path), MFile::kCreateBinary);
       if (status < 0) {
         GenError(GenFormat("File<%s> Open failed while writing VOB. (%s)", path.c_str(),
                            isTitle && *isTitle ? "Title" : "Language"));
         return status;
       }
-      files.outputOpen = true;
+      files.outputOpen = !placed;
       if (pendingScene.empty()) {
         if (addEntry(name, std::string()) < 0) return -1;
       } else {
@@ -397,9 +452,13 @@ int C_VobSet::WriteVobFiles(const std::string& dir, const std::string& nameForma
       GenError("Read VOB failed.");
       return -1;
     }
-    long long unitBytes = 0;
-    status = CopyUnit(files.source, files.output, bytes, buffer, unitBytes);
-    if (status < 0) return status;
+    long long unitBytes = bytes;
+    if (placed) {
+      CThreadStatus::AdvancePosition(bytes);
+    } else {
+      status = CopyUnit(files.source, files.output, bytes, buffer, unitBytes);
+      if (status < 0) return status;
+    }
     written += static_cast<int>((unitBytes + 2047) / 2048);
     if (IsStop()) {
       GenInform("Cancel accepted");

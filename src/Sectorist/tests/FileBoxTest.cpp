@@ -101,13 +101,15 @@ TEST_F(Boxes, NamesAndUniqueIdentifiersInOneFolder) {
 }
 
 TEST_F(Boxes, DuplicateThatCannotBeNumberedFailsTheConversion) {
-  // A short name after numbered duplicates starts at 0 again.
+  // A short name after numbered duplicates starts at 0 again, and the try
+  // with the duplicates' number that did not fit leaves no Error behind.
+  MessageLog log;
   ASSERT_EQ(Read({Item('f', Make("ab1"), "\\ab.txt"), Item('f', Make("ab2"), "\\AB.txt"),
                   Item('f', Make("c"), "\\c.txt")},
                  3, 0),
             0);
   EXPECT_EQ(Identifiers(mLayout->GetRootDirBox()), (std::vector<std::string>{"A1.TXT", "AB.TXT", "C.TXT"}));
-  MessageLog log;
+  EXPECT_EQ(log.messages, std::vector<std::string>{});
   ASSERT_EQ(Read({Item('f', Make("a1"), "\\a"), Item('f', Make("a2"), "\\A")}, 3, 0), -1);
   EXPECT_EQ(log.messages.back(),
             "E:ConvertFileName(): Too many files of the same name. (File: A) (num=1, pos=-1)\n");

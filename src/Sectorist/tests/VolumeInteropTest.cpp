@@ -8,6 +8,7 @@
 #include <dvdread/dvd_reader.h>
 #include <dvdread/dvd_udf.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,10 @@ TEST_F(VolumeJudges, UdfinfoReadsTheUdfVolume) {
            "start=" + std::to_string(mAnchorSector) + ", blocks=1, type=ANCHOR"}) {
     EXPECT_TRUE(ReportHas(report, line)) << line << " missing from\n" << report;
   }
+  // The volume set identifier as a clean d-string: the time's 8 digits as
+  // its unique part, then the volume set text and nothing after it.
+  EXPECT_TRUE(std::regex_search(report, std::regex("\nfullvsid=[0-9a-f]{8}QM_SET\n"))) << report;
+  EXPECT_TRUE(ReportHas(report, "\nvsid=QM_SET\n")) << report;
 }
 
 TEST_F(VolumeJudges, IsoinfoReadsTheDescriptorsAndRecords) {

@@ -349,7 +349,9 @@ TEST(PgcUploadTest, CellsFromScenario) {
        0,
        {},
        [&](const C_PGCBox& box) {
-         EXPECT_EQ(pbi(box, 0, 4, 4), "00 01 02 c5");
+         // The cell plays as its two units were multiplexed (15 frames
+         // each); the chain's time stays the scene's nominal one.
+         EXPECT_EQ(pbi(box, 0, 4, 4), "00 00 01 c0");
          EXPECT_EQ(gi(box, 4, 4), "00 01 02 c5");
          EXPECT_EQ(pbi(box, 0, 8, 16), "00 00 00 00 00 00 00 00 00 00 00 0a 00 00 00 13");
          EXPECT_EQ(Hex(box.GetCellPosition(0), 4), "00 01 00 01");
@@ -362,7 +364,7 @@ TEST(PgcUploadTest, CellsFromScenario) {
        },
        0,
        {},
-       [&](const C_PGCBox& box) { EXPECT_EQ(pbi(box, 0, 4, 4), "00 01 02 45"); }},
+       [&](const C_PGCBox& box) { EXPECT_EQ(pbi(box, 0, 4, 4), "00 00 01 45"); }},
       {"a still-menu cell of 10 frames (NTSC)",
        [&](Chain& t) {
          one(t, {{"s1"}});

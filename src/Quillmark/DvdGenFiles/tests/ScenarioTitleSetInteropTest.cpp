@@ -363,12 +363,14 @@ TEST_F(ScenarioTitleSetInterop, AngleBlockReadBack) {
   std::string text = gentest::kHeader;
   int unit = 0;
   int frames = 0;
+  int anglesFrames[2] = {};
   uint32_t lastStart[2] = {}, lastEnd[2] = {};
   for (const auto& row : muxrun::Rows(filetest::ReadAll(dir + "/out.lst"))) {
     if (row.empty() || row[0] != "VOBU") continue;
     const int angle = unit / 2 % 2;
     text += gentest::Row("VOBU", unit + 1, std::stoi(row[2]), std::stoi(row[3]), "ILV", 1, angle + 1, "ang",
                          "track", angle, std::stoi(row[10]));
+    anglesFrames[angle] += std::stoi(row[10]);
     if (angle == 0) frames += std::stoi(row[10]);
     lastStart[angle] = static_cast<uint32_t>(std::stoi(row[2]));
     lastEnd[angle] = static_cast<uint32_t>(std::stoi(row[3]));
@@ -424,7 +426,10 @@ TEST_F(ScenarioTitleSetInterop, AngleBlockReadBack) {
     EXPECT_EQ(cell.block_type, 1u);
     EXPECT_EQ(cell.interleaved, 1u);
     EXPECT_EQ(cell.seamless_angle, 1u);
-    EXPECT_EQ(cell.playback_time.second, time[2]);
+    // Each angle's cell plays as long as its own units were multiplexed.
+    const gentest::Time own = gentest::TimeOfFrames(anglesFrames[n], C_TMAP::kNtsc);
+    EXPECT_EQ(cell.playback_time.second, own[2]);
+    EXPECT_EQ(cell.playback_time.frame_u, own[3]);
     EXPECT_TRUE(NavPackAt(vobs, cell.first_sector));
     EXPECT_NE(cell.first_ilvu_end_sector, 0u);
     EXPECT_EQ(cell.last_vobu_start_sector, lastStart[n]);

@@ -236,7 +236,9 @@ TEST_F(VobCopyTest, CopiesUnitsLargerThanOnePiece) {
 }
 
 TEST_F(VobCopyTest, CancelLeavesThePartialFile) {
-  MakeSource("a.vob", 30, 10, 0);
+  // Two sources: copied unit by unit.
+  MakeSource("a.vob", 20, 10, 0);
+  MakeSource("b.vob", 10, 10, 2);
   ReadUnits(3, 10, {"s"});
   std::atomic<bool> stop{false};
   set.SetStopFlagPtr(&stop);
@@ -246,6 +248,42 @@ TEST_F(VobCopyTest, CancelLeavesThePartialFile) {
   EXPECT_EQ(set.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "", ""), C_VobSet::kCancelled);
   EXPECT_EQ(messages.messages, std::vector<std::string>{"I:Cancel accepted"});
   EXPECT_EQ(filetest::SizeOf(folder.File("VIDEO_TS/VTS_01_1.VOB")), 10 * 2048);
+}
+
+// The disc's VOB is its one multiplexed file unchanged only when the units
+// run from sector 0 to the file's end: that file is then placed (a hard
+// link here, one file system) over any earlier output, not written again.
+TEST_F(VobCopyTest, OneWholeSourceIsPlacedNotCopied) {
+  struct Case {
+    const char* source;
+    int sourceSectors;
+    bool placed;
+  };
+  const Case cases[] = {{"whole.vob", 30, true}, {"longer.vob", 40, false}};
+  const std::string target = folder.File("VIDEO_TS/VTS_01_1.VOB");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    C_VobSet one{"vts01_title"};
+    one.SetRun(&run);
+    const std::string source = folder.File(c.source);
+    filetest::WriteAll(source, filetest::Pattern(static_cast<size_t>(c.sourceSectors) * 2048, 5));
+    one.AddVobFile(source);
+    std::string rows = gentest::kHeader;
+    for (int i = 0; i < 3; ++i) rows += Row("VOBU", i + 1, i * 10, i * 10 + 9, "CEL", 1, 1, "s");
+    filetest::WriteAll(folder.File("whole.lst"), rows);
+    int first = 0, last = 0;
+    ASSERT_EQ(one.ReadOutList(folder.File("whole.lst"), &first, &last), 0);
+    filetest::WriteAll(target, "an earlier disc's VOB");
+    filetest::ProgressLog progress;
+    EXPECT_EQ(one.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "", ""), 30);
+    EXPECT_EQ(progress.Total(), 30 * 2048);
+    EXPECT_TRUE(filetest::ReadAll(target) == filetest::ReadAll(source).substr(0, 30 * 2048));
+    struct stat a {
+    }, b{};
+    ASSERT_EQ(::stat(source.c_str(), &a), 0);
+    ASSERT_EQ(::stat(target.c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino == b.st_ino, c.placed);
+  }
 }
 
 TEST_F(VobCopyTest, MissingSourcesAndBadOutputs) {
