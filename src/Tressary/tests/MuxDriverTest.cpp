@@ -244,8 +244,13 @@ TEST_F(MuxDriver, PictureRateFailures) {
       arg.m_videoFile = folder.Wide(c.video);
     }
     EXPECT_EQ(Run(arg), c.code);
-    ASSERT_FALSE(messages.messages.empty());
-    EXPECT_EQ(messages.messages[0], c.message);
+    // A video that cannot be opened is named first by the analyser, with
+    // the system's reason; the multiplexer's own error follows.
+    std::vector<std::string> own = messages.messages;
+    std::erase_if(
+        own, [](const std::string& m) { return m.find("This MPEG video file cannot be opened") != m.npos; });
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own[0], c.message);
   }
 }
 
