@@ -8,23 +8,16 @@
 #include "OutsideJudge.h"
 
 #include <QPainter>
-#include <QProcess>
 #include <QSet>
 
 namespace {
-
-QString RunProgram(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000)) return {};
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Every name of every scalable family (fc-list gives a family's names in
 // several languages separated by commas).
 QSet<QString> ScalableFamilies() {
   QSet<QString> names;
-  for (const QString& line : RunProgram("/usr/bin/fc-list", {":scalable=true", "family"}).split(u'\n')) {
+  for (const QString& line :
+       facettetest::RunJudge("/usr/bin/fc-list", {":scalable=true", "family"}).split(u'\n')) {
     for (const QString& name : line.split(u',')) {
       if (!name.trimmed().isEmpty())
         names.insert(name.trimmed().replace(QStringLiteral("\\-"), QStringLiteral("-")));
@@ -45,11 +38,12 @@ TEST(FontList, EveryFaceIsAScalableFamilyAndDejaVuIsThere) {
         << description->logFont.faceName.toStdString();
     EXPECT_EQ(description->displayText, description->logFont.faceName + " (" + description->script + ")");
   }
-  const QString files = RunProgram("/usr/bin/dpkg-query", {"-L", "fonts-dejavu-core"});
+  const QString files = facettetest::RunJudge("/usr/bin/dpkg-query", {"-L", "fonts-dejavu-core"});
   int dejavu = 0;
   for (const QString& file : files.split(u'\n')) {
     if (!file.endsWith(QStringLiteral(".ttf"))) continue;
-    const QString family = RunProgram("/usr/bin/fc-query", {"--format=%{family[0]}", file}).trimmed();
+    const QString family =
+        facettetest::RunJudge("/usr/bin/fc-query", {"--format=%{family[0]}", file}).trimmed();
     ASSERT_FALSE(family.isEmpty()) << file.toStdString();
     ++dejavu;
     EXPECT_NE(list->FindFontDescription(family, CFontList::kAnsiCharset), nullptr) << family.toStdString();

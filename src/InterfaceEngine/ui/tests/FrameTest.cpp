@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -180,20 +179,20 @@ TEST_F(FrameFixture, KeysReadBackWithConfigParser) {
   bar->setFloating(true);
   bar->setGeometry(40, 50, 200, 150);
   bar->SaveWindowPosition();
-  QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"),
-                QStringLiteral("import configparser,sys\n"
-                               "c=configparser.ConfigParser(interpolation=None)\n"
-                               "c.read(sys.argv[1])\n"
-                               "w=c['Window'];b=c['InfoBar']\n"
-                               "print(w['run'],w['x'],w['y'],w['width'],w['height'],"
-                               "b['floating'],b['x'],b['y'],b['width'],b['height'],len(w['DockState'])>0)\n"),
-                mPath});
-  ASSERT_TRUE(python.waitForFinished(60000));
-  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
-            QStringLiteral("1 11 22 333 244 1 40 50 200 150 True"))
-      << python.readAllStandardError().toStdString();
+  int status = -1;
+  const QString keys = facettetest::RunJudge(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import configparser,sys\n"
+                      "c=configparser.ConfigParser(interpolation=None)\n"
+                      "c.read(sys.argv[1])\n"
+                      "w=c['Window'];b=c['InfoBar']\n"
+                      "print(w['run'],w['x'],w['y'],w['width'],w['height'],"
+                      "b['floating'],b['x'],b['y'],b['width'],b['height'],len(w['DockState'])>0)\n"),
+       mPath},
+      &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(keys.trimmed(), QStringLiteral("1 11 22 333 244 1 40 50 200 150 True"));
 }
 
 TEST_F(FrameFixture, BarsDockByDefaultAndFloatAtTheirStoredPlace) {

@@ -9,7 +9,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -46,10 +45,10 @@ TEST(Print, ColumnsRowsAndPages) {
 }
 
 int PdfPages(const QString& path) {
-  QProcess pdfinfo;
-  pdfinfo.start(QStringLiteral("/usr/bin/pdfinfo"), {path});
-  if (!pdfinfo.waitForFinished(60000)) return -1;
-  for (const QString& line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split(u'\n'))
+  int status = -1;
+  const QString info = facettetest::RunJudge(QStringLiteral("/usr/bin/pdfinfo"), {path}, &status);
+  if (status != 0) return -1;
+  for (const QString& line : info.split(u'\n'))
     if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
   return -1;
 }

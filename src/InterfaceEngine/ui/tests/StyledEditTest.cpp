@@ -1,6 +1,5 @@
 // The styled field: rich text out through the transfer buffer (read back by
 // unrtf), a rich-text fixture read in, and the selection format setters.
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -33,10 +32,10 @@ TEST(StyledEdit, TypedTextComesBackFromUnrtf) {
   const QString path = folder.filePath(QStringLiteral("out.rtf"));
   std::ofstream(path.toStdString(), std::ios::binary)
       .write(reinterpret_cast<const char*>(buffer.GetPtr()), buffer.GetSize());
-  QProcess unrtf;
-  unrtf.start(QStringLiteral("/usr/bin/unrtf"), {QStringLiteral("--text"), path});
-  ASSERT_TRUE(unrtf.waitForFinished(60000));
-  const QString text = QString::fromUtf8(unrtf.readAllStandardOutput());
+  int status = -1;
+  const QString text =
+      facettetest::RunJudge(QStringLiteral("/usr/bin/unrtf"), {QStringLiteral("--text"), path}, &status);
+  ASSERT_EQ(status, 0);
   EXPECT_TRUE(text.contains(QStringLiteral("Chapter one"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Menu caf"))) << text.toStdString();
 

@@ -55,7 +55,10 @@ class SmallDisc {
   SmallDisc(int32_t sourceType, int32_t fillerSectors) {
     const std::string tree = dir.File("tree/VIDEO_TS");
     std::filesystem::create_directories(tree);
-    if (!testdisc::MakeVob(tree + "/VTS_01_1.VOB")) return;
+    if (!testdisc::MakeVob(tree + "/VTS_01_1.VOB")) {
+      fault = "ffmpeg made no VOB";
+      return;
+    }
     std::string vob = ReadAll(tree + "/VTS_01_1.VOB");
     for (size_t at = 0; at + kSector <= vob.size(); at += kSector) {
       if (!IsNavPack(vob.data() + at)) continue;
@@ -81,13 +84,19 @@ class SmallDisc {
     RunAndCapture({"/usr/bin/xorriso", "-as", "mkisofs", "-quiet", "-no-pad", "-V", "QMTEST", "-o", Image(),
                    dir.File("tree")},
                   &status);
-    if (status != 0) return;
+    if (status != 0) {
+      fault = "xorriso ended with wait status " + std::to_string(status);
+      return;
+    }
     const std::string listing = RunAndCapture({"/usr/bin/isoinfo", "-l", "-i", Image()});
     FsList list;
     std::vector<FsListEntry> entries;
     for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_1.VOB"}) {
       const int first = testdisc::StartSector(listing, name);
-      if (first < 0) return;
+      if (first < 0) {
+        fault = std::string("isoinfo does not list ") + name + ":\n" + listing;
+        return;
+      }
       FsListEntry entry;
       entry.type = 'f';
       entry.srcPath = MString::FromUtf8(tree + "/" + name);
@@ -99,7 +108,10 @@ class SmallDisc {
     std::sort(entries.begin(), entries.end(),
               [](const FsListEntry& a, const FsListEntry& b) { return a.startValue < b.startValue; });
     for (const FsListEntry& entry : entries) list.Append(entry);
-    if (list.WriteCgmsInfo(dir.Wide("cgmsinfo.lst")) != 0) return;
+    if (list.WriteCgmsInfo(dir.Wide("cgmsinfo.lst")) != 0) {
+      fault = "the copy-management list was not written";
+      return;
+    }
     made = true;
   }
 
@@ -140,6 +152,7 @@ class SmallDisc {
   std::map<std::string, int32_t> start;
   int navPacks = 0;
   bool made = false;
+  std::string fault;  // why the disc was not made
 };
 
 TEST(EncryptSectorMapInterop, MarksOnlyTheDiscTypeBytes) {
@@ -147,7 +160,7 @@ TEST(EncryptSectorMapInterop, MarksOnlyTheDiscTypeBytes) {
   for (const auto& [source, target] : {std::pair{2, 1}, std::pair{1, 2}}) {
     SCOPED_TRACE("target " + std::to_string(target));
     SmallDisc disc(source, 0);
-    ASSERT_TRUE(disc.made);
+    ASSERT_TRUE(disc.made) << disc.fault;
     ASSERT_GT(disc.navPacks, 0);
     int32_t error = 0;
     MessageLog log;
@@ -189,19 +202,19 @@ TEST(EncryptSectorMapInterop, VideoManagerBackupAcrossAChunkBoundaryIsMarkedOnce
   int32_t plain = 0;
   {
     SmallDisc probe(2, 0);
-    ASSERT_TRUE(probe.made);
+    ASSERT_TRUE(probe.made) << probe.fault;
     plain = probe.start["VIDEO_TS.BUP"];
   }
   ASSERT_LT(plain, kChunkSectors - 1);
   const int32_t want = kChunkSectors - 1;
   int32_t filler = want - plain;
   auto disc = std::make_unique<SmallDisc>(2, filler);
-  ASSERT_TRUE(disc->made);
+  ASSERT_TRUE(disc->made) << disc->fault;
   // The filler's own directory may shift the files by a sector or two.
   if (disc->start["VIDEO_TS.BUP"] != want) {
     filler += want - disc->start["VIDEO_TS.BUP"];
     disc = std::make_unique<SmallDisc>(2, filler);
-    ASSERT_TRUE(disc->made);
+    ASSERT_TRUE(disc->made) << disc->fault;
   }
   ASSERT_EQ(disc->start["VIDEO_TS.BUP"], want);
 
@@ -233,7 +246,7 @@ TEST(EncryptSectorMapInterop, DvdrMediumOfTheSmallDisc) {
   for (const auto& [source, target] : {std::pair{2, 2}, std::pair{2, 1}, std::pair{1, 2}}) {
     SCOPED_TRACE(std::to_string(source) + " to " + std::to_string(target));
     SmallDisc disc(source, 0);
-    ASSERT_TRUE(disc.made);
+    ASSERT_TRUE(disc.made) << disc.fault;
     int32_t error = 0;
     ASSERT_TRUE(disc.Walk(source, target, error)) << error;
     dvdrtest::RecorderRig rig;

@@ -186,7 +186,10 @@ TEST_F(VmgUploadTest, ManagementTableFromTheScenario) {
        true,
        -1,
        {},
-       {"E:The menu video<%s> could not be read as MPEG video. (C_VmgInfoMgrTab::UploadFromDB_VideoAttr())"}},
+       // The analysis names the file and the system's reason, then the
+       // table names the menu video.
+       {"E:%s : This MPEG video file cannot be opened (No such file or directory).",
+        "E:The menu video<%s> could not be read as MPEG video. (C_VmgInfoMgrTab::UploadFromDB_VideoAttr())"}},
       {"illegal video standard",
        [&](FakeScenario& s) {
          video(pal)(s);

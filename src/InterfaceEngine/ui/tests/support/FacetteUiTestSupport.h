@@ -1,7 +1,7 @@
 // Shared by FacetteUi's tests: one QApplication for the test program (on
 // Qt's offscreen platform), the kit started once, painting into images, and
 // a grab of a widget to PNG for a look (QM_GRAB_DIR names the folder;
-// nothing is written without it).
+// nothing is written without it), and outside judges run.
 #pragma once
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -22,6 +23,7 @@
 
 #include "BoundedWait.h"
 #include "Broadcaster.h"
+#include "FileTestSupport.h"
 #include "MessageIds.h"
 #include "ViewUtils.h"
 
@@ -101,6 +103,18 @@ inline QString WriteToolBarResource(const QTemporaryDir& dir, const QString& nam
     EXPECT_TRUE(strip.save(base + QStringLiteral(".bmp"), "BMP"));
   }
   return base;
+}
+
+// Runs an outside judge (an absolute path); its standard output, and in
+// status its wait status (0 when it exited with 0). Started by posix_spawn,
+// not QProcess: Qt starts its child with a clone that shares the test's
+// memory, and ThreadSanitizer's note that the child was forked from a
+// process with threads lands in the test itself, which then dies at its
+// next new thread.
+inline QString RunJudge(const QString& program, const QStringList& arguments, int* status = nullptr) {
+  std::vector<std::string> argv{program.toStdString()};
+  for (const QString& argument : arguments) argv.push_back(argument.toStdString());
+  return QString::fromUtf8(filetest::RunAndCapture(argv, status));
 }
 
 }  // namespace facettetest

@@ -9,10 +9,13 @@
 
 namespace testdisc {
 
-// Writes the VOB: true when ffmpeg made it.
+// Writes the VOB: true when ffmpeg made it. ffmpeg is kept off the test's
+// standard input, which the programs of a test run share: a key read there
+// ends its encoding early or waits for a command.
 inline bool MakeVob(const std::string& path) {
   int status = -1;
   filetest::RunAndCapture({"/usr/bin/ffmpeg",
+                           "-nostdin",
                            "-v",
                            "error",
                            "-f",
