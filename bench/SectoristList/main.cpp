@@ -49,8 +49,10 @@ bool MakeTree(const std::string& root, int files, int folders, const std::string
     if (folders > 0) {
       char name[32];
       std::snprintf(name, sizeof name, "dir%04d", d);
-      folder += "/" + std::string(name);
-      disc = "\\" + std::string(name);
+      folder += '/';
+      folder += name;
+      disc = '\\';
+      disc += name;
       if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
       out << bench::Utf16("d    \"" + folder + "\"    \"" + disc + "\"   0  0000000000000000  \n");
     }

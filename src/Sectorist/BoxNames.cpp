@@ -72,7 +72,10 @@ int boxnames::ConvertFileName(const MString& name, int32_t number, bool director
     rest /= 36;
     --pos;
   }
-  if (!directory) base += u"." + extension.substr(0, 3);
+  if (!directory) {
+    base += u'.';
+    base += extension.substr(0, 3);
+  }
   identifier = MString(base);
   return 0;
 }

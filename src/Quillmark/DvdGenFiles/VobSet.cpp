@@ -47,7 +47,7 @@ bool ParseRow(const std::string& line, std::string& type, SVobUnitRecord& row) {
   row.vobuNumber = number;
   row.kind = std::strcmp(cellWord, "CEL") == 0 ? SVobUnitRecord::kCell : SVobUnitRecord::kInterleaved;
   // The two quoted names, then the stream and frame columns.
-  size_t quotes[4];
+  size_t quotes[4] = {};
   size_t from = 0;
   int found = 0;
   for (; found < 4; ++found) {

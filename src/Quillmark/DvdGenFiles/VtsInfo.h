@@ -100,7 +100,6 @@ class C_VtsInfo : public U_LinkNode, public CDvdGenFilesCommon {
   // VTSI_MAT.
   void DeleteTables();
 
-  int32_t mReserved = 0;
   std::string mName;
   std::unique_ptr<C_VtsInfoMgrTab> mMat;
   std::unique_ptr<C_PttTabInfo> mPtt;

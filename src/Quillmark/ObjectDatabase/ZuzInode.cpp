@@ -195,7 +195,8 @@ void CZuzInode::RememberEntry(int32_t slot, bool last, CZuzCollection& leaf, uin
   }
   // The guide node's type has no subclasses: its type alone tells it,
   // without a dynamic cast on every edge remembered.
-  if (idLeaf ? typeid(*copies.Get()) != typeid(CZuzIDGuideNode) : copies->GetClassID() != leafClass) return;
+  const CZuzCollection& copiesNode = *copies.Get();
+  if (idLeaf ? typeid(copiesNode) != typeid(CZuzIDGuideNode) : copies->GetClassID() != leafClass) return;
   copies->SetEntry(slot, entry);
   m_guide->known[last] |= 1u << slot;
 }

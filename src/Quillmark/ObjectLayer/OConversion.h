@@ -74,6 +74,8 @@ class OConversion : public ooObj {
   bool IsAllEqual() const;
   // Copies operators and colour values without notification or mark.
   void CopyFrom(OConversion& other);
+  // The record copy of any stored object stays callable.
+  using ooObj::CopyFrom;
 
   bool GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override;
   bool SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override;
@@ -125,6 +127,8 @@ class OConversionRule : public ooObj {
   OConversion* GetConversion(int32_t index);
   // Each conversion takes the other's values silently.
   void CopyFrom(OConversionRule& other);
+  // The record copy of any stored object stays callable.
+  using ooObj::CopyFrom;
 
   void AddPropertyEntry(CPropertyEntry* group) override;
   bool CanModify(CPropertyEntry* entry, uint32_t id) override;

@@ -79,6 +79,8 @@ class ooList : public ooBlob, public LResponder {
   virtual void InsertAt(ooObj* object, int32_t index, bool addToDatabase);
   virtual void Add(ooObj* object, bool addToDatabase);
   virtual bool Remove(ooObj* object, bool deleteIt);
+  // The list itself still leaves its parent like any object.
+  using ooObj::Remove;
   virtual void RemoveAll();
   virtual void ReplaceAt(ooObj* object, int32_t index);
   virtual void Replace(ooObj* newObject, ooObj* oldObject);

@@ -75,7 +75,8 @@ inline Bytes tiffFarDirectory() {
 inline Bytes psdHuge() {
   Bytes b = {'8', 'B', 'P', 'S'};
   putBe(b, 1, 2);
-  b.insert(b.end(), 6, 0);
+  putBe(b, 0, 4);  // reserved, six bytes
+  putBe(b, 0, 2);
   putBe(b, 4, 2);
   putBe(b, 16384, 4);
   putBe(b, 16384, 4);

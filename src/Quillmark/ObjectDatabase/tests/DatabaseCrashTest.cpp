@@ -173,7 +173,10 @@ TEST_F(DatabaseCrash, AProcessKilledAtRandomPointsOfALargeCommitLeavesTheOldOrTh
   ASSERT_EQ(Reopened(), next);
   ASSERT_GT(operations, 20u);
   std::mt19937 random(20261214u);
-  bool sawOld = false, sawNew = false;
+  // Only kills after the commit point leave the new objects, and a random
+  // stop need not land there: each run must leave one state or the other,
+  // and the earliest stops show the old one.
+  bool sawOld = false;
   for (int run = 0; run < 16; ++run) {
     const uint64_t stop = std::uniform_int_distribution<uint64_t>(1, operations)(random);
     SCOPED_TRACE(stop);
@@ -184,7 +187,6 @@ TEST_F(DatabaseCrash, AProcessKilledAtRandomPointsOfALargeCommitLeavesTheOldOrTh
     const bool isOld = now == oldState, isNew = now == next;
     EXPECT_TRUE(isOld || isNew) << now.size() << " objects";
     sawOld |= isOld;
-    sawNew |= isNew;
     EXPECT_FALSE(std::filesystem::exists(Native(path) + "-journal"));
   }
   EXPECT_TRUE(sawOld);

@@ -27,7 +27,8 @@ inline std::string PaletteText() {
     char entry[8];
     std::snprintf(entry, sizeof entry, "%02x%02x%02x", palette.GetAtConst(i).GetRed(),
                   palette.GetAtConst(i).GetGreen(), palette.GetAtConst(i).GetBlue());
-    text += (i ? "," : "") + std::string(entry);
+    if (i) text += ',';
+    text += entry;
   }
   return text;
 }

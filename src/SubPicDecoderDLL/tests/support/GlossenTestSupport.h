@@ -179,7 +179,12 @@ inline void Put16(Bytes& to, int value) {
 // Header, pixel data, then the sequences one after another.
 inline Bytes BuildUnit(const Bytes& pixelData, const std::vector<Sequence>& sequences) {
   const int table = 4 + static_cast<int>(pixelData.size());
+  size_t size = static_cast<size_t>(table);
+  for (const Sequence& sequence : sequences) size += 4 + sequence.commands.size();
+  // Reserved whole: no growth on the way, which also spares GCC 12 at -O3
+  // a false out-of-bounds read warning in the vector's reallocation.
   Bytes out;
+  out.reserve(size);
   Put16(out, 0);
   Put16(out, sequences.empty() ? 0 : table);
   Append(out, pixelData);

@@ -191,10 +191,23 @@ void CZuzMemoryDatabase::LeaveObject(CZuzPersistBase& object, bool) {
   m_index.erase(object.GetObjectID());
 }
 
+namespace {
+
+// An index log line: the sign, the tag, '#', the object's ID.
+std::string IndexLogLine(char sign, uint32_t tag, const CZuzPersistBase& object) {
+  std::string line(1, sign);
+  line += std::to_string(tag);
+  line += '#';
+  line += std::to_string(object.GetObjectID());
+  return line;
+}
+
+}  // namespace
+
 void CZuzMemoryDatabase::EnterIntoIndex(CZuzPersistBase& object, uint32_t tag) {
-  indexLog.push_back("+" + std::to_string(tag) + "#" + std::to_string(object.GetObjectID()));
+  indexLog.push_back(IndexLogLine('+', tag, object));
 }
 
 void CZuzMemoryDatabase::LeaveIndex(CZuzPersistBase& object, uint32_t tag) {
-  indexLog.push_back("-" + std::to_string(tag) + "#" + std::to_string(object.GetObjectID()));
+  indexLog.push_back(IndexLogLine('-', tag, object));
 }

@@ -86,7 +86,9 @@ class CZuzMemoryDatabase : public CZuzDatabaseBase {
                      int32_t b) override;
 
   CZuzTestDatabase& File() { return m_file; }
-  // The commit pass of the current transaction over the file.
+  // The commit pass of the current transaction over the file; the
+  // database's own commit stays callable beside it.
+  using CZuzDatabaseBase::Commit;
   bool Commit();
   // A new test object, added and committed (so it is clean).
   TZuzSwizzler<CZuzTestObject> AddCommitted(int32_t number);
