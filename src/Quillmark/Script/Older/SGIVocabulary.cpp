@@ -42,7 +42,6 @@ constexpr SSGIKeyword kApplicationTypeWords[] = {{0, u"NotSpecified"}, {1, u"Kar
 constexpr SSGIKeyword kDisplayModeWords[] = {
     {0, u"BothPermit"}, {1, u"PanScan"}, {2, u"Lettebox"}, {3, u"NotSpecified"}};
 constexpr SSGIKeyword kLetterboxWords[] = {{0, u"NotLetterbox"}, {1, u"Letterbox"}};
-constexpr SSGIKeyword kDynamicRangeControlWords[] = {{0, u"False"}, {1, u"True"}};
 constexpr SSGIKeyword kFilmCameraModeWords[] = {{0, u"CameraMode"}, {1, u"FileMode"}};
 constexpr SSGIKeyword kMultichannelExtensionWords[] = {{0, u"NotEffective"}, {1, u"Linked"}};
 constexpr SSGIKeyword kAudioLanguageTypeWords[] = {{0, u"NotSpecifiled"}, {1, u"LanguageIncluded"}};
