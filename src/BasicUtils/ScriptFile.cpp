@@ -63,6 +63,7 @@ bool CScriptFile::ReadLine(std::u16string& line) {
   }
   line = TextCodec::FromWindows1252(bytes);
   std::replace(line.begin(), line.end(), u'\0', u'?');  // a damaged line keeps its length
+  OnLineRead(line);
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "File.h"
 #include "MString.h"
@@ -76,6 +77,10 @@ class CScriptFile : public MFileUniv {
 
   // The current character; 0 before the first line and after the end.
   char16_t GetCurrentChar() const;
+
+  // Called with every line read, whole and with its line feed, before it
+  // becomes the current line: a format with line limits notes one here.
+  virtual void OnLineRead(std::u16string_view /*line*/) {}
 
  private:
   // 1 stopped at a stop character, 2 the file ended after some text, -1

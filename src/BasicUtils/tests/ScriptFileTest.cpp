@@ -223,6 +223,25 @@ TEST_F(ScriptFileTest, ListsWithEverySeparator) {
   EXPECT_EQ(result, 0);
 }
 
+// A reader that notes every line read, as a format with line limits does.
+class LineNoter : public Reader {
+ public:
+  std::vector<std::string> lines;
+
+ protected:
+  void OnLineRead(std::u16string_view line) override { lines.push_back(MString(line).ToUtf8()); }
+};
+
+TEST_F(ScriptFileTest, EveryLineReadIsShownWholeToASubclass) {
+  LineNoter scanner;
+  Open(scanner, "# comment\r\n\n// another\n  x\nlast", "noted.scp");
+  EXPECT_EQ(scanner.SkipWhiteSpaceAndChar(0), 1);  // passes three lines at once
+  EXPECT_EQ(scanner.lines, (std::vector<std::string>{"# comment\n", "\n", "// another\n", "  x\n"}));
+  EXPECT_EQ(scanner.Token(u" \n"), "last");  // the token reader reads lines as well
+  EXPECT_EQ(scanner.lines.back(), "last");
+  EXPECT_EQ(scanner.lines.size(), 5u);
+}
+
 TEST_F(ScriptFileTest, TheParsedFileStaysOnDisk) {
   const std::string bytes = "keep me\n";
   {
