@@ -1,0 +1,28 @@
+// ODomain (235): a navigation object that owns program chains (menu
+// languages and titles): its PGC List, in PGC number order.
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "OAction.h"
+
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+
+class ooOrderedList;
+
+inline constexpr int32_t kODomainClassId = 235;
+inline constexpr int32_t kOPGCAbstractClassId = 240;
+
+class ODomain : public OAction {
+  DM_PERSISTENT_CLASS(ODomain);
+
+ public:
+  // The PGC List takes element class 240, unsorted.
+  void InitNew() override;
+  ooOrderedList* GetPGCList();
+
+ private:
+  TZuzIDSwizzler<ooObj> mPGCList;
+};

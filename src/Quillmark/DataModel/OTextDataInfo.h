@@ -1,0 +1,23 @@
+// OTextDataInfo (205): whether the disc gets text data, and the path of
+// the text data file.
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "MString.h"
+
+#include <cstdint>
+
+inline constexpr int32_t kOTextDataInfoClassId = 205;
+
+class OTextDataInfo : public ooObj {
+  DM_PERSISTENT_CLASS(OTextDataInfo);
+
+ public:
+  bool GetTextDataExists() const { return mTextDataExists != 0; }
+  MString GetTextDataFile() const;
+
+ private:
+  int32_t mTextDataExists = 0;
+  char16_t mTextDataFile[256] = {};
+};

@@ -1,0 +1,25 @@
+// The video manager: member table and the dual-scene record.
+#include "OVideoMgr.h"
+
+#include "dmMemberChain.h"
+#include "dmReach.h"
+
+#include "ZuzPersist.h"
+#include "ZuzTypes.h"
+
+ooClassRegistration OVideoMgr::sClass(kOVideoMgrClassId, kOVideoSpaceClassId, "OVideoMgr", "Video Manager",
+                                      OVideoMgr::New);
+
+DM_DEFINE_PERSISTENT(OVideoMgr, OVideoSpace, kOVideoMgrClassId)
+
+CZuzRecordMember* OVideoMgr::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  dmMemberChain own;
+  own.Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OVideoMgr, mDisplayMode), 0x5AC05B04, "Display Mode")
+      .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OVideoMgr, mLetterboxed), 0x5AC05B05,
+             "Source Picture Letterboxed")
+      .Handle(ZUZ_FIELD_OFFSET(OVideoMgr, mDualScene), 0x20C05B08, "Dual Scene", kODualSceneClassId);
+  return dmFinishMetaClass<OVideoSpace>(sClass, own.Take(), members, classId);
+}
+
+ooObj* OVideoMgr::GetDualScene() { return dmReachOwned(this, mDualScene, kODualSceneClassId); }

@@ -1,0 +1,46 @@
+// OVideoSpace (232): the base of the video manager and the title sets: its
+// menu languages (an owned ordered list of OLanguage), the tracks that play
+// in its menus and the parental levels assigned to it (owned reference
+// lists).
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "OAction.h"
+
+#include "MString.h"
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+
+class ooOrderedList;
+class ooReferenceList;
+
+inline constexpr int32_t kOVideoSpaceClassId = 232;
+inline constexpr int32_t kOTrackClassIdOfLists = 182;
+
+class OVideoSpace : public OAction {
+  DM_PERSISTENT_CLASS(OVideoSpace);
+
+ public:
+  // The lists take their element classes (languages and menu tracks
+  // unsorted).
+  void InitNew() override;
+  int32_t GetDomainKind() override { return kDomainVTSMenu; }
+
+  ooOrderedList* GetLanguageList();
+  ooReferenceList* GetMenuTrackList();
+  ooReferenceList* GetParentalList();
+
+  // PENDING: Video spaces (the level's bit, the key and CMI of the space).
+  virtual uint8_t GetParentalBit(ooObj* level);
+  virtual ooObj* GetEncryptKey();
+  virtual ooObj* GetCMI();
+  // "Menu<%s>" with the Name.
+  virtual MString GetQualifiedName();
+
+ private:
+  TZuzIDSwizzler<ooObj> mLanguageList;
+  TZuzIDSwizzler<ooObj> mMenuTrackList;
+  TZuzIDSwizzler<ooObj> mParentalList;
+};
