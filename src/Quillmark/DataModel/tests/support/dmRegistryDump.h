@@ -23,7 +23,7 @@
 // The labels of a class's whole member table, in record order.
 inline std::vector<const CZuzMember*> dmRecordMembers(uint32_t classId) {
   std::vector<const CZuzMember*> members;
-  CZuzMetaClassBase* meta = CZuzMetaClassBase::GetByID(classId);
+  CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(classId);
   CZuzRecordMember* table = meta ? meta->GetMembers() : nullptr;
   for (const CZuzMember* member = table ? table->GetMembers() : nullptr; member; member = member->GetNext())
     members.push_back(member);
@@ -47,7 +47,7 @@ inline std::string dmMemberKind(const CZuzMember& member) {
 // registration's class name.
 inline std::string dmDumpClass(const ooClassRegistration& registration) {
   const uint32_t classId = registration.classId;
-  CZuzMetaClassBase* meta = CZuzMetaClassBase::GetByID(classId);
+  CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(classId);
   if (!meta) return "class " + std::to_string(classId) + " missing\n";
   const uint32_t parentId = meta->GetParentID(0);
   char line[512];
