@@ -57,11 +57,13 @@ TEST_F(Objects, IsInstanceOfFollowsTheClassChain) {
 }
 
 TEST_F(Objects, CreateGivesDistinctHeldObjectsWithTheirDefaults) {
-  ODiscInfo* disc = ODiscInfo::Create();
-  ASSERT_NE(disc, nullptr);
-  EXPECT_EQ(ooObjectHolder::GetHeld(), disc);
+  // The thread holds the newest object only: the test keeps the first.
+  TZuzSwizzler<ODiscInfo> disc(ODiscInfo::Create());
+  ASSERT_FALSE(disc.IsNull());
+  EXPECT_EQ(ooObjectHolder::GetHeld(), disc.Get());
   ODiscInfo* other = ODiscInfo::Create();
-  EXPECT_NE(other, disc);
+  EXPECT_EQ(ooObjectHolder::GetHeld(), other);
+  EXPECT_NE(other, disc.Get());
   EXPECT_EQ(disc->GetDatabase(), nullptr);
   EXPECT_EQ(disc->GetVolumeNumber(), 1);
   EXPECT_EQ(disc->GetNumberOfDiscSide(), 1);
