@@ -27,3 +27,5 @@ void ODomain::InitNew() {
 ooOrderedList* ODomain::GetPGCList() {
   return dynamic_cast<ooOrderedList*>(dmReachOwned(this, mPGCList, kooOrderedListClassId));
 }
+
+ooList* ODomain::GetChildList() { return GetPGCList(); }

@@ -21,6 +21,13 @@ class ODomain : public OAction {
  public:
   // The PGC List takes element class 240, unsorted.
   void InitNew() override;
+  // A domain is its own domain.
+  OAction* GetDomain() override { return this; }
+  // The navigation children.
+  ooList* GetChildList() override;
+  int32_t GetChildCount() override { return CountIn(GetChildList()); }
+  OAction* GetChildAt(int32_t index) override { return ChildIn(GetChildList(), index); }
+  int32_t IndexOfChild(ooObj* child) override { return IndexIn(GetChildList(), child); }
   ooOrderedList* GetPGCList();
 
  private:

@@ -87,3 +87,5 @@ ooBinary* OVTS::GetMultiChannelRecord(int32_t stream) {
   if (stream < 0 || stream >= kOVTSAudioStreamCount) return nullptr;
   return dynamic_cast<ooBinary*>(dmReachOwned(this, mMultiChannel[stream], kooBinaryClassId));
 }
+
+ooList* OVTS::GetChildList() { return GetTitleList(); }

@@ -29,6 +29,11 @@ class OVTS : public OVideoSpace {
   void InitNew() override;
   MString GetQualifiedName() override;
 
+  // The navigation children.
+  ooList* GetChildList() override;
+  int32_t GetChildCount() override { return CountIn(GetChildList()); }
+  OAction* GetChildAt(int32_t index) override { return ChildIn(GetChildList(), index); }
+  int32_t IndexOfChild(ooObj* child) override { return IndexIn(GetChildList(), child); }
   ooOrderedList* GetTitleList();
   ooReferenceList* GetTitleTrackList();
   int32_t GetApplicationType() const { return mApplicationType; }

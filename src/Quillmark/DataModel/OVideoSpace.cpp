@@ -55,3 +55,5 @@ MString OVideoSpace::GetQualifiedName() {
   text.Format(u"Menu<%s>", GetName(name));
   return text;
 }
+
+ooList* OVideoSpace::GetChildList() { return GetLanguageList(); }

@@ -28,6 +28,11 @@ class OVideoSpace : public OAction {
   void InitNew() override;
   int32_t GetDomainKind() override { return kDomainVTSMenu; }
 
+  // The navigation children.
+  ooList* GetChildList() override;
+  int32_t GetChildCount() override { return CountIn(GetChildList()); }
+  OAction* GetChildAt(int32_t index) override { return ChildIn(GetChildList(), index); }
+  int32_t IndexOfChild(ooObj* child) override { return IndexIn(GetChildList(), child); }
   ooOrderedList* GetLanguageList();
   ooReferenceList* GetMenuTrackList();
   ooReferenceList* GetParentalList();

@@ -60,6 +60,40 @@ TEST_F(Builder, TheReopenedProjectFindsEachObjectUnderItsOwner) {
   EXPECT_EQ(CloseFile(database), 0);
 }
 
+// The navigation walk over the builder's project: children of the
+// containers, the enclosing video space and domain, the domain kinds.
+TEST_F(Builder, NavigationWalksTheBuiltTree) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmBuiltProject built = dmBuildProject(*database, 1, 3, 0);
+  auto* set = dynamic_cast<OVTS*>(built.titleSets[0].Get());
+  auto* title = dynamic_cast<OTitle*>(built.titles[1].Get());
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(set->GetChildCount(), 3);
+  EXPECT_EQ(set->GetChildAt(1), title);
+  EXPECT_EQ(set->IndexOfChild(title), 1);
+  EXPECT_EQ(set->GetChildAt(3), nullptr);
+  EXPECT_EQ(title->GetVideoSpace(), set);
+  EXPECT_EQ(title->GetParentAction(), set);
+  EXPECT_EQ(title->GetDomain(), title);
+  EXPECT_EQ(set->GetDomain(), nullptr);
+  EXPECT_EQ(set->OwnsChild(title), set);
+  const struct {
+    ooObj* object;
+    int32_t kind;
+  } kinds[] = {
+      {built.languages[0].Get(), kDomainVMGMenu},
+      {built.languages[1].Get(), kDomainVTSMenu},
+      {title, kDomainTitle},
+      {set, kDomainVTSMenu},
+      {OScenario::GetScenario(database.Get())->GetVideoMgr(), kDomainVMGMenu},
+  };
+  for (const auto& row : kinds) EXPECT_EQ(dynamic_cast<OAction*>(row.object)->GetDomainKind(), row.kind);
+  set->MoveChild(title, 0);
+  EXPECT_EQ(set->IndexOfChild(title), 0);
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
 TEST_F(Builder, TheClassListsMakeNoObjects) {
   const int32_t bytes = ZuzGetBytesInUse();
   const int32_t recyclables = CZuzRecyclable::GetCount();
