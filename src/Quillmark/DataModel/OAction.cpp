@@ -23,6 +23,7 @@ constexpr int32_t kCellAbstractClassIdOfActions = 251;
 ooClassRegistration OAction::sClass(kOActionClassId, kOElementClassId, "OAction", "Action", OAction::New);
 
 DM_DEFINE_PERSISTENT(OAction, OElement, kOActionClassId)
+DM_PROPERTY_PLACEHOLDERS(OAction, OElement)
 
 CZuzRecordMember* OAction::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -29,6 +29,7 @@ class ooList;
 
 class OAction : public OElement {
   DM_PERSISTENT_CLASS(OAction);
+  DM_PROPERTY_INTERFACE();
 
  public:
   bool GetIsVisible() const { return mIsVisible != 0; }

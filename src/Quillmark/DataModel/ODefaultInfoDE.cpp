@@ -21,8 +21,11 @@ ooClassRegistration ODefaultInfoSubPic::sClass(kODefaultInfoSubPicClassId, kooOb
                                                ODefaultInfoSubPic::New);
 
 DM_DEFINE_PERSISTENT(ODefaultInfoDE, ooObj, kODefaultInfoDEClassId)
+DM_PROPERTY_PLACEHOLDERS(ODefaultInfoDE, ooObj)
 DM_DEFINE_PERSISTENT(ODefaultInfoStill, ooObj, kODefaultInfoStillClassId)
+DM_PROPERTY_PLACEHOLDERS(ODefaultInfoStill, ooObj)
 DM_DEFINE_PERSISTENT(ODefaultInfoSubPic, ooObj, kODefaultInfoSubPicClassId)
+DM_PROPERTY_PLACEHOLDERS(ODefaultInfoSubPic, ooObj)
 
 CZuzRecordMember* ODefaultInfoDE::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

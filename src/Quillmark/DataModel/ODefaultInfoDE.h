@@ -23,6 +23,7 @@ inline constexpr int32_t kODefaultInfoSubPicClassId = 212;
 
 class ODefaultInfoDE : public ooObj {
   DM_PERSISTENT_CLASS(ODefaultInfoDE);
+  DM_PROPERTY_INTERFACE();
 
  public:
   static ODefaultInfoDE* GetDefaultInfoDE(CZuzDatabaseBase* database);
@@ -43,6 +44,7 @@ class ODefaultInfoDE : public ooObj {
 
 class ODefaultInfoStill : public ooObj {
   DM_PERSISTENT_CLASS(ODefaultInfoStill);
+  DM_PROPERTY_INTERFACE();
 
  public:
   uint32_t GetBitRate() const { return mBitRate; }
@@ -61,6 +63,7 @@ class ODefaultInfoStill : public ooObj {
 
 class ODefaultInfoSubPic : public ooObj {
   DM_PERSISTENT_CLASS(ODefaultInfoSubPic);
+  DM_PROPERTY_INTERFACE();
 
  public:
   ooObj* GetConversionRule();

@@ -20,6 +20,7 @@ ooClassRegistration ODefaultInfoTE::sClass(kODefaultInfoTEClassId, kooObjClassId
                                            "Default Setting of Track Editor", ODefaultInfoTE::New);
 
 DM_DEFINE_PERSISTENT(ODefaultInfoTE, ooObj, kODefaultInfoTEClassId)
+DM_PROPERTY_PLACEHOLDERS(ODefaultInfoTE, ooObj)
 
 CZuzRecordMember* ODefaultInfoTE::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

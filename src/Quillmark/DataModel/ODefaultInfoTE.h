@@ -17,6 +17,7 @@ inline constexpr int32_t kODefaultInfoTELanguageCount = 3;
 
 class ODefaultInfoTE : public ooObj {
   DM_PERSISTENT_CLASS(ODefaultInfoTE);
+  DM_PROPERTY_INTERFACE();
 
  public:
   static ODefaultInfoTE* GetDefaultInfoTE(CZuzDatabaseBase* database);

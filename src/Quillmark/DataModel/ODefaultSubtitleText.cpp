@@ -16,6 +16,7 @@ ooClassRegistration ODefaultSubtitleText::sClass(kODefaultSubtitleTextClassId, k
                                                  ODefaultSubtitleText::New);
 
 DM_DEFINE_PERSISTENT(ODefaultSubtitleText, ooObj, kODefaultSubtitleTextClassId)
+DM_PROPERTY_PLACEHOLDERS(ODefaultSubtitleText, ooObj)
 
 // Member numbers 21608 and 21609 are not used.
 CZuzRecordMember* ODefaultSubtitleText::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {

@@ -17,6 +17,7 @@ inline constexpr uint32_t kODefaultSubtitleTextNameId = 0x94C05460;
 
 class ODefaultSubtitleText : public ooObj {
   DM_PERSISTENT_CLASS(ODefaultSubtitleText);
+  DM_PROPERTY_INTERFACE();
 
  public:
   // The font name "Times New Roman (Western)" and the table's defaults.

@@ -12,6 +12,7 @@ ooClassRegistration ODiscInfo::sClass(kODiscInfoClassId, kooObjClassId, "ODiscIn
                                       ODiscInfo::New);
 
 DM_DEFINE_PERSISTENT(ODiscInfo, ooObj, kODiscInfoClassId)
+DM_PROPERTY_PLACEHOLDERS(ODiscInfo, ooObj)
 
 CZuzRecordMember* ODiscInfo::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -15,6 +15,7 @@ inline constexpr int32_t kODiscInfoRegionCount = 8;
 
 class ODiscInfo : public ooObj {
   DM_PERSISTENT_CLASS(ODiscInfo);
+  DM_PROPERTY_INTERFACE();
 
  public:
   // The disc information of the database's project (made when missing).

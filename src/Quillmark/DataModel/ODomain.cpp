@@ -11,6 +11,7 @@
 ooClassRegistration ODomain::sClass(kODomainClassId, kOActionClassId, "ODomain", "Domain", ODomain::New);
 
 DM_DEFINE_PERSISTENT(ODomain, OAction, kODomainClassId)
+DM_PROPERTY_PLACEHOLDERS(ODomain, OAction)
 
 CZuzRecordMember* ODomain::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

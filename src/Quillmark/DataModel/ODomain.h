@@ -17,6 +17,7 @@ inline constexpr int32_t kOPGCAbstractClassId = 240;
 
 class ODomain : public OAction {
   DM_PERSISTENT_CLASS(ODomain);
+  DM_PROPERTY_INTERFACE();
 
  public:
   // The PGC List takes element class 240, unsorted.

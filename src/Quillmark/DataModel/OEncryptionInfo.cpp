@@ -21,8 +21,11 @@ ooClassRegistration OEncryptKey::sClass(kOEncryptKeyClassId, kooObjClassId, "OEn
 ooClassRegistration OCmi::sClass(kOCmiClassId, kooObjClassId, "OCmi", "CMI Information", OCmi::New);
 
 DM_DEFINE_PERSISTENT(OEncryptionInfo, ooObj, kOEncryptionInfoClassId)
+DM_PROPERTY_PLACEHOLDERS(OEncryptionInfo, ooObj)
 DM_DEFINE_PERSISTENT(OEncryptKey, ooObj, kOEncryptKeyClassId)
+DM_PROPERTY_PLACEHOLDERS(OEncryptKey, ooObj)
 DM_DEFINE_PERSISTENT(OCmi, ooObj, kOCmiClassId)
+DM_PROPERTY_PLACEHOLDERS(OCmi, ooObj)
 
 CZuzRecordMember* OEncryptionInfo::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

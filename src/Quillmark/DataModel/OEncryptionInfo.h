@@ -26,6 +26,7 @@ inline constexpr int32_t kOCmiClassId = 208;
 
 class OEncryptionInfo : public ooObj {
   DM_PERSISTENT_CLASS(OEncryptionInfo);
+  DM_PROPERTY_INTERFACE();
 
  public:
   static OEncryptionInfo* GetEncryptionInfo(CZuzDatabaseBase* database);
@@ -55,6 +56,7 @@ class OEncryptionInfo : public ooObj {
 
 class OEncryptKey : public ooObj {
   DM_PERSISTENT_CLASS(OEncryptKey);
+  DM_PROPERTY_INTERFACE();
 
  public:
   MString GetEncryptKey() const;
@@ -67,6 +69,7 @@ class OEncryptKey : public ooObj {
 
 class OCmi : public ooObj {
   DM_PERSISTENT_CLASS(OCmi);
+  DM_PROPERTY_INTERFACE();
 
  public:
   int32_t GetCPM() const { return mCPM; }

@@ -19,6 +19,7 @@ ooClassRegistration OJacketInfo::sClass(kOJacketInfoClassId, kooObjClassId, "OJa
                                         OJacketInfo::New);
 
 DM_DEFINE_PERSISTENT(OJacketInfo, ooObj, kOJacketInfoClassId)
+DM_PROPERTY_PLACEHOLDERS(OJacketInfo, ooObj)
 
 CZuzRecordMember* OJacketInfo::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

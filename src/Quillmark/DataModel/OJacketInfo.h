@@ -14,6 +14,7 @@ inline constexpr int32_t kOJacketInfoSizeCount = 6;
 
 class OJacketInfo : public ooObj {
   DM_PERSISTENT_CLASS(OJacketInfo);
+  DM_PROPERTY_INTERFACE();
 
  public:
   bool GetJacketInfoExists() const { return mExists != 0; }

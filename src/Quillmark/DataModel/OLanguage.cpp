@@ -13,6 +13,7 @@ ooClassRegistration OLanguage::sClass(kOLanguageClassId, kODomainClassId, "OLang
                                       OLanguage::New);
 
 DM_DEFINE_PERSISTENT(OLanguage, ODomain, kOLanguageClassId)
+DM_PROPERTY_PLACEHOLDERS(OLanguage, ODomain)
 
 OLanguage::OLanguage() {
   dmStoreText(mLanguageName, u"Not Specified");

@@ -15,6 +15,7 @@ inline constexpr int32_t kOLanguageClassId = 236;
 
 class OLanguage : public ODomain {
   DM_PERSISTENT_CLASS(OLanguage);
+  DM_PROPERTY_INTERFACE();
 
  public:
   // Language Name and element Name "Not Specified".

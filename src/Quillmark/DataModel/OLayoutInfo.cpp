@@ -12,6 +12,7 @@ ooClassRegistration OLayoutInfo::sClass(kOLayoutInfoClassId, kooObjClassId, "OLa
                                         OLayoutInfo::New);
 
 DM_DEFINE_PERSISTENT(OLayoutInfo, ooObj, kOLayoutInfoClassId)
+DM_PROPERTY_PLACEHOLDERS(OLayoutInfo, ooObj)
 
 CZuzRecordMember* OLayoutInfo::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

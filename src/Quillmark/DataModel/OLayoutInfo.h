@@ -13,6 +13,7 @@ inline constexpr int32_t kOLayoutInfoClassId = 201;
 
 class OLayoutInfo : public ooObj {
   DM_PERSISTENT_CLASS(OLayoutInfo);
+  DM_PROPERTY_INTERFACE();
 
  public:
   static OLayoutInfo* GetLayoutInfo(CZuzDatabaseBase* database);

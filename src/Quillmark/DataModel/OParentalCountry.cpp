@@ -16,7 +16,9 @@ ooClassRegistration OParentalLevel::sClass(kOParentalLevelClassId, kOElementClas
                                            "Parental Level", OParentalLevel::New);
 
 DM_DEFINE_PERSISTENT(OParentalCountry, ooObj, kOParentalCountryClassId)
+DM_PROPERTY_PLACEHOLDERS(OParentalCountry, ooObj)
 DM_DEFINE_PERSISTENT(OParentalLevel, OElement, kOParentalLevelClassId)
+DM_PROPERTY_PLACEHOLDERS(OParentalLevel, OElement)
 
 CZuzRecordMember* OParentalCountry::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -21,6 +21,7 @@ inline constexpr int32_t kOParentalLevelClassId = 221;
 
 class OParentalCountry : public ooObj {
   DM_PERSISTENT_CLASS(OParentalCountry);
+  DM_PROPERTY_INTERFACE();
 
  public:
   // The Level List takes element class 221.
@@ -35,6 +36,7 @@ class OParentalCountry : public ooObj {
 
 class OParentalLevel : public OElement {
   DM_PERSISTENT_CLASS(OParentalLevel);
+  DM_PROPERTY_INTERFACE();
 
  public:
   uint16_t GetLevel() const { return uint16_t(mLevel); }

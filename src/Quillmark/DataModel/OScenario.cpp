@@ -16,6 +16,7 @@ ooClassRegistration OScenario::sClass(kOScenarioClassId, kOActionClassId, "OScen
                                       OScenario::New);
 
 DM_DEFINE_PERSISTENT(OScenario, OAction, kOScenarioClassId)
+DM_PROPERTY_PLACEHOLDERS(OScenario, OAction)
 
 CZuzRecordMember* OScenario::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -23,6 +23,7 @@ inline constexpr uint32_t kOScenarioResumePGCId = 0x20C069F2;
 
 class OScenario : public OAction {
   DM_PERSISTENT_CLASS(OScenario);
+  DM_PROPERTY_INTERFACE();
 
  public:
   // The scenario of the database's root (made when missing, without the

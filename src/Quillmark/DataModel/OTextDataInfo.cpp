@@ -11,6 +11,7 @@ ooClassRegistration OTextDataInfo::sClass(kOTextDataInfoClassId, kooObjClassId, 
                                           "Text Data Info", OTextDataInfo::New);
 
 DM_DEFINE_PERSISTENT(OTextDataInfo, ooObj, kOTextDataInfoClassId)
+DM_PROPERTY_PLACEHOLDERS(OTextDataInfo, ooObj)
 
 CZuzRecordMember* OTextDataInfo::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -12,6 +12,7 @@ inline constexpr int32_t kOTextDataInfoClassId = 205;
 
 class OTextDataInfo : public ooObj {
   DM_PERSISTENT_CLASS(OTextDataInfo);
+  DM_PROPERTY_INTERFACE();
 
  public:
   bool GetTextDataExists() const { return mTextDataExists != 0; }

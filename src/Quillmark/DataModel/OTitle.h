@@ -21,6 +21,7 @@ inline constexpr int32_t kOTitleSubPicStreamCount = 32;
 
 class OTitle : public ODomain {
   DM_PERSISTENT_CLASS(OTitle);
+  DM_PROPERTY_INTERFACE();
 
  public:
   // The domain's defaults and the Part of Title list (element class 250,

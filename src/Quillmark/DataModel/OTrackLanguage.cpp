@@ -16,7 +16,9 @@ ooClassRegistration OLanguageSetting::sClass(kOLanguageSettingClassId, kooObjCla
                                              "Language Setting", OLanguageSetting::New);
 
 DM_DEFINE_PERSISTENT(OTrackLanguage, ooObj, kOTrackLanguageClassId)
+DM_PROPERTY_PLACEHOLDERS(OTrackLanguage, ooObj)
 DM_DEFINE_PERSISTENT(OLanguageSetting, ooObj, kOLanguageSettingClassId)
+DM_PROPERTY_PLACEHOLDERS(OLanguageSetting, ooObj)
 
 CZuzRecordMember* OTrackLanguage::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -19,6 +19,7 @@ inline constexpr int32_t kOLanguageSettingClassId = 218;
 
 class OTrackLanguage : public ooObj {
   DM_PERSISTENT_CLASS(OTrackLanguage);
+  DM_PROPERTY_INTERFACE();
 
  public:
   ooOrderedList* GetAudioStreams();
@@ -31,6 +32,7 @@ class OTrackLanguage : public ooObj {
 
 class OLanguageSetting : public ooObj {
   DM_PERSISTENT_CLASS(OLanguageSetting);
+  DM_PROPERTY_INTERFACE();
 
  public:
   // "Not Specified", display mode 0.

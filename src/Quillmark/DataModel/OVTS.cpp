@@ -15,6 +15,7 @@
 ooClassRegistration OVTS::sClass(kOVTSClassId, kOVideoSpaceClassId, "OVTS", "VTS", OVTS::New);
 
 DM_DEFINE_PERSISTENT(OVTS, OVideoSpace, kOVTSClassId)
+DM_PROPERTY_PLACEHOLDERS(OVTS, OVideoSpace)
 
 CZuzRecordMember* OVTS::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -22,6 +22,7 @@ inline constexpr int32_t kOVTSMultiChannelRecordSize = 24;
 
 class OVTS : public OVideoSpace {
   DM_PERSISTENT_CLASS(OVTS);
+  DM_PROPERTY_INTERFACE();
 
  public:
   // The video space's defaults, the two lists' classes, 24 zero bytes in

@@ -11,6 +11,7 @@ ooClassRegistration OVideoMgr::sClass(kOVideoMgrClassId, kOVideoSpaceClassId, "O
                                       OVideoMgr::New);
 
 DM_DEFINE_PERSISTENT(OVideoMgr, OVideoSpace, kOVideoMgrClassId)
+DM_PROPERTY_PLACEHOLDERS(OVideoMgr, OVideoSpace)
 
 CZuzRecordMember* OVideoMgr::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -16,6 +16,7 @@ inline constexpr int32_t kODualSceneClassId = 270;
 
 class OVideoMgr : public OVideoSpace {
   DM_PERSISTENT_CLASS(OVideoMgr);
+  DM_PROPERTY_INTERFACE();
 
  public:
   int32_t GetDomainKind() override { return kDomainVMGMenu; }

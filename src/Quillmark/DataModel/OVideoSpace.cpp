@@ -14,6 +14,7 @@ ooClassRegistration OVideoSpace::sClass(kOVideoSpaceClassId, kOActionClassId, "O
                                         OVideoSpace::New);
 
 DM_DEFINE_PERSISTENT(OVideoSpace, OAction, kOVideoSpaceClassId)
+DM_PROPERTY_PLACEHOLDERS(OVideoSpace, OAction)
 
 CZuzRecordMember* OVideoSpace::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

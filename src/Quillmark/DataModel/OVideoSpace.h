@@ -21,6 +21,7 @@ inline constexpr int32_t kOTrackClassIdOfLists = 182;
 
 class OVideoSpace : public OAction {
   DM_PERSISTENT_CLASS(OVideoSpace);
+  DM_PROPERTY_INTERFACE();
 
  public:
   // The lists take their element classes (languages and menu tracks

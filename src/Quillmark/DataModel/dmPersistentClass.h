@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class CPropertyEntry;
 class CZuzMember;
 class CZuzSwizzlerBase;
 
@@ -42,6 +43,31 @@ class CZuzSwizzlerBase;
   uint32_t Class::GetClassID() const { return uint32_t(kClassId); }                     \
   CZuzRecordMember* Class::GetMetaClass() const { return sClass.table; }                \
   bool Class::IsInstanceOf(int32_t classId) { return classId == kClassId || Base::IsInstanceOf(classId); }
+
+// The property interface a class shows its members through (rows, values,
+// edits, enumerations). DM_PROPERTY_INTERFACE declares it inside the class;
+// DM_PROPERTY_PLACEHOLDERS(Class, Base) defines each as its base's answer
+// until the class's rows come (search: PENDING).
+#define DM_PROPERTY_INTERFACE()                                                    \
+  bool GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override; \
+  bool SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override; \
+  bool CanModify(CPropertyEntry* entry, uint32_t id) override;                     \
+  bool CanShow(CPropertyEntry* entry, uint32_t id) override;                       \
+  void AddPropertyEntry(CPropertyEntry* group) override;                           \
+  void AddEnum(CPropertyEntry* entry) override
+
+// PENDING: the property rows of the class.
+#define DM_PROPERTY_PLACEHOLDERS(Class, Base)                                                      \
+  bool Class::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {                  \
+    return Base::GetPropertyValue(entry, id, value);                                               \
+  }                                                                                                \
+  bool Class::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {                  \
+    return Base::SetPropertyValue(entry, id, value);                                               \
+  }                                                                                                \
+  bool Class::CanModify(CPropertyEntry* entry, uint32_t id) { return Base::CanModify(entry, id); } \
+  bool Class::CanShow(CPropertyEntry* entry, uint32_t id) { return Base::CanShow(entry, id); }     \
+  void Class::AddPropertyEntry(CPropertyEntry* group) { Base::AddPropertyEntry(group); }           \
+  void Class::AddEnum(CPropertyEntry* entry) { Base::AddEnum(entry); }
 
 // The end of every InitMetaClass: the class's own chain goes in front of
 // what a subclass handed down, the base adds its own in front of that (the
