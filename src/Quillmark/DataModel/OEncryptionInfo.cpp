@@ -108,3 +108,24 @@ CZuzRecordMember* OCmi::InitMetaClass(CZuzRecordMember* members, uint32_t classI
       .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OCmi, mAPS), 0x5AC05143, "APS");
   return dmFinishMetaClass<ooObj>(sClass, own.Take(), members, classId);
 }
+
+int32_t OCmi::ValidateCPM(int32_t value) { return value; }
+
+void OCmi::OnCPMChanged() {
+  if (mCPM != 0) return;
+  mCP_SEC = 0;
+  mCGMS = 0;
+  mAPS = 0;
+}
+
+int32_t OCmi::ValidateCP_SEC(int32_t value) { return value; }
+
+void OCmi::OnCP_SECChanged() {}
+
+int32_t OCmi::ValidateCGMS(int32_t value) { return value; }
+
+void OCmi::OnCGMSChanged() { mAPS = 0; }
+
+int32_t OCmi::ValidateAPS(int32_t value) { return value; }
+
+void OCmi::OnAPSChanged() {}

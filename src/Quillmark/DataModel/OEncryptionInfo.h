@@ -72,6 +72,18 @@ class OCmi : public ooObj {
   DM_PROPERTY_INTERFACE();
 
  public:
+  // The rules of the four values: each validator answers the value to
+  // store (unchanged); after CPM becomes 0 the other three are 0, after
+  // CGMS changes APS is 0 (stored directly, without notifications).
+  virtual int32_t ValidateCPM(int32_t value);
+  virtual void OnCPMChanged();
+  virtual int32_t ValidateCP_SEC(int32_t value);
+  virtual void OnCP_SECChanged();
+  virtual int32_t ValidateCGMS(int32_t value);
+  virtual void OnCGMSChanged();
+  virtual int32_t ValidateAPS(int32_t value);
+  virtual void OnAPSChanged();
+
   int32_t GetCPM() const { return mCPM; }
   int32_t GetCP_SEC() const { return mCP_SEC; }
   int32_t GetCGMS() const { return mCGMS; }

@@ -24,3 +24,11 @@ CZuzRecordMember* OTextDataInfo::InitMetaClass(CZuzRecordMember* members, uint32
 }
 
 MString OTextDataInfo::GetTextDataFile() const { return dmReadText(mTextDataFile); }
+
+MString OTextDataInfo::ValidateTextDataFile(const MString& path) { return path; }
+
+void OTextDataInfo::OnTextDataFileChanged() {}
+
+void OTextDataInfo::CollectFiles(CExportFilePathList* list) { ooObj::CollectFiles(list); }
+
+bool OTextDataInfo::CheckChildren(message_action_t target) { return ooObj::CheckChildren(target); }

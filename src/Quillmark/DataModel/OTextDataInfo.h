@@ -15,6 +15,15 @@ class OTextDataInfo : public ooObj {
   DM_PROPERTY_INTERFACE();
 
  public:
+  // The path a new text data file takes: unchanged.
+  virtual MString ValidateTextDataFile(const MString& path);
+  // After the file changed: nothing.
+  virtual void OnTextDataFileChanged();
+  // PENDING: Project II (the file registered with the export).
+  void CollectFiles(CExportFilePathList* list) override;
+  // PENDING: Project II (the file's checks).
+  bool CheckChildren(message_action_t target) override;
+
   bool GetTextDataExists() const { return mTextDataExists != 0; }
   MString GetTextDataFile() const;
 
