@@ -40,6 +40,10 @@ class OParentalLevel : public OElement {
 
  public:
   uint16_t GetLevel() const { return uint16_t(mLevel); }
+  // The level's bit in the 16-bit parental mask: Level + 8.
+  uint8_t GetParentalIdBit() const { return uint8_t(mLevel + 8); }
+  // The same for a title set: the index does not change the answer.
+  uint8_t GetParentalIdBitForVTS(int32_t) const { return GetParentalIdBit(); }
   MString GetLevelName() const;
 
  private:

@@ -1,6 +1,8 @@
 // The video manager: member table and the dual-scene record.
 #include "OVideoMgr.h"
 
+#include "OEncryptionInfo.h"
+#include "OParentalCountry.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
 
@@ -24,3 +26,15 @@ CZuzRecordMember* OVideoMgr::InitMetaClass(CZuzRecordMember* members, uint32_t c
 }
 
 ooObj* OVideoMgr::GetDualScene() { return dmReachOwned(this, mDualScene, kODualSceneClassId); }
+
+uint8_t OVideoMgr::GetParentalBit(OParentalLevel* level) { return level ? level->GetParentalIdBit() : 0; }
+
+OEncryptKey* OVideoMgr::GetEncryptKey() {
+  OEncryptionInfo* encryption = OEncryptionInfo::GetEncryptionInfo(GetDatabase());
+  return encryption ? encryption->GetVideoManagerKey() : nullptr;
+}
+
+OCmi* OVideoMgr::GetCMI() {
+  OEncryptionInfo* encryption = OEncryptionInfo::GetEncryptionInfo(GetDatabase());
+  return encryption ? encryption->GetVideoManagerCMI() : nullptr;
+}

@@ -21,6 +21,12 @@ class OVideoMgr : public OVideoSpace {
  public:
   int32_t GetDomainKind() override { return kDomainVMGMenu; }
   MString GetQualifiedName() override { return MString(u"Video Manager"); }
+  // The level's video-manager bit (its Level + 8).
+  uint8_t GetParentalBit(OParentalLevel* level) override;
+  // The video manager's key and CMI of the project's encryption
+  // information (made when missing).
+  OEncryptKey* GetEncryptKey() override;
+  OCmi* GetCMI() override;
 
   // The stored display mode (what is shown comes from the first menu
   // track).

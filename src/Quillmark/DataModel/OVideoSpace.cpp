@@ -46,9 +46,9 @@ ooReferenceList* OVideoSpace::GetParentalList() {
   return dynamic_cast<ooReferenceList*>(dmReachOwned(this, mParentalList, kooReferenceListClassId));
 }
 
-uint8_t OVideoSpace::GetParentalBit(ooObj*) { return 0; }
-ooObj* OVideoSpace::GetEncryptKey() { return nullptr; }
-ooObj* OVideoSpace::GetCMI() { return nullptr; }
+uint8_t OVideoSpace::GetParentalBit(OParentalLevel*) { return 0; }
+OEncryptKey* OVideoSpace::GetEncryptKey() { return nullptr; }
+OCmi* OVideoSpace::GetCMI() { return nullptr; }
 
 MString OVideoSpace::GetQualifiedName() {
   char16_t name[256];

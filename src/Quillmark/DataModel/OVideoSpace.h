@@ -13,6 +13,9 @@
 
 #include <cstdint>
 
+class OCmi;
+class OEncryptKey;
+class OParentalLevel;
 class ooOrderedList;
 class ooReferenceList;
 
@@ -38,10 +41,11 @@ class OVideoSpace : public OAction {
   ooReferenceList* GetMenuTrackList();
   ooReferenceList* GetParentalList();
 
-  // PENDING: Video spaces (the level's bit, the key and CMI of the space).
-  virtual uint8_t GetParentalBit(ooObj* level);
-  virtual ooObj* GetEncryptKey();
-  virtual ooObj* GetCMI();
+  // The bit this space has at the parental level, its key and its CMI:
+  // 0 and null here; the video manager and the title sets answer.
+  virtual uint8_t GetParentalBit(OParentalLevel* level);
+  virtual OEncryptKey* GetEncryptKey();
+  virtual OCmi* GetCMI();
   // "Menu<%s>" with the Name.
   virtual MString GetQualifiedName();
 

@@ -3,6 +3,7 @@
 // the cache as they were.
 #include "dmTestProject.h"
 
+#include "OEncryptionInfo.h"
 #include "StDataObjects.h"
 
 #include "ZuzMemory.h"
@@ -89,6 +90,12 @@ TEST_F(Builder, NavigationWalksTheBuiltTree) {
       {OScenario::GetScenario(database.Get())->GetVideoMgr(), kDomainVMGMenu},
   };
   for (const auto& row : kinds) EXPECT_EQ(dynamic_cast<OAction*>(row.object)->GetDomainKind(), row.kind);
+  // The video manager's key and CMI are the project's.
+  OVideoMgr* manager = OScenario::GetScenario(database.Get())->GetVideoMgr();
+  OEncryptionInfo* encryption = OEncryptionInfo::GetEncryptionInfo(database.Get());
+  ASSERT_NE(manager->GetEncryptKey(), nullptr);
+  EXPECT_EQ(manager->GetEncryptKey(), encryption->GetVideoManagerKey());
+  EXPECT_EQ(manager->GetCMI(), encryption->GetVideoManagerCMI());
   set->MoveChild(title, 0);
   EXPECT_EQ(set->IndexOfChild(title), 0);
   EXPECT_EQ(CloseFile(database), 0);
