@@ -58,12 +58,26 @@ ooObj* OScenario::GetFirstPGC() { return dmLoadOwned(mFirstPGC); }
 
 ooObj* OScenario::GetResumePGC() { return dmLoadOwned(mResumePGC); }
 
-ooObj* OScenario::GetOrCreateFirstPGC() {
-  return dmReachOwned(this, mFirstPGC, kOFirstPGCClassId,
-                      [this](ooObj*) { MakeDirty(kOScenarioFirstPGCId); });
+namespace {
+
+// Names a new program chain, records the change and commits.
+void NameRecordAndCommit(OScenario* scenario, ooObj* chain, const char16_t* name, uint32_t memberId) {
+  if (auto* element = dynamic_cast<OElement*>(chain)) element->SetName(name, true, true);
+  scenario->MakeDirty(memberId);
+  if (CZuzDatabaseBase* database = scenario->GetDatabase()) ooObj::CommitDatabase(database);
 }
 
-ooObj* OScenario::GetOrCreateResumePGC() {
-  return dmReachOwned(this, mResumePGC, kOResumePGCClassId,
-                      [this](ooObj*) { MakeDirty(kOScenarioResumePGCId); });
+}  // namespace
+
+ooObj* OScenario::CreateFirstPGC() {
+  return dmReachOwned(this, mFirstPGC, kOFirstPGCClassId, [this](ooObj* chain) {
+    NameRecordAndCommit(this, chain, u"First PGC", kOScenarioFirstPGCId);
+    Notify(kOScenarioFirstPGCCreated, chain->GetObjectID(), reinterpret_cast<intptr_t>(chain));
+  });
+}
+
+ooObj* OScenario::CreateResumePGC() {
+  return dmReachOwned(this, mResumePGC, kOResumePGCClassId, [this](ooObj* chain) {
+    NameRecordAndCommit(this, chain, u"__Resume()__", kOScenarioResumePGCId);
+  });
 }

@@ -20,6 +20,7 @@ inline constexpr int32_t kOFirstPGCClassId = 243;
 inline constexpr int32_t kOResumePGCClassId = 246;
 inline constexpr uint32_t kOScenarioFirstPGCId = 0x20C069E6;
 inline constexpr uint32_t kOScenarioResumePGCId = 0x20C069F2;
+inline constexpr int32_t kOScenarioFirstPGCCreated = 0x20C069E7;
 
 class OScenario : public OAction {
   DM_PERSISTENT_CLASS(OScenario);
@@ -40,10 +41,13 @@ class OScenario : public OAction {
   // The first-play and resume program chains as they are (never made).
   ooObj* GetFirstPGC();
   ooObj* GetResumePGC();
-  // The same, made and attached when missing (the program chain classes
-  // register with the program chains; null until then).
-  ooObj* GetOrCreateFirstPGC();
-  ooObj* GetOrCreateResumePGC();
+  // The same, made when missing: attached, named ("First PGC",
+  // "__Resume()__"), marked changed and committed; a new first-play chain
+  // is announced (0x20C069E7: its object ID first, as a pointer does not
+  // fit the first value, the chain itself second). Null until the program chain
+  // classes are registered.
+  ooObj* CreateFirstPGC();
+  ooObj* CreateResumePGC();
 
  private:
   TZuzIDSwizzler<ooObj> mVideoMgr;
