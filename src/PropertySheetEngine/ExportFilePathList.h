@@ -1,0 +1,26 @@
+// CExportFilePathList: the file-path map of a script export with assets.
+// While a project is exported together with its files, every object that
+// names a file or folder registers the path here under a key made of the
+// object's id and the entry number ("%d-%d"), so that the export can copy
+// the files and rewrite the paths. The exporter owns the list; the data
+// model's CollectFiles operations only add to it.
+#pragma once
+
+#include "MString.h"
+
+#include <cstdint>
+
+class CPropertyObject;
+
+class CExportFilePathList {
+ public:
+  CExportFilePathList();
+  virtual ~CExportFilePathList();
+  CExportFilePathList(const CExportFilePathList&) = delete;
+  CExportFilePathList& operator=(const CExportFilePathList&) = delete;
+
+  // Registers the path of the object's entry; an empty path is ignored.
+  // The map itself comes with the script export; until then nothing is
+  // kept (PENDING: the script export).
+  virtual void AddPath(const MString& path, CPropertyObject* object, int32_t entryNumber);
+};

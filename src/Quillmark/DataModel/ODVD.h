@@ -1,0 +1,82 @@
+// ODVD (59): the root object of a project database. Every project file
+// holds one; the version records, the root data and track folders, the
+// scenario, the project information, the editor defaults and the colour
+// palette list hang from it. The seven single parts are optional ('mb')
+// and stay empty until asked for; the palette list is owned ('hd').
+// Other parts of the program never keep the root: they ask for it by
+// database (GetDVD) each time.
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "ooDataModelFaces.h"
+#include "ooObj.h"
+
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+#include <string_view>
+
+class OColorPalette;
+class ODefaultInfo;
+class OProjectInfo;
+class OScenario;
+class OVersion;
+class ooOrderedList;
+
+inline constexpr uint32_t kODVDCreatorVersionId = 0x20C01717;
+inline constexpr uint32_t kODVDModifierVersionId = 0x20C01718;
+inline constexpr uint32_t kODVDDataId = 0x20C0170C;
+inline constexpr uint32_t kODVDTracksId = 0x20C0170D;
+inline constexpr uint32_t kODVDScenarioId = 0x20C0170E;
+inline constexpr uint32_t kODVDProjectInfoId = 0x20C0170F;
+inline constexpr uint32_t kODVDSettingsId = 0x20C01710;
+inline constexpr uint32_t kODVDColorPaletteListId = 0x20C01711;
+
+class ODVD : public ooObj, public ODVDFace {
+  DM_PERSISTENT_CLASS(ODVD);
+
+ public:
+  // The root of the database: found, or made, inserted and committed on
+  // first use. Without a database, one process-wide root of no file.
+  static ODVD* GetDVD(CZuzDatabaseBase* database);
+  // The process-wide root lets go (at exit).
+  static void ReleaseProcessRoot();
+
+  // ---- the disc-root face ---------------------------------------------------
+  OVersion* GetCreatorVersion() override;
+  OVersion* GetModifierVersion() override;
+  OColorPalette* CreateColorPalette(std::u16string_view name) override;
+  void DeleteColorPalette(OColorPalette* palette) override;
+  ooIterator* NewColorPaletteIterator(ooKey* key, bool forward, int32_t start) override;
+
+  // ---- the parts ------------------------------------------------------------
+  ooObj* GetData();
+  ooObj* GetTracks();
+  OScenario* GetScenario(bool fill);
+  OProjectInfo* GetProjectInfo();
+  ODefaultInfo* GetSettings();
+  ooOrderedList* GetColorPaletteList();
+  OColorPalette* FindColorPalette(std::u16string_view name);
+  OColorPalette* GetDefaultPalette();
+  // The parts as they are now, loaded by ID, never made.
+  ooObj* LoadPart(uint32_t memberId);
+
+  // ---- operations of the persistent object -----------------------------------
+  ooObj* GetViewChild(int32_t index, int32_t view) override;
+  ooObj* CreateChild(int32_t classId) override;
+  virtual void DeleteEncodedFiles();
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  void AddPropertyEntry(CPropertyEntry* group) override;
+
+ private:
+  TZuzIDSwizzler<ooObj> mCreatorVersion;
+  TZuzIDSwizzler<ooObj> mModifierVersion;
+  TZuzIDSwizzler<ooObj> mData;
+  TZuzIDSwizzler<ooObj> mTracks;
+  TZuzIDSwizzler<ooObj> mScenario;
+  TZuzIDSwizzler<ooObj> mProjectInfo;
+  TZuzIDSwizzler<ooObj> mSettings;
+  TZuzIDSwizzler<ooObj> mColorPaletteList;
+};

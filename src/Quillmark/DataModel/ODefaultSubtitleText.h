@@ -1,0 +1,50 @@
+// ODefaultSubtitleText (216): the style of subtitle text: the font name
+// (a 0x94C0 string: UTF-16 in 255 bytes, at most 126 characters), bold,
+// italic, underline, size, anchor, alignment, image type, and the owned
+// colour and contrast of the text's sub-picture colours.
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "MString.h"
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int32_t kODefaultSubtitleTextClassId = 216;
+inline constexpr uint32_t kODefaultSubtitleTextNameId = 0x94C05460;
+
+class ODefaultSubtitleText : public ooObj {
+  DM_PERSISTENT_CLASS(ODefaultSubtitleText);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  // The font name "Times New Roman (Western)" and the table's defaults.
+  ODefaultSubtitleText();
+
+  MString GetFontName() const;
+  // Stores the first 126 characters; true when it changed.
+  bool SetFontName(std::u16string_view name);
+  bool GetBold() const { return mBold != 0; }
+  bool GetItalic() const { return mItalic != 0; }
+  bool GetUnderline() const { return mUnderline != 0; }
+  uint16_t GetFontSize() const { return uint16_t(mFontSize); }
+  int32_t GetAnchor() const { return mAnchor; }
+  int32_t GetAlignment() const { return mAlignment; }
+  int32_t GetImageType() const { return mImageType; }
+  ooObj* GetTextColor();
+  ooObj* GetTextContrast();
+
+ private:
+  char mFontName[256] = {};
+  int8_t mBold = 1;
+  int8_t mItalic = 0;
+  int8_t mUnderline = 0;
+  int16_t mFontSize = 24;
+  int32_t mAnchor = 3;
+  int32_t mAlignment = 3;
+  int32_t mImageType = 2;
+  TZuzIDSwizzler<ooObj> mTextColor;
+  TZuzIDSwizzler<ooObj> mTextContrast;
+};

@@ -1,0 +1,97 @@
+// Copy protection and copy management of a project:
+// OEncryptionInfo (206): the CSS folder and request file, the disc key,
+// the video manager's key and CMI, the jacket information's key, and one
+// title key and one CMI per title set (owned lists, in VTS order);
+// OEncryptKey (207): one key text, stored as typed;
+// OCmi (208): the copy-management information of a video space (CPM,
+// CP_SEC, CGMS, APS).
+// Key texts are secrets: they are never written to a message or a trace.
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "MString.h"
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+#include <string_view>
+
+class ooOrderedList;
+class OEncryptKey;
+class OCmi;
+
+inline constexpr int32_t kOEncryptionInfoClassId = 206;
+inline constexpr int32_t kOEncryptKeyClassId = 207;
+inline constexpr int32_t kOCmiClassId = 208;
+
+class OEncryptionInfo : public ooObj {
+  DM_PERSISTENT_CLASS(OEncryptionInfo);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  static OEncryptionInfo* GetEncryptionInfo(CZuzDatabaseBase* database);
+
+  // The title-key and title-CMI lists take their element classes.
+  void InitNew() override;
+
+  MString GetCSSDirectory() const;
+  MString GetCSSRequestFile() const;
+  OEncryptKey* GetDiscKey();
+  OEncryptKey* GetVideoManagerKey();
+  OEncryptKey* GetJacketInfoKey();
+  ooOrderedList* GetTitleKeyList();
+  OCmi* GetVideoManagerCMI();
+  ooOrderedList* GetTitleCMIList();
+
+ private:
+  char16_t mCSSDirectory[256] = {};
+  char16_t mCSSRequestFile[256] = {};
+  TZuzIDSwizzler<ooObj> mDiscKey;
+  TZuzIDSwizzler<ooObj> mVideoManagerKey;
+  TZuzIDSwizzler<ooObj> mJacketInfoKey;
+  TZuzIDSwizzler<ooObj> mTitleKeys;
+  TZuzIDSwizzler<ooObj> mVideoManagerCMI;
+  TZuzIDSwizzler<ooObj> mTitleCMIs;
+};
+
+class OEncryptKey : public ooObj {
+  DM_PERSISTENT_CLASS(OEncryptKey);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  MString GetEncryptKey() const;
+  // Stores the first 254 characters unchanged; true when it changed.
+  bool SetEncryptKey(std::u16string_view key);
+
+ private:
+  char16_t mKey[256] = {};
+};
+
+class OCmi : public ooObj {
+  DM_PERSISTENT_CLASS(OCmi);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  // The rules of the four values: each validator answers the value to
+  // store (unchanged); after CPM becomes 0 the other three are 0, after
+  // CGMS changes APS is 0 (stored directly, without notifications).
+  virtual int32_t ValidateCPM(int32_t value);
+  virtual void OnCPMChanged();
+  virtual int32_t ValidateCP_SEC(int32_t value);
+  virtual void OnCP_SECChanged();
+  virtual int32_t ValidateCGMS(int32_t value);
+  virtual void OnCGMSChanged();
+  virtual int32_t ValidateAPS(int32_t value);
+  virtual void OnAPSChanged();
+
+  int32_t GetCPM() const { return mCPM; }
+  int32_t GetCP_SEC() const { return mCP_SEC; }
+  int32_t GetCGMS() const { return mCGMS; }
+  int32_t GetAPS() const { return mAPS; }
+
+ private:
+  int32_t mCPM = 0;
+  int32_t mCP_SEC = 0;
+  int32_t mCGMS = 0;
+  int32_t mAPS = 0;
+};

@@ -1,0 +1,52 @@
+// Parental management:
+// OParentalCountry (220): a country of the parental table with its eight
+// levels (an owned ordered list, in level order);
+// OParentalLevel (221): one level (1 to 8) and its rating name; its
+// element Name follows the rating name.
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "OElement.h"
+
+#include "MString.h"
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+
+class ooOrderedList;
+
+inline constexpr int32_t kOParentalCountryClassId = 220;
+inline constexpr int32_t kOParentalLevelClassId = 221;
+
+class OParentalCountry : public ooObj {
+  DM_PERSISTENT_CLASS(OParentalCountry);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  // The Level List takes element class 221.
+  void InitNew() override;
+  MString GetCountryName() const;
+  ooOrderedList* GetLevelList();
+
+ private:
+  char16_t mCountryName[256] = {};
+  TZuzIDSwizzler<ooObj> mLevelList;
+};
+
+class OParentalLevel : public OElement {
+  DM_PERSISTENT_CLASS(OParentalLevel);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  uint16_t GetLevel() const { return uint16_t(mLevel); }
+  // The level's bit in the 16-bit parental mask: Level + 8.
+  uint8_t GetParentalIdBit() const { return uint8_t(mLevel + 8); }
+  // The same for a title set: the index does not change the answer.
+  uint8_t GetParentalIdBitForVTS(int32_t) const { return GetParentalIdBit(); }
+  MString GetLevelName() const;
+
+ private:
+  int16_t mLevel = 0;
+  char16_t mLevelName[256] = {};
+};

@@ -1,0 +1,43 @@
+// OVideoMgr (233): the video manager of the scenario: the video space of
+// the disc's menus, with its display mode, letterbox flag and the owned
+// dual-scene link (ODualScene, 270).
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "OVideoSpace.h"
+
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+
+inline constexpr int32_t kOVideoMgrClassId = 233;
+inline constexpr int32_t kODualSceneClassId = 270;
+
+class OVideoMgr : public OVideoSpace {
+  DM_PERSISTENT_CLASS(OVideoMgr);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  int32_t GetDomainKind() override { return kDomainVMGMenu; }
+  MString GetQualifiedName() override { return MString(u"Video Manager"); }
+  // The level's video-manager bit (its Level + 8).
+  uint8_t GetParentalBit(OParentalLevel* level) override;
+  // The video manager's key and CMI of the project's encryption
+  // information (made when missing).
+  OEncryptKey* GetEncryptKey() override;
+  OCmi* GetCMI() override;
+
+  // The stored display mode (what is shown comes from the first menu
+  // track).
+  int32_t GetStoredDisplayMode() const { return mDisplayMode; }
+  int32_t GetSourcePictureLetterboxed() const { return mLetterboxed; }
+  // The dual-scene record (registered with the program chains; null until
+  // then).
+  ooObj* GetDualScene();
+
+ private:
+  int32_t mDisplayMode = 2;
+  int32_t mLetterboxed = 0;
+  TZuzIDSwizzler<ooObj> mDualScene;
+};

@@ -1,0 +1,56 @@
+// Reaching owned parts from any thread.
+#include "dmReach.h"
+
+#include "ooMemberKinds.h"
+#include "ooList.h"
+#include "ooObj.h"
+
+#include "ScopeLocks.h"
+#include "ZuzIDSwizzler.h"
+#include "ZuzRefCount.h"
+
+#include <future>
+
+void dmRunOnEngineThread(const std::function<void()>& work) {
+  IZuzEngineDispatch* dispatch = ZuzGetEngineDispatch();
+  if (!dispatch || ZuzIsEngineThread()) {
+    work();
+    return;
+  }
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  dispatch->Post([&] {
+    work();
+    done.set_value();
+  });
+  finished.get();
+}
+
+ooObj* dmLoadOwned(CZuzIDSwizzlerBase& field) {
+  StGlobalLock lock;
+  if (!field.IsSet()) return nullptr;
+  return dynamic_cast<ooObj*>(field.GetTarget());
+}
+
+ooObj* dmReachOwned(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t classId,
+                    const std::function<void(ooObj*)>& made) {
+  if (!owner) return nullptr;
+  if (ooObj* present = dmLoadOwned(field)) return present;
+  ooObj* answer = nullptr;
+  dmRunOnEngineThread([&] {
+    // Another caller may have made it while this one waited.
+    const bool empty = dmLoadOwned(field) == nullptr;
+    answer = ooReachOwned(owner, field, classId);
+    if (empty && answer && made) made(answer);
+  });
+  return answer;
+}
+
+ooList* dmPrepareList(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t listClassId, int32_t elementClassId,
+                      bool unsorted) {
+  auto* list = dynamic_cast<ooList*>(dmReachOwned(owner, field, listClassId));
+  if (!list) return nullptr;
+  list->SetObjectClassId(elementClassId);
+  if (unsorted) list->SetListClassId(0);
+  return list;
+}

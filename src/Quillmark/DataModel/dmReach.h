@@ -1,0 +1,38 @@
+// The one way a getter of the data model reaches an owned part that may
+// have to be made (an empty 'mb' part asked for, or an 'hd' field of a
+// stored owner that holds no ID): on the engine thread it is reached (and
+// made) at once; on any other thread a part that is already there is
+// loaded under the global lock, and one that must be made is made on the
+// engine thread (posted through IZuzEngineDispatch and waited for). The
+// caller must not hold the global lock (the engine thread takes it while
+// making the part). Every part a worker may need is made when a project
+// is opened or set up, so the post is the exception.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class CZuzIDSwizzlerBase;
+class ooObj;
+
+// Runs the work on the engine thread: at once when called there (or while
+// no engine dispatch is installed), else posted and waited for.
+void dmRunOnEngineThread(const std::function<void()>& work);
+
+// The owned object of the field (of class classId), made and attached when
+// the field holds nothing; `made`, when given, then runs on the engine
+// thread with the new object (naming it, recording the change). Null when
+// none can be made.
+ooObj* dmReachOwned(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t classId,
+                    const std::function<void(ooObj*)>& made = {});
+
+// The object of the field when it holds one (loaded by ID under the global
+// lock); null when it holds nothing. Never makes anything.
+ooObj* dmLoadOwned(CZuzIDSwizzlerBase& field);
+
+class ooList;
+
+// The owned list of the field (made when missing) given its element class
+// and, when `unsorted`, list class 0; for InitNew.
+ooList* dmPrepareList(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t listClassId, int32_t elementClassId,
+                      bool unsorted);

@@ -1,0 +1,41 @@
+// The text kinds of stored members.
+#include "dmText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+bool dmStoreText(char16_t* field, std::u16string_view text) {
+  char16_t stored[kdmTextUnits] = {};
+  text.substr(0, kdmTextKeep).copy(stored, kdmTextKeep);
+  if (std::memcmp(stored, field, sizeof(stored)) == 0) return false;
+  std::memcpy(field, stored, sizeof(stored));
+  return true;
+}
+
+MString dmReadText(const char16_t* field) {
+  const char16_t* end = std::find(field, field + kdmTextUnits - 1, u'\0');
+  return MString(std::u16string_view(field, size_t(end - field)));
+}
+
+bool dmStoreString(char* field, std::u16string_view text) {
+  char stored[kdmStringBytes] = {};
+  const size_t count = std::min(text.size(), size_t(kdmStringKeep));
+  for (size_t i = 0; i < count; ++i) {
+    stored[2 * i] = char(text[i] & 0xFF);
+    stored[2 * i + 1] = char(text[i] >> 8);
+  }
+  if (std::memcmp(stored, field, sizeof(stored)) == 0) return false;
+  std::memcpy(field, stored, sizeof(stored));
+  return true;
+}
+
+MString dmReadString(const char* field) {
+  std::u16string text;
+  for (int32_t i = 0; i + 1 < kdmStringBytes - 1; i += 2) {
+    const char16_t unit = char16_t(uint8_t(field[i]) | (uint8_t(field[i + 1]) << 8));
+    if (unit == u'\0') break;
+    text.push_back(unit);
+  }
+  return MString(text);
+}

@@ -1,0 +1,121 @@
+// The test builder's project reopened: every object is found again under
+// its owner; the class lists make nothing and leave the object counts and
+// the cache as they were.
+#include "dmTestProject.h"
+
+#include "OEncryptionInfo.h"
+#include "StDataObjects.h"
+
+#include "ZuzMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class Builder : public dmProjectTest {};
+
+struct BuiltObject {
+  int32_t classId;
+  int32_t objectId;
+  int32_t ownerClassId;
+  int32_t ownerId;
+};
+
+TEST_F(Builder, TheReopenedProjectFindsEachObjectUnderItsOwner) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmBuiltProject built = dmBuildProject(*database, 2, 3, 2);
+  ODVD* root = ODVD::GetDVD(database.Get());
+  OScenario* scenario = OScenario::GetScenario(database.Get());
+  auto id = [](ooObj* object) { return object->GetObjectID(); };
+  std::vector<BuiltObject> expected = {
+      {kOProjectInfoClassId, id(root->GetProjectInfo()), kODVDClassId, id(root)},
+      {kODefaultInfoClassId, id(root->GetSettings()), kODVDClassId, id(root)},
+      {kOScenarioClassId, id(scenario), kODVDClassId, id(root)},
+      {kOVideoMgrClassId, id(scenario->GetVideoMgr()), kOScenarioClassId, id(scenario)},
+  };
+  for (const auto& set : built.titleSets)
+    expected.push_back({kOVTSClassId, id(set.Get()), kOScenarioClassId, id(scenario)});
+  for (const auto& title : built.titles)
+    expected.push_back(
+        {kOTitleClassId, id(title.Get()), kOVTSClassId, id(title->FindParentOfClass(kOVTSClassId))});
+  for (const auto& language : built.languages)
+    expected.push_back({kOLanguageClassId, id(language.Get()), kOVideoSpaceClassId,
+                        id(language->FindParentOfClass(kOVideoSpaceClassId))});
+  for (const auto& country : built.countries)
+    expected.push_back({kOParentalCountryClassId, id(country.Get()), kOScenarioClassId, id(scenario)});
+  ASSERT_EQ(expected.size(), 4u + 2u + 6u + 3u + 2u);
+  built = {};
+  EXPECT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  for (const BuiltObject& object : expected) {
+    ooObj* found = ooObj::FindObject(database.Get(), object.classId, object.objectId, false);
+    ASSERT_NE(found, nullptr) << object.classId << ":" << object.objectId;
+    ooObj* owner = found->FindParentOfClass(object.ownerClassId);
+    ASSERT_NE(owner, nullptr) << object.classId << ":" << object.objectId;
+    EXPECT_EQ(owner->GetObjectID(), object.ownerId) << object.classId << ":" << object.objectId;
+  }
+  EXPECT_EQ(OScenario::GetScenario(database.Get())->GetVTSList()->GetCount(), 2);
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+// The navigation walk over the builder's project: children of the
+// containers, the enclosing video space and domain, the domain kinds.
+TEST_F(Builder, NavigationWalksTheBuiltTree) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmBuiltProject built = dmBuildProject(*database, 1, 3, 0);
+  auto* set = dynamic_cast<OVTS*>(built.titleSets[0].Get());
+  auto* title = dynamic_cast<OTitle*>(built.titles[1].Get());
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(set->GetChildCount(), 3);
+  EXPECT_EQ(set->GetChildAt(1), title);
+  EXPECT_EQ(set->IndexOfChild(title), 1);
+  EXPECT_EQ(set->GetChildAt(3), nullptr);
+  EXPECT_EQ(title->GetVideoSpace(), set);
+  EXPECT_EQ(title->GetParentAction(), set);
+  EXPECT_EQ(title->GetDomain(), title);
+  EXPECT_EQ(set->GetDomain(), nullptr);
+  EXPECT_EQ(set->OwnsChild(title), set);
+  const struct {
+    ooObj* object;
+    int32_t kind;
+  } kinds[] = {
+      {built.languages[0].Get(), kDomainVMGMenu},
+      {built.languages[1].Get(), kDomainVTSMenu},
+      {title, kDomainTitle},
+      {set, kDomainVTSMenu},
+      {OScenario::GetScenario(database.Get())->GetVideoMgr(), kDomainVMGMenu},
+  };
+  for (const auto& row : kinds) EXPECT_EQ(dynamic_cast<OAction*>(row.object)->GetDomainKind(), row.kind);
+  // The video manager's key and CMI are the project's.
+  OVideoMgr* manager = OScenario::GetScenario(database.Get())->GetVideoMgr();
+  OEncryptionInfo* encryption = OEncryptionInfo::GetEncryptionInfo(database.Get());
+  ASSERT_NE(manager->GetEncryptKey(), nullptr);
+  EXPECT_EQ(manager->GetEncryptKey(), encryption->GetVideoManagerKey());
+  EXPECT_EQ(manager->GetCMI(), encryption->GetVideoManagerCMI());
+  set->MoveChild(title, 0);
+  EXPECT_EQ(set->IndexOfChild(title), 0);
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+TEST_F(Builder, TheClassListsMakeNoObjects) {
+  const int32_t bytes = ZuzGetBytesInUse();
+  const int32_t recyclables = CZuzRecyclable::GetCount();
+  const int32_t holders = ooObjectHolder::GetHolderCount();
+  ooObj* held = ooObjectHolder::GetHeld();
+  {
+    StDataObjectsProject project;
+    StDataObjectsSE scenario;
+    EXPECT_FALSE(project.IsEnabled());
+    EXPECT_FALSE(scenario.IsEnabled());
+  }
+  EXPECT_EQ(ZuzGetBytesInUse(), bytes);
+  EXPECT_EQ(CZuzRecyclable::GetCount(), recyclables);
+  EXPECT_EQ(ooObjectHolder::GetHolderCount(), holders);
+  EXPECT_EQ(ooObjectHolder::GetHeld(), held);
+}
+
+}  // namespace

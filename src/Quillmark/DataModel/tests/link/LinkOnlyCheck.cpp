@@ -1,0 +1,77 @@
+// A program that links the data model library alone (no test support that
+// could register classes for it): after RegisterDataModelClasses every
+// project and scenario class is found by its id and by its display label,
+// the disc-root provider is installed, and withdrawing takes them away.
+#include "DataModelRegistration.h"
+#include "ODVD.h"
+
+#include "ooClassRegistration.h"
+#include "ooDataModelFaces.h"
+#include "ooObjectCache.h"
+
+#include "ZuzMetaClass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(DataModelAlone, FindsEveryClassByIdAndNameAfterRegistration) {
+  const struct {
+    int32_t id;
+    const char* label;
+  } classes[] = {
+      {59, "DVD"},
+      {200, "Project Info"},
+      {201, "Layout Info"},
+      {202, "Disc Info"},
+      {204, "Jacket Info"},
+      {205, "Text Data Info"},
+      {206, "Encryption Info"},
+      {207, "Encrypt Key"},
+      {208, "CMI Information"},
+      {210, "Default Setting of Data Editor"},
+      {211, "Still Settings"},
+      {212, "Sub-picture Settings"},
+      {213, "Default Setting of Track Editor"},
+      {215, "Default Setting"},
+      {216, "Default Subtitle Text"},
+      {217, "Track Editor Langues Settings"},
+      {218, "Language Setting"},
+      {220, "Parental Country"},
+      {221, "Parental Level"},
+      {230, "Action"},
+      {232, "Video Space"},
+      {233, "Video Manager"},
+      {234, "VTS"},
+      {235, "Domain"},
+      {236, "Language"},
+      {237, "Title"},
+      {271, "Scenario"},
+      {290, "Template Abstract"},
+      {291, "Template"},
+      {292, "Template Folder"},
+  };
+  RegisterDataModelClasses();
+  RegisterDataModelClasses();  // a second call changes nothing
+  for (const auto& entry : classes) {
+    EXPECT_NE(CZuzMetaClassBase::FindByID(uint32_t(entry.id)), nullptr) << entry.id;
+    EXPECT_EQ(GetClassIdByName(entry.label), entry.id) << entry.label;
+  }
+  // The provider is installed; without a database the root is the one
+  // process-wide root of no file.
+  EXPECT_NE(ODVDFace::Installed(), nullptr);
+  ODVD* root = ODVD::GetDVD(nullptr);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(ODVD::GetDVD(nullptr), root);
+  EXPECT_EQ(root->GetDatabase(), nullptr);
+  ooObjectHolder::Clear();
+  WithdrawDataModelClasses();
+  EXPECT_EQ(CZuzMetaClassBase::FindByID(234), nullptr);
+  EXPECT_EQ(ODVDFace::Installed(), nullptr);
+  RegisterDataModelClasses();
+  EXPECT_EQ(GetClassIdByName("VTS"), 234);
+}
+
+}  // namespace
