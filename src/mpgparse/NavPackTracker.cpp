@@ -83,3 +83,7 @@ uint32_t CNavPackTracker::GetSpSyncAddress(int subPicture) const {
   if (!mDsi || subPicture < 0 || subPicture >= 32) return 0;
   return mDsi->GetSynci()->GetSpSynca(subPicture);
 }
+
+bool CNavPackTracker::InInterleavedUnit() const { return mDsi && mDsi->GetSmlPbi()->GetVobuSmlCatIlvuFlag(); }
+
+int CNavPackTracker::VobId() const { return mDsi ? mDsi->GetDsiGi()->GetVobuVobIdn() : 0; }

@@ -55,6 +55,10 @@ class CNavPackTracker {
   uint32_t GetSpSyncAddress(int subPicture) const;
 
   const uint8_t* Pack() const { return mPack; }
+  // The last pack's VOBU belongs to an interleaved unit; its VOB_ID (0
+  // without a DSI).
+  bool InInterleavedUnit() const;
+  int VobId() const;
 
  private:
   int64_t NextDistance(const Pci& pci, const Dsi& dsi);

@@ -106,6 +106,7 @@ void CProgramStreamParser::Reset() {
   mVobuRemaining = 0;
   mSkipRemaining = 0;
   mSynced = false;
+  mBlockEnded = false;
 }
 
 HRESULT CProgramStreamParser::Probe(CSourceStreamReader& reader) {
@@ -303,9 +304,16 @@ HRESULT CProgramStreamParser::Process(uint8_t* data, size_t length, size_t* cons
     if (n > 18 && IsStartCode(p) && p[3] == 0xBA && IsStartCode(p + 14) && p[17] == 0xBB) {
       if (n < CNavPackTracker::kPackBytes) break;  // read whole in the next call
       ReadNavigationPack(p);
-      mVobuRemaining = mTracker.GetVobuLength() * CNavPackTracker::kPackBytes;
-      mSkipRemaining = mTracker.GetNextDistance() * CNavPackTracker::kPackBytes;
-      mSynced = true;
+      if (mBlockEnded && mTracker.InInterleavedUnit() && mTracker.VobId() != mPlayedVobId) {
+        mVobuRemaining = 0;  // another angle's unit at the block's end
+        mSkipRemaining = -1;
+      } else {
+        mVobuRemaining = mTracker.GetVobuLength() * CNavPackTracker::kPackBytes;
+        mSkipRemaining = mTracker.GetNextDistance() * CNavPackTracker::kPackBytes;
+        mBlockEnded = mTracker.InInterleavedUnit() && mTracker.GetNextDistance() < 0;
+        mPlayedVobId = mTracker.VobId();
+        mSynced = true;
+      }
     }
     if (mSynced && IsStartCode(p) && p[3] >= 0xBC) {
       PesInfo info;
@@ -315,15 +323,13 @@ HRESULT CProgramStreamParser::Process(uint8_t* data, size_t length, size_t* cons
         pass(4);
         continue;
       }
-      Route(p, info);
+      // Past a VOBU whose next one lies behind it (or nowhere), nothing
+      // is delivered until a navigation pack comes.
+      if (mVobuRemaining > 0 || mSkipRemaining >= 0) Route(p, info);
       pass(packet);
-      if (mVobuRemaining <= 0) {
+      if (mVobuRemaining <= 0 && mSkipRemaining > 0) {
         if (n <= mSkipRemaining) break;
-        if (mSkipRemaining < 0) {
-          *consumed = length;
-          return S_OK;
-        }
-        if (mSkipRemaining > 0) pass(mSkipRemaining);  // the gap ends inside the span
+        pass(mSkipRemaining);  // the gap ends inside the span
       }
       continue;
     }

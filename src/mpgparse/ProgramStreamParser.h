@@ -11,7 +11,12 @@
 // private stream 1 and marked as MPEG audio's, so sub-picture, AC-3, LPCM
 // and DTS packets there never reach the MPEG audio output; and when the bytes in hand at a VOBU's end reach past
 // the start of the next VOBU to be played, the gap is skipped within the
-// call too, so the other angle's packets are never delivered.
+// call too, so the other angle's packets are never delivered. Past a VOBU
+// whose next VOBU lies behind it, no packet is delivered until a
+// navigation pack comes, in this span or a later one; past the last unit
+// of an interleaved block (no next unit), the other angles' units that
+// follow are passed over too, up to a VOBU of the same VOB or outside the
+// block.
 //
 // Process and Reset run under the filter's receive lock; the audio and
 // sub-picture numbers and the angle are atomics that the control thread
@@ -138,6 +143,8 @@ class CProgramStreamParser {
   int64_t mVobuRemaining = 0;
   int64_t mSkipRemaining = 0;
   bool mSynced = false;
+  bool mBlockEnded = false;  // the played angle's interleaved block is over
+  int mPlayedVobId = 0;
   bool mIsStill = false;
   int64_t mStillDuration = 0;
 };

@@ -182,7 +182,7 @@ TEST(ParserScan, ForwardNextVobuSkipsTheGapAcrossCallsAndWithinOne) {
   }
 }
 
-TEST(ParserScan, BackwardNextVobuDropsUntilANavigationPackComesFirst) {
+TEST(ParserScan, BackwardNextVobuDropsEveryPacketUntilANavigationPack) {
   ParserRig rig;
   RegisterVideoAndAc3(rig);
   rig.parser.SetAngleMode(CNavPackTracker::kNonSeamlessAngle);
@@ -196,12 +196,12 @@ TEST(ParserScan, BackwardNextVobuDropsUntilANavigationPackComesFirst) {
   });
   Append(stream, VideoPack(1));
   Append(stream, VideoPack(60));  // dropped: after the VOBU, in the same span
-  Append(stream, VideoPack(61));  // later spans: their first packet passes, the rest
-  Append(stream, VideoPack(62));  // of each is dropped
+  Append(stream, VideoPack(61));  // later spans too, their first packets included
+  Append(stream, VideoPack(62));
   Append(stream, PlainNavPack(2));
   Append(stream, VideoPack(2));
   rig.Feed(stream, {3 * 2048, 2048});
-  EXPECT_EQ(rig.Marks("Video"), (std::vector<int>{1, 61, 62, 2}));
+  EXPECT_EQ(rig.Marks("Video"), (std::vector<int>{1, 2}));
 }
 
 TEST(ParserTimes, PtsAcrossTheWrapAndBeforeTheFirst) {
@@ -220,7 +220,7 @@ TEST(ParserTimes, PtsAcrossTheWrapAndBeforeTheFirst) {
     EXPECT_EQ(psparse::SampleTime(c.pts, c.first), c.time) << c.first << " " << c.pts;
 
   ParserRig rig;
-  Bytes stream = PlainNavPack(3);
+  Bytes stream = PlainNavPack(4);
   Append(stream, VideoPack(1, static_cast<int64_t>(wrap - 900)));
   Append(stream, VideoPack(2, 900));
   Append(stream, VideoPack(3, static_cast<int64_t>(wrap - 990)));

@@ -117,13 +117,14 @@ struct DeliveredPacket {
   Bytes bytes;
   int64_t time;
   bool hasTime;
+  const uint8_t* at;  // where the packet lay when delivered
 };
 
 class RecordingSink : public IPacketSink {
  public:
   explicit RecordingSink(std::string pinName) : name(std::move(pinName)) {}
   HRESULT DeliverPacket(uint8_t* data, int32_t length, int64_t time, bool hasTime) override {
-    packets.push_back({Bytes(data, data + length), time, hasTime});
+    packets.push_back({Bytes(data, data + length), time, hasTime, data});
     return S_OK;
   }
   HRESULT AddMediaType(const CMediaType& type) override {
