@@ -301,6 +301,9 @@ HRESULT CProgramStreamParser::Process(uint8_t* data, size_t length, size_t* cons
     pass(mSkipRemaining);
   }
   while (n > 4) {
+    // A pack cut before its system header's start code may be a navigation
+    // pack: it waits for the next call.
+    if (n <= 18 && IsStartCode(p) && p[3] == 0xBA) break;
     if (n > 18 && IsStartCode(p) && p[3] == 0xBA && IsStartCode(p + 14) && p[17] == 0xBB) {
       if (n < CNavPackTracker::kPackBytes) break;  // read whole in the next call
       ReadNavigationPack(p);

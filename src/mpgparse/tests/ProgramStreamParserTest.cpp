@@ -7,6 +7,9 @@
 // checks.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "MemoryReader.h"
 #include "ProgramStreamParser.h"
 #include "SplitterStreams.h"
@@ -122,7 +125,7 @@ TEST(ParserScan, APacketStaysUntilFourBytesFollowIt) {
 }
 
 TEST(ParserScan, NavigationPackCutBySpanEndIsReadWholeInTheNextCall) {
-  for (size_t cut : {size_t{19}, size_t{1000}, size_t{2047}}) {
+  for (size_t cut : {size_t{5}, size_t{10}, size_t{18}, size_t{19}, size_t{1000}, size_t{2047}}) {
     SCOPED_TRACE(cut);
     ParserRig rig;
     RegisterVideoAndAc3(rig);
@@ -362,6 +365,39 @@ TEST(ParserHeaders, SystemAndPackHeaderChecks) {
   broken = Bytes(nav.begin() + 14, nav.begin() + 38);
   broken[8] &= 0xFE;  // a marker bit
   EXPECT_EQ(psparse::CheckSystemHeader(broken.data(), broken.size()), psparse::kNotHeader);
+}
+
+}  // namespace
+
+namespace {
+
+// The control thread writes the audio number and the angle while the
+// streaming thread scans (ThreadSanitizer runs this under scripts/test
+// --tsan): every packet that reaches the audio output is of one of the two
+// streams, and each VOBU's video arrives whatever the angle.
+TEST(ParserThreads, ControlThreadChangesAudioAndAngleWhileScanning) {
+  ParserRig rig;
+  RegisterVideoAndAc3(rig);
+  rig.parser.SetAngleMode(CNavPackTracker::kSeamlessAngle);
+  Bytes stream;
+  for (int vobu = 0; vobu < 200; ++vobu) Append(stream, TwoAudioVobu(static_cast<uint8_t>(vobu % 50)));
+  std::atomic<bool> done{false};
+  std::thread control([&] {
+    for (int turn = 0; !done.load(); ++turn) {
+      rig.parser.SetAudioNumber(turn % 2);
+      rig.parser.SetAngle(turn % 3);
+      rig.parser.SetSubPictureNumber(turn % 4);
+      std::this_thread::yield();
+    }
+  });
+  rig.Feed(stream, {3000});
+  done.store(true);
+  control.join();
+  EXPECT_EQ(rig.factory.Find("Video")->packets.size(), 200u);
+  for (const DeliveredPacket& p : rig.factory.Find("AC3")->packets) {
+    const uint8_t subStream = p.bytes[9 + p.bytes[8]];
+    EXPECT_TRUE(subStream == 0x80 || subStream == 0x81) << int{subStream};
+  }
 }
 
 }  // namespace
