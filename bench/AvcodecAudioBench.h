@@ -122,6 +122,9 @@ using DecodeRun = std::function<long long()>;
 inline bool CompareRates(const char* name, int runs, double bytesPerSecond, const DecodeRun& ours,
                          const DecodeRun& theirs) {
   std::vector<double> oursRate, theirsRate, ratio;
+  // One untimed run each first: files in the page cache, buffers grown.
+  ours();
+  theirs();
   for (int run = 0; run < runs; ++run) {
     Clock::time_point start = Clock::now();
     const long long oursBytes = ours();

@@ -159,14 +159,6 @@ bool Ac3Engine::Overloaded() const { return mState->overload; }
 uint16_t Ac3Engine::DitherState() const { return mState->dither; }
 void Ac3Engine::SetDitherState(uint16_t state) { mState->dither = state; }
 
-int16_t ToPcm16(double v) {
-  const double y = v * 32768.0 + 0.5;
-  if (y > 32767.0) return 32767;
-  if (y < -32767.0) return -32768;
-  const int truncated = static_cast<int>(y);  // towards 0: one above the floor below 0
-  return static_cast<int16_t>(truncated > y ? truncated - 1 : truncated);
-}
-
 bool BuildDownmix(int acmod, int lfeon, int cmixlev, int surmixlev, int outputMode, int lfeOutput,
                   double matrix[6][6]) {
   for (int i = 0; i < 6; ++i)
@@ -710,37 +702,44 @@ void BlockDecoder::Decode(Ac3BitReader& r) {
       }
     }
   }
-  // Transform each channel and mix it into the output channels it reaches.
-  double transformed[256];
-  auto mixIn = [&](int id) {
+  // Mix the coefficients of each channel into the output channels it
+  // reaches, long and short blocks apart (the transform is linear), then
+  // transform each output's sums once.
+  double sums[6][2][256];
+  bool summed[6][2] = {};
+  auto sumIn = [&](int id, const double* c, int kind) {
     for (int k = 0; k < 6; ++k) {
       const double a = s.matrix[k][id];
       if (a == 0.0) continue;
-      double* out = s.mix[k];
-      if (!s.written[k]) {
-        for (int i = 0; i < 256; ++i) out[i] = a * transformed[i];
-        s.written[k] = true;
+      double* sum = sums[k][kind];
+      if (!summed[k][kind]) {
+        for (int i = 0; i < 256; ++i) sum[i] = a * c[i];
+        summed[k][kind] = true;
       } else {
-        for (int i = 0; i < 256; ++i) out[i] += a * transformed[i];
+        for (int i = 0; i < 256; ++i) sum[i] += a * c[i];
       }
     }
   };
   const int acmod = s.bsi.acmod;
-  for (int ch = 0; ch < nfchans; ++ch) {
-    const int id = kChannelIds[acmod][ch];
-    bool used = false;
-    for (int k = 0; k < 6; ++k) used = used || s.matrix[k][id] != 0.0;
-    if (!used) continue;
-    if (s.blksw[ch]) {
-      Ac3Transform::ShortPair(s.coefficients[ch], transformed);
-    } else {
-      Ac3Transform::Long(s.coefficients[ch], transformed);
+  for (int ch = 0; ch < nfchans; ++ch) sumIn(kChannelIds[acmod][ch], s.coefficients[ch], s.blksw[ch] ? 1 : 0);
+  if (s.bsi.lfeon && rec.lfeOutput) sumIn(5, s.coefficients[kLfe], 0);
+  double transformed[256];
+  for (int k = 0; k < 6; ++k) {
+    for (int kind = 0; kind < 2; ++kind) {
+      if (!summed[k][kind]) continue;
+      if (kind == 1) {
+        Ac3Transform::ShortPair(sums[k][kind], transformed);
+      } else {
+        Ac3Transform::Long(sums[k][kind], transformed);
+      }
+      double* out = s.mix[k];
+      if (!s.written[k]) {
+        std::copy(transformed, transformed + 256, out);
+        s.written[k] = true;
+      } else {
+        for (int i = 0; i < 256; ++i) out[i] += transformed[i];
+      }
     }
-    mixIn(id);
-  }
-  if (s.bsi.lfeon && rec.lfeOutput) {
-    Ac3Transform::Long(s.coefficients[kLfe], transformed);
-    mixIn(5);
   }
 }
 
