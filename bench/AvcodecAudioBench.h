@@ -2,8 +2,13 @@
 // stream timed in the same process as ours, both giving interleaved 16-bit
 // PCM of the same channel count, runs taken alternately (so that load on a
 // shared machine falls on both alike) and their medians printed as
-// multiples of real time with the ratio ours / libavcodec's.
+// multiples of real time with the ratio ours / libavcodec's. Times are the
+// calling thread's processor time (user and system), which a loaded
+// machine disturbs far less than wall time; both decoders run on this one
+// thread.
 #pragma once
+
+#include <time.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -107,6 +112,12 @@ inline std::vector<std::string> Padded(std::vector<std::string> packets) {
   return packets;
 }
 
+inline double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 inline double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -126,12 +137,12 @@ inline bool CompareRates(const char* name, int runs, double bytesPerSecond, cons
   ours();
   theirs();
   for (int run = 0; run < runs; ++run) {
-    Clock::time_point start = Clock::now();
+    double start = ThreadSeconds();
     const long long oursBytes = ours();
-    const double oursSeconds = Seconds(start);
-    start = Clock::now();
+    const double oursSeconds = ThreadSeconds() - start;
+    start = ThreadSeconds();
     const long long theirsBytes = theirs();
-    const double theirsSeconds = Seconds(start);
+    const double theirsSeconds = ThreadSeconds() - start;
     if (oursBytes <= 0 || theirsBytes <= 0) {
       std::fprintf(stderr, "%s: a decoder failed (ours %lld bytes, libavcodec %lld)\n", name, oursBytes,
                    theirsBytes);

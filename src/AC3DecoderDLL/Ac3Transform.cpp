@@ -8,6 +8,15 @@
 
 #include "Ac3Tables.h"
 
+// The transform's loops are compiled twice on x86-64, once for AVX2 too,
+// and the processor picks at load time. The arithmetic is the same either
+// way (no fused multiply-add), so the output does not depend on the pick.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define AC3_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define AC3_VECTOR_CLONES
+#endif
+
 namespace ac3 {
 
 namespace {
@@ -59,7 +68,7 @@ const Tables& T() {
 // In-place radix-2 inverse FFT (positive exponent, no scaling) of size 64
 // or 128 over separate real and imaginary parts. Each product is formed as
 // (ac - bd, ad + bc), the rounding of a complex product of finite values.
-void InverseFft(double* re, double* im, int size) {
+[[gnu::always_inline]] inline void InverseFft(double* re, double* im, int size) {
   const Tables& t = T();
   const uint8_t* reverse = size == 128 ? t.reverse128 : t.reverse64;
   for (int i = 0; i < size; ++i) {
@@ -94,7 +103,7 @@ void InverseFft(double* re, double* im, int size) {
 
 }  // namespace
 
-void Ac3Transform::Long(const double* x, double* mixed) {
+AC3_VECTOR_CLONES void Ac3Transform::Long(const double* x, double* mixed) {
   const Tables& t = T();
   double re[128];
   double im[128];
@@ -111,7 +120,7 @@ void Ac3Transform::Long(const double* x, double* mixed) {
   }
 }
 
-void Ac3Transform::ShortPair(const double* x, double* mixed) {
+AC3_VECTOR_CLONES void Ac3Transform::ShortPair(const double* x, double* mixed) {
   const Tables& t = T();
   double re1[64], im1[64], re2[64], im2[64];
   for (int k = 0; k < 64; ++k) {
@@ -137,7 +146,7 @@ void Ac3Transform::ShortPair(const double* x, double* mixed) {
   }
 }
 
-void Ac3Transform::WindowOverlap(const double* mixed, double* memory, double* out) {
+AC3_VECTOR_CLONES void Ac3Transform::WindowOverlap(const double* mixed, double* memory, double* out) {
   const double* w = Window();
   const double* yr = mixed;
   const double* yi = mixed + 128;
