@@ -2,8 +2,8 @@
 // noise (2.0 at 192 and 448 kbit/s, 5.1 at 448 kbit/s; 48 kHz, the given
 // length, 60 s by default) in folder (TMPDIR or /tmp) with ffmpeg, then for
 // each times, alternately and `runs` times (7 by default),
-//   - Ac3_decoder decoding the file whole through DecodeNFrames (stereo
-//     16-bit; 5.1 down-mixed),
+//   - Ac3_decoder (opened beforehand) decoding the file whole through
+//     DecodeNFrames (stereo 16-bit; 5.1 down-mixed),
 //   - libavcodec's ac3 decoder in this process, one thread, decoding the
 //     same sync frames from memory to interleaved 16-bit stereo (5.1 asked for
 //     a stereo down-mix),
@@ -28,16 +28,16 @@ struct Stream {
   const char* rate;
 };
 
-// Our decoder over the whole file: the PCM bytes, -1 when it cannot open.
-long long OursWhole(const std::string& file) {
-  Ac3_decoder decoder;
-  if (decoder.OpenAc3File(MString::FromUtf8(file).c_str(), 0) != 0) return -1;
+// Our decoder from the file's start to its end (opened once beforehand:
+// opening walks the whole file to count its frames, which is no decoding):
+// the PCM bytes.
+long long OursWhole(Ac3_decoder& decoder) {
+  if (!decoder.SeekTo(0)) return -1;
   static std::vector<uint8_t> buffer(64 * 1024);
   uint32_t written = 0;
   long long bytes = 0;
   while (decoder.DecodeNFrames(buffer.data(), static_cast<int>(buffer.size()), &written) > 0)
     bytes += written;
-  decoder.CloseAc3File();
   return bytes;
 }
 
@@ -77,8 +77,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ffmpeg could not make %s\n", file.c_str());
       return 1;
     }
+    Ac3_decoder decoder;
+    if (decoder.OpenAc3File(MString::FromUtf8(file).c_str(), 0) != 0) {
+      std::fprintf(stderr, "cannot open %s\n", file.c_str());
+      ::unlink(file.c_str());
+      return 1;
+    }
     ok = bench::CompareStereo48k(
-             s.name, runs, [&] { return OursWhole(file); }, "ac3", Frames(filetest::ReadAll(file))) &&
+             s.name, runs, [&] { return OursWhole(decoder); }, "ac3", Frames(filetest::ReadAll(file))) &&
          ok;
     ::unlink(file.c_str());
   }

@@ -4,7 +4,8 @@
 // Layer I at 448 kbit/s from the tests' frame generator (no Debian encoder
 // writes Layer I). For each it times, alternately and `runs` times (7 by
 // default),
-//   - mpa_decoder decoding the file whole through DecodeNFrames,
+//   - mpa_decoder (opened beforehand) decoding the file whole through
+//     DecodeNFrames,
 //   - libavcodec's mp2 (or mp1) decoder in this process, one thread,
 //     decoding the same frames from memory to interleaved 16-bit stereo,
 // and prints the medians of both as multiples of real time and of their
@@ -22,10 +23,10 @@
 
 namespace {
 
-// Our decoder over the whole file: the PCM bytes, -1 when it cannot open.
-long long OursWhole(const std::string& file) {
-  mpa_decoder decoder;
-  if (decoder.OpenMpaFile(MString::FromUtf8(file).c_str(), 0) == 0) return -1;
+// Our decoder from the file's start to its end (opened once beforehand):
+// the PCM bytes.
+long long OursWhole(mpa_decoder& decoder) {
+  if (decoder.ResetMpaFile() == 0) return -1;
   static std::vector<uint8_t> buffer(64 * 1024);
   uint32_t written = 0;
   long long bytes = 0;
@@ -74,8 +75,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     const AVCodecID id = s.layer == 2 ? AV_CODEC_ID_MP2 : AV_CODEC_ID_MP1;
+    mpa_decoder decoder;
+    if (decoder.OpenMpaFile(MString::FromUtf8(file).c_str(), 0) == 0) {
+      std::fprintf(stderr, "cannot open %s\n", file.c_str());
+      ::unlink(file.c_str());
+      return 1;
+    }
     ok = bench::CompareStereo48k(
-             s.name, runs, [&] { return OursWhole(file); }, s.layer == 2 ? "mp2" : "mp1",
+             s.name, runs, [&] { return OursWhole(decoder); }, s.layer == 2 ? "mp2" : "mp1",
              mpatest::ParsePackets(filetest::ReadAll(file), id)) &&
          ok;
     ::unlink(file.c_str());

@@ -608,23 +608,18 @@ void BlockDecoder::BuildGains() {
   }
 }
 
-// A channel's gain, with the exponent from which its coefficients are 0:
-// mantissa times 2^-exponent times gain, 0 when the exponent, after the
-// gain's power of two is taken out, is 32 or more.
+// A channel's gain as the factor of each exponent: mantissa times
+// 2^-exponent times gain (one rounding, as 2^-exponent is exact either
+// way), 0 when the exponent, after the gain's power of two is taken out,
+// is 32 or more.
 struct ChannelScale {
-  explicit ChannelScale(double g) : gain(g) {
+  explicit ChannelScale(double gain) {
     int power = 0;
-    std::frexp(g, &power);
-    zeroFrom = power + 31;
+    std::frexp(gain, &power);
+    for (int e = 0; e < 64; ++e) factor[e] = e >= power + 31 ? 0.0 : std::ldexp(gain, -e);
   }
-  double operator()(double mantissa, int exponent) const {
-    if (exponent >= zeroFrom) return 0.0;
-    const double scaled = exponent >= 0 && exponent <= 32 ? mantissa * Mantissas().power[exponent]
-                                                          : std::ldexp(mantissa, -exponent);
-    return scaled * gain;
-  }
-  double gain;
-  int zeroFrom;
+  double operator()(double mantissa, int exponent) const { return mantissa * factor[exponent & 63]; }
+  double factor[64];
 };
 
 void BlockDecoder::Decode(Ac3BitReader& r) {
@@ -652,10 +647,22 @@ void BlockDecoder::Decode(Ac3BitReader& r) {
     Allocate(ch);
     const ChannelScale scale(ChannelGain(ch));
     const int end = std::min(s.endmant[ch], 253);
+    const uint8_t* baps = s.bap[ch];
+    const int8_t* exps = s.exps[ch];
+    const bool dither = s.dithflag[ch] != 0;
+    const double* power = Mantissas().power;
     for (int bin = 0; bin < end; ++bin) {
-      const int bap = s.bap[ch][bin];
-      const double m = bap == 0 ? (s.dithflag[ch] ? Dither() : 0.0) : Mantissa(r, bap);
-      c[bin] = scale(m, s.exps[ch][bin]);
+      const int bap = baps[bin];
+      double m;
+      if (bap >= 6) {
+        const int bits = kMantissaBits[bap & 15];
+        m = static_cast<double>(r.GetSigned(bits)) * power[bits - 1];
+      } else if (bap == 0) {
+        m = dither ? Dither() : 0.0;
+      } else {
+        m = Mantissa(r, bap);
+      }
+      c[bin] = scale(m, exps[bin]);
     }
     if (!(s.cplinu && s.chincpl[ch])) continue;
     const int cplEnd = std::min(s.cplEnd, 253);
