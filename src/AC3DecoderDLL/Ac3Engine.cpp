@@ -616,7 +616,9 @@ struct ChannelScale {
   explicit ChannelScale(double gain) {
     int power = 0;
     std::frexp(gain, &power);
-    for (int e = 0; e < 64; ++e) factor[e] = e >= power + 31 ? 0.0 : std::ldexp(gain, -e);
+    const double* twoToMinus = Mantissas().power;  // exact products: no ldexp needed
+    for (int e = 0; e < 64; ++e)
+      factor[e] = e >= power + 31 ? 0.0 : e <= 32 ? gain * twoToMinus[e] : std::ldexp(gain, -e);
   }
   double operator()(double mantissa, int exponent) const { return mantissa * factor[exponent & 63]; }
   double factor[64];
