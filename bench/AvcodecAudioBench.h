@@ -173,7 +173,7 @@ inline bool CompareStereo48k(const char* name, int runs, const DecodeRun& ours, 
     return false;
   }
   const std::vector<std::string> padded = Padded(packets);
-  std::vector<int16_t> pcm;
+  std::vector<int16_t> pcm(packets.size() * 1536 * 2);  // room for the largest frames
   return CompareRates(name, runs, 2.0 * 2.0 * 48000.0, ours, [&] { return theirs.Decode(padded, pcm); });
 }
 
