@@ -1,6 +1,7 @@
 // Reads MPEG audio frames from a file descriptor: header words, whole frame
 // bodies, the bits of a body, and skips an MPEG-2 extension frame that
-// directly follows a base frame.
+// directly follows a base frame. The file is read in large pieces and
+// handed out from a buffer, so a frame costs no system call of its own.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +29,27 @@ class MpaFrameReader {
   // Positions the file at the data offset; false on failure.
   bool Rewind();
   int GetFileDescriptor() const { return mFile; }
+  // The file position of the next byte the reader hands out (the
+  // descriptor's own offset runs ahead of it by what is buffered).
+  int64_t GetPosition() const { return mFileOffset - (mFill - mPos); }
   int GetBodySize() const { return mBodySize; }
   // Bits handed out beyond the body since the last ReadBody.
   bool HasOverrun() const { return mBitPosition > mBodySize * 8; }
 
  private:
+  static constexpr int kBufferSize = 32768;
+
   // Reads up to size bytes, repeating short reads; the count read or -1.
   int ReadFully(uint8_t* buffer, int size);
+  // A move to another position (within the buffer when it holds it); -1
+  // or the position reached.
+  int64_t Seek(int64_t position);
 
   int mFile = -1;
+  uint8_t mBuffer[kBufferSize] = {};
+  int mFill = 0;            // bytes in mBuffer
+  int mPos = 0;             // the next byte handed out
+  int64_t mFileOffset = 0;  // the descriptor's offset: just past mBuffer's bytes
   uint32_t mBody[kMaxBodySize / 4 + 1] = {};
   int mBodySize = 0;
   int mBitPosition = 0;
