@@ -31,7 +31,7 @@ constexpr int CoefficientBase(int n) { return n == 32 ? 0 : n == 16 ? 16 : n == 
 // Lee's factorisation of the n-point cosine transform
 // X[m] = sum x[k] cos(m (2k + 1) pi / 2n), computed in place.
 template <int N>
-void FastCosineTransform(float* x) {
+[[gnu::always_inline]] inline void FastCosineTransform(float* x) {
   if constexpr (N == 1) {
     (void)x;
   } else {
@@ -74,14 +74,16 @@ const WindowTable kWindow;
 
 // The windowing for write position p: output sample j sums, tap i = 0 to
 // 15 in turn, column (p - i) mod 16 of row j times D[j + 32 i]. The 32
-// sums run side by side, each in its own order.
-MPA_VECTOR_CLONES void WindowSums(const float (*columns)[32], int p, float* sums) {
+// sums run side by side, each in its own order, and become 16-bit samples.
+MPA_VECTOR_CLONES void WindowSamples(const float (*columns)[32], int p, float scale, int16_t* out) {
+  float sums[32];
   for (int j = 0; j < 32; ++j) sums[j] = 0.0f;
   for (int i = 0; i < 16; ++i) {
     const float* column = columns[(p - i) & 15];
     const float* window = kWindow.values + 32 * i;
     for (int j = 0; j < 32; ++j) sums[j] += column[j] * window[j];
   }
+  for (int j = 0; j < 32; ++j) out[j] = SubbandSynthesisFilter::ScaleSample(sums[j], scale);
 }
 
 }  // namespace
@@ -120,9 +122,9 @@ void SubbandSynthesisFilter::Matrixing() {
 }
 
 void SubbandSynthesisFilter::Windowing(PcmFrameBuffer& buffer) {
-  float sums[32];
-  WindowSums(mV[mCurrent], mWritePosition, sums);
-  for (int j = 0; j < 32; ++j) buffer.Append(mChannel, ScaleSample(sums[j], mOutputScale));
+  int16_t out[32];
+  WindowSamples(mV[mCurrent], mWritePosition, mOutputScale, out);
+  buffer.Append(mChannel, out, 32);
 }
 
 void SubbandSynthesisFilter::CalculatePcmSamples(PcmFrameBuffer& buffer) {

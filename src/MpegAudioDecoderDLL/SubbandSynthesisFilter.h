@@ -3,6 +3,7 @@
 // collects one decoded frame of up to two channels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 class PcmFrameBuffer;
@@ -58,6 +59,17 @@ class PcmFrameBuffer {
     mSamples[position] = sample;
     position += mChannels;
     mByteCount += 2;
+  }
+  // Appends count samples as Append one by one would.
+  void Append(int channel, const int16_t* samples, int count) {
+    if (channel < 0 || channel >= mChannels) return;
+    int& position = mPosition[channel];
+    const int fit = std::min(count, (2304 - position + mChannels - 1) / mChannels);
+    for (int k = 0; k < fit; ++k) mSamples[position + k * mChannels] = samples[k];
+    if (fit > 0) {
+      position += fit * mChannels;
+      mByteCount += 2 * fit;
+    }
   }
   // Copies the stored bytes out, empties the buffer and answers the count.
   int CopyOut(void* destination);
