@@ -88,20 +88,6 @@ bool MpaFrameReader::ReadBody(int size) {
   return true;
 }
 
-uint32_t MpaFrameReader::GetBits(int n) {
-  if (n <= 0) return 0;
-  if (n > 16) n = 16;
-  const int at = mBitPosition;
-  const int limit = mBodySize * 8;
-  if (at >= limit) return 0;  // a damaged frame asks beyond its body: zeros
-  mBitPosition += n;
-  // The buffer is zero behind the body and has a word to spare, so the two
-  // words read here always lie inside it.
-  const int w = at >> 5;
-  const uint64_t two = (uint64_t(mBody[w]) << 32) | mBody[w + 1];
-  return static_cast<uint32_t>(two >> (64 - (at & 31) - n)) & ((1u << n) - 1u);
-}
-
 bool MpaFrameReader::SkipExtensionFrame() {
   if (mFile < 0) return false;
   const int64_t start = GetPosition();

@@ -23,7 +23,19 @@ class MpaFrameReader {
   // Reads a body of size bytes; false when it does not fit or the file ends.
   bool ReadBody(int size);
   // The next n (0..16) bits of the body; bits beyond the body read as 0.
-  uint32_t GetBits(int n);
+  uint32_t GetBits(int n) {
+    if (n <= 0) return 0;
+    if (n > 16) n = 16;
+    const int at = mBitPosition;
+    const int limit = mBodySize * 8;
+    if (at >= limit) return 0;  // a damaged frame asks beyond its body: zeros
+    mBitPosition += n;
+    // The buffer is zero behind the body and has a word to spare, so the two
+    // words read here always lie inside it.
+    const int w = at >> 5;
+    const uint64_t two = (uint64_t(mBody[w]) << 32) | mBody[w + 1];
+    return static_cast<uint32_t>(two >> (64 - (at & 31) - n)) & ((1u << n) - 1u);
+  }
   bool SkipExtensionFrame();
 
   // Positions the file at the data offset; false on failure.

@@ -101,10 +101,6 @@ SubbandSynthesisFilter::SubbandSynthesisFilter(int channel, float outputScale)
   std::memset(mSamples, 0, sizeof mSamples);
 }
 
-void SubbandSynthesisFilter::InputSample(float value, int subband) {
-  if (subband >= 0 && subband < 32) mSamples[subband] = value;
-}
-
 void SubbandSynthesisFilter::Matrixing() {
   float x[32];
   std::memcpy(x, mSamples, sizeof x);

@@ -16,7 +16,9 @@ class SubbandSynthesisFilter {
   SubbandSynthesisFilter(int channel, float outputScale);
 
   // Stores the value as the sample of subband 0..31 (others are ignored).
-  void InputSample(float value, int subband);
+  void InputSample(float value, int subband) {
+    if (subband >= 0 && subband < 32) mSamples[subband] = value;
+  }
   // Computes 32 output samples, appends them to the buffer for this
   // filter's channel and prepares the next calculation.
   void CalculatePcmSamples(PcmFrameBuffer& buffer);
