@@ -154,7 +154,8 @@ int Ac3_decoder::DecodeNFrames(uint8_t* buffer, int size, uint32_t* written) {
     mKeptBytes -= fromKept;
     done = fromKept;
   }
-  std::vector<int16_t> frame(static_cast<size_t>(mFrameValues));
+  std::vector<int16_t>& frame = mFrameScratch;
+  frame.resize(static_cast<size_t>(mFrameValues));
   auto finish = [&] {
     if (written != nullptr) *written = static_cast<uint32_t>(done);
     return done;

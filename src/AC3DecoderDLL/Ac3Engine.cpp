@@ -149,6 +149,28 @@ int LowComp(int a, int b0, int b1, int bin) {
   return a;
 }
 
+// The CRC run a word at a time. Shifting a word w into the register c a
+// byte at a time (e = (c << 8 | w >> 8) ^ T[c >> 8], then the same with e
+// and w's low byte) comes to w ^ T[c & 255] ^ U[c >> 8], where U[a] is a
+// shifted through two bytes: (T[a] & 255) << 8 ^ T[T[a] >> 8]. The two
+// look-ups no longer wait for each other.
+struct WordCrcTables {
+  uint16_t low[256];
+  uint16_t high[256];
+  WordCrcTables() {
+    const uint16_t* t = CrcTable();
+    for (int a = 0; a < 256; ++a) {
+      low[a] = t[a];
+      high[a] = static_cast<uint16_t>(((t[a] & 0xFF) << 8) ^ t[t[a] >> 8]);
+    }
+  }
+};
+
+const WordCrcTables& WordCrc() {
+  static const WordCrcTables tables;
+  return tables;
+}
+
 }  // namespace
 
 Ac3Engine::Ac3Engine() : mState(std::make_unique<Ac3EngineState>()) {}
@@ -791,12 +813,8 @@ uint32_t Ac3Engine::ac3_engine(uint32_t command, const void* params, const Ac3He
       const auto* rec = static_cast<const Ac3CrcRecord*>(params);
       uint32_t c = argument & 0xFFFF;
       if (rec == nullptr || rec->words == nullptr) return Answer(static_cast<int>(c));
-      const uint16_t* table = CrcTable();
-      for (int i = 0; i < rec->count; ++i) {
-        const uint32_t w = rec->words[i];
-        const uint32_t e = table[c >> 8] ^ (w >> 8) ^ ((c << 8) & 0xFFFF);
-        c = (w & 0xFF) ^ table[e >> 8] ^ ((e << 8) & 0xFFFF);
-      }
+      const WordCrcTables& t = WordCrc();
+      for (int i = 0; i < rec->count; ++i) c = rec->words[i] ^ t.low[c & 0xFF] ^ t.high[c >> 8];
       return Answer(static_cast<int>(c));
     }
     case kCommandBlock: {
