@@ -85,6 +85,33 @@ int Ac3_decoder::ResetAc3File() {
   return 0;
 }
 
+namespace {
+
+// The loop below is compiled twice on x86-64, once for AVX2 too, and the
+// processor picks at load time; the conversion is exact either way.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define AC3_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define AC3_VECTOR_CLONES
+#endif
+
+// A block of engine output (256 samples, six slots each) as interleaved
+// 16-bit samples of the first `channels` slots, as ToPcm16 gives them.
+AC3_VECTOR_CLONES void ToPcm(const double* output, int channels, int16_t* out) {
+  if (channels == 2) {
+    for (int i = 0; i < 256; ++i) {
+      out[2 * i] = ac3::ToPcm16(output[6 * i]);
+      out[2 * i + 1] = ac3::ToPcm16(output[6 * i + 1]);
+    }
+    return;
+  }
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < channels; ++c) out[i * channels + c] = ac3::ToPcm16(output[i * 6 + c]);
+  }
+}
+
+}  // namespace
+
 int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
   if (mFile == nullptr) return 0;
   if (HasTimeStamps()) {
@@ -135,10 +162,7 @@ int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
     }
     record.blockNumber = n;
     mEngine->ac3_engine(ac3::kCommandBlock | (error << 16), &record);
-    int16_t* out = samples + n * 256 * mChannels;
-    for (int i = 0; i < 256; ++i) {
-      for (int c = 0; c < mChannels; ++c) out[i * mChannels + c] = ac3::ToPcm16(output[i * 6 + c]);
-    }
+    ToPcm(output, mChannels, samples + n * 256 * mChannels);
   }
   ++mDecodedFrames;
   return mFrameValues;

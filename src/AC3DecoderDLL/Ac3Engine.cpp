@@ -153,15 +153,24 @@ int LowComp(int a, int b0, int b1, int bin) {
 // byte at a time (e = (c << 8 | w >> 8) ^ T[c >> 8], then the same with e
 // and w's low byte) comes to w ^ T[c & 255] ^ U[c >> 8], where U[a] is a
 // shifted through two bytes: (T[a] & 255) << 8 ^ T[T[a] >> 8]. The two
-// look-ups no longer wait for each other.
+// look-ups no longer wait for each other. As that step f is linear, two
+// words w1, w2 come to w2 ^ f(w1) ^ f(f(c)), the last from two more
+// tables, so the register waits on one round of look-ups per two words.
 struct WordCrcTables {
   uint16_t low[256];
   uint16_t high[256];
+  uint16_t low2[256];   // f(f(a))
+  uint16_t high2[256];  // f(f(a << 8))
   WordCrcTables() {
     const uint16_t* t = CrcTable();
     for (int a = 0; a < 256; ++a) {
       low[a] = t[a];
       high[a] = static_cast<uint16_t>(((t[a] & 0xFF) << 8) ^ t[t[a] >> 8]);
+    }
+    const auto f = [this](uint32_t c) { return static_cast<uint16_t>(low[c & 0xFF] ^ high[c >> 8]); };
+    for (uint32_t a = 0; a < 256; ++a) {
+      low2[a] = f(f(a));
+      high2[a] = f(f(a << 8));
     }
   }
 };
@@ -814,7 +823,12 @@ uint32_t Ac3Engine::ac3_engine(uint32_t command, const void* params, const Ac3He
       uint32_t c = argument & 0xFFFF;
       if (rec == nullptr || rec->words == nullptr) return Answer(static_cast<int>(c));
       const WordCrcTables& t = WordCrc();
-      for (int i = 0; i < rec->count; ++i) c = rec->words[i] ^ t.low[c & 0xFF] ^ t.high[c >> 8];
+      const uint16_t* w = rec->words;
+      int i = 0;
+      for (; i + 1 < rec->count; i += 2) {
+        c = w[i + 1] ^ t.low[w[i] & 0xFF] ^ t.high[w[i] >> 8] ^ t.low2[c & 0xFF] ^ t.high2[c >> 8];
+      }
+      if (i < rec->count) c = w[i] ^ t.low[c & 0xFF] ^ t.high[c >> 8];
       return Answer(static_cast<int>(c));
     }
     case kCommandBlock: {

@@ -6,6 +6,7 @@
 // decoders that each own one may run on different threads at once.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -119,8 +120,7 @@ inline int16_t ToPcm16(double v) {
   const double y = v * 32768.0 + 0.5;
   if (y > 32767.0) return 32767;
   if (y < -32767.0) return -32768;
-  const int truncated = static_cast<int>(y);  // towards 0: one above the floor below 0
-  return static_cast<int16_t>(truncated > y ? truncated - 1 : truncated);
+  return static_cast<int16_t>(std::floor(y));
 }
 
 // One step of the dither generator: the state times 47989 modulo 65536.
