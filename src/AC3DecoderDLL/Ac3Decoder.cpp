@@ -1,6 +1,8 @@
 // Ac3_decoder: AC-3 files to 16-bit PCM through the frame engine.
 #include "Ac3Decoder.h"
 
+#include "lowlevel/VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -87,17 +89,9 @@ int Ac3_decoder::ResetAc3File() {
 
 namespace {
 
-// The loop below is compiled twice on x86-64, once for AVX2 too, and the
-// processor picks at load time; the conversion is exact either way.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define AC3_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define AC3_VECTOR_CLONES
-#endif
-
 // A block of engine output (256 samples, six slots each) as interleaved
 // 16-bit samples of the first `channels` slots, as ToPcm16 gives them.
-AC3_VECTOR_CLONES void ToPcm(const double* output, int channels, int16_t* out) {
+QM_VECTOR_CLONES void ToPcm(const double* output, int channels, int16_t* out) {
   if (channels == 2) {
     for (int i = 0; i < 256; ++i) {
       out[2 * i] = ac3::ToPcm16(output[6 * i]);

@@ -1,21 +1,14 @@
 // The inverse transform of AC-3 audio blocks in its FFT form.
 #include "Ac3Transform.h"
 
+#include "lowlevel/VectorClones.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <utility>
 
 #include "Ac3Tables.h"
-
-// The transform's loops are compiled twice on x86-64, once for AVX2 too,
-// and the processor picks at load time. The arithmetic is the same either
-// way (no fused multiply-add), so the output does not depend on the pick.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define AC3_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define AC3_VECTOR_CLONES
-#endif
 
 namespace ac3 {
 
@@ -103,7 +96,7 @@ const Tables& T() {
 
 }  // namespace
 
-AC3_VECTOR_CLONES void Ac3Transform::Long(const double* x, double* mixed) {
+QM_VECTOR_CLONES void Ac3Transform::Long(const double* x, double* mixed) {
   const Tables& t = T();
   double re[128];
   double im[128];
@@ -120,7 +113,7 @@ AC3_VECTOR_CLONES void Ac3Transform::Long(const double* x, double* mixed) {
   }
 }
 
-AC3_VECTOR_CLONES void Ac3Transform::ShortPair(const double* x, double* mixed) {
+QM_VECTOR_CLONES void Ac3Transform::ShortPair(const double* x, double* mixed) {
   const Tables& t = T();
   double re1[64], im1[64], re2[64], im2[64];
   for (int k = 0; k < 64; ++k) {
@@ -146,7 +139,7 @@ AC3_VECTOR_CLONES void Ac3Transform::ShortPair(const double* x, double* mixed) {
   }
 }
 
-AC3_VECTOR_CLONES void Ac3Transform::WindowOverlap(const double* mixed, double* memory, double* out) {
+QM_VECTOR_CLONES void Ac3Transform::WindowOverlap(const double* mixed, double* memory, double* out) {
   const double* w = Window();
   const double* yr = mixed;
   const double* yi = mixed + 128;

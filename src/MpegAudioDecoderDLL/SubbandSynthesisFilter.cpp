@@ -3,6 +3,8 @@
 // two buffers of 16 columns, truncation and clipping to 16-bit samples.
 #include "SubbandSynthesisFilter.h"
 
+#include "lowlevel/VectorClones.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -63,19 +65,10 @@ struct WindowTable {
 };
 const WindowTable kWindow;
 
-// The loop below is compiled twice on x86-64, once for AVX2 too, and the
-// processor picks at load time; every sum is formed in the same order
-// either way (no fused multiply-add), so the output does not depend on it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define MPA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define MPA_VECTOR_CLONES
-#endif
-
 // The windowing for write position p: output sample j sums, tap i = 0 to
 // 15 in turn, column (p - i) mod 16 of row j times D[j + 32 i]. The 32
 // sums run side by side, each in its own order, and become 16-bit samples.
-MPA_VECTOR_CLONES void WindowSamples(const float (*columns)[32], int p, float scale, int16_t* out) {
+QM_VECTOR_CLONES void WindowSamples(const float (*columns)[32], int p, float scale, int16_t* out) {
   float sums[32];
   for (int j = 0; j < 32; ++j) sums[j] = 0.0f;
   for (int i = 0; i < 16; ++i) {
