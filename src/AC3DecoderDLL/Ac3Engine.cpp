@@ -648,11 +648,11 @@ struct ChannelScale {
     int power = 0;
     std::frexp(gain, &power);
     const double* twoToMinus = Mantissas().power;  // exact products: no ldexp needed
-    for (int e = 0; e < 64; ++e)
-      factor[e] = e >= power + 31 ? 0.0 : e <= 32 ? gain * twoToMinus[e] : std::ldexp(gain, -e);
+    for (int e = 0; e < 32; ++e) factor[e] = e >= power + 31 ? 0.0 : gain * twoToMinus[e];
   }
-  double operator()(double mantissa, int exponent) const { return mantissa * factor[exponent & 63]; }
-  double factor[64];
+  // Exponents lie in 0..24: decoding clamps every one it stores there.
+  double operator()(double mantissa, int exponent) const { return mantissa * factor[exponent & 31]; }
+  double factor[32];
 };
 
 void BlockDecoder::Decode(Ac3BitReader& r) {

@@ -71,7 +71,33 @@ const Tables& T() {
       std::swap(im[i], im[r]);
     }
   }
-  for (int length = 2; length <= size; length <<= 1) {
+  // The first two stages together, four values at a time, with the same
+  // products and sums as the general loop below.
+  const double w1r = t.rootRe[0], w1i = t.rootIm[0];  // stage 1's root
+  const double w2r[2] = {t.rootRe[1], t.rootRe[2]};   // stage 2's roots
+  const double w2i[2] = {t.rootIm[1], t.rootIm[2]};
+  for (int start = 0; start < size; start += 4) {
+    double r[4], i[4];
+    for (int pair = 0; pair < 4; pair += 2) {
+      const double br = re[start + pair + 1], bi = im[start + pair + 1];
+      const double pr = br * w1r - bi * w1i;
+      const double pi = br * w1i + bi * w1r;
+      const double xr = re[start + pair], xi = im[start + pair];
+      r[pair] = xr + pr;
+      i[pair] = xi + pi;
+      r[pair + 1] = xr - pr;
+      i[pair + 1] = xi - pi;
+    }
+    for (int k = 0; k < 2; ++k) {
+      const double pr = r[k + 2] * w2r[k] - i[k + 2] * w2i[k];
+      const double pi = r[k + 2] * w2i[k] + i[k + 2] * w2r[k];
+      re[start + k] = r[k] + pr;
+      im[start + k] = i[k] + pi;
+      re[start + k + 2] = r[k] - pr;
+      im[start + k + 2] = i[k] - pi;
+    }
+  }
+  for (int length = 8; length <= size; length <<= 1) {
     const int half = length >> 1;
     const double* wr = t.rootRe + half - 1;
     const double* wi = t.rootIm + half - 1;
