@@ -130,10 +130,12 @@ void ParseBsi(Ac3BitReader& r, Bsi& b) {
 
 int DecayShift(int bsid) { return bsid == 9 ? 1 : bsid == 10 ? 2 : 0; }
 
-int LogAdd(int a, int b) {
+// table: LogAddition(), fetched once by the caller (it is a call into the
+// library's table module).
+int LogAdd(int a, int b, const int* table) {
   const int c = a - b;
   const int address = std::min(std::abs(c) >> 1, 255);
-  return (c >= 0 ? a : b) + LogAddition()[address];
+  return (c >= 0 ? a : b) + table[address];
 }
 
 int LowComp(int a, int b0, int b1, int bin) {
@@ -444,6 +446,7 @@ void BlockDecoder::Allocate(int slot) {
   const int fgain = kFastGain[s.fgaincod[slot]];
   const int snroffset = (((s.csnroffst - 15) << 4) + s.fsnroffst[slot]) << 2;
   const uint8_t* binBand = BinBand();
+  const int* logAddition = LogAddition();
 
   int psd[256];
   for (int bin = start; bin < end; ++bin) psd[bin] = 3072 - (s.exps[slot][bin] << 7);
@@ -455,7 +458,7 @@ void BlockDecoder::Allocate(int slot) {
     do {
       lastbin = std::min(static_cast<int>(kBandStart[k + 1]), end);
       bndpsd[k] = psd[j++];
-      for (; j < lastbin; ++j) bndpsd[k] = LogAdd(bndpsd[k], psd[j]);
+      for (; j < lastbin; ++j) bndpsd[k] = LogAdd(bndpsd[k], psd[j], logAddition);
       ++k;
     } while (end > lastbin);
   }
@@ -745,18 +748,24 @@ void BlockDecoder::Decode(Ac3BitReader& r) {
   // Mix the coefficients of each channel into the output channels it
   // reaches, long and short blocks apart (the transform is linear), then
   // transform each output's sums once.
+  // A lone channel at level 1 is transformed from its own coefficients.
   double sums[6][2][256];
-  bool summed[6][2] = {};
+  const double* source[6][2] = {};
   auto sumIn = [&](int id, const double* c, int kind) {
     for (int k = 0; k < 6; ++k) {
       const double a = s.matrix[k][id];
       if (a == 0.0) continue;
       double* sum = sums[k][kind];
-      if (!summed[k][kind]) {
+      const double*& from = source[k][kind];
+      if (from == nullptr && a == 1.0) {
+        from = c;
+      } else if (from == nullptr) {
         for (int i = 0; i < 256; ++i) sum[i] = a * c[i];
-        summed[k][kind] = true;
+        from = sum;
       } else {
+        if (from != sum) std::copy(from, from + 256, sum);
         for (int i = 0; i < 256; ++i) sum[i] += a * c[i];
+        from = sum;
       }
     }
   };
@@ -766,19 +775,17 @@ void BlockDecoder::Decode(Ac3BitReader& r) {
   double transformed[256];
   for (int k = 0; k < 6; ++k) {
     for (int kind = 0; kind < 2; ++kind) {
-      if (!summed[k][kind]) continue;
+      if (source[k][kind] == nullptr) continue;
+      double* out = s.written[k] ? transformed : s.mix[k];
       if (kind == 1) {
-        Ac3Transform::ShortPair(sums[k][kind], transformed);
+        Ac3Transform::ShortPair(source[k][kind], out);
       } else {
-        Ac3Transform::Long(sums[k][kind], transformed);
+        Ac3Transform::Long(source[k][kind], out);
       }
-      double* out = s.mix[k];
-      if (!s.written[k]) {
-        std::copy(transformed, transformed + 256, out);
-        s.written[k] = true;
-      } else {
-        for (int i = 0; i < 256; ++i) out[i] += transformed[i];
+      if (s.written[k]) {
+        for (int i = 0; i < 256; ++i) s.mix[k][i] += transformed[i];
       }
+      s.written[k] = true;
     }
   }
 }
