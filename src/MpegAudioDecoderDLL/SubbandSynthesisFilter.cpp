@@ -94,7 +94,7 @@ SubbandSynthesisFilter::SubbandSynthesisFilter(int channel, float outputScale)
   std::memset(mSamples, 0, sizeof mSamples);
 }
 
-void SubbandSynthesisFilter::Matrixing() {
+QM_VECTOR_CLONES void SubbandSynthesisFilter::Matrixing() {
   float x[32];
   std::memcpy(x, mSamples, sizeof x);
   FastCosineTransform<32>(x);
