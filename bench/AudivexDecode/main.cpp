@@ -1,56 +1,92 @@
-// AudivexDecodeBench [seconds] [folder]: makes a stereo 48 kHz Layer II
-// file at 384 kbit/s of the given length (120 s by default) in folder
-// (TMPDIR or /tmp) with ffmpeg, then times
-//   - mpa_decoder decoding it whole through DecodeNFrames,
-//   - ffmpeg -benchmark decoding it to null output (process wall time),
-// and prints each as a multiple of real time, and their ratio.
+// AudivexDecodeBench [seconds] [runs] [folder]: makes stereo 48 kHz MPEG
+// audio files of the given length (60 s by default) in folder (TMPDIR or
+// /tmp): Layer II at 224 and 384 kbit/s of pink noise with ffmpeg, and
+// Layer I at 448 kbit/s from the tests' frame generator (no Debian encoder
+// writes Layer I). For each it times, alternately and `runs` times (7 by
+// default),
+//   - mpa_decoder (opened beforehand) decoding the file whole through
+//     DecodeNFrames,
+//   - libavcodec's mp2 (or mp1) decoder in this process, one thread,
+//     decoding the same frames from memory to interleaved 16-bit stereo,
+// and prints the medians of both as multiples of real time and of their
+// ratio.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "../BenchProcess.h"
-#include "MpaDecoder.h"
+#include "../AvcodecAudioBench.h"
 #include "MString.h"
+#include "MpaDecoder.h"
+#include "MpaPackets.h"
+#include "MpaTestStreams.h"
 
-using bench::Clock;
-using bench::Seconds;
-using bench::TimeProgram;
+namespace {
 
-int main(int argc, char** argv) {
-  const int length = argc > 1 ? std::atoi(argv[1]) : 120;
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string folder = argc > 2 ? argv[2] : (tmp && *tmp ? tmp : "/tmp");
-  const std::string file = folder + "/audivex-bench-" + std::to_string(::getpid()) + ".mp2";
-  const std::string source = "anoisesrc=d=" + std::to_string(length) + ":c=pink:a=0.5:r=48000";
-  if (TimeProgram({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source, "-ac",
-                   "2", "-c:a", "mp2", "-b:a", "384k", "-f", "mp2", file}) < 0) {
-    std::fprintf(stderr, "ffmpeg could not make %s\n", file.c_str());
-    return 1;
-  }
-  mpa_decoder decoder;
-  if (decoder.OpenMpaFile(MString::FromUtf8(file).c_str(), 0) == 0) {
-    std::fprintf(stderr, "cannot open %s\n", file.c_str());
-    ::unlink(file.c_str());
-    return 1;
-  }
-  std::vector<uint8_t> buffer(64 * 1024);
+// Our decoder from the file's start to its end (opened once beforehand):
+// the PCM bytes.
+long long OursWhole(mpa_decoder& decoder) {
+  if (decoder.ResetMpaFile() == 0) return -1;
+  static std::vector<uint8_t> buffer(64 * 1024);
   uint32_t written = 0;
-  uint64_t bytes = 0;
-  const Clock::time_point start = Clock::now();
+  long long bytes = 0;
   while (decoder.DecodeNFrames(buffer.data(), static_cast<uint32_t>(buffer.size()), &written) > 0)
     bytes += written;
-  const double ours = Seconds(start);
-  const double audio = static_cast<double>(bytes) / (2.0 * 2.0 * 48000.0);
-  const double theirs = TimeProgram({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-benchmark", "-threads",
-                                     "1", "-i", file, "-f", "null", "-"});
-  ::unlink(file.c_str());
-  std::printf("audio: %.1f s of stereo 48 kHz, Layer II 384 kbit/s\n", audio);
-  std::printf("Audivex mpa_decoder: %.3f s, %.1f x real time\n", ours, audio / ours);
-  if (theirs > 0) {
-    std::printf("ffmpeg -benchmark (mp2float, whole process): %.3f s, %.1f x real time\n", theirs,
-                audio / theirs);
-    std::printf("ratio Audivex / ffmpeg speed: %.2f\n", theirs / ours);
+  return bytes;
+}
+
+bool MakeLayerII(const std::string& file, int length, const char* rate) {
+  const std::string source = "anoisesrc=d=" + std::to_string(length) + ":c=pink:a=0.5:r=48000";
+  return bench::TimeProgram({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source,
+                             "-ac", "2", "-c:a", "mp2", "-b:a", rate, "-f", "mp2", file}) >= 0;
+}
+
+bool MakeLayerI(const std::string& file, int length) {
+  mpatest::FrameFields f;
+  f.layer = 1;
+  f.bitRateIndex = 14;  // 448 kbit/s
+  const int frames = length * 48000 / 384;
+  filetest::WriteAll(file, mpatest::RandomStream(f, frames, 5));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bench::AudioBenchArguments args = bench::ParseAudioBenchArguments(argc, argv);
+  const int length = args.length;
+  const int runs = args.runs;
+  const std::string& folder = args.folder;
+  struct Stream {
+    const char* name;
+    int layer;
+    const char* rate;
+  };
+  const Stream streams[] = {{"Layer II stereo 224 kbit/s", 2, "224k"},
+                            {"Layer II stereo 384 kbit/s", 2, "384k"},
+                            {"Layer I stereo 448 kbit/s", 1, "448k"}};
+  std::printf("%d s per stream, 48 kHz stereo; 16-bit stereo out\n", length);
+  bench::PrintLoad();
+  bool ok = true;
+  for (const Stream& s : streams) {
+    const std::string file = folder + "/audivex-bench-" + std::to_string(::getpid()) + ".mpa";
+    if (!(s.layer == 2 ? MakeLayerII(file, length, s.rate) : MakeLayerI(file, length))) {
+      std::fprintf(stderr, "could not make %s\n", file.c_str());
+      return 1;
+    }
+    const AVCodecID id = s.layer == 2 ? AV_CODEC_ID_MP2 : AV_CODEC_ID_MP1;
+    mpa_decoder decoder;
+    if (decoder.OpenMpaFile(MString::FromUtf8(file).c_str(), 0) == 0) {
+      std::fprintf(stderr, "cannot open %s\n", file.c_str());
+      ::unlink(file.c_str());
+      return 1;
+    }
+    ok = bench::CompareStereo48k(
+             s.name, runs, [&] { return OursWhole(decoder); }, s.layer == 2 ? "mp2" : "mp1",
+             mpatest::ParsePackets(filetest::ReadAll(file), id)) &&
+         ok;
+    ::unlink(file.c_str());
   }
-  return 0;
+  bench::PrintLoad();
+  return ok ? 0 : 1;
 }

@@ -13,7 +13,18 @@ class Ac3BitReader {
   Ac3BitReader(const uint16_t* words, int wordCount, int64_t bitPosition = 0)
       : mWords(words), mWordCount(wordCount > 0 ? wordCount : 0), mBit(bitPosition) {}
 
+  // bits: 0 to 32.
   uint32_t Get(int bits) {
+    if (bits <= 0) return 0;
+    // Fast path: the three words holding the field lie inside the frame.
+    const int64_t word = mBit >> 4;
+    if (mBit + bits <= Limit() && word + 2 < mWordCount) {
+      const uint64_t window = (static_cast<uint64_t>(mWords[word]) << 32) |
+                              (static_cast<uint64_t>(mWords[word + 1]) << 16) | mWords[word + 2];
+      const int shift = 48 - static_cast<int>(mBit & 15) - bits;
+      mBit += bits;
+      return static_cast<uint32_t>((window >> shift) & ((uint64_t{1} << bits) - 1));
+    }
     uint32_t value = 0;
     for (int i = 0; i < bits; ++i) value = (value << 1) | GetBit();
     return value;

@@ -1,6 +1,8 @@
 // Ac3_decoder: AC-3 files to 16-bit PCM through the frame engine.
 #include "Ac3Decoder.h"
 
+#include "lowlevel/VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -85,6 +87,25 @@ int Ac3_decoder::ResetAc3File() {
   return 0;
 }
 
+namespace {
+
+// A block of engine output (256 samples, six slots each) as interleaved
+// 16-bit samples of the first `channels` slots, as ToPcm16 gives them.
+QM_VECTOR_CLONES void ToPcm(const double* output, int channels, int16_t* out) {
+  if (channels == 2) {
+    for (int i = 0; i < 256; ++i) {
+      out[2 * i] = ac3::ToPcm16(output[6 * i]);
+      out[2 * i + 1] = ac3::ToPcm16(output[6 * i + 1]);
+    }
+    return;
+  }
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < channels; ++c) out[i * channels + c] = ac3::ToPcm16(output[i * 6 + c]);
+  }
+}
+
+}  // namespace
+
 int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
   if (mFile == nullptr) return 0;
   if (HasTimeStamps()) {
@@ -135,10 +156,7 @@ int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
     }
     record.blockNumber = n;
     mEngine->ac3_engine(ac3::kCommandBlock | (error << 16), &record);
-    int16_t* out = samples + n * 256 * mChannels;
-    for (int i = 0; i < 256; ++i) {
-      for (int c = 0; c < mChannels; ++c) out[i * mChannels + c] = ac3::ToPcm16(output[i * 6 + c]);
-    }
+    ToPcm(output, mChannels, samples + n * 256 * mChannels);
   }
   ++mDecodedFrames;
   return mFrameValues;
@@ -154,7 +172,8 @@ int Ac3_decoder::DecodeNFrames(uint8_t* buffer, int size, uint32_t* written) {
     mKeptBytes -= fromKept;
     done = fromKept;
   }
-  std::vector<int16_t> frame(static_cast<size_t>(mFrameValues));
+  std::vector<int16_t>& frame = mFrameScratch;
+  frame.resize(static_cast<size_t>(mFrameValues));
   auto finish = [&] {
     if (written != nullptr) *written = static_cast<uint32_t>(done);
     return done;

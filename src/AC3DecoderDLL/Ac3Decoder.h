@@ -71,6 +71,7 @@ class Ac3_decoder {
   MFileSpecWin mAudioFile;
   std::FILE* mFile = nullptr;
   std::vector<uint8_t> mFrameBuffer;
+  std::vector<int16_t> mFrameScratch;  // DecodeNFrames' whole frames
 
   // The engine, its output configuration and the frame counter.
   std::unique_ptr<ac3::Ac3Engine> mEngine;

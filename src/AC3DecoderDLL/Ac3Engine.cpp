@@ -84,6 +84,9 @@ struct Ac3EngineState {
   double coefficients[7][256] = {};
   double cplMantissa[256] = {};
   uint8_t bap[7][256] = {};
+  // bap[slot] holds the allocation of the slot's present exponents and
+  // allocation fields; cleared whenever one of them may have changed.
+  bool bapValid[7] = {};
   double mix[6][256] = {};
   double overlap[6][256] = {};
   bool written[6] = {};
@@ -127,10 +130,12 @@ void ParseBsi(Ac3BitReader& r, Bsi& b) {
 
 int DecayShift(int bsid) { return bsid == 9 ? 1 : bsid == 10 ? 2 : 0; }
 
-int LogAdd(int a, int b) {
+// table: LogAddition(), fetched once by the caller (it is a call into the
+// library's table module).
+int LogAdd(int a, int b, const int* table) {
   const int c = a - b;
   const int address = std::min(std::abs(c) >> 1, 255);
-  return (c >= 0 ? a : b) + LogAddition()[address];
+  return (c >= 0 ? a : b) + table[address];
 }
 
 int LowComp(int a, int b0, int b1, int bin) {
@@ -146,6 +151,37 @@ int LowComp(int a, int b0, int b1, int bin) {
   return a;
 }
 
+// The CRC run a word at a time. Shifting a word w into the register c a
+// byte at a time (e = (c << 8 | w >> 8) ^ T[c >> 8], then the same with e
+// and w's low byte) comes to w ^ T[c & 255] ^ U[c >> 8], where U[a] is a
+// shifted through two bytes: (T[a] & 255) << 8 ^ T[T[a] >> 8]. The two
+// look-ups no longer wait for each other. As that step f is linear, two
+// words w1, w2 come to w2 ^ f(w1) ^ f(f(c)), the last from two more
+// tables, so the register waits on one round of look-ups per two words.
+struct WordCrcTables {
+  uint16_t low[256];
+  uint16_t high[256];
+  uint16_t low2[256];   // f(f(a))
+  uint16_t high2[256];  // f(f(a << 8))
+  WordCrcTables() {
+    const uint16_t* t = CrcTable();
+    for (int a = 0; a < 256; ++a) {
+      low[a] = t[a];
+      high[a] = static_cast<uint16_t>(((t[a] & 0xFF) << 8) ^ t[t[a] >> 8]);
+    }
+    const auto f = [this](uint32_t c) { return static_cast<uint16_t>(low[c & 0xFF] ^ high[c >> 8]); };
+    for (uint32_t a = 0; a < 256; ++a) {
+      low2[a] = f(f(a));
+      high2[a] = f(f(a << 8));
+    }
+  }
+};
+
+const WordCrcTables& WordCrc() {
+  static const WordCrcTables tables;
+  return tables;
+}
+
 }  // namespace
 
 Ac3Engine::Ac3Engine() : mState(std::make_unique<Ac3EngineState>()) {}
@@ -155,13 +191,6 @@ double Ac3Engine::DownmixEntry(int output, int input) const { return mState->mat
 bool Ac3Engine::Overloaded() const { return mState->overload; }
 uint16_t Ac3Engine::DitherState() const { return mState->dither; }
 void Ac3Engine::SetDitherState(uint16_t state) { mState->dither = state; }
-
-int16_t ToPcm16(double v) {
-  const double y = v * 32768.0 + 0.5;
-  if (y > 32767.0) return 32767;
-  if (y < -32767.0) return -32768;
-  return static_cast<int16_t>(std::floor(y));
-}
 
 bool BuildDownmix(int acmod, int lfeon, int cmixlev, int surmixlev, int outputMode, int lfeOutput,
                   double matrix[6][6]) {
@@ -249,6 +278,7 @@ bool BlockDecoder::Parse(Ac3BitReader& r) {
     s.expGroups[kCpl] = (s.cplEnd - s.cplStart) / (3 << (s.expstr[kCpl] - 1));
     s.expPosition[kCpl] = r.Position();
     s.expPending[kCpl] = true;
+    s.bapValid[kCpl] = false;
     r.Skip(4 + 7 * static_cast<int64_t>(s.expGroups[kCpl]));
   }
   for (int ch = 0; ch < nfchans; ++ch) {
@@ -260,6 +290,7 @@ bool BlockDecoder::Parse(Ac3BitReader& r) {
     s.expGroups[ch] = (end - 1 + 3 * grpsize - 3) / (3 * grpsize);
     s.expPosition[ch] = r.Position();
     s.expPending[ch] = true;
+    s.bapValid[ch] = false;
     r.Skip(4 + 7 * static_cast<int64_t>(s.expGroups[ch]));
     r.Get(2);  // gainrng
   }
@@ -269,8 +300,10 @@ bool BlockDecoder::Parse(Ac3BitReader& r) {
     s.expGroups[kLfe] = 2;
     s.expPosition[kLfe] = r.Position();
     s.expPending[kLfe] = true;
+    s.bapValid[kLfe] = false;
     r.Skip(4 + 14);
   }
+  const int64_t beforeAllocation = r.Position();
   if (r.Get(1)) {
     s.sdcycod = static_cast<int>(r.Get(2));
     s.fdcycod = static_cast<int>(r.Get(2));
@@ -318,6 +351,9 @@ bool BlockDecoder::Parse(Ac3BitReader& r) {
     if (s.cplinu) segments(kCpl);
     for (int ch = 0; ch < nfchans; ++ch) segments(ch);
   }
+  // Any allocation field sent (not only the flags saying none are).
+  const int flags = 3 + (s.cplinu ? 1 : 0);
+  if (r.Position() - beforeAllocation > flags) std::fill(s.bapValid, s.bapValid + 7, false);
   if (r.Get(1)) r.Skip(static_cast<int64_t>(r.Get(9)) * 8);
   return !r.Overrun();
 }
@@ -325,6 +361,8 @@ bool BlockDecoder::Parse(Ac3BitReader& r) {
 bool BlockDecoder::ParseCoupling(Ac3BitReader& r) {
   const int nfchans = s.nfchans;
   if (r.Get(1)) {
+    // New coupling fields move the ranges the allocation covers.
+    std::fill(s.bapValid, s.bapValid + 7, false);
     s.cplinu = static_cast<int>(r.Get(1));
     if (s.cplinu) {
       if (s.bsi.acmod < 2) return false;
@@ -391,6 +429,8 @@ void BlockDecoder::DecodeExponents(int slot) {
 
 // The parametric bit allocation of one channel (A/52 7.2.2).
 void BlockDecoder::Allocate(int slot) {
+  if (s.bapValid[slot]) return;
+  s.bapValid[slot] = true;
   uint8_t* bap = s.bap[slot];
   std::memset(bap, 0, 256);
   const int start = s.startmant[slot];
@@ -406,6 +446,7 @@ void BlockDecoder::Allocate(int slot) {
   const int fgain = kFastGain[s.fgaincod[slot]];
   const int snroffset = (((s.csnroffst - 15) << 4) + s.fsnroffst[slot]) << 2;
   const uint8_t* binBand = BinBand();
+  const int* logAddition = LogAddition();
 
   int psd[256];
   for (int bin = start; bin < end; ++bin) psd[bin] = 3072 - (s.exps[slot][bin] << 7);
@@ -417,7 +458,7 @@ void BlockDecoder::Allocate(int slot) {
     do {
       lastbin = std::min(static_cast<int>(kBandStart[k + 1]), end);
       bndpsd[k] = psd[j++];
-      for (; j < lastbin; ++j) bndpsd[k] = LogAdd(bndpsd[k], psd[j]);
+      for (; j < lastbin; ++j) bndpsd[k] = LogAdd(bndpsd[k], psd[j], logAddition);
       ++k;
     } while (end > lastbin);
   }
@@ -493,41 +534,75 @@ void BlockDecoder::Allocate(int slot) {
   }
 }
 
-double BlockDecoder::Mantissa(Ac3BitReader& r, int bap) {
-  auto grouped = [&](int g, int bits, int largest, int levels, int count) {
-    if (s.groupLeft[g] == 0) {
-      const int v = std::min(static_cast<int>(r.Get(bits)), largest);
-      if (count == 3) {
-        s.groupValue[g][0] = v / (levels * levels);
-        s.groupValue[g][1] = (v % (levels * levels)) / levels;
-        s.groupValue[g][2] = v % levels;
-      } else {
-        s.groupValue[g][0] = v / levels;
-        s.groupValue[g][1] = v % levels;
-      }
-      s.groupLeft[g] = count;
+// The values of the quantiser levels, (2 code - (levels - 1)) / levels, and
+// the codes that a group of grouped mantissas holds.
+struct MantissaTables {
+  double bap1[3], bap2[5], bap3[8], bap4[11], bap5[16];
+  uint8_t group3[27][3];    // bap 1: three codes of 3 levels in 5 bits
+  uint8_t group5[125][3];   // bap 2: three codes of 5 levels in 7 bits
+  uint8_t group11[121][2];  // bap 4: two codes of 11 levels in 7 bits
+  double power[33];         // 2^-n
+  MantissaTables() {
+    auto level = [](int code, int levels) { return static_cast<double>(2 * code - (levels - 1)) / levels; };
+    for (int c = 0; c < 3; ++c) bap1[c] = level(c, 3);
+    for (int c = 0; c < 5; ++c) bap2[c] = level(c, 5);
+    for (int c = 0; c < 11; ++c) bap4[c] = level(c, 11);
+    for (int c = 0; c < 8; ++c) bap3[c] = c == 7 ? 0.0 : (2 * c - 6) / 7.0;
+    for (int c = 0; c < 16; ++c) bap5[c] = c == 15 ? 0.0 : (2 * c - 14) / 15.0;
+    for (int v = 0; v < 27; ++v) {
+      group3[v][0] = static_cast<uint8_t>(v / 9);
+      group3[v][1] = static_cast<uint8_t>((v % 9) / 3);
+      group3[v][2] = static_cast<uint8_t>(v % 3);
     }
-    const int code = s.groupValue[g][count - s.groupLeft[g]--];
-    return static_cast<double>(2 * code - (levels - 1)) / levels;
-  };
+    for (int v = 0; v < 125; ++v) {
+      group5[v][0] = static_cast<uint8_t>(v / 25);
+      group5[v][1] = static_cast<uint8_t>((v % 25) / 5);
+      group5[v][2] = static_cast<uint8_t>(v % 5);
+    }
+    for (int v = 0; v < 121; ++v) {
+      group11[v][0] = static_cast<uint8_t>(v / 11);
+      group11[v][1] = static_cast<uint8_t>(v % 11);
+    }
+    for (int n = 0; n <= 32; ++n) power[n] = std::ldexp(1.0, -n);
+  }
+};
+
+const MantissaTables& Mantissas() {
+  static const MantissaTables tables;
+  return tables;
+}
+
+double BlockDecoder::Mantissa(Ac3BitReader& r, int bap) {
+  const MantissaTables& t = Mantissas();
   switch (bap) {
     case 1:
-      return grouped(0, 5, 26, 3, 3);
+      if (s.groupLeft[0] == 0) {
+        const uint8_t* codes = t.group3[std::min(static_cast<int>(r.Get(5)), 26)];
+        std::copy(codes, codes + 3, s.groupValue[0]);
+        s.groupLeft[0] = 3;
+      }
+      return t.bap1[s.groupValue[0][3 - s.groupLeft[0]--]];
     case 2:
-      return grouped(1, 7, 124, 5, 3);
-    case 3: {
-      const int code = static_cast<int>(r.Get(3));
-      return code == 7 ? 0.0 : (2 * code - 6) / 7.0;
-    }
+      if (s.groupLeft[1] == 0) {
+        const uint8_t* codes = t.group5[std::min(static_cast<int>(r.Get(7)), 124)];
+        std::copy(codes, codes + 3, s.groupValue[1]);
+        s.groupLeft[1] = 3;
+      }
+      return t.bap2[s.groupValue[1][3 - s.groupLeft[1]--]];
+    case 3:
+      return t.bap3[r.Get(3)];
     case 4:
-      return grouped(2, 7, 120, 11, 2);
-    case 5: {
-      const int code = static_cast<int>(r.Get(4));
-      return code == 15 ? 0.0 : (2 * code - 14) / 15.0;
-    }
+      if (s.groupLeft[2] == 0) {
+        const uint8_t* codes = t.group11[std::min(static_cast<int>(r.Get(7)), 120)];
+        std::copy(codes, codes + 2, s.groupValue[2]);
+        s.groupLeft[2] = 2;
+      }
+      return t.bap4[s.groupValue[2][2 - s.groupLeft[2]--]];
+    case 5:
+      return t.bap5[r.Get(4)];
     default: {
       const int bits = kMantissaBits[bap & 15];
-      return std::ldexp(static_cast<double>(r.GetSigned(bits)), -(bits - 1));
+      return static_cast<double>(r.GetSigned(bits)) * t.power[bits - 1];
     }
   }
 }
@@ -567,14 +642,21 @@ void BlockDecoder::BuildGains() {
   }
 }
 
-// Mantissa times 2^-exponent times gain; 0 when the exponent, after the
-// gain's power of two is taken out, is 32 or more.
-double Scale(double mantissa, int exponent, double gain) {
-  int power = 0;
-  std::frexp(gain, &power);
-  if (exponent - (power - 1) >= 32) return 0.0;
-  return std::ldexp(mantissa, -exponent) * gain;
-}
+// A channel's gain as the factor of each exponent: mantissa times
+// 2^-exponent times gain (one rounding, as 2^-exponent is exact either
+// way), 0 when the exponent, after the gain's power of two is taken out,
+// is 32 or more.
+struct ChannelScale {
+  explicit ChannelScale(double gain) {
+    int power = 0;
+    std::frexp(gain, &power);
+    const double* twoToMinus = Mantissas().power;  // exact products: no ldexp needed
+    for (int e = 0; e < 32; ++e) factor[e] = e >= power + 31 ? 0.0 : gain * twoToMinus[e];
+  }
+  // Exponents lie in 0..24: decoding clamps every one it stores there.
+  double operator()(double mantissa, int exponent) const { return mantissa * factor[exponent & 31]; }
+  double factor[32];
+};
 
 void BlockDecoder::Decode(Ac3BitReader& r) {
   s.groupLeft[0] = s.groupLeft[1] = s.groupLeft[2] = 0;
@@ -599,12 +681,24 @@ void BlockDecoder::Decode(Ac3BitReader& r) {
     double* c = s.coefficients[ch];
     std::fill(c, c + 256, 0.0);
     Allocate(ch);
-    const double gain = ChannelGain(ch);
+    const ChannelScale scale(ChannelGain(ch));
     const int end = std::min(s.endmant[ch], 253);
+    const uint8_t* baps = s.bap[ch];
+    const int8_t* exps = s.exps[ch];
+    const bool dither = s.dithflag[ch] != 0;
+    const double* power = Mantissas().power;
     for (int bin = 0; bin < end; ++bin) {
-      const int bap = s.bap[ch][bin];
-      const double m = bap == 0 ? (s.dithflag[ch] ? Dither() : 0.0) : Mantissa(r, bap);
-      c[bin] = Scale(m, s.exps[ch][bin], gain);
+      const int bap = baps[bin];
+      double m;
+      if (bap >= 6) {
+        const int bits = kMantissaBits[bap & 15];
+        m = static_cast<double>(r.GetSigned(bits)) * power[bits - 1];
+      } else if (bap == 0) {
+        m = dither ? Dither() : 0.0;
+      } else {
+        m = Mantissa(r, bap);
+      }
+      c[bin] = scale(m, exps[bin]);
     }
     if (!(s.cplinu && s.chincpl[ch])) continue;
     const int cplEnd = std::min(s.cplEnd, 253);
@@ -621,18 +715,18 @@ void BlockDecoder::Decode(Ac3BitReader& r) {
       double co = s.cplco[ch][band] * 8.0;
       if (s.bsi.acmod == 2 && ch == 1 && s.phsflginu && s.phsflg[band]) co = -co;
       const double m = s.bap[kCpl][bin] == 0 ? (s.dithflag[ch] ? Dither() : 0.0) : s.cplMantissa[bin];
-      c[bin] = Scale(m * co, s.exps[kCpl][bin], gain);
+      c[bin] = scale(m * co, s.exps[kCpl][bin]);
     }
   }
   if (s.bsi.lfeon) {
     double* c = s.coefficients[kLfe];
     std::fill(c, c + 256, 0.0);
     Allocate(kLfe);
-    const double gain =
-        s.gainWord[0] * rec.outputScale * (rec.compressionMode != 0 ? DialogueGain(s.bsi.dialnorm) : 1.0);
+    const ChannelScale scale(s.gainWord[0] * rec.outputScale *
+                             (rec.compressionMode != 0 ? DialogueGain(s.bsi.dialnorm) : 1.0));
     for (int bin = 0; bin < 7; ++bin) {
       const int bap = s.bap[kLfe][bin];
-      c[bin] = bap == 0 ? 0.0 : Scale(Mantissa(r, bap), s.exps[kLfe][bin], gain);
+      c[bin] = bap == 0 ? 0.0 : scale(Mantissa(r, bap), s.exps[kLfe][bin]);
     }
   }
   if (s.bsi.acmod == 2) {
@@ -651,37 +745,48 @@ void BlockDecoder::Decode(Ac3BitReader& r) {
       }
     }
   }
-  // Transform each channel and mix it into the output channels it reaches.
-  double transformed[256];
-  auto mixIn = [&](int id) {
+  // Mix the coefficients of each channel into the output channels it
+  // reaches, long and short blocks apart (the transform is linear), then
+  // transform each output's sums once.
+  // A lone channel at level 1 is transformed from its own coefficients.
+  double sums[6][2][256];
+  const double* source[6][2] = {};
+  auto sumIn = [&](int id, const double* c, int kind) {
     for (int k = 0; k < 6; ++k) {
       const double a = s.matrix[k][id];
       if (a == 0.0) continue;
-      double* out = s.mix[k];
-      if (!s.written[k]) {
-        for (int i = 0; i < 256; ++i) out[i] = a * transformed[i];
-        s.written[k] = true;
+      double* sum = sums[k][kind];
+      const double*& from = source[k][kind];
+      if (from == nullptr && a == 1.0) {
+        from = c;
+      } else if (from == nullptr) {
+        for (int i = 0; i < 256; ++i) sum[i] = a * c[i];
+        from = sum;
       } else {
-        for (int i = 0; i < 256; ++i) out[i] += a * transformed[i];
+        if (from != sum) std::copy(from, from + 256, sum);
+        for (int i = 0; i < 256; ++i) sum[i] += a * c[i];
+        from = sum;
       }
     }
   };
   const int acmod = s.bsi.acmod;
-  for (int ch = 0; ch < nfchans; ++ch) {
-    const int id = kChannelIds[acmod][ch];
-    bool used = false;
-    for (int k = 0; k < 6; ++k) used = used || s.matrix[k][id] != 0.0;
-    if (!used) continue;
-    if (s.blksw[ch]) {
-      Ac3Transform::ShortPair(s.coefficients[ch], transformed);
-    } else {
-      Ac3Transform::Long(s.coefficients[ch], transformed);
+  for (int ch = 0; ch < nfchans; ++ch) sumIn(kChannelIds[acmod][ch], s.coefficients[ch], s.blksw[ch] ? 1 : 0);
+  if (s.bsi.lfeon && rec.lfeOutput) sumIn(5, s.coefficients[kLfe], 0);
+  double transformed[256];
+  for (int k = 0; k < 6; ++k) {
+    for (int kind = 0; kind < 2; ++kind) {
+      if (source[k][kind] == nullptr) continue;
+      double* out = s.written[k] ? transformed : s.mix[k];
+      if (kind == 1) {
+        Ac3Transform::ShortPair(source[k][kind], out);
+      } else {
+        Ac3Transform::Long(source[k][kind], out);
+      }
+      if (s.written[k]) {
+        for (int i = 0; i < 256; ++i) s.mix[k][i] += transformed[i];
+      }
+      s.written[k] = true;
     }
-    mixIn(id);
-  }
-  if (s.bsi.lfeon && rec.lfeOutput) {
-    Ac3Transform::Long(s.coefficients[kLfe], transformed);
-    mixIn(5);
   }
 }
 
@@ -724,12 +829,13 @@ uint32_t Ac3Engine::ac3_engine(uint32_t command, const void* params, const Ac3He
       const auto* rec = static_cast<const Ac3CrcRecord*>(params);
       uint32_t c = argument & 0xFFFF;
       if (rec == nullptr || rec->words == nullptr) return Answer(static_cast<int>(c));
-      const uint16_t* table = CrcTable();
-      for (int i = 0; i < rec->count; ++i) {
-        const uint32_t w = rec->words[i];
-        const uint32_t e = table[c >> 8] ^ (w >> 8) ^ ((c << 8) & 0xFFFF);
-        c = (w & 0xFF) ^ table[e >> 8] ^ ((e << 8) & 0xFFFF);
+      const WordCrcTables& t = WordCrc();
+      const uint16_t* w = rec->words;
+      int i = 0;
+      for (; i + 1 < rec->count; i += 2) {
+        c = w[i + 1] ^ t.low[w[i] & 0xFF] ^ t.high[w[i] >> 8] ^ t.low2[c & 0xFF] ^ t.high2[c >> 8];
       }
+      if (i < rec->count) c = w[i] ^ t.low[c & 0xFF] ^ t.high[c >> 8];
       return Answer(static_cast<int>(c));
     }
     case kCommandBlock: {
@@ -778,6 +884,7 @@ int Ac3Engine::Block(int errorMark, const Ac3BlockRecord& rec) {
     s.bitPosition = r.Position();
     s.dynrng = s.dynrng2 = 0;
     for (DeltaAllocation& d : s.delta) d.mode = 2;
+    std::fill(s.bapValid, s.bapValid + 7, false);
     if (s.bsi.bsid > 10) {
       s.errorState = kStateBadBsid;
     } else {
@@ -794,6 +901,7 @@ int Ac3Engine::Block(int errorMark, const Ac3BlockRecord& rec) {
       // Side information that the stream cannot hold: the rest of the
       // frame is silent.
       for (bool& p : s.expPending) p = false;
+      std::fill(s.bapValid, s.bapValid + 7, false);
       s.errorState = kStateSilent;
     } else {
       decoder.BuildGains();

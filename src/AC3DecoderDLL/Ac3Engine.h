@@ -6,6 +6,7 @@
 // decoders that each own one may run on different threads at once.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -115,7 +116,12 @@ bool BuildDownmix(int acmod, int lfeon, int cmixlev, int surmixlev, int outputMo
 
 // An engine output value as a 16-bit sample: v x 32768 + 0.5, limited to
 // 32767 above and -32768 below -32767, else rounded down.
-int16_t ToPcm16(double v);
+inline int16_t ToPcm16(double v) {
+  const double y = v * 32768.0 + 0.5;
+  if (y > 32767.0) return 32767;
+  if (y < -32767.0) return -32768;
+  return static_cast<int16_t>(std::floor(y));
+}
 
 // One step of the dither generator: the state times 47989 modulo 65536.
 inline uint16_t NextDither(uint16_t state) { return static_cast<uint16_t>(state * 47989u); }

@@ -1,8 +1,12 @@
 // The inverse transform of AC-3 audio blocks in its FFT form.
 #include "Ac3Transform.h"
 
+#include "lowlevel/VectorClones.h"
+
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <utility>
 
 #include "Ac3Tables.h"
 
@@ -10,12 +14,12 @@ namespace ac3 {
 
 namespace {
 
-using Complex = std::complex<double>;
-
 struct Tables {
   double cos1[128], sin1[128];  // long-block twiddles
   double cos2[64], sin2[64];    // short-block twiddles
-  Complex root128[64];          // e^(j 2 pi k / 128)
+  // The roots e^(j 2 pi k / 128) each butterfly stage uses, stage by stage:
+  // the stage of length L at offset L / 2 - 1, its L / 2 roots in order.
+  double rootRe[127], rootIm[127];
   uint8_t reverse128[128];
   uint8_t reverse64[64];
   Tables() {
@@ -24,10 +28,17 @@ struct Tables {
       cos1[k] = -std::cos(2.0 * M_PI * (8 * k + 1) / (8.0 * n));
       sin1[k] = -std::sin(2.0 * M_PI * (8 * k + 1) / (8.0 * n));
     }
+    std::complex<double> root128[64];
     for (int k = 0; k < 64; ++k) {
       cos2[k] = -std::cos(2.0 * M_PI * (8 * k + 1) / (4.0 * n));
       sin2[k] = -std::sin(2.0 * M_PI * (8 * k + 1) / (4.0 * n));
       root128[k] = std::polar(1.0, 2.0 * M_PI * k / 128.0);
+    }
+    for (int length = 2; length <= 128; length <<= 1) {
+      for (int k = 0; k < length / 2; ++k) {
+        rootRe[length / 2 - 1 + k] = root128[k * (128 / length)].real();
+        rootIm[length / 2 - 1 + k] = root128[k * (128 / length)].imag();
+      }
     }
     for (int i = 0; i < 128; ++i) {
       int r = 0;
@@ -47,24 +58,63 @@ const Tables& T() {
   return tables;
 }
 
-// In-place inverse FFT (positive exponent, no scaling) of size 64 or 128.
-void InverseFft(Complex* z, int size) {
+// In-place radix-2 inverse FFT (positive exponent, no scaling) of size 64
+// or 128 over separate real and imaginary parts. Each product is formed as
+// (ac - bd, ad + bc), the rounding of a complex product of finite values.
+[[gnu::always_inline]] inline void InverseFft(double* re, double* im, int size) {
   const Tables& t = T();
   const uint8_t* reverse = size == 128 ? t.reverse128 : t.reverse64;
   for (int i = 0; i < size; ++i) {
     const int r = reverse[i];
-    if (r > i) std::swap(z[i], z[r]);
+    if (r > i) {
+      std::swap(re[i], re[r]);
+      std::swap(im[i], im[r]);
+    }
   }
-  for (int length = 2; length <= size; length <<= 1) {
-    const int step = 128 / length;
+  // The first two stages together, four values at a time, with the same
+  // products and sums as the general loop below.
+  const double w1r = t.rootRe[0], w1i = t.rootIm[0];  // stage 1's root
+  const double w2r[2] = {t.rootRe[1], t.rootRe[2]};   // stage 2's roots
+  const double w2i[2] = {t.rootIm[1], t.rootIm[2]};
+  for (int start = 0; start < size; start += 4) {
+    double r[4], i[4];
+    for (int pair = 0; pair < 4; pair += 2) {
+      const double br = re[start + pair + 1], bi = im[start + pair + 1];
+      const double pr = br * w1r - bi * w1i;
+      const double pi = br * w1i + bi * w1r;
+      const double xr = re[start + pair], xi = im[start + pair];
+      r[pair] = xr + pr;
+      i[pair] = xi + pi;
+      r[pair + 1] = xr - pr;
+      i[pair + 1] = xi - pi;
+    }
+    for (int k = 0; k < 2; ++k) {
+      const double pr = r[k + 2] * w2r[k] - i[k + 2] * w2i[k];
+      const double pi = r[k + 2] * w2i[k] + i[k + 2] * w2r[k];
+      re[start + k] = r[k] + pr;
+      im[start + k] = i[k] + pi;
+      re[start + k + 2] = r[k] - pr;
+      im[start + k + 2] = i[k] - pi;
+    }
+  }
+  for (int length = 8; length <= size; length <<= 1) {
     const int half = length >> 1;
+    const double* wr = t.rootRe + half - 1;
+    const double* wi = t.rootIm + half - 1;
     for (int start = 0; start < size; start += length) {
+      double* ar = re + start;
+      double* ai = im + start;
+      double* br = ar + half;
+      double* bi = ai + half;
       for (int k = 0; k < half; ++k) {
-        const Complex w = t.root128[k * step];
-        const Complex a = z[start + k];
-        const Complex b = z[start + k + half] * w;
-        z[start + k] = a + b;
-        z[start + k + half] = a - b;
+        const double pr = br[k] * wr[k] - bi[k] * wi[k];
+        const double pi = br[k] * wi[k] + bi[k] * wr[k];
+        const double xr = ar[k];
+        const double xi = ai[k];
+        ar[k] = xr + pr;
+        ai[k] = xi + pi;
+        br[k] = xr - pr;
+        bi[k] = xi - pi;
       }
     }
   }
@@ -72,51 +122,50 @@ void InverseFft(Complex* z, int size) {
 
 }  // namespace
 
-void Ac3Transform::Long(const double* x, double* mixed) {
+QM_VECTOR_CLONES void Ac3Transform::Long(const double* x, double* mixed) {
   const Tables& t = T();
-  Complex z[128];
+  double re[128];
+  double im[128];
   for (int k = 0; k < 128; ++k) {
     const double a = x[255 - 2 * k];
     const double b = x[2 * k];
-    z[k] = Complex(a * t.cos1[k] - b * t.sin1[k], b * t.cos1[k] + a * t.sin1[k]);
+    re[k] = a * t.cos1[k] - b * t.sin1[k];
+    im[k] = b * t.cos1[k] + a * t.sin1[k];
   }
-  InverseFft(z, 128);
+  InverseFft(re, im, 128);
   for (int n = 0; n < 128; ++n) {
-    const double re = z[n].real();
-    const double im = z[n].imag();
-    mixed[n] = re * t.cos1[n] - im * t.sin1[n];
-    mixed[128 + n] = im * t.cos1[n] + re * t.sin1[n];
+    mixed[n] = re[n] * t.cos1[n] - im[n] * t.sin1[n];
+    mixed[128 + n] = im[n] * t.cos1[n] + re[n] * t.sin1[n];
   }
 }
 
-void Ac3Transform::ShortPair(const double* x, double* mixed) {
+QM_VECTOR_CLONES void Ac3Transform::ShortPair(const double* x, double* mixed) {
   const Tables& t = T();
-  Complex z1[64];
-  Complex z2[64];
+  double re1[64], im1[64], re2[64], im2[64];
   for (int k = 0; k < 64; ++k) {
     const double a1 = x[2 * (127 - 2 * k)];
     const double b1 = x[2 * (2 * k)];
     const double a2 = x[2 * (127 - 2 * k) + 1];
     const double b2 = x[2 * (2 * k) + 1];
-    z1[k] = Complex(a1 * t.cos2[k] - b1 * t.sin2[k], b1 * t.cos2[k] + a1 * t.sin2[k]);
-    z2[k] = Complex(a2 * t.cos2[k] - b2 * t.sin2[k], b2 * t.cos2[k] + a2 * t.sin2[k]);
+    re1[k] = a1 * t.cos2[k] - b1 * t.sin2[k];
+    im1[k] = b1 * t.cos2[k] + a1 * t.sin2[k];
+    re2[k] = a2 * t.cos2[k] - b2 * t.sin2[k];
+    im2[k] = b2 * t.cos2[k] + a2 * t.sin2[k];
   }
-  InverseFft(z1, 64);
-  InverseFft(z2, 64);
+  InverseFft(re1, im1, 64);
+  InverseFft(re2, im2, 64);
   // Layout shared with the long block: real parts in mixed[0..127],
   // imaginary parts in mixed[128..255]; the first half of the real parts and
   // the second half of the imaginary parts come from the first transform.
   for (int n = 0; n < 64; ++n) {
-    const double r1 = z1[n].real(), i1 = z1[n].imag();
-    const double r2 = z2[n].real(), i2 = z2[n].imag();
-    mixed[n] = r1 * t.cos2[n] - i1 * t.sin2[n];
-    mixed[128 + 64 + n] = i1 * t.cos2[n] + r1 * t.sin2[n];
-    mixed[64 + n] = r2 * t.cos2[n] - i2 * t.sin2[n];
-    mixed[128 + n] = i2 * t.cos2[n] + r2 * t.sin2[n];
+    mixed[n] = re1[n] * t.cos2[n] - im1[n] * t.sin2[n];
+    mixed[128 + 64 + n] = im1[n] * t.cos2[n] + re1[n] * t.sin2[n];
+    mixed[64 + n] = re2[n] * t.cos2[n] - im2[n] * t.sin2[n];
+    mixed[128 + n] = im2[n] * t.cos2[n] + re2[n] * t.sin2[n];
   }
 }
 
-void Ac3Transform::WindowOverlap(const double* mixed, double* memory, double* out) {
+QM_VECTOR_CLONES void Ac3Transform::WindowOverlap(const double* mixed, double* memory, double* out) {
   const double* w = Window();
   const double* yr = mixed;
   const double* yi = mixed + 128;

@@ -12,15 +12,45 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 constexpr float kOutputScale = 32768.0f;
 constexpr int kMaxFrameBytes = 4608;
+
+template <typename... T>
+constexpr std::size_t kLargest = std::max({sizeof(T)...});
+template <typename... T>
+constexpr std::size_t kStrictest = std::max({alignof(T)...});
+constexpr std::size_t kRoomSize = kLargest<SubbandLayer1, SubbandLayer1Stereo, SubbandLayer1IntensityStereo,
+                                           SubbandLayer2, SubbandLayer2Stereo, SubbandLayer2IntensityStereo>;
+constexpr std::size_t kRoomAlignment =
+    kStrictest<SubbandLayer1, SubbandLayer1Stereo, SubbandLayer1IntensityStereo, SubbandLayer2,
+               SubbandLayer2Stereo, SubbandLayer2IntensityStereo>;
 }  // namespace
 
-mpa_decoder::mpa_decoder() = default;
+// Room for a subband decoder of any kind.
+struct alignas(kRoomAlignment) SubbandRoom {
+  unsigned char bytes[kRoomSize];
+};
+
+namespace {
+template <typename T>
+Subband* MakeIn(SubbandRoom& room, int subband) {
+  return new (room.bytes) T(subband);
+}
+}  // namespace
+
+mpa_decoder::mpa_decoder() : mRooms(std::make_unique<SubbandRoom[]>(32)) {}
+
+void mpa_decoder::DropSubbands() {
+  for (Subband*& subband : mSubbands) {
+    if (subband != nullptr) subband->~Subband();
+    subband = nullptr;
+  }
+}
 
 mpa_decoder::~mpa_decoder() {
   mKeptFrame.clear();
@@ -93,7 +123,7 @@ int mpa_decoder::CloseMpaFile() {
   mReader.reset();  // closes the file
   mFile = -1;
   mHeader.reset();
-  for (auto& subband : mSubbands) subband.reset();
+  DropSubbands();
   mFilter[0].reset();
   mFilter[1].reset();
   mOutput.reset();
@@ -139,21 +169,21 @@ int mpa_decoder::DecodeFrame() {
   const bool single = header.GetMode() == 3;
   const bool joint = header.GetMode() == 1;
   for (int sb = 0; sb < limit; ++sb) {
+    SubbandRoom& room = mRooms[static_cast<std::size_t>(sb)];
     if (single) {
-      mSubbands[sb] = layer == 1 ? std::unique_ptr<Subband>(new SubbandLayer1(sb))
-                                 : std::unique_ptr<Subband>(new SubbandLayer2(sb));
+      mSubbands[sb] = layer == 1 ? MakeIn<SubbandLayer1>(room, sb) : MakeIn<SubbandLayer2>(room, sb);
     } else if (joint && sb >= bound) {
-      mSubbands[sb] = layer == 1 ? std::unique_ptr<Subband>(new SubbandLayer1IntensityStereo(sb))
-                                 : std::unique_ptr<Subband>(new SubbandLayer2IntensityStereo(sb));
+      mSubbands[sb] = layer == 1 ? MakeIn<SubbandLayer1IntensityStereo>(room, sb)
+                                 : MakeIn<SubbandLayer2IntensityStereo>(room, sb);
     } else {
-      mSubbands[sb] = layer == 1 ? std::unique_ptr<Subband>(new SubbandLayer1Stereo(sb))
-                                 : std::unique_ptr<Subband>(new SubbandLayer2Stereo(sb));
+      mSubbands[sb] =
+          layer == 1 ? MakeIn<SubbandLayer1Stereo>(room, sb) : MakeIn<SubbandLayer2Stereo>(room, sb);
     }
   }
   MpaFrameReader& reader = *mReader;
   for (int sb = 0; sb < limit; ++sb) mSubbands[sb]->ReadBitAllocation(reader, header);
   if (layer == 2) {
-    for (int sb = 0; sb < limit; ++sb) static_cast<SubbandLayer2*>(mSubbands[sb].get())->ReadScfsi(reader);
+    for (int sb = 0; sb < limit; ++sb) static_cast<SubbandLayer2*>(mSubbands[sb])->ReadScfsi(reader);
   }
   for (int sb = 0; sb < limit; ++sb) mSubbands[sb]->ReadScaleFactors(reader, header);
   SubbandSynthesisFilter* first = mFilter[0].get();
@@ -170,7 +200,7 @@ int mpa_decoder::DecodeFrame() {
       if (runSecond) second->CalculatePcmSamples(*mOutput);
     }
   }
-  for (auto& subband : mSubbands) subband.reset();
+  DropSubbands();
   return mOutput->GetByteCount();
 }
 

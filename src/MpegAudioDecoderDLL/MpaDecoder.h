@@ -14,6 +14,7 @@ class MpaFrameHeader;
 class MpaFrameReader;
 class PcmFrameBuffer;
 class Subband;
+struct SubbandRoom;
 class SubbandSynthesisFilter;
 
 class mpa_decoder {
@@ -70,5 +71,9 @@ class mpa_decoder {
   std::unique_ptr<MpaFrameHeader> mHeader;
   std::unique_ptr<SubbandSynthesisFilter> mFilter[2];
   std::unique_ptr<PcmFrameBuffer> mOutput;
-  std::unique_ptr<Subband> mSubbands[32];
+  // The subband decoders of the frame being decoded, each made afresh in
+  // its own room, which lasts from frame to frame.
+  void DropSubbands();
+  std::unique_ptr<SubbandRoom[]> mRooms;
+  Subband* mSubbands[32] = {};
 };

@@ -5,6 +5,7 @@
 #include "AppBits.h"
 #include "MString.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,18 +27,39 @@ MpaFrameReader::~MpaFrameReader() {
   if (mFile >= 0) ::close(mFile);
 }
 
-bool MpaFrameReader::Rewind() { return mFile >= 0 && ::lseek(mFile, mDataOffset, SEEK_SET) == mDataOffset; }
+bool MpaFrameReader::Rewind() { return mFile >= 0 && Seek(mDataOffset) == mDataOffset; }
+
+int64_t MpaFrameReader::Seek(int64_t position) {
+  const int64_t bufferStart = mFileOffset - mFill;
+  if (mFill > 0 && position >= bufferStart && position <= mFileOffset) {
+    mPos = static_cast<int>(position - bufferStart);
+    return position;
+  }
+  mFill = 0;
+  mPos = 0;
+  const off_t reached = ::lseek(mFile, static_cast<off_t>(position), SEEK_SET);
+  if (reached >= 0) mFileOffset = reached;
+  return reached;
+}
 
 int MpaFrameReader::ReadFully(uint8_t* buffer, int size) {
   int done = 0;
   while (done < size) {
-    const ssize_t got = ::read(mFile, buffer + done, static_cast<size_t>(size - done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
+    if (mPos == mFill) {
+      const ssize_t got = ::read(mFile, mBuffer, kBufferSize);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (got == 0) break;
+      mFileOffset += got;
+      mFill = static_cast<int>(got);
+      mPos = 0;
     }
-    if (got == 0) break;
-    done += static_cast<int>(got);
+    const int n = std::min(size - done, mFill - mPos);
+    std::memcpy(buffer + done, mBuffer + mPos, static_cast<std::size_t>(n));
+    mPos += n;
+    done += n;
   }
   return done;
 }
@@ -51,9 +73,13 @@ bool MpaFrameReader::ReadHeaderWord(uint32_t& word) {
 
 bool MpaFrameReader::ReadBody(int size) {
   if (size < 0 || size > kMaxBodySize || mFile < 0) return false;
-  uint8_t bytes[sizeof mBody] = {};
+  uint8_t bytes[sizeof mBody];
   if (ReadFully(bytes, size) != size) return false;
-  for (std::size_t w = 0; w < sizeof mBody / 4; ++w) {
+  // The body's words and the spare word behind them, zero past the body:
+  // GetBits reads no further (the words beyond may hold an older body).
+  const std::size_t words = std::min(static_cast<std::size_t>(size + 3) / 4 + 1, sizeof mBody / 4);
+  std::memset(bytes + size, 0, 4 * words - static_cast<std::size_t>(size));
+  for (std::size_t w = 0; w < words; ++w) {
     const uint8_t* b = bytes + 4 * w;
     mBody[w] = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
   }
@@ -62,23 +88,9 @@ bool MpaFrameReader::ReadBody(int size) {
   return true;
 }
 
-uint32_t MpaFrameReader::GetBits(int n) {
-  if (n <= 0) return 0;
-  if (n > 16) n = 16;
-  const int at = mBitPosition;
-  const int limit = mBodySize * 8;
-  if (at >= limit) return 0;  // a damaged frame asks beyond its body: zeros
-  mBitPosition += n;
-  // The buffer is zero behind the body and has a word to spare, so the two
-  // words read here always lie inside it.
-  const int w = at >> 5;
-  const uint64_t two = (uint64_t(mBody[w]) << 32) | mBody[w + 1];
-  return static_cast<uint32_t>(two >> (64 - (at & 31) - n)) & ((1u << n) - 1u);
-}
-
 bool MpaFrameReader::SkipExtensionFrame() {
   if (mFile < 0) return false;
-  const off_t start = ::lseek(mFile, 0, SEEK_CUR);
+  const int64_t start = GetPosition();
   if (start < 0) return false;
   uint8_t bytes[5] = {};
   const int got = ReadFully(bytes, 5);
@@ -89,6 +101,6 @@ bool MpaFrameReader::SkipExtensionFrame() {
   bits.GetBits(16, 1);  // check word
   const uint32_t length = bits.GetBits(11, 1);
   bits.GetBits(1, 1);
-  const off_t next = sync == 0x7FF ? start + static_cast<off_t>(length) : start;
-  return ::lseek(mFile, next, SEEK_SET) == next;
+  const int64_t next = sync == 0x7FF ? start + static_cast<int64_t>(length) : start;
+  return Seek(next) == next;
 }

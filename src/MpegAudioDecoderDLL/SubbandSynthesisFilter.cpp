@@ -3,10 +3,10 @@
 // two buffers of 16 columns, truncation and clipping to 16-bit samples.
 #include "SubbandSynthesisFilter.h"
 
+#include "lowlevel/VectorClones.h"
+
 #include <cmath>
 #include <cstring>
-#include <array>
-#include <utility>
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr int CoefficientBase(int n) { return n == 32 ? 0 : n == 16 ? 16 : n == 
 // Lee's factorisation of the n-point cosine transform
 // X[m] = sum x[k] cos(m (2k + 1) pi / 2n), computed in place.
 template <int N>
-void FastCosineTransform(float* x) {
+[[gnu::always_inline]] inline void FastCosineTransform(float* x) {
   if constexpr (N == 1) {
     (void)x;
   } else {
@@ -53,53 +53,30 @@ void FastCosineTransform(float* x) {
   }
 }
 
-// The window stored by output sample: entry 16 j + i holds D[j + 32 i].
+// The window stored by tap: entry 32 i + j holds D[j + 32 i], the factor of
+// tap i of output sample j.
 struct WindowTable {
   float values[512];
   WindowTable() {
-    for (int j = 0; j < 32; ++j) {
-      for (int i = 0; i < 16; ++i) {
-        values[16 * j + i] = static_cast<float>(SynthesisWindowValue(j + 32 * i));
-      }
+    for (int i = 0; i < 16; ++i) {
+      for (int j = 0; j < 32; ++j) values[32 * i + j] = static_cast<float>(SynthesisWindowValue(j + 32 * i));
     }
   }
 };
 const WindowTable kWindow;
 
-int16_t ToSample(float sum, float scale) { return SubbandSynthesisFilter::ScaleSample(sum, scale); }
-
-}  // namespace
-
-int16_t SubbandSynthesisFilter::ScaleSample(float sum, float scale) {
-  const float scaled = sum * scale;
-  if (scaled >= 32767.0f) return 32767;
-  if (scaled <= -32768.0f) return -32768;
-  return static_cast<int16_t>(scaled);  // truncation toward zero
-}
-
-namespace {
-
-// The windowing for one write position P: tap i reads column (P - i) mod 16,
-// fixed at compile time.
-template <int P, std::size_t... I>
-float WindowSum(const float* row, const float* window, std::index_sequence<I...>) {
-  float sum = 0.0f;
-  ((sum += row[(P - static_cast<int>(I)) & 15] * window[I]), ...);
-  return sum;
-}
-
-template <int P>
-void WindowAt(const float (*rows)[16], float scale, int16_t* out) {
-  for (int j = 0; j < 32; ++j) {
-    out[j] = ToSample(WindowSum<P>(rows[j], kWindow.values + 16 * j, std::make_index_sequence<16>{}), scale);
+// The windowing for write position p: output sample j sums, tap i = 0 to
+// 15 in turn, column (p - i) mod 16 of row j times D[j + 32 i]. The 32
+// sums run side by side, each in its own order, and become 16-bit samples.
+QM_VECTOR_CLONES void WindowSamples(const float (*columns)[32], int p, float scale, int16_t* out) {
+  float sums[32];
+  for (int j = 0; j < 32; ++j) sums[j] = 0.0f;
+  for (int i = 0; i < 16; ++i) {
+    const float* column = columns[(p - i) & 15];
+    const float* window = kWindow.values + 32 * i;
+    for (int j = 0; j < 32; ++j) sums[j] += column[j] * window[j];
   }
-}
-
-using WindowFunction = void (*)(const float (*)[16], float, int16_t*);
-
-template <std::size_t... P>
-constexpr auto MakeWindowFunctions(std::index_sequence<P...>) {
-  return std::array<WindowFunction, 16>{&WindowAt<static_cast<int>(P)>...};
+  for (int j = 0; j < 32; ++j) out[j] = SubbandSynthesisFilter::ScaleSample(sums[j], scale);
 }
 
 }  // namespace
@@ -117,11 +94,7 @@ SubbandSynthesisFilter::SubbandSynthesisFilter(int channel, float outputScale)
   std::memset(mSamples, 0, sizeof mSamples);
 }
 
-void SubbandSynthesisFilter::InputSample(float value, int subband) {
-  if (subband >= 0 && subband < 32) mSamples[subband] = value;
-}
-
-void SubbandSynthesisFilter::Matrixing() {
+QM_VECTOR_CLONES void SubbandSynthesisFilter::Matrixing() {
   float x[32];
   std::memcpy(x, mSamples, sizeof x);
   FastCosineTransform<32>(x);
@@ -133,19 +106,14 @@ void SubbandSynthesisFilter::Matrixing() {
   for (int i = 1; i <= 16; ++i) v[16 + i] = -v[16 - i];
   for (int i = 0; i < 16; ++i) v[48 - i] = -x[i];
   for (int i = 1; i < 16; ++i) v[48 + i] = v[48 - i];
-  float(*current)[16] = mV[mCurrent];
-  float(*other)[16] = mV[1 - mCurrent];
-  for (int m = 0; m < 32; ++m) {
-    current[m][mWritePosition] = v[m];
-    other[m][mWritePosition] = v[32 + m];
-  }
+  std::memcpy(mV[mCurrent][mWritePosition], v, 32 * sizeof(float));
+  std::memcpy(mV[1 - mCurrent][mWritePosition], v + 32, 32 * sizeof(float));
 }
 
 void SubbandSynthesisFilter::Windowing(PcmFrameBuffer& buffer) {
-  static constexpr auto kFunctions = MakeWindowFunctions(std::make_index_sequence<16>{});
   int16_t out[32];
-  kFunctions[mWritePosition](mV[mCurrent], mOutputScale, out);
-  for (int j = 0; j < 32; ++j) buffer.Append(mChannel, out[j]);
+  WindowSamples(mV[mCurrent], mWritePosition, mOutputScale, out);
+  buffer.Append(mChannel, out, 32);
 }
 
 void SubbandSynthesisFilter::CalculatePcmSamples(PcmFrameBuffer& buffer) {
@@ -158,15 +126,6 @@ void SubbandSynthesisFilter::CalculatePcmSamples(PcmFrameBuffer& buffer) {
 
 PcmFrameBuffer::PcmFrameBuffer(int channels) : mChannels(channels == 1 ? 1 : 2) {
   std::memset(mSamples, 0, sizeof mSamples);
-}
-
-void PcmFrameBuffer::Append(int channel, int16_t sample) {
-  if (channel < 0 || channel >= mChannels) return;
-  int& position = mPosition[channel];
-  if (position >= 2304) return;  // a frame never holds more; never write past it
-  mSamples[position] = sample;
-  position += mChannels;
-  mByteCount += 2;
 }
 
 int PcmFrameBuffer::CopyOut(void* destination) {

@@ -139,9 +139,9 @@ TEST_F(FrameFile, ExtensionFrameIsSkippedByItsLength) {
   auto reader = ReaderOver(frame + extension + frame + frame);
   MpaFrameHeader header;
   ASSERT_TRUE(header.ReadFrame(*reader));
-  EXPECT_EQ(::lseek(reader->GetFileDescriptor(), 0, SEEK_CUR), 576 + 40);
+  EXPECT_EQ(reader->GetPosition(), 576 + 40);
   ASSERT_TRUE(header.ReadFrame(*reader));
-  EXPECT_EQ(::lseek(reader->GetFileDescriptor(), 0, SEEK_CUR), 2 * 576 + 40);
+  EXPECT_EQ(reader->GetPosition(), 2 * 576 + 40);
   ASSERT_TRUE(header.ReadFrame(*reader));
   EXPECT_FALSE(header.ReadFrame(*reader));
 }

@@ -15,6 +15,7 @@ extern "C" {
 #include <vector>
 
 #include "MpaDecoder.h"
+#include "MpaPackets.h"
 #include "MpaTestStreams.h"
 #include "OutsideJudge.h"
 #include "SubbandSynthesisFilter.h"
@@ -31,7 +32,6 @@ Pcm JudgeDecode(const std::string& stream, const char* decoderName, AVCodecID id
   Pcm pcm;
   const AVCodec* codec = avcodec_find_decoder_by_name(decoderName);
   if (codec == nullptr) return pcm;
-  AVCodecParserContext* parser = av_parser_init(id);
   AVCodecContext* context = avcodec_alloc_context3(codec);
   context->err_recognition = 0;
   avcodec_open2(context, codec, nullptr);
@@ -51,30 +51,18 @@ Pcm JudgeDecode(const std::string& stream, const char* decoderName, AVCodecID id
       }
     }
   };
-  std::vector<uint8_t> input(stream.begin(), stream.end());
-  input.resize(input.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-  const uint8_t* data = input.data();
-  int left = static_cast<int>(stream.size());
-  while (true) {
-    uint8_t* out = nullptr;
-    int outSize = 0;
-    const int used = av_parser_parse2(parser, context, &out, &outSize, left > 0 ? data : nullptr, left,
-                                      AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-    data += used;
-    left -= used;
-    if (outSize > 0) {
-      packet->data = out;
-      packet->size = outSize;
-      if (avcodec_send_packet(context, packet) == 0) drain();
-    }
-    if (left <= 0 && outSize == 0) break;
+  for (std::string p : mpatest::ParsePackets(stream, id)) {
+    const int size = static_cast<int>(p.size());
+    p.append(AV_INPUT_BUFFER_PADDING_SIZE, '\0');
+    packet->data = reinterpret_cast<uint8_t*>(p.data());
+    packet->size = size;
+    if (avcodec_send_packet(context, packet) == 0) drain();
   }
   avcodec_send_packet(context, nullptr);
   drain();
   av_frame_free(&frame);
   av_packet_free(&packet);
   avcodec_free_context(&context);
-  av_parser_close(parser);
   return pcm;
 }
 
