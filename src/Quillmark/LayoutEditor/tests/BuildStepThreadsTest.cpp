@@ -26,7 +26,7 @@ using layouttest::FakeStepFolder;
 using layouttest::RunStep;
 using layouttest::StepEnd;
 using layouttest::StepTaskScope;
-using Lines = std::vector<std::string>;
+using PageLines = std::vector<std::string>;
 
 constexpr int32_t kAnswer0 = 0;
 constexpr int32_t kAnswer3 = 3;
@@ -57,9 +57,9 @@ TEST(BuildStepTasks, GenerationTexts) {
     bool valid;
     bool cancelled;
     bool succeeds;
-    Lines texts;
+    PageLines texts;
   };
-  const Lines start = {"clear", "I: ", "I:Creating DVD Files"};
+  const PageLines start = {"clear", "I: ", "I:Creating DVD Files"};
   const Case cases[] = {
       {"valid scenario", true, false, true, {"I:DVD Files created"}},
       {"invalid scenario", false, false, false, {"E:DVD files could not be created"}},
@@ -84,9 +84,9 @@ TEST(BuildStepTasks, GenerationTexts) {
     EXPECT_EQ(params.IsStop(), c.cancelled);
     const int32_t result = RunStep(task);
     EXPECT_EQ(result == 0, c.succeeds) << result;
-    Lines expected = start;
+    PageLines expected = start;
     expected.insert(expected.end(), c.texts.begin(), c.texts.end());
-    Lines known = expected;
+    PageLines known = expected;
     known.insert(known.end(), {"I:DVD Files created", "E:DVD files could not be created"});
     EXPECT_EQ(page.LinesAmong(known), expected);
     // Everything after it lands on the "Build" page.
@@ -104,7 +104,7 @@ struct LayoutCase {
   bool converterSlot;
   bool cancelled;
   int32_t result;
-  Lines texts;  // after " "
+  PageLines texts;  // after " "
 };
 
 TEST(BuildStepTasks, LayoutAndConversionTexts) {
@@ -224,7 +224,7 @@ TEST(BuildStepTasks, LayoutAndConversionTexts) {
     EXPECT_EQ(task->GetDescription().ToUtf8(), "Creating disc image");
     if (c.cancelled) task->Cancel();
     EXPECT_EQ(RunStep(task), c.result);
-    Lines expected = {"I: "};
+    PageLines expected = {"I: "};
     expected.insert(expected.end(), c.texts.begin(), c.texts.end());
     EXPECT_EQ(page.Lines(), expected);
     CStepLibraries::SetLayoutLoader(nullptr);
@@ -243,8 +243,9 @@ TEST(BuildStepTasks, MissingLibraryFailsWithTheOrdinaryText) {
   MOlvaneArg premaster;
   premaster.SetOperationMask(0x10000);
   EXPECT_EQ(RunStep(new CPremasterThread(&premaster)), -1);
-  EXPECT_EQ(page.Lines(), (Lines{"I: ", "I:Creating disc image", "E:Disc image could not be created", "I: ",
-                                 "I:Outputting disc image", "I:Disc image could not be output to device"}));
+  EXPECT_EQ(page.Lines(),
+            (PageLines{"I: ", "I:Creating disc image", "E:Disc image could not be created",
+                       "I: ", "I:Outputting disc image", "I:Disc image could not be output to device"}));
 }
 
 TEST(BuildStepTasks, PremasteringTexts) {
@@ -257,11 +258,11 @@ TEST(BuildStepTasks, PremasteringTexts) {
     bool slot;
     bool cancelled;
     int32_t result;
-    Lines texts;
+    PageLines texts;
   };
-  const Lines output = {"I: ", "I:Outputting disc image"};
-  const Lines both = {"I: ", "I:Outputting and comparing disc image"};
-  const auto with = [](Lines lines, const std::string& last) {
+  const PageLines output = {"I: ", "I:Outputting disc image"};
+  const PageLines both = {"I: ", "I:Outputting and comparing disc image"};
+  const auto with = [](PageLines lines, const std::string& last) {
     lines.push_back(last);
     return lines;
   };
@@ -350,7 +351,7 @@ TEST(BuildStepTasks, CancelQuestion) {
   answerer.Accept();
   task->Kill();
   EXPECT_EQ(end.Wait(), 5);
-  EXPECT_EQ(page.Lines(), (Lines{"I: ", "I:Creating disc image"}));
+  EXPECT_EQ(page.Lines(), (PageLines{"I: ", "I:Creating disc image"}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "FileTestSupport.h"
 #include "InputFileListFormat.h"
 #include "InputFileListWriter.h"
+#include "ListJudges.h"
 #include "MessageAction.h"
 #include "MessageIds.h"
 #include "OutsideJudge.h"
@@ -28,34 +29,13 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using ListLines = std::vector<std::string>;
 
-// A command's standard output.
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return output;
-  std::array<char, 4096> block;
-  size_t count;
-  while ((count = std::fread(block.data(), 1, block.size(), pipe)) > 0) output.append(block.data(), count);
-  ::pclose(pipe);
-  return output;
-}
+using layouttest::CommandOutput;
+const auto Entry = layouttest::EntryText;
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
-// The list's UTF-16 part as iconv reads it, line by line.
-Lines IconvLines(const std::string& list) {
-  std::istringstream text(
-      CommandOutput("tail -c +25 " + Quoted(list) + " | /usr/bin/iconv -f UTF-16LE -t UTF-8"));
-  Lines lines;
-  for (std::string line; std::getline(text, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Entry(char kind, const std::string& source, const std::string& disc) {
-  return std::string(1, kind) + "    \"" + source + "\"    \"" + disc + "\"   0  0000000000000000  ";
-}
+std::string Quoted(const std::string& path) { return layouttest::ShellQuoted(path); }
+ListLines IconvLines(const std::string& list) { return layouttest::IconvLinesFrom(list, 25); }
 
 void MakeFolder(const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path; }
 void MakeFile(const std::string& path, off_t size) {
@@ -94,14 +74,14 @@ class DefaultPageErrors : public LListener {
     }
     return true;
   }
-  Lines errors;
+  ListLines errors;
   std::function<void()> onError;
 };
 
 struct ScanCase {
   const char* name;
   std::function<void(const std::string&)> make;
-  std::function<Lines(const std::string&)> lines;
+  std::function<ListLines(const std::string&)> lines;
   std::string summary;
   int32_t parsedLayer0;  // the whole-list parse: without the 512
 };
@@ -109,11 +89,11 @@ struct ScanCase {
 TEST(PcFileList, FolderScanCases) {
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent("/usr/bin/iconv"), "iconv");
   const ScanCase cases[] = {
-      {"empty root", [](const std::string&) {}, [](const std::string&) { return Lines{}; },
+      {"empty root", [](const std::string&) {}, [](const std::string&) { return ListLines{}; },
        "#SINGLE 512 0 0 0", 0},
       {"one byte", [](const std::string& r) { MakeFile(r + "/a.txt", 1); },
-       [](const std::string& r) { return Lines{Entry('f', r + "/a.txt", "\\a.txt")}; }, "#SINGLE 516 0 0 1",
-       4},
+       [](const std::string& r) { return ListLines{Entry('f', r + "/a.txt", "\\a.txt")}; },
+       "#SINGLE 516 0 0 1", 4},
       {"subfolders first, each with its subtree",
        [](const std::string& r) {
          MakeFile(r + "/c.txt", 3000);
@@ -122,19 +102,19 @@ TEST(PcFileList, FolderScanCases) {
          MakeFolder(r + "/A/D");
        },
        [](const std::string& r) {
-         return Lines{Entry('d', r + "/A", "\\A"),
-                      Entry('d', r + "/A/.", "\\A\\."),
-                      Entry('d', r + "/A/..", "\\A\\.."),
-                      Entry('d', r + "/A/D", "\\A\\D"),
-                      Entry('d', r + "/A/D/.", "\\A\\D\\."),
-                      Entry('d', r + "/A/D/..", "\\A\\D\\.."),
-                      Entry('f', r + "/A/b.txt", "\\A\\b.txt"),
-                      Entry('f', r + "/c.txt", "\\c.txt")};
+         return ListLines{Entry('d', r + "/A", "\\A"),
+                          Entry('d', r + "/A/.", "\\A\\."),
+                          Entry('d', r + "/A/..", "\\A\\.."),
+                          Entry('d', r + "/A/D", "\\A\\D"),
+                          Entry('d', r + "/A/D/.", "\\A\\D\\."),
+                          Entry('d', r + "/A/D/..", "\\A\\D\\.."),
+                          Entry('f', r + "/A/b.txt", "\\A\\b.txt"),
+                          Entry('f', r + "/c.txt", "\\c.txt")};
        },
        // 2 + 4 kilobytes of files, 2 for each of the 8 lines, 8 / 10.
        "#SINGLE 534 0 6 2", 22},
       {"5 GiB sparse file", [](const std::string& r) { MakeFile(r + "/big.bin", off_t(5) << 30); },
-       [](const std::string& r) { return Lines{Entry('f', r + "/big.bin", "\\big.bin")}; },
+       [](const std::string& r) { return ListLines{Entry('f', r + "/big.bin", "\\big.bin")}; },
        "#SINGLE 5243394 0 0 1", 5242882},
   };
   for (const ScanCase& c : cases) {
@@ -147,7 +127,7 @@ TEST(PcFileList, FolderScanCases) {
     InputFileListWriter writer(MString::FromUtf8(root + "/"));
     ASSERT_TRUE(writer.Write(MString::FromUtf8(list)));
     EXPECT_EQ(CommandOutput("head -c 24 " + Quoted(list)), "# DVD_INPUT_FSLIST 0200\n");
-    Lines expected = c.lines(root);
+    ListLines expected = c.lines(root);
     expected.push_back(c.summary);
     EXPECT_EQ(IconvLines(list), expected);
     EXPECT_EQ(writer.GetLayer0Size(), Layer0FromFind(root));
@@ -181,7 +161,7 @@ TEST(PcFileList, LayoutLibraryReadsTheScannedList) {
 }
 
 // Writes list bytes: an optional 8-bit header, then UTF-16LE lines.
-void WriteList(const std::string& path, const Lines& lines, bool header = true) {
+void WriteList(const std::string& path, const ListLines& lines, bool header = true) {
   std::string bytes = header ? InputFileList::kHeader : "";
   for (const std::string& line : lines)
     InputFileList::AppendUtf16le(bytes, MString::FromUtf8(line + "\n").view());
@@ -192,7 +172,7 @@ void WriteList(const std::string& path, const Lines& lines, bool header = true) 
 class HookRecorder : public CFileListParser {
  public:
   using CFileListParser::CFileListParser;
-  Lines calls;
+  ListLines calls;
   std::vector<std::unique_ptr<FileListItem>> items;
 
  protected:
@@ -238,8 +218,8 @@ TEST(PcFileList, ParserReadsTheWholeList) {
   EXPECT_EQ(parser.GetLayer1Size(), 8);
   EXPECT_EQ(parser.GetFolderEntries(), 3);
   EXPECT_EQ(parser.GetFileEntries(), 4);
-  EXPECT_EQ(parser.calls, (Lines{"dir \\D in - 0", "file \\D\\a in \\D 6", "file \\D\\b in \\D 2 break",
-                                 "file \\D\\a2 in \\D 6", "file \\odd in - 0"}));
+  EXPECT_EQ(parser.calls, (ListLines{"dir \\D in - 0", "file \\D\\a in \\D 6", "file \\D\\b in \\D 2 break",
+                                     "file \\D\\a2 in \\D 6", "file \\odd in - 0"}));
   // Forward slashes read as backslashes, in both paths.
   EXPECT_EQ(parser.items[1]->sourcePath.ToUtf8().find('/'), std::string::npos);
   EXPECT_EQ(parser.items[1]->name.ToUtf8(), "a");
@@ -275,7 +255,7 @@ TEST(PcFileList, ParserSummaryAndVersions) {
   EXPECT_EQ(InputFileList::GetVersion(MString::FromUtf8(list)), -2);
   DefaultPageErrors page;
   EXPECT_EQ(InputFileList::GetVersion(folder.Wide("missing.lst")), -1);
-  EXPECT_EQ(page.errors, Lines{"GetVersion: Open file " + folder.File("missing.lst") + " failed"});
+  EXPECT_EQ(page.errors, ListLines{"GetVersion: Open file " + folder.File("missing.lst") + " failed"});
 }
 
 TEST(PcFileList, MissingListThrowsAndKeepsTheFigures) {
@@ -388,7 +368,7 @@ TEST(PcFileList, TreeWriterRoundTrip) {
   ASSERT_TRUE(reader.WriteFileList(reader.tree));
   const std::string bytes = filetest::ReadAll(folder.File("input_fslist.lst"));
   EXPECT_EQ(bytes.substr(0, 24), "# DVD_INPUT_FSLIST 0200\n");
-  const Lines lines = IconvLines(folder.File("input_fslist.lst"));
+  const ListLines lines = IconvLines(folder.File("input_fslist.lst"));
   ASSERT_FALSE(lines.empty());
   // The walk meets deep.bin first, so every file is on layer 1: deep.bin
   // (10), one.bin (2) and top.bin (4).
@@ -424,12 +404,13 @@ TEST(PcFileList, ScanKeepsTheCurrentFolderAndLeavesOutUnlistableNames) {
   EXPECT_EQ(std::filesystem::current_path(), before);
   ASSERT_EQ(seen.size(), 4u);
   for (const auto& path : seen) EXPECT_EQ(path, before);
-  Lines reported = page.errors;
+  ListLines reported = page.errors;
   std::sort(reported.begin(), reported.end());
-  EXPECT_EQ(reported, (Lines{root + "/back\\slash cannot be listed", root + "/bad\"folder cannot be listed",
-                             root + "/line\nfeed cannot be listed", root + "/quote\"d cannot be listed"}));
+  EXPECT_EQ(reported,
+            (ListLines{root + "/back\\slash cannot be listed", root + "/bad\"folder cannot be listed",
+                       root + "/line\nfeed cannot be listed", root + "/quote\"d cannot be listed"}));
   EXPECT_EQ(IconvLines(folder.File("input_fslist.lst")),
-            (Lines{Entry('f', root + "/fine", "\\fine"), "#SINGLE 516 0 0 1"}));
+            (ListLines{Entry('f', root + "/fine", "\\fine"), "#SINGLE 516 0 0 1"}));
 }
 
 // A writer that cannot read its root or make its list keeps the old list.

@@ -6,6 +6,11 @@
 // answered at once, kFakeStepPoll polls the stop flag (holding while the
 // task is paused) until it is set and then answers 5.
 //
+// Every call is told on the "General" message page ("called sectorist",
+// "called sectorist with list" when the layout's input list exists, "called
+// morphanemain", "called Olvane_main"), so that a test sees the order of
+// the calls beside the "Build" page's texts.
+//
 // Built without its entries (FAKE_STEP_NO_ENTRIES) it stands for a library
 // that lacks them.
 #include <atomic>
@@ -13,7 +18,10 @@
 #include <cstdint>
 #include <thread>
 
+#include <unistd.h>
+
 #include "ArgBase.h"
+#include "MessageAction.h"
 #include "PremasterArgs.h"
 #include "QuillmarkTaskBase.h"
 #include "SectoristParams.h"
@@ -26,8 +34,9 @@ constexpr int32_t kFakeStepStopped = 5;
 std::atomic<int32_t> gPolls{0};
 std::atomic<int32_t> gCalls{0};
 
-[[maybe_unused]] int32_t Answer(const MArgBase* record, int32_t mode) {
+[[maybe_unused]] int32_t Answer(const char16_t* call, const MArgBase* record, int32_t mode) {
   gCalls.fetch_add(1);
+  CMessageAction::Inform(nullptr, call, kMessageTargetGeneral);
   if (mode != kFakeStepPoll) return mode;
   MQuillmarkTaskBase base;
   base.SetStopFlagPtr(record->GetStopFlagPtr());
@@ -48,7 +57,14 @@ FAKE_STEP_EXPORT int32_t fake_step_polls() { return gPolls.load(); }
 FAKE_STEP_EXPORT int32_t fake_step_calls() { return gCalls.load(); }
 
 #ifndef FAKE_STEP_NO_ENTRIES
-FAKE_STEP_EXPORT int32_t sectorist(SectoristParams* params) { return Answer(params, params->m_number); }
-FAKE_STEP_EXPORT int morphanemain(MMorphaneArg* arg) { return Answer(arg, arg->GetReserved()); }
-FAKE_STEP_EXPORT int Olvane_main(MOlvaneArg* arg) { return Answer(arg, arg->GetPremasterType()); }
+FAKE_STEP_EXPORT int32_t sectorist(SectoristParams* params) {
+  const bool listed = ::access(params->m_inputListPath.ToUtf8().c_str(), F_OK) == 0;
+  return Answer(listed ? u"called sectorist with list" : u"called sectorist", params, params->m_number);
+}
+FAKE_STEP_EXPORT int morphanemain(MMorphaneArg* arg) {
+  return Answer(u"called morphanemain", arg, arg->GetReserved());
+}
+FAKE_STEP_EXPORT int Olvane_main(MOlvaneArg* arg) {
+  return Answer(u"called Olvane_main", arg, arg->GetPremasterType());
+}
 #endif
