@@ -24,7 +24,6 @@
 #include "VmgInfoMgrTab.h"
 #include "VtsInfo.h"
 #include "support/FakeScenarioView.h"
-#include "support/GenRunParams.h"
 
 namespace {
 
@@ -83,7 +82,12 @@ struct GenFilesDriver : ::testing::Test {
 
   void SetUp() override {
     ASSERT_EQ(::mkdir(folder.File("target").c_str(), 0700), 0);
-    gentest::SetRunFolders(params, folder.Path());
+    params.m_targetDir = folder.Wide("target");
+    params.m_dvdRootDir = folder.Wide("dvd");
+    params.m_muxDir = folder.Wide("mux");
+    params.m_fsListPath = folder.Wide("target/fslist.lst");
+    params.m_layoutLogPath = folder.Wide("target/layout.log");
+    params.m_segLocPath = folder.Wide("target/seginfo.lst");
   }
   std::string Log() const { return filetest::ReadAll(folder.File("target/layout.log")); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(folder.File(name)); }

@@ -16,7 +16,7 @@
 #include "TaskPauseGate.h"
 #include "VolumeTestSupport.h"
 #include "FakeScenarioView.h"
-#include "GenRunParams.h"
+#include "OneTitleUpload.h"
 
 namespace {
 
@@ -72,8 +72,9 @@ TEST(BuildStepTasks, GenerationTexts) {
     gentest::FakeScenario scenario;
     scenario.valid = c.valid;
     gentest::ScopedFakeView installed(std::make_shared<gentest::FakeScenarioView>(scenario));
-    GenFilesParams params;
-    gentest::SetRunFolders(params, folder.Path());
+    // The generator's run folders, without a disc information file.
+    GenFilesParams params = gentest::RunParams(folder.Path());
+    params.m_discInfoPath = MString();
     BuildPage page;
     auto* task = new CGenfilesThread(&params);
     EXPECT_EQ(task->GetThreadType(), 43);

@@ -13,7 +13,7 @@
 #include "FakeScenarioView.h"
 #include "FileTestSupport.h"
 #include "GenFilesParams.h"
-#include "GenRunParams.h"
+#include "OneTitleUpload.h"
 #include "LayoutOlvaneArg.h"
 #include "LayoutThread.h"
 #include "ScriptedAnswerer.h"
@@ -107,8 +107,9 @@ class LayoutBuild : public ::testing::Test {
     ASSERT_TRUE(settings.SetDvdRootDirectory(folder.Wide("dvd")));
   }
   GenFilesParams* Generator() {
-    auto* params = new GenFilesParams;
-    gentest::SetRunFolders(*params, folder.Path());
+    // The generator's run folders, without a disc information file.
+    auto* params = new GenFilesParams(gentest::RunParams(folder.Path()));
+    params->m_discInfoPath = MString();
     return params;
   }
   SectoristParams* Layout(int32_t mode) {
