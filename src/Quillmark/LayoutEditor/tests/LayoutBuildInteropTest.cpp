@@ -33,19 +33,6 @@ namespace {
 constexpr char kBuildIsoinfo[] = "/usr/bin/isoinfo";
 constexpr char kBuildUdfinfo[] = "/usr/bin/udfinfo";
 
-class BuildEnded : public LListener {
- public:
-  ~BuildEnded() override { LeaveAllBroadcasters(); }
-  bool ListenToMessage(int32_t message, void*) override {
-    if (message == kMessageTaskFinished) {
-      ended.store(true);
-      CThreadDispatcher::PostCall([] {});
-    }
-    return true;
-  }
-  std::atomic<bool> ended{false};
-};
-
 TEST(LayoutBuildInterop, EnhancedDiscImage) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kBuildIsoinfo), "isoinfo");
@@ -87,12 +74,9 @@ TEST(LayoutBuildInterop, EnhancedDiscImage) {
   layouttest::StepTaskScope scope(libraries);
   auto* build = new CLayoutThread(settings, new GenFilesParams(gentest::RunParams(folder.Path())), layout,
                                   nullptr, nullptr);
-  BuildEnded end;
-  build->AddListener(&end);
+  layouttest::OwnedTaskEnd end(build);
   ASSERT_TRUE(build->Execute());
-  qm::test::PumpUntil(
-      CThreadDispatcher::GetThreadDispatcher()->GetQueue(), [&] { return end.ended.load(); },
-      "the build's end");
+  end.Wait();
   EXPECT_EQ(build->GetLastStepStatus(), 0);
   delete build;
 

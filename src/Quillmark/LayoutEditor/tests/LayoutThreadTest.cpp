@@ -58,21 +58,6 @@ class EntryCalls : public LListener {
   CallOrder mCalls;
 };
 
-// The build's own end (58901, on its worker thread).
-class BuildFinished : public LListener {
- public:
-  bool ListenToMessage(int32_t message, void*) override {
-    if (message == kMessageTaskFinished) {
-      finished.store(true);
-      // Wakes the test's pump, which asks again after every call it runs.
-      CThreadDispatcher::PostCall([] {});
-    }
-    return true;
-  }
-  ~BuildFinished() override { LeaveAllBroadcasters(); }
-  std::atomic<bool> finished{false};
-};
-
 // Records whose destruction the test sees.
 class CountedConverter : public MMorphaneArg {
  public:
@@ -121,12 +106,9 @@ class LayoutBuild : public ::testing::Test {
   // Runs the build to its end, pumping the dispatcher's queue; the
   // build is deleted afterwards.
   int32_t Run(CLayoutThread* build) {
-    BuildFinished end;
-    build->AddListener(&end);
+    layouttest::OwnedTaskEnd end(build);
     EXPECT_TRUE(build->Execute());
-    qm::test::PumpUntil(
-        CThreadDispatcher::GetThreadDispatcher()->GetQueue(), [&] { return end.finished.load(); },
-        "the build's end");
+    end.Wait();
     const int32_t status = build->GetLastStepStatus();
     delete build;
     return status;
@@ -218,12 +200,9 @@ TEST_F(LayoutBuild, StepsInOrder) {
     EXPECT_EQ(build->GetThreadType(), 42);
     EXPECT_FALSE(build->IsVisible());
     EXPECT_FALSE(build->IsAutoDelete());
-    BuildFinished end;
-    build->AddListener(&end);
+    layouttest::OwnedTaskEnd end(build);
     ASSERT_TRUE(build->Execute());
-    qm::test::PumpUntil(
-        CThreadDispatcher::GetThreadDispatcher()->GetQueue(), [&] { return end.finished.load(); },
-        "the build's end");
+    end.Wait();
     EXPECT_EQ(build->GetLastStepStatus(), c.status);
     // The records of dropped and finished steps are freed as the steps end.
     EXPECT_EQ(convertersFreed.load(), c.convertersFreedBeforeTheEnd);
@@ -253,8 +232,7 @@ TEST_F(LayoutBuild, PauseContinueAndBoundedWakes) {
   filetest::WriteAll(folder.File("target/fslist.lst"), "# DVD_FSLIST 0200\n");
   const std::string library = FakeStepFolder() + "/libSectorist.so";
   auto* build = new CLayoutThread(settings, nullptr, Layout(kStepPolls), nullptr, nullptr);
-  BuildFinished end;
-  build->AddListener(&end);
+  layouttest::OwnedTaskEnd end(build);
   ASSERT_TRUE(build->Execute());
   CDispatchQueue& queue = CThreadDispatcher::GetThreadDispatcher()->GetQueue();
   CQuillmarkThread* step = nullptr;
@@ -282,8 +260,7 @@ TEST_F(LayoutBuild, PauseContinueAndBoundedWakes) {
   ScriptedAnswerer answerer;
   answerer.Accept();
   step->Kill();
-  qm::test::PumpUntil(
-      queue, [&] { return end.finished.load(); }, "the build's end");
+  end.Wait();
   EXPECT_EQ(build->GetLastStepStatus(), 5);
   // One pass started the step, one more saw it end.
   EXPECT_LE(build->GetWakeCount(), 3);

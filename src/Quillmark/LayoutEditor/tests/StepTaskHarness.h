@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -111,6 +112,28 @@ class StepEnd : public LListener {
   }
   bool ended = false;
   int32_t result = 0;
+};
+
+// The end of a task that its owner deletes (58901, sent on its worker
+// thread), and the wait for it on the test's thread.
+class OwnedTaskEnd : public LListener {
+ public:
+  explicit OwnedTaskEnd(CQuillmarkThread* task) { task->AddListener(this); }
+  ~OwnedTaskEnd() override { LeaveAllBroadcasters(); }
+  bool ListenToMessage(int32_t message, void*) override {
+    if (message == kMessageTaskFinished) {
+      ended.store(true);
+      // Wakes the test's pump, which asks again after every call it runs.
+      CThreadDispatcher::PostCall([] {});
+    }
+    return true;
+  }
+  void Wait() {
+    qm::test::PumpUntil(
+        CThreadDispatcher::GetThreadDispatcher()->GetQueue(), [this] { return ended.load(); },
+        "the task's end");
+  }
+  std::atomic<bool> ended{false};
 };
 
 // Starts the task and waits for its end; its result.
