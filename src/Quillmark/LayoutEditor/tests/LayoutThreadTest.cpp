@@ -202,6 +202,9 @@ TEST_F(LayoutBuild, StepsInOrder) {
     EXPECT_FALSE(build->IsAutoDelete());
     layouttest::OwnedTaskEnd end(build);
     ASSERT_TRUE(build->Execute());
+    // Started by PrePlay on this thread, the generation step is registered
+    // at once; started by RunSelf on the worker, only once the queue runs.
+    EXPECT_EQ(CThreadAction::GetThreadAction()->IsThreadTypeRunning(43) != 0, c.generator && !c.deferred);
     end.Wait();
     EXPECT_EQ(build->GetLastStepStatus(), c.status);
     // The records of dropped and finished steps are freed as the steps end.
