@@ -6,13 +6,14 @@
 # sources compile a few at a time in one translation unit (a unity build,
 # so GoogleTest's headers are parsed once per batch), which is why each
 # test source keeps its helpers and tests in an anonymous namespace under
-# names its neighbours do not use. Test code is optimised for debugging
-# (-Og): the code under test keeps its own optimisation in its library.
+# names its neighbours do not use. Test code is compiled with
+# QM_TEST_CODE_FLAGS (-Og by default, -O0 under CI): the code under test
+# keeps its own optimisation in its library.
 function(qm_add_test name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  target_compile_options(${name} PRIVATE -Og)
+  target_compile_options(${name} PRIVATE ${QM_TEST_CODE_FLAGS})
   # TestSupport: the test-only helpers every library's tests share
   # (OutsideJudge.h, TestPaths.h).
   target_link_libraries(${name} PRIVATE ${T_LIBS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main
@@ -131,11 +132,14 @@ endfunction()
 # qm_add_bench(<name> SOURCES <file>... LIBS <target>... [ARGS <arg>...])
 # Builds one benchmark driver and registers it with CTest under the label
 # "bench", which the test script leaves out; run it by hand with
-# `ctest -L bench -V` or directly from build/bin.
+# `ctest -L bench -V` or directly from build/bin. QM_BENCH_FLAGS are added
+# to its compile options: CI only checks that the drivers build and leaves
+# them unoptimised (-O0 -g0), which also keeps a CI build from giving figures.
 function(qm_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(${name} PRIVATE ${QM_BENCH_FLAGS})
   target_link_libraries(${name} PRIVATE ${B_LIBS} Threads::Threads)
   add_test(NAME ${name} COMMAND ${name} ${B_ARGS})
   set_tests_properties(${name} PROPERTIES LABELS bench)
