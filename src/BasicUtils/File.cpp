@@ -419,6 +419,8 @@ struct SConcatState {
   int64_t bufferSize = 0;
   uint8_t* buffers[2] = {nullptr, nullptr};
   int64_t writeOffset = 0;  // the running offset of the next write
+  bool gather = false;      // small appends are gathered in buffers[0]
+  int64_t gathered = 0;     // bytes gathered there, not yet written
   CTransferEvent writeEvent;
   STransferRecord writeRecord;
   int32_t error = 0;  // the last errno value recorded
@@ -593,6 +595,7 @@ int32_t MFileUniv::FCreate() {
 }
 
 void MFileUniv::CloseHandle() {
+  if (mConcat && mConcat->gathered > 0 && mQueue) ConcatFlush();
   if (mQueue) mQueue->Shutdown();
   if (mHandle >= 0) {
     // Everything written is on the disk when the file is closed. A flush
@@ -944,7 +947,39 @@ int32_t MFileUniv::ConcatInitialize(long unit, int64_t start) {
   return 0;
 }
 
-int64_t MFileUniv::GetConcatOffset() const { return mConcat ? mConcat->writeOffset : 0; }
+int64_t MFileUniv::GetConcatOffset() const { return mConcat ? mConcat->writeOffset + mConcat->gathered : 0; }
+
+void MFileUniv::ConcatSetGathering(bool on) {
+  if (!mConcat) return;
+  if (!on) ConcatFlush();
+  mConcat->gather = on;
+}
+
+int32_t MFileUniv::ConcatFlush() {
+  if (!mConcat || !mConcat->buffers[0]) return -1;
+  SConcatState& c = *mConcat;
+  const int64_t length = c.gathered;
+  if (length == 0) return c.error != 0 ? -1 : 0;
+  c.gathered = 0;
+  if (c.error != 0) return -1;
+  c.writeRecord.error = 0;
+  c.writeRecord.transferred = 0;
+  if (const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]), length,
+                                           &c.writeRecord, &c.writeEvent, false, true);
+      result != 0) {
+    c.error = result;
+    return -1;
+  }
+  c.writeEvent.Wait(-1);
+  c.writeEvent.Reset();
+  if (c.writeRecord.error != 0 || c.writeRecord.transferred != length) {
+    c.error = c.writeRecord.error != 0 ? c.writeRecord.error : EIO;
+    CMessageAction::Error(nullptr, ErrorText(c.error));
+    return -1;
+  }
+  c.writeOffset += length;
+  return 0;
+}
 
 namespace {
 
@@ -988,6 +1023,16 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
   if (size == 0) {
     ::close(source);
     return 0;
+  }
+  if (c.gather && RoundUp(size, c.unit) <= c.bufferSize / 4) {
+    const int32_t gathered = stop.load() ? 0 : GatherFile(source, size);
+    ::close(source);
+    return gathered;
+  }
+  // A larger file follows what is gathered.
+  if (c.gathered > 0 && ConcatFlush() != 0) {
+    ::close(source);
+    return -1;
   }
   if (size > c.bufferSize) ::posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);
   const int64_t rounded = RoundUp(size, c.unit);
@@ -1052,12 +1097,37 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
   return 0;
 }
 
+int32_t MFileUniv::GatherFile(int source, int64_t size) {
+  SConcatState& c = *mConcat;
+  const int64_t rounded = RoundUp(size, c.unit);
+  if (c.gathered + rounded > c.bufferSize && ConcatFlush() != 0) return -1;
+  uint8_t* at = c.buffers[0] + c.gathered;
+  const int64_t got = ReadConcatSource(source, at, size, 0);
+  if (got != size) {
+    c.error = got < 0 ? errno : EIO;  // short: the file shrank
+    CMessageAction::Error(nullptr, ErrorText(c.error));
+    return -1;
+  }
+  std::memset(at + size, 0, static_cast<size_t>(rounded - size));
+  c.gathered += rounded;
+  CThreadStatus::AdvancePosition(rounded / kSectorSize);
+  return 0;
+}
+
 int32_t MFileUniv::ConcatBufferSynchronously(const char* data, long count) {
   if (!mConcat || !mConcat->buffers[0]) return -1;
   SConcatState& c = *mConcat;
   if (c.error != 0) return -1;
   if (count < 0 || count > c.bufferSize || (!data && count > 0)) return -1;
   if (count == 0) return 0;
+  if (c.gather) {
+    const int64_t length = RoundUp(count, c.unit);
+    if (c.gathered + length > c.bufferSize && ConcatFlush() != 0) return -1;
+    std::memcpy(c.buffers[0] + c.gathered, data, static_cast<size_t>(count));
+    std::memset(c.buffers[0] + c.gathered + count, 0, static_cast<size_t>(length - count));
+    c.gathered += length;
+    return 0;
+  }
   std::memcpy(c.buffers[0], data, static_cast<size_t>(count));
   const int64_t rounded = RoundUp(count, c.unit);
   std::memset(c.buffers[0] + count, 0, static_cast<size_t>(rounded - count));

@@ -176,7 +176,14 @@ class MFileUniv : public MFile {
   int32_t ConcatFile(const char16_t* path, long unused, std::atomic<bool>& stop, long unused2 = 0);
   // Appends count bytes (at most one buffer) the same way and waits.
   int32_t ConcatBufferSynchronously(const char* data, long count);
-  // The running write offset of the concatenation.
+  // Gathering: appended buffers and files that fit in a quarter of a
+  // buffer are collected in memory and written a buffer at a time (a
+  // tree of many small files then costs one write per buffer, not one per
+  // file); ConcatFlush, a larger file and FClose write what is gathered.
+  void ConcatSetGathering(bool on);
+  // Writes what is gathered and waits: 0, or -1 on failure.
+  int32_t ConcatFlush();
+  // The running write offset of the concatenation (gathered bytes count).
   int64_t GetConcatOffset() const;
 
   // The read cache (not used by the system's own callers).
@@ -220,6 +227,8 @@ class MFileUniv : public MFile {
   int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length, STransferRecord* record,
                         CTransferEvent* event, bool report, bool here = false);
   void CloseHandle();
+  // Gathers one small file whole (see ConcatSetGathering): 0 or -1.
+  int32_t GatherFile(int source, int64_t size);
 
   enum class Access : uint8_t { kNone, kStream, kDescriptor };
 

@@ -4,10 +4,11 @@
 // the sources that option 0x100 names.
 //
 // Every sector of the image goes through one handle-mode stream: the
-// volume structures as synchronous whole-sector appends, the file data
-// through the concatenation copier, so the image is written with bounded
-// memory whatever its size. Every write is checked; the first failure
-// ends the writing.
+// volume structures as whole-sector appends, the file data through the
+// concatenation copier, so the image is written with bounded memory
+// whatever its size. Sectors and small files are gathered and written a
+// buffer at a time, so a tree of many small files costs few writes.
+// Every write is checked; the first failure ends the writing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +49,9 @@ class SectorStream : public MFileUniv {
   ~SectorStream() override { mFile.FClose(); }
   int Open(const MString& path) {
     if (mFile.FOpen(path, kHandleWriteCreate) != 0) return -1;
-    return mFile.ConcatInitialize(kSectorSize, 0);
+    if (mFile.ConcatInitialize(kSectorSize, 0) != 0) return -1;
+    mFile.ConcatSetGathering(true);
+    return 0;
   }
   int32_t FWrite(const char* buffer, int32_t count) override {
     constexpr int32_t kChunk = 2048 * kSectorSize;
@@ -72,7 +75,10 @@ class SectorStream : public MFileUniv {
     const int32_t bytes = FWrite(static_cast<const char*>(buffer), itemSize * itemCount);
     return itemSize > 0 ? bytes / itemSize : 0;
   }
-  void FClose() override { mFile.FClose(); }
+  void FClose() override {
+    if (mFile.ConcatFlush() != 0) mFailed = true;
+    mFile.FClose();
+  }
   // The file the file data is appended to.
   MFileUniv& Image() { return mFile; }
   bool Failed() const { return mFailed; }

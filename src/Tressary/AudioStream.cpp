@@ -217,10 +217,21 @@ int AudioStream::PlanFileFrames(int32_t frameTicks) {
   }
   const int64_t v = VideoTicks();
   next_first_frame = frame_pos = static_cast<int32_t>(file_start_frame * v / frameTicks);
-  file_last_frame = static_cast<int32_t>(file_end_frame * v / frameTicks);
+  file_last_frame = LastFrameOf(file_end_frame, file_index >= files_added, v, frameTicks);
   start_fraction = static_cast<double>(file_start_frame * v % frameTicks);
   end_fraction = static_cast<double>(file_end_frame * v % frameTicks);
   return PlanContinuation(frameTicks);
+}
+
+// The last audio frame to deliver from a file whose end frame is the last
+// video frame it plays under (inclusive). Before another file of the list,
+// the frame under that video frame's start: the switch to the next file
+// settles the fractions. The list's last file delivers every frame that
+// starts before the video frame is over, so the stream's last frame is
+// not lost.
+int32_t AudioStream::LastFrameOf(int32_t endFrame, bool lastOfList, int64_t videoTicks, int32_t frameTicks) {
+  if (!lastOfList) return static_cast<int32_t>(endFrame * videoTicks / frameTicks);
+  return static_cast<int32_t>(((endFrame + 1) * videoTicks - 1) / frameTicks);
 }
 
 bool AudioStream::IsContinuable() {
@@ -305,7 +316,7 @@ bool AudioStream::PlanNextFile(int32_t frameTicks, int32_t newFileFrames) {
     carried_remainder = s - e;
   }
   file_end_frame = at < end_frames.size() ? end_frames[at] : 0;
-  file_last_frame = static_cast<int32_t>(file_end_frame * v / frameTicks);
+  file_last_frame = LastFrameOf(file_end_frame, file_index + 1 >= files_added, v, frameTicks);
   end_remainder = static_cast<int32_t>(v * file_end_frame % frameTicks) - carried_remainder;
   file_frames = newFileFrames;
   current_file = at < file_names.size() ? file_names[at] : MString();
@@ -370,12 +381,17 @@ bool AudioStream::IsPastEnd(double pts, int32_t frames) {
   return owner->IsAfterSeamlessLimit(stream_number, after);
 }
 
-void AudioStream::CheckEnded() {
+bool AudioStream::IsAtSegmentEnd(double start, double after) const {
   MuxScheduler* owner = Scheduler();
-  if (end_time != 0 && owner) {
-    const double after = next_time + frames_in_pack * frame_duration + (frame_aligned ? frame_duration : 0);
-    if (owner->IsAfterSeamlessLimit(stream_number, after)) MarkEnded();
-  }
+  if (end_time == 0 || !owner) return false;
+  return owner->EndsSequence(stream_number) ? start >= end_time
+                                            : owner->IsAfterSeamlessLimit(stream_number, after);
+}
+
+void AudioStream::CheckEnded() {
+  // The start of the frame read next.
+  const double start = next_time + frames_in_pack * frame_duration;
+  if (IsAtSegmentEnd(start, start + (frame_aligned ? frame_duration : 0))) MarkEnded();
   if (seamless_last_frame != 0 && frames_read >= seamless_last_frame) MarkEnded();
 }
 

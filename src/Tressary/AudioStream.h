@@ -53,6 +53,7 @@ class AudioStream : public ElementStream, public MuxSegmentSetup, public MuxAudi
   // Frame planning; frameTicks is one audio frame in 90 kHz ticks.
   int PlanFileFrames(int32_t frameTicks);
   bool PlanNextFile(int32_t frameTicks, int32_t newFileFrames);
+  static int32_t LastFrameOf(int32_t endFrame, bool lastOfList, int64_t videoTicks, int32_t frameTicks);
   int PlanContinuation(int32_t frameTicks);
   bool IsContinuable();
   int CheckGaps();
@@ -107,6 +108,11 @@ class AudioStream : public ElementStream, public MuxSegmentSetup, public MuxAudi
  protected:
   // The job's scheduler, when the stream has one.
   MuxScheduler* Scheduler() const;
+  // Whether the segment ends before the frame that starts at `start` (and
+  // whose pack runs to `after`): where the VOB's video end ends the
+  // audio, every frame that starts before it is kept; before a seamless
+  // or angle continuation, the scheduler's seamless audio limit decides.
+  bool IsAtSegmentEnd(double start, double after) const;
   // The start of the subclasses' Reset once the reader is open: an empty
   // frame buffer, the next DTS at the next time, the flags of the end
   // cleared, the base resets. 0 or their failure.

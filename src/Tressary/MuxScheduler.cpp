@@ -305,6 +305,11 @@ bool MuxScheduler::IsAfterSeamlessLimit(int number, double time) const {
   return ValidAudio(number) && nextVobStartTime != 0 && time > seamlessAudioLimit[number];
 }
 
+bool MuxScheduler::EndsSequence(int number) const {
+  return ValidAudio(number) && nextVobStartTime != 0 && !continuedByNext &&
+         (blockMode == 0 || mainAngleAudioOffset[number] == 0);
+}
+
 void MuxScheduler::SetAudioStopPtmOnce(int32_t ptm, int number) {
   if (ValidAudio(number) && audioStopPtm[number] == 0) audioStopPtm[number] = ptm;
 }

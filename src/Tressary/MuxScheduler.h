@@ -138,6 +138,10 @@ class MuxScheduler : public MuxSchedulerValues, public NavSchedulerValues {
     return ValidAudio(number) ? seamlessAudioLimit[number] : 0;
   }
   bool IsAfterSeamlessLimit(int number, double time) const;
+  // Whether the VOB's video end ends the audio's sequence (no seamless
+  // continuation, no angle offset): its last audio frame is the last one
+  // that starts before that end.
+  bool EndsSequence(int number) const;
   void SetAudioStopPtmOnce(int32_t ptm, int number);
   void SetAudioGapLenOnce(int32_t length, int number);
   int32_t GetAudioStopPtm(int number) const { return ValidAudio(number) ? audioStopPtm[number] : 0; }

@@ -52,10 +52,8 @@ bool PcmStream::GetPcmAttributes(MuxPcmAttributes& a) {
 
 void PcmStream::CheckEnded() {
   if (stop_requested) ended = true;
-  MuxScheduler* owner = Scheduler();
-  if (end_time != 0 && owner &&
-      owner->IsAfterSeamlessLimit(stream_number, next_time + frames_in_pack * frame_duration))
-    ended = true;
+  const double start = next_time + frames_in_pack * frame_duration;
+  if (IsAtSegmentEnd(start, start)) ended = true;
   if (seamless_last_frame != 0 && frames_read >= seamless_last_frame) ended = true;
 }
 

@@ -312,6 +312,42 @@ TEST_P(SectorIo, ConcatenationZeroFillsToTheUnitAndCarriesOn) {
   EXPECT_EQ(ReadAll(File("image")), expected);
 }
 
+// Gathering small appends gives the bytes and offsets of the plain path:
+// units of 8 bytes make buffers of 16 KiB, so the small files overflow
+// one, a file above a quarter of a buffer goes after what is gathered,
+// and the close writes the rest.
+TEST_P(SectorIo, GatheredAppendsLandInOrder) {
+  std::string expected;
+  std::vector<std::string> names;
+  for (int k = 0; k < 12; ++k) {
+    const std::string data = filetest::Pattern(1000 + static_cast<size_t>(k) * 397, k + 1);
+    names.push_back("small" + std::to_string(k));
+    WriteAll(File(names.back()), data);
+    if (k == 6) names.push_back("large");
+  }
+  WriteAll(File("large"), filetest::Pattern(20000, 99));
+  for (const std::string& name : names) {
+    const std::string data = ReadAll(File(name));
+    expected += data + std::string((8 - data.size() % 8) % 8, '\0');
+  }
+  expected += std::string("tail") + std::string(4, '\0');
+  MFileUniv image;
+  ASSERT_EQ(image.FOpen(Wide("image"), MFile::kHandleWriteCreate), 0);
+  ASSERT_EQ(image.ConcatInitialize(8, 0), 0);
+  image.ConcatSetGathering(true);
+  std::atomic<bool> stop{false};
+  int64_t offset = 0;
+  for (const std::string& name : names) {
+    ASSERT_EQ(image.ConcatFile(Wide(name), 0, stop), 0) << name;
+    offset += (static_cast<int64_t>(ReadAll(File(name)).size()) + 7) / 8 * 8;
+    EXPECT_EQ(image.GetConcatOffset(), offset) << name;
+  }
+  EXPECT_EQ(image.ConcatBufferSynchronously("tail", 4), 0);
+  EXPECT_EQ(image.GetConcatOffset(), offset + 8);
+  image.FClose();
+  EXPECT_TRUE(ReadAll(File("image")) == expected);
+}
+
 TEST_P(SectorIo, ConcatenationOfManyBuffersAtAStart) {
   // Three buffers of 4 MiB and a piece, written after a 2048-byte header.
   const std::string data = filetest::Pattern((size_t{12} << 20) + 777, 3);

@@ -88,7 +88,9 @@ class Ac3StreamTest : public ::testing::Test {
 };
 
 // Video frames 20 to 30 are AC-3 frames 21 (60060 = 20 x 2880 + 2460, more
-// than half a frame: rounded up) to 31; a constant-rate file is
+// than half a frame: rounded up) to 32, the last that starts before video
+// frame 30 is over (93093 = 32 x 2880 + 933), or the file's own last
+// frame before it. A constant-rate file is
 // positioned by seeking, a variable-rate one (frames of 192 and 384 kbit/s
 // in turn) by reading.
 TEST_F(Ac3StreamTest, RangeInsideConstantAndVariableRateFiles) {
@@ -128,7 +130,7 @@ TEST_F(Ac3StreamTest, RangeInsideConstantAndVariableRateFiles) {
     ASSERT_EQ(Start(stream, c.path, 20, 30), 0);
     EXPECT_EQ(stream.IsVbr(), c.vbr);
     EXPECT_EQ(stream.GetNextFirstFrame(), 21);
-    EXPECT_EQ(stream.GetFileLastFrame(), 31);
+    EXPECT_EQ(stream.GetFileLastFrame(), 32);
     int failure = -1;
     const std::vector<audiopack::AudioPack> packs = PackAll(stream, failure);
     ASSERT_EQ(failure, 0);
@@ -157,7 +159,7 @@ TEST_F(Ac3StreamTest, LargestFramesArePackedWhole) {
   ASSERT_EQ(failure, 0);
   std::string payload;
   for (const auto& p : packs) payload += p.payload;
-  const int last = 10 * 3003 / 2880;
+  const int last = audiopack::LastFrameUnder(10, 2880);
   EXPECT_TRUE(payload == Frames(filetest::ReadAll(path), sizes, 0, last));
   ExpectPointers(packs, sizes, 0);
   // A pack in which no frame starts carries no time stamp.
@@ -175,7 +177,7 @@ TEST_F(Ac3StreamTest, DtsFramesOf1006BytesGoTwoToAPackWithFourStuffingBytes) {
   int failure = -1;
   const std::vector<audiopack::AudioPack> packs = PackAll(stream, failure);
   ASSERT_EQ(failure, 0);
-  const int frames = 10 * 3003 / 960 + 1;
+  const int frames = audiopack::LastFrameUnder(10, 960) + 1;
   ASSERT_EQ(static_cast<int>(packs.size()), (frames + 1) / 2);
   for (size_t k = 0; k < packs.size(); ++k) {
     SCOPED_TRACE(k);

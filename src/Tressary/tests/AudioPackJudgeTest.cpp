@@ -145,10 +145,10 @@ TEST_P(AudioPackJudge, FfprobeListsTheStreamsAndFfmpegCopiesTheRangeBack) {
     EXPECT_EQ(p.pts.front(), static_cast<int64_t>(kStart));
     for (size_t k = 1; k < p.pts.size(); ++k) EXPECT_GT(p.pts[k], p.pts[k - 1]);
 
-    // The range: video frames 0 to 45 at 29.97 are audio frames 0 to
-    // 45 x 3003 / frame ticks.
+    // The range: video frames 0 to 45 at 29.97 are the audio frames that
+    // start before video frame 45 is over.
     const int ticks = cases[i].dts ? 960 : 2880;
-    const int last = kVideoFrames * 3003 / ticks;
+    const int last = audiopack::LastFrameUnder(kVideoFrames, ticks);
     const std::string expected = FramesOf(sources[i], 0, last);
     EXPECT_EQ(payloads[id].size(), expected.size());
     EXPECT_TRUE(payloads[id] == expected);
@@ -308,7 +308,7 @@ TEST(AudioPackJudgeVob, VideoWithTwoAc3Streams) {
     ASSERT_FALSE(p.pts.empty());
     EXPECT_EQ(p.pts.front(), static_cast<int64_t>(start));
     for (size_t k = 1; k < p.pts.size(); ++k) EXPECT_GT(p.pts[k], p.pts[k - 1]);
-    const std::string expected = FramesOf(sources[i], 0, kVideoFrames * 3003 / 2880);
+    const std::string expected = FramesOf(sources[i], 0, audiopack::LastFrameUnder(kVideoFrames, 2880));
     const std::string copied = CopyOut(vob, "0:i:" + std::string(idText), "ac3", folder);
     EXPECT_EQ(copied.size(), expected.size());
     EXPECT_TRUE(copied == expected);

@@ -25,6 +25,13 @@ using muxtest::kFfprobe;
 
 inline bool HaveJudges() { return ::access(kFfmpeg, X_OK) == 0 && ::access(kFfprobe, X_OK) == 0; }
 
+// The last audio frame (from 0) of a stream that plays to the end of video
+// frame lastVideoFrame (inclusive): the last one that starts before that
+// frame is over, so no frame that begins under the picture is lost.
+inline int LastFrameUnder(int lastVideoFrame, int frameTicks, int videoTicks = 3003) {
+  return static_cast<int>((static_cast<int64_t>(lastVideoFrame + 1) * videoTicks - 1) / frameTicks);
+}
+
 // Encodes seconds of a tone (a different pitch on each channel) with the
 // codec arguments; true when ffmpeg made the file.
 inline bool MakeAudio(const std::string& path, int channels, int rate, double seconds,

@@ -120,7 +120,7 @@ TEST_F(AudioStreamFileTest, RangeStartsAtTheRoundedAudioFrame) {
     ASSERT_EQ(Start(stream, ac3, c.videoFrame, 28), 0);
     EXPECT_EQ(stream.GetNextFirstFrame(), c.audioFrame);
     EXPECT_EQ(stream.GetCarriedRemainder(), c.remainder);
-    EXPECT_EQ(stream.GetFileLastFrame(), 28 * 3003 / 2880);
+    EXPECT_EQ(stream.GetFileLastFrame(), audiopack::LastFrameUnder(28, 2880));
     EXPECT_EQ(stream.GetFramesRead(), c.audioFrame);
   }
 }

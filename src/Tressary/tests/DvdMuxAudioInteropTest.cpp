@@ -207,13 +207,13 @@ TEST_P(DvdMuxAudioJudge, OutsideReadersReadTheAudio) {
     ASSERT_EQ(muxtest::RunToFiles(args, folder.File("back.out"), folder.File("back.err")), 0)
         << filetest::ReadAll(folder.File("back.err"));
     const std::string copied = filetest::ReadAll(back);
-    // The range runs from audio frame 0 to the frame that holds the start
-    // of the last video frame.
+    // The range runs from audio frame 0 to the last frame that starts
+    // before the last video frame is over.
     const int frameTicks = t.kind == Kind::kAc3   ? 2880
                            : t.kind == Kind::kDts ? 960
                            : t.kind == Kind::kMp2 ? 2160
                                                   : 150;
-    const int expected = (kFrames - 1) * 3003 / frameTicks + 1;
+    const int expected = audiopack::LastFrameUnder(kFrames - 1, frameTicks) + 1;
     if (t.kind == Kind::kPcm) {
       // 80 samples a frame at 48 kHz, 160 at 96 kHz.
       EXPECT_EQ(copied.size(), static_cast<size_t>(expected) * (t.rate / 600) * (t.bits / 8) * t.channels);
@@ -355,9 +355,10 @@ TEST(DvdMuxAudioSeamless, SecondJobContinuesTheAudio) {
   int frames = 0;
   while (at < joined.size() && frames < static_cast<int>(sizes.size())) at += sizes[frames++];
   EXPECT_EQ(at, joined.size());
-  // The first VOB stops short of its end; the second runs to the frame
-  // that holds the start of its last video frame.
-  EXPECT_EQ(frames, (2 * kFrames - 1) * 3003 / 2880 + 1);
+  // The first VOB stops short of its end and the second goes on with the
+  // next frame (none twice), up to the last frame that starts before its
+  // last video frame is over.
+  EXPECT_EQ(frames, audiopack::LastFrameUnder(2 * kFrames - 1, 2880) + 1);
 }
 
 // An interleaved VOB that ends a seamless connection, given the main

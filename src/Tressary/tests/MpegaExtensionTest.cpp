@@ -174,9 +174,10 @@ TEST_P(MpegaExtensionSizes, MainAndExtensionPartsGoIntoTheirOwnPackets) {
   ASSERT_FALSE(packs.empty());
   const Packets read = ReadPackets(packs, 2);
   EXPECT_TRUE(read.faults.empty()) << ::testing::PrintToString(read.faults);
-  // 20 video frames at 29.97 end in audio frame 27 (60060 / 2160).
+  // Video frames 0 to 20 at 29.97 end in audio frame 29, the last that
+  // starts before 63063.
   std::string main, ext;
-  for (int i = 0; i <= 27; ++i) {
+  for (int i = 0; i <= audiopack::LastFrameUnder(20, 2160); ++i) {
     main += frames[static_cast<size_t>(i)].main;
     ext += frames[static_cast<size_t>(i)].ext;
   }
@@ -217,14 +218,14 @@ TEST_F(MpegaExtension, BuilderSwitchesAtTheFileJunction) {
     ASSERT_EQ(failure, 0);
     const Packets read = ReadPackets(packs, 1);
     EXPECT_TRUE(read.faults.empty()) << ::testing::PrintToString(read.faults);
-    // As for two plain files: frames 0 to 28 of the first, 0 to 26 of the
+    // As for two plain files: frames 0 to 28 of the first, 0 to 28 of the
     // second.
     std::string main, ext;
     for (int i = 0; i <= 28; ++i) {
       main += framesA[static_cast<size_t>(i)].main;
       ext += framesA[static_cast<size_t>(i)].ext;
     }
-    for (int i = 0; i <= 26; ++i) {
+    for (int i = 0; i <= 28; ++i) {
       main += framesB[static_cast<size_t>(i)].main;
       ext += framesB[static_cast<size_t>(i)].ext;
     }
@@ -258,7 +259,7 @@ TEST_F(MpegaExtension, FfmpegCopiesTheMainPartsBack) {
             0)
       << filetest::ReadAll(folder.File("back.err"));
   std::string main;
-  for (int i = 0; i <= 27; ++i) main += frames[static_cast<size_t>(i)].main;
+  for (int i = 0; i <= audiopack::LastFrameUnder(20, 2160); ++i) main += frames[static_cast<size_t>(i)].main;
   const std::string copied = filetest::ReadAll(back);
   EXPECT_EQ(copied.size(), main.size());
   EXPECT_TRUE(copied == main);

@@ -167,7 +167,7 @@ TEST_F(MpegaStreamTest, FfprobeReadsThePacksAndFfmpegCopiesTheRangeBack) {
     const std::vector<MpegPack> packs = PackAll(stream, failure, &raw);
     ASSERT_EQ(failure, 0);
     ExpectLayout(packs, 0xC1);
-    const int last = 45 * 3003 / 2160;
+    const int last = audiopack::LastFrameUnder(45, 2160);
     const std::string expected = Frames(filetest::ReadAll(path), sizes, 0, last);
     std::string payload;
     for (const MpegPack& p : packs) payload += p.payload;
@@ -234,10 +234,11 @@ TEST_F(MpegaStreamTest, TwoFilesInARow) {
   for (const MpegPack& p : packs) payload += p.payload;
   // 60060 = 27 x 2160 + 1740: the first file ends more than half a frame
   // after its frame 27 began, so its frame 28 is played too; the second
-  // file then starts one frame late on the time line and gives its frames
-  // 0 to 26 up to its last planned frame, 27.
+  // file then starts one frame late on the time line (at 62640) and gives
+  // its frames 0 to 28, every one that starts before video frame 40 is
+  // over (123123).
   const std::string expected =
-      Frames(filetest::ReadAll(a), sizesA, 0, 28) + Frames(filetest::ReadAll(b), sizesB, 0, 26);
+      Frames(filetest::ReadAll(a), sizesA, 0, 28) + Frames(filetest::ReadAll(b), sizesB, 0, 28);
   EXPECT_EQ(payload.size(), expected.size());
   EXPECT_TRUE(payload == expected);
 }

@@ -157,7 +157,7 @@ TEST_F(PcmStreamTest, DvdLpcmDecoderGivesBackTheSourceSamples) {
       }
       at = end;
     }
-    const int64_t frames = 30 * 3003 / 150 + 1;
+    const int64_t frames = audiopack::LastFrameUnder(30, 150) + 1;
     EXPECT_EQ(at, frames * frameBytes);
 
     const std::string vob = folder.File("lpcm.vob");
@@ -201,7 +201,7 @@ TEST_F(PcmStreamTest, FrameNumbersContinueThroughTheScheduler) {
   int failure = -1;
   audiopack::PackAudioOnly({&first}, true, failure);
   ASSERT_EQ(failure, 0);
-  const int32_t counted = 7 * 3003 / 150 + 1;
+  const int32_t counted = audiopack::LastFrameUnder(7, 150) + 1;
   EXPECT_EQ(scheduler.SavedLpcmFrameCount(), counted);
   PcmStream second(1);
   ASSERT_EQ(Start(second, path, 0, 7), 0);
@@ -211,7 +211,8 @@ TEST_F(PcmStreamTest, FrameNumbersContinueThroughTheScheduler) {
   scheduler.SavedLpcmFrameCount() = 0;
 }
 
-// Video frames 0 to 5 are LPCM frames 0 to 100 (32320 bytes): 16 packets
+// Video frames 0 to 4 are LPCM frames 0 to 100 (32320 bytes: frame 100
+// starts at 15000, before the picture ends at 15015): 16 packets
 // of 2008 bytes and 192 bytes of frame 100 left. Written through the
 // output writer, the 16th pack gives up the 128 bytes of frame 100 that it
 // began (a padding packet takes their place) and the last pack carries
@@ -226,7 +227,7 @@ TEST_F(PcmStreamTest, StreamEndingInLessThanAFrameEndsWithOneWholeFrame) {
   PcmStream stream(1);
   stream.SetMuxStream(&output);
   stream.SetDynamicRangeX(4);
-  ASSERT_EQ(Start(stream, path, 0, 5), 0);
+  ASSERT_EQ(Start(stream, path, 0, 4), 0);
   int failure = -1;
   audiopack::PackAudioOnly({&stream}, true, failure);
   ASSERT_EQ(failure, 0);

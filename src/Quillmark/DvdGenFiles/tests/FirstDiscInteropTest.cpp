@@ -174,6 +174,12 @@ bool CellTimes(const std::string& dvd, int fps, std::vector<std::pair<int, int>>
   return ok;
 }
 
+// The audio frames ffprobe counts in a file's first audio stream.
+std::string AudioFrames(const std::string& path) {
+  return filetest::RunAndCapture({muxrun::kFfprobe, "-v", "error", "-count_frames", "-select_streams", "a:0",
+                                  "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", path});
+}
+
 class FirstDiscInterop : public ::testing::TestWithParam<Standard> {};
 
 TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
@@ -240,6 +246,12 @@ TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
     if (cellTimes[c].first != standard.frames / 3) ++nominalMoved;
   }
   EXPECT_GT(nominalMoved, 0) << "the fixture's cells all fall on GOP boundaries";
+
+  // Every AC-3 frame of the input is in the VOB, the last one too (its
+  // start lies before the title's end).
+  const std::string inputFrames = AudioFrames(gentest::TrackMedia(scenario, track) + ".ac3");
+  ASSERT_FALSE(inputFrames.empty());
+  EXPECT_EQ(AudioFrames(vob), inputFrames);
 
   bool stopped = false;
   const std::string played = PlayTitle(dvd, 1, &stopped);
