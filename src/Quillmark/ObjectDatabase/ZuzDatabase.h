@@ -165,7 +165,10 @@ class CZuzDatabaseBase : public CZuzParent,
   // Reserves `count` IDs; answers the first.
   int32_t AllocateIDs(int32_t count);
   int32_t GetNextObjectID() const { return m_nextObjectID.load(); }
-  void SetNextObjectID(int32_t id) { m_nextObjectID.store(id); }
+  // A change is part of the next commit (the header is written with it).
+  void SetNextObjectID(int32_t id) {
+    if (m_nextObjectID.exchange(id) != id) m_headerDirty = true;
+  }
 
   // ---- adding and removing ---------------------------------------------------------
   // Gives an unstored object an ID (when it has none) and enters it into

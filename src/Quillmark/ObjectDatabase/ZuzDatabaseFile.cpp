@@ -560,7 +560,7 @@ void TranslateClassIDs(CZuzPersistBase& copy, CZuzPersistBase& source) {
 void CZuzDatabaseBase::CopyTo(CZuzDatabaseBase& destination, TZuzSwizzler<CZuzIteratorBase>& iterator,
                               int32_t count) {
   CZuzSelfCommitGuard selfCommit(&destination, 1);
-  destination.SetNextObjectID(GetNextObjectID());
+  destination.m_nextObjectID.store(GetNextObjectID());
   if (!iterator) {
     // Files older than 0x600 may keep the root class under its old
     // number.

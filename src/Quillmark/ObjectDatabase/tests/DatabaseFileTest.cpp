@@ -184,6 +184,35 @@ TEST_F(DatabaseFile, RevertRestoresTheCommittedStateAndLength) {
   EXPECT_EQ(Contents(*database), stored);
 }
 
+TEST_F(DatabaseFile, ASetNextObjectIDIsCommittedOnAReopenedFile) {
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    AddObjects(*database, 20, 1);
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    EXPECT_EQ(database->Close(0), 0);
+  }
+  {
+    // Nothing but the explicit ID and the next ID changes the header.
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+    TZuzSwizzler<CZuzTestObject> object = CZuzTestObject::Make(7);
+    object->SetID(90001);
+    database->AddObject(*object, false, nullptr);
+    database->SetNextObjectID(90002);
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    EXPECT_EQ(database->Close(0), 0);
+  }
+  TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+  EXPECT_EQ(database->GetNextObjectID(), 90002);
+  EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+  const ZuzStoredObjects added = AddObjects(*database, 3, 100);
+  std::vector<int32_t> ids;
+  for (const auto& entry : added) ids.push_back(entry.first);
+  EXPECT_EQ(ids, (std::vector<int32_t>{90002, 90003, 90004}));
+  ASSERT_TRUE(database->Commit(false, true, nullptr));
+  EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+  EXPECT_EQ(database->CountObjects(0, true), 24);
+}
+
 TEST_F(DatabaseFile, BulkAddsPlaceEachClassTogetherAcrossRevertAndCommit) {
   // Thousands of objects of two classes added in turn: past the first ones,
   // each class's records follow one another in the file (a walk of a
