@@ -186,7 +186,12 @@ int32_t CZuzDatabaseBase::Open(uint32_t access, bool allowCreate) {
   const int32_t newFileMark = manager.GetNewFileMark(this);
   if (m_secondStream) {
     CZuzContainerStream* second = m_secondStream.get();
-    second->Open(access);
+    try {
+      second->Open(access);
+    } catch (...) {
+      DropSecondStream();
+      throw;
+    }
     ++m_secondUseCount;
     second->SetLength(0, true);
     if (!second->GetWriteFormat())
