@@ -14,6 +14,7 @@
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
+#include "ZuzSelect.h"
 #include "ZuzStringMember.h"
 #include "ZuzTestCatalogue.h"
 #include "ZuzTestFiles.h"
@@ -306,6 +307,9 @@ TEST_F(Integrity, FlipsOfValuesHeldTwiceAndOfCountsAreFound) {
        "class 000007A0 index"},
       {"catalogue count", FindIn(whole, BigEndian(kKeyedCount, 4), catalogueFrom, catalogueTo) + 3, 0x01,
        "class 000007A0"},
+      // The text entry's object ID (in front of its text) names no object.
+      {"index entry ID", FindIn(whole, BigEndian(kFlippedID, 4), textFrom, textTo) + 3, 0x40,
+       "class 000007A0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -315,6 +319,22 @@ TEST_F(Integrity, FlipsOfValuesHeldTwiceAndOfCountsAreFound) {
     ZuzWriteWholeFile(Native(path), damaged);
     TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessRead);
     ASSERT_TRUE(database);
+    // A walk of the text index reads every entry or fails as damaged; it
+    // never ends early with success.
+    size_t walked = 0;
+    bool failed = false;
+    try {
+      CZuzTagList tags;
+      tags.AddTag(kKeyedTextTag);
+      const CZuzSelect select(kKeyedClassID, false, tags);
+      TZuzSwizzler<CZuzIteratorBase> iterator;
+      database->NewIterator(iterator, &select, true, 0, true);
+      TZuzSwizzler<CZuzPersistBase> object;
+      for (iterator->GetCurrent(object); object; iterator->Next(object)) ++walked;
+    } catch (const CZuzException&) {
+      failed = true;
+    }
+    EXPECT_TRUE(failed ? database->IsDamaged() : walked == size_t(kKeyedCount)) << walked;
     const std::string report =
         database->IsDamaged() ? database->GetDamage() : Joined(ZuzCheckIntegrity(*database));
     EXPECT_NE(report.find(c.expected), std::string::npos) << report;
