@@ -2,7 +2,8 @@
 // the object database and by sqlite3, each in a child process of its own (so
 // that its peak memory is its own), on files in folder (TMPDIR or /tmp), for
 // each count of the comma-separated list (100000 by default); the object
-// database runs under the memory budget when one is given:
+// database runs under the memory budget given (0: none), by default under
+// the engine's default budget:
 //   - create `count` objects of four classes, each with
 //     an ID, a class, a text key and two numbers, and commit them at once
 //     (sqlite3: one transaction);
@@ -199,7 +200,7 @@ void RegisterBenchClasses() {
   }
 }
 
-int32_t gBudgetBytes = 0;  // the object database's memory budget (0: none)
+int32_t gBudgetBytes = kZuzDefaultBudget;  // the object database's memory budget (0: none)
 
 std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count) {
   std::remove(path.c_str());
@@ -209,8 +210,8 @@ std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count
     // This child process is the object database's program: its choices.
     ZuzTuneProcessAllocator();
     ZuzInstallNewHandler();
-    ZuzSetBudget(gBudgetBytes, -1);
   }
+  ZuzSetBudget(gBudgetBytes, -1);
   const std::u16string wide(path.begin(), path.end());
   Figures figures;
   try {
@@ -334,7 +335,10 @@ void RunScale(const std::string& stem, uint32_t count) {
     return;
   }
   std::printf("\n%u objects, sqlite3 %s", count, sqlite3_libversion());
-  if (gBudgetBytes > 0) std::printf(", object database budget %d MB", gBudgetBytes >> 20);
+  if (gBudgetBytes > 0)
+    std::printf(", object database budget %d MB", gBudgetBytes >> 20);
+  else
+    std::printf(", object database without a budget");
   std::printf("\n%-34s %14s %18s %8s\n", "work", "sqlite3", "object database", "ratio");
   const char* seconds = "%.3f s";
   PrintRow(

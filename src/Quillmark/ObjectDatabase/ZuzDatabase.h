@@ -165,7 +165,10 @@ class CZuzDatabaseBase : public CZuzParent,
   // Reserves `count` IDs; answers the first.
   int32_t AllocateIDs(int32_t count);
   int32_t GetNextObjectID() const { return m_nextObjectID.load(); }
-  void SetNextObjectID(int32_t id) { m_nextObjectID.store(id); }
+  // A change is part of the next commit (the header is written with it).
+  void SetNextObjectID(int32_t id) {
+    if (m_nextObjectID.exchange(id) != id) m_headerDirty = true;
+  }
 
   // ---- adding and removing ---------------------------------------------------------
   // Gives an unstored object an ID (when it has none) and enters it into
@@ -764,6 +767,10 @@ class CZuzDatabaseBase : public CZuzParent,
   // Re-marks what a failed commit had written (the file was rolled back).
   // `written` holds the node chains of the laundries the commit found.
   void RedirtyAfterFailedCommit(const std::vector<TZuzSwizzler<CZuzLaundry>>& written);
+  // Gives up a save under a new name: the second stream is closed and its
+  // file, when it was made beside the target, removed; the database stays
+  // on its own file. Raises nothing.
+  void DropSecondStream();
   // The target a new file replaces when the commit completes it (empty:
   // the stream's own path is the file's).
   std::u16string m_replaceTarget;

@@ -140,6 +140,18 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
   GatherLaundry(work, written);
   const uint32_t logical = GetLength();
   auto* file = dynamic_cast<CZuzFileStream*>(target);
+  // After a failure the database keeps what it was to write, so the next
+  // commit writes it again; places handed out during the commit stay taken
+  // in memory. A save under a new name is given up: what it wrote goes with
+  // its file, and everything is written again into the database's own.
+  auto recover = [&] {
+    const uint32_t reached = std::max(logical, GetLength());
+    if (second) DropSecondStream();
+    m_stream->SetLength(reached, false);
+    m_headerDirty = true;
+    m_storeAllNodes = true;
+    RedirtyAfterFailedCommit(written);
+  };
   try {
     TZuzValueGuard<bool> committing(m_committing, true);
     if (file) file->BeginCommit();
@@ -204,21 +216,15 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
     if (file) file->EndCommit();
   } catch (...) {
     // The file is as it was before the commit (or, when only the last
-    // folder sync failed, holds the commit without its being durable);
-    // the database keeps what it was to write, so the next commit writes
-    // it again.
+    // folder sync failed, holds the commit without its being durable).
     const std::exception_ptr error = std::current_exception();
-    // Places handed out during the commit stay taken in memory.
-    const uint32_t reached = std::max(logical, GetLength());
     if (file) file->AbortCommit();
-    if (!second) m_stream->SetLength(reached, false);
-    m_headerDirty = true;
-    m_storeAllNodes = true;
-    RedirtyAfterFailedCommit(written);
+    recover();
     std::rethrow_exception(error);
   }
   m_headerDirty = false;
   m_storeAllNodes = false;
+  const bool spilled = m_spilled;
   m_spilled = false;
 
   // A new file takes the name it was made for. When the rename cannot be
@@ -227,7 +233,15 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
   int unsynced = 0;
   if (second) {
     if (!m_secondReplaceTarget.empty()) {
-      unsynced = ZuzReplaceFile(target->GetPathName(), m_secondReplaceTarget);
+      // The new file keeps its own name when the rename fails.
+      try {
+        unsynced = ZuzReplaceFile(target->GetPathName(), m_secondReplaceTarget);
+      } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        m_spilled = spilled;
+        recover();
+        std::rethrow_exception(error);
+      }
       target->SetPath(m_secondReplaceTarget.c_str());
     }
     if (m_stream->IsOpen()) m_stream->Close();
@@ -245,6 +259,25 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
   }
   if (unsynced != 0) ZuzThrowSystemError(unsynced, kZuzMsgFlushFailed);
   return true;
+}
+
+void CZuzDatabaseBase::DropSecondStream() {
+  if (!m_secondStream) return;
+  const std::u16string unfinished =
+      m_secondReplaceTarget.empty() ? std::u16string() : m_secondStream->GetPathName();
+  try {
+    m_secondStream->Close();
+  } catch (...) {}
+  m_secondStream.reset();
+  m_secondUseCount = 0;
+  m_secondReplaceTarget.clear();
+  if (!unfinished.empty()) {
+    CZuzFileStream temporary;
+    temporary.SetPath(unfinished.c_str());
+    try {
+      temporary.DeleteFile();
+    } catch (const CZuzException&) {}
+  }
 }
 
 void CZuzDatabaseBase::RedirtyAfterFailedCommit(const std::vector<TZuzSwizzler<CZuzLaundry>>& written) {
@@ -305,21 +338,7 @@ int32_t CZuzDatabaseBase::Close(int32_t keepObjects) {
     error = std::current_exception();
   }
   m_useCount = 0;
-  if (m_secondStream) {
-    const std::u16string secondUnfinished =
-        m_secondReplaceTarget.empty() ? std::u16string() : m_secondStream->GetPathName();
-    try {
-      m_secondStream->Close();
-    } catch (...) {}
-    m_secondStream.reset();
-    if (!secondUnfinished.empty()) {
-      CZuzFileStream temporary;
-      temporary.SetPath(secondUnfinished.c_str());
-      try {
-        temporary.DeleteFile();
-      } catch (const CZuzException&) {}
-    }
-  }
+  DropSecondStream();
   if (!unfinished.empty()) {
     try {
       m_stream->DeleteFile();

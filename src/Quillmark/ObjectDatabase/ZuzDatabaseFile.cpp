@@ -186,7 +186,12 @@ int32_t CZuzDatabaseBase::Open(uint32_t access, bool allowCreate) {
   const int32_t newFileMark = manager.GetNewFileMark(this);
   if (m_secondStream) {
     CZuzContainerStream* second = m_secondStream.get();
-    second->Open(access);
+    try {
+      second->Open(access);
+    } catch (...) {
+      DropSecondStream();
+      throw;
+    }
     ++m_secondUseCount;
     second->SetLength(0, true);
     if (!second->GetWriteFormat())
@@ -560,7 +565,7 @@ void TranslateClassIDs(CZuzPersistBase& copy, CZuzPersistBase& source) {
 void CZuzDatabaseBase::CopyTo(CZuzDatabaseBase& destination, TZuzSwizzler<CZuzIteratorBase>& iterator,
                               int32_t count) {
   CZuzSelfCommitGuard selfCommit(&destination, 1);
-  destination.SetNextObjectID(GetNextObjectID());
+  destination.m_nextObjectID.store(GetNextObjectID());
   if (!iterator) {
     // Files older than 0x600 may keep the root class under its old
     // number.

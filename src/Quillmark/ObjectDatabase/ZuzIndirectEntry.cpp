@@ -1,6 +1,7 @@
 // Index entries that stand for stored objects.
 #include "ZuzIndirectEntry.h"
 
+#include "ZuzClass.h"
 #include "ZuzConvert.h"
 #include "ZuzDatabase.h"
 #include "ZuzError.h"
@@ -17,6 +18,7 @@
 #include "ZuzTypeMember.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -24,6 +26,14 @@ namespace {
 CZuzDatabaseBase* LookUpDatabase(CZuzCollection* leaf) {
   CZuzDatabaseBase* current = ZuzGetCurrentDatabase();
   return current ? current : leaf->GetDatabase();
+}
+
+// Whether the leaf belongs to an index of a class (its root hangs from the
+// class catalogue) rather than to a set.
+bool IsClassIndexLeaf(CZuzCollection& leaf) {
+  TZuzSwizzler<CZuzCollection> root;
+  leaf.GetRoot(root);
+  return root && dynamic_cast<CZuzClass*>(root->GetParent()) != nullptr;
 }
 
 }  // namespace
@@ -43,7 +53,19 @@ bool CZuzIndirectEntry::GetValue(uint32_t tag, uint8_t type, void* out) const {
 
 void CZuzIndirectEntry::FindObject(TZuzSwizzler<CZuzPersistBase>& out, CZuzCollection* leaf) const {
   out.Clear();
-  ZuzFindObject(out, LookUpDatabase(leaf), ZuzGetCurrentClass(), key, true);
+  CZuzDatabaseBase* database = LookUpDatabase(leaf);
+  ZuzFindObject(out, database, ZuzGetCurrentClass(), key, true);
+  // An entry of a stored leaf of a class's index whose object the class
+  // does not hold is damage: a walk must not end there as if the index
+  // ended. (A set keyed by ID may hold IDs of objects that are gone.)
+  if (!out && database && leaf->GetMark() != 0 && database == leaf->GetDatabase() &&
+      IsClassIndexLeaf(*leaf)) {
+    char classText[16];
+    std::snprintf(classText, sizeof classText, "%08X", ZuzGetCurrentClass());
+    database->NoteDamage({std::string("class ") + classText + ": an index entry names object " +
+                          std::to_string(key) + ", which the class does not hold"});
+    ZuzThrowError(kZuzErrNotDatabase);
+  }
 }
 
 CZuzRecordMember* CZuzIndirectEntry::InitClass(CZuzMember* members) {

@@ -5,8 +5,10 @@
 #include "ZuzCollection.h"
 #include "ZuzDatabase.h"
 #include "ZuzError.h"
+#include "ZuzFocus.h"
 #include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
+#include "ZuzKey.h"
 #include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
@@ -118,6 +120,67 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
   return true;
 }
 
+// Whether an entry of a key leaf holds the key the object's record makes:
+// the first tag of the index's order (the value the leaf keeps), read from
+// the record into a key compared exactly (a text in any case and
+// collation) with the entry. The caller sets the focus on the index.
+bool HoldsKeyOf(CZuzDatabaseBase& database, const CZuzTagList& order, CZuzCollection& leaf, int32_t index,
+                CZuzPersistBase& object) {
+  const uint32_t tag = order.GetTag(0);
+  if (tag == kZuzIDTag || tag == kZuzNullTag) return true;
+  const uint8_t type = CZuzDatabaseBase::GetTagType(&database, object.GetClassID(), tag);
+  // Values held in place; pointers, blobs and lists are not compared.
+  const bool plain = (type >= kZuzBooleanType && type <= kZuzLongDoubleType) || type == kZuzStringType ||
+                     type == kZuzUnicodeType;
+  if (!plain) return true;
+  alignas(16) unsigned char value[2048] = {};
+  if (!object.GetValue(tag, type, value)) return true;
+  TZuzSwizzler<CZuzKeyBase> key;
+  if (!CZuzKeyBase::MakeKeyForMember(key, &database, object.GetClassID(), tag, type, value) || !key)
+    return true;
+  key->SetCaseSensitive(true);
+  int32_t ordered = kZuzOrderEqual;
+  return key->Compare(&leaf, index, ordered) == kZuzOrderEqual;
+}
+
+// The entries of a key leaf: each one leads to a readable object whose
+// record makes the entry's key; the objects' IDs and marks are noted, so
+// that an object an index holds twice, or at another mark than its class's
+// ID index, is seen.
+bool CheckKeyLeaf(CZuzDatabaseBase& database, uint32_t classID, const CZuzTagList& order,
+                  CZuzCollection& leaf, const std::string& what, std::vector<std::string>& problems,
+                  ZuzUsedSpace& used, std::vector<int32_t>& ids) {
+  // As a walk of the index sets it: entries find their objects among the
+  // class's and answer with their own values rather than their objects'.
+  const CZuzTagFocus tags(order);
+  const CZuzClassFocus focus(classID);
+  const CZuzDatabaseFocus within(&database);
+  for (int32_t i = 0; i < leaf.GetCount(); ++i) {
+    TZuzSwizzler<CZuzPersistBase> object;
+    leaf.GetEntryObject(object, i);
+    if (!object) {
+      problems.push_back(what + ": entry " + std::to_string(i) + " of a leaf refers to nothing");
+      return false;
+    }
+    const int32_t id = object->GetObjectID();
+    if (!HoldsKeyOf(database, order, leaf, i, *object)) {
+      problems.push_back(what + ": the entry of object " + std::to_string(id) +
+                         " holds another key than the object's record makes");
+      return false;
+    }
+    ids.push_back(id);
+    if (object->GetMark() != 0) used.idMarks.push_back(uint64_t(uint32_t(id)) << 32 | object->GetMark());
+  }
+  return true;
+}
+
+// An index holds each object once.
+void CheckOnce(std::vector<int32_t>& ids, const std::string& what, std::vector<std::string>& problems) {
+  std::sort(ids.begin(), ids.end());
+  const auto twice = std::adjacent_find(ids.begin(), ids.end());
+  if (twice != ids.end()) problems.push_back(what + ": holds object " + std::to_string(*twice) + " twice");
+}
+
 // Every index that holds an object finds the same record (an ID damaged
 // into another object's is seen here).
 void CheckIDMarks(ZuzUsedSpace& used, std::vector<std::string>& problems) {
@@ -141,7 +204,9 @@ void CheckIDMarks(ZuzUsedSpace& used, std::vector<std::string>& problems) {
 // table of the leaves it saw); the walk holds no leaf, so the purge keeps
 // the walk of a large tree within the memory budget.
 int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& root,
-                         const std::string& what, std::vector<std::string>& problems, ZuzUsedSpace* used) {
+                         const std::string& what, std::vector<std::string>& problems, ZuzUsedSpace* used,
+                         const CZuzTagList* order = nullptr) {
+  std::vector<int32_t> keyIDs;
   // More leaves than the file could hold mean a loop through nodes read anew.
   const size_t mostLeaves = size_t(database.GetLength()) / 16 + 16;
   size_t walked = 0;
@@ -170,7 +235,12 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
       problems.push_back(what + ": a leaf counts " + std::to_string(count) + " entries");
       return -1;
     }
-    if (IsIDLeaf(*leaf) && !CheckIDLeaf(database, classID, *leaf, what, lastID, problems, used)) return -1;
+    if (IsIDLeaf(*leaf)) {
+      if (!CheckIDLeaf(database, classID, *leaf, what, lastID, problems, used)) return -1;
+    } else if (order && used && classID != 0 &&
+               !CheckKeyLeaf(database, classID, *order, *leaf, what, problems, *used, keyIDs)) {
+      return -1;
+    }
     NoteUsed(database, *leaf, used);
     entries += count;
     if (used) used->CountAgainstBudget();
@@ -178,6 +248,7 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
     leaf->GetNextLeaf(next);
     leaf = std::move(next);
   }
+  if (!keyIDs.empty()) CheckOnce(keyIDs, what, problems);
   const int32_t counted = root.GetFruitCount();
   if (entries != counted)
     problems.push_back(what + ": its leaves hold " + std::to_string(entries) + " entries, its root counts " +
@@ -290,8 +361,9 @@ void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzUsedS
       slot.GetRoot(root, false, n);
       int64_t entries = 0;
       if (root) {
-        entries = full ? CountLeafEntries(database, uint32_t(record.id), *root, what, problems, used)
-                       : root->GetFruitCount();
+        entries =
+            full ? CountLeafEntries(database, uint32_t(record.id), *root, what, problems, used, &slot.order)
+                 : root->GetFruitCount();
         if (!full) CheckHighestID(database, *root, what, problems);
       }
       if (entries >= 0 && entries != shallow && entries != deep)

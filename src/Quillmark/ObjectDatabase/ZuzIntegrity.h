@@ -10,9 +10,12 @@
 // its subclass, a subclass or an index owner without a record; a free list
 // whose extents leave the file, overlap, touch or lie off the 8-byte grid,
 // or cover a record; records that overlap; an object that two indexes find
-// at two marks.
-// Values inside records (a number, a text) are beyond it: a damaged value
-// that keeps every count and link whole is not seen. Readers see a mark off
+// at two marks; a key-index entry that finds no object, holds an object a
+// second time, or holds another key than the object's record makes (the
+// value an index keeps is kept twice, in the record and in the entry).
+// Values inside records that no index keeps (a flag, a text past an entry's
+// first 32 characters) are beyond it: a damaged value that keeps every
+// count, link and key whole is not seen. Readers see a mark off
 // the 8-byte grid or outside the file; a mark moved along the grid is seen
 // by this check only (its record overlaps another).
 #pragma once

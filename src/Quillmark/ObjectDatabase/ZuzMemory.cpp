@@ -19,7 +19,7 @@
 namespace {
 
 std::atomic<int32_t> gInUse{0};
-int32_t gBudget = 0;
+int32_t gBudget = kZuzDefaultBudget;
 int32_t gReserve = 0;
 int32_t gGoal = 0;
 int32_t gLevel = 0;

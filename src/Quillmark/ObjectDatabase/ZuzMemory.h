@@ -33,6 +33,12 @@ inline constexpr int32_t kZuzPurgeUnit = 131072;
 // The next multiple of 128 KB above n (a multiple is raised by a whole unit).
 inline constexpr int32_t ZuzRoundUp(int32_t n) { return n + kZuzPurgeUnit - n % kZuzPurgeUnit; }
 
+// The budget the engine starts with: 64 MB holds a project of tens of
+// thousands of objects whole (nothing is purged in ordinary work) and keeps
+// a file of a million objects near 80 MB resident instead of a quarter of a
+// gigabyte. A program changes it with ZuzSetBudget (0 turns purging off).
+inline constexpr int32_t kZuzDefaultBudget = 64 << 20;
+
 int32_t ZuzGetBytesInUse();
 int32_t ZuzGetBudget();
 int32_t ZuzGetReserve();

@@ -1,7 +1,9 @@
 // Runs the fuzz target without libFuzzer, so that it builds and runs with any
 // compiler as an ordinary test:
 //   ObjectDatabaseFuzzDriver                    seeds made here, each one also
-//                                               cut short and bit-flipped
+//                                               cut short and bit-flipped; a
+//                                               changed walk of a project
+//                                               the full check passes fails
 //   ObjectDatabaseFuzzDriver --make-seeds DIR   writes the seeds into DIR
 //   ObjectDatabaseFuzzDriver PATH...            runs files, or every file of
 //                                               folders (a corpus, a crash)
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("zuz-fuzz-seeds-" + std::to_string(getpid()));
   std::filesystem::create_directories(seeds);
   ZuzFuzzMakeSeeds(seeds.string());
+  // Every input below comes from a seed.
+  ZuzFuzzCheckWalks(true);
   std::mt19937 random(1234);
   size_t runs = 0;
   for (const auto& file : FilesOf(seeds)) {

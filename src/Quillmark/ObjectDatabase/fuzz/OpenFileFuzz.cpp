@@ -38,6 +38,8 @@ namespace {
 
 constexpr size_t kDatabaseLength = 4096;
 
+bool gCheckWalks = false;
+
 const std::string& Folder() {
   // Never destroyed: the exit handler that removes the folder reads it.
   static const std::string* folder = [] {
@@ -110,6 +112,29 @@ void EmptyFolder() {
     std::filesystem::remove_all(entry.path(), ignored);
 }
 
+// Whether a walk read one of the seed projects whole: objects 1 to 90
+// (without every fourth after the removals), object n numbered n, of the
+// class its number chooses and flagged when n is a multiple of 3. The
+// values of TestObject (every tenth) are in no index, so beyond every
+// check, and are not compared.
+bool IsWholeSeedWalk(const ZuzStoredObjects& objects) {
+  for (const bool removals : {false, true}) {
+    ZuzStoredObjects expected;
+    for (int32_t n = 1; n <= 90; ++n) {
+      if (removals && n % 4 == 0) continue;
+      const uint32_t classID = n % 10 == 0 ? kTestClassID : n % 2 ? kTestBaseClassID : kTestDerivedClassID;
+      expected[n] = {classID, n, n % 3 == 0};
+    }
+    if (objects.size() != expected.size()) continue;
+    bool same = true;
+    for (auto i = objects.cbegin(), j = expected.cbegin(); same && i != objects.cend(); ++i, ++j)
+      same = i->first == j->first && i->second.classID == j->second.classID &&
+             (j->second.classID == kTestClassID || i->second == j->second);
+    if (same) return true;
+  }
+  return false;
+}
+
 void VisitProject(const uint8_t* data, size_t size, bool forWriting) {
   RegisterProjectClasses();
   EmptyFolder();
@@ -119,8 +144,15 @@ void VisitProject(const uint8_t* data, size_t size, bool forWriting) {
       ZuzOpenDatabaseFile(Wide(path), forWriting ? kZuzAccessReadWrite : kZuzAccessRead);
   if (!database) return;
   database->CountObjects(0, true);
-  ZuzCheckIntegrity(*database);
+  const bool passes = ZuzCheckIntegrity(*database).empty();
   const ZuzStoredObjects objects = ZuzReadTestObjects(*database);
+  // A walk that came back short or changed, with success, from a file the
+  // full check passes (inputs made from the seeds only).
+  if (gCheckWalks && passes && !database->IsDamaged() && !IsWholeSeedWalk(objects)) {
+    std::fprintf(stderr, "a walk of %zu objects came back changed from a file the full check passes\n",
+                 objects.size());
+    abort();
+  }
   size_t found = 0;
   for (const auto& [id, object] : objects) {
     TZuzSwizzler<CZuzPersistBase> again;
@@ -192,6 +224,8 @@ class KeepJournals : public CZuzFileIO {
 };
 
 }  // namespace
+
+void ZuzFuzzCheckWalks(bool check) { gCheckWalks = check; }
 
 void ZuzFuzzMakeSeeds(const std::string& folder) {
   static CZuzTextEnvUnicode unicode;

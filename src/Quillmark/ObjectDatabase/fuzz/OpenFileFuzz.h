@@ -1,7 +1,10 @@
 // The robustness target over opening database files: LLVMFuzzerTestOneInput
 // takes arbitrary bytes and must end with an engine error or a result, never
 // a crash, a hang or a sanitizer report. ZuzFuzzMakeSeeds writes the seed
-// inputs (files the engine itself makes) into a folder.
+// inputs (files the engine itself makes) into a folder. With
+// ZuzFuzzCheckWalks(true), for inputs made from the seeds alone, a project
+// whose walk comes back short or changed with success must be one the full
+// integrity check reports (else the target aborts).
 #pragma once
 
 #include <cstddef>
@@ -10,3 +13,4 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 void ZuzFuzzMakeSeeds(const std::string& folder);
+void ZuzFuzzCheckWalks(bool check);

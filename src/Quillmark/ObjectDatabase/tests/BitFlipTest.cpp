@@ -6,8 +6,10 @@
 // the damage names the file and the file then takes no commit and keeps its
 // bytes), or harmless (the same objects read back, and the file takes a
 // commit of new objects after which it reads back whole and passes the full
-// check), or, inside object records only, a changed value of one object (a
-// number or a flag), which no check of counts, order and links can see.
+// check), or, inside object records only, a changed value of one object that
+// no index holds (a flag), which no check of counts, order, links and index
+// keys can see; a changed value an index also holds (a number) is found by
+// the full check.
 #include "DatabaseFileFixture.h"
 
 #include "ZuzCollection.h"
@@ -84,7 +86,10 @@ const SAreaCase kAreaCases[] = {
     {EArea::UnusedHeader, {EOutcome::Harmless}, 8, 0},
     {EArea::Nodes, {EOutcome::Found, EOutcome::FoundByFullCheck, EOutcome::Harmless}, 100, 10},
     {EArea::FreeSpaceNodes, {EOutcome::Found, EOutcome::FoundByFullCheck, EOutcome::Harmless}, 8, 0},
-    {EArea::ObjectRecords, {EOutcome::Found, EOutcome::Harmless, EOutcome::OneValue}, 100, 0},
+    {EArea::ObjectRecords,
+     {EOutcome::Found, EOutcome::FoundByFullCheck, EOutcome::Harmless, EOutcome::OneValue},
+     100,
+     0},
     {EArea::FreeExtents, {EOutcome::Harmless}, 8, 0},
 };
 

@@ -7,6 +7,7 @@
 #include "ZuzDynaObject.h"
 #include "ZuzEnvironment.h"
 #include "ZuzError.h"
+#include "ZuzFaultyFileIO.h"
 #include "ZuzFileStream.h"
 #include "ZuzFormat.h"
 #include "ZuzFreeSpace.h"
@@ -184,6 +185,35 @@ TEST_F(DatabaseFile, RevertRestoresTheCommittedStateAndLength) {
   EXPECT_EQ(Contents(*database), stored);
 }
 
+TEST_F(DatabaseFile, ASetNextObjectIDIsCommittedOnAReopenedFile) {
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    AddObjects(*database, 20, 1);
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    EXPECT_EQ(database->Close(0), 0);
+  }
+  {
+    // Nothing but the explicit ID and the next ID changes the header.
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+    TZuzSwizzler<CZuzTestObject> object = CZuzTestObject::Make(7);
+    object->SetID(90001);
+    database->AddObject(*object, false, nullptr);
+    database->SetNextObjectID(90002);
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    EXPECT_EQ(database->Close(0), 0);
+  }
+  TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+  EXPECT_EQ(database->GetNextObjectID(), 90002);
+  EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+  const ZuzStoredObjects added = AddObjects(*database, 3, 100);
+  std::vector<int32_t> ids;
+  for (const auto& entry : added) ids.push_back(entry.first);
+  EXPECT_EQ(ids, (std::vector<int32_t>{90002, 90003, 90004}));
+  ASSERT_TRUE(database->Commit(false, true, nullptr));
+  EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+  EXPECT_EQ(database->CountObjects(0, true), 24);
+}
+
 TEST_F(DatabaseFile, BulkAddsPlaceEachClassTogetherAcrossRevertAndCommit) {
   // Thousands of objects of two classes added in turn: past the first ones,
   // each class's records follow one another in the file (a walk of a
@@ -319,6 +349,64 @@ TEST_F(DatabaseFile, SavingUnderANewNameWritesACompleteFileAndMovesToIt) {
   EXPECT_EQ(Contents(*database), stored);
   database->Close(0);
   EXPECT_EQ(ZuzReadWholeFile(Native(path)), committed);
+}
+
+// A save under a new name that fails on the way (a write, the sync of the
+// new file, its rename) leaves no temporary file: the database stays on its
+// own file with its work, which a later commit or save writes whole.
+TEST_F(DatabaseFile, AFailedSaveUnderANewNameLeavesNoTemporaryFile) {
+  const struct {
+    const char* what;
+    unsigned kind;
+  } cases[] = {
+      {"write", CZuzFaultyFileIO::kWrite},
+      {"sync", CZuzFaultyFileIO::kSync},
+      {"rename", CZuzFaultyFileIO::kRename},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder.Path(""));
+    fs::create_directory(folder.Path(""));
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    ZuzStoredObjects stored = AddObjects(*database, 400, 1);
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    const auto committed = ZuzReadWholeFile(Native(path));
+    const ZuzStoredObjects more = AddObjects(*database, 50, 7000);
+    stored.insert(more.begin(), more.end());
+
+    const std::u16string other = folder.WidePath("other.scn");
+    ZuzWriteWholeFile(Native(other), {1, 2, 3});
+    database->SetFileName(other.c_str());
+    ASSERT_EQ(database->Create(), 0);
+    ASSERT_EQ(database->Open(kZuzAccessReadWrite, true), 0);
+    {
+      CZuzFaultyFileIO io;
+      io.FailAt(1, c.kind);
+      EXPECT_THROW(database->Commit(true, true, nullptr), CZuzException);
+      EXPECT_TRUE(io.HasFailed());
+    }
+    EXPECT_EQ(FilesIn(), (std::vector<std::string>{"db.scn", "other.scn"}));
+    EXPECT_EQ(ZuzReadWholeFile(Native(other)), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ZuzReadWholeFile(Native(path)), committed);
+    EXPECT_FALSE(database->GetSecondStream());
+    EXPECT_EQ(database->GetPathName(), path);
+    EXPECT_TRUE(database->HasPendingWork());
+    EXPECT_EQ(Contents(*database), stored);
+
+    // The same save again succeeds and holds everything.
+    database->SetFileName(other.c_str());
+    ASSERT_EQ(database->Create(), 0);
+    ASSERT_EQ(database->Open(kZuzAccessReadWrite, true), 0);
+    ASSERT_TRUE(database->Commit(true, true, nullptr));
+    EXPECT_EQ(FilesIn(), (std::vector<std::string>{"db.scn", "other.scn"}));
+    EXPECT_EQ(database->GetPathName(), other);
+    database->Close(0);
+    database = OpenFile(other, kZuzAccessRead);
+    EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+    EXPECT_EQ(Contents(*database), stored);
+    database->Close(0);
+    EXPECT_EQ(ZuzReadWholeFile(Native(path)), committed);
+  }
 }
 
 TEST_F(DatabaseFile, CreatingOverAnExistingFileKeepsItUntilTheNewOneIsComplete) {

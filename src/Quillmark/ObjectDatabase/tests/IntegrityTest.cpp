@@ -10,13 +10,22 @@
 #include "ZuzDispatchCall.h"
 #include "ZuzError.h"
 #include "ZuzIntegrity.h"
+#include "ZuzMember.h"
+#include "ZuzMetaClass.h"
+#include "ZuzPersist.h"
+#include "ZuzRecordMember.h"
+#include "ZuzSelect.h"
+#include "ZuzStringMember.h"
 #include "ZuzTestCatalogue.h"
 #include "ZuzTestFiles.h"
 #include "ZuzTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -176,6 +185,160 @@ TEST_F(Integrity, TheDatabaseFaceChecksIntegrity) {
         EXPECT_EQ(text, "");
       EXPECT_EQ(ZuzCallByName(*face, u"Close"), kZuzOK);
     }
+  }
+}
+
+// A class with a text key and a number, each with an index of its own:
+// a flip inside a record changes a value its indexes also hold.
+constexpr uint32_t kKeyedClassID = 0x7A0;
+constexpr uint32_t kKeyedTextTag = 0x94C06B74;    // String 'kt'
+constexpr uint32_t kKeyedNumberTag = 0x5AC06B6E;  // Long 'kn'
+
+class CKeyedObject : public CZuzPersistATL {
+ public:
+  uint32_t GetClassID() const override { return kKeyedClassID; }
+  char text[24] = {};
+  int32_t number = 0;
+};
+
+void MakeKeyed(CZuzSwizzlerBase& result) { result.AssignObject(new CKeyedObject()); }
+
+void RegisterKeyedClass() {
+  if (CZuzMetaClassBase::FindByID(kKeyedClassID)) return;
+  static CZuzRecordMember* table = nullptr;
+  static CZuzMetaClassHolder meta;
+  meta.Set(new CZuzMetaClassATL(kKeyedClassID, kZuzPersistClassID, "Keyed", &table, MakeKeyed, nullptr,
+                                nullptr, false));
+  auto* text = new CZuzStringMember(ZUZ_FIELD_OFFSET(CKeyedObject, text), kKeyedTextTag, "Text", 23);
+  text->SetNext(
+      CZuzMember::Create(0x5AC0, ZUZ_FIELD_OFFSET(CKeyedObject, number), kKeyedNumberTag, "Number"));
+  CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(text, nullptr), kKeyedClassID);
+  for (const uint32_t tag : {kKeyedTextTag, kKeyedNumberTag}) {
+    CZuzTagList tags;
+    tags.AddTag(tag);
+    CZuzMetaClassBase::FindByID(kKeyedClassID)
+        ->AddIndex(new CZuzOrder(ZuzIndexClassForType(nullptr, kKeyedClassID, tag, 0), kKeyedClassID, tags));
+  }
+}
+
+constexpr int32_t kKeyedCount = 20;
+constexpr int32_t kFlippedID = 12;
+int32_t KeyedNumber(int32_t id) { return 0x51000000 + id * 3; }
+
+std::vector<uint8_t> BigEndian(uint32_t value, int bytes) {
+  std::vector<uint8_t> out;
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(uint8_t(value >> (8 * i)));
+  return out;
+}
+
+// Where `pattern` occurs in bytes [from, to), or -1.
+int64_t FindIn(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& pattern, size_t from,
+               size_t to) {
+  to = std::min(to, bytes.size());
+  if (from >= to) return -1;
+  const auto at =
+      std::search(bytes.begin() + int64_t(from), bytes.begin() + int64_t(to), pattern.begin(), pattern.end());
+  return at == bytes.begin() + int64_t(to) ? -1 : at - bytes.begin();
+}
+
+// One flip at a chosen place of a small committed file, in each part that
+// holds a value twice or a count: the full check (or the quick check at
+// the open) names the damage, never a clean report.
+TEST_F(Integrity, FlipsOfValuesHeldTwiceAndOfCountsAreFound) {
+  RegisterKeyedClass();
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    for (int32_t id = 1; id <= kKeyedCount; ++id) {
+      TZuzSwizzler<CKeyedObject> object(new CKeyedObject());
+      std::snprintf(object->text, sizeof object->text, "object-%d", 100 + id);
+      object->number = KeyedNumber(id);
+      object->SetID(uint32_t(id));
+      database->AddObject(*object, false, nullptr);
+    }
+    database->SetNextObjectID(kKeyedCount + 1);
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    EXPECT_EQ(Joined(ZuzCheckIntegrity(*database)), "");
+    database->Close(0);
+  }
+  const std::vector<uint8_t> whole = ZuzReadWholeFile(Native(path));
+  const std::string flippedText = "object-" + std::to_string(100 + kFlippedID);
+  const std::vector<uint8_t> text(flippedText.begin(), flippedText.end());
+  const std::vector<uint8_t> number = BigEndian(uint32_t(KeyedNumber(kFlippedID)), 4);
+  size_t recordFrom = 0, recordTo = 0, catalogueFrom = 0, catalogueTo = 0;
+  size_t textFrom = 0, textTo = 0, numberFrom = 0, numberTo = 0;
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessRead);
+    CZuzFormat* format = database->GetReadFormat();
+    TZuzSwizzler<CZuzPersistBase> object;
+    ZuzFindObject(object, database.Get(), kKeyedClassID, kFlippedID, false);
+    ASSERT_TRUE(object);
+    recordFrom = object->GetMark();
+    recordTo = recordFrom + object->GetRecordSize(format);
+    TZuzSwizzler<CZuzClass> node;
+    int32_t record = -1;
+    CZuzClass::FindEntry(node, database.Get(), kKeyedClassID, record, nullptr);
+    ASSERT_TRUE(node);
+    catalogueFrom = node->GetMark();
+    catalogueTo = catalogueFrom + node->GetRecordSize(format);
+    // Each index fits one leaf, its root.
+    for (const auto& [tag, from, to] : {std::tuple{kKeyedTextTag, &textFrom, &textTo},
+                                        std::tuple{kKeyedNumberTag, &numberFrom, &numberTo}}) {
+      TZuzSwizzler<CZuzCollection> root;
+      const int32_t position = database->FindIndexPosition(kKeyedClassID, tag);
+      ASSERT_GE(position, 0);
+      node->GetRecord(record).indices[position].GetRoot(root, false, record);
+      ASSERT_TRUE(root && root->IsLeaf());
+      *from = root->GetMark();
+      *to = *from + root->GetRecordSize(format);
+    }
+  }
+  const struct {
+    const char* what;
+    int64_t at;
+    uint8_t mask;
+    const char* expected;
+  } cases[] = {
+      // "object-112" read back as "oBject-112".
+      {"record text", FindIn(whole, text, recordFrom, recordTo) + 1, 0x20, "holds another key"},
+      {"record number", FindIn(whole, number, recordFrom, recordTo) + 3, 0x04, "holds another key"},
+      {"index entry text", FindIn(whole, text, textFrom, textTo) + 4, 0x01, "class 000007A0 index"},
+      {"index entry number", FindIn(whole, number, numberFrom, numberTo) + 3, 0x10, "class 000007A0 index"},
+      {"index count", FindIn(whole, BigEndian(kKeyedCount, 2), textFrom, textTo) + 1, 0x02,
+       "class 000007A0 index"},
+      {"catalogue count", FindIn(whole, BigEndian(kKeyedCount, 4), catalogueFrom, catalogueTo) + 3, 0x01,
+       "class 000007A0"},
+      // The text entry's object ID (in front of its text) names no object.
+      {"index entry ID", FindIn(whole, BigEndian(kFlippedID, 4), textFrom, textTo) + 3, 0x40,
+       "class 000007A0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(c.at, 0);
+    std::vector<uint8_t> damaged = whole;
+    damaged[size_t(c.at)] ^= c.mask;
+    ZuzWriteWholeFile(Native(path), damaged);
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessRead);
+    ASSERT_TRUE(database);
+    // A walk of the text index reads every entry or fails as damaged; it
+    // never ends early with success.
+    size_t walked = 0;
+    bool failed = false;
+    try {
+      CZuzTagList tags;
+      tags.AddTag(kKeyedTextTag);
+      const CZuzSelect select(kKeyedClassID, false, tags);
+      TZuzSwizzler<CZuzIteratorBase> iterator;
+      database->NewIterator(iterator, &select, true, 0, true);
+      TZuzSwizzler<CZuzPersistBase> object;
+      for (iterator->GetCurrent(object); object; iterator->Next(object)) ++walked;
+    } catch (const CZuzException&) {
+      failed = true;
+    }
+    EXPECT_TRUE(failed ? database->IsDamaged() : walked == size_t(kKeyedCount)) << walked;
+    const std::string report =
+        database->IsDamaged() ? database->GetDamage() : Joined(ZuzCheckIntegrity(*database));
+    EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+    database->Close(0);
   }
 }
 

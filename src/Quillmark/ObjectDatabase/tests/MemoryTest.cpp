@@ -61,9 +61,11 @@ class Memory : public ::testing::Test {
   void SetUp() override {
     ZuzRegisterTestClasses();
     ASSERT_EQ(CZuzRecyclable::GetCount(), 0) << "no database may be open";
-    // The purge level is process-wide: start from level 0 whatever an
-    // earlier test in this process left behind.
+    // The purge level and the budget are process-wide: start from level 0
+    // and no budget (not the engine's default one) whatever an earlier test
+    // in this process left behind.
     ZuzSetPurgeGoal(0, 0);
+    ZuzSetBudget(0, 0);
   }
   void TearDown() override { ZuzSetBudget(0, 0); }
 
