@@ -1,0 +1,447 @@
+// The main dialog's rules: channels, file fields, state message and the
+// settings files.
+#include "EncoderDialogCore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AskUser.h"
+#include "File.h"
+#include "PropertyEntry.h"
+#include "PropertyEntryMeta.h"
+
+IEncoderDialogHost::~IEncoderDialogHost() = default;
+
+const char16_t* const CEncoderDialogCore::kCodingModeItems[8] = {
+    u"1+1: L/Ch1,R/Ch2", u"1/0: C",       u"2/0: L,R",       u"3/0: L,C,R",
+    u"2/1: L,R,S",       u"3/1: L,C,R,S", u"2/2: L,R,Ls,Rs", u"3/2: L,C,R,Ls,Rs",
+};
+const char16_t* const CEncoderDialogCore::kChannelCaptions[7] = {u"Center",  u"Left", u"Right", u"Left S",
+                                                                 u"Right S", u"LFE",  u"Output"};
+const char16_t CEncoderDialogCore::kOutputFilter[] = u"AC3 Encoded File (*.ac3)|*.ac3|All Files(*.*)|*.*||";
+const char16_t CEncoderDialogCore::kInputFilter[] =
+    u"All Audio Files (*.aiff; *.aif; *.pcm; *.wav; *.wave; *.mpa)|*.aiff; *.aif; *.pcm; *.wav; *.wave; "
+    u"*.mpa|aiff Files (*.aiff; *.aif)|*.aiff; *.aif|pcm Files (*.pcm)|*.pcm|wav Files (*.wav; "
+    u"*wave)|*.wav; *.wave|mpa Files (*.mpa)|*.mpa|All Files(*.*)|*.*||";
+const char16_t CEncoderDialogCore::kSettingsFilter[] =
+    u"Initialization File (*.ini)|*.ini|All Files(*.*)|*.*||";
+const int32_t CEncoderDialogCore::kChannelLabels[7] = {1058, 1054, 1057, 1055, 1056, 1059, 1061};
+const int32_t CEncoderDialogCore::kChannelFrames[7] = {1042, 1043, 1045, 1044, 1046, 1047, 1050};
+const int32_t CEncoderDialogCore::kChannelFields[7] = {
+    kFieldCenter, kFieldLeft, kFieldRight, kFieldLeftSurround, kFieldRightSurround, kFieldLfe, kFieldOutput};
+
+namespace {
+
+constexpr const char16_t* kSettingsCaption = u"AC3 Encoder";
+
+// The text of a file name: its part after the last separator.
+MString FileNameOf(const MString& path) {
+  std::u16string text(path.view());
+  const size_t slash = text.find_last_of(u"/\\");
+  return MString(slash == std::u16string::npos ? text : text.substr(slash + 1));
+}
+
+// Folder (up to and including the last separator) and name of a path.
+void SplitPath(const MString& path, MString& folder, MString& name) {
+  std::u16string text(path.view());
+  const size_t slash = text.find_last_of(u"/\\");
+  folder = MString(slash == std::u16string::npos ? std::u16string() : text.substr(0, slash + 1));
+  name = MString(slash == std::u16string::npos ? text : text.substr(slash + 1));
+}
+
+int32_t ChannelOfField(int32_t field) {
+  for (int32_t c = 0; c < 7; ++c) {
+    if (CEncoderDialogCore::kChannelFields[c] == field) return c;
+  }
+  return -1;
+}
+
+void MessageBox(const MString& text) {
+  SAskUserQuestion question;
+  question.kind = kAskMessage;
+  question.icon = kAskIconExclamation;
+  question.title = MString(kSettingsCaption);
+  question.text = text;
+  CAskUser::Ask(question);
+}
+
+}  // namespace
+
+CEncoderDialogCore::CEncoderDialogCore(const MString& workingFolder, IEncoderDialogHost* host)
+    : mHost(host), mSettingsFolder(workingFolder) {
+  for (const char16_t* item : kCodingModeItems) mControls[kCtlCodingMode].items.emplace_back(item);
+  for (int32_t c = 0; c < 7; ++c) mControls.SetText(kChannelLabels[c], MString(kChannelCaptions[c]));
+  mControls.SetText(kChannelLabels[kChannelLeftSurround], MString(u"Left Surround"));
+  mControls.SetText(kChannelLabels[kChannelRightSurround], MString(u"Right Surround"));
+  mControls.SetText(kCtlChannelCaption, MString(u"Channel"));
+}
+
+const MString& CEncoderDialogCore::GetFieldPath(int32_t field) const {
+  static const MString kNone;
+  auto it = mFieldPaths.find(field);
+  return it == mFieldPaths.end() ? kNone : it->second;
+}
+
+void CEncoderDialogCore::SetFieldPath(int32_t field, const MString& path) {
+  mFieldPaths[field] = path;
+  mControls.SetText(field, FileNameOf(path));
+}
+
+void CEncoderDialogCore::OnInitDialog() {
+  mParameters.ClearParameters();
+  mControls.Enable(kCtlSave, false);
+  mCurrentChannel = 0;
+  LoadSettings();
+  mControls.SetCheck(kCtlLfeEnable, mParameters.m_nLfeOn ? 1 : 0);
+  mControls.Enable(kCtlPlay, true);
+  mControls.Enable(kCtlPreviewStop, true);
+  mControls.Enable(kCtlStop, false);
+}
+
+void CEncoderDialogCore::RefreshFromParameters() {
+  mParameters.UpdateState();
+  mControls[kCtlCodingMode].selection = mParameters.m_nAudioCodingMode;
+  SetFieldPath(kFieldOutput, mParameters.GetOutputPath());
+  for (int32_t c = 0; c < kInputChannelCount; ++c)
+    SetFieldPath(kChannelFields[c], mParameters.GetInputChannelPath(c));
+  UpdateStateMessage();
+  UpdatePcmChoices();
+  mControls.SetCheck(kCtlOutputBigEndian, mParameters.m_nOutputByteOrder == 1);
+  mControls.SetCheck(kCtlOutputLittleEndian, mParameters.m_nOutputByteOrder != 1);
+  mControls.SetCheck(kCtlPcmBigEndian, mParameters.m_nPcmByteOrder == 1);
+  mControls.SetCheck(kCtlPcmLittleEndian, mParameters.m_nPcmByteOrder != 1);
+  mControls.SetCheck(kCtlInterleaved, mParameters.m_nInterleaved ? 1 : 0);
+  mControls.SetCheck(kCtlLfeEnable, mParameters.m_nLfeOn ? 1 : 0);
+  mControls.SetText(kChannelLabels[kChannelLeft],
+                    MString(mParameters.m_nInterleaved ? u"L/R Interleaved" : u"Left"));
+  ShowCurrentChannel();
+}
+
+void CEncoderDialogCore::ShowCurrentChannel() {
+  for (int32_t c = 0; c < 7; ++c) mControls.Show(kChannelFrames[c], c == mCurrentChannel);
+  mControls.SetText(kCtlChannelCaption, MString(kChannelCaptions[mCurrentChannel]));
+}
+
+void CEncoderDialogCore::EnableChannelRow(int32_t channel, bool on) {
+  mControls.Enable(kChannelLabels[channel], on);
+  mControls.Enable(kChannelFrames[channel], on);
+  mControls.Enable(kChannelFields[channel], on);
+}
+
+void CEncoderDialogCore::UpdateChannelControls() {
+  bool enabled[6];
+  for (int32_t c = 0; c < 5; ++c) {
+    enabled[c] = mParameters.ChannelUsedInCurrentMode(c);
+    if (c == kChannelRight && mControls.At(kCtlInterleaved).check) enabled[c] = false;
+    EnableChannelRow(c, enabled[c]);
+  }
+  enabled[kChannelLfe] = mParameters.m_nLfeOn != 0;
+  EnableChannelRow(kChannelLfe, enabled[kChannelLfe]);
+  if (mCurrentChannel == kCurrentOutput || !enabled[mCurrentChannel]) {
+    for (int32_t c = 0; c < 5; ++c) {
+      if (mParameters.ChannelUsedInCurrentMode(c)) {
+        mCurrentChannel = c;
+        break;
+      }
+    }
+    ShowCurrentChannel();
+  }
+}
+
+void CEncoderDialogCore::UpdatePcmChoices() {
+  const bool pcm = (mParameters.m_nInputState & kStatePcmInput) != 0;
+  mControls.Enable(kCtlPcmBigEndian, pcm);
+  mControls.Enable(kCtlPcmLittleEndian, pcm);
+}
+
+void CEncoderDialogCore::UpdateStateMessage() {
+  static const struct {
+    int32_t flag;
+    const char16_t* text;
+  } kLines[] = {
+      {kStateNoOutput, u"Before you encode you must select an output AC3 file.\r\n"},
+      {kStateOutputNotAc3, u"The AC3 file must be of type 'ac3'.\r\n"},
+      {kStateChannelMissing,
+       u"Before you encode you must select an input audio file for each active channel.\r\n"},
+      {kStateMixedTypes, u"All the input audio files must be the same type.\r\n"},
+      {kStateUnacceptedType, u"All the input audio files must be of type 'aiff','pcm', or 'wav').\r\n"},
+  };
+  const int32_t flags = mParameters.m_nInputState;
+  MString pane;
+  for (const auto& line : kLines) {
+    if (flags & line.flag) pane += line.text;
+  }
+  mControls.SetText(kCtlMessages, pane);
+  mControls.Enable(kCtlStart, false);
+  const bool ready =
+      flags == 0 || flags == kStatePcmInput ||
+      ((flags & kStateOutputExists) && !(flags & kStateNoOutput) && !(flags & kStateMixedTypes));
+  if (ready && CheckFilesExist()) mControls.Enable(kCtlStart, true);
+  mControls[kCtlMessages].selection = 0;  // the caret at the start
+}
+
+bool CEncoderDialogCore::CheckFilesExist() const {
+  for (int32_t c = 0; c < kInputChannelCount; ++c) {
+    if (!mParameters.ChannelUsedInCurrentMode(c)) continue;
+    if (c == kChannelRight && mParameters.m_nInterleaved) continue;
+    const MString& path = mParameters.GetInputChannelPath(c);
+    struct stat st {};
+    if (path.IsEmpty() || ::stat(path.ToUtf8().c_str(), &st) != 0) return false;
+  }
+  return true;
+}
+
+void CEncoderDialogCore::OnCodingModeChanged(int32_t item) {
+  mControls[kCtlCodingMode].selection = item;
+  mParameters.UpdateForNewAudioCodingMode(item);
+  if (item != 2) {
+    mControls.SetCheck(kCtlInterleaved, 0);
+    mControls.SetText(kChannelLabels[kChannelLeft], MString(u"Left"));
+    mParameters.m_nInterleaved = 0;
+  } else {
+    const bool checked = mControls.At(kCtlInterleaved).check != 0;
+    mParameters.m_nInterleaved = checked ? 1 : 0;
+    mControls.SetText(kChannelLabels[kChannelLeft], MString(checked ? u"L/R Interleaved" : u"Left"));
+  }
+  mParameters.UpdateState();
+  UpdateChannelControls();
+}
+
+void CEncoderDialogCore::ApplyInterleavedLayout() {
+  mControls.SetText(kChannelLabels[kChannelLeft], MString(u"L/R Interleaved"));
+  mControls.Enable(kChannelLabels[kChannelLeft], true);
+  EnableChannelRow(kChannelRight, false);
+}
+
+void CEncoderDialogCore::OnInterleaveClicked(bool checked) {
+  mControls.SetCheck(kCtlInterleaved, checked ? 1 : 0);
+  if (checked) {
+    mParameters.m_nInterleaved = 1;
+    mControls[kCtlCodingMode].selection = 2;
+    mParameters.UpdateForNewAudioCodingMode(2);
+    if (mParameters.m_nLfeOn) {
+      mParameters.m_nLfeOn = 0;
+      mControls.SetCheck(kCtlLfeEnable, 0);
+    }
+    mParameters.UpdateState();
+    UpdateChannelControls();
+    ApplyInterleavedLayout();
+  } else {
+    mParameters.m_nInterleaved = 0;
+    mParameters.UpdateState();
+    mControls.SetText(kChannelLabels[kChannelLeft], MString(u"Left"));
+    mControls.Enable(kChannelLabels[kChannelLeft], true);
+    EnableChannelRow(kChannelRight, true);
+  }
+}
+
+void CEncoderDialogCore::OnLfeClicked(bool checked) {
+  mControls.SetCheck(kCtlLfeEnable, checked ? 1 : 0);
+  mParameters.m_nLfeOn = checked ? 1 : 0;
+  mParameters.UpdateState();
+  UpdateChannelControls();
+}
+
+void CEncoderDialogCore::OnRadio(int32_t control) {
+  switch (control) {
+    case kCtlOutputBigEndian:
+    case kCtlOutputLittleEndian:
+      mParameters.m_nOutputByteOrder = control == kCtlOutputBigEndian ? 1 : 0;
+      mControls.SetCheck(kCtlOutputBigEndian, mParameters.m_nOutputByteOrder);
+      mControls.SetCheck(kCtlOutputLittleEndian, !mParameters.m_nOutputByteOrder);
+      break;
+    case kCtlPcmBigEndian:
+    case kCtlPcmLittleEndian:
+      mParameters.m_nPcmByteOrder = control == kCtlPcmBigEndian ? 1 : 0;
+      mControls.SetCheck(kCtlPcmBigEndian, mParameters.m_nPcmByteOrder);
+      mControls.SetCheck(kCtlPcmLittleEndian, !mParameters.m_nPcmByteOrder);
+      break;
+    default:
+      break;
+  }
+}
+
+void CEncoderDialogCore::OnFieldChanged(int32_t field, const MString& path) {
+  if (field == kFieldSettings) {
+    SetSettingsPath(path);
+    LoadSettings();
+    mControls.Enable(kCtlSave, true);
+    OnCodingModeChanged(mControls.At(kCtlCodingMode).selection);
+    return;
+  }
+  const int32_t channel = ChannelOfField(field);
+  if (channel < 0) return;
+  SetFieldPath(field, path);
+  if (channel == kCurrentOutput) {
+    mParameters.SetOutputPath(path);
+    mCurrentChannel = kCurrentOutput;
+    UpdateStateMessage();
+    return;
+  }
+  mParameters.SetInputChannelPath(channel, path);
+  mCurrentChannel = channel;
+  ShowCurrentChannel();
+  UpdateStateMessage();
+  UpdatePcmChoices();
+  if (channel == kChannelLeft && mParameters.m_nInterleaved) {
+    const int32_t state = mParameters.GetChannelState(kChannelLeft);
+    if (state != kChannelStateReady && state != kChannelStateNotFound && state != kChannelStatePcm) return;
+    MString folder, name;
+    SplitPath(path, folder, name);
+    std::u16string base(name.view());
+    const size_t dot = base.rfind(u'.');
+    if (dot != std::u16string::npos) base.resize(dot);
+    MString output;
+    output.Format(u"%s%s%s.ac3", MString(), folder, MString(base));
+    OnFieldChanged(kFieldOutput, output);
+  }
+}
+
+void CEncoderDialogCore::OnFieldFocused(int32_t field) {
+  const int32_t channel = ChannelOfField(field);
+  if (channel < 0) return;  // the settings field
+  mCurrentChannel = channel;
+  ShowCurrentChannel();
+}
+
+void CEncoderDialogCore::OnMouseClick(int32_t x, int32_t y) {
+  auto inside = [&](int32_t c) {
+    const MRect& r = mFrameRects[c];
+    return r.GetWidth() > 0 && x >= r.GetLeft() && x <= r.GetRight() && y >= r.GetTop() && y <= r.GetBottom();
+  };
+  int32_t hit = -1;
+  for (int32_t c = 0; c < 5; ++c) {
+    if (mParameters.ChannelUsedInCurrentMode(c) && inside(c)) hit = c;
+  }
+  if (mParameters.m_nLfeOn && inside(kChannelLfe)) hit = kChannelLfe;
+  if (inside(kCurrentOutput)) hit = kCurrentOutput;
+  if (hit < 0) return;
+  mCurrentChannel = hit;
+  ShowCurrentChannel();
+}
+
+void CEncoderDialogCore::OnClear() {
+  mParameters.ClearParameters();
+  RefreshFromParameters();
+}
+
+void CEncoderDialogCore::OnEditParameters() {
+  if (mHost) mHost->RunParameterDialog(mParameters);
+  RefreshFromParameters();
+  if (mControls.At(kCtlInterleaved).check) {
+    mParameters.m_nInterleaved = 1;
+    mControls[kCtlCodingMode].selection = 2;
+    mParameters.m_nAudioCodingMode = 2;
+    mParameters.UpdateState();
+    UpdateChannelControls();
+    ApplyInterleavedLayout();
+  } else {
+    UpdateChannelControls();
+  }
+}
+
+void CEncoderDialogCore::SetSettingsPath(const MString& path) {
+  mSettingsPath = path;
+  SplitPath(path, mSettingsFolder, mSettingsName);
+  SetFieldPath(kFieldSettings, path);
+}
+
+void CEncoderDialogCore::LoadSettings() {
+  if (mSettingsName.IsEmpty()) {
+    mParameters.ClearParameters();
+    RefreshFromParameters();
+    return;
+  }
+  const std::string path = mSettingsPath.ToUtf8();
+  std::string bytes;
+  bool opened = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    opened = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (opened) {
+      bytes.resize(size_t(st.st_size));
+      size_t done = 0;
+      while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+      }
+      bytes.resize(done);
+    }
+    ::close(fd);
+  }
+  if (!opened) {
+    MessageBox(MString(u"The selected file is not a valid ini file.\nThe defaults will be restored"));
+    mParameters.ClearParameters();
+  } else {
+    MString text;
+    text.ImportASCII(bytes.c_str(), -1);
+    std::u16string buffer(text.view());
+    // The entry reads from just after its own line's "=".
+    const size_t equal = buffer.find(u'=');
+    std::unique_ptr<CPropertyEntry> entry(
+        CPropertyEntryMetaClass::GetMetaList().CreatePropertyEntry(PropertyKind("obj ")));
+    if (entry && equal != std::u16string::npos) {
+      entry->SetObject(&mParameters);
+      entry->SetTag(kPropertySelf);
+      entry->SetImporting(true);
+      entry->ExpandAll();
+      entry->PasteScript(buffer.data() + equal + 1, kMessageTargetDefault);
+    }
+  }
+  RefreshFromParameters();
+}
+
+bool CEncoderDialogCore::SaveSettings() {
+  if (mSettingsPath.IsEmpty()) return false;
+  // Written beside the file under a name of its own, then renamed over it,
+  // so a failure leaves the old file whole.
+  const std::string target = mSettingsPath.ToUtf8();
+  std::string temporary = target + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  bool ok = fd >= 0;
+  if (ok) {
+    ::close(fd);
+    MFileUniv file;
+    ok = file.FOpen(MString::FromUtf8(temporary), MFile::kCreateText) >= 0;
+    if (ok) {
+      std::unique_ptr<CPropertyEntry> entry(
+          CPropertyEntryMetaClass::GetMetaList().CreatePropertyEntry(PropertyKind("obj ")));
+      ok = entry != nullptr;
+      if (ok) {
+        entry->SetObject(&mParameters);
+        entry->SetTag(kPropertySelf);
+        entry->SetExporting(true);
+        entry->ExpandAndCopy(&file);
+      }
+      file.FClose();
+    }
+    // The new file keeps the old one's permissions, or the usual ones.
+    struct stat st {};
+    ::chmod(temporary.c_str(), ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+  }
+  if (!ok) {
+    MString text;
+    text.Format(u"Cannot create the settings file (%s).", mSettingsPath);
+    MessageBox(text);
+  }
+  return ok;
+}
+
+void CEncoderDialogCore::OnSave() { SaveSettings(); }
+
+void CEncoderDialogCore::OnSaveAs() {
+  MString path;
+  if (!mHost || !mHost->AskSettingsPath(path)) return;  // cancelled: nothing saved
+  SetSettingsPath(path);
+  mControls.Enable(kCtlSave, true);
+  SaveSettings();
+}

@@ -1,0 +1,138 @@
+// CEncoderDialogCore: the rules of the encoder's main dialog ("AC-3
+// Encoder Interface") without its windows: the channel model and the
+// current channel, the coding-mode, interleave, LFE and byte-order
+// controls, the eight file fields, the message pane with its state
+// message, and the settings files (load, save, save as). The window
+// shows the control table after each event; what needs the user (the
+// parameter dialog, the save-file dialog, the About box) goes through a
+// host the window supplies, and message boxes through CAskUser.
+#pragma once
+
+#include <cstdint>
+
+#include "ControlTable.h"
+#include "EncodingParameters.h"
+#include "MRect.h"
+#include "MString.h"
+
+// Control ids of the main dialog.
+enum : int32_t {
+  kCtlCodingMode = 1201,
+  kFieldOutput = 2241,
+  kFieldLeft = 2242,
+  kFieldCenter = 2243,
+  kFieldRight = 2244,
+  kFieldLeftSurround = 2245,
+  kFieldLfe = 2246,
+  kFieldRightSurround = 2247,
+  kFieldSettings = 2248,
+  kCtlReferenceBox = 1060,
+  kCtlChannelCaption = 1048,
+  kCtlInterleaved = 1072,
+  kCtlLfeEnable = 1099,
+  kCtlOutputBigEndian = 1062,
+  kCtlOutputLittleEndian = 1063,
+  kCtlPcmBigEndian = 1064,
+  kCtlPcmLittleEndian = 5,
+  kCtlEdit = 1005,
+  kCtlSave = 1040,
+  kCtlSaveAs = 1066,
+  kCtlStart = 1000,
+  kCtlStop = 1098,
+  kCtlMessages = 1002,
+  kCtlClear = 1067,
+  kCtlPlay = 1052,
+  kCtlPreviewStop = 1053,
+  kCtlHelp = 1071,
+  kCtlDone = 1,
+};
+
+// Broadcasts of the file fields.
+inline constexpr int32_t kMessageFieldChanged = 12040;
+inline constexpr int32_t kMessageFieldFocused = 12045;
+
+// The current channel that stands for the output file.
+inline constexpr int32_t kCurrentOutput = 6;
+
+// What the dialog asks of its window.
+class IEncoderDialogHost {
+ public:
+  virtual ~IEncoderDialogHost();
+  // Shows the parameter dialog modally over the parameter object.
+  virtual void RunParameterDialog(EncodingParameters& parameters) = 0;
+  // The save-file dialog for a settings file; false when cancelled.
+  virtual bool AskSettingsPath(MString& path) = 0;
+};
+
+class CEncoderDialogCore {
+ public:
+  static const char16_t* const kCodingModeItems[8];
+  static const char16_t* const kChannelCaptions[7];
+  static const char16_t kOutputFilter[];
+  static const char16_t kInputFilter[];
+  static const char16_t kSettingsFilter[];
+  // Per channel 0-6: the label, the frame and the file field.
+  static const int32_t kChannelLabels[7];
+  static const int32_t kChannelFrames[7];
+  static const int32_t kChannelFields[7];
+
+  // The start-up folder of the settings files.
+  explicit CEncoderDialogCore(const MString& workingFolder, IEncoderDialogHost* host = nullptr);
+
+  // Opening: the defaults, the controls, the empty settings name loaded.
+  void OnInitDialog();
+  void RefreshFromParameters();
+  void ShowCurrentChannel();
+  void UpdateChannelControls();
+  void UpdateStateMessage();
+
+  // Events.
+  void OnCodingModeChanged(int32_t item);
+  void OnInterleaveClicked(bool checked);
+  void OnLfeClicked(bool checked);
+  void OnRadio(int32_t control);
+  void OnFieldChanged(int32_t field, const MString& path);
+  void OnFieldFocused(int32_t field);
+  void OnMouseClick(int32_t x, int32_t y);
+  void OnClear();
+  void OnEditParameters();
+  void OnSave();
+  void OnSaveAs();
+
+  // Settings files.
+  void LoadSettings();
+  // True when the file was written (beside the target, then renamed).
+  bool SaveSettings();
+
+  // The frames' rectangles, relative to the reference box, as the window
+  // measured them.
+  void SetFrameRect(int32_t channel, const MRect& rect) { mFrameRects[channel] = rect; }
+  // Whether every named input file of an active channel exists.
+  bool CheckFilesExist() const;
+
+  EncodingParameters& Parameters() { return mParameters; }
+  CControlTable& Controls() { return mControls; }
+  int32_t GetCurrentChannel() const { return mCurrentChannel; }
+  void SetCurrentChannel(int32_t channel) { mCurrentChannel = channel; }
+  // The full path a file field keeps (it shows only the name).
+  const MString& GetFieldPath(int32_t field) const;
+  const MString& GetSettingsPath() const { return mSettingsPath; }
+  const MString& GetSettingsName() const { return mSettingsName; }
+
+ private:
+  void SetFieldPath(int32_t field, const MString& path);
+  void SetSettingsPath(const MString& path);
+  void EnableChannelRow(int32_t channel, bool on);
+  void ApplyInterleavedLayout();
+  void UpdatePcmChoices();
+
+  EncodingParameters mParameters;
+  CControlTable mControls;
+  IEncoderDialogHost* mHost;
+  int32_t mCurrentChannel = 0;
+  std::map<int32_t, MString> mFieldPaths;
+  MString mSettingsPath;
+  MString mSettingsFolder;
+  MString mSettingsName;
+  MRect mFrameRects[7];
+};
