@@ -30,6 +30,9 @@ const char16_t CEncoderDialogCore::kInputFilter[] =
     u"*wave)|*.wav; *.wave|mpa Files (*.mpa)|*.mpa|All Files(*.*)|*.*||";
 const char16_t CEncoderDialogCore::kSettingsFilter[] =
     u"Initialization File (*.ini)|*.ini|All Files(*.*)|*.*||";
+const char16_t* const CEncoderDialogCore::kAboutModules[8] = {
+    u"Chorale", u"ChoraleCore", u"PlatformAc3Encoder", u"Groundel",
+    u"Brennic", u"Facette",     u"Lattimer",           u"Qt 6"};
 const int32_t CEncoderDialogCore::kChannelLabels[7] = {1058, 1054, 1057, 1055, 1056, 1059, 1061};
 const int32_t CEncoderDialogCore::kChannelFrames[7] = {1042, 1043, 1045, 1044, 1046, 1047, 1050};
 const int32_t CEncoderDialogCore::kChannelFields[7] = {

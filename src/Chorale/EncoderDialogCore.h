@@ -71,6 +71,8 @@ class CEncoderDialogCore {
   static const char16_t kOutputFilter[];
   static const char16_t kInputFilter[];
   static const char16_t kSettingsFilter[];
+  // The modules the About box lists.
+  static const char16_t* const kAboutModules[8];
   // Per channel 0-6: the label, the frame and the file field.
   static const int32_t kChannelLabels[7];
   static const int32_t kChannelFrames[7];
