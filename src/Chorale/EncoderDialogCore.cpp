@@ -6,11 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AskUser.h"
+#include "AudioFile.h"
+#include "EncoderThread.h"
+#include "MpaFile.h"
+#include "WavFile.h"
 #include "File.h"
 #include "PropertyEntry.h"
 #include "PropertyEntryMeta.h"
@@ -82,6 +87,10 @@ CEncoderDialogCore::CEncoderDialogCore(const MString& workingFolder, IEncoderDia
   mControls.SetText(kChannelLabels[kChannelLeftSurround], MString(u"Left Surround"));
   mControls.SetText(kChannelLabels[kChannelRightSurround], MString(u"Right Surround"));
   mControls.SetText(kCtlChannelCaption, MString(u"Channel"));
+}
+
+CEncoderDialogCore::~CEncoderDialogCore() {
+  if (mStopFlag) mStopFlag->store(true);
 }
 
 const MString& CEncoderDialogCore::GetFieldPath(int32_t field) const {
@@ -184,19 +193,25 @@ void CEncoderDialogCore::UpdateStateMessage() {
   const bool ready =
       flags == 0 || flags == kStatePcmInput ||
       ((flags & kStateOutputExists) && !(flags & kStateNoOutput) && !(flags & kStateMixedTypes));
-  if (ready && CheckFilesExist()) mControls.Enable(kCtlStart, true);
+  if (ready && CheckFilesExist() && !mEncoding) mControls.Enable(kCtlStart, true);
   mControls[kCtlMessages].selection = 0;  // the caret at the start
 }
 
-bool CEncoderDialogCore::CheckFilesExist() const {
+bool CEncoderDialogCore::CheckFilesExist(bool report) const {
+  // Paths are checked as given; the working folder is never changed.
+  bool ok = true;
+  MString pane = mControls.At(kCtlMessages).text;
   for (int32_t c = 0; c < kInputChannelCount; ++c) {
-    if (!mParameters.ChannelUsedInCurrentMode(c)) continue;
-    if (c == kChannelRight && mParameters.m_nInterleaved) continue;
     const MString& path = mParameters.GetInputChannelPath(c);
     struct stat st {};
-    if (path.IsEmpty() || ::stat(path.ToUtf8().c_str(), &st) != 0) return false;
+    if (path.IsEmpty() || ::stat(path.ToUtf8().c_str(), &st) == 0) continue;
+    ok = false;
+    pane += u"Could not find '";
+    pane += mParameters.GetInputChannelName(c);
+    pane += u"'. It may have moved. Please browse for its new location.\r\n";
   }
-  return true;
+  if (report) const_cast<CControlTable&>(mControls).SetText(kCtlMessages, pane);
+  return ok;
 }
 
 void CEncoderDialogCore::OnCodingModeChanged(int32_t item) {
@@ -447,4 +462,253 @@ void CEncoderDialogCore::OnSaveAs() {
   SetSettingsPath(path);
   mControls.Enable(kCtlSave, true);
   SaveSettings();
+}
+
+namespace {
+
+constexpr int32_t kMessageTaskEnded = 58900;
+
+// The sampling rate in the first MPEG audio frame header of the file; 0
+// when its first bytes are not one.
+int32_t MpegAudioRate(const MString& path) {
+  const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  uint8_t h[4] = {};
+  const bool read = ::read(fd, h, 4) == 4;
+  ::close(fd);
+  if (!read || h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
+  static constexpr int32_t kRates[4][3] = {
+      {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+  const int version = (h[1] >> 3) & 3, index = (h[2] >> 2) & 3;
+  return index == 3 ? 0 : kRates[version][index];
+}
+
+void ReplacePane(CControlTable& controls, const char16_t* text) {
+  controls.SetText(kCtlMessages, MString(text));
+}
+
+}  // namespace
+
+bool CEncoderDialogCore::CheckInputFile(const MString& path, int32_t channel) {
+  static constexpr int32_t kRates[3] = {48000, 44100, 32000};
+  const int32_t encodingRate = kRates[std::clamp(mParameters.m_nSampleRateIndex, 0, 2)];
+  int32_t channels = mPreviewFormat.channels;
+  int32_t rate = mPreviewFormat.sampleRate;
+  int32_t bits = mPreviewFormat.bitsPerSample;
+  mPreviewFormat.sampleRate = encodingRate;
+  MString text;
+  auto fail = [&] {
+    mControls.SetText(kCtlMessages, text);
+    return false;
+  };
+  const int32_t kind = mParameters.m_nInputFileKind[channel];
+  if (kind == kInputKindWav || kind == kInputKindAiff) {
+    int result = 0;
+    if (kind == kInputKindWav) {
+      CWavFile wav;
+      result = wav.Open(path.c_str(), kWavOpenRead);
+      channels = wav.GetNumberOfChannels(), rate = wav.GetSamplingFrequency(),
+      bits = wav.GetSampleQuantization();
+    } else {
+      CAudioFile aiff;
+      result = aiff.Open(path.c_str(), kAfOpenRead);
+      channels = aiff.GetNumberOfChannels(), rate = aiff.GetSamplingFrequency(),
+      bits = aiff.GetSampleQuantization();
+    }
+    if (result != 0) {
+      text.Format(result == 1024  ? u"Error : Unsupported Sampling Rate(%s)\r\n"
+                  : result == 128 ? u"Error : Unsupported Sample Size(%s)\r\n"
+                                  : u"Error : Cannot Open %s\r\n",
+                  path);
+      return fail();
+    }
+  } else if (kind == kInputKindMpegAudio) {
+    CMpaFile mpa;
+    const bool opened = mpa.Open(path.c_str(), CMpaFile::kOpenRead) == 0;
+    // The reader takes DVD audio only (48 kHz): another rate is read from
+    // the first frame header so that the text can name it.
+    const int32_t headerRate = MpegAudioRate(path);
+    if (!opened && headerRate <= 0) {
+      text.Format(u"Error : Cannot Open %s\r\n", path);
+      return fail();
+    }
+    rate = opened ? int32_t(mpa.GetSamplingFreq()) : headerRate;
+    if (rate != 48000) {
+      text.Format(u"Error : %s : Mpa Sampling Rate = %d, must be 48000\r\n", path, rate);
+      return fail();
+    }
+    channels = std::min(mpa.GetNumOfChannel(), 2);
+    bits = 16;
+  }
+  if (mParameters.m_nInterleaved ? channels != 2 : channels != 1) {
+    text.Format(mParameters.m_nInterleaved ? u"Error : %s : Channel Number != 2\r\n"
+                                           : u"Error : %s : Channel Number != 1\r\n",
+                path);
+    return fail();
+  }
+  if (rate != 48000 && rate != 44100 && rate != 32000) {
+    text.Format(u"Error : %s : Sampling Rate Is Wrong = %d\r\n", path, rate);
+    return fail();
+  }
+  if (rate != encodingRate) {
+    text.Format(u"Error : %s : The Sampling rate %d does not match with the encoding sampling rate\r\n", path,
+                rate);
+    return fail();
+  }
+  if (bits != 16) {
+    text.Format(u"Error : %s : Sample Byte Size Is Wrong = %d\r\n", path, bits);
+    return fail();
+  }
+  return true;
+}
+
+bool CEncoderDialogCore::ValidateInputs() {
+  const int32_t mode = mParameters.m_nAudioCodingMode;
+  std::vector<int32_t> order;
+  if (mode == 2 && mParameters.m_nInterleaved) {
+    order = {kChannelLeft};
+  } else if (mode == 1) {
+    order = {kChannelCenter};
+  } else {
+    order = {kChannelLeft, kChannelRight};
+    if (mode == 3 || mode == 5 || mode == 7) order.push_back(kChannelCenter);
+    if (mode > 3) order.push_back(kChannelLeftSurround);
+    if (mode > 5) order.push_back(kChannelRightSurround);
+  }
+  if (mParameters.m_nLfeOn) order.push_back(kChannelLfe);
+  std::vector<int32_t> set;
+  for (int32_t c : order) {
+    if (!mParameters.GetInputChannelPath(c).IsEmpty()) set.push_back(c);
+  }
+  mParameters.UpdateState();
+  for (int32_t c : set) {
+    if (mParameters.m_nInputFileKind[c] != mParameters.m_nInputFileKind[set.front()]) {
+      SAskUserQuestion question;
+      question.kind = kAskMessage;
+      question.title = MString(kSettingsCaption);
+      question.text = MString(u"All input files must be in same type");
+      CAskUser::Ask(question);
+      return false;
+    }
+  }
+  for (int32_t c : set) {
+    if (!CheckInputFile(mParameters.GetInputChannelPath(c), c)) return false;
+  }
+  return true;
+}
+
+void CEncoderDialogCore::OnStartEncoding() {
+  if (mEncoding) return;
+  mControls.SetText(kCtlMessages, MString());
+  if (mParameters.GetUnassignedChannels() != 0) {
+    SAskUserQuestion question;
+    question.kind = kAskYesNo;
+    question.title = MString(kSettingsCaption);
+    question.text = MString(u"Warning: Not All Input Channels Are Set");
+    question.buttons = {MString(u"OK"), MString(u"Cancel")};
+    if (!CAskUser::Ask(question)) return;
+  }
+  if (!ValidateInputs()) return;
+  if (!CheckFilesExist(true)) return;
+  ReplacePane(mControls, u"Encoding, please wait ...");
+  mStopFlag = std::make_shared<std::atomic<bool>>(false);
+  auto* task = new CEncoderThread;
+  SetInterfaceListener(true);
+  task->AddListener(this);
+  task->SetEncodeParameter(mParameters.GetParameterStruct());
+  task->SetEncodeStopFlag(mStopFlag);
+  mEncoding = true;
+  mControls.Enable(kCtlStop, true);
+  mControls.Enable(kCtlStart, false);
+  if (!task->Execute()) {
+    mEncoding = false;
+    mControls.Enable(kCtlStop, false);
+    UpdateStateMessage();
+  }
+}
+
+void CEncoderDialogCore::OnStopEncoding() {
+  if (mStopFlag) mStopFlag->store(true);
+  ReplacePane(mControls, u"Encoding Terminated.\r\n");
+  mControls.Enable(kCtlStop, false);
+  // "Start Encoding" comes back when the task has ended (58900).
+}
+
+void CEncoderDialogCore::OnDone() {
+  if (!mEncoding) {
+    if (mHost) mHost->CloseDialog();
+    return;
+  }
+  if (mStopFlag) mStopFlag->store(true);
+  mCloseWhenEnded = true;
+}
+
+MString CEncoderDialogCore::ErrorText(int32_t codingMode, int32_t value) {
+  const int32_t type = value >> 16, position = value & 0xFFFF;
+  switch (type) {
+    case 3:
+      return MString(u"Encoding Error: Cannot Open Output File \r\n");
+    case 4:
+      return MString(u"Encoding Error: Cannot Write To Output File \r\n");
+    case 5:
+      return MString(u"Encoding Error: Input File Mix Error \r\n");
+    case 1:
+      break;
+    default:
+      return MString();
+  }
+  if (codingMode < 0 || codingMode > 7) return MString(u"Encoding Error: Encoding Internal Error \r\n");
+  if (codingMode == 6 && position == 2)
+    return MString(u"Encoding Error: Cannot Open Surroud Left Channel File \r\n");
+  static const char16_t* const kNames[6] = {u"Center",        u"Left",           u"Right",
+                                            u"Surround Left", u"Surround Right", u"LFE"};
+  int32_t order[6];
+  const int32_t count = CEncoderThread::ChannelOrder(codingMode == 0 ? 2 : codingMode, true, false, order);
+  if (position >= count) return MString();
+  MString text;
+  text.Format(u"Encoding Error: Cannot Open %s Channel File \r\n", MString(kNames[order[position]]));
+  return text;
+}
+
+bool CEncoderDialogCore::ListenToMessage(int32_t message, void* parameter) {
+  const bool handled = HandleTaskReport(message, parameter);
+  if (handled && mHost) mHost->ControlsChanged();
+  return handled;
+}
+
+bool CEncoderDialogCore::HandleTaskReport(int32_t message, void* parameter) {
+  switch (message) {
+    case kMessageEncodeError:
+      mControls.SetText(kCtlMessages,
+                        ErrorText(mParameters.m_nAudioCodingMode, *static_cast<int32_t*>(parameter)));
+      mControls.Enable(kCtlStop, false);
+      return true;
+    case kMessageEncodeProgress: {
+      if (mStopFlag && mStopFlag->load()) return true;
+      std::u16string pane(mControls.At(kCtlMessages).text.view());
+      pane.resize(std::min<size_t>(pane.size(), 25));
+      MString tail;
+      const int32_t percent = *static_cast<int32_t*>(parameter) & 0xFFFF;
+      const std::string digits = std::to_string(percent);
+      tail.Format(u" %s%%\r\n",
+                  MString::FromUtf8(std::string(3 - std::min<size_t>(3, digits.size()), ' ') + digits));
+      mControls.SetText(kCtlMessages, MString(pane) + tail);
+      return true;
+    }
+    case kMessageEncodeDone:
+      ReplacePane(mControls, u"AC3 output successfully encoded\r\n");
+      mControls.Enable(kCtlStop, false);
+      return true;
+    case kMessageTaskEnded:
+      mEncoding = false;
+      mControls.Enable(kCtlStop, false);
+      mControls.Enable(kCtlStart, true);
+      if (mCloseWhenEnded && mHost) {
+        mCloseWhenEnded = false;
+        mHost->CloseDialog();
+      }
+      return true;
+    default:
+      return false;
+  }
 }

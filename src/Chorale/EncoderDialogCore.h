@@ -8,8 +8,11 @@
 // host the window supplies, and message boxes through CAskUser.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
+#include "Broadcaster.h"
 #include "ControlTable.h"
 #include "EncodingParameters.h"
 #include "MRect.h"
@@ -62,9 +65,21 @@ class IEncoderDialogHost {
   virtual void RunParameterDialog(EncodingParameters& parameters) = 0;
   // The save-file dialog for a settings file; false when cancelled.
   virtual bool AskSettingsPath(MString& path) = 0;
+  // Closes the dialog (after "&Done" once no task runs).
+  virtual void CloseDialog() {}
+  // The controls changed outside an event of the window (a task report).
+  virtual void ControlsChanged() {}
 };
 
-class CEncoderDialogCore {
+// The format of a headerless PCM input (and of the preview).
+struct SPreviewFormat {
+  int32_t channels = 1;
+  int32_t sampleRate = 48000;
+  int32_t bytesPerSample = 2;
+  int32_t bitsPerSample = 16;
+};
+
+class CEncoderDialogCore : public LListener {
  public:
   static const char16_t* const kCodingModeItems[8];
   static const char16_t* const kChannelCaptions[7];
@@ -80,6 +95,9 @@ class CEncoderDialogCore {
 
   // The start-up folder of the settings files.
   explicit CEncoderDialogCore(const MString& workingFolder, IEncoderDialogHost* host = nullptr);
+  // Stops a running task and waits for nothing: the task removes its
+  // output and ends by itself.
+  ~CEncoderDialogCore() override;
 
   // Opening: the defaults, the controls, the empty settings name loaded.
   void OnInitDialog();
@@ -101,6 +119,21 @@ class CEncoderDialogCore {
   void OnSave();
   void OnSaveAs();
 
+  // The encoding run.
+  void OnStartEncoding();
+  void OnStopEncoding();
+  // "&Done": closes at once, or once the running task has ended.
+  void OnDone();
+  bool ValidateInputs();
+  bool CheckInputFile(const MString& path, int32_t channel);
+  // Whether every named input file exists; each missing one is reported.
+  bool CheckFilesExist(bool report) const;
+  bool IsEncoding() const { return mEncoding; }
+  SPreviewFormat& PreviewFormat() { return mPreviewFormat; }
+  // Task reports (on the user-interface thread).
+  bool ListenToMessage(int32_t message, void* parameter) override;
+  static MString ErrorText(int32_t codingMode, int32_t value);
+
   // Settings files.
   void LoadSettings();
   // True when the file was written (beside the target, then renamed).
@@ -110,7 +143,7 @@ class CEncoderDialogCore {
   // measured them.
   void SetFrameRect(int32_t channel, const MRect& rect) { mFrameRects[channel] = rect; }
   // Whether every named input file of an active channel exists.
-  bool CheckFilesExist() const;
+  bool CheckFilesExist() const { return CheckFilesExist(false); }
 
   EncodingParameters& Parameters() { return mParameters; }
   CControlTable& Controls() { return mControls; }
@@ -127,6 +160,7 @@ class CEncoderDialogCore {
   void EnableChannelRow(int32_t channel, bool on);
   void ApplyInterleavedLayout();
   void UpdatePcmChoices();
+  bool HandleTaskReport(int32_t message, void* parameter);
 
   EncodingParameters mParameters;
   CControlTable mControls;
@@ -137,4 +171,8 @@ class CEncoderDialogCore {
   MString mSettingsFolder;
   MString mSettingsName;
   MRect mFrameRects[7];
+  SPreviewFormat mPreviewFormat;
+  std::shared_ptr<std::atomic<bool>> mStopFlag;
+  bool mEncoding = false;
+  bool mCloseWhenEnded = false;
 };

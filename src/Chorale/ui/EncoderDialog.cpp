@@ -164,6 +164,8 @@ void CEncoderDialog::Build() {
   auto* stop = Button("Stop Encoding");
   mControls[kCtlStart] = start;
   mControls[kCtlStop] = stop;
+  connect(start, &QPushButton::clicked, this, [this] { Handle([&] { mCore.OnStartEncoding(); }); });
+  connect(stop, &QPushButton::clicked, this, [this] { Handle([&] { mCore.OnStopEncoding(); }); });
   runRow->addWidget(start);
   runRow->addWidget(stop);
   runRow->addStretch();
@@ -206,7 +208,7 @@ void CEncoderDialog::Build() {
   connect(help, &QPushButton::clicked, this, [this] { ShowAbout(); });
   auto* done = Button("&Done");
   mControls[kCtlDone] = done;
-  connect(done, &QPushButton::clicked, this, &QDialog::accept);
+  connect(done, &QPushButton::clicked, this, [this] { Handle([&] { mCore.OnDone(); }); });
   endRow->addWidget(help);
   endRow->addStretch();
   endRow->addWidget(done);
@@ -273,6 +275,10 @@ void CEncoderDialog::mousePressEvent(QMouseEvent* event) {
   MeasureFrames();
   const QPoint at = event->position().toPoint() - Control(kCtlReferenceBox)->geometry().topLeft();
   Handle([&] { mCore.OnMouseClick(at.x(), at.y()); });
+}
+
+void CEncoderDialog::reject() {
+  Handle([&] { mCore.OnDone(); });
 }
 
 bool CEncoderDialog::ListenToMessage(int32_t message, void* parameter) {

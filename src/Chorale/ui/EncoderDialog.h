@@ -30,6 +30,8 @@ class CEncoderDialog : public QDialog, public IEncoderDialogHost, public LListen
   // IEncoderDialogHost.
   void RunParameterDialog(EncodingParameters& parameters) override;
   bool AskSettingsPath(MString& path) override;
+  void CloseDialog() override { QDialog::accept(); }
+  void ControlsChanged() override { Sync(); }
   // The About box.
   virtual void ShowAbout();
 
@@ -38,6 +40,8 @@ class CEncoderDialog : public QDialog, public IEncoderDialogHost, public LListen
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Closing waits for a running task's end (without blocking).
+  void reject() override;
 
  private:
   void Build();
