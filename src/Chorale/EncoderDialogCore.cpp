@@ -7,18 +7,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AskUser.h"
+#include "AC3File.h"
 #include "AudioFile.h"
+#include "Duration.h"
 #include "EncoderThread.h"
 #include "MpaFile.h"
 #include "WavFile.h"
 #include "File.h"
 #include "PropertyEntry.h"
 #include "PropertyEntryMeta.h"
+#include "QuillmarkFileType.h"
 
 IEncoderDialogHost::~IEncoderDialogHost() = default;
 
@@ -298,12 +302,14 @@ void CEncoderDialogCore::OnFieldChanged(int32_t field, const MString& path) {
   if (channel == kCurrentOutput) {
     mParameters.SetOutputPath(path);
     mCurrentChannel = kCurrentOutput;
+    ResetPreviewTimes();
     UpdateStateMessage();
     return;
   }
   mParameters.SetInputChannelPath(channel, path);
   mCurrentChannel = channel;
   ShowCurrentChannel();
+  ResetPreviewTimes();
   UpdateStateMessage();
   UpdatePcmChoices();
   if (channel == kChannelLeft && mParameters.m_nInterleaved) {
@@ -325,6 +331,7 @@ void CEncoderDialogCore::OnFieldFocused(int32_t field) {
   if (channel < 0) return;  // the settings field
   mCurrentChannel = channel;
   ShowCurrentChannel();
+  ResetPreviewTimes();
 }
 
 void CEncoderDialogCore::OnMouseClick(int32_t x, int32_t y) {
@@ -341,6 +348,7 @@ void CEncoderDialogCore::OnMouseClick(int32_t x, int32_t y) {
   if (hit < 0) return;
   mCurrentChannel = hit;
   ShowCurrentChannel();
+  ResetPreviewTimes();
 }
 
 void CEncoderDialogCore::OnClear() {
@@ -711,4 +719,155 @@ bool CEncoderDialogCore::HandleTaskReport(int32_t message, void* parameter) {
     default:
       return false;
   }
+}
+
+namespace {
+
+// The four two-character pieces of an hh:mm:ss:ff text.
+void ShowPieces(CControlTable& controls, const int32_t (&edits)[4], const MString& text) {
+  std::u16string t(text.view());
+  for (int i = 0; i < 4; ++i)
+    controls.SetText(edits[i], MString(t.size() >= size_t(3 * i + 2) ? t.substr(size_t(3 * i), 2) : u""));
+}
+
+uint32_t LittleU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// A WAV file's format record and data size, read by walking its RIFF
+// chunks; false when it has no "fmt " or "data" chunk.
+bool ReadRiffFormat(const MString& path, uint16_t& tag, uint16_t& channels, uint32_t& rate,
+                    uint32_t& byteRate, uint32_t& dataSize) {
+  const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  uint8_t head[12];
+  bool haveFormat = false, ok = false;
+  if (::pread(fd, head, 12, 0) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+      std::memcmp(head + 8, "WAVE", 4) == 0) {
+    off_t at = 12;
+    uint8_t chunk[8];
+    while (::pread(fd, chunk, 8, at) == 8) {
+      const uint32_t size = LittleU32(chunk + 4);
+      if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+        uint8_t f[16];
+        if (::pread(fd, f, 16, at + 8) != 16) break;
+        tag = uint16_t(f[0] | f[1] << 8);
+        channels = uint16_t(f[2] | f[3] << 8);
+        rate = LittleU32(f + 4);
+        byteRate = LittleU32(f + 8);
+        haveFormat = true;
+      } else if (std::memcmp(chunk, "data", 4) == 0) {
+        dataSize = size;
+        ok = haveFormat;
+        break;
+      }
+      at += off_t(8) + off_t(size) + off_t(size & 1);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+void CEncoderDialogCore::ShowChannelTimes() {
+  mFileStart[mCurrentChannel].GetTime(mShownStart);
+  mFileEnd[mCurrentChannel].GetTime(mShownEnd);
+  ShowPieces(mControls, kStartEdits, mShownStart);
+  ShowPieces(mControls, kEndEdits, mShownEnd);
+  ShowPieces(mControls, kCurrentEdits, mShownStart);
+}
+
+void CEncoderDialogCore::ResetPreviewTimes() {
+  const MString zero(u"00:00:00:00");
+  mShownStart = mShownEnd = mTypedStart = mTypedEnd = zero;
+  for (const auto* edits : {&kStartEdits, &kEndEdits, &kCurrentEdits}) {
+    for (int32_t id : *edits) mControls.SetText(id, MString(u"00"));
+  }
+  const MString& path = mCurrentChannel == kCurrentOutput ? mParameters.GetOutputPath()
+                                                          : mParameters.GetInputChannelPath(mCurrentChannel);
+  // The output when longer than one character, an input of two or more.
+  if (path.GetLength() < 2) return;
+  mPreviewFile = path;
+  std::u16string text(path.view());
+  if (text.size() >= 4 && text.substr(text.size() - 4) == u".pcm") {
+    static constexpr int32_t kRates[3] = {48000, 44100, 32000};
+    mPreviewFormat.sampleRate = kRates[std::clamp(mParameters.m_nSampleRateIndex, 0, 2)];
+    mPreviewFormat.channels = mParameters.m_nInterleaved ? 2 : 1;
+    mPreviewFormat.bitsPerSample = 16;
+    mPreviewFormat.bytesPerSample = 2;
+  }
+  ShowChannelTimes();
+}
+
+void CEncoderDialogCore::ReadPreviewTimes(int32_t fileType) {
+  ResetPreviewTimes();
+  const int32_t c = mCurrentChannel;
+  if (fileType == kFileTypeAiff || fileType == kFileTypeAiffCompressed) {
+    CAudioFile aiff;
+    if (aiff.Open(mPreviewFile.c_str(), kAfOpenRead) == 0) {
+      CDuration duration;
+      aiff.GetDuration(&duration, kFrameType30);
+      mStartCopy[c] = mFileStart[c] = duration.GetStartTime();
+      // The end shown is where the sound ends (start + length), as for WAV.
+      mEndCopy[c] = mFileEnd[c] = duration.GetStartTime() + duration.GetDuration();
+    }
+  } else if (fileType == kFileTypeWav) {
+    uint16_t tag = 0, channels = 0;
+    uint32_t rate = 0, byteRate = 0, dataSize = 0;
+    if (ReadRiffFormat(mPreviewFile, tag, channels, rate, byteRate, dataSize) && tag == 1 && channels &&
+        rate) {
+      mPreviewFormat.sampleRate = int32_t(rate);
+      mPreviewFormat.channels = channels;
+      mPreviewFormat.bytesPerSample = int32_t(byteRate / rate / channels);
+      if (mPreviewFormat.bytesPerSample > 0) {
+        const double seconds = double(dataSize) / channels / mPreviewFormat.bytesPerSample / rate;
+        mFileEnd[c].SetTotalFrame(int32_t(seconds * 30) + 1, kFrameType30);
+        mEndCopy[c] = mFileEnd[c];
+      }
+    }
+  } else if (fileType == kFileTypeAc3) {
+    CAC3File ac3;
+    MFileSpecWin spec(mPreviewFile);
+    if (ac3.Open(spec) == 0 && ac3.ExtractAttributes()) {
+      CDuration& duration = ac3.GetDuration(kFrameType30);
+      mStartCopy[c] = mFileStart[c] = duration.GetStartTime();
+      // The end shown is where the sound ends (start + length), as for WAV.
+      mEndCopy[c] = mFileEnd[c] = duration.GetStartTime() + duration.GetDuration();
+    }
+    ac3.Close();
+  } else {
+    // Headerless PCM: the end measured from the file's length.
+    if (mControls.At(kCtlInterleaved).check) mPreviewFormat.channels = 2;
+    struct stat st {};
+    int32_t frame = 1;
+    const int64_t bytesPerSecond =
+        int64_t(mPreviewFormat.channels) * mPreviewFormat.bytesPerSample * mPreviewFormat.sampleRate;
+    if (::stat(mPreviewFile.ToUtf8().c_str(), &st) == 0 && bytesPerSecond > 0)
+      frame = int32_t(double(st.st_size) / double(bytesPerSecond) * 30) + 1;
+    mFileEnd[c].SetTotalFrame(frame, kFrameType30);
+    mEndCopy[c] = mFileEnd[c];
+  }
+  ShowChannelTimes();
+}
+
+void CEncoderDialogCore::ApplyTypedTimes() {
+  mTypedStart = mShownStart;
+  mTypedEnd = mShownEnd;
+  // The typed text keeps an empty edit as an empty field; it reads as 0.
+  auto typed = [&](const int32_t(&edits)[4], bool zeroEmpty) {
+    MString text;
+    for (int i = 0; i < 4; ++i) {
+      if (i) text += u":";
+      const MString& piece = mControls.At(edits[i]).text;
+      text += piece.IsEmpty() && zeroEmpty ? MString(u"0") : piece;
+    }
+    return text;
+  };
+  mTypedStart = typed(kStartEdits, false);
+  mTypedEnd = typed(kEndEdits, false);
+  mFileStart[mCurrentChannel].SetTime(typed(kStartEdits, true).c_str());
+  mFileEnd[mCurrentChannel].SetTime(typed(kEndEdits, true).c_str());
+  mCurrentText = mTypedStart;
+  ShowPieces(mControls, kCurrentEdits, mCurrentText);
 }

@@ -17,6 +17,7 @@
 #include "EncodingParameters.h"
 #include "MRect.h"
 #include "MString.h"
+#include "Timecode.h"
 
 // Control ids of the main dialog.
 enum : int32_t {
@@ -47,8 +48,14 @@ enum : int32_t {
   kCtlPlay = 1052,
   kCtlPreviewStop = 1053,
   kCtlHelp = 1071,
+  kCtlVolume = 1069,
   kCtlDone = 1,
 };
+
+// The preview's time edits: hours, minutes, seconds, frames.
+inline constexpr int32_t kStartEdits[4] = {1086, 1088, 1089, 1091};
+inline constexpr int32_t kEndEdits[4] = {1087, 1094, 1095, 1096};
+inline constexpr int32_t kCurrentEdits[4] = {1090, 1092, 1093, 1097};
 
 // Broadcasts of the file fields.
 inline constexpr int32_t kMessageFieldChanged = 12040;
@@ -134,6 +141,18 @@ class CEncoderDialogCore : public LListener {
   bool ListenToMessage(int32_t message, void* parameter) override;
   static MString ErrorText(int32_t codingMode, int32_t value);
 
+  // The audio preview's times.
+  void ResetPreviewTimes();
+  void ShowChannelTimes();
+  // The times of the preview file by its kind (UQuillmarkFileType).
+  void ReadPreviewTimes(int32_t fileType);
+  void ApplyTypedTimes();
+  const MString& GetPreviewFile() const { return mPreviewFile; }
+  CTimecode& FileStart(int32_t channel) { return mFileStart[channel]; }
+  CTimecode& FileEnd(int32_t channel) { return mFileEnd[channel]; }
+  const MString& GetShownEnd() const { return mShownEnd; }
+  const MString& GetCurrentTimeText() const { return mCurrentText; }
+
   // Settings files.
   void LoadSettings();
   // True when the file was written (beside the target, then renamed).
@@ -172,6 +191,9 @@ class CEncoderDialogCore : public LListener {
   MString mSettingsName;
   MRect mFrameRects[7];
   SPreviewFormat mPreviewFormat;
+  CTimecode mFileStart[7], mFileEnd[7], mStartCopy[7], mEndCopy[7];
+  MString mPreviewFile;
+  MString mShownStart, mShownEnd, mTypedStart, mTypedEnd, mCurrentText;
   std::shared_ptr<std::atomic<bool>> mStopFlag;
   bool mEncoding = false;
   bool mCloseWhenEnded = false;
