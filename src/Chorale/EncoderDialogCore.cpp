@@ -22,7 +22,9 @@
 #include "File.h"
 #include "PropertyEntry.h"
 #include "PropertyEntryMeta.h"
+#include "Clock.h"
 #include "QuillmarkFileType.h"
+#include "SWAudioThread.h"
 
 IEncoderDialogHost::~IEncoderDialogHost() = default;
 
@@ -95,6 +97,7 @@ CEncoderDialogCore::CEncoderDialogCore(const MString& workingFolder, IEncoderDia
 
 CEncoderDialogCore::~CEncoderDialogCore() {
   if (mStopFlag) mStopFlag->store(true);
+  EndPreviewThread();
 }
 
 const MString& CEncoderDialogCore::GetFieldPath(int32_t field) const {
@@ -643,6 +646,7 @@ void CEncoderDialogCore::OnStopEncoding() {
 }
 
 void CEncoderDialogCore::OnDone() {
+  EndPreviewThread();
   if (!mEncoding) {
     if (mHost) mHost->CloseDialog();
     return;
@@ -870,4 +874,57 @@ void CEncoderDialogCore::ApplyTypedTimes() {
   mFileEnd[mCurrentChannel].SetTime(typed(kEndEdits, true).c_str());
   mCurrentText = mTypedStart;
   ShowPieces(mControls, kCurrentEdits, mCurrentText);
+}
+
+// The preview thread's level (0 silent to 10 unscaled) of a slider
+// position (-10000 to 0).
+static long VolumeLevel(int32_t position) { return long((position + 10000) / 1000); }
+
+void CEncoderDialogCore::EndPreviewThread() {
+  if (!mPreviewThread) return;
+  // Stop, then the thread's own quit and a join while the whole object
+  // still lives (its base would join only after the audio members went).
+  mPreviewThread->Stop();
+  mPreviewThread->Quit();
+  mPreviewThread->WaitForEnd();
+  mPreviewThread.reset();
+}
+
+void CEncoderDialogCore::PlayPreview() {
+  int32_t type = UQuillmarkFileType::GetFileType(mPreviewFile.c_str());
+  if (type == -1) type = kFileTypeLpcm;
+  bool allEmpty = true;
+  for (const auto* edits : {&kStartEdits, &kEndEdits}) {
+    for (int32_t id : *edits) allEmpty = allEmpty && mControls.At(id).text.IsEmpty();
+  }
+  if (allEmpty)
+    ReadPreviewTimes(type);
+  else
+    ApplyTypedTimes();
+  EndPreviewThread();
+  mPreviewThread = std::make_unique<CQuillmarkSWAudioThread>();
+  if (!mPreviewThread->CreateThread()) {
+    mPreviewThread.reset();
+    return;
+  }
+  mPreviewThread->SetWindow(this);
+  mPreviewThread->SetVolume(VolumeLevel(mVolume));
+  const CTimecode& start = mFileStart[mCurrentChannel];
+  const long ms = long((start.GetTotalFrame() - 1) / start.GetFrameRate() * 1000);
+  mPreviewThread->SetAudioFile(MFileSpecWin(mPreviewFile), ms, 0x3FFFFFFF);
+  mPreviewThread->Play();
+}
+
+void CEncoderDialogCore::StopPreview() {
+  EndPreviewThread();
+  std::mutex mutex;
+  std::condition_variable never;
+  std::unique_lock lock(mutex);
+  CClock& clock = CClock::Get();
+  clock.WaitUntil(lock, never, clock.NowMilliseconds() + 100, [] { return false; });
+}
+
+void CEncoderDialogCore::OnVolumeChanged(int32_t position) {
+  mVolume = std::clamp(position, -10000, 0);
+  if (mPreviewThread) mPreviewThread->SetVolume(VolumeLevel(mVolume));
 }

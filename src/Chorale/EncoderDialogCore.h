@@ -86,6 +86,8 @@ struct SPreviewFormat {
   int32_t bitsPerSample = 16;
 };
 
+class CQuillmarkSWAudioThread;
+
 class CEncoderDialogCore : public LListener {
  public:
   static const char16_t* const kCodingModeItems[8];
@@ -147,6 +149,18 @@ class CEncoderDialogCore : public LListener {
   // The times of the preview file by its kind (UQuillmarkFileType).
   void ReadPreviewTimes(int32_t fileType);
   void ApplyTypedTimes();
+  // "Play": the current channel's file from its start time, on a new
+  // preview thread (the previous one stopped and joined first).
+  void PlayPreview();
+  // "Stop": the thread stopped and joined, then a 100 ms pause of the
+  // clock in use.
+  void StopPreview();
+  // Stops and joins the preview thread, if any.
+  void EndPreviewThread();
+  CQuillmarkSWAudioThread* GetPreviewThread() const { return mPreviewThread.get(); }
+  // The slider's position (-10000 to 0), passed on to the thread.
+  void OnVolumeChanged(int32_t position);
+  int32_t GetVolume() const { return mVolume; }
   const MString& GetPreviewFile() const { return mPreviewFile; }
   CTimecode& FileStart(int32_t channel) { return mFileStart[channel]; }
   CTimecode& FileEnd(int32_t channel) { return mFileEnd[channel]; }
@@ -194,6 +208,8 @@ class CEncoderDialogCore : public LListener {
   CTimecode mFileStart[7], mFileEnd[7], mStartCopy[7], mEndCopy[7];
   MString mPreviewFile;
   MString mShownStart, mShownEnd, mTypedStart, mTypedEnd, mCurrentText;
+  std::unique_ptr<CQuillmarkSWAudioThread> mPreviewThread;
+  int32_t mVolume = -5000;
   std::shared_ptr<std::atomic<bool>> mStopFlag;
   bool mEncoding = false;
   bool mCloseWhenEnded = false;

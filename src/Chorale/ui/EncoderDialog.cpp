@@ -195,6 +195,10 @@ void CEncoderDialog::Build() {
   volume->setRange(-10000, 0);
   volume->setValue(-5000);
   volume->setFixedHeight(40);
+  mControls[kCtlVolume] = volume;
+  connect(play, &QPushButton::clicked, this, [this] { Handle([&] { mCore.PlayPreview(); }); });
+  connect(previewStop, &QPushButton::clicked, this, [this] { Handle([&] { mCore.StopPreview(); }); });
+  connect(volume, &QSlider::valueChanged, this, [this](int value) { mCore.OnVolumeChanged(value); });
   playbackLayout->addWidget(play);
   playbackLayout->addWidget(previewStop);
   playbackLayout->addStretch();
