@@ -11,11 +11,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
+#include "BoundedWait.h"
 #include "ChannelFileField.h"
 #include "ChoraleQt.h"
+#include "EncoderApp.h"
 #include "EncoderDialog.h"
 #include "EncoderParameterDialog.h"
 #include "PropertyEntryMeta.h"
@@ -154,6 +158,44 @@ TEST_F(EncoderDialogTest, ParameterDialogCancelStaysOpenAndRestores) {
   EXPECT_FALSE(static_cast<QCheckBox*>(dialog.Control(kParamCopyright))->isChecked());
   EXPECT_EQ(parameters, EncodingParameters());
   dialog.close();
+}
+
+// The program's start-up puts the task dispatcher on Qt's event loop: the
+// encoder task's reports reach the widgets queued on this thread.
+TEST_F(EncoderDialogTest, EncodingReportsReachTheWidgets) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("chorale-run-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  // Half a second of 16-bit stereo silence in a headerless PCM file.
+  const std::string left = (folder / "take.pcm").string();
+  {
+    std::FILE* f = std::fopen(left.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::vector<char> zeros(48000 * 2, 0);
+    std::fwrite(zeros.data(), 1, zeros.size(), f);
+    std::fclose(f);
+  }
+  {
+    CEncoderApp app;
+    CEncoderDialog dialog(MString(u"/tmp/"));
+    dialog.Core().OnInterleaveClicked(true);
+    dialog.Core().OnFieldChanged(kFieldLeft, MString::FromUtf8(left));
+    dialog.Sync();
+    auto* start = static_cast<QPushButton*>(dialog.Control(kCtlStart));
+    ASSERT_TRUE(start->isEnabled());
+    start->click();
+    EXPECT_FALSE(start->isEnabled());
+    qm::test::PollUntil(
+        [&] {
+          QApplication::processEvents();
+          return start->isEnabled();
+        },
+        "the encoder task's end");
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(dialog.Control(kCtlMessages))->toPlainText(),
+              QStringLiteral("AC3 output successfully encoded\n"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "take.ac3"));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(EncoderDialogTest, GrabsBothDialogs) {
