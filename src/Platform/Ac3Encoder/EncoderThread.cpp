@@ -128,6 +128,17 @@ struct SCodecDeleter {
 
 }  // namespace
 
+// A file's position in the mode's order as the error texts count it: an
+// interleaved Left file stands for Left and Right, so LFE keeps its place.
+int32_t CEncoderThread::TablePosition(const SEncodingRecord& r, int32_t channel) {
+  int32_t order[6];
+  const int32_t count = ChannelOrder(r.codingMode, r.lfeOn != 0, false, order);
+  for (int32_t i = 0; i < count; ++i) {
+    if (order[i] == channel) return i;
+  }
+  return 0;
+}
+
 CEncoderThread::CEncoderThread() : CQuillmarkThread(true) {
   SetWorkerThread(true);
   SetDescription(u"AC-3 encoding");
@@ -190,7 +201,8 @@ int32_t CEncoderThread::Encode() {
   std::vector<std::unique_ptr<SEncoderSource>> sources;
   for (int32_t position = 0; position < count; ++position) {
     sources.push_back(std::make_unique<SEncoderSource>());
-    if (!OpenSource(r, order[position], *sources.back())) return (kEncodeErrorOpenInput << 16) | position;
+    if (!OpenSource(r, order[position], *sources.back()))
+      return (kEncodeErrorOpenInput << 16) | TablePosition(r, order[position]);
     const int32_t wanted = (order[position] == kChannelLeft && r.interleaved) ? 2 : 1;
     if (sources.back()->channels != wanted) return (kEncodeErrorInputMix << 16) | position;
   }

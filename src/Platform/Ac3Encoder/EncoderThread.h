@@ -44,6 +44,8 @@ class CEncoderThread : public CQuillmarkThread {
   // of 12041): Left, Center, Right, Left Surround, Right Surround as used,
   // then LFE when on; an interleaved "2/0" reads Left only (and LFE).
   static int32_t ChannelOrder(int32_t codingMode, bool lfe, bool interleaved, int32_t* channels);
+  // The position of a channel's file in the mode's order as 12041 counts it.
+  static int32_t TablePosition(const SEncodingRecord& record, int32_t channel);
 
  protected:
   LMessageCopy* CopyMessage(int32_t message, void* parameter) override;

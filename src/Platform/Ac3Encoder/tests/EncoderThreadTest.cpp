@@ -226,6 +226,13 @@ TEST_F(EncoderThreadTest, ErrorsNameTheFailingFile) {
   EXPECT_EQ(reports[0].message, kMessageEncodeError);
   EXPECT_EQ(reports[0].value, (kEncodeErrorOpenInput << 16) | 4);
 
+  // Interleaved 2/0 + LFE: the LFE file keeps position 2.
+  r = Record(2, true, true, kKinds[0]);
+  std::filesystem::remove(r.inputPath[kChannelLfe].ToUtf8());
+  reports = RunTask(r);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].value, (kEncodeErrorOpenInput << 16) | 2);
+
   r = Record(1, false, false, kKinds[0]);
   r.outputPath = MString::FromUtf8(folder + "/no/such/out.ac3");
   reports = RunTask(r);
