@@ -233,7 +233,10 @@ int32_t CEncoderThread::Encode() {
     av_opt_set_int(priv, "mixing_level", r.mixLevel, 0);
     av_opt_set_int(priv, "room_type", r.roomType, 0);
   }
-  av_opt_set_int(priv, "dc_hp_filter", r.dcHighpass, 0);  // used when the E-AC-3 syntax is
+  // libavcodec has no option for the compression profile, RF
+  // overmodulation protection, the LFE and DC filters, the 90-degree phase
+  // shift, digital de-emphasis or the 3 dB surround attenuation; those
+  // members are kept in the settings but not coded.
   context->audio_service_type = AVAudioServiceType(std::clamp(r.bitStreamMode, 0, 8));
   if (avcodec_open2(context.get(), codec, nullptr) < 0) return kEncodeErrorWrite << 16;
 
