@@ -41,15 +41,18 @@ CQuillmarkWinThread* CQuillmarkWinThread::CreateObject() { return new CQuillmark
 CQuillmarkWinThread::CQuillmarkWinThread() : mQueue(new SWinThreadQueue) {}
 
 CQuillmarkWinThread::~CQuillmarkWinThread() {
-  if (mQueue->thread.joinable()) {
-    if (mQueue->thread.get_id() == std::this_thread::get_id()) {
-      mQueue->thread.detach();
-    } else {
-      PostQuitMessage(0);
-      mQueue->thread.join();
-    }
-  }
+  EndThread();
   delete mQueue;
+}
+
+void CQuillmarkWinThread::EndThread() {
+  if (!mQueue->thread.joinable()) return;
+  if (mQueue->thread.get_id() == std::this_thread::get_id()) {
+    mQueue->thread.detach();
+  } else {
+    PostQuitMessage(0);
+    mQueue->thread.join();
+  }
 }
 
 bool CQuillmarkWinThread::CreateThread() {

@@ -51,6 +51,14 @@ class CQuillmarkWinThread {
   // no one may touch it after Quit (nor call WaitForEnd).
   void SetAutoDelete(bool autoDelete);
 
+  // Quits the loop and waits for the thread (unless called on it, which
+  // lets it run to its end alone); nothing when it is not running. A
+  // subclass whose handlers use its own members calls this first in its
+  // destructor: by the time the base destructor runs, those members and
+  // the subclass's overrides are gone while the thread may still be in
+  // them.
+  void EndThread();
+
   // On the thread itself: starts a timer falling due intervalMs from now
   // (and every intervalMs when periodic), delivered to OnTimer by the
   // thread's loop. Its id, never 0; 0 when called from another thread.

@@ -39,7 +39,8 @@ int32_t CQuillmarkSWAudioThread::GetAttenuation(long level) {
 
 CQuillmarkSWAudioThread::CQuillmarkSWAudioThread() = default;
 
-CQuillmarkSWAudioThread::~CQuillmarkSWAudioThread() = default;
+// The thread decodes into this object's buffers: it ends before they go.
+CQuillmarkSWAudioThread::~CQuillmarkSWAudioThread() { EndThread(); }
 
 void CQuillmarkSWAudioThread::SetAudioFile(const MFileSpecWin& file, long start, long end) {
   {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -198,6 +199,22 @@ TEST_F(SWAudioThreadTest, AFileSetWhileStoppedOnlyWaitsForPlay) {
   thread.WaitForEnd();
   EXPECT_EQ(thread.plays.load(), 0);
   EXPECT_FALSE(filetest::Exists(mFolder.File("played.wav")));
+}
+
+// Destroyed while playing, without a Quit first: the thread ends before
+// the buffers it decodes into go (it used to decode into freed memory).
+TEST_F(SWAudioThreadTest, DestroyedWhilePlayingEndsTheThreadFirst) {
+  const MFileSpecWin file = Write("long.wav", Wave(2, 48000, 16, Pattern(48000 * 4 * 3, 4)));
+  for (int round = 0; round < 3; ++round) {
+    auto thread = std::make_unique<CQuillmarkSWAudioThread>();
+    thread->SetAudioFile(file, 0, (1 << 30) - 1);
+    thread->Play();
+    ASSERT_TRUE(thread->CreateThread());
+    qm::test::PollUntil([&] { return thread->IsPlaying(); }, "the audio thread to start playing");
+    mClock.Advance(10);
+    thread.reset();
+  }
+  EXPECT_GT(SinkData(mFolder.File("played.wav")).size(), 0u);
 }
 
 TEST_F(SWAudioThreadTest, VolumeTable) {
