@@ -199,6 +199,19 @@ bool Ac3_decoder::SeekTo(unsigned long milliseconds) {
   // The frame holding the time: one frame lasts 1536 samples.
   const int64_t target = static_cast<int64_t>(milliseconds) * mFrequency / (1000 * 1536);
   if (target > mFileFrames) return false;
+  int64_t offset = 0;
+  // The file's start needs no walk (opening the reader walks the whole
+  // file to count its frames, a cost a rewind need not pay).
+  if (target > 0 && !FrameOffset(target, offset)) return false;
+  if (std::fseek(mFile, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  // Nothing decoded before the seek follows it: the kept bytes go, the
+  // engine starts afresh, and the counter follows the new position.
+  ResetEngine();
+  mDecodedFrames = static_cast<int>(target) - mStartFrame;
+  return true;
+}
+
+bool Ac3_decoder::FrameOffset(int64_t target, int64_t& offset) {
   CAC3File reader;
   if (reader.Open(mAudioFile) != 0) return false;
   if (!reader.ExtractAttributes()) {
@@ -206,7 +219,7 @@ bool Ac3_decoder::SeekTo(unsigned long milliseconds) {
     return false;
   }
   std::vector<uint8_t> frame(CAC3File::kMaxFrameBytes);
-  int64_t offset = 0;
+  offset = 0;
   for (int64_t k = 0; k < target; ++k) {
     const int bytes = reader.ReadOneFrame(frame.data(), 0);
     if (bytes <= 0) {
@@ -216,10 +229,5 @@ bool Ac3_decoder::SeekTo(unsigned long milliseconds) {
     offset += bytes + (HasTimeStamps() ? kTimeStampBytes : 0);
   }
   reader.Close();
-  if (std::fseek(mFile, static_cast<long>(offset), SEEK_SET) != 0) return false;
-  // Nothing decoded before the seek follows it: the kept bytes go, the
-  // engine starts afresh, and the counter follows the new position.
-  ResetEngine();
-  mDecodedFrames = static_cast<int>(target) - mStartFrame;
   return true;
 }
