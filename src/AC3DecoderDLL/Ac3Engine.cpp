@@ -239,7 +239,7 @@ class BlockDecoder {
   bool ParseCoupling(Ac3BitReader& r);
   void DecodeExponents(int slot);
   void Allocate(int slot);
-  double Mantissa(Ac3BitReader& r, int bap);
+  double Mantissa(Ac3BitCache& r, int bap);
   double Dither();
   double ChannelGain(int ch) const;
 
@@ -572,7 +572,7 @@ const MantissaTables& Mantissas() {
   return tables;
 }
 
-double BlockDecoder::Mantissa(Ac3BitReader& r, int bap) {
+[[gnu::always_inline]] inline double BlockDecoder::Mantissa(Ac3BitCache& r, int bap) {
   const MantissaTables& t = Mantissas();
   switch (bap) {
     case 1:
@@ -658,7 +658,8 @@ struct ChannelScale {
   double factor[32];
 };
 
-void BlockDecoder::Decode(Ac3BitReader& r) {
+void BlockDecoder::Decode(Ac3BitReader& fields) {
+  Ac3BitCache r(rec.frame, rec.frameWords, fields.Position());
   s.groupLeft[0] = s.groupLeft[1] = s.groupLeft[2] = 0;
   for (int slot = 0; slot < 7; ++slot) {
     if (s.expPending[slot]) DecodeExponents(slot);
@@ -745,6 +746,7 @@ void BlockDecoder::Decode(Ac3BitReader& r) {
       }
     }
   }
+  fields = Ac3BitReader(rec.frame, rec.frameWords, r.Position());
   // Mix the coefficients of each channel into the output channels it
   // reaches, long and short blocks apart (the transform is linear), then
   // transform each output's sums once.
