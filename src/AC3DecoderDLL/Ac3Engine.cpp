@@ -680,10 +680,11 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
   bool cplRead = false;
   for (int ch = 0; ch < nfchans; ++ch) {
     double* c = s.coefficients[ch];
-    std::fill(c, c + 256, 0.0);
     Allocate(ch);
     const ChannelScale scale(ChannelGain(ch));
-    const int end = std::min(s.endmant[ch], 253);
+    const int end = std::clamp(s.endmant[ch], 0, 253);
+    // The loop below writes every bin before end.
+    std::fill(c + end, c + 256, 0.0);
     const uint8_t* baps = s.bap[ch];
     const int8_t* exps = s.exps[ch];
     const bool dither = s.dithflag[ch] != 0;
