@@ -607,6 +607,18 @@ const MantissaTables& Mantissas() {
   }
 }
 
+// The steps 2^(1 - bits) of the mantissas of allocations 6 to 15.
+constexpr double kPlainStep[16] = {0,          0,          0,          0,          0,         0,
+                                   1.0 / 16,   1.0 / 32,   1.0 / 64,   1.0 / 128,  1.0 / 256, 1.0 / 512,
+                                   1.0 / 1024, 1.0 / 2048, 1.0 / 8192, 1.0 / 32768};
+constexpr bool StepsFitBits() {
+  for (int bap = 6; bap < 16; ++bap) {
+    if (kPlainStep[bap] * (1 << (kMantissaBits[bap] - 1)) != 1.0) return false;
+  }
+  return true;
+}
+static_assert(StepsFitBits());
+
 double BlockDecoder::Dither() {
   s.dither = NextDither(s.dither);
   return static_cast<int16_t>(s.dither) / 32768.0 * kMinusThreeDb;
@@ -688,20 +700,26 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
     const uint8_t* baps = s.bap[ch];
     const int8_t* exps = s.exps[ch];
     const bool dither = s.dithflag[ch] != 0;
-    const double* power = Mantissas().power;
+    // The dither state stays in a register through the loop.
+    uint16_t ditherState = s.dither;
     for (int bin = 0; bin < end; ++bin) {
       const int bap = baps[bin];
       double m;
       if (bap >= 6) {
         const int bits = kMantissaBits[bap & 15];
-        m = static_cast<double>(r.GetSigned(bits)) * power[bits - 1];
+        m = static_cast<double>(r.GetSigned(bits)) * kPlainStep[bap & 15];
       } else if (bap == 0) {
-        m = dither ? Dither() : 0.0;
+        m = 0.0;
+        if (dither) {
+          ditherState = NextDither(ditherState);
+          m = static_cast<int16_t>(ditherState) / 32768.0 * kMinusThreeDb;
+        }
       } else {
         m = Mantissa(r, bap);
       }
       c[bin] = scale(m, exps[bin]);
     }
+    s.dither = ditherState;
     if (!(s.cplinu && s.chincpl[ch])) continue;
     const int cplEnd = std::min(s.cplEnd, 253);
     if (!cplRead) {

@@ -97,7 +97,51 @@ const Tables& T() {
       im[start + k + 2] = i[k] - pi;
     }
   }
-  for (int length = 8; length <= size; length <<= 1) {
+  // Then two stages at a time (lengths L and 2 L): each pass keeps four
+  // values of a block of 2 L in registers between the stages, with the
+  // same products and sums as the single stages. A last odd stage (128
+  // points) runs alone.
+  int length = 8;
+  for (; 2 * length <= size; length <<= 2) {
+    const int half = length >> 1;
+    const double* wr = t.rootRe + half - 1;
+    const double* wi = t.rootIm + half - 1;
+    const double* vr = t.rootRe + length - 1;
+    const double* vi = t.rootIm + length - 1;
+    for (int start = 0; start < size; start += 2 * length) {
+      double* r0 = re + start;
+      double* i0 = im + start;
+      double* r1 = r0 + half;
+      double* i1 = i0 + half;
+      double* r2 = r0 + length;
+      double* i2 = i0 + length;
+      double* r3 = r2 + half;
+      double* i3 = i2 + half;
+      for (int k = 0; k < half; ++k) {
+        const double pr = r1[k] * wr[k] - i1[k] * wi[k];
+        const double pi = r1[k] * wi[k] + i1[k] * wr[k];
+        const double qr = r3[k] * wr[k] - i3[k] * wi[k];
+        const double qi = r3[k] * wi[k] + i3[k] * wr[k];
+        const double y0r = r0[k] + pr, y0i = i0[k] + pi;
+        const double y1r = r0[k] - pr, y1i = i0[k] - pi;
+        const double y2r = r2[k] + qr, y2i = i2[k] + qi;
+        const double y3r = r2[k] - qr, y3i = i2[k] - qi;
+        const double sr = y2r * vr[k] - y2i * vi[k];
+        const double si = y2r * vi[k] + y2i * vr[k];
+        const double ur = y3r * vr[k + half] - y3i * vi[k + half];
+        const double ui = y3r * vi[k + half] + y3i * vr[k + half];
+        r0[k] = y0r + sr;
+        i0[k] = y0i + si;
+        r2[k] = y0r - sr;
+        i2[k] = y0i - si;
+        r1[k] = y1r + ur;
+        i1[k] = y1i + ui;
+        r3[k] = y1r - ur;
+        i3[k] = y1i - ui;
+      }
+    }
+  }
+  for (; length <= size; length <<= 1) {
     const int half = length >> 1;
     const double* wr = t.rootRe + half - 1;
     const double* wi = t.rootIm + half - 1;
