@@ -89,19 +89,14 @@ int Ac3_decoder::ResetAc3File() {
 
 namespace {
 
-// A block of engine output (256 samples, six slots each) as interleaved
-// 16-bit samples of the first `channels` slots, as ToPcm16 gives them.
+// A block of engine output (256 samples of `channels` interleaved
+// slots) as 16-bit samples, as ToPcm16 gives them.
 QM_VECTOR_CLONES void ToPcm(const double* output, int channels, int16_t* out) {
   if (channels == 2) {
-    for (int i = 0; i < 256; ++i) {
-      out[2 * i] = ac3::ToPcm16(output[6 * i]);
-      out[2 * i + 1] = ac3::ToPcm16(output[6 * i + 1]);
-    }
+    for (int i = 0; i < 512; ++i) out[i] = ac3::ToPcm16(output[i]);
     return;
   }
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < channels; ++c) out[i * channels + c] = ac3::ToPcm16(output[i * 6 + c]);
-  }
+  for (int i = 0; i < 256 * channels; ++i) out[i] = ac3::ToPcm16(output[i]);
 }
 
 }  // namespace
@@ -143,6 +138,9 @@ int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
   record.output = output;
   record.outputMode = mOutputMode;
   record.slot[1] = mOutputMode == ac3::kOutputMono ? 0 : 1;
+  // The output channels interleaved as the PCM is, so that its conversion
+  // reads them in a row.
+  for (int& stride : record.stride) stride = mChannels;
   uint32_t error = 0;
   uint32_t crc = 0;
   for (int n = 0; n < 6; ++n) {
