@@ -3,6 +3,8 @@
 // coupling, rematrixing, gains), the inverse transform and the down-mix.
 #include "Ac3Engine.h"
 
+#include "lowlevel/VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +14,23 @@
 #include "Ac3Transform.h"
 
 namespace ac3 {
+
+namespace {
+
+// std::clamp(v, -1.0, 0.999999999) of a block's 256 samples, four at a
+// time: compilers leave the scalar form's comparisons as branches.
+QM_VECTOR_CLONES void Limit(double* samples) {
+  using Doubles = double __attribute__((vector_size(32)));
+  for (int j = 0; j < 256; j += 4) {
+    Doubles v;
+    std::memcpy(&v, samples + j, sizeof v);
+    v = v < -1.0 ? Doubles{} - 1.0 : v;
+    v = v > 0.999999999 ? Doubles{} + 0.999999999 : v;
+    std::memcpy(samples + j, &v, sizeof v);
+  }
+}
+
+}  // namespace
 
 // Not in an anonymous namespace: the engine state below holds these.
 constexpr int kCpl = 5;  // exponent and allocation slot of the coupling channel
@@ -951,7 +970,8 @@ int Ac3Engine::Block(int errorMark, const Ac3BlockRecord& rec) {
     if (rec.output == nullptr) continue;
     double* out = rec.output + rec.slot[k];
     const int stride = rec.stride[k];
-    for (int j = 0; j < 256; ++j) out[j * stride] = std::clamp(samples[j], -1.0, 0.999999999);
+    Limit(samples);
+    for (int j = 0; j < 256; ++j) out[j * stride] = samples[j];
   }
   return s.errorState;
 }
