@@ -61,4 +61,58 @@ class Ac3BitReader {
   bool mOverrun = false;
 };
 
+// A reader of many short fields in a row (the mantissas): the next bits
+// wait left-aligned in a 64-bit register, refilled a word at a time. Bits
+// beyond the frame's last word read as 0, as with Ac3BitReader; the
+// position may then pass the frame's end, and Position() stops at it.
+class Ac3BitCache {
+ public:
+  Ac3BitCache(const uint16_t* words, int wordCount, int64_t bitPosition)
+      : mWords(words), mWordCount(wordCount > 0 ? wordCount : 0), mBit(bitPosition) {
+    mNext = bitPosition >> 4;
+    const int used = static_cast<int>(bitPosition & 15);
+    mCache = static_cast<uint64_t>(WordAt(mNext++)) << (48 + used);
+    mCount = 16 - used;
+    Refill();
+  }
+  // bits: 1 to 16.
+  uint32_t Get(int bits) {
+    if (mCount < bits) Refill();
+    const auto value = static_cast<uint32_t>(mCache >> (64 - bits));
+    Consume(bits);
+    return value;
+  }
+  int32_t GetSigned(int bits) {
+    if (mCount < bits) Refill();
+    const auto value = static_cast<int32_t>(static_cast<int64_t>(mCache) >> (64 - bits));
+    Consume(bits);
+    return value;
+  }
+  int64_t Position() const {
+    const int64_t limit = static_cast<int64_t>(mWordCount) * 16;
+    return mBit < limit ? mBit : limit;
+  }
+
+ private:
+  uint16_t WordAt(int64_t index) const { return index < mWordCount ? mWords[index] : 0; }
+  void Refill() {
+    while (mCount <= 48) {
+      mCache |= static_cast<uint64_t>(WordAt(mNext++)) << (48 - mCount);
+      mCount += 16;
+    }
+  }
+  void Consume(int bits) {
+    mCache <<= bits;
+    mCount -= bits;
+    mBit += bits;
+  }
+
+  const uint16_t* mWords;
+  int mWordCount;
+  int64_t mBit;
+  int64_t mNext = 0;
+  uint64_t mCache = 0;
+  int mCount = 0;
+};
+
 }  // namespace ac3

@@ -89,19 +89,14 @@ int Ac3_decoder::ResetAc3File() {
 
 namespace {
 
-// A block of engine output (256 samples, six slots each) as interleaved
-// 16-bit samples of the first `channels` slots, as ToPcm16 gives them.
+// A block of engine output (256 samples of `channels` interleaved
+// slots) as 16-bit samples, as ToPcm16 gives them.
 QM_VECTOR_CLONES void ToPcm(const double* output, int channels, int16_t* out) {
   if (channels == 2) {
-    for (int i = 0; i < 256; ++i) {
-      out[2 * i] = ac3::ToPcm16(output[6 * i]);
-      out[2 * i + 1] = ac3::ToPcm16(output[6 * i + 1]);
-    }
+    for (int i = 0; i < 512; ++i) out[i] = ac3::ToPcm16(output[i]);
     return;
   }
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < channels; ++c) out[i * channels + c] = ac3::ToPcm16(output[i * 6 + c]);
-  }
+  for (int i = 0; i < 256 * channels; ++i) out[i] = ac3::ToPcm16(output[i]);
 }
 
 }  // namespace
@@ -143,6 +138,9 @@ int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
   record.output = output;
   record.outputMode = mOutputMode;
   record.slot[1] = mOutputMode == ac3::kOutputMono ? 0 : 1;
+  // The output channels interleaved as the PCM is, so that its conversion
+  // reads them in a row.
+  for (int& stride : record.stride) stride = mChannels;
   uint32_t error = 0;
   uint32_t crc = 0;
   for (int n = 0; n < 6; ++n) {
@@ -199,6 +197,19 @@ bool Ac3_decoder::SeekTo(unsigned long milliseconds) {
   // The frame holding the time: one frame lasts 1536 samples.
   const int64_t target = static_cast<int64_t>(milliseconds) * mFrequency / (1000 * 1536);
   if (target > mFileFrames) return false;
+  int64_t offset = 0;
+  // The file's start needs no walk (opening the reader walks the whole
+  // file to count its frames, a cost a rewind need not pay).
+  if (target > 0 && !FrameOffset(target, offset)) return false;
+  if (std::fseek(mFile, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  // Nothing decoded before the seek follows it: the kept bytes go, the
+  // engine starts afresh, and the counter follows the new position.
+  ResetEngine();
+  mDecodedFrames = static_cast<int>(target) - mStartFrame;
+  return true;
+}
+
+bool Ac3_decoder::FrameOffset(int64_t target, int64_t& offset) {
   CAC3File reader;
   if (reader.Open(mAudioFile) != 0) return false;
   if (!reader.ExtractAttributes()) {
@@ -206,7 +217,7 @@ bool Ac3_decoder::SeekTo(unsigned long milliseconds) {
     return false;
   }
   std::vector<uint8_t> frame(CAC3File::kMaxFrameBytes);
-  int64_t offset = 0;
+  offset = 0;
   for (int64_t k = 0; k < target; ++k) {
     const int bytes = reader.ReadOneFrame(frame.data(), 0);
     if (bytes <= 0) {
@@ -216,10 +227,5 @@ bool Ac3_decoder::SeekTo(unsigned long milliseconds) {
     offset += bytes + (HasTimeStamps() ? kTimeStampBytes : 0);
   }
   reader.Close();
-  if (std::fseek(mFile, static_cast<long>(offset), SEEK_SET) != 0) return false;
-  // Nothing decoded before the seek follows it: the kept bytes go, the
-  // engine starts afresh, and the counter follows the new position.
-  ResetEngine();
-  mDecodedFrames = static_cast<int>(target) - mStartFrame;
   return true;
 }

@@ -56,6 +56,9 @@ class Ac3_decoder {
   bool HasTimeStamps() const { return mFileType == 0 || mFileType == 1; }
   size_t Read(uint8_t* destination, size_t count);
   void ResetEngine();
+  // The byte offset of frame target (a walk from the file's start with a
+  // reader of its own); false when the file ends before it.
+  bool FrameOffset(int64_t target, int64_t& offset);
 
   int mTotalFrames = 0;
   int mByteOrder = 1;

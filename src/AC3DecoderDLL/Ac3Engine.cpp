@@ -3,6 +3,8 @@
 // coupling, rematrixing, gains), the inverse transform and the down-mix.
 #include "Ac3Engine.h"
 
+#include "lowlevel/VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +14,23 @@
 #include "Ac3Transform.h"
 
 namespace ac3 {
+
+namespace {
+
+// std::clamp(v, -1.0, 0.999999999) of a block's 256 samples, four at a
+// time: compilers leave the scalar form's comparisons as branches.
+QM_VECTOR_CLONES void Limit(double* samples) {
+  using Doubles = double __attribute__((vector_size(32)));
+  for (int j = 0; j < 256; j += 4) {
+    Doubles v;
+    std::memcpy(&v, samples + j, sizeof v);
+    v = v < -1.0 ? Doubles{} - 1.0 : v;
+    v = v > 0.999999999 ? Doubles{} + 0.999999999 : v;
+    std::memcpy(samples + j, &v, sizeof v);
+  }
+}
+
+}  // namespace
 
 // Not in an anonymous namespace: the engine state below holds these.
 constexpr int kCpl = 5;  // exponent and allocation slot of the coupling channel
@@ -239,7 +258,7 @@ class BlockDecoder {
   bool ParseCoupling(Ac3BitReader& r);
   void DecodeExponents(int slot);
   void Allocate(int slot);
-  double Mantissa(Ac3BitReader& r, int bap);
+  double Mantissa(Ac3BitCache& r, int bap);
   double Dither();
   double ChannelGain(int ch) const;
 
@@ -572,7 +591,7 @@ const MantissaTables& Mantissas() {
   return tables;
 }
 
-double BlockDecoder::Mantissa(Ac3BitReader& r, int bap) {
+[[gnu::always_inline]] inline double BlockDecoder::Mantissa(Ac3BitCache& r, int bap) {
   const MantissaTables& t = Mantissas();
   switch (bap) {
     case 1:
@@ -606,6 +625,18 @@ double BlockDecoder::Mantissa(Ac3BitReader& r, int bap) {
     }
   }
 }
+
+// The steps 2^(1 - bits) of the mantissas of allocations 6 to 15.
+constexpr double kPlainStep[16] = {0,          0,          0,          0,          0,         0,
+                                   1.0 / 16,   1.0 / 32,   1.0 / 64,   1.0 / 128,  1.0 / 256, 1.0 / 512,
+                                   1.0 / 1024, 1.0 / 2048, 1.0 / 8192, 1.0 / 32768};
+constexpr bool StepsFitBits() {
+  for (int bap = 6; bap < 16; ++bap) {
+    if (kPlainStep[bap] * (1 << (kMantissaBits[bap] - 1)) != 1.0) return false;
+  }
+  return true;
+}
+static_assert(StepsFitBits());
 
 double BlockDecoder::Dither() {
   s.dither = NextDither(s.dither);
@@ -658,7 +689,8 @@ struct ChannelScale {
   double factor[32];
 };
 
-void BlockDecoder::Decode(Ac3BitReader& r) {
+void BlockDecoder::Decode(Ac3BitReader& fields) {
+  Ac3BitCache r(rec.frame, rec.frameWords, fields.Position());
   s.groupLeft[0] = s.groupLeft[1] = s.groupLeft[2] = 0;
   for (int slot = 0; slot < 7; ++slot) {
     if (s.expPending[slot]) DecodeExponents(slot);
@@ -679,27 +711,34 @@ void BlockDecoder::Decode(Ac3BitReader& r) {
   bool cplRead = false;
   for (int ch = 0; ch < nfchans; ++ch) {
     double* c = s.coefficients[ch];
-    std::fill(c, c + 256, 0.0);
     Allocate(ch);
     const ChannelScale scale(ChannelGain(ch));
-    const int end = std::min(s.endmant[ch], 253);
+    const int end = std::clamp(s.endmant[ch], 0, 253);
+    // The loop below writes every bin before end.
+    std::fill(c + end, c + 256, 0.0);
     const uint8_t* baps = s.bap[ch];
     const int8_t* exps = s.exps[ch];
     const bool dither = s.dithflag[ch] != 0;
-    const double* power = Mantissas().power;
+    // The dither state stays in a register through the loop.
+    uint16_t ditherState = s.dither;
     for (int bin = 0; bin < end; ++bin) {
       const int bap = baps[bin];
       double m;
       if (bap >= 6) {
         const int bits = kMantissaBits[bap & 15];
-        m = static_cast<double>(r.GetSigned(bits)) * power[bits - 1];
+        m = static_cast<double>(r.GetSigned(bits)) * kPlainStep[bap & 15];
       } else if (bap == 0) {
-        m = dither ? Dither() : 0.0;
+        m = 0.0;
+        if (dither) {
+          ditherState = NextDither(ditherState);
+          m = static_cast<int16_t>(ditherState) / 32768.0 * kMinusThreeDb;
+        }
       } else {
         m = Mantissa(r, bap);
       }
       c[bin] = scale(m, exps[bin]);
     }
+    s.dither = ditherState;
     if (!(s.cplinu && s.chincpl[ch])) continue;
     const int cplEnd = std::min(s.cplEnd, 253);
     if (!cplRead) {
@@ -745,6 +784,7 @@ void BlockDecoder::Decode(Ac3BitReader& r) {
       }
     }
   }
+  fields = Ac3BitReader(rec.frame, rec.frameWords, r.Position());
   // Mix the coefficients of each channel into the output channels it
   // reaches, long and short blocks apart (the transform is linear), then
   // transform each output's sums once.
@@ -930,7 +970,8 @@ int Ac3Engine::Block(int errorMark, const Ac3BlockRecord& rec) {
     if (rec.output == nullptr) continue;
     double* out = rec.output + rec.slot[k];
     const int stride = rec.stride[k];
-    for (int j = 0; j < 256; ++j) out[j * stride] = std::clamp(samples[j], -1.0, 0.999999999);
+    Limit(samples);
+    for (int j = 0; j < 256; ++j) out[j * stride] = samples[j];
   }
   return s.errorState;
 }

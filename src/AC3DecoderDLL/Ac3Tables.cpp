@@ -91,8 +91,6 @@ const int* LogAddition() {
   return table.value;
 }
 
-const int kMantissaBits[16] = {0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16};
-
 // Kaiser-Bessel derived window, alpha 5, for a 512-sample transform.
 const double* Window() {
   static const struct Table {

@@ -28,7 +28,7 @@ extern const uint8_t kBapOfAddress[64];
 const int* LogAddition();
 
 // Mantissa bits of bap 6 to 15 (index by bap; bap 0 to 5 give 0).
-extern const int kMantissaBits[16];
+constexpr int kMantissaBits[16] = {0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16};
 
 // Transform window: 256 values of the Kaiser-Bessel derived window.
 const double* Window();

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <utility>
 
 #include "Ac3Tables.h"
 
@@ -58,65 +57,72 @@ const Tables& T() {
   return tables;
 }
 
-// In-place radix-2 inverse FFT (positive exponent, no scaling) of size 64
-// or 128 over separate real and imaginary parts. Each product is formed as
+// One butterfly: (x, y) becomes (x + y w, x - y w), the product formed as
 // (ac - bd, ad + bc), the rounding of a complex product of finite values.
-[[gnu::always_inline]] inline void InverseFft(double* re, double* im, int size) {
+[[gnu::always_inline]] inline void Butterfly(double& xr, double& xi, double& yr, double& yi, double wr,
+                                             double wi) {
+  const double pr = yr * wr - yi * wi;
+  const double pi = yr * wi + yi * wr;
+  const double ar = xr;
+  const double ai = xi;
+  xr = ar + pr;
+  xi = ai + pi;
+  yr = ar - pr;
+  yi = ai - pi;
+}
+
+// Two stages of lengths L = 2 kHalf and 2 L in one pass: four values of a
+// block of 2 L stay in registers between the stages, with the same
+// products and sums as one stage after the other.
+template <int kHalf>
+[[gnu::always_inline]] inline void TwoStages(double* re, double* im, int size) {
   const Tables& t = T();
-  const uint8_t* reverse = size == 128 ? t.reverse128 : t.reverse64;
-  for (int i = 0; i < size; ++i) {
-    const int r = reverse[i];
-    if (r > i) {
-      std::swap(re[i], re[r]);
-      std::swap(im[i], im[r]);
+  constexpr int kLength = 2 * kHalf;
+  const double* wr = t.rootRe + kHalf - 1;
+  const double* wi = t.rootIm + kHalf - 1;
+  const double* vr = t.rootRe + kLength - 1;
+  const double* vi = t.rootIm + kLength - 1;
+  for (int start = 0; start < size; start += 2 * kLength) {
+    double* r0 = re + start;
+    double* i0 = im + start;
+    double* r1 = r0 + kHalf;
+    double* i1 = i0 + kHalf;
+    double* r2 = r0 + kLength;
+    double* i2 = i0 + kLength;
+    double* r3 = r2 + kHalf;
+    double* i3 = i2 + kHalf;
+    for (int k = 0; k < kHalf; ++k) {
+      double ar = r0[k], ai = i0[k], br = r1[k], bi = i1[k];
+      double cr = r2[k], ci = i2[k], dr = r3[k], di = i3[k];
+      Butterfly(ar, ai, br, bi, wr[k], wi[k]);
+      Butterfly(cr, ci, dr, di, wr[k], wi[k]);
+      Butterfly(ar, ai, cr, ci, vr[k], vi[k]);
+      Butterfly(br, bi, dr, di, vr[k + kHalf], vi[k + kHalf]);
+      r0[k] = ar;
+      i0[k] = ai;
+      r1[k] = br;
+      i1[k] = bi;
+      r2[k] = cr;
+      i2[k] = ci;
+      r3[k] = dr;
+      i3[k] = di;
     }
   }
-  // The first two stages together, four values at a time, with the same
-  // products and sums as the general loop below.
-  const double w1r = t.rootRe[0], w1i = t.rootIm[0];  // stage 1's root
-  const double w2r[2] = {t.rootRe[1], t.rootRe[2]};   // stage 2's roots
-  const double w2i[2] = {t.rootIm[1], t.rootIm[2]};
-  for (int start = 0; start < size; start += 4) {
-    double r[4], i[4];
-    for (int pair = 0; pair < 4; pair += 2) {
-      const double br = re[start + pair + 1], bi = im[start + pair + 1];
-      const double pr = br * w1r - bi * w1i;
-      const double pi = br * w1i + bi * w1r;
-      const double xr = re[start + pair], xi = im[start + pair];
-      r[pair] = xr + pr;
-      i[pair] = xi + pi;
-      r[pair + 1] = xr - pr;
-      i[pair + 1] = xi - pi;
-    }
-    for (int k = 0; k < 2; ++k) {
-      const double pr = r[k + 2] * w2r[k] - i[k + 2] * w2i[k];
-      const double pi = r[k + 2] * w2i[k] + i[k + 2] * w2r[k];
-      re[start + k] = r[k] + pr;
-      im[start + k] = i[k] + pi;
-      re[start + k + 2] = r[k] - pr;
-      im[start + k + 2] = i[k] - pi;
-    }
-  }
-  for (int length = 8; length <= size; length <<= 1) {
-    const int half = length >> 1;
-    const double* wr = t.rootRe + half - 1;
-    const double* wi = t.rootIm + half - 1;
-    for (int start = 0; start < size; start += length) {
-      double* ar = re + start;
-      double* ai = im + start;
-      double* br = ar + half;
-      double* bi = ai + half;
-      for (int k = 0; k < half; ++k) {
-        const double pr = br[k] * wr[k] - bi[k] * wi[k];
-        const double pi = br[k] * wi[k] + bi[k] * wr[k];
-        const double xr = ar[k];
-        const double xi = ai[k];
-        ar[k] = xr + pr;
-        ai[k] = xi + pi;
-        br[k] = xr - pr;
-        bi[k] = xi - pi;
-      }
-    }
+}
+
+// In-place radix-2 inverse FFT (positive exponent, no scaling) of size 64
+// or 128 over separate real and imaginary parts whose inputs the caller
+// stored in bit-reversed order: stages two at a time, the last odd one
+// (128 points) alone.
+[[gnu::always_inline]] inline void InverseFft(double* re, double* im, int size) {
+  TwoStages<1>(re, im, size);
+  TwoStages<4>(re, im, size);
+  TwoStages<16>(re, im, size);
+  if (size == 128) {
+    const Tables& t = T();
+    const double* wr = t.rootRe + 63;
+    const double* wi = t.rootIm + 63;
+    for (int k = 0; k < 64; ++k) Butterfly(re[k], im[k], re[64 + k], im[64 + k], wr[k], wi[k]);
   }
 }
 
@@ -129,8 +135,9 @@ QM_VECTOR_CLONES void Ac3Transform::Long(const double* x, double* mixed) {
   for (int k = 0; k < 128; ++k) {
     const double a = x[255 - 2 * k];
     const double b = x[2 * k];
-    re[k] = a * t.cos1[k] - b * t.sin1[k];
-    im[k] = b * t.cos1[k] + a * t.sin1[k];
+    const int i = t.reverse128[k];
+    re[i] = a * t.cos1[k] - b * t.sin1[k];
+    im[i] = b * t.cos1[k] + a * t.sin1[k];
   }
   InverseFft(re, im, 128);
   for (int n = 0; n < 128; ++n) {
@@ -147,10 +154,11 @@ QM_VECTOR_CLONES void Ac3Transform::ShortPair(const double* x, double* mixed) {
     const double b1 = x[2 * (2 * k)];
     const double a2 = x[2 * (127 - 2 * k) + 1];
     const double b2 = x[2 * (2 * k) + 1];
-    re1[k] = a1 * t.cos2[k] - b1 * t.sin2[k];
-    im1[k] = b1 * t.cos2[k] + a1 * t.sin2[k];
-    re2[k] = a2 * t.cos2[k] - b2 * t.sin2[k];
-    im2[k] = b2 * t.cos2[k] + a2 * t.sin2[k];
+    const int i = t.reverse64[k];
+    re1[i] = a1 * t.cos2[k] - b1 * t.sin2[k];
+    im1[i] = b1 * t.cos2[k] + a1 * t.sin2[k];
+    re2[i] = a2 * t.cos2[k] - b2 * t.sin2[k];
+    im2[i] = b2 * t.cos2[k] + a2 * t.sin2[k];
   }
   InverseFft(re1, im1, 64);
   InverseFft(re2, im2, 64);

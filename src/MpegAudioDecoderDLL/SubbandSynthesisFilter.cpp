@@ -40,12 +40,15 @@ template <int N>
     float even[N / 2];
     float odd[N / 2];
     const float* factor = kTransform.values + CoefficientBase(N);
+    // Unrolled whole, so that the compiler can pair the lanes of each step.
+#pragma GCC unroll 16
     for (int k = 0; k < N / 2; ++k) {
       even[k] = x[k] + x[N - 1 - k];
       odd[k] = (x[k] - x[N - 1 - k]) * factor[k];
     }
     FastCosineTransform<N / 2>(even);
     FastCosineTransform<N / 2>(odd);
+#pragma GCC unroll 16
     for (int m = 0; m < N / 2; ++m) {
       x[2 * m] = even[m];
       x[2 * m + 1] = m + 1 < N / 2 ? odd[m] + odd[m + 1] : odd[m];
