@@ -1,0 +1,200 @@
+// CMPEG2SplitterFilter: the VOB splitter as a filter. Its input pin pulls
+// a program stream from an upstream byte source into the sequential ring;
+// the parser, made when the input connects, creates the output pins
+// ("Video", "AC3", "Subpicture") and hands them packets that point into
+// the ring; each output pin delivers through a queue on its own thread.
+// The client learns of every navigation pack and of the end of playback
+// through a notification sink.
+//
+// Locks, in order: the filter lock, then the receive lock (state changes)
+// or the pin-list lock (pin creation and removal). Receive and EndOfStream
+// hold the receive lock; the end wait of EndOfStream does not, and Stop, a
+// flush or destruction cancels it (no end notice follows).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Filter.h"
+#include "OutputQueue.h"
+#include "ProgramStreamParser.h"
+#include "PullPin.h"
+#include "SequentialAllocator.h"
+#include "SplitterInterfaces.h"
+
+// The client's side of the notices; the window messages they stand for.
+class ISplitterNotificationSink {
+ public:
+  static constexpr uint32_t kNavigationPackMessage = 0x40E;
+  static constexpr uint32_t kEndOfPlaybackMessage = 0x40F;
+  virtual ~ISplitterNotificationSink() = default;
+  // After each navigation pack read while paused or running, on the
+  // streaming thread: must only queue, never block.
+  virtual void OnNavigationPack() = 0;
+  // The end notice, sent (called at once).
+  virtual void OnEndOfPlayback() = 0;
+};
+
+// The settings shared by every splitter in the process.
+struct SplitterSettings {
+  std::atomic<int32_t> videoFormat{0};
+  std::atomic<int32_t> videoFlagsMode{0};
+  std::atomic<int64_t> startOffset{0};  // bytes
+  std::atomic<int64_t> stopOffset{0};   // bytes
+  std::atomic<int32_t> noEndNotice{0};
+  std::atomic<bool> stillFlag{false};
+  std::atomic<int64_t> lastSampleTime{0};
+  std::atomic<CProgramStreamParser*> timerParser{nullptr};
+
+  static SplitterSettings& Shared();
+};
+
+class CMPEG2SplitterFilter;
+
+class CSplitterOutputPin : public CBaseOutputPin, public IPacketSink {
+ public:
+  static constexpr int kQueueBatch = 50;
+  static constexpr int32_t kBuffers = 100;
+  static constexpr int32_t kBufferBytes = 65536;
+  static constexpr int64_t kSegmentStop = 0x7F00000000000000LL;
+
+  CSplitterOutputPin(CMPEG2SplitterFilter* filter, std::recursive_mutex* lock, const char* name);
+  ~CSplitterOutputPin() override;
+
+  HRESULT CheckMediaType(const CMediaType& type) override;
+  HRESULT GetMediaType(int position, CMediaType* type) override;
+  HRESULT Active() override;
+  HRESULT Inactive() override;
+
+  HRESULT DeliverPacket(uint8_t* data, int32_t length, int64_t time, bool hasTime) override;
+  HRESULT AddMediaType(const CMediaType& type) override;
+  HRESULT SetMediaType(const CMediaType& type) override;
+  HRESULT GetConnectionMediaType(CMediaType* type) override;
+
+  // Flushing and the push at the end of each input sample.
+  void BeginFlush();
+  void EndFlush();
+  void SendAnyway();
+
+ protected:
+  HRESULT InitAllocator(RefPtr<CBaseAllocator>* allocator) override;
+  HRESULT DecideBufferSize(CBaseAllocator* allocator, AllocatorProperties* props) override;
+  bool SamplesReadOnly() const override { return true; }
+
+ private:
+  CMPEG2SplitterFilter* mSplitter;
+  std::vector<CMediaType> mMediaTypes;
+  std::mutex mPinLock;  // the queue's creation and removal
+  std::unique_ptr<COutputQueue> mQueue;
+  std::atomic<bool> mDiscontinuity{false};
+};
+
+class CSplitterInputPin : public CBaseInputPin {
+ public:
+  CSplitterInputPin(CMPEG2SplitterFilter* filter, std::recursive_mutex* lock);
+  ~CSplitterInputPin() override;
+
+  // No pushed samples: the pin only pulls.
+  CBaseInputPin* MemInputPin() override { return nullptr; }
+  HRESULT CheckConnect(CBasePin* peer) override;
+  HRESULT CheckMediaType(const CMediaType& type) override;
+  HRESULT CompleteConnect(CBasePin* peer) override;
+  HRESULT BreakConnect() override;
+  HRESULT Active() override;
+  HRESULT Inactive() override;
+
+  CSequentialAllocator* Ring() const { return mRing.get(); }
+  IAsyncReader* SourceReader() const { return mReader; }
+  // Connects the pull pin again to the kept reader with the ring.
+  HRESULT ReconnectPull();
+
+ private:
+  // The pull pin, handing what it reads to the filter.
+  class Puller : public CPullPin {
+   public:
+    explicit Puller(CSplitterInputPin* pin) : mPin(pin) {}
+    ~Puller() override { Disconnect(); }
+
+   protected:
+    HRESULT Receive(CMediaSample* sample) override;
+    HRESULT EndOfStream() override;
+    // Reported as EC_ERRORABORT, then the stream ends; VFW_E_WRONG_STATE
+    // is ignored.
+    void OnError(HRESULT hr) override;
+
+   private:
+    CSplitterInputPin* mPin;
+  };
+
+  CMPEG2SplitterFilter* mSplitter;
+  Puller mPull{this};
+  RefPtr<CSequentialAllocator> mRing;
+  IAsyncReader* mReader = nullptr;
+  int64_t mStartPosition = 0;
+};
+
+class CMPEG2SplitterFilter : public CBaseFilter, public ISplitterPinFactory, public ISplitterOwner {
+ public:
+  static constexpr Guid kClassId{
+      0x587BB500, 0xD847, 0x11D3, {0xA6, 0x26, 0x00, 0x60, 0x08, 0xAC, 0x7B, 0xA3}};
+  static constexpr int64_t kEndWaitMs = 7000;
+
+  CMPEG2SplitterFilter();
+  ~CMPEG2SplitterFilter() override;
+
+  int GetPinCount() override;
+  CBasePin* GetPin(int n) override;
+  HRESULT Stop() override;
+  HRESULT Pause() override;
+  // VFW_S_STATE_INTERMEDIATE while paused.
+  HRESULT GetState(uint32_t timeoutMs, FilterState* state) override;
+
+  // S_OK for a program stream (or an unnamed subtype of a stream), else
+  // S_FALSE.
+  virtual HRESULT CheckInputType(const CMediaType& type);
+  virtual HRESULT CreateParser();
+  HRESULT CreateOutputPin(const char* name, IPacketSink** sink) override;
+  virtual HRESULT BreakConnect();
+  virtual HRESULT Reinitialise();
+  virtual HRESULT CompleteConnect();
+  virtual HRESULT Receive(CMediaSample* sample);
+  virtual HRESULT BeginFlush();
+  virtual HRESULT EndFlush();
+  virtual HRESULT EndOfStream();
+  virtual void SendEndNotice();
+  virtual void NotifyEndOfPlayback();
+
+  void SetNotificationSink(ISplitterNotificationSink* sink) { mSink.store(sink, std::memory_order_release); }
+  CProgramStreamParser* Parser() const { return mParser.get(); }
+  CSplitterInputPin* InputPin() const { return mInput.get(); }
+
+  // ISplitterOwner.
+  bool IsStopped() const override { return CBaseFilter::IsStopped(); }
+  void PostNavigationNotice() override;
+  void SetStillFlag(bool still) override;
+  void SetTimerParser(CProgramStreamParser* parser) override;
+  streamformats::VideoSettings GetVideoSettings() const override;
+
+ private:
+  friend class CSplitterInputPin;
+  // Ends a wait for the end notice, and keeps later ones from starting
+  // until AllowEndWait.
+  void CancelEndWait();
+  void AllowEndWait();
+  void RemoveOutputPins();
+
+  std::recursive_mutex mFilterLock;
+  std::mutex mReceiveLock;
+  std::mutex mPinListLock;
+  std::unique_ptr<CSplitterInputPin> mInput;
+  std::vector<std::unique_ptr<CSplitterOutputPin>> mOutputs;
+  std::unique_ptr<CProgramStreamParser> mParser;
+  std::atomic<ISplitterNotificationSink*> mSink{nullptr};
+  std::mutex mEndWaitLock;
+  std::condition_variable mEndWaitChanged;
+  bool mEndWaitCancelled = false;
+};
