@@ -4,17 +4,12 @@
 #include <new>
 
 #include "Clock.h"
+#include "ThreadTimers.h"
 
 SplitterSettings& SplitterSettings::Shared() {
   static SplitterSettings settings;
   return settings;
 }
-
-namespace {
-
-SplitterSettings& Settings() { return SplitterSettings::Shared(); }
-
-}  // namespace
 
 // ---------------------------------------------------------------- output pin
 
@@ -102,7 +97,7 @@ HRESULT CSplitterOutputPin::DeliverPacket(uint8_t* data, int32_t length, int64_t
   if (Failed(hr)) return hr;
   if (hasTime) {
     sample->SetTime(time, time + 1);
-    Settings().lastSampleTime.store(time, std::memory_order_relaxed);
+    SplitterSettings::Shared().lastSampleTime.store(time, std::memory_order_relaxed);
     sample->SetSyncPoint(true);
   }
   if (mDiscontinuity.exchange(false, std::memory_order_acq_rel)) {
@@ -169,8 +164,8 @@ HRESULT CSplitterInputPin::BreakConnect() {
 
 HRESULT CSplitterInputPin::Active() {
   constexpr int64_t kUnits = CPullPin::kUnitsPerByte;
-  const int64_t start = Settings().startOffset.load() * kUnits;
-  const int64_t stop = Settings().stopOffset.load() * kUnits;
+  const int64_t start = SplitterSettings::Shared().startOffset.load() * kUnits;
+  const int64_t stop = SplitterSettings::Shared().stopOffset.load() * kUnits;
   int64_t duration = 0;
   HRESULT hr = mPull.Duration(&duration);
   if (Failed(hr)) return hr;
@@ -213,12 +208,17 @@ CMPEG2SplitterFilter::CMPEG2SplitterFilter()
       mInput(std::make_unique<CSplitterInputPin>(this, &mFilterLock)) {}
 
 CMPEG2SplitterFilter::~CMPEG2SplitterFilter() {
+  {
+    // A still timer still running belongs to this thread's timers.
+    std::lock_guard<std::mutex> guard(mTimerLock);
+    if (mTimers && mTimerId) mTimers->KillTimer(mTimerId);
+  }
   CancelEndWait();
   CMPEG2SplitterFilter::Stop();
   mInput.reset();
   RemoveOutputPins();
   CProgramStreamParser* ours = mParser.get();
-  Settings().timerParser.compare_exchange_strong(ours, nullptr);
+  SplitterSettings::Shared().timerParser.compare_exchange_strong(ours, nullptr);
 }
 
 int CMPEG2SplitterFilter::GetPinCount() {
@@ -281,7 +281,7 @@ HRESULT CMPEG2SplitterFilter::BreakConnect() {
   {
     std::lock_guard<std::mutex> receive(mReceiveLock);
     CProgramStreamParser* ours = mParser.get();
-    Settings().timerParser.compare_exchange_strong(ours, nullptr);
+    SplitterSettings::Shared().timerParser.compare_exchange_strong(ours, nullptr);
     mParser.reset();
   }
   RemoveOutputPins();
@@ -353,7 +353,8 @@ HRESULT CMPEG2SplitterFilter::EndOfStream() {
     if (mParser) mParser->Reset();
     // No end of stream goes downstream: the decoder keeps its last picture.
   }
-  if (Settings().noEndNotice.load() || Settings().stillFlag.load()) return S_OK;
+  if (SplitterSettings::Shared().noEndNotice.load() || SplitterSettings::Shared().stillFlag.load())
+    return S_OK;
   CClock& clock = CClock::Get();
   std::unique_lock<std::mutex> lock(mEndWaitLock);
   const bool cancelled = clock.WaitUntil(lock, mEndWaitChanged, clock.NowMilliseconds() + kEndWaitMs,
@@ -382,7 +383,9 @@ void CMPEG2SplitterFilter::SendEndNotice() {
 
 void CMPEG2SplitterFilter::NotifyEndOfPlayback() {
   const bool running = State() == FilterState::kRunning;
-  if ((running || Settings().stillFlag.load()) && !Settings().noEndNotice.load()) SendEndNotice();
+  if ((running || SplitterSettings::Shared().stillFlag.load()) &&
+      !SplitterSettings::Shared().noEndNotice.load())
+    SendEndNotice();
 }
 
 void CMPEG2SplitterFilter::PostNavigationNotice() {
@@ -390,14 +393,14 @@ void CMPEG2SplitterFilter::PostNavigationNotice() {
   if (ISplitterNotificationSink* sink = mSink.load(std::memory_order_acquire)) sink->OnNavigationPack();
 }
 
-void CMPEG2SplitterFilter::SetStillFlag(bool still) { Settings().stillFlag.store(still); }
+void CMPEG2SplitterFilter::SetStillFlag(bool still) { SplitterSettings::Shared().stillFlag.store(still); }
 
 void CMPEG2SplitterFilter::SetTimerParser(CProgramStreamParser* parser) {
-  Settings().timerParser.store(parser);
+  SplitterSettings::Shared().timerParser.store(parser);
 }
 
 streamformats::VideoSettings CMPEG2SplitterFilter::GetVideoSettings() const {
-  return {Settings().videoFormat.load(), Settings().videoFlagsMode.load()};
+  return {SplitterSettings::Shared().videoFormat.load(), SplitterSettings::Shared().videoFlagsMode.load()};
 }
 
 HRESULT CMPEG2SplitterFilter::Pause() {
@@ -429,8 +432,8 @@ HRESULT CMPEG2SplitterFilter::Stop() {
   std::lock_guard<std::recursive_mutex> filter(mFilterLock);
   if (IsStopped()) return S_OK;
   mInput->Inactive();
-  Settings().startOffset.store(0);
-  Settings().stopOffset.store(0);
+  SplitterSettings::Shared().startOffset.store(0);
+  SplitterSettings::Shared().stopOffset.store(0);
   std::lock_guard<std::mutex> receive(mReceiveLock);
   {
     std::lock_guard<std::mutex> list(mPinListLock);

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <variant>
 #include <vector>
 
 #include "Filter.h"
@@ -51,6 +53,25 @@ struct SplitterSettings {
   std::atomic<CProgramStreamParser*> timerParser{nullptr};
 
   static SplitterSettings& Shared();
+};
+
+// The client's control of a splitter by numbered codes, each with its own
+// argument type. Every call answers S_OK: an unknown code, or an argument
+// of another type than the code takes, does nothing.
+class IVobSplitterControl {
+ public:
+  static constexpr Guid kInterfaceId{
+      0x56006895, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x66}};
+  using HighlightBytes = std::span<uint8_t, 1907>;
+  // Codes 1, 2, 3, 14: 16-bit numbers; 6: the notification sink; 7, 8,
+  // 19, 20: 32-bit integers; 16, 18: 64-bit offsets; 22, 24, 25, 26: none.
+  using SetArgument = std::variant<std::monostate, uint16_t, int32_t, int64_t, ISplitterNotificationSink*>;
+  // Code 5: the bytes; 15: a 32-bit number; 17, 23: 64-bit integers.
+  using GetArgument = std::variant<HighlightBytes, uint32_t*, int64_t*>;
+
+  virtual ~IVobSplitterControl() = default;
+  virtual HRESULT SetValue(int32_t code, const SetArgument& data) = 0;
+  virtual HRESULT GetValue(int32_t code, const GetArgument& data) = 0;
 };
 
 class CMPEG2SplitterFilter;
@@ -137,7 +158,10 @@ class CSplitterInputPin : public CBaseInputPin {
   int64_t mStartPosition = 0;
 };
 
-class CMPEG2SplitterFilter : public CBaseFilter, public ISplitterPinFactory, public ISplitterOwner {
+class CMPEG2SplitterFilter : public CBaseFilter,
+                             public ISplitterPinFactory,
+                             public ISplitterOwner,
+                             public IVobSplitterControl {
  public:
   static constexpr Guid kClassId{
       0x587BB500, 0xD847, 0x11D3, {0xA6, 0x26, 0x00, 0x60, 0x08, 0xAC, 0x7B, 0xA3}};
@@ -168,7 +192,31 @@ class CMPEG2SplitterFilter : public CBaseFilter, public ISplitterPinFactory, pub
   virtual void SendEndNotice();
   virtual void NotifyEndOfPlayback();
 
+  // IVobSplitterControl, and the typed operations behind its codes.
+  HRESULT SetValue(int32_t code, const SetArgument& data) override;
+  HRESULT GetValue(int32_t code, const GetArgument& data) override;
   void SetNotificationSink(ISplitterNotificationSink* sink) { mSink.store(sink, std::memory_order_release); }
+  void SetAudioNumber(uint16_t number);
+  void SetSubPictureNumber(uint16_t number);
+  void SetAngle(uint16_t angle);
+  void SetAngleMode(uint16_t mode);
+  static void SetVideoFormat(int32_t format);
+  static void SetVideoFlagsMode(int32_t mode);
+  static void SetStartOffset(int64_t bytes);
+  static void SetStopOffset(int64_t bytes);
+  static void SetNoEndNotice(int32_t on);
+  // The still timer: a periodic 1000 ms timer of the calling thread's
+  // timers (start and stop it on one thread, which fires it); once the
+  // seconds since its start exceed the still's duration it sends the end
+  // notice and stops.
+  void StartStillTimer();
+  void StopStillTimer();
+  // Each leaves its argument untouched without a parser.
+  void GetHighlightBytes(HighlightBytes out);
+  void GetSpSyncAddress(uint32_t* address);
+  static void GetLastSampleTime(int64_t* time);
+  void GetVobuBytes(int64_t* bytes);
+
   CProgramStreamParser* Parser() const { return mParser.get(); }
   CSplitterInputPin* InputPin() const { return mInput.get(); }
 
@@ -194,6 +242,12 @@ class CMPEG2SplitterFilter : public CBaseFilter, public ISplitterPinFactory, pub
   std::vector<std::unique_ptr<CSplitterOutputPin>> mOutputs;
   std::unique_ptr<CProgramStreamParser> mParser;
   std::atomic<ISplitterNotificationSink*> mSink{nullptr};
+  void OnStillTimer(uint32_t timerId);
+
+  std::mutex mTimerLock;  // the still timer's start and stop
+  class CThreadTimers* mTimers = nullptr;
+  uint32_t mTimerId = 0;
+  int64_t mTimerStartSeconds = 0;
   std::mutex mEndWaitLock;
   std::condition_variable mEndWaitChanged;
   bool mEndWaitCancelled = false;

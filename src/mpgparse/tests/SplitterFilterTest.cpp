@@ -6,6 +6,8 @@
 // Stop during the end wait, and the start and stop offsets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "Clock.h"
@@ -13,6 +15,7 @@
 #include "MemoryReader.h"
 #include "ProgramStreamParser.h"
 #include "SplitterStreams.h"
+#include "ThreadTimers.h"
 
 namespace {
 
@@ -267,6 +270,123 @@ TEST(SplitterOffsets, ChooseTheRangeOfOneRunAndAreClearedByStop) {
     EXPECT_EQ(SplitterSettings::Shared().startOffset.load(), 0);
     EXPECT_EQ(SplitterSettings::Shared().stopOffset.load(), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+void PutBigEndian32(Bytes& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+TEST(SplitterControl, CodesReadAndSetWhatTheySayAndNothingWithoutAParser) {
+  PlayRig play(MovingStream(3));
+  CMPEG2SplitterFilter& filter = play.rig.splitter;
+  // Before connection: the parser's codes leave their data alone.
+  std::array<uint8_t, 1907> highlight;
+  highlight.fill(0xA5);
+  uint32_t sync = 77;
+  int64_t vobuBytes = 77;
+  EXPECT_EQ(filter.GetValue(5, IVobSplitterControl::HighlightBytes(highlight)), S_OK);
+  EXPECT_EQ(filter.GetValue(15, &sync), S_OK);
+  EXPECT_EQ(filter.GetValue(23, &vobuBytes), S_OK);
+  EXPECT_TRUE(std::all_of(highlight.begin(), highlight.end(), [](uint8_t b) { return b == 0xA5; }));
+  EXPECT_EQ(sync, 77U);
+  EXPECT_EQ(vobuBytes, 77);
+  for (int32_t code : {1, 2, 3, 14, 22, 25, 26, 20, 99, -1})
+    EXPECT_EQ(filter.SetValue(code, uint16_t{1}), S_OK) << code;
+  EXPECT_EQ(filter.SetValue(16, int32_t{5}), S_OK);  // the wrong type: nothing
+  EXPECT_EQ(SplitterSettings::Shared().startOffset.load(), 0);
+
+  play.Play();
+  ASSERT_TRUE(play.clock.WaitForWaiters(1, std::chrono::minutes(1)));
+  EXPECT_EQ(filter.GetValue(5, IVobSplitterControl::HighlightBytes(highlight)), S_OK);
+  const size_t lastNav = play.stream.size() - 6 * 2048;
+  EXPECT_TRUE(std::equal(highlight.begin(), highlight.end(), play.stream.begin() + lastNav + 141));
+  EXPECT_EQ(filter.GetValue(23, &vobuBytes), S_OK);
+  EXPECT_EQ(vobuBytes, 6 * 2048);  // (VOBU_EA + 1) packs
+  EXPECT_EQ(filter.GetValue(15, &sync), S_OK);
+  EXPECT_EQ(sync, 0U);
+  int64_t lastTime = -1;
+  EXPECT_EQ(filter.GetValue(17, &lastTime), S_OK);
+  const std::vector<DeliveredPacket>& ac3 = play.direct.factory.Find("AC3")->packets;
+  EXPECT_EQ(lastTime, ac3.back().time);  // AC-3 follows the last stamped video packet
+}
+
+TEST(SplitterControl, TwoFiltersShareTheSettings) {
+  ResetSettings settings;
+  CMPEG2SplitterFilter one;
+  CMPEG2SplitterFilter two;
+  RecordingNotices notices;
+  one.SetValue(7, int32_t{1});
+  one.SetValue(8, int32_t{1});
+  one.SetValue(16, int64_t{4096});
+  one.SetValue(18, int64_t{8192});
+  two.SetValue(6, &notices);
+  EXPECT_EQ(two.GetVideoSettings().videoFormat, 1);
+  EXPECT_EQ(two.GetVideoSettings().videoFlagsMode, 1);
+  EXPECT_EQ(SplitterSettings::Shared().startOffset.load(), 4096);
+  EXPECT_EQ(SplitterSettings::Shared().stopOffset.load(), 8192);
+  two.SetValue(19, int32_t{1});
+  one.SetValue(24, {});  // no sink installed on this one
+  two.SetValue(24, {});  // code 24 sends even with noEndNotice
+  EXPECT_EQ(notices.endOfPlayback.load(), 1);
+  two.NotifyEndOfPlayback();
+  EXPECT_EQ(notices.endOfPlayback.load(), 1);
+  one.SetValue(7, int32_t{0});
+  one.SetValue(8, int32_t{0});
+}
+
+// A stream whose first navigation pack announces a still of three seconds.
+Bytes StillStream() {
+  Bytes stream = MovingStream(2);
+  PutBigEndian32(stream, 57, 1000);         // VOBU_S_PTM
+  PutBigEndian32(stream, 65, 2000);         // VOBU_SE_E_PTM: under 5400 ticks on
+  PutBigEndian32(stream, 1075, 0);          // the still's video start
+  PutBigEndian32(stream, 1079, 3 * 90000);  // and end
+  return stream;
+}
+
+TEST(SplitterStill, TheTimerSendsTheEndNoticeOnceTheSecondsHavePassed) {
+  struct Case {
+    const char* name;
+    bool noEndNotice;
+    int notices;
+  } cases[] = {{"Timer", false, 1}, {"NoEndNotice", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayRig play(StillStream());
+    SplitterSettings::Shared().noEndNotice = c.noEndNotice ? 1 : 0;
+    play.Play();
+    play.WaitForAll();
+    play.rig.splitter.InputPin()->Inactive();  // the worker ended without an end wait
+    EXPECT_TRUE(SplitterSettings::Shared().stillFlag.load());
+    EXPECT_EQ(play.clock.GetWaiterCount(), 0);
+    EXPECT_EQ(play.rig.notices.endOfPlayback.load(), 0);
+    play.rig.splitter.SetValue(25, {});
+    CThreadTimers& timers = CThreadTimers::ForThisThread();
+    timers.AdvanceAndFire(play.clock, 3000);  // three seconds: not beyond the still's
+    EXPECT_EQ(play.rig.notices.endOfPlayback.load(), 0);
+    timers.AdvanceAndFire(play.clock, 1000);
+    EXPECT_EQ(play.rig.notices.endOfPlayback.load(), c.notices);
+    timers.AdvanceAndFire(play.clock, 5000);
+    EXPECT_EQ(play.rig.notices.endOfPlayback.load(), c.notices);
+    EXPECT_EQ(timers.GetCount(), 0);
+    play.rig.splitter.SetValue(24, {});
+    EXPECT_EQ(play.rig.notices.endOfPlayback.load(), c.notices + 1);
+  }
+}
+
+TEST(SplitterStill, CodeTwentySixStopsTheTimer) {
+  PlayRig play(StillStream());
+  play.Play();
+  play.WaitForAll();
+  play.rig.splitter.SetValue(25, {});
+  play.rig.splitter.SetValue(26, {});
+  CThreadTimers::ForThisThread().AdvanceAndFire(play.clock, 10000);
+  EXPECT_EQ(play.rig.notices.endOfPlayback.load(), 0);
 }
 
 }  // namespace
