@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <thread>
 
 #include "Clock.h"
 #include "FilterRig.h"
@@ -387,6 +388,34 @@ TEST(SplitterStill, CodeTwentySixStopsTheTimer) {
   play.rig.splitter.SetValue(26, {});
   CThreadTimers::ForThisThread().AdvanceAndFire(play.clock, 10000);
   EXPECT_EQ(play.rig.notices.endOfPlayback.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Run under ThreadSanitizer: the control thread switches the audio stream
+// and the angle while the streaming and queue threads run.
+TEST(SplitterThreads, ControlCallsDuringAPlayAreSafe) {
+  PlayRig play(MovingStream(200));
+  play.Play();
+  std::atomic<bool> done{false};
+  std::thread control([&] {
+    for (uint16_t i = 0; !done.load(); ++i) {
+      play.rig.splitter.SetValue(1, static_cast<uint16_t>(i % 2));
+      play.rig.splitter.SetValue(3, static_cast<uint16_t>(i % 3));
+      play.rig.splitter.SetValue(14, static_cast<uint16_t>(i % 5));
+      int64_t value = 0;
+      play.rig.splitter.GetValue(17, &value);
+      play.rig.splitter.GetValue(23, &value);
+    }
+  });
+  const bool ended = play.clock.WaitForWaiters(1, std::chrono::minutes(1));
+  done = true;
+  control.join();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(play.rig.notices.navigation.load(), 200);
+  EXPECT_EQ(play.rig.splitter.Stop(), S_OK);
 }
 
 }  // namespace
