@@ -415,13 +415,15 @@ HRESULT CMPEG2SplitterFilter::Pause() {
       }
     }
     std::lock_guard<std::mutex> receive(mReceiveLock);
+    // The ring is emptied before the reader starts: once it runs, its
+    // GetBuffer moves the ring's front, which a flush must not race.
+    if (CSequentialAllocator* ring = mInput->Ring()) ring->Flush();
+    if (mParser) mParser->Reset();
     if (mInput->IsConnected()) {
       const HRESULT hr = mInput->Active();
       if (Failed(hr)) return hr;
     }
     SetState(FilterState::kPaused);
-    if (CSequentialAllocator* ring = mInput->Ring()) ring->Flush();
-    if (mParser) mParser->Reset();
     return S_OK;
   }
   SetState(FilterState::kPaused);
