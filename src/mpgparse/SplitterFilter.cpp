@@ -215,6 +215,7 @@ CMPEG2SplitterFilter::~CMPEG2SplitterFilter() {
   }
   CancelEndWait();
   CMPEG2SplitterFilter::Stop();
+  mPosPassThru.reset();
   mInput.reset();
   RemoveOutputPins();
   CProgramStreamParser* ours = mParser.get();
@@ -261,8 +262,28 @@ HRESULT CMPEG2SplitterFilter::CreateOutputPin(const char* name, IPacketSink** si
   return S_OK;
 }
 
+HRESULT CMPEG2SplitterFilter::QuerySeeking(CSplitterPosPassThru** seeking) {
+  if (!seeking) return E_POINTER;
+  *seeking = nullptr;
+  std::lock_guard<std::recursive_mutex> filter(mFilterLock);
+  if (!mPosPassThru) {
+    CSplitterOutputPin* video = nullptr;
+    {
+      std::lock_guard<std::mutex> list(mPinListLock);
+      for (auto& pin : mOutputs)
+        if (pin->Name() == "Video") video = pin.get();
+    }
+    if (!video) return E_NOINTERFACE;
+    mPosPassThru.reset(new (std::nothrow) CSplitterPosPassThru(this, video));
+    if (!mPosPassThru) return E_OUTOFMEMORY;
+  }
+  *seeking = mPosPassThru.get();
+  return S_OK;
+}
+
 void CMPEG2SplitterFilter::RemoveOutputPins() {
   std::lock_guard<std::recursive_mutex> filter(mFilterLock);
+  mPosPassThru.reset();  // it answers for the "Video" pin
   std::vector<std::unique_ptr<CSplitterOutputPin>> removed;
   {
     std::lock_guard<std::mutex> list(mPinListLock);

@@ -27,6 +27,7 @@
 #include "PullPin.h"
 #include "SequentialAllocator.h"
 #include "SplitterInterfaces.h"
+#include "SplitterSetup.h"
 
 // The client's side of the notices; the window messages they stand for.
 class ISplitterNotificationSink {
@@ -196,6 +197,12 @@ class CMPEG2SplitterFilter : public CBaseFilter,
   HRESULT SetValue(int32_t code, const SetArgument& data) override;
   HRESULT GetValue(int32_t code, const GetArgument& data) override;
   void SetNotificationSink(ISplitterNotificationSink* sink) { mSink.store(sink, std::memory_order_release); }
+  const SetupFilter& GetSetupData() const { return SplitterSetupData(); }
+  // The seeking pass-through, made at the first request on the "Video"
+  // pin; E_NOINTERFACE while there is no such pin.
+  HRESULT QuerySeeking(CSplitterPosPassThru** seeking);
+  virtual void OnGetCurrentPosition(int64_t* /*position*/) {}
+  virtual HRESULT OnSetPositions(int64_t /*position*/) { return S_OK; }
   void SetAudioNumber(uint16_t number);
   void SetSubPictureNumber(uint16_t number);
   void SetAngle(uint16_t angle);
@@ -244,6 +251,7 @@ class CMPEG2SplitterFilter : public CBaseFilter,
   std::atomic<ISplitterNotificationSink*> mSink{nullptr};
   void OnStillTimer(uint32_t timerId);
 
+  std::unique_ptr<CSplitterPosPassThru> mPosPassThru;
   std::mutex mTimerLock;  // the still timer's start and stop
   class CThreadTimers* mTimers = nullptr;
   uint32_t mTimerId = 0;

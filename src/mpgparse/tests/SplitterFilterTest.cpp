@@ -419,3 +419,47 @@ TEST(SplitterThreads, ControlCallsDuringAPlayAreSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SplitterSetup, RegistrationDataAndSeekingOnTheVideoPin) {
+  const SetupFilter& setup = SplitterSetupData();
+  EXPECT_STREQ(setup.name, "Torvan VOB Splitter Filter");
+  EXPECT_EQ(setup.merit, 0U);
+  ASSERT_EQ(setup.pins.size(), 3U);
+  const std::pair<const char*, size_t> pins[] = {{"Input", 1}, {"Audio Output", 5}, {"Video Output", 4}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_STREQ(setup.pins[i].name, pins[i].first);
+    EXPECT_EQ(setup.pins[i].types.size(), pins[i].second);
+    EXPECT_EQ(setup.pins[i].output, i > 0);
+    EXPECT_EQ(setup.pins[i].zeroAllowed, i > 0);
+  }
+  const FactoryTemplate& factory = SplitterFactoryTemplate();
+  EXPECT_STREQ(factory.name, "VOB Splitter Filter");
+  EXPECT_EQ(factory.classId.ToString(), "{587BB500-D847-11D3-A626-006008AC7BA3}");
+  std::unique_ptr<CMPEG2SplitterFilter> made(factory.create());
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->ObjectName(), "CMPEG2SplitterFilter");
+  EXPECT_EQ(&made->GetSetupData(), &setup);
+
+  PlayRig play(MovingStream(2));
+  CSplitterPosPassThru* seeking = nullptr;
+  EXPECT_EQ(play.rig.splitter.QuerySeeking(&seeking), E_NOINTERFACE);
+  ASSERT_EQ(play.rig.Connect(), S_OK);
+  ASSERT_EQ(play.rig.splitter.QuerySeeking(&seeking), S_OK);
+  EXPECT_EQ(seeking->VideoPin()->Name(), "Video");
+  int64_t position = 42;
+  EXPECT_EQ(seeking->GetCurrentPosition(&position), S_OK);
+  EXPECT_EQ(position, 42);
+  EXPECT_EQ(seeking->SetPositions(&position), S_OK);
+  double value = 5.0;
+  EXPECT_EQ(seeking->get_Duration(&value), S_OK);
+  EXPECT_EQ(value, 0.0);
+  long can = 0;
+  EXPECT_EQ(seeking->CanSeekBackward(&can), S_OK);
+  EXPECT_EQ(can, 1);
+  EXPECT_EQ(play.rig.splitter.GetPin(0)->Disconnect(), S_OK);
+  EXPECT_EQ(play.rig.splitter.QuerySeeking(&seeking), E_NOINTERFACE);
+}
+
+}  // namespace
