@@ -21,6 +21,7 @@
 
 #include "../BenchProcess.h"
 #include "../DvdBenchJob.h"
+#include "../TrellumBenchVob.h"
 #include "MemoryReader.h"
 #include "ProgramStreamParser.h"
 #include "SequentialAllocator.h"
@@ -30,28 +31,6 @@ namespace {
 
 using bench::Clock;
 using bench::Seconds;
-
-constexpr char kBenchFfmpeg[] = "/usr/bin/ffmpeg";
-
-bool MakeBaseVob(const std::string& folder) {
-  if (!bench::MakePalVideo(folder + "/clip.m2v", 12 * 25, "8M")) return false;
-  const std::vector<std::string> audio = {kBenchFfmpeg, "-nostdin", "-v",
-                                          "error",      "-y",       "-f",
-                                          "lavfi",      "-i",       "anoisesrc=d=13:c=pink:r=48000:a=0.3",
-                                          "-ac",        "2",        "-c:a",
-                                          "ac3",        "-b:a",     "448k",
-                                          "-f",         "ac3",      folder + "/a.ac3"};
-  if (bench::TimeProgram(audio) < 0) return false;
-  const std::string tail = "\t00:00:00:00\t00:00:00:00\t00:00:00:00\t00:00:11:24\t\"bench\"\n";
-  bench::WriteFile(folder + "/mux.lst", "V\t1\t00:00:00:00\t\"" + folder + "/clip.m2v\"" + tail +
-                                            "A\t1\t00:00:00:00\t\"" + folder + "/a.ac3\"" + tail);
-  bench::WriteFile(folder + "/cel.lst", "CEL\t1\t00:00:00:00\t\"scene\"\n");
-  bench::WriteNavTemplates(folder + "/t.pci", folder + "/t.dsi");
-  bench::WriteFile(folder + "/nav.lst", "PCI\t1\t00:00:00:00\t\"" + folder +
-                                            "/t.pci\"\nDSI\t1\t00:00:00:00\t\"" + folder + "/t.dsi\"\n");
-  return bench::MuxLists(folder + "/base.vob", folder + "/base.lst", folder + "/mux.lst", folder + "/cel.lst",
-                         folder + "/nav.lst") == 0;
-}
 
 // An output that hands every packet downstream as a packet sample and
 // releases it at once.
@@ -90,29 +69,13 @@ class DrainingPins : public ISplitterPinFactory {
   CPacketSampleAllocator* mSamples;
 };
 
-double CpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int64_t mib = argc > 1 ? std::atoll(argv[1]) : 1024;
-  const std::string folder = bench::MakeWorkFolder(argc > 2 ? argv[2] : nullptr, "trellum-bench");
-  if (folder.empty() || !MakeBaseVob(folder)) {
-    std::fprintf(stderr, "could not make the base VOB in %s\n", folder.c_str());
-    return 1;
-  }
-  const std::string base = bench::ReadFile(folder + "/base.vob");
-  const std::string big = folder + "/big.vob";
-  {
-    std::ofstream out(big, std::ios::binary | std::ios::trunc);
-    for (int64_t written = 0; written < mib * 1024 * 1024; written += static_cast<int64_t>(base.size()))
-      out.write(base.data(), static_cast<std::streamsize>(base.size()));
-  }
+  std::string folder;
+  std::string base;
+  const std::string big = trellumbench::MakeBigVob(argc, argv, "trellum-bench", &folder, &base);
+  if (big.empty()) return 1;
   const long long size = bench::SizeOf(big);
 
   RefPtr<CSequentialAllocator> ring(new CSequentialAllocator);
@@ -141,7 +104,7 @@ int main(int argc, char** argv) {
   parser.Reset();
 
   std::FILE* file = std::fopen(big.c_str(), "rb");
-  const double cpuStart = CpuSeconds();
+  const double cpuStart = trellumbench::CpuSeconds();
   const auto start = Clock::now();
   for (;;) {
     CMediaSample* buffer = nullptr;
@@ -158,7 +121,7 @@ int main(int argc, char** argv) {
     if (got < 4096) break;
   }
   const double wall = Seconds(start);
-  const double cpu = CpuSeconds() - cpuStart;
+  const double cpu = trellumbench::CpuSeconds() - cpuStart;
   std::fclose(file);
   ring->Flush();
   uint64_t packets = 0;
@@ -170,8 +133,8 @@ int main(int argc, char** argv) {
       "bytes\n",
       wall, cpu, ours, static_cast<unsigned long long>(packets),
       static_cast<unsigned long long>(ring->WrapBytes()));
-  const double ffmpeg = bench::TimeProgram(
-      {kBenchFfmpeg, "-nostdin", "-v", "error", "-i", big, "-map", "0", "-c", "copy", "-f", "null", "-"});
+  const double ffmpeg = bench::TimeProgram({trellumbench::kBenchFfmpeg, "-nostdin", "-v", "error", "-i", big,
+                                            "-map", "0", "-c", "copy", "-f", "null", "-"});
   if (ffmpeg > 0) {
     const double theirs = static_cast<double>(size) / 1e6 / ffmpeg;
     std::printf("ffmpeg -map 0 -c copy -f null: %.2f s, %.0f MB/s\n", ffmpeg, theirs);

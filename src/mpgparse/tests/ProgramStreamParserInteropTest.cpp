@@ -24,7 +24,10 @@ TEST(ParserMuxInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread
 #include <set>
 #include <sstream>
 
+#include "Clock.h"
 #include "DvdIlv.h"
+#include "FileSource.h"
+#include "FilterRig.h"
 #include "IlvMuxSupport.h"
 #include "MemoryReader.h"
 #include "MuxDriver.h"
@@ -214,6 +217,57 @@ TEST_F(ParserMuxInterop, VideoAndSelectedAc3EqualFfmpegsCopies) {
       EXPECT_FALSE(parsed.factory.Find("Subpicture")->packets.empty());
     }
   }
+}
+
+TEST_F(ParserMuxInterop, TheFilterOverTheFileDeliversWhatTheParserDoes) {
+  const std::string vob = sFolder->File("out.vob");
+  SplitterSettings& settings = SplitterSettings::Shared();
+  settings.noEndNotice = 0;
+  settings.startOffset = 0;
+  settings.stopOffset = 0;
+  CFakeClock clock;
+  CScopedClock scoped(clock);
+  CFileSource file;
+  std::string error;
+  ASSERT_TRUE(file.Open(vob, &error)) << error;
+  splittertest::FilterRig rig(&file);
+  ASSERT_EQ(rig.Connect(), S_OK);
+  rig.splitter.SetValue(1, uint16_t{1});
+  rig.ConnectOutputs();
+  ASSERT_EQ(rig.Run(), S_OK);
+  const ParsedFile parsed(vob, 1, 4096);
+  for (const char* name : {"Video", "AC3", "Subpicture"})
+    ASSERT_TRUE(rig.Renderer(name)->WaitForCount(parsed.factory.Find(name)->packets.size())) << name;
+  ASSERT_TRUE(clock.WaitForWaiters(1, std::chrono::minutes(1)));  // the end wait: every pack was read
+  std::string payloads[2];
+  for (const char* name : {"Video", "AC3", "Subpicture"}) {
+    SCOPED_TRACE(name);
+    const auto& want = parsed.factory.Find(name)->packets;
+    const auto got = rig.Renderer(name)->Samples();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].bytes, want[i].bytes) << i;
+      ASSERT_EQ(got[i].hasTime, want[i].hasTime) << i;
+      if (got[i].hasTime) {
+        ASSERT_EQ(got[i].start, want[i].time) << i;
+      }
+    }
+  }
+  EXPECT_TRUE(parsed.Payloads("Video") == CopiedStream(vob, "0:v", "mpeg2video", *sFolder));
+  EXPECT_TRUE(parsed.Payloads("AC3", 4) == CopiedStream(vob, "0:i:0x81", "ac3", *sFolder));
+  const navjudge::Judgement judged = navjudge::Judge(vob, 0);
+  ASSERT_FALSE(judged.packs.empty());
+  EXPECT_EQ(rig.notices.navigation.load(), static_cast<int>(judged.packs.size()));
+  // The control codes that read the last navigation pack.
+  std::array<uint8_t, 1907> highlight{};
+  rig.splitter.GetValue(5, IVobSplitterControl::HighlightBytes(highlight));
+  const size_t last = static_cast<size_t>(judged.packs.back().pack) * 2048;
+  const auto* lastPack = reinterpret_cast<const uint8_t*>(parsed.bytes.data()) + last;
+  EXPECT_TRUE(std::equal(highlight.begin(), highlight.end(), lastPack + 141));
+  int64_t vobuBytes = 0;
+  rig.splitter.GetValue(23, &vobuBytes);
+  EXPECT_EQ(vobuBytes, (int64_t{judged.packs.back().dsi.dsi_gi.vobu_ea} + 1) * 2048);
+  EXPECT_EQ(rig.splitter.Stop(), S_OK);
 }
 
 TEST_F(ParserMuxInterop, TimeStampsAreAmongFfprobesPackets) {

@@ -71,13 +71,6 @@ struct ParserRig {
   Bytes span;
 };
 
-Bytes VideoPack(uint8_t mark, int64_t pts = -1) {
-  return Pack({PesPacket(0xE0, VideoPayload(300, mark), pts)});
-}
-Bytes Ac3Pack(uint8_t subStream, uint8_t mark, int64_t pts = -1) {
-  return Pack({PesPacket(0xBD, Ac3Payload(subStream, 200, mark), pts)});
-}
-
 // Nav pack, a video pack and audio packs of 0x80 and 0x81: one VOBU.
 Bytes TwoAudioVobu(uint8_t mark) {
   Bytes vobu = PlainNavPack(4);

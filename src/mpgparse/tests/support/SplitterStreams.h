@@ -83,6 +83,15 @@ inline Bytes Pack(const std::vector<Bytes>& packets) {
   return pack;
 }
 
+// A pack of one video packet (300 payload bytes ending in mark), or of
+// one AC-3 packet of the sub-stream; PTS when pts >= 0.
+inline Bytes VideoPack(uint8_t mark, int64_t pts = -1) {
+  return Pack({PesPacket(0xE0, VideoPayload(300, mark), pts)});
+}
+inline Bytes Ac3Pack(uint8_t subStream, uint8_t mark, int64_t pts = -1) {
+  return Pack({PesPacket(0xBD, Ac3Payload(subStream, 200, mark), pts)});
+}
+
 // The largest payload a pack's one PTS-stamped packet can carry.
 inline constexpr size_t kPackPayload = 2048 - 14 - 14 - 6;
 
