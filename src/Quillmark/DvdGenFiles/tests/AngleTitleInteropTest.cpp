@@ -5,7 +5,8 @@
 // classes; libdvdnav plays the title with angle 1 and again with angle 2 to
 // its end without an error, and inside the angle block it returns, in
 // order, the packs other than navigation packs of the chosen angle's own
-// multiplexed stream.
+// multiplexed stream. In the seamless block it also changes angle
+// mid-cell and goes on with the other angle's stream at its next ILVU.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -43,7 +44,10 @@ struct AnglePlayback {
   bool stopped = false;
 };
 
-AnglePlayback PlayTitle(const std::string& root, int angle) {
+// Plays the title with the given angle chosen once it plays, before its
+// first pack; with switchAfter above 0 the other angle is asked for once
+// that many data packs of the angle block have been returned.
+AnglePlayback PlayTitle(const std::string& root, int angle, size_t switchAfter = 0) {
   AnglePlayback played;
   dvdnav_t* nav = nullptr;
   if (dvdnav_open(&nav, root.c_str()) != DVDNAV_STATUS_OK) {
@@ -54,10 +58,13 @@ AnglePlayback PlayTitle(const std::string& root, int angle) {
   bool angleSet = false;
   int cell = 0;
   played.stopped = gentest::PlayUntilStop(nav, [&](int event, const uint8_t* block, int length) {
-    if (event == DVDNAV_BLOCK_OK && (cell == 2 || cell == 3))
+    if (event == DVDNAV_BLOCK_OK && (cell == 2 || cell == 3)) {
       played.anglePacks.append(reinterpret_cast<const char*>(block), length);
+      if (switchAfter > 0 && played.anglePacks.size() == switchAfter * 2048) {
+        EXPECT_EQ(dvdnav_angle_change(nav, 3 - angle), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
+      }
+    }
     if (event != DVDNAV_CELL_CHANGE) return;
-    // The angle is chosen once the title plays, before its first pack.
     if (!angleSet) {
       EXPECT_EQ(dvdnav_angle_change(nav, angle), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
       angleSet = true;
@@ -152,6 +159,30 @@ TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
     EXPECT_EQ(played.cells, (std::vector<int>{1, angle + 1, 4}));
     EXPECT_TRUE(played.anglePacks == streams[angle - 1])
         << played.anglePacks.size() / 2048 << " packs against " << streams[angle - 1].size() / 2048;
+  }
+  if (!seamless) return;
+  // A seamless block changes angle mid-cell, at the next ILVU: the packs
+  // played are a head of the first angle's stream and then the tail of
+  // the other's, and the title still plays to its end.
+  for (int angle = 1; angle <= 2; ++angle) {
+    SCOPED_TRACE(angle);
+    const std::string& from = streams[angle - 1];
+    const std::string& to = streams[2 - angle];
+    const AnglePlayback played = PlayTitle(folder.Path(), angle, 8);
+    EXPECT_TRUE(played.stopped);
+    EXPECT_EQ(played.cells.front(), 1);
+    EXPECT_EQ(played.cells.back(), 4);
+    size_t head = 0;
+    while (head + 2048 <= played.anglePacks.size() && head + 2048 <= from.size() &&
+           played.anglePacks.compare(head, 2048, from, head, 2048) == 0)
+      head += 2048;
+    const size_t tail = played.anglePacks.size() - head;
+    EXPECT_GE(head, 8u * 2048);
+    EXPECT_GT(tail, 0u) << "the angle never changed";
+    EXPECT_LT(head, from.size()) << "the angle changed only after the block";
+    EXPECT_TRUE(tail <= to.size() && played.anglePacks.compare(head, tail, to, to.size() - tail, tail) == 0)
+        << head / 2048 << " packs of angle " << angle << ", then " << tail / 2048
+        << " packs not the end of angle " << 3 - angle << "'s " << to.size() / 2048;
   }
 }
 
