@@ -7,6 +7,8 @@
 // order, the packs other than navigation packs of the chosen angle's own
 // multiplexed stream. In the seamless block it also changes angle
 // mid-cell and goes on with the other angle's stream at its next ILVU.
+// mpv is to play the seamless title without a time-stamp complaint
+// (disabled until the block's VOBs keep the title's timeline).
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -38,6 +40,8 @@ namespace {
 // What libdvdnav returned while playing: the data packs inside the angle
 // block (the PGC's cells 2 and 3), the cells entered, and whether it
 // stopped at the title's end without an error.
+constexpr char kMpvPlayer[] = "/usr/bin/mpv";
+
 struct AnglePlayback {
   std::string anglePacks;
   std::vector<int> cells;
@@ -89,12 +93,15 @@ std::string DataPacks(const std::string& path) {
 
 struct AngleTitleInterop : gentest::VmgFixture, ::testing::WithParamInterface<bool> {
   ProfileGuard profile;
+
+  // Writes the title (seamless angles or not) and its video manager into
+  // the folder through the VOB maker and the generator's classes; streams
+  // gets the data packs of the block's multiplexed streams (the main angle,
+  // then angle 2). Fails the test on any fault.
+  void MakeTitle(bool seamless, std::string (&streams)[2]);
 };
 
-// The parameter: whether the block's angles are seamless.
-TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
-  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  const bool seamless = GetParam();
+void AngleTitleInterop::MakeTitle(bool seamless, std::string (&streams)[2]) {
   blockjob::Job job;
   ASSERT_EQ(blockjob::MakeJob(folder,
                               seamless ? blockjob::Kind::kSeamlessAngles : blockjob::Kind::kNonSeamlessAngles,
@@ -112,7 +119,8 @@ TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
     filetest::MessageLog log;
     ASSERT_EQ(MakeVob(&arg), 0) << ::testing::PrintToString(log.messages);
   }
-  const std::string streams[] = {DataPacks(vob + ".0"), DataPacks(vob + ".1")};
+  streams[0] = DataPacks(vob + ".0");
+  streams[1] = DataPacks(vob + ".1");
   ASSERT_FALSE(streams[0].empty());
   ASSERT_NE(streams[0], streams[1]);
 
@@ -151,7 +159,14 @@ TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
   gen.dvdRoot = folder.Path();
   ASSERT_GE(gen.WriteVMG(&vmg), 0);
   ASSERT_GT(gen.WriteVTS(&vts, 1), 0);
+}
 
+// The parameter: whether the block's angles are seamless.
+TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  const bool seamless = GetParam();
+  std::string streams[2];
+  ASSERT_NO_FATAL_FAILURE(MakeTitle(seamless, streams));
   for (int angle = 1; angle <= 2; ++angle) {
     SCOPED_TRACE(angle);
     const AnglePlayback played = PlayTitle(folder.Path(), angle);
@@ -184,6 +199,32 @@ TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
         << head / 2048 << " packs of angle " << angle << ", then " << tail / 2048
         << " packs not the end of angle " << 3 - angle << "'s " << to.size() / 2048;
   }
+}
+
+// mpv plays the seamless title's six seconds without a complaint about
+// its time stamps: the angle block's VOBs and the one after it go on with
+// the title's timeline, the same in either angle. Disabled while every
+// block of a track is still multiplexed from time 0 (each VOB restarts
+// its SCR and presentation times, so mpv reports invalid audio and video
+// time stamps at the block's edges).
+TEST_F(AngleTitleInterop, DISABLED_SeamlessTitleKeepsItsTimeline) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kMpvPlayer), "mpv");
+  std::string streams[2];
+  ASSERT_NO_FATAL_FAILURE(MakeTitle(true, streams));
+  const std::string log = folder.File("mpv.log");
+  int status = -1;
+  // The frame count bounds the run, as mpv's navigation goes on from the
+  // title's end.
+  filetest::RunAndCapture({kMpvPlayer, "--no-config", "--dvd-device=" + folder.Path(), "dvd://0", "--vo=null",
+                           "--ao=null", "--ao-null-untimed", "--untimed",
+                           "--frames=" + std::to_string(blockjob::kFrames), "--log-file=" + log},
+                          &status);
+  const std::string text = filetest::ReadAll(log);
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("finished playback, success"), std::string::npos) << text;
+  for (const char* complaint : {"Invalid audio PTS", "Invalid video timestamp"})
+    EXPECT_EQ(text.find(complaint), std::string::npos) << complaint << "\n" << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, AngleTitleInterop, ::testing::Bool(),
