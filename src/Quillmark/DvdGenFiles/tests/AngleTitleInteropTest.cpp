@@ -5,7 +5,10 @@
 // classes; libdvdnav plays the title with angle 1 and again with angle 2 to
 // its end without an error, and inside the angle block it returns, in
 // order, the packs other than navigation packs of the chosen angle's own
-// multiplexed stream.
+// multiplexed stream. In the seamless block it also changes angle
+// mid-cell and goes on with the other angle's stream at its next ILVU.
+// mpv is to play the seamless title without a time-stamp complaint
+// (disabled until the block's VOBs keep the title's timeline).
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -37,13 +40,18 @@ namespace {
 // What libdvdnav returned while playing: the data packs inside the angle
 // block (the PGC's cells 2 and 3), the cells entered, and whether it
 // stopped at the title's end without an error.
+constexpr char kMpvPlayer[] = "/usr/bin/mpv";
+
 struct AnglePlayback {
   std::string anglePacks;
   std::vector<int> cells;
   bool stopped = false;
 };
 
-AnglePlayback PlayTitle(const std::string& root, int angle) {
+// Plays the title with the given angle chosen once it plays, before its
+// first pack; with switchAfter above 0 the other angle is asked for once
+// that many data packs of the angle block have been returned.
+AnglePlayback PlayTitle(const std::string& root, int angle, size_t switchAfter = 0) {
   AnglePlayback played;
   dvdnav_t* nav = nullptr;
   if (dvdnav_open(&nav, root.c_str()) != DVDNAV_STATUS_OK) {
@@ -54,10 +62,13 @@ AnglePlayback PlayTitle(const std::string& root, int angle) {
   bool angleSet = false;
   int cell = 0;
   played.stopped = gentest::PlayUntilStop(nav, [&](int event, const uint8_t* block, int length) {
-    if (event == DVDNAV_BLOCK_OK && (cell == 2 || cell == 3))
+    if (event == DVDNAV_BLOCK_OK && (cell == 2 || cell == 3)) {
       played.anglePacks.append(reinterpret_cast<const char*>(block), length);
+      if (switchAfter > 0 && played.anglePacks.size() == switchAfter * 2048) {
+        EXPECT_EQ(dvdnav_angle_change(nav, 3 - angle), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
+      }
+    }
     if (event != DVDNAV_CELL_CHANGE) return;
-    // The angle is chosen once the title plays, before its first pack.
     if (!angleSet) {
       EXPECT_EQ(dvdnav_angle_change(nav, angle), DVDNAV_STATUS_OK) << dvdnav_err_to_string(nav);
       angleSet = true;
@@ -82,12 +93,15 @@ std::string DataPacks(const std::string& path) {
 
 struct AngleTitleInterop : gentest::VmgFixture, ::testing::WithParamInterface<bool> {
   ProfileGuard profile;
+
+  // Writes the title (seamless angles or not) and its video manager into
+  // the folder through the VOB maker and the generator's classes; streams
+  // gets the data packs of the block's multiplexed streams (the main angle,
+  // then angle 2). Fails the test on any fault.
+  void MakeTitle(bool seamless, std::string (&streams)[2]);
 };
 
-// The parameter: whether the block's angles are seamless.
-TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
-  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  const bool seamless = GetParam();
+void AngleTitleInterop::MakeTitle(bool seamless, std::string (&streams)[2]) {
   blockjob::Job job;
   ASSERT_EQ(blockjob::MakeJob(folder,
                               seamless ? blockjob::Kind::kSeamlessAngles : blockjob::Kind::kNonSeamlessAngles,
@@ -105,7 +119,8 @@ TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
     filetest::MessageLog log;
     ASSERT_EQ(MakeVob(&arg), 0) << ::testing::PrintToString(log.messages);
   }
-  const std::string streams[] = {DataPacks(vob + ".0"), DataPacks(vob + ".1")};
+  streams[0] = DataPacks(vob + ".0");
+  streams[1] = DataPacks(vob + ".1");
   ASSERT_FALSE(streams[0].empty());
   ASSERT_NE(streams[0], streams[1]);
 
@@ -144,7 +159,14 @@ TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
   gen.dvdRoot = folder.Path();
   ASSERT_GE(gen.WriteVMG(&vmg), 0);
   ASSERT_GT(gen.WriteVTS(&vts, 1), 0);
+}
 
+// The parameter: whether the block's angles are seamless.
+TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  const bool seamless = GetParam();
+  std::string streams[2];
+  ASSERT_NO_FATAL_FAILURE(MakeTitle(seamless, streams));
   for (int angle = 1; angle <= 2; ++angle) {
     SCOPED_TRACE(angle);
     const AnglePlayback played = PlayTitle(folder.Path(), angle);
@@ -153,6 +175,56 @@ TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
     EXPECT_TRUE(played.anglePacks == streams[angle - 1])
         << played.anglePacks.size() / 2048 << " packs against " << streams[angle - 1].size() / 2048;
   }
+  if (!seamless) return;
+  // A seamless block changes angle mid-cell, at the next ILVU: the packs
+  // played are a head of the first angle's stream and then the tail of
+  // the other's, and the title still plays to its end.
+  for (int angle = 1; angle <= 2; ++angle) {
+    SCOPED_TRACE(angle);
+    const std::string& from = streams[angle - 1];
+    const std::string& to = streams[2 - angle];
+    const AnglePlayback played = PlayTitle(folder.Path(), angle, 8);
+    EXPECT_TRUE(played.stopped);
+    EXPECT_EQ(played.cells.front(), 1);
+    EXPECT_EQ(played.cells.back(), 4);
+    size_t head = 0;
+    while (head + 2048 <= played.anglePacks.size() && head + 2048 <= from.size() &&
+           played.anglePacks.compare(head, 2048, from, head, 2048) == 0)
+      head += 2048;
+    const size_t tail = played.anglePacks.size() - head;
+    EXPECT_GE(head, 8u * 2048);
+    EXPECT_GT(tail, 0u) << "the angle never changed";
+    EXPECT_LT(head, from.size()) << "the angle changed only after the block";
+    EXPECT_TRUE(tail <= to.size() && played.anglePacks.compare(head, tail, to, to.size() - tail, tail) == 0)
+        << head / 2048 << " packs of angle " << angle << ", then " << tail / 2048
+        << " packs not the end of angle " << 3 - angle << "'s " << to.size() / 2048;
+  }
+}
+
+// mpv plays the seamless title's six seconds without a complaint about
+// its time stamps: the angle block's VOBs and the one after it go on with
+// the title's timeline, the same in either angle. Disabled while every
+// block of a track is still multiplexed from time 0 (each VOB restarts
+// its SCR and presentation times, so mpv reports invalid audio and video
+// time stamps at the block's edges).
+TEST_F(AngleTitleInterop, DISABLED_SeamlessTitleKeepsItsTimeline) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kMpvPlayer), "mpv");
+  std::string streams[2];
+  ASSERT_NO_FATAL_FAILURE(MakeTitle(true, streams));
+  const std::string log = folder.File("mpv.log");
+  int status = -1;
+  // The frame count bounds the run, as mpv's navigation goes on from the
+  // title's end.
+  filetest::RunAndCapture({kMpvPlayer, "--no-config", "--dvd-device=" + folder.Path(), "dvd://0", "--vo=null",
+                           "--ao=null", "--ao-null-untimed", "--untimed",
+                           "--frames=" + std::to_string(blockjob::kFrames), "--log-file=" + log},
+                          &status);
+  const std::string text = filetest::ReadAll(log);
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("finished playback, success"), std::string::npos) << text;
+  for (const char* complaint : {"Invalid audio PTS", "Invalid video timestamp"})
+    EXPECT_EQ(text.find(complaint), std::string::npos) << complaint << "\n" << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, AngleTitleInterop, ::testing::Bool(),
