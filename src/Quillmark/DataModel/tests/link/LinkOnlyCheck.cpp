@@ -1,6 +1,6 @@
 // A program that links the data model library alone (no test support that
 // could register classes for it): after RegisterDataModelClasses every
-// project and scenario class is found by its id and by its display label,
+// data-model class is found by its id and by its display label,
 // the disc-root provider is installed, and withdrawing takes them away.
 #include "DataModelRegistration.h"
 #include "ODVD.h"
@@ -48,6 +48,11 @@ TEST(DataModelAlone, FindsEveryClassByIdAndNameAfterRegistration) {
       {235, "Domain"},
       {236, "Language"},
       {237, "Title"},
+      {170, "Scene"},
+      {171, "Video Scene"},
+      {172, "Angle Scene"},
+      {173, "Story Scene"},
+      {174, "Scene Abstract"},
       {271, "Scenario"},
       {290, "Template Abstract"},
       {291, "Template"},
@@ -68,7 +73,8 @@ TEST(DataModelAlone, FindsEveryClassByIdAndNameAfterRegistration) {
   EXPECT_EQ(root->GetDatabase(), nullptr);
   ooObjectHolder::Clear();
   WithdrawDataModelClasses();
-  EXPECT_EQ(CZuzMetaClassBase::FindByID(234), nullptr);
+  for (const auto& entry : classes)
+    EXPECT_EQ(CZuzMetaClassBase::FindByID(uint32_t(entry.id)), nullptr) << entry.id;
   EXPECT_EQ(ODVDFace::Installed(), nullptr);
   RegisterDataModelClasses();
   EXPECT_EQ(GetClassIdByName("VTS"), 234);

@@ -1,5 +1,6 @@
-// The registrations of the data model's project and scenario classes, by
-// ascending class id, for the tests' tables.
+// The registrations of the data model's classes for the tests' tables:
+// the project and scenario classes by ascending class id, then the plays,
+// scenes, buttons and assets.
 #pragma once
 
 #include "OAction.h"
@@ -17,12 +18,14 @@
 #include "OParentalCountry.h"
 #include "OProjectInfo.h"
 #include "OScenario.h"
+#include "OScene.h"
 #include "OTemplate.h"
 #include "OTextDataInfo.h"
 #include "OTitle.h"
 #include "OTrackLanguage.h"
 #include "OVTS.h"
 #include "OVideoMgr.h"
+#include "OVideoScene.h"
 #include "OVideoSpace.h"
 
 #include "ooClassRegistration.h"
@@ -60,4 +63,18 @@ inline std::vector<const ooClassRegistration*> dmProjectAndScenarioClasses() {
           &OTemplateAbstract::sClass,
           &OTemplate::sClass,
           &OTemplateFolder::sClass};
+}
+
+// The registrations of the plays, scenes, buttons and assets registered so
+// far, in the order of their golden dump (each group's base first).
+inline std::vector<const ooClassRegistration*> dmPlayAndAssetClasses() {
+  return {&OSceneAbstract::sClass, &OScene::sClass, &OVideoScene::sClass, &OStoryScene::sClass,
+          &OAngleScene::sClass};
+}
+
+// Every data-model class registered so far.
+inline std::vector<const ooClassRegistration*> dmDataModelClasses() {
+  std::vector<const ooClassRegistration*> classes = dmProjectAndScenarioClasses();
+  for (const ooClassRegistration* registration : dmPlayAndAssetClasses()) classes.push_back(registration);
+  return classes;
 }
