@@ -6,6 +6,9 @@
 #include "dmRegistryDump.h"
 #include "dmTestProject.h"
 
+#include "ODcsStream.h"
+#include "OSubPicDcsEffect.h"
+
 #include "OColorPalette.h"
 #include "ooList.h"
 
@@ -51,6 +54,17 @@ TEST_F(PlayClasses, InstanceChainsAndKinds) {
       {kOVideoSceneClassId, {171, 174, 62, 60, 55}, 170, 55},
       {kOStorySceneClassId, {173, 171, 174, 62, 60, 55}, 172, 55},
       {kOAngleSceneClassId, {172, 171, 174, 62, 60, 55}, 173, 55},
+      {kOSubPicDcsClassId, {101, 130, 55}, 103, 101},
+      {kOSubPicDcsTimedClassId, {103, 101, 130, 55}, 102, 101},
+      {kOSubPicDcsDisplayStartClassId, {102, 103, 101, 130, 55}, 112, 101},
+      {kOSubPicDcsDisplayStopClassId, {112, 103, 101, 130, 55}, 102, 101},
+      {kOSubPicDcsFadeClassId, {104, 103, 101, 130, 55}, 105, 101},
+      {kOSubPicDcsScrollClassId, {105, 103, 101, 130, 55}, 106, 101},
+      {kOSubPicDcsWipeClassId, {106, 103, 101, 130, 55}, 104, 101},
+      {kODcsStreamClassId, {151, 150, 54, 52, 58, 50}, 152, 55},
+      {kOPixelAreaClassId, {111, 55}, 110, 55},
+      {kODisplayAreaClassId, {110, 65, 63, 55}, 109, 55},
+      {kOImageAreaClassId, {109, 65, 63, 55}, 110, 55},
   };
   for (const auto& row : rows) {
     ooObj* object = ooObj::CreateHeld(row.classId);
@@ -110,6 +124,74 @@ TEST_F(PlayClasses, LinksAndOwnedScenesHoldAfterReopening) {
   EXPECT_EQ(read->GetStoredColorPalette(), nullptr);
   EXPECT_FALSE(linked->HasDependentOfClass(kOSceneClassId));
   read.Clear();
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The command types each kind's constructor gives, and the owned parts a
+// display start and a wipe answer: their own, with the command as parent,
+// the same after reopening; a stream's element class survives too.
+TEST_F(PlayClasses, CommandsKeepTheirTypesPartsAndStreamElementClass) {
+  const struct {
+    int32_t classId;
+    int32_t type;
+  } types[] = {{kOSubPicDcsDisplayStartClassId, 1}, {kOSubPicDcsDisplayStopClassId, 2},
+               {kOSubPicDcsFadeClassId, 3},         {kOSubPicDcsScrollClassId, 4},
+               {kOSubPicDcsWipeClassId, 5},         {kOSubPicDcsClassId, 0}};
+  for (const auto& row : types) {
+    auto* command = dynamic_cast<OSubPicDcs*>(ooObj::CreateHeld(row.classId));
+    ASSERT_NE(command, nullptr) << row.classId;
+    EXPECT_EQ(command->GetDcsType(), row.type) << row.classId;
+  }
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmPrepareDatabase(*database);
+  TZuzSwizzler<ODcsStream> stream(dynamic_cast<ODcsStream*>(ooObj::CreateHeld(kODcsStreamClassId)));
+  ASSERT_FALSE(stream.IsNull());
+  EXPECT_EQ(stream->GetObjectClassId(), kOSubPicDcsTimedClassId);
+  ooObj::InsertIntoDatabase(database.Get(), stream.Get());
+  TZuzSwizzler<OSubPicDcsWipe> wipe(OSubPicDcsWipe::Create());
+  ooObj::InsertIntoDatabase(database.Get(), wipe.Get());
+  const std::vector<ooObj*> parts = {
+      wipe->GetColor(),       wipe->GetContrast(),      wipe->GetImageArea(),    wipe->GetDisplayArea(),
+      wipe->GetPixelArea(),   wipe->GetWipePixelArea(), wipe->GetInitialColor(), wipe->GetInitialContrast(),
+      wipe->GetChangeColor(), wipe->GetChangeContrast()};
+  std::vector<int32_t> partIds;
+  for (ooObj* part : parts) {
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetParent(), wipe.Get());
+    partIds.push_back(part->GetObjectID());
+  }
+  EXPECT_NE(wipe->GetPixelArea(), wipe->GetWipePixelArea());
+  const int32_t streamId = stream->GetObjectID();
+  const int32_t wipeId = wipe->GetObjectID();
+  stream.Clear();
+  wipe.Clear();
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+  EXPECT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  TZuzSwizzler<ooObj> streamRead(ooObj::FindObject(database.Get(), kODcsStreamClassId, streamId, false));
+  auto* readStream = dynamic_cast<ODcsStream*>(streamRead.Get());
+  ASSERT_NE(readStream, nullptr);
+  EXPECT_EQ(readStream->GetObjectClassId(), kOSubPicDcsTimedClassId);
+  TZuzSwizzler<ooObj> wipeRead(ooObj::FindObject(database.Get(), kOSubPicDcsWipeClassId, wipeId, false));
+  auto* readWipe = dynamic_cast<OSubPicDcsWipe*>(wipeRead.Get());
+  ASSERT_NE(readWipe, nullptr);
+  const std::vector<ooObj*> readParts = {readWipe->GetColor(),        readWipe->GetContrast(),
+                                         readWipe->GetImageArea(),    readWipe->GetDisplayArea(),
+                                         readWipe->GetPixelArea(),    readWipe->GetWipePixelArea(),
+                                         readWipe->GetInitialColor(), readWipe->GetInitialContrast(),
+                                         readWipe->GetChangeColor(),  readWipe->GetChangeContrast()};
+  for (size_t i = 0; i < readParts.size(); ++i) {
+    ASSERT_NE(readParts[i], nullptr) << i;
+    EXPECT_EQ(readParts[i]->GetObjectID(), partIds[i]) << i;
+    EXPECT_EQ(readParts[i]->GetParent(), readWipe) << i;
+  }
+  streamRead.Clear();
+  wipeRead.Clear();
   EXPECT_EQ(CloseFile(database), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "OAction.h"
 #include "ODVD.h"
+#include "ODcsStream.h"
 #include "ODefaultInfo.h"
 #include "ODefaultInfoDE.h"
 #include "ODefaultInfoTE.h"
@@ -19,6 +20,8 @@
 #include "OProjectInfo.h"
 #include "OScenario.h"
 #include "OScene.h"
+#include "OSubPicDcs.h"
+#include "OSubPicDcsEffect.h"
 #include "OTemplate.h"
 #include "OTextDataInfo.h"
 #include "OTitle.h"
@@ -68,8 +71,22 @@ inline std::vector<const ooClassRegistration*> dmProjectAndScenarioClasses() {
 // The registrations of the plays, scenes, buttons and assets registered so
 // far, in the order of their golden dump (each group's base first).
 inline std::vector<const ooClassRegistration*> dmPlayAndAssetClasses() {
-  return {&OSceneAbstract::sClass, &OScene::sClass, &OVideoScene::sClass, &OStoryScene::sClass,
-          &OAngleScene::sClass};
+  return {&OSceneAbstract::sClass,
+          &OScene::sClass,
+          &OVideoScene::sClass,
+          &OStoryScene::sClass,
+          &OAngleScene::sClass,
+          &OSubPicDcs::sClass,
+          &OSubPicDcsTimed::sClass,
+          &OSubPicDcsDisplayStart::sClass,
+          &OSubPicDcsDisplayStop::sClass,
+          &OSubPicDcsFade::sClass,
+          &OSubPicDcsScroll::sClass,
+          &OSubPicDcsWipe::sClass,
+          &ODcsStream::sClass,
+          &OPixelArea::sClass,
+          &ODisplayArea::sClass,
+          &OImageArea::sClass};
 }
 
 // Every data-model class registered so far.
