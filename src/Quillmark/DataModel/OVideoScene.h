@@ -6,13 +6,13 @@
 #pragma once
 
 #include "OScene.h"
+#include "OVideoPlay.h"
 
 #include "Timecode.h"
 #include "ZuzIDSwizzler.h"
 
 #include <cstdint>
 
-inline constexpr int32_t kOAlternativeVideoPlayClassId = 133;
 inline constexpr uint32_t kOVideoSceneVideoPlayId = 0x20C042CC;
 
 class OVideoScene : public OSceneAbstract {

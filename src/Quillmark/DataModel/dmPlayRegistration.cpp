@@ -3,12 +3,52 @@
 #include "dmPlayRegistration.h"
 
 #include "ODcsStream.h"
+#include "OHighlightPlay.h"
 #include "OScene.h"
 #include "OSubPicDcs.h"
 #include "OSubPicDcsEffect.h"
+#include "OTrackPlay.h"
+#include "OVideoPlay.h"
+#include "OVideoScene.h"
 #include "OVideoScene.h"
 
 namespace {
+
+void RegisterPlayClasses() {
+  OTrackPlay::Register();
+  OVideoPlay::Register();
+  OMainVideoPlay::Register();
+  OAlternativeVideoPlay::Register();
+  OAnglePlay::Register();
+  OStoryPlay::Register();
+  OStillPlay::Register();
+  OSlideShowPlay::Register();
+  OStillShowPlay::Register();
+  OStillMenuPlay::Register();
+  OAudioPlay::Register();
+  OSubPicPlay::Register();
+  OButtonColor::Register();
+  OButton::Register();
+  OHighlightPlay::Register();
+}
+
+void WithdrawPlayClasses() {
+  OHighlightPlay::Withdraw();
+  OButton::Withdraw();
+  OButtonColor::Withdraw();
+  OSubPicPlay::Withdraw();
+  OAudioPlay::Withdraw();
+  OStillMenuPlay::Withdraw();
+  OStillShowPlay::Withdraw();
+  OSlideShowPlay::Withdraw();
+  OStillPlay::Withdraw();
+  OStoryPlay::Withdraw();
+  OAnglePlay::Withdraw();
+  OAlternativeVideoPlay::Withdraw();
+  OMainVideoPlay::Withdraw();
+  OVideoPlay::Withdraw();
+  OTrackPlay::Withdraw();
+}
 
 void RegisterDisplayControlClasses() {
   OImageArea::Register();
@@ -41,6 +81,7 @@ void WithdrawDisplayControlClasses() {
 }  // namespace
 
 void dmRegisterPlayAndAssetClasses() {
+  RegisterPlayClasses();
   OSceneAbstract::Register();
   OScene::Register();
   OVideoScene::Register();
@@ -56,4 +97,5 @@ void dmWithdrawPlayAndAssetClasses() {
   OVideoScene::Withdraw();
   OScene::Withdraw();
   OSceneAbstract::Withdraw();
+  WithdrawPlayClasses();
 }

@@ -7,7 +7,9 @@
 #include "dmTestProject.h"
 
 #include "ODcsStream.h"
+#include "OHighlightPlay.h"
 #include "OSubPicDcsEffect.h"
+#include "OVideoPlay.h"
 
 #include "OColorPalette.h"
 #include "ooList.h"
@@ -49,6 +51,21 @@ TEST_F(PlayClasses, InstanceChainsAndKinds) {
     int32_t sibling;
     int32_t kind;
   } rows[] = {
+      {kOTrackPlayClassId, {139, 130, 55}, 132, 139},
+      {kOVideoPlayClassId, {132, 139, 130, 55}, 135, 139},
+      {kOMainVideoPlayClassId, {138, 132, 139, 130, 55}, 133, 139},
+      {kOAlternativeVideoPlayClassId, {133, 132, 139, 130, 55}, 138, 139},
+      {kOAnglePlayClassId, {280, 133, 132, 139, 130, 55}, 281, 139},
+      {kOStoryPlayClassId, {281, 133, 132, 139, 130, 55}, 280, 139},
+      {kOStillPlayClassId, {135, 139, 130, 55}, 132, 139},
+      {kOSlideShowPlayClassId, {282, 135, 139, 130, 55}, 284, 139},
+      {kOStillShowPlayClassId, {283, 282, 135, 139, 130, 55}, 284, 139},
+      {kOStillMenuPlayClassId, {284, 135, 139, 130, 55}, 282, 139},
+      {kOAudioPlayClassId, {131, 139, 130, 55}, 134, 139},
+      {kOSubPicPlayClassId, {134, 139, 130, 55}, 131, 139},
+      {kOHighlightPlayClassId, {136, 139, 130, 55}, 134, 139},
+      {kOButtonClassId, {140, 60, 55}, 141, 55},
+      {kOButtonColorClassId, {141, 55}, 140, 55},
       {kOSceneAbstractClassId, {174, 62, 60, 55}, 170, 55},
       {kOSceneClassId, {170, 174, 62, 60, 55}, 171, 55},
       {kOVideoSceneClassId, {171, 174, 62, 60, 55}, 170, 55},
@@ -192,6 +209,104 @@ TEST_F(PlayClasses, CommandsKeepTheirTypesPartsAndStreamElementClass) {
   }
   streamRead.Clear();
   wipeRead.Clear();
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct ListShape {
+  int32_t elementClassId;
+  int32_t listClassId;
+  uint32_t tag;
+};
+
+ListShape ShapeOf(ooList* list) {
+  return list ? ListShape{list->GetObjectClassId(), list->GetListClassId(), list->GetListTag()}
+              : ListShape{-1, -1, 0};
+}
+
+void ExpectShape(ooList* list, const ListShape& expected, const char* what) {
+  const ListShape shape = ShapeOf(list);
+  EXPECT_EQ(shape.elementClassId, expected.elementClassId) << what;
+  EXPECT_EQ(shape.listClassId, expected.listClassId) << what;
+  EXPECT_EQ(shape.tag, expected.tag) << what;
+}
+
+// The lists new plays set up (element class, order, key), as made and
+// after reopening; a button's neighbours are links that make it a
+// dependent of each target, and hold after reopening.
+TEST_F(PlayClasses, PlayListsAndButtonLinksHoldAfterReopening) {
+  const ListShape buttons{kOButtonClassId, kListShortKey, kOButtonNumberId};
+  const ListShape audio{kOAudioStreamClassId, kListShortKey, kOStreamNumberId};
+  const ListShape subPictures{kOSubPicStreamClassId, kListShortKey, kOStreamNumberId};
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmPrepareDatabase(*database);
+  TZuzSwizzler<OHighlightPlay> highlight(OHighlightPlay::Create());
+  TZuzSwizzler<OAnglePlay> angle(OAnglePlay::Create());
+  ExpectShape(highlight->GetButtonList(), buttons, "new buttons");
+  ExpectShape(angle->GetAudioStreamList(), audio, "new audio streams");
+  ExpectShape(angle->GetSubPicStreamList(), subPictures, "new sub-picture streams");
+  EXPECT_EQ(angle->GetHighlightStream(), nullptr);
+  EXPECT_EQ(highlight->GetScreenSize()->GetWidth(), 720);
+  EXPECT_EQ(highlight->GetScreenSize()->GetHeight(), 480);
+  ooObj::InsertIntoDatabase(database.Get(), highlight.Get());
+  ooObj::InsertIntoDatabase(database.Get(), angle.Get());
+  TZuzSwizzler<OButton> first(OButton::Create());
+  TZuzSwizzler<OButton> second(OButton::Create());
+  highlight->GetButtonList()->Add(first.Get(), true);
+  highlight->GetButtonList()->Add(second.Get(), true);
+  first->LinkObject(second.Get(), kOButtonRightButtonId, 0);
+  second->LinkObject(first.Get(), kOButtonLeftButtonId, 0);
+  second->LinkObject(second.Get(), kOButtonDownButtonId, 0);
+  EXPECT_EQ(first->GetHighlightArea(2)->GetParent(), first.Get());
+  EXPECT_EQ(highlight->GetButtonColor(1)->GetParent(), highlight.Get());
+  const int32_t highlightId = highlight->GetObjectID();
+  const int32_t angleId = angle->GetObjectID();
+  const int32_t firstId = first->GetObjectID();
+  const int32_t secondId = second->GetObjectID();
+  highlight.Clear();
+  angle.Clear();
+  first.Clear();
+  second.Clear();
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+  EXPECT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  TZuzSwizzler<ooObj> keepHighlight(
+      ooObj::FindObject(database.Get(), kOHighlightPlayClassId, highlightId, false));
+  TZuzSwizzler<ooObj> keepAngle(ooObj::FindObject(database.Get(), kOAnglePlayClassId, angleId, false));
+  auto* highlightRead = dynamic_cast<OHighlightPlay*>(keepHighlight.Get());
+  auto* angleRead = dynamic_cast<OAnglePlay*>(keepAngle.Get());
+  ASSERT_NE(highlightRead, nullptr);
+  ASSERT_NE(angleRead, nullptr);
+  ExpectShape(highlightRead->GetButtonList(), buttons, "stored buttons");
+  ExpectShape(angleRead->GetAudioStreamList(), audio, "stored audio streams");
+  ExpectShape(angleRead->GetSubPicStreamList(), subPictures, "stored sub-picture streams");
+  EXPECT_EQ(highlightRead->GetScreenSize()->GetWidth(), 720);
+  ASSERT_EQ(highlightRead->GetButtonCount(), 2);
+  TZuzSwizzler<ooObj> keepFirst(ooObj::FindObject(database.Get(), kOButtonClassId, firstId, false));
+  TZuzSwizzler<ooObj> keepSecond(ooObj::FindObject(database.Get(), kOButtonClassId, secondId, false));
+  auto* firstRead = dynamic_cast<OButton*>(keepFirst.Get());
+  auto* secondRead = dynamic_cast<OButton*>(keepSecond.Get());
+  ASSERT_NE(firstRead, nullptr);
+  ASSERT_NE(secondRead, nullptr);
+  EXPECT_EQ(firstRead->GetParent(), highlightRead->GetButtonList());
+  EXPECT_EQ(firstRead->GetRightButton(), secondRead);
+  EXPECT_EQ(firstRead->GetLeftButton(), nullptr);
+  EXPECT_EQ(secondRead->GetLeftButton(), firstRead);
+  EXPECT_EQ(secondRead->GetDownButton(), secondRead);
+  EXPECT_TRUE(firstRead->HasDependentOfClass(kOButtonClassId));
+  // Dropping its references takes the second button off the first's
+  // dependents.
+  secondRead->DropReferences();
+  EXPECT_EQ(secondRead->GetLeftButton(), nullptr);
+  EXPECT_FALSE(firstRead->HasDependentOfClass(kOButtonClassId));
+  keepFirst.Clear();
+  keepSecond.Clear();
+  keepHighlight.Clear();
+  keepAngle.Clear();
   EXPECT_EQ(CloseFile(database), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "OAction.h"
 #include "ODVD.h"
 #include "ODcsStream.h"
+#include "OHighlightPlay.h"
 #include "ODefaultInfo.h"
 #include "ODefaultInfoDE.h"
 #include "ODefaultInfoTE.h"
@@ -25,9 +26,11 @@
 #include "OTemplate.h"
 #include "OTextDataInfo.h"
 #include "OTitle.h"
+#include "OTrackPlay.h"
 #include "OTrackLanguage.h"
 #include "OVTS.h"
 #include "OVideoMgr.h"
+#include "OVideoPlay.h"
 #include "OVideoScene.h"
 #include "OVideoSpace.h"
 
@@ -71,7 +74,22 @@ inline std::vector<const ooClassRegistration*> dmProjectAndScenarioClasses() {
 // The registrations of the plays, scenes, buttons and assets registered so
 // far, in the order of their golden dump (each group's base first).
 inline std::vector<const ooClassRegistration*> dmPlayAndAssetClasses() {
-  return {&OSceneAbstract::sClass,
+  return {&OTrackPlay::sClass,
+          &OVideoPlay::sClass,
+          &OMainVideoPlay::sClass,
+          &OAlternativeVideoPlay::sClass,
+          &OAnglePlay::sClass,
+          &OStoryPlay::sClass,
+          &OStillPlay::sClass,
+          &OSlideShowPlay::sClass,
+          &OStillShowPlay::sClass,
+          &OStillMenuPlay::sClass,
+          &OAudioPlay::sClass,
+          &OSubPicPlay::sClass,
+          &OHighlightPlay::sClass,
+          &OButton::sClass,
+          &OButtonColor::sClass,
+          &OSceneAbstract::sClass,
           &OScene::sClass,
           &OVideoScene::sClass,
           &OStoryScene::sClass,
