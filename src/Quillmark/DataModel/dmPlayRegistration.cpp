@@ -2,6 +2,8 @@
 // before their subclasses, withdrawn in the opposite order.
 #include "dmPlayRegistration.h"
 
+#include "OAudio.h"
+#include "OData.h"
 #include "ODcsStream.h"
 #include "OHighlightPlay.h"
 #include "OScene.h"
@@ -13,6 +15,30 @@
 #include "OVideoScene.h"
 
 namespace {
+
+void RegisterAssetClasses() {
+  ODataAbstract::Register();
+  OData::Register();
+  ODataFile::Register();
+  ODataGroup::Register();
+  OAudio::Register();
+  OAC3Audio::Register();
+  OPcmAudio::Register();
+  OMpegAudio::Register();
+  ODtsAudio::Register();
+}
+
+void WithdrawAssetClasses() {
+  ODtsAudio::Withdraw();
+  OMpegAudio::Withdraw();
+  OPcmAudio::Withdraw();
+  OAC3Audio::Withdraw();
+  OAudio::Withdraw();
+  ODataGroup::Withdraw();
+  ODataFile::Withdraw();
+  OData::Withdraw();
+  ODataAbstract::Withdraw();
+}
 
 void RegisterPlayClasses() {
   OTrackPlay::Register();
@@ -81,6 +107,7 @@ void WithdrawDisplayControlClasses() {
 }  // namespace
 
 void dmRegisterPlayAndAssetClasses() {
+  RegisterAssetClasses();
   RegisterPlayClasses();
   OSceneAbstract::Register();
   OScene::Register();
@@ -98,4 +125,5 @@ void dmWithdrawPlayAndAssetClasses() {
   OScene::Withdraw();
   OSceneAbstract::Withdraw();
   WithdrawPlayClasses();
+  WithdrawAssetClasses();
 }

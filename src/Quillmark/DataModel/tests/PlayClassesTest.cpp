@@ -11,6 +11,7 @@
 #include "OSubPicDcsEffect.h"
 #include "OVideoPlay.h"
 
+#include "OAudio.h"
 #include "OColorPalette.h"
 #include "ooList.h"
 
@@ -66,6 +67,15 @@ TEST_F(PlayClasses, InstanceChainsAndKinds) {
       {kOHighlightPlayClassId, {136, 139, 130, 55}, 134, 139},
       {kOButtonClassId, {140, 60, 55}, 141, 55},
       {kOButtonColorClassId, {141, 55}, 140, 55},
+      {kODataAbstractClassId, {88, 62, 60, 55}, 80, 88},
+      {kODataClassId, {80, 88, 62, 60, 55}, 81, 88},
+      {kODataFileClassId, {82, 80, 88, 62, 60, 55}, 81, 88},
+      {kODataGroupClassId, {81, 88, 62, 60, 55}, 80, 88},
+      {kOAudioClassId, {90, 82, 80, 88, 62, 60, 55}, 91, 88},
+      {kOAC3AudioClassId, {91, 90, 82, 80, 88, 62, 60, 55}, 92, 88},
+      {kOPcmAudioClassId, {92, 90, 82, 80, 88, 62, 60, 55}, 93, 88},
+      {kOMpegAudioClassId, {93, 90, 82, 80, 88, 62, 60, 55}, 94, 88},
+      {kODtsAudioClassId, {94, 90, 82, 80, 88, 62, 60, 55}, 91, 88},
       {kOSceneAbstractClassId, {174, 62, 60, 55}, 170, 55},
       {kOSceneClassId, {170, 174, 62, 60, 55}, 171, 55},
       {kOVideoSceneClassId, {171, 174, 62, 60, 55}, 170, 55},
@@ -307,6 +317,73 @@ TEST_F(PlayClasses, PlayListsAndButtonLinksHoldAfterReopening) {
   keepSecond.Clear();
   keepHighlight.Clear();
   keepAngle.Clear();
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A new item and each audio kind carry the defaults of their tables; a
+// folder's Data list holds items and folders in the order they came, as
+// made and after reopening; a data file is its own data face.
+TEST_F(PlayClasses, DataItemsKeepTheirDefaultsAndFoldersTheirList) {
+  OData* item = dynamic_cast<OData*>(ooObj::CreateHeld(kODataClassId));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetResolution(), kResolutionNTSC);
+  EXPECT_EQ(item->GetStartTime(), CTimecode(0, 0, 0, 0, kFrameType30));
+  EXPECT_EQ(item->GetDuration(), CTimecode(0, 0, 10, 0, kFrameType30));
+  EXPECT_EQ(item->GetDurationRecord()->GetDuration(), CTimecode(0, 0, 10, 0, kFrameType30));
+  const struct {
+    int32_t classId;
+    int32_t audioType;
+    int32_t bitRate;
+  } kinds[] = {{kOAC3AudioClassId, 0, 384000},
+               {kOPcmAudioClassId, 3, 0},
+               {kOMpegAudioClassId, 1, 384000},
+               {kODtsAudioClassId, 4, 1509750}};
+  for (const auto& kind : kinds) {
+    auto* audio = dynamic_cast<OAudio*>(ooObj::CreateHeld(kind.classId));
+    ASSERT_NE(audio, nullptr) << kind.classId;
+    EXPECT_EQ(audio->GetAudioType(), kind.audioType) << kind.classId;
+    EXPECT_EQ(audio->GetBitRate(), kind.bitRate) << kind.classId;
+  }
+  auto* dts = dynamic_cast<ODtsAudio*>(ooObj::CreateHeld(kODtsAudioClassId));
+  EXPECT_EQ(dts->GetAcmod(), 9);
+  EXPECT_EQ(dts->GetLFEOn(), 1);
+  auto* file = dynamic_cast<ODataFile*>(ooObj::CreateHeld(kODataFileClassId));
+  EXPECT_EQ(ooFaceOf<ODataFace>(file, kODataFileClassId), static_cast<ODataFace*>(file));
+
+  const ListShape data{kODataAbstractClassId, 0, 0};
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmPrepareDatabase(*database);
+  TZuzSwizzler<ODataGroup> folder(ODataGroup::Create());
+  ooOrderedList* list = folder->GetDataList();
+  EXPECT_EQ(ShapeOf(list).elementClassId, data.elementClassId);
+  EXPECT_EQ(ShapeOf(list).listClassId, data.listClassId);
+  EXPECT_NE(list->GetPaste(), 0);
+  ooObj::InsertIntoDatabase(database.Get(), folder.Get());
+  for (const int32_t classId : {kOPcmAudioClassId, kODataGroupClassId, kOAC3AudioClassId})
+    list->Add(ooObj::CreateHeld(classId), true);
+  const int32_t folderId = folder->GetObjectID();
+  folder.Clear();
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+  EXPECT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  TZuzSwizzler<ooObj> keep(ooObj::FindObject(database.Get(), kODataGroupClassId, folderId, false));
+  auto* read = dynamic_cast<ODataGroup*>(keep.Get());
+  ASSERT_NE(read, nullptr);
+  ooOrderedList* readList = read->GetDataList();
+  EXPECT_EQ(ShapeOf(readList).elementClassId, data.elementClassId);
+  EXPECT_EQ(ShapeOf(readList).listClassId, data.listClassId);
+  EXPECT_NE(readList->GetPaste(), 0);
+  ASSERT_EQ(readList->GetCount(), 3);
+  EXPECT_EQ(readList->GetObjectAt(0)->GetClassID(), uint32_t(kOPcmAudioClassId));
+  EXPECT_EQ(readList->GetObjectAt(1)->GetClassID(), uint32_t(kODataGroupClassId));
+  EXPECT_EQ(readList->GetObjectAt(2)->GetClassID(), uint32_t(kOAC3AudioClassId));
+  EXPECT_EQ(readList->GetObjectAt(2)->GetParent(), readList);
+  keep.Clear();
   EXPECT_EQ(CloseFile(database), 0);
 }
 

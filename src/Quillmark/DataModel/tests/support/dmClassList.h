@@ -4,7 +4,9 @@
 #pragma once
 
 #include "OAction.h"
+#include "OAudio.h"
 #include "ODVD.h"
+#include "OData.h"
 #include "ODcsStream.h"
 #include "OHighlightPlay.h"
 #include "ODefaultInfo.h"
@@ -104,7 +106,16 @@ inline std::vector<const ooClassRegistration*> dmPlayAndAssetClasses() {
           &ODcsStream::sClass,
           &OPixelArea::sClass,
           &ODisplayArea::sClass,
-          &OImageArea::sClass};
+          &OImageArea::sClass,
+          &ODataAbstract::sClass,
+          &OData::sClass,
+          &ODataFile::sClass,
+          &ODataGroup::sClass,
+          &OAudio::sClass,
+          &OAC3Audio::sClass,
+          &OPcmAudio::sClass,
+          &OMpegAudio::sClass,
+          &ODtsAudio::sClass};
 }
 
 // Every data-model class registered so far.
