@@ -33,6 +33,10 @@ inline constexpr int32_t kOHighlightStreamClassId = 159;
 inline constexpr uint32_t kOAlternativeVideoPlayAudioStreamsId = 0x20C033F4;
 inline constexpr uint32_t kOAlternativeVideoPlaySubPicStreamsId = 0x20C033F5;
 inline constexpr uint32_t kOAlternativeVideoPlayHighlightStreamId = 0x20C033F6;
+// Sent, never stored: a story or angle play's highlight stream was made;
+// it was taken away.
+inline constexpr int32_t kOAlternativeVideoPlayHighlightMadeMessage = 0x20C0472D;
+inline constexpr int32_t kOAlternativeVideoPlayHighlightRemovedMessage = 0x20C0472E;
 // The streams' "Stream Number", the key of the stream lists.
 inline constexpr uint32_t kOStreamNumberId = 0x56C03B60;
 

@@ -6,10 +6,14 @@
 #include "OData.h"
 #include "ODcsStream.h"
 #include "OHighlightPlay.h"
+#include "OImage.h"
 #include "OScene.h"
+#include "OStill.h"
+#include "OSubPic.h"
 #include "OSubPicDcs.h"
 #include "OSubPicDcsEffect.h"
 #include "OTrackPlay.h"
+#include "OVideo.h"
 #include "OVideoPlay.h"
 #include "OVideoScene.h"
 #include "OVideoScene.h"
@@ -21,6 +25,14 @@ void RegisterAssetClasses() {
   OData::Register();
   ODataFile::Register();
   ODataGroup::Register();
+  OImage::Register();
+  OMpegVideo::Register();
+  OVideoBreak::Register();
+  OVideo::Register();
+  OStill::Register();
+  OYuvStill::Register();
+  OMpiStill::Register();
+  OSubPic::Register();
   OAudio::Register();
   OAC3Audio::Register();
   OPcmAudio::Register();
@@ -34,6 +46,14 @@ void WithdrawAssetClasses() {
   OPcmAudio::Withdraw();
   OAC3Audio::Withdraw();
   OAudio::Withdraw();
+  OSubPic::Withdraw();
+  OMpiStill::Withdraw();
+  OYuvStill::Withdraw();
+  OStill::Withdraw();
+  OVideo::Withdraw();
+  OVideoBreak::Withdraw();
+  OMpegVideo::Withdraw();
+  OImage::Withdraw();
   ODataGroup::Withdraw();
   ODataFile::Withdraw();
   OData::Withdraw();
@@ -107,6 +127,7 @@ void WithdrawDisplayControlClasses() {
 }  // namespace
 
 void dmRegisterPlayAndAssetClasses() {
+  RegisterDisplayControlClasses();
   RegisterAssetClasses();
   RegisterPlayClasses();
   OSceneAbstract::Register();
@@ -114,11 +135,9 @@ void dmRegisterPlayAndAssetClasses() {
   OVideoScene::Register();
   OStoryScene::Register();
   OAngleScene::Register();
-  RegisterDisplayControlClasses();
 }
 
 void dmWithdrawPlayAndAssetClasses() {
-  WithdrawDisplayControlClasses();
   OAngleScene::Withdraw();
   OStoryScene::Withdraw();
   OVideoScene::Withdraw();
@@ -126,4 +145,5 @@ void dmWithdrawPlayAndAssetClasses() {
   OSceneAbstract::Withdraw();
   WithdrawPlayClasses();
   WithdrawAssetClasses();
+  WithdrawDisplayControlClasses();
 }

@@ -13,6 +13,9 @@
 
 #include "OAudio.h"
 #include "OColorPalette.h"
+#include "OStill.h"
+#include "OSubPic.h"
+#include "OVideo.h"
 #include "ooList.h"
 
 #include "TestPaths.h"
@@ -71,6 +74,14 @@ TEST_F(PlayClasses, InstanceChainsAndKinds) {
       {kODataClassId, {80, 88, 62, 60, 55}, 81, 88},
       {kODataFileClassId, {82, 80, 88, 62, 60, 55}, 81, 88},
       {kODataGroupClassId, {81, 88, 62, 60, 55}, 80, 88},
+      {kOImageClassId, {83, 82, 80, 88, 62, 60, 55}, 90, 88},
+      {kOMpegVideoClassId, {84, 83, 82, 80, 88, 62, 60, 55}, 100, 88},
+      {kOVideoClassId, {95, 84, 83, 82, 80, 88, 62, 60, 55}, 85, 88},
+      {kOVideoBreakClassId, {96, 73, 55}, 95, 55},
+      {kOStillClassId, {85, 84, 83, 82, 80, 88, 62, 60, 55}, 95, 88},
+      {kOYuvStillClassId, {86, 85, 84, 83, 82, 80, 88, 62, 60, 55}, 87, 88},
+      {kOMpiStillClassId, {87, 85, 84, 83, 82, 80, 88, 62, 60, 55}, 86, 88},
+      {kOSubPicClassId, {100, 83, 82, 80, 88, 62, 60, 55}, 84, 88},
       {kOAudioClassId, {90, 82, 80, 88, 62, 60, 55}, 91, 88},
       {kOAC3AudioClassId, {91, 90, 82, 80, 88, 62, 60, 55}, 92, 88},
       {kOPcmAudioClassId, {92, 90, 82, 80, 88, 62, 60, 55}, 93, 88},
@@ -244,17 +255,20 @@ void ExpectShape(ooList* list, const ListShape& expected, const char* what) {
   EXPECT_EQ(shape.tag, expected.tag) << what;
 }
 
-// The lists new plays set up (element class, order, key), as made and
-// after reopening; a button's neighbours are links that make it a
+// The lists new plays and videos set up (element class, order, key), as
+// made and after reopening; a button's neighbours are links that make it a
 // dependent of each target, and hold after reopening.
 TEST_F(PlayClasses, PlayListsAndButtonLinksHoldAfterReopening) {
   const ListShape buttons{kOButtonClassId, kListShortKey, kOButtonNumberId};
   const ListShape audio{kOAudioStreamClassId, kListShortKey, kOStreamNumberId};
   const ListShape subPictures{kOSubPicStreamClassId, kListShortKey, kOStreamNumberId};
+  const ListShape breaks{kOVideoBreakClassId, kListDoubleKey, kOTimecodeTimeId};
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
   dmPrepareDatabase(*database);
   TZuzSwizzler<OHighlightPlay> highlight(OHighlightPlay::Create());
   TZuzSwizzler<OAnglePlay> angle(OAnglePlay::Create());
+  TZuzSwizzler<OVideo> video(OVideo::Create());
+  ExpectShape(video->GetChapterBreakList(), breaks, "new chapter breaks");
   ExpectShape(highlight->GetButtonList(), buttons, "new buttons");
   ExpectShape(angle->GetAudioStreamList(), audio, "new audio streams");
   ExpectShape(angle->GetSubPicStreamList(), subPictures, "new sub-picture streams");
@@ -263,6 +277,9 @@ TEST_F(PlayClasses, PlayListsAndButtonLinksHoldAfterReopening) {
   EXPECT_EQ(highlight->GetScreenSize()->GetHeight(), 480);
   ooObj::InsertIntoDatabase(database.Get(), highlight.Get());
   ooObj::InsertIntoDatabase(database.Get(), angle.Get());
+  ooObj::InsertIntoDatabase(database.Get(), video.Get());
+  const int32_t videoId = video->GetObjectID();
+  video.Clear();
   TZuzSwizzler<OButton> first(OButton::Create());
   TZuzSwizzler<OButton> second(OButton::Create());
   highlight->GetButtonList()->Add(first.Get(), true);
@@ -294,6 +311,11 @@ TEST_F(PlayClasses, PlayListsAndButtonLinksHoldAfterReopening) {
   ExpectShape(highlightRead->GetButtonList(), buttons, "stored buttons");
   ExpectShape(angleRead->GetAudioStreamList(), audio, "stored audio streams");
   ExpectShape(angleRead->GetSubPicStreamList(), subPictures, "stored sub-picture streams");
+  TZuzSwizzler<ooObj> keepVideo(ooObj::FindObject(database.Get(), kOVideoClassId, videoId, false));
+  auto* videoRead = dynamic_cast<OVideo*>(keepVideo.Get());
+  ASSERT_NE(videoRead, nullptr);
+  ExpectShape(videoRead->GetChapterBreakList(), breaks, "stored chapter breaks");
+  keepVideo.Clear();
   EXPECT_EQ(highlightRead->GetScreenSize()->GetWidth(), 720);
   ASSERT_EQ(highlightRead->GetButtonCount(), 2);
   TZuzSwizzler<ooObj> keepFirst(ooObj::FindObject(database.Get(), kOButtonClassId, firstId, false));
@@ -353,6 +375,21 @@ TEST_F(PlayClasses, DataItemsKeepTheirDefaultsAndFoldersTheirList) {
   EXPECT_EQ(dts->GetLFEOn(), 1);
   auto* file = dynamic_cast<ODataFile*>(ooObj::CreateHeld(kODataFileClassId));
   EXPECT_EQ(ooFaceOf<ODataFace>(file, kODataFileClassId), static_cast<ODataFace*>(file));
+  // The faces of pictures: a sub-picture's screen is its own size.
+  TZuzSwizzler<OSubPic> keepSubPicture(OSubPic::Create());
+  OSubPic* subPicture = keepSubPicture.Get();
+  ASSERT_NE(subPicture, nullptr);
+  EXPECT_EQ(subPicture->GetSizeType(), 0);
+  EXPECT_NE(ooFaceOf<OImageFace>(subPicture, kOSubPicClassId), nullptr);
+  OScreenSizeFace* screen = ooFaceOf<OScreenSizeFace>(subPicture, kOSubPicClassId);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->GetScreenSize(), nullptr);
+  EXPECT_EQ(screen->GetScreenSize(), subPicture->GetScreenSize());
+  EXPECT_EQ(subPicture->GetDataStream()->GetObjectClassId(), kOSubPicDcsTimedClassId);
+  EXPECT_TRUE(dynamic_cast<OMpiStill*>(ooObj::CreateHeld(kOMpiStillClassId))->IsEncoded());
+  EXPECT_FALSE(dynamic_cast<OStill*>(ooObj::CreateHeld(kOStillClassId))->IsEncoded());
+  EXPECT_EQ(dynamic_cast<OMpegVideo*>(ooObj::CreateHeld(kOMpegVideoClassId))->GetGopSize(), 15);
+  keepSubPicture.Clear();
 
   const ListShape data{kODataAbstractClassId, 0, 0};
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();

@@ -9,6 +9,7 @@
 #include "OData.h"
 #include "ODcsStream.h"
 #include "OHighlightPlay.h"
+#include "OImage.h"
 #include "ODefaultInfo.h"
 #include "ODefaultInfoDE.h"
 #include "ODefaultInfoTE.h"
@@ -23,6 +24,8 @@
 #include "OProjectInfo.h"
 #include "OScenario.h"
 #include "OScene.h"
+#include "OStill.h"
+#include "OSubPic.h"
 #include "OSubPicDcs.h"
 #include "OSubPicDcsEffect.h"
 #include "OTemplate.h"
@@ -31,6 +34,7 @@
 #include "OTrackPlay.h"
 #include "OTrackLanguage.h"
 #include "OVTS.h"
+#include "OVideo.h"
 #include "OVideoMgr.h"
 #include "OVideoPlay.h"
 #include "OVideoScene.h"
@@ -111,6 +115,14 @@ inline std::vector<const ooClassRegistration*> dmPlayAndAssetClasses() {
           &OData::sClass,
           &ODataFile::sClass,
           &ODataGroup::sClass,
+          &OImage::sClass,
+          &OMpegVideo::sClass,
+          &OVideoBreak::sClass,
+          &OVideo::sClass,
+          &OStill::sClass,
+          &OYuvStill::sClass,
+          &OMpiStill::sClass,
+          &OSubPic::sClass,
           &OAudio::sClass,
           &OAC3Audio::sClass,
           &OPcmAudio::sClass,
