@@ -114,9 +114,10 @@ TEST_F(PlayClasses, InstanceChainsAndKinds) {
   }
 }
 
-// A scene links a palette and owns a story scene; after reopening the
-// scene is among the palette's dependents and the story scene's parent
-// is the scene's list, whose parent is the scene.
+// A scene links a palette and owns a story scene, which links its story
+// play; after reopening each linking scene is among its target's
+// dependents and the story scene's parent is the scene's list, whose
+// parent is the scene.
 TEST_F(PlayClasses, LinksAndOwnedScenesHoldAfterReopening) {
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
   dmPrepareDatabase(*database);
@@ -130,6 +131,12 @@ TEST_F(PlayClasses, LinksAndOwnedScenesHoldAfterReopening) {
   auto* story = dynamic_cast<OStoryScene*>(ooObj::CreateHeld(kOStorySceneClassId));
   ASSERT_NE(story, nullptr);
   scene->GetStorySceneList()->Add(story, true);
+  TZuzSwizzler<OStoryPlay> play(OStoryPlay::Create());
+  ooObj::InsertIntoDatabase(database.Get(), play.Get());
+  story->LinkObject(play.Get(), kOVideoSceneVideoPlayId, 0);
+  EXPECT_EQ(story->GetVideoPlay(), play.Get());
+  const int32_t playId = play->GetObjectID();
+  play.Clear();
   EXPECT_EQ(scene->GetAngleSceneList()->GetCount(), 0);
   const int32_t sceneId = scene->GetObjectID();
   const int32_t paletteId = palette->GetObjectID();
@@ -157,6 +164,10 @@ TEST_F(PlayClasses, LinksAndOwnedScenesHoldAfterReopening) {
   ASSERT_NE(storyRead, nullptr);
   EXPECT_EQ(storyRead->GetObjectID(), storyId);
   EXPECT_EQ(storyRead->GetParent(), stories);
+  ooObj* playRead = dynamic_cast<OStoryScene*>(storyRead)->GetVideoPlay();
+  ASSERT_NE(playRead, nullptr);
+  EXPECT_EQ(playRead->GetObjectID(), playId);
+  EXPECT_TRUE(playRead->HasDependentOfClass(kOStorySceneClassId));
   // Clearing the link takes the scene off the palette's dependents.
   read->LinkObject(nullptr, kOSceneColorPaletteId, 0);
   EXPECT_EQ(read->GetStoredColorPalette(), nullptr);
