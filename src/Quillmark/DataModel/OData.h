@@ -22,7 +22,6 @@
 #include <string_view>
 #include <vector>
 
-class CExportFilePathList;
 class CImage;
 class ooOrderedList;
 

@@ -27,7 +27,6 @@ class OContrast;
 class OIcon;
 class MRect;
 class ORect;
-class OScene;
 class OSize;
 class ooIterator;
 class ooKey;
