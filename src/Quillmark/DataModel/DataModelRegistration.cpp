@@ -23,6 +23,7 @@
 #include "OVTS.h"
 #include "OVideoMgr.h"
 #include "OVideoSpace.h"
+#include "dmPlayRegistration.h"
 
 #include "ooClassRegistration.h"
 #include "ooDataModelFaces.h"
@@ -107,11 +108,13 @@ void RegisterDataModelClasses() {
   if (ODVD::sClass.IsMade() && ODVD::sClass.table && CZuzMetaClassBase::IsRegistered(kOTemplateFolderClassId))
     return;
   RegisterProjectAndScenarioClasses();
+  dmRegisterPlayAndAssetClasses();
   ODVDFace::Install(ProvideDiscRoot);
 }
 
 void WithdrawDataModelClasses() {
   if (ODVDFace::Installed() == ProvideDiscRoot) ODVDFace::Install(nullptr);
   ODVD::ReleaseProcessRoot();
+  dmWithdrawPlayAndAssetClasses();
   WithdrawProjectAndScenarioClasses();
 }

@@ -42,6 +42,14 @@ dmMemberChain& dmMemberChain::Maybe(int32_t offset, uint32_t id, const char* lab
   return Append(new ooMaybeMember(offset, id, label, uint32_t(classId)));
 }
 
+dmMemberChain& dmMemberChain::Reference(int32_t offset, uint32_t id, const char* label, int32_t classId) {
+  return Append(new ooReferenceMember(offset, id, label, uint32_t(classId)));
+}
+
+dmMemberChain& dmMemberChain::Timecode(int32_t offset, uint32_t id, const char* label) {
+  return Append(new ooTimecodeMember(offset, id, label));
+}
+
 const char* dmKeepLabel(const char* prefix, int32_t number) {
   static std::mutex section;
   static std::set<std::string> labels;

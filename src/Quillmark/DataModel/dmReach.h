@@ -36,3 +36,9 @@ class ooList;
 // and, when `unsorted`, list class 0; for InitNew.
 ooList* dmPrepareList(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t listClassId, int32_t elementClassId,
                       bool unsorted);
+
+// dmReachOwned for a field whose class is known: the part as that class.
+template <class Part>
+Part* dmReachPart(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t classId) {
+  return dynamic_cast<Part*>(dmReachOwned(owner, field, classId));
+}

@@ -1,7 +1,7 @@
 // Builds a class's own member descriptors in the order of its table, for
 // its InitMetaClass: plain members of the database's kinds, families of
 // numbered members over consecutive fields, and the object layer's
-// reference kinds ('hd', 'mb').
+// kinds (timecodes, 'hd', 'mb', 'rf').
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,11 @@ class dmMemberChain {
                               int32_t firstNumber, int32_t count, int32_t classId);
   // An optional owned sub-object, empty until asked for ('mb').
   dmMemberChain& Maybe(int32_t offset, uint32_t id, const char* label, int32_t classId);
+  // A link to an object owned elsewhere ('rf'): the stored owner is among
+  // the target's dependents.
+  dmMemberChain& Reference(int32_t offset, uint32_t id, const char* label, int32_t classId);
+  // A CTimecode field (0xF0C0).
+  dmMemberChain& Timecode(int32_t offset, uint32_t id, const char* label);
 
   // The chain (null when empty).
   CZuzMember* Take() const { return mHead; }

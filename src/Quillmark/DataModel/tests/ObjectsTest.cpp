@@ -97,7 +97,7 @@ TEST_F(Objects, CreateGivesDistinctHeldObjectsWithTheirDefaults) {
 // The owned parts a new owner has, and the optional ones it has not.
 TEST_F(Objects, NewOwnersHaveTheirOwnedPartsAndNoOptionalOnes) {
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
-  for (const ooClassRegistration* registration : dmProjectAndScenarioClasses()) {
+  for (const ooClassRegistration* registration : dmDataModelClasses()) {
     ooObj* owner = ooObj::CreateHeld(int32_t(registration->classId));
     ASSERT_NE(owner, nullptr);
     for (const CZuzMember* member : dmRecordMembers(registration->classId)) {
@@ -148,7 +148,8 @@ TEST_F(Objects, AStoredOwnersGetterLoadsTheSamePart) {
 }
 
 // A non-default value for every value member of an object, derived from
-// the member's id: 1, 2 and 4 bytes, text and string.
+// the member's id: 1, 2 and 4 bytes, text, string and timecode (links
+// are set by the tests of the classes that have them).
 void FillValues(ooObj* object, uint32_t classId) {
   auto* base = static_cast<CZuzPersistBase*>(object);
   const size_t inherited = dmRecordMembers(CZuzMetaClassBase::FindByID(classId)->GetParentID(0)).size();
@@ -164,6 +165,7 @@ void FillValues(ooObj* object, uint32_t classId) {
     const std::u16string text = u"value of " + std::u16string(MString::FromUtf8(member->GetLabel()).view());
     if (kind == "text") dmStoreText(static_cast<char16_t*>(field), text);
     if (kind == "string") dmStoreString(static_cast<char*>(field), text);
+    if (kind == "tm") *static_cast<CTimecode*>(field) = CTimecode(1, 2, 3, uint16_t(id & 0xF), 25.0);
   }
 }
 
@@ -171,7 +173,7 @@ TEST_F(Objects, EveryMembersValueReadsBackAfterReopening) {
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
   dmPrepareDatabase(*database);
   std::map<uint32_t, int32_t> stored;  // class id -> object id
-  for (const ooClassRegistration* registration : dmProjectAndScenarioClasses()) {
+  for (const ooClassRegistration* registration : dmDataModelClasses()) {
     ooObj* object = ooObj::CreateHeld(int32_t(registration->classId));
     FillValues(object, registration->classId);
     ooObj::InsertIntoDatabase(database.Get(), object);
@@ -202,6 +204,7 @@ TEST_F(Objects, EveryMembersValueReadsBackAfterReopening) {
             << classId << " " << member->GetLabel();
         continue;
       }
+      if (kind.starts_with("rf")) continue;
       auto* readBase = static_cast<CZuzPersistBase*>(read);
       EXPECT_TRUE(member->Equal(readBase, static_cast<CZuzPersistBase*>(expected.Get())))
           << classId << " " << member->GetLabel();

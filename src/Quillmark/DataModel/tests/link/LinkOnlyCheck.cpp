@@ -1,6 +1,6 @@
 // A program that links the data model library alone (no test support that
 // could register classes for it): after RegisterDataModelClasses every
-// project and scenario class is found by its id and by its display label,
+// data-model class is found by its id and by its display label,
 // the disc-root provider is installed, and withdrawing takes them away.
 #include "DataModelRegistration.h"
 #include "ODVD.h"
@@ -48,6 +48,54 @@ TEST(DataModelAlone, FindsEveryClassByIdAndNameAfterRegistration) {
       {235, "Domain"},
       {236, "Language"},
       {237, "Title"},
+      {170, "Scene"},
+      {171, "Video Scene"},
+      {172, "Angle Scene"},
+      {173, "Story Scene"},
+      {174, "Scene Abstract"},
+      {101, "Sub-Picture DCS"},
+      {102, "Display Start"},
+      {103, "Timed DCS"},
+      {104, "Fade"},
+      {105, "Scroll"},
+      {106, "Wipe"},
+      {109, "Image Area"},
+      {110, "Display Area"},
+      {111, "Pixel Area"},
+      {112, "Display Stop"},
+      {151, "DCS Stream"},
+      {131, "Audio Play"},
+      {132, "Video Play"},
+      {133, "Alternative Video Play"},
+      {134, "Sub-Picture Play"},
+      {135, "Still Play"},
+      {136, "Highlight Play"},
+      {138, "Main Video Play"},
+      {139, "Track Play"},
+      {140, "Button"},
+      {141, "Button Color"},
+      {280, "Angle Play"},
+      {281, "Story Play"},
+      {282, "Slide Show Play"},
+      {283, "Still Show Play"},
+      {284, "Still Menu Play"},
+      {80, "Data"},
+      {81, "Data Folder"},
+      {82, "Data File"},
+      {88, "Data Abstract"},
+      {83, "Image"},
+      {84, "MPEG Video"},
+      {85, "Still"},
+      {86, "Yuv Still"},
+      {87, "Encoded Still"},
+      {95, "Video"},
+      {96, "Chapter Break"},
+      {100, "Sub-Picture"},
+      {90, "Audio"},
+      {91, "AC3 Audio"},
+      {92, "Pcm Audio"},
+      {93, "MPEG Audio"},
+      {94, "DTS Audio"},
       {271, "Scenario"},
       {290, "Template Abstract"},
       {291, "Template"},
@@ -68,7 +116,8 @@ TEST(DataModelAlone, FindsEveryClassByIdAndNameAfterRegistration) {
   EXPECT_EQ(root->GetDatabase(), nullptr);
   ooObjectHolder::Clear();
   WithdrawDataModelClasses();
-  EXPECT_EQ(CZuzMetaClassBase::FindByID(234), nullptr);
+  for (const auto& entry : classes)
+    EXPECT_EQ(CZuzMetaClassBase::FindByID(uint32_t(entry.id)), nullptr) << entry.id;
   EXPECT_EQ(ODVDFace::Installed(), nullptr);
   RegisterDataModelClasses();
   EXPECT_EQ(GetClassIdByName("VTS"), 234);

@@ -4,7 +4,8 @@
 // then one line per member the class adds to its parent's, in record order:
 //   "<label>" <hex id> <kind> [<target class>]
 // where kind is 1, 2 or 4 (bytes), text (0xB4C0, 255 UTF-16 units),
-// string (0x94C0, 255 bytes), mb or hd (with the target class id).
+// string (0x94C0, 255 bytes), tm (a timecode), mb, hd or rf (with the
+// target class id).
 #pragma once
 
 #include "ooClassRegistration.h"
@@ -32,10 +33,12 @@ inline std::vector<const CZuzMember*> dmRecordMembers(uint32_t classId) {
 
 inline std::string dmMemberKind(const CZuzMember& member) {
   const uint16_t kind = member.GetKind();
-  if (kind == kooHandleKind || kind == kooMaybeKind) {
+  if (kind == kooHandleKind || kind == kooMaybeKind || kind == kooReferenceKind) {
     const auto& reference = static_cast<const CZuzIDSwizzlerMember&>(member);
-    return std::string(kind == kooHandleKind ? "hd " : "mb ") + std::to_string(reference.GetClassID());
+    const char* name = kind == kooHandleKind ? "hd " : kind == kooMaybeKind ? "mb " : "rf ";
+    return name + std::to_string(reference.GetClassID());
   }
+  if (kind == kooTimecodeKind) return "tm";
   const uint32_t size = member.GetSize(nullptr, nullptr);
   if (size == 510) return "text";
   if (size == 255) return "string";

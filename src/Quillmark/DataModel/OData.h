@@ -1,0 +1,175 @@
+// The data items of a project's Data folder:
+// ODataAbstract (88): what folders and data items share (one selection
+// kind for all);
+// OData (80): a data item with its duration record (resolution, drop
+// type, start and duration);
+// ODataFile (82): an item of one media file, with its place-holder flag
+// and comment (the asset kinds derive from it);
+// ODataGroup (81): a folder, with its children in their order.
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "OIcon.h"
+#include "ooDataModelFaces.h"
+
+#include "Duration.h"
+#include "MString.h"
+#include "Timecode.h"
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class CImage;
+class ooOrderedList;
+
+inline constexpr int32_t kODataClassId = 80;
+inline constexpr int32_t kODataGroupClassId = 81;
+inline constexpr int32_t kODataAbstractClassId = 88;
+
+// The four fields of an item's duration record; "Data End Time" keeps the
+// duration.
+inline constexpr uint32_t kODataResolutionId = 7200;
+inline constexpr uint32_t kODataDropTypeId = 7201;
+inline constexpr uint32_t kODataStartTimeId = 7202;
+inline constexpr uint32_t kODataEndTimeId = 7203;
+// Sent, never stored: the item's resolution changed; its duration record
+// was replaced.
+inline constexpr int32_t kODataResolutionChangedMessage = 0x5AC01F41;
+inline constexpr int32_t kODataRecordReplacedMessage = 0x68C01F40;
+
+inline constexpr uint32_t kODataFilePlaceHolderId = 0x52C02009;
+inline constexpr uint32_t kODataFileFileId = 0xB4C02008;
+inline constexpr uint32_t kODataFileCommentId = 0xB4C0200A;
+// Sent, never stored: the place-holder flag (what is shown) changed.
+inline constexpr int32_t kODataFileShownStateMessage = 1401;
+
+inline constexpr uint32_t kODataGroupDataId = 0x20C01FA4;
+
+class ODataAbstract : public OIconElement {
+  DM_PERSISTENT_CLASS(ODataAbstract);
+
+ public:
+  // Folders and items of every class are one kind to a selection.
+  int32_t GetKind() override { return kODataAbstractClassId; }
+  // PENDING: Assets I (removed from its folder).
+  bool RemoveThisSelf() override;
+};
+
+class OData : public ODataAbstract {
+  DM_PERSISTENT_CLASS(OData);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  // NTSC, non-drop, from 00:00:00:00 for 10 seconds at 30 frames a second.
+  OData();
+
+  virtual resolution_t ValidateResolution(resolution_t resolution) { return resolution; }
+  virtual drop_nondrop_t ValidateDropType(drop_nondrop_t dropType) { return dropType; }
+  // PENDING: Assets I (the item's timing follows; subtitles override it).
+  virtual void ResolutionChanged();
+  virtual void DropTypeChanged() {}
+  // PENDING: Assets I (validated setters).
+  virtual bool SetResolution(resolution_t resolution);
+  virtual bool SetDropType(drop_nondrop_t dropType);
+  virtual bool SetDurationRecord(CDuration& record);
+  virtual resolution_t GetResolution() { return resolution_t(mResolution); }
+  virtual drop_nondrop_t GetDropType() { return drop_nondrop_t(mDropType); }
+  // The item's record, as stored.
+  virtual CDuration* GetDurationRecord();
+  // PENDING: Assets I (2 matches anything; the fault is reported).
+  virtual bool CheckSameResolution(OData* other, message_action_t target);
+  virtual bool CheckData(message_action_t) { return true; }
+
+  CTimecode GetStartTime() const { return mStart; }
+  CTimecode GetDuration() const { return mDuration; }
+
+  // PENDING: Assets I.
+  CTimecode ConvertTime(const CTimecode& time) override;
+  bool CheckValidity(message_action_t target) override;
+  bool CheckSelf(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  bool CheckChildren(message_action_t target) override;
+
+ private:
+  int32_t mResolution = kResolutionNTSC;
+  int32_t mDropType = kNonDrop;
+  CTimecode mStart;
+  CTimecode mDuration;
+  CDuration mRecord;
+};
+
+class ODataFile : public OData, public ODataFace {
+  DM_PERSISTENT_CLASS(ODataFile);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  bool IsPlaceHolder() const { return mPlaceHolder != 0; }
+  MString GetComment() const;
+
+  // PENDING: Assets II (files, place holders, icons and encode lists).
+  virtual bool IsSupportedFileType(int32_t fileType);
+  virtual uint8_t ValidatePlaceHolder(uint8_t flag) { return flag; }
+  virtual void PlaceHolderChanged();
+  virtual MString ValidateFilePath(const MString& path) { return path; }
+  virtual void FileChanged();
+  virtual MString ValidateComment(const MString& text) { return text; }
+  virtual void CommentChanged() {}
+  // A copy of File.
+  virtual MString GetFilePath() override;
+  virtual bool FillIcon(OIcon* icon, const CTimecode& time, bool fromFrame);
+  virtual CImage* GetFrameImage(const CTimecode& time);
+  virtual void WriteScript(std::vector<MString>& lines);
+  virtual bool CheckFileExists(message_action_t target);
+  // PENDING: Assets II.
+  bool SetPlaceHolder(bool placeHolder);
+  bool SetFilePath(const MString& path);
+  bool SetComment(const MString& text);
+
+  // The data face: the item's record and its resolution check.
+  resolution_t GetResolution() override { return OData::GetResolution(); }
+  drop_nondrop_t GetDropType() override { return OData::GetDropType(); }
+  CDuration* GetDurationRecord() override { return OData::GetDurationRecord(); }
+  CTimecode GetStartTime() override { return OData::GetStartTime(); }
+  CTimecode GetDuration() override { return OData::GetDuration(); }
+  bool IsCompatible(ODataFace* other, bool report) override;
+
+  // PENDING: Assets II.
+  void MakeIcon() override;
+  bool CheckValidity(message_action_t target) override;
+  bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+
+ private:
+  uint8_t mPlaceHolder = 0;
+  char16_t mFile[256] = {};
+  char16_t mComment[256] = {};
+};
+
+class ODataGroup : public ODataAbstract {
+  DM_PERSISTENT_CLASS(ODataGroup);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  // The Data list takes element class 88, unsorted, Paste set.
+  void InitNew() override;
+  ooOrderedList* GetDataList();
+
+  // PENDING: Assets III (children of folders).
+  virtual bool CanAddData(ooObj*) { return true; }
+  virtual bool CanRemoveData(ooObj* object);
+  virtual bool CheckData(message_action_t) { return true; }
+  bool AddData(ooObj* object);
+  MString MakeUniqueName(std::u16string_view name) override;
+  ooObj* CreateChild(int32_t classId) override;
+  bool RemoveChild(ooObj* child) override;
+  bool CanAddChild(ooObj* container, int32_t classId) override;
+  bool CheckChildren(message_action_t target) override;
+  bool CheckValidity(message_action_t target) override;
+  bool CheckSelf(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+
+ private:
+  TZuzIDSwizzler<ooObj> mData;
+};

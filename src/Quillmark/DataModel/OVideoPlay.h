@@ -1,0 +1,189 @@
+// The video plays of a video track:
+// OVideoPlay (132): a play of a video asset, with the window it gives the
+// streams it owns (none of its own);
+// OMainVideoPlay (138): a play of the track's main video stream, whose
+// streams are the track's;
+// OAlternativeVideoPlay (133): a play of a story or angle stream, owning
+// its audio and sub-picture streams (ordered by Stream Number) and,
+// when asked for, a highlight stream;
+// OAnglePlay (280) and OStoryPlay (281): the plays of angle and story
+// streams, tied to the scenes they start and end in.
+#pragma once
+
+#include "OTrackPlay.h"
+
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+
+class OScene;
+class ooIterator;
+class ooKey;
+class ooOrderedList;
+
+inline constexpr int32_t kOVideoPlayClassId = 132;
+inline constexpr int32_t kOAlternativeVideoPlayClassId = 133;
+inline constexpr int32_t kOMainVideoPlayClassId = 138;
+inline constexpr int32_t kOAnglePlayClassId = 280;
+inline constexpr int32_t kOStoryPlayClassId = 281;
+inline constexpr int32_t kOAudioStreamClassId = 153;
+inline constexpr int32_t kOSubPicStreamClassId = 154;
+inline constexpr int32_t kOHighlightStreamClassId = 159;
+
+inline constexpr uint32_t kOAlternativeVideoPlayAudioStreamsId = 0x20C033F4;
+inline constexpr uint32_t kOAlternativeVideoPlaySubPicStreamsId = 0x20C033F5;
+inline constexpr uint32_t kOAlternativeVideoPlayHighlightStreamId = 0x20C033F6;
+// Sent, never stored: a story or angle play's highlight stream was made;
+// it was taken away.
+inline constexpr int32_t kOAlternativeVideoPlayHighlightMadeMessage = 0x20C0472D;
+inline constexpr int32_t kOAlternativeVideoPlayHighlightRemovedMessage = 0x20C0472E;
+// The streams' "Stream Number", the key of the stream lists.
+inline constexpr uint32_t kOStreamNumberId = 0x56C03B60;
+
+class OVideoPlay : public OTrackPlay {
+  DM_PERSISTENT_CLASS(OVideoPlay);
+
+ public:
+  // PENDING: Plays I (the window of the owned streams).
+  virtual void UpdateSubStreams();
+  // A plain video play owns no streams.
+  virtual ooIterator* GetAudioStreamIterator(ooKey* key, bool forward, int32_t start);
+  virtual ooOrderedList* GetAudioStreamList();
+  virtual ooIterator* GetSubPicStreamIterator(ooKey* key, bool forward, int32_t start);
+  virtual ooOrderedList* GetSubPicStreamList();
+  virtual ooObj* GetHighlightStream();
+
+  // PENDING: Plays I (video data, durations and times).
+  bool CheckValidity(message_action_t target) override;
+  ooObj* CheckData(ooObj* data) override;
+  void DataChanged(ooObj* previous) override;
+  CDuration ValidateDuration(const CDuration& record) override;
+  CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
+  void SyncFrameType() override;
+  void UpdateDuration() override;
+  int32_t GetPlaySize() override;
+  CTimecode DataTimeToVideoTime(const CTimecode& time) override;
+  CTimecode VideoTimeToDataTime(const CTimecode& time) override;
+};
+
+class OMainVideoPlay : public OVideoPlay {
+  DM_PERSISTENT_CLASS(OMainVideoPlay);
+
+ public:
+  // PENDING: Plays I (the main play leads the track).
+  void FollowMainVideo();
+  bool CanRemove() override;
+  void DataChanged(ooObj* previous) override;
+  CDuration ValidateDuration(const CDuration& record) override;
+  void SyncFrameType() override;
+  bool SetStartTimeToVideo(const CTimecode& time, bool validate) override;
+  void UpdateDuration() override;
+  void FitToData(bool flag, ooObj* object) override;
+  void UpdateSubStreams() override;
+  // PENDING: Plays I (the track's streams).
+  ooIterator* GetAudioStreamIterator(ooKey* key, bool forward, int32_t start) override;
+  ooOrderedList* GetAudioStreamList() override;
+  ooIterator* GetSubPicStreamIterator(ooKey* key, bool forward, int32_t start) override;
+  ooOrderedList* GetSubPicStreamList() override;
+  ooObj* GetHighlightStream() override;
+};
+
+class OAlternativeVideoPlay : public OVideoPlay {
+  DM_PERSISTENT_CLASS(OAlternativeVideoPlay);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  // Both stream lists take their element classes (153, 154) and their
+  // order (a short key on the Stream Number).
+  void InitNew() override;
+
+  // The own streams; the highlight stream as it is (never made here).
+  ooOrderedList* GetAudioStreamList() override;
+  ooOrderedList* GetSubPicStreamList() override;
+  ooObj* GetHighlightStream() override;
+  // PENDING: Plays III (iterators over the own streams).
+  ooIterator* GetAudioStreamIterator(ooKey* key, bool forward, int32_t start) override;
+  ooIterator* GetSubPicStreamIterator(ooKey* key, bool forward, int32_t start) override;
+
+  // PENDING: Plays III (the play in its scenes).
+  virtual CTimecode PositionInScene();
+  virtual void SyncSiblingStarts();
+  virtual void UpdateStartSceneLinks();
+  virtual void ClearSceneIcons();
+  // PENDING: Plays III (the own audio streams).
+  virtual bool AddAudioStream(ooObj* stream);
+  virtual ooObj* CreateAudioStream();
+  virtual bool CanAddAudioStream(ooObj* stream);
+  virtual void AudioStreamAdded(ooObj* stream);
+  virtual bool RemoveAudioStream(ooObj* stream);
+  virtual bool RemoveAudioStreamNumber(int32_t number);
+  virtual bool CanRemoveAudioStream(ooObj* stream);
+  virtual void AudioStreamRemoved(ooObj* stream);
+  virtual ooObj* GetAudioStream(int32_t number);
+  // PENDING: Plays III (the own sub-picture streams).
+  virtual bool AddSubPicStream(ooObj* stream);
+  virtual ooObj* CreateSubPicStream();
+  virtual bool CanAddSubPicStream(ooObj* stream);
+  virtual void SubPicStreamAdded(ooObj* stream);
+  virtual bool RemoveSubPicStream(ooObj* stream);
+  virtual bool RemoveSubPicStreamNumber(int32_t number);
+  virtual bool CanRemoveSubPicStream(ooObj* stream);
+  virtual void SubPicStreamRemoved(ooObj* stream);
+  virtual ooObj* GetSubPicStream(int32_t number);
+  // PENDING: Plays III (the highlight stream).
+  virtual ooObj* CreateHighlightStream();
+  virtual bool CanCreateHighlightStream();
+  virtual void HighlightStreamAdded(ooObj*) {}
+  virtual bool RemoveHighlightStream();
+  virtual bool HasHighlightStream();
+  virtual void HighlightStreamRemoved(ooObj*) {}
+  virtual bool HasSubStreamPlays();
+  // PENDING: Plays III.
+  virtual OScene* GetFirstScene();
+  virtual OScene* GetLastScene();
+
+  // PENDING: Plays III.
+  bool CheckValidity(message_action_t target) override;
+  void DataChanged(ooObj* previous) override;
+  CDuration ValidateDuration(const CDuration& record) override;
+  void SyncFrameType() override;
+  CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
+  void UpdateDuration() override;
+  int32_t GetPlaySize() override;
+  CPropertyObject* CreateMaybeObject(uint32_t id) override;
+
+ private:
+  TZuzIDSwizzler<ooObj> mAudioStreams;
+  TZuzIDSwizzler<ooObj> mSubPicStreams;
+  TZuzIDSwizzler<ooObj> mHighlightStream;
+};
+
+class OAnglePlay : public OAlternativeVideoPlay {
+  DM_PERSISTENT_CLASS(OAnglePlay);
+
+ public:
+  virtual void EndSceneLinksHook() {}
+  // PENDING: Plays III (the angle play's scenes).
+  virtual void UpdateEndSceneLinks();
+  OScene* GetScene();
+  CTimecode PositionInScene() override;
+  void SyncSiblingStarts() override;
+  void UpdateStartSceneLinks() override;
+  OScene* GetFirstScene() override;
+  OScene* GetLastScene() override;
+  CDuration ValidateDuration(const CDuration& record) override;
+  void SyncFrameType() override;
+  void UpdateDuration() override;
+  CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
+};
+
+class OStoryPlay : public OAlternativeVideoPlay {
+  DM_PERSISTENT_CLASS(OStoryPlay);
+
+ public:
+  // PENDING: Plays III (the story play's scenes).
+  CTimecode PositionInScene() override;
+  void SyncSiblingStarts() override;
+  OScene* GetFirstScene() override;
+  OScene* GetLastScene() override;
+};
