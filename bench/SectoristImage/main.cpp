@@ -51,6 +51,7 @@ namespace {
 struct Figures {
   double seconds = -1;
   long peakKiB = 0;
+  double cpuSeconds = 0;  // user and system time of the program
 };
 
 struct TreeFile {
@@ -140,7 +141,8 @@ Figures Measure(pid_t pid, bench::Clock::time_point start) {
   if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return {};
   }
-  return {bench::Seconds(start), usage.ru_maxrss};
+  const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return {bench::Seconds(start), usage.ru_maxrss, cpu(usage.ru_utime) + cpu(usage.ru_stime)};
 }
 
 Figures RunProgram(const std::vector<std::string>& argv, const std::string& output) {
@@ -159,8 +161,8 @@ void Report(const char* name, const Figures& f, long long bytes, const Figures& 
     std::printf("%-28s failed\n", name);
     return;
   }
-  std::printf("%-28s %8.2f s  %8.1f MB/s  peak %8ld KiB", name, f.seconds, bytes / 1e6 / f.seconds,
-              f.peakKiB);
+  std::printf("%-28s %8.2f s  cpu %5.2f s  %8.1f MB/s  peak %8ld KiB", name, f.seconds, f.cpuSeconds,
+              bytes / 1e6 / f.seconds, f.peakKiB);
   if (&f != &ours && ours.seconds > 0) {
     std::printf("  time ours/theirs %.2f  speed ours/theirs %.2f", ours.seconds / f.seconds,
                 f.seconds / ours.seconds);

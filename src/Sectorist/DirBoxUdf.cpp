@@ -31,6 +31,10 @@ int32_t IcbSectors(const FileBox* entry) { return entry ? std::max(1, entry->Get
 // their source: their number, or -1 after an error message.
 int32_t PutEaSectors(MFileUniv& writer, FileBox& entry, int32_t first, const char16_t* failure) {
   const int32_t count = entry.GetEaSectorCount();
+  if (count == 0) {
+    entry.CloseEaSource();
+    return 0;
+  }
   std::vector<uint8_t> buffer(disc::kSectorSize, 0);
   int32_t written = 0;
   for (; written < count; ++written) {

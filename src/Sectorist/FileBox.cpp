@@ -53,9 +53,11 @@ MString FileBox::LastElement(const MString& path) {
   return MString(text);
 }
 
-int FileBox::ReadHostStatus(const MString& hostPath) {
+int FileBox::ReadHostStatus(const MString& hostPath, const struct stat* known) {
   struct stat st {};
-  if (::stat(hostPath.ToUtf8().c_str(), &st) != 0) {
+  if (known) {
+    st = *known;
+  } else if (::stat(hostPath.ToUtf8().c_str(), &st) != 0) {
     MString text;
     text.Format(u"_tstati64 failed. path \"%s\"", hostPath);
     LayoutError(text);
@@ -101,10 +103,10 @@ int FileBox::ReadHostStatus(const MString& hostPath) {
   return 0;
 }
 
-int FileBox::SetSource(const MString& hostPath, const MString& discPath) {
+int FileBox::SetSource(const MString& hostPath, const MString& discPath, const struct stat* known) {
   if (hostPath.IsEmpty()) return 0;
   mSourcePath = hostPath;
-  const int status = ReadHostStatus(hostPath);
+  const int status = ReadHostStatus(hostPath, known);
   if (status < 0) return status;
   SetDiscPath(discPath);
   SetName(LastElement(discPath));
@@ -254,8 +256,8 @@ int32_t FileBox::CopyData(MFileUniv& image, int32_t currentSector, uint32_t opti
 
 // --- JolietFileBox ---------------------------------------------------------------
 
-int JolietFileBox::SetSource(const MString& hostPath, const MString& discPath) {
-  const int status = FileBox::SetSource(hostPath, discPath);
+int JolietFileBox::SetSource(const MString& hostPath, const MString& discPath, const struct stat* known) {
+  const int status = FileBox::SetSource(hostPath, discPath, known);
   if (status == 0 && !hostPath.IsEmpty()) mJolietName = LastElement(discPath);
   return status;
 }

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "MString.h"
+
+struct stat;
 #include "QuillmarkTaskBase.h"
 
 class DirBox;
@@ -52,7 +54,12 @@ class FileBox : public MQuillmarkTaskBase {
 
   // Reads the host file's status and takes the disc path and name: 0, or
   // negative after an Error. An empty host path changes nothing.
-  virtual int SetSource(const MString& hostPath, const MString& discPath);
+  int SetSource(const MString& hostPath, const MString& discPath) {
+    return SetSource(hostPath, discPath, nullptr);
+  }
+  // SetSource with the status the caller already read of hostPath (none:
+  // read it here), so a listed file is looked up once.
+  virtual int SetSource(const MString& hostPath, const MString& discPath, const struct stat* known);
   // SetSource with the disc path = the host path from character offset on.
   int SetSourceAt(const MString& hostPath, int offset);
   const MString& GetSourcePath() const { return mSourcePath; }
@@ -211,7 +218,7 @@ class FileBox : public MQuillmarkTaskBase {
   MString mName;
 
  private:
-  int ReadHostStatus(const MString& hostPath);
+  int ReadHostStatus(const MString& hostPath, const struct stat* known);
 
   DirBox* mDirBox = nullptr;
   MString mSourcePath;
@@ -245,7 +252,8 @@ class FileBox : public MQuillmarkTaskBase {
 
 class JolietFileBox : public FileBox {
  public:
-  int SetSource(const MString& hostPath, const MString& discPath) override;
+  using FileBox::SetSource;
+  int SetSource(const MString& hostPath, const MString& discPath, const struct stat* known) override;
   void SetName(const MString& baseName) override;
   int MakeIdentifier(int32_t number) override;
   int CheckName(const MString& /*text*/) const override { return 0; }

@@ -165,9 +165,10 @@ int MacUDFFileBox::PutEaSector(uint8_t* buffer, int32_t n, int32_t sector) const
     SetLB32(buffer + 44, GetPermissions(GetHostMode()));
     disc::PutLittle64Full(buffer + 56, dataBytes);
     disc::PutLittle64Full(buffer + 64, static_cast<uint64_t>(count - 1));
+    // Access, modification and attribute times are all the modification time.
     disc::PutUdfTimestamp(buffer + 72, GetModifyTime());
-    disc::PutUdfTimestamp(buffer + 84, GetModifyTime());
-    disc::PutUdfTimestamp(buffer + 96, GetModifyTime());
+    std::memcpy(buffer + 84, buffer + 72, 12);
+    std::memcpy(buffer + 96, buffer + 72, 12);
     SetLB32(buffer + 108, 1);
     disc::PutImplementationId(buffer + 128);
     disc::PutLittle64Full(buffer + 160, GetUniqueId());

@@ -178,9 +178,10 @@ int UDFFileBox::PutFileEntry(uint8_t* buffer, int32_t sector) const {
   SetLB16(buffer + 48, static_cast<uint32_t>(IsDirectory() ? GetLinkCount() - 1 : GetLinkCount()));
   disc::PutLittle64Full(buffer + 56, static_cast<uint64_t>(information));
   disc::PutLittle64Full(buffer + 64, static_cast<uint64_t>(sectors));
+  // Access, modification and attribute times are all the modification time.
   disc::PutUdfTimestamp(buffer + 72, GetModifyTime());
-  disc::PutUdfTimestamp(buffer + 84, GetModifyTime());
-  disc::PutUdfTimestamp(buffer + 96, GetModifyTime());
+  std::memcpy(buffer + 84, buffer + 72, 12);
+  std::memcpy(buffer + 96, buffer + 72, 12);
   SetLB32(buffer + 108, 1);
   PutEaIcb(buffer + 112, location);
   disc::PutImplementationId(buffer + 128);

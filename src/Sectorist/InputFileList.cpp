@@ -256,7 +256,7 @@ int inputlist::AddListItem(Sectorist& layout, DirBox* parent, const MString& sou
   }
   // The box keeps its disc path without the root separator.
   const MString relative(disc.empty() || disc.front() != u'\\' ? disc : disc.substr(1));
-  const int status = box->SetSource(sourcePath, relative);
+  const int status = box->SetSource(sourcePath, relative, &st);
   if (status < 0) return status;
   const bool self = discName == u"."sv || discName == u".."sv;
   DirBox* dir = nullptr;

@@ -158,9 +158,11 @@ void ReplacingFile::Write(std::string_view bytes) {
 }
 
 void ReplacingFile::WriteUtf16le(std::u16string_view text) {
+  size_t at = mPending.size();
+  mPending.resize(at + 2 * text.size());
   for (char16_t c : text) {
-    mPending.push_back(static_cast<char>(c & 0xFF));
-    mPending.push_back(static_cast<char>(c >> 8));
+    mPending[at++] = static_cast<char>(c & 0xFF);
+    mPending[at++] = static_cast<char>(c >> 8);
   }
   if (mPending.size() >= kChunk) Flush();
 }

@@ -6,7 +6,9 @@
 // the file, the sector count, the disc start sector and the sector size;
 // the sixteen upper-case digits of the copy-control bytes; three blanks;
 // the 64-bit size (the key value) in decimal; "   1" or "   0" (the flag).
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "DiscInfoFiles.h"
 #include "DiscInfoParse.h"
@@ -30,14 +32,32 @@ bool FitsQuotedCgms(const MString& text) {
 }  // namespace
 
 MString FsListEntry::FormatCgmsLine() const {
-  std::u16string text(u"\"");
-  text += srcPath.view();
-  const std::string rest = "\"  " + std::to_string(firstValue) + "  " + std::to_string(sectorCount) + "   " +
-                           std::to_string(startValue) + "   " + std::to_string(blockSize) + "   " +
-                           fslistwords::HexBytes(cgms) + "   " + std::to_string(size) +
-                           (number ? "   1" : "   0");
-  text += MString::FromUtf8(rest).view();
-  return MString(text);
+  // One line per listed file: the fields are formatted straight into the
+  // wide line behind the path, with no temporary string per field.
+  const std::u16string_view path = srcPath.view();
+  std::u16string line;
+  line.reserve(path.size() + 112);
+  line += u'"';
+  line += path;
+  const auto text = [&](std::string_view piece) { line.append(piece.begin(), piece.end()); };
+  const auto put = [&](std::string_view gap, int64_t value) {
+    char digits[24];
+    text(gap);
+    text(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr));
+  };
+  put("\"  ", firstValue);
+  put("  ", sectorCount);
+  put("   ", startValue);
+  put("   ", blockSize);
+  text("   ");
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  for (const uint8_t byte : cgms) {
+    line += kHex[byte >> 4];
+    line += kHex[byte & 0x0F];
+  }
+  put("   ", size);
+  text(number ? "   1" : "   0");
+  return MString(std::u16string_view(line));
 }
 
 int FsListEntry::ParseCgmsLine(const MString& line) {
