@@ -47,6 +47,7 @@ class CZuzBlobTextMember : public CZuzMember {
   void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
   bool Revert(void* object) const override;
   bool Purge(void* object, bool& continueFlag) const override;
+  bool CanPurge() const override { return true; }
   void Prepare(void* object) const override;
   void Release(void* object) const override;
 

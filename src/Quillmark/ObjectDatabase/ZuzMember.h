@@ -123,6 +123,8 @@ class CZuzMember {
   // Frees memory held for an unchanged value; clears the continue flag
   // once the memory budget is met.
   virtual bool Purge(void* object, bool& continueFlag) const;
+  // Whether Purge can ever free anything: a record purges these alone.
+  virtual bool CanPurge() const { return false; }
   virtual CZuzMember* GetNextComplex() const;
   virtual CZuzMember* FindByOffset(int32_t offset);
   virtual void SetNext(CZuzMember* member);
@@ -223,6 +225,7 @@ class CZuzComplexMember : public CZuzMember {
 
   CZuzMember* GetNextComplex() const override { return m_nextComplex; }
   CZuzComplexMember* AsComplex() override { return this; }
+  bool CanPurge() const override { return true; }
   // Tells the field its owner (references and blobs keep it).
   virtual void SetOwner(void* object, CZuzRelatedObject* owner) const;
   // False when SetOwner can never do anything (a delegate of a member that

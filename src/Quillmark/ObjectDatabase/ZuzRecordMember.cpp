@@ -25,6 +25,7 @@ void CZuzRecordMember::DestroyMembers() {
   m_lastFound = nullptr;
   m_firstComplex = nullptr;
   m_ownerTakers.clear();
+  m_purgeable.clear();
 }
 
 CZuzRecordMember* CZuzRecordMember::AddMembers(CZuzMember* members, CZuzRecordMember* record) {
@@ -41,7 +42,9 @@ void CZuzRecordMember::CollectComplex() {
   CZuzComplexMember* last = nullptr;
   m_firstComplex = nullptr;
   m_ownerTakers.clear();
+  m_purgeable.clear();
   for (CZuzMember* member = m_members; member; member = member->GetNext()) {
+    if (member->CanPurge()) m_purgeable.push_back(member);
     CZuzComplexMember* complex = member->AsComplex();
     if (!complex) continue;
     complex->SetNextComplex(nullptr);
@@ -231,9 +234,10 @@ void CZuzRecordMember::Refresh(void* object, const CZuzFormat* oldFormat, const 
 }
 
 bool CZuzRecordMember::Purge(void* object, bool& continueFlag) const {
+  if (m_purgeable.empty()) return true;
   void* field = GetAddress(object);
   bool answer = true;
-  for (const CZuzMember* member = m_members; member; member = member->GetNext()) {
+  for (const CZuzMember* member : m_purgeable) {
     if (!member->Purge(field, continueFlag))
       answer = false;
     else if (!continueFlag)

@@ -101,6 +101,10 @@ class CZuzRecordMember : public CZuzComplexMember {
   // The complex members whose SetOwner can do anything, in chain order:
   // every object made is given its owner, most records have none.
   std::vector<const CZuzComplexMember*> m_ownerTakers;
+  // The members whose Purge can free anything, in chain order: most
+  // records hold plain values alone, and a purge drops such objects by the
+  // hundred thousand.
+  std::vector<const CZuzMember*> m_purgeable;
 };
 
 // CZuzRecordMember::AddMembers by the name a class's member-table set-up
