@@ -1,6 +1,10 @@
 // Titles: member table, parts of title and stream availability.
 #include "OTitle.h"
 
+#include "dmText.h"
+
+#include "MStringList.h"
+
 #include "dmMemberChain.h"
 #include "dmReach.h"
 
@@ -47,3 +51,115 @@ bool OTitle::IsAudioStreamAvailable(int32_t stream) const {
 bool OTitle::IsSubPicStreamAvailable(int32_t stream) const {
   return stream >= 0 && stream < kOTitleSubPicStreamCount && mSubPicStreams[stream] != 0;
 }
+
+// ---- numbering and the parts of title --------------------------------------------
+
+// PENDING: Title I (the titles of the title sets before this one).
+int32_t OTitle::GetTitleNumber() { return 0; }
+// PENDING: Title I.
+OTitle* OTitle::FindTitleByName(CZuzDatabaseBase*, const MString&) { return nullptr; }
+// PENDING: Title I.
+OTitle* OTitle::GetTitleByNumber(CZuzDatabaseBase*, int32_t) { return nullptr; }
+
+ooIterator* OTitle::NewPTTIterator(ooKey* key, bool forward, int32_t start) {
+  ooReferenceList* parts = GetPTTList();
+  return parts ? parts->NewIterator(key, forward, start) : nullptr;
+}
+
+int32_t OTitle::GetPTTCount() {
+  ooReferenceList* parts = GetPTTList();
+  return parts ? parts->GetCount() : 0;
+}
+
+OAction* OTitle::GetPTT(int32_t number) {
+  ooReferenceList* parts = GetPTTList();
+  if (!parts || number < 1 || number > parts->GetCount()) return nullptr;
+  return dynamic_cast<OAction*>(parts->GetObjectAt(number - 1));
+}
+
+int32_t OTitle::GetPTTNumber(ooObj* program) {
+  ooReferenceList* parts = GetPTTList();
+  return parts && program ? parts->IndexOf(program) + 1 : 0;
+}
+
+OAction* OTitle::FindPTTByName(const MString& name) {
+  for (int32_t number = 1, count = GetPTTCount(); number <= count; ++number) {
+    OAction* program = GetPTT(number);
+    char16_t buffer[kdmTextUnits] = {};
+    if (program && name == MString(program->GetName(buffer))) return program;
+  }
+  return nullptr;
+}
+
+void OTitle::GetPTTNames(MStringList& names) {
+  names.DeleteAll();
+  for (int32_t number = 1, count = GetPTTCount(); number <= count; ++number) {
+    char16_t buffer[kdmTextUnits] = {};
+    if (OAction* program = GetPTT(number)) names.Add(program->GetName(buffer));
+  }
+}
+
+// PENDING: Title II (the PTT rules).
+bool OTitle::AddPTT(ooObj*, bool) { return false; }
+// PENDING: Title II.
+bool OTitle::InsertPTT(ooObj*, int32_t, bool) { return false; }
+// PENDING: Title II.
+bool OTitle::SetPTTNumber(ooObj*, int32_t, bool) { return false; }
+// PENDING: Title II.
+bool OTitle::PlacePTTAt(ooObj*, ooObj*) { return false; }
+// PENDING: Title II.
+bool OTitle::RemovePTT(ooObj*, bool) { return false; }
+// PENDING: Title II.
+bool OTitle::RemoveAllPTTs() { return false; }
+// PENDING: Title II.
+bool OTitle::SetAllProgramsAsPTT() { return false; }
+// PENDING: Title II.
+bool OTitle::CanAddPTT(ooObj*) { return false; }
+// PENDING: Title II.
+bool OTitle::CanRemovePTT(ooObj*) { return false; }
+// PENDING: Title II.
+bool OTitle::IsOneSequentialPGC() { return false; }
+
+// ---- user operations and stream availability -----------------------------------
+
+// PENDING: Title I (store, notify and mark dirty when changed).
+bool OTitle::SetUOP0(int32_t) { return false; }
+// PENDING: Title I.
+bool OTitle::SetUOP1(int32_t) { return false; }
+// PENDING: Title I.
+bool OTitle::SetAudioAvailabilityFlagPolicy(int32_t) { return false; }
+// PENDING: Title I.
+bool OTitle::SetSubpictureAvailabilityFlagPolicy(int32_t) { return false; }
+// PENDING: Title I.
+bool OTitle::SetAudioStreamAvailable(int32_t, bool) { return false; }
+// PENDING: Title I.
+bool OTitle::SetSubpictureStreamAvailable(int32_t, bool) { return false; }
+
+// ---- streams, program chains and commands ------------------------------------------
+
+// PENDING: Title III (stream counts of the program chains).
+int32_t OTitle::GetStreamCount(int32_t) { return 0; }
+// PENDING: Title III.
+OAction* OTitle::GetReferencePGC(int32_t) { return nullptr; }
+// PENDING: Title III.
+int32_t OTitle::GetTitleSetAspectRatio() { return 0; }
+// PENDING: Title III.
+uint16_t OTitle::GetParentalMask() { return 0; }
+// PENDING: Title III.
+int32_t OTitle::GetMaxAngleCount() { return 0; }
+// PENDING: Title III.
+int64_t OTitle::GetTotalFrames() { return 0; }
+// PENDING: Title III (command-use queries).
+bool OTitle::HasCellCommandJumps(bool) { return false; }
+// PENDING: Title III.
+bool OTitle::HasPrePostCommandJumps(bool) { return false; }
+// PENDING: Title III.
+bool OTitle::HasButtonCommandJumps(bool, bool) { return false; }
+// PENDING: Title III.
+bool OTitle::HasLinkJumpCallInCellsOrForcedButtons() { return false; }
+// PENDING: Title III.
+bool OTitle::HasJumpCallCommands() { return false; }
+// PENDING: Title III.
+bool OTitle::HasLinkJumpCallInButtons() { return false; }
+// PENDING: Title III.
+bool OTitle::HasLinkJumpCallCommands() { return false; }

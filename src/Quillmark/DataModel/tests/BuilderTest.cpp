@@ -5,6 +5,9 @@
 
 #include "OEncryptionInfo.h"
 #include "StDataObjects.h"
+#include "dmText.h"
+
+#include "MStringList.h"
 
 #include "ZuzMemory.h"
 
@@ -98,6 +101,57 @@ TEST_F(Builder, NavigationWalksTheBuiltTree) {
   EXPECT_EQ(manager->GetCMI(), encryption->GetVideoManagerCMI());
   set->MoveChild(title, 0);
   EXPECT_EQ(set->IndexOfChild(title), 0);
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+// The list reads of the title sets and titles: by number, by name, by
+// position, in list order; out of range answers null.
+TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmBuiltProject built = dmBuildProject(*database, 2, 3, 0);
+  auto* second = dynamic_cast<OVTS*>(built.titleSets[1].Get());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(dynamic_cast<OVTS*>(built.titleSets[0].Get())->GetVTSIndex(), 0);
+  EXPECT_EQ(second->GetVTSIndex(), 1);
+  EXPECT_EQ(second->GetTitle(1), built.titles[3].Get());
+  EXPECT_EQ(second->GetTitle(3), built.titles[5].Get());
+  EXPECT_EQ(second->GetTitle(0), nullptr);
+  EXPECT_EQ(second->GetTitle(4), nullptr);
+  MStringList names;
+  second->GetTitleNames(names);
+  ASSERT_EQ(names.GetSize(), 3);
+  char16_t buffer[kdmTextUnits] = {};
+  for (int32_t i = 0; i < 3; ++i) {
+    auto* title = dynamic_cast<OTitle*>(built.titles[size_t(3 + i)].Get());
+    const MString name(title->GetName(buffer));
+    EXPECT_TRUE(*names.GetAt(i) == name) << i;
+    EXPECT_EQ(second->FindTitle(name), title) << i;
+  }
+  EXPECT_EQ(second->FindTitle(MString(u"No such title")), nullptr);
+
+  // The parts of title are read in PTT order. The program class comes with
+  // the program chains: plain navigation objects stand in for programs.
+  auto* title = dynamic_cast<OTitle*>(built.titles[0].Get());
+  title->GetPTTList()->SetObjectClassId(kOActionClassId);
+  std::vector<OAction*> programs;
+  for (const char16_t* name : {u"Program A", u"Program B"}) {
+    auto* program = dynamic_cast<OAction*>(ooObj::CreateHeld(kOActionClassId));
+    ooObj::InsertIntoDatabase(database.Get(), program);
+    program->SetName(name, true, true);
+    title->GetPTTList()->AddReference(program);
+    programs.push_back(program);
+  }
+  auto* stranger = dynamic_cast<OAction*>(ooObj::CreateHeld(kOActionClassId));
+  EXPECT_EQ(title->GetPTTCount(), 2);
+  EXPECT_EQ(title->GetPTT(2), programs[1]);
+  EXPECT_EQ(title->GetPTT(3), nullptr);
+  EXPECT_EQ(title->GetPTTNumber(programs[0]), 1);
+  EXPECT_EQ(title->GetPTTNumber(stranger), 0);
+  EXPECT_EQ(title->FindPTTByName(MString(u"Program B")), programs[1]);
+  names.Add(u"left over");
+  title->GetPTTNames(names);
+  ASSERT_EQ(names.GetSize(), 2);
+  EXPECT_TRUE(*names.GetAt(0) == MString(u"Program A"));
   EXPECT_EQ(CloseFile(database), 0);
 }
 
