@@ -6,6 +6,7 @@
 #include "MStringList.h"
 
 #include "dmMemberChain.h"
+#include "dmSetters.h"
 #include "dmReach.h"
 
 #include "ooList.h"
@@ -122,18 +123,21 @@ bool OTitle::IsOneSequentialPGC() { return false; }
 
 // ---- user operations and stream availability -----------------------------------
 
-// PENDING: Title I (store, notify and mark dirty when changed).
-bool OTitle::SetUOP0(int32_t) { return false; }
-// PENDING: Title I.
-bool OTitle::SetUOP1(int32_t) { return false; }
-// PENDING: Title I.
+bool OTitle::SetUOP0(int32_t value) { return dmSetNumber(this, mUOP0, value, 0x5AC05C95); }
+bool OTitle::SetUOP1(int32_t value) { return dmSetNumber(this, mUOP1, value, 0x5AC05C96); }
+// PENDING: Title I (the stream flags re-derived).
 bool OTitle::SetAudioAvailabilityFlagPolicy(int32_t) { return false; }
 // PENDING: Title I.
 bool OTitle::SetSubpictureAvailabilityFlagPolicy(int32_t) { return false; }
-// PENDING: Title I.
-bool OTitle::SetAudioStreamAvailable(int32_t, bool) { return false; }
-// PENDING: Title I.
-bool OTitle::SetSubpictureStreamAvailable(int32_t, bool) { return false; }
+bool OTitle::SetAudioStreamAvailable(int32_t stream, bool available) {
+  if (stream < 0 || stream >= kOTitleAudioStreamCount) return false;
+  return dmSetNumber(this, mAudioStreams[stream], int8_t(available ? 1 : 0), uint32_t(0x52C05C9F + stream));
+}
+
+bool OTitle::SetSubpictureStreamAvailable(int32_t stream, bool available) {
+  if (stream < 0 || stream >= kOTitleSubPicStreamCount) return false;
+  return dmSetNumber(this, mSubPicStreams[stream], int8_t(available ? 1 : 0), uint32_t(0x52C05CA9 + stream));
+}
 
 // ---- streams, program chains and commands ------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "OTitle.h"
 #include "dmText.h"
 #include "dmMemberChain.h"
+#include "dmSetters.h"
 #include "dmReach.h"
 
 #include "ooBlob.h"
@@ -215,14 +216,16 @@ bool OVTS::ClearTracksMultiplexed() { return false; }
 int32_t OVTS::GetMenuDisplayMode() { return 0; }
 // PENDING: Title set I (from the first title track).
 int32_t OVTS::GetTitleDisplayMode() { return 0; }
-// PENDING: Title set I.
-bool OVTS::SetApplicationType(int32_t) { return false; }
-// PENDING: Title set I.
-bool OVTS::SetMenuSourcePictureLetterboxed(int32_t) { return false; }
-// PENDING: Title set I.
-bool OVTS::SetTitleSourcePictureLetterboxed(int32_t) { return false; }
-// PENDING: Title set I.
-bool OVTS::SetFilmCameraMode(int32_t) { return false; }
+bool OVTS::SetApplicationType(int32_t value) {
+  return dmSetNumber(this, mApplicationType, value, 0x5AC05B6A);
+}
+bool OVTS::SetMenuSourcePictureLetterboxed(int32_t value) {
+  return dmSetNumber(this, mMenuLetterboxed, value, 0x5AC05B6C);
+}
+bool OVTS::SetTitleSourcePictureLetterboxed(int32_t value) {
+  return dmSetNumber(this, mTitleLetterboxed, value, 0x5AC05B6E);
+}
+bool OVTS::SetFilmCameraMode(int32_t value) { return dmSetNumber(this, mFilmCameraMode, value, 0x5AC05B6F); }
 // PENDING: Title set I.
 bool OVTS::CanEditMenuLetterbox() { return false; }
 // PENDING: Title set I.
