@@ -128,6 +128,16 @@ TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
     EXPECT_EQ(second->FindTitle(name), title) << i;
   }
   EXPECT_EQ(second->FindTitle(MString(u"No such title")), nullptr);
+  // The video manager numbers the titles of the disc across the title sets.
+  OVideoMgr* manager = OScenario::GetScenario(database.Get())->GetVideoMgr();
+  EXPECT_EQ(manager->GetTitleCount(), 6);
+  EXPECT_EQ(manager->GetTitleByNumber(3), built.titles[2].Get());
+  EXPECT_EQ(manager->GetTitleByNumber(4), built.titles[3].Get());
+  EXPECT_EQ(manager->GetTitleByNumber(0), nullptr);
+  EXPECT_EQ(manager->GetTitleByNumber(7), nullptr);
+  MStringList all;
+  manager->GetAllTitleNames(all);
+  EXPECT_EQ(all.GetSize(), 6);
 
   // The parts of title are read in PTT order. The program class comes with
   // the program chains: plain navigation objects stand in for programs.
