@@ -129,3 +129,56 @@ void OCmi::OnCGMSChanged() { mAPS = 0; }
 int32_t OCmi::ValidateAPS(int32_t value) { return value; }
 
 void OCmi::OnAPSChanged() {}
+
+// PENDING: Project V (the request file follows the folder).
+bool OEncryptionInfo::SetCSSDirectory(std::u16string_view) { return false; }
+// PENDING: Project V.
+bool OEncryptionInfo::SetCSSRequestFile(std::u16string_view) { return false; }
+// PENDING: Project V.
+void OEncryptionInfo::UpdateCSSRequestFile() {}
+
+OEncryptKey* OEncryptionInfo::GetTitleKey(uint16_t index) {
+  ooOrderedList* keys = GetTitleKeyList();
+  return keys ? dynamic_cast<OEncryptKey*>(keys->GetObjectAt(index)) : nullptr;
+}
+
+OCmi* OEncryptionInfo::GetTitleCMI(uint16_t index) {
+  ooOrderedList* cmis = GetTitleCMIList();
+  return cmis ? dynamic_cast<OCmi*>(cmis->GetObjectAt(index)) : nullptr;
+}
+
+// PENDING: Project V (the title sets' keys and CMIs).
+OEncryptKey* OEncryptionInfo::AddTitleKey() { return nullptr; }
+// PENDING: Project V.
+bool OEncryptionInfo::AppendTitleKey(OEncryptKey*) { return false; }
+// PENDING: Project V.
+void OEncryptionInfo::RemoveTitleKey(OEncryptKey*) {}
+// PENDING: Project V.
+OCmi* OEncryptionInfo::AddTitleCMI() { return nullptr; }
+// PENDING: Project V.
+bool OEncryptionInfo::AppendTitleCMI(OCmi*) { return false; }
+// PENDING: Project V.
+void OEncryptionInfo::RemoveTitleCMI(OCmi*) {}
+// PENDING: Project V.
+void OEncryptionInfo::OnVTSAdded(ooObj*) {}
+// PENDING: Project V.
+void OEncryptionInfo::OnVTSRemoved(ooObj*) {}
+// PENDING: Project V (the files under the CSS folder).
+MString OEncryptionInfo::GetEncryptedDiscKeyFilePath() { return MString(); }
+// PENDING: Project V.
+MString OEncryptionInfo::GetEncryptedTitleKeyFilePath() { return MString(); }
+// PENDING: Project V.
+MString OEncryptionInfo::GetACFilePath() { return MString(); }
+// PENDING: Project V (the parts let go).
+void OEncryptionInfo::DeleteContents() { ooObj::DeleteContents(); }
+// PENDING: Project V (the CSS files).
+void OEncryptionInfo::CollectFiles(CExportFilePathList* list) { ooObj::CollectFiles(list); }
+
+// PENDING: Project V (the copy-management rules).
+bool OCmi::SetCPM(int32_t) { return false; }
+// PENDING: Project V.
+bool OCmi::SetCP_SEC(int32_t) { return false; }
+// PENDING: Project V.
+bool OCmi::SetCGMS(int32_t) { return false; }
+// PENDING: Project V.
+bool OCmi::SetAPS(int32_t) { return false; }

@@ -4,6 +4,8 @@
 #include "dmTestProject.h"
 
 #include "OEncryptionInfo.h"
+#include "OJacketInfo.h"
+#include "OTextDataInfo.h"
 #include "StDataObjects.h"
 #include "dmText.h"
 
@@ -162,6 +164,29 @@ TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
   title->GetPTTNames(names);
   ASSERT_EQ(names.GetSize(), 2);
   EXPECT_TRUE(*names.GetAt(0) == MString(u"Program A"));
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+// The project's parts found from the database, and the title sets' keys
+// and CMIs by index.
+TEST_F(Builder, ProjectPartsAreFoundFromTheDatabase) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmBuildProject(*database, 1, 1, 0);
+  OProjectInfo* project = OProjectInfo::GetProjectInfo(database.Get());
+  EXPECT_EQ(OJacketInfo::GetJacketInfo(database.Get()), project->GetJacketInfo());
+  EXPECT_EQ(OTextDataInfo::GetTextDataInfo(database.Get()), project->GetTextDataInfo());
+  OEncryptionInfo* encryption = OEncryptionInfo::GetEncryptionInfo(database.Get());
+  std::vector<ooObj*> keys, cmis;
+  for (int i = 0; i < 2; ++i) {
+    keys.push_back(ooObj::CreateHeld(kOEncryptKeyClassId));
+    encryption->GetTitleKeyList()->Add(keys.back(), true);
+    cmis.push_back(ooObj::CreateHeld(kOCmiClassId));
+    encryption->GetTitleCMIList()->Add(cmis.back(), true);
+  }
+  EXPECT_EQ(encryption->GetTitleKey(1), keys[1]);
+  EXPECT_EQ(encryption->GetTitleCMI(0), cmis[0]);
+  EXPECT_EQ(encryption->GetTitleKey(2), nullptr);
+  EXPECT_EQ(encryption->GetTitleCMI(2), nullptr);
   EXPECT_EQ(CloseFile(database), 0);
 }
 
