@@ -4,7 +4,12 @@
 // on every set do so for an equal text too.
 #include "dmTestProject.h"
 
+#include "ODefaultInfoDE.h"
+#include "ODefaultSubtitleText.h"
 #include "ODiscInfo.h"
+#include "OTrackLanguage.h"
+
+#include "ooList.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +26,13 @@ OVTS* FirstTitleSet(CZuzDatabaseBase* database) {
 }
 
 OTitle* FirstTitle(CZuzDatabaseBase* database) { return FirstTitleSet(database)->GetTitle(1); }
+
+// The first audio setting of the 16:9 defaults, made on first use.
+ooObj* FirstAudioSetting(CZuzDatabaseBase* database) {
+  ooOrderedList* settings = OTrackLanguage::Get16By9LanguageSettings(database)->GetAudioStreams();
+  if (settings->GetCount() == 0) settings->Add(ooObj::CreateHeld(kOLanguageSettingClassId), true);
+  return settings->GetObjectAt(0);
+}
 
 struct NumberRow {
   const char* name;
@@ -39,6 +51,9 @@ TEST_F(Setters, ANumberIsStoredNotifiedAndKeptOnlyWhenItChanges) {
   auto disc = [](CZuzDatabaseBase* database) -> ooObj* { return ODiscInfo::GetDiscInfo(database); };
   auto set = [](CZuzDatabaseBase* database) -> ooObj* { return FirstTitleSet(database); };
   auto title = [](CZuzDatabaseBase* database) -> ooObj* { return FirstTitle(database); };
+  auto subtitle = [](CZuzDatabaseBase* database) -> ooObj* {
+    return ODefaultInfoDE::GetDefaultInfoDE(database)->GetDefaultSubtitleText();
+  };
   auto manager = [](CZuzDatabaseBase* database) -> ooObj* {
     return OScenario::GetScenario(database)->GetVideoMgr();
   };
@@ -63,6 +78,20 @@ TEST_F(Setters, ANumberIsStoredNotifiedAndKeptOnlyWhenItChanges) {
       {"Source Picture Letterboxed", 0x5AC05B05, manager,
        [](ooObj* o, int32_t v) { return As<OVideoMgr>(o)->SetSourcePictureLetterboxed(v); },
        [](ooObj* o) { return As<OVideoMgr>(o)->GetSourcePictureLetterboxed(); }},
+      {"Underline", 0x52C05463, subtitle,
+       [](ooObj* o, int32_t v) { return As<ODefaultSubtitleText>(o)->SetUnderline(int8_t(v), false); },
+       [](ooObj* o) { return int32_t(As<ODefaultSubtitleText>(o)->GetUnderline()); }},
+      {"Font Size", 0x56C05464, subtitle,
+       [](ooObj* o, int32_t v) {
+         return As<ODefaultSubtitleText>(o)->SetFontSize(uint16_t(v + 40000), true);
+       },
+       [](ooObj* o) { return int32_t(As<ODefaultSubtitleText>(o)->GetFontSize()) - 40000; }},
+      {"Image Type", 0x5AC05467, subtitle,
+       [](ooObj* o, int32_t v) { return As<ODefaultSubtitleText>(o)->SetImageType(v, false); },
+       [](ooObj* o) { return As<ODefaultSubtitleText>(o)->GetImageType(); }},
+      {"Display Mode", 0x52C0552A, FirstAudioSetting,
+       [](ooObj* o, int32_t v) { return As<OLanguageSetting>(o)->SetDisplayMode(uint8_t(v)); },
+       [](ooObj* o) { return int32_t(As<OLanguageSetting>(o)->GetDisplayMode()); }},
   };
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
   dmBuildProject(*database, 1, 1, 0);
