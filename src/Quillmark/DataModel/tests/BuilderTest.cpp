@@ -106,6 +106,42 @@ TEST_F(Builder, NavigationWalksTheBuiltTree) {
   EXPECT_EQ(CloseFile(database), 0);
 }
 
+// Order, position and relations of navigation objects: moving a child by
+// index (an index out of range keeps it in place), siblings, the next free
+// column, ancestors made visible and the same-domain questions.
+TEST_F(Builder, NavigationObjectsMoveAndRelate) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmBuiltProject built = dmBuildProject(*database, 2, 3, 0);
+  auto* set = dynamic_cast<OVTS*>(built.titleSets[0].Get());
+  auto title = [&](size_t i) { return dynamic_cast<OTitle*>(built.titles[i].Get()); };
+  EXPECT_EQ(title(2)->GetIndexInParent(), 2);
+  EXPECT_EQ(title(0)->GetNextSibling(), title(1));
+  EXPECT_EQ(title(2)->GetNextSibling(), nullptr);
+  EXPECT_EQ(set->ClampChildIndex(title(2), -1), 2);
+  EXPECT_FALSE(title(2)->MoveToIndex(-1));
+  EXPECT_FALSE(title(2)->MoveToIndex(2));
+  EXPECT_TRUE(title(2)->MoveToIndex(0));
+  EXPECT_EQ(set->GetChildAt(0), title(2));
+  EXPECT_EQ(title(0)->GetIndexInParent(), 1);
+
+  title(1)->SetPosition(300, 40);
+  EXPECT_EQ(set->GetNextFreeLeft(), 300 + OAction::kDiagramColumnWidth);
+  EXPECT_EQ(title(1)->GetNextFreeLeft(), 300);
+  dmNotificationRecorder recorder(set);
+  EXPECT_TRUE(set->SetVisible(false));
+  title(1)->ExpandAncestors();
+  EXPECT_TRUE(set->GetVisible());
+  ASSERT_EQ(recorder.notifications.size(), 2u);
+  EXPECT_EQ(uint32_t(recorder.notifications[1].message), 0x52C059D8u);
+
+  EXPECT_TRUE(title(0)->IsInSameVideoSpace(title(1)));
+  EXPECT_FALSE(title(0)->IsInSameVideoSpace(title(3)));
+  EXPECT_FALSE(title(0)->IsInSameDomain(title(1)));
+  EXPECT_TRUE(title(0)->IsInSameDomainKind(title(1)));
+  EXPECT_FALSE(title(0)->IsInSameDomainKind(dynamic_cast<OAction*>(built.languages[1].Get())));
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
 // The list reads of the title sets and titles: by number, by name, by
 // position, in list order; out of range answers null.
 TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
