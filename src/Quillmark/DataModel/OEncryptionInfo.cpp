@@ -3,6 +3,7 @@
 #include "OEncryptionInfo.h"
 
 #include "OProjectInfo.h"
+#include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
 #include "dmText.h"
@@ -138,14 +139,9 @@ bool OEncryptionInfo::SetCSSRequestFile(std::u16string_view) { return false; }
 void OEncryptionInfo::UpdateCSSRequestFile() {}
 
 OEncryptKey* OEncryptionInfo::GetTitleKey(uint16_t index) {
-  ooOrderedList* keys = GetTitleKeyList();
-  return keys ? dynamic_cast<OEncryptKey*>(keys->GetObjectAt(index)) : nullptr;
+  return dmAt<OEncryptKey>(GetTitleKeyList(), index);
 }
-
-OCmi* OEncryptionInfo::GetTitleCMI(uint16_t index) {
-  ooOrderedList* cmis = GetTitleCMIList();
-  return cmis ? dynamic_cast<OCmi*>(cmis->GetObjectAt(index)) : nullptr;
-}
+OCmi* OEncryptionInfo::GetTitleCMI(uint16_t index) { return dmAt<OCmi>(GetTitleCMIList(), index); }
 
 // PENDING: Project V (the title sets' keys and CMIs).
 OEncryptKey* OEncryptionInfo::AddTitleKey() { return nullptr; }

@@ -5,6 +5,7 @@
 
 #include "MStringList.h"
 
+#include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmSetters.h"
 #include "dmReach.h"
@@ -63,41 +64,22 @@ OTitle* OTitle::FindTitleByName(CZuzDatabaseBase*, const MString&) { return null
 OTitle* OTitle::GetTitleByNumber(CZuzDatabaseBase*, int32_t) { return nullptr; }
 
 ooIterator* OTitle::NewPTTIterator(ooKey* key, bool forward, int32_t start) {
-  ooReferenceList* parts = GetPTTList();
-  return parts ? parts->NewIterator(key, forward, start) : nullptr;
+  return dmIterate(GetPTTList(), key, forward, start);
 }
 
-int32_t OTitle::GetPTTCount() {
-  ooReferenceList* parts = GetPTTList();
-  return parts ? parts->GetCount() : 0;
-}
-
-OAction* OTitle::GetPTT(int32_t number) {
-  ooReferenceList* parts = GetPTTList();
-  if (!parts || number < 1 || number > parts->GetCount()) return nullptr;
-  return dynamic_cast<OAction*>(parts->GetObjectAt(number - 1));
-}
+int32_t OTitle::GetPTTCount() { return dmCount(GetPTTList()); }
+OAction* OTitle::GetPTT(int32_t number) { return dmAt<OAction>(GetPTTList(), number - 1); }
 
 int32_t OTitle::GetPTTNumber(ooObj* program) {
   ooReferenceList* parts = GetPTTList();
   return parts && program ? parts->IndexOf(program) + 1 : 0;
 }
 
-OAction* OTitle::FindPTTByName(const MString& name) {
-  for (int32_t number = 1, count = GetPTTCount(); number <= count; ++number) {
-    OAction* program = GetPTT(number);
-    char16_t buffer[kdmTextUnits] = {};
-    if (program && name == MString(program->GetName(buffer))) return program;
-  }
-  return nullptr;
-}
+OAction* OTitle::FindPTTByName(const MString& name) { return dmFindNamed<OAction>(GetPTTList(), name); }
 
 void OTitle::GetPTTNames(MStringList& names) {
   names.DeleteAll();
-  for (int32_t number = 1, count = GetPTTCount(); number <= count; ++number) {
-    char16_t buffer[kdmTextUnits] = {};
-    if (OAction* program = GetPTT(number)) names.Add(program->GetName(buffer));
-  }
+  dmAddNames(GetPTTList(), names);
 }
 
 // PENDING: Title II (the PTT rules).

@@ -1,6 +1,7 @@
 // Stream language settings: member tables, the two lists and the defaults.
 #include "OTrackLanguage.h"
 
+#include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmSetters.h"
 #include "ODefaultInfoTE.h"
@@ -59,7 +60,7 @@ OTrackLanguage* DefaultSettings(CZuzDatabaseBase* database, int32_t shape) {
   return defaults ? defaults->GetLanguageSettings(shape) : nullptr;
 }
 
-ooIterator* NewForwardIterator(ooList* list) { return list ? list->NewIterator(nullptr, true, -1) : nullptr; }
+ooIterator* NewForwardIterator(ooList* list) { return dmIterate(list, nullptr, true, -1); }
 
 }  // namespace
 

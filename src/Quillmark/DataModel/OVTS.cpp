@@ -5,6 +5,7 @@
 #include "OScenario.h"
 #include "OTitle.h"
 #include "dmText.h"
+#include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmSetters.h"
 #include "dmReach.h"
@@ -127,34 +128,12 @@ OTitle* OVTS::AddTitle(const MString&) { return nullptr; }
 // PENDING: Title set I.
 bool OVTS::AppendTitle(OTitle*) { return false; }
 
-OTitle* OVTS::GetTitle(int32_t number) {
-  ooList* titles = GetTitleList();
-  if (!titles || number < 1 || number > titles->GetCount()) return nullptr;
-  return dynamic_cast<OTitle*>(titles->GetObjectAt(number - 1));
-}
-
-OTitle* OVTS::FindTitle(const MString& name) {
-  ooList* titles = GetTitleList();
-  for (int32_t number = 1, count = titles ? titles->GetCount() : 0; number <= count; ++number) {
-    char16_t buffer[kdmTextUnits] = {};
-    OTitle* title = GetTitle(number);
-    if (title && name == MString(title->GetName(buffer))) return title;
-  }
-  return nullptr;
-}
-
+OTitle* OVTS::GetTitle(int32_t number) { return dmAt<OTitle>(GetTitleList(), number - 1); }
+OTitle* OVTS::FindTitle(const MString& name) { return dmFindNamed<OTitle>(GetTitleList(), name); }
 ooIterator* OVTS::NewTitleIterator(ooKey* key, bool forward, int32_t start) {
-  ooList* titles = GetTitleList();
-  return titles ? titles->NewIterator(key, forward, start) : nullptr;
+  return dmIterate(GetTitleList(), key, forward, start);
 }
-
-void OVTS::GetTitleNames(MStringList& names) {
-  ooList* titles = GetTitleList();
-  for (int32_t number = 1, count = titles ? titles->GetCount() : 0; number <= count; ++number) {
-    char16_t buffer[kdmTextUnits] = {};
-    if (OTitle* title = GetTitle(number)) names.Add(title->GetName(buffer));
-  }
-}
+void OVTS::GetTitleNames(MStringList& names) { dmAddNames(GetTitleList(), names); }
 
 // PENDING: Title set I ("%s@%s" of program and title).
 void OVTS::GetPTTNames(MStringList&) {}
@@ -174,27 +153,15 @@ void OVTS::RemoveTitleTrack(ooObj*) {}
 // PENDING: Title set I.
 void OVTS::RemoveAllTitleTracks() {}
 
-int32_t OVTS::GetTitleTrackCount() {
-  ooList* tracks = GetTitleTrackList();
-  return tracks ? tracks->GetCount() : 0;
-}
-
-ooObj* OVTS::GetTitleTrackAt(int32_t index) {
-  ooList* tracks = GetTitleTrackList();
-  return tracks && index >= 0 && index < tracks->GetCount() ? tracks->GetObjectAt(index) : nullptr;
-}
-
-bool OVTS::IsTitleTrackAbsent(ooObj* track) {
-  ooList* tracks = GetTitleTrackList();
-  return !tracks || !track || tracks->IndexOf(track) < 0;
-}
+int32_t OVTS::GetTitleTrackCount() { return dmCount(GetTitleTrackList()); }
+ooObj* OVTS::GetTitleTrackAt(int32_t index) { return dmAt(GetTitleTrackList(), index); }
+bool OVTS::IsTitleTrackAbsent(ooObj* track) { return dmLacks(GetTitleTrackList(), track); }
 
 // PENDING: Title set I.
 void OVTS::MoveTitleTrack(ooObj*, int32_t) {}
 
 ooIterator* OVTS::NewTitleTrackIterator(ooKey* key, bool forward, int32_t start) {
-  ooList* tracks = GetTitleTrackList();
-  return tracks ? tracks->NewIterator(key, forward, start) : nullptr;
+  return dmIterate(GetTitleTrackList(), key, forward, start);
 }
 
 // PENDING: Title set I (line 21 of the title tracks).

@@ -177,6 +177,25 @@ TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
   manager->GetAllTitleNames(all);
   EXPECT_EQ(all.GetSize(), 6);
 
+  // The scenario's title sets, a video space's languages and a country's
+  // levels.
+  OScenario* scenario = OScenario::GetScenario(database.Get());
+  EXPECT_EQ(scenario->CountVTS(), 2);
+  EXPECT_EQ(scenario->GetVTS(2), second);
+  EXPECT_EQ(scenario->GetVTS(3), nullptr);
+  EXPECT_EQ(scenario->FindVTS(MString(second->GetName(buffer))), second);
+  EXPECT_EQ(second->GetLanguageCount(), 1);
+  EXPECT_EQ(second->FindLanguage(dynamic_cast<OLanguage*>(built.languages[2].Get())->GetLanguageName()),
+            built.languages[2].Get());
+  EXPECT_EQ(second->FindLanguage(MString(u"No such language")), nullptr);
+  auto* country = dynamic_cast<OParentalCountry*>(ooObj::CreateHeld(kOParentalCountryClassId));
+  scenario->GetParentalList()->Add(country, true);
+  auto* level = dynamic_cast<OParentalLevel*>(ooObj::CreateHeld(kOParentalLevelClassId));
+  country->GetLevelList()->Add(level, true);
+  EXPECT_EQ(country->GetLevel(1), level);
+  EXPECT_EQ(country->GetLevel(2), nullptr);
+  EXPECT_EQ(level->GetCountry(), country);
+
   // The parts of title are read in PTT order. The program class comes with
   // the program chains: plain navigation objects stand in for programs.
   auto* title = dynamic_cast<OTitle*>(built.titles[0].Get());
