@@ -149,3 +149,22 @@ bool OTitle::HasJumpCallCommands() { return false; }
 bool OTitle::HasLinkJumpCallInButtons() { return false; }
 // PENDING: Title III.
 bool OTitle::HasLinkJumpCallCommands() { return false; }
+
+// ---- domain and object-layer overrides -----------------------------------------------------
+
+// PENDING: Title II (a program linked as a part of title).
+void OTitle::LinkObject(ooObj* object, uint32_t id, int32_t value) { ODomain::LinkObject(object, id, value); }
+// PENDING: Title II (the scene-use check of a one-sequential-PGC title).
+bool OTitle::CheckSelf(message_action_t target) { return ODomain::CheckSelf(target); }
+// PENDING: Title II (the entry program chain).
+int32_t OTitle::ValidateMenuID(OAction* pgc, int32_t menuId) { return ODomain::ValidateMenuID(pgc, menuId); }
+// PENDING: Title II.
+void OTitle::OnMenuIDChanged(OAction* pgc) { ODomain::OnMenuIDChanged(pgc); }
+// PENDING: Title II.
+void OTitle::OnPGCAdded(OAction* pgc) { ODomain::OnPGCAdded(pgc); }
+// PENDING: Title II.
+OAction* OTitle::GetPGCByNumber(int32_t number) { return ODomain::GetPGCByNumber(number); }
+// PENDING: Title II.
+void OTitle::OnPGCRemoved(OAction* pgc) { ODomain::OnPGCRemoved(pgc); }
+// PENDING: Title II.
+OAction* OTitle::FindPGCByMenuID(int32_t menuId) { return ODomain::FindPGCByMenuID(menuId); }

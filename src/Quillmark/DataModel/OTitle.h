@@ -100,6 +100,17 @@ class OTitle : public ODomain {
   bool HasLinkJumpCallInButtons();
   bool HasLinkJumpCallCommands();
 
+  // ---- domain and object-layer overrides ----------------------------------------------
+  void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
+  bool CheckSelf(message_action_t target) override;
+  int32_t ValidateMenuID(OAction* pgc, int32_t menuId) override;
+  void OnMenuIDChanged(OAction* pgc) override;
+  void OnPGCAdded(OAction* pgc) override;
+  // Numbered across the title set's titles.
+  OAction* GetPGCByNumber(int32_t number) override;
+  void OnPGCRemoved(OAction* pgc) override;
+  OAction* FindPGCByMenuID(int32_t menuId) override;
+
  private:
   int32_t mUOP0 = 0;
   int32_t mUOP1 = 0;

@@ -271,3 +271,30 @@ void OVTS::GetSubpictureLanguageCode(int32_t, char16_t*) {}
 int32_t OVTS::GetSubpictureLanguageType(int32_t) { return 0; }
 // PENDING: Title set II.
 int32_t OVTS::GetKaraokeChannelAssignment(int32_t) { return 0; }
+
+// ---- object-layer and property overrides ----------------------------------------------------
+
+// PENDING: Title set I (titles, tracks and languages linked on paste).
+void OVTS::LinkObject(ooObj* object, uint32_t id, int32_t value) {
+  OVideoSpace::LinkObject(object, id, value);
+}
+// PENDING: Title set I (a title within the limit).
+bool OVTS::CanAddChild(ooObj* container, int32_t classId) {
+  return OVideoSpace::CanAddChild(container, classId);
+}
+// PENDING: Title set II (the stream extensions' family names).
+bool OVTS::GetPropertyName(uint32_t id, MString& name) const {
+  return OVideoSpace::GetPropertyName(id, name);
+}
+// PENDING: Title set I ("Add Title...").
+void OVTS::AddCommands(ooObjectCommands* commands) { OVideoSpace::AddCommands(commands); }
+// PENDING: Title set I.
+bool OVTS::DoCommand(MString& text, int32_t number) { return OVideoSpace::DoCommand(text, number); }
+// PENDING: Title set I (a pasted title set's key and CMI).
+bool OVTS::CleanUp(CPropertyEntry* entry, message_action_t where) {
+  return OVideoSpace::CleanUp(entry, where);
+}
+// PENDING: Title set I (removed through the scenario).
+bool OVTS::RemoveThisSelf() { return OVideoSpace::RemoveThisSelf(); }
+// PENDING: Title set II (the title set's rules).
+bool OVTS::CheckChildren(message_action_t target) { return OVideoSpace::CheckChildren(target); }

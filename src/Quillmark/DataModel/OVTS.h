@@ -155,6 +155,16 @@ class OVTS : public OVideoSpace {
   int32_t GetSubpictureLanguageType(int32_t number);
   int32_t GetKaraokeChannelAssignment(int32_t number);
 
+  // ---- object-layer and property overrides ---------------------------------------------
+  void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
+  bool CanAddChild(ooObj* container, int32_t classId) override;
+  bool GetPropertyName(uint32_t id, MString& name) const override;
+  void AddCommands(ooObjectCommands* commands) override;
+  bool DoCommand(MString& text, int32_t number) override;
+  bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+  bool RemoveThisSelf() override;
+  bool CheckChildren(message_action_t target) override;
+
  private:
   TZuzIDSwizzler<ooObj> mTitleList;
   TZuzIDSwizzler<ooObj> mTitleTrackList;

@@ -96,3 +96,6 @@ ooObj* OVideoMgr::GetDualSceneDomain() { return nullptr; }
 ooObj* OVideoMgr::GetDualSceneVideoSpace() { return nullptr; }
 // PENDING: Scenario I.
 ooObj* OVideoMgr::GetDualScene() { return nullptr; }
+
+// PENDING: Scenario I (from the first menu track).
+int32_t OVideoMgr::GetDisplayMode() { return 0; }

@@ -34,6 +34,8 @@ class OVideoMgr : public OVideoSpace {
   // The stored display mode (what is shown comes from the first menu
   // track).
   int32_t GetStoredDisplayMode() const { return mDisplayMode; }
+  // The display mode shown (from the first menu track).
+  int32_t GetDisplayMode();
   int32_t GetSourcePictureLetterboxed() const { return mLetterboxed; }
 
   // The video manager of the database's scenario (made when missing).
