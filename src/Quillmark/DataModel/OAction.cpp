@@ -2,6 +2,7 @@
 #include "OAction.h"
 
 #include "dmMemberChain.h"
+#include "dmSetters.h"
 
 #include "ooList.h"
 
@@ -147,3 +148,117 @@ OAction* OAction::ChildIn(ooList* list, int32_t index) {
 }
 
 int32_t OAction::IndexIn(ooList* list, ooObj* child) { return list ? list->IndexOf(child) : -1; }
+
+// ---- position, order and relations -------------------------------------------------
+
+bool OAction::SetVisible(bool visible) {
+  return dmSetNumber(this, mIsVisible, decltype(mIsVisible)(visible ? 1 : 0), 0x52C059D8);
+}
+
+bool OAction::SetLeftPoint(int32_t left) { return dmSetNumber(this, mLeft, left, 0x5AC059D9); }
+bool OAction::SetTopPoint(int32_t top) { return dmSetNumber(this, mTop, top, 0x5AC059DA); }
+
+void OAction::SetPosition(int32_t x, int32_t y) {
+  SetLeftPoint(x);
+  SetTopPoint(y);
+}
+
+void OAction::SetPositionQuietly(int32_t x, int32_t y) {
+  if (mLeft != x) {
+    MakeDirty(0x5AC059D9);
+    mLeft = x;
+  }
+  if (mTop != y) {
+    MakeDirty(0x5AC059DA);
+    mTop = y;
+  }
+}
+
+int32_t OAction::GetIndexInParent() {
+  OAction* parent = GetParentAction();
+  return parent ? parent->IndexOfChild(this) : 0;
+}
+
+bool OAction::MoveToIndex(int32_t index) {
+  OAction* parent = GetParentAction();
+  return parent && parent->MoveChildToIndex(this, index);
+}
+
+bool OAction::MoveChildToIndex(OAction* child, int32_t index) {
+  index = ClampChildIndex(child, index);
+  if (index == child->GetIndexInParent()) return false;
+  MoveChild(child, index);
+  return true;
+}
+
+int32_t OAction::ClampChildIndex(OAction* child, int32_t index) {
+  return uint32_t(index) <= uint32_t(GetChildCount()) ? index : child->GetIndexInParent();
+}
+
+void OAction::MoveChildToPlaceOf(OAction* reference, OAction* moved) {
+  ooList* children = GetChildList();
+  if (!children || !reference || !moved) return;
+  children->MoveTo(moved, children->IndexOf(reference));
+}
+
+OAction* OAction::GetNextSibling() {
+  OAction* parent = GetParentAction();
+  if (!parent) return nullptr;
+  const int32_t next = parent->IndexOfChild(this) + 1;
+  return next < parent->GetChildCount() ? parent->GetChildAt(next) : nullptr;
+}
+
+int32_t OAction::GetNextFreeLeft() {
+  return HasChildren() ? GetRightmostLeft() + kDiagramColumnWidth : mLeft;
+}
+
+void OAction::ExpandAncestors() {
+  if (OAction* parent = GetParentAction()) {
+    parent->ExpandAncestors();
+    parent->SetVisible(true);
+  }
+}
+
+// PENDING: Navigation I (the navigation-command builder).
+bool OAction::MakeCommandTo(OAction*, C_NVCommand&) { return false; }
+
+bool OAction::IsInSameDomain(OAction* other) { return other && other->GetDomain() == GetDomain(); }
+bool OAction::IsInSameVideoSpace(OAction* other) {
+  return other && other->GetVideoSpace() == GetVideoSpace();
+}
+
+bool OAction::IsInSameDomainKind(OAction* other) {
+  return IsInSameVideoSpace(other) && other->GetDomainKind() == GetDomainKind();
+}
+
+bool OAction::IsInSamePGC(OAction* other) {
+  if (!other) return false;
+  if (IsInstanceOf(kPGCAbstractClassIdOfActions)) return other->GetPGCAbstract() == this;
+  return other->GetPGCAbstract() == GetPGCAbstract();
+}
+
+bool OAction::DeleteChild(ooObj* child) {
+  RemoveChild(child, true);
+  return true;
+}
+
+// ---- object layer and property overrides ------------------------------------------------
+
+void OAction::OnSelect() {
+  ExpandAncestors();
+  OElement::OnSelect();
+}
+
+bool OAction::RemoveThisSelf() {
+  OAction* parent = GetParentAction();
+  return parent && parent->DeleteChild(this);
+}
+
+// PENDING: Navigation I (a pasted subtree placed right of the others).
+bool OAction::CleanUp(CPropertyEntry* entry, message_action_t where) {
+  return OElement::CleanUp(entry, where);
+}
+// PENDING: Navigation I ("Align").
+void OAction::AddCommands(ooObjectCommands* commands) { OElement::AddCommands(commands); }
+// PENDING: Navigation I.
+bool OAction::DoCommand(MString& text, int32_t number) { return OElement::DoCommand(text, number); }

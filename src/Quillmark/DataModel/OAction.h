@@ -22,7 +22,9 @@ inline constexpr int32_t kDomainVTSMenu = 2;
 inline constexpr int32_t kDomainTitle = 4;
 inline constexpr int32_t kDomainFirstPlay = 8;
 
+class C_NVCommand;
 class OIcon;
+class ooObjectCommands;
 class ooIterator;
 class ooKey;
 class ooList;
@@ -90,6 +92,50 @@ class OAction : public OElement {
   virtual bool MoveBefore(OAction* sibling);
   // Sets the child list unsorted and moves the child to the index.
   virtual void MoveChild(OAction* child, int32_t index);
+
+  // ---- position, order and relations -----------------------------------------
+  // The layout of a diagram: the distance between columns and rows.
+  static constexpr int32_t kDiagramColumnWidth = 120;
+  static constexpr int32_t kDiagramRowHeight = 80;
+  bool GetVisible() const { return GetIsVisible(); }
+  int32_t GetLeftPoint() const { return mLeft; }
+  int32_t GetTopPoint() const { return mTop; }
+  // Each answers whether the value changed.
+  bool SetVisible(bool visible);
+  bool SetLeftPoint(int32_t left);
+  bool SetTopPoint(int32_t top);
+  void SetPosition(int32_t x, int32_t y);
+  // Without notifications.
+  void SetPositionQuietly(int32_t x, int32_t y);
+  // 0 without a navigation parent.
+  int32_t GetIndexInParent();
+  bool MoveToIndex(int32_t index);
+  bool MoveChildToIndex(OAction* child, int32_t index);
+  // The index when it is within the children (a negative one is not),
+  // else the child's own index.
+  int32_t ClampChildIndex(OAction* child, int32_t index);
+  void MoveChildToPlaceOf(OAction* reference, OAction* moved);
+  // Null for the last child and without a parent.
+  OAction* GetNextSibling();
+  // Right of the rightmost child, or the own Left Point without children.
+  int32_t GetNextFreeLeft();
+  void ExpandAncestors();
+  // A navigation command leading from here to the target.
+  bool MakeCommandTo(OAction* target, C_NVCommand& command);
+  bool IsInSameDomain(OAction* other);
+  bool IsInSameVideoSpace(OAction* other);
+  bool IsInSameDomainKind(OAction* other);
+  bool IsInSamePGC(OAction* other);
+  // Removes the child and answers true.
+  virtual bool DeleteChild(ooObj* child);
+
+  // ---- object layer and property overrides -------------------------------------
+  int32_t GetKind() override { return kOActionClassId; }
+  void OnSelect() override;
+  bool RemoveThisSelf() override;
+  bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+  void AddCommands(ooObjectCommands* commands) override;
+  bool DoCommand(MString& text, int32_t number) override;
 
  protected:
   // The child-list answers of containers over one list.

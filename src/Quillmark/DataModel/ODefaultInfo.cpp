@@ -43,3 +43,6 @@ void ODefaultInfo::DeleteContents() { ooObj::DeleteContents(); }
 ooObj* ODefaultInfo::GetViewChild(int32_t index, int32_t view) { return ooObj::GetViewChild(index, view); }
 // PENDING: Project II.
 void ODefaultInfo::AddPropertyEntry(CPropertyEntry* group) { ooObj::AddPropertyEntry(group); }
+
+// PENDING: Project II (the editors' defaults copied).
+void ODefaultInfo::CopyFrom(ODefaultInfo*) {}

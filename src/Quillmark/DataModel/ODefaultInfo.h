@@ -25,6 +25,10 @@ class ODefaultInfo : public ooObj {
 
   ODefaultInfoDE* GetDefaultInfoDE();
   ODefaultInfoTE* GetDefaultInfoTE();
+  ODefaultInfoDE* GetDataEditorDefaults() { return GetDefaultInfoDE(); }
+  ODefaultInfoTE* GetTrackEditorDefaults() { return GetDefaultInfoTE(); }
+  // Both editors' defaults take the other's values.
+  void CopyFrom(ODefaultInfo* other);
 
   void DeleteContents() override;
   ooObj* GetViewChild(int32_t index, int32_t view) override;

@@ -91,3 +91,32 @@ ooObj* ODefaultInfoSubPic::GetConversionRule() {
 ooObj* ODefaultInfoSubPic::GetColor() { return dmReachOwned(this, mColor, kOColorClassId); }
 
 ooObj* ODefaultInfoSubPic::GetContrast() { return dmReachOwned(this, mContrast, kOContrastClassId); }
+
+// PENDING: Project VI (the drop type follows the resolution).
+bool ODefaultInfoDE::SetResolution(int32_t) { return false; }
+// PENDING: Project VI.
+bool ODefaultInfoDE::SetDropType(int32_t) { return false; }
+// PENDING: Project VI (the defaults of a new asset).
+void ODefaultInfoDE::ApplyDefaults(ooObj*) {}
+// PENDING: Project VI.
+void ODefaultInfoDE::CopyFrom(ODefaultInfoDE*) {}
+
+// PENDING: Project VI (the still rules).
+bool ODefaultInfoStill::SetBitRate(uint32_t) { return false; }
+// PENDING: Project VI.
+bool ODefaultInfoStill::SetEncodeType(int32_t) { return false; }
+// PENDING: Project VI.
+bool ODefaultInfoStill::SetSize(int32_t) { return false; }
+// PENDING: Project VI.
+bool ODefaultInfoStill::SetAspectRatio(int32_t) { return false; }
+// PENDING: Project VI.
+bool ODefaultInfoStill::SetResolution(int32_t, bool) { return false; }
+// PENDING: Project VI.
+void ODefaultInfoStill::ApplyTo(ooObj*) {}
+// PENDING: Project VI.
+void ODefaultInfoStill::CopyFrom(ODefaultInfoStill*) {}
+
+// PENDING: Project VI.
+void ODefaultInfoSubPic::ApplyTo(ooObj*) {}
+// PENDING: Project VI.
+void ODefaultInfoSubPic::CopyFrom(ODefaultInfoSubPic*) {}

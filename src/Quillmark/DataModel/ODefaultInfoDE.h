@@ -33,6 +33,13 @@ class ODefaultInfoDE : public ooObj {
   ODefaultInfoStill* GetDefaultStill();
   ODefaultInfoSubPic* GetDefaultSubPic();
   ODefaultSubtitleText* GetDefaultSubtitleText();
+  ODefaultInfoSubPic* GetDefaultSubpicture() { return GetDefaultSubPic(); }
+  // True when a value was stored.
+  bool SetResolution(int32_t resolution);
+  bool SetDropType(int32_t dropType);
+  // A new data object takes the defaults.
+  void ApplyDefaults(ooObj* data);
+  void CopyFrom(ODefaultInfoDE* other);
 
  private:
   int32_t mResolution = 0;
@@ -52,6 +59,16 @@ class ODefaultInfoStill : public ooObj {
   int32_t GetStillSize() const { return mSize; }
   int32_t GetAspectRatio() const { return mAspectRatio; }
   int32_t GetResolution() const { return mResolution; }
+  int32_t GetSize() const { return mSize; }
+  // True when the stored value changed.
+  bool SetBitRate(uint32_t bitRate);
+  bool SetEncodeType(int32_t encodeType);
+  bool SetSize(int32_t size);
+  bool SetAspectRatio(int32_t aspectRatio);
+  // Always true.
+  bool SetResolution(int32_t resolution, bool revalidate);
+  void ApplyTo(ooObj* still);
+  void CopyFrom(ODefaultInfoStill* other);
 
  private:
   uint32_t mBitRate = 8000000;
@@ -69,6 +86,11 @@ class ODefaultInfoSubPic : public ooObj {
   ooObj* GetConversionRule();
   ooObj* GetColor();
   ooObj* GetContrast();
+  ooObj* GetDefaultSubpictureConversionRule() { return GetConversionRule(); }
+  ooObj* GetDefaultSubpictureColor() { return GetColor(); }
+  ooObj* GetDefaultSubpictureContrast() { return GetContrast(); }
+  void ApplyTo(ooObj* subPicture);
+  void CopyFrom(ODefaultInfoSubPic* other);
 
  private:
   TZuzIDSwizzler<ooObj> mConversionRule;

@@ -48,3 +48,10 @@ OTrackLanguage* ODefaultInfoTE::GetLanguageSettings(int32_t shape) {
   if (shape < 0 || shape >= kODefaultInfoTELanguageCount) return nullptr;
   return dynamic_cast<OTrackLanguage*>(dmReachOwned(this, mLanguages[shape], kOTrackLanguageClassId));
 }
+
+// PENDING: Project VI (the default colours).
+ooObj* ODefaultInfoTE::CreateButtonColor(uint16_t) { return nullptr; }
+// PENDING: Project VI.
+void ODefaultInfoTE::CopyButtonColorTo(uint16_t, ooObj*) {}
+// PENDING: Project VI.
+void ODefaultInfoTE::CopyFrom(ODefaultInfoTE*) {}

@@ -27,6 +27,16 @@ class ODefaultInfoTE : public ooObj {
   ooObj* GetButtonColor(int32_t index);
   // 0 the 4:3, 1 the 16:9, 2 the 4:3 pan-scan language settings.
   OTrackLanguage* GetLanguageSettings(int32_t shape);
+  OTrackLanguage* Get4By3LanguageSettings() { return GetLanguageSettings(0); }
+  OTrackLanguage* Get16By9LanguageSettings() { return GetLanguageSettings(1); }
+  OTrackLanguage* Get4By3PanscanLanguageSettings() { return GetLanguageSettings(2); }
+  // The button colour set n made with its defaults.
+  ooObj* CreateButtonColor(uint16_t index);
+  // Set n copied into the target (sets 0 to 2).
+  void CopyButtonColorTo(uint16_t index, ooObj* target);
+  // The three button colour sets take the other's; the language settings
+  // stay.
+  void CopyFrom(ODefaultInfoTE* other);
 
  private:
   TZuzIDSwizzler<ooObj> mButtonColors[kODefaultInfoTEButtonColorCount];

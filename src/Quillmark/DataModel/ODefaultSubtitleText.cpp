@@ -3,6 +3,7 @@
 #include "ODefaultSubtitleText.h"
 
 #include "dmMemberChain.h"
+#include "dmSetters.h"
 #include "dmReach.h"
 #include "dmText.h"
 
@@ -53,3 +54,33 @@ ooObj* ODefaultSubtitleText::GetTextColor() { return dmReachOwned(this, mTextCol
 ooObj* ODefaultSubtitleText::GetTextContrast() {
   return dmReachOwned(this, mTextContrast, kOContrastClassId);
 }
+
+bool ODefaultSubtitleText::SetName(std::u16string_view name, bool) {
+  if (!dmStoreString(mFontName, name)) return false;
+  Notify(int32_t(kODefaultSubtitleTextNameId), 0, 0);
+  MakeDirty(kODefaultSubtitleTextNameId);
+  return true;
+}
+
+bool ODefaultSubtitleText::SetBold(int8_t value, bool) { return dmSetNumber(this, mBold, value, 0x52C05461); }
+bool ODefaultSubtitleText::SetItalic(int8_t value, bool) {
+  return dmSetNumber(this, mItalic, value, 0x52C05462);
+}
+bool ODefaultSubtitleText::SetUnderline(int8_t value, bool) {
+  return dmSetNumber(this, mUnderline, value, 0x52C05463);
+}
+bool ODefaultSubtitleText::SetFontSize(uint16_t value, bool) {
+  return dmSetNumber(this, mFontSize, int16_t(value), 0x56C05464);
+}
+bool ODefaultSubtitleText::SetAnchor(int32_t value, bool) {
+  return dmSetNumber(this, mAnchor, value, 0x5AC05465);
+}
+bool ODefaultSubtitleText::SetAlignment(int32_t value, bool) {
+  return dmSetNumber(this, mAlignment, value, 0x5AC05466);
+}
+bool ODefaultSubtitleText::SetImageType(int32_t value, bool) {
+  return dmSetNumber(this, mImageType, value, 0x5AC05467);
+}
+
+// PENDING: Project VI (the colour and contrast sets copied too).
+void ODefaultSubtitleText::CopyFrom(ODefaultSubtitleText*) {}

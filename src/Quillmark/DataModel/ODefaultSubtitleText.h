@@ -35,6 +35,22 @@ class ODefaultSubtitleText : public ooObj {
   int32_t GetImageType() const { return mImageType; }
   ooObj* GetTextColor();
   ooObj* GetTextContrast();
+  MString GetName() const { return GetFontName(); }
+  ooObj* GetDefaultTextColor() { return GetTextColor(); }
+  ooObj* GetDefaultTextContrast() { return GetTextContrast(); }
+
+  // Each stores a changed value, notifies its member id and marks it dirty;
+  // the flag is not used.
+  virtual bool SetName(std::u16string_view name, bool flag);
+  virtual bool SetBold(int8_t value, bool flag);
+  virtual bool SetItalic(int8_t value, bool flag);
+  virtual bool SetUnderline(int8_t value, bool flag);
+  virtual bool SetFontSize(uint16_t value, bool flag);
+  virtual bool SetAlignment(int32_t value, bool flag);
+  virtual bool SetAnchor(int32_t value, bool flag);
+  virtual bool SetImageType(int32_t value, bool flag);
+  // Takes the other's values, notifying only those that differ.
+  void CopyFrom(ODefaultSubtitleText* other);
 
  private:
   char mFontName[256] = {};

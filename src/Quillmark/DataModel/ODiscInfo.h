@@ -9,6 +9,8 @@
 #include "MString.h"
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 inline constexpr int32_t kODiscInfoClassId = 202;
 inline constexpr int32_t kODiscInfoRegionCount = 8;
@@ -41,6 +43,63 @@ class ODiscInfo : public ooObj {
   MString GetVolumeName() const;
   MString GetPCDirectory() const;
   MString GetFirstFileOfSecondLayer() const;
+  MString GetCreationDate() const;
+  MString GetModificationDate() const;
+  MString GetExpirationDate() const;
+  MString GetEffectiveDate() const;
+
+  // ---- setters: true when a value was stored ----------------------------------
+  bool SetVolumeNumber(int32_t number);
+  bool SetNumberOfVolumes(int32_t number);
+  bool SetDiscSide(int32_t number);
+  bool SetNumberOfDiscSides(int32_t number);
+  // Single layer clears the video manager's dual-scene link first.
+  bool SetLayerType(int32_t number);
+  // Stored when changed, no range check.
+  bool SetTrackPath(int32_t number);
+  bool SetDiscSize(int32_t number);
+  bool SetBCAFlag(int32_t number);
+  bool SetFileSystem(int32_t number);
+  bool SetFileNames(int32_t number);
+  bool SetDiscType(int32_t number);
+  // Region 1 to 8, else false.
+  bool SetRegionalCode(int32_t region, int32_t value);
+  bool SetVolumeName(std::u16string_view text);
+  // Stored and notified even when unchanged.
+  bool SetProviderID(std::u16string_view text);
+  bool SetPosCode(std::u16string_view text);
+  bool SetCreationDate(std::u16string_view text);
+  bool SetModificationDate(std::u16string_view text);
+  bool SetExpirationDate(std::u16string_view text);
+  bool SetEffectiveDate(std::u16string_view text);
+  bool SetDiscManufacturingFile(std::u16string_view text);
+  bool SetContentsProviderFile(std::u16string_view text);
+  bool SetPCDirectory(std::u16string_view text, bool check);
+  // Stored when changed; the flag changes nothing.
+  bool SetFirstFileOfSecondLayer(std::u16string_view text, bool check);
+
+  // ---- checks ---------------------------------------------------------------------
+  // Each answers the value to store, or the refusal.
+  std::optional<int32_t> ValidateVolumeNumber(int32_t number);
+  std::optional<int32_t> ValidateNumberOfVolumes(int32_t number);
+  std::optional<int32_t> ValidateDiscSide(int32_t number);
+  std::optional<int32_t> ValidateNumberOfDiscSides(int32_t number);
+  bool ValidateVolumeName(std::u16string_view text);
+  MString ValidatePCDirectory(std::u16string_view path);
+  // Warns when every region is "Shall not be played"; always true.
+  bool CheckRegionalCodes(message_action_t target);
+
+  // ---- object layer -----------------------------------------------------------------
+  void CollectFiles(CExportFilePathList* list) override;
+  bool CheckChildren(message_action_t target) override;
+
+  // ---- hooks a subclass may replace: here every value is accepted unchanged --
+  virtual MString ValidateDiscManufacturingFile(std::u16string_view path) { return MString(path); }
+  virtual void OnDiscManufacturingFileChanged() {}
+  virtual MString ValidateContentsProviderFile(std::u16string_view path) { return MString(path); }
+  virtual void OnContentsProviderFileChanged() {}
+  virtual int32_t ValidateRegionalCode(int32_t, int32_t value) { return value; }
+  virtual void OnRegionalCodeChanged() {}
 
  private:
   int32_t mVolumeNumber = 1;

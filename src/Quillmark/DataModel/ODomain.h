@@ -12,6 +12,8 @@
 
 class ooOrderedList;
 
+class MStringList;
+
 inline constexpr int32_t kODomainClassId = 235;
 inline constexpr int32_t kOPGCAbstractClassId = 240;
 
@@ -30,6 +32,57 @@ class ODomain : public OAction {
   OAction* GetChildAt(int32_t index) override { return ChildIn(GetChildList(), index); }
   int32_t IndexOfChild(ooObj* child) override { return IndexIn(GetChildList(), child); }
   ooOrderedList* GetPGCList();
+
+  // ---- the program chains ------------------------------------------------------
+  // 1-based; null out of range.
+  OAction* GetPGC(int32_t number);
+  using OAction::GetPGC;
+  bool AddPGC(OAction* pgc);
+  OAction* CreatePGCNamed(const char* name);
+  OAction* FindPGC(const MString& name);
+  void GetPGCNames(MStringList& names);
+  // The largest count of a kind (1 audio streams, 11 sub-picture streams,
+  // 12 sub-picture languages) among the program chains.
+  int32_t GetMaxStreamCount(int32_t kind);
+  int32_t GetMaxAudioStreamCount() { return GetMaxStreamCount(1); }
+  int32_t GetMaxSubpictureStreamCount() { return GetMaxStreamCount(11); }
+  int32_t GetMaxSubpictureLanguageCount() { return GetMaxStreamCount(12); }
+  OAction* GetReferencePGC(int32_t kind);
+  OAction* GetAudioReferencePGC() { return GetReferencePGC(1); }
+  void DropReferences();
+
+  // ---- hooks of the kinds of domain ---------------------------------------------
+  // A plain domain keeps the program chain's Menu ID.
+  virtual int32_t ValidateMenuID(OAction* pgc, int32_t menuId);
+  virtual void OnMenuIDChanged(OAction* pgc);
+  virtual void OnPGCAdded(OAction* pgc);
+  virtual OAction* CreatePGCFromTrack(ooObj* track, ooObj* storySelection);
+  virtual OAction* CreatePGCFromScene(ooObj* scene, int32_t story);
+  virtual OAction* GetPGCByNumber(int32_t number) { return GetPGC(number); }
+  virtual void OnPGCRemoved(OAction*) {}
+  virtual OAction* FindPGCByMenuID(int32_t) { return nullptr; }
+  virtual MString GetQualifiedName() { return MString(); }
+  virtual bool CheckHasPGC(message_action_t target);
+
+  // ---- navigation and object-layer overrides --------------------------------------
+  ooIterator* NewChildIterator(ooKey* key, bool forward, int32_t start) override;
+  // A new program chain (245) or program chain block (244).
+  ooObj* CreateChild(int32_t classId) override;
+  bool RemoveChild(ooObj* child, bool deleteIt) override;
+  using OAction::RemoveChild;
+  OAction* CreateChildFromTrack(ooObj* track, ooObj* storySelection) override;
+  OAction* CreateChildFromScene(ooObj* scene) override;
+  OAction* CreateNamedChild(const char* name) override;
+  OAction* GetPGCAbstract() override { return GetPGC(1); }
+  OAction* GetProgram() override;
+  OAction* GetCellAbstract() override;
+  OIcon* GetIcon() override;
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  bool CheckChildren(message_action_t target) override;
+  bool CheckSelf(message_action_t) override { return true; }
+  void AddCommands(ooObjectCommands* commands) override;
+  bool DoCommand(MString& text, int32_t number) override;
 
  private:
   TZuzIDSwizzler<ooObj> mPGCList;

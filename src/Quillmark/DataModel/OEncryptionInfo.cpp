@@ -3,6 +3,7 @@
 #include "OEncryptionInfo.h"
 
 #include "OProjectInfo.h"
+#include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
 #include "dmText.h"
@@ -129,3 +130,51 @@ void OCmi::OnCGMSChanged() { mAPS = 0; }
 int32_t OCmi::ValidateAPS(int32_t value) { return value; }
 
 void OCmi::OnAPSChanged() {}
+
+// PENDING: Project V (the request file follows the folder).
+bool OEncryptionInfo::SetCSSDirectory(std::u16string_view) { return false; }
+// PENDING: Project V.
+bool OEncryptionInfo::SetCSSRequestFile(std::u16string_view) { return false; }
+// PENDING: Project V.
+void OEncryptionInfo::UpdateCSSRequestFile() {}
+
+OEncryptKey* OEncryptionInfo::GetTitleKey(uint16_t index) {
+  return dmAt<OEncryptKey>(GetTitleKeyList(), index);
+}
+OCmi* OEncryptionInfo::GetTitleCMI(uint16_t index) { return dmAt<OCmi>(GetTitleCMIList(), index); }
+
+// PENDING: Project V (the title sets' keys and CMIs).
+OEncryptKey* OEncryptionInfo::AddTitleKey() { return nullptr; }
+// PENDING: Project V.
+bool OEncryptionInfo::AppendTitleKey(OEncryptKey*) { return false; }
+// PENDING: Project V.
+void OEncryptionInfo::RemoveTitleKey(OEncryptKey*) {}
+// PENDING: Project V.
+OCmi* OEncryptionInfo::AddTitleCMI() { return nullptr; }
+// PENDING: Project V.
+bool OEncryptionInfo::AppendTitleCMI(OCmi*) { return false; }
+// PENDING: Project V.
+void OEncryptionInfo::RemoveTitleCMI(OCmi*) {}
+// PENDING: Project V.
+void OEncryptionInfo::OnVTSAdded(ooObj*) {}
+// PENDING: Project V.
+void OEncryptionInfo::OnVTSRemoved(ooObj*) {}
+// PENDING: Project V (the files under the CSS folder).
+MString OEncryptionInfo::GetEncryptedDiscKeyFilePath() { return MString(); }
+// PENDING: Project V.
+MString OEncryptionInfo::GetEncryptedTitleKeyFilePath() { return MString(); }
+// PENDING: Project V.
+MString OEncryptionInfo::GetACFilePath() { return MString(); }
+// PENDING: Project V (the parts let go).
+void OEncryptionInfo::DeleteContents() { ooObj::DeleteContents(); }
+// PENDING: Project V (the CSS files).
+void OEncryptionInfo::CollectFiles(CExportFilePathList* list) { ooObj::CollectFiles(list); }
+
+// PENDING: Project V (the copy-management rules).
+bool OCmi::SetCPM(int32_t) { return false; }
+// PENDING: Project V.
+bool OCmi::SetCP_SEC(int32_t) { return false; }
+// PENDING: Project V.
+bool OCmi::SetCGMS(int32_t) { return false; }
+// PENDING: Project V.
+bool OCmi::SetAPS(int32_t) { return false; }

@@ -43,6 +43,29 @@ class OEncryptionInfo : public ooObj {
   OCmi* GetVideoManagerCMI();
   ooOrderedList* GetTitleCMIList();
 
+  // True when the stored text changed.
+  bool SetCSSDirectory(std::u16string_view folder);
+  bool SetCSSRequestFile(std::u16string_view path);
+  // The request file derived from the folder.
+  void UpdateCSSRequestFile();
+  // The title set's key and CMI (0-based); null outside the lists.
+  OEncryptKey* GetTitleKey(uint16_t index);
+  OCmi* GetTitleCMI(uint16_t index);
+  OEncryptKey* AddTitleKey();
+  bool AppendTitleKey(OEncryptKey* key);
+  void RemoveTitleKey(OEncryptKey* key);
+  OCmi* AddTitleCMI();
+  bool AppendTitleCMI(OCmi* cmi);
+  void RemoveTitleCMI(OCmi* cmi);
+  // A title set's key and CMI pair follows the title set.
+  void OnVTSAdded(ooObj* titleSet);
+  void OnVTSRemoved(ooObj* titleSet);
+  MString GetEncryptedDiscKeyFilePath();
+  MString GetEncryptedTitleKeyFilePath();
+  MString GetACFilePath();
+  void DeleteContents() override;
+  void CollectFiles(CExportFilePathList* list) override;
+
  private:
   char16_t mCSSDirectory[256] = {};
   char16_t mCSSRequestFile[256] = {};
@@ -88,6 +111,11 @@ class OCmi : public ooObj {
   int32_t GetCP_SEC() const { return mCP_SEC; }
   int32_t GetCGMS() const { return mCGMS; }
   int32_t GetAPS() const { return mAPS; }
+  // True when the stored value changed.
+  bool SetCPM(int32_t value);
+  bool SetCP_SEC(int32_t value);
+  bool SetCGMS(int32_t value);
+  bool SetAPS(int32_t value);
 
  private:
   int32_t mCPM = 0;

@@ -1,6 +1,8 @@
 // Jacket pictures: their member table and stored values.
 #include "OJacketInfo.h"
 
+#include "OProjectInfo.h"
+
 #include "dmMemberChain.h"
 #include "dmText.h"
 
@@ -34,4 +36,36 @@ CZuzRecordMember* OJacketInfo::InitMetaClass(CZuzRecordMember* members, uint32_t
 
 MString OJacketInfo::GetFile(int32_t size) const {
   return size >= 1 && size <= kOJacketInfoSizeCount ? dmReadText(mFiles[size - 1]) : MString();
+}
+
+// PENDING: Project IV (the jacket pictures).
+bool OJacketInfo::SetJacketInformationExists(int32_t) { return false; }
+// PENDING: Project IV.
+bool OJacketInfo::SetNTSCLargeFile(std::u16string_view, bool) { return false; }
+// PENDING: Project IV.
+bool OJacketInfo::SetNTSCMediumFile(std::u16string_view, bool) { return false; }
+// PENDING: Project IV.
+bool OJacketInfo::SetNTSCSmallFile(std::u16string_view, bool) { return false; }
+// PENDING: Project IV.
+bool OJacketInfo::SetPALLargeFile(std::u16string_view, bool) { return false; }
+// PENDING: Project IV.
+bool OJacketInfo::SetPALMediumFile(std::u16string_view, bool) { return false; }
+// PENDING: Project IV.
+bool OJacketInfo::SetPALSmallFile(std::u16string_view, bool) { return false; }
+// PENDING: Project IV.
+bool OJacketInfo::EncodeJacketPicture(std::u16string_view, int32_t) { return false; }
+// PENDING: Project IV.
+MString OJacketInfo::GetEncodedJacketPath(std::u16string_view, int32_t) { return MString(); }
+// PENDING: Project IV.
+bool OJacketInfo::CheckJacketFile(std::u16string_view) { return false; }
+// PENDING: Project IV.
+bool OJacketInfo::CheckJacketFiles(message_action_t) { return false; }
+// PENDING: Project IV (the six files).
+void OJacketInfo::CollectFiles(CExportFilePathList* list) { ooObj::CollectFiles(list); }
+// PENDING: Project IV (the jacket files' check).
+bool OJacketInfo::CheckChildren(message_action_t target) { return ooObj::CheckChildren(target); }
+
+OJacketInfo* OJacketInfo::GetJacketInfo(CZuzDatabaseBase* database) {
+  OProjectInfo* project = OProjectInfo::GetProjectInfo(database);
+  return project ? project->GetJacketInfo() : nullptr;
 }

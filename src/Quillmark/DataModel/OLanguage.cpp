@@ -34,3 +34,26 @@ int32_t OLanguage::GetDomainKind() {
   if (FindParentOfClass(kOVTSClassId)) return kDomainVTSMenu;
   return kDomainNone;
 }
+
+// PENDING: Language I (the DVD language table).
+MString OLanguage::GetLanguageSymbol() { return MString(); }
+// PENDING: Language I.
+bool OLanguage::SetLanguageName(const MString&, bool, bool) { return false; }
+// PENDING: Language I.
+MString OLanguage::ValidateLanguageName(const MString&) { return MString(); }
+// PENDING: Language I.
+void OLanguage::RenameFromLanguageName() {}
+// PENDING: Language I (the player limitation of program chains).
+bool OLanguage::CheckPGCCount(message_action_t) { return false; }
+// PENDING: Language I.
+bool OLanguage::CheckSelf(message_action_t target) { return ODomain::CheckSelf(target); }
+// PENDING: Language I (the Language Name follows the Name).
+void OLanguage::NameChanged(const char16_t* oldName) { ODomain::NameChanged(oldName); }
+// PENDING: Language I (the menu kinds of the domain).
+int32_t OLanguage::ValidateMenuID(OAction* pgc, int32_t menuId) {
+  return ODomain::ValidateMenuID(pgc, menuId);
+}
+// PENDING: Language I.
+void OLanguage::OnMenuIDChanged(OAction* pgc) { ODomain::OnMenuIDChanged(pgc); }
+// PENDING: Language I.
+OAction* OLanguage::FindPGCByMenuID(int32_t menuId) { return ODomain::FindPGCByMenuID(menuId); }

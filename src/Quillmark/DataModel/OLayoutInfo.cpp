@@ -1,6 +1,7 @@
 // The build folders: their member table and stored values.
 #include "OLayoutInfo.h"
 
+#include "ODiscInfo.h"
 #include "OProjectInfo.h"
 #include "dmMemberChain.h"
 #include "dmText.h"
@@ -34,3 +35,29 @@ MString OLayoutInfo::GetTargetDirectory() const { return dmReadText(mTargetDirec
 MString OLayoutInfo::GetDiscImageDirectory() const { return dmReadText(mDiscImageDirectory); }
 MString OLayoutInfo::GetMultiplexerDirectory() const { return dmReadText(mMultiplexerDirectory); }
 MString OLayoutInfo::GetDVDRootDirectory() const { return dmReadText(mDVDRootDirectory); }
+
+MString OLayoutInfo::GetPCDirectory() {
+  ODiscInfo* disc = ODiscInfo::GetDiscInfo(GetDatabase());
+  return disc ? disc->GetPCDirectory() : MString();
+}
+
+// PENDING: Project III (the folder checks and the derived work folders).
+bool OLayoutInfo::SetTargetDirectory(std::u16string_view, bool) { return false; }
+// PENDING: Project III.
+bool OLayoutInfo::SetDiscImageDirectory(std::u16string_view, bool) { return false; }
+// PENDING: Project III.
+bool OLayoutInfo::SetMultiplexerDirectory(std::u16string_view, bool) { return false; }
+// PENDING: Project III.
+bool OLayoutInfo::SetDVDRootDirectory(std::u16string_view, bool) { return false; }
+// PENDING: Project III.
+bool OLayoutInfo::SetPCDirectory(std::u16string_view, bool) { return false; }
+// PENDING: Project III (the read-only drive check).
+MString OLayoutInfo::ValidateTargetDirectory(std::u16string_view) { return MString(); }
+// PENDING: Project III.
+MString OLayoutInfo::ValidateDiscImageDirectory(std::u16string_view) { return MString(); }
+// PENDING: Project III.
+MString OLayoutInfo::ValidateMultiplexerDirectory(std::u16string_view) { return MString(); }
+// PENDING: Project III.
+MString OLayoutInfo::ValidateDVDRootDirectory(std::u16string_view) { return MString(); }
+// PENDING: Project III.
+void OLayoutInfo::DeriveWorkFolders() {}

@@ -8,6 +8,7 @@
 #include "MString.h"
 
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int32_t kOLayoutInfoClassId = 201;
 
@@ -22,6 +23,25 @@ class OLayoutInfo : public ooObj {
   MString GetDiscImageDirectory() const;
   MString GetMultiplexerDirectory() const;
   MString GetDVDRootDirectory() const;
+  // The disc information's PC Directory.
+  MString GetPCDirectory();
+  static OLayoutInfo* GetLayoutInfoOf(CZuzDatabaseBase* database) { return GetLayoutInfo(database); }
+
+  // ---- setters: true when a folder was stored; the flag runs the checks -------
+  bool SetTargetDirectory(std::u16string_view folder, bool check);
+  bool SetDiscImageDirectory(std::u16string_view folder, bool check);
+  bool SetMultiplexerDirectory(std::u16string_view folder, bool check);
+  bool SetDVDRootDirectory(std::u16string_view folder, bool check);
+  // The disc information's PC Directory.
+  bool SetPCDirectory(std::u16string_view folder, bool check);
+
+  // ---- checks: the folder to store ----------------------------------------------
+  MString ValidateTargetDirectory(std::u16string_view folder);
+  MString ValidateDiscImageDirectory(std::u16string_view folder);
+  MString ValidateMultiplexerDirectory(std::u16string_view folder);
+  MString ValidateDVDRootDirectory(std::u16string_view folder);
+  // The multiplexer and DVD root folders under the target folder.
+  void DeriveWorkFolders();
 
  private:
   char16_t mTargetDirectory[256] = {};

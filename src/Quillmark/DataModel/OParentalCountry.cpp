@@ -1,6 +1,7 @@
 // Parental management: member tables and the level list.
 #include "OParentalCountry.h"
 
+#include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
 #include "dmText.h"
@@ -49,3 +50,23 @@ CZuzRecordMember* OParentalLevel::InitMetaClass(CZuzRecordMember* members, uint3
 }
 
 MString OParentalLevel::GetLevelName() const { return dmReadText(mLevelName); }
+
+OParentalLevel* OParentalCountry::GetLevel(uint16_t number) {
+  return number >= 1 && number <= 8 ? dmAt<OParentalLevel>(GetLevelList(), number - 1) : nullptr;
+}
+
+// PENDING: Parental I (eight levels).
+void OParentalCountry::CreateLevels() {}
+// PENDING: Parental I.
+bool OParentalCountry::SetCountryName(std::u16string_view) { return false; }
+// PENDING: Parental I (the country's level names).
+void OParentalCountry::UpdateLevelNames() {}
+// PENDING: Parental I.
+MString OParentalCountry::GetCountrySymbol() { return MString(); }
+
+// PENDING: Parental I (the element's name follows).
+bool OParentalLevel::SetLevelName(std::u16string_view) { return false; }
+
+OParentalCountry* OParentalLevel::GetCountry() {
+  return dynamic_cast<OParentalCountry*>(FindParentOfClass(kOParentalCountryClassId));
+}

@@ -16,6 +16,8 @@
 
 class ooOrderedList;
 
+class OParentalLevel;
+
 inline constexpr int32_t kOParentalCountryClassId = 220;
 inline constexpr int32_t kOParentalLevelClassId = 221;
 
@@ -28,6 +30,13 @@ class OParentalCountry : public ooObj {
   void InitNew() override;
   MString GetCountryName() const;
   ooOrderedList* GetLevelList();
+  // Level n (1 to 8); null otherwise.
+  OParentalLevel* GetLevel(uint16_t number);
+  void CreateLevels();
+  // True when the name changed; the level names follow it.
+  bool SetCountryName(std::u16string_view name);
+  void UpdateLevelNames();
+  MString GetCountrySymbol();
 
  private:
   char16_t mCountryName[256] = {};
@@ -45,6 +54,10 @@ class OParentalLevel : public OElement {
   // The same for a title set: the index does not change the answer.
   uint8_t GetParentalIdBitForVTS(int32_t) const { return GetParentalIdBit(); }
   MString GetLevelName() const;
+  // True when the name changed.
+  bool SetLevelName(std::u16string_view name);
+  // The country that owns the level.
+  OParentalCountry* GetCountry();
 
  private:
   int16_t mLevel = 0;

@@ -5,7 +5,11 @@
 #include "OParentalCountry.h"
 #include "OVTS.h"
 #include "OVideoMgr.h"
+#include "dmListReads.h"
 #include "dmMemberChain.h"
+#include "OParentalCountry.h"
+#include "OVTS.h"
+#include "dmText.h"
 #include "dmReach.h"
 
 #include "ooList.h"
@@ -81,3 +85,67 @@ ooObj* OScenario::CreateResumePGC() {
     NameRecordAndCommit(this, chain, u"__Resume()__", kOScenarioResumePGCId);
   });
 }
+
+// PENDING: Scenario I (the default contents).
+void OScenario::InitDefaultScenario() {}
+// PENDING: Scenario I.
+OVideoMgr* OScenario::CreateVideoManager() { return nullptr; }
+// PENDING: Scenario I.
+void OScenario::RemoveFirstPGC() {}
+
+// ---- title sets -----------------------------------------------------------------------
+
+OVTS* OScenario::FindVTS(const MString& name) { return dmFindNamed<OVTS>(GetVTSList(), name); }
+int32_t OScenario::CountVTS() { return dmCount(GetVTSList()); }
+OVTS* OScenario::GetVTS(int32_t number) { return dmAt<OVTS>(GetVTSList(), number - 1); }
+ooIterator* OScenario::NewVTSIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetVTSList(), key, forward, start);
+}
+
+// PENDING: Scenario II (the limits first, then the keys and CMIs).
+bool OScenario::AddVTS(OVTS*) { return false; }
+// PENDING: Scenario II.
+bool OScenario::CheckVTSAndTitleLimits() { return false; }
+// PENDING: Scenario II.
+bool OScenario::RemoveVTS(OVTS*) { return false; }
+// PENDING: Scenario II.
+bool OScenario::CanRemoveVTS(OVTS*) { return false; }
+// PENDING: Scenario II (NTSC and PAL not mixed).
+bool OScenario::CheckVideoStandard(message_action_t) { return false; }
+
+// ---- parental countries -------------------------------------------------------------------
+
+// PENDING: Scenario III.
+OParentalCountry* OScenario::AddParentalCountry(const MString&) { return nullptr; }
+// PENDING: Scenario III.
+void OScenario::AssignDefaultParentalLevel(OParentalCountry*) {}
+
+ooIterator* OScenario::NewParentalCountryIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetParentalList(), key, forward, start);
+}
+
+// PENDING: Scenario III.
+bool OScenario::RemoveParentalCountry(OParentalCountry*) { return false; }
+
+OParentalCountry* OScenario::FindParentalCountry(const MString& name) {
+  ooList* countries = GetParentalList();
+  for (int32_t i = 0, count = dmCount(countries); i < count; ++i)
+    if (auto* country = dmAt<OParentalCountry>(countries, i); country && name == country->GetCountryName())
+      return country;
+  return nullptr;
+}
+
+// ---- overrides ------------------------------------------------------------------------------
+
+// PENDING: Scenario II (title sets and the first-play program chain).
+bool OScenario::DeleteChild(ooObj* child) { return OAction::DeleteChild(child); }
+// PENDING: Scenario II (a title set within the limits).
+bool OScenario::CanAddChild(ooObj* container, int32_t classId) {
+  return OAction::CanAddChild(container, classId);
+}
+// PENDING: Scenario I (the first-play and resume program chains made).
+CPropertyObject* OScenario::CreateMaybeObject(uint32_t id) { return OAction::CreateMaybeObject(id); }
+// PENDING: Scenario II ("Add First PGC", "Add VTS...").
+void OScenario::AddCommands(ooObjectCommands* commands) { OAction::AddCommands(commands); }
+// PENDING: Scenario II.
+bool OScenario::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }

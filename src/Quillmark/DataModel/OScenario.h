@@ -15,6 +15,11 @@
 class OVideoMgr;
 class ooOrderedList;
 
+class OParentalCountry;
+class OVTS;
+class ooIterator;
+class ooKey;
+
 inline constexpr int32_t kOScenarioClassId = 271;
 inline constexpr int32_t kOFirstPGCClassId = 243;
 inline constexpr int32_t kOResumePGCClassId = 246;
@@ -48,6 +53,40 @@ class OScenario : public OAction {
   // classes are registered.
   ooObj* CreateFirstPGC();
   ooObj* CreateResumePGC();
+
+  // A new scenario's default contents.
+  void InitDefaultScenario();
+  OVideoMgr* GetVideoManager() { return GetVideoMgr(); }
+  OVideoMgr* CreateVideoManager();
+  void RemoveFirstPGC();
+
+  // ---- title sets -----------------------------------------------------------------
+  OVTS* FindVTS(const MString& name);
+  int32_t CountVTS();
+  // 1-based; null out of range.
+  OVTS* GetVTS(int32_t number);
+  ooIterator* NewVTSIterator(ooKey* key, bool forward, int32_t start);
+  bool AddVTS(OVTS* vts);
+  // The disc-wide limits of title sets and titles.
+  bool CheckVTSAndTitleLimits();
+  bool RemoveVTS(OVTS* vts);
+  bool CanRemoveVTS(OVTS* vts);
+  bool CheckVideoStandard(message_action_t target);
+
+  // ---- parental countries ---------------------------------------------------------
+  OParentalCountry* AddParentalCountry(const MString& name);
+  void AssignDefaultParentalLevel(OParentalCountry* country);
+  ooIterator* NewParentalCountryIterator(ooKey* key, bool forward, int32_t start);
+  bool RemoveParentalCountry(OParentalCountry* country);
+  OParentalCountry* FindParentalCountry(const MString& name);
+
+  // ---- overrides ------------------------------------------------------------------------
+  bool DeleteChild(ooObj* child) override;
+  bool CanAddChild(ooObj* container, int32_t classId) override;
+  bool CheckSelf(message_action_t) override { return true; }
+  CPropertyObject* CreateMaybeObject(uint32_t id) override;
+  void AddCommands(ooObjectCommands* commands) override;
+  bool DoCommand(MString& text, int32_t number) override;
 
  private:
   TZuzIDSwizzler<ooObj> mVideoMgr;

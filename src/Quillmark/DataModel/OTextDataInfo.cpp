@@ -1,6 +1,8 @@
 // Text data: its member table and stored values.
 #include "OTextDataInfo.h"
 
+#include "OProjectInfo.h"
+
 #include "dmMemberChain.h"
 #include "dmText.h"
 
@@ -32,3 +34,15 @@ void OTextDataInfo::OnTextDataFileChanged() {}
 void OTextDataInfo::CollectFiles(CExportFilePathList* list) { ooObj::CollectFiles(list); }
 
 bool OTextDataInfo::CheckChildren(message_action_t target) { return ooObj::CheckChildren(target); }
+
+// PENDING: Project II (the file row follows the flag).
+bool OTextDataInfo::SetTextDataExists(int32_t) { return false; }
+// PENDING: Project II (the file hooks).
+bool OTextDataInfo::SetTextDataFile(std::u16string_view) { return false; }
+// PENDING: Project II.
+bool OTextDataInfo::CheckTextDataFile(message_action_t) { return false; }
+
+OTextDataInfo* OTextDataInfo::GetTextDataInfo(CZuzDatabaseBase* database) {
+  OProjectInfo* project = OProjectInfo::GetProjectInfo(database);
+  return project ? project->GetTextDataInfo() : nullptr;
+}

@@ -15,6 +15,8 @@ class OTextDataInfo : public ooObj {
   DM_PROPERTY_INTERFACE();
 
  public:
+  // The text data information of the database's project (made when missing).
+  static OTextDataInfo* GetTextDataInfo(CZuzDatabaseBase* database);
   // The path a new text data file takes: unchanged.
   virtual MString ValidateTextDataFile(const MString& path);
   // After the file changed: nothing.
@@ -26,6 +28,10 @@ class OTextDataInfo : public ooObj {
 
   bool GetTextDataExists() const { return mTextDataExists != 0; }
   MString GetTextDataFile() const;
+  // True when a value was stored.
+  bool SetTextDataExists(int32_t number);
+  bool SetTextDataFile(std::u16string_view path);
+  bool CheckTextDataFile(message_action_t target);
 
  private:
   int32_t mTextDataExists = 0;

@@ -1,7 +1,13 @@
 // Titles: member table, parts of title and stream availability.
 #include "OTitle.h"
 
+#include "dmText.h"
+
+#include "MStringList.h"
+
+#include "dmListReads.h"
 #include "dmMemberChain.h"
+#include "dmSetters.h"
 #include "dmReach.h"
 
 #include "ooList.h"
@@ -47,3 +53,118 @@ bool OTitle::IsAudioStreamAvailable(int32_t stream) const {
 bool OTitle::IsSubPicStreamAvailable(int32_t stream) const {
   return stream >= 0 && stream < kOTitleSubPicStreamCount && mSubPicStreams[stream] != 0;
 }
+
+// ---- numbering and the parts of title --------------------------------------------
+
+// PENDING: Title I (the titles of the title sets before this one).
+int32_t OTitle::GetTitleNumber() { return 0; }
+// PENDING: Title I.
+OTitle* OTitle::FindTitleByName(CZuzDatabaseBase*, const MString&) { return nullptr; }
+// PENDING: Title I.
+OTitle* OTitle::GetTitleByNumber(CZuzDatabaseBase*, int32_t) { return nullptr; }
+
+ooIterator* OTitle::NewPTTIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetPTTList(), key, forward, start);
+}
+
+int32_t OTitle::GetPTTCount() { return dmCount(GetPTTList()); }
+OAction* OTitle::GetPTT(int32_t number) { return dmAt<OAction>(GetPTTList(), number - 1); }
+
+int32_t OTitle::GetPTTNumber(ooObj* program) {
+  ooReferenceList* parts = GetPTTList();
+  return parts && program ? parts->IndexOf(program) + 1 : 0;
+}
+
+OAction* OTitle::FindPTTByName(const MString& name) { return dmFindNamed<OAction>(GetPTTList(), name); }
+
+void OTitle::GetPTTNames(MStringList& names) {
+  names.DeleteAll();
+  dmAddNames(GetPTTList(), names);
+}
+
+// PENDING: Title II (the PTT rules).
+bool OTitle::AddPTT(ooObj*, bool) { return false; }
+// PENDING: Title II.
+bool OTitle::InsertPTT(ooObj*, int32_t, bool) { return false; }
+// PENDING: Title II.
+bool OTitle::SetPTTNumber(ooObj*, int32_t, bool) { return false; }
+// PENDING: Title II.
+bool OTitle::PlacePTTAt(ooObj*, ooObj*) { return false; }
+// PENDING: Title II.
+bool OTitle::RemovePTT(ooObj*, bool) { return false; }
+// PENDING: Title II.
+bool OTitle::RemoveAllPTTs() { return false; }
+// PENDING: Title II.
+bool OTitle::SetAllProgramsAsPTT() { return false; }
+// PENDING: Title II.
+bool OTitle::CanAddPTT(ooObj*) { return false; }
+// PENDING: Title II.
+bool OTitle::CanRemovePTT(ooObj*) { return false; }
+// PENDING: Title II.
+bool OTitle::IsOneSequentialPGC() { return false; }
+
+// ---- user operations and stream availability -----------------------------------
+
+bool OTitle::SetUOP0(int32_t value) { return dmSetNumber(this, mUOP0, value, 0x5AC05C95); }
+bool OTitle::SetUOP1(int32_t value) { return dmSetNumber(this, mUOP1, value, 0x5AC05C96); }
+// PENDING: Title I (the stream flags re-derived).
+bool OTitle::SetAudioAvailabilityFlagPolicy(int32_t) { return false; }
+// PENDING: Title I.
+bool OTitle::SetSubpictureAvailabilityFlagPolicy(int32_t) { return false; }
+bool OTitle::SetAudioStreamAvailable(int32_t stream, bool available) {
+  if (stream < 0 || stream >= kOTitleAudioStreamCount) return false;
+  return dmSetNumber(this, mAudioStreams[stream], int8_t(available ? 1 : 0), uint32_t(0x52C05C9F + stream));
+}
+
+bool OTitle::SetSubpictureStreamAvailable(int32_t stream, bool available) {
+  if (stream < 0 || stream >= kOTitleSubPicStreamCount) return false;
+  return dmSetNumber(this, mSubPicStreams[stream], int8_t(available ? 1 : 0), uint32_t(0x52C05CA9 + stream));
+}
+
+// ---- streams, program chains and commands ------------------------------------------
+
+// PENDING: Title III (stream counts of the program chains).
+int32_t OTitle::GetStreamCount(int32_t) { return 0; }
+// PENDING: Title III.
+OAction* OTitle::GetReferencePGC(int32_t) { return nullptr; }
+// PENDING: Title III.
+int32_t OTitle::GetTitleSetAspectRatio() { return 0; }
+// PENDING: Title III.
+uint16_t OTitle::GetParentalMask() { return 0; }
+// PENDING: Title III.
+int32_t OTitle::GetMaxAngleCount() { return 0; }
+// PENDING: Title III.
+int64_t OTitle::GetTotalFrames() { return 0; }
+// PENDING: Title III (command-use queries).
+bool OTitle::HasCellCommandJumps(bool) { return false; }
+// PENDING: Title III.
+bool OTitle::HasPrePostCommandJumps(bool) { return false; }
+// PENDING: Title III.
+bool OTitle::HasButtonCommandJumps(bool, bool) { return false; }
+// PENDING: Title III.
+bool OTitle::HasLinkJumpCallInCellsOrForcedButtons() { return false; }
+// PENDING: Title III.
+bool OTitle::HasJumpCallCommands() { return false; }
+// PENDING: Title III.
+bool OTitle::HasLinkJumpCallInButtons() { return false; }
+// PENDING: Title III.
+bool OTitle::HasLinkJumpCallCommands() { return false; }
+
+// ---- domain and object-layer overrides -----------------------------------------------------
+
+// PENDING: Title II (a program linked as a part of title).
+void OTitle::LinkObject(ooObj* object, uint32_t id, int32_t value) { ODomain::LinkObject(object, id, value); }
+// PENDING: Title II (the scene-use check of a one-sequential-PGC title).
+bool OTitle::CheckSelf(message_action_t target) { return ODomain::CheckSelf(target); }
+// PENDING: Title II (the entry program chain).
+int32_t OTitle::ValidateMenuID(OAction* pgc, int32_t menuId) { return ODomain::ValidateMenuID(pgc, menuId); }
+// PENDING: Title II.
+void OTitle::OnMenuIDChanged(OAction* pgc) { ODomain::OnMenuIDChanged(pgc); }
+// PENDING: Title II.
+void OTitle::OnPGCAdded(OAction* pgc) { ODomain::OnPGCAdded(pgc); }
+// PENDING: Title II.
+OAction* OTitle::GetPGCByNumber(int32_t number) { return ODomain::GetPGCByNumber(number); }
+// PENDING: Title II.
+void OTitle::OnPGCRemoved(OAction* pgc) { ODomain::OnPGCRemoved(pgc); }
+// PENDING: Title II.
+OAction* OTitle::FindPGCByMenuID(int32_t menuId) { return ODomain::FindPGCByMenuID(menuId); }

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+class MStringList;
+class ooIterator;
+class ooKey;
 class ooReferenceList;
 
 inline constexpr int32_t kOTitleClassId = 237;
@@ -37,6 +40,76 @@ class OTitle : public ODomain {
   // Stream n (0-based); false out of range.
   bool IsAudioStreamAvailable(int32_t stream) const;
   bool IsSubPicStreamAvailable(int32_t stream) const;
+
+  // ---- numbering and the parts of title ----------------------------------------
+  // The title's number on the disc (1-based); -1 without a title set.
+  int32_t GetTitleNumber();
+  static OTitle* FindTitleByName(CZuzDatabaseBase* database, const MString& name);
+  static OTitle* GetTitleByNumber(CZuzDatabaseBase* database, int32_t number);
+  ooReferenceList* GetPTTList() { return GetPartOfTitleList(); }
+  ooIterator* NewPTTIterator(ooKey* key, bool forward, int32_t start);
+  int32_t GetPTTCount();
+  // PTT n (1-based); null out of range.
+  OAction* GetPTT(int32_t number);
+  // 1-based; 0 when the program is no PTT.
+  int32_t GetPTTNumber(ooObj* program);
+  OAction* FindPTTByName(const MString& name);
+  void GetPTTNames(MStringList& names);
+  bool AddPTT(ooObj* program, bool check);
+  bool InsertPTT(ooObj* program, int32_t number, bool check);
+  bool SetPTTNumber(ooObj* program, int32_t number, bool check);
+  bool PlacePTTAt(ooObj* program, ooObj* atProgram);
+  bool AddPTTChecked(ooObj* program) { return AddPTT(program, true); }
+  bool RemovePTTChecked(ooObj* program) { return RemovePTT(program, true); }
+  bool RemovePTT(ooObj* program, bool check);
+  bool RemoveAllPTTs();
+  bool SetAllProgramsAsPTT();
+  bool CanAddPTT(ooObj* program);
+  bool CanRemovePTT(ooObj* program);
+  bool IsOneSequentialPGC();
+
+  // ---- user operations and stream availability -------------------------------
+  // The setters answer whether the value changed.
+  bool SetUOP0(int32_t value);
+  bool SetUOP1(int32_t value);
+  int32_t GetAudioAvailabilityFlagPolicy() const { return mAudioPolicy; }
+  bool SetAudioAvailabilityFlagPolicy(int32_t value);
+  int32_t GetSubpictureAvailabilityFlagPolicy() const { return mSubPicPolicy; }
+  bool SetSubpictureAvailabilityFlagPolicy(int32_t value);
+  bool IsSubpictureStreamAvailable(int32_t stream) const { return IsSubPicStreamAvailable(stream); }
+  bool SetAudioStreamAvailable(int32_t stream, bool available);
+  bool SetSubpictureStreamAvailable(int32_t stream, bool available);
+
+  // ---- streams, program chains and commands ------------------------------------
+  int32_t GetStreamCount(int32_t kind);
+  int32_t GetAudioStreamCount() { return GetStreamCount(1); }
+  int32_t GetTitleSubpictureStreamCount() { return GetStreamCount(10); }
+  int32_t GetSubpictureStreamCount() { return GetStreamCount(11); }
+  int32_t GetSubpictureLanguageCount() { return GetStreamCount(12); }
+  OAction* GetReferencePGC(int32_t kind);
+  // 0 4:3, 1 16:9, 2 4:3 pan-scan, 3 without a title track.
+  int32_t GetTitleSetAspectRatio();
+  uint16_t GetParentalMask();
+  int32_t GetMaxAngleCount();
+  int64_t GetTotalFrames();
+  bool HasCellCommandJumps(bool withLink);
+  bool HasPrePostCommandJumps(bool withLink);
+  bool HasButtonCommandJumps(bool withLink, bool forcedOnly);
+  bool HasLinkJumpCallInCellsOrForcedButtons();
+  bool HasJumpCallCommands();
+  bool HasLinkJumpCallInButtons();
+  bool HasLinkJumpCallCommands();
+
+  // ---- domain and object-layer overrides ----------------------------------------------
+  void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
+  bool CheckSelf(message_action_t target) override;
+  int32_t ValidateMenuID(OAction* pgc, int32_t menuId) override;
+  void OnMenuIDChanged(OAction* pgc) override;
+  void OnPGCAdded(OAction* pgc) override;
+  // Numbered across the title set's titles.
+  OAction* GetPGCByNumber(int32_t number) override;
+  void OnPGCRemoved(OAction* pgc) override;
+  OAction* FindPGCByMenuID(int32_t menuId) override;
 
  private:
   int32_t mUOP0 = 0;

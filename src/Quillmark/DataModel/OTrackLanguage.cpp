@@ -1,7 +1,10 @@
 // Stream language settings: member tables, the two lists and the defaults.
 #include "OTrackLanguage.h"
 
+#include "dmListReads.h"
 #include "dmMemberChain.h"
+#include "dmSetters.h"
+#include "ODefaultInfoTE.h"
 #include "dmReach.h"
 #include "dmText.h"
 
@@ -49,3 +52,47 @@ CZuzRecordMember* OLanguageSetting::InitMetaClass(CZuzRecordMember* members, uin
 }
 
 MString OLanguageSetting::GetLanguage() const { return dmReadText(mLanguage); }
+
+namespace {
+
+OTrackLanguage* DefaultSettings(CZuzDatabaseBase* database, int32_t shape) {
+  ODefaultInfoTE* defaults = database ? ODefaultInfoTE::GetDefaultInfoTE(database) : nullptr;
+  return defaults ? defaults->GetLanguageSettings(shape) : nullptr;
+}
+
+ooIterator* NewForwardIterator(ooList* list) { return dmIterate(list, nullptr, true, -1); }
+
+}  // namespace
+
+OTrackLanguage* OTrackLanguage::Get4By3LanguageSettings(CZuzDatabaseBase* database) {
+  return DefaultSettings(database, 0);
+}
+OTrackLanguage* OTrackLanguage::Get16By9LanguageSettings(CZuzDatabaseBase* database) {
+  return DefaultSettings(database, 1);
+}
+OTrackLanguage* OTrackLanguage::Get4By3PanscanLanguageSettings(CZuzDatabaseBase* database) {
+  return DefaultSettings(database, 2);
+}
+
+// PENDING: Project VI (the stream language lists).
+OLanguageSetting* OTrackLanguage::AddAudioStream(std::u16string_view) { return nullptr; }
+// PENDING: Project VI.
+bool OTrackLanguage::RemoveAudioStream(std::u16string_view) { return false; }
+// PENDING: Project VI.
+OLanguageSetting* OTrackLanguage::AddSubpictureStream(std::u16string_view) { return nullptr; }
+// PENDING: Project VI.
+bool OTrackLanguage::RemoveSubpictureStream(std::u16string_view) { return false; }
+// PENDING: Project VI.
+void OTrackLanguage::ClearAudioStreams() {}
+// PENDING: Project VI.
+void OTrackLanguage::ClearSubpictureStreams() {}
+
+ooIterator* OTrackLanguage::NewAudioStreamIterator() { return NewForwardIterator(GetAudioStreams()); }
+ooIterator* OTrackLanguage::NewSubpictureStreamIterator() { return NewForwardIterator(GetSubPicStreams()); }
+
+// PENDING: Project VI (the language name checked against the table).
+bool OLanguageSetting::SetLanguage(std::u16string_view) { return false; }
+
+bool OLanguageSetting::SetDisplayMode(uint8_t mode) {
+  return dmSetNumber(this, mDisplayMode, decltype(mDisplayMode)(mode), 0x52C0552A);
+}

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class OLanguageSetting;
+class ooIterator;
 class ooOrderedList;
 
 inline constexpr int32_t kOTrackLanguageClassId = 217;
@@ -24,6 +26,20 @@ class OTrackLanguage : public ooObj {
  public:
   ooOrderedList* GetAudioStreams();
   ooOrderedList* GetSubPicStreams();
+  // The database's editor defaults' settings of that display kind; null
+  // without a database.
+  static OTrackLanguage* Get4By3LanguageSettings(CZuzDatabaseBase* database);
+  static OTrackLanguage* Get16By9LanguageSettings(CZuzDatabaseBase* database);
+  static OTrackLanguage* Get4By3PanscanLanguageSettings(CZuzDatabaseBase* database);
+  OLanguageSetting* AddAudioStream(std::u16string_view language);
+  bool RemoveAudioStream(std::u16string_view language);
+  OLanguageSetting* AddSubpictureStream(std::u16string_view language);
+  bool RemoveSubpictureStream(std::u16string_view language);
+  void ClearAudioStreams();
+  void ClearSubpictureStreams();
+  // From the first entry forward; the caller deletes it.
+  ooIterator* NewAudioStreamIterator();
+  ooIterator* NewSubpictureStreamIterator();
 
  private:
   TZuzIDSwizzler<ooObj> mAudioStreams;
@@ -39,6 +55,9 @@ class OLanguageSetting : public ooObj {
   OLanguageSetting();
   MString GetLanguage() const;
   uint8_t GetDisplayMode() const { return uint8_t(mDisplayMode); }
+  // True when a value was stored.
+  bool SetLanguage(std::u16string_view language);
+  bool SetDisplayMode(uint8_t mode);
 
  private:
   char16_t mLanguage[256] = {};

@@ -2,8 +2,12 @@
 // stream attributes.
 #include "OVTS.h"
 
+#include "OScenario.h"
 #include "OTitle.h"
+#include "dmText.h"
+#include "dmListReads.h"
 #include "dmMemberChain.h"
+#include "dmSetters.h"
 #include "dmReach.h"
 
 #include "ooBlob.h"
@@ -11,6 +15,8 @@
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
+
+#include "MStringList.h"
 
 ooClassRegistration OVTS::sClass(kOVTSClassId, kOVideoSpaceClassId, "OVTS", "VTS", OVTS::New);
 
@@ -90,3 +96,205 @@ ooBinary* OVTS::GetMultiChannelRecord(int32_t stream) {
 }
 
 ooList* OVTS::GetChildList() { return GetTitleList(); }
+
+// PENDING: Title set I.
+ooBinary* OVTS::CreateMultiChannelRecord(int32_t) { return nullptr; }
+
+// ---- the title sets of a database -------------------------------------------------
+
+// PENDING: Title set I (over the scenario's VTS List).
+ooIterator* OVTS::NewVTSIterator(CZuzDatabaseBase*) { return nullptr; }
+// PENDING: Title set I.
+OVTS* OVTS::GetVTSByNumber(CZuzDatabaseBase*, int32_t) { return nullptr; }
+// PENDING: Title set I.
+OVTS* OVTS::FindVTSByName(CZuzDatabaseBase*, const MString&) { return nullptr; }
+// PENDING: Title set I.
+int32_t OVTS::GetVTSObjectCount(CZuzDatabaseBase*) { return 0; }
+// PENDING: Title set I.
+void OVTS::GetVTSNames(CZuzDatabaseBase*, MStringList&) {}
+
+int32_t OVTS::GetVTSIndex() {
+  OScenario* scenario = dynamic_cast<OScenario*>(FindParentOfClass(kOScenarioClassId));
+  ooList* sets = scenario ? scenario->GetVTSList() : nullptr;
+  return sets ? sets->IndexOf(this) : -1;
+}
+
+// ---- titles -------------------------------------------------------------------------
+
+// PENDING: Title set I (the title limit).
+bool OVTS::CanAddTitle() { return false; }
+// PENDING: Title set I.
+OTitle* OVTS::AddTitle(const MString&) { return nullptr; }
+// PENDING: Title set I.
+bool OVTS::AppendTitle(OTitle*) { return false; }
+
+OTitle* OVTS::GetTitle(int32_t number) { return dmAt<OTitle>(GetTitleList(), number - 1); }
+OTitle* OVTS::FindTitle(const MString& name) { return dmFindNamed<OTitle>(GetTitleList(), name); }
+ooIterator* OVTS::NewTitleIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetTitleList(), key, forward, start);
+}
+void OVTS::GetTitleNames(MStringList& names) { dmAddNames(GetTitleList(), names); }
+
+// PENDING: Title set I ("%s@%s" of program and title).
+void OVTS::GetPTTNames(MStringList&) {}
+// PENDING: Title set I.
+int32_t OVTS::GetPTTCount() { return 0; }
+// PENDING: Title set I.
+int32_t OVTS::GetTitlePGCCount() { return 0; }
+// PENDING: Title set I.
+bool OVTS::HasOneSequentialPGCTitle() { return false; }
+
+// ---- title tracks -------------------------------------------------------------------
+
+// PENDING: Title set I (linking the track).
+bool OVTS::AddTitleTrack(ooObj*, bool) { return false; }
+// PENDING: Title set I.
+void OVTS::RemoveTitleTrack(ooObj*) {}
+// PENDING: Title set I.
+void OVTS::RemoveAllTitleTracks() {}
+
+int32_t OVTS::GetTitleTrackCount() { return dmCount(GetTitleTrackList()); }
+ooObj* OVTS::GetTitleTrackAt(int32_t index) { return dmAt(GetTitleTrackList(), index); }
+bool OVTS::IsTitleTrackAbsent(ooObj* track) { return dmLacks(GetTitleTrackList(), track); }
+
+// PENDING: Title set I.
+void OVTS::MoveTitleTrack(ooObj*, int32_t) {}
+
+ooIterator* OVTS::NewTitleTrackIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetTitleTrackList(), key, forward, start);
+}
+
+// PENDING: Title set I (line 21 of the title tracks).
+bool OVTS::TitleHasLine21Field1(bool) { return false; }
+// PENDING: Title set I.
+bool OVTS::TitleHasLine21Field2(bool) { return false; }
+// PENDING: Title set I.
+int32_t OVTS::GetTitleAspectRatio() { return 0; }
+// PENDING: Title set I.
+int32_t OVTS::GetTitleResolution() { return 0; }
+// PENDING: Title set I.
+ooObj* OVTS::GetFirstScene() { return nullptr; }
+// PENDING: Title set I.
+bool OVTS::ClearTracksMultiplexed() { return false; }
+
+// ---- the title set's attributes ------------------------------------------------------
+
+// PENDING: Title set I (from the first menu track).
+int32_t OVTS::GetMenuDisplayMode() { return 0; }
+// PENDING: Title set I (from the first title track).
+int32_t OVTS::GetTitleDisplayMode() { return 0; }
+bool OVTS::SetApplicationType(int32_t value) {
+  return dmSetNumber(this, mApplicationType, value, 0x5AC05B6A);
+}
+bool OVTS::SetMenuSourcePictureLetterboxed(int32_t value) {
+  return dmSetNumber(this, mMenuLetterboxed, value, 0x5AC05B6C);
+}
+bool OVTS::SetTitleSourcePictureLetterboxed(int32_t value) {
+  return dmSetNumber(this, mTitleLetterboxed, value, 0x5AC05B6E);
+}
+bool OVTS::SetFilmCameraMode(int32_t value) { return dmSetNumber(this, mFilmCameraMode, value, 0x5AC05B6F); }
+// PENDING: Title set I.
+bool OVTS::CanEditMenuLetterbox() { return false; }
+// PENDING: Title set I.
+bool OVTS::CanEditTitleLetterbox() { return false; }
+
+// ---- stream attributes ----------------------------------------------------------------
+
+// PENDING: Title set II (the title set's stream attributes).
+bool OVTS::SetAudioApplicationMode(int32_t, int32_t) { return false; }
+// PENDING: Title set II.
+bool OVTS::SetAudioLanguageCodeExtension(int32_t, int32_t) { return false; }
+// PENDING: Title set II.
+bool OVTS::SetAudioApplicationInformation(int32_t, int16_t) { return false; }
+// PENDING: Title set II.
+bool OVTS::SetAudioApplicationInfo(int32_t, const CAudioAppInfo&) { return false; }
+// PENDING: Title set II.
+void OVTS::GetAudioApplicationInfo(int32_t, CAudioAppInfo&) {}
+// PENDING: Title set II.
+void OVTS::GetAudioMultiChannelExtension(int32_t, CMultiChannelAudioAttr&) {}
+// PENDING: Title set II.
+bool OVTS::SetAudioMultiChannelExtension(int32_t, const CMultiChannelAudioAttr&) { return false; }
+// PENDING: Title set II.
+bool OVTS::SetSubpictureLanguageCodeExtension(int32_t, int32_t) { return false; }
+// PENDING: Title set II.
+void OVTS::ResetAudioStream(int32_t) {}
+// PENDING: Title set II.
+void OVTS::ResetSubpictureStream(int32_t) {}
+// PENDING: Title set II.
+bool OVTS::CanEditAudioApplicationMode(int32_t) { return false; }
+// PENDING: Title set II.
+bool OVTS::CanEditAudioLanguageExtension(int32_t) { return false; }
+// PENDING: Title set II.
+bool OVTS::CanEditAudioApplicationInfo(int32_t) { return false; }
+// PENDING: Title set II.
+bool OVTS::CanEditSubpictureLanguageExtension(int32_t) { return false; }
+// PENDING: Title set II (the audio attribute rule).
+bool OVTS::CheckAudioStreamAttributes(int32_t, int32_t) { return false; }
+// PENDING: Title set II (the sub-picture attribute rule).
+bool OVTS::CheckSubpictureStreamAttributes(int32_t, int32_t) { return false; }
+
+// ---- reference titles, program chains and streams ---------------------------------------
+
+// PENDING: Title set II.
+OTitle* OVTS::GetReferenceTitle(int32_t) { return nullptr; }
+// PENDING: Title set II.
+int32_t OVTS::GetStreamCount(int32_t) { return 0; }
+// PENDING: Title set II.
+OAction* OVTS::GetReferencePGC(int32_t) { return nullptr; }
+// PENDING: Title set II.
+ooObj* OVTS::GetTitleTrackWithMostStreams(int32_t) { return nullptr; }
+// PENDING: Title set II.
+bool OVTS::GetReferenceAudioStream(ooObj*& stream, int32_t, bool) {
+  stream = nullptr;
+  return false;
+}
+// PENDING: Title set II.
+bool OVTS::GetReferenceAudioData(ooObj*& data, int32_t, bool) {
+  data = nullptr;
+  return false;
+}
+// PENDING: Title set II.
+bool OVTS::GetReferenceSubpictureStreams(ooObj*& normal, ooObj*& wide, ooObj*& letterbox, ooObj*& panScan,
+                                         int32_t, bool) {
+  normal = wide = letterbox = panScan = nullptr;
+  return false;
+}
+// PENDING: Title set II.
+ooObj* OVTS::GetTitleTrackAudioData(int32_t) { return nullptr; }
+// PENDING: Title set II.
+void OVTS::GetAudioLanguageCode(int32_t, char16_t*) {}
+// PENDING: Title set II.
+int32_t OVTS::GetAudioLanguageType(int32_t) { return 0; }
+// PENDING: Title set II.
+void OVTS::GetSubpictureLanguageCode(int32_t, char16_t*) {}
+// PENDING: Title set II.
+int32_t OVTS::GetSubpictureLanguageType(int32_t) { return 0; }
+// PENDING: Title set II.
+int32_t OVTS::GetKaraokeChannelAssignment(int32_t) { return 0; }
+
+// ---- object-layer and property overrides ----------------------------------------------------
+
+// PENDING: Title set I (titles, tracks and languages linked on paste).
+void OVTS::LinkObject(ooObj* object, uint32_t id, int32_t value) {
+  OVideoSpace::LinkObject(object, id, value);
+}
+// PENDING: Title set I (a title within the limit).
+bool OVTS::CanAddChild(ooObj* container, int32_t classId) {
+  return OVideoSpace::CanAddChild(container, classId);
+}
+// PENDING: Title set II (the stream extensions' family names).
+bool OVTS::GetPropertyName(uint32_t id, MString& name) const {
+  return OVideoSpace::GetPropertyName(id, name);
+}
+// PENDING: Title set I ("Add Title...").
+void OVTS::AddCommands(ooObjectCommands* commands) { OVideoSpace::AddCommands(commands); }
+// PENDING: Title set I.
+bool OVTS::DoCommand(MString& text, int32_t number) { return OVideoSpace::DoCommand(text, number); }
+// PENDING: Title set I (a pasted title set's key and CMI).
+bool OVTS::CleanUp(CPropertyEntry* entry, message_action_t where) {
+  return OVideoSpace::CleanUp(entry, where);
+}
+// PENDING: Title set I (removed through the scenario).
+bool OVTS::RemoveThisSelf() { return OVideoSpace::RemoveThisSelf(); }
+// PENDING: Title set II (the title set's rules).
+bool OVTS::CheckChildren(message_action_t target) { return OVideoSpace::CheckChildren(target); }

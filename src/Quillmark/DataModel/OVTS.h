@@ -13,7 +13,13 @@
 
 #include <cstdint>
 
+class CAudioAppInfo;
+class CMultiChannelAudioAttr;
+class MStringList;
+class OTitle;
 class ooBinary;
+class ooIterator;
+class ooKey;
 
 inline constexpr int32_t kOVTSClassId = 234;
 inline constexpr int32_t kOVTSAudioStreamCount = 8;
@@ -50,6 +56,114 @@ class OVTS : public OVideoSpace {
   int32_t GetSubpictureLanguageCodeExtension(int32_t stream) const;
   // The owned record of audio stream 0 to 7; null outside.
   ooBinary* GetMultiChannelRecord(int32_t stream);
+  // PENDING: Title set I (the record made and attached when missing).
+  ooBinary* CreateMultiChannelRecord(int32_t stream);
+
+  // ---- the title sets of a database ---------------------------------------------
+  static ooIterator* NewVTSIterator(CZuzDatabaseBase* database);
+  // 1-based; null out of range.
+  static OVTS* GetVTSByNumber(CZuzDatabaseBase* database, int32_t number);
+  static OVTS* FindVTSByName(CZuzDatabaseBase* database, const MString& name);
+  static int32_t GetVTSObjectCount(CZuzDatabaseBase* database);
+  static void GetVTSNames(CZuzDatabaseBase* database, MStringList& names);
+  // 0-based in the scenario's VTS List; -1 when absent.
+  int32_t GetVTSIndex();
+
+  // ---- titles -------------------------------------------------------------------
+  bool CanAddTitle();
+  OTitle* AddTitle(const MString& name);
+  bool AppendTitle(OTitle* title);
+  // 1-based; null out of range.
+  OTitle* GetTitle(int32_t number);
+  OTitle* FindTitle(const MString& name);
+  ooIterator* NewTitleIterator(ooKey* key, bool forward, int32_t start);
+  void GetTitleNames(MStringList& names);
+  void GetPTTNames(MStringList& names);
+  int32_t GetPTTCount();
+  int32_t GetTitlePGCCount();
+  bool HasOneSequentialPGCTitle();
+
+  // ---- title tracks -------------------------------------------------------------
+  bool AddTitleTrack(ooObj* track, bool check);
+  void RemoveTitleTrack(ooObj* track);
+  void RemoveAllTitleTracks();
+  int32_t GetTitleTrackCount();
+  // 0-based; null out of range.
+  ooObj* GetTitleTrackAt(int32_t index);
+  bool IsTitleTrackAbsent(ooObj* track);
+  void MoveTitleTrack(ooObj* track, int32_t index);
+  ooIterator* NewTitleTrackIterator(ooKey* key, bool forward, int32_t start);
+  bool TitleHasLine21Field1(bool withFiles);
+  bool TitleHasLine21Field2(bool withFiles);
+  // 0 4:3, 1 16:9, 2 4:3 pan-scan; 3 without a title track.
+  int32_t GetTitleAspectRatio();
+  // 0 NTSC, 1 PAL; 2 without title video.
+  int32_t GetTitleResolution();
+  ooObj* GetFirstScene();
+  bool ClearTracksMultiplexed();
+
+  // ---- the title set's attributes ------------------------------------------------
+  // The display modes shown (from the first menu and title tracks).
+  int32_t GetMenuDisplayMode();
+  int32_t GetTitleDisplayMode();
+  bool SetApplicationType(int32_t value);
+  bool SetMenuSourcePictureLetterboxed(int32_t value);
+  bool SetTitleSourcePictureLetterboxed(int32_t value);
+  bool SetFilmCameraMode(int32_t value);
+  bool CanEditMenuLetterbox();
+  bool CanEditTitleLetterbox();
+
+  // ---- stream attributes -----------------------------------------------------------
+  bool SetAudioApplicationMode(int32_t stream, int32_t mode);
+  bool SetAudioLanguageCodeExtension(int32_t stream, int32_t value);
+  bool SetAudioApplicationInformation(int32_t stream, int16_t value);
+  bool SetAudioApplicationInfo(int32_t stream, const CAudioAppInfo& info);
+  void GetAudioApplicationInfo(int32_t stream, CAudioAppInfo& info);
+  void GetAudioMultiChannelExtension(int32_t stream, CMultiChannelAudioAttr& record);
+  bool SetAudioMultiChannelExtension(int32_t stream, const CMultiChannelAudioAttr& record);
+  bool SetSubpictureLanguageCodeExtension(int32_t stream, int32_t value);
+  void ResetAudioStream(int32_t stream);
+  void ResetSubpictureStream(int32_t stream);
+  bool CanEditAudioApplicationMode(int32_t stream);
+  bool CanEditAudioLanguageExtension(int32_t stream);
+  bool CanEditAudioApplicationInfo(int32_t stream);
+  bool CanEditSubpictureLanguageExtension(int32_t stream);
+  bool CheckAudioStreamAttributes(int32_t page, int32_t stream);
+  bool CheckSubpictureStreamAttributes(int32_t page, int32_t stream);
+
+  // ---- reference titles, program chains and streams --------------------------------
+  OTitle* GetReferenceTitle(int32_t kind);
+  OTitle* GetTitleWithMostAudioStreams() { return GetReferenceTitle(1); }
+  OTitle* GetTitleWithMostSubpictureStreams() { return GetReferenceTitle(10); }
+  int32_t GetStreamCount(int32_t kind);
+  int32_t GetAudioStreamCount() { return GetStreamCount(1); }
+  int32_t GetTitleSubpictureStreamCount() { return GetStreamCount(10); }
+  int32_t GetSubpictureStreamCount() { return GetStreamCount(11); }
+  OAction* GetReferencePGC(int32_t kind);
+  OAction* GetAudioReferencePGC() { return GetReferencePGC(1); }
+  OAction* GetSubpictureReferencePGC() { return GetReferencePGC(10); }
+  ooObj* GetTitleTrackWithMostStreams(int32_t kind);
+  ooObj* GetTitleTrackWithMostAudioStreams() { return GetTitleTrackWithMostStreams(1); }
+  bool GetReferenceAudioStream(ooObj*& stream, int32_t number, bool check);
+  bool GetReferenceAudioData(ooObj*& data, int32_t number, bool check);
+  bool GetReferenceSubpictureStreams(ooObj*& normal, ooObj*& wide, ooObj*& letterbox, ooObj*& panScan,
+                                     int32_t number, bool flag);
+  ooObj* GetTitleTrackAudioData(int32_t number);
+  void GetAudioLanguageCode(int32_t number, char16_t* buffer);
+  int32_t GetAudioLanguageType(int32_t number);
+  void GetSubpictureLanguageCode(int32_t number, char16_t* buffer);
+  int32_t GetSubpictureLanguageType(int32_t number);
+  int32_t GetKaraokeChannelAssignment(int32_t number);
+
+  // ---- object-layer and property overrides ---------------------------------------------
+  void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
+  bool CanAddChild(ooObj* container, int32_t classId) override;
+  bool GetPropertyName(uint32_t id, MString& name) const override;
+  void AddCommands(ooObjectCommands* commands) override;
+  bool DoCommand(MString& text, int32_t number) override;
+  bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+  bool RemoveThisSelf() override;
+  bool CheckChildren(message_action_t target) override;
 
  private:
   TZuzIDSwizzler<ooObj> mTitleList;

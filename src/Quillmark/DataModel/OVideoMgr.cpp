@@ -3,7 +3,11 @@
 
 #include "OEncryptionInfo.h"
 #include "OParentalCountry.h"
+#include "OScenario.h"
+#include "OTitle.h"
+#include "OVTS.h"
 #include "dmMemberChain.h"
+#include "dmSetters.h"
 #include "dmReach.h"
 
 #include "ZuzPersist.h"
@@ -25,7 +29,7 @@ CZuzRecordMember* OVideoMgr::InitMetaClass(CZuzRecordMember* members, uint32_t c
   return dmFinishMetaClass<OVideoSpace>(sClass, own.Take(), members, classId);
 }
 
-ooObj* OVideoMgr::GetDualScene() { return dmReachOwned(this, mDualScene, kODualSceneClassId); }
+ooObj* OVideoMgr::GetDualSceneRecord() { return dmReachOwned(this, mDualScene, kODualSceneClassId); }
 
 uint8_t OVideoMgr::GetParentalBit(OParentalLevel* level) { return level ? level->GetParentalIdBit() : 0; }
 
@@ -38,3 +42,60 @@ OCmi* OVideoMgr::GetCMI() {
   OEncryptionInfo* encryption = OEncryptionInfo::GetEncryptionInfo(GetDatabase());
   return encryption ? encryption->GetVideoManagerCMI() : nullptr;
 }
+
+// PENDING: Scenario I (made and attached through the scenario).
+OVideoMgr* OVideoMgr::GetVideoManagerOf(CZuzDatabaseBase*) { return nullptr; }
+
+bool OVideoMgr::SetSourcePictureLetterboxed(int32_t value) {
+  return dmSetNumber(this, mLetterboxed, value, 0x5AC05B05);
+}
+
+namespace {
+
+ooList* TitleSetsOf(ooObj* object) {
+  OScenario* scenario = OScenario::GetScenario(object->GetDatabase());
+  return scenario ? scenario->GetVTSList() : nullptr;
+}
+
+OVTS* TitleSetAt(ooList* sets, int32_t index) { return dynamic_cast<OVTS*>(sets->GetObjectAt(index)); }
+
+}  // namespace
+
+int32_t OVideoMgr::GetTitleCount() {
+  ooList* sets = TitleSetsOf(this);
+  int32_t count = 0;
+  for (int32_t i = 0, n = sets ? sets->GetCount() : 0; i < n; ++i)
+    if (OVTS* set = TitleSetAt(sets, i)) count += set->GetChildCount();
+  return count;
+}
+
+OTitle* OVideoMgr::GetTitleByNumber(int32_t number) {
+  ooList* sets = TitleSetsOf(this);
+  for (int32_t i = 0, n = sets ? sets->GetCount() : 0; i < n; ++i) {
+    OVTS* set = TitleSetAt(sets, i);
+    const int32_t titles = set ? set->GetChildCount() : 0;
+    if (number <= titles) return set ? set->GetTitle(number) : nullptr;
+    number -= titles;
+  }
+  return nullptr;
+}
+
+void OVideoMgr::GetAllTitleNames(MStringList& names) {
+  ooList* sets = TitleSetsOf(this);
+  for (int32_t i = 0, n = sets ? sets->GetCount() : 0; i < n; ++i)
+    if (OVTS* set = TitleSetAt(sets, i)) set->GetTitleNames(names);
+}
+
+// PENDING: Scenario I (the program chains' names).
+void OVideoMgr::GetFirstLanguagePGCNames(MStringList&) {}
+// PENDING: Scenario I (the dual-scene record's link).
+void OVideoMgr::SetDualScene(ooObj*, ooObj*, ooObj*) {}
+// PENDING: Scenario I.
+ooObj* OVideoMgr::GetDualSceneDomain() { return nullptr; }
+// PENDING: Scenario I.
+ooObj* OVideoMgr::GetDualSceneVideoSpace() { return nullptr; }
+// PENDING: Scenario I.
+ooObj* OVideoMgr::GetDualScene() { return nullptr; }
+
+// PENDING: Scenario I (from the first menu track).
+int32_t OVideoMgr::GetDisplayMode() { return 0; }

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+class MStringList;
+class OTitle;
+
 inline constexpr int32_t kOVideoMgrClassId = 233;
 inline constexpr int32_t kODualSceneClassId = 270;
 
@@ -31,10 +34,27 @@ class OVideoMgr : public OVideoSpace {
   // The stored display mode (what is shown comes from the first menu
   // track).
   int32_t GetStoredDisplayMode() const { return mDisplayMode; }
+  // The display mode shown (from the first menu track).
+  int32_t GetDisplayMode();
   int32_t GetSourcePictureLetterboxed() const { return mLetterboxed; }
-  // The dual-scene record (registered with the program chains; null until
-  // then).
+
+  // The video manager of the database's scenario (made when missing).
+  static OVideoMgr* GetVideoManagerOf(CZuzDatabaseBase* database);
+  bool SetSourcePictureLetterboxed(int32_t value);
+  // The titles of the disc, over the title sets in VTS List order.
+  int32_t GetTitleCount();
+  // 1-based; null out of range.
+  OTitle* GetTitleByNumber(int32_t number);
+  void GetAllTitleNames(MStringList& names);
+  void GetFirstLanguagePGCNames(MStringList& names);
+  // The dual-scene link (null values clear it).
+  void SetDualScene(ooObj* sceneDomain, ooObj* videoSpace, ooObj* scene);
+  ooObj* GetDualSceneDomain();
+  ooObj* GetDualSceneVideoSpace();
   ooObj* GetDualScene();
+  // The dual-scene record (its class is registered with the program
+  // chains; null until then).
+  ooObj* GetDualSceneRecord();
 
  private:
   int32_t mDisplayMode = 2;

@@ -3,7 +3,10 @@
 
 #include "OLanguage.h"
 #include "OParentalCountry.h"
+#include "dmListReads.h"
 #include "dmMemberChain.h"
+#include "OLanguage.h"
+#include "dmText.h"
 #include "dmReach.h"
 
 #include "ooList.h"
@@ -58,3 +61,92 @@ MString OVideoSpace::GetQualifiedName() {
 }
 
 ooList* OVideoSpace::GetChildList() { return GetLanguageList(); }
+
+// ---- languages -------------------------------------------------------------------------
+
+ooIterator* OVideoSpace::NewLanguageIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetLanguageList(), key, forward, start);
+}
+
+int32_t OVideoSpace::GetLanguageCount() { return dmCount(GetLanguageList()); }
+
+OLanguage* OVideoSpace::FindLanguage(const MString& name) {
+  ooList* languages = GetLanguageList();
+  for (int32_t i = 0, count = dmCount(languages); i < count; ++i)
+    if (auto* language = dmAt<OLanguage>(languages, i); language && name == language->GetLanguageName())
+      return language;
+  return nullptr;
+}
+
+// PENDING: Video space I (the error for a name in use).
+bool OVideoSpace::CanAddLanguage(const MString&) { return false; }
+// PENDING: Video space I.
+bool OVideoSpace::AddLanguage(OLanguage*) { return false; }
+// PENDING: Video space I.
+OLanguage* OVideoSpace::CreateLanguage(const MString&) { return nullptr; }
+// PENDING: Video space I.
+OLanguage* OVideoSpace::GetReferenceLanguage(int32_t) { return nullptr; }
+// PENDING: Video space I.
+bool OVideoSpace::GetMenuReferenceAudioData(ooObj*& data, bool) {
+  data = nullptr;
+  return false;
+}
+
+// ---- menu tracks -------------------------------------------------------------------------
+
+// PENDING: Video space I (linking the track).
+bool OVideoSpace::AddMenuTrack(ooObj*, bool) { return false; }
+// PENDING: Video space I.
+void OVideoSpace::RemoveMenuTrack(ooObj*) {}
+// PENDING: Video space I.
+void OVideoSpace::RemoveAllMenuTracks() {}
+
+int32_t OVideoSpace::GetMenuTrackCount() { return dmCount(GetMenuTrackList()); }
+ooObj* OVideoSpace::GetMenuTrackAt(int32_t index) { return dmAt(GetMenuTrackList(), index); }
+bool OVideoSpace::IsMenuTrackAbsent(ooObj* track) { return dmLacks(GetMenuTrackList(), track); }
+
+// PENDING: Video space I (line 21 of the menu tracks).
+bool OVideoSpace::MenuHasLine21Field1(bool) { return false; }
+// PENDING: Video space I.
+bool OVideoSpace::MenuHasLine21Field2(bool) { return false; }
+// PENDING: Video space I.
+int32_t OVideoSpace::GetMenuAspectRatio() { return 0; }
+// PENDING: Video space I.
+int32_t OVideoSpace::GetMenuResolution() { return 0; }
+// PENDING: Video space I.
+bool OVideoSpace::ClearMenuTracksMultiplexed() { return false; }
+// PENDING: Video space I.
+bool OVideoSpace::CheckLine21Consistency(ooReferenceList*, bool, bool, message_action_t) { return false; }
+// PENDING: Video space I (the PGC information size rule).
+bool OVideoSpace::AccountPGC(OAction*, int32_t&, message_action_t) { return false; }
+
+// ---- parental management ----------------------------------------------------------------
+
+// PENDING: Video space II (one level per country).
+bool OVideoSpace::SetParentalLevel(OParentalLevel*) { return false; }
+// PENDING: Video space II.
+OParentalLevel* OVideoSpace::FindParentalLevel(const MString&) { return nullptr; }
+
+ooIterator* OVideoSpace::NewParentalIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetParentalList(), key, forward, start);
+}
+
+// PENDING: Video space II.
+uint16_t OVideoSpace::GetParentalMask() { return 0; }
+
+// ---- overrides ------------------------------------------------------------------------------
+
+// PENDING: Video space I (links of languages, tracks and levels).
+void OVideoSpace::LinkObject(ooObj* object, uint32_t id, int32_t value) {
+  OAction::LinkObject(object, id, value);
+}
+// PENDING: Video space I (a language only when CanAddLanguage).
+bool OVideoSpace::CanAddChild(ooObj* container, int32_t classId) {
+  return OAction::CanAddChild(container, classId);
+}
+// PENDING: Video space I ("Add Language...").
+void OVideoSpace::AddCommands(ooObjectCommands* commands) { OAction::AddCommands(commands); }
+// PENDING: Video space I.
+bool OVideoSpace::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }
+// PENDING: Video space I (the menu PGC information size rule).
+bool OVideoSpace::CheckSelf(message_action_t target) { return OAction::CheckSelf(target); }

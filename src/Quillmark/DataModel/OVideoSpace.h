@@ -19,6 +19,10 @@ class OParentalLevel;
 class ooOrderedList;
 class ooReferenceList;
 
+class OLanguage;
+class ooIterator;
+class ooKey;
+
 inline constexpr int32_t kOVideoSpaceClassId = 232;
 inline constexpr int32_t kOTrackClassIdOfLists = 182;
 
@@ -48,6 +52,53 @@ class OVideoSpace : public OAction {
   virtual OCmi* GetCMI();
   // "Menu<%s>" with the Name.
   virtual MString GetQualifiedName();
+
+  // ---- languages ----------------------------------------------------------------
+  ooIterator* NewLanguageIterator(ooKey* key, bool forward, int32_t start);
+  int32_t GetLanguageCount();
+  OLanguage* FindLanguage(const MString& name);
+  // Reports a name already used.
+  bool CanAddLanguage(const MString& name);
+  bool AddLanguage(OLanguage* language);
+  OLanguage* CreateLanguage(const MString& name);
+  // The language with the most streams of a kind (1 audio, 11 sub-picture
+  // streams, 12 sub-picture languages).
+  OLanguage* GetReferenceLanguage(int32_t kind);
+  OLanguage* GetAudioReferenceLanguage() { return GetReferenceLanguage(1); }
+  bool GetMenuReferenceAudioData(ooObj*& data, bool check);
+
+  // ---- menu tracks ----------------------------------------------------------------
+  bool AddMenuTrack(ooObj* track, bool check);
+  void RemoveMenuTrack(ooObj* track);
+  void RemoveAllMenuTracks();
+  int32_t GetMenuTrackCount();
+  // 0-based; null out of range.
+  ooObj* GetMenuTrackAt(int32_t index);
+  bool IsMenuTrackAbsent(ooObj* track);
+  bool MenuHasLine21Field1(bool withFiles);
+  bool MenuHasLine21Field2(bool withFiles);
+  // 0 4:3, 1 16:9, 2 4:3 pan-scan; 3 without a menu track.
+  int32_t GetMenuAspectRatio();
+  // 0 NTSC, 1 PAL; 2 without menu video.
+  int32_t GetMenuResolution();
+  bool ClearMenuTracksMultiplexed();
+  // Whether the tracks' line 21 fields agree with the expected answers.
+  bool CheckLine21Consistency(ooReferenceList* tracks, bool field1, bool field2, message_action_t target);
+  // Adds a program chain's share to the running PGC information size.
+  bool AccountPGC(OAction* child, int32_t& size, message_action_t target);
+
+  // ---- parental management ------------------------------------------------------------
+  bool SetParentalLevel(OParentalLevel* level);
+  OParentalLevel* FindParentalLevel(const MString& countryName);
+  ooIterator* NewParentalIterator(ooKey* key, bool forward, int32_t start);
+  uint16_t GetParentalMask();
+
+  // ---- object-layer and property overrides ------------------------------------------
+  void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
+  bool CanAddChild(ooObj* container, int32_t classId) override;
+  void AddCommands(ooObjectCommands* commands) override;
+  bool DoCommand(MString& text, int32_t number) override;
+  bool CheckSelf(message_action_t target) override;
 
  private:
   TZuzIDSwizzler<ooObj> mLanguageList;

@@ -4,7 +4,12 @@
 #include "dmTestProject.h"
 
 #include "OEncryptionInfo.h"
+#include "OJacketInfo.h"
+#include "OTextDataInfo.h"
 #include "StDataObjects.h"
+#include "dmText.h"
+
+#include "MStringList.h"
 
 #include "ZuzMemory.h"
 
@@ -98,6 +103,145 @@ TEST_F(Builder, NavigationWalksTheBuiltTree) {
   EXPECT_EQ(manager->GetCMI(), encryption->GetVideoManagerCMI());
   set->MoveChild(title, 0);
   EXPECT_EQ(set->IndexOfChild(title), 0);
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+// Order, position and relations of navigation objects: moving a child by
+// index (an index out of range keeps it in place), siblings, the next free
+// column, ancestors made visible and the same-domain questions.
+TEST_F(Builder, NavigationObjectsMoveAndRelate) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmBuiltProject built = dmBuildProject(*database, 2, 3, 0);
+  auto* set = dynamic_cast<OVTS*>(built.titleSets[0].Get());
+  auto title = [&](size_t i) { return dynamic_cast<OTitle*>(built.titles[i].Get()); };
+  EXPECT_EQ(title(2)->GetIndexInParent(), 2);
+  EXPECT_EQ(title(0)->GetNextSibling(), title(1));
+  EXPECT_EQ(title(2)->GetNextSibling(), nullptr);
+  EXPECT_EQ(set->ClampChildIndex(title(2), -1), 2);
+  EXPECT_FALSE(title(2)->MoveToIndex(-1));
+  EXPECT_FALSE(title(2)->MoveToIndex(2));
+  EXPECT_TRUE(title(2)->MoveToIndex(0));
+  EXPECT_EQ(set->GetChildAt(0), title(2));
+  EXPECT_EQ(title(0)->GetIndexInParent(), 1);
+
+  title(1)->SetPosition(300, 40);
+  EXPECT_EQ(set->GetNextFreeLeft(), 300 + OAction::kDiagramColumnWidth);
+  EXPECT_EQ(title(1)->GetNextFreeLeft(), 300);
+  dmNotificationRecorder recorder(set);
+  EXPECT_TRUE(set->SetVisible(false));
+  title(1)->ExpandAncestors();
+  EXPECT_TRUE(set->GetVisible());
+  ASSERT_EQ(recorder.notifications.size(), 2u);
+  EXPECT_EQ(uint32_t(recorder.notifications[1].message), 0x52C059D8u);
+
+  EXPECT_TRUE(title(0)->IsInSameVideoSpace(title(1)));
+  EXPECT_FALSE(title(0)->IsInSameVideoSpace(title(3)));
+  EXPECT_FALSE(title(0)->IsInSameDomain(title(1)));
+  EXPECT_TRUE(title(0)->IsInSameDomainKind(title(1)));
+  EXPECT_FALSE(title(0)->IsInSameDomainKind(dynamic_cast<OAction*>(built.languages[1].Get())));
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+// The list reads of the title sets and titles: by number, by name, by
+// position, in list order; out of range answers null.
+TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmBuiltProject built = dmBuildProject(*database, 2, 3, 0);
+  auto* second = dynamic_cast<OVTS*>(built.titleSets[1].Get());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(dynamic_cast<OVTS*>(built.titleSets[0].Get())->GetVTSIndex(), 0);
+  EXPECT_EQ(second->GetVTSIndex(), 1);
+  EXPECT_EQ(second->GetTitle(1), built.titles[3].Get());
+  EXPECT_EQ(second->GetTitle(3), built.titles[5].Get());
+  EXPECT_EQ(second->GetTitle(0), nullptr);
+  EXPECT_EQ(second->GetTitle(4), nullptr);
+  MStringList names;
+  second->GetTitleNames(names);
+  ASSERT_EQ(names.GetSize(), 3);
+  char16_t buffer[kdmTextUnits] = {};
+  for (int32_t i = 0; i < 3; ++i) {
+    auto* title = dynamic_cast<OTitle*>(built.titles[size_t(3 + i)].Get());
+    const MString name(title->GetName(buffer));
+    EXPECT_TRUE(*names.GetAt(i) == name) << i;
+    EXPECT_EQ(second->FindTitle(name), title) << i;
+  }
+  EXPECT_EQ(second->FindTitle(MString(u"No such title")), nullptr);
+  // The video manager numbers the titles of the disc across the title sets.
+  OVideoMgr* manager = OScenario::GetScenario(database.Get())->GetVideoMgr();
+  EXPECT_EQ(manager->GetTitleCount(), 6);
+  EXPECT_EQ(manager->GetTitleByNumber(3), built.titles[2].Get());
+  EXPECT_EQ(manager->GetTitleByNumber(4), built.titles[3].Get());
+  EXPECT_EQ(manager->GetTitleByNumber(0), nullptr);
+  EXPECT_EQ(manager->GetTitleByNumber(7), nullptr);
+  MStringList all;
+  manager->GetAllTitleNames(all);
+  EXPECT_EQ(all.GetSize(), 6);
+
+  // The scenario's title sets, a video space's languages and a country's
+  // levels.
+  OScenario* scenario = OScenario::GetScenario(database.Get());
+  EXPECT_EQ(scenario->CountVTS(), 2);
+  EXPECT_EQ(scenario->GetVTS(2), second);
+  EXPECT_EQ(scenario->GetVTS(3), nullptr);
+  EXPECT_EQ(scenario->FindVTS(MString(second->GetName(buffer))), second);
+  EXPECT_EQ(second->GetLanguageCount(), 1);
+  EXPECT_EQ(second->FindLanguage(dynamic_cast<OLanguage*>(built.languages[2].Get())->GetLanguageName()),
+            built.languages[2].Get());
+  EXPECT_EQ(second->FindLanguage(MString(u"No such language")), nullptr);
+  auto* country = dynamic_cast<OParentalCountry*>(ooObj::CreateHeld(kOParentalCountryClassId));
+  scenario->GetParentalList()->Add(country, true);
+  auto* level = dynamic_cast<OParentalLevel*>(ooObj::CreateHeld(kOParentalLevelClassId));
+  country->GetLevelList()->Add(level, true);
+  EXPECT_EQ(country->GetLevel(1), level);
+  EXPECT_EQ(country->GetLevel(2), nullptr);
+  EXPECT_EQ(level->GetCountry(), country);
+
+  // The parts of title are read in PTT order. The program class comes with
+  // the program chains: plain navigation objects stand in for programs.
+  auto* title = dynamic_cast<OTitle*>(built.titles[0].Get());
+  title->GetPTTList()->SetObjectClassId(kOActionClassId);
+  std::vector<OAction*> programs;
+  for (const char16_t* name : {u"Program A", u"Program B"}) {
+    auto* program = dynamic_cast<OAction*>(ooObj::CreateHeld(kOActionClassId));
+    ooObj::InsertIntoDatabase(database.Get(), program);
+    program->SetName(name, true, true);
+    title->GetPTTList()->AddReference(program);
+    programs.push_back(program);
+  }
+  auto* stranger = dynamic_cast<OAction*>(ooObj::CreateHeld(kOActionClassId));
+  EXPECT_EQ(title->GetPTTCount(), 2);
+  EXPECT_EQ(title->GetPTT(2), programs[1]);
+  EXPECT_EQ(title->GetPTT(3), nullptr);
+  EXPECT_EQ(title->GetPTTNumber(programs[0]), 1);
+  EXPECT_EQ(title->GetPTTNumber(stranger), 0);
+  EXPECT_EQ(title->FindPTTByName(MString(u"Program B")), programs[1]);
+  names.Add(u"left over");
+  title->GetPTTNames(names);
+  ASSERT_EQ(names.GetSize(), 2);
+  EXPECT_TRUE(*names.GetAt(0) == MString(u"Program A"));
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+// The project's parts found from the database, and the title sets' keys
+// and CMIs by index.
+TEST_F(Builder, ProjectPartsAreFoundFromTheDatabase) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmBuildProject(*database, 1, 1, 0);
+  OProjectInfo* project = OProjectInfo::GetProjectInfo(database.Get());
+  EXPECT_EQ(OJacketInfo::GetJacketInfo(database.Get()), project->GetJacketInfo());
+  EXPECT_EQ(OTextDataInfo::GetTextDataInfo(database.Get()), project->GetTextDataInfo());
+  OEncryptionInfo* encryption = OEncryptionInfo::GetEncryptionInfo(database.Get());
+  std::vector<ooObj*> keys, cmis;
+  for (int i = 0; i < 2; ++i) {
+    keys.push_back(ooObj::CreateHeld(kOEncryptKeyClassId));
+    encryption->GetTitleKeyList()->Add(keys.back(), true);
+    cmis.push_back(ooObj::CreateHeld(kOCmiClassId));
+    encryption->GetTitleCMIList()->Add(cmis.back(), true);
+  }
+  EXPECT_EQ(encryption->GetTitleKey(1), keys[1]);
+  EXPECT_EQ(encryption->GetTitleCMI(0), cmis[0]);
+  EXPECT_EQ(encryption->GetTitleKey(2), nullptr);
+  EXPECT_EQ(encryption->GetTitleCMI(2), nullptr);
   EXPECT_EQ(CloseFile(database), 0);
 }
 

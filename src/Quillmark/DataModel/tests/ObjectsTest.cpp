@@ -216,3 +216,27 @@ TEST_F(Objects, EveryMembersValueReadsBackAfterReopening) {
 }
 
 }  // namespace
+
+namespace {
+
+// A template's file is its Name with ".tpl"; a folder's is the Name; a
+// template's proposed name is never numbered, and a template in a folder
+// goes with that folder.
+TEST_F(Objects, TemplatesNameTheirFilesAndFolders) {
+  // The thread holds the newest object only: the test keeps both.
+  TZuzSwizzler<ooObj> keepFolder(ooObj::CreateHeld(kOTemplateFolderClassId));
+  TZuzSwizzler<ooObj> keepItem(ooObj::CreateHeld(kOTemplateClassId));
+  auto* folder = dynamic_cast<OTemplateFolder*>(keepFolder.Get());
+  auto* item = dynamic_cast<OTemplate*>(keepItem.Get());
+  ASSERT_NE(folder, nullptr);
+  ASSERT_NE(item, nullptr);
+  folder->SetName(u"Menus", false, false);
+  item->SetName(u"Blue", false, false);
+  EXPECT_TRUE(item->GetFileName() == MString(u"Blue.tpl"));
+  EXPECT_TRUE(folder->GetFileName() == MString(u"Menus"));
+  EXPECT_TRUE(item->MakeUniqueName(u"Menus") == MString(u"Menus"));
+  EXPECT_EQ(folder->GetFolder(), folder);
+  EXPECT_EQ(item->GetFolder(), nullptr);
+}
+
+}  // namespace
