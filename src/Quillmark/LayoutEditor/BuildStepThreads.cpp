@@ -152,8 +152,8 @@ void CPremasterThread::RunSelf() {
     mResult.store(-1);
     return;
   }
-  // The original switched the screen saver off around the call; a desktop
-  // session here keeps its own inhibition, so nothing is switched.
+  // No screen-saver switch around the call: a desktop session keeps its own
+  // inhibition while a recorder is busy, so the step leaves it alone.
   const int32_t result = loader->CallEntry(mParams);
   mResult.store(result);
   ReportEnd(mask, result);
