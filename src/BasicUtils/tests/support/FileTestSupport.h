@@ -99,11 +99,14 @@ class MessageLog : public LListener {
 };
 
 // Runs program (an absolute path) with arguments; its standard output.
+// Its standard input is empty: a judge such as ffmpeg reads keys from it,
+// and the runner's own input is not the program's to read.
 inline std::string RunAndCapture(const std::vector<std::string>& argv, int* status = nullptr) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return std::string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   std::vector<char*> args;
