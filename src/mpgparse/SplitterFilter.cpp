@@ -2,6 +2,7 @@
 #include "SplitterFilter.h"
 
 #include <new>
+#include <system_error>
 
 #include "Clock.h"
 #include "ThreadTimers.h"
@@ -209,6 +210,13 @@ CMPEG2SplitterFilter::CMPEG2SplitterFilter()
 
 CMPEG2SplitterFilter::~CMPEG2SplitterFilter() {
   {
+    // Notices not yet delivered go with the filter.
+    std::lock_guard<std::mutex> guard(mNoticeLock);
+    mNoticeQuit = true;
+  }
+  mNoticeChanged.notify_all();
+  if (mNoticeThread.joinable()) mNoticeThread.join();
+  {
     // A still timer still running belongs to this thread's timers.
     std::lock_guard<std::mutex> guard(mTimerLock);
     if (mTimers && mTimerId) mTimers->KillTimer(mTimerId);
@@ -410,8 +418,54 @@ void CMPEG2SplitterFilter::NotifyEndOfPlayback() {
 }
 
 void CMPEG2SplitterFilter::PostNavigationNotice() {
-  if (IsStopped()) return;
-  if (ISplitterNotificationSink* sink = mSink.load(std::memory_order_acquire)) sink->OnNavigationPack();
+  if (IsStopped() || !mSink.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> guard(mNoticeLock);
+  if (mNoticeQuit || mNoticesQueued >= kNoticeQueueLimit) return;
+  if (!mNoticeThread.joinable()) {
+    try {
+      mNoticeThread = std::thread([this] { DeliverNotices(); });
+    } catch (const std::system_error&) {
+      return;  // no thread to deliver it: dropped, the stream goes on
+    }
+  }
+  ++mNoticesQueued;
+  mNoticeChanged.notify_all();
+}
+
+void CMPEG2SplitterFilter::DeliverNotices() {
+  std::unique_lock<std::mutex> lock(mNoticeLock);
+  for (;;) {
+    // One notice at a time, each to the sink installed when it is handed
+    // on; a change of sink goes first.
+    mNoticeChanged.wait(lock, [this] { return mNoticeQuit || (mNoticesQueued > 0 && mSinkChangers == 0); });
+    if (mNoticeQuit) return;
+    ISplitterNotificationSink* sink = mSink.load(std::memory_order_acquire);
+    --mNoticesQueued;
+    mDelivering = true;
+    lock.unlock();
+    if (sink) sink->OnNavigationPack();
+    lock.lock();
+    mDelivering = false;
+    mNoticeChanged.notify_all();
+  }
+}
+
+void CMPEG2SplitterFilter::SetNotificationSink(ISplitterNotificationSink* sink) {
+  std::unique_lock<std::mutex> lock(mNoticeLock);
+  // From the sink's own call on the notice thread the delivery is this
+  // very call: nothing to wait for.
+  if (std::this_thread::get_id() != mNoticeThread.get_id()) {
+    ++mSinkChangers;
+    mNoticeChanged.wait(lock, [this] { return !mDelivering || mNoticeQuit; });
+    --mSinkChangers;
+  }
+  mSink.store(sink, std::memory_order_release);
+  mNoticeChanged.notify_all();
+}
+
+void CMPEG2SplitterFilter::WaitForNotices() {
+  std::unique_lock<std::mutex> lock(mNoticeLock);
+  mNoticeChanged.wait(lock, [this] { return (mNoticesQueued == 0 && !mDelivering) || mNoticeQuit; });
 }
 
 void CMPEG2SplitterFilter::SetStillFlag(bool still) { SplitterSettings::Shared().stillFlag.store(still); }

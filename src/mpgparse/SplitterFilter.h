@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -36,7 +37,7 @@ class ISplitterNotificationSink {
   static constexpr uint32_t kEndOfPlaybackMessage = 0x40F;
   virtual ~ISplitterNotificationSink() = default;
   // After each navigation pack read while paused or running, on the
-  // streaming thread: must only queue, never block.
+  // filter's notice thread: the streaming thread only queues the notice.
   virtual void OnNavigationPack() = 0;
   // The end notice, sent (called at once).
   virtual void OnEndOfPlayback() = 0;
@@ -196,7 +197,16 @@ class CMPEG2SplitterFilter : public CBaseFilter,
   // IVobSplitterControl, and the typed operations behind its codes.
   HRESULT SetValue(int32_t code, const SetArgument& data) override;
   HRESULT GetValue(int32_t code, const GetArgument& data) override;
-  void SetNotificationSink(ISplitterNotificationSink* sink) { mSink.store(sink, std::memory_order_release); }
+  // Installs the sink (null: none). Once it returns, the sink it replaced
+  // is called no more: a notice being handed to it is waited for, and
+  // notices still queued go to the new sink.
+  void SetNotificationSink(ISplitterNotificationSink* sink);
+  // Waits until every navigation notice queued so far has reached the
+  // sink. Not from inside the sink's own calls.
+  void WaitForNotices();
+  // Notices queued beyond this many, not yet delivered, are dropped, as a
+  // full message queue drops what is posted to it.
+  static constexpr int64_t kNoticeQueueLimit = 10000;
   const SetupFilter& GetSetupData() const { return SplitterSetupData(); }
   // The seeking pass-through, made at the first request on the "Video"
   // pin; E_NOINTERFACE while there is no such pin.
@@ -259,4 +269,15 @@ class CMPEG2SplitterFilter : public CBaseFilter,
   std::mutex mEndWaitLock;
   std::condition_variable mEndWaitChanged;
   bool mEndWaitCancelled = false;
+
+  // The posted navigation notices: a count the streaming thread raises
+  // and the notice thread (started with the first notice) hands on.
+  void DeliverNotices();
+  std::mutex mNoticeLock;
+  std::condition_variable mNoticeChanged;
+  int64_t mNoticesQueued = 0;
+  bool mDelivering = false;
+  int mSinkChangers = 0;
+  bool mNoticeQuit = false;
+  std::thread mNoticeThread;
 };

@@ -51,12 +51,16 @@ const FactoryTemplate& SplitterFactoryTemplate() {
   return entry;
 }
 
+CSplitterPosPassThru::CSplitterPosPassThru(CMPEG2SplitterFilter* filter, CSplitterOutputPin* videoPin)
+    : CPosPassThru(videoPin), mFilter(filter), mVideoPin(videoPin) {}
+
 HRESULT CSplitterPosPassThru::GetCurrentPosition(int64_t* position) {
   mFilter->OnGetCurrentPosition(position);
   return S_OK;
 }
 
-HRESULT CSplitterPosPassThru::SetPositions(const int64_t* current) {
+HRESULT CSplitterPosPassThru::SetPositions(int64_t* current, uint32_t /*currentFlags*/, int64_t* /*stop*/,
+                                           uint32_t /*stopFlags*/) {
   mFilter->OnSetPositions(current ? *current : 0);
   return S_OK;
 }

@@ -9,6 +9,7 @@
 
 #include "FilterResults.h"
 #include "Guid.h"
+#include "MediaSeeking.h"
 
 class CMPEG2SplitterFilter;
 class CSplitterOutputPin;
@@ -46,17 +47,17 @@ const SetupFilter& SplitterSetupData();
 const FactoryTemplate& SplitterFactoryTemplate();
 
 // The answers to IMediaSeeking and IMediaPosition for the filter. The
-// current position is neither read nor set; the position interface
+// current position is neither read nor set; every other seeking request
+// goes to the pin connected to the "Video" output. The position interface
 // answers 0.0 and can seek both ways.
-class CSplitterPosPassThru {
+class CSplitterPosPassThru : public CPosPassThru {
  public:
-  CSplitterPosPassThru(CMPEG2SplitterFilter* filter, CSplitterOutputPin* videoPin)
-      : mFilter(filter), mVideoPin(videoPin) {}
+  CSplitterPosPassThru(CMPEG2SplitterFilter* filter, CSplitterOutputPin* videoPin);
 
   // S_OK without writing the position.
-  HRESULT GetCurrentPosition(int64_t* position);
+  HRESULT GetCurrentPosition(int64_t* position) override;
   // S_OK; the filter's OnSetPositions is told the asked current position.
-  HRESULT SetPositions(const int64_t* current);
+  HRESULT SetPositions(int64_t* current, uint32_t currentFlags, int64_t* stop, uint32_t stopFlags) override;
   HRESULT get_Duration(double* value) { return Zero(value); }
   HRESULT get_CurrentPosition(double* value) { return Zero(value); }
   HRESULT get_StopTime(double* value) { return Zero(value); }

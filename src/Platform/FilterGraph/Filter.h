@@ -73,6 +73,7 @@ class CBaseFilter {
 };
 
 class CBaseInputPin;
+class IMediaSeeking;
 
 class CBasePin {
  public:
@@ -113,6 +114,8 @@ class CBasePin {
   virtual IAsyncReader* AsyncReader() { return nullptr; }
   // This pin as one that takes pushed samples; null when it takes none.
   virtual CBaseInputPin* MemInputPin() { return nullptr; }
+  // The seeking of the stream through this pin; null when it cannot seek.
+  virtual IMediaSeeking* MediaSeeking() { return nullptr; }
 
  protected:
   std::recursive_mutex* PinLock() const { return mLock; }

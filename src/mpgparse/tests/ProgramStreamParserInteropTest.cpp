@@ -257,6 +257,7 @@ TEST_F(ParserMuxInterop, TheFilterOverTheFileDeliversWhatTheParserDoes) {
   EXPECT_TRUE(parsed.Payloads("AC3", 4) == CopiedStream(vob, "0:i:0x81", "ac3", *sFolder));
   const navjudge::Judgement judged = navjudge::Judge(vob, 0);
   ASSERT_FALSE(judged.packs.empty());
+  rig.splitter.WaitForNotices();
   EXPECT_EQ(rig.notices.navigation.load(), static_cast<int>(judged.packs.size()));
   // The control codes that read the last navigation pack.
   std::array<uint8_t, 1907> highlight{};

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "Clock.h"
@@ -191,8 +194,58 @@ TEST(SplitterPlay, DeliversEveryPacketOnceInOrderAsTheParserDoes) {
     EXPECT_EQ(events.front(), "segment 0 " + std::to_string(CSplitterOutputPin::kSegmentStop) + " 1.000000");
     EXPECT_EQ(std::count(events.begin(), events.end(), "eos"), 0);
   }
+  play.rig.splitter.WaitForNotices();
   EXPECT_EQ(play.rig.notices.navigation.load(), 400);
   EXPECT_GT(play.rig.splitter.InputPin()->Ring()->WrapBytes(), 0U);
+}
+
+// A sink that holds the first navigation notice until released.
+class HeldNotices : public RecordingNotices {
+ public:
+  void OnNavigationPack() override {
+    std::unique_lock<std::mutex> guard(mHold);
+    mEntered = true;
+    mChanged.notify_all();
+    mChanged.wait(guard, [&] { return mReleased; });
+    guard.unlock();
+    RecordingNotices::OnNavigationPack();
+  }
+  bool WaitEntered() {
+    std::unique_lock<std::mutex> guard(mHold);
+    return mChanged.wait_for(guard, std::chrono::minutes(1), [&] { return mEntered; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> guard(mHold);
+    mReleased = true;
+    mChanged.notify_all();
+  }
+
+ private:
+  std::mutex mHold;
+  std::condition_variable mChanged;
+  bool mEntered = false;
+  bool mReleased = false;
+};
+
+TEST(SplitterNotices, AreQueuedSoASlowSinkNeverHoldsTheStream) {
+  PlayRig play(MovingStream(50));
+  HeldNotices held;
+  play.rig.splitter.SetNotificationSink(&held);
+  play.Play();
+  ASSERT_TRUE(held.WaitEntered());
+  // The sink sits in its first notice, yet every packet arrives.
+  play.WaitForAll();
+  EXPECT_EQ(held.navigation.load(), 0);
+  // Installing another sink waits for the notice in hand; from then on
+  // the old sink hears nothing, and what is queued goes to the new one.
+  std::thread release([&] { held.Release(); });
+  play.rig.splitter.SetNotificationSink(&play.rig.notices);
+  const int heldBeforeChange = held.navigation.load();
+  release.join();
+  play.rig.splitter.WaitForNotices();
+  EXPECT_GE(heldBeforeChange, 1);
+  EXPECT_EQ(held.navigation.load(), heldBeforeChange);
+  EXPECT_EQ(held.navigation.load() + play.rig.notices.navigation.load(), 50);
 }
 
 TEST(SplitterEndNotice, ComesSevenSecondsAfterTheLastInputOnlyWhileRunning) {
@@ -228,6 +281,7 @@ TEST(SplitterEndNotice, ComesSevenSecondsAfterTheLastInputOnlyWhileRunning) {
       play.rig.splitter.InputPin()->Inactive();  // joins the worker
     }
     EXPECT_EQ(play.rig.notices.endOfPlayback.load(), c.notices);
+    play.rig.splitter.WaitForNotices();
     EXPECT_EQ(play.rig.notices.navigation.load(), 3);
   }
 }
@@ -241,6 +295,77 @@ TEST(SplitterEndNotice, AStopDuringTheEndWaitReturnsAtOnceAndNothingFollows) {
   play.clock.Advance(CMPEG2SplitterFilter::kEndWaitMs * 2);
   EXPECT_EQ(play.rig.notices.endOfPlayback.load(), 0);
   EXPECT_TRUE(play.rig.splitter.IsStopped());
+}
+
+// Bytes in memory whose reads fail from a position on.
+class FailingReader : public MemoryReader {
+ public:
+  FailingReader(const Bytes& bytes, int64_t failAt, HRESULT failure)
+      : MemoryReader(bytes), mFailAt(failAt), mFailure(failure) {}
+  HRESULT SyncRead(int64_t position, int32_t length, uint8_t* buffer) override {
+    if (position + length > mFailAt) return mFailure;
+    return MemoryReader::SyncRead(position, length, buffer);
+  }
+
+ private:
+  int64_t mFailAt;
+  HRESULT mFailure;
+};
+
+class RecordingEvents : public IFilterEventSink {
+ public:
+  void Notify(long code, intptr_t param1, intptr_t) override {
+    std::lock_guard<std::mutex> guard(mLock);
+    events.emplace_back(code, param1);
+  }
+  std::vector<std::pair<long, intptr_t>> Events() {
+    std::lock_guard<std::mutex> guard(mLock);
+    return events;
+  }
+
+ private:
+  std::mutex mLock;
+  std::vector<std::pair<long, intptr_t>> events;
+};
+
+TEST(SplitterReadFailure, IsReportedAsAnAbortAndEndsTheStreamUnlessTheStateWasWrong) {
+  const Bytes stream = MovingStream(40);
+  struct Case {
+    const char* name;
+    HRESULT failure;
+    bool reported;  // EC_ERRORABORT, then the end of the stream and its wait
+  } cases[] = {
+      {"ReadError", E_FAIL, true},
+      {"WrongState", VFW_E_WRONG_STATE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSettings settings;
+    CFakeClock clock;
+    CScopedClock scoped{clock};
+    FailingReader reader(stream, static_cast<int64_t>(stream.size()) / 2, c.failure);
+    FilterRig rig(&reader);
+    RecordingEvents events;
+    rig.splitter.SetEventSink(&events);
+    ASSERT_EQ(rig.Connect(), S_OK);
+    rig.ConnectOutputs();
+    ASSERT_EQ(rig.Run(), S_OK);
+    // What came before the failure is delivered.
+    EXPECT_TRUE(rig.Renderer("Video")->WaitForCount(1));
+    if (c.reported) {
+      ASSERT_TRUE(clock.WaitForWaiters(1, std::chrono::minutes(1)));  // the stream ended
+    }
+    rig.splitter.InputPin()->Inactive();  // joins the reader
+    const auto got = events.Events();
+    if (c.reported) {
+      ASSERT_EQ(got.size(), 1U);
+      EXPECT_EQ(got[0].first, EC_ERRORABORT);
+      EXPECT_EQ(got[0].second, static_cast<intptr_t>(E_FAIL));
+    } else {
+      EXPECT_TRUE(got.empty());
+      EXPECT_EQ(clock.GetWaiterCount(), 0);
+    }
+  }
 }
 
 TEST(SplitterOffsets, ChooseTheRangeOfOneRunAndAreClearedByStop) {
@@ -266,6 +391,7 @@ TEST(SplitterOffsets, ChooseTheRangeOfOneRunAndAreClearedByStop) {
     SplitterSettings::Shared().stopOffset = c.stop;
     play.Play();
     ASSERT_TRUE(play.clock.WaitForWaiters(1, std::chrono::minutes(1)));
+    play.rig.splitter.WaitForNotices();
     EXPECT_EQ(play.rig.notices.navigation.load(), c.navigation);
     EXPECT_EQ(play.rig.splitter.Stop(), S_OK);
     EXPECT_EQ(SplitterSettings::Shared().startOffset.load(), 0);
@@ -414,6 +540,7 @@ TEST(SplitterThreads, ControlCallsDuringAPlayAreSafe) {
   done = true;
   control.join();
   ASSERT_TRUE(ended);
+  play.rig.splitter.WaitForNotices();
   EXPECT_EQ(play.rig.notices.navigation.load(), 200);
   EXPECT_EQ(play.rig.splitter.Stop(), S_OK);
 }
@@ -448,10 +575,50 @@ TEST(SplitterSetup, RegistrationDataAndSeekingOnTheVideoPin) {
   ASSERT_EQ(play.rig.Connect(), S_OK);
   ASSERT_EQ(play.rig.splitter.QuerySeeking(&seeking), S_OK);
   EXPECT_EQ(seeking->VideoPin()->Name(), "Video");
+  // Requests other than the current position go to the pin connected
+  // to "Video": none while it is unconnected.
   int64_t position = 42;
+  int64_t stop = 0;
+  Guid format{};
+  double rate = 0;
+  uint32_t capabilities = 0;
+  const std::vector<std::pair<std::string, std::function<HRESULT()>>> passed = {
+      {"GetCapabilities", [&] { return seeking->GetCapabilities(&capabilities); }},
+      {"CheckCapabilities", [&] { return seeking->CheckCapabilities(&capabilities); }},
+      {"IsFormatSupported", [&] { return seeking->IsFormatSupported(format); }},
+      {"QueryPreferredFormat", [&] { return seeking->QueryPreferredFormat(&format); }},
+      {"GetTimeFormat", [&] { return seeking->GetTimeFormat(&format); }},
+      {"IsUsingTimeFormat", [&] { return seeking->IsUsingTimeFormat(format); }},
+      {"SetTimeFormat", [&] { return seeking->SetTimeFormat(format); }},
+      {"GetDuration", [&] { return seeking->GetDuration(&stop); }},
+      {"GetStopPosition", [&] { return seeking->GetStopPosition(&stop); }},
+      {"ConvertTimeFormat", [&] { return seeking->ConvertTimeFormat(&stop, &format, 5, &format); }},
+      {"GetPositions", [&] { return seeking->GetPositions(&stop, &stop); }},
+      {"GetAvailable", [&] { return seeking->GetAvailable(&stop, &stop); }},
+      {"SetRate", [&] { return seeking->SetRate(2.0); }},
+      {"GetRate", [&] { return seeking->GetRate(&rate); }},
+      {"GetPreroll", [&] { return seeking->GetPreroll(&stop); }},
+  };
+  for (const auto& [name, call] : passed) EXPECT_EQ(call(), E_NOTIMPL) << name;
+  play.rig.ConnectOutputs();
+  for (const auto& [name, call] : passed) EXPECT_EQ(call(), E_NOTIMPL) << name;  // the peer cannot seek
+  RecordingSeeking downstream;
+  play.rig.Renderer("Video")->seeking = &downstream;
+  std::vector<std::string> names;
+  for (const auto& [name, call] : passed) {
+    EXPECT_EQ(call(), S_OK) << name;
+    names.push_back(name);
+  }
+  EXPECT_EQ(downstream.calls, names);
+  stop = 0;
+  EXPECT_EQ(seeking->GetDuration(&stop), S_OK);
+  EXPECT_EQ(stop, 1234);
+  // The current position is the filter's own: neither read nor passed on.
+  downstream.calls.clear();
   EXPECT_EQ(seeking->GetCurrentPosition(&position), S_OK);
   EXPECT_EQ(position, 42);
-  EXPECT_EQ(seeking->SetPositions(&position), S_OK);
+  EXPECT_EQ(seeking->SetPositions(&position, 0, nullptr, 0), S_OK);
+  EXPECT_TRUE(downstream.calls.empty());
   double value = 5.0;
   EXPECT_EQ(seeking->get_Duration(&value), S_OK);
   EXPECT_EQ(value, 0.0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Filter.h"
+#include "MediaSeeking.h"
 #include "SourceFilter.h"
 #include "SplitterFilter.h"
 
@@ -63,6 +64,7 @@ class RecordingRenderer : public CBaseFilter {
       mOwner->events.push_back("eos");
       return S_OK;
     }
+    IMediaSeeking* MediaSeeking() override { return mOwner->seeking; }
 
    private:
     RecordingRenderer* mOwner;
@@ -87,7 +89,8 @@ class RecordingRenderer : public CBaseFilter {
     return samples;
   }
 
-  bool draining = false;  // set before running: count only
+  bool draining = false;             // set before running: count only
+  IMediaSeeking* seeking = nullptr;  // what the input pin answers for seeking
   size_t count = 0;
   uint64_t bytes = 0;
 
@@ -121,6 +124,42 @@ class RecordingNotices : public ISplitterNotificationSink {
  private:
   std::mutex mLock;
   std::condition_variable mEnded;
+};
+
+// Seeking that records the name of every request and answers S_OK; the
+// duration is 1234.
+class RecordingSeeking : public IMediaSeeking {
+ public:
+  HRESULT GetCapabilities(uint32_t*) override { return Note("GetCapabilities"); }
+  HRESULT CheckCapabilities(uint32_t*) override { return Note("CheckCapabilities"); }
+  HRESULT IsFormatSupported(const Guid&) override { return Note("IsFormatSupported"); }
+  HRESULT QueryPreferredFormat(Guid*) override { return Note("QueryPreferredFormat"); }
+  HRESULT GetTimeFormat(Guid*) override { return Note("GetTimeFormat"); }
+  HRESULT IsUsingTimeFormat(const Guid&) override { return Note("IsUsingTimeFormat"); }
+  HRESULT SetTimeFormat(const Guid&) override { return Note("SetTimeFormat"); }
+  HRESULT GetDuration(int64_t* duration) override {
+    *duration = 1234;
+    return Note("GetDuration");
+  }
+  HRESULT GetStopPosition(int64_t*) override { return Note("GetStopPosition"); }
+  HRESULT GetCurrentPosition(int64_t*) override { return Note("GetCurrentPosition"); }
+  HRESULT ConvertTimeFormat(int64_t*, const Guid*, int64_t, const Guid*) override {
+    return Note("ConvertTimeFormat");
+  }
+  HRESULT SetPositions(int64_t*, uint32_t, int64_t*, uint32_t) override { return Note("SetPositions"); }
+  HRESULT GetPositions(int64_t*, int64_t*) override { return Note("GetPositions"); }
+  HRESULT GetAvailable(int64_t*, int64_t*) override { return Note("GetAvailable"); }
+  HRESULT SetRate(double) override { return Note("SetRate"); }
+  HRESULT GetRate(double*) override { return Note("GetRate"); }
+  HRESULT GetPreroll(int64_t*) override { return Note("GetPreroll"); }
+
+  std::vector<std::string> calls;
+
+ private:
+  HRESULT Note(const char* name) {
+    calls.emplace_back(name);
+    return S_OK;
+  }
 };
 
 inline CMediaType ProgramStreamType() {
