@@ -638,6 +638,24 @@ constexpr bool StepsFitBits() {
 }
 static_assert(StepsFitBits());
 
+// 47989^n modulo 65536 for n = 0..256: the dither generator n steps on.
+struct DitherPowerTable {
+  uint16_t power[257];
+  DitherPowerTable() {
+    power[0] = 1;
+    for (int n = 1; n <= 256; ++n) power[n] = NextDither(power[n - 1]);
+  }
+};
+
+const DitherPowerTable& DitherPowers() {
+  static const DitherPowerTable table;
+  return table;
+}
+
+// The dither's step: a 16-bit value / 32768 at -3 dB (the division by a
+// power of two is exact, so one product gives the same double).
+constexpr double kDitherStep = kMinusThreeDb / 32768.0;
+
 double BlockDecoder::Dither() {
   s.dither = NextDither(s.dither);
   return static_cast<int16_t>(s.dither) / 32768.0 * kMinusThreeDb;
@@ -719,8 +737,12 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
     const uint8_t* baps = s.bap[ch];
     const int8_t* exps = s.exps[ch];
     const bool dither = s.dithflag[ch] != 0;
-    // The dither state stays in a register through the loop.
-    uint16_t ditherState = s.dither;
+    // The n-th dither value after the state s is s times 47989^n: each
+    // bin's value comes straight from the count of dithered bins before it,
+    // with no chain from one bin to the next.
+    const uint16_t ditherStart = s.dither;
+    const uint16_t* ditherPower = DitherPowers().power;
+    int dithered = 0;
     for (int bin = 0; bin < end; ++bin) {
       const int bap = baps[bin];
       double m;
@@ -730,15 +752,16 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
       } else if (bap == 0) {
         m = 0.0;
         if (dither) {
-          ditherState = NextDither(ditherState);
-          m = static_cast<int16_t>(ditherState) / 32768.0 * kMinusThreeDb;
+          const auto state = static_cast<uint16_t>(ditherStart * ditherPower[++dithered]);
+          // x / 32768 is exact, so this is (x / 32768) times the factor.
+          m = static_cast<int16_t>(state) * kDitherStep;
         }
       } else {
         m = Mantissa(r, bap);
       }
       c[bin] = scale(m, exps[bin]);
     }
-    s.dither = ditherState;
+    s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
     if (!(s.cplinu && s.chincpl[ch])) continue;
     const int cplEnd = std::min(s.cplEnd, 253);
     if (!cplRead) {
