@@ -166,6 +166,7 @@ class CZuzRecordCheck {
 // object of the class under its ID.
 bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& leaf, const std::string& what,
                  int64_t& lastID, std::vector<std::string>& problems, ZuzUsedSpace* used) {
+  const bool owning = leaf.GetClassID() == CZuzIDIndex::kClassID;
   for (int32_t i = 0; i < leaf.GetCount(); ++i) {
     int32_t id = 0;
     if (!leaf.GetEntryValue(i, kZuzIDTag, kZuzLongType, &id)) {
@@ -183,8 +184,15 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
     }
     lastID = id;
     if (classID == 0) continue;
+    // A leaf that owns its objects reads each from the entry's mark, in
+    // the walk's order; the others find theirs through the class.
     TZuzSwizzler<CZuzPersistBase> object;
-    ZuzFindObject(object, &database, classID, id, false);
+    if (owning) {
+      const CZuzClassFocus focus(classID);
+      const CZuzDatabaseFocus within(&database);
+      leaf.GetEntryObject(object, i);
+    } else
+      ZuzFindObject(object, &database, classID, id, false);
     if (!object || object->GetObjectID() != id) {
       problems.push_back(what + ": the entry of object " + std::to_string(id) + " refers to " +
                          (object ? "object " + std::to_string(object->GetObjectID()) : "nothing"));
