@@ -7,7 +7,8 @@
 //   - create `count` objects of four classes, each with
 //     an ID, a class, a text key and two numbers, and commit them at once
 //     (sqlite3: one transaction);
-//   - reopen the file and visit every object, summing a number;
+//   - reopen the file and visit every object, summing a number (wall and
+//     processor seconds);
 //   - the quick and the full integrity check of the reopened file (sqlite3:
 //     PRAGMA quick_check and integrity_check);
 //   - change one object and commit;
@@ -43,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -53,6 +55,7 @@ using Clock = std::chrono::steady_clock;
 struct Figures {
   double create = 0;  // seconds
   double visit = 0;
+  double visitCpu = 0;  // the visit's processor seconds (user and system), which a loaded machine skews less
   double changeOne = 0;
   double quickCheck = 0;  // the quick and the full integrity check of the reopened file
   double fullCheck = 0;
@@ -64,6 +67,8 @@ struct Result {
   Figures figures;
   long peakKiB = 0;
 };
+
+double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
@@ -119,6 +124,7 @@ std::optional<Figures> RunSqlite(const std::string& path, uint32_t count) {
   figures.create = Seconds(start);
 
   start = Clock::now();
+  double cpu = CpuSeconds();
   db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) Fail(db, "reopen");
   sqlite3_stmt* visit = nullptr;
@@ -128,6 +134,7 @@ std::optional<Figures> RunSqlite(const std::string& path, uint32_t count) {
     figures.checksum += sqlite3_column_int64(visit, 3) + sqlite3_column_bytes(visit, 2);
   sqlite3_finalize(visit);
   figures.visit = Seconds(start);
+  figures.visitCpu = CpuSeconds() - cpu;
   start = Clock::now();
   Exec(db, "PRAGMA quick_check");
   figures.quickCheck = Seconds(start);
@@ -240,6 +247,7 @@ std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count
     figures.create = Seconds(start);
 
     start = Clock::now();
+    const double cpu = CpuSeconds();
     TZuzSwizzler<CZuzDatabaseBase> database;
     CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
     database->SetFileName(wide.c_str());
@@ -255,6 +263,7 @@ std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count
       }
     }
     figures.visit = Seconds(start);
+    figures.visitCpu = CpuSeconds() - cpu;
     start = Clock::now();
     if (!ZuzQuickCheckIntegrity(*database).empty()) return std::nullopt;
     figures.quickCheck = Seconds(start);
@@ -346,6 +355,9 @@ void RunScale(const std::string& stem, uint32_t count) {
       [](const Result& r) { return r.figures.create; }, seconds);
   PrintRow(
       "reopen and visit all", *sqlite, zuz, [](const Result& r) { return r.figures.visit; }, seconds);
+  PrintRow(
+      "  the same, processor time", *sqlite, zuz, [](const Result& r) { return r.figures.visitCpu; },
+      seconds);
   PrintRow(
       "change one and commit", *sqlite, zuz, [](const Result& r) { return r.figures.changeOne; }, seconds);
   PrintRow(

@@ -393,11 +393,9 @@ void EZuzClassEntry::Release() {
 
 bool EZuzClassEntry::Purge(bool& continueFlag) {
   bool result = true;
+  // A met goal ends the walk here too.
   auto offer = [&](CZuzNodeRef& ref) {
-    if (!ref.IsPurgeable(continueFlag)) {
-      result = false;
-      return true;
-    }
+    if (!ref.IsPurgeable(continueFlag)) result = false;
     return continueFlag;
   };
   for (int32_t k = indexCount - 1; k >= 0; --k)
@@ -573,6 +571,11 @@ bool CZuzClass::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) {
   for (int32_t k = 0; k < count; ++k) {
     CZuzObjectGuard guard(this, 2);
     if (m_records[(start + k) % count].Purge(continueFlag)) ++released;
+    // A met goal ends the walk; the next purge goes on from here.
+    if (!continueFlag) {
+      m_purgeCursor = uint16_t((start + k) % count);
+      return false;
+    }
   }
   if (released != count) return false;
   return CZuzPersistBase::PurgeIfUnused(holder, continueFlag);

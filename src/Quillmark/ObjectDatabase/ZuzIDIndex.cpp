@@ -184,10 +184,9 @@ bool TZuzOwningIDNode<Entry>::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& cont
       CZuzObjectGuard guard(entry.pointer.Get(), 2);
       dropped = entry.Purge(continueFlag);
     }
-    if (!dropped) {
-      allDropped = false;
-      continue;
-    }
+    if (!dropped) allDropped = false;
+    // Once the goal is met the walk stops, dropped or not: the entries
+    // after this one would only be asked and kept.
     if (!continueFlag) {
       this->SetPurgeCursor(uint8_t(i));
       return false;

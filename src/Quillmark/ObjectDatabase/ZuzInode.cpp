@@ -954,10 +954,8 @@ bool CZuzInode::PurgeChildren(CZuzSwizzlerBase& holder, bool& continueFlag) {
   bool allReleased = true;
   for (int32_t k = 0; k < count; ++k) {
     const int32_t slot = (start + k) % count;
-    if (!PurgeSlot(slot, continueFlag)) {
-      allReleased = false;
-      continue;
-    }
+    if (!PurgeSlot(slot, continueFlag)) allReleased = false;
+    // As a leaf's walk: a met goal ends it, whatever the child did.
     if (!continueFlag) {
       m_purgeCursor = uint16_t(slot);
       return false;

@@ -2,6 +2,7 @@
 #include "ZuzIntegrity.h"
 
 #include "ZuzClass.h"
+#include "ZuzCodePage.h"
 #include "ZuzCollection.h"
 #include "ZuzDatabase.h"
 #include "ZuzError.h"
@@ -10,6 +11,7 @@
 #include "ZuzIDIndex.h"
 #include "ZuzKey.h"
 #include "ZuzMemory.h"
+#include "ZuzMemoryStream.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
@@ -21,6 +23,8 @@
 #include <deque>
 #include <cstdio>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <set>
 
 namespace {
@@ -50,8 +54,12 @@ bool IsIDLeaf(CZuzCollection& leaf) {
 // The tables count against the memory budget while the check runs: the
 // budget is lowered by their size (to half of it at most), so that the
 // purge makes room for them, and set back at the end.
+class CZuzRecordCheck;
+
 struct ZuzUsedSpace : std::deque<EZuzFreeListEntry> {
   std::deque<uint64_t> idMarks;
+  // Compares each object's record with what its members make of it.
+  CZuzRecordCheck* records = nullptr;
 
   ZuzUsedSpace() = default;
   ZuzUsedSpace(const ZuzUsedSpace&) = delete;
@@ -85,11 +93,80 @@ void NoteUsed(CZuzDatabaseBase& database, CZuzPersistBase& record, ZuzUsedSpace*
     used->push_back({record.GetMark(), record.GetRecordSize(database.GetReadFormat())});
 }
 
+// A record read by its class's members and written again gives the bytes
+// stored, member by member: a stored text length past its member's room, a
+// Boolean other than 00 or FF, a list counting more entries than its member
+// holds, or any other value a read had to mend comes out otherwise. Objects
+// changed since they were read, and the flag word (whose change and busy
+// bits a read clears), are left out.
+class CZuzRecordCheck {
+ public:
+  explicit CZuzRecordCheck(CZuzDatabaseBase& database) : m_database(database) {
+    m_scratch.SetReadFormat(database.GetReadFormat());
+    m_scratch.SetWriteFormat(database.GetReadFormat());
+    m_scratch.SetBlobHold(true);
+  }
+
+  // Empty when the record holds what its members make, else what differs.
+  std::string Check(CZuzPersistBase& object) {
+    CZuzStream* file = m_database.GetFileStream();
+    CZuzRecordMember* members = object.GetMembers();
+    if (!file || !members || object.GetMark() == 0 || object.GetChangeState() != kZuzClean) return {};
+    const uint32_t size = object.GetRecordSize(m_database.GetReadFormat());
+    if (size <= kFlagWordSize) return {};
+    if (m_stored.size() < size) m_stored.resize(size);
+    {
+      CZuzIOFocus focus(*file, object.GetMark(), kZuzIORead);
+      file->ReadChunk(m_stored.data(), size);
+    }
+    // Each member's end in the scratch stream, which starts where the
+    // record's members start.
+    m_ends.clear();
+    if (m_scratch.GetPhysicalLength() < size) m_scratch.SetLength(size, true);
+    void* field = members->GetAddress(&object);
+    {
+      CZuzIOFocus focus(m_scratch, kFlagWordSize, kZuzIOWrite);
+      for (const CZuzMember* member = members->GetMembers(); member; member = member->GetNext()) {
+        member->Write(field, m_scratch);
+        m_ends.push_back(m_scratch.GetMark());
+      }
+    }
+    m_scratch.Flush(false);
+    const std::vector<uint8_t>& made = m_scratch.Bytes();
+    uint32_t from = kFlagWordSize;
+    const CZuzMember* member = members->GetMembers();
+    for (size_t m = 0; m < m_ends.size(); ++m, member = member->GetNext()) {
+      const uint32_t end = m_ends[m];
+      if (end > size || end > made.size())
+        return Named(*member) + " ends at byte " + std::to_string(end) + " of a record of " +
+               std::to_string(size);
+      if (std::memcmp(m_stored.data() + from, made.data() + from, end - from) != 0)
+        return Named(*member) + " holds a value its kind or length does not allow";
+      from = end;
+    }
+    return {};
+  }
+
+ private:
+  static constexpr uint32_t kFlagWordSize = 2;
+
+  static std::string Named(const CZuzMember& member) {
+    return "member '" + std::string(member.GetLabel() ? member.GetLabel() : "") + "' (tag " +
+           Hex(member.GetTag()) + ")";
+  }
+
+  CZuzDatabaseBase& m_database;
+  CZuzMemoryStream m_scratch;
+  std::vector<uint8_t> m_stored;
+  std::vector<uint32_t> m_ends;
+};
+
 // The entries of a leaf ordered by object ID: each ID one the database gave
 // (or a prototype's) and above the one before, and, when the class is known (not 0), each entry's object readable as an
 // object of the class under its ID.
 bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& leaf, const std::string& what,
                  int64_t& lastID, std::vector<std::string>& problems, ZuzUsedSpace* used) {
+  const bool owning = leaf.GetClassID() == CZuzIDIndex::kClassID;
   for (int32_t i = 0; i < leaf.GetCount(); ++i) {
     int32_t id = 0;
     if (!leaf.GetEntryValue(i, kZuzIDTag, kZuzLongType, &id)) {
@@ -107,15 +184,29 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
     }
     lastID = id;
     if (classID == 0) continue;
+    // A leaf that owns its objects reads each from the entry's mark, in
+    // the walk's order; the others find theirs through the class.
     TZuzSwizzler<CZuzPersistBase> object;
-    ZuzFindObject(object, &database, classID, id, false);
+    if (owning) {
+      const CZuzClassFocus focus(classID);
+      const CZuzDatabaseFocus within(&database);
+      leaf.GetEntryObject(object, i);
+    } else
+      ZuzFindObject(object, &database, classID, id, false);
     if (!object || object->GetObjectID() != id) {
       problems.push_back(what + ": the entry of object " + std::to_string(id) + " refers to " +
                          (object ? "object " + std::to_string(object->GetObjectID()) : "nothing"));
       return false;
     }
     NoteUsed(database, *object, used);
-    if (used) used->idMarks.push_back(uint64_t(uint32_t(id)) << 32 | object->GetMark());
+    if (!used) continue;
+    used->idMarks.push_back(uint64_t(uint32_t(id)) << 32 | object->GetMark());
+    if (!used->records) continue;
+    if (const std::string wrong = used->records->Check(*object); !wrong.empty()) {
+      problems.push_back(what + ": object " + std::to_string(id) + " in " +
+                         ZuzUtf16ToUtf8(database.GetPathName()) + ": " + wrong);
+      return false;
+    }
   }
   return true;
 }
@@ -383,6 +474,11 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
   std::vector<std::string> problems;
   ZuzUsedSpace usedSpace;
   ZuzUsedSpace* used = full ? &usedSpace : nullptr;
+  std::unique_ptr<CZuzRecordCheck> records;
+  if (full) {
+    records = std::make_unique<CZuzRecordCheck>(database);
+    usedSpace.records = records.get();
+  }
   try {
     TZuzSwizzler<CZuzCollection> catalogue;
     database.LoadCatalogueRoot(catalogue, false, nullptr);

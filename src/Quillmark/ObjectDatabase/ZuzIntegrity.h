@@ -12,7 +12,10 @@
 // or cover a record; records that overlap; an object that two indexes find
 // at two marks; a key-index entry that finds no object, holds an object a
 // second time, or holds another key than the object's record makes (the
-// value an index keeps is kept twice, in the record and in the entry).
+// value an index keeps is kept twice, in the record and in the entry); a
+// record whose members, read by its class and written again, do not give
+// the bytes stored (a text length past its member's room, a Boolean other
+// than 00 or FF), named by object, member and file.
 // Values inside records that no index keeps (a flag, a text past an entry's
 // first 32 characters) are beyond it: a damaged value that keeps every
 // count, link and key whole is not seen. Readers see a mark off

@@ -123,7 +123,9 @@ class CZuzMember {
   // Frees memory held for an unchanged value; clears the continue flag
   // once the memory budget is met.
   virtual bool Purge(void* object, bool& continueFlag) const;
-  // Whether Purge can ever free anything: a record purges these alone.
+  // Whether Purge can ever free anything: a record purges these alone, and
+  // prepares and releases these alone (what a purge could drop, a change
+  // pins).
   virtual bool CanPurge() const { return false; }
   virtual CZuzMember* GetNextComplex() const;
   virtual CZuzMember* FindByOffset(int32_t offset);

@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <climits>
@@ -133,6 +134,31 @@ std::atomic<void (*)()> gAfterLargePurge{nullptr};
 
 void ReturnFreePages() { malloc_trim(0); }
 
+// Once the program tunes the allocator, the heap grows in steps of 16 MB
+// and what it grew by is advised as huge pages (each step holds seven
+// whole ones at least). A visit under the budget fills the heap up to the
+// budget while it drops and makes objects, and the first touch of each
+// small page cost more than the visit's own work: about 17 700 faults at
+// a million objects, 2 800 so.
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kHeapStep = size_t(16) << 20;
+std::atomic<bool> gAdviseHeap{false};
+// The heap's end as last advised (engine thread).
+uintptr_t gHeapAdvisedTo = 0;
+
+void AdviseHeapGrowth() {
+  const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+  if (end <= gHeapAdvisedTo) {
+    // Shrunk: what grows again is new mapping to advise.
+    gHeapAdvisedTo = end;
+    return;
+  }
+  const uintptr_t from = gHeapAdvisedTo & ~(kHugePage - 1);
+  gHeapAdvisedTo = end;
+  // Part of the range may lie below the heap: the advice holds for the rest.
+  madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+}
+
 void PurgeExcess() {
   // A budget of 0 turns purging off.
   if (gBudget == 0) return;
@@ -173,6 +199,9 @@ void ZuzTuneProcessAllocator() {
   // Freed blocks of one size do not serve the next phase's blocks of
   // another: after a large purge the free pages go back to the system.
   gAfterLargePurge.store(&ReturnFreePages);
+  mallopt(M_TOP_PAD, int(kHeapStep));
+  gHeapAdvisedTo = reinterpret_cast<uintptr_t>(sbrk(0));
+  gAdviseHeap.store(true);
 }
 
 void ZuzSetReserve(int32_t reserve) {
@@ -241,6 +270,7 @@ void* Allocate(size_t size, bool pooled) {
     if (small && pooled && !slab) gSmallFromHeap.store(true, std::memory_order_relaxed);
     void* block = slab ? SlabAllocate(size) : ::operator new(size, std::nothrow);
     tRequested = 0;
+    if (!slab && gAdviseHeap.load(std::memory_order_relaxed) && ZuzIsEngineThread()) AdviseHeapGrowth();
     if (block) {
       gInUse.fetch_add(Clamp(size));
       return block;

@@ -250,16 +250,18 @@ CZuzMember* CZuzRecordMember::FindByOffset(int32_t offset) {
   return m_members ? m_members->FindByOffset(offset) : nullptr;
 }
 
+// Only members a purge can free from need pinning for a change: the
+// complex ones and the blob texts, which are not complex.
 void CZuzRecordMember::Prepare(void* object) const {
-  if (!m_firstComplex) return;
+  if (m_purgeable.empty()) return;
   void* field = GetAddress(object);
-  for (const CZuzMember* member = m_members; member; member = member->GetNext()) member->Prepare(field);
+  for (const CZuzMember* member : m_purgeable) member->Prepare(field);
 }
 
 void CZuzRecordMember::Release(void* object) const {
-  if (!m_firstComplex) return;
+  if (m_purgeable.empty()) return;
   void* field = GetAddress(object);
-  for (const CZuzMember* member = m_members; member; member = member->GetNext()) member->Release(field);
+  for (const CZuzMember* member : m_purgeable) member->Release(field);
 }
 
 namespace {

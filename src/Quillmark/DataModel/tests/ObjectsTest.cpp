@@ -11,6 +11,7 @@
 #include "ooList.h"
 #include "ooMemberKinds.h"
 
+#include "ZuzIntegrity.h"
 #include "ZuzTypes.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,9 @@ TEST_F(Objects, EveryMembersValueReadsBackAfterReopening) {
   EXPECT_EQ(CloseFile(database), 0);
 
   database = OpenFile();
+  // Every record written again by its class's members gives the stored
+  // bytes: the full check finds nothing in a whole file.
+  EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
   for (const auto& [classId, objectId] : stored) {
     ooObj* read = ooObj::FindObject(database.Get(), int32_t(classId), objectId, false);
     ASSERT_NE(read, nullptr) << classId;

@@ -1,6 +1,7 @@
 // Blobs in the database file: records of CZuzBlob objects, blob fields and
 // blob arrays, places kept or moved, lazy reading, damaged marks, pinning.
 #include "ZuzBlob.h"
+#include "ZuzBlobMember.h"
 #include "ZuzEngine.h"
 #include "ZuzError.h"
 #include "ZuzFormat.h"
@@ -9,6 +10,7 @@
 #include "ZuzMemory.h"
 #include "ZuzMemoryStream.h"
 #include "ZuzPersist.h"
+#include "ZuzRecordMember.h"
 #include "ZuzTestDatabase.h"
 #include "ZuzTestStreamDatabase.h"
 #include "ZuzTypes.h"
@@ -234,6 +236,46 @@ TEST_F(Blobs, LocksAndValuesThroughTheMember) {
     EXPECT_FALSE(field.Relocate(nullptr, true, false));
   }
   EXPECT_FALSE(field.IsBusy());
+}
+
+// A change pins the blobs of its object's record, so that a purge during
+// the change keeps the bytes in memory, also in a record whose only blob
+// is a text (no other member of it needs preparing).
+TEST_F(Blobs, AChangePinsEveryBlobOfTheRecordAgainstPurges) {
+  struct SRecord {
+    int32_t number = 0;
+    CZuzBlobValue text;
+    CZuzBlobValue block;
+  };
+  const struct {
+    const char* what;
+    bool withBlobMember;
+  } cases[] = {{"a text alone", false}, {"a text and a blob", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CZuzMember* text =
+        CZuzMember::Create(kZuzBlobStringDataType, ZUZ_FIELD_OFFSET(SRecord, text), 0x98C07478, "Text");
+    text->SetNext(c.withBlobMember ? new CZuzBlobMember(ZUZ_FIELD_OFFSET(SRecord, block), 0xE2C06162, "Blob")
+                                   : nullptr);
+    CZuzRecordMember record(
+        CZuzMember::Create(0x5AC0, ZUZ_FIELD_OFFSET(SRecord, number), 0x5AC06E6E, "Number"));
+    record.GetMembers()->SetNext(text);
+    record.CollectComplex();
+    SRecord object;
+    // Stored bytes: a purge may read them again from their place.
+    object.text.SetBytes("kept while changing", 19);
+    object.text.SetDirty(false);
+    object.text.SetMark(256);
+    bool go = true;
+    record.Prepare(&object);
+    record.Purge(&object, go);
+    EXPECT_NE(object.text.Data(), nullptr);
+    record.Release(&object);
+    go = true;
+    record.Purge(&object, go);
+    EXPECT_EQ(object.text.Data(), nullptr);
+    object.text.SetMark(0);
+  }
 }
 
 }  // namespace

@@ -189,16 +189,19 @@ TEST_F(Integrity, TheDatabaseFaceChecksIntegrity) {
 }
 
 // A class with a text key and a number, each with an index of its own:
-// a flip inside a record changes a value its indexes also hold.
+// a flip inside a record changes a value its indexes also hold. Its flag
+// is kept by no index.
 constexpr uint32_t kKeyedClassID = 0x7A0;
 constexpr uint32_t kKeyedTextTag = 0x94C06B74;    // String 'kt'
 constexpr uint32_t kKeyedNumberTag = 0x5AC06B6E;  // Long 'kn'
+constexpr uint32_t kKeyedFlagTag = 0x50C06B66;    // Boolean 'kf'
 
 class CKeyedObject : public CZuzPersistATL {
  public:
   uint32_t GetClassID() const override { return kKeyedClassID; }
   char text[24] = {};
   int32_t number = 0;
+  int32_t flag = 0;
 };
 
 void MakeKeyed(CZuzSwizzlerBase& result) { result.AssignObject(new CKeyedObject()); }
@@ -210,8 +213,10 @@ void RegisterKeyedClass() {
   meta.Set(new CZuzMetaClassATL(kKeyedClassID, kZuzPersistClassID, "Keyed", &table, MakeKeyed, nullptr,
                                 nullptr, false));
   auto* text = new CZuzStringMember(ZUZ_FIELD_OFFSET(CKeyedObject, text), kKeyedTextTag, "Text", 23);
-  text->SetNext(
-      CZuzMember::Create(0x5AC0, ZUZ_FIELD_OFFSET(CKeyedObject, number), kKeyedNumberTag, "Number"));
+  CZuzMember* number =
+      CZuzMember::Create(0x5AC0, ZUZ_FIELD_OFFSET(CKeyedObject, number), kKeyedNumberTag, "Number");
+  number->SetNext(CZuzMember::Create(0x50C0, ZUZ_FIELD_OFFSET(CKeyedObject, flag), kKeyedFlagTag, "Flag"));
+  text->SetNext(number);
   CZuzPersistBase::InitClass(CZuzRecordMember::AddMembers(text, nullptr), kKeyedClassID);
   for (const uint32_t tag : {kKeyedTextTag, kKeyedNumberTag}) {
     CZuzTagList tags;
@@ -252,6 +257,7 @@ TEST_F(Integrity, FlipsOfValuesHeldTwiceAndOfCountsAreFound) {
       TZuzSwizzler<CKeyedObject> object(new CKeyedObject());
       std::snprintf(object->text, sizeof object->text, "object-%d", 100 + id);
       object->number = KeyedNumber(id);
+      object->flag = 1;
       object->SetID(uint32_t(id));
       database->AddObject(*object, false, nullptr);
     }
@@ -297,10 +303,15 @@ TEST_F(Integrity, FlipsOfValuesHeldTwiceAndOfCountsAreFound) {
     int64_t at;
     uint8_t mask;
     const char* expected;
+    const char* also = "";
   } cases[] = {
       // "object-112" read back as "oBject-112".
       {"record text", FindIn(whole, text, recordFrom, recordTo) + 1, 0x20, "holds another key"},
       {"record number", FindIn(whole, number, recordFrom, recordTo) + 3, 0x04, "holds another key"},
+      // The flag's stored FF (true) follows the number: FE still reads
+      // true, but no Boolean is stored so.
+      {"record Boolean", FindIn(whole, number, recordFrom, recordTo) + 4, 0x01, "index 0: object 12 in ",
+       "member 'Flag' (tag 50C06B66) holds a value"},
       {"index entry text", FindIn(whole, text, textFrom, textTo) + 4, 0x01, "class 000007A0 index"},
       {"index entry number", FindIn(whole, number, numberFrom, numberTo) + 3, 0x10, "class 000007A0 index"},
       {"index count", FindIn(whole, BigEndian(kKeyedCount, 2), textFrom, textTo) + 1, 0x02,
@@ -338,6 +349,7 @@ TEST_F(Integrity, FlipsOfValuesHeldTwiceAndOfCountsAreFound) {
     const std::string report =
         database->IsDamaged() ? database->GetDamage() : Joined(ZuzCheckIntegrity(*database));
     EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+    EXPECT_NE(report.find(c.also), std::string::npos) << report;
     database->Close(0);
   }
 }

@@ -9,7 +9,10 @@
 #include "ZuzError.h"
 #include "ZuzFaultyFileIO.h"
 #include "ZuzMemory.h"
+#include "ZuzMember.h"
+#include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
+#include "ZuzRecordMember.h"
 #include "ZuzTransaction.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +150,66 @@ TEST_F(Spill, ACommitFailingAfterASpillLeavesTheOldObjectsAndCommitsAllLater) {
     ZuzSetBudget(0, 0);
     EXPECT_EQ(Reopened(path), next);
   }
+}
+
+// A large object that counts how often a purge asks it to go.
+constexpr uint32_t kBulkyClassID = 0x7B0;
+int gPurgeAsks = 0;
+
+class CBulkyObject : public CZuzPersistATL {
+ public:
+  uint32_t GetClassID() const override { return kBulkyClassID; }
+  bool PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) override {
+    ++gPurgeAsks;
+    return CZuzPersistATL::PurgeIfUnused(holder, continueFlag);
+  }
+  int32_t number = 0;
+  char ballast[4000] = {};
+};
+
+void RegisterBulkyClass() {
+  if (CZuzMetaClassBase::FindByID(kBulkyClassID)) return;
+  static CZuzRecordMember* table = nullptr;
+  static CZuzMetaClassHolder meta;
+  meta.Set(new CZuzMetaClassATL(
+      kBulkyClassID, kZuzPersistClassID, "Bulky", &table,
+      [](CZuzSwizzlerBase& result) { result.AssignObject(new CBulkyObject()); }, nullptr, nullptr, false));
+  CZuzPersistBase::InitClass(
+      CZuzRecordMember::AddMembers(
+          CZuzMember::Create(0x5AC0, ZUZ_FIELD_OFFSET(CBulkyObject, number), 0x5AC06275, "Number"), nullptr),
+      kBulkyClassID);
+}
+
+// A purge ends its walk of the loaded objects once it freed what it was
+// asked for, rather than asking every other loaded object in vain.
+TEST_F(Spill, APurgeStopsAskingOnceItsGoalIsMet) {
+  RegisterBulkyClass();
+  constexpr int32_t kCount = 200;
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    for (int32_t id = 1; id <= kCount; ++id) {
+      TZuzSwizzler<CBulkyObject> object(new CBulkyObject());
+      object->SetID(uint32_t(id));
+      database->AddObject(*object, false, nullptr);
+    }
+    database->SetNextObjectID(kCount + 1);
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    database->Close(0);
+  }
+  TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessRead);
+  ASSERT_TRUE(database);
+  for (int32_t id = 1; id <= kCount; ++id) {
+    TZuzSwizzler<CZuzPersistBase> object;
+    ZuzFindObject(object, database.Get(), kBulkyClassID, id, false);
+    ASSERT_TRUE(object);
+  }
+  gPurgeAsks = 0;
+  const int32_t before = ZuzGetBytesInUse();
+  // One unit of the purge: about 32 of the 800 KB loaded.
+  ZuzPurge(1);
+  EXPECT_GE(before - ZuzGetBytesInUse(), kZuzPurgeUnit);
+  EXPECT_GT(gPurgeAsks, 0);
+  EXPECT_LT(gPurgeAsks, kCount / 2);
 }
 
 }  // namespace
