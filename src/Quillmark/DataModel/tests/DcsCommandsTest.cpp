@@ -13,6 +13,7 @@
 #include "ORGBColor.h"
 #include "ooObjectCache.h"
 
+#include "PropertyEntry.h"
 #include "ZuzTypes.h"
 
 #include <gtest/gtest.h>
@@ -422,6 +423,9 @@ TEST_F(DcsCommands, RowsHideTheTypeAndFixTheDisplayStartsTimes) {
       EXPECT_EQ(row.object->CanModify(nullptr, row.id), row.editable) << row.name;
     }
   }
+  // A new display start lasts one frame at 30 frames a second, forced.
+  EXPECT_EQ(start->GetDuration(), DcsAt(0, 0, 0, 1, kFrameType30));
+  EXPECT_TRUE(start->IsForcedStart());
   // The type is read and written as stored.
   int32_t type = 0;
   ASSERT_TRUE(stop->GetPropertyValue(nullptr, kOSubPicDcsTypeId, &type));
@@ -430,6 +434,58 @@ TEST_F(DcsCommands, RowsHideTheTypeAndFixTheDisplayStartsTimes) {
   EXPECT_TRUE(start->SetPropertyValue(nullptr, kOSubPicDcsForcedStartId, &forced));
   EXPECT_FALSE(start->IsForcedStart());
   EXPECT_FALSE(start->SetForcedStart(false));
+}
+
+// The rows a property list is given: object, id and kind.
+class DcsRows : public CPropertyEntry {
+ public:
+  CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool exclusive) override {
+    rows.push_back({object, id, kind});
+    EXPECT_FALSE(exclusive) << id;
+    return nullptr;
+  }
+  struct Row {
+    CPropertyObject* object;
+    uint32_t id;
+    uint32_t kind;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> rows;
+};
+
+// The display start's own rows carry its parts; the pixel area's rows
+// take pasted values as they come and edited ones through its rules.
+TEST_F(DcsCommands, TheDisplayStartsRowsCarryItsPartsAndPastesAreTakenAsTheyCome) {
+  OSubPicDcsDisplayStart* start = DisplayStartOn(SubPicture(720, 480, 0));
+  DcsRows group;
+  start->AddPropertyEntry(&group);
+  ASSERT_GE(group.rows.size(), 12u);
+  const std::vector<DcsRows::Row> own(group.rows.end() - 6, group.rows.end());
+  const std::vector<DcsRows::Row> expected = {
+      {start, kOSubPicDcsForcedStartId, PropertyKind("bool")},
+      {start->GetImageArea(), kOSubPicDcsImageAreaId, PropertyKind("rect")},
+      {start->GetDisplayArea(), kOSubPicDcsDisplayAreaId, PropertyKind("rect")},
+      {start->GetPixelArea(), kOSubPicDcsPixelAreaId, PropertyKind("pxar")},
+      {start->GetColor(), kOSubPicDcsColorId, PropertyKind("colr")},
+      {start->GetContrast(), kOSubPicDcsContrastId, PropertyKind("ctst")}};
+  EXPECT_TRUE(own == expected);
+  OPixelArea* lines = start->GetPixelArea();
+  DcsRows lineRows;
+  lines->AddPropertyEntry(&lineRows);
+  ASSERT_GE(lineRows.rows.size(), 2u);
+  EXPECT_EQ(lineRows.rows.back(), (DcsRows::Row{lines, kOPixelAreaBottomId, PropertyKind("ssht")}));
+  EXPECT_EQ(lineRows.rows[lineRows.rows.size() - 2],
+            (DcsRows::Row{lines, kOPixelAreaTopId, PropertyKind("ssht")}));
+  int16_t value = -3;
+  DcsRows pasting;
+  pasting.SetPasting(true);
+  EXPECT_TRUE(lines->SetPropertyValue(&pasting, kOPixelAreaTopId, &value));
+  EXPECT_EQ(lines->GetTop(), -3);
+  EXPECT_TRUE(lines->SetPropertyValue(nullptr, kOPixelAreaTopId, &value));
+  EXPECT_EQ(lines->GetTop(), 2);
+  int16_t read = 0;
+  ASSERT_TRUE(lines->GetPropertyValue(nullptr, kOPixelAreaTopId, &read));
+  EXPECT_EQ(read, 2);
 }
 
 // Every stored value of a display start and its parts.
@@ -503,6 +559,10 @@ TEST_F(DcsCommands, AStreamReadsBackEqualAfterReopeningAndCopies) {
   EXPECT_EQ(readStop->GetStartTimeToVideo(), DcsAt(0, 0, 2, 0, kFrameType30));
   EXPECT_EQ(readStop->GetDuration(), DcsAt(0, 0, 1, 0, kFrameType30));
   EXPECT_EQ(readStop->GetParent(), stream);
+  // Let go of, the parts are loaded again by their IDs.
+  readStart->DeleteContents();
+  EXPECT_EQ(DcsValuesOf(*readStart), written);
+  EXPECT_EQ(readStart->GetImageArea()->GetObjectID(), partIds[0]);
 
   // A copy under no sub-picture takes every value, the size included.
   OSubPicDcsDisplayStart* copy = DisplayStartOn(nullptr);
