@@ -377,6 +377,14 @@ TEST_F(DcsCommands, TheDisplayAreaFollowsTheImageAndPixelAreas) {
   start->ImageChanged(true);
   EXPECT_EQ(DcsAreasOf(*start), (DcsAreas{0, 280, 720, 200, 0, 199, 0, 280, 720, 200}))
       << DcsDescribe(DcsAreasOf(*start));
+  // A wipe's own lines are kept inside its pixel area.
+  OSubPicDcsWipe* wipe = Keep(OSubPicDcsWipe::Create());
+  SubPicture(720, 480, 0)->GetDataStream()->Add(wipe, true);
+  wipe->GetPixelArea()->SetLines(10, 100);
+  wipe->GetWipePixelArea()->SetLines(0, 200);
+  wipe->UpdateDisplayArea(wipe->GetImageArea(), wipe->GetPixelArea(), wipe->GetDisplayArea());
+  EXPECT_EQ(wipe->GetWipePixelArea()->GetTop(), 10);
+  EXPECT_EQ(wipe->GetWipePixelArea()->GetBottom(), 100);
   // Under no sub-picture nothing follows.
   OSubPicDcsDisplayStart* loose = DisplayStartOn(nullptr);
   loose->GetDisplayArea()->SetTop(40, false);
