@@ -29,11 +29,18 @@ class ODcsStream : public ODataStream {
   // Element class 103, the stream's key and order.
   ODcsStream();
 
-  // PENDING: Assets VII (the sub-picture's commands and format).
+  // 102: the sub-picture's display start (without a sub-picture, the
+  // first command); 112: the last command when it is a display stop, else
+  // a new one at 00:00:00:01 lasting one second, added to the stream;
+  // others: the ordered list's child creation.
   ooObj* CreateChild(int32_t classId) override;
+  // Under a sub-picture, its own format; otherwise the first command's.
   drop_nondrop_t GetDropType() override;
   resolution_t GetResolution() override;
+  // A command's duration or frame type changed: the sub-picture above
+  // derives its length again.
   void CommandTimingChanged();
+  // Whether a command other than a display start or stop is on the stream.
   bool HasEffectCommands();
 };
 
@@ -45,13 +52,21 @@ class OPixelArea : public ooObj {
   int16_t GetTop() const { return mTop; }
   int16_t GetBottom() const { return mBottom; }
 
-  // PENDING: Assets VIII (lines kept in order).
-  virtual int16_t ValidateTop(int16_t value) { return value; }
-  virtual int16_t ValidateBottom(int16_t value) { return value; }
+  // Under a sub-picture or subtitle the shown lines stay on screen lines
+  // 2 to 479 (NTSC) or 574 (PAL), and the last one inside the picture;
+  // elsewhere a value is taken as it is.
+  virtual int16_t ValidateTop(int16_t value);
+  virtual int16_t ValidateBottom(int16_t value);
+  // A validated change of one line drags the other along: Bottom never
+  // ends above Top.
   virtual void TopChanged(int16_t oldValue);
   virtual void BottomChanged(int16_t oldValue);
+  // True when the stored value changed. With notify the value is validated
+  // first, then the hook runs, listeners hear the member id and the member
+  // is marked; without, it is stored silently.
   bool SetTop(int16_t value, bool notify);
   bool SetBottom(int16_t value, bool notify);
+  // Both lines stored silently; true when either changed.
   bool SetLines(int16_t top, int16_t bottom);
   void CopyLines(const OPixelArea& other);
 
@@ -64,7 +79,7 @@ class ODisplayArea : public ORect {
   DM_PERSISTENT_CLASS(ODisplayArea);
 
  public:
-  // PENDING: Assets VIII (its edges are set by its command only).
+  // Its edges are derived by its command and never edited.
   bool CanModify(CPropertyEntry* entry, uint32_t id) override;
 };
 
@@ -72,7 +87,11 @@ class OImageArea : public ORect {
   DM_PERSISTENT_CLASS(OImageArea);
 
  public:
-  // PENDING: Assets VIII (the image kept on the screen).
+  // Under a sub-picture or subtitle: the picture within the 720-pixel
+  // line, hanging at most its height above the screen and starting above
+  // its last line, always the picture's size (a text sub-picture on its
+  // text rectangle, or at 0, 0 when it fills the screen); elsewhere a value
+  // is taken as it is.
   int16_t ValidateX(int16_t x) override;
   int16_t ValidateY(int16_t y) override;
   int16_t ValidateWidth(int16_t width) override;

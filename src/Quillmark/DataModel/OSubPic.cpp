@@ -67,6 +67,7 @@ void OSubPic::RemoveCommand(OSubPicDcs*) {}
 OSubPicDcs* OSubPic::GetLastCommand() { return nullptr; }
 void OSubPic::SizeTypeChanged() {}
 void OSubPic::CopyConversionRule(OSubPic&) {}
+void OSubPic::UpdateDurationFromCommands() {}
 void OSubPic::ReadObject(CZuzStream& stream) { OImage::ReadObject(stream); }
 void OSubPic::BeforeInsert(CZuzDatabaseBase* database) { OImage::BeforeInsert(database); }
 void OSubPic::DeleteContents() { OImage::DeleteContents(); }

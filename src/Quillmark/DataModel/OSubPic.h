@@ -72,6 +72,8 @@ class OSubPic : public OImage, public OScreenSizeFace {
   virtual void ImageTypeChanged() {}
   // PENDING: Assets IV (the rule copied from another sub-picture).
   void CopyConversionRule(OSubPic& other);
+  // PENDING: Assets IV (the length derived from the commands).
+  void UpdateDurationFromCommands();
 
   // PENDING: Assets VII.
   void ReadObject(CZuzStream& stream) override;

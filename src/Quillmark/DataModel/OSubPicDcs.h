@@ -62,25 +62,42 @@ class OSubPicDcs : public OPlayReference {
   virtual OPixelArea* GetPixelArea();
   virtual OPixelArea* GetWipePixelArea();
   virtual int32_t GetDcsType() { return mDcsType; }
-  // PENDING: Assets VIII (the areas refitted to the image).
+  // The picture changed (its size when sizeChanged): the image area, the
+  // pixel area and the wipe pixel area are set again through their rules
+  // (a new size puts the picture on the bottom of the screen, all of it
+  // shown); the display area follows.
   virtual void ImageChanged(bool sizeChanged);
+  // The display area from the image and pixel areas (then the wipe pixel
+  // area kept inside the pixel area); nothing when an area is missing.
   virtual void UpdateDisplayArea(OImageArea* imageArea, OPixelArea* pixelArea, ODisplayArea* displayArea);
+  // The image area from the display and pixel areas and the picture's
+  // size; nothing when an area is missing.
   virtual void UpdateImageArea(ODisplayArea* displayArea, OPixelArea* pixelArea, OImageArea* imageArea,
                                int16_t width, int16_t height);
+  // Keeps the inner lines within the outer ones.
   virtual void ClampPixelArea(OPixelArea* outer, OPixelArea* inner);
 
-  // PENDING: Assets VIII (the time rules of commands).
+  // Whether a command may execute at the time: its frame number at most
+  // 22346 at 30 frames a second, 18641 otherwise (what the delay of a
+  // display-control sequence holds); else an error to the user and false.
   bool CheckDcsTime(const CTimecode& time);
   void CopyDcsType(OSubPicDcs& other) { mDcsType = other.mDcsType; }
 
   // Every command kind is one kind to a selection.
   int32_t GetKind() override { return kOSubPicDcsClassId; }
-  // PENDING: Assets VIII.
+  // Under a sub-picture or subtitle the areas follow a changed image or
+  // pixel area.
   void DescendantChanged(ooObj* changed, uint32_t id) override;
+  // A last frame past the time limit keeps the duration; else the play's
+  // rule.
   CDuration ValidateDuration(const CDuration& record) override;
+  // Both tell the stream, which has its sub-picture derive its length.
   void SyncFrameType() override;
-  CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
   void UpdateDuration() override;
+  // Within the time limit (else the start stays), clear of the command
+  // before, then ending before the command after.
+  CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
+  // After a paste or import the image area is derived again.
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
 
  private:
@@ -92,7 +109,7 @@ class OSubPicDcsTimed : public OSubPicDcs {
 
  public:
   explicit OSubPicDcsTimed(int32_t type = 0) : OSubPicDcs(type) {}
-  // PENDING: Assets VIII (a command under a sub-picture is removed by it).
+  // A command under a sub-picture is removed by the sub-picture.
   bool RemoveThisSelf() override;
 };
 
@@ -112,13 +129,20 @@ class OSubPicDcsDisplayStart : public OSubPicDcsTimed {
   virtual void ForcedStartChanged() {}
 
   bool IsForcedStart() const { return mForcedStart != 0; }
-  // PENDING: Assets VIII.
+  // True when the flag changed (validated, announced and marked).
   bool SetForcedStart(bool forced);
+  // Places a new picture of the size: the resolution, the shown lines and
+  // the display area by the picture's height (a short picture on the
+  // bottom of the screen, a tall one cut to the lines a sub-picture
+  // shows), centred on the 720-pixel line; then the image area.
   void SetupForImage(int16_t width, int16_t height, int32_t resolution);
+  // Makes this display start a copy of the other: type, forced start, the
+  // three areas and the colour and contrast sets.
   void Assign(OSubPicDcsDisplayStart& other);
 
-  // PENDING: Assets VIII.
+  // The object defaults, then one frame at 30 frames a second.
   void InitNew() override;
+  // Each part deletes its contents and is let go (its ID stays).
   void DeleteContents() override;
 
  private:
@@ -135,8 +159,11 @@ class OSubPicDcsDisplayStop : public OSubPicDcsTimed {
 
  public:
   OSubPicDcsDisplayStop() : OSubPicDcsTimed(kDcsTypeDisplayStop) {}
-  // PENDING: Assets VIII.
+  // The plain object defaults.
   void InitNew() override;
+  // A display stop never lies at the very start (00:00:00:00 becomes
+  // 00:00:00:01) and always lasts one second, in the time's frame type.
   bool SetStartTimeToVideo(const CTimecode& time, bool validate) override;
+  // Its duration is hidden too.
   bool CanShow(CPropertyEntry* entry, uint32_t id) override;
 };
