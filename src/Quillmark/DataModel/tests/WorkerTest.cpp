@@ -4,7 +4,14 @@
 #include "dmTestProject.h"
 
 #include "ODefaultInfoDE.h"
+#include "ODefaultInfoTE.h"
+#include "ODiscInfo.h"
+#include "OEncryptionInfo.h"
+#include "OJacketInfo.h"
+#include "OLayoutInfo.h"
+#include "OTextDataInfo.h"
 
+#include "ooIterator.h"
 #include "ooMemberKinds.h"
 
 #include "BoundedWait.h"
@@ -19,6 +26,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -132,6 +140,46 @@ TEST_F(Workers, ACreatingGetterOnAWorkerMakesThePartOnTheEngineThread) {
   const int postedNow = engine.posted.load();
   EXPECT_EQ(FromWorker([&] { return root->GetModifierVersion(); }), version);
   EXPECT_EQ(engine.posted.load(), postedNow);
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+// The objects of the database, of every class.
+int32_t CountStoredObjects(CZuzDatabaseBase* database) {
+  std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(database, kooObjClassId, nullptr, true));
+  int32_t count = 0;
+  for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object; object = ooIterator::SafeNext(walk.get()))
+    ++count;
+  return count;
+}
+
+// A project prepared on the engine thread holds every part a worker asks
+// for: the workers' getters find them and make nothing.
+TEST_F(Workers, APreparedProjectHoldsWhatWorkersAskFor) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmPrepareDatabase(*database);
+  ASSERT_NE(ODVD::PrepareProject(database.Get(), true), nullptr);
+  CZuzDatabaseBase* db = database.Get();
+  const int32_t stored = CountStoredObjects(db);
+  const std::function<ooObj*()> getters[] = {
+      [db] { return ODVD::GetDVD(db)->GetCreatorVersion(); },
+      [db] { return ODVD::GetDVD(db)->GetData(); },
+      [db] { return ODVD::GetDVD(db)->GetTracks(); },
+      [db] { return OScenario::GetScenario(db, true); },
+      [db] { return ODVD::GetDVD(db)->GetDefaultPalette(); },
+      [db] { return ODiscInfo::GetDiscInfo(db); },
+      [db] { return OEncryptionInfo::GetEncryptionInfo(db); },
+      [db] { return OJacketInfo::GetJacketInfo(db); },
+      [db] { return OLayoutInfo::GetLayoutInfo(db); },
+      [db] { return OTextDataInfo::GetTextDataInfo(db); },
+      [db] { return ODefaultInfoDE::GetDefaultInfoDE(db); },
+      [db] { return ODefaultInfoTE::GetDefaultInfoTE(db); },
+  };
+  for (size_t i = 0; i < std::size(getters); ++i) {
+    ooObj* fromWorker = FromWorker(getters[i]);
+    ASSERT_NE(fromWorker, nullptr) << i;
+    EXPECT_EQ(fromWorker->GetDatabase(), db) << i;
+  }
+  EXPECT_EQ(CountStoredObjects(db), stored);
   EXPECT_EQ(CloseFile(database), 0);
 }
 
