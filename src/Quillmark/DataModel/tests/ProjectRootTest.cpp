@@ -19,6 +19,8 @@
 #include "ooIterator.h"
 #include "ooKey.h"
 
+#include "PropertyEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -402,6 +404,55 @@ TEST_F(ProjectRoot, StaticGettersReachThePartsOfTheDatabase) {
     ASSERT_NE(part, nullptr) << row.name;
     EXPECT_EQ(part, row.byOwner()) << row.name;
     EXPECT_EQ(part->GetDatabase(), db) << row.name;
+  }
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+// Collects the rows an object adds: property id, kind and object.
+class ProjectRowGroup : public CPropertyEntry {
+ public:
+  CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool) override {
+    rows.push_back({id, kind, object});
+    return nullptr;
+  }
+  struct Row {
+    uint32_t id;
+    uint32_t kind;
+    CPropertyObject* object;
+  };
+  std::vector<Row> rows;
+};
+
+// The root shows its seven parts as they are (a missing one as a row
+// without object) and the palette list; the project information its five
+// parts, made when missing.
+TEST_F(ProjectRoot, PropertyRowsShowThePartsInMemberOrder) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewProject();
+  ODVD* root = ODVD::GetDVD(database.Get());
+  ooObj* settings = root->GetSettings();
+  ProjectRowGroup rootRows;
+  root->AddPropertyEntry(&rootRows);
+  const uint32_t rootIds[] = {kODVDCreatorVersionId, kODVDModifierVersionId, kODVDDataId,
+                              kODVDTracksId,         kODVDScenarioId,        kODVDProjectInfoId,
+                              kODVDSettingsId,       kODVDColorPaletteListId};
+  ASSERT_EQ(rootRows.rows.size(), std::size(rootIds));
+  for (size_t i = 0; i < std::size(rootIds); ++i) {
+    EXPECT_EQ(rootRows.rows[i].id, rootIds[i]) << i;
+    EXPECT_EQ(rootRows.rows[i].kind, PropertyKind(i + 1 < std::size(rootIds) ? "obj " : "list")) << i;
+  }
+  EXPECT_EQ(rootRows.rows[6].object, settings);
+  EXPECT_EQ(rootRows.rows[4].object, nullptr);
+  EXPECT_EQ(rootRows.rows[7].object, root->GetColorPaletteList());
+  EXPECT_EQ(root->LoadPart(kODVDScenarioId), nullptr);
+
+  OProjectInfo* project = root->GetProjectInfo();
+  ProjectRowGroup projectRows;
+  project->AddPropertyEntry(&projectRows);
+  ASSERT_EQ(projectRows.rows.size(), size_t(OProjectInfo::kPartCount));
+  for (int32_t i = 0; i < OProjectInfo::kPartCount; ++i) {
+    EXPECT_EQ(projectRows.rows[size_t(i)].id, kOProjectInfoJacketId + uint32_t(i)) << i;
+    EXPECT_EQ(projectRows.rows[size_t(i)].kind, PropertyKind("obj ")) << i;
+    EXPECT_EQ(projectRows.rows[size_t(i)].object, project->GetPart(i)) << i;
   }
   EXPECT_EQ(CloseFile(database), 0);
 }
