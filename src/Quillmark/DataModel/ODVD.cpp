@@ -100,6 +100,27 @@ std::vector<TZuzSwizzler<ooObj>> ObjectsOfClass(CZuzDatabaseBase* database, int3
   return found;
 }
 
+// The owned parts of the editor defaults a worker may read.
+void PrepareSettings(ODefaultInfo* settings) {
+  if (!settings) return;
+  if (ODefaultInfoDE* data = settings->GetDefaultInfoDE()) {
+    data->GetDefaultStill();
+    data->GetDefaultSubPic();
+    data->GetDefaultSubtitleText();
+  }
+  if (ODefaultInfoTE* tracks = settings->GetDefaultInfoTE()) {
+    for (int32_t i = 0; i < kODefaultInfoTEButtonColorCount; ++i) tracks->GetButtonColor(i);
+    for (int32_t i = 0; i < kODefaultInfoTELanguageCount; ++i) tracks->GetLanguageSettings(i);
+  }
+}
+
+void PrepareScenario(OScenario* scenario) {
+  if (!scenario) return;
+  scenario->GetVideoMgr();
+  scenario->GetVTSList();
+  scenario->GetParentalList();
+}
+
 }  // namespace
 
 ooClassRegistration ODVD::sClass(kODVDClassId, kooObjClassId, "ODVD", "DVD", ODVD::New);
@@ -157,18 +178,10 @@ ODVD* ODVD::PrepareProject(CZuzDatabaseBase* database, bool fillScenario) {
     if (!root) return;
     // The order of a new project's parts.
     root->GetCreatorVersion();
-    if (ODefaultInfo* settings = root->GetSettings()) {
-      settings->GetDefaultInfoDE();
-      settings->GetDefaultInfoTE();
-    }
-    if (OProjectInfo* project = root->GetProjectInfo()) {
-      project->GetJacketInfo();
-      project->GetTextDataInfo();
-      project->GetLayoutInfo();
-      project->GetDiscInfo();
-      project->GetEncryptionInfo();
-    }
-    root->GetScenario(fillScenario);
+    PrepareSettings(root->GetSettings());
+    if (OProjectInfo* project = root->GetProjectInfo())
+      for (int32_t i = 0; i < OProjectInfo::kPartCount; ++i) project->GetPart(i);
+    PrepareScenario(root->GetScenario(fillScenario));
     root->GetData();
     root->GetTracks();
     root->GetDefaultPalette();

@@ -173,6 +173,13 @@ TEST_F(Workers, APreparedProjectHoldsWhatWorkersAskFor) {
       [db] { return OTextDataInfo::GetTextDataInfo(db); },
       [db] { return ODefaultInfoDE::GetDefaultInfoDE(db); },
       [db] { return ODefaultInfoTE::GetDefaultInfoTE(db); },
+      [db] { return ODefaultInfoDE::GetDefaultInfoDE(db)->GetDefaultStill(); },
+      [db] { return ODefaultInfoDE::GetDefaultInfoDE(db)->GetDefaultSubPic(); },
+      [db] { return ODefaultInfoDE::GetDefaultInfoDE(db)->GetDefaultSubtitleText(); },
+      [db] { return ODefaultInfoTE::GetDefaultInfoTE(db)->GetButtonColor(2); },
+      [db] { return ODefaultInfoTE::GetDefaultInfoTE(db)->GetLanguageSettings(2); },
+      [db] { return OScenario::GetScenario(db, true)->GetVideoMgr(); },
+      [db] { return OScenario::GetScenario(db, true)->GetParentalList(); },
   };
   for (size_t i = 0; i < std::size(getters); ++i) {
     ooObj* fromWorker = FromWorker(getters[i]);
