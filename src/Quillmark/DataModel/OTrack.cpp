@@ -210,6 +210,33 @@ int32_t OTrack::GetDropType() {
 
 // ---- placeholders ------------------------------------------------------------------------------------
 
+int32_t OTrack::GetResolution() { return 2; }
+int32_t OTrack::GetAspectRatio() { return 0; }
+int32_t OTrack::GetFrameType() { return 4; }
+CTimecode OTrack::GetStartTime() { return CTimecode(); }
+CTimecode OTrack::GetEndTime() { return CTimecode(); }
+CTimecode OTrack::GetDataStartTime() { return CTimecode(); }
+CTimecode OTrack::GetVideoOffset() { return CTimecode(); }
+CTimecode OTrack::GetEarliestDataOrigin() { return CTimecode(); }
+ooObj* OTrack::GetVideoData() { return nullptr; }
+bool OTrack::CheckSceneDuration(const CTimecode&) { return false; }
+OColorPalette* OTrack::GetColorPalette() { return nullptr; }
+bool OTrack::SetColorPaletteOfScenes(OColorPalette*) { return false; }
+int32_t OTrack::ValidateDisplayMode(int32_t mode) { return mode; }
+bool OTrack::GetAudioListingText(int32_t, MString&) { return false; }
+bool OTrack::GetSubPicListingText(int32_t, int32_t, MString&) { return false; }
+int32_t OTrack::GetSubPicLanguageCount() { return 0; }
+void OTrack::CollectSubPicLanguages(MStringList&) {}
+bool OTrack::HasDtsAudio() { return false; }
+bool OTrack::HasPlaceHolder() { return false; }
+bool OTrack::IsCompatibleWith(OTrack*) { return false; }
+bool OTrack::HasSameMainStreamAs(OTrack*) { return false; }
+bool OTrack::HasSameAudioStreamsAs(OTrack*) { return false; }
+MString OTrack::GetMultiplexBaseName() { return MString(); }
+void OTrack::GetVobFileSpec(MFileSpec&, const char16_t*) {}
+void OTrack::GetVofFileSpec(MFileSpec&, const char16_t*) {}
+void OTrack::GetOltFileName(MString&, const char16_t*) {}
+void OTrack::CollectPGCIds(ooList*) {}
 void OTrack::SaveLanguageSettings() {}
 void OTrack::ApplyLanguageSettings() {}
 OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }

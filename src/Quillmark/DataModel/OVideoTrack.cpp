@@ -88,6 +88,9 @@ int32_t OVideoTrack::GetAngleIndex(OAngle* angle) {
   return list && angle ? list->IndexOf(angle) : -1;
 }
 
+OVideoTrack* OVideoTrack::CreateForData(OTrackGroup*, ooObj*) { return nullptr; }
+void OVideoTrack::ShiftWithMainVideo(bool) {}
+OScene* OVideoTrack::FindSceneOfAlternativePlay(OPlayReference*) { return nullptr; }
 bool OVideoTrack::SetMainVideoData(ooObj*) { return false; }
 bool OVideoTrack::SetMainVideoStream(OMainVideoStream*) { return false; }
 OMainVideoStream* OVideoTrack::ValidateMainVideoStream(OMainVideoStream* stream) { return stream; }
