@@ -9,6 +9,7 @@
 
 #include "dmRegistryDump.h"
 
+#include "OTrackPlay.h"
 #include "OVideoPlay.h"
 
 #include "ooIterator.h"
@@ -314,6 +315,16 @@ TEST_F(TrackClasses, ATrackFindsItsScenesAndStreams) {
   EXPECT_EQ(track->GetViewChild(2, 0), nullptr);
   std::unique_ptr<ooIterator> walk(track->GetAudioStreamIterator(nullptr, true, -1));
   EXPECT_EQ(ooIterator::SafeCurrent(walk.get()), audio1.Get());
+  // Plays go in start order whatever order they come in.
+  OMainVideoStream* main = track->GetMainVideoStream();
+  TZuzSwizzler<OPlayReference> late(dmAddPlay(audio1.Get(), kOAudioPlayClassId, at(12)));
+  TZuzSwizzler<OPlayReference> early(dmAddPlay(audio1.Get(), kOAudioPlayClassId, at(2)));
+  TZuzSwizzler<OPlayReference> video(dmAddPlay(main, kOMainVideoPlayClassId, at(0)));
+  EXPECT_EQ(audio1->GetFirstPlay(), early.Get());
+  EXPECT_EQ(audio1->GetLastPlay(), late.Get());
+  EXPECT_EQ(late->GetParent(), audio1.Get());
+  EXPECT_EQ(main->GetPlayCount(), 1);
+  EXPECT_EQ(video->GetStartTimeToVideo(), at(0));
   EXPECT_EQ(CloseFile(database), 0);
 }
 
