@@ -13,6 +13,7 @@
 #include "OVideoPlay.h"
 
 #include "ooIterator.h"
+#include "ooMemberKinds.h"
 #include "ooList.h"
 #include "ooObjectCache.h"
 
@@ -25,6 +26,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -238,6 +240,40 @@ TEST_F(TrackClasses, MainStreamsAndRecordingInformationBelongToTheirOwners) {
   plain.Clear();
   defaults.Clear();
   track.Clear();
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+// Every class made by id, stored, reopened: each owned part it was made
+// with is there again with the object as its parent.
+TEST_F(TrackClasses, OwnedPartsFindTheirOwnerAfterReopening) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmPrepareDatabase(*database);
+  std::vector<std::pair<uint32_t, int32_t>> stored;  // class id, object id
+  for (const ooClassRegistration* registration : dmTrackAndStreamClasses()) {
+    ooObj* object = ooObj::CreateHeld(int32_t(registration->classId));
+    ASSERT_NE(object, nullptr) << registration->name;
+    ooObj::InsertIntoDatabase(database.Get(), object);
+    stored.emplace_back(registration->classId, object->GetObjectID());
+  }
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+  EXPECT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  int32_t parts = 0;
+  for (const auto& [classId, objectId] : stored) {
+    TZuzSwizzler<ooObj> read(ooObj::FindObject(database.Get(), int32_t(classId), objectId, false));
+    ASSERT_FALSE(read.IsNull()) << classId;
+    for (const CZuzMember* member : dmRecordMembers(classId)) {
+      if (member->GetKind() != kooHandleKind || member->GetTag() == kooDependentsId) continue;
+      auto& field =
+          *static_cast<CZuzIDSwizzlerBase*>(member->GetAddress(static_cast<CZuzPersistBase*>(read.Get())));
+      auto* part = dynamic_cast<ooObj*>(field.GetTarget());
+      ASSERT_NE(part, nullptr) << classId << " " << member->GetLabel();
+      EXPECT_EQ(part->GetParent(), read.Get()) << classId << " " << member->GetLabel();
+      ++parts;
+    }
+  }
+  EXPECT_GE(parts, 40);
   EXPECT_EQ(CloseFile(database), 0);
 }
 
