@@ -24,11 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kBelow = 1;
-constexpr uint32_t kEqual = 2;
-constexpr uint32_t kBelowOrEqual = 3;
-constexpr uint32_t kAbove = 4;
-
 constexpr dmListShape kAudioStreams{kOAudioStreamClassId, kListShortKey, kOStreamNumberId};
 constexpr dmListShape kSubPicStreams{kOSubPicStreamClassId, kListShortKey, kOStreamNumberId};
 constexpr dmListShape kScenes{kOSceneClassId, kListDoubleKey, kOTimecodeTimeId};
@@ -116,17 +111,17 @@ OScene* OTrack::GetLastScene() {
 
 OScene* OTrack::GetSceneAt(const CTimecode& time) {
   return dynamic_cast<OScene*>(
-      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kBelowOrEqual, false));
+      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kdmKeyBelowOrEqual, false));
 }
 
 OScene* OTrack::GetSceneBefore(const CTimecode& time) {
   return dynamic_cast<OScene*>(
-      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kBelow, false));
+      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kdmKeyBelow, false));
 }
 
 OScene* OTrack::GetSceneAfter(const CTimecode& time) {
   return dynamic_cast<OScene*>(
-      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kAbove, true));
+      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kdmKeyAbove, true));
 }
 
 int32_t OTrack::GetSceneIndex(OScene* scene) {
@@ -147,12 +142,12 @@ OScene* OTrack::GetNextScene(OScene* scene) {
 
 OAudioStream* OTrack::GetAudioStream(int16_t number) {
   return dynamic_cast<OAudioStream*>(
-      dmFindKeyed(GetAudioStreamList(), kOStreamNumberId, number, true, kEqual, true));
+      dmFindKeyed(GetAudioStreamList(), kOStreamNumberId, number, true, kdmKeyEqual, true));
 }
 
 OSubPicStream* OTrack::GetSubPicStream(int16_t number) {
   return dynamic_cast<OSubPicStream*>(
-      dmFindKeyed(GetSubPicStreamList(), kOStreamNumberId, number, true, kEqual, true));
+      dmFindKeyed(GetSubPicStreamList(), kOStreamNumberId, number, true, kdmKeyEqual, true));
 }
 
 ooIterator* OTrack::GetAudioStreamIterator(ooKey* key, bool forward, int32_t start) {
