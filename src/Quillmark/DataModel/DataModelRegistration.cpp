@@ -24,6 +24,7 @@
 #include "OVideoMgr.h"
 #include "OVideoSpace.h"
 #include "dmPlayRegistration.h"
+#include "dmProgramChainRegistration.h"
 
 #include "ooClassRegistration.h"
 #include "ooDataModelFaces.h"
@@ -109,12 +110,14 @@ void RegisterDataModelClasses() {
     return;
   RegisterProjectAndScenarioClasses();
   dmRegisterPlayAndAssetClasses();
+  dmRegisterProgramChainClasses();
   ODVDFace::Install(ProvideDiscRoot);
 }
 
 void WithdrawDataModelClasses() {
   if (ODVDFace::Installed() == ProvideDiscRoot) ODVDFace::Install(nullptr);
   ODVD::ReleaseProcessRoot();
+  dmWithdrawProgramChainClasses();
   dmWithdrawPlayAndAssetClasses();
   WithdrawProjectAndScenarioClasses();
 }
