@@ -214,9 +214,9 @@ int32_t OCell::ValidateSeamlessFlag(int32_t value) { return OCellAbstract::Valid
 void OCell::OnSeamlessFlagChanged() { OCellAbstract::OnSeamlessFlagChanged(); }
 bool OCell::IsSeamless() { return OCellAbstract::IsSeamless(); }
 void OCell::OnCellCommandChanged() { OCellAbstract::OnCellCommandChanged(); }
-int32_t OCell::GetAudioStreamCount() { return OCellAbstract::GetAudioStreamCount(); }
-int32_t OCell::GetSubPicStreamCount() { return OCellAbstract::GetSubPicStreamCount(); }
-int32_t OCell::GetSubPicLanguageCount() { return OCellAbstract::GetSubPicLanguageCount(); }
+int32_t OCell::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
+int32_t OCell::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
+int32_t OCell::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
 int32_t OCell::GetStreamCount(int32_t kind) { return OCellAbstract::GetStreamCount(kind); }
 int16_t OCell::CountMenus() { return OCellAbstract::CountMenus(); }
 ooObj* OCell::GetFirstMenu() { return OCellAbstract::GetFirstMenu(); }
@@ -260,10 +260,9 @@ bool OCellBlock::AddCell(OCell*) { return false; }
 bool OCellBlock::IsSeamlessAngleBlock() { return false; }
 
 ooObj* OCellBlock::GetTrack() { return OCellAbstract::GetTrack(); }
-int32_t OCellBlock::GetCellCount() { return OCellAbstract::GetCellCount(); }
-int32_t OCellBlock::GetAudioStreamCount() { return OCellAbstract::GetAudioStreamCount(); }
-int32_t OCellBlock::GetSubPicStreamCount() { return OCellAbstract::GetSubPicStreamCount(); }
-int32_t OCellBlock::GetSubPicLanguageCount() { return OCellAbstract::GetSubPicLanguageCount(); }
+int32_t OCellBlock::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
+int32_t OCellBlock::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
+int32_t OCellBlock::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
 int32_t OCellBlock::GetStreamCount(int32_t kind) { return OCellAbstract::GetStreamCount(kind); }
 bool OCellBlock::CheckHasScene(message_action_t target) { return OCellAbstract::CheckHasScene(target); }
 bool OCellBlock::RemoveChild(ooObj* child, bool deleteIt) {

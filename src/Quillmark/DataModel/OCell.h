@@ -196,14 +196,15 @@ class OCell : public OCellAbstract {
   bool CheckAngleSeamlessMix(message_action_t target);
   bool CheckCommandNumber(message_action_t target);
 
+  // GetStreamCount of kinds 1, 11 and 12.
+  int32_t GetAudioStreamCount() override;
+  int32_t GetSubPicStreamCount() override;
+  int32_t GetSubPicLanguageCount() override;
   // PENDING: Cell II.
   int32_t ValidateSeamlessFlag(int32_t value) override;
   void OnSeamlessFlagChanged() override;
   bool IsSeamless() override;
   void OnCellCommandChanged() override;
-  int32_t GetAudioStreamCount() override;
-  int32_t GetSubPicStreamCount() override;
-  int32_t GetSubPicLanguageCount() override;
   int32_t GetStreamCount(int32_t kind) override;
   int16_t CountMenus() override;
   ooObj* GetFirstMenu() override;
@@ -238,12 +239,14 @@ class OCellBlock : public OCellAbstract {
   // The Cell List element class and order.
   void InitNew() override;
 
-  // PENDING: Cell block.
-  ooObj* GetTrack() override;
-  int32_t GetCellCount() override;
+  // The number of cells.
+  int32_t GetCellCount() override { return GetChildCount(); }
+  // GetStreamCount of kinds 1, 11 and 12.
   int32_t GetAudioStreamCount() override;
   int32_t GetSubPicStreamCount() override;
   int32_t GetSubPicLanguageCount() override;
+  // PENDING: Cell block.
+  ooObj* GetTrack() override;
   int32_t GetStreamCount(int32_t kind) override;
   bool CheckHasScene(message_action_t target) override;
   bool RemoveChild(ooObj* child, bool deleteIt) override;

@@ -367,6 +367,11 @@ CZuzRecordMember* OFirstPGC::InitMetaClass(CZuzRecordMember* members, uint32_t c
   return dmFinishMetaClass<OPGCAbstract>(sClass, nullptr, members, classId);
 }
 
+OFirstPGC* OFirstPGC::GetFirstPGC(CZuzDatabaseBase* database) {
+  OScenario* scenario = OScenario::GetScenario(database);
+  return scenario ? dynamic_cast<OFirstPGC*>(scenario->GetFirstPGC()) : nullptr;
+}
+
 OPGCAbstract* OFirstPGC::CheckNextPGC(OPGCAbstract* candidate) {
   return OPGCAbstract::CheckNextPGC(candidate);
 }
@@ -387,6 +392,11 @@ bool OFirstPGC::CheckTree(message_action_t target) { return OPGCAbstract::CheckT
 CZuzRecordMember* OResumePGC::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   return dmFinishMetaClass<OPGCAbstract>(sClass, nullptr, members, classId);
+}
+
+OResumePGC* OResumePGC::GetResumePGC(CZuzDatabaseBase* database) {
+  OScenario* scenario = OScenario::GetScenario(database);
+  return scenario ? dynamic_cast<OResumePGC*>(scenario->CreateResumePGC()) : nullptr;
 }
 
 OIcon* OResumePGC::GetIcon() { return OPGCAbstract::GetIcon(); }

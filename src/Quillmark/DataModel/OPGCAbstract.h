@@ -268,6 +268,9 @@ class OFirstPGC : public OPGCAbstract {
   DM_PERSISTENT_CLASS(OFirstPGC);
 
  public:
+  // The first-play program chain of the database's scenario (the root made
+  // when missing); null when the scenario has none.
+  static OFirstPGC* GetFirstPGC(CZuzDatabaseBase* database);
   // The first play.
   int32_t GetDomainKind() override { return kDomainFirstPlay; }
   // PENDING: PGC first play (no links, nothing dropped, fixed rows).
@@ -287,6 +290,9 @@ class OResumePGC : public OPGCAbstract {
   DM_PERSISTENT_CLASS(OResumePGC);
 
  public:
+  // The resume program chain of the database's scenario, made (named
+  // "__Resume()__") when missing.
+  static OResumePGC* GetResumePGC(CZuzDatabaseBase* database);
   int32_t GetPGCNumber() override { return kResumePGCNumber; }
   int32_t GetDomainKind() override { return kDomainNone; }
   // PENDING: PGC first play (no icon, the base check).

@@ -2,6 +2,7 @@
 #include "OProgram.h"
 
 #include "OCell.h"
+#include "OPGCAbstract.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmOwnedLists.h"
@@ -37,13 +38,17 @@ ooIterator* OProgram::NewChildIterator(ooKey* key, bool forward, int32_t start) 
 }
 OAction* OProgram::GetCellAbstract() { return dmAt<OAction>(GetCellList(), 0); }
 
-int32_t OProgram::GetAudioStreamCount() { return 0; }
-int32_t OProgram::GetSubPicStreamCount() { return 0; }
-int32_t OProgram::GetSubPicLanguageCount() { return 0; }
+int32_t OProgram::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
+int32_t OProgram::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
+int32_t OProgram::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
 int32_t OProgram::GetStreamCount(int32_t) { return 0; }
-OCellAbstract* OProgram::GetCellWithMostAudioStreams() { return nullptr; }
-OCellAbstract* OProgram::GetCellWithMostSubPicStreams() { return nullptr; }
-OCellAbstract* OProgram::GetCellWithMostSubPicLanguages() { return nullptr; }
+OCellAbstract* OProgram::GetCellWithMostAudioStreams() { return GetCellWithMostStreams(kStreamKindAudio); }
+OCellAbstract* OProgram::GetCellWithMostSubPicStreams() {
+  return GetCellWithMostStreams(kStreamKindSubPicture);
+}
+OCellAbstract* OProgram::GetCellWithMostSubPicLanguages() {
+  return GetCellWithMostStreams(kStreamKindSubPictureLanguage);
+}
 OCellAbstract* OProgram::GetCellWithMostStreams(int32_t) { return nullptr; }
 int32_t OProgram::GetAspectRatio() { return 0; }
 int32_t OProgram::GetLengthInFrames() { return 0; }

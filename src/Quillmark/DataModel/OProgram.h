@@ -29,10 +29,11 @@ class OProgram : public OAction {
   ooOrderedList* GetCellList();
 
   // ---- the program's operations, in slot order ------------------------------------------
-  // PENDING: Program I (its cells' stream counts, aspect ratio and length).
+  // GetStreamCount and GetCellWithMostStreams of kinds 1, 11 and 12.
   virtual int32_t GetAudioStreamCount();
   virtual int32_t GetSubPicStreamCount();
   virtual int32_t GetSubPicLanguageCount();
+  // PENDING: Program I (its cells' stream counts, aspect ratio and length).
   virtual int32_t GetStreamCount(int32_t kind);
   virtual OCellAbstract* GetCellWithMostAudioStreams();
   virtual OCellAbstract* GetCellWithMostSubPicStreams();

@@ -248,6 +248,7 @@ TEST_F(ProgramChainTree, OwnedPartsAndLinksHoldAfterReopening) {
   auto* cells = dynamic_cast<OCellBlock*>(program->GetChildAt(1));
   ASSERT_NE(cells, nullptr);
   ASSERT_EQ(cells->GetChildCount(), 3);
+  EXPECT_EQ(cells->GetCellCount(), 3);
   EXPECT_EQ(cells->GetFirstCell()->GetParent(), cells->GetCellList());
   EXPECT_EQ(cells->GetCell(), cells->GetFirstCell());
   // The links and the targets' dependents.
@@ -377,16 +378,21 @@ TEST_F(ProgramChainTree, PlaceQueriesWalkUpTheTree) {
   EXPECT_EQ(program->GetProgram(), program);
   EXPECT_EQ(program->GetCellAbstract(), program->GetChildAt(0));
   EXPECT_EQ(menu->GetProgramByNumber(2), nullptr);
+  EXPECT_EQ(inner->GetProgramByNumber(1), nullptr);
   EXPECT_EQ(menu->GetProgramByNumber(0), nullptr);
   OScenario* scenario = ODVD::GetDVD(database.Get())->GetScenario(false);
+  EXPECT_EQ(OFirstPGC::GetFirstPGC(database.Get()), nullptr);
   auto* firstPlay = dynamic_cast<OFirstPGC*>(scenario->CreateFirstPGC());
   ASSERT_NE(firstPlay, nullptr);
   EXPECT_EQ(firstPlay->GetDomainKind(), kDomainFirstPlay);
   EXPECT_EQ(firstPlay->GetDomain(), nullptr);
   EXPECT_TRUE(firstPlay->IsMenuOrFirstPlayPGC());
   EXPECT_EQ(firstPlay->GetAudioAttr(0)->GetDomainKind(), kDomainFirstPlay);
-  auto* resume = dynamic_cast<OResumePGC*>(scenario->CreateResumePGC());
+  EXPECT_EQ(OFirstPGC::GetFirstPGC(database.Get()), firstPlay);
+  OResumePGC* resume = OResumePGC::GetResumePGC(database.Get());
   ASSERT_NE(resume, nullptr);
+  EXPECT_EQ(OResumePGC::GetResumePGC(database.Get()), resume);
+  EXPECT_EQ(scenario->GetResumePGC(), resume);
   EXPECT_EQ(resume->GetPGCNumber(), 0xFFFF);
   EXPECT_EQ(resume->GetDomainKind(), kDomainNone);
   EXPECT_EQ(OPGCAudioAttr::Create()->GetDomainKind(), kDomainNone);
