@@ -24,6 +24,7 @@
 #include "OVideoMgr.h"
 #include "OVideoSpace.h"
 #include "dmPlayRegistration.h"
+#include "dmProgramChainRegistration.h"
 #include "dmTrackRegistration.h"
 
 #include "ooClassRegistration.h"
@@ -110,6 +111,7 @@ void RegisterDataModelClasses() {
     return;
   RegisterProjectAndScenarioClasses();
   dmRegisterPlayAndAssetClasses();
+  dmRegisterProgramChainClasses();
   dmRegisterTrackAndStreamClasses();
   ODVDFace::Install(ProvideDiscRoot);
 }
@@ -118,6 +120,7 @@ void WithdrawDataModelClasses() {
   if (ODVDFace::Installed() == ProvideDiscRoot) ODVDFace::Install(nullptr);
   ODVD::ReleaseProcessRoot();
   dmWithdrawTrackAndStreamClasses();
+  dmWithdrawProgramChainClasses();
   dmWithdrawPlayAndAssetClasses();
   WithdrawProjectAndScenarioClasses();
 }

@@ -1,6 +1,7 @@
 // A creating getter called from a worker thread: the part is made on the
 // engine thread (posted through the engine dispatch and waited for), and
 // a part that is already there is loaded on the worker without a post.
+#include "dmEngineThreadTest.h"
 #include "dmTestProject.h"
 
 #include "ODefaultInfoDE.h"
@@ -12,104 +13,15 @@
 #include "OTextDataInfo.h"
 
 #include "ooIterator.h"
-#include "ooMemberKinds.h"
-
-#include "BoundedWait.h"
-#include "ZuzMember.h"
-#include "ZuzRecordMember.h"
-#include "ZuzRefCount.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <future>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
 
-// The engine dispatch of these tests: work posted from any thread waits in
-// a queue that the test's (engine) thread pumps.
-class WorkerEngineQueue : public IZuzEngineDispatch {
- public:
-  void Post(std::function<void()> work) override {
-    {
-      std::lock_guard<std::mutex> lock(mSection);
-      mQueue.push_back(std::move(work));
-      ++posted;
-    }
-    mChanged.notify_all();
-  }
-  // Runs posted work until the future is ready.
-  template <typename Future>
-  void PumpUntilReady(Future& future) {
-    while (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-      std::unique_lock<std::mutex> lock(mSection);
-      qm::test::WaitFor(
-          mChanged, lock,
-          [&] {
-            return !mQueue.empty() || future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-          },
-          "work posted to the engine thread or the worker's answer");
-      while (!mQueue.empty()) {
-        std::function<void()> work = std::move(mQueue.front());
-        mQueue.pop_front();
-        lock.unlock();
-        work();
-        lock.lock();
-      }
-    }
-  }
-  void Wake() { mChanged.notify_all(); }
-  std::atomic<int> posted{0};
-
- private:
-  std::mutex mSection;
-  std::condition_variable mChanged;
-  std::deque<std::function<void()>> mQueue;
-};
-
-// Lets the owner's part of that member go (to the trash) and empties the
-// field.
-void ForgetPart(ooObj* owner, uint32_t memberId) {
-  for (const CZuzMember* member = owner->GetMetaClass()->GetMembers(); member; member = member->GetNext()) {
-    if (member->GetTag() != memberId) continue;
-    auto& field = *static_cast<CZuzIDSwizzlerBase*>(member->GetAddress(static_cast<CZuzPersistBase*>(owner)));
-    ooHandleMember::Assign(field, nullptr, dynamic_cast<ooObj*>(field.GetTarget()), owner,
-                           owner->GetDatabase());
-    field.Empty();
-  }
-}
-
-class Workers : public dmProjectTest {
- protected:
-  void SetUp() override {
-    dmProjectTest::SetUp();
-    ZuzSetEngineDispatch(&engine);
-  }
-  void TearDown() override {
-    ZuzSetEngineDispatch(nullptr);
-    dmProjectTest::TearDown();
-  }
-  // Calls the getter on a worker while this thread serves the engine queue.
-  ooObj* FromWorker(const std::function<ooObj*()>& getter) {
-    std::promise<ooObj*> answer;
-    std::future<ooObj*> ready = answer.get_future();
-    std::thread worker([&] {
-      answer.set_value(getter());
-      engine.Wake();
-    });
-    engine.PumpUntilReady(ready);
-    worker.join();
-    return ready.get();
-  }
-
-  WorkerEngineQueue engine;
-};
+class Workers : public dmEngineThreadTest {};
 
 TEST_F(Workers, ACreatingGetterOnAWorkerMakesThePartOnTheEngineThread) {
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
@@ -119,7 +31,7 @@ TEST_F(Workers, ACreatingGetterOnAWorkerMakesThePartOnTheEngineThread) {
   // through the engine thread.
   ODefaultInfoDE* editor = ODefaultInfoDE::GetDefaultInfoDE(database.Get());
   ASSERT_NE(editor, nullptr);
-  ForgetPart(editor, 0x20C0520A);
+  dmForgetOwnedPart(editor, 0x20C0520A);
   const int postedFirst = engine.posted.load();
   ooObj* still = FromWorker([&] { return editor->GetDefaultStill(); });
   ASSERT_NE(still, nullptr);
