@@ -24,6 +24,8 @@
 #include "OVideoMgr.h"
 #include "OVideoSpace.h"
 #include "dmPlayRegistration.h"
+#include "dmProgramChainRegistration.h"
+#include "dmTrackRegistration.h"
 
 #include "ooClassRegistration.h"
 #include "ooDataModelFaces.h"
@@ -109,12 +111,16 @@ void RegisterDataModelClasses() {
     return;
   RegisterProjectAndScenarioClasses();
   dmRegisterPlayAndAssetClasses();
+  dmRegisterProgramChainClasses();
+  dmRegisterTrackAndStreamClasses();
   ODVDFace::Install(ProvideDiscRoot);
 }
 
 void WithdrawDataModelClasses() {
   if (ODVDFace::Installed() == ProvideDiscRoot) ODVDFace::Install(nullptr);
   ODVD::ReleaseProcessRoot();
+  dmWithdrawTrackAndStreamClasses();
+  dmWithdrawProgramChainClasses();
   dmWithdrawPlayAndAssetClasses();
   WithdrawProjectAndScenarioClasses();
 }

@@ -42,6 +42,14 @@ class ODVD : public ooObj, public ODVDFace {
   static ODVD* GetDVD(CZuzDatabaseBase* database);
   // The process-wide root lets go (at exit).
   static void ReleaseProcessRoot();
+  // What the project document asks for, on the engine thread, when it sets
+  // a project up or opens one: the root, its creator version, settings,
+  // project information and scenario (with the default contents when
+  // `fillScenario`), data and track folders, the owned parts of the
+  // settings, the project information and the scenario, the palette list
+  // and the default palette.
+  // Workers then find every part they need without a post. Commits.
+  static ODVD* PrepareProject(CZuzDatabaseBase* database, bool fillScenario);
 
   // ---- the disc-root face ---------------------------------------------------
   OVersion* GetCreatorVersion() override;
@@ -59,13 +67,15 @@ class ODVD : public ooObj, public ODVDFace {
   ooOrderedList* GetColorPaletteList();
   OColorPalette* FindColorPalette(std::u16string_view name);
   OColorPalette* GetDefaultPalette();
-  // The parts as they are now, loaded by ID, never made.
+  // The part of the member as it is now, loaded by ID, never made.
   ooObj* LoadPart(uint32_t memberId);
 
   // ---- operations of the persistent object -----------------------------------
   ooObj* GetViewChild(int32_t index, int32_t view) override;
   ooObj* CreateChild(int32_t classId) override;
-  virtual void DeleteEncodedFiles();
+  // Every image asset (class 83), then every track (182), of the database
+  // deletes its encoded files.
+  void DeleteGeneratedFiles() override;
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   void AddPropertyEntry(CPropertyEntry* group) override;

@@ -10,6 +10,8 @@
 #include "dmMemberChain.h"
 #include "dmReach.h"
 
+#include "PropertyEntry.h"
+#include "ScopeLocks.h"
 #include "ZuzPersist.h"
 
 ooClassRegistration OProjectInfo::sClass(kOProjectInfoClassId, kooObjClassId, "OProjectInfo", "Project Info",
@@ -63,13 +65,53 @@ OEncryptionInfo* OProjectInfo::GetEncryptionInfo() {
   return dynamic_cast<OEncryptionInfo*>(dmReachOwned(this, mEncryptionInfo, kOEncryptionInfoClassId));
 }
 
-// PENDING: Project II (the parts are let go, their IDs kept).
-void OProjectInfo::DeleteContents() { ooObj::DeleteContents(); }
-// PENDING: Project II.
-ooObj* OProjectInfo::GetViewChild(int32_t index, int32_t view) { return ooObj::GetViewChild(index, view); }
-// PENDING: Project II.
-bool OProjectInfo::CheckValidity(message_action_t target) { return ooObj::CheckValidity(target); }
-// PENDING: Project II.
-bool OProjectInfo::CheckTree(message_action_t target) { return ooObj::CheckTree(target); }
-// PENDING: Project II.
-void OProjectInfo::AddPropertyEntry(CPropertyEntry* group) { ooObj::AddPropertyEntry(group); }
+ooObj* OProjectInfo::GetPart(int32_t index) {
+  switch (index) {
+    case 0:
+      return GetJacketInfo();
+    case 1:
+      return GetTextDataInfo();
+    case 2:
+      return GetLayoutInfo();
+    case 3:
+      return GetDiscInfo();
+    case 4:
+      return GetEncryptionInfo();
+    default:
+      return nullptr;
+  }
+}
+
+void OProjectInfo::DeleteContents() {
+  ooObj::DeleteContents();
+  CZuzIDSwizzlerBase* fields[] = {&mJacketInfo, &mTextDataInfo, &mLayoutInfo, &mDiscInfo, &mEncryptionInfo};
+  for (int32_t i = 0; i < kPartCount; ++i) {
+    if (ooObj* part = GetPart(i)) part->DeleteContents();
+    // The member keeps the ID: the next access loads the part again.
+    StGlobalLock lock;
+    fields[i]->Unswizzle();
+  }
+}
+
+ooObj* OProjectInfo::GetViewChild(int32_t index, int32_t) { return GetPart(index); }
+
+bool OProjectInfo::CheckValidity(message_action_t target) {
+  bool valid = true;
+  for (int32_t i = 0; i < kPartCount; ++i)
+    if (ooObj* part = GetPart(i)) valid = part->Validate(target) && valid;
+  return valid;
+}
+
+bool OProjectInfo::CheckTree(message_action_t target) {
+  bool valid = ooObj::CheckTree(target);
+  for (int32_t i = 0; i < kPartCount; ++i)
+    if (ooObj* part = GetPart(i)) valid = part->CheckTree(target) && valid;
+  return valid;
+}
+
+void OProjectInfo::AddPropertyEntry(CPropertyEntry* group) {
+  ooObj::AddPropertyEntry(group);
+  if (!group) return;
+  for (int32_t i = 0; i < kPartCount; ++i)
+    group->AddEntry(GetPart(i), kOProjectInfoJacketId + uint32_t(i), PropertyKind("obj "), false);
+}

@@ -34,13 +34,21 @@ class OProjectInfo : public ooObj {
   // lists' classes.
   void InitNew() override;
 
+  // The five parts, each loaded or made (a dead ID is replaced).
   OJacketInfo* GetJacketInfo();
   OTextDataInfo* GetTextDataInfo();
   OLayoutInfo* GetLayoutInfo();
   ODiscInfo* GetDiscInfo();
   OEncryptionInfo* GetEncryptionInfo();
 
+  // The part at 0 to 4 in member order; null elsewhere.
+  ooObj* GetPart(int32_t index);
+  static constexpr int32_t kPartCount = 5;
+
+  // Each part's contents go, then the part itself leaves memory (its ID
+  // stays, so the next access loads it again).
   void DeleteContents() override;
+  // The part at the index whatever the view.
   ooObj* GetViewChild(int32_t index, int32_t view) override;
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;

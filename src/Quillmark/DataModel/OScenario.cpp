@@ -33,9 +33,9 @@ CZuzRecordMember* OScenario::InitMetaClass(CZuzRecordMember* members, uint32_t c
   return dmFinishMetaClass<OAction>(sClass, own.Take(), members, classId);
 }
 
-OScenario* OScenario::GetScenario(CZuzDatabaseBase* database) {
+OScenario* OScenario::GetScenario(CZuzDatabaseBase* database, bool fill) {
   ODVD* root = ODVD::GetDVD(database);
-  return root ? root->GetScenario(false) : nullptr;
+  return root ? root->GetScenario(fill) : nullptr;
 }
 
 void OScenario::InitNew() {

@@ -32,9 +32,9 @@ class OScenario : public OAction {
   DM_PROPERTY_INTERFACE();
 
  public:
-  // The scenario of the database's root (made when missing, without the
-  // default contents).
-  static OScenario* GetScenario(CZuzDatabaseBase* database);
+  // The scenario of the database's root, made when missing (with the
+  // default contents when `fill`); a stored one whatever the flag.
+  static OScenario* GetScenario(CZuzDatabaseBase* database, bool fill);
 
   // The VTS List takes element class 234 (unsorted), the Parental List
   // element class 220.

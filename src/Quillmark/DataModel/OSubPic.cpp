@@ -1,6 +1,7 @@
 // Sub-picture assets: member table and owned parts.
 #include "OSubPic.h"
 
+#include "DVDLimits.h"
 #include "ODcsStream.h"
 #include "OSubPicDcs.h"
 #include "dmMemberChain.h"
@@ -66,6 +67,16 @@ bool OSubPic::AddCommand(OSubPicDcs*, bool) { return false; }
 void OSubPic::RemoveCommand(OSubPicDcs*) {}
 OSubPicDcs* OSubPic::GetLastCommand() { return nullptr; }
 void OSubPic::SizeTypeChanged() {}
+
+void OSubPic::GetOuterMarginRect(MRect& out, const MRect& area) { ::GetOuterMarginRect(out, area); }
+
+void OSubPic::GetInnerMarginRect(MRect& out, const MRect& area) { ::GetInnerMarginRect(out, area); }
+
+void OSubPic::GetScreenInnerMarginRect(MRect& out, bool pal) { ::GetScreenInnerMarginRect(out, pal); }
+
+void OSubPic::GetMarginRects(MRect& outer, MRect& inner, const MRect& area) {
+  ::GetMarginRects(outer, inner, area);
+}
 void OSubPic::CopyConversionRule(OSubPic&) {}
 void OSubPic::UpdateDurationFromCommands() {}
 void OSubPic::ReadObject(CZuzStream& stream) { OImage::ReadObject(stream); }

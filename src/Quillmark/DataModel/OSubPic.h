@@ -17,6 +17,7 @@ class OConversionRule;
 class ODcsStream;
 class OSubPicDcs;
 class OSubPicDcsDisplayStart;
+class MRect;
 class ORect;
 class OSize;
 class ooBlob;
@@ -70,6 +71,12 @@ class OSubPic : public OImage, public OScreenSizeFace {
   virtual void SizeTypeChanged();
   virtual int32_t ValidateImageType(int32_t value) { return value; }
   virtual void ImageTypeChanged() {}
+  // The margins a new sub-picture is placed by (DVDLimits.h).
+  static void GetOuterMarginRect(MRect& out, const MRect& area);
+  static void GetInnerMarginRect(MRect& out, const MRect& area);
+  static void GetScreenInnerMarginRect(MRect& out, bool pal);
+  static void GetMarginRects(MRect& outer, MRect& inner, const MRect& area);
+
   // PENDING: Assets IV (the rule copied from another sub-picture).
   void CopyConversionRule(OSubPic& other);
   // PENDING: Assets IV (the length derived from the commands).

@@ -53,7 +53,7 @@ bool OVideoMgr::SetSourcePictureLetterboxed(int32_t value) {
 namespace {
 
 ooList* TitleSetsOf(ooObj* object) {
-  OScenario* scenario = OScenario::GetScenario(object->GetDatabase());
+  OScenario* scenario = OScenario::GetScenario(object->GetDatabase(), false);
   return scenario ? scenario->GetVTSList() : nullptr;
 }
 

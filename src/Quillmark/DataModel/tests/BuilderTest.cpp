@@ -32,7 +32,7 @@ TEST_F(Builder, TheReopenedProjectFindsEachObjectUnderItsOwner) {
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
   dmBuiltProject built = dmBuildProject(*database, 2, 3, 2);
   ODVD* root = ODVD::GetDVD(database.Get());
-  OScenario* scenario = OScenario::GetScenario(database.Get());
+  OScenario* scenario = OScenario::GetScenario(database.Get(), false);
   auto id = [](ooObj* object) { return object->GetObjectID(); };
   std::vector<BuiltObject> expected = {
       {kOProjectInfoClassId, id(root->GetProjectInfo()), kODVDClassId, id(root)},
@@ -62,7 +62,7 @@ TEST_F(Builder, TheReopenedProjectFindsEachObjectUnderItsOwner) {
     ASSERT_NE(owner, nullptr) << object.classId << ":" << object.objectId;
     EXPECT_EQ(owner->GetObjectID(), object.ownerId) << object.classId << ":" << object.objectId;
   }
-  EXPECT_EQ(OScenario::GetScenario(database.Get())->GetVTSList()->GetCount(), 2);
+  EXPECT_EQ(OScenario::GetScenario(database.Get(), false)->GetVTSList()->GetCount(), 2);
   EXPECT_EQ(CloseFile(database), 0);
 }
 
@@ -92,11 +92,11 @@ TEST_F(Builder, NavigationWalksTheBuiltTree) {
       {built.languages[1].Get(), kDomainVTSMenu},
       {title, kDomainTitle},
       {set, kDomainVTSMenu},
-      {OScenario::GetScenario(database.Get())->GetVideoMgr(), kDomainVMGMenu},
+      {OScenario::GetScenario(database.Get(), false)->GetVideoMgr(), kDomainVMGMenu},
   };
   for (const auto& row : kinds) EXPECT_EQ(dynamic_cast<OAction*>(row.object)->GetDomainKind(), row.kind);
   // The video manager's key and CMI are the project's.
-  OVideoMgr* manager = OScenario::GetScenario(database.Get())->GetVideoMgr();
+  OVideoMgr* manager = OScenario::GetScenario(database.Get(), false)->GetVideoMgr();
   OEncryptionInfo* encryption = OEncryptionInfo::GetEncryptionInfo(database.Get());
   ASSERT_NE(manager->GetEncryptKey(), nullptr);
   EXPECT_EQ(manager->GetEncryptKey(), encryption->GetVideoManagerKey());
@@ -167,7 +167,7 @@ TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
   }
   EXPECT_EQ(second->FindTitle(MString(u"No such title")), nullptr);
   // The video manager numbers the titles of the disc across the title sets.
-  OVideoMgr* manager = OScenario::GetScenario(database.Get())->GetVideoMgr();
+  OVideoMgr* manager = OScenario::GetScenario(database.Get(), false)->GetVideoMgr();
   EXPECT_EQ(manager->GetTitleCount(), 6);
   EXPECT_EQ(manager->GetTitleByNumber(3), built.titles[2].Get());
   EXPECT_EQ(manager->GetTitleByNumber(4), built.titles[3].Get());
@@ -179,7 +179,7 @@ TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
 
   // The scenario's title sets, a video space's languages and a country's
   // levels.
-  OScenario* scenario = OScenario::GetScenario(database.Get());
+  OScenario* scenario = OScenario::GetScenario(database.Get(), false);
   EXPECT_EQ(scenario->CountVTS(), 2);
   EXPECT_EQ(scenario->GetVTS(2), second);
   EXPECT_EQ(scenario->GetVTS(3), nullptr);
@@ -208,12 +208,13 @@ TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
     title->GetPTTList()->AddReference(program);
     programs.push_back(program);
   }
-  auto* stranger = dynamic_cast<OAction*>(ooObj::CreateHeld(kOActionClassId));
+  // Kept by the test: the thread's holder lets it go at the next look-up.
+  TZuzSwizzler<ooObj> stranger(ooObj::CreateHeld(kOActionClassId));
   EXPECT_EQ(title->GetPTTCount(), 2);
   EXPECT_EQ(title->GetPTT(2), programs[1]);
   EXPECT_EQ(title->GetPTT(3), nullptr);
   EXPECT_EQ(title->GetPTTNumber(programs[0]), 1);
-  EXPECT_EQ(title->GetPTTNumber(stranger), 0);
+  EXPECT_EQ(title->GetPTTNumber(stranger.Get()), 0);
   EXPECT_EQ(title->FindPTTByName(MString(u"Program B")), programs[1]);
   names.Add(u"left over");
   title->GetPTTNames(names);

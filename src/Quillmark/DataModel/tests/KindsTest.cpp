@@ -32,7 +32,7 @@ TEST_F(Kinds, EachKindReadsBackAfterReopening) {
   const uint8_t record[kOVTSMultiChannelRecordSize] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                                        13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
   auto firstSet = [](CZuzDatabaseBase* db) {
-    return dynamic_cast<OVTS*>(OScenario::GetScenario(db)->GetVTSList()->GetObjectAt(0));
+    return dynamic_cast<OVTS*>(OScenario::GetScenario(db, false)->GetVTSList()->GetObjectAt(0));
   };
   auto subtitleStyle = [](CZuzDatabaseBase* db) {
     return ODefaultInfoDE::GetDefaultInfoDE(db)->GetDefaultSubtitleText();
@@ -85,7 +85,7 @@ TEST_F(Kinds, EachKindReadsBackAfterReopening) {
        }},
       {"ordered lists keep their order", [](CZuzDatabaseBase*) {},
        [](CZuzDatabaseBase* db) {
-         ooOrderedList* sets = OScenario::GetScenario(db)->GetVTSList();
+         ooOrderedList* sets = OScenario::GetScenario(db, false)->GetVTSList();
          ASSERT_EQ(sets->GetCount(), 2);
          char16_t name[256];
          EXPECT_EQ(std::u16string(dynamic_cast<OElement*>(sets->GetObjectAt(0))->GetName(name)), u"VTS");

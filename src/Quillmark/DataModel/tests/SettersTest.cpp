@@ -22,7 +22,7 @@ namespace {
 class Setters : public dmProjectTest {};
 
 OVTS* FirstTitleSet(CZuzDatabaseBase* database) {
-  return dynamic_cast<OVTS*>(OScenario::GetScenario(database)->GetVTSList()->GetObjectAt(0));
+  return dynamic_cast<OVTS*>(OScenario::GetScenario(database, false)->GetVTSList()->GetObjectAt(0));
 }
 
 OTitle* FirstTitle(CZuzDatabaseBase* database) { return FirstTitleSet(database)->GetTitle(1); }
@@ -55,7 +55,7 @@ TEST_F(Setters, ANumberIsStoredNotifiedAndKeptOnlyWhenItChanges) {
     return ODefaultInfoDE::GetDefaultInfoDE(database)->GetDefaultSubtitleText();
   };
   auto manager = [](CZuzDatabaseBase* database) -> ooObj* {
-    return OScenario::GetScenario(database)->GetVideoMgr();
+    return OScenario::GetScenario(database, false)->GetVideoMgr();
   };
   const std::vector<NumberRow> rows = {
       {"Track Path", 0x5AC04EEC, disc, [](ooObj* o, int32_t v) { return As<ODiscInfo>(o)->SetTrackPath(v); },

@@ -40,6 +40,9 @@
 #include "OVideoScene.h"
 #include "OVideoSpace.h"
 
+#include "dmPgcClassList.h"
+#include "dmTrackClassList.h"
+
 #include "ooClassRegistration.h"
 
 #include <vector>
@@ -134,5 +137,7 @@ inline std::vector<const ooClassRegistration*> dmPlayAndAssetClasses() {
 inline std::vector<const ooClassRegistration*> dmDataModelClasses() {
   std::vector<const ooClassRegistration*> classes = dmProjectAndScenarioClasses();
   for (const ooClassRegistration* registration : dmPlayAndAssetClasses()) classes.push_back(registration);
+  for (const ooClassRegistration* registration : dmProgramChainClasses()) classes.push_back(registration);
+  for (const ooClassRegistration* registration : dmTrackAndStreamClasses()) classes.push_back(registration);
   return classes;
 }
