@@ -22,6 +22,11 @@ inline constexpr int32_t kDomainVTSMenu = 2;
 inline constexpr int32_t kDomainTitle = 4;
 inline constexpr int32_t kDomainFirstPlay = 8;
 
+// The "Expand PGC" preference of the program's profile: the initial "Is
+// Visible" of every new program chain. True until the shell sets it; read
+// and set on the engine thread.
+inline bool sExpandPGC = true;
+
 class C_NVCommand;
 class OIcon;
 class ooObjectCommands;
