@@ -56,7 +56,8 @@ class CEncoderSource {
   std::vector<uint8_t> mBuffer;
 };
 
-// 16-bit PCM at an offset of a file (WAV, AIFF or headerless).
+// 16-bit PCM at an offset of a file (WAV, AIFF or headerless), read a
+// chunk of many encoder frames at a time.
 class CPcmSource : public CEncoderSource {
  public:
   ~CPcmSource() override {
@@ -64,16 +65,23 @@ class CPcmSource : public CEncoderSource {
   }
   int32_t Read(int32_t count, float* const* out) override {
     const int32_t have = int32_t(std::clamp<int64_t>(frames - mAt, 0, count));
-    const size_t bytes = size_t(have) * size_t(channels) * 2;
-    mBuffer.resize(bytes);
-    size_t done = 0;
-    while (done < bytes) {
-      const ssize_t n =
-          ::pread(fd, mBuffer.data() + done, bytes - done, offset + mAt * channels * 2 + int64_t(done));
-      if (n <= 0) return -1;
-      done += size_t(n);
+    const size_t frameBytes = size_t(channels) * 2;
+    if (mAt + have > mChunkStart + mChunkFrames) {
+      const int64_t want = std::min<int64_t>(frames - mAt, std::max<int64_t>(have, kChunkFrames));
+      const size_t bytes = size_t(want) * frameBytes;
+      mBuffer.resize(bytes);
+      size_t done = 0;
+      while (done < bytes) {
+        const ssize_t n = ::pread(fd, mBuffer.data() + done, bytes - done,
+                                  offset + mAt * int64_t(frameBytes) + int64_t(done));
+        if (n <= 0) return -1;
+        done += size_t(n);
+      }
+      mChunkStart = mAt;
+      mChunkFrames = want;
     }
-    SpreadSamples(mBuffer.data(), channels, bigEndian, have, count, out);
+    SpreadSamples(mBuffer.data() + size_t(mAt - mChunkStart) * frameBytes, channels, bigEndian, have, count,
+                  out);
     mAt += have;
     return have;
   }
@@ -83,7 +91,10 @@ class CPcmSource : public CEncoderSource {
   bool bigEndian = false;
 
  private:
+  static constexpr int64_t kChunkFrames = 32768;
   int64_t mAt = 0;
+  int64_t mChunkStart = 0;
+  int64_t mChunkFrames = 0;
 };
 
 // MPEG audio Layer I or II, decoded by Audivex to 16-bit little-endian PCM.
