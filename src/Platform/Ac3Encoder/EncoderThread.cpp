@@ -51,6 +51,9 @@ class CEncoderSource {
   // The sample frames it holds (an estimate where only the end tells).
   int64_t frames = 0;
   int32_t channels = 1;
+  // The rate a decoded source plays at; 0 where the input checks compared
+  // the file's own rate with the encoding's.
+  int32_t rate = 0;
 
  protected:
   std::vector<uint8_t> mBuffer;
@@ -136,8 +139,6 @@ class CMpegSource : public CEncoderSource {
     SpreadSamples(mBuffer.data(), channels, false, have, count, out);
     return have;
   }
-
-  int32_t rate = 0;
 
  private:
   mpa_decoder mDecoder;
@@ -296,8 +297,8 @@ int32_t CEncoderThread::Encode() {
     const int32_t wanted = (order[position] == kChannelLeft && r.interleaved) ? 2 : 1;
     if (sources.back()->channels != wanted) return (kEncodeErrorInputMix << 16) | position;
     // Decoded MPEG audio is not resampled: its rate must be the encoding's.
-    const auto* mpeg = dynamic_cast<const CMpegSource*>(sources.back().get());
-    if (mpeg && mpeg->rate != r.sampleRate) return (kEncodeErrorInputMix << 16) | position;
+    const int32_t rate = sources.back()->rate;
+    if (rate != 0 && rate != r.sampleRate) return (kEncodeErrorInputMix << 16) | position;
   }
 
   // Plane of each encoder channel: its bit's rank in the layout's mask.
