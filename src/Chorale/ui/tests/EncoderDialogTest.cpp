@@ -27,13 +27,23 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ChoraleUiTests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+// One QApplication for the program, deleted after the last test so that
+// what it holds (the font database among it) is given back.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "ChoraleUiTests";
+    static char* argv[] = {name, nullptr};
+    mApp = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { mApp.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> mApp;
+};
+
+::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class PickingDialog : public CBrowseFileDialog {
  public:
@@ -65,10 +75,7 @@ class Spy : public LListener {
 
 class EncoderDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    App();
-    RegisterPropertyEntryKinds();
-  }
+  void SetUp() override { RegisterPropertyEntryKinds(); }
 };
 
 TEST_F(EncoderDialogTest, FileFieldKeepsThePathAndShowsTheName) {
