@@ -23,27 +23,10 @@
 #include "EncoderApp.h"
 #include "EncoderDialog.h"
 #include "EncoderParameterDialog.h"
+#include "FacetteUiTestSupport.h"  // the QApplication, deleted after the last test
 #include "PropertyEntryMeta.h"
 
 namespace {
-
-// One QApplication for the program, deleted after the last test so that
-// what it holds (the font database among it) is given back.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "ChoraleUiTests";
-    static char* argv[] = {name, nullptr};
-    mApp = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { mApp.reset(); }
-
- private:
-  std::unique_ptr<QApplication> mApp;
-};
-
-::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class PickingDialog : public CBrowseFileDialog {
  public:
