@@ -47,6 +47,7 @@ enum : int32_t {
   kCtlClear = 1067,
   kCtlPlay = 1052,
   kCtlPreviewStop = 1053,
+  kCtlPreviewPicture = 1007,
   kCtlHelp = 1071,
   kCtlVolume = 1069,
   kCtlDone = 1,

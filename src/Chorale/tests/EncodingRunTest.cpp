@@ -80,6 +80,7 @@ TEST_F(EncodingRunTest, ChecksReportTheFirstFault) {
   const std::string mp2 = Make("a44.mpa", 44100, 2, 0.5, {"-c:a", "mp2", "-f", "mp2"});
   const std::string aif = Make("r.aif", 48000, 1, 0.5, {"-c:a", "pcm_s16be", "-f", "aiff"});
   const std::string mono = Make("m.wav", 48000, 1, 0.5, kWav);
+  const std::string mp2mono = Make("m.mpa", 48000, 1, 0.5, {"-c:a", "mp2", "-b:a", "192k", "-f", "mp2"});
   dialog.OnLfeClicked(false);
   struct Case {
     int32_t mode;
@@ -95,6 +96,7 @@ TEST_F(EncodingRunTest, ChecksReportTheFirstFault) {
       {2, true, stereo, "", "", true},
       {2, false, mp2, mp2, "Error : " + mp2 + " : Mpa Sampling Rate = 44100, must be 48000\r\n", false},
       {2, false, mono, mono, "", true},
+      {2, false, mp2mono, mp2mono, "", true},
   };
   for (const Case& c : cases) {
     dialog.OnCodingModeChanged(c.mode);
@@ -146,20 +148,26 @@ TEST_F(EncodingRunTest, ErrorTextsFollowModeAndPosition) {
 }
 
 TEST_F(EncodingRunTest, RunEndsInSuccessAndReenablesStart) {
-  const std::string left = Make("l.wav", 48000, 2, 1, kWav);
+  const std::string inputs[] = {Make("l.wav", 48000, 2, 1, kWav),
+                                Make("l.mpa", 48000, 2, 1, {"-c:a", "mp2", "-b:a", "384k", "-f", "mp2"})};
   dialog.OnInterleaveClicked(true);
-  dialog.OnFieldChanged(kFieldLeft, Utf(left));
-  ASSERT_TRUE(Enabled(kCtlStart)) << Pane();
-  dialog.OnStartEncoding();
-  EXPECT_TRUE(Enabled(kCtlStop));
-  EXPECT_FALSE(Enabled(kCtlStart));
-  PumpUntilEnded();
-  EXPECT_EQ(Pane(), "AC3 output successfully encoded\r\n");
-  EXPECT_TRUE(Enabled(kCtlStart));
-  EXPECT_FALSE(Enabled(kCtlStop));
-  EXPECT_EQ(audiotest::Run({audiotest::kFfprobe, "-v", "error", "-show_entries", "stream=codec_name,channels",
-                            "-of", "default=nw=1", folder / "l.ac3"}),
-            "codec_name=ac3\nchannels=2\n");
+  for (const std::string& left : inputs) {
+    dialog.OnFieldChanged(kFieldLeft, Utf(left));
+    ASSERT_TRUE(Enabled(kCtlStart)) << Pane();
+    dialog.OnStartEncoding();
+    EXPECT_TRUE(Enabled(kCtlStop));
+    EXPECT_FALSE(Enabled(kCtlStart));
+    PumpUntilEnded();
+    EXPECT_EQ(Pane(), "AC3 output successfully encoded\r\n") << left;
+    EXPECT_TRUE(Enabled(kCtlStart));
+    EXPECT_FALSE(Enabled(kCtlStop));
+    EXPECT_EQ(
+        audiotest::Run({audiotest::kFfprobe, "-v", "error", "-show_entries",
+                        "stream=codec_name,channels,duration", "-of", "default=nw=1", folder / "l.ac3"}),
+        "codec_name=ac3\nchannels=2\nduration=1.024000\n")
+        << left;
+    std::filesystem::remove(folder / "l.ac3");
+  }
 }
 
 // A ten-minute input: stopped after its first progress report.

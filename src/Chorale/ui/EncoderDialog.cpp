@@ -9,11 +9,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "ChannelFileField.h"
@@ -184,23 +186,57 @@ void CEncoderDialog::Build() {
   messagesLayout->addWidget(clear, 0, Qt::AlignRight);
   top->addWidget(messages);
 
-  // Preview.
+  // Preview: the time edits, Play and Stop, the picture and the volume.
   auto* playback = new QGroupBox(QStringLiteral("Audio Playback"));
   auto* playbackLayout = new QHBoxLayout(playback);
+  auto* times = new QGridLayout;
+  const struct {
+    const char* caption;
+    const int32_t (&edits)[4];
+    bool readOnly;
+  } timeRows[] = {{"Start Time:", kStartEdits, false},
+                  {"End Time:", kEndEdits, false},
+                  {"Current Time:", kCurrentEdits, true}};
+  for (int row = 0; row < 3; ++row) {
+    times->addWidget(new QLabel(QString::fromLatin1(timeRows[row].caption)), row, 0);
+    for (int piece = 0; piece < 4; ++piece) {
+      auto* edit = new QLineEdit;
+      edit->setMaxLength(2);
+      edit->setReadOnly(timeRows[row].readOnly);
+      edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 8);
+      const int32_t id = timeRows[row].edits[piece];
+      mControls[id] = edit;
+      // What the user types is the rules' text; Play reads it from there.
+      connect(edit, &QLineEdit::textChanged, this, [this, id](const QString& text) {
+        if (!mSyncing) mCore.Controls().SetText(id, ChoraleFromQt(text));
+      });
+      if (piece) times->addWidget(new QLabel(QStringLiteral(":")), row, 2 * piece);
+      times->addWidget(edit, row, 2 * piece + 1);
+    }
+  }
   auto* play = Button("Play");
   auto* previewStop = Button("Stop");
   mControls[kCtlPlay] = play;
   mControls[kCtlPreviewStop] = previewStop;
+  // The picture beside the buttons has no command.
+  auto* picture = new QPushButton;
+  picture->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+  picture->setFlat(true);
+  mControls[kCtlPreviewPicture] = picture;
   auto* volume = new QSlider(Qt::Vertical);
   volume->setRange(-10000, 0);
   volume->setValue(-5000);
-  volume->setFixedHeight(40);
+  volume->setFixedHeight(60);
   mControls[kCtlVolume] = volume;
   connect(play, &QPushButton::clicked, this, [this] { Handle([&] { mCore.PlayPreview(); }); });
   connect(previewStop, &QPushButton::clicked, this, [this] { Handle([&] { mCore.StopPreview(); }); });
   connect(volume, &QSlider::valueChanged, this, [this](int value) { mCore.OnVolumeChanged(value); });
-  playbackLayout->addWidget(play);
-  playbackLayout->addWidget(previewStop);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(play);
+  buttons->addWidget(previewStop);
+  playbackLayout->addLayout(times);
+  playbackLayout->addLayout(buttons);
+  playbackLayout->addWidget(picture);
   playbackLayout->addStretch();
   playbackLayout->addWidget(volume);
   top->addWidget(playback);
@@ -252,6 +288,8 @@ void CEncoderDialog::Sync() {
       text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
       if (pane->toPlainText() != text) pane->setPlainText(text);
       pane->moveCursor(QTextCursor::Start);
+    } else if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {
+      if (edit->text() != ChoraleToQt(state.text)) edit->setText(ChoraleToQt(state.text));
     }
   }
   mSyncing = false;

@@ -1,7 +1,7 @@
 // CEncoderThread: the AC-3 encoder's task. On a worker thread it reads the
-// active channel files (WAV, AIFF, or headerless 16-bit PCM of the chosen
-// byte order; an interleaved stereo file in the Left slot carries Left and
-// Right), puts them in the channel order of the coding mode, encodes them
+// active channel files (WAV, AIFF, MPEG audio decoded by Audivex at the
+// encoding rate, or headerless 16-bit PCM of the chosen byte order; an
+// interleaved stereo file in the Left slot carries Left and Right), puts them in the channel order of the coding mode, encodes them
 // with libavcodec's ac3 encoder and writes the raw AC-3 frames, big-endian
 // or byte-swapped. It reports through its broadcaster: 12041 an error (the
 // parameter points to a 32-bit value: error type in the high 16 bits, the

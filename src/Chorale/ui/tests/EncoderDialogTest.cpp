@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -22,17 +23,10 @@
 #include "EncoderApp.h"
 #include "EncoderDialog.h"
 #include "EncoderParameterDialog.h"
+#include "FacetteUiTestSupport.h"  // the QApplication, deleted after the last test
 #include "PropertyEntryMeta.h"
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ChoraleUiTests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 class PickingDialog : public CBrowseFileDialog {
  public:
@@ -64,10 +58,7 @@ class Spy : public LListener {
 
 class EncoderDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    App();
-    RegisterPropertyEntryKinds();
-  }
+  void SetUp() override { RegisterPropertyEntryKinds(); }
 };
 
 TEST_F(EncoderDialogTest, FileFieldKeepsThePathAndShowsTheName) {
@@ -158,6 +149,56 @@ TEST_F(EncoderDialogTest, ParameterDialogCancelStaysOpenAndRestores) {
   EXPECT_FALSE(static_cast<QCheckBox*>(dialog.Control(kParamCopyright))->isChecked());
   EXPECT_EQ(parameters, EncodingParameters());
   dialog.close();
+}
+
+// The preview's twelve time edits take two characters each (the current
+// ones read-only); typed start pieces reach Play, which shows them as the
+// current time; the picture beside the buttons does nothing.
+TEST_F(EncoderDialogTest, TimeEditsReachPlayAndShowTheCurrentTime) {
+  CEncoderDialog dialog(MString(u"/tmp/"));
+  dialog.Core().OnFieldChanged(kFieldCenter, MString(u"/no/such/folder/c.wav"));
+  dialog.Sync();
+  dialog.show();
+  const struct {
+    const int32_t (&edits)[4];
+    bool readOnly;
+    const char* typed[4];
+    const char* shown[4];  // after Play
+  } rows[] = {
+      {kStartEdits, false, {"00", "00", "10", "15"}, {"00", "00", "10", "15"}},
+      {kEndEdits, false, {"00", "01", "", "123"}, {"00", "01", "", "12"}},
+      {kCurrentEdits, true, {nullptr}, {"00", "00", "10", "15"}},
+  };
+  auto edit = [&](int32_t id) { return dynamic_cast<QLineEdit*>(dialog.Control(id)); };
+  for (const auto& row : rows) {
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_NE(edit(row.edits[i]), nullptr) << row.edits[i];
+      EXPECT_EQ(edit(row.edits[i])->maxLength(), 2);
+      EXPECT_EQ(edit(row.edits[i])->isReadOnly(), row.readOnly);
+      EXPECT_EQ(edit(row.edits[i])->text(), QStringLiteral("00"));
+      if (row.typed[0]) edit(row.edits[i])->setText(QString::fromLatin1(row.typed[i]));
+    }
+  }
+  static_cast<QPushButton*>(dialog.Control(kCtlPlay))->click();
+  for (const auto& row : rows) {
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(edit(row.edits[i])->text(), QString::fromLatin1(row.shown[i]));
+  }
+  EXPECT_EQ(dialog.Core().FileStart(kChannelCenter).GetTotalFrame(), 316);  // 10.5 s in
+  MString end;
+  dialog.Core().FileEnd(kChannelCenter).GetTime(end);
+  EXPECT_EQ(end, MString(u"00:01:00:12"));
+  CQuillmarkSWAudioThread* thread = dialog.Core().GetPreviewThread();
+  EXPECT_NE(thread, nullptr);
+
+  auto* picture = dynamic_cast<QPushButton*>(dialog.Control(kCtlPreviewPicture));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(picture->icon().isNull());
+  picture->click();
+  EXPECT_EQ(dialog.Core().GetPreviewThread(), thread);
+  EXPECT_EQ(edit(kCurrentEdits[2])->text(), QStringLiteral("10"));
+
+  static_cast<QPushButton*>(dialog.Control(kCtlDone))->click();
+  EXPECT_EQ(dialog.Core().GetPreviewThread(), nullptr);
 }
 
 // The program's start-up puts the task dispatcher on Qt's event loop: the

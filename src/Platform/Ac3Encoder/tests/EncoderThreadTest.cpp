@@ -50,6 +50,7 @@ const SInputKind kKinds[] = {
     {"wav", kInputKindWav, {"-c:a", "pcm_s16le", "-f", "wav"}},
     {"aif", kInputKindAiff, {"-c:a", "pcm_s16be", "-f", "aiff"}},
     {"pcm", kInputKindPcm, {"-f", "s16be"}},
+    {"mp2", kInputKindMpegAudio, {"-c:a", "mp2", "-b:a", "192k", "-f", "mp2"}},
 };
 
 class EncoderThreadTest : public ::testing::Test {
@@ -66,15 +67,15 @@ class EncoderThreadTest : public ::testing::Test {
   }
 
   // A 2-second sine per channel (two in one file for an interleaved Left).
-  std::string MakeInput(const SInputKind& kind, int32_t channel, bool stereo, double seconds = 2) {
-    const std::string path =
-        folder + "/ch" + std::to_string(channel) + (stereo ? "-stereo." : ".") + kind.name;
+  std::string MakeInput(const SInputKind& kind, int32_t channel, bool stereo, int rate = 48000) {
+    const std::string path = folder + "/ch" + std::to_string(channel) + (stereo ? "-stereo-" : "-") +
+                             std::to_string(rate) + "." + kind.name;
     if (std::filesystem::exists(path)) return path;  // made for an earlier case
     std::vector<std::string> argv = {kFfmpeg, "-v", "error", "-y"};
     auto sine = [&](int hz) {
       argv.insert(argv.end(), {"-f", "lavfi", "-i",
                                "sine=frequency=" + std::to_string(hz) +
-                                   ":duration=" + std::to_string(seconds) + ":sample_rate=48000"});
+                                   ":duration=2:sample_rate=" + std::to_string(rate)});
     };
     sine(kChannelHz[channel]);
     if (stereo) {
@@ -232,6 +233,14 @@ TEST_F(EncoderThreadTest, ErrorsNameTheFailingFile) {
   reports = RunTask(r);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].value, (kEncodeErrorOpenInput << 16) | 2);
+
+  // MPEG audio is decoded, not resampled: a 44.1 kHz Center file of 3/0
+  // cannot be mixed into a 48 kHz run.
+  r = Record(3, false, false, kKinds[3]);
+  r.inputPath[kChannelCenter] = MString::FromUtf8(MakeInput(kKinds[3], kChannelCenter, false, 44100));
+  reports = RunTask(r);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].value, (kEncodeErrorInputMix << 16) | 1);
 
   r = Record(1, false, false, kKinds[0]);
   r.outputPath = MString::FromUtf8(folder + "/no/such/out.ac3");
