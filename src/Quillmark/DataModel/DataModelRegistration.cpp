@@ -24,6 +24,7 @@
 #include "OVideoMgr.h"
 #include "OVideoSpace.h"
 #include "dmPlayRegistration.h"
+#include "dmTrackRegistration.h"
 
 #include "ooClassRegistration.h"
 #include "ooDataModelFaces.h"
@@ -109,12 +110,14 @@ void RegisterDataModelClasses() {
     return;
   RegisterProjectAndScenarioClasses();
   dmRegisterPlayAndAssetClasses();
+  dmRegisterTrackAndStreamClasses();
   ODVDFace::Install(ProvideDiscRoot);
 }
 
 void WithdrawDataModelClasses() {
   if (ODVDFace::Installed() == ProvideDiscRoot) ODVDFace::Install(nullptr);
   ODVD::ReleaseProcessRoot();
+  dmWithdrawTrackAndStreamClasses();
   dmWithdrawPlayAndAssetClasses();
   WithdrawProjectAndScenarioClasses();
 }

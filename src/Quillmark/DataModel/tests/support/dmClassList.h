@@ -39,6 +39,7 @@
 #include "OVideoPlay.h"
 #include "OVideoScene.h"
 #include "OVideoSpace.h"
+#include "dmTrackClassList.h"
 
 #include "ooClassRegistration.h"
 
@@ -134,5 +135,6 @@ inline std::vector<const ooClassRegistration*> dmPlayAndAssetClasses() {
 inline std::vector<const ooClassRegistration*> dmDataModelClasses() {
   std::vector<const ooClassRegistration*> classes = dmProjectAndScenarioClasses();
   for (const ooClassRegistration* registration : dmPlayAndAssetClasses()) classes.push_back(registration);
+  for (const ooClassRegistration* registration : dmTrackAndStreamClasses()) classes.push_back(registration);
   return classes;
 }

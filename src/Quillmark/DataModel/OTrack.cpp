@@ -1,0 +1,289 @@
+// Tracks: member table, owned lists and parts, and the look-ups of
+// streams and scenes.
+#include "OTrack.h"
+
+#include "OReci.h"
+#include "OScene.h"
+#include "OTrackDataStream.h"
+#include "OVideoPlay.h"
+#include "dmKeyedList.h"
+#include "dmListReads.h"
+#include "dmMemberChain.h"
+#include "dmReach.h"
+
+#include "ODataStream.h"
+#include "OTimecode.h"
+#include "ooIterator.h"
+#include "ooList.h"
+#include "ooObjectCache.h"
+
+#include "ZuzPersist.h"
+#include "ZuzTypes.h"
+
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kBelow = 1;
+constexpr uint32_t kEqual = 2;
+constexpr uint32_t kBelowOrEqual = 3;
+constexpr uint32_t kAbove = 4;
+
+constexpr dmListShape kAudioStreams{kOAudioStreamClassId, kListShortKey, kOStreamNumberId};
+constexpr dmListShape kSubPicStreams{kOSubPicStreamClassId, kListShortKey, kOStreamNumberId};
+constexpr dmListShape kScenes{kOSceneClassId, kListDoubleKey, kOTimecodeTimeId};
+
+}  // namespace
+
+ooClassRegistration OTrackAbstract::sClass(kOTrackAbstractClassId, kOElementClassId, "OTrackAbstract",
+                                           "Track Abstract", OTrackAbstract::New);
+ooClassRegistration OTrack::sClass(kOTrackClassId, kOTrackAbstractClassId, "OTrack", "Track", OTrack::New);
+
+DM_DEFINE_PERSISTENT(OTrackAbstract, OElement, kOTrackAbstractClassId)
+DM_DEFINE_PERSISTENT(OTrack, OTrackAbstract, kOTrackClassId)
+DM_PROPERTY_PLACEHOLDERS(OTrack, OTrackAbstract)
+
+CZuzRecordMember* OTrackAbstract::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  return dmFinishMetaClass<OElement>(sClass, nullptr, members, classId);
+}
+
+int32_t OTrackAbstract::GetDataSize() { return 0; }
+uint64_t OTrackAbstract::GetDataBytes() { return 0; }
+uint64_t OTrackAbstract::GetRequiredDiskSpace() { return 0; }
+OIcon* OTrackAbstract::GetIcon() { return nullptr; }
+bool OTrackAbstract::HasIcon() { return false; }
+bool OTrackAbstract::RemoveThisSelf() { return OElement::RemoveThisSelf(); }
+
+CZuzRecordMember* OTrack::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  dmMemberChain own;
+  own.Value(kZuzCharDataType, ZUZ_FIELD_OFFSET(OTrack, mMultiplexed), kOTrackMultiplexedId, "Multiplexed")
+      .Handle(ZUZ_FIELD_OFFSET(OTrack, mAudioStreams), kOTrackAudioStreamsId, "Audio Streams",
+              kooOrderedListClassId)
+      .Handle(ZUZ_FIELD_OFFSET(OTrack, mSubPicStreams), kOTrackSubPicStreamsId, "Sub-Picture Streams",
+              kooOrderedListClassId)
+      .Handle(ZUZ_FIELD_OFFSET(OTrack, mScenes), kOTrackScenesId, "Scenes", kooOrderedListClassId)
+      .Maybe(ZUZ_FIELD_OFFSET(OTrack, mHighlightStream), kOTrackHighlightStreamId, "Highlight Stream",
+             kOHighlightStreamClassId)
+      .Maybe(ZUZ_FIELD_OFFSET(OTrack, mWebStream), kOTrackWebStreamId, "Web Stream", kOWebStreamClassId)
+      .Maybe(ZUZ_FIELD_OFFSET(OTrack, mReci), kOTrackReciId, "Recording Information(RECI)", kOReciClassId)
+      .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OTrack, mDisplayMode), kOTrackDisplayModeId, "Display Mode");
+  return dmFinishMetaClass<OTrackAbstract>(sClass, own.Take(), members, classId);
+}
+
+void OTrack::InitNew() {
+  OTrackAbstract::InitNew();
+  mMultiplexed = 0;
+  mDisplayMode = 3;
+  dmPrepareKeyedList(this, mScenes, kScenes);
+  dmPrepareKeyedList(this, mAudioStreams, kAudioStreams);
+  dmPrepareKeyedList(this, mSubPicStreams, kSubPicStreams);
+}
+
+// ---- stored members and owned parts ----------------------------------------------------------
+
+ooOrderedList* OTrack::GetAudioStreamList() { return dmReachKeyedList(this, mAudioStreams, kAudioStreams); }
+ooOrderedList* OTrack::GetSubPicStreamList() {
+  return dmReachKeyedList(this, mSubPicStreams, kSubPicStreams);
+}
+ooOrderedList* OTrack::GetSceneList() { return dmReachKeyedList(this, mScenes, kScenes); }
+OWebStream* OTrack::GetWebStream() { return dynamic_cast<OWebStream*>(dmLoadOwned(mWebStream)); }
+OReci* OTrack::GetReci() { return dynamic_cast<OReci*>(dmReachOwned(this, mReci, kOReciClassId)); }
+OHighlightStream* OTrack::GetHighlightStream() {
+  return dynamic_cast<OHighlightStream*>(dmLoadOwned(mHighlightStream));
+}
+
+// ---- lists and look-ups ------------------------------------------------------------------------
+
+int32_t OTrack::GetAudioStreamCount() { return dmCount(GetAudioStreamList()); }
+int32_t OTrack::GetSubPicStreamCount() { return dmCount(GetSubPicStreamList()); }
+int32_t OTrack::GetSceneCount() { return dmCount(GetSceneList()); }
+
+OScene* OTrack::GetScene(int32_t n) {
+  return dynamic_cast<OScene*>(ooObjectHolder::Hold(dmAt<OScene>(GetSceneList(), n - 1)));
+}
+
+OScene* OTrack::GetFirstScene() {
+  std::unique_ptr<ooIterator> walk(GetSceneIterator(nullptr, true, -1));
+  return dynamic_cast<OScene*>(ooIterator::SafeCurrent(walk.get()));
+}
+
+OScene* OTrack::GetLastScene() {
+  std::unique_ptr<ooIterator> walk(GetSceneIterator(nullptr, false, -1));
+  return dynamic_cast<OScene*>(ooIterator::SafeCurrent(walk.get()));
+}
+
+OScene* OTrack::GetSceneAt(const CTimecode& time) {
+  return dynamic_cast<OScene*>(
+      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kBelowOrEqual, false));
+}
+
+OScene* OTrack::GetSceneBefore(const CTimecode& time) {
+  return dynamic_cast<OScene*>(
+      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kBelow, false));
+}
+
+OScene* OTrack::GetSceneAfter(const CTimecode& time) {
+  return dynamic_cast<OScene*>(
+      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kAbove, true));
+}
+
+int32_t OTrack::GetSceneIndex(OScene* scene) {
+  if (!scene || scene->FindParentOfClass(kOTrackClassId) != this) return -1;
+  ooOrderedList* scenes = GetSceneList();
+  return scenes ? scenes->IndexOf(scene) : -1;
+}
+
+OScene* OTrack::GetPreviousScene(OScene* scene) {
+  const int32_t index = GetSceneIndex(scene);
+  return index > 0 ? GetSceneBefore(scene->GetStoredSceneTime()) : nullptr;
+}
+
+OScene* OTrack::GetNextScene(OScene* scene) {
+  const int32_t index = GetSceneIndex(scene);
+  return index >= 0 && index + 1 < GetSceneCount() ? GetSceneAfter(scene->GetStoredSceneTime()) : nullptr;
+}
+
+OAudioStream* OTrack::GetAudioStream(int16_t number) {
+  return dynamic_cast<OAudioStream*>(
+      dmFindKeyed(GetAudioStreamList(), kOStreamNumberId, number, true, kEqual, true));
+}
+
+OSubPicStream* OTrack::GetSubPicStream(int16_t number) {
+  return dynamic_cast<OSubPicStream*>(
+      dmFindKeyed(GetSubPicStreamList(), kOStreamNumberId, number, true, kEqual, true));
+}
+
+ooIterator* OTrack::GetAudioStreamIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetAudioStreamList(), key, forward, start);
+}
+ooIterator* OTrack::GetSubPicStreamIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetSubPicStreamList(), key, forward, start);
+}
+ooIterator* OTrack::GetSceneIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetSceneList(), key, forward, start);
+}
+
+bool OTrack::HasScenes() { return GetSceneCount() != 0; }
+bool OTrack::HasHighlightStream() { return GetHighlightStream() != nullptr; }
+
+ooObj* OTrack::GetViewChild(int32_t index, int32_t) {
+  switch (index) {
+    case 0:
+      return GetAudioStreamList();
+    case 1:
+      return GetSubPicStreamList();
+    case 2:
+      return dmLoadOwned(mHighlightStream);
+    default:
+      return nullptr;
+  }
+}
+
+// ---- the kind's answers --------------------------------------------------------------------------
+
+bool OTrack::IsTimedLikeVideo() { return false; }
+bool OTrack::PlaysVideoFiles() { return false; }
+bool OTrack::AllowsSceneAt(const CTimecode&) { return true; }
+bool OTrack::SceneFollowsStream(OScene*, ODataStream*, const CTimecode&) { return false; }
+OStory* OTrack::CreateStory() { return nullptr; }
+int32_t OTrack::GetStoryCount() { return 0; }
+OStory* OTrack::GetStory(int32_t) { return nullptr; }
+OAngle* OTrack::CreateAngle() { return nullptr; }
+int32_t OTrack::GetAngleCount() { return 0; }
+OAngle* OTrack::GetAngle(int32_t) { return nullptr; }
+ooOrderedList* OTrack::GetStoryList() { return nullptr; }
+ooOrderedList* OTrack::GetAngleList() { return nullptr; }
+bool OTrack::IsVideoTrackKind() { return false; }
+bool OTrack::CanHaveAngles() { return false; }
+bool OTrack::CanHaveAudioStreams() { return false; }
+bool OTrack::CanHaveSubPicStreams() { return false; }
+bool OTrack::CanHaveHighlights() { return true; }
+
+ooObj* OTrack::GetPictureStream() { return GetMainStream(); }
+
+int32_t OTrack::GetDropType() {
+  ODataFace* data = ooFaceOf<ODataFace>(GetMainData(), kODataFileClassId);
+  return data ? int32_t(data->GetDropType()) : 2;
+}
+
+// ---- placeholders ------------------------------------------------------------------------------------
+
+void OTrack::SaveLanguageSettings() {}
+void OTrack::ApplyLanguageSettings() {}
+OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }
+bool OTrack::GetTrackDuration(CDuration&) { return false; }
+ODataStream* OTrack::GetMainStream() { return nullptr; }
+ooObj* OTrack::GetMainData() { return nullptr; }
+void OTrack::RefreshScenes() {}
+void OTrack::OnAspectRatioChanged() {}
+void OTrack::OpenDataFiles() {}
+void OTrack::CloseDataFiles() {}
+OPlayReference* OTrack::AddAudioPlay(ooObj*, const CTimecode&) { return nullptr; }
+OAudioStream* OTrack::CreateAudioStream() { return nullptr; }
+bool OTrack::AddAudioStream(OAudioStream*) { return false; }
+bool OTrack::CanAddAudioStream(OAudioStream*) { return false; }
+void OTrack::OnAudioStreamAdded(OAudioStream*) {}
+bool OTrack::RemoveAudioStream(OAudioStream*) { return false; }
+bool OTrack::RemoveAudioStreamNumber(int32_t) { return false; }
+void OTrack::OnAudioStreamRemoved(OAudioStream*) {}
+void OTrack::OnAudioLanguageChanged(OAudioStream*) {}
+OPlayReference* OTrack::AddSubPicPlay(ooObj*, const CTimecode&) { return nullptr; }
+OSubPicStream* OTrack::CreateSubPicStream() { return nullptr; }
+bool OTrack::AddSubPicStream(OSubPicStream*) { return false; }
+bool OTrack::CanAddSubPicStream(OSubPicStream*) { return false; }
+void OTrack::OnSubPicStreamAdded(OSubPicStream*) {}
+bool OTrack::RemoveSubPicStream(OSubPicStream*) { return false; }
+bool OTrack::RemoveSubPicStreamNumber(int32_t) { return false; }
+void OTrack::OnSubPicStreamRemoved(OSubPicStream*) {}
+void OTrack::OnSubPicLanguageChanged(OSubPicStream*) {}
+void OTrack::OnSubPicDisplayModeChanged(OSubPicStream*) {}
+OScene* OTrack::AddSceneAt(const CTimecode&) { return nullptr; }
+OScene* OTrack::CreateScene() { return nullptr; }
+bool OTrack::AddScene(OScene*) { return false; }
+void OTrack::PrepareScene(OScene*) {}
+CTimecode OTrack::SnapSceneTime(const CTimecode& time) { return time; }
+bool OTrack::CanMoveScene(OScene*, const CTimecode&) { return false; }
+void OTrack::OnSceneAdded(OScene*) {}
+bool OTrack::RemoveScene(OScene*) { return false; }
+bool OTrack::CanRemoveScene(OScene*) { return false; }
+void OTrack::OnSceneRemoved(OScene*) {}
+CTimecode OTrack::GetSceneTime(OScene*) { return CTimecode(); }
+void OTrack::UpdateStreamsForScene(OScene*) {}
+OHighlightStream* OTrack::CreateHighlightStream() { return nullptr; }
+bool OTrack::CanCreateHighlightStream() { return false; }
+void OTrack::OnHighlightStreamCreated(OHighlightStream*) {}
+bool OTrack::RemoveHighlightStream() { return false; }
+bool OTrack::CanRemoveHighlightStream() { return false; }
+void OTrack::OnHighlightStreamRemoved() {}
+OHighlightStream* OTrack::GetHighlightStreamFor(ooObj*) { return nullptr; }
+bool OTrack::SetMultiplexed(bool) { return false; }
+bool OTrack::IsMultiplexed() { return false; }
+bool OTrack::ValidateMultiplexed(bool multiplexed) { return multiplexed; }
+void OTrack::OnMultiplexedChanged() {}
+bool OTrack::MapTime(ooObj*, ooObj*, const CTimecode&, CTimecode&) { return false; }
+bool OTrack::HasLine21(bool, bool) { return false; }
+CTimecode OTrack::SnapTime(CTimecode&, const CTimecode& in, bool) { return in; }
+void OTrack::UpdateTimes() {}
+void OTrack::UpdateSceneTime(OScene*) {}
+void OTrack::ConvertToDropFrame() {}
+void OTrack::DescendantChanged(ooObj* changed, uint32_t id) {
+  OTrackAbstract::DescendantChanged(changed, id);
+}
+bool OTrack::RemoveChild(ooObj* child) { return OTrackAbstract::RemoveChild(child); }
+CTimecode OTrack::ConvertTime(const CTimecode& time) { return OTrackAbstract::ConvertTime(time); }
+ooObj* OTrack::CreateChild(int32_t classId) { return OTrackAbstract::CreateChild(classId); }
+bool OTrack::CheckValidity(message_action_t target) { return OTrackAbstract::CheckValidity(target); }
+bool OTrack::CheckTree(message_action_t target) { return OTrackAbstract::CheckTree(target); }
+bool OTrack::CheckChildren(message_action_t target) { return OTrackAbstract::CheckChildren(target); }
+void OTrack::NameChanged(const char16_t* oldName) { OTrackAbstract::NameChanged(oldName); }
+int32_t OTrack::GetDataSize() { return OTrackAbstract::GetDataSize(); }
+OIcon* OTrack::GetIcon() { return OTrackAbstract::GetIcon(); }
+bool OTrack::HasIcon() { return OTrackAbstract::HasIcon(); }
+CPropertyObject* OTrack::CreateMaybeObject(uint32_t id) { return OTrackAbstract::CreateMaybeObject(id); }
+bool OTrack::CleanUp(CPropertyEntry* entry, message_action_t where) {
+  return OTrackAbstract::CleanUp(entry, where);
+}
+void OTrack::AddCommands(ooObjectCommands* commands) { OTrackAbstract::AddCommands(commands); }
+bool OTrack::DoCommand(MString& text, int32_t number) { return OTrackAbstract::DoCommand(text, number); }

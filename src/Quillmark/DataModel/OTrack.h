@@ -1,0 +1,279 @@
+// Tracks of a project:
+// OTrackAbstract (180): what tracks and track folders share (their data
+// sizes and icon); one selection kind for all of them.
+// OTrack (182): the time line of one piece of programme material: its
+// audio and sub-picture streams and its scenes (owned lists), the optional
+// highlight stream, web stream and recording information, the Multiplexed
+// flag and the sub-picture display permission. The track kinds (video,
+// still, default) supply the main stream.
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "OElement.h"
+#include "ooDataModelFaces.h"
+
+#include "Duration.h"
+#include "Timecode.h"
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+
+class OAngle;
+class OAudioStream;
+class ODataStream;
+class OHighlightStream;
+class OIcon;
+class OPlayReference;
+class OReci;
+class OScene;
+class OStory;
+class OSubPicStream;
+class OVideoPlay;
+class OWebStream;
+class CPropertyEntry;
+class CPropertyObject;
+class MString;
+class ooIterator;
+class ooKey;
+class ooObjectCommands;
+class ooOrderedList;
+
+inline constexpr int32_t kOTrackAbstractClassId = 180;
+
+inline constexpr uint32_t kOTrackMultiplexedId = 0x52C0471B;
+inline constexpr uint32_t kOTrackAudioStreamsId = 0x20C04718;
+inline constexpr uint32_t kOTrackSubPicStreamsId = 0x20C04719;
+inline constexpr uint32_t kOTrackScenesId = 0x20C0471C;
+inline constexpr uint32_t kOTrackHighlightStreamId = 0x20C0471A;
+inline constexpr uint32_t kOTrackWebStreamId = 0x20C04721;
+inline constexpr uint32_t kOTrackReciId = 0x20C0471D;
+inline constexpr uint32_t kOTrackDisplayModeId = 0x5AC0471E;
+// Sent with the scene as first value: a scene was added; one was removed.
+inline constexpr int32_t kOTrackSceneAddedMessage = 0x20C04726;
+inline constexpr int32_t kOTrackSceneRemovedMessage = 0x20C04727;
+
+class OTrackAbstract : public OElement {
+  DM_PERSISTENT_CLASS(OTrackAbstract);
+
+ public:
+  // PENDING: Tracks I (sizes in thousands of bytes, bytes, disc space).
+  virtual int32_t GetDataSize();
+  virtual uint64_t GetDataBytes();
+  virtual uint64_t GetRequiredDiskSpace();
+  // PENDING: Tracks I (the first scene's icon).
+  virtual OIcon* GetIcon();
+  virtual bool HasIcon();
+
+  // Tracks and folders are one kind to a selection.
+  int32_t GetKind() override { return kOTrackAbstractClassId; }
+  // PENDING: Tracks I (the enclosing folder takes the removal).
+  bool RemoveThisSelf() override;
+};
+
+class OTrack : public OTrackAbstract, public OTrackFace {
+  DM_PERSISTENT_CLASS(OTrack);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  // Multiplexed false, Display Mode 3, and the three lists with their
+  // element classes and keys.
+  void InitNew() override;
+
+  // ---- stored members ---------------------------------------------------------
+  bool IsMultiplexedStored() const { return mMultiplexed != 0; }
+  int32_t GetDisplayMode() const { return mDisplayMode; }
+  // The owned lists (made when missing).
+  ooOrderedList* GetAudioStreamList();
+  ooOrderedList* GetSubPicStreamList();
+  ooOrderedList* GetSceneList();
+  // The optional parts as they are (never made here).
+  OWebStream* GetWebStream();
+  // The recording information, made and attached when missing.
+  OReci* GetReci();
+
+  // ---- lists and look-ups -----------------------------------------------------
+  int32_t GetAudioStreamCount();
+  int32_t GetSubPicStreamCount();
+  int32_t GetSceneCount();
+  // The n-th scene (1-based) in Scene Time order; null out of range.
+  OScene* GetScene(int32_t n);
+  OScene* GetFirstScene();
+  OScene* GetLastScene();
+  // The scene whose Scene Time is the latest at or before the time; null
+  // before the first scene.
+  OScene* GetSceneAt(const CTimecode& time);
+  // The latest scene strictly before, the earliest strictly after the time.
+  OScene* GetSceneBefore(const CTimecode& time);
+  OScene* GetSceneAfter(const CTimecode& time);
+  // The neighbours of a scene of this track; null at the ends and for a
+  // scene of another track.
+  OScene* GetPreviousScene(OScene* scene);
+  OScene* GetNextScene(OScene* scene);
+  // The scene's 0-based position in time order; -1 when it is not this
+  // track's.
+  int32_t GetSceneIndex(OScene* scene);
+
+  // ---- the track's own virtual operations ----------------------------------------
+  // PENDING: Tracks III (language defaults).
+  virtual void SaveLanguageSettings();
+  virtual void ApplyLanguageSettings();
+  // PENDING: Tracks I (the main stream and its data; the kinds answer).
+  virtual OVideoPlay* GetMainVideoPlay();
+  virtual bool GetTrackDuration(CDuration& duration);
+  virtual ODataStream* GetMainStream();
+  virtual ooObj* GetMainData();
+  // PENDING: Tracks II (scenes after a change of the main stream).
+  virtual void RefreshScenes();
+  // PENDING: Tracks III.
+  virtual void OnAspectRatioChanged();
+  // PENDING: Tracks I (the video kinds open and close their files).
+  virtual void OpenDataFiles();
+  virtual void CloseDataFiles();
+  // Whether the kind is timed like a video, and whether it plays from
+  // video files: false here, true for the video kinds.
+  virtual bool IsTimedLikeVideo();
+  virtual bool PlaysVideoFiles();
+
+  // PENDING: Tracks IV (audio streams).
+  virtual OPlayReference* AddAudioPlay(ooObj* data, const CTimecode& time);
+  virtual OAudioStream* CreateAudioStream();
+  virtual bool AddAudioStream(OAudioStream* stream);
+  virtual bool CanAddAudioStream(OAudioStream* stream);
+  virtual void OnAudioStreamAdded(OAudioStream* stream);
+  virtual bool RemoveAudioStream(OAudioStream* stream);
+  virtual bool RemoveAudioStreamNumber(int32_t number);
+  virtual void OnAudioStreamRemoved(OAudioStream* stream);
+  // The first audio stream whose Stream Number is n; null when none.
+  virtual OAudioStream* GetAudioStream(int16_t number);
+  virtual ooIterator* GetAudioStreamIterator(ooKey* key, bool forward, int32_t start);
+  // PENDING: Tracks IV.
+  virtual void OnAudioLanguageChanged(OAudioStream* stream);
+
+  // PENDING: Tracks IV (sub-picture streams).
+  virtual OPlayReference* AddSubPicPlay(ooObj* data, const CTimecode& time);
+  virtual OSubPicStream* CreateSubPicStream();
+  virtual bool AddSubPicStream(OSubPicStream* stream);
+  virtual bool CanAddSubPicStream(OSubPicStream* stream);
+  virtual void OnSubPicStreamAdded(OSubPicStream* stream);
+  virtual bool RemoveSubPicStream(OSubPicStream* stream);
+  virtual bool RemoveSubPicStreamNumber(int32_t number);
+  virtual void OnSubPicStreamRemoved(OSubPicStream* stream);
+  // The first sub-picture stream whose Stream Number is n; null when none.
+  virtual OSubPicStream* GetSubPicStream(int16_t number);
+  virtual ooIterator* GetSubPicStreamIterator(ooKey* key, bool forward, int32_t start);
+  // PENDING: Tracks IV.
+  virtual void OnSubPicLanguageChanged(OSubPicStream* stream);
+  virtual void OnSubPicDisplayModeChanged(OSubPicStream* stream);
+
+  // PENDING: Tracks II (scene editing).
+  virtual OScene* AddSceneAt(const CTimecode& time);
+  virtual OScene* CreateScene();
+  virtual bool AddScene(OScene* scene);
+  virtual void PrepareScene(OScene* scene);
+  virtual CTimecode SnapSceneTime(const CTimecode& time);
+  virtual bool CanMoveScene(OScene* scene, const CTimecode& time);
+  virtual void OnSceneAdded(OScene* scene);
+  virtual bool RemoveScene(OScene* scene);
+  virtual bool CanRemoveScene(OScene* scene);
+  virtual void OnSceneRemoved(OScene* scene);
+  // Whether a scene may stand at the time: true here.
+  virtual bool AllowsSceneAt(const CTimecode& time);
+  virtual CTimecode GetSceneTime(OScene* scene);
+  virtual ooIterator* GetSceneIterator(ooKey* key, bool forward, int32_t start);
+  // Whether the scene's time must move with the stream: false here.
+  virtual bool SceneFollowsStream(OScene* scene, ODataStream* stream, const CTimecode& time);
+  // PENDING: Tracks II.
+  virtual void UpdateStreamsForScene(OScene* scene);
+
+  // PENDING: Tracks IV (the highlight stream).
+  virtual OHighlightStream* CreateHighlightStream();
+  virtual bool CanCreateHighlightStream();
+  virtual void OnHighlightStreamCreated(OHighlightStream* stream);
+  virtual bool RemoveHighlightStream();
+  virtual bool CanRemoveHighlightStream();
+  virtual void OnHighlightStreamRemoved();
+  // The highlight stream as it is (never made here).
+  virtual OHighlightStream* GetHighlightStream();
+  // PENDING: Tracks IV.
+  virtual OHighlightStream* GetHighlightStreamFor(ooObj* play);
+
+  // PENDING: Tracks IV (multiplexing).
+  bool SetMultiplexed(bool multiplexed) override;
+  virtual bool IsMultiplexed();
+  virtual bool ValidateMultiplexed(bool multiplexed);
+  virtual void OnMultiplexedChanged();
+
+  // PENDING: Tracks I (times and captions).
+  virtual bool MapTime(ooObj* from, ooObj* to, const CTimecode& in, CTimecode& out);
+  virtual bool HasLine21(bool fieldOne, bool fromFile);
+  virtual CTimecode SnapTime(CTimecode& out, const CTimecode& in, bool flag);
+
+  // Stories and angles: none here; the video track has them.
+  virtual OStory* CreateStory();
+  virtual int32_t GetStoryCount();
+  virtual OStory* GetStory(int32_t number);
+  virtual OAngle* CreateAngle();
+  virtual int32_t GetAngleCount();
+  virtual OAngle* GetAngle(int32_t number);
+  virtual ooOrderedList* GetStoryList();
+  virtual ooOrderedList* GetAngleList();
+
+  // What the kind can carry.
+  virtual bool IsVideoTrackKind();
+  virtual bool CanHaveAngles();
+  virtual bool CanHaveAudioStreams();
+  virtual bool CanHaveSubPicStreams();
+  virtual bool HasScenes();
+  virtual bool CanHaveHighlights();
+  virtual bool HasHighlightStream();
+
+  // PENDING: Tracks II (re-timing).
+  virtual void UpdateTimes();
+  virtual void UpdateSceneTime(OScene* scene);
+
+  // ---- the face the object layer reaches ------------------------------------------
+  ooObj* GetPictureStream() override;
+  // The main data's drop type; 2 without main data.
+  int32_t GetDropType() override;
+  // PENDING: Tracks I.
+  void ConvertToDropFrame() override;
+
+  // ---- object base -------------------------------------------------------------------
+  // 0 the audio streams, 1 the sub-picture streams (both made when
+  // missing), 2 the highlight stream; else null.
+  ooObj* GetViewChild(int32_t index, int32_t view) override;
+  // PENDING: Tracks IV (a change below the track clears Multiplexed).
+  void DescendantChanged(ooObj* changed, uint32_t id) override;
+  // PENDING: Tracks IV (streams and scenes leave through their lists).
+  bool RemoveChild(ooObj* child) override;
+  // PENDING: Tracks I (clamped to the track).
+  CTimecode ConvertTime(const CTimecode& time) override;
+  // PENDING: Tracks IV (highlight plays through the highlight stream).
+  ooObj* CreateChild(int32_t classId) override;
+  // PENDING: Tracks III (checks).
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  bool CheckChildren(message_action_t target) override;
+  // PENDING: Tracks IV (the multiplex files follow the name).
+  void NameChanged(const char16_t* oldName) override;
+  // PENDING: Tracks I.
+  int32_t GetDataSize() override;
+  OIcon* GetIcon() override;
+  bool HasIcon() override;
+  // PENDING: Tracks III (properties and commands).
+  CPropertyObject* CreateMaybeObject(uint32_t id) override;
+  bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+  void AddCommands(ooObjectCommands* commands) override;
+  bool DoCommand(MString& text, int32_t number) override;
+
+ private:
+  uint8_t mMultiplexed = 0;
+  TZuzIDSwizzler<ooObj> mAudioStreams;
+  TZuzIDSwizzler<ooObj> mSubPicStreams;
+  TZuzIDSwizzler<ooObj> mScenes;
+  TZuzIDSwizzler<ooObj> mHighlightStream;
+  TZuzIDSwizzler<ooObj> mWebStream;
+  TZuzIDSwizzler<ooObj> mReci;
+  int32_t mDisplayMode = 3;
+};

@@ -1,0 +1,164 @@
+// Video tracks: member table, the main video stream and the story and
+// angle lists with their reads.
+#include "OVideoTrack.h"
+
+#include "OVideoPlay.h"
+#include "OVideoStream.h"
+#include "dmKeyedList.h"
+#include "dmListReads.h"
+#include "dmMemberChain.h"
+#include "dmReach.h"
+
+#include "ooList.h"
+
+#include "ZuzPersist.h"
+#include "ZuzTypes.h"
+
+namespace {
+
+constexpr uint32_t kEqual = 2;
+
+constexpr dmListShape kStories{kOStoryClassId, kListShortKey, kOStreamNumberId};
+constexpr dmListShape kAngles{kOAngleClassId, kListShortKey, kOStreamNumberId};
+
+}  // namespace
+
+ooClassRegistration OVideoTrack::sClass(kOVideoTrackClassId, kOTrackClassId, "OVideoTrack", "Video Track",
+                                        OVideoTrack::New);
+
+DM_DEFINE_PERSISTENT(OVideoTrack, OTrack, kOVideoTrackClassId)
+DM_PROPERTY_PLACEHOLDERS(OVideoTrack, OTrack)
+
+CZuzRecordMember* OVideoTrack::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  dmMemberChain own;
+  own.Handle(ZUZ_FIELD_OFFSET(OVideoTrack, mVideoStream), kOVideoTrackVideoStreamId, "Video Stream",
+             kOMainVideoStreamClassId)
+      .Handle(ZUZ_FIELD_OFFSET(OVideoTrack, mStories), kOVideoTrackStoriesId, "Stories",
+              kooOrderedListClassId)
+      .Handle(ZUZ_FIELD_OFFSET(OVideoTrack, mAngles), kOVideoTrackAnglesId, "Angles", kooOrderedListClassId)
+      .Value(kZuzCharDataType, ZUZ_FIELD_OFFSET(OVideoTrack, mDivx), kOVideoTrackDivxId, "Divx")
+      .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OVideoTrack, mDivxInterval), kOVideoTrackDivxIntervalId,
+             "Divx Interval");
+  return dmFinishMetaClass<OTrack>(sClass, own.Take(), members, classId);
+}
+
+void OVideoTrack::InitNew() {
+  OTrack::InitNew();
+  mDivx = 0;
+  mDivxInterval = 2;
+  dmPrepareKeyedList(this, mStories, kStories);
+  dmPrepareKeyedList(this, mAngles, kAngles);
+}
+
+OMainVideoStream* OVideoTrack::GetMainVideoStream() {
+  return dmReachPart<OMainVideoStream>(this, mVideoStream, kOMainVideoStreamClassId);
+}
+
+ODataStream* OVideoTrack::GetMainStream() { return GetMainVideoStream(); }
+
+ooOrderedList* OVideoTrack::GetStoryList() { return dmReachKeyedList(this, mStories, kStories); }
+ooOrderedList* OVideoTrack::GetAngleList() { return dmReachKeyedList(this, mAngles, kAngles); }
+int32_t OVideoTrack::GetStoryCount() { return dmCount(GetStoryList()); }
+int32_t OVideoTrack::GetAngleCount() { return dmCount(GetAngleList()); }
+
+OStory* OVideoTrack::GetStory(int32_t number) {
+  return dynamic_cast<OStory*>(dmFindKeyed(GetStoryList(), kOStreamNumberId, number, true, kEqual, true));
+}
+
+OAngle* OVideoTrack::GetAngle(int32_t number) {
+  return dynamic_cast<OAngle*>(dmFindKeyed(GetAngleList(), kOStreamNumberId, number, true, kEqual, true));
+}
+
+ooIterator* OVideoTrack::GetStoryIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetStoryList(), key, forward, start);
+}
+
+ooIterator* OVideoTrack::GetAngleIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetAngleList(), key, forward, start);
+}
+
+int32_t OVideoTrack::GetStoryIndex(OStory* story) {
+  ooOrderedList* list = GetStoryList();
+  return list && story ? list->IndexOf(story) : -1;
+}
+
+int32_t OVideoTrack::GetAngleIndex(OAngle* angle) {
+  ooOrderedList* list = GetAngleList();
+  return list && angle ? list->IndexOf(angle) : -1;
+}
+
+bool OVideoTrack::SetMainVideoData(ooObj*) { return false; }
+bool OVideoTrack::SetMainVideoStream(OMainVideoStream*) { return false; }
+OMainVideoStream* OVideoTrack::ValidateMainVideoStream(OMainVideoStream* stream) { return stream; }
+void OVideoTrack::OnMainVideoStreamChanged() {}
+bool OVideoTrack::AddStory(OStory*) { return false; }
+bool OVideoTrack::CanAddStory(OStory*) { return false; }
+void OVideoTrack::OnStoryAdded(OStory*) {}
+bool OVideoTrack::RemoveStory(OStory*) { return false; }
+bool OVideoTrack::CanRemoveStory(OStory*) { return false; }
+void OVideoTrack::OnStoryRemoved(OStory*) {}
+void OVideoTrack::OnStoryPlayRemoved(OStory*, OPlayReference*) {}
+OAngle* OVideoTrack::CreateAngleForData(ooObj*) { return nullptr; }
+bool OVideoTrack::AddAngle(OAngle*) { return false; }
+bool OVideoTrack::CanAddAngle(OAngle*) { return false; }
+void OVideoTrack::OnAngleAdded(OAngle*) {}
+bool OVideoTrack::RemoveAngle(OAngle*) { return false; }
+bool OVideoTrack::CanRemoveAngle(OAngle*) { return false; }
+void OVideoTrack::OnAngleRemoved(OAngle*) {}
+void OVideoTrack::OnAnglePlayRemoved(OAngle*, OPlayReference*) {}
+bool OVideoTrack::SetDivx(uint8_t) { return false; }
+bool OVideoTrack::SetDivxInterval(uint32_t) { return false; }
+void OVideoTrack::UpdateDivxInterval() {}
+uint32_t OVideoTrack::ValidateDivxInterval(uint32_t interval) { return interval; }
+uint32_t OVideoTrack::ComputeDivxInterval() { return 2; }
+
+OStory* OVideoTrack::CreateStory() { return OTrack::CreateStory(); }
+OAngle* OVideoTrack::CreateAngle() { return OTrack::CreateAngle(); }
+ooObj* OVideoTrack::GetViewChild(int32_t index, int32_t view) { return OTrack::GetViewChild(index, view); }
+bool OVideoTrack::RemoveChild(ooObj* child) { return OTrack::RemoveChild(child); }
+bool OVideoTrack::CheckValidity(message_action_t target) { return OTrack::CheckValidity(target); }
+bool OVideoTrack::CheckTree(message_action_t target) { return OTrack::CheckTree(target); }
+int32_t OVideoTrack::GetDataSize() { return OTrack::GetDataSize(); }
+uint64_t OVideoTrack::GetDataBytes() { return OTrack::GetDataBytes(); }
+uint64_t OVideoTrack::GetRequiredDiskSpace() { return OTrack::GetRequiredDiskSpace(); }
+OVideoPlay* OVideoTrack::GetMainVideoPlay() { return OTrack::GetMainVideoPlay(); }
+ooObj* OVideoTrack::GetMainData() { return OTrack::GetMainData(); }
+void OVideoTrack::RefreshScenes() { OTrack::RefreshScenes(); }
+void OVideoTrack::OpenDataFiles() { OTrack::OpenDataFiles(); }
+void OVideoTrack::CloseDataFiles() { OTrack::CloseDataFiles(); }
+void OVideoTrack::OnAudioStreamAdded(OAudioStream* stream) { OTrack::OnAudioStreamAdded(stream); }
+bool OVideoTrack::RemoveAudioStream(OAudioStream* stream) { return OTrack::RemoveAudioStream(stream); }
+void OVideoTrack::OnAudioStreamRemoved(OAudioStream* stream) { OTrack::OnAudioStreamRemoved(stream); }
+void OVideoTrack::OnAudioLanguageChanged(OAudioStream* stream) { OTrack::OnAudioLanguageChanged(stream); }
+void OVideoTrack::OnSubPicStreamAdded(OSubPicStream* stream) { OTrack::OnSubPicStreamAdded(stream); }
+bool OVideoTrack::RemoveSubPicStream(OSubPicStream* stream) { return OTrack::RemoveSubPicStream(stream); }
+void OVideoTrack::OnSubPicStreamRemoved(OSubPicStream* stream) { OTrack::OnSubPicStreamRemoved(stream); }
+void OVideoTrack::OnSubPicLanguageChanged(OSubPicStream* stream) { OTrack::OnSubPicLanguageChanged(stream); }
+void OVideoTrack::OnSubPicDisplayModeChanged(OSubPicStream* stream) {
+  OTrack::OnSubPicDisplayModeChanged(stream);
+}
+OScene* OVideoTrack::AddSceneAt(const CTimecode& time) { return OTrack::AddSceneAt(time); }
+void OVideoTrack::PrepareScene(OScene* scene) { OTrack::PrepareScene(scene); }
+bool OVideoTrack::CanMoveScene(OScene* scene, const CTimecode& time) {
+  return OTrack::CanMoveScene(scene, time);
+}
+void OVideoTrack::OnSceneAdded(OScene* scene) { OTrack::OnSceneAdded(scene); }
+CTimecode OVideoTrack::GetSceneTime(OScene* scene) { return OTrack::GetSceneTime(scene); }
+void OVideoTrack::UpdateStreamsForScene(OScene* scene) { OTrack::UpdateStreamsForScene(scene); }
+void OVideoTrack::OnHighlightStreamCreated(OHighlightStream* stream) {
+  OTrack::OnHighlightStreamCreated(stream);
+}
+void OVideoTrack::OnHighlightStreamRemoved() { OTrack::OnHighlightStreamRemoved(); }
+OHighlightStream* OVideoTrack::GetHighlightStreamFor(ooObj* play) {
+  return OTrack::GetHighlightStreamFor(play);
+}
+bool OVideoTrack::HasLine21(bool fieldOne, bool fromFile) { return OTrack::HasLine21(fieldOne, fromFile); }
+CTimecode OVideoTrack::SnapTime(CTimecode& out, const CTimecode& in, bool flag) {
+  return OTrack::SnapTime(out, in, flag);
+}
+void OVideoTrack::UpdateTimes() { OTrack::UpdateTimes(); }
+void OVideoTrack::UpdateSceneTime(OScene* scene) { OTrack::UpdateSceneTime(scene); }
+bool OVideoTrack::CleanUp(CPropertyEntry* entry, message_action_t where) {
+  return OTrack::CleanUp(entry, where);
+}

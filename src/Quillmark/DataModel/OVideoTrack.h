@@ -1,0 +1,134 @@
+// OVideoTrack (183): a track of video: its main video stream, its story
+// and angle streams (owned lists in Stream Number order) and the Divx
+// settings of its multiplexer list.
+#pragma once
+
+#include "OTrack.h"
+
+#include <cstdint>
+
+class OMainVideoStream;
+
+inline constexpr int32_t kOVideoTrackClassId = 183;
+
+inline constexpr uint32_t kOVideoTrackVideoStreamId = 0x20C0477C;
+inline constexpr uint32_t kOVideoTrackStoriesId = 0x20C0477D;
+inline constexpr uint32_t kOVideoTrackAnglesId = 0x20C0477E;
+inline constexpr uint32_t kOVideoTrackDivxId = 0x52C0477F;
+inline constexpr uint32_t kOVideoTrackDivxIntervalId = 0x5AC04780;
+
+class OVideoTrack : public OTrack {
+  DM_PERSISTENT_CLASS(OVideoTrack);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  // The track's defaults, Divx 0, Divx Interval 2, and the story and angle
+  // lists.
+  void InitNew() override;
+
+  bool GetDivx() const { return mDivx != 0; }
+  uint16_t GetDivxInterval() const { return uint16_t(mDivxInterval); }
+
+  // The main video stream (made when missing).
+  virtual OMainVideoStream* GetMainVideoStream();
+  // The story and angle lists (made when missing), their counts and the
+  // stream of a Stream Number (null when none).
+  ooOrderedList* GetStoryList() override;
+  ooOrderedList* GetAngleList() override;
+  int32_t GetStoryCount() override;
+  int32_t GetAngleCount() override;
+  OStory* GetStory(int32_t number) override;
+  OAngle* GetAngle(int32_t number) override;
+  virtual ooIterator* GetStoryIterator(ooKey* key, bool forward, int32_t start);
+  virtual ooIterator* GetAngleIterator(ooKey* key, bool forward, int32_t start);
+  // The 0-based position in the list; -1 when it is not there.
+  virtual int32_t GetStoryIndex(OStory* story);
+  virtual int32_t GetAngleIndex(OAngle* angle);
+
+  // PENDING: Tracks VI (the main video).
+  virtual bool SetMainVideoData(ooObj* data);
+  virtual bool SetMainVideoStream(OMainVideoStream* stream);
+  virtual OMainVideoStream* ValidateMainVideoStream(OMainVideoStream* stream);
+  virtual void OnMainVideoStreamChanged();
+  // PENDING: Tracks VI (stories).
+  virtual bool AddStory(OStory* story);
+  virtual bool CanAddStory(OStory* story);
+  virtual void OnStoryAdded(OStory* story);
+  virtual bool RemoveStory(OStory* story);
+  virtual bool CanRemoveStory(OStory* story);
+  virtual void OnStoryRemoved(OStory* story);
+  virtual void OnStoryPlayRemoved(OStory* story, OPlayReference* play);
+  // PENDING: Tracks VI (angles).
+  virtual OAngle* CreateAngleForData(ooObj* data);
+  virtual bool AddAngle(OAngle* angle);
+  virtual bool CanAddAngle(OAngle* angle);
+  virtual void OnAngleAdded(OAngle* angle);
+  virtual bool RemoveAngle(OAngle* angle);
+  virtual bool CanRemoveAngle(OAngle* angle);
+  virtual void OnAngleRemoved(OAngle* angle);
+  virtual void OnAnglePlayRemoved(OAngle* angle, OPlayReference* play);
+  // PENDING: Tracks VI (Divx settings).
+  bool SetDivx(uint8_t divx);
+  bool SetDivxInterval(uint32_t interval);
+  void UpdateDivxInterval();
+  uint32_t ValidateDivxInterval(uint32_t interval);
+  uint32_t ComputeDivxInterval();
+
+  // The main stream is the main video stream.
+  ODataStream* GetMainStream() override;
+  // A video track can carry everything.
+  bool IsTimedLikeVideo() override { return true; }
+  bool PlaysVideoFiles() override { return true; }
+  bool IsVideoTrackKind() override { return true; }
+  bool CanHaveAngles() override { return true; }
+  bool CanHaveAudioStreams() override { return true; }
+  bool CanHaveSubPicStreams() override { return true; }
+  bool CanHaveHighlights() override { return true; }
+
+  // PENDING: Tracks VI (stories, angles, sizes and the main video).
+  OStory* CreateStory() override;
+  OAngle* CreateAngle() override;
+  ooObj* GetViewChild(int32_t index, int32_t view) override;
+  bool RemoveChild(ooObj* child) override;
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  int32_t GetDataSize() override;
+  uint64_t GetDataBytes() override;
+  uint64_t GetRequiredDiskSpace() override;
+  OVideoPlay* GetMainVideoPlay() override;
+  ooObj* GetMainData() override;
+  void RefreshScenes() override;
+  void OpenDataFiles() override;
+  void CloseDataFiles() override;
+  // PENDING: Tracks VII (propagation to stories and angles, scenes, times).
+  void OnAudioStreamAdded(OAudioStream* stream) override;
+  bool RemoveAudioStream(OAudioStream* stream) override;
+  void OnAudioStreamRemoved(OAudioStream* stream) override;
+  void OnAudioLanguageChanged(OAudioStream* stream) override;
+  void OnSubPicStreamAdded(OSubPicStream* stream) override;
+  bool RemoveSubPicStream(OSubPicStream* stream) override;
+  void OnSubPicStreamRemoved(OSubPicStream* stream) override;
+  void OnSubPicLanguageChanged(OSubPicStream* stream) override;
+  void OnSubPicDisplayModeChanged(OSubPicStream* stream) override;
+  OScene* AddSceneAt(const CTimecode& time) override;
+  void PrepareScene(OScene* scene) override;
+  bool CanMoveScene(OScene* scene, const CTimecode& time) override;
+  void OnSceneAdded(OScene* scene) override;
+  CTimecode GetSceneTime(OScene* scene) override;
+  void UpdateStreamsForScene(OScene* scene) override;
+  void OnHighlightStreamCreated(OHighlightStream* stream) override;
+  void OnHighlightStreamRemoved() override;
+  OHighlightStream* GetHighlightStreamFor(ooObj* play) override;
+  bool HasLine21(bool fieldOne, bool fromFile) override;
+  CTimecode SnapTime(CTimecode& out, const CTimecode& in, bool flag) override;
+  void UpdateTimes() override;
+  void UpdateSceneTime(OScene* scene) override;
+  bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+
+ private:
+  TZuzIDSwizzler<ooObj> mVideoStream;
+  TZuzIDSwizzler<ooObj> mStories;
+  TZuzIDSwizzler<ooObj> mAngles;
+  uint8_t mDivx = 0;
+  int32_t mDivxInterval = 2;
+};

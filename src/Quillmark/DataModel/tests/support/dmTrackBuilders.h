@@ -1,0 +1,89 @@
+// Builders of track state for tests: tracks in folders, scenes at times,
+// streams with their numbers, stories and angles, and plays at their
+// starts. They go through the lists and stored members only (the values a
+// later setter would check are written as the file would hold them), so a
+// test can set up what the operations under test expect to find.
+#pragma once
+
+#include "OScene.h"
+#include "OTrackGroup.h"
+#include "OVideoStream.h"
+#include "OVideoTrack.h"
+
+#include "OPlayReference.h"
+#include "ooList.h"
+
+#include "Timecode.h"
+#include "ZuzMember.h"
+#include "ZuzRecordMember.h"
+
+#include <cstdint>
+#include <string>
+
+// Writes the stored member of that id as the file would hold it (the
+// field of type T); false when the object has no such member.
+template <class T>
+bool dmPokeMember(ooObj* object, uint32_t memberId, const T& value) {
+  CZuzRecordMember* table = object ? object->GetMetaClass() : nullptr;
+  for (const CZuzMember* member = table ? table->GetMembers() : nullptr; member; member = member->GetNext()) {
+    if (member->GetTag() != memberId) continue;
+    *static_cast<T*>(member->GetAddress(static_cast<CZuzPersistBase*>(object))) = value;
+    object->MarkRecordChanged();
+    return true;
+  }
+  return false;
+}
+
+// A new track of the class (InitNew run), named, appended to the folder.
+template <class Track = OTrack>
+Track* dmAddTrack(OTrackGroup* folder, int32_t classId, const std::u16string& name) {
+  auto* track = dynamic_cast<Track*>(ooObj::CreateHeld(classId));
+  if (!track) return nullptr;
+  track->SetName(name, true, false);
+  folder->AddTrack(track);
+  return track;
+}
+
+// A scene at the time, named, in the track's Scenes list.
+inline OScene* dmAddScene(OTrack* track, const CTimecode& time, const std::u16string& name) {
+  OScene* scene = OScene::Create();
+  dmPokeMember(scene, kOTimecodeTimeId, time);
+  scene->SetName(name, true, false);
+  track->GetSceneList()->Add(scene, true);
+  return scene;
+}
+
+// A stream of the class with its Stream Number, in the list.
+template <class Stream>
+Stream* dmAddNumberedStream(ooOrderedList* list, int32_t classId, int16_t number) {
+  auto* stream = dynamic_cast<Stream*>(ooObj::CreateHeld(classId));
+  if (!stream) return nullptr;
+  dmPokeMember(stream, kOStreamNumberId, number);
+  list->Add(stream, true);
+  return stream;
+}
+
+inline OAudioStream* dmAddAudioStream(OTrack* track, int16_t number) {
+  return dmAddNumberedStream<OAudioStream>(track->GetAudioStreamList(), kOAudioStreamClassId, number);
+}
+inline OSubPicStream* dmAddSubPicStream(OTrack* track, int16_t number) {
+  return dmAddNumberedStream<OSubPicStream>(track->GetSubPicStreamList(), kOSubPicStreamClassId, number);
+}
+inline OStory* dmAddStory(OVideoTrack* track, int16_t number) {
+  return dmAddNumberedStream<OStory>(track->GetStoryList(), kOStoryClassId, number);
+}
+inline OAngle* dmAddAngle(OVideoTrack* track, int16_t number) {
+  return dmAddNumberedStream<OAngle>(track->GetAngleList(), kOAngleClassId, number);
+}
+
+// A play of the class starting at the time in the video, in the stream;
+// the play links the data when one is given.
+inline OPlayReference* dmAddPlay(ODataStream* stream, int32_t playClassId, const CTimecode& start,
+                                 ooObj* data = nullptr) {
+  auto* play = dynamic_cast<OPlayReference*>(ooObj::CreateHeld(playClassId));
+  if (!play) return nullptr;
+  dmPokeMember(play, kOPlayStartTimeToVideoId, start);
+  stream->Add(play, true);
+  if (data) play->SetData(data, false);
+  return play;
+}
