@@ -3,6 +3,10 @@
 // selection overrides.
 #include "OAction.h"
 
+#include "OScene.h"
+#include "OTrack.h"
+#include "OVideoTrack.h"
+#include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmSetters.h"
 
@@ -27,9 +31,6 @@ constexpr int32_t kDomainClassIdOfActions = 235;
 constexpr int32_t kPGCAbstractClassIdOfActions = 240;
 constexpr int32_t kProgramClassIdOfActions = 250;
 constexpr int32_t kCellAbstractClassIdOfActions = 251;
-constexpr int32_t kSceneClassIdOfActions = 170;
-constexpr int32_t kTrackClassIdOfActions = 182;
-constexpr int32_t kVideoTrackClassIdOfActions = 183;
 
 constexpr char16_t kAlignCommand[] = u"Align";
 
@@ -112,12 +113,16 @@ bool OAction::DropObject(ooObj* object) {
 }
 
 OAction* OAction::CreateDroppedChild(ooObj* object) {
-  if (object->IsInstanceOf(kVideoTrackClassIdOfActions)) {
-    // PENDING: the video track's stories.
-    return CreateChildFromTrack(object, nullptr);
+  if (object->IsInstanceOf(kOVideoTrackClassId)) {
+    // With stories, the author picks the story of each scene first.
+    auto* track = dynamic_cast<OTrack*>(object);
+    if (!track || track->GetStoryCount() == 0) return CreateChildFromTrack(object, nullptr);
+    dmStorySelection stories;
+    if (!CAskUser::ChooseStories(dmNameOf(track), track->GetSceneCount(), stories)) return nullptr;
+    return CreateChildFromTrack(object, &stories);
   }
-  if (object->IsInstanceOf(kTrackClassIdOfActions)) return CreateChildFromTrack(object, nullptr);
-  if (object->IsInstanceOf(kSceneClassIdOfActions)) return CreateChildFromScene(object);
+  if (object->IsInstanceOf(kOTrackClassId)) return CreateChildFromTrack(object, nullptr);
+  if (object->IsInstanceOf(kOSceneClassId)) return CreateChildFromScene(object);
   return nullptr;
 }
 

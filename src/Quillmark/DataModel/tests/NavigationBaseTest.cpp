@@ -3,13 +3,20 @@
 // setters, the layout of subtrees ("Align", drops, pastes), the selection
 // expanding the ancestors, removal through the parent, and the engine
 // thread guard of every change.
+// The track builders need the stream and play classes first.
+#include "OTimecode.h"
+#include "OVideoPlay.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
 #include "dmTestProject.h"
+#include "dmTrackBuilders.h"
 
 #include "OAction.h"
 #include "OScene.h"
+#include "OStillTrack.h"
+#include "OTrackGroup.h"
+#include "OVideoTrack.h"
 
 #include "ooEngineThread.h"
 #include "ooIterator.h"
@@ -392,6 +399,62 @@ TEST_F(NavigationBase, ADroppedSceneTakesTheFirstFreeColumnAndShiftsLaterSibling
   EXPECT_EQ(empty->scenes, std::vector<ooObj*>{scene.Get()});
   ASSERT_EQ(empty->GetChildCount(), 1);
   EXPECT_EQ(At(empty->GetChildAt(0)), Point(250, 120));
+}
+
+// A video track with stories asks the story of each scene: Finish hands
+// the numbers to the new child, Cancel or nobody to answer makes nothing.
+// Tracks without stories are taken as they are, unasked.
+TEST_F(NavigationBase, ADroppedTrackWithStoriesAsksTheStoryOfEachScene) {
+  TZuzSwizzler<OTrackGroup> folder(OTrackGroup::Create());
+  ooObj::InsertIntoDatabase(database.Get(), folder.Get());
+  TZuzSwizzler<OVideoTrack> stories(dmAddTrack<OVideoTrack>(folder.Get(), kOVideoTrackClassId, u"Feature"));
+  for (uint16_t second : {0, 10, 20})
+    dmAddScene(stories.Get(), CTimecode(0, 0, second, 0, kFrameType30), u"Scene");
+  dmAddStory(stories.Get(), 1);
+  TZuzSwizzler<OVideoTrack> plain(dmAddTrack<OVideoTrack>(folder.Get(), kOVideoTrackClassId, u"Plain"));
+  dmAddScene(plain.Get(), CTimecode(0, 0, 0, 0, kFrameType30), u"Scene");
+  TZuzSwizzler<OTrack> still(dmAddTrack(folder.Get(), kOStillShowTrackClassId, u"Stills"));
+
+  enum Answer { kFinish, kCancel, kNobody };
+  const struct {
+    const char* name;
+    ooObj* track;
+    Answer answer;
+    bool made;
+    std::optional<dmStorySelection> stories;
+    size_t asked;
+  } rows[] = {
+      {"stories, finished", stories.Get(), kFinish, true, dmStorySelection{2, 0, 1}, 1},
+      {"stories, cancelled", stories.Get(), kCancel, false, std::nullopt, 1},
+      {"stories, nobody to ask", stories.Get(), kNobody, false, std::nullopt, 0},
+      {"video without stories", plain.Get(), kFinish, true, std::nullopt, 0},
+      {"still track", still.Get(), kFinish, true, std::nullopt, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    NavNode* target = root->AddNode(u"Target");
+    ScriptedAnswerer script;
+    if (row.answer == kFinish) script.Stories({2, 0, 1});
+    if (row.answer == kCancel) script.Refuse();
+    IAskUserAnswerer* previous = row.answer == kNobody ? CAskUser::SetAnswerer(nullptr) : nullptr;
+    EXPECT_EQ(target->DropObject(row.track), row.made);
+    if (row.answer == kNobody) CAskUser::SetAnswerer(previous);
+
+    EXPECT_EQ(target->GetChildCount(), row.made ? 1 : 0);
+    if (row.made) {
+      ASSERT_EQ(target->tracks, std::vector<ooObj*>{row.track});
+      ASSERT_EQ(target->storiesHeard.size(), 1u);
+      EXPECT_EQ(target->storiesHeard[0], row.stories);
+    } else {
+      EXPECT_TRUE(target->tracks.empty());
+    }
+    ASSERT_EQ(script.asked.size(), row.asked);
+    if (row.asked) {
+      EXPECT_EQ(script.asked[0].kind, kAskStorySelection);
+      EXPECT_EQ(script.asked[0].text, MString(u"Feature"));
+      EXPECT_EQ(script.asked[0].sceneCount, 3);
+    }
+  }
 }
 
 TEST_F(NavigationBase, DropsOfNothingOrOfUnknownObjectsCreateNothing) {
