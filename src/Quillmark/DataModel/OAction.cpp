@@ -127,6 +127,7 @@ OAction* OAction::CreateDroppedChild(ooObj* object) {
 }
 
 bool OAction::DropObjectById(int32_t classId, int32_t objectId) {
+  ooCheckEngineThread("DropObjectById");
   TZuzSwizzler<ooObj> found(ooObj::FindObject(GetDatabase(), classId, objectId, true));
   return !found.IsNull() && DropObject(found.Get());
 }

@@ -6,6 +6,7 @@
 // The track builders need the stream and play classes first.
 #include "OTimecode.h"
 #include "OVideoPlay.h"
+#include "dmEngineQueue.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
@@ -37,7 +38,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -587,12 +587,6 @@ std::vector<std::string> gNavFaults;
 
 void RecordNavFault(const char* operation) { gNavFaults.emplace_back(operation); }
 
-// A dispatch that only names the installing thread as the engine's.
-class NavEngineThread : public IZuzEngineDispatch {
- public:
-  void Post(std::function<void()> work) override { work(); }
-};
-
 // Every change checks that it runs on the engine thread, even when the
 // value does not change.
 TEST_F(NavigationBase, ChangesOffTheEngineThreadAreCaught) {
@@ -608,18 +602,19 @@ TEST_F(NavigationBase, ChangesOffTheEngineThreadAreCaught) {
       {"SetPositionQuietly", [&] { node->SetPositionQuietly(0, 0); }},
       {"MoveToIndex", [&] { node->MoveToIndex(0); }},
       {"DropObject", [&] { node->DropObject(sibling); }},
+      {"DropObjectById", [&] { node->DropObjectById(kOSceneClassId, 987654); }},
       {"ArrangeChildren",
        [&] {
          MString align(u"Align");
          node->DoCommand(align, 0);
        }},
   };
-  NavEngineThread dispatch;
-  ZuzSetEngineDispatch(&dispatch);
+  dmEngineQueue engine;
+  ZuzSetEngineDispatch(&engine);
   const ooEngineThreadFault previous = ooSetEngineThreadFault(RecordNavFault);
   for (const auto& row : rows) {
     gNavFaults.clear();
-    std::thread(row.change).join();
+    engine.RunOnWorker(row.change);
     EXPECT_EQ(gNavFaults, std::vector<std::string>{row.operation});
   }
   gNavFaults.clear();

@@ -1,69 +1,24 @@
 // A creating getter called from a worker thread: the part is made on the
 // engine thread (posted through the engine dispatch and waited for), and
 // a part that is already there is loaded on the worker without a post.
+#include "dmEngineQueue.h"
 #include "dmTestProject.h"
 
 #include "ODefaultInfoDE.h"
 
 #include "ooMemberKinds.h"
 
-#include "BoundedWait.h"
 #include "ZuzMember.h"
 #include "ZuzRecordMember.h"
 #include "ZuzRefCount.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <thread>
 
 namespace {
-
-// The engine dispatch of these tests: work posted from any thread waits in
-// a queue that the test's (engine) thread pumps.
-class WorkerEngineQueue : public IZuzEngineDispatch {
- public:
-  void Post(std::function<void()> work) override {
-    {
-      std::lock_guard<std::mutex> lock(mSection);
-      mQueue.push_back(std::move(work));
-      ++posted;
-    }
-    mChanged.notify_all();
-  }
-  // Runs posted work until the future is ready.
-  template <typename Future>
-  void PumpUntilReady(Future& future) {
-    while (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-      std::unique_lock<std::mutex> lock(mSection);
-      qm::test::WaitFor(
-          mChanged, lock,
-          [&] {
-            return !mQueue.empty() || future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-          },
-          "work posted to the engine thread or the worker's answer");
-      while (!mQueue.empty()) {
-        std::function<void()> work = std::move(mQueue.front());
-        mQueue.pop_front();
-        lock.unlock();
-        work();
-        lock.lock();
-      }
-    }
-  }
-  void Wake() { mChanged.notify_all(); }
-  std::atomic<int> posted{0};
-
- private:
-  std::mutex mSection;
-  std::condition_variable mChanged;
-  std::deque<std::function<void()>> mQueue;
-};
 
 // Lets the owner's part of that member go (to the trash) and empties the
 // field.
@@ -100,7 +55,7 @@ class Workers : public dmProjectTest {
     return ready.get();
   }
 
-  WorkerEngineQueue engine;
+  dmEngineQueue engine;
 };
 
 TEST_F(Workers, ACreatingGetterOnAWorkerMakesThePartOnTheEngineThread) {
