@@ -2,10 +2,13 @@
 // for AVX2. On x86-64 with GCC the function is compiled twice and the
 // processor picks one at load time; elsewhere the mark is empty. The
 // build never contracts a multiply and an add (-ffp-contract=off), so both
-// builds give the same floating-point results.
+// builds give the same floating-point results. Under ThreadSanitizer the
+// mark is empty too: the loader runs the pick before the sanitizer's
+// runtime is up, and the instrumented pick crashes every program that
+// loads the library.
 #pragma once
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define QM_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define QM_VECTOR_CLONES

@@ -25,6 +25,7 @@
 #include "OVideoSpace.h"
 #include "dmPlayRegistration.h"
 #include "dmTrackRegistration.h"
+#include "dmProgramChainRegistration.h"
 
 #include "ooClassRegistration.h"
 #include "ooDataModelFaces.h"
@@ -111,12 +112,14 @@ void RegisterDataModelClasses() {
   RegisterProjectAndScenarioClasses();
   dmRegisterPlayAndAssetClasses();
   dmRegisterTrackAndStreamClasses();
+  dmRegisterProgramChainClasses();
   ODVDFace::Install(ProvideDiscRoot);
 }
 
 void WithdrawDataModelClasses() {
   if (ODVDFace::Installed() == ProvideDiscRoot) ODVDFace::Install(nullptr);
   ODVD::ReleaseProcessRoot();
+  dmWithdrawProgramChainClasses();
   dmWithdrawTrackAndStreamClasses();
   dmWithdrawPlayAndAssetClasses();
   WithdrawProjectAndScenarioClasses();

@@ -208,7 +208,10 @@ TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
     title->GetPTTList()->AddReference(program);
     programs.push_back(program);
   }
-  auto* stranger = dynamic_cast<OAction*>(ooObj::CreateHeld(kOActionClassId));
+  // A thread holds only the object it made or found last: the test keeps
+  // the stranger, which is in no database, itself.
+  TZuzSwizzler<ooObj> keepStranger(ooObj::CreateHeld(kOActionClassId));
+  auto* stranger = dynamic_cast<OAction*>(keepStranger.Get());
   EXPECT_EQ(title->GetPTTCount(), 2);
   EXPECT_EQ(title->GetPTT(2), programs[1]);
   EXPECT_EQ(title->GetPTT(3), nullptr);

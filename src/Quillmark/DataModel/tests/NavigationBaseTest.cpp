@@ -6,7 +6,7 @@
 // The track builders need the stream and play classes first.
 #include "OTimecode.h"
 #include "OVideoPlay.h"
-#include "dmEngineQueue.h"
+#include "dmEngineThreadTest.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
@@ -35,6 +35,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -158,10 +159,10 @@ class NavEventRecorder : public LResponder {
   std::string mWho;
 };
 
-class NavigationBase : public dmProjectTest {
+class NavigationBase : public dmEngineThreadTest {
  protected:
   void SetUp() override {
-    dmProjectTest::SetUp();
+    dmEngineThreadTest::SetUp();
     if (!CZuzMetaClassBase::IsRegistered(kNavNodeClassId)) NavNode::Register();
     RegisterPropertyEntryKinds();
     CPropertyEntryMetaList& kinds = CPropertyEntryMetaList::GetMetaList();
@@ -179,7 +180,7 @@ class NavigationBase : public dmProjectTest {
     root.Clear();
     ooObj::CommitDatabase(database.Get());
     EXPECT_EQ(CloseFile(database), 0);
-    dmProjectTest::TearDown();
+    dmEngineThreadTest::TearDown();
   }
   NavNode* NewRoot(const char16_t* name) {
     auto* node = dynamic_cast<NavNode*>(ooObj::CreateHeld(kNavNodeClassId));
@@ -609,17 +610,22 @@ TEST_F(NavigationBase, ChangesOffTheEngineThreadAreCaught) {
          node->DoCommand(align, 0);
        }},
   };
-  dmEngineQueue engine;
-  ZuzSetEngineDispatch(&engine);
   const ooEngineThreadFault previous = ooSetEngineThreadFault(RecordNavFault);
   for (const auto& row : rows) {
     gNavFaults.clear();
-    engine.RunOnWorker(row.change);
+    FromWorker([&] {
+      row.change();
+      return nullptr;
+    });
+    // What the worker released last runs here before the next row.
+    std::promise<void> drained;
+    std::future<void> done = drained.get_future();
+    engine.Post([&] { drained.set_value(); });
+    engine.PumpUntilReady(done);
     EXPECT_EQ(gNavFaults, std::vector<std::string>{row.operation});
   }
   gNavFaults.clear();
   ooSetEngineThreadFault(previous);
-  ZuzSetEngineDispatch(nullptr);
 }
 
 }  // namespace

@@ -1,62 +1,16 @@
 // A creating getter called from a worker thread: the part is made on the
 // engine thread (posted through the engine dispatch and waited for), and
 // a part that is already there is loaded on the worker without a post.
-#include "dmEngineQueue.h"
+#include "dmEngineThreadTest.h"
 #include "dmTestProject.h"
 
 #include "ODefaultInfoDE.h"
 
-#include "ooMemberKinds.h"
-
-#include "ZuzMember.h"
-#include "ZuzRecordMember.h"
-#include "ZuzRefCount.h"
-
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <future>
-#include <thread>
 
 namespace {
 
-// Lets the owner's part of that member go (to the trash) and empties the
-// field.
-void ForgetPart(ooObj* owner, uint32_t memberId) {
-  for (const CZuzMember* member = owner->GetMetaClass()->GetMembers(); member; member = member->GetNext()) {
-    if (member->GetTag() != memberId) continue;
-    auto& field = *static_cast<CZuzIDSwizzlerBase*>(member->GetAddress(static_cast<CZuzPersistBase*>(owner)));
-    ooHandleMember::Assign(field, nullptr, dynamic_cast<ooObj*>(field.GetTarget()), owner,
-                           owner->GetDatabase());
-    field.Empty();
-  }
-}
-
-class Workers : public dmProjectTest {
- protected:
-  void SetUp() override {
-    dmProjectTest::SetUp();
-    ZuzSetEngineDispatch(&engine);
-  }
-  void TearDown() override {
-    ZuzSetEngineDispatch(nullptr);
-    dmProjectTest::TearDown();
-  }
-  // Calls the getter on a worker while this thread serves the engine queue.
-  ooObj* FromWorker(const std::function<ooObj*()>& getter) {
-    std::promise<ooObj*> answer;
-    std::future<ooObj*> ready = answer.get_future();
-    std::thread worker([&] {
-      answer.set_value(getter());
-      engine.Wake();
-    });
-    engine.PumpUntilReady(ready);
-    worker.join();
-    return ready.get();
-  }
-
-  dmEngineQueue engine;
-};
+class Workers : public dmEngineThreadTest {};
 
 TEST_F(Workers, ACreatingGetterOnAWorkerMakesThePartOnTheEngineThread) {
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
@@ -66,7 +20,7 @@ TEST_F(Workers, ACreatingGetterOnAWorkerMakesThePartOnTheEngineThread) {
   // through the engine thread.
   ODefaultInfoDE* editor = ODefaultInfoDE::GetDefaultInfoDE(database.Get());
   ASSERT_NE(editor, nullptr);
-  ForgetPart(editor, 0x20C0520A);
+  dmForgetOwnedPart(editor, 0x20C0520A);
   const int postedFirst = engine.posted.load();
   ooObj* still = FromWorker([&] { return editor->GetDefaultStill(); });
   ASSERT_NE(still, nullptr);

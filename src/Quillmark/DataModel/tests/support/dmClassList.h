@@ -41,6 +41,8 @@
 #include "OVideoSpace.h"
 #include "dmTrackClassList.h"
 
+#include "dmPgcClassList.h"
+
 #include "ooClassRegistration.h"
 
 #include <vector>
@@ -136,5 +138,6 @@ inline std::vector<const ooClassRegistration*> dmDataModelClasses() {
   std::vector<const ooClassRegistration*> classes = dmProjectAndScenarioClasses();
   for (const ooClassRegistration* registration : dmPlayAndAssetClasses()) classes.push_back(registration);
   for (const ooClassRegistration* registration : dmTrackAndStreamClasses()) classes.push_back(registration);
+  for (const ooClassRegistration* registration : dmProgramChainClasses()) classes.push_back(registration);
   return classes;
 }

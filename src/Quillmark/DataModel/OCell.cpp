@@ -1,0 +1,278 @@
+// Cells and cell blocks: member tables, stored values, the scene and Menu
+// List links and the lists' reads.
+#include "OCell.h"
+
+#include "dmLink.h"
+#include "dmListReads.h"
+#include "dmMemberChain.h"
+#include "dmOwnedLists.h"
+#include "dmReach.h"
+
+#include "ooList.h"
+
+#include "MString.h"
+#include "ZuzPersist.h"
+#include "ZuzTypes.h"
+
+ooClassRegistration OCellAbstract::sClass(kOCellAbstractClassId, kOActionClassId, "OCellAbstract",
+                                          "Abstract Cell", OCellAbstract::New);
+ooClassRegistration OCell::sClass(kOCellClassId, kOCellAbstractClassId, "OCell", "Cell", OCell::New);
+ooClassRegistration OCellBlock::sClass(kOCellBlockClassId, kOCellAbstractClassId, "OCellBlock", "Cell Block",
+                                       OCellBlock::New);
+
+DM_DEFINE_PERSISTENT(OCellAbstract, OAction, kOCellAbstractClassId)
+DM_PROPERTY_PLACEHOLDERS(OCellAbstract, OAction)
+DM_DEFINE_PERSISTENT(OCell, OCellAbstract, kOCellClassId)
+DM_DEFINE_PERSISTENT(OCellBlock, OCellAbstract, kOCellBlockClassId)
+
+CZuzRecordMember* OCellAbstract::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  dmMemberChain own;
+  own.Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OCellAbstract, mSeamlessFlag), kOCellSeamlessFlagId,
+            "Seamless Flag")
+      .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OCellAbstract, mAccessRestrictionFlag),
+             kOCellAccessRestrictionFlagId, "Access Restriction Flag")
+      .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OCellAbstract, mCellType), kOCellTypeId, "Cell Type")
+      .Value(kZuzShortDataType, ZUZ_FIELD_OFFSET(OCellAbstract, mCellStillTime), kOCellStillTimeId,
+             "Cell Still Time")
+      .Value(kZuzShortDataType, ZUZ_FIELD_OFFSET(OCellAbstract, mCellCommand), kOCellCommandId,
+             "Cell Command")
+      .Reference(ZUZ_FIELD_OFFSET(OCellAbstract, mLinkedScene), kOCellLinkedSceneId, "Linked Scene",
+                 kOSceneAbstractClassId)
+      .Reference(ZUZ_FIELD_OFFSET(OCellAbstract, mMenuList), kOCellMenuListId, "Menu List",
+                 kooOrderedListClassId);
+  return dmFinishMetaClass<OAction>(sClass, own.Take(), members, classId);
+}
+
+void OCellAbstract::InitNew() {
+  OAction::InitNew();
+  mSeamlessFlag = 0;
+  mAccessRestrictionFlag = 0;
+  mCellType = 0;
+  mCellStillTime = 0;
+  mCellCommand = 0;
+}
+
+// ---- stored members and links -----------------------------------------------------------------
+
+OSceneAbstract* OCellAbstract::GetLinkedScene() {
+  return dynamic_cast<OSceneAbstract*>(dmLinkedObject(mLinkedScene, kOSceneAbstractClassId));
+}
+
+ooOrderedList* OCellAbstract::GetMenuList() {
+  return dynamic_cast<ooOrderedList*>(dmLinkedObject(mMenuList, kooOrderedListClassId));
+}
+
+ooOrderedList* OCellAbstract::GetOrCreateMenuList() {
+  if (ooOrderedList* present = GetMenuList()) return present;
+  ooOrderedList* answer = nullptr;
+  dmRunOnEngineThread([&] {
+    // Another caller may have made it while this one waited.
+    answer = GetMenuList();
+    if (answer) return;
+    TZuzSwizzler<ooObj> made(ooObj::CreateHeld(kooOrderedListClassId));
+    answer = dynamic_cast<ooOrderedList*>(made.Get());
+    if (!answer) return;
+    if (CZuzDatabaseBase* database = GetDatabase()) ooObj::InsertIntoDatabase(database, answer);
+    dmLink(this, mMenuList, kooOrderedListClassId, answer, kOCellMenuListId);
+    answer->SetObjectClassId(kOMenuClassId);
+    answer->SetListClassId(0);
+    answer->SetParent(this);
+    Notify(kOCellMenuListCreated, 0, 0);
+    Notify(kOCellMenuListChanged, 0, 0);
+  });
+  return answer;
+}
+
+bool OCellAbstract::SetMenuList(ooOrderedList* list) {
+  dmLink(this, mMenuList, kooOrderedListClassId, list, kOCellMenuListId);
+  Notify(kOCellMenuListChanged, 0, 0);
+  return true;
+}
+
+ooIterator* OCellAbstract::NewMenuIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetMenuList(), key, forward, start);
+}
+
+ooList* OCellAbstract::GetChildList() { return GetMenuList(); }
+ooIterator* OCellAbstract::NewChildIterator(ooKey* key, bool forward, int32_t start) {
+  return NewMenuIterator(key, forward, start);
+}
+
+void OCellAbstract::LinkObject(ooObj* object, uint32_t id, int32_t value) {
+  if (id != kOCellLinkedSceneId || !object || !object->IsInstanceOf(kOSceneAbstractClassId)) {
+    OAction::LinkObject(object, id, value);
+    return;
+  }
+  dmLink(this, mLinkedScene, kOSceneAbstractClassId, object, kOCellLinkedSceneId);
+  if (value) RegisterTrack();
+  SyncMenus(value != 0);
+}
+
+// ---- the cell's operations ----------------------------------------------------------------------
+
+void OCellAbstract::OnCellCommandCountChanged(int32_t) {}
+ooObj* OCellAbstract::GetTrack() { return nullptr; }
+int32_t OCellAbstract::ValidateSeamlessFlag(int32_t value) { return value; }
+void OCellAbstract::OnSeamlessFlagChanged() {}
+bool OCellAbstract::IsSeamless() { return false; }
+void OCellAbstract::OnCellCommandChanged() {}
+int32_t OCellAbstract::GetCellCount() { return 1; }
+int32_t OCellAbstract::GetAudioStreamCount() { return 0; }
+int32_t OCellAbstract::GetSubPicStreamCount() { return 0; }
+int32_t OCellAbstract::GetSubPicLanguageCount() { return 0; }
+int32_t OCellAbstract::GetStreamCount(int32_t) { return 0; }
+MString OCellAbstract::GetQualifiedName(bool) { return MString(); }
+bool OCellAbstract::CheckCell(message_action_t) { return false; }
+bool OCellAbstract::CheckSeamlessFlag(message_action_t) { return false; }
+bool OCellAbstract::CheckHasScene(message_action_t) { return false; }
+
+bool OCellAbstract::SetSeamlessFlag(int32_t, bool) { return false; }
+bool OCellAbstract::SetAccessRestrictionFlag(int32_t) { return false; }
+bool OCellAbstract::SetCellType(int32_t, bool) { return false; }
+int32_t OCellAbstract::ValidateCellType(int32_t) { return 0; }
+bool OCellAbstract::SetCellStillTime(uint16_t, bool) { return false; }
+uint16_t OCellAbstract::ValidateCellStillTime(uint16_t) { return 0; }
+bool OCellAbstract::SetCellCommand(uint16_t, bool) { return false; }
+uint16_t OCellAbstract::ValidateCellCommand(uint16_t) { return 0; }
+void OCellAbstract::NotifyNextCellSeamless() {}
+OCommand* OCellAbstract::GetCellCommandObject() { return nullptr; }
+bool OCellAbstract::HasCellCommandObject() { return false; }
+bool OCellAbstract::HasEffectiveCellCommand() { return false; }
+void OCellAbstract::GetCellCommandNV(C_NVCommand&) {}
+OCellAbstract* OCellAbstract::GetNextCell() { return nullptr; }
+int32_t OCellAbstract::GetCellNumber() { return 0; }
+bool OCellAbstract::IsKaraokeCell() { return false; }
+bool OCellAbstract::IsOnStillShowTrack() { return false; }
+int32_t OCellAbstract::GetLengthInFrames() { return 0; }
+ooObj* OCellAbstract::GetFirstCellTrack() { return nullptr; }
+ooObj* OCellAbstract::GetDomainFirstTrack() { return nullptr; }
+bool OCellAbstract::SetLinkedScene(OSceneAbstract*, bool) { return false; }
+OSceneAbstract* OCellAbstract::ValidateLinkedScene(OSceneAbstract*) { return nullptr; }
+void OCellAbstract::OnLinkedSceneChanged() {}
+void OCellAbstract::RegisterTrack() {}
+void OCellAbstract::SyncMenus(bool) {}
+bool OCellAbstract::AddMenu(OMenu*) { return false; }
+OMenu* OCellAbstract::CreateMenu(ooObj*) { return nullptr; }
+
+OAction* OCellAbstract::GetProgram() { return OAction::GetProgram(); }
+OAction* OCellAbstract::GetPGC() { return OAction::GetPGC(); }
+OAction* OCellAbstract::GetDomain() { return OAction::GetDomain(); }
+OAction* OCellAbstract::GetVideoSpace() { return OAction::GetVideoSpace(); }
+int32_t OCellAbstract::GetDomainKind() { return OAction::GetDomainKind(); }
+OIcon* OCellAbstract::GetIcon() { return OAction::GetIcon(); }
+void OCellAbstract::AfterRemove() { OAction::AfterRemove(); }
+void OCellAbstract::DropReferences() { OAction::DropReferences(); }
+ooObj* OCellAbstract::CreateChild(int32_t classId) { return OAction::CreateChild(classId); }
+bool OCellAbstract::RemoveChild(ooObj* child, bool deleteIt) { return OAction::RemoveChild(child, deleteIt); }
+void OCellAbstract::MoveChild(OAction* child, int32_t index) { OAction::MoveChild(child, index); }
+void OCellAbstract::ConnectTo(OAction* target, int32_t placement) { OAction::ConnectTo(target, placement); }
+bool OCellAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
+bool OCellAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
+bool OCellAbstract::GetPropertyName(uint32_t id, MString& name) const {
+  return OAction::GetPropertyName(id, name);
+}
+bool OCellAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
+  return OAction::CleanUp(entry, where);
+}
+MString OCellAbstract::GetQuickDescription(int32_t kind) { return OAction::GetQuickDescription(kind); }
+bool OCellAbstract::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }
+
+// ---- cells ------------------------------------------------------------------------------------------
+
+CZuzRecordMember* OCell::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  return dmFinishMetaClass<OCellAbstract>(sClass, nullptr, members, classId);
+}
+
+int32_t OCell::GetConnectionClass() { return 0; }
+bool OCell::CanBeSeamless() { return false; }
+OCell* OCell::GetPreviousCell() { return nullptr; }
+OCell* OCell::GetNextCellOfPGC() { return nullptr; }
+OCellAbstract* OCell::GetPreviousUnit() { return nullptr; }
+OCellAbstract* OCell::GetNextUnit() { return nullptr; }
+OCell* OCell::GetUnitHead() { return nullptr; }
+int32_t OCell::GetSceneAlternativeNumber() { return 0; }
+int32_t OCell::GetAngleJoinKind() { return 0; }
+int32_t OCell::GetBlockMode() { return 0; }
+bool OCell::IsInCellBlock() { return false; }
+bool OCell::IsInSeamlessAngleBlock() { return false; }
+bool OCell::IsInterleaved() { return false; }
+bool OCell::IsAdjacentToPreviousUnit() { return false; }
+bool OCell::IsDualSceneCell() { return false; }
+bool OCell::HasStoryScene() { return false; }
+bool OCell::HasCellCommand() { return false; }
+bool OCell::HasStillTime() { return false; }
+bool OCell::HasMenuWithBranchCommand() { return false; }
+int32_t OCell::GetPlaybackDuration() { return 0; }
+bool OCell::CheckConnection(message_action_t) { return false; }
+bool OCell::CheckAngleAfterStill(message_action_t) { return false; }
+bool OCell::CheckAngleSeamlessMix(message_action_t) { return false; }
+bool OCell::CheckCommandNumber(message_action_t) { return false; }
+
+int32_t OCell::ValidateSeamlessFlag(int32_t value) { return OCellAbstract::ValidateSeamlessFlag(value); }
+void OCell::OnSeamlessFlagChanged() { OCellAbstract::OnSeamlessFlagChanged(); }
+bool OCell::IsSeamless() { return OCellAbstract::IsSeamless(); }
+void OCell::OnCellCommandChanged() { OCellAbstract::OnCellCommandChanged(); }
+int32_t OCell::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
+int32_t OCell::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
+int32_t OCell::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
+int32_t OCell::GetStreamCount(int32_t kind) { return OCellAbstract::GetStreamCount(kind); }
+int16_t OCell::CountMenus() { return OCellAbstract::CountMenus(); }
+ooObj* OCell::GetFirstMenu() { return OCellAbstract::GetFirstMenu(); }
+void OCell::OnDependencyTrashed(ooObj* object) { OCellAbstract::OnDependencyTrashed(object); }
+bool OCell::CheckValidity(message_action_t target) { return OCellAbstract::CheckValidity(target); }
+bool OCell::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
+bool OCell::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }
+bool OCell::CheckSelf(message_action_t target) { return OCellAbstract::CheckSelf(target); }
+void OCell::AddEnum(CPropertyEntry* entry) { OCellAbstract::AddEnum(entry); }
+
+// ---- cell blocks ----------------------------------------------------------------------------------
+
+CZuzRecordMember* OCellBlock::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  dmMemberChain own;
+  own.Handle(ZUZ_FIELD_OFFSET(OCellBlock, mCellList), kOCellBlockCellListId, "Cell List",
+             kooOrderedListClassId);
+  return dmFinishMetaClass<OCellAbstract>(sClass, own.Take(), members, classId);
+}
+
+void OCellBlock::InitNew() {
+  OCellAbstract::InitNew();
+  dmPrepareList(this, mCellList, kooOrderedListClassId, kOCellClassId, true);
+}
+
+ooOrderedList* OCellBlock::GetCellList() { return dmReachUnsortedList(this, mCellList, kOCellClassId); }
+
+ooIterator* OCellBlock::NewCellIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetCellList(), key, forward, start);
+}
+OCell* OCellBlock::GetFirstCell() { return dmAt<OCell>(GetCellList(), 0); }
+OAction* OCellBlock::GetCell() { return GetFirstCell(); }
+ooList* OCellBlock::GetChildList() { return GetCellList(); }
+ooIterator* OCellBlock::NewChildIterator(ooKey* key, bool forward, int32_t start) {
+  return NewCellIterator(key, forward, start);
+}
+
+OCell* OCellBlock::CreateCell(ooObj*) { return nullptr; }
+bool OCellBlock::CreateAngleCells(ooObj*, int32_t) { return false; }
+bool OCellBlock::AddCell(OCell*) { return false; }
+bool OCellBlock::IsSeamlessAngleBlock() { return false; }
+
+ooObj* OCellBlock::GetTrack() { return OCellAbstract::GetTrack(); }
+int32_t OCellBlock::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
+int32_t OCellBlock::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
+int32_t OCellBlock::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
+int32_t OCellBlock::GetStreamCount(int32_t kind) { return OCellAbstract::GetStreamCount(kind); }
+bool OCellBlock::CheckHasScene(message_action_t target) { return OCellAbstract::CheckHasScene(target); }
+bool OCellBlock::RemoveChild(ooObj* child, bool deleteIt) {
+  return OCellAbstract::RemoveChild(child, deleteIt);
+}
+void OCellBlock::MoveChild(OAction* child, int32_t index) { OCellAbstract::MoveChild(child, index); }
+OIcon* OCellBlock::GetIcon() { return OCellAbstract::GetIcon(); }
+bool OCellBlock::CheckValidity(message_action_t target) { return OCellAbstract::CheckValidity(target); }
+bool OCellBlock::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
+bool OCellBlock::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }
+bool OCellBlock::CheckSelf(message_action_t target) { return OCellAbstract::CheckSelf(target); }
+void OCellBlock::AddPropertyEntry(CPropertyEntry* group) { OCellAbstract::AddPropertyEntry(group); }
+bool OCellBlock::CanShow(CPropertyEntry* entry, uint32_t id) { return OCellAbstract::CanShow(entry, id); }

@@ -1,0 +1,86 @@
+// Menus: member table, the Command List and the highlight link.
+#include "OMenu.h"
+
+#include "OCommand.h"
+#include "OHighlightPlay.h"
+#include "dmLink.h"
+#include "dmListReads.h"
+#include "dmMemberChain.h"
+#include "dmOwnedLists.h"
+#include "dmReach.h"
+
+#include "ooList.h"
+
+#include "MString.h"
+#include "ZuzPersist.h"
+#include "ZuzTypes.h"
+
+ooClassRegistration OMenu::sClass(kOMenuClassId, kOActionClassId, "OMenu", "Menu", OMenu::New);
+
+DM_DEFINE_PERSISTENT(OMenu, OAction, kOMenuClassId)
+
+CZuzRecordMember* OMenu::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  dmMemberChain own;
+  own.Handle(ZUZ_FIELD_OFFSET(OMenu, mCommandList), kOMenuCommandListId, "Command List",
+             kooOrderedListClassId)
+      .Reference(ZUZ_FIELD_OFFSET(OMenu, mLinkedHighlight), kOMenuLinkedHighlightId, "Linked Highlight",
+                 kOHighlightPlayClassId);
+  return dmFinishMetaClass<OAction>(sClass, own.Take(), members, classId);
+}
+
+void OMenu::InitNew() {
+  OAction::InitNew();
+  dmPrepareList(this, mCommandList, kooOrderedListClassId, kOCommandClassId, true);
+}
+
+ooOrderedList* OMenu::GetCommandList() { return dmReachUnsortedList(this, mCommandList, kOCommandClassId); }
+
+OCommand* OMenu::GetCommandObjectAt(int32_t i) { return dmAt<OCommand>(GetCommandList(), i); }
+
+OHighlightPlay* OMenu::GetLinkedHighlight() {
+  return dynamic_cast<OHighlightPlay*>(dmLinkedObject(mLinkedHighlight, kOHighlightPlayClassId));
+}
+
+bool OMenu::SetLinkedHighlight(ooObj* highlight, bool check) {
+  if (check && !CanLinkHighlight(highlight)) return false;
+  if (highlight && !highlight->IsInstanceOf(kOHighlightPlayClassId)) return false;
+  if (!dmLink(this, mLinkedHighlight, kOHighlightPlayClassId, highlight, kOMenuLinkedHighlightId))
+    return true;
+  if (check) SyncCommandsWithButtons();
+  Notify(int32_t(kOMenuLinkedHighlightId), 0, 0);
+  return true;
+}
+
+ooOrderedList* OMenu::GetOwnerList() { return dynamic_cast<ooOrderedList*>(GetParent()); }
+
+OCellAbstract* OMenu::GetCell() { return nullptr; }
+OPGCAbstract* OMenu::GetPGC() { return nullptr; }
+ODomain* OMenu::GetPGCDomain() { return nullptr; }
+bool OMenu::CanLinkHighlight(ooObj*) { return false; }
+bool OMenu::SetCommands(C_NVCommandList&, bool) { return false; }
+void OMenu::GetCommands(C_NVCommandList&) {}
+bool OMenu::GetCommandAt(int32_t, C_NVCommand&) { return false; }
+void OMenu::AddButtonCommand() {}
+void OMenu::RemoveButtonCommand(int32_t) {}
+void OMenu::SyncCommandsWithButtons() {}
+bool OMenu::HasCommands() { return false; }
+bool OMenu::HasBranchCommand(bool, bool) { return false; }
+void OMenu::ShareMenuList() {}
+
+OAction* OMenu::GetParentAction() { return OAction::GetParentAction(); }
+OAction* OMenu::GetVideoSpace() { return OAction::GetVideoSpace(); }
+OAction* OMenu::GetDomain() { return OAction::GetDomain(); }
+OAction* OMenu::GetPGCAbstract() { return OAction::GetPGCAbstract(); }
+OAction* OMenu::GetProgram() { return OAction::GetProgram(); }
+OAction* OMenu::GetCellAbstract() { return OAction::GetCellAbstract(); }
+int32_t OMenu::GetDomainKind() { return OAction::GetDomainKind(); }
+OIcon* OMenu::GetIcon() { return OAction::GetIcon(); }
+void OMenu::ConnectTo(OAction* target, int32_t placement) { OAction::ConnectTo(target, placement); }
+bool OMenu::CanRemove() { return OAction::CanRemove(); }
+void OMenu::OnDependencyTrashed(ooObj* object) { OAction::OnDependencyTrashed(object); }
+bool OMenu::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
+bool OMenu::CanShow(CPropertyEntry* entry, uint32_t id) { return OAction::CanShow(entry, id); }
+void OMenu::AddPropertyEntry(CPropertyEntry* group) { OAction::AddPropertyEntry(group); }
+MString OMenu::GetQuickDescription(int32_t kind) { return OAction::GetQuickDescription(kind); }
+bool OMenu::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }

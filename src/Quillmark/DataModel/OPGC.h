@@ -1,0 +1,157 @@
+// The program chains that hold others:
+// OPGC (245): a program chain with its programs (its Program List, in
+// playback order);
+// OPGCBlock (244): a block of program chains (its PGC List), interleaved
+// or not.
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "OPGCAbstract.h"
+
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+
+class OCell;
+
+inline constexpr uint32_t kOPGCProgramListId = 0x20C05FB4;
+inline constexpr uint32_t kOPGCBlockPGCListId = 0x20C05F50;
+inline constexpr uint32_t kOPGCBlockInterleaveId = 0x52C05F51;
+inline constexpr uint32_t kOPGCBlockVOBUInterleaveId = 0x5AC05F52;
+
+class OPGC : public OPGCAbstract {
+  DM_PERSISTENT_CLASS(OPGC);
+
+ public:
+  // The Program List (unsorted, element class 250), made when missing.
+  ooOrderedList* GetProgramList();
+  ooIterator* NewProgramIterator(ooKey* key, bool forward, int32_t start);
+  // Program n, 1-based; null out of range.
+  OProgram* GetProgramByNumber(int32_t n) override;
+
+  // PENDING: PGC II (the length of the programs).
+  virtual int32_t GetLengthInFrames();
+
+  // PENDING: PGC II (programs made, found, added and removed).
+  OProgram* CreateProgram(const char* name);
+  OProgram* CreateProgramForScene(ooObj* scene);
+  bool CreateProgramsFromTrack(ooObj* track, const dmStorySelection* stories);
+  bool AddProgram(OProgram* program);
+  bool RemoveProgram(OProgram* program, bool deleteIt);
+  OProgram* FindProgramByName(const MString& name);
+  OCellAbstract* FindCellByName(const MString& name);
+  OCell* GetFirstCell();
+  ooObj* GetCellScene(int32_t number);
+  MString GetCellSceneName(int32_t number);
+  int32_t GetCellDuration(int32_t number);
+  ooObj* GetTrackOfRichestCell(int32_t kind);
+  void RegisterPTT(OProgram* program);
+  // PENDING: PGC checks.
+  bool CheckLinkCNCommands(message_action_t target);
+  bool CheckCallSSCommands(message_action_t target);
+
+  // ---- navigation children: the programs -------------------------------------------------
+  ooList* GetChildList() override;
+  int32_t GetChildCount() override { return CountIn(GetChildList()); }
+  OAction* GetChildAt(int32_t index) override { return ChildIn(GetChildList(), index); }
+  int32_t IndexOfChild(ooObj* child) override { return IndexIn(GetChildList(), child); }
+  ooIterator* NewChildIterator(ooKey* key, bool forward, int32_t start) override;
+  // The Program List element class and order.
+  void InitNew() override;
+
+  // PENDING: PGC II (the program chain's own answers over its programs).
+  bool HasContent() override;
+  bool IsInPGCBlock() override;
+  bool SetColorPalette(OColorPalette* palette) override;
+  uint16_t CheckPGCStillTime(uint16_t value) override;
+  int32_t GetPGCNumber() override;
+  bool IsFirstInBlock() override;
+  bool IsLastInBlock() override;
+  int32_t GetCellCount() override;
+  uint16_t GetParentalMask() override;
+  OCellAbstract* GetCellByNumber(int32_t n) override;
+  int32_t GetAudioStreamCount() override;
+  int32_t GetSubPicStreamCount() override;
+  int32_t GetSubPicLanguageCount() override;
+  int32_t GetStreamCount(int32_t kind) override;
+  int32_t GetAspectRatio() override;
+  OProgram* GetProgramWithMostStreams(int32_t kind) override;
+  OCellAbstract* GetCellWithMostStreams(int32_t kind) override;
+  ooObj* GetAudioStream(int32_t n) override;
+  ooObj* GetSubPicStream(int32_t n, int32_t shape) override;
+  ooObj* GetSubPicStreamByLanguage(int32_t n, int32_t shape) override;
+  ooObj* GetTitleSubPicStream(int32_t n, int32_t shape) override;
+  ooObj* GetSubPicStreamOfKind(int32_t kind, int32_t n, int32_t shape) override;
+  void CollectProgramNames(MStringList& names) override;
+  void CollectCellNames(MStringList& names) override;
+  void DropReferences() override;
+  ooObj* CreateChild(int32_t classId) override;
+  OAction* CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) override;
+  OAction* CreateChildFromScene(ooObj* scene) override;
+  OAction* CreateNamedChild(const char* name) override;
+  OAction* GetProgram() override;
+  OAction* GetCellAbstract() override;
+  bool RemoveChild(ooObj* child, bool deleteIt) override;
+  using OPGCAbstract::RemoveChild;
+  bool MoveBefore(OAction* sibling) override;
+  void MoveChild(OAction* child, int32_t index) override;
+  // PENDING: PGC checks.
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  bool CheckChildren(message_action_t target) override;
+  bool CheckSelf(message_action_t target) override;
+  // PENDING: PGC properties.
+  void AddPropertyEntry(CPropertyEntry* group) override;
+  bool CanShow(CPropertyEntry* entry, uint32_t id) override;
+  void AddCommands(ooObjectCommands* commands) override;
+  bool DoCommand(MString& text, int32_t number) override;
+
+ private:
+  TZuzIDSwizzler<ooObj> mProgramList;
+};
+
+class OPGCBlock : public OPGCAbstract {
+  DM_PERSISTENT_CLASS(OPGCBlock);
+
+ public:
+  bool GetInterleave() const { return mInterleave != 0; }
+  int32_t GetVOBUInterleave() const { return mVOBUInterleave; }
+  // The PGC List (unsorted, element class 245), made when missing.
+  ooOrderedList* GetPGCList();
+  ooIterator* NewPGCIterator(ooKey* key, bool forward, int32_t start);
+
+  // ---- navigation children: the program chains ---------------------------------------------
+  ooList* GetChildList() override;
+  int32_t GetChildCount() override { return CountIn(GetChildList()); }
+  OAction* GetChildAt(int32_t index) override { return ChildIn(GetChildList(), index); }
+  int32_t IndexOfChild(ooObj* child) override { return IndexIn(GetChildList(), child); }
+  ooIterator* NewChildIterator(ooKey* key, bool forward, int32_t start) override;
+  // The PGC List element class and order.
+  void InitNew() override;
+
+  // PENDING: PGC block (its program chains' answers, rows and checks).
+  OAction* GetPGC() override;
+  OAction* GetProgram() override;
+  OAction* GetCellAbstract() override;
+  bool RemoveChild(ooObj* child, bool deleteIt) override;
+  using OPGCAbstract::RemoveChild;
+  void MoveChild(OAction* child, int32_t index) override;
+  bool SetColorPalette(OColorPalette* palette) override;
+  void DropReferences() override;
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  bool CheckChildren(message_action_t target) override;
+  bool CheckSelf(message_action_t target) override;
+  bool GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override;
+  bool SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override;
+  bool CanModify(CPropertyEntry* entry, uint32_t id) override;
+  bool CanShow(CPropertyEntry* entry, uint32_t id) override;
+  void AddPropertyEntry(CPropertyEntry* group) override;
+  void AddEnum(CPropertyEntry* entry) override;
+
+ private:
+  TZuzIDSwizzler<ooObj> mPGCList;
+  int8_t mInterleave = 0;
+  int32_t mVOBUInterleave = 2;
+};

@@ -1,0 +1,404 @@
+// Program chains: member table, stored values, the owned entries and
+// command lists, the links and the place of a program chain; the first-play
+// and resume program chains.
+#include "OPGCAbstract.h"
+
+#include "OCommand.h"
+#include "OLanguage.h"
+#include "OPGCAttr.h"
+#include "dmLink.h"
+#include "dmListReads.h"
+#include "dmMemberChain.h"
+#include "dmOwnedLists.h"
+#include "dmReach.h"
+
+#include "ooList.h"
+#include "ooMemberKinds.h"
+
+#include "MString.h"
+#include "ScopeLocks.h"
+#include "ZuzPersist.h"
+#include "ZuzTypes.h"
+
+namespace {
+
+// The labels of UOP0 to UOP24 as the file keeps them.
+constexpr const char* kPGCUOPLabels[kOPGCUOPCount] = {
+    "UOP0  Time_Play(), Time_Search()",
+    "UOP1  PTT_Play(), PTT_Search()",
+    "UOP2  TitlePlay()",
+    "UOP3  Stop()",
+    "UOP4",
+    "UOP5  Time_Search(), PTT_Search()",
+    "UOP6  PrevPG_Search(), TopPG_Search()",
+    "UOP7  NextPG_Search()",
+    "UOP8  Forward_Scan()",
+    "UOP9  Backward_Search()",
+    "UOP10  Menu_Call(Title)",
+    "UOP11  Menu_Call(Root)",
+    "UOP12  Menu_Call(Sub-picture)",
+    "UOP13  Menu_Call(Audio)",
+    "UOP14  Menu_Call(Angle)",
+    "UOP15  Menu_Call(PTT)",
+    "UOP16  Resume()",
+    "UOP17  Button_Select()",
+    "UOP18  Still_Off()",
+    "UOP19  Pause_On()",
+    "UOP20  Audio_Sream_Change()",
+    "UOP21  Sub-picture_Sream_Change()",
+    "UOP22  Angle_Change()",
+    "UOP23  Karaoke_Audio()",
+    "UOP24  Video_Presentation()",
+};
+
+constexpr int32_t kPGCLinkField = int32_t(sizeof(TZuzIDSwizzler<ooObj>));
+
+// Replaces a link and tells the listeners, without marking the member
+// changed (links restored after a paste).
+void RelinkPGCQuietly(ooObj* owner, CZuzIDSwizzlerBase& field, ooObj* target, uint32_t memberId) {
+  TZuzSwizzler<ooObj> previous(dmLoadOwned(field));
+  if (previous.Get() != target) {
+    ooReferenceMember::Assign(field, target, previous.Get(), owner, owner->GetDatabase());
+    StGlobalLock lock;
+    field.Assign(kOPGCAbstractClassId, target);
+  }
+  owner->Notify(int32_t(memberId), 0, 0);
+}
+
+}  // namespace
+
+ooClassRegistration OPGCAbstract::sClass(kOPGCAbstractClassId, kOActionClassId, "OPGCAbstract",
+                                         "Abstract PGC", OPGCAbstract::New);
+ooClassRegistration OFirstPGC::sClass(kOFirstPGCClassId, kOPGCAbstractClassId, "OFirstPGC", "First PGC",
+                                      OFirstPGC::New);
+ooClassRegistration OResumePGC::sClass(kOResumePGCClassId, kOPGCAbstractClassId, "OResumePGC", "Resume PGC",
+                                       OResumePGC::New);
+
+DM_DEFINE_PERSISTENT(OPGCAbstract, OAction, kOPGCAbstractClassId)
+DM_PROPERTY_PLACEHOLDERS(OPGCAbstract, OAction)
+DM_DEFINE_PERSISTENT(OFirstPGC, OPGCAbstract, kOFirstPGCClassId)
+DM_DEFINE_PERSISTENT(OResumePGC, OPGCAbstract, kOResumePGCClassId)
+
+CZuzRecordMember* OPGCAbstract::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  dmMemberChain own;
+  own.Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OPGCAbstract, mMenuID), kOPGCMenuIDId, "Menu ID");
+  for (int32_t n = 0; n < kOPGCUOPCount; ++n)
+    own.Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OPGCAbstract, mUOP) + n * int32_t(sizeof(int32_t)),
+              kOPGCUOPFirstId + uint32_t(n), kPGCUOPLabels[n]);
+  own.Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OPGCAbstract, mPGPlaybackMode), kOPGCPlaybackModeId,
+            "PG Playback Mode")
+      .Value(kZuzShortDataType, ZUZ_FIELD_OFFSET(OPGCAbstract, mRepeatTimes), kOPGCRepeatTimesId,
+             "Repeat Times")
+      .Value(kZuzShortDataType, ZUZ_FIELD_OFFSET(OPGCAbstract, mPGCStillTime), kOPGCStillTimeId,
+             "PGC Still Time")
+      .HandleFamily(ZUZ_FIELD_OFFSET(OPGCAbstract, mAudioAttr), kPGCLinkField, kOPGCAudioAttrFirstId,
+                    "Audio Attribute #", 0, kOPGCAudioAttrCount, kOPGCAudioAttrClassId)
+      .HandleFamily(ZUZ_FIELD_OFFSET(OPGCAbstract, mSubpictureAttr), kPGCLinkField,
+                    kOPGCSubpictureAttrFirstId, "Subpicture Attribute #", 0, kOPGCSubpictureAttrCount,
+                    kOPGCSPAttrClassId)
+      .Handle(ZUZ_FIELD_OFFSET(OPGCAbstract, mPreCommands), kOPGCPreCommandId, "Pre Command",
+              kooOrderedListClassId)
+      .Handle(ZUZ_FIELD_OFFSET(OPGCAbstract, mPostCommands), kOPGCPostCommandId, "Post Command",
+              kooOrderedListClassId)
+      .Handle(ZUZ_FIELD_OFFSET(OPGCAbstract, mCellCommands), kOPGCCellCommandId, "Cell Command",
+              kooOrderedListClassId)
+      .Reference(ZUZ_FIELD_OFFSET(OPGCAbstract, mNextPGC), kOPGCNextPGCId, "Next PGC", kOPGCAbstractClassId)
+      .Reference(ZUZ_FIELD_OFFSET(OPGCAbstract, mPrevPGC), kOPGCPrevPGCId, "Prev PGC", kOPGCAbstractClassId)
+      .Reference(ZUZ_FIELD_OFFSET(OPGCAbstract, mGoUpPGC), kOPGCGoUpPGCId, "Goup PGC", kOPGCAbstractClassId);
+  return dmFinishMetaClass<OAction>(sClass, own.Take(), members, classId);
+}
+
+void OPGCAbstract::InitNew() {
+  OAction::InitNew();
+  SetVisible(sExpandPGC);
+  for (int32_t n = 0; n < kOPGCAudioAttrCount; ++n)
+    if (OPGCAudioAttr* entry = GetAudioAttr(n)) entry->InitNumbers(int16_t(n), int16_t(n));
+  for (int32_t n = 0; n < kOPGCSubpictureAttrCount; ++n)
+    if (OPGCSPAttr* entry = GetSubpictureAttr(n)) entry->InitNumbers(int16_t(n), int16_t(n));
+  dmPrepareList(this, mPreCommands, kooOrderedListClassId, kOCommandClassId, true);
+  dmPrepareList(this, mPostCommands, kooOrderedListClassId, kOCommandClassId, true);
+  dmPrepareList(this, mCellCommands, kooOrderedListClassId, kOCommandClassId, true);
+}
+
+// ---- stored members ---------------------------------------------------------------------
+
+int32_t OPGCAbstract::GetUOP(uint16_t n) const { return n == 4 || n >= kOPGCUOPCount ? 2 : mUOP[n]; }
+
+OPGCAudioAttr* OPGCAbstract::GetAudioAttr(int32_t n) {
+  if (n < 0 || n >= kOPGCAudioAttrCount) return nullptr;
+  return dynamic_cast<OPGCAudioAttr*>(dmReachOwned(
+      this, mAudioAttr[n], kOPGCAudioAttrClassId,
+      [n](ooObj* made) { static_cast<OPGCAudioAttr*>(made)->InitNumbers(int16_t(n), int16_t(n)); }));
+}
+
+OPGCSPAttr* OPGCAbstract::GetSubpictureAttr(int32_t n) {
+  if (n < 0 || n >= kOPGCSubpictureAttrCount) return nullptr;
+  return dynamic_cast<OPGCSPAttr*>(dmReachOwned(
+      this, mSubpictureAttr[n], kOPGCSPAttrClassId,
+      [n](ooObj* made) { static_cast<OPGCSPAttr*>(made)->InitNumbers(int16_t(n), int16_t(n)); }));
+}
+
+ooOrderedList* OPGCAbstract::GetPreCommandList() {
+  return dmReachUnsortedList(this, mPreCommands, kOCommandClassId);
+}
+ooOrderedList* OPGCAbstract::GetPostCommandList() {
+  return dmReachUnsortedList(this, mPostCommands, kOCommandClassId);
+}
+ooOrderedList* OPGCAbstract::GetCellCommandList() {
+  return dmReachUnsortedList(this, mCellCommands, kOCommandClassId);
+}
+
+ooIterator* OPGCAbstract::NewPreCommandIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetPreCommandList(), key, forward, start);
+}
+ooIterator* OPGCAbstract::NewPostCommandIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetPostCommandList(), key, forward, start);
+}
+ooIterator* OPGCAbstract::NewCellCommandIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetCellCommandList(), key, forward, start);
+}
+int32_t OPGCAbstract::GetPreCommandCount() { return dmCount(GetPreCommandList()); }
+int32_t OPGCAbstract::GetPostCommandCount() { return dmCount(GetPostCommandList()); }
+int32_t OPGCAbstract::GetCellCommandCount() { return dmCount(GetCellCommandList()); }
+
+OCommand* OPGCAbstract::GetCellCommand(uint16_t n) {
+  return n == 0 ? nullptr : dmAt<OCommand>(GetCellCommandList(), int32_t(n) - 1);
+}
+
+OPGCAbstract* OPGCAbstract::LinkedPGC(CZuzIDSwizzlerBase& field) {
+  return dynamic_cast<OPGCAbstract*>(dmLinkedObject(field, kOPGCAbstractClassId));
+}
+OPGCAbstract* OPGCAbstract::GetNextPGC() { return LinkedPGC(mNextPGC); }
+OPGCAbstract* OPGCAbstract::GetPrevPGC() { return LinkedPGC(mPrevPGC); }
+OPGCAbstract* OPGCAbstract::GetGoUpPGC() { return LinkedPGC(mGoUpPGC); }
+
+uint16_t OPGCAbstract::GetAudioDecodingStreamNumber(int32_t n) {
+  OPGCAudioAttr* entry = GetAudioAttr(n);
+  return entry ? uint16_t(entry->GetDecodingStreamNumber()) : 0;
+}
+uint16_t OPGCAbstract::SubpictureNumber(int32_t n, int16_t (OPGCSPAttr::*number)() const) {
+  OPGCSPAttr* entry = GetSubpictureAttr(n);
+  return entry ? uint16_t((entry->*number)()) : 0;
+}
+uint16_t OPGCAbstract::GetSubpictureStreamNumber4By3(int32_t n) {
+  return SubpictureNumber(n, &OPGCSPAttr::GetDecodingStreamNumber4By3);
+}
+uint16_t OPGCAbstract::GetSubpictureStreamNumberWide(int32_t n) {
+  return SubpictureNumber(n, &OPGCSPAttr::GetDecodingStreamNumberWide);
+}
+uint16_t OPGCAbstract::GetSubpictureStreamNumberLetterBox(int32_t n) {
+  return SubpictureNumber(n, &OPGCSPAttr::GetDecodingStreamNumberLetterBox);
+}
+uint16_t OPGCAbstract::GetSubpictureStreamNumberPanScan(int32_t n) {
+  return SubpictureNumber(n, &OPGCSPAttr::GetDecodingStreamNumberPanScan);
+}
+uint16_t OPGCAbstract::GetSubpictureStreamNumber(int32_t n, int32_t shape) {
+  switch (shape) {
+    case 1:
+      return GetSubpictureStreamNumber4By3(n);
+    case 2:
+      return GetSubpictureStreamNumberWide(n);
+    case 3:
+      return GetSubpictureStreamNumberLetterBox(n);
+    case 4:
+      return GetSubpictureStreamNumberPanScan(n);
+    default:
+      return 0;
+  }
+}
+
+// ---- place --------------------------------------------------------------------------------
+
+ODomain* OPGCAbstract::GetDomain() {
+  OAction* parent = GetParentAction();
+  if (parent && parent->IsInstanceOf(kOPGCBlockClassId)) parent = parent->GetParentAction();
+  return parent && parent->IsInstanceOf(kODomainClassId) ? dynamic_cast<ODomain*>(parent) : nullptr;
+}
+
+OAction* OPGCAbstract::GetVideoSpace() {
+  ODomain* domain = GetDomain();
+  return domain ? domain->GetParentAction() : nullptr;
+}
+
+int32_t OPGCAbstract::GetDomainKind() {
+  ODomain* domain = GetDomain();
+  return domain ? domain->GetDomainKind() : kDomainNone;
+}
+
+bool OPGCAbstract::IsMenuPGC() {
+  const int32_t kind = GetDomainKind();
+  return kind == kDomainVMGMenu || kind == kDomainVTSMenu;
+}
+bool OPGCAbstract::IsMenuOrFirstPlayPGC() { return IsMenuPGC() || GetDomainKind() == kDomainFirstPlay; }
+bool OPGCAbstract::IsTitlePGC() { return GetDomainKind() == kDomainTitle; }
+
+// ---- the kinds' operations -----------------------------------------------------------------
+
+bool OPGCAbstract::HasContent() { return false; }
+bool OPGCAbstract::IsInPGCBlock() { return false; }
+bool OPGCAbstract::SetColorPalette(OColorPalette*) { return false; }
+OPGCAbstract* OPGCAbstract::CheckNextPGC(OPGCAbstract*) { return nullptr; }
+OPGCAbstract* OPGCAbstract::CheckPrevPGC(OPGCAbstract*) { return nullptr; }
+OPGCAbstract* OPGCAbstract::CheckGoUpPGC(OPGCAbstract*) { return nullptr; }
+void OPGCAbstract::PreCommandsChanged() {}
+void OPGCAbstract::PostCommandsChanged() {}
+void OPGCAbstract::CellCommandsChanged() {}
+uint16_t OPGCAbstract::CheckPGCStillTime(uint16_t value) { return value; }
+int32_t OPGCAbstract::GetPGCNumber() { return -1; }
+bool OPGCAbstract::IsFirstInBlock() { return false; }
+bool OPGCAbstract::IsLastInBlock() { return false; }
+int32_t OPGCAbstract::GetProgramCount() { return 0; }
+int32_t OPGCAbstract::GetCellCount() { return 0; }
+uint16_t OPGCAbstract::GetParentalMask() { return 0; }
+OCellAbstract* OPGCAbstract::GetCellByNumber(int32_t) { return nullptr; }
+OProgram* OPGCAbstract::GetProgramByNumber(int32_t) { return nullptr; }
+int32_t OPGCAbstract::GetAudioStreamCount() { return 0; }
+int32_t OPGCAbstract::GetSubPicStreamCount() { return 0; }
+int32_t OPGCAbstract::GetSubPicLanguageCount() { return 0; }
+int32_t OPGCAbstract::GetTitleSubPicStreamCount() { return 0; }
+int32_t OPGCAbstract::GetStreamCount(int32_t) { return 0; }
+int32_t OPGCAbstract::GetAspectRatio() { return kNoAspectRatio; }
+OProgram* OPGCAbstract::GetProgramWithMostAudioStreams() {
+  return GetProgramWithMostStreams(kStreamKindAudio);
+}
+OProgram* OPGCAbstract::GetProgramWithMostSubPicStreams() {
+  return GetProgramWithMostStreams(kStreamKindSubPicture);
+}
+OProgram* OPGCAbstract::GetProgramWithMostSubPicLanguages() {
+  return GetProgramWithMostStreams(kStreamKindSubPictureLanguage);
+}
+OProgram* OPGCAbstract::GetProgramWithMostStreams(int32_t) { return nullptr; }
+OCellAbstract* OPGCAbstract::GetCellWithMostAudioStreams() {
+  return GetCellWithMostStreams(kStreamKindAudio);
+}
+OCellAbstract* OPGCAbstract::GetCellWithMostSubPicStreams() {
+  return GetCellWithMostStreams(kStreamKindSubPicture);
+}
+OCellAbstract* OPGCAbstract::GetCellWithMostSubPicLanguages() {
+  return GetCellWithMostStreams(kStreamKindSubPictureLanguage);
+}
+OCellAbstract* OPGCAbstract::GetCellWithMostStreams(int32_t) { return nullptr; }
+ooObj* OPGCAbstract::GetAudioStream(int32_t) { return nullptr; }
+ooObj* OPGCAbstract::GetSubPicStream(int32_t, int32_t) { return nullptr; }
+ooObj* OPGCAbstract::GetSubPicStreamByLanguage(int32_t, int32_t) { return nullptr; }
+ooObj* OPGCAbstract::GetTitleSubPicStream(int32_t, int32_t) { return nullptr; }
+ooObj* OPGCAbstract::GetSubPicStreamOfKind(int32_t, int32_t, int32_t) { return nullptr; }
+void OPGCAbstract::CollectProgramNames(MStringList&) {}
+void OPGCAbstract::CollectCellNames(MStringList&) {}
+MString OPGCAbstract::GetQualifiedName(bool) { return MString(); }
+
+// ---- settings, commands, entries and checks ---------------------------------------------------
+
+bool OPGCAbstract::SetMenuID(int32_t, bool) { return false; }
+bool OPGCAbstract::SetUOP(uint16_t, int32_t) { return false; }
+bool OPGCAbstract::SetPGPlaybackMode(int32_t, bool) { return false; }
+void OPGCAbstract::ApplyPGPlaybackMode() {}
+bool OPGCAbstract::SetRepeatTimes(uint16_t, bool) { return false; }
+bool OPGCAbstract::SetPGCStillTime(uint16_t, bool) { return false; }
+bool OPGCAbstract::SetNextPGC(OPGCAbstract*) { return false; }
+bool OPGCAbstract::SetPrevPGC(OPGCAbstract*) { return false; }
+bool OPGCAbstract::SetGoUpPGC(OPGCAbstract*) { return false; }
+bool OPGCAbstract::GetAudioStreamText(int32_t, MString&) { return false; }
+bool OPGCAbstract::GetSubPicStreamText(int32_t, int32_t, MString&) { return false; }
+OCellAbstract* OPGCAbstract::FindCellWithAudioStreamCount() { return nullptr; }
+OCellAbstract* OPGCAbstract::FindCellWithSubPicStreamCount() { return nullptr; }
+void OPGCAbstract::UpdateStreamAttributes(ooObj*) {}
+void OPGCAbstract::ResetSubPicAttributes(ooObj*) {}
+void OPGCAbstract::AssignSubPicStreamsByLanguage(ooObj*) {}
+OColorPalette* OPGCAbstract::GetColorPalette() { return nullptr; }
+bool OPGCAbstract::IsAudioAttrShown(int32_t) { return false; }
+bool OPGCAbstract::IsSubpictureAttrShown(int32_t) { return false; }
+void OPGCAbstract::GetPreCommands(C_NVCommandList&) {}
+void OPGCAbstract::GetPostCommands(C_NVCommandList&) {}
+void OPGCAbstract::GetCellCommands(C_NVCommandList&) {}
+bool OPGCAbstract::SetPreCommands(C_NVCommandList&, bool) { return false; }
+bool OPGCAbstract::SetPostCommands(C_NVCommandList&, bool) { return false; }
+bool OPGCAbstract::SetCellCommands(C_NVCommandList&, bool) { return false; }
+bool OPGCAbstract::SyncCommandList(ooOrderedList*, C_NVCommandList&, bool) { return false; }
+bool OPGCAbstract::HasLinkJumpCallInPrePost() { return false; }
+bool OPGCAbstract::HasLinkJumpCallInCells() { return false; }
+bool OPGCAbstract::CheckAudioStreamNumbers(message_action_t) { return false; }
+bool OPGCAbstract::CheckAudioStreamNumber(int32_t, message_action_t) { return false; }
+bool OPGCAbstract::CheckSubPicStreamNumbers(message_action_t) { return false; }
+bool OPGCAbstract::CheckSubPicStreamNumber(int32_t, message_action_t) { return false; }
+bool OPGCAbstract::CheckAspectRatio(message_action_t) { return false; }
+bool OPGCAbstract::CheckColorPalettes(message_action_t) { return false; }
+
+// ---- overrides ---------------------------------------------------------------------------------
+
+void OPGCAbstract::LinkObject(ooObj* object, uint32_t id, int32_t value) {
+  if (id < kOPGCNextPGCId || id > kOPGCGoUpPGCId || !object || !object->IsInstanceOf(kOPGCAbstractClassId)) {
+    OAction::LinkObject(object, id, value);
+    return;
+  }
+  ooObj* target = object;
+  if (ODomain* domain = value ? GetDomain() : nullptr) {
+    if (domain->IsInstanceOf(kOLanguageClassId) && id != kOPGCGoUpPGCId)
+      target = nullptr;
+    else
+      target = domain->GetPGC(static_cast<OAction*>(object)->GetIndexInParent() + 1);
+  }
+  CZuzIDSwizzlerBase& field = id == kOPGCNextPGCId ? mNextPGC : id == kOPGCPrevPGCId ? mPrevPGC : mGoUpPGC;
+  RelinkPGCQuietly(this, field, target, id);
+}
+
+void OPGCAbstract::DropReferences() { OAction::DropReferences(); }
+bool OPGCAbstract::AcceptsClass(int32_t classId) { return OAction::AcceptsClass(classId); }
+OIcon* OPGCAbstract::GetIcon() { return OAction::GetIcon(); }
+bool OPGCAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
+  return OAction::CleanUp(entry, where);
+}
+OAction* OPGCAbstract::OwnsChild(ooObj* object) { return OAction::OwnsChild(object); }
+void OPGCAbstract::ConnectTo(OAction* target, int32_t placement) { OAction::ConnectTo(target, placement); }
+bool OPGCAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
+bool OPGCAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
+bool OPGCAbstract::CheckSelf(message_action_t target) { return OAction::CheckSelf(target); }
+bool OPGCAbstract::GetPropertyName(uint32_t id, MString& name) const {
+  return OAction::GetPropertyName(id, name);
+}
+MString OPGCAbstract::GetQuickDescription(int32_t kind) { return OAction::GetQuickDescription(kind); }
+void OPGCAbstract::AddCommands(ooObjectCommands* commands) { OAction::AddCommands(commands); }
+bool OPGCAbstract::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }
+
+// ---- first-play and resume program chains ---------------------------------------------------------
+
+CZuzRecordMember* OFirstPGC::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  return dmFinishMetaClass<OPGCAbstract>(sClass, nullptr, members, classId);
+}
+
+OFirstPGC* OFirstPGC::GetFirstPGC(CZuzDatabaseBase* database) {
+  OScenario* scenario = OScenario::GetScenario(database);
+  return scenario ? dynamic_cast<OFirstPGC*>(scenario->GetFirstPGC()) : nullptr;
+}
+
+OPGCAbstract* OFirstPGC::CheckNextPGC(OPGCAbstract* candidate) {
+  return OPGCAbstract::CheckNextPGC(candidate);
+}
+OPGCAbstract* OFirstPGC::CheckPrevPGC(OPGCAbstract* candidate) {
+  return OPGCAbstract::CheckPrevPGC(candidate);
+}
+OPGCAbstract* OFirstPGC::CheckGoUpPGC(OPGCAbstract* candidate) {
+  return OPGCAbstract::CheckGoUpPGC(candidate);
+}
+bool OFirstPGC::AcceptsClass(int32_t classId) { return OPGCAbstract::AcceptsClass(classId); }
+OIcon* OFirstPGC::GetIcon() { return OPGCAbstract::GetIcon(); }
+bool OFirstPGC::CanModify(CPropertyEntry* entry, uint32_t id) { return OPGCAbstract::CanModify(entry, id); }
+bool OFirstPGC::RemoveThisSelf() { return OPGCAbstract::RemoveThisSelf(); }
+bool OFirstPGC::CheckValidity(message_action_t target) { return OPGCAbstract::CheckValidity(target); }
+bool OFirstPGC::CheckChildren(message_action_t target) { return OPGCAbstract::CheckChildren(target); }
+bool OFirstPGC::CheckTree(message_action_t target) { return OPGCAbstract::CheckTree(target); }
+
+CZuzRecordMember* OResumePGC::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
+  sClass.Begin();
+  return dmFinishMetaClass<OPGCAbstract>(sClass, nullptr, members, classId);
+}
+
+OResumePGC* OResumePGC::GetResumePGC(CZuzDatabaseBase* database) {
+  OScenario* scenario = OScenario::GetScenario(database);
+  return scenario ? dynamic_cast<OResumePGC*>(scenario->CreateResumePGC()) : nullptr;
+}
+
+OIcon* OResumePGC::GetIcon() { return OPGCAbstract::GetIcon(); }
+bool OResumePGC::CheckValidity(message_action_t target) { return OPGCAbstract::CheckValidity(target); }

@@ -1,0 +1,301 @@
+// Program chains of the navigation scenario:
+// OPGCAbstract (240): what every program chain holds apart from its
+// programs and cells: the menu it stands for, the user-operation flags,
+// the playback mode with its repeat count, the still time, the 8 audio and
+// 32 sub-picture stream control entries (owned), the pre, post and cell
+// command lists (owned) and the Next, Prev and Goup links;
+// OFirstPGC (243): the first-play program chain of the scenario;
+// OResumePGC (246): the program chain that stands for resuming.
+// The program chain with programs and the block of program chains are in
+// OPGC.h.
+#pragma once
+
+#include "dmPersistentClass.h"
+
+#include "OAction.h"
+#include "ODomain.h"
+#include "OScenario.h"
+
+#include "MString.h"
+#include "ZuzIDSwizzler.h"
+
+#include <cstdint>
+
+class C_NVCommandList;
+class MStringList;
+class OCellAbstract;
+class OColorPalette;
+class OCommand;
+class OPGCAudioAttr;
+class OPGCSPAttr;
+class OProgram;
+class ooOrderedList;
+
+inline constexpr uint32_t kOPGCMenuIDId = 0x5AC05DC0;
+// UOP n is kOPGCUOPFirstId + n (n = 0..24); UOP4 is stored but never used.
+inline constexpr uint32_t kOPGCUOPFirstId = 0x5AC05DD4;
+inline constexpr int32_t kOPGCUOPCount = 25;
+inline constexpr uint32_t kOPGCPlaybackModeId = 0x5AC05DC1;
+inline constexpr uint32_t kOPGCRepeatTimesId = 0x56C05DC2;
+inline constexpr uint32_t kOPGCStillTimeId = 0x56C05DC3;
+// Audio entry n is kOPGCAudioAttrFirstId + n (n = 0..7), sub-picture entry
+// n kOPGCSubpictureAttrFirstId + n (n = 0..31).
+inline constexpr uint32_t kOPGCAudioAttrFirstId = 0x20C05DF2;
+inline constexpr int32_t kOPGCAudioAttrCount = 8;
+inline constexpr uint32_t kOPGCSubpictureAttrFirstId = 0x20C00000u + 24060u;
+inline constexpr int32_t kOPGCSubpictureAttrCount = 32;
+inline constexpr uint32_t kOPGCPreCommandId = 0x20C05DC4;
+inline constexpr uint32_t kOPGCPostCommandId = 0x20C05DC5;
+inline constexpr uint32_t kOPGCCellCommandId = 0x20C05DC6;
+inline constexpr uint32_t kOPGCNextPGCId = 0x20C05DC7;
+inline constexpr uint32_t kOPGCPrevPGCId = 0x20C05DC8;
+inline constexpr uint32_t kOPGCGoUpPGCId = 0x20C05DC9;
+inline constexpr int32_t kOPGCBlockClassId = 244;
+inline constexpr int32_t kOPGCClassId = 245;
+// Sent (with 0, 0) after the playback mode changed.
+inline constexpr int32_t kOPGCPlaybackModeChanged = 1401;
+// The class of the navigation commands the command lists hold.
+inline constexpr int32_t kOCommandClassId = 262;
+// The kinds of stream counts asked of program chains, programs and cells.
+inline constexpr int32_t kStreamKindAudio = 1;
+inline constexpr int32_t kStreamKindSubPicture = 11;
+inline constexpr int32_t kStreamKindSubPictureLanguage = 12;
+// The aspect ratio of a program chain without one (no aspect ratio has it).
+inline constexpr int32_t kNoAspectRatio = 3;
+// The number by which commands address resuming.
+inline constexpr int32_t kResumePGCNumber = 0xFFFF;
+
+// The "Expand PGC" preference of the program's profile: the initial "Is
+// Visible" of every new program chain. True until the shell sets it; read
+// and set on the engine thread.
+inline bool sExpandPGC = true;
+
+class OPGCAbstract : public OAction {
+  DM_PERSISTENT_CLASS(OPGCAbstract);
+  DM_PROPERTY_INTERFACE();
+
+ public:
+  // ---- stored members ---------------------------------------------------------------
+  int32_t GetMenuID() const { return mMenuID; }
+  // User operation n (0 permitted, 1 prohibited); 2 for n = 4 or n > 24.
+  int32_t GetUOP(uint16_t n) const;
+  // UOP n as stored, UOP4 included (0 for n out of range).
+  int32_t GetStoredUOP(int32_t n) const { return n >= 0 && n < kOPGCUOPCount ? mUOP[n] : 0; }
+  int32_t GetPGPlaybackMode() const { return mPGPlaybackMode; }
+  uint16_t GetRepeatTimes() const { return mRepeatTimes; }
+  uint16_t GetPGCStillTime() const { return mPGCStillTime; }
+  // Entry n (0..7, 0..31), made when missing; null out of range.
+  OPGCAudioAttr* GetAudioAttr(int32_t n);
+  OPGCSPAttr* GetSubpictureAttr(int32_t n);
+  // The command lists (unsorted, element class 262), made when missing.
+  ooOrderedList* GetPreCommandList();
+  ooOrderedList* GetPostCommandList();
+  ooOrderedList* GetCellCommandList();
+  ooIterator* NewPreCommandIterator(ooKey* key, bool forward, int32_t start);
+  ooIterator* NewPostCommandIterator(ooKey* key, bool forward, int32_t start);
+  ooIterator* NewCellCommandIterator(ooKey* key, bool forward, int32_t start);
+  int32_t GetPreCommandCount();
+  int32_t GetPostCommandCount();
+  int32_t GetCellCommandCount();
+  bool HasPreCommands() { return GetPreCommandCount() > 0; }
+  bool HasPostCommands() { return GetPostCommandCount() > 0; }
+  // Cell command n, 1-based; null out of range.
+  OCommand* GetCellCommand(uint16_t n);
+  // The linked program chains (loaded by ID); null when none.
+  OPGCAbstract* GetNextPGC();
+  OPGCAbstract* GetPrevPGC();
+  OPGCAbstract* GetGoUpPGC();
+  // The stream control entries' decoding numbers; 0 out of range.
+  uint16_t GetAudioDecodingStreamNumber(int32_t n);
+  uint16_t GetSubpictureStreamNumber4By3(int32_t n);
+  uint16_t GetSubpictureStreamNumberWide(int32_t n);
+  uint16_t GetSubpictureStreamNumberLetterBox(int32_t n);
+  uint16_t GetSubpictureStreamNumberPanScan(int32_t n);
+  // Shape 1 4:3, 2 wide, 3 letterbox, 4 pan-scan; 0 for any other.
+  uint16_t GetSubpictureStreamNumber(int32_t n, int32_t shape);
+
+  // ---- place ---------------------------------------------------------------------------
+  // The domain above (past a block); null for the first-play and resume
+  // program chains.
+  ODomain* GetDomain() override;
+  OAction* GetVideoSpace() override;
+  int32_t GetDomainKind() override;
+  OAction* GetPGCAbstract() override { return this; }
+  bool IsMenuPGC();
+  bool IsMenuOrFirstPlayPGC();
+  bool IsTitlePGC();
+
+  // ---- the kinds' operations, in slot order ---------------------------------------------
+  // The answers of a program chain without programs: none, false, -1 for
+  // the number, 3 for the aspect ratio, the still time as given.
+  virtual bool HasContent();
+  virtual bool IsInPGCBlock();
+  virtual bool SetColorPalette(OColorPalette* palette);
+  // PENDING: PGC I (the link rule).
+  virtual OPGCAbstract* CheckNextPGC(OPGCAbstract* candidate);
+  virtual OPGCAbstract* CheckPrevPGC(OPGCAbstract* candidate);
+  virtual OPGCAbstract* CheckGoUpPGC(OPGCAbstract* candidate);
+  virtual void PreCommandsChanged();
+  virtual void PostCommandsChanged();
+  virtual void CellCommandsChanged();
+  virtual uint16_t CheckPGCStillTime(uint16_t value);
+  virtual int32_t GetPGCNumber();
+  virtual bool IsFirstInBlock();
+  virtual bool IsLastInBlock();
+  virtual int32_t GetProgramCount();
+  virtual int32_t GetCellCount();
+  virtual uint16_t GetParentalMask();
+  virtual OCellAbstract* GetCellByNumber(int32_t n);
+  virtual OProgram* GetProgramByNumber(int32_t n);
+  virtual int32_t GetAudioStreamCount();
+  virtual int32_t GetSubPicStreamCount();
+  virtual int32_t GetSubPicLanguageCount();
+  // PENDING: PGC I (a title's availability policy).
+  virtual int32_t GetTitleSubPicStreamCount();
+  virtual int32_t GetStreamCount(int32_t kind);
+  virtual int32_t GetAspectRatio();
+  virtual OProgram* GetProgramWithMostAudioStreams();
+  virtual OProgram* GetProgramWithMostSubPicStreams();
+  virtual OProgram* GetProgramWithMostSubPicLanguages();
+  virtual OProgram* GetProgramWithMostStreams(int32_t kind);
+  virtual OCellAbstract* GetCellWithMostAudioStreams();
+  virtual OCellAbstract* GetCellWithMostSubPicStreams();
+  virtual OCellAbstract* GetCellWithMostSubPicLanguages();
+  virtual OCellAbstract* GetCellWithMostStreams(int32_t kind);
+  virtual ooObj* GetAudioStream(int32_t n);
+  virtual ooObj* GetSubPicStream(int32_t n, int32_t shape);
+  virtual ooObj* GetSubPicStreamByLanguage(int32_t n, int32_t shape);
+  virtual ooObj* GetTitleSubPicStream(int32_t n, int32_t shape);
+  virtual ooObj* GetSubPicStreamOfKind(int32_t kind, int32_t n, int32_t shape);
+  virtual void CollectProgramNames(MStringList& names);
+  virtual void CollectCellNames(MStringList& names);
+  // PENDING: PGC properties.
+  virtual MString GetQualifiedName(bool qualified);
+
+  // ---- settings -------------------------------------------------------------------------
+  // PENDING: PGC I (the settings' rules and the link rule).
+  bool SetMenuID(int32_t id, bool check);
+  bool SetUOP(uint16_t n, int32_t value);
+  bool SetPGPlaybackMode(int32_t mode, bool check);
+  void ApplyPGPlaybackMode();
+  bool SetRepeatTimes(uint16_t count, bool check);
+  bool SetPGCStillTime(uint16_t value, bool check);
+  bool SetNextPGC(OPGCAbstract* pgc);
+  bool SetPrevPGC(OPGCAbstract* pgc);
+  bool SetGoUpPGC(OPGCAbstract* pgc);
+
+  // ---- command lists and stream control entries -------------------------------------------
+  // PENDING: PGC stream entries (the entries from the cells' tracks).
+  bool GetAudioStreamText(int32_t n, MString& text);
+  bool GetSubPicStreamText(int32_t n, int32_t displayModes, MString& text);
+  OCellAbstract* FindCellWithAudioStreamCount();
+  OCellAbstract* FindCellWithSubPicStreamCount();
+  void UpdateStreamAttributes(ooObj* track);
+  void ResetSubPicAttributes(ooObj* track);
+  void AssignSubPicStreamsByLanguage(ooObj* track);
+  OColorPalette* GetColorPalette();
+  bool IsAudioAttrShown(int32_t n);
+  bool IsSubpictureAttrShown(int32_t n);
+  // PENDING: PGC commands (lists of navigation commands, at most 128).
+  void GetPreCommands(C_NVCommandList& commands);
+  void GetPostCommands(C_NVCommandList& commands);
+  void GetCellCommands(C_NVCommandList& commands);
+  bool SetPreCommands(C_NVCommandList& commands, bool byNumber);
+  bool SetPostCommands(C_NVCommandList& commands, bool byNumber);
+  bool SetCellCommands(C_NVCommandList& commands, bool byNumber);
+  bool SyncCommandList(ooOrderedList* list, C_NVCommandList& commands, bool byNumber);
+  bool HasLinkJumpCallInPrePost();
+  bool HasLinkJumpCallInCells();
+
+  // ---- checks ----------------------------------------------------------------------------
+  // PENDING: PGC checks (the DVD rules of a program chain).
+  bool CheckAudioStreamNumbers(message_action_t target);
+  bool CheckAudioStreamNumber(int32_t n, message_action_t target);
+  bool CheckSubPicStreamNumbers(message_action_t target);
+  bool CheckSubPicStreamNumber(int32_t n, message_action_t target);
+  bool CheckAspectRatio(message_action_t target);
+  bool CheckColorPalettes(message_action_t target);
+
+  // ---- overrides --------------------------------------------------------------------------
+  // The defaults: "Is Visible" from sExpandPGC, the 40 numbered entries,
+  // the command lists' element class.
+  void InitNew() override;
+  // The Next, Prev and Goup links restored after a paste or import (by
+  // position within the own domain when `value` is set); anything else as
+  // the base.
+  void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
+  // PENDING: PGC I (a title or root menu handed on).
+  void DropReferences() override;
+  // PENDING: PGC I.
+  bool AcceptsClass(int32_t classId) override;
+  OIcon* GetIcon() override;
+  bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+  // PENDING: PGC commands.
+  OAction* OwnsChild(ooObj* object) override;
+  void ConnectTo(OAction* target, int32_t placement) override;
+  // PENDING: PGC checks.
+  bool CheckValidity(message_action_t target) override;
+  bool CheckChildren(message_action_t target) override;
+  bool CheckSelf(message_action_t target) override;
+  // PENDING: PGC properties.
+  bool GetPropertyName(uint32_t id, MString& name) const override;
+  MString GetQuickDescription(int32_t kind) override;
+  void AddCommands(ooObjectCommands* commands) override;
+  bool DoCommand(MString& text, int32_t number) override;
+
+ protected:
+  OPGCAbstract* LinkedPGC(CZuzIDSwizzlerBase& field);
+  // A decoding number of sub-picture entry n; 0 out of range.
+  uint16_t SubpictureNumber(int32_t n, int16_t (OPGCSPAttr::*number)() const);
+
+ private:
+  int32_t mMenuID = 0;
+  int32_t mUOP[kOPGCUOPCount] = {};
+  int32_t mPGPlaybackMode = 0;
+  uint16_t mRepeatTimes = 0;
+  uint16_t mPGCStillTime = 0;
+  TZuzIDSwizzler<ooObj> mAudioAttr[kOPGCAudioAttrCount];
+  TZuzIDSwizzler<ooObj> mSubpictureAttr[kOPGCSubpictureAttrCount];
+  TZuzIDSwizzler<ooObj> mPreCommands;
+  TZuzIDSwizzler<ooObj> mPostCommands;
+  TZuzIDSwizzler<ooObj> mCellCommands;
+  TZuzIDSwizzler<ooObj> mNextPGC;
+  TZuzIDSwizzler<ooObj> mPrevPGC;
+  TZuzIDSwizzler<ooObj> mGoUpPGC;
+};
+
+class OFirstPGC : public OPGCAbstract {
+  DM_PERSISTENT_CLASS(OFirstPGC);
+
+ public:
+  // The first-play program chain of the database's scenario (the root made
+  // when missing); null when the scenario has none.
+  static OFirstPGC* GetFirstPGC(CZuzDatabaseBase* database);
+  // The first play.
+  int32_t GetDomainKind() override { return kDomainFirstPlay; }
+  // PENDING: PGC first play (no links, nothing dropped, fixed rows).
+  OPGCAbstract* CheckNextPGC(OPGCAbstract* candidate) override;
+  OPGCAbstract* CheckPrevPGC(OPGCAbstract* candidate) override;
+  OPGCAbstract* CheckGoUpPGC(OPGCAbstract* candidate) override;
+  bool AcceptsClass(int32_t classId) override;
+  OIcon* GetIcon() override;
+  bool CanModify(CPropertyEntry* entry, uint32_t id) override;
+  bool RemoveThisSelf() override;
+  bool CheckValidity(message_action_t target) override;
+  bool CheckChildren(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+};
+
+class OResumePGC : public OPGCAbstract {
+  DM_PERSISTENT_CLASS(OResumePGC);
+
+ public:
+  // The resume program chain of the database's scenario, made (named
+  // "__Resume()__") when missing.
+  static OResumePGC* GetResumePGC(CZuzDatabaseBase* database);
+  int32_t GetPGCNumber() override { return kResumePGCNumber; }
+  int32_t GetDomainKind() override { return kDomainNone; }
+  // PENDING: PGC first play (no icon, the base check).
+  OIcon* GetIcon() override;
+  bool CheckValidity(message_action_t target) override;
+};
