@@ -24,8 +24,8 @@
 #include "OVideoMgr.h"
 #include "OVideoSpace.h"
 #include "dmPlayRegistration.h"
-#include "dmTrackRegistration.h"
 #include "dmProgramChainRegistration.h"
+#include "dmTrackRegistration.h"
 
 #include "ooClassRegistration.h"
 #include "ooDataModelFaces.h"
@@ -111,16 +111,16 @@ void RegisterDataModelClasses() {
     return;
   RegisterProjectAndScenarioClasses();
   dmRegisterPlayAndAssetClasses();
-  dmRegisterTrackAndStreamClasses();
   dmRegisterProgramChainClasses();
+  dmRegisterTrackAndStreamClasses();
   ODVDFace::Install(ProvideDiscRoot);
 }
 
 void WithdrawDataModelClasses() {
   if (ODVDFace::Installed() == ProvideDiscRoot) ODVDFace::Install(nullptr);
   ODVD::ReleaseProcessRoot();
-  dmWithdrawProgramChainClasses();
   dmWithdrawTrackAndStreamClasses();
+  dmWithdrawProgramChainClasses();
   dmWithdrawPlayAndAssetClasses();
   WithdrawProjectAndScenarioClasses();
 }

@@ -49,6 +49,7 @@ CZuzRecordMember* OStillShowTrack::InitMetaClass(CZuzRecordMember* members, uint
   return dmFinishMetaClass<OStillTrack>(sClass, nullptr, members, classId);
 }
 
+OStillShowTrack* OStillShowTrack::CreateForData(OTrackGroup*, ooObj*) { return nullptr; }
 OStillStream* OStillShowTrack::GetStillStream() { return ReachStillStream(kOStillShowStreamClassId); }
 void OStillShowTrack::SaveLanguageSettings() { OStillTrack::SaveLanguageSettings(); }
 void OStillShowTrack::ApplyLanguageSettings() { OStillTrack::ApplyLanguageSettings(); }
@@ -64,6 +65,7 @@ CZuzRecordMember* OSlideShowTrack::InitMetaClass(CZuzRecordMember* members, uint
   return dmFinishMetaClass<OStillTrack>(sClass, nullptr, members, classId);
 }
 
+OSlideShowTrack* OSlideShowTrack::CreateForData(OTrackGroup*, ooObj*) { return nullptr; }
 OStillStream* OSlideShowTrack::GetStillStream() { return ReachStillStream(kOSlideShowStreamClassId); }
 CTimecode OSlideShowTrack::SnapTime(CTimecode& out, const CTimecode& in, bool flag) {
   return OStillTrack::SnapTime(out, in, flag);
@@ -74,6 +76,7 @@ CZuzRecordMember* OStillMenuTrack::InitMetaClass(CZuzRecordMember* members, uint
   return dmFinishMetaClass<OStillShowTrack>(sClass, nullptr, members, classId);
 }
 
+OStillMenuTrack* OStillMenuTrack::CreateForData(OTrackGroup*, ooObj*) { return nullptr; }
 OStillStream* OStillMenuTrack::GetStillStream() { return ReachStillStream(kOStillMenuStreamClassId); }
 bool OStillMenuTrack::CanAddAudioStream(OAudioStream* stream) {
   return OStillShowTrack::CanAddAudioStream(stream);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class OStillStream;
+class OTrackGroup;
 
 inline constexpr int32_t kOStillTrackClassId = 184;
 inline constexpr int32_t kOStillShowTrackClassId = 185;
@@ -51,6 +52,8 @@ class OStillShowTrack : public OStillTrack {
   DM_PERSISTENT_CLASS(OStillShowTrack);
 
  public:
+  // PENDING: Tracks VIII (a track for a still asset, in the folder; held).
+  static OStillShowTrack* CreateForData(OTrackGroup* folder, ooObj* data);
   // The still-show stream (made when missing).
   OStillStream* GetStillStream() override;
 
@@ -65,6 +68,8 @@ class OSlideShowTrack : public OStillTrack {
   DM_PERSISTENT_CLASS(OSlideShowTrack);
 
  public:
+  // PENDING: Tracks VIII (a track for a still asset, in the folder; held).
+  static OSlideShowTrack* CreateForData(OTrackGroup* folder, ooObj* data);
   // The slide-show stream (made when missing).
   OStillStream* GetStillStream() override;
 
@@ -80,6 +85,8 @@ class OStillMenuTrack : public OStillShowTrack {
   DM_PERSISTENT_CLASS(OStillMenuTrack);
 
  public:
+  // PENDING: Tracks VIII (a track for a still asset, in the folder; held).
+  static OStillMenuTrack* CreateForData(OTrackGroup* folder, ooObj* data);
   // The still-menu stream (made when missing).
   OStillStream* GetStillStream() override;
 

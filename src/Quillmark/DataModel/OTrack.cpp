@@ -24,11 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kBelow = 1;
-constexpr uint32_t kEqual = 2;
-constexpr uint32_t kBelowOrEqual = 3;
-constexpr uint32_t kAbove = 4;
-
 constexpr dmListShape kAudioStreams{kOAudioStreamClassId, kListShortKey, kOStreamNumberId};
 constexpr dmListShape kSubPicStreams{kOSubPicStreamClassId, kListShortKey, kOStreamNumberId};
 constexpr dmListShape kScenes{kOSceneClassId, kListDoubleKey, kOTimecodeTimeId};
@@ -116,17 +111,17 @@ OScene* OTrack::GetLastScene() {
 
 OScene* OTrack::GetSceneAt(const CTimecode& time) {
   return dynamic_cast<OScene*>(
-      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kBelowOrEqual, false));
+      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kdmKeyBelowOrEqual, false));
 }
 
 OScene* OTrack::GetSceneBefore(const CTimecode& time) {
   return dynamic_cast<OScene*>(
-      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kBelow, false));
+      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kdmKeyBelow, false));
 }
 
 OScene* OTrack::GetSceneAfter(const CTimecode& time) {
   return dynamic_cast<OScene*>(
-      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kAbove, true));
+      dmFindKeyed(GetSceneList(), kOTimecodeTimeId, double(time), false, kdmKeyAbove, true));
 }
 
 int32_t OTrack::GetSceneIndex(OScene* scene) {
@@ -147,12 +142,12 @@ OScene* OTrack::GetNextScene(OScene* scene) {
 
 OAudioStream* OTrack::GetAudioStream(int16_t number) {
   return dynamic_cast<OAudioStream*>(
-      dmFindKeyed(GetAudioStreamList(), kOStreamNumberId, number, true, kEqual, true));
+      dmFindKeyed(GetAudioStreamList(), kOStreamNumberId, number, true, kdmKeyEqual, true));
 }
 
 OSubPicStream* OTrack::GetSubPicStream(int16_t number) {
   return dynamic_cast<OSubPicStream*>(
-      dmFindKeyed(GetSubPicStreamList(), kOStreamNumberId, number, true, kEqual, true));
+      dmFindKeyed(GetSubPicStreamList(), kOStreamNumberId, number, true, kdmKeyEqual, true));
 }
 
 ooIterator* OTrack::GetAudioStreamIterator(ooKey* key, bool forward, int32_t start) {
@@ -210,6 +205,33 @@ int32_t OTrack::GetDropType() {
 
 // ---- placeholders ------------------------------------------------------------------------------------
 
+int32_t OTrack::GetResolution() { return 2; }
+int32_t OTrack::GetAspectRatio() { return 0; }
+int32_t OTrack::GetFrameType() { return 4; }
+CTimecode OTrack::GetStartTime() { return CTimecode(); }
+CTimecode OTrack::GetEndTime() { return CTimecode(); }
+CTimecode OTrack::GetDataStartTime() { return CTimecode(); }
+CTimecode OTrack::GetVideoOffset() { return CTimecode(); }
+CTimecode OTrack::GetEarliestDataOrigin() { return CTimecode(); }
+ooObj* OTrack::GetVideoData() { return nullptr; }
+bool OTrack::CheckSceneDuration(const CTimecode&) { return false; }
+OColorPalette* OTrack::GetColorPalette() { return nullptr; }
+bool OTrack::SetColorPaletteOfScenes(OColorPalette*) { return false; }
+int32_t OTrack::ValidateDisplayMode(int32_t mode) { return mode; }
+bool OTrack::GetAudioListingText(int32_t, MString&) { return false; }
+bool OTrack::GetSubPicListingText(int32_t, int32_t, MString&) { return false; }
+int32_t OTrack::GetSubPicLanguageCount() { return 0; }
+void OTrack::CollectSubPicLanguages(MStringList&) {}
+bool OTrack::HasDtsAudio() { return false; }
+bool OTrack::HasPlaceHolder() { return false; }
+bool OTrack::IsCompatibleWith(OTrack*) { return false; }
+bool OTrack::HasSameMainStreamAs(OTrack*) { return false; }
+bool OTrack::HasSameAudioStreamsAs(OTrack*) { return false; }
+MString OTrack::GetMultiplexBaseName() { return MString(); }
+void OTrack::GetVobFileSpec(MFileSpec&, const char16_t*) {}
+void OTrack::GetVofFileSpec(MFileSpec&, const char16_t*) {}
+void OTrack::GetOltFileName(MString&, const char16_t*) {}
+void OTrack::CollectPGCIds(ooList*) {}
 void OTrack::SaveLanguageSettings() {}
 void OTrack::ApplyLanguageSettings() {}
 OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }

@@ -32,6 +32,10 @@ class OSubPicStream;
 class OVideoPlay;
 class OWebStream;
 class CPropertyEntry;
+class MFileSpec;
+class MStringList;
+class OColorPalette;
+class ooList;
 class CPropertyObject;
 class MString;
 class ooIterator;
@@ -113,6 +117,39 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // The scene's 0-based position in time order; -1 when it is not this
   // track's.
   int32_t GetSceneIndex(OScene* scene);
+
+  // PENDING: Tracks I (the main data's format and the track's times).
+  int32_t GetResolution();
+  int32_t GetAspectRatio();
+  int32_t GetFrameType();
+  CTimecode GetStartTime();
+  CTimecode GetEndTime();
+  CTimecode GetDataStartTime();
+  CTimecode GetVideoOffset();
+  CTimecode GetEarliestDataOrigin();
+  ooObj* GetVideoData();
+  // PENDING: Tracks II (scene lengths and the shared palette).
+  bool CheckSceneDuration(const CTimecode& duration);
+  OColorPalette* GetColorPalette();
+  bool SetColorPaletteOfScenes(OColorPalette* palette);
+  // PENDING: Tracks III (display permission, listings and comparisons).
+  int32_t ValidateDisplayMode(int32_t mode);
+  bool GetAudioListingText(int32_t n, MString& text);
+  bool GetSubPicListingText(int32_t n, int32_t mask, MString& text);
+  int32_t GetSubPicLanguageCount();
+  void CollectSubPicLanguages(MStringList& languages);
+  bool HasDtsAudio();
+  bool HasPlaceHolder();
+  bool IsCompatibleWith(OTrack* other);
+  bool HasSameMainStreamAs(OTrack* other);
+  bool HasSameAudioStreamsAs(OTrack* other);
+  // PENDING: Tracks IV (multiplex file names and the program chains that
+  // play the track).
+  MString GetMultiplexBaseName();
+  void GetVobFileSpec(MFileSpec& spec, const char16_t* name);
+  void GetVofFileSpec(MFileSpec& spec, const char16_t* name);
+  void GetOltFileName(MString& path, const char16_t* name);
+  void CollectPGCIds(ooList* programChains);
 
   // ---- the track's own virtual operations ----------------------------------------
   // PENDING: Tracks III (language defaults).

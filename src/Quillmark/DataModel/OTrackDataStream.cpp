@@ -99,6 +99,10 @@ CZuzRecordMember* OAudioStream::InitMetaClass(CZuzRecordMember* members, uint32_
 
 MString OAudioStream::GetLanguage() const { return dmReadText(mLanguage); }
 
+bool OAudioStream::SetLanguage(const MString&) { return false; }
+bool OAudioStream::SetSynchronization(uint8_t) { return false; }
+bool OAudioStream::HasLanguage() { return false; }
+ooObj* OAudioStream::GetFirstAudioData() { return nullptr; }
 bool OAudioStream::IsCompatibleAudio(OAudioStream*) { return false; }
 bool OAudioStream::HasSameLanguage(OAudioStream*) { return false; }
 bool OAudioStream::AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) {
@@ -141,6 +145,14 @@ CZuzRecordMember* OSubPicStream::InitMetaClass(CZuzRecordMember* members, uint32
 
 MString OSubPicStream::GetLanguage() const { return dmReadText(mLanguage); }
 
+bool OSubPicStream::SetDisplayMode(uint8_t, bool) { return false; }
+uint8_t OSubPicStream::ValidateDisplayMode(uint8_t mode) { return mode; }
+bool OSubPicStream::SetLanguage(const MString&) { return false; }
+MString OSubPicStream::GetDisplayModeText() { return MString(); }
+bool OSubPicStream::IsWideVideo() { return false; }
+bool OSubPicStream::IsPanScanVideo() { return false; }
+bool OSubPicStream::IsLetterboxPermitted() { return false; }
+bool OSubPicStream::CheckHighlightSubPics(ooList*, const CTimecode&, CDuration&, bool&) { return false; }
 void OSubPicStream::RemoveAllPlays() {}
 ooObj* OSubPicStream::GetSubPicAt(const CTimecode&) { return nullptr; }
 ooObj* OSubPicStream::GetSubPicAtIndex(int32_t) { return nullptr; }

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 class OScene;
+class ooList;
 class OTrack;
 class OVideoPlay;
 
@@ -92,6 +93,11 @@ class OAudioStream : public OTrackDataStream {
 
   MString GetLanguage() const;
   bool GetSynchronization() const { return mSynchronization != 0; }
+  // PENDING: Streams II (language, synchronisation and the first data).
+  bool SetLanguage(const MString& language);
+  bool SetSynchronization(uint8_t synchronization);
+  bool HasLanguage();
+  ooObj* GetFirstAudioData();
 
   // PENDING: Streams II (audio compatibility and languages).
   virtual bool IsCompatibleAudio(OAudioStream* other);
@@ -126,6 +132,17 @@ class OSubPicStream : public OTrackDataStream {
 
   int32_t GetDisplayMode() const { return mDisplayMode; }
   MString GetLanguage() const;
+  // PENDING: Streams III (display mode against the track's video).
+  bool SetDisplayMode(uint8_t mode, bool validate);
+  uint8_t ValidateDisplayMode(uint8_t mode);
+  bool SetLanguage(const MString& language);
+  MString GetDisplayModeText();
+  bool IsWideVideo();
+  bool IsPanScanVideo();
+  bool IsLetterboxPermitted();
+  // PENDING: Streams IV (the sub-pictures under a highlight at the time:
+  // their common span and whether the last has a display stop).
+  static bool CheckHighlightSubPics(ooList* streams, const CTimecode& time, CDuration& span, bool& hasStop);
 
   // PENDING: Streams III (sub-picture plays, display modes, languages).
   virtual void RemoveAllPlays();

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kEqual = 2;
-
 constexpr dmListShape kStories{kOStoryClassId, kListShortKey, kOStreamNumberId};
 constexpr dmListShape kAngles{kOAngleClassId, kListShortKey, kOStreamNumberId};
 
@@ -63,11 +61,13 @@ int32_t OVideoTrack::GetStoryCount() { return dmCount(GetStoryList()); }
 int32_t OVideoTrack::GetAngleCount() { return dmCount(GetAngleList()); }
 
 OStory* OVideoTrack::GetStory(int32_t number) {
-  return dynamic_cast<OStory*>(dmFindKeyed(GetStoryList(), kOStreamNumberId, number, true, kEqual, true));
+  return dynamic_cast<OStory*>(
+      dmFindKeyed(GetStoryList(), kOStreamNumberId, number, true, kdmKeyEqual, true));
 }
 
 OAngle* OVideoTrack::GetAngle(int32_t number) {
-  return dynamic_cast<OAngle*>(dmFindKeyed(GetAngleList(), kOStreamNumberId, number, true, kEqual, true));
+  return dynamic_cast<OAngle*>(
+      dmFindKeyed(GetAngleList(), kOStreamNumberId, number, true, kdmKeyEqual, true));
 }
 
 ooIterator* OVideoTrack::GetStoryIterator(ooKey* key, bool forward, int32_t start) {
@@ -88,6 +88,9 @@ int32_t OVideoTrack::GetAngleIndex(OAngle* angle) {
   return list && angle ? list->IndexOf(angle) : -1;
 }
 
+OVideoTrack* OVideoTrack::CreateForData(OTrackGroup*, ooObj*) { return nullptr; }
+void OVideoTrack::ShiftWithMainVideo(bool) {}
+OScene* OVideoTrack::FindSceneOfAlternativePlay(OPlayReference*) { return nullptr; }
 bool OVideoTrack::SetMainVideoData(ooObj*) { return false; }
 bool OVideoTrack::SetMainVideoStream(OMainVideoStream*) { return false; }
 OMainVideoStream* OVideoTrack::ValidateMainVideoStream(OMainVideoStream* stream) { return stream; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class OMainVideoStream;
+class OTrackGroup;
 
 inline constexpr int32_t kOVideoTrackClassId = 183;
 
@@ -45,6 +46,13 @@ class OVideoTrack : public OTrack {
   virtual int32_t GetStoryIndex(OStory* story);
   virtual int32_t GetAngleIndex(OAngle* angle);
 
+  // PENDING: Tracks VI (a complete track for a video asset, in the
+  // folder; held).
+  static OVideoTrack* CreateForData(OTrackGroup* folder, ooObj* data);
+  // PENDING: Tracks VII (following the main video; the scene of a story
+  // or angle play).
+  void ShiftWithMainVideo(bool refreshOnly);
+  OScene* FindSceneOfAlternativePlay(OPlayReference* play);
   // PENDING: Tracks VI (the main video).
   virtual bool SetMainVideoData(ooObj* data);
   virtual bool SetMainVideoStream(OMainVideoStream* stream);

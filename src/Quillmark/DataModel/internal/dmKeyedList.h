@@ -22,8 +22,14 @@ ooOrderedList* dmReachKeyedList(ooObj* owner, CZuzIDSwizzlerBase& field, const d
 // The same, shaped even when it was there (for InitNew).
 ooOrderedList* dmPrepareKeyedList(ooObj* owner, CZuzIDSwizzlerBase& field, const dmListShape& shape);
 
+// The relations of a key: the element's value below, equal to, at most or
+// above the key's.
+inline constexpr uint32_t kdmKeyBelow = 1;
+inline constexpr uint32_t kdmKeyEqual = 2;
+inline constexpr uint32_t kdmKeyBelowOrEqual = 3;
+inline constexpr uint32_t kdmKeyAbove = 4;
+
 // The first element the key's relation finds walking the list in the
-// direction, held for the thread; null when none. Relations: 1 below,
-// 2 equal, 3 below or equal, 4 above.
+// direction, held for the thread; null when none.
 ooObj* dmFindKeyed(ooOrderedList* list, uint32_t memberId, double value, bool isShort, uint32_t relation,
                    bool forward);

@@ -208,15 +208,13 @@ TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {
     title->GetPTTList()->AddReference(program);
     programs.push_back(program);
   }
-  // A thread holds only the object it made or found last: the test keeps
-  // the stranger, which is in no database, itself.
-  TZuzSwizzler<ooObj> keepStranger(ooObj::CreateHeld(kOActionClassId));
-  auto* stranger = dynamic_cast<OAction*>(keepStranger.Get());
+  // Kept by the test: the thread's holder lets it go at the next look-up.
+  TZuzSwizzler<ooObj> stranger(ooObj::CreateHeld(kOActionClassId));
   EXPECT_EQ(title->GetPTTCount(), 2);
   EXPECT_EQ(title->GetPTT(2), programs[1]);
   EXPECT_EQ(title->GetPTT(3), nullptr);
   EXPECT_EQ(title->GetPTTNumber(programs[0]), 1);
-  EXPECT_EQ(title->GetPTTNumber(stranger), 0);
+  EXPECT_EQ(title->GetPTTNumber(stranger.Get()), 0);
   EXPECT_EQ(title->FindPTTByName(MString(u"Program B")), programs[1]);
   names.Add(u"left over");
   title->GetPTTNames(names);

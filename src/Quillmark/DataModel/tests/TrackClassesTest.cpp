@@ -9,9 +9,11 @@
 
 #include "dmRegistryDump.h"
 
+#include "OTrackPlay.h"
 #include "OVideoPlay.h"
 
 #include "ooIterator.h"
+#include "ooMemberKinds.h"
 #include "ooList.h"
 #include "ooObjectCache.h"
 
@@ -24,6 +26,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -240,6 +243,40 @@ TEST_F(TrackClasses, MainStreamsAndRecordingInformationBelongToTheirOwners) {
   EXPECT_EQ(CloseFile(database), 0);
 }
 
+// Every class made by id, stored, reopened: each owned part it was made
+// with is there again with the object as its parent.
+TEST_F(TrackClasses, OwnedPartsFindTheirOwnerAfterReopening) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmPrepareDatabase(*database);
+  std::vector<std::pair<uint32_t, int32_t>> stored;  // class id, object id
+  for (const ooClassRegistration* registration : dmTrackAndStreamClasses()) {
+    ooObj* object = ooObj::CreateHeld(int32_t(registration->classId));
+    ASSERT_NE(object, nullptr) << registration->name;
+    ooObj::InsertIntoDatabase(database.Get(), object);
+    stored.emplace_back(registration->classId, object->GetObjectID());
+  }
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+  EXPECT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  int32_t parts = 0;
+  for (const auto& [classId, objectId] : stored) {
+    TZuzSwizzler<ooObj> read(ooObj::FindObject(database.Get(), int32_t(classId), objectId, false));
+    ASSERT_FALSE(read.IsNull()) << classId;
+    for (const CZuzMember* member : dmRecordMembers(classId)) {
+      if (member->GetKind() != kooHandleKind || member->GetTag() == kooDependentsId) continue;
+      auto& field =
+          *static_cast<CZuzIDSwizzlerBase*>(member->GetAddress(static_cast<CZuzPersistBase*>(read.Get())));
+      auto* part = dynamic_cast<ooObj*>(field.GetTarget());
+      ASSERT_NE(part, nullptr) << classId << " " << member->GetLabel();
+      EXPECT_EQ(part->GetParent(), read.Get()) << classId << " " << member->GetLabel();
+      ++parts;
+    }
+  }
+  EXPECT_GE(parts, 40);
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
 // Scenes at 0, 10 and 20 seconds (added out of order): the look-ups by
 // time, by number and by neighbour, and the streams by their numbers.
 TEST_F(TrackClasses, ATrackFindsItsScenesAndStreams) {
@@ -314,6 +351,16 @@ TEST_F(TrackClasses, ATrackFindsItsScenesAndStreams) {
   EXPECT_EQ(track->GetViewChild(2, 0), nullptr);
   std::unique_ptr<ooIterator> walk(track->GetAudioStreamIterator(nullptr, true, -1));
   EXPECT_EQ(ooIterator::SafeCurrent(walk.get()), audio1.Get());
+  // Plays go in start order whatever order they come in.
+  OMainVideoStream* main = track->GetMainVideoStream();
+  TZuzSwizzler<OPlayReference> late(dmAddPlay(audio1.Get(), kOAudioPlayClassId, at(12)));
+  TZuzSwizzler<OPlayReference> early(dmAddPlay(audio1.Get(), kOAudioPlayClassId, at(2)));
+  TZuzSwizzler<OPlayReference> video(dmAddPlay(main, kOMainVideoPlayClassId, at(0)));
+  EXPECT_EQ(audio1->GetFirstPlay(), early.Get());
+  EXPECT_EQ(audio1->GetLastPlay(), late.Get());
+  EXPECT_EQ(late->GetParent(), audio1.Get());
+  EXPECT_EQ(main->GetPlayCount(), 1);
+  EXPECT_EQ(video->GetStartTimeToVideo(), at(0));
   EXPECT_EQ(CloseFile(database), 0);
 }
 

@@ -39,9 +39,9 @@
 #include "OVideoPlay.h"
 #include "OVideoScene.h"
 #include "OVideoSpace.h"
-#include "dmTrackClassList.h"
 
 #include "dmPgcClassList.h"
+#include "dmTrackClassList.h"
 
 #include "ooClassRegistration.h"
 
@@ -137,7 +137,7 @@ inline std::vector<const ooClassRegistration*> dmPlayAndAssetClasses() {
 inline std::vector<const ooClassRegistration*> dmDataModelClasses() {
   std::vector<const ooClassRegistration*> classes = dmProjectAndScenarioClasses();
   for (const ooClassRegistration* registration : dmPlayAndAssetClasses()) classes.push_back(registration);
-  for (const ooClassRegistration* registration : dmTrackAndStreamClasses()) classes.push_back(registration);
   for (const ooClassRegistration* registration : dmProgramChainClasses()) classes.push_back(registration);
+  for (const ooClassRegistration* registration : dmTrackAndStreamClasses()) classes.push_back(registration);
   return classes;
 }

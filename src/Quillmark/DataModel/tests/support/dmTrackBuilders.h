@@ -7,10 +7,12 @@
 
 #include "OScene.h"
 #include "OTrackGroup.h"
+#include "OVideoPlay.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
 
 #include "OPlayReference.h"
+#include "OTimecode.h"
 #include "ooList.h"
 
 #include "Timecode.h"
