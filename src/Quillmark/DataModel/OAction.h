@@ -32,6 +32,11 @@ inline constexpr int32_t kDomainVTSMenu = 2;
 inline constexpr int32_t kDomainTitle = 4;
 inline constexpr int32_t kDomainFirstPlay = 8;
 
+// The "Expand PGC" preference of the program's profile: the initial "Is
+// Visible" of every new program chain. True until the shell sets it; read
+// and set on the engine thread.
+inline bool sExpandPGC = true;
+
 // The story each scene of a dropped video track plays, in scene order (0:
 // the scene itself, n: its story scene on story stream n).
 using dmStorySelection = std::vector<uint16_t>;

@@ -225,7 +225,7 @@ bool OCell::CheckValidity(message_action_t target) { return OCellAbstract::Check
 bool OCell::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
 bool OCell::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }
 bool OCell::CheckSelf(message_action_t target) { return OCellAbstract::CheckSelf(target); }
-void OCell::AddEnum(CPropertyEntry* entry) { OCellAbstract::AddEnum(entry); }
+DM_PROPERTY_PLACEHOLDERS(OCell, OCellAbstract)
 
 // ---- cell blocks ----------------------------------------------------------------------------------
 

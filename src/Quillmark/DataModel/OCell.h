@@ -213,7 +213,13 @@ class OCell : public OCellAbstract {
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
+  // PENDING: Cell properties (the seamless rows; the rest as the base).
   void AddEnum(CPropertyEntry* entry) override;
+  bool GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override;
+  bool SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override;
+  void AddPropertyEntry(CPropertyEntry* group) override;
+  bool CanModify(CPropertyEntry* entry, uint32_t id) override;
+  bool CanShow(CPropertyEntry* entry, uint32_t id) override;
 };
 
 class OCellBlock : public OCellAbstract {

@@ -65,11 +65,6 @@ inline constexpr int32_t kNoAspectRatio = 3;
 // The number by which commands address resuming.
 inline constexpr int32_t kResumePGCNumber = 0xFFFF;
 
-// The "Expand PGC" preference of the program's profile: the initial "Is
-// Visible" of every new program chain. True until the shell sets it; read
-// and set on the engine thread.
-inline bool sExpandPGC = true;
-
 class OPGCAbstract : public OAction {
   DM_PERSISTENT_CLASS(OPGCAbstract);
   DM_PROPERTY_INTERFACE();
