@@ -1,7 +1,9 @@
 // The ask-the-user service: the installed answerer, or the default answers.
 #include "AskUser.h"
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
 std::atomic<IAskUserAnswerer*> gAnswerer{nullptr};
@@ -18,6 +20,9 @@ void FillButtons(SAskUserQuestion& question) {
     case kAskPrompt:
     case kAskChoice:
       question.buttons = {MString(u"OK"), MString(u"Cancel")};
+      break;
+    case kAskStorySelection:
+      question.buttons = {MString(u"Finish"), MString(u"Cancel")};
       break;
   }
 }
@@ -42,6 +47,7 @@ bool CAskUser::Ask(SAskUserQuestion& question) {
 bool CAskUser::DefaultAnswer(const SAskUserQuestion& question) {
   // The default button: the first one, which is OK or Yes except for a
   // yes/no question whose default is No (its buttons then start with "No").
+  if (question.kind == kAskStorySelection) return false;
   if (question.kind != kAskYesNo) return true;
   return question.buttons.empty() || question.buttons.front().view() == std::u16string_view(u"Yes");
 }
@@ -88,5 +94,17 @@ bool CAskUser::Choose(const MString& prompt, const std::vector<MString>& items, 
   if (!Ask(question)) return false;
   respond = question.answer;
   if (applyToAll) *applyToAll = question.applyToAll;
+  return true;
+}
+
+bool CAskUser::ChooseStories(const MString& trackName, int32_t sceneCount, std::vector<uint16_t>& stories) {
+  SAskUserQuestion question;
+  question.kind = kAskStorySelection;
+  question.text = trackName;
+  question.sceneCount = sceneCount;
+  question.stories.assign(size_t(std::max(sceneCount, 0)), 0);
+  if (!Ask(question)) return false;
+  question.stories.resize(size_t(std::max(sceneCount, 0)), 0);
+  stories = std::move(question.stories);
   return true;
 }

@@ -1,12 +1,14 @@
 // CAskUser: the one way data-model, task and simulator code asks the user
 // something: a message to acknowledge, a yes/no question, a line of text
-// (a prompter) and a choice from a list (a selector). The program installs
+// (a prompter), a choice from a list (a selector) and the story to play for
+// each scene of a video track with stories. The program installs
 // an answerer at start-up that shows the dialogs on the user-interface
 // thread; tests install one that answers from a script. Without an answerer
 // every question gets its default answer (the dialog's default button):
 // the message is acknowledged, a yes/no question gets its default button,
 // the prompt keeps the proposed text and the choice keeps the preset item,
-// all as if OK or Yes had been pressed.
+// all as if OK or Yes had been pressed; only the story selection, which has
+// no sensible preset, is cancelled.
 //
 // Any thread may ask; the answerer decides how to reach the user and holds
 // the caller until the answer is in.
@@ -22,6 +24,8 @@ enum ask_kind_t : int32_t {
   kAskYesNo = 1,    // Yes, No
   kAskPrompt = 2,   // a line of text; OK, Cancel
   kAskChoice = 3,   // one item of a list; OK, Cancel
+  // The story of each scene of a video track; Finish, Cancel.
+  kAskStorySelection = 4,
 };
 
 enum ask_icon_t : int32_t {
@@ -45,6 +49,11 @@ struct SAskUserQuestion {
   // item chosen (empty when none is selected).
   MString answer;
   bool applyToAll = false;  // out: "Apply to All" was ticked
+  // The story selection: in, the track's scene count (its name is the
+  // text); out, one story number per scene (0: the scene itself, n: its
+  // story scene on story stream n).
+  int32_t sceneCount = 0;
+  std::vector<uint16_t> stories;
 };
 
 // Answers questions; installed by the program or a test.
@@ -75,10 +84,16 @@ class CAskUser {
   // given) gets the tick. Otherwise nothing changes.
   static bool Choose(const MString& prompt, const std::vector<MString>& items, MString& respond,
                      bool* applyToAll = nullptr);
+  // Asks which story each of the track's scenes plays. On Finish the
+  // numbers go to stories (one per scene: an answer of another length is
+  // cut or padded with 0) and the answer is true; on Cancel stories stays
+  // as it was.
+  static bool ChooseStories(const MString& trackName, int32_t sceneCount, std::vector<uint16_t>& stories);
 
   // Asks a question built by the caller (buttons filled in by kind when
   // empty); without an answerer, the default answer.
   static bool Ask(SAskUserQuestion& question);
-  // Whether the question's default button is OK or Yes.
+  // Whether the question's default button is OK or Yes; false for the
+  // story selection.
   static bool DefaultAnswer(const SAskUserQuestion& question);
 };

@@ -286,11 +286,14 @@ CPropertyEntry* CObjectPropertyEntry::New() { return new CObjectPropertyEntry; }
 CObjectPropertyEntry::~CObjectPropertyEntry() { FinishPaste(); }
 
 void CObjectPropertyEntry::FinishPaste() {
-  if (!mPasting || !mObject) return;
-  mPasting = false;
+  if (!mPasting || !mObject || mPasteFinished) return;
+  // The object still sees a pasting entry while it cleans up.
+  mPasteFinished = true;
   const message_action_t where = mImporting ? kMessageTargetImport : kMessageTargetGeneral;
   CPropertyObject* object = mObject;
-  if (object->CleanUp(this, where)) return;
+  const bool kept = object->CleanUp(this, where);
+  mPasting = false;
+  if (kept) return;
   if (where == kMessageTargetGeneral) {
     CMessageAction::Error(object, u"Failed to paste", kMessageTargetGeneral);
   }

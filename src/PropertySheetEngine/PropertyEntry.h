@@ -267,6 +267,7 @@ class CObjectPropertyEntry : public CGroupPropertyEntry {
   void FinishPaste();
 
   CPropertyObject* mParent = nullptr;
+  bool mPasteFinished = false;
 };
 
 class CBlobPropertyEntry : public CObjectPropertyEntry {

@@ -82,4 +82,43 @@ TEST(AskUserTest, WithoutAnAnswererEveryQuestionGetsItsDefaultAnswer) {
   CAskUser::SetAnswerer(previous);
 }
 
+// The story selection: the track's name and scene count reach the
+// answerer; Finish hands back one number per scene, Cancel, an empty
+// script and no answerer at all change nothing.
+TEST(AskUserTest, StorySelectionFinishesWithOneNumberPerSceneOrCancels) {
+  const std::vector<uint16_t> before = {9};
+  {
+    ScriptedAnswerer script;
+    script.Stories({2, 0, 1});
+    script.Stories({4});        // too short: padded with 0
+    script.Stories({1, 2, 3});  // too long: cut
+    script.Push({false, MString(), false, false, {1, 2, 3}, true});
+    std::vector<uint16_t> stories = before;
+    EXPECT_TRUE(CAskUser::ChooseStories(MString(u"Feature"), 3, stories));
+    EXPECT_EQ(stories, (std::vector<uint16_t>{2, 0, 1}));
+    EXPECT_TRUE(CAskUser::ChooseStories(MString(u"Feature"), 2, stories));
+    EXPECT_EQ(stories, (std::vector<uint16_t>{4, 0}));
+    stories = before;
+    EXPECT_TRUE(CAskUser::ChooseStories(MString(u"Short"), 1, stories));
+    EXPECT_EQ(stories, (std::vector<uint16_t>{1}));
+    stories = before;
+    EXPECT_FALSE(CAskUser::ChooseStories(MString(u"Feature"), 3, stories));
+    EXPECT_FALSE(CAskUser::ChooseStories(MString(u"Feature"), 3, stories));  // queue empty
+    EXPECT_EQ(stories, before);
+
+    ASSERT_EQ(script.asked.size(), 5u);
+    const SAskUserQuestion& q = script.asked[0];
+    EXPECT_EQ(q.kind, kAskStorySelection);
+    EXPECT_EQ(std::u16string(q.text.view()), u"Feature");
+    EXPECT_EQ(q.sceneCount, 3);
+    EXPECT_EQ(q.stories, (std::vector<uint16_t>{0, 0, 0}));
+    EXPECT_EQ(Texts(q.buttons), (std::vector<std::u16string>{u"Finish", u"Cancel"}));
+  }
+  IAskUserAnswerer* previous = CAskUser::SetAnswerer(nullptr);
+  std::vector<uint16_t> stories = before;
+  EXPECT_FALSE(CAskUser::ChooseStories(MString(u"Feature"), 3, stories));
+  EXPECT_EQ(stories, before);
+  CAskUser::SetAnswerer(previous);
+}
+
 }  // namespace

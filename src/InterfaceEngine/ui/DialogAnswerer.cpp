@@ -111,6 +111,9 @@ bool CDialogAnswerer::AnswerHere(SAskUserQuestion& question) {
       question.applyToAll = selector.IfApplyToAll();
       return true;
     }
+    case kAskStorySelection:
+      // The multi-story wizard answers this one; a plain dialog cannot.
+      return false;
   }
   return false;
 }

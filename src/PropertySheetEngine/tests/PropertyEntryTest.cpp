@@ -268,6 +268,8 @@ TEST_F(PropertyEntryTest, PasteCleanUp) {
       entry.SetObject(&object, 5);
     }
     EXPECT_EQ(object.cleanUps, c.cleanUps);
+    // The object asks its entry whether it is being pasted.
+    EXPECT_EQ(object.cleanUpSawPasting, std::vector<bool>(c.cleanUps.size(), true));
     EXPECT_EQ(object.removals, c.removals);
     EXPECT_EQ(CPropertyEntry::GetValidPaste(), c.validAfter);
     if (c.message) {

@@ -65,7 +65,7 @@ void ODomain::OnMenuIDChanged(OAction*) {}
 // PENDING: Domain I (the first program chain's Menu ID).
 void ODomain::OnPGCAdded(OAction*) {}
 // PENDING: Domain I.
-OAction* ODomain::CreatePGCFromTrack(ooObj*, ooObj*) { return nullptr; }
+OAction* ODomain::CreatePGCFromTrack(ooObj*, const dmStorySelection*) { return nullptr; }
 // PENDING: Domain I.
 OAction* ODomain::CreatePGCFromScene(ooObj*, int32_t) { return nullptr; }
 // PENDING: Domain I.
@@ -81,8 +81,8 @@ ooIterator* ODomain::NewChildIterator(ooKey* key, bool forward, int32_t start) {
 ooObj* ODomain::CreateChild(int32_t) { return nullptr; }
 // PENDING: Domain I (removed with the list's notification).
 bool ODomain::RemoveChild(ooObj* child, bool deleteIt) { return OAction::RemoveChild(child, deleteIt); }
-OAction* ODomain::CreateChildFromTrack(ooObj* track, ooObj* storySelection) {
-  return CreatePGCFromTrack(track, storySelection);
+OAction* ODomain::CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) {
+  return CreatePGCFromTrack(track, stories);
 }
 OAction* ODomain::CreateChildFromScene(ooObj* scene) { return CreatePGCFromScene(scene, 0); }
 OAction* ODomain::CreateNamedChild(const char* name) { return CreatePGCNamed(name); }

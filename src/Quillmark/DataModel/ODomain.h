@@ -56,7 +56,7 @@ class ODomain : public OAction {
   virtual int32_t ValidateMenuID(OAction* pgc, int32_t menuId);
   virtual void OnMenuIDChanged(OAction* pgc);
   virtual void OnPGCAdded(OAction* pgc);
-  virtual OAction* CreatePGCFromTrack(ooObj* track, ooObj* storySelection);
+  virtual OAction* CreatePGCFromTrack(ooObj* track, const dmStorySelection* stories);
   virtual OAction* CreatePGCFromScene(ooObj* scene, int32_t story);
   virtual OAction* GetPGCByNumber(int32_t number) { return GetPGC(number); }
   virtual void OnPGCRemoved(OAction*) {}
@@ -70,7 +70,7 @@ class ODomain : public OAction {
   ooObj* CreateChild(int32_t classId) override;
   bool RemoveChild(ooObj* child, bool deleteIt) override;
   using OAction::RemoveChild;
-  OAction* CreateChildFromTrack(ooObj* track, ooObj* storySelection) override;
+  OAction* CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) override;
   OAction* CreateChildFromScene(ooObj* scene) override;
   OAction* CreateNamedChild(const char* name) override;
   OAction* GetPGCAbstract() override { return GetPGC(1); }

@@ -46,7 +46,7 @@ ooIterator* OPGC::NewChildIterator(ooKey* key, bool forward, int32_t start) {
 int32_t OPGC::GetLengthInFrames() { return 0; }
 OProgram* OPGC::CreateProgram(const char*) { return nullptr; }
 OProgram* OPGC::CreateProgramForScene(ooObj*) { return nullptr; }
-bool OPGC::CreateProgramsFromTrack(ooObj*, ooObj*) { return false; }
+bool OPGC::CreateProgramsFromTrack(ooObj*, const dmStorySelection*) { return false; }
 bool OPGC::AddProgram(OProgram*) { return false; }
 bool OPGC::RemoveProgram(OProgram*, bool) { return false; }
 OProgram* OPGC::FindProgramByName(const MString&) { return nullptr; }
@@ -96,8 +96,8 @@ void OPGC::CollectProgramNames(MStringList& names) { OPGCAbstract::CollectProgra
 void OPGC::CollectCellNames(MStringList& names) { OPGCAbstract::CollectCellNames(names); }
 void OPGC::DropReferences() { OPGCAbstract::DropReferences(); }
 ooObj* OPGC::CreateChild(int32_t classId) { return OPGCAbstract::CreateChild(classId); }
-OAction* OPGC::CreateChildFromTrack(ooObj* track, ooObj* storySelection) {
-  return OPGCAbstract::CreateChildFromTrack(track, storySelection);
+OAction* OPGC::CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) {
+  return OPGCAbstract::CreateChildFromTrack(track, stories);
 }
 OAction* OPGC::CreateChildFromScene(ooObj* scene) { return OPGCAbstract::CreateChildFromScene(scene); }
 OAction* OPGC::CreateNamedChild(const char* name) { return OPGCAbstract::CreateNamedChild(name); }

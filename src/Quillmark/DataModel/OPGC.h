@@ -36,7 +36,7 @@ class OPGC : public OPGCAbstract {
   // PENDING: PGC II (programs made, found, added and removed).
   OProgram* CreateProgram(const char* name);
   OProgram* CreateProgramForScene(ooObj* scene);
-  bool CreateProgramsFromTrack(ooObj* track, ooObj* storySelection);
+  bool CreateProgramsFromTrack(ooObj* track, const dmStorySelection* stories);
   bool AddProgram(OProgram* program);
   bool RemoveProgram(OProgram* program, bool deleteIt);
   OProgram* FindProgramByName(const MString& name);
@@ -87,7 +87,7 @@ class OPGC : public OPGCAbstract {
   void CollectCellNames(MStringList& names) override;
   void DropReferences() override;
   ooObj* CreateChild(int32_t classId) override;
-  OAction* CreateChildFromTrack(ooObj* track, ooObj* storySelection) override;
+  OAction* CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) override;
   OAction* CreateChildFromScene(ooObj* scene) override;
   OAction* CreateNamedChild(const char* name) override;
   OAction* GetProgram() override;

@@ -71,7 +71,7 @@ OCell* OProgram::GetCellAfter() { return nullptr; }
 OCell* OProgram::CreateCellNamed(const char*) { return nullptr; }
 OCellBlock* OProgram::CreateCellBlockNamed(const char*) { return nullptr; }
 OCellAbstract* OProgram::CreateCell(ooObj*, bool, int32_t) { return nullptr; }
-bool OProgram::CreateCellsFromTrack(ooObj*, ooObj*) { return false; }
+bool OProgram::CreateCellsFromTrack(ooObj*, const dmStorySelection*) { return false; }
 OCellBlock* OProgram::CreateAngleCellBlock(ooObj*, int32_t) { return nullptr; }
 OCellBlock* OProgram::WrapCellInBlock(OCell*) { return nullptr; }
 int32_t OProgram::GetPTTNumber() { return 0; }
@@ -81,8 +81,8 @@ OAction* OProgram::GetDomain() { return OAction::GetDomain(); }
 OAction* OProgram::GetVideoSpace() { return OAction::GetVideoSpace(); }
 int32_t OProgram::GetDomainKind() { return OAction::GetDomainKind(); }
 bool OProgram::AcceptsClass(int32_t classId) { return OAction::AcceptsClass(classId); }
-OAction* OProgram::CreateChildFromTrack(ooObj* track, ooObj* storySelection) {
-  return OAction::CreateChildFromTrack(track, storySelection);
+OAction* OProgram::CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) {
+  return OAction::CreateChildFromTrack(track, stories);
 }
 OAction* OProgram::CreateChildFromScene(ooObj* scene) { return OAction::CreateChildFromScene(scene); }
 OAction* OProgram::CreateNamedChild(const char* name) { return OAction::CreateNamedChild(name); }

@@ -61,7 +61,7 @@ class OProgram : public OAction {
   OCell* CreateCellNamed(const char* name);
   OCellBlock* CreateCellBlockNamed(const char* name);
   OCellAbstract* CreateCell(ooObj* scene, bool check, int32_t story);
-  bool CreateCellsFromTrack(ooObj* track, ooObj* storySelection);
+  bool CreateCellsFromTrack(ooObj* track, const dmStorySelection* stories);
   OCellBlock* CreateAngleCellBlock(ooObj* scene, int32_t story);
   OCellBlock* WrapCellInBlock(OCell* cell);
   int32_t GetPTTNumber();
@@ -84,7 +84,7 @@ class OProgram : public OAction {
   OAction* GetVideoSpace() override;
   int32_t GetDomainKind() override;
   bool AcceptsClass(int32_t classId) override;
-  OAction* CreateChildFromTrack(ooObj* track, ooObj* storySelection) override;
+  OAction* CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) override;
   OAction* CreateChildFromScene(ooObj* scene) override;
   OAction* CreateNamedChild(const char* name) override;
   ooObj* CreateChild(int32_t classId) override;

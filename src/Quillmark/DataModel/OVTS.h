@@ -41,6 +41,8 @@ class OVTS : public OVideoSpace {
   int32_t GetChildCount() override { return CountIn(GetChildList()); }
   OAction* GetChildAt(int32_t index) override { return ChildIn(GetChildList(), index); }
   int32_t IndexOfChild(ooObj* child) override { return IndexIn(GetChildList(), child); }
+  // The titles, forward from the first, whatever is asked.
+  ooIterator* NewChildIterator(ooKey* key, bool forward, int32_t start) override;
   ooOrderedList* GetTitleList();
   ooReferenceList* GetTitleTrackList();
   int32_t GetApplicationType() const { return mApplicationType; }

@@ -138,8 +138,9 @@ class TestObject : public CPropertyObject {
     ++removals;
     return true;
   }
-  bool CleanUp(CPropertyEntry*, message_action_t where) override {
+  bool CleanUp(CPropertyEntry* entry, message_action_t where) override {
     cleanUps.push_back(where);
+    cleanUpSawPasting.push_back(entry && entry->GetPasting());
     return acceptCleanUp;
   }
   bool SelectAction(select_t action) override { return action == kSelectQuery && selected; }
@@ -171,6 +172,7 @@ class TestObject : public CPropertyObject {
   std::vector<std::pair<std::u16string, bool>> offers;  // commands
   std::vector<int32_t> classes;
   std::vector<message_action_t> cleanUps;
+  std::vector<bool> cleanUpSawPasting;  // the entry's pasting flag at each clean-up
   std::vector<std::string> done;
   std::function<void()> onEnd;
   bool trimTexts = false;
