@@ -80,9 +80,10 @@ int DvdMux::RunPackLoop() {
     }
     const bool mainVideoPack = IsVideoPack(kind) && mainVideo && stream == mainVideo;
     // A VOBU starts only when the video's decoding has caught up with the
-    // clock.
-    if (vobuStartPending && mainVideoPack && scr != 0 &&
-        mainVideo->GetDecodeTimeElapsed() - scheduler->GetPackDuration() > scr) {
+    // clock (both counted from the job's time base).
+    const double clock = scr - scheduler->GetTimeBase();
+    if (vobuStartPending && mainVideoPack && clock != 0 &&
+        mainVideo->GetDecodeTimeElapsed() - scheduler->GetPackDuration() > clock) {
       kind = MuxScheduler::kIdleKind;
     }
     if (kind == MuxScheduler::kIdleKind) {

@@ -419,7 +419,8 @@ void MuxScheduler::SetCurrentVobuForMpegAudio(VobuNode* node) {
 }
 
 int MuxScheduler::Start() {
-  scr = 0;
+  scr = timeBase;
+  lastPackScr = lastDataPackScr = scr;
   currentFrame = 0;
   videoFrameTime = 0;
   int result = AdvanceSegments(true);
@@ -632,7 +633,7 @@ void MuxScheduler::SetEarliestAudioScrs() {
       audioEarliestScr[n] = firstVideoTime - 5760;
     } else if (currentAudio[n]) {
       const double earliest = currentAudio[n]->GetNextTime() - (audioStreamCount + 1) * packDuration;
-      audioEarliestScr[n] = earliest <= 0 ? packDuration : earliest;
+      audioEarliestScr[n] = earliest <= timeBase ? timeBase + packDuration : earliest;
     }
   }
 }

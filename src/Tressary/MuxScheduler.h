@@ -279,6 +279,11 @@ class MuxScheduler : public MuxSchedulerValues, public NavSchedulerValues {
   double GetMainAngleAudioOffset(int number) const;
   double GetMainAngleEndTime() const { return mainAngleEndTime; }
   double GetCarriedVideoGap() const { return carriedVideoGap; }
+  // The clock this job starts from: 0, or in a continuation whose
+  // parameter file gives the previous VOB's video end, that end less the
+  // carried video gap (the previous VOB's next SCR). Every SCR, PTS and
+  // DTS of the job then goes on with the previous VOB's timeline.
+  double GetTimeBase() const { return timeBase; }
   int32_t GetCarriedVideoFill() const { return carriedVideoFill; }
   int32_t GetCarriedModelFill(int number) const { return ValidAudio(number) ? carried[number].modelFill : 0; }
   int32_t GetCarriedFramesRead(int number) const {
@@ -407,6 +412,8 @@ class MuxScheduler : public MuxSchedulerValues, public NavSchedulerValues {
   std::array<CarriedAudio, kAudioNumbers + 1> carried;
   double carriedVideoGap = 0;
   int32_t carriedVideoFill = 0;
+  double carriedVideoEnd = 0;  // field 5 of the first V record, 0 for none
+  double timeBase = 0;
   MuxPacketiserFactory* factory = nullptr;
   std::unique_ptr<MFileUniv> paramFile;
   MString paramPath;

@@ -267,12 +267,14 @@ int MuxScheduler::ReadParameterFile() {
       paramPath, u"Cannot open param file \"%s\".",
       [this](const std::string& line, const MuxParamRecord& record) { ApplyParamRecord(line, record); });
   if (angleModelCount == 0) carriedVideoEntries = 0;
+  timeBase = carriedVideoEnd > 0 ? std::max(carriedVideoEnd - carriedVideoGap, 0.0) : 0;
   return result;
 }
 
 void MuxScheduler::ApplyParamRecord(const std::string& line, const MuxParamRecord& record) {
   const int32_t n = record.number;
   if (record.kind == "V") {
+    if (carriedVideoEnd == 0 && record.items >= 5) carriedVideoEnd = record.fields[2];
     if (n == 1) {
       carriedVideoGap = record.fields[0];
       carriedVideoFill = record.items >= 4 ? record.fields[1] : 0;

@@ -182,7 +182,7 @@ int MuxScheduler::AccountPack(int kind, int n, int32_t bytes, double scrDelta) {
   if (kind != kIdleKind) lastDataPackScr = t;
   lastPackScr = t;
   scr = t2;
-  currentFrame = TicksToFrame(t2, pictureRate);
+  currentFrame = TicksToFrame(t2 - timeBase, pictureRate);
   if (underflow != 0) return underflow;
   const int video = DrainVideoModels(t);
   if (video != 0) return video;

@@ -485,17 +485,20 @@ void VideoStream::SetStartTimes() {
   if (IsLongStill() && still_index <= 1) v *= 1.2;
   first_dts = v;
   start_pts = v + anchor;
+  // A continuation's carried gap and the fallback count from the job's
+  // time base.
+  const double base = mux_scheduler ? mux_scheduler->GetTimeBase() : 0;
   const double carried = mux_scheduler ? mux_scheduler->GetCarriedVideoGap() : 0;
   if (carried != 0) {
-    start_pts = carried;
-    v = carried - anchor;
+    start_pts = base + carried;
+    v = start_pts - anchor;
   }
   next_dts = next_time = v;
-  if (v <= frame_duration) {
-    v = 5000;
-    next_dts = 5000;
-    next_time = frame_duration + 5000;
-    start_pts = 5000 + anchor;
+  if (v - base <= frame_duration) {
+    v = base + 5000;
+    next_dts = v;
+    next_time = frame_duration + v;
+    start_pts = v + anchor;
   }
   if (mux_scheduler) mux_scheduler->SetFirstVideoTime(static_cast<int>(start_pts));
   const double firstDecode = mux_scheduler ? mux_scheduler->GetFirstDecodeTime() : 0;

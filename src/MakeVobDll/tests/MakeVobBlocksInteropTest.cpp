@@ -2,7 +2,8 @@
 // and interleaver: a plain block, a block of two angles (seamless or not)
 // or of two stories, and a plain block, from ffmpeg's videos. ffprobe reads
 // the VOB, its out list covers the file exactly with VOB_IDs rising from
-// block to block, libdvdread reads every navigation pack, and the VOB
+// block to block, libdvdread reads every navigation pack, whose times run
+// on one timeline along every path through the block, and the VOB
 // information file lists every cell of the out list with its sectors.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -144,6 +145,23 @@ TEST_P(MakeVobBlocks, OneVobOverEveryBlock) {
     ASSERT_EQ(vobIdAt.count(pack), 1u) << pack;
     EXPECT_EQ(p.dsi.dsi_gi.nv_pck_lbn, static_cast<uint32_t>(pack + kLbnBase));
     EXPECT_EQ(p.dsi.dsi_gi.vobu_vob_idn, vobIdAt[pack]) << pack;
+  }
+
+  // One timeline along every path through the block: the VOBUs before
+  // it, those of one of its VOBs, and those after it follow each other
+  // without a gap or a jump back, every path from the same start.
+  std::map<int, std::vector<const navjudge::NavPack*>> unitsOf;  // by VOB_ID
+  for (const navjudge::NavPack& p : judged.packs) unitsOf[p.dsi.dsi_gi.vobu_vob_idn].push_back(&p);
+  for (int block : blockIds) {
+    SCOPED_TRACE(block);
+    std::vector<const navjudge::NavPack*> path = unitsOf[1];
+    path.insert(path.end(), unitsOf[block].begin(), unitsOf[block].end());
+    const std::vector<const navjudge::NavPack*>& closing = unitsOf[*idsOfScene["Closing"].begin()];
+    path.insert(path.end(), closing.begin(), closing.end());
+    for (size_t i = 1; i < path.size(); ++i) {
+      EXPECT_EQ(path[i]->pci.pci_gi.vobu_s_ptm, path[i - 1]->pci.pci_gi.vobu_e_ptm) << path[i]->pack;
+      EXPECT_GT(path[i]->dsi.dsi_gi.nv_pck_scr, path[i - 1]->dsi.dsi_gi.nv_pck_scr) << path[i]->pack;
+    }
   }
 
   // ffprobe reads the VOB without a word.

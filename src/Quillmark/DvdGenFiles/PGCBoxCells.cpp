@@ -292,8 +292,10 @@ int C_PGCBox::SetSeamlessFlags(CellHandle cell, unsigned char* category, C_VobSe
       GenError(GenFormat("Scene<%s> can not be the start scene of Layer1", view->GetName(scene).c_str()));
       return -1;
     }
+    // The VOB maker multiplexes an angle block and the cells around it on
+    // one timeline of their track, so the join keeps the system clock.
     seamless = 1;
-    stc = 1;
+    stc = sameTrack ? 0 : 1;
   } else if (!c.inBlock) {
     if (open && flag == 1) {
       seamless = 1;

@@ -209,6 +209,56 @@ TEST_P(DvdMuxRunJudge, OutsideReadersReadTheVob) {
             static_cast<uint32_t>(c.frames) * frameTicks);
 }
 
+// A seamless sequence of two jobs over the same video: the second reads
+// the first one's parameter file and goes on with its timeline, so its
+// first SCR is the first job's next SCR (the parameter file's video end
+// less its carried gap) and its first VOBU starts where the first job's
+// last VOBU ends; the first job still starts at SCR 0.
+TEST(DvdMuxContinuation, GoesOnWithThePreviousTimeline) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  ProfileGuard profile;
+  filetest::MessageLog messages;
+  TempFolder folder;
+  const std::string video = folder.File("clip.m2v");
+  ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kPal, 50).empty());
+  filetest::WriteAll(folder.File("mux.lst"), muxrun::VideoLine(video, 49, 25));
+  filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList({0}, 25));
+  const std::string params = folder.File("params.txt");
+  const std::string nav = muxrun::WriteNavList(folder, "hl");
+  std::string carried;
+  std::vector<navjudge::NavPack> runs[2];
+  std::string bytes[2];
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    MMuxArg arg;
+    muxrun::FillRecord(arg, folder, nav);
+    arg.m_outputFile = folder.Wide(run == 0 ? "a.vob" : "b.vob");
+    arg.m_parameterFile = MString::FromUtf8(params);
+    arg.m_seamlessFlags = run == 0 ? 2 : 1;
+    ASSERT_EQ(dvd_mux(&arg), 0) << ::testing::PrintToString(messages.messages);
+    if (run == 0) carried = filetest::ReadAll(params);
+    const std::string vob = folder.File(run == 0 ? "a.vob" : "b.vob");
+    bytes[run] = filetest::ReadAll(vob);
+    runs[run] = navjudge::Judge(vob, 0).packs;
+    ASSERT_FALSE(runs[run].empty());
+  }
+  for (const std::string& m : messages.messages) EXPECT_NE(m[0], 'E') << m;
+  long long gap = 0, end = 0;
+  ASSERT_EQ(std::sscanf(carried.c_str(), "V %*d %lld %*d %lld", &gap, &end), 2) << carried;
+  const auto firstScr = [](const std::string& vob) {
+    const auto* p = reinterpret_cast<const uint8_t*>(vob.data());
+    return (static_cast<long long>(p[4] & 0x38) << 27) | (static_cast<long long>(p[4] & 0x03) << 28) |
+           (static_cast<long long>(p[5]) << 20) | (static_cast<long long>(p[6] & 0xF8) << 12) |
+           (static_cast<long long>(p[6] & 0x03) << 13) | (static_cast<long long>(p[7]) << 5) | (p[8] >> 3);
+  };
+  EXPECT_EQ(firstScr(bytes[0]), 0);
+  EXPECT_EQ(firstScr(bytes[1]), end - gap);
+  EXPECT_GT(end - gap, static_cast<long long>(runs[0].back().dsi.dsi_gi.nv_pck_scr));
+  EXPECT_EQ(runs[0].back().pci.pci_gi.vobu_e_ptm, static_cast<uint32_t>(end));
+  EXPECT_EQ(runs[1].front().pci.pci_gi.vobu_s_ptm, static_cast<uint32_t>(end));
+  EXPECT_EQ(runs[1].back().pci.pci_gi.vobu_e_ptm - runs[1].front().pci.pci_gi.vobu_s_ptm, 50u * 3600u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, DvdMuxRunJudge,
                          ::testing::Values(RunCase{"ntsc_one_cell", &muxrun::kNtsc, 90, {0}},
                                            RunCase{"ntsc_two_cells", &muxrun::kNtsc, 120, {0, 45}},

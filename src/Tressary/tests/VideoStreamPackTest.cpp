@@ -266,10 +266,13 @@ TEST(VideoTimes, CarriedStartValueFromTheParameterFile) {
     double initialDts;
     double startPts;
   };
-  // A carried start is the presentation start; one that leaves at most a
-  // picture of delay (here a negative one) falls back to 5000.
-  const Case cases[] = {{"V  1  30000  777  90090\n", 26400, 30000},
-                        {"V  1  -3000  777  90090\n", 5000, 8600}};
+  // A carried gap is the presentation start after the job's time base:
+  // the previous video end (field 5) less the gap, 0 without that end, so
+  // the video starts where the previous VOB's ended. A gap that leaves at
+  // most a picture of delay (here a negative one) falls back to 5000.
+  const Case cases[] = {{"V  1  30000  777\n", 26400, 30000},
+                        {"V  1  30000  777  90090\n", 86490, 90090},
+                        {"V  1  -3000  777\n", 5000, 8600}};
   for (const Case& c : cases) {
     TempFolder folder;
     const std::string param = folder.File("mux.param");

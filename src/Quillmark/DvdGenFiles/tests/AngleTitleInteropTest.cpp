@@ -7,8 +7,7 @@
 // order, the packs other than navigation packs of the chosen angle's own
 // multiplexed stream. In the seamless block it also changes angle
 // mid-cell and goes on with the other angle's stream at its next ILVU.
-// mpv is to play the seamless title without a time-stamp complaint
-// (disabled until the block's VOBs keep the title's timeline).
+// mpv plays the seamless title without a time-stamp complaint.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -203,21 +202,24 @@ TEST_P(AngleTitleInterop, EachAnglePlaysItsOwnStream) {
 
 // mpv plays the seamless title's six seconds without a complaint about
 // its time stamps: the angle block's VOBs and the one after it go on with
-// the title's timeline, the same in either angle. Disabled while every
-// block of a track is still multiplexed from time 0 (each VOB restarts
-// its SCR and presentation times, so mpv reports invalid audio and video
-// time stamps at the block's edges).
-TEST_F(AngleTitleInterop, DISABLED_SeamlessTitleKeepsItsTimeline) {
+// the title's timeline, the same in either angle (a block that restarted
+// its clock would give invalid audio and video time stamps at its edges).
+TEST_F(AngleTitleInterop, SeamlessTitleKeepsItsTimeline) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kMpvPlayer), "mpv");
   std::string streams[2];
   ASSERT_NO_FATAL_FAILURE(MakeTitle(true, streams));
   const std::string log = folder.File("mpv.log");
   int status = -1;
-  // The frame count bounds the run, as mpv's navigation goes on from the
-  // title's end.
+  // mpv starts the title again at its end (whatever its commands say),
+  // and its demuxer hands packets of the new start to the audio decoder
+  // before the last ones of the end: the run ends a few frames before the
+  // title does, so that neither decoder reaches that restart. The frame
+  // count bounds a run whose times never reach that end.
+  const int tenths = (blockjob::kFrames - 6) * 10 / 30;
+  const std::string end = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
   filetest::RunAndCapture({kMpvPlayer, "--no-config", "--dvd-device=" + folder.Path(), "dvd://0", "--vo=null",
-                           "--ao=null", "--ao-null-untimed", "--untimed",
+                           "--ao=null", "--ao-null-untimed", "--untimed", "--end=" + end,
                            "--frames=" + std::to_string(blockjob::kFrames), "--log-file=" + log},
                           &status);
   const std::string text = filetest::ReadAll(log);

@@ -393,12 +393,35 @@ TEST(PgcUploadTest, CellsFromScenario) {
        {},
        [&](const C_PGCBox& box) {
          EXPECT_EQ(gi(box, 4, 4), "00 01 00 c0");
-         EXPECT_EQ(pbi(box, 1, 0, 1), "5e");
-         EXPECT_EQ(pbi(box, 2, 0, 1), "de");
+         EXPECT_EQ(pbi(box, 1, 0, 1), "5c");
+         EXPECT_EQ(pbi(box, 2, 0, 1), "dc");
          EXPECT_EQ(pbi(box, 2, 8, 4), "00 00 00 28");
          EXPECT_EQ(Hex(box.GetCellPosition(2), 4), "00 01 00 03");
          EXPECT_EQ(box.GetCellName(2).ToUtf8(), "ang");
        }},
+      {"a cell after a two-angle block",
+       [&](Chain& t) {
+         angles(t);
+         one(t, {{"s1", "ang", "ang2", "s2"}});
+         t.scenario.tracks[0].scenes.push_back("s2");
+         t.rows += Units(&t.sector, "s2", 2, "CEL", 1, 4);
+         t.scenario.cellLinks["s2"] = {true, true};
+       },
+       0,
+       {},
+       [&](const C_PGCBox& box) { EXPECT_EQ(pbi(box, 3, 0, 1), "08"); }},
+      {"a two-angle block after a cell of another track",
+       [&](Chain& t) {
+         angles(t);
+         t.scenario.tracks[0].scenes = {"s1"};
+         FakeScenario::Track other = t.scenario.tracks[0];
+         other.name = "tr2";
+         other.scenes = {"ang", "ang2"};
+         t.scenario.tracks.push_back(other);
+       },
+       0,
+       {},
+       [&](const C_PGCBox& box) { EXPECT_EQ(pbi(box, 1, 0, 1), "5e"); }},
       {"an interleaved piece followed by two of its cell",
        [&](Chain& t) {
          one(t, {{"x"}});
