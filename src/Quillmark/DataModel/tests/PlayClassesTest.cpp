@@ -18,12 +18,8 @@
 #include "OVideo.h"
 #include "ooList.h"
 
-#include "TestPaths.h"
-
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,19 +27,10 @@ namespace {
 
 class PlayClasses : public dmProjectTest {};
 
-std::string ReadPlaysGolden() {
-  std::ifstream file(qm::test::BuiltPath("DATA") + "/plays.golden");
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 TEST_F(PlayClasses, LiveRegistryEqualsTheGoldenDump) {
-  std::string dump;
-  for (const ooClassRegistration* registration : dmPlayAndAssetClasses()) dump += dmDumpClass(*registration);
-  const std::string golden = ReadPlaysGolden();
+  const std::string golden = dmReadGolden("plays.golden");
   ASSERT_FALSE(golden.empty());
-  EXPECT_EQ(dump, golden);
+  EXPECT_EQ(dmDumpClasses(dmPlayAndAssetClasses()), golden);
 }
 
 // Per class: the ids it is an instance of (itself, its ancestors, ooObj),

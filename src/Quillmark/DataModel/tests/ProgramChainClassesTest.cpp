@@ -22,12 +22,8 @@
 #include "ooList.h"
 #include "ooMemberKinds.h"
 
-#include "TestPaths.h"
-
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,13 +32,9 @@ namespace {
 class ProgramChainClasses : public dmProjectTest {};
 
 TEST_F(ProgramChainClasses, LiveRegistryEqualsTheGoldenDump) {
-  std::string dump;
-  for (const ooClassRegistration* registration : dmProgramChainClasses()) dump += dmDumpClass(*registration);
-  std::ifstream file(qm::test::BuiltPath("DATA") + "/pgc.golden");
-  std::stringstream golden;
-  golden << file.rdbuf();
-  ASSERT_FALSE(golden.str().empty());
-  EXPECT_EQ(dump, golden.str());
+  const std::string golden = dmReadGolden("pgc.golden");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(dmDumpClasses(dmProgramChainClasses()), golden);
 }
 
 // Per class: the ids it is an instance of (itself, its ancestors, ooObj),

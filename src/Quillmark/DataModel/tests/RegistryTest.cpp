@@ -7,12 +7,8 @@
 
 #include "ooObjectCache.h"
 
-#include "TestPaths.h"
-
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -23,20 +19,10 @@ class Registry : public ::testing::Test {
   void TearDown() override { ooObjectHolder::Clear(); }
 };
 
-std::string ReadGolden(const std::string& name) {
-  std::ifstream file(qm::test::BuiltPath("DATA") + "/" + name);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 TEST_F(Registry, LiveRegistryEqualsTheGoldenDump) {
-  std::string dump;
-  for (const ooClassRegistration* registration : dmProjectAndScenarioClasses())
-    dump += dmDumpClass(*registration);
-  const std::string golden = ReadGolden("registry.golden");
+  const std::string golden = dmReadGolden("registry.golden");
   ASSERT_FALSE(golden.empty());
-  EXPECT_EQ(dump, golden);
+  EXPECT_EQ(dmDumpClasses(dmProjectAndScenarioClasses()), golden);
 }
 
 }  // namespace

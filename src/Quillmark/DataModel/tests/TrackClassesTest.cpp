@@ -18,13 +18,10 @@
 #include "ooObjectCache.h"
 
 #include "DateTime.h"
-#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,14 +31,9 @@ namespace {
 class TrackClasses : public dmProjectTest {};
 
 TEST_F(TrackClasses, LiveRegistryEqualsTheGoldenDump) {
-  std::string dump;
-  for (const ooClassRegistration* registration : dmTrackAndStreamClasses())
-    dump += dmDumpClass(*registration);
-  std::ifstream file(qm::test::BuiltPath("DATA") + "/tracks.golden");
-  std::stringstream golden;
-  golden << file.rdbuf();
-  ASSERT_FALSE(golden.str().empty());
-  EXPECT_EQ(dump, golden.str());
+  const std::string golden = dmReadGolden("tracks.golden");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(dmDumpClasses(dmTrackAndStreamClasses()), golden);
 }
 
 // Per class: every id it is an instance of, a neighbour of its family it

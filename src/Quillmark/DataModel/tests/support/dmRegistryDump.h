@@ -16,8 +16,12 @@
 #include "ZuzRecordMember.h"
 #include "ZuzSwizzlerMember.h"
 
+#include "TestPaths.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,4 +69,20 @@ inline std::string dmDumpClass(const ooClassRegistration& registration) {
     dump += line;
   }
   return dump;
+}
+
+// The dump of a list of classes, in the list's order.
+inline std::string dmDumpClasses(const std::vector<const ooClassRegistration*>& classes) {
+  std::string dump;
+  for (const ooClassRegistration* registration : classes) dump += dmDumpClass(*registration);
+  return dump;
+}
+
+// The golden dump of that name from the tests' data folder; empty when
+// it cannot be read.
+inline std::string dmReadGolden(const std::string& name) {
+  std::ifstream file(qm::test::BuiltPath("DATA") + "/" + name);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
