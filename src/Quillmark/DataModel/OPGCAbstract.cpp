@@ -504,7 +504,7 @@ CZuzRecordMember* OFirstPGC::InitMetaClass(CZuzRecordMember* members, uint32_t c
 }
 
 OFirstPGC* OFirstPGC::GetFirstPGC(CZuzDatabaseBase* database) {
-  OScenario* scenario = OScenario::GetScenario(database, true);
+  OScenario* scenario = OScenario::GetScenario(database, false);
   return scenario ? dynamic_cast<OFirstPGC*>(scenario->GetFirstPGC()) : nullptr;
 }
 

@@ -185,6 +185,16 @@ TEST_F(ProgramChainBase, TheDomainDecidesACheckedMenuID) {
   EXPECT_EQ(domain->toldAfter.size(), 1u) << "unchecked: the domain is not told";
   EXPECT_EQ(Messages(heard), (std::vector<int32_t>{int32_t(kOPGCMenuIDId), int32_t(kOPGCMenuIDId)}));
   domain->heard = nullptr;
+
+  // A paste tells the domain which menu the chain stands for; an import
+  // does not.
+  for (const bool importing : {true, false}) {
+    CPropertyEntry entry;
+    entry.SetPasting(true);
+    entry.SetImporting(importing);
+    EXPECT_TRUE(chain->CleanUp(&entry, kMessageTargetGeneral));
+  }
+  EXPECT_EQ(domain->toldAfter.size(), 2u);
 }
 
 // Each row clears the link, sets `before` when there is one (as a paste
