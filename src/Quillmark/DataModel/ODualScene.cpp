@@ -2,11 +2,13 @@
 // and the links restored after a paste or import.
 #include "ODualScene.h"
 
+#include "OAction.h"
 #include "OScene.h"
 #include "OVideoSpace.h"
 #include "dmLink.h"
 #include "dmMemberChain.h"
 
+#include "PropertyEntry.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
@@ -14,7 +16,6 @@ ooClassRegistration ODualScene::sClass(kODualSceneClassId, kooObjClassId, "ODual
                                        ODualScene::New);
 
 DM_DEFINE_PERSISTENT(ODualScene, ooObj, kODualSceneClassId)
-DM_PROPERTY_PLACEHOLDERS(ODualScene, ooObj)
 
 CZuzRecordMember* ODualScene::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -53,4 +54,53 @@ void ODualScene::LinkObject(ooObj* object, uint32_t id, int32_t value) {
     return;
   }
   ooObj::LinkObject(object, id, value);
+}
+
+// ---- property rows --------------------------------------------------------------------------
+// The record travels in script text but never shows in a property window.
+
+bool ODualScene::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  if (id != kODualSceneDomainId) return ooObj::GetPropertyValue(entry, id, value);
+  *static_cast<int32_t*>(value) = mSceneDomain;
+  return true;
+}
+
+// Read back from script text: stored as it stands, nobody is told.
+bool ODualScene::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  if (id != kODualSceneDomainId) return ooObj::SetPropertyValue(entry, id, value);
+  mSceneDomain = *static_cast<const int32_t*>(value);
+  return true;
+}
+
+bool ODualScene::CanModify(CPropertyEntry* entry, uint32_t id) { return ooObj::CanModify(entry, id); }
+
+bool ODualScene::CanShow(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kODualSceneDomainId:
+    case kODualSceneVideoSpaceId:
+    case kODualSceneSceneId:
+      return false;
+    default:
+      return ooObj::CanShow(entry, id);
+  }
+}
+
+void ODualScene::AddPropertyEntry(CPropertyEntry* group) {
+  ooObj::AddPropertyEntry(group);
+  if (!group) return;
+  group->AddEntry(this, kODualSceneDomainId, PropertyKind("enum"), false);
+  group->AddEntry(GetVideoSpace(), kODualSceneVideoSpaceId, PropertyKind("ref "), false);
+  group->AddEntry(GetScene(), kODualSceneSceneId, PropertyKind("ref "), false);
+}
+
+void ODualScene::AddEnum(CPropertyEntry* entry) {
+  if (!entry || entry->GetTag() != kODualSceneDomainId) {
+    ooObj::AddEnum(entry);
+    return;
+  }
+  entry->AddEnum(kDomainNone, u"Unknown Domain");
+  entry->AddEnum(kDomainVMGMenu, u"VMGM Domain");
+  entry->AddEnum(kDomainVTSMenu, u"VTSM Domain");
+  entry->AddEnum(kDomainTitle, u"TT Domain");
+  entry->AddEnum(kDomainFirstPlay, u"FP Domain");
 }

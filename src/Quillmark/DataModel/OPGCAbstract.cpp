@@ -6,19 +6,28 @@
 #include "OCommand.h"
 #include "OLanguage.h"
 #include "OPGCAttr.h"
+#include "OProgram.h"
+#include "OScene.h"
+#include "OStillTrack.h"
+#include "OTitle.h"
+#include "OVideoTrack.h"
 #include "dmLink.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmOwnedLists.h"
 #include "dmReach.h"
+#include "dmSetters.h"
 
 #include "ooList.h"
 #include "ooMemberKinds.h"
 
 #include "MString.h"
+#include "PropertyEntry.h"
 #include "ScopeLocks.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -238,9 +247,29 @@ bool OPGCAbstract::IsTitlePGC() { return GetDomainKind() == kDomainTitle; }
 bool OPGCAbstract::HasContent() { return false; }
 bool OPGCAbstract::IsInPGCBlock() { return false; }
 bool OPGCAbstract::SetColorPalette(OColorPalette*) { return false; }
-OPGCAbstract* OPGCAbstract::CheckNextPGC(OPGCAbstract*) { return nullptr; }
-OPGCAbstract* OPGCAbstract::CheckPrevPGC(OPGCAbstract*) { return nullptr; }
-OPGCAbstract* OPGCAbstract::CheckGoUpPGC(OPGCAbstract*) { return nullptr; }
+OPGCAbstract* OPGCAbstract::CheckNextPGC(OPGCAbstract* candidate) {
+  return ApplyLinkRule(kOPGCNextPGCId, candidate, GetNextPGC());
+}
+OPGCAbstract* OPGCAbstract::CheckPrevPGC(OPGCAbstract* candidate) {
+  return ApplyLinkRule(kOPGCPrevPGCId, candidate, GetPrevPGC());
+}
+OPGCAbstract* OPGCAbstract::CheckGoUpPGC(OPGCAbstract* candidate) {
+  return ApplyLinkRule(kOPGCGoUpPGCId, candidate, GetGoUpPGC());
+}
+
+// A link goes to a program chain of the same domain; a menu program chain
+// may go up to the resume program chain, link Next only to itself and
+// keeps its Prev link. Whatever is refused keeps the current link.
+OPGCAbstract* OPGCAbstract::ApplyLinkRule(uint32_t memberId, OPGCAbstract* candidate, OPGCAbstract* current) {
+  if (!candidate) return nullptr;
+  if (memberId == kOPGCGoUpPGCId && candidate->IsInstanceOf(kOResumePGCClassId) && IsMenuPGC())
+    return candidate;
+  ODomain* domain = GetDomain();
+  if (!domain || !candidate->GetDomain()) return current;
+  if (memberId == kOPGCNextPGCId && IsMenuPGC() && candidate != this) return current;
+  if (memberId == kOPGCPrevPGCId && IsMenuOrFirstPlayPGC()) return current;
+  return candidate->GetDomain() == domain ? candidate : current;
+}
 void OPGCAbstract::PreCommandsChanged() {}
 void OPGCAbstract::PostCommandsChanged() {}
 void OPGCAbstract::CellCommandsChanged() {}
@@ -256,7 +285,11 @@ OProgram* OPGCAbstract::GetProgramByNumber(int32_t) { return nullptr; }
 int32_t OPGCAbstract::GetAudioStreamCount() { return 0; }
 int32_t OPGCAbstract::GetSubPicStreamCount() { return 0; }
 int32_t OPGCAbstract::GetSubPicLanguageCount() { return 0; }
-int32_t OPGCAbstract::GetTitleSubPicStreamCount() { return 0; }
+int32_t OPGCAbstract::GetTitleSubPicStreamCount() {
+  auto* title = IsTitlePGC() ? dynamic_cast<OTitle*>(GetDomain()) : nullptr;
+  if (!title) return 0;
+  return title->GetSubpictureAvailabilityFlagPolicy() ? GetSubPicStreamCount() : GetSubPicLanguageCount();
+}
 int32_t OPGCAbstract::GetStreamCount(int32_t) { return 0; }
 int32_t OPGCAbstract::GetAspectRatio() { return kNoAspectRatio; }
 OProgram* OPGCAbstract::GetProgramWithMostAudioStreams() {
@@ -290,15 +323,82 @@ MString OPGCAbstract::GetQualifiedName(bool) { return MString(); }
 
 // ---- settings, commands, entries and checks ---------------------------------------------------
 
-bool OPGCAbstract::SetMenuID(int32_t, bool) { return false; }
-bool OPGCAbstract::SetUOP(uint16_t, int32_t) { return false; }
-bool OPGCAbstract::SetPGPlaybackMode(int32_t, bool) { return false; }
-void OPGCAbstract::ApplyPGPlaybackMode() {}
-bool OPGCAbstract::SetRepeatTimes(uint16_t, bool) { return false; }
-bool OPGCAbstract::SetPGCStillTime(uint16_t, bool) { return false; }
-bool OPGCAbstract::SetNextPGC(OPGCAbstract*) { return false; }
-bool OPGCAbstract::SetPrevPGC(OPGCAbstract*) { return false; }
-bool OPGCAbstract::SetGoUpPGC(OPGCAbstract*) { return false; }
+// With the check the domain decides (and reports a refused id); a domain
+// hears of the change before the listeners do.
+bool OPGCAbstract::SetMenuID(int32_t id, bool check) {
+  ODomain* domain = check ? GetDomain() : nullptr;
+  const int32_t value = !check ? id : domain ? domain->ValidateMenuID(this, id) : mMenuID;
+  if (value == mMenuID) return false;
+  mMenuID = value;
+  if (domain) domain->OnMenuIDChanged(this);
+  Notify(int32_t(kOPGCMenuIDId), 0, 0);
+  MakeDirty(kOPGCMenuIDId);
+  return true;
+}
+
+bool OPGCAbstract::SetUOP(uint16_t n, int32_t value) {
+  if (n == 4 || n >= kOPGCUOPCount) return false;
+  return dmSetNumber(this, mUOP[n], value, kOPGCUOPFirstId + n);
+}
+
+// Only a title program chain that plays something may play its programs
+// out of order when checked.
+bool OPGCAbstract::SetPGPlaybackMode(int32_t mode, bool check) {
+  if (check && !(IsTitlePGC() && HasContent())) mode = 0;
+  if (mode == mPGPlaybackMode) return false;
+  mPGPlaybackMode = mode;
+  if (check) ApplyPGPlaybackMode();
+  Notify(int32_t(kOPGCPlaybackModeId), 0, 0);
+  Notify(int32_t(kOPGCRepeatTimesId), 0, 0);
+  Notify(int32_t(kOPGCStillTimeId), 0, 0);
+  Notify(kOPGCPlaybackModeChanged, 0, 0);
+  MakeDirty(kOPGCPlaybackModeId);
+  return true;
+}
+
+// The repeat count and still time follow the mode; a title's parts of
+// title follow whether its programs play in order.
+void OPGCAbstract::ApplyPGPlaybackMode() {
+  if (mPGPlaybackMode == 0) {
+    SetRepeatTimes(0, false);
+    SetPGCStillTime(0, false);
+  } else {
+    SetRepeatTimes(std::clamp<uint16_t>(mRepeatTimes, kMinRepeatTimes, kMaxRepeatTimes), false);
+  }
+  auto* title = IsTitlePGC() ? dynamic_cast<OTitle*>(GetDomain()) : nullptr;
+  if (!title) return;
+  if (mPGPlaybackMode != 0) {
+    if (IsInstanceOf(kOPGCBlockClassId)) return;
+    for (int32_t n = GetProgramCount(); n >= 2; --n)
+      if (OProgram* program = GetProgramByNumber(n)) title->RemovePTT(program, false);
+  } else if (title->IsOneSequentialPGC()) {
+    title->SetAllProgramsAsPTT();
+  }
+}
+
+bool OPGCAbstract::SetRepeatTimes(uint16_t count, bool check) {
+  if (check && (mPGPlaybackMode == 0 || count < kMinRepeatTimes || count > kMaxRepeatTimes)) return false;
+  return dmSetNumber(this, mRepeatTimes, count, kOPGCRepeatTimesId);
+}
+
+bool OPGCAbstract::SetPGCStillTime(uint16_t value, bool check) {
+  return dmSetNumber(this, mPGCStillTime, check ? CheckPGCStillTime(value) : value, kOPGCStillTimeId);
+}
+
+bool OPGCAbstract::SetLink(CZuzIDSwizzlerBase& field, OPGCAbstract* target, uint32_t memberId) {
+  if (!dmLink(this, field, kOPGCAbstractClassId, target, memberId)) return false;
+  Notify(int32_t(memberId), 0, 0);
+  return true;
+}
+bool OPGCAbstract::SetNextPGC(OPGCAbstract* pgc) {
+  return SetLink(mNextPGC, CheckNextPGC(pgc), kOPGCNextPGCId);
+}
+bool OPGCAbstract::SetPrevPGC(OPGCAbstract* pgc) {
+  return SetLink(mPrevPGC, CheckPrevPGC(pgc), kOPGCPrevPGCId);
+}
+bool OPGCAbstract::SetGoUpPGC(OPGCAbstract* pgc) {
+  return SetLink(mGoUpPGC, CheckGoUpPGC(pgc), kOPGCGoUpPGCId);
+}
 bool OPGCAbstract::GetAudioStreamText(int32_t, MString&) { return false; }
 bool OPGCAbstract::GetSubPicStreamText(int32_t, int32_t, MString&) { return false; }
 OCellAbstract* OPGCAbstract::FindCellWithAudioStreamCount() { return nullptr; }
@@ -343,11 +443,46 @@ void OPGCAbstract::LinkObject(ooObj* object, uint32_t id, int32_t value) {
   RelinkPGCQuietly(this, field, target, id);
 }
 
-void OPGCAbstract::DropReferences() { OAction::DropReferences(); }
-bool OPGCAbstract::AcceptsClass(int32_t classId) { return OAction::AcceptsClass(classId); }
-OIcon* OPGCAbstract::GetIcon() { return OAction::GetIcon(); }
+// A program chain that stands for the title entry, the title menu or the
+// root menu hands its Menu ID to the first other program chain of its
+// domain, so that the domain keeps one.
+void OPGCAbstract::DropReferences() {
+  ODomain* domain = mMenuID >= 1 && mMenuID <= 3 ? GetDomain() : nullptr;
+  ooOrderedList* chains = domain ? domain->GetPGCList() : nullptr;
+  for (int32_t i = 0, count = dmCount(chains); i < count; ++i) {
+    auto* heir = dynamic_cast<OPGCAbstract*>(chains->GetObjectAt(i));
+    if (!heir || heir == this) continue;
+    heir->SetMenuID(mMenuID, false);
+    break;
+  }
+  OAction::DropReferences();
+}
+
+// Tracks that make program chains and scenes may be dropped on one.
+bool OPGCAbstract::AcceptsClass(int32_t classId) {
+  switch (classId) {
+    case kOVideoTrackClassId:
+    case kOStillShowTrackClassId:
+    case kOStillMenuTrackClassId:
+    case kOSlideShowTrackClassId:
+    case kOSceneClassId:
+      return true;
+    default:
+      return false;
+  }
+}
+
+OIcon* OPGCAbstract::GetIcon() {
+  OAction* first = GetChildAt(0);
+  return first ? first->GetIcon() : nullptr;
+}
+
+// A pasted program chain tells its domain which menu it stands for.
 bool OPGCAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OAction::CleanUp(entry, where);
+  const bool cleaned = OAction::CleanUp(entry, where);
+  if (cleaned && entry && entry->GetPasting() && !entry->GetImporting())
+    if (ODomain* domain = GetDomain()) domain->OnMenuIDChanged(this);
+  return cleaned;
 }
 OAction* OPGCAbstract::OwnsChild(ooObj* object) { return OAction::OwnsChild(object); }
 void OPGCAbstract::ConnectTo(OAction* target, int32_t placement) { OAction::ConnectTo(target, placement); }
@@ -373,19 +508,33 @@ OFirstPGC* OFirstPGC::GetFirstPGC(CZuzDatabaseBase* database) {
   return scenario ? dynamic_cast<OFirstPGC*>(scenario->GetFirstPGC()) : nullptr;
 }
 
-OPGCAbstract* OFirstPGC::CheckNextPGC(OPGCAbstract* candidate) {
-  return OPGCAbstract::CheckNextPGC(candidate);
+// The first play links nowhere: setting any link clears it.
+OPGCAbstract* OFirstPGC::CheckNextPGC(OPGCAbstract*) { return nullptr; }
+OPGCAbstract* OFirstPGC::CheckPrevPGC(OPGCAbstract*) { return nullptr; }
+OPGCAbstract* OFirstPGC::CheckGoUpPGC(OPGCAbstract*) { return nullptr; }
+bool OFirstPGC::AcceptsClass(int32_t) { return false; }
+OIcon* OFirstPGC::GetIcon() { return nullptr; }
+
+// The first play's menu, user operations and playback are fixed.
+bool OFirstPGC::CanModify(CPropertyEntry* entry, uint32_t id) {
+  if (id >= kOPGCUOPFirstId && id < kOPGCUOPFirstId + uint32_t(kOPGCUOPCount)) return false;
+  switch (id) {
+    case kOPGCMenuIDId:
+    case kOPGCPlaybackModeId:
+    case kOPGCRepeatTimesId:
+    case kOPGCStillTimeId:
+      return false;
+    default:
+      return OPGCAbstract::CanModify(entry, id);
+  }
 }
-OPGCAbstract* OFirstPGC::CheckPrevPGC(OPGCAbstract* candidate) {
-  return OPGCAbstract::CheckPrevPGC(candidate);
+
+bool OFirstPGC::RemoveThisSelf() {
+  for (ooObj* above = GetParent(); above; above = above->GetParent())
+    if (auto* scenario = above->IsInstanceOf(kOScenarioClassId) ? dynamic_cast<OScenario*>(above) : nullptr)
+      return scenario->DeleteChild(this);
+  return false;
 }
-OPGCAbstract* OFirstPGC::CheckGoUpPGC(OPGCAbstract* candidate) {
-  return OPGCAbstract::CheckGoUpPGC(candidate);
-}
-bool OFirstPGC::AcceptsClass(int32_t classId) { return OPGCAbstract::AcceptsClass(classId); }
-OIcon* OFirstPGC::GetIcon() { return OPGCAbstract::GetIcon(); }
-bool OFirstPGC::CanModify(CPropertyEntry* entry, uint32_t id) { return OPGCAbstract::CanModify(entry, id); }
-bool OFirstPGC::RemoveThisSelf() { return OPGCAbstract::RemoveThisSelf(); }
 bool OFirstPGC::CheckValidity(message_action_t target) { return OPGCAbstract::CheckValidity(target); }
 bool OFirstPGC::CheckChildren(message_action_t target) { return OPGCAbstract::CheckChildren(target); }
 bool OFirstPGC::CheckTree(message_action_t target) { return OPGCAbstract::CheckTree(target); }
@@ -400,5 +549,5 @@ OResumePGC* OResumePGC::GetResumePGC(CZuzDatabaseBase* database) {
   return scenario ? dynamic_cast<OResumePGC*>(scenario->CreateResumePGC()) : nullptr;
 }
 
-OIcon* OResumePGC::GetIcon() { return OPGCAbstract::GetIcon(); }
+OIcon* OResumePGC::GetIcon() { return nullptr; }
 bool OResumePGC::CheckValidity(message_action_t target) { return OPGCAbstract::CheckValidity(target); }

@@ -64,6 +64,9 @@ inline constexpr int32_t kStreamKindSubPictureLanguage = 12;
 inline constexpr int32_t kNoAspectRatio = 3;
 // The number by which commands address resuming.
 inline constexpr int32_t kResumePGCNumber = 0xFFFF;
+// The repeat count of random and shuffle playback.
+inline constexpr uint16_t kMinRepeatTimes = 2;
+inline constexpr uint16_t kMaxRepeatTimes = 128;
 
 class OPGCAbstract : public OAction {
   DM_PERSISTENT_CLASS(OPGCAbstract);
@@ -126,7 +129,7 @@ class OPGCAbstract : public OAction {
   virtual bool HasContent();
   virtual bool IsInPGCBlock();
   virtual bool SetColorPalette(OColorPalette* palette);
-  // PENDING: PGC I (the link rule).
+  // The link each setter stores for the candidate (the link rule).
   virtual OPGCAbstract* CheckNextPGC(OPGCAbstract* candidate);
   virtual OPGCAbstract* CheckPrevPGC(OPGCAbstract* candidate);
   virtual OPGCAbstract* CheckGoUpPGC(OPGCAbstract* candidate);
@@ -145,7 +148,8 @@ class OPGCAbstract : public OAction {
   virtual int32_t GetAudioStreamCount();
   virtual int32_t GetSubPicStreamCount();
   virtual int32_t GetSubPicLanguageCount();
-  // PENDING: PGC I (a title's availability policy).
+  // A title program chain's count of streams or languages, as its title's
+  // sub-picture availability policy says; 0 for any other.
   virtual int32_t GetTitleSubPicStreamCount();
   virtual int32_t GetStreamCount(int32_t kind);
   virtual int32_t GetAspectRatio();
@@ -168,7 +172,9 @@ class OPGCAbstract : public OAction {
   virtual MString GetQualifiedName(bool qualified);
 
   // ---- settings -------------------------------------------------------------------------
-  // PENDING: PGC I (the settings' rules and the link rule).
+  // Each answers whether the value changed (listeners hear the member id).
+  // With `check` the rules apply; without (import, adjustments) the value
+  // is stored as given.
   bool SetMenuID(int32_t id, bool check);
   bool SetUOP(uint16_t n, int32_t value);
   bool SetPGPlaybackMode(int32_t mode, bool check);
@@ -219,9 +225,9 @@ class OPGCAbstract : public OAction {
   // position within the own domain when `value` is set); anything else as
   // the base.
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
-  // PENDING: PGC I (a title or root menu handed on).
+  // A title-entry, title-menu or root-menu Menu ID goes to the first other
+  // program chain of the domain.
   void DropReferences() override;
-  // PENDING: PGC I.
   bool AcceptsClass(int32_t classId) override;
   OIcon* GetIcon() override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
@@ -240,6 +246,8 @@ class OPGCAbstract : public OAction {
 
  protected:
   OPGCAbstract* LinkedPGC(CZuzIDSwizzlerBase& field);
+  OPGCAbstract* ApplyLinkRule(uint32_t memberId, OPGCAbstract* candidate, OPGCAbstract* current);
+  bool SetLink(CZuzIDSwizzlerBase& field, OPGCAbstract* target, uint32_t memberId);
   // A decoding number of sub-picture entry n; 0 out of range.
   uint16_t SubpictureNumber(int32_t n, int16_t (OPGCSPAttr::*number)() const);
 
@@ -268,7 +276,8 @@ class OFirstPGC : public OPGCAbstract {
   static OFirstPGC* GetFirstPGC(CZuzDatabaseBase* database);
   // The first play.
   int32_t GetDomainKind() override { return kDomainFirstPlay; }
-  // PENDING: PGC first play (no links, nothing dropped, fixed rows).
+  // No links, nothing dropped, no icon; the menu, user-operation and
+  // playback rows read-only; the scenario removes it.
   OPGCAbstract* CheckNextPGC(OPGCAbstract* candidate) override;
   OPGCAbstract* CheckPrevPGC(OPGCAbstract* candidate) override;
   OPGCAbstract* CheckGoUpPGC(OPGCAbstract* candidate) override;
@@ -290,7 +299,6 @@ class OResumePGC : public OPGCAbstract {
   static OResumePGC* GetResumePGC(CZuzDatabaseBase* database);
   int32_t GetPGCNumber() override { return kResumePGCNumber; }
   int32_t GetDomainKind() override { return kDomainNone; }
-  // PENDING: PGC first play (no icon, the base check).
   OIcon* GetIcon() override;
   bool CheckValidity(message_action_t target) override;
 };
