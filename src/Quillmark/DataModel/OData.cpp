@@ -6,7 +6,11 @@
 #include "dmReach.h"
 #include "dmText.h"
 
+#include "OPlayReference.h"
 #include "ooList.h"
+
+#include "MessageAction.h"
+#include "PropertyEntry.h"
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
@@ -21,7 +25,6 @@ ooClassRegistration ODataGroup::sClass(kODataGroupClassId, kODataAbstractClassId
 
 DM_DEFINE_PERSISTENT(ODataAbstract, OIconElement, kODataAbstractClassId)
 DM_DEFINE_PERSISTENT(OData, ODataAbstract, kODataClassId)
-DM_PROPERTY_PLACEHOLDERS(OData, ODataAbstract)
 DM_DEFINE_PERSISTENT(ODataFile, OData, kODataFileClassId)
 DM_PROPERTY_PLACEHOLDERS(ODataFile, OData)
 DM_DEFINE_PERSISTENT(ODataGroup, ODataAbstract, kODataGroupClassId)
@@ -32,7 +35,10 @@ CZuzRecordMember* ODataAbstract::InitMetaClass(CZuzRecordMember* members, uint32
   return dmFinishMetaClass<OIconElement>(sClass, nullptr, members, classId);
 }
 
-bool ODataAbstract::RemoveThisSelf() { return OIconElement::RemoveThisSelf(); }
+bool ODataAbstract::RemoveThisSelf() {
+  ooObj* folder = FindParentOfClass(kODataGroupClassId);
+  return folder ? folder->RemoveChild(this) : false;
+}
 
 OData::OData() : mStart(0, 0, 0, 0, kFrameType30), mDuration(0, 0, 10, 0, kFrameType30) {}
 
@@ -54,16 +60,177 @@ CDuration* OData::GetDurationRecord() {
   return &mRecord;
 }
 
-void OData::ResolutionChanged() {}
-bool OData::SetResolution(resolution_t) { return false; }
-bool OData::SetDropType(drop_nondrop_t) { return false; }
-bool OData::SetDurationRecord(CDuration&) { return false; }
-bool OData::CheckSameResolution(OData*, message_action_t) { return false; }
-CTimecode OData::ConvertTime(const CTimecode& time) { return ODataAbstract::ConvertTime(time); }
-bool OData::CheckValidity(message_action_t target) { return ODataAbstract::CheckValidity(target); }
-bool OData::CheckSelf(message_action_t target) { return ODataAbstract::CheckSelf(target); }
+void OData::StoreRecord(const CDuration& record) {
+  mResolution = record.GetResolution();
+  mDropType = record.GetDropType();
+  mStart = record.GetStartTime();
+  mDuration = record.GetDuration();
+}
+
+CTimecode OData::GetEndTime() { return GetDurationRecord()->GetEndTime(); }
+CTimecode OData::GetStartTimeUI() { return GetDurationRecord()->GetStartTimeUI(); }
+
+int32_t OData::GetFrameWidth() {
+  return mResolution == kResolutionNTSC || mResolution == kResolutionPAL ? 720 : 0;
+}
+
+int32_t OData::GetFrameHeight() {
+  if (mResolution == kResolutionNTSC) return 480;
+  return mResolution == kResolutionPAL ? 576 : 0;
+}
+
+resolution_t OData::ValidateResolution(resolution_t resolution) {
+  if (!HasDependentOfClass(kOPlayReferenceClassId)) return resolution;
+  CMessageAction::Error(nullptr, u"Data is used by track editor and cannot change resolution.");
+  return GetResolution();
+}
+
+drop_nondrop_t OData::ValidateDropType(drop_nondrop_t dropType) {
+  if (!HasDependentOfClass(kOPlayReferenceClassId)) return dropType;
+  CMessageAction::Error(nullptr, u"Data is used by track editor and cannot change drop type.");
+  return GetDropType();
+}
+
+void OData::ResolutionChanged() {
+  if (GetResolution() == kResolutionPAL && GetDropType() == kDropFrame) SetDropType(kNonDrop);
+}
+
+bool OData::SetResolution(resolution_t resolution) {
+  const resolution_t checked = ValidateResolution(resolution);
+  if (checked == GetResolution()) return false;
+  CDuration* record = GetDurationRecord();
+  record->SetResolution(checked);
+  StoreRecord(*record);
+  ResolutionChanged();
+  for (const int32_t id : {kODataResolutionChangedMessage, int32_t(kODataEndTimeId),
+                           int32_t(kODataStartTimeId), int32_t(kODataDropTypeId)})
+    Notify(id, 0, 0);
+  MakeDirty(kODataDropTypeId);
+  MakeDirty(uint32_t(kODataResolutionChangedMessage));
+  return true;
+}
+
+bool OData::SetDropType(drop_nondrop_t dropType) {
+  const drop_nondrop_t checked = ValidateDropType(dropType);
+  if (checked == GetDropType()) return false;
+  CDuration* record = GetDurationRecord();
+  if (!record->SetDropType(checked)) return false;
+  StoreRecord(*record);
+  DropTypeChanged();
+  Notify(int32_t(kODataEndTimeId), 0, 0);
+  Notify(int32_t(kODataDropTypeId), 0, 0);
+  MakeDirty(kODataDropTypeId);
+  return true;
+}
+
+bool OData::SetDurationRecord(CDuration& record) {
+  const bool changed = *GetDurationRecord() != record;
+  StoreRecord(record);
+  // Callers mark nothing: without this a new duration could miss the commit.
+  if (changed) MarkRecordChanged();
+  Notify(kODataRecordReplacedMessage, 0, 0);
+  NotifyDependents(uint32_t(kODataRecordReplacedMessage), 0);
+  return true;
+}
+
+bool OData::CheckSameResolution(OData* other, message_action_t target) {
+  if (!other) return true;
+  const resolution_t mine = GetResolution();
+  const resolution_t theirs = other->GetResolution();
+  if (mine == kResolutionNone || theirs == kResolutionNone || mine == theirs) return true;
+  char16_t otherName[256];
+  char16_t ownName[256];
+  MString text;
+  text.Format(u"%s and %s are different resolution.", other->GetName(otherName), GetName(ownName));
+  CMessageAction::Error(this, text, target);
+  return false;
+}
+
+CTimecode OData::ConvertTime(const CTimecode& time) {
+  CTimecode in = time;
+  in.SetFrameType(GetStartTime().GetFrameType());
+  if (in < GetStartTime()) return GetStartTime();
+  const CTimecode end = GetEndTime();
+  return in > end ? end : in;
+}
+
+bool OData::CheckValidity(message_action_t) { return true; }
+bool OData::CheckSelf(message_action_t) { return true; }
 bool OData::CheckTree(message_action_t target) { return ODataAbstract::CheckTree(target); }
-bool OData::CheckChildren(message_action_t target) { return ODataAbstract::CheckChildren(target); }
+bool OData::CheckChildren(message_action_t target) {
+  const bool children = ODataAbstract::CheckChildren(target);
+  return CheckData(target) && children;
+}
+
+bool OData::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kODataResolutionId:
+      *static_cast<int32_t*>(value) = mResolution;
+      return true;
+    case kODataDropTypeId:
+      *static_cast<int32_t*>(value) = mDropType;
+      return true;
+    case kODataStartTimeId:
+      *static_cast<CTimecode*>(value) = GetStartTimeUI();
+      return true;
+    case kODataEndTimeId:
+      *static_cast<CTimecode*>(value) = GetDurationRecord()->GetEndTimeUI();
+      return true;
+    default:
+      return ODataAbstract::GetPropertyValue(entry, id, value);
+  }
+}
+
+bool OData::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kODataResolutionId:
+      return SetResolution(resolution_t(*static_cast<const int32_t*>(value)));
+    case kODataDropTypeId:
+      return SetDropType(drop_nondrop_t(*static_cast<const int32_t*>(value)));
+    case kODataStartTimeId:
+    case kODataEndTimeId: {
+      CDuration* record = GetDurationRecord();
+      const CTimecode& time = *static_cast<const CTimecode*>(value);
+      const bool changed =
+          id == kODataStartTimeId ? record->SetStartTimeUI(time) : record->SetEndTimeUI(time);
+      StoreRecord(*record);
+      return changed;
+    }
+    default:
+      return ODataAbstract::SetPropertyValue(entry, id, value);
+  }
+}
+
+bool OData::CanModify(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kODataResolutionId:
+    case kODataStartTimeId:
+    case kODataEndTimeId:
+      return false;
+    case kODataDropTypeId:
+      return mResolution == kResolutionNTSC;
+    default:
+      return ODataAbstract::CanModify(entry, id);
+  }
+}
+
+bool OData::CanShow(CPropertyEntry* entry, uint32_t id) {
+  if (id == kODataDropTypeId) return mResolution == kResolutionNTSC;
+  return ODataAbstract::CanShow(entry, id);
+}
+
+void OData::AddPropertyEntry(CPropertyEntry* group) {
+  ODataAbstract::AddPropertyEntry(group);
+  if (!group) return;
+  group->AddEntry(this, kODataResolutionId, PropertyKind("enum"), false);
+  group->AddEntry(this, kODataDropTypeId, PropertyKind("enum"), false);
+  group->AddEntry(this, kODataStartTimeId, PropertyKind("time"), false);
+  group->AddEntry(this, kODataEndTimeId, PropertyKind("time"), false);
+}
+
+void OData::AddEnum(CPropertyEntry* entry) {
+  if (!ooAddTimingEnum(entry, kODataResolutionId, kODataDropTypeId)) ODataAbstract::AddEnum(entry);
+}
 
 CZuzRecordMember* ODataFile::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

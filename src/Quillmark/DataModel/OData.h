@@ -54,7 +54,7 @@ class ODataAbstract : public OIconElement {
  public:
   // Folders and items of every class are one kind to a selection.
   int32_t GetKind() override { return kODataAbstractClassId; }
-  // PENDING: Assets I (removed from its folder).
+  // Asks the nearest data folder to remove this; false outside any.
   bool RemoveThisSelf() override;
 };
 
@@ -66,27 +66,37 @@ class OData : public ODataAbstract {
   // NTSC, non-drop, from 00:00:00:00 for 10 seconds at 30 frames a second.
   OData();
 
-  virtual resolution_t ValidateResolution(resolution_t resolution) { return resolution; }
-  virtual drop_nondrop_t ValidateDropType(drop_nondrop_t dropType) { return dropType; }
-  // PENDING: Assets I (the item's timing follows; subtitles override it).
+  // Refused (reported, current value answered) while a play refers to it.
+  virtual resolution_t ValidateResolution(resolution_t resolution);
+  virtual drop_nondrop_t ValidateDropType(drop_nondrop_t dropType);
+  // PAL shows no drop frame: the drop type is cleared.
   virtual void ResolutionChanged();
   virtual void DropTypeChanged() {}
-  // PENDING: Assets I (validated setters).
+  // True when the stored value changed (notified and marked dirty).
   virtual bool SetResolution(resolution_t resolution);
   virtual bool SetDropType(drop_nondrop_t dropType);
+  // Copies the record in, tells listeners and every dependent; a changed
+  // record is marked for the next commit.
   virtual bool SetDurationRecord(CDuration& record);
   virtual resolution_t GetResolution() { return resolution_t(mResolution); }
   virtual drop_nondrop_t GetDropType() { return drop_nondrop_t(mDropType); }
   // The item's record, as stored.
   virtual CDuration* GetDurationRecord();
-  // PENDING: Assets I (2 matches anything; the fault is reported).
+  // False (reported to target) when the resolutions differ; 2 matches
+  // anything.
   virtual bool CheckSameResolution(OData* other, message_action_t target);
   virtual bool CheckData(message_action_t) { return true; }
 
   CTimecode GetStartTime() const { return mStart; }
   CTimecode GetDuration() const { return mDuration; }
+  // The inclusive end; the start in its display form.
+  CTimecode GetEndTime();
+  CTimecode GetStartTimeUI();
+  // 720 for NTSC and PAL; 480 or 576 high; 0 for anything else.
+  int32_t GetFrameWidth();
+  int32_t GetFrameHeight();
 
-  // PENDING: Assets I.
+  // The time kept inside the item's span (given the item's frame rate).
   CTimecode ConvertTime(const CTimecode& time) override;
   bool CheckValidity(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
@@ -94,6 +104,9 @@ class OData : public ODataAbstract {
   bool CheckChildren(message_action_t target) override;
 
  private:
+  // The record's fields back into the stored members.
+  void StoreRecord(const CDuration& record);
+
   int32_t mResolution = kResolutionNTSC;
   int32_t mDropType = kNonDrop;
   CTimecode mStart;
