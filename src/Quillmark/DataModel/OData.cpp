@@ -9,7 +9,11 @@
 #include "OPlayReference.h"
 #include "ooList.h"
 
+#include "FileSpec.h"
+#include "MFiles.h"
 #include "MessageAction.h"
+
+#include <sys/stat.h>
 #include "PropertyEntry.h"
 
 #include "ZuzPersist.h"
@@ -26,7 +30,6 @@ ooClassRegistration ODataGroup::sClass(kODataGroupClassId, kODataAbstractClassId
 DM_DEFINE_PERSISTENT(ODataAbstract, OIconElement, kODataAbstractClassId)
 DM_DEFINE_PERSISTENT(OData, ODataAbstract, kODataClassId)
 DM_DEFINE_PERSISTENT(ODataFile, OData, kODataFileClassId)
-DM_PROPERTY_PLACEHOLDERS(ODataFile, OData)
 DM_DEFINE_PERSISTENT(ODataGroup, ODataAbstract, kODataGroupClassId)
 DM_PROPERTY_PLACEHOLDERS(ODataGroup, ODataAbstract)
 
@@ -250,21 +253,204 @@ bool ODataFile::IsCompatible(ODataFace* other, bool) {
   return CheckSameResolution(dynamic_cast<OData*>(other), kMessageTargetDefault);
 }
 
-bool ODataFile::IsSupportedFileType(int32_t) { return false; }
-void ODataFile::PlaceHolderChanged() {}
-void ODataFile::FileChanged() {}
+bool ODataFile::IsSupportedFileType(int32_t) { return true; }
+
+namespace {
+
+// Refuses a text the 255-character field cannot hold: it would be stored
+// cut and name another file.
+bool FitsStoredText(ODataFile* file, const MString& text) {
+  if (std::u16string_view(text.c_str()).size() <= ODataFile::kMaxTextLength) return true;
+  MString message;
+  message.Format(u"%s is longer than 255 characters and cannot be stored.", text.c_str());
+  CMessageAction::Error(file, message);
+  return false;
+}
+
+// The name a path gives its asset: between the last separator and the
+// last dot after it; empty when the path has no separator.
+std::u16string NameFromPath(std::u16string_view path) {
+  const size_t slash = path.find_last_of(u"/\\");
+  if (slash == std::u16string_view::npos) return {};
+  std::u16string_view name = path.substr(slash + 1);
+  const size_t dot = name.rfind(u'.');
+  return std::u16string(dot == std::u16string_view::npos ? name : name.substr(0, dot));
+}
+
+}  // namespace
+
+CDuration ODataFile::GetRecordBeforeChange() {
+  return mRecordBeforeChange ? *mRecordBeforeChange : *GetDurationRecord();
+}
+
+void ODataFile::FitPlays() {
+  for (const TZuzSwizzler<CZuzPersistBase>& dependent : TakeDependents()) {
+    auto* play = dynamic_cast<OPlayReference*>(dependent.Get());
+    if (play && play->IsInstanceOf(kOPlayReferenceClassId)) play->FitToData(IsPlaceHolder(), this);
+  }
+}
+
+MString ODataFile::ValidateFilePath(const MString& path) {
+  if (IsPlaceHolder() || !MFileSpecWin::IsFileOnReadOnlyDrive(path)) return path;
+  CMessageAction::Error(this,
+                        u"The asset is located on a read-only drive. Please copy it to a writable volume.");
+  return GetFilePath();
+}
+
+bool ODataFile::SetFilePath(const MString& requested, bool validate) {
+  if (!FitsStoredText(this, requested)) return false;
+  const CDuration before = *GetDurationRecord();
+  const MString path = validate ? ValidateFilePath(requested) : requested;
+  if (path == GetFilePath()) return false;
+  dmStoreText(mFile, path.c_str());
+  if (validate) {
+    FileChanged();
+    mRecordBeforeChange = &before;
+    FitPlays();
+    mRecordBeforeChange = nullptr;
+  }
+  Notify(int32_t(kODataFileFileId), 0, 0);
+  MakeDirty(kODataFileFileId);
+  return true;
+}
+
+void ODataFile::FileChanged() {
+  const std::u16string name = NameFromPath(GetFilePath().c_str());
+  if (!name.empty()) SetName(name, true, true);
+  ClearIcon();
+}
+
+uint8_t ODataFile::ValidatePlaceHolder(uint8_t flag) {
+  if (IsPlaceHolder() && flag == 0 && !CheckFileExists(kMessageTargetGeneral)) return 1;
+  return flag;
+}
+
+bool ODataFile::SetPlaceHolder(bool placeHolder, bool validate) {
+  uint8_t flag = placeHolder ? 1 : 0;
+  if (validate) flag = ValidatePlaceHolder(flag);
+  if (flag == mPlaceHolder) return false;
+  mPlaceHolder = flag;
+  if (validate) PlaceHolderChanged();
+  Notify(int32_t(kODataFilePlaceHolderId), 0, 0);
+  Notify(kODataFileShownStateMessage, 0, 0);
+  MakeDirty(kODataFilePlaceHolderId);
+  return true;
+}
+
+void ODataFile::PlaceHolderChanged() {
+  FileChanged();
+  UpdatePlays();
+  Notify(int32_t(kODataFileCommentId), 0, 0);
+}
+
+void ODataFile::UpdatePlays() { FitPlays(); }
+
+bool ODataFile::SetComment(const MString& requested) {
+  if (!FitsStoredText(this, requested)) return false;
+  const MString text = ValidateComment(requested);
+  if (text == GetComment()) return false;
+  dmStoreText(mComment, text.c_str());
+  CommentChanged();
+  Notify(int32_t(kODataFileCommentId), 0, 0);
+  MakeDirty(kODataFileCommentId);
+  return true;
+}
+
+bool ODataFile::FileExists() { return MFiles::FileExist(GetFilePath()); }
+
+bool ODataFile::CheckFileExists(message_action_t target) {
+  struct stat st {};
+  const MString path = GetFilePath();
+  if (::stat(path.ToUtf8().c_str(), &st) == 0) return true;
+  MString message;
+  message.Format(u"Can't find file. [%s]", path.c_str());
+  CMessageAction::Error(nullptr, message, target);
+  return false;
+}
+
+bool ODataFile::CheckValidity(message_action_t target) {
+  if (!OData::CheckValidity(target)) return false;
+  return ReportMissingFile(target);
+}
+
+bool ODataFile::ReportMissingFile(message_action_t target) {
+  if (IsPlaceHolder() || FileExists()) return true;
+  char16_t name[256];
+  MString message;
+  message.Format(u"Data file(%s) does not exist in %s", GetFilePath().c_str(), GetName(name));
+  CMessageAction::Error(nullptr, message, target);
+  return false;
+}
+
+bool ODataFile::CleanUp(CPropertyEntry* entry, message_action_t where) {
+  if (!OData::CleanUp(entry, where)) return false;
+  if (!ReportMissingFile(where)) return false;
+  ClearIcon();
+  return true;
+}
+
 bool ODataFile::FillIcon(OIcon*, const CTimecode&, bool) { return false; }
 CImage* ODataFile::GetFrameImage(const CTimecode&) { return nullptr; }
 void ODataFile::WriteScript(std::vector<MString>&) {}
-bool ODataFile::CheckFileExists(message_action_t) { return false; }
-bool ODataFile::SetPlaceHolder(bool) { return false; }
-bool ODataFile::SetFilePath(const MString&) { return false; }
-bool ODataFile::SetComment(const MString&) { return false; }
 void ODataFile::MakeIcon() { OData::MakeIcon(); }
-bool ODataFile::CheckValidity(message_action_t target) { return OData::CheckValidity(target); }
-bool ODataFile::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OData::CleanUp(entry, where);
+
+bool ODataFile::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kODataFilePlaceHolderId:
+      *static_cast<uint8_t*>(value) = mPlaceHolder;
+      return true;
+    case kODataFileFileId:
+      *static_cast<MString*>(value) = GetFilePath();
+      return true;
+    case kODataFileCommentId:
+      *static_cast<MString*>(value) = GetComment();
+      return true;
+    default:
+      return OData::GetPropertyValue(entry, id, value);
+  }
 }
+
+bool ODataFile::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  const bool validate = !(entry && entry->GetMovingIn());
+  switch (id) {
+    case kODataFilePlaceHolderId:
+      return SetPlaceHolder(*static_cast<const uint8_t*>(value) != 0, validate);
+    case kODataFileFileId:
+      return SetFilePath(*static_cast<const MString*>(value), validate);
+    case kODataFileCommentId:
+      return SetComment(*static_cast<const MString*>(value));
+    default:
+      return OData::SetPropertyValue(entry, id, value);
+  }
+}
+
+bool ODataFile::CanModify(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kODataFileFileId:
+    case kODataFileCommentId:
+    case kODataResolutionId:
+    case kODataStartTimeId:
+    case kODataEndTimeId:
+      return IsPlaceHolder();
+    default:
+      return OData::CanModify(entry, id);
+  }
+}
+
+bool ODataFile::CanShow(CPropertyEntry* entry, uint32_t id) {
+  return id != kODataFilePlaceHolderId && OData::CanShow(entry, id);
+}
+
+void ODataFile::AddPropertyEntry(CPropertyEntry* group) {
+  if (!group) return;
+  group->AddEntry(this, kODataFilePlaceHolderId, PropertyKind("bool"), false);
+  group->AddEntry(this, kODataFileCommentId, PropertyKind("text"), false);
+  OData::AddPropertyEntry(group);
+  const bool save = IsPlaceHolder() && !group->GetMovingIn();
+  group->AddEntry(this, kODataFileFileId, PropertyKind(save ? "save" : "path"), false);
+}
+
+void ODataFile::AddEnum(CPropertyEntry* entry) { OData::AddEnum(entry); }
 
 CZuzRecordMember* ODataGroup::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -122,11 +122,17 @@ class ODataFile : public OData, public ODataFace {
   bool IsPlaceHolder() const { return mPlaceHolder != 0; }
   MString GetComment() const;
 
-  // PENDING: Assets II (files, place holders, icons and encode lists).
+  // The longest path or comment a data file stores.
+  static constexpr size_t kMaxTextLength = 255;
+
   virtual bool IsSupportedFileType(int32_t fileType);
-  virtual uint8_t ValidatePlaceHolder(uint8_t flag) { return flag; }
+  // A place holder turns real only when its file is there.
+  virtual uint8_t ValidatePlaceHolder(uint8_t flag);
   virtual void PlaceHolderChanged();
-  virtual MString ValidateFilePath(const MString& path) { return path; }
+  // A real file on a read-only volume is refused (reported; the current
+  // path answered).
+  virtual MString ValidateFilePath(const MString& path);
+  // Named after the file (made unique), the icon cleared.
   virtual void FileChanged();
   virtual MString ValidateComment(const MString& text) { return text; }
   virtual void CommentChanged() {}
@@ -135,11 +141,17 @@ class ODataFile : public OData, public ODataFace {
   virtual bool FillIcon(OIcon* icon, const CTimecode& time, bool fromFrame);
   virtual CImage* GetFrameImage(const CTimecode& time);
   virtual void WriteScript(std::vector<MString>& lines);
+  // False (reported to target) when the path cannot be found.
   virtual bool CheckFileExists(message_action_t target);
-  // PENDING: Assets II.
-  bool SetPlaceHolder(bool placeHolder);
-  bool SetFilePath(const MString& path);
+  // Each true when the stored value changed. A path or comment longer than
+  // 255 characters is refused with an error naming it, the old one kept.
+  bool SetPlaceHolder(bool placeHolder, bool validate = true);
+  bool SetFilePath(const MString& path, bool validate = true);
   bool SetComment(const MString& text);
+  // Tells every play the place-holder flag and the current record.
+  void UpdatePlays();
+  bool FileExists();
+  CDuration GetRecordBeforeChange() override;
 
   // The data face: the item's record and its resolution check.
   resolution_t GetResolution() override { return OData::GetResolution(); }
@@ -155,6 +167,12 @@ class ODataFile : public OData, public ODataFace {
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
 
  private:
+  // Calls FitToData on every play of the file.
+  void FitPlays();
+  // True for a place holder or a file that is there; else reported.
+  bool ReportMissingFile(message_action_t target);
+
+  const CDuration* mRecordBeforeChange = nullptr;
   uint8_t mPlaceHolder = 0;
   char16_t mFile[256] = {};
   char16_t mComment[256] = {};
