@@ -6,7 +6,10 @@
 #include "dmReach.h"
 #include "dmText.h"
 
+#include "ODVD.h"
 #include "OPlayReference.h"
+#include "ooKey.h"
+#include "ooObjectCache.h"
 #include "ooList.h"
 
 #include "FileSpec.h"
@@ -14,6 +17,9 @@
 #include "MessageAction.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <iterator>
 #include "PropertyEntry.h"
 
 #include "ZuzPersist.h"
@@ -31,7 +37,6 @@ DM_DEFINE_PERSISTENT(ODataAbstract, OIconElement, kODataAbstractClassId)
 DM_DEFINE_PERSISTENT(OData, ODataAbstract, kODataClassId)
 DM_DEFINE_PERSISTENT(ODataFile, OData, kODataFileClassId)
 DM_DEFINE_PERSISTENT(ODataGroup, ODataAbstract, kODataGroupClassId)
-DM_PROPERTY_PLACEHOLDERS(ODataGroup, ODataAbstract)
 
 CZuzRecordMember* ODataAbstract::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -469,15 +474,130 @@ ooOrderedList* ODataGroup::GetDataList() {
   return dmReachPart<ooOrderedList>(this, mData, kooOrderedListClassId);
 }
 
-bool ODataGroup::CanRemoveData(ooObj*) { return false; }
-bool ODataGroup::AddData(ooObj*) { return false; }
-MString ODataGroup::MakeUniqueName(std::u16string_view name) { return ODataAbstract::MakeUniqueName(name); }
-ooObj* ODataGroup::CreateChild(int32_t classId) { return ODataAbstract::CreateChild(classId); }
-bool ODataGroup::RemoveChild(ooObj* child) { return ODataAbstract::RemoveChild(child); }
+ODataGroup* ODataGroup::GetRoot(CZuzDatabaseBase* database) {
+  ODVD* root = ODVD::GetDVD(database);
+  return root ? dynamic_cast<ODataGroup*>(root->GetData()) : nullptr;
+}
+
+ODataGroup* ODataGroup::GetNamedFolder(CZuzDatabaseBase* database, const MString& name) {
+  ooStringKey key(kOElementNameId, std::u16string(name.c_str()));
+  if (auto* found = dynamic_cast<ODataGroup*>(
+          ooObj::FindObjectByKey(database, kODataGroupClassId, key.GetZuzKey(), true)))
+    return static_cast<ODataGroup*>(ooObjectHolder::Hold(found));
+  ODataGroup* root = GetRoot(database);
+  return root ? root->CreateSubFolder(name) : nullptr;
+}
+
+ODataGroup* ODataGroup::GetVideosFolder(CZuzDatabaseBase* db) { return GetNamedFolder(db, u"Videos"); }
+ODataGroup* ODataGroup::GetStillsFolder(CZuzDatabaseBase* db) { return GetNamedFolder(db, u"Stills"); }
+ODataGroup* ODataGroup::GetAudiosFolder(CZuzDatabaseBase* db) { return GetNamedFolder(db, u"Audios"); }
+ODataGroup* ODataGroup::GetSubpicturesFolder(CZuzDatabaseBase* db) {
+  return GetNamedFolder(db, u"Subpictures");
+}
+ODataGroup* ODataGroup::GetSubtitlesFolder(CZuzDatabaseBase* db) { return GetNamedFolder(db, u"Subtitles"); }
+
+ODataGroup* ODataGroup::CreateSubFolder(const MString& name) {
+  auto* folder = dynamic_cast<ODataGroup*>(ooObj::CreateHeld(kODataGroupClassId));
+  if (!folder) return nullptr;
+  folder->SetName(name.c_str(), true, false);
+  AddData(folder);
+  return folder;
+}
+
+bool ODataGroup::AddData(ooObj* object) {
+  ooOrderedList* list = object && CanAddData(object) ? GetDataList() : nullptr;
+  if (!list) return false;
+  list->Add(object, true);
+  return list->Contains(object);
+}
+
+bool ODataGroup::RemoveData(ooObj* object) {
+  ooOrderedList* list = object && CanRemoveData(object) ? GetDataList() : nullptr;
+  return list && list->Remove(object, false);
+}
+
+bool ODataGroup::CanRemoveData(ooObj* object) {
+  if (object->IsInstanceOf(kODataClassId) && object->HasDependentOfClass(kOPlayReferenceClassId)) {
+    CMessageAction::Error(this, u"The data already use in Track. Please delete the track first");
+    return false;
+  }
+  auto* folder = dynamic_cast<ODataGroup*>(object);
+  if (folder && folder->GetDataList() && folder->GetDataList()->GetCount() > 0) {
+    CMessageAction::Error(this, u"The folder contains other objects and cannot be removed");
+    return false;
+  }
+  return true;
+}
+
+bool ODataGroup::RemoveChild(ooObj* child) {
+  if (!child) return false;
+  if (child->IsInstanceOf(kODataFileClassId)) return CanRemoveData(child) && RemoveData(child);
+  auto* folder = dynamic_cast<ODataGroup*>(child);
+  if (!folder) return false;
+  ooOrderedList* children = folder->GetDataList();
+  while (children && children->GetCount() > 0) {
+    TZuzSwizzler<ooObj> first(children->GetObjectAt(0));
+    if (!first || !first->Remove()) {
+      char16_t name[256];
+      MString message;
+      message.Format(u"Cannot remove data folder %s because it contains other objects.",
+                     folder->GetName(name));
+      CMessageAction::Error(nullptr, message);
+      return false;
+    }
+  }
+  return RemoveData(folder);
+}
+
+ooObj* ODataGroup::CreateChild(int32_t classId) {
+  static constexpr int32_t kMade[] = {81, 85, 86, 87, 91, 92, 93, 94, 95, 100};
+  if (std::find(std::begin(kMade), std::end(kMade), classId) == std::end(kMade)) return nullptr;
+  TZuzSwizzler<ooObj> made(ooObj::CreateHeld(classId));
+  if (!made || !AddData(made.Get())) return nullptr;
+  return ooObjectHolder::Hold(made.Get());
+}
+
+void ODataGroup::MoveData(ooObj* object) {
+  if (!object || object == this || IsDescendantOf(object)) return;
+  auto* from = dynamic_cast<ODataGroup*>(object->FindParentOfClass(kODataGroupClassId));
+  if (!from || from == this) return;
+  TZuzSwizzler<ooObj> keep(object);
+  if (ooOrderedList* list = from->GetDataList()) list->Remove(object, false);
+  if (ooOrderedList* list = GetDataList()) list->Add(object, true);
+}
+
+MString ODataGroup::MakeUniqueName(std::u16string_view name) {
+  char16_t current[256];
+  if (std::u16string_view(GetName(current)) == std::u16string_view(u"Data")) return MString(u"Data");
+  return ODataAbstract::MakeUniqueName(name);
+}
+
 bool ODataGroup::CanAddChild(ooObj* container, int32_t classId) {
   return ODataAbstract::CanAddChild(container, classId);
 }
-bool ODataGroup::CheckChildren(message_action_t target) { return ODataAbstract::CheckChildren(target); }
+
+bool ODataGroup::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return ODataAbstract::GetPropertyValue(entry, id, value);
+}
+bool ODataGroup::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return ODataAbstract::SetPropertyValue(entry, id, value);
+}
+bool ODataGroup::CanModify(CPropertyEntry* entry, uint32_t id) { return ODataAbstract::CanModify(entry, id); }
+void ODataGroup::AddEnum(CPropertyEntry* entry) { ODataAbstract::AddEnum(entry); }
+
+bool ODataGroup::CanShow(CPropertyEntry* entry, uint32_t id) {
+  if ((id >= kODataResolutionId && id <= kODataEndTimeId) || id == kOIconElementIconId) return false;
+  return ODataAbstract::CanShow(entry, id);
+}
+
+void ODataGroup::AddPropertyEntry(CPropertyEntry* group) {
+  ODataAbstract::AddPropertyEntry(group);
+  if (group) group->AddEntry(GetDataList(), kODataGroupDataId, PropertyKind("list"), false);
+}
+bool ODataGroup::CheckChildren(message_action_t target) {
+  const bool children = ODataAbstract::CheckChildren(target);
+  return CheckData(target) && children;
+}
 bool ODataGroup::CheckValidity(message_action_t target) { return ODataAbstract::CheckValidity(target); }
 bool ODataGroup::CheckSelf(message_action_t target) { return ODataAbstract::CheckSelf(target); }
 bool ODataGroup::CheckTree(message_action_t target) { return ODataAbstract::CheckTree(target); }

@@ -187,13 +187,32 @@ class ODataGroup : public ODataAbstract {
   void InitNew() override;
   ooOrderedList* GetDataList();
 
-  // PENDING: Assets III (children of folders).
+  // The project's root folder, made when missing.
+  static ODataGroup* GetRoot(CZuzDatabaseBase* database);
+  // The folder of that name anywhere in the project, else made once in
+  // the root; held for the calling thread.
+  static ODataGroup* GetNamedFolder(CZuzDatabaseBase* database, const MString& name);
+  static ODataGroup* GetVideosFolder(CZuzDatabaseBase* database);
+  static ODataGroup* GetStillsFolder(CZuzDatabaseBase* database);
+  static ODataGroup* GetAudiosFolder(CZuzDatabaseBase* database);
+  static ODataGroup* GetSubpicturesFolder(CZuzDatabaseBase* database);
+  static ODataGroup* GetSubtitlesFolder(CZuzDatabaseBase* database);
+
   virtual bool CanAddData(ooObj*) { return true; }
+  // Refuses (reported) an item a play uses and a folder that is not empty.
   virtual bool CanRemoveData(ooObj* object);
   virtual bool CheckData(message_action_t) { return true; }
   bool AddData(ooObj* object);
+  bool RemoveData(ooObj* object);
+  // A new folder of that name (made unique) in this one; held.
+  ODataGroup* CreateSubFolder(const MString& name);
+  // Moves a folder or item here; never into itself or a descendant.
+  void MoveData(ooObj* object);
+  // The root keeps "Data"; other folders get unique names.
   MString MakeUniqueName(std::u16string_view name) override;
+  // Folders, stills, audios, videos and sub-pictures; else nothing.
   ooObj* CreateChild(int32_t classId) override;
+  // An item when free; a folder child by child, kept when one refuses.
   bool RemoveChild(ooObj* child) override;
   bool CanAddChild(ooObj* container, int32_t classId) override;
   bool CheckChildren(message_action_t target) override;

@@ -1,7 +1,7 @@
 // Data files: names taken from paths, what validation adds to setting a
 // path, read-only volumes, place holders turned real, the 255-character
 // limit of the stored texts and the messages with their pages and senders.
-#include "dmTestProject.h"
+#include "dmAssetTest.h"
 
 #include "OData.h"
 
@@ -15,45 +15,25 @@
 
 namespace {
 
-class DataFiles : public dmProjectTest {
+class DataFiles : public dmAssetTest {
  protected:
-  void SetUp() override {
-    dmProjectTest::SetUp();
-    database = NewFile();
-    dmBuildProject(*database, 1, 1);
-    root = dynamic_cast<ODataGroup*>(ODVD::GetDVD(database.Get())->GetData());
-    ASSERT_NE(root, nullptr);
-  }
-  void TearDown() override {
-    kept.clear();
-    if (database) {
-      EXPECT_EQ(CloseFile(database), 0);
-    }
-    dmProjectTest::TearDown();
-  }
   // A data file in the root folder, named, a place holder when asked.
   ODataFile* NewFile(const std::u16string& name, bool placeHolder) {
-    kept.emplace_back(ooObj::CreateHeld(kODataFileClassId));
-    auto* file = dynamic_cast<ODataFile*>(kept.back().Get());
+    ODataFile* file = Asset(root);
     if (!file) return nullptr;
     file->SetName(name, true, false);
-    root->GetDataList()->Add(file, true);
     if (placeHolder) file->SetPlaceHolder(true, false);
     return file;
   }
+  using dmProjectTest::NewFile;
   static std::vector<int32_t> Sent(const dmNotificationRecorder& heard) {
     std::vector<int32_t> sent;
     for (const auto& n : heard.notifications) sent.push_back(n.message);
     return sent;
   }
-  using dmProjectTest::NewFile;
-
-  TZuzSwizzler<CZuzDatabaseBase> database;
-  ODataGroup* root = nullptr;
-  std::vector<TZuzSwizzler<ooObj>> kept;
 };
 
-std::string NameOf(ODataFile* file) {
+std::string FileNameOf(ODataFile* file) {
   char16_t buffer[256];
   return MString(file->GetName(buffer)).ToUtf8();
 }
@@ -72,7 +52,7 @@ TEST_F(DataFiles, APathNamesItsAssetUniquely) {
     ODataFile* file = NewFile(u"asset", true);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->SetFilePath(row.path));
-    EXPECT_EQ(NameOf(file), row.name) << MString(row.path).ToUtf8();
+    EXPECT_EQ(FileNameOf(file), row.name) << MString(row.path).ToUtf8();
     // The same path again changes and sends nothing.
     dmNotificationRecorder heard(file);
     EXPECT_FALSE(file->SetFilePath(row.path));
@@ -86,7 +66,7 @@ TEST_F(DataFiles, WithoutValidationOnlyThePathChanges) {
   ASSERT_EQ(file->GetChangeState(), kZuzClean);
   dmNotificationRecorder heard(file);
   EXPECT_TRUE(file->SetFilePath(u"/clips/intro.m2v", false));
-  EXPECT_EQ(NameOf(file), "asset");
+  EXPECT_EQ(FileNameOf(file), "asset");
   EXPECT_EQ(Sent(heard), std::vector<int32_t>{int32_t(kODataFileFileId)});
   EXPECT_NE(file->GetChangeState(), kZuzClean);
   EXPECT_EQ(file->GetFilePath().ToUtf8(), "/clips/intro.m2v");
