@@ -7,6 +7,7 @@
 #include "dmText.h"
 
 #include "ODVD.h"
+#include "OLayoutInfo.h"
 #include "OPlayReference.h"
 #include "ooKey.h"
 #include "ooObjectCache.h"
@@ -15,6 +16,7 @@
 #include "FileSpec.h"
 #include "MFiles.h"
 #include "MessageAction.h"
+#include "QuillmarkProfile.h"
 
 #include <sys/stat.h>
 
@@ -392,6 +394,26 @@ bool ODataFile::CleanUp(CPropertyEntry* entry, message_action_t where) {
   if (!ReportMissingFile(where)) return false;
   ClearIcon();
   return true;
+}
+
+MString ODataFile::MuxPath(const char16_t* name, const char16_t* extension) {
+  char16_t own[256];
+  CZuzDatabaseBase* database = GetDatabase();
+  OLayoutInfo* layout = database ? OLayoutInfo::GetLayoutInfo(database) : nullptr;
+  MString folder = layout ? layout->GetMultiplexerDirectory() : MString();
+  if (folder.IsEmpty() && database)
+    folder = CQuillmarkDirectories::GetTempDataDirectory(database->GetPathName().c_str());
+  MString text;
+  text.Format(u"%s-%s%s", GetDatabaseName().c_str(), name ? name : GetName(own), u"_data");
+  return MakePathFromText(folder, text, extension);
+}
+
+MString ODataFile::GetMuxBaseName(const char16_t* name) { return MuxPath(name, u""); }
+MFileSpecWin ODataFile::GetMuxVobFileSpec(const char16_t* name) {
+  return MFileSpecWin(MuxPath(name, u".vob"));
+}
+MFileSpecWin ODataFile::GetMuxVofFileSpec(const char16_t* name) {
+  return MFileSpecWin(MuxPath(name, u".vof"));
 }
 
 bool ODataFile::FillIcon(OIcon*, const CTimecode&, bool) { return false; }

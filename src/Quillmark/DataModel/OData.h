@@ -14,6 +14,7 @@
 #include "ooDataModelFaces.h"
 
 #include "Duration.h"
+#include "FileSpec.h"
 #include "MString.h"
 #include "Timecode.h"
 #include "ZuzIDSwizzler.h"
@@ -152,6 +153,13 @@ class ODataFile : public OData, public ODataFace {
   void UpdatePlays();
   bool FileExists();
   CDuration GetRecordBeforeChange() override;
+  // The multiplexer outputs made from this file alone, named after name
+  // (the asset's own when null): "<folder>/<project>-<name>_data" and
+  // ".vob" or ".vof", in the layout's multiplexer folder or, when that is
+  // empty, the project's cache folder. The name is made safe for a file.
+  MString GetMuxBaseName(const char16_t* name = nullptr);
+  MFileSpecWin GetMuxVobFileSpec(const char16_t* name = nullptr);
+  MFileSpecWin GetMuxVofFileSpec(const char16_t* name = nullptr);
 
   // The data face: the item's record and its resolution check.
   resolution_t GetResolution() override { return OData::GetResolution(); }
@@ -167,6 +175,7 @@ class ODataFile : public OData, public ODataFace {
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
 
  private:
+  MString MuxPath(const char16_t* name, const char16_t* extension);
   // Calls FitToData on every play of the file.
   void FitPlays();
   // True for a place holder or a file that is there; else reported.

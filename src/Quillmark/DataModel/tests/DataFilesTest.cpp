@@ -3,6 +3,9 @@
 // limit of the stored texts and the messages with their pages and senders.
 #include "dmAssetTest.h"
 
+#include "OLayoutInfo.h"
+#include "QuillmarkProfile.h"
+
 #include "OData.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +138,32 @@ TEST_F(DataFiles, APlaceHolderWithItsFileTurnsRealAndValidates) {
   EXPECT_TRUE(file->CanModify(nullptr, kODataFileFileId));
   EXPECT_TRUE(file->CanModify(nullptr, kODataEndTimeId));
   EXPECT_FALSE(file->CanShow(nullptr, kODataFilePlaceHolderId));
+}
+
+}  // namespace
+
+namespace {
+
+std::string PathOf(const MFileSpecWin& spec) {
+  char16_t buffer[1024] = {};
+  spec.GetFilePathName(buffer);
+  return MString(buffer).ToUtf8();
+}
+
+// An empty multiplexer folder means the project's cache folder.
+TEST_F(DataFiles, MultiplexerOutputsLieInTheirFolder) {
+  ODataFile* file = NewFile(u"intro", true);
+  const std::string cache = CQuillmarkDirectories::GetTempDataDirectory(MString(path.c_str())).ToUtf8();
+  OLayoutInfo* layout = OLayoutInfo::GetLayoutInfo(database.Get());
+  ASSERT_NE(layout, nullptr);
+  ASSERT_TRUE(layout->GetMultiplexerDirectory().IsEmpty());
+  EXPECT_EQ(PathOf(file->GetMuxVobFileSpec()), cache + "project.scn-intro_data.vob");
+  EXPECT_EQ(PathOf(file->GetMuxVofFileSpec()), cache + "project.scn-intro_data.vof");
+  EXPECT_EQ(file->GetMuxBaseName(u"cut").ToUtf8(), cache + "project.scn-cut_data");
+  // A name that is not a file name stays inside the folder.
+  const std::string odd = PathOf(file->GetMuxVobFileSpec(u"../a/b"));
+  EXPECT_EQ(odd.rfind('/') + 1, cache.size());
+  EXPECT_EQ(odd.substr(odd.size() - 4), ".vob");
 }
 
 }  // namespace
