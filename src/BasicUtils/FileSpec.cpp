@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -279,26 +281,112 @@ void SplitPath(const char16_t* path, MString& folder, MString& name, MString& ex
   }
 }
 
-MString MakeFileNameFromText(const char16_t* text) {
-  std::u16string name;
-  for (const char16_t* p = text ? text : u""; *p; ++p) {
-    const char16_t c = *p;
-    name += (c < 0x20 || c == 0x7F || IsSpecSeparator(c)) ? u'_' : c;
+namespace {
+
+constexpr size_t kNameLimit = 255;   // bytes of one name on Linux file systems
+constexpr size_t kDigestLength = 9;  // "~" and eight hex digits
+
+// Separators, control characters become "_"; sets changed when any did.
+std::u16string ReplaceUnsafe(std::u16string_view text, bool& changed) {
+  std::u16string result;
+  for (const char16_t c : text) {
+    const bool unsafe = c < 0x20 || c == 0x7F || IsSpecSeparator(c);
+    changed = changed || unsafe;
+    result += unsafe ? u'_' : c;
   }
-  if (name.empty() || name == u"." || name == u"..") name.assign(1, u'_');
-  // 255 bytes of UTF-8 at most, never cutting a surrogate pair.
-  while (MString::ToUtf8(name.c_str()).size() > 255) {
-    name.pop_back();
-    if (!name.empty() && name.back() >= 0xD800 && name.back() <= 0xDBFF) name.pop_back();
+  return result;
+}
+
+// Cuts text to at most limit bytes of UTF-8, never half a surrogate pair.
+bool CutToBytes(std::u16string& text, size_t limit) {
+  bool cut = false;
+  while (!text.empty() && MString::ToUtf8(text.c_str()).size() > limit) {
+    text.pop_back();
+    if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
+    cut = true;
   }
-  return MString(name);
+  return cut;
+}
+
+// True when the name already ends as a digest would ("~" and eight hex
+// digits): such a name always gets its own digest, so a typed name never
+// matches one made from another text.
+bool EndsLikeDigest(const std::u16string& name) {
+  if (name.size() < kDigestLength) return false;
+  const size_t at = name.size() - kDigestLength;
+  if (name[at] != u'~') return false;
+  for (size_t i = at + 1; i < name.size(); ++i) {
+    const char16_t c = name[i];
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
+  }
+  return true;
+}
+
+// "~" and eight hex digits of a 64-bit FNV-1a hash of the whole text.
+std::u16string Digest(std::u16string_view text) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (const char16_t c : text) {
+    for (const unsigned byte : {unsigned(c & 0xFF), unsigned(c >> 8)}) {
+      hash ^= byte;
+      hash *= 0x100000001B3ull;
+    }
+  }
+  static const char16_t kHex[] = u"0123456789abcdef";
+  std::u16string result(1, u'~');
+  const uint32_t folded = uint32_t(hash ^ (hash >> 32));
+  for (int shift = 28; shift >= 0; shift -= 4) result += kHex[(folded >> shift) & 0xF];
+  return result;
+}
+
+}  // namespace
+
+MString MakeFileNameFromText(const char16_t* text, const char16_t* extension) {
+  const std::u16string_view whole(text ? text : u"");
+  bool changed = false;
+  std::u16string name = ReplaceUnsafe(whole, changed);
+  bool ignored = false;
+  std::u16string tail = ReplaceUnsafe(extension ? extension : u"", ignored);
+  CutToBytes(tail, kNameLimit / 2);
+  if (name.empty() || name == u"." || name == u"..") {
+    name.assign(1, u'_');
+    changed = true;
+  }
+  changed = changed || EndsLikeDigest(name);
+  const size_t tailBytes = MString::ToUtf8(tail.c_str()).size();
+  if (CutToBytes(name, kNameLimit - tailBytes)) changed = true;
+  if (changed) {
+    CutToBytes(name, kNameLimit - tailBytes - kDigestLength);
+    name += Digest(whole);
+  }
+  return MString(name + tail);
 }
 
 MString MakePathFromText(const char16_t* folder, const char16_t* text, const char16_t* extension) {
-  // The extension is part of the name: it is made safe with it.
-  std::u16string whole(text ? text : u"");
-  whole += extension ? extension : u"";
-  const MString name = MakeFileNameFromText(whole.c_str());
+  const MString name = MakeFileNameFromText(text, extension);
   const MString base = AddDirectorySeparator(folder, true, 1);
   return base.IsEmpty() ? name : base + name;
+}
+
+bool LiesDirectlyIn(const char16_t* folder, const char16_t* path) {
+  const std::string file = Native(path);
+  const size_t cut = file.find_last_of('/');
+  if (cut == std::string::npos) return false;
+  const std::string name = file.substr(cut + 1);
+  if (name.empty() || name == "." || name == "..") return false;
+  char* parent = ::realpath(cut == 0 ? "/" : file.substr(0, cut).c_str(), nullptr);
+  char* expected = ::realpath(Native(folder).c_str(), nullptr);
+  const bool same = parent && expected && std::string(parent) == expected;
+  std::free(parent);
+  std::free(expected);
+  return same;
+}
+
+bool DeleteFileInFolder(const char16_t* folder, const char16_t* path) {
+  if (!LiesDirectlyIn(folder, path)) return false;
+  struct stat st {};
+  const std::string file = Native(path);
+  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISDIR(st.st_mode)) return false;
+  // unlink removes a symbolic link itself, never what it points at.
+  return ::unlink(file.c_str()) == 0;
 }

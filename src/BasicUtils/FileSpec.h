@@ -114,13 +114,23 @@ MString AddDirectorySeparator(const char16_t* text, bool strip, int32_t count);
 // The text without all trailing occurrences of ch.
 MString DeleteTailCharacter(const char16_t* text, char16_t ch);
 
-// A single file-name component made from user text (asset, track, scene or
-// project names): separators, control characters and the names "." and ".."
-// become "_", and the result is never empty nor longer than the file
-// system's 255-byte limit. MakePathFromText joins it to folder with the
-// extension; the result always lies directly inside folder.
-MString MakeFileNameFromText(const char16_t* text);
+// A single file name made from user text (asset, track, scene or project
+// names) and an extension: separators and control characters become "_",
+// the names "." and ".." and the empty text become "_", and the name is cut
+// (never the extension) to the file system's 255-byte limit. Whenever the
+// text had to be changed, "~" and eight hex digits of a digest of the whole
+// text go before the extension, so two different texts never share a file
+// ("a/b" and "a_b"). Names shown to the user stay as typed.
+MString MakeFileNameFromText(const char16_t* text, const char16_t* extension = nullptr);
+// The name above joined to folder; the result lies directly inside folder.
 MString MakePathFromText(const char16_t* folder, const char16_t* text, const char16_t* extension);
+// True when path names an entry directly inside folder (both resolved;
+// the entry itself may be a symbolic link).
+bool LiesDirectlyIn(const char16_t* folder, const char16_t* path);
+// Unlinks path after checking it lies directly in folder; a symbolic link
+// is removed as a link, its target kept; folders are refused. True when
+// the file is gone (or was never there).
+bool DeleteFileInFolder(const char16_t* folder, const char16_t* path);
 
 // The parts of a path: folder (with its trailing separator), name, and
 // extension (from the name's last dot, with the dot).

@@ -5,6 +5,11 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 
 #include "FileSpec.h"
 #include "FileTestSupport.h"
@@ -231,39 +236,82 @@ TEST(DeleteDirectory, StopsAtAFileThatCannotBeDeleted) {
   EXPECT_EQ(log.messages[0], "E:" + tree + "/sub/locked could not be deleted");
 }
 
-TEST(FileNamesFromText, StayInsideTheirFolder) {
+TEST(FileNamesFromText, StayInsideTheirFolderKeepExtensionAndNeverShare) {
   struct Case {
-    const char16_t* text;
-    const char* expected;
+    std::u16string text;
+    const char* expectedOrPrefix;  // whole name when kept, else what precedes the digest
+    bool changed;
   };
-  const Case cases[] = {
-      {u"Main Menu", "Main Menu"},
-      {u"a/b\\c", "a_b_c"},
-      {u"..", "_"},
-      {u".", "_"},
-      {u"", "_"},
-      {nullptr, "_"},
-      {u"tab\there\n", "tab_here_"},
-      {u"Caf\u00e9 \u65e5\u672c", "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
-      {u"...", "..."},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(MakeFileNameFromText(c.text).ToUtf8(), c.expected);
-  }
-  // Never beyond 255 bytes, never half a character.
   const std::u16string longText(300, u'\u00e9');
-  const std::string cut = MakeFileNameFromText(longText.c_str()).ToUtf8();
-  EXPECT_LE(cut.size(), 255u);
-  EXPECT_EQ(cut.size() % 2, 0u);
-
+  const Case cases[] = {
+      {u"Main Menu", "Main Menu.mps", false},
+      {u"Caf\u00e9 \u65e5\u672c", "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.mps", false},
+      {u"...", "....mps", false},
+      {u"a_b", "a_b.mps", false},
+      {u"a/b", "a_b", true},
+      {u"a\\b", "a_b", true},
+      {u"../../etc/passwd", ".._.._etc_passwd", true},
+      {u"..", "_", true},
+      {u".", "_", true},
+      {u"", "_", true},
+      {u"tab\there\n\x7F", "tab_here__", true},
+      {u"x~0123abcd", "x~0123abcd", true},  // looks like a digest: gets its own
+      {longText, "", true},
+  };
   TempFolder folder;
   ASSERT_TRUE(folder.Valid());
   const MString folderText = MString::FromUtf8(folder.Path());
-  for (const char16_t* hostile : {u"../../etc/passwd", u"/etc/passwd", u"..", u"a/../../b"}) {
-    const MString path = MakePathFromText(folderText, hostile, u".txt");
-    EXPECT_EQ(std::filesystem::path(path.ToUtf8()).parent_path().string(), folder.Path()) << path.ToUtf8();
+  char* resolved = ::realpath(folder.Path().c_str(), nullptr);
+  ASSERT_NE(resolved, nullptr);
+  const std::string real = resolved;
+  std::free(resolved);
+  std::set<std::string> seen;
+  for (const Case& c : cases) {
+    const std::string name = MakeFileNameFromText(c.text.c_str(), u".mps").ToUtf8();
+    SCOPED_TRACE(name);
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".mps");
+    EXPECT_TRUE(seen.insert(name).second) << "shared by two texts";
+    if (!c.changed) {
+      EXPECT_EQ(name, c.expectedOrPrefix);
+    } else {
+      const std::string prefix = name.substr(0, name.size() - 13);
+      EXPECT_EQ(name[name.size() - 13], '~');
+      if (*c.expectedOrPrefix) {
+        EXPECT_EQ(prefix, c.expectedOrPrefix);
+      }
+    }
+    // Written where it was meant to be, nowhere else.
+    const MString path = MakePathFromText(folderText, c.text.c_str(), u".mps");
+    WriteAll(path.ToUtf8(), "x");
+    char* written = ::realpath(path.ToUtf8().c_str(), nullptr);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(std::filesystem::path(written).parent_path().string(), real);
+    std::free(written);
+    EXPECT_TRUE(LiesDirectlyIn(folderText, path));
   }
+  // A long name is cut, never in half a character, and keeps its digest.
+  const std::string cut = MakeFileNameFromText(longText.c_str()).ToUtf8();
+  EXPECT_LE(cut.size(), 255u);
+  EXPECT_EQ((cut.size() - 9) % 2, 0u);
   EXPECT_EQ(MakePathFromText(folderText, u"Scene 1", u".scn").ToUtf8(), folder.File("Scene 1.scn"));
+}
+
+TEST(FileNamesFromText, DeletingChecksTheFolderAndNeverFollowsLinks) {
+  TempFolder folder;
+  TempFolder elsewhere;
+  ASSERT_TRUE(folder.Valid() && elsewhere.Valid());
+  WriteAll(elsewhere.File("kept.mps"), "target");
+  const MString folderText = MString::FromUtf8(folder.Path());
+  const MString link = MakePathFromText(folderText, u"Menu", u".mps");
+  ASSERT_EQ(::symlink(elsewhere.File("kept.mps").c_str(), link.ToUtf8().c_str()), 0);
+  EXPECT_TRUE(DeleteFileInFolder(folderText, link));
+  EXPECT_FALSE(std::filesystem::is_symlink(link.ToUtf8()));
+  EXPECT_TRUE(Exists(elsewhere.File("kept.mps")));
+  // Outside the folder, or the folder itself: refused, untouched.
+  EXPECT_FALSE(DeleteFileInFolder(folderText, elsewhere.Wide("kept.mps")));
+  EXPECT_FALSE(DeleteFileInFolder(folderText, MString::FromUtf8(folder.File(".."))));
+  EXPECT_TRUE(Exists(elsewhere.File("kept.mps")));
 }
 
 }  // namespace

@@ -6,7 +6,23 @@
 #include "dmReach.h"
 #include "dmText.h"
 
+#include "ODVD.h"
+#include "OLayoutInfo.h"
+#include "OPlayReference.h"
+#include "ooKey.h"
+#include "ooObjectCache.h"
 #include "ooList.h"
+
+#include "FileSpec.h"
+#include "MFiles.h"
+#include "MessageAction.h"
+#include "QuillmarkProfile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iterator>
+#include "PropertyEntry.h"
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
@@ -21,18 +37,18 @@ ooClassRegistration ODataGroup::sClass(kODataGroupClassId, kODataAbstractClassId
 
 DM_DEFINE_PERSISTENT(ODataAbstract, OIconElement, kODataAbstractClassId)
 DM_DEFINE_PERSISTENT(OData, ODataAbstract, kODataClassId)
-DM_PROPERTY_PLACEHOLDERS(OData, ODataAbstract)
 DM_DEFINE_PERSISTENT(ODataFile, OData, kODataFileClassId)
-DM_PROPERTY_PLACEHOLDERS(ODataFile, OData)
 DM_DEFINE_PERSISTENT(ODataGroup, ODataAbstract, kODataGroupClassId)
-DM_PROPERTY_PLACEHOLDERS(ODataGroup, ODataAbstract)
 
 CZuzRecordMember* ODataAbstract::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   return dmFinishMetaClass<OIconElement>(sClass, nullptr, members, classId);
 }
 
-bool ODataAbstract::RemoveThisSelf() { return OIconElement::RemoveThisSelf(); }
+bool ODataAbstract::RemoveThisSelf() {
+  ooObj* folder = FindParentOfClass(kODataGroupClassId);
+  return folder ? folder->RemoveChild(this) : false;
+}
 
 OData::OData() : mStart(0, 0, 0, 0, kFrameType30), mDuration(0, 0, 10, 0, kFrameType30) {}
 
@@ -54,16 +70,177 @@ CDuration* OData::GetDurationRecord() {
   return &mRecord;
 }
 
-void OData::ResolutionChanged() {}
-bool OData::SetResolution(resolution_t) { return false; }
-bool OData::SetDropType(drop_nondrop_t) { return false; }
-bool OData::SetDurationRecord(CDuration&) { return false; }
-bool OData::CheckSameResolution(OData*, message_action_t) { return false; }
-CTimecode OData::ConvertTime(const CTimecode& time) { return ODataAbstract::ConvertTime(time); }
-bool OData::CheckValidity(message_action_t target) { return ODataAbstract::CheckValidity(target); }
-bool OData::CheckSelf(message_action_t target) { return ODataAbstract::CheckSelf(target); }
+void OData::StoreRecord(const CDuration& record) {
+  mResolution = record.GetResolution();
+  mDropType = record.GetDropType();
+  mStart = record.GetStartTime();
+  mDuration = record.GetDuration();
+}
+
+CTimecode OData::GetEndTime() { return GetDurationRecord()->GetEndTime(); }
+CTimecode OData::GetStartTimeUI() { return GetDurationRecord()->GetStartTimeUI(); }
+
+int32_t OData::GetFrameWidth() {
+  return mResolution == kResolutionNTSC || mResolution == kResolutionPAL ? 720 : 0;
+}
+
+int32_t OData::GetFrameHeight() {
+  if (mResolution == kResolutionNTSC) return 480;
+  return mResolution == kResolutionPAL ? 576 : 0;
+}
+
+resolution_t OData::ValidateResolution(resolution_t resolution) {
+  if (!HasDependentOfClass(kOPlayReferenceClassId)) return resolution;
+  CMessageAction::Error(nullptr, u"Data is used by track editor and cannot change resolution.");
+  return GetResolution();
+}
+
+drop_nondrop_t OData::ValidateDropType(drop_nondrop_t dropType) {
+  if (!HasDependentOfClass(kOPlayReferenceClassId)) return dropType;
+  CMessageAction::Error(nullptr, u"Data is used by track editor and cannot change drop type.");
+  return GetDropType();
+}
+
+void OData::ResolutionChanged() {
+  if (GetResolution() == kResolutionPAL && GetDropType() == kDropFrame) SetDropType(kNonDrop);
+}
+
+bool OData::SetResolution(resolution_t resolution) {
+  const resolution_t checked = ValidateResolution(resolution);
+  if (checked == GetResolution()) return false;
+  CDuration* record = GetDurationRecord();
+  record->SetResolution(checked);
+  StoreRecord(*record);
+  ResolutionChanged();
+  for (const int32_t id : {kODataResolutionChangedMessage, int32_t(kODataEndTimeId),
+                           int32_t(kODataStartTimeId), int32_t(kODataDropTypeId)})
+    Notify(id, 0, 0);
+  MakeDirty(kODataDropTypeId);
+  MakeDirty(uint32_t(kODataResolutionChangedMessage));
+  return true;
+}
+
+bool OData::SetDropType(drop_nondrop_t dropType) {
+  const drop_nondrop_t checked = ValidateDropType(dropType);
+  if (checked == GetDropType()) return false;
+  CDuration* record = GetDurationRecord();
+  if (!record->SetDropType(checked)) return false;
+  StoreRecord(*record);
+  DropTypeChanged();
+  Notify(int32_t(kODataEndTimeId), 0, 0);
+  Notify(int32_t(kODataDropTypeId), 0, 0);
+  MakeDirty(kODataDropTypeId);
+  return true;
+}
+
+bool OData::SetDurationRecord(CDuration& record) {
+  const bool changed = *GetDurationRecord() != record;
+  StoreRecord(record);
+  // Callers mark nothing: without this a new duration could miss the commit.
+  if (changed) MarkRecordChanged();
+  Notify(kODataRecordReplacedMessage, 0, 0);
+  NotifyDependents(uint32_t(kODataRecordReplacedMessage), 0);
+  return true;
+}
+
+bool OData::CheckSameResolution(OData* other, message_action_t target) {
+  if (!other) return true;
+  const resolution_t mine = GetResolution();
+  const resolution_t theirs = other->GetResolution();
+  if (mine == kResolutionNone || theirs == kResolutionNone || mine == theirs) return true;
+  char16_t otherName[256];
+  char16_t ownName[256];
+  MString text;
+  text.Format(u"%s and %s are different resolution.", other->GetName(otherName), GetName(ownName));
+  CMessageAction::Error(this, text, target);
+  return false;
+}
+
+CTimecode OData::ConvertTime(const CTimecode& time) {
+  CTimecode in = time;
+  in.SetFrameType(GetStartTime().GetFrameType());
+  if (in < GetStartTime()) return GetStartTime();
+  const CTimecode end = GetEndTime();
+  return in > end ? end : in;
+}
+
+bool OData::CheckValidity(message_action_t) { return true; }
+bool OData::CheckSelf(message_action_t) { return true; }
 bool OData::CheckTree(message_action_t target) { return ODataAbstract::CheckTree(target); }
-bool OData::CheckChildren(message_action_t target) { return ODataAbstract::CheckChildren(target); }
+bool OData::CheckChildren(message_action_t target) {
+  const bool children = ODataAbstract::CheckChildren(target);
+  return CheckData(target) && children;
+}
+
+bool OData::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kODataResolutionId:
+      *static_cast<int32_t*>(value) = mResolution;
+      return true;
+    case kODataDropTypeId:
+      *static_cast<int32_t*>(value) = mDropType;
+      return true;
+    case kODataStartTimeId:
+      *static_cast<CTimecode*>(value) = GetStartTimeUI();
+      return true;
+    case kODataEndTimeId:
+      *static_cast<CTimecode*>(value) = GetDurationRecord()->GetEndTimeUI();
+      return true;
+    default:
+      return ODataAbstract::GetPropertyValue(entry, id, value);
+  }
+}
+
+bool OData::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kODataResolutionId:
+      return SetResolution(resolution_t(*static_cast<const int32_t*>(value)));
+    case kODataDropTypeId:
+      return SetDropType(drop_nondrop_t(*static_cast<const int32_t*>(value)));
+    case kODataStartTimeId:
+    case kODataEndTimeId: {
+      CDuration* record = GetDurationRecord();
+      const CTimecode& time = *static_cast<const CTimecode*>(value);
+      const bool changed =
+          id == kODataStartTimeId ? record->SetStartTimeUI(time) : record->SetEndTimeUI(time);
+      StoreRecord(*record);
+      return changed;
+    }
+    default:
+      return ODataAbstract::SetPropertyValue(entry, id, value);
+  }
+}
+
+bool OData::CanModify(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kODataResolutionId:
+    case kODataStartTimeId:
+    case kODataEndTimeId:
+      return false;
+    case kODataDropTypeId:
+      return mResolution == kResolutionNTSC;
+    default:
+      return ODataAbstract::CanModify(entry, id);
+  }
+}
+
+bool OData::CanShow(CPropertyEntry* entry, uint32_t id) {
+  if (id == kODataDropTypeId) return mResolution == kResolutionNTSC;
+  return ODataAbstract::CanShow(entry, id);
+}
+
+void OData::AddPropertyEntry(CPropertyEntry* group) {
+  ODataAbstract::AddPropertyEntry(group);
+  if (!group) return;
+  group->AddEntry(this, kODataResolutionId, PropertyKind("enum"), false);
+  group->AddEntry(this, kODataDropTypeId, PropertyKind("enum"), false);
+  group->AddEntry(this, kODataStartTimeId, PropertyKind("time"), false);
+  group->AddEntry(this, kODataEndTimeId, PropertyKind("time"), false);
+}
+
+void OData::AddEnum(CPropertyEntry* entry) {
+  if (!ooAddTimingEnum(entry, kODataResolutionId, kODataDropTypeId)) ODataAbstract::AddEnum(entry);
+}
 
 CZuzRecordMember* ODataFile::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -83,21 +260,224 @@ bool ODataFile::IsCompatible(ODataFace* other, bool) {
   return CheckSameResolution(dynamic_cast<OData*>(other), kMessageTargetDefault);
 }
 
-bool ODataFile::IsSupportedFileType(int32_t) { return false; }
-void ODataFile::PlaceHolderChanged() {}
-void ODataFile::FileChanged() {}
+bool ODataFile::IsSupportedFileType(int32_t) { return true; }
+
+namespace {
+
+// Refuses a text the 255-character field cannot hold: it would be stored
+// cut and name another file.
+bool FitsStoredText(ODataFile* file, const MString& text) {
+  if (std::u16string_view(text.c_str()).size() <= ODataFile::kMaxTextLength) return true;
+  MString message;
+  message.Format(u"%s is longer than 255 characters and cannot be stored.", text.c_str());
+  CMessageAction::Error(file, message);
+  return false;
+}
+
+// The name a path gives its asset: between the last separator and the
+// last dot after it; empty when the path has no separator.
+std::u16string NameFromPath(std::u16string_view path) {
+  const size_t slash = path.find_last_of(u"/\\");
+  if (slash == std::u16string_view::npos) return {};
+  std::u16string_view name = path.substr(slash + 1);
+  const size_t dot = name.rfind(u'.');
+  return std::u16string(dot == std::u16string_view::npos ? name : name.substr(0, dot));
+}
+
+}  // namespace
+
+CDuration ODataFile::GetRecordBeforeChange() {
+  return mRecordBeforeChange ? *mRecordBeforeChange : *GetDurationRecord();
+}
+
+void ODataFile::FitPlays() {
+  for (const TZuzSwizzler<CZuzPersistBase>& dependent : TakeDependents()) {
+    auto* play = dynamic_cast<OPlayReference*>(dependent.Get());
+    if (play && play->IsInstanceOf(kOPlayReferenceClassId)) play->FitToData(IsPlaceHolder(), this);
+  }
+}
+
+MString ODataFile::ValidateFilePath(const MString& path) {
+  if (IsPlaceHolder() || !MFileSpecWin::IsFileOnReadOnlyDrive(path)) return path;
+  CMessageAction::Error(this,
+                        u"The asset is located on a read-only drive. Please copy it to a writable volume.");
+  return GetFilePath();
+}
+
+bool ODataFile::SetFilePath(const MString& requested, bool validate) {
+  if (!FitsStoredText(this, requested)) return false;
+  const CDuration before = *GetDurationRecord();
+  const MString path = validate ? ValidateFilePath(requested) : requested;
+  if (path == GetFilePath()) return false;
+  dmStoreText(mFile, path.c_str());
+  if (validate) {
+    FileChanged();
+    mRecordBeforeChange = &before;
+    FitPlays();
+    mRecordBeforeChange = nullptr;
+  }
+  Notify(int32_t(kODataFileFileId), 0, 0);
+  MakeDirty(kODataFileFileId);
+  return true;
+}
+
+void ODataFile::FileChanged() {
+  const std::u16string name = NameFromPath(GetFilePath().c_str());
+  if (!name.empty()) SetName(name, true, true);
+  ClearIcon();
+}
+
+uint8_t ODataFile::ValidatePlaceHolder(uint8_t flag) {
+  if (IsPlaceHolder() && flag == 0 && !CheckFileExists(kMessageTargetGeneral)) return 1;
+  return flag;
+}
+
+bool ODataFile::SetPlaceHolder(bool placeHolder, bool validate) {
+  uint8_t flag = placeHolder ? 1 : 0;
+  if (validate) flag = ValidatePlaceHolder(flag);
+  if (flag == mPlaceHolder) return false;
+  mPlaceHolder = flag;
+  if (validate) PlaceHolderChanged();
+  Notify(int32_t(kODataFilePlaceHolderId), 0, 0);
+  Notify(kODataFileShownStateMessage, 0, 0);
+  MakeDirty(kODataFilePlaceHolderId);
+  return true;
+}
+
+void ODataFile::PlaceHolderChanged() {
+  FileChanged();
+  UpdatePlays();
+  Notify(int32_t(kODataFileCommentId), 0, 0);
+}
+
+void ODataFile::UpdatePlays() { FitPlays(); }
+
+bool ODataFile::SetComment(const MString& requested) {
+  if (!FitsStoredText(this, requested)) return false;
+  const MString text = ValidateComment(requested);
+  if (text == GetComment()) return false;
+  dmStoreText(mComment, text.c_str());
+  CommentChanged();
+  Notify(int32_t(kODataFileCommentId), 0, 0);
+  MakeDirty(kODataFileCommentId);
+  return true;
+}
+
+bool ODataFile::FileExists() { return MFiles::FileExist(GetFilePath()); }
+
+bool ODataFile::CheckFileExists(message_action_t target) {
+  struct stat st {};
+  const MString path = GetFilePath();
+  if (::stat(path.ToUtf8().c_str(), &st) == 0) return true;
+  MString message;
+  message.Format(u"Can't find file. [%s]", path.c_str());
+  CMessageAction::Error(nullptr, message, target);
+  return false;
+}
+
+bool ODataFile::CheckValidity(message_action_t target) {
+  if (!OData::CheckValidity(target)) return false;
+  return ReportMissingFile(target);
+}
+
+bool ODataFile::ReportMissingFile(message_action_t target) {
+  if (IsPlaceHolder() || FileExists()) return true;
+  char16_t name[256];
+  MString message;
+  message.Format(u"Data file(%s) does not exist in %s", GetFilePath().c_str(), GetName(name));
+  CMessageAction::Error(nullptr, message, target);
+  return false;
+}
+
+bool ODataFile::CleanUp(CPropertyEntry* entry, message_action_t where) {
+  if (!OData::CleanUp(entry, where)) return false;
+  if (!ReportMissingFile(where)) return false;
+  ClearIcon();
+  return true;
+}
+
+MString ODataFile::MuxPath(const char16_t* name, const char16_t* extension) {
+  char16_t own[256];
+  CZuzDatabaseBase* database = GetDatabase();
+  OLayoutInfo* layout = database ? OLayoutInfo::GetLayoutInfo(database) : nullptr;
+  MString folder = layout ? layout->GetMultiplexerDirectory() : MString();
+  if (folder.IsEmpty() && database)
+    folder = CQuillmarkDirectories::GetTempDataDirectory(database->GetPathName().c_str());
+  MString text;
+  text.Format(u"%s-%s%s", GetDatabaseName().c_str(), name ? name : GetName(own), u"_data");
+  return MakePathFromText(folder, text, extension);
+}
+
+MString ODataFile::GetMuxBaseName(const char16_t* name) { return MuxPath(name, u""); }
+MFileSpecWin ODataFile::GetMuxVobFileSpec(const char16_t* name) {
+  return MFileSpecWin(MuxPath(name, u".vob"));
+}
+MFileSpecWin ODataFile::GetMuxVofFileSpec(const char16_t* name) {
+  return MFileSpecWin(MuxPath(name, u".vof"));
+}
+
 bool ODataFile::FillIcon(OIcon*, const CTimecode&, bool) { return false; }
 CImage* ODataFile::GetFrameImage(const CTimecode&) { return nullptr; }
 void ODataFile::WriteScript(std::vector<MString>&) {}
-bool ODataFile::CheckFileExists(message_action_t) { return false; }
-bool ODataFile::SetPlaceHolder(bool) { return false; }
-bool ODataFile::SetFilePath(const MString&) { return false; }
-bool ODataFile::SetComment(const MString&) { return false; }
 void ODataFile::MakeIcon() { OData::MakeIcon(); }
-bool ODataFile::CheckValidity(message_action_t target) { return OData::CheckValidity(target); }
-bool ODataFile::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OData::CleanUp(entry, where);
+
+bool ODataFile::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kODataFilePlaceHolderId:
+      *static_cast<uint8_t*>(value) = mPlaceHolder;
+      return true;
+    case kODataFileFileId:
+      *static_cast<MString*>(value) = GetFilePath();
+      return true;
+    case kODataFileCommentId:
+      *static_cast<MString*>(value) = GetComment();
+      return true;
+    default:
+      return OData::GetPropertyValue(entry, id, value);
+  }
 }
+
+bool ODataFile::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  const bool validate = !(entry && entry->GetMovingIn());
+  switch (id) {
+    case kODataFilePlaceHolderId:
+      return SetPlaceHolder(*static_cast<const uint8_t*>(value) != 0, validate);
+    case kODataFileFileId:
+      return SetFilePath(*static_cast<const MString*>(value), validate);
+    case kODataFileCommentId:
+      return SetComment(*static_cast<const MString*>(value));
+    default:
+      return OData::SetPropertyValue(entry, id, value);
+  }
+}
+
+bool ODataFile::CanModify(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kODataFileFileId:
+    case kODataFileCommentId:
+    case kODataResolutionId:
+    case kODataStartTimeId:
+    case kODataEndTimeId:
+      return IsPlaceHolder();
+    default:
+      return OData::CanModify(entry, id);
+  }
+}
+
+bool ODataFile::CanShow(CPropertyEntry* entry, uint32_t id) {
+  return id != kODataFilePlaceHolderId && OData::CanShow(entry, id);
+}
+
+void ODataFile::AddPropertyEntry(CPropertyEntry* group) {
+  if (!group) return;
+  group->AddEntry(this, kODataFilePlaceHolderId, PropertyKind("bool"), false);
+  group->AddEntry(this, kODataFileCommentId, PropertyKind("text"), false);
+  OData::AddPropertyEntry(group);
+  const bool save = IsPlaceHolder() && !group->GetMovingIn();
+  group->AddEntry(this, kODataFileFileId, PropertyKind(save ? "save" : "path"), false);
+}
+
+void ODataFile::AddEnum(CPropertyEntry* entry) { OData::AddEnum(entry); }
 
 CZuzRecordMember* ODataGroup::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -116,15 +496,130 @@ ooOrderedList* ODataGroup::GetDataList() {
   return dmReachPart<ooOrderedList>(this, mData, kooOrderedListClassId);
 }
 
-bool ODataGroup::CanRemoveData(ooObj*) { return false; }
-bool ODataGroup::AddData(ooObj*) { return false; }
-MString ODataGroup::MakeUniqueName(std::u16string_view name) { return ODataAbstract::MakeUniqueName(name); }
-ooObj* ODataGroup::CreateChild(int32_t classId) { return ODataAbstract::CreateChild(classId); }
-bool ODataGroup::RemoveChild(ooObj* child) { return ODataAbstract::RemoveChild(child); }
+ODataGroup* ODataGroup::GetRoot(CZuzDatabaseBase* database) {
+  ODVD* root = ODVD::GetDVD(database);
+  return root ? dynamic_cast<ODataGroup*>(root->GetData()) : nullptr;
+}
+
+ODataGroup* ODataGroup::GetNamedFolder(CZuzDatabaseBase* database, const MString& name) {
+  ooStringKey key(kOElementNameId, std::u16string(name.c_str()));
+  if (auto* found = dynamic_cast<ODataGroup*>(
+          ooObj::FindObjectByKey(database, kODataGroupClassId, key.GetZuzKey(), true)))
+    return static_cast<ODataGroup*>(ooObjectHolder::Hold(found));
+  ODataGroup* root = GetRoot(database);
+  return root ? root->CreateSubFolder(name) : nullptr;
+}
+
+ODataGroup* ODataGroup::GetVideosFolder(CZuzDatabaseBase* db) { return GetNamedFolder(db, u"Videos"); }
+ODataGroup* ODataGroup::GetStillsFolder(CZuzDatabaseBase* db) { return GetNamedFolder(db, u"Stills"); }
+ODataGroup* ODataGroup::GetAudiosFolder(CZuzDatabaseBase* db) { return GetNamedFolder(db, u"Audios"); }
+ODataGroup* ODataGroup::GetSubpicturesFolder(CZuzDatabaseBase* db) {
+  return GetNamedFolder(db, u"Subpictures");
+}
+ODataGroup* ODataGroup::GetSubtitlesFolder(CZuzDatabaseBase* db) { return GetNamedFolder(db, u"Subtitles"); }
+
+ODataGroup* ODataGroup::CreateSubFolder(const MString& name) {
+  auto* folder = dynamic_cast<ODataGroup*>(ooObj::CreateHeld(kODataGroupClassId));
+  if (!folder) return nullptr;
+  folder->SetName(name.c_str(), true, false);
+  AddData(folder);
+  return folder;
+}
+
+bool ODataGroup::AddData(ooObj* object) {
+  ooOrderedList* list = object && CanAddData(object) ? GetDataList() : nullptr;
+  if (!list) return false;
+  list->Add(object, true);
+  return list->Contains(object);
+}
+
+bool ODataGroup::RemoveData(ooObj* object) {
+  ooOrderedList* list = object && CanRemoveData(object) ? GetDataList() : nullptr;
+  return list && list->Remove(object, false);
+}
+
+bool ODataGroup::CanRemoveData(ooObj* object) {
+  if (object->IsInstanceOf(kODataClassId) && object->HasDependentOfClass(kOPlayReferenceClassId)) {
+    CMessageAction::Error(this, u"The data already use in Track. Please delete the track first");
+    return false;
+  }
+  auto* folder = dynamic_cast<ODataGroup*>(object);
+  if (folder && folder->GetDataList() && folder->GetDataList()->GetCount() > 0) {
+    CMessageAction::Error(this, u"The folder contains other objects and cannot be removed");
+    return false;
+  }
+  return true;
+}
+
+bool ODataGroup::RemoveChild(ooObj* child) {
+  if (!child) return false;
+  if (child->IsInstanceOf(kODataFileClassId)) return CanRemoveData(child) && RemoveData(child);
+  auto* folder = dynamic_cast<ODataGroup*>(child);
+  if (!folder) return false;
+  ooOrderedList* children = folder->GetDataList();
+  while (children && children->GetCount() > 0) {
+    TZuzSwizzler<ooObj> first(children->GetObjectAt(0));
+    if (!first || !first->Remove()) {
+      char16_t name[256];
+      MString message;
+      message.Format(u"Cannot remove data folder %s because it contains other objects.",
+                     folder->GetName(name));
+      CMessageAction::Error(nullptr, message);
+      return false;
+    }
+  }
+  return RemoveData(folder);
+}
+
+ooObj* ODataGroup::CreateChild(int32_t classId) {
+  static constexpr int32_t kMade[] = {81, 85, 86, 87, 91, 92, 93, 94, 95, 100};
+  if (std::find(std::begin(kMade), std::end(kMade), classId) == std::end(kMade)) return nullptr;
+  TZuzSwizzler<ooObj> made(ooObj::CreateHeld(classId));
+  if (!made || !AddData(made.Get())) return nullptr;
+  return ooObjectHolder::Hold(made.Get());
+}
+
+void ODataGroup::MoveData(ooObj* object) {
+  if (!object || object == this || IsDescendantOf(object)) return;
+  auto* from = dynamic_cast<ODataGroup*>(object->FindParentOfClass(kODataGroupClassId));
+  if (!from || from == this) return;
+  TZuzSwizzler<ooObj> keep(object);
+  if (ooOrderedList* list = from->GetDataList()) list->Remove(object, false);
+  if (ooOrderedList* list = GetDataList()) list->Add(object, true);
+}
+
+MString ODataGroup::MakeUniqueName(std::u16string_view name) {
+  char16_t current[256];
+  if (std::u16string_view(GetName(current)) == std::u16string_view(u"Data")) return MString(u"Data");
+  return ODataAbstract::MakeUniqueName(name);
+}
+
 bool ODataGroup::CanAddChild(ooObj* container, int32_t classId) {
   return ODataAbstract::CanAddChild(container, classId);
 }
-bool ODataGroup::CheckChildren(message_action_t target) { return ODataAbstract::CheckChildren(target); }
+
+bool ODataGroup::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return ODataAbstract::GetPropertyValue(entry, id, value);
+}
+bool ODataGroup::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return ODataAbstract::SetPropertyValue(entry, id, value);
+}
+bool ODataGroup::CanModify(CPropertyEntry* entry, uint32_t id) { return ODataAbstract::CanModify(entry, id); }
+void ODataGroup::AddEnum(CPropertyEntry* entry) { ODataAbstract::AddEnum(entry); }
+
+bool ODataGroup::CanShow(CPropertyEntry* entry, uint32_t id) {
+  if ((id >= kODataResolutionId && id <= kODataEndTimeId) || id == kOIconElementIconId) return false;
+  return ODataAbstract::CanShow(entry, id);
+}
+
+void ODataGroup::AddPropertyEntry(CPropertyEntry* group) {
+  ODataAbstract::AddPropertyEntry(group);
+  if (group) group->AddEntry(GetDataList(), kODataGroupDataId, PropertyKind("list"), false);
+}
+bool ODataGroup::CheckChildren(message_action_t target) {
+  const bool children = ODataAbstract::CheckChildren(target);
+  return CheckData(target) && children;
+}
 bool ODataGroup::CheckValidity(message_action_t target) { return ODataAbstract::CheckValidity(target); }
 bool ODataGroup::CheckSelf(message_action_t target) { return ODataAbstract::CheckSelf(target); }
 bool ODataGroup::CheckTree(message_action_t target) { return ODataAbstract::CheckTree(target); }

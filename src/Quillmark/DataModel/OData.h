@@ -14,6 +14,7 @@
 #include "ooDataModelFaces.h"
 
 #include "Duration.h"
+#include "FileSpec.h"
 #include "MString.h"
 #include "Timecode.h"
 #include "ZuzIDSwizzler.h"
@@ -54,7 +55,7 @@ class ODataAbstract : public OIconElement {
  public:
   // Folders and items of every class are one kind to a selection.
   int32_t GetKind() override { return kODataAbstractClassId; }
-  // PENDING: Assets I (removed from its folder).
+  // Asks the nearest data folder to remove this; false outside any.
   bool RemoveThisSelf() override;
 };
 
@@ -66,27 +67,37 @@ class OData : public ODataAbstract {
   // NTSC, non-drop, from 00:00:00:00 for 10 seconds at 30 frames a second.
   OData();
 
-  virtual resolution_t ValidateResolution(resolution_t resolution) { return resolution; }
-  virtual drop_nondrop_t ValidateDropType(drop_nondrop_t dropType) { return dropType; }
-  // PENDING: Assets I (the item's timing follows; subtitles override it).
+  // Refused (reported, current value answered) while a play refers to it.
+  virtual resolution_t ValidateResolution(resolution_t resolution);
+  virtual drop_nondrop_t ValidateDropType(drop_nondrop_t dropType);
+  // PAL shows no drop frame: the drop type is cleared.
   virtual void ResolutionChanged();
   virtual void DropTypeChanged() {}
-  // PENDING: Assets I (validated setters).
+  // True when the stored value changed (notified and marked dirty).
   virtual bool SetResolution(resolution_t resolution);
   virtual bool SetDropType(drop_nondrop_t dropType);
+  // Copies the record in, tells listeners and every dependent; a changed
+  // record is marked for the next commit.
   virtual bool SetDurationRecord(CDuration& record);
   virtual resolution_t GetResolution() { return resolution_t(mResolution); }
   virtual drop_nondrop_t GetDropType() { return drop_nondrop_t(mDropType); }
   // The item's record, as stored.
   virtual CDuration* GetDurationRecord();
-  // PENDING: Assets I (2 matches anything; the fault is reported).
+  // False (reported to target) when the resolutions differ; 2 matches
+  // anything.
   virtual bool CheckSameResolution(OData* other, message_action_t target);
   virtual bool CheckData(message_action_t) { return true; }
 
   CTimecode GetStartTime() const { return mStart; }
   CTimecode GetDuration() const { return mDuration; }
+  // The inclusive end; the start in its display form.
+  CTimecode GetEndTime();
+  CTimecode GetStartTimeUI();
+  // 720 for NTSC and PAL; 480 or 576 high; 0 for anything else.
+  int32_t GetFrameWidth();
+  int32_t GetFrameHeight();
 
-  // PENDING: Assets I.
+  // The time kept inside the item's span (given the item's frame rate).
   CTimecode ConvertTime(const CTimecode& time) override;
   bool CheckValidity(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
@@ -94,6 +105,9 @@ class OData : public ODataAbstract {
   bool CheckChildren(message_action_t target) override;
 
  private:
+  // The record's fields back into the stored members.
+  void StoreRecord(const CDuration& record);
+
   int32_t mResolution = kResolutionNTSC;
   int32_t mDropType = kNonDrop;
   CTimecode mStart;
@@ -109,11 +123,17 @@ class ODataFile : public OData, public ODataFace {
   bool IsPlaceHolder() const { return mPlaceHolder != 0; }
   MString GetComment() const;
 
-  // PENDING: Assets II (files, place holders, icons and encode lists).
+  // The longest path or comment a data file stores.
+  static constexpr size_t kMaxTextLength = 255;
+
   virtual bool IsSupportedFileType(int32_t fileType);
-  virtual uint8_t ValidatePlaceHolder(uint8_t flag) { return flag; }
+  // A place holder turns real only when its file is there.
+  virtual uint8_t ValidatePlaceHolder(uint8_t flag);
   virtual void PlaceHolderChanged();
-  virtual MString ValidateFilePath(const MString& path) { return path; }
+  // A real file on a read-only volume is refused (reported; the current
+  // path answered).
+  virtual MString ValidateFilePath(const MString& path);
+  // Named after the file (made unique), the icon cleared.
   virtual void FileChanged();
   virtual MString ValidateComment(const MString& text) { return text; }
   virtual void CommentChanged() {}
@@ -122,11 +142,24 @@ class ODataFile : public OData, public ODataFace {
   virtual bool FillIcon(OIcon* icon, const CTimecode& time, bool fromFrame);
   virtual CImage* GetFrameImage(const CTimecode& time);
   virtual void WriteScript(std::vector<MString>& lines);
+  // False (reported to target) when the path cannot be found.
   virtual bool CheckFileExists(message_action_t target);
-  // PENDING: Assets II.
-  bool SetPlaceHolder(bool placeHolder);
-  bool SetFilePath(const MString& path);
+  // Each true when the stored value changed. A path or comment longer than
+  // 255 characters is refused with an error naming it, the old one kept.
+  bool SetPlaceHolder(bool placeHolder, bool validate = true);
+  bool SetFilePath(const MString& path, bool validate = true);
   bool SetComment(const MString& text);
+  // Tells every play the place-holder flag and the current record.
+  void UpdatePlays();
+  bool FileExists();
+  CDuration GetRecordBeforeChange() override;
+  // The multiplexer outputs made from this file alone, named after name
+  // (the asset's own when null): "<folder>/<project>-<name>_data" and
+  // ".vob" or ".vof", in the layout's multiplexer folder or, when that is
+  // empty, the project's cache folder. The name is made safe for a file.
+  MString GetMuxBaseName(const char16_t* name = nullptr);
+  MFileSpecWin GetMuxVobFileSpec(const char16_t* name = nullptr);
+  MFileSpecWin GetMuxVofFileSpec(const char16_t* name = nullptr);
 
   // The data face: the item's record and its resolution check.
   resolution_t GetResolution() override { return OData::GetResolution(); }
@@ -142,6 +175,13 @@ class ODataFile : public OData, public ODataFace {
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
 
  private:
+  MString MuxPath(const char16_t* name, const char16_t* extension);
+  // Calls FitToData on every play of the file.
+  void FitPlays();
+  // True for a place holder or a file that is there; else reported.
+  bool ReportMissingFile(message_action_t target);
+
+  const CDuration* mRecordBeforeChange = nullptr;
   uint8_t mPlaceHolder = 0;
   char16_t mFile[256] = {};
   char16_t mComment[256] = {};
@@ -156,13 +196,32 @@ class ODataGroup : public ODataAbstract {
   void InitNew() override;
   ooOrderedList* GetDataList();
 
-  // PENDING: Assets III (children of folders).
+  // The project's root folder, made when missing.
+  static ODataGroup* GetRoot(CZuzDatabaseBase* database);
+  // The folder of that name anywhere in the project, else made once in
+  // the root; held for the calling thread.
+  static ODataGroup* GetNamedFolder(CZuzDatabaseBase* database, const MString& name);
+  static ODataGroup* GetVideosFolder(CZuzDatabaseBase* database);
+  static ODataGroup* GetStillsFolder(CZuzDatabaseBase* database);
+  static ODataGroup* GetAudiosFolder(CZuzDatabaseBase* database);
+  static ODataGroup* GetSubpicturesFolder(CZuzDatabaseBase* database);
+  static ODataGroup* GetSubtitlesFolder(CZuzDatabaseBase* database);
+
   virtual bool CanAddData(ooObj*) { return true; }
+  // Refuses (reported) an item a play uses and a folder that is not empty.
   virtual bool CanRemoveData(ooObj* object);
   virtual bool CheckData(message_action_t) { return true; }
   bool AddData(ooObj* object);
+  bool RemoveData(ooObj* object);
+  // A new folder of that name (made unique) in this one; held.
+  ODataGroup* CreateSubFolder(const MString& name);
+  // Moves a folder or item here; never into itself or a descendant.
+  void MoveData(ooObj* object);
+  // The root keeps "Data"; other folders get unique names.
   MString MakeUniqueName(std::u16string_view name) override;
+  // Folders, stills, audios, videos and sub-pictures; else nothing.
   ooObj* CreateChild(int32_t classId) override;
+  // An item when free; a folder child by child, kept when one refuses.
   bool RemoveChild(ooObj* child) override;
   bool CanAddChild(ooObj* container, int32_t classId) override;
   bool CheckChildren(message_action_t target) override;

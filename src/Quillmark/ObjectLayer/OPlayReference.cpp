@@ -559,17 +559,22 @@ bool OPlayReference::GetPropertyName(uint32_t id, MString& name) const {
   }
 }
 
-void OPlayReference::AddEnum(CPropertyEntry* entry) {
+bool ooAddTimingEnum(CPropertyEntry* entry, uint32_t resolutionId, uint32_t dropTypeId) {
   const uint32_t id = entry ? entry->GetTag() : 0;
-  if (id == kOPlayResolutionId) {
+  if (id == resolutionId) {
     entry->AddEnum(0, u"NTSC");
     entry->AddEnum(1, u"PAL");
-  } else if (id == kOPlayDropTypeId) {
+  } else if (id == dropTypeId) {
     entry->AddEnum(0, u"Non-drop frame");
     entry->AddEnum(1, u"Drop frame");
   } else {
-    CPropertyObject::AddEnum(entry);
+    return false;
   }
+  return true;
+}
+
+void OPlayReference::AddEnum(CPropertyEntry* entry) {
+  if (!ooAddTimingEnum(entry, kOPlayResolutionId, kOPlayDropTypeId)) CPropertyObject::AddEnum(entry);
 }
 
 bool OPlayReference::CleanUp(CPropertyEntry* entry, message_action_t where) {

@@ -40,6 +40,10 @@ inline constexpr uint32_t kOPlayDebugDurationId = 0xF0C032D5;
 // The resolution a stream answers while it has no plays.
 inline constexpr int32_t kResolutionNone = 2;
 
+// The choices of a Resolution row (NTSC, PAL) or a Drop Type row; false
+// for any other row. Plays and data items show the same texts.
+bool ooAddTimingEnum(CPropertyEntry* entry, uint32_t resolutionId, uint32_t dropTypeId);
+
 class OPlayReference : public ooObj {
  public:
   OPlayReference();

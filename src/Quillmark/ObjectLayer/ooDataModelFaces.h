@@ -110,6 +110,9 @@ class ODataFace {
   virtual bool IsCompatible(ODataFace* other, bool report) = 0;
   // The data file's path (up to 255 characters).
   virtual MString GetFilePath() = 0;
+  // While the file tells its plays of a new path: its record from before
+  // the change; otherwise the current record.
+  virtual CDuration GetRecordBeforeChange() { return *GetDurationRecord(); }
 };
 
 template <class Face>

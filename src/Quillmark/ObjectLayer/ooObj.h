@@ -197,12 +197,13 @@ class ooObj : public CZuzPersistATL, public CPropertyObject {
   TZuzIDSwizzler<ooObj> mParent;
   TZuzIDSwizzler<ooObj> mDependents;
 
- private:
-  template <typename Visit>
-  void ForEachReferenceMember(Visit visit);
   // The dependents present now, each held, so that a walk over them
   // survives dependents that leave the list during the walk.
   std::vector<TZuzSwizzler<CZuzPersistBase>> TakeDependents();
+
+ private:
+  template <typename Visit>
+  void ForEachReferenceMember(Visit visit);
 };
 
 // Whether a member kind is one of the object-reference kinds (by ID, 'mb',

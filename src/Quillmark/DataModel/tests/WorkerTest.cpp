@@ -4,13 +4,17 @@
 #include "dmEngineThreadTest.h"
 #include "dmTestProject.h"
 
+#include "OColorPalette.h"
 #include "ODefaultInfoDE.h"
+#include "ODefaultSubtitleText.h"
 #include "ODefaultInfoTE.h"
 #include "ODiscInfo.h"
 #include "OEncryptionInfo.h"
 #include "OJacketInfo.h"
 #include "OLayoutInfo.h"
 #include "OTextDataInfo.h"
+#include "OTrackLanguage.h"
+#include "OVersion.h"
 
 #include "ooIterator.h"
 

@@ -1,0 +1,43 @@
+// A fixture for the asset tree: a built project kept open, its root data
+// folder, and the objects a test makes kept alive (a thread holds only its
+// last new object).
+#pragma once
+
+#include "dmTestProject.h"
+
+#include "OData.h"
+
+#include <vector>
+
+class dmAssetTest : public dmProjectTest {
+ protected:
+  void SetUp() override {
+    dmProjectTest::SetUp();
+    database = NewFile();
+    dmBuildProject(*database, 1, 1);
+    root = ODataGroup::GetRoot(database.Get());
+    ASSERT_NE(root, nullptr);
+  }
+  void TearDown() override {
+    kept.clear();
+    if (database) {
+      EXPECT_EQ(CloseFile(database), 0);
+    }
+    dmProjectTest::TearDown();
+  }
+  template <class T>
+  T* Keep(T* object) {
+    kept.emplace_back(object);
+    return object;
+  }
+  // A data file added to the folder.
+  ODataFile* Asset(ODataGroup* in) {
+    auto* file = Keep(dynamic_cast<ODataFile*>(ooObj::CreateHeld(kODataFileClassId)));
+    if (file) in->AddData(file);
+    return file;
+  }
+
+  TZuzSwizzler<CZuzDatabaseBase> database;
+  ODataGroup* root = nullptr;
+  std::vector<TZuzSwizzler<ooObj>> kept;
+};
