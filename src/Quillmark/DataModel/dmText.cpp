@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-bool dmStoreText(char16_t* field, std::u16string_view text) {
+bool dmStoreText(char16_t* field, std::u16string_view text, size_t keep) {
   char16_t stored[kdmTextUnits] = {};
-  text.substr(0, kdmTextKeep).copy(stored, kdmTextKeep);
+  keep = std::min(keep, size_t(kdmTextUnits - 1));
+  text.substr(0, keep).copy(stored, keep);
   if (std::memcmp(stored, field, sizeof(stored)) == 0) return false;
   std::memcpy(field, stored, sizeof(stored));
   return true;

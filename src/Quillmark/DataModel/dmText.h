@@ -8,6 +8,7 @@
 
 #include "MString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,8 +17,9 @@ inline constexpr int32_t kdmTextKeep = 254;
 inline constexpr int32_t kdmStringBytes = 256;
 inline constexpr int32_t kdmStringKeep = 126;
 
-// Stores the first 254 characters; true when the field changed.
-bool dmStoreText(char16_t* field, std::u16string_view text);
+// Stores the first `keep` characters (at most 255, the field's room
+// before its terminator); true when the field changed.
+bool dmStoreText(char16_t* field, std::u16string_view text, size_t keep = kdmTextKeep);
 MString dmReadText(const char16_t* field);
 // Stores the first 126 characters as little-endian pairs; true when the
 // field changed.

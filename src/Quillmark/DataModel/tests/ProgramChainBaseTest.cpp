@@ -4,6 +4,7 @@
 // removal; the first-play and resume program chains; the dual-layer scene
 // record's rows.
 #include "PgcBuilders.h"
+#include "dmScriptText.h"
 #include "dmTestProject.h"
 
 #include "ODualScene.h"
@@ -390,13 +391,7 @@ TEST_F(ProgramChainBase, TheDualSceneRowsAreScriptedButHidden) {
   dual->AddEnum(&domain);
   EXPECT_EQ(domain.choices, (std::vector<int32_t>{0, 1, 2, 4, 8}));
 
-  CObjectPropertyEntry copy;
-  copy.SetObject(dual);
-  copy.SetCopying(true);
-  copy.SetTag(kPropertySelf);
-  copy.ExpandAll();
-  std::u16string text(copy.GetScriptLength() + 1, u'#');
-  text.resize(size_t(copy.CopyScript(text.data(), text.size(), kMessageTargetDefault) - text.data()));
+  const std::u16string text = dmScriptOf(dual);
   EXPECT_NE(text.find(u"Scene Domain="), std::u16string::npos) << MString(text).ToUtf8();
 
   dmNotificationRecorder heard(dual);
