@@ -1,7 +1,18 @@
-// Audio assets: member tables and the kinds' defaults.
+// Audio assets: member tables, the setters, the kinds' files, checks,
+// comparisons, encode-list blocks and property rows.
 #include "OAudio.h"
 
+#include "dmAudioKinds.h"
 #include "dmMemberChain.h"
+
+#include "ODataStream.h"
+#include "OPlayReference.h"
+#include "OTrackPlay.h"
+#include "ooDataModelFaces.h"
+
+#include "ExportFilePathList.h"
+#include "QuillmarkFileType.h"
+#include "ScopeLocks.h"
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
@@ -30,10 +41,7 @@ ooClassRegistration ODtsAudio::sClass(kODtsAudioClassId, kOAudioClassId, "ODtsAu
                                       ODtsAudio::New);
 
 DM_DEFINE_PERSISTENT(OAudio, ODataFile, kOAudioClassId)
-DM_PROPERTY_PLACEHOLDERS(OAudio, ODataFile)
 DM_DEFINE_PERSISTENT(OAC3Audio, OAudio, kOAC3AudioClassId)
-DM_PROPERTY_PLACEHOLDERS(OAC3Audio, OAudio)
-DM_AUDIO_KIND_PLACEHOLDERS(OAC3Audio)
 DM_DEFINE_PERSISTENT(OPcmAudio, OAudio, kOPcmAudioClassId)
 DM_PROPERTY_PLACEHOLDERS(OPcmAudio, OAudio)
 DM_AUDIO_KIND_PLACEHOLDERS(OPcmAudio)
@@ -41,8 +49,6 @@ DM_DEFINE_PERSISTENT(OMpegAudio, OAudio, kOMpegAudioClassId)
 DM_PROPERTY_PLACEHOLDERS(OMpegAudio, OAudio)
 DM_AUDIO_KIND_PLACEHOLDERS(OMpegAudio)
 DM_DEFINE_PERSISTENT(ODtsAudio, OAudio, kODtsAudioClassId)
-DM_PROPERTY_PLACEHOLDERS(ODtsAudio, OAudio)
-DM_AUDIO_KIND_PLACEHOLDERS(ODtsAudio)
 
 CZuzRecordMember* OAudio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -52,14 +58,178 @@ CZuzRecordMember* OAudio::InitMetaClass(CZuzRecordMember* members, uint32_t clas
   return dmFinishMetaClass<ODataFile>(sClass, own.Take(), members, classId);
 }
 
-bool OAudio::SetAudioType(int32_t) { return false; }
-bool OAudio::SetBitRate(int32_t) { return false; }
+bool OAudio::SetAudioType(int32_t value) {
+  return dmSetAudioMember(this, mAudioType, ValidateAudioType(value), &OAudio::AudioTypeChanged,
+                          kOAudioTypeId);
+}
+
+bool OAudio::SetBitRate(int32_t value) {
+  return dmSetAudioMember(this, mBitRate, ValidateBitRate(value), &OAudio::BitRateChanged, kOAudioBitRateId);
+}
+
 CDuration OAudio::GetFileDuration() { return CDuration(); }
-int32_t OAudio::IsCompatibleWith(OAudio*) { return 0; }
-bool OAudio::IsOnTrack() { return false; }
-void OAudio::CollectFiles(CExportFilePathList* list) { ODataFile::CollectFiles(list); }
-void OAudio::ResolutionChanged() { ODataFile::ResolutionChanged(); }
-void OAudio::PlaceHolderChanged() { ODataFile::PlaceHolderChanged(); }
+
+int32_t OAudio::IsCompatibleWith(OAudio* other) {
+  if (!other) return 0;
+  const bool sameType = GetAudioType() == other->GetAudioType();
+  // The kind's comparison runs (and reports) even when the types differ.
+  if (!CheckSameResolution(other, kMessageTargetDefault)) return 0;
+  return sameType ? 1 : 0;
+}
+
+bool OAudio::IsOnTrack() {
+  for (const TZuzSwizzler<CZuzPersistBase>& dependent : TakeDependents()) {
+    auto* play = dynamic_cast<OPlayReference*>(dependent.Get());
+    if (!play || !play->IsInstanceOf(kOAudioPlayClassId)) continue;
+    ODataStream* stream = play->GetDataStream();
+    if (stream && stream->FindParentOfClass(kOTrackClassId)) return true;
+  }
+  return false;
+}
+
+void OAudio::CollectFiles(CExportFilePathList* list) {
+  if (list) list->AddPath(GetFilePath(), this, 3);
+  ODataFile::CollectFiles(list);
+}
+
+void OAudio::ResolutionChanged() {
+  CDuration record = GetFileDuration();
+  SetDurationRecord(record);
+  // A place holder whose file does not open keeps its own record, drop
+  // frame included: a PAL asset shows no drop frame, as any data item.
+  OData::ResolutionChanged();
+}
+
+void OAudio::PlaceHolderChanged() {
+  ODataFile::PlaceHolderChanged();
+  Notify(int32_t(kOAudioBitRateId), 0, 0);
+}
+
+frame_type_t OAudio::GetFileFrameType() {
+  return GetResolution() == kResolutionPAL ? kFrameType25 : kFrameType30;
+}
+
+bool OAudio::CheckFileOfKind(message_action_t target, int32_t fileKind, const char16_t* otherKindText) {
+  if (!ODataFile::CheckFileExists(target)) return false;
+  const MString path = GetFilePath();
+  if (UQuillmarkFileType::GetFileType(path.c_str()) == fileKind) return true;
+  dmReportFile(true, otherKindText, path, target);
+  return false;
+}
+
+MString OAudio::NameOf() {
+  char16_t name[256];
+  return MString(GetName(name));
+}
+
+OAudio* OAudio::SameKindOrReport(OData* other, int32_t classId, const char16_t* format,
+                                 message_action_t target) {
+  if (!other) return nullptr;
+  if (other->IsInstanceOf(classId)) return dynamic_cast<OAudio*>(other);
+  char16_t name[256];
+  MString text;
+  text.Format(format, other->GetName(name), NameOf());
+  CMessageAction::Error(this, text, target);
+  return nullptr;
+}
+
+void OAudio::AddBitRateEntry(CPropertyEntry* group) {
+  const bool moving = group->GetMovingIn() || group->GetMovingOut();
+  group->AddEntry(this, kOAudioBitRateId, PropertyKind(moving ? "ulng" : "enum"), false);
+}
+
+void OAudio::WriteScriptHead(std::vector<MString>& lines, const char16_t* header,
+                             const char16_t* encodeType) {
+  StGlobalLock lock;
+  const auto add = [&lines](const char16_t* format, const auto&... args) {
+    MString line;
+    line.Format(format, args...);
+    lines.push_back(line);
+  };
+  lines.emplace_back(header);
+  add(u"name = %s", NameOf());
+  add(u"    #%s\n", GetComment());
+  add(u"file = %s\n", GetFilePath());
+  const bool ntsc = GetResolution() == kResolutionNTSC;
+  lines.emplace_back(ntsc ? u"resolution = NTSC\n" : u"resolution = PAL\n");
+  lines.emplace_back(ntsc ? u"frame_rate = 29.97Hz\n" : u"frame_rate = 25Hz\n");
+  const bool drop = GetDropType() == kDropFrame;
+  lines.emplace_back(drop ? u"drop_type = DROP\n" : u"drop_type = NON_DROP\n");
+  add(u"encode_type = %s\n", encodeType);
+  // The span from the stored fields alone: the item's shared record is
+  // never written from here.
+  CDuration span;
+  span.SetResolution(GetResolution());
+  span.SetStartTime(GetStartTime());
+  span.SetDuration(GetDuration());
+  const CTimecode start = span.GetStartTime();
+  CTimecode end = span.GetEndTime();
+  if (drop) end.Nondrop2Drop(start);
+  MString text;
+  start.GetTime(text);
+  add(u"start_time = %s\n", text);
+  end.GetTime(text);
+  add(u"end_time = %s\n", text);
+}
+
+bool OAudio::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kOAudioTypeId:
+      *static_cast<int32_t*>(value) = mAudioType;
+      return true;
+    case kOAudioBitRateId:
+      *static_cast<int32_t*>(value) = mBitRate;
+      return true;
+    default:
+      return ODataFile::GetPropertyValue(entry, id, value);
+  }
+}
+
+bool OAudio::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kOAudioTypeId:
+      SetAudioType(*static_cast<const int32_t*>(value));
+      return true;
+    case kOAudioBitRateId:
+      return SetBitRate(*static_cast<const int32_t*>(value));
+    default:
+      return ODataFile::SetPropertyValue(entry, id, value);
+  }
+}
+
+bool OAudio::CanModify(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kODataResolutionId:
+      return true;
+    case kOAudioTypeId:
+      return false;
+    case kOAudioBitRateId:
+      return IsPlaceHolder();
+    default:
+      return ODataFile::CanModify(entry, id);
+  }
+}
+
+bool OAudio::CanShow(CPropertyEntry* entry, uint32_t id) {
+  if (id == kOIconElementIconId) return false;
+  if (id == kODataFileCommentId) return IsPlaceHolder();
+  return ODataFile::CanShow(entry, id);
+}
+
+void OAudio::AddPropertyEntry(CPropertyEntry* group) {
+  ODataFile::AddPropertyEntry(group);
+  if (group) group->AddEntry(this, kOAudioTypeId, PropertyKind("enum"), false);
+}
+
+void OAudio::AddEnum(CPropertyEntry* entry) {
+  if (entry && entry->GetTag() == kOAudioTypeId) {
+    static constexpr dmEnumText kTypes[] = {
+        {0, u"AC3"}, {1, u"MPEG 1"}, {2, u"MPEG 2"}, {3, u"PCM"}, {4, u"DTS"}};
+    dmAddEnumTexts(entry, kTypes);
+    return;
+  }
+  ODataFile::AddEnum(entry);
+}
 
 CZuzRecordMember* OAC3Audio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -69,8 +239,6 @@ CZuzRecordMember* OAC3Audio::InitMetaClass(CZuzRecordMember* members, uint32_t c
       .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OAC3Audio, mBsmod), kOAC3AudioBsmodId, "Bsmod");
   return dmFinishMetaClass<OAudio>(sClass, own.Take(), members, classId);
 }
-
-void OAC3Audio::BitRateChanged() { OAudio::BitRateChanged(); }
 
 CZuzRecordMember* OPcmAudio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -131,8 +299,3 @@ CZuzRecordMember* ODtsAudio::InitMetaClass(CZuzRecordMember* members, uint32_t c
       .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(ODtsAudio, mAcmod), kODtsAudioAcmodId, "Acmod");
   return dmFinishMetaClass<OAudio>(sClass, own.Take(), members, classId);
 }
-
-bool ODtsAudio::SetChannel(int32_t) { return false; }
-bool ODtsAudio::SetLFEOn(uint8_t) { return false; }
-bool ODtsAudio::SetAcmod(int32_t) { return false; }
-void ODtsAudio::AcmodChanged() {}

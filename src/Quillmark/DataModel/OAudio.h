@@ -7,7 +7,11 @@
 #include "OData.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+class CAC3File;
+class CDtsFile;
 class CExportFilePathList;
 
 inline constexpr int32_t kOAudioClassId = 90;
@@ -47,7 +51,7 @@ class OAudio : public ODataFile {
  public:
   explicit OAudio(int32_t audioType = 0, int32_t bitRate = 0) : mAudioType(audioType), mBitRate(bitRate) {}
 
-  // PENDING: Assets V (the audio attributes and their files).
+  // Each true when the stored value changed (hook run, notified, marked).
   virtual bool SetAudioType(int32_t value);
   virtual bool SetBitRate(int32_t value);
   virtual int32_t ValidateAudioType(int32_t value) { return value; }
@@ -56,14 +60,42 @@ class OAudio : public ODataFile {
   virtual void BitRateChanged() {}
   virtual int32_t GetAudioType() { return mAudioType; }
   virtual int32_t GetBitRate() { return mBitRate; }
+  // The file's span in the frame rate of the asset's resolution; a default
+  // record here (each kind reads its file).
   virtual CDuration GetFileDuration();
+  // 1 when the other asset can go with this one: the kind's comparison
+  // passes (its messages sent) and the audio types are equal.
   virtual int32_t IsCompatibleWith(OAudio* other);
+  // Whether an audio play of a stream under a track uses the asset.
   bool IsOnTrack();
 
-  // PENDING: Assets V.
+  // The File path, as file kind 3.
   void CollectFiles(CExportFilePathList* list) override;
+  // The duration read again from the file in the new frame rate (a PAL
+  // asset then shows no drop frame).
   void ResolutionChanged() override;
   void PlaceHolderChanged() override;
+
+ protected:
+  // The frame type of the asset's resolution: 25 frames a second for PAL,
+  // else 30.
+  frame_type_t GetFileFrameType();
+  // The encode-list entries every audio kind begins its block with: the
+  // header, name, comment, file, resolution, drop type, encoding and the
+  // start and end times. Reads stored members only, under the global lock
+  // (the encode-list export runs on a worker).
+  void WriteScriptHead(std::vector<MString>& lines, const char16_t* header, const char16_t* encodeType);
+  // The verification's first steps: the file is there and of the kind;
+  // else false, the kind's error (filled with the path) sent to the target.
+  bool CheckFileOfKind(message_action_t target, int32_t fileKind, const char16_t* otherKindText);
+  // The asset's name, as the messages give it.
+  MString NameOf();
+  // The other asset when it is of the class; else null, reported to the
+  // target as the format filled with the other's name and this name.
+  OAudio* SameKindOrReport(OData* other, int32_t classId, const char16_t* format, message_action_t target);
+  // The Bit rate row: a choice in the sheet, a number in a script moving in
+  // or out.
+  void AddBitRateEntry(CPropertyEntry* group);
 
  private:
   int32_t mAudioType;
@@ -87,21 +119,39 @@ class OAC3Audio : public OAudio {
 
  public:
   // Audio type 0, 384000 bits a second.
-  OAC3Audio() : OAudio(0, 384000) {}
+  OAC3Audio();
+  ~OAC3Audio() override;
+  // Each true when the stored value changed. A place holder's channel mode
+  // is held to what its bit rate allows.
+  bool SetChannel(int32_t mode);
+  bool SetLFEOn(uint8_t flag);
+  bool SetBsmod(int32_t mode);
+  int32_t ValidateChannel(int32_t mode);
   int32_t GetChannel() const { return mChannel; }
   bool GetLFEOn() const { return mLFEOn != 0; }
   int32_t GetBsmod() const { return mBsmod; }
   virtual void ChannelChanged() {}
   virtual void LFEOnChanged() {}
   virtual void BsmodChanged() {}
-  // PENDING: Assets V.
+  // Channels of the coding mode, the LFE channel counted when asked and
+  // present; -1 for a mode above 7.
+  int32_t GetNumberOfChannels(bool withLFE);
+  // Voice over (Bsmod 7) on two or more front channels.
+  bool IsKaraoke();
   DM_AUDIO_KIND_OVERRIDES();
   void BitRateChanged() override;
 
  private:
+  // The reader of the asset's files, made on first use; it keeps the last
+  // analysis, which FileChanged reads.
+  CAC3File& Reader();
+  // Opens and analyses the path with the reader: false when either fails.
+  bool Analyse(const MString& path);
+
   int32_t mChannel = 2;
   uint8_t mLFEOn = 0;
   int32_t mBsmod = 0;
+  std::unique_ptr<CAC3File> mReader;
 };
 
 class OPcmAudio : public OAudio {
@@ -199,9 +249,10 @@ class ODtsAudio : public OAudio {
   DM_PROPERTY_INTERFACE();
 
  public:
-  // Audio type 4, 1509750 bits a second.
-  ODtsAudio() : OAudio(4, 1509750) {}
-  // PENDING: Assets V (validated setters; Acmod sets the channels).
+  // Audio type 4, LFE on, Acmod 9 (five channels), 1509750 bits a second.
+  ODtsAudio();
+  ~ODtsAudio() override;
+  // Each true when the stored value changed; a new Acmod sets Channel.
   virtual bool SetChannel(int32_t value);
   virtual bool SetLFEOn(uint8_t value);
   virtual bool SetAcmod(int32_t value);
@@ -217,7 +268,14 @@ class ODtsAudio : public OAudio {
   DM_AUDIO_KIND_OVERRIDES();
 
  private:
+  // The reader of the asset's files, made on first use; it keeps what the
+  // last open found, which FileChanged reads.
+  CDtsFile& Reader();
+  // The reader's span for the frame type, with the asset's drop type.
+  CDuration ReaderDuration(frame_type_t type);
+
   int32_t mChannel = 5;
   uint8_t mLFEOn = 1;
   int32_t mAcmod = 9;
+  std::unique_ptr<CDtsFile> mReader;
 };
