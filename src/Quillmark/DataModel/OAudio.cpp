@@ -43,8 +43,6 @@ ooClassRegistration ODtsAudio::sClass(kODtsAudioClassId, kOAudioClassId, "ODtsAu
 DM_DEFINE_PERSISTENT(OAudio, ODataFile, kOAudioClassId)
 DM_DEFINE_PERSISTENT(OAC3Audio, OAudio, kOAC3AudioClassId)
 DM_DEFINE_PERSISTENT(OPcmAudio, OAudio, kOPcmAudioClassId)
-DM_PROPERTY_PLACEHOLDERS(OPcmAudio, OAudio)
-DM_AUDIO_KIND_PLACEHOLDERS(OPcmAudio)
 DM_DEFINE_PERSISTENT(OMpegAudio, OAudio, kOMpegAudioClassId)
 DM_PROPERTY_PLACEHOLDERS(OMpegAudio, OAudio)
 DM_AUDIO_KIND_PLACEHOLDERS(OMpegAudio)
@@ -256,16 +254,6 @@ CZuzRecordMember* OPcmAudio::InitMetaClass(CZuzRecordMember* members, uint32_t c
              "Dynamic Range Y");
   return dmFinishMetaClass<OAudio>(sClass, own.Take(), members, classId);
 }
-
-bool OPcmAudio::SetChannel(int32_t) { return false; }
-bool OPcmAudio::SetQuantization(int32_t) { return false; }
-bool OPcmAudio::SetSamplingRate(int32_t) { return false; }
-bool OPcmAudio::SetEmphasis(uint8_t) { return false; }
-bool OPcmAudio::SetMute(uint8_t) { return false; }
-bool OPcmAudio::SetDynamicRangeX(int32_t) { return false; }
-bool OPcmAudio::SetDynamicRangeY(int32_t) { return false; }
-int32_t OPcmAudio::ValidateDynamicRangeX(int32_t) { return 0; }
-int32_t OPcmAudio::ValidateDynamicRangeY(int32_t) { return 0; }
 
 CZuzRecordMember* OMpegAudio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -161,7 +161,8 @@ class OPcmAudio : public OAudio {
  public:
   // Audio type 3, bit rate 0.
   OPcmAudio() : OAudio(3, 0) {}
-  // PENDING: Assets V (validated setters).
+  // Each true when the stored value changed; a dynamic range parameter out
+  // of its range (X 0 to 7, Y 0 to 29) keeps the current one.
   virtual bool SetChannel(int32_t value);
   virtual bool SetQuantization(int32_t value);
   virtual bool SetSamplingRate(int32_t value);
@@ -190,6 +191,13 @@ class OPcmAudio : public OAudio {
   virtual uint8_t GetMute() { return mMute; }
   virtual int32_t GetDynamicRangeX() { return mDynamicRangeX; }
   virtual int32_t GetDynamicRangeY() { return mDynamicRangeY; }
+  // The verification of a WAV or an AIFF file, by the file's kind.
+  bool CheckWavFile(message_action_t target);
+  bool CheckAiffFile(message_action_t target);
+  // The errors of a path the reader refused: one a failed check, then
+  // the closing one.
+  void ReportWavErrors(int32_t mask);
+  void ReportAiffErrors(int32_t mask);
   DM_AUDIO_KIND_OVERRIDES();
 
  private:

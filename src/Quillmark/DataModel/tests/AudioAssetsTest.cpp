@@ -23,26 +23,6 @@ namespace {
 
 class AudioAssets : public dmAudioAssetTest {};
 
-// A group entry that records the rows and the choices it is given.
-class AudioRowRecorder : public CPropertyEntry {
- public:
-  CPropertyEntry* AddEntry(CPropertyObject*, uint32_t id, uint32_t kind, bool) override {
-    kinds[id] = kind;
-    return nullptr;
-  }
-  void AddEnum(int32_t value, const char16_t* text) override { choices[value] = MString(text).ToUtf8(); }
-  std::map<uint32_t, uint32_t> kinds;
-  std::map<int32_t, std::string> choices;
-};
-
-// The choices the object offers for the row.
-std::map<int32_t, std::string> AudioChoices(ooObj* object, uint32_t id) {
-  AudioRowRecorder row;
-  row.SetTag(id);
-  object->AddEnum(&row);
-  return row.choices;
-}
-
 int32_t AudioNotifications(const dmNotificationRecorder& heard, uint32_t id) {
   int32_t count = 0;
   for (const auto& n : heard.notifications) count += n.message == int32_t(id) ? 1 : 0;
@@ -63,7 +43,7 @@ TEST_F(AudioAssets, NewAssetsHoldTheirKindsDefaults) {
   EXPECT_EQ(dts->GetAcmod(), 9);
   EXPECT_EQ(dts->GetChannel(), 5);
   EXPECT_EQ(dts->GetLFEOn(), 1);
-  const std::map<int32_t, std::string> types = AudioChoices(ac3, kOAudioTypeId);
+  const std::map<int32_t, std::string> types = Choices(ac3, kOAudioTypeId);
   EXPECT_EQ(types.at(ac3->GetAudioType()), "AC3");
   EXPECT_EQ(types.at(dts->GetAudioType()), "DTS");
   EXPECT_EQ(types.size(), 5u);
@@ -146,7 +126,7 @@ TEST_F(AudioAssets, ADtsArrangementSetsItsChannels) {
   ODtsAudio* real = NewDts(u"real", false);
   EXPECT_FALSE(real->CanModify(nullptr, kODtsAudioAcmodId));
   EXPECT_FALSE(real->CanModify(nullptr, kODtsAudioChannelId));
-  EXPECT_EQ(AudioChoices(real, kODtsAudioAcmodId).at(0), "A : ");
+  EXPECT_EQ(Choices(real, kODtsAudioAcmodId).at(0), "A : ");
 }
 
 // Each comparison reports what differs; an asset of another kind gets the
@@ -224,15 +204,15 @@ TEST_F(AudioAssets, RowsOfBothKinds) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.scriptLine);
     OAudio* audio = row.asset;
-    AudioRowRecorder sheet;
+    dmAudioRowRecorder sheet;
     audio->AddPropertyEntry(&sheet);
     EXPECT_EQ(sheet.kinds.at(kOAudioBitRateId), PropertyKind("enum"));
     EXPECT_EQ(sheet.kinds.at(kOAudioTypeId), PropertyKind("enum"));
-    AudioRowRecorder copied;
+    dmAudioRowRecorder copied;
     copied.SetCopying(true);
     audio->AddPropertyEntry(&copied);
     EXPECT_EQ(copied.kinds.at(kOAudioBitRateId), PropertyKind("ulng"));
-    const std::map<int32_t, std::string> rates = AudioChoices(audio, kOAudioBitRateId);
+    const std::map<int32_t, std::string> rates = Choices(audio, kOAudioBitRateId);
     EXPECT_EQ(rates.size(), row.rates);
     EXPECT_EQ(rates.at(audio->GetBitRate()), row.rateText);
 
@@ -259,43 +239,26 @@ TEST_F(AudioAssets, RowsOfBothKinds) {
   }
 }
 
-// The span of a place holder: from 01:00:00:00 for two minutes.
-void AudioPlaceHolderSpan(OAudio* audio, resolution_t resolution, drop_nondrop_t drop) {
-  const frame_type_t type = resolution == kResolutionPAL ? kFrameType25 : kFrameType30;
-  CDuration span;
-  span.SetResolution(resolution);
-  span.SetDropType(drop);
-  span.SetStartTime(CTimecode(1, 0, 0, 0, type));
-  span.SetDuration(CTimecode(0, 2, 0, 0, type));
-  audio->SetDurationRecord(span);
-}
-
-std::string AudioBlock(const std::vector<MString>& lines) {
-  std::string text;
-  for (const MString& line : lines) text += line.ToUtf8();
-  return text;
-}
-
 // Place holders write their blocks on a worker, as the encode-list export
 // does; real assets write nothing.
 TEST_F(AudioAssets, EncodeListBlocksMatchTheGolden) {
   OAC3Audio* intro = NewAc3(u"intro");
   intro->SetFilePath(u"/enc/intro.ac3", false);
-  AudioPlaceHolderSpan(intro, kResolutionNTSC, kDropFrame);
+  PlaceHolderSpan(intro, kResolutionNTSC, kDropFrame);
   OAC3Audio* theme = NewAc3(u"theme");
   theme->SetFilePath(u"/enc/theme.ac3", false);
   theme->SetComment(u"music bed");
-  AudioPlaceHolderSpan(theme, kResolutionPAL, kNonDrop);
+  PlaceHolderSpan(theme, kResolutionPAL, kNonDrop);
   theme->SetBitRate(192000);
   theme->SetChannel(7);
   theme->SetLFEOn(1);
   theme->SetBsmod(7);
   ODtsAudio* surround = NewDts(u"surround");
   surround->SetFilePath(u"/enc/surround.dts", false);
-  AudioPlaceHolderSpan(surround, kResolutionNTSC, kDropFrame);
+  PlaceHolderSpan(surround, kResolutionNTSC, kDropFrame);
   ODtsAudio* stereo = NewDts(u"stereo");
   stereo->SetFilePath(u"/enc/stereo.dts", false);
-  AudioPlaceHolderSpan(stereo, kResolutionPAL, kNonDrop);
+  PlaceHolderSpan(stereo, kResolutionPAL, kNonDrop);
   stereo->SetAcmod(3);
   stereo->SetLFEOn(0);
   stereo->SetBitRate(754500);
@@ -313,7 +276,7 @@ TEST_F(AudioAssets, EncodeListBlocksMatchTheGolden) {
   EXPECT_EQ(lines[2].ToUtf8(), "    #\n");
   const std::string golden = dmReadGolden("audio-blocks.golden");
   ASSERT_FALSE(golden.empty());
-  EXPECT_EQ(AudioBlock(lines), golden);
+  EXPECT_EQ(BlockText(lines), golden);
 }
 
 // The record of a place holder whose file does not open is kept when the
@@ -322,7 +285,7 @@ TEST_F(AudioAssets, ADropFramePlaceHolderSwitchedToPalIsNonDrop) {
   for (OAudio* audio : std::vector<OAudio*>{NewAc3(u"ac3"), NewDts(u"dts")}) {
     SCOPED_TRACE(audio->GetClassID());
     audio->SetFilePath(u"/nowhere/audio", false);
-    AudioPlaceHolderSpan(audio, kResolutionNTSC, kDropFrame);
+    PlaceHolderSpan(audio, kResolutionNTSC, kDropFrame);
     ASSERT_EQ(audio->GetDropType(), kDropFrame);
     EXPECT_TRUE(audio->SetResolution(kResolutionPAL));
     EXPECT_EQ(audio->GetResolution(), kResolutionPAL);
@@ -331,7 +294,7 @@ TEST_F(AudioAssets, ADropFramePlaceHolderSwitchedToPalIsNonDrop) {
     EXPECT_EQ(audio->GetDuration(), CTimecode(0, 2, 0, 0, kFrameType25));
     std::vector<MString> lines;
     audio->WriteScript(lines);
-    const std::string block = AudioBlock(lines);
+    const std::string block = BlockText(lines);
     EXPECT_NE(block.find("drop_type = NON_DROP\n"), std::string::npos) << block;
     EXPECT_NE(block.find("resolution = PAL\n"), std::string::npos) << block;
   }

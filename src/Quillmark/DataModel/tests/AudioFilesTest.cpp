@@ -112,13 +112,7 @@ std::map<std::string, std::string> AudioProbe(const std::string& path, const std
       {audiotest::kFfprobe, "-v", "error", "-f", format, "-select_streams", "a:0", "-count_packets",
        "-show_entries", "packet=size:stream=channels,channel_layout,bit_rate,sample_rate,nb_read_packets",
        "-of", "default=nw=1", path});
-  std::map<std::string, std::string> fields;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t equals = line.find('=');
-    if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return fields;
+  return dmKeyValues(out);
 }
 
 // The length of packets frames of samples each at 48 kHz, in frames of the
