@@ -17,18 +17,7 @@
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
-// PENDING: Assets V (each kind's file, checks and encode-list block).
-#define DM_AUDIO_KIND_PLACEHOLDERS(Class)                                                         \
-  CDuration Class::GetFileDuration() { return OAudio::GetFileDuration(); }                        \
-  int32_t Class::IsCompatibleWith(OAudio* other) { return OAudio::IsCompatibleWith(other); }      \
-  bool Class::CheckSameResolution(OData* other, message_action_t target) {                        \
-    return OAudio::CheckSameResolution(other, target);                                            \
-  }                                                                                               \
-  void Class::PlaceHolderChanged() { OAudio::PlaceHolderChanged(); }                              \
-  MString Class::ValidateFilePath(const MString& path) { return OAudio::ValidateFilePath(path); } \
-  void Class::FileChanged() { OAudio::FileChanged(); }                                            \
-  void Class::WriteScript(std::vector<MString>& lines) { OAudio::WriteScript(lines); }            \
-  bool Class::CheckFileExists(message_action_t target) { return OAudio::CheckFileExists(target); }
+#include <string>
 
 ooClassRegistration OAudio::sClass(kOAudioClassId, kODataFileClassId, "OAudio", "Audio", OAudio::New);
 ooClassRegistration OAC3Audio::sClass(kOAC3AudioClassId, kOAudioClassId, "OAC3Audio", "AC3 Audio",
@@ -44,8 +33,6 @@ DM_DEFINE_PERSISTENT(OAudio, ODataFile, kOAudioClassId)
 DM_DEFINE_PERSISTENT(OAC3Audio, OAudio, kOAC3AudioClassId)
 DM_DEFINE_PERSISTENT(OPcmAudio, OAudio, kOPcmAudioClassId)
 DM_DEFINE_PERSISTENT(OMpegAudio, OAudio, kOMpegAudioClassId)
-DM_PROPERTY_PLACEHOLDERS(OMpegAudio, OAudio)
-DM_AUDIO_KIND_PLACEHOLDERS(OMpegAudio)
 DM_DEFINE_PERSISTENT(ODtsAudio, OAudio, kODtsAudioClassId)
 
 CZuzRecordMember* OAudio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
@@ -56,6 +43,16 @@ CZuzRecordMember* OAudio::InitMetaClass(CZuzRecordMember* members, uint32_t clas
   return dmFinishMetaClass<ODataFile>(sClass, own.Take(), members, classId);
 }
 
+const dmEnumText kAudioChannelTexts[8] = {{1, u"1"}, {2, u"2"}, {3, u"3"}, {4, u"4"},
+                                          {5, u"5"}, {6, u"6"}, {7, u"7"}, {8, u"8"}};
+
+void dmAddEnumNumbers(CPropertyEntry* entry, int32_t highest) {
+  for (int32_t value = 0; value <= highest; ++value) {
+    const MString text = MString::FromUtf8(std::to_string(value));
+    entry->AddEnum(value, text.c_str());
+  }
+}
+
 bool OAudio::SetAudioType(int32_t value) {
   return dmSetAudioMember(this, mAudioType, ValidateAudioType(value), &OAudio::AudioTypeChanged,
                           kOAudioTypeId);
@@ -63,6 +60,18 @@ bool OAudio::SetAudioType(int32_t value) {
 
 bool OAudio::SetBitRate(int32_t value) {
   return dmSetAudioMember(this, mBitRate, ValidateBitRate(value), &OAudio::BitRateChanged, kOAudioBitRateId);
+}
+
+bool OAudio::StoreAudioType(int32_t value) {
+  if (value == mAudioType) return false;
+  mAudioType = value;
+  return true;
+}
+
+bool OAudio::StoreBitRate(int32_t value) {
+  if (value == mBitRate) return false;
+  mBitRate = value;
+  return true;
 }
 
 CDuration OAudio::GetFileDuration() { return CDuration(); }
@@ -107,10 +116,13 @@ frame_type_t OAudio::GetFileFrameType() {
   return GetResolution() == kResolutionPAL ? kFrameType25 : kFrameType30;
 }
 
-bool OAudio::CheckFileOfKind(message_action_t target, int32_t fileKind, const char16_t* otherKindText) {
+bool OAudio::CheckFileOfKind(message_action_t target, std::initializer_list<int32_t> fileKinds,
+                             const char16_t* otherKindText) {
   if (!ODataFile::CheckFileExists(target)) return false;
   const MString path = GetFilePath();
-  if (UQuillmarkFileType::GetFileType(path.c_str()) == fileKind) return true;
+  const int32_t kind = UQuillmarkFileType::GetFileType(path.c_str());
+  for (const int32_t accepted : fileKinds)
+    if (kind == accepted) return true;
   dmReportFile(true, otherKindText, path, target);
   return false;
 }
@@ -129,6 +141,19 @@ OAudio* OAudio::SameKindOrReport(OData* other, int32_t classId, const char16_t* 
   text.Format(format, other->GetName(name), NameOf());
   CMessageAction::Error(this, text, target);
   return nullptr;
+}
+
+bool OAudio::ReportDifference(const char16_t* format, const MString& otherText, int32_t otherValue,
+                              const MString& ownText, int32_t ownValue, message_action_t target,
+                              bool withValues) {
+  if (otherValue == ownValue) return false;
+  MString text;
+  if (withValues)
+    text.Format(format, otherText, otherValue, ownText, ownValue);
+  else
+    text.Format(format, otherText, ownText);
+  CMessageAction::Error(this, text, target);
+  return true;
 }
 
 void OAudio::AddBitRateEntry(CPropertyEntry* group) {
@@ -268,16 +293,6 @@ CZuzRecordMember* OMpegAudio::InitMetaClass(CZuzRecordMember* members, uint32_t 
              "Dynamic Range Y");
   return dmFinishMetaClass<OAudio>(sClass, own.Take(), members, classId);
 }
-
-bool OMpegAudio::SetChannel(int32_t) { return false; }
-bool OMpegAudio::SetSurround(int32_t) { return false; }
-bool OMpegAudio::SetDynamicRange(int32_t) { return false; }
-bool OMpegAudio::SetDynamicRangeX(int32_t) { return false; }
-bool OMpegAudio::SetDynamicRangeY(int32_t) { return false; }
-bool OMpegAudio::SetAudioType(int32_t value) { return OAudio::SetAudioType(value); }
-bool OMpegAudio::SetBitRate(int32_t value) { return OAudio::SetBitRate(value); }
-void OMpegAudio::AudioTypeChanged() { OAudio::AudioTypeChanged(); }
-void OMpegAudio::BitRateChanged() { OAudio::BitRateChanged(); }
 
 CZuzRecordMember* ODtsAudio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

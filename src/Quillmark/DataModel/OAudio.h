@@ -7,6 +7,7 @@
 #include "OData.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -85,14 +86,25 @@ class OAudio : public ODataFile {
   // start and end times. Reads stored members only, under the global lock
   // (the encode-list export runs on a worker).
   void WriteScriptHead(std::vector<MString>& lines, const char16_t* header, const char16_t* encodeType);
-  // The verification's first steps: the file is there and of the kind;
-  // else false, the kind's error (filled with the path) sent to the target.
-  bool CheckFileOfKind(message_action_t target, int32_t fileKind, const char16_t* otherKindText);
+  // The verification's first steps: the file is there and of one of the
+  // kinds; else false, the error (filled with the path) sent to the target.
+  bool CheckFileOfKind(message_action_t target, std::initializer_list<int32_t> fileKinds,
+                       const char16_t* otherKindText);
+  // Store the value when it differs from the stored one; true then. Nothing
+  // else happens (the MPEG kind notifies its own way).
+  bool StoreAudioType(int32_t value);
+  bool StoreBitRate(int32_t value);
   // The asset's name, as the messages give it.
   MString NameOf();
   // The other asset when it is of the class; else null, reported to the
   // target as the format filled with the other's name and this name.
   OAudio* SameKindOrReport(OData* other, int32_t classId, const char16_t* format, message_action_t target);
+  // A comparison's error, sent by this asset to the target, when the two
+  // values differ: the format filled with the other's text and value, then
+  // this asset's (without the values when asked). True when they differ.
+  bool ReportDifference(const char16_t* format, const MString& otherText, int32_t otherValue,
+                        const MString& ownText, int32_t ownValue, message_action_t target,
+                        bool withValues = true);
   // The Bit rate row: a choice in the sheet, a number in a script moving in
   // or out.
   void AddBitRateEntry(CPropertyEntry* group);
@@ -217,20 +229,22 @@ class OMpegAudio : public OAudio {
  public:
   // Audio type 1, 384000 bits a second.
   OMpegAudio() : OAudio(1, 384000) {}
-  // PENDING: Assets V (validated setters).
+  // Each true when the stored value changed. An MPEG-1 asset holds its
+  // channels to what a place holder's bit rate allows and its surround at
+  // 0; the dynamic range parameters rest at 4 and 0 while it is off.
   virtual bool SetChannel(int32_t value);
   virtual bool SetSurround(int32_t value);
   virtual bool SetDynamicRange(int32_t value);
   virtual bool SetDynamicRangeX(int32_t value);
   virtual bool SetDynamicRangeY(int32_t value);
-  virtual int32_t ValidateChannel(int32_t value) { return value; }
-  virtual int32_t ValidateSurround(int32_t value) { return value; }
+  virtual int32_t ValidateChannel(int32_t value);
+  virtual int32_t ValidateSurround(int32_t value);
   virtual int32_t ValidateDynamicRange(int32_t value) { return value; }
-  virtual int32_t ValidateDynamicRangeX(int32_t value) { return value; }
-  virtual int32_t ValidateDynamicRangeY(int32_t value) { return value; }
+  virtual int32_t ValidateDynamicRangeX(int32_t value);
+  virtual int32_t ValidateDynamicRangeY(int32_t value);
   virtual void ChannelChanged() {}
   virtual void SurroundChanged() {}
-  virtual void DynamicRangeChanged() {}
+  virtual void DynamicRangeChanged();
   virtual void DynamicRangeXChanged() {}
   virtual void DynamicRangeYChanged() {}
   virtual int32_t GetChannel() { return mChannel; }
@@ -238,13 +252,20 @@ class OMpegAudio : public OAudio {
   virtual int32_t GetDynamicRange() { return mDynamicRange; }
   virtual int32_t GetDynamicRangeX() { return mDynamicRangeX; }
   virtual int32_t GetDynamicRangeY() { return mDynamicRangeY; }
+  // The errors of a file that fails DVD checks: "DVD specification error."
+  // then one a failed check.
+  void ReportDVDViolations(int32_t mask);
   DM_AUDIO_KIND_OVERRIDES();
   bool SetAudioType(int32_t value) override;
   bool SetBitRate(int32_t value) override;
   void AudioTypeChanged() override;
   void BitRateChanged() override;
+  // The bit-rate choice has no member: its row is named here.
+  bool GetPropertyName(uint32_t id, MString& name) const override;
 
  private:
+  bool IsMpeg1() { return GetAudioType() == 1; }
+
   int32_t mChannel = 2;
   int32_t mSurround = 0;
   int32_t mDynamicRange = 0;

@@ -146,7 +146,7 @@ void OAC3Audio::PlaceHolderChanged() {
 // Differences fail only while the asset is used on a track; a file that is
 // not at 48 kHz always fails. The asset is left as it is.
 bool OAC3Audio::CheckFileExists(message_action_t target) {
-  if (!CheckFileOfKind(target, kFileTypeAc3, u"This is not AC3 file. [%s]")) return false;
+  if (!CheckFileOfKind(target, {kFileTypeAc3}, u"This is not AC3 file. [%s]")) return false;
   const MString path = GetFilePath();
   if (!Analyse(path)) {
     dmReportFile(true, u"Can't open file. [%s]", path, target);
@@ -178,30 +178,21 @@ bool OAC3Audio::CheckSameResolution(OData* other, message_action_t target) {
   auto* o = dynamic_cast<OAC3Audio*>(
       SameKindOrReport(other, kOAC3AudioClassId, u"%s and %s(AC-3) are different audio type.", target));
   if (!o) return false;
-  MString text;
   bool ok = OData::CheckSameResolution(o, kMessageTargetGeneral);
-  const auto report = [&] {
-    CMessageAction::Error(this, text, target);
+  const MString theirs = o->NameOf();
+  const MString own = NameOf();
+  if (ReportDifference(u"Number of channels are different between %s(%d) and %s(%d).", theirs, o->mChannel,
+                       own, mChannel, target))
     ok = false;
-  };
-  if (o->mChannel != mChannel) {
-    text.Format(u"Number of channels are different between %s(%d) and %s(%d).", o->NameOf(), o->mChannel,
-                NameOf(), mChannel);
-    report();
-  }
-  if (o->mLFEOn != mLFEOn) {
-    text.Format(u"LFE channel are different between %s and %s.", o->NameOf(), NameOf());
-    report();
-  }
-  if (o->mBsmod != mBsmod) {
-    text.Format(u"Bsmod are different from %s(%d) and %s(%d).", o->NameOf(), o->mBsmod, NameOf(), mBsmod);
-    report();
-  }
-  if (o->GetBitRate() != GetBitRate()) {
-    text.Format(u"Bit rate are different between \"%s\"(%d) and \"%s\"(%d).", o->GetObjectText(),
-                o->GetBitRate(), NameOf(), GetBitRate());
-    report();
-  }
+  if (ReportDifference(u"LFE channel are different between %s and %s.", theirs, o->mLFEOn, own, mLFEOn,
+                       target, false))
+    ok = false;
+  if (ReportDifference(u"Bsmod are different from %s(%d) and %s(%d).", theirs, o->mBsmod, own, mBsmod,
+                       target))
+    ok = false;
+  if (ReportDifference(u"Bit rate are different between \"%s\"(%d) and \"%s\"(%d).", o->GetObjectText(),
+                       o->GetBitRate(), own, GetBitRate(), target))
+    ok = false;
   return ok;
 }
 

@@ -152,7 +152,7 @@ void ODtsAudio::PlaceHolderChanged() {
 // A different bit rate only warns; other differences fail while the asset
 // is used on a track; a file that breaks a DVD check always fails.
 bool ODtsAudio::CheckFileExists(message_action_t target) {
-  if (!CheckFileOfKind(target, kFileTypeDts, u"This is not DTS file. [%s]")) return false;
+  if (!CheckFileOfKind(target, {kFileTypeDts}, u"This is not DTS file. [%s]")) return false;
   const MString path = GetFilePath();
   CDtsFile& reader = Reader();
   MFileSpecWin spec(path);
@@ -187,31 +187,21 @@ bool ODtsAudio::CheckSameResolution(OData* other, message_action_t target) {
   auto* o = dynamic_cast<ODtsAudio*>(
       SameKindOrReport(other, kODtsAudioClassId, u"%s and %s(DTS) are different audio type.", target));
   if (!o) return false;
-  MString text;
   bool ok = OData::CheckSameResolution(o, kMessageTargetGeneral);
-  const auto report = [&] {
-    CMessageAction::Error(this, text, target);
+  const MString theirs = o->NameOf();
+  const MString own = NameOf();
+  if (ReportDifference(u"Bit rate are different between \"%s\"(%d) and \"%s\"(%d).", o->GetObjectText(),
+                       o->GetBitRate(), GetObjectText(), GetBitRate(), target))
     ok = false;
-  };
-  if (o->GetBitRate() != GetBitRate()) {
-    text.Format(u"Bit rate are different between \"%s\"(%d) and \"%s\"(%d).", o->GetObjectText(),
-                o->GetBitRate(), GetObjectText(), GetBitRate());
-    report();
-  }
-  if (o->mChannel != mChannel) {
-    text.Format(u"Number of channels are different between %s(%d) and %s(%d).", o->NameOf(), o->mChannel,
-                NameOf(), mChannel);
-    report();
-  }
-  if (o->mLFEOn != mLFEOn) {
-    text.Format(u"LFE channel are different between %s and %s.", o->NameOf(), NameOf());
-    report();
-  }
-  if (o->mAcmod != mAcmod) {
-    text.Format(u"Audio coding mode are different between %s(%d) and %s(%d).", o->NameOf(), o->mAcmod,
-                NameOf(), mAcmod);
-    report();
-  }
+  if (ReportDifference(u"Number of channels are different between %s(%d) and %s(%d).", theirs, o->mChannel,
+                       own, mChannel, target))
+    ok = false;
+  if (ReportDifference(u"LFE channel are different between %s and %s.", theirs, o->mLFEOn, own, mLFEOn,
+                       target, false))
+    ok = false;
+  if (ReportDifference(u"Audio coding mode are different between %s(%d) and %s(%d).", theirs, o->mAcmod, own,
+                       mAcmod, target))
+    ok = false;
   return ok;
 }
 

@@ -13,8 +13,6 @@
 #include "ScopeLocks.h"
 #include "WavFile.h"
 
-#include <string>
-
 namespace {
 
 enum class PcmContainer { kAiff, kWav, kOther };
@@ -124,18 +122,8 @@ void PcmReportRefusal(const void* sender, int32_t mask, bool aiff) {
   CMessageAction::Error(sender, aiff ? u"Audio File import error." : u"Failed to import audio file.");
 }
 
-constexpr dmEnumText kPcmChannelTexts[] = {{1, u"1"}, {2, u"2"}, {3, u"3"}, {4, u"4"},
-                                           {5, u"5"}, {6, u"6"}, {7, u"7"}, {8, u"8"}};
 constexpr dmEnumText kPcmQuantizationTexts[] = {{16, u"16 bit"}, {20, u"20 bit"}, {24, u"24 bit"}};
 constexpr dmEnumText kPcmSamplingTexts[] = {{48000, u"48 mhz"}, {96000, u"96 mhz"}};
-
-// The choices 0 to highest, each shown as its number.
-void PcmAddNumbers(CPropertyEntry* entry, int32_t highest) {
-  for (int32_t value = 0; value <= highest; ++value) {
-    const MString text = MString::FromUtf8(std::to_string(value));
-    entry->AddEnum(value, text.c_str());
-  }
-}
 
 }  // namespace
 
@@ -271,15 +259,17 @@ bool OPcmAudio::CheckSameResolution(OData* other, message_action_t target) {
     return false;
   }
   bool ok = OData::CheckSameResolution(o, kMessageTargetGeneral);
-  const auto compare = [&](const char16_t* format, int32_t theirs, int32_t mine) {
-    if (theirs == mine) return;
-    text.Format(format, o->GetObjectText(), theirs, GetObjectText(), mine);
-    CMessageAction::Error(this, text, target);
+  const MString theirs = o->GetObjectText();
+  const MString own = GetObjectText();
+  if (ReportDifference(u"Number of channels is different between \"%s\"(%d) and \"%s\"(%d).", theirs,
+                       o->mChannel, own, mChannel, target))
     ok = false;
-  };
-  compare(u"Number of channels is different between \"%s\"(%d) and \"%s\"(%d).", o->mChannel, mChannel);
-  compare(u"Quantization is different between \"%s\"(%d) and \"%s\"(%d).", o->mQuantization, mQuantization);
-  compare(u"Sampling Rate is different between \"%s\"(%d) and \"%s\"(%d).", o->mSamplingRate, mSamplingRate);
+  if (ReportDifference(u"Quantization is different between \"%s\"(%d) and \"%s\"(%d).", theirs,
+                       o->mQuantization, own, mQuantization, target))
+    ok = false;
+  if (ReportDifference(u"Sampling Rate is different between \"%s\"(%d) and \"%s\"(%d).", theirs,
+                       o->mSamplingRate, own, mSamplingRate, target))
+    ok = false;
   return ok;
 }
 
@@ -387,7 +377,7 @@ void OPcmAudio::AddPropertyEntry(CPropertyEntry* group) {
 void OPcmAudio::AddEnum(CPropertyEntry* entry) {
   switch (entry ? entry->GetTag() : 0) {
     case kOPcmAudioChannelId:
-      dmAddEnumTexts(entry, kPcmChannelTexts);
+      dmAddEnumTexts(entry, kAudioChannelTexts);
       return;
     case kOPcmAudioQuantizationId:
       dmAddEnumTexts(entry, kPcmQuantizationTexts);
@@ -396,10 +386,10 @@ void OPcmAudio::AddEnum(CPropertyEntry* entry) {
       dmAddEnumTexts(entry, kPcmSamplingTexts);
       return;
     case kOPcmAudioDynamicRangeXId:
-      PcmAddNumbers(entry, 7);
+      dmAddEnumNumbers(entry, 7);
       return;
     case kOPcmAudioDynamicRangeYId:
-      PcmAddNumbers(entry, 29);
+      dmAddEnumNumbers(entry, 29);
       return;
     default:
       OAudio::AddEnum(entry);

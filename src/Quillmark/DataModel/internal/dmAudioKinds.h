@@ -34,6 +34,12 @@ void dmAddEnumTexts(CPropertyEntry* entry, const dmEnumText (&texts)[N]) {
   for (const dmEnumText& choice : texts) entry->AddEnum(choice.value, choice.text);
 }
 
+// The choices 0 to highest, each shown as its number.
+void dmAddEnumNumbers(CPropertyEntry* entry, int32_t highest);
+
+// Channels 1 to 8, each shown as its number.
+extern const dmEnumText kAudioChannelTexts[8];
+
 // The text of the table entry for the value, or fallback.
 template <size_t N>
 const char16_t* dmEnumTextOf(const dmEnumText (&texts)[N], int32_t value, const char16_t* fallback) {

@@ -62,6 +62,9 @@ class dmAudioAssetTest : public dmAssetTest {
   ODtsAudio* NewDts(const std::u16string& name, bool placeHolder = true) {
     return NewAudio<ODtsAudio>(kODtsAudioClassId, name, placeHolder);
   }
+  OMpegAudio* NewMpeg(const std::u16string& name, bool placeHolder = true) {
+    return NewAudio<OMpegAudio>(kOMpegAudioClassId, name, placeHolder);
+  }
   OPcmAudio* NewPcm(const std::u16string& name, bool placeHolder = true) {
     return NewAudio<OPcmAudio>(kOPcmAudioClassId, name, placeHolder);
   }
