@@ -231,16 +231,34 @@ TEST_F(MpegAudio, Mpeg1FilesAgainstFfprobe) {
     EXPECT_TRUE(mpeg->CheckFileExists(kMessageTargetGeneral));
     EXPECT_TRUE(Texts(messages, 0).empty());
   }
-  const std::string noCrc = audiotest::FfmpegFile(audiotest::NoiseWav(48000, 2, 0.5),
-                                                  {"-c:a", "mp2", "-b:a", "192k", "-f", "mp2"}, ".mp2");
-  ASSERT_FALSE(noCrc.empty());
-  OMpegAudio* refused = NewMpeg(u"refused", false);
-  dmMessageCapture messages;
-  EXPECT_FALSE(refused->SetFilePath(MString::FromUtf8(noCrc)));
-  const std::vector<std::string> errors = Texts(messages, 0);
-  ASSERT_GE(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "DVD specification error.");
-  EXPECT_NE(std::find(errors.begin(), errors.end(), "CRC off error."), errors.end());
+  // Violations: a path refused with one text each; a place holder whose
+  // file breaks a check stays one.
+  const struct {
+    int channels;
+    std::vector<std::string> options;
+    std::string violation;
+  } refusals[] = {{2, {"-m", "s", "-b", "192"}, "CRC off error."},
+                  {2, {"-p", "-m", "d", "-b", "192"}, "Dual channel error."},
+                  {2, {"-p", "-m", "s", "-e", "5", "-b", "192"}, "Emphasis on error"}};
+  for (const auto& row : refusals) {
+    SCOPED_TRACE(row.violation);
+    const std::string path =
+        audiotest::TwolameFile(audiotest::NoiseWav(48000, row.channels, 0.5), row.options);
+    ASSERT_FALSE(path.empty());
+    OMpegAudio* refused = NewMpeg(u"refused", false);
+    {
+      dmMessageCapture messages;
+      EXPECT_FALSE(refused->SetFilePath(MString::FromUtf8(path)));
+      EXPECT_EQ(Texts(messages, 0), (std::vector<std::string>{"DVD specification error.", row.violation}));
+    }
+    OMpegAudio* holder = NewMpeg(u"holder");
+    ASSERT_TRUE(holder->SetFilePath(MString::FromUtf8(path)));
+    dmMessageCapture messages;
+    EXPECT_FALSE(holder->SetPlaceHolder(false));
+    const std::vector<std::string> errors = Texts(messages, 0);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "This MPEG Audio is not match to DVD Spec. [" + path + "]");
+  }
 }
 
 }  // namespace
