@@ -1,23 +1,23 @@
-// Audio assets: member tables and the kinds' defaults.
+// Audio assets: member tables, the setters, the kinds' files, checks,
+// comparisons, encode-list blocks and property rows.
 #include "OAudio.h"
 
+#include "dmAudioKinds.h"
 #include "dmMemberChain.h"
+
+#include "ODataStream.h"
+#include "OPlayReference.h"
+#include "OTrackPlay.h"
+#include "ooDataModelFaces.h"
+
+#include "ExportFilePathList.h"
+#include "QuillmarkFileType.h"
+#include "ScopeLocks.h"
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
-// PENDING: Assets V (each kind's file, checks and encode-list block).
-#define DM_AUDIO_KIND_PLACEHOLDERS(Class)                                                         \
-  CDuration Class::GetFileDuration() { return OAudio::GetFileDuration(); }                        \
-  int32_t Class::IsCompatibleWith(OAudio* other) { return OAudio::IsCompatibleWith(other); }      \
-  bool Class::CheckSameResolution(OData* other, message_action_t target) {                        \
-    return OAudio::CheckSameResolution(other, target);                                            \
-  }                                                                                               \
-  void Class::PlaceHolderChanged() { OAudio::PlaceHolderChanged(); }                              \
-  MString Class::ValidateFilePath(const MString& path) { return OAudio::ValidateFilePath(path); } \
-  void Class::FileChanged() { OAudio::FileChanged(); }                                            \
-  void Class::WriteScript(std::vector<MString>& lines) { OAudio::WriteScript(lines); }            \
-  bool Class::CheckFileExists(message_action_t target) { return OAudio::CheckFileExists(target); }
+#include <string>
 
 ooClassRegistration OAudio::sClass(kOAudioClassId, kODataFileClassId, "OAudio", "Audio", OAudio::New);
 ooClassRegistration OAC3Audio::sClass(kOAC3AudioClassId, kOAudioClassId, "OAC3Audio", "AC3 Audio",
@@ -30,19 +30,10 @@ ooClassRegistration ODtsAudio::sClass(kODtsAudioClassId, kOAudioClassId, "ODtsAu
                                       ODtsAudio::New);
 
 DM_DEFINE_PERSISTENT(OAudio, ODataFile, kOAudioClassId)
-DM_PROPERTY_PLACEHOLDERS(OAudio, ODataFile)
 DM_DEFINE_PERSISTENT(OAC3Audio, OAudio, kOAC3AudioClassId)
-DM_PROPERTY_PLACEHOLDERS(OAC3Audio, OAudio)
-DM_AUDIO_KIND_PLACEHOLDERS(OAC3Audio)
 DM_DEFINE_PERSISTENT(OPcmAudio, OAudio, kOPcmAudioClassId)
-DM_PROPERTY_PLACEHOLDERS(OPcmAudio, OAudio)
-DM_AUDIO_KIND_PLACEHOLDERS(OPcmAudio)
 DM_DEFINE_PERSISTENT(OMpegAudio, OAudio, kOMpegAudioClassId)
-DM_PROPERTY_PLACEHOLDERS(OMpegAudio, OAudio)
-DM_AUDIO_KIND_PLACEHOLDERS(OMpegAudio)
 DM_DEFINE_PERSISTENT(ODtsAudio, OAudio, kODtsAudioClassId)
-DM_PROPERTY_PLACEHOLDERS(ODtsAudio, OAudio)
-DM_AUDIO_KIND_PLACEHOLDERS(ODtsAudio)
 
 CZuzRecordMember* OAudio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -52,14 +43,216 @@ CZuzRecordMember* OAudio::InitMetaClass(CZuzRecordMember* members, uint32_t clas
   return dmFinishMetaClass<ODataFile>(sClass, own.Take(), members, classId);
 }
 
-bool OAudio::SetAudioType(int32_t) { return false; }
-bool OAudio::SetBitRate(int32_t) { return false; }
+const dmEnumText kAudioChannelTexts[8] = {{1, u"1"}, {2, u"2"}, {3, u"3"}, {4, u"4"},
+                                          {5, u"5"}, {6, u"6"}, {7, u"7"}, {8, u"8"}};
+
+void dmAddEnumNumbers(CPropertyEntry* entry, int32_t highest) {
+  for (int32_t value = 0; value <= highest; ++value) {
+    const MString text = MString::FromUtf8(std::to_string(value));
+    entry->AddEnum(value, text.c_str());
+  }
+}
+
+bool OAudio::SetAudioType(int32_t value) {
+  return dmSetAudioMember(this, mAudioType, ValidateAudioType(value), &OAudio::AudioTypeChanged,
+                          kOAudioTypeId);
+}
+
+bool OAudio::SetBitRate(int32_t value) {
+  return dmSetAudioMember(this, mBitRate, ValidateBitRate(value), &OAudio::BitRateChanged, kOAudioBitRateId);
+}
+
+bool OAudio::StoreAudioType(int32_t value) {
+  if (value == mAudioType) return false;
+  mAudioType = value;
+  return true;
+}
+
+bool OAudio::StoreBitRate(int32_t value) {
+  if (value == mBitRate) return false;
+  mBitRate = value;
+  return true;
+}
+
 CDuration OAudio::GetFileDuration() { return CDuration(); }
-int32_t OAudio::IsCompatibleWith(OAudio*) { return 0; }
-bool OAudio::IsOnTrack() { return false; }
-void OAudio::CollectFiles(CExportFilePathList* list) { ODataFile::CollectFiles(list); }
-void OAudio::ResolutionChanged() { ODataFile::ResolutionChanged(); }
-void OAudio::PlaceHolderChanged() { ODataFile::PlaceHolderChanged(); }
+
+int32_t OAudio::IsCompatibleWith(OAudio* other) {
+  if (!other) return 0;
+  const bool sameType = GetAudioType() == other->GetAudioType();
+  // The kind's comparison runs (and reports) even when the types differ.
+  if (!CheckSameResolution(other, kMessageTargetDefault)) return 0;
+  return sameType ? 1 : 0;
+}
+
+bool OAudio::IsOnTrack() {
+  for (const TZuzSwizzler<CZuzPersistBase>& dependent : TakeDependents()) {
+    auto* play = dynamic_cast<OPlayReference*>(dependent.Get());
+    if (!play || !play->IsInstanceOf(kOAudioPlayClassId)) continue;
+    ODataStream* stream = play->GetDataStream();
+    if (stream && stream->FindParentOfClass(kOTrackClassId)) return true;
+  }
+  return false;
+}
+
+void OAudio::CollectFiles(CExportFilePathList* list) {
+  if (list) list->AddPath(GetFilePath(), this, 3);
+  ODataFile::CollectFiles(list);
+}
+
+void OAudio::ResolutionChanged() {
+  CDuration record = GetFileDuration();
+  SetDurationRecord(record);
+  // A place holder whose file does not open keeps its own record, drop
+  // frame included: a PAL asset shows no drop frame, as any data item.
+  OData::ResolutionChanged();
+}
+
+void OAudio::PlaceHolderChanged() {
+  ODataFile::PlaceHolderChanged();
+  Notify(int32_t(kOAudioBitRateId), 0, 0);
+}
+
+frame_type_t OAudio::GetFileFrameType() {
+  return GetResolution() == kResolutionPAL ? kFrameType25 : kFrameType30;
+}
+
+bool OAudio::CheckFileOfKind(message_action_t target, std::initializer_list<int32_t> fileKinds,
+                             const char16_t* otherKindText) {
+  if (!ODataFile::CheckFileExists(target)) return false;
+  const MString path = GetFilePath();
+  const int32_t kind = UQuillmarkFileType::GetFileType(path.c_str());
+  for (const int32_t accepted : fileKinds)
+    if (kind == accepted) return true;
+  dmReportFile(true, otherKindText, path, target);
+  return false;
+}
+
+MString OAudio::NameOf() {
+  char16_t name[256];
+  return MString(GetName(name));
+}
+
+OAudio* OAudio::SameKindOrReport(OData* other, int32_t classId, const char16_t* format,
+                                 message_action_t target) {
+  if (!other) return nullptr;
+  if (other->IsInstanceOf(classId)) return dynamic_cast<OAudio*>(other);
+  char16_t name[256];
+  MString text;
+  text.Format(format, other->GetName(name), NameOf());
+  CMessageAction::Error(this, text, target);
+  return nullptr;
+}
+
+bool OAudio::ReportDifference(const char16_t* format, const MString& otherText, int32_t otherValue,
+                              const MString& ownText, int32_t ownValue, message_action_t target,
+                              bool withValues) {
+  if (otherValue == ownValue) return false;
+  MString text;
+  if (withValues)
+    text.Format(format, otherText, otherValue, ownText, ownValue);
+  else
+    text.Format(format, otherText, ownText);
+  CMessageAction::Error(this, text, target);
+  return true;
+}
+
+void OAudio::AddBitRateEntry(CPropertyEntry* group) {
+  const bool moving = group->GetMovingIn() || group->GetMovingOut();
+  group->AddEntry(this, kOAudioBitRateId, PropertyKind(moving ? "ulng" : "enum"), false);
+}
+
+void OAudio::WriteScriptHead(std::vector<MString>& lines, const char16_t* header,
+                             const char16_t* encodeType) {
+  StGlobalLock lock;
+  const auto add = [&lines](const char16_t* format, const auto&... args) {
+    MString line;
+    line.Format(format, args...);
+    lines.push_back(line);
+  };
+  lines.emplace_back(header);
+  add(u"name = %s", NameOf());
+  add(u"    #%s\n", GetComment());
+  add(u"file = %s\n", GetFilePath());
+  const bool ntsc = GetResolution() == kResolutionNTSC;
+  lines.emplace_back(ntsc ? u"resolution = NTSC\n" : u"resolution = PAL\n");
+  lines.emplace_back(ntsc ? u"frame_rate = 29.97Hz\n" : u"frame_rate = 25Hz\n");
+  const bool drop = GetDropType() == kDropFrame;
+  lines.emplace_back(drop ? u"drop_type = DROP\n" : u"drop_type = NON_DROP\n");
+  add(u"encode_type = %s\n", encodeType);
+  // The span from the stored fields alone: the item's shared record is
+  // never written from here.
+  CDuration span;
+  span.SetResolution(GetResolution());
+  span.SetStartTime(GetStartTime());
+  span.SetDuration(GetDuration());
+  const CTimecode start = span.GetStartTime();
+  CTimecode end = span.GetEndTime();
+  if (drop) end.Nondrop2Drop(start);
+  MString text;
+  start.GetTime(text);
+  add(u"start_time = %s\n", text);
+  end.GetTime(text);
+  add(u"end_time = %s\n", text);
+}
+
+bool OAudio::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kOAudioTypeId:
+      *static_cast<int32_t*>(value) = mAudioType;
+      return true;
+    case kOAudioBitRateId:
+      *static_cast<int32_t*>(value) = mBitRate;
+      return true;
+    default:
+      return ODataFile::GetPropertyValue(entry, id, value);
+  }
+}
+
+bool OAudio::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kOAudioTypeId:
+      SetAudioType(*static_cast<const int32_t*>(value));
+      return true;
+    case kOAudioBitRateId:
+      return SetBitRate(*static_cast<const int32_t*>(value));
+    default:
+      return ODataFile::SetPropertyValue(entry, id, value);
+  }
+}
+
+bool OAudio::CanModify(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kODataResolutionId:
+      return true;
+    case kOAudioTypeId:
+      return false;
+    case kOAudioBitRateId:
+      return IsPlaceHolder();
+    default:
+      return ODataFile::CanModify(entry, id);
+  }
+}
+
+bool OAudio::CanShow(CPropertyEntry* entry, uint32_t id) {
+  if (id == kOIconElementIconId) return false;
+  if (id == kODataFileCommentId) return IsPlaceHolder();
+  return ODataFile::CanShow(entry, id);
+}
+
+void OAudio::AddPropertyEntry(CPropertyEntry* group) {
+  ODataFile::AddPropertyEntry(group);
+  if (group) group->AddEntry(this, kOAudioTypeId, PropertyKind("enum"), false);
+}
+
+void OAudio::AddEnum(CPropertyEntry* entry) {
+  if (entry && entry->GetTag() == kOAudioTypeId) {
+    static constexpr dmEnumText kTypes[] = {
+        {0, u"AC3"}, {1, u"MPEG 1"}, {2, u"MPEG 2"}, {3, u"PCM"}, {4, u"DTS"}};
+    dmAddEnumTexts(entry, kTypes);
+    return;
+  }
+  ODataFile::AddEnum(entry);
+}
 
 CZuzRecordMember* OAC3Audio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -69,8 +262,6 @@ CZuzRecordMember* OAC3Audio::InitMetaClass(CZuzRecordMember* members, uint32_t c
       .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OAC3Audio, mBsmod), kOAC3AudioBsmodId, "Bsmod");
   return dmFinishMetaClass<OAudio>(sClass, own.Take(), members, classId);
 }
-
-void OAC3Audio::BitRateChanged() { OAudio::BitRateChanged(); }
 
 CZuzRecordMember* OPcmAudio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -89,16 +280,6 @@ CZuzRecordMember* OPcmAudio::InitMetaClass(CZuzRecordMember* members, uint32_t c
   return dmFinishMetaClass<OAudio>(sClass, own.Take(), members, classId);
 }
 
-bool OPcmAudio::SetChannel(int32_t) { return false; }
-bool OPcmAudio::SetQuantization(int32_t) { return false; }
-bool OPcmAudio::SetSamplingRate(int32_t) { return false; }
-bool OPcmAudio::SetEmphasis(uint8_t) { return false; }
-bool OPcmAudio::SetMute(uint8_t) { return false; }
-bool OPcmAudio::SetDynamicRangeX(int32_t) { return false; }
-bool OPcmAudio::SetDynamicRangeY(int32_t) { return false; }
-int32_t OPcmAudio::ValidateDynamicRangeX(int32_t) { return 0; }
-int32_t OPcmAudio::ValidateDynamicRangeY(int32_t) { return 0; }
-
 CZuzRecordMember* OMpegAudio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   dmMemberChain own;
@@ -113,16 +294,6 @@ CZuzRecordMember* OMpegAudio::InitMetaClass(CZuzRecordMember* members, uint32_t 
   return dmFinishMetaClass<OAudio>(sClass, own.Take(), members, classId);
 }
 
-bool OMpegAudio::SetChannel(int32_t) { return false; }
-bool OMpegAudio::SetSurround(int32_t) { return false; }
-bool OMpegAudio::SetDynamicRange(int32_t) { return false; }
-bool OMpegAudio::SetDynamicRangeX(int32_t) { return false; }
-bool OMpegAudio::SetDynamicRangeY(int32_t) { return false; }
-bool OMpegAudio::SetAudioType(int32_t value) { return OAudio::SetAudioType(value); }
-bool OMpegAudio::SetBitRate(int32_t value) { return OAudio::SetBitRate(value); }
-void OMpegAudio::AudioTypeChanged() { OAudio::AudioTypeChanged(); }
-void OMpegAudio::BitRateChanged() { OAudio::BitRateChanged(); }
-
 CZuzRecordMember* ODtsAudio::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   dmMemberChain own;
@@ -131,8 +302,3 @@ CZuzRecordMember* ODtsAudio::InitMetaClass(CZuzRecordMember* members, uint32_t c
       .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(ODtsAudio, mAcmod), kODtsAudioAcmodId, "Acmod");
   return dmFinishMetaClass<OAudio>(sClass, own.Take(), members, classId);
 }
-
-bool ODtsAudio::SetChannel(int32_t) { return false; }
-bool ODtsAudio::SetLFEOn(uint8_t) { return false; }
-bool ODtsAudio::SetAcmod(int32_t) { return false; }
-void ODtsAudio::AcmodChanged() {}
