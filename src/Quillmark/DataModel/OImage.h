@@ -45,6 +45,13 @@ class OImage : public ODataFile, public OImageFace {
   bool SetWidth(int16_t width);
   bool SetHeight(int16_t height);
 
+ protected:
+  // Both stored as they come: no validator, hook or notification.
+  void StoreDimensions(int16_t width, int16_t height) {
+    mWidth = width;
+    mHeight = height;
+  }
+
  private:
   int16_t mWidth = 0;
   int16_t mHeight = 0;
