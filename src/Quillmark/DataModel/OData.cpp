@@ -309,7 +309,7 @@ bool ODataFile::SetFilePath(const MString& requested, bool validate) {
   const CDuration before = *GetDurationRecord();
   const MString path = validate ? ValidateFilePath(requested) : requested;
   if (path == GetFilePath()) return false;
-  dmStoreText(mFile, path.c_str());
+  dmStoreText(mFile, path.c_str(), kdmTextLongest);
   if (validate) {
     FileChanged();
     mRecordBeforeChange = &before;
@@ -356,7 +356,7 @@ bool ODataFile::SetComment(const MString& requested) {
   if (!FitsStoredText(this, requested)) return false;
   const MString text = ValidateComment(requested);
   if (text == GetComment()) return false;
-  dmStoreText(mComment, text.c_str());
+  dmStoreText(mComment, text.c_str(), kdmTextLongest);
   CommentChanged();
   Notify(int32_t(kODataFileCommentId), 0, 0);
   MakeDirty(kODataFileCommentId);
