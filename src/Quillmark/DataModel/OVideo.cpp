@@ -46,23 +46,12 @@ void OVideo::InitNew() {
   }
 }
 
-MString OVideo::GetLine21File1() const { return dmReadText(mLine21File1); }
-MString OVideo::GetLine21File2() const { return dmReadText(mLine21File2); }
 ooOrderedList* OVideo::GetChapterBreakList() {
   return dmReachPart<ooOrderedList>(this, mChapterBreaks, kooOrderedListClassId);
 }
 
 CTimecode OVideo::ValidateIconTime(const CTimecode&) { return CTimecode(); }
 void OVideo::InvalidateIcon() {}
-uint8_t OVideo::ValidateLine21Switch1(uint8_t) { return 0; }
-void OVideo::Line21Switch1Changed() {}
-uint8_t OVideo::ValidateLine21Switch2(uint8_t) { return 0; }
-void OVideo::Line21Switch2Changed() {}
-MString OVideo::ValidateLine21File1(const MString&) { return MString(); }
-void OVideo::Line21File1Changed() {}
-MString OVideo::ValidateLine21File2(const MString&) { return MString(); }
-void OVideo::Line21File2Changed() {}
-bool OVideo::GetStreamLine21Switch(int32_t) { return false; }
 void OVideo::OnRemove() { OMpegVideo::OnRemove(); }
 void OVideo::CollectFiles(CExportFilePathList* list) { OMpegVideo::CollectFiles(list); }
 void OVideo::MakeIcon() { OMpegVideo::MakeIcon(); }

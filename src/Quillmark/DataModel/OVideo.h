@@ -41,10 +41,6 @@ class OVideo : public OMpegVideo {
   OVideo() : OMpegVideo(1) {}
   void InitNew() override;
 
-  uint8_t GetLine21Switch1() const { return mLine21Switch1; }
-  uint8_t GetLine21Switch2() const { return mLine21Switch2; }
-  MString GetLine21File1() const;
-  MString GetLine21File2() const;
   int32_t GetBitrateType() const { return mBitrateType; }
   CTimecode GetIconTime() const { return mIconTime; }
   ooOrderedList* GetChapterBreakList();
@@ -54,15 +50,6 @@ class OVideo : public OMpegVideo {
   // PENDING: Assets VI (icon time, closed captions, the stream's reader).
   virtual CTimecode ValidateIconTime(const CTimecode& time);
   virtual void InvalidateIcon();
-  virtual uint8_t ValidateLine21Switch1(uint8_t value);
-  virtual void Line21Switch1Changed();
-  virtual uint8_t ValidateLine21Switch2(uint8_t value);
-  virtual void Line21Switch2Changed();
-  virtual MString ValidateLine21File1(const MString& path);
-  virtual void Line21File1Changed();
-  virtual MString ValidateLine21File2(const MString& path);
-  virtual void Line21File2Changed();
-  virtual bool GetStreamLine21Switch(int32_t field);
 
   // PENDING: Assets VI.
   void OnRemove() override;
@@ -85,6 +72,40 @@ class OVideo : public OMpegVideo {
   void AverageBitrateChanged() override;
   void MinimumBitrateChanged() override;
   MString GetMediaFilePath() override;
+
+  // ---- Line 21 (closed captions), per field: whether the multiplex carries
+  // them and the caption file that supplies them (OVideoLine21.cpp) ----
+  uint8_t GetLine21Switch1() const { return mLine21Switch1; }
+  uint8_t GetLine21Switch2() const { return mLine21Switch2; }
+  MString GetLine21File1() const;
+  MString GetLine21File2() const;
+  // Each true when the stored value changed. A switch notifies its own id,
+  // then its field's file id; a path longer than 255 characters is
+  // refused with an error naming it, the old one kept.
+  bool SetLine21Switch1(uint8_t value);
+  bool SetLine21Switch2(uint8_t value);
+  bool SetLine21File1(const MString& path);
+  bool SetLine21File2(const MString& path);
+  // The validators take every value.
+  virtual uint8_t ValidateLine21Switch1(uint8_t value) { return value; }
+  virtual uint8_t ValidateLine21Switch2(uint8_t value) { return value; }
+  virtual MString ValidateLine21File1(const MString& path) { return path; }
+  virtual MString ValidateLine21File2(const MString& path) { return path; }
+  // A switch changed: the tracks of the asset's video plays must be
+  // multiplexed again. A new file alone changes no multiplex.
+  virtual void Line21Switch1Changed();
+  virtual void Line21Switch2Changed();
+  virtual void Line21File1Changed() {}
+  virtual void Line21File2Changed() {}
+  // PENDING: Assets VI (whether the stream itself carries Line 21 data in
+  // field 1 (true) or field 2, asked of the reader).
+  virtual bool GetStreamLine21Switch(int32_t field);
+
+ protected:
+  // The Multiplexed flag of every track with a video play of the asset is
+  // cleared.
+  void MarkPlayTracksNotMultiplexed();
+  // ---- end of Line 21 ----
 
  private:
   uint8_t mLine21Switch1 = 0;
