@@ -264,16 +264,6 @@ bool ODataFile::IsSupportedFileType(int32_t) { return true; }
 
 namespace {
 
-// Refuses a text the 255-character field cannot hold: it would be stored
-// cut and name another file.
-bool FitsStoredText(ODataFile* file, const MString& text) {
-  if (std::u16string_view(text.c_str()).size() <= ODataFile::kMaxTextLength) return true;
-  MString message;
-  message.Format(u"%s is longer than 255 characters and cannot be stored.", text.c_str());
-  CMessageAction::Error(file, message);
-  return false;
-}
-
 // The name a path gives its asset: between the last separator and the
 // last dot after it; empty when the path has no separator.
 std::u16string NameFromPath(std::u16string_view path) {
@@ -285,6 +275,15 @@ std::u16string NameFromPath(std::u16string_view path) {
 }
 
 }  // namespace
+
+// A text cut to the field would name another file.
+bool ODataFile::FitsStoredText(const MString& text) {
+  if (std::u16string_view(text.c_str()).size() <= kMaxTextLength) return true;
+  MString message;
+  message.Format(u"%s is longer than 255 characters and cannot be stored.", text.c_str());
+  CMessageAction::Error(this, message);
+  return false;
+}
 
 CDuration ODataFile::GetRecordBeforeChange() {
   return mRecordBeforeChange ? *mRecordBeforeChange : *GetDurationRecord();
@@ -305,11 +304,11 @@ MString ODataFile::ValidateFilePath(const MString& path) {
 }
 
 bool ODataFile::SetFilePath(const MString& requested, bool validate) {
-  if (!FitsStoredText(this, requested)) return false;
+  if (!FitsStoredText(requested)) return false;
   const CDuration before = *GetDurationRecord();
   const MString path = validate ? ValidateFilePath(requested) : requested;
   if (path == ODataFile::GetFilePath()) return false;
-  dmStoreText(mFile, path.c_str());
+  dmStoreText(mFile, path.c_str(), kdmTextLongest);
   if (validate) {
     FileChanged();
     mRecordBeforeChange = &before;
@@ -353,10 +352,10 @@ void ODataFile::PlaceHolderChanged() {
 void ODataFile::UpdatePlays() { FitPlays(); }
 
 bool ODataFile::SetComment(const MString& requested) {
-  if (!FitsStoredText(this, requested)) return false;
+  if (!FitsStoredText(requested)) return false;
   const MString text = ValidateComment(requested);
   if (text == GetComment()) return false;
-  dmStoreText(mComment, text.c_str());
+  dmStoreText(mComment, text.c_str(), kdmTextLongest);
   CommentChanged();
   Notify(int32_t(kODataFileCommentId), 0, 0);
   MakeDirty(kODataFileCommentId);

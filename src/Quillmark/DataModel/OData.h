@@ -176,6 +176,11 @@ class ODataFile : public OData, public ODataFace {
   bool CheckValidity(message_action_t target) override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
 
+ protected:
+  // False, with an error naming the text, when a stored text field cannot
+  // hold it (longer than 255 characters).
+  bool FitsStoredText(const MString& text);
+
  private:
   MString MuxPath(const char16_t* name, const char16_t* extension);
   // Calls FitToData on every play of the file.

@@ -68,25 +68,9 @@ void OVideo::InitNew() {
   }
 }
 
-MString OVideo::GetLine21File1() const { return dmReadText(mLine21File1); }
-MString OVideo::GetLine21File2() const { return dmReadText(mLine21File2); }
 ooOrderedList* OVideo::GetChapterBreakList() {
   return dmReachPart<ooOrderedList>(this, mChapterBreaks, kooOrderedListClassId);
 }
-
-uint8_t OVideo::ValidateLine21Switch1(uint8_t) { return 0; }
-void OVideo::Line21Switch1Changed() {}
-uint8_t OVideo::ValidateLine21Switch2(uint8_t) { return 0; }
-void OVideo::Line21Switch2Changed() {}
-MString OVideo::ValidateLine21File1(const MString&) { return MString(); }
-void OVideo::Line21File1Changed() {}
-MString OVideo::ValidateLine21File2(const MString&) { return MString(); }
-void OVideo::Line21File2Changed() {}
-bool OVideo::GetStreamLine21Switch(int32_t) { return false; }
-bool OVideo::SetLine21Switch1(uint8_t) { return false; }
-bool OVideo::SetLine21Switch2(uint8_t) { return false; }
-bool OVideo::SetLine21File1(const MString&) { return false; }
-bool OVideo::SetLine21File2(const MString&) { return false; }
 
 namespace {
 
@@ -198,6 +182,16 @@ void OVideo::OpenVideoFile() {
 void OVideo::CloseVideoFile() {
   std::lock_guard<std::recursive_mutex> lock(mReaderLock);
   if (!IsPlaceHolder()) GetVideoReader()->Close();
+}
+
+bool OVideo::GetStreamLine21Switch(int32_t field) {
+  std::lock_guard<std::recursive_mutex> lock(mReaderLock);
+  MpegVideoData& reader = *GetVideoReader();
+  if (!reader.IsFileOpened()) {
+    MFileSpecWin spec(ODataFile::GetFilePath());
+    reader.SetFile(spec);
+  }
+  return field == 0 || field == 2 ? reader.GetLine21Switch2() : reader.GetLine21Switch1();
 }
 
 void OVideo::OnRemove() {
@@ -508,14 +502,7 @@ void OVideo::MinimumBitrateChanged() {
 }
 
 void OVideo::SizeChanged() {
-  static constexpr int16_t kSizes[8][2] = {{720, 480}, {704, 480}, {352, 480}, {352, 240},
-                                           {720, 576}, {704, 576}, {352, 576}, {352, 288}};
-  const int32_t code = GetSize();
-  if (code >= 0 && code < 8) {
-    StoreDimensions(kSizes[code][0], kSizes[code][1]);
-    MakeDirty(kOImageWidthId);
-    MakeDirty(kOImageHeightId);
-  }
+  StoreSizeOfSizeCode();
   SetAspectRatio(GetAspectRatio(), true);
 }
 

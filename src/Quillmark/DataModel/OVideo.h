@@ -52,10 +52,6 @@ class OVideo : public OMpegVideo {
   ~OVideo() override;
   void InitNew() override;
 
-  uint8_t GetLine21Switch1() const { return mLine21Switch1; }
-  uint8_t GetLine21Switch2() const { return mLine21Switch2; }
-  MString GetLine21File1() const;
-  MString GetLine21File2() const;
   int32_t GetBitrateType() const { return mBitrateType; }
   CTimecode GetIconTime() const { return mIconTime; }
   ooOrderedList* GetChapterBreakList();
@@ -67,20 +63,6 @@ class OVideo : public OMpegVideo {
   virtual CTimecode ValidateIconTime(const CTimecode& time);
   // Empties the icon: it is made again from the frame at Icon Time.
   virtual void InvalidateIcon();
-  // PENDING: Assets VI (closed captions).
-  virtual uint8_t ValidateLine21Switch1(uint8_t value);
-  virtual void Line21Switch1Changed();
-  virtual uint8_t ValidateLine21Switch2(uint8_t value);
-  virtual void Line21Switch2Changed();
-  virtual MString ValidateLine21File1(const MString& path);
-  virtual void Line21File1Changed();
-  virtual MString ValidateLine21File2(const MString& path);
-  virtual void Line21File2Changed();
-  virtual bool GetStreamLine21Switch(int32_t field);
-  bool SetLine21Switch1(uint8_t value);
-  bool SetLine21Switch2(uint8_t value);
-  bool SetLine21File1(const MString& path);
-  bool SetLine21File2(const MString& path);
 
   // ---- the stream's reader ---------------------------------------------------
   // The reader is shared by the editors, the tracks' GOP alignment, the
@@ -142,6 +124,41 @@ class OVideo : public OMpegVideo {
   void MinimumBitrateChanged() override;
   MString GetMediaFilePath() override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+
+  // ---- Line 21 (closed captions), per field: whether the multiplex carries
+  // them and the caption file that supplies them (OVideoLine21.cpp) ----
+  uint8_t GetLine21Switch1() const { return mLine21Switch1; }
+  uint8_t GetLine21Switch2() const { return mLine21Switch2; }
+  MString GetLine21File1() const;
+  MString GetLine21File2() const;
+  // Each true when the stored value changed. A switch notifies its own id,
+  // then its field's file id; a path longer than 255 characters is
+  // refused with an error naming it, the old one kept.
+  bool SetLine21Switch1(uint8_t value);
+  bool SetLine21Switch2(uint8_t value);
+  bool SetLine21File1(const MString& path);
+  bool SetLine21File2(const MString& path);
+  // The validators take every value.
+  virtual uint8_t ValidateLine21Switch1(uint8_t value) { return value; }
+  virtual uint8_t ValidateLine21Switch2(uint8_t value) { return value; }
+  virtual MString ValidateLine21File1(const MString& path) { return path; }
+  virtual MString ValidateLine21File2(const MString& path) { return path; }
+  // A switch changed: the tracks of the asset's video plays must be
+  // multiplexed again. A new file alone changes no multiplex.
+  virtual void Line21Switch1Changed();
+  virtual void Line21Switch2Changed();
+  virtual void Line21File1Changed() {}
+  virtual void Line21File2Changed() {}
+  // Whether the stream itself carries Line 21 data in field 1 (1, true) or
+  // field 2 (0 or 2), asked of the reader, which is given the File first
+  // when it has none open (and keeps it open).
+  virtual bool GetStreamLine21Switch(int32_t field);
+
+ protected:
+  // The Multiplexed flag of every track with a video play of the asset is
+  // cleared.
+  void MarkPlayTracksNotMultiplexed();
+  // ---- end of Line 21 ----
 
  private:
   // The reader is locked only around its own calls, never while the

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-bool dmStoreText(char16_t* field, std::u16string_view text) {
+bool dmStoreText(char16_t* field, std::u16string_view text, int32_t keep) {
   char16_t stored[kdmTextUnits] = {};
-  text.substr(0, kdmTextKeep).copy(stored, kdmTextKeep);
+  const size_t count = size_t(std::clamp(keep, 0, kdmTextLongest));
+  text.substr(0, count).copy(stored, count);
   if (std::memcmp(stored, field, sizeof(stored)) == 0) return false;
   std::memcpy(field, stored, sizeof(stored));
   return true;
