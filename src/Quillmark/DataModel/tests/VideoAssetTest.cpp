@@ -103,6 +103,56 @@ class VideoAssets : public dmAssetTest {
 
 // ---- reading a file -----------------------------------------------------------------
 
+TEST_F(VideoAssets, AttributesOfANewFileAreFfprobes) {
+  for (const Fixture* fixture : {&kVaNtscColours, &kVaPalGop12, &kVaMpeg1}) {
+    SCOPED_TRACE(fixture->name);
+    const std::string path = Copy(*fixture);
+    QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg, ffprobe or mpeg2enc");
+    const std::vector<Record> streams =
+        mpegprobe::Probe(path,
+                         "stream=codec_name,width,height,display_aspect_ratio,bit_rate:"
+                         "stream_side_data=max_bitrate",
+                         "stream");
+    ASSERT_EQ(streams.size(), 1u);
+    const Record& stream = streams[0];
+    const long frames = std::stol(
+        filetest::RunAndCapture({mpegprobe::kFfprobe, "-v", "error", "-count_frames", "-show_entries",
+                                 "stream=nb_read_frames", "-of", "csv=p=0", path}));
+    const std::vector<Record> pictures =
+        mpegprobe::Probe(path, "frame=pict_type:frame_tags=timecode", "frame");
+    ASSERT_FALSE(pictures.empty());
+
+    OVideo* video = NewVideo(false);
+    ASSERT_NE(video, nullptr);
+    dmMessageCapture messages;
+    ASSERT_TRUE(video->SetFilePath(Wide(path)));
+    EXPECT_TRUE(VaTexts(messages, kMessageKindError).empty());
+
+    const bool pal = Number(stream, "height") == 576;
+    EXPECT_EQ(video->GetResolution(), pal ? kResolutionPAL : kResolutionNTSC);
+    EXPECT_EQ(video->GetDuration().GetTotalFrame() - 1, frames);
+    EXPECT_EQ(video->OImage::GetWidth(), Number(stream, "width"));
+    EXPECT_EQ(video->OImage::GetHeight(), Number(stream, "height"));
+    const int32_t size = Number(stream, "width") == 352 ? (pal ? 7 : 3) : (pal ? 4 : 0);
+    EXPECT_EQ(video->GetSize(), size);
+    EXPECT_EQ(video->GetAspectRatio(), stream.at("display_aspect_ratio") == "16:9" ? 1 : 0);
+    const bool mpeg1 = stream.at("codec_name") == "mpeg1video";
+    EXPECT_EQ(video->GetEncodeType(), mpeg1 ? 1 : 0);
+    EXPECT_EQ(video->GetBitRate(), Number(stream, mpeg1 ? "bit_rate" : "max_bitrate"));
+
+    // The start is the first GOP's time code, at the stream's rate.
+    const CTimecode start = video->GetStartTime();
+    EXPECT_EQ(start.GetFrameType(), pal ? kFrameType25 : kFrameType30);
+    const auto tag = pictures[0].find("tag:timecode");
+    const std::string timecode = tag == pictures[0].end() ? "00:00:00:00" : tag->second;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d%c%02d", start.GetHour(), start.GetMinute(),
+                  start.GetSecond(), timecode[8], start.GetFrame());
+    EXPECT_EQ(std::string(text), timecode);
+    EXPECT_EQ(video->GetLine21Switch1(), 0);
+  }
+}
+
 TEST_F(VideoAssets, AFileDvdVideoCannotCarryIsRefusedWithItsReport) {
   const std::string good = Copy(kVaPalGop12);
   const std::string vga = Copy(kVaVga);
@@ -124,6 +174,35 @@ TEST_F(VideoAssets, AFileDvdVideoCannotCarryIsRefusedWithItsReport) {
   CTimecode out;
   EXPECT_TRUE(video->AlignToGop(VaFrame(13, kFrameType25), kAlignGopBefore, out));
   EXPECT_EQ(out.GetTotalFrame(), 13);
+}
+
+// Caption user data after every GOP header turns Line21 Switch1 on; a file
+// without it later leaves the switch on. The rows lock the Line 21 entries
+// while the stream carries its own.
+TEST_F(VideoAssets, CaptionsInTheStreamTurnTheSwitchOnAndLockTheRows) {
+  const std::string plain = Copy(kVaNtscColours);
+  QM_REQUIRE_JUDGE(!plain.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  const std::string gopHeader("\x00\x00\x01\xB8", 4);
+  const std::string caption =
+      mpegtest::StreamBuilder::CaptionData(0x82, std::string("\xFF\x14\x2C\xFE\x80\x80", 6));
+  std::string bytes = filetest::ReadAll(plain);
+  for (size_t at = bytes.find(gopHeader); at != std::string::npos; at = bytes.find(gopHeader, at + 8))
+    bytes.insert(at + 8, caption);
+  const std::string captioned = folder.Path("va-captioned.m2v");
+  filetest::WriteAll(captioned, bytes);
+
+  OVideo* video = NewVideo(false);
+  ASSERT_TRUE(video->SetFilePath(Wide(captioned)));
+  EXPECT_EQ(video->GetLine21Switch1(), 1);
+  EXPECT_EQ(video->GetLine21Switch2(), 0);
+  for (const uint32_t id :
+       {kOVideoLine21Switch1Id, kOVideoLine21Switch2Id, kOVideoLine21File1Id, kOVideoLine21File2Id})
+    EXPECT_FALSE(video->CanModify(nullptr, id)) << std::hex << id;
+
+  ASSERT_TRUE(video->SetFilePath(Wide(plain)));
+  EXPECT_EQ(video->GetLine21Switch1(), 1);
+  EXPECT_TRUE(video->CanModify(nullptr, kOVideoLine21Switch1Id));
+  EXPECT_TRUE(video->CanModify(nullptr, kOVideoLine21File2Id));
 }
 
 // ---- GOP alignment -----------------------------------------------------------------------
@@ -244,6 +323,61 @@ TEST_F(VideoAssets, ANewAssetIsEncodedAndKeepsIconTimeWithinItsLength) {
   EXPECT_EQ(video->GetIconTime(), past);
 }
 
+TEST_F(VideoAssets, PlaceHolderRatesGopAndSizeFollowEachOther) {
+  OVideo* video = NewVideo(true);
+  ASSERT_NE(video, nullptr);
+  ASSERT_TRUE(video->SetBitRate(6000000, true));
+  ASSERT_TRUE(video->SetAverageBitrate(5000000, true));
+  EXPECT_EQ(video->GetMinimumBitrate(), 4000000);
+  EXPECT_TRUE(video->SetMinimumBitrate(7000000, true));
+  EXPECT_EQ(video->GetAverageBitrate(), 7000000);
+  EXPECT_EQ(video->GetBitRate(), 7000000);
+  EXPECT_EQ(video->GetMinimumBitrate(), 7000000);
+
+  ASSERT_TRUE(video->SetGopSize(18, true));
+  ASSERT_TRUE(video->SetResolution(kResolutionPAL));
+  EXPECT_EQ(video->GetGopSize(), 15);
+  EXPECT_EQ(video->GetSize(), 4);
+  ASSERT_TRUE(video->SetResolution(kResolutionNTSC));
+  EXPECT_EQ(video->GetGopSize(), 15);
+  ASSERT_TRUE(video->SetResolution(kResolutionPAL));
+
+  dmNotificationRecorder heard(video);
+  EXPECT_TRUE(video->SetSize(7, true));
+  EXPECT_EQ(video->OImage::GetWidth(), 352);
+  EXPECT_EQ(video->OImage::GetHeight(), 288);
+  for (const auto& n : heard.notifications) {
+    EXPECT_NE(n.message, int32_t(kOImageWidthId));
+    EXPECT_NE(n.message, int32_t(kOImageHeightId));
+  }
+}
+
+TEST_F(VideoAssets, RateRowsShowOnlyWhereTheyMeanSomething) {
+  const struct {
+    bool placeHolder;
+    int32_t encodeType;
+    int32_t bitrateType;
+    bool typeShown, averageShown;
+  } rows[] = {
+      {true, 0, 1, true, true},   {true, 0, 0, true, false},   {false, 0, 1, true, false},
+      {true, 1, 1, false, false}, {false, 1, 0, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.placeHolder << row.encodeType << row.bitrateType);
+    OVideo* video = NewVideo(true);
+    ASSERT_NE(video, nullptr);
+    video->SetEncodeType(row.encodeType, true);
+    video->SetBitrateType(row.bitrateType);
+    if (!row.placeHolder) video->SetPlaceHolder(false, false);
+    EXPECT_EQ(video->CanShow(nullptr, kOVideoBitrateTypeId), row.typeShown);
+    EXPECT_EQ(video->CanShow(nullptr, kOMpegVideoAverageBitrateId), row.averageShown);
+    EXPECT_EQ(video->CanShow(nullptr, kOMpegVideoMinimumBitrateId), row.averageShown);
+    EXPECT_EQ(video->CanModify(nullptr, kOVideoBitrateTypeId), row.placeHolder && row.encodeType == 0);
+    EXPECT_FALSE(video->CanShow(nullptr, kOImageWidthId));
+    EXPECT_FALSE(video->CanShow(nullptr, kOImageHeightId));
+  }
+}
+
 TEST_F(VideoAssets, AnUnusedPlaceHolderTakesAFileOfAnotherResolution) {
   const std::string path = Copy(kVaPalGop12);
   QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg, ffprobe or mpeg2enc");
@@ -283,6 +417,48 @@ TEST_F(VideoAssets, AUsedAssetRefusesAFileOfTheOtherResolution) {
   video->RemoveDependent(play);
   EXPECT_TRUE(video->SetFilePath(Wide(pal)));
   EXPECT_EQ(video->GetResolution(), kResolutionPAL);
+}
+
+// ---- stored ---------------------------------------------------------------------------------------------
+
+TEST_F(VideoAssets, AnAssetReadsBackAndItsReaderReopensOnDemand) {
+  const std::string path = Copy(kVaPalGop12);
+  QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  OVideo* video = NewVideo(false);
+  ASSERT_TRUE(video->SetFilePath(Wide(path)));
+  ASSERT_TRUE(video->SetIconTime(VaFrame(5, kFrameType25), true));
+  const int32_t bitrateType = 1 - video->GetBitrateType();
+  ASSERT_TRUE(video->SetBitrateType(bitrateType));
+  const CDuration record = *video->GetDurationRecord();
+  const int32_t bitRate = video->GetBitRate();
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+  kept.clear();
+  ASSERT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  ASSERT_TRUE(database);
+  ODataGroup* data = ODataGroup::GetRoot(database.Get());
+  ASSERT_NE(data, nullptr);
+  OVideo* read = nullptr;
+  for (int32_t i = 0; i < data->GetDataList()->GetCount() && !read; ++i)
+    read = dynamic_cast<OVideo*>(data->GetDataList()->GetObjectAt(i));
+  ASSERT_NE(read, nullptr);
+  Keep(read);
+  EXPECT_EQ(read->GetFilePath().ToUtf8(), path);
+  EXPECT_TRUE(*read->GetDurationRecord() == record);
+  EXPECT_EQ(read->GetIconTime(), VaFrame(5, kFrameType25));
+  EXPECT_EQ(read->GetBitrateType(), bitrateType);
+  EXPECT_EQ(read->GetBitRate(), bitRate);
+  EXPECT_EQ(read->OImage::GetWidth(), 720);
+
+  CTimecode out;
+  EXPECT_TRUE(read->AlignToGop(VaFrame(20, kFrameType25), kAlignGopAfter, out));
+  EXPECT_EQ(out.GetTotalFrame() - 1, 24);
+  read->CloseVideoFile();
+  EXPECT_FALSE(read->GetVideoReader()->IsFileOpened());
+  EXPECT_TRUE(read->AlignToGop(VaFrame(20, kFrameType25), kAlignGopBefore, out));
+  EXPECT_EQ(out.GetTotalFrame() - 1, 12);
+  EXPECT_TRUE(read->GetVideoReader()->IsFileOpened());
 }
 
 }  // namespace
