@@ -14,6 +14,8 @@
 
 #include "OPlayReference.h"
 
+#include "ExportFilePathList.h"
+
 #include "FrameGrabber.h"
 #include "MpegVideoData.h"
 
@@ -195,6 +197,8 @@ TEST_F(VideoAssets, CaptionsInTheStreamTurnTheSwitchOnAndLockTheRows) {
   ASSERT_TRUE(video->SetFilePath(Wide(captioned)));
   EXPECT_EQ(video->GetLine21Switch1(), 1);
   EXPECT_EQ(video->GetLine21Switch2(), 0);
+  EXPECT_TRUE(video->GetStreamLine21Switch(1));
+  EXPECT_FALSE(video->GetStreamLine21Switch(2));
   for (const uint32_t id :
        {kOVideoLine21Switch1Id, kOVideoLine21Switch2Id, kOVideoLine21File1Id, kOVideoLine21File2Id})
     EXPECT_FALSE(video->CanModify(nullptr, id)) << std::hex << id;
@@ -323,6 +327,71 @@ TEST_F(VideoAssets, ANewAssetIsEncodedAndKeepsIconTimeWithinItsLength) {
   EXPECT_EQ(video->GetIconTime(), past);
 }
 
+// A place holder plays the stock video but keeps, names itself after and
+// is checked by its own File.
+TEST_F(VideoAssets, APlaceHolderPlaysTheStockVideoAndKeepsItsOwnFile) {
+  OVideo* video = NewVideo(true);
+  ASSERT_NE(video, nullptr);
+  ASSERT_TRUE(video->SetFilePath(u"/nowhere/intro.m2v"));
+  char16_t name[256];
+  EXPECT_EQ(MString(video->GetName(name)).ToUtf8(), "intro");
+  const std::string stock = video->GetFilePath().ToUtf8();
+  EXPECT_EQ(stock, video->GetMediaFilePath().ToUtf8());
+  EXPECT_EQ(stock.substr(stock.size() - 21), "/data/PlaceHolder.mps");
+  MString stored;
+  ASSERT_TRUE(video->GetPropertyValue(nullptr, kODataFileFileId, &stored));
+  EXPECT_EQ(stored.ToUtf8(), "/nowhere/intro.m2v");
+  EXPECT_EQ(video->GetFrameImage(CTimecode()), nullptr);
+  dmMessageCapture messages;
+  EXPECT_FALSE(video->SetPlaceHolder(false));
+  EXPECT_EQ(VaTexts(messages, kMessageKindError),
+            std::vector<std::string>{"Can't find file. [/nowhere/intro.m2v]"});
+
+  // The start: a place holder takes it, a real asset keeps its own unless
+  // the time comes in unadjusted (a paste or an import).
+  const CTimecode later(1, 0, 0, 0, kFrameType30);
+  EXPECT_TRUE(video->SetStartTime(later, true));
+  EXPECT_EQ(video->GetStartTime(), later);
+  ASSERT_TRUE(video->SetPlaceHolder(false, false));
+  EXPECT_FALSE(video->SetStartTime(CTimecode(2, 0, 0, 0, kFrameType30), true));
+  EXPECT_EQ(video->GetStartTime(), later);
+  EXPECT_TRUE(video->SetStartTime(CTimecode(2, 0, 0, 0, kFrameType30), false));
+
+  // A real asset without its file fails the clean-up after a paste.
+  messages.messages.clear();
+  EXPECT_FALSE(video->CleanUp(nullptr, kMessageTargetGeneral));
+  EXPECT_EQ(VaTexts(messages, kMessageKindError),
+            std::vector<std::string>{"Video file(/nowhere/intro.m2v) does not exist in intro"});
+}
+
+class VaPathList : public CExportFilePathList {
+ public:
+  void AddPath(const MString& path, CPropertyObject*, int32_t entry) override {
+    if (!path.IsEmpty()) paths.push_back(std::to_string(entry) + " " + path.ToUtf8());
+  }
+  std::vector<std::string> paths;
+};
+
+TEST_F(VideoAssets, FilesCollectedAndBitrateTypesCompared) {
+  OVideo* video = NewVideo(true);
+  OVideo* other = NewVideo(true);
+  ASSERT_TRUE(video && other);
+  video->SetName(u"main", true, false);
+  other->SetName(u"angle", true, false);
+  ASSERT_TRUE(video->SetFilePath(u"/clips/main.m2v"));
+  ASSERT_TRUE(video->SetLine21File2(u"/clips/main.scc"));
+  VaPathList list;
+  video->CollectFiles(&list);
+  EXPECT_EQ(list.paths, (std::vector<std::string>{"0 /clips/main.m2v", "5 /clips/main.scc"}));
+
+  dmMessageCapture messages;
+  EXPECT_TRUE(video->CheckSameBitrateType(other));
+  ASSERT_TRUE(other->SetBitrateType(1));
+  EXPECT_FALSE(video->CheckSameBitrateType(other));
+  EXPECT_EQ(VaTexts(messages, kMessageKindError),
+            std::vector<std::string>{"angle and main are different bitrate type(CBR, VBR)."});
+}
+
 TEST_F(VideoAssets, PlaceHolderRatesGopAndSizeFollowEachOther) {
   OVideo* video = NewVideo(true);
   ASSERT_NE(video, nullptr);
@@ -335,8 +404,10 @@ TEST_F(VideoAssets, PlaceHolderRatesGopAndSizeFollowEachOther) {
   EXPECT_EQ(video->GetMinimumBitrate(), 7000000);
 
   ASSERT_TRUE(video->SetGopSize(18, true));
+  ASSERT_TRUE(video->SetIconTime(CTimecode(0, 0, 5, 20, kFrameType30), true));
   ASSERT_TRUE(video->SetResolution(kResolutionPAL));
   EXPECT_EQ(video->GetGopSize(), 15);
+  EXPECT_EQ(video->GetIconTime(), CTimecode(0, 0, 5, 20, kFrameType25));
   EXPECT_EQ(video->GetSize(), 4);
   ASSERT_TRUE(video->SetResolution(kResolutionNTSC));
   EXPECT_EQ(video->GetGopSize(), 15);
@@ -385,9 +456,24 @@ TEST_F(VideoAssets, AnUnusedPlaceHolderTakesAFileOfAnotherResolution) {
   ASSERT_TRUE(video->SetFilePath(Wide(path)));
   ASSERT_EQ(video->GetResolution(), kResolutionNTSC);
   dmMessageCapture messages;
-  EXPECT_TRUE(video->SetPlaceHolder(false));
+  std::vector<int32_t> sent;
+  {
+    dmNotificationRecorder heard(video);
+    EXPECT_TRUE(video->SetPlaceHolder(false));
+    for (const auto& n : heard.notifications) sent.push_back(n.message);
+  }
   EXPECT_FALSE(video->IsPlaceHolder());
   EXPECT_EQ(video->GetResolution(), kResolutionPAL);
+  EXPECT_EQ(video->OImage::GetWidth(), 720);
+  // The rows that depend on the flag are told, then the flag itself.
+  const std::vector<int32_t> rows = {
+      int32_t(kOVideoLine21Switch1Id),      int32_t(kOVideoLine21Switch2Id),
+      int32_t(kOVideoLine21File1Id),        int32_t(kOVideoLine21File2Id),
+      int32_t(kOVideoChapterBreaksId),      int32_t(kOVideoBitrateTypeId),
+      int32_t(kOMpegVideoAverageBitrateId), int32_t(kOMpegVideoMinimumBitrateId),
+      int32_t(kODataFilePlaceHolderId),     kODataFileShownStateMessage};
+  ASSERT_GE(sent.size(), rows.size());
+  EXPECT_EQ(std::vector<int32_t>(sent.end() - int(rows.size()), sent.end()), rows);
   ASSERT_FALSE(messages.messages.empty());
   const auto& first = messages.messages[0];
   EXPECT_EQ(first.text, "This Video has different resolution. [" + path + "]");
