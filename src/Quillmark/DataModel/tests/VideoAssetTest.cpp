@@ -5,6 +5,7 @@
 // refusing another resolution and an asset read back from its project.
 #include "dmAssetTest.h"
 
+#include "BoundedWait.h"
 #include "FileTestSupport.h"
 #include "MpegProbeSupport.h"
 #include "MpegStreamBuilder.h"
@@ -18,11 +19,14 @@
 
 #include "FrameGrabber.h"
 #include "MpegVideoData.h"
+#include "ScopeLocks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -253,6 +257,36 @@ TEST_F(VideoAssets, AlignmentAtEveryFrameFollowsFfprobesKeyFrames) {
   CTimecode untouched = VaFrame(3, kFrameType25);
   EXPECT_TRUE(video->AlignToGop(VaFrame(7, kFrameType25), 4, untouched));
   EXPECT_EQ(untouched.GetTotalFrame(), 4);
+}
+
+// A worker aligns (under the object layer's lock, as workers read) while
+// the rows on the engine thread open and close the same reader.
+TEST_F(VideoAssets, AWorkerAlignsWhileTheRowsUseTheReader) {
+  const std::string path = Copy(kVaPalGop12);
+  QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  OVideo* video = NewVideo(false);
+  ASSERT_TRUE(video->SetFilePath(Wide(path)));
+  std::atomic<bool> done{false};
+  std::future<int> wrong = std::async(std::launch::async, [&] {
+    int misses = 0;
+    for (int round = 0; round < 10; ++round) {
+      for (int32_t n = 0; n < 36; ++n) {
+        StGlobalLock lock;
+        CTimecode out;
+        if (!video->AlignToGop(VaFrame(n, kFrameType25), kAlignGopBefore, out) ||
+            out.GetTotalFrame() - 1 != n / 12 * 12)
+          ++misses;
+      }
+    }
+    done = true;
+    return misses;
+  });
+  for (int i = 0; i < 1000 && !done; ++i) {
+    EXPECT_TRUE(video->CanModify(nullptr, kOVideoLine21Switch1Id));
+    video->CloseVideoFile();
+  }
+  qm::test::WaitReady(wrong, "the aligning worker");
+  EXPECT_EQ(wrong.get(), 0);
 }
 
 TEST_F(VideoAssets, APlaceHolderAlignsToItselfWithoutAReader) {
