@@ -300,14 +300,14 @@ MString ODataFile::ValidateFilePath(const MString& path) {
   if (IsPlaceHolder() || !MFileSpecWin::IsFileOnReadOnlyDrive(path)) return path;
   CMessageAction::Error(this,
                         u"The asset is located on a read-only drive. Please copy it to a writable volume.");
-  return GetFilePath();
+  return ODataFile::GetFilePath();
 }
 
 bool ODataFile::SetFilePath(const MString& requested, bool validate) {
   if (!FitsStoredText(requested)) return false;
   const CDuration before = *GetDurationRecord();
   const MString path = validate ? ValidateFilePath(requested) : requested;
-  if (path == GetFilePath()) return false;
+  if (path == ODataFile::GetFilePath()) return false;
   dmStoreText(mFile, path.c_str(), kdmTextLongest);
   if (validate) {
     FileChanged();
@@ -321,7 +321,7 @@ bool ODataFile::SetFilePath(const MString& requested, bool validate) {
 }
 
 void ODataFile::FileChanged() {
-  const std::u16string name = NameFromPath(GetFilePath().c_str());
+  const std::u16string name = NameFromPath(ODataFile::GetFilePath().c_str());
   if (!name.empty()) SetName(name, true, true);
   ClearIcon();
 }
@@ -362,11 +362,11 @@ bool ODataFile::SetComment(const MString& requested) {
   return true;
 }
 
-bool ODataFile::FileExists() { return MFiles::FileExist(GetFilePath()); }
+bool ODataFile::FileExists() { return MFiles::FileExist(ODataFile::GetFilePath()); }
 
 bool ODataFile::CheckFileExists(message_action_t target) {
   struct stat st {};
-  const MString path = GetFilePath();
+  const MString path = ODataFile::GetFilePath();
   if (::stat(path.ToUtf8().c_str(), &st) == 0) return true;
   MString message;
   message.Format(u"Can't find file. [%s]", path.c_str());
@@ -383,7 +383,7 @@ bool ODataFile::ReportMissingFile(message_action_t target) {
   if (IsPlaceHolder() || FileExists()) return true;
   char16_t name[256];
   MString message;
-  message.Format(u"Data file(%s) does not exist in %s", GetFilePath().c_str(), GetName(name));
+  message.Format(u"Data file(%s) does not exist in %s", ODataFile::GetFilePath().c_str(), GetName(name));
   CMessageAction::Error(nullptr, message, target);
   return false;
 }
@@ -426,7 +426,7 @@ bool ODataFile::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value
       *static_cast<uint8_t*>(value) = mPlaceHolder;
       return true;
     case kODataFileFileId:
-      *static_cast<MString*>(value) = GetFilePath();
+      *static_cast<MString*>(value) = ODataFile::GetFilePath();
       return true;
     case kODataFileCommentId:
       *static_cast<MString*>(value) = GetComment();

@@ -104,10 +104,11 @@ class OData : public ODataAbstract {
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
 
- private:
+ protected:
   // The record's fields back into the stored members.
   void StoreRecord(const CDuration& record);
 
+ private:
   int32_t mResolution = kResolutionNTSC;
   int32_t mDropType = kNonDrop;
   CTimecode mStart;
@@ -137,7 +138,8 @@ class ODataFile : public OData, public ODataFace {
   virtual void FileChanged();
   virtual MString ValidateComment(const MString& text) { return text; }
   virtual void CommentChanged() {}
-  // A copy of File.
+  // A copy of File. The asset kinds answer the file to play (a stock file
+  // for a place holder); the data file's own operations read File itself.
   virtual MString GetFilePath() override;
   virtual bool FillIcon(OIcon* icon, const CTimecode& time, bool fromFrame);
   virtual CImage* GetFrameImage(const CTimecode& time);
