@@ -149,8 +149,9 @@ class OVideo : public OMpegVideo {
   virtual void Line21Switch2Changed();
   virtual void Line21File1Changed() {}
   virtual void Line21File2Changed() {}
-  // PENDING: Assets VI (whether the stream itself carries Line 21 data in
-  // field 1 (true) or field 2, asked of the reader).
+  // Whether the stream itself carries Line 21 data in field 1 (1, or
+  // true) or field 2 (any other value), asked of the reader; a closed
+  // reader is given the File and left open.
   virtual bool GetStreamLine21Switch(int32_t field);
 
  protected:
