@@ -63,12 +63,6 @@ bool OImage::SetHeight(int16_t height) {
                              [this] { HeightChanged(); });
 }
 
-void OImage::StorePictureSize(int16_t width, int16_t height) {
-  mWidth = width;
-  mHeight = height;
-  MarkRecordChanged();
-}
-
 void OImage::FileChanged() {
   ODataFile::FileChanged();
   SetEncoded(false);
@@ -232,11 +226,6 @@ bool OMpegVideo::GetSizeFromDimensions(int16_t width, int16_t height, int32_t& s
   }
   size = 3;
   return false;
-}
-
-void OMpegVideo::StoreSizeOfSizeCode() {
-  if (const MpegVideoFrameSize* frame = MpegVideoFrameSizeOf(mSize))
-    StorePictureSize(frame->width, frame->height);
 }
 
 int16_t OMpegVideo::GetWidth() {

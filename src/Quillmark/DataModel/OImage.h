@@ -55,9 +55,11 @@ class OImage : public ODataFile, public OImageFace {
   void FileChanged() override;
 
  protected:
-  // Stores the picture size as it is, unvalidated and untold (marked for
-  // the next commit).
-  void StorePictureSize(int16_t width, int16_t height);
+  // Both stored as they come: no validator, hook or notification.
+  void StoreDimensions(int16_t width, int16_t height) {
+    mWidth = width;
+    mHeight = height;
+  }
 
  private:
   int16_t mWidth = 0;
@@ -143,9 +145,6 @@ class OMpegVideo : public OImage {
   void PlaceHolderChanged() override;
 
  protected:
-  // The stored width and height become the coded picture size of the
-  // size code (352 x 240 for code 3), untold; an unknown code leaves them.
-  void StoreSizeOfSizeCode();
   // Calls visit with the track (class 182) of every play of the asset
   // that is an instance of one of the play classes.
   void ForEachTrackOfPlays(std::initializer_list<int32_t> playClasses,

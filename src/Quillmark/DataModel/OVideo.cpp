@@ -184,16 +184,6 @@ void OVideo::CloseVideoFile() {
   if (!IsPlaceHolder()) GetVideoReader()->Close();
 }
 
-bool OVideo::GetStreamLine21Switch(int32_t field) {
-  std::lock_guard<std::recursive_mutex> lock(mReaderLock);
-  MpegVideoData& reader = *GetVideoReader();
-  if (!reader.IsFileOpened()) {
-    MFileSpecWin spec(ODataFile::GetFilePath());
-    reader.SetFile(spec);
-  }
-  return field == 0 || field == 2 ? reader.GetLine21Switch2() : reader.GetLine21Switch1();
-}
-
 void OVideo::OnRemove() {
   DeleteVideoReader();
   OMpegVideo::OnRemove();
@@ -502,7 +492,14 @@ void OVideo::MinimumBitrateChanged() {
 }
 
 void OVideo::SizeChanged() {
-  StoreSizeOfSizeCode();
+  static constexpr int16_t kSizes[8][2] = {{720, 480}, {704, 480}, {352, 480}, {352, 240},
+                                           {720, 576}, {704, 576}, {352, 576}, {352, 288}};
+  const int32_t code = GetSize();
+  if (code >= 0 && code < 8) {
+    StoreDimensions(kSizes[code][0], kSizes[code][1]);
+    MakeDirty(kOImageWidthId);
+    MakeDirty(kOImageHeightId);
+  }
   SetAspectRatio(GetAspectRatio(), true);
 }
 

@@ -149,9 +149,9 @@ class OVideo : public OMpegVideo {
   virtual void Line21Switch2Changed();
   virtual void Line21File1Changed() {}
   virtual void Line21File2Changed() {}
-  // Whether the stream itself carries Line 21 data in field 1 (1, true) or
-  // field 2 (0 or 2), asked of the reader, which is given the File first
-  // when it has none open (and keeps it open).
+  // Whether the stream itself carries Line 21 data in field 1 (1, or
+  // true) or field 2 (any other value), asked of the reader; a closed
+  // reader is given the File and left open.
   virtual bool GetStreamLine21Switch(int32_t field);
 
  protected:

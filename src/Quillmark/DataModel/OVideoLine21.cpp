@@ -6,6 +6,11 @@
 #include "OVideoPlay.h"
 #include "dmText.h"
 
+#include "FileSpec.h"
+#include "MpegVideoData.h"
+
+#include <mutex>
+
 namespace {
 
 // The common shape of the switch setters: a changed value is stored, the
@@ -63,4 +68,14 @@ void OVideo::Line21Switch2Changed() { MarkPlayTracksNotMultiplexed(); }
 
 void OVideo::MarkPlayTracksNotMultiplexed() {
   ForEachTrackOfPlays({kOVideoPlayClassId}, [](OTrack* track) { track->SetMultiplexed(false); });
+}
+
+bool OVideo::GetStreamLine21Switch(int32_t field) {
+  const std::unique_lock<std::recursive_mutex> lock = LockVideoReader();
+  MpegVideoData& reader = *GetVideoReader();
+  if (!reader.IsFileOpened()) {
+    MFileSpecWin spec(ODataFile::GetFilePath());
+    reader.SetFile(spec);
+  }
+  return field == 1 ? reader.GetLine21Switch1() : reader.GetLine21Switch2();
 }

@@ -4,6 +4,7 @@
 // comparison of two assets and an aspect change reaching the tracks.
 #include "dmAssetTest.h"
 #include "dmHeardChange.h"
+#include "dmRowRecorder.h"
 #include "dmTrackBuilders.h"
 
 #include "OImage.h"
@@ -352,6 +353,76 @@ TEST_F(MpegVideoFiles, RowsFollowThePlaceHolder) {
     EXPECT_FALSE(video->CanModify(nullptr, kOImageHeightId));
     EXPECT_FALSE(video->CanShow(nullptr, kOImageIsEncodedId));
   }
+}
+
+// The rows an MPEG video adds after the data file's, the choices of its
+// enumerations, and what setting a row does: the encode type validated
+// unless it is pasted, Is Encoded taken quietly.
+TEST_F(MpegVideoFiles, RowsChoicesAndRowEdits) {
+  OMpegVideo* video = NewMpegVideo(u"clip", kResolutionNTSC, kOMpegVideoClassId);
+  dmRowRecorder group;
+  video->AddPropertyEntry(&group);
+  ASSERT_GE(group.rows.size(), 12u);
+  std::vector<std::pair<uint32_t, uint32_t>> own;
+  for (auto row = group.rows.end() - 12; row != group.rows.end(); ++row) {
+    EXPECT_EQ(row->object, video);
+    own.emplace_back(row->id, row->kind);
+  }
+  const uint32_t enumKind = PropertyKind("enum");
+  const uint32_t rateKind = PropertyKind("ulng");
+  EXPECT_EQ(own, (std::vector<std::pair<uint32_t, uint32_t>>{
+                     {kOImageWidthId, PropertyKind("usht")},
+                     {kOImageHeightId, PropertyKind("usht")},
+                     {kOImageIsEncodedId, PropertyKind("bool")},
+                     {kOMpegVideoEncodeTypeId, enumKind},
+                     {kOMpegVideoSizeId, enumKind},
+                     {kOMpegVideoAspectRatioId, enumKind},
+                     {kOMpegVideoPictureStructureId, enumKind},
+                     {kOMpegVideoGopSizeId, enumKind},
+                     {kOMpegVideoGopStructureId, enumKind},
+                     {kOMpegVideoBitRateId, rateKind},
+                     {kOMpegVideoAverageBitrateId, rateKind},
+                     {kOMpegVideoMinimumBitrateId, rateKind},
+                 }));
+
+  const auto choicesOf = [video](uint32_t id) {
+    dmRowRecorder entry;
+    entry.SetTag(id);
+    video->AddEnum(&entry);
+    return entry;
+  };
+  const dmRowRecorder aspect = choicesOf(kOMpegVideoAspectRatioId);
+  EXPECT_EQ(aspect.choices, (std::vector<int32_t>{0, 2, 1}));
+  EXPECT_EQ(aspect.texts, (std::vector<std::string>{"4 : 3", "4 : 3 (Pan-scan)", "16 : 9"}));
+  const dmRowRecorder gop = choicesOf(kOMpegVideoGopSizeId);
+  ASSERT_EQ(gop.choices.size(), 13u);
+  EXPECT_EQ(gop.choices.front(), 6);
+  EXPECT_EQ(gop.texts.back(), "18 frames");
+  const dmRowRecorder size = choicesOf(kOMpegVideoSizeId);
+  EXPECT_EQ(size.texts.size(), 8u);
+  EXPECT_EQ(size.texts[3], "352 x 240");
+  EXPECT_EQ(choicesOf(kOMpegVideoGopStructureId).texts[2], "IBBP.....");
+  EXPECT_EQ(choicesOf(kOMpegVideoEncodeTypeId).texts, (std::vector<std::string>{"MPEG 2", "MPEG 1"}));
+  EXPECT_FALSE(choicesOf(kODataResolutionId).choices.empty());
+
+  int32_t mpeg1 = 1;
+  dmRowRecorder pasted;
+  pasted.SetPasting(true);
+  EXPECT_TRUE(video->SetPropertyValue(&pasted, kOMpegVideoEncodeTypeId, &mpeg1));
+  EXPECT_EQ(video->GetSize(), 0);
+  int32_t mpeg2 = 0;
+  EXPECT_TRUE(video->SetPropertyValue(nullptr, kOMpegVideoEncodeTypeId, &mpeg2));
+  EXPECT_TRUE(video->SetPropertyValue(nullptr, kOMpegVideoEncodeTypeId, &mpeg1));
+  EXPECT_EQ(video->GetSize(), 3);
+  int32_t read = 0;
+  EXPECT_TRUE(video->GetPropertyValue(nullptr, kOMpegVideoBitRateId, &read));
+  EXPECT_EQ(read, 1856000);
+
+  uint8_t encoded = 1;
+  const dmHeardChange quiet =
+      dmHearChange(video, [&] { return video->SetPropertyValue(nullptr, kOImageIsEncodedId, &encoded); });
+  EXPECT_TRUE(video->IsEncoded());
+  EXPECT_TRUE(quiet.sent.empty());
 }
 
 }  // namespace

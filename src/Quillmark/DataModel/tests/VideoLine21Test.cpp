@@ -5,11 +5,15 @@
 #include "dmHeardChange.h"
 #include "dmTrackBuilders.h"
 
+#include "MpegStreamBuilder.h"
+#include "MpegVideoData.h"
+
 #include "OVideo.h"
 #include "ooKey.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -182,6 +186,40 @@ TEST_F(VideoLine21, SettingsReadBackAfterReopening) {
       dynamic_cast<OVideo*>(ooObj::FindObjectByKey(database.Get(), kOVideoClassId, key.GetZuzKey(), true));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(Line21Of(read), set);
+}
+
+// The stream's own captions are asked of the reader, which a closed
+// reader is given the File for and keeps open. The streams are built by
+// hand: no encoder at hand writes caption user data.
+TEST_F(VideoLine21, TheStreamsOwnCaptionsComeFromTheReader) {
+  const std::string pairs("\xFF\x14\x2C\xFE\x80\x80", 6);
+  const struct {
+    const char* what;
+    std::string userData;
+    bool field1;
+    bool field2;
+  } rows[] = {
+      {"captions in field 1", mpegtest::StreamBuilder::CaptionData(0x82, pairs), true, false},
+      {"captions in field 2", mpegtest::StreamBuilder::CaptionData(0x02, pairs), false, true},
+      {"no captions", "", false, false},
+  };
+  int32_t n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    mpegtest::StreamBuilder stream;
+    for (int unit = 0; unit < 2; ++unit) stream.Unit("IBBPBBPBBPBBPBB", false, {}, row.userData);
+    stream.EndCode();
+    const std::string path = folder.Path("captions" + std::to_string(++n) + ".m2v");
+    std::ofstream(path, std::ios::binary) << stream.bytes;
+    OVideo* video = NewVideo(u"captions");
+    ASSERT_TRUE(video->SetFilePath(MString::FromUtf8(path), false));
+    EXPECT_EQ(video->GetStreamLine21Switch(1), row.field1);
+    EXPECT_TRUE(video->GetVideoReader()->IsFileOpened());
+    EXPECT_EQ(video->GetStreamLine21Switch(2), row.field2);
+    // Asking changes no setting.
+    EXPECT_EQ(video->GetLine21Switch1(), 0);
+    EXPECT_EQ(video->GetLine21Switch2(), 0);
+  }
 }
 
 }  // namespace
