@@ -4,6 +4,7 @@
 // ffmpeg's decode, the rules of place holders without tracks, a used asset
 // refusing another resolution and an asset read back from its project.
 #include "dmAssetTest.h"
+#include "dmRowRecorder.h"
 
 #include "BoundedWait.h"
 #include "FileTestSupport.h"
@@ -481,6 +482,41 @@ TEST_F(VideoAssets, RateRowsShowOnlyWhereTheyMeanSomething) {
     EXPECT_FALSE(video->CanShow(nullptr, kOImageWidthId));
     EXPECT_FALSE(video->CanShow(nullptr, kOImageHeightId));
   }
+}
+
+// The rows a video adds after the MPEG video's, the bit-rate type's
+// choices, and Icon Time taken as it comes while pasted.
+TEST_F(VideoAssets, RowsChoicesAndAPastedIconTime) {
+  OVideo* video = NewVideo(true);
+  ASSERT_NE(video, nullptr);
+  dmRowRecorder group;
+  video->AddPropertyEntry(&group);
+  ASSERT_GE(group.rows.size(), 7u);
+  const std::vector<dmRowRecorder::Row> own(group.rows.end() - 7, group.rows.end());
+  EXPECT_EQ(own, (std::vector<dmRowRecorder::Row>{
+                     {video, kOVideoBitrateTypeId, PropertyKind("enum")},
+                     {video, kOVideoIconTimeId, PropertyKind("time")},
+                     {video, kOVideoLine21Switch1Id, PropertyKind("bool")},
+                     {video, kOVideoLine21File1Id, PropertyKind("path")},
+                     {video, kOVideoLine21Switch2Id, PropertyKind("bool")},
+                     {video, kOVideoLine21File2Id, PropertyKind("path")},
+                     {video->GetChapterBreakList(), kOVideoChapterBreaksId, PropertyKind("chap")},
+                 }));
+  dmRowRecorder choices;
+  choices.SetTag(kOVideoBitrateTypeId);
+  video->AddEnum(&choices);
+  EXPECT_EQ(choices.choices, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(choices.texts, (std::vector<std::string>{"Constant", "Variable"}));
+
+  CTimecode past = video->GetDuration();
+  past.IncreaseFrame();
+  EXPECT_FALSE(video->SetPropertyValue(nullptr, kOVideoIconTimeId, &past));
+  dmRowRecorder pasted;
+  pasted.SetPasting(true);
+  EXPECT_TRUE(video->SetPropertyValue(&pasted, kOVideoIconTimeId, &past));
+  CTimecode read;
+  ASSERT_TRUE(video->GetPropertyValue(nullptr, kOVideoIconTimeId, &read));
+  EXPECT_EQ(read, past);
 }
 
 TEST_F(VideoAssets, AnUnusedPlaceHolderTakesAFileOfAnotherResolution) {
