@@ -268,16 +268,6 @@ bool ODataFile::IsSupportedFileType(int32_t) { return true; }
 
 namespace {
 
-// Refuses a text the 255-character field cannot hold: it would be stored
-// cut and name another file.
-bool FitsStoredText(ODataFile* file, const MString& text) {
-  if (std::u16string_view(text.c_str()).size() <= ODataFile::kMaxTextLength) return true;
-  MString message;
-  message.Format(u"%s is longer than 255 characters and cannot be stored.", text.c_str());
-  CMessageAction::Error(file, message);
-  return false;
-}
-
 // The name a path gives its asset: between the last separator and the
 // last dot after it; empty when the path has no separator.
 std::u16string NameFromPath(std::u16string_view path) {
@@ -289,6 +279,15 @@ std::u16string NameFromPath(std::u16string_view path) {
 }
 
 }  // namespace
+
+// A text cut to the field would name another file.
+bool ODataFile::FitsStoredText(const MString& text) {
+  if (std::u16string_view(text.c_str()).size() <= kMaxTextLength) return true;
+  MString message;
+  message.Format(u"%s is longer than 255 characters and cannot be stored.", text.c_str());
+  CMessageAction::Error(this, message);
+  return false;
+}
 
 CDuration ODataFile::GetRecordBeforeChange() {
   return mRecordBeforeChange ? *mRecordBeforeChange : *GetDurationRecord();
@@ -305,15 +304,15 @@ MString ODataFile::ValidateFilePath(const MString& path) {
   if (IsPlaceHolder() || !MFileSpecWin::IsFileOnReadOnlyDrive(path)) return path;
   CMessageAction::Error(this,
                         u"The asset is located on a read-only drive. Please copy it to a writable volume.");
-  return GetFilePath();
+  return ODataFile::GetFilePath();
 }
 
 bool ODataFile::SetFilePath(const MString& requested, bool validate) {
-  if (!FitsStoredText(this, requested)) return false;
+  if (!FitsStoredText(requested)) return false;
   const CDuration before = *GetDurationRecord();
   const MString path = validate ? ValidateFilePath(requested) : requested;
-  if (path == GetFilePath()) return false;
-  dmStoreText(mFile, path.c_str(), kMaxTextLength);
+  if (path == ODataFile::GetFilePath()) return false;
+  dmStoreText(mFile, path.c_str(), kdmTextLongest);
   if (validate) {
     FileChanged();
     mRecordBeforeChange = &before;
@@ -326,7 +325,7 @@ bool ODataFile::SetFilePath(const MString& requested, bool validate) {
 }
 
 void ODataFile::FileChanged() {
-  const std::u16string name = NameFromPath(GetFilePath().c_str());
+  const std::u16string name = NameFromPath(ODataFile::GetFilePath().c_str());
   if (!name.empty()) SetName(name, true, true);
   ClearIcon();
 }
@@ -357,17 +356,17 @@ void ODataFile::PlaceHolderChanged() {
 void ODataFile::UpdatePlays() { FitPlays(); }
 
 bool ODataFile::SetComment(const MString& requested) {
-  if (!FitsStoredText(this, requested)) return false;
+  if (!FitsStoredText(requested)) return false;
   const MString text = ValidateComment(requested);
   if (text == GetComment()) return false;
-  dmStoreText(mComment, text.c_str(), kMaxTextLength);
+  dmStoreText(mComment, text.c_str(), kdmTextLongest);
   CommentChanged();
   Notify(int32_t(kODataFileCommentId), 0, 0);
   MakeDirty(kODataFileCommentId);
   return true;
 }
 
-bool ODataFile::FileExists() { return MFiles::FileExist(GetFilePath()); }
+bool ODataFile::FileExists() { return MFiles::FileExist(ODataFile::GetFilePath()); }
 
 file_type_t ODataFile::GetFileType() { return UQuillmarkFileType::GetFileType(GetFilePath().c_str()); }
 
@@ -397,7 +396,7 @@ bool ODataFile::AcceptsFileKind(const MString& path, const CPropertyEntry* entry
 
 bool ODataFile::CheckFileExists(message_action_t target) {
   struct stat st {};
-  const MString path = GetFilePath();
+  const MString path = ODataFile::GetFilePath();
   if (::stat(path.ToUtf8().c_str(), &st) == 0) return true;
   MString message;
   message.Format(u"Can't find file. [%s]", path.c_str());
@@ -414,7 +413,7 @@ bool ODataFile::ReportMissingFile(message_action_t target) {
   if (IsPlaceHolder() || FileExists()) return true;
   char16_t name[256];
   MString message;
-  message.Format(u"Data file(%s) does not exist in %s", GetFilePath().c_str(), GetName(name));
+  message.Format(u"Data file(%s) does not exist in %s", ODataFile::GetFilePath().c_str(), GetName(name));
   CMessageAction::Error(nullptr, message, target);
   return false;
 }
@@ -499,7 +498,7 @@ bool ODataFile::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value
       *static_cast<uint8_t*>(value) = mPlaceHolder;
       return true;
     case kODataFileFileId:
-      *static_cast<MString*>(value) = GetFilePath();
+      *static_cast<MString*>(value) = ODataFile::GetFilePath();
       return true;
     case kODataFileCommentId:
       *static_cast<MString*>(value) = GetComment();

@@ -105,10 +105,11 @@ class OData : public ODataAbstract {
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
 
- private:
+ protected:
   // The record's fields back into the stored members.
   void StoreRecord(const CDuration& record);
 
+ private:
   int32_t mResolution = kResolutionNTSC;
   int32_t mDropType = kNonDrop;
   CTimecode mStart;
@@ -141,7 +142,8 @@ class ODataFile : public OData, public ODataFace {
   virtual void FileChanged();
   virtual MString ValidateComment(const MString& text) { return text; }
   virtual void CommentChanged() {}
-  // A copy of File.
+  // A copy of File. The asset kinds answer the file to play (a stock file
+  // for a place holder); the data file's own operations read File itself.
   virtual MString GetFilePath() override;
   // From the frame at time (false when there is none), else a copy of
   // this asset's own icon.
@@ -187,6 +189,11 @@ class ODataFile : public OData, public ODataFace {
   void MakeIcon() override;
   bool CheckValidity(message_action_t target) override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+
+ protected:
+  // False, with an error naming the text, when a stored text field cannot
+  // hold it (longer than 255 characters).
+  bool FitsStoredText(const MString& text);
 
  private:
   MString MuxPath(const char16_t* name, const char16_t* extension);

@@ -10,6 +10,7 @@
 #include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
+#include "dmSetters.h"
 
 #include "ODataStream.h"
 #include "OTimecode.h"
@@ -20,6 +21,7 @@
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -203,6 +205,29 @@ int32_t OTrack::GetDropType() {
   return data ? int32_t(data->GetDropType()) : 2;
 }
 
+// ---- display mode and multiplexing ---------------------------------------------------------------
+
+bool OTrack::SetDisplayMode(int32_t mode, bool validate) {
+  if (validate) mode = ValidateDisplayMode(mode);
+  return dmSetNumber(this, mDisplayMode, mode, kOTrackDisplayModeId);
+}
+
+void OTrack::OnAspectRatioChanged(int32_t aspectRatio) {
+  static constexpr int32_t kModeOfAspect[] = {3, 2, 1};
+  if (aspectRatio >= 0 && aspectRatio < int32_t(std::size(kModeOfAspect)))
+    SetDisplayMode(kModeOfAspect[aspectRatio], false);
+}
+
+bool OTrack::SetMultiplexed(bool multiplexed) {
+  const uint8_t flag = ValidateMultiplexed(multiplexed) ? 1 : 0;
+  if (flag == mMultiplexed) return false;
+  mMultiplexed = flag;
+  OnMultiplexedChanged();
+  Notify(int32_t(kOTrackMultiplexedId), 0, 0);
+  MakeDirty(kOTrackMultiplexedId);
+  return true;
+}
+
 // ---- placeholders ------------------------------------------------------------------------------------
 
 int32_t OTrack::GetResolution() { return 2; }
@@ -239,7 +264,6 @@ bool OTrack::GetTrackDuration(CDuration&) { return false; }
 ODataStream* OTrack::GetMainStream() { return nullptr; }
 ooObj* OTrack::GetMainData() { return nullptr; }
 void OTrack::RefreshScenes() {}
-void OTrack::OnAspectRatioChanged() {}
 void OTrack::OpenDataFiles() {}
 void OTrack::CloseDataFiles() {}
 OPlayReference* OTrack::AddAudioPlay(ooObj*, const CTimecode&) { return nullptr; }
@@ -280,7 +304,6 @@ bool OTrack::RemoveHighlightStream() { return false; }
 bool OTrack::CanRemoveHighlightStream() { return false; }
 void OTrack::OnHighlightStreamRemoved() {}
 OHighlightStream* OTrack::GetHighlightStreamFor(ooObj*) { return nullptr; }
-bool OTrack::SetMultiplexed(bool) { return false; }
 bool OTrack::IsMultiplexed() { return false; }
 bool OTrack::ValidateMultiplexed(bool multiplexed) { return multiplexed; }
 void OTrack::OnMultiplexedChanged() {}

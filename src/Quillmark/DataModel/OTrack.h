@@ -132,6 +132,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool CheckSceneDuration(const CTimecode& duration);
   OColorPalette* GetColorPalette();
   bool SetColorPaletteOfScenes(OColorPalette* palette);
+  // Through ValidateDisplayMode when validating; true when the stored
+  // value changed (notified, marked dirty).
+  bool SetDisplayMode(int32_t mode, bool validate);
   // PENDING: Tracks III (display permission, listings and comparisons).
   int32_t ValidateDisplayMode(int32_t mode);
   bool GetAudioListingText(int32_t n, MString& text);
@@ -162,8 +165,11 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual ooObj* GetMainData();
   // PENDING: Tracks II (scenes after a change of the main stream).
   virtual void RefreshScenes();
-  // PENDING: Tracks III.
-  virtual void OnAspectRatioChanged();
+  // The aspect ratio of the video data of one of the track's plays
+  // changed: Display Mode follows it unvalidated (4:3 "Not Specified",
+  // 16:9 "Only Letterbox", 4:3 pan-scan "Only Panscan").
+  // PENDING: Tracks III (the sub-picture streams' display modes follow).
+  virtual void OnAspectRatioChanged(int32_t aspectRatio);
   // PENDING: Tracks I (the video kinds open and close their files).
   virtual void OpenDataFiles();
   virtual void CloseDataFiles();
@@ -235,8 +241,10 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // PENDING: Tracks IV.
   virtual OHighlightStream* GetHighlightStreamFor(ooObj* play);
 
-  // PENDING: Tracks IV (multiplexing).
+  // Through ValidateMultiplexed; true when the stored flag changed
+  // (notified, marked dirty).
   bool SetMultiplexed(bool multiplexed) override;
+  // PENDING: Tracks IV (a set flag counts only while the VOB file exists).
   virtual bool IsMultiplexed();
   virtual bool ValidateMultiplexed(bool multiplexed);
   virtual void OnMultiplexedChanged();

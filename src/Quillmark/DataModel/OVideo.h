@@ -12,8 +12,12 @@
 #include "ZuzIDSwizzler.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 class CExportFilePathList;
+class MpegVideoData;
+class ProgressMpegVideoData;
 
 inline constexpr int32_t kOVideoClassId = 95;
 inline constexpr int32_t kOVideoBreakClassId = 96;
@@ -30,6 +34,12 @@ inline constexpr int32_t kOVideoBreakAddedMessage = 0x20C02527;
 inline constexpr int32_t kOVideoBreakRemovedMessage = 0x20C02528;
 inline constexpr uint32_t kOVideoBreakSceneId = 0x52C02580;
 inline constexpr uint32_t kOVideoBreakCommentId = 0xB4C0258A;
+// AlignToGop's modes: the nearer GOP start (the later one on a tie), the
+// one at or before, the one at or after, only a time that is one.
+inline constexpr int32_t kAlignGopNearest = 0;
+inline constexpr int32_t kAlignGopBefore = 1;
+inline constexpr int32_t kAlignGopAfter = 2;
+inline constexpr int32_t kAlignGopExact = 3;
 
 class OVideo : public OMpegVideo {
   DM_PERSISTENT_CLASS(OVideo);
@@ -38,33 +48,61 @@ class OVideo : public OMpegVideo {
  public:
   // Is Encoded 1; the Chapter Breaks list takes element class 96, a
   // double key on the break's time.
-  OVideo() : OMpegVideo(1) {}
+  OVideo();
+  ~OVideo() override;
   void InitNew() override;
 
-  uint8_t GetLine21Switch1() const { return mLine21Switch1; }
-  uint8_t GetLine21Switch2() const { return mLine21Switch2; }
-  MString GetLine21File1() const;
-  MString GetLine21File2() const;
   int32_t GetBitrateType() const { return mBitrateType; }
   CTimecode GetIconTime() const { return mIconTime; }
   ooOrderedList* GetChapterBreakList();
 
   virtual int32_t ValidateBitrateType(int32_t value) { return value; }
   virtual void BitrateTypeChanged() {}
-  // PENDING: Assets VI (icon time, closed captions, the stream's reader).
+  // The time itself when it is within the asset's length, else the
+  // current Icon Time.
   virtual CTimecode ValidateIconTime(const CTimecode& time);
+  // Empties the icon: it is made again from the frame at Icon Time.
   virtual void InvalidateIcon();
-  virtual uint8_t ValidateLine21Switch1(uint8_t value);
-  virtual void Line21Switch1Changed();
-  virtual uint8_t ValidateLine21Switch2(uint8_t value);
-  virtual void Line21Switch2Changed();
-  virtual MString ValidateLine21File1(const MString& path);
-  virtual void Line21File1Changed();
-  virtual MString ValidateLine21File2(const MString& path);
-  virtual void Line21File2Changed();
-  virtual bool GetStreamLine21Switch(int32_t field);
 
-  // PENDING: Assets VI.
+  // ---- the stream's reader ---------------------------------------------------
+  // The reader is shared by the editors, the tracks' GOP alignment, the
+  // property rows and the icon. Whoever uses it from a worker (the tracks,
+  // the plays and the simulation front end align times; the video streams
+  // ask about captions) holds LockVideoReader around the use, and asks
+  // nothing of the object layer meanwhile; the asset's own operations
+  // below take the lock themselves (it may be held again on the same
+  // thread).
+  std::unique_lock<std::recursive_mutex> LockVideoReader();
+  // Made on first use, owned by the asset.
+  ProgressMpegVideoData* GetVideoReader();
+  // The reader closed, then destroyed; none made when there is none.
+  void DeleteVideoReader();
+  // A real asset's reader given the File; a place holder does nothing.
+  void OpenVideoFile();
+  void CloseVideoFile();
+
+  // ---- attributes and checks ---------------------------------------------------
+  // Each true when the stored value changed.
+  bool SetBitrateType(int32_t value);
+  // With adjust a real asset keeps its own start; a place holder takes it.
+  bool SetStartTime(const CTimecode& time, bool adjust);
+  bool SetIconTime(const CTimecode& time, bool validate);
+  // The GOP start around the time (counted from the stream's first frame)
+  // by mode (kAlignGop...); false when there is none or the reader cannot
+  // search (out then stays). A place holder copies the time.
+  bool AlignToGop(const CTimecode& in, int32_t mode, CTimecode& out);
+  // CheckCompatible, then the bit-rate types (reported).
+  bool CheckSameBitrateType(OVideo* other);
+  // Whether the File may replace what the asset describes (every
+  // difference reported on the page).
+  bool CheckVideoFile(message_action_t target);
+  // A video play on a track refers to the asset.
+  bool IsUsedOnTrack();
+  // Whether the tracks still fit a new file whose last GOP starts at last.
+  bool CheckShorterVideo(const CTimecode& last, message_action_t target);
+  // Whether every track's last scene lies within the reader's new file.
+  bool CheckScenesFitDuration();
+
   void OnRemove() override;
   void CollectFiles(CExportFilePathList* list) override;
   void MakeIcon() override;
@@ -85,8 +123,65 @@ class OVideo : public OMpegVideo {
   void AverageBitrateChanged() override;
   void MinimumBitrateChanged() override;
   MString GetMediaFilePath() override;
+  bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+
+  // ---- Line 21 (closed captions), per field: whether the multiplex carries
+  // them and the caption file that supplies them (OVideoLine21.cpp) ----
+  uint8_t GetLine21Switch1() const { return mLine21Switch1; }
+  uint8_t GetLine21Switch2() const { return mLine21Switch2; }
+  MString GetLine21File1() const;
+  MString GetLine21File2() const;
+  // Each true when the stored value changed. A switch notifies its own id,
+  // then its field's file id; a path longer than 255 characters is
+  // refused with an error naming it, the old one kept.
+  bool SetLine21Switch1(uint8_t value);
+  bool SetLine21Switch2(uint8_t value);
+  bool SetLine21File1(const MString& path);
+  bool SetLine21File2(const MString& path);
+  // The validators take every value.
+  virtual uint8_t ValidateLine21Switch1(uint8_t value) { return value; }
+  virtual uint8_t ValidateLine21Switch2(uint8_t value) { return value; }
+  virtual MString ValidateLine21File1(const MString& path) { return path; }
+  virtual MString ValidateLine21File2(const MString& path) { return path; }
+  // A switch changed: the tracks of the asset's video plays must be
+  // multiplexed again. A new file alone changes no multiplex.
+  virtual void Line21Switch1Changed();
+  virtual void Line21Switch2Changed();
+  virtual void Line21File1Changed() {}
+  virtual void Line21File2Changed() {}
+  // Whether the stream itself carries Line 21 data in field 1 (1, or
+  // true) or field 2 (any other value), asked of the reader; a closed
+  // reader is given the File and left open.
+  virtual bool GetStreamLine21Switch(int32_t field);
+
+ protected:
+  // The Multiplexed flag of every track with a video play of the asset is
+  // cleared.
+  void MarkPlayTracksNotMultiplexed();
+  // ---- end of Line 21 ----
 
  private:
+  // The reader is locked only around its own calls, never while the
+  // object layer is asked (a worker holds the object layer's lock while it
+  // waits for the reader).
+  // The three analysis steps on the reader; false when the stream cannot
+  // be measured.
+  static bool AnalyseFile(MpegVideoData& reader, const MString& path);
+  // The caption flags of the stream, asked of the reader (opened for the
+  // question when closed).
+  void AskStreamCaptions();
+  // Calls visit (play, its stream, the stream's track) for every video
+  // play that refers to the asset (stream and track null when missing);
+  // false as soon as a visit answers false.
+  template <class Visit>
+  bool VisitVideoPlays(Visit visit);
+
+  std::unique_ptr<ProgressMpegVideoData> mReader;
+  std::recursive_mutex mReaderLock;
+  // Whether the stream itself carries Line 21 data in field 1 and 2, as
+  // the last question about Line21 Switch1 left them.
+  bool mStreamLine21[2] = {false, false};
+
   uint8_t mLine21Switch1 = 0;
   uint8_t mLine21Switch2 = 0;
   char16_t mLine21File1[256] = {};

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-bool dmStoreText(char16_t* field, std::u16string_view text, size_t keep) {
+bool dmStoreText(char16_t* field, std::u16string_view text, int32_t keep) {
   char16_t stored[kdmTextUnits] = {};
-  keep = std::min(keep, size_t(kdmTextUnits - 1));
-  text.substr(0, keep).copy(stored, keep);
+  const size_t count = size_t(std::clamp(keep, 0, kdmTextLongest));
+  text.substr(0, count).copy(stored, count);
   if (std::memcmp(stored, field, sizeof(stored)) == 0) return false;
   std::memcpy(field, stored, sizeof(stored));
   return true;

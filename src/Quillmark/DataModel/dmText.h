@@ -1,6 +1,7 @@
 // The two text kinds of the data model's stored members:
 //   0xB4C0  a field of 256 UTF-16 units (255 stored); setters keep the
-//           first 254 characters and the terminating zero;
+//           first 254 characters and the terminating zero, those of the
+//           data files' paths and comments all 255;
 //   0x94C0  a field of 256 bytes (255 stored) that holds UTF-16 text as
 //           little-endian byte pairs: at most 126 characters and the
 //           terminating zero.
@@ -8,18 +9,18 @@
 
 #include "MString.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 inline constexpr int32_t kdmTextUnits = 256;
 inline constexpr int32_t kdmTextKeep = 254;
+inline constexpr int32_t kdmTextLongest = 255;
 inline constexpr int32_t kdmStringBytes = 256;
 inline constexpr int32_t kdmStringKeep = 126;
 
-// Stores the first `keep` characters (at most 255, the field's room
-// before its terminator); true when the field changed.
-bool dmStoreText(char16_t* field, std::u16string_view text, size_t keep = kdmTextKeep);
+// Stores the first `keep` characters (at most 255); true when the field
+// changed.
+bool dmStoreText(char16_t* field, std::u16string_view text, int32_t keep = kdmTextKeep);
 MString dmReadText(const char16_t* field);
 // Stores the first 126 characters as little-endian pairs; true when the
 // field changed.

@@ -115,6 +115,19 @@ TEST_F(DataFiles, RefusalsKeepTheOldValueAndReport) {
   }
 }
 
+// The longest path and comment a data file takes are kept whole: a path
+// cut by one character would name another file.
+TEST_F(DataFiles, TheLongestPathAndCommentAreKeptWhole) {
+  const std::string path = "/clips/" + std::string(244, 'p') + ".m2v";
+  const std::string comment(255, 'c');
+  ASSERT_EQ(path.size(), 255u);
+  ODataFile* file = NewFile(u"asset", true);
+  EXPECT_TRUE(file->SetFilePath(MString::FromUtf8(path), false));
+  EXPECT_TRUE(file->SetComment(MString::FromUtf8(comment)));
+  EXPECT_EQ(file->GetFilePath().ToUtf8(), path);
+  EXPECT_EQ(file->GetComment().ToUtf8(), comment);
+}
+
 TEST_F(DataFiles, APlaceHolderWithItsFileTurnsRealAndValidates) {
   const std::string path = folder.Path("intro.m2v");
   std::ofstream(path) << "clip";

@@ -4,6 +4,7 @@
 // removal; the first-play and resume program chains; the dual-layer scene
 // record's rows.
 #include "PgcBuilders.h"
+#include "dmRowRecorder.h"
 #include "dmScriptText.h"
 #include "dmTestProject.h"
 
@@ -349,24 +350,6 @@ TEST_F(ProgramChainBase, KindsAnswerDropsIconsRowsAndNumbers) {
   sExpandPGC = expand;
 }
 
-// An entry that notes the rows an object adds and the choices it offers.
-class RowRecorder : public CPropertyEntry {
- public:
-  struct Row {
-    CPropertyObject* object;
-    uint32_t id;
-    uint32_t kind;
-    bool operator==(const Row&) const = default;
-  };
-  CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool) override {
-    rows.push_back({object, id, kind});
-    return nullptr;
-  }
-  void AddEnum(int32_t value, const char16_t*) override { choices.push_back(value); }
-  std::vector<Row> rows;
-  std::vector<int32_t> choices;
-};
-
 // The record's three rows travel in script text but never show; the
 // domain offers five choices, and a scripted domain is stored quietly.
 TEST_F(ProgramChainBase, TheDualSceneRowsAreScriptedButHidden) {
@@ -380,13 +363,13 @@ TEST_F(ProgramChainBase, TheDualSceneRowsAreScriptedButHidden) {
 
   const uint32_t ids[] = {kODualSceneDomainId, kODualSceneVideoSpaceId, kODualSceneSceneId};
   for (const uint32_t id : ids) EXPECT_FALSE(dual->CanShow(nullptr, id)) << std::hex << id;
-  RowRecorder group;
+  dmRowRecorder group;
   dual->AddPropertyEntry(&group);
-  const std::vector<RowRecorder::Row> own(group.rows.end() - 3, group.rows.end());
-  EXPECT_EQ(own, (std::vector<RowRecorder::Row>{{dual, ids[0], PropertyKind("enum")},
-                                                {built.titleSets[0].Get(), ids[1], PropertyKind("ref ")},
-                                                {scene.Get(), ids[2], PropertyKind("ref ")}}));
-  RowRecorder domain;
+  const std::vector<dmRowRecorder::Row> own(group.rows.end() - 3, group.rows.end());
+  EXPECT_EQ(own, (std::vector<dmRowRecorder::Row>{{dual, ids[0], PropertyKind("enum")},
+                                                  {built.titleSets[0].Get(), ids[1], PropertyKind("ref ")},
+                                                  {scene.Get(), ids[2], PropertyKind("ref ")}}));
+  dmRowRecorder domain;
   domain.SetTag(kODualSceneDomainId);
   dual->AddEnum(&domain);
   EXPECT_EQ(domain.choices, (std::vector<int32_t>{0, 1, 2, 4, 8}));

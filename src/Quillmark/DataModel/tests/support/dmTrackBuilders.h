@@ -6,6 +6,9 @@
 #pragma once
 
 #include "OScene.h"
+#include "OStillStream.h"
+#include "OStillTrack.h"
+#include "OTrackPlay.h"
 #include "OTrackGroup.h"
 #include "OVideoPlay.h"
 #include "OVideoStream.h"
@@ -21,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Writes the stored member of that id as the file would hold it (the
 // field of type T); false when the object has no such member.
@@ -88,4 +92,34 @@ inline OPlayReference* dmAddPlay(ODataStream* stream, int32_t playClassId, const
   stream->Add(play, true);
   if (data) play->SetData(data, false);
   return play;
+}
+
+// The tracks that play one asset, in a new folder of the database: a video
+// track with a main video play of it, a still-show track with a still
+// play of it and a plain track with an audio play of it, all starting at
+// 00:00:00:00. `held` keeps every one of them loaded.
+struct dmPlayedTracks {
+  OVideoTrack* video = nullptr;
+  OStillTrack* still = nullptr;
+  OTrack* audio = nullptr;
+  std::vector<TZuzSwizzler<ooObj>> held;
+};
+
+inline dmPlayedTracks dmPlayOnTracks(CZuzDatabaseBase* database, ooObj* data) {
+  dmPlayedTracks made;
+  auto* folder = OTrackGroup::Create();
+  made.held.emplace_back(folder);
+  ooObj::InsertIntoDatabase(database, folder);
+  const CTimecode start(0, 0, 0, 0, kFrameType30);
+  made.video = dmAddTrack<OVideoTrack>(folder, kOVideoTrackClassId, u"Main");
+  made.still = dmAddTrack<OStillTrack>(folder, kOStillShowTrackClassId, u"Stills");
+  made.audio = dmAddTrack(folder, kOTrackClassId, u"Other");
+  OAudioStream* audio = dmAddAudioStream(made.audio, 1);
+  made.held.insert(made.held.end(), {made.video, made.still, made.audio, audio});
+  for (ooObj* play :
+       {static_cast<ooObj*>(dmAddPlay(made.video->GetMainVideoStream(), kOMainVideoPlayClassId, start, data)),
+        static_cast<ooObj*>(dmAddPlay(made.still->GetStillStream(), kOStillShowPlayClassId, start, data)),
+        static_cast<ooObj*>(dmAddPlay(audio, kOAudioPlayClassId, start, data))})
+    made.held.emplace_back(play);
+  return made;
 }
