@@ -1,10 +1,7 @@
 // Ac3_decoder: AC-3 files to 16-bit PCM through the frame engine.
 #include "Ac3Decoder.h"
 
-#include "lowlevel/VectorClones.h"
-
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "AC3File.h"
@@ -87,20 +84,6 @@ int Ac3_decoder::ResetAc3File() {
   return 0;
 }
 
-namespace {
-
-// A block of engine output (256 samples of `channels` interleaved
-// slots) as 16-bit samples, as ToPcm16 gives them.
-QM_VECTOR_CLONES void ToPcm(const double* output, int channels, int16_t* out) {
-  if (channels == 2) {
-    for (int i = 0; i < 512; ++i) out[i] = ac3::ToPcm16(output[i]);
-    return;
-  }
-  for (int i = 0; i < 256 * channels; ++i) out[i] = ac3::ToPcm16(output[i]);
-}
-
-}  // namespace
-
 int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
   if (mFile == nullptr) return 0;
   if (HasTimeStamps()) {
@@ -132,10 +115,8 @@ int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
   if (mDecodedFrames >= mTotalFrames) return 0;
 
   ac3::Ac3BlockRecord record;
-  double output[256 * 6];
   record.frame = words;
   record.frameWords = frameWords;
-  record.output = output;
   record.outputMode = mOutputMode;
   record.slot[1] = mOutputMode == ac3::kOutputMono ? 0 : 1;
   // The output channels interleaved as the PCM is, so that its conversion
@@ -153,8 +134,8 @@ int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
       if ((mEngine->ac3_engine(ac3::kCommandCrc | (crc << 16), &second) >> 16) != 0) error = 1;
     }
     record.blockNumber = n;
+    record.pcm = samples + n * 256 * mChannels;
     mEngine->ac3_engine(ac3::kCommandBlock | (error << 16), &record);
-    ToPcm(output, mChannels, samples + n * 256 * mChannels);
   }
   ++mDecodedFrames;
   return mFrameValues;

@@ -107,6 +107,7 @@ struct Ac3EngineState {
   // allocation fields; cleared whenever one of them may have changed.
   bool bapValid[7] = {};
   double mix[6][256] = {};
+  bool mixZero[6] = {true, true, true, true, true, true};  // mix[k] known to be all 0
   double overlap[6][256] = {};
   bool written[6] = {};
 
@@ -151,10 +152,57 @@ int DecayShift(int bsid) { return bsid == 9 ? 1 : bsid == 10 ? 2 : 0; }
 
 // table: LogAddition(), fetched once by the caller (it is a call into the
 // library's table module).
-int LogAdd(int a, int b, const int* table) {
-  const int c = a - b;
-  const int address = std::min(std::abs(c) >> 1, 255);
-  return (c >= 0 ? a : b) + table[address];
+inline int LogAdd(int a, int b, const int* table) {
+  const int address = std::min(std::abs(a - b) >> 1, 255);
+  return std::max(a, b) + table[address];
+}
+
+// The powers of kLanes whole bands of `width` bins from bin `first` on,
+// side by side: each band's chain of additions waits on table look-ups,
+// and the chains of different bands overlap.
+template <int kLanes>
+[[gnu::always_inline]] inline void IntegrateSideBySide(const int* psd, int first, int width, const int* table,
+                                                       int* power) {
+  int sum[kLanes];
+  for (int lane = 0; lane < kLanes; ++lane) sum[lane] = psd[first + lane * width];
+  for (int i = 1; i < width; ++i) {
+    for (int lane = 0; lane < kLanes; ++lane)
+      sum[lane] = LogAdd(sum[lane], psd[first + lane * width + i], table);
+  }
+  for (int lane = 0; lane < kLanes; ++lane) power[lane] = sum[lane];
+}
+
+// The power of each band that bins start to end reach: the log-addition of
+// its bins' densities in bin order.
+void IntegrateBands(const int* psd, int start, int end, const int* table, int* bndpsd) {
+  const uint8_t* binBand = BinBand();
+  const int last = binBand[end - 1];
+  int k = binBand[start];
+  while (k <= last) {
+    const int from = std::max(static_cast<int>(kBandStart[k]), start);
+    const int to = std::min(static_cast<int>(kBandStart[k + 1]), end);
+    const int width = to - from;
+    if (width == 1) {
+      bndpsd[k++] = psd[from];
+      continue;
+    }
+    // Whole bands of the same width that follow.
+    int run = 1;
+    if (from == kBandStart[k]) {
+      while (run < 4 && k + run <= last && kBandStart[k + run + 1] <= end &&
+             kBandStart[k + run + 1] - kBandStart[k + run] == width)
+        ++run;
+    }
+    if (run == 4) {
+      IntegrateSideBySide<4>(psd, from, width, table, bndpsd + k);
+    } else if (run >= 2) {
+      run = 2;
+      IntegrateSideBySide<2>(psd, from, width, table, bndpsd + k);
+    } else {
+      IntegrateSideBySide<1>(psd, from, width, table, bndpsd + k);
+    }
+    k += run;
+  }
 }
 
 int LowComp(int a, int b0, int b1, int bin) {
@@ -256,9 +304,11 @@ class BlockDecoder {
 
  private:
   bool ParseCoupling(Ac3BitReader& r);
-  void DecodeExponents(int slot);
+  [[gnu::noinline]] void DecodeExponents(int slot);
   void Allocate(int slot);
   double Mantissa(Ac3BitCache& r, int bap);
+  [[gnu::noinline]] void ReadChannel(Ac3BitCache& r, int ch);
+  [[gnu::noinline]] void MixAndTransform();
   double Dither();
   double ChannelGain(int ch) const;
 
@@ -423,8 +473,28 @@ bool BlockDecoder::ParseCoupling(Ac3BitReader& r) {
   return true;
 }
 
+// The three differences (-2 to 2) that a 7-bit exponent group holds; codes
+// above 124 are taken as 124.
+struct ExponentDeltaTable {
+  int8_t delta[128][3];
+  ExponentDeltaTable() {
+    for (int code = 0; code < 128; ++code) {
+      const int v = std::min(code, 124);
+      delta[code][0] = static_cast<int8_t>(v / 25 - 2);
+      delta[code][1] = static_cast<int8_t>((v % 25) / 5 - 2);
+      delta[code][2] = static_cast<int8_t>(v % 5 - 2);
+    }
+  }
+};
+
+const ExponentDeltaTable& ExponentDeltas() {
+  static const ExponentDeltaTable table;
+  return table;
+}
+
 void BlockDecoder::DecodeExponents(int slot) {
-  Ac3BitReader r(rec.frame, rec.frameWords, s.expPosition[slot]);
+  // Bits past the frame read as 0 here as with Ac3BitReader.
+  Ac3BitCache r(rec.frame, rec.frameWords, s.expPosition[slot]);
   const int absexp = static_cast<int>(r.Get(4));
   const int grpsize = slot == kLfe ? 1 : 1 << (s.expstr[slot] - 1);
   int8_t* e = s.exps[slot];
@@ -436,9 +506,9 @@ void BlockDecoder::DecodeExponents(int slot) {
   } else {
     e[0] = static_cast<int8_t>(absexp);
   }
+  const ExponentDeltaTable& table = ExponentDeltas();
   for (int g = 0; g < s.expGroups[slot]; ++g) {
-    const int v = std::min(static_cast<int>(r.Get(7)), 124);
-    const int delta[3] = {v / 25 - 2, (v % 25) / 5 - 2, v % 5 - 2};
+    const int8_t* delta = table.delta[r.Get(7)];
     for (int k = 0; k < 3; ++k) {
       prev = std::clamp(prev + delta[k], 0, 24);
       for (int j = 0; j < grpsize && pos < 256; ++j) e[pos++] = static_cast<int8_t>(prev);
@@ -470,17 +540,7 @@ void BlockDecoder::Allocate(int slot) {
   int psd[256];
   for (int bin = start; bin < end; ++bin) psd[bin] = 3072 - (s.exps[slot][bin] << 7);
   int bndpsd[50] = {};
-  {
-    int j = start;
-    int k = binBand[start];
-    int lastbin;
-    do {
-      lastbin = std::min(static_cast<int>(kBandStart[k + 1]), end);
-      bndpsd[k] = psd[j++];
-      for (; j < lastbin; ++j) bndpsd[k] = LogAdd(bndpsd[k], psd[j], logAddition);
-      ++k;
-    } while (end > lastbin);
-  }
+  IntegrateBands(psd, start, end, logAddition, bndpsd);
   const int bndstrt = binBand[start];
   const int bndend = binBand[end - 1] + 1;
   int excite[50] = {};
@@ -707,6 +767,45 @@ struct ChannelScale {
   double factor[32];
 };
 
+// The mantissas of full-bandwidth channel ch up to its end (or the
+// coupling start), scaled by their exponents and the channel's gain.
+void BlockDecoder::ReadChannel(Ac3BitCache& r, int ch) {
+  double* c = s.coefficients[ch];
+  Allocate(ch);
+  const ChannelScale scale(ChannelGain(ch));
+  const int end = std::clamp(s.endmant[ch], 0, 253);
+  // The loop below writes every bin before end.
+  std::fill(c + end, c + 256, 0.0);
+  const uint8_t* baps = s.bap[ch];
+  const int8_t* exps = s.exps[ch];
+  const bool dither = s.dithflag[ch] != 0;
+  // The n-th dither value after the state s is s times 47989^n: each
+  // bin's value comes straight from the count of dithered bins before it,
+  // with no chain from one bin to the next.
+  const uint16_t ditherStart = s.dither;
+  const uint16_t* ditherPower = DitherPowers().power;
+  int dithered = 0;
+  for (int bin = 0; bin < end; ++bin) {
+    const int bap = baps[bin];
+    double m;
+    if (bap >= 6) {
+      const int bits = kMantissaBits[bap & 15];
+      m = static_cast<double>(r.GetSigned(bits)) * kPlainStep[bap & 15];
+    } else if (bap == 0) {
+      m = 0.0;
+      if (dither) {
+        const auto state = static_cast<uint16_t>(ditherStart * ditherPower[++dithered]);
+        // x / 32768 is exact, so this is (x / 32768) times the factor.
+        m = static_cast<int16_t>(state) * kDitherStep;
+      }
+    } else {
+      m = Mantissa(r, bap);
+    }
+    c[bin] = scale(m, exps[bin]);
+  }
+  s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
+}
+
 void BlockDecoder::Decode(Ac3BitReader& fields) {
   Ac3BitCache r(rec.frame, rec.frameWords, fields.Position());
   s.groupLeft[0] = s.groupLeft[1] = s.groupLeft[2] = 0;
@@ -715,7 +814,8 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
     s.expPending[slot] = false;
   }
   const int nfchans = s.nfchans;
-  int cplBandOf[256] = {};
+  // Set for the coupled bins, the only ones read.
+  int cplBandOf[256];
   if (s.cplinu) {
     int band = 0;
     for (int sb = 0; sb < s.ncplsubnd; ++sb) {
@@ -728,41 +828,10 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
   }
   bool cplRead = false;
   for (int ch = 0; ch < nfchans; ++ch) {
-    double* c = s.coefficients[ch];
-    Allocate(ch);
-    const ChannelScale scale(ChannelGain(ch));
-    const int end = std::clamp(s.endmant[ch], 0, 253);
-    // The loop below writes every bin before end.
-    std::fill(c + end, c + 256, 0.0);
-    const uint8_t* baps = s.bap[ch];
-    const int8_t* exps = s.exps[ch];
-    const bool dither = s.dithflag[ch] != 0;
-    // The n-th dither value after the state s is s times 47989^n: each
-    // bin's value comes straight from the count of dithered bins before it,
-    // with no chain from one bin to the next.
-    const uint16_t ditherStart = s.dither;
-    const uint16_t* ditherPower = DitherPowers().power;
-    int dithered = 0;
-    for (int bin = 0; bin < end; ++bin) {
-      const int bap = baps[bin];
-      double m;
-      if (bap >= 6) {
-        const int bits = kMantissaBits[bap & 15];
-        m = static_cast<double>(r.GetSigned(bits)) * kPlainStep[bap & 15];
-      } else if (bap == 0) {
-        m = 0.0;
-        if (dither) {
-          const auto state = static_cast<uint16_t>(ditherStart * ditherPower[++dithered]);
-          // x / 32768 is exact, so this is (x / 32768) times the factor.
-          m = static_cast<int16_t>(state) * kDitherStep;
-        }
-      } else {
-        m = Mantissa(r, bap);
-      }
-      c[bin] = scale(m, exps[bin]);
-    }
-    s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
+    ReadChannel(r, ch);
     if (!(s.cplinu && s.chincpl[ch])) continue;
+    const ChannelScale scale(ChannelGain(ch));
+    double* c = s.coefficients[ch];
     const int cplEnd = std::min(s.cplEnd, 253);
     if (!cplRead) {
       Allocate(kCpl);
@@ -808,9 +877,14 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
     }
   }
   fields = Ac3BitReader(rec.frame, rec.frameWords, r.Position());
-  // Mix the coefficients of each channel into the output channels it
-  // reaches, long and short blocks apart (the transform is linear), then
-  // transform each output's sums once.
+  MixAndTransform();
+}
+
+// Mixes the coefficients of each channel into the output channels it
+// reaches, long and short blocks apart (the transform is linear), then
+// transforms each output's sums once.
+void BlockDecoder::MixAndTransform() {
+  const int nfchans = s.nfchans;
   // A lone channel at level 1 is transformed from its own coefficients.
   double sums[6][2][256];
   const double* source[6][2] = {};
@@ -850,6 +924,29 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
       }
       s.written[k] = true;
     }
+  }
+}
+
+// Window, overlap-add and 16-bit samples of each output channel into the
+// record's pcm; two channels in slots 0 and 1 of stride 2 interleaved in
+// one loop.
+void WritePcm(Ac3EngineState& s, const Ac3BlockRecord& rec, const int* outputs, int count) {
+  int16_t samples[3][256];
+  for (int i = 0; i < count; ++i)
+    Ac3Transform::WindowOverlapPcm(s.mix[outputs[i]], s.overlap[outputs[i]], samples[i]);
+  int first = 0;
+  if (count >= 2 && rec.slot[outputs[0]] == 0 && rec.slot[outputs[1]] == 1 && rec.stride[outputs[0]] == 2 &&
+      rec.stride[outputs[1]] == 2) {
+    for (int j = 0; j < 256; ++j) {
+      rec.pcm[2 * j] = samples[0][j];
+      rec.pcm[2 * j + 1] = samples[1][j];
+    }
+    first = 2;
+  }
+  for (int i = first; i < count; ++i) {
+    int16_t* out = rec.pcm + rec.slot[outputs[i]];
+    const int stride = rec.stride[outputs[i]];
+    for (int j = 0; j < 256; ++j) out[j * stride] = samples[i][j];
   }
 }
 
@@ -939,6 +1036,15 @@ int Ac3Engine::Block(int errorMark, const Ac3BlockRecord& rec) {
     ++s.repeatCounter;
     if (rec.repeatLimit > 0 && s.repeatCounter > rec.repeatLimit) s.errorState = kStateSilent;
   }
+  int outputs[3];
+  int count = 0;
+  if (rec.outputMode == kOutputMono) {
+    outputs[count++] = 1;
+  } else {
+    outputs[count++] = 0;
+    outputs[count++] = 2;
+  }
+  if (rec.lfeOutput) outputs[count++] = 5;
   const bool haveFrame = rec.frame != nullptr && rec.frameWords > 0;
   if (s.errorState == kStateDecoding && !haveFrame) s.errorState = kStateSilent;
   if (s.errorState == kStateDecoding && n == 0) {
@@ -971,21 +1077,20 @@ int Ac3Engine::Block(int errorMark, const Ac3BlockRecord& rec) {
       decoder.Decode(r);
       s.bitPosition = r.Position();
       for (int k = 0; k < 6; ++k) {
-        if (!s.written[k]) std::fill(s.mix[k], s.mix[k] + 256, 0.0);
+        if (!s.written[k] && !s.mixZero[k]) std::fill(s.mix[k], s.mix[k] + 256, 0.0);
+        s.mixZero[k] = !s.written[k];
       }
     }
   }
-  if (s.errorState >= kStateSilent) std::memset(s.mix, 0, sizeof s.mix);
-  // Window, overlap-add and limit each output channel.
-  int outputs[3];
-  int count = 0;
-  if (rec.outputMode == kOutputMono) {
-    outputs[count++] = 1;
-  } else {
-    outputs[count++] = 0;
-    outputs[count++] = 2;
+  if (s.errorState >= kStateSilent) {
+    std::memset(s.mix, 0, sizeof s.mix);
+    std::fill(s.mixZero, s.mixZero + 6, true);
   }
-  if (rec.lfeOutput) outputs[count++] = 5;
+  // Window, overlap-add and limit each output channel.
+  if (rec.output == nullptr && rec.pcm != nullptr) {
+    WritePcm(s, rec, outputs, count);
+    return s.errorState;
+  }
   double samples[256];
   for (int i = 0; i < count; ++i) {
     const int k = outputs[i];

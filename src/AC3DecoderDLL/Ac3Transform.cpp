@@ -3,8 +3,10 @@
 
 #include "lowlevel/VectorClones.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <cstdint>
 
 #include "Ac3Tables.h"
@@ -57,18 +59,51 @@ const Tables& T() {
   return tables;
 }
 
+// A butterfly whose root is 1 = (1, 0): (x, y) becomes (x + y, x - y); y
+// times that root is y itself, but for the sign of a zero, which no later
+// sum or product turns into another sample value.
+[[gnu::always_inline]] inline void ButterflyByOne(double& xr, double& xi, double& yr, double& yi) {
+  const double ar = xr;
+  const double ai = xi;
+  xr = ar + yr;
+  xi = ai + yi;
+  yr = ar - yr;
+  yi = ai - yi;
+}
+
 // One butterfly: (x, y) becomes (x + y w, x - y w), the product formed as
 // (ac - bd, ad + bc), the rounding of a complex product of finite values.
 [[gnu::always_inline]] inline void Butterfly(double& xr, double& xi, double& yr, double& yi, double wr,
                                              double wi) {
-  const double pr = yr * wr - yi * wi;
-  const double pi = yr * wi + yi * wr;
-  const double ar = xr;
-  const double ai = xi;
-  xr = ar + pr;
-  xi = ai + pi;
-  yr = ar - pr;
-  yi = ai - pi;
+  double pr = yr * wr - yi * wi;
+  double pi = yr * wi + yi * wr;
+  ButterflyByOne(xr, xi, pr, pi);
+  yr = pr;
+  yi = pi;
+}
+
+// The first two stages (lengths 2 and 4): every root is 1 but that of the
+// second butterfly of the second stage.
+[[gnu::always_inline]] inline void FirstTwoStages(double* re, double* im, int size) {
+  const Tables& t = T();
+  const double vr = t.rootRe[2];
+  const double vi = t.rootIm[2];
+  for (int start = 0; start < size; start += 4) {
+    double ar = re[start], ai = im[start], br = re[start + 1], bi = im[start + 1];
+    double cr = re[start + 2], ci = im[start + 2], dr = re[start + 3], di = im[start + 3];
+    ButterflyByOne(ar, ai, br, bi);
+    ButterflyByOne(cr, ci, dr, di);
+    ButterflyByOne(ar, ai, cr, ci);
+    Butterfly(br, bi, dr, di, vr, vi);
+    re[start] = ar;
+    im[start] = ai;
+    re[start + 1] = br;
+    im[start + 1] = bi;
+    re[start + 2] = cr;
+    im[start + 2] = ci;
+    re[start + 3] = dr;
+    im[start + 3] = di;
+  }
 }
 
 // Two stages of lengths L = 2 kHalf and 2 L in one pass: four values of a
@@ -115,7 +150,7 @@ template <int kHalf>
 // stored in bit-reversed order: stages two at a time, the last odd one
 // (128 points) alone.
 [[gnu::always_inline]] inline void InverseFft(double* re, double* im, int size) {
-  TwoStages<1>(re, im, size);
+  FirstTwoStages(re, im, size);
   TwoStages<4>(re, im, size);
   TwoStages<16>(re, im, size);
   if (size == 128) {
@@ -173,25 +208,63 @@ QM_VECTOR_CLONES void Ac3Transform::ShortPair(const double* x, double* mixed) {
   }
 }
 
-QM_VECTOR_CLONES void Ac3Transform::WindowOverlap(const double* mixed, double* memory, double* out) {
+namespace {
+
+// The windowed first half of a block's 512 samples into first, the second
+// half into second.
+[[gnu::always_inline]] inline void Windowed(const double* mixed, double* first, double* second) {
   const double* w = Window();
   const double* yr = mixed;
   const double* yi = mixed + 128;
-  double x[512];
   for (int n = 0; n < 64; ++n) {
-    x[2 * n] = -yi[64 + n] * w[2 * n];
-    x[2 * n + 1] = yr[63 - n] * w[2 * n + 1];
-    x[128 + 2 * n] = -yr[n] * w[128 + 2 * n];
-    x[128 + 2 * n + 1] = yi[127 - n] * w[128 + 2 * n + 1];
-    x[256 + 2 * n] = -yr[64 + n] * w[255 - 2 * n];
-    x[256 + 2 * n + 1] = yi[63 - n] * w[254 - 2 * n];
-    x[384 + 2 * n] = yi[n] * w[127 - 2 * n];
-    x[384 + 2 * n + 1] = -yr[127 - n] * w[126 - 2 * n];
+    first[2 * n] = -yi[64 + n] * w[2 * n];
+    first[2 * n + 1] = yr[63 - n] * w[2 * n + 1];
+    first[128 + 2 * n] = -yr[n] * w[128 + 2 * n];
+    first[128 + 2 * n + 1] = yi[127 - n] * w[128 + 2 * n + 1];
+    second[2 * n] = -yr[64 + n] * w[255 - 2 * n];
+    second[2 * n + 1] = yi[63 - n] * w[254 - 2 * n];
+    second[128 + 2 * n] = yi[n] * w[127 - 2 * n];
+    second[128 + 2 * n + 1] = -yr[127 - n] * w[126 - 2 * n];
   }
+}
+
+}  // namespace
+
+QM_VECTOR_CLONES void Ac3Transform::WindowOverlap(const double* mixed, double* memory, double* out) {
+  double first[256];
+  double second[256];
+  Windowed(mixed, first, second);
   for (int n = 0; n < 256; ++n) {
-    out[n] = 2.0 * (x[n] + memory[n]);
-    memory[n] = x[256 + n];
+    out[n] = 2.0 * (first[n] + memory[n]);
+    memory[n] = second[n];
   }
+}
+
+// ToPcm16 of min(max(2 (x + m), -1), 0.999999999) is the same as
+// floor(min(max((x + m) 65536 + 0.5, -32768), 32767)): doubling and
+// scaling by 32768 are exact, and every value the limits change lies
+// beyond 32767 or below -32767 either way. Four samples at a time: the
+// floor is the truncation, less 1 where it rose (a negative fraction).
+QM_VECTOR_CLONES void Ac3Transform::WindowOverlapPcm(const double* mixed, double* memory, int16_t* out) {
+  using Doubles = double __attribute__((vector_size(32)));
+  using Ints = int32_t __attribute__((vector_size(16)));
+  using Shorts = int16_t __attribute__((vector_size(8)));
+  double first[256];
+  double second[256];
+  Windowed(mixed, first, second);
+  for (int n = 0; n < 256; n += 4) {
+    Doubles x, m;
+    std::memcpy(&x, first + n, sizeof x);
+    std::memcpy(&m, memory + n, sizeof m);
+    Doubles y = (x + m) * 65536.0 + 0.5;
+    y = y < -32768.0 ? Doubles{} - 32768.0 : y;
+    y = y > 32767.0 ? Doubles{} + 32767.0 : y;
+    Ints whole = __builtin_convertvector(y, Ints);
+    whole += __builtin_convertvector(__builtin_convertvector(whole, Doubles) > y, Ints);
+    const Shorts pcm = __builtin_convertvector(whole, Shorts);
+    std::memcpy(out + n, &pcm, sizeof pcm);
+  }
+  std::memcpy(memory, second, sizeof second);
 }
 
 }  // namespace ac3
