@@ -6,6 +6,7 @@
 #include "lowlevel/VectorClones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -767,43 +768,78 @@ struct ChannelScale {
   double factor[32];
 };
 
+// Dithered values of a run of bins that carry no mantissa: the i-th from
+// the dither state times power[i] (the generator's steps on).
+QM_VECTOR_CLONES void DitherRun(double* out, int count, uint16_t state, const uint16_t* power) {
+  for (int i = 0; i < count; ++i) {
+    const auto value = static_cast<uint16_t>(state * power[i]);
+    // x / 32768 is exact, so this is x / 32768 times the dither's level.
+    out[i] = static_cast<int16_t>(value) * kDitherStep;
+  }
+}
+
+// The first bin from `from` on with an allocation (256 when none), eight
+// bins at a time.
+int ZeroRunEnd(const uint8_t* baps, int from) {
+  while (from + 8 <= 256) {
+    uint64_t eight;
+    std::memcpy(&eight, baps + from, sizeof eight);
+    if (eight != 0) {
+      // The byte of the first bin is the lowest on a little-endian machine.
+      const int zeros =
+          std::endian::native == std::endian::little ? std::countr_zero(eight) : std::countl_zero(eight);
+      return from + zeros / 8;
+    }
+    from += 8;
+  }
+  while (from < 256 && baps[from] == 0) ++from;
+  return from;
+}
+
+// Each mantissa times the factor of its exponent.
+QM_VECTOR_CLONES void ScaleByExponents(double* c, const int8_t* exps, const double* factor, int count) {
+  for (int i = 0; i < count; ++i) c[i] *= factor[exps[i] & 31];
+}
+
 // The mantissas of full-bandwidth channel ch up to its end (or the
-// coupling start), scaled by their exponents and the channel's gain.
-void BlockDecoder::ReadChannel(Ac3BitCache& r, int ch) {
+// coupling start), scaled by their exponents and the channel's gain. Bins
+// without a mantissa come in runs (most of a channel's high bins): their
+// dither is formed a run at a time, and the scaling follows for all.
+void BlockDecoder::ReadChannel(Ac3BitCache& reader, int ch) {
+  // A copy the loop keeps in registers.
+  Ac3BitCache r = reader;
   double* c = s.coefficients[ch];
   Allocate(ch);
-  const ChannelScale scale(ChannelGain(ch));
   const int end = std::clamp(s.endmant[ch], 0, 253);
-  // The loop below writes every bin before end.
-  std::fill(c + end, c + 256, 0.0);
   const uint8_t* baps = s.bap[ch];
-  const int8_t* exps = s.exps[ch];
   const bool dither = s.dithflag[ch] != 0;
-  // The n-th dither value after the state s is s times 47989^n: each
-  // bin's value comes straight from the count of dithered bins before it,
-  // with no chain from one bin to the next.
+  // The n-th dither value after the state s is s times 47989^n.
   const uint16_t ditherStart = s.dither;
   const uint16_t* ditherPower = DitherPowers().power;
   int dithered = 0;
-  for (int bin = 0; bin < end; ++bin) {
+  int bin = 0;
+  while (bin < end) {
     const int bap = baps[bin];
-    double m;
-    if (bap >= 6) {
-      const int bits = kMantissaBits[bap & 15];
-      m = static_cast<double>(r.GetSigned(bits)) * kPlainStep[bap & 15];
-    } else if (bap == 0) {
-      m = 0.0;
+    if (bap == 0) {
+      const int to = std::min(ZeroRunEnd(baps, bin + 1), end);
       if (dither) {
-        const auto state = static_cast<uint16_t>(ditherStart * ditherPower[++dithered]);
-        // x / 32768 is exact, so this is (x / 32768) times the factor.
-        m = static_cast<int16_t>(state) * kDitherStep;
+        DitherRun(c + bin, to - bin, ditherStart, ditherPower + dithered + 1);
+        dithered += to - bin;
+      } else {
+        std::fill(c + bin, c + to, 0.0);
       }
+      bin = to;
+    } else if (bap >= 6) {
+      const int bits = kMantissaBits[bap & 15];
+      c[bin++] = static_cast<double>(r.GetSigned(bits)) * kPlainStep[bap & 15];
     } else {
-      m = Mantissa(r, bap);
+      c[bin++] = Mantissa(r, bap);
     }
-    c[bin] = scale(m, exps[bin]);
   }
+  reader = r;
   s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
+  ScaleByExponents(c, s.exps[ch], ChannelScale(ChannelGain(ch)).factor, end);
+  std::fill(c + end, c + 256, 0.0);
 }
 
 void BlockDecoder::Decode(Ac3BitReader& fields) {
