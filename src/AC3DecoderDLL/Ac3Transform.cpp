@@ -210,34 +210,69 @@ QM_VECTOR_CLONES void Ac3Transform::ShortPair(const double* x, double* mixed) {
 
 namespace {
 
-// The windowed first half of a block's 512 samples into first, the second
-// half into second.
-[[gnu::always_inline]] inline void Windowed(const double* mixed, double* first, double* second) {
-  const double* w = Window();
+using Doubles = double __attribute__((vector_size(32)));
+using Lanes = int64_t __attribute__((vector_size(32)));
+
+// The window with the signs of the samples folded in (a sign moved from a
+// value to its factor leaves the product as it was): first[i] = v w1[i],
+// second[i] = v w2[i].
+struct SignedWindow {
+  double w1[256];
+  double w2[256];
+  SignedWindow() {
+    const double* w = Window();
+    for (int i = 0; i < 256; ++i) {
+      const bool odd = (i & 1) != 0;
+      w1[i] = odd ? w[i] : -w[i];
+      w2[i] = (i < 128) == odd ? w[255 - i] : -w[255 - i];
+    }
+  }
+};
+
+const SignedWindow& Signed() {
+  static const SignedWindow table;
+  return table;
+}
+
+// 128 windowed samples: out[2n] = f[n] w[2n] and out[2n + 1] =
+// r[63 - n] w[2n + 1], four n at a time.
+[[gnu::always_inline]] inline void WindowQuarter(const double* f, const double* r, const double* w,
+                                                 double* out) {
+  for (int n = 0; n < 64; n += 4) {
+    Doubles forward, reversed, w0, w4;
+    std::memcpy(&forward, f + n, sizeof forward);
+    std::memcpy(&reversed, r + 60 - n, sizeof reversed);
+    std::memcpy(&w0, w + 2 * n, sizeof w0);
+    std::memcpy(&w4, w + 2 * n + 4, sizeof w4);
+    reversed = __builtin_shuffle(reversed, Lanes{3, 2, 1, 0});
+    const Doubles low = __builtin_shuffle(forward, reversed, Lanes{0, 4, 1, 5}) * w0;
+    const Doubles high = __builtin_shuffle(forward, reversed, Lanes{2, 6, 3, 7}) * w4;
+    std::memcpy(out + 2 * n, &low, sizeof low);
+    std::memcpy(out + 2 * n + 4, &high, sizeof high);
+  }
+}
+
+// Half of a block's 512 windowed samples (mixed: the transform's real
+// parts, then its imaginary parts): the first half from the imaginary
+// parts' second half and the real parts' first, the second half from the
+// other two quarters.
+[[gnu::always_inline]] inline void WindowedHalf(const double* mixed, bool second, double* out) {
   const double* yr = mixed;
   const double* yi = mixed + 128;
-  for (int n = 0; n < 64; ++n) {
-    first[2 * n] = -yi[64 + n] * w[2 * n];
-    first[2 * n + 1] = yr[63 - n] * w[2 * n + 1];
-    first[128 + 2 * n] = -yr[n] * w[128 + 2 * n];
-    first[128 + 2 * n + 1] = yi[127 - n] * w[128 + 2 * n + 1];
-    second[2 * n] = -yr[64 + n] * w[255 - 2 * n];
-    second[2 * n + 1] = yi[63 - n] * w[254 - 2 * n];
-    second[128 + 2 * n] = yi[n] * w[127 - 2 * n];
-    second[128 + 2 * n + 1] = -yr[127 - n] * w[126 - 2 * n];
-  }
+  const double* p = second ? yr + 64 : yi + 64;
+  const double* q = second ? yi : yr;
+  const double* w = second ? Signed().w2 : Signed().w1;
+  WindowQuarter(p, q, w, out);
+  WindowQuarter(q, p, w + 128, out + 128);
 }
 
 }  // namespace
 
 QM_VECTOR_CLONES void Ac3Transform::WindowOverlap(const double* mixed, double* memory, double* out) {
   double first[256];
-  double second[256];
-  Windowed(mixed, first, second);
-  for (int n = 0; n < 256; ++n) {
-    out[n] = 2.0 * (first[n] + memory[n]);
-    memory[n] = second[n];
-  }
+  WindowedHalf(mixed, false, first);
+  for (int n = 0; n < 256; ++n) out[n] = 2.0 * (first[n] + memory[n]);
+  WindowedHalf(mixed, true, memory);
 }
 
 // ToPcm16 of min(max(2 (x + m), -1), 0.999999999) is the same as
@@ -246,12 +281,10 @@ QM_VECTOR_CLONES void Ac3Transform::WindowOverlap(const double* mixed, double* m
 // beyond 32767 or below -32767 either way. Four samples at a time: the
 // floor is the truncation, less 1 where it rose (a negative fraction).
 QM_VECTOR_CLONES void Ac3Transform::WindowOverlapPcm(const double* mixed, double* memory, int16_t* out) {
-  using Doubles = double __attribute__((vector_size(32)));
   using Ints = int32_t __attribute__((vector_size(16)));
   using Shorts = int16_t __attribute__((vector_size(8)));
   double first[256];
-  double second[256];
-  Windowed(mixed, first, second);
+  WindowedHalf(mixed, false, first);
   for (int n = 0; n < 256; n += 4) {
     Doubles x, m;
     std::memcpy(&x, first + n, sizeof x);
@@ -264,7 +297,7 @@ QM_VECTOR_CLONES void Ac3Transform::WindowOverlapPcm(const double* mixed, double
     const Shorts pcm = __builtin_convertvector(whole, Shorts);
     std::memcpy(out + n, &pcm, sizeof pcm);
   }
-  std::memcpy(memory, second, sizeof second);
+  WindowedHalf(mixed, true, memory);
 }
 
 }  // namespace ac3
