@@ -158,8 +158,11 @@ int Ac3_decoder::DecodeNFrames(uint8_t* buffer, int size, uint32_t* written) {
     return done;
   };
   for (int whole = (size - done) / mFrameBytes; whole > 0; --whole) {
-    if (DecodeOneFrame(frame.data()) != mFrameValues) return finish();
-    std::memcpy(buffer + done, frame.data(), static_cast<size_t>(mFrameBytes));
+    // Straight into the caller's buffer where it is aligned for samples.
+    auto* target = reinterpret_cast<int16_t*>(buffer + done);
+    const bool direct = reinterpret_cast<uintptr_t>(target) % alignof(int16_t) == 0;
+    if (DecodeOneFrame(direct ? target : frame.data()) != mFrameValues) return finish();
+    if (!direct) std::memcpy(buffer + done, frame.data(), static_cast<size_t>(mFrameBytes));
     done += mFrameBytes;
   }
   const int part = (size - fromKept) % mFrameBytes;

@@ -310,7 +310,6 @@ class BlockDecoder {
   double Mantissa(Ac3BitCache& r, int bap);
   [[gnu::noinline]] void ReadChannel(Ac3BitCache& r, int ch);
   [[gnu::noinline]] void MixAndTransform();
-  double Dither();
   double ChannelGain(int ch) const;
 
   Ac3EngineState& s;
@@ -493,6 +492,18 @@ const ExponentDeltaTable& ExponentDeltas() {
   return table;
 }
 
+// Exponent groups whose values each hold for kSize bins, from prev on.
+template <int kSize>
+void ExpandGroups(Ac3BitCache& r, const ExponentDeltaTable& table, int groups, int prev, int8_t* e) {
+  for (int g = 0; g < groups; ++g) {
+    const int8_t* delta = table.delta[r.Get(7)];
+    for (int k = 0; k < 3; ++k) {
+      prev = std::clamp(prev + delta[k], 0, 24);
+      for (int j = 0; j < kSize; ++j) *e++ = static_cast<int8_t>(prev);
+    }
+  }
+}
+
 void BlockDecoder::DecodeExponents(int slot) {
   // Bits past the frame read as 0 here as with Ac3BitReader.
   Ac3BitCache r(rec.frame, rec.frameWords, s.expPosition[slot]);
@@ -508,7 +519,14 @@ void BlockDecoder::DecodeExponents(int slot) {
     e[0] = static_cast<int8_t>(absexp);
   }
   const ExponentDeltaTable& table = ExponentDeltas();
-  for (int g = 0; g < s.expGroups[slot]; ++g) {
+  const int groups = s.expGroups[slot];
+  if (pos + 3 * grpsize * groups <= 256) {
+    // Every group fits: no bound to check per exponent.
+    if (grpsize == 1) return ExpandGroups<1>(r, table, groups, prev, e + pos);
+    if (grpsize == 2) return ExpandGroups<2>(r, table, groups, prev, e + pos);
+    if (grpsize == 4) return ExpandGroups<4>(r, table, groups, prev, e + pos);
+  }
+  for (int g = 0; g < groups; ++g) {
     const int8_t* delta = table.delta[r.Get(7)];
     for (int k = 0; k < 3; ++k) {
       prev = std::clamp(prev + delta[k], 0, 24);
@@ -717,11 +735,6 @@ const DitherPowerTable& DitherPowers() {
 // power of two is exact, so one product gives the same double).
 constexpr double kDitherStep = kMinusThreeDb / 32768.0;
 
-double BlockDecoder::Dither() {
-  s.dither = NextDither(s.dither);
-  return static_cast<int16_t>(s.dither) / 32768.0 * kMinusThreeDb;
-}
-
 double BlockDecoder::ChannelGain(int ch) const {
   const bool second = s.bsi.acmod == 0 && ch == 1;
   const double dialogue = DialogueGain(second ? s.bsi.dialnorm2 : s.bsi.dialnorm);
@@ -768,14 +781,24 @@ struct ChannelScale {
   double factor[32];
 };
 
-// Dithered values of a run of bins that carry no mantissa: the i-th from
-// the dither state times power[i] (the generator's steps on).
-QM_VECTOR_CLONES void DitherRun(double* out, int count, uint16_t state, const uint16_t* power) {
-  for (int i = 0; i < count; ++i) {
-    const auto value = static_cast<uint16_t>(state * power[i]);
-    // x / 32768 is exact, so this is x / 32768 times the dither's level.
-    out[i] = static_cast<int16_t>(value) * kDitherStep;
+// Dithered values of a run of bins that carry no mantissa, the i-th from
+// the dither state times power[i] (the generator's steps on), each times
+// the factor of its exponent; four at a time.
+QM_VECTOR_CLONES void DitherRun(double* out, const int8_t* exps, const double* factor, int count,
+                                uint16_t state, const uint16_t* power) {
+  using Doubles = double __attribute__((vector_size(32)));
+  // x / 32768 is exact, so this is x / 32768 times the dither's level.
+  const auto value = [&](int i) {
+    return static_cast<int16_t>(static_cast<uint16_t>(state * power[i])) * kDitherStep;
+  };
+  const auto scale = [&](int i) { return factor[exps[i] & 31]; };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const Doubles v = Doubles{value(i), value(i + 1), value(i + 2), value(i + 3)} *
+                      Doubles{scale(i), scale(i + 1), scale(i + 2), scale(i + 3)};
+    std::memcpy(out + i, &v, sizeof v);
   }
+  for (; i < count; ++i) out[i] = value(i) * scale(i);
 }
 
 // The first bin from `from` on with an allocation (256 when none), eight
@@ -796,15 +819,10 @@ int ZeroRunEnd(const uint8_t* baps, int from) {
   return from;
 }
 
-// Each mantissa times the factor of its exponent.
-QM_VECTOR_CLONES void ScaleByExponents(double* c, const int8_t* exps, const double* factor, int count) {
-  for (int i = 0; i < count; ++i) c[i] *= factor[exps[i] & 31];
-}
-
 // The mantissas of full-bandwidth channel ch up to its end (or the
 // coupling start), scaled by their exponents and the channel's gain. Bins
 // without a mantissa come in runs (most of a channel's high bins): their
-// dither is formed a run at a time, and the scaling follows for all.
+// dither is formed a run at a time.
 void BlockDecoder::ReadChannel(Ac3BitCache& reader, int ch) {
   // A copy the loop keeps in registers.
   Ac3BitCache r = reader;
@@ -812,6 +830,8 @@ void BlockDecoder::ReadChannel(Ac3BitCache& reader, int ch) {
   Allocate(ch);
   const int end = std::clamp(s.endmant[ch], 0, 253);
   const uint8_t* baps = s.bap[ch];
+  const int8_t* exps = s.exps[ch];
+  const ChannelScale scale(ChannelGain(ch));
   const bool dither = s.dithflag[ch] != 0;
   // The n-th dither value after the state s is s times 47989^n.
   const uint16_t ditherStart = s.dither;
@@ -823,7 +843,7 @@ void BlockDecoder::ReadChannel(Ac3BitCache& reader, int ch) {
     if (bap == 0) {
       const int to = std::min(ZeroRunEnd(baps, bin + 1), end);
       if (dither) {
-        DitherRun(c + bin, to - bin, ditherStart, ditherPower + dithered + 1);
+        DitherRun(c + bin, exps + bin, scale.factor, to - bin, ditherStart, ditherPower + dithered + 1);
         dithered += to - bin;
       } else {
         std::fill(c + bin, c + to, 0.0);
@@ -831,14 +851,15 @@ void BlockDecoder::ReadChannel(Ac3BitCache& reader, int ch) {
       bin = to;
     } else if (bap >= 6) {
       const int bits = kMantissaBits[bap & 15];
-      c[bin++] = static_cast<double>(r.GetSigned(bits)) * kPlainStep[bap & 15];
+      c[bin] = scale(static_cast<double>(r.GetSigned(bits)) * kPlainStep[bap & 15], exps[bin]);
+      ++bin;
     } else {
-      c[bin++] = Mantissa(r, bap);
+      c[bin] = scale(Mantissa(r, bap), exps[bin]);
+      ++bin;
     }
   }
   reader = r;
   s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
-  ScaleByExponents(c, s.exps[ch], ChannelScale(ChannelGain(ch)).factor, end);
   std::fill(c + end, c + 256, 0.0);
 }
 
@@ -877,13 +898,29 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
       }
       cplRead = true;
     }
+    // Dither values as in ReadChannel: the state times the generator's
+    // steps on, with no chain from one bin to the next.
+    const bool dither = s.dithflag[ch] != 0;
+    const bool flip = s.bsi.acmod == 2 && ch == 1 && s.phsflginu;
+    const uint16_t ditherStart = s.dither;
+    const uint16_t* ditherPower = DitherPowers().power;
+    int dithered = 0;
+    const uint8_t* baps = s.bap[kCpl];
+    const int8_t* exps = s.exps[kCpl];
     for (int bin = s.cplStart; bin < cplEnd; ++bin) {
       const int band = cplBandOf[bin];
       double co = s.cplco[ch][band] * 8.0;
-      if (s.bsi.acmod == 2 && ch == 1 && s.phsflginu && s.phsflg[band]) co = -co;
-      const double m = s.bap[kCpl][bin] == 0 ? (s.dithflag[ch] ? Dither() : 0.0) : s.cplMantissa[bin];
-      c[bin] = scale(m * co, s.exps[kCpl][bin]);
+      if (flip && s.phsflg[band]) co = -co;
+      double m = s.cplMantissa[bin];
+      if (baps[bin] == 0) {
+        m = 0.0;
+        if (dither)
+          m = static_cast<int16_t>(static_cast<uint16_t>(ditherStart * ditherPower[++dithered])) *
+              kDitherStep;
+      }
+      c[bin] = scale(m * co, exps[bin]);
     }
+    s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
   }
   if (s.bsi.lfeon) {
     double* c = s.coefficients[kLfe];
