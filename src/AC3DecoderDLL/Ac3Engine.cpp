@@ -111,10 +111,6 @@ struct Ac3EngineState {
   bool mixZero[6] = {true, true, true, true, true, true};  // mix[k] known to be all 0
   double overlap[6][256] = {};
   bool written[6] = {};
-
-  // Grouped mantissas waiting in the current block.
-  int groupLeft[3] = {};
-  int groupValue[3][3] = {};
 };
 
 namespace {
@@ -295,6 +291,8 @@ bool BuildDownmix(int acmod, int lfeon, int cmixlev, int surmixlev, int outputMo
 namespace {
 
 // The block command's work, on one engine state.
+class MantissaReader;
+
 class BlockDecoder {
  public:
   BlockDecoder(Ac3EngineState& s, const Ac3BlockRecord& rec) : s(s), rec(rec) {}
@@ -307,8 +305,7 @@ class BlockDecoder {
   bool ParseCoupling(Ac3BitReader& r);
   [[gnu::noinline]] void DecodeExponents(int slot);
   void Allocate(int slot);
-  double Mantissa(Ac3BitCache& r, int bap);
-  [[gnu::noinline]] void ReadChannel(Ac3BitCache& r, int ch);
+  [[gnu::noinline]] void ReadChannel(MantissaReader& r, int ch);
   [[gnu::noinline]] void MixAndTransform();
   double ChannelGain(int ch) const;
 
@@ -670,41 +667,6 @@ const MantissaTables& Mantissas() {
   return tables;
 }
 
-[[gnu::always_inline]] inline double BlockDecoder::Mantissa(Ac3BitCache& r, int bap) {
-  const MantissaTables& t = Mantissas();
-  switch (bap) {
-    case 1:
-      if (s.groupLeft[0] == 0) {
-        const uint8_t* codes = t.group3[std::min(static_cast<int>(r.Get(5)), 26)];
-        std::copy(codes, codes + 3, s.groupValue[0]);
-        s.groupLeft[0] = 3;
-      }
-      return t.bap1[s.groupValue[0][3 - s.groupLeft[0]--]];
-    case 2:
-      if (s.groupLeft[1] == 0) {
-        const uint8_t* codes = t.group5[std::min(static_cast<int>(r.Get(7)), 124)];
-        std::copy(codes, codes + 3, s.groupValue[1]);
-        s.groupLeft[1] = 3;
-      }
-      return t.bap2[s.groupValue[1][3 - s.groupLeft[1]--]];
-    case 3:
-      return t.bap3[r.Get(3)];
-    case 4:
-      if (s.groupLeft[2] == 0) {
-        const uint8_t* codes = t.group11[std::min(static_cast<int>(r.Get(7)), 120)];
-        std::copy(codes, codes + 2, s.groupValue[2]);
-        s.groupLeft[2] = 2;
-      }
-      return t.bap4[s.groupValue[2][2 - s.groupLeft[2]--]];
-    case 5:
-      return t.bap5[r.Get(4)];
-    default: {
-      const int bits = kMantissaBits[bap & 15];
-      return static_cast<double>(r.GetSigned(bits)) * t.power[bits - 1];
-    }
-  }
-}
-
 // The steps 2^(1 - bits) of the mantissas of allocations 6 to 15.
 constexpr double kPlainStep[16] = {0,          0,          0,          0,          0,         0,
                                    1.0 / 16,   1.0 / 32,   1.0 / 64,   1.0 / 128,  1.0 / 256, 1.0 / 512,
@@ -716,6 +678,54 @@ constexpr bool StepsFitBits() {
   return true;
 }
 static_assert(StepsFitBits());
+
+// The mantissa fields of one block in stream order: the bit cache, and
+// the grouped mantissas (allocations 1, 2 and 4) left of the last group
+// read of each kind. Loops take a copy, which stays in registers.
+class MantissaReader {
+ public:
+  MantissaReader(const uint16_t* words, int wordCount, int64_t bitPosition)
+      : mBits(words, wordCount, bitPosition), mTables(&Mantissas()) {}
+  int64_t Position() const { return mBits.Position(); }
+
+  // Allocations 6 to 15: a plain two's complement field.
+  double Plain(int bap) {
+    return static_cast<double>(mBits.GetSigned(kMantissaBits[bap & 15])) * kPlainStep[bap & 15];
+  }
+  // Any allocation but 0.
+  [[gnu::always_inline]] double Next(int bap) {
+    const MantissaTables& t = *mTables;
+    switch (bap) {
+      case 1:
+        if (mLeft[0] == 0) Start(0, t.group3[std::min(static_cast<int>(mBits.Get(5)), 26)], 3, t.bap1);
+        return mValue[0][3 - mLeft[0]--];
+      case 2:
+        if (mLeft[1] == 0) Start(1, t.group5[std::min(static_cast<int>(mBits.Get(7)), 124)], 3, t.bap2);
+        return mValue[1][3 - mLeft[1]--];
+      case 3:
+        return t.bap3[mBits.Get(3)];
+      case 4:
+        if (mLeft[2] == 0) Start(2, t.group11[std::min(static_cast<int>(mBits.Get(7)), 120)], 2, t.bap4);
+        return mValue[2][2 - mLeft[2]--];
+      case 5:
+        return t.bap5[mBits.Get(4)];
+      default:
+        return Plain(bap);
+    }
+  }
+
+ private:
+  // A new group of kind `kind`: its `size` codes as values.
+  void Start(int kind, const uint8_t* codes, int size, const double* levels) {
+    for (int k = 0; k < size; ++k) mValue[kind][k] = levels[codes[k]];
+    mLeft[kind] = size;
+  }
+
+  Ac3BitCache mBits;
+  const MantissaTables* mTables;
+  int mLeft[3] = {};
+  double mValue[3][3] = {};
+};
 
 // 47989^n modulo 65536 for n = 0..256: the dither generator n steps on.
 struct DitherPowerTable {
@@ -823,9 +833,9 @@ int ZeroRunEnd(const uint8_t* baps, int from) {
 // coupling start), scaled by their exponents and the channel's gain. Bins
 // without a mantissa come in runs (most of a channel's high bins): their
 // dither is formed a run at a time.
-void BlockDecoder::ReadChannel(Ac3BitCache& reader, int ch) {
+void BlockDecoder::ReadChannel(MantissaReader& reader, int ch) {
   // A copy the loop keeps in registers.
-  Ac3BitCache r = reader;
+  MantissaReader r = reader;
   double* c = s.coefficients[ch];
   Allocate(ch);
   const int end = std::clamp(s.endmant[ch], 0, 253);
@@ -850,11 +860,10 @@ void BlockDecoder::ReadChannel(Ac3BitCache& reader, int ch) {
       }
       bin = to;
     } else if (bap >= 6) {
-      const int bits = kMantissaBits[bap & 15];
-      c[bin] = scale(static_cast<double>(r.GetSigned(bits)) * kPlainStep[bap & 15], exps[bin]);
+      c[bin] = scale(r.Plain(bap), exps[bin]);
       ++bin;
     } else {
-      c[bin] = scale(Mantissa(r, bap), exps[bin]);
+      c[bin] = scale(r.Next(bap), exps[bin]);
       ++bin;
     }
   }
@@ -864,8 +873,7 @@ void BlockDecoder::ReadChannel(Ac3BitCache& reader, int ch) {
 }
 
 void BlockDecoder::Decode(Ac3BitReader& fields) {
-  Ac3BitCache r(rec.frame, rec.frameWords, fields.Position());
-  s.groupLeft[0] = s.groupLeft[1] = s.groupLeft[2] = 0;
+  MantissaReader r(rec.frame, rec.frameWords, fields.Position());
   for (int slot = 0; slot < 7; ++slot) {
     if (s.expPending[slot]) DecodeExponents(slot);
     s.expPending[slot] = false;
@@ -892,10 +900,12 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
     const int cplEnd = std::min(s.cplEnd, 253);
     if (!cplRead) {
       Allocate(kCpl);
+      MantissaReader local = r;  // kept in registers
       for (int bin = s.cplStart; bin < cplEnd; ++bin) {
         const int bap = s.bap[kCpl][bin];
-        s.cplMantissa[bin] = bap == 0 ? 0.0 : Mantissa(r, bap);
+        s.cplMantissa[bin] = bap == 0 ? 0.0 : local.Next(bap);
       }
+      r = local;
       cplRead = true;
     }
     // Dither values as in ReadChannel: the state times the generator's
@@ -930,7 +940,7 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
                              (rec.compressionMode != 0 ? DialogueGain(s.bsi.dialnorm) : 1.0));
     for (int bin = 0; bin < 7; ++bin) {
       const int bap = s.bap[kLfe][bin];
-      c[bin] = bap == 0 ? 0.0 : scale(Mantissa(r, bap), s.exps[kLfe][bin]);
+      c[bin] = bap == 0 ? 0.0 : scale(r.Next(bap), s.exps[kLfe][bin]);
     }
   }
   if (s.bsi.acmod == 2) {
