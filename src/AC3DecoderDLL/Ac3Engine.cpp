@@ -908,27 +908,29 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
       r = local;
       cplRead = true;
     }
-    // Dither values as in ReadChannel: the state times the generator's
-    // steps on, with no chain from one bin to the next.
-    const bool dither = s.dithflag[ch] != 0;
+    // Each band's coordinate (times 8, with its phase).
     const bool flip = s.bsi.acmod == 2 && ch == 1 && s.phsflginu;
+    double co[18];
+    for (int band = 0; band < 18; ++band) {
+      co[band] = s.cplco[ch][band] * 8.0;
+      if (flip && s.phsflg[band]) co[band] = -co[band];
+    }
+    // Dither values as in ReadChannel: the state times the generator's
+    // steps on. Without a branch: a bin without a mantissa holds 0, and
+    // adding the dither value times 1 (or 0) leaves the value exact.
+    const bool dither = s.dithflag[ch] != 0;
     const uint16_t ditherStart = s.dither;
     const uint16_t* ditherPower = DitherPowers().power;
     int dithered = 0;
     const uint8_t* baps = s.bap[kCpl];
     const int8_t* exps = s.exps[kCpl];
     for (int bin = s.cplStart; bin < cplEnd; ++bin) {
-      const int band = cplBandOf[bin];
-      double co = s.cplco[ch][band] * 8.0;
-      if (flip && s.phsflg[band]) co = -co;
-      double m = s.cplMantissa[bin];
-      if (baps[bin] == 0) {
-        m = 0.0;
-        if (dither)
-          m = static_cast<int16_t>(static_cast<uint16_t>(ditherStart * ditherPower[++dithered])) *
-              kDitherStep;
-      }
-      c[bin] = scale(m * co, exps[bin]);
+      const bool draw = dither && baps[bin] == 0;
+      dithered += draw ? 1 : 0;
+      const double d =
+          static_cast<int16_t>(static_cast<uint16_t>(ditherStart * ditherPower[dithered])) * kDitherStep;
+      const double m = s.cplMantissa[bin] + d * static_cast<double>(draw);
+      c[bin] = scale(m * co[cplBandOf[bin]], exps[bin]);
     }
     s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
   }
