@@ -901,9 +901,16 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
     if (!cplRead) {
       Allocate(kCpl);
       MantissaReader local = r;  // kept in registers
-      for (int bin = s.cplStart; bin < cplEnd; ++bin) {
-        const int bap = s.bap[kCpl][bin];
-        s.cplMantissa[bin] = bap == 0 ? 0.0 : local.Next(bap);
+      const uint8_t* baps = s.bap[kCpl];
+      for (int bin = s.cplStart; bin < cplEnd;) {
+        if (baps[bin] == 0) {
+          const int to = std::min(ZeroRunEnd(baps, bin + 1), cplEnd);
+          std::fill(s.cplMantissa + bin, s.cplMantissa + to, 0.0);
+          bin = to;
+        } else {
+          s.cplMantissa[bin] = local.Next(baps[bin]);
+          ++bin;
+        }
       }
       r = local;
       cplRead = true;

@@ -82,15 +82,23 @@ const Tables& T() {
   yi = pi;
 }
 
-// The first two stages (lengths 2 and 4): every root is 1 but that of the
-// second butterfly of the second stage.
-[[gnu::always_inline]] inline void FirstTwoStages(double* re, double* im, int size) {
+// The first two stages (lengths 2 and 4) on values formed where they are
+// used: input(k, re, im) gives the k-th pre-twiddled input, whose place is
+// the bit reversal of k (bit reversal is its own inverse, so place p
+// holds input reverse[p]). Every root is 1 but that of the second
+// butterfly of the second stage.
+template <typename Input>
+[[gnu::always_inline]] inline void FirstTwoStages(const Input& input, const uint8_t* reverse, int size,
+                                                  double* re, double* im) {
   const Tables& t = T();
   const double vr = t.rootRe[2];
   const double vi = t.rootIm[2];
   for (int start = 0; start < size; start += 4) {
-    double ar = re[start], ai = im[start], br = re[start + 1], bi = im[start + 1];
-    double cr = re[start + 2], ci = im[start + 2], dr = re[start + 3], di = im[start + 3];
+    double ar, ai, br, bi, cr, ci, dr, di;
+    input(reverse[start], ar, ai);
+    input(reverse[start + 1], br, bi);
+    input(reverse[start + 2], cr, ci);
+    input(reverse[start + 3], dr, di);
     ButterflyByOne(ar, ai, br, bi);
     ButterflyByOne(cr, ci, dr, di);
     ButterflyByOne(ar, ai, cr, ci);
@@ -145,12 +153,11 @@ template <int kHalf>
   }
 }
 
-// In-place radix-2 inverse FFT (positive exponent, no scaling) of size 64
-// or 128 over separate real and imaginary parts whose inputs the caller
-// stored in bit-reversed order: stages two at a time, the last odd one
-// (128 points) alone.
-[[gnu::always_inline]] inline void InverseFft(double* re, double* im, int size) {
-  FirstTwoStages(re, im, size);
+// The rest of a radix-2 inverse FFT (positive exponent, no scaling) of
+// size 64 or 128 over separate real and imaginary parts, after
+// FirstTwoStages: stages two at a time, the last odd one (128 points)
+// alone.
+[[gnu::always_inline]] inline void LaterStages(double* re, double* im, int size) {
   TwoStages<4>(re, im, size);
   TwoStages<16>(re, im, size);
   if (size == 128) {
@@ -161,20 +168,24 @@ template <int kHalf>
   }
 }
 
+// The pre-twiddle of input k: (a + j b) times (cos + j sin).
+[[gnu::always_inline]] inline void PreTwiddle(double a, double b, double cos, double sin, double& re,
+                                              double& im) {
+  re = a * cos - b * sin;
+  im = b * cos + a * sin;
+}
+
 }  // namespace
 
 QM_VECTOR_CLONES void Ac3Transform::Long(const double* x, double* mixed) {
   const Tables& t = T();
   double re[128];
   double im[128];
-  for (int k = 0; k < 128; ++k) {
-    const double a = x[255 - 2 * k];
-    const double b = x[2 * k];
-    const int i = t.reverse128[k];
-    re[i] = a * t.cos1[k] - b * t.sin1[k];
-    im[i] = b * t.cos1[k] + a * t.sin1[k];
-  }
-  InverseFft(re, im, 128);
+  const auto input = [&](int k, double& r, double& i) {
+    PreTwiddle(x[255 - 2 * k], x[2 * k], t.cos1[k], t.sin1[k], r, i);
+  };
+  FirstTwoStages(input, t.reverse128, 128, re, im);
+  LaterStages(re, im, 128);
   for (int n = 0; n < 128; ++n) {
     mixed[n] = re[n] * t.cos1[n] - im[n] * t.sin1[n];
     mixed[128 + n] = im[n] * t.cos1[n] + re[n] * t.sin1[n];
@@ -184,19 +195,16 @@ QM_VECTOR_CLONES void Ac3Transform::Long(const double* x, double* mixed) {
 QM_VECTOR_CLONES void Ac3Transform::ShortPair(const double* x, double* mixed) {
   const Tables& t = T();
   double re1[64], im1[64], re2[64], im2[64];
-  for (int k = 0; k < 64; ++k) {
-    const double a1 = x[2 * (127 - 2 * k)];
-    const double b1 = x[2 * (2 * k)];
-    const double a2 = x[2 * (127 - 2 * k) + 1];
-    const double b2 = x[2 * (2 * k) + 1];
-    const int i = t.reverse64[k];
-    re1[i] = a1 * t.cos2[k] - b1 * t.sin2[k];
-    im1[i] = b1 * t.cos2[k] + a1 * t.sin2[k];
-    re2[i] = a2 * t.cos2[k] - b2 * t.sin2[k];
-    im2[i] = b2 * t.cos2[k] + a2 * t.sin2[k];
-  }
-  InverseFft(re1, im1, 64);
-  InverseFft(re2, im2, 64);
+  const auto first = [&](int k, double& r, double& i) {
+    PreTwiddle(x[2 * (127 - 2 * k)], x[2 * (2 * k)], t.cos2[k], t.sin2[k], r, i);
+  };
+  const auto second = [&](int k, double& r, double& i) {
+    PreTwiddle(x[2 * (127 - 2 * k) + 1], x[2 * (2 * k) + 1], t.cos2[k], t.sin2[k], r, i);
+  };
+  FirstTwoStages(first, t.reverse64, 64, re1, im1);
+  LaterStages(re1, im1, 64);
+  FirstTwoStages(second, t.reverse64, 64, re2, im2);
+  LaterStages(re2, im2, 64);
   // Layout shared with the long block: real parts in mixed[0..127],
   // imaginary parts in mixed[128..255]; the first half of the real parts and
   // the second half of the imaginary parts come from the first transform.
