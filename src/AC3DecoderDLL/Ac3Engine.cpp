@@ -293,6 +293,18 @@ namespace {
 // The block command's work, on one engine state.
 class MantissaReader;
 
+// A channel's gain as the factor of each exponent: mantissa times
+// 2^-exponent times gain (one rounding, as 2^-exponent is exact either
+// way), 0 when the exponent, after the gain's power of two is taken out,
+// is 32 or more.
+struct ChannelScale {
+  ChannelScale() = default;
+  explicit ChannelScale(double gain);
+  // Exponents lie in 0..24: decoding clamps every one it stores there.
+  double operator()(double mantissa, int exponent) const { return mantissa * factor[exponent & 31]; }
+  double factor[32] = {};
+};
+
 class BlockDecoder {
  public:
   BlockDecoder(Ac3EngineState& s, const Ac3BlockRecord& rec) : s(s), rec(rec) {}
@@ -308,9 +320,14 @@ class BlockDecoder {
   [[gnu::noinline]] void ReadChannel(MantissaReader& r, int ch);
   [[gnu::noinline]] void MixAndTransform();
   double ChannelGain(int ch) const;
+  // The scale of channel ch (the LFE's is channel 0's), formed once a
+  // block for each programme.
+  const ChannelScale& ScaleOf(int ch);
 
   Ac3EngineState& s;
   const Ac3BlockRecord& rec;
+  ChannelScale mScales[2];
+  bool mScaleSet[2] = {};
 };
 
 bool BlockDecoder::Parse(Ac3BitReader& r) {
@@ -775,21 +792,23 @@ void BlockDecoder::BuildGains() {
   }
 }
 
-// A channel's gain as the factor of each exponent: mantissa times
-// 2^-exponent times gain (one rounding, as 2^-exponent is exact either
-// way), 0 when the exponent, after the gain's power of two is taken out,
-// is 32 or more.
-struct ChannelScale {
-  explicit ChannelScale(double gain) {
-    int power = 0;
-    std::frexp(gain, &power);
-    const double* twoToMinus = Mantissas().power;  // exact products: no ldexp needed
-    for (int e = 0; e < 32; ++e) factor[e] = e >= power + 31 ? 0.0 : gain * twoToMinus[e];
+ChannelScale::ChannelScale(double gain) {
+  int power = 0;
+  std::frexp(gain, &power);
+  const double* twoToMinus = Mantissas().power;  // exact products: no ldexp needed
+  const int limit = std::clamp(power + 31, 0, 32);
+  for (int e = 0; e < limit; ++e) factor[e] = gain * twoToMinus[e];
+  for (int e = limit; e < 32; ++e) factor[e] = 0.0;
+}
+
+const ChannelScale& BlockDecoder::ScaleOf(int ch) {
+  const int programme = s.bsi.acmod == 0 && ch == 1 ? 1 : 0;
+  if (!mScaleSet[programme]) {
+    mScales[programme] = ChannelScale(ChannelGain(ch));
+    mScaleSet[programme] = true;
   }
-  // Exponents lie in 0..24: decoding clamps every one it stores there.
-  double operator()(double mantissa, int exponent) const { return mantissa * factor[exponent & 31]; }
-  double factor[32];
-};
+  return mScales[programme];
+}
 
 // Dithered values of a run of bins that carry no mantissa, the i-th from
 // the dither state times power[i] (the generator's steps on), each times
@@ -841,7 +860,7 @@ void BlockDecoder::ReadChannel(MantissaReader& reader, int ch) {
   const int end = std::clamp(s.endmant[ch], 0, 253);
   const uint8_t* baps = s.bap[ch];
   const int8_t* exps = s.exps[ch];
-  const ChannelScale scale(ChannelGain(ch));
+  const ChannelScale& scale = ScaleOf(ch);
   const bool dither = s.dithflag[ch] != 0;
   // The n-th dither value after the state s is s times 47989^n.
   const uint16_t ditherStart = s.dither;
@@ -895,7 +914,7 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
   for (int ch = 0; ch < nfchans; ++ch) {
     ReadChannel(r, ch);
     if (!(s.cplinu && s.chincpl[ch])) continue;
-    const ChannelScale scale(ChannelGain(ch));
+    const ChannelScale& scale = ScaleOf(ch);
     double* c = s.coefficients[ch];
     const int cplEnd = std::min(s.cplEnd, 253);
     if (!cplRead) {
@@ -945,8 +964,7 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
     double* c = s.coefficients[kLfe];
     std::fill(c, c + 256, 0.0);
     Allocate(kLfe);
-    const ChannelScale scale(s.gainWord[0] * rec.outputScale *
-                             (rec.compressionMode != 0 ? DialogueGain(s.bsi.dialnorm) : 1.0));
+    const ChannelScale& scale = ScaleOf(0);  // the first programme's gain
     for (int bin = 0; bin < 7; ++bin) {
       const int bap = s.bap[kLfe][bin];
       c[bin] = bap == 0 ? 0.0 : scale(r.Next(bap), s.exps[kLfe][bin]);
