@@ -76,13 +76,13 @@ class Ac3BitCache {
     Refill();
   }
   // bits: 1 to 16.
-  uint32_t Get(int bits) {
+  [[gnu::always_inline]] uint32_t Get(int bits) {
     if (mCount < bits) Refill();
     const auto value = static_cast<uint32_t>(mCache >> (64 - bits));
     Consume(bits);
     return value;
   }
-  int32_t GetSigned(int bits) {
+  [[gnu::always_inline]] int32_t GetSigned(int bits) {
     if (mCount < bits) Refill();
     const auto value = static_cast<int32_t>(static_cast<int64_t>(mCache) >> (64 - bits));
     Consume(bits);
@@ -97,8 +97,8 @@ class Ac3BitCache {
 
  private:
   uint16_t WordAt(int64_t index) const { return index < mWordCount ? mWords[index] : 0; }
-  void Refill() {
-    if (mNext + 4 <= mWordCount) {
+  [[gnu::always_inline]] void Refill() {
+    if (mNext + 4 <= mWordCount) [[likely]] {
       // The (at most four) words needed lie inside the frame.
       while (mCount <= 48) {
         mCache |= static_cast<uint64_t>(mWords[mNext++]) << (48 - mCount);
@@ -106,6 +106,9 @@ class Ac3BitCache {
       }
       return;
     }
+    RefillAtEnd();
+  }
+  [[gnu::noinline]] void RefillAtEnd() {
     while (mCount <= 48) {
       mCache |= static_cast<uint64_t>(WordAt(mNext++)) << (48 - mCount);
       mCount += 16;

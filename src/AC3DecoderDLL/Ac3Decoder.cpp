@@ -54,6 +54,9 @@ int Ac3_decoder::OpenAc3File(const char16_t* path, long startFrame) {
   if (mFile != nullptr) std::fclose(mFile);
   mFile = std::fopen(MString::ToUtf8(path).c_str(), "rb");
   if (mFile == nullptr) return -1;
+  // Frames are read a few hundred bytes at a time: a larger buffer saves
+  // most of the reads from the system.
+  std::setvbuf(mFile, nullptr, _IOFBF, 64 * 1024);
   if (HasTimeStamps()) std::fseek(mFile, kTimeStampBytes, SEEK_SET);
   uint8_t first[2];
   if (Read(first, 2) < 2) {
