@@ -830,6 +830,24 @@ QM_VECTOR_CLONES void DitherRun(double* out, const int8_t* exps, const double* f
   for (; i < count; ++i) out[i] = value(i) * scale(i);
 }
 
+// Coupled values times their band's coordinate, then times the factor of
+// their exponent (as ChannelScale does), four at a time.
+QM_VECTOR_CLONES void ScaleCoupled(double* c, const int8_t* exps, const int* bandOf, const double* co,
+                                   const double* factor, int count) {
+  using Doubles = double __attribute__((vector_size(32)));
+  const auto coordinate = [&](int i) { return co[bandOf[i]]; };
+  const auto scale = [&](int i) { return factor[exps[i] & 31]; };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    Doubles m;
+    std::memcpy(&m, c + i, sizeof m);
+    m = m * Doubles{coordinate(i), coordinate(i + 1), coordinate(i + 2), coordinate(i + 3)};
+    m = m * Doubles{scale(i), scale(i + 1), scale(i + 2), scale(i + 3)};
+    std::memcpy(c + i, &m, sizeof m);
+  }
+  for (; i < count; ++i) c[i] = c[i] * coordinate(i) * scale(i);
+}
+
 // The first bin from `from` on with an allocation (256 when none), eight
 // bins at a time.
 int ZeroRunEnd(const uint8_t* baps, int from) {
@@ -955,10 +973,13 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
       dithered += draw ? 1 : 0;
       const double d =
           static_cast<int16_t>(static_cast<uint16_t>(ditherStart * ditherPower[dithered])) * kDitherStep;
-      const double m = s.cplMantissa[bin] + d * static_cast<double>(draw);
-      c[bin] = scale(m * co[cplBandOf[bin]], exps[bin]);
+      c[bin] = s.cplMantissa[bin] + d * static_cast<double>(draw);
     }
     s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
+    if (cplEnd > s.cplStart) {
+      ScaleCoupled(c + s.cplStart, exps + s.cplStart, cplBandOf + s.cplStart, co, scale.factor,
+                   cplEnd - s.cplStart);
+    }
   }
   if (s.bsi.lfeon) {
     double* c = s.coefficients[kLfe];

@@ -286,11 +286,10 @@ QM_VECTOR_CLONES void Ac3Transform::WindowOverlap(const double* mixed, double* m
 // ToPcm16 of min(max(2 (x + m), -1), 0.999999999) is the same as
 // floor(min(max((x + m) 65536 + 0.5, -32768), 32767)): doubling and
 // scaling by 32768 are exact, and every value the limits change lies
-// beyond 32767 or below -32767 either way. Four samples at a time: the
-// floor is the truncation, less 1 where it rose (a negative fraction).
+// beyond 32767 or below -32767 either way. Four samples at a time.
 QM_VECTOR_CLONES void Ac3Transform::WindowOverlapPcm(const double* mixed, double* memory, int16_t* out) {
-  using Ints = int32_t __attribute__((vector_size(16)));
-  using Shorts = int16_t __attribute__((vector_size(8)));
+  using Shorts = int16_t __attribute__((vector_size(32)));
+  constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 2^52
   double first[256];
   WindowedHalf(mixed, false, first);
   for (int n = 0; n < 256; n += 4) {
@@ -300,10 +299,18 @@ QM_VECTOR_CLONES void Ac3Transform::WindowOverlapPcm(const double* mixed, double
     Doubles y = (x + m) * 65536.0 + 0.5;
     y = y < -32768.0 ? Doubles{} - 32768.0 : y;
     y = y > 32767.0 ? Doubles{} + 32767.0 : y;
-    Ints whole = __builtin_convertvector(y, Ints);
-    whole += __builtin_convertvector(__builtin_convertvector(whole, Doubles) > y, Ints);
-    const Shorts pcm = __builtin_convertvector(whole, Shorts);
-    std::memcpy(out + n, &pcm, sizeof pcm);
+    // y + 1.5 2^52 rounds y to a whole number r in its low bits (exactly:
+    // at that size the doubles are the whole numbers); r less 1 where r
+    // lies above y is the floor.
+    const Doubles rounded = y + kRoundingShift;
+    Lanes bits;
+    std::memcpy(&bits, &rounded, sizeof bits);
+    bits += rounded - kRoundingShift > y;
+    // The low 16 bits of each lane, in the first four places.
+    Shorts shorts;
+    std::memcpy(&shorts, &bits, sizeof shorts);
+    shorts = __builtin_shuffle(shorts, Shorts{0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12});
+    std::memcpy(out + n, &shorts, 4 * sizeof(int16_t));
   }
   WindowedHalf(mixed, true, memory);
 }
