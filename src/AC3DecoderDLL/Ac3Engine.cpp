@@ -315,6 +315,8 @@ class BlockDecoder {
 
  private:
   bool ParseCoupling(Ac3BitReader& r);
+  // Kept out of line: each step shows apart in a profile, and a loop's
+  // state (the reader copy of ReadChannel) stays in its own registers.
   [[gnu::noinline]] void DecodeExponents(int slot);
   void Allocate(int slot);
   [[gnu::noinline]] void ReadChannel(MantissaReader& r, int ch);
