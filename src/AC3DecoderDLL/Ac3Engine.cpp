@@ -891,7 +891,13 @@ void BlockDecoder::ReadChannel(MantissaReader& reader, int ch) {
     const int bap = baps[bin];
     if (bap == 0) {
       const int to = std::min(ZeroRunEnd(baps, bin + 1), end);
-      if (dither) {
+      if (dither && to - bin < 4) {
+        // Too short a run for the vector loop's call.
+        for (int i = bin; i < to; ++i) {
+          const auto state = static_cast<uint16_t>(ditherStart * ditherPower[++dithered]);
+          c[i] = scale(static_cast<int16_t>(state) * kDitherStep, exps[i]);
+        }
+      } else if (dither) {
         DitherRun(c + bin, exps + bin, scale.factor, to - bin, ditherStart, ditherPower + dithered + 1);
         dithered += to - bin;
       } else {
