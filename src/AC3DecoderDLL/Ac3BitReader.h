@@ -68,7 +68,7 @@ class Ac3BitReader {
 class Ac3BitCache {
  public:
   Ac3BitCache(const uint16_t* words, int wordCount, int64_t bitPosition)
-      : mWords(words), mWordCount(wordCount > 0 ? wordCount : 0), mBit(bitPosition) {
+      : mWords(words), mWordCount(wordCount > 0 ? wordCount : 0) {
     mNext = bitPosition >> 4;
     const int used = static_cast<int>(bitPosition & 15);
     mCache = static_cast<uint64_t>(WordAt(mNext++)) << (48 + used);
@@ -76,26 +76,39 @@ class Ac3BitCache {
     Refill();
   }
   // bits: 1 to 16.
-  uint32_t Get(int bits) {
+  [[gnu::always_inline]] uint32_t Get(int bits) {
     if (mCount < bits) Refill();
     const auto value = static_cast<uint32_t>(mCache >> (64 - bits));
     Consume(bits);
     return value;
   }
-  int32_t GetSigned(int bits) {
+  [[gnu::always_inline]] int32_t GetSigned(int bits) {
     if (mCount < bits) Refill();
     const auto value = static_cast<int32_t>(static_cast<int64_t>(mCache) >> (64 - bits));
     Consume(bits);
     return value;
   }
+  // The bits taken: every word loaded but the bits still waiting.
   int64_t Position() const {
+    const int64_t bit = mNext * 16 - mCount;
     const int64_t limit = static_cast<int64_t>(mWordCount) * 16;
-    return mBit < limit ? mBit : limit;
+    return bit < limit ? bit : limit;
   }
 
  private:
   uint16_t WordAt(int64_t index) const { return index < mWordCount ? mWords[index] : 0; }
-  void Refill() {
+  [[gnu::always_inline]] void Refill() {
+    if (mNext + 4 <= mWordCount) [[likely]] {
+      // The (at most four) words needed lie inside the frame.
+      while (mCount <= 48) {
+        mCache |= static_cast<uint64_t>(mWords[mNext++]) << (48 - mCount);
+        mCount += 16;
+      }
+      return;
+    }
+    RefillAtEnd();
+  }
+  [[gnu::noinline]] void RefillAtEnd() {
     while (mCount <= 48) {
       mCache |= static_cast<uint64_t>(WordAt(mNext++)) << (48 - mCount);
       mCount += 16;
@@ -104,12 +117,10 @@ class Ac3BitCache {
   void Consume(int bits) {
     mCache <<= bits;
     mCount -= bits;
-    mBit += bits;
   }
 
   const uint16_t* mWords;
   int mWordCount;
-  int64_t mBit;
   int64_t mNext = 0;
   uint64_t mCache = 0;
   int mCount = 0;

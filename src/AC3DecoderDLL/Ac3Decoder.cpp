@@ -1,10 +1,7 @@
 // Ac3_decoder: AC-3 files to 16-bit PCM through the frame engine.
 #include "Ac3Decoder.h"
 
-#include "lowlevel/VectorClones.h"
-
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "AC3File.h"
@@ -57,6 +54,9 @@ int Ac3_decoder::OpenAc3File(const char16_t* path, long startFrame) {
   if (mFile != nullptr) std::fclose(mFile);
   mFile = std::fopen(MString::ToUtf8(path).c_str(), "rb");
   if (mFile == nullptr) return -1;
+  // Frames are read a few hundred bytes at a time: a larger buffer saves
+  // most of the reads from the system.
+  std::setvbuf(mFile, nullptr, _IOFBF, 64 * 1024);
   if (HasTimeStamps()) std::fseek(mFile, kTimeStampBytes, SEEK_SET);
   uint8_t first[2];
   if (Read(first, 2) < 2) {
@@ -86,20 +86,6 @@ int Ac3_decoder::ResetAc3File() {
   std::fseek(mFile, static_cast<long>(mStartFrame) * stride, SEEK_SET);
   return 0;
 }
-
-namespace {
-
-// A block of engine output (256 samples of `channels` interleaved
-// slots) as 16-bit samples, as ToPcm16 gives them.
-QM_VECTOR_CLONES void ToPcm(const double* output, int channels, int16_t* out) {
-  if (channels == 2) {
-    for (int i = 0; i < 512; ++i) out[i] = ac3::ToPcm16(output[i]);
-    return;
-  }
-  for (int i = 0; i < 256 * channels; ++i) out[i] = ac3::ToPcm16(output[i]);
-}
-
-}  // namespace
 
 int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
   if (mFile == nullptr) return 0;
@@ -132,10 +118,8 @@ int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
   if (mDecodedFrames >= mTotalFrames) return 0;
 
   ac3::Ac3BlockRecord record;
-  double output[256 * 6];
   record.frame = words;
   record.frameWords = frameWords;
-  record.output = output;
   record.outputMode = mOutputMode;
   record.slot[1] = mOutputMode == ac3::kOutputMono ? 0 : 1;
   // The output channels interleaved as the PCM is, so that its conversion
@@ -153,8 +137,8 @@ int Ac3_decoder::DecodeOneFrame(int16_t* samples) {
       if ((mEngine->ac3_engine(ac3::kCommandCrc | (crc << 16), &second) >> 16) != 0) error = 1;
     }
     record.blockNumber = n;
+    record.pcm = samples + n * 256 * mChannels;
     mEngine->ac3_engine(ac3::kCommandBlock | (error << 16), &record);
-    ToPcm(output, mChannels, samples + n * 256 * mChannels);
   }
   ++mDecodedFrames;
   return mFrameValues;
@@ -177,8 +161,11 @@ int Ac3_decoder::DecodeNFrames(uint8_t* buffer, int size, uint32_t* written) {
     return done;
   };
   for (int whole = (size - done) / mFrameBytes; whole > 0; --whole) {
-    if (DecodeOneFrame(frame.data()) != mFrameValues) return finish();
-    std::memcpy(buffer + done, frame.data(), static_cast<size_t>(mFrameBytes));
+    // Straight into the caller's buffer where it is aligned for samples.
+    auto* target = reinterpret_cast<int16_t*>(buffer + done);
+    const bool direct = reinterpret_cast<uintptr_t>(target) % alignof(int16_t) == 0;
+    if (DecodeOneFrame(direct ? target : frame.data()) != mFrameValues) return finish();
+    if (!direct) std::memcpy(buffer + done, frame.data(), static_cast<size_t>(mFrameBytes));
     done += mFrameBytes;
   }
   const int part = (size - fromKept) % mFrameBytes;

@@ -6,6 +6,7 @@
 #include "lowlevel/VectorClones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -107,12 +108,9 @@ struct Ac3EngineState {
   // allocation fields; cleared whenever one of them may have changed.
   bool bapValid[7] = {};
   double mix[6][256] = {};
+  bool mixZero[6] = {true, true, true, true, true, true};  // mix[k] known to be all 0
   double overlap[6][256] = {};
   bool written[6] = {};
-
-  // Grouped mantissas waiting in the current block.
-  int groupLeft[3] = {};
-  int groupValue[3][3] = {};
 };
 
 namespace {
@@ -151,10 +149,57 @@ int DecayShift(int bsid) { return bsid == 9 ? 1 : bsid == 10 ? 2 : 0; }
 
 // table: LogAddition(), fetched once by the caller (it is a call into the
 // library's table module).
-int LogAdd(int a, int b, const int* table) {
-  const int c = a - b;
-  const int address = std::min(std::abs(c) >> 1, 255);
-  return (c >= 0 ? a : b) + table[address];
+inline int LogAdd(int a, int b, const int* table) {
+  const int address = std::min(std::abs(a - b) >> 1, 255);
+  return std::max(a, b) + table[address];
+}
+
+// The powers of kLanes whole bands of `width` bins from bin `first` on,
+// side by side: each band's chain of additions waits on table look-ups,
+// and the chains of different bands overlap.
+template <int kLanes>
+[[gnu::always_inline]] inline void IntegrateSideBySide(const int* psd, int first, int width, const int* table,
+                                                       int* power) {
+  int sum[kLanes];
+  for (int lane = 0; lane < kLanes; ++lane) sum[lane] = psd[first + lane * width];
+  for (int i = 1; i < width; ++i) {
+    for (int lane = 0; lane < kLanes; ++lane)
+      sum[lane] = LogAdd(sum[lane], psd[first + lane * width + i], table);
+  }
+  for (int lane = 0; lane < kLanes; ++lane) power[lane] = sum[lane];
+}
+
+// The power of each band that bins start to end reach: the log-addition of
+// its bins' densities in bin order.
+void IntegrateBands(const int* psd, int start, int end, const int* table, int* bndpsd) {
+  const uint8_t* binBand = BinBand();
+  const int last = binBand[end - 1];
+  int k = binBand[start];
+  while (k <= last) {
+    const int from = std::max(static_cast<int>(kBandStart[k]), start);
+    const int to = std::min(static_cast<int>(kBandStart[k + 1]), end);
+    const int width = to - from;
+    if (width == 1) {
+      bndpsd[k++] = psd[from];
+      continue;
+    }
+    // Whole bands of the same width that follow.
+    int run = 1;
+    if (from == kBandStart[k]) {
+      while (run < 4 && k + run <= last && kBandStart[k + run + 1] <= end &&
+             kBandStart[k + run + 1] - kBandStart[k + run] == width)
+        ++run;
+    }
+    if (run == 4) {
+      IntegrateSideBySide<4>(psd, from, width, table, bndpsd + k);
+    } else if (run >= 2) {
+      run = 2;
+      IntegrateSideBySide<2>(psd, from, width, table, bndpsd + k);
+    } else {
+      IntegrateSideBySide<1>(psd, from, width, table, bndpsd + k);
+    }
+    k += run;
+  }
 }
 
 int LowComp(int a, int b0, int b1, int bin) {
@@ -246,6 +291,20 @@ bool BuildDownmix(int acmod, int lfeon, int cmixlev, int surmixlev, int outputMo
 namespace {
 
 // The block command's work, on one engine state.
+class MantissaReader;
+
+// A channel's gain as the factor of each exponent: mantissa times
+// 2^-exponent times gain (one rounding, as 2^-exponent is exact either
+// way), 0 when the exponent, after the gain's power of two is taken out,
+// is 32 or more.
+struct ChannelScale {
+  ChannelScale() = default;
+  explicit ChannelScale(double gain);
+  // Exponents lie in 0..24: decoding clamps every one it stores there.
+  double operator()(double mantissa, int exponent) const { return mantissa * factor[exponent & 31]; }
+  double factor[32] = {};
+};
+
 class BlockDecoder {
  public:
   BlockDecoder(Ac3EngineState& s, const Ac3BlockRecord& rec) : s(s), rec(rec) {}
@@ -256,14 +315,21 @@ class BlockDecoder {
 
  private:
   bool ParseCoupling(Ac3BitReader& r);
-  void DecodeExponents(int slot);
+  // Kept out of line: each step shows apart in a profile, and a loop's
+  // state (the reader copy of ReadChannel) stays in its own registers.
+  [[gnu::noinline]] void DecodeExponents(int slot);
   void Allocate(int slot);
-  double Mantissa(Ac3BitCache& r, int bap);
-  double Dither();
+  [[gnu::noinline]] void ReadChannel(MantissaReader& r, int ch);
+  [[gnu::noinline]] void MixAndTransform();
   double ChannelGain(int ch) const;
+  // The scale of channel ch (the LFE's is channel 0's), formed once a
+  // block for each programme.
+  const ChannelScale& ScaleOf(int ch);
 
   Ac3EngineState& s;
   const Ac3BlockRecord& rec;
+  ChannelScale mScales[2];
+  bool mScaleSet[2] = {};
 };
 
 bool BlockDecoder::Parse(Ac3BitReader& r) {
@@ -423,8 +489,40 @@ bool BlockDecoder::ParseCoupling(Ac3BitReader& r) {
   return true;
 }
 
+// The three differences (-2 to 2) that a 7-bit exponent group holds; codes
+// above 124 are taken as 124.
+struct ExponentDeltaTable {
+  int8_t delta[128][3];
+  ExponentDeltaTable() {
+    for (int code = 0; code < 128; ++code) {
+      const int v = std::min(code, 124);
+      delta[code][0] = static_cast<int8_t>(v / 25 - 2);
+      delta[code][1] = static_cast<int8_t>((v % 25) / 5 - 2);
+      delta[code][2] = static_cast<int8_t>(v % 5 - 2);
+    }
+  }
+};
+
+const ExponentDeltaTable& ExponentDeltas() {
+  static const ExponentDeltaTable table;
+  return table;
+}
+
+// Exponent groups whose values each hold for kSize bins, from prev on.
+template <int kSize>
+void ExpandGroups(Ac3BitCache& r, const ExponentDeltaTable& table, int groups, int prev, int8_t* e) {
+  for (int g = 0; g < groups; ++g) {
+    const int8_t* delta = table.delta[r.Get(7)];
+    for (int k = 0; k < 3; ++k) {
+      prev = std::clamp(prev + delta[k], 0, 24);
+      for (int j = 0; j < kSize; ++j) *e++ = static_cast<int8_t>(prev);
+    }
+  }
+}
+
 void BlockDecoder::DecodeExponents(int slot) {
-  Ac3BitReader r(rec.frame, rec.frameWords, s.expPosition[slot]);
+  // Bits past the frame read as 0 here as with Ac3BitReader.
+  Ac3BitCache r(rec.frame, rec.frameWords, s.expPosition[slot]);
   const int absexp = static_cast<int>(r.Get(4));
   const int grpsize = slot == kLfe ? 1 : 1 << (s.expstr[slot] - 1);
   int8_t* e = s.exps[slot];
@@ -436,9 +534,16 @@ void BlockDecoder::DecodeExponents(int slot) {
   } else {
     e[0] = static_cast<int8_t>(absexp);
   }
-  for (int g = 0; g < s.expGroups[slot]; ++g) {
-    const int v = std::min(static_cast<int>(r.Get(7)), 124);
-    const int delta[3] = {v / 25 - 2, (v % 25) / 5 - 2, v % 5 - 2};
+  const ExponentDeltaTable& table = ExponentDeltas();
+  const int groups = s.expGroups[slot];
+  if (pos + 3 * grpsize * groups <= 256) {
+    // Every group fits: no bound to check per exponent.
+    if (grpsize == 1) return ExpandGroups<1>(r, table, groups, prev, e + pos);
+    if (grpsize == 2) return ExpandGroups<2>(r, table, groups, prev, e + pos);
+    if (grpsize == 4) return ExpandGroups<4>(r, table, groups, prev, e + pos);
+  }
+  for (int g = 0; g < groups; ++g) {
+    const int8_t* delta = table.delta[r.Get(7)];
     for (int k = 0; k < 3; ++k) {
       prev = std::clamp(prev + delta[k], 0, 24);
       for (int j = 0; j < grpsize && pos < 256; ++j) e[pos++] = static_cast<int8_t>(prev);
@@ -470,17 +575,7 @@ void BlockDecoder::Allocate(int slot) {
   int psd[256];
   for (int bin = start; bin < end; ++bin) psd[bin] = 3072 - (s.exps[slot][bin] << 7);
   int bndpsd[50] = {};
-  {
-    int j = start;
-    int k = binBand[start];
-    int lastbin;
-    do {
-      lastbin = std::min(static_cast<int>(kBandStart[k + 1]), end);
-      bndpsd[k] = psd[j++];
-      for (; j < lastbin; ++j) bndpsd[k] = LogAdd(bndpsd[k], psd[j], logAddition);
-      ++k;
-    } while (end > lastbin);
-  }
+  IntegrateBands(psd, start, end, logAddition, bndpsd);
   const int bndstrt = binBand[start];
   const int bndend = binBand[end - 1] + 1;
   int excite[50] = {};
@@ -591,41 +686,6 @@ const MantissaTables& Mantissas() {
   return tables;
 }
 
-[[gnu::always_inline]] inline double BlockDecoder::Mantissa(Ac3BitCache& r, int bap) {
-  const MantissaTables& t = Mantissas();
-  switch (bap) {
-    case 1:
-      if (s.groupLeft[0] == 0) {
-        const uint8_t* codes = t.group3[std::min(static_cast<int>(r.Get(5)), 26)];
-        std::copy(codes, codes + 3, s.groupValue[0]);
-        s.groupLeft[0] = 3;
-      }
-      return t.bap1[s.groupValue[0][3 - s.groupLeft[0]--]];
-    case 2:
-      if (s.groupLeft[1] == 0) {
-        const uint8_t* codes = t.group5[std::min(static_cast<int>(r.Get(7)), 124)];
-        std::copy(codes, codes + 3, s.groupValue[1]);
-        s.groupLeft[1] = 3;
-      }
-      return t.bap2[s.groupValue[1][3 - s.groupLeft[1]--]];
-    case 3:
-      return t.bap3[r.Get(3)];
-    case 4:
-      if (s.groupLeft[2] == 0) {
-        const uint8_t* codes = t.group11[std::min(static_cast<int>(r.Get(7)), 120)];
-        std::copy(codes, codes + 2, s.groupValue[2]);
-        s.groupLeft[2] = 2;
-      }
-      return t.bap4[s.groupValue[2][2 - s.groupLeft[2]--]];
-    case 5:
-      return t.bap5[r.Get(4)];
-    default: {
-      const int bits = kMantissaBits[bap & 15];
-      return static_cast<double>(r.GetSigned(bits)) * t.power[bits - 1];
-    }
-  }
-}
-
 // The steps 2^(1 - bits) of the mantissas of allocations 6 to 15.
 constexpr double kPlainStep[16] = {0,          0,          0,          0,          0,         0,
                                    1.0 / 16,   1.0 / 32,   1.0 / 64,   1.0 / 128,  1.0 / 256, 1.0 / 512,
@@ -637,6 +697,54 @@ constexpr bool StepsFitBits() {
   return true;
 }
 static_assert(StepsFitBits());
+
+// The mantissa fields of one block in stream order: the bit cache, and
+// the grouped mantissas (allocations 1, 2 and 4) left of the last group
+// read of each kind. Loops take a copy, which stays in registers.
+class MantissaReader {
+ public:
+  MantissaReader(const uint16_t* words, int wordCount, int64_t bitPosition)
+      : mBits(words, wordCount, bitPosition), mTables(&Mantissas()) {}
+  int64_t Position() const { return mBits.Position(); }
+
+  // Allocations 6 to 15: a plain two's complement field.
+  double Plain(int bap) {
+    return static_cast<double>(mBits.GetSigned(kMantissaBits[bap & 15])) * kPlainStep[bap & 15];
+  }
+  // Any allocation but 0.
+  [[gnu::always_inline]] double Next(int bap) {
+    const MantissaTables& t = *mTables;
+    switch (bap) {
+      case 1:
+        if (mLeft[0] == 0) Start(0, t.group3[std::min(static_cast<int>(mBits.Get(5)), 26)], 3, t.bap1);
+        return mValue[0][3 - mLeft[0]--];
+      case 2:
+        if (mLeft[1] == 0) Start(1, t.group5[std::min(static_cast<int>(mBits.Get(7)), 124)], 3, t.bap2);
+        return mValue[1][3 - mLeft[1]--];
+      case 3:
+        return t.bap3[mBits.Get(3)];
+      case 4:
+        if (mLeft[2] == 0) Start(2, t.group11[std::min(static_cast<int>(mBits.Get(7)), 120)], 2, t.bap4);
+        return mValue[2][2 - mLeft[2]--];
+      case 5:
+        return t.bap5[mBits.Get(4)];
+      default:
+        return Plain(bap);
+    }
+  }
+
+ private:
+  // A new group of kind `kind`: its `size` codes as values.
+  void Start(int kind, const uint8_t* codes, int size, const double* levels) {
+    for (int k = 0; k < size; ++k) mValue[kind][k] = levels[codes[k]];
+    mLeft[kind] = size;
+  }
+
+  Ac3BitCache mBits;
+  const MantissaTables* mTables;
+  int mLeft[3] = {};
+  double mValue[3][3] = {};
+};
 
 // 47989^n modulo 65536 for n = 0..256: the dither generator n steps on.
 struct DitherPowerTable {
@@ -655,11 +763,6 @@ const DitherPowerTable& DitherPowers() {
 // The dither's step: a 16-bit value / 32768 at -3 dB (the division by a
 // power of two is exact, so one product gives the same double).
 constexpr double kDitherStep = kMinusThreeDb / 32768.0;
-
-double BlockDecoder::Dither() {
-  s.dither = NextDither(s.dither);
-  return static_cast<int16_t>(s.dither) / 32768.0 * kMinusThreeDb;
-}
 
 double BlockDecoder::ChannelGain(int ch) const {
   const bool second = s.bsi.acmod == 0 && ch == 1;
@@ -691,31 +794,138 @@ void BlockDecoder::BuildGains() {
   }
 }
 
-// A channel's gain as the factor of each exponent: mantissa times
-// 2^-exponent times gain (one rounding, as 2^-exponent is exact either
-// way), 0 when the exponent, after the gain's power of two is taken out,
-// is 32 or more.
-struct ChannelScale {
-  explicit ChannelScale(double gain) {
-    int power = 0;
-    std::frexp(gain, &power);
-    const double* twoToMinus = Mantissas().power;  // exact products: no ldexp needed
-    for (int e = 0; e < 32; ++e) factor[e] = e >= power + 31 ? 0.0 : gain * twoToMinus[e];
+ChannelScale::ChannelScale(double gain) {
+  int power = 0;
+  std::frexp(gain, &power);
+  const double* twoToMinus = Mantissas().power;  // exact products: no ldexp needed
+  const int limit = std::clamp(power + 31, 0, 32);
+  for (int e = 0; e < limit; ++e) factor[e] = gain * twoToMinus[e];
+  for (int e = limit; e < 32; ++e) factor[e] = 0.0;
+}
+
+const ChannelScale& BlockDecoder::ScaleOf(int ch) {
+  const int programme = s.bsi.acmod == 0 && ch == 1 ? 1 : 0;
+  if (!mScaleSet[programme]) {
+    mScales[programme] = ChannelScale(ChannelGain(ch));
+    mScaleSet[programme] = true;
   }
-  // Exponents lie in 0..24: decoding clamps every one it stores there.
-  double operator()(double mantissa, int exponent) const { return mantissa * factor[exponent & 31]; }
-  double factor[32];
-};
+  return mScales[programme];
+}
+
+// Dithered values of a run of bins that carry no mantissa, the i-th from
+// the dither state times power[i] (the generator's steps on), each times
+// the factor of its exponent; four at a time.
+QM_VECTOR_CLONES void DitherRun(double* out, const int8_t* exps, const double* factor, int count,
+                                uint16_t state, const uint16_t* power) {
+  using Doubles = double __attribute__((vector_size(32)));
+  // x / 32768 is exact, so this is x / 32768 times the dither's level.
+  const auto value = [&](int i) {
+    return static_cast<int16_t>(static_cast<uint16_t>(state * power[i])) * kDitherStep;
+  };
+  const auto scale = [&](int i) { return factor[exps[i] & 31]; };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const Doubles v = Doubles{value(i), value(i + 1), value(i + 2), value(i + 3)} *
+                      Doubles{scale(i), scale(i + 1), scale(i + 2), scale(i + 3)};
+    std::memcpy(out + i, &v, sizeof v);
+  }
+  for (; i < count; ++i) out[i] = value(i) * scale(i);
+}
+
+// Coupled values times their band's coordinate, then times the factor of
+// their exponent (as ChannelScale does), four at a time.
+QM_VECTOR_CLONES void ScaleCoupled(double* c, const int8_t* exps, const int* bandOf, const double* co,
+                                   const double* factor, int count) {
+  using Doubles = double __attribute__((vector_size(32)));
+  const auto coordinate = [&](int i) { return co[bandOf[i]]; };
+  const auto scale = [&](int i) { return factor[exps[i] & 31]; };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    Doubles m;
+    std::memcpy(&m, c + i, sizeof m);
+    m = m * Doubles{coordinate(i), coordinate(i + 1), coordinate(i + 2), coordinate(i + 3)};
+    m = m * Doubles{scale(i), scale(i + 1), scale(i + 2), scale(i + 3)};
+    std::memcpy(c + i, &m, sizeof m);
+  }
+  for (; i < count; ++i) c[i] = c[i] * coordinate(i) * scale(i);
+}
+
+// The first bin from `from` on with an allocation (256 when none), eight
+// bins at a time.
+int ZeroRunEnd(const uint8_t* baps, int from) {
+  while (from + 8 <= 256) {
+    uint64_t eight;
+    std::memcpy(&eight, baps + from, sizeof eight);
+    if (eight != 0) {
+      // The byte of the first bin is the lowest on a little-endian machine.
+      const int zeros =
+          std::endian::native == std::endian::little ? std::countr_zero(eight) : std::countl_zero(eight);
+      return from + zeros / 8;
+    }
+    from += 8;
+  }
+  while (from < 256 && baps[from] == 0) ++from;
+  return from;
+}
+
+// The mantissas of full-bandwidth channel ch up to its end (or the
+// coupling start), scaled by their exponents and the channel's gain. Bins
+// without a mantissa come in runs (most of a channel's high bins): their
+// dither is formed a run at a time.
+void BlockDecoder::ReadChannel(MantissaReader& reader, int ch) {
+  // A copy the loop keeps in registers.
+  MantissaReader r = reader;
+  double* c = s.coefficients[ch];
+  Allocate(ch);
+  const int end = std::clamp(s.endmant[ch], 0, 253);
+  const uint8_t* baps = s.bap[ch];
+  const int8_t* exps = s.exps[ch];
+  const ChannelScale& scale = ScaleOf(ch);
+  const bool dither = s.dithflag[ch] != 0;
+  // The n-th dither value after the state s is s times 47989^n.
+  const uint16_t ditherStart = s.dither;
+  const uint16_t* ditherPower = DitherPowers().power;
+  int dithered = 0;
+  int bin = 0;
+  while (bin < end) {
+    const int bap = baps[bin];
+    if (bap == 0) {
+      const int to = std::min(ZeroRunEnd(baps, bin + 1), end);
+      if (dither && to - bin < 4) {
+        // Too short a run for the vector loop's call.
+        for (int i = bin; i < to; ++i) {
+          const auto state = static_cast<uint16_t>(ditherStart * ditherPower[++dithered]);
+          c[i] = scale(static_cast<int16_t>(state) * kDitherStep, exps[i]);
+        }
+      } else if (dither) {
+        DitherRun(c + bin, exps + bin, scale.factor, to - bin, ditherStart, ditherPower + dithered + 1);
+        dithered += to - bin;
+      } else {
+        std::fill(c + bin, c + to, 0.0);
+      }
+      bin = to;
+    } else if (bap >= 6) {
+      c[bin] = scale(r.Plain(bap), exps[bin]);
+      ++bin;
+    } else {
+      c[bin] = scale(r.Next(bap), exps[bin]);
+      ++bin;
+    }
+  }
+  reader = r;
+  s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
+  std::fill(c + end, c + 256, 0.0);
+}
 
 void BlockDecoder::Decode(Ac3BitReader& fields) {
-  Ac3BitCache r(rec.frame, rec.frameWords, fields.Position());
-  s.groupLeft[0] = s.groupLeft[1] = s.groupLeft[2] = 0;
+  MantissaReader r(rec.frame, rec.frameWords, fields.Position());
   for (int slot = 0; slot < 7; ++slot) {
     if (s.expPending[slot]) DecodeExponents(slot);
     s.expPending[slot] = false;
   }
   const int nfchans = s.nfchans;
-  int cplBandOf[256] = {};
+  // Set for the coupled bins, the only ones read.
+  int cplBandOf[256];
   if (s.cplinu) {
     int band = 0;
     for (int sb = 0; sb < s.ncplsubnd; ++sb) {
@@ -728,67 +938,65 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
   }
   bool cplRead = false;
   for (int ch = 0; ch < nfchans; ++ch) {
-    double* c = s.coefficients[ch];
-    Allocate(ch);
-    const ChannelScale scale(ChannelGain(ch));
-    const int end = std::clamp(s.endmant[ch], 0, 253);
-    // The loop below writes every bin before end.
-    std::fill(c + end, c + 256, 0.0);
-    const uint8_t* baps = s.bap[ch];
-    const int8_t* exps = s.exps[ch];
-    const bool dither = s.dithflag[ch] != 0;
-    // The n-th dither value after the state s is s times 47989^n: each
-    // bin's value comes straight from the count of dithered bins before it,
-    // with no chain from one bin to the next.
-    const uint16_t ditherStart = s.dither;
-    const uint16_t* ditherPower = DitherPowers().power;
-    int dithered = 0;
-    for (int bin = 0; bin < end; ++bin) {
-      const int bap = baps[bin];
-      double m;
-      if (bap >= 6) {
-        const int bits = kMantissaBits[bap & 15];
-        m = static_cast<double>(r.GetSigned(bits)) * kPlainStep[bap & 15];
-      } else if (bap == 0) {
-        m = 0.0;
-        if (dither) {
-          const auto state = static_cast<uint16_t>(ditherStart * ditherPower[++dithered]);
-          // x / 32768 is exact, so this is (x / 32768) times the factor.
-          m = static_cast<int16_t>(state) * kDitherStep;
-        }
-      } else {
-        m = Mantissa(r, bap);
-      }
-      c[bin] = scale(m, exps[bin]);
-    }
-    s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
+    ReadChannel(r, ch);
     if (!(s.cplinu && s.chincpl[ch])) continue;
+    const ChannelScale& scale = ScaleOf(ch);
+    double* c = s.coefficients[ch];
     const int cplEnd = std::min(s.cplEnd, 253);
     if (!cplRead) {
       Allocate(kCpl);
-      for (int bin = s.cplStart; bin < cplEnd; ++bin) {
-        const int bap = s.bap[kCpl][bin];
-        s.cplMantissa[bin] = bap == 0 ? 0.0 : Mantissa(r, bap);
+      MantissaReader local = r;  // kept in registers
+      const uint8_t* baps = s.bap[kCpl];
+      for (int bin = s.cplStart; bin < cplEnd;) {
+        if (baps[bin] == 0) {
+          const int to = std::min(ZeroRunEnd(baps, bin + 1), cplEnd);
+          std::fill(s.cplMantissa + bin, s.cplMantissa + to, 0.0);
+          bin = to;
+        } else {
+          s.cplMantissa[bin] = local.Next(baps[bin]);
+          ++bin;
+        }
       }
+      r = local;
       cplRead = true;
     }
+    // Each band's coordinate (times 8, with its phase).
+    const bool flip = s.bsi.acmod == 2 && ch == 1 && s.phsflginu;
+    double co[18];
+    for (int band = 0; band < 18; ++band) {
+      co[band] = s.cplco[ch][band] * 8.0;
+      if (flip && s.phsflg[band]) co[band] = -co[band];
+    }
+    // Dither values as in ReadChannel: the state times the generator's
+    // steps on. Without a branch: a bin without a mantissa holds 0, and
+    // adding the dither value times 1 (or 0) leaves the value exact.
+    const bool dither = s.dithflag[ch] != 0;
+    const uint16_t ditherStart = s.dither;
+    const uint16_t* ditherPower = DitherPowers().power;
+    int dithered = 0;
+    const uint8_t* baps = s.bap[kCpl];
+    const int8_t* exps = s.exps[kCpl];
     for (int bin = s.cplStart; bin < cplEnd; ++bin) {
-      const int band = cplBandOf[bin];
-      double co = s.cplco[ch][band] * 8.0;
-      if (s.bsi.acmod == 2 && ch == 1 && s.phsflginu && s.phsflg[band]) co = -co;
-      const double m = s.bap[kCpl][bin] == 0 ? (s.dithflag[ch] ? Dither() : 0.0) : s.cplMantissa[bin];
-      c[bin] = scale(m * co, s.exps[kCpl][bin]);
+      const bool draw = dither && baps[bin] == 0;
+      dithered += draw ? 1 : 0;
+      const double d =
+          static_cast<int16_t>(static_cast<uint16_t>(ditherStart * ditherPower[dithered])) * kDitherStep;
+      c[bin] = s.cplMantissa[bin] + d * static_cast<double>(draw);
+    }
+    s.dither = static_cast<uint16_t>(ditherStart * ditherPower[dithered]);
+    if (cplEnd > s.cplStart) {
+      ScaleCoupled(c + s.cplStart, exps + s.cplStart, cplBandOf + s.cplStart, co, scale.factor,
+                   cplEnd - s.cplStart);
     }
   }
   if (s.bsi.lfeon) {
     double* c = s.coefficients[kLfe];
     std::fill(c, c + 256, 0.0);
     Allocate(kLfe);
-    const ChannelScale scale(s.gainWord[0] * rec.outputScale *
-                             (rec.compressionMode != 0 ? DialogueGain(s.bsi.dialnorm) : 1.0));
+    const ChannelScale& scale = ScaleOf(0);  // the first programme's gain
     for (int bin = 0; bin < 7; ++bin) {
       const int bap = s.bap[kLfe][bin];
-      c[bin] = bap == 0 ? 0.0 : scale(Mantissa(r, bap), s.exps[kLfe][bin]);
+      c[bin] = bap == 0 ? 0.0 : scale(r.Next(bap), s.exps[kLfe][bin]);
     }
   }
   if (s.bsi.acmod == 2) {
@@ -808,9 +1016,14 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
     }
   }
   fields = Ac3BitReader(rec.frame, rec.frameWords, r.Position());
-  // Mix the coefficients of each channel into the output channels it
-  // reaches, long and short blocks apart (the transform is linear), then
-  // transform each output's sums once.
+  MixAndTransform();
+}
+
+// Mixes the coefficients of each channel into the output channels it
+// reaches, long and short blocks apart (the transform is linear), then
+// transforms each output's sums once.
+void BlockDecoder::MixAndTransform() {
+  const int nfchans = s.nfchans;
   // A lone channel at level 1 is transformed from its own coefficients.
   double sums[6][2][256];
   const double* source[6][2] = {};
@@ -850,6 +1063,29 @@ void BlockDecoder::Decode(Ac3BitReader& fields) {
       }
       s.written[k] = true;
     }
+  }
+}
+
+// Window, overlap-add and 16-bit samples of each output channel into the
+// record's pcm; two channels in slots 0 and 1 of stride 2 interleaved in
+// one loop.
+void WritePcm(Ac3EngineState& s, const Ac3BlockRecord& rec, const int* outputs, int count) {
+  int16_t samples[3][256];
+  for (int i = 0; i < count; ++i)
+    Ac3Transform::WindowOverlapPcm(s.mix[outputs[i]], s.overlap[outputs[i]], samples[i]);
+  int first = 0;
+  if (count >= 2 && rec.slot[outputs[0]] == 0 && rec.slot[outputs[1]] == 1 && rec.stride[outputs[0]] == 2 &&
+      rec.stride[outputs[1]] == 2) {
+    for (int j = 0; j < 256; ++j) {
+      rec.pcm[2 * j] = samples[0][j];
+      rec.pcm[2 * j + 1] = samples[1][j];
+    }
+    first = 2;
+  }
+  for (int i = first; i < count; ++i) {
+    int16_t* out = rec.pcm + rec.slot[outputs[i]];
+    const int stride = rec.stride[outputs[i]];
+    for (int j = 0; j < 256; ++j) out[j * stride] = samples[i][j];
   }
 }
 
@@ -939,6 +1175,15 @@ int Ac3Engine::Block(int errorMark, const Ac3BlockRecord& rec) {
     ++s.repeatCounter;
     if (rec.repeatLimit > 0 && s.repeatCounter > rec.repeatLimit) s.errorState = kStateSilent;
   }
+  int outputs[3];
+  int count = 0;
+  if (rec.outputMode == kOutputMono) {
+    outputs[count++] = 1;
+  } else {
+    outputs[count++] = 0;
+    outputs[count++] = 2;
+  }
+  if (rec.lfeOutput) outputs[count++] = 5;
   const bool haveFrame = rec.frame != nullptr && rec.frameWords > 0;
   if (s.errorState == kStateDecoding && !haveFrame) s.errorState = kStateSilent;
   if (s.errorState == kStateDecoding && n == 0) {
@@ -971,21 +1216,20 @@ int Ac3Engine::Block(int errorMark, const Ac3BlockRecord& rec) {
       decoder.Decode(r);
       s.bitPosition = r.Position();
       for (int k = 0; k < 6; ++k) {
-        if (!s.written[k]) std::fill(s.mix[k], s.mix[k] + 256, 0.0);
+        if (!s.written[k] && !s.mixZero[k]) std::fill(s.mix[k], s.mix[k] + 256, 0.0);
+        s.mixZero[k] = !s.written[k];
       }
     }
   }
-  if (s.errorState >= kStateSilent) std::memset(s.mix, 0, sizeof s.mix);
-  // Window, overlap-add and limit each output channel.
-  int outputs[3];
-  int count = 0;
-  if (rec.outputMode == kOutputMono) {
-    outputs[count++] = 1;
-  } else {
-    outputs[count++] = 0;
-    outputs[count++] = 2;
+  if (s.errorState >= kStateSilent) {
+    std::memset(s.mix, 0, sizeof s.mix);
+    std::fill(s.mixZero, s.mixZero + 6, true);
   }
-  if (rec.lfeOutput) outputs[count++] = 5;
+  // Window, overlap-add and limit each output channel.
+  if (rec.output == nullptr && rec.pcm != nullptr) {
+    WritePcm(s, rec, outputs, count);
+    return s.errorState;
+  }
   double samples[256];
   for (int i = 0; i < count; ++i) {
     const int k = outputs[i];

@@ -63,9 +63,12 @@ struct Ac3CrcRecord {
 
 // The block command's parameters.
 struct Ac3BlockRecord {
-  const uint16_t* frame = nullptr;   // the whole frame, word 0 the sync word
-  int frameWords = 0;                // words available at frame
-  double* output = nullptr;          // base of the block output (256 x 6 doubles)
+  const uint16_t* frame = nullptr;  // the whole frame, word 0 the sync word
+  int frameWords = 0;               // words available at frame
+  double* output = nullptr;         // base of the block output (256 x 6 doubles)
+  // When set (and output is not), the block's samples go here as 16-bit
+  // values, as ToPcm16 gives them, in the same slots and strides.
+  int16_t* pcm = nullptr;
   int slot[6] = {0, 1, 1, 3, 4, 5};  // output slot of each channel identity
   int stride[6] = {6, 6, 6, 6, 6, 6};
   int outputMode = kOutputStereo;

@@ -6,6 +6,8 @@
 // window runs once per output channel.
 #pragma once
 
+#include <cstdint>
+
 namespace ac3 {
 
 class Ac3Transform {
@@ -16,6 +18,9 @@ class Ac3Transform {
   // Windows the mixed values, adds the 256 remembered samples (times 2) and
   // writes 256 output samples; remembers the second half for the next block.
   static void WindowOverlap(const double* mixed, double* memory, double* out);
+  // The same, with the samples limited to [-1, 1) and written as 16-bit
+  // values (ToPcm16 of each) in one pass.
+  static void WindowOverlapPcm(const double* mixed, double* memory, int16_t* out);
 };
 
 }  // namespace ac3
