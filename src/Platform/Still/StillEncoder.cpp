@@ -128,8 +128,8 @@ FramePtr ScaleStillPicture(const StillPicture& picture, const StillSettings& set
 // The picture coded at one quantiser: the stream's bytes (sequence header,
 // GOP header, picture), empty when the encoder refused.
 std::string CodeStillPicture(AVFrame* frame, const StillSettings& settings, int quantiser) {
-  const AVCodec* codec =
-      avcodec_find_encoder(settings.mpeg1 ? AV_CODEC_ID_MPEG1VIDEO : AV_CODEC_ID_MPEG2VIDEO);
+  // By name: the software encoder, never a hardware one of the same codec.
+  const AVCodec* codec = avcodec_find_encoder_by_name(settings.mpeg1 ? "mpeg1video" : "mpeg2video");
   CodecContextPtr context(codec ? avcodec_alloc_context3(codec) : nullptr);
   PacketPtr packet(av_packet_alloc());
   if (!context || !packet) return {};
