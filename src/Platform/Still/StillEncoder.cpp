@@ -163,12 +163,14 @@ std::string CodeStillPicture(AVFrame* frame, const StillSettings& settings, int 
 }
 
 // The finest quantiser's stream that fits the budget with its end code;
-// empty when even the coarsest does not. The size shrinks as the
-// quantiser grows, so the search halves the range.
+// empty when even the coarsest does not. Most pictures fit at the finest,
+// which is tried first; otherwise, as the size shrinks when the quantiser
+// grows, the search halves the range.
 std::string CodeStillWithinBudget(AVFrame* frame, const StillSettings& settings) {
   const auto fits = [&](const std::string& bytes) {
     return !bytes.empty() && int64_t(bytes.size() + sizeof kSequenceEndCode) <= settings.budgetBytes;
   };
+  if (std::string finest = CodeStillPicture(frame, settings, kFinestQuantiser); fits(finest)) return finest;
   std::string best = CodeStillPicture(frame, settings, kCoarsestQuantiser);
   if (!fits(best)) return {};
   int low = kFinestQuantiser, high = kCoarsestQuantiser;  // high always fits
