@@ -242,7 +242,8 @@ TEST_F(EncoderDialogTest, EncodingReportsReachTheWidgets) {
 TEST_F(EncoderDialogTest, GrabsBothDialogs) {
   const char* where = std::getenv("QM_CHORALE_GRABS");
   const std::filesystem::path folder =
-      where ? std::filesystem::path(where) : std::filesystem::temp_directory_path() / "chorale-grabs";
+      where ? std::filesystem::path(where)
+            : std::filesystem::temp_directory_path() / ("chorale-grabs-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   CEncoderDialog dialog(MString(u"/tmp/"));
   dialog.Core().OnFieldChanged(kFieldLeft, MString(u"/media/take/left.wav"));
