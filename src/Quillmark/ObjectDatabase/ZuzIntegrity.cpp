@@ -16,16 +16,19 @@
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
 #include "ZuzSubclass.h"
+#include "ZuzTypedNode.h"
 #include "ZuzTypes.h"
 
 #include <cinttypes>
 #include <climits>
-#include <deque>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -55,11 +58,14 @@ bool IsIDLeaf(CZuzCollection& leaf) {
 // budget is lowered by their size (to half of it at most), so that the
 // purge makes room for them, and set back at the end.
 class CZuzRecordCheck;
+class CZuzKeyDigests;
 
 struct ZuzUsedSpace : std::deque<EZuzFreeListEntry> {
   std::deque<uint64_t> idMarks;
   // Compares each object's record with what its members make of it.
   CZuzRecordCheck* records = nullptr;
+  // Sums what the typed key indexes hold and what their objects make.
+  CZuzKeyDigests* digests = nullptr;
 
   ZuzUsedSpace() = default;
   ZuzUsedSpace(const ZuzUsedSpace&) = delete;
@@ -86,6 +92,104 @@ struct ZuzUsedSpace : std::deque<EZuzFreeListEntry> {
 
   const int32_t budget = ZuzGetBudget();
   bool lowered = false;
+};
+
+// The key indexes of typed leaves, compared with their objects in two sums:
+// the digests of the entries the leaves hold, walked in the index's order,
+// and the digests of the entries each object makes, added as the walk of
+// its class's object-ID index reads it. An index holds each of its objects
+// once with the key its record makes exactly when the two agree (but by a
+// chance of one in 2^64); an index whose sums differ, or whose walk
+// stopped, is walked again looking each entry's object up, which names
+// what is wrong. No table of entries is kept, and no object is looked up
+// in a whole file.
+// The class of the typed leaves of the slot's index, 0 when its leaves are
+// of another kind or its objects enter it by values they list.
+uint32_t TypedLeafClassOf(CZuzDatabaseBase& database, const EZuzClassIndex& slot) {
+  if (slot.GetIndexClass() & kZuzSelfFilledIndexBit) return 0;
+  const uint32_t leafClass = CZuzCollection::LeafClassOf(&database, slot.GetIndexClass());
+  return ZuzIsTypedNodeClass(leafClass) ? leafClass : 0;
+}
+
+struct SIndexDigest {
+  uint64_t entries = 0;
+  uint64_t records = 0;
+  // Walked in full with typed leaves only.
+  bool summed = false;
+  // Where the index lies, to walk it again: a catalogue leaf the check holds.
+  CZuzClass* node = nullptr;
+  int32_t record = -1;
+  int16_t slot = -1;
+  uint32_t classID = 0;
+  std::string what;
+};
+
+class CZuzKeyDigests {
+ public:
+  explicit CZuzKeyDigests(CZuzDatabaseBase& database) : m_database(database) {}
+
+  // The index of class `owner`'s slot.
+  SIndexDigest& Index(uint32_t owner, int16_t slot) { return m_indexes[{owner, slot}]; }
+
+  // Adds what the object makes in each typed key index its class enters it in.
+  void AddObject(CZuzPersistBase& object) {
+    const uint32_t classID = object.GetClassID();
+    if (!m_covering || classID != m_coveringClass) {
+      m_covering = &m_coverings[classID];
+      if (m_covering->empty()) FindCovering(classID, *m_covering);
+      m_coveringClass = classID;
+    }
+    for (const SCovering& covering : *m_covering)
+      if (covering.index)
+        covering.index->records += ZuzTypedObjectDigest(covering.leafClass, object, covering.tag);
+  }
+
+  // The indexes whose sums differ or whose walks stopped.
+  template <typename Work>
+  void ForEachDisagreeing(Work&& work) {
+    for (auto& [where, index] : m_indexes)
+      if (index.node && (!index.summed || index.entries != index.records)) work(index);
+  }
+
+ private:
+  struct SCovering {
+    uint32_t leafClass = 0;
+    uint32_t tag = 0;
+    SIndexDigest* index = nullptr;
+  };
+
+  // The typed key indexes an object of the class enters, as an add finds
+  // them (an inherited slot serves through its owner's slot of the same
+  // kind and order); a first empty entry stands for none.
+  void FindCovering(uint32_t classID, std::vector<SCovering>& out) {
+    out.push_back({});
+    TZuzSwizzler<CZuzClass> node;
+    int32_t record = -1;
+    CZuzClass::FindEntry(node, &m_database, classID, record, nullptr);
+    if (!node) return;
+    const int16_t count = node->GetRecord(record).indexCount;
+    for (int16_t k = 0; k < count && k < kZuzMaxIndexSlots; ++k) {
+      const EZuzClassIndex& slot = node->GetRecord(record).indices[k];
+      const uint32_t leafClass = TypedLeafClassOf(m_database, slot);
+      if (slot.ownerID == 0 || leafClass == 0) continue;
+      const uint32_t owner = uint32_t(slot.ownerID);
+      TZuzSwizzler<CZuzClass> ownerNode = node;
+      int32_t ownerRecord = record;
+      if (owner != classID) CZuzClass::FindEntry(ownerNode, &m_database, owner, ownerRecord, nullptr);
+      if (!ownerNode) continue;
+      const int16_t served = owner == classID
+                                 ? ownerNode->FindIndexOfSlot(ownerRecord, k)
+                                 : ownerNode->FindIndex(ownerRecord, slot.GetIndexClass(), slot.order);
+      if (served < 0 || ownerNode->GetRecord(ownerRecord).indices[served].IsRebuilding()) continue;
+      out.push_back({leafClass, slot.order.GetTag(0), &Index(owner, served)});
+    }
+  }
+
+  CZuzDatabaseBase& m_database;
+  std::map<std::pair<uint32_t, int16_t>, SIndexDigest> m_indexes;
+  std::map<uint32_t, std::vector<SCovering>> m_coverings;
+  std::vector<SCovering>* m_covering = nullptr;
+  uint32_t m_coveringClass = 0;
 };
 
 void NoteUsed(CZuzDatabaseBase& database, CZuzPersistBase& record, ZuzUsedSpace* used) {
@@ -201,6 +305,7 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
     NoteUsed(database, *object, used);
     if (!used) continue;
     used->idMarks.push_back(uint64_t(uint32_t(id)) << 32 | object->GetMark());
+    if (owning && used->digests) used->digests->AddObject(*object);
     if (!used->records) continue;
     if (const std::string wrong = used->records->Check(*object); !wrong.empty()) {
       problems.push_back(what + ": object " + std::to_string(id) + " in " +
@@ -293,11 +398,16 @@ void CheckIDMarks(ZuzUsedSpace& used, std::vector<std::string>& problems) {
 // yet stored, which stay in memory, comparing each leaf with one
 // remembered at lengths of the walk that double (so the walk needs no
 // table of the leaves it saw); the walk holds no leaf, so the purge keeps
-// the walk of a large tree within the memory budget.
+// the walk of a large tree within the memory budget. The entries of a key
+// index (`order` given) are summed into `digest` when one is given, else
+// each is checked against its object; `noteLeaves` says whether the
+// leaves' records join the space in use (not when a tree is walked again).
 int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& root,
                          const std::string& what, std::vector<std::string>& problems, ZuzUsedSpace* used,
-                         const CZuzTagList* order = nullptr) {
+                         const CZuzTagList* order = nullptr, SIndexDigest* digest = nullptr,
+                         bool noteLeaves = true) {
   std::vector<int32_t> keyIDs;
+  bool typedOnly = true;
   // More leaves than the file could hold mean a loop through nodes read anew.
   const size_t mostLeaves = size_t(database.GetLength()) / 16 + 16;
   size_t walked = 0;
@@ -328,11 +438,14 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
     }
     if (IsIDLeaf(*leaf)) {
       if (!CheckIDLeaf(database, classID, *leaf, what, lastID, problems, used)) return -1;
-    } else if (order && used && classID != 0 &&
-               !CheckKeyLeaf(database, classID, *order, *leaf, what, problems, *used, keyIDs)) {
-      return -1;
+    } else if (order && used && classID != 0) {
+      if (digest) {
+        if (!ZuzAddTypedLeafDigests(*leaf, digest->entries)) typedOnly = false;
+      } else if (!CheckKeyLeaf(database, classID, *order, *leaf, what, problems, *used, keyIDs)) {
+        return -1;
+      }
     }
-    NoteUsed(database, *leaf, used);
+    if (noteLeaves) NoteUsed(database, *leaf, used);
     entries += count;
     if (used) used->CountAgainstBudget();
     TZuzSwizzler<CZuzCollection> next;
@@ -344,7 +457,28 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
   if (entries != counted)
     problems.push_back(what + ": its leaves hold " + std::to_string(entries) + " entries, its root counts " +
                        std::to_string(counted));
+  if (digest) digest->summed = typedOnly;
   return entries;
+}
+
+// A key index whose sums disagree walked again, each entry's object looked
+// up and its key compared (CheckKeyLeaf); what the first walk reported
+// already is not reported again.
+void CheckKeysOneByOne(CZuzDatabaseBase& database, const SIndexDigest& index, ZuzUsedSpace& used,
+                       std::vector<std::string>& problems) {
+  std::vector<std::string> found;
+  try {
+    EZuzClassIndex& slot = index.node->GetRecord(index.record).indices[index.slot];
+    TZuzSwizzler<CZuzCollection> root;
+    slot.GetRoot(root, false, index.record);
+    if (root)
+      CountLeafEntries(database, index.classID, *root, index.what, found, &used, &slot.order, nullptr, false);
+  } catch (const CZuzException& error) {
+    found.push_back(index.what + ": cannot be read (" + Described(error) + ")");
+  }
+  for (std::string& line : found)
+    if (std::find(problems.begin(), problems.end(), line) == problems.end())
+      problems.push_back(std::move(line));
 }
 
 // The highest object ID of an index ordered by ID lies below the next ID
@@ -447,15 +581,30 @@ void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzUsedS
             problems.push_back(what + ": sorts by tag " + Hex(tag) + ", which the class has no member for");
             break;
           }
+    // A typed key index is summed, and walked again only when its sums disagree.
+    SIndexDigest* digest = nullptr;
+    if (full && used->digests && TypedLeafClassOf(database, slot) != 0) {
+      // The objects' side may have been summed already.
+      digest = &used->digests->Index(uint32_t(record.id), k);
+      digest->entries = 0;
+      digest->summed = false;
+      digest->node = &node;
+      digest->record = n;
+      digest->slot = k;
+      digest->classID = uint32_t(record.id);
+      digest->what = what;
+    }
     try {
       TZuzSwizzler<CZuzCollection> root;
       slot.GetRoot(root, false, n);
       int64_t entries = 0;
       if (root) {
-        entries =
-            full ? CountLeafEntries(database, uint32_t(record.id), *root, what, problems, used, &slot.order)
-                 : root->GetFruitCount();
+        entries = full ? CountLeafEntries(database, uint32_t(record.id), *root, what, problems, used,
+                                          &slot.order, digest)
+                       : root->GetFruitCount();
         if (!full) CheckHighestID(database, *root, what, problems);
+      } else if (digest) {
+        digest->summed = true;
       }
       if (entries >= 0 && entries != shallow && entries != deep)
         problems.push_back(what + ": holds " + std::to_string(entries) + " objects, the class counts " +
@@ -475,9 +624,12 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
   ZuzUsedSpace usedSpace;
   ZuzUsedSpace* used = full ? &usedSpace : nullptr;
   std::unique_ptr<CZuzRecordCheck> records;
+  std::unique_ptr<CZuzKeyDigests> digests;
   if (full) {
     records = std::make_unique<CZuzRecordCheck>(database);
     usedSpace.records = records.get();
+    digests = std::make_unique<CZuzKeyDigests>(database);
+    usedSpace.digests = digests.get();
   }
   try {
     TZuzSwizzler<CZuzCollection> catalogue;
@@ -528,6 +680,9 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
         leaf->GetNextLeaf(next);
         leaf = std::move(next);
       }
+      if (digests)
+        digests->ForEachDisagreeing(
+            [&](const SIndexDigest& index) { CheckKeysOneByOne(database, index, usedSpace, problems); });
     }
     // Every class a subclass list names has its record (a damaged class ID
     // would hide the class and its objects).

@@ -128,6 +128,8 @@ constexpr int64_t kTrimAfter = int64_t(4) << 20;
 // Blocks this large or larger are mapped apart from the heap once the
 // program tunes the allocator (the heap's own default threshold).
 constexpr int kLargeBlock = 128 * 1024;
+// The heap's largest size of blocks kept in its fast lists (glibc's most).
+constexpr int kFastestBlock = 80 * int(sizeof(size_t)) / 4;
 // Called after a purge that freed at least kTrimAfter bytes; set only by
 // the program's own choice (ZuzTuneProcessAllocator).
 std::atomic<void (*)()> gAfterLargePurge{nullptr};
@@ -200,6 +202,14 @@ void ZuzTuneProcessAllocator() {
   // another: after a large purge the free pages go back to the system.
   gAfterLargePurge.store(&ReturnFreePages);
   mallopt(M_TOP_PAD, int(kHeapStep));
+  // Objects and small nodes up to the heap's largest fast size: a visit
+  // under the budget frees a purge's worth of them and makes as many of
+  // the same sizes again. Blocks in the fast lists are handed back as
+  // they were freed; larger ones were sorted into the heap's bins and
+  // out again, touching blocks and their neighbours long out of the
+  // processor's caches (a fifth of the visit's samples at a million
+  // objects, half that so). A large purge's trim merges what they hold.
+  mallopt(M_MXFAST, kFastestBlock);
   gHeapAdvisedTo = reinterpret_cast<uintptr_t>(sbrk(0));
   gAdviseHeap.store(true);
 }

@@ -64,8 +64,9 @@ void ZuzInstallNewHandler();
 // A process-wide choice for a program that runs the object database under
 // a budget, so that its resident memory follows the budget: large blocks
 // come from mappings of their own that go back to the system when freed,
-// a purge that freed much hands the heap's free pages back, and the heap
-// grows in large steps advised as huge pages (fewer first touches). It changes
+// a purge that freed much hands the heap's free pages back, the heap
+// grows in large steps advised as huge pages (fewer first touches), and
+// blocks up to 160 bytes freed go to the heap's fast lists. It changes
 // the allocator of the whole process, so only a program's main makes it
 // (once, at start-up); the library never does by itself.
 void ZuzTuneProcessAllocator();

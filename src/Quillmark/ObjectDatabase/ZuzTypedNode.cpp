@@ -125,10 +125,12 @@ void PZuzUnicodeType::CopyValue(const Char* text, Char* field) { FillPrefix(text
 
 // ---- entries -------------------------------------------------------------------------------------------
 
+namespace {
+
+// The entry of the object for the member `tag`.
 template <typename P>
-void TZuzNode<P>::SetFromObject(Entry& entry, CZuzPersistBase* object) {
+void MakeEntryOf(typename TZuzNode<P>::Entry& entry, CZuzPersistBase* object, uint32_t tag) {
   entry.SetObjectID(object);
-  const uint32_t tag = CZuzTagList::GetDefaultTag();
   if constexpr (kIsArray<P>) {
     const typename P::Char* text = nullptr;
     if (!object->GetValue(tag, P::kPointerType, &text)) text = nullptr;
@@ -144,6 +146,13 @@ void TZuzNode<P>::SetFromObject(Entry& entry, CZuzPersistBase* object) {
     if (!object->GetValue(tag, P::kType, &value)) value = typename P::Value{};
     entry.value = value;
   }
+}
+
+}  // namespace
+
+template <typename P>
+void TZuzNode<P>::SetFromObject(Entry& entry, CZuzPersistBase* object) {
+  MakeEntryOf<P>(entry, object, CZuzTagList::GetDefaultTag());
 }
 
 template <typename P>
@@ -242,6 +251,116 @@ template class TZuzNode<PZuzLongDoubleType>;
 template class TZuzNode<PZuzStringType>;
 template class TZuzNode<PZuzUnicodeType>;
 template class TZuzNode<PZuzNativeStringType>;
+
+// ---- digests ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint64_t kDigestPrime = 0x9E3779B97F4A7C15u;
+
+uint64_t MixDigest(uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xFF51AFD7ED558CCDu;
+  value ^= value >> 33;
+  value *= 0xC4CEB9FE1A85EC53u;
+  value ^= value >> 33;
+  return value;
+}
+
+// The ID and the value's bytes, eight at a time, each step mixed whole so
+// that a change of any bit changes the digest.
+uint64_t DigestOf(int32_t id, const void* bytes, size_t size) {
+  uint64_t digest = MixDigest(uint64_t(uint32_t(id)) ^ (uint64_t(size) << 32) ^ kDigestPrime);
+  const auto* at = static_cast<const unsigned char*>(bytes);
+  for (size_t done = 0; done < size; done += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, at + done, std::min<size_t>(8, size - done));
+    digest = MixDigest((digest ^ word) * kDigestPrime);
+  }
+  return digest;
+}
+
+template <typename P>
+uint64_t EntryDigest(const typename TZuzNode<P>::Entry& entry) {
+  if constexpr (kIsArray<P>) {
+    int32_t length = 0;
+    while (length < kZuzEntryTextLength && entry.value[length] != 0) ++length;
+    return DigestOf(entry.GetID(), entry.value, size_t(length) * sizeof entry.value[0]);
+  } else if constexpr (kIsNative<P>) {
+    return DigestOf(entry.GetID(), entry.value.Text(), entry.value.Length());
+  } else if constexpr (std::is_same_v<P, PZuzBooleanType>) {
+    const uint8_t truth = entry.value != 0;
+    return DigestOf(entry.GetID(), &truth, 1);
+  } else {
+    return DigestOf(entry.GetID(), &entry.value, sizeof entry.value);
+  }
+}
+
+template <typename P>
+bool AddLeafDigests(CZuzCollection& leaf, uint64_t& sum) {
+  auto* node = dynamic_cast<TZuzNode<P>*>(&leaf);
+  if (!node) return false;
+  const int32_t count = std::clamp(node->CZuzNode::GetCount(), 0, int32_t(CZuzNode::kMaxEntries));
+  for (int32_t i = 0; i < count; ++i) sum += EntryDigest<P>(node->EntryAt(i));
+  return true;
+}
+
+template <typename P>
+uint64_t ObjectDigest(CZuzPersistBase& object, uint32_t tag) {
+  typename TZuzNode<P>::Entry entry;
+  MakeEntryOf<P>(entry, &object, tag);
+  return EntryDigest<P>(entry);
+}
+
+// Calls `work.template operator()<P>()` for the typed leaf class, false for
+// another class.
+template <typename Work>
+bool ForTypedNodeClass(uint32_t nodeClassID, Work&& work) {
+  switch (nodeClassID) {
+    case CZuzBooleanNode::kClassID:
+      return work.template operator()<PZuzBooleanType>(), true;
+    case CZuzShortNode::kClassID:
+      return work.template operator()<PZuzShortType>(), true;
+    case CZuzULongNode::kClassID:
+      return work.template operator()<PZuzULongType>(), true;
+    case CZuzLongNode::kClassID:
+      return work.template operator()<PZuzLongType>(), true;
+    case CZuzLongLongNode::kClassID:
+      return work.template operator()<PZuzLongLongType>(), true;
+    case CZuzFloatNode::kClassID:
+      return work.template operator()<PZuzFloatType>(), true;
+    case CZuzDoubleNode::kClassID:
+      return work.template operator()<PZuzDoubleType>(), true;
+    case CZuzLongDoubleNode::kClassID:
+      return work.template operator()<PZuzLongDoubleType>(), true;
+    case CZuzStringNode::kClassID:
+      return work.template operator()<PZuzStringType>(), true;
+    case CZuzUnicodeNode::kClassID:
+      return work.template operator()<PZuzUnicodeType>(), true;
+    case CZuzNativeStringNode::kClassID:
+      return work.template operator()<PZuzNativeStringType>(), true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool ZuzAddTypedLeafDigests(CZuzCollection& leaf, uint64_t& sum) {
+  bool added = false;
+  ForTypedNodeClass(leaf.GetClassID(), [&]<typename P>() { added = AddLeafDigests<P>(leaf, sum); });
+  return added;
+}
+
+bool ZuzIsTypedNodeClass(uint32_t nodeClassID) {
+  return ForTypedNodeClass(nodeClassID, []<typename P>() {});
+}
+
+uint64_t ZuzTypedObjectDigest(uint32_t nodeClassID, CZuzPersistBase& object, uint32_t tag) {
+  uint64_t digest = 0;
+  ForTypedNodeClass(nodeClassID, [&]<typename P>() { digest = ObjectDigest<P>(object, tag); });
+  return digest;
+}
 
 // ---- registration ---------------------------------------------------------------------------------------------
 

@@ -180,6 +180,21 @@ using CZuzStringNode = TZuzNode<PZuzStringType>;
 using CZuzUnicodeNode = TZuzNode<PZuzUnicodeType>;
 using CZuzNativeStringNode = TZuzNode<PZuzNativeStringType>;
 
+// Digests of typed entries, for comparing what an index holds with what its
+// objects make without looking each entry's object up: the object ID and
+// the value an entry keeps (a text up to its terminator, a Boolean as
+// false or true), mixed into 64 bits. Equal entries give equal digests;
+// the sums of two different sets of entries differ but by chance.
+//
+// The sum of the digests of the leaf's entries, added to `sum`; false (and
+// nothing added) when the leaf is no typed leaf.
+bool ZuzAddTypedLeafDigests(CZuzCollection& leaf, uint64_t& sum);
+// Whether leaves of the class are typed leaves.
+bool ZuzIsTypedNodeClass(uint32_t nodeClassID);
+// The digest of the entry the object makes in a typed leaf of the class
+// for the member `tag` (as an insertion does); 0 for another class.
+uint64_t ZuzTypedObjectDigest(uint32_t nodeClassID, CZuzPersistBase& object, uint32_t tag);
+
 // Registers the eleven typed leaf classes (each with its member table,
 // factory and creation hook), and unregisters them.
 void ZuzRegisterTypedNodes();
