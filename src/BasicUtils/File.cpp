@@ -3,6 +3,7 @@
 #include "File.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -47,10 +48,19 @@ bool IsDirectDescriptor(int descriptor) {
   return flags >= 0 && (flags & O_DIRECT) != 0;
 }
 
+// Page-aligned memory; a block of 2 MiB or more is aligned to 2 MiB and
+// asks for huge pages. Each first touch of a fresh page costs a fault (some
+// microseconds, far more in a virtual machine), so a 4 MiB buffer in small
+// pages costs a thousand of them; in huge pages it costs two. Where the
+// kernel has none to give, the block stays in small pages.
 uint8_t* AllocatePages(int64_t size) {
+  constexpr size_t kHugePage = size_t{2} << 20;
   if (size <= 0) return nullptr;
+  const size_t bytes = static_cast<size_t>(size);
+  const bool huge = bytes >= kHugePage;
   void* block = nullptr;
-  if (posix_memalign(&block, 4096, static_cast<size_t>(size)) != 0) return nullptr;
+  if (posix_memalign(&block, huge ? kHugePage : 4096, bytes) != 0) return nullptr;
+  if (huge) ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
   return static_cast<uint8_t*>(block);
 }
 
@@ -932,16 +942,10 @@ int32_t MFileUniv::ConcatInitialize(long unit, int64_t start) {
     return -1;
   }
   c.bufferSize = static_cast<int64_t>(unit) * kSectorSize;
+  // The second buffer is made when a file first needs it (see ConcatFile).
   c.buffers[0] = AllocatePages(c.bufferSize);
   if (!c.buffers[0]) {
     c.error = ENOMEM;
-    return -1;
-  }
-  c.buffers[1] = AllocatePages(c.bufferSize);
-  if (!c.buffers[1]) {
-    c.error = ENOMEM;
-    std::free(c.buffers[0]);
-    c.buffers[0] = nullptr;
     return -1;
   }
   return 0;
@@ -1000,7 +1004,7 @@ int64_t ReadConcatSource(int descriptor, uint8_t* data, int64_t length, int64_t 
 }  // namespace
 
 int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& stop, long) {
-  if (!mConcat || !mConcat->buffers[1]) return -1;
+  if (!mConcat || !mConcat->buffers[0]) return -1;
   SConcatState& c = *mConcat;
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
@@ -1058,6 +1062,12 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
 
   while (readOffset < size && !stop.load()) {
     const int64_t chunk = std::min(c.bufferSize, size - readOffset);
+    // A file of one buffer or less never needs the second.
+    if (!c.buffers[current]) c.buffers[current] = AllocatePages(c.bufferSize);
+    if (!c.buffers[current]) {
+      c.error = ENOMEM;
+      break;
+    }
     const int64_t got = ReadConcatSource(source, c.buffers[current], chunk, readOffset);
     if (got != chunk) {
       c.error = got < 0 ? errno : EIO;  // short: the file shrank
