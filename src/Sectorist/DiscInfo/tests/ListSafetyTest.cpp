@@ -91,19 +91,23 @@ TEST(ListSafety, MessagesNeverShowKeys) {
             "E:Cgms Info File \"" + folder.File("q.lst") + "\": a path holds a quote or a line end.");
 }
 
-// Gives the entries of a list one at a time, as the layout does.
-class StreamedCgmsEntries : public FsListSource {
+// Makes count keyed entries one at a time, as the layout does; the one at
+// quotedAt (if any) has a path that no list line can carry.
+class CountedCgmsEntries : public FsListSource {
  public:
-  explicit StreamedCgmsEntries(const FsList& list) : mAt(list.begin()), mEnd(list.end()) {}
+  CountedCgmsEntries(int count, int quotedAt) : mCount(count), mQuotedAt(quotedAt) {}
   bool Next(FsListEntry& entry) override {
-    if (mAt == mEnd) return false;
-    entry = *mAt++;
+    if (mNext >= mCount) return false;
+    entry = KeyedEntry(mNext);
+    if (mNext == mQuotedAt) entry.srcPath = MString(u"/a\nb");
+    ++mNext;
     return true;
   }
 
  private:
-  FsList::Entries::const_iterator mAt;
-  FsList::Entries::const_iterator mEnd;
+  int mCount;
+  int mQuotedAt;
+  int mNext = 0;
 };
 
 TEST(ListSafety, StreamedCgmsListIsTheListsOwnOrNone) {
@@ -111,19 +115,15 @@ TEST(ListSafety, StreamedCgmsListIsTheListsOwnOrNone) {
   FsList list;
   for (int k = 0; k < 3; ++k) list.Append(KeyedEntry(k));
   ASSERT_EQ(list.WriteCgmsInfo(folder.Wide("whole.lst")), 0);
-  StreamedCgmsEntries entries(list);
+  CountedCgmsEntries entries(3, -1);
   ASSERT_EQ(FsList::WriteCgmsInfo(folder.Wide("cgmsinfo.lst"), entries), 0);
   EXPECT_EQ(ReadAll(folder.File("cgmsinfo.lst")), ReadAll(folder.File("whole.lst")));
   EXPECT_EQ(ModeOf(folder.File("cgmsinfo.lst")), 0600u);
 
   // A refused path after lines were written leaves the old list whole.
-  FsListEntry quoted = KeyedEntry(4);
-  quoted.srcPath = MString(u"/a\nb");
-  list.Append(quoted);
-  list.Append(KeyedEntry(5));
   const std::string before = ReadAll(folder.File("cgmsinfo.lst"));
   MessageLog log;
-  StreamedCgmsEntries refused(list);
+  CountedCgmsEntries refused(5, 3);
   EXPECT_EQ(FsList::WriteCgmsInfo(folder.Wide("cgmsinfo.lst"), refused), -1);
   EXPECT_EQ(ReadAll(folder.File("cgmsinfo.lst")), before);
   EXPECT_EQ(FilesIn(folder.Path()), 2u);
