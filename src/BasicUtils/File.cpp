@@ -117,7 +117,8 @@ struct STransfer {
 //
 // Writes through the cache are written behind by a second thread, so that
 // the transfer thread only copies the bytes into the cache: each range
-// written is handed to it, which starts its writeback at once, and every
+// written is handed to it (from the first kSettleStep bytes of the file
+// on), which starts its writeback at once, and every
 // kSettleStep bytes it makes the file's data durable (fdatasync: the
 // writeback waited for and the device's own write cache flushed) and
 // drops the settled ranges from the cache. A long stream so reaches the
@@ -295,6 +296,21 @@ class CTransferQueue {
 
   void HandBehind(int64_t offset, int64_t length) {
     if (IsDirect()) return;
+    // A file shorter than a settle step is left to the close's flush: its
+    // writeback started early would only contend with its own writing (on
+    // a 27 MB image of 3000 small files it cost a fifth of the run), and
+    // no second thread is started for it. Once the written ranges reach a
+    // step, their whole span is handed on at once and settled like any
+    // other step.
+    if (!mBehindStarted) {
+      mHeldStart = mHeldBytes == 0 ? offset : std::min(mHeldStart, offset);
+      mHeldEnd = std::max(mHeldEnd, offset + length);
+      mHeldBytes += length;
+      if (mHeldBytes < kSettleStep) return;
+      mBehindStarted = true;
+      offset = mHeldStart;
+      length = mHeldEnd - mHeldStart;
+    }
     std::unique_lock lock(mBehindMutex);
     if (mBehindRefused) return;
     mWritten.push_back({offset, length});
@@ -401,6 +417,12 @@ class CTransferQueue {
   // The range written and not yet handed behind (the transfer thread's).
   int64_t mGatherStart = 0;
   int64_t mGatherLength = 0;
+  // Before the first range is handed behind: the span and the bytes of the
+  // ranges written so far (the transfer thread's).
+  bool mBehindStarted = false;
+  int64_t mHeldStart = 0;
+  int64_t mHeldEnd = 0;
+  int64_t mHeldBytes = 0;
   // Written behind: the ranges written and not yet handed to the second
   // thread, the bytes written and not yet settled, and whether the file
   // refused the writeback calls.
