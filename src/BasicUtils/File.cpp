@@ -3,6 +3,7 @@
 #include "File.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -47,10 +48,19 @@ bool IsDirectDescriptor(int descriptor) {
   return flags >= 0 && (flags & O_DIRECT) != 0;
 }
 
+// Page-aligned memory; a block of 2 MiB or more is aligned to 2 MiB and
+// asks for huge pages. Each first touch of a fresh page costs a fault (some
+// microseconds, far more in a virtual machine), so a 4 MiB buffer in small
+// pages costs a thousand of them; in huge pages it costs two. Where the
+// kernel has none to give, the block stays in small pages.
 uint8_t* AllocatePages(int64_t size) {
+  constexpr size_t kHugePage = size_t{2} << 20;
   if (size <= 0) return nullptr;
+  const size_t bytes = static_cast<size_t>(size);
+  const bool huge = bytes >= kHugePage;
   void* block = nullptr;
-  if (posix_memalign(&block, 4096, static_cast<size_t>(size)) != 0) return nullptr;
+  if (posix_memalign(&block, huge ? kHugePage : 4096, bytes) != 0) return nullptr;
+  if (huge) ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
   return static_cast<uint8_t*>(block);
 }
 
@@ -107,7 +117,8 @@ struct STransfer {
 //
 // Writes through the cache are written behind by a second thread, so that
 // the transfer thread only copies the bytes into the cache: each range
-// written is handed to it, which starts its writeback at once, and every
+// written is handed to it (from the first kSettleStep bytes of the file
+// on), which starts its writeback at once, and every
 // kSettleStep bytes it makes the file's data durable (fdatasync: the
 // writeback waited for and the device's own write cache flushed) and
 // drops the settled ranges from the cache. A long stream so reaches the
@@ -285,6 +296,21 @@ class CTransferQueue {
 
   void HandBehind(int64_t offset, int64_t length) {
     if (IsDirect()) return;
+    // A file shorter than a settle step is left to the close's flush: its
+    // writeback started early would only contend with its own writing (on
+    // a 27 MB image of 3000 small files it cost a fifth of the run), and
+    // no second thread is started for it. Once the written ranges reach a
+    // step, their whole span is handed on at once and settled like any
+    // other step.
+    if (!mBehindStarted) {
+      mHeldStart = mHeldBytes == 0 ? offset : std::min(mHeldStart, offset);
+      mHeldEnd = std::max(mHeldEnd, offset + length);
+      mHeldBytes += length;
+      if (mHeldBytes < kSettleStep) return;
+      mBehindStarted = true;
+      offset = mHeldStart;
+      length = mHeldEnd - mHeldStart;
+    }
     std::unique_lock lock(mBehindMutex);
     if (mBehindRefused) return;
     mWritten.push_back({offset, length});
@@ -391,6 +417,12 @@ class CTransferQueue {
   // The range written and not yet handed behind (the transfer thread's).
   int64_t mGatherStart = 0;
   int64_t mGatherLength = 0;
+  // Before the first range is handed behind: the span and the bytes of the
+  // ranges written so far (the transfer thread's).
+  bool mBehindStarted = false;
+  int64_t mHeldStart = 0;
+  int64_t mHeldEnd = 0;
+  int64_t mHeldBytes = 0;
   // Written behind: the ranges written and not yet handed to the second
   // thread, the bytes written and not yet settled, and whether the file
   // refused the writeback calls.
@@ -932,16 +964,10 @@ int32_t MFileUniv::ConcatInitialize(long unit, int64_t start) {
     return -1;
   }
   c.bufferSize = static_cast<int64_t>(unit) * kSectorSize;
+  // The second buffer is made when a file first needs it (see ConcatFile).
   c.buffers[0] = AllocatePages(c.bufferSize);
   if (!c.buffers[0]) {
     c.error = ENOMEM;
-    return -1;
-  }
-  c.buffers[1] = AllocatePages(c.bufferSize);
-  if (!c.buffers[1]) {
-    c.error = ENOMEM;
-    std::free(c.buffers[0]);
-    c.buffers[0] = nullptr;
     return -1;
   }
   return 0;
@@ -1000,7 +1026,7 @@ int64_t ReadConcatSource(int descriptor, uint8_t* data, int64_t length, int64_t 
 }  // namespace
 
 int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& stop, long) {
-  if (!mConcat || !mConcat->buffers[1]) return -1;
+  if (!mConcat || !mConcat->buffers[0]) return -1;
   SConcatState& c = *mConcat;
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
@@ -1058,6 +1084,12 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
 
   while (readOffset < size && !stop.load()) {
     const int64_t chunk = std::min(c.bufferSize, size - readOffset);
+    // A file of one buffer or less never needs the second.
+    if (!c.buffers[current]) c.buffers[current] = AllocatePages(c.bufferSize);
+    if (!c.buffers[current]) {
+      c.error = ENOMEM;
+      break;
+    }
     const int64_t got = ReadConcatSource(source, c.buffers[current], chunk, readOffset);
     if (got != chunk) {
       c.error = got < 0 ? errno : EIO;  // short: the file shrank

@@ -166,7 +166,8 @@ class MFileUniv : public MFile {
   int32_t FPrefetch(int64_t offset, int64_t length);
 
   // Concatenation onto this handle-mode file: two page-aligned buffers of
-  // unit x 2048 bytes; writes start at start and carry on from call to call.
+  // unit x 2048 bytes (the second made when a file first needs it); writes
+  // start at start and carry on from call to call.
   int32_t ConcatInitialize(long unit, int64_t start);
   // Appends the whole file at path, zero-filled up to a multiple of unit,
   // and reports progress in sectors (CThreadStatus). 0; -1 on failure (with

@@ -171,7 +171,10 @@ class Sectorist : public MQuillmarkTaskBase {
   std::vector<DirBox*> mUdfChain;
   std::unordered_map<std::u16string, DirBox*> mDirByPath;
   std::vector<FileBox*> mFileArea;
-  std::unordered_map<std::u16string, FileBox*> mFileBySource;
+  // The file area by source path (the first box of each), made when first
+  // asked for.
+  mutable std::unordered_map<std::u16string, FileBox*> mFileBySource;
+  mutable bool mFileBySourceMade = false;
   int32_t mFileBoxNumber = 0;
   FileBox* mFirstPlaced = nullptr;
   FileBox* mLastPlaced = nullptr;

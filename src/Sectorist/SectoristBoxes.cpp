@@ -122,13 +122,19 @@ FileBox* Sectorist::FindFileBoxByPath(const MString& discPath) const {
 }
 
 FileBox* Sectorist::FindFileBoxByName(const MString& sourcePath) const {
+  // Made at the first look-up: most lists never ask, and a key per file
+  // costs a tree of many small files time and memory for nothing.
+  if (!mFileBySourceMade) {
+    for (FileBox* box : mFileArea) mFileBySource.emplace(std::u16string(box->GetSourcePath().view()), box);
+    mFileBySourceMade = true;
+  }
   const auto found = mFileBySource.find(std::u16string(sourcePath.view()));
   return found == mFileBySource.end() ? nullptr : found->second;
 }
 
 void Sectorist::AddFileBox(FileBox* box) {
   mFileArea.push_back(box);
-  mFileBySource.emplace(std::u16string(box->GetSourcePath().view()), box);
+  if (mFileBySourceMade) mFileBySource.emplace(std::u16string(box->GetSourcePath().view()), box);
 }
 
 int Sectorist::CreateRootDirBox(int32_t fileNameMode) {

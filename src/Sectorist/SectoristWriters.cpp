@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DirBox.h"
@@ -88,11 +89,13 @@ class SectorStream : public MFileUniv {
   bool mFailed = false;
 };
 
-// Keeps what it is given, for lists written whole once they are made.
-class BytesWriter : public MFileUniv {
+// Hands what it is given to a replacing file, which writes it a chunk at
+// a time: a list of many lines is never held whole in memory.
+class ListWriter : public MFileUniv {
  public:
+  explicit ListWriter(discinfofiles::ReplacingFile& file) : mFile(file) {}
   int32_t FWrite(const char* buffer, int32_t count) override {
-    if (count > 0) bytes.append(buffer, static_cast<size_t>(count));
+    if (count > 0) mFile.Write(std::string_view(buffer, static_cast<size_t>(count)));
     return count;
   }
   int32_t FWriteVoid(const void* buffer, int32_t itemSize, int32_t itemCount) override {
@@ -100,13 +103,12 @@ class BytesWriter : public MFileUniv {
     return itemCount;
   }
   int32_t FPuttsForUnicodeFile(const char16_t* text) override {
-    for (; *text; ++text) {
-      bytes += static_cast<char>(*text & 0xFF);
-      bytes += static_cast<char>(*text >> 8);
-    }
+    mFile.WriteUtf16le(std::u16string_view(text));
     return 0;
   }
-  std::string bytes;
+
+ private:
+  discinfofiles::ReplacingFile& mFile;
 };
 
 // An error naming a file: -1.
@@ -324,38 +326,75 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
 }
 
 int Sectorist::WriteLocationList(const MString& path) {
-  BytesWriter lines;
-  for (const FileBox* box : GetFileArea()) {
-    if (box->PutLocationLine(lines) < 0) return -1;
-  }
   discinfofiles::ReplacingFile file;
   if (file.Create(path, 0644) != 0) {
     return FailOn(u"WriteLocationList: Fail to open. (File: %s)\n", path);
   }
-  file.Write(lines.bytes);
+  // A line that cannot be made leaves the list as it was (the temporary
+  // file goes with the replacing file).
+  ListWriter lines(file);
+  for (const FileBox* box : GetFileArea()) {
+    if (box->PutLocationLine(lines) < 0) return -1;
+  }
   if (file.Commit() != 0) {
     return FailOn(u"WriteLocationList: Write failed. (File: %s)\n", path);
   }
   return 0;
 }
 
-int Sectorist::WriteCGMSInfo(const MString& path) {
-  FsList list;
-  auto side = [&](const MString& file, int32_t count, int32_t start) {
-    FsListEntry entry;
+namespace {
+
+// The CGMS list's entries as they are written: the volume file, each file
+// of the file area that carries copy-control data, then the anchor file.
+class CgmsEntries : public FsListSource {
+ public:
+  CgmsEntries(const std::vector<FileBox*>& files, const MString& volume, int32_t volumeSectors,
+              const MString& anchor, int32_t anchorSector)
+      : mFiles(files),
+        mVolume(volume),
+        mVolumeSectors(volumeSectors),
+        mAnchor(anchor),
+        mAnchorSector(anchorSector) {}
+  bool Next(FsListEntry& entry) override {
+    if (mStep == 0) {
+      ++mStep;
+      Side(entry, mVolume, mVolumeSectors, 0);
+      return true;
+    }
+    while (mStep == 1 && mAt < mFiles.size()) {
+      entry = FsListEntry();
+      if (mFiles[mAt++]->MakeCgmsEntry(entry)) return true;
+    }
+    if (mStep > 1) return false;
+    mStep = 2;
+    Side(entry, mAnchor, 1, mAnchorSector);
+    return true;
+  }
+
+ private:
+  static void Side(FsListEntry& entry, const MString& file, int32_t count, int32_t start) {
+    entry = FsListEntry();
     entry.srcPath = file;
     entry.sectorCount = count;
     entry.startValue = start;
     entry.blockSize = kSectorSize;
-    list.Append(std::move(entry));
-  };
-  side(mVolumePath, mUdfAreaEnd, 0);
-  for (const FileBox* box : GetFileArea()) {
-    FsListEntry entry;
-    if (box->MakeCgmsEntry(entry)) list.Append(std::move(entry));
   }
-  side(mAnchorPath, 1, static_cast<int32_t>(mTotalSectors - 1));
-  if (list.WriteCgmsInfo(path) != 0) {
+
+  const std::vector<FileBox*>& mFiles;
+  const MString& mVolume;
+  int32_t mVolumeSectors;
+  const MString& mAnchor;
+  int32_t mAnchorSector;
+  int mStep = 0;
+  size_t mAt = 0;
+};
+
+}  // namespace
+
+int Sectorist::WriteCGMSInfo(const MString& path) {
+  CgmsEntries entries(GetFileArea(), mVolumePath, mUdfAreaEnd, mAnchorPath,
+                      static_cast<int32_t>(mTotalSectors - 1));
+  if (FsList::WriteCgmsInfo(path, entries) != 0) {
     return FailOn(u"WriteCGMSInfo: Failed to open. (File: %s)\n", path);
   }
   return 0;

@@ -74,6 +74,14 @@ class FsListEntry {
   int64_t locationOffset = 0;
 };
 
+// Gives the entries of a list one at a time, for a list written as it is
+// made: Next fills entry and returns true, or returns false at the end.
+class FsListSource {
+ public:
+  virtual ~FsListSource() = default;
+  virtual bool Next(FsListEntry& entry) = 0;
+};
+
 class FsList {
  public:
   using Entries = std::deque<FsListEntry>;
@@ -108,6 +116,9 @@ class FsList {
   // ending in a line feed, no byte-order mark), mode 0600: 0, or -1 with
   // an Error; the old file stays whole on a failure.
   int WriteCgmsInfo(const MString& path) const;
+  // The same for the entries a source gives, each written as it comes (a
+  // list of many files is never held whole): 0, or -1 with an Error.
+  static int WriteCgmsInfo(const MString& path, FsListSource& entries);
   // The form of a CGMS information list: 200 or 300; -1 when it cannot be
   // opened.
   static int GetCgmsInfoVersion(const MString& path);

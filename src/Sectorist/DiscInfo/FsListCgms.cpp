@@ -125,19 +125,53 @@ int FsList::ReadCgmsInfo(const MString& path) {
   }
 }
 
+namespace {
+
+void PathRefused(const MString& path) {
+  DiscInfoText::Error(u"Cgms Info File \"%s\": a path holds a quote or a line end.", path);
+}
+
+class ListSource : public FsListSource {
+ public:
+  explicit ListSource(const FsList& list) : mAt(list.begin()), mEnd(list.end()) {}
+  bool Next(FsListEntry& entry) override {
+    if (mAt == mEnd) return false;
+    entry = *mAt++;
+    return true;
+  }
+
+ private:
+  FsList::Entries::const_iterator mAt;
+  FsList::Entries::const_iterator mEnd;
+};
+
+}  // namespace
+
 int FsList::WriteCgmsInfo(const MString& path) const {
+  // Every path is checked before the list is opened.
   for (const FsListEntry& entry : mEntries) {
     if (!FitsQuotedCgms(entry.srcPath)) {
-      DiscInfoText::Error(u"Cgms Info File \"%s\": a path holds a quote or a line end.", path);
+      PathRefused(path);
       return -1;
     }
   }
+  ListSource entries(*this);
+  return WriteCgmsInfo(path, entries);
+}
+
+int FsList::WriteCgmsInfo(const MString& path, FsListSource& entries) {
   discinfofiles::ReplacingFile file;
   if (file.Create(path, 0600) != 0) {
     DiscInfoText::Error(u"Cgms Info File \"%s\":Open failed.", path);
     return -1;
   }
-  for (const FsListEntry& entry : mEntries) {
+  FsListEntry entry;
+  while (entries.Next(entry)) {
+    // A refused path leaves the old list whole (the temporary file goes).
+    if (!FitsQuotedCgms(entry.srcPath)) {
+      PathRefused(path);
+      return -1;
+    }
     file.WriteUtf16le(entry.FormatCgmsLine().view());
     file.WriteUtf16le(u"\n");
   }

@@ -1,6 +1,7 @@
 // Safety of the module's lists: the CGMS list is private (it holds keys)
 // also over an open file, no message shows its lines, and a writer that
-// hits the file size limit fails whole, the old file unchanged.
+// hits the file size limit or (streamed) a refused path fails whole, the
+// old file unchanged.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -88,6 +89,47 @@ TEST(ListSafety, MessagesNeverShowKeys) {
   EXPECT_FALSE(filetest::Exists(folder.File("q.lst")));
   EXPECT_EQ(log.messages.back(),
             "E:Cgms Info File \"" + folder.File("q.lst") + "\": a path holds a quote or a line end.");
+}
+
+// Makes count keyed entries one at a time, as the layout does; the one at
+// quotedAt (if any) has a path that no list line can carry.
+class CountedCgmsEntries : public FsListSource {
+ public:
+  CountedCgmsEntries(int count, int quotedAt) : mCount(count), mQuotedAt(quotedAt) {}
+  bool Next(FsListEntry& entry) override {
+    if (mNext >= mCount) return false;
+    entry = KeyedEntry(mNext);
+    if (mNext == mQuotedAt) entry.srcPath = MString(u"/a\nb");
+    ++mNext;
+    return true;
+  }
+
+ private:
+  int mCount;
+  int mQuotedAt;
+  int mNext = 0;
+};
+
+TEST(ListSafety, StreamedCgmsListIsTheListsOwnOrNone) {
+  TempFolder folder;
+  FsList list;
+  for (int k = 0; k < 3; ++k) list.Append(KeyedEntry(k));
+  ASSERT_EQ(list.WriteCgmsInfo(folder.Wide("whole.lst")), 0);
+  CountedCgmsEntries entries(3, -1);
+  ASSERT_EQ(FsList::WriteCgmsInfo(folder.Wide("cgmsinfo.lst"), entries), 0);
+  EXPECT_EQ(ReadAll(folder.File("cgmsinfo.lst")), ReadAll(folder.File("whole.lst")));
+  EXPECT_EQ(ModeOf(folder.File("cgmsinfo.lst")), 0600u);
+
+  // A refused path after lines were written leaves the old list whole.
+  const std::string before = ReadAll(folder.File("cgmsinfo.lst"));
+  MessageLog log;
+  CountedCgmsEntries refused(5, 3);
+  EXPECT_EQ(FsList::WriteCgmsInfo(folder.Wide("cgmsinfo.lst"), refused), -1);
+  EXPECT_EQ(ReadAll(folder.File("cgmsinfo.lst")), before);
+  EXPECT_EQ(FilesIn(folder.Path()), 2u);
+  ASSERT_EQ(log.messages.size(), 1u);
+  EXPECT_EQ(log.messages[0],
+            "E:Cgms Info File \"" + folder.File("cgmsinfo.lst") + "\": a path holds a quote or a line end.");
 }
 
 TEST(ListSafety, WritersFailWholeAtTheSizeLimit) {
