@@ -442,6 +442,11 @@ TEST_F(DefaultSettings, ANewSubtitleStyleShowsItsDefaults) {
   EXPECT_TRUE(equal.sent.empty());
   EXPECT_TRUE(style->SetAnchor(0, true));
   EXPECT_EQ(style->GetAnchor(), 0);
+  // A longer name keeps what the stored member holds: 126 characters.
+  const std::u16string longer(200, u'g');
+  EXPECT_TRUE(style->SetName(longer, true));
+  EXPECT_EQ(style->GetFontName(), MString(longer.substr(0, 126).c_str()));
+  EXPECT_FALSE(style->SetName(longer.substr(0, 127), true));
 }
 
 TEST_F(DefaultSettings, TheStylesCopyAnnouncesOnlyWhatDiffers) {
