@@ -7,6 +7,8 @@
 #include "dmMemberChain.h"
 #include "dmReach.h"
 
+#include "PropertyEntry.h"
+
 #include "ZuzPersist.h"
 
 ooClassRegistration ODefaultInfo::sClass(kODefaultInfoClassId, kooObjClassId, "ODefaultInfo",
@@ -37,12 +39,37 @@ ODefaultInfoTE* ODefaultInfo::GetDefaultInfoTE() {
   return dynamic_cast<ODefaultInfoTE*>(dmReachOwned(this, mTrackEditor, kODefaultInfoTEClassId));
 }
 
-// PENDING: Project II (the parts are let go, their IDs kept).
-void ODefaultInfo::DeleteContents() { ooObj::DeleteContents(); }
-// PENDING: Project II.
-ooObj* ODefaultInfo::GetViewChild(int32_t index, int32_t view) { return ooObj::GetViewChild(index, view); }
-// PENDING: Project II.
-void ODefaultInfo::AddPropertyEntry(CPropertyEntry* group) { ooObj::AddPropertyEntry(group); }
+void ODefaultInfo::InitNew() {
+  ooObj::InitNew();
+  if (ODefaultInfoDE* dataEditor = GetDefaultInfoDE()) dataEditor->InitNew();
+  if (ODefaultInfoTE* trackEditor = GetDefaultInfoTE()) trackEditor->InitNew();
+}
 
-// PENDING: Project II (the editors' defaults copied).
-void ODefaultInfo::CopyFrom(ODefaultInfo*) {}
+void ODefaultInfo::DeleteContents() {
+  ooObj::DeleteContents();
+  dmLetPartGo(this, mDataEditor, kODefaultInfoDEClassId);
+  dmLetPartGo(this, mTrackEditor, kODefaultInfoTEClassId);
+}
+
+ooObj* ODefaultInfo::GetViewChild(int32_t index, int32_t) {
+  if (index == 0) return GetDefaultInfoDE();
+  if (index == 1) return GetDefaultInfoTE();
+  return nullptr;
+}
+
+void ODefaultInfo::AddPropertyEntry(CPropertyEntry* group) {
+  ooObj::AddPropertyEntry(group);
+  if (!group) return;
+  group->AddEntry(GetDefaultInfoDE(), kODefaultInfoDataEditorId, PropertyKind("obj "), false);
+  group->AddEntry(GetDefaultInfoTE(), kODefaultInfoTrackEditorId, PropertyKind("obj "), false);
+}
+
+void ODefaultInfo::CopyFrom(ODefaultInfo* other) {
+  if (!other || other == this) return;
+  ODefaultInfoDE* dataEditor = GetDefaultInfoDE();
+  ODefaultInfoDE* theirDataEditor = other->GetDefaultInfoDE();
+  if (dataEditor && theirDataEditor) dataEditor->CopyFrom(theirDataEditor);
+  ODefaultInfoTE* trackEditor = GetDefaultInfoTE();
+  ODefaultInfoTE* theirTrackEditor = other->GetDefaultInfoTE();
+  if (trackEditor && theirTrackEditor) trackEditor->CopyFrom(theirTrackEditor);
+}

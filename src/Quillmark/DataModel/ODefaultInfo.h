@@ -27,10 +27,15 @@ class ODefaultInfo : public ooObj {
   ODefaultInfoTE* GetDefaultInfoTE();
   ODefaultInfoDE* GetDataEditorDefaults() { return GetDefaultInfoDE(); }
   ODefaultInfoTE* GetTrackEditorDefaults() { return GetDefaultInfoTE(); }
-  // Both editors' defaults take the other's values.
+  // Both editors' defaults take the other's values (values only: each
+  // side keeps its own parts).
   void CopyFrom(ODefaultInfo* other);
 
+  // The fresh parts take their defaults.
+  void InitNew() override;
+  // Each part's contents; the parts are let go, their IDs kept.
   void DeleteContents() override;
+  // 0 the data editor's defaults, 1 the track editor's, else null.
   ooObj* GetViewChild(int32_t index, int32_t view) override;
   void AddPropertyEntry(CPropertyEntry* group) override;
 

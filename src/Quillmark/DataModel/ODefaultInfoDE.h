@@ -20,6 +20,21 @@ class ODefaultSubtitleText;
 inline constexpr int32_t kODefaultInfoDEClassId = 210;
 inline constexpr int32_t kODefaultInfoStillClassId = 211;
 inline constexpr int32_t kODefaultInfoSubPicClassId = 212;
+inline constexpr uint32_t kODefaultInfoDEResolutionId = 0x5AC05208;
+inline constexpr uint32_t kODefaultInfoDEDropTypeId = 0x5AC05209;
+inline constexpr uint32_t kODefaultInfoDEStillId = 0x20C0520A;
+inline constexpr uint32_t kODefaultInfoDESubPicId = 0x20C0520B;
+inline constexpr uint32_t kODefaultInfoDESubtitleTextId = 0x20C0520C;
+inline constexpr uint32_t kODefaultInfoStillBitRateId = 0x5AC0526C;
+inline constexpr uint32_t kODefaultInfoStillEncodeTypeId = 0x5AC0526D;
+inline constexpr uint32_t kODefaultInfoStillSizeId = 0x5AC0526E;
+inline constexpr uint32_t kODefaultInfoStillAspectRatioId = 0x5AC0526F;
+inline constexpr uint32_t kODefaultInfoStillResolutionId = 0x5AC05271;
+inline constexpr uint32_t kODefaultInfoSubPicRuleId = 0x20C052D0;
+inline constexpr uint32_t kODefaultInfoSubPicColorId = 0x20C052D1;
+inline constexpr uint32_t kODefaultInfoSubPicContrastId = 0x20C052D2;
+// Sent after the standard changed (no values).
+inline constexpr int32_t kODefaultInfoStandardChanged = 1401;
 
 class ODefaultInfoDE : public ooObj {
   DM_PERSISTENT_CLASS(ODefaultInfoDE);
@@ -28,17 +43,25 @@ class ODefaultInfoDE : public ooObj {
  public:
   static ODefaultInfoDE* GetDefaultInfoDE(CZuzDatabaseBase* database);
 
+  // The fresh parts take their defaults.
+  void InitNew() override;
+  // Each part's contents; the parts are let go, their IDs kept.
+  void DeleteContents() override;
+
   int32_t GetResolution() const { return mResolution; }
   int32_t GetDropType() const { return mDropType; }
   ODefaultInfoStill* GetDefaultStill();
   ODefaultInfoSubPic* GetDefaultSubPic();
   ODefaultSubtitleText* GetDefaultSubtitleText();
   ODefaultInfoSubPic* GetDefaultSubpicture() { return GetDefaultSubPic(); }
-  // True when a value was stored.
+  // True when a value was stored. A new standard re-checks the still
+  // defaults, leaves drop-frame counting under PAL and sends 1401.
   bool SetResolution(int32_t resolution);
   bool SetDropType(int32_t dropType);
-  // A new data object takes the defaults.
+  // A new data object takes the defaults of its kind (video, still, audio
+  // or sub-picture asset, the first that it is).
   void ApplyDefaults(ooObj* data);
+  // The other's values through the setters, then each part's copy.
   void CopyFrom(ODefaultInfoDE* other);
 
  private:
@@ -65,10 +88,17 @@ class ODefaultInfoStill : public ooObj {
   bool SetEncodeType(int32_t encodeType);
   bool SetSize(int32_t size);
   bool SetAspectRatio(int32_t aspectRatio);
-  // Always true.
+  // Always true; with revalidate the aspect ratio and size are checked
+  // again under the new standard.
   bool SetResolution(int32_t resolution, bool revalidate);
+  // A still asset takes the encoding defaults its kind allows.
   void ApplyTo(ooObj* still);
   void CopyFrom(ODefaultInfoStill* other);
+
+  // The values the checks make of a wanted value.
+  uint32_t CheckedBitRate(uint32_t bitRate) const;
+  int32_t CheckedSize(int32_t size) const;
+  int32_t CheckedAspectRatio(int32_t aspectRatio) const;
 
  private:
   uint32_t mBitRate = 8000000;
@@ -89,6 +119,10 @@ class ODefaultInfoSubPic : public ooObj {
   ooObj* GetDefaultSubpictureConversionRule() { return GetConversionRule(); }
   ooObj* GetDefaultSubpictureColor() { return GetColor(); }
   ooObj* GetDefaultSubpictureContrast() { return GetContrast(); }
+  void InitNew() override;
+  void DeleteContents() override;
+  // The rule copied into the asset's own, the colours and contrasts into
+  // its display-start command.
   void ApplyTo(ooObj* subPicture);
   void CopyFrom(ODefaultInfoSubPic* other);
 

@@ -14,14 +14,28 @@
 
 inline constexpr int32_t kODefaultSubtitleTextClassId = 216;
 inline constexpr uint32_t kODefaultSubtitleTextNameId = 0x94C05460;
+inline constexpr uint32_t kODefaultSubtitleTextBoldId = 0x52C05461;
+inline constexpr uint32_t kODefaultSubtitleTextItalicId = 0x52C05462;
+inline constexpr uint32_t kODefaultSubtitleTextUnderlineId = 0x52C05463;
+inline constexpr uint32_t kODefaultSubtitleTextFontSizeId = 0x56C05464;
+inline constexpr uint32_t kODefaultSubtitleTextAnchorId = 0x5AC05465;
+inline constexpr uint32_t kODefaultSubtitleTextAlignmentId = 0x5AC05466;
+inline constexpr uint32_t kODefaultSubtitleTextImageTypeId = 0x5AC05467;
+inline constexpr uint32_t kODefaultSubtitleTextColorId = 0x20C0546A;
+inline constexpr uint32_t kODefaultSubtitleTextContrastId = 0x20C0546B;
 
 class ODefaultSubtitleText : public ooObj {
   DM_PERSISTENT_CLASS(ODefaultSubtitleText);
   DM_PROPERTY_INTERFACE();
 
  public:
-  // The font name "Times New Roman (Western)" and the table's defaults.
-  ODefaultSubtitleText();
+  // The font name "Times New Roman (Western)" and the table's defaults,
+  // stored without notification; the fresh colour and contrast sets take
+  // theirs.
+  void InitNew() override;
+  // The colour and contrast sets' contents; they are let go, their IDs
+  // kept.
+  void DeleteContents() override;
 
   MString GetFontName() const;
   // Stores the first 126 characters; true when it changed.
@@ -40,7 +54,9 @@ class ODefaultSubtitleText : public ooObj {
   ooObj* GetDefaultTextContrast() { return GetTextContrast(); }
 
   // Each stores a changed value, notifies its member id and marks it dirty;
-  // the flag is not used.
+  // the flag is not used. The name keeps its first 126 characters, all
+  // that the stored member holds with the terminator, so a longer name
+  // reads back as it is shown after setting.
   virtual bool SetName(std::u16string_view name, bool flag);
   virtual bool SetBold(int8_t value, bool flag);
   virtual bool SetItalic(int8_t value, bool flag);
@@ -54,13 +70,13 @@ class ODefaultSubtitleText : public ooObj {
 
  private:
   char mFontName[256] = {};
-  int8_t mBold = 1;
+  int8_t mBold = 0;
   int8_t mItalic = 0;
   int8_t mUnderline = 0;
-  int16_t mFontSize = 24;
-  int32_t mAnchor = 3;
-  int32_t mAlignment = 3;
-  int32_t mImageType = 2;
+  int16_t mFontSize = 0;
+  int32_t mAnchor = 0;
+  int32_t mAlignment = 0;
+  int32_t mImageType = 0;
   TZuzIDSwizzler<ooObj> mTextColor;
   TZuzIDSwizzler<ooObj> mTextContrast;
 };

@@ -5,6 +5,8 @@
 #include "ooList.h"
 #include "ooObj.h"
 
+#include "ORGBColor.h"
+
 #include "ScopeLocks.h"
 #include "ZuzIDSwizzler.h"
 #include "ZuzRefCount.h"
@@ -44,6 +46,18 @@ ooObj* dmReachOwned(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t classId,
     if (empty && answer && made) made(answer);
   });
   return answer;
+}
+
+void dmLetPartGo(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t classId) {
+  if (ooObj* part = dmReachOwned(owner, field, classId)) part->DeleteContents();
+  StGlobalLock lock;
+  field.Unswizzle();
+}
+
+void dmAssignLevels(ooObj* own, ooObj* theirs) {
+  auto* mine = dynamic_cast<OSubPictureLevels*>(own);
+  auto* other = dynamic_cast<OSubPictureLevels*>(theirs);
+  if (mine && other && mine->GetClassID() == other->GetClassID()) mine->AssignLevels(*other);
 }
 
 ooList* dmPrepareList(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t listClassId, int32_t elementClassId,

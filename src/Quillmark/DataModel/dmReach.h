@@ -30,6 +30,15 @@ ooObj* dmReachOwned(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t classId,
 // lock); null when it holds nothing. Never makes anything.
 ooObj* dmLoadOwned(CZuzIDSwizzlerBase& field);
 
+// For DeleteContents: the part of the field (made when missing) empties
+// its contents, then the field lets go of it and keeps its ID, so the next
+// access loads it again.
+void dmLetPartGo(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t classId);
+
+// A colour or contrast set takes the other's four values through its
+// setters (nothing when either is missing or not such a set).
+void dmAssignLevels(ooObj* own, ooObj* theirs);
+
 class ooList;
 
 // The owned list of the field (made when missing) given its element class
