@@ -17,6 +17,7 @@
 #include "OProjectInfo.h"
 #include "OScenario.h"
 #include "OTemplate.h"
+#include "ooReferenceEntry.h"
 #include "OTextDataInfo.h"
 #include "OTitle.h"
 #include "OTrackLanguage.h"
@@ -107,6 +108,8 @@ void WithdrawProjectAndScenarioClasses() {
 
 void RegisterDataModelClasses() {
   ooRegisterObjectLayerClasses();
+  // Links travel in script text as reference rows.
+  ooRegisterReferenceEntryKind();
   if (ODVD::sClass.IsMade() && ODVD::sClass.table && CZuzMetaClassBase::IsRegistered(kOTemplateFolderClassId))
     return;
   RegisterProjectAndScenarioClasses();

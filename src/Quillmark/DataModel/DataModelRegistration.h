@@ -4,8 +4,9 @@
 // tracks, assets and plays add their steps later).
 #pragma once
 
-// Registers the object layer's classes (ooRegisterObjectLayerClasses),
-// then every data-model class, base classes first; installs the disc-root
+// Registers the object layer's classes (ooRegisterObjectLayerClasses) and
+// the reference row kind (ooRegisterReferenceEntryKind), then every
+// data-model class, base classes first; installs the disc-root
 // provider (ODVD::GetDVD). Calling it again while they are registered does
 // nothing.
 void RegisterDataModelClasses();

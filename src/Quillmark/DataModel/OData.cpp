@@ -14,15 +14,19 @@
 #include "ooList.h"
 
 #include "FileSpec.h"
+#include "FrameGrabber.h"
+#include "Image.h"
 #include "MFiles.h"
 #include "MessageAction.h"
+#include "PropertyEntry.h"
+#include "QuillmarkFileType.h"
 #include "QuillmarkProfile.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <iterator>
-#include "PropertyEntry.h"
+#include <memory>
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
@@ -364,6 +368,34 @@ bool ODataFile::SetComment(const MString& requested) {
 
 bool ODataFile::FileExists() { return MFiles::FileExist(ODataFile::GetFilePath()); }
 
+file_type_t ODataFile::GetFileType() {
+  return UQuillmarkFileType::GetFileType(ODataFile::GetFilePath().c_str());
+}
+
+int64_t ODataFile::GetFileSizeKB() {
+  MFiles file;
+  if (file.FOpen(ODataFile::GetFilePath(), MFile::kReadBinary) != 0) return -1;
+  const int64_t size = file.GetSize();
+  file.FClose();
+  return size < 0 ? -1 : size / 1024;
+}
+
+bool ODataFile::AcceptsFileKind(const MString& path, const CPropertyEntry* entry) {
+  const bool importing = entry && entry->GetImporting();
+  if (IsPlaceHolder() || (entry && entry->GetPasting() && !importing)) return true;
+  if (IsSupportedFileType(UQuillmarkFileType::GetFileType(path.c_str()))) return true;
+  MString message;
+  if (!importing) {
+    message.Format(u"%s is not supported file format.", path.c_str());
+    CMessageAction::Warning(this, message);
+    return false;
+  }
+  message.Format(u"%s is not supported file format.   Imported as place holder", path.c_str());
+  CMessageAction::Warning(this, message, kMessageTargetImport);
+  SetPlaceHolder(true, true);
+  return true;
+}
+
 bool ODataFile::CheckFileExists(message_action_t target) {
   struct stat st {};
   const MString path = ODataFile::GetFilePath();
@@ -415,10 +447,52 @@ MFileSpecWin ODataFile::GetMuxVofFileSpec(const char16_t* name) {
   return MFileSpecWin(MuxPath(name, u".vof"));
 }
 
-bool ODataFile::FillIcon(OIcon*, const CTimecode&, bool) { return false; }
-CImage* ODataFile::GetFrameImage(const CTimecode&) { return nullptr; }
+CImage* ODataFile::GetFrameImage(const CTimecode& time) {
+  if (IsPlaceHolder()) return nullptr;
+  const MString path = ODataFile::GetFilePath();
+  // The grabber answers a black picture for what it cannot decode.
+  if (path.IsEmpty() || !UQuillmarkFileType::isSupportedVideo(GetFileType())) return nullptr;
+  CImage* image = nullptr;
+  CObjectFrameGrabber::GetFrameImage(MFileSpecWin(path), time, image);
+  return image;
+}
+
+bool ODataFile::IconPixelsAt(const CTimecode& time, uint8_t* pixels) {
+  const std::unique_ptr<CImage> image(GetFrameImage(time));
+  return image && image->GetRGBData(kIconWidth, kIconHeight, pixels, ePixelColorOrderRGB);
+}
+
+void ODataFile::MakeIcon() {
+  if (IsPlaceHolder() || ODataFile::GetFilePath().IsEmpty()) return;
+  uint8_t pixels[kIconWidth * kIconHeight * 3];
+  if (!IconPixelsAt(CTimecode(0, 0, 0, 0, GetStartTime().GetFrameType()), pixels)) return;
+  // Not SetIcon: it asks GetIcon, which draws an empty icon by calling here.
+  OIcon* icon = EnsureIcon();
+  if (!icon) return;
+  icon->SetPixels(pixels, kIconWidth, kIconHeight);
+  Notify(int32_t(kOIconElementIconId), 0, 0);
+}
+
+bool ODataFile::FillIcon(OIcon* target, const CTimecode& time, bool fromFrame) {
+  if (!target) return false;
+  if (fromFrame) {
+    uint8_t pixels[kIconWidth * kIconHeight * 3];
+    if (!IconPixelsAt(time, pixels)) return false;
+    target->SetPixels(pixels, kIconWidth, kIconHeight);
+    return true;
+  }
+  OIcon* own = GetIcon();
+  if (!own) return false;
+  unsigned short width = 0;
+  unsigned short height = 0;
+  own->GetPixels(nullptr, width, height);
+  std::vector<unsigned char> pixels(size_t(width) * height * 3);
+  own->GetPixels(pixels.data(), width, height);
+  target->SetPixels(pixels.empty() ? nullptr : pixels.data(), width, height);
+  return true;
+}
+
 void ODataFile::WriteScript(std::vector<MString>&) {}
-void ODataFile::MakeIcon() { OData::MakeIcon(); }
 
 bool ODataFile::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
   switch (id) {
@@ -441,8 +515,10 @@ bool ODataFile::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value
   switch (id) {
     case kODataFilePlaceHolderId:
       return SetPlaceHolder(*static_cast<const uint8_t*>(value) != 0, validate);
-    case kODataFileFileId:
-      return SetFilePath(*static_cast<const MString*>(value), validate);
+    case kODataFileFileId: {
+      const MString& path = *static_cast<const MString*>(value);
+      return AcceptsFileKind(path, entry) && SetFilePath(path, validate);
+    }
     case kODataFileCommentId:
       return SetComment(*static_cast<const MString*>(value));
     default:

@@ -25,6 +25,7 @@
 
 class CImage;
 class ooOrderedList;
+enum file_type_t : int32_t;
 
 inline constexpr int32_t kODataClassId = 80;
 inline constexpr int32_t kODataGroupClassId = 81;
@@ -126,6 +127,9 @@ class ODataFile : public OData, public ODataFace {
 
   // The longest path or comment a data file stores.
   static constexpr size_t kMaxTextLength = 255;
+  // The icon's size.
+  static constexpr int32_t kIconWidth = 60;
+  static constexpr int32_t kIconHeight = 40;
 
   virtual bool IsSupportedFileType(int32_t fileType);
   // A place holder turns real only when its file is there.
@@ -141,7 +145,12 @@ class ODataFile : public OData, public ODataFace {
   // A copy of File. The asset kinds answer the file to play (a stock file
   // for a place holder); the data file's own operations read File itself.
   virtual MString GetFilePath() override;
+  // From the frame at time (false when there is none), else a copy of
+  // this asset's own icon.
   virtual bool FillIcon(OIcon* icon, const CTimecode& time, bool fromFrame);
+  // A new picture of the file at time, owned by the caller: none for a
+  // place holder, a file that is not MPEG video or without the
+  // process-wide frame grabber.
   virtual CImage* GetFrameImage(const CTimecode& time);
   virtual void WriteScript(std::vector<MString>& lines);
   // False (reported to target) when the path cannot be found.
@@ -154,6 +163,10 @@ class ODataFile : public OData, public ODataFace {
   // Tells every play the place-holder flag and the current record.
   void UpdatePlays();
   bool FileExists();
+  // The kind of the file (-1 when unrecognised) and its size in whole
+  // kilobytes (-1 when it cannot be opened); multi-part files count whole.
+  file_type_t GetFileType();
+  int64_t GetFileSizeKB();
   CDuration GetRecordBeforeChange() override;
   // The multiplexer outputs made from this file alone, named after name
   // (the asset's own when null): "<folder>/<project>-<name>_data" and
@@ -171,7 +184,8 @@ class ODataFile : public OData, public ODataFace {
   CTimecode GetDuration() override { return OData::GetDuration(); }
   bool IsCompatible(ODataFace* other, bool report) override;
 
-  // PENDING: Assets II.
+  // The 60 x 40 picture of the file at 00:00:00:00; nothing for a place
+  // holder, an empty path or a file without a picture.
   void MakeIcon() override;
   bool CheckValidity(message_action_t target) override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
@@ -187,6 +201,11 @@ class ODataFile : public OData, public ODataFace {
   void FitPlays();
   // True for a place holder or a file that is there; else reported.
   bool ReportMissingFile(message_action_t target);
+  // The picture at time scaled to the icon's size as RGB into pixels.
+  bool IconPixelsAt(const CTimecode& time, uint8_t* pixels);
+  // False (reported) when a file of this kind does not suit the asset:
+  // on import it is made a place holder instead.
+  bool AcceptsFileKind(const MString& path, const CPropertyEntry* entry);
 
   const CDuration* mRecordBeforeChange = nullptr;
   uint8_t mPlaceHolder = 0;

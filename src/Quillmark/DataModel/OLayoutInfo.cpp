@@ -4,7 +4,11 @@
 #include "ODiscInfo.h"
 #include "OProjectInfo.h"
 #include "dmMemberChain.h"
+#include "dmSetters.h"
 #include "dmText.h"
+
+#include "FileSpec.h"
+#include "MessageAction.h"
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
@@ -21,7 +25,8 @@ CZuzRecordMember* OLayoutInfo::InitMetaClass(CZuzRecordMember* members, uint32_t
   dmMemberChain own;
   own.Value(kText, ZUZ_FIELD_OFFSET(OLayoutInfo, mTargetDirectory), 0xB4C04E84, "Target Directory")
       .Value(kText, ZUZ_FIELD_OFFSET(OLayoutInfo, mDiscImageDirectory), 0xB4C04E85, "Disc Image Directory")
-      .Value(kText, ZUZ_FIELD_OFFSET(OLayoutInfo, mMultiplexerDirectory), 0xB4C04E86, "Multiplexer Directory")
+      .Value(kText, ZUZ_FIELD_OFFSET(OLayoutInfo, mMultiplexerDirectory), kLayoutMultiplexerDirectoryId,
+             "Multiplexer Directory")
       .Value(kText, ZUZ_FIELD_OFFSET(OLayoutInfo, mDVDRootDirectory), 0xB4C04E87, "DVD Root Directory");
   return dmFinishMetaClass<ooObj>(sClass, own.Take(), members, classId);
 }
@@ -30,6 +35,23 @@ OLayoutInfo* OLayoutInfo::GetLayoutInfo(CZuzDatabaseBase* database) {
   OProjectInfo* project = OProjectInfo::GetProjectInfo(database);
   return project ? project->GetLayoutInfo() : nullptr;
 }
+
+// The folder check of every build folder: a folder on a read-only volume
+// is refused (reported; the stored folder answered), any other gets one
+// final separator.
+namespace {
+MString CheckLayoutFolder(std::u16string_view folder, const MString& stored) {
+  MString text(folder);
+  if (MFileSpecWin::IsFileOnReadOnlyDrive(text.c_str())) {
+    MString message;
+    message.Format(u"Folder( %s ) is a read-only drive. please use other drive.", text.c_str());
+    CMessageAction::Error(nullptr, message);
+    return stored;
+  }
+  if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') text += u"/";
+  return text;
+}
+}  // namespace
 
 MString OLayoutInfo::GetTargetDirectory() const { return dmReadText(mTargetDirectory); }
 MString OLayoutInfo::GetDiscImageDirectory() const { return dmReadText(mDiscImageDirectory); }
@@ -41,23 +63,28 @@ MString OLayoutInfo::GetPCDirectory() {
   return disc ? disc->GetPCDirectory() : MString();
 }
 
-// PENDING: Project III (the folder checks and the derived work folders).
+// PENDING: Project II (the folder checks and the derived work folders).
 bool OLayoutInfo::SetTargetDirectory(std::u16string_view, bool) { return false; }
-// PENDING: Project III.
+// PENDING: Project II.
 bool OLayoutInfo::SetDiscImageDirectory(std::u16string_view, bool) { return false; }
-// PENDING: Project III.
-bool OLayoutInfo::SetMultiplexerDirectory(std::u16string_view, bool) { return false; }
-// PENDING: Project III.
+// Built ahead of the other folders: the data files name their multiplexer
+// outputs in it.
+bool OLayoutInfo::SetMultiplexerDirectory(std::u16string_view folder, bool check) {
+  const MString value = check ? ValidateMultiplexerDirectory(folder) : MString(folder);
+  return dmSetText(this, mMultiplexerDirectory, value.c_str(), kLayoutMultiplexerDirectoryId, false);
+}
+// PENDING: Project II.
 bool OLayoutInfo::SetDVDRootDirectory(std::u16string_view, bool) { return false; }
-// PENDING: Project III.
+// PENDING: Project II.
 bool OLayoutInfo::SetPCDirectory(std::u16string_view, bool) { return false; }
-// PENDING: Project III (the read-only drive check).
+// PENDING: Project II (the read-only drive check).
 MString OLayoutInfo::ValidateTargetDirectory(std::u16string_view) { return MString(); }
-// PENDING: Project III.
+// PENDING: Project II.
 MString OLayoutInfo::ValidateDiscImageDirectory(std::u16string_view) { return MString(); }
-// PENDING: Project III.
-MString OLayoutInfo::ValidateMultiplexerDirectory(std::u16string_view) { return MString(); }
-// PENDING: Project III.
+MString OLayoutInfo::ValidateMultiplexerDirectory(std::u16string_view folder) {
+  return CheckLayoutFolder(folder, GetMultiplexerDirectory());
+}
+// PENDING: Project II.
 MString OLayoutInfo::ValidateDVDRootDirectory(std::u16string_view) { return MString(); }
-// PENDING: Project III.
+// PENDING: Project II.
 void OLayoutInfo::DeriveWorkFolders() {}

@@ -11,6 +11,7 @@
 #include <string_view>
 
 inline constexpr int32_t kOLayoutInfoClassId = 201;
+inline constexpr uint32_t kLayoutMultiplexerDirectoryId = 0xB4C04E86;
 
 class OLayoutInfo : public ooObj {
   DM_PERSISTENT_CLASS(OLayoutInfo);

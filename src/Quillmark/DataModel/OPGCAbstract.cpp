@@ -84,7 +84,6 @@ ooClassRegistration OResumePGC::sClass(kOResumePGCClassId, kOPGCAbstractClassId,
                                        OResumePGC::New);
 
 DM_DEFINE_PERSISTENT(OPGCAbstract, OAction, kOPGCAbstractClassId)
-DM_PROPERTY_PLACEHOLDERS(OPGCAbstract, OAction)
 DM_DEFINE_PERSISTENT(OFirstPGC, OPGCAbstract, kOFirstPGCClassId)
 DM_DEFINE_PERSISTENT(OResumePGC, OPGCAbstract, kOResumePGCClassId)
 
@@ -489,6 +488,29 @@ void OPGCAbstract::ConnectTo(OAction* target, int32_t placement) { OAction::Conn
 bool OPGCAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
 bool OPGCAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
 bool OPGCAbstract::CheckSelf(message_action_t target) { return OAction::CheckSelf(target); }
+// ---- property face ------------------------------------------------------------------------------
+// So far the rows of the base and the three links; the other rows, their
+// checks and texts come with the rest of the face.
+
+void OPGCAbstract::AddPropertyEntry(CPropertyEntry* group) {
+  OAction::AddPropertyEntry(group);
+  if (!group) return;
+  // 'ref ' rows on the linked program chains (none when unlinked): a script
+  // carries each as the target's name.
+  group->AddEntry(LinkedPGC(mNextPGC), kOPGCNextPGCId, PropertyKind("ref "), false);
+  group->AddEntry(LinkedPGC(mPrevPGC), kOPGCPrevPGCId, PropertyKind("ref "), false);
+  group->AddEntry(LinkedPGC(mGoUpPGC), kOPGCGoUpPGCId, PropertyKind("ref "), false);
+}
+bool OPGCAbstract::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return OAction::GetPropertyValue(entry, id, value);
+}
+bool OPGCAbstract::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return OAction::SetPropertyValue(entry, id, value);
+}
+bool OPGCAbstract::CanModify(CPropertyEntry* entry, uint32_t id) { return OAction::CanModify(entry, id); }
+bool OPGCAbstract::CanShow(CPropertyEntry* entry, uint32_t id) { return OAction::CanShow(entry, id); }
+void OPGCAbstract::AddEnum(CPropertyEntry* entry) { OAction::AddEnum(entry); }
+
 bool OPGCAbstract::GetPropertyName(uint32_t id, MString& name) const {
   return OAction::GetPropertyName(id, name);
 }

@@ -10,6 +10,7 @@
 #include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
+#include "dmScriptText.h"
 #include "dmTestProject.h"
 #include "dmTrackBuilders.h"
 
@@ -196,18 +197,6 @@ class NavigationBase : public dmEngineThreadTest {
 
 using Point = std::pair<int32_t, int32_t>;
 
-// The object's script text, as a copy writes it.
-std::u16string NavScriptOf(OAction* object) {
-  CObjectPropertyEntry copy;
-  copy.SetObject(object);
-  copy.SetCopying(true);
-  copy.SetTag(kPropertySelf);
-  copy.ExpandAll();
-  std::u16string text(copy.GetScriptLength() + 1, u'#');
-  text.resize(size_t(copy.CopyScript(text.data(), text.size(), kMessageTargetDefault) - text.data()));
-  return text;
-}
-
 // Pastes (or imports) the text into the object; the object cleans up when
 // the entry goes.
 void NavPasteInto(OAction* object, std::u16string text, bool importing) {
@@ -295,7 +284,7 @@ TEST_F(NavigationBase, DiagramRowsAreHiddenButScriptedBothWays) {
     EXPECT_FALSE(node->CanShow(nullptr, id)) << std::hex << id;
   EXPECT_TRUE(node->CanShow(nullptr, kOElementNameId));
 
-  const std::u16string text = NavScriptOf(node);
+  const std::u16string text = dmScriptOf(node);
   for (const char16_t* line : {u"Is Visible=No", u"Left Point=-240", u"Top Point=160"})
     EXPECT_NE(text.find(line), std::u16string::npos)
         << MString(line).ToUtf8() << " in " << MString(text).ToUtf8();
@@ -312,7 +301,7 @@ TEST_F(NavigationBase, DiagramRowsAreHiddenButScriptedBothWays) {
 TEST_F(NavigationBase, APastedContainerMovesRightOfItsSubtreeAnImportedOneStays) {
   NavNode* copied = root->AddNode(u"Copied");
   copied->SetPosition(100, 80);
-  const std::u16string text = NavScriptOf(copied);
+  const std::u16string text = dmScriptOf(copied);
 
   const struct {
     bool importing;

@@ -5,6 +5,7 @@
 // record's rows.
 #include "PgcBuilders.h"
 #include "dmRowRecorder.h"
+#include "dmScriptText.h"
 #include "dmTestProject.h"
 
 #include "ODualScene.h"
@@ -373,13 +374,7 @@ TEST_F(ProgramChainBase, TheDualSceneRowsAreScriptedButHidden) {
   dual->AddEnum(&domain);
   EXPECT_EQ(domain.choices, (std::vector<int32_t>{0, 1, 2, 4, 8}));
 
-  CObjectPropertyEntry copy;
-  copy.SetObject(dual);
-  copy.SetCopying(true);
-  copy.SetTag(kPropertySelf);
-  copy.ExpandAll();
-  std::u16string text(copy.GetScriptLength() + 1, u'#');
-  text.resize(size_t(copy.CopyScript(text.data(), text.size(), kMessageTargetDefault) - text.data()));
+  const std::u16string text = dmScriptOf(dual);
   EXPECT_NE(text.find(u"Scene Domain="), std::u16string::npos) << MString(text).ToUtf8();
 
   dmNotificationRecorder heard(dual);

@@ -5,6 +5,7 @@
 // check; the project information's five parts; the static getters.
 #include "dmTestProject.h"
 
+#include "OData.h"
 #include "ODefaultInfoDE.h"
 #include "ODefaultInfoTE.h"
 #include "ODiscInfo.h"

@@ -8,7 +8,7 @@
 #include "OElement.h"
 #include "OIcon.h"
 #include "ooClassRegistration.h"
-#include "StReferenceBuffer.h"
+#include "ooReferenceEntry.h"
 #include "ooObjectClipboard.h"
 #include "ooObjectCache.h"
 #include "ooObjectSelect.h"
@@ -88,38 +88,6 @@ class LinkedElement : public OElement {
 ooClassRegistration LinkedElement::sClass(kLinkedElementClassId, kOElementClassId, "LinkedElement",
                                           "Linked Element", LinkedElement::New);
 
-// The program's reference row, reduced to what a paste needs: it writes
-// the referenced element's name and, pasted, saves a link on the current
-// link-restoring scope.
-class ReferenceRow : public CFieldPropertyEntry {
- public:
-  static CPropertyEntry* New() { return new ReferenceRow(); }
-  void SetParent(CPropertyObject* owner) override { mOwner = owner; }
-  // The row is named by its owner (the referenced element may be none).
-  MString& GetName() override {
-    if (!mNameKnown && mOwner) mNameKnown = mOwner->GetPropertyName(GetTag(), mName);
-    return mName;
-  }
-  MString GetValueStringSelf() override {
-    char16_t name[256] = {};
-    if (auto* element = dynamic_cast<OElement*>(mObject)) element->GetName(name);
-    return MString(name);
-  }
-  bool SetValueStringSelf(MString& text) override {
-    StReferenceBuffer* scope = StReferenceBuffer::GetCurrent();
-    auto* owner = dynamic_cast<ooObj*>(mOwner);
-    if (!scope || !owner) return false;
-    MString name(text);
-    name.RemoveHeadSpace(true);
-    name.RemoveTailSpaceAndCR(true);
-    scope->AddLink(owner, GetTag(), name.c_str());
-    return true;
-  }
-
- private:
-  CPropertyObject* mOwner = nullptr;
-};
-
 // Pastes every "Object=<label>" block into the first selected object.
 class SelectionPasteRoot : public CPasteRootEntry {
  public:
@@ -156,7 +124,7 @@ class Clipboard : public ooDatabaseTest {
     RegisterPropertyEntryKinds();
     ooRegisterPropertyKind("name", "text", &CStringPropertyEntry::New);
     ooRegisterPropertyKind("icon", "text", &CStringPropertyEntry::New);
-    ooRegisterPropertyKind("ref ", "fld ", &ReferenceRow::New);
+    ooRegisterReferenceEntryKind();
     if (!CZuzMetaClassBase::IsRegistered(kLinkedElementClassId)) LinkedElement::Register();
     ooObj::DeselectAll();
   }
