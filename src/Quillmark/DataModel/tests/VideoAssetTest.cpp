@@ -587,13 +587,7 @@ TEST_F(VideoAssets, AnAssetReadsBackAndItsReaderReopensOnDemand) {
   ASSERT_TRUE(video->SetBitrateType(bitrateType));
   const CDuration record = *video->GetDurationRecord();
   const int32_t bitRate = video->GetBitRate();
-  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
-  kept.clear();
-  ASSERT_EQ(CloseFile(database), 0);
-
-  database = OpenFile();
-  ASSERT_TRUE(database);
-  ODataGroup* data = ODataGroup::GetRoot(database.Get());
+  ODataGroup* data = Reopen();
   ASSERT_NE(data, nullptr);
   OVideo* read = nullptr;
   for (int32_t i = 0; i < data->GetDataList()->GetCount() && !read; ++i)

@@ -30,6 +30,16 @@ class dmAssetTest : public dmProjectTest {
     kept.emplace_back(object);
     return object;
   }
+  // Commits, closes and opens the project again; its root data folder, or
+  // null when the project did not come back.
+  ODataGroup* Reopen() {
+    if (!ooObj::CommitDatabase(database.Get())) return nullptr;
+    kept.clear();
+    if (CloseFile(database) != 0) return nullptr;
+    database = OpenFile();
+    root = database ? ODataGroup::GetRoot(database.Get()) : nullptr;
+    return root;
+  }
   // A data file added to the folder.
   ODataFile* Asset(ODataGroup* in) {
     auto* file = Keep(dynamic_cast<ODataFile*>(ooObj::CreateHeld(kODataFileClassId)));
