@@ -14,6 +14,7 @@
 
 #include "OPlayReference.h"
 
+#include "ExportFilePathList.h"
 #include "FileSpec.h"
 #include "FrameGrabber.h"
 #include "Image.h"
@@ -65,14 +66,14 @@ class StillAssets : public dmAssetTest {
     return status == 0 && filetest::Exists(made) ? made : std::string();
   }
   // One picture of a solid colour as an MPEG-2 still; empty on failure.
-  std::string FfmpegStill(const std::string& name, const char* source) {
+  std::string FfmpegStill(const std::string& name, const char* source, const char* aspect) {
     const std::string made = folder.Path(name);
     int status = -1;
-    filetest::RunAndCapture(
-        {kStillFfmpeg, "-nostdin", "-v",        "error", "-y",         "-f",         "lavfi",
-         "-i",         source,     "-frames:v", "1",     "-c:v",       "mpeg2video", "-b:v",
-         "6M",         "-aspect",  "4:3",       "-f",    "mpeg2video", made},
-        &status);
+    const std::vector<std::string> args = {kStillFfmpeg, "-nostdin", "-v",         "error",      "-y",
+                                           "-f",         "lavfi",    "-i",         source,       "-frames:v",
+                                           "1",          "-c:v",     "mpeg2video", "-b:v",       "6M",
+                                           "-aspect",    aspect,     "-f",         "mpeg2video", made};
+    filetest::RunAndCapture(args, &status);
     return status == 0 ? made : std::string();
   }
   static MString Wide(const std::string& text) { return MString::FromUtf8(text); }
@@ -148,6 +149,31 @@ TEST_F(StillAssets, ChangesToWhatIsEncodedClearTheFlag) {
   EXPECT_EQ(still->GetAspectRatio(), 0);
   ASSERT_TRUE(still->SetResolution(kResolutionPAL));
   EXPECT_EQ(still->GetSize(), 7);
+}
+
+// A pasted or imported still is encoded again; a place holder has nothing
+// encoded. The File is what an export collects.
+TEST_F(StillAssets, APastedStillIsEncodedAgainAndItsFileCollected) {
+  const std::string file = folder.Path("cover.bmp");
+  filetest::WriteAll(file, "BM");
+  for (const bool placeHolder : {false, true}) {
+    SCOPED_TRACE(placeHolder ? "place holder" : "real");
+    OStill* still = NewStill(kOStillClassId, placeHolder);
+    ASSERT_NE(still, nullptr);
+    ASSERT_TRUE(still->SetFilePath(Wide(file), false));
+    ASSERT_TRUE(still->SetEncoded(true));
+    EXPECT_TRUE(still->CleanUp(nullptr, kMessageTargetGeneral));
+    EXPECT_EQ(still->IsEncoded(), placeHolder);
+    dmCollectedPaths list;
+    still->CollectFiles(&list);
+    EXPECT_EQ(list.paths, std::vector<std::string>{"1 " + file});
+  }
+  // A YUV still copies its icon as it is, even an empty one.
+  auto* yuv = NewStill(kOYuvStillClassId);
+  OIcon* target = dynamic_cast<OIcon*>(yuv->CreateChild(kOIconClassId));
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(yuv->CopyIconTo(target, 0));
+  EXPECT_EQ(target->GetWidth(), 0);
 }
 
 // ---- rows -----------------------------------------------------------------------------------
@@ -292,16 +318,17 @@ TEST_F(StillAssets, AnEncodedStillTakesFfprobesAttributesAndShowsItsFirstFrame) 
   const struct {
     const char* name;
     const char* source;
+    const char* aspect;
     resolution_t resolution;
   } rows[] = {
-      {"green-ntsc.m2v", "color=c=green:size=720x480:rate=30000/1001", kResolutionNTSC},
-      {"blue-pal.m2v", "color=c=blue:size=720x576:rate=25", kResolutionPAL},
+      {"green-ntsc.m2v", "color=c=green:size=720x480:rate=30000/1001", "4:3", kResolutionNTSC},
+      {"blue-pal.m2v", "color=c=blue:size=720x576:rate=25", "16:9", kResolutionPAL},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string file = FfmpegStill(row.name, row.source);
+    const std::string file = FfmpegStill(row.name, row.source, row.aspect);
     ASSERT_FALSE(file.empty());
-    const auto streams = mpegprobe::Probe(file, "stream=width,height", "stream");
+    const auto streams = mpegprobe::Probe(file, "stream=width,height,display_aspect_ratio", "stream");
     ASSERT_EQ(streams.size(), 1u);
     auto* still = NewStill(kOMpiStillClassId);
     ASSERT_NE(still, nullptr);
@@ -309,6 +336,7 @@ TEST_F(StillAssets, AnEncodedStillTakesFfprobesAttributesAndShowsItsFirstFrame) 
     EXPECT_EQ(still->OImage::GetWidth(), mpegprobe::Number(streams[0], "width"));
     EXPECT_EQ(still->OImage::GetHeight(), mpegprobe::Number(streams[0], "height"));
     EXPECT_EQ(still->GetResolution(), row.resolution);
+    EXPECT_EQ(still->GetAspectRatio(), streams[0].at("display_aspect_ratio") == "16:9" ? 1 : 0);
     EXPECT_EQ(still->GetEncodeType(), 0);  // MPEG-2
     EXPECT_EQ(still->GetSize(), row.resolution == kResolutionNTSC ? 0 : 4);
     EXPECT_TRUE(still->IsEncoded());

@@ -399,14 +399,6 @@ TEST_F(VideoAssets, APlaceHolderPlaysTheStockVideoAndKeepsItsOwnFile) {
             std::vector<std::string>{"Video file(/nowhere/intro.m2v) does not exist in intro"});
 }
 
-class VaPathList : public CExportFilePathList {
- public:
-  void AddPath(const MString& path, CPropertyObject*, int32_t entry) override {
-    if (!path.IsEmpty()) paths.push_back(std::to_string(entry) + " " + path.ToUtf8());
-  }
-  std::vector<std::string> paths;
-};
-
 TEST_F(VideoAssets, FilesCollectedAndBitrateTypesCompared) {
   OVideo* video = NewVideo(true);
   OVideo* other = NewVideo(true);
@@ -415,7 +407,7 @@ TEST_F(VideoAssets, FilesCollectedAndBitrateTypesCompared) {
   other->SetName(u"angle", true, false);
   ASSERT_TRUE(video->SetFilePath(u"/clips/main.m2v"));
   ASSERT_TRUE(video->SetLine21File2(u"/clips/main.scc"));
-  VaPathList list;
+  dmCollectedPaths list;
   video->CollectFiles(&list);
   EXPECT_EQ(list.paths, (std::vector<std::string>{"0 /clips/main.m2v", "5 /clips/main.scc"}));
 

@@ -7,7 +7,20 @@
 
 #include "OData.h"
 
+#include "ExportFilePathList.h"
+
+#include <string>
 #include <vector>
+
+// What an asset collects for an export: "<entry> <path>" for each path
+// that is not empty.
+class dmCollectedPaths : public CExportFilePathList {
+ public:
+  void AddPath(const MString& path, CPropertyObject*, int32_t entry) override {
+    if (!path.IsEmpty()) paths.push_back(std::to_string(entry) + " " + path.ToUtf8());
+  }
+  std::vector<std::string> paths;
+};
 
 class dmAssetTest : public dmProjectTest {
  protected:
