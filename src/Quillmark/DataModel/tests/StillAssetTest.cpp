@@ -341,6 +341,7 @@ TEST_F(StillAssets, AnEncodedStillTakesFfprobesAttributesAndShowsItsFirstFrame) 
     EXPECT_EQ(still->GetSize(), row.resolution == kResolutionNTSC ? 0 : 4);
     EXPECT_TRUE(still->IsEncoded());
     EXPECT_EQ(still->GetFilePath().ToUtf8(), file);
+    EXPECT_TRUE(still->CheckFileExists(kMessageTargetGeneral));
     // The length stays the asset's ten seconds, not the stream's picture.
     EXPECT_EQ(still->GetDuration().GetSecond(), 10);
     EXPECT_EQ(still->GetDuration().GetFrame(), 0);
@@ -374,6 +375,10 @@ TEST_F(StillAssets, RemovalDeletesTheEncodedStillOnlyOnceTheAssetIsGone) {
     EXPECT_FALSE(still->RemoveThisSelf());
   }
   EXPECT_TRUE(filetest::Exists(encoded));
+  // The project's clean-up of generated files deletes it too.
+  still->DeleteGeneratedFiles();
+  EXPECT_FALSE(filetest::Exists(encoded));
+  filetest::WriteAll(encoded, "encoded");
   still->RemoveDependent(play);
   EXPECT_TRUE(still->RemoveThisSelf());
   EXPECT_FALSE(filetest::Exists(encoded));
