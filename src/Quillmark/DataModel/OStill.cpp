@@ -19,6 +19,8 @@
 #include "QuillmarkProfile.h"
 #include "ZuzPersist.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,14 +96,14 @@ MString OStill::GetMediaFilePath() {
 }
 
 void OStill::DeleteGeneratedFiles() {
-  DeleteFileInFolder(GetEncodedStillFolder().c_str(), GetFilePath().c_str());
+  DeleteFileInFolder(GetEncodedStillFolder().c_str(), GetEncodedStillPath().c_str());
 }
 
 bool OStill::RemoveThisSelf() {
   // Named before the removal: a removed asset may no longer know its
   // project.
   const MString folder = GetEncodedStillFolder();
-  const MString path = GetFilePath();
+  const MString path = GetEncodedStillPath();
   if (!OMpegVideo::RemoveThisSelf()) return false;
   DeleteFileInFolder(folder.c_str(), path.c_str());
   return true;
@@ -138,8 +140,9 @@ void OStill::ReadStillFile() {
   uint32_t width = 0;
   uint32_t height = 0;
   if (!CImage::getDimensions(StillFile().c_str(), width, height)) width = height = 0;
-  SetWidth(int16_t(width));
-  SetHeight(int16_t(height));
+  // Stored in 16 bits: a larger picture is kept at the largest size.
+  SetWidth(int16_t(std::min<uint32_t>(width, INT16_MAX)));
+  SetHeight(int16_t(std::min<uint32_t>(height, INT16_MAX)));
 }
 
 CImage* OStill::GetFrameImage(const CTimecode&) {
