@@ -368,11 +368,13 @@ bool ODataFile::SetComment(const MString& requested) {
 
 bool ODataFile::FileExists() { return MFiles::FileExist(ODataFile::GetFilePath()); }
 
-file_type_t ODataFile::GetFileType() { return UQuillmarkFileType::GetFileType(GetFilePath().c_str()); }
+file_type_t ODataFile::GetFileType() {
+  return UQuillmarkFileType::GetFileType(ODataFile::GetFilePath().c_str());
+}
 
 int64_t ODataFile::GetFileSizeKB() {
   MFiles file;
-  if (file.FOpen(GetFilePath(), MFile::kReadBinary) != 0) return -1;
+  if (file.FOpen(ODataFile::GetFilePath(), MFile::kReadBinary) != 0) return -1;
   const int64_t size = file.GetSize();
   file.FClose();
   return size < 0 ? -1 : size / 1024;
@@ -447,7 +449,7 @@ MFileSpecWin ODataFile::GetMuxVofFileSpec(const char16_t* name) {
 
 CImage* ODataFile::GetFrameImage(const CTimecode& time) {
   if (IsPlaceHolder()) return nullptr;
-  const MString path = GetFilePath();
+  const MString path = ODataFile::GetFilePath();
   // The grabber answers a black picture for what it cannot decode.
   if (path.IsEmpty() || !UQuillmarkFileType::isSupportedVideo(GetFileType())) return nullptr;
   CImage* image = nullptr;
@@ -461,7 +463,7 @@ bool ODataFile::IconPixelsAt(const CTimecode& time, uint8_t* pixels) {
 }
 
 void ODataFile::MakeIcon() {
-  if (IsPlaceHolder() || GetFilePath().IsEmpty()) return;
+  if (IsPlaceHolder() || ODataFile::GetFilePath().IsEmpty()) return;
   uint8_t pixels[kIconWidth * kIconHeight * 3];
   if (!IconPixelsAt(CTimecode(0, 0, 0, 0, GetStartTime().GetFrameType()), pixels)) return;
   // Not SetIcon: it asks GetIcon, which draws an empty icon by calling here.

@@ -21,8 +21,15 @@ class OStill : public OMpegVideo {
  public:
   explicit OStill(uint8_t encoded = 0) : OMpegVideo(encoded) {}
 
-  // PENDING: Assets VI (stills, their encoded files and pictures).
+  // The asset's icon (made when empty) copied into target; false when the
+  // icon has no pixels. The second argument is not used.
   virtual bool CopyIconTo(OIcon* target, int32_t unused);
+  // The encoded still, "<project cache>/Encoded Files/<name>.mps" (the
+  // project "temp_" outside a database), and the folder it must lie in.
+  MString GetEncodedStillPath();
+  MString GetEncodedStillFolder();
+
+  // The encoded still is unlinked (only when it lies in its folder).
   void DeleteGeneratedFiles() override;
   void CollectFiles(CExportFilePathList* list) override;
   void NameChanged(const char16_t* oldName) override;
@@ -37,8 +44,15 @@ class OStill : public OMpegVideo {
   void AspectRatioChanged() override;
   void EncodeTypeChanged() override;
   MString GetMediaFilePath() override;
+  // The encoded still is deleted once the folder has let the asset go.
   bool RemoveThisSelf() override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+
+ protected:
+  // A place holder or the File read for the asset's own attributes.
+  virtual void ReadStillFile();
+  // The File itself, whatever GetFilePath answers.
+  MString StillFile() { return ODataFile::GetFilePath(); }
 };
 
 class OYuvStill : public OStill {
@@ -46,13 +60,18 @@ class OYuvStill : public OStill {
   DM_PROPERTY_INTERFACE();
 
  public:
-  // PENDING: Assets VI.
   bool IsSupportedFileType(int32_t fileType) override;
-  void FileChanged() override;
   MString GetFilePath() override;
+  // The YUV picture at the icon's size (60 x 40); the time is not used.
   CImage* GetFrameImage(const CTimecode& time) override;
+  // Copies the icon as it is, never making it; always true.
   bool CopyIconTo(OIcon* target, int32_t unused) override;
   void AddCommands(ooObjectCommands* commands) override;
+
+ protected:
+  // From the file's length: TV format, dimensions and size code; a file
+  // that matches no layout is taken as 352 x 240 NTSC (size 3).
+  void ReadStillFile() override;
 };
 
 class OMpiStill : public OStill {
@@ -62,14 +81,19 @@ class OMpiStill : public OStill {
  public:
   // Is Encoded 1.
   OMpiStill() : OStill(1) {}
-  // PENDING: Assets VI.
-  void DeleteGeneratedFiles() override;
+  // The file is the asset's own: nothing is deleted.
+  void DeleteGeneratedFiles() override {}
   bool IsSupportedFileType(int32_t fileType) override;
-  void FileChanged() override;
   MString GetFilePath() override;
+  // The first frame of the File, whatever the time.
   CImage* GetFrameImage(const CTimecode& time) override;
   bool SetEncoded(bool encoded) override;
   bool IsEncoded() override { return true; }
+  // Removed as every data item; its file stays.
   bool RemoveThisSelf() override;
   void AddCommands(ooObjectCommands* commands) override;
+
+ protected:
+  // The stream's attributes through a reader of its own.
+  void ReadStillFile() override;
 };

@@ -56,18 +56,23 @@ class CZuzSwizzlerBase;
   void AddPropertyEntry(CPropertyEntry* group) override;                           \
   void AddEnum(CPropertyEntry* entry) override
 
+// The rows, their values and choices as the base's: for a class that only
+// decides which rows may change and show (CanModify, CanShow).
+#define DM_PROPERTY_ROWS_OF_BASE(Class, Base)                                            \
+  bool Class::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {        \
+    return Base::GetPropertyValue(entry, id, value);                                     \
+  }                                                                                      \
+  bool Class::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {        \
+    return Base::SetPropertyValue(entry, id, value);                                     \
+  }                                                                                      \
+  void Class::AddPropertyEntry(CPropertyEntry* group) { Base::AddPropertyEntry(group); } \
+  void Class::AddEnum(CPropertyEntry* entry) { Base::AddEnum(entry); }
+
 // PENDING: the property rows of the class.
 #define DM_PROPERTY_PLACEHOLDERS(Class, Base)                                                      \
-  bool Class::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {                  \
-    return Base::GetPropertyValue(entry, id, value);                                               \
-  }                                                                                                \
-  bool Class::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {                  \
-    return Base::SetPropertyValue(entry, id, value);                                               \
-  }                                                                                                \
+  DM_PROPERTY_ROWS_OF_BASE(Class, Base)                                                            \
   bool Class::CanModify(CPropertyEntry* entry, uint32_t id) { return Base::CanModify(entry, id); } \
-  bool Class::CanShow(CPropertyEntry* entry, uint32_t id) { return Base::CanShow(entry, id); }     \
-  void Class::AddPropertyEntry(CPropertyEntry* group) { Base::AddPropertyEntry(group); }           \
-  void Class::AddEnum(CPropertyEntry* entry) { Base::AddEnum(entry); }
+  bool Class::CanShow(CPropertyEntry* entry, uint32_t id) { return Base::CanShow(entry, id); }
 
 // The end of every InitMetaClass: the class's own chain goes in front of
 // what a subclass handed down, the base adds its own in front of that (the

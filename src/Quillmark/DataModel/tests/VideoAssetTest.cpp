@@ -399,14 +399,6 @@ TEST_F(VideoAssets, APlaceHolderPlaysTheStockVideoAndKeepsItsOwnFile) {
             std::vector<std::string>{"Video file(/nowhere/intro.m2v) does not exist in intro"});
 }
 
-class VaPathList : public CExportFilePathList {
- public:
-  void AddPath(const MString& path, CPropertyObject*, int32_t entry) override {
-    if (!path.IsEmpty()) paths.push_back(std::to_string(entry) + " " + path.ToUtf8());
-  }
-  std::vector<std::string> paths;
-};
-
 TEST_F(VideoAssets, FilesCollectedAndBitrateTypesCompared) {
   OVideo* video = NewVideo(true);
   OVideo* other = NewVideo(true);
@@ -415,7 +407,7 @@ TEST_F(VideoAssets, FilesCollectedAndBitrateTypesCompared) {
   other->SetName(u"angle", true, false);
   ASSERT_TRUE(video->SetFilePath(u"/clips/main.m2v"));
   ASSERT_TRUE(video->SetLine21File2(u"/clips/main.scc"));
-  VaPathList list;
+  dmCollectedPaths list;
   video->CollectFiles(&list);
   EXPECT_EQ(list.paths, (std::vector<std::string>{"0 /clips/main.m2v", "5 /clips/main.scc"}));
 
@@ -587,13 +579,7 @@ TEST_F(VideoAssets, AnAssetReadsBackAndItsReaderReopensOnDemand) {
   ASSERT_TRUE(video->SetBitrateType(bitrateType));
   const CDuration record = *video->GetDurationRecord();
   const int32_t bitRate = video->GetBitRate();
-  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
-  kept.clear();
-  ASSERT_EQ(CloseFile(database), 0);
-
-  database = OpenFile();
-  ASSERT_TRUE(database);
-  ODataGroup* data = ODataGroup::GetRoot(database.Get());
+  ODataGroup* data = Reopen();
   ASSERT_NE(data, nullptr);
   OVideo* read = nullptr;
   for (int32_t i = 0; i < data->GetDataList()->GetCount() && !read; ++i)

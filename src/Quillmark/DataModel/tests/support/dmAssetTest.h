@@ -7,7 +7,20 @@
 
 #include "OData.h"
 
+#include "ExportFilePathList.h"
+
+#include <string>
 #include <vector>
+
+// What an asset collects for an export: "<entry> <path>" for each path
+// that is not empty.
+class dmCollectedPaths : public CExportFilePathList {
+ public:
+  void AddPath(const MString& path, CPropertyObject*, int32_t entry) override {
+    if (!path.IsEmpty()) paths.push_back(std::to_string(entry) + " " + path.ToUtf8());
+  }
+  std::vector<std::string> paths;
+};
 
 class dmAssetTest : public dmProjectTest {
  protected:
@@ -29,6 +42,16 @@ class dmAssetTest : public dmProjectTest {
   T* Keep(T* object) {
     kept.emplace_back(object);
     return object;
+  }
+  // Commits, closes and opens the project again; its root data folder, or
+  // null when the project did not come back.
+  ODataGroup* Reopen() {
+    if (!ooObj::CommitDatabase(database.Get())) return nullptr;
+    kept.clear();
+    if (CloseFile(database) != 0) return nullptr;
+    database = OpenFile();
+    root = database ? ODataGroup::GetRoot(database.Get()) : nullptr;
+    return root;
   }
   // A data file added to the folder.
   ODataFile* Asset(ODataGroup* in) {
