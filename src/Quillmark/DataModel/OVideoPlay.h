@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class OScene;
+class OVideo;
 class ooIterator;
 class ooKey;
 class ooOrderedList;
@@ -44,7 +45,14 @@ class OVideoPlay : public OTrackPlay {
   DM_PERSISTENT_CLASS(OVideoPlay);
 
  public:
-  // PENDING: Plays I (the window of the owned streams).
+  // The play's video asset; null without data.
+  OVideo* GetVideo();
+  // The n-th sub-picture stream (counted from 1; the first for n of 1 or
+  // less); null when there are fewer.
+  ooObj* GetSubPicStreamAt(int32_t n);
+
+  // With data, every owned audio, sub-picture and highlight stream is cut
+  // to the play's window in the data's timecode.
   virtual void UpdateSubStreams();
   // A plain video play owns no streams.
   virtual ooIterator* GetAudioStreamIterator(ooKey* key, bool forward, int32_t start);
@@ -53,15 +61,21 @@ class OVideoPlay : public OTrackPlay {
   virtual ooOrderedList* GetSubPicStreamList();
   virtual ooObj* GetHighlightStream();
 
-  // PENDING: Plays I (video data, durations and times).
+  // The start applied again with its rules; a corrected start is
+  // reported with the track's name.
   bool CheckValidity(message_action_t target) override;
+  // Only video assets; anything else leaves the current data.
   ooObj* CheckData(ooObj* data) override;
+  // The old asset's reader closed, the new one's opened.
   void DataChanged(ooObj* previous) override;
   CDuration ValidateDuration(const CDuration& record) override;
   CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
   void SyncFrameType() override;
   void UpdateDuration() override;
+  // The play's share of the asset's bytes in thousands, with the packs'
+  // overhead; 0 without data or whole seconds.
   int32_t GetPlaySize() override;
+  // A timecode of the video file to the stream's time and back.
   CTimecode DataTimeToVideoTime(const CTimecode& time) override;
   CTimecode VideoTimeToDataTime(const CTimecode& time) override;
 };

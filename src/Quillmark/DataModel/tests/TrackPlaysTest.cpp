@@ -3,6 +3,7 @@
 // and the track's Multiplexed flag cleared by every change of a play.
 #include "dmAssetTest.h"
 #include "dmHeardChange.h"
+#include "dmLimitedStream.h"
 #include "dmTrackBuilders.h"
 
 #include "OData.h"
@@ -11,44 +12,16 @@
 #include "OTrackPlay.h"
 #include "OVideoPlay.h"
 
-#include "ooObjectCache.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 namespace {
 
-CTimecode Frames(int32_t n) { return CTimecode(0, 0, 0, 0, kFrameType30) + n; }
+CTimecode TpFrames(int32_t n) { return CTimecode(0, 0, 0, 0, kFrameType30) + n; }
 
-CDuration Span(int32_t start, int32_t length) {
-  CDuration span;
-  span.SetResolution(kResolutionNTSC);
-  span.SetStartTime(Frames(start));
-  span.SetDuration(Frames(length));
-  return span;
-}
-
-// An audio stream answering the limit a test gives it.
-class LimitedStream : public OAudioStream {
- public:
-  bool GetValidDuration(CDuration& duration) override {
-    if (!limit) return false;
-    duration = *limit;
-    return true;
-  }
-  std::optional<CDuration> limit;
-};
-
-LimitedStream* AddLimitedStream(OTrack* track) {
-  auto* stream = new LimitedStream();
-  stream->InitNew();
-  ooObjectHolder::Hold(stream);
-  track->GetAudioStreamList()->Add(stream, true);
-  return stream;
-}
+CDuration TpSpan(int32_t start, int32_t length) { return dmSpan(TpFrames(start), TpFrames(length)); }
 
 class TrackPlays : public dmAssetTest {
  protected:
@@ -57,19 +30,19 @@ class TrackPlays : public dmAssetTest {
     auto* folder = Keep(OTrackGroup::Create());
     ooObj::InsertIntoDatabase(database.Get(), folder);
     track = Keep(dmAddTrack(folder, kOTrackClassId, u"Feature"));
-    stream = Keep(AddLimitedStream(track));
+    stream = Keep(dmAddLimitedStream<OAudioStream>(track->GetAudioStreamList()));
   }
 
   // A play of the stream (an audio play: the stream takes no other) at
   // the start, of the length.
   OTrackPlay* Play(int32_t start, int32_t length) {
-    auto* play = Keep(dynamic_cast<OTrackPlay*>(dmAddPlay(stream, kOAudioPlayClassId, Frames(start))));
-    dmPokeMember(play, kOPlayDurationId, Frames(length));
+    auto* play = Keep(dynamic_cast<OTrackPlay*>(dmAddPlay(stream, kOAudioPlayClassId, TpFrames(start))));
+    dmPokeMember(play, kOPlayDurationId, TpFrames(length));
     return play;
   }
 
   OTrack* track = nullptr;
-  LimitedStream* stream = nullptr;
+  dmLimitedStream<OAudioStream>* stream = nullptr;
 };
 
 // Limit: frames 100 to 149.
@@ -97,12 +70,12 @@ TEST_F(TrackPlays, StartAndLengthStayInsideTheStreamLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    stream->limit = c.limited ? std::optional<CDuration>(Span(100, 50)) : std::nullopt;
+    stream->limit = c.limited ? std::optional<CDuration>(TpSpan(100, 50)) : std::nullopt;
     OTrackPlay* play = Play(c.start, 10);
-    if (c.wantedStart >= 0) play->SetStartTimeToVideo(Frames(c.wantedStart), true);
-    if (c.wantedLength >= 0) play->SetDuration(Frames(c.wantedLength), true);
-    EXPECT_EQ(play->GetStartTimeToVideo(), Frames(c.storedStart));
-    EXPECT_EQ(play->GetDuration(), Frames(c.storedLength));
+    if (c.wantedStart >= 0) play->SetStartTimeToVideo(TpFrames(c.wantedStart), true);
+    if (c.wantedLength >= 0) play->SetDuration(TpFrames(c.wantedLength), true);
+    EXPECT_EQ(play->GetStartTimeToVideo(), TpFrames(c.storedStart));
+    EXPECT_EQ(play->GetDuration(), TpFrames(c.storedLength));
     stream->RemoveChild(play);
   }
 }
@@ -119,8 +92,8 @@ TEST_F(TrackPlays, EveryChangeClearsASetMultiplexedFlagOnce) {
     return std::count(heard.sent.begin(), heard.sent.end(), int32_t(kOTrackMultiplexedId));
   };
   const std::function<void()> changes[] = {
-      [&] { play->SetStartTimeToVideo(Frames(200), true); },
-      [&] { play->SetDuration(Frames(20), true); },
+      [&] { play->SetStartTimeToVideo(TpFrames(200), true); },
+      [&] { play->SetDuration(TpFrames(20), true); },
       [&] { play->SetData(file, true); },
   };
   for (const auto& change : changes) {
@@ -129,8 +102,8 @@ TEST_F(TrackPlays, EveryChangeClearsASetMultiplexedFlagOnce) {
     EXPECT_FALSE(track->IsMultiplexedStored());
   }
   // A track not multiplexed hears nothing.
-  EXPECT_EQ(cleared([&] { play->SetDuration(Frames(30), true); }), 0);
-  EXPECT_EQ(play->GetDuration(), Frames(30));
+  EXPECT_EQ(cleared([&] { play->SetDuration(TpFrames(30), true); }), 0);
+  EXPECT_EQ(play->GetDuration(), TpFrames(30));
 }
 
 TEST_F(TrackPlays, QuickDescriptionsNameTheFileAndTheSpan) {
