@@ -7,6 +7,7 @@
 #include "OTrack.h"
 #include "OTrackDataStream.h"
 #include "OVideo.h"
+#include "OVideoTrack.h"
 #include "VideoAttributeNames.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
@@ -174,24 +175,113 @@ CZuzRecordMember* OMainVideoPlay::InitMetaClass(CZuzRecordMember* members, uint3
   return dmFinishMetaClass<OVideoPlay>(sClass, nullptr, members, classId);
 }
 
-void OMainVideoPlay::FollowMainVideo() {}
-bool OMainVideoPlay::CanRemove() { return OVideoPlay::CanRemove(); }
-void OMainVideoPlay::DataChanged(ooObj* previous) { OVideoPlay::DataChanged(previous); }
-CDuration OMainVideoPlay::ValidateDuration(const CDuration& record) {
-  return OVideoPlay::ValidateDuration(record);
-}
-void OMainVideoPlay::SyncFrameType() { OVideoPlay::SyncFrameType(); }
-bool OMainVideoPlay::SetStartTimeToVideo(const CTimecode& time, bool validate) {
-  return OVideoPlay::SetStartTimeToVideo(time, validate);
-}
-void OMainVideoPlay::UpdateDuration() { OVideoPlay::UpdateDuration(); }
-void OMainVideoPlay::FitToData(bool flag, ooObj* object) { OVideoPlay::FitToData(flag, object); }
-void OMainVideoPlay::UpdateSubStreams() { OVideoPlay::UpdateSubStreams(); }
 namespace {
 
 OTrack* OwningTrack(ooObj* play) { return dynamic_cast<OTrack*>(play->FindParentOfClass(kOTrackClassId)); }
 
 }  // namespace
+
+void OMainVideoPlay::FollowMainVideo() {
+  if (auto* track = dynamic_cast<OVideoTrack*>(FindParentOfClass(kOVideoTrackClassId)))
+    track->ShiftWithMainVideo(false);
+}
+
+bool OMainVideoPlay::CanRemove() {
+  ODataStream* stream = GetDataStream();
+  if (!stream || stream->GetPlayCount() != 1) return true;
+  CMessageAction::Error(nullptr, u"Does not allow removing of main video.");
+  return false;
+}
+
+void OMainVideoPlay::DataChanged(ooObj* previous) {
+  OVideoPlay::DataChanged(previous);
+  FollowMainVideo();
+}
+
+CDuration OMainVideoPlay::ValidateDuration(const CDuration& record) {
+  OVideo* video = GetVideo();
+  if (!video) return record;
+  const CDuration current = GetDurationRecord();
+  CTimecode aligned;
+  if (!video->AlignToGop(record.GetStartTime(), kAlignGopNearest, aligned)) return current;
+  CDuration d(record);
+  const CTimecode end = d.GetEndTime();
+  d.SetStartTime(aligned);
+  d.SetEndTime(end);
+  d = OVideoPlay::ValidateDuration(d);
+
+  const CTimecode dataStart = GetDataStartTime();
+  const CTimecode first = dataStart + d.GetStartTime();
+  CDuration limit;
+  if (GetStreamLimit(limit) &&
+      (first > limit.GetEndTime() || dataStart + d.GetEndTime() < limit.GetStartTime()))
+    return current;
+
+  OTrack* track = OwningTrack(this);
+  if (!track) return d;
+  OScene* firstScene = track->GetFirstScene();
+  OScene* second = firstScene ? track->GetNextScene(firstScene) : nullptr;
+  if (second && second->GetSceneTime() < first) return current;
+  OScene* last = track->GetLastScene();
+  if (!last) return current;
+  if (last == firstScene) return d;
+  return last->GetSceneTime() > first + d.GetDuration() ? current : d;
+}
+
+void OMainVideoPlay::SyncFrameType() {
+  OVideoPlay::SyncFrameType();
+  if (GetData()) {
+    if (auto* track = dynamic_cast<OVideoTrack*>(FindParentOfClass(kOVideoTrackClassId))) {
+      const CTimecode start = GetStartTime();
+      std::unique_ptr<ooIterator> walk(track->GetAngleIterator(nullptr, true, -1));
+      for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object;
+           object = ooIterator::SafeNext(walk.get())) {
+        TZuzSwizzler<ooObj> held(object);
+        if (auto* angle = dynamic_cast<ODataStream*>(object))
+          if (OPlayReference* play = angle->GetFirstPlay()) play->SetStartTime(start, true);
+      }
+    }
+  }
+  SetStartTimeToVideo(GetDataStartTime() + GetStartTime(), false);
+  UpdateDuration();
+  Notify(int32_t(kOPlayStartTimeToVideoId), 0, 0);
+}
+
+bool OMainVideoPlay::SetStartTimeToVideo(const CTimecode& time, bool validate) {
+  if (!validate) return OVideoPlay::SetStartTimeToVideo(time, false);
+  const CTimecode dataStart = GetDataStartTime();
+  const CTimecode start =
+      time > dataStart ? time - dataStart : CTimecode(0, 0, 0, 0, dataStart.GetFrameType());
+  return SetStartTime(start, true);
+}
+
+void OMainVideoPlay::UpdateDuration() {
+  OVideoPlay::UpdateDuration();
+  if (OTrack* track = OwningTrack(this))
+    if (OScene* scene = track->GetFirstScene()) scene->SetSceneTime(GetStartTimeToVideo(), 0, true);
+}
+
+void OMainVideoPlay::FitToData(bool placeHolder, ooObj* object) {
+  OVideo* video = GetVideo();
+  auto* file = dynamic_cast<ODataFile*>(object ? object : GetData());
+  if (!placeHolder && video && file) {
+    CDuration d = GetDurationRecord();
+    CTimecode s = d.GetStartTime();
+    CTimecode aligned;
+    if (video->AlignToGop(s, kAlignGopNearest, aligned)) s = aligned;
+    SetStartTimeToVideo(GetDataStartTime() + s, false);
+    const CDuration old = file->GetRecordBeforeChange();
+    const CTimecode newLength = video->GetDuration();
+    const bool ranToEnd = d.GetStartTime() + d.GetDuration() == old.GetDuration();
+    if (ranToEnd || s + d.GetDuration() > newLength) d.SetDuration(newLength - s);
+    d.SetStartTime(s);
+    d.SetFrameType(old.GetFrameType());
+    SetDurationRecord(d, false);
+  }
+  FollowMainVideo();
+}
+
+void OMainVideoPlay::UpdateSubStreams() { OVideoPlay::UpdateSubStreams(); }
 
 ooIterator* OMainVideoPlay::GetAudioStreamIterator(ooKey* key, bool forward, int32_t start) {
   OTrack* track = OwningTrack(this);
