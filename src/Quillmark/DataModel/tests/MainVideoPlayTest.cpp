@@ -1,7 +1,8 @@
 // The main video play on streams ffmpeg makes at test time: its start on
 // the GOPs ffprobe finds, a place holder's start kept, a start outside
 // the data refused, a track without scenes refusing every change, the
-// play re-fitted to a new file, and the last main play kept.
+// track's audio plays cut to the play's window, the play re-fitted to a
+// new file, and the last main play kept.
 #include "dmAssetTest.h"
 #include "dmLimitedStream.h"
 #include "dmTrackBuilders.h"
@@ -80,6 +81,12 @@ class MainVideoPlays : public dmAssetTest {
     ooObj::InsertIntoDatabase(database.Get(), list);
     return Keep(dmAddLimitedStream<OMainVideoStream>(list));
   }
+  // A video track in a new folder of the project.
+  OVideoTrack* Track() {
+    auto* folder = Keep(OTrackGroup::Create());
+    ooObj::InsertIntoDatabase(database.Get(), folder);
+    return Keep(dmAddTrack<OVideoTrack>(folder, kOVideoTrackClassId, u"Feature"));
+  }
   OMainVideoPlay* Play(ODataStream* stream, OVideo* video, int32_t from, int32_t length) {
     auto* play =
         Keep(dynamic_cast<OMainVideoPlay*>(dmAddPlay(stream, kOMainVideoPlayClassId, MvFrame(0), video)));
@@ -131,14 +138,36 @@ TEST_F(MainVideoPlays, AWantedStartLandsOnTheNearerGopAndKeepsTheEnd) {
 TEST_F(MainVideoPlays, ATrackWithoutScenesRefusesEveryChange) {
   const std::string path = Copy(MvStream("mv-36.m2v", 36));
   QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg or ffprobe");
-  auto* folder = Keep(OTrackGroup::Create());
-  ooObj::InsertIntoDatabase(database.Get(), folder);
-  auto* track = Keep(dmAddTrack<OVideoTrack>(folder, kOVideoTrackClassId, u"Feature"));
+  OVideoTrack* track = Track();
   OMainVideoPlay* play = Play(track->GetMainVideoStream(), Video(path), 0, 36);
   EXPECT_FALSE(play->SetStartTime(MvFrame(12), true));
   EXPECT_FALSE(play->SetDuration(MvFrame(20), true));
   EXPECT_EQ(play->GetStartTime(), MvFrame(0));
   EXPECT_EQ(play->GetDuration(), MvFrame(36));
+}
+
+TEST_F(MainVideoPlays, TheTracksAudioPlaysFollowTheMainPlaysWindow) {
+  const std::string path = Copy(MvStream("mv-36.m2v", 36));
+  QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg or ffprobe");
+  OVideoTrack* track = Track();
+  OVideo* video = Video(path);
+  const CTimecode origin = video->GetStartTime();
+  OMainVideoPlay* play = Play(track->GetMainVideoStream(), video, 0, 36);
+  Keep(dmAddScene(track, origin, u"First"));
+  OAudioStream* audio = Keep(dmAddAudioStream(track, 1));
+  auto* crossing = Keep(dmAddPlay(audio, kOAudioPlayClassId, origin + MvFrame(2)));
+  dmPokeMember(crossing, kOPlayDurationId, MvFrame(20));
+  auto* late = Keep(dmAddPlay(audio, kOAudioPlayClassId, origin + MvFrame(30)));
+  dmPokeMember(late, kOPlayDurationId, MvFrame(5));
+
+  // The window becomes frames 12 to 24 of the data.
+  ASSERT_TRUE(play->SetStartTime(MvFrame(12), true));
+  ASSERT_TRUE(play->SetDuration(MvFrame(12), true));
+  EXPECT_EQ(play->GetStartTimeToVideo(), origin + MvFrame(12));
+  EXPECT_EQ(audio->GetPlayCount(), 1);
+  EXPECT_EQ(audio->GetFirstPlay(), crossing);
+  EXPECT_EQ(crossing->GetStartTimeToVideo(), origin + MvFrame(12));
+  EXPECT_EQ(crossing->GetStartTime(), MvFrame(10));
 }
 
 TEST_F(MainVideoPlays, ANewFileKeepsTheEndThePlayRanTo) {
