@@ -196,6 +196,42 @@ TEST_F(MainVideoPlays, ANewFileKeepsTheEndThePlayRanTo) {
   }
 }
 
+TEST_F(MainVideoPlays, ATrackWithItsMainPlayReadsBack) {
+  const std::string path = Copy(MvStream("mv-36.m2v", 36));
+  QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg or ffprobe");
+  OVideoTrack* track = Track();
+  OVideo* video = Video(path);
+  Keep(dmAddScene(track, video->GetStartTime(), u"First"));
+  auto* play = Keep(dynamic_cast<OMainVideoPlay*>(
+      dmAddPlay(track->GetMainVideoStream(), kOMainVideoPlayClassId, MvFrame(0))));
+  // The main stream's format check has not landed: the data is linked
+  // and the play told, as the checked setter does.
+  ASSERT_TRUE(play->SetData(video, false));
+  play->DataChanged(nullptr);
+  const CDuration record = play->GetDurationRecord();
+  const CTimecode start = play->GetStartTimeToVideo();
+  EXPECT_EQ(start, video->GetStartTime());
+  EXPECT_EQ(record.GetDuration(), MvFrame(36));
+  const int32_t trackId = track->GetObjectID();
+  const int32_t videoId = video->GetObjectID();
+  kept.clear();
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+  EXPECT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  TZuzSwizzler<OVideoTrack> read(
+      dynamic_cast<OVideoTrack*>(ooObj::FindObject(database.Get(), kOVideoTrackClassId, trackId, false)));
+  ASSERT_FALSE(read.IsNull());
+  auto* readPlay = dynamic_cast<OMainVideoPlay*>(read->GetMainVideoStream()->GetFirstPlay());
+  ASSERT_NE(readPlay, nullptr);
+  EXPECT_EQ(readPlay->GetStartTimeToVideo(), start);
+  EXPECT_EQ(readPlay->GetDurationRecord(), record);
+  OVideo* readVideo = readPlay->GetVideo();
+  ASSERT_NE(readVideo, nullptr);
+  EXPECT_EQ(readVideo->GetObjectID(), videoId);
+  EXPECT_TRUE(readVideo->HasDependentOfClass(kOMainVideoPlayClassId));
+}
+
 TEST_F(MainVideoPlays, TheOnlyMainPlayCannotBeRemoved) {
   auto* stream = Stream();
   OMainVideoPlay* first = Play(stream, nullptr, 0, 10);
