@@ -84,17 +84,29 @@ class OMainVideoPlay : public OVideoPlay {
   DM_PERSISTENT_CLASS(OMainVideoPlay);
 
  public:
-  // PENDING: Plays I (the main play leads the track).
+  // The video track's reaction to new data or new file content: the
+  // track shifts its scenes and streams to the main video's timecode.
+  // The move of the play's start within the same data is carried by
+  // UpdateDuration, which puts the first scene on the new start.
   void FollowMainVideo();
+  // Refused with an error while the play is its stream's only play.
   bool CanRemove() override;
   void DataChanged(ooObj* previous) override;
+  // The start on the nearest GOP, the end kept; refused when the start
+  // cannot be aligned, the play leaves its stream's limit, or it would
+  // cut away the track's second or last scene (or the track has none).
   CDuration ValidateDuration(const CDuration& record) override;
+  // The angles' first plays take the play's start within the data; the
+  // start in the video follows the data's own timecode.
   void SyncFrameType() override;
+  // With validate, the start moves within the data instead.
   bool SetStartTimeToVideo(const CTimecode& time, bool validate) override;
   void UpdateDuration() override;
+  // A new file: the start on its GOPs, a play that ran to the old end
+  // runs to the new one, a longer one is cut at the new end.
   void FitToData(bool flag, ooObj* object) override;
   void UpdateSubStreams() override;
-  // PENDING: Plays I (the track's streams).
+  // The owning track's streams; null without a track.
   ooIterator* GetAudioStreamIterator(ooKey* key, bool forward, int32_t start) override;
   ooOrderedList* GetAudioStreamList() override;
   ooIterator* GetSubPicStreamIterator(ooKey* key, bool forward, int32_t start) override;
