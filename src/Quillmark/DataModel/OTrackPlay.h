@@ -37,23 +37,38 @@ class OTrackPlay : public OPlayReference {
   DM_PERSISTENT_CLASS(OTrackPlay);
 
  public:
-  // PENDING: Plays I (the stream's owner and limit, data and video time).
+  // The video play that owns the play's stream (a story or angle play);
+  // null when none or outside a stream.
   virtual OVideoPlay* GetOwnerVideoPlay();
+  // The wanted start kept inside the stream's limit: a start before it
+  // takes the limit's start, a start after it the current start, or the
+  // limit's start when the current start lies outside too.
   virtual CTimecode ConstrainStartTime(const CTimecode& time);
   virtual CTimecode DataTimeToVideoTime(const CTimecode& time);
   virtual CTimecode VideoTimeToDataTime(const CTimecode& time);
 
+  // Clears the owning track's Multiplexed flag; the track notifies only
+  // when the flag was set.
+  void MarkTrackNotMultiplexed();
+  // The limit of the stream holding the play; false when none.
+  bool GetStreamLimit(CDuration& limit);
+
   // Every track play is one kind to a selection.
   int32_t GetKind() override { return kOTrackPlayClassId; }
-  // PENDING: Plays I.
+  // A change of data, duration or start leaves the track to multiplex
+  // again; the duration is cut at the stream limit's last frame.
   void DataChanged(ooObj* previous) override;
   CDuration ValidateDuration(const CDuration& record) override;
   void SyncFrameType() override;
   CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
   void UpdateDuration() override;
+  // Inside a story or angle play with data the play is timed on that
+  // play's video timecode; elsewhere the times are the same.
   CTimecode ToVideoTime(const CTimecode& time) override;
   CTimecode ToTrackTime(const CTimecode& time) override;
+  // The data start of the owning track; zero without a track.
   CTimecode GetDropOrigin() override;
+  // "<path> <start> to <end>", drop-frame times for drop type 1.
   MString GetQuickDescription(int32_t kind) override;
 };
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class OScene;
+class OVideo;
 class ooIterator;
 class ooKey;
 class ooOrderedList;
@@ -44,7 +45,14 @@ class OVideoPlay : public OTrackPlay {
   DM_PERSISTENT_CLASS(OVideoPlay);
 
  public:
-  // PENDING: Plays I (the window of the owned streams).
+  // The play's video asset; null without data.
+  OVideo* GetVideo();
+  // The n-th sub-picture stream (counted from 1; the first for n of 1 or
+  // less); null when there are fewer.
+  ooObj* GetSubPicStreamAt(int32_t n);
+
+  // With data, every owned audio, sub-picture and highlight stream is cut
+  // to the play's window in the data's timecode.
   virtual void UpdateSubStreams();
   // A plain video play owns no streams.
   virtual ooIterator* GetAudioStreamIterator(ooKey* key, bool forward, int32_t start);
@@ -53,15 +61,21 @@ class OVideoPlay : public OTrackPlay {
   virtual ooOrderedList* GetSubPicStreamList();
   virtual ooObj* GetHighlightStream();
 
-  // PENDING: Plays I (video data, durations and times).
+  // The start applied again with its rules; a corrected start is
+  // reported with the track's name.
   bool CheckValidity(message_action_t target) override;
+  // Only video assets; anything else leaves the current data.
   ooObj* CheckData(ooObj* data) override;
+  // The old asset's reader closed, the new one's opened.
   void DataChanged(ooObj* previous) override;
   CDuration ValidateDuration(const CDuration& record) override;
   CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
   void SyncFrameType() override;
   void UpdateDuration() override;
+  // The play's share of the asset's bytes in thousands, with the packs'
+  // overhead; 0 without data or whole seconds.
   int32_t GetPlaySize() override;
+  // A timecode of the video file to the stream's time and back.
   CTimecode DataTimeToVideoTime(const CTimecode& time) override;
   CTimecode VideoTimeToDataTime(const CTimecode& time) override;
 };
@@ -70,17 +84,29 @@ class OMainVideoPlay : public OVideoPlay {
   DM_PERSISTENT_CLASS(OMainVideoPlay);
 
  public:
-  // PENDING: Plays I (the main play leads the track).
+  // The video track's reaction to new data or new file content: the
+  // track shifts its scenes and streams to the main video's timecode.
+  // The move of the play's start within the same data is carried by
+  // UpdateDuration, which puts the first scene on the new start.
   void FollowMainVideo();
+  // Refused with an error while the play is its stream's only play.
   bool CanRemove() override;
   void DataChanged(ooObj* previous) override;
+  // The start on the nearest GOP, the end kept; refused when the start
+  // cannot be aligned, the play leaves its stream's limit, or it would
+  // cut away the track's second or last scene (or the track has none).
   CDuration ValidateDuration(const CDuration& record) override;
+  // The angles' first plays take the play's start within the data; the
+  // start in the video follows the data's own timecode.
   void SyncFrameType() override;
+  // With validate, the start moves within the data instead.
   bool SetStartTimeToVideo(const CTimecode& time, bool validate) override;
   void UpdateDuration() override;
+  // A new file: the start on its GOPs, a play that ran to the old end
+  // runs to the new one, a longer one is cut at the new end.
   void FitToData(bool flag, ooObj* object) override;
   void UpdateSubStreams() override;
-  // PENDING: Plays I (the track's streams).
+  // The owning track's streams; null without a track.
   ooIterator* GetAudioStreamIterator(ooKey* key, bool forward, int32_t start) override;
   ooOrderedList* GetAudioStreamList() override;
   ooIterator* GetSubPicStreamIterator(ooKey* key, bool forward, int32_t start) override;

@@ -589,17 +589,21 @@ bool OPlayReference::RemoveThisSelf() {
 }
 
 MString OPlayReference::GetQuickDescription(int32_t) {
-  MString start;
-  MString end;
-  mStartTimeToVideo.GetTime(start);
-  GetEndTimeToVideo().GetTime(end);
+  return DescribeSpan(mStartTimeToVideo, GetEndTimeToVideo());
+}
+
+MString OPlayReference::DescribeSpan(const CTimecode& start, const CTimecode& end) {
+  MString startText;
+  MString endText;
+  start.GetTime(startText);
+  end.GetTime(endText);
   std::u16string text;
   if (ODataFace* face = GetDataFace()) {
     text += face->GetFilePath().c_str();
     text += u' ';
   }
-  text += start.c_str();
+  text += startText.c_str();
   text += u" to ";
-  text += end.c_str();
+  text += endText.c_str();
   return MString(text.c_str());
 }

@@ -148,6 +148,8 @@ class OPlayReference : public ooObj {
  protected:
   // Stores the record's four values without notification.
   void StoreRecord(const CDuration& record);
+  // "<file path> <start> to <end>"; without data the span alone.
+  MString DescribeSpan(const CTimecode& start, const CTimecode& end);
 
   CTimecode mStartTimeToVideo;
   int32_t mResolution = 0;
