@@ -33,34 +33,17 @@ CZuzRecordMember* OImage::InitMetaClass(CZuzRecordMember* members, uint32_t clas
   return dmFinishMetaClass<ODataFile>(sClass, own.Take(), members, classId);
 }
 
-namespace {
-
-// The common shape of the picture setters: a changed value is stored, the
-// hook runs, the member id is notified and marked dirty.
-template <class T, class Hook>
-bool StoreImageAttribute(ooObj* image, T& field, T value, uint32_t id, Hook changed) {
-  if (value == field) return false;
-  field = value;
-  changed();
-  image->Notify(int32_t(id), 0, 0);
-  image->MakeDirty(id);
-  return true;
-}
-
-}  // namespace
-
 bool OImage::SetEncoded(bool encoded) {
   const uint8_t flag = encoded ? 1 : 0;
   return dmSetNumber(this, mIsEncoded, flag, kOImageIsEncodedId);
 }
 
 bool OImage::SetWidth(int16_t width) {
-  return StoreImageAttribute(this, mWidth, ValidateWidth(width), kOImageWidthId, [this] { WidthChanged(); });
+  return dmSetNumber(this, mWidth, ValidateWidth(width), kOImageWidthId, [this] { WidthChanged(); });
 }
 
 bool OImage::SetHeight(int16_t height) {
-  return StoreImageAttribute(this, mHeight, ValidateHeight(height), kOImageHeightId,
-                             [this] { HeightChanged(); });
+  return dmSetNumber(this, mHeight, ValidateHeight(height), kOImageHeightId, [this] { HeightChanged(); });
 }
 
 void OImage::FileChanged() {
@@ -282,7 +265,7 @@ bool OMpegVideo::SetAttribute(int32_t& field, int32_t value, bool validate,
                               int32_t (OMpegVideo::*validator)(int32_t), void (OMpegVideo::*changed)(),
                               uint32_t id) {
   if (validate) value = (this->*validator)(value);
-  return StoreImageAttribute(this, field, value, id, [&] {
+  return dmSetNumber(this, field, value, id, [&] {
     if (validate) (this->*changed)();
   });
 }
