@@ -6,6 +6,7 @@
 
 #include "OSubPic.h"
 #include "OSubPicDcs.h"
+#include "OSubPicDcsEffect.h"
 
 #include "OPoint.h"
 
@@ -17,6 +18,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+namespace {}  // namespace
+
+// Timecodes print as they read.
+void PrintTo(const CTimecode& time, std::ostream* out) {
+  MString text;
+  time.GetTime(text);
+  *out << text.ToUtf8();
+}
 
 namespace {
 
@@ -27,7 +38,20 @@ class SubPicAssets : public dmAssetTest {
     root->AddData(made);
     return made;
   }
+  // A command of the class at 30 frames a second, lasting the frames,
+  // stored without checks.
+  OSubPicDcs* Command(int32_t classId, const CTimecode& start, int32_t frames) {
+    auto* command = Keep(dynamic_cast<OSubPicDcs*>(ooObj::CreateHeld(classId)));
+    CDuration record = command->GetDurationRecord();
+    record.SetFrameType(kFrameType30);
+    record.SetDuration(CTimecode(0, 0, 0, 0, kFrameType30) + frames);
+    command->SetDurationRecord(record, false);
+    command->SetStartTimeToVideo(start, false);
+    return command;
+  }
 };
+
+CTimecode At(uint16_t s, uint16_t f) { return CTimecode(0, 0, s, f, kFrameType30); }
 
 struct SubPicState {
   int32_t sizeType;
@@ -120,6 +144,132 @@ TEST_F(SubPicAssets, RenamingAndDropTypeChangesClearIsEncoded) {
   EXPECT_TRUE(s->SetDropType(kDropFrame));
   EXPECT_FALSE(s->IsEncoded());
   EXPECT_EQ(s->GetDisplayStart()->GetDropType(), kDropFrame);
+}
+
+struct DcsPlan {
+  int32_t classId;
+  CTimecode start;
+  int32_t frames;
+  bool adjust;
+};
+
+struct DcsOutcome {
+  bool added;
+  CTimecode start, end;  // of the last planned command
+  CTimecode assetEnd;
+  size_t commands;
+  std::vector<std::string> errors;
+};
+
+const char kBeforeStopText[] =
+    "Can't add DCS in this timecode. The DCS time should be smaller than DisplayStop time.";
+
+TEST_F(SubPicAssets, CommandsFitBetweenTheirNeighboursAndTheDisplayStop) {
+  const int32_t fade = kOSubPicDcsFadeClassId;
+  const int32_t wipe = kOSubPicDcsWipeClassId;
+  const int32_t stop = kOSubPicDcsDisplayStopClassId;
+  const struct {
+    const char* what;
+    std::vector<DcsPlan> plan;  // after the display start; the last is judged
+    DcsOutcome outcome;
+  } rows[] = {
+      {"only the display start", {}, {true, At(0, 0), At(0, 0), At(0, 0), 1, {}}},
+      {"a fade ends the asset", {{fade, At(2, 0), 30, true}}, {true, At(2, 0), At(2, 29), At(2, 29), 2, {}}},
+      {"inside a fade, moved behind it",
+       {{fade, At(1, 0), 30, true}, {fade, At(1, 10), 10, true}},
+       {true, At(2, 0), At(2, 9), At(2, 9), 3, {}}},
+      // The stream then ends the earlier fade before it.
+      {"inside a fade, kept without adjust",
+       {{fade, At(1, 0), 30, true}, {fade, At(1, 10), 10, false}},
+       {true, At(1, 10), At(1, 19), At(1, 19), 3, {}}},
+      {"a display start never moves one",
+       {{fade, At(0, 0) + 1, 10, true}},
+       {true, At(0, 1), At(0, 10), At(0, 10), 2, {}}},
+      {"before a wipe, ends a frame before it",
+       {{wipe, At(3, 0), 30, true}, {fade, At(2, 0), 60, true}},
+       {true, At(2, 0), At(2, 29), At(3, 29), 3, {}}},
+      {"at the display stop",
+       {{stop, At(5, 0), 30, true}, {fade, At(5, 0), 10, true}},
+       {false, At(5, 0), At(5, 9), At(5, 0), 2, {kBeforeStopText}}},
+      {"past the display stop",
+       {{stop, At(5, 0), 30, true}, {fade, At(4, 10), 30, true}},
+       {false, At(4, 10), At(5, 9), At(5, 0), 2, {kBeforeStopText}}},
+      {"one frame long", {{fade, At(2, 0), 1, true}}, {false, At(2, 0), At(2, 0), At(0, 0), 1, {}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    OSubPic* s = NewSubPic(kResolutionNTSC);
+    ASSERT_NE(s->GetDisplayStart(), nullptr);
+    EXPECT_EQ(s->GetDisplayStart(), s->GetDisplayStart());
+    DcsOutcome seen{true, At(0, 0), At(0, 0), At(0, 0), 0, {}};
+    OSubPicDcs* last = s->GetDisplayStart();
+    dmMessageCapture capture;
+    for (const DcsPlan& step : row.plan) {
+      last = Command(step.classId, step.start, step.frames);
+      s->SetEncoded(true);
+      seen.added = s->AddCommand(last, step.adjust);
+      EXPECT_EQ(s->IsEncoded(), !seen.added);
+    }
+    seen.start = last->GetStartTimeToVideo();
+    seen.end = last->GetEndTimeToVideo();
+    seen.assetEnd = s->GetEndTime();
+    seen.commands = size_t(s->GetDataStream()->GetPlayCount());
+    for (const auto& message : capture.messages) seen.errors.push_back(message.text);
+    EXPECT_EQ(seen.added, row.outcome.added);
+    EXPECT_EQ(seen.start, row.outcome.start);
+    EXPECT_EQ(seen.end, row.outcome.end);
+    EXPECT_EQ(seen.assetEnd, row.outcome.assetEnd);
+    EXPECT_EQ(seen.commands, row.outcome.commands);
+    EXPECT_EQ(seen.errors, row.outcome.errors);
+    if (!seen.added) {
+      EXPECT_EQ(last->GetParent(), nullptr);
+    }
+  }
+}
+
+TEST_F(SubPicAssets, TheEndTimeEditsTheDisplayStop) {
+  OSubPic* s = NewSubPic(kResolutionNTSC);
+  s->GetDisplayStart();
+  EXPECT_FALSE(s->SetDisplayStopTime(At(0, 0)));
+  EXPECT_TRUE(s->SetDisplayStopTime(At(4, 0)));
+  ASSERT_TRUE(s->HasDisplayStop());
+  EXPECT_EQ(s->GetEndTime(), At(4, 0));
+  EXPECT_FALSE(s->HasEffects());
+  EXPECT_FALSE(s->ExtendEndTime(At(9, 0)));
+  EXPECT_TRUE(s->SetDisplayStopTime(At(6, 0)));
+  EXPECT_EQ(s->GetEndTime(), At(6, 0));
+  EXPECT_EQ(s->GetDataStream()->GetPlayCount(), 2);
+  EXPECT_TRUE(s->SetDisplayStopTime(At(0, 0)));
+  EXPECT_FALSE(s->HasDisplayStop());
+  EXPECT_EQ(s->GetDataStream()->GetPlayCount(), 1);
+  EXPECT_EQ(s->GetEndTime(), At(0, 0));
+  // Without a display stop the asset grows, never shrinks.
+  EXPECT_TRUE(s->ExtendEndTime(At(9, 0)));
+  EXPECT_EQ(s->GetEndTime(), At(9, 0));
+  EXPECT_FALSE(s->ExtendEndTime(At(3, 0)));
+  // A stop that would last one frame (a fade right behind it) is refused,
+  // answers false and leaves no command behind.
+  EXPECT_TRUE(s->AddCommand(Command(kOSubPicDcsFadeClassId, At(4, 1), 10), true));
+  EXPECT_TRUE(s->HasEffects());
+  EXPECT_FALSE(s->SetDisplayStopTime(At(4, 0)));
+  EXPECT_FALSE(s->HasDisplayStop());
+  EXPECT_EQ(s->GetDataStream()->GetPlayCount(), 2);
+}
+
+TEST_F(SubPicAssets, TheLastCommandEndsLatestAndComesFirst) {
+  OSubPic* s = NewSubPic(kResolutionNTSC);
+  s->GetDisplayStart();
+  OSubPicDcs* first = Command(kOSubPicDcsFadeClassId, At(1, 0), 61);
+  OSubPicDcs* second = Command(kOSubPicDcsFadeClassId, At(4, 0), 31);
+  OSubPicDcs* third = Command(kOSubPicDcsFadeClassId, At(5, 0), 1);
+  for (OSubPicDcs* command : {first, second, third}) s->GetDataStream()->AddPlay(command, false, false);
+  EXPECT_EQ(first->GetEndTimeToVideo(), At(3, 0));
+  EXPECT_EQ(second->GetEndTimeToVideo(), At(5, 0));
+  EXPECT_EQ(third->GetEndTimeToVideo(), At(5, 0));
+  EXPECT_EQ(s->GetLastCommand(), second);
+  // Areas in force with only a display start are its own.
+  EXPECT_EQ(s->GetDisplayAreaAt(At(9, 0)), s->GetDisplayStart()->GetDisplayArea());
+  EXPECT_EQ(s->GetPixelAreaAt(At(9, 0)), s->GetDisplayStart()->GetPixelArea());
 }
 
 }  // namespace
