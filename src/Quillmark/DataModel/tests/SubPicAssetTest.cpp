@@ -11,6 +11,8 @@
 #include "OPoint.h"
 
 #include "FileSpec.h"
+#include "FileTestSupport.h"
+#include "OutsideJudge.h"
 #include "QuillmarkProfile.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,30 @@ class SubPicAssets : public dmAssetTest {
     return command;
   }
 };
+
+constexpr char kSubPicGm[] = "/usr/bin/gm";
+
+// A white picture of the size made by gm in the folder.
+std::string GmPicture(const CZuzTempFolder& folder, int width, int height) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string path = folder.Path("picture_" + size + ".bmp");
+  int status = -1;
+  filetest::RunAndCapture({kSubPicGm, "convert", "-size", size, "xc:white", path}, &status);
+  EXPECT_EQ(status, 0) << path;
+  return path;
+}
+
+std::string GmSize(const std::string& path) {
+  std::string size = filetest::RunAndCapture({kSubPicGm, "identify", "-format", "%wx%h", path});
+  while (!size.empty() && (size.back() == '\n' || size.back() == '\r')) size.pop_back();
+  return size;
+}
+
+MString Wide(const std::string& text) { return MString::FromUtf8(text.c_str()); }
+
+std::string SizeOf(OSubPic& s) {
+  return std::to_string(s.OImage::GetWidth()) + "x" + std::to_string(s.OImage::GetHeight());
+}
 
 CTimecode At(uint16_t s, uint16_t f) { return CTimecode(0, 0, s, f, kFrameType30); }
 
@@ -144,6 +170,93 @@ TEST_F(SubPicAssets, RenamingAndDropTypeChangesClearIsEncoded) {
   EXPECT_TRUE(s->SetDropType(kDropFrame));
   EXPECT_FALSE(s->IsEncoded());
   EXPECT_EQ(s->GetDisplayStart()->GetDropType(), kDropFrame);
+}
+
+TEST_F(SubPicAssets, PicturesWiderThanTheScreenAreRefused) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kSubPicGm), "gm");
+  const std::string wide = GmPicture(folder, 721, 100);
+  const std::string fits = GmPicture(folder, 720, 100);
+  OSubPic* s = NewSubPic(kResolutionNTSC);
+  dmMessageCapture capture;
+  EXPECT_FALSE(s->SetFilePath(Wide(wide)));
+  EXPECT_TRUE(s->ODataFile::GetFilePath().IsEmpty());
+  EXPECT_FALSE(s->SetImageFile(Wide(wide), 721, 100));
+  const std::string tooWide =
+      "This image size is too big. The width should be smaller than 720 pixel for Sub-picture.";
+  EXPECT_EQ(capture.messages.size(), 2u);
+  for (const auto& message : capture.messages) EXPECT_EQ(message.text, tooWide);
+  s->SetEncoded(true);
+  EXPECT_TRUE(s->SetFilePath(Wide(fits)));
+  EXPECT_EQ(SizeOf(*s), GmSize(fits));
+  EXPECT_FALSE(s->IsEncoded());
+  // The display start puts the picture on the bottom of the screen.
+  OImageArea* image = s->GetDisplayStart()->GetImageArea();
+  EXPECT_EQ(image->GetHeight(), 100);
+  EXPECT_GE(image->GetTop() + image->GetHeight(), 400);
+  EXPECT_LE(image->GetTop() + image->GetHeight(), 480);
+}
+
+TEST_F(SubPicAssets, APlaceHolderIsReplacedOnlyByAPictureOfItsSize) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kSubPicGm), "gm");
+  const std::string ntsc = GmPicture(folder, 720, 480);
+  const std::string pal = GmPicture(folder, 720, 576);
+  const std::string text = folder.Path("notes.txt");
+  filetest::WriteAll(text, "not a picture\n");
+  const struct {
+    const char* what;
+    std::string recordedFrom;  // the place holder's picture; empty: size 0
+    std::string replacement;
+    bool replaced;
+    std::vector<std::string> messages;
+  } rows[] = {
+      {"the same size", ntsc, ntsc, true, {}},
+      {"another size", ntsc, pal, false, {"This image size should be 720x480."}},
+      {"no recorded size", "", ntsc, false, {}},
+      {"not a picture", ntsc, text, false, {"This is not image file. [" + text + "]"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    OSubPic* s = NewSubPic(kResolutionNTSC);
+    s->SetPlaceHolder(true, false);
+    if (!row.recordedFrom.empty()) {
+      s->SetFilePath(Wide(row.recordedFrom));
+      EXPECT_EQ(SizeOf(*s), GmSize(row.recordedFrom));
+    }
+    s->SetFilePath(Wide(row.replacement), false);
+    dmMessageCapture capture;
+    s->SetPlaceHolder(false, true);
+    EXPECT_EQ(s->IsPlaceHolder(), !row.replaced);
+    std::vector<std::string> seen;
+    for (const auto& message : capture.messages) seen.push_back(message.text);
+    EXPECT_EQ(seen, row.messages);
+  }
+}
+
+TEST_F(SubPicAssets, GeneratedFilesStayInTheEncodedFolderAndGoOnlyWithTheAsset) {
+  const MString encoded = CQuillmarkDirectories::GetEncodedDataDirectory(database->GetPathName().c_str());
+  for (const char16_t* name : {u"a/b", u"..", u"../../escape", u"bell\x07tab\t"}) {
+    OSubPic* s = NewSubPic(kResolutionNTSC);
+    s->SetName(name, false, false);
+    for (const MString& path : {s->GetFilePath(), s->GetTextImagePath()}) {
+      EXPECT_TRUE(LiesDirectlyIn(encoded.c_str(), path.c_str())) << path.ToUtf8();
+      EXPECT_TRUE(path.ToUtf8().ends_with(path == s->GetFilePath() ? ".sp" : ".bmp")) << path.ToUtf8();
+    }
+  }
+  for (const bool used : {true, false}) {
+    SCOPED_TRACE(used ? "used by a play" : "free");
+    OSubPic* s = NewSubPic(kResolutionNTSC);
+    s->SetName(used ? u"Used" : u"Free", false, false);
+    s->SetImageType(1);
+    const std::string unit = s->GetFilePath().ToUtf8();
+    const std::string picture = s->GetTextImagePath().ToUtf8();
+    filetest::WriteAll(unit, "unit");
+    filetest::WriteAll(picture, "picture");
+    if (used) s->AddDependent(Keep(ooObj::CreateHeld(kOPlayReferenceClassId)));
+    dmMessageCapture capture;
+    EXPECT_EQ(s->RemoveThisSelf(), !used);
+    EXPECT_EQ(filetest::Exists(unit), used);
+    EXPECT_EQ(filetest::Exists(picture), used);
+  }
 }
 
 struct DcsPlan {
