@@ -22,12 +22,16 @@
 #include "Image.h"
 #include "MessageAction.h"
 #include "QuillmarkFileType.h"
+#include "PropertyEntry.h"
 #include "QuillmarkProfile.h"
 #include "ScopeLocks.h"
+#include "TextCodec.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -52,7 +56,6 @@ int16_t ScreenHeightOf(resolution_t resolution) { return resolution == kResoluti
 ooClassRegistration OSubPic::sClass(kOSubPicClassId, kOImageClassId, "OSubPic", "Sub-Picture", OSubPic::New);
 
 DM_DEFINE_PERSISTENT(OSubPic, OImage, kOSubPicClassId)
-DM_PROPERTY_PLACEHOLDERS(OSubPic, OImage)
 
 CZuzRecordMember* OSubPic::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -513,7 +516,11 @@ bool OSubPic::AddCommand(OSubPicDcs* command, bool adjust) {
       return false;
     }
   }
-  if (before && before->GetDcsType() != kDcsTypeDisplayStart && adjust) {
+  // Only a start inside the command before moves: one that starts after
+  // its end keeps its time (a display stop set at a later time stays
+  // there).
+  if (before && before->GetDcsType() != kDcsTypeDisplayStart && adjust &&
+      !(before->GetEndTimeToVideo() < command->GetStartTimeToVideo())) {
     const CTimecode end = before->GetEndTimeToVideo();
     command->SetStartTimeToVideo(end + CTimecode(0, 0, 0, 1, end.GetFrameType()), true);
   }
@@ -649,5 +656,199 @@ bool OSubPic::SetDisplayStopTime(const CTimecode& time) {
 
 void OSubPic::ReadObject(CZuzStream& stream) { OImage::ReadObject(stream); }
 void OSubPic::BeforeInsert(CZuzDatabaseBase* database) { OImage::BeforeInsert(database); }
-bool OSubPic::GetPropertyName(uint32_t id, MString& name) const { return OImage::GetPropertyName(id, name); }
 bool OSubPic::CleanUp(CPropertyEntry* entry, message_action_t where) { return OImage::CleanUp(entry, where); }
+
+std::string OSubPicRtfBytes(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t c : text) {
+    if (c < 0x80) {
+      bytes.push_back(char(c));
+      continue;
+    }
+    const std::u16string one(1, c);
+    const std::string single = TextCodec::ToEightBit(one, false);
+    if (single.size() == 1 && single != "?" && TextCodec::FromWindows1252(single) == one) {
+      bytes += single;
+      continue;
+    }
+    // RTF's Unicode escape: a signed 16-bit number and one fallback byte.
+    bytes += "\\u" + std::to_string(int16_t(c)) + "?";
+  }
+  return bytes;
+}
+
+bool OSubPic::SetText(const std::string& bytes) {
+  ooBlob* blob = GetText();
+  if (!blob) return false;
+  uint8_t* block = CZuzBlobValue::AllocateBytes(uint32_t(bytes.size() + 1));
+  std::memcpy(block, bytes.c_str(), bytes.size() + 1);
+  blob->SetData(block, uint32_t(bytes.size() + 1));
+  Notify(int32_t(kOSubPicTextId), 0, 0);
+  MakeDirty(kOSubPicTextId);
+  return true;
+}
+
+std::string OSubPic::GetTextBytes() {
+  ooBlob* blob = GetText();
+  const uint8_t* data = blob ? blob->GetData() : nullptr;
+  if (!data) return std::string();
+  const auto* text = reinterpret_cast<const char*>(data);
+  return std::string(text, ::strnlen(text, blob->GetLength()));
+}
+
+bool OSubPic::GetPropertyName(uint32_t id, MString& name) const {
+  if (id != kOSubPicForcedStartId) return OImage::GetPropertyName(id, name);
+  name = MString(u"Forced Start");
+  return true;
+}
+
+bool OSubPic::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  switch (id) {
+    case kOSubPicSizeTypeId:
+      *static_cast<int32_t*>(value) = mSizeType;
+      return true;
+    case kOSubPicTypeId:
+      *static_cast<int32_t*>(value) = mType;
+      return true;
+    case kOSubPicImageTypeId:
+      *static_cast<int32_t*>(value) = mImageType;
+      return true;
+    case kOSubPicImageSizeTypeId:
+      *static_cast<int32_t*>(value) = mImageSizeType;
+      return true;
+    case kOSubPicRenderId:
+      *static_cast<uint8_t*>(value) = mRender;
+      return true;
+    case kOSubPicForcedStartId:
+      *static_cast<uint8_t*>(value) = IsForcedStart() ? 1 : 0;
+      return true;
+    case kOSubPicTextId: {
+      const std::string bytes = GetTextBytes();
+      if (!bytes.empty()) *static_cast<MString*>(value) = MString(TextCodec::FromWindows1252(bytes).c_str());
+      return true;
+    }
+    case kODataFileFileId:
+      if (entry && entry->GetMovingOut() && mImageType == kSubPicImageTypeText) {
+        *static_cast<MString*>(value) = MString();
+        return true;
+      }
+      return OImage::GetPropertyValue(entry, id, value);
+    default:
+      return OImage::GetPropertyValue(entry, id, value);
+  }
+}
+
+bool OSubPic::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  const bool moving = entry && (entry->GetMovingIn() || entry->GetMovingOut());
+  switch (id) {
+    case kOSubPicSizeTypeId:
+      mSizeType = *static_cast<const int32_t*>(value);
+      return true;
+    case kOSubPicTypeId:
+      mType = *static_cast<const int32_t*>(value);
+      return true;
+    case kOSubPicImageTypeId:
+      mImageType = *static_cast<const int32_t*>(value);
+      return true;
+    case kOSubPicRenderId:
+      return SetRender(*static_cast<const uint8_t*>(value) != 0);
+    case kOSubPicForcedStartId:
+      return SetForcedStart(*static_cast<const uint8_t*>(value) != 0);
+    case kOSubPicImageSizeTypeId:
+      return SetImageSizeType(*static_cast<const int32_t*>(value));
+    case kOSubPicTextId:
+      // Kept as 8-bit RTF whatever the process locale; characters beyond
+      // the code page become RTF Unicode escapes.
+      SetText(OSubPicRtfBytes(static_cast<const MString*>(value)->c_str()));
+      return true;
+    case kODataEndTimeId:
+      if (!moving) return SetDisplayStopTime(*static_cast<const CTimecode*>(value));
+      return OImage::SetPropertyValue(entry, id, value);
+    case kODataFileFileId:
+      return SetFilePath(*static_cast<const MString*>(value), !(entry && entry->GetMovingIn()));
+    default:
+      return OImage::SetPropertyValue(entry, id, value);
+  }
+}
+
+bool OSubPic::CanModify(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kOSubPicTextId:
+      return mType == 2;
+    case kOSubPicDataStreamId:
+    case kODataDropTypeId:
+    case kODataEndTimeId:
+    case kOSubPicTextRectId:
+    case kOSubPicForcedStartId:
+    case kOSubPicImageSizeTypeId:
+    case kODataFileFileId:
+      return true;
+    case kOSubPicScreenSizeId:
+    case kODataResolutionId:
+      return false;
+    default:
+      return OImage::CanModify(entry, id);
+  }
+}
+
+bool OSubPic::CanShow(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kOSubPicScreenSizeId:
+    case kOSubPicRenderId:
+    case kOSubPicSizeTypeId:
+    case kOSubPicTypeId:
+      return false;
+    case kOSubPicTextId:
+      return mType == 2;
+    case kOSubPicTextRectId:
+    case kOSubPicImageSizeTypeId:
+      return true;
+    default:
+      return OImage::CanShow(entry, id);
+  }
+}
+
+void OSubPic::AddPropertyEntry(CPropertyEntry* group) {
+  OImage::AddPropertyEntry(group);
+  if (!group) return;
+  const bool movingIn = group->GetMovingIn();
+  if (!movingIn && !group->GetMovingOut())
+    group->AddEntry(this, kOSubPicForcedStartId, PropertyKind("bool"), false);
+  group->AddEntry(GetScreenSize(), kOSubPicScreenSizeId, PropertyKind("size"), false);
+  group->AddEntry(GetConversionRule(), kOSubPicConversionRuleId, PropertyKind("obj "), false);
+  group->AddEntry(GetDataStream(), kOSubPicDataStreamId, PropertyKind("list"), false);
+  group->AddEntry(this, kOSubPicSizeTypeId, PropertyKind("enum"), false);
+  group->AddEntry(this, kOSubPicTypeId, PropertyKind("enum"), false);
+  group->AddEntry(this, kOSubPicImageTypeId, PropertyKind("enum"), false);
+  if (mImageType != kSubPicImageTypeText && !movingIn) return;
+  group->AddEntry(this, kOSubPicTextId, PropertyKind("rtf "), false);
+  group->AddEntry(GetTextRect(), kOSubPicTextRectId, PropertyKind("rect"), false);
+  group->AddEntry(this, kOSubPicRenderId, PropertyKind("bool"), false);
+  group->AddEntry(this, kOSubPicImageSizeTypeId, PropertyKind("enum"), false);
+}
+
+void OSubPic::AddEnum(CPropertyEntry* entry) {
+  switch (entry ? entry->GetTag() : 0) {
+    case kOSubPicSizeTypeId: {
+      static const char16_t* const kTexts[] = {u"720 x 480", u"704 x 480", u"352 x 480", u"352 x 240",
+                                               u"720 x 576", u"704 x 576", u"352 x 576", u"352 x 288"};
+      for (int32_t code = 0; code < 8; ++code) entry->AddEnum(code, kTexts[code]);
+      return;
+    }
+    case kOSubPicTypeId:
+      entry->AddEnum(0, u"menu");
+      entry->AddEnum(1, u"subtitle");
+      entry->AddEnum(2, u"subtitle with text");
+      return;
+    case kOSubPicImageTypeId:
+      entry->AddEnum(0, u"Image");
+      entry->AddEnum(1, u"Text");
+      return;
+    case kOSubPicImageSizeTypeId:
+      entry->AddEnum(1, u"Text Area");
+      entry->AddEnum(2, u"Full Screen");
+      return;
+    default:
+      OImage::AddEnum(entry);
+  }
+}

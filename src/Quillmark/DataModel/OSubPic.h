@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 class CExportFilePathList;
 class OConversionRule;
@@ -40,6 +42,10 @@ inline constexpr uint32_t kOSubPicImageSizeTypeId = 0x5AC0272A;
 // A row of the property list, never stored here: the display start's
 // forced-start flag (the command's own member id).
 inline constexpr uint32_t kOSubPicForcedStartId = 0x52C027D8;
+
+// RTF text as Windows-1252 bytes; characters beyond the code page become
+// RTF Unicode escapes (a backslash, "u", the signed number and "?").
+std::string OSubPicRtfBytes(std::u16string_view text);
 
 class OSubPic : public OImage, public OScreenSizeFace {
   DM_PERSISTENT_CLASS(OSubPic);
@@ -84,6 +90,9 @@ class OSubPic : public OImage, public OScreenSizeFace {
   // the project's encoded-data folder ("temp_" stands for a project not
   // in a database), never outside it.
   MString GetTextImagePath();
+  // The Text blob: 8-bit RTF up to its zero byte.
+  bool SetText(const std::string& bytes);
+  std::string GetTextBytes();
   // File, or the stock picture of the resolution for a place holder
   // whose File is missing.
   MString GetMediaFilePath();

@@ -8,7 +8,10 @@
 #include "OSubPicDcs.h"
 #include "OSubPicDcsEffect.h"
 
+#include "OConversion.h"
 #include "OPoint.h"
+#include "PropertyEntry.h"
+#include "QfoRichEditCtrl.h"
 
 #include "FileSpec.h"
 #include "FileTestSupport.h"
@@ -17,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -259,6 +265,93 @@ TEST_F(SubPicAssets, GeneratedFilesStayInTheEncodedFolderAndGoOnlyWithTheAsset) 
   }
 }
 
+// The text a rich-text control reads from the RTF bytes.
+std::u16string RtfReadBack(const std::string& rtf) {
+  struct Source {
+    std::string bytes;
+    size_t at = 0;
+  } source{rtf};
+  SQfoEditStream in;
+  in.cookie = uintptr_t(&source);
+  in.callback = [](uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done) -> uint32_t {
+    auto* from = reinterpret_cast<Source*>(cookie);
+    const size_t n = std::min(from->bytes.size() - from->at, size_t(count));
+    std::memcpy(buffer, from->bytes.data() + from->at, n);
+    from->at += n;
+    *done = int32_t(n);
+    return 0;
+  };
+  CQfoRichEditCtrl control;
+  EXPECT_TRUE(control.create(CQimRect(0, 0, 200, 100)));
+  control.StreamIn(CQfoRichEditCtrl::SF_RTF, in);
+  return control.document().text();
+}
+
+TEST_F(SubPicAssets, TextRowsKeepEveryCharacterAsRtf) {
+  const struct {
+    const char* what;
+    std::u16string text;
+    const char* bytes;  // null: any escape, judged by reading back
+  } rows[] = {
+      {"Windows-1252", u"Caf\u00e9 \u00ff \u20ac", "{\\rtf1\\ansi Caf\xE9 \xFF \x80}"},
+      {"Greek", u"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", nullptr},
+      {"Cyrillic", u"\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430", nullptr},
+      {"CJK", u"\u6f22\u5b57 \u304b\u306a", nullptr},
+  };
+  OSubPic* s = NewSubPic(kResolutionNTSC);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    MString rtf((u"{\\rtf1\\ansi " + row.text + u"}").c_str());
+    EXPECT_TRUE(s->SetPropertyValue(nullptr, kOSubPicTextId, &rtf));
+    const std::string stored = s->GetTextBytes();
+    if (row.bytes) {
+      EXPECT_EQ(stored, row.bytes);
+    }
+    for (const char c : stored) EXPECT_NE(c, '\0');
+    EXPECT_EQ(RtfReadBack(stored), row.text) << stored;
+  }
+}
+
+TEST_F(SubPicAssets, CommandsRuleAndTextReadBackAfterReopening) {
+  OSubPic* s = NewSubPic(kResolutionNTSC);
+  OSubPic* source = NewSubPic(kResolutionNTSC);
+  s->GetDisplayStart();
+  s->GetConversionRule();
+  ASSERT_TRUE(s->AddCommand(Command(kOSubPicDcsFadeClassId, At(2, 0), 30), true));
+  ASSERT_TRUE(s->SetDisplayStopTime(At(4, 0)));
+  s->SetText("{\\rtf1 plain}");
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+  // Copied onto a rule already stored: the copy must be stored too.
+  for (int32_t i = 0; i < 4; ++i) {
+    OConversion* c = source->GetConversionRule()->GetConversion(i);
+    c->SetRed(i + 1);
+    c->SetGreen(i + 2);
+    c->SetBlue(i + 3);
+  }
+  s->CopyConversionRule(*source);
+  const int32_t id = s->GetObjectID();
+  kept.clear();
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+  EXPECT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  auto* read = Keep(dynamic_cast<OSubPic*>(ooObj::FindObject(database.Get(), kOSubPicClassId, id, false)));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetDataStream()->GetPlayCount(), 3);
+  EXPECT_TRUE(read->HasDisplayStop());
+  EXPECT_TRUE(read->HasEffects());
+  EXPECT_EQ(read->GetEndTime(), At(4, 0));
+  EXPECT_EQ(read->GetTextBytes(), "{\\rtf1 plain}");
+  EXPECT_EQ(read->GetSizeType(), 0);
+  EXPECT_EQ(read->GetScreenSize()->GetHeight(), 480);
+  for (int32_t i = 0; i < 4; ++i) {
+    OConversion* c = read->GetConversionRule()->GetConversion(i);
+    EXPECT_EQ(c->GetRed(), i + 1) << i;
+    EXPECT_EQ(c->GetGreen(), i + 2) << i;
+    EXPECT_EQ(c->GetBlue(), i + 3) << i;
+  }
+}
+
 struct DcsPlan {
   int32_t classId;
   CTimecode start;
@@ -295,6 +388,9 @@ TEST_F(SubPicAssets, CommandsFitBetweenTheirNeighboursAndTheDisplayStop) {
       {"inside a fade, kept without adjust",
        {{fade, At(1, 0), 30, true}, {fade, At(1, 10), 10, false}},
        {true, At(1, 10), At(1, 19), At(1, 19), 3, {}}},
+      {"after a fade's end, kept",
+       {{fade, At(1, 0), 30, true}, {fade, At(3, 0), 10, true}},
+       {true, At(3, 0), At(3, 9), At(3, 9), 3, {}}},
       {"a display start never moves one",
        {{fade, At(0, 0) + 1, 10, true}},
        {true, At(0, 1), At(0, 10), At(0, 10), 2, {}}},
