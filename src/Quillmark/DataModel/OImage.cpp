@@ -33,6 +33,12 @@ CZuzRecordMember* OImage::InitMetaClass(CZuzRecordMember* members, uint32_t clas
   return dmFinishMetaClass<ODataFile>(sClass, own.Take(), members, classId);
 }
 
+void AddPictureSizeTexts(CPropertyEntry* entry) {
+  static constexpr const char16_t* kTexts[] = {u"720 x 480", u"704 x 480", u"352 x 480", u"352 x 240",
+                                               u"720 x 576", u"704 x 576", u"352 x 576", u"352 x 288"};
+  for (int32_t code = 0; code < int32_t(std::size(kTexts)); ++code) entry->AddEnum(code, kTexts[code]);
+}
+
 bool OImage::SetEncoded(bool encoded) {
   const uint8_t flag = encoded ? 1 : 0;
   return dmSetNumber(this, mIsEncoded, flag, kOImageIsEncodedId);
@@ -479,12 +485,9 @@ void OMpegVideo::AddEnum(CPropertyEntry* entry) {
       entry->AddEnum(kMpegVideoEncodeMpeg2, u"MPEG 2");
       entry->AddEnum(kMpegVideoEncodeMpeg1, u"MPEG 1");
       return;
-    case kOMpegVideoSizeId: {
-      static constexpr const char16_t* kTexts[] = {u"720 x 480", u"704 x 480", u"352 x 480", u"352 x 240",
-                                                   u"720 x 576", u"704 x 576", u"352 x 576", u"352 x 288"};
-      for (int32_t code = 0; code < kMpegVideoSizeCount; ++code) entry->AddEnum(code, kTexts[code]);
+    case kOMpegVideoSizeId:
+      AddPictureSizeTexts(entry);
       return;
-    }
     case kOMpegVideoAspectRatioId:
       entry->AddEnum(0, u"4 : 3");
       entry->AddEnum(2, u"4 : 3 (Pan-scan)");

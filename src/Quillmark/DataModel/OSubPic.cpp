@@ -829,12 +829,9 @@ void OSubPic::AddPropertyEntry(CPropertyEntry* group) {
 
 void OSubPic::AddEnum(CPropertyEntry* entry) {
   switch (entry ? entry->GetTag() : 0) {
-    case kOSubPicSizeTypeId: {
-      static const char16_t* const kTexts[] = {u"720 x 480", u"704 x 480", u"352 x 480", u"352 x 240",
-                                               u"720 x 576", u"704 x 576", u"352 x 576", u"352 x 288"};
-      for (int32_t code = 0; code < 8; ++code) entry->AddEnum(code, kTexts[code]);
+    case kOSubPicSizeTypeId:
+      AddPictureSizeTexts(entry);
       return;
-    }
     case kOSubPicTypeId:
       entry->AddEnum(0, u"menu");
       entry->AddEnum(1, u"subtitle");
