@@ -656,7 +656,17 @@ bool OSubPic::SetDisplayStopTime(const CTimecode& time) {
 
 void OSubPic::ReadObject(CZuzStream& stream) { OImage::ReadObject(stream); }
 void OSubPic::BeforeInsert(CZuzDatabaseBase* database) { OImage::BeforeInsert(database); }
-bool OSubPic::CleanUp(CPropertyEntry* entry, message_action_t where) { return OImage::CleanUp(entry, where); }
+bool OSubPic::CleanUp(CPropertyEntry* entry, message_action_t where) {
+  if (mImageType == kSubPicImageTypeText) {
+    // PENDING: Assets V (the text picture rendered again).
+    SetFilePath(GetTextImagePath(), false);
+    SetRender(true);
+  }
+  if (!OImage::CleanUp(entry, where)) return false;
+  UpdateDurationFromCommands();
+  if (!IsPlaceHolder()) SetEncoded(false);
+  return true;
+}
 
 std::string OSubPicRtfBytes(std::u16string_view text) {
   std::string bytes;

@@ -265,6 +265,54 @@ TEST_F(SubPicAssets, GeneratedFilesStayInTheEncodedFolderAndGoOnlyWithTheAsset) 
   }
 }
 
+// A property entry moving the asset out (copied) or in (pasted).
+class SubPicRows : public CPropertyEntry {
+ public:
+  SubPicRows(bool out, bool in) {
+    SetCopying(out);
+    SetPasting(in);
+  }
+};
+
+TEST_F(SubPicAssets, RowsHideTheCodesAndKeepATextPictureOutOfCopies) {
+  OSubPic* s = NewSubPic(kResolutionPAL);
+  const struct {
+    uint32_t id;
+    bool shown, modifiable;
+  } rows[] = {
+      {kOSubPicScreenSizeId, false, false},
+      {kOSubPicSizeTypeId, false, false},
+      {kOSubPicTypeId, false, false},
+      {kOSubPicRenderId, false, false},
+      {kOSubPicTextId, false, false},
+      {kOSubPicTextRectId, true, true},
+      // Drop Type: hidden on PAL by the data item, but always modifiable.
+      {kODataDropTypeId, false, true},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(s->CanShow(nullptr, row.id), row.shown) << std::hex << row.id;
+    EXPECT_EQ(s->CanModify(nullptr, row.id), row.modifiable) << std::hex << row.id;
+  }
+  s->SetType(2);
+  EXPECT_TRUE(s->CanShow(nullptr, kOSubPicTextId));
+  EXPECT_TRUE(s->CanModify(nullptr, kOSubPicTextId));
+  // Pasted codes are stored as they come.
+  int32_t ntscCode = 1;
+  SubPicRows pasted(false, true);
+  EXPECT_TRUE(s->SetPropertyValue(&pasted, kOSubPicSizeTypeId, &ntscCode));
+  EXPECT_EQ(s->GetSizeType(), 1);
+  // A text sub-picture's File is left out of a copy.
+  MString file(u"/pictures/text.bmp");
+  s->SetFilePath(file, false);
+  s->SetImageType(1);
+  SubPicRows copied(true, false);
+  MString seen(u"unchanged");
+  EXPECT_TRUE(s->GetPropertyValue(&copied, kODataFileFileId, &seen));
+  EXPECT_TRUE(seen.IsEmpty());
+  EXPECT_TRUE(s->GetPropertyValue(nullptr, kODataFileFileId, &seen));
+  EXPECT_EQ(seen, file);
+}
+
 // The text a rich-text control reads from the RTF bytes.
 std::u16string RtfReadBack(const std::string& rtf) {
   struct Source {
