@@ -4,6 +4,7 @@
 #include "DVDLimits.h"
 #include "ODcsStream.h"
 #include "OSubPicDcs.h"
+#include "OStillTrack.h"
 #include "OSubPicDcsEffect.h"
 #include "OTrackPlay.h"
 #include "dmMemberChain.h"
@@ -542,9 +543,11 @@ bool OSubPic::AddCommand(OSubPicDcs* command, bool adjust) {
     for (const TZuzSwizzler<CZuzPersistBase>& dependent : TakeDependents()) {
       auto* play = dynamic_cast<OSubPicPlay*>(dependent.Get());
       if (!play || !play->IsInstanceOf(kOSubPicPlayClassId)) continue;
-      // PENDING: Plays VI (a highlight at the play's start, still and
-      // still-show tracks refuse effects).
-      break;
+      // PENDING: Plays VI (a highlight at the play's start refuses effects).
+      if (play->FindParentOfClass(kOStillTrackClassId)) {
+        CMessageAction::Error(this, u"Can't add subpicture DCS on still and still-show track.");
+        return false;
+      }
     }
     if (!(command->GetStartTimeToVideo() < command->GetEndTimeToVideo())) return false;
   }

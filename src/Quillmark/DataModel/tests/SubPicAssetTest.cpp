@@ -3,6 +3,7 @@
 // picture's width rule and replacing a place holder, and the generated
 // files staying in the encoded-data folder.
 #include "dmAssetTest.h"
+#include "dmTrackBuilders.h"
 
 #include "OSubPic.h"
 #include "OSubPicDcs.h"
@@ -397,6 +398,32 @@ TEST_F(SubPicAssets, CommandsRuleAndTextReadBackAfterReopening) {
     EXPECT_EQ(c->GetRed(), i + 1) << i;
     EXPECT_EQ(c->GetGreen(), i + 2) << i;
     EXPECT_EQ(c->GetBlue(), i + 3) << i;
+  }
+}
+
+TEST_F(SubPicAssets, PlaysFollowTheLengthAndStillTracksRefuseCommands) {
+  for (const int32_t trackClass : {kOTrackClassId, kOStillShowTrackClassId}) {
+    SCOPED_TRACE(trackClass);
+    const bool still = trackClass != kOTrackClassId;
+    OSubPic* s = NewSubPic(kResolutionNTSC);
+    s->GetDisplayStart();
+    auto* folder = Keep(OTrackGroup::Create());
+    ooObj::InsertIntoDatabase(database.Get(), folder);
+    OTrack* track = Keep(dmAddTrack(folder, trackClass, u"Track"));
+    OSubPicStream* stream = Keep(dmAddSubPicStream(track, 1));
+    OPlayReference* play = Keep(dmAddPlay(stream, kOSubPicPlayClassId, At(1, 0), s));
+    dmMessageCapture capture;
+    EXPECT_EQ(s->AddCommand(Command(kOSubPicDcsFadeClassId, At(2, 0), 30), true), !still);
+    ASSERT_EQ(capture.messages.size(), still ? 1u : 0u);
+    if (still) {
+      EXPECT_EQ(capture.messages[0].text, "Can't add subpicture DCS on still and still-show track.");
+    }
+    if (!still) {
+      // The play starts where it was put and lasts as long as the asset.
+      EXPECT_EQ(play->GetStartTimeToVideo(), At(1, 0));
+      EXPECT_EQ(s->GetEndTime(), At(2, 29));
+      EXPECT_EQ(play->GetDuration(), s->GetDuration());
+    }
   }
 }
 
