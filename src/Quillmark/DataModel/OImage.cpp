@@ -33,21 +33,11 @@ CZuzRecordMember* OImage::InitMetaClass(CZuzRecordMember* members, uint32_t clas
   return dmFinishMetaClass<ODataFile>(sClass, own.Take(), members, classId);
 }
 
-namespace {
-
-// The common shape of the picture setters: a changed value is stored, the
-// hook runs, the member id is notified and marked dirty.
-template <class T, class Hook>
-bool StoreImageAttribute(ooObj* image, T& field, T value, uint32_t id, Hook changed) {
-  if (value == field) return false;
-  field = value;
-  changed();
-  image->Notify(int32_t(id), 0, 0);
-  image->MakeDirty(id);
-  return true;
+void AddPictureSizeTexts(CPropertyEntry* entry) {
+  static constexpr const char16_t* kTexts[] = {u"720 x 480", u"704 x 480", u"352 x 480", u"352 x 240",
+                                               u"720 x 576", u"704 x 576", u"352 x 576", u"352 x 288"};
+  for (int32_t code = 0; code < int32_t(std::size(kTexts)); ++code) entry->AddEnum(code, kTexts[code]);
 }
-
-}  // namespace
 
 bool OImage::SetEncoded(bool encoded) {
   const uint8_t flag = encoded ? 1 : 0;
@@ -55,12 +45,11 @@ bool OImage::SetEncoded(bool encoded) {
 }
 
 bool OImage::SetWidth(int16_t width) {
-  return StoreImageAttribute(this, mWidth, ValidateWidth(width), kOImageWidthId, [this] { WidthChanged(); });
+  return dmSetNumber(this, mWidth, ValidateWidth(width), kOImageWidthId, [this] { WidthChanged(); });
 }
 
 bool OImage::SetHeight(int16_t height) {
-  return StoreImageAttribute(this, mHeight, ValidateHeight(height), kOImageHeightId,
-                             [this] { HeightChanged(); });
+  return dmSetNumber(this, mHeight, ValidateHeight(height), kOImageHeightId, [this] { HeightChanged(); });
 }
 
 void OImage::FileChanged() {
@@ -282,7 +271,7 @@ bool OMpegVideo::SetAttribute(int32_t& field, int32_t value, bool validate,
                               int32_t (OMpegVideo::*validator)(int32_t), void (OMpegVideo::*changed)(),
                               uint32_t id) {
   if (validate) value = (this->*validator)(value);
-  return StoreImageAttribute(this, field, value, id, [&] {
+  return dmSetNumber(this, field, value, id, [&] {
     if (validate) (this->*changed)();
   });
 }
@@ -496,12 +485,9 @@ void OMpegVideo::AddEnum(CPropertyEntry* entry) {
       entry->AddEnum(kMpegVideoEncodeMpeg2, u"MPEG 2");
       entry->AddEnum(kMpegVideoEncodeMpeg1, u"MPEG 1");
       return;
-    case kOMpegVideoSizeId: {
-      static constexpr const char16_t* kTexts[] = {u"720 x 480", u"704 x 480", u"352 x 480", u"352 x 240",
-                                                   u"720 x 576", u"704 x 576", u"352 x 576", u"352 x 288"};
-      for (int32_t code = 0; code < kMpegVideoSizeCount; ++code) entry->AddEnum(code, kTexts[code]);
+    case kOMpegVideoSizeId:
+      AddPictureSizeTexts(entry);
       return;
-    }
     case kOMpegVideoAspectRatioId:
       entry->AddEnum(0, u"4 : 3");
       entry->AddEnum(2, u"4 : 3 (Pan-scan)");

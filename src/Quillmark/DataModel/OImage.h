@@ -11,7 +11,12 @@
 #include <functional>
 #include <initializer_list>
 
+class CPropertyEntry;
 class OTrack;
+
+// The texts of the picture size codes 0 to 7 (NTSC 0 to 3, PAL 4 to 7),
+// shared by MPEG video and sub-pictures.
+void AddPictureSizeTexts(CPropertyEntry* entry);
 
 inline constexpr int32_t kOImageClassId = 83;
 inline constexpr int32_t kOMpegVideoClassId = 84;

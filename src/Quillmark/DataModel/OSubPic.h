@@ -11,6 +11,9 @@
 #include "ZuzIDSwizzler.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 
 class CExportFilePathList;
 class OConversionRule;
@@ -18,6 +21,8 @@ class ODcsStream;
 class OSubPicDcs;
 class OSubPicDcsDisplayStart;
 class MRect;
+class ODisplayArea;
+class OPixelArea;
 class ORect;
 class OSize;
 class ooBlob;
@@ -38,12 +43,23 @@ inline constexpr uint32_t kOSubPicImageSizeTypeId = 0x5AC0272A;
 // forced-start flag (the command's own member id).
 inline constexpr uint32_t kOSubPicForcedStartId = 0x52C027D8;
 
+// RTF text as Windows-1252 bytes; characters beyond the code page become
+// RTF Unicode escapes (a backslash, "u", the signed number and "?").
+std::string OSubPicRtfBytes(std::u16string_view text);
+
 class OSubPic : public OImage, public OScreenSizeFace {
   DM_PERSISTENT_CLASS(OSubPic);
   DM_PROPERTY_INTERFACE();
 
  public:
-  // Size Type 0 for NTSC, 4 for PAL.
+  // The factory's asset is NTSC; Create (resolution) makes one of the
+  // given resolution, held for the calling thread, with its defaults.
+  explicit OSubPic(resolution_t resolution = kResolutionNTSC);
+  static OSubPic* Create(resolution_t resolution);
+  using OImage::Create;
+
+  // Size Type 0 for NTSC, 4 for PAL, the screen of the resolution, one
+  // frame long, the text on the bottom 80 lines.
   void InitNew() override;
 
   int32_t GetSizeType() const { return mSizeType; }
@@ -56,7 +72,31 @@ class OSubPic : public OImage, public OScreenSizeFace {
   ooBlob* GetText();
   ORect* GetTextRect();
 
-  // PENDING: Assets VII (the picture and its commands).
+  // The setters: through the validator and hook where there is one; true
+  // when the stored value changed (notified, marked dirty).
+  bool SetSizeType(int32_t code);
+  bool SetType(int32_t value);
+  bool SetImageType(int32_t value);
+  bool SetRender(bool render);
+  bool SetImageSizeType(int32_t value);
+  // The screen of the Size Type (720 x 480 or 720 x 576) whatever is asked;
+  // every command hears of it and Is Encoded is cleared.
+  bool SetScreenSize(int16_t width, int16_t height);
+  bool SetScreenSize(OSize& size);
+  // The display start's flag (the display start made when missing).
+  bool IsForcedStart();
+  bool SetForcedStart(bool forced);
+  // The encoded unit and the rendered text picture: the asset's Name in
+  // the project's encoded-data folder ("temp_" stands for a project not
+  // in a database), never outside it.
+  MString GetTextImagePath();
+  // The Text blob: 8-bit RTF up to its zero byte.
+  bool SetText(const std::string& bytes);
+  std::string GetTextBytes();
+  // File, or the stock picture of the resolution for a place holder
+  // whose File is missing.
+  MString GetMediaFilePath();
+
   virtual bool SetImageFile(const MString& path, int16_t width, int16_t height);
   virtual MString ValidateImageFile(const MString& path, int16_t width, int16_t height);
   virtual OSubPicDcsDisplayStart* GetDisplayStart();
@@ -67,7 +107,8 @@ class OSubPic : public OImage, public OScreenSizeFace {
   virtual void RemoveCommand(OSubPicDcs* command);
   virtual OSubPicDcs* GetLastCommand();
   virtual void Unused() {}
-  virtual int32_t ValidateSizeType(int32_t code) { return code; }
+  // NTSC keeps codes 0 to 3, PAL 4 to 7; others become 0 or 4.
+  virtual int32_t ValidateSizeType(int32_t code);
   virtual void SizeTypeChanged();
   virtual int32_t ValidateImageType(int32_t value) { return value; }
   virtual void ImageTypeChanged() {}
@@ -77,12 +118,33 @@ class OSubPic : public OImage, public OScreenSizeFace {
   static void GetScreenInnerMarginRect(MRect& out, bool pal);
   static void GetMarginRects(MRect& outer, MRect& inner, const MRect& area);
 
-  // PENDING: Assets IV (the rule copied from another sub-picture).
+  // The other's colour conversions, stored with this asset's rule.
   void CopyConversionRule(OSubPic& other);
-  // PENDING: Assets IV (the length derived from the commands).
-  void UpdateDurationFromCommands();
 
-  // PENDING: Assets VII.
+  // The command list, ordered by start time. The display stop (when there
+  // is one) ends the asset at its start; otherwise the latest command's
+  // last frame does.
+  OSubPicDcs* GetDisplayStop();
+  bool HasDisplayStop() { return GetDisplayStop() != nullptr; }
+  // A command after the first that is not a display stop.
+  bool HasEffects();
+  // The last command starting before, the first starting after the time.
+  OSubPicDcs* FindCommandBefore(const CTimecode& time);
+  OSubPicDcs* FindCommandAfter(const CTimecode& time);
+  // The display start's area, or that of the last scroll or wipe
+  // starting before the time.
+  ODisplayArea* GetDisplayAreaAt(const CTimecode& time);
+  OPixelArea* GetPixelAreaAt(const CTimecode& time);
+  // The length from the commands; the first sub-picture play takes it.
+  void UpdateDurationFromCommands();
+  // A later time without display stop, else the asset's end.
+  CTimecode ClampEndTime(const CTimecode& time);
+  // Lengthens (never shortens) an asset without display stop.
+  bool ExtendEndTime(const CTimecode& time);
+  // The Data End Time edit: 00:00:00:00 removes the display stop, any
+  // other time moves it or adds one; false when nothing was done.
+  bool SetDisplayStopTime(const CTimecode& time);
+
   void ReadObject(CZuzStream& stream) override;
   void BeforeInsert(CZuzDatabaseBase* database) override;
   void DeleteContents() override;
@@ -102,14 +164,29 @@ class OSubPic : public OImage, public OScreenSizeFace {
   bool CheckFileExists(message_action_t target) override;
   void WidthChanged() override;
   void HeightChanged() override;
-  // PENDING: Assets VII (the screen size of the Size Type).
+  // The screen of the Size Type; the picture's size is OImage's.
   int16_t GetWidth() override;
   int16_t GetHeight() override;
   bool GetPropertyName(uint32_t id, MString& name) const override;
   bool RemoveThisSelf() override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
 
+ protected:
+  virtual void ScreenSizeChanged();
+
  private:
+  // Every command of the stream in stream order.
+  void ForEachCommand(const std::function<void(OSubPicDcs*)>& visit);
+  // Folder, Name and extension; empty when the folder cannot be made.
+  MString GeneratedPath(const char16_t* extension, MString* folder);
+  void DeleteGenerated(const MString& path, const MString& folder);
+  // The display start's area (of the member function) or that of the
+  // last scroll or wipe starting before the time.
+  template <class Area>
+  Area* AreaAt(const CTimecode& time, Area* (OSubPicDcs::*area)());
+  // Every dependent is told the Data End Time changed.
+  void TellEndTimeChanged();
+
   TZuzIDSwizzler<ooObj> mDataStream;
   TZuzIDSwizzler<ooObj> mScreenSize;
   TZuzIDSwizzler<ooObj> mConversionRule;

@@ -22,6 +22,17 @@ bool dmSetNumber(ooObj* owner, T& field, T value, uint32_t memberId) {
   return true;
 }
 
+// dmSetNumber with a hook that runs between storing and notifying.
+template <class T, class Hook>
+bool dmSetNumber(ooObj* owner, T& field, T value, uint32_t memberId, Hook changed) {
+  if (field == value) return false;
+  field = value;
+  changed();
+  owner->Notify(int32_t(memberId), 0, 0);
+  owner->MakeDirty(memberId);
+  return true;
+}
+
 // True when the text was stored: when it changed, or always with
 // `evenWhenEqual`.
 inline bool dmSetText(ooObj* owner, char16_t* field, std::u16string_view text, uint32_t memberId,
