@@ -14,6 +14,7 @@
 #include "ODefaultSubtitleText.h"
 #include "OStill.h"
 #include "OSubPic.h"
+#include "OSubPicDcs.h"
 #include "OVideo.h"
 
 #include "OConversion.h"
@@ -287,11 +288,18 @@ TEST_F(DefaultSettings, ANewAssetTakesTheDefaultsOfItsKind) {
   }
 }
 
-TEST_F(DefaultSettings, ANewSubPictureTakesTheDefaultConversionRule) {
+// A new sub-picture has no display commands: applying the defaults makes
+// its display start, carrying the default colours and contrasts, and gives
+// it a copy of the default conversion rule.
+TEST_F(DefaultSettings, ANewSubPictureTakesTheDefaultRuleColoursAndContrasts) {
   ODefaultInfoSubPic* defaults = Defaults()->GetDefaultSubPic();
   auto* rule = dynamic_cast<OConversionRule*>(defaults->GetConversionRule());
   ASSERT_NE(rule, nullptr);
   rule->GetEmphasis2()->SetRed(kOConversionGreater);
+  for (int32_t index = 0; index < 4; ++index) {
+    dynamic_cast<OColor*>(defaults->GetColor())->SetIndex(index, 12 - index);
+    dynamic_cast<OContrast*>(defaults->GetContrast())->SetContrast(index, 3 + index);
+  }
   auto* asset = Keep(dynamic_cast<OSubPic*>(ooObj::CreateHeld(kOSubPicClassId)));
   root->AddData(asset);
   Defaults()->SetResolution(1);
@@ -299,6 +307,12 @@ TEST_F(DefaultSettings, ANewSubPictureTakesTheDefaultConversionRule) {
   EXPECT_EQ(asset->GetResolution(), kResolutionPAL);
   EXPECT_EQ(asset->GetConversionRule()->GetEmphasis2()->GetRed(), kOConversionGreater);
   EXPECT_NE(asset->GetConversionRule(), rule);
+  OSubPicDcsDisplayStart* start = asset->GetDisplayStart();
+  ASSERT_NE(start, nullptr);
+  for (int32_t index = 0; index < 4; ++index) {
+    EXPECT_EQ(start->GetColor()->GetIndex(index), 12 - index) << index;
+    EXPECT_EQ(start->GetContrast()->GetContrast(index), 3 + index) << index;
+  }
 }
 
 TEST_F(DefaultSettings, CopyingKeepsEachSidesPartsAndCopiesTheValues) {
