@@ -252,8 +252,10 @@ class OMpegAudio : public OAudio {
   virtual int32_t GetDynamicRange() { return mDynamicRange; }
   virtual int32_t GetDynamicRangeX() { return mDynamicRangeX; }
   virtual int32_t GetDynamicRangeY() { return mDynamicRangeY; }
-  // The errors of a file that fails DVD checks: "DVD specification error."
-  // then one a failed check.
+  // The heading error every refusal of a file that breaks the DVD rules
+  // for MPEG audio starts with; one error for each failed check follows.
+  static constexpr const char16_t* kDvdViolationHeading = u"DVD specification error.";
+  // Reports the failed checks of the mask under that heading.
   void ReportDVDViolations(int32_t mask);
   DM_AUDIO_KIND_OVERRIDES();
   bool SetAudioType(int32_t value) override;

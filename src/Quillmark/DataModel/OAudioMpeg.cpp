@@ -154,7 +154,7 @@ void OMpegAudio::DynamicRangeChanged() {
 }
 
 void OMpegAudio::ReportDVDViolations(int32_t mask) {
-  CMessageAction::Error(this, u"DVD specification error.");
+  CMessageAction::Error(this, kDvdViolationHeading);
   for (const dmEnumText& violation : kMpegViolations)
     if (mask & violation.value) CMessageAction::Error(this, violation.text);
 }

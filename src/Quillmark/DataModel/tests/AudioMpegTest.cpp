@@ -249,7 +249,8 @@ TEST_F(MpegAudio, Mpeg1FilesAgainstFfprobe) {
     {
       dmMessageCapture messages;
       EXPECT_FALSE(refused->SetFilePath(MString::FromUtf8(path)));
-      EXPECT_EQ(Texts(messages, 0), (std::vector<std::string>{"DVD specification error.", row.violation}));
+      const std::string heading = MString(OMpegAudio::kDvdViolationHeading).ToUtf8();
+      EXPECT_EQ(Texts(messages, 0), (std::vector<std::string>{heading, row.violation}));
     }
     OMpegAudio* holder = NewMpeg(u"holder");
     ASSERT_TRUE(holder->SetFilePath(MString::FromUtf8(path)));
