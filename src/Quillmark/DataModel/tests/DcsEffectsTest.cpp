@@ -220,6 +220,8 @@ TEST_F(DcsEffects, TypeChangesAreToldOnceAndShowTheContrastOnlyWhileScrollingIn)
   OSubPicDcs* wipe = Effect(kOSubPicDcsWipeClassId);
   ooObj::InsertIntoDatabase(database.Get(), scroll);
   ooObj::InsertIntoDatabase(database.Get(), wipe);
+  // Stored before the changes: each change must mark what it changed.
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
   const struct {
     const char* name;
     OSubPicDcs* command;
