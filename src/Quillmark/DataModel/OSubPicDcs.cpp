@@ -248,6 +248,10 @@ bool OSubPicDcsTimed::RemoveThisSelf() {
   return OSubPicDcs::RemoveThisSelf();
 }
 
+CTimecode OSubPicDcsTimed::NotAtTheVeryStart(const CTimecode& time) {
+  return time.IsZero() ? CTimecode(0, 0, 0, 1, time.GetFrameType()) : time;
+}
+
 CZuzRecordMember* OSubPicDcsDisplayStart::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   dmMemberChain own;
@@ -310,14 +314,6 @@ DcsPlacement DcsPlaceLines(int16_t height, bool ntsc) {
   return {int16_t(last + 1 - height), height, 0, int16_t(height - 1)};
 }
 
-// Position and size of the other rectangle.
-void DcsCopyRect(ORect& to, ORect& from) {
-  to.CopyPoint(from);
-  OSize* size = to.GetSize();
-  OSize* other = from.GetSize();
-  if (size && other) size->CopyPoint(*other);
-}
-
 }  // namespace
 
 void OSubPicDcsDisplayStart::SetupForImage(int16_t width, int16_t height, int32_t resolution) {
@@ -338,9 +334,9 @@ void OSubPicDcsDisplayStart::Assign(OSubPicDcsDisplayStart& other) {
   CopyDcsType(other);
   SetForcedStart(other.IsForcedStart());
   if (OImageArea* image = GetImageArea())
-    if (OImageArea* from = other.GetImageArea()) DcsCopyRect(*image, *from);
+    if (OImageArea* from = other.GetImageArea()) image->Assign(*from);
   if (ODisplayArea* display = GetDisplayArea())
-    if (ODisplayArea* from = other.GetDisplayArea()) DcsCopyRect(*display, *from);
+    if (ODisplayArea* from = other.GetDisplayArea()) display->Assign(*from);
   if (OPixelArea* pixels = GetPixelArea())
     if (OPixelArea* from = other.GetPixelArea()) pixels->CopyLines(*from);
   if (OColor* color = GetColor())
@@ -425,9 +421,8 @@ CZuzRecordMember* OSubPicDcsDisplayStop::InitMetaClass(CZuzRecordMember* members
 void OSubPicDcsDisplayStop::InitNew() { OSubPicDcsTimed::InitNew(); }
 
 bool OSubPicDcsDisplayStop::SetStartTimeToVideo(const CTimecode& time, bool validate) {
-  CTimecode t(time);
+  const CTimecode t = NotAtTheVeryStart(time);
   const frame_type_t type = t.GetFrameType();
-  if (t.IsZero()) t = CTimecode(0, 0, 0, 1, type);
   CDuration record = GetDurationRecord();
   record.SetFrameType(type);
   record.SetDuration(CTimecode(0, 0, 1, 0, type));

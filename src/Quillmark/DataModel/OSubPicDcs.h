@@ -111,6 +111,11 @@ class OSubPicDcsTimed : public OSubPicDcs {
   explicit OSubPicDcsTimed(int32_t type = 0) : OSubPicDcs(type) {}
   // A command under a sub-picture is removed by the sub-picture.
   bool RemoveThisSelf() override;
+
+ protected:
+  // The time, or 00:00:00:01 in its frame type when it is 00:00:00:00:
+  // the display stop and the effects never lie at the very start.
+  static CTimecode NotAtTheVeryStart(const CTimecode& time);
 };
 
 class OSubPicDcsDisplayStart : public OSubPicDcsTimed {

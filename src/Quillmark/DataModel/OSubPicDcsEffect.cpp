@@ -1,12 +1,15 @@
-// Fade, scroll and wipe commands: member tables and owned parts.
+// Fade, scroll and wipe commands: member tables and owned parts, their
+// start time, the scroll's and the wipe's type, and their rows.
 #include "OSubPicDcsEffect.h"
 
 #include "ODcsStream.h"
+#include "dmAudioKinds.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
 
 #include "ORGBColor.h"
 
+#include "PropertyEntry.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
@@ -18,11 +21,8 @@ ooClassRegistration OSubPicDcsWipe::sClass(kOSubPicDcsWipeClassId, kOSubPicDcsTi
                                            "Wipe", OSubPicDcsWipe::New);
 
 DM_DEFINE_PERSISTENT(OSubPicDcsFade, OSubPicDcsTimed, kOSubPicDcsFadeClassId)
-DM_PROPERTY_PLACEHOLDERS(OSubPicDcsFade, OSubPicDcsTimed)
 DM_DEFINE_PERSISTENT(OSubPicDcsScroll, OSubPicDcsTimed, kOSubPicDcsScrollClassId)
-DM_PROPERTY_PLACEHOLDERS(OSubPicDcsScroll, OSubPicDcsTimed)
 DM_DEFINE_PERSISTENT(OSubPicDcsWipe, OSubPicDcsTimed, kOSubPicDcsWipeClassId)
-DM_PROPERTY_PLACEHOLDERS(OSubPicDcsWipe, OSubPicDcsTimed)
 
 CZuzRecordMember* OSubPicDcsFade::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -41,6 +41,36 @@ OContrast* OSubPicDcsFade::GetStartContrast() {
 OContrast* OSubPicDcsFade::GetStopContrast() {
   return dmReachPart<OContrast>(this, mStopContrast, kOContrastClassId);
 }
+
+bool OSubPicDcsFade::SetStartTimeToVideo(const CTimecode& time, bool validate) {
+  return OSubPicDcsTimed::SetStartTimeToVideo(NotAtTheVeryStart(time), validate);
+}
+
+bool OSubPicDcsFade::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return OSubPicDcsTimed::GetPropertyValue(entry, id, value);
+}
+
+bool OSubPicDcsFade::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return OSubPicDcsTimed::SetPropertyValue(entry, id, value);
+}
+
+bool OSubPicDcsFade::CanModify(CPropertyEntry* entry, uint32_t id) {
+  return id == kOSubPicDcsFadeStartContrastId || id == kOSubPicDcsFadeStopContrastId ||
+         OSubPicDcsTimed::CanModify(entry, id);
+}
+
+bool OSubPicDcsFade::CanShow(CPropertyEntry* entry, uint32_t id) {
+  return OSubPicDcsTimed::CanShow(entry, id);
+}
+
+void OSubPicDcsFade::AddPropertyEntry(CPropertyEntry* group) {
+  OSubPicDcsTimed::AddPropertyEntry(group);
+  if (!group) return;
+  group->AddEntry(GetStartContrast(), kOSubPicDcsFadeStartContrastId, PropertyKind("ctst"), false);
+  group->AddEntry(GetStopContrast(), kOSubPicDcsFadeStopContrastId, PropertyKind("ctst"), false);
+}
+
+void OSubPicDcsFade::AddEnum(CPropertyEntry* entry) { OSubPicDcsTimed::AddEnum(entry); }
 
 CZuzRecordMember* OSubPicDcsScroll::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -69,7 +99,73 @@ ODisplayArea* OSubPicDcsScroll::GetDisplayArea() {
 OPixelArea* OSubPicDcsScroll::GetPixelArea() {
   return dmReachPart<OPixelArea>(this, mPixelArea, kOPixelAreaClassId);
 }
-bool OSubPicDcsScroll::SetType(int32_t) { return false; }
+
+bool OSubPicDcsScroll::SetType(int32_t value) {
+  if (value == mType) return false;
+  mType = value;
+  TypeChanged();
+  Notify(int32_t(kOSubPicDcsScrollTypeId), 0, 0);
+  Notify(int32_t(kOSubPicDcsContrastId), 0, 0);
+  Notify(kOSubPicDcsScrollTypeChangedMessage, 0, 0);
+  MakeDirty(kOSubPicDcsScrollTypeId);
+  return true;
+}
+
+bool OSubPicDcsScroll::SetStartTimeToVideo(const CTimecode& time, bool validate) {
+  return OSubPicDcsTimed::SetStartTimeToVideo(NotAtTheVeryStart(time), validate);
+}
+
+bool OSubPicDcsScroll::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  if (id != kOSubPicDcsScrollTypeId) return OSubPicDcsTimed::GetPropertyValue(entry, id, value);
+  *static_cast<int32_t*>(value) = mType;
+  return true;
+}
+
+bool OSubPicDcsScroll::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  if (id != kOSubPicDcsScrollTypeId) return OSubPicDcsTimed::SetPropertyValue(entry, id, value);
+  return SetType(*static_cast<const int32_t*>(value));
+}
+
+bool OSubPicDcsScroll::CanModify(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kOSubPicDcsScrollTypeId:
+    case kOSubPicDcsImageAreaId:
+    case kOSubPicDcsDisplayAreaId:
+    case kOSubPicDcsPixelAreaId:
+    case kOSubPicDcsContrastId:
+      return true;
+    default:
+      return OSubPicDcsTimed::CanModify(entry, id);
+  }
+}
+
+// A scroll out takes the contrast the lines already have.
+bool OSubPicDcsScroll::CanShow(CPropertyEntry* entry, uint32_t id) {
+  if (id == kOSubPicDcsContrastId && (mType == kDcsScrollDownOut || mType == kDcsScrollUpOut)) return false;
+  return OSubPicDcsTimed::CanShow(entry, id);
+}
+
+void OSubPicDcsScroll::AddPropertyEntry(CPropertyEntry* group) {
+  OSubPicDcsTimed::AddPropertyEntry(group);
+  if (!group) return;
+  group->AddEntry(this, kOSubPicDcsScrollTypeId, PropertyKind("enum"), false);
+  group->AddEntry(GetImageArea(), kOSubPicDcsImageAreaId, PropertyKind("rect"), false);
+  group->AddEntry(GetDisplayArea(), kOSubPicDcsDisplayAreaId, PropertyKind("rect"), false);
+  group->AddEntry(GetPixelArea(), kOSubPicDcsPixelAreaId, PropertyKind("pxar"), false);
+  group->AddEntry(GetContrast(), kOSubPicDcsContrastId, PropertyKind("ctst"), false);
+}
+
+void OSubPicDcsScroll::AddEnum(CPropertyEntry* entry) {
+  if (entry && entry->GetTag() == kOSubPicDcsScrollTypeId) {
+    static constexpr dmEnumText kScrollTypes[] = {{kDcsScrollDownIn, u"Down In"},
+                                                  {kDcsScrollDownOut, u"Down Out"},
+                                                  {kDcsScrollUpIn, u"Up In"},
+                                                  {kDcsScrollUpOut, u"Up Out"}};
+    dmAddEnumTexts(entry, kScrollTypes);
+    return;
+  }
+  OSubPicDcsTimed::AddEnum(entry);
+}
 
 CZuzRecordMember* OSubPicDcsWipe::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -113,7 +209,15 @@ OPixelArea* OSubPicDcsWipe::GetPixelArea() {
 OPixelArea* OSubPicDcsWipe::GetWipePixelArea() {
   return dmReachPart<OPixelArea>(this, mWipePixelArea, kOPixelAreaClassId);
 }
-bool OSubPicDcsWipe::SetType(int32_t) { return false; }
+bool OSubPicDcsWipe::SetType(int32_t value) {
+  const int32_t type = ValidateType(value);
+  if (type == mType) return false;
+  mType = type;
+  TypeChanged();
+  Notify(int32_t(kOSubPicDcsWipeTypeId), 0, 0);
+  MakeDirty(kOSubPicDcsWipeTypeId);
+  return true;
+}
 OColor* OSubPicDcsWipe::GetInitialColor() { return dmReachPart<OColor>(this, mInitialColor, kOColorClassId); }
 OContrast* OSubPicDcsWipe::GetInitialContrast() {
   return dmReachPart<OContrast>(this, mInitialContrast, kOContrastClassId);
@@ -121,4 +225,67 @@ OContrast* OSubPicDcsWipe::GetInitialContrast() {
 OColor* OSubPicDcsWipe::GetChangeColor() { return dmReachPart<OColor>(this, mChangeColor, kOColorClassId); }
 OContrast* OSubPicDcsWipe::GetChangeContrast() {
   return dmReachPart<OContrast>(this, mChangeContrast, kOContrastClassId);
+}
+
+bool OSubPicDcsWipe::SetStartTimeToVideo(const CTimecode& time, bool validate) {
+  return OSubPicDcsTimed::SetStartTimeToVideo(NotAtTheVeryStart(time), validate);
+}
+
+bool OSubPicDcsWipe::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  if (id != kOSubPicDcsWipeTypeId) return OSubPicDcsTimed::GetPropertyValue(entry, id, value);
+  *static_cast<int32_t*>(value) = mType;
+  return true;
+}
+
+bool OSubPicDcsWipe::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  if (id != kOSubPicDcsWipeTypeId) return OSubPicDcsTimed::SetPropertyValue(entry, id, value);
+  return SetType(*static_cast<const int32_t*>(value));
+}
+
+bool OSubPicDcsWipe::CanModify(CPropertyEntry* entry, uint32_t id) {
+  switch (id) {
+    case kOSubPicDcsWipeTypeId:
+    case kOSubPicDcsImageAreaId:
+    case kOSubPicDcsDisplayAreaId:
+    case kOSubPicDcsPixelAreaId:
+    case kOSubPicDcsColorId:
+    case kOSubPicDcsContrastId:
+    case kOSubPicDcsWipePixelAreaId:
+    case kOSubPicDcsWipeInitialColorId:
+    case kOSubPicDcsWipeInitialContrastId:
+    case kOSubPicDcsWipeChangeColorId:
+    case kOSubPicDcsWipeChangeContrastId:
+      return true;
+    default:
+      return OSubPicDcsTimed::CanModify(entry, id);
+  }
+}
+
+bool OSubPicDcsWipe::CanShow(CPropertyEntry* entry, uint32_t id) {
+  return OSubPicDcsTimed::CanShow(entry, id);
+}
+
+void OSubPicDcsWipe::AddPropertyEntry(CPropertyEntry* group) {
+  OSubPicDcsTimed::AddPropertyEntry(group);
+  if (!group) return;
+  group->AddEntry(this, kOSubPicDcsWipeTypeId, PropertyKind("enum"), false);
+  group->AddEntry(GetImageArea(), kOSubPicDcsImageAreaId, PropertyKind("rect"), false);
+  group->AddEntry(GetDisplayArea(), kOSubPicDcsDisplayAreaId, PropertyKind("rect"), false);
+  group->AddEntry(GetPixelArea(), kOSubPicDcsPixelAreaId, PropertyKind("pxar"), false);
+  group->AddEntry(GetColor(), kOSubPicDcsColorId, PropertyKind("colr"), false);
+  group->AddEntry(GetContrast(), kOSubPicDcsContrastId, PropertyKind("ctst"), false);
+  group->AddEntry(GetWipePixelArea(), kOSubPicDcsWipePixelAreaId, PropertyKind("pxar"), false);
+  group->AddEntry(GetInitialColor(), kOSubPicDcsWipeInitialColorId, PropertyKind("colr"), false);
+  group->AddEntry(GetInitialContrast(), kOSubPicDcsWipeInitialContrastId, PropertyKind("ctst"), false);
+  group->AddEntry(GetChangeColor(), kOSubPicDcsWipeChangeColorId, PropertyKind("colr"), false);
+  group->AddEntry(GetChangeContrast(), kOSubPicDcsWipeChangeContrastId, PropertyKind("ctst"), false);
+}
+
+void OSubPicDcsWipe::AddEnum(CPropertyEntry* entry) {
+  if (entry && entry->GetTag() == kOSubPicDcsWipeTypeId) {
+    static constexpr dmEnumText kWipeTypes[] = {{kDcsWipeLeft, u"Left"}, {kDcsWipeRight, u"Right"}};
+    dmAddEnumTexts(entry, kWipeTypes);
+    return;
+  }
+  OSubPicDcsTimed::AddEnum(entry);
 }

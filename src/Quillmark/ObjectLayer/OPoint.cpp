@@ -278,8 +278,8 @@ void ORect::GetMRect(MRect& rect) { rect.Set(mX, mY, GetWidth(), GetHeight()); }
 void ORect::Assign(ORect& other) {
   CopyPoint(other);
   OSize* size = GetSize();
-  OSize* screen = other.GetScreenSize();
-  if (size && screen) size->CopyPoint(*screen);
+  OSize* theirs = other.GetSize();
+  if (size && theirs) size->CopyPoint(*theirs);
 }
 
 bool ORect::GetPropertyName(uint32_t id, MString& name) const {

@@ -132,7 +132,8 @@ class ORect : public OPoint {
   bool SetBottom(int16_t bottom, bool notify);
   bool SetRect(const MRect& rect);
   void GetMRect(MRect& rect);
-  // X and Y of the other rectangle, then its screen size as this one's size.
+  // Position and size of the other rectangle (its own width and height,
+  // not those of the screen it lies on).
   void Assign(ORect& other);
 
   bool GetPropertyName(uint32_t id, MString& name) const override;

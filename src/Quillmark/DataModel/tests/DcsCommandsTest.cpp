@@ -2,6 +2,7 @@
 // rules, the display stop's second, a new picture's placement, the area
 // rules and how the areas follow one another, the rows, and a stream read
 // back after reopening.
+#include "dmDcsAreas.h"
 #include "dmTestProject.h"
 
 #include "ODcsStream.h"
@@ -203,35 +204,12 @@ TEST_F(DcsCommands, AStreamMakesOneDisplayStopAndKnowsItsEffects) {
   EXPECT_FALSE(stream->HasEffectCommands());
 }
 
-struct DcsAreas {
-  int16_t displayLeft, displayTop, displayWidth, displayHeight;
-  int16_t firstLine, lastLine;
-  int16_t imageLeft, imageTop, imageWidth, imageHeight;
-  bool operator==(const DcsAreas&) const = default;
-};
-
-DcsAreas DcsAreasOf(OSubPicDcs& command) {
-  ODisplayArea* d = command.GetDisplayArea();
-  OPixelArea* p = command.GetPixelArea();
-  OImageArea* i = command.GetImageArea();
-  return {d->GetLeft(),   d->GetTop(),  d->GetWidth(), d->GetHeight(), p->GetTop(),
-          p->GetBottom(), i->GetLeft(), i->GetTop(),   i->GetWidth(),  i->GetHeight()};
-}
-
-std::string DcsDescribe(const DcsAreas& a) {
-  return "display " + std::to_string(a.displayLeft) + "," + std::to_string(a.displayTop) + " " +
-         std::to_string(a.displayWidth) + "x" + std::to_string(a.displayHeight) + " lines " +
-         std::to_string(a.firstLine) + "-" + std::to_string(a.lastLine) + " image " +
-         std::to_string(a.imageLeft) + "," + std::to_string(a.imageTop) + " " + std::to_string(a.imageWidth) +
-         "x" + std::to_string(a.imageHeight);
-}
-
 TEST_F(DcsCommands, ANewPictureSitsOnTheBottomOrIsCutToTheShownLines) {
   const struct {
     const char* name;
     int32_t resolution;
     int16_t width, height;
-    DcsAreas expected;
+    dmDcsAreas expected;
   } rows[] = {
       {"NTSC 720x480", 0, 720, 480, {0, 2, 720, 478, 2, 479, 0, 0, 720, 480}},
       {"NTSC 720x100", 0, 720, 100, {0, 380, 720, 100, 0, 99, 0, 380, 720, 100}},
@@ -245,8 +223,8 @@ TEST_F(DcsCommands, ANewPictureSitsOnTheBottomOrIsCutToTheShownLines) {
     OSubPicDcsDisplayStart* start = DisplayStartOn(SubPicture(row.width, row.height, row.resolution));
     start->SetupForImage(row.width, row.height, row.resolution);
     EXPECT_EQ(start->GetResolution(), row.resolution) << row.name;
-    const DcsAreas areas = DcsAreasOf(*start);
-    EXPECT_EQ(areas, row.expected) << row.name << ": " << DcsDescribe(areas);
+    const dmDcsAreas areas = dmDcsAreasOf(*start);
+    EXPECT_EQ(areas, row.expected) << row.name << ": " << dmDescribeDcsAreas(areas);
   }
 }
 
@@ -375,8 +353,8 @@ TEST_F(DcsCommands, TheDisplayAreaFollowsTheImageAndPixelAreas) {
   const int16_t taller = 200;
   start->FindParentOfClass(kOSubPicClassId)->SetValue(kOImageHeightId, kZuzShortType, &taller);
   start->ImageChanged(true);
-  EXPECT_EQ(DcsAreasOf(*start), (DcsAreas{0, 280, 720, 200, 0, 199, 0, 280, 720, 200}))
-      << DcsDescribe(DcsAreasOf(*start));
+  EXPECT_EQ(dmDcsAreasOf(*start), (dmDcsAreas{0, 280, 720, 200, 0, 199, 0, 280, 720, 200}))
+      << dmDescribeDcsAreas(dmDcsAreasOf(*start));
   // A wipe's own lines are kept inside its pixel area.
   OSubPicDcsWipe* wipe = Keep(OSubPicDcsWipe::Create());
   SubPicture(720, 480, 0)->GetDataStream()->Add(wipe, true);
@@ -502,7 +480,7 @@ struct DcsStartValues {
   bool forced;
   CTimecode start;
   CTimecode duration;
-  DcsAreas areas;
+  dmDcsAreas areas;
   std::array<int32_t, 4> colors;
   std::array<int32_t, 4> contrasts;
   bool operator==(const DcsStartValues&) const = default;
@@ -513,7 +491,7 @@ DcsStartValues DcsValuesOf(OSubPicDcsDisplayStart& start) {
                         start.IsForcedStart(),
                         start.GetStartTimeToVideo(),
                         start.GetDuration(),
-                        DcsAreasOf(start),
+                        dmDcsAreasOf(start),
                         {},
                         {}};
   for (int32_t i = 0; i < 4; ++i) {
@@ -556,7 +534,7 @@ TEST_F(DcsCommands, AStreamReadsBackEqualAfterReopeningAndCopies) {
   auto* readStop = Keep(dynamic_cast<OSubPicDcsDisplayStop*>(stream->GetLastPlay()));
   ASSERT_NE(readStart, nullptr);
   ASSERT_NE(readStop, nullptr);
-  EXPECT_EQ(DcsValuesOf(*readStart), written) << DcsDescribe(DcsAreasOf(*readStart));
+  EXPECT_EQ(DcsValuesOf(*readStart), written) << dmDescribeDcsAreas(dmDcsAreasOf(*readStart));
   const std::vector<ooObj*> parts = {readStart->GetImageArea(), readStart->GetDisplayArea(),
                                      readStart->GetPixelArea(), readStart->GetColor(),
                                      readStart->GetContrast()};
@@ -575,7 +553,7 @@ TEST_F(DcsCommands, AStreamReadsBackEqualAfterReopeningAndCopies) {
   // A copy under no sub-picture takes every value, the size included.
   OSubPicDcsDisplayStart* copy = DisplayStartOn(nullptr);
   copy->Assign(*readStart);
-  EXPECT_EQ(DcsValuesOf(*copy), written) << DcsDescribe(DcsAreasOf(*copy));
+  EXPECT_EQ(DcsValuesOf(*copy), written) << dmDescribeDcsAreas(dmDcsAreasOf(*copy));
 }
 
 }  // namespace

@@ -162,14 +162,16 @@ TEST_F(Geometry, ScreenSizeComesFromTheNearestOwner) {
   ASSERT_NE(fallback, nullptr);
   EXPECT_EQ(ooMakeChild<ORect>(kORectClassId, nullptr)->GetScreenSize(), fallback);
 
-  // Assign takes the other's position and its screen size.
+  // Assign takes the other's position and size, not its screen's.
   subPicture->GetScreenSize()->SetX(720, true);
   subPicture->GetScreenSize()->SetY(480, true);
   underSubPicture->SetX(8, true);
+  underSubPicture->SetWidth(300, true);
+  underSubPicture->SetHeight(40, true);
   alone->Assign(*underSubPicture.Get());
   EXPECT_EQ(alone->GetLeft(), 8);
-  EXPECT_EQ(alone->GetWidth(), 720);
-  EXPECT_EQ(alone->GetHeight(), 480);
+  EXPECT_EQ(alone->GetWidth(), 300);
+  EXPECT_EQ(alone->GetHeight(), 40);
   subPicture->GetScreenSize()->SetParent(nullptr);
   play->GetScreenSize()->SetParent(nullptr);
 }
