@@ -399,23 +399,26 @@ bool OPlayReference::SetDurationUI(const CTimecode& time, bool validate) {
 bool OPlayReference::CheckPasted() {
   ODataStream* stream = GetDataStream();
   if (!stream) return false;
+  if (!SharesStartInStream(stream)) return true;
+  return SetStartTimeToVideo(GetTimeBehindStream(stream), true);
+}
+
+bool OPlayReference::SharesStartInStream(ODataStream* stream) {
   ooDoubleKey key(kOPlayStartTimeToVideoId, double(mStartTimeToVideo));
   key.SetRelation(3);
   std::unique_ptr<ooIterator> walk(stream->NewPlayIterator(&key, false, -1));
-  OPlayReference* other = nullptr;
   for (ooObj* found = ooIterator::SafeCurrent(walk.get()); found; found = ooIterator::SafeNext(walk.get())) {
-    if (found != this) {
-      other = dynamic_cast<OPlayReference*>(found);
-      break;
-    }
+    if (found == this) continue;
+    auto* other = dynamic_cast<OPlayReference*>(found);
+    return other && other->GetStartTimeToVideo() == mStartTimeToVideo;
   }
-  if (other && other->GetStartTimeToVideo() == mStartTimeToVideo) {
-    OPlayReference* last = stream->GetLastPlay();
-    CTimecode behind = last->GetEndTimeToVideo();
-    behind.IncreaseFrame(1);
-    return SetStartTimeToVideo(behind, true);
-  }
-  return true;
+  return false;
+}
+
+CTimecode OPlayReference::GetTimeBehindStream(ODataStream* stream) {
+  CTimecode behind = stream->GetLastPlay()->GetEndTimeToVideo();
+  behind.IncreaseFrame(1);
+  return behind;
 }
 
 OPlayReference* OPlayReference::GetNextPlay() {
