@@ -415,8 +415,16 @@ bool OPlayReference::SharesStartInStream(ODataStream* stream) {
   return false;
 }
 
+// A play that shares the last play's start is sorted after it, so it is
+// itself the stream's last entry: the play before it is the last other.
 CTimecode OPlayReference::GetTimeBehindStream(ODataStream* stream) {
-  CTimecode behind = stream->GetLastPlay()->GetEndTimeToVideo();
+  OPlayReference* last = stream->GetLastPlay();
+  if (last == this) {
+    const int32_t at = stream->IndexOf(this);
+    last = at > 0 ? dynamic_cast<OPlayReference*>(stream->GetObjectAt(at - 1)) : nullptr;
+  }
+  if (!last) return mStartTimeToVideo;
+  CTimecode behind = last->GetEndTimeToVideo();
   behind.IncreaseFrame(1);
   return behind;
 }

@@ -152,7 +152,7 @@ class OPlayReference : public ooObj {
   MString DescribeSpan(const CTimecode& start, const CTimecode& end);
   // After a paste: whether the latest other play of the stream that starts
   // at or before this one starts at the same time, and the frame after the
-  // end of the stream's last play, where such a play goes.
+  // end of the stream's last other play, where such a play goes.
   bool SharesStartInStream(ODataStream* stream);
   CTimecode GetTimeBehindStream(ODataStream* stream);
 
