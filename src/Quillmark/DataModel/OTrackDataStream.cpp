@@ -8,8 +8,13 @@
 #include "dmMemberChain.h"
 #include "dmText.h"
 
+#include "ooIterator.h"
+
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
+
+#include <memory>
+#include <vector>
 
 ooClassRegistration OTrackDataStream::sClass(kOTrackDataStreamClassId, kODataStreamClassId,
                                              "OTrackDataStream", "Track Data Stream", OTrackDataStream::New);
@@ -112,8 +117,21 @@ bool OAudioStream::CheckData(ooObj* data, const CTimecode& time) {
   return OTrackDataStream::CheckData(data, time);
 }
 OPlayReference* OAudioStream::CreatePlay(ooObj* data) { return OTrackDataStream::CreatePlay(data); }
+// The stream moves as one: every play by the distance the play moves, each
+// through its plain start-time store (taken first, as the list re-sorts).
 void OAudioStream::SetPlayStart(OPlayReference* play, const CTimecode& time) {
-  OTrackDataStream::SetPlayStart(play, time);
+  if (!play) return;
+  const CTimecode from = play->GetStartTimeToVideo();
+  const bool earlier = time < from;
+  const CTimecode distance = earlier ? from - time : time - from;
+  std::vector<TZuzSwizzler<OAudioPlay>> plays;
+  std::unique_ptr<ooIterator> walk(NewPlayIterator(nullptr, true, -1));
+  for (ooObj* found = ooIterator::SafeCurrent(walk.get()); found; found = ooIterator::SafeNext(walk.get()))
+    if (auto* audio = dynamic_cast<OAudioPlay*>(found)) plays.emplace_back(audio);
+  for (const TZuzSwizzler<OAudioPlay>& each : plays) {
+    const CTimecode s = each->GetStartTimeToVideo();
+    each->StoreStartTime(earlier ? s - distance : s + distance);
+  }
 }
 bool OAudioStream::CheckPlay(OPlayReference* play) { return OTrackDataStream::CheckPlay(play); }
 void OAudioStream::PlayAdded(OPlayReference* play) { OTrackDataStream::PlayAdded(play); }

@@ -1,4 +1,4 @@
-// Track plays, audio, sub-picture and still plays: member tables.
+// Track plays and sub-picture plays: member tables and timing.
 #include "OTrackPlay.h"
 
 #include "OTrack.h"
@@ -11,27 +11,12 @@
 
 ooClassRegistration OTrackPlay::sClass(kOTrackPlayClassId, kOPlayReferenceClassId, "OTrackPlay", "Track Play",
                                        OTrackPlay::New);
-ooClassRegistration OAudioPlay::sClass(kOAudioPlayClassId, kOTrackPlayClassId, "OAudioPlay", "Audio Play",
-                                       OAudioPlay::New);
 ooClassRegistration OSubPicPlay::sClass(kOSubPicPlayClassId, kOTrackPlayClassId, "OSubPicPlay",
                                         "Sub-Picture Play", OSubPicPlay::New);
-ooClassRegistration OStillPlay::sClass(kOStillPlayClassId, kOTrackPlayClassId, "OStillPlay", "Still Play",
-                                       OStillPlay::New);
-ooClassRegistration OSlideShowPlay::sClass(kOSlideShowPlayClassId, kOStillPlayClassId, "OSlideShowPlay",
-                                           "Slide Show Play", OSlideShowPlay::New);
-ooClassRegistration OStillShowPlay::sClass(kOStillShowPlayClassId, kOSlideShowPlayClassId, "OStillShowPlay",
-                                           "Still Show Play", OStillShowPlay::New);
-ooClassRegistration OStillMenuPlay::sClass(kOStillMenuPlayClassId, kOStillPlayClassId, "OStillMenuPlay",
-                                           "Still Menu Play", OStillMenuPlay::New);
 
 DM_DEFINE_PERSISTENT(OTrackPlay, OPlayReference, kOTrackPlayClassId)
-DM_DEFINE_PERSISTENT(OAudioPlay, OTrackPlay, kOAudioPlayClassId)
 DM_DEFINE_PERSISTENT(OSubPicPlay, OTrackPlay, kOSubPicPlayClassId)
 DM_PROPERTY_PLACEHOLDERS(OSubPicPlay, OTrackPlay)
-DM_DEFINE_PERSISTENT(OStillPlay, OTrackPlay, kOStillPlayClassId)
-DM_DEFINE_PERSISTENT(OSlideShowPlay, OStillPlay, kOSlideShowPlayClassId)
-DM_DEFINE_PERSISTENT(OStillShowPlay, OSlideShowPlay, kOStillShowPlayClassId)
-DM_DEFINE_PERSISTENT(OStillMenuPlay, OStillPlay, kOStillMenuPlayClassId)
 
 CZuzRecordMember* OTrackPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -70,6 +55,13 @@ CTimecode OTrackPlay::ConstrainStartTime(const CTimecode& time) {
   if (t < first) t = first;
   if (t > last) t = first;
   return t;
+}
+
+ooObj* OTrackPlay::TakeDataOfClass(ooObj* data, int32_t classId) {
+  if (!data) return nullptr;
+  ooObj* current = GetData();
+  if (OPlayReference::CheckData(data) == data && data->IsInstanceOf(classId)) return data;
+  return current;
 }
 
 CTimecode OTrackPlay::DataTimeToVideoTime(const CTimecode& time) { return time; }
@@ -150,27 +142,6 @@ MString OTrackPlay::GetQuickDescription(int32_t) {
   return DescribeSpan(start, end);
 }
 
-CZuzRecordMember* OAudioPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  return dmFinishMetaClass<OTrackPlay>(sClass, nullptr, members, classId);
-}
-
-bool OAudioPlay::StoreStartTime(const CTimecode&) { return false; }
-ooObj* OAudioPlay::CheckData(ooObj* data) { return OTrackPlay::CheckData(data); }
-bool OAudioPlay::CanOverlap() { return OTrackPlay::CanOverlap(); }
-bool OAudioPlay::SetStartTimeToVideo(const CTimecode& time, bool validate) {
-  return OTrackPlay::SetStartTimeToVideo(time, validate);
-}
-CTimecode OAudioPlay::ValidateStartTimeToVideo(const CTimecode& time) {
-  return OTrackPlay::ValidateStartTimeToVideo(time);
-}
-void OAudioPlay::UpdateDuration() { OTrackPlay::UpdateDuration(); }
-void OAudioPlay::FitToData(bool flag, ooObj* object) { OTrackPlay::FitToData(flag, object); }
-int32_t OAudioPlay::GetPlaySize() { return OTrackPlay::GetPlaySize(); }
-bool OAudioPlay::CheckPasted() { return OTrackPlay::CheckPasted(); }
-void OAudioPlay::SyncFrameType() { OTrackPlay::SyncFrameType(); }
-bool OAudioPlay::CheckValidity(message_action_t target) { return OTrackPlay::CheckValidity(target); }
-
 CZuzRecordMember* OSubPicPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   dmMemberChain own;
@@ -198,52 +169,3 @@ void OSubPicPlay::LinkedObjectChanged(ooObj* object, uint32_t id, int32_t value)
 }
 bool OSubPicPlay::CheckValidity(message_action_t target) { return OTrackPlay::CheckValidity(target); }
 void OSubPicPlay::DropReferences() { OTrackPlay::DropReferences(); }
-
-CZuzRecordMember* OStillPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  return dmFinishMetaClass<OTrackPlay>(sClass, nullptr, members, classId);
-}
-
-bool OStillPlay::CanRemove() { return OTrackPlay::CanRemove(); }
-bool OStillPlay::CheckValidity(message_action_t target) { return OTrackPlay::CheckValidity(target); }
-ooObj* OStillPlay::CheckData(ooObj* data) { return OTrackPlay::CheckData(data); }
-void OStillPlay::UpdateDuration() { OTrackPlay::UpdateDuration(); }
-CTimecode OStillPlay::DataTimeToVideoTime(const CTimecode& time) {
-  return OTrackPlay::DataTimeToVideoTime(time);
-}
-CTimecode OStillPlay::VideoTimeToDataTime(const CTimecode& time) {
-  return OTrackPlay::VideoTimeToDataTime(time);
-}
-
-CZuzRecordMember* OSlideShowPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  return dmFinishMetaClass<OStillPlay>(sClass, nullptr, members, classId);
-}
-
-bool OSlideShowPlay::SetDurationRecord(const CDuration& record, bool validate) {
-  return OStillPlay::SetDurationRecord(record, validate);
-}
-CDuration OSlideShowPlay::ValidateDuration(const CDuration& record) {
-  return OStillPlay::ValidateDuration(record);
-}
-bool OSlideShowPlay::SetStartTimeToVideo(const CTimecode& time, bool validate) {
-  return OStillPlay::SetStartTimeToVideo(time, validate);
-}
-void OSlideShowPlay::DataChanged(ooObj* previous) { OStillPlay::DataChanged(previous); }
-void OSlideShowPlay::SyncFrameType() { OStillPlay::SyncFrameType(); }
-
-CZuzRecordMember* OStillShowPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  return dmFinishMetaClass<OSlideShowPlay>(sClass, nullptr, members, classId);
-}
-
-CZuzRecordMember* OStillMenuPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  return dmFinishMetaClass<OStillPlay>(sClass, nullptr, members, classId);
-}
-
-CDuration OStillMenuPlay::ValidateDuration(const CDuration& record) {
-  return OStillPlay::ValidateDuration(record);
-}
-void OStillMenuPlay::DataChanged(ooObj* previous) { OStillPlay::DataChanged(previous); }
-void OStillMenuPlay::SyncFrameType() { OStillPlay::SyncFrameType(); }

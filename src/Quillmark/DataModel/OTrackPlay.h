@@ -6,8 +6,9 @@
 // OSubPicPlay (134): a play of a sub-picture asset, with its repeat;
 // OStillPlay (135), OSlideShowPlay (282), OStillShowPlay (283) and
 // OStillMenuPlay (284): plays of still assets on the still tracks.
-// The video plays are in OVideoPlay.h, the highlight plays in
-// OHighlightPlay.h.
+// The audio plays are defined in OAudioPlay.cpp, the still plays in
+// OStillPlay.cpp. The video plays are in OVideoPlay.h, the highlight plays
+// in OHighlightPlay.h.
 #pragma once
 
 #include "dmPersistentClass.h"
@@ -70,24 +71,43 @@ class OTrackPlay : public OPlayReference {
   CTimecode GetDropOrigin() override;
   // "<path> <start> to <end>", drop-frame times for drop type 1.
   MString GetQuickDescription(int32_t kind) override;
+
+ protected:
+  // The candidate when the play-reference rule takes it and it is of the
+  // class; otherwise the current data (null for a null candidate).
+  ooObj* TakeDataOfClass(ooObj* data, int32_t classId);
 };
 
 class OAudioPlay : public OTrackPlay {
   DM_PERSISTENT_CLASS(OAudioPlay);
 
  public:
-  // PENDING: Plays VI (audio data, start times and sizes).
+  // Stores the start in the video as it is, refreshes the duration and
+  // tells listeners of the start and of its key; the audio stream moves
+  // its plays through it.
   virtual bool StoreStartTime(const CTimecode& time);
+  // Audio assets only (class 90); anything else leaves the current data.
   ooObj* CheckData(ooObj* data) override;
+  // Audio plays of a stream never overlap.
   bool CanOverlap() override;
+  // With validation, inside a stream, the stream moves the play (and so
+  // every play of the stream); otherwise the start is stored here.
   bool SetStartTimeToVideo(const CTimecode& time, bool validate) override;
+  // The track-play rule, then: an unsynchronised stream moves left only
+  // until its first play reaches 00:00:00:00; a synchronised one keeps the
+  // play at or after its asset's start timecode.
   CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
+  // In a synchronised stream the start within the data follows the play's
+  // place in the video (the asset heard where its own timecode says).
   void UpdateDuration() override;
-  void FitToData(bool flag, ooObj* object) override;
+  // A real file shorter than the play cuts the play to end on its last
+  // frame; a place holder changes nothing.
+  void FitToData(bool placeHolder, ooObj* object) override;
+  // Kilobytes: whole kilobits a second / 8 x whole seconds of the length,
+  // for the audio kinds (classes 91 to 94); else 0.
   int32_t GetPlaySize() override;
+  // A play pasted where another starts goes behind the stream's last play.
   bool CheckPasted() override;
-  void SyncFrameType() override;
-  bool CheckValidity(message_action_t target) override;
 };
 
 class OSubPicPlay : public OTrackPlay {
@@ -120,25 +140,28 @@ class OStillPlay : public OTrackPlay {
   DM_PERSISTENT_CLASS(OStillPlay);
 
  public:
-  // PENDING: Plays VI (still data, durations and times).
+  // The only play of its stream stays (refused with an error).
   bool CanRemove() override;
+  // No checks of its own.
   bool CheckValidity(message_action_t target) override;
+  // Still assets only (class 85); anything else leaves the current data.
   ooObj* CheckData(ooObj* data) override;
-  void UpdateDuration() override;
+  // With V the start in the video, D the data's start timecode and S the
+  // start within the data: t + V - D - S, and back t + D + S - V.
   CTimecode DataTimeToVideoTime(const CTimecode& time) override;
   CTimecode VideoTimeToDataTime(const CTimecode& time) override;
 };
 
+// A slide: with validation (ripple) a change of its start or length is
+// handed to its slide-show stream, which lays every slide out again end
+// to end; a slide shorter than 0.4 second is refused.
 class OSlideShowPlay : public OStillPlay {
   DM_PERSISTENT_CLASS(OSlideShowPlay);
 
  public:
-  // PENDING: Plays VI (plays that follow one another).
   bool SetDurationRecord(const CDuration& record, bool validate) override;
   CDuration ValidateDuration(const CDuration& record) override;
   bool SetStartTimeToVideo(const CTimecode& time, bool validate) override;
-  void DataChanged(ooObj* previous) override;
-  void SyncFrameType() override;
 };
 
 class OStillShowPlay : public OSlideShowPlay {
@@ -149,8 +172,7 @@ class OStillMenuPlay : public OStillPlay {
   DM_PERSISTENT_CLASS(OStillMenuPlay);
 
  public:
-  // PENDING: Plays VI (a menu still's length).
+  // A menu still always covers the first frame of its still: start
+  // 00:00:00:00, length 00:00:00:01.
   CDuration ValidateDuration(const CDuration& record) override;
-  void DataChanged(ooObj* previous) override;
-  void SyncFrameType() override;
 };

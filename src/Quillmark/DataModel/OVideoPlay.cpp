@@ -111,12 +111,7 @@ bool OVideoPlay::CheckValidity(message_action_t target) {
   return valid;
 }
 
-ooObj* OVideoPlay::CheckData(ooObj* data) {
-  if (!data) return nullptr;
-  ooObj* current = GetData();
-  if (OTrackPlay::CheckData(data) == data && data->IsInstanceOf(kOVideoClassId)) return data;
-  return current;
-}
+ooObj* OVideoPlay::CheckData(ooObj* data) { return TakeDataOfClass(data, kOVideoClassId); }
 
 void OVideoPlay::DataChanged(ooObj* previous) {
   OTrackPlay::DataChanged(previous);

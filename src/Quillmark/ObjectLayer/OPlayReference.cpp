@@ -399,23 +399,34 @@ bool OPlayReference::SetDurationUI(const CTimecode& time, bool validate) {
 bool OPlayReference::CheckPasted() {
   ODataStream* stream = GetDataStream();
   if (!stream) return false;
+  if (!SharesStartInStream(stream)) return true;
+  return SetStartTimeToVideo(GetTimeBehindStream(stream), true);
+}
+
+bool OPlayReference::SharesStartInStream(ODataStream* stream) {
   ooDoubleKey key(kOPlayStartTimeToVideoId, double(mStartTimeToVideo));
   key.SetRelation(3);
   std::unique_ptr<ooIterator> walk(stream->NewPlayIterator(&key, false, -1));
-  OPlayReference* other = nullptr;
   for (ooObj* found = ooIterator::SafeCurrent(walk.get()); found; found = ooIterator::SafeNext(walk.get())) {
-    if (found != this) {
-      other = dynamic_cast<OPlayReference*>(found);
-      break;
-    }
+    if (found == this) continue;
+    auto* other = dynamic_cast<OPlayReference*>(found);
+    return other && other->GetStartTimeToVideo() == mStartTimeToVideo;
   }
-  if (other && other->GetStartTimeToVideo() == mStartTimeToVideo) {
-    OPlayReference* last = stream->GetLastPlay();
-    CTimecode behind = last->GetEndTimeToVideo();
-    behind.IncreaseFrame(1);
-    return SetStartTimeToVideo(behind, true);
+  return false;
+}
+
+// A play that shares the last play's start is sorted after it, so it is
+// itself the stream's last entry: the play before it is the last other.
+CTimecode OPlayReference::GetTimeBehindStream(ODataStream* stream) {
+  OPlayReference* last = stream->GetLastPlay();
+  if (last == this) {
+    const int32_t at = stream->IndexOf(this);
+    last = at > 0 ? dynamic_cast<OPlayReference*>(stream->GetObjectAt(at - 1)) : nullptr;
   }
-  return true;
+  if (!last) return mStartTimeToVideo;
+  CTimecode behind = last->GetEndTimeToVideo();
+  behind.IncreaseFrame(1);
+  return behind;
 }
 
 OPlayReference* OPlayReference::GetNextPlay() {

@@ -150,6 +150,11 @@ class OPlayReference : public ooObj {
   void StoreRecord(const CDuration& record);
   // "<file path> <start> to <end>"; without data the span alone.
   MString DescribeSpan(const CTimecode& start, const CTimecode& end);
+  // After a paste: whether the latest other play of the stream that starts
+  // at or before this one starts at the same time, and the frame after the
+  // end of the stream's last other play, where such a play goes.
+  bool SharesStartInStream(ODataStream* stream);
+  CTimecode GetTimeBehindStream(ODataStream* stream);
 
   CTimecode mStartTimeToVideo;
   int32_t mResolution = 0;

@@ -157,7 +157,8 @@ TEST_F(MainVideoPlays, TheTracksAudioPlaysFollowTheMainPlaysWindow) {
   OAudioStream* audio = Keep(dmAddAudioStream(track, 1));
   auto* crossing = Keep(dmAddPlay(audio, kOAudioPlayClassId, origin + MvFrame(2)));
   dmPokeMember(crossing, kOPlayDurationId, MvFrame(20));
-  auto* late = Keep(dmAddPlay(audio, kOAudioPlayClassId, origin + MvFrame(30)));
+  // Clear of the crossing play once it has moved: audio plays never overlap.
+  auto* late = Keep(dmAddPlay(audio, kOAudioPlayClassId, origin + MvFrame(40)));
   dmPokeMember(late, kOPlayDurationId, MvFrame(5));
 
   // The window becomes frames 12 to 24 of the data.

@@ -6,6 +6,7 @@
 #include "dmLimitedStream.h"
 #include "dmTrackBuilders.h"
 
+#include "OAudio.h"
 #include "OData.h"
 #include "OTrack.h"
 #include "OTrackDataStream.h"
@@ -83,7 +84,9 @@ TEST_F(TrackPlays, StartAndLengthStayInsideTheStreamLimit) {
 TEST_F(TrackPlays, EveryChangeClearsASetMultiplexedFlagOnce) {
   stream->limit.reset();
   OTrackPlay* play = Play(100, 10);
-  ODataFile* file = Asset(root);
+  // An audio asset: the audio play takes no other.
+  auto* file = Keep(dynamic_cast<ODataFile*>(ooObj::CreateHeld(kOAudioClassId)));
+  root->AddData(file);
   const auto cleared = [&](auto change) {
     const dmHeardChange heard = dmHearChange(track, [&] {
       change();

@@ -219,6 +219,11 @@ TEST_F(PlayTest, PastedPlays) {
   ooTestPlay* taken = Add(stream.Get(), 0, 10);
   EXPECT_TRUE(taken->CheckPasted());
   EXPECT_EQ(FrameCount(taken->GetStartTimeToVideo()), 130);
+  // On the last play's start the pasted play sorts last itself: it goes
+  // behind the last other play.
+  ooTestPlay* onLast = Add(stream.Get(), 130, 5);
+  EXPECT_TRUE(onLast->CheckPasted());
+  EXPECT_EQ(FrameCount(onLast->GetStartTimeToVideo()), 140);
   ooTestPlay* free = Add(stream.Get(), 500, 10);
   EXPECT_TRUE(free->CheckPasted());
   EXPECT_EQ(FrameCount(free->GetStartTimeToVideo()), 500);
