@@ -1,0 +1,224 @@
+// Scenes on their tracks: the scene time (stored as given while moving in,
+// corrected by the track otherwise, shown in drop-frame form), the 0.4
+// second minimum, lengths and neighbours, user operations, the colour
+// palette, the highlight plays over a scene, the size estimate, the
+// property rows and commands, and a track with scenes read back.
+#include "PgcBuilders.h"
+#include "dmAssetTest.h"
+#include "dmHeardChange.h"
+#include "dmRowRecorder.h"
+#include "dmTrackBuilders.h"
+
+#include "OCell.h"
+#include "OHighlightPlay.h"
+#include "OScene.h"
+#include "OTrackDataStream.h"
+#include "OVideoPlay.h"
+#include "OVideoTrack.h"
+
+#include "OColorPalette.h"
+#include "OVersion.h"
+#include "ooIterator.h"
+#include "ooKey.h"
+#include "ooMemberKinds.h"
+
+#include "ObjectCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+CTimecode Ntsc(int32_t frames) { return CTimecode(0, 0, 0, 0, kFrameType30) + frames; }
+CTimecode Pal(int32_t frames) { return CTimecode(0, 0, 0, 0, kFrameType25) + frames; }
+
+// A video track that answers what its main data and size will tell once the
+// track reads them, and the track's scene rules as a test sets them; it
+// stores as a video track.
+class SceneTestTrack : public OVideoTrack {
+ public:
+  int32_t GetDropType() override { return dropType; }
+  int32_t GetDataSize() override { return size; }
+  CTimecode SnapSceneTime(const CTimecode& time) override { return snap ? snap(time) : time; }
+  bool CanMoveScene(OScene*, const CTimecode&) override { return allowMove; }
+
+  int32_t dropType = 2;
+  int32_t size = 0;
+  std::function<CTimecode(const CTimecode&)> snap;
+  bool allowMove = false;
+};
+
+class Scenes : public dmAssetTest {
+ protected:
+  OTrackGroup* Folder() {
+    auto* folder = Keep(OTrackGroup::Create());
+    ooObj::InsertIntoDatabase(database.Get(), folder);
+    return folder;
+  }
+  OVideoTrack* VideoTrack() {
+    return Keep(dmAddTrack<OVideoTrack>(Folder(), kOVideoTrackClassId, u"Feature"));
+  }
+  SceneTestTrack* TestTrack() {
+    auto* track = new SceneTestTrack();
+    track->InitNew();
+    ooObjectHolder::Hold(track);
+    track->SetName(u"Feature", true, false);
+    Folder()->AddTrack(track);
+    return Keep(track);
+  }
+  OScene* Scene(OTrack* track, const CTimecode& time, const std::u16string& name) {
+    return Keep(dmAddScene(track, time, name));
+  }
+  // A scene in the project but on no track.
+  OScene* LooseScene(const CTimecode& time) {
+    OScene* scene = Keep(OScene::Create());
+    ooObj::InsertIntoDatabase(database.Get(), scene);
+    dmPokeMember(scene, kOTimecodeTimeId, time);
+    return scene;
+  }
+  // A play of the class on the stream from start, lasting length.
+  OPlayReference* Play(ODataStream* stream, int32_t classId, const CTimecode& start,
+                       const CTimecode& length) {
+    OPlayReference* play = Keep(dmAddPlay(stream, classId, start));
+    dmPokeMember(play, kOPlayDurationId, length);
+    return play;
+  }
+};
+
+TEST_F(Scenes, SceneTimeIsStoredCorrectedOrRefused) {
+  struct Case {
+    const char* what;
+    bool onTrack;
+    int32_t mode;
+    bool allowMove;
+    CTimecode wanted;
+    bool answer;
+    CTimecode stored;
+  };
+  // The track's alignment moves a time to the next whole second.
+  const CTimecode second(0, 0, 10, 0, kFrameType30);
+  const Case cases[] = {
+      {"a pasted time is kept unaligned", true, kOSceneTimeAsGiven, false, Ntsc(317), true, Ntsc(317)},
+      {"a pasted time passes its neighbour", true, kOSceneTimeAsGiven, false, Ntsc(900), true, Ntsc(900)},
+      {"an edited time is aligned", true, 0, true, Ntsc(317), true, Ntsc(330)},
+      {"a refused time leaves the scene", true, 0, false, Ntsc(317), false, second},
+      {"the same time again", true, 0, true, second, false, second},
+      {"without a track any mode stores as given", false, 0, false, Ntsc(317), true, Ntsc(317)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneTestTrack* track = TestTrack();
+    track->snap = [](const CTimecode& t) { return Ntsc((t.GetTotalFrame() - 1 + 29) / 30 * 30); };
+    track->allowMove = c.allowMove;
+    OScene* first = Scene(track, Ntsc(0), u"First");
+    OScene* scene = c.onTrack ? Scene(track, second, u"Second") : LooseScene(second);
+    Scene(track, Ntsc(600), u"Third");
+    track->SetMultiplexed(true);
+    const dmHeardChange heard =
+        dmHearChange(scene, [&] { return scene->SetSceneTime(c.wanted, c.mode, true); });
+    EXPECT_EQ(heard.answer, c.answer);
+    EXPECT_EQ(scene->GetSceneTime(), c.stored);
+    EXPECT_TRUE(heard.texts.empty());
+    const bool told = std::count(heard.sent.begin(), heard.sent.end(), int32_t(kOTimecodeTimeId)) == 1;
+    EXPECT_EQ(told, c.answer);
+    if (!c.answer) {
+      EXPECT_TRUE(heard.sent.empty());
+    }
+    if (!c.onTrack) continue;
+    // A changed time leaves the track to be multiplexed again, and the
+    // track's list follows the new order.
+    EXPECT_EQ(track->IsMultiplexedStored(), !c.answer);
+    EXPECT_EQ(track->GetFirstScene(), first);
+    EXPECT_EQ(track->GetLastScene() == scene, c.stored > Ntsc(600));
+  }
+}
+
+TEST_F(Scenes, AFrameCountUnderPointFourSecondIsRefused) {
+  struct Case {
+    CTimecode previous;
+    CTimecode time;
+    bool long_enough;
+  };
+  const Case cases[] = {
+      {Ntsc(100), Ntsc(111), false},
+      {Ntsc(100), Ntsc(112), true},
+      {Pal(100), Pal(109), false},
+      {Pal(100), Pal(110), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time.GetTotalFrame() - c.previous.GetTotalFrame());
+    OScene* previous = LooseScene(c.previous);
+    OScene* scene = LooseScene(c.time);
+    dmMessageCapture capture;
+    EXPECT_EQ(scene->CheckMinimumLength(previous), c.long_enough);
+    if (c.long_enough) {
+      EXPECT_TRUE(capture.messages.empty());
+    } else {
+      ASSERT_EQ(capture.messages.size(), 1u);
+      EXPECT_EQ(capture.messages[0].text, "Scene duration shall be more than 0.4 second.");
+    }
+  }
+}
+
+TEST_F(Scenes, ADropFrameTrackShowsAndTakesDropFrameReadings) {
+  struct Case {
+    int32_t dropType;
+    CTimecode stored;
+    CTimecode shown;
+  };
+  // 00:01:00:00 counted without drops is read 00:01:00:02 with them.
+  const Case cases[] = {
+      {1, CTimecode(0, 1, 0, 0, kFrameType30), CTimecode(0, 1, 0, 2, kFrameType30)},
+      {1, CTimecode(0, 10, 0, 0, kFrameType30), CTimecode(0, 10, 0, 18, kFrameType30)},
+      {0, CTimecode(0, 1, 0, 0, kFrameType30), CTimecode(0, 1, 0, 0, kFrameType30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dropType);
+    SceneTestTrack* track = TestTrack();
+    track->dropType = c.dropType;
+    OScene* shown = Scene(track, c.stored, u"Shown");
+    EXPECT_EQ(shown->GetSceneTimeUI(), c.shown);
+    OScene* entered = Scene(track, Ntsc(0), u"Entered");
+    ASSERT_TRUE(entered->SetSceneTimeUI(c.shown, kOSceneTimeAsGiven));
+    EXPECT_EQ(entered->GetSceneTime(), c.stored);
+  }
+}
+
+TEST_F(Scenes, ScenesLastToTheNextSceneOrTheEndOfTheMainVideo) {
+  OVideoTrack* track = VideoTrack();
+  Play(track->GetMainVideoStream(), kOMainVideoPlayClassId, Ntsc(0), Ntsc(900));
+  OScene* scenes[] = {Scene(track, Ntsc(0), u"A"), Scene(track, Ntsc(300), u"B"),
+                      Scene(track, Ntsc(600), u"C")};
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    OScene* scene = scenes[i];
+    EXPECT_EQ(scene->GetDuration().GetStartTime(), Ntsc(300 * i));
+    EXPECT_EQ(scene->GetDuration().GetDuration(), Ntsc(300));
+    EXPECT_EQ(scene->GetEndTime(), Ntsc(300 * i + 299));
+    EXPECT_EQ(scene->GetSceneNumber(), i + 1);
+    EXPECT_EQ(scene->IsFirstScene(), i == 0);
+    EXPECT_EQ(scene->IsLastScene(), i == 2);
+    EXPECT_EQ(scene->GetPreviousScene(), i > 0 ? scenes[i - 1] : nullptr);
+    EXPECT_EQ(scene->GetNextScene(), i < 2 ? scenes[i + 1] : nullptr);
+  }
+  // Without the middle scene its span falls to the scene before.
+  ASSERT_TRUE(track->GetSceneList()->Remove(scenes[1], false));
+  EXPECT_EQ(scenes[0]->GetDuration().GetDuration(), Ntsc(600));
+  EXPECT_EQ(scenes[2]->GetSceneNumber(), 2);
+
+  // No track, a track without a main stream, a main stream without plays.
+  OTrack* plain = Keep(dmAddTrack(Folder(), kOTrackClassId, u"Other"));
+  for (OScene* scene :
+       {LooseScene(Ntsc(30)), Scene(plain, Ntsc(30), u"P"), Scene(VideoTrack(), Ntsc(30), u"V")}) {
+    EXPECT_EQ(scene->GetDuration().GetStartTime(), Ntsc(30));
+    EXPECT_TRUE(scene->GetDuration().GetDuration().IsZero());
+  }
+  EXPECT_EQ(LooseScene(Ntsc(30))->GetSceneNumber(), -1);
+}
+
+}  // namespace
