@@ -221,4 +221,35 @@ TEST_F(Scenes, ScenesLastToTheNextSceneOrTheEndOfTheMainVideo) {
   EXPECT_EQ(LooseScene(Ntsc(30))->GetSceneNumber(), -1);
 }
 
+TEST_F(Scenes, UserOperationsKeepTheFixedOnesAndFormTheMask) {
+  OVideoTrack* track = VideoTrack();
+  OScene* scene = Scene(track, Ntsc(0), u"First");
+  for (int32_t n : {0, 17, 25}) {
+    EXPECT_EQ(scene->GetUOP(n), 2) << n;
+    EXPECT_EQ(scene->ValidateUOP(n, 1), 2) << n;
+  }
+  EXPECT_TRUE(scene->SetUOP(17, 0));
+  EXPECT_EQ(scene->GetStoredUOP(17), 2);
+  EXPECT_EQ(scene->GetUOPMask(), 0u);
+  EXPECT_FALSE(scene->SetUOP(25, 1));
+
+  // One row at a time sets exactly its bit, tells its member and leaves
+  // the track to be multiplexed again; the same value again is silent.
+  for (int32_t n = 3; n <= 24; ++n) {
+    if (n == 17) continue;
+    SCOPED_TRACE(n);
+    OScene* fresh = Scene(track, Ntsc(100 + n), u"Row");
+    track->SetMultiplexed(true);
+    const dmHeardChange heard = dmHearChange(fresh, [&] { return fresh->SetUOP(n, 1); });
+    EXPECT_TRUE(heard.answer);
+    EXPECT_EQ(heard.sent, std::vector<int32_t>{int32_t(kOSceneUOPFirstId) + n});
+    EXPECT_EQ(fresh->GetUOPMask(), 1u << n);
+    EXPECT_FALSE(track->IsMultiplexedStored());
+    EXPECT_TRUE(dmHearChange(fresh, [&] { return !fresh->SetUOP(n, 1); }).sent.empty());
+  }
+
+  for (int32_t n = 0; n < kOSceneUOPCount; ++n) scene->SetUOP(n, 1);
+  EXPECT_EQ(scene->GetUOPMask(), 0x01FFFFF8u & ~(1u << 17));
+}
+
 }  // namespace
