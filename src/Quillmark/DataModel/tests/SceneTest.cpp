@@ -82,6 +82,16 @@ class Scenes : public dmAssetTest {
     return scene;
   }
   // A play of the class on the stream from start, lasting length.
+  // The track's highlight stream, made when missing.
+  OHighlightStream* Highlights(OTrack* track) {
+    for (const CZuzMember* member = track->GetMetaClass()->GetMembers(); member; member = member->GetNext())
+      if (member->GetTag() == kOTrackHighlightStreamId) {
+        auto& field =
+            *static_cast<CZuzIDSwizzlerBase*>(member->GetAddress(static_cast<CZuzPersistBase*>(track)));
+        return Keep(dynamic_cast<OHighlightStream*>(ooReachOwned(track, field, kOHighlightStreamClassId)));
+      }
+    return nullptr;
+  }
   OPlayReference* Play(ODataStream* stream, int32_t classId, const CTimecode& start,
                        const CTimecode& length) {
     OPlayReference* play = Keep(dmAddPlay(stream, classId, start));
@@ -250,6 +260,106 @@ TEST_F(Scenes, UserOperationsKeepTheFixedOnesAndFormTheMask) {
 
   for (int32_t n = 0; n < kOSceneUOPCount; ++n) scene->SetUOP(n, 1);
   EXPECT_EQ(scene->GetUOPMask(), 0x01FFFFF8u & ~(1u << 17));
+}
+
+TEST_F(Scenes, ASceneWithoutPaletteTakesTheDefaultOne) {
+  OScene* scene = Scene(VideoTrack(), Ntsc(0), u"First");
+  EXPECT_EQ(scene->CreateChild(kOColorPaletteClassId), nullptr);
+  OColorPalette* palette = scene->GetColorPalette();
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(palette, OColorPalette::GetDefaultPalette(database.Get()));
+  EXPECT_EQ(scene->GetStoredColorPalette(), palette);
+  EXPECT_EQ(scene->CreateChild(kOColorPaletteClassId), palette);
+  EXPECT_FALSE(scene->SetColorPalette(palette, true));
+  OColorPalette* other = OColorPalette::Create(database.Get(), u"Other");
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(scene->SetColorPalette(other, false));
+  EXPECT_EQ(scene->GetColorPalette(), other);
+  EXPECT_TRUE(other->HasDependents());
+}
+
+TEST_F(Scenes, TheRangeKeyTakesTheHighlightPlaysWithinTheScene) {
+  OVideoTrack* track = VideoTrack();
+  OScene* first = Scene(track, Ntsc(0), u"First");
+  OScene* last = Scene(track, Ntsc(300), u"Last");
+  EXPECT_EQ(std::unique_ptr<ooIterator>(first->NewHighlightPlayIterator(nullptr)), nullptr);
+  OHighlightStream* stream = Highlights(track);
+  ASSERT_NE(stream, nullptr);
+  OPlayReference* early = Play(stream, kOHighlightPlayClassId, Ntsc(60), Ntsc(90));
+  OPlayReference* toTheEdge = Play(stream, kOHighlightPlayClassId, Ntsc(210), Ntsc(90));
+  Play(stream, kOHighlightPlayClassId, Ntsc(240), Ntsc(61));  // its last frame starts the next scene
+  OPlayReference* atTheStart = Play(stream, kOHighlightPlayClassId, Ntsc(300), Ntsc(60));
+  OPlayReference* late = Play(stream, kOHighlightPlayClassId, Ntsc(3000), Ntsc(30));
+
+  const auto within = [](OScene* scene) {
+    ooKey* low = nullptr;
+    ooKey* high = nullptr;
+    std::unique_ptr<ooKey> range(scene->MakeHighlightRangeKey(low, high));
+    std::unique_ptr<ooKey> keepLow(low), keepHigh(high);
+    std::vector<ooObj*> plays;
+    std::unique_ptr<ooIterator> walk(scene->NewHighlightPlayIterator(range.get()));
+    for (ooObj* play = ooIterator::SafeCurrent(walk.get()); play; play = ooIterator::SafeNext(walk.get()))
+      plays.push_back(play);
+    return plays;
+  };
+  EXPECT_EQ(within(first), (std::vector<ooObj*>{early, toTheEdge}));
+  EXPECT_EQ(within(last), (std::vector<ooObj*>{atTheStart, late}));
+
+  ooKey* low = nullptr;
+  ooKey* high = nullptr;
+  std::unique_ptr<ooKey> range(last->MakeHighlightRangeKey(low, high));
+  std::unique_ptr<ooKey> keepLow(low), keepHigh(high);
+  auto* end = dynamic_cast<ooDoubleKey*>(high);
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(end->GetValue(), double(CTimecode(23, 59, 0, 0, kFrameType30)));
+}
+
+TEST_F(Scenes, TheSizeEstimateSharesTheTrackByFrames) {
+  struct Case {
+    const char* what;
+    int32_t size;
+    int32_t playFrames;
+    int32_t secondScene;  // 0: one scene only
+    int32_t firstShare;
+    int32_t lastShare;
+  };
+  // F counts 108000 and the last scene's N 2700: 100000 x 2700 / 108000.
+  const Case cases[] = {
+      {"shares of a large track", 100000, 107999, 105300, 97500, 2500},
+      {"under a kilobyte a frame", 500, 1199, 600, 250, 250},
+      {"one scene takes it all", 700, 899, 0, 700, 700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneTestTrack* track = TestTrack();
+    track->size = c.size;
+    OScene* first = Scene(track, Ntsc(0), u"First");
+    OScene* last = c.secondScene ? Scene(track, Ntsc(c.secondScene), u"Last") : first;
+    EXPECT_EQ(first->GetEstimatedSize(), 0);
+    Play(track->GetMainVideoStream(), kOMainVideoPlayClassId, Ntsc(0), Ntsc(c.playFrames));
+    EXPECT_EQ(first->GetEstimatedSize(), c.firstShare);
+    EXPECT_EQ(last->GetEstimatedSize(), c.lastShare);
+  }
+}
+
+TEST_F(Scenes, AValidityCheckCorrectsAPastedTimeAndSaysSo) {
+  SceneTestTrack* track = TestTrack();
+  track->snap = [](const CTimecode& t) { return Ntsc((t.GetTotalFrame() - 1 + 29) / 30 * 30); };
+  track->allowMove = true;
+  Scene(track, Ntsc(0), u"First");
+  OScene* pasted = Scene(track, Ntsc(300), u"Pasted");
+  ASSERT_TRUE(pasted->SetSceneTime(Ntsc(317), kOSceneTimeAsGiven, true));
+  {
+    dmMessageCapture capture;
+    EXPECT_TRUE(pasted->CheckValidity(kMessageTargetDefault));
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_EQ(capture.messages[0].text, "The scene time of scene 'Pasted' has been corrected.");
+    EXPECT_EQ(capture.messages[0].sender, nullptr);
+  }
+  EXPECT_EQ(pasted->GetSceneTime(), Ntsc(330));
+  dmMessageCapture capture;
+  EXPECT_TRUE(pasted->CheckValidity(kMessageTargetDefault));
+  EXPECT_TRUE(capture.messages.empty());
 }
 
 }  // namespace
