@@ -53,6 +53,19 @@ class SceneTestTrack : public OVideoTrack {
   bool allowMove = false;
 };
 
+// A row recorder that hands a recorder of its own to each group row, so
+// that the rows inside a group are told apart.
+class SceneRowTree : public dmRowRecorder {
+ public:
+  CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool exclusive) override {
+    dmRowRecorder::AddEntry(object, id, kind, exclusive);
+    if (kind != PropertyKind("grp ")) return nullptr;
+    groups.push_back(std::make_unique<SceneRowTree>());
+    return groups.back().get();
+  }
+  std::vector<std::unique_ptr<SceneRowTree>> groups;
+};
+
 class Scenes : public dmAssetTest {
  protected:
   OTrackGroup* Folder() {
@@ -360,6 +373,122 @@ TEST_F(Scenes, AValidityCheckCorrectsAPastedTimeAndSaysSo) {
   dmMessageCapture capture;
   EXPECT_TRUE(pasted->CheckValidity(kMessageTargetDefault));
   EXPECT_TRUE(capture.messages.empty());
+}
+
+TEST_F(Scenes, TheUserOperationsStandInAGroupFromDataFormatThree) {
+  OScene* scene = Scene(VideoTrack(), Ntsc(0), u"First");
+  std::vector<dmRowRecorder::Row> uops;
+  for (int32_t n = 3; n <= 24; ++n)
+    if (n != 17) uops.push_back({scene, kOSceneUOPFirstId + uint32_t(n), PropertyKind("enum")});
+  const std::vector<dmRowRecorder::Row> before = {
+      {scene->GetColorPalette(), kOSceneColorPaletteId, PropertyKind("ref ")},
+      {scene, kOSceneAngleTypeId, PropertyKind("enum")},
+      {scene, kOTimecodeTimeId, PropertyKind("time")},
+      {scene->GetStorySceneList(), kOSceneStoryScenesId, PropertyKind("list")},
+      {scene->GetAngleSceneList(), kOSceneAngleScenesId, PropertyKind("list")},
+  };
+  OVersion* version = OVersion::UpdateModifierVersion(database.Get(), false);
+  ASSERT_NE(version, nullptr);
+  for (int16_t format : {2, 3, 4}) {
+    SCOPED_TRACE(format);
+    dmPokeMember(version, kOVersionDataFormatId, format);
+    SceneRowTree rows;
+    scene->AddPropertyEntry(&rows);
+    const auto own = std::find(rows.rows.begin(), rows.rows.end(), before[0]);
+    ASSERT_NE(own, rows.rows.end());
+    std::vector<dmRowRecorder::Row> expected = before;
+    if (format < 3) {
+      expected.insert(expected.end(), uops.begin(), uops.end());
+      EXPECT_TRUE(rows.groups.empty());
+    } else {
+      expected.push_back({scene, kOSceneUOPGroupId, PropertyKind("grp ")});
+      ASSERT_EQ(rows.groups.size(), 1u);
+      EXPECT_EQ(rows.groups[0]->rows, uops);
+    }
+    EXPECT_EQ(std::vector<dmRowRecorder::Row>(own, rows.rows.end()), expected);
+  }
+  MString name;
+  ASSERT_TRUE(scene->GetPropertyName(kOSceneUOPGroupId, name));
+  EXPECT_EQ(name.ToUtf8(), "UOP");
+  ASSERT_TRUE(scene->GetPropertyName(kOSceneDebugSceneTimeId, name));
+  EXPECT_EQ(name.ToUtf8(), "Debug - Scene Time");
+
+  struct Choices {
+    uint32_t id;
+    std::vector<std::string> texts;
+  };
+  for (const Choices& c : {Choices{kOSceneUOPFirstId + 3, {"Permitted", "Prohibited"}},
+                           Choices{kOSceneUOPFirstId + 24, {"Permitted", "Prohibited"}},
+                           Choices{kOSceneAngleTypeId, {"Seamless", "Non-seamless"}}}) {
+    dmRowRecorder entry;
+    entry.SetTag(c.id);
+    scene->AddEnum(&entry);
+    EXPECT_EQ(entry.texts, c.texts) << std::hex << c.id;
+    EXPECT_EQ(entry.choices, (std::vector<int32_t>{0, 1}));
+  }
+}
+
+TEST_F(Scenes, RowsReadAndWriteTheSceneAsTheEditorsDo) {
+  SceneTestTrack* track = TestTrack();
+  track->dropType = 1;
+  OScene* first = Scene(track, Ntsc(0), u"First");
+  OScene* second = Scene(track, CTimecode(0, 1, 0, 0, kFrameType30), u"Second");
+  CPropertyEntry typed;
+  EXPECT_FALSE(first->CanModify(&typed, kOTimecodeTimeId));
+  EXPECT_TRUE(second->CanModify(&typed, kOTimecodeTimeId));
+  for (uint32_t id : {kOSceneAngleTypeId, kOSceneUOPFirstId + 3, kOSceneUOPFirstId + 24})
+    EXPECT_TRUE(first->CanModify(&typed, id)) << std::hex << id;
+  EXPECT_TRUE(first->CanShow(&typed, kOSceneColorPaletteId));
+
+  // The row shows the drop-frame reading; the debug row the stored time.
+  CTimecode shown;
+  ASSERT_TRUE(second->GetPropertyValue(&typed, kOTimecodeTimeId, &shown));
+  EXPECT_EQ(shown, CTimecode(0, 1, 0, 2, kFrameType30));
+  ASSERT_TRUE(second->GetPropertyValue(&typed, kOSceneDebugSceneTimeId, &shown));
+  EXPECT_EQ(shown, CTimecode(0, 1, 0, 0, kFrameType30));
+
+  // Typed in, the time goes through the track, which refuses it here;
+  // pasted, it is stored as given.
+  CTimecode wanted(0, 0, 30, 5, kFrameType30);
+  EXPECT_FALSE(second->SetPropertyValue(&typed, kOTimecodeTimeId, &wanted));
+  EXPECT_EQ(second->GetSceneTime(), CTimecode(0, 1, 0, 0, kFrameType30));
+  CPropertyEntry pasted;
+  pasted.SetPasting(true);
+  EXPECT_TRUE(second->SetPropertyValue(&pasted, kOTimecodeTimeId, &wanted));
+  EXPECT_EQ(second->GetSceneTime(), CTimecode(0, 0, 30, 5, kFrameType30));
+  int32_t prohibited = 1;
+  EXPECT_TRUE(second->SetPropertyValue(&typed, kOSceneUOPFirstId + 5, &prohibited));
+  int32_t read = 0;
+  ASSERT_TRUE(second->GetPropertyValue(&typed, kOSceneUOPFirstId + 5, &read));
+  EXPECT_EQ(read, 1);
+  ASSERT_TRUE(second->GetPropertyValue(&typed, kOSceneUOPFirstId + 17, &read));
+  EXPECT_EQ(read, 2);
+}
+
+TEST_F(Scenes, EveryCellThatPlaysTheSceneGetsAnEditCommand) {
+  OVideoTrack* track = VideoTrack();
+  OScene* scene = Scene(track, Ntsc(0), u"First");
+  auto* cells = Keep(dynamic_cast<ooOrderedList*>(ooObj::CreateHeld(kooOrderedListClassId)));
+  ooObj::InsertIntoDatabase(database.Get(), cells);
+  Keep(dmAppendCell(cells, u"Opening", scene));
+  Keep(dmAppendCell(cells, u"Other"));
+  Keep(dmAppendCell(cells, u"Reprise", scene));
+
+  ooObjectCommands commands;
+  scene->AddCommands(&commands);
+  for (const char16_t* text : {u"Edit Opening", u"Edit Reprise"}) {
+    EXPECT_NE(commands.FindCommandByString(text), nullptr) << MString(text).ToUtf8();
+    MString command(text);
+    EXPECT_TRUE(scene->DoCommand(command, 0));
+  }
+  EXPECT_EQ(commands.FindCommandByString(u"Edit Other"), nullptr);
+  MString other(u"Edit Other");
+  EXPECT_FALSE(scene->DoCommand(other, 0));
+
+  // A rename leaves the track to be multiplexed again.
+  track->SetMultiplexed(true);
+  ASSERT_TRUE(scene->SetName(u"Renamed", true, true));
+  EXPECT_FALSE(track->IsMultiplexedStored());
 }
 
 }  // namespace
