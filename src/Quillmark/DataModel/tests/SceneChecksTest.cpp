@@ -5,9 +5,9 @@
 // operations, a palette and a cell read back after reopening.
 #include "PgcBuilders.h"
 #include "dmAssetTest.h"
+#include "dmVideoMedia.h"
 #include "dmTrackBuilders.h"
 
-#include "FileTestSupport.h"
 #include "MpegProbeSupport.h"
 #include "OutsideJudge.h"
 
@@ -57,11 +57,7 @@ CTimecode ScFrame(int32_t n) { return CTimecode(0, 0, 0, 0, kFrameType25) + n; }
 class SceneChecks : public dmAssetTest {
  protected:
   std::string Copy(const mpegprobe::Fixture& fixture) {
-    const std::string made = mpegprobe::FixturePath(fixture);
-    if (made.empty()) return made;
-    const std::string path = folder.Path(fixture.name);
-    if (!filetest::Exists(path)) filetest::WriteAll(path, filetest::ReadAll(made));
-    return path;
+    return dmCopyFixture(fixture, folder.Path(fixture.name));
   }
   OVideo* Video(const std::string& path) {
     auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
@@ -190,13 +186,10 @@ TEST_F(SceneChecks, TheIconShowsTheMainVideoAtTheSceneTime) {
     scene->UpdateIcon();
     OIcon* icon = scene->GetIcon();
     ASSERT_NE(icon, nullptr);
-    std::vector<uint8_t> rgb(60 * 40 * 3);
-    unsigned short width = 0, height = 0;
-    icon->GetPixels(rgb.data(), width, height);
-    ASSERT_EQ(width, 60);
-    ASSERT_EQ(height, 40);
-    const size_t middle = (20 * 60 + 30) * 3;
-    EXPECT_EQ((std::vector<int>{rgb[middle] >> 6, rgb[middle + 1] >> 6, rgb[middle + 2] >> 6}), c.colour);
+    const dmIconPicture picture = dmReadIcon(icon);
+    ASSERT_EQ(picture.width, 60);
+    ASSERT_EQ(picture.height, 40);
+    EXPECT_EQ(picture.TwoBitColourAt(30, 20), c.colour);
     ASSERT_EQ(heard.notifications.size(), 1u);
     EXPECT_EQ(heard.notifications[0].message, int32_t(kOIconElementIconId));
     // The same picture again tells nobody.
