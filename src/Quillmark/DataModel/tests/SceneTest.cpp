@@ -244,6 +244,41 @@ TEST_F(Scenes, ScenesLastToTheNextSceneOrTheEndOfTheMainVideo) {
   EXPECT_EQ(LooseScene(Ntsc(30))->GetSceneNumber(), -1);
 }
 
+TEST_F(Scenes, ASceneKnowsTheKindOfItsTrack) {
+  struct Case {
+    int32_t trackClass;
+    bool stillMenu, stillShow, slideShow;
+  };
+  // A still-menu track is a kind of still-show track.
+  const Case cases[] = {{kOVideoTrackClassId, false, false, false},
+                        {kOStillShowTrackClassId, false, true, false},
+                        {kOStillMenuTrackClassId, true, true, false},
+                        {kOSlideShowTrackClassId, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trackClass);
+    OTrack* track = Keep(dmAddTrack(Folder(), c.trackClass, u"Kind"));
+    ASSERT_NE(track, nullptr);
+    OScene* scene = Scene(track, Ntsc(0), u"First");
+    EXPECT_EQ(scene->GetTrack(), track);
+    EXPECT_EQ(scene->IsOnStillMenuTrack(), c.stillMenu);
+    EXPECT_EQ(scene->IsOnStillShowTrack(), c.stillShow);
+    EXPECT_EQ(scene->IsOnSlideShowTrack(), c.slideShow);
+  }
+  OScene* loose = LooseScene(Ntsc(0));
+  EXPECT_EQ(loose->GetTrack(), nullptr);
+  EXPECT_FALSE(loose->IsOnStillShowTrack());
+  EXPECT_EQ(loose->GetDropType(), 2);
+}
+
+TEST_F(Scenes, DeletingASceneEmptiesItsStoryAndAngleScenes) {
+  OScene* scene = Scene(VideoTrack(), Ntsc(0), u"First");
+  for (ooOrderedList* list : {scene->GetStorySceneList(), scene->GetAngleSceneList()})
+    list->Add(Keep(OScene::Create()), true);
+  scene->DeleteContents();
+  EXPECT_EQ(scene->GetStorySceneList()->GetCount(), 0);
+  EXPECT_EQ(scene->GetAngleSceneList()->GetCount(), 0);
+}
+
 TEST_F(Scenes, UserOperationsKeepTheFixedOnesAndFormTheMask) {
   OVideoTrack* track = VideoTrack();
   OScene* scene = Scene(track, Ntsc(0), u"First");
