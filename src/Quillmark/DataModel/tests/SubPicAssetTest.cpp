@@ -6,6 +6,7 @@
 #include "dmTrackBuilders.h"
 
 #include "OSubPic.h"
+#include "ODcsStream.h"
 #include "OSubPicDcs.h"
 #include "OSubPicDcsEffect.h"
 
