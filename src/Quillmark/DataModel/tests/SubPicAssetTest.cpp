@@ -47,6 +47,9 @@ class SubPicAssets : public dmAssetTest {
     root->AddData(made);
     return made;
   }
+  // A sub-picture in no project: its own defaults, not the subtitle
+  // style's.
+  OSubPic* LooseSubPic(resolution_t resolution) { return Keep(OSubPic::Create(resolution)); }
   // A command of the class at 30 frames a second, lasting the frames,
   // stored without checks.
   OSubPicDcs* Command(int32_t classId, const CTimecode& start, int32_t frames) {
@@ -148,7 +151,7 @@ TEST_F(SubPicAssets, SizeCodeAndScreenFollowTheResolution) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    OSubPic* s = NewSubPic(row.resolution);
+    OSubPic* s = LooseSubPic(row.resolution);
     EXPECT_EQ(s->GetType(), 0);
     EXPECT_EQ(s->GetImageType(), 0);
     EXPECT_TRUE(s->GetRender());
@@ -163,7 +166,7 @@ TEST_F(SubPicAssets, SizeCodeAndScreenFollowTheResolution) {
     EXPECT_EQ(StateOf(*s), row.after);
   }
   // Any code is kept at an unknown resolution.
-  OSubPic* other = NewSubPic(resolution_t(2));
+  OSubPic* other = LooseSubPic(resolution_t(2));
   EXPECT_TRUE(other->SetSizeType(6));
   EXPECT_EQ(other->GetSizeType(), 6);
 }
