@@ -94,6 +94,9 @@ void OSubPic::TextRectChanged() {
 }
 
 void OSubPic::ImageSizeTypeChanged() {
+  // The picture on file has the old size: it is drawn again whether or not
+  // a render was pending.
+  SetRender(true);
   RenderTextToFile();
   SetRender(true);
 }

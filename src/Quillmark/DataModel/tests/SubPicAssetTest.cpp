@@ -3,6 +3,7 @@
 // picture's width rule and replacing a place holder, and the generated
 // files staying in the encoded-data folder.
 #include "dmAssetTest.h"
+#include "dmGmJudge.h"
 #include "dmTrackBuilders.h"
 
 #include "OSubPic.h"
@@ -63,22 +64,14 @@ class SubPicAssets : public dmAssetTest {
   }
 };
 
-constexpr char kSubPicGm[] = "/usr/bin/gm";
-
 // A white picture of the size made by gm in the folder.
 std::string GmPicture(const CZuzTempFolder& folder, int width, int height) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   const std::string path = folder.Path("picture_" + size + ".bmp");
   int status = -1;
-  filetest::RunAndCapture({kSubPicGm, "convert", "-size", size, "xc:white", path}, &status);
+  filetest::RunAndCapture({kdmGm, "convert", "-size", size, "xc:white", path}, &status);
   EXPECT_EQ(status, 0) << path;
   return path;
-}
-
-std::string GmSize(const std::string& path) {
-  std::string size = filetest::RunAndCapture({kSubPicGm, "identify", "-format", "%wx%h", path});
-  while (!size.empty() && (size.back() == '\n' || size.back() == '\r')) size.pop_back();
-  return size;
 }
 
 MString Wide(const std::string& text) { return MString::FromUtf8(text.c_str()); }
@@ -183,7 +176,7 @@ TEST_F(SubPicAssets, RenamingAndDropTypeChangesClearIsEncoded) {
 }
 
 TEST_F(SubPicAssets, PicturesWiderThanTheScreenAreRefused) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kSubPicGm), "gm");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kdmGm), "gm");
   const std::string wide = GmPicture(folder, 721, 100);
   const std::string fits = GmPicture(folder, 720, 100);
   OSubPic* s = NewSubPic(kResolutionNTSC);
@@ -197,7 +190,7 @@ TEST_F(SubPicAssets, PicturesWiderThanTheScreenAreRefused) {
   for (const auto& message : capture.messages) EXPECT_EQ(message.text, tooWide);
   s->SetEncoded(true);
   EXPECT_TRUE(s->SetFilePath(Wide(fits)));
-  EXPECT_EQ(SizeOf(*s), GmSize(fits));
+  EXPECT_EQ(SizeOf(*s), dmGmSize(fits));
   EXPECT_FALSE(s->IsEncoded());
   // The display start puts the picture on the bottom of the screen.
   OImageArea* image = s->GetDisplayStart()->GetImageArea();
@@ -207,7 +200,7 @@ TEST_F(SubPicAssets, PicturesWiderThanTheScreenAreRefused) {
 }
 
 TEST_F(SubPicAssets, APlaceHolderIsReplacedOnlyByAPictureOfItsSize) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kSubPicGm), "gm");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kdmGm), "gm");
   const std::string ntsc = GmPicture(folder, 720, 480);
   const std::string pal = GmPicture(folder, 720, 576);
   const std::string text = folder.Path("notes.txt");
@@ -230,7 +223,7 @@ TEST_F(SubPicAssets, APlaceHolderIsReplacedOnlyByAPictureOfItsSize) {
     s->SetPlaceHolder(true, false);
     if (!row.recordedFrom.empty()) {
       s->SetFilePath(Wide(row.recordedFrom));
-      EXPECT_EQ(SizeOf(*s), GmSize(row.recordedFrom));
+      EXPECT_EQ(SizeOf(*s), dmGmSize(row.recordedFrom));
     }
     s->SetFilePath(Wide(row.replacement), false);
     dmMessageCapture capture;
