@@ -329,7 +329,14 @@ bool OSubPic::SetImageFile(const MString& path, int16_t width, int16_t height) {
 }
 
 void OSubPic::FileChanged() {
-  OImage::FileChanged();
+  if (mImageType == kOSubPicImageTypeText) {
+    // The rendered picture is named after the asset (made safe for a file
+    // name), never the asset after it: the name stays.
+    ClearIcon();
+    SetEncoded(false);
+  } else {
+    OImage::FileChanged();
+  }
   uint32_t width = 0;
   uint32_t height = 0;
   const bool read = CImage::getDimensions(ODataFile::GetFilePath().c_str(), width, height);

@@ -8,6 +8,9 @@
 #include "dmEngineThreadTest.h"
 #include "dmGmJudge.h"
 
+#include "FileSpec.h"
+#include "QuillmarkProfile.h"
+
 #include "ODcsStream.h"
 #include "OSubPic.h"
 #include "OSubPicDcs.h"
@@ -297,6 +300,24 @@ TEST_F(TextPictures, ChangingTheImageSizeTypeRendersAndLeavesRenderSet) {
   EXPECT_TRUE(s->SetImageSizeType(kOSubPicImageSizeTypeFullScreen));
   EXPECT_EQ(dmGmSize(s->ODataFile::GetFilePath().ToUtf8()), "720x480");
   EXPECT_TRUE(s->IsRenderPending());
+}
+
+TEST_F(TextPictures, APastedTextSubPictureIsDrawnInTheEncodedFolder) {
+  const MString encoded = CQuillmarkDirectories::GetEncodedDataDirectory(database->GetPathName().c_str());
+  for (const char16_t* name : {u"a/b", u"..", u"../../escape", u"bell\x07tab\t"}) {
+    SCOPED_TRACE(MString(name).ToUtf8());
+    OSubPic* s = AddText(name, kOSubPicImageSizeTypeTextArea, kTextSamples[1].rtf);
+    s->SetFilePath(MString(u"/elsewhere/pasted.bmp"), false);
+    EXPECT_TRUE(s->CleanUp(nullptr, kMessageTargetGeneral));
+    const MString file = s->ODataFile::GetFilePath();
+    EXPECT_TRUE(LiesDirectlyIn(encoded.c_str(), file.c_str())) << file.ToUtf8();
+    EXPECT_TRUE(file.ToUtf8().ends_with(".bmp")) << file.ToUtf8();
+    EXPECT_EQ(file.ToUtf8(), s->GetTextImagePath().ToUtf8());
+    char16_t own[256];
+    EXPECT_EQ(std::u16string(s->GetName(own)), std::u16string(name));
+    EXPECT_TRUE(std::filesystem::is_regular_file(file.ToUtf8()));
+    EXPECT_FALSE(s->IsRenderPending());
+  }
 }
 
 // The asset's state a failed render must leave as it was.
