@@ -406,7 +406,7 @@ void OSubPic::HeightChanged() {
 void OSubPic::DescendantChanged(ooObj* changed, uint32_t id) {
   if (changed && changed == mTextRect.Get() && mImageType == kOSubPicImageTypeText)
     MatchImageAreaToTextRect();
-  if (changed && changed != GetIcon()) SetEncoded(false);
+  if (changed && changed != FindIcon()) SetEncoded(false);
   if (changed && changed->IsInstanceOf(kOSubPicDcsDisplayStopClassId)) TellEndTimeChanged();
   OImage::DescendantChanged(changed, id);
 }
