@@ -194,28 +194,43 @@ TEST_F(TextSubPics, ACopiedProjectRepointsEveryTextPicture) {
   kept.clear();
   ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
   ASSERT_EQ(CloseFile(database), 0);
-  const std::string copy = folder.Path("Copied Project.scn");
-  std::filesystem::copy_file(folder.Path("project.scn"), copy);
+  const std::string original = text->ODataFile::GetFilePath().ToUtf8();
+  std::filesystem::copy_file(folder.Path("project.scn"), folder.Path("Copied Project.scn"));
+  // A folder deep enough that the picture's path would pass 255 characters.
+  const std::string deep = folder.Path(std::string(120, 'd')) + "/" + std::string(120, 'e');
+  std::filesystem::create_directories(deep);
+  std::filesystem::copy_file(folder.Path("project.scn"), deep + "/Deep.scn");
+  const std::string tooLong = deep + "/Deep Cache/Encoded Files/Line.bmp";
 
+  enum Outcome { kKept, kRepointed, kRefused };
   struct Opened {
     const char* what;
     std::u16string file;
-    bool repointed;
-  } opened[] = {{"the same project", path, false},
-                {"a copy under another name", folder.WidePath("Copied Project.scn"), true}};
+    Outcome outcome;
+  } opened[] = {{"the same project", path, kKept},
+                {"a copy under another name", folder.WidePath("Copied Project.scn"), kRepointed},
+                {"a copy too deep for the path", MString::FromUtf8(deep + "/Deep.scn").c_str(), kRefused}};
   for (const Opened& o : opened) {
     SCOPED_TRACE(o.what);
+    dmMessageCapture capture;
     database = ZuzOpenDatabaseFile(o.file, kZuzAccessReadWrite);
     ASSERT_TRUE(database);
     auto* read =
         Keep(dynamic_cast<OSubPic*>(ooObj::FindObject(database.Get(), kOSubPicClassId, textId, false)));
     ASSERT_NE(read, nullptr);
-    const MString encoded = CQuillmarkDirectories::GetEncodedDataDirectory(o.file.c_str());
-    EXPECT_TRUE(LiesDirectlyIn(encoded.c_str(), read->ODataFile::GetFilePath().c_str()))
-        << read->ODataFile::GetFilePath().ToUtf8();
-    EXPECT_EQ(read->ODataFile::GetFilePath(), read->GetTextImagePath());
-    EXPECT_EQ(read->IsRenderPending(), o.repointed);
-    EXPECT_EQ(read->IsEncoded(), !o.repointed);
+    const std::string file = read->ODataFile::GetFilePath().ToUtf8();
+    if (o.outcome == kRefused) {
+      EXPECT_EQ(file, original);
+      ASSERT_EQ(capture.messages.size(), 1u);
+      EXPECT_EQ(capture.messages[0].text, tooLong + " is longer than 255 characters and cannot be stored.");
+    } else {
+      const MString encoded = CQuillmarkDirectories::GetEncodedDataDirectory(o.file.c_str());
+      EXPECT_TRUE(LiesDirectlyIn(encoded.c_str(), read->ODataFile::GetFilePath().c_str())) << file;
+      EXPECT_EQ(file, read->GetTextImagePath().ToUtf8());
+      EXPECT_TRUE(capture.messages.empty());
+    }
+    EXPECT_EQ(read->IsRenderPending(), o.outcome == kRepointed);
+    EXPECT_EQ(read->IsEncoded(), o.outcome != kRepointed);
     auto* other =
         Keep(dynamic_cast<OSubPic*>(ooObj::FindObject(database.Get(), kOSubPicClassId, imageId, false)));
     ASSERT_NE(other, nullptr);
