@@ -41,6 +41,15 @@ constexpr int32_t kTextOutlineType = 2;
 // The band a subtitle anchored at the top, middle or bottom takes.
 constexpr int32_t kSubtitleBandLines = 80;
 
+// The picture at the path was not saved; the disk hint follows when
+// writing it failed.
+void ReportUnsavedTextPicture(ooObj* sender, const MString& path, bool diskHint) {
+  MString message;
+  message.Format(u"Cannot save a subtitle image file (%s).", path.c_str());
+  CMessageAction::Error(sender, message);
+  if (diskHint) CMessageAction::Error(sender, u"  Please check the disk capacity or permission.");
+}
+
 }  // namespace
 
 std::string OSubPicRtfBytes(std::u16string_view text) {
@@ -181,7 +190,7 @@ bool OSubPic::RenderTextNow() {
   if (!GetDatabase()) return false;
   const MString path = GetTextImagePath();
   ORect* area = GetTextRect();
-  if (!area) return false;
+  if (!area || !FitsStoredText(path)) return false;
   std::unique_ptr<CImage> picture;
   if (mImageSizeType == kOSubPicImageSizeTypeTextArea) {
     picture.reset(CImage::newImageFromStringRTF(text.c_str(),
@@ -197,9 +206,7 @@ bool OSubPic::RenderTextNow() {
   }
   if (!picture) {
     // Nothing was drawn: the asset stays as it was and the render pending.
-    MString message;
-    message.Format(u"Cannot save a subtitle image file (%s).", path.c_str());
-    CMessageAction::Error(this, message);
+    ReportUnsavedTextPicture(this, path, false);
     return false;
   }
   if (!SaveTextPicture(*picture, path)) return false;
@@ -219,10 +226,7 @@ bool OSubPic::SaveTextPicture(CImage& picture, const MString& path) {
   const bool inFolder = !path.IsEmpty() && !folder.IsEmpty() && LiesDirectlyIn(folder.c_str(), path.c_str());
   if (inFolder && picture.bufferSave(path.c_str(), 0, CQimCompressionInfo(CQimCompressionInfo::ECT_NONE)))
     return true;
-  MString message;
-  message.Format(u"Cannot save a subtitle image file (%s).", path.c_str());
-  CMessageAction::Error(this, message);
-  CMessageAction::Error(this, u"  Please check the disk capacity or permission.");
+  ReportUnsavedTextPicture(this, path, true);
   return false;
 }
 
