@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -59,6 +60,9 @@ constexpr bool kTextHaveAvcodec = false;
 class TextQtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    // ctest gives the tests no environment of their own here (the program
+    // has two labels), and a whole-program run none at all.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "DataModelInteropTests";
     static char* argv[] = {name, nullptr};
