@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,31 @@ inline double TimeProgram(const std::vector<std::string>& argv, const std::strin
   ::waitpid(pid, &status, 0);
   const double seconds = Seconds(start);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// A program's run seen from outside: its wall time, the peak resident
+// memory of that process alone (kilobytes) and its exit code (-1 when it
+// did not start or did not end by itself).
+struct ProgramRun {
+  double seconds = -1;
+  long peakKb = 0;
+  int exitCode = -1;
+};
+
+// Runs a program (absolute path) as SpawnProgram does and measures it.
+inline ProgramRun MeasureProgram(const std::vector<std::string>& argv,
+                                 const std::string& outputPath = "/dev/null") {
+  ProgramRun run;
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = SpawnProgram(argv, outputPath);
+  if (pid < 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = Seconds(start);
+  run.peakKb = usage.ru_maxrss;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
 }
 
 // The file's size in bytes; -1 when it cannot be read.

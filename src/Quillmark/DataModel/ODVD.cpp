@@ -150,10 +150,7 @@ ODVD* ODVD::GetDVD(CZuzDatabaseBase* database) {
     if (root.IsNull()) root = TZuzSwizzler<ODVD>(Create());
     return static_cast<ODVD*>(ooObjectHolder::Hold(root.Get()));
   }
-  auto find = [database] {
-    std::unique_ptr<ooIterator> walk(NewClassIterator(database, kODVDClassId, nullptr, true));
-    return dynamic_cast<ODVD*>(ooIterator::SafeCurrent(walk.get()));
-  };
+  auto find = [database] { return FindDVD(database); };
   ODVD* root = find();
   if (!root) {
     dmRunOnEngineThread([&] {
@@ -167,6 +164,12 @@ ODVD* ODVD::GetDVD(CZuzDatabaseBase* database) {
     });
   }
   return root ? static_cast<ODVD*>(ooObjectHolder::Hold(root)) : nullptr;
+}
+
+ODVD* ODVD::FindDVD(CZuzDatabaseBase* database) {
+  if (!database) return nullptr;
+  std::unique_ptr<ooIterator> walk(NewClassIterator(database, kODVDClassId, nullptr, true));
+  return dynamic_cast<ODVD*>(ooIterator::SafeCurrent(walk.get()));
 }
 
 void ODVD::ReleaseProcessRoot() { ProcessRoot().Clear(); }

@@ -40,6 +40,8 @@ class ODVD : public ooObj, public ODVDFace {
   // The root of the database: found, or made, inserted and committed on
   // first use. Without a database, one process-wide root of no file.
   static ODVD* GetDVD(CZuzDatabaseBase* database);
+  // The root of the database when it has one; never made.
+  static ODVD* FindDVD(CZuzDatabaseBase* database);
   // The process-wide root lets go (at exit).
   static void ReleaseProcessRoot();
   // What the project document asks for, on the engine thread, when it sets

@@ -289,6 +289,12 @@ bool ODataFile::FitsStoredText(const MString& text) {
   return false;
 }
 
+bool ODataFile::StoreFilePath(const MString& path) {
+  if (!FitsStoredText(path)) return false;
+  dmStoreText(mFile, path.c_str(), kdmTextLongest);
+  return true;
+}
+
 CDuration ODataFile::GetRecordBeforeChange() {
   return mRecordBeforeChange ? *mRecordBeforeChange : *GetDurationRecord();
 }

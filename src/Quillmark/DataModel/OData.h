@@ -194,6 +194,9 @@ class ODataFile : public OData, public ODataFace {
   // False, with an error naming the text, when a stored text field cannot
   // hold it (longer than 255 characters).
   bool FitsStoredText(const MString& text);
+  // File as it comes, without validation, hook or notification (a reader
+  // re-pointing the stored path); false, reported, when it is too long.
+  bool StoreFilePath(const MString& path);
 
  private:
   MString MuxPath(const char16_t* name, const char16_t* extension);

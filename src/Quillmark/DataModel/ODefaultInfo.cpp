@@ -35,6 +35,10 @@ ODefaultInfoDE* ODefaultInfo::GetDefaultInfoDE() {
   return dynamic_cast<ODefaultInfoDE*>(dmReachOwned(this, mDataEditor, kODefaultInfoDEClassId));
 }
 
+ODefaultInfoDE* ODefaultInfo::FindDefaultInfoDE() {
+  return dynamic_cast<ODefaultInfoDE*>(dmLoadOwned(mDataEditor));
+}
+
 ODefaultInfoTE* ODefaultInfo::GetDefaultInfoTE() {
   return dynamic_cast<ODefaultInfoTE*>(dmReachOwned(this, mTrackEditor, kODefaultInfoTEClassId));
 }

@@ -25,6 +25,8 @@ class ODefaultInfo : public ooObj {
 
   ODefaultInfoDE* GetDefaultInfoDE();
   ODefaultInfoTE* GetDefaultInfoTE();
+  // The data-editor defaults when they are there; never made.
+  ODefaultInfoDE* FindDefaultInfoDE();
   ODefaultInfoDE* GetDataEditorDefaults() { return GetDefaultInfoDE(); }
   ODefaultInfoTE* GetTrackEditorDefaults() { return GetDefaultInfoTE(); }
   // Both editors' defaults take the other's values (values only: each

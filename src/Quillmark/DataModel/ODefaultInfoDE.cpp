@@ -2,6 +2,7 @@
 #include "ODefaultInfoDE.h"
 
 #include "OAudio.h"
+#include "ODVD.h"
 #include "ODefaultInfo.h"
 #include "ODefaultSubtitleText.h"
 #include "OImage.h"
@@ -54,6 +55,16 @@ CZuzRecordMember* ODefaultInfoDE::InitMetaClass(CZuzRecordMember* members, uint3
 ODefaultInfoDE* ODefaultInfoDE::GetDefaultInfoDE(CZuzDatabaseBase* database) {
   ODefaultInfo* settings = ODefaultInfo::GetRoot(database);
   return settings ? settings->GetDefaultInfoDE() : nullptr;
+}
+
+ODefaultInfoDE* ODefaultInfoDE::FindDefaultInfoDE(CZuzDatabaseBase* database) {
+  ODVD* root = ODVD::FindDVD(database);
+  auto* settings = root ? dynamic_cast<ODefaultInfo*>(root->LoadPart(kODVDSettingsId)) : nullptr;
+  return settings ? settings->FindDefaultInfoDE() : nullptr;
+}
+
+ODefaultSubtitleText* ODefaultInfoDE::FindDefaultSubtitleText() {
+  return dynamic_cast<ODefaultSubtitleText*>(dmLoadOwned(mSubtitleText));
 }
 
 ODefaultInfoStill* ODefaultInfoDE::GetDefaultStill() {

@@ -42,6 +42,9 @@ class ODefaultInfoDE : public ooObj {
 
  public:
   static ODefaultInfoDE* GetDefaultInfoDE(CZuzDatabaseBase* database);
+  // The database's defaults when its root, settings and defaults are
+  // there; nothing is made.
+  static ODefaultInfoDE* FindDefaultInfoDE(CZuzDatabaseBase* database);
 
   // The fresh parts take their defaults.
   void InitNew() override;
@@ -53,6 +56,8 @@ class ODefaultInfoDE : public ooObj {
   ODefaultInfoStill* GetDefaultStill();
   ODefaultInfoSubPic* GetDefaultSubPic();
   ODefaultSubtitleText* GetDefaultSubtitleText();
+  // The subtitle style when it is there; never made.
+  ODefaultSubtitleText* FindDefaultSubtitleText();
   ODefaultInfoSubPic* GetDefaultSubpicture() { return GetDefaultSubPic(); }
   // True when a value was stored. A new standard re-checks the still
   // defaults, leaves drop-frame counting under PAL and sends 1401.

@@ -65,6 +65,7 @@ class OImage : public ODataFile, public OImageFace {
     mWidth = width;
     mHeight = height;
   }
+  void StoreEncoded(bool encoded) { mIsEncoded = encoded ? 1 : 0; }
 
  private:
   int16_t mWidth = 0;

@@ -41,7 +41,6 @@ constexpr int32_t kSubPicSizeTypeNTSC = 0;
 constexpr int32_t kSubPicSizeTypePAL = 4;
 // Stored by a new asset until its resolution picks 0 or 4.
 constexpr int32_t kSubPicSizeTypeUnset = 8;
-constexpr int32_t kSubPicImageTypeText = 1;
 constexpr int16_t kSubPicScreenWidth = 720;
 constexpr int16_t kSubPicWidestPicture = 720;
 constexpr int16_t kSubPicTextLines = 80;
@@ -130,7 +129,8 @@ bool OSubPic::SetRender(bool render) {
   return dmSetNumber(this, mRender, uint8_t(render ? 1 : 0), kOSubPicRenderId, [] {});
 }
 bool OSubPic::SetImageSizeType(int32_t value) {
-  return dmSetNumber(this, mImageSizeType, value, kOSubPicImageSizeTypeId, [] {});
+  return dmSetNumber(this, mImageSizeType, value, kOSubPicImageSizeTypeId,
+                     [this] { ImageSizeTypeChanged(); });
 }
 
 int32_t OSubPic::ValidateSizeType(int32_t code) {
@@ -253,7 +253,7 @@ void OSubPic::DeleteGeneratedFiles() {
   MString folder;
   const MString unit = GeneratedPath(u".sp", &folder);
   DeleteGenerated(unit, folder);
-  if (mImageType == kSubPicImageTypeText) DeleteGenerated(GeneratedPath(u".bmp", nullptr), folder);
+  if (mImageType == kOSubPicImageTypeText) DeleteGenerated(GeneratedPath(u".bmp", nullptr), folder);
 }
 
 bool OSubPic::RemoveThisSelf() {
@@ -261,7 +261,7 @@ bool OSubPic::RemoveThisSelf() {
   // files go only once the folder let the asset go.
   MString folder;
   const MString unit = GeneratedPath(u".sp", &folder);
-  const MString text = mImageType == kSubPicImageTypeText ? GeneratedPath(u".bmp", nullptr) : MString();
+  const MString text = mImageType == kOSubPicImageTypeText ? GeneratedPath(u".bmp", nullptr) : MString();
   if (!OImage::RemoveThisSelf()) return false;
   DeleteGenerated(unit, folder);
   DeleteGenerated(text, folder);
@@ -282,7 +282,7 @@ CImage* OSubPic::GetFrameImage(const CTimecode&) {
 }
 
 void OSubPic::CollectFiles(CExportFilePathList* list) {
-  if (list && mImageType != kSubPicImageTypeText) list->AddPath(ODataFile::GetFilePath(), this, 2);
+  if (list && mImageType != kOSubPicImageTypeText) list->AddPath(ODataFile::GetFilePath(), this, 2);
 }
 
 bool OSubPic::IsSupportedFileType(int32_t fileType) {
@@ -329,7 +329,14 @@ bool OSubPic::SetImageFile(const MString& path, int16_t width, int16_t height) {
 }
 
 void OSubPic::FileChanged() {
-  OImage::FileChanged();
+  if (mImageType == kOSubPicImageTypeText) {
+    // The rendered picture is named after the asset (made safe for a file
+    // name), never the asset after it: the name stays.
+    ClearIcon();
+    SetEncoded(false);
+  } else {
+    OImage::FileChanged();
+  }
   uint32_t width = 0;
   uint32_t height = 0;
   const bool read = CImage::getDimensions(ODataFile::GetFilePath().c_str(), width, height);
@@ -340,7 +347,7 @@ void OSubPic::FileChanged() {
       sizeChanged |= SetWidth(int16_t(width));
       sizeChanged |= SetHeight(int16_t(height));
     }
-    if (start && mImageType == kSubPicImageTypeText)
+    if (start && mImageType == kOSubPicImageTypeText)
       start->SetResolution(GetResolution());
     else if (start)
       start->SetupForImage(OImage::GetWidth(), OImage::GetHeight(), GetResolution());
@@ -378,7 +385,7 @@ bool OSubPic::CheckFileExists(message_action_t target) {
 }
 
 uint8_t OSubPic::ValidatePlaceHolder(uint8_t flag) {
-  if (!IsPlaceHolder() && flag != 0 && mImageType == kSubPicImageTypeText) {
+  if (!IsPlaceHolder() && flag != 0 && mImageType == kOSubPicImageTypeText) {
     char16_t name[256];
     MString message;
     message.Format(u"Cannot change to place holder because the subpicture( %s ) has subtitle with text.",
@@ -397,9 +404,9 @@ void OSubPic::HeightChanged() {
 }
 
 void OSubPic::DescendantChanged(ooObj* changed, uint32_t id) {
-  if (changed && changed == mTextRect.Get() && mImageType == kSubPicImageTypeText)
-    if (OSubPicDcsDisplayStart* start = GetDisplayStart()) start->ImageChanged(false);
-  if (changed && changed != GetIcon()) SetEncoded(false);
+  if (changed && changed == mTextRect.Get() && mImageType == kOSubPicImageTypeText)
+    MatchImageAreaToTextRect();
+  if (changed && changed != FindIcon()) SetEncoded(false);
   if (changed && changed->IsInstanceOf(kOSubPicDcsDisplayStopClassId)) TellEndTimeChanged();
   OImage::DescendantChanged(changed, id);
 }
@@ -657,58 +664,6 @@ bool OSubPic::SetDisplayStopTime(const CTimecode& time) {
   return true;
 }
 
-void OSubPic::ReadObject(CZuzStream& stream) { OImage::ReadObject(stream); }
-void OSubPic::BeforeInsert(CZuzDatabaseBase* database) { OImage::BeforeInsert(database); }
-bool OSubPic::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  if (mImageType == kSubPicImageTypeText) {
-    // PENDING: Assets V (the text picture rendered again).
-    SetFilePath(GetTextImagePath(), false);
-    SetRender(true);
-  }
-  if (!OImage::CleanUp(entry, where)) return false;
-  UpdateDurationFromCommands();
-  if (!IsPlaceHolder()) SetEncoded(false);
-  return true;
-}
-
-std::string OSubPicRtfBytes(std::u16string_view text) {
-  std::string bytes;
-  for (const char16_t c : text) {
-    if (c < 0x80) {
-      bytes.push_back(char(c));
-      continue;
-    }
-    const std::u16string one(1, c);
-    const std::string single = TextCodec::ToEightBit(one, false);
-    if (single.size() == 1 && single != "?" && TextCodec::FromWindows1252(single) == one) {
-      bytes += single;
-      continue;
-    }
-    // RTF's Unicode escape: a signed 16-bit number and one fallback byte.
-    bytes += "\\u" + std::to_string(int16_t(c)) + "?";
-  }
-  return bytes;
-}
-
-bool OSubPic::SetText(const std::string& bytes) {
-  ooBlob* blob = GetText();
-  if (!blob) return false;
-  uint8_t* block = CZuzBlobValue::AllocateBytes(uint32_t(bytes.size() + 1));
-  std::memcpy(block, bytes.c_str(), bytes.size() + 1);
-  blob->SetData(block, uint32_t(bytes.size() + 1));
-  Notify(int32_t(kOSubPicTextId), 0, 0);
-  MakeDirty(kOSubPicTextId);
-  return true;
-}
-
-std::string OSubPic::GetTextBytes() {
-  ooBlob* blob = GetText();
-  const uint8_t* data = blob ? blob->GetData() : nullptr;
-  if (!data) return std::string();
-  const auto* text = reinterpret_cast<const char*>(data);
-  return std::string(text, ::strnlen(text, blob->GetLength()));
-}
-
 bool OSubPic::GetPropertyName(uint32_t id, MString& name) const {
   if (id != kOSubPicForcedStartId) return OImage::GetPropertyName(id, name);
   name = MString(u"Forced Start");
@@ -741,7 +696,7 @@ bool OSubPic::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) 
       return true;
     }
     case kODataFileFileId:
-      if (entry && entry->GetMovingOut() && mImageType == kSubPicImageTypeText) {
+      if (entry && entry->GetMovingOut() && mImageType == kOSubPicImageTypeText) {
         *static_cast<MString*>(value) = MString();
         return true;
       }
@@ -833,7 +788,7 @@ void OSubPic::AddPropertyEntry(CPropertyEntry* group) {
   group->AddEntry(this, kOSubPicSizeTypeId, PropertyKind("enum"), false);
   group->AddEntry(this, kOSubPicTypeId, PropertyKind("enum"), false);
   group->AddEntry(this, kOSubPicImageTypeId, PropertyKind("enum"), false);
-  if (mImageType != kSubPicImageTypeText && !movingIn) return;
+  if (mImageType != kOSubPicImageTypeText && !movingIn) return;
   group->AddEntry(this, kOSubPicTextId, PropertyKind("rtf "), false);
   group->AddEntry(GetTextRect(), kOSubPicTextRectId, PropertyKind("rect"), false);
   group->AddEntry(this, kOSubPicRenderId, PropertyKind("bool"), false);

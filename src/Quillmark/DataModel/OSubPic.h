@@ -16,6 +16,7 @@
 #include <string_view>
 
 class CExportFilePathList;
+class CQimColor;
 class OConversionRule;
 class ODcsStream;
 class OSubPicDcs;
@@ -39,6 +40,11 @@ inline constexpr uint32_t kOSubPicTextId = 0x20C02724;
 inline constexpr uint32_t kOSubPicTextRectId = 0x20C02725;
 inline constexpr uint32_t kOSubPicRenderId = 0x52C02728;
 inline constexpr uint32_t kOSubPicImageSizeTypeId = 0x5AC0272A;
+// Image Type 1: the picture is rendered text; Image Size Type 1 makes
+// it the text rectangle's size, 2 the screen's.
+inline constexpr int32_t kOSubPicImageTypeText = 1;
+inline constexpr int32_t kOSubPicImageSizeTypeTextArea = 1;
+inline constexpr int32_t kOSubPicImageSizeTypeFullScreen = 2;
 // A row of the property list, never stored here: the display start's
 // forced-start flag (the command's own member id).
 inline constexpr uint32_t kOSubPicForcedStartId = 0x52C027D8;
@@ -67,9 +73,11 @@ class OSubPic : public OImage, public OScreenSizeFace {
   int32_t GetImageType() const { return mImageType; }
   bool GetRender() const { return mRender != 0; }
   int32_t GetImageSizeType() const { return mImageSizeType; }
+  bool IsRenderPending() const { return mRender != 0; }
   OSize* GetScreenSize() override;
   OConversionRule* GetConversionRule();
   ooBlob* GetText();
+  ooBlob* GetTextBlob() { return GetText(); }
   ORect* GetTextRect();
 
   // The setters: through the validator and hook where there is one; true
@@ -78,6 +86,7 @@ class OSubPic : public OImage, public OScreenSizeFace {
   bool SetType(int32_t value);
   bool SetImageType(int32_t value);
   bool SetRender(bool render);
+  // A change renders the text at once (ImageSizeTypeChanged).
   bool SetImageSizeType(int32_t value);
   // The screen of the Size Type (720 x 480 or 720 x 576) whatever is asked;
   // every command hears of it and Is Encoded is cleared.
@@ -90,9 +99,35 @@ class OSubPic : public OImage, public OScreenSizeFace {
   // the project's encoded-data folder ("temp_" stands for a project not
   // in a database), never outside it.
   MString GetTextImagePath();
-  // The Text blob: 8-bit RTF up to its zero byte.
+  // The Text blob: 8-bit RTF up to its zero byte. The length counts the
+  // terminating zero; the same bytes again answer false and leave Render
+  // as it is, new ones set Render.
+  bool SetText(const char* bytes, uint32_t length);
   bool SetText(const std::string& bytes);
   std::string GetTextBytes();
+  // Where the text lies on the screen; with notify, TextRectChanged runs
+  // and listeners hear of it. True when the rectangle changed.
+  bool SetTextRect(const MRect& rect, bool notify);
+  bool SetTextRect(ORect& rect, bool notify);
+  // A text sub-picture (Image Type 1) of Image Size Type 1 shows its
+  // picture on the text rectangle: the display start's image area takes
+  // its place.
+  void MatchImageAreaToTextRect();
+  // The colour a rendered text picture uses for the pixel code: white
+  // (background, 0 and any other), black (1), red (2), blue (3).
+  static CQimColor GetTextPixelColor(int32_t code);
+  // The conversion of that pixel code: "=" on every channel, the code's
+  // colour.
+  void SetTextConversion(int32_t code);
+  // Renders the text of a text sub-picture into its ".bmp" picture in the
+  // encoded-data folder when it is out of date or missing, then File
+  // names it, Render is false, the rule maps its four colours and Is
+  // Encoded is cleared. False for an image sub-picture, when the picture
+  // could not be made or saved (reported; Render stays set, so the next
+  // call tries again) and for an asset outside a project. From a worker
+  // it runs on the engine thread (posted and waited for): the caller must
+  // not hold the global lock.
+  bool RenderTextToFile();
   // File, or the stock picture of the resolution for a place holder
   // whose File is missing.
   MString GetMediaFilePath();
@@ -112,6 +147,11 @@ class OSubPic : public OImage, public OScreenSizeFace {
   virtual void SizeTypeChanged();
   virtual int32_t ValidateImageType(int32_t value) { return value; }
   virtual void ImageTypeChanged() {}
+  // Render set; the rectangle's hook first places the image area on it.
+  virtual void TextChanged();
+  virtual void TextRectChanged();
+  // Renders at once, then Render is set again.
+  virtual void ImageSizeTypeChanged();
   // The margins a new sub-picture is placed by (DVDLimits.h).
   static void GetOuterMarginRect(MRect& out, const MRect& area);
   static void GetInnerMarginRect(MRect& out, const MRect& area);
@@ -186,6 +226,12 @@ class OSubPic : public OImage, public OScreenSizeFace {
   Area* AreaAt(const CTimecode& time, Area* (OSubPicDcs::*area)());
   // Every dependent is told the Data End Time changed.
   void TellEndTimeChanged();
+  // RenderTextToFile on the engine thread.
+  bool RenderTextNow();
+  // Saves the text picture; false (reported) when it cannot be saved.
+  bool SaveTextPicture(CImage& picture, const MString& path);
+  // The subtitle style of the database's data-editor defaults.
+  void TakeSubtitleStyle(CZuzDatabaseBase* database);
 
   TZuzIDSwizzler<ooObj> mDataStream;
   TZuzIDSwizzler<ooObj> mScreenSize;

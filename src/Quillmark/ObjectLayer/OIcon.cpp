@@ -128,7 +128,7 @@ bool OIconElement::HasIcon() {
 }
 
 void OIconElement::SetIcon(const unsigned char* rgb, unsigned short width, unsigned short height) {
-  if (OIcon* icon = GetIcon()) icon->SetPixels(rgb, width, height);
+  if (OIcon* icon = EnsureIcon()) icon->SetPixels(rgb, width, height);
   Notify(int32_t(kOIconElementIconId), 0, 0);
 }
 

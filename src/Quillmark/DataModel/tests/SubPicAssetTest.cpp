@@ -3,6 +3,7 @@
 // picture's width rule and replacing a place holder, and the generated
 // files staying in the encoded-data folder.
 #include "dmAssetTest.h"
+#include "dmGmJudge.h"
 #include "dmTrackBuilders.h"
 
 #include "OSubPic.h"
@@ -48,6 +49,9 @@ class SubPicAssets : public dmAssetTest {
     root->AddData(made);
     return made;
   }
+  // A sub-picture in no project: its own defaults, not the subtitle
+  // style's.
+  OSubPic* LooseSubPic(resolution_t resolution) { return Keep(OSubPic::Create(resolution)); }
   // A command of the class at 30 frames a second, lasting the frames,
   // stored without checks.
   OSubPicDcs* Command(int32_t classId, const CTimecode& start, int32_t frames) {
@@ -61,22 +65,14 @@ class SubPicAssets : public dmAssetTest {
   }
 };
 
-constexpr char kSubPicGm[] = "/usr/bin/gm";
-
 // A white picture of the size made by gm in the folder.
 std::string GmPicture(const CZuzTempFolder& folder, int width, int height) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   const std::string path = folder.Path("picture_" + size + ".bmp");
   int status = -1;
-  filetest::RunAndCapture({kSubPicGm, "convert", "-size", size, "xc:white", path}, &status);
+  filetest::RunAndCapture({kdmGm, "convert", "-size", size, "xc:white", path}, &status);
   EXPECT_EQ(status, 0) << path;
   return path;
-}
-
-std::string GmSize(const std::string& path) {
-  std::string size = filetest::RunAndCapture({kSubPicGm, "identify", "-format", "%wx%h", path});
-  while (!size.empty() && (size.back() == '\n' || size.back() == '\r')) size.pop_back();
-  return size;
 }
 
 MString Wide(const std::string& text) { return MString::FromUtf8(text.c_str()); }
@@ -149,7 +145,7 @@ TEST_F(SubPicAssets, SizeCodeAndScreenFollowTheResolution) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    OSubPic* s = NewSubPic(row.resolution);
+    OSubPic* s = LooseSubPic(row.resolution);
     EXPECT_EQ(s->GetType(), 0);
     EXPECT_EQ(s->GetImageType(), 0);
     EXPECT_TRUE(s->GetRender());
@@ -164,7 +160,7 @@ TEST_F(SubPicAssets, SizeCodeAndScreenFollowTheResolution) {
     EXPECT_EQ(StateOf(*s), row.after);
   }
   // Any code is kept at an unknown resolution.
-  OSubPic* other = NewSubPic(resolution_t(2));
+  OSubPic* other = LooseSubPic(resolution_t(2));
   EXPECT_TRUE(other->SetSizeType(6));
   EXPECT_EQ(other->GetSizeType(), 6);
 }
@@ -181,7 +177,7 @@ TEST_F(SubPicAssets, RenamingAndDropTypeChangesClearIsEncoded) {
 }
 
 TEST_F(SubPicAssets, PicturesWiderThanTheScreenAreRefused) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kSubPicGm), "gm");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kdmGm), "gm");
   const std::string wide = GmPicture(folder, 721, 100);
   const std::string fits = GmPicture(folder, 720, 100);
   OSubPic* s = NewSubPic(kResolutionNTSC);
@@ -195,7 +191,7 @@ TEST_F(SubPicAssets, PicturesWiderThanTheScreenAreRefused) {
   for (const auto& message : capture.messages) EXPECT_EQ(message.text, tooWide);
   s->SetEncoded(true);
   EXPECT_TRUE(s->SetFilePath(Wide(fits)));
-  EXPECT_EQ(SizeOf(*s), GmSize(fits));
+  EXPECT_EQ(SizeOf(*s), dmGmSize(fits));
   EXPECT_FALSE(s->IsEncoded());
   // The display start puts the picture on the bottom of the screen.
   OImageArea* image = s->GetDisplayStart()->GetImageArea();
@@ -205,7 +201,7 @@ TEST_F(SubPicAssets, PicturesWiderThanTheScreenAreRefused) {
 }
 
 TEST_F(SubPicAssets, APlaceHolderIsReplacedOnlyByAPictureOfItsSize) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kSubPicGm), "gm");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kdmGm), "gm");
   const std::string ntsc = GmPicture(folder, 720, 480);
   const std::string pal = GmPicture(folder, 720, 576);
   const std::string text = folder.Path("notes.txt");
@@ -228,7 +224,7 @@ TEST_F(SubPicAssets, APlaceHolderIsReplacedOnlyByAPictureOfItsSize) {
     s->SetPlaceHolder(true, false);
     if (!row.recordedFrom.empty()) {
       s->SetFilePath(Wide(row.recordedFrom));
-      EXPECT_EQ(SizeOf(*s), GmSize(row.recordedFrom));
+      EXPECT_EQ(SizeOf(*s), dmGmSize(row.recordedFrom));
     }
     s->SetFilePath(Wide(row.replacement), false);
     dmMessageCapture capture;
