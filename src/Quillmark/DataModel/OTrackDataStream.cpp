@@ -73,7 +73,7 @@ CZuzRecordMember* OImageStream::InitMetaClass(CZuzRecordMember* members, uint32_
   return dmFinishMetaClass<OTrackDataStream>(sClass, nullptr, members, classId);
 }
 
-bool OImageStream::GetTrackDuration(CDuration&) { return false; }
+bool OImageStream::GetTrackDuration(CDuration& duration) { return GetValidDuration(duration); }
 
 CZuzRecordMember* OWebStream::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -75,7 +75,8 @@ class OImageStream : public OTrackDataStream {
   DM_PERSISTENT_CLASS(OImageStream);
 
  public:
-  // PENDING: Streams I (the span in track time).
+  // The span the stream occupies in track time: its valid span here (the
+  // main video stream answers its own).
   virtual bool GetTrackDuration(CDuration& duration);
 };
 

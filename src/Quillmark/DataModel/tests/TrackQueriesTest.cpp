@@ -1,0 +1,246 @@
+// What a track answers of itself: a new track's state, the main data's
+// format and the track's times, the clamp of a time to the track, the
+// Multiplexed flag and what clears it, the face the object layer reaches,
+// and the children a track makes.
+#include "dmAssetTest.h"
+#include "dmHeardChange.h"
+#include "dmPictureTrack.h"
+#include "dmTrackBuilders.h"
+
+#include "OTrack.h"
+#include "OTrackDataStream.h"
+#include "OTrackGroup.h"
+#include "OVideo.h"
+
+#include "ORGBColor.h"
+#include "ooDataModelFaces.h"
+#include "ooMemberKinds.h"
+
+#include "ScopeLocks.h"
+#include "ZuzMember.h"
+#include "ZuzRecordMember.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+CTimecode TqAt(int32_t seconds, int32_t frames = 0, frame_type_t type = kFrameType30) {
+  const int32_t rate = type == kFrameType25 ? 25 : type == kFrameType24 ? 24 : 30;
+  CTimecode t(0, 0, 0, 0, type);
+  t.IncreaseFrame(seconds * rate + frames);
+  return t;
+}
+
+// Attaches the part as the owner's part of that member, as a stored file
+// holds it.
+void TqAttach(ooObj* owner, uint32_t memberId, ooObj* part) {
+  for (const CZuzMember* member = owner->GetMetaClass()->GetMembers(); member; member = member->GetNext()) {
+    if (member->GetTag() != memberId) continue;
+    auto& field = *static_cast<CZuzIDSwizzlerBase*>(member->GetAddress(static_cast<CZuzPersistBase*>(owner)));
+    ooHandleMember::Assign(field, part, nullptr, owner, owner->GetDatabase());
+    StGlobalLock lock;
+    field.Assign(part->GetClassID(), part);
+  }
+}
+
+class TrackQueries : public dmAssetTest {
+ protected:
+  void SetUp() override {
+    dmAssetTest::SetUp();
+    folder = Keep(OTrackGroup::Create());
+    ooObj::InsertIntoDatabase(database.Get(), folder);
+  }
+
+  // A video asset of the resolution, drop type and aspect ratio whose own
+  // timecode starts at the start, of the length.
+  OVideo* TqVideo(resolution_t resolution, drop_nondrop_t dropType, int32_t aspectRatio,
+                  const CTimecode& start, const CTimecode& length) {
+    auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
+    root->AddData(video);
+    CDuration record;
+    record.SetResolution(resolution);
+    record.SetDropType(dropType);
+    record.SetStartTime(start);
+    record.SetDuration(length);
+    video->SetDurationRecord(record);
+    video->SetAspectRatio(aspectRatio, false);
+    return video;
+  }
+
+  // A play of the data at the start in the video, from the in-point of
+  // its data, of the length.
+  OPlayReference* TqPlay(ODataStream* stream, int32_t classId, const CTimecode& start, ooObj* data,
+                         const CTimecode& from, const CTimecode& length) {
+    OPlayReference* play = Keep(dmAddPlay(stream, classId, start, data));
+    dmPokeMember(play, kOPlayStartTimeId, from);
+    dmPokeMember(play, kOPlayDurationId, length);
+    return play;
+  }
+
+  OTrackGroup* folder = nullptr;
+};
+
+// A new track: its stored defaults, empty lists, and the answers of a
+// track without main data; a kind whose main stream is empty starts at
+// 00:00:00:00.
+TEST_F(TrackQueries, ANewTrackIsEmptyAndHasNoMainData) {
+  OTrack* track = Keep(dmAddTrack(folder, kOTrackClassId, u"Plain"));
+  EXPECT_EQ(track->GetDisplayMode(), 3);
+  EXPECT_FALSE(track->IsMultiplexedStored());
+  EXPECT_EQ(track->GetAudioStreamCount(), 0);
+  EXPECT_EQ(track->GetSubPicStreamCount(), 0);
+  EXPECT_EQ(track->GetSceneCount(), 0);
+  EXPECT_EQ(track->GetFirstScene(), nullptr);
+  EXPECT_EQ(track->GetHighlightStream(), nullptr);
+  EXPECT_EQ(track->GetIcon(), nullptr);
+  EXPECT_FALSE(track->HasIcon());
+  EXPECT_EQ(track->GetResolution(), 2);
+  EXPECT_EQ(track->GetAspectRatio(), 0);
+  EXPECT_EQ(track->GetDropType(), 2);
+  EXPECT_EQ(track->GetFrameType(), 4);
+  EXPECT_EQ(track->GetPictureStream(), nullptr);
+  EXPECT_EQ(track->GetVideoData(), nullptr);
+  CDuration span;
+  EXPECT_FALSE(track->GetTrackDuration(span));
+  EXPECT_EQ(track->CreateChild(kOHighlightPlayClassId), nullptr);
+
+  dmPictureTrack* kind = Keep(dmAddPictureTrack(folder, u"Pictures"));
+  const CTimecode zero(0, 0, 0, 0, kFrameType30);
+  EXPECT_EQ(kind->GetStartTime(), zero);
+  EXPECT_EQ(kind->GetDataStartTime(), zero);
+  EXPECT_EQ(kind->GetVideoOffset(), zero);
+  EXPECT_EQ(kind->GetEndTime(), zero);
+  EXPECT_EQ(kind->GetEarliestDataOrigin(), zero);
+  EXPECT_EQ(kind->GetPictureStream(), kind->picture);
+}
+
+// The main data gives the format; its first play the times; the earliest
+// origin looks at the audio and sub-picture streams too.
+TEST_F(TrackQueries, TheMainDataGivesTheFormatAndTheFirstPlayTheTimes) {
+  dmPictureTrack* track = Keep(dmAddPictureTrack(folder, u"Pictures"));
+  const frame_type_t pal = kFrameType25;
+  OVideo* video = TqVideo(kResolutionPAL, kNonDrop, 1, TqAt(1, 0, pal), TqAt(60, 0, pal));
+  // At 5 s of the track the play shows the asset from its 2 s on, for 20 s.
+  TqPlay(track->picture, kOPlayReferenceClassId, TqAt(5, 0, pal), video, TqAt(2, 0, pal), TqAt(20, 0, pal));
+  EXPECT_EQ(track->GetResolution(), kResolutionPAL);
+  EXPECT_EQ(track->GetAspectRatio(), 1);
+  EXPECT_EQ(track->GetDropType(), kNonDrop);
+  EXPECT_EQ(track->GetFrameType(), pal);
+  EXPECT_EQ(track->GetStartTime(), TqAt(5, 0, pal));
+  EXPECT_EQ(track->GetDataStartTime(), TqAt(1, 0, pal));
+  EXPECT_EQ(track->GetVideoOffset(), TqAt(3, 0, pal));
+  EXPECT_EQ(track->GetEndTime(), TqAt(24, 24, pal));
+  // Not a video stream: no video data.
+  EXPECT_EQ(track->GetVideoData(), nullptr);
+
+  // The earliest origin: the main play's is 3 s; an audio play at 4 s
+  // from 2 s of its data comes earlier, a sub-picture play without data
+  // at 2 s earlier still; the first found wins a tie.
+  EXPECT_EQ(track->GetEarliestDataOrigin(), TqAt(3, 0, pal));
+  OAudioStream* audio = Keep(dmAddAudioStream(track, 1));
+  OVideo* sound = TqVideo(kResolutionPAL, kNonDrop, 0, TqAt(0, 0, pal), TqAt(60, 0, pal));
+  TqPlay(audio, kOAudioPlayClassId, TqAt(4, 0, pal), sound, TqAt(2, 0, pal), TqAt(10, 0, pal));
+  EXPECT_EQ(track->GetEarliestDataOrigin(), TqAt(2, 0, pal));
+  OSubPicStream* subPicture = Keep(dmAddSubPicStream(track, 1));
+  TqPlay(subPicture, kOSubPicPlayClassId, TqAt(1, 0, pal), nullptr, TqAt(0, 0, pal), TqAt(1, 0, pal));
+  EXPECT_EQ(track->GetEarliestDataOrigin(), TqAt(1, 0, pal));
+
+  // The span in track time is the main stream's.
+  track->picture->limit = dmSpan(TqAt(5), TqAt(20));
+  CDuration span;
+  ASSERT_TRUE(track->GetTrackDuration(span));
+  EXPECT_EQ(span.GetStartTime(), TqAt(5));
+  EXPECT_EQ(span.GetDuration(), TqAt(20));
+  CTimecode out;
+  EXPECT_TRUE(track->MapTime(nullptr, nullptr, TqAt(7), out));
+  EXPECT_EQ(out, TqAt(7));
+  EXPECT_EQ(track->SnapTime(out, TqAt(8), true), TqAt(8));
+  EXPECT_EQ(out, TqAt(8));
+}
+
+// Clamping: before the start gives the start in the input's frame type;
+// after the end the end; inside the input.
+TEST_F(TrackQueries, ConvertTimeClampsToTheTrack) {
+  dmPictureTrack* track = Keep(dmAddPictureTrack(folder, u"Pictures"));
+  const frame_type_t pal = kFrameType25;
+  OVideo* video = TqVideo(kResolutionPAL, kNonDrop, 0, TqAt(0, 0, pal), TqAt(60, 0, pal));
+  TqPlay(track->picture, kOPlayReferenceClassId, TqAt(5, 0, pal), video, TqAt(0, 0, pal), TqAt(20, 0, pal));
+  const struct {
+    CTimecode in;
+    CTimecode out;
+  } rows[] = {
+      {TqAt(1, 0, kFrameType30), CTimecode(0, 0, 5, 0, kFrameType30)},
+      {TqAt(4, 24, pal), TqAt(5, 0, pal)},
+      {TqAt(5, 0, pal), TqAt(5, 0, pal)},
+      {TqAt(12, 3, pal), TqAt(12, 3, pal)},
+      {TqAt(24, 24, pal), TqAt(24, 24, pal)},
+      {TqAt(25, 0, pal), TqAt(24, 24, pal)},
+      {TqAt(3600, 0, pal), TqAt(24, 24, pal)},
+  };
+  for (const auto& row : rows) {
+    const CTimecode out = track->ConvertTime(row.in);
+    EXPECT_EQ(out, row.out) << double(row.in);
+    EXPECT_EQ(out.GetFrameType(), row.out.GetFrameType()) << double(row.in);
+  }
+}
+
+// Multiplexed: one notification per change, none when unchanged; a change
+// reported from below clears it, a change of the track's own dependents
+// list does not; the object layer's face reaches the same flag, and a
+// sub-picture level below the track clears it through that face.
+TEST_F(TrackQueries, MultiplexedIsClearedByChangesBelowTheTrack) {
+  OTrack* track = Keep(dmAddTrack(folder, kOTrackClassId, u"Plain"));
+  const auto set = [&](bool value) {
+    return dmHearChange(track, [&] { return track->SetMultiplexed(value); });
+  };
+  const dmHeardChange on = set(true);
+  EXPECT_TRUE(on.answer);
+  EXPECT_EQ(on.sent, std::vector<int32_t>{int32_t(kOTrackMultiplexedId)});
+  EXPECT_TRUE(track->IsMultiplexedStored());
+  const dmHeardChange again = set(true);
+  EXPECT_FALSE(again.answer);
+  EXPECT_TRUE(again.sent.empty());
+
+  // Another object comes to depend on the track: still multiplexed.
+  OTrack* other = Keep(dmAddTrack(folder, kOTrackClassId, u"Other"));
+  track->AddDependent(other);
+  ASSERT_NE(track->GetDependentsList(), nullptr);
+  track->DescendantChanged(track->GetDependentsList(), 0);
+  EXPECT_TRUE(track->IsMultiplexedStored());
+  // A stream's change clears it.
+  OAudioStream* audio = Keep(dmAddAudioStream(track, 1));
+  track->SetMultiplexed(true);
+  audio->MakeDirty(kOStreamNumberId);
+  EXPECT_FALSE(track->IsMultiplexedStored());
+
+  auto* face = ooFaceOf<OTrackFace>(track, kOTrackClassId);
+  ASSERT_EQ(face, static_cast<OTrackFace*>(track));
+  EXPECT_TRUE(face->SetMultiplexed(true));
+  EXPECT_TRUE(track->IsMultiplexedStored());
+  EXPECT_EQ(face->GetDropType(), 2);
+  EXPECT_EQ(face->GetPictureStream(), nullptr);
+  auto* contrast = Keep(dynamic_cast<OContrast*>(ooObj::CreateHeld(kOContrastClassId)));
+  ooObj::InsertIntoDatabase(database.Get(), contrast);
+  contrast->SetParent(audio);
+  EXPECT_TRUE(contrast->SetContrast(0, 7));
+  EXPECT_FALSE(track->IsMultiplexedStored());
+}
+
+// A track makes highlight plays through its highlight stream only.
+TEST_F(TrackQueries, ATrackMakesHighlightPlaysThroughItsHighlightStream) {
+  OTrack* track = Keep(dmAddTrack(folder, kOTrackClassId, u"Plain"));
+  auto* highlights = Keep(dynamic_cast<OHighlightStream*>(ooObj::CreateHeld(kOHighlightStreamClassId)));
+  TqAttach(track, kOTrackHighlightStreamId, highlights);
+  ASSERT_EQ(track->GetHighlightStream(), highlights);
+  ooObj* made = track->CreateChild(kOHighlightPlayClassId);
+  ASSERT_NE(made, nullptr);
+  Keep(made);
+  EXPECT_EQ(made->GetClassID(), uint32_t(kOHighlightPlayClassId));
+  EXPECT_EQ(made->GetParent(), highlights);
+  EXPECT_EQ(track->CreateChild(kOSubPicPlayClassId), nullptr);
+  EXPECT_EQ(track->CreateChild(kOAudioStreamClassId), nullptr);
+}
+
+}  // namespace
