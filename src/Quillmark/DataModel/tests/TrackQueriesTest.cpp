@@ -2,10 +2,8 @@
 // format and the track's times, the clamp of a time to the track, the
 // Multiplexed flag and what clears it, the face the object layer reaches,
 // and the children a track makes.
-#include "dmAssetTest.h"
 #include "dmHeardChange.h"
-#include "dmPictureTrack.h"
-#include "dmTrackBuilders.h"
+#include "dmTrackTest.h"
 
 #include "OTrack.h"
 #include "OTrackDataStream.h"
@@ -45,48 +43,13 @@ void TqAttach(ooObj* owner, uint32_t memberId, ooObj* part) {
   }
 }
 
-class TrackQueries : public dmAssetTest {
- protected:
-  void SetUp() override {
-    dmAssetTest::SetUp();
-    folder = Keep(OTrackGroup::Create());
-    ooObj::InsertIntoDatabase(database.Get(), folder);
-  }
-
-  // A video asset of the resolution, drop type and aspect ratio whose own
-  // timecode starts at the start, of the length.
-  OVideo* TqVideo(resolution_t resolution, drop_nondrop_t dropType, int32_t aspectRatio,
-                  const CTimecode& start, const CTimecode& length) {
-    auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
-    root->AddData(video);
-    CDuration record;
-    record.SetResolution(resolution);
-    record.SetDropType(dropType);
-    record.SetStartTime(start);
-    record.SetDuration(length);
-    video->SetDurationRecord(record);
-    video->SetAspectRatio(aspectRatio, false);
-    return video;
-  }
-
-  // A play of the data at the start in the video, from the in-point of
-  // its data, of the length.
-  OPlayReference* TqPlay(ODataStream* stream, int32_t classId, const CTimecode& start, ooObj* data,
-                         const CTimecode& from, const CTimecode& length) {
-    OPlayReference* play = Keep(dmAddPlay(stream, classId, start, data));
-    dmPokeMember(play, kOPlayStartTimeId, from);
-    dmPokeMember(play, kOPlayDurationId, length);
-    return play;
-  }
-
-  OTrackGroup* folder = nullptr;
-};
+class TrackQueries : public dmTrackTest {};
 
 // A new track: its stored defaults, empty lists, and the answers of a
 // track without main data; a kind whose main stream is empty starts at
 // 00:00:00:00.
 TEST_F(TrackQueries, ANewTrackIsEmptyAndHasNoMainData) {
-  OTrack* track = Keep(dmAddTrack(folder, kOTrackClassId, u"Plain"));
+  OTrack* track = Keep(dmAddTrack(tracks, kOTrackClassId, u"Plain"));
   EXPECT_EQ(track->GetDisplayMode(), 3);
   EXPECT_FALSE(track->IsMultiplexedStored());
   EXPECT_EQ(track->GetAudioStreamCount(), 0);
@@ -106,7 +69,7 @@ TEST_F(TrackQueries, ANewTrackIsEmptyAndHasNoMainData) {
   EXPECT_FALSE(track->GetTrackDuration(span));
   EXPECT_EQ(track->CreateChild(kOHighlightPlayClassId), nullptr);
 
-  dmPictureTrack* kind = Keep(dmAddPictureTrack(folder, u"Pictures"));
+  dmPictureTrack* kind = Keep(dmAddPictureTrack(tracks, u"Pictures"));
   const CTimecode zero(0, 0, 0, 0, kFrameType30);
   EXPECT_EQ(kind->GetStartTime(), zero);
   EXPECT_EQ(kind->GetDataStartTime(), zero);
@@ -119,11 +82,11 @@ TEST_F(TrackQueries, ANewTrackIsEmptyAndHasNoMainData) {
 // The main data gives the format; its first play the times; the earliest
 // origin looks at the audio and sub-picture streams too.
 TEST_F(TrackQueries, TheMainDataGivesTheFormatAndTheFirstPlayTheTimes) {
-  dmPictureTrack* track = Keep(dmAddPictureTrack(folder, u"Pictures"));
+  dmPictureTrack* track = Keep(dmAddPictureTrack(tracks, u"Pictures"));
   const frame_type_t pal = kFrameType25;
-  OVideo* video = TqVideo(kResolutionPAL, kNonDrop, 1, TqAt(1, 0, pal), TqAt(60, 0, pal));
+  OVideo* video = Video(kResolutionPAL, kNonDrop, 1, TqAt(1, 0, pal), TqAt(60, 0, pal));
   // At 5 s of the track the play shows the asset from its 2 s on, for 20 s.
-  TqPlay(track->picture, kOPlayReferenceClassId, TqAt(5, 0, pal), video, TqAt(2, 0, pal), TqAt(20, 0, pal));
+  Play(track->picture, kOPlayReferenceClassId, TqAt(5, 0, pal), video, TqAt(2, 0, pal), TqAt(20, 0, pal));
   EXPECT_EQ(track->GetResolution(), kResolutionPAL);
   EXPECT_EQ(track->GetAspectRatio(), 1);
   EXPECT_EQ(track->GetDropType(), kNonDrop);
@@ -140,11 +103,11 @@ TEST_F(TrackQueries, TheMainDataGivesTheFormatAndTheFirstPlayTheTimes) {
   // at 2 s earlier still; the first found wins a tie.
   EXPECT_EQ(track->GetEarliestDataOrigin(), TqAt(3, 0, pal));
   OAudioStream* audio = Keep(dmAddAudioStream(track, 1));
-  OVideo* sound = TqVideo(kResolutionPAL, kNonDrop, 0, TqAt(0, 0, pal), TqAt(60, 0, pal));
-  TqPlay(audio, kOAudioPlayClassId, TqAt(4, 0, pal), sound, TqAt(2, 0, pal), TqAt(10, 0, pal));
+  OVideo* sound = Video(kResolutionPAL, kNonDrop, 0, TqAt(0, 0, pal), TqAt(60, 0, pal));
+  Play(audio, kOAudioPlayClassId, TqAt(4, 0, pal), sound, TqAt(2, 0, pal), TqAt(10, 0, pal));
   EXPECT_EQ(track->GetEarliestDataOrigin(), TqAt(2, 0, pal));
   OSubPicStream* subPicture = Keep(dmAddSubPicStream(track, 1));
-  TqPlay(subPicture, kOSubPicPlayClassId, TqAt(1, 0, pal), nullptr, TqAt(0, 0, pal), TqAt(1, 0, pal));
+  Play(subPicture, kOSubPicPlayClassId, TqAt(1, 0, pal), nullptr, TqAt(0, 0, pal), TqAt(1, 0, pal));
   EXPECT_EQ(track->GetEarliestDataOrigin(), TqAt(1, 0, pal));
 
   // The span in track time is the main stream's.
@@ -163,10 +126,10 @@ TEST_F(TrackQueries, TheMainDataGivesTheFormatAndTheFirstPlayTheTimes) {
 // Clamping: before the start gives the start in the input's frame type;
 // after the end the end; inside the input.
 TEST_F(TrackQueries, ConvertTimeClampsToTheTrack) {
-  dmPictureTrack* track = Keep(dmAddPictureTrack(folder, u"Pictures"));
+  dmPictureTrack* track = Keep(dmAddPictureTrack(tracks, u"Pictures"));
   const frame_type_t pal = kFrameType25;
-  OVideo* video = TqVideo(kResolutionPAL, kNonDrop, 0, TqAt(0, 0, pal), TqAt(60, 0, pal));
-  TqPlay(track->picture, kOPlayReferenceClassId, TqAt(5, 0, pal), video, TqAt(0, 0, pal), TqAt(20, 0, pal));
+  OVideo* video = Video(kResolutionPAL, kNonDrop, 0, TqAt(0, 0, pal), TqAt(60, 0, pal));
+  Play(track->picture, kOPlayReferenceClassId, TqAt(5, 0, pal), video, TqAt(0, 0, pal), TqAt(20, 0, pal));
   const struct {
     CTimecode in;
     CTimecode out;
@@ -191,7 +154,7 @@ TEST_F(TrackQueries, ConvertTimeClampsToTheTrack) {
 // list does not; the object layer's face reaches the same flag, and a
 // sub-picture level below the track clears it through that face.
 TEST_F(TrackQueries, MultiplexedIsClearedByChangesBelowTheTrack) {
-  OTrack* track = Keep(dmAddTrack(folder, kOTrackClassId, u"Plain"));
+  OTrack* track = Keep(dmAddTrack(tracks, kOTrackClassId, u"Plain"));
   const auto set = [&](bool value) {
     return dmHearChange(track, [&] { return track->SetMultiplexed(value); });
   };
@@ -204,7 +167,7 @@ TEST_F(TrackQueries, MultiplexedIsClearedByChangesBelowTheTrack) {
   EXPECT_TRUE(again.sent.empty());
 
   // Another object comes to depend on the track: still multiplexed.
-  OTrack* other = Keep(dmAddTrack(folder, kOTrackClassId, u"Other"));
+  OTrack* other = Keep(dmAddTrack(tracks, kOTrackClassId, u"Other"));
   track->AddDependent(other);
   ASSERT_NE(track->GetDependentsList(), nullptr);
   track->DescendantChanged(track->GetDependentsList(), 0);
@@ -230,7 +193,7 @@ TEST_F(TrackQueries, MultiplexedIsClearedByChangesBelowTheTrack) {
 
 // A track makes highlight plays through its highlight stream only.
 TEST_F(TrackQueries, ATrackMakesHighlightPlaysThroughItsHighlightStream) {
-  OTrack* track = Keep(dmAddTrack(folder, kOTrackClassId, u"Plain"));
+  OTrack* track = Keep(dmAddTrack(tracks, kOTrackClassId, u"Plain"));
   auto* highlights = Keep(dynamic_cast<OHighlightStream*>(ooObj::CreateHeld(kOHighlightStreamClassId)));
   TqAttach(track, kOTrackHighlightStreamId, highlights);
   ASSERT_EQ(track->GetHighlightStream(), highlights);
