@@ -21,6 +21,7 @@
 #include "ooList.h"
 #include "ooObjectCache.h"
 
+#include "MStringList.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
@@ -352,16 +353,53 @@ void OTrack::DescendantChanged(ooObj* changed, uint32_t id) {
   SetMultiplexed(false);
 }
 
+// ---- listing texts and languages --------------------------------------------------------------------
+
+bool OTrack::GetAudioListingText(int32_t n, MString& text) {
+  if (OAudioStream* stream = GetAudioStream(int16_t(n + 1)))
+    text.Format(u"%d   %s", n, stream->GetLanguage());
+  else
+    text.Format(u"%d   No audio", n);
+  return true;
+}
+
+bool OTrack::GetSubPicListingText(int32_t n, int32_t mask, MString& text) {
+  OSubPicStream* stream = GetSubPicStream(int16_t(n + 1));
+  if (!stream) {
+    text.Format(u"%d   No subpicture", n);
+    return true;
+  }
+  const int32_t mode = stream->GetDisplayMode();
+  if ((mode & mask) == 0 && (mask != 0 || mode != 0)) return false;
+  text.Format(u"%d   %s   %s", n, stream->GetLanguage(), stream->GetDisplayModeText());
+  return true;
+}
+
+void OTrack::CollectSubPicLanguages(MStringList& languages) {
+  ooOrderedList* streams = GetSubPicStreamList();
+  for (int32_t i = 0, count = dmCount(streams); i < count; ++i) {
+    auto* stream = dmAt<OSubPicStream>(streams, i);
+    if (!stream) continue;
+    const MString language = stream->GetLanguage();
+    bool listed = false;
+    for (MString* known = languages.GetHead(); known && !listed; known = languages.GetNext())
+      listed = *known == language;
+    if (!listed) languages.Add(language);
+  }
+}
+
+int32_t OTrack::GetSubPicLanguageCount() {
+  MStringList languages;
+  CollectSubPicLanguages(languages);
+  return languages.GetSize();
+}
+
 // ---- placeholders ------------------------------------------------------------------------------------
 
 bool OTrack::CheckSceneDuration(const CTimecode&) { return false; }
 OColorPalette* OTrack::GetColorPalette() { return nullptr; }
 bool OTrack::SetColorPaletteOfScenes(OColorPalette*) { return false; }
 int32_t OTrack::ValidateDisplayMode(int32_t mode) { return mode; }
-bool OTrack::GetAudioListingText(int32_t, MString&) { return false; }
-bool OTrack::GetSubPicListingText(int32_t, int32_t, MString&) { return false; }
-int32_t OTrack::GetSubPicLanguageCount() { return 0; }
-void OTrack::CollectSubPicLanguages(MStringList&) {}
 bool OTrack::HasDtsAudio() { return false; }
 bool OTrack::HasPlaceHolder() { return false; }
 bool OTrack::IsCompatibleWith(OTrack*) { return false; }

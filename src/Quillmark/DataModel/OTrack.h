@@ -148,12 +148,21 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // Through ValidateDisplayMode when validating; true when the stored
   // value changed (notified, marked dirty).
   bool SetDisplayMode(int32_t mode, bool validate);
-  // PENDING: Tracks III (display permission, listings and comparisons).
-  int32_t ValidateDisplayMode(int32_t mode);
+  // The line of audio stream n + 1 in a stream chooser: "n   language",
+  // or "n   No audio" without one; true.
   bool GetAudioListingText(int32_t n, MString& text);
+  // The line of sub-picture stream n + 1: "n   language   display mode",
+  // or "n   No subpicture" without one; false, and no text, when the
+  // stream's display mode shares no bit with the mask (a mask of 0 lists
+  // only the streams of display mode 0).
   bool GetSubPicListingText(int32_t n, int32_t mask, MString& text);
+  // The number of distinct sub-picture languages.
   int32_t GetSubPicLanguageCount();
+  // Adds each sub-picture stream's language, in Stream Number order,
+  // unless an equal text is already listed.
   void CollectSubPicLanguages(MStringList& languages);
+  // PENDING: Tracks III (display permission and comparisons).
+  int32_t ValidateDisplayMode(int32_t mode);
   bool HasDtsAudio();
   bool HasPlaceHolder();
   bool IsCompatibleWith(OTrack* other);

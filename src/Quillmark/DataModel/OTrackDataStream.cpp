@@ -19,6 +19,8 @@
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
+#include <iterator>
+
 ooClassRegistration OTrackDataStream::sClass(kOTrackDataStreamClassId, kODataStreamClassId,
                                              "OTrackDataStream", "Track Data Stream", OTrackDataStream::New);
 ooClassRegistration OImageStream::sClass(kOImageStreamClassId, kOTrackDataStreamClassId, "OImageStream",
@@ -278,7 +280,14 @@ MString OSubPicStream::GetLanguage() const { return dmReadText(mLanguage); }
 bool OSubPicStream::SetDisplayMode(uint8_t, bool) { return false; }
 uint8_t OSubPicStream::ValidateDisplayMode(uint8_t mode) { return mode; }
 bool OSubPicStream::SetLanguage(const MString&) { return false; }
-MString OSubPicStream::GetDisplayModeText() { return MString(); }
+MString OSubPicStream::GetDisplayModeText() {
+  static constexpr const char16_t* kTexts[] = {
+      u"(Illegal)", u"(Wide)",       u"(Letter)",       u"(Wide & Letter)",
+      u"(Pan)",     u"(Wide & Pan)", u"(Letter & Pan)", u"(Wide & Letter & Pan)"};
+  OTrack* track = GetTrack();
+  if (!track || track->GetAspectRatio() == 0) return MString(u"4:3");
+  return MString(mDisplayMode < std::size(kTexts) ? kTexts[mDisplayMode] : kTexts[0]);
+}
 bool OSubPicStream::IsWideVideo() { return false; }
 bool OSubPicStream::IsPanScanVideo() { return false; }
 bool OSubPicStream::IsLetterboxPermitted() { return false; }

@@ -152,11 +152,13 @@ class OSubPicStream : public OTrackDataStream {
 
   int32_t GetDisplayMode() const { return mDisplayMode; }
   MString GetLanguage() const;
+  // The display mode as a stream chooser shows it: "4:3" on a 4:3 track
+  // (and outside a track), else "(Wide)", "(Wide & Letter)" ...
+  MString GetDisplayModeText();
   // PENDING: Streams III (display mode against the track's video).
   bool SetDisplayMode(uint8_t mode, bool validate);
   uint8_t ValidateDisplayMode(uint8_t mode);
   bool SetLanguage(const MString& language);
-  MString GetDisplayModeText();
   bool IsWideVideo();
   bool IsPanScanVideo();
   bool IsLetterboxPermitted();

@@ -1,7 +1,7 @@
 // What a track answers of itself: a new track's state, the main data's
 // format and the track's times, the clamp of a time to the track, the
 // Multiplexed flag and what clears it, the face the object layer reaches,
-// and the children a track makes.
+// the children a track makes, and the lines of its stream choosers.
 #include "dmHeardChange.h"
 #include "dmTrackTest.h"
 
@@ -9,17 +9,21 @@
 #include "OTrackDataStream.h"
 #include "OTrackGroup.h"
 #include "OVideo.h"
+#include "dmText.h"
 
 #include "ORGBColor.h"
 #include "ooDataModelFaces.h"
 #include "ooMemberKinds.h"
 
+#include "MStringList.h"
 #include "ScopeLocks.h"
 #include "ZuzMember.h"
 #include "ZuzRecordMember.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -41,6 +45,14 @@ void TqAttach(ooObj* owner, uint32_t memberId, ooObj* part) {
     StGlobalLock lock;
     field.Assign(part->GetClassID(), part);
   }
+}
+
+// Stores the text as the stream's language, as a file holds it.
+void TqSpeak(ooObj* stream, uint32_t memberId, std::u16string_view language) {
+  for (const CZuzMember* member = stream->GetMetaClass()->GetMembers(); member; member = member->GetNext())
+    if (member->GetTag() == memberId)
+      dmStoreText(static_cast<char16_t*>(member->GetAddress(static_cast<CZuzPersistBase*>(stream))),
+                  language);
 }
 
 class TrackQueries : public dmTrackTest {};
@@ -204,6 +216,79 @@ TEST_F(TrackQueries, ATrackMakesHighlightPlaysThroughItsHighlightStream) {
   EXPECT_EQ(made->GetParent(), highlights);
   EXPECT_EQ(track->CreateChild(kOSubPicPlayClassId), nullptr);
   EXPECT_EQ(track->CreateChild(kOAudioStreamClassId), nullptr);
+}
+
+// The stream choosers' lines: audio streams by number with the gaps
+// named; sub-picture streams by number where the display mode fits the
+// mask (a mask of 0 only mode 0), their mode shown as the wide track sees
+// it, "4:3" on a 4:3 track; the distinct languages in number order.
+TEST_F(TrackQueries, ListingTextsAndLanguagesOfTheStreams) {
+  dmPictureTrack* track = Keep(dmAddPictureTrack(tracks, u"Wide"));
+  OVideo* wide = Video(kResolutionNTSC, kNonDrop, 1, TqAt(0), TqAt(60));
+  Play(track->picture, kOPlayReferenceClassId, TqAt(0), wide, TqAt(0), TqAt(60));
+  TqSpeak(Keep(dmAddAudioStream(track, 1)), kOAudioStreamLanguageId, u"English");
+  TqSpeak(Keep(dmAddAudioStream(track, 3)), kOAudioStreamLanguageId, u"Japanese");
+  EXPECT_EQ(track->GetAudioStream(3), track->GetAudioStreamList()->GetObjectAt(1));
+  const struct {
+    const char16_t* language;
+    uint8_t mode;
+  } subPictures[] = {{u"English", 0}, {u"French", 2}, {u"English", 3}, {u"German", 1}};
+  int16_t number = 0;
+  for (const auto& made : subPictures) {
+    OSubPicStream* stream = Keep(dmAddSubPicStream(track, ++number));
+    TqSpeak(stream, kOSubPicStreamLanguageId, made.language);
+    dmPokeMember(stream, kOSubPicStreamDisplayModeId, made.mode);
+  }
+
+  const struct {
+    int32_t n;
+    const char* audio;
+  } audioRows[] = {{0, "0   English"}, {1, "1   No audio"}, {2, "2   Japanese"}, {3, "3   No audio"}};
+  for (const auto& row : audioRows) {
+    MString text;
+    EXPECT_TRUE(track->GetAudioListingText(row.n, text));
+    EXPECT_EQ(text.ToUtf8(), row.audio);
+  }
+  const struct {
+    int32_t n;
+    int32_t mask;
+    bool listed;
+    const char* text;
+  } subPictureRows[] = {
+      {0, 0, true, "0   English   (Illegal)"},
+      {1, 0, false, ""},
+      {0, 2, false, ""},
+      {1, 2, true, "1   French   (Letter)"},
+      {2, 2, true, "2   English   (Wide & Letter)"},
+      {3, 2, false, ""},
+      {3, 5, true, "3   German   (Wide)"},
+      {4, 2, true, "4   No subpicture"},
+  };
+  for (const auto& row : subPictureRows) {
+    MString text;
+    EXPECT_EQ(track->GetSubPicListingText(row.n, row.mask, text), row.listed) << row.n << " " << row.mask;
+    EXPECT_EQ(text.ToUtf8(), row.text) << row.n << " " << row.mask;
+  }
+
+  EXPECT_EQ(track->GetSubPicLanguageCount(), 3);
+  MStringList languages;
+  languages.Add(u"German");
+  track->CollectSubPicLanguages(languages);
+  std::vector<std::string> listed;
+  for (MString* language = languages.GetHead(); language; language = languages.GetNext())
+    listed.push_back(language->ToUtf8());
+  EXPECT_EQ(listed, (std::vector<std::string>{"German", "English", "French"}));
+
+  dmPictureTrack* narrow = Keep(dmAddPictureTrack(tracks, u"Narrow"));
+  Play(narrow->picture, kOPlayReferenceClassId, TqAt(0),
+       Video(kResolutionNTSC, kNonDrop, 0, TqAt(0), TqAt(60)), TqAt(0), TqAt(60));
+  OSubPicStream* stream = Keep(dmAddSubPicStream(narrow, 1));
+  TqSpeak(stream, kOSubPicStreamLanguageId, u"Dutch");
+  dmPokeMember(stream, kOSubPicStreamDisplayModeId, uint8_t(3));
+  MString text;
+  EXPECT_TRUE(narrow->GetSubPicListingText(0, 1, text));
+  EXPECT_EQ(text.ToUtf8(), "0   Dutch   4:3");
+  EXPECT_EQ(narrow->GetSubPicLanguageCount(), 1);
 }
 
 }  // namespace
