@@ -305,6 +305,43 @@ TEST_F(VideoBreaks, TheListOfBreaksKeepsOneAtAPlaceHoldersStart) {
   }
 }
 
+// A scene of a track that plays the asset starts at the break: the break
+// stays, told only when the caller asks; re-anchoring on a new start
+// always tells it. A break inside a scene is free.
+TEST_F(VideoBreaks, ABreakASceneStartsAtStaysAndIsToldOnlyWhenAsked) {
+  OVideo* video = NewVbVideo(true);
+  OVideoBreak* first = Keep(video->GetFirstChapterBreak());
+  OVideoBreak* used = AddVbBreak(video, VbAt(1, 0, 3, 0));
+  OVideoBreak* inside = AddVbBreak(video, VbAt(1, 0, 10, 0));
+  ASSERT_TRUE(first && used && inside);
+  auto* track =
+      Keep(dmAddTrack<OVideoTrack>(OTrackGroup::GetRoot(database.Get()), kOVideoTrackClassId, u"Main"));
+  ASSERT_NE(track, nullptr);
+  Keep(dmAddPlay(track->GetMainVideoStream(), kOMainVideoPlayClassId, VbAt(0, 0, 0, 0), video));
+  Keep(dmAddScene(track, VbAt(1, 0, 0, 0), u"opening"));
+  Keep(dmAddScene(track, VbAt(1, 0, 3, 0), u"second"));
+  const std::vector<std::string> told = {"Can't remove this chapter. \"01:00:03:00\" is used by scene."};
+  const struct {
+    OVideoBreak* mark;
+    bool report;
+    bool removed;
+    std::vector<std::string> texts;
+  } rows[] = {{used, false, false, {}}, {used, true, false, told}, {inside, false, true, {}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(VbText(row.mark->GetTimecode()) + (row.report ? " reported" : ""));
+    const dmHeardChange heard =
+        dmHearChange(video, [&] { return video->RemoveChapterBreak(row.mark, row.report) == row.mark; });
+    EXPECT_EQ(heard.answer, row.removed);
+    EXPECT_EQ(heard.texts, row.texts);
+    EXPECT_EQ(heard.senders, std::vector<const void*>(row.texts.size(), nullptr));
+  }
+  const dmHeardChange moved =
+      dmHearChange(video, [&] { return video->SetStartTime(VbAt(1, 0, 5, 0), true); });
+  EXPECT_TRUE(moved.answer);
+  EXPECT_EQ(moved.texts, told);
+  EXPECT_EQ(VbTimes(video), (std::vector<std::string>{"01:00:03:00", "01:00:05:00"}));
+}
+
 // ---- the replacement check -----------------------------------------------------------------
 
 // A judge's options written as one line, split at blanks.
