@@ -5,6 +5,7 @@
 // ffprobe judges, the encode-list blocks of place holders (against a golden
 // file written by hand) and breaks read back from a reopened project.
 #include "dmAssetTest.h"
+#include "dmEngineThreadTest.h"
 #include "dmHeardChange.h"
 #include "dmRegistryDump.h"
 #include "dmRowRecorder.h"
@@ -475,6 +476,48 @@ TEST_F(VideoBreaks, EncodeListBlocksMatchTheGolden) {
   const std::string golden = dmReadGolden("video-blocks.golden");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(text, golden);
+}
+
+// A stored place holder whose Chapter Breaks field holds nothing (a file
+// written before the list existed): the export's worker writes its block
+// without breaks and has nothing made, while a getter on a worker has the
+// list made, shaped, on the engine thread.
+class VideoBreaksOnWorkers : public dmEngineThreadTest {};
+
+TEST_F(VideoBreaksOnWorkers, TheExportWritesNoBreaksAndMakesNoList) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmPrepareDatabase(*database);
+  TZuzSwizzler<OVideo> video(OVideo::Create());
+  ASSERT_TRUE(video);
+  ooObj::InsertIntoDatabase(database.Get(), video.Get());
+  ASSERT_TRUE(video->SetPlaceHolder(true, false));
+  dmForgetOwnedPart(video.Get(), kOVideoChapterBreaksId);
+
+  const int postedBefore = engine.posted.load();
+  std::vector<MString> lines;
+  FromWorker([&]() -> ooObj* {
+    video->WriteScript(lines);
+    return nullptr;
+  });
+  EXPECT_EQ(engine.posted.load(), postedBefore);
+  std::string text;
+  for (const MString& line : lines) text += line.ToUtf8();
+  const std::string last = "use_vtr_timecode = Yes\n";
+  ASSERT_GE(text.size(), last.size());
+  EXPECT_EQ(text.substr(text.size() - last.size()), last) << text;
+
+  auto* list = dynamic_cast<ooList*>(FromWorker([&] { return video->GetChapterBreakList(); }));
+  EXPECT_GT(engine.posted.load(), postedBefore);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetObjectClassId(), kOVideoBreakClassId);
+  EXPECT_EQ(list->GetListClassId(), kListDoubleKey);
+  EXPECT_EQ(list->GetListTag(), kOTimecodeTimeId);
+  EXPECT_EQ(list->GetParent(), video.Get());
+  OVideoBreak* first = video->GetFirstChapterBreak();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetDatabase(), database.Get());
+  video.Clear();
+  EXPECT_EQ(CloseFile(database), 0);
 }
 
 // ---- stored ------------------------------------------------------------------------------
