@@ -119,6 +119,9 @@ class OVideo : public OMpegVideo {
   void FileChanged() override;
   MString GetFilePath() override;
   CImage* GetFrameImage(const CTimecode& time) override;
+  // A place holder's encode-list block (OVideoChapters.cpp); nothing for a
+  // real asset. Runs on the export's worker: reads only, under the global
+  // lock, and makes no break list.
   void WriteScript(std::vector<MString>& lines) override;
   bool CheckFileExists(message_action_t target) override;
   bool SetEncoded(bool encoded) override;
