@@ -194,6 +194,12 @@ class ODataFile : public OData, public ODataFace {
   // False, with an error naming the text, when a stored text field cannot
   // hold it (longer than 255 characters).
   bool FitsStoredText(const MString& text);
+  // The encode-list entries every place holder's block begins with: the
+  // header, name, comment, File, resolution, frame rate, drop type,
+  // encoding and the start and end times (the end as its drop-frame
+  // reading from the start in a drop-frame asset). Reads stored members
+  // only, under the global lock (the encode-list export runs on a worker).
+  void WriteScriptHead(std::vector<MString>& lines, const char16_t* header, const char16_t* encodeType);
 
  private:
   MString MuxPath(const char16_t* name, const char16_t* extension);
