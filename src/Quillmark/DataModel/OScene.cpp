@@ -1,18 +1,35 @@
-// Scenes of a track: member table, stored values, lists and the palette
-// link.
+// Scenes of a track: member table, stored values and lists; the scene's
+// place and times on its track, user operations, colour palette, the
+// highlight plays over it, its size share and icon. The property rows and
+// commands are in OSceneRows.cpp.
 #include "OScene.h"
 
+#include "OCell.h"
+#include "OMenu.h"
+#include "OStillTrack.h"
+#include "OTrack.h"
+#include "OTrackDataStream.h"
+#include "OVideo.h"
 #include "dmLink.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
 
 #include "OColorPalette.h"
+#include "ODataStream.h"
+#include "OPlayReference.h"
 #include "OTimecode.h"
+#include "ooIterator.h"
+#include "ooKey.h"
 #include "ooList.h"
 
+#include "Image.h"
 #include "MString.h"
+#include "MessageAction.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -46,6 +63,55 @@ constexpr const char* kSceneUOPLabels[kOSceneUOPCount] = {
     "UOP24  Video_Presentation()",
 };
 
+constexpr int32_t kSceneDropFrame = 1;
+// What UOP0, UOP1, UOP2 and UOP17 (and numbers out of range) always read.
+constexpr int32_t kSceneUOPFixed = 2;
+constexpr uint32_t kSceneKeyBelow = 1;
+constexpr unsigned short kSceneIconWidth = 60;
+constexpr unsigned short kSceneIconHeight = 40;
+constexpr const char16_t* kSceneTooShortText = u"Scene duration shall be more than 0.4 second.";
+
+bool SceneUOPIsFixed(int32_t n) { return n < 3 || n == 17 || n > 24; }
+
+// The frames a length lasts (a timecode counts 00:00:00:00 as frame 1).
+int32_t SceneFramesOf(const CTimecode& length) { return length.GetTotalFrame() - 1; }
+
+// The icon's picture as it reads back (24-bit), empty for an empty icon.
+std::vector<uint8_t> SceneIconPixels(OIcon* icon) {
+  std::vector<uint8_t> pixels(size_t(icon->GetWidth()) * icon->GetHeight() * 3);
+  unsigned short width = 0, height = 0;
+  if (!pixels.empty()) icon->GetPixels(pixels.data(), width, height);
+  return pixels;
+}
+
+bool SceneTrackIs(OSceneAbstract* scene, int32_t classId) {
+  ooObj* track = scene->GetTrack();
+  return track && track->IsInstanceOf(classId);
+}
+
+// The end of the track's main stream: its last play's start in the video
+// plus its length; false without a track, main stream or play.
+bool SceneMainStreamEnd(OTrack* track, CTimecode& end) {
+  ODataStream* stream = track ? track->GetMainStream() : nullptr;
+  OPlayReference* last = stream ? stream->GetLastPlay() : nullptr;
+  if (!last) return false;
+  end = last->GetStartTimeToVideo() + last->GetDuration();
+  return true;
+}
+
+// The first menu linked to the highlight play in the domain kind and, for
+// every kind but the video manager's menus, in the video space.
+OMenu* FindSceneMenuOfHighlight(ooObj* highlightPlay, int32_t kind, OAction* videoSpace) {
+  std::unique_ptr<ooIterator> walk(highlightPlay->NewDependentsIterator(0, true, -1));
+  for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object;
+       object = ooIterator::SafeNext(walk.get())) {
+    auto* menu = dynamic_cast<OMenu*>(object);
+    if (!menu || menu->GetDomainKind() != kind) continue;
+    if (kind == kDomainVMGMenu || menu->GetVideoSpace() == videoSpace) return menu;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 ooClassRegistration OSceneAbstract::sClass(kOSceneAbstractClassId, kOIconElementClassId, "OSceneAbstract",
@@ -54,7 +120,6 @@ ooClassRegistration OScene::sClass(kOSceneClassId, kOSceneAbstractClassId, "OSce
 
 DM_DEFINE_PERSISTENT(OSceneAbstract, OIconElement, kOSceneAbstractClassId)
 DM_DEFINE_PERSISTENT(OScene, OSceneAbstract, kOSceneClassId)
-DM_PROPERTY_PLACEHOLDERS(OScene, OSceneAbstract)
 
 CZuzRecordMember* OSceneAbstract::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -69,7 +134,6 @@ bool OSceneAbstract::IsFirstScene() { return false; }
 bool OSceneAbstract::IsLastScene() { return false; }
 CDuration OSceneAbstract::GetDuration() { return CDuration(); }
 OColorPalette* OSceneAbstract::GetColorPalette() { return nullptr; }
-void OSceneAbstract::LinkCellsToHighlightPlay(ooObj*) {}
 int32_t OSceneAbstract::GetSceneNumber() { return -1; }
 CTimecode OSceneAbstract::GetSceneTime() { return CTimecode(); }
 CTimecode OSceneAbstract::GetEndTime() { return CTimecode(); }
@@ -77,13 +141,33 @@ int32_t OSceneAbstract::GetAngleType() { return 0; }
 uint16_t OSceneAbstract::GetStreamNumber() { return 0xFFFF; }
 ooKey* OSceneAbstract::MakeHighlightRangeKey(ooKey*&, ooKey*&) { return nullptr; }
 ooIterator* OSceneAbstract::NewHighlightPlayIterator(ooKey*) { return nullptr; }
-void OSceneAbstract::NameChanged(const char16_t* oldName) { OIconElement::NameChanged(oldName); }
-void OSceneAbstract::DescendantChanged(ooObj* changed, uint32_t id) {
-  OIconElement::DescendantChanged(changed, id);
+
+OTrack* OSceneAbstract::FindTrack() { return dynamic_cast<OTrack*>(GetTrack()); }
+
+void OSceneAbstract::LinkCellsToHighlightPlay(ooObj* highlightPlay) {
+  if (!highlightPlay) return;
+  for (const TZuzSwizzler<CZuzPersistBase>& dependent : TakeDependents()) {
+    auto* cell = dynamic_cast<OCellAbstract*>(dependent.Get());
+    if (!cell || !cell->IsInstanceOf(kOCellAbstractClassId)) continue;
+    OMenu* entry = FindSceneMenuOfHighlight(highlightPlay, cell->GetDomainKind(), cell->GetVideoSpace());
+    if (!entry)
+      entry = cell->CreateMenu(highlightPlay);
+    else if (!cell->GetMenuList())
+      cell->SetMenuList(entry->GetOwnerList());
+    if (!entry) continue;
+    int32_t column = 0;
+    cell->ArrangeChildren(column);
+  }
 }
-void OSceneAbstract::AddCommands(ooObjectCommands* commands) { OIconElement::AddCommands(commands); }
-bool OSceneAbstract::DoCommand(MString& text, int32_t number) {
-  return OIconElement::DoCommand(text, number);
+
+void OSceneAbstract::NameChanged(const char16_t* oldName) {
+  OIconElement::NameChanged(oldName);
+  if (OTrack* track = FindTrack()) track->SetMultiplexed(false);
+}
+
+void OSceneAbstract::DescendantChanged(ooObj* changed, uint32_t id) {
+  if (changed && changed == static_cast<ooObj*>(GetDependentsList())) return;
+  OIconElement::DescendantChanged(changed, id);
 }
 
 CZuzRecordMember* OScene::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
@@ -130,35 +214,266 @@ void OScene::DropReferences() {
   dmLink(this, mColorPalette, kOColorPaletteClassId, nullptr, kOSceneColorPaletteId);
 }
 
-ooObj* OScene::GetTrack() { return OSceneAbstract::GetTrack(); }
-bool OScene::IsOnStillMenuTrack() { return OSceneAbstract::IsOnStillMenuTrack(); }
-bool OScene::IsOnStillShowTrack() { return OSceneAbstract::IsOnStillShowTrack(); }
-bool OScene::IsOnSlideShowTrack() { return OSceneAbstract::IsOnSlideShowTrack(); }
-bool OScene::IsFirstScene() { return OSceneAbstract::IsFirstScene(); }
-bool OScene::IsLastScene() { return OSceneAbstract::IsLastScene(); }
-CDuration OScene::GetDuration() { return OSceneAbstract::GetDuration(); }
-OColorPalette* OScene::GetColorPalette() { return OSceneAbstract::GetColorPalette(); }
-int32_t OScene::GetSceneNumber() { return OSceneAbstract::GetSceneNumber(); }
-CTimecode OScene::GetSceneTime() { return OSceneAbstract::GetSceneTime(); }
-CTimecode OScene::GetEndTime() { return OSceneAbstract::GetEndTime(); }
-int32_t OScene::GetAngleType() { return OSceneAbstract::GetAngleType(); }
-uint16_t OScene::GetStreamNumber() { return OSceneAbstract::GetStreamNumber(); }
+// ---- the scene on its track -------------------------------------------------------------------
+
+ooObj* OScene::GetTrack() { return FindParentOfClass(kOTrackClassId); }
+bool OScene::IsOnStillMenuTrack() { return SceneTrackIs(this, kOStillMenuTrackClassId); }
+bool OScene::IsOnStillShowTrack() { return SceneTrackIs(this, kOStillShowTrackClassId); }
+bool OScene::IsOnSlideShowTrack() { return SceneTrackIs(this, kOSlideShowTrackClassId); }
+
+bool OScene::IsFirstScene() {
+  if (GetPreviousScene()) return false;
+  OTrack* track = FindTrack();
+  return !track || track->GetSceneAt(mSceneTime) == this;
+}
+
+bool OScene::IsLastScene() { return GetNextScene() == nullptr; }
+
+OScene* OScene::GetPreviousScene() {
+  OTrack* track = FindTrack();
+  return track ? track->GetPreviousScene(this) : nullptr;
+}
+
+OScene* OScene::GetNextScene() {
+  OTrack* track = FindTrack();
+  return track ? track->GetNextScene(this) : nullptr;
+}
+
+int32_t OScene::GetSceneNumber() {
+  OTrack* track = FindTrack();
+  const int32_t index = track ? track->GetSceneIndex(this) : -1;
+  return index < 0 ? -1 : index + 1;
+}
+
+CTimecode OScene::GetSceneTime() { return mSceneTime; }
+int32_t OScene::GetAngleType() { return mAngleType; }
+uint16_t OScene::GetStreamNumber() { return 0; }
+
+CDuration OScene::GetDuration() {
+  CDuration span;
+  span.SetFrameType(mSceneTime.GetFrameType());
+  span.SetStartTime(mSceneTime);
+  span.SetDuration(CTimecode(0, 0, 0, 0, mSceneTime.GetFrameType()));
+  if (OScene* next = GetNextScene()) {
+    span.SetDuration(next->GetSceneTime() - mSceneTime);
+    return span;
+  }
+  CTimecode end;
+  if (SceneMainStreamEnd(FindTrack(), end)) span.SetDuration(end - mSceneTime);
+  return span;
+}
+
+CTimecode OScene::GetEndTime() { return GetDuration().GetEndTime(); }
+
+int32_t OScene::GetDropType() {
+  OTrack* track = FindTrack();
+  return track ? track->GetDropType() : 2;
+}
+
+CTimecode OScene::GetDataStartTime() {
+  OTrack* track = FindTrack();
+  return track ? track->GetDataStartTime() : CTimecode(0, 0, 0, 0, mSceneTime.GetFrameType());
+}
+
+// ---- scene time -----------------------------------------------------------------------------------
+
+bool OScene::SetSceneTime(const CTimecode& time, int32_t mode, bool check) {
+  const CTimecode wanted = mode == kOSceneTimeAsGiven ? time : CorrectSceneTime(time, mode, check);
+  if (wanted == mSceneTime) return false;
+  mSceneTime = wanted;
+  // The track's Scenes list hears this too and puts the scene in order.
+  Notify(int32_t(kOTimecodeTimeId), 0, 0);
+  OnSceneTimeChanged();
+  MakeDirty(kOTimecodeTimeId);
+  return true;
+}
+
+CTimecode OScene::CorrectSceneTime(const CTimecode& time, int32_t, bool check) {
+  OTrack* track = FindTrack();
+  if (!track) return time;
+  const CTimecode aligned = track->SnapSceneTime(time);
+  if (check && !track->CanMoveScene(this, aligned)) return mSceneTime;
+  return aligned;
+}
+
+void OScene::OnSceneTimeChanged() { Refresh(); }
+
+void OScene::Refresh() {
+  ClearIcon();
+  if (OTrack* track = FindTrack()) {
+    track->UpdateStreamsForScene(this);
+    track->SetMultiplexed(false);
+  }
+}
+
+CTimecode OScene::GetSceneTimeInData() {
+  OTrack* track = FindTrack();
+  return track ? track->GetSceneTime(this) : mSceneTime;
+}
+
+CTimecode OScene::GetSceneTimeUI() {
+  if (GetDropType() != kSceneDropFrame) return mSceneTime;
+  CTimecode shown;
+  mSceneTime.Nondrop2Drop(GetDataStartTime(), shown);
+  return shown;
+}
+
+bool OScene::SetSceneTimeUI(const CTimecode& time, int32_t mode) {
+  CTimecode stored = time;
+  if (GetDropType() == kSceneDropFrame) time.Drop2Nondrop(GetDataStartTime(), stored);
+  return SetSceneTime(stored, mode, true);
+}
+
+bool OScene::CheckMinimumLength(OScene* previousScene) {
+  if (!previousScene) return true;
+  const CTimecode length = mSceneTime - previousScene->GetSceneTime();
+  const int32_t least = length.GetFrameType() == kFrameType30 ? 12 : 10;
+  if (SceneFramesOf(length) >= least) return true;
+  CMessageAction::Error(nullptr, kSceneTooShortText);
+  return false;
+}
+
+// ---- user operations ---------------------------------------------------------------------------------
+
+int32_t OScene::ValidateUOP(int32_t n, int32_t value) { return SceneUOPIsFixed(n) ? kSceneUOPFixed : value; }
+
+int32_t OScene::GetUOP(int32_t n) { return SceneUOPIsFixed(n) ? kSceneUOPFixed : mUOP[n]; }
+
+bool OScene::SetUOP(int32_t n, int32_t value) {
+  if (n < 0 || n >= kOSceneUOPCount) return false;
+  const int32_t validated = ValidateUOP(n, value);
+  if (validated == mUOP[n]) return false;
+  mUOP[n] = validated;
+  Notify(int32_t(kOSceneUOPFirstId + uint32_t(n)), 0, 0);
+  if (OTrack* track = FindTrack()) track->SetMultiplexed(false);
+  MakeDirty(kOSceneUOPFirstId + uint32_t(n));
+  return true;
+}
+
+uint32_t OScene::GetUOPMask() {
+  uint32_t mask = 0;
+  for (int32_t n = 3; n <= 24; ++n)
+    if (n != 17) mask |= uint32_t(GetUOP(n)) << n;
+  return mask;
+}
+
+// ---- colour palette ------------------------------------------------------------------------------------
+
+OColorPalette* OScene::GetColorPalette() {
+  if (OColorPalette* present = GetStoredColorPalette()) return present;
+  dmRunOnEngineThread([&] {
+    // Another caller may have attached one while this one waited.
+    if (GetStoredColorPalette()) return;
+    if (OColorPalette* palette = OColorPalette::GetDefaultPalette(GetDatabase()))
+      dmLink(this, mColorPalette, kOColorPaletteClassId, palette, kOSceneColorPaletteId);
+  });
+  return GetStoredColorPalette();
+}
+
+bool OScene::SetColorPalette(OColorPalette* palette, bool applyToTrack) {
+  if (palette == GetStoredColorPalette()) return false;
+  dmLink(this, mColorPalette, kOColorPaletteClassId, palette, kOSceneColorPaletteId);
+  if (applyToTrack)
+    if (OTrack* track = FindTrack()) track->SetColorPaletteOfScenes(GetStoredColorPalette());
+  return true;
+}
+
+// ---- highlight plays over the scene -------------------------------------------------------------------
+
 ooKey* OScene::MakeHighlightRangeKey(ooKey*& lowKey, ooKey*& highKey) {
-  return OSceneAbstract::MakeHighlightRangeKey(lowKey, highKey);
+  OScene* next = GetNextScene();
+  const CTimecode end = next ? next->GetSceneTime() : CTimecode(23, 59, 0, 0, mSceneTime.GetFrameType());
+  lowKey = new ooDoubleKey(kOPlayStartInTrackKeyId, double(mSceneTime));
+  highKey = new ooDoubleKey(kOPlayEndInTrackKeyId, double(end));
+  auto* range = new ooRangeKey(lowKey, highKey);
+  // The range sets its bounds inclusive: a play must end before the next
+  // scene starts.
+  highKey->SetRelation(kSceneKeyBelow);
+  return range;
 }
+
 ooIterator* OScene::NewHighlightPlayIterator(ooKey* key) {
-  return OSceneAbstract::NewHighlightPlayIterator(key);
+  OTrack* track = FindTrack();
+  OHighlightStream* stream = track ? track->GetHighlightStream() : nullptr;
+  return stream ? stream->NewPlayIterator(key, true, -1) : nullptr;
 }
+
+// ---- size and icon ------------------------------------------------------------------------------------------
+
+int32_t OScene::GetEstimatedSize() {
+  OTrack* track = FindTrack();
+  ODataStream* stream = track ? track->GetMainStream() : nullptr;
+  OPlayReference* first = stream ? stream->GetFirstPlay() : nullptr;
+  CTimecode end;
+  if (!first || !SceneMainStreamEnd(track, end)) return 0;
+  const int64_t frames = (end - first->GetStartTimeToVideo()).GetTotalFrame();
+  const int64_t sceneFrames = GetDuration().GetDuration().GetTotalFrame();
+  // Multiplied before dividing: a track under a kilobyte a frame would
+  // otherwise give every scene nothing.
+  return frames > 0 ? int32_t(int64_t(track->GetDataSize()) * sceneFrames / frames) : 0;
+}
+
+void OScene::MakeIcon() { UpdateIcon(); }
+
+void OScene::UpdateIcon() {
+  OTrack* track = FindTrack();
+  ODataStream* stream = track ? track->GetMainStream() : nullptr;
+  OPlayReference* play = stream ? stream->GetFirstPlay() : nullptr;
+  auto* video = play ? dynamic_cast<OVideo*>(play->GetData()) : nullptr;
+  if (!video) return;
+  OIcon* icon = EnsureIcon();
+  if (!icon) return;
+  std::unique_ptr<CImage> image(video->GetFrameImage(mSceneTime - track->GetVideoOffset()));
+  std::vector<uint8_t> pixels(kSceneIconWidth * kSceneIconHeight * 3);
+  if (!image || !image->GetRGBData(kSceneIconWidth, kSceneIconHeight, pixels.data(), ePixelColorOrderRGB))
+    return;
+  const std::vector<uint8_t> before = SceneIconPixels(icon);
+  icon->SetPixels(pixels.data(), kSceneIconWidth, kSceneIconHeight);
+  if (SceneIconPixels(icon) != before) Notify(int32_t(kOIconElementIconId), 0, 0);
+}
+
+// ---- object base ------------------------------------------------------------------------------------------------
+
+void OScene::DeleteContents() {
+  OSceneAbstract::DeleteContents();
+  for (CZuzIDSwizzlerBase* field :
+       {static_cast<CZuzIDSwizzlerBase*>(&mStoryScenes), static_cast<CZuzIDSwizzlerBase*>(&mAngleScenes)}) {
+    if (auto* list = dynamic_cast<ooList*>(dmLoadOwned(*field))) {
+      list->RemoveAll();
+      list->DeleteContents();
+    }
+    StGlobalLock lock;
+    field->Unswizzle();
+  }
+}
+
+ooObj* OScene::CreateChild(int32_t classId) {
+  if (classId == kOColorPaletteClassId) return GetStoredColorPalette();
+  return OSceneAbstract::CreateChild(classId);
+}
+
+bool OScene::CheckValidity(message_action_t target) {
+  const bool valid = OSceneAbstract::CheckValidity(target);
+  const CTimecode current = mSceneTime;
+  if (SetSceneTime(current, 0, true)) {
+    char16_t name[256] = {};
+    MString text;
+    text.Format(u"The scene time of scene '%s' has been corrected.", GetName(name));
+    CMessageAction::Warning(nullptr, text.c_str());
+  }
+  return valid;
+}
+
+bool OScene::RemoveThisSelf() {
+  OTrack* track = FindTrack();
+  return track && track->RemoveChild(this);
+}
+
+// ---- story and angle scenes ---------------------------------------------------------------------------------
 
 bool OScene::SetAngleType(int32_t, bool) { return false; }
 int32_t OScene::ValidateAngleType(int32_t) { return 0; }
 void OScene::OnAngleTypeChanged() {}
-bool OScene::SetSceneTime(const CTimecode&, int32_t, bool) { return false; }
-CTimecode OScene::CorrectSceneTime(const CTimecode&, int32_t, bool) { return CTimecode(); }
-void OScene::OnSceneTimeChanged() {}
-CTimecode OScene::GetSceneTimeInData() { return CTimecode(); }
-bool OScene::SetSceneTimeUI(const CTimecode&, int32_t) { return false; }
-CTimecode OScene::GetSceneTimeUI() { return CTimecode(); }
 bool OScene::CanAddStoryScene(ooObj*) { return false; }
 void OScene::OnStorySceneAdded(ooObj*) {}
 bool OScene::RemoveStorySceneOfStream(int32_t) { return false; }
@@ -173,24 +488,3 @@ bool OScene::RemoveAngleSceneOfPlay(ooObj*) { return false; }
 bool OScene::CanRemoveAngleScene(ooObj*) { return false; }
 bool OScene::CanRemoveAngleSceneOfPlay(ooObj*) { return false; }
 void OScene::OnAngleSceneRemoved(ooObj*) {}
-int32_t OScene::GetEstimatedSize() { return 0; }
-
-int32_t OScene::GetDropType() { return 0; }
-CTimecode OScene::GetDataStartTime() { return CTimecode(); }
-OScene* OScene::GetPreviousScene() { return nullptr; }
-OScene* OScene::GetNextScene() { return nullptr; }
-int32_t OScene::GetUOP(int32_t) { return 0; }
-bool OScene::SetUOP(int32_t, int32_t) { return false; }
-int32_t OScene::ValidateUOP(int32_t, int32_t) { return 0; }
-uint32_t OScene::GetUOPMask() { return 0; }
-bool OScene::SetColorPalette(OColorPalette*, bool) { return false; }
-bool OScene::CheckMinimumLength(OScene*) { return false; }
-
-void OScene::DeleteContents() { OSceneAbstract::DeleteContents(); }
-ooObj* OScene::CreateChild(int32_t classId) { return OSceneAbstract::CreateChild(classId); }
-void OScene::MakeIcon() { OSceneAbstract::MakeIcon(); }
-bool OScene::CheckValidity(message_action_t target) { return OSceneAbstract::CheckValidity(target); }
-bool OScene::GetPropertyName(uint32_t id, MString& name) const {
-  return OSceneAbstract::GetPropertyName(id, name);
-}
-bool OScene::RemoveThisSelf() { return OSceneAbstract::RemoveThisSelf(); }

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class OColorPalette;
+class OTrack;
 class ooIterator;
 class ooKey;
 class ooObjectCommands;
@@ -42,12 +43,15 @@ inline constexpr uint32_t kOSceneColorPaletteId = 0x20C04275;
 // user operations and the raw Scene Time.
 inline constexpr uint32_t kOSceneUOPGroupId = 0x5AC042A4;
 inline constexpr uint32_t kOSceneDebugSceneTimeId = 0xF0C0429A;
+// SetSceneTime's mode for times moving in (pasted or imported): stored as
+// given, without alignment or checks.
+inline constexpr int32_t kOSceneTimeAsGiven = 3;
 
 class OSceneAbstract : public OIconElement {
   DM_PERSISTENT_CLASS(OSceneAbstract);
 
  public:
-  // PENDING: Plays II (the scene's track, place, times and duration).
+  // The scene's track, place, times and duration: nothing in the base.
   virtual ooObj* GetTrack();
   virtual bool IsOnStillMenuTrack();
   virtual bool IsOnStillShowTrack();
@@ -56,25 +60,32 @@ class OSceneAbstract : public OIconElement {
   virtual bool IsLastScene();
   virtual CDuration GetDuration();
   virtual OColorPalette* GetColorPalette();
-  // PENDING: Plays IV (every cell that plays the scene reaches the play).
+  // Every cell that plays the scene reaches, through its Menu List, an
+  // entry for the highlight play: the entry of its domain kind and video
+  // space when there is one, else a new one the cell makes.
   virtual void LinkCellsToHighlightPlay(ooObj* highlightPlay);
-  // PENDING: Plays II.
   virtual int32_t GetSceneNumber();
   virtual CTimecode GetSceneTime();
   virtual CTimecode GetEndTime();
   virtual int32_t GetAngleType();
   virtual uint16_t GetStreamNumber();
-  // PENDING: Plays IV (the track's highlight plays over the scene).
+  // The track's highlight plays over the scene: a range key (low and high
+  // keys handed out too; the caller deletes all three) and an iterator.
   virtual ooKey* MakeHighlightRangeKey(ooKey*& lowKey, ooKey*& highKey);
   virtual ooIterator* NewHighlightPlayIterator(ooKey* key);
 
-  // PENDING: Plays II (clears the track's Multiplexed flag).
+  // A rename leaves the track to be multiplexed again.
   void NameChanged(const char16_t* oldName) override;
-  // PENDING: Plays II (a change of the own dependents stays here).
+  // A change reported by the scene's own dependents list stays here.
   void DescendantChanged(ooObj* changed, uint32_t id) override;
-  // PENDING: Plays II (one "Edit " command per cell).
+  // The base's commands, then "Edit <name>" for every cell that plays the
+  // scene; such a command is taken and does nothing more.
   void AddCommands(ooObjectCommands* commands) override;
   bool DoCommand(MString& text, int32_t number) override;
+
+ protected:
+  // The scene's track as a track; null when none.
+  OTrack* FindTrack();
 };
 
 class OScene : public OSceneAbstract {
@@ -93,7 +104,6 @@ class OScene : public OSceneAbstract {
   // The referenced palette as it is (loaded by ID); null when none.
   OColorPalette* GetStoredColorPalette();
 
-  // PENDING: Plays II (the scene's own answers; see OSceneAbstract).
   ooObj* GetTrack() override;
   bool IsOnStillMenuTrack() override;
   bool IsOnStillShowTrack() override;
@@ -114,11 +124,16 @@ class OScene : public OSceneAbstract {
   virtual bool SetAngleType(int32_t value, bool validate);
   virtual int32_t ValidateAngleType(int32_t value);
   virtual void OnAngleTypeChanged();
-  // PENDING: Plays II (scene time, alignment and checks).
+  // Mode 3 stores the time as given; any other mode stores what
+  // CorrectSceneTime answers. True when Scene Time changed.
   virtual bool SetSceneTime(const CTimecode& time, int32_t mode, bool check);
+  // The track's alignment of the time; with check the current time when
+  // the track refuses the scene there. The time itself without a track.
   virtual CTimecode CorrectSceneTime(const CTimecode& time, int32_t mode, bool check);
   virtual void OnSceneTimeChanged();
   virtual CTimecode GetSceneTimeInData();
+  // The display forms: drop-frame readings from the data's start on a
+  // drop-frame track, the stored time otherwise.
   virtual bool SetSceneTimeUI(const CTimecode& time, int32_t mode);
   virtual CTimecode GetSceneTimeUI();
   // PENDING: Plays V (story and angle scenes).
@@ -136,10 +151,10 @@ class OScene : public OSceneAbstract {
   virtual bool CanRemoveAngleScene(ooObj* angleScene);
   virtual bool CanRemoveAngleSceneOfPlay(ooObj* play);
   virtual void OnAngleSceneRemoved(ooObj* angleScene);
-  // PENDING: Plays II (kilobytes).
+  // The scene's share of the track's size in kilobytes, by its length in
+  // frames.
   virtual int32_t GetEstimatedSize();
 
-  // PENDING: Plays II.
   int32_t GetDropType();
   CTimecode GetDataStartTime();
   OScene* GetPreviousScene();
@@ -147,22 +162,31 @@ class OScene : public OSceneAbstract {
   int32_t GetUOP(int32_t n);
   bool SetUOP(int32_t n, int32_t value);
   int32_t ValidateUOP(int32_t n, int32_t value);
+  // Bit n set for a prohibited user operation n (3 to 24, not 17).
   uint32_t GetUOPMask();
   bool SetColorPalette(OColorPalette* palette, bool applyToTrack);
+  // Whether the scene starts at least 0.4 second (12 frames at 30 frames a
+  // second, 10 otherwise) after the previous one; reported when not.
   bool CheckMinimumLength(OScene* previousScene);
+  // After a change of the track: the icon cleared, the track's streams
+  // told about the scene, the track to be multiplexed again.
+  void Refresh();
+  // A picture of the main video at the scene time into the icon.
+  void UpdateIcon();
 
-  // PENDING: Plays II (the lists' contents, then the lists).
+  // The icon's contents, then both scene lists emptied and let go.
   void DeleteContents() override;
+  // For an OColorPalette the current palette (nothing is made).
   ooObj* CreateChild(int32_t classId) override;
   // The Color Palette member takes an OColorPalette (null clears it);
   // anything else as the object base.
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
   void DropReferences() override;
-  // PENDING: Plays II (a picture of the video at the scene time).
   void MakeIcon() override;
-  // PENDING: Plays II (the scene time applied again, with a warning).
+  // The scene time applied again; a warning when it moved.
   bool CheckValidity(message_action_t target) override;
   bool GetPropertyName(uint32_t id, MString& name) const override;
+  // The track removes the scene; false without a track.
   bool RemoveThisSelf() override;
 
  private:

@@ -447,7 +447,7 @@ void OTrack::OnSceneAdded(OScene*) {}
 bool OTrack::RemoveScene(OScene*) { return false; }
 bool OTrack::CanRemoveScene(OScene*) { return false; }
 void OTrack::OnSceneRemoved(OScene*) {}
-CTimecode OTrack::GetSceneTime(OScene*) { return CTimecode(); }
+CTimecode OTrack::GetSceneTime(OScene* scene) { return scene ? scene->GetSceneTime() : CTimecode(); }
 void OTrack::UpdateStreamsForScene(OScene*) {}
 OHighlightStream* OTrack::CreateHighlightStream() { return nullptr; }
 bool OTrack::CanCreateHighlightStream() { return false; }

@@ -9,6 +9,7 @@
 #include "dmMemberChain.h"
 #include "dmSetters.h"
 #include "dmReach.h"
+#include "ooList.h"
 
 #include "ooList.h"
 

@@ -4,10 +4,10 @@
 // track's audio plays cut to the play's window, the play re-fitted to a
 // new file, and the last main play kept.
 #include "dmAssetTest.h"
+#include "dmVideoMedia.h"
 #include "dmLimitedStream.h"
 #include "dmTrackBuilders.h"
 
-#include "FileTestSupport.h"
 #include "MpegProbeSupport.h"
 #include "OutsideJudge.h"
 
@@ -61,11 +61,7 @@ class MainVideoPlays : public dmAssetTest {
   // The fixture copied into the project's folder; empty when it cannot be
   // made.
   std::string Copy(const mpegprobe::Fixture& fixture) {
-    const std::string made = mpegprobe::FixturePath(fixture);
-    if (made.empty()) return made;
-    const std::string path = folder.Path(fixture.name);
-    if (!filetest::Exists(path)) filetest::WriteAll(path, filetest::ReadAll(made));
-    return path;
+    return dmCopyFixture(fixture, folder.Path(fixture.name));
   }
   OVideo* Video(const std::string& path) {
     auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));

@@ -4,6 +4,7 @@
 // ffmpeg's decode, the rules of place holders without tracks, a used asset
 // refusing another resolution and an asset read back from its project.
 #include "dmAssetTest.h"
+#include "dmVideoMedia.h"
 #include "dmRowRecorder.h"
 
 #include "BoundedWait.h"
@@ -99,11 +100,7 @@ class VideoAssets : public dmAssetTest {
   // The fixture copied into the project's folder (its information file
   // then lies there too); empty when the fixture cannot be made.
   std::string Copy(const Fixture& fixture, const std::string& name = "") {
-    const std::string made = mpegprobe::FixturePath(fixture);
-    if (made.empty()) return made;
-    const std::string path = folder.Path(name.empty() ? fixture.name : name);
-    if (!filetest::Exists(path)) filetest::WriteAll(path, filetest::ReadAll(made));
-    return path;
+    return dmCopyFixture(fixture, folder.Path(name.empty() ? fixture.name : name));
   }
   static MString Wide(const std::string& path) { return MString::FromUtf8(path); }
 };
@@ -323,18 +320,14 @@ TEST_F(VideoAssets, TheIconShowsTheColourOfTheFrameAtIconTime) {
     ASSERT_TRUE(video->SetIconTime(VaFrame(n, kFrameType30), true));
     OIcon* icon = video->GetIcon();
     ASSERT_NE(icon, nullptr);
-    std::vector<uint8_t> rgb(60 * 40 * 3);
-    unsigned short width = 0, height = 0;
-    icon->GetPixels(rgb.data(), width, height);
-    ASSERT_EQ(width, 60);
-    ASSERT_EQ(height, 40);
+    const dmIconPicture picture = dmReadIcon(icon);
+    ASSERT_EQ(picture.width, 60);
+    ASSERT_EQ(picture.height, 40);
     // The icon keeps two bits a colour.
     const size_t middle = (20 * 60 + 30) * 3;
-    std::vector<int> colour;
-    for (size_t c = 0; c < 3; ++c) {
-      colour.push_back(rgb[middle + c] >> 6);
-      EXPECT_EQ(rgb[middle + c] >> 6, static_cast<uint8_t>(decoded[middle + c]) >> 6) << "channel " << c;
-    }
+    const std::vector<int> colour = picture.TwoBitColourAt(30, 20);
+    for (size_t c = 0; c < 3; ++c)
+      EXPECT_EQ(colour[c], static_cast<uint8_t>(decoded[middle + c]) >> 6) << "channel " << c;
     seen.push_back(colour);
   }
   EXPECT_NE(seen[0], seen[1]);
