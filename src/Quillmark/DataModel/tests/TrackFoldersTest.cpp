@@ -129,7 +129,7 @@ TEST_F(TrackFolders, CreateChildMakesFoldersAndTheEditorsTrackKinds) {
 }
 
 // The default track cannot leave the root folder; from a sub-folder it
-// goes to the trash like any track.
+// goes to the trash like any track; a track in no folder stays.
 TEST_F(TrackFolders, TheDefaultTrackStaysInTheRootFolderOnly) {
   auto* defaults = Keep(dynamic_cast<OTrack*>(ooObj::CreateHeld(kODefaultTrackClassId)));
   tracks->AddTrack(defaults);
@@ -145,6 +145,9 @@ TEST_F(TrackFolders, TheDefaultTrackStaysInTheRootFolderOnly) {
   EXPECT_EQ(sub->GetTrackList()->GetCount(), 0);
   EXPECT_EQ(defaults->GetParent(), nullptr);
   EXPECT_TRUE(InTrash(defaults));
+  // Outside every folder nothing takes the removal.
+  auto* loose = Keep(dynamic_cast<OTrack*>(ooObj::CreateHeld(kOTrackClassId)));
+  EXPECT_FALSE(loose->Remove());
 }
 
 // A sub-folder is emptied from its last child on: a child that refuses
