@@ -12,7 +12,6 @@
 
 #include "ExportFilePathList.h"
 #include "QuillmarkFileType.h"
-#include "ScopeLocks.h"
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
@@ -159,40 +158,6 @@ bool OAudio::ReportDifference(const char16_t* format, const MString& otherText, 
 void OAudio::AddBitRateEntry(CPropertyEntry* group) {
   const bool moving = group->GetMovingIn() || group->GetMovingOut();
   group->AddEntry(this, kOAudioBitRateId, PropertyKind(moving ? "ulng" : "enum"), false);
-}
-
-void OAudio::WriteScriptHead(std::vector<MString>& lines, const char16_t* header,
-                             const char16_t* encodeType) {
-  StGlobalLock lock;
-  const auto add = [&lines](const char16_t* format, const auto&... args) {
-    MString line;
-    line.Format(format, args...);
-    lines.push_back(line);
-  };
-  lines.emplace_back(header);
-  add(u"name = %s", NameOf());
-  add(u"    #%s\n", GetComment());
-  add(u"file = %s\n", GetFilePath());
-  const bool ntsc = GetResolution() == kResolutionNTSC;
-  lines.emplace_back(ntsc ? u"resolution = NTSC\n" : u"resolution = PAL\n");
-  lines.emplace_back(ntsc ? u"frame_rate = 29.97Hz\n" : u"frame_rate = 25Hz\n");
-  const bool drop = GetDropType() == kDropFrame;
-  lines.emplace_back(drop ? u"drop_type = DROP\n" : u"drop_type = NON_DROP\n");
-  add(u"encode_type = %s\n", encodeType);
-  // The span from the stored fields alone: the item's shared record is
-  // never written from here.
-  CDuration span;
-  span.SetResolution(GetResolution());
-  span.SetStartTime(GetStartTime());
-  span.SetDuration(GetDuration());
-  const CTimecode start = span.GetStartTime();
-  CTimecode end = span.GetEndTime();
-  if (drop) end.Nondrop2Drop(start);
-  MString text;
-  start.GetTime(text);
-  add(u"start_time = %s\n", text);
-  end.GetTime(text);
-  add(u"end_time = %s\n", text);
 }
 
 bool OAudio::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {

@@ -81,11 +81,6 @@ class OAudio : public ODataFile {
   // The frame type of the asset's resolution: 25 frames a second for PAL,
   // else 30.
   frame_type_t GetFileFrameType();
-  // The encode-list entries every audio kind begins its block with: the
-  // header, name, comment, file, resolution, drop type, encoding and the
-  // start and end times. Reads stored members only, under the global lock
-  // (the encode-list export runs on a worker).
-  void WriteScriptHead(std::vector<MString>& lines, const char16_t* header, const char16_t* encodeType);
   // The verification's first steps: the file is there and of one of the
   // kinds; else false, the error (filled with the path) sent to the target.
   bool CheckFileOfKind(message_action_t target, std::initializer_list<int32_t> fileKinds,

@@ -21,6 +21,7 @@
 #include "PropertyEntry.h"
 #include "QuillmarkFileType.h"
 #include "QuillmarkProfile.h"
+#include "ScopeLocks.h"
 
 #include <sys/stat.h>
 
@@ -499,6 +500,41 @@ bool ODataFile::FillIcon(OIcon* target, const CTimecode& time, bool fromFrame) {
 }
 
 void ODataFile::WriteScript(std::vector<MString>&) {}
+
+void ODataFile::WriteScriptHead(std::vector<MString>& lines, const char16_t* header,
+                                const char16_t* encodeType) {
+  StGlobalLock lock;
+  const auto add = [&lines](const char16_t* format, const auto&... args) {
+    MString line;
+    line.Format(format, args...);
+    lines.push_back(line);
+  };
+  lines.emplace_back(header);
+  char16_t name[256] = {};
+  add(u"name = %s", MString(GetName(name)));
+  add(u"    #%s\n", GetComment());
+  add(u"file = %s\n", ODataFile::GetFilePath());
+  const bool ntsc = GetResolution() == kResolutionNTSC;
+  lines.emplace_back(ntsc ? u"resolution = NTSC\n" : u"resolution = PAL\n");
+  lines.emplace_back(ntsc ? u"frame_rate = 29.97Hz\n" : u"frame_rate = 25Hz\n");
+  const bool drop = GetDropType() == kDropFrame;
+  lines.emplace_back(drop ? u"drop_type = DROP\n" : u"drop_type = NON_DROP\n");
+  add(u"encode_type = %s\n", encodeType);
+  // The span from the stored fields alone: the item's shared record is
+  // never written from here.
+  CDuration span;
+  span.SetResolution(GetResolution());
+  span.SetStartTime(GetStartTime());
+  span.SetDuration(GetDuration());
+  const CTimecode start = span.GetStartTime();
+  CTimecode end = span.GetEndTime();
+  if (drop) end.Nondrop2Drop(start);
+  MString text;
+  start.GetTime(text);
+  add(u"start_time = %s\n", text);
+  end.GetTime(text);
+  add(u"end_time = %s\n", text);
+}
 
 bool ODataFile::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
   switch (id) {

@@ -197,6 +197,12 @@ class ODataFile : public OData, public ODataFace {
   // File as it comes, without validation, hook or notification (a reader
   // re-pointing the stored path); false, reported, when it is too long.
   bool StoreFilePath(const MString& path);
+  // The encode-list entries every place holder's block begins with: the
+  // header, name, comment, File, resolution, frame rate, drop type,
+  // encoding and the start and end times (the end as its drop-frame
+  // reading from the start in a drop-frame asset). Reads stored members
+  // only, under the global lock (the encode-list export runs on a worker).
+  void WriteScriptHead(std::vector<MString>& lines, const char16_t* header, const char16_t* encodeType);
 
  private:
   MString MuxPath(const char16_t* name, const char16_t* extension);

@@ -48,9 +48,7 @@ CZuzRecordMember* OSlideShowStream::InitMetaClass(CZuzRecordMember* members, uin
 void OSlideShowStream::PlacePlay(OPlayReference*, const CDuration&) {}
 CDuration OSlideShowStream::AdjustDuration(const CDuration& own, const CDuration&) { return own; }
 OPlayReference* OSlideShowStream::CreatePlay(ooObj* data) { return OStillStream::CreatePlay(data); }
-bool OSlideShowStream::CheckData(ooObj* data, const CTimecode& time) {
-  return OStillStream::CheckData(data, time);
-}
+bool OSlideShowStream::CheckData(ooObj* data, CTimecode& time) { return OStillStream::CheckData(data, time); }
 bool OSlideShowStream::CheckPlay(OPlayReference* play) { return OStillStream::CheckPlay(play); }
 void OSlideShowStream::PlayAdded(OPlayReference* play) { OStillStream::PlayAdded(play); }
 OPlayReference* OSlideShowStream::DropData(int32_t classId, int32_t objectId, const CTimecode& time) {
@@ -81,7 +79,5 @@ CZuzRecordMember* OStillMenuStream::InitMetaClass(CZuzRecordMember* members, uin
 }
 
 OPlayReference* OStillMenuStream::CreatePlay(ooObj* data) { return OStillStream::CreatePlay(data); }
-bool OStillMenuStream::CheckData(ooObj* data, const CTimecode& time) {
-  return OStillStream::CheckData(data, time);
-}
+bool OStillMenuStream::CheckData(ooObj* data, CTimecode& time) { return OStillStream::CheckData(data, time); }
 bool OStillMenuStream::CheckPlay(OPlayReference* play) { return OStillStream::CheckPlay(play); }

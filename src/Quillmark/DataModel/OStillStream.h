@@ -42,7 +42,7 @@ class OSlideShowStream : public OStillStream {
   virtual void PlacePlay(OPlayReference* play, const CDuration& range);
   virtual CDuration AdjustDuration(const CDuration& own, const CDuration& changed);
   OPlayReference* CreatePlay(ooObj* data) override;
-  bool CheckData(ooObj* data, const CTimecode& time) override;
+  bool CheckData(ooObj* data, CTimecode& time) override;
   bool CheckPlay(OPlayReference* play) override;
   void PlayAdded(OPlayReference* play) override;
   OPlayReference* DropData(int32_t classId, int32_t objectId, const CTimecode& time) override;
@@ -71,6 +71,6 @@ class OStillMenuStream : public OStillStream {
 
   // PENDING: Streams VII (one still from the start).
   OPlayReference* CreatePlay(ooObj* data) override;
-  bool CheckData(ooObj* data, const CTimecode& time) override;
+  bool CheckData(ooObj* data, CTimecode& time) override;
   bool CheckPlay(OPlayReference* play) override;
 };

@@ -41,7 +41,7 @@ uint64_t OStillTrack::GetDataBytes() { return OTrack::GetDataBytes(); }
 uint64_t OStillTrack::GetRequiredDiskSpace() { return OTrack::GetRequiredDiskSpace(); }
 ooObj* OStillTrack::GetMainData() { return OTrack::GetMainData(); }
 void OStillTrack::OnAudioStreamAdded(OAudioStream* stream) { OTrack::OnAudioStreamAdded(stream); }
-void OStillTrack::PrepareScene(OScene* scene) { OTrack::PrepareScene(scene); }
+bool OStillTrack::PrepareScene(OScene* scene, bool flag) { return OTrack::PrepareScene(scene, flag); }
 void OStillTrack::AddPropertyEntry(CPropertyEntry* group) { OTrack::AddPropertyEntry(group); }
 
 CZuzRecordMember* OStillShowTrack::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {

@@ -37,7 +37,7 @@ class OStillTrack : public OTrack {
   uint64_t GetRequiredDiskSpace() override;
   ooObj* GetMainData() override;
   void OnAudioStreamAdded(OAudioStream* stream) override;
-  void PrepareScene(OScene* scene) override;
+  bool PrepareScene(OScene* scene, bool flag) override;
   void AddPropertyEntry(CPropertyEntry* group) override;
 
  protected:

@@ -2,10 +2,13 @@
 // streams and scenes.
 #include "OTrack.h"
 
+#include "OImage.h"
 #include "OReci.h"
 #include "OScene.h"
 #include "OTrackDataStream.h"
+#include "OTrackGroup.h"
 #include "OVideoPlay.h"
+#include "OVideoStream.h"
 #include "dmKeyedList.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
@@ -18,11 +21,13 @@
 #include "ooList.h"
 #include "ooObjectCache.h"
 
+#include "MStringList.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -50,7 +55,10 @@ uint64_t OTrackAbstract::GetDataBytes() { return 0; }
 uint64_t OTrackAbstract::GetRequiredDiskSpace() { return 0; }
 OIcon* OTrackAbstract::GetIcon() { return nullptr; }
 bool OTrackAbstract::HasIcon() { return false; }
-bool OTrackAbstract::RemoveThisSelf() { return OElement::RemoveThisSelf(); }
+bool OTrackAbstract::RemoveThisSelf() {
+  ooObj* folder = FindParentOfClass(kOTrackGroupClassId);
+  return folder && folder->RemoveChild(this);
+}
 
 CZuzRecordMember* OTrack::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -228,25 +236,170 @@ bool OTrack::SetMultiplexed(bool multiplexed) {
   return true;
 }
 
+// ---- the main stream and the track's times ----------------------------------------------------
+
+namespace {
+
+// 00:00:00:00 at 30 frames a second: the times of a track without plays.
+CTimecode TrackZero() { return CTimecode(0, 0, 0, 0, kFrameType30); }
+
+}  // namespace
+
+ooObj* OTrack::GetVideoData() {
+  ODataStream* main = GetMainStream();
+  if (!main || !main->IsInstanceOf(kOVideoStreamClassId)) return nullptr;
+  OPlayReference* first = main->GetFirstPlay();
+  return first ? first->GetData() : nullptr;
+}
+
+int32_t OTrack::GetResolution() {
+  ODataFace* data = ooFaceOf<ODataFace>(GetMainData(), kODataFileClassId);
+  return data ? int32_t(data->GetResolution()) : kResolutionNone;
+}
+
+int32_t OTrack::GetAspectRatio() {
+  auto* video = dynamic_cast<OMpegVideo*>(GetMainData());
+  return video ? video->GetAspectRatio() : 0;
+}
+
+int32_t OTrack::GetFrameType() {
+  ODataFace* data = ooFaceOf<ODataFace>(GetMainData(), kODataFileClassId);
+  return data ? int32_t(data->GetStartTime().GetFrameType()) : int32_t(kFrameTypeUnchanged);
+}
+
+CTimecode OTrack::GetStartTime() {
+  ODataStream* main = GetMainStream();
+  OPlayReference* first = main ? main->GetFirstPlay() : nullptr;
+  return first ? first->GetStartTimeToVideo() : TrackZero();
+}
+
+CTimecode OTrack::GetDataStartTime() {
+  ODataStream* main = GetMainStream();
+  OPlayReference* first = main ? main->GetFirstPlay() : nullptr;
+  return first ? first->GetDataStartTime() : TrackZero();
+}
+
+CTimecode OTrack::GetVideoOffset() {
+  ODataStream* main = GetMainStream();
+  OPlayReference* first = main ? main->GetFirstPlay() : nullptr;
+  return first ? first->GetStartTimeToVideo() - first->GetStartTime() : TrackZero();
+}
+
+CTimecode OTrack::GetEndTime() {
+  ODataStream* main = GetMainStream();
+  return main ? main->GetEndTime() : TrackZero();
+}
+
+CTimecode OTrack::GetEarliestDataOrigin() {
+  std::optional<CTimecode> earliest;
+  const auto consider = [&](ooObj* object) {
+    CTimecode origin;
+    auto* stream = dynamic_cast<ODataStream*>(object);
+    if (stream && stream->GetDataOrigin(origin) && (!earliest || origin < *earliest)) earliest = origin;
+  };
+  consider(GetMainStream());
+  for (ooList* list :
+       {static_cast<ooList*>(GetAudioStreamList()), static_cast<ooList*>(GetSubPicStreamList())})
+    for (int32_t i = 0, count = dmCount(list); i < count; ++i) consider(list->GetObjectAt(i));
+  return earliest ? *earliest : TrackZero();
+}
+
+CTimecode OTrack::ConvertTime(const CTimecode& time) {
+  CTimecode start = GetStartTime();
+  start.SetFrameType(time.GetFrameType());
+  if (time < start) return start;
+  const CTimecode end = GetEndTime();
+  return time > end ? end : time;
+}
+
+bool OTrack::GetTrackDuration(CDuration& duration) {
+  auto* image = dynamic_cast<OImageStream*>(GetMainStream());
+  return image && image->GetTrackDuration(duration);
+}
+
+bool OTrack::MapTime(ooObj*, ooObj*, const CTimecode& in, CTimecode& out) {
+  out = in;
+  return true;
+}
+
+CTimecode OTrack::SnapTime(CTimecode& out, const CTimecode& in, bool) {
+  out = in;
+  return out;
+}
+
+void OTrack::ConvertToDropFrame() { UpdateTimes(); }
+
+// ---- icon, children and changes below the track --------------------------------------------------
+
+OIcon* OTrack::GetIcon() {
+  OScene* first = GetFirstScene();
+  return first ? first->GetIcon() : nullptr;
+}
+
+bool OTrack::HasIcon() {
+  OScene* first = GetFirstScene();
+  return first && first->HasIcon();
+}
+
+ooObj* OTrack::CreateChild(int32_t classId) {
+  if (classId != kOHighlightPlayClassId) return nullptr;
+  OHighlightStream* highlights = GetHighlightStream();
+  return highlights ? highlights->CreateChild(classId) : nullptr;
+}
+
+void OTrack::DescendantChanged(ooObj* changed, uint32_t id) {
+  OTrackAbstract::DescendantChanged(changed, id);
+  if (changed && changed == GetDependentsList()) return;
+  SetMultiplexed(false);
+}
+
+// ---- listing texts and languages --------------------------------------------------------------------
+
+bool OTrack::GetAudioListingText(int32_t n, MString& text) {
+  if (OAudioStream* stream = GetAudioStream(int16_t(n + 1)))
+    text.Format(u"%d   %s", n, stream->GetLanguage());
+  else
+    text.Format(u"%d   No audio", n);
+  return true;
+}
+
+bool OTrack::GetSubPicListingText(int32_t n, int32_t mask, MString& text) {
+  OSubPicStream* stream = GetSubPicStream(int16_t(n + 1));
+  if (!stream) {
+    text.Format(u"%d   No subpicture", n);
+    return true;
+  }
+  const int32_t mode = stream->GetDisplayMode();
+  if ((mode & mask) == 0 && (mask != 0 || mode != 0)) return false;
+  text.Format(u"%d   %s   %s", n, stream->GetLanguage(), stream->GetDisplayModeText());
+  return true;
+}
+
+void OTrack::CollectSubPicLanguages(MStringList& languages) {
+  ooOrderedList* streams = GetSubPicStreamList();
+  for (int32_t i = 0, count = dmCount(streams); i < count; ++i) {
+    auto* stream = dmAt<OSubPicStream>(streams, i);
+    if (!stream) continue;
+    const MString language = stream->GetLanguage();
+    bool listed = false;
+    for (MString* known = languages.GetHead(); known && !listed; known = languages.GetNext())
+      listed = *known == language;
+    if (!listed) languages.Add(language);
+  }
+}
+
+int32_t OTrack::GetSubPicLanguageCount() {
+  MStringList languages;
+  CollectSubPicLanguages(languages);
+  return languages.GetSize();
+}
+
 // ---- placeholders ------------------------------------------------------------------------------------
 
-int32_t OTrack::GetResolution() { return 2; }
-int32_t OTrack::GetAspectRatio() { return 0; }
-int32_t OTrack::GetFrameType() { return 4; }
-CTimecode OTrack::GetStartTime() { return CTimecode(); }
-CTimecode OTrack::GetEndTime() { return CTimecode(); }
-CTimecode OTrack::GetDataStartTime() { return CTimecode(); }
-CTimecode OTrack::GetVideoOffset() { return CTimecode(); }
-CTimecode OTrack::GetEarliestDataOrigin() { return CTimecode(); }
-ooObj* OTrack::GetVideoData() { return nullptr; }
 bool OTrack::CheckSceneDuration(const CTimecode&) { return false; }
 OColorPalette* OTrack::GetColorPalette() { return nullptr; }
 bool OTrack::SetColorPaletteOfScenes(OColorPalette*) { return false; }
 int32_t OTrack::ValidateDisplayMode(int32_t mode) { return mode; }
-bool OTrack::GetAudioListingText(int32_t, MString&) { return false; }
-bool OTrack::GetSubPicListingText(int32_t, int32_t, MString&) { return false; }
-int32_t OTrack::GetSubPicLanguageCount() { return 0; }
-void OTrack::CollectSubPicLanguages(MStringList&) {}
 bool OTrack::HasDtsAudio() { return false; }
 bool OTrack::HasPlaceHolder() { return false; }
 bool OTrack::IsCompatibleWith(OTrack*) { return false; }
@@ -260,7 +413,6 @@ void OTrack::CollectPGCIds(ooList*) {}
 void OTrack::SaveLanguageSettings() {}
 void OTrack::ApplyLanguageSettings() {}
 OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }
-bool OTrack::GetTrackDuration(CDuration&) { return false; }
 ODataStream* OTrack::GetMainStream() { return nullptr; }
 ooObj* OTrack::GetMainData() { return nullptr; }
 void OTrack::RefreshScenes() {}
@@ -285,11 +437,11 @@ bool OTrack::RemoveSubPicStreamNumber(int32_t) { return false; }
 void OTrack::OnSubPicStreamRemoved(OSubPicStream*) {}
 void OTrack::OnSubPicLanguageChanged(OSubPicStream*) {}
 void OTrack::OnSubPicDisplayModeChanged(OSubPicStream*) {}
-OScene* OTrack::AddSceneAt(const CTimecode&) { return nullptr; }
-OScene* OTrack::CreateScene() { return nullptr; }
-bool OTrack::AddScene(OScene*) { return false; }
-void OTrack::PrepareScene(OScene*) {}
 CTimecode OTrack::SnapSceneTime(const CTimecode& time) { return time; }
+OScene* OTrack::AddSceneAt(const CTimecode&, bool) { return nullptr; }
+OScene* OTrack::CreateScene(const CTimecode&, bool) { return nullptr; }
+bool OTrack::AddScene(OScene*, bool) { return false; }
+bool OTrack::PrepareScene(OScene*, bool) { return false; }
 bool OTrack::CanMoveScene(OScene*, const CTimecode&) { return false; }
 void OTrack::OnSceneAdded(OScene*) {}
 bool OTrack::RemoveScene(OScene*) { return false; }
@@ -307,25 +459,15 @@ OHighlightStream* OTrack::GetHighlightStreamFor(ooObj*) { return nullptr; }
 bool OTrack::IsMultiplexed() { return false; }
 bool OTrack::ValidateMultiplexed(bool multiplexed) { return multiplexed; }
 void OTrack::OnMultiplexedChanged() {}
-bool OTrack::MapTime(ooObj*, ooObj*, const CTimecode&, CTimecode&) { return false; }
 bool OTrack::HasLine21(bool, bool) { return false; }
-CTimecode OTrack::SnapTime(CTimecode&, const CTimecode& in, bool) { return in; }
 void OTrack::UpdateTimes() {}
 void OTrack::UpdateSceneTime(OScene*) {}
-void OTrack::ConvertToDropFrame() {}
-void OTrack::DescendantChanged(ooObj* changed, uint32_t id) {
-  OTrackAbstract::DescendantChanged(changed, id);
-}
 bool OTrack::RemoveChild(ooObj* child) { return OTrackAbstract::RemoveChild(child); }
-CTimecode OTrack::ConvertTime(const CTimecode& time) { return OTrackAbstract::ConvertTime(time); }
-ooObj* OTrack::CreateChild(int32_t classId) { return OTrackAbstract::CreateChild(classId); }
 bool OTrack::CheckValidity(message_action_t target) { return OTrackAbstract::CheckValidity(target); }
 bool OTrack::CheckTree(message_action_t target) { return OTrackAbstract::CheckTree(target); }
 bool OTrack::CheckChildren(message_action_t target) { return OTrackAbstract::CheckChildren(target); }
 void OTrack::NameChanged(const char16_t* oldName) { OTrackAbstract::NameChanged(oldName); }
 int32_t OTrack::GetDataSize() { return OTrackAbstract::GetDataSize(); }
-OIcon* OTrack::GetIcon() { return OTrackAbstract::GetIcon(); }
-bool OTrack::HasIcon() { return OTrackAbstract::HasIcon(); }
 CPropertyObject* OTrack::CreateMaybeObject(uint32_t id) { return OTrackAbstract::CreateMaybeObject(id); }
 bool OTrack::CleanUp(CPropertyEntry* entry, message_action_t where) {
   return OTrackAbstract::CleanUp(entry, where);

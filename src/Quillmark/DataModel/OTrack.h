@@ -61,17 +61,19 @@ class OTrackAbstract : public OElement {
   DM_PERSISTENT_CLASS(OTrackAbstract);
 
  public:
-  // PENDING: Tracks I (sizes in thousands of bytes, bytes, disc space).
+  // The size of the data in thousands of bytes, in bytes, and the disc
+  // space it needs: 0 here (the track kinds answer).
   virtual int32_t GetDataSize();
   virtual uint64_t GetDataBytes();
   virtual uint64_t GetRequiredDiskSpace();
-  // PENDING: Tracks I (the first scene's icon).
+  // The icon that stands for the element in the editors: none here.
   virtual OIcon* GetIcon();
   virtual bool HasIcon();
 
   // Tracks and folders are one kind to a selection.
   int32_t GetKind() override { return kOTrackAbstractClassId; }
-  // PENDING: Tracks I (the enclosing folder takes the removal).
+  // The nearest enclosing folder takes the removal (its RemoveChild);
+  // false outside a folder.
   bool RemoveThisSelf() override;
 };
 
@@ -118,15 +120,26 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // track's.
   int32_t GetSceneIndex(OScene* scene);
 
-  // PENDING: Tracks I (the main data's format and the track's times).
+  // The main data's resolution, aspect ratio (0 4:3, 1 16:9, 2 4:3
+  // pan-scan) and the frame type of its timecode; without main data 2, 0
+  // and 4.
   int32_t GetResolution();
   int32_t GetAspectRatio();
   int32_t GetFrameType();
+  // The main stream's first play: its start in the video, its data's start
+  // time, and its start in the video less its in-point in its data. Each
+  // is 00:00:00:00 at 30 frames a second without a play.
   CTimecode GetStartTime();
-  CTimecode GetEndTime();
   CTimecode GetDataStartTime();
   CTimecode GetVideoOffset();
+  // The main stream's end (00:00:00:00 without a main stream).
+  CTimecode GetEndTime();
+  // The earliest first-play origin of the main, audio and sub-picture
+  // streams (the first found wins a tie); 00:00:00:00 when no stream has
+  // a play.
   CTimecode GetEarliestDataOrigin();
+  // The data of the main stream's first play when the main stream is a
+  // video stream; else null.
   ooObj* GetVideoData();
   // PENDING: Tracks II (scene lengths and the shared palette).
   bool CheckSceneDuration(const CTimecode& duration);
@@ -135,12 +148,21 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // Through ValidateDisplayMode when validating; true when the stored
   // value changed (notified, marked dirty).
   bool SetDisplayMode(int32_t mode, bool validate);
-  // PENDING: Tracks III (display permission, listings and comparisons).
-  int32_t ValidateDisplayMode(int32_t mode);
+  // The line of audio stream n + 1 in a stream chooser: "n   language",
+  // or "n   No audio" without one; true.
   bool GetAudioListingText(int32_t n, MString& text);
+  // The line of sub-picture stream n + 1: "n   language   display mode",
+  // or "n   No subpicture" without one; false, and no text, when the
+  // stream's display mode shares no bit with the mask (a mask of 0 lists
+  // only the streams of display mode 0).
   bool GetSubPicListingText(int32_t n, int32_t mask, MString& text);
+  // The number of distinct sub-picture languages.
   int32_t GetSubPicLanguageCount();
+  // Adds each sub-picture stream's language, in Stream Number order,
+  // unless an equal text is already listed.
   void CollectSubPicLanguages(MStringList& languages);
+  // PENDING: Tracks III (display permission and comparisons).
+  int32_t ValidateDisplayMode(int32_t mode);
   bool HasDtsAudio();
   bool HasPlaceHolder();
   bool IsCompatibleWith(OTrack* other);
@@ -158,9 +180,13 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // PENDING: Tracks III (language defaults).
   virtual void SaveLanguageSettings();
   virtual void ApplyLanguageSettings();
-  // PENDING: Tracks I (the main stream and its data; the kinds answer).
+  // The main video play: none here (the video track answers).
   virtual OVideoPlay* GetMainVideoPlay();
+  // The main stream's span in track time; false without an image stream
+  // as main stream.
   virtual bool GetTrackDuration(CDuration& duration);
+  // The main stream and the data of its first play: none here (each kind
+  // answers with its stream, made when missing).
   virtual ODataStream* GetMainStream();
   virtual ooObj* GetMainData();
   // PENDING: Tracks II (scenes after a change of the main stream).
@@ -170,7 +196,7 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // 16:9 "Only Letterbox", 4:3 pan-scan "Only Panscan").
   // PENDING: Tracks III (the sub-picture streams' display modes follow).
   virtual void OnAspectRatioChanged(int32_t aspectRatio);
-  // PENDING: Tracks I (the video kinds open and close their files).
+  // Nothing here (the video kinds open and close their files).
   virtual void OpenDataFiles();
   virtual void CloseDataFiles();
   // Whether the kind is timed like a video, and whether it plays from
@@ -210,10 +236,10 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual void OnSubPicDisplayModeChanged(OSubPicStream* stream);
 
   // PENDING: Tracks II (scene editing).
-  virtual OScene* AddSceneAt(const CTimecode& time);
-  virtual OScene* CreateScene();
-  virtual bool AddScene(OScene* scene);
-  virtual void PrepareScene(OScene* scene);
+  virtual OScene* AddSceneAt(const CTimecode& time, bool flag);
+  virtual OScene* CreateScene(const CTimecode& time, bool flag);
+  virtual bool AddScene(OScene* scene, bool flag);
+  virtual bool PrepareScene(OScene* scene, bool flag);
   virtual CTimecode SnapSceneTime(const CTimecode& time);
   virtual bool CanMoveScene(OScene* scene, const CTimecode& time);
   virtual void OnSceneAdded(OScene* scene);
@@ -249,9 +275,11 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual bool ValidateMultiplexed(bool multiplexed);
   virtual void OnMultiplexedChanged();
 
-  // PENDING: Tracks I (times and captions).
+  // out = in; true (the video track maps between its streams).
   virtual bool MapTime(ooObj* from, ooObj* to, const CTimecode& in, CTimecode& out);
+  // Whether the plays carry Line21 captions: false here.
   virtual bool HasLine21(bool fieldOne, bool fromFile);
+  // out = in, answered (the video track snaps to its video).
   virtual CTimecode SnapTime(CTimecode& out, const CTimecode& in, bool flag);
 
   // Stories and angles: none here; the video track has them.
@@ -278,23 +306,27 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual void UpdateSceneTime(OScene* scene);
 
   // ---- the face the object layer reaches ------------------------------------------
+  // The kind's main stream (null for a plain track).
   ooObj* GetPictureStream() override;
   // The main data's drop type; 2 without main data.
   int32_t GetDropType() override;
-  // PENDING: Tracks I.
+  // The re-timing pass (UpdateTimes).
   void ConvertToDropFrame() override;
 
   // ---- object base -------------------------------------------------------------------
   // 0 the audio streams, 1 the sub-picture streams (both made when
   // missing), 2 the highlight stream; else null.
   ooObj* GetViewChild(int32_t index, int32_t view) override;
-  // PENDING: Tracks IV (a change below the track clears Multiplexed).
+  // The parent is told; then, unless the report comes from the track's
+  // own dependents list, Multiplexed is cleared.
   void DescendantChanged(ooObj* changed, uint32_t id) override;
   // PENDING: Tracks IV (streams and scenes leave through their lists).
   bool RemoveChild(ooObj* child) override;
-  // PENDING: Tracks I (clamped to the track).
+  // Clamped to the track: a time before GetStartTime gives the start (in
+  // the time's frame type), one after GetEndTime the end.
   CTimecode ConvertTime(const CTimecode& time) override;
-  // PENDING: Tracks IV (highlight plays through the highlight stream).
+  // A highlight play (136) through the highlight stream; null for other
+  // classes and without a highlight stream.
   ooObj* CreateChild(int32_t classId) override;
   // PENDING: Tracks III (checks).
   bool CheckValidity(message_action_t target) override;
@@ -302,8 +334,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool CheckChildren(message_action_t target) override;
   // PENDING: Tracks IV (the multiplex files follow the name).
   void NameChanged(const char16_t* oldName) override;
-  // PENDING: Tracks I.
+  // PENDING: Tracks IV (the VOB's size or the streams' estimates).
   int32_t GetDataSize() override;
+  // The first scene's icon; null and false without a scene.
   OIcon* GetIcon() override;
   bool HasIcon() override;
   // PENDING: Tracks III (properties and commands).

@@ -1,18 +1,26 @@
 // Track streams, image, web, audio, sub-picture and highlight streams:
-// member tables, the plays each kind makes and its stored values.
+// member tables, the plays each kind makes and its stored values; what
+// every track stream checks of its data and plays, and its times.
 #include "OTrackDataStream.h"
 
+#include "OStillTrack.h"
 #include "OTrack.h"
 #include "OTrackPlay.h"
 #include "OVideoPlay.h"
 #include "dmMemberChain.h"
+#include "dmSetters.h"
 #include "dmText.h"
 
+#include "ooDataModelFaces.h"
 #include "ooIterator.h"
+#include "ooObjectCache.h"
+
+#include "PropertyEntry.h"
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -30,7 +38,6 @@ ooClassRegistration OHighlightStream::sClass(kOHighlightStreamClassId, kOTrackDa
                                              "OHighlightStream", "Highlight Stream", OHighlightStream::New);
 
 DM_DEFINE_PERSISTENT(OTrackDataStream, ODataStream, kOTrackDataStreamClassId)
-DM_PROPERTY_PLACEHOLDERS(OTrackDataStream, ODataStream)
 DM_DEFINE_PERSISTENT(OImageStream, OTrackDataStream, kOImageStreamClassId)
 DM_DEFINE_PERSISTENT(OWebStream, OTrackDataStream, kOWebStreamClassId)
 DM_DEFINE_PERSISTENT(OAudioStream, OTrackDataStream, kOAudioStreamClassId)
@@ -51,25 +58,150 @@ CZuzRecordMember* OTrackDataStream::InitMetaClass(CZuzRecordMember* members, uin
 
 OTrack* OTrackDataStream::GetTrack() { return dynamic_cast<OTrack*>(FindParentOfClass(kOTrackClassId)); }
 
-bool OTrackDataStream::SetStreamNumber(int16_t) { return false; }
-OVideoPlay* OTrackDataStream::GetVideoPlay() { return nullptr; }
-bool OTrackDataStream::GetValidDuration(CDuration&) { return false; }
+bool OTrackDataStream::SetStreamNumber(int16_t number) {
+  return dmSetNumber(this, mStreamNumber, ValidateStreamNumber(number), kOStreamNumberId,
+                     [this] { OnStreamNumberChanged(); });
+}
+
 int16_t OTrackDataStream::ValidateStreamNumber(int16_t number) { return number; }
 void OTrackDataStream::OnStreamNumberChanged() {}
 int32_t OTrackDataStream::GetDataSize() { return 0; }
 void OTrackDataStream::UpdateForScene(OScene*) {}
-drop_nondrop_t OTrackDataStream::GetDropType() { return ODataStream::GetDropType(); }
-CTimecode OTrackDataStream::GetDropOrigin() { return ODataStream::GetDropOrigin(); }
-CTimecode OTrackDataStream::ToVideoTime(const CTimecode& time) { return ODataStream::ToVideoTime(time); }
-CTimecode OTrackDataStream::ToTrackTime(const CTimecode& time) { return ODataStream::ToTrackTime(time); }
-bool OTrackDataStream::CheckData(ooObj* data, const CTimecode& time) {
-  return ODataStream::CheckData(data, time);
+
+OVideoPlay* OTrackDataStream::GetVideoPlay() {
+  if (auto* play = dynamic_cast<OVideoPlay*>(FindParentOfClass(kOVideoPlayClassId)))
+    return static_cast<OVideoPlay*>(ooObjectHolder::Hold(play));
+  OTrack* track = GetTrack();
+  OVideoPlay* main = track ? track->GetMainVideoPlay() : nullptr;
+  return main ? static_cast<OVideoPlay*>(ooObjectHolder::Hold(main)) : nullptr;
 }
-bool OTrackDataStream::CheckPlay(OPlayReference* play) { return ODataStream::CheckPlay(play); }
-void OTrackDataStream::PlayAdded(OPlayReference* play) { ODataStream::PlayAdded(play); }
-void OTrackDataStream::PlayRemoved(OPlayReference* play) { ODataStream::PlayRemoved(play); }
-OPlayReference* OTrackDataStream::GetPlayAt(const CTimecode& time) { return ODataStream::GetPlayAt(time); }
-resolution_t OTrackDataStream::GetResolution() { return ODataStream::GetResolution(); }
+
+bool OTrackDataStream::GetValidDuration(CDuration& duration) {
+  if (OVideoPlay* video = GetVideoPlay()) {
+    if (!video->GetData()) return false;
+    duration = video->GetVideoDurationRecord();
+    duration.SetStartTime(video->GetStartTime() + video->GetDataStartTime());
+    return true;
+  }
+  OTrack* track = GetTrack();
+  // The track's span is its main stream's: that stream has no bound of
+  // its own here.
+  if (!track || track->GetMainStream() == this) return false;
+  return track->GetTrackDuration(duration);
+}
+
+// ---- the track's format and times --------------------------------------------------------------
+
+resolution_t OTrackDataStream::GetResolution() {
+  OTrack* track = GetTrack();
+  return track ? resolution_t(track->GetResolution()) : ODataStream::GetResolution();
+}
+
+drop_nondrop_t OTrackDataStream::GetDropType() {
+  OTrack* track = GetTrack();
+  return track ? drop_nondrop_t(track->GetDropType()) : ODataStream::GetDropType();
+}
+
+CTimecode OTrackDataStream::GetDropOrigin() {
+  OTrack* track = GetTrack();
+  return track ? track->GetDataStartTime() : ODataStream::GetDropOrigin();
+}
+
+namespace {
+
+// The story or angle play whose own streams hold the stream, when it has
+// data; null otherwise.
+OPlayReference* EnclosingAlternativePlay(ooObj* stream) {
+  auto* play = dynamic_cast<OPlayReference*>(stream->FindParentOfClass(kOAlternativeVideoPlayClassId));
+  return play && play->GetData() ? play : nullptr;
+}
+
+// From the track's time line to the enclosing play's data: t - S + I + T.
+CTimecode IntoPlayData(OPlayReference* play, const CTimecode& time) {
+  return (time - play->GetStartTimeToVideo()) + play->GetStartTime() + play->GetDataStartTime();
+}
+
+}  // namespace
+
+CTimecode OTrackDataStream::ToVideoTime(const CTimecode& time) {
+  OPlayReference* play = EnclosingAlternativePlay(this);
+  if (!play || time < play->GetStartTimeToVideo()) return time;
+  return IntoPlayData(play, time);
+}
+
+CTimecode OTrackDataStream::ToTrackTime(const CTimecode& time) {
+  OPlayReference* play = EnclosingAlternativePlay(this);
+  if (!play) return time;
+  return ((time + play->GetStartTimeToVideo()) - play->GetStartTime()) - play->GetDataStartTime();
+}
+
+// ---- plays in and out --------------------------------------------------------------------------------
+
+bool OTrackDataStream::CheckData(ooObj* data, CTimecode& time) {
+  if (!ODataStream::CheckData(data, time)) return false;
+  if (OPlayReference* play = EnclosingAlternativePlay(this)) time = IntoPlayData(play, time);
+  OTrack* track = GetTrack();
+  ODataFace* face = ooFaceOf<ODataFace>(data, kODataFileClassId);
+  if (track && face && track->GetResolution() != kResolutionNone &&
+      int32_t(face->GetResolution()) != track->GetResolution()) {
+    CMessageAction::Error(this, u"Resolution type(NTSC/PAL) are different between Track and Data.");
+    return false;
+  }
+  return true;
+}
+
+bool OTrackDataStream::CheckPlay(OPlayReference* play) {
+  if (!ODataStream::CheckPlay(play)) return false;
+  CDuration valid;
+  if (!GetValidDuration(valid)) return true;
+  const CTimecode start = play->GetStartTimeToVideo();
+  if (start < valid.GetStartTime() || start > valid.GetEndTime()) {
+    CMessageAction::Error(nullptr, u"Cannot add data outside the valid video duration.");
+    return false;
+  }
+  return true;
+}
+
+void OTrackDataStream::PlayAdded(OPlayReference* play) {
+  ODataStream::PlayAdded(play);
+  if (OTrack* track = GetTrack()) track->SetMultiplexed(false);
+}
+
+void OTrackDataStream::PlayRemoved(OPlayReference* play) {
+  ODataStream::PlayRemoved(play);
+  if (OTrack* track = GetTrack()) track->SetMultiplexed(false);
+}
+
+OPlayReference* OTrackDataStream::GetPlayAt(const CTimecode& time) {
+  if (FindParentOfClass(kOStillMenuTrackClassId)) return GetFirstPlay();
+  return ODataStream::GetPlayAt(time);
+}
+
+// ---- the Stream Number row --------------------------------------------------------------------------
+
+bool OTrackDataStream::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  if (id != kOStreamNumberId) return ODataStream::GetPropertyValue(entry, id, value);
+  *static_cast<int16_t*>(value) = mStreamNumber;
+  return true;
+}
+
+bool OTrackDataStream::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  if (id != kOStreamNumberId) return ODataStream::SetPropertyValue(entry, id, value);
+  return SetStreamNumber(*static_cast<int16_t*>(value));
+}
+
+bool OTrackDataStream::CanModify(CPropertyEntry* entry, uint32_t id) {
+  return id != kOStreamNumberId && ODataStream::CanModify(entry, id);
+}
+
+bool OTrackDataStream::CanShow(CPropertyEntry* entry, uint32_t id) { return ODataStream::CanShow(entry, id); }
+
+void OTrackDataStream::AddPropertyEntry(CPropertyEntry* group) {
+  ODataStream::AddPropertyEntry(group);
+  if (group) group->AddEntry(this, kOStreamNumberId, PropertyKind("ssht"), false);
+}
+
+void OTrackDataStream::AddEnum(CPropertyEntry* entry) { ODataStream::AddEnum(entry); }
 
 // ---- image and web streams -----------------------------------------------------------------------
 
@@ -78,7 +210,7 @@ CZuzRecordMember* OImageStream::InitMetaClass(CZuzRecordMember* members, uint32_
   return dmFinishMetaClass<OTrackDataStream>(sClass, nullptr, members, classId);
 }
 
-bool OImageStream::GetTrackDuration(CDuration&) { return false; }
+bool OImageStream::GetTrackDuration(CDuration& duration) { return GetValidDuration(duration); }
 
 CZuzRecordMember* OWebStream::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -113,9 +245,7 @@ bool OAudioStream::HasSameLanguage(OAudioStream*) { return false; }
 bool OAudioStream::AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) {
   return OTrackDataStream::AcceptsData(classId, objectId, time);
 }
-bool OAudioStream::CheckData(ooObj* data, const CTimecode& time) {
-  return OTrackDataStream::CheckData(data, time);
-}
+bool OAudioStream::CheckData(ooObj* data, CTimecode& time) { return OTrackDataStream::CheckData(data, time); }
 OPlayReference* OAudioStream::CreatePlay(ooObj* data) { return OTrackDataStream::CreatePlay(data); }
 // The stream moves as one: every play by the distance the play moves, each
 // through its plain start-time store (taken first, as the list re-sorts).
@@ -166,7 +296,14 @@ MString OSubPicStream::GetLanguage() const { return dmReadText(mLanguage); }
 bool OSubPicStream::SetDisplayMode(uint8_t, bool) { return false; }
 uint8_t OSubPicStream::ValidateDisplayMode(uint8_t mode) { return mode; }
 bool OSubPicStream::SetLanguage(const MString&) { return false; }
-MString OSubPicStream::GetDisplayModeText() { return MString(); }
+MString OSubPicStream::GetDisplayModeText() {
+  static constexpr const char16_t* kTexts[] = {
+      u"(Illegal)", u"(Wide)",       u"(Letter)",       u"(Wide & Letter)",
+      u"(Pan)",     u"(Wide & Pan)", u"(Letter & Pan)", u"(Wide & Letter & Pan)"};
+  OTrack* track = GetTrack();
+  if (!track || track->GetAspectRatio() == 0) return MString(u"4:3");
+  return MString(mDisplayMode < std::size(kTexts) ? kTexts[mDisplayMode] : kTexts[0]);
+}
 bool OSubPicStream::IsWideVideo() { return false; }
 bool OSubPicStream::IsPanScanVideo() { return false; }
 bool OSubPicStream::IsLetterboxPermitted() { return false; }
@@ -185,7 +322,7 @@ OPlayReference* OSubPicStream::DropData(int32_t classId, int32_t objectId, const
 bool OSubPicStream::AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) {
   return OTrackDataStream::AcceptsData(classId, objectId, time);
 }
-bool OSubPicStream::CheckData(ooObj* data, const CTimecode& time) {
+bool OSubPicStream::CheckData(ooObj* data, CTimecode& time) {
   return OTrackDataStream::CheckData(data, time);
 }
 bool OSubPicStream::CheckFormat(ooObj* data) { return OTrackDataStream::CheckFormat(data); }

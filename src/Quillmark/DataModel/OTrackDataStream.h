@@ -44,28 +44,47 @@ class OTrackDataStream : public ODataStream {
   int16_t GetStreamNumber() const { return mStreamNumber; }
   // The nearest track above the stream; null when none.
   OTrack* GetTrack();
-  // PENDING: Streams I (the number through its check, notified).
+  // Through ValidateStreamNumber; true when the stored number changed
+  // (OnStreamNumberChanged, notified, marked dirty).
   bool SetStreamNumber(int16_t number);
 
-  // PENDING: Streams I (the bounding play and span, the number's hooks).
+  // The video play that bounds the stream: the story or angle play above
+  // it, else the track's main video play; null when neither; held.
   virtual OVideoPlay* GetVideoPlay();
+  // The span of video time in which plays may start: the bounding play's
+  // span in its data's timecode (false when it has no data); without one
+  // the track's span (false for the track's main stream itself and
+  // outside a track).
   virtual bool GetValidDuration(CDuration& duration);
   virtual int16_t ValidateStreamNumber(int16_t number);
   virtual void OnStreamNumberChanged();
+  // The estimated size of the stream's data in kilobytes: 0 here.
   virtual int32_t GetDataSize();
+  // A scene of the track was added or changed: nothing here.
   virtual void UpdateForScene(OScene* scene);
 
-  // PENDING: Streams I (the track's format, times and checks).
+  // The track's resolution, drop type and data start time; the base's
+  // answers outside a track.
+  resolution_t GetResolution() override;
   drop_nondrop_t GetDropType() override;
   CTimecode GetDropOrigin() override;
+  // Inside a story or angle play with data, from the track's time line to
+  // the play's data (a time before the play stays) and back; else the
+  // time itself.
   CTimecode ToVideoTime(const CTimecode& time) override;
   CTimecode ToTrackTime(const CTimecode& time) override;
-  bool CheckData(ooObj* data, const CTimecode& time) override;
+  // The base's check, then the time moves into an enclosing story or
+  // angle play's data; refused (with an error) when the data's resolution
+  // is not the track's.
+  bool CheckData(ooObj* data, CTimecode& time) override;
+  // The base's check, then a play must start within the valid span (end
+  // included) when there is one, else an error.
   bool CheckPlay(OPlayReference* play) override;
+  // Every play added or removed clears the track's Multiplexed.
   void PlayAdded(OPlayReference* play) override;
   void PlayRemoved(OPlayReference* play) override;
+  // On a still menu track the first play whatever the time.
   OPlayReference* GetPlayAt(const CTimecode& time) override;
-  resolution_t GetResolution() override;
 
  private:
   int16_t mStreamNumber = 0;
@@ -75,7 +94,8 @@ class OImageStream : public OTrackDataStream {
   DM_PERSISTENT_CLASS(OImageStream);
 
  public:
-  // PENDING: Streams I (the span in track time).
+  // The span the stream occupies in track time: its valid span here (the
+  // main video stream answers its own).
   virtual bool GetTrackDuration(CDuration& duration);
 };
 
@@ -105,7 +125,7 @@ class OAudioStream : public OTrackDataStream {
 
   // PENDING: Streams II (audio plays).
   bool AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) override;
-  bool CheckData(ooObj* data, const CTimecode& time) override;
+  bool CheckData(ooObj* data, CTimecode& time) override;
   OPlayReference* CreatePlay(ooObj* data) override;
   void SetPlayStart(OPlayReference* play, const CTimecode& time) override;
   bool CheckPlay(OPlayReference* play) override;
@@ -132,11 +152,13 @@ class OSubPicStream : public OTrackDataStream {
 
   int32_t GetDisplayMode() const { return mDisplayMode; }
   MString GetLanguage() const;
+  // The display mode as a stream chooser shows it: "4:3" on a 4:3 track
+  // (and outside a track), else "(Wide)", "(Wide & Letter)" ...
+  MString GetDisplayModeText();
   // PENDING: Streams III (display mode against the track's video).
   bool SetDisplayMode(uint8_t mode, bool validate);
   uint8_t ValidateDisplayMode(uint8_t mode);
   bool SetLanguage(const MString& language);
-  MString GetDisplayModeText();
   bool IsWideVideo();
   bool IsPanScanVideo();
   bool IsLetterboxPermitted();
@@ -157,7 +179,7 @@ class OSubPicStream : public OTrackDataStream {
   // PENDING: Streams III.
   OPlayReference* DropData(int32_t classId, int32_t objectId, const CTimecode& time) override;
   bool AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) override;
-  bool CheckData(ooObj* data, const CTimecode& time) override;
+  bool CheckData(ooObj* data, CTimecode& time) override;
   bool CheckFormat(ooObj* data) override;
   OPlayReference* CreatePlay(ooObj* data) override;
   bool CheckPlay(OPlayReference* play) override;

@@ -1,16 +1,27 @@
-// Track folders: the Tracks list, its reads and the folder tree walk.
+// Track folders: the Tracks list, its reads, the folder tree walk, the
+// children a folder makes, moves and gives up.
 #include "OTrackGroup.h"
 
 #include "ODVD.h"
+#include "ODefaultTrack.h"
+#include "OStillTrack.h"
+#include "OVideoTrack.h"
 #include "dmKeyedList.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
 
+#include "ooIterator.h"
 #include "ooList.h"
 #include "ooObjectCache.h"
 
+#include "PropertyEntry.h"
 #include "ZuzPersist.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,8 +68,8 @@ void OTrackGroup::RemoveTrack(ooObj* object) {
 OTrackGroup* OTrackGroup::AddFolder(std::u16string_view name) {
   TZuzSwizzler<OTrackGroup> folder(Create());
   if (!folder) return nullptr;
-  folder->SetName(name, true, false);
   AddTrack(folder.Get());
+  folder->SetName(name, true, false);
   return dynamic_cast<OTrackGroup*>(ooObjectHolder::Hold(folder.Get()));
 }
 
@@ -74,9 +85,68 @@ void OTrackGroup::CollectTracks(ooList* tracks) {
   }
 }
 
-bool OTrackGroup::CanRemoveTrack(ooObj*) { return false; }
+void OTrackGroup::MoveInto(ooObj* object) {
+  if (!object || object == this || IsDescendantOf(object)) return;
+  auto* from = dynamic_cast<OTrackGroup*>(object->FindParentOfClass(kOTrackGroupClassId));
+  if (!from || from == this) return;
+  TZuzSwizzler<ooObj> keep(object);
+  if (ooOrderedList* list = from->GetTrackList()) list->Remove(object, false);
+  if (ooOrderedList* list = GetTrackList()) list->Add(object, false);
+}
+
+bool OTrackGroup::CanRemoveTrack(ooObj* track) {
+  if (FindParentOfClass(kOTrackGroupClassId)) return true;
+  return !track || !track->IsInstanceOf(kODefaultTrackClassId);
+}
+
 void OTrackGroup::OnTrackRemoved(ooObj*) {}
-bool OTrackGroup::RemoveChild(ooObj* child) { return OTrackAbstract::RemoveChild(child); }
-ooObj* OTrackGroup::CreateChild(int32_t classId) { return OTrackAbstract::CreateChild(classId); }
-MString OTrackGroup::MakeUniqueName(std::u16string_view name) { return OTrackAbstract::MakeUniqueName(name); }
-void OTrackGroup::AddPropertyEntry(CPropertyEntry* group) { OTrackAbstract::AddPropertyEntry(group); }
+
+bool OTrackGroup::RemoveChild(ooObj* child) {
+  if (!child) return false;
+  if (child->IsInstanceOf(kOTrackClassId)) {
+    if (!CanRemoveTrack(child)) return false;
+    TZuzSwizzler<ooObj> keep(child);
+    RemoveTrack(child);
+    OnTrackRemoved(child);
+    return true;
+  }
+  TZuzSwizzler<OTrackGroup> folder(dynamic_cast<OTrackGroup*>(child));
+  if (!folder) return false;
+  // Taken first, so that each removal cannot disturb the walk.
+  std::vector<TZuzSwizzler<ooObj>> children;
+  std::unique_ptr<ooIterator> walk(folder->NewTrackIterator(nullptr, false, -1));
+  for (ooObj* found = ooIterator::SafeCurrent(walk.get()); found; found = ooIterator::SafeNext(walk.get()))
+    children.emplace_back(found);
+  walk.reset();
+  for (const TZuzSwizzler<ooObj>& next : children) {
+    if (next->Remove()) continue;
+    MString message;
+    message.Format(u"Cannot remove track folder %s because it contains other objects.",
+                   dmNameOf(folder.Get()));
+    CMessageAction::Error(nullptr, message);
+    return false;
+  }
+  RemoveTrack(folder.Get());
+  return true;
+}
+
+ooObj* OTrackGroup::CreateChild(int32_t classId) {
+  static constexpr int32_t kMade[] = {kOTrackGroupClassId, kOVideoTrackClassId, kOStillShowTrackClassId,
+                                      kOStillMenuTrackClassId, kOSlideShowTrackClassId};
+  if (std::find(std::begin(kMade), std::end(kMade), classId) == std::end(kMade)) return nullptr;
+  TZuzSwizzler<ooObj> made(ooObj::CreateHeld(classId));
+  if (!made) return nullptr;
+  AddTrack(made.Get());
+  return ooObjectHolder::Hold(made.Get());
+}
+
+MString OTrackGroup::MakeUniqueName(std::u16string_view name) {
+  const MString current = dmNameOf(this);
+  if (current == MString(u"Tracks")) return current;
+  return OTrackAbstract::MakeUniqueName(name);
+}
+
+void OTrackGroup::AddPropertyEntry(CPropertyEntry* group) {
+  OTrackAbstract::AddPropertyEntry(group);
+  if (group) group->AddEntry(GetTrackList(), kOTrackGroupTracksId, PropertyKind("list"), false);
+}

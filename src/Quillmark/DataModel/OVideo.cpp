@@ -1,11 +1,10 @@
-// Video assets and chapter breaks: member tables and the break list; the
-// video asset's reader, the reading and checking of its file, its icon,
-// start time, bit-rate rules, GOP alignment and property rows.
+// Video assets: the member table, the reader, the reading and checking of
+// a file, the icon, start time, bit-rate rules, GOP alignment and property
+// rows.
 #include "OVideo.h"
 
 #include "DVDLimits.h"
 #include "dmMemberChain.h"
-#include "dmReach.h"
 #include "dmText.h"
 
 #include "OScene.h"
@@ -30,12 +29,8 @@
 #include <vector>
 
 ooClassRegistration OVideo::sClass(kOVideoClassId, kOMpegVideoClassId, "OVideo", "Video", OVideo::New);
-ooClassRegistration OVideoBreak::sClass(kOVideoBreakClassId, kOTimecodeClassId, "OVideoBreak",
-                                        "Chapter Break", OVideoBreak::New);
 
 DM_DEFINE_PERSISTENT(OVideo, OMpegVideo, kOVideoClassId)
-DM_DEFINE_PERSISTENT(OVideoBreak, OTimecode, kOVideoBreakClassId)
-DM_PROPERTY_PLACEHOLDERS(OVideoBreak, OTimecode)
 
 CZuzRecordMember* OVideo::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -61,15 +56,7 @@ OVideo::~OVideo() = default;
 void OVideo::InitNew() {
   OMpegVideo::InitNew();
   mStreamLine21[0] = mStreamLine21[1] = false;
-  if (ooList* breaks =
-          dmPrepareList(this, mChapterBreaks, kooOrderedListClassId, kOVideoBreakClassId, false)) {
-    breaks->SetListClassId(kListDoubleKey);
-    breaks->SetListTag(kOTimecodeTimeId);
-  }
-}
-
-ooOrderedList* OVideo::GetChapterBreakList() {
-  return dmReachPart<ooOrderedList>(this, mChapterBreaks, kooOrderedListClassId);
+  PrepareChapterBreakList();
 }
 
 namespace {
@@ -295,7 +282,7 @@ uint8_t OVideo::ValidatePlaceHolder(uint8_t flag) {
 
 void OVideo::PlaceHolderChanged() {
   OMpegVideo::PlaceHolderChanged();
-  // PENDING: Assets V (the first chapter break placed at the start).
+  PlaceFirstChapterBreak();
   for (const uint32_t id : {kOVideoLine21Switch1Id, kOVideoLine21Switch2Id, kOVideoLine21File1Id,
                             kOVideoLine21File2Id, kOVideoChapterBreaksId, kOVideoBitrateTypeId,
                             kOMpegVideoAverageBitrateId, kOMpegVideoMinimumBitrateId})
@@ -332,9 +319,9 @@ bool OVideo::CheckVideoFile(message_action_t target) {
   if (ooOrderedList* breaks = GetChapterBreakList()) {
     const CTimecode start = GetStartTime();
     for (int32_t i = 0; i < breaks->GetCount(); ++i) {
-      auto* mark = dynamic_cast<OTimecode*>(breaks->GetObjectAt(i));
+      auto* mark = dynamic_cast<OVideoBreak*>(breaks->GetObjectAt(i));
       if (!mark) continue;
-      const CTimecode time = mark->GetTime();
+      const CTimecode time = mark->GetTimecode();
       CTimecode shown = time;
       if (GetDropType() == kDropFrame) time.Nondrop2Drop(start, shown);
       marks.push_back({TimecodeText(shown), time - start});
@@ -398,8 +385,7 @@ bool OVideo::CheckVideoFile(message_action_t target) {
   return ok && found.passed;
 }
 
-template <class Visit>
-bool OVideo::VisitVideoPlays(Visit visit) {
+bool OVideo::VisitVideoPlays(const std::function<bool(OPlayReference*, ODataStream*, OTrack*)>& visit) {
   for (const TZuzSwizzler<CZuzPersistBase>& dependent : TakeDependents()) {
     auto* play = dynamic_cast<OPlayReference*>(dependent.Get());
     if (!play || !play->IsInstanceOf(kOVideoPlayClassId)) continue;
@@ -521,8 +507,7 @@ bool OVideo::SetStartTime(const CTimecode& time, bool adjust) {
   CDuration* record = GetDurationRecord();
   record->SetStartTime(start);
   StoreRecord(*record);
-  // PENDING: Assets V (with adjust, the chapter breaks anchored on the new
-  // start).
+  if (adjust) AnchorChapterBreaks();
   Notify(int32_t(kODataStartTimeId), 0, 0);
   Notify(int32_t(kODataEndTimeId), 0, 0);
   MakeDirty(kODataStartTimeId);
@@ -619,7 +604,6 @@ void OVideo::CollectFiles(CExportFilePathList* list) {
   OMpegVideo::CollectFiles(list);
 }
 
-void OVideo::WriteScript(std::vector<MString>& lines) { OMpegVideo::WriteScript(lines); }
 bool OVideo::SetEncoded(bool) { return false; }
 
 // ---- property rows -----------------------------------------------------------------------------
@@ -777,19 +761,3 @@ bool OVideo::CleanUp(CPropertyEntry* entry, message_action_t where) {
   }
   return OMpegVideo::CleanUp(entry, where);
 }
-
-CZuzRecordMember* OVideoBreak::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  dmMemberChain own;
-  own.Value(kZuzCharDataType, ZUZ_FIELD_OFFSET(OVideoBreak, mScene), kOVideoBreakSceneId, "Scene")
-      .Value(kZuzUnicodeDataType, ZUZ_FIELD_OFFSET(OVideoBreak, mComment), kOVideoBreakCommentId, "Comment");
-  return dmFinishMetaClass<OTimecode>(sClass, own.Take(), members, classId);
-}
-
-bool OVideoBreak::SetScene(bool) { return false; }
-bool OVideoBreak::SetComment(const MString&) { return false; }
-MString OVideoBreak::GetComment() { return dmReadText(mComment); }
-OVideo* OVideoBreak::GetVideo() { return nullptr; }
-CTimecode OVideoBreak::ConvertTime(const CTimecode& time) { return OTimecode::ConvertTime(time); }
-bool OVideoBreak::SetTime(const CTimecode& time) { return OTimecode::SetTime(time); }
-CTimecode OVideoBreak::GetTime() { return OTimecode::GetTime(); }

@@ -1,26 +1,30 @@
-// Video assets:
-// OVideo (95): an MPEG video file (or a place holder for one), with its
-// closed-caption switches and files, bit-rate type, icon time and its
-// chapter breaks (an owned list ordered by time);
-// OVideoBreak (96): a chapter break, which may also be a scene break.
+// Video assets: OVideo (95), an MPEG video file (or a place holder for
+// one), with its closed-caption switches and files, bit-rate type, icon
+// time and its chapter breaks (OVideoBreak, an owned list ordered by time).
 #pragma once
 
 #include "OImage.h"
+#include "OVideoBreak.h"
 
 #include "OTimecode.h"
 
 #include "ZuzIDSwizzler.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 class CExportFilePathList;
+class ooIterator;
+class ooKey;
 class MpegVideoData;
+class ODataStream;
+class OPlayReference;
+class OTrack;
 class ProgressMpegVideoData;
 
 inline constexpr int32_t kOVideoClassId = 95;
-inline constexpr int32_t kOVideoBreakClassId = 96;
 
 inline constexpr uint32_t kOVideoLine21Switch1Id = 0x52C0251E;
 inline constexpr uint32_t kOVideoLine21Switch2Id = 0x52C0251F;
@@ -32,8 +36,6 @@ inline constexpr uint32_t kOVideoChapterBreaksId = 0x20C02526;
 // Sent, never stored: a chapter break was added; one was removed.
 inline constexpr int32_t kOVideoBreakAddedMessage = 0x20C02527;
 inline constexpr int32_t kOVideoBreakRemovedMessage = 0x20C02528;
-inline constexpr uint32_t kOVideoBreakSceneId = 0x52C02580;
-inline constexpr uint32_t kOVideoBreakCommentId = 0xB4C0258A;
 // AlignToGop's modes: the nearer GOP start (the later one on a tie), the
 // one at or before, the one at or after, only a time that is one.
 inline constexpr int32_t kAlignGopNearest = 0;
@@ -54,6 +56,9 @@ class OVideo : public OMpegVideo {
 
   int32_t GetBitrateType() const { return mBitrateType; }
   CTimecode GetIconTime() const { return mIconTime; }
+  // The Chapter Breaks list, made (element class 96, ordered by time) when
+  // a stored asset has none: on the engine thread, which a worker's call
+  // waits for.
   ooOrderedList* GetChapterBreakList();
 
   virtual int32_t ValidateBitrateType(int32_t value) { return value; }
@@ -114,6 +119,9 @@ class OVideo : public OMpegVideo {
   void FileChanged() override;
   MString GetFilePath() override;
   CImage* GetFrameImage(const CTimecode& time) override;
+  // A place holder's encode-list block (OVideoChapters.cpp); nothing for a
+  // real asset. Runs on the export's worker: reads only, under the global
+  // lock, and makes no break list.
   void WriteScript(std::vector<MString>& lines) override;
   bool CheckFileExists(message_action_t target) override;
   bool SetEncoded(bool encoded) override;
@@ -124,6 +132,39 @@ class OVideo : public OMpegVideo {
   void MinimumBitrateChanged() override;
   MString GetMediaFilePath() override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
+
+  // ---- chapter breaks (OVideoChapters.cpp): the times at which the video
+  // still to be encoded must start a GOP; a place holder always has one at
+  // its start ----
+  // A new iterator over the breaks (the caller deletes it).
+  ooIterator* NewChapterBreakIterator(ooKey* key, bool forward, int32_t start);
+  // The break at exactly the time, or null.
+  OVideoBreak* FindBreakAt(const CTimecode& time);
+  // A place holder's break at its start time, made there when missing;
+  // null for a real asset.
+  OVideoBreak* GetFirstChapterBreak();
+  bool IsFirstBreak(OVideoBreak* mark);
+  // A new break at the time (in a drop-frame asset a drop-frame reading
+  // relative to the start, which is converted in place); null, and the new
+  // break let go, when refused.
+  OVideoBreak* AddChapterBreakAt(CTimecode& time);
+  // Added in time order when CanAddChapterBreak agrees: a place holder, at
+  // or after the start, on a time no break holds. Null when refused.
+  OVideoBreak* AddChapterBreak(OVideoBreak* mark);
+  bool CanAddChapterBreak(OVideoBreak* mark);
+  // Removed when CanRemoveChapterBreak agrees: no scene of a track that
+  // plays the asset starts at the break (reported when asked). Null when
+  // refused.
+  OVideoBreak* RemoveChapterBreak(OVideoBreak* mark, bool report);
+  bool CanRemoveChapterBreak(OVideoBreak* mark, bool report);
+  // An empty list gets a break at the start; else the earliest break moves
+  // there.
+  void PlaceFirstChapterBreak();
+  // PlaceFirstChapterBreak unless a break lies at the start already.
+  void EnsureChapterBreakAtStart();
+  // Every break before the start removed (reporting a refusal).
+  void RemoveChapterBreaksBeforeStart();
+  void AnchorChapterBreaks();
 
   // ---- Line 21 (closed captions), per field: whether the multiplex carries
   // them and the caption file that supplies them (OVideoLine21.cpp) ----
@@ -173,8 +214,10 @@ class OVideo : public OMpegVideo {
   // Calls visit (play, its stream, the stream's track) for every video
   // play that refers to the asset (stream and track null when missing);
   // false as soon as a visit answers false.
-  template <class Visit>
-  bool VisitVideoPlays(Visit visit);
+  bool VisitVideoPlays(const std::function<bool(OPlayReference*, ODataStream*, OTrack*)>& visit);
+  // The Chapter Breaks list given its element class and time order (for
+  // InitNew, where the field holds a fresh unshaped list).
+  void PrepareChapterBreakList();
 
   std::unique_ptr<ProgressMpegVideoData> mReader;
   std::recursive_mutex mReaderLock;
@@ -189,30 +232,4 @@ class OVideo : public OMpegVideo {
   int32_t mBitrateType = 0;
   CTimecode mIconTime;
   TZuzIDSwizzler<ooObj> mChapterBreaks;
-};
-
-class OVideoBreak : public OTimecode {
-  DM_PERSISTENT_CLASS(OVideoBreak);
-  DM_PROPERTY_INTERFACE();
-
- public:
-  // PENDING: Assets VI (validated setters).
-  virtual bool SetScene(bool scene);
-  virtual bool SetComment(const MString& text);
-  virtual uint8_t ValidateScene(uint8_t flag) { return flag; }
-  virtual MString ValidateComment(const MString& text) { return text; }
-  virtual void SceneChanged() {}
-  virtual void CommentChanged() {}
-  virtual bool IsScene() { return mScene != 0; }
-  virtual MString GetComment();
-  OVideo* GetVideo();
-
-  // PENDING: Assets VI (non-drop storage, drop-frame display).
-  CTimecode ConvertTime(const CTimecode& time) override;
-  bool SetTime(const CTimecode& time) override;
-  CTimecode GetTime() override;
-
- private:
-  uint8_t mScene = 1;
-  char16_t mComment[256] = {};
 };

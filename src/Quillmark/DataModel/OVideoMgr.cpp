@@ -11,6 +11,8 @@
 #include "dmReach.h"
 #include "ooList.h"
 
+#include "ooList.h"
+
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 

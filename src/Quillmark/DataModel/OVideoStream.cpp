@@ -51,9 +51,7 @@ CZuzRecordMember* OMainVideoStream::InitMetaClass(CZuzRecordMember* members, uin
 }
 
 ooObj* OMainVideoStream::CreateChild(int32_t classId) { return OVideoStream::CreateChild(classId); }
-bool OMainVideoStream::CheckData(ooObj* data, const CTimecode& time) {
-  return OVideoStream::CheckData(data, time);
-}
+bool OMainVideoStream::CheckData(ooObj* data, CTimecode& time) { return OVideoStream::CheckData(data, time); }
 OPlayReference* OMainVideoStream::CreatePlay(ooObj* data) { return OVideoStream::CreatePlay(data); }
 bool OMainVideoStream::CheckPlay(OPlayReference* play) { return OVideoStream::CheckPlay(play); }
 void OMainVideoStream::PlayAdded(OPlayReference* play) { OVideoStream::PlayAdded(play); }

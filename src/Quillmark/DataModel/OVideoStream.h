@@ -42,7 +42,7 @@ class OMainVideoStream : public OVideoStream {
  public:
   // PENDING: Streams V (one play at the asset's own start).
   ooObj* CreateChild(int32_t classId) override;
-  bool CheckData(ooObj* data, const CTimecode& time) override;
+  bool CheckData(ooObj* data, CTimecode& time) override;
   OPlayReference* CreatePlay(ooObj* data) override;
   bool CheckPlay(OPlayReference* play) override;
   void PlayAdded(OPlayReference* play) override;

@@ -141,8 +141,8 @@ void OVideoTrack::OnSubPicLanguageChanged(OSubPicStream* stream) { OTrack::OnSub
 void OVideoTrack::OnSubPicDisplayModeChanged(OSubPicStream* stream) {
   OTrack::OnSubPicDisplayModeChanged(stream);
 }
-OScene* OVideoTrack::AddSceneAt(const CTimecode& time) { return OTrack::AddSceneAt(time); }
-void OVideoTrack::PrepareScene(OScene* scene) { OTrack::PrepareScene(scene); }
+OScene* OVideoTrack::AddSceneAt(const CTimecode& time, bool flag) { return OTrack::AddSceneAt(time, flag); }
+bool OVideoTrack::PrepareScene(OScene* scene, bool flag) { return OTrack::PrepareScene(scene, flag); }
 bool OVideoTrack::CanMoveScene(OScene* scene, const CTimecode& time) {
   return OTrack::CanMoveScene(scene, time);
 }

@@ -118,8 +118,8 @@ class OVideoTrack : public OTrack {
   void OnSubPicStreamRemoved(OSubPicStream* stream) override;
   void OnSubPicLanguageChanged(OSubPicStream* stream) override;
   void OnSubPicDisplayModeChanged(OSubPicStream* stream) override;
-  OScene* AddSceneAt(const CTimecode& time) override;
-  void PrepareScene(OScene* scene) override;
+  OScene* AddSceneAt(const CTimecode& time, bool flag) override;
+  bool PrepareScene(OScene* scene, bool flag) override;
   bool CanMoveScene(OScene* scene, const CTimecode& time) override;
   void OnSceneAdded(OScene* scene) override;
   CTimecode GetSceneTime(OScene* scene) override;

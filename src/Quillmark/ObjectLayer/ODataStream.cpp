@@ -149,7 +149,7 @@ bool ODataStream::CheckFormat(ooObj* data) {
          (dropType == 2 || face->GetDropType() == dropType);
 }
 
-bool ODataStream::CheckData(ooObj* data, const CTimecode& time) {
+bool ODataStream::CheckData(ooObj* data, CTimecode& time) {
   if (!CheckFormat(data)) {
     CMessageAction::Error(nullptr, u"Resolution or Drop type doesn't match");
     return false;

@@ -43,7 +43,8 @@ class ODataStream : public ooOrderedList {
   virtual CTimecode ToTrackTime(const CTimecode& time);
   virtual OPlayReference* DropData(int32_t classId, int32_t objectId, const CTimecode& time);
   virtual bool AcceptsData(int32_t classId, int32_t objectId, CTimecode& time);
-  virtual bool CheckData(ooObj* data, const CTimecode& time);
+  // May move the time; InsertPlay starts the new play at the moved time.
+  virtual bool CheckData(ooObj* data, CTimecode& time);
   virtual bool CheckFormat(ooObj* data);
   virtual void PlaysChanged();
   virtual OPlayReference* CreatePlay(ooObj* data);

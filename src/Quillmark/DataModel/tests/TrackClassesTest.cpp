@@ -269,7 +269,7 @@ TEST_F(TrackClasses, OwnedPartsFindTheirOwnerAfterReopening) {
   EXPECT_EQ(CloseFile(database), 0);
 }
 
-// Scenes at 0, 10 and 20 seconds (added out of order): the look-ups by
+// Scenes at 1, 10 and 20 seconds (added out of order): the look-ups by
 // time, by number and by neighbour, and the streams by their numbers.
 TEST_F(TrackClasses, ATrackFindsItsScenesAndStreams) {
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
@@ -282,7 +282,7 @@ TEST_F(TrackClasses, ATrackFindsItsScenesAndStreams) {
     return CTimecode(0, 0, second, frame, kFrameType30);
   };
   TZuzSwizzler<OScene> middle(dmAddScene(track.Get(), at(10), u"Scn2"));
-  TZuzSwizzler<OScene> first(dmAddScene(track.Get(), at(0), u"Scn1"));
+  TZuzSwizzler<OScene> first(dmAddScene(track.Get(), at(1), u"Scn1"));
   TZuzSwizzler<OScene> last(dmAddScene(track.Get(), at(20), u"Scn3"));
   TZuzSwizzler<OScene> foreign(dmAddScene(other.Get(), at(10), u"Foreign"));
   ASSERT_EQ(track->GetSceneCount(), 3);
@@ -293,9 +293,10 @@ TEST_F(TrackClasses, ATrackFindsItsScenesAndStreams) {
     OScene* before;
     OScene* after;
   } times[] = {
-      {at(0), first.Get(), nullptr, middle.Get()},     {at(9, 29), first.Get(), first.Get(), middle.Get()},
-      {at(10), middle.Get(), first.Get(), last.Get()}, {at(10, 1), middle.Get(), middle.Get(), last.Get()},
-      {at(20), last.Get(), middle.Get(), nullptr},     {at(59), last.Get(), last.Get(), nullptr},
+      {at(0, 29), nullptr, nullptr, first.Get()},          {at(1), first.Get(), nullptr, middle.Get()},
+      {at(9, 29), first.Get(), first.Get(), middle.Get()}, {at(10), middle.Get(), first.Get(), last.Get()},
+      {at(10, 1), middle.Get(), middle.Get(), last.Get()}, {at(20), last.Get(), middle.Get(), nullptr},
+      {at(59), last.Get(), last.Get(), nullptr},
   };
   for (const auto& row : times) {
     const double what = double(row.time);
@@ -328,12 +329,14 @@ TEST_F(TrackClasses, ATrackFindsItsScenesAndStreams) {
 
   TZuzSwizzler<OAudioStream> audio2(dmAddAudioStream(track.Get(), 2));
   TZuzSwizzler<OAudioStream> audio1(dmAddAudioStream(track.Get(), 1));
+  TZuzSwizzler<OAudioStream> audio4(dmAddAudioStream(track.Get(), 4));
   TZuzSwizzler<OSubPicStream> subPicture(dmAddSubPicStream(track.Get(), 1));
   TZuzSwizzler<OAngle> angle(dmAddAngle(track.Get(), 1));
   EXPECT_EQ(track->GetAudioStream(1), audio1.Get());
   EXPECT_EQ(track->GetAudioStream(2), audio2.Get());
   EXPECT_EQ(track->GetAudioStream(3), nullptr);
-  EXPECT_EQ(track->GetAudioStreamCount(), 2);
+  EXPECT_EQ(track->GetAudioStream(4), audio4.Get());
+  EXPECT_EQ(track->GetAudioStreamCount(), 3);
   EXPECT_EQ(track->GetSubPicStream(1), subPicture.Get());
   EXPECT_EQ(track->GetSubPicStream(2), nullptr);
   EXPECT_EQ(track->GetAngle(1), angle.Get());

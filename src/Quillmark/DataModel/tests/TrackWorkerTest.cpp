@@ -1,10 +1,14 @@
 // The tracks' creating getters called from a worker thread: a list a
 // stored track lacks is made on the engine thread, once and silently, and
-// found again after reopening.
+// found again after reopening; the root folder likewise, and a project
+// set up for opening has it before any worker asks.
 #include "dmEngineThreadTest.h"
 #include "dmTestProject.h"
 
 #include "OTrack.h"
+#include "OTrackGroup.h"
+
+#include "dmListReads.h"
 
 #include "ooList.h"
 
@@ -61,4 +65,30 @@ TEST_F(TrackWorkers, AStoredTrackGetsAMissingListOnceAndSilently) {
   EXPECT_EQ(CloseFile(database), 0);
 }
 
+// A project without a root folder: a worker's GetRoot has the engine
+// thread make it (a change on the worker would fail the engine-thread
+// assertion), once. A project set up as the document opens it has its
+// folder before any worker asks.
+TEST_F(TrackWorkers, TheRootFolderIsMadeOnTheEngineThreadOrAtSetUp) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmPrepareDatabase(*database);
+  ASSERT_NE(ODVD::GetDVD(database.Get()), nullptr);
+  const int postedFirst = engine.posted.load();
+  auto* made = dynamic_cast<OTrackGroup*>(FromWorker([&] { return OTrackGroup::GetRoot(database.Get()); }));
+  ASSERT_NE(made, nullptr);
+  EXPECT_GT(engine.posted.load(), postedFirst);
+  EXPECT_EQ(dmNameOf(made), MString(u"Tracks"));
+  EXPECT_EQ(FromWorker([&] { return OTrackGroup::GetRoot(database.Get()); }), made);
+  EXPECT_EQ(OTrackGroup::GetRoot(database.Get()), made);
+  EXPECT_EQ(CloseFile(database), 0);
+
+  database = NewFile();
+  dmPrepareDatabase(*database);
+  ODVD* root = ODVD::PrepareProject(database.Get(), false);
+  ASSERT_NE(root, nullptr);
+  ooObj* prepared = root->GetTracks();
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_EQ(FromWorker([&] { return OTrackGroup::GetRoot(database.Get()); }), prepared);
+  EXPECT_EQ(CloseFile(database), 0);
+}
 }  // namespace

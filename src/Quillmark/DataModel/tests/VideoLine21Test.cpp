@@ -65,8 +65,11 @@ Line21State Line21Of(OVideo* video) {
 }
 
 // Each row starts from a video with both caption files and both switches
-// off, played on a multiplexed video track and still track.
-TEST_F(VideoLine21, SettersNotifyAndOnlySwitchesUnmultiplex) {
+// off, played on a multiplexed video track and still track. A stored change
+// reaches every track that plays the asset (each play reports its data's
+// change up to its track), so both tracks are then no longer multiplexed;
+// an unchanged or refused value leaves them multiplexed.
+TEST_F(VideoLine21, SettersNotifyAndChangesUnmultiplexThePlayingTracks) {
   const std::string longPath = "/caps/" + std::string(250, 'x') + ".scc";  // 260 characters
   const std::string longest = "/caps/" + std::string(245, 'x') + ".scc";   // 255 characters
   constexpr int32_t kCaptionSwitch1 = int32_t(kOVideoLine21Switch1Id);
@@ -80,7 +83,6 @@ TEST_F(VideoLine21, SettersNotifyAndOnlySwitchesUnmultiplex) {
     bool answer;
     Line21State after;
     std::vector<int32_t> sent;
-    bool videoTrackMultiplexed;
     std::vector<std::string> errors;
   };
   const Row rows[] = {
@@ -89,63 +91,49 @@ TEST_F(VideoLine21, SettersNotifyAndOnlySwitchesUnmultiplex) {
        true,
        {1, 0, before.file1, before.file2},
        {kCaptionSwitch1, kCaptionFile1},
-       false,
        {}},
       {"switch 2 on",
        [](OVideo* v) { return v->SetLine21Switch2(1); },
        true,
        {0, 1, before.file1, before.file2},
        {kCaptionSwitch2, kCaptionFile2},
-       false,
        {}},
-      {"switch 1 off while off",
-       [](OVideo* v) { return v->SetLine21Switch1(0); },
-       false,
-       before,
-       {},
-       true,
-       {}},
+      {"switch 1 off while off", [](OVideo* v) { return v->SetLine21Switch1(0); }, false, before, {}, {}},
       {"file 1",
        [](OVideo* v) { return v->SetLine21File1(u"/caps/new.scc"); },
        true,
        {0, 0, "/caps/new.scc", before.file2},
        {kCaptionFile1},
-       true,
        {}},
       {"file 2 emptied",
        [](OVideo* v) { return v->SetLine21File2(u""); },
        true,
        {0, 0, before.file1, ""},
        {kCaptionFile2},
-       true,
        {}},
       {"the same file 1",
        [](OVideo* v) { return v->SetLine21File1(u"/caps/one.scc"); },
        false,
        before,
        {},
-       true,
        {}},
       {"255 characters",
        [&](OVideo* v) { return v->SetLine21File2(MString::FromUtf8(longest)); },
        true,
        {0, 0, before.file1, longest},
        {kCaptionFile2},
-       true,
        {}},
       {"file 1 too long",
        [&](OVideo* v) { return v->SetLine21File1(MString::FromUtf8(longPath)); },
        false,
        before,
        {},
-       true,
        {longPath + " is longer than 255 characters and cannot be stored."}},
       {"file 2 too long",
        [&](OVideo* v) { return v->SetLine21File2(MString::FromUtf8(longPath)); },
        false,
        before,
        {},
-       true,
        {longPath + " is longer than 255 characters and cannot be stored."}},
   };
   for (const Row& row : rows) {
@@ -161,9 +149,8 @@ TEST_F(VideoLine21, SettersNotifyAndOnlySwitchesUnmultiplex) {
     EXPECT_EQ(heard.sent, row.sent);
     EXPECT_EQ(heard.texts, row.errors);
     for (const void* sender : heard.senders) EXPECT_EQ(sender, static_cast<const void*>(video));
-    EXPECT_EQ(videoTrack->IsMultiplexedStored(), row.videoTrackMultiplexed);
-    // Only video plays carry the captions.
-    EXPECT_TRUE(stillTrack->IsMultiplexedStored());
+    EXPECT_EQ(videoTrack->IsMultiplexedStored(), !row.answer);
+    EXPECT_EQ(stillTrack->IsMultiplexedStored(), !row.answer);
   }
 }
 

@@ -177,7 +177,8 @@ TEST_F(StreamTest, FirstPlayWithoutDataCountsAsCompatible) {
   auto other = Stream();
   auto data = Data(0, 0, 100);
   ASSERT_NE(other->InsertPlay(data.Get(), F(0), true, true), nullptr);
-  EXPECT_TRUE(stream->CheckData(data.Get(), F(500)));
+  CTimecode at = F(500);
+  EXPECT_TRUE(stream->CheckData(data.Get(), at));
   EXPECT_TRUE(stream->IsCompatibleWith(other.Get()));
   EXPECT_TRUE(other->IsCompatibleWith(stream.Get()));
   // With data on both first plays the data's own check answers.

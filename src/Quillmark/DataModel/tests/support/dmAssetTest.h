@@ -53,6 +53,17 @@ class dmAssetTest : public dmProjectTest {
     root = database ? ODataGroup::GetRoot(database.Get()) : nullptr;
     return root;
   }
+  // A place holder's span: from 01:00:00:00 for two minutes, in the
+  // resolution's frame type.
+  static void PlaceHolderSpan(OData* data, resolution_t resolution, drop_nondrop_t drop) {
+    const frame_type_t type = resolution == kResolutionPAL ? kFrameType25 : kFrameType30;
+    CDuration span;
+    span.SetResolution(resolution);
+    span.SetDropType(drop);
+    span.SetStartTime(CTimecode(1, 0, 0, 0, type));
+    span.SetDuration(CTimecode(0, 2, 0, 0, type));
+    data->SetDurationRecord(span);
+  }
   // A data file added to the folder.
   ODataFile* Asset(ODataGroup* in) {
     auto* file = Keep(dynamic_cast<ODataFile*>(ooObj::CreateHeld(kODataFileClassId)));

@@ -1,6 +1,6 @@
 // A fixture for the audio assets: new assets of a kind in the root data
 // folder, named and made place holders when asked, an audio play of an
-// asset on a track's audio stream, a place holder's span, the texts of
+// asset on a track's audio stream, the texts of
 // captured messages and of encode-list entries, and a recorder of the rows
 // and choices an asset offers.
 #pragma once
@@ -82,16 +82,6 @@ class dmAudioAssetTest : public dmAssetTest {
     row.SetTag(id);
     object->AddEnum(&row);
     return row.choices;
-  }
-  // A place holder's span: from 01:00:00:00 for two minutes.
-  static void PlaceHolderSpan(OAudio* audio, resolution_t resolution, drop_nondrop_t drop) {
-    const frame_type_t type = resolution == kResolutionPAL ? kFrameType25 : kFrameType30;
-    CDuration span;
-    span.SetResolution(resolution);
-    span.SetDropType(drop);
-    span.SetStartTime(CTimecode(1, 0, 0, 0, type));
-    span.SetDuration(CTimecode(0, 2, 0, 0, type));
-    audio->SetDurationRecord(span);
   }
   // Encode-list entries written one after another.
   static std::string BlockText(const std::vector<MString>& lines) {
