@@ -10,6 +10,8 @@
 #include "dmSetters.h"
 #include "dmReach.h"
 
+#include "ooList.h"
+
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
