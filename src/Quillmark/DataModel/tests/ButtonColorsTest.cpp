@@ -3,6 +3,7 @@
 // for an unchanged value), the quiet copy, the navigation-pack pairs, the
 // rows, and the sets of a highlight surviving commit and reopening.
 #include "dmAssetTest.h"
+#include "dmButtonColorSets.h"
 #include "dmHeardChange.h"
 #include "dmRowRecorder.h"
 #include "dmTrackBuilders.h"
@@ -24,25 +25,6 @@
 
 namespace {
 
-// Background, pattern, emphasis 1, emphasis 2.
-using bcLevels = std::array<int32_t, 4>;
-
-bcLevels bcRead(const OSubPictureLevels* levels) {
-  if (!levels) return {-1, -1, -1, -1};
-  return {levels->GetLevel(0), levels->GetLevel(1), levels->GetLevel(2), levels->GetLevel(3)};
-}
-
-// Selection colour, selection contrast, action colour, action contrast.
-std::array<bcLevels, 4> bcReadSet(OButtonColor* set) {
-  return {bcRead(set->GetSelectionColor()), bcRead(set->GetSelectionContrast()),
-          bcRead(set->GetActionColor()), bcRead(set->GetActionContrast())};
-}
-
-const std::array<bcLevels, 4> kBcButtonDefaults = {bcLevels{8, 7, 6, 5}, bcLevels{7, 13, 13, 13},
-                                                   bcLevels{12, 11, 10, 9}, bcLevels{7, 13, 13, 13}};
-const std::array<bcLevels, 4> kBcClassDefaults = {bcLevels{3, 2, 1, 0}, bcLevels{0, 15, 15, 15},
-                                                  bcLevels{3, 2, 1, 0}, bcLevels{0, 15, 15, 15}};
-
 // The colours and contrasts of a CButtonColor in its storage order.
 std::array<int, 8> bcPacked(const CButtonColor& colors) {
   std::array<int, 8> v{};
@@ -55,13 +37,13 @@ std::array<int, 8> bcPacked(const CButtonColor& colors) {
 struct bcSetter {
   const char* name;
   uint32_t id;
-  int32_t index;  // in bcReadSet's order
-  std::function<bool(OButtonColor*, const bcLevels&)> set;
+  int32_t index;  // in dmReadColorSet's order
+  std::function<bool(OButtonColor*, const dmLevels&)> set;
 };
 
 // A free-standing colour (class 125) or contrast (class 124) holding the
 // values.
-TZuzSwizzler<OSubPictureLevels> bcMake(int32_t classId, const bcLevels& values) {
+TZuzSwizzler<OSubPictureLevels> bcMake(int32_t classId, const dmLevels& values) {
   TZuzSwizzler<OSubPictureLevels> levels(dynamic_cast<OSubPictureLevels*>(ooObj::CreateHeld(classId)));
   for (int32_t i = 0; i < 4; ++i) levels->SetLevel(i, values[size_t(i)]);
   return levels;
@@ -76,18 +58,18 @@ const OContrast& bcContrast(const TZuzSwizzler<OSubPictureLevels>& levels) {
 const std::vector<bcSetter>& bcSetters() {
   static const std::vector<bcSetter> setters = {
       {"selection colour", kOButtonColorSelectionColorId, 0,
-       [](OButtonColor* s, const bcLevels& v) {
+       [](OButtonColor* s, const dmLevels& v) {
          return s->SetSelectionColor(bcColor(bcMake(kOColorClassId, v)));
        }},
       {"selection contrast", kOButtonColorSelectionContrastId, 1,
-       [](OButtonColor* s, const bcLevels& v) {
+       [](OButtonColor* s, const dmLevels& v) {
          return s->SetSelectionContrast(bcContrast(bcMake(kOContrastClassId, v)));
        }},
       {"action colour", kOButtonColorActionColorId, 2,
-       [](OButtonColor* s, const bcLevels& v) {
+       [](OButtonColor* s, const dmLevels& v) {
          return s->SetActionColor(bcColor(bcMake(kOColorClassId, v)));
        }},
-      {"action contrast", kOButtonColorActionContrastId, 3, [](OButtonColor* s, const bcLevels& v) {
+      {"action contrast", kOButtonColorActionContrastId, 3, [](OButtonColor* s, const dmLevels& v) {
          return s->SetActionContrast(bcContrast(bcMake(kOContrastClassId, v)));
        }}};
   return setters;
@@ -128,10 +110,10 @@ TEST_F(ButtonColors, NewSetsTakeTheirDefaultsAndHandThemToTheNavigationPacks) {
   OButtonColor::New(raw);
   auto* bare = dynamic_cast<OButtonColor*>(raw.Get());
   ASSERT_NE(bare, nullptr);
-  EXPECT_EQ(bcReadSet(bare), kBcClassDefaults);
+  EXPECT_EQ(dmReadColorSet(bare), kdmLevelClassDefaults);
 
   TZuzSwizzler<OButtonColor> set(OButtonColor::Create());
-  EXPECT_EQ(bcReadSet(set.Get()), kBcButtonDefaults);
+  EXPECT_EQ(dmReadColorSet(set.Get()), kdmButtonDefaults);
   EXPECT_EQ(set->GetHighlightPlay(), nullptr);
 
   CButtonColor selection;
@@ -151,12 +133,12 @@ TEST_F(ButtonColors, SettersCopyNotifyAndUnmultiplexTheHighlightsTrackEvenWhenNo
   EXPECT_EQ(set->GetHighlightPlay(), play);
   for (const bcSetter& setter : bcSetters()) {
     SCOPED_TRACE(setter.name);
-    for (const bcLevels& values : {bcLevels{4, 12, 14, 2}, bcLevels{4, 12, 14, 2}}) {
+    for (const dmLevels& values : {dmLevels{4, 12, 14, 2}, dmLevels{4, 12, 14, 2}}) {
       ASSERT_TRUE(track->SetMultiplexed(true) || track->IsMultiplexedStored());
       const dmHeardChange heard = dmHearChange(set, [&] { return setter.set(set, values); });
       EXPECT_TRUE(heard.answer);
       EXPECT_EQ(heard.sent, std::vector<int32_t>{int32_t(setter.id)});
-      EXPECT_EQ(bcReadSet(set)[size_t(setter.index)], values);
+      EXPECT_EQ(dmReadColorSet(set)[size_t(setter.index)], values);
       EXPECT_FALSE(track->IsMultiplexedStored());
     }
   }
@@ -183,7 +165,7 @@ TEST_F(ButtonColors, SetsOutsideAHighlightAndCopiesLeaveTheTrackAlone) {
     return true;
   });
   EXPECT_TRUE(copied.sent.empty());
-  EXPECT_EQ(bcReadSet(own), bcReadSet(defaults));
+  EXPECT_EQ(dmReadColorSet(own), dmReadColorSet(defaults));
   EXPECT_TRUE(track->IsMultiplexedStored());
 }
 
@@ -212,19 +194,19 @@ TEST_F(ButtonColors, AHighlightsSetsReadBackOwningTheirParts) {
   OHighlightPlay* play = HighlightOnTrack();
   ASSERT_NE(play, nullptr);
   const int32_t playId = play->GetObjectID();
-  std::vector<std::array<bcLevels, 4>> written;
+  std::vector<std::array<dmLevels, 4>> written;
   for (int32_t group = 0; group < kOHighlightButtonGroups; ++group) {
     OButtonColor* set = play->GetButtonColor(group);
     ASSERT_NE(set, nullptr);
     set->SetSelectionColor(bcColor(bcMake(kOColorClassId, {group, 1, 2, 3})));
     set->SetActionContrast(bcContrast(bcMake(kOContrastClassId, {15, group, 9, 4})));
-    written.push_back(bcReadSet(set));
+    written.push_back(dmReadColorSet(set));
   }
   const auto check = [&](OHighlightPlay* again, const char* when) {
     for (int32_t group = 0; group < kOHighlightButtonGroups; ++group) {
       OButtonColor* set = again->GetButtonColor(group);
       ASSERT_NE(set, nullptr) << when;
-      EXPECT_EQ(bcReadSet(set), written[size_t(group)]) << when << " set " << group;
+      EXPECT_EQ(dmReadColorSet(set), written[size_t(group)]) << when << " set " << group;
       EXPECT_EQ(set->GetParent(), again) << when;
       for (ooObj* part :
            {static_cast<ooObj*>(set->GetSelectionColor()), static_cast<ooObj*>(set->GetSelectionContrast()),
