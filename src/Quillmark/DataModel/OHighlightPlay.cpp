@@ -1,5 +1,5 @@
-// Highlight plays, buttons and button colour sets: member tables, owned
-// parts, the Buttons list and the neighbour links.
+// Highlight plays and buttons: member tables, owned parts, the Buttons
+// list and the neighbour links.
 #include "OHighlightPlay.h"
 
 #include "dmLink.h"
@@ -8,7 +8,6 @@
 
 #include "OIcon.h"
 #include "OPoint.h"
-#include "ORGBColor.h"
 #include "ooList.h"
 
 #include "MRect.h"
@@ -25,15 +24,11 @@ constexpr int16_t kHighlightScreenHeight = 480;
 ooClassRegistration OHighlightPlay::sClass(kOHighlightPlayClassId, kOTrackPlayClassId, "OHighlightPlay",
                                            "Highlight Play", OHighlightPlay::New);
 ooClassRegistration OButton::sClass(kOButtonClassId, kOElementClassId, "OButton", "Button", OButton::New);
-ooClassRegistration OButtonColor::sClass(kOButtonColorClassId, kooObjClassId, "OButtonColor", "Button Color",
-                                         OButtonColor::New);
 
 DM_DEFINE_PERSISTENT(OHighlightPlay, OTrackPlay, kOHighlightPlayClassId)
 DM_PROPERTY_PLACEHOLDERS(OHighlightPlay, OTrackPlay)
 DM_DEFINE_PERSISTENT(OButton, OElement, kOButtonClassId)
 DM_PROPERTY_PLACEHOLDERS(OButton, OElement)
-DM_DEFINE_PERSISTENT(OButtonColor, ooObj, kOButtonColorClassId)
-DM_PROPERTY_PLACEHOLDERS(OButtonColor, ooObj)
 
 OHighlightPlay::OHighlightPlay() = default;
 
@@ -225,36 +220,3 @@ bool OButton::CleanUp(CPropertyEntry* entry, message_action_t where) {
 MString OButton::GetQuickDescription(int32_t kind) { return OElement::GetQuickDescription(kind); }
 void OButton::AddCommands(ooObjectCommands* commands) { OElement::AddCommands(commands); }
 bool OButton::DoCommand(MString& text, int32_t number) { return OElement::DoCommand(text, number); }
-
-CZuzRecordMember* OButtonColor::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  dmMemberChain own;
-  own.Handle(ZUZ_FIELD_OFFSET(OButtonColor, mSelectionColor), kOButtonColorSelectionColorId,
-             "Selection Color", kOColorClassId)
-      .Handle(ZUZ_FIELD_OFFSET(OButtonColor, mSelectionContrast), kOButtonColorSelectionContrastId,
-              "Selection Contrast", kOContrastClassId)
-      .Handle(ZUZ_FIELD_OFFSET(OButtonColor, mActionColor), kOButtonColorActionColorId, "Action Color",
-              kOColorClassId)
-      .Handle(ZUZ_FIELD_OFFSET(OButtonColor, mActionContrast), kOButtonColorActionContrastId,
-              "Action Contrast", kOContrastClassId);
-  return dmFinishMetaClass<ooObj>(sClass, own.Take(), members, classId);
-}
-
-OColor* OButtonColor::GetSelectionColor() {
-  return dmReachPart<OColor>(this, mSelectionColor, kOColorClassId);
-}
-OContrast* OButtonColor::GetSelectionContrast() {
-  return dmReachPart<OContrast>(this, mSelectionContrast, kOContrastClassId);
-}
-OColor* OButtonColor::GetActionColor() { return dmReachPart<OColor>(this, mActionColor, kOColorClassId); }
-OContrast* OButtonColor::GetActionContrast() {
-  return dmReachPart<OContrast>(this, mActionContrast, kOContrastClassId);
-}
-bool OButtonColor::SetSelectionColor(const OColor&) { return false; }
-bool OButtonColor::SetSelectionContrast(const OContrast&) { return false; }
-bool OButtonColor::SetActionColor(const OColor&) { return false; }
-bool OButtonColor::SetActionContrast(const OContrast&) { return false; }
-void OButtonColor::CopyFrom(OButtonColor&) {}
-OHighlightPlay* OButtonColor::GetHighlightPlay() { return nullptr; }
-void OButtonColor::InitNew() { ooObj::InitNew(); }
-void OButtonColor::DeleteContents() { ooObj::DeleteContents(); }

@@ -4,11 +4,11 @@
 // by Button Number), the screen the button areas refer to, the end of the
 // selection period and the forced buttons;
 // OButton (140): a button: its number, one area per button group, its
-// colour set, auto action and its four neighbours;
-// OButtonColor (141): the selection and action colours and contrasts of a
-// button colour set.
+// colour set, auto action and its four neighbours. The button colour sets
+// (OButtonColor) have their own header.
 #pragma once
 
+#include "OButtonColor.h"
 #include "OTrackPlay.h"
 
 #include "OElement.h"
@@ -21,9 +21,6 @@
 #include <cstdint>
 
 class OButton;
-class OButtonColor;
-class OColor;
-class OContrast;
 class OIcon;
 class MRect;
 class ORect;
@@ -34,7 +31,6 @@ class ooObjectCommands;
 class ooOrderedList;
 
 inline constexpr int32_t kOButtonClassId = 140;
-inline constexpr int32_t kOButtonColorClassId = 141;
 inline constexpr int32_t kOHighlightButtonGroups = 3;
 
 inline constexpr uint32_t kOHighlightPlayIconId = 0x20C03530;
@@ -61,11 +57,6 @@ inline constexpr uint32_t kOButtonLeftButtonId = 0x20C036B5;
 inline constexpr uint32_t kOButtonRightButtonId = 0x20C036B6;
 inline constexpr uint32_t kOButtonUpButtonId = 0x20C036B7;
 inline constexpr uint32_t kOButtonDownButtonId = 0x20C036B8;
-
-inline constexpr uint32_t kOButtonColorSelectionColorId = 0x20C03714;
-inline constexpr uint32_t kOButtonColorSelectionContrastId = 0x20C03715;
-inline constexpr uint32_t kOButtonColorActionColorId = 0x20C03716;
-inline constexpr uint32_t kOButtonColorActionContrastId = 0x20C03717;
 
 class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
   DM_PERSISTENT_CLASS(OHighlightPlay);
@@ -205,34 +196,4 @@ class OButton : public OElement {
   TZuzIDSwizzler<ooObj> mRightButton;
   TZuzIDSwizzler<ooObj> mUpButton;
   TZuzIDSwizzler<ooObj> mDownButton;
-};
-
-class OButtonColor : public ooObj {
-  DM_PERSISTENT_CLASS(OButtonColor);
-  DM_PROPERTY_INTERFACE();
-
- public:
-  OColor* GetSelectionColor();
-  OContrast* GetSelectionContrast();
-  OColor* GetActionColor();
-  OContrast* GetActionContrast();
-
-  // PENDING: Plays IV (the colour sets' values).
-  bool SetSelectionColor(const OColor& color);
-  bool SetSelectionContrast(const OContrast& contrast);
-  bool SetActionColor(const OColor& color);
-  bool SetActionContrast(const OContrast& contrast);
-  void CopyFrom(OButtonColor& other);
-  OHighlightPlay* GetHighlightPlay();
-
-  // PENDING: Plays IV (the default colours: selection 8, 7, 6, 5 and 7,
-  // 13, 13, 13; action 12, 11, 10, 9 and 7, 13, 13, 13).
-  void InitNew() override;
-  void DeleteContents() override;
-
- private:
-  TZuzIDSwizzler<ooObj> mSelectionColor;
-  TZuzIDSwizzler<ooObj> mSelectionContrast;
-  TZuzIDSwizzler<ooObj> mActionColor;
-  TZuzIDSwizzler<ooObj> mActionContrast;
 };

@@ -19,6 +19,11 @@ class ooOrderedList;
 inline constexpr int32_t kOTrackLanguageClassId = 217;
 inline constexpr int32_t kOLanguageSettingClassId = 218;
 
+inline constexpr uint32_t kOTrackLanguageAudioStreamsId = 0x20C054C4;
+inline constexpr uint32_t kOTrackLanguageSubPicStreamsId = 0x20C054C5;
+inline constexpr uint32_t kOLanguageSettingLanguageId = 0xB4C05529;
+inline constexpr uint32_t kOLanguageSettingDisplayModeId = 0x52C0552A;
+
 class OTrackLanguage : public ooObj {
   DM_PERSISTENT_CLASS(OTrackLanguage);
   DM_PROPERTY_INTERFACE();
@@ -31,15 +36,23 @@ class OTrackLanguage : public ooObj {
   static OTrackLanguage* Get4By3LanguageSettings(CZuzDatabaseBase* database);
   static OTrackLanguage* Get16By9LanguageSettings(CZuzDatabaseBase* database);
   static OTrackLanguage* Get4By3PanscanLanguageSettings(CZuzDatabaseBase* database);
-  OLanguageSetting* AddAudioStream(std::u16string_view language);
-  bool RemoveAudioStream(std::u16string_view language);
-  OLanguageSetting* AddSubpictureStream(std::u16string_view language);
-  bool RemoveSubpictureStream(std::u16string_view language);
-  void ClearAudioStreams();
-  void ClearSubpictureStreams();
+  // A new setting of the language appended to the list, held.
+  virtual OLanguageSetting* AddAudioStream(std::u16string_view language);
+  // The first setting whose language is the name (same length and
+  // characters) leaves the list for the trash; false when none matches.
+  virtual bool RemoveAudioStream(std::u16string_view language);
+  virtual OLanguageSetting* AddSubpictureStream(std::u16string_view language);
+  virtual bool RemoveSubpictureStream(std::u16string_view language);
+  // Every setting of the list goes to the trash.
+  virtual void ClearAudioStreams();
+  virtual void ClearSubpictureStreams();
   // From the first entry forward; the caller deletes it.
   ooIterator* NewAudioStreamIterator();
   ooIterator* NewSubpictureStreamIterator();
+
+  // Both lists emptied, then each empties its own contents and is let go,
+  // keeping its ID.
+  void DeleteContents() override;
 
  private:
   TZuzIDSwizzler<ooObj> mAudioStreams;
@@ -55,7 +68,8 @@ class OLanguageSetting : public ooObj {
   OLanguageSetting();
   MString GetLanguage() const;
   uint8_t GetDisplayMode() const { return uint8_t(mDisplayMode); }
-  // True when a value was stored.
+  // True when a value was stored: "Not Specified" is never stored over a
+  // language.
   bool SetLanguage(std::u16string_view language);
   bool SetDisplayMode(uint8_t mode);
 

@@ -13,6 +13,8 @@
 
 #include "ooList.h"
 
+#include "ooList.h"
+
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 

@@ -4,6 +4,7 @@
 #include "dmEngineThreadTest.h"
 #include "dmTestProject.h"
 
+#include "OButtonColor.h"
 #include "OColorPalette.h"
 #include "ODefaultInfoDE.h"
 #include "ODefaultSubtitleText.h"
