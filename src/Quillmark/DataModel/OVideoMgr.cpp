@@ -11,10 +11,6 @@
 #include "dmReach.h"
 #include "ooList.h"
 
-#include "ooList.h"
-
-#include "ooList.h"
-
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
