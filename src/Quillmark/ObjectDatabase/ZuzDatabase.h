@@ -419,6 +419,9 @@ class CZuzDatabaseBase : public CZuzParent,
   // Gives the unused rest of every class's run back (a commit does,
   // before it writes anything).
   void EndClassRuns();
+  // Whether places were handed out that no commit has settled: runs kept
+  // for one class's records, or records spilled before the commit.
+  bool HasUnsettledPlaces() const { return m_spilled || !m_classRuns.empty(); }
   // A free place of `size` bytes before `mark`, taken out of the free
   // space; 0 when there is none.
   virtual uint32_t FindSpaceBefore(uint32_t size, uint32_t mark);

@@ -1,6 +1,7 @@
 // The integrity check: walking the catalogue and the index trees.
 #include "ZuzIntegrity.h"
 
+#include "ZuzBlobValue.h"
 #include "ZuzClass.h"
 #include "ZuzCodePage.h"
 #include "ZuzCollection.h"
@@ -15,6 +16,7 @@
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
+#include "ZuzSetValue.h"
 #include "ZuzSubclass.h"
 #include "ZuzTypedNode.h"
 #include "ZuzTypes.h"
@@ -59,6 +61,7 @@ bool IsIDLeaf(CZuzCollection& leaf) {
 // purge makes room for them, and set back at the end.
 class CZuzRecordCheck;
 class CZuzKeyDigests;
+class CZuzPlaceNotes;
 
 struct ZuzUsedSpace : std::deque<EZuzFreeListEntry> {
   std::deque<uint64_t> idMarks;
@@ -66,6 +69,8 @@ struct ZuzUsedSpace : std::deque<EZuzFreeListEntry> {
   CZuzRecordCheck* records = nullptr;
   // Sums what the typed key indexes hold and what their objects make.
   CZuzKeyDigests* digests = nullptr;
+  // Notes what records keep outside themselves.
+  CZuzPlaceNotes* places = nullptr;
 
   ZuzUsedSpace() = default;
   ZuzUsedSpace(const ZuzUsedSpace&) = delete;
@@ -192,10 +197,108 @@ class CZuzKeyDigests {
   uint32_t m_coveringClass = 0;
 };
 
+// The extent a place of `size` bytes takes: places are handed out in
+// multiples of 8.
+EZuzFreeListEntry PlaceExtent(uint32_t mark, uint32_t size) {
+  return {mark, uint32_t(std::min<uint64_t>((uint64_t(size) + 7) & ~uint64_t(7), UINT32_MAX - mark))};
+}
+
 void NoteUsed(CZuzDatabaseBase& database, CZuzPersistBase& record, ZuzUsedSpace* used) {
   if (used && record.GetMark() != 0)
-    used->push_back({record.GetMark(), record.GetRecordSize(database.GetReadFormat())});
+    used->push_back(PlaceExtent(record.GetMark(), record.GetRecordSize(database.GetReadFormat())));
 }
+
+// Notes the inner nodes above a leaf that the walk has not noted yet. The
+// leaves come in their order, so each inner node is met above a run of
+// them: `noted` holds, by height, the node noted last (its mark, or its
+// address while it has none).
+void NoteAncestors(CZuzDatabaseBase& database, CZuzCollection& leaf, ZuzUsedSpace& used,
+                   std::vector<uint64_t>& noted) {
+  size_t height = 0;
+  for (CZuzCollection* node = leaf.GetParentNode(); node; node = node->GetParentNode(), ++height) {
+    const uint64_t identity = node->GetMark() != 0 ? uint64_t(node->GetMark())
+                                                   : uint64_t(reinterpret_cast<uintptr_t>(node)) << 1 | 1;
+    if (height < noted.size() && noted[height] == identity) return;
+    if (height >= noted.size()) noted.resize(height + 1);
+    noted[height] = identity;
+    NoteUsed(database, *node, &used);
+  }
+}
+
+// What records keep in the file outside themselves: the bytes of their
+// blobs, and their sets' trees, every node of them and every object their
+// leaves own (attributes of a dynamic object), each with what it keeps in
+// turn. A set's tree is read node by node (a loop or a tree too deep is
+// refused as it is read); sets inside objects of sets go no deeper than
+// kMostNestedSets.
+class CZuzPlaceNotes final : public IZuzPlaceVisitor {
+ public:
+  CZuzPlaceNotes(CZuzDatabaseBase& database, ZuzUsedSpace& used, std::vector<std::string>& problems)
+      : m_database(database), m_used(used), m_problems(problems) {}
+
+  // Notes what the object's record keeps outside itself; `what` names
+  // the index the object was found in.
+  void Note(CZuzPersistBase& object, const std::string& what) {
+    CZuzRecordMember* members = object.GetMembers();
+    if (!members || object.GetMark() == 0) return;
+    const TZuzValueGuard<const std::string*> naming(m_what, &what);
+    const TZuzValueGuard<int32_t> named(m_object, m_depth == 0 ? object.GetObjectID() : m_object);
+    members->VisitPlaces(&object, m_database.GetReadFormat(), *this);
+  }
+
+  // Notes every node of the tree under `root`, and every object its leaves
+  // own; `what` names the tree.
+  void NoteTree(CZuzCollection& root, const std::string& what) {
+    const TZuzValueGuard<const std::string*> naming(m_what, &what);
+    root.Each(this, &NoteEach, nullptr, true);
+  }
+
+  void VisitBlob(const CZuzBlobValue& blob) override {
+    if (blob.GetMark() != 0 && blob.GetLength() != 0)
+      m_used.push_back(PlaceExtent(blob.GetMark(), blob.GetLength()));
+  }
+
+  void VisitSet(CZuzSetValue& set) override {
+    if (m_depth >= kMostNestedSets) {
+      m_problems.push_back(Named() + ": holds sets nested more than " + std::to_string(kMostNestedSets) +
+                           " deep");
+      return;
+    }
+    const TZuzValueGuard<int32_t> deeper(m_depth, m_depth + 1);
+    try {
+      const CZuzClassFocus elements(set.GetElementClass());
+      const CZuzTagFocus order(set.GetOrder());
+      const CZuzDatabaseFocus within(&m_database);
+      TZuzSwizzler<CZuzCollection> root;
+      set.GetRoot(root, false);
+      if (root) root->Each(this, &NoteEach, nullptr, true);
+    } catch (const CZuzException& error) {
+      m_problems.push_back(Named() + ": the tree of its set (tag " + Hex(set.GetMemberTag()) +
+                           ") cannot be read (" + Described(error) + ")");
+    }
+  }
+
+ private:
+  static constexpr int32_t kMostNestedSets = 8;
+
+  // A node of a tree, or an object one of its leaves owns.
+  static int32_t NoteEach(void* context, CZuzPersistBase* object, void*) {
+    auto& self = *static_cast<CZuzPlaceNotes*>(context);
+    NoteUsed(self.m_database, *object, &self.m_used);
+    if (!object->AsNode()) self.Note(*object, *self.m_what);
+    return 0;
+  }
+
+  // The object whose record (or a set inside it) the walk is in.
+  std::string Named() const { return *m_what + (m_object ? ": object " + std::to_string(m_object) : ""); }
+
+  CZuzDatabaseBase& m_database;
+  ZuzUsedSpace& m_used;
+  std::vector<std::string>& m_problems;
+  const std::string* m_what = nullptr;
+  int32_t m_object = 0;
+  int32_t m_depth = 0;
+};
 
 // A record read by its class's members and written again gives the bytes
 // stored, member by member: a stored text length past its member's room, a
@@ -304,6 +407,7 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
     }
     NoteUsed(database, *object, used);
     if (!used) continue;
+    if (used->places) used->places->Note(*object, what);
     used->idMarks.push_back(uint64_t(uint32_t(id)) << 32 | object->GetMark());
     if (owning && used->digests) used->digests->AddObject(*object);
     if (!used->records) continue;
@@ -407,6 +511,7 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
                          const CZuzTagList* order = nullptr, SIndexDigest* digest = nullptr,
                          bool noteLeaves = true) {
   std::vector<int32_t> keyIDs;
+  std::vector<uint64_t> ancestors;
   bool typedOnly = true;
   // More leaves than the file could hold mean a loop through nodes read anew.
   const size_t mostLeaves = size_t(database.GetLength()) / 16 + 16;
@@ -445,7 +550,10 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
         return -1;
       }
     }
-    if (noteLeaves) NoteUsed(database, *leaf, used);
+    if (noteLeaves && used) {
+      NoteUsed(database, *leaf, used);
+      NoteAncestors(database, *leaf, *used, ancestors);
+    }
     entries += count;
     if (used) used->CountAgainstBudget();
     TZuzSwizzler<CZuzCollection> next;
@@ -495,6 +603,43 @@ void CheckHighestID(CZuzDatabaseBase& database, CZuzCollection& root, const std:
                        std::to_string(database.GetNextObjectID()));
 }
 
+// Every byte of the file past its header is free or in use: records,
+// nodes and blobs, each extent rounded up to the 8 bytes places are handed
+// out in. Space that neither holds was lost to the file: a link, a mark or
+// a count that led to it is damaged. Both lists are in mark order. Only a
+// database with nothing waiting to be written or freed is seen whole, and
+// only when nothing else was found.
+void CheckAccounted(CZuzDatabaseBase& database, const ZuzUsedSpace& used,
+                    const std::vector<EZuzFreeListEntry>& free, std::vector<std::string>& problems) {
+  const CZuzFormat* format = database.GetReadFormat();
+  uint64_t reached = format ? format->GetHeaderSize() : 256;
+  uint64_t lostBytes = 0, firstLost = 0, firstLength = 0;
+  size_t places = 0;
+  const auto lose = [&](uint64_t to) {
+    if (to <= reached) return;
+    if (places++ == 0) {
+      firstLost = reached;
+      firstLength = to - reached;
+    }
+    lostBytes += to - reached;
+  };
+  auto record = used.begin();
+  auto extent = free.begin();
+  while (record != used.end() || extent != free.end()) {
+    const bool takeRecord = extent == free.end() || (record != used.end() && record->mark < extent->mark);
+    const EZuzFreeListEntry& next = takeRecord ? *record++ : *extent++;
+    lose(next.mark);
+    reached = std::max<uint64_t>(reached, uint64_t(next.mark) + next.length);
+  }
+  lose(database.GetLength());
+  if (places == 0) return;
+  std::string line = "the file: the " + std::to_string(firstLength) + " bytes at mark " +
+                     std::to_string(firstLost) + " are neither free nor in use";
+  if (places > 1)
+    line += " (" + std::to_string(lostBytes) + " bytes in " + std::to_string(places) + " places in all)";
+  problems.push_back(std::move(line));
+}
+
 // The free list: a tree like the others, whose extents lie past the header
 // and inside the file, at multiples of 8, in rising order with gaps between
 // them (freed neighbours merge), and, in the full check, over no record.
@@ -503,8 +648,9 @@ void CheckFreeList(CZuzDatabaseBase& database, ZuzUsedSpace* used, std::vector<s
   try {
     TZuzSwizzler<CZuzCollection> root;
     database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
-    if (!root) return;
-    if (CountLeafEntries(database, 0, *root, what, problems, used) < 0) return;
+    // A file that never freed anything has none, and its records are laid
+    // out all the same.
+    if (root && CountLeafEntries(database, 0, *root, what, problems, used) < 0) return;
     struct SWalk {
       uint64_t length;
       uint64_t end = 256;
@@ -550,6 +696,9 @@ void CheckFreeList(CZuzDatabaseBase& database, ZuzUsedSpace* used, std::vector<s
         return;
       }
     }
+    // What else was found damaged leaves space unaccounted for as well.
+    if (problems.empty() && !database.HasPendingWork() && !database.HasUnsettledPlaces())
+      CheckAccounted(database, *used, walk.extents, problems);
   } catch (const CZuzException& error) {
     problems.push_back(what + ": cannot be read (" + Described(error) + ")");
   }
@@ -625,11 +774,14 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
   ZuzUsedSpace* used = full ? &usedSpace : nullptr;
   std::unique_ptr<CZuzRecordCheck> records;
   std::unique_ptr<CZuzKeyDigests> digests;
+  std::unique_ptr<CZuzPlaceNotes> places;
   if (full) {
     records = std::make_unique<CZuzRecordCheck>(database);
     usedSpace.records = records.get();
     digests = std::make_unique<CZuzKeyDigests>(database);
     usedSpace.digests = digests.get();
+    places = std::make_unique<CZuzPlaceNotes>(database, usedSpace, problems);
+    usedSpace.places = places.get();
   }
   try {
     TZuzSwizzler<CZuzCollection> catalogue;
@@ -665,6 +817,7 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
           if (node->GetRecord(n).HasSubclasses()) {
             TZuzSwizzler<CZuzCollection> list;
             node->LoadSubclasses(list, n, false);
+            if (places && list) places->NoteTree(*list, "class " + Hex(uint32_t(id)) + " subclass list");
             std::vector<uint32_t> subclasses;
             CZuzSubclass::GetEntries(list.Get(), subclasses);
             for (const uint32_t subclass : subclasses) listed.emplace_back(uint32_t(id), subclass);
