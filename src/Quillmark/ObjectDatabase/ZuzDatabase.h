@@ -596,9 +596,10 @@ class CZuzDatabaseBase : public CZuzParent,
   // it answers, so a commit that fails and rolls back keeps them. No
   // committed structure refers to that space: a crash before the next
   // commit leaves the committed contents as they were (with the unused
-  // bytes at the file's end), and a revert cuts the file back. Nothing
-  // while committing, under a save to a new name, or on a read-only or
-  // damaged file. Answers how many objects went.
+  // bytes at the file's end), and a revert or a close without a commit
+  // cuts the file back. Nothing while committing, while closing, under a
+  // save to a new name, or on a read-only or damaged file. Answers how
+  // many objects went.
   int32_t Spill();
   void Hold(CZuzSwizzlerBase& holder) override { holder.AssignObject(this); }
 
@@ -746,6 +747,8 @@ class CZuzDatabaseBase : public CZuzParent,
   // file's length before it did: no spill writes below it.
   bool m_spilled = false;
   uint32_t m_spillFloor = 0;
+  // While a close drops what was not committed: nothing spills.
+  bool m_closingBody = false;
   // The places reserved for new objects of one class and not yet given
   // to any, [next, end), and how many bytes of the class's records were
   // placed since the runs last ended. A revert or a close forgets them:
