@@ -8,6 +8,7 @@
 #include "ZuzDatabase.h"
 #include "ZuzError.h"
 #include "ZuzFocus.h"
+#include "ZuzFormat.h"
 #include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
 #include "ZuzKey.h"
@@ -116,6 +117,24 @@ uint32_t TypedLeafClassOf(CZuzDatabaseBase& database, const EZuzClassIndex& slot
   return ZuzIsTypedNodeClass(leafClass) ? leafClass : 0;
 }
 
+// The slot of class `owner` whose index serves slot k of the class record,
+// as an add finds it: an inherited slot serves through its owner's slot
+// of the same kind and order. -1 when none does, or its index is being
+// rebuilt.
+int16_t ZuzServingSlot(CZuzDatabaseBase& database, const TZuzSwizzler<CZuzClass>& node, int32_t record,
+                       int16_t k, uint32_t owner) {
+  const EZuzClassIndex& slot = node->GetRecord(record).indices[k];
+  const bool own = owner == uint32_t(node->GetRecord(record).id);
+  TZuzSwizzler<CZuzClass> ownerNode = node;
+  int32_t ownerRecord = record;
+  if (!own) CZuzClass::FindEntry(ownerNode, &database, owner, ownerRecord, nullptr);
+  if (!ownerNode) return -1;
+  const int16_t served = own ? ownerNode->FindIndexOfSlot(ownerRecord, k)
+                             : ownerNode->FindIndex(ownerRecord, slot.GetIndexClass(), slot.order);
+  if (served < 0 || ownerNode->GetRecord(ownerRecord).indices[served].IsRebuilding()) return -1;
+  return served;
+}
+
 struct SIndexDigest {
   uint64_t entries = 0;
   uint64_t records = 0;
@@ -178,15 +197,8 @@ class CZuzKeyDigests {
       const uint32_t leafClass = TypedLeafClassOf(m_database, slot);
       if (slot.ownerID == 0 || leafClass == 0) continue;
       const uint32_t owner = uint32_t(slot.ownerID);
-      TZuzSwizzler<CZuzClass> ownerNode = node;
-      int32_t ownerRecord = record;
-      if (owner != classID) CZuzClass::FindEntry(ownerNode, &m_database, owner, ownerRecord, nullptr);
-      if (!ownerNode) continue;
-      const int16_t served = owner == classID
-                                 ? ownerNode->FindIndexOfSlot(ownerRecord, k)
-                                 : ownerNode->FindIndex(ownerRecord, slot.GetIndexClass(), slot.order);
-      if (served < 0 || ownerNode->GetRecord(ownerRecord).indices[served].IsRebuilding()) continue;
-      out.push_back({leafClass, slot.order.GetTag(0), &Index(owner, served)});
+      const int16_t served = ZuzServingSlot(m_database, node, record, k, owner);
+      if (served >= 0) out.push_back({leafClass, slot.order.GetTag(0), &Index(owner, served)});
     }
   }
 
@@ -309,6 +321,8 @@ class CZuzPlaceNotes final : public IZuzPlaceVisitor {
 class CZuzRecordCheck {
  public:
   explicit CZuzRecordCheck(CZuzDatabaseBase& database) : m_database(database) {
+    const CZuzFormat* format = database.GetReadFormat();
+    m_oldNumbering = format && format->GetVersion() < kZuzFirstCurrentFormat;
     m_scratch.SetReadFormat(database.GetReadFormat());
     m_scratch.SetWriteFormat(database.GetReadFormat());
     m_scratch.SetBlobHold(true);
@@ -347,7 +361,7 @@ class CZuzRecordCheck {
       if (end > size || end > made.size())
         return Named(*member) + " ends at byte " + std::to_string(end) + " of a record of " +
                std::to_string(size);
-      if (std::memcmp(m_stored.data() + from, made.data() + from, end - from) != 0)
+      if (!Translated(*member) && std::memcmp(m_stored.data() + from, made.data() + from, end - from) != 0)
         return Named(*member) + " holds a value its kind or length does not allow";
       from = end;
     }
@@ -357,12 +371,20 @@ class CZuzRecordCheck {
  private:
   static constexpr uint32_t kFlagWordSize = 2;
 
+  // Class IDs and member tags read from a file of an older format are
+  // translated into the current numbering, and written as they are: what
+  // the member makes of them is not what the file holds.
+  bool Translated(const CZuzMember& member) const {
+    return m_oldNumbering && (member.GetKind() == kZuzClassIDDataType || member.GetKind() == kZuzTagDataType);
+  }
+
   static std::string Named(const CZuzMember& member) {
     return "member '" + std::string(member.GetLabel() ? member.GetLabel() : "") + "' (tag " +
            Hex(member.GetTag()) + ")";
   }
 
   CZuzDatabaseBase& m_database;
+  bool m_oldNumbering = false;
   CZuzMemoryStream m_scratch;
   std::vector<uint8_t> m_stored;
   std::vector<uint32_t> m_ends;
@@ -606,9 +628,12 @@ void CheckHighestID(CZuzDatabaseBase& database, CZuzCollection& root, const std:
 // Every byte of the file past its header is free or in use: records,
 // nodes and blobs, each extent rounded up to the 8 bytes places are handed
 // out in. Space that neither holds was lost to the file: a link, a mark or
-// a count that led to it is damaged. Both lists are in mark order. Only a
-// database with nothing waiting to be written or freed is seen whole, and
-// only when nothing else was found.
+// a count that led to it is damaged. Both lists are in mark order. Past
+// the last place the file may hold what a transaction never committed
+// wrote (spilled, or written back as buffers went, before a crash or a
+// close without a commit): that end is not counted. Only a database with
+// nothing waiting to be written or freed is seen whole, and only when
+// nothing else was found.
 void CheckAccounted(CZuzDatabaseBase& database, const ZuzUsedSpace& used,
                     const std::vector<EZuzFreeListEntry>& free, std::vector<std::string>& problems) {
   const CZuzFormat* format = database.GetReadFormat();
@@ -631,7 +656,6 @@ void CheckAccounted(CZuzDatabaseBase& database, const ZuzUsedSpace& used,
     lose(next.mark);
     reached = std::max<uint64_t>(reached, uint64_t(next.mark) + next.length);
   }
-  lose(database.GetLength());
   if (places == 0) return;
   std::string line = "the file: the " + std::to_string(firstLength) + " bytes at mark " +
                      std::to_string(firstLost) + " are neither free nor in use";
@@ -704,8 +728,46 @@ void CheckFreeList(CZuzDatabaseBase& database, ZuzUsedSpace* used, std::vector<s
   }
 }
 
+// What an index holds, compared once every class record is known: the
+// objects of its own class, of its class and every subclass, or of the
+// classes whose slots it serves (subclasses that keep an index of their
+// own for the same order leave it).
+struct SIndexCount {
+  std::string what;
+  int64_t entries = 0;
+  int32_t shallow = 0;
+  int32_t deep = 0;
+  std::pair<uint32_t, int16_t> index;
+};
+
+// The objects of the classes whose slots each index serves, by owner and slot.
+using ZuzServedCounts = std::map<std::pair<uint32_t, int16_t>, int64_t>;
+
+void CountServed(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzServedCounts& served) {
+  const TZuzSwizzler<CZuzClass> held(&node);
+  const EZuzClassEntry& record = node.GetRecord(n);
+  for (int16_t k = 0; k < record.indexCount && k < kZuzMaxIndexSlots; ++k) {
+    const uint32_t owner = uint32_t(record.indices[k].ownerID != 0 ? record.indices[k].ownerID : record.id);
+    const int16_t slot = ZuzServingSlot(database, held, n, k, owner);
+    if (slot >= 0) served[{owner, slot}] += record.objectCount;
+  }
+}
+
+void CompareCounts(const std::vector<SIndexCount>& counts, const ZuzServedCounts& served,
+                   std::vector<std::string>& problems) {
+  for (const SIndexCount& index : counts) {
+    const auto found = served.find(index.index);
+    if (index.entries == index.shallow || index.entries == index.deep ||
+        (found != served.end() && index.entries == found->second))
+      continue;
+    problems.push_back(index.what + ": holds " + std::to_string(index.entries) +
+                       " objects, the class counts " + std::to_string(index.shallow) + " (" +
+                       std::to_string(index.deep) + " with its subclasses)");
+  }
+}
+
 void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzUsedSpace* used,
-                std::vector<std::string>& problems) {
+                std::vector<std::string>& problems, std::vector<SIndexCount>& counts) {
   const bool full = used != nullptr;
   EZuzClassEntry& record = node.GetRecord(n);
   const std::string name = "class " + Hex(uint32_t(record.id));
@@ -755,9 +817,7 @@ void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzUsedS
       } else if (digest) {
         digest->summed = true;
       }
-      if (entries >= 0 && entries != shallow && entries != deep)
-        problems.push_back(what + ": holds " + std::to_string(entries) + " objects, the class counts " +
-                           std::to_string(shallow) + " (" + std::to_string(deep) + " with its subclasses)");
+      if (entries >= 0) counts.push_back({what, entries, shallow, deep, {uint32_t(record.id), k}});
     } catch (const CZuzException& error) {
       problems.push_back(what + ": cannot be read (" + Described(error) + ")");
     }
@@ -790,6 +850,8 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
     std::set<uint32_t> known;
     std::vector<std::pair<uint32_t, uint32_t>> listed;  // (class, subclass)
     std::vector<std::pair<uint32_t, uint32_t>> owners;  // (class, owner of an index it uses)
+    std::vector<SIndexCount> counts;
+    ZuzServedCounts served;
     if (catalogue) {
       // The catalogue is a tree of class records in class order.
       if (CountLeafEntries(database, 0, *catalogue, "the class catalogue", problems, used) < 0)
@@ -826,13 +888,15 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
           for (int16_t k = 0; k < record.indexCount && k < kZuzMaxIndexSlots; ++k)
             if (record.indices[k].ownerID != 0 && record.indices[k].ownerID != id)
               owners.emplace_back(uint32_t(id), uint32_t(record.indices[k].ownerID));
-          CheckClass(database, *node, n, used, problems);
+          CountServed(database, *node, n, served);
+          CheckClass(database, *node, n, used, problems, counts);
         }
         held.push_back(leaf);
         TZuzSwizzler<CZuzCollection> next;
         leaf->GetNextLeaf(next);
         leaf = std::move(next);
       }
+      CompareCounts(counts, served, problems);
       if (digests)
         digests->ForEachDisagreeing(
             [&](const SIndexDigest& index) { CheckKeysOneByOne(database, index, usedSpace, problems); });

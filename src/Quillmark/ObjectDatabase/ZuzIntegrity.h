@@ -4,7 +4,8 @@
 // entries than they can hold, or whose leaves hold another number of entries
 // than its root counts; a catalogue whose classes are out of order or
 // number otherwise than the header says; an index of a class that holds
-// another number of objects than the class counts, or an object ID the
+// another number of objects than the class counts (alone, with its
+// subclasses, or the classes whose slots it serves), or an object ID the
 // header's next ID has not reached, or that sorts by a tag the class (when
 // the program knows it) has no member for; a class that no class lists as
 // its subclass, a subclass or an index owner without a record; a free list

@@ -107,6 +107,47 @@ TEST_F(Integrity, AnIndexThatLostEntriesIsReported) {
   }
 }
 
+// A subclass of TestBase that keeps none of its indexes: its objects are
+// TestBase's by class, but not in TestBase's Number and Flag indexes.
+constexpr uint32_t kBareClassID = 0x7A1;
+
+class CBareObject : public CZuzTestBase {
+ public:
+  uint32_t GetClassID() const override { return kBareClassID; }
+};
+
+void MakeBare(CZuzSwizzlerBase& result) { result.AssignObject(new CBareObject()); }
+
+void RegisterBareClass() {
+  if (CZuzMetaClassBase::FindByID(kBareClassID)) return;
+  static CZuzRecordMember* table = nullptr;
+  static CZuzMetaClassHolder meta;
+  meta.Set(new CZuzMetaClassATL(kBareClassID, kTestBaseClassID, "Bare", &table, MakeBare, nullptr, nullptr,
+                                false));
+  ZuzBuildTestTable(kBareClassID);
+}
+
+// An index holds the objects of the classes whose slots it serves: of its
+// own class and of each subclass that keeps it, not those of a subclass
+// that does not. Such a file is whole, to the full check and to the quick
+// check an open runs.
+TEST_F(Integrity, AnIndexSomeSubclassesDoNotKeepIsWhole) {
+  RegisterBareClass();
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    AddObjects(*database, 300, 1);
+    for (int32_t n = 0; n < 7; ++n) {
+      TZuzSwizzler<CZuzTestObject> bare = CZuzTestBase::Make(kBareClassID, 9000 + n);
+      database->AddObject(*bare, false, nullptr);
+    }
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    EXPECT_EQ(Joined(ZuzCheckIntegrity(*database)), "");
+    database->Close(0);
+  }
+  EXPECT_EQ(Joined(CheckReopened()), "");
+  EXPECT_EQ(Joined(CheckReopened(false)), "");
+}
+
 // Writes a file of 500 objects whose TestDerived class record counts 7
 // objects more than its indexes hold.
 void WriteFileWithAWrongClassCount(const std::u16string& path) {
