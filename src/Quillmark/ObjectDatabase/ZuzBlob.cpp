@@ -426,6 +426,10 @@ bool CZuzBlobMember::Relocate(void* object, CZuzRelatedDatabase* database, bool 
   return HasField() && Field(object).Relocate(AsDatabase(database), force, move);
 }
 
+void CZuzBlobMember::VisitPlaces(void* object, const CZuzFormat*, IZuzPlaceVisitor& visitor) const {
+  if (HasField()) visitor.VisitBlob(Field(object));
+}
+
 void CZuzBlobMember::Read(void* object, CZuzStream& stream, void*) const {
   if (HasField()) {
     Field(object).Read(stream);
@@ -524,6 +528,9 @@ class CBlobPartMember : public CZuzComplexMember {
   }
   bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move, void*) const override {
     return m_part == kMarkPart && Blob(object).Relocate(AsDatabase(database), force, move);
+  }
+  void VisitPlaces(void* object, const CZuzFormat*, IZuzPlaceVisitor& visitor) const override {
+    if (m_part == kMarkPart) visitor.VisitBlob(Blob(object));
   }
   void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject*) const override {
     if (m_part == kMarkPart) Blob(object).AllocateFileSpace(AsDatabase(database));

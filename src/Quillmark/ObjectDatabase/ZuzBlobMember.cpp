@@ -180,6 +180,10 @@ bool CZuzBlobTextMember::Relocate(void* object, CZuzRelatedDatabase* database, b
   return HasField() && Field(object).Relocate(dynamic_cast<CZuzDatabaseBase*>(database), force, move);
 }
 
+void CZuzBlobTextMember::VisitPlaces(void* object, const CZuzFormat*, IZuzPlaceVisitor& visitor) const {
+  if (HasField()) visitor.VisitBlob(Field(object));
+}
+
 void CZuzBlobTextMember::OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const {
   if (HasField()) Field(object).AllocateFileSpace(dynamic_cast<CZuzDatabaseBase*>(database));
   CZuzMember::OnAdd(object, database, owner);

@@ -43,6 +43,7 @@ class CZuzBlobTextMember : public CZuzMember {
   // The block's file place, purging and pinning, as for the blob member.
   bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
                 void* context) const override;
+  void VisitPlaces(void* object, const CZuzFormat* format, IZuzPlaceVisitor& visitor) const override;
   void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;
   void OnRemove(void* object, CZuzRelatedObject* owner, CZuzRelatedDatabase* database) const override;
   bool Revert(void* object) const override;

@@ -597,8 +597,8 @@ CZuzDatabaseBase* CZuzDatabaseBase::GetTargetDatabase(uint32_t classID) {
 
 int32_t CZuzDatabaseBase::Spill() {
   CZuzTransaction* work = m_transaction.Get();
-  if (!work || work->IsBusy() || m_committing || m_secondStream || !m_stream || !IsOpen() || IsReadOnly() ||
-      IsDamaged())
+  if (!work || work->IsBusy() || m_committing || m_closingBody || m_secondStream || !m_stream || !IsOpen() ||
+      IsReadOnly() || IsDamaged())
     return 0;
   CZuzContainerStream& stream = *m_stream;
   if (!m_spilled) {

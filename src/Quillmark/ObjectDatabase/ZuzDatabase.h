@@ -419,6 +419,9 @@ class CZuzDatabaseBase : public CZuzParent,
   // Gives the unused rest of every class's run back (a commit does,
   // before it writes anything).
   void EndClassRuns();
+  // Whether places were handed out that no commit has settled: runs kept
+  // for one class's records, or records spilled before the commit.
+  bool HasUnsettledPlaces() const { return m_spilled || !m_classRuns.empty(); }
   // A free place of `size` bytes before `mark`, taken out of the free
   // space; 0 when there is none.
   virtual uint32_t FindSpaceBefore(uint32_t size, uint32_t mark);
@@ -593,9 +596,10 @@ class CZuzDatabaseBase : public CZuzParent,
   // it answers, so a commit that fails and rolls back keeps them. No
   // committed structure refers to that space: a crash before the next
   // commit leaves the committed contents as they were (with the unused
-  // bytes at the file's end), and a revert cuts the file back. Nothing
-  // while committing, under a save to a new name, or on a read-only or
-  // damaged file. Answers how many objects went.
+  // bytes at the file's end), and a revert or a close without a commit
+  // cuts the file back. Nothing while committing, while closing, under a
+  // save to a new name, or on a read-only or damaged file. Answers how
+  // many objects went.
   int32_t Spill();
   void Hold(CZuzSwizzlerBase& holder) override { holder.AssignObject(this); }
 
@@ -743,6 +747,8 @@ class CZuzDatabaseBase : public CZuzParent,
   // file's length before it did: no spill writes below it.
   bool m_spilled = false;
   uint32_t m_spillFloor = 0;
+  // While a close drops what was not committed: nothing spills.
+  bool m_closingBody = false;
   // The places reserved for new objects of one class and not yet given
   // to any, [next, end), and how many bytes of the class's records were
   // placed since the runs last ended. A revert or a close forgets them:

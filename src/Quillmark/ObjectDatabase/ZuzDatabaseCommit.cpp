@@ -362,6 +362,7 @@ void CZuzDatabaseBase::CloseBodySteps() {
   m_pendingFreeSpace = CountChores(kZuzChoreFreeSpace);
   if (!m_keepObjects) {
     if (m_catalogueRoot.GetRoot()) {
+      const TZuzValueGuard<bool> closing(m_closingBody, true);
       ZuzSetPurgeGoal(ZuzGetBytesInUse(), 1);
       int32_t need = ZuzGetBudget();
       Purge(&need);
@@ -377,5 +378,14 @@ void CZuzDatabaseBase::CloseBodySteps() {
     m_transaction.Clear();
     m_dirtyCount = 0;
   }
+  // What the transaction spilled lies beyond the committed contents: left
+  // there, a later commit would place records after it, and no place
+  // would ever hold it again. A file that cannot be cut keeps it, as after
+  // a crash.
+  try {
+    if (m_spilled && m_stream && m_stream->IsOpen() && !m_stream->IsReadOnly() &&
+        m_spillFloor < m_stream->GetPhysicalLength())
+      m_stream->SetLength(m_spillFloor, true);
+  } catch (const CZuzException&) {}
   Reset();
 }

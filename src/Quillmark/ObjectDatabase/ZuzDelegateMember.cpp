@@ -67,6 +67,11 @@ bool CZuzDelegateMember::Relocate(void* object, CZuzRelatedDatabase* database, b
   return m_target->Relocate(object, database, force, move, context);
 }
 
+void CZuzDelegateMember::VisitPlaces(void* object, const CZuzFormat* format,
+                                     IZuzPlaceVisitor& visitor) const {
+  m_target->VisitPlaces(object, format, visitor);
+}
+
 void CZuzDelegateMember::Read(void* object, CZuzStream& stream, void* context) const {
   m_target->Read(object, stream, context);
 }
@@ -187,6 +192,10 @@ bool CZuzFormatMember::Relocate(void* object, CZuzRelatedDatabase* database, boo
                                 void* context) const {
   if (!database) return false;
   return Select(database->GetWriteFormat()).Relocate(object, database, force, move, context);
+}
+
+void CZuzFormatMember::VisitPlaces(void* object, const CZuzFormat* format, IZuzPlaceVisitor& visitor) const {
+  Select(format).VisitPlaces(object, format, visitor);
 }
 
 void CZuzFormatMember::Read(void* object, CZuzStream& stream, void* context) const {

@@ -46,6 +46,7 @@ class CZuzDelegateMember : public CZuzComplexMember {
   bool SetValue(void* object, uint8_t type, const void* value) const override;
   bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
                 void* context) const override;
+  void VisitPlaces(void* object, const CZuzFormat* format, IZuzPlaceVisitor& visitor) const override;
   void Read(void* object, CZuzStream& stream, void* context) const override;
   void Write(const void* object, CZuzStream& stream) const override;
   bool LookUp(void* object, CZuzRelatedObject* target, CZuzRelatedObject* owner) const override;
@@ -88,6 +89,7 @@ class CZuzFormatMember : public CZuzDelegateMember {
   uint32_t GetSize(const void* object, const CZuzFormat* format) const override;
   bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
                 void* context) const override;
+  void VisitPlaces(void* object, const CZuzFormat* format, IZuzPlaceVisitor& visitor) const override;
   void Read(void* object, CZuzStream& stream, void* context) const override;
   void Write(const void* object, CZuzStream& stream) const override;
   void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;

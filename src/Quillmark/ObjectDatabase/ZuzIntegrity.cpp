@@ -1,12 +1,14 @@
 // The integrity check: walking the catalogue and the index trees.
 #include "ZuzIntegrity.h"
 
+#include "ZuzBlobValue.h"
 #include "ZuzClass.h"
 #include "ZuzCodePage.h"
 #include "ZuzCollection.h"
 #include "ZuzDatabase.h"
 #include "ZuzError.h"
 #include "ZuzFocus.h"
+#include "ZuzFormat.h"
 #include "ZuzFreeSpace.h"
 #include "ZuzIDIndex.h"
 #include "ZuzKey.h"
@@ -15,6 +17,7 @@
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
+#include "ZuzSetValue.h"
 #include "ZuzSubclass.h"
 #include "ZuzTypedNode.h"
 #include "ZuzTypes.h"
@@ -59,6 +62,7 @@ bool IsIDLeaf(CZuzCollection& leaf) {
 // purge makes room for them, and set back at the end.
 class CZuzRecordCheck;
 class CZuzKeyDigests;
+class CZuzPlaceNotes;
 
 struct ZuzUsedSpace : std::deque<EZuzFreeListEntry> {
   std::deque<uint64_t> idMarks;
@@ -66,6 +70,8 @@ struct ZuzUsedSpace : std::deque<EZuzFreeListEntry> {
   CZuzRecordCheck* records = nullptr;
   // Sums what the typed key indexes hold and what their objects make.
   CZuzKeyDigests* digests = nullptr;
+  // Notes what records keep outside themselves.
+  CZuzPlaceNotes* places = nullptr;
 
   ZuzUsedSpace() = default;
   ZuzUsedSpace(const ZuzUsedSpace&) = delete;
@@ -109,6 +115,24 @@ uint32_t TypedLeafClassOf(CZuzDatabaseBase& database, const EZuzClassIndex& slot
   if (slot.GetIndexClass() & kZuzSelfFilledIndexBit) return 0;
   const uint32_t leafClass = CZuzCollection::LeafClassOf(&database, slot.GetIndexClass());
   return ZuzIsTypedNodeClass(leafClass) ? leafClass : 0;
+}
+
+// The slot of class `owner` whose index serves slot k of the class record,
+// as an add finds it: an inherited slot serves through its owner's slot
+// of the same kind and order. -1 when none does, or its index is being
+// rebuilt.
+int16_t ZuzServingSlot(CZuzDatabaseBase& database, const TZuzSwizzler<CZuzClass>& node, int32_t record,
+                       int16_t k, uint32_t owner) {
+  const EZuzClassIndex& slot = node->GetRecord(record).indices[k];
+  const bool own = owner == uint32_t(node->GetRecord(record).id);
+  TZuzSwizzler<CZuzClass> ownerNode = node;
+  int32_t ownerRecord = record;
+  if (!own) CZuzClass::FindEntry(ownerNode, &database, owner, ownerRecord, nullptr);
+  if (!ownerNode) return -1;
+  const int16_t served = own ? ownerNode->FindIndexOfSlot(ownerRecord, k)
+                             : ownerNode->FindIndex(ownerRecord, slot.GetIndexClass(), slot.order);
+  if (served < 0 || ownerNode->GetRecord(ownerRecord).indices[served].IsRebuilding()) return -1;
+  return served;
 }
 
 struct SIndexDigest {
@@ -173,15 +197,8 @@ class CZuzKeyDigests {
       const uint32_t leafClass = TypedLeafClassOf(m_database, slot);
       if (slot.ownerID == 0 || leafClass == 0) continue;
       const uint32_t owner = uint32_t(slot.ownerID);
-      TZuzSwizzler<CZuzClass> ownerNode = node;
-      int32_t ownerRecord = record;
-      if (owner != classID) CZuzClass::FindEntry(ownerNode, &m_database, owner, ownerRecord, nullptr);
-      if (!ownerNode) continue;
-      const int16_t served = owner == classID
-                                 ? ownerNode->FindIndexOfSlot(ownerRecord, k)
-                                 : ownerNode->FindIndex(ownerRecord, slot.GetIndexClass(), slot.order);
-      if (served < 0 || ownerNode->GetRecord(ownerRecord).indices[served].IsRebuilding()) continue;
-      out.push_back({leafClass, slot.order.GetTag(0), &Index(owner, served)});
+      const int16_t served = ZuzServingSlot(m_database, node, record, k, owner);
+      if (served >= 0) out.push_back({leafClass, slot.order.GetTag(0), &Index(owner, served)});
     }
   }
 
@@ -192,10 +209,108 @@ class CZuzKeyDigests {
   uint32_t m_coveringClass = 0;
 };
 
+// The extent a place of `size` bytes takes: places are handed out in
+// multiples of 8.
+EZuzFreeListEntry PlaceExtent(uint32_t mark, uint32_t size) {
+  return {mark, uint32_t(std::min<uint64_t>((uint64_t(size) + 7) & ~uint64_t(7), UINT32_MAX - mark))};
+}
+
 void NoteUsed(CZuzDatabaseBase& database, CZuzPersistBase& record, ZuzUsedSpace* used) {
   if (used && record.GetMark() != 0)
-    used->push_back({record.GetMark(), record.GetRecordSize(database.GetReadFormat())});
+    used->push_back(PlaceExtent(record.GetMark(), record.GetRecordSize(database.GetReadFormat())));
 }
+
+// Notes the inner nodes above a leaf that the walk has not noted yet. The
+// leaves come in their order, so each inner node is met above a run of
+// them: `noted` holds, by height, the node noted last (its mark, or its
+// address while it has none).
+void NoteAncestors(CZuzDatabaseBase& database, CZuzCollection& leaf, ZuzUsedSpace& used,
+                   std::vector<uint64_t>& noted) {
+  size_t height = 0;
+  for (CZuzCollection* node = leaf.GetParentNode(); node; node = node->GetParentNode(), ++height) {
+    const uint64_t identity = node->GetMark() != 0 ? uint64_t(node->GetMark())
+                                                   : uint64_t(reinterpret_cast<uintptr_t>(node)) << 1 | 1;
+    if (height < noted.size() && noted[height] == identity) return;
+    if (height >= noted.size()) noted.resize(height + 1);
+    noted[height] = identity;
+    NoteUsed(database, *node, &used);
+  }
+}
+
+// What records keep in the file outside themselves: the bytes of their
+// blobs, and their sets' trees, every node of them and every object their
+// leaves own (attributes of a dynamic object), each with what it keeps in
+// turn. A set's tree is read node by node (a loop or a tree too deep is
+// refused as it is read); sets inside objects of sets go no deeper than
+// kMostNestedSets.
+class CZuzPlaceNotes final : public IZuzPlaceVisitor {
+ public:
+  CZuzPlaceNotes(CZuzDatabaseBase& database, ZuzUsedSpace& used, std::vector<std::string>& problems)
+      : m_database(database), m_used(used), m_problems(problems) {}
+
+  // Notes what the object's record keeps outside itself; `what` names
+  // the index the object was found in.
+  void Note(CZuzPersistBase& object, const std::string& what) {
+    CZuzRecordMember* members = object.GetMembers();
+    if (!members || object.GetMark() == 0) return;
+    const TZuzValueGuard<const std::string*> naming(m_what, &what);
+    const TZuzValueGuard<int32_t> named(m_object, m_depth == 0 ? object.GetObjectID() : m_object);
+    members->VisitPlaces(&object, m_database.GetReadFormat(), *this);
+  }
+
+  // Notes every node of the tree under `root`, and every object its leaves
+  // own; `what` names the tree.
+  void NoteTree(CZuzCollection& root, const std::string& what) {
+    const TZuzValueGuard<const std::string*> naming(m_what, &what);
+    root.Each(this, &NoteEach, nullptr, true);
+  }
+
+  void VisitBlob(const CZuzBlobValue& blob) override {
+    if (blob.GetMark() != 0 && blob.GetLength() != 0)
+      m_used.push_back(PlaceExtent(blob.GetMark(), blob.GetLength()));
+  }
+
+  void VisitSet(CZuzSetValue& set) override {
+    if (m_depth >= kMostNestedSets) {
+      m_problems.push_back(Named() + ": holds sets nested more than " + std::to_string(kMostNestedSets) +
+                           " deep");
+      return;
+    }
+    const TZuzValueGuard<int32_t> deeper(m_depth, m_depth + 1);
+    try {
+      const CZuzClassFocus elements(set.GetElementClass());
+      const CZuzTagFocus order(set.GetOrder());
+      const CZuzDatabaseFocus within(&m_database);
+      TZuzSwizzler<CZuzCollection> root;
+      set.GetRoot(root, false);
+      if (root) root->Each(this, &NoteEach, nullptr, true);
+    } catch (const CZuzException& error) {
+      m_problems.push_back(Named() + ": the tree of its set (tag " + Hex(set.GetMemberTag()) +
+                           ") cannot be read (" + Described(error) + ")");
+    }
+  }
+
+ private:
+  static constexpr int32_t kMostNestedSets = 8;
+
+  // A node of a tree, or an object one of its leaves owns.
+  static int32_t NoteEach(void* context, CZuzPersistBase* object, void*) {
+    auto& self = *static_cast<CZuzPlaceNotes*>(context);
+    NoteUsed(self.m_database, *object, &self.m_used);
+    if (!object->AsNode()) self.Note(*object, *self.m_what);
+    return 0;
+  }
+
+  // The object whose record (or a set inside it) the walk is in.
+  std::string Named() const { return *m_what + (m_object ? ": object " + std::to_string(m_object) : ""); }
+
+  CZuzDatabaseBase& m_database;
+  ZuzUsedSpace& m_used;
+  std::vector<std::string>& m_problems;
+  const std::string* m_what = nullptr;
+  int32_t m_object = 0;
+  int32_t m_depth = 0;
+};
 
 // A record read by its class's members and written again gives the bytes
 // stored, member by member: a stored text length past its member's room, a
@@ -206,6 +321,8 @@ void NoteUsed(CZuzDatabaseBase& database, CZuzPersistBase& record, ZuzUsedSpace*
 class CZuzRecordCheck {
  public:
   explicit CZuzRecordCheck(CZuzDatabaseBase& database) : m_database(database) {
+    const CZuzFormat* format = database.GetReadFormat();
+    m_oldNumbering = format && format->GetVersion() < kZuzFirstCurrentFormat;
     m_scratch.SetReadFormat(database.GetReadFormat());
     m_scratch.SetWriteFormat(database.GetReadFormat());
     m_scratch.SetBlobHold(true);
@@ -244,7 +361,7 @@ class CZuzRecordCheck {
       if (end > size || end > made.size())
         return Named(*member) + " ends at byte " + std::to_string(end) + " of a record of " +
                std::to_string(size);
-      if (std::memcmp(m_stored.data() + from, made.data() + from, end - from) != 0)
+      if (!Translated(*member) && std::memcmp(m_stored.data() + from, made.data() + from, end - from) != 0)
         return Named(*member) + " holds a value its kind or length does not allow";
       from = end;
     }
@@ -254,12 +371,20 @@ class CZuzRecordCheck {
  private:
   static constexpr uint32_t kFlagWordSize = 2;
 
+  // Class IDs and member tags read from a file of an older format are
+  // translated into the current numbering, and written as they are: what
+  // the member makes of them is not what the file holds.
+  bool Translated(const CZuzMember& member) const {
+    return m_oldNumbering && (member.GetKind() == kZuzClassIDDataType || member.GetKind() == kZuzTagDataType);
+  }
+
   static std::string Named(const CZuzMember& member) {
     return "member '" + std::string(member.GetLabel() ? member.GetLabel() : "") + "' (tag " +
            Hex(member.GetTag()) + ")";
   }
 
   CZuzDatabaseBase& m_database;
+  bool m_oldNumbering = false;
   CZuzMemoryStream m_scratch;
   std::vector<uint8_t> m_stored;
   std::vector<uint32_t> m_ends;
@@ -304,6 +429,7 @@ bool CheckIDLeaf(CZuzDatabaseBase& database, uint32_t classID, CZuzCollection& l
     }
     NoteUsed(database, *object, used);
     if (!used) continue;
+    if (used->places) used->places->Note(*object, what);
     used->idMarks.push_back(uint64_t(uint32_t(id)) << 32 | object->GetMark());
     if (owning && used->digests) used->digests->AddObject(*object);
     if (!used->records) continue;
@@ -407,6 +533,7 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
                          const CZuzTagList* order = nullptr, SIndexDigest* digest = nullptr,
                          bool noteLeaves = true) {
   std::vector<int32_t> keyIDs;
+  std::vector<uint64_t> ancestors;
   bool typedOnly = true;
   // More leaves than the file could hold mean a loop through nodes read anew.
   const size_t mostLeaves = size_t(database.GetLength()) / 16 + 16;
@@ -445,7 +572,10 @@ int64_t CountLeafEntries(CZuzDatabaseBase& database, uint32_t classID, CZuzColle
         return -1;
       }
     }
-    if (noteLeaves) NoteUsed(database, *leaf, used);
+    if (noteLeaves && used) {
+      NoteUsed(database, *leaf, used);
+      NoteAncestors(database, *leaf, *used, ancestors);
+    }
     entries += count;
     if (used) used->CountAgainstBudget();
     TZuzSwizzler<CZuzCollection> next;
@@ -495,6 +625,45 @@ void CheckHighestID(CZuzDatabaseBase& database, CZuzCollection& root, const std:
                        std::to_string(database.GetNextObjectID()));
 }
 
+// Every byte of the file past its header is free or in use: records,
+// nodes and blobs, each extent rounded up to the 8 bytes places are handed
+// out in. Space that neither holds was lost to the file: a link, a mark or
+// a count that led to it is damaged. Both lists are in mark order. Past
+// the last place the file may hold what a transaction never committed
+// wrote (spilled, or written back as buffers went, before a crash or a
+// close without a commit): that end is not counted. Only a database with
+// nothing waiting to be written or freed is seen whole, and only when
+// nothing else was found.
+void CheckAccounted(CZuzDatabaseBase& database, const ZuzUsedSpace& used,
+                    const std::vector<EZuzFreeListEntry>& free, std::vector<std::string>& problems) {
+  const CZuzFormat* format = database.GetReadFormat();
+  uint64_t reached = format ? format->GetHeaderSize() : 256;
+  uint64_t lostBytes = 0, firstLost = 0, firstLength = 0;
+  size_t places = 0;
+  const auto lose = [&](uint64_t to) {
+    if (to <= reached) return;
+    if (places++ == 0) {
+      firstLost = reached;
+      firstLength = to - reached;
+    }
+    lostBytes += to - reached;
+  };
+  auto record = used.begin();
+  auto extent = free.begin();
+  while (record != used.end() || extent != free.end()) {
+    const bool takeRecord = extent == free.end() || (record != used.end() && record->mark < extent->mark);
+    const EZuzFreeListEntry& next = takeRecord ? *record++ : *extent++;
+    lose(next.mark);
+    reached = std::max<uint64_t>(reached, uint64_t(next.mark) + next.length);
+  }
+  if (places == 0) return;
+  std::string line = "the file: the " + std::to_string(firstLength) + " bytes at mark " +
+                     std::to_string(firstLost) + " are neither free nor in use";
+  if (places > 1)
+    line += " (" + std::to_string(lostBytes) + " bytes in " + std::to_string(places) + " places in all)";
+  problems.push_back(std::move(line));
+}
+
 // The free list: a tree like the others, whose extents lie past the header
 // and inside the file, at multiples of 8, in rising order with gaps between
 // them (freed neighbours merge), and, in the full check, over no record.
@@ -503,8 +672,9 @@ void CheckFreeList(CZuzDatabaseBase& database, ZuzUsedSpace* used, std::vector<s
   try {
     TZuzSwizzler<CZuzCollection> root;
     database.GetFreeListRoot().Load(root, CZuzFreeList::kClassID, &database, false, kZuzRootFreeSpace);
-    if (!root) return;
-    if (CountLeafEntries(database, 0, *root, what, problems, used) < 0) return;
+    // A file that never freed anything has none, and its records are laid
+    // out all the same.
+    if (root && CountLeafEntries(database, 0, *root, what, problems, used) < 0) return;
     struct SWalk {
       uint64_t length;
       uint64_t end = 256;
@@ -550,13 +720,54 @@ void CheckFreeList(CZuzDatabaseBase& database, ZuzUsedSpace* used, std::vector<s
         return;
       }
     }
+    // What else was found damaged leaves space unaccounted for as well.
+    if (problems.empty() && !database.HasPendingWork() && !database.HasUnsettledPlaces())
+      CheckAccounted(database, *used, walk.extents, problems);
   } catch (const CZuzException& error) {
     problems.push_back(what + ": cannot be read (" + Described(error) + ")");
   }
 }
 
+// What an index holds, compared once every class record is known: the
+// objects of its own class, of its class and every subclass, or of the
+// classes whose slots it serves (subclasses that keep an index of their
+// own for the same order leave it).
+struct SIndexCount {
+  std::string what;
+  int64_t entries = 0;
+  int32_t shallow = 0;
+  int32_t deep = 0;
+  std::pair<uint32_t, int16_t> index;
+};
+
+// The objects of the classes whose slots each index serves, by owner and slot.
+using ZuzServedCounts = std::map<std::pair<uint32_t, int16_t>, int64_t>;
+
+void CountServed(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzServedCounts& served) {
+  const TZuzSwizzler<CZuzClass> held(&node);
+  const EZuzClassEntry& record = node.GetRecord(n);
+  for (int16_t k = 0; k < record.indexCount && k < kZuzMaxIndexSlots; ++k) {
+    const uint32_t owner = uint32_t(record.indices[k].ownerID != 0 ? record.indices[k].ownerID : record.id);
+    const int16_t slot = ZuzServingSlot(database, held, n, k, owner);
+    if (slot >= 0) served[{owner, slot}] += record.objectCount;
+  }
+}
+
+void CompareCounts(const std::vector<SIndexCount>& counts, const ZuzServedCounts& served,
+                   std::vector<std::string>& problems) {
+  for (const SIndexCount& index : counts) {
+    const auto found = served.find(index.index);
+    if (index.entries == index.shallow || index.entries == index.deep ||
+        (found != served.end() && index.entries == found->second))
+      continue;
+    problems.push_back(index.what + ": holds " + std::to_string(index.entries) +
+                       " objects, the class counts " + std::to_string(index.shallow) + " (" +
+                       std::to_string(index.deep) + " with its subclasses)");
+  }
+}
+
 void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzUsedSpace* used,
-                std::vector<std::string>& problems) {
+                std::vector<std::string>& problems, std::vector<SIndexCount>& counts) {
   const bool full = used != nullptr;
   EZuzClassEntry& record = node.GetRecord(n);
   const std::string name = "class " + Hex(uint32_t(record.id));
@@ -606,9 +817,7 @@ void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzUsedS
       } else if (digest) {
         digest->summed = true;
       }
-      if (entries >= 0 && entries != shallow && entries != deep)
-        problems.push_back(what + ": holds " + std::to_string(entries) + " objects, the class counts " +
-                           std::to_string(shallow) + " (" + std::to_string(deep) + " with its subclasses)");
+      if (entries >= 0) counts.push_back({what, entries, shallow, deep, {uint32_t(record.id), k}});
     } catch (const CZuzException& error) {
       problems.push_back(what + ": cannot be read (" + Described(error) + ")");
     }
@@ -625,11 +834,14 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
   ZuzUsedSpace* used = full ? &usedSpace : nullptr;
   std::unique_ptr<CZuzRecordCheck> records;
   std::unique_ptr<CZuzKeyDigests> digests;
+  std::unique_ptr<CZuzPlaceNotes> places;
   if (full) {
     records = std::make_unique<CZuzRecordCheck>(database);
     usedSpace.records = records.get();
     digests = std::make_unique<CZuzKeyDigests>(database);
     usedSpace.digests = digests.get();
+    places = std::make_unique<CZuzPlaceNotes>(database, usedSpace, problems);
+    usedSpace.places = places.get();
   }
   try {
     TZuzSwizzler<CZuzCollection> catalogue;
@@ -638,6 +850,8 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
     std::set<uint32_t> known;
     std::vector<std::pair<uint32_t, uint32_t>> listed;  // (class, subclass)
     std::vector<std::pair<uint32_t, uint32_t>> owners;  // (class, owner of an index it uses)
+    std::vector<SIndexCount> counts;
+    ZuzServedCounts served;
     if (catalogue) {
       // The catalogue is a tree of class records in class order.
       if (CountLeafEntries(database, 0, *catalogue, "the class catalogue", problems, used) < 0)
@@ -665,6 +879,7 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
           if (node->GetRecord(n).HasSubclasses()) {
             TZuzSwizzler<CZuzCollection> list;
             node->LoadSubclasses(list, n, false);
+            if (places && list) places->NoteTree(*list, "class " + Hex(uint32_t(id)) + " subclass list");
             std::vector<uint32_t> subclasses;
             CZuzSubclass::GetEntries(list.Get(), subclasses);
             for (const uint32_t subclass : subclasses) listed.emplace_back(uint32_t(id), subclass);
@@ -673,13 +888,15 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
           for (int16_t k = 0; k < record.indexCount && k < kZuzMaxIndexSlots; ++k)
             if (record.indices[k].ownerID != 0 && record.indices[k].ownerID != id)
               owners.emplace_back(uint32_t(id), uint32_t(record.indices[k].ownerID));
-          CheckClass(database, *node, n, used, problems);
+          CountServed(database, *node, n, served);
+          CheckClass(database, *node, n, used, problems, counts);
         }
         held.push_back(leaf);
         TZuzSwizzler<CZuzCollection> next;
         leaf->GetNextLeaf(next);
         leaf = std::move(next);
       }
+      CompareCounts(counts, served, problems);
       if (digests)
         digests->ForEachDisagreeing(
             [&](const SIndexDigest& index) { CheckKeysOneByOne(database, index, usedSpace, problems); });

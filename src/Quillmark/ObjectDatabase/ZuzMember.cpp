@@ -168,6 +168,8 @@ bool CZuzMember::SetValueIfChanged(void* object, uint8_t type, const void* value
 
 bool CZuzMember::Relocate(void*, CZuzRelatedDatabase*, bool, bool, void*) const { return false; }
 
+void CZuzMember::VisitPlaces(void*, const CZuzFormat*, IZuzPlaceVisitor&) const {}
+
 void CZuzMember::Read(void*, CZuzStream&, void*) const {}
 
 void CZuzMember::Write(const void*, CZuzStream&) const {}

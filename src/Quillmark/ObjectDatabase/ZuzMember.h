@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 
+class CZuzBlobValue;
 class CZuzComplexMember;
 class CZuzFormat;
 class CZuzIteratorBase;
@@ -33,7 +34,19 @@ class CZuzKeyBase;
 class CZuzRelatedDatabase;
 class CZuzRelatedHolder;
 class CZuzRelatedObject;
+class CZuzSetValue;
 class CZuzStream;
+
+// What a record keeps in the file outside itself (the bytes of a blob, the
+// tree of a set), offered field by field to a walk over the file's space.
+class IZuzPlaceVisitor {
+ public:
+  virtual void VisitBlob(const CZuzBlobValue& blob) = 0;
+  virtual void VisitSet(CZuzSetValue& set) = 0;
+
+ protected:
+  ~IZuzPlaceVisitor() = default;
+};
 
 class CZuzMember {
  public:
@@ -87,6 +100,10 @@ class CZuzMember {
   // Moves data the member keeps outside the record to a new file place.
   virtual bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
                         void* context) const;
+  // Offers the visitor what the field keeps outside the record in a file
+  // of the format: every member whose Relocate moves something says what
+  // (nothing in the base).
+  virtual void VisitPlaces(void* object, const CZuzFormat* format, IZuzPlaceVisitor& visitor) const;
   virtual void Read(void* object, CZuzStream& stream, void* context) const;
   virtual void Write(const void* object, CZuzStream& stream) const;
 

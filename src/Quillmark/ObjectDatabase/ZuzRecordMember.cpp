@@ -166,6 +166,12 @@ bool CZuzRecordMember::Relocate(void* object, CZuzRelatedDatabase* database, boo
   return moved;
 }
 
+void CZuzRecordMember::VisitPlaces(void* object, const CZuzFormat* format, IZuzPlaceVisitor& visitor) const {
+  void* field = GetAddress(object);
+  for (const CZuzMember* member = m_members; member; member = member->GetNext())
+    member->VisitPlaces(field, format, visitor);
+}
+
 void CZuzRecordMember::Read(void* object, CZuzStream& stream, void* context) const {
   void* field = GetAddress(object);
   for (const CZuzMember* member = m_members; member; member = member->GetNext())

@@ -75,6 +75,7 @@ class CZuzRecordMember : public CZuzComplexMember {
   bool SetValue(void* object, uint8_t type, const void* value) const override;
   bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
                 void* context) const override;
+  void VisitPlaces(void* object, const CZuzFormat* format, IZuzPlaceVisitor& visitor) const override;
   void Read(void* object, CZuzStream& stream, void* context) const override;
   void Write(const void* object, CZuzStream& stream) const override;
   bool FindRelated(CZuzRelatedHolder& result, void* object, CZuzRelatedObject* owner) const override;

@@ -66,6 +66,7 @@ class CZuzTransientMember : public CZuzDelegateMember {
 
   uint32_t GetSize(const void*, const CZuzFormat*) const override { return 0; }
   bool Relocate(void*, CZuzRelatedDatabase*, bool, bool, void*) const override { return false; }
+  void VisitPlaces(void*, const CZuzFormat*, IZuzPlaceVisitor&) const override {}
   void Read(void*, CZuzStream&, void*) const override {}
   void Write(const void*, CZuzStream&) const override {}
   void OnAdd(void*, CZuzRelatedDatabase*, CZuzRelatedObject*) const override {}

@@ -59,6 +59,10 @@ bool CZuzSetMember::Relocate(void* object, CZuzRelatedDatabase* database, bool f
   return Field(object).Store(*base->GetFileStream(), force, move, true);
 }
 
+void CZuzSetMember::VisitPlaces(void* object, const CZuzFormat*, IZuzPlaceVisitor& visitor) const {
+  if (HasField()) visitor.VisitSet(Field(object));
+}
+
 void CZuzSetMember::Read(void* object, CZuzStream& stream, void*) const {
   if (HasField()) {
     Field(object).ReadFrom(stream);

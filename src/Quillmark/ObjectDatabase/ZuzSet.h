@@ -50,6 +50,7 @@ class CZuzSetMember : public CZuzComplexMember {
   // Stores the field's tree.
   bool Relocate(void* object, CZuzRelatedDatabase* database, bool force, bool move,
                 void* context) const override;
+  void VisitPlaces(void* object, const CZuzFormat* format, IZuzPlaceVisitor& visitor) const override;
   void Read(void* object, CZuzStream& stream, void* context) const override;
   void Write(const void* object, CZuzStream& stream) const override;
   void OnAdd(void* object, CZuzRelatedDatabase* database, CZuzRelatedObject* owner) const override;

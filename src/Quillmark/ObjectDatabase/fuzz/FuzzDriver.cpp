@@ -3,7 +3,9 @@
 //   ObjectDatabaseFuzzDriver                    seeds made here, each one also
 //                                               cut short and bit-flipped; a
 //                                               changed walk of a project
-//                                               the full check passes fails
+//                                               the full check passes
+//                                               fails, as does a seed the
+//                                               full check finds damaged
 //   ObjectDatabaseFuzzDriver --make-seeds DIR   writes the seeds into DIR
 //   ObjectDatabaseFuzzDriver PATH...            runs files, or every file of
 //                                               folders (a corpus, a crash)
@@ -88,7 +90,9 @@ int main(int argc, char** argv) {
   size_t runs = 0;
   for (const auto& file : FilesOf(seeds)) {
     const Bytes seed = ReadFile(file);
+    ZuzFuzzExpectWhole(true);
     Run(seed);
+    ZuzFuzzExpectWhole(false);
     runs += 1 + RunDamaged(seed, random);
   }
   std::filesystem::remove_all(seeds);

@@ -7,12 +7,15 @@
 //   2: a database file opened as a project (read-only, or for writing when
 //      bit 2 of the first byte is set, which converts, sweeps and upgrades
 //      an older file), checked (ZuzIntegrity.h), and whose every object is
-//      visited and found again by ID.
+//      visited and found again by ID; a seed as it was made must pass the
+//      full check.
 // Engine errors (CZuzException) are the expected way to refuse bad bytes;
 // anything else escaping, or a broken promise of the journal, aborts.
 #include "OpenFileFuzz.h"
 
+#include "ZuzAttribute.h"
 #include "ZuzDatabaseFiles.h"
+#include "ZuzDynaObject.h"
 #include "ZuzError.h"
 #include "ZuzFileIO.h"
 #include "ZuzFileStream.h"
@@ -39,6 +42,7 @@ namespace {
 constexpr size_t kDatabaseLength = 4096;
 
 bool gCheckWalks = false;
+bool gExpectWhole = false;
 
 const std::string& Folder() {
   // Never destroyed: the exit handler that removes the folder reads it.
@@ -144,7 +148,13 @@ void VisitProject(const uint8_t* data, size_t size, bool forWriting) {
       ZuzOpenDatabaseFile(Wide(path), forWriting ? kZuzAccessReadWrite : kZuzAccessRead);
   if (!database) return;
   database->CountObjects(0, true);
-  const bool passes = ZuzCheckIntegrity(*database).empty();
+  const std::vector<std::string> problems = ZuzCheckIntegrity(*database);
+  const bool passes = problems.empty();
+  if (gExpectWhole && (!passes || database->IsDamaged())) {
+    std::fprintf(stderr, "a seed as made is found damaged: %s\n",
+                 passes ? database->GetDamage().c_str() : problems.front().c_str());
+    abort();
+  }
   const ZuzStoredObjects objects = ZuzReadTestObjects(*database);
   // A walk that came back short or changed, with success, from a file the
   // full check passes (inputs made from the seeds only).
@@ -227,6 +237,8 @@ class KeepJournals : public CZuzFileIO {
 
 void ZuzFuzzCheckWalks(bool check) { gCheckWalks = check; }
 
+void ZuzFuzzExpectWhole(bool whole) { gExpectWhole = whole; }
+
 void ZuzFuzzMakeSeeds(const std::string& folder) {
   static CZuzTextEnvUnicode unicode;
   auto save = [&](const std::string& name, uint8_t kind, const std::vector<uint8_t>& bytes) {
@@ -276,16 +288,27 @@ void ZuzFuzzMakeSeeds(const std::string& folder) {
   unlink(path.c_str());
   save("journal", 1, bytes);
   // Project files the engine writes: current, after removals and a
-  // compacting commit, and of an older version (opened for writing, it is
-  // upgraded).
+  // compacting commit, of an older version (opened for writing, it is
+  // upgraded), and with a dynamic object whose attributes (a set's tree of
+  // owned objects) keep texts in blobs.
   RegisterProjectClasses();
   const std::string project = Folder() + "/seed-project.scn";
-  auto saveProject = [&](const std::string& name, uint8_t kind, uint32_t version, bool removals) {
+  auto saveProject = [&](const std::string& name, uint8_t kind, uint32_t version, bool removals,
+                         bool attributes = false) {
     unlink(project.c_str());
     {
       TZuzSwizzler<CZuzDatabaseBase> database = ZuzNewDatabaseFile(Wide(project), version);
       if (!database) abort();
       const ZuzStoredObjects added = ZuzAddTestObjects(*database, 90, 1);
+      if (attributes) {
+        TZuzSwizzler<CZuzDynaObjectATL> dyna(new CZuzDynaObjectATL());
+        const std::string note(300, 'n');
+        TZuzSwizzler<CZuzBlobStringAttribute> text(new CZuzBlobStringAttribute(0x98C06E74, note.c_str()));
+        TZuzSwizzler<CZuzBlobUnicodeAttribute> title(new CZuzBlobUnicodeAttribute(0xB8C07469, u"Titel"));
+        dyna->AddAttribute(*text, "Note");
+        dyna->AddAttribute(*title, "Title");
+        database->AddObject(*dyna, false, nullptr);
+      }
       database->Commit(false, true, nullptr);
       if (removals) {
         for (const auto& [id, object] : added) {
@@ -309,6 +332,7 @@ void ZuzFuzzMakeSeeds(const std::string& folder) {
   saveProject("project", 2, 0x600, false);
   saveProject("project-compacted", 2 | 4, 0x600, true);
   saveProject("project-older", 2 | 4, 0x501, false);
+  saveProject("project-attributes", 2, 0x600, true, true);
   unlink(project.c_str());
   save("journal-header", 1,
        std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::min<size_t>(24, bytes.size())));

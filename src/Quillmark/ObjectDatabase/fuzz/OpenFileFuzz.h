@@ -4,7 +4,9 @@
 // inputs (files the engine itself makes) into a folder. With
 // ZuzFuzzCheckWalks(true), for inputs made from the seeds alone, a project
 // whose walk comes back short or changed with success must be one the full
-// integrity check reports (else the target aborts).
+// integrity check reports (else the target aborts). With
+// ZuzFuzzExpectWhole(true) the input must be a seed as it was made, which
+// the full check passes (else the target aborts).
 #pragma once
 
 #include <cstddef>
@@ -14,3 +16,4 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 void ZuzFuzzMakeSeeds(const std::string& folder);
 void ZuzFuzzCheckWalks(bool check);
+void ZuzFuzzExpectWhole(bool whole);

@@ -6,6 +6,7 @@
 
 #include "ZuzChore.h"
 #include "ZuzCollection.h"
+#include "ZuzIntegrity.h"
 #include "ZuzIterator.h"
 #include "ZuzKey.h"
 #include "ZuzMetaClass.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -342,6 +344,10 @@ TEST_F(DatabaseSelect, AnUpgradedFileHoldsClassIDMembersInTheCurrentNumbering) {
     ids = AddKinds(*database);
     AddObjects(*database, 20, 1);
     ASSERT_TRUE(database->Commit(false, true, nullptr));
+    // Its class IDs read back translated: the full check compares them
+    // with nothing.
+    const std::vector<std::string> problems = ZuzCheckIntegrity(*database);
+    EXPECT_TRUE(problems.empty()) << problems.front();
   }
   std::vector<uint32_t> currents;
   for (const auto& [old, current] : kKinds) currents.push_back(current);

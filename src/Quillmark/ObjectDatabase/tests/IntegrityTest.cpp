@@ -5,10 +5,13 @@
 // index (BitFlipTest.cpp flips bits all over a file).
 #include "DatabaseFileFixture.h"
 
+#include "ZuzAttribute.h"
 #include "ZuzAutomationObjects.h"
 #include "ZuzClass.h"
 #include "ZuzDispatchCall.h"
+#include "ZuzDynaObject.h"
 #include "ZuzError.h"
+#include "ZuzFreeSpace.h"
 #include "ZuzIntegrity.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
@@ -35,6 +38,14 @@ class Integrity : public CZuzDatabaseFileTest {
     TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessRead);
     if (!database) return {"no database"};
     return full ? ZuzCheckIntegrity(*database) : ZuzQuickCheckIntegrity(*database);
+  }
+
+  // The file as `whole` with the bits of `mask` flipped at `at`, opened.
+  TZuzSwizzler<CZuzDatabaseBase> OpenFlipped(const std::vector<uint8_t>& whole, size_t at, uint8_t mask) {
+    std::vector<uint8_t> damaged = whole;
+    damaged[at] ^= mask;
+    ZuzWriteWholeFile(Native(path), damaged);
+    return OpenFile(path, kZuzAccessRead);
   }
 
   // An object of the class among the stored ones.
@@ -94,6 +105,47 @@ TEST_F(Integrity, AnIndexThatLostEntriesIsReported) {
     EXPECT_NE(report.find("class 0000003F index"), std::string::npos) << report;
     EXPECT_NE(report.find("the class counts"), std::string::npos) << report;
   }
+}
+
+// A subclass of TestBase that keeps none of its indexes: its objects are
+// TestBase's by class, but not in TestBase's Number and Flag indexes.
+constexpr uint32_t kBareClassID = 0x7A1;
+
+class CBareObject : public CZuzTestBase {
+ public:
+  uint32_t GetClassID() const override { return kBareClassID; }
+};
+
+void MakeBare(CZuzSwizzlerBase& result) { result.AssignObject(new CBareObject()); }
+
+void RegisterBareClass() {
+  if (CZuzMetaClassBase::FindByID(kBareClassID)) return;
+  static CZuzRecordMember* table = nullptr;
+  static CZuzMetaClassHolder meta;
+  meta.Set(new CZuzMetaClassATL(kBareClassID, kTestBaseClassID, "Bare", &table, MakeBare, nullptr, nullptr,
+                                false));
+  ZuzBuildTestTable(kBareClassID);
+}
+
+// An index holds the objects of the classes whose slots it serves: of its
+// own class and of each subclass that keeps it, not those of a subclass
+// that does not. Such a file is whole, to the full check and to the quick
+// check an open runs.
+TEST_F(Integrity, AnIndexSomeSubclassesDoNotKeepIsWhole) {
+  RegisterBareClass();
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    AddObjects(*database, 300, 1);
+    for (int32_t n = 0; n < 7; ++n) {
+      TZuzSwizzler<CZuzTestObject> bare = CZuzTestBase::Make(kBareClassID, 9000 + n);
+      database->AddObject(*bare, false, nullptr);
+    }
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    EXPECT_EQ(Joined(ZuzCheckIntegrity(*database)), "");
+    database->Close(0);
+  }
+  EXPECT_EQ(Joined(CheckReopened()), "");
+  EXPECT_EQ(Joined(CheckReopened(false)), "");
 }
 
 // Writes a file of 500 objects whose TestDerived class record counts 7
@@ -325,10 +377,7 @@ TEST_F(Integrity, FlipsOfValuesHeldTwiceAndOfCountsAreFound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_GT(c.at, 0);
-    std::vector<uint8_t> damaged = whole;
-    damaged[size_t(c.at)] ^= c.mask;
-    ZuzWriteWholeFile(Native(path), damaged);
-    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessRead);
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFlipped(whole, size_t(c.at), c.mask);
     ASSERT_TRUE(database);
     // A walk of the text index reads every entry or fails as damaged; it
     // never ends early with success.
@@ -350,6 +399,99 @@ TEST_F(Integrity, FlipsOfValuesHeldTwiceAndOfCountsAreFound) {
         database->IsDamaged() ? database->GetDamage() : Joined(ZuzCheckIntegrity(*database));
     EXPECT_NE(report.find(c.expected), std::string::npos) << report;
     EXPECT_NE(report.find(c.also), std::string::npos) << report;
+    database->Close(0);
+  }
+}
+
+// Damage that loses space and nothing else: the file reads whole, the
+// objects come back (a text shorter), and only the full check, which lays
+// every record, node and blob beside the free list, finds bytes that
+// neither holds.
+TEST_F(Integrity, SpaceThatNeitherTheFreeListNorARecordHoldsIsFound) {
+  const std::string note(3000, 'n');
+  int32_t dynaID = 0;
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+    const ZuzStoredObjects stored = AddObjects(*database, 300, 1);
+    TZuzSwizzler<CZuzDynaObjectATL> dyna(new CZuzDynaObjectATL());
+    TZuzSwizzler<CZuzBlobStringAttribute> text(new CZuzBlobStringAttribute(0x98C06E74, note.c_str()));
+    dyna->AddAttribute(*text, "Note");
+    database->AddObject(*dyna, false, nullptr);
+    dynaID = dyna->GetObjectID();
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    // Apart, so that the free list keeps an extent for each in one leaf.
+    for (int32_t id = 5; id <= 300; id += 23) {
+      TZuzSwizzler<CZuzPersistBase> object;
+      ZuzFindObject(object, database.Get(), stored.at(id).classID, id, false);
+      ASSERT_TRUE(object);
+      database->RemoveObject(*object, false);
+    }
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    EXPECT_EQ(Joined(ZuzCheckIntegrity(*database)), "");
+    database->Close(0);
+  }
+  EXPECT_EQ(Joined(CheckReopened()), "");
+  const std::vector<uint8_t> whole = ZuzReadWholeFile(Native(path));
+  std::vector<EZuzFreeListEntry> extents;
+  uint32_t blobMark = 0, blobLength = 0;
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessRead);
+    CZuzFreeList::Collect(
+        *database,
+        [](void* context, const EZuzFreeListEntry& extent) {
+          static_cast<std::vector<EZuzFreeListEntry>*>(context)->push_back(extent);
+        },
+        &extents);
+    TZuzSwizzler<CZuzPersistBase> found;
+    ZuzFindObject(found, database.Get(), CZuzDynaObjectBase::kClassID, dynaID, false);
+    auto* dyna = dynamic_cast<CZuzDynaObjectBase*>(found.Get());
+    ASSERT_NE(dyna, nullptr);
+    TZuzSwizzler<CZuzAttributeBase> attribute;
+    dyna->FindAttribute(0x98C06E74, attribute);
+    auto* text = dynamic_cast<CZuzBlobStringAttribute*>(attribute.Get());
+    ASSERT_NE(text, nullptr);
+    blobMark = text->value.GetMark();
+    blobLength = text->value.GetLength();
+  }
+  ASSERT_GE(extents.size(), 2u);
+  ASSERT_LE(extents.size(), 32u);
+  auto entryBytes = [](uint32_t mark, uint32_t length) {
+    std::vector<uint8_t> bytes = BigEndian(mark, 4);
+    const std::vector<uint8_t> tail = BigEndian(length, 4);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+  };
+  // An extent whose length loses a bit and stays on the 8-byte grid.
+  const auto shortened = std::find_if(extents.begin(), extents.end(), [](const EZuzFreeListEntry& extent) {
+    return (extent.length & ~7u & (extent.length - 8)) != 0;
+  });
+  ASSERT_NE(shortened, extents.end());
+  const int highBit = 31 - __builtin_clz(shortened->length);
+  const int64_t extentAt = FindIn(whole, entryBytes(shortened->mark, shortened->length), 256, whole.size());
+  const int64_t firstExtentAt =
+      FindIn(whole, entryBytes(extents[0].mark, extents[0].length), 256, whole.size());
+  const int64_t blobAt = FindIn(whole, entryBytes(blobMark, blobLength), 256, whole.size());
+  const uint32_t count = uint32_t(extents.size());
+  const struct {
+    const char* what;
+    int64_t at;
+    uint8_t mask;
+  } cases[] = {
+      {"free extent shortened", extentAt + 4 + 3 - highBit / 8, uint8_t(1u << (highBit % 8))},
+      // The leaf's entry count, just before its first extent, one lower:
+      // the last extent is forgotten.
+      {"free list count lowered", firstExtentAt - 1, uint8_t(count & -count)},
+      // 3001 bytes read as 953: the rest of the blob's place is lost.
+      {"blob length shortened", blobAt + 6, 0x08},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(c.at, 256);
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFlipped(whole, size_t(c.at), c.mask);
+    ASSERT_TRUE(database);
+    EXPECT_FALSE(database->IsDamaged()) << database->GetDamage();
+    const std::string report = Joined(ZuzCheckIntegrity(*database));
+    EXPECT_NE(report.find("are neither free nor in use"), std::string::npos) << report;
     database->Close(0);
   }
 }

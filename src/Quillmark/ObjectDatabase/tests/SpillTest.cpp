@@ -104,18 +104,27 @@ TEST_F(Spill, ALargeTransactionSpillsWithinTheBudgetAndCommitsEveryObject) {
   }
 }
 
-TEST_F(Spill, ARevertAfterASpillLeavesTheOldFile) {
-  MakeOldFile(false);
-  TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
-  ASSERT_TRUE(database);
-  ChangeUnderBudget(*database);
-  ASSERT_LT(database->GetDirtyCount(), kAdded / 2);
-  database->Revert(false, nullptr);
-  EXPECT_EQ(ZuzReadWholeFile(Native(path)), oldBytes);
-  EXPECT_EQ(Contents(*database), oldState);
-  database->Close(0);
-  database.Clear();
-  EXPECT_EQ(ZuzReadWholeFile(Native(path)), oldBytes);
+// A revert, and a close without a commit, cut the file back: left at its
+// end, the spilled bytes would lie between places once a later commit
+// grows the file, and no place would hold them again.
+TEST_F(Spill, ARevertOrACloseAfterASpillLeavesTheOldFile) {
+  for (const bool revert : {true, false}) {
+    SCOPED_TRACE(revert ? "revert" : "close");
+    MakeOldFile(false);
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+    ASSERT_TRUE(database);
+    ChangeUnderBudget(*database);
+    ASSERT_LT(database->GetDirtyCount(), kAdded / 2);
+    if (revert) {
+      database->Revert(false, nullptr);
+      EXPECT_EQ(ZuzReadWholeFile(Native(path)), oldBytes);
+      EXPECT_EQ(Contents(*database), oldState);
+    }
+    database->Close(0);
+    database.Clear();
+    EXPECT_EQ(ZuzReadWholeFile(Native(path)), oldBytes);
+    ZuzSetBudget(0, 0);
+  }
 }
 
 TEST_F(Spill, ACommitFailingAfterASpillLeavesTheOldObjectsAndCommitsAllLater) {
