@@ -451,8 +451,12 @@ struct SConcatState {
   int64_t bufferSize = 0;
   uint8_t* buffers[2] = {nullptr, nullptr};
   int64_t writeOffset = 0;  // the running offset of the next write
-  bool gather = false;      // small appends are gathered in buffers[0]
-  int64_t gathered = 0;     // bytes gathered there, not yet written
+  bool gather = false;      // small appends are gathered in buffers[gathering]
+  int gathering = 0;
+  int64_t gathered = 0;  // bytes gathered there, not yet written
+  // A full gathering buffer being written by the transfer thread while
+  // the other gathers (its bytes already count in writeOffset).
+  int64_t flushing = 0;
   CTransferEvent writeEvent;
   STransferRecord writeRecord;
   int32_t error = 0;  // the last errno value recorded
@@ -627,7 +631,7 @@ int32_t MFileUniv::FCreate() {
 }
 
 void MFileUniv::CloseHandle() {
-  if (mConcat && mConcat->gathered > 0 && mQueue) ConcatFlush();
+  if (mConcat && (mConcat->gathered > 0 || mConcat->flushing > 0) && mQueue) ConcatFlush();
   if (mQueue) mQueue->Shutdown();
   if (mHandle >= 0) {
     // Everything written is on the disk when the file is closed. A flush
@@ -953,6 +957,8 @@ uint32_t MFileUniv::FWaitOverlappedCompletion(CTransferEvent* event, int32_t sec
 // --- Concatenation -------------------------------------------------------------------
 
 int32_t MFileUniv::ConcatInitialize(long unit, int64_t start) {
+  // A buffer still being written is not freed under its transfer.
+  if (mConcat) SettleGatheredWrite();
   mConcat = std::make_unique<SConcatState>();
   SConcatState& c = *mConcat;
   c.unit = unit;
@@ -983,19 +989,45 @@ void MFileUniv::ConcatSetGathering(bool on) {
 
 int32_t MFileUniv::ConcatFlush() {
   if (!mConcat || !mConcat->buffers[0]) return -1;
+  if (StartGatheredWrite() != 0) return -1;
+  return SettleGatheredWrite();
+}
+
+int32_t MFileUniv::StartGatheredWrite() {
   SConcatState& c = *mConcat;
   const int64_t length = c.gathered;
   if (length == 0) return c.error != 0 ? -1 : 0;
   c.gathered = 0;
-  if (c.error != 0) return -1;
+  // One buffer is written at a time: the one before must be done.
+  if (SettleGatheredWrite() != 0) return -1;
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
-  if (const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]), length,
-                                           &c.writeRecord, &c.writeEvent, false, true);
+  // Queued, not run here: the transfer thread copies it into the cache
+  // while this one gathers the next buffer.
+  if (const int32_t result =
+          StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[c.gathering]), length,
+                        &c.writeRecord, &c.writeEvent, false);
       result != 0) {
     c.error = result;
     return -1;
   }
+  c.flushing = length;
+  c.writeOffset += length;
+  const int next = 1 - c.gathering;
+  if (!c.buffers[next]) c.buffers[next] = AllocatePages(c.bufferSize);
+  // Without a second buffer the first is gathered into again once written.
+  if (c.buffers[next]) {
+    c.gathering = next;
+    return 0;
+  }
+  return SettleGatheredWrite();
+}
+
+int32_t MFileUniv::SettleGatheredWrite() {
+  SConcatState& c = *mConcat;
+  if (c.flushing == 0) return c.error != 0 ? -1 : 0;
+  const int64_t length = c.flushing;
+  c.flushing = 0;
   c.writeEvent.Wait(-1);
   c.writeEvent.Reset();
   if (c.writeRecord.error != 0 || c.writeRecord.transferred != length) {
@@ -1003,11 +1035,14 @@ int32_t MFileUniv::ConcatFlush() {
     CMessageAction::Error(nullptr, ErrorText(c.error));
     return -1;
   }
-  c.writeOffset += length;
-  return 0;
+  return c.error != 0 ? -1 : 0;
 }
 
 namespace {
+
+// The concatenation's record of a source whose bytes were not its size
+// (beside the errno values).
+constexpr int kSizeChangedError = -2;
 
 // Reads length bytes at offset, or up to the file's end; the bytes read,
 // or -1 with errno set.
@@ -1027,15 +1062,6 @@ int64_t ReadConcatSource(int descriptor, uint8_t* data, int64_t length, int64_t 
 
 int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& stop, long) {
   if (!mConcat || !mConcat->buffers[0]) return -1;
-  SConcatState& c = *mConcat;
-  c.writeRecord.error = 0;
-  c.writeRecord.transferred = 0;
-
-  // The source is read here, through the cache (a file just made or read
-  // is served from memory, any other with the kernel's read-ahead), while
-  // the chunk before is written by the image's own transfer thread: no
-  // thread of its own per source, so a tree of many small files costs
-  // little more than their bytes.
   const std::string sourcePath = MString(path).ToUtf8();
   const int source = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return -1;
@@ -1045,21 +1071,31 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
     ::close(source);
     return error;
   }
-  const int64_t size = st.st_size;
-  if (size == 0) {
-    ::close(source);
-    return 0;
+  int32_t result = ConcatFile(source, st.st_size, stop);
+  ::close(source);
+  if (result == kConcatSizeChanged) {
+    CMessageAction::Error(nullptr, ErrorText(EIO));
+    result = -1;
   }
+  return result;
+}
+
+int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop) {
+  if (!mConcat || !mConcat->buffers[0]) return -1;
+  SConcatState& c = *mConcat;
+
+  // The source is read here, through the cache (a file just made or read
+  // is served from memory, any other with the kernel's read-ahead), while
+  // the chunk before is written by the image's own transfer thread: no
+  // thread of its own per source, so a tree of many small files costs
+  // little more than their bytes.
+  if (size <= 0) return size == 0 ? 0 : -1;
   if (c.gather && RoundUp(size, c.unit) <= c.bufferSize / 4) {
-    const int32_t gathered = stop.load() ? 0 : GatherFile(source, size);
-    ::close(source);
-    return gathered;
+    if (c.error != 0) return -1;  // a gathered write failed: reported once
+    return stop.load() ? 0 : GatherFile(source, size);
   }
   // A larger file follows what is gathered.
-  if (c.gathered > 0 && ConcatFlush() != 0) {
-    ::close(source);
-    return -1;
-  }
+  if ((c.gathered > 0 || c.flushing > 0) && ConcatFlush() != 0) return -1;
   if (size > c.bufferSize) ::posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);
   const int64_t rounded = RoundUp(size, c.unit);
 
@@ -1092,7 +1128,7 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
     }
     const int64_t got = ReadConcatSource(source, c.buffers[current], chunk, readOffset);
     if (got != chunk) {
-      c.error = got < 0 ? errno : EIO;  // short: the file shrank
+      c.error = got < 0 ? errno : kSizeChangedError;  // short: the file shrank
       break;
     }
     readOffset += chunk;
@@ -1121,24 +1157,32 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
 
   // Nothing of this call may still be moving when it returns.
   if (writePending) settle();
-  ::close(source);
-  if (c.error != 0) {
-    CMessageAction::Error(nullptr, ErrorText(c.error));
-    return -1;
-  }
-  return 0;
+  // A byte past the size read shows a file that grew.
+  uint8_t beyond = 0;
+  if (c.error == 0 && readOffset == size && ReadConcatSource(source, &beyond, 1, size) != 0)
+    c.error = kSizeChangedError;
+  return ConcatResult();
+}
+
+int32_t MFileUniv::ConcatResult() {
+  const int error = mConcat->error;
+  if (error == 0) return 0;
+  if (error == kSizeChangedError) return kConcatSizeChanged;
+  CMessageAction::Error(nullptr, ErrorText(error));
+  return -1;
 }
 
 int32_t MFileUniv::GatherFile(int source, int64_t size) {
   SConcatState& c = *mConcat;
   const int64_t rounded = RoundUp(size, c.unit);
-  if (c.gathered + rounded > c.bufferSize && ConcatFlush() != 0) return -1;
-  uint8_t* at = c.buffers[0] + c.gathered;
-  const int64_t got = ReadConcatSource(source, at, size, 0);
+  if (c.gathered + rounded > c.bufferSize && StartGatheredWrite() != 0) return -1;
+  uint8_t* at = c.buffers[c.gathering] + c.gathered;
+  // A byte more than the size, where the buffer has room for it, shows a
+  // file that grew; fewer bytes one that shrank.
+  const int64_t got = ReadConcatSource(source, at, std::min(size + 1, c.bufferSize - c.gathered), 0);
   if (got != size) {
-    c.error = got < 0 ? errno : EIO;  // short: the file shrank
-    CMessageAction::Error(nullptr, ErrorText(c.error));
-    return -1;
+    c.error = got < 0 ? errno : kSizeChangedError;
+    return ConcatResult();
   }
   std::memset(at + size, 0, static_cast<size_t>(rounded - size));
   c.gathered += rounded;
@@ -1154,12 +1198,14 @@ int32_t MFileUniv::ConcatBufferSynchronously(const char* data, long count) {
   if (count == 0) return 0;
   if (c.gather) {
     const int64_t length = RoundUp(count, c.unit);
-    if (c.gathered + length > c.bufferSize && ConcatFlush() != 0) return -1;
-    std::memcpy(c.buffers[0] + c.gathered, data, static_cast<size_t>(count));
-    std::memset(c.buffers[0] + c.gathered + count, 0, static_cast<size_t>(length - count));
+    if (c.gathered + length > c.bufferSize && StartGatheredWrite() != 0) return -1;
+    uint8_t* at = c.buffers[c.gathering] + c.gathered;
+    std::memcpy(at, data, static_cast<size_t>(count));
+    std::memset(at + count, 0, static_cast<size_t>(length - count));
     c.gathered += length;
     return 0;
   }
+  if (SettleGatheredWrite() != 0) return -1;
   std::memcpy(c.buffers[0], data, static_cast<size_t>(count));
   const int64_t rounded = RoundUp(count, c.unit);
   std::memset(c.buffers[0] + count, 0, static_cast<size_t>(rounded - count));

@@ -175,12 +175,20 @@ class MFileUniv : public MFile {
   // size cannot be read. A stop set by another thread ends the copy early
   // with 0, after every transfer of the call has finished.
   int32_t ConcatFile(const char16_t* path, long unused, std::atomic<bool>& stop, long unused2 = 0);
+  // Appends size bytes of the open file source the same way (the caller
+  // keeps the descriptor): a caller that knows the size saves reading it
+  // again. kConcatSizeChanged, with nothing reported, when the file holds
+  // fewer or more bytes than size.
+  int32_t ConcatFile(int source, int64_t size, std::atomic<bool>& stop);
+  static constexpr int32_t kConcatSizeChanged = -2;
   // Appends count bytes (at most one buffer) the same way and waits.
   int32_t ConcatBufferSynchronously(const char* data, long count);
   // Gathering: appended buffers and files that fit in a quarter of a
   // buffer are collected in memory and written a buffer at a time (a
   // tree of many small files then costs one write per buffer, not one per
-  // file); ConcatFlush, a larger file and FClose write what is gathered.
+  // file), each full buffer on the file's transfer thread while the next
+  // is gathered in the other; ConcatFlush, a larger file and FClose write
+  // what is gathered and wait.
   void ConcatSetGathering(bool on);
   // Writes what is gathered and waits: 0, or -1 on failure.
   int32_t ConcatFlush();
@@ -228,8 +236,15 @@ class MFileUniv : public MFile {
   int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length, STransferRecord* record,
                         CTransferEvent* event, bool report, bool here = false);
   void CloseHandle();
-  // Gathers one small file whole (see ConcatSetGathering): 0 or -1.
+  // Starts writing the gathered buffer without waiting, and gathers on in
+  // the other buffer; 0 or -1.
+  int32_t StartGatheredWrite();
+  // Waits for the gathered buffer being written, if any: 0 or -1.
+  int32_t SettleGatheredWrite();
+  // Gathers one small file whole (see ConcatSetGathering): as ConcatFile.
   int32_t GatherFile(int source, int64_t size);
+  // The result of a concatenation from its recorded error (reported).
+  int32_t ConcatResult();
 
   enum class Access : uint8_t { kNone, kStream, kDescriptor };
 
