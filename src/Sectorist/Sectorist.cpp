@@ -7,6 +7,7 @@
 
 #include "DirBox.h"
 #include "FileBox.h"
+#include "HostFolders.h"
 #include "MessageAction.h"
 #include "VolumeBoxList.h"
 
@@ -15,7 +16,8 @@ Sectorist::Sectorist(int32_t kind, int32_t fileNameMode, int32_t fileSystem)
       mFileSystem(fileSystem),
       mAnchorPath(u"ANCHOR"),
       mVolumePath(u"VOLUME"),
-      mVolumeBoxes(std::make_unique<VolumeBoxList>(fileSystem)) {
+      mVolumeBoxes(std::make_unique<VolumeBoxList>(fileSystem)),
+      mHostFolders(std::make_unique<HostFolders>()) {
   SetDiscKind(kind);
 }
 

@@ -23,6 +23,7 @@ class FileBox;
 class MFileUniv;
 class SectoristParams;
 class VolumeBoxList;
+class HostFolders;
 
 class Sectorist : public MQuillmarkTaskBase {
  public:
@@ -138,6 +139,8 @@ class Sectorist : public MQuillmarkTaskBase {
   int32_t GetFileBoxNumber() const { return mFileBoxNumber; }
   // The Macintosh kinds' unique-ID table (empty for other kinds).
   const std::vector<uint8_t>& GetMacUniqueIdTable() const { return *mMacUniqueIds; }
+  // The host folders the run reads the status and data of its files in.
+  HostFolders& GetHostFolders() { return *mHostFolders; }
   int32_t GetFileSystem() const { return mFileSystem; }
 
  protected:
@@ -182,6 +185,7 @@ class Sectorist : public MQuillmarkTaskBase {
   int64_t mListLayer0Size = 0;
   // Sized by the layout for (directories + files) x 8 + 128 bytes.
   std::unique_ptr<std::vector<uint8_t>> mMacUniqueIds = std::make_unique<std::vector<uint8_t>>();
+  std::unique_ptr<HostFolders> mHostFolders;
 };
 
 // Makes the layout object of a run (kind, file name mode, file system).

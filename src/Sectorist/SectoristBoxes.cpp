@@ -7,6 +7,7 @@
 
 #include "DirBox.h"
 #include "FileBox.h"
+#include "HostFolders.h"
 #include "InputFileList.h"
 #include "MessageAction.h"
 #include "Sectorist.h"

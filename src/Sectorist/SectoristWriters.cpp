@@ -300,7 +300,7 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
       return kWritingCancelled;
     }
     if (box->GetPlacement() == 3) continue;
-    const int32_t written = box->CopyData(out.Image(), counter, copyOptions);
+    const int32_t written = box->CopyData(out.Image(), counter, copyOptions, &GetHostFolders());
     if (written == kWritingCancelled) return kWritingCancelled;
     if (written < 0) return -1;
     counter += written;
