@@ -24,6 +24,7 @@ class MFileUniv;
 class SectoristParams;
 class VolumeBoxList;
 class HostFolders;
+class PendingLists;
 
 class Sectorist : public MQuillmarkTaskBase {
  public:
@@ -87,8 +88,13 @@ class Sectorist : public MQuillmarkTaskBase {
   int32_t GetUdfAreaStart() const { return mUdfAreaStart; }
   int32_t GetUdfAreaEnd() const { return mUdfAreaEnd; }
   int32_t GetUdfFileCount() const { return mUdfFileCount; }
+  // The location list and the CGMS list: each written whole and checked
+  // here, then made durable and renamed over its target while the run
+  // goes on; FinishLists waits for that (and so does the layout's end).
   virtual int WriteLocationList(const MString& path);
   virtual int WriteCGMSInfo(const MString& path);
+  // 0, or -1 after an Error for each list that could not be put in place.
+  virtual int FinishLists();
   // True when the folder's volume has total x 2064 + 20 MiB bytes free for
   // the caller; false also when that cannot be read.
   virtual bool HasDiskSpace(const MString& folder, int64_t totalSectors);
@@ -186,6 +192,7 @@ class Sectorist : public MQuillmarkTaskBase {
   // Sized by the layout for (directories + files) x 8 + 128 bytes.
   std::unique_ptr<std::vector<uint8_t>> mMacUniqueIds = std::make_unique<std::vector<uint8_t>>();
   std::unique_ptr<HostFolders> mHostFolders;
+  std::unique_ptr<PendingLists> mPendingLists;
 };
 
 // Makes the layout object of a run (kind, file name mode, file system).

@@ -10,6 +10,7 @@
 #include "HostFolders.h"
 #include "InputFileList.h"
 #include "MessageAction.h"
+#include "PendingLists.h"
 #include "Sectorist.h"
 #include "VolumeBoxList.h"
 #include "LayoutMessages.h"

@@ -73,6 +73,8 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
   }
   layout.SetAnchorPath(inFolder(u"ANCHOR"));
   layout.SetVolumePath(inFolder(u"VOLUME"));
+  // Lists that cannot be written stop the run here; their syncs to the
+  // disk run beside the image's writing and are waited for after it.
   if (layout.WriteLocationList(inFolder(u"track1.lst")) < 0 ||
       layout.WriteCGMSInfo(inFolder(u"cgmsinfo.lst")) < 0) {
     LayoutError(u"Write location file failed.");
@@ -89,10 +91,13 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
     LayoutError(u"Insufficient space on the selected disc.");
     return 2;
   }
-  if (layout.WriteFileSystem(target, 16) < 0) {
-    // Nothing of a broken or cancelled image stays behind.
+  // Nothing of a broken or cancelled image stays behind.
+  const auto dropImage = [&] {
     RemoveImage(target);
     if (volumeOnly) ::unlink(layout.GetAnchorPath().ToUtf8().c_str());
+  };
+  if (layout.WriteFileSystem(target, 16) < 0) {
+    dropImage();
     if (layout.IsStop()) return kCancelled;
     LayoutError(u"Failed to write file system");
     return 5;
@@ -100,6 +105,11 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
   if (CancelPoint(layout)) {
     RemoveImage(target);
     return kCancelled;
+  }
+  if (layout.FinishLists() < 0) {
+    dropImage();
+    LayoutError(u"Write location file failed.");
+    return 5;
   }
   if (layout.IsDvdKind()) {
     if (layout.WriteDiscInfo(target) < 0) {
