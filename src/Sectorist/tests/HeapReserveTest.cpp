@@ -1,0 +1,55 @@
+// The heap's room for a layout run: advised for huge pages and kept while
+// the run lasts, given back after it; nothing for a small run.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "HeapReserve.h"
+
+namespace {
+
+// The bytes of the process's mappings advised for huge pages ("hg").
+size_t HugeAdvisedBytes() {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  size_t size = 0;
+  size_t advised = 0;
+  while (std::getline(smaps, line)) {
+    if (line.rfind("Size:", 0) == 0) {
+      std::istringstream(line.substr(5)) >> size;
+    } else if (line.rfind("VmFlags:", 0) == 0 && line.find(" hg") != std::string::npos) {
+      advised += size * 1024;
+    }
+  }
+  return advised;
+}
+
+TEST(HeapReserve, RoomIsAdvisedKeptAndGivenBack) {
+  ::malloc_trim(0);
+  const size_t heapBefore = mallinfo2().arena;
+  const size_t advisedBefore = HugeAdvisedBytes();
+  {
+    const HeapReserve room(size_t{12} << 20);
+    // Whole huge pages of the room are advised, and the freed room stays
+    // on the heap for the run's objects.
+    if (std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
+      EXPECT_GE(HugeAdvisedBytes(), advisedBefore + (size_t{8} << 20));
+    }
+    EXPECT_GE(mallinfo2().arena, heapBefore + (size_t{12} << 20));
+    void* object = std::malloc(1000);
+    EXPECT_GE(mallinfo2().arena, heapBefore + (size_t{12} << 20));
+    std::free(object);
+  }
+  EXPECT_LT(mallinfo2().arena, heapBefore + (size_t{2} << 20));
+  // A small run reserves nothing.
+  {
+    const HeapReserve room(size_t{1} << 20);
+    EXPECT_LT(mallinfo2().arena, heapBefore + (size_t{2} << 20));
+  }
+}
+
+}  // namespace
