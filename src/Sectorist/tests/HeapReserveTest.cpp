@@ -29,6 +29,9 @@ size_t HugeAdvisedBytes() {
 }
 
 TEST(HeapReserve, RoomIsAdvisedKeptAndGivenBack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's allocator has no heap of the C library's";
+#endif
   ::malloc_trim(0);
   const size_t heapBefore = mallinfo2().arena;
   const size_t advisedBefore = HugeAdvisedBytes();
