@@ -451,12 +451,8 @@ struct SConcatState {
   int64_t bufferSize = 0;
   uint8_t* buffers[2] = {nullptr, nullptr};
   int64_t writeOffset = 0;  // the running offset of the next write
-  bool gather = false;      // small appends are gathered in buffers[gathering]
-  int gathering = 0;
-  int64_t gathered = 0;  // bytes gathered there, not yet written
-  // A full gathering buffer being written by the transfer thread while
-  // the other gathers (its bytes already count in writeOffset).
-  int64_t flushing = 0;
+  bool gather = false;      // small appends are gathered in buffers[0]
+  int64_t gathered = 0;     // bytes gathered there, not yet written
   CTransferEvent writeEvent;
   STransferRecord writeRecord;
   int32_t error = 0;  // the last errno value recorded
@@ -631,7 +627,7 @@ int32_t MFileUniv::FCreate() {
 }
 
 void MFileUniv::CloseHandle() {
-  if (mConcat && (mConcat->gathered > 0 || mConcat->flushing > 0) && mQueue) ConcatFlush();
+  if (mConcat && mConcat->gathered > 0 && mQueue) ConcatFlush();
   if (mQueue) mQueue->Shutdown();
   if (mHandle >= 0) {
     // Everything written is on the disk when the file is closed. A flush
@@ -957,8 +953,6 @@ uint32_t MFileUniv::FWaitOverlappedCompletion(CTransferEvent* event, int32_t sec
 // --- Concatenation -------------------------------------------------------------------
 
 int32_t MFileUniv::ConcatInitialize(long unit, int64_t start) {
-  // A buffer still being written is not freed under its transfer.
-  if (mConcat) SettleGatheredWrite();
   mConcat = std::make_unique<SConcatState>();
   SConcatState& c = *mConcat;
   c.unit = unit;
@@ -989,45 +983,23 @@ void MFileUniv::ConcatSetGathering(bool on) {
 
 int32_t MFileUniv::ConcatFlush() {
   if (!mConcat || !mConcat->buffers[0]) return -1;
-  if (StartGatheredWrite() != 0) return -1;
-  return SettleGatheredWrite();
-}
-
-int32_t MFileUniv::StartGatheredWrite() {
   SConcatState& c = *mConcat;
   const int64_t length = c.gathered;
   if (length == 0) return c.error != 0 ? -1 : 0;
   c.gathered = 0;
-  // One buffer is written at a time: the one before must be done.
-  if (SettleGatheredWrite() != 0) return -1;
+  if (c.error != 0) return -1;
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
-  // Queued, not run here: the transfer thread copies it into the cache
-  // while this one gathers the next buffer.
-  if (const int32_t result =
-          StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[c.gathering]), length,
-                        &c.writeRecord, &c.writeEvent, false);
+  // Written here, not by the file's transfer thread: for a tree of small
+  // files a second thread costs more than it saves (in a process of
+  // several threads, every unmapping interrupts the other processors, and
+  // under virtualisation each such interrupt is dear).
+  if (const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]), length,
+                                           &c.writeRecord, &c.writeEvent, false, true);
       result != 0) {
     c.error = result;
     return -1;
   }
-  c.flushing = length;
-  c.writeOffset += length;
-  const int next = 1 - c.gathering;
-  if (!c.buffers[next]) c.buffers[next] = AllocatePages(c.bufferSize);
-  // Without a second buffer the first is gathered into again once written.
-  if (c.buffers[next]) {
-    c.gathering = next;
-    return 0;
-  }
-  return SettleGatheredWrite();
-}
-
-int32_t MFileUniv::SettleGatheredWrite() {
-  SConcatState& c = *mConcat;
-  if (c.flushing == 0) return c.error != 0 ? -1 : 0;
-  const int64_t length = c.flushing;
-  c.flushing = 0;
   c.writeEvent.Wait(-1);
   c.writeEvent.Reset();
   if (c.writeRecord.error != 0 || c.writeRecord.transferred != length) {
@@ -1035,7 +1007,8 @@ int32_t MFileUniv::SettleGatheredWrite() {
     CMessageAction::Error(nullptr, ErrorText(c.error));
     return -1;
   }
-  return c.error != 0 ? -1 : 0;
+  c.writeOffset += length;
+  return 0;
 }
 
 namespace {
@@ -1095,7 +1068,7 @@ int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop)
     return stop.load() ? 0 : GatherFile(source, size);
   }
   // A larger file follows what is gathered.
-  if ((c.gathered > 0 || c.flushing > 0) && ConcatFlush() != 0) return -1;
+  if (c.gathered > 0 && ConcatFlush() != 0) return -1;
   if (size > c.bufferSize) ::posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);
   const int64_t rounded = RoundUp(size, c.unit);
 
@@ -1175,8 +1148,8 @@ int32_t MFileUniv::ConcatResult() {
 int32_t MFileUniv::GatherFile(int source, int64_t size) {
   SConcatState& c = *mConcat;
   const int64_t rounded = RoundUp(size, c.unit);
-  if (c.gathered + rounded > c.bufferSize && StartGatheredWrite() != 0) return -1;
-  uint8_t* at = c.buffers[c.gathering] + c.gathered;
+  if (c.gathered + rounded > c.bufferSize && ConcatFlush() != 0) return -1;
+  uint8_t* at = c.buffers[0] + c.gathered;
   // A byte more than the size, where the buffer has room for it, shows a
   // file that grew; fewer bytes one that shrank.
   const int64_t got = ReadConcatSource(source, at, std::min(size + 1, c.bufferSize - c.gathered), 0);
@@ -1198,14 +1171,13 @@ int32_t MFileUniv::ConcatBufferSynchronously(const char* data, long count) {
   if (count == 0) return 0;
   if (c.gather) {
     const int64_t length = RoundUp(count, c.unit);
-    if (c.gathered + length > c.bufferSize && StartGatheredWrite() != 0) return -1;
-    uint8_t* at = c.buffers[c.gathering] + c.gathered;
+    if (c.gathered + length > c.bufferSize && ConcatFlush() != 0) return -1;
+    uint8_t* at = c.buffers[0] + c.gathered;
     std::memcpy(at, data, static_cast<size_t>(count));
     std::memset(at + count, 0, static_cast<size_t>(length - count));
     c.gathered += length;
     return 0;
   }
-  if (SettleGatheredWrite() != 0) return -1;
   std::memcpy(c.buffers[0], data, static_cast<size_t>(count));
   const int64_t rounded = RoundUp(count, c.unit);
   std::memset(c.buffers[0] + count, 0, static_cast<size_t>(rounded - count));

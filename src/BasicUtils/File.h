@@ -186,9 +186,7 @@ class MFileUniv : public MFile {
   // Gathering: appended buffers and files that fit in a quarter of a
   // buffer are collected in memory and written a buffer at a time (a
   // tree of many small files then costs one write per buffer, not one per
-  // file), each full buffer on the file's transfer thread while the next
-  // is gathered in the other; ConcatFlush, a larger file and FClose write
-  // what is gathered and wait.
+  // file); ConcatFlush, a larger file and FClose write what is gathered.
   void ConcatSetGathering(bool on);
   // Writes what is gathered and waits: 0, or -1 on failure.
   int32_t ConcatFlush();
@@ -236,11 +234,6 @@ class MFileUniv : public MFile {
   int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length, STransferRecord* record,
                         CTransferEvent* event, bool report, bool here = false);
   void CloseHandle();
-  // Starts writing the gathered buffer without waiting, and gathers on in
-  // the other buffer; 0 or -1.
-  int32_t StartGatheredWrite();
-  // Waits for the gathered buffer being written, if any: 0 or -1.
-  int32_t SettleGatheredWrite();
   // Gathers one small file whole (see ConcatSetGathering): as ConcatFile.
   int32_t GatherFile(int source, int64_t size);
   // The result of a concatenation from its recorded error (reported).
