@@ -1,10 +1,13 @@
 // PendingLists: the lists a layout run has written in full and not yet
-// made durable. Each is synced and renamed over its target on a thread of
-// its own while the run goes on to the image, so that the image's writing
-// does not wait for the disk's answer about the lists.
+// made durable. Each list's writeback was started when it was finished;
+// its sync and its rename over the target wait until the image is
+// written, so that the image's writing does not wait for the disk's
+// answer about the lists, and the sync then finds their bytes on the
+// disk already. No thread of its own: in a process of several threads
+// every unmapping interrupts the other processors, which under
+// virtualisation costs more than the waits it would save.
 #pragma once
 
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -16,24 +19,22 @@ class ReplacingFile;
 
 class PendingLists {
  public:
-  PendingLists() = default;
+  PendingLists();
   PendingLists(const PendingLists&) = delete;
   PendingLists& operator=(const PendingLists&) = delete;
-  // Waits for every commit still running.
+  // Commits what is still pending (the results unreported).
   ~PendingLists();
 
-  // Commits the finished file on a thread of its own (at once, on the
-  // caller's thread, when no thread can be started); failureText (with
-  // one %s for the path) reports it failing.
+  // Keeps the finished file to commit; failureText (with one %s for the
+  // path) reports its commit failing.
   void Add(std::unique_ptr<discinfofiles::ReplacingFile> file, const MString& path,
            const char16_t* failureText);
-  // Waits for every commit: 0, or -1 after an Error for each that failed.
-  int Wait();
+  // Commits every list: 0, or -1 after an Error for each that failed.
+  int Commit();
 
  private:
   struct Pending {
     std::unique_ptr<discinfofiles::ReplacingFile> file;
-    std::future<int> result;
     MString path;
     const char16_t* failureText;
   };

@@ -89,8 +89,9 @@ class Sectorist : public MQuillmarkTaskBase {
   int32_t GetUdfAreaEnd() const { return mUdfAreaEnd; }
   int32_t GetUdfFileCount() const { return mUdfFileCount; }
   // The location list and the CGMS list: each written whole and checked
-  // here, then made durable and renamed over its target while the run
-  // goes on; FinishLists waits for that (and so does the layout's end).
+  // here, its writeback started; FinishLists then makes them durable and
+  // renames them over their targets (the layout's end does, when the run
+  // stops before).
   virtual int WriteLocationList(const MString& path);
   virtual int WriteCGMSInfo(const MString& path);
   // 0, or -1 after an Error for each list that could not be put in place.

@@ -75,8 +75,8 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
   }
   layout.SetAnchorPath(inFolder(u"ANCHOR"));
   layout.SetVolumePath(inFolder(u"VOLUME"));
-  // Lists that cannot be written stop the run here; their syncs to the
-  // disk run beside the image's writing and are waited for after it.
+  // Lists that cannot be written stop the run here; they reach the disk
+  // while the image is written, and their syncs and renames follow it.
   if (layout.WriteLocationList(inFolder(u"track1.lst")) < 0 ||
       layout.WriteCGMSInfo(inFolder(u"cgmsinfo.lst")) < 0) {
     LayoutError(u"Write location file failed.");

@@ -343,7 +343,7 @@ int Sectorist::WriteLocationList(const MString& path) {
   return 0;
 }
 
-int Sectorist::FinishLists() { return mPendingLists->Wait(); }
+int Sectorist::FinishLists() { return mPendingLists->Commit(); }
 
 namespace {
 
