@@ -41,5 +41,10 @@ HeapReserve::HeapReserve(size_t bytes) {
 HeapReserve::~HeapReserve() {
   if (!mActive) return;
   ::mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
-  ::malloc_trim(0);
+  // Freeing a block of this size beside the heap's top trims the top
+  // (malloc_trim would also walk every free chunk of the heap and give
+  // back its pages one call at a time).
+  // (The volatile keeps the compiler from leaving out the pair.)
+  void* volatile block = std::malloc(kDefaultThreshold / 2);
+  std::free(block);
 }

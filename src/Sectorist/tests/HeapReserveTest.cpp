@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,31 +29,37 @@ size_t HugeAdvisedBytes() {
   return advised;
 }
 
-TEST(HeapReserve, RoomIsAdvisedKeptAndGivenBack) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer's allocator has no heap of the C library's";
-#endif
-  ::malloc_trim(0);
+// The checks in a process of their own, whose heap no other test has
+// used: 0 when they hold, else the number of the first that failed.
+int RoomChecks() {
+  const bool advising = static_cast<bool>(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"));
   const size_t heapBefore = mallinfo2().arena;
   const size_t advisedBefore = HugeAdvisedBytes();
   {
     const HeapReserve room(size_t{12} << 20);
     // Whole huge pages of the room are advised, and the freed room stays
     // on the heap for the run's objects.
-    if (std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
-      EXPECT_GE(HugeAdvisedBytes(), advisedBefore + (size_t{8} << 20));
-    }
-    EXPECT_GE(mallinfo2().arena, heapBefore + (size_t{12} << 20));
-    void* object = std::malloc(1000);
-    EXPECT_GE(mallinfo2().arena, heapBefore + (size_t{12} << 20));
+    if (advising && HugeAdvisedBytes() < advisedBefore + (size_t{8} << 20)) return 1;
+    if (mallinfo2().arena < heapBefore + (size_t{12} << 20)) return 2;
+    void* volatile object = std::malloc(1000);
     std::free(object);
+    if (mallinfo2().arena < heapBefore + (size_t{12} << 20)) return 3;
   }
-  EXPECT_LT(mallinfo2().arena, heapBefore + (size_t{2} << 20));
+  if (mallinfo2().arena >= heapBefore + (size_t{2} << 20)) return 4;
   // A small run reserves nothing.
-  {
-    const HeapReserve room(size_t{1} << 20);
-    EXPECT_LT(mallinfo2().arena, heapBefore + (size_t{2} << 20));
-  }
+  const HeapReserve room(size_t{1} << 20);
+  if (mallinfo2().arena >= heapBefore + (size_t{2} << 20)) return 5;
+  return 0;
+}
+
+TEST(HeapReserve, RoomIsAdvisedKeptAndGivenBack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's allocator has no heap of the C library's";
+#endif
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  EXPECT_EXIT(std::exit(RoomChecks()), testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
