@@ -990,6 +990,10 @@ int32_t MFileUniv::ConcatFlush() {
   if (c.error != 0) return -1;
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
+  // Written here, not by the file's transfer thread: for a tree of small
+  // files a second thread costs more than it saves (in a process of
+  // several threads, every unmapping interrupts the other processors, and
+  // under virtualisation each such interrupt is dear).
   if (const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]), length,
                                            &c.writeRecord, &c.writeEvent, false, true);
       result != 0) {
@@ -1009,6 +1013,10 @@ int32_t MFileUniv::ConcatFlush() {
 
 namespace {
 
+// The concatenation's record of a source whose bytes were not its size
+// (beside the errno values).
+constexpr int kSizeChangedError = -2;
+
 // Reads length bytes at offset, or up to the file's end; the bytes read,
 // or -1 with errno set.
 int64_t ReadConcatSource(int descriptor, uint8_t* data, int64_t length, int64_t offset) {
@@ -1027,15 +1035,6 @@ int64_t ReadConcatSource(int descriptor, uint8_t* data, int64_t length, int64_t 
 
 int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& stop, long) {
   if (!mConcat || !mConcat->buffers[0]) return -1;
-  SConcatState& c = *mConcat;
-  c.writeRecord.error = 0;
-  c.writeRecord.transferred = 0;
-
-  // The source is read here, through the cache (a file just made or read
-  // is served from memory, any other with the kernel's read-ahead), while
-  // the chunk before is written by the image's own transfer thread: no
-  // thread of its own per source, so a tree of many small files costs
-  // little more than their bytes.
   const std::string sourcePath = MString(path).ToUtf8();
   const int source = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return -1;
@@ -1045,21 +1044,31 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
     ::close(source);
     return error;
   }
-  const int64_t size = st.st_size;
-  if (size == 0) {
-    ::close(source);
-    return 0;
+  int32_t result = ConcatFile(source, st.st_size, stop);
+  ::close(source);
+  if (result == kConcatSizeChanged) {
+    CMessageAction::Error(nullptr, ErrorText(EIO));
+    result = -1;
   }
+  return result;
+}
+
+int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop) {
+  if (!mConcat || !mConcat->buffers[0]) return -1;
+  SConcatState& c = *mConcat;
+
+  // The source is read here, through the cache (a file just made or read
+  // is served from memory, any other with the kernel's read-ahead), while
+  // the chunk before is written by the image's own transfer thread: no
+  // thread of its own per source, so a tree of many small files costs
+  // little more than their bytes.
+  if (size <= 0) return size == 0 ? 0 : -1;
   if (c.gather && RoundUp(size, c.unit) <= c.bufferSize / 4) {
-    const int32_t gathered = stop.load() ? 0 : GatherFile(source, size);
-    ::close(source);
-    return gathered;
+    if (c.error != 0) return -1;  // a gathered write failed: reported once
+    return stop.load() ? 0 : GatherFile(source, size);
   }
   // A larger file follows what is gathered.
-  if (c.gathered > 0 && ConcatFlush() != 0) {
-    ::close(source);
-    return -1;
-  }
+  if (c.gathered > 0 && ConcatFlush() != 0) return -1;
   if (size > c.bufferSize) ::posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);
   const int64_t rounded = RoundUp(size, c.unit);
 
@@ -1092,7 +1101,7 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
     }
     const int64_t got = ReadConcatSource(source, c.buffers[current], chunk, readOffset);
     if (got != chunk) {
-      c.error = got < 0 ? errno : EIO;  // short: the file shrank
+      c.error = got < 0 ? errno : kSizeChangedError;  // short: the file shrank
       break;
     }
     readOffset += chunk;
@@ -1121,12 +1130,19 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
 
   // Nothing of this call may still be moving when it returns.
   if (writePending) settle();
-  ::close(source);
-  if (c.error != 0) {
-    CMessageAction::Error(nullptr, ErrorText(c.error));
-    return -1;
-  }
-  return 0;
+  // A byte past the size read shows a file that grew.
+  uint8_t beyond = 0;
+  if (c.error == 0 && readOffset == size && ReadConcatSource(source, &beyond, 1, size) != 0)
+    c.error = kSizeChangedError;
+  return ConcatResult();
+}
+
+int32_t MFileUniv::ConcatResult() {
+  const int error = mConcat->error;
+  if (error == 0) return 0;
+  if (error == kSizeChangedError) return kConcatSizeChanged;
+  CMessageAction::Error(nullptr, ErrorText(error));
+  return -1;
 }
 
 int32_t MFileUniv::GatherFile(int source, int64_t size) {
@@ -1134,11 +1150,12 @@ int32_t MFileUniv::GatherFile(int source, int64_t size) {
   const int64_t rounded = RoundUp(size, c.unit);
   if (c.gathered + rounded > c.bufferSize && ConcatFlush() != 0) return -1;
   uint8_t* at = c.buffers[0] + c.gathered;
-  const int64_t got = ReadConcatSource(source, at, size, 0);
+  // A byte more than the size, where the buffer has room for it, shows a
+  // file that grew; fewer bytes one that shrank.
+  const int64_t got = ReadConcatSource(source, at, std::min(size + 1, c.bufferSize - c.gathered), 0);
   if (got != size) {
-    c.error = got < 0 ? errno : EIO;  // short: the file shrank
-    CMessageAction::Error(nullptr, ErrorText(c.error));
-    return -1;
+    c.error = got < 0 ? errno : kSizeChangedError;
+    return ConcatResult();
   }
   std::memset(at + size, 0, static_cast<size_t>(rounded - size));
   c.gathered += rounded;
@@ -1155,8 +1172,9 @@ int32_t MFileUniv::ConcatBufferSynchronously(const char* data, long count) {
   if (c.gather) {
     const int64_t length = RoundUp(count, c.unit);
     if (c.gathered + length > c.bufferSize && ConcatFlush() != 0) return -1;
-    std::memcpy(c.buffers[0] + c.gathered, data, static_cast<size_t>(count));
-    std::memset(c.buffers[0] + c.gathered + count, 0, static_cast<size_t>(length - count));
+    uint8_t* at = c.buffers[0] + c.gathered;
+    std::memcpy(at, data, static_cast<size_t>(count));
+    std::memset(at + count, 0, static_cast<size_t>(length - count));
     c.gathered += length;
     return 0;
   }

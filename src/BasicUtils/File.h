@@ -175,6 +175,12 @@ class MFileUniv : public MFile {
   // size cannot be read. A stop set by another thread ends the copy early
   // with 0, after every transfer of the call has finished.
   int32_t ConcatFile(const char16_t* path, long unused, std::atomic<bool>& stop, long unused2 = 0);
+  // Appends size bytes of the open file source the same way (the caller
+  // keeps the descriptor): a caller that knows the size saves reading it
+  // again. kConcatSizeChanged, with nothing reported, when the file holds
+  // fewer or more bytes than size.
+  int32_t ConcatFile(int source, int64_t size, std::atomic<bool>& stop);
+  static constexpr int32_t kConcatSizeChanged = -2;
   // Appends count bytes (at most one buffer) the same way and waits.
   int32_t ConcatBufferSynchronously(const char* data, long count);
   // Gathering: appended buffers and files that fit in a quarter of a
@@ -228,8 +234,10 @@ class MFileUniv : public MFile {
   int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length, STransferRecord* record,
                         CTransferEvent* event, bool report, bool here = false);
   void CloseHandle();
-  // Gathers one small file whole (see ConcatSetGathering): 0 or -1.
+  // Gathers one small file whole (see ConcatSetGathering): as ConcatFile.
   int32_t GatherFile(int source, int64_t size);
+  // The result of a concatenation from its recorded error (reported).
+  int32_t ConcatResult();
 
   enum class Access : uint8_t { kNone, kStream, kDescriptor };
 

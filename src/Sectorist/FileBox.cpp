@@ -2,14 +2,18 @@
 #include "FileBox.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "BoxNames.h"
 #include "File.h"
 #include "FsList.h"
+#include "HostFolders.h"
 #include "MessageAction.h"
 #include "MessageCatalogue.h"
 #include "ShortPathName.h"
@@ -228,7 +232,7 @@ int FileBox::PadToStart(MFileUniv& image, int32_t currentSector) const {
   return 0;
 }
 
-int32_t FileBox::CopyData(MFileUniv& image, int32_t currentSector, uint32_t options) {
+int32_t FileBox::CopyData(MFileUniv& image, int32_t currentSector, uint32_t options, HostFolders* folders) {
   if (IsDirectory()) return 0;
   const int32_t start = mStartSector - mLocationOffset;
   const int32_t gap = start > currentSector ? start - currentSector : 0;
@@ -240,7 +244,23 @@ int32_t FileBox::CopyData(MFileUniv& image, int32_t currentSector, uint32_t opti
   if (mSize > 0) {
     std::atomic<bool> never{false};
     std::atomic<bool>* stop = GetStopFlagPtr();
-    const int32_t status = image.ConcatFile(mSourcePath.c_str(), 0, stop ? *stop : never);
+    HostFolders own;
+    const int source = (folders ? *folders : own).OpenForReading(mSourcePath.ToUtf8());
+    if (source < 0) {
+      MString text;
+      text.Format(u"Could not open the file %s (%s)", mSourcePath, MString::FromUtf8(std::strerror(errno)));
+      LayoutError(text);
+      return -1;
+    }
+    // The size read when the file was listed: the layout placed that many.
+    const int32_t status = image.ConcatFile(source, mSize, stop ? *stop : never);
+    ::close(source);
+    if (status == MFileUniv::kConcatSizeChanged) {
+      MString text;
+      text.Format(u"The file %s changed size after it was listed", mSourcePath);
+      LayoutError(text);
+      return -1;
+    }
     if (status != 0) return status > 0 ? -status : status;
     if (IsStop()) {
       CMessageAction::Inform(nullptr, u"Cancel accepted", kMessageTargetDefault);

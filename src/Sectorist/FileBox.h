@@ -24,6 +24,7 @@ struct stat;
 
 class DirBox;
 class FsListEntry;
+class HostFolders;
 class MacFork;
 class MFileUniv;
 
@@ -127,7 +128,8 @@ class FileBox : public MQuillmarkTaskBase {
   // after "Cancel accepted" when the stop flag is set; negative when an
   // append fails. The source is never removed here: IsSourceToRemove
   // tells the writer which sources to remove after a successful run.
-  int32_t CopyData(MFileUniv& image, int32_t currentSector, uint32_t options);
+  // The source is opened in folders (a folder of its own when null).
+  int32_t CopyData(MFileUniv& image, int32_t currentSector, uint32_t options, HostFolders* folders = nullptr);
   // Only the zero sectors of the gap before the file: 0, or negative when
   // a write fails.
   int PadToStart(MFileUniv& image, int32_t currentSector) const;

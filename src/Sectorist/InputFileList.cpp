@@ -11,6 +11,7 @@
 #include "DirBox.h"
 #include "FileBox.h"
 #include "FsList.h"
+#include "HostFolders.h"
 #include "MessageAction.h"
 #include "Sectorist.h"
 #include "LayoutMessages.h"
@@ -234,7 +235,7 @@ int inputlist::AddListItem(Sectorist& layout, DirBox* parent, const MString& sou
   const size_t slash = disc.find_last_of(u'\\');
   const std::u16string_view discName = slash == std::u16string_view::npos ? disc : disc.substr(slash + 1);
   struct stat st {};
-  if (::stat(sourcePath.ToUtf8().c_str(), &st) != 0) {
+  if (layout.GetHostFolders().Stat(sourcePath.ToUtf8(), st) != 0) {
     ErrorWith(u"Fail to get status information on a file: %s", sourcePath);
     return -1;
   }

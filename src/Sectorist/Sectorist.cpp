@@ -7,6 +7,8 @@
 
 #include "DirBox.h"
 #include "FileBox.h"
+#include "HostFolders.h"
+#include "PendingLists.h"
 #include "MessageAction.h"
 #include "VolumeBoxList.h"
 
@@ -15,7 +17,9 @@ Sectorist::Sectorist(int32_t kind, int32_t fileNameMode, int32_t fileSystem)
       mFileSystem(fileSystem),
       mAnchorPath(u"ANCHOR"),
       mVolumePath(u"VOLUME"),
-      mVolumeBoxes(std::make_unique<VolumeBoxList>(fileSystem)) {
+      mVolumeBoxes(std::make_unique<VolumeBoxList>(fileSystem)),
+      mHostFolders(std::make_unique<HostFolders>()),
+      mPendingLists(std::make_unique<PendingLists>()) {
   SetDiscKind(kind);
 }
 

@@ -23,6 +23,8 @@ class FileBox;
 class MFileUniv;
 class SectoristParams;
 class VolumeBoxList;
+class HostFolders;
+class PendingLists;
 
 class Sectorist : public MQuillmarkTaskBase {
  public:
@@ -86,8 +88,14 @@ class Sectorist : public MQuillmarkTaskBase {
   int32_t GetUdfAreaStart() const { return mUdfAreaStart; }
   int32_t GetUdfAreaEnd() const { return mUdfAreaEnd; }
   int32_t GetUdfFileCount() const { return mUdfFileCount; }
+  // The location list and the CGMS list: each written whole and checked
+  // here, its writeback started; FinishLists then makes them durable and
+  // renames them over their targets (the layout's end does, when the run
+  // stops before).
   virtual int WriteLocationList(const MString& path);
   virtual int WriteCGMSInfo(const MString& path);
+  // 0, or -1 after an Error for each list that could not be put in place.
+  virtual int FinishLists();
   // True when the folder's volume has total x 2064 + 20 MiB bytes free for
   // the caller; false also when that cannot be read.
   virtual bool HasDiskSpace(const MString& folder, int64_t totalSectors);
@@ -138,6 +146,8 @@ class Sectorist : public MQuillmarkTaskBase {
   int32_t GetFileBoxNumber() const { return mFileBoxNumber; }
   // The Macintosh kinds' unique-ID table (empty for other kinds).
   const std::vector<uint8_t>& GetMacUniqueIdTable() const { return *mMacUniqueIds; }
+  // The host folders the run reads the status and data of its files in.
+  HostFolders& GetHostFolders() { return *mHostFolders; }
   int32_t GetFileSystem() const { return mFileSystem; }
 
  protected:
@@ -182,6 +192,8 @@ class Sectorist : public MQuillmarkTaskBase {
   int64_t mListLayer0Size = 0;
   // Sized by the layout for (directories + files) x 8 + 128 bytes.
   std::unique_ptr<std::vector<uint8_t>> mMacUniqueIds = std::make_unique<std::vector<uint8_t>>();
+  std::unique_ptr<HostFolders> mHostFolders;
+  std::unique_ptr<PendingLists> mPendingLists;
 };
 
 // Makes the layout object of a run (kind, file name mode, file system).

@@ -7,8 +7,10 @@
 
 #include "DirBox.h"
 #include "FileBox.h"
+#include "HostFolders.h"
 #include "InputFileList.h"
 #include "MessageAction.h"
+#include "PendingLists.h"
 #include "Sectorist.h"
 #include "VolumeBoxList.h"
 #include "LayoutMessages.h"

@@ -3,11 +3,13 @@
 // removal of an earlier image and every status and message of the run.
 // One run at a time in the process: the message sets and the layout's
 // shared buffers are module state.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
 
 #include "FileSpec.h"
+#include "HeapReserve.h"
 #include "MFiles.h"
 #include "MessageAction.h"
 #include "MessageCatalogue.h"
@@ -73,6 +75,8 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
   }
   layout.SetAnchorPath(inFolder(u"ANCHOR"));
   layout.SetVolumePath(inFolder(u"VOLUME"));
+  // Lists that cannot be written stop the run here; they reach the disk
+  // while the image is written, and their syncs and renames follow it.
   if (layout.WriteLocationList(inFolder(u"track1.lst")) < 0 ||
       layout.WriteCGMSInfo(inFolder(u"cgmsinfo.lst")) < 0) {
     LayoutError(u"Write location file failed.");
@@ -89,10 +93,13 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
     LayoutError(u"Insufficient space on the selected disc.");
     return 2;
   }
-  if (layout.WriteFileSystem(target, 16) < 0) {
-    // Nothing of a broken or cancelled image stays behind.
+  // Nothing of a broken or cancelled image stays behind.
+  const auto dropImage = [&] {
     RemoveImage(target);
     if (volumeOnly) ::unlink(layout.GetAnchorPath().ToUtf8().c_str());
+  };
+  if (layout.WriteFileSystem(target, 16) < 0) {
+    dropImage();
     if (layout.IsStop()) return kCancelled;
     LayoutError(u"Failed to write file system");
     return 5;
@@ -100,6 +107,11 @@ int32_t Run(const SectoristParams& params, Sectorist& layout) {
   if (CancelPoint(layout)) {
     RemoveImage(target);
     return kCancelled;
+  }
+  if (layout.FinishLists() < 0) {
+    dropImage();
+    LayoutError(u"Write location file failed.");
+    return 5;
   }
   if (layout.IsDvdKind()) {
     if (layout.WriteDiscInfo(target) < 0) {
@@ -129,6 +141,12 @@ int32_t RunSectorist(const SectoristParams* params, const SectoristFactory& fact
   std::lock_guard<std::mutex> hold(runLock);
   if (!params) return -1;
   OpenMessages(kSectoristCategory, "SECTORIST", kSectoristMessages);
+  // The run's objects (about a kilobyte for every 150 bytes of the input
+  // list) get their room before they are made; it goes after the layout.
+  struct stat list {};
+  const bool listed =
+      !params->m_inputListPath.IsEmpty() && ::stat(params->m_inputListPath.ToUtf8().c_str(), &list) == 0;
+  const HeapReserve room(listed ? static_cast<size_t>(list.st_size) * 8 + (size_t{4} << 20) : 0);
   std::unique_ptr<Sectorist> layout = factory(params->m_kind, params->m_fileNameMode, params->m_fileSystem);
   if (!layout) return -1;
   layout->SetStopFlagPtr(params->GetStopFlagPtr());

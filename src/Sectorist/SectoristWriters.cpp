@@ -28,6 +28,7 @@
 #include "MFiles.h"
 #include "MessageAction.h"
 #include "MessageCatalogue.h"
+#include "PendingLists.h"
 #include "Sectorist.h"
 #include "TextCodec.h"
 #include "ThreadStatus.h"
@@ -300,7 +301,7 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
       return kWritingCancelled;
     }
     if (box->GetPlacement() == 3) continue;
-    const int32_t written = box->CopyData(out.Image(), counter, copyOptions);
+    const int32_t written = box->CopyData(out.Image(), counter, copyOptions, &GetHostFolders());
     if (written == kWritingCancelled) return kWritingCancelled;
     if (written < 0) return -1;
     counter += written;
@@ -326,21 +327,23 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
 }
 
 int Sectorist::WriteLocationList(const MString& path) {
-  discinfofiles::ReplacingFile file;
-  if (file.Create(path, 0644) != 0) {
+  auto file = std::make_unique<discinfofiles::ReplacingFile>();
+  if (file->Create(path, 0644) != 0) {
     return FailOn(u"WriteLocationList: Fail to open. (File: %s)\n", path);
   }
   // A line that cannot be made leaves the list as it was (the temporary
   // file goes with the replacing file).
-  ListWriter lines(file);
+  ListWriter lines(*file);
   for (const FileBox* box : GetFileArea()) {
     if (box->PutLocationLine(lines) < 0) return -1;
   }
-  if (file.Commit() != 0) {
-    return FailOn(u"WriteLocationList: Write failed. (File: %s)\n", path);
-  }
+  static constexpr const char16_t* kWriteFailed = u"WriteLocationList: Write failed. (File: %s)\n";
+  if (file->Finish() != 0) return FailOn(kWriteFailed, path);
+  mPendingLists->Add(std::move(file), path, kWriteFailed);
   return 0;
 }
+
+int Sectorist::FinishLists() { return mPendingLists->Commit(); }
 
 namespace {
 
@@ -394,9 +397,11 @@ class CgmsEntries : public FsListSource {
 int Sectorist::WriteCGMSInfo(const MString& path) {
   CgmsEntries entries(GetFileArea(), mVolumePath, mUdfAreaEnd, mAnchorPath,
                       static_cast<int32_t>(mTotalSectors - 1));
-  if (FsList::WriteCgmsInfo(path, entries) != 0) {
+  auto file = std::make_unique<discinfofiles::ReplacingFile>();
+  if (FsList::WriteCgmsInfo(*file, path, entries) != 0) {
     return FailOn(u"WriteCGMSInfo: Failed to open. (File: %s)\n", path);
   }
+  mPendingLists->Add(std::move(file), path, u"Cgms Info File \"%s\":Write failed.");
   return 0;
 }
 

@@ -417,6 +417,68 @@ TEST_P(SectorIo, ConcatenationFailuresAreReported) {
   EXPECT_EQ(image.ConcatBufferSynchronously("toolong", 5), -1);  // beyond one buffer
 }
 
+// A source appended by descriptor with the size its caller knows: one
+// that has shrunk or grown since is refused without a message (the caller
+// names the file), whether gathered or copied a buffer at a time, and
+// nothing of the call is left moving.
+TEST_P(SectorIo, ASourceOfAnotherSizeIsRefused) {
+  struct Case {
+    const char* name;
+    size_t bytes;
+    int64_t listed;
+  };
+  const Case cases[] = {{"small grown", 3000, 2000},
+                        {"small shrunk", 3000, 4000},
+                        {"small grown by a unit's end", 4096, 2048},
+                        {"large grown", (size_t{5} << 20) + 11, size_t{5} << 20},
+                        {"large shrunk", size_t{5} << 20, (size_t{5} << 20) + 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(File("source"), filetest::Pattern(c.bytes, 7));
+    MFileUniv image;
+    ASSERT_EQ(image.FOpen(Wide("image"), MFile::kHandleWriteCreate), 0);
+    ASSERT_EQ(image.ConcatInitialize(2048, 0), 0);
+    image.ConcatSetGathering(true);
+    const int source = ::open(File("source").c_str(), O_RDONLY);
+    ASSERT_GE(source, 0);
+    std::atomic<bool> stop{false};
+    MessageLog log;
+    EXPECT_EQ(image.ConcatFile(source, c.listed, stop), MFileUniv::kConcatSizeChanged);
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(image.GetPendingTransfers(), 0);
+    // The right size appends the bytes as the path form does.
+    EXPECT_EQ(image.ConcatInitialize(2048, 0), 0);
+    EXPECT_EQ(image.ConcatFile(source, static_cast<int64_t>(c.bytes), stop), 0);
+    ::close(source);
+    image.FClose();
+    const std::string back = ReadAll(File("image"));
+    EXPECT_TRUE(back.compare(0, c.bytes, filetest::Pattern(c.bytes, 7)) == 0);
+  }
+}
+
+// A gathered buffer is written while the next one gathers: a write that
+// fails is reported once, by the call that finds it, and every later
+// append and the flush fail too.
+TEST_P(SectorIo, AFailedGatheredWriteIsReportedOnce) {
+  WriteAll(File("small"), filetest::Pattern(3000, 8));
+  WriteAll(File("image"), "");
+  MFileUniv image;
+  ASSERT_EQ(image.FOpen(Wide("image"), MFile::kHandleRead), 0);
+  ASSERT_EQ(image.ConcatInitialize(8, 0), 0);  // buffers of 16 KiB
+  image.ConcatSetGathering(true);
+  std::atomic<bool> stop{false};
+  MessageLog log;
+  int failedAt = -1;
+  for (int k = 0; k < 20 && failedAt < 0; ++k) {
+    if (image.ConcatFile(Wide("small"), 0, stop) != 0) failedAt = k;
+  }
+  EXPECT_GT(failedAt, 0);
+  EXPECT_EQ(image.ConcatFile(Wide("small"), 0, stop), -1);
+  EXPECT_EQ(image.ConcatFlush(), -1);
+  EXPECT_EQ(image.GetPendingTransfers(), 0);
+  EXPECT_EQ(log.messages, (std::vector<std::string>{"E:Bad file descriptor"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, SectorIo,
                          testing::Values(IoPath{"Direct", true, false}, IoPath{"Buffered", false, false},
                                          IoPath{"Refusing", true, true}),

@@ -186,6 +186,14 @@ bool ReplacingFile::Flush() {
   return true;
 }
 
+int ReplacingFile::Finish() {
+  if (mFd < 0 || !Flush()) return -1;
+  // Refused where the file system has no writeback of its own; the sync
+  // of Commit does it all then.
+  ::sync_file_range(mFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return 0;
+}
+
 int ReplacingFile::Commit() {
   if (mFd < 0) return -1;
   bool ok = Flush() && ::fsync(mFd) == 0;

@@ -75,6 +75,10 @@ class ReplacingFile {
   // Flushes, syncs and renames over the target: 0, or -1 (the target is
   // unchanged and the temporary file removed).
   int Commit();
+  // The first half of Commit, for a caller that commits later on another
+  // thread: writes what is buffered and starts the writeback of the whole
+  // file. 0, or -1 when a write failed (Commit then fails too).
+  int Finish();
 
  private:
   bool Flush();

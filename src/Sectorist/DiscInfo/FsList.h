@@ -19,6 +19,10 @@
 
 #include "MString.h"
 
+namespace discinfofiles {
+class ReplacingFile;
+}
+
 class FsListEntry {
  public:
   enum LocationKind : int32_t { kNoLocation = 0, kRelativeLocation = 2, kAbsoluteLocation = 3 };
@@ -119,6 +123,10 @@ class FsList {
   // The same for the entries a source gives, each written as it comes (a
   // list of many files is never held whole): 0, or -1 with an Error.
   static int WriteCgmsInfo(const MString& path, FsListSource& entries);
+  // The same into a replacing file made for path and finished, which the
+  // caller commits: 0, or -1 with an Error (a commit that fails then is
+  // the caller's to report).
+  static int WriteCgmsInfo(discinfofiles::ReplacingFile& file, const MString& path, FsListSource& entries);
   // The form of a CGMS information list: 200 or 300; -1 when it cannot be
   // opened.
   static int GetCgmsInfoVersion(const MString& path);

@@ -161,6 +161,15 @@ int FsList::WriteCgmsInfo(const MString& path) const {
 
 int FsList::WriteCgmsInfo(const MString& path, FsListSource& entries) {
   discinfofiles::ReplacingFile file;
+  if (WriteCgmsInfo(file, path, entries) != 0) return -1;
+  if (file.Commit() != 0) {
+    DiscInfoText::Error(u"Cgms Info File \"%s\":Write failed.", path);
+    return -1;
+  }
+  return 0;
+}
+
+int FsList::WriteCgmsInfo(discinfofiles::ReplacingFile& file, const MString& path, FsListSource& entries) {
   if (file.Create(path, 0600) != 0) {
     DiscInfoText::Error(u"Cgms Info File \"%s\":Open failed.", path);
     return -1;
@@ -175,7 +184,7 @@ int FsList::WriteCgmsInfo(const MString& path, FsListSource& entries) {
     file.WriteUtf16le(entry.FormatCgmsLine().view());
     file.WriteUtf16le(u"\n");
   }
-  if (file.Commit() != 0) {
+  if (file.Finish() != 0) {
     DiscInfoText::Error(u"Cgms Info File \"%s\":Write failed.", path);
     return -1;
   }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,6 +105,39 @@ TEST(DiscWriteFailure, NoRoomForTheImageFailsBeforeAnyData) {
   disctest::DvdRoot root;
   EXPECT_EQ(RunHooked(root.Params(0), EOPNOTSUPP, nullptr, nullptr), 0);
   EXPECT_TRUE(Exists(root.Work("DiscImage.dvd")));
+}
+
+// A list written whole that cannot take its place (its name is held by a
+// folder that is not empty) is found once the image is written: the run
+// fails with nothing of the image or of the list's temporary file left,
+// every source kept, and the other list in place.
+TEST(DiscWriteFailure, AListThatCannotTakeItsPlaceEndsTheRunWithNothingLeft) {
+  struct Case {
+    const char* list;
+    const char* other;
+    const char* message;  // %s: the list's path
+  };
+  const Case cases[] = {{"track1.lst", "cgmsinfo.lst", "E:WriteLocationList: Write failed. (File: %s)\n"},
+                        {"cgmsinfo.lst", "track1.lst", "E:Cgms Info File \"%s\":Write failed."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    disctest::DvdRoot root;
+    const std::string held = root.Work(c.list);
+    ASSERT_EQ(::mkdir(held.c_str(), 0755), 0);
+    filetest::WriteAll(held + "/keep", "x");
+    MessageLog log;
+    EXPECT_EQ(RunHooked(root.Params(1, SectoristParams::kRemoveSources), -1, nullptr, nullptr), 5);
+    std::string message = c.message;
+    message.replace(message.find("%s"), 2, held);
+    EXPECT_TRUE(Contains(log.messages, message));
+    EXPECT_EQ(log.messages.back(), "E:Write location file failed.");
+    EXPECT_FALSE(Exists(root.Work("DiscImage.dvd")));
+    EXPECT_TRUE(Exists(root.Work(c.other)));
+    EXPECT_EQ(ReadAll(held + "/keep"), "x");
+    EXPECT_EQ(SourcesLeft(root), std::vector<bool>(root.Files().size(), true));
+    for (const auto& entry : std::filesystem::directory_iterator(root.Work("")))
+      EXPECT_EQ(entry.path().filename().string().find(std::string(c.list) + "."), std::string::npos);
+  }
 }
 
 TEST(DiscWriteFailure, AFileSizeLimitAnywhereEndsTheRunWithNothingLeft) {

@@ -3,14 +3,18 @@
 // host status, placement, copying into the image and the list lines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "DirBox.h"
 #include "File.h"
 #include "FileBox.h"
 #include "FsList.h"
+#include "HostFolders.h"
 #include "FileListLines.h"
 #include "FileTestSupport.h"
 #include "Sectorist.h"
@@ -305,6 +309,84 @@ TEST_F(Boxes, PlacementChainInNameOrder) {
     EXPECT_EQ(boxes[0]->GetLocation(), 100);
     EXPECT_EQ(boxes[1]->GetLocation(), c.b);
     EXPECT_EQ(boxes[2]->GetLocation(), c.c);
+  }
+}
+
+// The status and the opening of a file through kept folders answer as
+// the plain calls on the whole path, errors included, from folder to
+// folder and back.
+TEST_F(Boxes, HostFoldersAnswerAsThePlainCalls) {
+  MakeFolder("one");
+  MakeFolder("two");
+  Make("one/a", 10);
+  Make("one/b", 20);
+  Make("two/c", 30);
+  const std::vector<std::string> paths = {mFolder.File("one/a"),
+                                          mFolder.File("one/b"),
+                                          mFolder.File("two/c"),
+                                          mFolder.File("one/a"),
+                                          mFolder.File("one"),
+                                          mFolder.File("one/"),
+                                          mFolder.File("one/none"),
+                                          mFolder.File("none/a"),
+                                          mFolder.File("one/a/b"),
+                                          "/",
+                                          "relative-name-that-is-not-there"};
+  HostFolders folders;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    struct stat plain {};
+    errno = 0;
+    const int plainResult = ::stat(path.c_str(), &plain);
+    const int plainError = errno;
+    struct stat kept {};
+    errno = 0;
+    EXPECT_EQ(folders.Stat(path, kept), plainResult);
+    EXPECT_EQ(errno, plainError);
+    if (plainResult == 0) {
+      EXPECT_EQ(kept.st_ino, plain.st_ino);
+      EXPECT_EQ(kept.st_size, plain.st_size);
+    }
+    if (plainResult != 0 || !S_ISREG(plain.st_mode)) continue;
+    const int descriptor = folders.OpenForReading(path);
+    ASSERT_GE(descriptor, 0);
+    char bytes[64] = {};
+    EXPECT_EQ(::read(descriptor, bytes, sizeof bytes), plain.st_size);
+    ::close(descriptor);
+  }
+}
+
+// A source that is gone or has another size than when it was listed
+// fails the copy with an error naming it.
+TEST_F(Boxes, CopyDataNamesASourceGoneOrChanged) {
+  struct Case {
+    const char* name;
+    size_t bytes;  // -1: removed
+    std::string message;
+  };
+  const std::string path = mFolder.File("data");
+  const Case cases[] = {{"grown", 3001, "E:The file " + path + " changed size after it was listed"},
+                        {"shrunk", 2999, "E:The file " + path + " changed size after it was listed"},
+                        {"gone", static_cast<size_t>(-1),
+                         "E:Could not open the file " + path + " (No such file or directory)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    filetest::WriteAll(path, filetest::Pattern(3000, 5));
+    DVDFileBox file;
+    ASSERT_EQ(file.SetSource(mFolder.Wide("data"), MString(u"data")), 0);
+    file.SetLocation(0);
+    if (c.bytes == static_cast<size_t>(-1)) {
+      ::unlink(path.c_str());
+    } else {
+      filetest::WriteAll(path, filetest::Pattern(c.bytes, 5));
+    }
+    MFileUniv image;
+    ASSERT_EQ(image.FOpen(mFolder.Wide("image"), MFile::kHandleWriteCreate), 0);
+    ASSERT_EQ(image.ConcatInitialize(2048, 0), 0);
+    image.ConcatSetGathering(true);
+    MessageLog log;
+    EXPECT_LT(file.CopyData(image, 0, 0), 0);
+    EXPECT_EQ(log.messages, std::vector<std::string>{c.message});
   }
 }
 

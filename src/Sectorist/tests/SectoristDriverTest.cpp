@@ -53,6 +53,7 @@ class ScriptedLayout : public Sectorist {
   int CheckFileSystem() override { return mScript.Result("CheckFileSystem", 0); }
   int WriteLocationList(const MString&) override { return mScript.Result("WriteLocationList", 0); }
   int WriteCGMSInfo(const MString&) override { return mScript.Result("WriteCGMSInfo", 0); }
+  int FinishLists() override { return mScript.Result("FinishLists", 0); }
   bool HasDiskSpace(const MString&, int64_t) override {
     mScript.calls.push_back("HasDiskSpace");
     return mScript.diskSpace;
@@ -97,7 +98,7 @@ RunResult RunWith(Script& script, SectoristParams& params) {
 const std::vector<std::string> kAllSteps = {
     "LoadDiscInfo",   "CreateRootDirBox", "ReadInputList",   "ChkFileBox",        "ConvertFileNames",
     "PlanVolumeArea", "LayoutFileSystem", "CheckFileSystem", "WriteLocationList", "WriteCGMSInfo",
-    "HasDiskSpace",   "WriteFileSystem",  "WriteDiscInfo"};
+    "HasDiskSpace",   "WriteFileSystem",  "FinishLists",     "WriteDiscInfo"};
 
 TEST(SectoristDriver, RunsTheStepsInOrder) {
   TempFolder folder;
@@ -145,6 +146,7 @@ TEST(SectoristDriver, EveryFailingStepHasItsStatusAndText) {
       {"WriteCGMSInfo", -1, 7, 5, "E:Write location file failed.", false},
       {"HasDiskSpace", 0, 7, 2, "E:Insufficient space on the selected disc.", false},
       {"WriteFileSystem", -1, 7, 5, "E:Failed to write file system", true},
+      {"FinishLists", -1, 7, 5, "E:Write location file failed.", true},
       {"WriteDiscInfo", -1, 7, 5, "E:Disc info file could not be created", true},
       {"WriteTrackInfo", -1, 5, 5, "E:Write location file failed. (file:%s/trackdata.info)\n", true},
   };
