@@ -3,13 +3,11 @@
 // removal of an earlier image and every status and message of the run.
 // One run at a time in the process: the message sets and the layout's
 // shared buffers are module state.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
 
 #include "FileSpec.h"
-#include "HeapReserve.h"
 #include "MFiles.h"
 #include "MessageAction.h"
 #include "MessageCatalogue.h"
@@ -141,12 +139,6 @@ int32_t RunSectorist(const SectoristParams* params, const SectoristFactory& fact
   std::lock_guard<std::mutex> hold(runLock);
   if (!params) return -1;
   OpenMessages(kSectoristCategory, "SECTORIST", kSectoristMessages);
-  // The run's objects (about a kilobyte for every 150 bytes of the input
-  // list) get their room before they are made; it goes after the layout.
-  struct stat list {};
-  const bool listed =
-      !params->m_inputListPath.IsEmpty() && ::stat(params->m_inputListPath.ToUtf8().c_str(), &list) == 0;
-  const HeapReserve room(listed ? static_cast<size_t>(list.st_size) * 8 + (size_t{4} << 20) : 0);
   std::unique_ptr<Sectorist> layout = factory(params->m_kind, params->m_fileNameMode, params->m_fileSystem);
   if (!layout) return -1;
   layout->SetStopFlagPtr(params->GetStopFlagPtr());
