@@ -14,6 +14,7 @@
 
 #include "OPlayReference.h"
 #include "ooList.h"
+#include "ooObjectCache.h"
 
 #include "MString.h"
 #include "MessageAction.h"
@@ -62,14 +63,19 @@ MString BlockVideoSceneName(OElement* scene, int32_t number) {
 }
 
 // A new video scene of the class on the play, named after the main scene
-// and the play's stream.
-template <class Scene>
-Scene* BlockMakeVideoScene(OScene* main, ooObj* play) {
-  Scene* made = Scene::Create();
+// and the play's stream, offered to the main scene by `add`; the scene
+// added, held for the caller, or null.
+template <class Scene, class Add>
+Scene* BlockMakeVideoScene(OScene* main, ooObj* play, Add add) {
+  // Linking loads other objects: the new scene is kept alive meanwhile.
+  TZuzSwizzler<ooObj> keep(Scene::Create());
+  auto* made = dynamic_cast<Scene*>(keep.Get());
   if (!made) return nullptr;
   made->SetVideoPlay(play);
   made->SetName(BlockVideoSceneName(main, made->GetStreamNumber()).view(), true, false);
-  return made;
+  Scene* added = add(made);
+  if (added) ooObjectHolder::Hold(added);
+  return added;
 }
 
 // Every scene of the block walked from the scene in one direction.
@@ -162,10 +168,10 @@ bool OScene::CanAddStoryScene(ooObj*) { return !HasAngleScenes(); }
 void OScene::OnStorySceneAdded(ooObj*) {}
 
 OStoryScene* OScene::CreateStoryScene(ooObj* storyPlay) {
-  auto* made = BlockMakeVideoScene<OStoryScene>(this, storyPlay);
-  if (!made) return nullptr;
-  made->SetSceneTime(mSceneTime);
-  return AddStoryScene(made);
+  return BlockMakeVideoScene<OStoryScene>(this, storyPlay, [this](OStoryScene* made) {
+    made->SetSceneTime(mSceneTime);
+    return AddStoryScene(made);
+  });
 }
 
 OStoryScene* OScene::AddStoryScene(OStoryScene* storyScene) {
@@ -199,8 +205,8 @@ bool OScene::CanCreateAngleScene(ooObj* anglePlay) {
 
 OAngleScene* OScene::CreateAngleScene(ooObj* anglePlay) {
   if (!CanCreateAngleScene(anglePlay)) return nullptr;
-  auto* made = BlockMakeVideoScene<OAngleScene>(this, anglePlay);
-  return made ? AddAngleScene(made) : nullptr;
+  return BlockMakeVideoScene<OAngleScene>(this, anglePlay,
+                                          [this](OAngleScene* made) { return AddAngleScene(made); });
 }
 
 OAngleScene* OScene::AddAngleScene(OAngleScene* angleScene) {
