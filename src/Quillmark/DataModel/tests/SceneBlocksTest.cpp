@@ -6,6 +6,7 @@
 // track with angle scenes read back.
 #include "dmAssetTest.h"
 #include "dmHeardChange.h"
+#include "dmRowRecorder.h"
 #include "dmTrackBuilders.h"
 
 #include "OScene.h"
@@ -207,6 +208,24 @@ TEST_F(SceneBlocks, AStorySceneLastsToTheNextStorySceneOrItsPlaysEnd) {
   EXPECT_EQ(scene->GetStoryScene(1), first);
   EXPECT_EQ(scene->GetStoryBlockEndScene(), scene);
   EXPECT_EQ(first->GetBlockEndStoryScene(), first);
+}
+
+TEST_F(SceneBlocks, AStorySceneShowsItsTimeAndTakesItAsGiven) {
+  OStoryScene* storyScene = Keep(scenes[1]->CreateStoryScene(StoryPlay(300, 300)));
+  ASSERT_NE(storyScene, nullptr);
+  dmRowRecorder rows;
+  storyScene->AddPropertyEntry(&rows);
+  ASSERT_FALSE(rows.rows.empty());
+  EXPECT_EQ(rows.rows.back(), (dmRowRecorder::Row{storyScene, kOTimecodeTimeId, PropertyKind("time")}));
+  EXPECT_TRUE(storyScene->CanModify(nullptr, kOTimecodeTimeId));
+  EXPECT_TRUE(storyScene->CanModify(nullptr, kOVideoSceneVideoPlayId));
+  CTimecode time = BlkFrame(333);
+  ASSERT_TRUE(storyScene->SetPropertyValue(nullptr, kOTimecodeTimeId, &time));
+  CTimecode shown;
+  ASSERT_TRUE(storyScene->GetPropertyValue(nullptr, kOTimecodeTimeId, &shown));
+  EXPECT_EQ(shown, BlkFrame(333));
+  // The main scene stays where it was.
+  EXPECT_EQ(scenes[1]->GetSceneTime(), BlkFrame(300));
 }
 
 TEST_F(SceneBlocks, ASceneHoldsStoryScenesOrAngleScenes) {
