@@ -420,10 +420,13 @@ void OScene::UpdateIcon() {
   ODataStream* stream = track ? track->GetMainStream() : nullptr;
   OPlayReference* play = stream ? stream->GetFirstPlay() : nullptr;
   auto* video = play ? dynamic_cast<OVideo*>(play->GetData()) : nullptr;
-  if (!video) return;
+  if (video) DrawIconFromVideo(video, mSceneTime - track->GetVideoOffset());
+}
+
+void OSceneAbstract::DrawIconFromVideo(OVideo* video, const CTimecode& time) {
   OIcon* icon = EnsureIcon();
   if (!icon) return;
-  std::unique_ptr<CImage> image(video->GetFrameImage(mSceneTime - track->GetVideoOffset()));
+  std::unique_ptr<CImage> image(video->GetFrameImage(time));
   std::vector<uint8_t> pixels(kSceneIconWidth * kSceneIconHeight * 3);
   if (!image || !image->GetRGBData(kSceneIconWidth, kSceneIconHeight, pixels.data(), ePixelColorOrderRGB))
     return;
@@ -468,23 +471,3 @@ bool OScene::RemoveThisSelf() {
   OTrack* track = FindTrack();
   return track && track->RemoveChild(this);
 }
-
-// ---- story and angle scenes ---------------------------------------------------------------------------------
-
-bool OScene::SetAngleType(int32_t, bool) { return false; }
-int32_t OScene::ValidateAngleType(int32_t) { return 0; }
-void OScene::OnAngleTypeChanged() {}
-bool OScene::CanAddStoryScene(ooObj*) { return false; }
-void OScene::OnStorySceneAdded(ooObj*) {}
-bool OScene::RemoveStorySceneOfStream(int32_t) { return false; }
-bool OScene::RemoveStoryScene(ooObj*) { return false; }
-bool OScene::CanRemoveStoryScene(ooObj*) { return false; }
-void OScene::OnStorySceneRemoved(ooObj*) {}
-bool OScene::CanAddAngleScene(ooObj*) { return false; }
-void OScene::OnAngleSceneAdded(ooObj*) {}
-bool OScene::RemoveAngleSceneOfStream(int32_t) { return false; }
-bool OScene::RemoveAngleScene(ooObj*) { return false; }
-bool OScene::RemoveAngleSceneOfPlay(ooObj*) { return false; }
-bool OScene::CanRemoveAngleScene(ooObj*) { return false; }
-bool OScene::CanRemoveAngleSceneOfPlay(ooObj*) { return false; }
-void OScene::OnAngleSceneRemoved(ooObj*) {}

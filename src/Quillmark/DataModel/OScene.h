@@ -18,8 +18,13 @@
 
 #include <cstdint>
 
+class OAnglePlay;
+class OAngleScene;
 class OColorPalette;
+class OStoryPlay;
+class OStoryScene;
 class OTrack;
+class OVideo;
 class ooIterator;
 class ooKey;
 class ooObjectCommands;
@@ -86,6 +91,9 @@ class OSceneAbstract : public OIconElement {
  protected:
   // The scene's track as a track; null when none.
   OTrack* FindTrack();
+  // The video's frame at the time (in the video's own timecode) drawn
+  // into the icon, made when missing; the icon's change is told.
+  void DrawIconFromVideo(OVideo* video, const CTimecode& time);
 };
 
 class OScene : public OSceneAbstract {
@@ -120,7 +128,8 @@ class OScene : public OSceneAbstract {
   ooKey* MakeHighlightRangeKey(ooKey*& lowKey, ooKey*& highKey) override;
   ooIterator* NewHighlightPlayIterator(ooKey* key) override;
 
-  // PENDING: Plays V (angle type over the block).
+  // Through ValidateAngleType when validating; the block follows only
+  // then. True when Angle Type changed.
   virtual bool SetAngleType(int32_t value, bool validate);
   virtual int32_t ValidateAngleType(int32_t value);
   virtual void OnAngleTypeChanged();
@@ -136,7 +145,7 @@ class OScene : public OSceneAbstract {
   // drop-frame track, the stored time otherwise.
   virtual bool SetSceneTimeUI(const CTimecode& time, int32_t mode);
   virtual CTimecode GetSceneTimeUI();
-  // PENDING: Plays V (story and angle scenes).
+  // A scene holds story scenes or angle scenes, never both.
   virtual bool CanAddStoryScene(ooObj* storyScene);
   virtual void OnStorySceneAdded(ooObj* storyScene);
   virtual bool RemoveStorySceneOfStream(int32_t number);
@@ -154,6 +163,52 @@ class OScene : public OSceneAbstract {
   // The scene's share of the track's size in kilobytes, by its length in
   // frames.
   virtual int32_t GetEstimatedSize();
+
+  // ---- story and angle scenes, and the blocks they form ----
+  bool HasStoryScenes();
+  bool HasAngleScenes();
+  // The first story (angle) scene whose play lies on the story (angle)
+  // stream of that number; null when none.
+  OStoryScene* GetStoryScene(int32_t number);
+  OAngleScene* GetAngleScene(int32_t number);
+  // The play of that scene.
+  OStoryPlay* GetStoryPlay(int32_t number);
+  OAnglePlay* GetAnglePlay(int32_t number);
+  OAngleScene* FindAngleSceneOfPlay(ooObj* play);
+  bool IsAnglePlayOfScene(ooObj* play);
+  bool IsStoryPlayOfScene(ooObj* play);
+  // An angle play among the angle scenes, a story play among the story
+  // scenes; false for anything else.
+  bool IsVideoPlayOfScene(ooObj* play);
+  // A new story scene "<scene>-a<stream number>" on the play, starting at
+  // this scene's time; null when refused.
+  OStoryScene* CreateStoryScene(ooObj* storyPlay);
+  OStoryScene* AddStoryScene(OStoryScene* storyScene);
+  // Whether the angle play covers the whole scene.
+  bool CanCreateAngleScene(ooObj* anglePlay);
+  // A new angle scene "<scene>-a<stream number>" on the play; null when
+  // the play does not cover the scene or the scene refuses it.
+  OAngleScene* CreateAngleScene(ooObj* anglePlay);
+  OAngleScene* AddAngleScene(OAngleScene* angleScene);
+  // The play's start in the video given to the play of every angle
+  // (story) scene; a call during the walk returns at once.
+  void SyncAnglePlayStarts(ooObj* play);
+  void SyncStoryPlayStarts(ooObj* play);
+  // The play of the first angle scene that has one, else of the first
+  // story scene that has one; null when none.
+  ooObj* GetFirstVideoPlay();
+  // The neighbour when it shares this scene's first video play.
+  OScene* GetPreviousSceneOfBlock();
+  OScene* GetNextSceneOfBlock();
+  // The last scene the first angle play fills entirely (this scene when
+  // it fills none); null without angle scenes.
+  OScene* GetAngleBlockEndScene();
+  // This scene when it has story scenes, else null.
+  OScene* GetStoryBlockEndScene();
+  // The first story scene starting strictly after the given one.
+  OStoryScene* GetNextStoryScene(OStoryScene* storyScene);
+  // The icon of the angle scene of that angle stream drawn again.
+  void ClearAngleSceneIcon(int32_t number);
 
   int32_t GetDropType();
   CTimecode GetDataStartTime();
@@ -196,4 +251,7 @@ class OScene : public OSceneAbstract {
   CTimecode mSceneTime;
   int32_t mUOP[kOSceneUOPCount] = {};
   TZuzIDSwizzler<ooObj> mColorPalette;
+  // Set while the plays' starts are being synchronised (never stored).
+  bool mSyncingAngles = false;
+  bool mSyncingStories = false;
 };

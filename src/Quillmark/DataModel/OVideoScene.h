@@ -23,11 +23,13 @@ class OVideoScene : public OSceneAbstract {
   // The Video Play (class 133, subclasses included), loaded by its stored
   // ID; null when none.
   ooObj* GetVideoPlay();
-  // PENDING: Plays III (validation and change hooks, notification).
+  // True when the play changed (null clears it); told with 0x20C042CC.
   bool SetVideoPlay(ooObj* play);
-  // PENDING: Plays V (the play of the stream at the scene's place).
+  // After a paste: the play of the stream numbered by this scene's place
+  // in its main scene's list, at the main scene's time (null when none).
   void RelinkVideoPlay();
-  // PENDING: Plays III (the main scene's answers, the play's stream).
+  // The nearest scene of the track above; null when none. Most answers
+  // below are the main scene's, or a plain default without one.
   OScene* GetMainScene();
   ooObj* GetTrack() override;
   bool IsFirstScene() override;
@@ -46,10 +48,14 @@ class OVideoScene : public OSceneAbstract {
   // anything else as the object base.
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
   void DropReferences() override;
-  // PENDING: Plays III (a picture of the play at the scene time).
+  // A picture of the play's video at the scene time.
   void MakeIcon() override;
-  // PENDING: Plays III (nothing to report).
+  void UpdateIcon();
+  // Nothing to report.
   bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  bool CheckChildren(message_action_t target) override;
+  bool CheckSelf(message_action_t target) override;
 
  private:
   TZuzIDSwizzler<ooObj> mVideoPlay;
@@ -62,14 +68,18 @@ class OStoryScene : public OVideoScene {
  public:
   CTimecode GetStoredSceneTime() const { return mSceneTime; }
 
-  // PENDING: Plays III (its own time and length).
+  // Its own Scene Time, lasting to the next story scene's or to the end
+  // of its play.
   CTimecode GetSceneTime() override;
   CTimecode GetEndTime() override;
   CDuration GetDuration() override;
+  // Stored as given (no alignment, no neighbours); true when changed.
   virtual bool SetSceneTime(const CTimecode& time);
   virtual CTimecode ValidateSceneTime(const CTimecode& time);
   virtual void OnSceneTimeChanged();
-  // PENDING: Plays V (the story block).
+  // The main scene's next story scene after this one, and the story
+  // scene of this stream where the story block ends; null without a main
+  // scene.
   OStoryScene* GetNextStoryScene();
   OStoryScene* GetBlockEndStoryScene();
 
@@ -82,6 +92,7 @@ class OAngleScene : public OVideoScene {
   DM_PROPERTY_INTERFACE();
 
  public:
-  // PENDING: Plays V (the angle block).
+  // The angle scene of this stream in the scene where the angle block
+  // ends; null without a main scene.
   OAngleScene* GetBlockEndAngleScene();
 };

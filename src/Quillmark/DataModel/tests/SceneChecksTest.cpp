@@ -1,8 +1,9 @@
 // What other classes check against a track's scenes, now that scenes
 // answer their times: the main video play's start and end against the
 // second and the last scene, the video asset's checks of a shorter file,
-// a scene's icon from the main video; and a track with scenes, user
-// operations, a palette and a cell read back after reopening.
+// a scene's icon from the main video and an angle scene's from its play;
+// and a track with scenes, user operations, a palette and a cell read back
+// after reopening.
 #include "PgcBuilders.h"
 #include "dmAssetTest.h"
 #include "dmVideoMedia.h"
@@ -15,6 +16,7 @@
 #include "OScene.h"
 #include "OVideo.h"
 #include "OVideoPlay.h"
+#include "OVideoScene.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
 
@@ -196,6 +198,32 @@ TEST_F(SceneChecks, TheIconShowsTheMainVideoAtTheSceneTime) {
     scene->UpdateIcon();
     EXPECT_EQ(heard.notifications.size(), 1u);
   }
+}
+
+TEST_F(SceneChecks, AnAngleScenesIconShowsItsPlaysVideoAtTheSceneTime) {
+  const std::string path = Copy(kScThreeColours);
+  QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg, ffprobe or mpeg2enc");
+  CObjectFrameGrabber grabber;
+  OVideoTrack* track = Track();
+  OVideo* video = Video(path);
+  MainPlay(track, video, 36);
+  // The angle plays the video from its blue frames on from the scene's
+  // time, frame 16 of the track, where the main video is lime.
+  OAngle* angle = Keep(dmAddAngle(track, 1));
+  auto* play = Keep(dynamic_cast<OAnglePlay*>(dmAddPlay(angle, kOAnglePlayClassId, ScFrame(16), video)));
+  ASSERT_NE(play, nullptr);
+  dmPokeMember(play, kOPlayStartTimeId, ScFrame(24));
+  dmPokeMember(play, kOPlayDurationId, ScFrame(20));
+  Keep(dmAddScene(track, ScFrame(0), u"First"));
+  OScene* scene = Keep(dmAddScene(track, ScFrame(16), u"Scene"));
+  OAngleScene* angleScene = Keep(scene->CreateAngleScene(play));
+  ASSERT_NE(angleScene, nullptr);
+  dmNotificationRecorder heard(angleScene);
+  angleScene->UpdateIcon();
+  ASSERT_NE(angleScene->GetIcon(), nullptr);
+  EXPECT_EQ(dmReadIcon(angleScene->GetIcon()).TwoBitColourAt(30, 20), (std::vector<int>{0, 0, 3}));
+  ASSERT_EQ(heard.notifications.size(), 1u);
+  EXPECT_EQ(heard.notifications[0].message, int32_t(kOIconElementIconId));
 }
 
 TEST_F(SceneChecks, ATrackWithScenesReadsBack) {
