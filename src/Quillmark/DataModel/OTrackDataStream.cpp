@@ -6,6 +6,7 @@
 #include "OTrackPlay.h"
 #include "OVideoPlay.h"
 #include "dmMemberChain.h"
+#include "dmSetters.h"
 #include "dmText.h"
 
 #include "ooIterator.h"
@@ -51,7 +52,11 @@ CZuzRecordMember* OTrackDataStream::InitMetaClass(CZuzRecordMember* members, uin
 
 OTrack* OTrackDataStream::GetTrack() { return dynamic_cast<OTrack*>(FindParentOfClass(kOTrackClassId)); }
 
-bool OTrackDataStream::SetStreamNumber(int16_t) { return false; }
+bool OTrackDataStream::SetStreamNumber(int16_t number) {
+  return dmSetNumber(this, mStreamNumber, ValidateStreamNumber(number), kOStreamNumberId,
+                     [this] { OnStreamNumberChanged(); });
+}
+
 OVideoPlay* OTrackDataStream::GetVideoPlay() { return nullptr; }
 bool OTrackDataStream::GetValidDuration(CDuration&) { return false; }
 int16_t OTrackDataStream::ValidateStreamNumber(int16_t number) { return number; }

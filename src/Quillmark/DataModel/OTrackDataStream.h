@@ -44,7 +44,8 @@ class OTrackDataStream : public ODataStream {
   int16_t GetStreamNumber() const { return mStreamNumber; }
   // The nearest track above the stream; null when none.
   OTrack* GetTrack();
-  // PENDING: Streams I (the number through its check, notified).
+  // Through ValidateStreamNumber; true when the stored number changed
+  // (OnStreamNumberChanged, notified, marked dirty).
   bool SetStreamNumber(int16_t number);
 
   // PENDING: Streams I (the bounding play and span, the number's hooks).
