@@ -10,6 +10,7 @@
 #include "OHighlightPlay.h"
 #include "OScene.h"
 #include "OTrackDataStream.h"
+#include "OVideo.h"
 #include "OVideoPlay.h"
 #include "OVideoScene.h"
 #include "OVideoStream.h"
@@ -178,6 +179,145 @@ TEST_F(AlternativePlays, APlayOnAnyOwnStreamCountsAsSubStreamPlay) {
     }
     EXPECT_EQ(play->HasSubStreamPlays(), c.which != 0);
   }
+}
+
+TEST_F(AlternativePlays, EstimatesUnderASecondCountOneSecond) {
+  // A place holder of 8,000,000 bits a second: 1,000,000 bytes each second.
+  const CTimecode one = Pal(25);
+  struct Case {
+    const char* what;
+    bool withData;
+    CTimecode dataLength;
+    CTimecode playLength;
+    int32_t size;
+  };
+  const Case cases[] = {
+      {"no data", false, Pal(250), Pal(10), 0},
+      {"a play under a second", true, Pal(250), Pal(10), 1011},
+      {"data and play under a second", true, Pal(20), Pal(10), 1011},
+      {"three seconds", true, Pal(250), one + one + one, 3034},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
+    root->AddData(video);
+    CDuration record;
+    record.SetFrameType(kFrameType25);
+    record.SetStartTime(Pal(0));
+    record.SetDuration(c.dataLength);
+    video->SetDurationRecord(record);
+    video->SetPlaceHolder(true, false);
+    video->SetBitRate(8000000, false);
+    OAnglePlay* play = LoosePlay();
+    if (c.withData) play->SetData(video, false);
+    dmPokeMember(play, kOPlayDurationId, c.playLength);
+    EXPECT_EQ(play->GetPlaySize(), c.size);
+  }
+}
+
+// Scenes s0 to s3 at 0, 50, 100 and 150; on angle 1 play A covers s1 and
+// B covers s2, D covers s3; on angle 2 play F covers s0.
+class AngleScenes : public AlternativePlays {
+ protected:
+  void SetUp() override {
+    AlternativePlays::SetUp();
+    track = Track();
+    scenes = Scenes(track, {0, 50, 100, 150});
+    angle1 = Keep(dmAddAngle(track, 1));
+    angle2 = Keep(dmAddAngle(track, 2));
+    a = AnglePlay(angle1, 50, 50);
+    b = AnglePlay(angle1, 100, 50);
+    d = AnglePlay(angle1, 150, 50);
+    f = AnglePlay(angle2, 7, 43);
+    Cover(a, {scenes[1]});
+    Cover(b, {scenes[2]});
+    Cover(d, {scenes[3]});
+    Cover(f, {scenes[0]});
+  }
+  OVideoTrack* track = nullptr;
+  std::vector<OScene*> scenes;
+  OAngle* angle1 = nullptr;
+  OAngle* angle2 = nullptr;
+  OAnglePlay* a = nullptr;
+  OAnglePlay* b = nullptr;
+  OAnglePlay* d = nullptr;
+  OAnglePlay* f = nullptr;
+};
+
+TEST_F(AngleScenes, AStartGoesToTheNextFreeSceneNeverPastTheLastCovered) {
+  EXPECT_EQ(b->GetFirstScene(), scenes[2]);
+  EXPECT_EQ(b->GetLastScene(), scenes[2]);
+  EXPECT_EQ(b->GetScene(), scenes[2]);
+  dmPokeMember(b, kOPlayStartTimeToVideoId, Pal(101));
+  struct Case {
+    const char* what;
+    OAnglePlay* play;
+    int32_t scene;
+    CTimecode start;
+  };
+  const Case cases[] = {
+      {"a free scene before", b, 0, Pal(0)},
+      {"a taken scene moves on to the next free one", b, 1, Pal(100)},
+      {"its own scene", b, 2, Pal(100)},
+      {"taken up to the track's end keeps the current start", b, 3, Pal(101)},
+      {"past the last covered scene keeps the current start", f, 2, Pal(7)},
+      {"its own scene on another angle", f, 0, Pal(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.play->PositionInScene(scenes[size_t(c.scene)]), c.start);
+  }
+  // The start check asks the scene in effect at the wanted time.
+  EXPECT_EQ(b->ValidateStartTimeToVideo(Pal(60)), Pal(100));
+  // A bare alternative play never moves.
+  auto* bare =
+      Keep(dynamic_cast<OAlternativeVideoPlay*>(dmAddPlay(angle2, kOAlternativeVideoPlayClassId, Pal(3))));
+  EXPECT_EQ(bare->PositionInScene(scenes[1]), Pal(3));
+}
+
+TEST_F(AngleScenes, ScenesFollowTheStartAndTheEnd) {
+  Cover(a, {scenes[2]});
+  // A on s1 and s2 (b's link to s2 dropped for the test).
+  scenes[2]->GetAngleSceneList()->RemoveAt(0);
+  ASSERT_EQ(Covered(scenes, a), (std::vector<int32_t>{1, 2}));
+  const auto moveStart = [&](int32_t start, int32_t length) {
+    dmPokeMember(a, kOPlayStartTimeToVideoId, Pal(start));
+    dmPokeMember(a, kOPlayDurationId, Pal(length));
+    a->UpdateStartSceneLinks();
+  };
+  moveStart(100, 50);
+  EXPECT_EQ(Covered(scenes, a), (std::vector<int32_t>{2}));
+  moveStart(50, 100);
+  EXPECT_EQ(Covered(scenes, a), (std::vector<int32_t>{1, 2}));
+  scenes[3]->GetAngleSceneList()->RemoveAt(0);
+  dmPokeMember(a, kOPlayDurationId, Pal(150));
+  a->UpdateEndSceneLinks();
+  EXPECT_EQ(Covered(scenes, a), (std::vector<int32_t>{1, 2, 3}));
+  dmPokeMember(a, kOPlayDurationId, Pal(50));
+  a->UpdateEndSceneLinks();
+  EXPECT_EQ(Covered(scenes, a), (std::vector<int32_t>{1}));
+}
+
+TEST_F(AngleScenes, NewDataClearsTheIconsOfTheCoveredAngleScenes) {
+  const unsigned char rgb[3 * 4] = {};
+  std::vector<OVideoScene*> angleScenes;
+  for (OScene* scene : scenes) {
+    auto* angleScene = dynamic_cast<OVideoScene*>(scene->GetAngleSceneList()->GetObjectAt(0));
+    angleScene->SetIcon(rgb, 2, 2);
+    angleScenes.push_back(angleScene);
+  }
+  b->ClearSceneIcons();
+  EXPECT_EQ((std::vector<bool>{angleScenes[0]->HasIcon(), angleScenes[1]->HasIcon(),
+                               angleScenes[2]->HasIcon(), angleScenes[3]->HasIcon()}),
+            (std::vector<bool>{true, true, false, true}));
+}
+
+TEST_F(AngleScenes, TheOtherAnglePlaysOfTheFirstSceneMoveAlong) {
+  OAnglePlay* sibling = AnglePlay(angle2, 40, 50);
+  Cover(sibling, {scenes[1]});
+  a->SyncSiblingStarts();
+  EXPECT_EQ(sibling->GetStartTimeToVideo(), Pal(50));
+  EXPECT_EQ(f->GetStartTimeToVideo(), Pal(7));
 }
 
 }  // namespace
