@@ -6,6 +6,10 @@
 #include "dmAssetTest.h"
 #include "dmHeardChange.h"
 #include "dmTrackBuilders.h"
+#include "dmVideoMedia.h"
+
+#include "MpegProbeSupport.h"
+#include "OutsideJudge.h"
 
 #include "OHighlightPlay.h"
 #include "OScene.h"
@@ -212,6 +216,55 @@ TEST_F(AlternativePlays, EstimatesUnderASecondCountOneSecond) {
     if (c.withData) play->SetData(video, false);
     dmPokeMember(play, kOPlayDurationId, c.playLength);
     EXPECT_EQ(play->GetPlaySize(), c.size);
+  }
+}
+
+// An angle play's end on a scene's last frame, on a track with scenes at
+// 0, 24 and 48 and angle videos of 12 frames a GOP.
+TEST_F(AlternativePlays, AnAnglePlayEndsOnTheLastFrameOfAScene) {
+  struct Case {
+    const char* what;
+    int32_t dataFrames;
+    int32_t wantedStart;
+    int32_t wantedLength;
+    int32_t start;
+    int32_t length;
+  };
+  const Case cases[] = {
+      {"the video reaches the wanted scene's end", 60, 0, 30, 0, 48},
+      {"the video stops inside it: the scene before", 36, 0, 30, 0, 24},
+      {"a start on the nearer GOP", 60, 8, 30, 12, 48},
+      {"a video filling no scene keeps its duration", 12, 0, 30, 0, 12},
+  };
+  OVideoTrack* track = Track();
+  Scenes(track, {0, 24, 48});
+  OAngle* angle = Keep(dmAddAngle(track, 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "angle-" + std::to_string(c.dataFrames) + ".m2v";
+    const std::string path = dmCopyFixture(dmPalGopStream(name.c_str(), c.dataFrames), folder.Path(name));
+    QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg or ffprobe");
+    std::vector<int32_t> keys;
+    const std::vector<mpegprobe::Record> frames = mpegprobe::Probe(path, "frame=key_frame", "frame");
+    for (size_t i = 0; i < frames.size(); ++i)
+      if (mpegprobe::Number(frames[i], "key_frame") == 1) keys.push_back(int32_t(i));
+    auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
+    root->AddData(video);
+    ASSERT_TRUE(video->SetFilePath(MString::FromUtf8(path)));
+    OAnglePlay* play = AnglePlay(angle, 0, std::min(c.dataFrames, 12));
+    play->SetData(video, false);
+    dmPokeMember(play, kOPlayStartTimeToVideoId, Pal(0));
+    dmPokeMember(play, kOPlayDurationId, Pal(std::min(c.dataFrames, 12)));
+    CDuration wanted = play->GetDurationRecord();
+    wanted.SetFrameType(kFrameType25);
+    wanted.SetStartTime(Pal(c.wantedStart));
+    wanted.SetDuration(Pal(c.wantedLength));
+    const CDuration fitted = play->ValidateDuration(wanted);
+    EXPECT_EQ(fitted.GetStartTime().GetTotalFrame(), Pal(c.start).GetTotalFrame());
+    EXPECT_EQ(fitted.GetDuration().GetTotalFrame(), Pal(c.length).GetTotalFrame());
+    // The start is one of the key frames ffprobe finds.
+    EXPECT_NE(std::find(keys.begin(), keys.end(), c.start), keys.end());
+    angle->Remove(play, true);
   }
 }
 
