@@ -373,4 +373,26 @@ TEST_F(AngleScenes, TheOtherAnglePlaysOfTheFirstSceneMoveAlong) {
   EXPECT_EQ(f->GetStartTimeToVideo(), Pal(7));
 }
 
+TEST_F(AngleScenes, AnglePlaysWithTheirStreamsAndScenesReadBack) {
+  ASSERT_NE(b->GetAudioStream(1, true), nullptr);
+  ASSERT_NE(b->GetAudioStream(2, true), nullptr);
+  ASSERT_NE(b->GetSubPicStream(1, true), nullptr);
+  ASSERT_TRUE(b->HasHighlightStream());
+  const int32_t playId = b->GetObjectID();
+  const int32_t sceneId = scenes[2]->GetObjectID();
+  ASSERT_NE(Reopen(), nullptr);
+
+  TZuzSwizzler<OAnglePlay> play(
+      dynamic_cast<OAnglePlay*>(ooObj::FindObject(database.Get(), kOAnglePlayClassId, playId, false)));
+  ASSERT_FALSE(play.IsNull());
+  EXPECT_EQ(Numbers(play->GetAudioStreamList()), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(Numbers(play->GetSubPicStreamList()), (std::vector<int16_t>{1}));
+  EXPECT_TRUE(play->HasHighlightStream());
+  EXPECT_EQ(play->GetStartTimeToVideo(), Pal(100));
+  OScene* first = play->GetFirstScene();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetObjectID(), sceneId);
+  EXPECT_EQ(play->GetLastScene(), first);
+}
+
 }  // namespace
