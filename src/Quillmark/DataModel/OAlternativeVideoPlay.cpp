@@ -22,6 +22,7 @@
 #include "ooMemberKinds.h"
 #include "ooObjectCache.h"
 
+#include "PropertyEntry.h"
 #include "ScopeLocks.h"
 
 #include <algorithm>
@@ -482,6 +483,34 @@ CPropertyObject* OAlternativeVideoPlay::CreateMaybeObject(uint32_t id) {
   if (!made) return nullptr;
   MakeDirty(kOAlternativeVideoPlayHighlightStreamId);
   return dynamic_cast<CPropertyObject*>(made);
+}
+
+// ---- rows -------------------------------------------------------------------------
+
+bool OAlternativeVideoPlay::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return OVideoPlay::GetPropertyValue(entry, id, value);
+}
+bool OAlternativeVideoPlay::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return OVideoPlay::SetPropertyValue(entry, id, value);
+}
+bool OAlternativeVideoPlay::CanModify(CPropertyEntry* entry, uint32_t id) {
+  return OVideoPlay::CanModify(entry, id);
+}
+bool OAlternativeVideoPlay::CanShow(CPropertyEntry* entry, uint32_t id) {
+  return OVideoPlay::CanShow(entry, id);
+}
+void OAlternativeVideoPlay::AddEnum(CPropertyEntry* entry) { OVideoPlay::AddEnum(entry); }
+
+// The stream lists (made when missing); the highlight stream only when
+// there is one, or empty while the rows move in by a paste or an import.
+void OAlternativeVideoPlay::AddPropertyEntry(CPropertyEntry* group) {
+  OVideoPlay::AddPropertyEntry(group);
+  if (!group) return;
+  group->AddEntry(GetAudioStreamList(), kOAlternativeVideoPlayAudioStreamsId, PropertyKind("list"), false);
+  group->AddEntry(GetSubPicStreamList(), kOAlternativeVideoPlaySubPicStreamsId, PropertyKind("list"), false);
+  ooObj* highlight = GetHighlightStream();
+  if (highlight || group->GetMovingIn())
+    group->AddEntry(highlight, kOAlternativeVideoPlayHighlightStreamId, PropertyKind("list"), false);
 }
 
 // ---- angle plays ------------------------------------------------------------------

@@ -39,7 +39,6 @@ ooClassRegistration OStoryPlay::sClass(kOStoryPlayClassId, kOAlternativeVideoPla
 DM_DEFINE_PERSISTENT(OVideoPlay, OTrackPlay, kOVideoPlayClassId)
 DM_DEFINE_PERSISTENT(OMainVideoPlay, OVideoPlay, kOMainVideoPlayClassId)
 DM_DEFINE_PERSISTENT(OAlternativeVideoPlay, OVideoPlay, kOAlternativeVideoPlayClassId)
-DM_PROPERTY_PLACEHOLDERS(OAlternativeVideoPlay, OVideoPlay)
 DM_DEFINE_PERSISTENT(OAnglePlay, OAlternativeVideoPlay, kOAnglePlayClassId)
 DM_DEFINE_PERSISTENT(OStoryPlay, OAlternativeVideoPlay, kOStoryPlayClassId)
 

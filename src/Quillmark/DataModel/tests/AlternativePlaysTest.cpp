@@ -5,6 +5,7 @@
 // the size estimate of a play under one second.
 #include "dmAssetTest.h"
 #include "dmHeardChange.h"
+#include "dmRowRecorder.h"
 #include "dmTrackBuilders.h"
 #include "dmVideoMedia.h"
 
@@ -266,6 +267,39 @@ TEST_F(AlternativePlays, AnAnglePlayEndsOnTheLastFrameOfAScene) {
     EXPECT_NE(std::find(keys.begin(), keys.end(), c.start), keys.end());
     angle->Remove(play, true);
   }
+}
+
+TEST_F(AlternativePlays, TheHighlightRowShowsOnlyWithAStreamOrWhileMovingIn) {
+  struct Case {
+    const char* what;
+    bool subPicture;
+    bool pasting;
+    bool highlightRow;
+  };
+  const Case cases[] = {
+      {"no highlight stream", false, false, false},
+      {"with a highlight stream", true, false, true},
+      {"moving in by a paste", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OAnglePlay* play = LoosePlay();
+    if (c.subPicture) play->GetSubPicStream(1, true);
+    dmRowRecorder rows;
+    rows.SetPasting(c.pasting);
+    play->AddPropertyEntry(&rows);
+    std::vector<uint32_t> ids;
+    for (const auto& row : rows.rows) ids.push_back(row.id);
+    const auto has = [&](uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    EXPECT_TRUE(has(kOAlternativeVideoPlayAudioStreamsId));
+    EXPECT_TRUE(has(kOAlternativeVideoPlaySubPicStreamsId));
+    EXPECT_EQ(has(kOAlternativeVideoPlayHighlightStreamId), c.highlightRow);
+  }
+  // The row's object made on demand is the play's new highlight stream.
+  OAnglePlay* play = LoosePlay();
+  CPropertyObject* made = play->CreateMaybeObject(kOAlternativeVideoPlayHighlightStreamId);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made, dynamic_cast<CPropertyObject*>(play->GetHighlightStream()));
 }
 
 // Scenes s0 to s3 at 0, 50, 100 and 150; on angle 1 play A covers s1 and
