@@ -219,8 +219,6 @@ void UnlinkAngleScene(OScene* scene, ooObj* play, int16_t n) {
   if (angleScene && angleScene->GetVideoPlay() == play) scene->GetAngleSceneList()->Remove(angleScene, true);
 }
 
-CTimecode OneFrameOf(const CTimecode& time) { return CTimecode(0, 0, 0, 0, time.GetFrameType()) + 1; }
-
 }  // namespace altplay
 
 ODataStream* OAlternativeVideoPlay::GetAlternativeStream() {
@@ -412,6 +410,8 @@ void OAlternativeVideoPlay::EndAtScene(OScene* scene) {
   if (scene) SetEndTimeToVideo(scene->GetSceneTime(), true);
 }
 
+// The sub-picture streams' re-fit of their plays at the scene comes with
+// the streams.
 void OAlternativeVideoPlay::RefreshAtScene(OScene* scene) {
   const int16_t n = altplay::NumberOf(FindParentOfClass(kOAngleClassId));
   if (OVideoScene* angleScene = n ? altplay::VideoSceneFor(scene, altplay::kAngles, n) : nullptr)

@@ -1,5 +1,5 @@
-// Video plays: member tables and the stream lists of story and angle
-// plays.
+// Video plays and main video plays: member tables, the GOP-aligned start,
+// the window cut of the owned streams and the size estimate.
 #include "OVideoPlay.h"
 
 #include "OData.h"
