@@ -429,4 +429,13 @@ TEST_F(AngleScenes, AnglePlaysWithTheirStreamsAndScenesReadBack) {
   EXPECT_EQ(play->GetLastScene(), first);
 }
 
+TEST_F(AngleScenes, AMoveToAnEarlierFreeSceneLinksItAndATakenOneIsRefused) {
+  a->MoveToScene(scenes[0]);
+  EXPECT_EQ(a->GetStartTimeToVideo(), Pal(0));
+  EXPECT_EQ(Covered(scenes, a), (std::vector<int32_t>{0, 1}));
+  b->MoveToScene(scenes[3]);
+  EXPECT_EQ(b->GetStartTimeToVideo(), Pal(100));
+  EXPECT_EQ(Covered(scenes, b), (std::vector<int32_t>{2}));
+}
+
 }  // namespace
