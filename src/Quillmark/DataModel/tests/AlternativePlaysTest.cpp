@@ -31,7 +31,7 @@
 
 namespace {
 
-CTimecode Pal(int32_t frames) { return CTimecode(0, 0, 0, 0, kFrameType25) + frames; }
+CTimecode ApFrame(int32_t frames) { return CTimecode(0, 0, 0, 0, kFrameType25) + frames; }
 
 std::vector<int16_t> Numbers(ooOrderedList* list) {
   std::vector<int16_t> numbers;
@@ -51,12 +51,13 @@ class AlternativePlays : public dmAssetTest {
   std::vector<OScene*> Scenes(OTrack* track, const std::vector<int32_t>& frames) {
     std::vector<OScene*> scenes;
     for (size_t i = 0; i < frames.size(); ++i)
-      scenes.push_back(Keep(dmAddScene(track, Pal(frames[i]), u"s" + std::u16string(1, char16_t(u'0' + i)))));
+      scenes.push_back(
+          Keep(dmAddScene(track, ApFrame(frames[i]), u"s" + std::u16string(1, char16_t(u'0' + i)))));
     return scenes;
   }
   OAnglePlay* AnglePlay(ODataStream* angle, int32_t start, int32_t length) {
-    auto* play = Keep(dynamic_cast<OAnglePlay*>(dmAddPlay(angle, kOAnglePlayClassId, Pal(start))));
-    dmPokeMember(play, kOPlayDurationId, Pal(length));
+    auto* play = Keep(dynamic_cast<OAnglePlay*>(dmAddPlay(angle, kOAnglePlayClassId, ApFrame(start))));
+    dmPokeMember(play, kOPlayDurationId, ApFrame(length));
     return play;
   }
   // An angle scene in each scene naming the play, as the scene code keeps
@@ -180,7 +181,8 @@ TEST_F(AlternativePlays, APlayOnAnyOwnStreamCountsAsSubStreamPlay) {
                         play->GetHighlightStream()};
     const int32_t classes[] = {0, kOAudioPlayClassId, kOSubPicPlayClassId, kOHighlightPlayClassId};
     if (c.which) {
-      ASSERT_NE(dmAddPlay(dynamic_cast<ODataStream*>(streams[c.which]), classes[c.which], Pal(0)), nullptr);
+      ASSERT_NE(dmAddPlay(dynamic_cast<ODataStream*>(streams[c.which]), classes[c.which], ApFrame(0)),
+                nullptr);
     }
     EXPECT_EQ(play->HasSubStreamPlays(), c.which != 0);
   }
@@ -188,7 +190,7 @@ TEST_F(AlternativePlays, APlayOnAnyOwnStreamCountsAsSubStreamPlay) {
 
 TEST_F(AlternativePlays, EstimatesUnderASecondCountOneSecond) {
   // A place holder of 8,000,000 bits a second: 1,000,000 bytes each second.
-  const CTimecode one = Pal(25);
+  const CTimecode one = ApFrame(25);
   struct Case {
     const char* what;
     bool withData;
@@ -197,10 +199,10 @@ TEST_F(AlternativePlays, EstimatesUnderASecondCountOneSecond) {
     int32_t size;
   };
   const Case cases[] = {
-      {"no data", false, Pal(250), Pal(10), 0},
-      {"a play under a second", true, Pal(250), Pal(10), 1011},
-      {"data and play under a second", true, Pal(20), Pal(10), 1011},
-      {"three seconds", true, Pal(250), one + one + one, 3034},
+      {"no data", false, ApFrame(250), ApFrame(10), 0},
+      {"a play under a second", true, ApFrame(250), ApFrame(10), 1011},
+      {"data and play under a second", true, ApFrame(20), ApFrame(10), 1011},
+      {"three seconds", true, ApFrame(250), one + one + one, 3034},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,7 +210,7 @@ TEST_F(AlternativePlays, EstimatesUnderASecondCountOneSecond) {
     root->AddData(video);
     CDuration record;
     record.SetFrameType(kFrameType25);
-    record.SetStartTime(Pal(0));
+    record.SetStartTime(ApFrame(0));
     record.SetDuration(c.dataLength);
     video->SetDurationRecord(record);
     video->SetPlaceHolder(true, false);
@@ -254,15 +256,15 @@ TEST_F(AlternativePlays, AnAnglePlayEndsOnTheLastFrameOfAScene) {
     ASSERT_TRUE(video->SetFilePath(MString::FromUtf8(path)));
     OAnglePlay* play = AnglePlay(angle, 0, std::min(c.dataFrames, 12));
     play->SetData(video, false);
-    dmPokeMember(play, kOPlayStartTimeToVideoId, Pal(0));
-    dmPokeMember(play, kOPlayDurationId, Pal(std::min(c.dataFrames, 12)));
+    dmPokeMember(play, kOPlayStartTimeToVideoId, ApFrame(0));
+    dmPokeMember(play, kOPlayDurationId, ApFrame(std::min(c.dataFrames, 12)));
     CDuration wanted = play->GetDurationRecord();
     wanted.SetFrameType(kFrameType25);
-    wanted.SetStartTime(Pal(c.wantedStart));
-    wanted.SetDuration(Pal(c.wantedLength));
+    wanted.SetStartTime(ApFrame(c.wantedStart));
+    wanted.SetDuration(ApFrame(c.wantedLength));
     const CDuration fitted = play->ValidateDuration(wanted);
-    EXPECT_EQ(fitted.GetStartTime().GetTotalFrame(), Pal(c.start).GetTotalFrame());
-    EXPECT_EQ(fitted.GetDuration().GetTotalFrame(), Pal(c.length).GetTotalFrame());
+    EXPECT_EQ(fitted.GetStartTime().GetTotalFrame(), ApFrame(c.start).GetTotalFrame());
+    EXPECT_EQ(fitted.GetDuration().GetTotalFrame(), ApFrame(c.length).GetTotalFrame());
     // The start is one of the key frames ffprobe finds.
     EXPECT_NE(std::find(keys.begin(), keys.end(), c.start), keys.end());
     angle->Remove(play, true);
@@ -335,7 +337,7 @@ TEST_F(AngleScenes, AStartGoesToTheNextFreeSceneNeverPastTheLastCovered) {
   EXPECT_EQ(b->GetFirstScene(), scenes[2]);
   EXPECT_EQ(b->GetLastScene(), scenes[2]);
   EXPECT_EQ(b->GetScene(), scenes[2]);
-  dmPokeMember(b, kOPlayStartTimeToVideoId, Pal(101));
+  dmPokeMember(b, kOPlayStartTimeToVideoId, ApFrame(101));
   struct Case {
     const char* what;
     OAnglePlay* play;
@@ -343,23 +345,23 @@ TEST_F(AngleScenes, AStartGoesToTheNextFreeSceneNeverPastTheLastCovered) {
     CTimecode start;
   };
   const Case cases[] = {
-      {"a free scene before", b, 0, Pal(0)},
-      {"a taken scene moves on to the next free one", b, 1, Pal(100)},
-      {"its own scene", b, 2, Pal(100)},
-      {"taken up to the track's end keeps the current start", b, 3, Pal(101)},
-      {"past the last covered scene keeps the current start", f, 2, Pal(7)},
-      {"its own scene on another angle", f, 0, Pal(0)},
+      {"a free scene before", b, 0, ApFrame(0)},
+      {"a taken scene moves on to the next free one", b, 1, ApFrame(100)},
+      {"its own scene", b, 2, ApFrame(100)},
+      {"taken up to the track's end keeps the current start", b, 3, ApFrame(101)},
+      {"past the last covered scene keeps the current start", f, 2, ApFrame(7)},
+      {"its own scene on another angle", f, 0, ApFrame(0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.play->PositionInScene(scenes[size_t(c.scene)]), c.start);
   }
   // The start check asks the scene in effect at the wanted time.
-  EXPECT_EQ(b->ValidateStartTimeToVideo(Pal(60)), Pal(100));
+  EXPECT_EQ(b->ValidateStartTimeToVideo(ApFrame(60)), ApFrame(100));
   // A bare alternative play never moves.
-  auto* bare =
-      Keep(dynamic_cast<OAlternativeVideoPlay*>(dmAddPlay(angle2, kOAlternativeVideoPlayClassId, Pal(3))));
-  EXPECT_EQ(bare->PositionInScene(scenes[1]), Pal(3));
+  auto* bare = Keep(
+      dynamic_cast<OAlternativeVideoPlay*>(dmAddPlay(angle2, kOAlternativeVideoPlayClassId, ApFrame(3))));
+  EXPECT_EQ(bare->PositionInScene(scenes[1]), ApFrame(3));
 }
 
 TEST_F(AngleScenes, ScenesFollowTheStartAndTheEnd) {
@@ -368,8 +370,8 @@ TEST_F(AngleScenes, ScenesFollowTheStartAndTheEnd) {
   scenes[2]->GetAngleSceneList()->RemoveAt(0);
   ASSERT_EQ(Covered(scenes, a), (std::vector<int32_t>{1, 2}));
   const auto moveStart = [&](int32_t start, int32_t length) {
-    dmPokeMember(a, kOPlayStartTimeToVideoId, Pal(start));
-    dmPokeMember(a, kOPlayDurationId, Pal(length));
+    dmPokeMember(a, kOPlayStartTimeToVideoId, ApFrame(start));
+    dmPokeMember(a, kOPlayDurationId, ApFrame(length));
     a->UpdateStartSceneLinks();
   };
   moveStart(100, 50);
@@ -377,10 +379,10 @@ TEST_F(AngleScenes, ScenesFollowTheStartAndTheEnd) {
   moveStart(50, 100);
   EXPECT_EQ(Covered(scenes, a), (std::vector<int32_t>{1, 2}));
   scenes[3]->GetAngleSceneList()->RemoveAt(0);
-  dmPokeMember(a, kOPlayDurationId, Pal(150));
+  dmPokeMember(a, kOPlayDurationId, ApFrame(150));
   a->UpdateEndSceneLinks();
   EXPECT_EQ(Covered(scenes, a), (std::vector<int32_t>{1, 2, 3}));
-  dmPokeMember(a, kOPlayDurationId, Pal(50));
+  dmPokeMember(a, kOPlayDurationId, ApFrame(50));
   a->UpdateEndSceneLinks();
   EXPECT_EQ(Covered(scenes, a), (std::vector<int32_t>{1}));
 }
@@ -403,8 +405,8 @@ TEST_F(AngleScenes, TheOtherAnglePlaysOfTheFirstSceneMoveAlong) {
   OAnglePlay* sibling = AnglePlay(angle2, 40, 50);
   Cover(sibling, {scenes[1]});
   a->SyncSiblingStarts();
-  EXPECT_EQ(sibling->GetStartTimeToVideo(), Pal(50));
-  EXPECT_EQ(f->GetStartTimeToVideo(), Pal(7));
+  EXPECT_EQ(sibling->GetStartTimeToVideo(), ApFrame(50));
+  EXPECT_EQ(f->GetStartTimeToVideo(), ApFrame(7));
 }
 
 TEST_F(AngleScenes, AnglePlaysWithTheirStreamsAndScenesReadBack) {
@@ -422,7 +424,7 @@ TEST_F(AngleScenes, AnglePlaysWithTheirStreamsAndScenesReadBack) {
   EXPECT_EQ(Numbers(play->GetAudioStreamList()), (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(Numbers(play->GetSubPicStreamList()), (std::vector<int16_t>{1}));
   EXPECT_TRUE(play->HasHighlightStream());
-  EXPECT_EQ(play->GetStartTimeToVideo(), Pal(100));
+  EXPECT_EQ(play->GetStartTimeToVideo(), ApFrame(100));
   OScene* first = play->GetFirstScene();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetObjectID(), sceneId);
@@ -431,10 +433,10 @@ TEST_F(AngleScenes, AnglePlaysWithTheirStreamsAndScenesReadBack) {
 
 TEST_F(AngleScenes, AMoveToAnEarlierFreeSceneLinksItAndATakenOneIsRefused) {
   a->MoveToScene(scenes[0]);
-  EXPECT_EQ(a->GetStartTimeToVideo(), Pal(0));
+  EXPECT_EQ(a->GetStartTimeToVideo(), ApFrame(0));
   EXPECT_EQ(Covered(scenes, a), (std::vector<int32_t>{0, 1}));
   b->MoveToScene(scenes[3]);
-  EXPECT_EQ(b->GetStartTimeToVideo(), Pal(100));
+  EXPECT_EQ(b->GetStartTimeToVideo(), ApFrame(100));
   EXPECT_EQ(Covered(scenes, b), (std::vector<int32_t>{2}));
 }
 
