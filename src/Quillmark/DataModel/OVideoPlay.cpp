@@ -1,5 +1,5 @@
-// Video plays: member tables and the stream lists of story and angle
-// plays.
+// Video plays and main video plays: member tables, the GOP-aligned start,
+// the window cut of the owned streams and the size estimate.
 #include "OVideoPlay.h"
 
 #include "OData.h"
@@ -39,7 +39,6 @@ ooClassRegistration OStoryPlay::sClass(kOStoryPlayClassId, kOAlternativeVideoPla
 DM_DEFINE_PERSISTENT(OVideoPlay, OTrackPlay, kOVideoPlayClassId)
 DM_DEFINE_PERSISTENT(OMainVideoPlay, OVideoPlay, kOMainVideoPlayClassId)
 DM_DEFINE_PERSISTENT(OAlternativeVideoPlay, OVideoPlay, kOAlternativeVideoPlayClassId)
-DM_PROPERTY_PLACEHOLDERS(OAlternativeVideoPlay, OVideoPlay)
 DM_DEFINE_PERSISTENT(OAnglePlay, OAlternativeVideoPlay, kOAnglePlayClassId)
 DM_DEFINE_PERSISTENT(OStoryPlay, OAlternativeVideoPlay, kOStoryPlayClassId)
 
@@ -142,6 +141,10 @@ int32_t OVideoPlay::GetPlaySize() {
   const int64_t dataSeconds = int64_t(face->GetDuration().GetTotalSecond());
   const int64_t playSeconds = int64_t(GetDuration().GetTotalSecond());
   if (dataSeconds <= 0 || playSeconds <= 0) return 0;
+  return EstimatePlaySize(face, dataSeconds, playSeconds);
+}
+
+int32_t OVideoPlay::EstimatePlaySize(ODataFace* face, int64_t dataSeconds, int64_t playSeconds) {
   int64_t bytes = 0;
   auto* video = dynamic_cast<OMpegVideo*>(GetData());
   auto* file = dynamic_cast<ODataFile*>(GetData());
@@ -298,123 +301,3 @@ ooObj* OMainVideoPlay::GetHighlightStream() {
   OTrack* track = OwningTrack(this);
   return track ? track->GetHighlightStream() : nullptr;
 }
-
-CZuzRecordMember* OAlternativeVideoPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  dmMemberChain own;
-  own.Handle(ZUZ_FIELD_OFFSET(OAlternativeVideoPlay, mAudioStreams), kOAlternativeVideoPlayAudioStreamsId,
-             "Audio Streams", kooOrderedListClassId)
-      .Handle(ZUZ_FIELD_OFFSET(OAlternativeVideoPlay, mSubPicStreams), kOAlternativeVideoPlaySubPicStreamsId,
-              "Sub-Picture Streams", kooOrderedListClassId)
-      .Maybe(ZUZ_FIELD_OFFSET(OAlternativeVideoPlay, mHighlightStream),
-             kOAlternativeVideoPlayHighlightStreamId, "Highlight Stream", kOHighlightStreamClassId);
-  return dmFinishMetaClass<OVideoPlay>(sClass, own.Take(), members, classId);
-}
-
-namespace {
-
-// A stream list of the play: its stream class, ordered by Stream Number.
-void PrepareStreamList(ooObj* owner, CZuzIDSwizzlerBase& field, int32_t streamClassId) {
-  if (ooList* list = dmPrepareList(owner, field, kooOrderedListClassId, streamClassId, false)) {
-    list->SetListClassId(kListShortKey);
-    list->SetListTag(kOStreamNumberId);
-  }
-}
-
-}  // namespace
-
-void OAlternativeVideoPlay::InitNew() {
-  OVideoPlay::InitNew();
-  PrepareStreamList(this, mAudioStreams, kOAudioStreamClassId);
-  PrepareStreamList(this, mSubPicStreams, kOSubPicStreamClassId);
-}
-
-ooOrderedList* OAlternativeVideoPlay::GetAudioStreamList() {
-  return dmReachPart<ooOrderedList>(this, mAudioStreams, kooOrderedListClassId);
-}
-ooOrderedList* OAlternativeVideoPlay::GetSubPicStreamList() {
-  return dmReachPart<ooOrderedList>(this, mSubPicStreams, kooOrderedListClassId);
-}
-ooObj* OAlternativeVideoPlay::GetHighlightStream() { return dmLoadOwned(mHighlightStream); }
-ooIterator* OAlternativeVideoPlay::GetAudioStreamIterator(ooKey* key, bool forward, int32_t start) {
-  return OVideoPlay::GetAudioStreamIterator(key, forward, start);
-}
-ooIterator* OAlternativeVideoPlay::GetSubPicStreamIterator(ooKey* key, bool forward, int32_t start) {
-  return OVideoPlay::GetSubPicStreamIterator(key, forward, start);
-}
-CTimecode OAlternativeVideoPlay::PositionInScene() { return GetStartTimeToVideo(); }
-void OAlternativeVideoPlay::SyncSiblingStarts() {}
-void OAlternativeVideoPlay::UpdateStartSceneLinks() {}
-void OAlternativeVideoPlay::ClearSceneIcons() {}
-bool OAlternativeVideoPlay::AddAudioStream(ooObj*) { return false; }
-ooObj* OAlternativeVideoPlay::CreateAudioStream() { return nullptr; }
-bool OAlternativeVideoPlay::CanAddAudioStream(ooObj*) { return false; }
-void OAlternativeVideoPlay::AudioStreamAdded(ooObj*) {}
-bool OAlternativeVideoPlay::RemoveAudioStream(ooObj*) { return false; }
-bool OAlternativeVideoPlay::RemoveAudioStreamNumber(int32_t) { return false; }
-bool OAlternativeVideoPlay::CanRemoveAudioStream(ooObj*) { return false; }
-void OAlternativeVideoPlay::AudioStreamRemoved(ooObj*) {}
-ooObj* OAlternativeVideoPlay::GetAudioStream(int32_t) { return nullptr; }
-bool OAlternativeVideoPlay::AddSubPicStream(ooObj*) { return false; }
-ooObj* OAlternativeVideoPlay::CreateSubPicStream() { return nullptr; }
-bool OAlternativeVideoPlay::CanAddSubPicStream(ooObj*) { return false; }
-void OAlternativeVideoPlay::SubPicStreamAdded(ooObj*) {}
-bool OAlternativeVideoPlay::RemoveSubPicStream(ooObj*) { return false; }
-bool OAlternativeVideoPlay::RemoveSubPicStreamNumber(int32_t) { return false; }
-bool OAlternativeVideoPlay::CanRemoveSubPicStream(ooObj*) { return false; }
-void OAlternativeVideoPlay::SubPicStreamRemoved(ooObj*) {}
-ooObj* OAlternativeVideoPlay::GetSubPicStream(int32_t) { return nullptr; }
-ooObj* OAlternativeVideoPlay::CreateHighlightStream() { return nullptr; }
-bool OAlternativeVideoPlay::CanCreateHighlightStream() { return false; }
-bool OAlternativeVideoPlay::RemoveHighlightStream() { return false; }
-bool OAlternativeVideoPlay::HasHighlightStream() { return false; }
-bool OAlternativeVideoPlay::HasSubStreamPlays() { return false; }
-OScene* OAlternativeVideoPlay::GetFirstScene() { return nullptr; }
-OScene* OAlternativeVideoPlay::GetLastScene() { return nullptr; }
-bool OAlternativeVideoPlay::CheckValidity(message_action_t target) {
-  return OVideoPlay::CheckValidity(target);
-}
-void OAlternativeVideoPlay::DataChanged(ooObj* previous) { OVideoPlay::DataChanged(previous); }
-CDuration OAlternativeVideoPlay::ValidateDuration(const CDuration& record) {
-  return OVideoPlay::ValidateDuration(record);
-}
-void OAlternativeVideoPlay::SyncFrameType() { OVideoPlay::SyncFrameType(); }
-CTimecode OAlternativeVideoPlay::ValidateStartTimeToVideo(const CTimecode& time) {
-  return OVideoPlay::ValidateStartTimeToVideo(time);
-}
-void OAlternativeVideoPlay::UpdateDuration() { OVideoPlay::UpdateDuration(); }
-int32_t OAlternativeVideoPlay::GetPlaySize() { return OVideoPlay::GetPlaySize(); }
-CPropertyObject* OAlternativeVideoPlay::CreateMaybeObject(uint32_t id) {
-  return OVideoPlay::CreateMaybeObject(id);
-}
-
-CZuzRecordMember* OAnglePlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  return dmFinishMetaClass<OAlternativeVideoPlay>(sClass, nullptr, members, classId);
-}
-
-void OAnglePlay::UpdateEndSceneLinks() {}
-OScene* OAnglePlay::GetScene() { return nullptr; }
-CTimecode OAnglePlay::PositionInScene() { return OAlternativeVideoPlay::PositionInScene(); }
-void OAnglePlay::SyncSiblingStarts() { OAlternativeVideoPlay::SyncSiblingStarts(); }
-void OAnglePlay::UpdateStartSceneLinks() { OAlternativeVideoPlay::UpdateStartSceneLinks(); }
-OScene* OAnglePlay::GetFirstScene() { return OAlternativeVideoPlay::GetFirstScene(); }
-OScene* OAnglePlay::GetLastScene() { return OAlternativeVideoPlay::GetLastScene(); }
-CDuration OAnglePlay::ValidateDuration(const CDuration& record) {
-  return OAlternativeVideoPlay::ValidateDuration(record);
-}
-void OAnglePlay::SyncFrameType() { OAlternativeVideoPlay::SyncFrameType(); }
-void OAnglePlay::UpdateDuration() { OAlternativeVideoPlay::UpdateDuration(); }
-CTimecode OAnglePlay::ValidateStartTimeToVideo(const CTimecode& time) {
-  return OAlternativeVideoPlay::ValidateStartTimeToVideo(time);
-}
-
-CZuzRecordMember* OStoryPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  return dmFinishMetaClass<OAlternativeVideoPlay>(sClass, nullptr, members, classId);
-}
-
-CTimecode OStoryPlay::PositionInScene() { return OAlternativeVideoPlay::PositionInScene(); }
-void OStoryPlay::SyncSiblingStarts() { OAlternativeVideoPlay::SyncSiblingStarts(); }
-OScene* OStoryPlay::GetFirstScene() { return OAlternativeVideoPlay::GetFirstScene(); }
-OScene* OStoryPlay::GetLastScene() { return OAlternativeVideoPlay::GetLastScene(); }

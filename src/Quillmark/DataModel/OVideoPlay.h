@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+class ODataFace;
+class ODataStream;
 class OScene;
 class OVideo;
 class ooIterator;
@@ -78,6 +80,11 @@ class OVideoPlay : public OTrackPlay {
   // A timecode of the video file to the stream's time and back.
   CTimecode DataTimeToVideoTime(const CTimecode& time) override;
   CTimecode VideoTimeToDataTime(const CTimecode& time) override;
+
+ protected:
+  // The play's share of the data's bytes in thousands over the whole
+  // seconds given (both above 0), with the packs' overhead.
+  int32_t EstimatePlaySize(ODataFace* face, int64_t dataSeconds, int64_t playSeconds);
 };
 
 class OMainVideoPlay : public OVideoPlay {
@@ -127,56 +134,86 @@ class OAlternativeVideoPlay : public OVideoPlay {
   ooOrderedList* GetAudioStreamList() override;
   ooOrderedList* GetSubPicStreamList() override;
   ooObj* GetHighlightStream() override;
-  // PENDING: Plays III (iterators over the own streams).
   ooIterator* GetAudioStreamIterator(ooKey* key, bool forward, int32_t start) override;
   ooIterator* GetSubPicStreamIterator(ooKey* key, bool forward, int32_t start) override;
 
-  // PENDING: Plays III (the play in its scenes).
-  virtual CTimecode PositionInScene();
+  // The start in the video the play takes in the scene; a bare
+  // alternative play keeps its current start.
+  virtual CTimecode PositionInScene(OScene* scene);
   virtual void SyncSiblingStarts();
   virtual void UpdateStartSceneLinks();
+  // The icons of the angle scenes from the first to the last covered
+  // scene are drawn again.
   virtual void ClearSceneIcons();
-  // PENDING: Plays III (the own audio streams).
-  virtual bool AddAudioStream(ooObj* stream);
-  virtual ooObj* CreateAudioStream();
+
+  // The own audio streams, numbered 1 to the count without gaps: a stream
+  // is added when its number is free (null when refused) and takes the
+  // language of the track's stream of its number; a removal moves the
+  // numbers above it down by one.
+  virtual ooObj* AddAudioStream(ooObj* stream);
+  virtual ooObj* CreateAudioStream(int32_t number);
   virtual bool CanAddAudioStream(ooObj* stream);
   virtual void AudioStreamAdded(ooObj* stream);
   virtual bool RemoveAudioStream(ooObj* stream);
   virtual bool RemoveAudioStreamNumber(int32_t number);
   virtual bool CanRemoveAudioStream(ooObj* stream);
   virtual void AudioStreamRemoved(ooObj* stream);
-  virtual ooObj* GetAudioStream(int32_t number);
-  // PENDING: Plays III (the own sub-picture streams).
-  virtual bool AddSubPicStream(ooObj* stream);
-  virtual ooObj* CreateSubPicStream();
+  // The own stream of the number, made when missing with create.
+  virtual ooObj* GetAudioStream(int32_t number, bool create = false);
+  int32_t GetAudioStreamCount();
+  // The sub-picture family: the first stream brings the highlight stream,
+  // the last one takes it away.
+  virtual ooObj* AddSubPicStream(ooObj* stream);
+  virtual ooObj* CreateSubPicStream(int32_t number);
   virtual bool CanAddSubPicStream(ooObj* stream);
   virtual void SubPicStreamAdded(ooObj* stream);
   virtual bool RemoveSubPicStream(ooObj* stream);
   virtual bool RemoveSubPicStreamNumber(int32_t number);
   virtual bool CanRemoveSubPicStream(ooObj* stream);
   virtual void SubPicStreamRemoved(ooObj* stream);
-  virtual ooObj* GetSubPicStream(int32_t number);
-  // PENDING: Plays III (the highlight stream).
+  virtual ooObj* GetSubPicStream(int32_t number, bool create = false);
+  int32_t GetSubPicStreamCount();
+  // The highlight stream: made (with at least one own sub-picture stream)
+  // and removed with a commit and a notice to the listeners.
   virtual ooObj* CreateHighlightStream();
   virtual bool CanCreateHighlightStream();
   virtual void HighlightStreamAdded(ooObj*) {}
   virtual bool RemoveHighlightStream();
   virtual bool HasHighlightStream();
   virtual void HighlightStreamRemoved(ooObj*) {}
+  // Whether an own stream or the highlight stream holds a play.
   virtual bool HasSubStreamPlays();
-  // PENDING: Plays III.
+  // The first and last covered scene; a bare alternative play answers the
+  // scene at its start and no last scene.
   virtual OScene* GetFirstScene();
   virtual OScene* GetLastScene();
 
-  // PENDING: Plays III.
+  // Whether the first covered scene starts a non-seamless angle block.
+  bool IsNonSeamlessAngle();
+  // The play moved to the scene's time; ended at it; its angle scene's
+  // icon cleared and its sub-picture plays re-fitted there.
+  void MoveToScene(OScene* scene);
+  void EndAtScene(OScene* scene);
+  void RefreshAtScene(OScene* scene);
+
+  // In a non-seamless angle the own streams the track can play, and the
+  // highlight stream, are checked too.
   bool CheckValidity(message_action_t target) override;
   void DataChanged(ooObj* previous) override;
+  // The start on the nearest GOP, the end kept.
   CDuration ValidateDuration(const CDuration& record) override;
   void SyncFrameType() override;
+  // The track-play check, then the start the scene in effect there gives.
   CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
   void UpdateDuration() override;
+  // As a video play's, with lengths under a second counted as one second.
   int32_t GetPlaySize() override;
   CPropertyObject* CreateMaybeObject(uint32_t id) override;
+
+ protected:
+  // The story or angle stream above the play and its number (0 without).
+  ODataStream* GetAlternativeStream();
+  int16_t GetAlternativeNumber();
 
  private:
   TZuzIDSwizzler<ooObj> mAudioStreams;
@@ -189,10 +226,17 @@ class OAnglePlay : public OAlternativeVideoPlay {
 
  public:
   virtual void EndSceneLinksHook() {}
-  // PENDING: Plays III (the angle play's scenes).
+  // The scenes after the last covered one up to the one in effect at the
+  // end get angle scenes; the ones past it lose theirs.
   virtual void UpdateEndSceneLinks();
+  // The first covered scene.
   OScene* GetScene();
-  CTimecode PositionInScene() override;
+  // True in a seamless block, and while the play covers no scene.
+  bool IsSeamlessAngle();
+  // The record's end on the last frame of the scene, or of the latest
+  // earlier scene the video fills; the current record when none can.
+  CDuration FitEndToScene(OScene* scene, const CDuration& record);
+  CTimecode PositionInScene(OScene* scene) override;
   void SyncSiblingStarts() override;
   void UpdateStartSceneLinks() override;
   OScene* GetFirstScene() override;
@@ -207,8 +251,7 @@ class OStoryPlay : public OAlternativeVideoPlay {
   DM_PERSISTENT_CLASS(OStoryPlay);
 
  public:
-  // PENDING: Plays III (the story play's scenes).
-  CTimecode PositionInScene() override;
+  CTimecode PositionInScene(OScene* scene) override;
   void SyncSiblingStarts() override;
   OScene* GetFirstScene() override;
   OScene* GetLastScene() override;

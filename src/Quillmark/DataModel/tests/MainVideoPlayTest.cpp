@@ -22,37 +22,7 @@
 
 namespace {
 
-// PAL test pictures from 10:20:30:12 in closed GOPs of 12, I and P only.
-mpegprobe::Fixture MvStream(const char* name, int frames) {
-  return {name,
-          2,
-          1,
-          false,
-          {"testsrc=size=720x576:rate=25",
-           "-frames:v",
-           std::to_string(frames),
-           "-c:v",
-           "mpeg2video",
-           "-b:v",
-           "3M",
-           "-maxrate",
-           "5M",
-           "-bufsize",
-           "1835k",
-           "-aspect",
-           "4:3",
-           "-timecode",
-           "10:20:30:12",
-           "-g",
-           "12",
-           "-bf",
-           "0",
-           "-flags",
-           "+cgop",
-           "-sc_threshold",
-           "1000000000"},
-          {}};
-}
+mpegprobe::Fixture MvStream(const char* name, int frames) { return dmPalGopStream(name, frames); }
 
 CTimecode MvFrame(int32_t n) { return CTimecode(0, 0, 0, 0, kFrameType25) + n; }
 

@@ -187,8 +187,9 @@ TEST_F(SceneBlocks, AStorySceneLastsToTheNextStorySceneOrItsPlaysEnd) {
   OStoryScene* second = Keep(scene->CreateStoryScene(StoryPlay(1000, 200)));
   ASSERT_NE(second, nullptr);
   track->SetMultiplexed(true);
-  // A story scene's time is its own: stored as given, untold when the
-  // same, and the track needs no new multiplexing.
+  // A story scene's time is its own: stored as given and untold when the
+  // same. The story scene asks nothing of the track, but the stored change
+  // reaches the track like any descendant's, which clears Multiplexed.
   const CTimecode unaligned = BlkFrame(1017);
   dmHeardChange heard = dmHearChange(second, [&] { return second->SetSceneTime(unaligned); });
   EXPECT_TRUE(heard.answer);
@@ -197,7 +198,7 @@ TEST_F(SceneBlocks, AStorySceneLastsToTheNextStorySceneOrItsPlaysEnd) {
   heard = dmHearChange(second, [&] { return second->SetSceneTime(unaligned); });
   EXPECT_FALSE(heard.answer);
   EXPECT_TRUE(heard.sent.empty());
-  EXPECT_TRUE(track->IsMultiplexedStored());
+  EXPECT_FALSE(track->IsMultiplexedStored());
   EXPECT_EQ(scene->GetSceneTime(), BlkFrame(0));
 
   EXPECT_EQ(first->GetNextStoryScene(), second);

@@ -173,8 +173,10 @@ TEST_F(VideoPlays, TheMainPlayAnswersWithTheTracksStreams) {
 TEST_F(VideoPlays, TheProjectCheckCorrectsAStartOffTheStreamsRulesOnce) {
   auto* angle = Keep(dmAddLimitedStream<OAngle>(track->GetAngleList()));
   angle->limit = dmSpan(VpSeconds(10), VpSeconds(20));
-  auto* play = Play<OVideoPlay>(angle, kOAlternativeVideoPlayClassId, VpSeconds(2), nullptr, VpSeconds(0),
-                                VpSeconds(5));
+  angle->SetStreamNumber(1);
+  // An angle play's start goes on to the scene in effect there.
+  Keep(dmAddScene(track, VpSeconds(10), u"Opening"));
+  auto* play = Play<OVideoPlay>(angle, kOAnglePlayClassId, VpSeconds(2), nullptr, VpSeconds(0), VpSeconds(5));
   std::vector<std::string> warnings;
   for (int round = 0; round < 2; ++round) {
     dmMessageCapture capture;

@@ -20,6 +20,38 @@ inline std::string dmCopyFixture(const mpegprobe::Fixture& fixture, const std::s
   return destination;
 }
 
+// PAL test pictures from 10:20:30:12 in closed GOPs of 12, I and P only.
+inline mpegprobe::Fixture dmPalGopStream(const char* name, int frames) {
+  return {name,
+          2,
+          1,
+          false,
+          {"testsrc=size=720x576:rate=25",
+           "-frames:v",
+           std::to_string(frames),
+           "-c:v",
+           "mpeg2video",
+           "-b:v",
+           "3M",
+           "-maxrate",
+           "5M",
+           "-bufsize",
+           "1835k",
+           "-aspect",
+           "4:3",
+           "-timecode",
+           "10:20:30:12",
+           "-g",
+           "12",
+           "-bf",
+           "0",
+           "-flags",
+           "+cgop",
+           "-sc_threshold",
+           "1000000000"},
+          {}};
+}
+
 // An icon's picture, 24-bit, with the size it answers.
 struct dmIconPicture {
   unsigned short width = 0;
