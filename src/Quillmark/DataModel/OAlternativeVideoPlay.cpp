@@ -134,23 +134,19 @@ bool AnyHoldsPlay(ooOrderedList* list) {
 }
 
 // The kind of alternative stream a play is on: its stream class and the
-// scene's list of video scenes that name its plays.
+// scene's video scenes that name its plays.
 struct Alternative {
   int32_t streamClassId;
-  ooOrderedList* (OScene::*scenes)();
+  bool angles;
 };
-inline constexpr Alternative kAngles{kOAngleClassId, &OScene::GetAngleSceneList};
-inline constexpr Alternative kStories{kOStoryClassId, &OScene::GetStorySceneList};
+inline constexpr Alternative kAngles{kOAngleClassId, true};
+inline constexpr Alternative kStories{kOStoryClassId, false};
 
 // The video scene of the scene that names a play of stream n.
 OVideoScene* VideoSceneFor(OScene* scene, const Alternative& kind, int16_t n) {
-  ooOrderedList* list = scene ? (scene->*kind.scenes)() : nullptr;
-  for (int32_t i = 0, count = dmCount(list); i < count; ++i) {
-    auto* video = dynamic_cast<OVideoScene*>(list->GetObjectAt(i));
-    ooObj* play = video ? video->GetVideoPlay() : nullptr;
-    if (play && NumberOf(play->FindParentOfClass(kind.streamClassId)) == n) return video;
-  }
-  return nullptr;
+  if (!scene) return nullptr;
+  if (kind.angles) return scene->GetAngleScene(n);
+  return scene->GetStoryScene(n);
 }
 
 ooObj* PlayOfScene(OScene* scene, const Alternative& kind, int16_t n) {
@@ -186,21 +182,12 @@ CTimecode PositionIn(OAlternativeVideoPlay* play, OScene* scene, const Alternati
 // Every other play of the first scene's stories or angles starts where the
 // play does; a move this sets off does not start another round.
 void SyncStarts(OAlternativeVideoPlay* play, const Alternative& kind) {
-  static thread_local bool syncing = false;
   OScene* first = play->GetFirstScene();
-  if (syncing || !first) return;
-  syncing = true;
-  const CTimecode start = play->GetStartTimeToVideo();
-  ooOrderedList* list = (first->*kind.scenes)();
-  std::vector<TZuzSwizzler<ooObj>> plays;
-  for (int32_t i = 0, count = dmCount(list); i < count; ++i)
-    if (auto* video = dynamic_cast<OVideoScene*>(list->GetObjectAt(i)))
-      if (ooObj* other = video->GetVideoPlay(); other && other != play) plays.emplace_back(other);
-  for (auto& other : plays)
-    if (auto* sibling = dynamic_cast<OPlayReference*>(other.Get());
-        sibling && sibling->GetStartTimeToVideo() != start)
-      sibling->SetStartTimeToVideo(start, true);
-  syncing = false;
+  if (!first) return;
+  if (kind.angles)
+    first->SyncAnglePlayStarts(play);
+  else
+    first->SyncStoryPlayStarts(play);
 }
 
 // An angle scene in the scene naming the play.
@@ -384,7 +371,7 @@ void OAlternativeVideoPlay::ClearSceneIcons() {
   OScene* last = GetLastScene();
   if (n == 0 || !first || !last) return;
   for (OScene* scene = first; scene; scene = scene->GetNextScene()) {
-    if (OVideoScene* angleScene = altplay::VideoSceneFor(scene, altplay::kAngles, n)) angleScene->ClearIcon();
+    scene->ClearAngleSceneIcon(n);
     if (scene == last) break;
   }
 }
