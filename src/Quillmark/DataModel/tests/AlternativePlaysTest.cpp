@@ -431,6 +431,20 @@ TEST_F(AngleScenes, AnglePlaysWithTheirStreamsAndScenesReadBack) {
   EXPECT_EQ(play->GetLastScene(), first);
 }
 
+TEST_F(AngleScenes, ANewOwnAudioStreamTakesTheLanguageOfTheTracksStreamOfItsNumber) {
+  OAudioStream* theirs = Keep(dmAddAudioStream(track, 1));
+  const auto set = dmHearChange(theirs, [&] { return theirs->SetLanguage(MString(u"Japanese")); });
+  EXPECT_EQ(std::count(set.sent.begin(), set.sent.end(), int32_t(kOAudioStreamLanguageId)), 1);
+  EXPECT_FALSE(theirs->SetLanguage(MString(u"Japanese")));
+
+  auto* first = dynamic_cast<OAudioStream*>(b->GetAudioStream(1, true));
+  auto* second = dynamic_cast<OAudioStream*>(b->GetAudioStream(2, true));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(std::u16string(first->GetLanguage().c_str()), u"Japanese");
+  EXPECT_EQ(std::u16string(second->GetLanguage().c_str()), u"Not Specified");
+}
+
 TEST_F(AngleScenes, ANonSeamlessAnglePlayChecksItsOwnStreamsTheTrackHasNumbersFor) {
   // The track has one audio stream and no sub-picture stream; the play
   // owns audio 1 and 2, sub-picture 1 and the highlight stream it brings.
