@@ -236,7 +236,13 @@ CZuzRecordMember* OAudioStream::InitMetaClass(CZuzRecordMember* members, uint32_
 
 MString OAudioStream::GetLanguage() const { return dmReadText(mLanguage); }
 
-bool OAudioStream::SetLanguage(const MString&) { return false; }
+bool OAudioStream::SetLanguage(const MString& language, bool tellTrack, bool) {
+  if (!dmStoreText(mLanguage, language.c_str())) return false;
+  if (OTrack* track = tellTrack ? GetTrack() : nullptr) track->OnAudioLanguageChanged(this);
+  Notify(int32_t(kOAudioStreamLanguageId), 0, 0);
+  MakeDirty(kOAudioStreamLanguageId);
+  return true;
+}
 bool OAudioStream::SetSynchronization(uint8_t) { return false; }
 bool OAudioStream::HasLanguage() { return false; }
 ooObj* OAudioStream::GetFirstAudioData() { return nullptr; }

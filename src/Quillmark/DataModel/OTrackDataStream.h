@@ -113,8 +113,10 @@ class OAudioStream : public OTrackDataStream {
 
   MString GetLanguage() const;
   bool GetSynchronization() const { return mSynchronization != 0; }
-  // PENDING: Streams II (language, synchronisation and the first data).
-  bool SetLanguage(const MString& language);
+  // Stores a new name (every name is valid), tells the owning track when
+  // asked, then notifies and marks the member dirty; false when unchanged.
+  bool SetLanguage(const MString& language, bool tellTrack = false, bool validate = true);
+  // PENDING: Streams II (synchronisation and the first data).
   bool SetSynchronization(uint8_t synchronization);
   bool HasLanguage();
   ooObj* GetFirstAudioData();

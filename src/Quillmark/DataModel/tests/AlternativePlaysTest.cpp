@@ -431,6 +431,49 @@ TEST_F(AngleScenes, AnglePlaysWithTheirStreamsAndScenesReadBack) {
   EXPECT_EQ(play->GetLastScene(), first);
 }
 
+TEST_F(AngleScenes, ANewOwnAudioStreamTakesTheLanguageOfTheTracksStreamOfItsNumber) {
+  OAudioStream* theirs = Keep(dmAddAudioStream(track, 1));
+  const auto set = dmHearChange(theirs, [&] { return theirs->SetLanguage(MString(u"Japanese")); });
+  EXPECT_EQ(std::count(set.sent.begin(), set.sent.end(), int32_t(kOAudioStreamLanguageId)), 1);
+  EXPECT_FALSE(theirs->SetLanguage(MString(u"Japanese")));
+
+  auto* first = dynamic_cast<OAudioStream*>(b->GetAudioStream(1, true));
+  auto* second = dynamic_cast<OAudioStream*>(b->GetAudioStream(2, true));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(std::u16string(first->GetLanguage().c_str()), u"Japanese");
+  EXPECT_EQ(std::u16string(second->GetLanguage().c_str()), u"Not Specified");
+}
+
+TEST_F(AngleScenes, ANonSeamlessAnglePlayChecksItsOwnStreamsTheTrackHasNumbersFor) {
+  // The track has one audio stream and no sub-picture stream; the play
+  // owns audio 1 and 2, sub-picture 1 and the highlight stream it brings.
+  Keep(dmAddAudioStream(track, 1));
+  const std::vector<ooObj*> streams = {b->GetAudioStream(1, true), b->GetAudioStream(2, true),
+                                       b->GetSubPicStream(1, true), b->GetHighlightStream()};
+  for (ooObj* stream : streams) ASSERT_NE(stream, nullptr);
+  struct Case {
+    const char* what;
+    int32_t angleType;
+    std::vector<int16_t> checked;
+  };
+  const Case cases[] = {
+      {"a seamless angle checks none", 0, {0, 0, 0, 0}},
+      {"a non-seamless angle checks those in the track's counts and the highlights", 1, {1, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dmPokeMember(scenes[2], kOSceneAngleTypeId, c.angleType);
+    ASSERT_EQ(b->IsNonSeamlessAngle(), c.angleType == 1);
+    // A check leaves its mark on each stream it reaches.
+    for (ooObj* stream : streams) dmPokeMember(stream, kooValidId, int16_t(0));
+    EXPECT_TRUE(b->CheckValidity(kMessageTargetDefault));
+    std::vector<int16_t> marks;
+    for (ooObj* stream : streams) marks.push_back(stream->GetValid());
+    EXPECT_EQ(marks, c.checked);
+  }
+}
+
 TEST_F(AngleScenes, AMoveToAnEarlierFreeSceneLinksItAndATakenOneIsRefused) {
   a->MoveToScene(scenes[0]);
   EXPECT_EQ(a->GetStartTimeToVideo(), ApFrame(0));

@@ -14,6 +14,7 @@
 #include "OVideo.h"
 #include "OVideoPlay.h"
 #include "OVideoStream.h"
+#include "OVideoTrack.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,20 @@ class MainVideoPlays : public dmAssetTest {
     // The main stream runs on the asset's own timecode.
     if (video) dmPokeMember(play, kOPlayStartTimeToVideoId, video->GetStartTime() + MvFrame(from));
     return play;
+  }
+  // A video track whose main play shows the whole 36-frame file, with one
+  // scene at its start.
+  struct Feature {
+    OVideoTrack* track;
+    OVideo* video;
+    OMainVideoPlay* play;
+  };
+  Feature WholeFeature(const std::string& path) {
+    OVideoTrack* track = Track();
+    OVideo* video = Video(path);
+    OMainVideoPlay* play = Play(track->GetMainVideoStream(), video, 0, 36);
+    Keep(dmAddScene(track, video->GetStartTime(), u"First"));
+    return {track, video, play};
   }
 };
 
@@ -115,11 +130,10 @@ TEST_F(MainVideoPlays, ATrackWithoutScenesRefusesEveryChange) {
 TEST_F(MainVideoPlays, TheTracksAudioPlaysFollowTheMainPlaysWindow) {
   const std::string path = Copy(MvStream("mv-36.m2v", 36));
   QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg or ffprobe");
-  OVideoTrack* track = Track();
-  OVideo* video = Video(path);
-  const CTimecode origin = video->GetStartTime();
-  OMainVideoPlay* play = Play(track->GetMainVideoStream(), video, 0, 36);
-  Keep(dmAddScene(track, origin, u"First"));
+  const Feature feature = WholeFeature(path);
+  OVideoTrack* track = feature.track;
+  const CTimecode origin = feature.video->GetStartTime();
+  OMainVideoPlay* play = feature.play;
   OAudioStream* audio = Keep(dmAddAudioStream(track, 1));
   auto* crossing = Keep(dmAddPlay(audio, kOAudioPlayClassId, origin + MvFrame(2)));
   dmPokeMember(crossing, kOPlayDurationId, MvFrame(20));
@@ -135,6 +149,31 @@ TEST_F(MainVideoPlays, TheTracksAudioPlaysFollowTheMainPlaysWindow) {
   EXPECT_EQ(audio->GetFirstPlay(), crossing);
   EXPECT_EQ(crossing->GetStartTimeToVideo(), origin + MvFrame(12));
   EXPECT_EQ(crossing->GetStartTime(), MvFrame(10));
+}
+
+TEST_F(MainVideoPlays, TheFirstAnglePlaysBeginWhereTheMainPlayBeginsInItsData) {
+  const std::string path = Copy(MvStream("mv-36.m2v", 36));
+  QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg or ffprobe");
+  const Feature feature = WholeFeature(path);
+  OVideoTrack* track = feature.track;
+  OVideo* video = feature.video;
+  const CTimecode origin = video->GetStartTime();
+  OMainVideoPlay* play = feature.play;
+  // Angle 1 holds two plays, angle 2 one, all from the start of the data.
+  std::vector<OAngle*> angles;
+  std::vector<OPlayReference*> firsts;
+  for (int16_t number : {1, 2}) {
+    angles.push_back(Keep(dmAddAngle(track, number)));
+    firsts.push_back(Keep(dmAddPlay(angles.back(), kOAnglePlayClassId, origin, video)));
+    dmPokeMember(firsts.back(), kOPlayDurationId, MvFrame(36));
+  }
+  OPlayReference* later = Keep(dmAddPlay(angles[0], kOAnglePlayClassId, origin + MvFrame(40), video));
+  dmPokeMember(later, kOPlayDurationId, MvFrame(12));
+  const CTimecode laterStart = later->GetStartTime();
+
+  ASSERT_TRUE(play->SetStartTime(MvFrame(12), true));
+  for (OPlayReference* first : firsts) EXPECT_EQ(first->GetStartTime(), MvFrame(12));
+  EXPECT_EQ(later->GetStartTime(), laterStart);
 }
 
 TEST_F(MainVideoPlays, ANewFileKeepsTheEndThePlayRanTo) {
