@@ -117,12 +117,28 @@ class OSubPicPlay : public OTrackPlay {
  public:
   bool GetSubpictureRepeat() const { return mRepeat != 0; }
   int32_t GetRepeatInterval() const { return mRepeatInterval; }
+  // Run when Subpicture Repeat changes; nothing here.
   virtual void SubpictureRepeatChanged() {}
-  // PENDING: Plays VI (repeat, scene boundaries, start time and length).
-  bool SetSubpictureRepeat(bool repeat);
+  // Stores the byte as given; false when unchanged. Otherwise listeners
+  // hear of the flag, of Repeat Interval (editable with the flag) and
+  // 1401.
+  bool SetSubpictureRepeat(uint8_t repeat);
+  // Whether the sub-picture's commands hold a display stop; false
+  // without data.
+  bool HasDisplayStop();
+  // A highlight of the track's highlight stream at the play's start.
+  bool HasHighlightAtStart();
+  // On a still-menu or still-show track.
+  bool IsOnStillTrack();
+  // PENDING: Plays VI (scene boundaries).
   bool CheckSceneBoundary(message_action_t target);
+  // Only a sub-picture without a display stop may overlap.
   bool CanOverlap() override;
+  // A display stop fixes the length to the asset's; otherwise the play
+  // runs up to the next play of the stream or to the last frame of the
+  // scene at its start.
   CDuration ValidateDuration(const CDuration& record) override;
+  // PENDING: Plays VI (start, length after a move, paste, 7203).
   void SyncFrameType() override;
   CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
   void UpdateDuration() override;
