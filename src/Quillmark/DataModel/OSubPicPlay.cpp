@@ -7,9 +7,17 @@
 #include "OTrack.h"
 #include "OTrackDataStream.h"
 #include "OTrackPlay.h"
+#include "OVideoPlay.h"
+#include "OVideoStream.h"
 #include "dmMemberChain.h"
 
+#include "ooIterator.h"
+#include "ooKey.h"
+
+#include "MessageAction.h"
 #include "PropertyEntry.h"
+
+#include <memory>
 
 ooClassRegistration OSubPicPlay::sClass(kOSubPicPlayClassId, kOTrackPlayClassId, "OSubPicPlay",
                                         "Sub-Picture Play", OSubPicPlay::New);
@@ -54,7 +62,30 @@ bool OSubPicPlay::IsOnStillTrack() {
   return FindParentOfClass(kOStillMenuTrackClassId) || FindParentOfClass(kOStillShowTrackClassId);
 }
 
-bool OSubPicPlay::CheckSceneBoundary(message_action_t) { return false; }
+bool OSubPicPlay::CheckSceneBoundary(message_action_t target) {
+  auto* stream = dynamic_cast<OTrackDataStream*>(FindParentOfClass(kOSubPicStreamClassId));
+  auto* track = dynamic_cast<OTrack*>(FindParentOfClass(kOTrackClassId));
+  OScene* scene = stream && track ? track->GetSceneAt(GetStartTimeToVideo()) : nullptr;
+  if (!scene) return true;
+  const CTimecode sceneEnd = scene->GetEndTime();
+  if (!(GetEndTimeToVideo() > sceneEnd)) return true;
+  MString at;
+  (sceneEnd + 1).GetTime(at);
+  char16_t name[256] = {};
+  track->GetName(name);
+  MString text;
+  if (auto* story = dynamic_cast<OTrackDataStream*>(FindParentOfClass(kOStoryClassId)))
+    text.Format(u"Sub-Picture (stream %d in Track \"%s\" Story %d) is across scene boundary at %s",
+                int(stream->GetStreamNumber()), name, int(story->GetStreamNumber()), at.c_str());
+  else if (auto* angle = dynamic_cast<OTrackDataStream*>(FindParentOfClass(kOAngleClassId)))
+    text.Format(u"Sub-Picture (stream %d in Track \"%s\" Angle %d) is across scene boundary at %s",
+                int(stream->GetStreamNumber()), name, int(angle->GetStreamNumber()), at.c_str());
+  else
+    text.Format(u"Sub-Picture (stream %d in Track \"%s\") is across scene boundary at %s",
+                int(stream->GetStreamNumber()), name, at.c_str());
+  CMessageAction::Warning(nullptr, text.c_str(), target);
+  return false;
+}
 
 bool OSubPicPlay::CanOverlap() { return !HasDisplayStop(); }
 
@@ -83,17 +114,66 @@ CDuration OSubPicPlay::ValidateDuration(const CDuration& record) {
   return r;
 }
 
-void OSubPicPlay::SyncFrameType() { OTrackPlay::SyncFrameType(); }
-CTimecode OSubPicPlay::ValidateStartTimeToVideo(const CTimecode& time) {
-  return OTrackPlay::ValidateStartTimeToVideo(time);
+void OSubPicPlay::SyncFrameType() {
+  OTrackPlay::SyncFrameType();
+  CheckSceneBoundary(kMessageTargetGeneral);
 }
-void OSubPicPlay::UpdateDuration() { OTrackPlay::UpdateDuration(); }
-bool OSubPicPlay::CheckPasted() { return OTrackPlay::CheckPasted(); }
+
+CTimecode OSubPicPlay::ValidateStartTimeToVideo(const CTimecode& time) {
+  const CTimecode t = OTrackPlay::ValidateStartTimeToVideo(time);
+  mEarlierPlay = GetEarlierPlay();
+  return t;
+}
+
+// A move changes where the plays before the old and the new place end, so
+// both take their length again.
+void OSubPicPlay::UpdateDuration() {
+  OTrackPlay::UpdateDuration();
+  TZuzSwizzler<ooObj> remembered = mEarlierPlay;
+  OPlayReference* now = GetEarlierPlay();
+  if (auto* before = dynamic_cast<OPlayReference*>(remembered.Get()); before && before != this)
+    before->SetDuration(before->GetDuration(), true);
+  if (now && now != remembered.Get() && now != this) now->SetDuration(now->GetDuration(), true);
+  CheckSceneBoundary(kMessageTargetGeneral);
+}
+
+bool OSubPicPlay::CheckPasted() {
+  ODataStream* stream = GetDataStream();
+  if (!stream) return false;
+  OPlayReference* other = nullptr;
+  ooDoubleKey key(kOPlayStartTimeToVideoId, double(GetStartTimeToVideo()));
+  key.SetRelation(3);
+  std::unique_ptr<ooIterator> walk(stream->NewPlayIterator(&key, false, -1));
+  for (ooObj* found = ooIterator::SafeCurrent(walk.get()); found; found = ooIterator::SafeNext(walk.get())) {
+    if (found == this) continue;
+    other = dynamic_cast<OPlayReference*>(found);
+    break;
+  }
+  if (!other || other->GetStartTimeToVideo() != GetStartTimeToVideo()) return true;
+  auto* open = dynamic_cast<OSubPicPlay*>(other);
+  if (open && !open->HasDisplayStop()) {
+    const CTimecode start = other->GetStartTimeToVideo();
+    // Total frames count from 1 at 00:00:00:00.
+    const int64_t middle =
+        (int64_t(start.GetTotalFrame()) + int64_t(other->GetEndTimeToVideo().GetTotalFrame())) / 2;
+    return SetStartTimeToVideo(CTimecode(0, 0, 0, 0, start.GetFrameType()) + int32_t(middle - 1), true);
+  }
+  return SetStartTimeToVideo(GetTimeBehindStream(stream), true);
+}
+
 void OSubPicPlay::LinkedObjectChanged(ooObj* object, uint32_t id, int32_t value) {
+  if (object && object == GetData() && id == kOPlayDurationId) {
+    SetDuration(GetDuration(), true);
+    return;
+  }
   OTrackPlay::LinkedObjectChanged(object, id, value);
 }
+
 bool OSubPicPlay::CheckValidity(message_action_t) { return true; }
-void OSubPicPlay::DropReferences() { OTrackPlay::DropReferences(); }
+void OSubPicPlay::DropReferences() {
+  mEarlierPlay = nullptr;
+  OTrackPlay::DropReferences();
+}
 
 // ---- rows ---------------------------------------------------------------------------------------
 

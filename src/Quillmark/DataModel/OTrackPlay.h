@@ -130,7 +130,8 @@ class OSubPicPlay : public OTrackPlay {
   bool HasHighlightAtStart();
   // On a still-menu or still-show track.
   bool IsOnStillTrack();
-  // PENDING: Plays VI (scene boundaries).
+  // Warns (no sender) when the play runs past the end of the scene at its
+  // start; true when it does not.
   bool CheckSceneBoundary(message_action_t target);
   // Only a sub-picture without a display stop may overlap.
   bool CanOverlap() override;
@@ -138,16 +139,23 @@ class OSubPicPlay : public OTrackPlay {
   // runs up to the next play of the stream or to the last frame of the
   // scene at its start.
   CDuration ValidateDuration(const CDuration& record) override;
-  // PENDING: Plays VI (start, length after a move, paste, 7203).
+  // The track-play rules, then the scene-boundary warning on the General
+  // page.
   void SyncFrameType() override;
+  // Also remembers the stream's earlier play for the update after a move.
   CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
+  // The track-play rule; the remembered and the present earlier play take their lengths again.
   void UpdateDuration() override;
+  // Pasted at the start of an open-ended play: to its middle frame; at
+  // the start of one with a display stop: behind the stream's last play.
   bool CheckPasted() override;
+  // The asset's new length (7203) fits the play again.
   void LinkedObjectChanged(ooObj* object, uint32_t id, int32_t value) override;
   bool CheckValidity(message_action_t target) override;
   void DropReferences() override;
 
  private:
+  TZuzSwizzler<ooObj> mEarlierPlay;
   uint8_t mRepeat = 0;
   int32_t mRepeatInterval = 2;
 };

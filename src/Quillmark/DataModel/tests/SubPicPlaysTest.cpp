@@ -121,6 +121,58 @@ TEST_F(SubPicPlays, LengthFollowsTheDisplayStopOrElseTheNextPlayAndTheScene) {
   }
 }
 
+TEST_F(SubPicPlays, APastedPlayMovesToTheMiddleOrBehindTheStream) {
+  for (const bool displayStop : {false, true}) {
+    SCOPED_TRACE(displayStop ? "display stop" : "open-ended");
+    OTrack* track = NewTrack(kOTrackClassId);
+    OSubPicStream* stream = Keep(dmAddSubPicStream(track, 1));
+    Keep(dmAddScene(track, Frames(0), u"One"));
+    Keep(dmAddScene(track, Frames(100), u"Two"));
+    OSubPic* first = NewSubPic();
+    if (displayStop) {
+      ASSERT_TRUE(first->SetDisplayStopTime(CTimecode(0, 0, 2, 0, kFrameType30)));
+    }
+    OSubPicPlay* there = PlayOf(stream, Frames(0), first);
+    there->SetDuration(Frames(100), true);
+    OSubPicPlay* last = PlayOf(stream, Frames(300), NewSubPic());
+    const CTimecode behind = last->GetEndTimeToVideo() + 1;
+    // Open-ended, the first play runs to its scene's last frame, 99.
+    const CTimecode expected = displayStop ? behind : Frames(49);
+
+    OSubPicPlay* pasted = PlayOf(stream, Frames(0), NewSubPic());
+    EXPECT_TRUE(pasted->CheckPasted());
+    EXPECT_EQ(pasted->GetStartTimeToVideo(), expected);
+    if (!displayStop) {
+      EXPECT_EQ(there->GetDuration(), Frames(49));
+    }
+  }
+}
+
+TEST_F(SubPicPlays, TheAssetsNewLengthRefitsEveryPlayAndAPlayPastItsSceneWarns) {
+  OTrack* track = NewTrack(kOTrackClassId);
+  OSubPicStream* stream = Keep(dmAddSubPicStream(track, 3));
+  OSubPic* subPic = NewSubPic();
+  ASSERT_TRUE(subPic->SetDisplayStopTime(CTimecode(0, 0, 4, 0, kFrameType30)));
+  OSubPicPlay* first = PlayOf(stream, Frames(0), subPic);
+  OSubPicPlay* second = PlayOf(stream, Frames(300), subPic);
+  for (OSubPicPlay* play : {first, second}) play->SetDuration(Frames(5), true);
+
+  ASSERT_TRUE(subPic->SetDisplayStopTime(CTimecode(0, 0, 2, 0, kFrameType30)));
+  EXPECT_EQ(subPic->GetEndTime(), CTimecode(0, 0, 2, 0, kFrameType30));
+  for (OSubPicPlay* play : {first, second}) EXPECT_EQ(play->GetDuration(), subPic->GetDuration());
+
+  // The play lasts to 00:00:02:00; a scene ending two frames before.
+  Keep(dmAddScene(track, Frames(0), u"One"));
+  Keep(dmAddScene(track, Frames(59), u"Two"));
+  dmMessageCapture capture;
+  first->UpdateDuration();
+  ASSERT_EQ(capture.messages.size(), 1u);
+  EXPECT_EQ(capture.messages[0].text,
+            "Sub-Picture (stream 3 in Track \"Track\") is across scene boundary at 00:00:01:29");
+  EXPECT_EQ(capture.messages[0].page, int32_t(kMessageTargetGeneral));
+  EXPECT_EQ(capture.messages[0].sender, nullptr);
+}
+
 TEST_F(SubPicPlays, AHighlightAtTheStartOrAStillTrackRefusesCommands) {
   const char kHighlightText[] = "Fade, scroll and wipe effects does not allow for highlight.";
   const char kStillText[] = "Can't add subpicture DCS on still and still-show track.";
