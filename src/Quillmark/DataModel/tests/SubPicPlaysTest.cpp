@@ -173,6 +173,20 @@ TEST_F(SubPicPlays, TheAssetsNewLengthRefitsEveryPlayAndAPlayPastItsSceneWarns) 
   EXPECT_EQ(capture.messages[0].sender, nullptr);
 }
 
+// Without a display stop only the asset's first play takes a length a
+// fade gives it; another keeps its own, which still fits the asset.
+TEST_F(SubPicPlays, AFadeLengthensOnlyTheFirstPlayOfAnOpenEndedAsset) {
+  OTrack* track = NewTrack(kOTrackClassId);
+  OSubPic* subPic = NewSubPic();
+  OSubPicPlay* first = PlayOf(Keep(dmAddSubPicStream(track, 1)), Frames(0), subPic);
+  OSubPicPlay* second = PlayOf(Keep(dmAddSubPicStream(track, 2)), Frames(0), subPic);
+  const CTimecode own = second->GetDuration();
+  ASSERT_TRUE(subPic->AddCommand(Fade(CTimecode(0, 0, 2, 0, kFrameType30)), true));
+  EXPECT_EQ(subPic->GetDuration(), Frames(90));
+  EXPECT_EQ(first->GetDuration(), Frames(90));
+  EXPECT_EQ(second->GetDuration(), own);
+}
+
 TEST_F(SubPicPlays, AHighlightAtTheStartOrAStillTrackRefusesCommands) {
   const char kHighlightText[] = "Fade, scroll and wipe effects does not allow for highlight.";
   const char kStillText[] = "Can't add subpicture DCS on still and still-show track.";
