@@ -30,10 +30,10 @@ class SubPicPlays : public dmAssetTest {
     made->GetDisplayStart();
     return made;
   }
-  OTrack* NewTrack(int32_t classId) {
+  OTrack* NewTrack(int32_t classId, const std::u16string& name = u"Track") {
     auto* folder = Keep(OTrackGroup::Create());
     ooObj::InsertIntoDatabase(database.Get(), folder);
-    return Keep(dmAddTrack(folder, classId, u"Track"));
+    return Keep(dmAddTrack(folder, classId, name));
   }
   OSubPicPlay* PlayOf(OSubPicStream* stream, const CTimecode& start, OSubPic* subPic) {
     return dynamic_cast<OSubPicPlay*>(Keep(dmAddPlay(stream, kOSubPicPlayClassId, start, subPic)));
@@ -148,7 +148,7 @@ TEST_F(SubPicPlays, APastedPlayMovesToTheMiddleOrBehindTheStream) {
   }
 }
 
-TEST_F(SubPicPlays, TheAssetsNewLengthRefitsEveryPlayAndAPlayPastItsSceneWarns) {
+TEST_F(SubPicPlays, TheAssetsNewLengthRefitsEveryPlay) {
   OTrack* track = NewTrack(kOTrackClassId);
   OSubPicStream* stream = Keep(dmAddSubPicStream(track, 3));
   OSubPic* subPic = NewSubPic();
@@ -160,17 +160,53 @@ TEST_F(SubPicPlays, TheAssetsNewLengthRefitsEveryPlayAndAPlayPastItsSceneWarns) 
   ASSERT_TRUE(subPic->SetDisplayStopTime(CTimecode(0, 0, 2, 0, kFrameType30)));
   EXPECT_EQ(subPic->GetEndTime(), CTimecode(0, 0, 2, 0, kFrameType30));
   for (OSubPicPlay* play : {first, second}) EXPECT_EQ(play->GetDuration(), subPic->GetDuration());
+}
 
-  // The play lasts to 00:00:02:00; a scene ending two frames before.
-  Keep(dmAddScene(track, Frames(0), u"One"));
-  Keep(dmAddScene(track, Frames(59), u"Two"));
-  dmMessageCapture capture;
-  first->UpdateDuration();
-  ASSERT_EQ(capture.messages.size(), 1u);
-  EXPECT_EQ(capture.messages[0].text,
-            "Sub-Picture (stream 3 in Track \"Track\") is across scene boundary at 00:00:01:29");
-  EXPECT_EQ(capture.messages[0].page, int32_t(kMessageTargetGeneral));
-  EXPECT_EQ(capture.messages[0].sender, nullptr);
+TEST_F(SubPicPlays, APlayPastItsSceneWarnsInItsTrackStoryOrAngleForm) {
+  const struct {
+    int32_t alternativeClass;  // 0: the track's own stream
+    const char16_t* track;
+    const char* text;
+  } rows[] = {
+      {0, u"Plain", "Sub-Picture (stream 3 in Track \"Plain\") is across scene boundary at 00:00:01:29"},
+      {kOStoryClassId, u"Stories",
+       "Sub-Picture (stream 3 in Track \"Stories\" Story 2) is across scene boundary at 00:00:01:29"},
+      {kOAngleClassId, u"Angles",
+       "Sub-Picture (stream 3 in Track \"Angles\" Angle 2) is across scene boundary at 00:00:01:29"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    auto* track = dynamic_cast<OVideoTrack*>(NewTrack(kOVideoTrackClassId, row.track));
+    ASSERT_NE(track, nullptr);
+    OSubPicStream* stream = nullptr;
+    if (row.alternativeClass == 0) {
+      stream = Keep(dmAddSubPicStream(track, 3));
+    } else {
+      ODataStream* alternative = row.alternativeClass == kOStoryClassId
+                                     ? static_cast<ODataStream*>(Keep(dmAddStory(track, 2)))
+                                     : Keep(dmAddAngle(track, 2));
+      const int32_t playClass =
+          row.alternativeClass == kOStoryClassId ? kOStoryPlayClassId : kOAnglePlayClassId;
+      auto* owner = dynamic_cast<OAlternativeVideoPlay*>(Keep(dmAddPlay(alternative, playClass, Frames(0))));
+      ASSERT_NE(owner, nullptr);
+      stream = dynamic_cast<OSubPicStream*>(Keep(owner->GetSubPicStream(3, true)));
+    }
+    ASSERT_NE(stream, nullptr);
+    OSubPic* subPic = NewSubPic();
+    ASSERT_TRUE(subPic->SetDisplayStopTime(CTimecode(0, 0, 2, 0, kFrameType30)));
+    OSubPicPlay* play = PlayOf(stream, Frames(0), subPic);
+    play->SetDuration(Frames(5), true);
+    // The play lasts to 00:00:02:00; the scene at its start ends two
+    // frames before.
+    Keep(dmAddScene(track, Frames(0), u"One"));
+    Keep(dmAddScene(track, Frames(59), u"Two"));
+    dmMessageCapture capture;
+    play->UpdateDuration();
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_EQ(capture.messages[0].text, row.text);
+    EXPECT_EQ(capture.messages[0].page, int32_t(kMessageTargetGeneral));
+    EXPECT_EQ(capture.messages[0].sender, nullptr);
+  }
 }
 
 // Without a display stop only the asset's first play takes a length a
