@@ -148,6 +148,27 @@ TEST_F(SubPicPlays, APastedPlayMovesToTheMiddleOrBehindTheStream) {
   }
 }
 
+// A moved play's old and new neighbours before it run up to their new
+// next plays.
+TEST_F(SubPicPlays, AMoveRefitsThePlaysBeforeItsOldAndNewPlace) {
+  OTrack* track = NewTrack(kOTrackClassId);
+  OSubPicStream* stream = Keep(dmAddSubPicStream(track, 1));
+  // Long assets, so that only the next play ends an open-ended play.
+  std::vector<OSubPicPlay*> plays;
+  for (const int32_t at : {0, 100, 200}) {
+    OSubPic* subPic = NewSubPic();
+    ASSERT_TRUE(subPic->AddCommand(Fade(CTimecode(0, 0, 20, 0, kFrameType30)), true));
+    plays.push_back(PlayOf(stream, Frames(at), subPic));
+  }
+  for (OSubPicPlay* play : plays) play->SetDuration(Frames(50), true);
+  ASSERT_EQ(plays[0]->GetDuration(), Frames(100));
+  ASSERT_EQ(plays[2]->GetDuration(), Frames(50));
+
+  ASSERT_TRUE(plays[1]->SetStartTimeToVideo(Frames(300), true));
+  EXPECT_EQ(plays[0]->GetDuration(), Frames(200));
+  EXPECT_EQ(plays[2]->GetDuration(), Frames(100));
+}
+
 TEST_F(SubPicPlays, TheAssetsNewLengthRefitsEveryPlay) {
   OTrack* track = NewTrack(kOTrackClassId);
   OSubPicStream* stream = Keep(dmAddSubPicStream(track, 3));
