@@ -550,8 +550,11 @@ bool OSubPic::AddCommand(OSubPicDcs* command, bool adjust) {
     for (const TZuzSwizzler<CZuzPersistBase>& dependent : TakeDependents()) {
       auto* play = dynamic_cast<OSubPicPlay*>(dependent.Get());
       if (!play || !play->IsInstanceOf(kOSubPicPlayClassId)) continue;
-      // PENDING: Plays VI (a highlight at the play's start refuses effects).
-      if (play->FindParentOfClass(kOStillTrackClassId)) {
+      if (play->HasHighlightAtStart() && !command->IsInstanceOf(kOSubPicDcsDisplayStopClassId)) {
+        CMessageAction::Error(this, u"Fade, scroll and wipe effects does not allow for highlight.");
+        return false;
+      }
+      if (play->IsOnStillTrack()) {
         CMessageAction::Error(this, u"Can't add subpicture DCS on still and still-show track.");
         return false;
       }

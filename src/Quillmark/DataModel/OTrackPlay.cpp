@@ -1,4 +1,4 @@
-// Track plays and sub-picture plays: member tables and timing.
+// Track plays: member table and timing.
 #include "OTrackPlay.h"
 
 #include "OTrack.h"
@@ -11,12 +11,8 @@
 
 ooClassRegistration OTrackPlay::sClass(kOTrackPlayClassId, kOPlayReferenceClassId, "OTrackPlay", "Track Play",
                                        OTrackPlay::New);
-ooClassRegistration OSubPicPlay::sClass(kOSubPicPlayClassId, kOTrackPlayClassId, "OSubPicPlay",
-                                        "Sub-Picture Play", OSubPicPlay::New);
 
 DM_DEFINE_PERSISTENT(OTrackPlay, OPlayReference, kOTrackPlayClassId)
-DM_DEFINE_PERSISTENT(OSubPicPlay, OTrackPlay, kOSubPicPlayClassId)
-DM_PROPERTY_PLACEHOLDERS(OSubPicPlay, OTrackPlay)
 
 CZuzRecordMember* OTrackPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -141,31 +137,3 @@ MString OTrackPlay::GetQuickDescription(int32_t) {
   }
   return DescribeSpan(start, end);
 }
-
-CZuzRecordMember* OSubPicPlay::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
-  sClass.Begin();
-  dmMemberChain own;
-  own.Value(kZuzCharDataType, ZUZ_FIELD_OFFSET(OSubPicPlay, mRepeat), kOSubPicPlayRepeatId,
-            "Subpicture Repeat")
-      .Value(kZuzLongDataType, ZUZ_FIELD_OFFSET(OSubPicPlay, mRepeatInterval), kOSubPicPlayRepeatIntervalId,
-             "Repeat Interval");
-  return dmFinishMetaClass<OTrackPlay>(sClass, own.Take(), members, classId);
-}
-
-bool OSubPicPlay::SetSubpictureRepeat(bool) { return false; }
-bool OSubPicPlay::CheckSceneBoundary(message_action_t) { return false; }
-bool OSubPicPlay::CanOverlap() { return OTrackPlay::CanOverlap(); }
-CDuration OSubPicPlay::ValidateDuration(const CDuration& record) {
-  return OTrackPlay::ValidateDuration(record);
-}
-void OSubPicPlay::SyncFrameType() { OTrackPlay::SyncFrameType(); }
-CTimecode OSubPicPlay::ValidateStartTimeToVideo(const CTimecode& time) {
-  return OTrackPlay::ValidateStartTimeToVideo(time);
-}
-void OSubPicPlay::UpdateDuration() { OTrackPlay::UpdateDuration(); }
-bool OSubPicPlay::CheckPasted() { return OTrackPlay::CheckPasted(); }
-void OSubPicPlay::LinkedObjectChanged(ooObj* object, uint32_t id, int32_t value) {
-  OTrackPlay::LinkedObjectChanged(object, id, value);
-}
-bool OSubPicPlay::CheckValidity(message_action_t target) { return OTrackPlay::CheckValidity(target); }
-void OSubPicPlay::DropReferences() { OTrackPlay::DropReferences(); }

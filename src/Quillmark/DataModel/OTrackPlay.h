@@ -117,21 +117,45 @@ class OSubPicPlay : public OTrackPlay {
  public:
   bool GetSubpictureRepeat() const { return mRepeat != 0; }
   int32_t GetRepeatInterval() const { return mRepeatInterval; }
+  // Run when Subpicture Repeat changes; nothing here.
   virtual void SubpictureRepeatChanged() {}
-  // PENDING: Plays VI (repeat, scene boundaries, start time and length).
-  bool SetSubpictureRepeat(bool repeat);
+  // Stores the byte as given; false when unchanged. Otherwise listeners
+  // hear of the flag, of Repeat Interval (editable with the flag) and
+  // 1401.
+  bool SetSubpictureRepeat(uint8_t repeat);
+  // Whether the sub-picture's commands hold a display stop; false
+  // without data.
+  bool HasDisplayStop();
+  // A highlight of the track's highlight stream at the play's start.
+  bool HasHighlightAtStart();
+  // On a still-menu or still-show track.
+  bool IsOnStillTrack();
+  // Warns (no sender) when the play runs past the end of the scene at its
+  // start; true when it does not.
   bool CheckSceneBoundary(message_action_t target);
+  // Only a sub-picture without a display stop may overlap.
   bool CanOverlap() override;
+  // A display stop fixes the length to the asset's; otherwise the play
+  // runs up to the next play of the stream or to the last frame of the
+  // scene at its start.
   CDuration ValidateDuration(const CDuration& record) override;
+  // The track-play rules, then the scene-boundary warning on the General
+  // page.
   void SyncFrameType() override;
+  // Also remembers the stream's earlier play for the update after a move.
   CTimecode ValidateStartTimeToVideo(const CTimecode& time) override;
+  // The track-play rule; the remembered and the present earlier play take their lengths again.
   void UpdateDuration() override;
+  // Pasted at the start of an open-ended play: to its middle frame; at
+  // the start of one with a display stop: behind the stream's last play.
   bool CheckPasted() override;
+  // The asset's new length (7203) fits the play again.
   void LinkedObjectChanged(ooObj* object, uint32_t id, int32_t value) override;
   bool CheckValidity(message_action_t target) override;
   void DropReferences() override;
 
  private:
+  TZuzSwizzler<ooObj> mEarlierPlay;
   uint8_t mRepeat = 0;
   int32_t mRepeatInterval = 2;
 };

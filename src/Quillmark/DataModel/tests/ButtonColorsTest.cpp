@@ -83,22 +83,12 @@ class ButtonColors : public dmAssetTest {
     auto* folder = Keep(OTrackGroup::Create());
     ooObj::InsertIntoDatabase(database.Get(), folder);
     track = Keep(dmAddTrack(folder, kOTrackClassId, u"Menu"));
-    CZuzIDSwizzlerBase* field = HighlightField(track);
-    auto* stream =
-        field ? dynamic_cast<ODataStream*>(Keep(dmReachOwned(track, *field, kOHighlightStreamClassId)))
-              : nullptr;
+    ODataStream* stream = Keep(dmReachHighlightStream(track));
     if (!stream) return nullptr;
     auto* play = dynamic_cast<OHighlightPlay*>(
         Keep(dmAddPlay(stream, kOHighlightPlayClassId, CTimecode(0, 0, 0, 0, kFrameType30))));
     track->SetMultiplexed(true);
     return play;
-  }
-  // The track's stored highlight-stream field; null when it has none.
-  static CZuzIDSwizzlerBase* HighlightField(OTrack* owner) {
-    for (const CZuzMember* m = owner->GetMetaClass()->GetMembers(); m; m = m->GetNext())
-      if (m->GetTag() == kOTrackHighlightStreamId)
-        return static_cast<TZuzIDSwizzler<ooObj>*>(m->GetAddress(static_cast<CZuzPersistBase*>(owner)));
-    return nullptr;
   }
 
   OTrack* track = nullptr;

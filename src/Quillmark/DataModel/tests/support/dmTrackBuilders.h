@@ -13,6 +13,7 @@
 #include "OVideoPlay.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
+#include "dmReach.h"
 
 #include "OPlayReference.h"
 #include "OTimecode.h"
@@ -80,6 +81,17 @@ inline OStory* dmAddStory(OVideoTrack* track, int16_t number) {
 }
 inline OAngle* dmAddAngle(OVideoTrack* track, int16_t number) {
   return dmAddNumberedStream<OAngle>(track->GetAngleList(), kOAngleClassId, number);
+}
+
+// The track's highlight stream, made and attached when it has none; null
+// when the track keeps no such stream.
+inline OHighlightStream* dmReachHighlightStream(OTrack* track) {
+  for (const CZuzMember* m = track->GetMetaClass()->GetMembers(); m; m = m->GetNext())
+    if (m->GetTag() == kOTrackHighlightStreamId)
+      return dynamic_cast<OHighlightStream*>(dmReachOwned(
+          track, *static_cast<TZuzIDSwizzler<ooObj>*>(m->GetAddress(static_cast<CZuzPersistBase*>(track))),
+          kOHighlightStreamClassId));
+  return nullptr;
 }
 
 // A play of the class starting at the time in the video, in the stream;
