@@ -25,13 +25,16 @@ function(qm_add_test name)
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "QM_TEST_DATA=set:${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     DISCOVERY_TIMEOUT 60)
-  # The discovery step splits a list of labels into separate properties, so
-  # a test with several labels (Brennic and interop ...) gets them from a
-  # file that CTest reads after the discovered tests.
+  # The discovery step splits a list of labels into separate properties,
+  # which shifts every property after it, so a test with several labels
+  # (Brennic and interop ...) gets its labels and its environment again
+  # from a file that CTest reads after the discovered tests.
   set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${labels_file}
        "foreach(test IN LISTS ${name}_TESTS)\n"
-       "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABELS}\")\n"
+       "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABELS}\"\n"
+       "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen\"\n"
+       "    ENVIRONMENT_MODIFICATION \"QM_TEST_DATA=set:${CMAKE_CURRENT_SOURCE_DIR}/tests/data\")\n"
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
