@@ -249,7 +249,7 @@ class OMpegAudio : public OAudio {
   virtual int32_t GetDynamicRangeY() { return mDynamicRangeY; }
   // The heading error every refusal of a file that breaks the DVD rules
   // for MPEG audio starts with; one error for each failed check follows.
-  static constexpr const char16_t* kDvdViolationHeading = u"DVD specification error.";
+  static constexpr const char16_t* kDvdViolationHeading = u"Not allowed on a DVD-Video disc.";
   // Reports the failed checks of the mask under that heading.
   void ReportDVDViolations(int32_t mask);
   DM_AUDIO_KIND_OVERRIDES();
