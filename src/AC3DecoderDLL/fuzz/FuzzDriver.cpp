@@ -11,6 +11,7 @@
 #include <string>
 
 #include "EngineFuzz.h"
+#include "FuzzInputs.h"
 
 namespace {
 
@@ -39,13 +40,9 @@ int main(int argc, char** argv) {
   size_t runs = 0;
   for (const std::string& seed : AmbiolaFuzzSeeds()) {
     Run(seed);
-    for (size_t cut = 1; cut < seed.size(); cut += seed.size() / 23 + 1, ++runs) Run(seed.substr(0, cut));
-    for (int flips = 0; flips < 60; ++flips, ++runs) {
-      std::string damaged = seed;
-      for (int i = 0; i <= flips % 6; ++i)
-        damaged[6 + random() % (damaged.size() - 6)] ^= static_cast<char>(1 << (random() % 8));
-      Run(damaged);
-    }
+    runs += qm::fuzz::RunCuts(seed, seed.size() / 23 + 1, Run);
+    // The sync word and the start of the header stay whole.
+    runs += qm::fuzz::RunFlips(seed, random, 60, 6, 6, Run);
     // Random bits behind the seed's good header.
     for (int k = 0; k < 20; ++k, ++runs) {
       std::string noisy = seed;

@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include "FuzzInputs.h"
+
 namespace {
 
 void Run(const std::string& bytes) {
@@ -39,13 +41,8 @@ int main(int argc, char** argv) {
   size_t runs = 0;
   for (const std::string& seed : AudivexFuzzSeeds()) {
     Run(seed);
-    for (size_t cut = 1; cut < seed.size(); cut += seed.size() / 23 + 1, ++runs) Run(seed.substr(0, cut));
-    for (int flips = 0; flips < 60; ++flips, ++runs) {
-      std::string damaged = seed;
-      for (int i = 0; i <= flips % 4; ++i)
-        damaged[random() % damaged.size()] ^= static_cast<char>(1 << (random() % 8));
-      Run(damaged);
-    }
+    runs += qm::fuzz::RunCuts(seed, seed.size() / 23 + 1, Run);
+    runs += qm::fuzz::RunFlips(seed, random, 60, 4, 0, Run);
   }
   std::printf("%zu damaged inputs decoded\n", runs);
   return 0;

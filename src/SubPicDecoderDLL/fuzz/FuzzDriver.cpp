@@ -4,17 +4,18 @@
 //                                        16-bit fields take edge values
 //   GlossenFuzzDriver --make-seeds DIR   writes the seeds into DIR
 //   GlossenFuzzDriver PATH...            runs files, or the files of folders
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FuzzInputs.h"
 #include "GlossenTestSupport.h"
 #include "UnitFuzz.h"
 
 namespace fs = std::filesystem;
 using glossentest::Bytes;
+using qm::fuzz::FilesOf;
 
 namespace {
 
@@ -42,16 +43,6 @@ size_t RunEdgeValues(const Bytes& seed) {
   for (size_t length = 1; length < seed.size(); ++length)
     runs += Run(Bytes(seed.begin(), seed.begin() + length));
   return runs;
-}
-
-std::vector<fs::path> FilesOf(const fs::path& path) {
-  std::vector<fs::path> files;
-  if (!fs::is_directory(path)) return {path};
-  for (const auto& entry : fs::directory_iterator(path)) {
-    if (entry.is_regular_file() && entry.path().filename() != "README") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 }  // namespace

@@ -11,54 +11,27 @@
 //                                               folders (a corpus, a crash)
 #include "OpenFileFuzz.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "FuzzInputs.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using qm::fuzz::Bytes;
+using qm::fuzz::FilesOf;
+using qm::fuzz::ReadFile;
 
 void Run(const Bytes& bytes) { LLVMFuzzerTestOneInput(bytes.data(), bytes.size()); }
 
 // Every cut of the input at a stride, and seeded single and burst bit flips
 // (the first byte, which chooses the kind of input, is kept).
 size_t RunDamaged(const Bytes& seed, std::mt19937& random) {
-  size_t runs = 0;
-  const size_t stride = std::max<size_t>(1, seed.size() / 97);
-  for (size_t cut = 1; cut < seed.size(); cut += stride, ++runs)
-    Run(Bytes(seed.begin(), seed.begin() + long(cut)));
-  for (int flips = 0; flips < 300 && seed.size() > 1; ++flips, ++runs) {
-    Bytes damaged = seed;
-    const int count = flips % 3 + 1;
-    for (int i = 0; i < count; ++i)
-      damaged[1 + random() % (seed.size() - 1)] ^= uint8_t(1u << (random() % 8));
-    Run(damaged);
-  }
-  return runs;
-}
-
-std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& path) {
-  std::vector<std::filesystem::path> files;
-  if (std::filesystem::is_directory(path)) {
-    for (const auto& entry : std::filesystem::directory_iterator(path))
-      if (entry.is_regular_file() && entry.path().filename() != "README") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-  } else {
-    files.push_back(path);
-  }
-  return files;
+  return qm::fuzz::RunCuts(seed, seed.size() / 97, Run) + qm::fuzz::RunFlips(seed, random, 300, 3, 1, Run);
 }
 
 }  // namespace
