@@ -112,6 +112,16 @@ TEST_F(ProgramChainPrograms, StreamsComeFromTheRichestProgramOfTheKind) {
   EXPECT_EQ(chain->GetSubPicStream(0, 5), wordyTrack->GetSubPicStream(1));
   EXPECT_EQ(chain->GetSubPicStreamOfKind(11, 0, 1), wordyTrack->GetSubPicStream(3));
   EXPECT_EQ(chain->GetSubPicStreamOfKind(7, 0, 1), nullptr);
+
+  // A block counts the most of its cells and plays its first cell's track.
+  OProgram* angles = dmAppendProgram(chain, u"Angles");
+  OCellBlock* block = dmAppendCellBlock(angles, u"B", 0);
+  for (OScene* scene : {talkyToo, wordy, talky}) dmAppendCell(block->GetCellList(), u"A", scene);
+  EXPECT_EQ(block->GetAudioStreamCount(), 2);
+  EXPECT_EQ(block->GetSubPicStreamCount(), 3);
+  EXPECT_EQ(block->GetStreamCount(5), 0);
+  EXPECT_EQ(block->GetTrack(), talkyToo->GetTrack());
+  EXPECT_EQ(angles->GetSubPicStreamCount(), 3);
 }
 
 // Each row sets the still time on a new title program chain (with the
@@ -179,6 +189,11 @@ TEST_F(ProgramChainPrograms, CellsTellTheirScenesDurationsAndLengths) {
   EXPECT_EQ(chain->GetCellByNumber(3)->GetLengthInFrames(), 0);
   EXPECT_EQ(program->GetLengthInFrames(), 61 + 15 + 0 + 61);
   EXPECT_EQ(chain->GetLengthInFrames(), program->GetLengthInFrames());
+  // The icons are the scenes': a program shows its first entry's.
+  EXPECT_EQ(program->GetIcon(), opening->GetIcon());
+  EXPECT_EQ(block->GetIcon(), opening->GetIcon());
+  EXPECT_EQ(chain->GetCellByNumber(3)->GetIcon(), nullptr);
+  EXPECT_EQ(dmAppendProgram(chain, u"Empty")->GetIcon(), nullptr);
 }
 
 // Removed programs and cells go to the trash with what they hold; the PGC
