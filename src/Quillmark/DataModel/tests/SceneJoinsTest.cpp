@@ -1,7 +1,7 @@
 // How scenes join: the order of a domain's tracks, which scenes follow
 // each other in playback order, and the connection class of a join with
 // the report of an illegal one.
-#include "PgcBuilders.h"
+#include "dmAssetTest.h"
 #include "dmTestProject.h"
 #include "dmTrackBuilders.h"
 
@@ -30,27 +30,14 @@
 
 namespace {
 
-class SceneJoins : public dmProjectTest {
+class SceneJoins : public dmAssetTest {
  protected:
   void SetUp() override {
-    dmProjectTest::SetUp();
-    database = NewFile();
-    built = dmBuildProject(*database, 1, 1);
-    titleSet = dynamic_cast<OVTS*>(built.titleSets[0].Get());
+    dmAssetTest::SetUp();
+    titleSet = ODVD::GetDVD(database.Get())->GetScenario(false)->GetVTS(1);
+    ASSERT_NE(titleSet, nullptr);
     folder = Keep(OTrackGroup::Create());
     ooObj::InsertIntoDatabase(database.Get(), folder);
-  }
-  void TearDown() override {
-    kept.clear();
-    if (database) {
-      EXPECT_EQ(CloseFile(database), 0);
-    }
-    dmProjectTest::TearDown();
-  }
-  template <class T>
-  T* Keep(T* object) {
-    kept.emplace_back(object);
-    return object;
   }
   // A track of the class with `count` scenes a second apart, named
   // "<name>-1", "<name>-2" ...; `listed` puts it at the end of the title
@@ -72,12 +59,9 @@ class SceneJoins : public dmProjectTest {
     Keep(dmAddAngleScene(scenes[name][size_t(n - 1)], angle, name + u"-angle"));
   }
 
-  TZuzSwizzler<CZuzDatabaseBase> database;
-  dmBuiltProject built;
   OVTS* titleSet = nullptr;
   OTrackGroup* folder = nullptr;
   std::map<std::u16string, std::vector<OScene*>> scenes;
-  std::vector<TZuzSwizzler<ooObj>> kept;
 };
 
 TEST_F(SceneJoins, ATrackStandsAtItsPlaceInTheDomainsList) {
