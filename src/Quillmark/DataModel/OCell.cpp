@@ -111,7 +111,6 @@ void OCellAbstract::LinkObject(ooObj* object, uint32_t id, int32_t value) {
 
 // ---- the cell's operations ----------------------------------------------------------------------
 
-ooObj* OCellAbstract::GetTrack() { return nullptr; }
 int32_t OCellAbstract::ValidateSeamlessFlag(int32_t value) { return value; }
 void OCellAbstract::OnSeamlessFlagChanged() {}
 bool OCellAbstract::IsSeamless() { return false; }
@@ -127,8 +126,6 @@ bool OCellAbstract::CheckHasScene(message_action_t) { return false; }
 
 bool OCellAbstract::HasEffectiveCellCommand() { return false; }
 void OCellAbstract::GetCellCommandNV(C_NVCommand&) {}
-int32_t OCellAbstract::GetCellNumber() { return 0; }
-int32_t OCellAbstract::GetLengthInFrames() { return 0; }
 ooObj* OCellAbstract::GetFirstCellTrack() { return nullptr; }
 ooObj* OCellAbstract::GetDomainFirstTrack() { return nullptr; }
 bool OCellAbstract::SetLinkedScene(OSceneAbstract*, bool) { return false; }
@@ -139,12 +136,6 @@ void OCellAbstract::SyncMenus(bool) {}
 bool OCellAbstract::AddMenu(OMenu*) { return false; }
 OMenu* OCellAbstract::CreateMenu(ooObj*) { return nullptr; }
 
-OAction* OCellAbstract::GetProgram() { return OAction::GetProgram(); }
-OAction* OCellAbstract::GetPGC() { return OAction::GetPGC(); }
-OAction* OCellAbstract::GetDomain() { return OAction::GetDomain(); }
-OAction* OCellAbstract::GetVideoSpace() { return OAction::GetVideoSpace(); }
-int32_t OCellAbstract::GetDomainKind() { return OAction::GetDomainKind(); }
-OIcon* OCellAbstract::GetIcon() { return OAction::GetIcon(); }
 void OCellAbstract::AfterRemove() { OAction::AfterRemove(); }
 void OCellAbstract::DropReferences() { OAction::DropReferences(); }
 ooObj* OCellAbstract::CreateChild(int32_t classId) { return OAction::CreateChild(classId); }
@@ -168,9 +159,7 @@ CZuzRecordMember* OCell::InitMetaClass(CZuzRecordMember* members, uint32_t class
   return dmFinishMetaClass<OCellAbstract>(sClass, nullptr, members, classId);
 }
 
-OCell* OCell::GetUnitHead() { return nullptr; }
 bool OCell::HasMenuWithBranchCommand() { return false; }
-int32_t OCell::GetPlaybackDuration() { return 0; }
 bool OCell::CheckConnection(message_action_t) { return false; }
 bool OCell::CheckAngleAfterStill(message_action_t) { return false; }
 bool OCell::CheckAngleSeamlessMix(message_action_t) { return false; }
@@ -179,7 +168,6 @@ bool OCell::CheckCommandNumber(message_action_t) { return false; }
 int32_t OCell::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
 int32_t OCell::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
 int32_t OCell::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
-int32_t OCell::GetStreamCount(int32_t kind) { return OCellAbstract::GetStreamCount(kind); }
 bool OCell::CheckValidity(message_action_t target) { return OCellAbstract::CheckValidity(target); }
 bool OCell::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
 bool OCell::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }
@@ -226,17 +214,14 @@ OCell* OCellBlock::CreateCell(ooObj*) { return nullptr; }
 bool OCellBlock::CreateAngleCells(ooObj*, int32_t) { return false; }
 bool OCellBlock::AddCell(OCell*) { return false; }
 
-ooObj* OCellBlock::GetTrack() { return OCellAbstract::GetTrack(); }
 int32_t OCellBlock::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
 int32_t OCellBlock::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
 int32_t OCellBlock::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
-int32_t OCellBlock::GetStreamCount(int32_t kind) { return OCellAbstract::GetStreamCount(kind); }
 bool OCellBlock::CheckHasScene(message_action_t target) { return OCellAbstract::CheckHasScene(target); }
 bool OCellBlock::RemoveChild(ooObj* child, bool deleteIt) {
   return OCellAbstract::RemoveChild(child, deleteIt);
 }
 void OCellBlock::MoveChild(OAction* child, int32_t index) { OCellAbstract::MoveChild(child, index); }
-OIcon* OCellBlock::GetIcon() { return OCellAbstract::GetIcon(); }
 bool OCellBlock::CheckValidity(message_action_t target) { return OCellAbstract::CheckValidity(target); }
 bool OCellBlock::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
 bool OCellBlock::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }
