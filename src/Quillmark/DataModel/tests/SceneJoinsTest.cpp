@@ -95,15 +95,7 @@ TEST_F(SceneJoins, ScenesAreAdjacentWhenOneFollowsTheOtherInPlayback) {
 }
 
 TEST_F(SceneJoins, TheConnectionClassFollowsAnglesTracksAndAdjacency) {
-  // The title track list: Stills, Angles, V2, V3, Slides, V4.
-  Track(kOStillShowTrackClassId, u"Stills", 2);
-  Track(kOVideoTrackClassId, u"Angles", 3);
-  Track(kOVideoTrackClassId, u"V2", 2);
-  Track(kOVideoTrackClassId, u"V3", 2);
-  Track(kOSlideShowTrackClassId, u"Slides", 2);
-  Track(kOVideoTrackClassId, u"V4", 2);
-  GiveAngle(u"Angles", 1);
-  GiveAngle(u"Angles", 3);
+  BuildJoinLayout();
   const std::vector<std::string> header = {
       "Scene<Angles-1> and <Stills-2> <VTS(VTS Title Domain)> would be connected Seamlessly but the "
       "following conditions are illegal:"};

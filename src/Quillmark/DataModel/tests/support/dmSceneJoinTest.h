@@ -15,6 +15,7 @@
 #include "OPGC.h"
 #include "OProgram.h"
 #include "OScene.h"
+#include "OStillTrack.h"
 #include "OTitle.h"
 #include "OTrackGroup.h"
 #include "OVTS.h"
@@ -69,6 +70,20 @@ class dmSceneJoinTest : public dmAssetTest {
     OAngle*& angle = angles[{track, number}];
     if (!angle) angle = Keep(dmAddAngle(track, number));
     return Keep(dmAddAngleScene(scene, angle, name + u"-" + std::u16string(1, char16_t(u'0' + n)) + u"-a"));
+  }
+
+  // The title track list Stills (still show), Angles, V2, V3, Slides
+  // (slide show), V4, two scenes each and three on Angles, whose scenes 1
+  // and 3 are multi-angle: a join of every connection class.
+  void BuildJoinLayout() {
+    Track(kOStillShowTrackClassId, u"Stills", 2);
+    Track(kOVideoTrackClassId, u"Angles", 3);
+    Track(kOVideoTrackClassId, u"V2", 2);
+    Track(kOVideoTrackClassId, u"V3", 2);
+    Track(kOSlideShowTrackClassId, u"Slides", 2);
+    Track(kOVideoTrackClassId, u"V4", 2);
+    GiveAngle(u"Angles", 1);
+    GiveAngle(u"Angles", 3);
   }
 
   // ---- program chains -------------------------------------------------------------------------
