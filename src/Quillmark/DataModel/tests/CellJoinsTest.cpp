@@ -10,6 +10,7 @@
 
 #include "OCell.h"
 #include "OCommand.h"
+#include "OMenu.h"
 #include "OPGC.h"
 #include "OProgram.h"
 #include "OScene.h"
@@ -22,6 +23,7 @@
 #include "ooList.h"
 
 #include "MString.h"
+#include "MessageAction.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +219,60 @@ TEST_F(CellJoins, AngleBlocksFormOneUnit) {
   EXPECT_FALSE(empty->IsSeamlessAngleBlock());
   Cell(empty->GetCellList(), nullptr);
   EXPECT_FALSE(empty->IsSeamlessAngleBlock());
+}
+
+TEST_F(CellJoins, AScenePlacedBetweenCellsMayNotMakeAnIllegalJoin) {
+  OCell* still = After(nullptr, Scene(u"Stills", 2));
+  OCell* plainAngles = After(nullptr, Scene(u"Angles", 2));
+  OCell* angles = After(nullptr, Scene(u"Angles", 1));
+  OCell* opening = After(nullptr, Scene(u"V2", 1));
+  OCell* video = After(nullptr, Scene(u"V2", 2));
+  OCell* closing = After(nullptr, Scene(u"V3", 2));
+  const struct {
+    const char* what;
+    OSceneAbstract* scene;
+    OCell* before;
+    OCell* after;
+    bool allowed;
+  } cases[] = {
+      {"angles after a still show", Scene(u"Angles", 1), still, nullptr, false},
+      {"angles after a video scene", Scene(u"Angles", 3), plainAngles, nullptr, true},
+      {"angles after a scene apart", Scene(u"Angles", 3), video, nullptr, false},
+      {"a still show before angles", Scene(u"Stills", 2), nullptr, angles, false},
+      {"a video scene between", Scene(u"V3", 1), video, closing, true},
+      {"no cells", Scene(u"Angles", 1), nullptr, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dmMessageCapture messages;
+    EXPECT_EQ(CheckSceneConnection(c.scene, c.before, c.after), c.allowed);
+    EXPECT_EQ(messages.messages.empty(), c.allowed);
+    for (const auto& message : messages.messages) EXPECT_EQ(message.page, kMessageTargetGeneral);
+  }
+  // A track is checked by its first scene after the cell before and its
+  // last scene before the cell after.
+  ooObj* track = Scene(u"Angles", 1)->GetTrack();
+  EXPECT_FALSE(CheckTrackConnection(track, still, nullptr));
+  EXPECT_TRUE(CheckTrackConnection(track, nullptr, opening));
+  EXPECT_FALSE(CheckTrackConnection(track, nullptr, video));
+  EXPECT_TRUE(CheckTrackConnection(Scene(u"V3", 1)->GetTrack(), video, nullptr));
+}
+
+TEST_F(CellJoins, MenusAndStoriesOfACell) {
+  OCell* cell = After(nullptr, Scene(u"V2", 1));
+  EXPECT_EQ(cell->CountMenus(), 0);
+  EXPECT_EQ(cell->GetFirstMenu(), nullptr);
+  OMenu* first = Keep(dmAppendMenu(cell, u"Menu"));
+  Keep(dmAppendMenu(cell, u"Menu"));
+  EXPECT_EQ(cell->CountMenus(), 2);
+  EXPECT_EQ(cell->GetFirstMenu(), first);
+
+  EXPECT_FALSE(cell->HasStoryScene());
+  auto* story = Keep(dynamic_cast<OVideoScene*>(ooObj::CreateHeld(kOStorySceneClassId)));
+  Scene(u"V2", 1)->GetStorySceneList()->Add(story, true);
+  EXPECT_TRUE(cell->HasStoryScene());
+  EXPECT_TRUE(cell->IsInterleaved());
+  EXPECT_TRUE(Cell(dynamic_cast<OProgram*>(cell->GetProgram())->GetCellList(), story)->HasStoryScene());
 }
 
 TEST_F(CellJoins, ASeamlessChangeMakesBothTracksAgain) {
