@@ -2,6 +2,7 @@
 // folders and ".tpl" files only, links never followed), saving an object
 // as a template file, applying templates and folders, moves, renames and
 // removals on disk, and what is left as it was when the disk refuses.
+#include "dmRowRecorder.h"
 #include "dmScriptText.h"
 #include "dmTestProject.h"
 
@@ -409,6 +410,43 @@ TEST_F(Templates, RemovalsAndNewFoldersGoToTheDiskFirst) {
   ASSERT_NE(menus, nullptr);
   EXPECT_EQ(TplUtf8(menus->GetPath()), root + "/Menus/");
   EXPECT_EQ(menus->GetItemList()->GetCount(), 0);
+}
+
+// The commands each item offers, the children a folder makes and gives
+// up (nothing on disk), and the folder's item-list row.
+TEST_F(Templates, FoldersMakeChildrenAndOfferTheirCommands) {
+  OTemplateFolder* top = ReadTree();
+  auto commandsOf = [](ooObj* object) {
+    ooObjectCommands commands;
+    object->AddCommands(&commands);
+    std::vector<std::string> texts;
+    for (uint32_t i = 1; i <= commands.GetCommandCount(); ++i)
+      texts.push_back(commands.GetCommand(i)->GetString().ToUtf8());
+    return texts;
+  };
+  EXPECT_EQ(commandsOf(top), (std::vector<std::string>{"New Folder...", "Rename...", "Remove..."}));
+  auto* made = dynamic_cast<OTemplate*>(top->CreateChild(kOTemplateClassId));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(commandsOf(made), (std::vector<std::string>{"Rename...", "Remove..."}));
+  auto* sub = dynamic_cast<OTemplateFolder*>(top->CreateChild(kOTemplateFolderClassId));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(top->CreateChild(kOLanguageSettingClassId), nullptr);
+  EXPECT_EQ(top->GetItemList()->GetCount(), 2);
+  EXPECT_TRUE(fs::is_empty(root));
+  EXPECT_EQ(made->GetFolder(), top);
+  EXPECT_TRUE(top->DeleteChild(made));
+  EXPECT_FALSE(top->DeleteChild(top));
+  EXPECT_EQ(top->GetItemList()->GetCount(), 1);
+
+  // The list row, after the element's rows, holds the items.
+  dmRowRecorder rows;
+  top->AddPropertyEntry(&rows);
+  ASSERT_FALSE(rows.rows.empty());
+  EXPECT_EQ(rows.rows.back(),
+            (dmRowRecorder::Row{top->GetItemList(), kOTemplateFolderItemsId, PropertyKind("list")}));
+  // The root keeps its name; a sub-folder takes the one proposed.
+  EXPECT_TRUE(sub->MakeUniqueName(u"Templates") == MString(u"Templates"));
+  EXPECT_TRUE(top->MakeUniqueName(u"Library") == MString(u"Templates"));
 }
 
 }  // namespace
