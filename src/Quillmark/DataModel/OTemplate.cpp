@@ -221,9 +221,10 @@ MString OTemplateAbstract::MakeUniqueName(std::u16string_view name) { return MSt
 bool OTemplateAbstract::RemoveThisSelf() {
   // The folder's list may hold the last reference.
   TZuzSwizzler<CZuzPersistBase> keep(this);
-  if (!DeleteFromDisk()) return false;
-  OTemplateFolder* parent = GetParentFolder();
-  return parent && parent->DeleteChild(this);
+  // The root stays, and so does the templates folder on disk.
+  TZuzSwizzler<OTemplateFolder> parent(GetParentFolder());
+  if (!parent || !DeleteFromDisk()) return false;
+  return parent->DeleteChild(this);
 }
 
 void OTemplateAbstract::AddItemCommands(ooObjectCommands* commands) {

@@ -257,11 +257,15 @@ TEST_F(Templates, ApplyingPastesTheSavedText) {
   ASSERT_EQ(ooObjectSelect::Get()->GetCount(), 1);
   EXPECT_EQ(ooObjectSelect::Get()->GetObjectAt(0), fresh.Get());
 
-  // A file that is gone: the error, nothing pasted.
+  // A file that is gone, or too large to be a template: the error,
+  // nothing pasted.
   fs::remove(root + "/Marked.tpl");
   TZuzSwizzler<OLanguageSetting> untouched(OLanguageSetting::Create());
   EXPECT_FALSE(marked->ApplyTo(untouched.Get()));
-  EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot open template file."});
+  TplWrite(root + "/Marked.tpl", TplBytesOf(dmScriptOf(colors.Get())));
+  fs::resize_file(root + "/Marked.tpl", uintmax_t(kTemplateFileLimit) + 2);  // sparse
+  EXPECT_FALSE(marked->ApplyTo(untouched.Get()));
+  EXPECT_EQ(Errors(), std::vector<std::string>(2, "Cannot open template file."));
   EXPECT_EQ(dmScriptOf(untouched.Get()), dmScriptOf(OLanguageSetting::Create()));
 }
 
@@ -390,7 +394,9 @@ TEST_F(Templates, RemovalsAndNewFoldersGoToTheDiskFirst) {
   MString remove(u"Remove...");
   EXPECT_TRUE(Item(top, u"Empty")->DoCommand(remove, 0));
   EXPECT_TRUE(Item(top, u"A")->RemoveThisSelf());
+  EXPECT_FALSE(top->RemoveThisSelf());
   EXPECT_EQ(TplTree(top), "Templates{Full{F}}");
+  EXPECT_TRUE(fs::is_directory(root));
   EXPECT_FALSE(fs::exists(root + "/Empty"));
   EXPECT_FALSE(fs::exists(root + "/A.tpl"));
 
