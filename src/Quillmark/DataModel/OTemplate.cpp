@@ -31,23 +31,23 @@
 
 namespace {
 
-constexpr dmListShape kItems{kOTemplateAbstractClassId, kListTextKey, kOElementNameId};
+constexpr dmListShape kTplItems{kOTemplateAbstractClassId, kListTextKey, kOElementNameId};
 
-const char16_t kRenameCommand[] = u"Rename...";
-const char16_t kRemoveCommand[] = u"Remove...";
-const char16_t kNewFolderCommand[] = u"New Folder...";
-const char16_t kRootName[] = u"Templates";
-const char16_t kCheckAccess[] = u". Please check if the file path exist and has read/write access.";
+const char16_t kTplRenameCommand[] = u"Rename...";
+const char16_t kTplRemoveCommand[] = u"Remove...";
+const char16_t kTplNewFolderCommand[] = u"New Folder...";
+const char16_t kTplRootName[] = u"Templates";
+const char16_t kTplCheckAccess[] = u". Please check if the file path exist and has read/write access.";
 
-void ReportPathError(const char16_t* lead, const MString& path) {
-  const MString text = MString(lead) + MString(u"\"") + path + MString(u"\"") + MString(kCheckAccess);
+void TplReportPathError(const char16_t* lead, const MString& path) {
+  const MString text = MString(lead) + MString(u"\"") + path + MString(u"\"") + MString(kTplCheckAccess);
   CMessageAction::Error(nullptr, text.c_str());
 }
 
-void ReportError(const char16_t* text) { CMessageAction::Error(nullptr, text); }
+void TplReportError(const char16_t* text) { CMessageAction::Error(nullptr, text); }
 
 // Asks for a line of text; false on cancel or for a blank answer.
-bool AskName(const char16_t* prompt, MString& name) {
+bool TplAskName(const char16_t* prompt, MString& name) {
   MString answer;
   if (!CAskUser::Prompt(MString(u"Quillmark"), MString(prompt), answer)) return false;
   const std::u16string_view text = answer.view();
@@ -58,19 +58,19 @@ bool AskName(const char16_t* prompt, MString& name) {
 
 // The entries of a listed directory that the tree takes: plain folders
 // (not hidden, not read-only, not ending in ".") and ".tpl" files.
-struct ListedEntries {
+struct TplListing {
   std::vector<MString> folders;
   std::vector<MString> templates;
 };
 
-bool EndsWithTpl(const std::u16string_view name) {
+bool TplEndsWithExtension(const std::u16string_view name) {
   return name.size() > 4 && name.substr(name.size() - 4) == std::u16string_view(u".tpl");
 }
 
 // Lists the folder at path without following symbolic links inside it
 // (nor the folder itself when it is not the root). False when it cannot
 // be listed.
-bool ListFolder(const MString& path, bool isRoot, ListedEntries& listed) {
+bool TplListFolder(const MString& path, bool isRoot, TplListing& listed) {
   const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
   const int descriptor = ::open(path.ToUtf8().c_str(), flags);
   if (descriptor < 0) return false;
@@ -91,7 +91,7 @@ bool ListFolder(const MString& path, bool isRoot, ListedEntries& listed) {
       const bool hidden = native.front() == '.';
       const bool readOnly = (info.st_mode & S_IWUSR) == 0;
       if (!hidden && !readOnly && native.back() != '.') listed.folders.push_back(name);
-    } else if (S_ISREG(info.st_mode) && EndsWithTpl(text)) {
+    } else if (S_ISREG(info.st_mode) && TplEndsWithExtension(text)) {
       listed.templates.push_back(name);
     }
   }
@@ -99,10 +99,10 @@ bool ListFolder(const MString& path, bool isRoot, ListedEntries& listed) {
   return true;
 }
 
-MString WithSeparator(const MString& folder) { return AddDirectorySeparator(folder.c_str(), true, 1); }
+MString TplWithSeparator(const MString& folder) { return AddDirectorySeparator(folder.c_str(), true, 1); }
 
 // The last part of a path, with a folder's closing "/".
-MString LastPart(const MString& path) {
+MString TplLastPart(const MString& path) {
   const std::u16string_view text = path.view();
   const size_t end = text.empty() ? 0 : text.size() - 1;
   const size_t slash = end == 0 ? std::u16string_view::npos : text.rfind(u'/', end - 1);
@@ -162,7 +162,7 @@ OTemplateFolder* OTemplateAbstract::GetParentFolder() {
 
 MString OTemplateAbstract::GetFullPath() {
   OTemplateFolder* parent = GetParentFolder();
-  return parent ? WithSeparator(parent->GetFullPath()) + GetFileName() : mPath;
+  return parent ? TplWithSeparator(parent->GetFullPath()) + GetFileName() : mPath;
 }
 
 MString OTemplateAbstract::GetFileName() { return MakeFileNameFromText(dmNameOf(this).c_str()); }
@@ -181,7 +181,7 @@ bool OTemplateAbstract::ApplyTo(ooObj*) { return false; }
 
 bool OTemplateAbstract::DeleteFromDisk() {
   if (::unlink(mPath.ToUtf8().c_str()) == 0) return true;
-  ReportPathError(u"Failed to remove file ", mPath);
+  TplReportPathError(u"Failed to remove file ", mPath);
   return false;
 }
 
@@ -190,13 +190,13 @@ bool OTemplateAbstract::MoveFrom(const MString& oldPath) {
   const MString from = DeleteTailDirectorySeparator(oldPath.c_str());
   const MString to = DeleteTailDirectorySeparator(mPath.c_str());
   if (RenameNoReplace(from.c_str(), to.c_str()) == 0) return true;
-  ReportPathError(u"Failed to move file path ", mPath);
+  TplReportPathError(u"Failed to move file path ", mPath);
   return false;
 }
 
 void OTemplateAbstract::Rename() {
   MString name;
-  if (!AskName(u"Enter the new name...", name)) return;
+  if (!TplAskName(u"Enter the new name...", name)) return;
   TZuzSwizzler<CZuzPersistBase> keep(this);
   const MString oldPath = mPath;
   const MString oldName = dmNameOf(this);
@@ -228,8 +228,8 @@ bool OTemplateAbstract::RemoveThisSelf() {
 }
 
 void OTemplateAbstract::AddItemCommands(ooObjectCommands* commands) {
-  commands->AddCommand(kRenameCommand, true);
-  commands->AddCommand(kRemoveCommand, true);
+  commands->AddCommand(kTplRenameCommand, true);
+  commands->AddCommand(kTplRemoveCommand, true);
 }
 
 void OTemplateAbstract::AddCommands(ooObjectCommands* commands) {
@@ -238,11 +238,11 @@ void OTemplateAbstract::AddCommands(ooObjectCommands* commands) {
 }
 
 bool OTemplateAbstract::DoCommand(MString& text, int32_t number) {
-  if (text == MString(kRenameCommand)) {
+  if (text == MString(kTplRenameCommand)) {
     Rename();
     return true;
   }
-  if (text == MString(kRemoveCommand)) {
+  if (text == MString(kTplRemoveCommand)) {
     RemoveThisSelf();
     return true;
   }
@@ -265,7 +265,7 @@ bool OTemplate::ApplyTo(ooObj* target) {
   target->Select();
   std::u16string text;
   if (!ReadTemplateFile(mPath, text)) {
-    ReportError(u"Cannot open template file.");
+    TplReportError(u"Cannot open template file.");
     return false;
   }
   StReferenceBuffer scope(true, kMessageTargetDefault);
@@ -278,7 +278,7 @@ bool OTemplate::ApplyTo(ooObj* target) {
 
 void OTemplateFolder::InitNew() {
   OTemplateAbstract::InitNew();
-  if (ooOrderedList* list = dmPrepareKeyedList(this, mItems, kItems)) list->SetPasted(true);
+  if (ooOrderedList* list = dmPrepareKeyedList(this, mItems, kTplItems)) list->SetPasted(true);
 }
 
 bool OTemplateFolder::AddItem(OTemplateAbstract* item) {
@@ -294,15 +294,15 @@ bool OTemplateFolder::RemoveItem(OTemplateAbstract* item) {
   return list->Remove(item, false);
 }
 
-ooOrderedList* OTemplateFolder::GetItemList() { return dmReachKeyedList(this, mItems, kItems); }
+ooOrderedList* OTemplateFolder::GetItemList() { return dmReachKeyedList(this, mItems, kTplItems); }
 
 ooIterator* OTemplateFolder::NewItemIterator(ooKey* key, bool forward, int32_t start) {
   return dmIterate(GetItemList(), key, forward, start);
 }
 
 void OTemplateFolder::ScanDirectory() {
-  ListedEntries listed;
-  if (!ListFolder(mPath, GetParentFolder() == nullptr, listed)) return;
+  TplListing listed;
+  if (!TplListFolder(mPath, GetParentFolder() == nullptr, listed)) return;
   for (const MString& name : listed.folders) AddSubFolder(name);
   for (const MString& name : listed.templates) AddTemplateFile(name);
 }
@@ -312,33 +312,33 @@ void OTemplateFolder::AddSubFolder(const MString& directory) {
   if (!folder) return;
   // Added first, so that its own reading knows it is no root.
   AddItem(folder.Get());
-  if (!folder->SetPath(WithSeparator(mPath) + directory + MString(u"/"))) RemoveItem(folder.Get());
+  if (!folder->SetPath(TplWithSeparator(mPath) + directory + MString(u"/"))) RemoveItem(folder.Get());
 }
 
 void OTemplateFolder::AddTemplateFile(const MString& file) {
   TZuzSwizzler<OTemplate> item(OTemplate::Create());
-  if (item && item->SetPath(WithSeparator(mPath) + file)) AddItem(item.Get());
+  if (item && item->SetPath(TplWithSeparator(mPath) + file)) AddItem(item.Get());
 }
 
 bool OTemplateFolder::SaveAsTemplate(ooObj* object) {
   if (!object || object->IsInstanceOf(kOTemplateAbstractClassId)) return true;
   TZuzSwizzler<CZuzPersistBase> keep(object);
   MString name;
-  if (!AskName(u"Save the selected object as template...", name)) return true;
+  if (!TplAskName(u"Save the selected object as template...", name)) return true;
   const std::u16string text = TemplateTextOf(object);
   const MString path = MakePathFromText(mPath.c_str(), name.c_str(), u".tpl");
   if (int32_t(path.GetLength()) > kOTemplatePathLimit) {
-    ReportError(
+    TplReportError(
         (MString(u"Cannot create template file \"") + path + MString(u"\": the path is too long.")).c_str());
     return false;
   }
   if (const int error = WriteTemplateFile(path, text); error != 0) {
     if (error == EEXIST)
-      ReportError(u"A template with the same name already exists.");
+      TplReportError(u"A template with the same name already exists.");
     else
-      ReportError((MString(u"Cannot create template file \"") + path + MString(u"\": ") +
-                   MString::FromUtf8(std::strerror(error)))
-                      .c_str());
+      TplReportError((MString(u"Cannot create template file \"") + path + MString(u"\": ") +
+                      MString::FromUtf8(std::strerror(error)))
+                         .c_str());
     return false;
   }
   TZuzSwizzler<OTemplate> item(OTemplate::Create());
@@ -358,15 +358,15 @@ OTemplateFolder* OTemplateFolder::CreateSubFolder(const MString& name) {
 
 void OTemplateFolder::NewFolder() {
   MString name;
-  if (!AskName(u"Enter the name for the new folder...", name)) return;
+  if (!TplAskName(u"Enter the name for the new folder...", name)) return;
   const MString path = MakePathFromText(mPath.c_str(), name.c_str(), nullptr);
   // The directory comes first and must be new: a folder already there
   // would otherwise be shown twice.
   if (int32_t(path.GetLength()) >= kOTemplatePathLimit || ::mkdir(path.ToUtf8().c_str(), 0777) != 0) {
     const int error = int32_t(path.GetLength()) >= kOTemplatePathLimit ? ENAMETOOLONG : errno;
-    ReportError((MString(u"Cannot create the folder \"") + path + MString(u"\": ") +
-                 MString::FromUtf8(std::strerror(error)))
-                    .c_str());
+    TplReportError((MString(u"Cannot create the folder \"") + path + MString(u"\": ") +
+                    MString::FromUtf8(std::strerror(error)))
+                       .c_str());
     return;
   }
   CreateSubFolder(name);
@@ -405,7 +405,7 @@ void OTemplateFolder::FollowPath() {
     if (!item) continue;
     TZuzSwizzler<CZuzPersistBase> keep(item);
     // The item keeps its own file name: only the folders above it moved.
-    item->ChangePath(WithSeparator(mPath) + LastPart(item->GetPath()), false);
+    item->ChangePath(TplWithSeparator(mPath) + TplLastPart(item->GetPath()), false);
     if (auto* folder = dynamic_cast<OTemplateFolder*>(item)) folder->FollowPath();
   }
 }
@@ -419,7 +419,7 @@ MString OTemplateFolder::GetFileName() { return MakeFileNameFromText(dmNameOf(th
 
 MString OTemplateFolder::GetFullPath() {
   OTemplateFolder* parent = GetParentFolder();
-  return parent ? WithSeparator(parent->GetFullPath()) + GetFileName() + MString(u"/") : mPath;
+  return parent ? TplWithSeparator(parent->GetFullPath()) + GetFileName() + MString(u"/") : mPath;
 }
 
 bool OTemplateFolder::ApplyTo(ooObj* target) {
@@ -442,12 +442,12 @@ bool OTemplateFolder::ApplyTo(ooObj* target) {
 
 bool OTemplateFolder::DeleteFromDisk() {
   if (::rmdir(DeleteTailDirectorySeparator(mPath.c_str()).ToUtf8().c_str()) == 0) return true;
-  ReportPathError(u"Failed to remove file path ", mPath);
+  TplReportPathError(u"Failed to remove file path ", mPath);
   return false;
 }
 
 MString OTemplateFolder::MakeUniqueName(std::u16string_view name) {
-  return dmNameOf(this) == MString(kRootName) ? MString(kRootName) : MString(name);
+  return dmNameOf(this) == MString(kTplRootName) ? MString(kTplRootName) : MString(name);
 }
 
 ooObj* OTemplateFolder::CreateChild(int32_t classId) {
@@ -468,12 +468,12 @@ bool OTemplateFolder::DeleteChild(ooObj* child) {
 void OTemplateFolder::AddCommands(ooObjectCommands* commands) {
   OElement::AddCommands(commands);
   if (!commands) return;
-  commands->AddCommand(kNewFolderCommand, true);
+  commands->AddCommand(kTplNewFolderCommand, true);
   AddItemCommands(commands);
 }
 
 bool OTemplateFolder::DoCommand(MString& text, int32_t number) {
-  if (text == MString(kNewFolderCommand)) {
+  if (text == MString(kTplNewFolderCommand)) {
     NewFolder();
     return true;
   }

@@ -2,6 +2,7 @@
 #include "QuillmarkMultiSelect.h"
 
 #include "ooIterator.h"
+#include "ooReferenceLink.h"
 #include "ooObjectSelect.h"
 
 #include "PropertyEntry.h"
@@ -11,12 +12,10 @@
 
 namespace {
 
-constexpr uint32_t kNameRowId = 0xB4C015D6;
-
 // Rows that are never shared: names, files and folders.
-bool IsShareable(CPropertyEntry* row, CGroupPropertyEntry* group) {
+bool MultiRowIsShared(CPropertyEntry* row, CGroupPropertyEntry* group) {
   const uint32_t kind = row->GetType();
-  return row->GetTag() != kNameRowId && row->GetObjectW() == group->GetObjectW() &&
+  return row->GetTag() != kOElementNameId && row->GetObjectW() == group->GetObjectW() &&
          kind != PropertyKind("path") && kind != PropertyKind("save") && kind != PropertyKind("dir ") &&
          !row->GetExclusive();
 }
@@ -153,7 +152,7 @@ void CQuillmarkMultiSelect::BuildRows() {
 void CQuillmarkMultiSelect::TakeRows(CGroupPropertyEntry* group) {
   for (int32_t i = 1, count = group->GetEntryCount(); i <= count; ++i) {
     CPropertyEntry* row = group->GetEntry(i);
-    if (!row || !IsShareable(row, group)) continue;
+    if (!row || !MultiRowIsShared(row, group)) continue;
     mRows.push_back({group->GetTag(), row->GetTag(), row->GetType(), row->GetName()});
     if (row->GetType() == PropertyKind("grp "))
       if (auto* inner = dynamic_cast<CGroupPropertyEntry*>(row)) TakeRows(inner);

@@ -14,7 +14,7 @@
 namespace {
 
 // Writes all bytes, going on after short writes and interruptions.
-bool WriteWhole(int descriptor, const std::string& bytes) {
+bool TplWriteWhole(int descriptor, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
@@ -51,7 +51,7 @@ int WriteTemplateFile(const MString& path, const std::u16string& text) {
   const std::string native = path.ToUtf8();
   const int descriptor = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (descriptor < 0) return errno;
-  bool ok = WriteWhole(descriptor, bytes);
+  bool ok = TplWriteWhole(descriptor, bytes);
   int error = ok ? 0 : (errno ? errno : EIO);
   if (::close(descriptor) != 0 && ok) {
     ok = false;
