@@ -12,7 +12,8 @@
 
 namespace {
 
-// Rows that are never shared: names, files and folders.
+// Whether a row of the reference object is shared: never its name, file
+// and folder rows, exclusive rows or the rows of its sub-objects.
 bool MultiRowIsShared(CPropertyEntry* row, CGroupPropertyEntry* group) {
   const uint32_t kind = row->GetType();
   return row->GetTag() != kOElementNameId && row->GetObjectW() == group->GetObjectW() &&
