@@ -1,12 +1,17 @@
-// Script text in tests: an object's text as a copy writes it, and pastes
+// Script text in tests: an object's text as a copy writes it, pastes
 // of such texts into objects inside one quiet link-restoring scope, as
-// the clipboard's paste makes them.
+// the clipboard's paste makes them, and a paste root that stands in for
+// the program's.
 #pragma once
 
 #include "StReferenceBuffer.h"
+#include "ooObjectSelect.h"
 
 #include "MessageAction.h"
+#include "PasteRoot.h"
 #include "PropertyEntry.h"
+
+#include <string_view>
 
 #include <string>
 #include <utility>
@@ -41,3 +46,36 @@ inline void dmPasteAll(const std::vector<std::pair<CPropertyObject*, std::u16str
   }
   CPropertyEntry::sValidPaste = true;
 }
+
+// The paste root the program installs, as tests need it: each top-level
+// object block of the text is pasted into the first selected object
+// itself. Installed while a dmSelectionPasteRoot::Installed lives.
+class dmSelectionPasteRoot : public CPasteRootEntry {
+ public:
+  dmSelectionPasteRoot() : CPasteRootEntry(nullptr, false) {}
+  static CPasteRootEntry* Make(CPropertyObject*, bool) { return new dmSelectionPasteRoot(); }
+
+  struct Installed {
+    Installed() { CPasteRootEntry::SetMaker(&dmSelectionPasteRoot::Make); }
+    ~Installed() { CPasteRootEntry::SetMaker(nullptr); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+  };
+
+ protected:
+  char16_t* ParseRootLine(char16_t* line, message_action_t target) override {
+    char16_t* end = line;
+    while (*end && *end != u'\n') ++end;
+    char16_t* next = *end ? end + 1 : end;
+    const size_t equal = std::u16string_view(line, size_t(end - line)).find(u'=');
+    ooObjectSelect* selection = ooObjectSelect::Get();
+    ooObj* object = selection && selection->GetCount() > 0 ? selection->GetObjectAt(0) : nullptr;
+    if (!object || equal == std::u16string_view::npos) return next;
+    CObjectPropertyEntry entry;
+    entry.SetPasting(true);
+    entry.SetObject(object);
+    entry.SetTag(kPropertySelf);
+    entry.ExpandAll();
+    return entry.PasteScript(line + equal + 1, target);
+  }
+};
