@@ -71,17 +71,54 @@ class DiscSettings : public dmProjectTest {
   OTextDataInfo* textData = nullptr;
 };
 
-MString Wide(const std::string& text) { return MString::FromUtf8(text); }
+MString DiscWide(const std::string& text) { return MString::FromUtf8(text); }
 
 // How a value reaches a property row.
 enum class DiscArrival { kTyped, kPasted, kImported };
 
-bool SetRow(CPropertyObject* object, uint32_t id, const std::string& text, DiscArrival arrival) {
+bool SetDiscRow(CPropertyObject* object, uint32_t id, const std::string& text, DiscArrival arrival) {
   CPropertyEntry entry;
   entry.SetPasting(arrival == DiscArrival::kPasted);
   entry.SetImporting(arrival == DiscArrival::kImported);
-  MString value = Wide(text);
+  MString value = DiscWide(text);
   return object->SetPropertyValue(&entry, id, &value);
+}
+
+// A disc information whose hooks rewrite what comes in and note when they
+// run, as a subclass may.
+class HookedDiscInfo : public ODiscInfo {
+ public:
+  MString ValidateDiscManufacturingFile(std::u16string_view path) override {
+    calls.push_back("validate maker");
+    return MString(u"/checked") + MString(path);
+  }
+  void OnDiscManufacturingFileChanged() override {
+    calls.push_back("maker " + GetDiscManufacturingFile().ToUtf8());
+  }
+  MString ValidateContentsProviderFile(std::u16string_view path) override {
+    calls.push_back("validate provider");
+    return MString(path);
+  }
+  void OnContentsProviderFileChanged() override { calls.push_back("provider"); }
+  int32_t ValidateRegionalCode(int32_t region, int32_t value) override {
+    calls.push_back("validate region " + std::to_string(region));
+    return value == 7 ? 1 : value;
+  }
+  void OnRegionalCodeChanged() override { calls.push_back("region " + std::to_string(GetRegionalCode(4))); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(DiscSettings, TheHooksCheckAndFollowEachChange) {
+  TZuzSwizzler<HookedDiscInfo> hooked(new HookedDiscInfo);
+  hooked->InitNew();
+  EXPECT_TRUE(hooked->SetDiscManufacturingFile(u"/maker.dat"));
+  EXPECT_FALSE(hooked->SetDiscManufacturingFile(u"/maker.dat"));  // checked, then no change
+  EXPECT_TRUE(hooked->SetRegionalCode(4, 7));
+  EXPECT_FALSE(hooked->SetRegionalCode(4, 1));
+  EXPECT_FALSE(hooked->SetContentsProviderFile(u""));
+  EXPECT_EQ(hooked->calls, (std::vector<std::string>{"validate maker", "maker /checked/maker.dat",
+                                                     "validate maker", "validate region 4", "region 1",
+                                                     "validate region 4", "validate provider"}));
 }
 
 TEST_F(DiscSettings, ANewDiscInformationHoldsTheDefaults) {
@@ -182,7 +219,7 @@ TEST_F(DiscSettings, AVolumeNameIsAtMost32DCharacters) {
   for (const auto& row : names) {
     SCOPED_TRACE(row.name);
     const dmHeardChange heard =
-        dmHearChange(disc, [&] { return disc->SetVolumeName(Wide(row.name).c_str()); });
+        dmHearChange(disc, [&] { return disc->SetVolumeName(DiscWide(row.name).c_str()); });
     const bool accepted = row.message.empty();
     if (accepted) stored = row.name;
     EXPECT_EQ(heard.answer, accepted);
@@ -275,11 +312,11 @@ TEST_F(DiscSettings, ThePCFolderIsCheckedWhenTyped) {
        Folder("cdrom/pc"), ""},
       {"cleared", "", DiscArrival::kTyped, true, "", ""},
   };
-  filetest::ReadOnlyVolume cdrom(Wide(Folder("cdrom")).c_str());
+  filetest::ReadOnlyVolume cdrom(DiscWide(Folder("cdrom")).c_str());
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const dmHeardChange heard =
-        dmHearChange(disc, [&] { return SetRow(disc, kODiscInfoPCDirectoryId, row.text, row.arrival); });
+        dmHearChange(disc, [&] { return SetDiscRow(disc, kODiscInfoPCDirectoryId, row.text, row.arrival); });
     EXPECT_EQ(heard.answer, row.answer);
     EXPECT_EQ(disc->GetPCDirectory().ToUtf8(), row.stored);
     EXPECT_EQ(heard.sent,
@@ -357,9 +394,9 @@ TEST_F(DiscSettings, ATypedTargetDerivesTheWorkFolders) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
-    filetest::ReadOnlyVolume volume(Wide(step.readOnly.empty() ? Folder("none") : step.readOnly).c_str());
+    filetest::ReadOnlyVolume volume(DiscWide(step.readOnly.empty() ? Folder("none") : step.readOnly).c_str());
     const dmHeardChange heard = dmHearChange(
-        layout, [&] { return SetRow(layout, kLayoutTargetDirectoryId, step.text, step.arrival); });
+        layout, [&] { return SetDiscRow(layout, kLayoutTargetDirectoryId, step.text, step.arrival); });
     EXPECT_EQ(heard.answer, step.answer);
     EXPECT_EQ(layout->GetTargetDirectory().ToUtf8(), step.target);
     EXPECT_EQ(layout->GetMultiplexerDirectory().ToUtf8(), step.mux);
@@ -386,7 +423,7 @@ TEST_F(DiscSettings, TheBuildFoldersRowsAndThePCFolderThroughThem) {
         << std::hex << row.id;
 
   // The disc image folder is checked like the others when typed.
-  EXPECT_TRUE(SetRow(layout, kLayoutDiscImageDirectoryId, Folder("image"), DiscArrival::kTyped));
+  EXPECT_TRUE(SetDiscRow(layout, kLayoutDiscImageDirectoryId, Folder("image"), DiscArrival::kTyped));
   EXPECT_EQ(layout->GetDiscImageDirectory().ToUtf8(), Folder("image") + "/");
 
   dmNotificationRecorder heardDisc(disc);
@@ -426,7 +463,7 @@ TEST_F(DiscSettings, TheTextDataFileIsCheckedOnlyWhenTheFlagIs1) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.flag);
     ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
-    textData->SetTextDataFile(Wide(step.file).c_str());
+    textData->SetTextDataFile(DiscWide(step.file).c_str());
     const dmHeardChange heard =
         dmHearChange(textData, [&] { return textData->SetTextDataExists(step.flag); });
     EXPECT_EQ(heard.answer, step.answer);
@@ -581,7 +618,7 @@ TEST_F(DiscSettings, PathsGoToTheExportAndEverythingSurvivesAReopen) {
       [&] { return disc->SetPosCode(u"4006381333931"); },
       [&] { return disc->SetEffectiveDate(u"2026121612000000"); },
       [&] { return disc->SetFirstFileOfSecondLayer(u"VTS_01_3.VOB", true); },
-      [&] { return layout->SetTargetDirectory(Wide(Folder("work")).c_str(), true); },
+      [&] { return layout->SetTargetDirectory(DiscWide(Folder("work")).c_str(), true); },
       [&] { return layout->SetDiscImageDirectory(u"/image", false); },
       [&] { return textData->SetTextDataExists(1); },
   };
