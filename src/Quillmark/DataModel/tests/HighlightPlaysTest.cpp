@@ -6,11 +6,14 @@
 // highlight keeps over reopening.
 #include "dmButtonColorSets.h"
 #include "dmHeardChange.h"
+#include "dmListReads.h"
+#include "dmRowRecorder.h"
 #include "dmTrackTest.h"
 
 #include "ODefaultInfo.h"
 #include "ODefaultInfoTE.h"
 #include "OHighlightPlay.h"
+#include "OStillTrack.h"
 #include "OSubPic.h"
 #include "OTrackDataStream.h"
 #include "OVideoPlay.h"
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -354,6 +358,111 @@ TEST_F(HighlightPlays, ANewPlayTakesTheTrackEditorsColourSets) {
     EXPECT_EQ(dmReadColorSet(play->GetButtonColor(n)), dmReadColorSet(defaults->GetButtonColor(n))) << n;
 }
 
+TEST_F(HighlightPlays, ButtonsAreNamedAfterTheSubPictureUnderThePlay) {
+  OTrack* track = NewTrack();
+  OSubPicStream* first = Keep(dmAddSubPicStream(track, 1));
+  OHighlightPlay* over = Highlight(dmReachHighlightStream(track), 30, 60);
+  OHighlightPlay* beside = Highlight(dmReachHighlightStream(track), 200, 60);
+  OSubPic* subPic = SubPic(true, true);
+  subPic->SetName(u"Menu1", false, false);
+  Play(first, kOSubPicPlayClassId, HpFrame(30), subPic, HpFrame(0), HpFrame(60));
+  EXPECT_EQ(over->GetSubPicData(1), subPic);
+  EXPECT_EQ(beside->GetSubPicData(1), nullptr);
+  const std::string refs = std::to_string(subPic->GetDependentCount());
+  const std::u16string taken = u"Menu1_btn_" + std::u16string(refs.begin(), refs.end()) + u"_0";
+  const std::vector<std::string> names = {dmNameOf(Keep(over->CreateButton(nullptr))).ToUtf8(),
+                                          dmNameOf(Keep(over->CreateButton(nullptr))).ToUtf8(),
+                                          dmNameOf(Keep(beside->CreateButton(nullptr))).ToUtf8(),
+                                          dmNameOf(Keep(beside->CreateButton(nullptr))).ToUtf8(),
+                                          dmNameOf(Keep(beside->CreateButton(taken.c_str()))).ToUtf8()};
+  EXPECT_EQ(names, (std::vector<std::string>{"Menu1_btn_" + refs + "_0", "Menu1_btn_" + refs + "_1", "Button",
+                                             "Button_1", "Menu1_btn_" + refs + "_0_1"}));
+  // Without a sub-picture at its start a highlight counts as stopped.
+  EXPECT_TRUE(over->HasDisplayStop());
+  EXPECT_TRUE(beside->HasDisplayStop());
+  ASSERT_TRUE(subPic->SetDisplayStopTime(CTimecode(0, 0, 0, 0, kFrameType30)));
+  EXPECT_FALSE(over->HasDisplayStop());
+}
+
+TEST_F(HighlightPlays, RowsChoicesAndCommands) {
+  OHighlightPlay* play = WithButtons(3);
+  struct Case {
+    const char* what;
+    bool moving;
+  };
+  for (const Case& c : {Case{"edited", false}, Case{"pasted", true}}) {
+    SCOPED_TRACE(c.what);
+    dmRowRecorder rows;
+    rows.SetPasting(c.moving);
+    play->AddPropertyEntry(&rows);
+    const auto has = [&](uint32_t id) {
+      return std::any_of(rows.rows.begin(), rows.rows.end(), [id](const auto& row) { return row.id == id; });
+    };
+    EXPECT_EQ(has(kOHighlightPlayIconId), !c.moving);
+    for (const uint32_t id : {kOHighlightPlayButtonModeId + 2, kOHighlightPlayButtonColorId + 2,
+                              kOHighlightPlayButtonsId, kOHighlightPlayForcedActivatedButtonId})
+      EXPECT_TRUE(has(id)) << std::hex << id;
+    EXPECT_FALSE(has(kOHighlightPlayTotalId));
+  }
+  struct Choices {
+    uint32_t id;
+    std::vector<int32_t> first;
+    std::vector<std::string> texts;
+  };
+  const Choices choices[] = {
+      {kOHighlightPlayButtonModeId + 1,
+       {0, 1, 2, 4, 3, 5, 6, 7},
+       {"Normal", "Wide", "Letter", "Pan", "Wide/Letter", "Wide/Pan", "Letter/Pan", "Wide/Letter/Pan"}},
+      {kOHighlightPlayForcedSelectedButtonId, {0, 1, 2}, {"Nonexistent", "1", "2"}},
+      {kOHighlightPlayForcedActivatedButtonId, {0, 1, 2}, {"Nonexistent", "1", "2"}},
+  };
+  for (const Choices& c : choices) {
+    dmRowRecorder entry;
+    entry.SetTag(c.id);
+    play->AddEnum(&entry);
+    ASSERT_GE(entry.choices.size(), c.first.size());
+    EXPECT_EQ(
+        std::vector<int32_t>(entry.choices.begin(), entry.choices.begin() + std::ptrdiff_t(c.first.size())),
+        c.first);
+    EXPECT_EQ(
+        std::vector<std::string>(entry.texts.begin(), entry.texts.begin() + std::ptrdiff_t(c.texts.size())),
+        c.texts);
+    if (c.id == kOHighlightPlayForcedActivatedButtonId) {
+      EXPECT_EQ(entry.choices.back(), 63);
+      EXPECT_EQ(entry.texts.back(), "Selected");
+    } else if (c.id == kOHighlightPlayForcedSelectedButtonId) {
+      EXPECT_EQ(entry.texts.back(), "36");
+    }
+  }
+  for (const uint32_t id : {kOHighlightPlayHasStopId, kOHighlightPlayTotalId, kOHighlightPlayButtonModeId,
+                            uint32_t(kOPlayStartTimeId)})
+    EXPECT_FALSE(play->CanShow(nullptr, id)) << std::hex << id;
+  EXPECT_FALSE(play->CanModify(nullptr, kOHighlightPlayTotalId));
+  EXPECT_TRUE(play->CanModify(nullptr, kOHighlightPlayEndTimeOfSelectId));
+  OTrack* stillMenu = NewTrack(kOStillMenuTrackClassId);
+  OHighlightPlay* onStill = Highlight(dmReachHighlightStream(stillMenu));
+  ASSERT_NE(onStill, nullptr);
+  EXPECT_FALSE(onStill->CanModify(nullptr, kOHighlightPlayEndTimeOfSelectId));
+
+  const std::vector<OButton*> b = Buttons(play);
+  EXPECT_FALSE(b[0]->CanShow(nullptr, kOElementNameId));
+  dmRowRecorder colours;
+  colours.SetTag(kOButtonColorIndexId);
+  b[0]->AddEnum(&colours);
+  EXPECT_EQ(colours.texts, (std::vector<std::string>{"1", "2", "3"}));
+  play->LinkButtons(0);
+  MString command(u"Remove Up Link");
+  EXPECT_TRUE(b[1]->DoCommand(command, 0));
+  EXPECT_EQ(b[1]->GetUpButton(), b[1]);
+  EXPECT_EQ(b[1]->GetDownButton(), b[2]);
+  command = MString(u"Remove All Button Links");
+  EXPECT_TRUE(play->DoCommand(command, 0));
+  for (OButton* button : b)
+    EXPECT_EQ((std::vector<OButton*>{button->GetLeftButton(), button->GetRightButton(), button->GetUpButton(),
+                                     button->GetDownButton()}),
+              std::vector<OButton*>(4, button));
+}
+
 // The places a highlight can lie in: a track's own highlight stream, or
 // that of a story or an angle play; each with sub-picture streams 1 and 2.
 class HighlightChecks : public HighlightPlays {
@@ -467,6 +576,9 @@ TEST_F(HighlightPlays, AHighlightReadsBackAfterReopening) {
   ASSERT_TRUE(play->SetScreenSize(720, 576));
   const unsigned char pixels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
   play->GetIcon()->SetPixels(pixels, 2, 2);
+  std::array<unsigned char, 12> drawn{};
+  unsigned short width = 0, height = 0;
+  play->GetIcon()->GetPixels(drawn.data(), width, height);
   const dmColorSet colours = dmReadColorSet(play->GetButtonColor(2));
   const int32_t id = play->GetObjectID();
 
@@ -486,9 +598,11 @@ TEST_F(HighlightPlays, AHighlightReadsBackAfterReopening) {
   EXPECT_EQ(dmReadColorSet(read->GetButtonColor(2)), colours);
   EXPECT_EQ(read->GetScreenSize()->GetHeight(), 576);
   EXPECT_EQ(read->GetNumericalSelectButtons(), 3);
-  OIcon* icon = read->GetIcon();
-  EXPECT_EQ(icon->GetWidth(), 2);
-  EXPECT_EQ(icon->GetHeight(), 2);
+  std::array<unsigned char, 12> readBack{};
+  read->GetIcon()->GetPixels(readBack.data(), width, height);
+  EXPECT_EQ(width, 2);
+  EXPECT_EQ(height, 2);
+  EXPECT_EQ(readBack, drawn);
 }
 
 }  // namespace
