@@ -17,6 +17,7 @@
 #include "OSubPic.h"
 #include "OTrackDataStream.h"
 #include "OVideoPlay.h"
+#include "OVideoScene.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
 
@@ -468,12 +469,15 @@ TEST_F(HighlightPlays, RowsChoicesAndCommands) {
 class HighlightChecks : public HighlightPlays {
  protected:
   struct Place {
+    OTrack* track = nullptr;
+    OAlternativeVideoPlay* video = nullptr;
     OHighlightPlay* highlight = nullptr;
     OSubPicStream* streams[2] = {};
   };
   Place MakePlace(int32_t kind) {
     Place place;
     auto* track = dynamic_cast<OVideoTrack*>(NewTrack(kOVideoTrackClassId, u"T"));
+    place.track = track;
     ODataStream* highlights = nullptr;
     if (kind == 0) {
       for (int16_t n = 1; n <= 2; ++n) place.streams[n - 1] = Keep(dmAddSubPicStream(track, n));
@@ -484,6 +488,7 @@ class HighlightChecks : public HighlightPlays {
       auto* video = dynamic_cast<OAlternativeVideoPlay*>(
           Play(holder, kind == 1 ? kOStoryPlayClassId : kOAnglePlayClassId, HpFrame(0), nullptr, HpFrame(0),
                HpFrame(300)));
+      place.video = video;
       for (int32_t n = 1; n <= 2; ++n)
         place.streams[n - 1] = Keep(dynamic_cast<OSubPicStream*>(video->GetSubPicStream(n, true)));
       highlights = dynamic_cast<ODataStream*>(video->GetHighlightStream());
@@ -562,6 +567,27 @@ TEST_F(HighlightChecks, EveryFailureAgainstTheSubPicturesIsReported) {
       EXPECT_EQ(checked.texts, expected);
       for (const void* sender : checked.senders) EXPECT_EQ(sender, nullptr);
     }
+  }
+}
+
+// The track's scene at the highlight's start, inside a story or angle play
+// the story or angle scene of that stream in it.
+TEST_F(HighlightChecks, TheSceneOfAHighlightIsTheOneOfItsStream) {
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    Place place = MakePlace(kind);
+    EXPECT_EQ(place.highlight->GetScene(), nullptr);
+    Keep(dmAddScene(place.track, HpFrame(0), u"before"));
+    OScene* scene = Keep(dmAddScene(place.track, HpFrame(20), u"at"));
+    ooObj* expected = scene;
+    if (kind != 0) {
+      auto* blockScene = Keep(dynamic_cast<OVideoScene*>(
+          ooObj::CreateHeld(kind == 1 ? kOStorySceneClassId : kOAngleSceneClassId)));
+      (kind == 1 ? scene->GetStorySceneList() : scene->GetAngleSceneList())->Add(blockScene, true);
+      blockScene->LinkObject(place.video, kOVideoSceneVideoPlayId, 0);
+      expected = blockScene;
+    }
+    EXPECT_EQ(place.highlight->GetScene(), expected);
   }
 }
 
