@@ -208,11 +208,13 @@ bool OHighlightPlay::RemoveButton(int32_t number) {
   ooOrderedList* buttons = GetButtonList();
   if (!removed || !buttons) return false;
   TZuzSwizzler<ooObj> keep(removed);
-  for (int32_t i = 0, count = buttons->GetCount(); i < count; ++i)
-    if (auto* button = dynamic_cast<OButton*>(buttons->GetObjectAt(i))) button->OnButtonRemoved(removed);
-  removed->DropReferences();
+  // Taken in list order first: renumbering moves the list's entries.
+  std::vector<TZuzSwizzler<ooObj>> told;
+  for (int32_t i = 0, count = buttons->GetCount(); i < count; ++i) told.emplace_back(buttons->GetObjectAt(i));
+  for (const auto& held : told)
+    if (auto* button = dynamic_cast<OButton*>(held.Get())) button->OnButtonRemoved(removed);
+  // The list lets its links go and puts it into the trash.
   buttons->Remove(removed, true);
-  removed->MoveToTrash();
   ButtonCountChanged();
   for (const auto& menu : LinkedMenus(this))
     if (auto* m = dynamic_cast<OMenu*>(menu.Get())) m->RemoveButtonCommand(number);
