@@ -14,6 +14,7 @@
 #include "OElement.h"
 #include "ooDataModelFaces.h"
 
+#include "MRect.h"
 #include "MString.h"
 #include "Timecode.h"
 #include "ZuzIDSwizzler.h"
@@ -22,7 +23,7 @@
 
 class OButton;
 class OIcon;
-class MRect;
+class OTrack;
 class ORect;
 class OSize;
 class ooIterator;
@@ -78,41 +79,77 @@ class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
   uint16_t GetForcedSelectedButton() const { return mForcedSelectedButton; }
   uint16_t GetForcedActivatedButton() const { return mForcedActivatedButton; }
   CTimecode GetEndTimeOfSelect() const { return mEndTimeOfSelect; }
+  // The Buttons list (sorted on Button Number), made when missing.
   ooOrderedList* GetButtonList();
   int32_t GetButtonCount();
   // The colour set of group 0 to 2 (made when missing); null otherwise.
   OButtonColor* GetButtonColor(int32_t group);
   OSize* GetScreenSize() override;
+  // The own icon; an empty one is first drawn from the track's main
+  // picture at the play's start.
   OIcon* GetIcon() override;
 
-  // PENDING: Plays IV (buttons).
+  // A new iterator over the buttons the caller deletes; null without a
+  // list.
   ooIterator* NewButtonIterator(ooKey* key, bool forward, int32_t start);
+  // The button whose Button Number is the number (found by the list's
+  // key), held; null when none.
   OButton* GetButton(int32_t number);
+  // False, after an error, when the list holds the most buttons the
+  // current Total allows (36, 18, 12).
   bool CanAddButton();
+  // A new button, named (the given name or one made from the sub-picture
+  // under the play), numbered last and appended; the menus linked to the
+  // play add a command. Null when CanAddButton refuses.
   OButton* CreateButton(const char16_t* name);
+  // Every button hears of the removal (links to it fall back, higher
+  // numbers move down), then it goes; the menus drop its command. False
+  // when no button has the number.
   bool RemoveButton(int32_t number);
+  // Moves the button to position n (out of range: its own number), the
+  // buttons between shift by one; false when nothing changes.
   bool RenumberButton(OButton* button, int32_t number);
+  // Links neighbours in number order, wrapping at the ends: mode 0 all
+  // four directions, 1 left and right, 2 up and down. Only empty links and
+  // links to the button itself change; fewer than two buttons stay as
+  // they are.
   void LinkButtons(int32_t mode);
-  // PENDING: Plays IV (validated setters).
+
+  // With `validate` an invalid value keeps the stored one and a change
+  // leaves the track to multiplex again; then: false when unchanged, else
+  // stored, notified, marked dirty.
   bool SetTotal(uint16_t value, bool validate);
+  // False for a group outside 0 to 2; validated, the stored mode stays
+  // whatever is given.
   bool SetButtonMode(int32_t group, uint8_t value, bool validate);
   bool SetOffsetNumber(uint16_t value, bool validate);
   bool SetNumericalSelectButtons(uint16_t value, bool validate);
   bool SetForcedSelectedButton(uint16_t value, bool validate);
+  // Valid: 0 (none), up to the button count, or 63 (the selected button).
   bool SetForcedActivatedButton(uint16_t value, bool validate);
   bool SetHasStop(bool value);
+  // Without `notify` a new time is stored silently.
   bool SetEndTimeOfSelect(const CTimecode& time, bool notify);
   bool SetScreenSize(int16_t width, int16_t height);
-  // PENDING: Plays IV (the play in its track and scenes).
+  // True when sub-picture stream 1 has no sub-picture at the play's
+  // start, else whether that sub-picture has a display stop.
   bool HasDisplayStop();
-  ooObj* GetTrack();
+  // The track of the play's highlight stream, held; null outside one.
+  OTrack* GetTrack();
+  // The track's main video or still; null when none.
   ooObj* GetMainPicture();
+  // Sub-picture stream n of the story or angle play around the highlight,
+  // else of the track.
   ooObj* GetSubPicStream(int32_t number);
+  // The sub-picture asset of that stream's play at the highlight's start.
   ooObj* GetSubPicData(int32_t number);
+  // The track's scene at the play's start, inside a story or angle play
+  // the story or angle scene of that stream's number; null when none.
   ooObj* GetScene();
 
-  // PENDING: Plays IV.
+  // The three colour sets take the track editor's default sets.
   void BeforeInsert(CZuzDatabaseBase* database) override;
+  // Changes reported by the play's own dependents list stop here.
   void DescendantChanged(ooObj* changed, uint32_t id) override;
   bool RemoveChild(ooObj* child) override;
   bool CheckValidity(message_action_t target) override;
@@ -121,6 +158,13 @@ class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
   bool DoCommand(MString& text, int32_t number) override;
 
  private:
+  // With `validate` an invalid value (valid false) keeps the stored one.
+  template <class T>
+  bool SetChecked(T& field, T value, bool validate, bool valid, uint32_t memberId);
+  // # of Numerical Select Buttons follows the button count.
+  void ButtonCountChanged();
+  MString PlaceText();
+
   TZuzIDSwizzler<ooObj> mIcon;
   uint8_t mHasStop = 0;
   uint16_t mTotal = 1;
@@ -151,33 +195,48 @@ class OButton : public OElement {
   OButton* GetUpButton();
   OButton* GetDownButton();
 
-  // PENDING: Plays IV (number, colour, areas, neighbours).
-  bool SetButtonNumber(uint16_t number);
+  // Stores the number as it is, notifies it (so the Buttons list keeps
+  // its order) and marks it dirty.
   void StoreButtonNumber(uint16_t number);
+  // Direct: stored as it is (true); otherwise the highlight play moves the
+  // button there (false without one).
+  bool SetButtonNumber(uint16_t number, bool direct);
+  // 0 to 2; any other keeps the stored index.
   bool SetColorIndex(int16_t index);
   bool SetAutoActionMode(uint8_t mode);
-  bool SetHighlightArea(int32_t group, ORect* area);
-  bool SetHighlightAreaRect(int32_t group, const MRect& rect);
+  // False for a group outside 0 to 2. With `clamp` a rectangle that
+  // fails the area check is refused: the caller's rectangle takes the
+  // stored values and the answer is false (nothing changes, nothing is
+  // told). Otherwise the area takes the rectangle, notified, and true.
+  bool SetHighlightArea(int32_t group, ORect* area, bool clamp);
+  bool SetHighlightAreaRect(int32_t group, const MRect& rect, bool clamp);
   bool GetHighlightAreaRect(int32_t group, MRect& rect);
-  bool ValidateHighlightArea(int32_t group, MRect& rect);
+  // Reports every coordinate outside the screen (an error each); answers
+  // the rectangle when all pass, else the stored area.
+  MRect ValidateHighlightArea(int32_t group, const MRect& rect);
+  // Each area stored again, unchecked.
   void RefreshHighlightAreas();
+  // "button <n>: <left>, <top>, <right>, <bottom>".
   MString GetAreaText(int32_t group);
+  // Null clears the link; false when it already points there.
   bool SetLeftButton(OButton* button);
   bool SetRightButton(OButton* button);
   bool SetUpButton(OButton* button);
   bool SetDownButton(OButton* button);
+  // Another button of the play goes: links to it point back here, and a
+  // number above its moves down by one.
   void OnButtonRemoved(OButton* button);
+  // The nearest highlight play above, held; null when none.
   OHighlightPlay* GetHighlightPlay();
 
-  // PENDING: Plays IV (the links to itself and the areas 10, 10, 100 x
-  // 100).
+  // Number 0, colour set 0, no auto action, links to itself, areas 10,
+  // 10, 100 x 100.
   void InitNew() override;
   // The four links let go.
   void DropReferences() override;
-  // A neighbour member takes an OButton (null clears it); anything else
-  // as the element base.
+  // A neighbour of another highlight play is taken by its number in this
+  // button's play; anything else as the element base.
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
-  // PENDING: Plays IV.
   MString GetObjectText() override;
   bool RemoveThisSelf() override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
@@ -187,6 +246,10 @@ class OButton : public OElement {
 
  private:
   TZuzIDSwizzler<ooObj>* NeighbourField(uint32_t id);
+  bool SetNeighbour(uint32_t id, OButton* button);
+  // Leaves the play's track to multiplex again.
+  void ButtonChanged();
+  bool StoreArea(int32_t group, MRect& rect, bool clamp);
 
   uint16_t mButtonNumber = 0;
   TZuzIDSwizzler<ooObj> mHighlightArea[kOHighlightButtonGroups];

@@ -2,13 +2,13 @@
 // action pairs of three sets, written into the button colour table of a
 // PCI image, read by libdvdread's navRead_PCI as the same palette indexes
 // and contrasts, emphasis 2 in the top nibble and background last.
+#include "dmPciJudge.h"
 #include "dmTestProject.h"
 
 #include "OButtonColor.h"
 
 #include "ORGBColor.h"
 
-#include "AppBits.h"
 #include "Color.h"
 #include "OutsideJudge.h"
 #include "Pci.h"
@@ -18,13 +18,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#ifndef QM_NO_DVDREAD
-extern "C" {
-#include <dvdread/nav_read.h>
-#include <dvdread/nav_types.h>
-}
-#endif
 
 namespace {
 
@@ -84,13 +77,8 @@ TEST_F(ButtonColorsInterop, ThreeSetsReadBackInTheNavigationPacksOrder) {
     set->GetActionColors(action);
     bciStore(*pci.GetHli()->GetBtnColit(n), selection, action);
   }
-  std::vector<uint8_t> image(size_t(Pci::kBytes), 0);
-  CAppBits bits(image.data(), Pci::kBytes);
-  pci.WriteBits(bits);
-  ASSERT_EQ(bits.GetBytePosition(), Pci::kBytes);
-
-  pci_t parsed{};
-  navRead_PCI(&parsed, image.data());
+  pci_t parsed;
+  ASSERT_TRUE(dmReadPciBack(pci, parsed));
   for (int32_t n = 0; n < 3; ++n) {
     SCOPED_TRACE(n);
     OButtonColor* set = sets[size_t(n)].Get();

@@ -282,6 +282,8 @@ TEST_F(PlayClasses, PlayListsAndButtonLinksHoldAfterReopening) {
   TZuzSwizzler<OButton> second(OButton::Create());
   highlight->GetButtonList()->Add(first.Get(), true);
   highlight->GetButtonList()->Add(second.Get(), true);
+  // A new button links to itself; the first starts with no links here.
+  first->DropReferences();
   first->LinkObject(second.Get(), kOButtonRightButtonId, 0);
   second->LinkObject(first.Get(), kOButtonLeftButtonId, 0);
   second->LinkObject(second.Get(), kOButtonDownButtonId, 0);
