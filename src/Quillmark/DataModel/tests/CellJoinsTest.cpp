@@ -275,6 +275,33 @@ TEST_F(CellJoins, MenusAndStoriesOfACell) {
   EXPECT_TRUE(Cell(dynamic_cast<OProgram*>(cell->GetProgram())->GetCellList(), story)->HasStoryScene());
 }
 
+TEST_F(CellJoins, CellsLeaveWithTheScenesTheyPlay) {
+  // The program: a cell of V2-1, a block of Angles-3 and its angle scene,
+  // a cell of V2-2.
+  OPGC* chain = Chain(title, {Scene(u"V2", 1)});
+  OProgram* program = dmAt<OProgram>(chain->GetProgramList(), 0);
+  OCellBlock* block = Block(program, Scene(u"Angles", 3));
+  OCell* last = Cell(program->GetCellList(), Scene(u"V2", 2));
+  OCell* main = CellAt(block, 0);
+  OCell* angle = CellAt(block, 1);
+
+  angle->GetLinkedScene()->MoveToTrash();
+  EXPECT_EQ(angle->GetParent(), nullptr);
+  std::vector<ooObj*> cells;
+  for (int32_t i = 0; i < program->GetChildCount(); ++i) cells.push_back(program->GetChildAt(i));
+  EXPECT_EQ(cells, (std::vector<ooObj*>{CellAt(program, 0), main, last}));
+  EXPECT_EQ(main->GetParentAction(), program);
+
+  // A trashed main scene takes its cell, or the whole block, away.
+  OCellBlock* second = Block(program, Scene(u"Angles", 1));
+  ASSERT_EQ(second->GetCellCount(), 2);
+  Scene(u"Angles", 1)->MoveToTrash();
+  Scene(u"V2", 2)->MoveToTrash();
+  cells.clear();
+  for (int32_t i = 0; i < program->GetChildCount(); ++i) cells.push_back(program->GetChildAt(i));
+  EXPECT_EQ(cells, (std::vector<ooObj*>{CellAt(program, 0), main}));
+}
+
 TEST_F(CellJoins, ASeamlessChangeMakesBothTracksAgain) {
   OCell* cell = After(Scene(u"V2", 2), Scene(u"V3", 1));
   std::vector<OTrack*> tracks = {dynamic_cast<OTrack*>(Scene(u"V2", 1)->GetTrack()),
