@@ -35,7 +35,6 @@ constexpr std::array<uint32_t, 4> kNeighbourIds = {kOButtonLeftButtonId, kOButto
                                                    kOButtonUpButtonId, kOButtonDownButtonId};
 constexpr std::array<const char16_t*, 4> kRemoveLinkCommands = {u"Remove Left Link", u"Remove Right Link",
                                                                 u"Remove Up Link", u"Remove Down Link"};
-constexpr const char16_t* kRemoveAllLinksCommand = u"Remove All Links";
 
 void ReportCoordinate(OButton* sender, const char16_t* format, int32_t value, int32_t last) {
   MString text;
@@ -396,12 +395,12 @@ void OButton::AddCommands(ooObjectCommands* commands) {
   OElement::AddCommands(commands);
   if (!commands) return;
   for (const char16_t* command : kRemoveLinkCommands) commands->AddCommand(command, true);
-  commands->AddCommand(kRemoveAllLinksCommand, true);
+  commands->AddCommand(kOButtonRemoveAllLinksCommand, true);
 }
 
 bool OButton::DoCommand(MString& text, int32_t number) {
   const std::u16string_view command = text.view();
-  if (command == std::u16string_view(kRemoveAllLinksCommand)) {
+  if (command == std::u16string_view(kOButtonRemoveAllLinksCommand)) {
     for (const uint32_t id : kNeighbourIds) SetNeighbour(id, this);
     return true;
   }

@@ -48,7 +48,6 @@ constexpr uint16_t kLastOffsetNumber = 255;
 constexpr uint16_t kSelectedButton = 63;
 constexpr int32_t kForcedButtonChoices = 36;
 constexpr const char16_t* kRemoveAllButtonLinksCommand = u"Remove All Button Links";
-constexpr const char16_t* kRemoveAllLinksCommand = u"Remove All Links";
 
 constexpr dmListShape kButtonsShape = {kOButtonClassId, kListShortKey, kOButtonNumberId};
 
@@ -182,8 +181,7 @@ bool OHighlightPlay::CanAddButton() {
 OButton* OHighlightPlay::CreateButton(const char16_t* name) {
   if (!CanAddButton()) return nullptr;
   ooOrderedList* buttons = GetButtonList();
-  auto* button = dynamic_cast<OButton*>(ooObj::CreateHeld(kOButtonClassId));
-  if (!buttons || !button) return nullptr;
+  if (!buttons) return nullptr;
   const int32_t count = GetButtonCount();
   MString wanted(u"Button");
   if (name) {
@@ -191,14 +189,18 @@ OButton* OHighlightPlay::CreateButton(const char16_t* name) {
   } else if (auto* subPic = dynamic_cast<OElement*>(GetSubPicData(1))) {
     wanted.Format(u"%s_btn_%d_%d", NameOf(subPic).c_str(), int(subPic->GetDependentCount()), int(count));
   }
-  button->SetName(OElement::MakeUniqueNameInDatabase(wanted.view(), GetDatabase()).view(), false, false);
+  const MString unique = OElement::MakeUniqueNameInDatabase(wanted.view(), GetDatabase());
+  TZuzSwizzler<ooObj> made(ooObj::CreateHeld(kOButtonClassId));
+  auto* button = dynamic_cast<OButton*>(made.Get());
+  if (!button) return nullptr;
+  button->SetName(unique.view(), false, false);
   button->RefreshHighlightAreas();
   button->SetButtonNumber(uint16_t(count), true);
   buttons->Add(button, true);
   ButtonCountChanged();
   for (const auto& menu : LinkedMenus(this))
     if (auto* m = dynamic_cast<OMenu*>(menu.Get())) m->AddButtonCommand();
-  return button;
+  return dynamic_cast<OButton*>(ooObjectHolder::Hold(button));
 }
 
 void OHighlightPlay::ButtonCountChanged() { SetNumericalSelectButtons(uint16_t(GetButtonCount()), false); }
@@ -592,7 +594,7 @@ bool OHighlightPlay::DoCommand(MString& text, int32_t number) {
   ooOrderedList* buttons = GetButtonList();
   for (int32_t i = 0, count = buttons ? buttons->GetCount() : 0; i < count; ++i) {
     auto* button = dynamic_cast<OButton*>(buttons->GetObjectAt(i));
-    MString command(kRemoveAllLinksCommand);
+    MString command(kOButtonRemoveAllLinksCommand);
     if (button) button->DoCommand(command, number);
   }
   return true;

@@ -59,6 +59,9 @@ inline constexpr uint32_t kOButtonRightButtonId = 0x20C036B6;
 inline constexpr uint32_t kOButtonUpButtonId = 0x20C036B7;
 inline constexpr uint32_t kOButtonDownButtonId = 0x20C036B8;
 
+// The button command that puts all four links back to the button itself.
+inline constexpr const char16_t* kOButtonRemoveAllLinksCommand = u"Remove All Links";
+
 class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
   DM_PERSISTENT_CLASS(OHighlightPlay);
   DM_PROPERTY_INTERFACE();
