@@ -138,8 +138,6 @@ uint16_t OCellAbstract::ValidateCellCommand(uint16_t) { return 0; }
 void OCellAbstract::NotifyNextCellSeamless() {}
 OCommand* OCellAbstract::GetCellCommandObject() { return nullptr; }
 bool OCellAbstract::HasCellCommandObject() { return false; }
-bool OCellAbstract::HasEffectiveCellCommand() { return false; }
-void OCellAbstract::GetCellCommandNV(C_NVCommand&) {}
 OCellAbstract* OCellAbstract::GetNextCell() { return nullptr; }
 int32_t OCellAbstract::GetCellNumber() { return 0; }
 bool OCellAbstract::IsKaraokeCell() { return false; }
@@ -166,7 +164,6 @@ void OCellAbstract::DropReferences() { OAction::DropReferences(); }
 ooObj* OCellAbstract::CreateChild(int32_t classId) { return OAction::CreateChild(classId); }
 bool OCellAbstract::RemoveChild(ooObj* child, bool deleteIt) { return OAction::RemoveChild(child, deleteIt); }
 void OCellAbstract::MoveChild(OAction* child, int32_t index) { OAction::MoveChild(child, index); }
-void OCellAbstract::ConnectTo(OAction* target, int32_t placement) { OAction::ConnectTo(target, placement); }
 bool OCellAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
 bool OCellAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
 bool OCellAbstract::GetPropertyName(uint32_t id, MString& name) const {
@@ -175,7 +172,6 @@ bool OCellAbstract::GetPropertyName(uint32_t id, MString& name) const {
 bool OCellAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
   return OAction::CleanUp(entry, where);
 }
-MString OCellAbstract::GetQuickDescription(int32_t kind) { return OAction::GetQuickDescription(kind); }
 bool OCellAbstract::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }
 
 // ---- cells ------------------------------------------------------------------------------------------
