@@ -112,7 +112,6 @@ void OCellAbstract::LinkObject(ooObj* object, uint32_t id, int32_t value) {
 // ---- the cell's operations ----------------------------------------------------------------------
 
 void OCellAbstract::OnCellCommandCountChanged(int32_t) {}
-ooObj* OCellAbstract::GetTrack() { return nullptr; }
 int32_t OCellAbstract::ValidateSeamlessFlag(int32_t value) { return value; }
 void OCellAbstract::OnSeamlessFlagChanged() {}
 bool OCellAbstract::IsSeamless() { return false; }
@@ -139,10 +138,8 @@ void OCellAbstract::NotifyNextCellSeamless() {}
 OCommand* OCellAbstract::GetCellCommandObject() { return nullptr; }
 bool OCellAbstract::HasCellCommandObject() { return false; }
 OCellAbstract* OCellAbstract::GetNextCell() { return nullptr; }
-int32_t OCellAbstract::GetCellNumber() { return 0; }
 bool OCellAbstract::IsKaraokeCell() { return false; }
 bool OCellAbstract::IsOnStillShowTrack() { return false; }
-int32_t OCellAbstract::GetLengthInFrames() { return 0; }
 ooObj* OCellAbstract::GetFirstCellTrack() { return nullptr; }
 ooObj* OCellAbstract::GetDomainFirstTrack() { return nullptr; }
 bool OCellAbstract::SetLinkedScene(OSceneAbstract*, bool) { return false; }
@@ -153,12 +150,6 @@ void OCellAbstract::SyncMenus(bool) {}
 bool OCellAbstract::AddMenu(OMenu*) { return false; }
 OMenu* OCellAbstract::CreateMenu(ooObj*) { return nullptr; }
 
-OAction* OCellAbstract::GetProgram() { return OAction::GetProgram(); }
-OAction* OCellAbstract::GetPGC() { return OAction::GetPGC(); }
-OAction* OCellAbstract::GetDomain() { return OAction::GetDomain(); }
-OAction* OCellAbstract::GetVideoSpace() { return OAction::GetVideoSpace(); }
-int32_t OCellAbstract::GetDomainKind() { return OAction::GetDomainKind(); }
-OIcon* OCellAbstract::GetIcon() { return OAction::GetIcon(); }
 void OCellAbstract::AfterRemove() { OAction::AfterRemove(); }
 void OCellAbstract::DropReferences() { OAction::DropReferences(); }
 ooObj* OCellAbstract::CreateChild(int32_t classId) { return OAction::CreateChild(classId); }
@@ -187,7 +178,6 @@ OCell* OCell::GetPreviousCell() { return nullptr; }
 OCell* OCell::GetNextCellOfPGC() { return nullptr; }
 OCellAbstract* OCell::GetPreviousUnit() { return nullptr; }
 OCellAbstract* OCell::GetNextUnit() { return nullptr; }
-OCell* OCell::GetUnitHead() { return nullptr; }
 int32_t OCell::GetSceneAlternativeNumber() { return 0; }
 int32_t OCell::GetAngleJoinKind() { return 0; }
 int32_t OCell::GetBlockMode() { return 0; }
@@ -200,7 +190,6 @@ bool OCell::HasStoryScene() { return false; }
 bool OCell::HasCellCommand() { return false; }
 bool OCell::HasStillTime() { return false; }
 bool OCell::HasMenuWithBranchCommand() { return false; }
-int32_t OCell::GetPlaybackDuration() { return 0; }
 bool OCell::CheckConnection(message_action_t) { return false; }
 bool OCell::CheckAngleAfterStill(message_action_t) { return false; }
 bool OCell::CheckAngleSeamlessMix(message_action_t) { return false; }
@@ -213,7 +202,6 @@ void OCell::OnCellCommandChanged() { OCellAbstract::OnCellCommandChanged(); }
 int32_t OCell::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
 int32_t OCell::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
 int32_t OCell::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
-int32_t OCell::GetStreamCount(int32_t kind) { return OCellAbstract::GetStreamCount(kind); }
 int16_t OCell::CountMenus() { return OCellAbstract::CountMenus(); }
 ooObj* OCell::GetFirstMenu() { return OCellAbstract::GetFirstMenu(); }
 void OCell::OnDependencyTrashed(ooObj* object) { OCellAbstract::OnDependencyTrashed(object); }
@@ -255,17 +243,14 @@ bool OCellBlock::CreateAngleCells(ooObj*, int32_t) { return false; }
 bool OCellBlock::AddCell(OCell*) { return false; }
 bool OCellBlock::IsSeamlessAngleBlock() { return false; }
 
-ooObj* OCellBlock::GetTrack() { return OCellAbstract::GetTrack(); }
 int32_t OCellBlock::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
 int32_t OCellBlock::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
 int32_t OCellBlock::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
-int32_t OCellBlock::GetStreamCount(int32_t kind) { return OCellAbstract::GetStreamCount(kind); }
 bool OCellBlock::CheckHasScene(message_action_t target) { return OCellAbstract::CheckHasScene(target); }
 bool OCellBlock::RemoveChild(ooObj* child, bool deleteIt) {
   return OCellAbstract::RemoveChild(child, deleteIt);
 }
 void OCellBlock::MoveChild(OAction* child, int32_t index) { OCellAbstract::MoveChild(child, index); }
-OIcon* OCellBlock::GetIcon() { return OCellAbstract::GetIcon(); }
 bool OCellBlock::CheckValidity(message_action_t target) { return OCellAbstract::CheckValidity(target); }
 bool OCellBlock::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
 bool OCellBlock::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }

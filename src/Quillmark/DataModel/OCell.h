@@ -108,6 +108,8 @@ class OCellAbstract : public OAction {
   int32_t GetCellNumber();
   bool IsKaraokeCell();
   bool IsOnStillShowTrack();
+  // The frames of the scene's duration, at least 15 (30 frames a second)
+  // or 12; 0 for a cell without scene.
   int32_t GetLengthInFrames();
   ooObj* GetFirstCellTrack();
   ooObj* GetDomainFirstTrack();
@@ -193,7 +195,8 @@ class OCell : public OCellAbstract {
   bool HasCellCommand();
   bool HasStillTime();
   bool HasMenuWithBranchCommand();
-  int32_t GetPlaybackDuration();
+  // The duration of the scene played; 00:00:00:00 without scene.
+  CTimecode GetPlaybackDuration();
   bool CheckConnection(message_action_t target);
   bool CheckAngleAfterStill(message_action_t target);
   bool CheckAngleSeamlessMix(message_action_t target);
