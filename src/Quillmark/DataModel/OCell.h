@@ -104,6 +104,8 @@ class OCellAbstract : public OAction {
   bool HasCellCommandObject();
   bool HasEffectiveCellCommand();
   void GetCellCommandNV(C_NVCommand& command);
+  // The cell command's text form; "No cell command." without one.
+  MString DescribeCellCommand();
   OCellAbstract* GetNextCell();
   int32_t GetCellNumber();
   bool IsKaraokeCell();

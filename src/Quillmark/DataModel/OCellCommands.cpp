@@ -1,6 +1,6 @@
 // The cell command of a cell: whether it does anything, the command as the
 // navigation files take it, a command made by connecting the cell to a
-// target, and the cell's short descriptions.
+// target, and the description of the command.
 #include "OCell.h"
 
 #include "OCommand.h"
@@ -53,9 +53,7 @@ void OCellAbstract::ConnectTo(OAction* target, int32_t placement) {
     CMessageAction::Error(nullptr, u"Failed to link cell command.");
 }
 
-MString OCellAbstract::GetQuickDescription(int32_t kind) {
-  if (kind == 1) return MString(IsSeamless() ? u"Seamless" : u"Non-Seamless");
-  if (kind != 2) return OAction::GetQuickDescription(kind);
+MString OCellAbstract::DescribeCellCommand() {
   OCommand* command = GetCellCommandObject();
-  return command ? command->GetQuickDescription(kind) : MString(u"No cell command.");
+  return command ? command->GetQuickDescription(2) : MString(u"No cell command.");
 }
