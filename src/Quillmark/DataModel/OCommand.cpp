@@ -94,13 +94,12 @@ void OCommand::StoreCommand(const C_NVCommand& command) {
 }
 
 void OCommand::LoadCommand(C_NVCommand& command) {
+  // The bytes alone: nothing of what the command held before (its names)
+  // stays.
+  command = C_NVCommand();
   ooBinary* blob = GetCommandData();
   const uint8_t* bytes = blob ? blob->GetData() : nullptr;
-  if (!bytes || blob->GetLength() < uint32_t(kCommandBytes)) {
-    command.Clear();
-    return;
-  }
-  command.ConvertFromDVD(bytes);
+  if (bytes && blob->GetLength() >= uint32_t(kCommandBytes)) command.ConvertFromDVD(bytes);
 }
 
 bool OCommand::IsNop() {
