@@ -23,9 +23,10 @@ constexpr int32_t kMostCommands = 128;
 constexpr char16_t kTooManyCommands[] = u"Number of pre + post + cell command shall be less than 128.";
 constexpr char16_t kNoCommandLink[] = u"Cannot create command link to that particular object.";
 
-// The connection placements: which list, and where the new command goes.
+// The connection placements: 1 to 3 the pre commands, 4 to 6 the post
+// commands; the first of each replaces the list, the second puts the new
+// command first, the third last.
 constexpr int32_t kPreReplace = 1;
-constexpr int32_t kPreFirst = 2;
 constexpr int32_t kPreLast = 3;
 constexpr int32_t kPostReplace = 4;
 constexpr int32_t kPostLast = 6;
@@ -148,23 +149,19 @@ void OPGCAbstract::ConnectTo(OAction* target, int32_t placement) {
     return;
   }
   const bool pre = placement <= kPreLast;
-  C_NVCommandList commands;
+  const int32_t where = pre ? placement : placement - kPreLast;
+  C_NVCommandList present;
   if (pre)
-    GetPreCommands(commands);
+    GetPreCommands(present);
   else
-    GetPostCommands(commands);
-  switch (pre ? placement : placement - kPreLast) {
-    case kPreReplace:
-      commands.DeleteAll();
-      commands.AddList(command);
-      break;
-    case kPreFirst:
-      commands.InsertAt(0, command);
-      break;
-    default:
-      commands.AddList(command);
-      break;
-  }
+    GetPostCommands(present);
+  // The list's own insertion puts a command after an index, so the new
+  // list is built in order.
+  C_NVCommandList commands;
+  if (where != kPreLast) commands.AddList(command);
+  if (where != kPreReplace)
+    for (C_NVCommand* kept = present.GetHead(); kept; kept = present.GetNext()) commands.AddList(*kept);
+  if (where == kPreLast) commands.AddList(command);
   if (pre)
     SetPreCommands(commands, false);
   else
