@@ -8,6 +8,7 @@
 #include "PgcBuilders.h"
 #include "dmTestProject.h"
 
+#include "OCell.h"
 #include "OLanguage.h"
 #include "OPGC.h"
 #include "OProgram.h"
@@ -17,6 +18,8 @@
 #include "OVTS.h"
 
 #include "ooList.h"
+
+#include "NVCommand.h"
 
 #include <array>
 #include <cstdint>
