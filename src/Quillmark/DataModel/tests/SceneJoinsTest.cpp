@@ -1,9 +1,8 @@
 // How scenes join: the order of a domain's tracks, which scenes follow
 // each other in playback order, and the connection class of a join with
 // the report of an illegal one.
-#include "dmAssetTest.h"
+#include "dmSceneJoinTest.h"
 #include "dmTestProject.h"
-#include "dmTrackBuilders.h"
 
 #include "OScene.h"
 #include "OStillTrack.h"
@@ -30,39 +29,7 @@
 
 namespace {
 
-class SceneJoins : public dmAssetTest {
- protected:
-  void SetUp() override {
-    dmAssetTest::SetUp();
-    titleSet = ODVD::GetDVD(database.Get())->GetScenario(false)->GetVTS(1);
-    ASSERT_NE(titleSet, nullptr);
-    folder = Keep(OTrackGroup::Create());
-    ooObj::InsertIntoDatabase(database.Get(), folder);
-  }
-  // A track of the class with `count` scenes a second apart, named
-  // "<name>-1", "<name>-2" ...; `listed` puts it at the end of the title
-  // set's title track list.
-  OTrack* Track(int32_t classId, const std::u16string& name, int32_t count, bool listed = true) {
-    OTrack* track = Keep(dmAddTrack(folder, classId, name));
-    for (int32_t i = 0; i < count; ++i)
-      scenes[name].push_back(Keep(dmAddScene(track, CTimecode(0, 0, i, 0, kFrameType30),
-                                             name + u"-" + std::u16string(1, char16_t(u'1' + i)))));
-    if (listed) titleSet->GetTitleTrackList()->AddReference(track);
-    return track;
-  }
-  // Scene n (1-based) of the track named.
-  OSceneAbstract* Scene(const std::u16string& name, int32_t n) { return scenes[name][size_t(n - 1)]; }
-  // Makes scene n of the named video track multi-angle.
-  void GiveAngle(const std::u16string& name, int32_t n) {
-    auto* track = dynamic_cast<OVideoTrack*>(scenes[name][0]->GetTrack());
-    OAngle* angle = Keep(dmAddAngle(track, 1));
-    Keep(dmAddAngleScene(scenes[name][size_t(n - 1)], angle, name + u"-angle"));
-  }
-
-  OVTS* titleSet = nullptr;
-  OTrackGroup* folder = nullptr;
-  std::map<std::u16string, std::vector<OScene*>> scenes;
-};
+using SceneJoins = dmSceneJoinTest;
 
 TEST_F(SceneJoins, ATrackStandsAtItsPlaceInTheDomainsList) {
   OTrack* first = Track(kOVideoTrackClassId, u"First", 1);
@@ -128,15 +95,7 @@ TEST_F(SceneJoins, ScenesAreAdjacentWhenOneFollowsTheOtherInPlayback) {
 }
 
 TEST_F(SceneJoins, TheConnectionClassFollowsAnglesTracksAndAdjacency) {
-  // The title track list: Stills, Angles, V2, V3, Slides, V4.
-  Track(kOStillShowTrackClassId, u"Stills", 2);
-  Track(kOVideoTrackClassId, u"Angles", 3);
-  Track(kOVideoTrackClassId, u"V2", 2);
-  Track(kOVideoTrackClassId, u"V3", 2);
-  Track(kOSlideShowTrackClassId, u"Slides", 2);
-  Track(kOVideoTrackClassId, u"V4", 2);
-  GiveAngle(u"Angles", 1);
-  GiveAngle(u"Angles", 3);
+  BuildJoinLayout();
   const std::vector<std::string> header = {
       "Scene<Angles-1> and <Stills-2> <VTS(VTS Title Domain)> would be connected Seamlessly but the "
       "following conditions are illegal:"};
