@@ -111,6 +111,7 @@ TEST_F(CommandTargets, CommandsLeadToTheirTargets) {
 TEST_F(CommandTargets, NamesAndNumbersFromTheSource) {
   CommandTargetList list;
   MStringList names;
+  int32_t number = 7;
   names.Add(u"kept");
   list.FillNames(kTargetNamesFirstPlay, MString(), names);
   EXPECT_EQ(Names(names), std::vector<std::string>{"kept"});
@@ -123,6 +124,13 @@ TEST_F(CommandTargets, NamesAndNumbersFromTheSource) {
   std::vector<std::string> parts;
   for (int32_t n = 1; n <= 3; ++n) parts.push_back(dmNameOf(chapters->GetProgramByNumber(n)).ToUtf8());
   EXPECT_EQ(Names(names), parts);
+  list.FillNames(kTargetNamesPrograms, MString(), names);
+  EXPECT_EQ(Names(names), parts);
+  list.SetSource(playing);
+  list.FillNames(kTargetNamesCells, MString(), names);
+  ASSERT_EQ(Names(names).size(), 2u);
+  list.GetNumberOfName(1, MString(names.GetAt(1)->c_str()), number);
+  EXPECT_EQ(number, 2);
   list.SetSource(setRoot);
   list.FillNames(kTargetNamesParts, MString(), names);
   EXPECT_TRUE(Names(names).empty());
@@ -130,7 +138,7 @@ TEST_F(CommandTargets, NamesAndNumbersFromTheSource) {
   EXPECT_EQ(Names(names), (std::vector<std::string>{"SetRoot", "SetAudio"}));
   list.FillNames(kTargetNamesManagerPGCs, MString(), names);
   EXPECT_EQ(Names(names), (std::vector<std::string>{"VmTitle", "VmPlain"}));
-  int32_t number = 7;
+  number = 7;
   list.GetNumberOfName(kTargetNamesPGCs, MString(u"SetAudio"), number);
   EXPECT_EQ(number, 2);
 
