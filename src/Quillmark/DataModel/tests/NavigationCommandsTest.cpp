@@ -249,6 +249,8 @@ TEST_F(NavigationCommands, ScriptTextCarriesNumbersAndPastesByNumber) {
   EXPECT_EQ(shown.ToUtf8(), "LinkPGN " + dmNameOf(chain->GetProgramByNumber(3)).ToUtf8() + ", button=0");
   EXPECT_FALSE(command->CanModify(&display, kOCommandTextId));
   EXPECT_FALSE(command->CanShow(&display, kOCommandToActionId));
+  EXPECT_FALSE(command->CanShow(&display, kOElementNameId));
+  EXPECT_TRUE(command->CanShow(&display, kOCommandTextId));
 
   // Into another program chain: program 3 there; one with a single
   // program finds none and becomes a NOP with the warning.
