@@ -179,7 +179,7 @@ void CommandTargetList::FillNames(int32_t kind, const MString& text, MStringList
   OPGCAbstract* source = GetSource();
   if (!source) return;
   names.DeleteAll();
-  CZuzDatabaseBase* database = source->GetDatabase();
+  OScenario* scenario = OScenario::GetScenario(source->GetDatabase(), false);
   ODomain* domain = source->GetDomain();
   auto* ownSet = dynamic_cast<OVTS*>(domain ? domain->GetVideoSpace() : nullptr);
   switch (kind) {
@@ -193,14 +193,14 @@ void CommandTargetList::FillNames(int32_t kind, const MString& text, MStringList
       source->CollectCellNames(names);
       break;
     case kTargetNamesAllTitles:
-      for (int32_t n = 1; OVTS* set = OVTS::GetVTSByNumber(database, n); ++n) set->GetTitleNames(names);
+      for (int32_t n = 1, count = scenario ? scenario->CountVTS() : 0; n <= count; ++n)
+        if (OVTS* set = scenario->GetVTS(n)) set->GetTitleNames(names);
       break;
     case kTargetNamesParts:
       // A source outside a title has no parts of title to offer.
       if (auto* title = dynamic_cast<OTitle*>(domain)) title->GetPTTNames(names);
       break;
     case kTargetNamesManagerPGCs: {
-      OScenario* scenario = OScenario::GetScenario(database, false);
       OVideoMgr* manager = scenario ? scenario->GetVideoMgr() : nullptr;
       ooList* languages = manager ? manager->GetLanguageList() : nullptr;
       for (int32_t i = 0, count = dmCount(languages); i < count; ++i)
@@ -211,10 +211,10 @@ void CommandTargetList::FillNames(int32_t kind, const MString& text, MStringList
       names.Add(u"first pgc");
       break;
     case kTargetNamesTitleSets:
-      OVTS::GetVTSNames(database, names);
+      if (scenario) dmAddNames(scenario->GetVTSList(), names);
       break;
     case kTargetNamesSetTitles: {
-      OVTS* set = text.IsEmpty() ? ownSet : OVTS::FindVTSByName(database, text);
+      OVTS* set = text.IsEmpty() ? ownSet : scenario ? scenario->FindVTS(text) : nullptr;
       if (set) set->GetTitleNames(names);
       break;
     }

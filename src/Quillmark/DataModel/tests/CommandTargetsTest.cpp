@@ -138,6 +138,19 @@ TEST_F(CommandTargets, NamesAndNumbersFromTheSource) {
   EXPECT_EQ(Names(names), (std::vector<std::string>{"SetRoot", "SetAudio"}));
   list.FillNames(kTargetNamesManagerPGCs, MString(), names);
   EXPECT_EQ(Names(names), (std::vector<std::string>{"VmTitle", "VmPlain"}));
+  list.FillNames(kTargetNamesTitleSets, MString(), names);
+  const std::string set1 = dmNameOf(dynamic_cast<OElement*>(built.titleSets[0].Get())).ToUtf8();
+  const std::string set2 = dmNameOf(dynamic_cast<OElement*>(built.titleSets[1].Get())).ToUtf8();
+  EXPECT_EQ(Names(names), (std::vector<std::string>{set1, set2}));
+  std::vector<std::string> titles;
+  for (const auto& held : built.titles)
+    titles.push_back(dmNameOf(dynamic_cast<OElement*>(held.Get())).ToUtf8());
+  list.FillNames(kTargetNamesAllTitles, MString(), names);
+  EXPECT_EQ(Names(names), titles);
+  list.FillNames(kTargetNamesSetTitles, MString(), names);
+  EXPECT_EQ(Names(names), (std::vector<std::string>{titles[0], titles[1]}));
+  list.FillNames(kTargetNamesSetTitles, MString::FromUtf8(set2), names);
+  EXPECT_EQ(Names(names), (std::vector<std::string>{titles[2], titles[3]}));
   number = 7;
   list.GetNumberOfName(kTargetNamesPGCs, MString(u"SetAudio"), number);
   EXPECT_EQ(number, 2);
