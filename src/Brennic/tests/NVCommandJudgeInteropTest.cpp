@@ -14,18 +14,11 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "NVCommand.h"
 #include "NVCommandGenerator.h"
+#include "NVCommandPrinter.h"
 #include "OutsideJudge.h"
-
-#if QM_HAVE_DVDNAV
-extern "C" {
-#include <dvdread/ifo_types.h>
-void vm_print_mnemonic(vm_cmd_t* command);
-}
-#endif
 
 namespace {
 
@@ -48,41 +41,6 @@ std::string Squeeze(std::string text) {
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
-
-#if QM_HAVE_DVDNAV
-// What the printer writes for a word. It writes to the standard error
-// stream, so that file descriptor points at a temporary file during the
-// call.
-class Judge {
- public:
-  Judge() : mFile(std::tmpfile()) {}
-  ~Judge() {
-    if (mFile) std::fclose(mFile);
-  }
-  bool Ready() const { return mFile != nullptr; }
-
-  std::string Print(const NVWord& word) {
-    vm_cmd_t command;
-    std::memcpy(command.bytes, word.data(), 8);
-    const int fd = fileno(mFile);
-    const off_t start = lseek(fd, 0, SEEK_END);
-    std::fflush(stderr);
-    const int saved = dup(2);
-    dup2(fd, 2);
-    vm_print_mnemonic(&command);
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    const off_t end = lseek(fd, 0, SEEK_END);
-    std::string text(static_cast<size_t>(end - start), '\0');
-    if (pread(fd, text.data(), text.size(), start) != static_cast<ssize_t>(text.size())) return "(unread)";
-    return text;
-  }
-
- private:
-  std::FILE* mFile;
-};
-#endif
 
 // ---------------------------------------------------------------------------
 // Our reading in the printer's wording
@@ -404,7 +362,7 @@ void CheckWord(const NVWord& w, JudgeFn judge, Tally* tally) {
 
 void CheckWords(const std::vector<NVWord>& words, Tally* tally) {
 #if QM_HAVE_DVDNAV
-  Judge judge;
+  NVCommandPrinter judge;
   ASSERT_TRUE(judge.Ready());
   auto print = [&](const NVWord& w) { return judge.Print(w); };
 #else

@@ -124,8 +124,6 @@ bool OCellAbstract::CheckCell(message_action_t) { return false; }
 bool OCellAbstract::CheckSeamlessFlag(message_action_t) { return false; }
 bool OCellAbstract::CheckHasScene(message_action_t) { return false; }
 
-bool OCellAbstract::HasEffectiveCellCommand() { return false; }
-void OCellAbstract::GetCellCommandNV(C_NVCommand&) {}
 ooObj* OCellAbstract::GetFirstCellTrack() { return nullptr; }
 ooObj* OCellAbstract::GetDomainFirstTrack() { return nullptr; }
 bool OCellAbstract::SetLinkedScene(OSceneAbstract*, bool) { return false; }
@@ -141,7 +139,6 @@ void OCellAbstract::DropReferences() { OAction::DropReferences(); }
 ooObj* OCellAbstract::CreateChild(int32_t classId) { return OAction::CreateChild(classId); }
 bool OCellAbstract::RemoveChild(ooObj* child, bool deleteIt) { return OAction::RemoveChild(child, deleteIt); }
 void OCellAbstract::MoveChild(OAction* child, int32_t index) { OAction::MoveChild(child, index); }
-void OCellAbstract::ConnectTo(OAction* target, int32_t placement) { OAction::ConnectTo(target, placement); }
 bool OCellAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
 bool OCellAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
 bool OCellAbstract::GetPropertyName(uint32_t id, MString& name) const {

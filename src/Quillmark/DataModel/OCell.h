@@ -42,6 +42,9 @@ inline constexpr uint32_t kOCellBlockCellListId = 0x20C06270;
 // was made, replaced or dropped.
 inline constexpr int32_t kOCellMenuListCreated = 0x20C06220;
 inline constexpr int32_t kOCellMenuListChanged = 0x20C06221;
+// Sent by each cell of a program chain (with 0, 0) after the program
+// chain's cell commands were replaced.
+inline constexpr int32_t kOCellCommandCountChanged = 0x20C06213;
 
 class OCellAbstract : public OAction {
   DM_PERSISTENT_CLASS(OCellAbstract);
@@ -101,6 +104,8 @@ class OCellAbstract : public OAction {
   bool HasCellCommandObject();
   bool HasEffectiveCellCommand();
   void GetCellCommandNV(C_NVCommand& command);
+  // The cell command's text form; "No cell command." without one.
+  MString DescribeCellCommand();
   OCellAbstract* GetNextCell();
   int32_t GetCellNumber();
   bool IsKaraokeCell();

@@ -129,5 +129,6 @@ bool OCellAbstract::HasCellCommandObject() { return GetCellCommandObject() != nu
 
 MString OCellAbstract::GetQuickDescription(int32_t kind) {
   if (kind == 1) return MString(IsSeamless() ? u"Seamless" : u"Non-Seamless");
+  if (kind == 2) return DescribeCellCommand();
   return OAction::GetQuickDescription(kind);
 }

@@ -9,6 +9,7 @@
 #include "OCell.h"
 #include "OPGC.h"
 #include "OProgram.h"
+#include "dmListReads.h"
 
 #include "ooList.h"
 
