@@ -36,40 +36,34 @@ class OCommand : public OAction {
   // when it changed. True.
   bool SetToAction(OAction* action);
 
-  // PENDING: Commands I (stored bytes, destinations and their numbers).
+  // Stores the command's bytes and links its destination, found in the
+  // owner's place (a menu stands for its cell's program chain) by the
+  // numbers inside the command or by its object name. False when the
+  // destination was not found: the bytes are stored even then, the link
+  // keeps its former value.
   bool SetCommand(OAction* owner, const C_NVCommand& command, bool byNumber);
+  // The stored command with its destination numbers and object name
+  // brought up to date from the link.
   void GetCommand(C_NVCommand& command);
+  // The 8 bytes replaced (the blob made when missing); no notification.
   void StoreCommand(const C_NVCommand& command);
+  // The stored bytes decoded, the link left aside (NONE without bytes).
   void LoadCommand(C_NVCommand& command);
+  // Whether the command read through GetCommand is NONE or NOP.
   bool IsNop();
+  // Of the stored bytes, without the link's numbers.
   bool IsLinkJumpCall();
   bool IsJumpCall();
+  // Links the destination the command names (see SetCommand); false with
+  // a message when it cannot be found.
   bool AssociateDestination(OAction* owner, C_NVCommand& command, bool byNumber);
-  void UpdateDestinationNumbers(C_NVCommand& command);
+  // The destination's present numbers and name written into the command;
+  // false (numbers as stored) when the link is of the wrong class.
+  bool UpdateDestinationNumbers(C_NVCommand& command);
+  // The destination found again by the command's own numbers in its
+  // present place; a command that finds none becomes a NOP, with a
+  // warning.
   void Reassociate();
-  OAction* AssocPGCByName(OAction* owner, C_NVCommand& command);
-  OAction* AssocPGCByNumber(OAction* owner, C_NVCommand& command);
-  OAction* AssocProgramByName(OAction* owner, C_NVCommand& command);
-  OAction* AssocProgramByNumber(OAction* owner, C_NVCommand& command);
-  OAction* AssocCellByName(OAction* owner, C_NVCommand& command);
-  OAction* AssocCellByNumber(OAction* owner, C_NVCommand& command);
-  OAction* AssocPTTByName(OAction* owner, C_NVCommand& command);
-  OAction* AssocPTTByNumber(OAction* owner, C_NVCommand& command);
-  OAction* AssocPTTWithVTS(OAction* owner, C_NVCommand& command);
-  OAction* AssocTitleByName(OAction* owner, C_NVCommand& command);
-  OAction* AssocTitleByNumber(OAction* owner, C_NVCommand& command);
-  OAction* AssocTitleWithVTS(OAction* owner, C_NVCommand& command);
-  OAction* AssocVtsTitleByName(OAction* owner, C_NVCommand& command);
-  OAction* AssocVtsPttByName(OAction* owner, C_NVCommand& command);
-  OAction* GetAssocPGCWithDomain(OAction* owner);
-  OAction* GetAssocProgramWithPGC(OAction* owner);
-  OAction* GetAssocCellWithPGC(OAction* owner);
-  OAction* GetAssocProgramOfPTT(OAction* owner);
-  OAction* GetAssocTitle();
-  OAction* GetAssocVtsTitle(OAction* owner);
-  OAction* GetAssocVtsPtt(OAction* owner);
-  OAction* GetAssocJumpSS();
-  OAction* GetAssocCallSS(OAction* owner);
   // PENDING: Commands II (the command's checks).
   void ReportCommandError(const MString& reason);
 
@@ -77,15 +71,26 @@ class OCommand : public OAction {
   // ignored) or, after a paste (`value` set), found again; anything but
   // the destination as the base.
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
-  // PENDING: Commands I.
+  // The domain kind of the program chain the command stands in (for a
+  // menu's command, of the menu's program chain); 0 without one.
   int32_t GetDomainKind() override;
+  // A trashed destination makes the command a NOP without destination.
   void OnDependencyTrashed(ooObj* object) override;
   // PENDING: Commands II.
   bool CheckChildren(message_action_t target) override;
   bool GetPropertyName(uint32_t id, MString& name) const override;
+  // The command's text form with its destination's name.
   MString GetQuickDescription(int32_t kind) override;
 
  private:
+  // The program chain a command of the owner works in: the owner itself,
+  // or the program chain of a menu's cell; null for anything else.
+  static OPGCAbstract* ContextOf(OAction* owner);
+  // The destination of a row of the destination table found by the
+  // command's numbers or object name; null (after the message) when none.
+  OAction* FindByNumber(OPGCAbstract* context, int32_t row, const C_NVCommand& command);
+  OAction* FindByName(OPGCAbstract* context, int32_t row, const C_NVCommand& command);
+
   TZuzIDSwizzler<ooObj> mCommand;
   TZuzIDSwizzler<ooObj> mToAction;
 };
