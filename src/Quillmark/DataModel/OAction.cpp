@@ -320,7 +320,6 @@ void OAction::ExpandAncestors() {
 }
 
 // PENDING: Navigation I (the navigation-command builder).
-bool OAction::MakeCommandTo(OAction*, C_NVCommand&) { return false; }
 
 bool OAction::IsInSameDomain(OAction* other) { return other && other->GetDomain() == GetDomain(); }
 bool OAction::IsInSameVideoSpace(OAction* other) {

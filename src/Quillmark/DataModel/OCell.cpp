@@ -111,12 +111,9 @@ void OCellAbstract::LinkObject(ooObj* object, uint32_t id, int32_t value) {
 
 // ---- the cell's operations ----------------------------------------------------------------------
 
-void OCellAbstract::OnCellCommandCountChanged(int32_t) {}
-ooObj* OCellAbstract::GetTrack() { return nullptr; }
 int32_t OCellAbstract::ValidateSeamlessFlag(int32_t value) { return value; }
 void OCellAbstract::OnSeamlessFlagChanged() {}
 bool OCellAbstract::IsSeamless() { return false; }
-void OCellAbstract::OnCellCommandChanged() {}
 int32_t OCellAbstract::GetCellCount() { return 1; }
 int32_t OCellAbstract::GetAudioStreamCount() { return 0; }
 int32_t OCellAbstract::GetSubPicStreamCount() { return 0; }
@@ -127,24 +124,6 @@ bool OCellAbstract::CheckCell(message_action_t) { return false; }
 bool OCellAbstract::CheckSeamlessFlag(message_action_t) { return false; }
 bool OCellAbstract::CheckHasScene(message_action_t) { return false; }
 
-bool OCellAbstract::SetSeamlessFlag(int32_t, bool) { return false; }
-bool OCellAbstract::SetAccessRestrictionFlag(int32_t) { return false; }
-bool OCellAbstract::SetCellType(int32_t, bool) { return false; }
-int32_t OCellAbstract::ValidateCellType(int32_t) { return 0; }
-bool OCellAbstract::SetCellStillTime(uint16_t, bool) { return false; }
-uint16_t OCellAbstract::ValidateCellStillTime(uint16_t) { return 0; }
-bool OCellAbstract::SetCellCommand(uint16_t, bool) { return false; }
-uint16_t OCellAbstract::ValidateCellCommand(uint16_t) { return 0; }
-void OCellAbstract::NotifyNextCellSeamless() {}
-OCommand* OCellAbstract::GetCellCommandObject() { return nullptr; }
-bool OCellAbstract::HasCellCommandObject() { return false; }
-bool OCellAbstract::HasEffectiveCellCommand() { return false; }
-void OCellAbstract::GetCellCommandNV(C_NVCommand&) {}
-OCellAbstract* OCellAbstract::GetNextCell() { return nullptr; }
-int32_t OCellAbstract::GetCellNumber() { return 0; }
-bool OCellAbstract::IsKaraokeCell() { return false; }
-bool OCellAbstract::IsOnStillShowTrack() { return false; }
-int32_t OCellAbstract::GetLengthInFrames() { return 0; }
 ooObj* OCellAbstract::GetFirstCellTrack() { return nullptr; }
 ooObj* OCellAbstract::GetDomainFirstTrack() { return nullptr; }
 bool OCellAbstract::SetLinkedScene(OSceneAbstract*, bool) { return false; }
@@ -155,18 +134,11 @@ void OCellAbstract::SyncMenus(bool) {}
 bool OCellAbstract::AddMenu(OMenu*) { return false; }
 OMenu* OCellAbstract::CreateMenu(ooObj*) { return nullptr; }
 
-OAction* OCellAbstract::GetProgram() { return OAction::GetProgram(); }
-OAction* OCellAbstract::GetPGC() { return OAction::GetPGC(); }
-OAction* OCellAbstract::GetDomain() { return OAction::GetDomain(); }
-OAction* OCellAbstract::GetVideoSpace() { return OAction::GetVideoSpace(); }
-int32_t OCellAbstract::GetDomainKind() { return OAction::GetDomainKind(); }
-OIcon* OCellAbstract::GetIcon() { return OAction::GetIcon(); }
 void OCellAbstract::AfterRemove() { OAction::AfterRemove(); }
 void OCellAbstract::DropReferences() { OAction::DropReferences(); }
 ooObj* OCellAbstract::CreateChild(int32_t classId) { return OAction::CreateChild(classId); }
 bool OCellAbstract::RemoveChild(ooObj* child, bool deleteIt) { return OAction::RemoveChild(child, deleteIt); }
 void OCellAbstract::MoveChild(OAction* child, int32_t index) { OAction::MoveChild(child, index); }
-void OCellAbstract::ConnectTo(OAction* target, int32_t placement) { OAction::ConnectTo(target, placement); }
 bool OCellAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
 bool OCellAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
 bool OCellAbstract::GetPropertyName(uint32_t id, MString& name) const {
@@ -175,7 +147,6 @@ bool OCellAbstract::GetPropertyName(uint32_t id, MString& name) const {
 bool OCellAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
   return OAction::CleanUp(entry, where);
 }
-MString OCellAbstract::GetQuickDescription(int32_t kind) { return OAction::GetQuickDescription(kind); }
 bool OCellAbstract::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }
 
 // ---- cells ------------------------------------------------------------------------------------------
@@ -185,47 +156,29 @@ CZuzRecordMember* OCell::InitMetaClass(CZuzRecordMember* members, uint32_t class
   return dmFinishMetaClass<OCellAbstract>(sClass, nullptr, members, classId);
 }
 
-int32_t OCell::GetConnectionClass() { return 0; }
-bool OCell::CanBeSeamless() { return false; }
-OCell* OCell::GetPreviousCell() { return nullptr; }
-OCell* OCell::GetNextCellOfPGC() { return nullptr; }
-OCellAbstract* OCell::GetPreviousUnit() { return nullptr; }
-OCellAbstract* OCell::GetNextUnit() { return nullptr; }
-OCell* OCell::GetUnitHead() { return nullptr; }
-int32_t OCell::GetSceneAlternativeNumber() { return 0; }
-int32_t OCell::GetAngleJoinKind() { return 0; }
-int32_t OCell::GetBlockMode() { return 0; }
-bool OCell::IsInCellBlock() { return false; }
-bool OCell::IsInSeamlessAngleBlock() { return false; }
-bool OCell::IsInterleaved() { return false; }
-bool OCell::IsAdjacentToPreviousUnit() { return false; }
-bool OCell::IsDualSceneCell() { return false; }
-bool OCell::HasStoryScene() { return false; }
-bool OCell::HasCellCommand() { return false; }
-bool OCell::HasStillTime() { return false; }
 bool OCell::HasMenuWithBranchCommand() { return false; }
-int32_t OCell::GetPlaybackDuration() { return 0; }
 bool OCell::CheckConnection(message_action_t) { return false; }
 bool OCell::CheckAngleAfterStill(message_action_t) { return false; }
 bool OCell::CheckAngleSeamlessMix(message_action_t) { return false; }
 bool OCell::CheckCommandNumber(message_action_t) { return false; }
 
-int32_t OCell::ValidateSeamlessFlag(int32_t value) { return OCellAbstract::ValidateSeamlessFlag(value); }
-void OCell::OnSeamlessFlagChanged() { OCellAbstract::OnSeamlessFlagChanged(); }
-bool OCell::IsSeamless() { return OCellAbstract::IsSeamless(); }
-void OCell::OnCellCommandChanged() { OCellAbstract::OnCellCommandChanged(); }
 int32_t OCell::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
 int32_t OCell::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
 int32_t OCell::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
-int32_t OCell::GetStreamCount(int32_t kind) { return OCellAbstract::GetStreamCount(kind); }
-int16_t OCell::CountMenus() { return OCellAbstract::CountMenus(); }
-ooObj* OCell::GetFirstMenu() { return OCellAbstract::GetFirstMenu(); }
-void OCell::OnDependencyTrashed(ooObj* object) { OCellAbstract::OnDependencyTrashed(object); }
 bool OCell::CheckValidity(message_action_t target) { return OCellAbstract::CheckValidity(target); }
 bool OCell::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
 bool OCell::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }
 bool OCell::CheckSelf(message_action_t target) { return OCellAbstract::CheckSelf(target); }
-DM_PROPERTY_PLACEHOLDERS(OCell, OCellAbstract)
+// PENDING: Cell properties (the rows are the base's; AddEnum is the cell's own).
+bool OCell::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return OCellAbstract::GetPropertyValue(entry, id, value);
+}
+bool OCell::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
+  return OCellAbstract::SetPropertyValue(entry, id, value);
+}
+void OCell::AddPropertyEntry(CPropertyEntry* group) { OCellAbstract::AddPropertyEntry(group); }
+bool OCell::CanModify(CPropertyEntry* entry, uint32_t id) { return OCellAbstract::CanModify(entry, id); }
+bool OCell::CanShow(CPropertyEntry* entry, uint32_t id) { return OCellAbstract::CanShow(entry, id); }
 
 // ---- cell blocks ----------------------------------------------------------------------------------
 
@@ -257,19 +210,15 @@ ooIterator* OCellBlock::NewChildIterator(ooKey* key, bool forward, int32_t start
 OCell* OCellBlock::CreateCell(ooObj*) { return nullptr; }
 bool OCellBlock::CreateAngleCells(ooObj*, int32_t) { return false; }
 bool OCellBlock::AddCell(OCell*) { return false; }
-bool OCellBlock::IsSeamlessAngleBlock() { return false; }
 
-ooObj* OCellBlock::GetTrack() { return OCellAbstract::GetTrack(); }
 int32_t OCellBlock::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
 int32_t OCellBlock::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
 int32_t OCellBlock::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
-int32_t OCellBlock::GetStreamCount(int32_t kind) { return OCellAbstract::GetStreamCount(kind); }
 bool OCellBlock::CheckHasScene(message_action_t target) { return OCellAbstract::CheckHasScene(target); }
 bool OCellBlock::RemoveChild(ooObj* child, bool deleteIt) {
   return OCellAbstract::RemoveChild(child, deleteIt);
 }
 void OCellBlock::MoveChild(OAction* child, int32_t index) { OCellAbstract::MoveChild(child, index); }
-OIcon* OCellBlock::GetIcon() { return OCellAbstract::GetIcon(); }
 bool OCellBlock::CheckValidity(message_action_t target) { return OCellAbstract::CheckValidity(target); }
 bool OCellBlock::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
 bool OCellBlock::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }

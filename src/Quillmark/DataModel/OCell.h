@@ -42,6 +42,9 @@ inline constexpr uint32_t kOCellBlockCellListId = 0x20C06270;
 // was made, replaced or dropped.
 inline constexpr int32_t kOCellMenuListCreated = 0x20C06220;
 inline constexpr int32_t kOCellMenuListChanged = 0x20C06221;
+// Sent by each cell of a program chain (with 0, 0) after the program
+// chain's cell commands were replaced.
+inline constexpr int32_t kOCellCommandCountChanged = 0x20C06213;
 
 class OCellAbstract : public OAction {
   DM_PERSISTENT_CLASS(OCellAbstract);
@@ -101,10 +104,14 @@ class OCellAbstract : public OAction {
   bool HasCellCommandObject();
   bool HasEffectiveCellCommand();
   void GetCellCommandNV(C_NVCommand& command);
+  // The cell command's text form; "No cell command." without one.
+  MString DescribeCellCommand();
   OCellAbstract* GetNextCell();
   int32_t GetCellNumber();
   bool IsKaraokeCell();
   bool IsOnStillShowTrack();
+  // The frames of the scene's duration, at least 15 (30 frames a second)
+  // or 12; 0 for a cell without scene.
   int32_t GetLengthInFrames();
   ooObj* GetFirstCellTrack();
   ooObj* GetDomainFirstTrack();
@@ -190,7 +197,8 @@ class OCell : public OCellAbstract {
   bool HasCellCommand();
   bool HasStillTime();
   bool HasMenuWithBranchCommand();
-  int32_t GetPlaybackDuration();
+  // The duration of the scene played; 00:00:00:00 without scene.
+  CTimecode GetPlaybackDuration();
   bool CheckConnection(message_action_t target);
   bool CheckAngleAfterStill(message_action_t target);
   bool CheckAngleSeamlessMix(message_action_t target);

@@ -85,12 +85,6 @@ OLanguage* FirstManagerLanguage(ooObj* anyObject) {
   return manager ? dmAt<OLanguage>(manager->GetLanguageList(), 0) : nullptr;
 }
 
-// 1-based position of an element in the list that holds it; 0 without.
-int32_t PositionInList(ooObj* element) {
-  auto* list = dynamic_cast<ooList*>(element->GetParent());
-  return list ? list->IndexOf(element) + 1 : 0;
-}
-
 ODomain* DomainOf(OPGCAbstract* context) { return context ? context->GetDomain() : nullptr; }
 
 // The owner's title set; null (after the message) when the owner stands
@@ -296,7 +290,7 @@ bool OCommand::UpdateDestinationNumbers(C_NVCommand& command) {
     case kRowProgram:
       if (!target->IsInstanceOf(kOProgramClassId))
         return wrongClass(u"action(%s) type is not Program(OCommand::GetAssocProgramWithPGC)\n");
-      command.Set_PG_Number(PositionInList(target));
+      command.Set_PG_Number(dmPositionInList(target));
       break;
     case kRowCell: {
       auto* cell = dynamic_cast<OCellAbstract*>(target);
@@ -320,7 +314,7 @@ bool OCommand::UpdateDestinationNumbers(C_NVCommand& command) {
     case kRowVtsTitle:
       if (!target->IsInstanceOf(kOTitleClassId))
         return wrongClass(u"action(%s) type is not Title(OCommand::GetAssocTitle)\n");
-      command.Set_TT_Number(PositionInList(target));
+      command.Set_TT_Number(dmPositionInList(target));
       break;
     case kRowVtsPTT: {
       const int32_t part = PartOfTitle(target, u"action(%s) type is not Program(OCommand::GetAssocVtsPtt)\n");
@@ -334,7 +328,7 @@ bool OCommand::UpdateDestinationNumbers(C_NVCommand& command) {
       MString joined;
       joined.Format(u"%s@%s", name, dmNameOf(title));
       command.SetObjName(joined.c_str());
-      command.Set_TT_Number(PositionInList(title));
+      command.Set_TT_Number(dmPositionInList(title));
       command.Set_PTT_Number(part);
       return true;
     }

@@ -1,8 +1,6 @@
 // Menu languages: member table, defaults and domain kind.
 #include "OLanguage.h"
 
-#include "OVTS.h"
-#include "OVideoMgr.h"
 #include "dmMemberChain.h"
 #include "dmText.h"
 
@@ -29,10 +27,10 @@ CZuzRecordMember* OLanguage::InitMetaClass(CZuzRecordMember* members, uint32_t c
 
 MString OLanguage::GetLanguageName() const { return dmReadText(mLanguageName); }
 
+// The menus of the video space the language belongs to.
 int32_t OLanguage::GetDomainKind() {
-  if (FindParentOfClass(kOVideoMgrClassId)) return kDomainVMGMenu;
-  if (FindParentOfClass(kOVTSClassId)) return kDomainVTSMenu;
-  return kDomainNone;
+  OAction* space = GetVideoSpace();
+  return space ? space->GetDomainKind() : kDomainNone;
 }
 
 // PENDING: Language I (the DVD language table).

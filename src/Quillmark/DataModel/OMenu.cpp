@@ -54,9 +54,6 @@ bool OMenu::SetLinkedHighlight(ooObj* highlight, bool check) {
 
 ooOrderedList* OMenu::GetOwnerList() { return dynamic_cast<ooOrderedList*>(GetParent()); }
 
-OCellAbstract* OMenu::GetCell() { return nullptr; }
-OPGCAbstract* OMenu::GetPGC() { return nullptr; }
-ODomain* OMenu::GetPGCDomain() { return nullptr; }
 bool OMenu::CanLinkHighlight(ooObj*) { return false; }
 bool OMenu::SetCommands(C_NVCommandList&, bool) { return false; }
 void OMenu::GetCommands(C_NVCommandList&) {}
@@ -68,13 +65,6 @@ bool OMenu::HasCommands() { return false; }
 bool OMenu::HasBranchCommand(bool, bool) { return false; }
 void OMenu::ShareMenuList() {}
 
-OAction* OMenu::GetParentAction() { return OAction::GetParentAction(); }
-OAction* OMenu::GetVideoSpace() { return OAction::GetVideoSpace(); }
-OAction* OMenu::GetDomain() { return OAction::GetDomain(); }
-OAction* OMenu::GetPGCAbstract() { return OAction::GetPGCAbstract(); }
-OAction* OMenu::GetProgram() { return OAction::GetProgram(); }
-OAction* OMenu::GetCellAbstract() { return OAction::GetCellAbstract(); }
-int32_t OMenu::GetDomainKind() { return OAction::GetDomainKind(); }
 OIcon* OMenu::GetIcon() { return OAction::GetIcon(); }
 void OMenu::ConnectTo(OAction* target, int32_t placement) { OAction::ConnectTo(target, placement); }
 bool OMenu::CanRemove() { return OAction::CanRemove(); }

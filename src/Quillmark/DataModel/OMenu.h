@@ -44,11 +44,13 @@ class OMenu : public OAction {
   // none.
   ooOrderedList* GetOwnerList();
 
-  // PENDING: Menu I (place, commands and buttons).
+  // The menu's cell: the first cell that refers to the Menu List holding
+  // the menu; null when none. Its program chain and that one's domain.
   OCellAbstract* GetCell();
   OPGCAbstract* GetPGC();
   using OAction::GetPGC;
   ODomain* GetPGCDomain();
+  // PENDING: Menu I (commands and buttons).
   bool CanLinkHighlight(ooObj* highlight);
   bool SetCommands(C_NVCommandList& commands, bool byNumber);
   void GetCommands(C_NVCommandList& commands);
@@ -62,7 +64,8 @@ class OMenu : public OAction {
 
   // The Command List's element class and order.
   void InitNew() override;
-  // PENDING: Menu I.
+  // The place is the cell's: the parent action is the cell, the domain
+  // kind that of the program chain's domain (0 without).
   OAction* GetParentAction() override;
   OAction* GetVideoSpace() override;
   OAction* GetDomain() override;
@@ -70,6 +73,7 @@ class OMenu : public OAction {
   OAction* GetProgram() override;
   OAction* GetCellAbstract() override;
   int32_t GetDomainKind() override;
+  // PENDING: Menu I.
   OIcon* GetIcon() override;
   void ConnectTo(OAction* target, int32_t placement) override;
   bool CanRemove() override;

@@ -51,7 +51,6 @@ bool OPGC::AddProgram(OProgram*) { return false; }
 bool OPGC::RemoveProgram(OProgram*, bool) { return false; }
 OProgram* OPGC::FindProgramByName(const MString&) { return nullptr; }
 OCellAbstract* OPGC::FindCellByName(const MString&) { return nullptr; }
-OCell* OPGC::GetFirstCell() { return nullptr; }
 ooObj* OPGC::GetCellScene(int32_t) { return nullptr; }
 MString OPGC::GetCellSceneName(int32_t) { return MString(); }
 int32_t OPGC::GetCellDuration(int32_t) { return 0; }
@@ -60,16 +59,8 @@ void OPGC::RegisterPTT(OProgram*) {}
 bool OPGC::CheckLinkCNCommands(message_action_t) { return false; }
 bool OPGC::CheckCallSSCommands(message_action_t) { return false; }
 
-bool OPGC::HasContent() { return OPGCAbstract::HasContent(); }
-bool OPGC::IsInPGCBlock() { return OPGCAbstract::IsInPGCBlock(); }
 bool OPGC::SetColorPalette(OColorPalette* palette) { return OPGCAbstract::SetColorPalette(palette); }
 uint16_t OPGC::CheckPGCStillTime(uint16_t value) { return OPGCAbstract::CheckPGCStillTime(value); }
-int32_t OPGC::GetPGCNumber() { return OPGCAbstract::GetPGCNumber(); }
-bool OPGC::IsFirstInBlock() { return OPGCAbstract::IsFirstInBlock(); }
-bool OPGC::IsLastInBlock() { return OPGCAbstract::IsLastInBlock(); }
-int32_t OPGC::GetCellCount() { return OPGCAbstract::GetCellCount(); }
-uint16_t OPGC::GetParentalMask() { return OPGCAbstract::GetParentalMask(); }
-OCellAbstract* OPGC::GetCellByNumber(int32_t n) { return OPGCAbstract::GetCellByNumber(n); }
 int32_t OPGC::GetAudioStreamCount() { return OPGCAbstract::GetAudioStreamCount(); }
 int32_t OPGC::GetSubPicStreamCount() { return OPGCAbstract::GetSubPicStreamCount(); }
 int32_t OPGC::GetSubPicLanguageCount() { return OPGCAbstract::GetSubPicLanguageCount(); }
@@ -101,8 +92,6 @@ OAction* OPGC::CreateChildFromTrack(ooObj* track, const dmStorySelection* storie
 }
 OAction* OPGC::CreateChildFromScene(ooObj* scene) { return OPGCAbstract::CreateChildFromScene(scene); }
 OAction* OPGC::CreateNamedChild(const char* name) { return OPGCAbstract::CreateNamedChild(name); }
-OAction* OPGC::GetProgram() { return OPGCAbstract::GetProgram(); }
-OAction* OPGC::GetCellAbstract() { return OPGCAbstract::GetCellAbstract(); }
 bool OPGC::RemoveChild(ooObj* child, bool deleteIt) { return OPGCAbstract::RemoveChild(child, deleteIt); }
 bool OPGC::MoveBefore(OAction* sibling) { return OPGCAbstract::MoveBefore(sibling); }
 void OPGC::MoveChild(OAction* child, int32_t index) { OPGCAbstract::MoveChild(child, index); }

@@ -397,15 +397,6 @@ bool OPGCAbstract::SetPrevPGC(OPGCAbstract* pgc) {
 bool OPGCAbstract::SetGoUpPGC(OPGCAbstract* pgc) {
   return SetLink(mGoUpPGC, CheckGoUpPGC(pgc), kOPGCGoUpPGCId);
 }
-void OPGCAbstract::GetPreCommands(C_NVCommandList&) {}
-void OPGCAbstract::GetPostCommands(C_NVCommandList&) {}
-void OPGCAbstract::GetCellCommands(C_NVCommandList&) {}
-bool OPGCAbstract::SetPreCommands(C_NVCommandList&, bool) { return false; }
-bool OPGCAbstract::SetPostCommands(C_NVCommandList&, bool) { return false; }
-bool OPGCAbstract::SetCellCommands(C_NVCommandList&, bool) { return false; }
-bool OPGCAbstract::SyncCommandList(ooOrderedList*, C_NVCommandList&, bool) { return false; }
-bool OPGCAbstract::HasLinkJumpCallInPrePost() { return false; }
-bool OPGCAbstract::HasLinkJumpCallInCells() { return false; }
 bool OPGCAbstract::CheckAudioStreamNumbers(message_action_t) { return false; }
 bool OPGCAbstract::CheckAudioStreamNumber(int32_t, message_action_t) { return false; }
 bool OPGCAbstract::CheckSubPicStreamNumbers(message_action_t) { return false; }
@@ -472,8 +463,6 @@ bool OPGCAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
     if (ODomain* domain = GetDomain()) domain->OnMenuIDChanged(this);
   return cleaned;
 }
-OAction* OPGCAbstract::OwnsChild(ooObj* object) { return OAction::OwnsChild(object); }
-void OPGCAbstract::ConnectTo(OAction* target, int32_t placement) { OAction::ConnectTo(target, placement); }
 bool OPGCAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
 bool OPGCAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
 bool OPGCAbstract::CheckSelf(message_action_t target) { return OAction::CheckSelf(target); }

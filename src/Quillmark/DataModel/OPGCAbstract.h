@@ -208,16 +208,26 @@ class OPGCAbstract : public OAction {
   // Whether the property list shows audio entry n, sub-picture entry n.
   bool IsAudioAttrShown(int32_t n);
   bool IsSubpictureAttrShown(int32_t n);
-  // PENDING: PGC commands (lists of navigation commands, at most 128).
+  // The command lists read as commands, destination numbers up to date
+  // (the list given is emptied first).
   void GetPreCommands(C_NVCommandList& commands);
   void GetPostCommands(C_NVCommandList& commands);
   void GetCellCommands(C_NVCommandList& commands);
+  // Replace a command list. Refused (false, with the error) when the
+  // program chain would hold more than 128 commands: the list given is
+  // then cut from its end to the length that fits. `byNumber` finds the
+  // destinations by the commands' numbers rather than their object names.
   bool SetPreCommands(C_NVCommandList& commands, bool byNumber);
   bool SetPostCommands(C_NVCommandList& commands, bool byNumber);
   bool SetCellCommands(C_NVCommandList& commands, bool byNumber);
+  // Brings the list's command objects to the commands' number (new ones
+  // named "<program chain>_cmd_<n>", the surplus from the front trashed)
+  // and stores the commands in them in order. True.
   bool SyncCommandList(ooOrderedList* list, C_NVCommandList& commands, bool byNumber);
-  bool HasLinkJumpCallInPrePost();
-  bool HasLinkJumpCallInCells();
+  // Whether the pre or post (cell) commands hold a jump or call; with
+  // `withLinks` a link too.
+  bool HasLinkJumpCallInPrePost(bool withLinks);
+  bool HasLinkJumpCallInCells(bool withLinks);
 
   // ---- checks ----------------------------------------------------------------------------
   // PENDING: PGC checks (the DVD rules of a program chain).
@@ -242,8 +252,11 @@ class OPGCAbstract : public OAction {
   bool AcceptsClass(int32_t classId) override;
   OIcon* GetIcon() override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
-  // PENDING: PGC commands.
+  // For a cell command, the cell that uses its number; else this program
+  // chain when it is the object's nearest navigation ancestor.
   OAction* OwnsChild(ooObj* object) override;
+  // A command to the target put in the pre commands (placement 1 replaces
+  // them, 2 goes first, 3 last) or the post commands (4 to 6 alike).
   void ConnectTo(OAction* target, int32_t placement) override;
   // PENDING: PGC checks.
   bool CheckValidity(message_action_t target) override;
@@ -259,6 +272,9 @@ class OPGCAbstract : public OAction {
   bool DoCommand(MString& text, int32_t number) override;
 
  protected:
+  // SetPreCommands, SetPostCommands or SetCellCommands by the list's
+  // member id.
+  bool ReplaceCommands(uint32_t memberId, C_NVCommandList& commands, bool byNumber);
   OPGCAbstract* LinkedPGC(CZuzIDSwizzlerBase& field);
   OPGCAbstract* ApplyLinkRule(uint32_t memberId, OPGCAbstract* candidate, OPGCAbstract* current);
   bool SetLink(CZuzIDSwizzlerBase& field, OPGCAbstract* target, uint32_t memberId);

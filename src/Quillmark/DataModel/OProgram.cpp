@@ -59,27 +59,14 @@ bool OProgram::AddCell(OCellAbstract*) { return false; }
 bool OProgram::RemoveCell(OCellAbstract*) { return false; }
 OCellAbstract* OProgram::FindCellByName(const MString&) { return nullptr; }
 void OProgram::CollectCellNames(MStringList&) {}
-int32_t OProgram::GetCellCount() { return 0; }
-OCell* OProgram::GetCellByNumber(int32_t) { return nullptr; }
-int32_t OProgram::GetFirstCellNumber() { return 0; }
-OCell* OProgram::GetFirstCell() { return nullptr; }
-OCell* OProgram::GetLastCell() { return nullptr; }
-OProgram* OProgram::GetPrevProgram() { return nullptr; }
-OProgram* OProgram::GetNextProgram() { return nullptr; }
-OCell* OProgram::GetCellBefore() { return nullptr; }
-OCell* OProgram::GetCellAfter() { return nullptr; }
 OCell* OProgram::CreateCellNamed(const char*) { return nullptr; }
 OCellBlock* OProgram::CreateCellBlockNamed(const char*) { return nullptr; }
 OCellAbstract* OProgram::CreateCell(ooObj*, bool, int32_t) { return nullptr; }
 bool OProgram::CreateCellsFromTrack(ooObj*, const dmStorySelection*) { return false; }
 OCellBlock* OProgram::CreateAngleCellBlock(ooObj*, int32_t) { return nullptr; }
 OCellBlock* OProgram::WrapCellInBlock(OCell*) { return nullptr; }
-int32_t OProgram::GetPTTNumber() { return 0; }
 bool OProgram::CheckSceneAspectRatio(message_action_t) { return false; }
 
-OAction* OProgram::GetDomain() { return OAction::GetDomain(); }
-OAction* OProgram::GetVideoSpace() { return OAction::GetVideoSpace(); }
-int32_t OProgram::GetDomainKind() { return OAction::GetDomainKind(); }
 bool OProgram::AcceptsClass(int32_t classId) { return OAction::AcceptsClass(classId); }
 OAction* OProgram::CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) {
   return OAction::CreateChildFromTrack(track, stories);

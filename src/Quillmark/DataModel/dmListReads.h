@@ -22,6 +22,13 @@ T* dmAt(ooList* list, int32_t index) {
                                                         : nullptr;
 }
 
+// The 1-based position of an element in the list that holds it; 0 when
+// it stands in none.
+inline int32_t dmPositionInList(ooObj* element) {
+  auto* list = element ? dynamic_cast<ooList*>(element->GetParent()) : nullptr;
+  return list ? list->IndexOf(element) + 1 : 0;
+}
+
 inline bool dmLacks(ooList* list, ooObj* object) { return !list || !object || list->IndexOf(object) < 0; }
 
 // A new iterator the caller deletes; null without a list.

@@ -65,31 +65,19 @@ std::vector<int32_t> Messages(const dmNotificationRecorder& heard) {
   return messages;
 }
 
-class ProgramChainBase : public dmProjectTest {
+class ProgramChainBase : public dmProgramChainTest {
  protected:
   void SetUp() override {
-    dmProjectTest::SetUp();
+    dmProgramChainTest::SetUp();
     if (!CZuzMetaClassBase::IsRegistered(kRefusingDomainClassId)) RefusingDomain::Register();
-    database = NewFile();
-    built = dmBuildProject(*database, 1, 2);
     database->AddClass(CZuzMetaClassBase::FindByID(kRefusingDomainClassId));
     scenario = ODVD::GetDVD(database.Get())->GetScenario(false);
-    language = dynamic_cast<ODomain*>(built.languages[1].Get());
-    title = dynamic_cast<ODomain*>(built.titles[0].Get());
-    otherTitle = dynamic_cast<ODomain*>(built.titles[1].Get());
-  }
-  void TearDown() override {
-    if (database) {
-      EXPECT_EQ(CloseFile(database), 0);
-    }
-    dmProjectTest::TearDown();
+    language = setMenus;
+    otherTitle = secondTitle;
   }
 
-  TZuzSwizzler<CZuzDatabaseBase> database;
-  dmBuiltProject built;
   OScenario* scenario = nullptr;
   ODomain* language = nullptr;
-  ODomain* title = nullptr;
   ODomain* otherTitle = nullptr;
 };
 

@@ -15,6 +15,8 @@
 
 #include "ooList.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -83,3 +85,31 @@ inline OCommand* dmAppendCommand(ooOrderedList* commands, const std::u16string& 
   if (command && target) command->SetToAction(target);
   return command;
 }
+
+// A fixture with a project of one title set of two titles: the video
+// manager's and the title set's menu languages and both titles at hand.
+class dmProgramChainTest : public dmProjectTest {
+ protected:
+  void SetUp() override {
+    dmProjectTest::SetUp();
+    database = NewFile();
+    built = dmBuildProject(*database, 1, 2);
+    managerMenus = dynamic_cast<ODomain*>(built.languages[0].Get());
+    setMenus = dynamic_cast<ODomain*>(built.languages[1].Get());
+    title = dynamic_cast<ODomain*>(built.titles[0].Get());
+    secondTitle = dynamic_cast<ODomain*>(built.titles[1].Get());
+  }
+  void TearDown() override {
+    if (database) {
+      EXPECT_EQ(CloseFile(database), 0);
+    }
+    dmProjectTest::TearDown();
+  }
+
+  TZuzSwizzler<CZuzDatabaseBase> database;
+  dmBuiltProject built;
+  ODomain* managerMenus = nullptr;
+  ODomain* setMenus = nullptr;
+  ODomain* title = nullptr;
+  ODomain* secondTitle = nullptr;
+};

@@ -11,6 +11,7 @@
 #include "OTrackPlay.h"
 #include "OTrackGroup.h"
 #include "OVideoPlay.h"
+#include "OVideoScene.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
 #include "dmReach.h"
@@ -104,6 +105,19 @@ inline OPlayReference* dmAddPlay(ODataStream* stream, int32_t playClassId, const
   stream->Add(play, true);
   if (data) play->SetData(data, false);
   return play;
+}
+
+// An angle scene of the scene, named, in its Angle Scenes list, linked to
+// a new angle play on the angle stream at the scene's time: its
+// alternative number is the stream's number.
+inline OAngleScene* dmAddAngleScene(OScene* scene, OAngle* angle, const std::u16string& name) {
+  auto* play = dmAddPlay(angle, kOAnglePlayClassId, scene->GetSceneTime());
+  auto* angleScene = dynamic_cast<OAngleScene*>(ooObj::CreateHeld(kOAngleSceneClassId));
+  if (!play || !angleScene) return nullptr;
+  angleScene->SetName(name, true, false);
+  scene->GetAngleSceneList()->Add(angleScene, true);
+  angleScene->SetVideoPlay(play);
+  return angleScene;
 }
 
 // The tracks that play one asset, in a new folder of the database: a video

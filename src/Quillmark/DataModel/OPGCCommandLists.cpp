@@ -1,0 +1,180 @@
+// The pre, post and cell command lists of program chains: read as
+// navigation commands, replaced under the limit of 128 commands per
+// program chain, commands added by connecting to a target, and the cell
+// that owns a cell command.
+#include "OPGCAbstract.h"
+
+#include "OCell.h"
+#include "OCommand.h"
+#include "dmListReads.h"
+
+#include "ooList.h"
+
+#include "MString.h"
+#include "MessageAction.h"
+#include "NVCommand.h"
+#include "NVCommandList.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int32_t kMostCommands = 128;
+constexpr char16_t kTooManyCommands[] = u"Number of pre + post + cell command shall be less than 128.";
+constexpr char16_t kNoCommandLink[] = u"Cannot create command link to that particular object.";
+
+// The connection placements: which list, and where the new command goes.
+constexpr int32_t kPreReplace = 1;
+constexpr int32_t kPreFirst = 2;
+constexpr int32_t kPreLast = 3;
+constexpr int32_t kPostReplace = 4;
+constexpr int32_t kPostLast = 6;
+
+void ReadCommands(ooOrderedList* list, C_NVCommandList& commands) {
+  commands.DeleteAll();
+  for (int32_t i = 0, count = dmCount(list); i < count; ++i) {
+    auto* object = dmAt<OCommand>(list, i);
+    if (!object) continue;
+    TZuzSwizzler<ooObj> held(object);
+    C_NVCommand command;
+    object->GetCommand(command);
+    commands.AddList(command);
+  }
+}
+
+bool AnyBranch(C_NVCommandList& commands, bool withLinks) {
+  return withLinks ? commands.HasLinkJumpCallCommand() : commands.HasJumpCallCommand();
+}
+
+}  // namespace
+
+void OPGCAbstract::GetPreCommands(C_NVCommandList& commands) { ReadCommands(GetPreCommandList(), commands); }
+void OPGCAbstract::GetPostCommands(C_NVCommandList& commands) {
+  ReadCommands(GetPostCommandList(), commands);
+}
+void OPGCAbstract::GetCellCommands(C_NVCommandList& commands) {
+  ReadCommands(GetCellCommandList(), commands);
+}
+
+bool OPGCAbstract::SetPreCommands(C_NVCommandList& commands, bool byNumber) {
+  return ReplaceCommands(kOPGCPreCommandId, commands, byNumber);
+}
+
+bool OPGCAbstract::SetPostCommands(C_NVCommandList& commands, bool byNumber) {
+  return ReplaceCommands(kOPGCPostCommandId, commands, byNumber);
+}
+
+bool OPGCAbstract::SetCellCommands(C_NVCommandList& commands, bool byNumber) {
+  return ReplaceCommands(kOPGCCellCommandId, commands, byNumber);
+}
+
+bool OPGCAbstract::ReplaceCommands(uint32_t memberId, C_NVCommandList& commands, bool byNumber) {
+  ooOrderedList* lists[] = {GetPreCommandList(), GetPostCommandList(), GetCellCommandList()};
+  const int32_t which = memberId == kOPGCPreCommandId ? 0 : memberId == kOPGCPostCommandId ? 1 : 2;
+  int32_t others = 0;
+  for (int32_t i = 0; i < 3; ++i)
+    if (i != which) others += dmCount(lists[i]);
+  if (commands.GetCommandNum() + others > kMostCommands) {
+    CMessageAction::Error(nullptr, kTooManyCommands);
+    while (commands.GetCommandNum() > 0 && commands.GetCommandNum() + others > kMostCommands)
+      commands.DeleteTail();
+    return false;
+  }
+  SyncCommandList(lists[which], commands, byNumber);
+  if (which == 0)
+    PreCommandsChanged();
+  else if (which == 1)
+    PostCommandsChanged();
+  else
+    CellCommandsChanged();
+  Notify(int32_t(memberId), 0, 0);
+  if (which == 2) {
+    // Cells that used a command beyond the new end use none.
+    const int32_t count = commands.GetCommandNum();
+    for (int32_t n = 1, cells = GetCellCount(); n <= cells; ++n) {
+      OCellAbstract* cell = GetCellByNumber(n);
+      if (!cell) continue;
+      TZuzSwizzler<ooObj> held(cell);
+      cell->OnCellCommandCountChanged(count);
+      cell->Notify(kOCellCommandCountChanged, 0, 0);
+    }
+  }
+  MakeDirty(memberId);
+  return true;
+}
+
+bool OPGCAbstract::SyncCommandList(ooOrderedList* list, C_NVCommandList& commands, bool byNumber) {
+  if (!list) return false;
+  const int32_t wanted = commands.GetCommandNum();
+  const MString chainName = dmNameOf(this);
+  for (int32_t made = 1; list->GetCount() < wanted; ++made) {
+    TZuzSwizzler<ooObj> object(ooObj::CreateHeld(kOCommandClassId));
+    auto* command = dynamic_cast<OCommand*>(object.Get());
+    if (!command) return false;
+    MString name;
+    name.Format(u"%s_cmd_%d", chainName, made);
+    command->SetName(name.c_str(), true, false);
+    list->Add(command, true);
+  }
+  while (list->GetCount() > wanted) list->Remove(list->GetObjectAt(0), true);
+  for (int32_t i = 0; i < wanted; ++i) {
+    auto* command = dmAt<OCommand>(list, i);
+    if (!command) continue;
+    TZuzSwizzler<ooObj> held(command);
+    command->SetCommand(this, *commands.GetAt(i), byNumber);
+  }
+  return true;
+}
+
+bool OPGCAbstract::HasLinkJumpCallInPrePost(bool withLinks) {
+  C_NVCommandList commands;
+  GetPreCommands(commands);
+  if (AnyBranch(commands, withLinks)) return true;
+  GetPostCommands(commands);
+  return AnyBranch(commands, withLinks);
+}
+
+bool OPGCAbstract::HasLinkJumpCallInCells(bool withLinks) {
+  C_NVCommandList commands;
+  GetCellCommands(commands);
+  return AnyBranch(commands, withLinks);
+}
+
+void OPGCAbstract::ConnectTo(OAction* target, int32_t placement) {
+  if (placement < kPreReplace || placement > kPostLast) return;
+  C_NVCommand command;
+  if (!MakeCommandTo(target, command)) {
+    CMessageAction::Error(nullptr, kNoCommandLink);
+    return;
+  }
+  const bool pre = placement <= kPreLast;
+  C_NVCommandList commands;
+  if (pre)
+    GetPreCommands(commands);
+  else
+    GetPostCommands(commands);
+  switch (pre ? placement : placement - kPreLast) {
+    case kPreReplace:
+      commands.DeleteAll();
+      commands.AddList(command);
+      break;
+    case kPreFirst:
+      commands.InsertAt(0, command);
+      break;
+    default:
+      commands.AddList(command);
+      break;
+  }
+  if (pre)
+    SetPreCommands(commands, false);
+  else
+    SetPostCommands(commands, false);
+}
+
+OAction* OPGCAbstract::OwnsChild(ooObj* object) {
+  if (!object || object->FindParentOfClass(kOActionClassId) != this) return nullptr;
+  ooOrderedList* cellCommands = GetCellCommandList();
+  const int32_t index = cellCommands ? cellCommands->IndexOf(object) : -1;
+  if (index < 0) return this;
+  return GetCellByNumber(index + 1);
+}
