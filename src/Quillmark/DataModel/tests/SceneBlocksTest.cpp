@@ -6,6 +6,7 @@
 // track with angle scenes read back.
 #include "dmAssetTest.h"
 #include "dmHeardChange.h"
+#include "dmListReads.h"
 #include "dmRowRecorder.h"
 #include "dmTrackBuilders.h"
 

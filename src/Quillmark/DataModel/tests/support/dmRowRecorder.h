@@ -9,6 +9,7 @@
 #include "MString.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,4 +32,17 @@ class dmRowRecorder : public CPropertyEntry {
   std::vector<Row> rows;
   std::vector<int32_t> choices;
   std::vector<std::string> texts;
+};
+
+// A recorder whose group rows ('grp ') record their own rows: each group
+// row's recorder is kept, in order, in `groups`.
+class dmRowTree : public dmRowRecorder {
+ public:
+  CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool exclusive) override {
+    dmRowRecorder::AddEntry(object, id, kind, exclusive);
+    if (kind != PropertyKind("grp ")) return nullptr;
+    groups.push_back(std::make_unique<dmRowTree>());
+    return groups.back().get();
+  }
+  std::vector<std::unique_ptr<dmRowTree>> groups;
 };
