@@ -9,6 +9,7 @@
 #include "OPGCAbstract.h"
 #include "OPGCAttr.h"
 
+#include "OColorPalette.h"
 #include "MString.h"
 #include "PropertyEntry.h"
 
@@ -158,6 +159,20 @@ TEST_F(StreamEntries, SubPictureEntriesFollowTheTrack) {
     chain->ResetSubPicAttributes(track);
     for (int32_t n = 0; n < 4; ++n) EXPECT_EQ(Numbers(chain, n), row.entries[size_t(n)]) << "entry " << n;
   }
+}
+
+// The palette is the one of the scene that cell 1 plays, else the
+// project's default.
+TEST_F(StreamEntries, ThePaletteIsTheSceneOfCellOne) {
+  OColorPalette* standard = OColorPalette::GetDefaultPalette(database.Get());
+  ASSERT_NE(standard, nullptr);
+  TZuzSwizzler<OColorPalette> own(ODVD::GetDVD(database.Get())->CreateColorPalette(u"Blue"));
+  OTrack* track = StreamTrack(0);
+  ASSERT_TRUE(track->GetFirstScene()->SetColorPalette(own.Get(), false));
+  EXPECT_EQ(Chain(title, {track, StreamTrack(0)})->GetColorPalette(), own.Get());
+  EXPECT_EQ(Chain(title, {StreamTrack(0), track})->GetColorPalette(), standard);
+  EXPECT_EQ(Chain(title, {nullptr, track})->GetColorPalette(), standard);
+  EXPECT_EQ(Chain(title, {})->GetColorPalette(), standard);
 }
 
 }  // namespace
