@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -127,7 +128,20 @@ bool MFileSpecWin::IsDriveReadOnly(const char16_t* root, bool skipTypeCheck) {
   return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize == 0;
 }
 
+namespace {
+std::atomic<MFileSpecWin::ReadOnlyVolumeQuery> gReadOnlyVolumeQuery{nullptr};
+}  // namespace
+
+MFileSpecWin::ReadOnlyVolumeQuery MFileSpecWin::SetReadOnlyVolumeQuery(ReadOnlyVolumeQuery query) {
+  return gReadOnlyVolumeQuery.exchange(query);
+}
+
 bool MFileSpecWin::IsFileOnReadOnlyDrive(const char16_t* path) {
+  const ReadOnlyVolumeQuery query = gReadOnlyVolumeQuery.load();
+  return query ? query(path) : IsVolumeOfPathReadOnly(path);
+}
+
+bool MFileSpecWin::IsVolumeOfPathReadOnly(const char16_t* path) {
   const std::string folder = NearestExistingFolder(path, false);
   const MString root = MString::FromUtf8(folder);
   struct statfs fs {};
@@ -256,6 +270,12 @@ MString AddDirectorySeparator(const char16_t* text, bool strip, int32_t count) {
   MString result = strip ? DeleteTailDirectorySeparator(text) : MString(text);
   for (int32_t i = 0; i < count; ++i) result += u"/";
   return result;
+}
+
+MString PathWithNativeSeparators(const char16_t* text) {
+  MString path(text ? text : u"");
+  path.ChangeChar(u'\\', u'/');
+  return path;
 }
 
 MString DeleteTailCharacter(const char16_t* text, char16_t ch) {

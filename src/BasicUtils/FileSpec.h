@@ -60,8 +60,16 @@ class MFileSpecWin : public MFileSpec {
   // an optical medium, or it has no free space for the user.
   static bool IsDriveReadOnly(const char16_t* root, bool skipTypeCheck);
   // The volume of the path's folder (its nearest existing folder); network
-  // volumes are judged by their free space alone.
+  // volumes are judged by their free space alone. The answer comes from the
+  // installed volume query (the statvfs test unless one was installed).
   static bool IsFileOnReadOnlyDrive(const char16_t* path);
+  // The query behind IsFileOnReadOnlyDrive, replaceable so that a test can
+  // refuse a folder (root writes into read-only folders all the same).
+  // Null puts the statvfs test back; answers the query it replaced.
+  using ReadOnlyVolumeQuery = bool (*)(const char16_t* path);
+  static ReadOnlyVolumeQuery SetReadOnlyVolumeQuery(ReadOnlyVolumeQuery query);
+  // The statvfs test itself.
+  static bool IsVolumeOfPathReadOnly(const char16_t* path);
   bool IsOnReadOnlyDrive() const { return IsFileOnReadOnlyDrive(mPath); }
   // A free path beside source with the new extension (which includes its
   // dot): name.ext, else name_1.ext, name_2.ext ... False (and an error
@@ -111,6 +119,9 @@ MString DeleteTailDirectorySeparator(const char16_t* text);
 // Empty for a null or empty text; otherwise the text (without its trailing
 // separators when strip is set) followed by count separators.
 MString AddDirectorySeparator(const char16_t* text, bool strip, int32_t count);
+// A path read from a file or script written on Windows: every backslash becomes
+// "/"; anything else stays as it came.
+MString PathWithNativeSeparators(const char16_t* text);
 // The text without all trailing occurrences of ch.
 MString DeleteTailCharacter(const char16_t* text, char16_t ch);
 

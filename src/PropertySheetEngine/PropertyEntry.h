@@ -126,6 +126,11 @@ class CPropertyEntry : public LResponder {
   // Trims blanks and control characters from both ends in place; the new
   // front.
   static char16_t* TrimString(char16_t* text);
+  // The start of the line end (CR LF or a bare LF) of the line text is on,
+  // or the end of the text when the line has none.
+  static char16_t* FindLineEnd(char16_t* text);
+  // Past a line end at text; text itself when none stands there.
+  static char16_t* PastLineEnd(char16_t* text);
 
   // Script text pieces and the state of the current copy, paste, export or
   // import. The state belongs to one paste or import and one export at a

@@ -318,6 +318,9 @@ char16_t* CGroupPropertyEntry::PasteScript(char16_t* text, message_action_t targ
   return *close ? close + 1 : close;
 }
 
+char16_t* CPropertyEntry::FindLineEnd(char16_t* text) { return LineEnd(text); }
+char16_t* CPropertyEntry::PastLineEnd(char16_t* text) { return SkipLineEnd(text); }
+
 char16_t* CGroupPropertyEntry::ParseLine(char16_t* line, message_action_t target) {
   if (!sValidPaste) return nullptr;
   char16_t* term = LineEnd(line);

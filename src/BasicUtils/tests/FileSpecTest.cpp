@@ -123,6 +123,28 @@ TEST(MFileSpecWin, VolumesWithoutFreeSpaceAreReadOnly) {
             "to a writable disk.");
 }
 
+// A test refuses a folder through the installed query; the real volume
+// test answers again once the scope ends.
+TEST(MFileSpecWin, AnInstalledQueryAnswersTheVolumeTest) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Valid());
+  const MString refused = folder.Wide("refused/clip.m2v");
+  const MString other = folder.Wide("other/clip.m2v");
+  {
+    filetest::ReadOnlyVolume volume(folder.Wide("refused").c_str());
+    EXPECT_TRUE(MFileSpecWin::IsFileOnReadOnlyDrive(refused));
+    EXPECT_FALSE(MFileSpecWin::IsFileOnReadOnlyDrive(other));
+    EXPECT_TRUE(MFileSpecWin::IsFileOnReadOnlyDrive(u"/proc/intro.m2v"));
+  }
+  EXPECT_FALSE(MFileSpecWin::IsFileOnReadOnlyDrive(refused));
+}
+
+TEST(PathTexts, WindowsSeparatorsBecomeNative) {
+  EXPECT_EQ(SpecUtf8(PathWithNativeSeparators(u"D:\\work\\mux_data\\")), "D:/work/mux_data/");
+  EXPECT_EQ(SpecUtf8(PathWithNativeSeparators(u"/data/a b")), "/data/a b");
+  EXPECT_EQ(SpecUtf8(PathWithNativeSeparators(nullptr)), "");
+}
+
 TEST(MFileSpecWin, ReadOnlyMountsWhereThereAreAny) {
   // Any read-only mount of this machine must be seen as one.
   std::ifstream mounts("/proc/self/mounts");

@@ -17,6 +17,7 @@
 #include "OProjectInfo.h"
 #include "OScenario.h"
 #include "OTemplate.h"
+#include "ooListEntry.h"
 #include "ooReferenceEntry.h"
 #include "OTextDataInfo.h"
 #include "OTitle.h"
@@ -108,8 +109,10 @@ void WithdrawProjectAndScenarioClasses() {
 
 void RegisterDataModelClasses() {
   ooRegisterObjectLayerClasses();
-  // Links travel in script text as reference rows.
+  // Links travel in script text as reference rows, owned lists as list
+  // rows.
   ooRegisterReferenceEntryKind();
+  ooRegisterListEntryKind();
   if (ODVD::sClass.IsMade() && ODVD::sClass.table && CZuzMetaClassBase::IsRegistered(kOTemplateFolderClassId))
     return;
   RegisterProjectAndScenarioClasses();

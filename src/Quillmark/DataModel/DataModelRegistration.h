@@ -5,7 +5,8 @@
 #pragma once
 
 // Registers the object layer's classes (ooRegisterObjectLayerClasses) and
-// the reference row kind (ooRegisterReferenceEntryKind), then every
+// the reference and list row kinds (ooRegisterReferenceEntryKind,
+// ooRegisterListEntryKind), then every
 // data-model class, base classes first; installs the disc-root
 // provider (ODVD::GetDVD). Calling it again while they are registered does
 // nothing.

@@ -9,11 +9,46 @@
 #include "MString.h"
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 inline constexpr int32_t kODiscInfoClassId = 202;
 inline constexpr int32_t kODiscInfoRegionCount = 8;
+
+// Member ids (the labels of the project script are the members' names).
+inline constexpr uint32_t kODiscInfoVolumeNumberId = 0x5AC04EE8;
+inline constexpr uint32_t kODiscInfoNumberOfVolumesId = 0x5AC04EE9;
+inline constexpr uint32_t kODiscInfoDiscSideId = 0x5AC04EEA;
+inline constexpr uint32_t kODiscInfoNumberOfDiscSideId = 0x5AC04EF8;
+inline constexpr uint32_t kODiscInfoLayerTypeId = 0x5AC04EEB;
+inline constexpr uint32_t kODiscInfoTrackPathId = 0x5AC04EEC;
+inline constexpr uint32_t kODiscInfoDiscSizeId = 0x5AC04EED;
+inline constexpr uint32_t kODiscInfoBCAFlagId = 0x5AC04EEE;
+inline constexpr uint32_t kODiscInfoFileSystemId = 0x5AC04EF3;
+inline constexpr uint32_t kODiscInfoFileNamesId = 0x5AC04EF4;
+inline constexpr uint32_t kODiscInfoDiscTypeId = 0x5AC04EF5;
+inline constexpr uint32_t kODiscInfoDiscManufacturingFileId = 0xB4C04EEF;
+inline constexpr uint32_t kODiscInfoContentsProviderFileId = 0xB4C04EF0;
+inline constexpr uint32_t kODiscInfoProviderIDId = 0xB4C04EF1;
+inline constexpr uint32_t kODiscInfoPosCodeId = 0xB4C04EF2;
+// Regional Code #n is kODiscInfoRegionalCodeBaseId + n (n = 1 to 8).
+inline constexpr uint32_t kODiscInfoRegionalCodeBaseId = 0x5AC04EFB;
+inline constexpr uint32_t kODiscInfoVolumeNameId = 0xB4C04F10;
+inline constexpr uint32_t kODiscInfoCreationDateId = 0xB4C04F11;
+inline constexpr uint32_t kODiscInfoModificationDateId = 0xB4C04F12;
+inline constexpr uint32_t kODiscInfoExpirationDateId = 0xB4C04F13;
+inline constexpr uint32_t kODiscInfoEffectiveDateId = 0xB4C04F15;
+inline constexpr uint32_t kODiscInfoPCDirectoryId = 0xB4C04EF6;
+inline constexpr uint32_t kODiscInfoFirstFileOfSecondLayerId = 0xB4C04EF7;
+// The row groups (ids of no member).
+inline constexpr uint32_t kODiscInfoVideoGroupId = 0x5AC04F1A;
+inline constexpr uint32_t kODiscInfoImageGroupId = 0x5AC04F1B;
+inline constexpr uint32_t kODiscInfoLeadinGroupId = 0x5AC04F1C;
+inline constexpr uint32_t kODiscInfoRegionGroupId = 0x5AC04F1E;
+
+// The export's entry numbers of the object's paths.
+inline constexpr int32_t kODiscInfoDiscManufacturingFileEntry = 6;
+inline constexpr int32_t kODiscInfoContentsProviderFileEntry = 7;
+inline constexpr int32_t kODiscInfoPCDirectoryEntry = 17;
 
 class ODiscInfo : public ooObj {
   DM_PERSISTENT_CLASS(ODiscInfo);
@@ -36,6 +71,10 @@ class ODiscInfo : public ooObj {
   int32_t GetDiscType() const { return mDiscType; }
   MString GetDiscManufacturingFile() const;
   MString GetContentsProviderFile() const;
+  // The text and its zero copied into the caller's buffer of 256 units.
+  char16_t* GetDiscManufacturingFile(char16_t* buffer) const;
+  char16_t* GetContentsProviderFile(char16_t* buffer) const;
+  char16_t* GetPCDirectory(char16_t* buffer) const;
   MString GetProviderID() const;
   MString GetPosCode() const;
   // Region 1 to 8; 0 outside.
@@ -79,12 +118,17 @@ class ODiscInfo : public ooObj {
   bool SetFirstFileOfSecondLayer(std::u16string_view text, bool check);
 
   // ---- checks ---------------------------------------------------------------------
-  // Each answers the value to store, or the refusal.
-  std::optional<int32_t> ValidateVolumeNumber(int32_t number);
-  std::optional<int32_t> ValidateNumberOfVolumes(int32_t number);
-  std::optional<int32_t> ValidateDiscSide(int32_t number);
-  std::optional<int32_t> ValidateNumberOfDiscSides(int32_t number);
+  // Each answers the value to store; a refusal is reported (sender this
+  // object) and answers the stored value.
+  int32_t ValidateVolumeNumber(int32_t number);
+  int32_t ValidateNumberOfVolumes(int32_t number);
+  int32_t ValidateDiscSide(int32_t number);
+  int32_t ValidateNumberOfDiscSides(int32_t number);
+  // At most 32 d-characters; a refusal is reported.
   bool ValidateVolumeName(std::u16string_view text);
+  // The empty path as it is; a folder on a read-only volume refused
+  // (reported; the stored folder answered); any other with one final
+  // separator.
   MString ValidatePCDirectory(std::u16string_view path);
   // Warns when every region is "Shall not be played"; always true.
   bool CheckRegionalCodes(message_action_t target);
@@ -92,6 +136,7 @@ class ODiscInfo : public ooObj {
   // ---- object layer -----------------------------------------------------------------
   void CollectFiles(CExportFilePathList* list) override;
   bool CheckChildren(message_action_t target) override;
+  bool GetPropertyName(uint32_t id, MString& name) const override;
 
   // ---- hooks a subclass may replace: here every value is accepted unchanged --
   virtual MString ValidateDiscManufacturingFile(std::u16string_view path) { return MString(path); }
@@ -102,6 +147,12 @@ class ODiscInfo : public ooObj {
   virtual void OnRegionalCodeChanged() {}
 
  private:
+  // The member's field; null for an id of another kind.
+  int32_t* NumberMember(uint32_t id);
+  char16_t* TextMember(uint32_t id);
+  bool SetNumberProperty(uint32_t id, int32_t number);
+  bool SetTextProperty(uint32_t id, std::u16string_view text, bool check);
+
   int32_t mVolumeNumber = 1;
   int32_t mNumberOfVolumes = 1;
   int32_t mDiscSide = 1;

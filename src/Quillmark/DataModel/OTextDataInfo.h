@@ -9,6 +9,12 @@
 #include <cstdint>
 
 inline constexpr int32_t kOTextDataInfoClassId = 205;
+inline constexpr uint32_t kOTextDataExistsId = 0x5AC05014;
+inline constexpr uint32_t kOTextDataFileId = 0xB4C05015;
+// The export's entry number of the text data file.
+inline constexpr int32_t kOTextDataFileEntry = 16;
+// Sent when the flag changed: the object's rows changed.
+inline constexpr int32_t kOTextDataRowsChangedMessage = 1401;
 
 class OTextDataInfo : public ooObj {
   DM_PERSISTENT_CLASS(OTextDataInfo);
@@ -21,16 +27,22 @@ class OTextDataInfo : public ooObj {
   virtual MString ValidateTextDataFile(const MString& path);
   // After the file changed: nothing.
   virtual void OnTextDataFileChanged();
-  // PENDING: Project II (the file registered with the export).
+  // The text data file goes to the export.
   void CollectFiles(CExportFilePathList* list) override;
-  // PENDING: Project II (the file's checks).
+  // The object's check and the text data file's.
   bool CheckChildren(message_action_t target) override;
 
-  bool GetTextDataExists() const { return mTextDataExists != 0; }
+  // The flag as stored (a script may store 2: only 1 means text data).
+  int32_t GetTextDataExists() const { return mTextDataExists; }
   MString GetTextDataFile() const;
-  // True when a value was stored.
+  // The path and its zero copied into the caller's buffer of 256 units.
+  char16_t* GetTextDataFile(char16_t* buffer) const;
+  // True when a value was stored. A changed flag also tells the file's
+  // row (its editability follows the flag) and the rows' listeners (1401).
   bool SetTextDataExists(int32_t number);
   bool SetTextDataFile(std::u16string_view path);
+  // With the flag exactly 1 the file must be set and exist; a fault is
+  // reported (sender this object) to the target page.
   bool CheckTextDataFile(message_action_t target);
 
  private:

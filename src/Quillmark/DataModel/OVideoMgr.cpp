@@ -1,6 +1,7 @@
 // The video manager: member table and the dual-scene record.
 #include "OVideoMgr.h"
 
+#include "ODualScene.h"
 #include "OEncryptionInfo.h"
 #include "OParentalCountry.h"
 #include "OScenario.h"
@@ -44,8 +45,11 @@ OCmi* OVideoMgr::GetCMI() {
   return encryption ? encryption->GetVideoManagerCMI() : nullptr;
 }
 
-// PENDING: Scenario I (made and attached through the scenario).
-OVideoMgr* OVideoMgr::GetVideoManagerOf(CZuzDatabaseBase*) { return nullptr; }
+// The scenario's own (made and attached when missing).
+OVideoMgr* OVideoMgr::GetVideoManagerOf(CZuzDatabaseBase* database) {
+  OScenario* scenario = OScenario::GetScenario(database, true);
+  return scenario ? scenario->GetVideoMgr() : nullptr;
+}
 
 bool OVideoMgr::SetSourcePictureLetterboxed(int32_t value) {
   return dmSetNumber(this, mLetterboxed, value, 0x5AC05B05);
@@ -89,8 +93,12 @@ void OVideoMgr::GetAllTitleNames(MStringList& names) {
 
 // PENDING: Scenario I (the program chains' names).
 void OVideoMgr::GetFirstLanguagePGCNames(MStringList&) {}
-// PENDING: Scenario I (the dual-scene record's link).
-void OVideoMgr::SetDualScene(ooObj*, ooObj*, ooObj*) {}
+// The record takes the domain's kind; null values clear the link.
+void OVideoMgr::SetDualScene(ooObj* sceneDomain, ooObj* videoSpace, ooObj* scene) {
+  auto* record = dynamic_cast<ODualScene*>(GetDualSceneRecord());
+  auto* domain = dynamic_cast<OAction*>(sceneDomain);
+  if (record) record->Set(domain ? domain->GetDomainKind() : kDomainNone, videoSpace, scene);
+}
 // PENDING: Scenario I.
 ooObj* OVideoMgr::GetDualSceneDomain() { return nullptr; }
 // PENDING: Scenario I.

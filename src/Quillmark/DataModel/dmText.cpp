@@ -19,6 +19,13 @@ MString dmReadText(const char16_t* field) {
   return MString(std::u16string_view(field, size_t(end - field)));
 }
 
+char16_t* dmCopyText(const char16_t* field, char16_t* buffer) {
+  const char16_t* end = std::find(field, field + kdmTextUnits - 1, u'\0');
+  std::copy(field, end, buffer);
+  buffer[end - field] = u'\0';
+  return buffer;
+}
+
 bool dmStoreString(char* field, std::u16string_view text) {
   char stored[kdmStringBytes] = {};
   const size_t count = std::min(text.size(), size_t(kdmStringKeep));

@@ -22,6 +22,9 @@ inline constexpr int32_t kdmStringKeep = 126;
 // changed.
 bool dmStoreText(char16_t* field, std::u16string_view text, int32_t keep = kdmTextKeep);
 MString dmReadText(const char16_t* field);
+// Copies the field's text and its terminating zero into a caller's buffer
+// of 256 units; answers the buffer.
+char16_t* dmCopyText(const char16_t* field, char16_t* buffer);
 // Stores the first 126 characters as little-endian pairs; true when the
 // field changed.
 bool dmStoreString(char* field, std::u16string_view text);

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Broadcaster.h"
@@ -139,6 +141,7 @@ inline bool AcceptsDirectIo(const std::string& folder) {
 
 #include <functional>
 
+#include "FileSpec.h"
 #include "ThreadStatus.h"
 
 namespace filetest {
@@ -193,6 +196,35 @@ class ProgressLog : public LListener {
   }
   std::vector<int64_t> advances;
   std::function<void()> onAdvance;
+};
+
+// While it lives, MFileSpecWin::IsFileOnReadOnlyDrive refuses every path
+// that starts with prefix and asks the real volume test about the rest:
+// tests run as root, who writes into read-only folders all the same. One
+// at a time.
+class ReadOnlyVolume {
+ public:
+  explicit ReadOnlyVolume(std::u16string prefix) {
+    Prefix() = std::move(prefix);
+    mPrevious = MFileSpecWin::SetReadOnlyVolumeQuery(&Refuses);
+  }
+  ReadOnlyVolume(const ReadOnlyVolume&) = delete;
+  ReadOnlyVolume& operator=(const ReadOnlyVolume&) = delete;
+  ~ReadOnlyVolume() {
+    MFileSpecWin::SetReadOnlyVolumeQuery(mPrevious);
+    Prefix().clear();
+  }
+
+ private:
+  static std::u16string& Prefix() {
+    static std::u16string prefix;
+    return prefix;
+  }
+  static bool Refuses(const char16_t* path) {
+    const std::u16string_view text(path ? path : u"");
+    return text.starts_with(Prefix()) || MFileSpecWin::IsVolumeOfPathReadOnly(path);
+  }
+  MFileSpecWin::ReadOnlyVolumeQuery mPrevious = nullptr;
 };
 
 }  // namespace filetest

@@ -21,10 +21,10 @@
 #include "ooList.h"
 
 #include "DvdTables.h"
-#include "PropertyEntryMeta.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -320,41 +320,41 @@ TEST_F(TrackEditorDefaults, StoredSettingsReadBackInOrderAfterReopeningAndThroug
   EXPECT_EQ(tedEntries(languages->GetAudioStreams()), audio);
   EXPECT_EQ(tedEntries(languages->GetSubPicStreams()), subPictures);
 
-  // The script lists the entries in order, each with its two rows (a
-  // stand-in for the program's list row is registered for the export and
-  // taken out again) ...
-  CPropertyEntryMetaList& kinds = CPropertyEntryMetaList::GetMetaList();
-  CPropertyEntryMetaClass* listKind = nullptr;
-  if (!kinds.GetMetaClass(PropertyKind("list"))) {
-    listKind =
-        new CPropertyEntryMetaClass(PropertyKind("list"), PropertyKind("obj "), &CObjectPropertyEntry::New);
-    kinds.AddMetaClass(listKind);
-  }
-  const std::u16string script = dmScriptOf(languages);
-  if (listKind) {
-    kinds.RemoveMetaClass(listKind);
-    delete listKind;
-  }
-  const std::u16string item = u"\t\tItem=Language Setting\r\n\t\t{\r\n\t\t\tLanguage=";
+  // The exported defaults list the entries in order, each with its two
+  // rows ...
+  const std::u16string script = dmScriptOf(Defaults(), true);
+  const std::u16string item = u"\t\t\tItem=Language Setting\r\n\t\t\t{\r\n\t\t\t\tLanguage=";
+  const std::u16string end = u"\r\n\t\t\t}\r\n";
   const std::u16string expected =
-      u"\tAudio Streams=List\r\n\t{\r\n" + item + u"English\r\n\t\t\tDisplay Mode=Normal\r\n\t\t}\r\n" +
-      item + u"Spanish\r\n\t\t\tDisplay Mode=Normal\r\n\t\t}\r\n" + item +
-      u"English\r\n\t\t\tDisplay Mode=Normal\r\n\t\t}\r\n\t}\r\n\tSub-picture Streams=List\r\n\t{\r\n" +
-      item + u"Korean\r\n\t\t\tDisplay Mode=Wide/Pan\r\n\t\t}\r\n" + item +
-      u"Chinese\r\n\t\t\tDisplay Mode=Letter\r\n\t\t}\r\n\t}\r\n";
+      u"\t\tAudio Streams=List\r\n\t\t{\r\n" + item + u"English\r\n\t\t\t\tDisplay Mode=Normal" + end + item +
+      u"Spanish\r\n\t\t\t\tDisplay Mode=Normal" + end + item + u"English\r\n\t\t\t\tDisplay Mode=Normal" +
+      end + u"\t\t}\r\n\t\tSub-picture Streams=List\r\n\t\t{\r\n" + item +
+      u"Korean\r\n\t\t\t\tDisplay Mode=Wide/Pan" + end + item + u"Chinese\r\n\t\t\t\tDisplay Mode=Letter" +
+      end + u"\t\t}\r\n";
   EXPECT_NE(script.find(expected), std::u16string::npos) << MString(script.c_str()).ToUtf8();
 
-  // ... and each entry's text, imported into a new setting, gives its
-  // language and display modes back.
-  for (ooList* list : {languages->GetAudioStreams(), languages->GetSubPicStreams()})
-    for (int32_t i = 0; i < list->GetCount(); ++i) {
-      auto* stored = dynamic_cast<OLanguageSetting*>(list->GetObjectAt(i));
-      ASSERT_NE(stored, nullptr);
-      TZuzSwizzler<OLanguageSetting> imported(OLanguageSetting::Create());
-      dmPasteAll({{imported.Get(), dmScriptOf(stored)}});
-      EXPECT_EQ(imported->GetLanguage(), stored->GetLanguage()) << i;
-      EXPECT_EQ(imported->GetDisplayMode(), stored->GetDisplayMode()) << i;
+  // ... and a fresh project that imports them holds the same settings, in
+  // the same places, and keeps them.
+  kept.clear();
+  ASSERT_EQ(CloseFile(database), 0);
+  ASSERT_EQ(std::remove(MString(path.c_str()).ToUtf8().c_str()), 0);
+  database = NewFile();
+  dmBuildProject(*database, 1, 1);
+  dmPasteAll({{Defaults(), script}}, true);
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass ? "reopened" : "imported");
+    languages = Defaults()->Get4By3PanscanLanguageSettings();
+    EXPECT_EQ(tedEntries(languages->GetAudioStreams()), audio);
+    EXPECT_EQ(tedEntries(languages->GetSubPicStreams()), subPictures);
+    for (OTrackLanguage* other :
+         {Defaults()->Get4By3LanguageSettings(), Defaults()->Get16By9LanguageSettings()}) {
+      EXPECT_TRUE(tedEntries(other->GetAudioStreams()).empty());
+      EXPECT_TRUE(tedEntries(other->GetSubPicStreams()).empty());
     }
+    if (!pass) {
+      ASSERT_NE(Reopen(), nullptr);
+    }
+  }
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ class dmRowRecorder : public CPropertyEntry {
   std::vector<std::string> texts;
 };
 
-// A recorder whose group rows ('grp ') record their own rows: each group
-// row's recorder is kept, in order, in `groups`.
+// A row recorder that hands each group row ('grp ') a recorder of its own,
+// so that the rows inside a group are told apart: groups holds them in the
+// order the group rows were added.
 class dmRowTree : public dmRowRecorder {
  public:
   CPropertyEntry* AddEntry(CPropertyObject* object, uint32_t id, uint32_t kind, bool exclusive) override {
