@@ -185,6 +185,21 @@ TEST_F(ProgramChainFace, APasteBringsTheStreamControlEntries) {
   EXPECT_EQ(pasted->GetSubpictureStreamNumber4By3(2), 2);
 }
 
+// A copy carries the command lists although their rows are hidden; the
+// paste gets commands of its own with the same texts.
+TEST_F(ProgramChainFace, APasteBringsTheCommandLists) {
+  OPGC* source = Chain(title, {});
+  AddCommand(source->GetPreCommandList(), BitTestGoto());
+  AddCommand(source->GetPreCommandList(), Nop());
+  AddCommand(source->GetCellCommandList(), BitTestGoto());
+  OPGC* pasted = Chain(title, {});
+  dmPasteAll({{pasted, dmScriptOf(source)}});
+  EXPECT_EQ(FaceText(pasted->GetQuickDescription(1)), FaceText(source->GetQuickDescription(1)));
+  ASSERT_EQ(pasted->GetCellCommandCount(), 1);
+  EXPECT_NE(pasted->GetCellCommand(1), source->GetCellCommand(1));
+  EXPECT_EQ(source->GetPreCommandCount(), 2);
+}
+
 // The descriptions of the pre and post commands, the menu and the links.
 TEST_F(ProgramChainFace, DescriptionsOfCommandsMenuAndLinks) {
   OPGC* chain = Chain(title, {});
