@@ -160,25 +160,12 @@ OIcon* OCellBlock::GetIcon() {
   return first ? first->GetIcon() : nullptr;
 }
 
+// The most of the kind among the cells.
 int32_t OCellBlock::GetStreamCount(int32_t kind) {
+  if (!dmIsStreamKind(kind)) return 0;
   int32_t most = 0;
   ooList* cells = GetCellList();
-  for (int32_t i = 0, count = dmCount(cells); i < count; ++i) {
-    auto* cell = dmAt<OCellAbstract>(cells, i);
-    if (!cell) continue;
-    switch (kind) {
-      case kStreamKindAudio:
-        most = std::max(most, cell->GetAudioStreamCount());
-        break;
-      case kStreamKindSubPicture:
-        most = std::max(most, cell->GetSubPicStreamCount());
-        break;
-      case kStreamKindSubPictureLanguage:
-        most = std::max(most, cell->GetSubPicLanguageCount());
-        break;
-      default:
-        return 0;
-    }
-  }
+  for (int32_t i = 0, count = dmCount(cells); i < count; ++i)
+    if (auto* cell = dmAt<OCellAbstract>(cells, i)) most = std::max(most, cell->GetStreamCount(kind));
   return most;
 }

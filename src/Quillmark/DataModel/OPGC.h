@@ -9,6 +9,7 @@
 
 #include "OPGCAbstract.h"
 
+#include "Timecode.h"
 #include "ZuzIDSwizzler.h"
 
 #include <cstdint>
@@ -30,22 +31,34 @@ class OPGC : public OPGCAbstract {
   // Program n, 1-based; null out of range.
   OProgram* GetProgramByNumber(int32_t n) override;
 
-  // PENDING: PGC II (the length of the programs).
+  // The sum of the programs' lengths; the first negative one at once.
   virtual int32_t GetLengthInFrames();
 
-  // PENDING: PGC II (programs made, found, added and removed).
-  OProgram* CreateProgram(const char* name);
+  // A new program named `name` (Windows-1252, made unique), added; held
+  // for the calling thread.
+  OProgram* CreateProgram(const char* name, bool registerPTT);
+  // PENDING: PGC VII (programs made from scenes and tracks).
   OProgram* CreateProgramForScene(ooObj* scene);
   bool CreateProgramsFromTrack(ooObj* track, const dmStorySelection* stories);
-  bool AddProgram(OProgram* program);
-  bool RemoveProgram(OProgram* program, bool deleteIt);
+  // Appends the program (entering the database); with `registerPTT` it may
+  // become a part of title (RegisterPTT). False for null.
+  bool AddProgram(OProgram* program, bool registerPTT);
+  // Removes the program into the trash; false when it is not here.
+  bool RemoveProgram(OProgram* program);
   OProgram* FindProgramByName(const MString& name);
+  // The first program's entry of that name (cells in blocks not searched).
   OCellAbstract* FindCellByName(const MString& name);
+  // Cell 1 of program 1; null without.
   OCell* GetFirstCell();
+  // What cell n plays: the scene of its unit's first cell, its name, and
+  // the duration of its own scene (00:00:00:00 without cell n).
   ooObj* GetCellScene(int32_t number);
   MString GetCellSceneName(int32_t number);
-  int32_t GetCellDuration(int32_t number);
+  CTimecode GetCellDuration(int32_t number);
+  // The track of the cell richest in streams of the kind (1, 11, 12).
   ooObj* GetTrackOfRichestCell(int32_t kind);
+  // In a title: program 1 of a title-entry chain becomes part of title 1,
+  // a program of a sequential chain the next part of title.
   void RegisterPTT(OProgram* program);
   // PENDING: PGC checks.
   bool CheckLinkCNCommands(message_action_t target);
@@ -60,7 +73,8 @@ class OPGC : public OPGCAbstract {
   // The Program List element class and order.
   void InitNew() override;
 
-  // PENDING: PGC II (the program chain's own answers over its programs).
+  // The program chain's answers over its programs (SetColorPalette:
+  // PENDING, PGC checks).
   bool HasContent() override;
   bool IsInPGCBlock() override;
   bool SetColorPalette(OColorPalette* palette) override;
@@ -117,6 +131,10 @@ class OPGCBlock : public OPGCAbstract {
  public:
   bool GetInterleave() const { return mInterleave != 0; }
   int32_t GetVOBUInterleave() const { return mVOBUInterleave; }
+  // Stored as given (no range); true when the value changed, which the
+  // listeners hear with the member id.
+  bool SetInterleave(bool interleave);
+  bool SetVOBUInterleave(int32_t value);
   // The PGC List (unsorted, element class 245), made when missing.
   ooOrderedList* GetPGCList();
   ooIterator* NewPGCIterator(ooKey* key, bool forward, int32_t start);
@@ -130,7 +148,9 @@ class OPGCBlock : public OPGCAbstract {
   // The PGC List element class and order.
   void InitNew() override;
 
-  // PENDING: PGC block (its program chains' answers, rows and checks).
+  // Its first program chain answers for programs and cells; its program
+  // chains leave into the trash (SetColorPalette and the checks: PENDING,
+  // PGC checks).
   OAction* GetPGC() override;
   OAction* GetProgram() override;
   OAction* GetCellAbstract() override;

@@ -60,6 +60,9 @@ inline constexpr int32_t kOCommandClassId = 262;
 inline constexpr int32_t kStreamKindAudio = 1;
 inline constexpr int32_t kStreamKindSubPicture = 11;
 inline constexpr int32_t kStreamKindSubPictureLanguage = 12;
+inline constexpr bool dmIsStreamKind(int32_t kind) {
+  return kind == kStreamKindAudio || kind == kStreamKindSubPicture || kind == kStreamKindSubPictureLanguage;
+}
 // The aspect ratio of a program chain without one (no aspect ratio has it).
 inline constexpr int32_t kNoAspectRatio = 3;
 // The number by which commands address resuming.

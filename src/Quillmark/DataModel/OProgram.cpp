@@ -41,7 +41,6 @@ OAction* OProgram::GetCellAbstract() { return dmAt<OAction>(GetCellList(), 0); }
 int32_t OProgram::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
 int32_t OProgram::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
 int32_t OProgram::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
-int32_t OProgram::GetStreamCount(int32_t) { return 0; }
 OCellAbstract* OProgram::GetCellWithMostAudioStreams() { return GetCellWithMostStreams(kStreamKindAudio); }
 OCellAbstract* OProgram::GetCellWithMostSubPicStreams() {
   return GetCellWithMostStreams(kStreamKindSubPicture);
@@ -49,44 +48,19 @@ OCellAbstract* OProgram::GetCellWithMostSubPicStreams() {
 OCellAbstract* OProgram::GetCellWithMostSubPicLanguages() {
   return GetCellWithMostStreams(kStreamKindSubPictureLanguage);
 }
-OCellAbstract* OProgram::GetCellWithMostStreams(int32_t) { return nullptr; }
-int32_t OProgram::GetAspectRatio() { return 0; }
-int32_t OProgram::GetLengthInFrames() { return 0; }
-MString OProgram::GetQualifiedName(bool) { return MString(); }
 bool OProgram::CheckHasCells(message_action_t) { return false; }
 
-bool OProgram::AddCell(OCellAbstract*) { return false; }
-bool OProgram::RemoveCell(OCellAbstract*) { return false; }
-OCellAbstract* OProgram::FindCellByName(const MString&) { return nullptr; }
-void OProgram::CollectCellNames(MStringList&) {}
-OCell* OProgram::CreateCellNamed(const char*) { return nullptr; }
-OCellBlock* OProgram::CreateCellBlockNamed(const char*) { return nullptr; }
 OCellAbstract* OProgram::CreateCell(ooObj*, bool, int32_t) { return nullptr; }
 bool OProgram::CreateCellsFromTrack(ooObj*, const dmStorySelection*) { return false; }
 OCellBlock* OProgram::CreateAngleCellBlock(ooObj*, int32_t) { return nullptr; }
 OCellBlock* OProgram::WrapCellInBlock(OCell*) { return nullptr; }
 bool OProgram::CheckSceneAspectRatio(message_action_t) { return false; }
 
-bool OProgram::AcceptsClass(int32_t classId) { return OAction::AcceptsClass(classId); }
 OAction* OProgram::CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) {
   return OAction::CreateChildFromTrack(track, stories);
 }
 OAction* OProgram::CreateChildFromScene(ooObj* scene) { return OAction::CreateChildFromScene(scene); }
-OAction* OProgram::CreateNamedChild(const char* name) { return OAction::CreateNamedChild(name); }
-ooObj* OProgram::CreateChild(int32_t classId) { return OAction::CreateChild(classId); }
-bool OProgram::RemoveChild(ooObj* child, bool deleteIt) { return OAction::RemoveChild(child, deleteIt); }
-OIcon* OProgram::GetIcon() { return OAction::GetIcon(); }
-bool OProgram::MoveBefore(OAction* sibling) { return OAction::MoveBefore(sibling); }
 void OProgram::MoveChild(OAction* child, int32_t index) { OAction::MoveChild(child, index); }
-void OProgram::DropReferences() { OAction::DropReferences(); }
 bool OProgram::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
 bool OProgram::CheckTree(message_action_t target) { return OAction::CheckTree(target); }
 bool OProgram::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
-void OProgram::AddPropertyEntry(CPropertyEntry* group) { OAction::AddPropertyEntry(group); }
-bool OProgram::CanShow(CPropertyEntry* entry, uint32_t id) { return OAction::CanShow(entry, id); }
-bool OProgram::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OAction::CleanUp(entry, where);
-}
-MString OProgram::GetQuickDescription(int32_t kind) { return OAction::GetQuickDescription(kind); }
-void OProgram::AddCommands(ooObjectCommands* commands) { OAction::AddCommands(commands); }
-bool OProgram::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }

@@ -33,7 +33,9 @@ class OProgram : public OAction {
   virtual int32_t GetAudioStreamCount();
   virtual int32_t GetSubPicStreamCount();
   virtual int32_t GetSubPicLanguageCount();
-  // PENDING: Program I (its cells' stream counts, aspect ratio and length).
+  // From the entries: the most streams of a kind (the first entry wins a
+  // tie), the first cell's aspect ratio (3 without), the summed length (a
+  // block counting its first cell). CheckHasCells: PENDING, program checks.
   virtual int32_t GetStreamCount(int32_t kind);
   virtual OCellAbstract* GetCellWithMostAudioStreams();
   virtual OCellAbstract* GetCellWithMostSubPicStreams();
@@ -44,7 +46,9 @@ class OProgram : public OAction {
   virtual MString GetQualifiedName(bool qualified);
   virtual bool CheckHasCells(message_action_t target);
 
-  // PENDING: Program I (cells made, found, added and removed; numbers).
+  // Entries added, found and removed (into the trash); cells by number, a
+  // block counting its cells and standing for its first. Cells made from
+  // scenes and tracks: PENDING, programs from scenes.
   bool AddCell(OCellAbstract* entry);
   bool RemoveCell(OCellAbstract* entry);
   OCellAbstract* FindCellByName(const MString& name);
@@ -64,8 +68,12 @@ class OProgram : public OAction {
   bool CreateCellsFromTrack(ooObj* track, const dmStorySelection* stories);
   OCellBlock* CreateAngleCellBlock(ooObj* scene, int32_t story);
   OCellBlock* WrapCellInBlock(OCell* cell);
+  // -1 outside a title; 0 when the program is no part of title.
   int32_t GetPTTNumber();
   bool CheckSceneAspectRatio(message_action_t target);
+  // "Add Cell...": a new visible cell named `name` (made unique), placed
+  // right of the program's subtree one row below it.
+  OCell* AddVisibleCell(const MString& name);
 
   // ---- navigation children: the cells and cell blocks ----------------------------------------
   ooList* GetChildList() override;
@@ -79,7 +87,8 @@ class OProgram : public OAction {
   // The Cell List element class and order.
   void InitNew() override;
 
-  // PENDING: Program I (place, drops, creation, removal and moves).
+  // Place, drops, creation by name or class, removal and moves (drops of
+  // tracks and scenes and the checks: PENDING).
   OAction* GetDomain() override;
   OAction* GetVideoSpace() override;
   int32_t GetDomainKind() override;
@@ -97,7 +106,8 @@ class OProgram : public OAction {
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
-  // PENDING: Program I (rows, clean-up, descriptions and commands).
+  // The Cell List scripted but hidden, a pasted program registered as a
+  // part of title, "Chapter %d", "Add Cell...".
   void AddPropertyEntry(CPropertyEntry* group) override;
   bool CanShow(CPropertyEntry* entry, uint32_t id) override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
@@ -106,5 +116,8 @@ class OProgram : public OAction {
   bool DoCommand(MString& text, int32_t number) override;
 
  private:
+  // A new entry of the class (named when a name is given) appended.
+  OCellAbstract* AddNewEntry(int32_t classId, const MString* name);
+
   TZuzIDSwizzler<ooObj> mCellList;
 };

@@ -54,3 +54,21 @@ inline void dmAddNames(ooList* list, MStringList& names) {
   for (int32_t i = 0, count = dmCount(list); i < count; ++i)
     if (auto* element = dmAt<OElement>(list, i)) names.Add(dmNameOf(element));
 }
+
+// The first element, in list order, with the largest count (a later one
+// must count more to win); null for an empty list.
+template <class T, class Count>
+T* dmFirstWithMost(ooList* list, Count count) {
+  T* richest = nullptr;
+  int32_t most = 0;
+  for (int32_t i = 0, size = dmCount(list); i < size; ++i) {
+    T* element = dmAt<T>(list, i);
+    if (!element) continue;
+    const int32_t counted = count(element);
+    if (!richest || counted > most) {
+      richest = element;
+      most = counted;
+    }
+  }
+  return richest;
+}
