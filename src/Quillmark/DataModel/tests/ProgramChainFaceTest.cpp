@@ -134,6 +134,44 @@ TEST_F(ProgramChainFace, RowsStandFlatBeforeFormatFourAndInGroupsFromIt) {
   }
 }
 
+// Which rows show and change, by playback mode, domain and streams.
+TEST_F(ProgramChainFace, RowsShowAndChangeByModeDomainAndStreams) {
+  OPGC* titled = Chain(title, {StreamTrack(0, {1, 2, 3})});
+  OPGC* menu = Chain(menus, {StreamTrack(0, {1, 2}, {{1, u"en", 0}})});
+  OPGC* silent = Chain(menus, {StreamTrack(0)});
+  EXPECT_FALSE(titled->CanModify(nullptr, kOPGCRepeatTimesId));
+  EXPECT_FALSE(titled->CanModify(nullptr, kOPGCStillTimeId));
+  titled->SetPGPlaybackMode(1, false);
+  EXPECT_TRUE(titled->CanModify(nullptr, kOPGCRepeatTimesId));
+  EXPECT_TRUE(titled->CanModify(nullptr, kOPGCStillTimeId));
+  EXPECT_TRUE(titled->CanModify(nullptr, kOPGCMenuIDId));
+  EXPECT_TRUE(titled->CanModify(nullptr, kOPGCUOPFirstId + 5));
+
+  EXPECT_TRUE(titled->CanShow(nullptr, kOPGCPlaybackModeId));
+  EXPECT_FALSE(menu->CanShow(nullptr, kOPGCPlaybackModeId));
+  for (const uint32_t hidden :
+       {kOPGCPreCommandId, kOPGCPostCommandId, kOPGCCellCommandId, kOPGCProgramListId})
+    EXPECT_FALSE(menu->CanShow(nullptr, hidden)) << std::hex << hidden;
+  for (const uint32_t link : {kOPGCNextPGCId, kOPGCPrevPGCId, kOPGCGoUpPGCId})
+    EXPECT_TRUE(menu->CanShow(nullptr, link)) << std::hex << link;
+
+  // The title's policy makes streams 0 to 2 available.
+  dmPokeMember(title, kdmTitleAudioPolicyId, int32_t(1));
+  for (int32_t n = 3; n < 8; ++n) title->SetAudioStreamAvailable(n, false);
+  auto shownAudio = [](OPGC* chain) {
+    std::vector<int32_t> shown;
+    for (int32_t n = 0; n < 8; ++n)
+      if (chain->CanShow(nullptr, kOPGCAudioAttrFirstId + uint32_t(n))) shown.push_back(n);
+    return shown;
+  };
+  EXPECT_EQ(shownAudio(titled), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(shownAudio(menu), std::vector<int32_t>{0});
+  EXPECT_EQ(shownAudio(silent), std::vector<int32_t>{});
+  EXPECT_TRUE(menu->CanShow(nullptr, kOPGCSubpictureAttrFirstId));
+  EXPECT_FALSE(menu->CanShow(nullptr, kOPGCSubpictureAttrFirstId + 1));
+  EXPECT_FALSE(silent->CanShow(nullptr, kOPGCSubpictureAttrFirstId));
+}
+
 // A typed value is checked; a pasted one is stored as it stands, except
 // the Menu ID, which only an import takes as it stands.
 TEST_F(ProgramChainFace, TypedValuesAreCheckedAndMovedOnesMostlyNot) {

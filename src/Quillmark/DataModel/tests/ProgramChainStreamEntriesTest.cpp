@@ -51,6 +51,66 @@ class StreamEntries : public dmPgcStreamTest {
   }
 };
 
+// A value set through the property sheet by an entry in that state: typed
+// (32-bit for the enumeration editor), pasted or imported (16-bit).
+enum class EntryArrives { kTyped, kPasted, kImported };
+
+bool SetEntryThrough(CPropertyObject* object, uint32_t id, int32_t value, EntryArrives how) {
+  CPropertyEntry entry;
+  entry.SetPasting(how == EntryArrives::kPasted);
+  entry.SetImporting(how == EntryArrives::kImported);
+  if (how == EntryArrives::kTyped) return object->SetPropertyValue(&entry, id, &value);
+  auto narrow = uint16_t(value);
+  return object->SetPropertyValue(&entry, id, &narrow);
+}
+
+// Typed numbers must name a stream of the richest program; 0 always
+// passes, above 7 (31) never; pasted and imported numbers are stored as
+// they stand; without a program chain only the upper limit holds.
+TEST_F(StreamEntries, DecodingNumbersAreCheckedUnlessTheyMoveIn) {
+  OPGC* chain = Chain(title, {StreamTrack(0, {1}), StreamTrack(0, {1, 2}, {{1, u"en", 0}, {2, u"fr", 0}})});
+  OPGCAudioAttr* audio = chain->GetAudioAttr(1);
+  OPGCSPAttr* subpicture = chain->GetSubpictureAttr(1);
+  TZuzSwizzler<OPGCAudioAttr> loose(OPGCAudioAttr::Create());
+  ASSERT_EQ(chain->GetAudioStreamCount(), 2);
+  ASSERT_EQ(chain->GetSubPicStreamCount(), 2);
+  const struct {
+    const char* what;
+    CPropertyObject* entry;
+    uint32_t id;
+    int32_t value;
+    EntryArrives how;
+    int32_t stored;
+  } rows[] = {
+      {"audio 3 beyond two streams", audio, kOPGCAudioAttrDecodingStreamNumberId, 3, EntryArrives::kTyped, 1},
+      {"audio 0", audio, kOPGCAudioAttrDecodingStreamNumberId, 0, EntryArrives::kTyped, 0},
+      {"audio 8", audio, kOPGCAudioAttrDecodingStreamNumberId, 8, EntryArrives::kTyped, 0},
+      {"audio 5 pasted", audio, kOPGCAudioAttrDecodingStreamNumberId, 5, EntryArrives::kPasted, 5},
+      {"audio 1 within", audio, kOPGCAudioAttrDecodingStreamNumberId, 1, EntryArrives::kTyped, 1},
+      {"audio 6 imported", audio, kOPGCAudioAttrDecodingStreamNumberId, 6, EntryArrives::kImported, 6},
+      {"sub-picture 2 beyond two streams", subpicture, kOPGCSPAttrDecodingWideId, 2, EntryArrives::kTyped, 0},
+      {"sub-picture 1 within", subpicture, kOPGCSPAttrDecodingWideId, 1, EntryArrives::kTyped, 1},
+      {"sub-picture 32", subpicture, kOPGCSPAttrDecodingWideId, 32, EntryArrives::kTyped, 1},
+      {"sub-picture 31 pasted", subpicture, kOPGCSPAttrDecodingWideId, 31, EntryArrives::kPasted, 31},
+      {"no chain: 7", loose.Get(), kOPGCAudioAttrDecodingStreamNumberId, 7, EntryArrives::kTyped, 7},
+      {"no chain: 8", loose.Get(), kOPGCAudioAttrDecodingStreamNumberId, 8, EntryArrives::kTyped, 7},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetEntryThrough(row.entry, row.id, row.value, row.how);
+    CPropertyEntry shown;
+    int32_t read = -1;
+    ASSERT_TRUE(row.entry->GetPropertyValue(&shown, row.id, &read));
+    EXPECT_EQ(read, row.stored);
+  }
+  // Script text reads the number 16-bit.
+  CPropertyEntry copying;
+  copying.SetCopying(true);
+  uint16_t narrow = 0;
+  ASSERT_TRUE(audio->GetPropertyValue(&copying, kOPGCAudioAttrDecodingStreamNumberId, &narrow));
+  EXPECT_EQ(narrow, 6);
+}
+
 // Names carry the entry's Stream Number; the Stream Number row keeps its
 // label, shown read-only for audio and hidden for sub-pictures.
 TEST_F(StreamEntries, NamesCarryTheStreamNumber) {
@@ -104,6 +164,44 @@ TEST_F(StreamEntries, ShapesShownFollowTheTrackOfCellOne) {
        {"4:3", "wide"}},
   };
   for (const auto& row : rows) EXPECT_EQ(Shown(row.entry), row.shown) << row.what;
+}
+
+// The choices are the listing texts of the track that carries the
+// program chain's stream count; a sub-picture shape offers only the
+// streams of its display-mode bit (4:3: display mode 0).
+TEST_F(StreamEntries, ChoicesAreTheListingTextsOfTheCarryingTrack) {
+  OTrack* carrying = StreamTrack(1, {1, 3}, {{1, u"en", 1}, {3, u"fr", 2}});
+  OPGC* chain = Chain(title, {StreamTrack(1, {1}), carrying});
+  ASSERT_EQ(chain->FindCellWithAudioStreamCount(), chain->GetCellByNumber(2));
+  const std::string wide = "0   en   " + carrying->GetSubPicStream(1)->GetDisplayModeText().ToUtf8();
+  const struct {
+    const char* what;
+    CPropertyObject* entry;
+    uint32_t id;
+    std::vector<int32_t> choices;
+    std::vector<std::string> texts;
+  } rows[] = {
+      {"audio",
+       chain->GetAudioAttr(0),
+       kOPGCAudioAttrDecodingStreamNumberId,
+       {0, 1},
+       {"0   Audio 1", "1   No audio"}},
+      {"4:3", chain->GetSubpictureAttr(0), kOPGCSPAttrDecoding4By3Id, {1}, {"1   No subpicture"}},
+      {"wide", chain->GetSubpictureAttr(0), kOPGCSPAttrDecodingWideId, {0, 1}, {wide, "1   No subpicture"}},
+      {"letterbox", chain->GetSubpictureAttr(0), kOPGCSPAttrDecodingLetterBoxId, {1}, {"1   No subpicture"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    dmRowRecorder entry;
+    entry.SetTag(row.id);
+    row.entry->AddEnum(&entry);
+    EXPECT_EQ(entry.choices, row.choices);
+    EXPECT_EQ(entry.texts, row.texts);
+  }
+  // Without a carrying cell there is no text to offer.
+  MString text(u"stale");
+  EXPECT_FALSE(Chain(title, {})->GetAudioStreamText(0, text));
+  EXPECT_TRUE(text.IsEmpty());
 }
 
 // Re-deriving the sub-picture entries: the shapes a track cannot show are
