@@ -72,5 +72,4 @@ void OMenu::OnDependencyTrashed(ooObj* object) { OAction::OnDependencyTrashed(ob
 bool OMenu::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
 bool OMenu::CanShow(CPropertyEntry* entry, uint32_t id) { return OAction::CanShow(entry, id); }
 void OMenu::AddPropertyEntry(CPropertyEntry* group) { OAction::AddPropertyEntry(group); }
-MString OMenu::GetQuickDescription(int32_t kind) { return OAction::GetQuickDescription(kind); }
 bool OMenu::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }

@@ -81,8 +81,10 @@ class OMenu : public OAction {
   bool CheckChildren(message_action_t target) override;
   bool CanShow(CPropertyEntry* entry, uint32_t id) override;
   void AddPropertyEntry(CPropertyEntry* group) override;
-  MString GetQuickDescription(int32_t kind) override;
   bool DoCommand(MString& text, int32_t number) override;
+  // Kind 2: one "#%2ld." line per button command ("&" as "&&&"), or "No
+  // button commands."; other kinds as the base.
+  MString GetQuickDescription(int32_t kind) override;
 
  private:
   TZuzIDSwizzler<ooObj> mCommandList;

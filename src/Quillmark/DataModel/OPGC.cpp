@@ -58,10 +58,6 @@ bool OPGC::CheckValidity(message_action_t target) { return OPGCAbstract::CheckVa
 bool OPGC::CheckTree(message_action_t target) { return OPGCAbstract::CheckTree(target); }
 bool OPGC::CheckChildren(message_action_t target) { return OPGCAbstract::CheckChildren(target); }
 bool OPGC::CheckSelf(message_action_t target) { return OPGCAbstract::CheckSelf(target); }
-void OPGC::AddPropertyEntry(CPropertyEntry* group) { OPGCAbstract::AddPropertyEntry(group); }
-bool OPGC::CanShow(CPropertyEntry* entry, uint32_t id) { return OPGCAbstract::CanShow(entry, id); }
-void OPGC::AddCommands(ooObjectCommands* commands) { OPGCAbstract::AddCommands(commands); }
-bool OPGC::DoCommand(MString& text, int32_t number) { return OPGCAbstract::DoCommand(text, number); }
 
 CZuzRecordMember* OPGCBlock::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -115,7 +115,7 @@ class OPGC : public OPGCAbstract {
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
-  // PENDING: PGC properties.
+  // The base's rows, then the Program List (scripted, never shown).
   void AddPropertyEntry(CPropertyEntry* group) override;
   bool CanShow(CPropertyEntry* entry, uint32_t id) override;
   void AddCommands(ooObjectCommands* commands) override;

@@ -318,7 +318,6 @@ ooObj* OPGCAbstract::GetTitleSubPicStream(int32_t, int32_t) { return nullptr; }
 ooObj* OPGCAbstract::GetSubPicStreamOfKind(int32_t, int32_t, int32_t) { return nullptr; }
 void OPGCAbstract::CollectProgramNames(MStringList&) {}
 void OPGCAbstract::CollectCellNames(MStringList&) {}
-MString OPGCAbstract::GetQualifiedName(bool) { return MString(); }
 
 // ---- settings, commands, entries and checks ---------------------------------------------------
 
@@ -398,16 +397,6 @@ bool OPGCAbstract::SetPrevPGC(OPGCAbstract* pgc) {
 bool OPGCAbstract::SetGoUpPGC(OPGCAbstract* pgc) {
   return SetLink(mGoUpPGC, CheckGoUpPGC(pgc), kOPGCGoUpPGCId);
 }
-bool OPGCAbstract::GetAudioStreamText(int32_t, MString&) { return false; }
-bool OPGCAbstract::GetSubPicStreamText(int32_t, int32_t, MString&) { return false; }
-OCellAbstract* OPGCAbstract::FindCellWithAudioStreamCount() { return nullptr; }
-OCellAbstract* OPGCAbstract::FindCellWithSubPicStreamCount() { return nullptr; }
-void OPGCAbstract::UpdateStreamAttributes(ooObj*) {}
-void OPGCAbstract::ResetSubPicAttributes(ooObj*) {}
-void OPGCAbstract::AssignSubPicStreamsByLanguage(ooObj*) {}
-OColorPalette* OPGCAbstract::GetColorPalette() { return nullptr; }
-bool OPGCAbstract::IsAudioAttrShown(int32_t) { return false; }
-bool OPGCAbstract::IsSubpictureAttrShown(int32_t) { return false; }
 bool OPGCAbstract::CheckAudioStreamNumbers(message_action_t) { return false; }
 bool OPGCAbstract::CheckAudioStreamNumber(int32_t, message_action_t) { return false; }
 bool OPGCAbstract::CheckSubPicStreamNumbers(message_action_t) { return false; }
@@ -477,36 +466,6 @@ bool OPGCAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
 bool OPGCAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
 bool OPGCAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
 bool OPGCAbstract::CheckSelf(message_action_t target) { return OAction::CheckSelf(target); }
-// ---- property face ------------------------------------------------------------------------------
-// So far the rows of the base and the three links; the other rows, their
-// checks and texts come with the rest of the face.
-
-void OPGCAbstract::AddPropertyEntry(CPropertyEntry* group) {
-  OAction::AddPropertyEntry(group);
-  if (!group) return;
-  // 'ref ' rows on the linked program chains (none when unlinked): a script
-  // carries each as the target's name.
-  group->AddEntry(LinkedPGC(mNextPGC), kOPGCNextPGCId, PropertyKind("ref "), false);
-  group->AddEntry(LinkedPGC(mPrevPGC), kOPGCPrevPGCId, PropertyKind("ref "), false);
-  group->AddEntry(LinkedPGC(mGoUpPGC), kOPGCGoUpPGCId, PropertyKind("ref "), false);
-}
-bool OPGCAbstract::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
-  return OAction::GetPropertyValue(entry, id, value);
-}
-bool OPGCAbstract::SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
-  return OAction::SetPropertyValue(entry, id, value);
-}
-bool OPGCAbstract::CanModify(CPropertyEntry* entry, uint32_t id) { return OAction::CanModify(entry, id); }
-bool OPGCAbstract::CanShow(CPropertyEntry* entry, uint32_t id) { return OAction::CanShow(entry, id); }
-void OPGCAbstract::AddEnum(CPropertyEntry* entry) { OAction::AddEnum(entry); }
-
-bool OPGCAbstract::GetPropertyName(uint32_t id, MString& name) const {
-  return OAction::GetPropertyName(id, name);
-}
-MString OPGCAbstract::GetQuickDescription(int32_t kind) { return OAction::GetQuickDescription(kind); }
-void OPGCAbstract::AddCommands(ooObjectCommands* commands) { OAction::AddCommands(commands); }
-bool OPGCAbstract::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }
-
 // ---- first-play and resume program chains ---------------------------------------------------------
 
 CZuzRecordMember* OFirstPGC::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {

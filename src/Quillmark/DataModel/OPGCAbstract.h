@@ -171,7 +171,8 @@ class OPGCAbstract : public OAction {
   virtual ooObj* GetSubPicStreamOfKind(int32_t kind, int32_t n, int32_t shape);
   virtual void CollectProgramNames(MStringList& names);
   virtual void CollectCellNames(MStringList& names);
-  // PENDING: PGC properties.
+  // "PGC:<name>", followed by the domain's qualified name when asked and
+  // the program chain lies in a domain.
   virtual MString GetQualifiedName(bool qualified);
 
   // ---- settings -------------------------------------------------------------------------
@@ -189,15 +190,25 @@ class OPGCAbstract : public OAction {
   bool SetGoUpPGC(OPGCAbstract* pgc);
 
   // ---- command lists and stream control entries -------------------------------------------
-  // PENDING: PGC stream entries (the entries from the cells' tracks).
+  // The listing text of stream n (for sub-pictures: of the display modes
+  // in the mask, 0 for 4:3) as the track of the first cell that carries
+  // the program chain's stream count lists it; false without such a cell
+  // or track.
   bool GetAudioStreamText(int32_t n, MString& text);
   bool GetSubPicStreamText(int32_t n, int32_t displayModes, MString& text);
   OCellAbstract* FindCellWithAudioStreamCount();
   OCellAbstract* FindCellWithSubPicStreamCount();
+  // A cell got a new scene of the track: the sub-picture entries follow.
   void UpdateStreamAttributes(ooObj* track);
+  // Re-derives the sub-picture entries' decoding numbers from the track's
+  // aspect ratio, streams and languages (unchecked).
   void ResetSubPicAttributes(ooObj* track);
-  void AssignSubPicStreamsByLanguage(ooObj* track);
+  // Sub-picture entry n's Wide, Letter Box and (on a pan-scan track)
+  // Pan-scan numbers from the track's first streams in the language.
+  void AssignSubPicStreamsByLanguage(int32_t n, ooObj* track, const MString& language);
+  // The palette of the scene that cell 1 plays, else the project's default.
   OColorPalette* GetColorPalette();
+  // Whether the property list shows audio entry n, sub-picture entry n.
   bool IsAudioAttrShown(int32_t n);
   bool IsSubpictureAttrShown(int32_t n);
   // The command lists read as commands, destination numbers up to date
@@ -254,7 +265,10 @@ class OPGCAbstract : public OAction {
   bool CheckValidity(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
-  // PENDING: PGC properties.
+  // The names of the group rows; kinds 1 to 7 of the descriptions (pre and
+  // post commands, menu, button commands, Prev, Next and Goup links); the
+  // link and command-list context commands (a chosen program chain comes
+  // as its object id).
   bool GetPropertyName(uint32_t id, MString& name) const override;
   MString GetQuickDescription(int32_t kind) override;
   void AddCommands(ooObjectCommands* commands) override;

@@ -38,9 +38,14 @@ class OPGCAudioAttr : public ooObj {
   // The domain kind of the program chain that holds the entry; 0 without.
   virtual int32_t GetDomainKind();
 
-  // PENDING: PGC stream entries (range checks against the PGC's streams).
+  // Stored as given; listeners hear a change. True when it changed.
   bool SetStreamNumber(int16_t value);
+  // With `check` the value passes CheckDecodingStreamNumber first, and a
+  // change in a title resets the title set's settings of this stream.
+  // True when the stored value changed.
   bool SetDecodingStreamNumber(int16_t value, bool check);
+  // The value to store: above 7, or beyond the program chain's audio
+  // streams, the current one; 0 always; anything without a program chain.
   int16_t CheckDecodingStreamNumber(int16_t value);
   bool GetPropertyName(uint32_t id, MString& name) const override;
 
@@ -66,14 +71,25 @@ class OPGCSPAttr : public ooObj {
   // The domain kind of the program chain that holds the entry; 0 without.
   virtual int32_t GetDomainKind();
 
-  // PENDING: PGC stream entries (display shapes and range checks).
+  // Stored as given; listeners hear a change. True when it changed.
   bool SetStreamNumber(int16_t value);
-  bool SetDecodingStreamNumberWide(int16_t value, bool check);
-  bool SetDecodingStreamNumberLetterBox(int16_t value, bool check);
-  bool SetDecodingStreamNumberPanScan(int16_t value, bool check);
+  // One per display shape. With `check` the value passes the shape's check
+  // first; `hook` asks for the after-change hook, which has nothing to do.
+  // True when the stored value changed.
+  bool SetDecodingStreamNumber4By3(int16_t value, bool check, bool hook = false);
+  bool SetDecodingStreamNumberWide(int16_t value, bool check, bool hook = false);
+  bool SetDecodingStreamNumberLetterBox(int16_t value, bool check, bool hook = false);
+  bool SetDecodingStreamNumberPanScan(int16_t value, bool check, bool hook = false);
+  // The value to store: above 31, or beyond the program chain's
+  // sub-picture streams, the current one; 0 always; anything without a
+  // program chain.
+  int16_t CheckDecodingStreamNumber4By3(int16_t value);
   int16_t CheckDecodingStreamNumberWide(int16_t value);
   int16_t CheckDecodingStreamNumberLetterBox(int16_t value);
   int16_t CheckDecodingStreamNumberPanScan(int16_t value);
+  // Whether the property list shows a shape's number, by the aspect ratio
+  // of the track that the program chain's cell 1 plays.
+  bool IsShown4By3();
   bool IsShownWide();
   bool IsShownLetterBox();
   bool IsShownPanScan();
@@ -85,4 +101,6 @@ class OPGCSPAttr : public ooObj {
   int16_t mDecodingWide = 0;
   int16_t mDecodingLetterBox = 0;
   int16_t mDecodingPanScan = 0;
+
+  bool SetDecodingNumber(int16_t& field, int16_t value, bool check, uint32_t memberId);
 };

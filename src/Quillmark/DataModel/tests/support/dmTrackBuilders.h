@@ -15,6 +15,7 @@
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
 #include "dmReach.h"
+#include "dmText.h"
 
 #include "OPlayReference.h"
 #include "OTimecode.h"
@@ -26,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Writes the stored member of that id as the file would hold it (the
@@ -36,6 +38,19 @@ bool dmPokeMember(ooObj* object, uint32_t memberId, const T& value) {
   for (const CZuzMember* member = table ? table->GetMembers() : nullptr; member; member = member->GetNext()) {
     if (member->GetTag() != memberId) continue;
     *static_cast<T*>(member->GetAddress(static_cast<CZuzPersistBase*>(object))) = value;
+    object->MarkRecordChanged();
+    return true;
+  }
+  return false;
+}
+
+// Writes a stored text member (a language, a name) as the file would hold
+// it; false when the object has no such member.
+inline bool dmPokeText(ooObj* object, uint32_t memberId, std::u16string_view text) {
+  CZuzRecordMember* table = object ? object->GetMetaClass() : nullptr;
+  for (const CZuzMember* member = table ? table->GetMembers() : nullptr; member; member = member->GetNext()) {
+    if (member->GetTag() != memberId) continue;
+    dmStoreText(static_cast<char16_t*>(member->GetAddress(static_cast<CZuzPersistBase*>(object))), text);
     object->MarkRecordChanged();
     return true;
   }
