@@ -25,6 +25,7 @@
 #include "Image.h"
 #include "MString.h"
 #include "MessageAction.h"
+#include "ScopeLocks.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
