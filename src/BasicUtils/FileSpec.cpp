@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -263,6 +265,56 @@ MString DeleteTailCharacter(const char16_t* text, char16_t ch) {
   std::u16string_view view(text);
   while (!view.empty() && view.back() == ch) view.remove_suffix(1);
   return MString(view);
+}
+
+namespace {
+
+// The error number, with its text in error when asked for.
+int RenameFailed(int number, const char16_t* from, const char16_t* to, MString* error) {
+  if (error) {
+    *error = MString(u"Cannot move ") + MString(from ? from : u"") + MString(u" to ") +
+             MString(to ? to : u"") + MString(u": ") + MString::FromUtf8(std::strerror(number));
+  }
+  return number;
+}
+
+}  // namespace
+
+int RenameNoReplace(const char16_t* from, const char16_t* to, MString* error) {
+  if (!from || !*from || !to || !*to) return RenameFailed(EINVAL, from, to, error);
+  if (::renameat2(AT_FDCWD, Native(from).c_str(), AT_FDCWD, Native(to).c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  const int number = errno;
+  if (number != EINVAL && number != ENOSYS) return RenameFailed(number, from, to, error);
+  return RenameNoReplaceByLink(from, to, error);
+}
+
+int RenameNoReplaceByLink(const char16_t* from, const char16_t* to, MString* error) {
+  if (!from || !*from || !to || !*to) return RenameFailed(EINVAL, from, to, error);
+  const std::string source = Native(from);
+  const std::string target = Native(to);
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0) return RenameFailed(errno, from, to, error);
+  if (S_ISDIR(st.st_mode)) {
+    // rename replaces only an empty folder: claim the name first, so a
+    // folder that appears meanwhile is never the one replaced.
+    if (::mkdir(target.c_str(), 0700) != 0) return RenameFailed(errno, from, to, error);
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+      const int number = errno;
+      ::rmdir(target.c_str());
+      return RenameFailed(number, from, to, error);
+    }
+    return 0;
+  }
+  // A link never replaces; the symbolic link itself is linked, not its target.
+  if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), 0) != 0)
+    return RenameFailed(errno, from, to, error);
+  if (::unlink(source.c_str()) != 0) {
+    const int number = errno;
+    ::unlink(target.c_str());
+    return RenameFailed(number, from, to, error);
+  }
+  return 0;
 }
 
 void SplitPath(const char16_t* path, MString& folder, MString& name, MString& extension) {

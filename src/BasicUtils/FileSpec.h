@@ -132,6 +132,17 @@ bool LiesDirectlyIn(const char16_t* folder, const char16_t* path);
 // the file is gone (or was never there).
 bool DeleteFileInFolder(const char16_t* folder, const char16_t* path);
 
+// Moves the entry at from (a file, folder or symbolic link, never followed)
+// to the path to, and never replaces an entry already there: renameat2 with
+// RENAME_NOREPLACE, and on a file system without it a hard link then an
+// unlink (a folder: an exclusive mkdir of to, then a rename onto that empty
+// folder). 0 on success; otherwise the system's error number (EEXIST when
+// to exists, EXDEV across volumes), nothing moved, and when error is given
+// it receives a text naming both paths and the reason.
+int RenameNoReplace(const char16_t* from, const char16_t* to, MString* error = nullptr);
+// The fallback above on its own, for file systems without the flag.
+int RenameNoReplaceByLink(const char16_t* from, const char16_t* to, MString* error = nullptr);
+
 // The parts of a path: folder (with its trailing separator), name, and
 // extension (from the name's last dot, with the dot).
 void SplitPath(const char16_t* path, MString& folder, MString& name, MString& extension);

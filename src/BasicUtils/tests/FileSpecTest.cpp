@@ -7,7 +7,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -312,6 +314,72 @@ TEST(FileNamesFromText, DeletingChecksTheFolderAndNeverFollowsLinks) {
   EXPECT_FALSE(DeleteFileInFolder(folderText, elsewhere.Wide("kept.mps")));
   EXPECT_FALSE(DeleteFileInFolder(folderText, MString::FromUtf8(folder.File(".."))));
   EXPECT_TRUE(Exists(elsewhere.File("kept.mps")));
+}
+
+// Both ways of moving: the system's no-replace rename and the fallback for
+// file systems without it behave alike.
+struct RenameWay {
+  const char* name;
+  int (*rename)(const char16_t*, const char16_t*, MString*);
+};
+const RenameWay kRenameWays[] = {{"flag", RenameNoReplace}, {"link", RenameNoReplaceByLink}};
+
+TEST(RenameNoReplace, NeverReplacesAFileOrAnEmptyFolder) {
+  for (const RenameWay& way : kRenameWays) {
+    SCOPED_TRACE(way.name);
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    WriteAll(folder.File("a.tpl"), "mine");
+    WriteAll(folder.File("b.tpl"), "theirs");
+    std::filesystem::create_directories(folder.File("dir/inner"));
+    std::filesystem::create_directories(folder.File("empty"));
+    struct Case {
+      const char* from;
+      const char* to;
+      int expected;
+    };
+    const Case cases[] = {
+        {"a.tpl", "b.tpl", EEXIST},    // a file onto a file
+        {"dir", "empty", EEXIST},      // plain rename would replace an empty folder
+        {"a.tpl", "empty", EEXIST},    // a file onto a folder
+        {"missing", "c.tpl", ENOENT},  // nothing to move
+    };
+    for (const Case& c : cases) {
+      MString error;
+      EXPECT_EQ(way.rename(folder.Wide(c.from), folder.Wide(c.to), &error), c.expected) << c.from;
+      EXPECT_EQ(SpecUtf8(error), "Cannot move " + folder.File(c.from) + " to " + folder.File(c.to) + ": " +
+                                     std::strerror(c.expected));
+    }
+    EXPECT_EQ(filetest::ReadAll(folder.File("a.tpl")), "mine");
+    EXPECT_EQ(filetest::ReadAll(folder.File("b.tpl")), "theirs");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("dir/inner")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.File("empty")));
+    EXPECT_FALSE(Exists(folder.File("c.tpl")));
+  }
+}
+
+TEST(RenameNoReplace, MovesFilesFoldersAndLinksAcrossFolders) {
+  for (const RenameWay& way : kRenameWays) {
+    SCOPED_TRACE(way.name);
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    std::filesystem::create_directories(folder.File("from/tree"));
+    std::filesystem::create_directories(folder.File("to"));
+    WriteAll(folder.File("from/a.tpl"), "file");
+    WriteAll(folder.File("from/tree/b.tpl"), "inside");
+    WriteAll(folder.File("target"), "target");
+    ASSERT_EQ(::symlink(folder.File("target").c_str(), folder.File("from/link").c_str()), 0);
+    for (const char* name : {"a.tpl", "tree", "link"}) {
+      const std::string from = std::string("from/") + name;
+      const std::string to = std::string("to/") + name;
+      EXPECT_EQ(way.rename(folder.Wide(from), folder.Wide(to), nullptr), 0) << name;
+      EXPECT_FALSE(Exists(folder.File(from))) << name;
+    }
+    EXPECT_EQ(filetest::ReadAll(folder.File("to/a.tpl")), "file");
+    EXPECT_EQ(filetest::ReadAll(folder.File("to/tree/b.tpl")), "inside");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("to/link")));
+    EXPECT_EQ(filetest::ReadAll(folder.File("target")), "target");
+  }
 }
 
 }  // namespace
