@@ -187,7 +187,7 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   std::vector<int32_t> CollectPGCIds();
   // Every such program chain derives its sub-picture stream entries from
   // the track again.
-  void ResetProgramChainSubPics();
+  virtual void ResetProgramChainSubPics();
 
   // ---- the track's own virtual operations ----------------------------------------
   // PENDING: Tracks III (language defaults).

@@ -72,4 +72,12 @@ int32_t OTrack::GetDataSize() {
          SumOfEstimates<OSubPicStream>(GetSubPicStreamIterator(nullptr, true, -1));
 }
 
-void OTrack::NameChanged(const char16_t* oldName) { OTrackAbstract::NameChanged(oldName); }
+// A move that fails (also one that would replace a file under the new
+// name) leaves that file under the old name, unreported.
+void OTrack::NameChanged(const char16_t* oldName) {
+  OTrackAbstract::NameChanged(oldName);
+  if (!IsMultiplexedStored() || !oldName) return;
+  for (const char16_t* extension : {u".vob", u".vof", u".olt"})
+    RenameNoReplace(MultiplexFile(*this, oldName, extension).c_str(),
+                    MultiplexFile(*this, nullptr, extension).c_str());
+}

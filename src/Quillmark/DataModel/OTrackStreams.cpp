@@ -184,7 +184,7 @@ std::vector<int32_t> OTrack::CollectPGCIds() {
     for (ooObj* dependent = ooIterator::SafeCurrent(dependents.get()); dependent;
          dependent = ooIterator::SafeNext(dependents.get())) {
       auto* cell = dynamic_cast<OCellAbstract*>(dependent);
-      OAction* pgc = cell && cell->IsInstanceOf(kOCellAbstractClassId) ? cell->GetPGC() : nullptr;
+      OAction* pgc = cell && cell->IsInstanceOf(kOCellAbstractClassId) ? cell->GetPGCAbstract() : nullptr;
       if (pgc && std::find(ids.begin(), ids.end(), pgc->GetObjectID()) == ids.end())
         ids.push_back(pgc->GetObjectID());
     }
