@@ -357,6 +357,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // While Multiplexed is set the three multiplex files move to the new
   // name; a move that would replace a file is not made.
   void NameChanged(const char16_t* oldName) override;
+  // Entering a project may give the track a free name: that is no rename
+  // of its files.
+  void AddToDatabase(CZuzDatabaseBase& database) override;
   // Multiplexed with a readable VOB: its size / 1000 + 1; else the audio
   // and sub-picture streams' estimates.
   int32_t GetDataSize() override;
@@ -378,4 +381,6 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   TZuzIDSwizzler<ooObj> mWebStream;
   TZuzIDSwizzler<ooObj> mReci;
   int32_t mDisplayMode = 3;
+  // Not stored: set while the track enters a database.
+  bool mEntering = false;
 };

@@ -73,11 +73,19 @@ int32_t OTrack::GetDataSize() {
 }
 
 // A move that fails (also one that would replace a file under the new
-// name) leaves that file under the old name, unreported.
+// name) leaves that file under the old name, unreported. A track that is
+// only entering a project (a paste given a free name) has no files yet:
+// the old name is another track's, whose files stay.
 void OTrack::NameChanged(const char16_t* oldName) {
   OTrackAbstract::NameChanged(oldName);
-  if (!IsMultiplexedStored() || !oldName) return;
+  if (!IsMultiplexedStored() || !oldName || mEntering) return;
   for (const char16_t* extension : {u".vob", u".vof", u".olt"})
     RenameNoReplace(MultiplexFile(*this, oldName, extension).c_str(),
                     MultiplexFile(*this, nullptr, extension).c_str());
+}
+
+void OTrack::AddToDatabase(CZuzDatabaseBase& database) {
+  mEntering = true;
+  OTrackAbstract::AddToDatabase(database);
+  mEntering = false;
 }

@@ -128,6 +128,23 @@ TEST_F(TrackMultiplex, ANewNameMovesTheFilesOnlyWhileMultiplexedAndNeverOverAnot
   }
 }
 
+// A multiplexed track that enters the project under a taken name (a
+// paste) gets a free name but takes no files: the old name's files are
+// the other track's.
+TEST_F(TrackMultiplex, ATrackEnteringUnderATakenNameTakesNoFiles) {
+  OTrack* original = Plain(u"Taken");
+  original->SetMultiplexed(true);
+  Touch(Vob(original), "original");
+  auto* copy = Keep(OTrack::Create());
+  copy->SetName(u"Taken", false, false);
+  copy->SetMultiplexed(true);
+  tracks->AddTrack(copy);
+  char16_t name[256] = {};
+  ASSERT_NE(std::u16string(copy->GetName(name)), u"Taken");
+  EXPECT_EQ(Read(Vob(original)), "original");
+  EXPECT_FALSE(fs::exists(Vob(copy)));
+}
+
 // A set flag counts only while the VOB is there; then the size is the
 // VOB's in thousands of bytes, plus one (a sparse file of 5 000 000 000
 // bytes); otherwise the streams' estimates (6 for each sub-picture play).
