@@ -14,6 +14,7 @@
 #include "OVideoScene.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
+#include "dmListReads.h"
 
 #include "OColorPalette.h"
 #include "OIcon.h"
