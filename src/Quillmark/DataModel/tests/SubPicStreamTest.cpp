@@ -174,7 +174,9 @@ TEST_F(SubPicStreams, EitherTimeOnAPlaysFirstOrLastFrameIsCovered) {
 }
 
 // Streams of two tracks that differ in language and display mode are told
-// apart by messages naming both tracks; equal ones match.
+// apart by messages naming both tracks; equal ones match. A missing stream
+// matches; a stream without audio matches none; an unchanged language is
+// no change.
 TEST_F(SubPicStreams, StreamsThatDoNotMatchNameBothTracks) {
   OSubPicStream* left = Keep(dmAddSubPicStream(Keep(dmAddTrack(tracks, kOTrackClassId, u"Left")), 1));
   OSubPicStream* right = Keep(dmAddSubPicStream(Keep(dmAddTrack(tracks, kOTrackClassId, u"Right")), 1));
@@ -198,6 +200,12 @@ TEST_F(SubPicStreams, StreamsThatDoNotMatchNameBothTracks) {
   EXPECT_EQ(audio.texts, std::vector<std::string>{"Right(French) and Left(English) are different language."});
   EXPECT_FALSE(left->IsCompatibleSubPic(right));
   EXPECT_TRUE(left->IsCompatibleSubPic(nullptr));
+  EXPECT_TRUE(leftAudio->HasSameLanguage(nullptr));
+  EXPECT_TRUE(leftAudio->IsCompatibleAudio(nullptr));
+  EXPECT_FALSE(leftAudio->IsCompatibleAudio(leftAudio));
+  const dmHeardChange same = dmHearChange(left, [&] { return left->SetLanguage(MString(u"English"), true); });
+  EXPECT_FALSE(same.answer);
+  EXPECT_TRUE(same.sent.empty());
 }
 
 }  // namespace
