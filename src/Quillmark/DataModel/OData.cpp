@@ -3,11 +3,11 @@
 #include "OData.h"
 
 #include "dmMemberChain.h"
+#include "dmMultiplexPath.h"
 #include "dmReach.h"
 #include "dmText.h"
 
 #include "ODVD.h"
-#include "OLayoutInfo.h"
 #include "OPlayReference.h"
 #include "ooKey.h"
 #include "ooObjectCache.h"
@@ -20,7 +20,6 @@
 #include "MessageAction.h"
 #include "PropertyEntry.h"
 #include "QuillmarkFileType.h"
-#include "QuillmarkProfile.h"
 #include "ScopeLocks.h"
 
 #include <sys/stat.h>
@@ -436,14 +435,7 @@ bool ODataFile::CleanUp(CPropertyEntry* entry, message_action_t where) {
 
 MString ODataFile::MuxPath(const char16_t* name, const char16_t* extension) {
   char16_t own[256];
-  CZuzDatabaseBase* database = GetDatabase();
-  OLayoutInfo* layout = database ? OLayoutInfo::GetLayoutInfo(database) : nullptr;
-  MString folder = layout ? layout->GetMultiplexerDirectory() : MString();
-  if (folder.IsEmpty() && database)
-    folder = CQuillmarkDirectories::GetTempDataDirectory(database->GetPathName().c_str());
-  MString text;
-  text.Format(u"%s-%s%s", GetDatabaseName().c_str(), name ? name : GetName(own), u"_data");
-  return MakePathFromText(folder, text, extension);
+  return dmMultiplexPath(this, name ? name : GetName(own), u"_data", extension);
 }
 
 MString ODataFile::GetMuxBaseName(const char16_t* name) { return MuxPath(name, u""); }

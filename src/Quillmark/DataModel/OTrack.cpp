@@ -405,11 +405,6 @@ bool OTrack::HasPlaceHolder() { return false; }
 bool OTrack::IsCompatibleWith(OTrack*) { return false; }
 bool OTrack::HasSameMainStreamAs(OTrack*) { return false; }
 bool OTrack::HasSameAudioStreamsAs(OTrack*) { return false; }
-MString OTrack::GetMultiplexBaseName() { return MString(); }
-void OTrack::GetVobFileSpec(MFileSpec&, const char16_t*) {}
-void OTrack::GetVofFileSpec(MFileSpec&, const char16_t*) {}
-void OTrack::GetOltFileName(MString&, const char16_t*) {}
-void OTrack::CollectPGCIds(ooList*) {}
 void OTrack::SaveLanguageSettings() {}
 void OTrack::ApplyLanguageSettings() {}
 OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }
@@ -418,25 +413,6 @@ ooObj* OTrack::GetMainData() { return nullptr; }
 void OTrack::RefreshScenes() {}
 void OTrack::OpenDataFiles() {}
 void OTrack::CloseDataFiles() {}
-OPlayReference* OTrack::AddAudioPlay(ooObj*, const CTimecode&) { return nullptr; }
-OAudioStream* OTrack::CreateAudioStream() { return nullptr; }
-bool OTrack::AddAudioStream(OAudioStream*) { return false; }
-bool OTrack::CanAddAudioStream(OAudioStream*) { return false; }
-void OTrack::OnAudioStreamAdded(OAudioStream*) {}
-bool OTrack::RemoveAudioStream(OAudioStream*) { return false; }
-bool OTrack::RemoveAudioStreamNumber(int32_t) { return false; }
-void OTrack::OnAudioStreamRemoved(OAudioStream*) {}
-void OTrack::OnAudioLanguageChanged(OAudioStream*) {}
-OPlayReference* OTrack::AddSubPicPlay(ooObj*, const CTimecode&) { return nullptr; }
-OSubPicStream* OTrack::CreateSubPicStream() { return nullptr; }
-bool OTrack::AddSubPicStream(OSubPicStream*) { return false; }
-bool OTrack::CanAddSubPicStream(OSubPicStream*) { return false; }
-void OTrack::OnSubPicStreamAdded(OSubPicStream*) {}
-bool OTrack::RemoveSubPicStream(OSubPicStream*) { return false; }
-bool OTrack::RemoveSubPicStreamNumber(int32_t) { return false; }
-void OTrack::OnSubPicStreamRemoved(OSubPicStream*) {}
-void OTrack::OnSubPicLanguageChanged(OSubPicStream*) {}
-void OTrack::OnSubPicDisplayModeChanged(OSubPicStream*) {}
 CTimecode OTrack::SnapSceneTime(const CTimecode& time) { return time; }
 OScene* OTrack::AddSceneAt(const CTimecode&, bool) { return nullptr; }
 OScene* OTrack::CreateScene(const CTimecode&, bool) { return nullptr; }
@@ -449,25 +425,14 @@ bool OTrack::CanRemoveScene(OScene*) { return false; }
 void OTrack::OnSceneRemoved(OScene*) {}
 CTimecode OTrack::GetSceneTime(OScene* scene) { return scene ? scene->GetSceneTime() : CTimecode(); }
 void OTrack::UpdateStreamsForScene(OScene*) {}
-OHighlightStream* OTrack::CreateHighlightStream() { return nullptr; }
-bool OTrack::CanCreateHighlightStream() { return false; }
-void OTrack::OnHighlightStreamCreated(OHighlightStream*) {}
-bool OTrack::RemoveHighlightStream() { return false; }
-bool OTrack::CanRemoveHighlightStream() { return false; }
-void OTrack::OnHighlightStreamRemoved() {}
-OHighlightStream* OTrack::GetHighlightStreamFor(ooObj*) { return nullptr; }
-bool OTrack::IsMultiplexed() { return false; }
 bool OTrack::ValidateMultiplexed(bool multiplexed) { return multiplexed; }
 void OTrack::OnMultiplexedChanged() {}
 bool OTrack::HasLine21(bool, bool) { return false; }
 void OTrack::UpdateTimes() {}
 void OTrack::UpdateSceneTime(OScene*) {}
-bool OTrack::RemoveChild(ooObj* child) { return OTrackAbstract::RemoveChild(child); }
 bool OTrack::CheckValidity(message_action_t target) { return OTrackAbstract::CheckValidity(target); }
 bool OTrack::CheckTree(message_action_t target) { return OTrackAbstract::CheckTree(target); }
 bool OTrack::CheckChildren(message_action_t target) { return OTrackAbstract::CheckChildren(target); }
-void OTrack::NameChanged(const char16_t* oldName) { OTrackAbstract::NameChanged(oldName); }
-int32_t OTrack::GetDataSize() { return OTrackAbstract::GetDataSize(); }
 CPropertyObject* OTrack::CreateMaybeObject(uint32_t id) { return OTrackAbstract::CreateMaybeObject(id); }
 bool OTrack::CleanUp(CPropertyEntry* entry, message_action_t where) {
   return OTrackAbstract::CleanUp(entry, where);

@@ -18,6 +18,7 @@
 #include "ZuzIDSwizzler.h"
 
 #include <cstdint>
+#include <vector>
 
 class OAngle;
 class OAudioStream;
@@ -32,7 +33,7 @@ class OSubPicStream;
 class OVideoPlay;
 class OWebStream;
 class CPropertyEntry;
-class MFileSpec;
+class MFileSpecWin;
 class MStringList;
 class OColorPalette;
 class ooList;
@@ -56,6 +57,10 @@ inline constexpr uint32_t kOTrackDisplayModeId = 0x5AC0471E;
 // Sent with the scene as first value: a scene was added; one was removed.
 inline constexpr int32_t kOTrackSceneAddedMessage = 0x20C04726;
 inline constexpr int32_t kOTrackSceneRemovedMessage = 0x20C04727;
+// Sent with the stream as second value: the highlight stream was made;
+// it was removed.
+inline constexpr int32_t kOTrackHighlightStreamMadeMessage = 0x20C0472D;
+inline constexpr int32_t kOTrackHighlightStreamRemovedMessage = 0x20C0472E;
 
 class OTrackAbstract : public OElement {
   DM_PERSISTENT_CLASS(OTrackAbstract);
@@ -168,13 +173,21 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool IsCompatibleWith(OTrack* other);
   bool HasSameMainStreamAs(OTrack* other);
   bool HasSameAudioStreamsAs(OTrack* other);
-  // PENDING: Tracks IV (multiplex file names and the program chains that
-  // play the track).
-  MString GetMultiplexBaseName();
-  void GetVobFileSpec(MFileSpec& spec, const char16_t* name);
-  void GetVofFileSpec(MFileSpec& spec, const char16_t* name);
-  void GetOltFileName(MString& path, const char16_t* name);
-  void CollectPGCIds(ooList* programChains);
+  // The multiplexer's files of the track: "<folder>/<database>-<name>_t"
+  // with ".vob", ".vof" and ".olt", where the folder is the layout's
+  // Multiplexer Directory (the project's cache folder when empty) and the
+  // name the given one, else the track's Name. The file name is made from
+  // the text, so it never leaves the folder.
+  MString GetMultiplexBaseName(const char16_t* name = nullptr);
+  void GetVobFileSpec(MFileSpecWin& spec, const char16_t* name = nullptr);
+  void GetVofFileSpec(MFileSpecWin& spec, const char16_t* name = nullptr);
+  void GetOltFileName(MString& path, const char16_t* name = nullptr);
+  // The object ids of the program chains whose cells play one of the
+  // track's scenes, in scene order, each once.
+  std::vector<int32_t> CollectPGCIds();
+  // Every such program chain derives its sub-picture stream entries from
+  // the track again.
+  virtual void ResetProgramChainSubPics();
 
   // ---- the track's own virtual operations ----------------------------------------
   // PENDING: Tracks III (language defaults).
@@ -204,8 +217,11 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual bool IsTimedLikeVideo();
   virtual bool PlaysVideoFiles();
 
-  // PENDING: Tracks IV (audio streams).
-  virtual OPlayReference* AddAudioPlay(ooObj* data, const CTimecode& time);
+  // Audio streams, at most 8, numbered 1 to the count: a new stream is
+  // numbered count + 1, a removal closes the gap. AddAudioPlay drops the
+  // asset at the track's start on the empty highest stream, else on a new
+  // one (removed again when the drop fails); the stream that took it.
+  virtual OAudioStream* AddAudioPlay(ooObj* data);
   virtual OAudioStream* CreateAudioStream();
   virtual bool AddAudioStream(OAudioStream* stream);
   virtual bool CanAddAudioStream(OAudioStream* stream);
@@ -216,11 +232,13 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // The first audio stream whose Stream Number is n; null when none.
   virtual OAudioStream* GetAudioStream(int16_t number);
   virtual ooIterator* GetAudioStreamIterator(ooKey* key, bool forward, int32_t start);
-  // PENDING: Tracks IV.
+  // Nothing here (the video track tells its stories and angles).
   virtual void OnAudioLanguageChanged(OAudioStream* stream);
 
-  // PENDING: Tracks IV (sub-picture streams).
-  virtual OPlayReference* AddSubPicPlay(ooObj* data, const CTimecode& time);
+  // Sub-picture streams, at most 32, as the audio streams; the first one
+  // brings the highlight stream, the last one's removal takes it away, and
+  // on a 16:9 track a new stream shows Wide.
+  virtual OSubPicStream* AddSubPicPlay(ooObj* data);
   virtual OSubPicStream* CreateSubPicStream();
   virtual bool AddSubPicStream(OSubPicStream* stream);
   virtual bool CanAddSubPicStream(OSubPicStream* stream);
@@ -231,7 +249,7 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // The first sub-picture stream whose Stream Number is n; null when none.
   virtual OSubPicStream* GetSubPicStream(int16_t number);
   virtual ooIterator* GetSubPicStreamIterator(ooKey* key, bool forward, int32_t start);
-  // PENDING: Tracks IV.
+  // The VOB no longer matches: Multiplexed is cleared.
   virtual void OnSubPicLanguageChanged(OSubPicStream* stream);
   virtual void OnSubPicDisplayModeChanged(OSubPicStream* stream);
 
@@ -255,7 +273,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // PENDING: Tracks II.
   virtual void UpdateStreamsForScene(OScene* scene);
 
-  // PENDING: Tracks IV (the highlight stream).
+  // The highlight stream: made (committed, 0x20C0472D sent with it) when
+  // the track has sub-picture streams and none yet; removed (committed,
+  // 0x20C0472E sent with it) when there is one.
   virtual OHighlightStream* CreateHighlightStream();
   virtual bool CanCreateHighlightStream();
   virtual void OnHighlightStreamCreated(OHighlightStream* stream);
@@ -264,13 +284,14 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual void OnHighlightStreamRemoved();
   // The highlight stream as it is (never made here).
   virtual OHighlightStream* GetHighlightStream();
-  // PENDING: Tracks IV.
+  // Null for a null owner, else the track's (the video track answers per
+  // story or angle).
   virtual OHighlightStream* GetHighlightStreamFor(ooObj* play);
 
   // Through ValidateMultiplexed; true when the stored flag changed
   // (notified, marked dirty).
   bool SetMultiplexed(bool multiplexed) override;
-  // PENDING: Tracks IV (a set flag counts only while the VOB file exists).
+  // A set flag counts only while the VOB file exists.
   virtual bool IsMultiplexed();
   virtual bool ValidateMultiplexed(bool multiplexed);
   virtual void OnMultiplexedChanged();
@@ -320,7 +341,8 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // The parent is told; then, unless the report comes from the track's
   // own dependents list, Multiplexed is cleared.
   void DescendantChanged(ooObj* changed, uint32_t id) override;
-  // PENDING: Tracks IV (streams and scenes leave through their lists).
+  // Audio and sub-picture streams and scenes leave through their lists
+  // (true); any other child is refused.
   bool RemoveChild(ooObj* child) override;
   // Clamped to the track: a time before GetStartTime gives the start (in
   // the time's frame type), one after GetEndTime the end.
@@ -332,9 +354,14 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
-  // PENDING: Tracks IV (the multiplex files follow the name).
+  // While Multiplexed is set the three multiplex files move to the new
+  // name; a move that would replace a file is not made.
   void NameChanged(const char16_t* oldName) override;
-  // PENDING: Tracks IV (the VOB's size or the streams' estimates).
+  // Entering a project may give the track a free name: that is no rename
+  // of its files.
+  void AddToDatabase(CZuzDatabaseBase& database) override;
+  // Multiplexed with a readable VOB: its size / 1000 + 1; else the audio
+  // and sub-picture streams' estimates.
   int32_t GetDataSize() override;
   // The first scene's icon; null and false without a scene.
   OIcon* GetIcon() override;
@@ -354,4 +381,6 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   TZuzIDSwizzler<ooObj> mWebStream;
   TZuzIDSwizzler<ooObj> mReci;
   int32_t mDisplayMode = 3;
+  // Not stored: set while the track enters a database.
+  bool mEntering = false;
 };

@@ -41,9 +41,7 @@ DM_DEFINE_PERSISTENT(OTrackDataStream, ODataStream, kOTrackDataStreamClassId)
 DM_DEFINE_PERSISTENT(OImageStream, OTrackDataStream, kOImageStreamClassId)
 DM_DEFINE_PERSISTENT(OWebStream, OTrackDataStream, kOWebStreamClassId)
 DM_DEFINE_PERSISTENT(OAudioStream, OTrackDataStream, kOAudioStreamClassId)
-DM_PROPERTY_PLACEHOLDERS(OAudioStream, OTrackDataStream)
 DM_DEFINE_PERSISTENT(OSubPicStream, OTrackDataStream, kOSubPicStreamClassId)
-DM_PROPERTY_PLACEHOLDERS(OSubPicStream, OTrackDataStream)
 DM_DEFINE_PERSISTENT(OHighlightStream, OTrackDataStream, kOHighlightStreamClassId)
 
 // ---- track data stream ---------------------------------------------------------------------------
@@ -243,42 +241,6 @@ bool OAudioStream::SetLanguage(const MString& language, bool tellTrack, bool) {
   MakeDirty(kOAudioStreamLanguageId);
   return true;
 }
-bool OAudioStream::SetSynchronization(uint8_t) { return false; }
-bool OAudioStream::HasLanguage() { return false; }
-ooObj* OAudioStream::GetFirstAudioData() { return nullptr; }
-bool OAudioStream::IsCompatibleAudio(OAudioStream*) { return false; }
-bool OAudioStream::HasSameLanguage(OAudioStream*) { return false; }
-bool OAudioStream::AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) {
-  return OTrackDataStream::AcceptsData(classId, objectId, time);
-}
-bool OAudioStream::CheckData(ooObj* data, CTimecode& time) { return OTrackDataStream::CheckData(data, time); }
-OPlayReference* OAudioStream::CreatePlay(ooObj* data) { return OTrackDataStream::CreatePlay(data); }
-// The stream moves as one: every play by the distance the play moves, each
-// through its plain start-time store (taken first, as the list re-sorts).
-void OAudioStream::SetPlayStart(OPlayReference* play, const CTimecode& time) {
-  if (!play) return;
-  const CTimecode from = play->GetStartTimeToVideo();
-  const bool earlier = time < from;
-  const CTimecode distance = earlier ? from - time : time - from;
-  std::vector<TZuzSwizzler<OAudioPlay>> plays;
-  std::unique_ptr<ooIterator> walk(NewPlayIterator(nullptr, true, -1));
-  for (ooObj* found = ooIterator::SafeCurrent(walk.get()); found; found = ooIterator::SafeNext(walk.get()))
-    if (auto* audio = dynamic_cast<OAudioPlay*>(found)) plays.emplace_back(audio);
-  for (const TZuzSwizzler<OAudioPlay>& each : plays) {
-    const CTimecode s = each->GetStartTimeToVideo();
-    each->StoreStartTime(earlier ? s - distance : s + distance);
-  }
-}
-bool OAudioStream::CheckPlay(OPlayReference* play) { return OTrackDataStream::CheckPlay(play); }
-void OAudioStream::PlayAdded(OPlayReference* play) { OTrackDataStream::PlayAdded(play); }
-void OAudioStream::PlayRemoved(OPlayReference* play) { OTrackDataStream::PlayRemoved(play); }
-bool OAudioStream::IsCompatibleWith(ODataStream* other) { return OTrackDataStream::IsCompatibleWith(other); }
-int32_t OAudioStream::GetDataSize() { return OTrackDataStream::GetDataSize(); }
-bool OAudioStream::CheckValidity(message_action_t target) { return OTrackDataStream::CheckValidity(target); }
-bool OAudioStream::RemoveThisSelf() { return OTrackDataStream::RemoveThisSelf(); }
-bool OAudioStream::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OTrackDataStream::CleanUp(entry, where);
-}
 
 // ---- sub-picture stream ------------------------------------------------------------------------------
 
@@ -299,9 +261,6 @@ CZuzRecordMember* OSubPicStream::InitMetaClass(CZuzRecordMember* members, uint32
 
 MString OSubPicStream::GetLanguage() const { return dmReadText(mLanguage); }
 
-bool OSubPicStream::SetDisplayMode(uint8_t, bool) { return false; }
-uint8_t OSubPicStream::ValidateDisplayMode(uint8_t mode) { return mode; }
-bool OSubPicStream::SetLanguage(const MString&) { return false; }
 MString OSubPicStream::GetDisplayModeText() {
   static constexpr const char16_t* kTexts[] = {
       u"(Illegal)", u"(Wide)",       u"(Letter)",       u"(Wide & Letter)",
@@ -310,41 +269,8 @@ MString OSubPicStream::GetDisplayModeText() {
   if (!track || track->GetAspectRatio() == 0) return MString(u"4:3");
   return MString(mDisplayMode < std::size(kTexts) ? kTexts[mDisplayMode] : kTexts[0]);
 }
-bool OSubPicStream::IsWideVideo() { return false; }
-bool OSubPicStream::IsPanScanVideo() { return false; }
-bool OSubPicStream::IsLetterboxPermitted() { return false; }
 bool OSubPicStream::CheckHighlightSubPics(ooList*, const CTimecode&, CDuration&, bool&) { return false; }
-void OSubPicStream::RemoveAllPlays() {}
-ooObj* OSubPicStream::GetSubPicAt(const CTimecode&) { return nullptr; }
-ooObj* OSubPicStream::GetSubPicAtIndex(int32_t) { return nullptr; }
 void OSubPicStream::Refresh() {}
-void OSubPicStream::SetDefaultDisplayMode() {}
-bool OSubPicStream::CoversEitherTime(const CTimecode&, const CTimecode&) { return false; }
-bool OSubPicStream::IsCompatibleSubPic(OSubPicStream*) { return false; }
-bool OSubPicStream::HasSameLanguage(OSubPicStream*) { return false; }
-OPlayReference* OSubPicStream::DropData(int32_t classId, int32_t objectId, const CTimecode& time) {
-  return OTrackDataStream::DropData(classId, objectId, time);
-}
-bool OSubPicStream::AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) {
-  return OTrackDataStream::AcceptsData(classId, objectId, time);
-}
-bool OSubPicStream::CheckData(ooObj* data, CTimecode& time) {
-  return OTrackDataStream::CheckData(data, time);
-}
-bool OSubPicStream::CheckFormat(ooObj* data) { return OTrackDataStream::CheckFormat(data); }
-OPlayReference* OSubPicStream::CreatePlay(ooObj* data) { return OTrackDataStream::CreatePlay(data); }
-bool OSubPicStream::CheckPlay(OPlayReference* play) { return OTrackDataStream::CheckPlay(play); }
-void OSubPicStream::PlayAdded(OPlayReference* play) { OTrackDataStream::PlayAdded(play); }
-void OSubPicStream::PlayRemoved(OPlayReference* play) { OTrackDataStream::PlayRemoved(play); }
-OPlayReference* OSubPicStream::GetPlayAt(const CTimecode& time) { return OTrackDataStream::GetPlayAt(time); }
-bool OSubPicStream::IsCompatibleWith(ODataStream* other) { return OTrackDataStream::IsCompatibleWith(other); }
-int32_t OSubPicStream::GetDataSize() { return OTrackDataStream::GetDataSize(); }
-void OSubPicStream::UpdateForScene(OScene* scene) { OTrackDataStream::UpdateForScene(scene); }
-bool OSubPicStream::CheckValidity(message_action_t target) { return OTrackDataStream::CheckValidity(target); }
-bool OSubPicStream::RemoveThisSelf() { return OTrackDataStream::RemoveThisSelf(); }
-bool OSubPicStream::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OTrackDataStream::CleanUp(entry, where);
-}
 
 // ---- highlight stream ------------------------------------------------------------------------------
 

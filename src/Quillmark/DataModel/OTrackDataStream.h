@@ -116,16 +116,24 @@ class OAudioStream : public OTrackDataStream {
   // Stores a new name (every name is valid), tells the owning track when
   // asked, then notifies and marks the member dirty; false when unchanged.
   bool SetLanguage(const MString& language, bool tellTrack = false, bool validate = true);
-  // PENDING: Streams II (synchronisation and the first data).
+  // Stores the byte as given; false when unchanged.
   bool SetSynchronization(uint8_t synchronization);
+  // A language other than "Not Specified".
   bool HasLanguage();
+  // The data of the first play; null when empty or without data.
   ooObj* GetFirstAudioData();
 
-  // PENDING: Streams II (audio compatibility and languages).
+  // True for a null stream; else the same language, and this stream's
+  // first audio the same audio as the other's (false without audio).
   virtual bool IsCompatibleAudio(OAudioStream* other);
+  // True for a null stream; else the Language names are equal.
   virtual bool HasSameLanguage(OAudioStream* other);
 
-  // PENDING: Streams II (audio plays).
+  // Audio assets (91 to 94) only, none on a default track. New audio goes
+  // behind the last play; DTS only on streams 1 to 4; on an empty stream
+  // it is placed by its own timecodes against the video, or at the video
+  // play's start. A synchronised play on a video track whose audio starts
+  // before the video begins as far into its data as the video is later.
   bool AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) override;
   bool CheckData(ooObj* data, CTimecode& time) override;
   OPlayReference* CreatePlay(ooObj* data) override;
@@ -136,7 +144,9 @@ class OAudioStream : public OTrackDataStream {
   bool IsCompatibleWith(ODataStream* other) override;
   int32_t GetDataSize() override;
   bool CheckValidity(message_action_t target) override;
+  // Refused inside a story or angle; else the track removes the stream.
   bool RemoveThisSelf() override;
+  // After a paste (not an import) the stream is numbered the track's count.
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
 
  private:
@@ -157,10 +167,15 @@ class OSubPicStream : public OTrackDataStream {
   // The display mode as a stream chooser shows it: "4:3" on a 4:3 track
   // (and outside a track), else "(Wide)", "(Wide & Letter)" ...
   MString GetDisplayModeText();
-  // PENDING: Streams III (display mode against the track's video).
-  bool SetDisplayMode(uint8_t mode, bool validate);
+  // Through ValidateDisplayMode when asked; the track hears of a change
+  // when asked; false when unchanged.
+  bool SetDisplayMode(uint8_t mode, bool runHook = false, bool validate = false);
+  // A 4:3 track takes only 0, a wide one anything but 0 (an error, and the
+  // stored mode stays); without a track any mode.
   uint8_t ValidateDisplayMode(uint8_t mode);
-  bool SetLanguage(const MString& language);
+  // As the audio stream's; the track hears of a change when asked.
+  bool SetLanguage(const MString& language, bool tellTrack = false, bool validate = true);
+  bool HasLanguage();
   bool IsWideVideo();
   bool IsPanScanVideo();
   bool IsLetterboxPermitted();
@@ -168,17 +183,27 @@ class OSubPicStream : public OTrackDataStream {
   // their common span and whether the last has a display stop).
   static bool CheckHighlightSubPics(ooList* streams, const CTimecode& time, CDuration& span, bool& hasStop);
 
-  // PENDING: Streams III (sub-picture plays, display modes, languages).
   virtual void RemoveAllPlays();
+  // The sub-picture of the play at the time, of the play at the index.
   virtual ooObj* GetSubPicAt(const CTimecode& time);
   virtual ooObj* GetSubPicAtIndex(int32_t index);
+  // Nothing.
   virtual void Refresh();
-  virtual void SetDefaultDisplayMode();
+  // The mode that suits the aspect ratio: 4:3 Normal, 16:9 Wide/Letter,
+  // 4:3 pan-scan Wide/Pan; other values change nothing.
+  virtual void SetDefaultDisplayMode(int32_t aspectRatio);
+  // Whether either time lies on a play (first and last frame included).
   virtual bool CoversEitherTime(const CTimecode& first, const CTimecode& second);
   virtual bool IsCompatibleSubPic(OSubPicStream* other);
   virtual bool HasSameLanguage(OSubPicStream* other);
 
-  // PENDING: Streams III.
+  // Sub-pictures (100) only, none on a default track; the first
+  // forced-start one on an empty stream starts with its scene. A drop on a
+  // play whose sub-picture has a display stop replaces its data, else a
+  // new play goes in. The track may move or refuse the time (MapTime); a
+  // still menu holds one play. The program chains re-derive their
+  // sub-picture entries when the stream gets its first play or loses its
+  // last. A sub-picture without display stop lasts to its scene's end.
   OPlayReference* DropData(int32_t classId, int32_t objectId, const CTimecode& time) override;
   bool AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) override;
   bool CheckData(ooObj* data, CTimecode& time) override;
@@ -196,6 +221,10 @@ class OSubPicStream : public OTrackDataStream {
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
 
  private:
+  // The program chains that play the track derive their sub-picture
+  // entries again.
+  void ResetProgramChains();
+
   uint8_t mDisplayMode = 0;
   char16_t mLanguage[256] = {};
 };

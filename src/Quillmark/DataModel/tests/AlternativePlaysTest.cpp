@@ -465,9 +465,10 @@ TEST_F(AngleScenes, ANonSeamlessAnglePlayChecksItsOwnStreamsTheTrackHasNumbersFo
     SCOPED_TRACE(c.what);
     dmPokeMember(scenes[2], kOSceneAngleTypeId, c.angleType);
     ASSERT_EQ(b->IsNonSeamlessAngle(), c.angleType == 1);
-    // A check leaves its mark on each stream it reaches.
+    // A check leaves its mark on each stream it reaches (on the General
+    // page, where an empty stream is only a warning).
     for (ooObj* stream : streams) dmPokeMember(stream, kooValidId, int16_t(0));
-    EXPECT_TRUE(b->CheckValidity(kMessageTargetDefault));
+    EXPECT_TRUE(b->CheckValidity(kMessageTargetGeneral));
     std::vector<int16_t> marks;
     for (ooObj* stream : streams) marks.push_back(stream->GetValid());
     EXPECT_EQ(marks, c.checked);

@@ -168,16 +168,17 @@ TEST_F(TrackStreams, StreamsOfAnAnglePlayRunOnItsData) {
   EXPECT_EQ(valid.GetStartTime(), CTimecode(1, 0, 2, 0, kFrameType30));
   EXPECT_EQ(valid.GetDuration(), TsSeconds(20));
 
+  // The base rule, without the audio stream's own placing.
   ODataFile* sound = Asset(root);
   CTimecode at = TsSeconds(12);
-  EXPECT_TRUE(audio->CheckData(sound, at));
+  EXPECT_TRUE(audio->OTrackDataStream::CheckData(sound, at));
   EXPECT_EQ(at, CTimecode(1, 0, 4, 0, kFrameType30));
 
   angle.play->SetData(nullptr, false);
   EXPECT_FALSE(audio->GetValidDuration(valid));
   EXPECT_EQ(audio->ToVideoTime(TsSeconds(12)), TsSeconds(12));
   at = TsSeconds(12);
-  EXPECT_TRUE(audio->CheckData(sound, at));
+  EXPECT_TRUE(audio->OTrackDataStream::CheckData(sound, at));
   EXPECT_EQ(at, TsSeconds(12));
 }
 
