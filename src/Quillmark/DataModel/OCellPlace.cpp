@@ -120,9 +120,11 @@ OIcon* OCellAbstract::GetIcon() {
 int32_t OCellAbstract::GetLengthInFrames() {
   OSceneAbstract* scene = GetLinkedScene();
   if (!scene) return 0;
-  const CTimecode duration = scene->GetDuration().GetDuration();
-  const int32_t least = duration.GetFrameType() == kFrameType30 ? 15 : 12;
-  return std::max(duration.GetTotalFrame(), least);
+  // The frames the scene lasts (a duration timecode's own frame number
+  // counts from 1 and would add one frame to every cell).
+  const CDuration span = scene->GetDuration();
+  const int32_t least = span.GetDuration().GetFrameType() == kFrameType30 ? 15 : 12;
+  return std::max(span.GetTotalFrame(), least);
 }
 
 CTimecode OCell::GetPlaybackDuration() {

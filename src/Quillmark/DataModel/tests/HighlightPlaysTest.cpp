@@ -361,6 +361,10 @@ TEST_F(HighlightPlays, ANewPlayTakesTheTrackEditorsColourSets) {
 
 TEST_F(HighlightPlays, ButtonsAreNamedAfterTheSubPictureUnderThePlay) {
   OTrack* track = NewTrack();
+  // A sub-picture without display stop lasts to the end of its scene: the
+  // second highlight stands in the next scene.
+  Keep(dmAddScene(track, HpFrame(0), u"first"));
+  Keep(dmAddScene(track, HpFrame(150), u"second"));
   OSubPicStream* first = Keep(dmAddSubPicStream(track, 1));
   OHighlightPlay* over = Highlight(dmReachHighlightStream(track), 30, 60);
   OHighlightPlay* beside = Highlight(dmReachHighlightStream(track), 200, 60);
@@ -474,10 +478,12 @@ class HighlightChecks : public HighlightPlays {
     OHighlightPlay* highlight = nullptr;
     OSubPicStream* streams[2] = {};
   };
-  Place MakePlace(int32_t kind) {
+  Place MakePlace(int32_t kind, bool withScene = true) {
     Place place;
     auto* track = dynamic_cast<OVideoTrack*>(NewTrack(kOVideoTrackClassId, u"T"));
     place.track = track;
+    // The sub-pictures are looked up within their scene.
+    if (withScene) Keep(dmAddScene(track, HpFrame(0), u"S"));
     ODataStream* highlights = nullptr;
     if (kind == 0) {
       for (int16_t n = 1; n <= 2; ++n) place.streams[n - 1] = Keep(dmAddSubPicStream(track, n));
@@ -575,7 +581,7 @@ TEST_F(HighlightChecks, EveryFailureAgainstTheSubPicturesIsReported) {
 TEST_F(HighlightChecks, TheSceneOfAHighlightIsTheOneOfItsStream) {
   for (int32_t kind = 0; kind < 3; ++kind) {
     SCOPED_TRACE(kind);
-    Place place = MakePlace(kind);
+    Place place = MakePlace(kind, false);
     EXPECT_EQ(place.highlight->GetScene(), nullptr);
     Keep(dmAddScene(place.track, HpFrame(0), u"before"));
     OScene* scene = Keep(dmAddScene(place.track, HpFrame(20), u"at"));

@@ -4,6 +4,7 @@
 // time rule; parts of title; a program's rows and "Add Cell...".
 #include "PgcBuilders.h"
 #include "dmHeardChange.h"
+#include "dmListReads.h"
 #include "dmRowRecorder.h"
 #include "dmTestProject.h"
 #include "dmTrackBuilders.h"
@@ -187,7 +188,8 @@ TEST_F(ProgramChainPrograms, CellsTellTheirScenesDurationsAndLengths) {
   const int32_t shortest = dynamic_cast<OCell*>(chain->GetCellByNumber(2))->GetLengthInFrames();
   EXPECT_EQ(shortest, 15);
   EXPECT_EQ(chain->GetCellByNumber(3)->GetLengthInFrames(), 0);
-  EXPECT_EQ(program->GetLengthInFrames(), 61 + 15 + 0 + 61);
+  // Lengths count the frames a scene lasts: two seconds are 60.
+  EXPECT_EQ(program->GetLengthInFrames(), 60 + 15 + 0 + 60);
   EXPECT_EQ(chain->GetLengthInFrames(), program->GetLengthInFrames());
   // The icons are the scenes': a program shows its first entry's.
   EXPECT_EQ(program->GetIcon(), opening->GetIcon());
