@@ -126,6 +126,12 @@ TEST_F(CommandTargets, NamesAndNumbersFromTheSource) {
   EXPECT_EQ(Names(names), parts);
   list.FillNames(kTargetNamesPrograms, MString(), names);
   EXPECT_EQ(Names(names), parts);
+  // The title set's parts of title, "program@title".
+  const std::string chaptersTitle = dmNameOf(dynamic_cast<OElement*>(built.titles[1].Get())).ToUtf8();
+  list.FillNames(kTargetNamesSetParts, MString(), names);
+  std::vector<std::string> setParts;
+  for (const std::string& name : parts) setParts.push_back(name + "@" + chaptersTitle);
+  EXPECT_EQ(Names(names), setParts);
   list.SetSource(playing);
   list.FillNames(kTargetNamesCells, MString(), names);
   ASSERT_EQ(Names(names).size(), 2u);
