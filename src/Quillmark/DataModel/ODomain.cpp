@@ -48,8 +48,6 @@ OAction* ODomain::FindPGC(const MString& name) { return dmFindNamed<OAction>(Get
 void ODomain::GetPGCNames(MStringList& names) { dmAddNames(GetPGCList(), names); }
 
 // PENDING: Domain I (the program chains' stream counts).
-int32_t ODomain::GetMaxStreamCount(int32_t) { return 0; }
-// PENDING: Domain I.
 OAction* ODomain::GetReferencePGC(int32_t) { return nullptr; }
 // PENDING: Domain I.
 void ODomain::DropReferences() {}

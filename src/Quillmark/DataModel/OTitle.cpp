@@ -56,13 +56,6 @@ bool OTitle::IsSubPicStreamAvailable(int32_t stream) const {
 
 // ---- numbering and the parts of title --------------------------------------------
 
-// PENDING: Title I (the titles of the title sets before this one).
-int32_t OTitle::GetTitleNumber() { return 0; }
-// PENDING: Title I.
-OTitle* OTitle::FindTitleByName(CZuzDatabaseBase*, const MString&) { return nullptr; }
-// PENDING: Title I.
-OTitle* OTitle::GetTitleByNumber(CZuzDatabaseBase*, int32_t) { return nullptr; }
-
 ooIterator* OTitle::NewPTTIterator(ooKey* key, bool forward, int32_t start) {
   return dmIterate(GetPTTList(), key, forward, start);
 }
@@ -124,8 +117,6 @@ bool OTitle::SetSubpictureStreamAvailable(int32_t stream, bool available) {
 // ---- streams, program chains and commands ------------------------------------------
 
 // PENDING: Title III (stream counts of the program chains).
-int32_t OTitle::GetStreamCount(int32_t) { return 0; }
-// PENDING: Title III.
 OAction* OTitle::GetReferencePGC(int32_t) { return nullptr; }
 // PENDING: Title III.
 int32_t OTitle::GetTitleSetAspectRatio() { return 0; }
@@ -162,8 +153,6 @@ int32_t OTitle::ValidateMenuID(OAction* pgc, int32_t menuId) { return ODomain::V
 void OTitle::OnMenuIDChanged(OAction* pgc) { ODomain::OnMenuIDChanged(pgc); }
 // PENDING: Title II.
 void OTitle::OnPGCAdded(OAction* pgc) { ODomain::OnPGCAdded(pgc); }
-// PENDING: Title II.
-OAction* OTitle::GetPGCByNumber(int32_t number) { return ODomain::GetPGCByNumber(number); }
 // PENDING: Title II.
 void OTitle::OnPGCRemoved(OAction* pgc) { ODomain::OnPGCRemoved(pgc); }
 // PENDING: Title II.

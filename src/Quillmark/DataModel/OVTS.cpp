@@ -136,8 +136,6 @@ ooIterator* OVTS::NewTitleIterator(ooKey* key, bool forward, int32_t start) {
 void OVTS::GetTitleNames(MStringList& names) { dmAddNames(GetTitleList(), names); }
 ooIterator* OVTS::NewChildIterator(ooKey*, bool, int32_t) { return NewTitleIterator(nullptr, true, -1); }
 
-// PENDING: Title set I ("%s@%s" of program and title).
-void OVTS::GetPTTNames(MStringList&) {}
 // PENDING: Title set I.
 int32_t OVTS::GetPTTCount() { return 0; }
 // PENDING: Title set I.

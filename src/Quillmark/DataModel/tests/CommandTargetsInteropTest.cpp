@@ -52,6 +52,8 @@ TEST_F(CommandTargetsJudged, TheWordsSayWhereTheyLead) {
       {"the block", [&] { return playing; }, [&] { return block; }, "LinkCN 2 (button 0)"},
       {"a part of title of another title", [&] { return playing; },
        [&] { return chapters->GetProgramByNumber(3); }, "JumpVTS_PTT 2:3"},
+      {"manager menu to a title of the second title set", [&] { return managerTitleMenu; },
+       [&] { return dynamic_cast<OAction*>(built.titles[3].Get()); }, "JumpTT 4"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

@@ -44,6 +44,8 @@ TEST_F(CommandTargets, CommandsLeadToTheirTargets) {
   auto* titleSet = dynamic_cast<OAction*>(built.titleSets[0].Get());
   const std::string part = dmNameOf(chapters->GetProgramByNumber(3)).ToUtf8();
   const std::string secondTitle = dmNameOf(dynamic_cast<OElement*>(built.titles[1].Get())).ToUtf8();
+  auto* lastTitle = dynamic_cast<OAction*>(built.titles[3].Get());
+  const std::string lastTitleName = dmNameOf(lastTitle).ToUtf8();
   const struct {
     const char* what;
     std::function<OAction*()> source;
@@ -89,6 +91,8 @@ TEST_F(CommandTargets, CommandsLeadToTheirTargets) {
        Jump(JUMP_VTS_TT, 2, 0, FP_DOM, MENUID_NONE), secondTitle},
       {"a title of another title set", [&] { return secondSetRoot; }, [&] { return title2; }, false,
        C_NVCommand(), ""},
+      {"manager menu to a title of the second title set", [&] { return managerTitleMenu; },
+       [&] { return lastTitle; }, true, Jump(JUMP_TT, 4, 0, FP_DOM, MENUID_NONE), lastTitleName},
       {"a PGC of its own domain", [&] { return setRoot; }, [&] { return setAudio; }, true, Link(LinkPGCN, 2),
        "SetAudio"},
       {"a video space", [&] { return setRoot; }, [&] { return titleSet; }, false, C_NVCommand(), ""},
@@ -126,6 +130,12 @@ TEST_F(CommandTargets, NamesAndNumbersFromTheSource) {
   EXPECT_EQ(Names(names), parts);
   list.FillNames(kTargetNamesPrograms, MString(), names);
   EXPECT_EQ(Names(names), parts);
+  // The title set's parts of title, "program@title".
+  const std::string chaptersTitle = dmNameOf(dynamic_cast<OElement*>(built.titles[1].Get())).ToUtf8();
+  list.FillNames(kTargetNamesSetParts, MString(), names);
+  std::vector<std::string> setParts;
+  for (const std::string& name : parts) setParts.push_back(name + "@" + chaptersTitle);
+  EXPECT_EQ(Names(names), setParts);
   list.SetSource(playing);
   list.FillNames(kTargetNamesCells, MString(), names);
   ASSERT_EQ(Names(names).size(), 2u);

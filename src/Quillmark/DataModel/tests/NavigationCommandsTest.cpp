@@ -12,6 +12,7 @@
 #include "OLanguage.h"
 #include "OPGC.h"
 #include "OProgram.h"
+#include "OScenario.h"
 #include "OTitle.h"
 #include "OVTS.h"
 #include "dmListReads.h"
@@ -99,6 +100,7 @@ class NavigationCommands : public dmProgramChainTest {
 // its owner, whether it names its destination by number, the object it
 // links. The stored bytes are always the command's own.
 TEST_F(NavigationCommands, EachKindLinksItsDestination) {
+  const MString part = dmNameOf(extras->GetProgramByNumber(2)) + u"@" + dmNameOf(secondTitle);
   const struct {
     const char* what;
     C_NVCommand command;
@@ -121,6 +123,11 @@ TEST_F(NavigationCommands, EachKindLinksItsDestination) {
       {"JumpVTS_TT by name", Jump(JUMP_VTS_TT, 1, 0, FP_DOM, dmNameOf(secondTitle).c_str()), chain, false,
        [&] { return secondTitle; }},
       {"JumpVTS_PTT", Jump(JUMP_VTS_PTT, 2, 3), chain, true, [&] { return extras->GetProgramByNumber(3); }},
+      {"JumpVTS_PTT by name", Jump(JUMP_VTS_PTT, 1, 1, FP_DOM, part.c_str()), chain, false,
+       [&] { return extras->GetProgramByNumber(2); }},
+      {"JumpTT by number", Jump(JUMP_TT, 2, 0), chain, true, [&] { return secondTitle; }},
+      {"JumpTT by name", Jump(JUMP_TT, 1, 0, FP_DOM, dmNameOf(secondTitle).c_str()), chain, false,
+       [&] { return secondTitle; }},
       {"Exit clears the link", Jump(JUMP_EXIT, 0, 0), chain, true, [] { return nullptr; }},
       {"JumpSS to the first play clears the link", Jump(JUMP_SS, 1, 0, FP_DOM), chain, true,
        [] { return nullptr; }},
@@ -169,6 +176,48 @@ TEST_F(NavigationCommands, NumbersFollowTheLinkWhileTheBytesStay) {
   EXPECT_EQ(titleNumber, 7);
   EXPECT_EQ(partNumber, 9);
   EXPECT_TRUE(read.GetObjName().IsEmpty());
+}
+
+// Titles are numbered across the title sets, program chains of a title
+// across the titles of its title set; a command reads back the numbers
+// of where its destination stands now.
+TEST_F(NavigationCommands, TitlesAndProgramChainsNumberAcrossTheirSets) {
+  OScenario* scenario = OScenario::GetScenario(database.Get(), false);
+  auto* nextSet = dynamic_cast<OVTS*>(dmAppendNamed(scenario->GetVTSList(), kOVTSClassId, u"VTS"));
+  auto* nextTitle = dynamic_cast<OTitle*>(dmAppendNamed(nextSet->GetTitleList(), kOTitleClassId, u"Title"));
+  ASSERT_TRUE(command->SetCommand(chain, Jump(JUMP_TT, 3, 0), true));
+  EXPECT_EQ(command->GetToAction(), nextTitle);
+  ASSERT_TRUE(command->SetCommand(chain, Jump(JUMP_TT, 2, 0), true));
+  ASSERT_EQ(command->GetToAction(), secondTitle);
+  ASSERT_TRUE(dynamic_cast<OVTS*>(title->GetParentAction())->GetTitleList()->MoveTo(secondTitle, 0));
+  C_NVCommand read;
+  command->GetCommand(read);
+  int number = 0;
+  read.Get_TT_Number(&number);
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(read.GetObjName().ToUtf8(), dmNameOf(secondTitle).ToUtf8());
+  EXPECT_EQ(StoredBytes(command), Bytes(Jump(JUMP_TT, 2, 0)));
+  ASSERT_TRUE(dynamic_cast<OVTS*>(title->GetParentAction())->GetTitleList()->MoveTo(secondTitle, 1));
+
+  // From the second title: the first title's two program chains come
+  // first.
+  OPGC* bonus = dmBuildPGC(secondTitle, u"Bonus", {{1}});
+  OCommand* fromSecond = dmAppendCommand(extras->GetPreCommandList(), u"Extras_cmd_1");
+  const struct {
+    int number;
+    OPGC* linked;
+  } rows[] = {{1, chain}, {3, extras}, {4, bonus}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.number);
+    ASSERT_TRUE(fromSecond->SetCommand(extras, Link(LinkPGCN, row.number), true));
+    EXPECT_EQ(fromSecond->GetToAction(), row.linked);
+    fromSecond->GetCommand(read);
+    read.Get_PGC_Number(&number, 0);
+    EXPECT_EQ(number, row.number);
+  }
+  EXPECT_FALSE(fromSecond->SetCommand(extras, Link(LinkPGCN, 5), true));
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text, "No destination ( PGC No.5)");
 }
 
 TEST_F(NavigationCommands, FailuresNameWhatWasMissing) {
@@ -230,7 +279,8 @@ TEST_F(NavigationCommands, FailuresNameWhatWasMissing) {
 TEST_F(NavigationCommands, ATrashedDestinationLeavesANop) {
   command->SetCommand(nullptr, Jump(JUMP_TT, 2, 0), false);
   EXPECT_EQ(command->GetToAction(), nullptr);
-  command->SetToAction(secondTitle);
+  ASSERT_TRUE(command->SetCommand(chain, Jump(JUMP_TT, 2, 0), true));
+  ASSERT_EQ(command->GetToAction(), secondTitle);
   EXPECT_FALSE(command->IsNop());
   EXPECT_TRUE(command->IsJumpCall());
   secondTitle->MoveToTrash();

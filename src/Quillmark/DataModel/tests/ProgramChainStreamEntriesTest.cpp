@@ -259,6 +259,21 @@ TEST_F(StreamEntries, SubPictureEntriesFollowTheTrack) {
   }
 }
 
+// Without a policy a title offers as many audio entries as its richest
+// program chain has streams; a custom policy counts the streams it
+// leaves available.
+TEST_F(StreamEntries, ATitleShowsTheAudioEntriesOfItsStreams) {
+  OPGC* chain = Chain(title, {StreamTrack(0, {1, 2, 3})});
+  std::vector<int32_t> shown;
+  for (int32_t n = 0; n < 8; ++n)
+    if (chain->CanShow(nullptr, kOPGCAudioAttrFirstId + uint32_t(n))) shown.push_back(n);
+  EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(title->GetAudioStreamCount(), 3);
+  dmPokeMember(title, kdmTitleAudioPolicyId, int32_t(1));
+  title->SetAudioStreamAvailable(1, false);
+  EXPECT_EQ(title->GetAudioStreamCount(), 2);
+}
+
 // The palette is the one of the scene that cell 1 plays, else the
 // project's default.
 TEST_F(StreamEntries, ThePaletteIsTheSceneOfCellOne) {
