@@ -168,4 +168,39 @@ TEST_F(CellScenes, ATitleTrackStaysListedWhileAnotherCellPlaysIt) {
   EXPECT_EQ(set->GetTitleTrackCount(), 0);
 }
 
+TEST_F(CellScenes, RestoredLinksBringTheMenusInLine) {
+  OTrack* track = PictureTrack(u"Menus", 0);
+  OScene* scene = SceneOf(track, 0, u"scene");
+  OHighlightPlay* firstPlay = HighlightAt(track, 0);
+  OHighlightPlay* secondPlay = HighlightAt(track, 100);
+
+  // Restored without menus anywhere: nothing is made; an imported menu
+  // then hands its list to the cells of its video space and domain kind.
+  OCellAbstract* a = CellIn(setMenus, u"a");
+  OCellAbstract* b = CellIn(setMenus, u"b");
+  OCellAbstract* elsewhere = CellIn(managerMenus, u"elsewhere");
+  for (OCellAbstract* cell : {a, b, elsewhere}) cell->LinkObject(scene, kOCellLinkedSceneId, 0);
+  EXPECT_EQ(a->GetMenuList(), nullptr);
+  EXPECT_EQ(set->GetMenuTrackCount(), 0);
+  OMenu* imported = dmAppendMenu(a, u"imported", firstPlay);
+  imported->ShareMenuList();
+  EXPECT_EQ(b->GetMenuList(), a->GetMenuList());
+  EXPECT_EQ(elsewhere->GetMenuList(), nullptr);
+
+  // A pasted cell adopts the list serving the first highlight and
+  // registers its track when asked.
+  OCellAbstract* pasted = CellIn(setMenus, u"pasted");
+  pasted->LinkObject(scene, kOCellLinkedSceneId, 1);
+  EXPECT_EQ(pasted->GetMenuList(), a->GetMenuList());
+  EXPECT_EQ(set->GetMenuTrackAt(0), track);
+
+  // A pasted cell with its own menus relinks them in order.
+  OCellAbstract* own = CellIn(title, u"own");
+  OMenu* first = dmAppendMenu(own, u"first");
+  OMenu* second = dmAppendMenu(own, u"second");
+  own->LinkObject(scene, kOCellLinkedSceneId, 0);
+  EXPECT_EQ(first->GetLinkedHighlight(), firstPlay);
+  EXPECT_EQ(second->GetLinkedHighlight(), secondPlay);
+}
+
 }  // namespace
