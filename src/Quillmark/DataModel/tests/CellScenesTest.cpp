@@ -13,6 +13,9 @@
 #include "OScenario.h"
 #include "OScene.h"
 #include "OStillTrack.h"
+#include "OSubPic.h"
+#include "OTrackDataStream.h"
+#include "OTrackPlay.h"
 #include "OVTS.h"
 #include "OVideoMgr.h"
 #include "dmListReads.h"
@@ -166,6 +169,24 @@ TEST_F(CellScenes, ATitleTrackStaysListedWhileAnotherCellPlaysIt) {
   EXPECT_EQ(set->GetTitleTrackAt(0), track);
   ASSERT_TRUE(only->GetParentAction()->DeleteChild(only));
   EXPECT_EQ(set->GetTitleTrackCount(), 0);
+}
+
+TEST_F(CellScenes, AMenuIsNamedAfterTheSubPictureUnderItsHighlight) {
+  OTrack* track = PictureTrack(u"Menus", 0);
+  OScene* scene = SceneOf(track, 0, u"scene");
+  HighlightAt(track, 0);
+  OSubPic* subPic = Keep(OSubPic::Create(kResolutionNTSC));
+  root->AddData(subPic);
+  subPic->SetName(u"btn", false, false);
+  Play(Keep(dmAddSubPicStream(track, 1)), kOSubPicPlayClassId, At(0), subPic, At(0), At(60));
+  const std::string refs = std::to_string(subPic->GetDependentCount());
+
+  OCellAbstract* setCell = CellIn(setMenus, u"c1");
+  ASSERT_TRUE(setCell->SetLinkedScene(scene, false));
+  OCellAbstract* managerCell = CellIn(managerMenus, u"m1");
+  ASSERT_TRUE(managerCell->SetLinkedScene(scene, false));
+  EXPECT_EQ(MenuNames(setCell), std::vector<std::string>{"btn_" + refs + "_menu"});
+  EXPECT_EQ(MenuNames(managerCell), std::vector<std::string>{"btn_" + refs + "_menu_1"});
 }
 
 TEST_F(CellScenes, RestoredLinksBringTheMenusInLine) {
