@@ -124,21 +124,6 @@ bool OCellAbstract::CheckCell(message_action_t) { return false; }
 bool OCellAbstract::CheckSeamlessFlag(message_action_t) { return false; }
 bool OCellAbstract::CheckHasScene(message_action_t) { return false; }
 
-ooObj* OCellAbstract::GetFirstCellTrack() { return nullptr; }
-ooObj* OCellAbstract::GetDomainFirstTrack() { return nullptr; }
-bool OCellAbstract::SetLinkedScene(OSceneAbstract*, bool) { return false; }
-OSceneAbstract* OCellAbstract::ValidateLinkedScene(OSceneAbstract*) { return nullptr; }
-void OCellAbstract::OnLinkedSceneChanged() {}
-void OCellAbstract::RegisterTrack() {}
-void OCellAbstract::SyncMenus(bool) {}
-bool OCellAbstract::AddMenu(OMenu*) { return false; }
-OMenu* OCellAbstract::CreateMenu(ooObj*) { return nullptr; }
-
-void OCellAbstract::AfterRemove() { OAction::AfterRemove(); }
-void OCellAbstract::DropReferences() { OAction::DropReferences(); }
-ooObj* OCellAbstract::CreateChild(int32_t classId) { return OAction::CreateChild(classId); }
-bool OCellAbstract::RemoveChild(ooObj* child, bool deleteIt) { return OAction::RemoveChild(child, deleteIt); }
-void OCellAbstract::MoveChild(OAction* child, int32_t index) { OAction::MoveChild(child, index); }
 bool OCellAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
 bool OCellAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
 bool OCellAbstract::GetPropertyName(uint32_t id, MString& name) const {
@@ -156,7 +141,6 @@ CZuzRecordMember* OCell::InitMetaClass(CZuzRecordMember* members, uint32_t class
   return dmFinishMetaClass<OCellAbstract>(sClass, nullptr, members, classId);
 }
 
-bool OCell::HasMenuWithBranchCommand() { return false; }
 bool OCell::CheckConnection(message_action_t) { return false; }
 bool OCell::CheckAngleAfterStill(message_action_t) { return false; }
 bool OCell::CheckAngleSeamlessMix(message_action_t) { return false; }

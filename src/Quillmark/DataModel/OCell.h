@@ -16,8 +16,10 @@
 
 #include "MString.h"
 #include "ZuzIDSwizzler.h"
+#include "ZuzSwizzler.h"
 
 #include <cstdint>
+#include <vector>
 
 class C_NVCommand;
 class OCommand;
@@ -115,7 +117,9 @@ class OCellAbstract : public OAction {
   int32_t GetLengthInFrames();
   ooObj* GetFirstCellTrack();
   ooObj* GetDomainFirstTrack();
-  // PENDING: Cell scenes and menus.
+  // The scene link: with `check` a scene whose track fails its check or
+  // does not match the domain's or the program chain's first track is
+  // refused (the present scene stays). False when nothing changed.
   bool SetLinkedScene(OSceneAbstract* scene, bool check);
   OSceneAbstract* ValidateLinkedScene(OSceneAbstract* scene);
   void OnLinkedSceneChanged();
@@ -145,7 +149,7 @@ class OCellAbstract : public OAction {
   OAction* GetVideoSpace() override;
   int32_t GetDomainKind() override;
   OIcon* GetIcon() override;
-  // PENDING: Cell scenes and menus.
+  // Removal keeps the video space's track lists and the Menu List in step.
   void AfterRemove() override;
   void DropReferences() override;
   ooObj* CreateChild(int32_t classId) override;
@@ -162,6 +166,13 @@ class OCellAbstract : public OAction {
   bool DoCommand(MString& text, int32_t number) override;
 
  private:
+  // Walks the highlight plays: the first one that a menu of the same
+  // domain kind and video space serves gives its list to the cell, the
+  // others before it get a new menu (when `create` is set).
+  void AdoptOrCreateMenus(const std::vector<TZuzSwizzler<ooObj>>& plays, bool create);
+  // The menus of a newly linked scene.
+  void MakeSceneMenus();
+
   int32_t mSeamlessFlag = 0;
   int32_t mAccessRestrictionFlag = 0;
   int32_t mCellType = 0;
@@ -196,7 +207,9 @@ class OCell : public OCellAbstract {
   bool HasStoryScene();
   bool HasCellCommand();
   bool HasStillTime();
-  bool HasMenuWithBranchCommand();
+  // Whether one of the cell's menus has a branch command (see
+  // OMenu::HasBranchCommand).
+  bool HasMenuWithBranchCommand(bool withLinks, bool forcedOnly);
   // The duration of the scene played; 00:00:00:00 without scene.
   CTimecode GetPlaybackDuration();
   bool CheckConnection(message_action_t target);

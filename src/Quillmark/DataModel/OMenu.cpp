@@ -54,22 +54,5 @@ bool OMenu::SetLinkedHighlight(ooObj* highlight, bool check) {
 
 ooOrderedList* OMenu::GetOwnerList() { return dynamic_cast<ooOrderedList*>(GetParent()); }
 
-bool OMenu::CanLinkHighlight(ooObj*) { return false; }
-bool OMenu::SetCommands(C_NVCommandList&, bool) { return false; }
-void OMenu::GetCommands(C_NVCommandList&) {}
-bool OMenu::GetCommandAt(int32_t, C_NVCommand&) { return false; }
-void OMenu::AddButtonCommand() {}
-void OMenu::RemoveButtonCommand(int32_t) {}
-void OMenu::SyncCommandsWithButtons() {}
-bool OMenu::HasCommands() { return false; }
-bool OMenu::HasBranchCommand(bool, bool) { return false; }
-void OMenu::ShareMenuList() {}
-
-OIcon* OMenu::GetIcon() { return OAction::GetIcon(); }
-void OMenu::ConnectTo(OAction* target, int32_t placement) { OAction::ConnectTo(target, placement); }
-bool OMenu::CanRemove() { return OAction::CanRemove(); }
-void OMenu::OnDependencyTrashed(ooObj* object) { OAction::OnDependencyTrashed(object); }
 bool OMenu::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
-bool OMenu::CanShow(CPropertyEntry* entry, uint32_t id) { return OAction::CanShow(entry, id); }
-void OMenu::AddPropertyEntry(CPropertyEntry* group) { OAction::AddPropertyEntry(group); }
 bool OMenu::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }

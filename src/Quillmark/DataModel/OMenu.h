@@ -26,6 +26,11 @@ inline constexpr uint32_t kOMenuLinkedHighlightId = 0x20C06592;
 inline constexpr int32_t kOMenuButtonCommandAdded = 0x20C0659A;
 inline constexpr int32_t kOMenuButtonCommandRemoved = 0x20C0659B;
 
+// The first menu linked to the highlight play (its dependents, in order)
+// of the domain kind and, for every kind but the video manager's menus,
+// in the video space; null when none.
+OMenu* FindMenuOfHighlight(ooObj* highlightPlay, int32_t kind, OAction* videoSpace);
+
 class OMenu : public OAction {
   DM_PERSISTENT_CLASS(OMenu);
 
@@ -50,7 +55,7 @@ class OMenu : public OAction {
   OPGCAbstract* GetPGC();
   using OAction::GetPGC;
   ODomain* GetPGCDomain();
-  // PENDING: Menu I (commands and buttons).
+  // The highlight link, the commands and the sharing of the list.
   bool CanLinkHighlight(ooObj* highlight);
   bool SetCommands(C_NVCommandList& commands, bool byNumber);
   void GetCommands(C_NVCommandList& commands);
@@ -73,7 +78,7 @@ class OMenu : public OAction {
   OAction* GetProgram() override;
   OAction* GetCellAbstract() override;
   int32_t GetDomainKind() override;
-  // PENDING: Menu I.
+  // The highlight's icon; removal refused; rows.
   OIcon* GetIcon() override;
   void ConnectTo(OAction* target, int32_t placement) override;
   bool CanRemove() override;

@@ -6,6 +6,7 @@
 
 #include "OCell.h"
 #include "OCommand.h"
+#include "dmCommandLists.h"
 #include "dmListReads.h"
 
 #include "ooList.h"
@@ -31,30 +32,20 @@ constexpr int32_t kPreLast = 3;
 constexpr int32_t kPostReplace = 4;
 constexpr int32_t kPostLast = 6;
 
-void ReadCommands(ooOrderedList* list, C_NVCommandList& commands) {
-  commands.DeleteAll();
-  for (int32_t i = 0, count = dmCount(list); i < count; ++i) {
-    auto* object = dmAt<OCommand>(list, i);
-    if (!object) continue;
-    TZuzSwizzler<ooObj> held(object);
-    C_NVCommand command;
-    object->GetCommand(command);
-    commands.AddList(command);
-  }
-}
-
 bool AnyBranch(C_NVCommandList& commands, bool withLinks) {
   return withLinks ? commands.HasLinkJumpCallCommand() : commands.HasJumpCallCommand();
 }
 
 }  // namespace
 
-void OPGCAbstract::GetPreCommands(C_NVCommandList& commands) { ReadCommands(GetPreCommandList(), commands); }
+void OPGCAbstract::GetPreCommands(C_NVCommandList& commands) {
+  dmReadCommands(GetPreCommandList(), commands);
+}
 void OPGCAbstract::GetPostCommands(C_NVCommandList& commands) {
-  ReadCommands(GetPostCommandList(), commands);
+  dmReadCommands(GetPostCommandList(), commands);
 }
 void OPGCAbstract::GetCellCommands(C_NVCommandList& commands) {
-  ReadCommands(GetCellCommandList(), commands);
+  dmReadCommands(GetCellCommandList(), commands);
 }
 
 bool OPGCAbstract::SetPreCommands(C_NVCommandList& commands, bool byNumber) {
@@ -105,26 +96,7 @@ bool OPGCAbstract::ReplaceCommands(uint32_t memberId, C_NVCommandList& commands,
 }
 
 bool OPGCAbstract::SyncCommandList(ooOrderedList* list, C_NVCommandList& commands, bool byNumber) {
-  if (!list) return false;
-  const int32_t wanted = commands.GetCommandNum();
-  const MString chainName = dmNameOf(this);
-  for (int32_t made = 1; list->GetCount() < wanted; ++made) {
-    TZuzSwizzler<ooObj> object(ooObj::CreateHeld(kOCommandClassId));
-    auto* command = dynamic_cast<OCommand*>(object.Get());
-    if (!command) return false;
-    MString name;
-    name.Format(u"%s_cmd_%d", chainName, made);
-    command->SetName(name.c_str(), true, false);
-    list->Add(command, true);
-  }
-  while (list->GetCount() > wanted) list->Remove(list->GetObjectAt(0), true);
-  for (int32_t i = 0; i < wanted; ++i) {
-    auto* command = dmAt<OCommand>(list, i);
-    if (!command) continue;
-    TZuzSwizzler<ooObj> held(command);
-    command->SetCommand(this, *commands.GetAt(i), byNumber);
-  }
-  return true;
+  return dmStoreCommands(this, list, commands, byNumber, dmNameOf(this));
 }
 
 bool OPGCAbstract::HasLinkJumpCallInPrePost(bool withLinks) {

@@ -5,6 +5,8 @@
 #include "OPGC.h"
 #include "OProgram.h"
 
+#include "ooList.h"
+
 #include "ObjectCommands.h"
 #include "ooList.h"
 #include "PropertyEntry.h"

@@ -100,19 +100,6 @@ bool SceneMainStreamEnd(OTrack* track, CTimecode& end) {
   return true;
 }
 
-// The first menu linked to the highlight play in the domain kind and, for
-// every kind but the video manager's menus, in the video space.
-OMenu* FindSceneMenuOfHighlight(ooObj* highlightPlay, int32_t kind, OAction* videoSpace) {
-  std::unique_ptr<ooIterator> walk(highlightPlay->NewDependentsIterator(0, true, -1));
-  for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object;
-       object = ooIterator::SafeNext(walk.get())) {
-    auto* menu = dynamic_cast<OMenu*>(object);
-    if (!menu || menu->GetDomainKind() != kind) continue;
-    if (kind == kDomainVMGMenu || menu->GetVideoSpace() == videoSpace) return menu;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 ooClassRegistration OSceneAbstract::sClass(kOSceneAbstractClassId, kOIconElementClassId, "OSceneAbstract",
@@ -150,7 +137,7 @@ void OSceneAbstract::LinkCellsToHighlightPlay(ooObj* highlightPlay) {
   for (const TZuzSwizzler<CZuzPersistBase>& dependent : TakeDependents()) {
     auto* cell = dynamic_cast<OCellAbstract*>(dependent.Get());
     if (!cell || !cell->IsInstanceOf(kOCellAbstractClassId)) continue;
-    OMenu* entry = FindSceneMenuOfHighlight(highlightPlay, cell->GetDomainKind(), cell->GetVideoSpace());
+    OMenu* entry = FindMenuOfHighlight(highlightPlay, cell->GetDomainKind(), cell->GetVideoSpace());
     if (!entry)
       entry = cell->CreateMenu(highlightPlay);
     else if (!cell->GetMenuList())

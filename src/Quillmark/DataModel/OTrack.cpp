@@ -224,6 +224,8 @@ void OTrack::OnAspectRatioChanged(int32_t aspectRatio) {
   static constexpr int32_t kModeOfAspect[] = {3, 2, 1};
   if (aspectRatio >= 0 && aspectRatio < int32_t(std::size(kModeOfAspect)))
     SetDisplayMode(kModeOfAspect[aspectRatio], false);
+  for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
+    if (OSubPicStream* stream = GetSubPicStream(number)) stream->SetDefaultDisplayMode(aspectRatio);
 }
 
 bool OTrack::SetMultiplexed(bool multiplexed) {
@@ -399,12 +401,7 @@ int32_t OTrack::GetSubPicLanguageCount() {
 bool OTrack::CheckSceneDuration(const CTimecode&) { return false; }
 OColorPalette* OTrack::GetColorPalette() { return nullptr; }
 bool OTrack::SetColorPaletteOfScenes(OColorPalette*) { return false; }
-int32_t OTrack::ValidateDisplayMode(int32_t mode) { return mode; }
-bool OTrack::HasDtsAudio() { return false; }
 bool OTrack::HasPlaceHolder() { return false; }
-bool OTrack::IsCompatibleWith(OTrack*) { return false; }
-bool OTrack::HasSameMainStreamAs(OTrack*) { return false; }
-bool OTrack::HasSameAudioStreamsAs(OTrack*) { return false; }
 void OTrack::SaveLanguageSettings() {}
 void OTrack::ApplyLanguageSettings() {}
 OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }

@@ -145,10 +145,6 @@ bool OVTS::HasOneSequentialPGCTitle() { return false; }
 
 // ---- title tracks -------------------------------------------------------------------
 
-// PENDING: Title set I (linking the track).
-bool OVTS::AddTitleTrack(ooObj*, bool) { return false; }
-// PENDING: Title set I.
-void OVTS::RemoveTitleTrack(ooObj*) {}
 // PENDING: Title set I.
 void OVTS::RemoveAllTitleTracks() {}
 

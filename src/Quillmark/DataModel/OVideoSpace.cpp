@@ -94,10 +94,6 @@ bool OVideoSpace::GetMenuReferenceAudioData(ooObj*& data, bool) {
 
 // ---- menu tracks -------------------------------------------------------------------------
 
-// PENDING: Video space I (linking the track).
-bool OVideoSpace::AddMenuTrack(ooObj*, bool) { return false; }
-// PENDING: Video space I.
-void OVideoSpace::RemoveMenuTrack(ooObj*) {}
 // PENDING: Video space I.
 void OVideoSpace::RemoveAllMenuTracks() {}
 

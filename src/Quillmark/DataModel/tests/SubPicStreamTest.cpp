@@ -28,14 +28,6 @@ const char kSpsNotNormal[] = "Cannot set display mode to Normal because video(st
 
 class SubPicStreams : public dmTrackTest {
  protected:
-  // A picture track whose video is of the aspect ratio.
-  dmPictureTrack* PictureTrack(const std::u16string& name, int32_t aspect) {
-    dmPictureTrack* track = Keep(dmAddPictureTrack(tracks, name));
-    Play(track->picture, kOPlayReferenceClassId, SpsFrames(0),
-         Video(kResolutionNTSC, kNonDrop, aspect, SpsFrames(0), SpsFrames(3000)), SpsFrames(0),
-         SpsFrames(3000));
-    return track;
-  }
   OSubPic* NewSubPic(bool displayStop = false) {
     OSubPic* made = Keep(OSubPic::Create(kResolutionNTSC));
     root->AddData(made);

@@ -88,5 +88,17 @@ class dmTrackTest : public dmAssetTest {
     return play;
   }
 
+  // A picture track whose video (NTSC, 3000 frames from 00:00:00:00) is
+  // of the aspect ratio, played from the track's start.
+  dmPictureTrack* PictureTrack(const std::u16string& name, int32_t aspect,
+                               resolution_t resolution = kResolutionNTSC) {
+    dmPictureTrack* track = Keep(dmAddPictureTrack(tracks, name));
+    const CTimecode start(0, 0, 0, 0, kFrameType30);
+    const CTimecode length = start + 3000;
+    Play(track->picture, kOPlayReferenceClassId, start, Video(resolution, kNonDrop, aspect, start, length),
+         start, length);
+    return track;
+  }
+
   OTrackGroup* tracks = nullptr;
 };

@@ -1,0 +1,88 @@
+// Track display permission and comparisons: the Display Mode a 4:3
+// pan-scan track may choose, what an aspect ratio change sets, and when
+// two tracks may play in one program chain.
+#include "dmHeardChange.h"
+#include "dmTrackTest.h"
+
+#include "OTrackDataStream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kPanscanOnly[] = "Display mode shall be 'Both Permit' or 'Only Panscan' in case of 4:3 Panscan";
+
+class TrackChecks : public dmTrackTest {};
+
+// Only a 4:3 pan-scan track changes its Display Mode through validation,
+// and only to 0 or 1; unvalidated every value is stored.
+TEST_F(TrackChecks, OnlyAPanscanTrackChoosesItsDisplayMode) {
+  const struct {
+    int32_t aspect, mode;
+    bool validate;
+    int32_t stored;
+    std::vector<std::string> texts;
+  } rows[] = {
+      {2, 2, true, 3, {kPanscanOnly}},
+      {2, 0, true, 0, {}},
+      {2, 1, true, 1, {}},
+      {1, 0, true, 3, {}},
+      {0, 1, true, 3, {}},
+      {1, 0, false, 0, {}},
+  };
+  for (const auto& row : rows) {
+    OTrack* track = PictureTrack(u"Track", row.aspect);
+    const dmHeardChange heard =
+        dmHearChange(track, [&] { return track->SetDisplayMode(row.mode, row.validate); });
+    EXPECT_EQ(track->GetDisplayMode(), row.stored) << row.aspect << " " << row.mode;
+    EXPECT_EQ(heard.answer, row.stored != 3);
+    EXPECT_EQ(heard.texts, row.texts);
+  }
+}
+
+// The track's Display Mode and its sub-pictures' modes follow the new
+// aspect ratio.
+TEST_F(TrackChecks, AnAspectRatioChangeResetsTheDisplayModes) {
+  const struct {
+    int32_t aspect, track;
+    uint8_t subPic;
+  } rows[] = {{0, 3, 0}, {1, 2, 3}, {2, 1, 5}};
+  for (const auto& row : rows) {
+    OTrack* track = PictureTrack(u"Track", row.aspect);
+    OSubPicStream* stream = Keep(dmAddSubPicStream(track, 1));
+    dmPokeMember(stream, kOSubPicStreamDisplayModeId, uint8_t(row.aspect == 0 ? 1 : 0));
+    dmPokeMember(track, kOTrackDisplayModeId, int32_t(0));
+    track->OnAspectRatioChanged(row.aspect);
+    EXPECT_EQ(track->GetDisplayMode(), row.track) << row.aspect;
+    EXPECT_EQ(stream->GetDisplayMode(), row.subPic) << row.aspect;
+  }
+}
+
+// Streams pair by number while both tracks have one: a surplus audio
+// stream is not compared, a pair in different languages fails.
+TEST_F(TrackChecks, TracksMatchStreamByStream) {
+  OTrack* left = Keep(dmAddTrack(tracks, kOTrackClassId, u"Left"));
+  OTrack* right = Keep(dmAddTrack(tracks, kOTrackClassId, u"Right"));
+  for (OTrack* track : {left, right}) {
+    Keep(dmAddAudioStream(track, 1))->SetLanguage(MString(u"English"));
+    Keep(dmAddSubPicStream(track, 1))->SetLanguage(MString(u"English"));
+  }
+  Keep(dmAddAudioStream(left, 2))->SetLanguage(MString(u"French"));
+  EXPECT_TRUE(left->HasSameMainStreamAs(right));
+  EXPECT_TRUE(left->HasSameAudioStreamsAs(right));
+  EXPECT_TRUE(left->IsCompatibleWith(right));
+  EXPECT_TRUE(right->IsCompatibleWith(left));
+
+  right->GetSubPicStream(1)->SetLanguage(MString(u"German"));
+  const dmHeardChange subPics = dmHearChange(left, [&] { return left->IsCompatibleWith(right); });
+  EXPECT_FALSE(subPics.answer);
+  EXPECT_EQ(subPics.texts,
+            std::vector<std::string>{"Right(German) and Left(English) are different language."});
+  right->GetAudioStream(1)->SetLanguage(MString(u"German"));
+  EXPECT_FALSE(left->HasSameAudioStreamsAs(right));
+}
+
+}  // namespace
