@@ -5,6 +5,7 @@
 #include "OPGCAbstract.h"
 
 #include "OCell.h"
+#include "OCommand.h"
 #include "OMenu.h"
 #include "OPGC.h"
 #include "OPGCAttr.h"
