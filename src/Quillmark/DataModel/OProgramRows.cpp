@@ -6,6 +6,7 @@
 #include "OProgram.h"
 
 #include "ObjectCommands.h"
+#include "ooList.h"
 #include "PropertyEntry.h"
 #include "PropertyEntryMeta.h"
 
