@@ -90,7 +90,6 @@ int32_t OVideoTrack::GetAngleIndex(OAngle* angle) {
 
 OVideoTrack* OVideoTrack::CreateForData(OTrackGroup*, ooObj*) { return nullptr; }
 void OVideoTrack::ShiftWithMainVideo(bool) {}
-OScene* OVideoTrack::FindSceneOfAlternativePlay(OPlayReference*) { return nullptr; }
 bool OVideoTrack::SetMainVideoData(ooObj*) { return false; }
 bool OVideoTrack::SetMainVideoStream(OMainVideoStream*) { return false; }
 OMainVideoStream* OVideoTrack::ValidateMainVideoStream(OMainVideoStream* stream) { return stream; }
@@ -130,13 +129,7 @@ ooObj* OVideoTrack::GetMainData() { return OTrack::GetMainData(); }
 void OVideoTrack::RefreshScenes() { OTrack::RefreshScenes(); }
 void OVideoTrack::OpenDataFiles() { OTrack::OpenDataFiles(); }
 void OVideoTrack::CloseDataFiles() { OTrack::CloseDataFiles(); }
-void OVideoTrack::OnAudioStreamAdded(OAudioStream* stream) { OTrack::OnAudioStreamAdded(stream); }
-bool OVideoTrack::RemoveAudioStream(OAudioStream* stream) { return OTrack::RemoveAudioStream(stream); }
-void OVideoTrack::OnAudioStreamRemoved(OAudioStream* stream) { OTrack::OnAudioStreamRemoved(stream); }
 void OVideoTrack::OnAudioLanguageChanged(OAudioStream* stream) { OTrack::OnAudioLanguageChanged(stream); }
-void OVideoTrack::OnSubPicStreamAdded(OSubPicStream* stream) { OTrack::OnSubPicStreamAdded(stream); }
-bool OVideoTrack::RemoveSubPicStream(OSubPicStream* stream) { return OTrack::RemoveSubPicStream(stream); }
-void OVideoTrack::OnSubPicStreamRemoved(OSubPicStream* stream) { OTrack::OnSubPicStreamRemoved(stream); }
 void OVideoTrack::OnSubPicLanguageChanged(OSubPicStream* stream) { OTrack::OnSubPicLanguageChanged(stream); }
 void OVideoTrack::OnSubPicDisplayModeChanged(OSubPicStream* stream) {
   OTrack::OnSubPicDisplayModeChanged(stream);
@@ -148,20 +141,8 @@ bool OVideoTrack::CanMoveScene(OScene* scene, const CTimecode& time) {
 }
 void OVideoTrack::OnSceneAdded(OScene* scene) { OTrack::OnSceneAdded(scene); }
 CTimecode OVideoTrack::GetSceneTime(OScene* scene) { return OTrack::GetSceneTime(scene); }
-void OVideoTrack::UpdateStreamsForScene(OScene* scene) { OTrack::UpdateStreamsForScene(scene); }
-void OVideoTrack::OnHighlightStreamCreated(OHighlightStream* stream) {
-  OTrack::OnHighlightStreamCreated(stream);
-}
-void OVideoTrack::OnHighlightStreamRemoved() { OTrack::OnHighlightStreamRemoved(); }
-OHighlightStream* OVideoTrack::GetHighlightStreamFor(ooObj* play) {
-  return OTrack::GetHighlightStreamFor(play);
-}
 bool OVideoTrack::HasLine21(bool fieldOne, bool fromFile) { return OTrack::HasLine21(fieldOne, fromFile); }
 CTimecode OVideoTrack::SnapTime(CTimecode& out, const CTimecode& in, bool flag) {
   return OTrack::SnapTime(out, in, flag);
 }
 void OVideoTrack::UpdateTimes() { OTrack::UpdateTimes(); }
-void OVideoTrack::UpdateSceneTime(OScene* scene) { OTrack::UpdateSceneTime(scene); }
-bool OVideoTrack::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OTrack::CleanUp(entry, where);
-}

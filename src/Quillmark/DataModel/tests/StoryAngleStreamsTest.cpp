@@ -13,6 +13,7 @@
 #include "OVideoScene.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
+#include "OTrackDataStream.h"
 
 #include "OPlayReference.h"
 #include "OTimecode.h"
@@ -22,6 +23,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -245,6 +247,51 @@ TEST_F(StoryAngleStreams, StoriesGiveNoValidDurationAndLeaveOnlyThroughAVideoTra
   EXPECT_FALSE(stories[0]->GetValidDuration(span));
   auto* loose = Keep(dynamic_cast<OStory*>(ooObj::CreateHeld(kOStoryClassId)));
   EXPECT_FALSE(loose->RemoveThisSelf());
+}
+
+TEST_F(StoryAngleStreams, TheTrackStreamsReachEveryStoryAndAnglePlay) {
+  std::vector<OAlternativeVideoPlay*> plays;
+  for (auto [stream, classId] : {std::pair<ODataStream*, int32_t>{stories[0], kOStoryPlayClassId},
+                                 {stories[1], kOStoryPlayClassId},
+                                 {angle, kOAnglePlayClassId}})
+    plays.push_back(dynamic_cast<OAlternativeVideoPlay*>(Added(stream, classId, 0, 300)));
+  for (int16_t number : {1, 2}) track->OnAudioStreamAdded(Keep(dmAddAudioStream(track, number)));
+  track->OnSubPicStreamAdded(Keep(dmAddSubPicStream(track, 1)));
+  for (OAlternativeVideoPlay* play : plays) {
+    EXPECT_EQ(play->GetAudioStreamCount(), 2);
+    EXPECT_EQ(play->GetSubPicStreamCount(), 1);
+  }
+  // Number 1 of one angle play leaves the whole track.
+  auto* own = dynamic_cast<OAudioStream*>(plays[2]->GetAudioStream(1));
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(track->RemoveAudioStream(own));
+  EXPECT_EQ(track->GetAudioStreamCount(), 1);
+  for (OAlternativeVideoPlay* play : plays) EXPECT_EQ(play->GetAudioStreamCount(), 1);
+}
+
+TEST_F(StoryAngleStreams, AnAnglePlayHasItsOwnHighlightsOnlyOutsideSeamlessScenes) {
+  auto* play = dynamic_cast<OAlternativeVideoPlay*>(Added(angle, kOAnglePlayClassId, 0, 300));
+  auto* storyPlay = dynamic_cast<OAlternativeVideoPlay*>(Added(stories[0], kOStoryPlayClassId, 300, 300));
+  OHighlightStream* shared = dmReachHighlightStream(track);
+  for (OAlternativeVideoPlay* each : {play, storyPlay}) {
+    ASSERT_NE(each->CreateSubPicStream(1), nullptr);
+    ASSERT_TRUE(each->HasHighlightStream());
+  }
+  ASSERT_NE(shared, nullptr);
+  scenes[0]->SetAngleType(0, false);
+  EXPECT_EQ(track->GetHighlightStreamFor(play), shared);
+  scenes[0]->SetAngleType(1, false);
+  EXPECT_EQ(track->GetHighlightStreamFor(play), play->GetHighlightStream());
+  EXPECT_EQ(track->GetHighlightStreamFor(storyPlay), storyPlay->GetHighlightStream());
+  EXPECT_NE(play->GetHighlightStream(), nullptr);
+}
+
+TEST_F(StoryAngleStreams, AnAlternativePlayIsFoundInTheLastSceneItCovers) {
+  OPlayReference* play = Added(angle, kOAnglePlayClassId, 0, 600);
+  OPlayReference* storyPlay = Added(stories[0], kOStoryPlayClassId, 600, 300);
+  EXPECT_EQ(track->FindSceneOfAlternativePlay(play), scenes[1]);
+  EXPECT_EQ(track->FindSceneOfAlternativePlay(storyPlay), scenes[2]);
+  EXPECT_EQ(track->FindSceneOfAlternativePlay(nullptr), nullptr);
 }
 
 }  // namespace
