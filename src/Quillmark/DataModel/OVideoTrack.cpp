@@ -94,36 +94,11 @@ bool OVideoTrack::SetMainVideoData(ooObj*) { return false; }
 bool OVideoTrack::SetMainVideoStream(OMainVideoStream*) { return false; }
 OMainVideoStream* OVideoTrack::ValidateMainVideoStream(OMainVideoStream* stream) { return stream; }
 void OVideoTrack::OnMainVideoStreamChanged() {}
-bool OVideoTrack::AddStory(OStory*) { return false; }
-bool OVideoTrack::CanAddStory(OStory*) { return false; }
-void OVideoTrack::OnStoryAdded(OStory*) {}
-bool OVideoTrack::RemoveStory(OStory*) { return false; }
-bool OVideoTrack::CanRemoveStory(OStory*) { return false; }
-void OVideoTrack::OnStoryRemoved(OStory*) {}
-void OVideoTrack::OnStoryPlayRemoved(OStory*, OPlayReference*) {}
-OAngle* OVideoTrack::CreateAngleForData(ooObj*) { return nullptr; }
-bool OVideoTrack::AddAngle(OAngle*) { return false; }
-bool OVideoTrack::CanAddAngle(OAngle*) { return false; }
-void OVideoTrack::OnAngleAdded(OAngle*) {}
-bool OVideoTrack::RemoveAngle(OAngle*) { return false; }
-bool OVideoTrack::CanRemoveAngle(OAngle*) { return false; }
-void OVideoTrack::OnAngleRemoved(OAngle*) {}
-void OVideoTrack::OnAnglePlayRemoved(OAngle*, OPlayReference*) {}
-bool OVideoTrack::SetDivx(uint8_t) { return false; }
-bool OVideoTrack::SetDivxInterval(uint32_t) { return false; }
-void OVideoTrack::UpdateDivxInterval() {}
-uint32_t OVideoTrack::ValidateDivxInterval(uint32_t interval) { return interval; }
-uint32_t OVideoTrack::ComputeDivxInterval() { return 2; }
 
-OStory* OVideoTrack::CreateStory() { return OTrack::CreateStory(); }
-OAngle* OVideoTrack::CreateAngle() { return OTrack::CreateAngle(); }
 ooObj* OVideoTrack::GetViewChild(int32_t index, int32_t view) { return OTrack::GetViewChild(index, view); }
 bool OVideoTrack::RemoveChild(ooObj* child) { return OTrack::RemoveChild(child); }
 bool OVideoTrack::CheckValidity(message_action_t target) { return OTrack::CheckValidity(target); }
 bool OVideoTrack::CheckTree(message_action_t target) { return OTrack::CheckTree(target); }
-int32_t OVideoTrack::GetDataSize() { return OTrack::GetDataSize(); }
-uint64_t OVideoTrack::GetDataBytes() { return OTrack::GetDataBytes(); }
-uint64_t OVideoTrack::GetRequiredDiskSpace() { return OTrack::GetRequiredDiskSpace(); }
 OVideoPlay* OVideoTrack::GetMainVideoPlay() { return OTrack::GetMainVideoPlay(); }
 ooObj* OVideoTrack::GetMainData() { return OTrack::GetMainData(); }
 void OVideoTrack::RefreshScenes() { OTrack::RefreshScenes(); }
