@@ -187,8 +187,10 @@ void OAngle::PlayAdded(OPlayReference* play) {
     if (!scene->CreateAngleScene(play)) break;
 }
 
+// The stream drops a play's data before it reports the removal, so the
+// play's scenes go whether it still holds data or not.
 void OAngle::PlayRemoved(OPlayReference* play) {
-  if (!play || !play->GetData()) return;
+  if (!play) return;
   if (OVideoTrack* track = VideoTrackAbove(this)) track->OnAnglePlayRemoved(this, play);
 }
 

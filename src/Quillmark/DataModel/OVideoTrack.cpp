@@ -114,7 +114,6 @@ bool OVideoTrack::PrepareScene(OScene* scene, bool flag) { return OTrack::Prepar
 bool OVideoTrack::CanMoveScene(OScene* scene, const CTimecode& time) {
   return OTrack::CanMoveScene(scene, time);
 }
-void OVideoTrack::OnSceneAdded(OScene* scene) { OTrack::OnSceneAdded(scene); }
 CTimecode OVideoTrack::GetSceneTime(OScene* scene) { return OTrack::GetSceneTime(scene); }
 bool OVideoTrack::HasLine21(bool fieldOne, bool fromFile) { return OTrack::HasLine21(fieldOne, fromFile); }
 CTimecode OVideoTrack::SnapTime(CTimecode& out, const CTimecode& in, bool flag) {

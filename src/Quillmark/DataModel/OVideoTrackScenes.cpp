@@ -97,6 +97,24 @@ OHighlightStream* OVideoTrack::GetHighlightStreamFor(ooObj* owner) {
   return dynamic_cast<OHighlightStream*>(play->GetHighlightStream());
 }
 
+// A new scene inside an angle play gets an angle scene for it and, when it
+// splits that play, the angle type of the scene it was split from. Story
+// scenes come only with their plays: stories get no links here. The links
+// come before the scene refreshes its streams, so that an angle play the
+// scene splits is seen spanning the boundary and stays whole.
+void OVideoTrack::OnSceneAdded(OScene* scene) {
+  if (!scene) return;
+  ooList* angles = GetAngleList();
+  for (int32_t i = 0, count = dmCount(angles); i < count; ++i)
+    if (auto* angle = dmAt<OAngle>(angles, i)) angle->AddSceneLink(scene);
+  OTrack::OnSceneAdded(scene);
+  OScene* previous = scene->GetPreviousScene();
+  OVideoScene* first = dmAt<OVideoScene>(scene->GetAngleSceneList(), 0);
+  if (previous && first && previous->IsAnglePlayOfScene(first->GetVideoPlay()))
+    scene->SetAngleType(previous->GetAngleType(), false);
+  SetMultiplexed(false);
+}
+
 void OVideoTrack::UpdateStreamsForScene(OScene* scene) {
   OTrack::UpdateStreamsForScene(scene);
   ooList* angles = GetAngleList();

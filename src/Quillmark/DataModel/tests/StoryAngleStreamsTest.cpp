@@ -294,4 +294,37 @@ TEST_F(StoryAngleStreams, AnAlternativePlayIsFoundInTheLastSceneItCovers) {
   EXPECT_EQ(track->FindSceneOfAlternativePlay(nullptr), nullptr);
 }
 
+TEST_F(StoryAngleStreams, RemovingAPlayOrAStoryTakesOnlyItsOwnScenes) {
+  OPlayReference* first = Added(angle, kOAnglePlayClassId, 0, 600);
+  OPlayReference* second = Added(angle, kOAnglePlayClassId, 600, 300);
+  angle->RemovePlay(first);
+  EXPECT_FALSE(scenes[0]->HasAngleScenes());
+  EXPECT_FALSE(scenes[1]->HasAngleScenes());
+  ASSERT_NE(scenes[2]->GetAngleScene(1), nullptr);
+  EXPECT_EQ(scenes[2]->GetAngleScene(1)->GetVideoPlay(), second);
+
+  OStory* third = Keep(dmAddStory(track, 3));
+  EXPECT_TRUE(stories[1]->RemoveThisSelf());
+  EXPECT_EQ(dmCount(track->GetStoryList()), 2);
+  EXPECT_EQ(third->GetStreamNumber(), 2);
+}
+
+// A scene added inside an angle play of a non-seamless scene splits it and
+// is non-seamless too; one past every play keeps its own type.
+TEST_F(StoryAngleStreams, ASceneSplittingAnAnglePlayTakesItsAngleType) {
+  Added(angle, kOAnglePlayClassId, 0, 300);
+  scenes[0]->SetAngleType(1, false);
+  scenes[2]->SetAngleType(1, false);
+  OScene* inside = Keep(dmAddScene(track, SaFrame(150), u"Inside"));
+  track->OnSceneAdded(inside);
+  ASSERT_NE(inside->GetAngleScene(1), nullptr);
+  EXPECT_EQ(inside->GetAngleType(), 1);
+  EXPECT_EQ(inside->GetAnglePlay(1), scenes[0]->GetAnglePlay(1));
+  EXPECT_EQ(inside->GetAnglePlay(1)->GetEndTimeToVideo().GetTotalFrame(), SaFrame(299).GetTotalFrame());
+  OScene* past = Keep(dmAddScene(track, SaFrame(750), u"Past"));
+  track->OnSceneAdded(past);
+  EXPECT_FALSE(past->HasAngleScenes());
+  EXPECT_EQ(past->GetAngleType(), 0);
+}
+
 }  // namespace
