@@ -312,13 +312,17 @@ bool OScene::SetSceneTimeUI(const CTimecode& time, int32_t mode) {
   return SetSceneTime(stored, mode, true);
 }
 
-bool OScene::CheckMinimumLength(OScene* previousScene) {
-  if (!previousScene) return true;
-  const CTimecode length = mSceneTime - previousScene->GetSceneTime();
+bool OScene::LastsMinimumLength(const CTimecode& length) {
   const int32_t least = length.GetFrameType() == kFrameType30 ? 12 : 10;
   if (SceneFramesOf(length) >= least) return true;
   CMessageAction::Error(nullptr, kSceneTooShortText);
   return false;
+}
+
+bool OScene::CheckMinimumLength(OScene* previousScene) {
+  if (!previousScene) return true;
+  const CTimecode length = mSceneTime - previousScene->GetSceneTime();
+  return LastsMinimumLength(length);
 }
 
 // ---- user operations ---------------------------------------------------------------------------------
@@ -362,7 +366,7 @@ bool OScene::SetColorPalette(OColorPalette* palette, bool applyToTrack) {
   if (palette == GetStoredColorPalette()) return false;
   dmLink(this, mColorPalette, kOColorPaletteClassId, palette, kOSceneColorPaletteId);
   if (applyToTrack)
-    if (OTrack* track = FindTrack()) track->SetColorPaletteOfScenes(GetStoredColorPalette());
+    if (OTrack* track = FindTrack()) track->SetColorPaletteFromScene(this);
   return true;
 }
 

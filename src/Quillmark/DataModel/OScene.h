@@ -223,6 +223,9 @@ class OScene : public OSceneAbstract {
   // Whether the scene starts at least 0.4 second (12 frames at 30 frames a
   // second, 10 otherwise) after the previous one; reported when not.
   bool CheckMinimumLength(OScene* previousScene);
+  // Whether a scene of that length lasts 0.4 second (12 frames at 30
+  // frames a second, 10 otherwise); reported when not.
+  static bool LastsMinimumLength(const CTimecode& length);
   // After a change of the track: the icon cleared, the track's streams
   // told about the scene, the track to be multiplexed again.
   void Refresh();

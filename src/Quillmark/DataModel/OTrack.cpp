@@ -398,35 +398,17 @@ int32_t OTrack::GetSubPicLanguageCount() {
 
 // ---- placeholders ------------------------------------------------------------------------------------
 
-bool OTrack::CheckSceneDuration(const CTimecode&) { return false; }
-OColorPalette* OTrack::GetColorPalette() { return nullptr; }
-bool OTrack::SetColorPaletteOfScenes(OColorPalette*) { return false; }
 bool OTrack::HasPlaceHolder() { return false; }
 void OTrack::SaveLanguageSettings() {}
 void OTrack::ApplyLanguageSettings() {}
 OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }
 ODataStream* OTrack::GetMainStream() { return nullptr; }
 ooObj* OTrack::GetMainData() { return nullptr; }
-void OTrack::RefreshScenes() {}
 void OTrack::OpenDataFiles() {}
 void OTrack::CloseDataFiles() {}
-CTimecode OTrack::SnapSceneTime(const CTimecode& time) { return time; }
-OScene* OTrack::AddSceneAt(const CTimecode&, bool) { return nullptr; }
-OScene* OTrack::CreateScene(const CTimecode&, bool) { return nullptr; }
-bool OTrack::AddScene(OScene*, bool) { return false; }
-bool OTrack::PrepareScene(OScene*, bool) { return false; }
-bool OTrack::CanMoveScene(OScene*, const CTimecode&) { return false; }
-void OTrack::OnSceneAdded(OScene*) {}
-bool OTrack::RemoveScene(OScene*) { return false; }
-bool OTrack::CanRemoveScene(OScene*) { return false; }
-void OTrack::OnSceneRemoved(OScene*) {}
-CTimecode OTrack::GetSceneTime(OScene* scene) { return scene ? scene->GetSceneTime() : CTimecode(); }
-void OTrack::UpdateStreamsForScene(OScene*) {}
 bool OTrack::ValidateMultiplexed(bool multiplexed) { return multiplexed; }
 void OTrack::OnMultiplexedChanged() {}
 bool OTrack::HasLine21(bool, bool) { return false; }
-void OTrack::UpdateTimes() {}
-void OTrack::UpdateSceneTime(OScene*) {}
 bool OTrack::CheckValidity(message_action_t target) { return OTrackAbstract::CheckValidity(target); }
 bool OTrack::CheckTree(message_action_t target) { return OTrackAbstract::CheckTree(target); }
 bool OTrack::CheckChildren(message_action_t target) { return OTrackAbstract::CheckChildren(target); }

@@ -150,6 +150,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool CheckSceneDuration(const CTimecode& duration);
   OColorPalette* GetColorPalette();
   bool SetColorPaletteOfScenes(OColorPalette* palette);
+  // A scene's palette given with propagation: the track's other scenes
+  // take it (the scene itself has it already).
+  bool SetColorPaletteFromScene(OScene* source);
   // Through ValidateDisplayMode when validating; true when the stored
   // value changed (notified, marked dirty).
   bool SetDisplayMode(int32_t mode, bool validate);
@@ -373,6 +376,10 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool DoCommand(MString& text, int32_t number) override;
 
  private:
+  // The palette to every scene but the source in Scene Time order; false
+  // at the first scene that had it already.
+  bool GivePaletteToScenes(OColorPalette* palette, OScene* source);
+
   uint8_t mMultiplexed = 0;
   TZuzIDSwizzler<ooObj> mAudioStreams;
   TZuzIDSwizzler<ooObj> mSubPicStreams;

@@ -75,41 +75,17 @@ CZuzRecordMember* OAlternativeVideo::InitMetaClass(CZuzRecordMember* members, ui
   return dmFinishMetaClass<OVideoStream>(sClass, nullptr, members, classId);
 }
 
-void OAlternativeVideo::AddSceneLink(OScene*) {}
-void OAlternativeVideo::AddAudioStreamNumber(int32_t) {}
-void OAlternativeVideo::RemoveAudioStreamNumber(int32_t) {}
-void OAlternativeVideo::AddSubPicStreamNumber(int32_t) {}
-void OAlternativeVideo::RemoveSubPicStreamNumber(int32_t) {}
-void OAlternativeVideo::CreateHighlightStreams() {}
-void OAlternativeVideo::RemoveHighlightStreams() {}
-bool OAlternativeVideo::CheckPlay(OPlayReference* play) { return OVideoStream::CheckPlay(play); }
-void OAlternativeVideo::PlayAdded(OPlayReference* play) { OVideoStream::PlayAdded(play); }
-void OAlternativeVideo::PlayRemoved(OPlayReference* play) { OVideoStream::PlayRemoved(play); }
-int32_t OAlternativeVideo::GetDataSize() { return OVideoStream::GetDataSize(); }
 bool OAlternativeVideo::CheckValidity(message_action_t target) { return OVideoStream::CheckValidity(target); }
 bool OAlternativeVideo::CheckTree(message_action_t target) { return OVideoStream::CheckTree(target); }
 bool OAlternativeVideo::CheckChildren(message_action_t target) { return OVideoStream::CheckChildren(target); }
 bool OAlternativeVideo::CheckSelf(message_action_t target) { return OVideoStream::CheckSelf(target); }
-bool OAlternativeVideo::RemoveThisSelf() { return OVideoStream::RemoveThisSelf(); }
 
 CZuzRecordMember* OStory::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   return dmFinishMetaClass<OAlternativeVideo>(sClass, nullptr, members, classId);
 }
 
-OPlayReference* OStory::CreatePlay(ooObj* data) { return OAlternativeVideo::CreatePlay(data); }
-bool OStory::CheckPlay(OPlayReference* play) { return OAlternativeVideo::CheckPlay(play); }
-void OStory::PlayAdded(OPlayReference* play) { OAlternativeVideo::PlayAdded(play); }
-void OStory::PlayRemoved(OPlayReference* play) { OAlternativeVideo::PlayRemoved(play); }
-bool OStory::GetValidDuration(CDuration& duration) { return OAlternativeVideo::GetValidDuration(duration); }
-
 CZuzRecordMember* OAngle::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   return dmFinishMetaClass<OAlternativeVideo>(sClass, nullptr, members, classId);
 }
-
-OPlayReference* OAngle::CreatePlay(ooObj* data) { return OAlternativeVideo::CreatePlay(data); }
-bool OAngle::CheckPlay(OPlayReference* play) { return OAlternativeVideo::CheckPlay(play); }
-void OAngle::PlayAdded(OPlayReference* play) { OAlternativeVideo::PlayAdded(play); }
-void OAngle::PlayRemoved(OPlayReference* play) { OAlternativeVideo::PlayRemoved(play); }
-void OAngle::UpdateForScene(OScene* scene) { OAlternativeVideo::UpdateForScene(scene); }

@@ -90,53 +90,21 @@ int32_t OVideoTrack::GetAngleIndex(OAngle* angle) {
 
 OVideoTrack* OVideoTrack::CreateForData(OTrackGroup*, ooObj*) { return nullptr; }
 void OVideoTrack::ShiftWithMainVideo(bool) {}
-OScene* OVideoTrack::FindSceneOfAlternativePlay(OPlayReference*) { return nullptr; }
 bool OVideoTrack::SetMainVideoData(ooObj*) { return false; }
 bool OVideoTrack::SetMainVideoStream(OMainVideoStream*) { return false; }
 OMainVideoStream* OVideoTrack::ValidateMainVideoStream(OMainVideoStream* stream) { return stream; }
 void OVideoTrack::OnMainVideoStreamChanged() {}
-bool OVideoTrack::AddStory(OStory*) { return false; }
-bool OVideoTrack::CanAddStory(OStory*) { return false; }
-void OVideoTrack::OnStoryAdded(OStory*) {}
-bool OVideoTrack::RemoveStory(OStory*) { return false; }
-bool OVideoTrack::CanRemoveStory(OStory*) { return false; }
-void OVideoTrack::OnStoryRemoved(OStory*) {}
-void OVideoTrack::OnStoryPlayRemoved(OStory*, OPlayReference*) {}
-OAngle* OVideoTrack::CreateAngleForData(ooObj*) { return nullptr; }
-bool OVideoTrack::AddAngle(OAngle*) { return false; }
-bool OVideoTrack::CanAddAngle(OAngle*) { return false; }
-void OVideoTrack::OnAngleAdded(OAngle*) {}
-bool OVideoTrack::RemoveAngle(OAngle*) { return false; }
-bool OVideoTrack::CanRemoveAngle(OAngle*) { return false; }
-void OVideoTrack::OnAngleRemoved(OAngle*) {}
-void OVideoTrack::OnAnglePlayRemoved(OAngle*, OPlayReference*) {}
-bool OVideoTrack::SetDivx(uint8_t) { return false; }
-bool OVideoTrack::SetDivxInterval(uint32_t) { return false; }
-void OVideoTrack::UpdateDivxInterval() {}
-uint32_t OVideoTrack::ValidateDivxInterval(uint32_t interval) { return interval; }
-uint32_t OVideoTrack::ComputeDivxInterval() { return 2; }
 
-OStory* OVideoTrack::CreateStory() { return OTrack::CreateStory(); }
-OAngle* OVideoTrack::CreateAngle() { return OTrack::CreateAngle(); }
 ooObj* OVideoTrack::GetViewChild(int32_t index, int32_t view) { return OTrack::GetViewChild(index, view); }
 bool OVideoTrack::RemoveChild(ooObj* child) { return OTrack::RemoveChild(child); }
 bool OVideoTrack::CheckValidity(message_action_t target) { return OTrack::CheckValidity(target); }
 bool OVideoTrack::CheckTree(message_action_t target) { return OTrack::CheckTree(target); }
-int32_t OVideoTrack::GetDataSize() { return OTrack::GetDataSize(); }
-uint64_t OVideoTrack::GetDataBytes() { return OTrack::GetDataBytes(); }
-uint64_t OVideoTrack::GetRequiredDiskSpace() { return OTrack::GetRequiredDiskSpace(); }
 OVideoPlay* OVideoTrack::GetMainVideoPlay() { return OTrack::GetMainVideoPlay(); }
 ooObj* OVideoTrack::GetMainData() { return OTrack::GetMainData(); }
 void OVideoTrack::RefreshScenes() { OTrack::RefreshScenes(); }
 void OVideoTrack::OpenDataFiles() { OTrack::OpenDataFiles(); }
 void OVideoTrack::CloseDataFiles() { OTrack::CloseDataFiles(); }
-void OVideoTrack::OnAudioStreamAdded(OAudioStream* stream) { OTrack::OnAudioStreamAdded(stream); }
-bool OVideoTrack::RemoveAudioStream(OAudioStream* stream) { return OTrack::RemoveAudioStream(stream); }
-void OVideoTrack::OnAudioStreamRemoved(OAudioStream* stream) { OTrack::OnAudioStreamRemoved(stream); }
 void OVideoTrack::OnAudioLanguageChanged(OAudioStream* stream) { OTrack::OnAudioLanguageChanged(stream); }
-void OVideoTrack::OnSubPicStreamAdded(OSubPicStream* stream) { OTrack::OnSubPicStreamAdded(stream); }
-bool OVideoTrack::RemoveSubPicStream(OSubPicStream* stream) { return OTrack::RemoveSubPicStream(stream); }
-void OVideoTrack::OnSubPicStreamRemoved(OSubPicStream* stream) { OTrack::OnSubPicStreamRemoved(stream); }
 void OVideoTrack::OnSubPicLanguageChanged(OSubPicStream* stream) { OTrack::OnSubPicLanguageChanged(stream); }
 void OVideoTrack::OnSubPicDisplayModeChanged(OSubPicStream* stream) {
   OTrack::OnSubPicDisplayModeChanged(stream);
@@ -146,22 +114,9 @@ bool OVideoTrack::PrepareScene(OScene* scene, bool flag) { return OTrack::Prepar
 bool OVideoTrack::CanMoveScene(OScene* scene, const CTimecode& time) {
   return OTrack::CanMoveScene(scene, time);
 }
-void OVideoTrack::OnSceneAdded(OScene* scene) { OTrack::OnSceneAdded(scene); }
 CTimecode OVideoTrack::GetSceneTime(OScene* scene) { return OTrack::GetSceneTime(scene); }
-void OVideoTrack::UpdateStreamsForScene(OScene* scene) { OTrack::UpdateStreamsForScene(scene); }
-void OVideoTrack::OnHighlightStreamCreated(OHighlightStream* stream) {
-  OTrack::OnHighlightStreamCreated(stream);
-}
-void OVideoTrack::OnHighlightStreamRemoved() { OTrack::OnHighlightStreamRemoved(); }
-OHighlightStream* OVideoTrack::GetHighlightStreamFor(ooObj* play) {
-  return OTrack::GetHighlightStreamFor(play);
-}
 bool OVideoTrack::HasLine21(bool fieldOne, bool fromFile) { return OTrack::HasLine21(fieldOne, fromFile); }
 CTimecode OVideoTrack::SnapTime(CTimecode& out, const CTimecode& in, bool flag) {
   return OTrack::SnapTime(out, in, flag);
 }
 void OVideoTrack::UpdateTimes() { OTrack::UpdateTimes(); }
-void OVideoTrack::UpdateSceneTime(OScene* scene) { OTrack::UpdateSceneTime(scene); }
-bool OVideoTrack::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OTrack::CleanUp(entry, where);
-}

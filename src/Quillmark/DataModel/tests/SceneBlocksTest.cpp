@@ -54,9 +54,7 @@ class SceneBlocks : public dmAssetTest {
   // at 0, 300 and 600, and angle streams 1 and 2 and story stream 1.
   void SetUp() override {
     dmAssetTest::SetUp();
-    auto* folder = Keep(OTrackGroup::Create());
-    ooObj::InsertIntoDatabase(database.Get(), folder);
-    track = Keep(dmAddTrack<OVideoTrack>(folder, kOVideoTrackClassId, u"Feature"));
+    track = dmNewVideoTrack(database.Get(), u"Feature", [this](auto* made) { return Keep(made); });
     Play(track->GetMainVideoStream(), kOMainVideoPlayClassId, 0, 900);
     for (int32_t i = 0; i < 3; ++i)
       scenes.push_back(Keep(dmAddScene(track, BlkFrame(300 * i), std::u16string(1, char16_t(u'A' + i)))));

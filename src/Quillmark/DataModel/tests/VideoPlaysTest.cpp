@@ -31,9 +31,7 @@ class VideoPlays : public dmAssetTest {
  protected:
   void SetUp() override {
     dmAssetTest::SetUp();
-    auto* folder = Keep(OTrackGroup::Create());
-    ooObj::InsertIntoDatabase(database.Get(), folder);
-    track = Keep(dmAddTrack<OVideoTrack>(folder, kOVideoTrackClassId, u"Feature"));
+    track = dmNewVideoTrack(database.Get(), u"Feature", [this](auto* made) { return Keep(made); });
   }
 
   // A real video asset whose timecode starts at the start, of the length.

@@ -67,6 +67,15 @@ Track* dmAddTrack(OTrackGroup* folder, int32_t classId, const std::u16string& na
   return track;
 }
 
+// A video track of the name in a new folder of the database; `keep`
+// holds the folder and the track for the caller and answers its argument.
+template <class Keep>
+OVideoTrack* dmNewVideoTrack(CZuzDatabaseBase* database, const std::u16string& name, Keep keep) {
+  auto* folder = keep(OTrackGroup::Create());
+  ooObj::InsertIntoDatabase(database, folder);
+  return keep(dmAddTrack<OVideoTrack>(folder, kOVideoTrackClassId, name));
+}
+
 // A scene at the time, named, in the track's Scenes list.
 inline OScene* dmAddScene(OTrack* track, const CTimecode& time, const std::u16string& name) {
   OScene* scene = OScene::Create();

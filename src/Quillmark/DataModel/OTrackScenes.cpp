@@ -1,0 +1,206 @@
+// A track's scenes: creating, naming, checking, moving and removing them,
+// the colour palette they share, the chapter breaks of a place-holder
+// video that follow them, and the re-timing pass over the track's plays.
+#include "OTrack.h"
+
+#include "OScene.h"
+#include "OTrackDataStream.h"
+#include "OVideo.h"
+#include "OVideoBreak.h"
+#include "dmListReads.h"
+
+#include "OColorPalette.h"
+#include "ODataStream.h"
+#include "OPlayReference.h"
+#include "ooList.h"
+#include "ooObjectCache.h"
+
+#include "AskUser.h"
+#include "MString.h"
+#include "MessageAction.h"
+#include "Timecode.h"
+#include "ZuzPersist.h"
+
+namespace {
+
+constexpr const char16_t* kSceneOccupiedText = u"A scene already exists on the timecode.";
+constexpr const char16_t* kFirstSceneText = u"Cannot delete first scene.";
+constexpr const char16_t* kBreakQuestionText = u"Do you want to also remove chapter break in Video[%s]?";
+
+// The scene-time mode that stores a time as given.
+constexpr int32_t kSceneTimeAsGiven = 3;
+
+OVideo* PlaceHolderVideo(OTrack* track) {
+  auto* video = dynamic_cast<OVideo*>(track->GetVideoData());
+  return video && video->IsPlaceHolder() ? video : nullptr;
+}
+
+// Sets the play's start and duration again through their display forms.
+void RetimePlay(OPlayReference* play) {
+  if (!play) return;
+  play->SetStartTimeToVideoUI(play->GetStartTimeToVideo(), false);
+  const frame_type_t type = play->GetStartTime().GetFrameType();
+  const CTimecode zero(0, 0, 0, 0, type);
+  const CTimecode one(0, 0, 0, 1, type);
+  CTimecode end = play->GetEndTimeToVideo();
+  CTimecode start = play->GetStartTimeToVideo();
+  end.Nondrop2Drop(zero);
+  start.Nondrop2Drop(zero);
+  play->SetDurationUI((end + one) - start, false);
+}
+
+void RetimeStream(ODataStream* stream) {
+  for (int32_t i = 0, count = dmCount(stream); i < count; ++i) RetimePlay(dmAt<OPlayReference>(stream, i));
+}
+
+}  // namespace
+
+OScene* OTrack::AddSceneAt(const CTimecode& time, bool flag) { return CreateScene(time, flag); }
+
+OScene* OTrack::CreateScene(const CTimecode& time, bool flag) {
+  OScene* scene = OScene::Create();
+  if (!scene) return nullptr;
+  scene->SetSceneTime(time, 0, true);
+  if (AddScene(scene, flag)) return scene;
+  scene->DeleteContents();
+  return nullptr;
+}
+
+bool OTrack::AddScene(OScene* scene, bool flag) {
+  if (!scene) return false;
+  // The palette link of PrepareScene needs the scene in the track's file.
+  if (!scene->GetDatabase() && GetDatabase()) ooObj::InsertIntoDatabase(GetDatabase(), scene);
+  if (!PrepareScene(scene, flag)) return false;
+  GetSceneList()->Add(scene, true);
+  OnSceneAdded(scene);
+  Notify(kOTrackSceneAddedMessage, 0, reinterpret_cast<intptr_t>(scene));
+  return true;
+}
+
+bool OTrack::PrepareScene(OScene* scene, bool) {
+  scene->SetSceneTime(SnapSceneTime(scene->GetStoredSceneTime()), 0, true);
+  const CTimecode time = scene->GetStoredSceneTime();
+  if (OScene* present = GetSceneAt(time); present && present->GetStoredSceneTime() == time) {
+    CMessageAction::Error(nullptr, kSceneOccupiedText);
+    return false;
+  }
+  MString name;
+  name.Format(u"%s-scn", dmNameOf(this));
+  scene->SetName(name.c_str(), true, false);
+  OScene* first = GetFirstScene();
+  OColorPalette* palette = first ? first->GetColorPalette() : OColorPalette::GetDefaultPalette(GetDatabase());
+  scene->SetColorPalette(palette, true);
+  return true;
+}
+
+CTimecode OTrack::SnapSceneTime(const CTimecode& time) {
+  CTimecode snapped;
+  SnapTime(snapped, time, false);
+  return snapped;
+}
+
+bool OTrack::CanMoveScene(OScene* scene, const CTimecode& time) {
+  if (!scene) return false;
+  if (OScene* previous = scene->GetPreviousScene(); previous && previous->GetStoredSceneTime() >= time)
+    return false;
+  if (OScene* next = scene->GetNextScene(); next && next->GetStoredSceneTime() <= time) return false;
+  return true;
+}
+
+void OTrack::OnSceneAdded(OScene* scene) {
+  scene->Refresh();
+  if (OVideo* video = PlaceHolderVideo(this)) {
+    CTimecode at = scene->GetStoredSceneTime();
+    video->AddChapterBreakAt(at);
+  }
+}
+
+bool OTrack::RemoveScene(OScene* scene) {
+  if (!scene || !CanRemoveScene(scene)) return false;
+  TZuzSwizzler<OScene> held(scene);
+  if (!GetSceneList()->Remove(scene, true)) return false;
+  OnSceneRemoved(scene);
+  Notify(kOTrackSceneRemovedMessage, 0, reinterpret_cast<intptr_t>(scene));
+  return true;
+}
+
+bool OTrack::CanRemoveScene(OScene* scene) {
+  if (!scene || !scene->IsFirstScene()) return true;
+  CMessageAction::Error(this, kFirstSceneText);
+  return false;
+}
+
+void OTrack::OnSceneRemoved(OScene* scene) {
+  SetMultiplexed(false);
+  OVideo* video = PlaceHolderVideo(this);
+  OVideoBreak* mark = video ? video->FindBreakAt(scene->GetStoredSceneTime()) : nullptr;
+  if (!mark || !mark->IsScene() || !video->CanRemoveChapterBreak(mark, false)) return;
+  MString question;
+  question.Format(kBreakQuestionText, dmNameOf(video));
+  if (CAskUser::YesNo(question, kAskIconExclamation)) video->RemoveChapterBreak(mark, true);
+}
+
+CTimecode OTrack::GetSceneTime(OScene* scene) { return scene ? scene->GetSceneTime() : CTimecode(); }
+
+void OTrack::UpdateStreamsForScene(OScene* scene) {
+  ooOrderedList* streams = GetSubPicStreamList();
+  for (int32_t i = 0, count = dmCount(streams); i < count; ++i)
+    if (auto* stream = dmAt<OTrackDataStream>(streams, i)) stream->UpdateForScene(scene);
+}
+
+void OTrack::RefreshScenes() {
+  if (!HasScenes()) {
+    OpenDataFiles();
+    CreateScene(GetStartTime(), false);
+  } else {
+    for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n)
+      if (OScene* scene = GetScene(n)) scene->ClearIcon();
+  }
+  switch (GetAspectRatio()) {
+    case 0:
+      SetDisplayMode(3, false);
+      break;
+    case 1:
+      SetDisplayMode(2, false);
+      break;
+    case 2:
+      SetDisplayMode(1, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void OTrack::UpdateTimes() {
+  RetimeStream(GetMainStream());
+  for (ooOrderedList* list : {GetAudioStreamList(), GetSubPicStreamList()})
+    for (int32_t i = 0, count = dmCount(list); i < count; ++i) RetimeStream(dmAt<ODataStream>(list, i));
+  RetimeStream(GetHighlightStream());
+  for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n) UpdateSceneTime(GetScene(n));
+}
+
+void OTrack::UpdateSceneTime(OScene* scene) {
+  if (scene) scene->SetSceneTimeUI(scene->GetStoredSceneTime(), kSceneTimeAsGiven);
+}
+
+bool OTrack::CheckSceneDuration(const CTimecode& duration) { return OScene::LastsMinimumLength(duration); }
+
+OColorPalette* OTrack::GetColorPalette() {
+  OScene* first = GetFirstScene();
+  return first ? first->GetColorPalette() : OColorPalette::GetDefaultPalette(GetDatabase());
+}
+
+bool OTrack::SetColorPaletteOfScenes(OColorPalette* palette) { return GivePaletteToScenes(palette, nullptr); }
+
+bool OTrack::SetColorPaletteFromScene(OScene* source) {
+  return source && GivePaletteToScenes(source->GetColorPalette(), source);
+}
+
+bool OTrack::GivePaletteToScenes(OColorPalette* palette, OScene* source) {
+  for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n) {
+    OScene* scene = GetScene(n);
+    if (!scene || scene == source) continue;
+    if (!scene->SetColorPalette(palette, false)) return false;
+  }
+  return true;
+}
