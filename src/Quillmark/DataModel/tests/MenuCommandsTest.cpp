@@ -96,7 +96,7 @@ TEST_F(MenuCommands, TheCommandsFollowTheButtonsOfTheLinkedHighlight) {
   Store(menu, {Link(1), Link(2), Link(3), Link(4)});
   Store(menu, {Jump(), Link(5)});
   EXPECT_EQ(dmCount(menu->GetCommandList()), 2);
-  EXPECT_EQ(Texts(menu), (std::vector<std::string>{"JumpTT 1", "LinkPGCN SetRoot"}));
+  EXPECT_EQ(Texts(menu), (std::vector<std::string>{"JumpTT Title", "LinkPGCN SetRoot"}));
   C_NVCommand second;
   ASSERT_TRUE(menu->GetCommandAt(1, second));
   EXPECT_EQ(second.ConvertToStr().ToUtf8(), "LinkPGCN SetRoot");
@@ -113,10 +113,11 @@ TEST_F(MenuCommands, ButtonsAddedAndRemovedReachEveryMenuOfTheHighlight) {
 
   dmNotificationRecorder heardFirst(first), heardSecond(second);
   held.emplace_back(play->CreateButton(nullptr));
-  EXPECT_EQ(Texts(first), (std::vector<std::string>{before[0][0], "JumpTT 1", "Nop"}));
-  EXPECT_EQ(Texts(second), (std::vector<std::string>{before[1][0], "JumpTT 1", "Nop"}));
+  EXPECT_EQ(Texts(first), (std::vector<std::string>{before[0][0], "JumpTT Title", "Nop"}));
+  EXPECT_EQ(Texts(second), (std::vector<std::string>{before[1][0], "JumpTT Title", "Nop"}));
   ASSERT_TRUE(play->RemoveButton(0));
-  for (OMenu* menu : {first, second}) EXPECT_EQ(Texts(menu), (std::vector<std::string>{"JumpTT 1", "Nop"}));
+  for (OMenu* menu : {first, second})
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"JumpTT Title", "Nop"}));
   for (dmNotificationRecorder* heard : {&heardFirst, &heardSecond}) {
     std::vector<int32_t> messages;
     for (const auto& n : heard->notifications)
