@@ -427,7 +427,6 @@ void OTrack::OnMultiplexedChanged() {}
 bool OTrack::HasLine21(bool, bool) { return false; }
 void OTrack::UpdateTimes() {}
 void OTrack::UpdateSceneTime(OScene*) {}
-bool OTrack::CheckValidity(message_action_t target) { return OTrackAbstract::CheckValidity(target); }
 bool OTrack::CheckTree(message_action_t target) { return OTrackAbstract::CheckTree(target); }
 bool OTrack::CheckChildren(message_action_t target) { return OTrackAbstract::CheckChildren(target); }
 CPropertyObject* OTrack::CreateMaybeObject(uint32_t id) { return OTrackAbstract::CreateMaybeObject(id); }

@@ -9,10 +9,12 @@
 #include "ODataStream.h"
 
 #include "MString.h"
+#include "MStringList.h"
 #include "MessageAction.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -82,4 +84,53 @@ int32_t OTrack::ValidateDisplayMode(int32_t mode) {
   CMessageAction::Error(this,
                         u"Display mode shall be 'Both Permit' or 'Only Panscan' in case of 4:3 Panscan");
   return mDisplayMode;
+}
+
+bool OTrack::CheckDisplayModes(message_action_t target) {
+  const int32_t aspect = GetAspectRatio();
+  if (aspect != 1 && aspect != 2) return true;
+  const uint8_t required = aspect == 1 ? 3 : (mDisplayMode == 0 ? 7 : 5);
+  MStringList languages;
+  CollectSubPicLanguages(languages);
+  auto unionOf = [this](const MString& language) {
+    uint8_t bits = 0;
+    for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
+      if (OSubPicStream* stream = GetSubPicStream(number); stream && stream->GetLanguage() == language)
+        bits |= stream->GetDisplayMode();
+    return bits;
+  };
+  bool passes = true;
+  std::vector<uint8_t> unions;
+  for (MString* language = languages.GetHead(); language; language = languages.GetNext()) {
+    unions.push_back(unionOf(*language));
+    if ((unions.back() & required) == required) continue;
+    MString text;
+    if (aspect == 1)
+      text.Format(u"Display Mode of Language %s  shall have at least one wide and letterbox setting.",
+                  language->c_str());
+    else
+      text.Format(u"Display Mode of Language %s  shall have at least %s setting.", language->c_str(),
+                  mDisplayMode == 0 ? u"one wide and panscan and letterbox" : u"one wide and panscan");
+    CMessageAction::Error(this, text.c_str(), target);
+    passes = false;
+  }
+  if (aspect != 2) return passes;
+  for (size_t i = 1; i < unions.size(); ++i) {
+    if (unions[i] == unions.front()) continue;
+    CMessageAction::Error(this, u"Display Mode setting is diferrent between Languages.", target);
+    passes = false;
+  }
+  return passes;
+}
+
+// Every rule runs so that one pass lists all faults.
+bool OTrack::CheckValidity(message_action_t target) {
+  bool passes = OTrackAbstract::CheckValidity(target);
+  if (ODataStream* main = GetMainStream()) passes = main->Validate(target) && passes;
+  for (int16_t number = 1; number <= GetAudioStreamCount(); ++number)
+    if (OAudioStream* stream = GetAudioStream(number)) passes = stream->Validate(target) && passes;
+  for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
+    if (OSubPicStream* stream = GetSubPicStream(number)) passes = stream->Validate(target) && passes;
+  if (OHighlightStream* highlights = GetHighlightStream()) passes = highlights->Validate(target) && passes;
+  return CheckDisplayModes(target) && passes;
 }

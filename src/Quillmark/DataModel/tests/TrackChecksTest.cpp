@@ -61,6 +61,52 @@ TEST_F(TrackChecks, AnAspectRatioChangeResetsTheDisplayModes) {
   }
 }
 
+// Every sub-picture language must offer the display modes its track asks
+// for; on 4:3 pan-scan each language must offer the first one's. A 4:3
+// track asks nothing.
+TEST_F(TrackChecks, EachSubPictureLanguageOffersTheRequiredDisplayModes) {
+  struct Stream {
+    const char16_t* language;
+    uint8_t mode;
+  };
+  const char kWideLetterbox[] =
+      "Display Mode of Language English  shall have at least one wide and letterbox setting.";
+  const char kAllThree[] =
+      "Display Mode of Language English  shall have at least one wide and panscan and letterbox setting.";
+  const char kDiffers[] = "Display Mode setting is diferrent between Languages.";
+  const struct {
+    int32_t aspect, trackMode;
+    std::vector<Stream> streams;
+    std::vector<std::string> texts;
+  } rows[] = {
+      {1, 2, {{u"English", 1}}, {kWideLetterbox}},
+      {1, 2, {{u"English", 1}, {u"English", 2}}, {}},
+      {2, 0, {{u"English", 1}, {u"English", 4}}, {kAllThree}},
+      {2, 0, {{u"English", 1}, {u"English", 6}}, {}},
+      {2, 1, {{u"English", 5}}, {}},
+      {2,
+       1,
+       {{u"English", 5}, {u"French", 7}, {u"German", 5}, {u"Dutch", 3}},
+       {"Display Mode of Language Dutch  shall have at least one wide and panscan setting.", kDiffers,
+        kDiffers}},
+      {0, 3, {{u"English", 0}, {u"French", 4}}, {}},
+  };
+  for (const auto& row : rows) {
+    OTrack* track = PictureTrack(u"Track", row.aspect);
+    dmPokeMember(track, kOTrackDisplayModeId, row.trackMode);
+    int16_t number = 0;
+    for (const Stream& made : row.streams) {
+      OSubPicStream* stream = Keep(dmAddSubPicStream(track, ++number));
+      stream->SetLanguage(MString(made.language), false, false);
+      dmPokeMember(stream, kOSubPicStreamDisplayModeId, made.mode);
+    }
+    const dmHeardChange heard =
+        dmHearChange(track, [&] { return track->CheckDisplayModes(kMessageTargetBuild); });
+    EXPECT_EQ(heard.answer, row.texts.empty()) << row.aspect << " " << row.streams.size();
+    EXPECT_EQ(heard.texts, row.texts) << row.aspect << " " << row.streams.size();
+  }
+}
+
 // Streams pair by number while both tracks have one: a surplus audio
 // stream is not compared, a pair in different languages fails.
 TEST_F(TrackChecks, TracksMatchStreamByStream) {
