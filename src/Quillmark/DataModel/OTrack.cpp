@@ -401,7 +401,6 @@ int32_t OTrack::GetSubPicLanguageCount() {
 bool OTrack::CheckSceneDuration(const CTimecode&) { return false; }
 OColorPalette* OTrack::GetColorPalette() { return nullptr; }
 bool OTrack::SetColorPaletteOfScenes(OColorPalette*) { return false; }
-bool OTrack::HasPlaceHolder() { return false; }
 void OTrack::SaveLanguageSettings() {}
 void OTrack::ApplyLanguageSettings() {}
 OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }
@@ -428,7 +427,6 @@ bool OTrack::HasLine21(bool, bool) { return false; }
 void OTrack::UpdateTimes() {}
 void OTrack::UpdateSceneTime(OScene*) {}
 bool OTrack::CheckTree(message_action_t target) { return OTrackAbstract::CheckTree(target); }
-bool OTrack::CheckChildren(message_action_t target) { return OTrackAbstract::CheckChildren(target); }
 CPropertyObject* OTrack::CreateMaybeObject(uint32_t id) { return OTrackAbstract::CreateMaybeObject(id); }
 bool OTrack::CleanUp(CPropertyEntry* entry, message_action_t where) {
   return OTrackAbstract::CleanUp(entry, where);

@@ -179,6 +179,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // and on 4:3 pan-scan all languages the same ones; every fault is an
   // error on the page. A 4:3 track, or one of another ratio, passes.
   bool CheckDisplayModes(message_action_t target);
+  // "The track<name> has place holder." on the page while some play of
+  // the track shows a place holder; false then.
+  bool CheckPlaceHolders(message_action_t target);
   // The multiplexer's files of the track: "<folder>/<database>-<name>_t"
   // with ".vob", ".vof" and ".olt", where the folder is the layout's
   // Multiplexer Directory (the project's cache folder when empty) and the

@@ -4,9 +4,13 @@
 #include "OTrack.h"
 
 #include "OAudio.h"
+#include "OData.h"
+#include "OStillStream.h"
+#include "OVideoStream.h"
 #include "OTrackDataStream.h"
 
 #include "ODataStream.h"
+#include "OPlayReference.h"
 
 #include "MString.h"
 #include "MStringList.h"
@@ -133,4 +137,49 @@ bool OTrack::CheckValidity(message_action_t target) {
     if (OSubPicStream* stream = GetSubPicStream(number)) passes = stream->Validate(target) && passes;
   if (OHighlightStream* highlights = GetHighlightStream()) passes = highlights->Validate(target) && passes;
   return CheckDisplayModes(target) && passes;
+}
+
+namespace {
+
+bool ShowsPlaceHolder(OPlayReference* play) {
+  auto* data = dynamic_cast<ODataFile*>(play ? play->GetData() : nullptr);
+  return data && data->IsPlaceHolder();
+}
+
+// Any play of the stream; the main stream stops at its first play
+// without data.
+bool StreamHasPlaceHolder(ODataStream* stream, bool stopAtEmpty) {
+  for (OPlayReference* play = stream ? stream->GetFirstPlay() : nullptr; play;
+       play = stream->GetPlayAfterPlay(play)) {
+    if (stopAtEmpty && !play->GetData()) return false;
+    if (ShowsPlaceHolder(play)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool OTrack::HasPlaceHolder() {
+  ODataStream* main = GetMainStream();
+  if ((dynamic_cast<OVideoStream*>(main) || dynamic_cast<OStillStream*>(main)) &&
+      StreamHasPlaceHolder(main, true))
+    return true;
+  for (int16_t number = 1; number <= GetAudioStreamCount(); ++number)
+    if (StreamHasPlaceHolder(GetAudioStream(number), false)) return true;
+  for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
+    if (StreamHasPlaceHolder(GetSubPicStream(number), false)) return true;
+  return false;
+}
+
+bool OTrack::CheckPlaceHolders(message_action_t target) {
+  if (!HasPlaceHolder()) return true;
+  MString text;
+  text.Format(u"The track<%s> has place holder.", NameOf(this).c_str());
+  CMessageAction::Error(this, text.c_str(), target);
+  return false;
+}
+
+bool OTrack::CheckChildren(message_action_t target) {
+  const bool children = OTrackAbstract::CheckChildren(target);
+  return CheckPlaceHolders(target) && children;
 }

@@ -107,6 +107,30 @@ TEST_F(TrackChecks, EachSubPictureLanguageOffersTheRequiredDisplayModes) {
   }
 }
 
+// A place holder shown on the main video, an audio or a sub-picture
+// stream fails the track's children check, naming the track.
+TEST_F(TrackChecks, APlaceHolderOnAnyStreamFailsTheTrack) {
+  const CTimecode start(0, 0, 0, 0, kFrameType30);
+  OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, start, start + 300);
+  dmPlayedTracks played = dmPlayOnTracks(database.Get(), video);
+  OTrack* subPics = Keep(dmAddTrack(tracks, kOTrackClassId, u"Pictures"));
+  Play(Keep(dmAddSubPicStream(subPics, 1)), kOSubPicPlayClassId, start, video, start, start + 10);
+  const struct {
+    OTrack* track;
+    const char* text;
+  } rows[] = {{played.video, "The track<Main> has place holder."},
+              {played.audio, "The track<Other> has place holder."},
+              {subPics, "The track<Pictures> has place holder."}};
+  for (const auto& row : rows) EXPECT_FALSE(row.track->HasPlaceHolder()) << row.text;
+  video->SetPlaceHolder(true, false);
+  for (const auto& row : rows) {
+    const dmHeardChange heard =
+        dmHearChange(row.track, [&] { return row.track->CheckChildren(kMessageTargetBuild); });
+    EXPECT_FALSE(heard.answer) << row.text;
+    EXPECT_EQ(heard.texts, std::vector<std::string>{row.text});
+  }
+}
+
 // Streams pair by number while both tracks have one: a surplus audio
 // stream is not compared, a pair in different languages fails.
 TEST_F(TrackChecks, TracksMatchStreamByStream) {
