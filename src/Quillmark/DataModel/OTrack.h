@@ -182,6 +182,10 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // "The track<name> has place holder." on the page while some play of
   // the track shows a place holder; false then.
   bool CheckPlaceHolders(message_action_t target);
+  // A repeated sub-picture of the first stream with a highlight at its
+  // start needs that highlight's End Time of Select at zero; each other
+  // one is an error on the page naming the time and the track.
+  bool CheckSelectEndOnRepeat(message_action_t target);
   // The multiplexer's files of the track: "<folder>/<database>-<name>_t"
   // with ".vob", ".vof" and ".olt", where the folder is the layout's
   // Multiplexer Directory (the project's cache folder when empty) and the

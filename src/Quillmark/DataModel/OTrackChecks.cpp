@@ -5,6 +5,8 @@
 
 #include "OAudio.h"
 #include "OData.h"
+#include "OHighlightPlay.h"
+#include "OTrackPlay.h"
 #include "OStillStream.h"
 #include "OVideoStream.h"
 #include "OTrackDataStream.h"
@@ -181,5 +183,28 @@ bool OTrack::CheckPlaceHolders(message_action_t target) {
 
 bool OTrack::CheckChildren(message_action_t target) {
   const bool children = OTrackAbstract::CheckChildren(target);
-  return CheckPlaceHolders(target) && children;
+  const bool placeHolders = CheckPlaceHolders(target);
+  return CheckSelectEndOnRepeat(target) && placeHolders && children;
+}
+
+bool OTrack::CheckSelectEndOnRepeat(message_action_t target) {
+  OSubPicStream* first = GetSubPicStream(1);
+  OHighlightStream* highlights = GetHighlightStream();
+  if (!first || !highlights) return true;
+  bool passes = true;
+  for (OPlayReference* play = first->GetFirstPlay(); play; play = first->GetPlayAfterPlay(play)) {
+    auto* subPic = dynamic_cast<OSubPicPlay*>(play);
+    if (!subPic || !subPic->GetSubpictureRepeat() || !subPic->HasHighlightAtStart()) continue;
+    auto* highlight = dynamic_cast<OHighlightPlay*>(highlights->GetPlayAt(play->GetStartTimeToVideo()));
+    if (!highlight || highlight->GetEndTimeOfSelect().IsZero()) continue;
+    MString time;
+    play->GetStartTimeToVideo().GetTime(time);
+    MString text;
+    text.Format(
+        u"\"End Time of Select\" should be 00:00:00:00 when subpictures are repeated at %s, Track \"%s\".",
+        time.c_str(), NameOf(this).c_str());
+    CMessageAction::Error(this, text.c_str(), target);
+    passes = false;
+  }
+  return passes;
 }

@@ -4,7 +4,9 @@
 #include "dmHeardChange.h"
 #include "dmTrackTest.h"
 
+#include "OHighlightPlay.h"
 #include "OTrackDataStream.h"
+#include "OTrackPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,34 @@ TEST_F(TrackChecks, APlaceHolderOnAnyStreamFailsTheTrack) {
         dmHearChange(row.track, [&] { return row.track->CheckChildren(kMessageTargetBuild); });
     EXPECT_FALSE(heard.answer) << row.text;
     EXPECT_EQ(heard.texts, std::vector<std::string>{row.text});
+  }
+}
+
+// A repeated sub-picture with a highlight at its start fails while that
+// highlight's End Time of Select is not zero; only the first stream is
+// looked at.
+TEST_F(TrackChecks, ARepeatedSubPictureNeedsNoSelectEnd) {
+  const CTimecode second(0, 0, 1, 0, kFrameType30);
+  const char kText[] =
+      "\"End Time of Select\" should be 00:00:00:00 when subpictures are repeated at 00:00:01:00, Track "
+      "\"Track\".";
+  for (int16_t number : {1, 2}) {
+    OTrack* track = Keep(dmAddTrack(tracks, kOTrackClassId, u"Track"));
+    OSubPicStream* first = Keep(dmAddSubPicStream(track, 1));
+    OSubPicStream* other = Keep(dmAddSubPicStream(track, 2));
+    OHighlightStream* highlights = Keep(dmReachHighlightStream(track));
+    auto* highlight = dynamic_cast<OHighlightPlay*>(
+        Play(highlights, kOHighlightPlayClassId, second, nullptr, second, second));
+    ASSERT_TRUE(highlight);
+    highlight->SetEndTimeOfSelect(second, false);
+    auto* repeated = dynamic_cast<OSubPicPlay*>(
+        Play(number == 1 ? first : other, kOSubPicPlayClassId, second, nullptr, second, second));
+    ASSERT_TRUE(repeated);
+    dmPokeMember(repeated, kOSubPicPlayRepeatId, uint8_t(1));
+    const dmHeardChange heard =
+        dmHearChange(track, [&] { return track->CheckSelectEndOnRepeat(kMessageTargetBuild); });
+    EXPECT_EQ(heard.answer, number == 2);
+    EXPECT_EQ(heard.texts, number == 1 ? std::vector<std::string>{kText} : std::vector<std::string>{});
   }
 }
 
