@@ -398,7 +398,6 @@ int32_t OTrack::GetSubPicLanguageCount() {
 
 // ---- placeholders ------------------------------------------------------------------------------------
 
-bool OTrack::HasPlaceHolder() { return false; }
 void OTrack::SaveLanguageSettings() {}
 void OTrack::ApplyLanguageSettings() {}
 OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }
@@ -409,9 +408,7 @@ void OTrack::CloseDataFiles() {}
 bool OTrack::ValidateMultiplexed(bool multiplexed) { return multiplexed; }
 void OTrack::OnMultiplexedChanged() {}
 bool OTrack::HasLine21(bool, bool) { return false; }
-bool OTrack::CheckValidity(message_action_t target) { return OTrackAbstract::CheckValidity(target); }
 bool OTrack::CheckTree(message_action_t target) { return OTrackAbstract::CheckTree(target); }
-bool OTrack::CheckChildren(message_action_t target) { return OTrackAbstract::CheckChildren(target); }
 CPropertyObject* OTrack::CreateMaybeObject(uint32_t id) { return OTrackAbstract::CreateMaybeObject(id); }
 bool OTrack::CleanUp(CPropertyEntry* entry, message_action_t where) {
   return OTrackAbstract::CleanUp(entry, where);

@@ -176,6 +176,19 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool IsCompatibleWith(OTrack* other);
   bool HasSameMainStreamAs(OTrack* other);
   bool HasSameAudioStreamsAs(OTrack* other);
+  // Each sub-picture language must offer the display modes the aspect
+  // ratio and Display Mode ask for (wide and letterbox on 16:9; wide and
+  // pan-scan, and letterbox too for Display Mode 0, on 4:3 pan-scan),
+  // and on 4:3 pan-scan all languages the same ones; every fault is an
+  // error on the page. A 4:3 track, or one of another ratio, passes.
+  bool CheckDisplayModes(message_action_t target);
+  // "The track<name> has place holder." on the page while some play of
+  // the track shows a place holder; false then.
+  bool CheckPlaceHolders(message_action_t target);
+  // A repeated sub-picture of the first stream with a highlight at its
+  // start needs that highlight's End Time of Select at zero; each other
+  // one is an error on the page naming the time and the track.
+  bool CheckSelectEndOnRepeat(message_action_t target);
   // The multiplexer's files of the track: "<folder>/<database>-<name>_t"
   // with ".vob", ".vof" and ".olt", where the folder is the layout's
   // Multiplexer Directory (the project's cache folder when empty) and the

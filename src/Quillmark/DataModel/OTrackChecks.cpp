@@ -4,15 +4,23 @@
 #include "OTrack.h"
 
 #include "OAudio.h"
+#include "OData.h"
+#include "OHighlightPlay.h"
+#include "OTrackPlay.h"
+#include "OStillStream.h"
+#include "OVideoStream.h"
 #include "OTrackDataStream.h"
 
 #include "ODataStream.h"
+#include "OPlayReference.h"
 
 #include "MString.h"
+#include "MStringList.h"
 #include "MessageAction.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -82,4 +90,121 @@ int32_t OTrack::ValidateDisplayMode(int32_t mode) {
   CMessageAction::Error(this,
                         u"Display mode shall be 'Both Permit' or 'Only Panscan' in case of 4:3 Panscan");
   return mDisplayMode;
+}
+
+bool OTrack::CheckDisplayModes(message_action_t target) {
+  const int32_t aspect = GetAspectRatio();
+  if (aspect != 1 && aspect != 2) return true;
+  const uint8_t required = aspect == 1 ? 3 : (mDisplayMode == 0 ? 7 : 5);
+  MStringList languages;
+  CollectSubPicLanguages(languages);
+  auto unionOf = [this](const MString& language) {
+    uint8_t bits = 0;
+    for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
+      if (OSubPicStream* stream = GetSubPicStream(number); stream && stream->GetLanguage() == language)
+        bits |= stream->GetDisplayMode();
+    return bits;
+  };
+  bool passes = true;
+  std::vector<uint8_t> unions;
+  for (MString* language = languages.GetHead(); language; language = languages.GetNext()) {
+    unions.push_back(unionOf(*language));
+    if ((unions.back() & required) == required) continue;
+    MString text;
+    if (aspect == 1)
+      text.Format(u"Display Mode of Language %s  shall have at least one wide and letterbox setting.",
+                  language->c_str());
+    else
+      text.Format(u"Display Mode of Language %s  shall have at least %s setting.", language->c_str(),
+                  mDisplayMode == 0 ? u"one wide and panscan and letterbox" : u"one wide and panscan");
+    CMessageAction::Error(this, text.c_str(), target);
+    passes = false;
+  }
+  if (aspect != 2) return passes;
+  for (size_t i = 1; i < unions.size(); ++i) {
+    if (unions[i] == unions.front()) continue;
+    CMessageAction::Error(this, u"Display Mode setting is diferrent between Languages.", target);
+    passes = false;
+  }
+  return passes;
+}
+
+// Every rule runs so that one pass lists all faults.
+bool OTrack::CheckValidity(message_action_t target) {
+  bool passes = OTrackAbstract::CheckValidity(target);
+  if (ODataStream* main = GetMainStream()) passes = main->Validate(target) && passes;
+  for (int16_t number = 1; number <= GetAudioStreamCount(); ++number)
+    if (OAudioStream* stream = GetAudioStream(number)) passes = stream->Validate(target) && passes;
+  for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
+    if (OSubPicStream* stream = GetSubPicStream(number)) passes = stream->Validate(target) && passes;
+  if (OHighlightStream* highlights = GetHighlightStream()) passes = highlights->Validate(target) && passes;
+  return CheckDisplayModes(target) && passes;
+}
+
+namespace {
+
+bool ShowsPlaceHolder(OPlayReference* play) {
+  auto* data = dynamic_cast<ODataFile*>(play ? play->GetData() : nullptr);
+  return data && data->IsPlaceHolder();
+}
+
+// Any play of the stream; the main stream stops at its first play
+// without data.
+bool StreamHasPlaceHolder(ODataStream* stream, bool stopAtEmpty) {
+  for (OPlayReference* play = stream ? stream->GetFirstPlay() : nullptr; play;
+       play = stream->GetPlayAfterPlay(play)) {
+    if (stopAtEmpty && !play->GetData()) return false;
+    if (ShowsPlaceHolder(play)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool OTrack::HasPlaceHolder() {
+  ODataStream* main = GetMainStream();
+  if ((dynamic_cast<OVideoStream*>(main) || dynamic_cast<OStillStream*>(main)) &&
+      StreamHasPlaceHolder(main, true))
+    return true;
+  for (int16_t number = 1; number <= GetAudioStreamCount(); ++number)
+    if (StreamHasPlaceHolder(GetAudioStream(number), false)) return true;
+  for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
+    if (StreamHasPlaceHolder(GetSubPicStream(number), false)) return true;
+  return false;
+}
+
+bool OTrack::CheckPlaceHolders(message_action_t target) {
+  if (!HasPlaceHolder()) return true;
+  MString text;
+  text.Format(u"The track<%s> has place holder.", NameOf(this).c_str());
+  CMessageAction::Error(this, text.c_str(), target);
+  return false;
+}
+
+bool OTrack::CheckChildren(message_action_t target) {
+  const bool children = OTrackAbstract::CheckChildren(target);
+  const bool placeHolders = CheckPlaceHolders(target);
+  return CheckSelectEndOnRepeat(target) && placeHolders && children;
+}
+
+bool OTrack::CheckSelectEndOnRepeat(message_action_t target) {
+  OSubPicStream* first = GetSubPicStream(1);
+  OHighlightStream* highlights = GetHighlightStream();
+  if (!first || !highlights) return true;
+  bool passes = true;
+  for (OPlayReference* play = first->GetFirstPlay(); play; play = first->GetPlayAfterPlay(play)) {
+    auto* subPic = dynamic_cast<OSubPicPlay*>(play);
+    if (!subPic || !subPic->GetSubpictureRepeat() || !subPic->HasHighlightAtStart()) continue;
+    auto* highlight = dynamic_cast<OHighlightPlay*>(highlights->GetPlayAt(play->GetStartTimeToVideo()));
+    if (!highlight || highlight->GetEndTimeOfSelect().IsZero()) continue;
+    MString time;
+    play->GetStartTimeToVideo().GetTime(time);
+    MString text;
+    text.Format(
+        u"\"End Time of Select\" should be 00:00:00:00 when subpictures are repeated at %s, Track \"%s\".",
+        time.c_str(), NameOf(this).c_str());
+    CMessageAction::Error(this, text.c_str(), target);
+    passes = false;
+  }
+  return passes;
 }

@@ -4,7 +4,9 @@
 #include "dmHeardChange.h"
 #include "dmTrackTest.h"
 
+#include "OHighlightPlay.h"
 #include "OTrackDataStream.h"
+#include "OTrackPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,104 @@ TEST_F(TrackChecks, AnAspectRatioChangeResetsTheDisplayModes) {
     track->OnAspectRatioChanged(row.aspect);
     EXPECT_EQ(track->GetDisplayMode(), row.track) << row.aspect;
     EXPECT_EQ(stream->GetDisplayMode(), row.subPic) << row.aspect;
+  }
+}
+
+// Every sub-picture language must offer the display modes its track asks
+// for; on 4:3 pan-scan each language must offer the first one's. A 4:3
+// track asks nothing.
+TEST_F(TrackChecks, EachSubPictureLanguageOffersTheRequiredDisplayModes) {
+  struct Stream {
+    const char16_t* language;
+    uint8_t mode;
+  };
+  const char kWideLetterbox[] =
+      "Display Mode of Language English  shall have at least one wide and letterbox setting.";
+  const char kAllThree[] =
+      "Display Mode of Language English  shall have at least one wide and panscan and letterbox setting.";
+  const char kDiffers[] = "Display Mode setting is diferrent between Languages.";
+  const struct {
+    int32_t aspect, trackMode;
+    std::vector<Stream> streams;
+    std::vector<std::string> texts;
+  } rows[] = {
+      {1, 2, {{u"English", 1}}, {kWideLetterbox}},
+      {1, 2, {{u"English", 1}, {u"English", 2}}, {}},
+      {2, 0, {{u"English", 1}, {u"English", 4}}, {kAllThree}},
+      {2, 0, {{u"English", 1}, {u"English", 6}}, {}},
+      {2, 1, {{u"English", 5}}, {}},
+      {2,
+       1,
+       {{u"English", 5}, {u"French", 7}, {u"German", 5}, {u"Dutch", 3}},
+       {"Display Mode of Language Dutch  shall have at least one wide and panscan setting.", kDiffers,
+        kDiffers}},
+      {0, 3, {{u"English", 0}, {u"French", 4}}, {}},
+  };
+  for (const auto& row : rows) {
+    OTrack* track = PictureTrack(u"Track", row.aspect);
+    dmPokeMember(track, kOTrackDisplayModeId, row.trackMode);
+    int16_t number = 0;
+    for (const Stream& made : row.streams) {
+      OSubPicStream* stream = Keep(dmAddSubPicStream(track, ++number));
+      stream->SetLanguage(MString(made.language), false, false);
+      dmPokeMember(stream, kOSubPicStreamDisplayModeId, made.mode);
+    }
+    const dmHeardChange heard =
+        dmHearChange(track, [&] { return track->CheckDisplayModes(kMessageTargetBuild); });
+    EXPECT_EQ(heard.answer, row.texts.empty()) << row.aspect << " " << row.streams.size();
+    EXPECT_EQ(heard.texts, row.texts) << row.aspect << " " << row.streams.size();
+  }
+}
+
+// A place holder shown on the main video, an audio or a sub-picture
+// stream fails the track's children check, naming the track.
+TEST_F(TrackChecks, APlaceHolderOnAnyStreamFailsTheTrack) {
+  const CTimecode start(0, 0, 0, 0, kFrameType30);
+  OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, start, start + 300);
+  dmPlayedTracks played = dmPlayOnTracks(database.Get(), video);
+  OTrack* subPics = Keep(dmAddTrack(tracks, kOTrackClassId, u"Pictures"));
+  Play(Keep(dmAddSubPicStream(subPics, 1)), kOSubPicPlayClassId, start, video, start, start + 10);
+  const struct {
+    OTrack* track;
+    const char* text;
+  } rows[] = {{played.video, "The track<Main> has place holder."},
+              {played.audio, "The track<Other> has place holder."},
+              {subPics, "The track<Pictures> has place holder."}};
+  for (const auto& row : rows) EXPECT_FALSE(row.track->HasPlaceHolder()) << row.text;
+  video->SetPlaceHolder(true, false);
+  for (const auto& row : rows) {
+    const dmHeardChange heard =
+        dmHearChange(row.track, [&] { return row.track->CheckChildren(kMessageTargetBuild); });
+    EXPECT_FALSE(heard.answer) << row.text;
+    EXPECT_EQ(heard.texts, std::vector<std::string>{row.text});
+  }
+}
+
+// A repeated sub-picture with a highlight at its start fails while that
+// highlight's End Time of Select is not zero; only the first stream is
+// looked at.
+TEST_F(TrackChecks, ARepeatedSubPictureNeedsNoSelectEnd) {
+  const CTimecode second(0, 0, 1, 0, kFrameType30);
+  const char kText[] =
+      "\"End Time of Select\" should be 00:00:00:00 when subpictures are repeated at 00:00:01:00, Track "
+      "\"Track\".";
+  for (int16_t number : {1, 2}) {
+    OTrack* track = Keep(dmAddTrack(tracks, kOTrackClassId, u"Track"));
+    OSubPicStream* first = Keep(dmAddSubPicStream(track, 1));
+    OSubPicStream* other = Keep(dmAddSubPicStream(track, 2));
+    OHighlightStream* highlights = Keep(dmReachHighlightStream(track));
+    auto* highlight = dynamic_cast<OHighlightPlay*>(
+        Play(highlights, kOHighlightPlayClassId, second, nullptr, second, second));
+    ASSERT_TRUE(highlight);
+    highlight->SetEndTimeOfSelect(second, false);
+    auto* repeated = dynamic_cast<OSubPicPlay*>(
+        Play(number == 1 ? first : other, kOSubPicPlayClassId, second, nullptr, second, second));
+    ASSERT_TRUE(repeated);
+    dmPokeMember(repeated, kOSubPicPlayRepeatId, uint8_t(1));
+    const dmHeardChange heard =
+        dmHearChange(track, [&] { return track->CheckSelectEndOnRepeat(kMessageTargetBuild); });
+    EXPECT_EQ(heard.answer, number == 2);
+    EXPECT_EQ(heard.texts, number == 1 ? std::vector<std::string>{kText} : std::vector<std::string>{});
   }
 }
 
