@@ -76,6 +76,15 @@ TEST_F(CellScenes, LinksAreCheckedAgainstTheTracksAlreadyPlayed) {
   OScene* first = SceneOf(wide, 0, u"first");
   OScene* second = SceneOf(wide, 600, u"second");
   OScene* other = SceneOf(narrow, 0, u"other");
+  // A 16:9 track whose only sub-picture language lacks a letterbox stream
+  // fails its own check.
+  dmPictureTrack* failing = PictureTrack(u"Failing", 1);
+  dmPokeMember(failing, kOTrackDisplayModeId, 2);
+  OSubPicStream* english = Keep(dmAddSubPicStream(failing, 1));
+  english->SetLanguage(MString(u"English"), false, false);
+  dmPokeMember(english, kOSubPicStreamDisplayModeId, uint8_t(1));
+  ASSERT_FALSE(failing->Validate(kMessageTargetGeneral));
+  OScene* refused = SceneOf(failing, 0, u"refused");
 
   OCellAbstract* cell = CellIn(setMenus, u"c1");
   ASSERT_TRUE(cell->SetLinkedScene(first, true));
@@ -92,6 +101,7 @@ TEST_F(CellScenes, LinksAreCheckedAgainstTheTracksAlreadyPlayed) {
       {"the current scene again", first, false, first},
       {"a main stream unlike the first menu track's (PAL on NTSC)", other, false, first},
       {"another scene of the same track", second, true, second},
+      {"a scene whose track fails its check keeps the present one", refused, false, second},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
