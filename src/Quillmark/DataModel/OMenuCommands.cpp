@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr char16_t kNoCommandLink[] = u"Cannot create command link to that particular object.";
 constexpr char16_t kNoButtonCommand[] = u"Cannot found button command.";
 constexpr char16_t kRemoveRefused[] =
     u"Cannot delete menu, please delete highlight information first(Track Editor)";
@@ -159,7 +158,7 @@ bool OMenu::HasBranchCommand(bool withLinks, bool forcedOnly) {
 void OMenu::ConnectTo(OAction* target, int32_t placement) {
   C_NVCommand made;
   if (!MakeCommandTo(target, made)) {
-    CMessageAction::Error(nullptr, kNoCommandLink);
+    CMessageAction::Error(nullptr, kdmNoCommandLink);
     return;
   }
   C_NVCommandList commands;

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int32_t kMostCommands = 128;
 constexpr char16_t kTooManyCommands[] = u"Number of pre + post + cell command shall be less than 128.";
-constexpr char16_t kNoCommandLink[] = u"Cannot create command link to that particular object.";
 
 // The connection placements: 1 to 3 the pre commands, 4 to 6 the post
 // commands; the first of each replaces the list, the second puts the new
@@ -117,7 +116,7 @@ void OPGCAbstract::ConnectTo(OAction* target, int32_t placement) {
   if (placement < kPreReplace || placement > kPostLast) return;
   C_NVCommand command;
   if (!MakeCommandTo(target, command)) {
-    CMessageAction::Error(nullptr, kNoCommandLink);
+    CMessageAction::Error(nullptr, kdmNoCommandLink);
     return;
   }
   const bool pre = placement <= kPreLast;

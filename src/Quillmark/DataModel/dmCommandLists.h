@@ -8,6 +8,10 @@ class C_NVCommandList;
 class OAction;
 class ooOrderedList;
 
+// The refusal of a command connection to an object it cannot lead to
+// (program chains and menus alike).
+inline constexpr char16_t kdmNoCommandLink[] = u"Cannot create command link to that particular object.";
+
 // Empties `commands` and appends every command of the list, each read
 // with its destination numbers up to date.
 void dmReadCommands(ooOrderedList* list, C_NVCommandList& commands);
