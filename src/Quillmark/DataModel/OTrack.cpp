@@ -408,7 +408,6 @@ void OTrack::CloseDataFiles() {}
 bool OTrack::ValidateMultiplexed(bool multiplexed) { return multiplexed; }
 void OTrack::OnMultiplexedChanged() {}
 bool OTrack::HasLine21(bool, bool) { return false; }
-bool OTrack::CheckTree(message_action_t target) { return OTrackAbstract::CheckTree(target); }
 CPropertyObject* OTrack::CreateMaybeObject(uint32_t id) { return OTrackAbstract::CreateMaybeObject(id); }
 bool OTrack::CleanUp(CPropertyEntry* entry, message_action_t where) {
   return OTrackAbstract::CleanUp(entry, where);

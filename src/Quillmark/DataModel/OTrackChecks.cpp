@@ -6,10 +6,15 @@
 #include "OAudio.h"
 #include "OData.h"
 #include "OHighlightPlay.h"
+#include "OScene.h"
 #include "OTrackPlay.h"
 #include "OStillStream.h"
 #include "OVideoStream.h"
 #include "OTrackDataStream.h"
+#include "OVideoPlay.h"
+#include "OVideoScene.h"
+#include "OVideoTrack.h"
+#include "dmListReads.h"
 
 #include "ODataStream.h"
 #include "OPlayReference.h"
@@ -129,16 +134,32 @@ bool OTrack::CheckDisplayModes(message_action_t target) {
   return passes;
 }
 
+namespace {
+
+// The main, audio and sub-picture streams each through the check (in
+// Stream Number order), then the highlight stream's validation; every one
+// runs, the answers ANDed.
+template <class Check>
+bool CheckEachStream(OTrack* track, message_action_t target, Check check) {
+  bool passes = true;
+  if (ODataStream* main = track->GetMainStream()) passes = check(main) && passes;
+  for (int16_t number = 1; number <= track->GetAudioStreamCount(); ++number)
+    if (OAudioStream* stream = track->GetAudioStream(number)) passes = check(stream) && passes;
+  for (int16_t number = 1; number <= track->GetSubPicStreamCount(); ++number)
+    if (OSubPicStream* stream = track->GetSubPicStream(number)) passes = check(stream) && passes;
+  if (OHighlightStream* highlights = track->GetHighlightStream())
+    passes = highlights->Validate(target) && passes;
+  return passes;
+}
+
+}  // namespace
+
 // Every rule runs so that one pass lists all faults.
 bool OTrack::CheckValidity(message_action_t target) {
-  bool passes = OTrackAbstract::CheckValidity(target);
-  if (ODataStream* main = GetMainStream()) passes = main->Validate(target) && passes;
-  for (int16_t number = 1; number <= GetAudioStreamCount(); ++number)
-    if (OAudioStream* stream = GetAudioStream(number)) passes = stream->Validate(target) && passes;
-  for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
-    if (OSubPicStream* stream = GetSubPicStream(number)) passes = stream->Validate(target) && passes;
-  if (OHighlightStream* highlights = GetHighlightStream()) passes = highlights->Validate(target) && passes;
-  return CheckDisplayModes(target) && passes;
+  const bool base = OTrackAbstract::CheckValidity(target);
+  const bool streams =
+      CheckEachStream(this, target, [&](ODataStream* stream) { return stream->Validate(target); });
+  return CheckDisplayModes(target) && streams && base;
 }
 
 namespace {
@@ -159,6 +180,31 @@ bool StreamHasPlaceHolder(ODataStream* stream, bool stopAtEmpty) {
   return false;
 }
 
+bool ListedStreamsHavePlaceHolder(ooList* streams) {
+  for (int32_t i = 0, count = dmCount(streams); i < count; ++i)
+    if (StreamHasPlaceHolder(dmAt<ODataStream>(streams, i), false)) return true;
+  return false;
+}
+
+// The video of each angle of a scene that has angles but no stories; in
+// a non-seamless angle block also the plays of the streams that lie under
+// that video.
+bool AnglesHavePlaceHolder(OScene* scene) {
+  if (!scene || !scene->HasAngleScenes() || scene->HasStoryScenes()) return false;
+  const bool nonSeamless = scene->GetAngleType() == 1;
+  ooList* angles = scene->GetAngleSceneList();
+  for (int32_t i = 0, count = dmCount(angles); i < count; ++i) {
+    auto* angle = dmAt<OAngleScene>(angles, i);
+    auto* video = dynamic_cast<OVideoPlay*>(angle ? angle->GetVideoPlay() : nullptr);
+    if (!video) continue;
+    if (ShowsPlaceHolder(video)) return true;
+    if (nonSeamless && (ListedStreamsHavePlaceHolder(video->GetAudioStreamList()) ||
+                        ListedStreamsHavePlaceHolder(video->GetSubPicStreamList())))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool OTrack::HasPlaceHolder() {
@@ -166,6 +212,11 @@ bool OTrack::HasPlaceHolder() {
   if ((dynamic_cast<OVideoStream*>(main) || dynamic_cast<OStillStream*>(main)) &&
       StreamHasPlaceHolder(main, true))
     return true;
+  if (IsInstanceOf(kOVideoTrackClassId)) {
+    ooList* scenes = GetSceneList();
+    for (int32_t i = 0, count = dmCount(scenes); i < count; ++i)
+      if (AnglesHavePlaceHolder(dmAt<OScene>(scenes, i))) return true;
+  }
   for (int16_t number = 1; number <= GetAudioStreamCount(); ++number)
     if (StreamHasPlaceHolder(GetAudioStream(number), false)) return true;
   for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
@@ -179,6 +230,13 @@ bool OTrack::CheckPlaceHolders(message_action_t target) {
   text.Format(u"The track<%s> has place holder.", NameOf(this).c_str());
   CMessageAction::Error(this, text.c_str(), target);
   return false;
+}
+
+// Every stream's tree is checked even after a fault.
+bool OTrack::CheckTree(message_action_t target) {
+  const bool base = OTrackAbstract::CheckTree(target);
+  return CheckEachStream(this, target, [&](ODataStream* stream) { return stream->CheckTree(target); }) &&
+         base;
 }
 
 bool OTrack::CheckChildren(message_action_t target) {

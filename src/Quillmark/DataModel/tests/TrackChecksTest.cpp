@@ -133,6 +133,49 @@ TEST_F(TrackChecks, APlaceHolderOnAnyStreamFailsTheTrack) {
   }
 }
 
+// In a video track the angles count where a scene has angles and no
+// stories: each angle's video, and under a non-seamless angle's video the
+// plays of its own audio and sub-picture streams.
+TEST_F(TrackChecks, APlaceHolderInAnAngleCountsWhereAnglesStandAlone) {
+  enum Where { kAngleVideo, kAngleAudio, kAngleSubPic };
+  const struct {
+    const char* what;
+    Where where;
+    int32_t angleType;
+    bool stories, found;
+  } rows[] = {
+      {"angle video", kAngleVideo, 0, false, true},
+      {"angle video beside stories", kAngleVideo, 0, true, false},
+      {"audio under a non-seamless angle", kAngleAudio, 1, false, true},
+      {"sub-picture under a non-seamless angle", kAngleSubPic, 1, false, true},
+      {"audio under a seamless angle", kAngleAudio, 0, false, false},
+  };
+  const CTimecode start(0, 0, 0, 0, kFrameType30);
+  OVideo* real = Video(kResolutionNTSC, kNonDrop, 0, start, start + 300);
+  OVideo* holder = Video(kResolutionNTSC, kNonDrop, 0, start, start + 300);
+  holder->SetPlaceHolder(true, false);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    OVideoTrack* track =
+        dmNewVideoTrack(database.Get(), u"Angles", [this](auto* made) { return Keep(made); });
+    OScene* scene = Keep(dmAddScene(track, start, u"Scene"));
+    dmPokeMember(scene, kOSceneAngleTypeId, row.angleType);
+    if (row.stories) scene->GetStorySceneList()->Add(Keep(OStoryScene::Create()), true);
+    OAngleScene* angle = Keep(dmAddAngleScene(scene, Keep(dmAddAngle(track, 1)), u"Angle"));
+    ASSERT_NE(angle, nullptr);
+    auto* video = dynamic_cast<OVideoPlay*>(angle->GetVideoPlay());
+    ASSERT_NE(video, nullptr);
+    video->SetData(row.where == kAngleVideo ? holder : real, false);
+    if (row.where == kAngleAudio)
+      Play(Keep(dmAddNumberedStream<OAudioStream>(video->GetAudioStreamList(), kOAudioStreamClassId, 1)),
+           kOAudioPlayClassId, start, holder, start, start + 10);
+    if (row.where == kAngleSubPic)
+      Play(Keep(dmAddNumberedStream<OSubPicStream>(video->GetSubPicStreamList(), kOSubPicStreamClassId, 1)),
+           kOSubPicPlayClassId, start, holder, start, start + 10);
+    EXPECT_EQ(track->HasPlaceHolder(), row.found);
+  }
+}
+
 // A repeated sub-picture with a highlight at its start fails while that
 // highlight's End Time of Select is not zero; only the first stream is
 // looked at.
