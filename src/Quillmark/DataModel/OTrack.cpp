@@ -43,7 +43,6 @@ ooClassRegistration OTrack::sClass(kOTrackClassId, kOTrackAbstractClassId, "OTra
 
 DM_DEFINE_PERSISTENT(OTrackAbstract, OElement, kOTrackAbstractClassId)
 DM_DEFINE_PERSISTENT(OTrack, OTrackAbstract, kOTrackClassId)
-DM_PROPERTY_PLACEHOLDERS(OTrack, OTrackAbstract)
 
 CZuzRecordMember* OTrackAbstract::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -408,9 +407,3 @@ void OTrack::CloseDataFiles() {}
 bool OTrack::ValidateMultiplexed(bool multiplexed) { return multiplexed; }
 void OTrack::OnMultiplexedChanged() {}
 bool OTrack::HasLine21(bool, bool) { return false; }
-CPropertyObject* OTrack::CreateMaybeObject(uint32_t id) { return OTrackAbstract::CreateMaybeObject(id); }
-bool OTrack::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OTrackAbstract::CleanUp(entry, where);
-}
-void OTrack::AddCommands(ooObjectCommands* commands) { OTrackAbstract::AddCommands(commands); }
-bool OTrack::DoCommand(MString& text, int32_t number) { return OTrackAbstract::DoCommand(text, number); }
