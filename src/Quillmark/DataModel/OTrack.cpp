@@ -397,8 +397,6 @@ int32_t OTrack::GetSubPicLanguageCount() {
 
 // ---- placeholders ------------------------------------------------------------------------------------
 
-void OTrack::SaveLanguageSettings() {}
-void OTrack::ApplyLanguageSettings() {}
 OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }
 ODataStream* OTrack::GetMainStream() { return nullptr; }
 ooObj* OTrack::GetMainData() { return nullptr; }

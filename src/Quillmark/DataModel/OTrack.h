@@ -169,9 +169,15 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // Adds each sub-picture stream's language, in Stream Number order,
   // unless an equal text is already listed.
   void CollectSubPicLanguages(MStringList& languages);
-  // PENDING: Tracks III (display permission and comparisons).
+  // The Display Mode to store for a validated change: on a 4:3 pan-scan
+  // track 0 or 1, anything else refused with an error; on any other track
+  // the stored one.
   int32_t ValidateDisplayMode(int32_t mode);
   bool HasDtsAudio();
+  // Whether a play of the main stream (up to its first play without
+  // data), of an angle of a scene without stories (with the streams under
+  // a non-seamless angle's video), or of an audio or sub-picture stream
+  // shows a place holder.
   bool HasPlaceHolder();
   bool IsCompatibleWith(OTrack* other);
   bool HasSameMainStreamAs(OTrack* other);
@@ -206,7 +212,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual void ResetProgramChainSubPics();
 
   // ---- the track's own virtual operations ----------------------------------------
-  // PENDING: Tracks III (language defaults).
+  // The streams' languages (and sub-picture display modes) stored as the
+  // project's defaults of the track's aspect ratio; those defaults given
+  // to streams 1, 2, ... (made when missing). Nothing for another ratio.
   virtual void SaveLanguageSettings();
   virtual void ApplyLanguageSettings();
   // The main video play: none here (the video track answers).
@@ -223,7 +231,7 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // The aspect ratio of the video data of one of the track's plays
   // changed: Display Mode follows it unvalidated (4:3 "Not Specified",
   // 16:9 "Only Letterbox", 4:3 pan-scan "Only Panscan").
-  // PENDING: Tracks III (the sub-picture streams' display modes follow).
+  // Each sub-picture stream takes the ratio's default display modes.
   virtual void OnAspectRatioChanged(int32_t aspectRatio);
   // Nothing here (the video kinds open and close their files).
   virtual void OpenDataFiles();
@@ -366,7 +374,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // A highlight play (136) through the highlight stream; null for other
   // classes and without a highlight stream.
   ooObj* CreateChild(int32_t classId) override;
-  // PENDING: Tracks III (checks).
+  // Every rule runs, the answers ANDed: the streams' validity and the
+  // display modes; the streams' trees; place holders and repeated
+  // sub-pictures' select ends.
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
@@ -382,7 +392,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // The first scene's icon; null and false without a scene.
   OIcon* GetIcon() override;
   bool HasIcon() override;
-  // PENDING: Tracks III (properties and commands).
+  // A moving-in row's highlight or web stream, made when missing. The
+  // aspect ratio's "Set as ... Default" command and "Reset to Stream
+  // Defaults".
   CPropertyObject* CreateMaybeObject(uint32_t id) override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
   void AddCommands(ooObjectCommands* commands) override;

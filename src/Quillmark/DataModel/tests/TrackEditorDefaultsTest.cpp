@@ -8,6 +8,7 @@
 #include "dmButtonColorSets.h"
 #include "dmEngineThreadTest.h"
 #include "dmHeardChange.h"
+#include "dmLanguageEntries.h"
 #include "dmRowRecorder.h"
 #include "dmScriptText.h"
 
@@ -37,21 +38,8 @@ class TrackEditorDefaults : public dmAssetTest {
   ODefaultInfoTE* Defaults() { return ODefaultInfoTE::GetDefaultInfoTE(database.Get()); }
 };
 
-// The languages and display modes of a list, in order.
-struct tedEntry {
-  std::string language;
-  int32_t mode;
-  bool operator==(const tedEntry&) const = default;
-  friend void PrintTo(const tedEntry& e, std::ostream* out) { *out << e.language << "/" << e.mode; }
-};
-
-std::vector<tedEntry> tedEntries(ooList* list) {
-  std::vector<tedEntry> entries;
-  for (int32_t i = 0, count = list ? list->GetCount() : 0; i < count; ++i)
-    if (auto* setting = dynamic_cast<OLanguageSetting*>(list->GetObjectAt(i)))
-      entries.push_back({setting->GetLanguage().ToUtf8(), setting->GetDisplayMode()});
-  return entries;
-}
+using tedEntry = dmLanguageEntry;
+constexpr auto& tedEntries = dmLanguageEntries;
 
 int32_t tedLanguageRow(OLanguageSetting* setting) {
   int32_t value = -2;
