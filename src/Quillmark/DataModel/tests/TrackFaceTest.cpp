@@ -3,6 +3,7 @@
 // streams a moving-in row makes.
 #include "dmHeardChange.h"
 #include "dmRowRecorder.h"
+#include "dmScriptText.h"
 #include "dmTrackTest.h"
 
 #include "OReci.h"
@@ -112,6 +113,22 @@ TEST_F(TrackFace, DisplayModeIsEditedOnlyOnAPanscanTrack) {
   EXPECT_EQ(choices.choices, (std::vector<int32_t>{0, 1, 2, 3}));
   EXPECT_EQ(choices.texts, (std::vector<std::string>{"Both Panscan and Letterbox", "Only Panscan",
                                                      "Only Letterbox", "Not Specified"}));
+}
+
+// A copied track pasted onto another keeps its Display Mode although the
+// target's row is read-only, and the paste makes the highlight stream its
+// text names.
+TEST_F(TrackFace, APasteBringsDisplayModeAndHighlightStream) {
+  OTrack* source = PictureTrack(u"Source", 1);
+  dmPokeMember(source, kOTrackDisplayModeId, int32_t(0));
+  Keep(dmAddSubPicStream(source, 1));
+  ASSERT_NE(Keep(dmReachHighlightStream(source)), nullptr);
+  const std::u16string text = dmScriptOf(source);
+  OTrack* target = PictureTrack(u"Target", 1);
+  ASSERT_EQ(target->GetHighlightStream(), nullptr);
+  dmPasteAll({{target, text}});
+  EXPECT_EQ(target->GetDisplayMode(), 0);
+  EXPECT_NE(target->GetHighlightStream(), nullptr);
 }
 
 }  // namespace
