@@ -85,8 +85,10 @@ OPlayReference* OMainVideoStream::CreatePlay(ooObj*) {
   return dynamic_cast<OPlayReference*>(ooObj::CreateHeld(kOMainVideoPlayClassId));
 }
 
+// A second play is refused before the track-stream check can report on
+// it: the refusal stays silent.
 bool OMainVideoStream::CheckPlay(OPlayReference* play) {
-  return OVideoStream::CheckPlay(play) && GetCount() == 0;
+  return GetCount() == 0 && OVideoStream::CheckPlay(play);
 }
 
 void OMainVideoStream::PlayAdded(OPlayReference* play) {

@@ -72,9 +72,12 @@ TEST_F(VideoTrackMain, ATrackForAnAssetPlaysItFromItsOwnStart) {
   {
     dmMessageCapture messages;
     EXPECT_EQ(main->InsertPlay(other, VmAt(1, 1, 0), true, true), nullptr);
-    // Only the asset's own report of its missing file may come.
+    EXPECT_EQ(main->InsertPlay(NamedVideo(u"Later", VmAt(2, 0, 0), VmAt(0, 1, 0)), VmAt(2, 0, 0), true, true),
+              nullptr);
+    // Only the assets' own reports of their missing files may come.
     for (const auto& message : messages.messages)
-      EXPECT_EQ(message.text.find("Two video plays"), std::string::npos);
+      EXPECT_NE(message.text.find("This MPEG video file cannot be opened"), std::string::npos)
+          << message.text;
   }
   dmMessageCapture messages;
   EXPECT_EQ(main->CreateChild(kOMainVideoPlayClassId), nullptr);
