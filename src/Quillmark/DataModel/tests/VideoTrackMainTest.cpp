@@ -140,12 +140,16 @@ TEST_F(VideoTrackMain, ANewMainVideoIsTakenOverByTheTracksStream) {
   EXPECT_FALSE(track->IsMultiplexedStored());
   EXPECT_EQ(dmCountOfClass(database.Get(), kOMainVideoStreamClassId), streams);
 
-  // A prepared stream hands its play over and stays empty.
+  // A prepared stream hands its play and its stored members over and
+  // stays empty.
   TZuzSwizzler<OMainVideoStream> prepared(OMainVideoStream::Create());
   ooObj::InsertIntoDatabase(database.Get(), prepared.Get());
   OPlayReference* third = Keep(prepared->InsertPlay(first, VmAt(0, 0, 0), true, true));
   ASSERT_NE(third, nullptr);
+  dmPokeMember(prepared.Get(), kooValidId, int16_t(0));
+  ASSERT_EQ(main->GetValid(), 1);
   EXPECT_TRUE(track->SetMainVideoStream(prepared.Get()));
+  EXPECT_EQ(main->GetValid(), 0);
   EXPECT_EQ(prepared->GetPlayCount(), 0);
   EXPECT_EQ(track->GetMainVideoPlay(), third);
   EXPECT_EQ(third->GetParent(), main);
