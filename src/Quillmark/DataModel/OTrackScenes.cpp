@@ -62,7 +62,10 @@ OScene* OTrack::CreateScene(const CTimecode& time, bool flag) {
   if (!scene) return nullptr;
   scene->SetSceneTime(time, 0, true);
   if (AddScene(scene, flag)) return scene;
+  // AddScene entered the scene into the track's file: a refused scene
+  // leaves nothing behind there.
   scene->DeleteContents();
+  if (CZuzDatabaseBase* database = scene->GetDatabase()) ooObj::RemoveFromDatabase(database, scene);
   return nullptr;
 }
 

@@ -250,7 +250,11 @@ bool OMainVideoPlay::SetStartTimeToVideo(const CTimecode& time, bool validate) {
   const CTimecode dataStart = GetDataStartTime();
   const CTimecode start =
       time > dataStart ? time - dataStart : CTimecode(0, 0, 0, 0, dataStart.GetFrameType());
-  return SetStartTime(start, true);
+  const bool moved = SetStartTime(start, true);
+  // An unchanged in-point moves nothing above: the play still stands at
+  // the data's start plus its in-point.
+  const bool placed = OVideoPlay::SetStartTimeToVideo(dataStart + GetStartTime(), false);
+  return moved || placed;
 }
 
 void OMainVideoPlay::UpdateDuration() {

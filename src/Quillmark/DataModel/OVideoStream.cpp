@@ -32,39 +32,12 @@ CZuzRecordMember* OVideoStream::InitMetaClass(CZuzRecordMember* members, uint32_
   return dmFinishMetaClass<OImageStream>(sClass, nullptr, members, classId);
 }
 
-OVideoPlay* OVideoStream::GetFirstVideoPlay() { return nullptr; }
-bool OVideoStream::HasLine21(bool, bool) { return false; }
-bool OVideoStream::AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) {
-  return OImageStream::AcceptsData(classId, objectId, time);
-}
-int32_t OVideoStream::GetDataSize() { return OImageStream::GetDataSize(); }
-bool OVideoStream::CheckValidity(message_action_t target) { return OImageStream::CheckValidity(target); }
-bool OVideoStream::CheckTree(message_action_t target) { return OImageStream::CheckTree(target); }
-bool OVideoStream::CheckChildren(message_action_t target) { return OImageStream::CheckChildren(target); }
-bool OVideoStream::CheckSelf(message_action_t target) { return OImageStream::CheckSelf(target); }
-
 // ---- main video stream -----------------------------------------------------------------------------
 
 CZuzRecordMember* OMainVideoStream::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   return dmFinishMetaClass<OVideoStream>(sClass, nullptr, members, classId);
 }
-
-ooObj* OMainVideoStream::CreateChild(int32_t classId) { return OVideoStream::CreateChild(classId); }
-bool OMainVideoStream::CheckData(ooObj* data, CTimecode& time) { return OVideoStream::CheckData(data, time); }
-OPlayReference* OMainVideoStream::CreatePlay(ooObj* data) { return OVideoStream::CreatePlay(data); }
-bool OMainVideoStream::CheckPlay(OPlayReference* play) { return OVideoStream::CheckPlay(play); }
-void OMainVideoStream::PlayAdded(OPlayReference* play) { OVideoStream::PlayAdded(play); }
-bool OMainVideoStream::GetValidDuration(CDuration& duration) {
-  return OVideoStream::GetValidDuration(duration);
-}
-bool OMainVideoStream::GetTrackDuration(CDuration& duration) {
-  return OVideoStream::GetTrackDuration(duration);
-}
-bool OMainVideoStream::CheckValidity(message_action_t target) { return OVideoStream::CheckValidity(target); }
-bool OMainVideoStream::CheckTree(message_action_t target) { return OVideoStream::CheckTree(target); }
-bool OMainVideoStream::CheckChildren(message_action_t target) { return OVideoStream::CheckChildren(target); }
-bool OMainVideoStream::CheckSelf(message_action_t target) { return OVideoStream::CheckSelf(target); }
 
 // ---- alternative video, stories and angles ---------------------------------------------------------
 

@@ -25,9 +25,13 @@ class OVideoStream : public OImageStream {
   // Element class 132.
   OVideoStream();
 
-  // PENDING: Streams V (video plays, sizes, captions and checks).
+  // The first play in start order (held); null when empty.
   OVideoPlay* GetFirstVideoPlay();
+  // Whether some play's asset carries captions in field one (else field
+  // two): the asset's switches, or with fromFile its video file's own.
   bool HasLine21(bool fieldOne, bool fromFile);
+  // Video assets (95) only; the plays' size estimates summed; every play
+  // validated.
   bool AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) override;
   int32_t GetDataSize() override;
   bool CheckValidity(message_action_t target) override;
@@ -40,7 +44,11 @@ class OMainVideoStream : public OVideoStream {
   DM_PERSISTENT_CLASS(OMainVideoStream);
 
  public:
-  // PENDING: Streams V (one play at the asset's own start).
+  // One play: a second is refused ("Two video plays in one stream is not
+  // allowed." when made by class, silently on the play path); it starts
+  // at the asset's own start. The valid span is the first play's data's
+  // whole record (false without data); the track span is the play's
+  // record at its start in the video (false without a play).
   ooObj* CreateChild(int32_t classId) override;
   bool CheckData(ooObj* data, CTimecode& time) override;
   OPlayReference* CreatePlay(ooObj* data) override;
@@ -52,6 +60,10 @@ class OMainVideoStream : public OVideoStream {
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
+
+  // The whole stream made the source's: its stored members and its plays,
+  // which leave the source; this stream's old plays go to the trash.
+  void AssignFrom(OMainVideoStream* source);
 };
 
 class OAlternativeVideo : public OVideoStream {

@@ -25,7 +25,6 @@ ooClassRegistration OVideoTrack::sClass(kOVideoTrackClassId, kOTrackClassId, "OV
                                         OVideoTrack::New);
 
 DM_DEFINE_PERSISTENT(OVideoTrack, OTrack, kOVideoTrackClassId)
-DM_PROPERTY_PLACEHOLDERS(OVideoTrack, OTrack)
 
 CZuzRecordMember* OVideoTrack::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -88,19 +87,10 @@ int32_t OVideoTrack::GetAngleIndex(OAngle* angle) {
   return list && angle ? list->IndexOf(angle) : -1;
 }
 
-OVideoTrack* OVideoTrack::CreateForData(OTrackGroup*, ooObj*) { return nullptr; }
 void OVideoTrack::ShiftWithMainVideo(bool) {}
-bool OVideoTrack::SetMainVideoData(ooObj*) { return false; }
-bool OVideoTrack::SetMainVideoStream(OMainVideoStream*) { return false; }
-OMainVideoStream* OVideoTrack::ValidateMainVideoStream(OMainVideoStream* stream) { return stream; }
-void OVideoTrack::OnMainVideoStreamChanged() {}
 
-ooObj* OVideoTrack::GetViewChild(int32_t index, int32_t view) { return OTrack::GetViewChild(index, view); }
-bool OVideoTrack::RemoveChild(ooObj* child) { return OTrack::RemoveChild(child); }
 bool OVideoTrack::CheckValidity(message_action_t target) { return OTrack::CheckValidity(target); }
 bool OVideoTrack::CheckTree(message_action_t target) { return OTrack::CheckTree(target); }
-OVideoPlay* OVideoTrack::GetMainVideoPlay() { return OTrack::GetMainVideoPlay(); }
-ooObj* OVideoTrack::GetMainData() { return OTrack::GetMainData(); }
 void OVideoTrack::RefreshScenes() { OTrack::RefreshScenes(); }
 void OVideoTrack::OpenDataFiles() { OTrack::OpenDataFiles(); }
 void OVideoTrack::CloseDataFiles() { OTrack::CloseDataFiles(); }

@@ -46,19 +46,23 @@ class OVideoTrack : public OTrack {
   virtual int32_t GetStoryIndex(OStory* story);
   virtual int32_t GetAngleIndex(OAngle* angle);
 
-  // PENDING: Tracks VI (a complete track for a video asset, in the
-  // folder; held).
+  // A track for the video asset: named "<asset>-t" (made unique), in the
+  // folder, its one main play at the asset's own start; the asset's file
+  // committed (engine thread only); held.
   static OVideoTrack* CreateForData(OTrackGroup* folder, ooObj* data);
   // PENDING: Tracks VII (following the main video; the scene of a story
   // or angle play).
   void ShiftWithMainVideo(bool refreshOnly);
   OScene* FindSceneOfAlternativePlay(OPlayReference* play);
-  // PENDING: Tracks VI (the main video).
+  // The asset made the main video through a fresh stream whose play the
+  // track's own stream takes over (SetMainVideoStream: the stream's
+  // members and plays, Multiplexed cleared, 0x20C0477C sent).
   virtual bool SetMainVideoData(ooObj* data);
   virtual bool SetMainVideoStream(OMainVideoStream* stream);
   virtual OMainVideoStream* ValidateMainVideoStream(OMainVideoStream* stream);
   virtual void OnMainVideoStreamChanged();
-  // PENDING: Tracks VI (stories).
+  // Stories: at most 8, numbered count + 1; a removal drops their story
+  // scenes, then the higher numbers move down (0x20C04786, 0x20C04787).
   virtual bool AddStory(OStory* story);
   virtual bool CanAddStory(OStory* story);
   virtual void OnStoryAdded(OStory* story);
@@ -66,7 +70,8 @@ class OVideoTrack : public OTrack {
   virtual bool CanRemoveStory(OStory* story);
   virtual void OnStoryRemoved(OStory* story);
   virtual void OnStoryPlayRemoved(OStory* story, OPlayReference* play);
-  // PENDING: Tracks VI (angles).
+  // Angles, as the stories (0x20C04788, 0x20C04789); an angle made for
+  // data that yields no play is removed again.
   virtual OAngle* CreateAngleForData(ooObj* data);
   virtual bool AddAngle(OAngle* angle);
   virtual bool CanAddAngle(OAngle* angle);
@@ -75,7 +80,8 @@ class OVideoTrack : public OTrack {
   virtual bool CanRemoveAngle(OAngle* angle);
   virtual void OnAngleRemoved(OAngle* angle);
   virtual void OnAnglePlayRemoved(OAngle* angle, OPlayReference* play);
-  // PENDING: Tracks VI (Divx settings).
+  // Divx: switched on, the interval follows the main play's length; an
+  // interval keeps its low 16 bits and is never below 2.
   bool SetDivx(uint8_t divx);
   bool SetDivxInterval(uint32_t interval);
   void UpdateDivxInterval();
@@ -93,7 +99,11 @@ class OVideoTrack : public OTrack {
   bool CanHaveSubPicStreams() override { return true; }
   bool CanHaveHighlights() override { return true; }
 
-  // PENDING: Tracks VI (stories, angles, sizes and the main video).
+  // Stories and angles made and numbered; views show 0 the main stream,
+  // 1 the stories, 2 the angles, 3 the audio and 4 the sub-picture
+  // streams, 5 the highlight stream; stories and angles leave through
+  // the track. The data counts the main video and the angles (not the
+  // stories); the disc needs twice the bytes, three times with angles.
   OStory* CreateStory() override;
   OAngle* CreateAngle() override;
   ooObj* GetViewChild(int32_t index, int32_t view) override;

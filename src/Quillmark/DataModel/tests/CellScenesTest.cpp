@@ -4,11 +4,14 @@
 // scene's highlights, and what removing a cell lets go.
 #include "PgcBuilders.h"
 #include "dmTrackBuilders.h"
+#include "dmHeardChange.h"
 #include "dmTrackTest.h"
 
 #include "OCell.h"
 #include "OHighlightPlay.h"
 #include "OMenu.h"
+#include "OPGCAbstract.h"
+#include "OPGCAttr.h"
 #include "OProgram.h"
 #include "OScenario.h"
 #include "OScene.h"
@@ -232,6 +235,69 @@ TEST_F(CellScenes, RestoredLinksBringTheMenusInLine) {
   own->LinkObject(scene, kOCellLinkedSceneId, 0);
   EXPECT_EQ(first->GetLinkedHighlight(), firstPlay);
   EXPECT_EQ(second->GetLinkedHighlight(), secondPlay);
+}
+
+// A new link makes the program chain derive its sub-picture entries from
+// the scene's track again (a 4:3 title track numbers them after its
+// streams and clears the other shapes); linking the same scene again
+// leaves them.
+TEST_F(CellScenes, ANewLinkRederivesTheSubPictureEntries) {
+  dmPictureTrack* track = PictureTrack(u"Subtitled", 0);
+  for (int16_t number : {1, 2, 3}) Keep(dmAddSubPicStream(track, number));
+  OScene* scene = SceneOf(track, 0, u"scene");
+  OCellAbstract* cell = CellIn(title, u"t1");
+  auto* chain = dynamic_cast<OPGCAbstract*>(cell->GetPGC());
+  ASSERT_NE(chain, nullptr);
+  const auto preset = [chain] {
+    for (int32_t n = 0; n < 4; ++n) {
+      OPGCSPAttr* entry = chain->GetSubpictureAttr(n);
+      entry->SetDecodingStreamNumber4By3(7, false);
+      entry->SetDecodingStreamNumberWide(6, false);
+      entry->SetDecodingStreamNumberLetterBox(5, false);
+      entry->SetDecodingStreamNumberPanScan(4, false);
+    }
+  };
+  const auto entries = [chain] {
+    std::vector<std::vector<int>> all;
+    for (int32_t n = 0; n < 4; ++n)
+      all.push_back({chain->GetSubpictureStreamNumber4By3(n), chain->GetSubpictureStreamNumberWide(n),
+                     chain->GetSubpictureStreamNumberLetterBox(n),
+                     chain->GetSubpictureStreamNumberPanScan(n)});
+    return all;
+  };
+  preset();
+  ASSERT_TRUE(cell->SetLinkedScene(scene, true));
+  EXPECT_EQ(entries(),
+            (std::vector<std::vector<int>>{{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {7, 0, 0, 0}}));
+  preset();
+  EXPECT_FALSE(cell->SetLinkedScene(scene, true));
+  EXPECT_EQ(entries(), (std::vector<std::vector<int>>(4, {7, 6, 5, 4})));
+}
+
+// A cell's Menu List: made once with "made" then "changed"; replaced or
+// dropped with "changed" alone.
+TEST_F(CellScenes, TheMenuListTellsWhenItIsMadeOrChanged) {
+  OCellAbstract* cell = CellIn(setMenus, u"c1");
+  ASSERT_EQ(cell->GetMenuList(), nullptr);
+  const auto heard = [cell](auto change) {
+    std::vector<int32_t> sent;
+    for (int32_t message : dmHearChange(cell, change).sent)
+      if (message == kOCellMenuListCreated || message == kOCellMenuListChanged) sent.push_back(message);
+    return sent;
+  };
+  ooOrderedList* made = nullptr;
+  EXPECT_EQ(heard([&] { return (made = cell->GetOrCreateMenuList()) != nullptr; }),
+            (std::vector<int32_t>{kOCellMenuListCreated, kOCellMenuListChanged}));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(cell->GetMenuList(), made);
+  EXPECT_EQ(heard([&] { return cell->GetOrCreateMenuList() == made; }), std::vector<int32_t>{});
+
+  OCellAbstract* other = CellIn(setMenus, u"c2");
+  ooOrderedList* shared = other->GetOrCreateMenuList();
+  EXPECT_EQ(heard([&] { return cell->SetMenuList(shared); }), std::vector<int32_t>{kOCellMenuListChanged});
+  EXPECT_EQ(cell->GetMenuList(), shared);
+  EXPECT_EQ(heard([&] { return cell->SetMenuList(nullptr); }), std::vector<int32_t>{kOCellMenuListChanged});
+  EXPECT_EQ(cell->GetMenuList(), nullptr);
 }
 
 }  // namespace

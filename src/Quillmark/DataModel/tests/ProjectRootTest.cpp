@@ -41,20 +41,10 @@ class ProjectRoot : public dmProjectTest {
   }
 };
 
-// The objects of the class (subclasses included) the key finds (null:
-// every one).
-int32_t CountOfClass(CZuzDatabaseBase* database, int32_t classId, CZuzKeyBase* key = nullptr) {
-  std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(database, classId, key, true));
-  int32_t count = 0;
-  for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object; object = ooIterator::SafeNext(walk.get()))
-    ++count;
-  return count;
-}
-
 // The elements the Name index finds under the name.
 int32_t CountNamed(CZuzDatabaseBase* database, const std::u16string& name) {
   ooStringKey key(kOElementNameId, name);
-  return CountOfClass(database, kOElementClassId, key.GetZuzKey());
+  return dmCountOfClass(database, kOElementClassId, key.GetZuzKey());
 }
 
 std::u16string NameOf(ooObj* object) {
@@ -78,7 +68,7 @@ TEST_F(ProjectRoot, OneRootPerDatabaseCommittedAsItIsMade) {
   ODVD* root = ODVD::GetDVD(database.Get());
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(ODVD::GetDVD(database.Get()), root);
-  EXPECT_EQ(CountOfClass(database.Get(), kODVDClassId), 1);
+  EXPECT_EQ(dmCountOfClass(database.Get(), kODVDClassId), 1);
   // The installed provider reaches the same root through the face.
   EXPECT_EQ(ODVDFace::GetDVD(database.Get()), static_cast<ODVDFace*>(root));
   const int32_t rootId = root->GetObjectID();
@@ -89,7 +79,7 @@ TEST_F(ProjectRoot, OneRootPerDatabaseCommittedAsItIsMade) {
   ODVD* read = ODVD::GetDVD(database.Get());
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->GetObjectID(), rootId);
-  EXPECT_EQ(CountOfClass(database.Get(), kODVDClassId), 1);
+  EXPECT_EQ(dmCountOfClass(database.Get(), kODVDClassId), 1);
   EXPECT_EQ(CloseFile(database), 0);
 
   // Without a database: one root of no file, the same every time.
@@ -117,7 +107,7 @@ TEST_F(ProjectRoot, TheScenarioIsNamedAndCommittedAndAStoredOneStays) {
     EXPECT_EQ(read->GetObjectID(), scenarioId) << fill;
     EXPECT_EQ(NameOf(read), u"Scenario");
   }
-  EXPECT_EQ(CountOfClass(database.Get(), kOScenarioClassId), 1);
+  EXPECT_EQ(dmCountOfClass(database.Get(), kOScenarioClassId), 1);
   EXPECT_EQ(CloseFile(database), 0);
 }
 
@@ -322,7 +312,7 @@ TEST_F(ProjectRoot, AGoneRootPartStaysGoneAGoneProjectPartIsRemade) {
   EXPECT_EQ(root->GetSettings(), nullptr);
   EXPECT_EQ(root->GetViewChild(0, 0), nullptr);
   EXPECT_EQ(root->GetSettings(), nullptr);
-  EXPECT_EQ(CountOfClass(database.Get(), kODefaultInfoClassId), 0);
+  EXPECT_EQ(dmCountOfClass(database.Get(), kODefaultInfoClassId), 0);
 
   project = root->GetProjectInfo();
   ASSERT_NE(project, nullptr);
@@ -365,7 +355,7 @@ TEST_F(ProjectRoot, TheProjectInformationShowsItsFivePartsInEveryView) {
     ASSERT_NE(again, nullptr) << i;
     EXPECT_EQ(again->GetObjectID(), ids[size_t(i)]) << i;
   }
-  EXPECT_EQ(CountOfClass(database.Get(), kODiscInfoClassId), 1);
+  EXPECT_EQ(dmCountOfClass(database.Get(), kODiscInfoClassId), 1);
   EXPECT_EQ(CloseFile(database), 0);
 }
 

@@ -342,8 +342,8 @@ TEST_F(TrackClasses, ATrackFindsItsScenesAndStreams) {
   EXPECT_EQ(track->GetAngle(1), angle.Get());
   EXPECT_EQ(track->GetStory(1), nullptr);
   EXPECT_EQ(subPicture->GetTrack(), track.Get());
-  EXPECT_EQ(track->GetViewChild(0, 0), track->GetAudioStreamList());
-  EXPECT_EQ(track->GetViewChild(2, 0), nullptr);
+  EXPECT_EQ(track->GetViewChild(3, 0), track->GetAudioStreamList());
+  EXPECT_EQ(track->GetViewChild(5, 0), nullptr);
   std::unique_ptr<ooIterator> walk(track->GetAudioStreamIterator(nullptr, true, -1));
   EXPECT_EQ(ooIterator::SafeCurrent(walk.get()), audio1.Get());
   // Plays go in start order whatever order they come in.

@@ -9,6 +9,8 @@
 #include "OTrack.h"
 #include "OTrackDataStream.h"
 #include "OTrackGroup.h"
+#include "OTrackPlay.h"
+#include "OHighlightPlay.h"
 #include "OVideo.h"
 #include "OVideoBreak.h"
 #include "OVideoStream.h"
@@ -85,6 +87,7 @@ TEST_F(TrackScenes, ScenesStandApartAreNamedAndShareThePalette) {
     EXPECT_EQ(messages.messages[0].text, "A scene already exists on the timecode.");
     EXPECT_EQ(messages.messages[0].sender, nullptr);
   }
+  EXPECT_EQ(dmCountOfClass(database.Get(), kOSceneClassId), 2);
   OScene* middle = Keep(track->CreateScene(TsAt(20, -1), false));
   ASSERT_NE(middle, nullptr);
   EXPECT_EQ(track->GetSceneIndex(middle), 1);
@@ -231,6 +234,150 @@ TEST_F(TrackScenes, ScenesOfAPlaceHolderVideoKeepItsChapterBreaks) {
     }
     EXPECT_EQ(video->FindBreakAt(TsAt(60)) != nullptr, row.breakStays);
     if (OVideoBreak* left = video->FindBreakAt(TsAt(60))) video->RemoveChapterBreak(left, false);
+  }
+}
+
+// A track without scenes gets its first at the main play's start; one
+// with scenes has their icons drawn again; Display Mode follows the
+// aspect ratio (4:3 Not Specified, 16:9 Only Letterbox, pan-scan Only
+// Panscan; another ratio leaves it).
+TEST_F(TrackScenes, RefreshingScenesMakesTheFirstAndFollowsTheAspectRatio) {
+  const struct {
+    int32_t aspect;
+    int32_t displayMode;
+  } rows[] = {{0, 3}, {1, 2}, {2, 1}, {3, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.aspect);
+    dmPictureTrack* track = Keep(dmAddPictureTrack(tracks, u"Refresh"));
+    dmPokeMember(track, kOTrackDisplayModeId, int32_t(0));
+    OVideo* video = Video(kResolutionNTSC, kNonDrop, row.aspect, TsAt(0), TsAt(100));
+    Play(track->picture, kOPlayReferenceClassId, TsAt(10), video, TsAt(0), TsAt(100));
+    track->RefreshScenes();
+    ASSERT_EQ(track->GetSceneCount(), 1);
+    OScene* first = Keep(track->GetFirstScene());
+    EXPECT_EQ(first->GetSceneTime(), TsAt(10));
+    EXPECT_EQ(track->GetDisplayMode(), row.displayMode);
+
+    OScene* second = Keep(track->CreateScene(TsAt(50), false));
+    ASSERT_NE(second, nullptr);
+    const unsigned char pixel[3] = {1, 2, 3};
+    for (OScene* scene : {first, second}) scene->SetIcon(pixel, 1, 1);
+    track->RefreshScenes();
+    EXPECT_EQ(track->GetSceneCount(), 2);
+    EXPECT_FALSE(first->HasIcon());
+    EXPECT_FALSE(second->HasIcon());
+  }
+}
+
+// What the re-timing pass gives a play, and the scenes it passes on to.
+struct TsRetimed {
+  std::string what;
+  CTimecode start;
+  CTimecode duration;
+};
+
+template <class Base>
+class TsRetimedPlay : public Base {
+ public:
+  bool SetStartTimeToVideoUI(const CTimecode& time, bool validate) override {
+    start = time;
+    return Base::SetStartTimeToVideoUI(time, validate);
+  }
+  bool SetDurationUI(const CTimecode& time, bool validate) override {
+    log->push_back({name, start, time});
+    return Base::SetDurationUI(time, validate);
+  }
+  std::vector<TsRetimed>* log = nullptr;
+  std::string name;
+  CTimecode start;
+};
+
+template <class Base>
+TsRetimedPlay<Base>* TsAddRetimed(ODataStream* stream, std::vector<TsRetimed>& log, const std::string& name,
+                                  const CTimecode& start, int32_t frames, drop_nondrop_t drop = kNonDrop) {
+  auto* play = new TsRetimedPlay<Base>();
+  play->InitNew();
+  ooObjectHolder::Hold(play);
+  play->log = &log;
+  play->name = name;
+  dmPokeMember(play, kOPlayStartTimeToVideoId, start);
+  dmPokeMember(play, kOPlayStartTimeId, TsAt(0));
+  dmPokeMember(play, kOPlayDurationId, TsAt(0) + frames);
+  play->SetDropType(drop);
+  stream->Add(play, true);
+  return play;
+}
+
+class TsRetimingTrack : public dmPictureTrack {
+ public:
+  void UpdateSceneTime(OScene* scene) override {
+    log->push_back({TsName(scene), scene->GetSceneTime(), {}});
+    dmPictureTrack::UpdateSceneTime(scene);
+  }
+  std::vector<TsRetimed>* log = nullptr;
+};
+
+// Main, audio, sub-picture and highlight streams (streams by number,
+// plays by start), then the scenes in time order.
+TEST_F(TrackScenes, TheRetimingPassVisitsStreamsInOrderThenScenes) {
+  std::vector<TsRetimed> log;
+  auto* track = Keep(dmAddPictureTrack<TsRetimingTrack>(tracks, u"Retimed"));
+  track->log = &log;
+  Keep(dmAddScene(track, TsAt(5), u"s2"));
+  Keep(dmAddScene(track, TsAt(0), u"s1"));
+  Keep<ooObj>(TsAddRetimed<OPlayReference>(track->picture, log, "main 2", TsAt(10), 30));
+  Keep<ooObj>(TsAddRetimed<OPlayReference>(track->picture, log, "main 1", TsAt(0), 30));
+  for (int16_t number : {2, 1}) {
+    auto* audio = Keep(dmAddAudioStream(track, number));
+    Keep<ooObj>(TsAddRetimed<OAudioPlay>(audio, log, "audio " + std::to_string(number), TsAt(0), 30));
+    auto* subPic = Keep(dmAddSubPicStream(track, number));
+    Keep<ooObj>(TsAddRetimed<OSubPicPlay>(subPic, log, "sub-picture " + std::to_string(number), TsAt(0), 30));
+  }
+  Keep<ooObj>(TsAddRetimed<OHighlightPlay>(dmReachHighlightStream(track), log, "highlight", TsAt(0), 30));
+
+  track->UpdateTimes();
+  std::vector<std::string> order;
+  for (const TsRetimed& entry : log) order.push_back(entry.what);
+  EXPECT_EQ(order, (std::vector<std::string>{"main 1", "main 2", "audio 1", "audio 2", "sub-picture 1",
+                                             "sub-picture 2", "highlight", "s1", "s2"}));
+}
+
+// The start goes again through the display-form setter as stored; the
+// duration is the drop-frame reading of the end (plus a frame) less the
+// reading of the start. A non-drop play takes that duration as it is; a
+// drop-frame play reads both through its drop-frame display, so a start
+// stored after minute 0 moves (00:01:30:00 read as a label is frame 2698)
+// while its length stays.
+TEST_F(TrackScenes, TheRetimingPassComputesDropFrameReadings) {
+  const struct {
+    const char* what;
+    drop_nondrop_t drop;
+    CTimecode start;
+    int32_t frames;
+    CTimecode durationGiven;
+    int32_t startAfter;
+    int32_t framesAfter;
+  } rows[] = {
+      {"non-drop in minute 0", kNonDrop, TsAt(10), 300, CTimecode(0, 0, 10, 0, kFrameType30), 300, 300},
+      {"non-drop over minute 1", kNonDrop, TsAt(50), 600, CTimecode(0, 0, 20, 2, kFrameType30), 1500, 602},
+      {"drop-frame over minute 1", kDropFrame, TsAt(50), 600, CTimecode(0, 0, 20, 2, kFrameType30), 1500,
+       600},
+      {"drop-frame at minute 1", kDropFrame, TsAt(60), 300, CTimecode(0, 0, 10, 0, kFrameType30), 1800, 300},
+      {"drop-frame inside minute 1", kDropFrame, TsAt(90), 300, CTimecode(0, 0, 10, 0, kFrameType30), 2698,
+       300},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<TsRetimed> log;
+    auto* track = Keep(dmAddPictureTrack(tracks, u"Times"));
+    auto* play =
+        Keep(TsAddRetimed<OPlayReference>(track->picture, log, "play", row.start, row.frames, row.drop));
+    track->UpdateTimes();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].start, row.start);
+    EXPECT_EQ(log[0].duration, row.durationGiven);
+    EXPECT_EQ(play->GetStartTimeToVideo(), TsAt(0) + row.startAfter);
+    EXPECT_EQ(play->GetDuration(), TsAt(0) + row.framesAfter);
   }
 }
 

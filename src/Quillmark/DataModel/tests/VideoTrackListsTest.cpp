@@ -103,4 +103,25 @@ TEST_F(VideoTrackLists, TheDivxIntervalFollowsThePlayAndKeepsSixteenBits) {
   }
 }
 
+// An angle made for data keeps the play it was made for; data that no
+// angle takes (not a video asset) leaves no angle behind.
+TEST_F(VideoTrackLists, AnAngleForDataStaysOnlyWithItsPlay) {
+  OVideoTrack* track = NewTrack();
+  const CTimecode start(0, 0, 0, 0, kFrameType30);
+  const CTimecode length(0, 1, 0, 0, kFrameType30);
+  OVideo* main = Video(kResolutionNTSC, kNonDrop, 0, start, length);
+  Play(track->GetMainVideoStream(), kOMainVideoPlayClassId, start, main, start, length);
+  Keep(dmAddScene(track, start, u"opening"));
+
+  ODataFile* notVideo = Asset(root);
+  EXPECT_EQ(track->CreateAngleForData(notVideo), nullptr);
+  EXPECT_EQ(track->GetAngleCount(), 0);
+
+  OAngle* angle = Keep(track->CreateAngleForData(Video(kResolutionNTSC, kNonDrop, 0, start, length)));
+  ASSERT_NE(angle, nullptr);
+  EXPECT_EQ(track->GetAngleCount(), 1);
+  EXPECT_EQ(angle->GetPlayCount(), 1);
+  EXPECT_EQ(angle->GetStreamNumber(), 1);
+}
+
 }  // namespace

@@ -60,15 +60,6 @@ TEST_F(Workers, ACreatingGetterOnAWorkerMakesThePartOnTheEngineThread) {
   EXPECT_EQ(CloseFile(database), 0);
 }
 
-// The objects of the database, of every class.
-int32_t CountStoredObjects(CZuzDatabaseBase* database) {
-  std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(database, kooObjClassId, nullptr, true));
-  int32_t count = 0;
-  for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object; object = ooIterator::SafeNext(walk.get()))
-    ++count;
-  return count;
-}
-
 // A project prepared on the engine thread holds every part a worker asks
 // for: the workers' getters find them and make nothing.
 TEST_F(Workers, APreparedProjectHoldsWhatWorkersAskFor) {
@@ -76,7 +67,7 @@ TEST_F(Workers, APreparedProjectHoldsWhatWorkersAskFor) {
   dmPrepareDatabase(*database);
   ASSERT_NE(ODVD::PrepareProject(database.Get(), true), nullptr);
   CZuzDatabaseBase* db = database.Get();
-  const int32_t stored = CountStoredObjects(db);
+  const int32_t stored = dmCountOfClass(db, kooObjClassId);
   const std::function<ooObj*()> getters[] = {
       [db] { return ODVD::GetDVD(db)->GetCreatorVersion(); },
       [db] { return ODVD::GetDVD(db)->GetData(); },
@@ -103,7 +94,7 @@ TEST_F(Workers, APreparedProjectHoldsWhatWorkersAskFor) {
     ASSERT_NE(fromWorker, nullptr) << i;
     EXPECT_EQ(fromWorker->GetDatabase(), db) << i;
   }
-  EXPECT_EQ(CountStoredObjects(db), stored);
+  EXPECT_EQ(dmCountOfClass(db, kooObjClassId), stored);
   EXPECT_EQ(CloseFile(database), 0);
 }
 

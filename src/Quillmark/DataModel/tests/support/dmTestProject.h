@@ -18,6 +18,7 @@
 #include "OVideoMgr.h"
 
 #include "OElement.h"
+#include "ooIterator.h"
 #include "ooList.h"
 #include "ooObjectCache.h"
 
@@ -74,6 +75,16 @@ inline void dmPrepareDatabase(CZuzDatabaseBase& database) {
   name.AddTag(kOElementNameId);
   database.AddIndex(uint32_t(kOElementClassId), name, true, 0);
   ooObj::CommitDatabase(&database);
+}
+
+// The objects of the class (subclasses included) in the database that
+// the key finds (null: every one).
+inline int32_t dmCountOfClass(CZuzDatabaseBase* database, int32_t classId, CZuzKeyBase* key = nullptr) {
+  std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(database, classId, key, true));
+  int32_t count = 0;
+  for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object; object = ooIterator::SafeNext(walk.get()))
+    ++count;
+  return count;
 }
 
 // Makes an element of the class, named, appended to the ordered list.

@@ -29,10 +29,12 @@ class dmPictureTrack : public OTrack {
   dmLimitedStream<OImageStream>* picture = nullptr;
 };
 
-// A picture track named and added to the folder, with its image stream
-// (in the folder's database, the track as its parent); held.
-inline dmPictureTrack* dmAddPictureTrack(OTrackGroup* folder, const std::u16string& name) {
-  auto* track = new dmPictureTrack();
+// A picture track (of the kind, which derives from dmPictureTrack) named
+// and added to the folder, with its image stream (in the folder's
+// database, the track as its parent); held.
+template <class Track = dmPictureTrack>
+Track* dmAddPictureTrack(OTrackGroup* folder, const std::u16string& name) {
+  auto* track = new Track();
   track->InitNew();
   ooObjectHolder::Hold(track);
   track->SetName(name, true, false);
