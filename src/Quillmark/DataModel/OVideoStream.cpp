@@ -33,7 +33,6 @@ CZuzRecordMember* OVideoStream::InitMetaClass(CZuzRecordMember* members, uint32_
 }
 
 OVideoPlay* OVideoStream::GetFirstVideoPlay() { return nullptr; }
-bool OVideoStream::HasLine21(bool, bool) { return false; }
 bool OVideoStream::AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) {
   return OImageStream::AcceptsData(classId, objectId, time);
 }
@@ -55,12 +54,6 @@ bool OMainVideoStream::CheckData(ooObj* data, CTimecode& time) { return OVideoSt
 OPlayReference* OMainVideoStream::CreatePlay(ooObj* data) { return OVideoStream::CreatePlay(data); }
 bool OMainVideoStream::CheckPlay(OPlayReference* play) { return OVideoStream::CheckPlay(play); }
 void OMainVideoStream::PlayAdded(OPlayReference* play) { OVideoStream::PlayAdded(play); }
-bool OMainVideoStream::GetValidDuration(CDuration& duration) {
-  return OVideoStream::GetValidDuration(duration);
-}
-bool OMainVideoStream::GetTrackDuration(CDuration& duration) {
-  return OVideoStream::GetTrackDuration(duration);
-}
 bool OMainVideoStream::CheckValidity(message_action_t target) { return OVideoStream::CheckValidity(target); }
 bool OMainVideoStream::CheckTree(message_action_t target) { return OVideoStream::CheckTree(target); }
 bool OMainVideoStream::CheckChildren(message_action_t target) { return OVideoStream::CheckChildren(target); }

@@ -25,9 +25,12 @@ class OVideoStream : public OImageStream {
   // Element class 132.
   OVideoStream();
 
-  // PENDING: Streams V (video plays, sizes, captions and checks).
-  OVideoPlay* GetFirstVideoPlay();
+  // Whether a play's video has Line21 captions in the field: the asset's
+  // switch, or with fromFile its video file's (the first play that has
+  // them answers).
   bool HasLine21(bool fieldOne, bool fromFile);
+  // PENDING: Streams V (video plays, sizes and checks).
+  OVideoPlay* GetFirstVideoPlay();
   bool AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) override;
   int32_t GetDataSize() override;
   bool CheckValidity(message_action_t target) override;
@@ -46,12 +49,17 @@ class OMainVideoStream : public OVideoStream {
   OPlayReference* CreatePlay(ooObj* data) override;
   bool CheckPlay(OPlayReference* play) override;
   void PlayAdded(OPlayReference* play) override;
-  bool GetValidDuration(CDuration& duration) override;
-  bool GetTrackDuration(CDuration& duration) override;
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
+
+  // The span the track's other streams may use: the whole data of the
+  // first play in its own timecode; false without a play or its data.
+  bool GetValidDuration(CDuration& duration) override;
+  // The first play's span placed in the video (from its Start Time To
+  // Video); false without a play.
+  bool GetTrackDuration(CDuration& duration) override;
 };
 
 class OAlternativeVideo : public OVideoStream {
