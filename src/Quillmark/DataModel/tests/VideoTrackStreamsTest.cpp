@@ -119,6 +119,18 @@ TEST_F(VideoTrackStreams, LanguagesAndDisplayModesReachEveryStoryAndAnglePlay) {
   ASSERT_TRUE(track->GetSubPicStream(1)->SetDisplayMode(2, true, true));
   for (OAlternativeVideoPlay* play : plays)
     EXPECT_EQ(dynamic_cast<OSubPicStream*>(play->GetSubPicStream(1))->GetDisplayMode(), 2);
+
+  // So do the highlight stream and the removal of a track stream: the
+  // number goes from every play and the one above takes its place.
+  track->OnHighlightStreamCreated(dmReachHighlightStream(track));
+  for (OAlternativeVideoPlay* play : plays) EXPECT_TRUE(play->HasHighlightStream());
+  track->OnHighlightStreamRemoved();
+  for (OAlternativeVideoPlay* play : plays) EXPECT_FALSE(play->HasHighlightStream());
+  ASSERT_TRUE(track->RemoveAudioStream(track->GetAudioStream(1)));
+  for (OAlternativeVideoPlay* play : plays) {
+    EXPECT_EQ(play->GetAudioStreamCount(), 1);
+    EXPECT_EQ(LanguageOf(play->GetAudioStream(1)), MString(u"Japanese"));
+  }
 }
 
 TEST_F(VideoTrackStreams, CaptionsInAnyOfTheTracksVideosCount) {
@@ -147,9 +159,11 @@ TEST_F(VideoTrackStreams, CaptionsInAnyOfTheTracksVideosCount) {
 }
 
 // Scn2 moved inside an angle play that runs from Scn1 to Scn3: the play
-// stays whole and Scn2's angle scene loses its icon. Scn3 moved back into
-// the play of Scn2 when Scn3 has none: that play ends a frame before it.
-TEST_F(VideoTrackStreams, AMovedSceneKeepsOrEndsTheAnglePlayAroundIt) {
+// stays whole, Scn2's angle scene loses its icon and the play's own
+// sub-picture that now crosses Scn2 is fitted again (and found across the
+// boundary). A scene added inside the play joins it. Scn3 moved back into
+// the play when Scn3 has none of its own: the play ends a frame before it.
+TEST_F(VideoTrackStreams, ScenesInsideAnAnglePlayKeepItWholeAndOneBeyondEndsIt) {
   OAlternativeVideoPlay* spanning = Added(angle, 0, 600);
   OAngleScene* inside = scenes[1]->GetAngleScene(1);
   ASSERT_NE(inside, nullptr);
@@ -157,15 +171,62 @@ TEST_F(VideoTrackStreams, AMovedSceneKeepsOrEndsTheAnglePlayAroundIt) {
   const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
   inside->SetIcon(rgb, 2, 2);
   ASSERT_TRUE(inside->HasIcon());
+  auto* own = dynamic_cast<ODataStream*>(spanning->CreateSubPicStream(1));
+  ASSERT_NE(own, nullptr);
+  Play(own, kOSubPicPlayClassId, VsFrame(200), nullptr, VsFrame(0), VsFrame(200));
 
+  dmMessageCapture messages;
   ASSERT_TRUE(scenes[1]->SetSceneTime(VsFrame(360), 0, true));
   EXPECT_FALSE(inside->HasIcon());
   EXPECT_EQ(spanning->GetStartTimeToVideo(), VsFrame(0));
+  EXPECT_EQ(spanning->GetEndTimeToVideo(), VsFrame(599));
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text,
+            "Sub-Picture (stream 1 in Track \"Feature\" Angle 1) is across scene boundary at 00:00:12:00");
+
+  OScene* added = Keep(track->AddSceneAt(VsFrame(450), false));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetAnglePlay(1), spanning);
   EXPECT_EQ(spanning->GetEndTimeToVideo(), VsFrame(599));
 
   ASSERT_TRUE(scenes[2]->SetSceneTime(VsFrame(500), 0, true));
   EXPECT_EQ(spanning->GetStartTimeToVideo(), VsFrame(0));
   EXPECT_EQ(spanning->GetEndTimeToVideo(), VsFrame(499));
+}
+
+// The re-timing pass reads the plays' times as drop-frame display times:
+// each story play's own streams are re-timed, an angle play's only when
+// its scene is non-seamless.
+TEST_F(VideoTrackStreams, ReTimingReachesStoriesAndNonSeamlessAngles) {
+  scenes[0]->SetAngleType(0, false);
+  scenes[1]->SetAngleType(1, false);
+  struct Case {
+    const char* what;
+    ODataStream* stream;
+    int32_t start;
+    bool retimed;
+  };
+  const Case cases[] = {
+      {"an angle play in a seamless scene", angle, 0, false},
+      {"an angle play in a non-seamless scene", angle, 300, true},
+      {"a story play", stories[0], 600, true},
+  };
+  // A drop-frame display time whose frame count differs from its own.
+  const CTimecode shown(0, 1, 0, 2, kFrameType30);
+  std::vector<OPlayReference*> owned;
+  for (const Case& c : cases) {
+    OAlternativeVideoPlay* play = Added(c.stream, c.start, 300);
+    auto* audio = dynamic_cast<ODataStream*>(play->GetAudioStream(1, true));
+    ASSERT_NE(audio, nullptr) << c.what;
+    OPlayReference* inner = Play(audio, kOAudioPlayClassId, shown, nullptr, VsFrame(0), VsFrame(30));
+    dmPokeMember(inner, kOPlayDropTypeId, int32_t(kDropFrame));
+    owned.push_back(inner);
+  }
+  track->UpdateTimes();
+  for (size_t i = 0; i < owned.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(owned[i]->GetStartTimeToVideo() != shown, cases[i].retimed);
+  }
 }
 
 // A paste leaves the story and angle scenes without their plays; the
