@@ -67,8 +67,8 @@ CZuzRecordMember* OSlideShowTrack::InitMetaClass(CZuzRecordMember* members, uint
 
 OSlideShowTrack* OSlideShowTrack::CreateForData(OTrackGroup*, ooObj*) { return nullptr; }
 OStillStream* OSlideShowTrack::GetStillStream() { return ReachStillStream(kOSlideShowStreamClassId); }
-CTimecode OSlideShowTrack::SnapTime(CTimecode& out, const CTimecode& in, bool flag) {
-  return OStillTrack::SnapTime(out, in, flag);
+CTimecode OSlideShowTrack::SnapTime(CTimecode& out, const CTimecode& in, int32_t mode) {
+  return OStillTrack::SnapTime(out, in, mode);
 }
 
 CZuzRecordMember* OStillMenuTrack::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
@@ -84,6 +84,6 @@ bool OStillMenuTrack::CanAddAudioStream(OAudioStream* stream) {
 bool OStillMenuTrack::MapTime(ooObj* from, ooObj* to, const CTimecode& in, CTimecode& out) {
   return OStillShowTrack::MapTime(from, to, in, out);
 }
-CTimecode OStillMenuTrack::SnapTime(CTimecode& out, const CTimecode& in, bool flag) {
-  return OStillShowTrack::SnapTime(out, in, flag);
+CTimecode OStillMenuTrack::SnapTime(CTimecode& out, const CTimecode& in, int32_t mode) {
+  return OStillShowTrack::SnapTime(out, in, mode);
 }

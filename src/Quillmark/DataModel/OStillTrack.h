@@ -78,7 +78,7 @@ class OSlideShowTrack : public OStillTrack {
   bool CanHaveSubPicStreams() override { return true; }
 
   // PENDING: Tracks VIII.
-  CTimecode SnapTime(CTimecode& out, const CTimecode& in, bool flag) override;
+  CTimecode SnapTime(CTimecode& out, const CTimecode& in, int32_t mode) override;
 };
 
 class OStillMenuTrack : public OStillShowTrack {
@@ -97,5 +97,5 @@ class OStillMenuTrack : public OStillShowTrack {
   // PENDING: Tracks VIII.
   bool CanAddAudioStream(OAudioStream* stream) override;
   bool MapTime(ooObj* from, ooObj* to, const CTimecode& in, CTimecode& out) override;
-  CTimecode SnapTime(CTimecode& out, const CTimecode& in, bool flag) override;
+  CTimecode SnapTime(CTimecode& out, const CTimecode& in, int32_t mode) override;
 };

@@ -323,7 +323,7 @@ bool OTrack::MapTime(ooObj*, ooObj*, const CTimecode& in, CTimecode& out) {
   return true;
 }
 
-CTimecode OTrack::SnapTime(CTimecode& out, const CTimecode& in, bool) {
+CTimecode OTrack::SnapTime(CTimecode& out, const CTimecode& in, int32_t) {
   out = in;
   return out;
 }

@@ -324,8 +324,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual bool MapTime(ooObj* from, ooObj* to, const CTimecode& in, CTimecode& out);
   // Whether the plays carry Line21 captions: false here.
   virtual bool HasLine21(bool fieldOne, bool fromFile);
-  // out = in, answered (the video track snaps to its video).
-  virtual CTimecode SnapTime(CTimecode& out, const CTimecode& in, bool flag);
+  // out = in, answered (the video track snaps to its video by mode,
+  // kAlignGop...).
+  virtual CTimecode SnapTime(CTimecode& out, const CTimecode& in, int32_t mode);
 
   // Stories and angles: none here; the video track has them.
   virtual OStory* CreateStory();

@@ -8,6 +8,7 @@
 #include "OVideo.h"
 #include "OVideoBreak.h"
 #include "dmListReads.h"
+#include "dmRetime.h"
 
 #include "OColorPalette.h"
 #include "ODataStream.h"
@@ -33,24 +34,6 @@ constexpr int32_t kSceneTimeAsGiven = 3;
 OVideo* PlaceHolderVideo(OTrack* track) {
   auto* video = dynamic_cast<OVideo*>(track->GetVideoData());
   return video && video->IsPlaceHolder() ? video : nullptr;
-}
-
-// Sets the play's start and duration again through their display forms.
-void RetimePlay(OPlayReference* play) {
-  if (!play) return;
-  play->SetStartTimeToVideoUI(play->GetStartTimeToVideo(), false);
-  const frame_type_t type = play->GetStartTime().GetFrameType();
-  const CTimecode zero(0, 0, 0, 0, type);
-  const CTimecode one(0, 0, 0, 1, type);
-  CTimecode end = play->GetEndTimeToVideo();
-  CTimecode start = play->GetStartTimeToVideo();
-  end.Nondrop2Drop(zero);
-  start.Nondrop2Drop(zero);
-  play->SetDurationUI((end + one) - start, false);
-}
-
-void RetimeStream(ODataStream* stream) {
-  for (int32_t i = 0, count = dmCount(stream); i < count; ++i) RetimePlay(dmAt<OPlayReference>(stream, i));
 }
 
 }  // namespace
@@ -98,7 +81,7 @@ bool OTrack::PrepareScene(OScene* scene, bool) {
 
 CTimecode OTrack::SnapSceneTime(const CTimecode& time) {
   CTimecode snapped;
-  SnapTime(snapped, time, false);
+  SnapTime(snapped, time, kAlignGopNearest);
   return snapped;
 }
 
@@ -175,10 +158,7 @@ void OTrack::RefreshScenes() {
 }
 
 void OTrack::UpdateTimes() {
-  RetimeStream(GetMainStream());
-  for (ooOrderedList* list : {GetAudioStreamList(), GetSubPicStreamList()})
-    for (int32_t i = 0, count = dmCount(list); i < count; ++i) RetimeStream(dmAt<ODataStream>(list, i));
-  RetimeStream(GetHighlightStream());
+  dmRetimeTrackStreams(this);
   for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n) UpdateSceneTime(GetScene(n));
 }
 

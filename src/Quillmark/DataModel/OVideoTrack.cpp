@@ -86,27 +86,3 @@ int32_t OVideoTrack::GetAngleIndex(OAngle* angle) {
   ooOrderedList* list = GetAngleList();
   return list && angle ? list->IndexOf(angle) : -1;
 }
-
-void OVideoTrack::ShiftWithMainVideo(bool) {}
-
-bool OVideoTrack::CheckValidity(message_action_t target) { return OTrack::CheckValidity(target); }
-bool OVideoTrack::CheckTree(message_action_t target) { return OTrack::CheckTree(target); }
-void OVideoTrack::RefreshScenes() { OTrack::RefreshScenes(); }
-void OVideoTrack::OpenDataFiles() { OTrack::OpenDataFiles(); }
-void OVideoTrack::CloseDataFiles() { OTrack::CloseDataFiles(); }
-void OVideoTrack::OnAudioLanguageChanged(OAudioStream* stream) { OTrack::OnAudioLanguageChanged(stream); }
-void OVideoTrack::OnSubPicLanguageChanged(OSubPicStream* stream) { OTrack::OnSubPicLanguageChanged(stream); }
-void OVideoTrack::OnSubPicDisplayModeChanged(OSubPicStream* stream) {
-  OTrack::OnSubPicDisplayModeChanged(stream);
-}
-OScene* OVideoTrack::AddSceneAt(const CTimecode& time, bool flag) { return OTrack::AddSceneAt(time, flag); }
-bool OVideoTrack::PrepareScene(OScene* scene, bool flag) { return OTrack::PrepareScene(scene, flag); }
-bool OVideoTrack::CanMoveScene(OScene* scene, const CTimecode& time) {
-  return OTrack::CanMoveScene(scene, time);
-}
-CTimecode OVideoTrack::GetSceneTime(OScene* scene) { return OTrack::GetSceneTime(scene); }
-bool OVideoTrack::HasLine21(bool fieldOne, bool fromFile) { return OTrack::HasLine21(fieldOne, fromFile); }
-CTimecode OVideoTrack::SnapTime(CTimecode& out, const CTimecode& in, bool flag) {
-  return OTrack::SnapTime(out, in, flag);
-}
-void OVideoTrack::UpdateTimes() { OTrack::UpdateTimes(); }

@@ -50,10 +50,18 @@ class OVideoTrack : public OTrack {
   // folder, its one main play at the asset's own start; the asset's file
   // committed (engine thread only); held.
   static OVideoTrack* CreateForData(OTrackGroup* folder, ooObj* data);
-  // PENDING: Tracks VII (following the main video; the scene of a story
-  // or angle play).
+  // Called by the main video play when the main video moved or changed:
+  // with refreshOnly the scenes only draw their icons again; otherwise
+  // every scene and every audio, sub-picture and highlight play moves by
+  // the track's start less the first scene's time (audio streams keep
+  // their Synchronization). Stories and angles stay.
   void ShiftWithMainVideo(bool refreshOnly);
+  // The last scene holding an angle or story scene linked to the play.
   OScene* FindSceneOfAlternativePlay(OPlayReference* play);
+  // Whether the scene keeps 0.4 second from its neighbours and from the
+  // track's ends (true while the track has no scene); each fault is
+  // reported.
+  bool CheckSceneSpacing(OScene* scene);
   // The asset made the main video through a fresh stream whose play the
   // track's own stream takes over (SetMainVideoStream: the stream's
   // members and plays, Multiplexed cleared, 0x20C0477C sent).
@@ -108,17 +116,29 @@ class OVideoTrack : public OTrack {
   OAngle* CreateAngle() override;
   ooObj* GetViewChild(int32_t index, int32_t view) override;
   bool RemoveChild(ooObj* child) override;
-  bool CheckValidity(message_action_t target) override;
-  bool CheckTree(message_action_t target) override;
   int32_t GetDataSize() override;
   uint64_t GetDataBytes() override;
   uint64_t GetRequiredDiskSpace() override;
+  // The main video stream's first play and its data; null when none.
   OVideoPlay* GetMainVideoPlay() override;
   ooObj* GetMainData() override;
+  // The main video, every scene, every angle and every story are checked
+  // (all of them, so that one pass lists every fault); the scenes correct
+  // their times without deciding the answer.
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  // A place-holder main video puts the scenes on its scene breaks again
+  // (the first scene stays); otherwise as every track.
   void RefreshScenes() override;
+  // The readers of the main video and of every angle play's video; story
+  // videos are not opened.
   void OpenDataFiles() override;
   void CloseDataFiles() override;
-  // PENDING: Tracks VII (propagation to stories and angles, scenes, times).
+  // Stories and angles follow the track's streams: numbers, languages,
+  // display modes and highlight streams reach every play. Scenes are
+  // placed on the main video (AddSceneAt and GetSceneTime count from the
+  // main data's start) and kept 0.4 second apart; times snap to the
+  // video's GOPs by mode (kAlignGop...) through the video offset.
   void OnAudioStreamAdded(OAudioStream* stream) override;
   bool RemoveAudioStream(OAudioStream* stream) override;
   void OnAudioStreamRemoved(OAudioStream* stream) override;
@@ -138,7 +158,7 @@ class OVideoTrack : public OTrack {
   void OnHighlightStreamRemoved() override;
   OHighlightStream* GetHighlightStreamFor(ooObj* play) override;
   bool HasLine21(bool fieldOne, bool fromFile) override;
-  CTimecode SnapTime(CTimecode& out, const CTimecode& in, bool flag) override;
+  CTimecode SnapTime(CTimecode& out, const CTimecode& in, int32_t mode) override;
   void UpdateTimes() override;
   void UpdateSceneTime(OScene* scene) override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;

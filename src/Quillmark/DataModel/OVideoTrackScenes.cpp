@@ -10,6 +10,7 @@
 #include "OVideoScene.h"
 #include "OVideoStream.h"
 #include "dmListReads.h"
+#include "dmVideoTrackWalks.h"
 
 #include "OPlayReference.h"
 #include "ooList.h"
@@ -19,17 +20,6 @@
 
 namespace {
 
-// Every story, then every angle, by number; taken first, as a stream's
-// plays may load other objects.
-std::vector<TZuzSwizzler<OAlternativeVideo>> StoriesThenAngles(OVideoTrack* track) {
-  std::vector<TZuzSwizzler<OAlternativeVideo>> streams;
-  for (ooList* list :
-       {static_cast<ooList*>(track->GetStoryList()), static_cast<ooList*>(track->GetAngleList())})
-    for (int32_t i = 0, count = dmCount(list); i < count; ++i)
-      if (auto* stream = dmAt<OAlternativeVideo>(list, i)) streams.emplace_back(stream);
-  return streams;
-}
-
 // A stream that belongs to a story or angle play rather than the track.
 bool InsideVideoPlay(ooObj* stream) { return stream && stream->FindParentOfClass(kOVideoPlayClassId); }
 
@@ -38,7 +28,7 @@ bool InsideVideoPlay(ooObj* stream) { return stream && stream->FindParentOfClass
 void OVideoTrack::OnAudioStreamAdded(OAudioStream* stream) {
   OTrack::OnAudioStreamAdded(stream);
   if (!stream) return;
-  for (const TZuzSwizzler<OAlternativeVideo>& each : StoriesThenAngles(this))
+  for (const TZuzSwizzler<OAlternativeVideo>& each : dmStoriesThenAngles(this))
     each->AddAudioStreamNumber(stream->GetStreamNumber());
 }
 
@@ -51,14 +41,14 @@ bool OVideoTrack::RemoveAudioStream(OAudioStream* stream) {
 void OVideoTrack::OnAudioStreamRemoved(OAudioStream* stream) {
   OTrack::OnAudioStreamRemoved(stream);
   if (!stream) return;
-  for (const TZuzSwizzler<OAlternativeVideo>& each : StoriesThenAngles(this))
+  for (const TZuzSwizzler<OAlternativeVideo>& each : dmStoriesThenAngles(this))
     each->RemoveAudioStreamNumber(stream->GetStreamNumber());
 }
 
 void OVideoTrack::OnSubPicStreamAdded(OSubPicStream* stream) {
   OTrack::OnSubPicStreamAdded(stream);
   if (!stream) return;
-  for (const TZuzSwizzler<OAlternativeVideo>& each : StoriesThenAngles(this))
+  for (const TZuzSwizzler<OAlternativeVideo>& each : dmStoriesThenAngles(this))
     each->AddSubPicStreamNumber(stream->GetStreamNumber());
 }
 
@@ -70,18 +60,20 @@ bool OVideoTrack::RemoveSubPicStream(OSubPicStream* stream) {
 void OVideoTrack::OnSubPicStreamRemoved(OSubPicStream* stream) {
   OTrack::OnSubPicStreamRemoved(stream);
   if (!stream) return;
-  for (const TZuzSwizzler<OAlternativeVideo>& each : StoriesThenAngles(this))
+  for (const TZuzSwizzler<OAlternativeVideo>& each : dmStoriesThenAngles(this))
     each->RemoveSubPicStreamNumber(stream->GetStreamNumber());
 }
 
 void OVideoTrack::OnHighlightStreamCreated(OHighlightStream* stream) {
   OTrack::OnHighlightStreamCreated(stream);
-  for (const TZuzSwizzler<OAlternativeVideo>& each : StoriesThenAngles(this)) each->CreateHighlightStreams();
+  for (const TZuzSwizzler<OAlternativeVideo>& each : dmStoriesThenAngles(this))
+    each->CreateHighlightStreams();
 }
 
 void OVideoTrack::OnHighlightStreamRemoved() {
   OTrack::OnHighlightStreamRemoved();
-  for (const TZuzSwizzler<OAlternativeVideo>& each : StoriesThenAngles(this)) each->RemoveHighlightStreams();
+  for (const TZuzSwizzler<OAlternativeVideo>& each : dmStoriesThenAngles(this))
+    each->RemoveHighlightStreams();
 }
 
 // An angle play of a seamless scene shares the track's highlights; every
