@@ -22,6 +22,9 @@
 #include "OTrackDataStream.h"
 #include "OTrackPlay.h"
 #include "OVTS.h"
+#include "OVideoPlay.h"
+#include "OVideoStream.h"
+#include "OVideoTrack.h"
 
 #include "OPoint.h"
 
@@ -193,6 +196,33 @@ TEST_F(HighlightStream, EachRefusalOfTheSubPicturesKeepsTheHighlightOut) {
     EXPECT_TRUE(track->IsMultiplexedStored());
     tracks->RemoveTrack(track);
   }
+}
+
+// A story play's highlights lie over the story's own sub-pictures, not
+// the track's, and align with the story's first stream.
+TEST_F(HighlightStream, AStorysHighlightsFollowTheStorysSubPictures) {
+  auto* track = Keep(dmAddTrack<OVideoTrack>(tracks, kOVideoTrackClassId, u"Story track"));
+  Keep(dmAddScene(track, HsFrame(0), u"first"));
+  Keep(dmAddScene(track, HsFrame(600), u"second"));
+  auto* story = dynamic_cast<OAlternativeVideoPlay*>(
+      Play(Keep(dmAddStory(track, 1)), kOStoryPlayClassId, HsFrame(0), nullptr, HsFrame(0), HsFrame(600)));
+  ASSERT_NE(story, nullptr);
+  auto* own = Keep(dynamic_cast<OSubPicStream*>(story->GetSubPicStream(1, true)));
+  highlights = Keep(dynamic_cast<OHighlightStream*>(story->GetHighlightStream()));
+  ASSERT_NE(highlights, nullptr);
+  Play(own, kOSubPicPlayClassId, HsFrame(0), SubPic(u"story", true, true), HsFrame(0), HsFrame(120));
+  Shown(track, 1, SubPic(u"track", true, true), 0, 60);
+
+  EXPECT_EQ(highlights->GetAlignmentSubPicStream(), own);
+  OHighlightPlay* play = Created(30);
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->GetEndTimeToVideo(), HsFrame(119));
+
+  Play(own, kOSubPicPlayClassId, HsFrame(300), SubPic(u"later", true, true), HsFrame(0), HsFrame(90));
+  Stored(500, 10);
+  highlights->AlignHighlights();
+  EXPECT_EQ(highlights->GetLastPlay()->GetStartTimeToVideo(), HsFrame(300));
+  EXPECT_EQ(highlights->GetLastPlay()->GetEndTimeToVideo(), HsFrame(389));
 }
 
 TEST_F(HighlightStream, OnlyHighlightPlaysGoIn) {
