@@ -140,34 +140,21 @@ TEST_F(HighlightStream, EachRefusalOfTheSubPicturesKeepsTheHighlightOut) {
     bool forced;
     bool fade;
     int32_t secondScene;  // 0: none
+    bool withData;
     std::vector<std::string> errors;
   };
+  const std::string noScene = "There is no scene.";
+  const std::string noSubPic = "There is no valid subpicture.";
+  const std::string notForced = "Menu requires Subpicture ( btn ) with forced display start.";
+  const std::string effects = "Fade, scroll and wipe effects does not allow for highlight ( btn ).";
   const Case cases[] = {
-      {"no scene", false, 0, true, false, 0, {"There is no scene."}},
-      {"no sub-picture at the time", true, 100, true, false, 0, {"There is no valid subpicture."}},
-      {"a sub-picture from an earlier scene", true, 0, true, false, 20, {"There is no valid subpicture."}},
-      {"no forced start",
-       true,
-       0,
-       false,
-       false,
-       0,
-       {"Menu requires Subpicture ( btn ) with forced display start."}},
-      {"a fade",
-       true,
-       0,
-       true,
-       true,
-       0,
-       {"Fade, scroll and wipe effects does not allow for highlight ( btn )."}},
-      {"both on one stream",
-       true,
-       0,
-       false,
-       true,
-       0,
-       {"Menu requires Subpicture ( btn ) with forced display start.",
-        "Fade, scroll and wipe effects does not allow for highlight ( btn )."}},
+      {"no scene", false, 0, true, false, 0, true, {noScene}},
+      {"no sub-picture at the time", true, 100, true, false, 0, true, {noSubPic}},
+      {"a play without a sub-picture", true, 0, true, false, 0, false, {noSubPic}},
+      {"a sub-picture from an earlier scene", true, 0, true, false, 20, true, {noSubPic}},
+      {"no forced start", true, 0, false, false, 0, true, {notForced}},
+      {"a fade", true, 0, true, true, 0, true, {effects}},
+      {"both on one stream", true, 0, false, true, 0, true, {notForced, effects}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +170,7 @@ TEST_F(HighlightStream, EachRefusalOfTheSubPicturesKeepsTheHighlightOut) {
       ASSERT_TRUE(subPic->AddCommand(fade, true));
     }
     if (c.subPicStart >= 0)
-      Shown(track, 1, subPic, c.subPicStart, 60);
+      Shown(track, 1, c.withData ? subPic : nullptr, c.subPicStart, 60);
     else
       Keep(dmAddSubPicStream(track, 1));
     // A second stream that would fail too is not examined.
@@ -199,30 +186,35 @@ TEST_F(HighlightStream, EachRefusalOfTheSubPicturesKeepsTheHighlightOut) {
 }
 
 // A story play's highlights lie over the story's own sub-pictures, not
-// the track's, and align with the story's first stream.
+// the track's, and align with the story's first stream. The story plays
+// video whose timecode starts at 01:00:00:00: its streams place their
+// plays in that time, the scenes lie in the track's.
 TEST_F(HighlightStream, AStorysHighlightsFollowTheStorysSubPictures) {
   auto* track = Keep(dmAddTrack<OVideoTrack>(tracks, kOVideoTrackClassId, u"Story track"));
   Keep(dmAddScene(track, HsFrame(0), u"first"));
   Keep(dmAddScene(track, HsFrame(600), u"second"));
+  const CTimecode hour(1, 0, 0, 0, kFrameType30);
+  OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, hour, HsFrame(900));
   auto* story = dynamic_cast<OAlternativeVideoPlay*>(
-      Play(Keep(dmAddStory(track, 1)), kOStoryPlayClassId, HsFrame(0), nullptr, HsFrame(0), HsFrame(600)));
+      Play(Keep(dmAddStory(track, 1)), kOStoryPlayClassId, HsFrame(0), video, HsFrame(0), HsFrame(900)));
   ASSERT_NE(story, nullptr);
   auto* own = Keep(dynamic_cast<OSubPicStream*>(story->GetSubPicStream(1, true)));
   highlights = Keep(dynamic_cast<OHighlightStream*>(story->GetHighlightStream()));
   ASSERT_NE(highlights, nullptr);
-  Play(own, kOSubPicPlayClassId, HsFrame(0), SubPic(u"story", true, true), HsFrame(0), HsFrame(120));
+  Play(own, kOSubPicPlayClassId, hour, SubPic(u"story", true, true), HsFrame(0), HsFrame(120));
   Shown(track, 1, SubPic(u"track", true, true), 0, 60);
 
   EXPECT_EQ(highlights->GetAlignmentSubPicStream(), own);
   OHighlightPlay* play = Created(30);
   ASSERT_NE(play, nullptr);
-  EXPECT_EQ(play->GetEndTimeToVideo(), HsFrame(119));
+  EXPECT_EQ(play->GetStartTimeToVideo(), hour);
+  EXPECT_EQ(play->GetEndTimeToVideo(), hour + 119);
 
-  Play(own, kOSubPicPlayClassId, HsFrame(300), SubPic(u"later", true, true), HsFrame(0), HsFrame(90));
+  Play(own, kOSubPicPlayClassId, hour + 300, SubPic(u"later", true, true), HsFrame(0), HsFrame(90));
   Stored(500, 10);
   highlights->AlignHighlights();
-  EXPECT_EQ(highlights->GetLastPlay()->GetStartTimeToVideo(), HsFrame(300));
-  EXPECT_EQ(highlights->GetLastPlay()->GetEndTimeToVideo(), HsFrame(389));
+  EXPECT_EQ(highlights->GetLastPlay()->GetStartTimeToVideo(), hour + 300);
+  EXPECT_EQ(highlights->GetLastPlay()->GetEndTimeToVideo(), hour + 389);
 }
 
 TEST_F(HighlightStream, OnlyHighlightPlaysGoIn) {
