@@ -602,6 +602,9 @@ bool OHighlightPlay::DoCommand(MString& text, int32_t number) {
 
 bool OHighlightPlay::CleanUp(CPropertyEntry* entry, message_action_t where) {
   if (!OTrackPlay::CleanUp(entry, where)) return false;
+  if (entry && entry->GetPasting() && !entry->GetImporting()) {
+    if (auto* stream = dynamic_cast<OHighlightStream*>(GetDataStream())) stream->HighlightPasted(this);
+  }
   if (!entry || !entry->GetMovingIn() || mButtonMode[0] == 0) return true;
   SetTotal(uint16_t(1 + (mButtonMode[1] != 0 ? 1 : 0) + (mButtonMode[2] != 0 ? 1 : 0)), false);
   return true;

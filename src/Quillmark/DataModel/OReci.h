@@ -11,6 +11,7 @@
 #include "MString.h"
 #include "ZuzIDSwizzler.h"
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int32_t kOIsrcClassId = 274;
@@ -30,6 +31,9 @@ inline constexpr uint32_t kOIsrcCountryCodeId = 0xB4C06B08;
 inline constexpr uint32_t kOIsrcCopyrightCodeId = 0xB4C06B09;
 inline constexpr uint32_t kOIsrcRecordingYearId = 0x5AC06B0A;
 inline constexpr uint32_t kOIsrcRecordingNumberId = 0x5AC06B0B;
+// Sent after a change of the Validity Flag: the rows that may be edited
+// change with it.
+inline constexpr int32_t kOIsrcRowsChangedMessage = 1401;
 
 class OIsrc;
 
@@ -45,9 +49,13 @@ class OReci : public ooObj {
   // The flag of group n (0..3); 0 for any other n.
   int32_t GetDecodingFlag(int32_t n) const;
 
-  // PENDING: Recording information (the flags through their check).
+  // For n 0 to 3, through ValidateDecodingFlag: a changed flag is stored,
+  // OnDecodingFlagChanged runs, listeners hear 0x5AC06AB8 + n and the
+  // member is marked dirty; false otherwise.
   bool SetDecodingFlag(int32_t n, int32_t value);
+  // The value itself.
   virtual int32_t ValidateDecodingFlag(int32_t index, int32_t value);
+  // The owning track is to be multiplexed again.
   virtual void OnDecodingFlagChanged(int32_t index);
 
  private:
@@ -71,7 +79,13 @@ class OIsrc : public ooObj {
   uint32_t GetRecordingYear() const { return mRecordingYear; }
   uint32_t GetRecordingNumber() const { return mRecordingNumber; }
 
-  // PENDING: Recording information (checked codes and numbers).
+  // Each setter answers whether the stored value changed. An accepted
+  // change leaves the owning track to be multiplexed again, is notified
+  // with its member id and marks the member dirty; a refused value keeps
+  // the stored one after an error. The codes take only A-Z and 0-9 (lower
+  // case is stored upper-cased), two for the country, three for the
+  // copyright holder; the year is 0 to 99, the number 0 to 99999.
+  // A changed Validity Flag notifies all five member ids and 1401.
   bool SetValidityFlag(uint8_t flag);
   bool SetCountryCode(const MString& code);
   bool SetCopyrightCode(const MString& code);
@@ -79,6 +93,11 @@ class OIsrc : public ooObj {
   bool SetRecordingNumber(uint32_t number);
 
  private:
+  // The code when it has the length and only the allowed characters
+  // (upper-cased); else the stored one after the error text.
+  MString CheckCode(const MString& code, size_t length, const char16_t* stored, const char16_t* error);
+  bool StoreCode(char16_t* field, const MString& code, uint32_t memberId);
+
   uint8_t mValidityFlag = 0;
   char16_t mCountryCode[256] = {};
   char16_t mCopyrightCode[256] = {};

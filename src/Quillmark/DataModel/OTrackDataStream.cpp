@@ -269,7 +269,6 @@ MString OSubPicStream::GetDisplayModeText() {
   if (!track || track->GetAspectRatio() == 0) return MString(u"4:3");
   return MString(mDisplayMode < std::size(kTexts) ? kTexts[mDisplayMode] : kTexts[0]);
 }
-bool OSubPicStream::CheckHighlightSubPics(ooList*, const CTimecode&, CDuration&, bool&) { return false; }
 void OSubPicStream::Refresh() {}
 
 // ---- highlight stream ------------------------------------------------------------------------------
@@ -279,16 +278,4 @@ OHighlightStream::OHighlightStream() { SetObjectClassId(kOHighlightPlayClassId);
 CZuzRecordMember* OHighlightStream::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   return dmFinishMetaClass<OTrackDataStream>(sClass, nullptr, members, classId);
-}
-
-OPlayReference* OHighlightStream::CreateHighlightAt(const CTimecode&) { return nullptr; }
-OSubPicStream* OHighlightStream::GetAlignmentSubPicStream() { return nullptr; }
-void OHighlightStream::AlignHighlights() {}
-bool OHighlightStream::CheckPlay(OPlayReference* play) { return OTrackDataStream::CheckPlay(play); }
-void OHighlightStream::PlayAdded(OPlayReference* play) { OTrackDataStream::PlayAdded(play); }
-bool OHighlightStream::CheckValidity(message_action_t target) {
-  return OTrackDataStream::CheckValidity(target);
-}
-bool OHighlightStream::CanShow(CPropertyEntry* entry, uint32_t id) {
-  return OTrackDataStream::CanShow(entry, id);
 }

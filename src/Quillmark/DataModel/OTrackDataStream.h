@@ -179,8 +179,12 @@ class OSubPicStream : public OTrackDataStream {
   bool IsWideVideo();
   bool IsPanScanVideo();
   bool IsLetterboxPermitted();
-  // PENDING: Streams IV (the sub-pictures under a highlight at the time:
-  // their common span and whether the last has a display stop).
+  // The sub-pictures a highlight at the track time lies over, one per
+  // stream of the list in order until one fails: each must start within
+  // the track's scene at the time, start by force and show no fade,
+  // scroll or wipe. Fills their common stretch within the scene (in track
+  // time) and whether the last one examined has a display stop; false
+  // after the errors.
   static bool CheckHighlightSubPics(ooList* streams, const CTimecode& time, CDuration& span, bool& hasStop);
 
   virtual void RemoveAllPlays();
@@ -236,12 +240,28 @@ class OHighlightStream : public OTrackDataStream {
   // Element class 136.
   OHighlightStream();
 
-  // PENDING: Streams IV (highlights fitted to their sub-pictures).
+  // A new highlight at the track time, fitted to its sub-pictures and
+  // given the button groups the track's aspect ratio (and, for 4:3
+  // pan-scan, its Display Mode) asks for; held. Null when refused.
   OPlayReference* CreateHighlightAt(const CTimecode& time);
+  // Sub-picture stream 1 of the story or angle play around the stream,
+  // else of the track; null when there is none.
   OSubPicStream* GetAlignmentSubPicStream();
+  // The highlights in time order take the stretches of the forced-start
+  // sub-pictures of the alignment stream in time order; with fewer
+  // sub-pictures than highlights nothing moves (a warning).
   void AlignHighlights();
+  // A pasted highlight is taken in as an added one: the track is to be
+  // multiplexed again and the cells of its scene reach it.
+  void HighlightPasted(OPlayReference* play);
+
+  // Highlight plays only, fitted to the sub-pictures under their start:
+  // the common stretch, its Has Stop and the picture's screen size.
   bool CheckPlay(OPlayReference* play) override;
+  // The cells that play the highlight's scene get or keep its menu.
   void PlayAdded(OPlayReference* play) override;
+  // Every highlight is validated on the same page.
   bool CheckValidity(message_action_t target) override;
+  // The Stream Number is not shown.
   bool CanShow(CPropertyEntry* entry, uint32_t id) override;
 };

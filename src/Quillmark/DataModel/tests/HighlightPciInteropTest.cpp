@@ -2,11 +2,17 @@
 // their display types, offset, numerical-select count, forced buttons and
 // each button's area per group, neighbours, auto action and colour set,
 // written into the highlight information of a PCI image and read back by
-// libdvdread's navRead_PCI as the same values.
+// libdvdread's navRead_PCI as the same values; and the button groups a
+// track's highlight stream gives a new highlight, read the same way.
 #include "dmAssetTest.h"
 #include "dmPciJudge.h"
+#include "dmTrackBuilders.h"
+#include "dmTrackTest.h"
 
 #include "OHighlightPlay.h"
+#include "OSubPic.h"
+#include "OTrackDataStream.h"
+#include "OTrackPlay.h"
 
 #include "MRect.h"
 #include "OutsideJudge.h"
@@ -20,10 +26,12 @@
 namespace {
 
 class HighlightPciInterop : public dmAssetTest {};
+class HighlightLayoutPciInterop : public dmTrackTest {};
 
 #ifdef QM_NO_DVDREAD
 
 TEST_F(HighlightPciInterop, ReadByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+TEST_F(HighlightLayoutPciInterop, ReadByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
 
 #else
 
@@ -122,6 +130,50 @@ TEST_F(HighlightPciInterop, ButtonsAndTheirGroupsReadBackAsStored) {
     }
   }
   EXPECT_EQ(b[2]->GetAreaText(1).ToUtf8(), "button 3: 617, 378, 719, 479");
+}
+
+// The groups of a new highlight by the track's aspect ratio and Display
+// Mode, as a player reads them: their count and each group's display type
+// (1 wide, 2 letterbox, 4 pan-scan, 0 normal).
+TEST_F(HighlightLayoutPciInterop, ANewHighlightsGroupsReadBackAsThePlayerSeesThem) {
+  struct Case {
+    const char* what;
+    int32_t aspect;
+    int32_t displayMode;
+    uint32_t groups;
+    uint32_t types[3];
+  };
+  const Case cases[] = {
+      {"4:3", 0, 0, 1, {0, 0, 0}},
+      {"16:9", 1, 0, 2, {1, 2, 0}},
+      {"4:3 pan-scan only", 2, 1, 2, {1, 4, 0}},
+      {"4:3 pan-scan and letterbox", 2, 0, 3, {1, 4, 2}},
+  };
+  const CTimecode zero(0, 0, 0, 0, kFrameType30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dmPictureTrack* track = PictureTrack(u"Menu", c.aspect);
+    dmPokeMember(track, kOTrackDisplayModeId, c.displayMode);
+    Keep(dmAddScene(track, zero, u"scene"));
+    OSubPic* subPic = Keep(OSubPic::Create(kResolutionNTSC));
+    root->AddData(subPic);
+    subPic->GetDisplayStart();
+    subPic->SetForcedStart(true);
+    Play(Keep(dmAddSubPicStream(track, 1)), kOSubPicPlayClassId, zero, subPic, zero, zero + 90);
+    auto* play =
+        Keep(dynamic_cast<OHighlightPlay*>(Keep(dmReachHighlightStream(track))->CreateHighlightAt(zero)));
+    ASSERT_NE(play, nullptr);
+    Pci pci;
+    FillHighlight(play, *pci.GetHli());
+    pci_t parsed;
+    ASSERT_TRUE(dmReadPciBack(pci, parsed));
+    const hl_gi_t& info = parsed.hli.hl_gi;
+    EXPECT_EQ(info.btngr_ns, c.groups);
+    EXPECT_EQ(info.btngr1_dsp_ty, c.types[0]);
+    EXPECT_EQ(info.btngr2_dsp_ty, c.types[1]);
+    EXPECT_EQ(info.btngr3_dsp_ty, c.types[2]);
+    tracks->RemoveTrack(track);
+  }
 }
 
 #endif
