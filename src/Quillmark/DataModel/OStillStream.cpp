@@ -96,8 +96,10 @@ bool OStillStream::GetValidDuration(CDuration& duration) {
   OPlayReference* first = GetFirstPlay();
   OPlayReference* last = GetLastPlay();
   if (!first || !last) return false;
+  // From the first still's start to the last one's end, also when the
+  // first does not start at 00:00:00:00.
   duration = first->GetVideoDurationRecord();
-  duration.SetDuration(last->GetStartTimeToVideo() + last->GetDuration());
+  duration.SetDuration((last->GetStartTimeToVideo() + last->GetDuration()) - first->GetStartTimeToVideo());
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -207,6 +208,17 @@ TEST_F(StillStreams, SizeAndSpanFollowTheStills) {
   ASSERT_TRUE(stream->GetValidDuration(span));
   EXPECT_EQ(SsText(span.GetStartTime()), "00:00:00:00");
   EXPECT_EQ(SsText(span.GetDuration()), "00:00:17:00");
+
+  // Stills that moved in as they were stored, from 2 s: the span ends with
+  // the last one, not 2 s behind it.
+  OStillStream* moved = Stream(kOSlideShowTrackClassId);
+  for (const auto& [start, length] : {std::pair{2, 5}, std::pair{7, 3}}) {
+    OPlayReference* play = Keep(dmAddPlay(moved, kOSlideShowPlayClassId, SsTime(start)));
+    dmPokeMember(play, kOPlayDurationId, SsTime(length));
+  }
+  ASSERT_TRUE(moved->GetValidDuration(span));
+  EXPECT_EQ(SsText(span.GetStartTime()), "00:00:02:00");
+  EXPECT_EQ(SsText(span.GetEndTime()), "00:00:09:29");
 }
 
 }  // namespace
