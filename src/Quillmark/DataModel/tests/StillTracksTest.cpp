@@ -4,6 +4,7 @@
 // of the language defaults.
 #include "dmHeardChange.h"
 #include "dmListReads.h"
+#include "dmRowRecorder.h"
 #include "dmTrackTest.h"
 
 #include "ODVD.h"
@@ -13,6 +14,8 @@
 #include "OSubPic.h"
 #include "OTrackDataStream.h"
 #include "OTrackLanguage.h"
+
+#include "PropertyEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +249,12 @@ TEST_F(StillTracks, EachKindSaysWhatItCanCarry) {
     // Only the kinds make a stream; the plain still track has none.
     EXPECT_EQ(track->GetStillStream() != nullptr, kind.classId != kOStillTrackClassId);
     EXPECT_EQ(track->GetMainStream(), track->GetStillStream());
+    dmRowRecorder rows;
+    track->AddPropertyEntry(&rows);
+    ASSERT_FALSE(rows.rows.empty());
+    const dmRowRecorder::Row stillRow{track->GetStillStream(), kOStillTrackStillStreamId,
+                                      PropertyKind("list")};
+    EXPECT_EQ(rows.rows.back(), stillRow);
     // A menu shows no highlight stream of its own, even one it holds.
     dmAddSubPicStream(track, 1);
     ASSERT_NE(dmReachHighlightStream(track), nullptr);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +59,16 @@ TEST_F(SubTitles, TheDisplayStartAndConversionRuleAreItsOwn) {
   EXPECT_EQ(rule->GetParent(), subTitle);
   EXPECT_EQ(start->GetDatabase(), database.Get());
   EXPECT_EQ(rule->GetDatabase(), database.Get());
+
+  // Unloading lets both go; they come back by their stored IDs.
+  const int32_t startId = start->GetObjectID();
+  const int32_t ruleId = rule->GetObjectID();
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+  subTitle->DeleteContents();
+  ASSERT_NE(subTitle->GetDisplayStart(), nullptr);
+  ASSERT_NE(subTitle->GetConversionRule(), nullptr);
+  EXPECT_EQ(subTitle->GetDisplayStart()->GetObjectID(), startId);
+  EXPECT_EQ(subTitle->GetConversionRule()->GetObjectID(), ruleId);
 }
 
 // The own command copies the given one and takes the resolution of its
@@ -101,6 +112,15 @@ TEST_F(SubTitles, TheRowsShowTheFormatAndHideThePath) {
       {subTitle, kOSubTitleFormatId, PropertyKind("enum")},
   };
   EXPECT_EQ(own, expected);
+
+  for (const auto& [id, name] :
+       {std::pair{kOSubTitleFormatId, "Format"}, std::pair{kOSubTitleDirectoryPathId, "Directory Path"},
+        std::pair{kOSubTitleDisplayStartId, "Display Start"},
+        std::pair{kOSubTitleConversionRuleId, "Conversion Rule"}}) {
+    MString shown;
+    EXPECT_TRUE(subTitle->GetPropertyName(id, shown));
+    EXPECT_EQ(shown.ToUtf8(), name);
+  }
 
   dmRowRecorder formats;
   formats.SetTag(kOSubTitleFormatId);
