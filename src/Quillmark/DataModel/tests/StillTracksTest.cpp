@@ -16,6 +16,7 @@
 #include "OTrackLanguage.h"
 
 #include "PropertyEntry.h"
+#include "ZuzDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,8 @@ TEST_F(StillTracks, ATrackMadeForAStillHoldsItAndIsNamedAfterIt) {
     OStillTrack* second = Keep(kind.make(tracks, still));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    // Each track goes into the project committed.
+    EXPECT_EQ(database->GetDirtyCount(), 0);
     EXPECT_EQ(Name(first), asset + "-t");
     EXPECT_EQ(Name(second), asset + "-t_1");
     for (OStillTrack* track : {first, second}) {
