@@ -183,17 +183,11 @@ bool OSlideShowStream::CheckPlay(OPlayReference* play) {
 void OSlideShowStream::PlayAdded(OPlayReference* play) {
   OStillStream::PlayAdded(play);
   if (!play) return;
-  // The plays from the new one's start on, taken before any moves: each
-  // asks to start behind its own end, which lays it out again in its slot
-  // (the last first).
-  const CTimecode from = play->GetStartTimeToVideo();
-  std::vector<TZuzSwizzler<OPlayReference>> later;
-  for (auto& held : HoldPlays(*this))
-    if (held.Get() != play && held->GetStartTimeToVideo() >= from) later.push_back(held);
-  for (auto at = later.rbegin(); at != later.rend(); ++at) {
-    OPlayReference* p = at->Get();
-    p->SetStartTimeToVideo(p->GetEndTimeToVideo() + 1, true);
-  }
+  // The later slides move on behind the new one in their order, also when
+  // the refresh above refused the new slide's length. Asking each later
+  // slide to start behind its own end instead would put a slide behind a
+  // shorter one that followed it.
+  PlacePlay(play, play->GetVideoDurationRecord());
 }
 
 // A dropped still always goes in as a new slide, never onto the slide at
