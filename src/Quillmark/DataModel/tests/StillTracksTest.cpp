@@ -12,6 +12,8 @@
 #include "OStillStream.h"
 #include "OStillTrack.h"
 #include "OSubPic.h"
+#include "OSubPicDcs.h"
+#include "OSubPicDcsEffect.h"
 #include "OTrackDataStream.h"
 #include "OTrackLanguage.h"
 
@@ -45,12 +47,24 @@ class StillTracks : public dmTrackTest {
   OStillTrack* Track(int32_t classId, const std::u16string& name = u"Stills") {
     return Keep(dmAddTrack<OStillTrack>(tracks, classId, name));
   }
-  OSubPic* SubPic(const std::u16string& name, bool displayStop) {
+  enum class Ending { kNone, kStop, kFade };
+  // A sub-picture of the name with its display start, then a display stop
+  // or a fade when asked.
+  OSubPic* SubPic(const std::u16string& name, Ending ending) {
     OSubPic* made = Keep(OSubPic::Create(kResolutionNTSC));
     made->SetName(name, true, false);
     root->AddData(made);
     made->GetDisplayStart();
-    if (displayStop) made->SetDisplayStopTime(StTime(1));
+    if (ending == Ending::kStop) made->SetDisplayStopTime(StTime(1));
+    if (ending == Ending::kFade) {
+      auto* fade = Keep(dynamic_cast<OSubPicDcs*>(ooObj::CreateHeld(kOSubPicDcsFadeClassId)));
+      CDuration record = fade->GetDurationRecord();
+      record.SetFrameType(kFrameType30);
+      record.SetDuration(StTime(0, 10));
+      fade->SetDurationRecord(record, false);
+      fade->SetStartTimeToVideo(StTime(1), false);
+      EXPECT_TRUE(made->AddCommand(fade, true));
+    }
     return made;
   }
   static std::string Name(ooObj* element) {
@@ -132,31 +146,31 @@ TEST_F(StillTracks, StillShowsAndMenusRefuseAudioSlideShowsTakeEight) {
 // Only a sub-picture that starts and stays, without stop or effects, goes
 // on a still show or a still menu; the menu places it at the start.
 TEST_F(StillTracks, StillSubPicturesHaveNoStopAndMenusShowThemFromTheStart) {
-  const std::string showStop =
-      "Subpicture(ShowStop) of still-show track shall not have fade, scroll, wipe and display stop.";
-  const std::string menuStop =
-      "Subpicture(MenuStop) of menu track shall not have fade, scroll, wipe and display stop.";
+  const std::string showRule = " of still-show track shall not have fade, scroll, wipe and display stop.";
+  const std::string menuRule = " of menu track shall not have fade, scroll, wipe and display stop.";
   const struct {
     int32_t classId;
-    bool displayStop;
+    Ending ending;
+    const char16_t* name;
     int32_t playsOnStream;
     std::string refusal;
     CTimecode placed;
   } rows[] = {
-      {kOStillShowTrackClassId, false, 0, "", StTime(7, 10)},
-      {kOStillShowTrackClassId, true, 0, showStop, {}},
-      {kOStillMenuTrackClassId, false, 0, "", StTime(0)},
-      {kOStillMenuTrackClassId, true, 0, menuStop, {}},
-      {kOStillMenuTrackClassId, false, 2, "Menu track should have one subpicture.", {}},
+      {kOStillShowTrackClassId, Ending::kNone, u"Start", 0, "", StTime(7, 10)},
+      {kOStillShowTrackClassId, Ending::kStop, u"ShowStop", 0, "Subpicture(ShowStop)" + showRule, {}},
+      {kOStillShowTrackClassId, Ending::kFade, u"ShowFade", 0, "Subpicture(ShowFade)" + showRule, {}},
+      {kOStillMenuTrackClassId, Ending::kNone, u"Start", 0, "", StTime(0)},
+      {kOStillMenuTrackClassId, Ending::kStop, u"MenuStop", 0, "Subpicture(MenuStop)" + menuRule, {}},
+      {kOStillMenuTrackClassId, Ending::kFade, u"MenuFade", 0, "Subpicture(MenuFade)" + menuRule, {}},
+      {kOStillMenuTrackClassId, Ending::kNone, u"Start", 2, "Menu track should have one subpicture.", {}},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::to_string(row.classId) + (row.displayStop ? " stop" : " start only") + " " +
+    SCOPED_TRACE(std::to_string(row.classId) + " " + MString(row.name).ToUtf8() + " " +
                  std::to_string(row.playsOnStream));
     OStillTrack* track = Track(row.classId);
     OSubPicStream* stream = Keep(dmAddSubPicStream(track, 1));
     for (int32_t n = 0; n < row.playsOnStream; ++n) Keep(dmAddPlay(stream, kOSubPicPlayClassId, StTime(n)));
-    const bool menu = row.classId == kOStillMenuTrackClassId;
-    OSubPic* subPic = SubPic(!row.displayStop ? u"Start" : menu ? u"MenuStop" : u"ShowStop", row.displayStop);
+    OSubPic* subPic = SubPic(row.name, row.ending);
     CTimecode out = StTime(99);
     dmHeardChange heard =
         dmHearChange(track, [&] { return track->MapTime(stream, subPic, StTime(7, 10), out); });
@@ -172,7 +186,7 @@ TEST_F(StillTracks, StillSubPicturesHaveNoStopAndMenusShowThemFromTheStart) {
   // Dropped on a menu's stream the sub-picture lands at the start.
   OStillTrack* menu = Track(kOStillMenuTrackClassId, u"Menu");
   OSubPicStream* stream = Keep(dmAddSubPicStream(menu, 1));
-  OSubPic* subPic = SubPic(u"Title", false);
+  OSubPic* subPic = SubPic(u"Title", Ending::kNone);
   OPlayReference* play = stream->DropData(kOSubPicClassId, subPic->GetObjectID(), StTime(12));
   ASSERT_NE(play, nullptr);
   Keep(play);
