@@ -13,6 +13,7 @@
 #include "OLayoutInfo.h"
 #include "OProjectInfo.h"
 #include "OScenario.h"
+#include "OStillTrack.h"
 #include "OTextDataInfo.h"
 #include "OTrackGroup.h"
 #include "dmMemberChain.h"
@@ -186,7 +187,7 @@ ODVD* ODVD::PrepareProject(CZuzDatabaseBase* database, bool fillScenario) {
       for (int32_t i = 0; i < OProjectInfo::kPartCount; ++i) project->GetPart(i);
     PrepareScenario(root->GetScenario(fillScenario));
     root->GetData();
-    root->GetTracks();
+    OStillTrack::MakeMissingStillStreams(dynamic_cast<OTrackGroup*>(root->GetTracks()));
     root->GetDefaultPalette();
     if (database) CommitDatabase(database);
   });

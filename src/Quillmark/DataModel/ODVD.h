@@ -47,7 +47,8 @@ class ODVD : public ooObj, public ODVDFace {
   // What the project document asks for, on the engine thread, when it sets
   // a project up or opens one: the root, its creator version, settings,
   // project information and scenario (with the default contents when
-  // `fillScenario`), data and track folders, the owned parts of the
+  // `fillScenario`), data and track folders (with the still streams of
+  // the still tracks), the owned parts of the
   // settings, the project information and the scenario, the palette list
   // and the default palette.
   // Workers then find every part they need without a post. Commits.

@@ -5,6 +5,7 @@
 #include "dmMemberChain.h"
 #include "dmReach.h"
 
+#include "PropertyEntry.h"
 #include "ZuzPersist.h"
 
 ooClassRegistration ODefaultTrack::sClass(kODefaultTrackClassId, kOTrackClassId, "ODefaultTrack",
@@ -42,4 +43,11 @@ ooObj* ODefaultTrack::GetViewChild(int32_t index, int32_t view) {
 
 MString ODefaultTrack::MakeUniqueName(std::u16string_view) { return MString(u"Default Track Attributes"); }
 
-void ODefaultTrack::AddPropertyEntry(CPropertyEntry* group) { OTrack::AddPropertyEntry(group); }
+MString ODefaultTrack::UniqueNameIn(std::u16string_view name, CZuzDatabaseBase*) {
+  return MakeUniqueName(name);
+}
+
+void ODefaultTrack::AddPropertyEntry(CPropertyEntry* group) {
+  OTrack::AddPropertyEntry(group);
+  if (group) group->AddEntry(GetImageStream(), kODefaultTrackImageStreamId, PropertyKind("obj "), false);
+}

@@ -34,8 +34,12 @@ class ODefaultTrack : public OTrack {
   bool CanHaveSubPicStreams() override { return true; }
   bool CanHaveHighlights() override { return false; }
 
-  // PENDING: Tracks III (the image stream's row).
+  // The track's rows, then the image stream's.
   void AddPropertyEntry(CPropertyEntry* group) override;
+
+ protected:
+  // The naming on entering a database gives the same name.
+  MString UniqueNameIn(std::u16string_view name, CZuzDatabaseBase* database) override;
 
  private:
   TZuzIDSwizzler<ooObj> mImageStream;

@@ -21,7 +21,11 @@ class OStillStream : public OImageStream {
   // Element class 135.
   OStillStream();
 
-  // PENDING: Streams VII (still plays and their span).
+  // Still assets (85, 86, 87) only. A still may follow the span the
+  // stream covers (the data stream's check alone); the track's scenes
+  // follow each new still, and a removal closes the gap. The valid span
+  // runs from the first still to the last one's end; each still counts
+  // 140 thousand bytes.
   bool AcceptsData(int32_t classId, int32_t objectId, CTimecode& time) override;
   OPlayReference* CreatePlay(ooObj* data) override;
   bool CheckPlay(OPlayReference* play) override;
@@ -38,11 +42,17 @@ class OSlideShowStream : public OStillStream {
   // Element class 282.
   OSlideShowStream();
 
-  // PENDING: Streams VII (slides end to end).
+  // The play at the start in the range for the range's length, every
+  // other play laid out again end to end from 00:00:00:00 in its order;
+  // the play moves in front of the play whose slot holds the start, or
+  // to the end.
   virtual void PlacePlay(OPlayReference* play, const CDuration& range);
+  // The length another play keeps while one is placed: its own.
   virtual CDuration AdjustDuration(const CDuration& own, const CDuration& changed);
+  // A new slide takes the last one's length and drop type and starts at
+  // the start of the slide it is dropped on (going behind it), else
+  // behind the last one; the later slides move on.
   OPlayReference* CreatePlay(ooObj* data) override;
-  bool CheckData(ooObj* data, CTimecode& time) override;
   bool CheckPlay(OPlayReference* play) override;
   void PlayAdded(OPlayReference* play) override;
   OPlayReference* DropData(int32_t classId, int32_t objectId, const CTimecode& time) override;
@@ -55,7 +65,7 @@ class OStillShowStream : public OSlideShowStream {
   // Element class 283.
   OStillShowStream();
 
-  // PENDING: Streams VII (slides of one length).
+  // Every still lasts 13 frames at 25 frames a second, 15 at 30.
   void PlacePlay(OPlayReference* play, const CDuration& range) override;
   CDuration AdjustDuration(const CDuration& own, const CDuration& changed) override;
   OPlayReference* CreatePlay(ooObj* data) override;
@@ -69,7 +79,7 @@ class OStillMenuStream : public OStillStream {
   // Element class 284.
   OStillMenuStream();
 
-  // PENDING: Streams VII (one still from the start).
+  // One still only, at 00:00:00:00 for one frame.
   OPlayReference* CreatePlay(ooObj* data) override;
   bool CheckData(ooObj* data, CTimecode& time) override;
   bool CheckPlay(OPlayReference* play) override;

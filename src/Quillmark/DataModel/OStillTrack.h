@@ -27,21 +27,31 @@ class OStillTrack : public OTrack {
  public:
   // The still stream; null here (the kinds make theirs).
   virtual OStillStream* GetStillStream();
+  // Each still track under the folder (and its sub-folders) that has no
+  // still stream yet makes its own; for the project's opening and set-up,
+  // so that no worker has to make one.
+  static void MakeMissingStillStreams(OTrackGroup* folder);
 
   ODataStream* GetMainStream() override;
   bool CanHaveHighlights() override { return true; }
 
-  // PENDING: Tracks VIII (still sizes, main data and scenes).
+  // The VOB's size once multiplexed, else the audio and sub-picture
+  // estimates and 140 thousand bytes a still; no further disc margin.
   int32_t GetDataSize() override;
   uint64_t GetDataBytes() override;
   uint64_t GetRequiredDiskSpace() override;
+  // The data of the still stream's first play.
   ooObj* GetMainData() override;
+  // A new audio stream is not synchronised.
   void OnAudioStreamAdded(OAudioStream* stream) override;
+  // One scene, once the stream holds a still.
   bool PrepareScene(OScene* scene, bool flag) override;
+  // The track's rows, then the still stream's.
   void AddPropertyEntry(CPropertyEntry* group) override;
 
  protected:
-  // The still stream of the member, made as the class when missing.
+  // The still stream of the member, made as the class (and the project
+  // committed) when missing.
   OStillStream* ReachStillStream(int32_t classId);
 
  private:
@@ -52,12 +62,15 @@ class OStillShowTrack : public OStillTrack {
   DM_PERSISTENT_CLASS(OStillShowTrack);
 
  public:
-  // PENDING: Tracks VIII (a track for a still asset, in the folder; held).
+  // A track "<asset>-t" (made unique) in the folder with one play of the
+  // still at 00:00:00:00; the still's project is committed. Held.
   static OStillShowTrack* CreateForData(OTrackGroup* folder, ooObj* data);
   // The still-show stream (made when missing).
   OStillStream* GetStillStream() override;
 
-  // PENDING: Tracks VIII (languages, audio and times).
+  // The sub-picture half of the language defaults only. No audio (an
+  // error); a sub-picture with a display stop, fade, scroll or wipe is
+  // refused with an error naming it.
   void SaveLanguageSettings() override;
   void ApplyLanguageSettings() override;
   bool CanAddAudioStream(OAudioStream* stream) override;
@@ -68,7 +81,7 @@ class OSlideShowTrack : public OStillTrack {
   DM_PERSISTENT_CLASS(OSlideShowTrack);
 
  public:
-  // PENDING: Tracks VIII (a track for a still asset, in the folder; held).
+  // As OStillShowTrack::CreateForData.
   static OSlideShowTrack* CreateForData(OTrackGroup* folder, ooObj* data);
   // The slide-show stream (made when missing).
   OStillStream* GetStillStream() override;
@@ -77,7 +90,7 @@ class OSlideShowTrack : public OStillTrack {
   bool CanHaveAudioStreams() override { return true; }
   bool CanHaveSubPicStreams() override { return true; }
 
-  // PENDING: Tracks VIII.
+  // A time on a slide gives the slide's start.
   CTimecode SnapTime(CTimecode& out, const CTimecode& in, int32_t mode) override;
 };
 
@@ -85,7 +98,7 @@ class OStillMenuTrack : public OStillShowTrack {
   DM_PERSISTENT_CLASS(OStillMenuTrack);
 
  public:
-  // PENDING: Tracks VIII (a track for a still asset, in the folder; held).
+  // As OStillShowTrack::CreateForData.
   static OStillMenuTrack* CreateForData(OTrackGroup* folder, ooObj* data);
   // The still-menu stream (made when missing).
   OStillStream* GetStillStream() override;
@@ -94,7 +107,8 @@ class OStillMenuTrack : public OStillShowTrack {
   // A still menu shows no highlight stream of its own.
   bool HasHighlightStream() override { return false; }
 
-  // PENDING: Tracks VIII.
+  // No audio (an error); one sub-picture, without display stop, fade,
+  // scroll or wipe, always at 00:00:00:00; every time snaps there.
   bool CanAddAudioStream(OAudioStream* stream) override;
   bool MapTime(ooObj* from, ooObj* to, const CTimecode& in, CTimecode& out) override;
   CTimecode SnapTime(CTimecode& out, const CTimecode& in, int32_t mode) override;

@@ -33,7 +33,9 @@ class OSubTitle : public OImage {
   OSubPicDcsDisplayStart* GetDisplayStart();
   OConversionRule* GetConversionRule();
 
-  // PENDING: Subtitles (the path and format setters and their hooks).
+  // Through the validator; false when unchanged, else stored, the hook
+  // runs, listeners hear the member and it is marked dirty. A path keeps
+  // its first 255 characters.
   virtual bool SetDirectoryPath(const MString& path);
   virtual MString ValidateDirectoryPath(const MString& path);
   virtual void OnDirectoryPathChanged();
@@ -43,9 +45,14 @@ class OSubTitle : public OImage {
   virtual void OnFormatChanged();
   virtual int32_t GetFormat();
 
-  // PENDING: Subtitles (the import's display start and conversion rule).
+  // The own command copies the given one and is PAL when the given one is
+  // timed at 25 frames a second, else NTSC.
   void SetDisplayStart(OSubPicDcsDisplayStart* command);
+  // The own rule takes the given one's four conversions.
   void SetConversionRule(OConversionRule* rule);
+  // The base's rule, then the display start takes the asset's resolution.
+  void ResolutionChanged() override;
+  // The parts empty their contents and are let go; their IDs stay.
   void DeleteContents() override;
 
  private:

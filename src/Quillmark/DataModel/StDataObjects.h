@@ -3,8 +3,8 @@
 // lists), StDataObjectsDE (data editor), StDataObjectsTE (track editor),
 // StDataObjectsSE (scenario editor), StDataObjectsProject (project-level
 // objects). Each names its group's classes; creation is switched off in
-// all five (IsEnabled answers false), so constructing a list constructs
-// the list it contains and makes no object. Classes register through
+// all five (IsEnabled, or ShouldCreate, answers false), so constructing a
+// list constructs the list it contains and makes no object. Classes register through
 // RegisterDataModelClasses, never through these lists.
 #pragma once
 
@@ -29,13 +29,15 @@ class StDataObjectsDE {
   StDataObjectsCommon mCommon;
 };
 
+// The track editor's list names its classes through their creators (in
+// StDataObjectsTE.cpp), which run only when ShouldCreate answers true.
 class StDataObjectsTE {
  public:
-  StDataObjectsTE() = default;
+  StDataObjectsTE();
   virtual ~StDataObjectsTE() = default;
   StDataObjectsTE(const StDataObjectsTE&) = delete;
   StDataObjectsTE& operator=(const StDataObjectsTE&) = delete;
-  virtual bool IsEnabled() const { return false; }
+  virtual bool ShouldCreate() const { return false; }
 
  private:
   StDataObjectsDE mDataEditor;
