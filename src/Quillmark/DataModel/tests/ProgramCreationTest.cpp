@@ -143,25 +143,34 @@ TEST_F(ProgramCreation, AMultiAngleSceneMakesABlockInTitlesOnly) {
   }
 }
 
-// The scene's track must match the title set's first title track; without
-// a title track any aspect ratio passes.
-TEST_F(ProgramCreation, TheSceneMatchesTheTitleSetsAspectRatio) {
+// The scene's track must match the title set's first title track in a
+// title, its first menu track in a menu; without a title track any aspect
+// ratio passes.
+TEST_F(ProgramCreation, TheSceneMatchesTheVideoSpacesAspectRatio) {
   OTrack* narrow = PictureTrack(u"Narrow", 0);
   OScene* wide = SceneOf(PictureTrack(u"Wide", 1), 0, u"Wide-1");
   const struct {
     const char* what;
+    ODomain* domain;
     OTrack* listed;
     std::vector<std::string> texts;
   } rows[] = {
       {"a 4:3 title track",
+       title,
        narrow,
        {"Aspect Ratio<16:9> in this Track<Wide> is different from the one<4:3> in VTS:<VTS> Title"}},
-      {"no title track", nullptr, {}},
+      {"a 4:3 menu track",
+       menus,
+       narrow,
+       {"Aspect Ratio<16:9> in this Track<Wide> is different from the one<4:3> in VTS:<VTS> Menu"}},
+      {"no title track", title, nullptr, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    ListTitleTrack(row.listed);
-    OPGC* chain = Chain(title);
+    ListTitleTrack(row.domain == title ? row.listed : nullptr);
+    set->GetMenuTrackList()->RemoveAll();
+    if (row.domain == menus) set->GetMenuTrackList()->AddReference(row.listed);
+    OPGC* chain = Chain(row.domain);
     dmMessageCapture messages;
     OProgram* made = Keep(chain->CreateProgramForScene(wide, 0));
     std::vector<std::string> texts;
