@@ -184,8 +184,9 @@ TEST_F(ProgramCreation, TheSceneMatchesTheVideoSpacesAspectRatio) {
   }
 }
 
-// A scene that would join the cell before illegally (an angle scene after
-// a still) makes nothing, through the program chain or the program.
+// A scene or a track that would join the cell before illegally (an angle
+// scene after a still) makes nothing, through the program chain or the
+// program.
 TEST_F(ProgramCreation, AnIllegalJoinMakesNothing) {
   OTrack* stills = Keep(dmAddTrack(tracks, kOStillShowTrackClassId, u"Stills"));
   OScene* still = SceneOf(stills, 0, u"Still");
@@ -196,6 +197,8 @@ TEST_F(ProgramCreation, AnIllegalJoinMakesNothing) {
   dmMessageCapture messages;
   EXPECT_EQ(chain->CreateProgramForScene(cam, 0), nullptr);
   EXPECT_EQ(program->CreateChildFromScene(cam), nullptr);
+  EXPECT_EQ(program->CreateChildFromTrack(cam->GetTrack(), nullptr), nullptr);
+  EXPECT_EQ(chain->CreateChildFromTrack(cam->GetTrack(), nullptr), nullptr);
   EXPECT_EQ(chain->GetChildCount(), 1);
   EXPECT_EQ(program->GetChildCount(), 1);
   ASSERT_FALSE(messages.messages.empty());
