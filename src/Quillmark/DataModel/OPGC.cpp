@@ -43,7 +43,6 @@ ooIterator* OPGC::NewChildIterator(ooKey* key, bool forward, int32_t start) {
   return NewProgramIterator(key, forward, start);
 }
 
-OProgram* OPGC::CreateProgramForScene(ooObj*) { return nullptr; }
 bool OPGC::CreateProgramsFromTrack(ooObj*, const dmStorySelection*) { return false; }
 bool OPGC::CheckLinkCNCommands(message_action_t) { return false; }
 bool OPGC::CheckCallSSCommands(message_action_t) { return false; }

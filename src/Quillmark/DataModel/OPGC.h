@@ -37,8 +37,10 @@ class OPGC : public OPGCAbstract {
   // A new program named `name` (Windows-1252, made unique), added; held
   // for the calling thread.
   OProgram* CreateProgram(const char* name, bool registerPTT);
-  // PENDING: PGC VII (programs made from scenes and tracks).
-  OProgram* CreateProgramForScene(ooObj* scene);
+  // A program "%s-pg" for the scene (the story scene of that number taking
+  // its place), added; null, the program taken out again, when its first
+  // cell cannot be made. PENDING: PGC VII (programs from tracks).
+  OProgram* CreateProgramForScene(ooObj* scene, int32_t story);
   bool CreateProgramsFromTrack(ooObj* track, const dmStorySelection* stories);
   // Appends the program (entering the database); with `registerPTT` it may
   // become a part of title (RegisterPTT). False for null.

@@ -50,7 +50,6 @@ OCellAbstract* OProgram::GetCellWithMostSubPicLanguages() {
 }
 bool OProgram::CheckHasCells(message_action_t) { return false; }
 
-OCellAbstract* OProgram::CreateCell(ooObj*, bool, int32_t) { return nullptr; }
 bool OProgram::CreateCellsFromTrack(ooObj*, const dmStorySelection*) { return false; }
 OCellBlock* OProgram::CreateAngleCellBlock(ooObj*, int32_t) { return nullptr; }
 OCellBlock* OProgram::WrapCellInBlock(OCell*) { return nullptr; }
