@@ -1,26 +1,29 @@
-// Domains: member table and the program chain list.
+// Domains: member table, the PGC List, its program chains added, found,
+// numbered and removed, the Menu ID hooks and the checks.
 #include "ODomain.h"
 
+#include "OPGC.h"
+#include "OPGCAbstract.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
-#include "dmText.h"
-
-#include "MStringList.h"
 #include "dmReach.h"
+#include "dmText.h"
 
 #include "ooList.h"
 
+#include "MStringList.h"
+#include "MessageAction.h"
 #include "ZuzPersist.h"
+#include "ZuzSwizzler.h"
 
 ooClassRegistration ODomain::sClass(kODomainClassId, kOActionClassId, "ODomain", "Domain", ODomain::New);
 
 DM_DEFINE_PERSISTENT(ODomain, OAction, kODomainClassId)
-DM_PROPERTY_PLACEHOLDERS(ODomain, OAction)
 
 CZuzRecordMember* ODomain::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   dmMemberChain own;
-  own.Handle(ZUZ_FIELD_OFFSET(ODomain, mPGCList), 0x20C05BCC, "PGC List", kooOrderedListClassId);
+  own.Handle(ZUZ_FIELD_OFFSET(ODomain, mPGCList), kODomainPGCListId, "PGC List", kooOrderedListClassId);
   return dmFinishMetaClass<OAction>(sClass, own.Take(), members, classId);
 }
 
@@ -39,35 +42,78 @@ ooList* ODomain::GetChildList() { return GetPGCList(); }
 
 OAction* ODomain::GetPGC(int32_t number) { return dmAt<OAction>(GetPGCList(), number - 1); }
 
-// PENDING: Domain I (appended, then OnPGCAdded).
-bool ODomain::AddPGC(OAction*) { return false; }
-// PENDING: Domain I.
-OAction* ODomain::CreatePGCNamed(const char*) { return nullptr; }
+bool ODomain::AddPGC(OAction* pgc) {
+  ooOrderedList* chains = GetPGCList();
+  if (!pgc || !chains) return false;
+  chains->Add(pgc, true);
+  OnPGCAdded(pgc);
+  return true;
+}
+
+// A new program chain named with the text (made unique as it enters the
+// database); held for the calling thread.
+OAction* ODomain::CreatePGCNamed(const char* name) {
+  MString text;
+  text.ImportASCII(name ? name : "", -1);
+  return AddNewPGC(text);
+}
+
+OPGC* ODomain::AddNewPGC(const MString& name) {
+  auto* chain = dynamic_cast<OPGC*>(ooObj::CreateHeld(kOPGCClassId));
+  if (!chain) return nullptr;
+  chain->SetName(name.view(), true, true);
+  return AddPGC(chain) ? chain : nullptr;
+}
 
 OAction* ODomain::FindPGC(const MString& name) { return dmFindNamed<OAction>(GetPGCList(), name); }
 void ODomain::GetPGCNames(MStringList& names) { dmAddNames(GetPGCList(), names); }
 
-// PENDING: Domain I (the program chains' stream counts).
-OAction* ODomain::GetReferencePGC(int32_t) { return nullptr; }
-// PENDING: Domain I.
-void ODomain::DropReferences() {}
+OAction* ODomain::GetReferencePGC(int32_t kind) {
+  if (!dmIsStreamKind(kind)) return nullptr;
+  return dmFirstWithMost<OPGCAbstract>(GetPGCList(),
+                                       [kind](OPGCAbstract* chain) { return chain->GetStreamCount(kind); });
+}
+
+// Every program chain leaves with what it holds, the last first.
+void ODomain::DropReferences() {
+  OAction::DropReferences();
+  ooOrderedList* chains = GetPGCList();
+  for (int32_t i = dmCount(chains) - 1; i >= 0; --i)
+    if (ooObj* chain = chains->GetObjectAt(i)) chains->Remove(chain, true);
+}
+
+// With the delete flag the program chain leaves with what it holds (its
+// references dropped, into the trash); without it, it only leaves the
+// list and stays the caller's.
+bool ODomain::RemoveChild(ooObj* child, bool deleteIt) {
+  ooOrderedList* chains = GetPGCList();
+  return child && chains && chains->Remove(child, deleteIt);
+}
 
 // ---- hooks -------------------------------------------------------------------------------
 
-int32_t ODomain::ValidateMenuID(OAction*, int32_t) {
-  // PENDING: Domain I (the program chain's current Menu ID).
-  return 0;
+int32_t ODomain::ValidateMenuID(OAction* pgc, int32_t) {
+  auto* chain = dynamic_cast<OPGCAbstract*>(pgc);
+  return chain ? chain->GetMenuID() : 0;
 }
-// PENDING: Domain I.
+
 void ODomain::OnMenuIDChanged(OAction*) {}
-// PENDING: Domain I (the first program chain's Menu ID).
-void ODomain::OnPGCAdded(OAction*) {}
-// PENDING: Domain I.
-OAction* ODomain::CreatePGCFromTrack(ooObj*, const dmStorySelection*) { return nullptr; }
-// PENDING: Domain I.
-OAction* ODomain::CreatePGCFromScene(ooObj*, int32_t) { return nullptr; }
-// PENDING: Domain I.
-bool ODomain::CheckHasPGC(message_action_t) { return false; }
+
+// Program chain number 1 stands for the domain's menu: the title menu in
+// the video manager's menus, the root menu elsewhere.
+void ODomain::OnPGCAdded(OAction* pgc) {
+  auto* chain = dynamic_cast<OPGCAbstract*>(pgc);
+  if (!chain || chain->GetPGCNumber() != 1) return;
+  chain->SetMenuID(GetDomainKind() == kDomainVMGMenu ? 2 : 3, true);
+}
+
+bool ODomain::CheckHasPGC(message_action_t target) {
+  if (GetPGC(1)) return true;
+  MString text;
+  text.Format(u"There is no PGC in Domain<%s>.", dmNameOf(this).c_str());
+  CMessageAction::Error(this, text.c_str(), target);
+  return false;
+}
 
 // ---- overrides ---------------------------------------------------------------------------
 
@@ -75,10 +121,12 @@ ooIterator* ODomain::NewChildIterator(ooKey* key, bool forward, int32_t start) {
   return dmIterate(GetPGCList(), key, forward, start);
 }
 
-// PENDING: Domain I.
-ooObj* ODomain::CreateChild(int32_t) { return nullptr; }
-// PENDING: Domain I (removed with the list's notification).
-bool ODomain::RemoveChild(ooObj* child, bool deleteIt) { return OAction::RemoveChild(child, deleteIt); }
+ooObj* ODomain::CreateChild(int32_t classId) {
+  if (classId != kOPGCClassId && classId != kOPGCBlockClassId) return nullptr;
+  auto* chain = dynamic_cast<OAction*>(ooObj::CreateHeld(classId));
+  return AddPGC(chain) ? chain : nullptr;
+}
+
 OAction* ODomain::CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) {
   return CreatePGCFromTrack(track, stories);
 }
@@ -100,13 +148,29 @@ OIcon* ODomain::GetIcon() {
   return first ? first->GetIcon() : nullptr;
 }
 
-// PENDING: Domain I (every program chain validated).
-bool ODomain::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
-// PENDING: Domain I.
-bool ODomain::CheckTree(message_action_t target) { return OAction::CheckTree(target); }
-// PENDING: Domain I (and CheckHasPGC).
-bool ODomain::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
-// PENDING: Domain I ("Add PGC...").
-void ODomain::AddCommands(ooObjectCommands* commands) { OAction::AddCommands(commands); }
-// PENDING: Domain I.
-bool ODomain::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }
+namespace {
+
+// Every program chain is looked at, whatever an earlier one answered.
+template <class Check>
+bool EveryChainPasses(ooList* chains, bool valid, const Check& check) {
+  for (int32_t i = 0, count = dmCount(chains); i < count; ++i)
+    if (auto* chain = dmAt<OAction>(chains, i)) valid = check(chain) && valid;
+  return valid;
+}
+
+}  // namespace
+
+bool ODomain::CheckValidity(message_action_t target) {
+  return EveryChainPasses(GetPGCList(), OAction::CheckValidity(target),
+                          [target](OAction* chain) { return chain->Validate(target); });
+}
+
+bool ODomain::CheckTree(message_action_t target) {
+  return EveryChainPasses(GetPGCList(), OAction::CheckTree(target),
+                          [target](OAction* chain) { return chain->CheckTree(target); });
+}
+
+bool ODomain::CheckChildren(message_action_t target) {
+  const bool valid = OAction::CheckChildren(target);
+  return CheckHasPGC(target) && valid;
+}

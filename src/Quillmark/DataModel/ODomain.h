@@ -13,9 +13,11 @@
 class ooOrderedList;
 
 class MStringList;
+class OPGC;
 
 inline constexpr int32_t kODomainClassId = 235;
 inline constexpr int32_t kOPGCAbstractClassId = 240;
+inline constexpr uint32_t kODomainPGCListId = 0x20C05BCC;
 
 class ODomain : public OAction {
   DM_PERSISTENT_CLASS(ODomain);
@@ -37,7 +39,10 @@ class ODomain : public OAction {
   // 1-based; null out of range.
   OAction* GetPGC(int32_t number);
   using OAction::GetPGC;
+  // Appended, then OnPGCAdded; false for null.
   bool AddPGC(OAction* pgc);
+  // A new program chain named with the Windows-1252 text (made unique),
+  // added; held for the calling thread.
   OAction* CreatePGCNamed(const char* name);
   OAction* FindPGC(const MString& name);
   void GetPGCNames(MStringList& names);
@@ -49,25 +54,32 @@ class ODomain : public OAction {
   int32_t GetMaxSubpictureLanguageCount() { return GetMaxStreamCount(12); }
   OAction* GetReferencePGC(int32_t kind);
   OAction* GetAudioReferencePGC() { return GetReferencePGC(1); }
-  void DropReferences();
+  // "Add PGC...": a new program chain named `name` (made unique), placed
+  // right of the domain's subtree one row below it.
+  OPGC* AddVisiblePGC(const MString& name);
 
   // ---- hooks of the kinds of domain ---------------------------------------------
-  // A plain domain keeps the program chain's Menu ID.
+  // A plain domain keeps the program chain's Menu ID (refused silently).
   virtual int32_t ValidateMenuID(OAction* pgc, int32_t menuId);
   virtual void OnMenuIDChanged(OAction* pgc);
   virtual void OnPGCAdded(OAction* pgc);
+  // "%s-pgc" after the track (the scene) with one program per scene; null,
+  // and nothing left of the program chain, when a program cannot be made.
   virtual OAction* CreatePGCFromTrack(ooObj* track, const dmStorySelection* stories);
   virtual OAction* CreatePGCFromScene(ooObj* scene, int32_t story);
   virtual OAction* GetPGCByNumber(int32_t number) { return GetPGC(number); }
   virtual void OnPGCRemoved(OAction*) {}
   virtual OAction* FindPGCByMenuID(int32_t) { return nullptr; }
   virtual MString GetQualifiedName() { return MString(); }
+  // "There is no PGC in Domain<%s>." without program chains.
   virtual bool CheckHasPGC(message_action_t target);
 
   // ---- navigation and object-layer overrides --------------------------------------
   ooIterator* NewChildIterator(ooKey* key, bool forward, int32_t start) override;
   // A new program chain (245) or program chain block (244).
   ooObj* CreateChild(int32_t classId) override;
+  // With the delete flag the program chain goes into the trash with what
+  // it holds; without it the caller keeps it.
   bool RemoveChild(ooObj* child, bool deleteIt) override;
   using OAction::RemoveChild;
   OAction* CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) override;
@@ -81,9 +93,16 @@ class ODomain : public OAction {
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t) override { return true; }
+  // Every program chain into the trash, the last first.
+  void DropReferences() override;
+  // The PGC List scripted but hidden; "Add PGC...".
   void AddCommands(ooObjectCommands* commands) override;
   bool DoCommand(MString& text, int32_t number) override;
 
  private:
+  OPGC* AddNewPGC(const MString& name);
+  // Takes a program chain whose making failed out into the trash; null.
+  OAction* DiscardPGC(OAction* chain);
+
   TZuzIDSwizzler<ooObj> mPGCList;
 };

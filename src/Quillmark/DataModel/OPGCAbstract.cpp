@@ -426,6 +426,8 @@ void OPGCAbstract::LinkObject(ooObj* object, uint32_t id, int32_t value) {
 // root menu hands its Menu ID to the first other program chain of its
 // domain, so that the domain keeps one.
 void OPGCAbstract::DropReferences() {
+  if (mReferencesDropped) return;
+  mReferencesDropped = true;
   ODomain* domain = mMenuID >= 1 && mMenuID <= 3 ? GetDomain() : nullptr;
   ooOrderedList* chains = domain ? domain->GetPGCList() : nullptr;
   for (int32_t i = 0, count = dmCount(chains); i < count; ++i) {

@@ -250,7 +250,9 @@ class OPGCAbstract : public OAction {
   // the base.
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
   // A title-entry, title-menu or root-menu Menu ID goes to the first other
-  // program chain of the domain.
+  // program chain of the domain. Once only: a program chain deleted through
+  // ooObj::Remove drops its references there and again as its list trashes
+  // it.
   void DropReferences() override;
   bool AcceptsClass(int32_t classId) override;
   OIcon* GetIcon() override;
@@ -275,6 +277,8 @@ class OPGCAbstract : public OAction {
   bool DoCommand(MString& text, int32_t number) override;
 
  protected:
+  // Whether DropReferences already ran (kept in memory only).
+  bool ReferencesDropped() const { return mReferencesDropped; }
   // SetPreCommands, SetPostCommands or SetCellCommands by the list's
   // member id.
   bool ReplaceCommands(uint32_t memberId, C_NVCommandList& commands, bool byNumber);
@@ -298,6 +302,7 @@ class OPGCAbstract : public OAction {
   TZuzIDSwizzler<ooObj> mNextPGC;
   TZuzIDSwizzler<ooObj> mPrevPGC;
   TZuzIDSwizzler<ooObj> mGoUpPGC;
+  bool mReferencesDropped = false;
 };
 
 class OFirstPGC : public OPGCAbstract {

@@ -29,6 +29,7 @@ bool OPGCBlock::RemoveChild(ooObj* child, bool) {
 
 // The program chains go last to first; the domain is not told of them.
 void OPGCBlock::DropReferences() {
+  if (ReferencesDropped()) return;
   OPGCAbstract::DropReferences();
   ooOrderedList* chains = GetPGCList();
   for (int32_t i = dmCount(chains) - 1; i >= 0; --i)

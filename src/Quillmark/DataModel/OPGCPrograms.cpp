@@ -103,6 +103,7 @@ ooObj* OPGC::CreateChild(int32_t classId) {
 
 // The programs go last to first, then the domain hears of it.
 void OPGC::DropReferences() {
+  if (ReferencesDropped()) return;
   OPGCAbstract::DropReferences();
   ooList* programs = GetProgramList();
   for (int32_t i = dmCount(programs) - 1; i >= 0; --i) RemoveProgram(dmAt<OProgram>(programs, i));

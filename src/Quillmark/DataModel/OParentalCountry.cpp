@@ -7,6 +7,9 @@
 #include "dmText.h"
 
 #include "ooList.h"
+#include "ooObjectCache.h"
+
+#include "DvdTables.h"
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
@@ -17,15 +20,14 @@ ooClassRegistration OParentalLevel::sClass(kOParentalLevelClassId, kOElementClas
                                            "Parental Level", OParentalLevel::New);
 
 DM_DEFINE_PERSISTENT(OParentalCountry, ooObj, kOParentalCountryClassId)
-DM_PROPERTY_PLACEHOLDERS(OParentalCountry, ooObj)
 DM_DEFINE_PERSISTENT(OParentalLevel, OElement, kOParentalLevelClassId)
-DM_PROPERTY_PLACEHOLDERS(OParentalLevel, OElement)
 
 CZuzRecordMember* OParentalCountry::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   dmMemberChain own;
-  own.Value(kZuzUnicodeDataType, ZUZ_FIELD_OFFSET(OParentalCountry, mCountryName), 0xB4C055F0, "Country Name")
-      .Handle(ZUZ_FIELD_OFFSET(OParentalCountry, mLevelList), 0x20C055F1, "Level List",
+  own.Value(kZuzUnicodeDataType, ZUZ_FIELD_OFFSET(OParentalCountry, mCountryName), kOParentalCountryNameId,
+            "Country Name")
+      .Handle(ZUZ_FIELD_OFFSET(OParentalCountry, mLevelList), kOParentalCountryLevelListId, "Level List",
               kooOrderedListClassId);
   return dmFinishMetaClass<ooObj>(sClass, own.Take(), members, classId);
 }
@@ -44,8 +46,9 @@ ooOrderedList* OParentalCountry::GetLevelList() {
 CZuzRecordMember* OParentalLevel::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   dmMemberChain own;
-  own.Value(kZuzShortDataType, ZUZ_FIELD_OFFSET(OParentalLevel, mLevel), 0x56C05654, "Level")
-      .Value(kZuzUnicodeDataType, ZUZ_FIELD_OFFSET(OParentalLevel, mLevelName), 0xB4C05655, "Level Name");
+  own.Value(kZuzShortDataType, ZUZ_FIELD_OFFSET(OParentalLevel, mLevel), kOParentalLevelLevelId, "Level")
+      .Value(kZuzUnicodeDataType, ZUZ_FIELD_OFFSET(OParentalLevel, mLevelName), kOParentalLevelNameId,
+             "Level Name");
   return dmFinishMetaClass<OElement>(sClass, own.Take(), members, classId);
 }
 
@@ -55,17 +58,54 @@ OParentalLevel* OParentalCountry::GetLevel(uint16_t number) {
   return number >= 1 && number <= 8 ? dmAt<OParentalLevel>(GetLevelList(), number - 1) : nullptr;
 }
 
-// PENDING: Parental I (eight levels).
-void OParentalCountry::CreateLevels() {}
-// PENDING: Parental I.
-bool OParentalCountry::SetCountryName(std::u16string_view) { return false; }
-// PENDING: Parental I (the country's level names).
-void OParentalCountry::UpdateLevelNames() {}
-// PENDING: Parental I.
-MString OParentalCountry::GetCountrySymbol() { return MString(); }
+// Levels 1 to 8, without names until the country is named.
+void OParentalCountry::CreateLevels() {
+  ooOrderedList* levels = GetLevelList();
+  if (!levels) return;
+  for (uint16_t n = 1; n <= kParentalLevels; ++n) {
+    auto* level = new OParentalLevel(n, u"");
+    level->InitNew();
+    ooObjectHolder::Hold(level);
+    levels->Add(level, true);
+  }
+}
 
-// PENDING: Parental I (the element's name follows).
-bool OParentalLevel::SetLevelName(std::u16string_view) { return false; }
+bool OParentalCountry::SetCountryName(std::u16string_view name) {
+  if (name == GetCountryName().view()) return false;
+  dmStoreText(mCountryName, name);
+  UpdateLevelNames();
+  Notify(int32_t(kOParentalCountryNameId), 0, 0);
+  MakeDirty(kOParentalCountryNameId);
+  return true;
+}
+
+// A country the parental table does not list has no level names there:
+// its levels keep the names they have.
+void OParentalCountry::UpdateLevelNames() {
+  const MString country = GetCountryName();
+  for (uint16_t n = 1; n <= kParentalLevels; ++n) {
+    OParentalLevel* level = GetLevel(n);
+    const char16_t* name = UDvdParental::GetLevelName(country.c_str(), n - 1);
+    if (level && name) level->SetLevelName(name);
+  }
+}
+
+MString OParentalCountry::GetCountrySymbol() {
+  const char16_t* symbol = UDvdCountry::GetCountrySymbol(GetCountryName().c_str());
+  return MString(symbol ? symbol : u"");
+}
+
+OParentalLevel::OParentalLevel(uint16_t level, std::u16string_view name) : mLevel(int16_t(level)) {
+  dmStoreText(mLevelName, name);
+}
+
+bool OParentalLevel::SetLevelName(std::u16string_view name) {
+  if (!dmStoreText(mLevelName, name)) return false;
+  SetName(GetLevelName().view(), true, true);
+  Notify(int32_t(kOParentalLevelNameId), 0, 0);
+  MakeDirty(kOParentalLevelNameId);
+  return true;
+}
 
 OParentalCountry* OParentalLevel::GetCountry() {
   return dynamic_cast<OParentalCountry*>(FindParentOfClass(kOParentalCountryClassId));
