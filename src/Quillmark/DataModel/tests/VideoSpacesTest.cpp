@@ -10,6 +10,7 @@
 #include "OVideoMgr.h"
 
 #include "MessageAction.h"
+#include "ObjectCommands.h"
 #include "MessageIds.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,51 @@ TEST_F(VideoSpaces, AddLanguagePlacesTheLanguageBelowTheSpace) {
   MString command(u"Add Language...");
   EXPECT_FALSE(space->DoCommand(command, 0));
   EXPECT_EQ(space->GetLanguageCount(), 2);
+  ooObjectCommands commands;
+  space->AddCommands(&commands);
+  EXPECT_NE(commands.FindCommandByString(u"Add Language..."), nullptr);
+  // A name longer than a short name is cut to 255 characters.
+  ASSERT_TRUE(AddLanguage(space, std::u16string(300, u'x')));
+  EXPECT_EQ(LanguageAt(space, 2)->GetLanguageName().view(), std::u16string(255, u'x'));
+}
+
+// Each language is validated (its Valid member stored) even after one
+// failed.
+TEST_F(VideoSpaces, ValidityAsksEveryLanguage) {
+  OVideoSpace* space = TitleSet();
+  OLanguage* unnamed = space->CreateLanguage(MString());
+  ASSERT_TRUE(AddLanguage(space, u"Greek"));
+  OLanguage* greek = LanguageAt(space, 2);
+  dmMessageCapture capture;
+  EXPECT_FALSE(space->CheckValidity(kMessageTargetBuild));
+  EXPECT_EQ(TextsOf(capture), std::vector<std::string>{"Language name is not specified in VTS"});
+  EXPECT_EQ(unnamed->GetValid(), 0);
+  EXPECT_EQ(greek->GetValid(), 1);
+  EXPECT_TRUE(space->ClearMenuTracksMultiplexed());
+}
+
+// The audio reference is the first language with the most audio streams
+// among its program chains; other kinds of count have none.
+TEST_F(VideoSpaces, TheAudioReferenceIsTheFirstRichestLanguage) {
+  OVideoSpace* space = TitleSet();
+  ooObj* ac3 = Audio(kOAC3AudioClassId);
+  OTrack* one = AudioTrack(u"One", u"English", ac3);
+  OTrack* two = AudioTrack(u"Two", u"English", ac3);
+  Keep(dmAddAudioStream(two, 2));
+  OTrack* twoToo = AudioTrack(u"Two Too", u"English", ac3);
+  Keep(dmAddAudioStream(twoToo, 2));
+  ASSERT_TRUE(AddLanguage(space, u"Swedish"));
+  ASSERT_TRUE(AddLanguage(space, u"Finnish"));
+  ChainPlaying(LanguageAt(space, 0), u"One-pgc", one);
+  OPGC* richest = ChainPlaying(LanguageAt(space, 1), u"Two-pgc", two);
+  ChainPlaying(LanguageAt(space, 2), u"TwoToo-pgc", twoToo);
+  EXPECT_EQ(space->GetAudioReferenceLanguage(), LanguageAt(space, 1));
+  EXPECT_EQ(space->GetAudioReferencePGC(), richest);
+  OAudioStream* stream = nullptr;
+  EXPECT_TRUE(space->GetReferenceAudioStream(stream));
+  EXPECT_EQ(stream, two->GetAudioStream(1));
+  EXPECT_EQ(space->GetReferenceLanguage(11), LanguageAt(space, 0));
+  EXPECT_EQ(space->GetReferenceLanguage(5), nullptr);
 }
 
 TEST_F(VideoSpaces, MenuTracksAreListedOnceWhenChecked) {
