@@ -12,6 +12,8 @@
 #include "dmMemberChain.h"
 #include "dmText.h"
 
+#include "ooEngineThread.h"
+
 #include "DvdTables.h"
 #include "MessageAction.h"
 #include "PropertyEntry.h"
@@ -66,6 +68,7 @@ MString OLanguage::GetLanguageSymbol() {
 }
 
 bool OLanguage::SetLanguageName(const MString& name, bool validate, bool rename) {
+  ooCheckEngineThread("SetLanguageName");
   const MString stored = validate ? ValidateLanguageName(name) : name;
   if (stored.view() == GetLanguageName().view()) return false;
   dmStoreText(mLanguageName, stored.view(), kdmTextLongest);

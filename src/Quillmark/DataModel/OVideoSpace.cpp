@@ -10,6 +10,7 @@
 #include "dmReach.h"
 
 #include "OPlayReference.h"
+#include "ooEngineThread.h"
 #include "ooList.h"
 
 #include "PropertyEntry.h"
@@ -76,6 +77,7 @@ ooList* OVideoSpace::GetChildList() { return GetLanguageList(); }
 // ---- menu tracks -------------------------------------------------------------------------
 
 void OVideoSpace::RemoveAllMenuTracks() {
+  ooCheckEngineThread("RemoveAllMenuTracks");
   if (ooReferenceList* tracks = GetMenuTrackList()) tracks->RemoveAll();
 }
 
@@ -130,6 +132,7 @@ bool OVideoSpace::ClearMenuTracksMultiplexed() {
 // One level per country: a level of a country already listed takes the
 // old one's link, appended at the end.
 bool OVideoSpace::SetParentalLevel(OParentalLevel* level) {
+  ooCheckEngineThread("SetParentalLevel");
   ooReferenceList* levels = GetParentalList();
   if (!level || !levels) return false;
   OParentalCountry* country = level->GetCountry();

@@ -9,6 +9,7 @@
 #include "dmCommandArgument.h"
 #include "dmListReads.h"
 
+#include "ooEngineThread.h"
 #include "ooIterator.h"
 #include "ooKey.h"
 #include "ooList.h"
@@ -89,6 +90,7 @@ bool OVideoSpace::CanAddLanguage(const MString& name) {
 }
 
 bool OVideoSpace::AddLanguage(OLanguage* language) {
+  ooCheckEngineThread("AddLanguage");
   ooOrderedList* languages = GetLanguageList();
   if (!language || !languages || !CanAddLanguage(language->GetLanguageName())) return false;
   languages->Add(language, true);
@@ -97,6 +99,7 @@ bool OVideoSpace::AddLanguage(OLanguage* language) {
 
 // The new language keeps the default Language Name: the caller sets it.
 OLanguage* OVideoSpace::CreateLanguage(const MString& name) {
+  ooCheckEngineThread("CreateLanguage");
   ooOrderedList* languages = GetLanguageList();
   if (!languages || !CanAddLanguage(name)) return nullptr;
   TZuzSwizzler<OLanguage> language(OLanguage::Create());
