@@ -9,10 +9,14 @@
 
 namespace {
 
+// Unchecked, a track the list holds already is accepted as it is: a list
+// that keeps each object once would not take it again, and the track must
+// not record the list as its dependent a second time.
 bool AddTrackTo(ooReferenceList* tracks, ooObj* track, bool check) {
   if (!tracks || !track) return false;
-  if (check && !dmLacks(tracks, track)) return false;
-  tracks->AddReference(track);
+  const bool listed = !dmLacks(tracks, track);
+  if (check && listed) return false;
+  if (!listed || !tracks->IsUnique()) tracks->AddReference(track);
   return true;
 }
 

@@ -19,12 +19,20 @@ class OParentalLevel;
 class ooOrderedList;
 class ooReferenceList;
 
+class OAudioStream;
 class OLanguage;
 class ooIterator;
 class ooKey;
 
 inline constexpr int32_t kOVideoSpaceClassId = 232;
 inline constexpr int32_t kOTrackClassIdOfLists = 182;
+inline constexpr uint32_t kOVideoSpaceLanguageListId = 0x20C05AA0;
+inline constexpr uint32_t kOVideoSpaceMenuTrackListId = 0x20C05AA1;
+inline constexpr uint32_t kOVideoSpaceParentalListId = 0x20C05AA2;
+
+// Whether any track of the list carries line 21 captions in the field
+// (field 1 when `fieldOne`), from the files when asked.
+bool AnyTrackHasLine21(ooReferenceList* tracks, bool fieldOne, bool withFiles);
 
 class OVideoSpace : public OAction {
   DM_PERSISTENT_CLASS(OVideoSpace);
@@ -41,6 +49,14 @@ class OVideoSpace : public OAction {
   int32_t GetChildCount() override { return CountIn(GetChildList()); }
   OAction* GetChildAt(int32_t index) override { return ChildIn(GetChildList(), index); }
   int32_t IndexOfChild(ooObj* child) override { return IndexIn(GetChildList(), child); }
+  // The languages forward from the first, whatever is asked.
+  ooIterator* NewChildIterator(ooKey* key, bool forward, int32_t start) override;
+  // Out of the Language List; a deleted language goes to the trash.
+  bool RemoveChild(ooObj* child, bool deleteIt) override;
+  using OAction::RemoveChild;
+  OAction* CreateNamedChild(const char* name) override;
+  // A language (236) through AddLanguage; null for other classes.
+  ooObj* CreateChild(int32_t classId) override;
   ooOrderedList* GetLanguageList();
   ooReferenceList* GetMenuTrackList();
   ooReferenceList* GetParentalList();
@@ -65,6 +81,13 @@ class OVideoSpace : public OAction {
   // streams, 12 sub-picture languages).
   OLanguage* GetReferenceLanguage(int32_t kind);
   OLanguage* GetAudioReferenceLanguage() { return GetReferenceLanguage(1); }
+  // The audio reference language's program chain with the most audio
+  // streams; null when none.
+  OAction* GetAudioReferencePGC();
+  // Audio stream 0 of the reference program chain into `stream` (left as
+  // it was without one); true.
+  bool GetReferenceAudioStream(OAudioStream*& stream);
+  // The first audio asset of that stream, or null; true.
   bool GetMenuReferenceAudioData(ooObj*& data, bool check);
 
   // ---- menu tracks ----------------------------------------------------------------
@@ -75,6 +98,8 @@ class OVideoSpace : public OAction {
   // 0-based; null out of range.
   ooObj* GetMenuTrackAt(int32_t index);
   bool IsMenuTrackAbsent(ooObj* track);
+  bool MoveMenuTrack(ooObj* track, int32_t index);
+  ooIterator* NewMenuTrackIterator(ooKey* key, bool forward, int32_t start);
   bool MenuHasLine21Field1(bool withFiles);
   bool MenuHasLine21Field2(bool withFiles);
   // 0 4:3, 1 16:9, 2 4:3 pan-scan; 3 without a menu track.
@@ -82,9 +107,11 @@ class OVideoSpace : public OAction {
   // 0 NTSC, 1 PAL; 2 without menu video.
   int32_t GetMenuResolution();
   bool ClearMenuTracksMultiplexed();
-  // Whether the tracks' line 21 fields agree with the expected answers.
+  // Every track of the list with captions must carry the fields
+  // expected; each one that does not draws an error per field.
   bool CheckLine21Consistency(ooReferenceList* tracks, bool field1, bool field2, message_action_t target);
-  // Adds a program chain's share to the running PGC information size.
+  // Adds a program chain's share to the running PGC information size (a
+  // block adds nothing); false when a cell reaches past two sectors.
   bool AccountPGC(OAction* child, int32_t& size, message_action_t target);
 
   // ---- parental management ------------------------------------------------------------
@@ -98,9 +125,18 @@ class OVideoSpace : public OAction {
   bool CanAddChild(ooObj* container, int32_t classId) override;
   void AddCommands(ooObjectCommands* commands) override;
   bool DoCommand(MString& text, int32_t number) override;
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
 
  private:
+  // "Add Language..." with the name.
+  bool AddLanguageNamed(const MString& name);
+  bool CheckDtsMenuAudio(message_action_t target);
+  bool CheckMenuAudio(message_action_t target);
+  bool CheckPGCInformationSize(message_action_t target);
+
   TZuzIDSwizzler<ooObj> mLanguageList;
   TZuzIDSwizzler<ooObj> mMenuTrackList;
   TZuzIDSwizzler<ooObj> mParentalList;

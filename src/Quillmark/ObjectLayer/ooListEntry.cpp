@@ -1,5 +1,8 @@
-// The list row: the elements of an owned list read back from "Item" lines.
+// The list rows: the elements of an owned list read back from "Item"
+// lines, and the links of a reference list saved by name.
 #include "ooListEntry.h"
+
+#include "StReferenceBuffer.h"
 
 #include "ooList.h"
 #include "ooObj.h"
@@ -12,6 +15,7 @@
 #include <string>
 
 CPropertyEntryMetaClass* CListPropertyEntry::sMeta = nullptr;
+CPropertyEntryMetaClass* CReferenceListPropertyEntry::sMeta = nullptr;
 
 namespace {
 
@@ -70,8 +74,25 @@ CPropertyEntry* CListPropertyEntry::CreateItemEntry(int32_t classId) {
   return entry;
 }
 
+CPropertyEntry* CReferenceListPropertyEntry::New() { return new CReferenceListPropertyEntry; }
+
+uint32_t CReferenceListPropertyEntry::GetType() { return KindOf(sMeta); }
+
+char16_t* CReferenceListPropertyEntry::PasteItem(char16_t* text, message_action_t) {
+  char16_t* term = FindLineEnd(text);
+  std::u16string value(text, term);
+  StReferenceBuffer* scope = StReferenceBuffer::GetCurrent();
+  auto* owner = dynamic_cast<ooObj*>(mParent);
+  if (scope && owner) scope->AddLink(owner, GetTag(), TrimString(value.data()));
+  return PastLineEnd(term);
+}
+
 void ooRegisterListEntryKind() {
   RegisterPropertyEntryKinds();
+  if (!CReferenceListPropertyEntry::sMeta &&
+      !CPropertyEntryMetaList::GetMetaList().GetMetaClass(PropertyKind("rlst")))
+    CReferenceListPropertyEntry::sMeta = new CPropertyEntryMetaClass(
+        PropertyKind("rlst"), PropertyKind("obj "), &CReferenceListPropertyEntry::New);
   // A program that registered a list row of its own keeps it.
   if (CListPropertyEntry::sMeta || CPropertyEntryMetaList::GetMetaList().GetMetaClass(PropertyKind("list")))
     return;

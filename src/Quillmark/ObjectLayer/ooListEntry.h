@@ -38,6 +38,22 @@ class CListPropertyEntry : public CObjectPropertyEntry {
   virtual CPropertyEntry* CreateItemEntry(int32_t classId);
 };
 
-// Registers the engine's kinds and 'list' (parent 'obj ') unless a 'list'
-// kind is registered already.
+// CReferenceListPropertyEntry: the row of a list of links (kind 'rlst'): a
+// video space's menu tracks and parental levels. Written, it is the list's
+// block with one "Item" line naming each linked object. Read from a
+// script, each "Item" line saves a link by name on the current
+// link-restoring scope (StReferenceBuffer), for the object that owns the
+// list under the row's property id; without a scope the line is passed
+// over.
+class CReferenceListPropertyEntry : public CListPropertyEntry {
+ public:
+  static CPropertyEntry* New();
+  static CPropertyEntryMetaClass* sMeta;
+
+  uint32_t GetType() override;
+  char16_t* PasteItem(char16_t* text, message_action_t target) override;
+};
+
+// Registers the engine's kinds, 'list' and 'rlst' (parent 'obj '), each
+// unless a kind of that name is registered already.
 void ooRegisterListEntryKind();
