@@ -6,7 +6,6 @@
 #include "OLanguage.h"
 #include "OPGCAbstract.h"
 #include "OTrackDataStream.h"
-#include "dmCommandArgument.h"
 #include "dmListReads.h"
 
 #include "ooEngineThread.h"
@@ -16,6 +15,7 @@
 
 #include "MessageAction.h"
 #include "ObjectCommands.h"
+#include "AskUser.h"
 #include "ShortName.h"
 
 #include <memory>
@@ -142,11 +142,14 @@ void OVideoSpace::AddCommands(ooObjectCommands* commands) {
   if (commands) commands->AddCommand(kAddLanguageCommand, true);
 }
 
+// "Add Language..." asks for the new language's name, as the other adding
+// commands do; a cancelled question leaves the command to the base.
 bool OVideoSpace::DoCommand(MString& text, int32_t number) {
-  const MString* name = dmCommandArgument::Find(number);
-  if (text.view() != std::u16string_view(kAddLanguageCommand) || !name)
+  if (text.view() != std::u16string_view(kAddLanguageCommand)) return OAction::DoCommand(text, number);
+  MString name;
+  if (!CAskUser::Prompt(MString(u"Add Language"), MString(u"Language Name:"), name))
     return OAction::DoCommand(text, number);
-  return AddLanguageNamed(*name);
+  return AddLanguageNamed(name);
 }
 
 // The new language stands one row below, in the first free column right

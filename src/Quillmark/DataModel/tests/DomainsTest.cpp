@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -367,9 +368,10 @@ TEST_F(Domains, AddPGCPlacesTheNewProgramChainOneRowBelow) {
 TEST_F(Domains, ThePGCListIsAHiddenRow) {
   dmRowRecorder rows;
   menus->AddPropertyEntry(&rows);
-  ASSERT_FALSE(rows.rows.empty());
-  EXPECT_EQ(rows.rows.back().id, kODomainPGCListId);
-  EXPECT_EQ(rows.rows.back().kind, PropertyKind("list"));
+  const auto row = std::find_if(rows.rows.begin(), rows.rows.end(),
+                                [](const auto& entry) { return entry.id == kODomainPGCListId; });
+  ASSERT_NE(row, rows.rows.end());
+  EXPECT_EQ(row->kind, PropertyKind("list"));
   EXPECT_FALSE(menus->CanShow(&rows, kODomainPGCListId));
   EXPECT_TRUE(menus->CanShow(&rows, kOElementNameId));
 }

@@ -14,6 +14,8 @@
 #include "ObjectCommands.h"
 #include "MessageIds.h"
 
+#include "ScriptedAnswerer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +89,7 @@ TEST_F(VideoSpaces, LanguagesAreOnePerLanguageName) {
 }
 
 // "Add Language..." places the language one row below the space, in the
-// first free column; without a name the command is not this one.
+// first free column; a cancelled question leaves the command to the base.
 TEST_F(VideoSpaces, AddLanguagePlacesTheLanguageBelowTheSpace) {
   OVideoSpace* space = TitleSet();
   space->SetPosition(40, 200);
@@ -99,7 +101,11 @@ TEST_F(VideoSpaces, AddLanguagePlacesTheLanguageBelowTheSpace) {
   EXPECT_TRUE(space->GetIsVisible());
   EXPECT_EQ(dmNameOf(italian).ToUtf8(), "Italian");
   MString command(u"Add Language...");
-  EXPECT_FALSE(space->DoCommand(command, 0));
+  {
+    ScriptedAnswerer cancel;
+    cancel.Refuse();
+    EXPECT_FALSE(space->DoCommand(command, 0));
+  }
   EXPECT_EQ(space->GetLanguageCount(), 2);
   ooObjectCommands commands;
   space->AddCommands(&commands);

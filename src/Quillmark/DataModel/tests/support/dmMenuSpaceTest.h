@@ -17,12 +17,12 @@
 #include "OTrackGroup.h"
 #include "OTrackPlay.h"
 #include "OVideoSpace.h"
-#include "dmCommandArgument.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
 
 #include "ooList.h"
 
+#include "ScriptedAnswerer.h"
 #include "Timecode.h"
 #include "ZuzMetaClass.h"
 
@@ -129,9 +129,10 @@ class dmMenuSpaceTest : public dmProgramChainTest {
 
   // "Add Language..." with the name.
   static bool AddLanguage(OVideoSpace* space, const std::u16string& name) {
-    dmCommandArgument argument{MString(name)};
+    ScriptedAnswerer answers;
+    answers.Answer(name.c_str());
     MString command(u"Add Language...");
-    return space->DoCommand(command, argument.Token());
+    return space->DoCommand(command, 0);
   }
   // The language at the 0-based index (a title set's children are its
   // titles).
