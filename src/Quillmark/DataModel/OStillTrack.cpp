@@ -5,7 +5,6 @@
 #include "OSubPic.h"
 #include "OTrackDataStream.h"
 #include "OTrackGroup.h"
-#include "OTrackLanguage.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmReach.h"
@@ -76,53 +75,6 @@ Track* MakeTrackFor(int32_t classId, OTrackGroup* folder, ooObj* data) {
   }
   if (CZuzDatabaseBase* database = data->GetDatabase()) ooObj::CommitDatabase(database);
   return dynamic_cast<Track*>(ooObjectHolder::Hold(track.Get()));
-}
-
-// The default language settings of the track's aspect ratio; null for
-// another ratio or without them.
-OTrackLanguage* LanguageSettingsOf(OTrack* track) {
-  CZuzDatabaseBase* database = track->GetDatabase();
-  switch (track->GetAspectRatio()) {
-    case 0:
-      return OTrackLanguage::Get4By3LanguageSettings(database);
-    case 1:
-      return OTrackLanguage::Get16By9LanguageSettings(database);
-    case 2:
-      return OTrackLanguage::Get4By3PanscanLanguageSettings(database);
-    default:
-      return nullptr;
-  }
-}
-
-// The sub-picture streams' languages and display modes, in Stream Number
-// order, become the defaults of the track's aspect ratio.
-void SaveSubPicLanguages(OTrack* track) {
-  OTrackLanguage* settings = LanguageSettingsOf(track);
-  if (!settings) return;
-  settings->ClearSubpictureStreams();
-  for (int16_t n = 1, count = int16_t(track->GetSubPicStreamCount()); n <= count; ++n) {
-    OSubPicStream* stream = track->GetSubPicStream(n);
-    if (!stream) continue;
-    if (OLanguageSetting* setting = settings->AddSubpictureStream(stream->GetLanguage().view()))
-      setting->SetDisplayMode(uint8_t(stream->GetDisplayMode()));
-  }
-}
-
-// Sub-picture stream n takes the n-th default (made when missing);
-// streams beyond the defaults stay as they are.
-void ApplySubPicLanguages(OTrack* track) {
-  OTrackLanguage* settings = LanguageSettingsOf(track);
-  ooOrderedList* list = settings ? settings->GetSubPicStreams() : nullptr;
-  for (int32_t i = 0, count = dmCount(list); i < count; ++i) {
-    auto* setting = dmAt<OLanguageSetting>(list, i);
-    if (!setting) continue;
-    const auto n = int16_t(i + 1);
-    OSubPicStream* stream = track->GetSubPicStream(n);
-    if (!stream && (stream = track->CreateSubPicStream())) stream->SetStreamNumber(n);
-    if (!stream) continue;
-    stream->SetLanguage(setting->GetLanguage(), false, true);
-    stream->SetDisplayMode(setting->GetDisplayMode(), false, true);
-  }
 }
 
 // A still track shows a sub-picture only from its display start on, with
@@ -204,8 +156,8 @@ OStillShowTrack* OStillShowTrack::CreateForData(OTrackGroup* folder, ooObj* data
 }
 
 OStillStream* OStillShowTrack::GetStillStream() { return ReachStillStream(kOStillShowStreamClassId); }
-void OStillShowTrack::SaveLanguageSettings() { SaveSubPicLanguages(this); }
-void OStillShowTrack::ApplyLanguageSettings() { ApplySubPicLanguages(this); }
+void OStillShowTrack::SaveLanguageSettings() { SaveSubPicLanguageSettings(); }
+void OStillShowTrack::ApplyLanguageSettings() { ApplySubPicLanguageSettings(); }
 
 bool OStillShowTrack::CanAddAudioStream(OAudioStream*) {
   CMessageAction::Error(this, u"Still show track shall not have audio stream.");

@@ -217,6 +217,10 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // to streams 1, 2, ... (made when missing). Nothing for another ratio.
   virtual void SaveLanguageSettings();
   virtual void ApplyLanguageSettings();
+  // The sub-picture halves of the two: languages and display modes (the
+  // still-show tracks, which carry no audio, use only these).
+  void SaveSubPicLanguageSettings();
+  void ApplySubPicLanguageSettings();
   // The main video play: none here (the video track answers).
   virtual OVideoPlay* GetMainVideoPlay();
   // The main stream's span in track time; false without an image stream

@@ -58,6 +58,12 @@ void OTrack::SaveLanguageSettings() {
   defaults->ClearAudioStreams();
   for (int16_t number = 1; number <= GetAudioStreamCount(); ++number)
     if (OAudioStream* stream = GetAudioStream(number)) defaults->AddAudioStream(stream->GetLanguage().view());
+  SaveSubPicLanguageSettings();
+}
+
+void OTrack::SaveSubPicLanguageSettings() {
+  OTrackLanguage* defaults = DefaultsOf(this);
+  if (!defaults) return;
   defaults->ClearSubpictureStreams();
   for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number) {
     OSubPicStream* stream = GetSubPicStream(number);
@@ -76,6 +82,12 @@ void OTrack::ApplyLanguageSettings() {
         number, [this](int16_t n) { return GetAudioStream(n); }, [this] { return CreateAudioStream(); });
     if (stream) stream->SetLanguage(setting->GetLanguage(), false, true);
   });
+  ApplySubPicLanguageSettings();
+}
+
+void OTrack::ApplySubPicLanguageSettings() {
+  OTrackLanguage* defaults = DefaultsOf(this);
+  if (!defaults) return;
   ForEachSetting(defaults->NewSubpictureStreamIterator(), [this](int16_t number, OLanguageSetting* setting) {
     auto* stream = StreamNumbered<OSubPicStream>(
         number, [this](int16_t n) { return GetSubPicStream(n); }, [this] { return CreateSubPicStream(); });
