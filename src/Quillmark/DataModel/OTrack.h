@@ -291,6 +291,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual void OnSceneAdded(OScene* scene);
   virtual bool RemoveScene(OScene* scene);
   virtual bool CanRemoveScene(OScene* scene);
+  // With a place-holder video, asks whether the scene's scene break goes
+  // too; not while the scenes are rebuilt from those breaks
+  // (RemoveSceneKeepingBreak).
   virtual void OnSceneRemoved(OScene* scene);
   // Whether a scene may stand at the time: true here.
   virtual bool AllowsSceneAt(const CTimecode& time);
@@ -405,6 +408,12 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   void AddCommands(ooObjectCommands* commands) override;
   bool DoCommand(MString& text, int32_t number) override;
 
+ protected:
+  // Removes the scene as RemoveScene does, but leaves its scene break on
+  // the place-holder video without asking: the scenes are about to be
+  // made again from those breaks.
+  bool RemoveSceneKeepingBreak(OScene* scene);
+
  private:
   // The palette to every scene but the source in Scene Time order; false
   // at the first scene that had it already.
@@ -420,4 +429,6 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   int32_t mDisplayMode = 3;
   // Not stored: set while the track enters a database.
   bool mEntering = false;
+  // Not stored: set while a scene goes whose scene break must stay.
+  bool mKeepingBreaks = false;
 };

@@ -116,8 +116,17 @@ bool OTrack::CanRemoveScene(OScene* scene) {
   return false;
 }
 
+bool OTrack::RemoveSceneKeepingBreak(OScene* scene) {
+  const bool before = mKeepingBreaks;
+  mKeepingBreaks = true;
+  const bool removed = RemoveScene(scene);
+  mKeepingBreaks = before;
+  return removed;
+}
+
 void OTrack::OnSceneRemoved(OScene* scene) {
   SetMultiplexed(false);
+  if (mKeepingBreaks) return;
   OVideo* video = PlaceHolderVideo(this);
   OVideoBreak* mark = video ? video->FindBreakAt(scene->GetStoredSceneTime()) : nullptr;
   if (!mark || !mark->IsScene() || !video->CanRemoveChapterBreak(mark, false)) return;

@@ -111,7 +111,8 @@ bool OVideoTrack::CanMoveScene(OScene* scene, const CTimecode& time) {
 // The scenes after the first are removed and made again on the asset's
 // scene breaks. The first scene is passed over: the track keeps it anyway,
 // and asking for its removal would report "Cannot delete first scene."
-// for something the user did not do.
+// for something the user did not do. Nobody is asked whether a removed
+// scene's break goes too: the breaks are what the scenes are made from.
 void OVideoTrack::RefreshScenes() {
   OVideo* video = PlaceHolderMainVideo(this);
   if (!video) {
@@ -119,7 +120,7 @@ void OVideoTrack::RefreshScenes() {
     return;
   }
   std::vector<TZuzSwizzler<OScene>> scenes = ScenesOf(this);
-  for (size_t i = scenes.size(); i > 1; --i) RemoveScene(scenes[i - 1].Get());
+  for (size_t i = scenes.size(); i > 1; --i) RemoveSceneKeepingBreak(scenes[i - 1].Get());
   // Taken first: each new scene adds its break to the same list.
   std::vector<TZuzSwizzler<OVideoBreak>> breaks;
   ooList* list = video->GetChapterBreakList();

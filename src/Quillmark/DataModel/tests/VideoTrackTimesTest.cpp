@@ -24,6 +24,8 @@
 
 #include "MpegVideoData.h"
 
+#include "ScriptedAnswerer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -201,9 +203,13 @@ TEST_F(VideoTrackTimes, TheTrackFollowsItsMainVideo) {
 
 // The scenes after the first go; the scene breaks of the place holder
 // (not its plain chapter breaks) become scenes; nobody hears of the first
-// scene staying.
+// scene staying. A second rebuild removes scenes that stand on scene
+// breaks: nobody is asked whether those breaks go (a yes would lose the
+// scenes for good), and the same scenes come back.
 TEST_F(VideoTrackTimes, APlaceHolderRebuildPutsScenesOnItsSceneBreaks) {
   Keep(dmAddScene(track, VtAt(1, 0, 10, 0), u"Old"));
+  ScriptedAnswerer answers;
+  answers.Accept();
   for (auto [time, scene] : {std::pair{VtAt(1, 0, 0, 0), true},
                              {VtAt(1, 0, 20, 0), true},
                              {VtAt(1, 0, 30, 0), false},
@@ -218,6 +224,10 @@ TEST_F(VideoTrackTimes, APlaceHolderRebuildPutsScenesOnItsSceneBreaks) {
             (std::vector<int64_t>{VtAt(1, 0, 0, 0).GetTotalFrame(), VtAt(1, 0, 20, 0).GetTotalFrame(),
                                   VtAt(1, 0, 40, 0).GetTotalFrame()}));
   EXPECT_EQ(track->GetFirstScene(), first);
+  const std::vector<int64_t> rebuilt = SceneFrames();
+  track->RefreshScenes();
+  EXPECT_EQ(SceneFrames(), rebuilt);
+  EXPECT_TRUE(answers.asked.empty());
   for (const std::string& text : Texts(messages)) EXPECT_NE(text, "Cannot delete first scene.");
 }
 
