@@ -18,7 +18,6 @@
 #include "OTrackPlay.h"
 #include "OVideoSpace.h"
 #include "dmListReads.h"
-#include "dmMemberChain.h"
 
 #include "ooList.h"
 
@@ -113,17 +112,12 @@ class dmMenuSpaceTest : public dmProgramChainTest {
     return chain;
   }
 
-  // A country of the scenario with its eight levels, as a stored project
-  // holds them.
+  // A country of the scenario with its eight levels.
   OParentalCountry* Country(const std::u16string& name) {
     auto* country = Keep(dynamic_cast<OParentalCountry*>(ooObj::CreateHeld(kOParentalCountryClassId)));
-    dmPokeText(country, 0xB4C055F0, name);
     ODVD::GetDVD(database.Get())->GetScenario(false)->GetParentalList()->Add(country, true);
-    for (int16_t n = 1; n <= 8; ++n) {
-      auto* level = dynamic_cast<OParentalLevel*>(ooObj::CreateHeld(kOParentalLevelClassId));
-      dmPokeMember(level, 0x56C05654, n);
-      country->GetLevelList()->Add(level, true);
-    }
+    country->CreateLevels();
+    country->SetCountryName(name);
     return country;
   }
 
