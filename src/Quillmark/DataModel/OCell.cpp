@@ -191,21 +191,11 @@ ooIterator* OCellBlock::NewChildIterator(ooKey* key, bool forward, int32_t start
   return NewCellIterator(key, forward, start);
 }
 
-OCell* OCellBlock::CreateCell(ooObj*) { return nullptr; }
-bool OCellBlock::CreateAngleCells(ooObj*, int32_t) { return false; }
-bool OCellBlock::AddCell(OCell*) { return false; }
-
 int32_t OCellBlock::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
 int32_t OCellBlock::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
 int32_t OCellBlock::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
 bool OCellBlock::CheckHasScene(message_action_t target) { return OCellAbstract::CheckHasScene(target); }
-bool OCellBlock::RemoveChild(ooObj* child, bool deleteIt) {
-  return OCellAbstract::RemoveChild(child, deleteIt);
-}
-void OCellBlock::MoveChild(OAction* child, int32_t index) { OCellAbstract::MoveChild(child, index); }
 bool OCellBlock::CheckValidity(message_action_t target) { return OCellAbstract::CheckValidity(target); }
 bool OCellBlock::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
 bool OCellBlock::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }
 bool OCellBlock::CheckSelf(message_action_t target) { return OCellAbstract::CheckSelf(target); }
-void OCellBlock::AddPropertyEntry(CPropertyEntry* group) { OCellAbstract::AddPropertyEntry(group); }
-bool OCellBlock::CanShow(CPropertyEntry* entry, uint32_t id) { return OCellAbstract::CanShow(entry, id); }

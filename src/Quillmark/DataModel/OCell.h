@@ -254,9 +254,14 @@ class OCellBlock : public OCellAbstract {
   OCell* GetFirstCell();
   OAction* GetCell() override;
 
-  // PENDING: Cell block (angle cells made and added).
-  OCell* CreateCell(ooObj* scene);
-  bool CreateAngleCells(ooObj* scene, int32_t story);
+  // A cell named "%s-cell" after the scene (made unique), appended and
+  // linked to the scene (with `check` through the link's validation); the
+  // Seamless Flag id sent. A refused link trashes the new cell: null.
+  OCell* CreateCell(ooObj* scene, bool check);
+  // The main scene's cell, then one per angle scene in order; false at the
+  // first cell not made (those before stay).
+  bool CreateAngleCells(ooObj* scene, bool check);
+  // Appends the cell (entering the database); false for null.
   bool AddCell(OCell* cell);
   bool IsSeamlessAngleBlock();
 
@@ -272,20 +277,23 @@ class OCellBlock : public OCellAbstract {
   int32_t GetAudioStreamCount() override;
   int32_t GetSubPicStreamCount() override;
   int32_t GetSubPicLanguageCount() override;
-  // PENDING: Cell block.
   ooObj* GetTrack() override;
   int32_t GetStreamCount(int32_t kind) override;
-  bool CheckHasScene(message_action_t target) override;
+  // Refused with "Cannot delete a cell in the cellblock.": nothing changes.
   bool RemoveChild(ooObj* child, bool deleteIt) override;
   using OCellAbstract::RemoveChild;
+  // The Cell List made unsorted, then the cell moved.
   void MoveChild(OAction* child, int32_t index) override;
   OIcon* GetIcon() override;
+  // The Cell List scripted but hidden, with the cell attribute rows.
+  void AddPropertyEntry(CPropertyEntry* group) override;
+  bool CanShow(CPropertyEntry* entry, uint32_t id) override;
+  // PENDING: Cell block (checks).
+  bool CheckHasScene(message_action_t target) override;
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
-  void AddPropertyEntry(CPropertyEntry* group) override;
-  bool CanShow(CPropertyEntry* entry, uint32_t id) override;
 
  private:
   TZuzIDSwizzler<ooObj> mCellList;

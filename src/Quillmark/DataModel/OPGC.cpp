@@ -43,16 +43,10 @@ ooIterator* OPGC::NewChildIterator(ooKey* key, bool forward, int32_t start) {
   return NewProgramIterator(key, forward, start);
 }
 
-OProgram* OPGC::CreateProgramForScene(ooObj*) { return nullptr; }
-bool OPGC::CreateProgramsFromTrack(ooObj*, const dmStorySelection*) { return false; }
 bool OPGC::CheckLinkCNCommands(message_action_t) { return false; }
 bool OPGC::CheckCallSSCommands(message_action_t) { return false; }
 
 bool OPGC::SetColorPalette(OColorPalette* palette) { return OPGCAbstract::SetColorPalette(palette); }
-OAction* OPGC::CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) {
-  return OPGCAbstract::CreateChildFromTrack(track, stories);
-}
-OAction* OPGC::CreateChildFromScene(ooObj* scene) { return OPGCAbstract::CreateChildFromScene(scene); }
 void OPGC::MoveChild(OAction* child, int32_t index) { OPGCAbstract::MoveChild(child, index); }
 bool OPGC::CheckValidity(message_action_t target) { return OPGCAbstract::CheckValidity(target); }
 bool OPGC::CheckTree(message_action_t target) { return OPGCAbstract::CheckTree(target); }

@@ -37,9 +37,15 @@ class OPGC : public OPGCAbstract {
   // A new program named `name` (Windows-1252, made unique), added; held
   // for the calling thread.
   OProgram* CreateProgram(const char* name, bool registerPTT);
-  // PENDING: PGC VII (programs made from scenes and tracks).
-  OProgram* CreateProgramForScene(ooObj* scene);
-  bool CreateProgramsFromTrack(ooObj* track, const dmStorySelection* stories);
+  // A program "%s-pg" after the scene (made unique), added (it may become
+  // a part of title) with the cell made by OProgram::CreateCell (checked,
+  // the story given); when no cell is made the program goes into the trash
+  // again and the answer is null. Held for the calling thread.
+  OProgram* CreateProgramForScene(ooObj* scene, int32_t story);
+  // One program per scene of the track, scene i with story i of the list
+  // (0 without); the first program, null at the first failure (programs
+  // made before stay) or for a track without scenes.
+  OProgram* CreateProgramsFromTrack(ooObj* track, const dmStorySelection* stories);
   // Appends the program (entering the database); with `registerPTT` it may
   // become a part of title (RegisterPTT). False for null.
   bool AddProgram(OProgram* program, bool registerPTT);

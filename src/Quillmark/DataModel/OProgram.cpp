@@ -50,16 +50,6 @@ OCellAbstract* OProgram::GetCellWithMostSubPicLanguages() {
 }
 bool OProgram::CheckHasCells(message_action_t) { return false; }
 
-OCellAbstract* OProgram::CreateCell(ooObj*, bool, int32_t) { return nullptr; }
-bool OProgram::CreateCellsFromTrack(ooObj*, const dmStorySelection*) { return false; }
-OCellBlock* OProgram::CreateAngleCellBlock(ooObj*, int32_t) { return nullptr; }
-OCellBlock* OProgram::WrapCellInBlock(OCell*) { return nullptr; }
-bool OProgram::CheckSceneAspectRatio(message_action_t) { return false; }
-
-OAction* OProgram::CreateChildFromTrack(ooObj* track, const dmStorySelection* stories) {
-  return OAction::CreateChildFromTrack(track, stories);
-}
-OAction* OProgram::CreateChildFromScene(ooObj* scene) { return OAction::CreateChildFromScene(scene); }
 void OProgram::MoveChild(OAction* child, int32_t index) { OAction::MoveChild(child, index); }
 bool OProgram::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
 bool OProgram::CheckTree(message_action_t target) { return OAction::CheckTree(target); }

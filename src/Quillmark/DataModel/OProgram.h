@@ -47,8 +47,7 @@ class OProgram : public OAction {
   virtual bool CheckHasCells(message_action_t target);
 
   // Entries added, found and removed (into the trash); cells by number, a
-  // block counting its cells and standing for its first. Cells made from
-  // scenes and tracks: PENDING, programs from scenes.
+  // block counting its cells and standing for its first.
   bool AddCell(OCellAbstract* entry);
   bool RemoveCell(OCellAbstract* entry);
   OCellAbstract* FindCellByName(const MString& name);
@@ -64,13 +63,31 @@ class OProgram : public OAction {
   OCell* GetCellAfter();
   OCell* CreateCellNamed(const char* name);
   OCellBlock* CreateCellBlockNamed(const char* name);
+  // The cell for a scene, appended: with `check` the scene must join the
+  // cells around (CheckSceneConnection) and match the video space's
+  // aspect ratio (page 1); a multi-angle scene makes an angle block; a
+  // story (not 0) of a scene with story scenes plays that story scene.
+  // The cell is named "%s-cell" after its scene (made unique). Null when
+  // refused; nothing made stays then.
   OCellAbstract* CreateCell(ooObj* scene, bool check, int32_t story);
-  bool CreateCellsFromTrack(ooObj* track, const dmStorySelection* stories);
-  OCellBlock* CreateAngleCellBlock(ooObj* scene, int32_t story);
+  // One cell per scene of the track (scene i with story i of the list),
+  // the whole track checked against the cells around first; the first
+  // entry made, null at the first failure (earlier cells stay) or for a
+  // track without scenes.
+  OCellAbstract* CreateCellsFromTrack(ooObj* track, const dmStorySelection* stories);
+  // "Multi angle can create Title Domain only." outside a title; else a
+  // block "%s_cellB" after the scene filled with its angle cells (trashed
+  // when that fails: null).
+  OCellBlock* CreateAngleCellBlock(ooObj* scene, bool check);
+  // A new block "%s_cellB" after the cell in the cell's place, holding the
+  // cell; placed right of the program's subtree one row below the program
+  // and laid out. Null for a cell not in this program.
   OCellBlock* WrapCellInBlock(OCell* cell);
   // -1 outside a title; 0 when the program is no part of title.
   int32_t GetPTTNumber();
-  bool CheckSceneAspectRatio(message_action_t target);
+  // The scene's track against the first menu track (menus) or the first
+  // title track (titles); passes elsewhere and without such a track.
+  bool CheckSceneAspectRatio(ooObj* scene, message_action_t target);
   // "Add Cell...": a new visible cell named `name` (made unique), placed
   // right of the program's subtree one row below it.
   OCell* AddVisibleCell(const MString& name);
@@ -87,8 +104,8 @@ class OProgram : public OAction {
   // The Cell List element class and order.
   void InitNew() override;
 
-  // Place, drops, creation by name or class, removal and moves (drops of
-  // tracks and scenes and the checks: PENDING).
+  // Place, drops (CreateCellsFromTrack, CreateCell with the checks),
+  // creation by name or class, removal and moves (the checks: PENDING).
   OAction* GetDomain() override;
   OAction* GetVideoSpace() override;
   int32_t GetDomainKind() override;

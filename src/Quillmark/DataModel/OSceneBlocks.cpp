@@ -231,7 +231,7 @@ void OScene::OnAngleSceneAdded(ooObj* angleScene) {
     if (!block)
       if (auto* program = dynamic_cast<OProgram*>(parent)) block = program->WrapCellInBlock(cell);
     if (!block) continue;
-    block->CreateCell(angleScene);
+    block->CreateCell(angleScene, false);
     int32_t column = 0;
     block->ArrangeChildren(column);
   }

@@ -164,8 +164,6 @@ bool OVTS::TitleHasLine21Field1(bool) { return false; }
 // PENDING: Title set I.
 bool OVTS::TitleHasLine21Field2(bool) { return false; }
 // PENDING: Title set I.
-int32_t OVTS::GetTitleAspectRatio() { return 0; }
-// PENDING: Title set I.
 int32_t OVTS::GetTitleResolution() { return 0; }
 // PENDING: Title set I.
 ooObj* OVTS::GetFirstScene() { return nullptr; }

@@ -131,17 +131,32 @@ inline OPlayReference* dmAddPlay(ODataStream* stream, int32_t playClassId, const
   return play;
 }
 
-// An angle scene of the scene, named, in its Angle Scenes list, linked to
-// a new angle play on the angle stream at the scene's time: its
-// alternative number is the stream's number.
+// A story or angle scene of the scene (the classes given), named, in the
+// list, linked to a new play on the stream at the scene's time: its
+// number is the stream's number.
+template <class BlockScene>
+BlockScene* dmAddBlockScene(OScene* scene, ODataStream* stream, int32_t playClassId, int32_t sceneClassId,
+                            ooOrderedList* list, const std::u16string& name) {
+  auto* play = dmAddPlay(stream, playClassId, scene->GetSceneTime());
+  auto* blockScene = dynamic_cast<BlockScene*>(ooObj::CreateHeld(sceneClassId));
+  if (!play || !blockScene) return nullptr;
+  blockScene->SetName(name, true, false);
+  list->Add(blockScene, true);
+  blockScene->SetVideoPlay(play);
+  return blockScene;
+}
+
+// An angle scene of the scene on the angle stream (its alternative number
+// the stream's number).
 inline OAngleScene* dmAddAngleScene(OScene* scene, OAngle* angle, const std::u16string& name) {
-  auto* play = dmAddPlay(angle, kOAnglePlayClassId, scene->GetSceneTime());
-  auto* angleScene = dynamic_cast<OAngleScene*>(ooObj::CreateHeld(kOAngleSceneClassId));
-  if (!play || !angleScene) return nullptr;
-  angleScene->SetName(name, true, false);
-  scene->GetAngleSceneList()->Add(angleScene, true);
-  angleScene->SetVideoPlay(play);
-  return angleScene;
+  return dmAddBlockScene<OAngleScene>(scene, angle, kOAnglePlayClassId, kOAngleSceneClassId,
+                                      scene->GetAngleSceneList(), name);
+}
+
+// A story scene of the scene on the story stream.
+inline OStoryScene* dmAddStoryScene(OScene* scene, OStory* story, const std::u16string& name) {
+  return dmAddBlockScene<OStoryScene>(scene, story, kOStoryPlayClassId, kOStorySceneClassId,
+                                      scene->GetStorySceneList(), name);
 }
 
 // The tracks that play one asset, in a new folder of the database: a video
