@@ -36,8 +36,25 @@ class OVTS : public OVideoSpace {
   void InitNew() override;
   MString GetQualifiedName() override;
 
-  // The navigation children.
+  // The bit, key and CMI of this title set's index in the VTS List.
+  uint8_t GetParentalBit(OParentalLevel* level) override;
+  OEncryptKey* GetEncryptKey() override;
+  OCmi* GetCMI() override;
+
+  // The navigation children: the titles; the view shows the languages
+  // (0) and the titles (1).
+  ooObj* GetViewChild(int32_t index, int32_t view) override;
   ooList* GetChildList() override;
+  // A title (237) within the disc's limit; else the video space's.
+  ooObj* CreateChild(int32_t classId) override;
+  OAction* CreateNamedChild(const char* name) override;
+  // A title is discarded whatever is asked; a language as asked.
+  bool RemoveChild(ooObj* child, bool deleteIt) override;
+  using OVideoSpace::RemoveChild;
+  // Laid out over the menu languages, then the titles.
+  void ArrangeChildrenFrom(int32_t& column, int32_t left) override;
+  bool HasChildren() override;
+  int32_t GetRightmostLeft() override;
   int32_t GetChildCount() override { return CountIn(GetChildList()); }
   OAction* GetChildAt(int32_t index) override { return ChildIn(GetChildList(), index); }
   int32_t IndexOfChild(ooObj* child) override { return IndexIn(GetChildList(), child); }
@@ -101,6 +118,8 @@ class OVTS : public OVideoSpace {
   int32_t GetTitleAspectRatio();
   // 0 NTSC, 1 PAL; 2 without title video.
   int32_t GetTitleResolution();
+  // The title set's resolution for the disc's video-standard check.
+  int32_t GetResolution();
   ooObj* GetFirstScene();
   bool ClearTracksMultiplexed();
 
@@ -114,6 +133,8 @@ class OVTS : public OVideoSpace {
   bool SetFilmCameraMode(int32_t value);
   bool CanEditMenuLetterbox();
   bool CanEditTitleLetterbox();
+  // With a first title track that is not NTSC.
+  bool CanEditFilmCameraMode();
 
   // ---- stream attributes -----------------------------------------------------------
   bool SetAudioApplicationMode(int32_t stream, int32_t mode);
@@ -168,6 +189,8 @@ class OVTS : public OVideoSpace {
   bool CheckChildren(message_action_t target) override;
 
  private:
+  bool AddTitleNamed(const MString& name);
+
   TZuzIDSwizzler<ooObj> mTitleList;
   TZuzIDSwizzler<ooObj> mTitleTrackList;
   int32_t mApplicationType = 0;

@@ -1,0 +1,195 @@
+// Video title sets: a new set's defaults, the titles (the disc's limit of
+// 99, unique names, removal, "Add Title..." and the layout over languages
+// and titles), the title tracks and their Multiplexed flags.
+#include "dmTrackTest.h"
+
+#include "OLanguage.h"
+#include "OScenario.h"
+#include "OTitle.h"
+#include "OVTS.h"
+
+#include "OTrashCan.h"
+#include "ObjectCommands.h"
+#include "ooBlob.h"
+#include "ooList.h"
+
+#include "MessageAction.h"
+#include "ScriptedAnswerer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+class VideoTitleSets : public dmTrackTest {
+ protected:
+  OVTS* Set() { return OScenario::GetScenario(database.Get(), false)->GetVTS(1); }
+  OTrack* PlainTrack(const std::u16string& name) { return Keep(dmAddTrack(tracks, kOTrackClassId, name)); }
+};
+
+TEST_F(VideoTitleSets, ANewTitleSetHasItsDefaults) {
+  TZuzSwizzler<OVTS> set(dynamic_cast<OVTS*>(ooObj::CreateHeld(kOVTSClassId)));
+  ASSERT_TRUE(set);
+  set->SetName(u"Fresh", false, false);
+  const struct {
+    const char* what;
+    ooList* list;
+    int32_t elementClass;
+  } lists[] = {
+      {"titles", set->GetTitleList(), kOTitleClassId},
+      {"title tracks", set->GetTitleTrackList(), kOTrackClassId},
+  };
+  for (const auto& row : lists) {
+    SCOPED_TRACE(row.what);
+    ASSERT_NE(row.list, nullptr);
+    EXPECT_EQ(row.list->GetCount(), 0);
+    EXPECT_EQ(row.list->GetObjectClassId(), row.elementClass);
+  }
+  const struct {
+    const char* what;
+    int32_t value;
+    int32_t expected;
+  } values[] = {
+      {"application type", set->GetApplicationType(), 0},
+      {"menu display mode stored", set->GetStoredMenuDisplayMode(), 2},
+      {"title display mode stored", set->GetStoredTitleDisplayMode(), 2},
+      {"menu display mode shown", set->GetMenuDisplayMode(), 4},
+      {"title display mode shown", set->GetTitleDisplayMode(), 4},
+      {"menu letterbox", set->GetMenuSourcePictureLetterboxed(), 0},
+      {"title letterbox", set->GetTitleSourcePictureLetterboxed(), 0},
+      {"film camera mode", set->GetFilmCameraMode(), 0},
+      {"title aspect ratio", set->GetTitleAspectRatio(), 3},
+      {"title resolution", set->GetTitleResolution(), 2},
+  };
+  for (const auto& row : values) EXPECT_EQ(row.value, row.expected) << row.what;
+  for (int32_t stream = 0; stream < kOVTSAudioStreamCount; ++stream) {
+    SCOPED_TRACE(stream);
+    EXPECT_EQ(set->GetAudioApplicationMode(stream), 0);
+    EXPECT_EQ(set->GetAudioLanguageCodeExtension(stream), 0);
+    EXPECT_EQ(set->GetAudioApplicationInformation(stream), 0);
+    ooBinary* record = set->GetMultiChannelRecord(stream);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->GetLength(), uint32_t(kOVTSMultiChannelRecordSize));
+    EXPECT_EQ(std::vector<uint8_t>(record->GetData(), record->GetData() + record->GetLength()),
+              std::vector<uint8_t>(kOVTSMultiChannelRecordSize, 0));
+  }
+  for (int32_t stream = 0; stream < kOVTSSubPicStreamCount; ++stream)
+    EXPECT_EQ(set->GetSubpictureLanguageCodeExtension(stream), 0) << stream;
+  EXPECT_EQ(set->GetQualifiedName().ToUtf8(), "VTS:<Fresh>");
+}
+
+// The disc holds at most 99 titles: at 98 a title is added, at 99 the
+// error is reported and nothing is made. A name already borne gets a
+// suffix.
+TEST_F(VideoTitleSets, TitlesStayWithinTheDiscLimitAndNamesStayUnique) {
+  OVTS* set = Set();
+  dmAppendNamed(set->GetTitleList(), kOTitleClassId, u"Title_1");
+  OTitle* named = set->AddTitle(MString(u"Title_1"));
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(dmNameOf(named).ToUtf8(), "Title_1_1");
+  while (set->GetChildCount() < 98) dmAppendNamed(set->GetTitleList(), kOTitleClassId, u"T");
+
+  dmMessageCapture capture;
+  EXPECT_TRUE(set->CanAddChild(nullptr, kOTitleClassId));
+  EXPECT_NE(set->AddTitle(MString(u"Last")), nullptr);
+  EXPECT_TRUE(capture.messages.empty());
+  EXPECT_EQ(set->AddTitle(MString(u"Over")), nullptr);
+  EXPECT_EQ(set->CreateChild(kOTitleClassId), nullptr);
+  EXPECT_EQ(set->GetChildCount(), 99);
+  EXPECT_EQ(set->FindTitle(MString(u"Over")), nullptr);
+  ASSERT_EQ(capture.messages.size(), 2u);
+  EXPECT_EQ(capture.messages[0].text, "Maximum number of title is 99.");
+  EXPECT_EQ(capture.messages[0].kind, kMessageKindError);
+  EXPECT_EQ(capture.messages[0].page, CMessageAction::GetWindowType(kMessageTargetDefault));
+  EXPECT_EQ(capture.messages[0].sender, static_cast<const void*>(set));
+}
+
+// A title leaves into the trash even when it is not asked to be deleted.
+TEST_F(VideoTitleSets, RemovingATitleAlwaysDiscardsIt) {
+  OVTS* set = Set();
+  TZuzSwizzler<OTitle> title(set->GetTitle(1));
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(set->RemoveChild(title.Get(), false));
+  EXPECT_EQ(set->GetChildCount(), 0);
+  EXPECT_GE(OTrashCan::GetTrashCan(database.Get())->IndexOf(title.Get()), 0);
+}
+
+// "Add Title..." asks for the name, places the title right of the set's
+// subtree one row below and shows the set's children; the layout walks
+// the languages, then the titles, with one counter.
+TEST_F(VideoTitleSets, AddTitlePlacesTheTitleAndTheLayoutWalksLanguagesThenTitles) {
+  OVTS* set = Set();
+  set->SetPosition(40, 200);
+  set->SetVisible(false);
+  const int32_t left = set->GetNextFreeLeft();
+  ooObjectCommands commands;
+  set->AddCommands(&commands);
+  EXPECT_NE(commands.FindCommandByString(u"Add Title..."), nullptr);
+  ScriptedAnswerer answers;
+  answers.Push({true, MString(u"Intro"), true});
+  MString command(u"Add Title...");
+  EXPECT_TRUE(set->DoCommand(command, 0));
+  OTitle* intro = set->GetTitle(2);
+  ASSERT_NE(intro, nullptr);
+  EXPECT_EQ(dmNameOf(intro).ToUtf8(), "Intro");
+  EXPECT_EQ(intro->GetLeftPoint(), left);
+  EXPECT_EQ(intro->GetTopPoint(), 280);
+  EXPECT_TRUE(set->GetVisible());
+
+  int32_t column = 0;
+  set->ArrangeChildren(column);
+  auto* language = dynamic_cast<OAction*>(set->GetLanguageList()->GetObjectAt(0));
+  ASSERT_NE(language, nullptr);
+  const std::vector<OAction*> children{language, set->GetTitle(1), intro};
+  for (size_t k = 0; k < children.size(); ++k) {
+    EXPECT_EQ(children[k]->GetLeftPoint(), 40 + int32_t(k) * OAction::kDiagramColumnWidth) << k;
+    EXPECT_EQ(children[k]->GetTopPoint(), 280) << k;
+  }
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(set->GetRightmostLeft(), 40 + 2 * OAction::kDiagramColumnWidth);
+}
+
+// With the check a listed track is refused; without it the track is
+// accepted but the list keeps each track once. A pasted link takes
+// tracks only, unchecked.
+TEST_F(VideoTitleSets, TitleTracksAreListedAsAskedAndLinkedUnchecked) {
+  OVTS* set = Set();
+  OTrack* track = PlainTrack(u"Feature");
+  OTrack* other = PlainTrack(u"Extra");
+  ASSERT_TRUE(set->AddTitleTrack(track, true));
+  EXPECT_FALSE(set->AddTitleTrack(track, true));
+  EXPECT_TRUE(set->AddTitleTrack(track, false));
+  EXPECT_EQ(set->GetTitleTrackCount(), 1);
+  EXPECT_EQ(track->GetDependentCount(), 1);
+  set->LinkObject(set->GetTitle(1), 0x20C05B69, 0);
+  EXPECT_EQ(set->GetTitleTrackCount(), 1);
+  set->LinkObject(other, 0x20C05B69, 0);
+  set->LinkObject(track, 0x20C05B69, 0);
+  ASSERT_EQ(set->GetTitleTrackCount(), 2);
+  EXPECT_EQ(set->GetTitleTrackAt(1), other);
+  set->RemoveAllTitleTracks();
+  EXPECT_EQ(set->GetTitleTrackCount(), 0);
+}
+
+// Every title track's flag is cleared even when a menu track's flag was
+// already clear.
+TEST_F(VideoTitleSets, ClearingTheMultiplexedFlagsReachesEveryTitleTrack) {
+  OVTS* set = Set();
+  OTrack* menuSet = PlainTrack(u"Menu Set");
+  OTrack* menuClear = PlainTrack(u"Menu Clear");
+  OTrack* titleOne = PlainTrack(u"Title One");
+  OTrack* titleTwo = PlainTrack(u"Title Two");
+  for (OTrack* track : {menuSet, titleOne, titleTwo}) track->SetMultiplexed(true);
+  ASSERT_TRUE(set->AddMenuTrack(menuSet, true));
+  ASSERT_TRUE(set->AddMenuTrack(menuClear, true));
+  ASSERT_TRUE(set->AddTitleTrack(titleOne, true));
+  ASSERT_TRUE(set->AddTitleTrack(titleTwo, true));
+  set->ClearTracksMultiplexed();
+  for (OTrack* track : {menuSet, menuClear, titleOne, titleTwo})
+    EXPECT_FALSE(track->IsMultiplexedStored()) << dmNameOf(track).ToUtf8();
+}
+
+}  // namespace
