@@ -21,7 +21,6 @@
 ooClassRegistration OVTS::sClass(kOVTSClassId, kOVideoSpaceClassId, "OVTS", "VTS", OVTS::New);
 
 DM_DEFINE_PERSISTENT(OVTS, OVideoSpace, kOVTSClassId)
-DM_PROPERTY_PLACEHOLDERS(OVTS, OVideoSpace)
 
 CZuzRecordMember* OVTS::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -228,9 +227,5 @@ int32_t OVTS::GetKaraokeChannelAssignment(int32_t) { return 0; }
 
 // ---- object-layer and property overrides ----------------------------------------------------
 
-// PENDING: Title set II (the stream extensions' family names).
-bool OVTS::GetPropertyName(uint32_t id, MString& name) const {
-  return OVideoSpace::GetPropertyName(id, name);
-}
 // PENDING: Title set II (the title set's rules).
 bool OVTS::CheckChildren(message_action_t target) { return OVideoSpace::CheckChildren(target); }

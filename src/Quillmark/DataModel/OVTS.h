@@ -25,6 +25,8 @@ inline constexpr int32_t kOVTSClassId = 234;
 inline constexpr int32_t kOVTSAudioStreamCount = 8;
 inline constexpr int32_t kOVTSSubPicStreamCount = 32;
 inline constexpr int32_t kOVTSMultiChannelRecordSize = 24;
+inline constexpr uint32_t kOVTSTitleListId = 0x20C05B68;
+inline constexpr uint32_t kOVTSTitleTrackListId = 0x20C05B69;
 
 class OVTS : public OVideoSpace {
   DM_PERSISTENT_CLASS(OVTS);

@@ -37,7 +37,6 @@ namespace {
 
 constexpr char16_t kAddTitleCommand[] = u"Add Title...";
 constexpr int32_t kMostTitlesOnDisc = 99;
-constexpr uint32_t kTitleTrackListId = 0x20C05B69;
 
 OTrack* FirstTrackOf(ooList* tracks) { return dmAt<OTrack>(tracks, 0); }
 
@@ -274,7 +273,7 @@ OCmi* OVTS::GetCMI() {
 // A pasted or imported link of the title tracks, unchecked; the same
 // member with another object does nothing.
 void OVTS::LinkObject(ooObj* object, uint32_t id, int32_t value) {
-  if (id != kTitleTrackListId) return OVideoSpace::LinkObject(object, id, value);
+  if (id != kOVTSTitleTrackListId) return OVideoSpace::LinkObject(object, id, value);
   if (!object || !object->IsInstanceOf(kOTrackClassIdOfLists)) return;
   AddTitleTrack(object, false);
   MakeDirty(id);

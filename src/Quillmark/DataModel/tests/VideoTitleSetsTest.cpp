@@ -7,6 +7,9 @@
 #include "OScenario.h"
 #include "OTitle.h"
 #include "OVTS.h"
+#include "dmRowRecorder.h"
+
+#include "OVersion.h"
 
 #include "OTrashCan.h"
 #include "ObjectCommands.h"
@@ -14,6 +17,7 @@
 #include "ooList.h"
 
 #include "MessageAction.h"
+#include "PropertyEntryMeta.h"
 #include "ScriptedAnswerer.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +194,86 @@ TEST_F(VideoTitleSets, ClearingTheMultiplexedFlagsReachesEveryTitleTrack) {
   set->ClearTracksMultiplexed();
   for (OTrack* track : {menuSet, menuClear, titleOne, titleTwo})
     EXPECT_FALSE(track->IsMultiplexedStored()) << dmNameOf(track).ToUtf8();
+}
+
+// The 40 language code extension rows stand flat up to data format 2
+// and in their two groups from 3 on.
+TEST_F(VideoTitleSets, ExtensionRowsAreGroupedFromDataFormatThree) {
+  RegisterPropertyEntryKinds();
+  OVTS* set = Set();
+  std::vector<uint32_t> audio;
+  std::vector<uint32_t> subpicture;
+  for (uint32_t n = 0; n < 8; ++n) audio.push_back(0x5AC05B7C + n);
+  for (uint32_t n = 0; n < 32; ++n) subpicture.push_back(0x5AC05B90 + n);
+  const auto idsOf = [](const dmRowRecorder& rows, auto keep) {
+    std::vector<uint32_t> ids;
+    for (const auto& row : rows.rows)
+      if (keep(row.id)) ids.push_back(row.id);
+    return ids;
+  };
+  const auto isExtension = [](uint32_t id) {
+    return (id >= 0x5AC05B7C && id <= 0x5AC05B83) || (id >= 0x5AC05B90 && id <= 0x5AC05BAF);
+  };
+  std::vector<uint32_t> flat = audio;
+  flat.insert(flat.end(), subpicture.begin(), subpicture.end());
+  OVersion* version = OVersion::UpdateModifierVersion(database.Get(), false);
+  ASSERT_NE(version, nullptr);
+  for (const int16_t format : {2, 3}) {
+    SCOPED_TRACE(format);
+    dmPokeMember(version, kOVersionDataFormatId, format);
+    dmRowTree rows;
+    set->AddPropertyEntry(&rows);
+    if (format == 2) {
+      EXPECT_EQ(idsOf(rows, isExtension), flat);
+      EXPECT_TRUE(rows.groups.empty());
+      continue;
+    }
+    EXPECT_TRUE(idsOf(rows, isExtension).empty());
+    ASSERT_EQ(rows.groups.size(), 2u);
+    EXPECT_EQ(idsOf(*rows.groups[0], isExtension), audio);
+    EXPECT_EQ(idsOf(*rows.groups[1], isExtension), subpicture);
+  }
+  MString name;
+  ASSERT_TRUE(set->GetPropertyName(0x5AC05BBB, name));
+  EXPECT_EQ(name.ToUtf8(), "Subpicture Language Code Extension");
+  dmRowRecorder choices;
+  choices.SetTag(0x5AC05B90);
+  set->AddEnum(&choices);
+  ASSERT_EQ(choices.texts.size(), 16u);
+  EXPECT_EQ(choices.texts[0], "Not specified");
+  EXPECT_EQ(choices.texts[15], "Director's comments for children");
+}
+
+// Film Camera Mode is editable with a first title track that is not NTSC;
+// the Title Display Mode shown is the first title track's, never set.
+TEST_F(VideoTitleSets, TheFirstTitleTrackDecidesFilmModeAndDisplayMode) {
+  OVTS* set = Set();
+  const struct {
+    const char* what;
+    OTrack* first;
+    bool filmEditable;
+  } cases[] = {
+      {"no title track", nullptr, false},
+      {"PAL", PictureTrack(u"Pal", 0, kResolutionPAL), true},
+      {"NTSC", PictureTrack(u"Ntsc", 0, kResolutionNTSC), false},
+      {"no video data", PlainTrack(u"Empty"), true},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    set->RemoveAllTitleTracks();
+    if (row.first) {
+      ASSERT_TRUE(set->AddTitleTrack(row.first, true));
+    }
+    EXPECT_EQ(set->CanModify(nullptr, 0x5AC05B6F), row.filmEditable);
+  }
+  cases[3].first->SetDisplayMode(1, false);
+  int32_t shown = -1;
+  ASSERT_TRUE(set->GetPropertyValue(nullptr, 0x5AC05B6D, &shown));
+  EXPECT_EQ(shown, 1);
+  int32_t mode = 0;
+  set->SetPropertyValue(nullptr, 0x5AC05B6D, &mode);
+  EXPECT_EQ(set->GetStoredTitleDisplayMode(), 2);
+  EXPECT_EQ(set->GetTitleDisplayMode(), 1);
 }
 
 }  // namespace
