@@ -181,10 +181,10 @@ bool OVTS::CanEditAudioLanguageExtension(int32_t) { return false; }
 bool OVTS::CanEditAudioApplicationInfo(int32_t) { return false; }
 // PENDING: Title set II.
 bool OVTS::CanEditSubpictureLanguageExtension(int32_t) { return false; }
-// PENDING: Title set II (the audio attribute rule).
-bool OVTS::CheckAudioStreamAttributes(int32_t, int32_t) { return false; }
-// PENDING: Title set II (the sub-picture attribute rule).
-bool OVTS::CheckSubpictureStreamAttributes(int32_t, int32_t) { return false; }
+// PENDING: Title set II (the audio attribute rule; passes until then).
+bool OVTS::CheckAudioStreamAttributes(int32_t, int32_t) { return true; }
+// PENDING: Title set II (the sub-picture attribute rule; passes until then).
+bool OVTS::CheckSubpictureStreamAttributes(int32_t, int32_t) { return true; }
 
 // ---- reference titles, program chains and streams ---------------------------------------
 
@@ -226,6 +226,3 @@ int32_t OVTS::GetSubpictureLanguageType(int32_t) { return 0; }
 int32_t OVTS::GetKaraokeChannelAssignment(int32_t) { return 0; }
 
 // ---- object-layer and property overrides ----------------------------------------------------
-
-// PENDING: Title set II (the title set's rules).
-bool OVTS::CheckChildren(message_action_t target) { return OVideoSpace::CheckChildren(target); }

@@ -188,7 +188,10 @@ class OVTS : public OVideoSpace {
   bool DoCommand(MString& text, int32_t number) override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
   bool RemoveThisSelf() override;
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
+  bool CheckSelf(message_action_t target) override;
 
  private:
   bool AddTitleNamed(const MString& name);

@@ -3,10 +3,14 @@
 // and titles), the title tracks and their Multiplexed flags.
 #include "dmTrackTest.h"
 
+#include "DVDLimits.h"
 #include "OLanguage.h"
+#include "OPGC.h"
+#include "OProgram.h"
 #include "OScenario.h"
 #include "OTitle.h"
 #include "OVTS.h"
+#include "PgcBuilders.h"
 #include "dmRowRecorder.h"
 
 #include "OVersion.h"
@@ -32,6 +36,19 @@ class VideoTitleSets : public dmTrackTest {
  protected:
   OVTS* Set() { return OScenario::GetScenario(database.Get(), false)->GetVTS(1); }
   OTrack* PlainTrack(const std::u16string& name) { return Keep(dmAddTrack(tracks, kOTrackClassId, name)); }
+  static std::u16string Numbered(const char16_t* stem, int32_t n) {
+    std::u16string name(stem);
+    for (const char digit : std::to_string(n)) name.push_back(char16_t(digit));
+    return name;
+  }
+  // The texts of the captured messages that hold the part.
+  static std::vector<std::string> TextsWith(const dmMessageCapture& capture, const std::string& part) {
+    std::vector<std::string> texts;
+    for (const auto& message : capture.messages)
+      if (message.text.find(part) != std::string::npos) texts.push_back(message.text);
+    return texts;
+  }
+  static std::vector<std::string> TextsOf(const dmMessageCapture& capture) { return TextsWith(capture, ""); }
 };
 
 TEST_F(VideoTitleSets, ANewTitleSetHasItsDefaults) {
@@ -274,6 +291,104 @@ TEST_F(VideoTitleSets, TheFirstTitleTrackDecidesFilmModeAndDisplayMode) {
   set->SetPropertyValue(nullptr, 0x5AC05B6D, &mode);
   EXPECT_EQ(set->GetStoredTitleDisplayMode(), 2);
   EXPECT_EQ(set->GetTitleDisplayMode(), 1);
+}
+
+// Menus and titles of one video standard: NTSC menus with PAL titles draw
+// the error; an unknown resolution on either side draws nothing.
+TEST_F(VideoTitleSets, MenusAndTitlesKeepOneVideoStandard) {
+  OVTS* set = Set();
+  OTrack* ntsc = PictureTrack(u"Menu Ntsc", 0, kResolutionNTSC);
+  OTrack* pal = PictureTrack(u"Title Pal", 0, kResolutionPAL);
+  OTrack* empty = PlainTrack(u"Empty");
+  const std::string error =
+      "VTS \"VTS\" contains both NTSC and PAL. This is DVD specificaton violation. Resolution of Menu "
+      "\"NTSC\" . Resolution of Title \"PAL\".";
+  const struct {
+    const char* what;
+    OTrack* menu;
+    OTrack* title;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"NTSC menus, PAL titles", ntsc, pal, {error}},
+      {"NTSC menus, unknown titles", ntsc, empty, {}},
+      {"no menus, PAL titles", nullptr, pal, {}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    set->RemoveAllMenuTracks();
+    set->RemoveAllTitleTracks();
+    if (row.menu) {
+      ASSERT_TRUE(set->AddMenuTrack(row.menu, true));
+    }
+    ASSERT_TRUE(set->AddTitleTrack(row.title, true));
+    dmMessageCapture capture;
+    set->CheckChildren(kMessageTargetBuild);
+    EXPECT_EQ(TextsWith(capture, "contains both"), row.errors);
+    EXPECT_TRUE(TextsWith(capture, "does not have any tracks").empty());
+  }
+  set->RemoveAllTitleTracks();
+  dmMessageCapture capture;
+  EXPECT_FALSE(set->CheckChildren(kMessageTargetBuild));
+  EXPECT_EQ(TextsWith(capture, "any tracks"),
+            std::vector<std::string>{"VTS \"VTS\" title does not have any tracks"});
+}
+
+// 92 titles with 419 parts of title pass, with 420 the warning and then
+// the note come once.
+TEST_F(VideoTitleSets, PartsOfTitleAndTitlesStayBelow512) {
+  OVTS* set = Set();
+  while (set->GetChildCount() < 92)
+    dmAppendNamed(set->GetTitleList(), kOTitleClassId, Numbered(u"T", set->GetChildCount()));
+  OTitle* first = set->GetTitle(1);
+  OPGC* chain = dmAppendPGC(first->GetPGCList(), u"Main");
+  // Listed as a stored project holds them.
+  for (int32_t n = 0; n < 420; ++n) {
+    first->GetPTTList()->AddReference(dmAppendProgram(chain, Numbered(u"P", n)));
+    if (n != 418 && n != 419) continue;
+    dmMessageCapture capture;
+    const bool valid = set->CheckSelf(kMessageTargetBuild);
+    SCOPED_TRACE(n + 1);
+    if (n == 418) {
+      EXPECT_TRUE(valid);
+      EXPECT_TRUE(capture.messages.empty());
+      continue;
+    }
+    EXPECT_FALSE(valid);
+    MString note;
+    FormatPlayerLimitationNote(note);
+    EXPECT_EQ(TextsOf(capture),
+              (std::vector<std::string>{"The sum of <420>PTTs and <92>Titles is more than 511. (VTS:VTS)",
+                                        note.ToUtf8()}));
+    EXPECT_EQ(capture.messages[0].kind, kMessageKindWarning);
+  }
+}
+
+// 242 title program chains pass, 243 warn.
+TEST_F(VideoTitleSets, TitleProgramChainsStayWithin242) {
+  OVTS* set = Set();
+  OTitle* first = set->GetTitle(1);
+  while (set->GetTitlePGCCount() < 242)
+    dmAppendPGC(first->GetPGCList(), Numbered(u"C", set->GetTitlePGCCount()));
+  {
+    dmMessageCapture capture;
+    EXPECT_TRUE(set->CheckSelf(kMessageTargetBuild));
+    EXPECT_TRUE(capture.messages.empty());
+  }
+  dmAppendPGC(first->GetPGCList(), u"Over");
+  dmMessageCapture capture;
+  EXPECT_FALSE(set->CheckSelf(kMessageTargetBuild));
+  const std::vector<std::string> texts = TextsOf(capture);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "The Pgc count<243> in VTS<VTS> Title area is more than 242.");
+}
+
+// A title set without titles says so.
+TEST_F(VideoTitleSets, ATitleSetWithoutTitlesIsNotValid) {
+  OVTS* set = Set();
+  set->RemoveChild(set->GetTitle(1), true);
+  dmMessageCapture capture;
+  EXPECT_FALSE(set->CheckValidity(kMessageTargetBuild));
+  EXPECT_EQ(TextsWith(capture, "has no Title"), std::vector<std::string>{"VTS<VTS> has no Title."});
 }
 
 }  // namespace
