@@ -10,6 +10,7 @@
 #include "OTitle.h"
 #include "OVTS.h"
 #include "OVideoMgr.h"
+#include "dmListReads.h"
 
 #include "ooList.h"
 
@@ -161,6 +162,43 @@ TEST_F(VideoManager, TheDualSceneLinkIsSetAndCleared) {
   EXPECT_EQ(manager->GetDualSceneDomain(), 0);
   EXPECT_EQ(manager->GetDualSceneVideoSpace(), nullptr);
   EXPECT_EQ(manager->GetDualScene(), nullptr);
+}
+
+// A scenario with the manager's and a title set's settings, a title track
+// and the dual-scene link reads back equal after reopening.
+TEST_F(VideoManager, BothReadBackAfterReopening) {
+  OVideoMgr* manager = Manager();
+  auto* set = dynamic_cast<OVTS*>(Scenario()->GetVTSList()->GetObjectAt(0));
+  ASSERT_NE(set, nullptr);
+  ASSERT_TRUE(manager->SetSourcePictureLetterboxed(1));
+  ASSERT_TRUE(set->SetApplicationType(1));
+  ASSERT_TRUE(set->SetTitleSourcePictureLetterboxed(1));
+  ASSERT_TRUE(set->SetFilmCameraMode(1));
+  ASSERT_TRUE(set->AddTitleTrack(PictureTrack(u"Feature", 0), true));
+  TZuzSwizzler<OScene> scene(OScene::Create());
+  ooObj::InsertIntoDatabase(database.Get(), scene.Get());
+  scene->SetName(u"Layer", true, false);
+  manager->SetDualScene(kDomainTitle, set, scene.Get());
+  scene = nullptr;
+  ASSERT_NE(Reopen(), nullptr);
+
+  manager = Manager();
+  set = dynamic_cast<OVTS*>(Scenario()->GetVTSList()->GetObjectAt(0));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(manager->GetSourcePictureLetterboxed(), 1);
+  EXPECT_EQ(manager->GetStoredDisplayMode(), 2);
+  EXPECT_EQ(set->GetApplicationType(), 1);
+  EXPECT_EQ(set->GetTitleSourcePictureLetterboxed(), 1);
+  EXPECT_EQ(set->GetFilmCameraMode(), 1);
+  EXPECT_EQ(set->GetStoredTitleDisplayMode(), 2);
+  ASSERT_EQ(set->GetTitleTrackCount(), 1);
+  EXPECT_EQ(dmNameOf(dynamic_cast<OElement*>(set->GetTitleTrackAt(0))).ToUtf8(), "Feature");
+  EXPECT_EQ(set->GetChildCount(), 1);
+  EXPECT_EQ(manager->GetDualSceneDomain(), kDomainTitle);
+  EXPECT_EQ(manager->GetDualSceneVideoSpace(), set);
+  auto* layer = dynamic_cast<OElement*>(manager->GetDualScene());
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(dmNameOf(layer).ToUtf8(), "Layer");
 }
 
 }  // namespace
