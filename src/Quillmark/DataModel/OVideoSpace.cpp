@@ -2,6 +2,7 @@
 // parental levels and the mask, links restored and the hidden rows.
 #include "OVideoSpace.h"
 
+#include "OData.h"
 #include "OLanguage.h"
 #include "OParentalCountry.h"
 #include "OTrack.h"
@@ -112,9 +113,11 @@ int32_t OVideoSpace::GetMenuAspectRatio() {
   return first ? first->GetAspectRatio() : kNoMenuAspectRatio;
 }
 
+// The data of the first play of the first menu track's video stream.
 int32_t OVideoSpace::GetMenuResolution() {
   auto* first = dmAt<OTrack>(GetMenuTrackList(), 0);
-  return first ? first->GetResolution() : kResolutionNone;
+  auto* data = first ? dynamic_cast<OData*>(first->GetVideoData()) : nullptr;
+  return data ? int32_t(data->GetResolution()) : kResolutionNone;
 }
 
 bool OVideoSpace::ClearMenuTracksMultiplexed() {

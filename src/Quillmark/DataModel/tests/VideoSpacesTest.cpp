@@ -7,6 +7,7 @@
 
 #include "OPGC.h"
 #include "OProgram.h"
+#include "OVideo.h"
 #include "OVideoMgr.h"
 
 #include "MessageAction.h"
@@ -145,6 +146,21 @@ TEST_F(VideoSpaces, TheAudioReferenceIsTheFirstRichestLanguage) {
   EXPECT_EQ(stream, two->GetAudioStream(1));
   EXPECT_EQ(space->GetReferenceLanguage(11), LanguageAt(space, 0));
   EXPECT_EQ(space->GetReferenceLanguage(5), nullptr);
+}
+
+// The menu's resolution is that of the first menu track's video.
+TEST_F(VideoSpaces, TheFirstMenuTrackGivesTheMenuResolution) {
+  OVideo* video = Keep(OVideo::Create());
+  ooObj::InsertIntoDatabase(database.Get(), video);
+  dmPokeMember(video, kODataResolutionId, int32_t(kResolutionPAL));
+  dmPlayedTracks played = dmPlayOnTracks(database.Get(), video);
+  OVideoSpace* space = TitleSet();
+  ASSERT_TRUE(space->AddMenuTrack(played.video, true));
+  ASSERT_TRUE(space->AddMenuTrack(played.audio, true));
+  EXPECT_EQ(space->GetMenuResolution(), int32_t(kResolutionPAL));
+  // A first menu track without video has no resolution.
+  space->RemoveMenuTrack(played.video);
+  EXPECT_EQ(space->GetMenuResolution(), 2);
 }
 
 TEST_F(VideoSpaces, MenuTracksAreListedOnceWhenChecked) {
