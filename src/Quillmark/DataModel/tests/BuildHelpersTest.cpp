@@ -3,6 +3,7 @@
 // make a VOB again, the disc estimate, clearing the Multiplexed flags of a
 // domain's tracks, seamless joins between tracks and the story table.
 #include "PgcBuilders.h"
+#include "dmAssetTest.h"
 #include "dmTestProject.h"
 #include "dmTrackBuilders.h"
 
@@ -41,33 +42,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BuildHelpers : public dmProjectTest {
+class BuildHelpers : public dmAssetTest {
  protected:
   static CTimecode At(int32_t frames) { return CTimecode(0, 0, 0, 0, kFrameType30) + frames; }
+  // Three title sets of one title and one menu language each.
   void SetUp() override {
-    dmProjectTest::SetUp();
-    database = NewFile();
-    dmBuildProject(*database, 3, 1);
+    dmAssetTest::SetUp();
     OScenario* scenario = OScenario::GetScenario(database.Get(), false);
     manager = scenario->GetVideoMgr();
+    for (int32_t n = 2; n <= 3; ++n) {
+      auto* set = Keep(dynamic_cast<OVTS*>(dmAppendNamed(scenario->GetVTSList(), kOVTSClassId, u"VTS")));
+      Keep(dmAppendNamed(set->GetLanguageList(), kOLanguageClassId, u"Menu"));
+      Keep(dmAppendNamed(set->GetTitleList(), kOTitleClassId, u"Title"));
+    }
     for (int32_t n = 1; n <= 3; ++n) sets.push_back(scenario->GetVTS(n));
     tracks = Keep(OTrackGroup::Create());
     ooObj::InsertIntoDatabase(database.Get(), tracks);
     const std::string mux = folder.Path("mux");
     fs::create_directories(mux);
     OLayoutInfo::GetLayoutInfo(database.Get())->SetMultiplexerDirectory(MString::FromUtf8(mux).view(), false);
-  }
-  void TearDown() override {
-    kept.clear();
-    if (database) {
-      EXPECT_EQ(CloseFile(database), 0);
-    }
-    dmProjectTest::TearDown();
-  }
-  template <class T>
-  T* Keep(T* object) {
-    kept.emplace_back(object);
-    return object;
   }
   OTrack* Plain(const std::u16string& name) { return Keep(dmAddTrack(tracks, kOTrackClassId, name)); }
   // A video track with one scene.
@@ -88,11 +81,9 @@ class BuildHelpers : public dmProjectTest {
   static void Menu(OVideoSpace* space, ooObj* track) { space->GetMenuTrackList()->AddReference(track); }
   static void Title(OVTS* set, ooObj* track) { set->GetTitleTrackList()->AddReference(track); }
 
-  TZuzSwizzler<CZuzDatabaseBase> database;
   OVideoMgr* manager = nullptr;
   std::vector<OVTS*> sets;
   OTrackGroup* tracks = nullptr;
-  std::vector<TZuzSwizzler<ooObj>> kept;
 };
 
 // The first use keeps the base name and the ".vof"; a later use is named

@@ -143,25 +143,34 @@ TEST_F(ProgramCreation, AMultiAngleSceneMakesABlockInTitlesOnly) {
   }
 }
 
-// The scene's track must match the title set's first title track; without
-// a title track any aspect ratio passes.
-TEST_F(ProgramCreation, TheSceneMatchesTheTitleSetsAspectRatio) {
+// The scene's track must match the title set's first title track in a
+// title, its first menu track in a menu; without a title track any aspect
+// ratio passes.
+TEST_F(ProgramCreation, TheSceneMatchesTheVideoSpacesAspectRatio) {
   OTrack* narrow = PictureTrack(u"Narrow", 0);
   OScene* wide = SceneOf(PictureTrack(u"Wide", 1), 0, u"Wide-1");
   const struct {
     const char* what;
+    ODomain* domain;
     OTrack* listed;
     std::vector<std::string> texts;
   } rows[] = {
       {"a 4:3 title track",
+       title,
        narrow,
        {"Aspect Ratio<16:9> in this Track<Wide> is different from the one<4:3> in VTS:<VTS> Title"}},
-      {"no title track", nullptr, {}},
+      {"a 4:3 menu track",
+       menus,
+       narrow,
+       {"Aspect Ratio<16:9> in this Track<Wide> is different from the one<4:3> in VTS:<VTS> Menu"}},
+      {"no title track", title, nullptr, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    ListTitleTrack(row.listed);
-    OPGC* chain = Chain(title);
+    ListTitleTrack(row.domain == title ? row.listed : nullptr);
+    set->GetMenuTrackList()->RemoveAll();
+    if (row.domain == menus) set->GetMenuTrackList()->AddReference(row.listed);
+    OPGC* chain = Chain(row.domain);
     dmMessageCapture messages;
     OProgram* made = Keep(chain->CreateProgramForScene(wide, 0));
     std::vector<std::string> texts;
@@ -175,8 +184,9 @@ TEST_F(ProgramCreation, TheSceneMatchesTheTitleSetsAspectRatio) {
   }
 }
 
-// A scene that would join the cell before illegally (an angle scene after
-// a still) makes nothing, through the program chain or the program.
+// A scene or a track that would join the cell before illegally (an angle
+// scene after a still) makes nothing, through the program chain or the
+// program.
 TEST_F(ProgramCreation, AnIllegalJoinMakesNothing) {
   OTrack* stills = Keep(dmAddTrack(tracks, kOStillShowTrackClassId, u"Stills"));
   OScene* still = SceneOf(stills, 0, u"Still");
@@ -187,6 +197,8 @@ TEST_F(ProgramCreation, AnIllegalJoinMakesNothing) {
   dmMessageCapture messages;
   EXPECT_EQ(chain->CreateProgramForScene(cam, 0), nullptr);
   EXPECT_EQ(program->CreateChildFromScene(cam), nullptr);
+  EXPECT_EQ(program->CreateChildFromTrack(cam->GetTrack(), nullptr), nullptr);
+  EXPECT_EQ(chain->CreateChildFromTrack(cam->GetTrack(), nullptr), nullptr);
   EXPECT_EQ(chain->GetChildCount(), 1);
   EXPECT_EQ(program->GetChildCount(), 1);
   ASSERT_FALSE(messages.messages.empty());
