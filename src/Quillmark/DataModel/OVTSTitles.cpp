@@ -4,6 +4,7 @@
 // and then the titles.
 #include "OVTS.h"
 
+#include "OData.h"
 #include "OEncryptionInfo.h"
 #include "OLanguage.h"
 #include "OParentalCountry.h"
@@ -139,9 +140,11 @@ bool OVTS::TitleHasLine21Field2(bool withFiles) {
   return AnyTrackHasLine21(GetTitleTrackList(), false, withFiles);
 }
 
+// The data of the first play of the first title track's video stream.
 int32_t OVTS::GetTitleResolution() {
   OTrack* first = FirstTrackOf(GetTitleTrackList());
-  return first ? first->GetResolution() : kResolutionNone;
+  auto* data = first ? dynamic_cast<OData*>(first->GetVideoData()) : nullptr;
+  return data ? int32_t(data->GetResolution()) : kResolutionNone;
 }
 
 int32_t OVTS::GetResolution() { return GetTitleResolution(); }

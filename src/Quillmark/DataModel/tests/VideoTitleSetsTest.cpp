@@ -10,6 +10,8 @@
 #include "OScenario.h"
 #include "OTitle.h"
 #include "OVTS.h"
+#include "OVideo.h"
+#include "OVideoTrack.h"
 #include "PgcBuilders.h"
 #include "dmRowRecorder.h"
 
@@ -297,8 +299,16 @@ TEST_F(VideoTitleSets, TheFirstTitleTrackDecidesFilmModeAndDisplayMode) {
 // the error; an unknown resolution on either side draws nothing.
 TEST_F(VideoTitleSets, MenusAndTitlesKeepOneVideoStandard) {
   OVTS* set = Set();
-  OTrack* ntsc = PictureTrack(u"Menu Ntsc", 0, kResolutionNTSC);
-  OTrack* pal = PictureTrack(u"Title Pal", 0, kResolutionPAL);
+  const auto videoTrack = [&](resolution_t resolution) {
+    OVideo* video = Keep(OVideo::Create());
+    ooObj::InsertIntoDatabase(database.Get(), video);
+    dmPokeMember(video, kODataResolutionId, int32_t(resolution));
+    dmPlayedTracks played = dmPlayOnTracks(database.Get(), video);
+    for (auto& held : played.held) kept.push_back(held);
+    return static_cast<OTrack*>(played.video);
+  };
+  OTrack* ntsc = videoTrack(kResolutionNTSC);
+  OTrack* pal = videoTrack(kResolutionPAL);
   OTrack* empty = PlainTrack(u"Empty");
   const std::string error =
       "VTS \"VTS\" contains both NTSC and PAL. This is DVD specificaton violation. Resolution of Menu "
@@ -326,6 +336,7 @@ TEST_F(VideoTitleSets, MenusAndTitlesKeepOneVideoStandard) {
     EXPECT_EQ(TextsWith(capture, "contains both"), row.errors);
     EXPECT_TRUE(TextsWith(capture, "does not have any tracks").empty());
   }
+  EXPECT_EQ(set->GetTitleResolution(), int32_t(kResolutionPAL));
   set->RemoveAllTitleTracks();
   dmMessageCapture capture;
   EXPECT_FALSE(set->CheckChildren(kMessageTargetBuild));
