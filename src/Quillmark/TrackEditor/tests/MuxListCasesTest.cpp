@@ -72,12 +72,12 @@ TEST_F(MuxListCases, ATrackWithoutBlocksGivesOneMainLine) {
 }
 
 TEST_F(MuxListCases, BlocksTakeTheNextNumbersInOrder) {
-  AngleBlock(900, {0, 1}, 300);
+  AngleBlock(900, {1, 2}, 300);
   dmAddScene(track, At(1200), u"Between");
   StoryBlock(1800, {1, 2, 3}, 300);
   dmAddScene(track, At(2100), u"After");
   ASSERT_TRUE(Make(track));
-  EXPECT_EQ(Kinds(), (std::vector<std::string>{"MAIN  0  1", "SM  1  1", "SM  1  2", "MLT  2  1", "MLT  2  1",
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"MAIN  0  1", "SM  1  2", "SM  1  3", "MLT  2  1", "MLT  2  1",
                                                "MLT  2  1"}));
   const std::vector<std::string> info = Info();
   for (int n = 2; n <= 6; ++n) {
@@ -89,7 +89,7 @@ TEST_F(MuxListCases, BlocksTakeTheNextNumbersInOrder) {
   }
   EXPECT_NE(info[3].find("MLT  2  1  00:01:00:00 00:01:09:29 00:00:10:00"), std::string::npos) << info[3];
   // A story's video line carries 1; an angle's its stream number plus 1.
-  EXPECT_EQ(Read(Path("mux", 3)), (std::vector<std::string>{"V 2"}));
+  EXPECT_EQ(Read(Path("mux", 3)), (std::vector<std::string>{"V 3"}));
   EXPECT_EQ(Read(Path("mux", 5)), (std::vector<std::string>{"V 1"}));
 }
 
@@ -128,7 +128,7 @@ TEST_F(MuxListCases, AudioIsCutToTheBlock) {
        "A  1  00:00:06:20 \"/media/a.ac3\" 00:00:00:00 00:01:59:29 00:00:00:00 00:00:03:09 \"a\" "},
       {"after", 1200, 0, 60, ""},
   };
-  AngleBlock(900, {0, 1}, 300);
+  AngleBlock(900, {1, 2}, 300);
   dmAddScene(track, At(1200), u"After");
   OAudioStream* stream = Keep(dmAddAudioStream(track, 1));
   auto* audio = NewAsset<OAudio>(kOAC3AudioClassId, u"/media/a.ac3", u"a", 3600);
@@ -159,7 +159,7 @@ TEST_F(MuxListCases, PcmAudioCarriesItsSevenNumbers) {
 }
 
 TEST_F(MuxListCases, SubPicturesStartingInsideTheBlockGoWhole) {
-  AngleBlock(900, {0, 1}, 300);
+  AngleBlock(900, {1, 2}, 300);
   dmAddScene(track, At(1200), u"After");
   OSubPicStream* stream = Keep(dmAddSubPicStream(track, 1));
   SubPicture(stream, 899, u"before");
@@ -174,7 +174,7 @@ TEST_F(MuxListCases, SubPicturesStartingInsideTheBlockGoWhole) {
       << mux[1];
   EXPECT_NE(mux[2].find("SP  1  00:00:09:29 \""), std::string::npos) << mux[2];
   EXPECT_EQ(encoder.subPictures.load(), 3);
-  EXPECT_EQ(Read(Path("mux", 2)), (std::vector<std::string>{"V 1", "SP 1", "SP 1"}));
+  EXPECT_EQ(Read(Path("mux", 2)), (std::vector<std::string>{"V 2", "SP 1", "SP 1"}));
 }
 
 TEST_F(MuxListCases, TimesCountFromTheTrackStart) {
@@ -218,7 +218,7 @@ TEST_F(MuxListCases, CaptionsComeFromTheFlagsOrTheAsset) {
 }
 
 TEST_F(MuxListCases, EveryMuxListEndsWithTheDivxLineWhenOn) {
-  AngleBlock(900, {0, 1}, 300);
+  AngleBlock(900, {1, 2}, 300);
   dmAddScene(track, At(1200), u"After");
   ASSERT_TRUE(Make(track));
   for (int n : {1, 2, 3}) EXPECT_EQ(List("mux", n).back().substr(0, 2), "V ");

@@ -76,7 +76,7 @@ TEST_F(MuxListEncoding, AListThatCannotBeWrittenFailsTheJob) {
   dmAddScene(track, At(0), u"Opening");
   OScene* block = dmAddScene(track, At(300), u"Block");
   dmAddScene(track, At(600), u"Close");
-  for (int16_t number : {0, 1}) {
+  for (int16_t number : {1, 2}) {
     OAngleScene* scene = Keep(dmAddAngleScene(block, Keep(dmAddAngle(track, number)), u"Angle"));
     auto* play = dynamic_cast<OPlayReference*>(scene->GetVideoPlay());
     dmPokeMember(play, kOPlayDurationId, At(300));

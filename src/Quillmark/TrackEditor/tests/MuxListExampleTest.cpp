@@ -14,7 +14,7 @@ TEST_F(MuxListExample, WritesEveryListOfTheJob) {
   dmAddScene(track, At(0), u"Opening");
   OScene* angles = dmAddScene(track, At(900), u"Angles");
   dmAddScene(track, At(1800), u"Close");
-  for (int16_t number : {0, 1}) {
+  for (int16_t number : {1, 2}) {
     OAngle* angle = Keep(dmAddAngle(track, number));
     OAngleScene* scene = Keep(dmAddAngleScene(angles, angle, u"Angle"));
     auto* play = dynamic_cast<OPlayReference*>(scene->GetVideoPlay());
@@ -30,8 +30,8 @@ TEST_F(MuxListExample, WritesEveryListOfTheJob) {
   };
   EXPECT_EQ(Info(), (std::vector<std::string>{
                         "MAIN  0  1   00:00:00:00 00:01:59:29 00:02:00:00   " + names(1) + " 0",
-                        "SM  1  1  00:00:30:00 00:00:59:29 00:00:30:00   " + names(2) + " 2",
-                        "SM  1  2  00:00:30:00 00:00:59:29 00:00:30:00   " + names(3) + " 2",
+                        "SM  1  2  00:00:30:00 00:00:59:29 00:00:30:00   " + names(2) + " 2",
+                        "SM  1  3  00:00:30:00 00:00:59:29 00:00:30:00   " + names(3) + " 2",
                     }));
   EXPECT_EQ(List("mux", 1), (std::vector<std::string>{
                                 "V  1  00:00:00:00 \"/media/clip.m2v\" 00:00:00:00 00:01:59:29 00:00:00:00 "
@@ -53,7 +53,7 @@ TEST_F(MuxListExample, WritesEveryListOfTheJob) {
   EXPECT_EQ(Read(Path("nav", 1)),
             (std::vector<std::string>{"PCI 1", "DSI 1", "PCI 2", "DSI 2", "PCI 3", "DSI 3"}));
   for (int n : {2, 3}) {
-    EXPECT_EQ(Read(Path("mux", n)), (std::vector<std::string>{"V " + std::to_string(n - 1), "A 1"}));
+    EXPECT_EQ(Read(Path("mux", n)), (std::vector<std::string>{"V " + std::to_string(n), "A 1"}));
     EXPECT_EQ(Read(Path("cel", n)), (std::vector<std::string>{"CEL 1"}));
     EXPECT_EQ(Read(Path("nav", n)), (std::vector<std::string>{"PCI 1", "DSI 1"}));
     EXPECT_TRUE(filetest::Exists(Path("nav", n) + ".1.pci"));
