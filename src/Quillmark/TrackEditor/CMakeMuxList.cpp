@@ -16,6 +16,7 @@
 #include "OVideoScene.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
+#include "MuxListWalks.h"
 #include "TrackEncoder.h"
 #include "dmReach.h"
 
@@ -31,7 +32,6 @@
 #include "ScopeLocks.h"
 
 #include <cstdlib>
-#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -56,44 +56,6 @@ CTimecode OneFrameAfter(CTimecode time) {
 bool FileExists(const MString& path) {
   struct stat status {};
   return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &status) == 0;
-}
-
-// The iterator's objects of the class, in its order (the iterator freed).
-template <class T>
-std::vector<T*> Collect(ooIterator* walk) {
-  std::unique_ptr<ooIterator> owned(walk);
-  std::vector<T*> found;
-  for (ooObj* object = ooIterator::SafeCurrent(walk); object; object = ooIterator::SafeNext(walk))
-    if (auto* typed = dynamic_cast<T*>(object)) found.push_back(typed);
-  return found;
-}
-
-// The list's objects of the class, in list order.
-template <class T>
-std::vector<T*> Collect(ooList* list) {
-  std::vector<T*> found;
-  const int32_t count = list ? list->GetCount() : 0;
-  for (int32_t i = 0; i < count; ++i)
-    if (auto* typed = dynamic_cast<T*>(list->GetObjectAt(i))) found.push_back(typed);
-  return found;
-}
-
-std::vector<OScene*> ScenesOf(OTrack* track) {
-  std::vector<OScene*> scenes;
-  const int32_t count = track->GetSceneCount();
-  for (int32_t n = 1; n <= count; ++n)
-    if (OScene* scene = track->GetScene(n)) scenes.push_back(scene);
-  return scenes;
-}
-
-// The track's scenes whose start lies from `from` up to `to` (inclusive).
-std::vector<OScene*> ScenesBetween(OTrack* track, const CTimecode& from, const CTimecode& to) {
-  std::vector<OScene*> picked;
-  for (OScene* scene : ScenesOf(track)) {
-    const CTimecode start = scene->GetSceneTime();
-    if (start >= from && start <= to) picked.push_back(scene);
-  }
-  return picked;
 }
 
 OPlayReference* VideoPlayOf(OVideoScene* scene) {
@@ -175,15 +137,16 @@ bool CMakeMuxList::MakeMuxList(OTrack* track, const MFileSpecWin& infoFile, bool
   }
   if (written && dynamic_cast<OVideoTrack*>(track)) {
     int32_t k = 1, n = 1;
-    const std::vector<OScene*> scenes = ScenesOf(track);
+    const std::vector<OScene*> scenes = muxlist::ScenesOf(track);
     for (size_t i = 0; i < scenes.size(); ++i) {
       OScene* scene = scenes[i];
       const bool story = scene->HasStoryScenes();
       if (!story && !scene->HasAngleScenes()) continue;
       OScene* last = scene;
       // Every angle or story takes the next list number and its info line.
-      const std::vector<OVideoScene*> members = story ? Collect<OVideoScene>(scene->GetStorySceneList())
-                                                      : Collect<OVideoScene>(scene->GetAngleSceneList());
+      const std::vector<OVideoScene*> members =
+          story ? muxlist::Collect<OVideoScene>(scene->GetStorySceneList())
+                : muxlist::Collect<OVideoScene>(scene->GetAngleSceneList());
       last = story ? scene->GetStoryBlockEndScene() : scene->GetAngleBlockEndScene();
       if (!last) last = scene;
       const MString start = Text(scene->GetSceneTime() - mTrackStart);
@@ -239,10 +202,10 @@ bool CMakeMuxList::WriteMainMuxList() {
     AddStillLines(lines, main);
   }
   for (OTrackDataStream* stream :
-       Collect<OTrackDataStream>(mTrack->GetAudioStreamIterator(nullptr, true, -1)))
+       muxlist::Collect<OTrackDataStream>(mTrack->GetAudioStreamIterator(nullptr, true, -1)))
     AddAudioLines(lines, mTrackStart, end, stream);
   for (OTrackDataStream* stream :
-       Collect<OTrackDataStream>(mTrack->GetSubPicStreamIterator(nullptr, true, -1)))
+       muxlist::Collect<OTrackDataStream>(mTrack->GetSubPicStreamIterator(nullptr, true, -1)))
     AddSubPictureLines(lines, mTrackStart, end, stream);
   AddDivxLine(lines);
   return WriteList(mMuxFile, lines);
@@ -251,7 +214,7 @@ bool CMakeMuxList::WriteMainMuxList() {
 bool CMakeMuxList::WriteMainCellList() {
   Lines lines;
   int32_t n = 1;
-  for (OScene* scene : ScenesOf(mTrack)) {
+  for (OScene* scene : muxlist::ScenesOf(mTrack)) {
     MString line;
     line.Format(u"CEL %d %s \"%s\"", n++, Text(scene->GetSceneTime() - mTrackStart), NameOf(scene));
     lines.push_back(line);
@@ -277,11 +240,11 @@ bool CMakeMuxList::WriteBlockMuxList(OVideoScene* block, OVideoScene* end, bool 
   if (play) AddVideoLine(lines, play, NameOf(mTrack), angle ? stream->GetStreamNumber() + 1 : 1);
   std::vector<OTrackDataStream*> audio, subPictures;
   if (angleType == 0) {
-    audio = Collect<OTrackDataStream>(mTrack->GetAudioStreamIterator(nullptr, true, -1));
-    subPictures = Collect<OTrackDataStream>(mTrack->GetSubPicStreamIterator(nullptr, true, -1));
+    audio = muxlist::Collect<OTrackDataStream>(mTrack->GetAudioStreamIterator(nullptr, true, -1));
+    subPictures = muxlist::Collect<OTrackDataStream>(mTrack->GetSubPicStreamIterator(nullptr, true, -1));
   } else if (auto* own = dynamic_cast<OVideoPlay*>(play)) {
-    audio = Collect<OTrackDataStream>(own->GetAudioStreamIterator(nullptr, true, -1));
-    subPictures = Collect<OTrackDataStream>(own->GetSubPicStreamIterator(nullptr, true, -1));
+    audio = muxlist::Collect<OTrackDataStream>(own->GetAudioStreamIterator(nullptr, true, -1));
+    subPictures = muxlist::Collect<OTrackDataStream>(own->GetSubPicStreamIterator(nullptr, true, -1));
   }
   for (OTrackDataStream* each : audio) AddAudioLines(lines, blockStart, blockEnd, each);
   for (OTrackDataStream* each : subPictures) AddSubPictureLines(lines, blockStart, blockEnd, each);
@@ -293,7 +256,7 @@ bool CMakeMuxList::WriteBlockCellList(OVideoScene* block, OVideoScene* end) {
   Lines lines;
   int32_t n = 1;
   const CTimecode blockStart = block->GetSceneTime();
-  for (OScene* scene : ScenesBetween(mTrack, blockStart, end->GetSceneTime())) {
+  for (OScene* scene : muxlist::ScenesBetween(mTrack, blockStart, end->GetSceneTime())) {
     MString line;
     line.Format(u"CEL %d %s \"%s\"", n++, Text(scene->GetSceneTime() - blockStart), NameOf(scene));
     lines.push_back(line);
@@ -340,7 +303,7 @@ void CMakeMuxList::AddStillLines(Lines& lines, ODataStream* stream) {
   else if (mTrack->IsInstanceOf(kOStillShowTrackClassId))
     kind = u"ST";
   if (!kind) return;
-  for (OPlayReference* play : Collect<OPlayReference>(stream)) {
+  for (OPlayReference* play : muxlist::Collect<OPlayReference>(stream)) {
     ooObj* asset = play->GetData();
     auto* still = dynamic_cast<OImage*>(asset);
     if (!still) continue;
@@ -360,7 +323,7 @@ void CMakeMuxList::AddAudioLines(Lines& lines, const CTimecode& blockStart, cons
   auto* numbered = dynamic_cast<OTrackDataStream*>(stream);
   const int32_t number = numbered ? numbered->GetStreamNumber() : 0;
   const CTimecode blockLength = blockEnd - blockStart;
-  for (OPlayReference* play : Collect<OPlayReference>(stream)) {
+  for (OPlayReference* play : muxlist::Collect<OPlayReference>(stream)) {
     ooObj* asset = play->GetData();
     auto* data = dynamic_cast<ODataFile*>(asset);
     if (!data) continue;
@@ -398,7 +361,7 @@ void CMakeMuxList::AddSubPictureLines(Lines& lines, const CTimecode& blockStart,
                                       ODataStream* stream) {
   auto* numbered = dynamic_cast<OTrackDataStream*>(stream);
   const int32_t number = numbered ? numbered->GetStreamNumber() : 0;
-  for (OPlayReference* play : Collect<OPlayReference>(stream)) {
+  for (OPlayReference* play : muxlist::Collect<OPlayReference>(stream)) {
     const CTimecode start = play->GetStartTimeToVideo();
     if (start >= blockStart && start <= blockEnd) AddSubPictureLine(lines, play, number, blockStart);
   }

@@ -9,6 +9,7 @@
 #include "OTrackDataStream.h"
 #include "OVideoPlay.h"
 #include "OVideoScene.h"
+#include "MuxListWalks.h"
 
 #include "ODataStream.h"
 #include "OPlayReference.h"
@@ -20,14 +21,6 @@ namespace {
 
 bool Includes(OScene* scene, const CTimecode& time) {
   return time >= scene->GetSceneTime() && time <= scene->GetEndTime();
-}
-
-std::vector<OHighlightPlay*> HighlightsOf(ODataStream* stream) {
-  std::vector<OHighlightPlay*> plays;
-  const int32_t count = stream ? stream->GetCount() : 0;
-  for (int32_t i = 0; i < count; ++i)
-    if (auto* play = dynamic_cast<OHighlightPlay*>(stream->GetObjectAt(i))) plays.push_back(play);
-  return plays;
 }
 
 }  // namespace
@@ -49,7 +42,8 @@ void CMakeMuxList::AddNavPoint(Lines& lines, int32_t& n, OScene* scene, OHighlig
 void CMakeMuxList::WriteNavWalk(Lines& lines, const std::vector<OScene*>& scenes, const CTimecode& origin,
                                 ODataStream* highlights, ODataStream* subPictures, bool blockLookUp) {
   int32_t n = 1;
-  const std::vector<OHighlightPlay*> plays = HighlightsOf(highlights);
+  const std::vector<OHighlightPlay*> plays =
+      muxlist::Collect<OHighlightPlay>(static_cast<ooList*>(highlights));
   size_t next = 0;
   // A highlight that starts before the first walked scene does not hold
   // the walk: it is passed over.
@@ -84,10 +78,7 @@ void CMakeMuxList::WriteNavWalk(Lines& lines, const std::vector<OScene*>& scenes
 
 bool CMakeMuxList::WriteMainNavList() {
   Lines lines;
-  std::vector<OScene*> scenes;
-  const int32_t count = mTrack->GetSceneCount();
-  for (int32_t i = 1; i <= count; ++i)
-    if (OScene* scene = mTrack->GetScene(i)) scenes.push_back(scene);
+  const std::vector<OScene*> scenes = muxlist::ScenesOf(mTrack);
   WriteNavWalk(lines, scenes, mTrackStart, mTrack->GetHighlightStream(), mTrack->GetSubPicStream(1), false);
   return WriteList(mNavFile, lines);
 }
@@ -96,13 +87,7 @@ bool CMakeMuxList::WriteBlockNavList(OVideoScene* block, OVideoScene* end, int32
   Lines lines;
   const CTimecode blockStart = block->GetSceneTime();
   // The block's last scene is covered too, as its cell list covers it.
-  std::vector<OScene*> scenes;
-  const int32_t count = mTrack->GetSceneCount();
-  for (int32_t i = 1; i <= count; ++i) {
-    OScene* scene = mTrack->GetScene(i);
-    if (scene && scene->GetSceneTime() >= blockStart && scene->GetSceneTime() <= end->GetSceneTime())
-      scenes.push_back(scene);
-  }
+  const std::vector<OScene*> scenes = muxlist::ScenesBetween(mTrack, blockStart, end->GetSceneTime());
   ODataStream* highlights = mTrack->GetHighlightStream();
   if (angleType != 0) {
     auto* first = dynamic_cast<OPlayReference*>(block->GetVideoPlay());
