@@ -100,3 +100,43 @@ TEST_F(MuxListNav, PointsFollowScenesAndHighlights) {
 }
 
 }  // namespace
+
+namespace {
+
+// A seamless two-angle block of one scene (300 to 599) on the track of
+// three scenes; the track's highlights stand before and inside it.
+TEST_F(MuxListNav, ABlockListCoversItsLastSceneAndPassesEarlierHighlights) {
+  const NavCase none{"", false, {}, {}};
+  OVideoTrack* track = Build(none);
+  OScene* block = track->GetScene(2);
+  for (int16_t number : {1, 2}) {
+    OAngleScene* scene = Keep(dmAddAngleScene(block, Keep(dmAddAngle(track, number)), u"Angle"));
+    auto* play = dynamic_cast<OPlayReference*>(scene->GetVideoPlay());
+    dmPokeMember(play, kOPlayDurationId, At(300));
+    play->SetData(NewClip(u"/media/angle.m2v", 300), false);
+  }
+  Keep(dmAddSubPicStream(track, 1));
+  OHighlightStream* highlights = dmReachHighlightStream(track);
+  Play(highlights, kOHighlightPlayClassId, At(100), nullptr, At(0), At(30));
+  Play(highlights, kOHighlightPlayClassId, At(400), nullptr, At(0), At(30));
+  RecordingWriter writer;
+  ASSERT_TRUE(writer.MakeMuxList(track, MFileSpecWin(Base()), false, false, false));
+  for (int n : {2, 3}) {
+    const std::vector<std::string> lines = List("nav", n);
+    ASSERT_EQ(lines.size(), 6u) << n;
+    EXPECT_EQ(lines[0].substr(0, 18), "PCI 1 00:00:00:00 ");
+    EXPECT_EQ(lines[2].substr(0, 18), "PCI 2 00:00:03:10 ");
+    EXPECT_EQ(lines[4].substr(0, 18), "PCI 3 00:00:04:10 ");
+  }
+}
+
+// Every list is 8-bit text in the ANSI code page.
+TEST_F(MuxListNav, NamesAreWrittenInWindows1252) {
+  OVideoTrack* track = NewTrack(u"T1");
+  MainVideo(track, NewClip(u"/media/clip.m2v", 300), 0, 300);
+  dmAddScene(track, At(0), u"Caf\u00e9 No\u00ebl \u20ac");
+  ASSERT_TRUE(Make(track));
+  EXPECT_EQ(List("cel", 1), (std::vector<std::string>{"CEL 1 00:00:00:00 \"Caf\xe9 No\xebl \x80\""}));
+}
+
+}  // namespace
