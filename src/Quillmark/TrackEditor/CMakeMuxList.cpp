@@ -1,0 +1,419 @@
+// The track's multiplexer list writer: info list, mux, cell and navigation
+// lists of the main stream and of every angle and story of every block.
+#include "CMakeMuxList.h"
+
+#include "OAudio.h"
+#include "OHighlightPlay.h"
+#include "OImage.h"
+#include "OScene.h"
+#include "OStill.h"
+#include "OStillTrack.h"
+#include "OSubPic.h"
+#include "OTrack.h"
+#include "OTrackDataStream.h"
+#include "OVideo.h"
+#include "OVideoPlay.h"
+#include "OVideoScene.h"
+#include "OVideoStream.h"
+#include "OVideoTrack.h"
+#include "MuxListWalks.h"
+#include "TrackEncoder.h"
+#include "dmReach.h"
+
+#include "ODataStream.h"
+#include "OPlayReference.h"
+#include "ooIterator.h"
+#include "ooList.h"
+
+#include "Duration.h"
+#include "File.h"
+#include "FileSpec.h"
+#include "PciDsiData.h"
+#include "ScopeLocks.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+MString Text(const CTimecode& time) {
+  MString text;
+  time.GetTime(text);
+  return text;
+}
+
+MString NameOf(ooObj* object) {
+  auto* element = dynamic_cast<OElement*>(object);
+  char16_t buffer[256] = {};
+  return element ? MString(element->GetName(buffer)) : MString();
+}
+
+CTimecode OneFrameAfter(CTimecode time) {
+  time.IncreaseFrame(1);
+  return time;
+}
+
+bool FileExists(const MString& path) {
+  struct stat status {};
+  return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &status) == 0;
+}
+
+OPlayReference* VideoPlayOf(OVideoScene* scene) {
+  return dynamic_cast<OPlayReference*>(scene->GetVideoPlay());
+}
+
+}  // namespace
+
+CMakeMuxList::CMakeMuxList() {
+  const char* folder = std::getenv("TMPDIR");
+  mTempFolder = MString::FromUtf8(folder && *folder ? folder : "/tmp");
+}
+
+CMakeMuxList::~CMakeMuxList() = default;
+
+MString CMakeMuxList::MuxListName(const MString& base, int32_t n) {
+  MString name;
+  name.Format(u"%s.mux-%d.lst", base, n);
+  return name;
+}
+
+MString CMakeMuxList::CellListName(const MString& base, int32_t n) {
+  MString name;
+  name.Format(u"%s.cel-%d.lst", base, n);
+  return name;
+}
+
+MString CMakeMuxList::NavListName(const MString& base, int32_t n) {
+  MString name;
+  name.Format(u"%s.nav-%d.lst", base, n);
+  return name;
+}
+
+void CMakeMuxList::MakeListNames(int32_t n) {
+  mMuxFile = MuxListName(mBasePath, n);
+  mCellFile = CellListName(mBasePath, n);
+  mNavFile = NavListName(mBasePath, n);
+}
+
+bool CMakeMuxList::WriteList(const MString& path, const Lines& lines) {
+  MFileUniv file;
+  if (file.FOpen(path, MFile::kCreateBinary) != 0) return false;
+  bool written = true;
+  for (const MString& line : lines) {
+    MString ended = line;
+    ended += u"\r\n";
+    if (file.FPutts(ended.c_str()) < 0) {
+      written = false;
+      break;
+    }
+  }
+  file.FClose();
+  return written;
+}
+
+bool CMakeMuxList::MakeMuxList(OTrack* track, const MFileSpecWin& infoFile, bool generatorMode,
+                               bool captionField1, bool captionField2) {
+  if (!track) return false;
+  std::unique_lock<std::recursive_mutex> lock(StGlobalLock::sSafe);
+  mLock = &lock;
+  mBasePath = infoFile.GetFilePath();
+  mGeneratorMode = generatorMode;
+  mCaptionField1 = captionField1;
+  mCaptionField2 = captionField2;
+  mTrack = track;
+  mTrackStart = track->GetStartTime();
+  bool written = false;
+  Lines info;
+  if (ODataStream* main = track->GetMainStream()) {
+    MakeListNames(1);
+    if (WriteMainLists()) {
+      MString line;
+      line.Format(u"MAIN  0  1   00:00:00:00 %s %s   \"%s\" \"%s\" \"%s\" 0",
+                  Text(main->GetEndTime() - mTrackStart), Text(main->GetLength()), mMuxFile, mCellFile,
+                  mNavFile);
+      info.push_back(line);
+      written = true;
+    }
+  }
+  if (written && dynamic_cast<OVideoTrack*>(track)) {
+    int32_t k = 1, n = 1;
+    const std::vector<OScene*> scenes = muxlist::ScenesOf(track);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      OScene* scene = scenes[i];
+      const bool story = scene->HasStoryScenes();
+      if (!story && !scene->HasAngleScenes()) continue;
+      OScene* last = scene;
+      // Every angle or story takes the next list number and its info line.
+      const std::vector<OVideoScene*> members =
+          story ? muxlist::Collect<OVideoScene>(scene->GetStorySceneList())
+                : muxlist::Collect<OVideoScene>(scene->GetAngleSceneList());
+      last = story ? scene->GetStoryBlockEndScene() : scene->GetAngleBlockEndScene();
+      if (!last) last = scene;
+      const MString start = Text(scene->GetSceneTime() - mTrackStart);
+      const CTimecode endTime = last->GetEndTime() - mTrackStart;
+      const int32_t angleType = story ? 1 : scene->GetAngleType();
+      for (OVideoScene* member : members) {
+        MakeListNames(++n);
+        MString line;
+        if (story) {
+          auto* end = static_cast<OStoryScene*>(member)->GetBlockEndStoryScene();
+          const CTimecode length = OneFrameAfter((end ? end->GetEndTime() : endTime + mTrackStart) -
+                                                 (scene->GetSceneTime() - mTrackStart) - mTrackStart);
+          line.Format(u"MLT  %d  1  %s %s %s   \"%s\" \"%s\" \"%s\" 2", k, start, Text(endTime), Text(length),
+                      mMuxFile, mCellFile, mNavFile);
+          info.push_back(line);
+          written = WriteBlockLists(member, end ? end : member, false, angleType) && written;
+        } else {
+          OPlayReference* play = VideoPlayOf(member);
+          auto* stream = play ? dynamic_cast<OTrackDataStream*>(play->GetDataStream()) : nullptr;
+          const int32_t angle = stream ? stream->GetStreamNumber() + 1 : 1;
+          const CTimecode length = OneFrameAfter(endTime - (scene->GetSceneTime() - mTrackStart));
+          line.Format(u"%s  %d  %d  %s %s %s   \"%s\" \"%s\" \"%s\" 2", angleType == 0 ? u"SM" : u"NSM", k,
+                      angle, start, Text(endTime), Text(length), mMuxFile, mCellFile, mNavFile);
+          info.push_back(line);
+          auto* end = static_cast<OAngleScene*>(member)->GetBlockEndAngleScene();
+          written = WriteBlockLists(member, end ? end : member, true, angleType) && written;
+        }
+      }
+      ++k;
+      // The walk goes on after the block's last scene.
+      while (i + 1 < scenes.size() && scenes[i] != last) ++i;
+    }
+  }
+  // A job with a list that could not be written gets no info list: the
+  // VOB maker would multiplex the cut list without a word.
+  if (written) written = WriteList(mBasePath, info);
+  mLock = nullptr;
+  mTrack = nullptr;
+  return written;
+}
+
+bool CMakeMuxList::WriteMainLists() {
+  return WriteMainMuxList() && WriteMainCellList() && WriteMainNavList();
+}
+
+bool CMakeMuxList::WriteMainMuxList() {
+  Lines lines;
+  ODataStream* main = mTrack->GetMainStream();
+  const CTimecode end = mTrack->GetEndTime();
+  if (main->IsInstanceOf(kOVideoStreamClassId)) {
+    AddVideoLine(lines, main->GetFirstPlay(), NameOf(mTrack), 1);
+  } else {
+    AddStillLines(lines, main);
+  }
+  for (OTrackDataStream* stream :
+       muxlist::Collect<OTrackDataStream>(mTrack->GetAudioStreamIterator(nullptr, true, -1)))
+    AddAudioLines(lines, mTrackStart, end, stream);
+  for (OTrackDataStream* stream :
+       muxlist::Collect<OTrackDataStream>(mTrack->GetSubPicStreamIterator(nullptr, true, -1)))
+    AddSubPictureLines(lines, mTrackStart, end, stream);
+  AddDivxLine(lines);
+  return WriteList(mMuxFile, lines);
+}
+
+bool CMakeMuxList::WriteMainCellList() {
+  Lines lines;
+  int32_t n = 1;
+  for (OScene* scene : muxlist::ScenesOf(mTrack)) {
+    MString line;
+    line.Format(u"CEL %d %s \"%s\"", n++, Text(scene->GetSceneTime() - mTrackStart), NameOf(scene));
+    lines.push_back(line);
+  }
+  return WriteList(mCellFile, lines);
+}
+
+bool CMakeMuxList::WriteBlockLists(OVideoScene* block, OVideoScene* end, bool angle, int32_t angleType) {
+  // Every list is tried; any one that fails fails the job.
+  const bool mux = WriteBlockMuxList(block, end, angle, angleType);
+  const bool cells = WriteBlockCellList(block, end);
+  const bool nav = WriteBlockNavList(block, end, angleType);
+  return mux && cells && nav;
+}
+
+bool CMakeMuxList::WriteBlockMuxList(OVideoScene* block, OVideoScene* end, bool angle, int32_t angleType) {
+  Lines lines;
+  OPlayReference* first = VideoPlayOf(block);
+  auto* stream = first ? dynamic_cast<OTrackDataStream*>(first->GetDataStream()) : nullptr;
+  const CTimecode blockStart = block->GetSceneTime();
+  const CTimecode blockEnd = end->GetEndTime();
+  OPlayReference* play = stream ? stream->GetPlayAt(blockStart) : nullptr;
+  if (play) AddVideoLine(lines, play, NameOf(mTrack), angle ? stream->GetStreamNumber() + 1 : 1);
+  std::vector<OTrackDataStream*> audio, subPictures;
+  if (angleType == 0) {
+    audio = muxlist::Collect<OTrackDataStream>(mTrack->GetAudioStreamIterator(nullptr, true, -1));
+    subPictures = muxlist::Collect<OTrackDataStream>(mTrack->GetSubPicStreamIterator(nullptr, true, -1));
+  } else if (auto* own = dynamic_cast<OVideoPlay*>(play)) {
+    audio = muxlist::Collect<OTrackDataStream>(own->GetAudioStreamIterator(nullptr, true, -1));
+    subPictures = muxlist::Collect<OTrackDataStream>(own->GetSubPicStreamIterator(nullptr, true, -1));
+  }
+  for (OTrackDataStream* each : audio) AddAudioLines(lines, blockStart, blockEnd, each);
+  for (OTrackDataStream* each : subPictures) AddSubPictureLines(lines, blockStart, blockEnd, each);
+  AddDivxLine(lines);
+  return WriteList(mMuxFile, lines);
+}
+
+bool CMakeMuxList::WriteBlockCellList(OVideoScene* block, OVideoScene* end) {
+  Lines lines;
+  int32_t n = 1;
+  const CTimecode blockStart = block->GetSceneTime();
+  for (OScene* scene : muxlist::ScenesBetween(mTrack, blockStart, end->GetSceneTime())) {
+    MString line;
+    line.Format(u"CEL %d %s \"%s\"", n++, Text(scene->GetSceneTime() - blockStart), NameOf(scene));
+    lines.push_back(line);
+  }
+  return WriteList(mCellFile, lines);
+}
+
+void CMakeMuxList::AddVideoLine(Lines& lines, OPlayReference* play, const MString& name, int32_t number) {
+  ooObj* asset = play ? play->GetData() : nullptr;
+  auto* data = dynamic_cast<OData*>(asset);
+  if (!data) return;
+  CDuration* own = data->GetDurationRecord();
+  const CDuration used = play->GetDurationRecord();
+  MString caption1, caption2;
+  const int32_t mode = GetClosedCaptions(asset, caption1, caption2);
+  MString line;
+  line.Format(u"V  %d  00:00:00:00 \"%s\" %s %s %s %s \"%s\" %d \"%s\" \"%s\" ", number,
+              dynamic_cast<ODataFile*>(asset) ? static_cast<ODataFile*>(data)->GetFilePath() : MString(),
+              Text(own->GetStartTime()), Text(own->GetEndTime()), Text(used.GetStartTime()),
+              Text(used.GetEndTime()), name, mode, caption1, caption2);
+  lines.push_back(line);
+}
+
+int32_t CMakeMuxList::GetClosedCaptions(ooObj* asset, MString& name1, MString& name2) {
+  auto* video = dynamic_cast<OVideo*>(asset);
+  int32_t mode = 0;
+  if (mGeneratorMode)
+    mode = (mCaptionField1 ? 1 : 0) + (mCaptionField2 ? 2 : 0);
+  else if (video)
+    mode = (video->GetLine21Switch1() ? 1 : 0) + 2 * (video->GetLine21Switch2() ? 1 : 0);
+  name1 = u"-";
+  name2 = u"-";
+  if (video && (mode & 1) && !video->GetLine21File1().IsEmpty()) name1 = video->GetLine21File1();
+  if (video && (mode & 2) && !video->GetLine21File2().IsEmpty()) name2 = video->GetLine21File2();
+  return mode;
+}
+
+void CMakeMuxList::AddStillLines(Lines& lines, ODataStream* stream) {
+  const char16_t* kind = nullptr;
+  if (mTrack->IsInstanceOf(kOStillMenuTrackClassId))
+    kind = u"MN";
+  else if (mTrack->IsInstanceOf(kOSlideShowTrackClassId))
+    kind = u"SL";
+  else if (mTrack->IsInstanceOf(kOStillShowTrackClassId))
+    kind = u"ST";
+  if (!kind) return;
+  for (OPlayReference* play : muxlist::Collect<OPlayReference>(stream)) {
+    ooObj* asset = play->GetData();
+    auto* still = dynamic_cast<OImage*>(asset);
+    if (!still) continue;
+    EnsureEncoded(asset, true);
+    const CDuration used = play->GetDurationRecord();
+    const MString length = Text(used.GetEndTime() - used.GetStartTime());
+    MString line;
+    line.Format(u"%s %d %s \"%s\" 00:00:00:00 %s   00:00:00:00 %s \"%s\"", kind, 1,
+                Text(play->GetStartTimeToVideo() - mTrackStart), still->GetFilePath(), length, length,
+                NameOf(asset));
+    lines.push_back(line);
+  }
+}
+
+void CMakeMuxList::AddAudioLines(Lines& lines, const CTimecode& blockStart, const CTimecode& blockEnd,
+                                 ODataStream* stream) {
+  auto* numbered = dynamic_cast<OTrackDataStream*>(stream);
+  const int32_t number = numbered ? numbered->GetStreamNumber() : 0;
+  const CTimecode blockLength = blockEnd - blockStart;
+  for (OPlayReference* play : muxlist::Collect<OPlayReference>(stream)) {
+    ooObj* asset = play->GetData();
+    auto* data = dynamic_cast<ODataFile*>(asset);
+    if (!data) continue;
+    CDuration* own = data->GetDurationRecord();
+    const CDuration used = play->GetDurationRecord();
+    const CTimecode playStart = play->GetStartTimeToVideo();
+    const CTimecode in = used.GetStartTime(), out = used.GetEndTime();
+    const CTimecode playEnd = playStart + (out - in);
+    if (playEnd < blockStart || playStart > blockEnd) continue;
+    CTimecode muxTime, useStart;
+    if (playStart > blockStart) {
+      muxTime = playStart - blockStart;
+      useStart = in;
+    } else {
+      muxTime = blockStart - blockStart;
+      useStart = in + (blockStart - playStart);
+    }
+    const CTimecode useEnd = playEnd > blockEnd ? blockLength - muxTime + useStart : out;
+    MString line;
+    line.Format(u"A  %d  %s \"%s\" %s %s %s %s \"%s\" ", number, Text(muxTime), data->GetFilePath(),
+                Text(own->GetStartTime()), Text(own->GetEndTime()), Text(useStart), Text(useEnd),
+                NameOf(asset));
+    if (auto* pcm = dynamic_cast<OPcmAudio*>(asset)) {
+      MString numbers;
+      numbers.Format(u"%d %d %d %d %d %d %d", pcm->GetChannel(), pcm->GetQuantization(),
+                     pcm->GetSamplingRate(), int32_t(pcm->GetEmphasis()), int32_t(pcm->GetMute()),
+                     pcm->GetDynamicRangeX(), pcm->GetDynamicRangeY());
+      line += numbers;
+    }
+    lines.push_back(line);
+  }
+}
+
+void CMakeMuxList::AddSubPictureLines(Lines& lines, const CTimecode& blockStart, const CTimecode& blockEnd,
+                                      ODataStream* stream) {
+  auto* numbered = dynamic_cast<OTrackDataStream*>(stream);
+  const int32_t number = numbered ? numbered->GetStreamNumber() : 0;
+  for (OPlayReference* play : muxlist::Collect<OPlayReference>(stream)) {
+    const CTimecode start = play->GetStartTimeToVideo();
+    if (start >= blockStart && start <= blockEnd) AddSubPictureLine(lines, play, number, blockStart);
+  }
+}
+
+void CMakeMuxList::AddSubPictureLine(Lines& lines, OPlayReference* play, int32_t number,
+                                     const CTimecode& blockStart) {
+  ooObj* asset = play->GetData();
+  auto* picture = dynamic_cast<OSubPic*>(asset);
+  if (!picture) return;
+  EnsureEncoded(asset, false);
+  CDuration* own = picture->GetDurationRecord();
+  const MString s = Text(own->GetStartTime()), e = Text(own->GetEndTime());
+  MString line;
+  line.Format(u"SP  %d  %s \"%s\" %s %s %s %s \"%s\" 0", number,
+              Text(play->GetStartTimeToVideo() - blockStart), picture->GetFilePath(), s, e, s, e,
+              NameOf(asset));
+  lines.push_back(line);
+}
+
+void CMakeMuxList::AddDivxLine(Lines& lines) {
+  auto* video = dynamic_cast<OVideoTrack*>(mTrack);
+  if (!video || !video->GetDivx()) return;
+  MString line;
+  line.Format(u"DV  %d", int32_t(video->GetDivxInterval()));
+  lines.push_back(line);
+}
+
+void CMakeMuxList::EnsureEncoded(ooObj* asset, bool still) {
+  auto* image = dynamic_cast<OImage*>(asset);
+  if (!image) return;
+  STrackEncodeJob job;
+  job.target = image->GetFilePath();
+  if (image->IsEncoded() && FileExists(job.target)) return;
+  if (auto* still = dynamic_cast<OMpegVideo*>(asset))
+    job.source = still->GetMediaFilePath();
+  else if (auto* picture = dynamic_cast<OSubPic*>(asset))
+    job.source = picture->GetMediaFilePath();
+  job.resolution = int32_t(image->GetResolution());
+  ITrackEncoder* encoder = GetTrackEncoder();
+  // The encoding writes files only: it runs without the global lock, and
+  // the mark is set on the engine thread while this thread waits unlocked.
+  if (mLock) mLock->unlock();
+  const bool encoded = encoder && (still ? encoder->EncodeStill(job) : encoder->EncodeSubPicture(job));
+  if (encoded) dmRunOnEngineThread([image] { image->SetEncoded(true); });
+  if (mLock) mLock->lock();
+}
+
+void CMakeMuxList::MakeNavTemplate(const char16_t* pciPath, const char16_t* dsiPath, const CTimecode&,
+                                   OScene*, OHighlightPlay*) {
+  // PENDING: Generator VIII (CNavTemplate builds the templates; until then
+  // cleared PCI and DSI structures are written).
+  PciDsiData templates;
+  if (templates.Init() == 0 && templates.SetFiles(pciPath, dsiPath) == 0) templates.WriteFiles();
+}
