@@ -157,7 +157,8 @@ bool OCommand::CheckSystemSpaceDestination(const C_NVCommand& command) {
     }
     case VTSM_DOM_with_MenuID: {
       OAction* holder = GetParentAction();
-      OAction* space = code == JUMP_SS ? OVTS::GetVTSByNumber(GetDatabase(), second)
+      OScenario* scenario = OScenario::GetScenario(GetDatabase(), false);
+      OAction* space = code == JUMP_SS ? (scenario ? scenario->GetVTS(second) : nullptr)
                                        : (holder ? holder->GetVideoSpace() : nullptr);
       if (HasMenuPGC(space, menuId)) return true;
       ReportCommandError(MissingMenuText(menuId));
