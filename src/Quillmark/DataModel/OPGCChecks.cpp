@@ -62,7 +62,7 @@ bool CheckEachTree(ooList* list, message_action_t target) {
 
 MString DomainName(ODomain* domain) { return domain ? domain->GetQualifiedName() : MString(); }
 
-MString AspectName(int32_t aspect) { return GetAspectRatioName(video_aspectratio_t(aspect)); }
+MString AspectRatioText(int32_t aspect) { return GetAspectRatioName(video_aspectratio_t(aspect)); }
 
 bool IsMenuKind(int32_t kind) { return kind == kDomainVMGMenu || kind == kDomainVTSMenu; }
 
@@ -113,8 +113,8 @@ bool OPGCAbstract::CheckAspectRatio(message_action_t target) {
   const int32_t own = GetAspectRatio();
   if (own == expected) return true;
   MString text;
-  text.Format(u"Aspect Ratio<%s> in this PGC<%s> is different from the one<%s> in %s", AspectName(own),
-              dmNameOf(this), AspectName(expected), DomainName(GetDomain()));
+  text.Format(u"Aspect Ratio<%s> in this PGC<%s> is different from the one<%s> in %s", AspectRatioText(own),
+              dmNameOf(this), AspectRatioText(expected), DomainName(GetDomain()));
   Report(this, text, target);
   return false;
 }

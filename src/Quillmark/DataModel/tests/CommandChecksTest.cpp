@@ -57,7 +57,7 @@ C_NVCommand ComparedLink() {
   return command;
 }
 
-C_NVCommand Nop() {
+C_NVCommand NopCommand() {
   C_NVCommand command;
   command.Set_CMD_NOP();
   return command;
@@ -148,7 +148,7 @@ TEST_F(CommandChecks, EachKindIsAllowedInItsDomainsOnly) {
       {"CallSS", Jumped(CALL_SS, 1, 0, VMGM_DOM_with_PGC), {4}, "CallSS is only used in title domain"},
       {"SetSTN", Streams(), {2, 4}, "SetSTN is only used in VTSM or title domain"},
       {"SetNVTMR", Timer(0), {4}, "SetNVTMR is only used in title domain"},
-      {"NOP", Nop(), {0, 1, 2, 4, 8}, ""},
+      {"NOP", NopCommand(), {0, 1, 2, 4, 8}, ""},
   };
   const struct {
     int32_t kind;
@@ -239,7 +239,7 @@ TEST_F(CommandChecks, AJumpToAMissingFirstPlayIsReported) {
 TEST_F(CommandChecks, TheReportTellsWhereTheCommandStands) {
   const C_NVCommand jump = Jumped(JUMP_TT, 1, 0);
   const std::string reason = " (JumpTT is only used in VMGM or FP domain)";
-  dmAppendCommand(chain->GetPreCommandList(), u"first")->StoreCommand(Nop());
+  dmAppendCommand(chain->GetPreCommandList(), u"first")->StoreCommand(NopCommand());
   OCommand* second = dmAppendCommand(chain->GetPreCommandList(), u"second");
   OCommand* post = dmAppendCommand(chain->GetPostCommandList(), u"post");
   OCommand* cell = dmAppendCommand(chain->GetCellCommandList(), u"cell");
