@@ -260,6 +260,14 @@ TEST_F(CommandChecks, TheReportTellsWhereTheCommandStands) {
     row.command->StoreCommand(jump);
     EXPECT_EQ(Check(row.command).texts, std::vector<std::string>{row.text});
   }
+  // The menu checks every button command.
+  OCommand* secondButton = dmAppendCommand(menu->GetCommandList(), u"button");
+  secondButton->StoreCommand(jump);
+  {
+    dmMessageCapture capture;
+    EXPECT_FALSE(menu->CheckTree(kMessageTargetGeneral));
+    EXPECT_EQ(capture.messages.size(), 2u);
+  }
   EXPECT_EQ(Check(firstPlayCommand).texts,
             std::vector<std::string>{"No.1 pre-command error at PGC\"First PGC\" (JumpVTS_TT is only used in "
                                      "VTSM or title domain)"});

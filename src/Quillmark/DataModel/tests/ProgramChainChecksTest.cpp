@@ -48,6 +48,19 @@ class ProgramChainChecks : public dmPgcStreamTest {
   static std::string Utf8(const MString& text) { return text.ToUtf8(); }
   static std::string QualifiedName(OPGCAbstract* chain) { return Utf8(chain->GetQualifiedName(true)); }
 
+  // The track's scenes get a copy of the chain's palette with one colour
+  // changed.
+  bool GiveOtherPalette(OPGC* chain, OTrack* track) {
+    OColorPalette* reference = chain->GetColorPalette();
+    if (!reference) return false;
+    OColorPalette* changed = Keep(OColorPalette::Create(database.Get(), u"Changed"));
+    changed->CopyColors(*reference);
+    ORGBColor red = *reference->GetColor(5);
+    red.SetRed(int16_t(red.GetRed() == 255 ? 0 : 255));
+    changed->SetColor(5, &red);
+    return track->SetColorPaletteOfScenes(changed);
+  }
+
   OCommand* AddCommand(ooOrderedList* list, const C_NVCommand& bytes) {
     OCommand* command = Keep(dmAppendCommand(list, u"cmd"));
     command->StoreCommand(bytes);
@@ -59,14 +72,7 @@ TEST_F(ProgramChainChecks, CellsWhosePaletteDiffersAreReportedAgainstCellOne) {
   OTrack* same = StreamTrack(kAspect4By3);
   OTrack* other = StreamTrack(kAspect4By3);
   OPGC* chain = Chain(title, {StreamTrack(kAspect4By3), nullptr, same, other});
-  OColorPalette* reference = chain->GetColorPalette();
-  ASSERT_NE(reference, nullptr);
-  OColorPalette* changed = Keep(OColorPalette::Create(database.Get(), u"Changed"));
-  changed->CopyColors(*reference);
-  ORGBColor red = *reference->GetColor(5);
-  red.SetRed(int16_t(red.GetRed() == 255 ? 0 : 255));
-  changed->SetColor(5, &red);
-  ASSERT_TRUE(other->SetColorPaletteOfScenes(changed));
+  ASSERT_TRUE(GiveOtherPalette(chain, other));
 
   const Checked checked = Run([&] { return chain->CheckTree(kMessageTargetBuild); });
   EXPECT_FALSE(checked.answer);
@@ -160,7 +166,9 @@ TEST_F(ProgramChainChecks, SubPictureNumbersAreCheckedOnTheShapesShown) {
 // A failing command fails the tree check; the palette check and every
 // other command still run.
 TEST_F(ProgramChainChecks, AFailingCommandFailsTheChainWhileTheOthersRun) {
-  OPGC* chain = Chain(title, {StreamTrack(kAspect4By3)});
+  OTrack* other = StreamTrack(kAspect4By3);
+  OPGC* chain = Chain(title, {StreamTrack(kAspect4By3), other});
+  ASSERT_TRUE(GiveOtherPalette(chain, other));
   C_NVCommand jump;
   jump.Set_CMD_JUMP(JUMP_TT, 1, 0, FP_DOM, MENUID_NONE);
   C_NVCommand resume;
@@ -170,10 +178,11 @@ TEST_F(ProgramChainChecks, AFailingCommandFailsTheChainWhileTheOthersRun) {
   AddCommand(chain->GetCellCommandList(), jump);
   const Checked checked = Run([&] { return chain->CheckTree(kMessageTargetBuild); });
   EXPECT_FALSE(checked.answer);
-  ASSERT_EQ(checked.texts.size(), 3u);
-  EXPECT_NE(checked.texts[0].find("pre-command"), std::string::npos);
-  EXPECT_NE(checked.texts[1].find("RSM is only used"), std::string::npos);
-  EXPECT_NE(checked.texts[2].find("cell-command"), std::string::npos);
+  ASSERT_EQ(checked.texts.size(), 4u);
+  EXPECT_NE(checked.texts[0].find("The Color Palette in the cell<"), std::string::npos);
+  EXPECT_NE(checked.texts[1].find("pre-command"), std::string::npos);
+  EXPECT_NE(checked.texts[2].find("RSM is only used"), std::string::npos);
+  EXPECT_NE(checked.texts[3].find("cell-command"), std::string::npos);
 }
 
 // Each rule on each list: a CallSS in a dummy program chain's pre or
@@ -251,6 +260,15 @@ TEST_F(ProgramChainChecks, AProgramWithoutCellsIsReported) {
   EXPECT_EQ(checked.texts,
             std::vector<std::string>{"There is no Cell in " + Utf8(empty->GetQualifiedName(true)) + "."});
   EXPECT_TRUE(Run([&] { return chain->GetProgramByNumber(1)->CheckTree(kMessageTargetBuild); }).answer);
+
+  // A block checks every program chain it holds.
+  OPGCBlock* block = Keep(dmAppendPGCBlock(title, u"Block"));
+  OPGC* inBlock = Keep(dmAppendPGC(block->GetPGCList(), u"Inner"));
+  OProgram* lonely = Keep(dmAppendProgram(inBlock, u"Lonely"));
+  const Checked blocked = Run([&] { return block->CheckTree(kMessageTargetBuild); });
+  EXPECT_FALSE(blocked.answer);
+  EXPECT_EQ(blocked.texts,
+            std::vector<std::string>{"There is no Cell in " + Utf8(lonely->GetQualifiedName(true)) + "."});
 }
 
 }  // namespace
