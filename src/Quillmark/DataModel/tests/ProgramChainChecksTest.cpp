@@ -135,6 +135,18 @@ TEST_F(ProgramChainChecks, AudioDecodingNumbersStayBelowTheStreamCount) {
   }
 }
 
+// A menu program chain checks entry 0 only.
+TEST_F(ProgramChainChecks, AMenuChecksItsFirstAudioEntryOnly) {
+  OPGC* chain = Chain(menus, {StreamTrack(kAspect4By3, {1, 2})});
+  chain->GetAudioAttr(1)->SetDecodingStreamNumber(6, false);
+  EXPECT_TRUE(Run([&] { return chain->CheckAudioStreamNumbers(kMessageTargetBuild); }).answer);
+  chain->GetAudioAttr(0)->SetDecodingStreamNumber(6, false);
+  const Checked checked = Run([&] { return chain->CheckAudioStreamNumbers(kMessageTargetBuild); });
+  EXPECT_FALSE(checked.answer);
+  EXPECT_EQ(checked.texts, std::vector<std::string>{"Audio Decoding Stream Number of Stream 0 is 6 in " +
+                                                    QualifiedName(chain) + ", shall be less than 2"});
+}
+
 // A 4:3 track's entries are checked on their 4:3 number only; the first
 // play and the resume program chain check no decoding numbers.
 TEST_F(ProgramChainChecks, SubPictureNumbersAreCheckedOnTheShapesShown) {
