@@ -147,6 +147,22 @@ TEST_F(ProgramChainChecks, AMenuChecksItsFirstAudioEntryOnly) {
                                                     QualifiedName(chain) + ", shall be less than 2"});
 }
 
+// With per-stream availability a title checks only the streams it makes
+// available.
+TEST_F(ProgramChainChecks, ATitleWithAvailabilityChecksAvailableStreamsOnly) {
+  auto* titleSet = dynamic_cast<OVTS*>(title->GetVideoSpace());
+  ASSERT_TRUE(titleSet->AddTitleTrack(StreamTrack(kAspect4By3), false));
+  OPGC* chain = Chain(title, {StreamTrack(kAspect4By3, {1, 2})});
+  chain->GetAudioAttr(0)->SetDecodingStreamNumber(6, false);
+  chain->GetAudioAttr(1)->SetDecodingStreamNumber(1, false);
+  dmPokeMember(title, kdmTitleAudioPolicyId, int32_t(1));
+  title->SetAudioStreamAvailable(0, false);
+  title->SetAudioStreamAvailable(1, true);
+  EXPECT_TRUE(Run([&] { return chain->Validate(kMessageTargetBuild); }).answer);
+  title->SetAudioStreamAvailable(0, true);
+  EXPECT_FALSE(Run([&] { return chain->Validate(kMessageTargetBuild); }).answer);
+}
+
 // A 4:3 track's entries are checked on their 4:3 number only; the first
 // play and the resume program chain check no decoding numbers.
 TEST_F(ProgramChainChecks, SubPictureNumbersAreCheckedOnTheShapesShown) {
