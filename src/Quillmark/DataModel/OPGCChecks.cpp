@@ -36,14 +36,6 @@ void Report(ooObj* sender, const MString& text, message_action_t target) {
   CMessageAction::Error(sender, text.c_str(), target);
 }
 
-// The tree check of every command of the list; all run.
-bool CheckCommands(ooList* commands, message_action_t target) {
-  bool valid = true;
-  for (int32_t i = 0, count = dmCount(commands); i < count; ++i)
-    if (ooObj* command = commands->GetObjectAt(i)) valid = command->CheckTree(target) && valid;
-  return valid;
-}
-
 // ooObj::Validate of every entry of the list; all run.
 bool ValidateEach(ooList* list, message_action_t target) {
   bool valid = true;
@@ -195,9 +187,9 @@ bool OPGCAbstract::CheckValidity(message_action_t target) {
 bool OPGCAbstract::CheckChildren(message_action_t target) {
   bool valid = OAction::CheckChildren(target);
   valid = CheckColorPalettes(target) && valid;
-  valid = CheckCommands(GetPreCommandList(), target) && valid;
-  valid = CheckCommands(GetPostCommandList(), target) && valid;
-  return CheckCommands(GetCellCommandList(), target) && valid;
+  valid = CheckEachTree(GetPreCommandList(), target) && valid;
+  valid = CheckEachTree(GetPostCommandList(), target) && valid;
+  return CheckEachTree(GetCellCommandList(), target) && valid;
 }
 
 bool OPGCAbstract::CheckSelf(message_action_t target) { return OAction::CheckSelf(target); }
@@ -335,5 +327,5 @@ bool OProgram::CheckChildren(message_action_t target) {
 
 bool OMenu::CheckChildren(message_action_t target) {
   const bool base = OAction::CheckChildren(target);
-  return CheckCommands(GetCommandList(), target) && base;
+  return CheckEachTree(GetCommandList(), target) && base;
 }
