@@ -146,8 +146,6 @@ void OCommand::Reassociate() {
   SetCommand(context, Nop(), false);
 }
 
-void OCommand::ReportCommandError(const MString&) {}
-
 void OCommand::LinkObject(ooObj* object, uint32_t id, int32_t value) {
   if (id != kOCommandToActionId) {
     OAction::LinkObject(object, id, value);
@@ -172,8 +170,6 @@ int32_t OCommand::GetDomainKind() {
 void OCommand::OnDependencyTrashed(ooObj* object) {
   if (object && object->IsInstanceOf(kOActionClassId)) SetCommand(nullptr, Nop(), false);
 }
-
-bool OCommand::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
 
 // ---- property face -------------------------------------------------------------------------
 

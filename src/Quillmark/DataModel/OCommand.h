@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class C_NVCommand;
+class OLanguage;
 class ooBinary;
 
 inline constexpr uint32_t kOCommandCommandId = 0x20C06658;
@@ -64,7 +65,9 @@ class OCommand : public OAction {
   // present place; a command that finds none becomes a NOP, with a
   // warning.
   void Reassociate();
-  // PENDING: Commands II (the command's checks).
+  // Reports the reason as an error of this command, headed by where the
+  // command stands: its place in a menu's Command List or in a program
+  // chain's pre, post or cell commands (default page).
   void ReportCommandError(const MString& reason);
 
   // The destination restored after an import (an OAction; anything else is
@@ -76,7 +79,9 @@ class OCommand : public OAction {
   int32_t GetDomainKind() override;
   // A trashed destination makes the command a NOP without destination.
   void OnDependencyTrashed(ooObj* object) override;
-  // PENDING: Commands II.
+  // Whether the command may stand in its owner's domain and whether the
+  // destinations it names only by number exist; every failed rule is
+  // reported (ReportCommandError). Changes nothing.
   bool CheckChildren(message_action_t target) override;
   bool GetPropertyName(uint32_t id, MString& name) const override;
   // The command's text form with its destination's name.
@@ -90,6 +95,14 @@ class OCommand : public OAction {
   // command's numbers or object name; null (after the message) when none.
   OAction* FindByNumber(OPGCAbstract* context, int32_t row, const C_NVCommand& command);
   OAction* FindByName(OPGCAbstract* context, int32_t row, const C_NVCommand& command);
+
+  // The first menu language of the project's video manager; null when
+  // none.
+  static OLanguage* FirstManagerLanguage(ooObj* anyObject);
+  // The rules of OCommand::CheckChildren (OCommandChecks.cpp).
+  bool CheckDomainRules(const C_NVCommand& command);
+  bool CheckSystemSpaceDestination(const C_NVCommand& command);
+  bool CheckTimerDestination(const C_NVCommand& command);
 
   TZuzIDSwizzler<ooObj> mCommand;
   TZuzIDSwizzler<ooObj> mToAction;

@@ -78,13 +78,6 @@ void Report(const char16_t* format, const MFormatArg& argument) {
   CMessageAction::Error(nullptr, text.c_str());
 }
 
-// The first menu language of the project's video manager; null when none.
-OLanguage* FirstManagerLanguage(ooObj* anyObject) {
-  OScenario* scenario = OScenario::GetScenario(anyObject->GetDatabase(), false);
-  OVideoMgr* manager = scenario ? scenario->GetVideoMgr() : nullptr;
-  return manager ? dmAt<OLanguage>(manager->GetLanguageList(), 0) : nullptr;
-}
-
 ODomain* DomainOf(OPGCAbstract* context) { return context ? context->GetDomain() : nullptr; }
 
 // The owner's title set; null (after the message) when the owner stands
@@ -126,6 +119,12 @@ T* Found(T* object, const char16_t* format, const MFormatArg& argument) {
 }
 
 }  // namespace
+
+OLanguage* OCommand::FirstManagerLanguage(ooObj* anyObject) {
+  OScenario* scenario = OScenario::GetScenario(anyObject->GetDatabase(), false);
+  OVideoMgr* manager = scenario ? scenario->GetVideoMgr() : nullptr;
+  return manager ? dmAt<OLanguage>(manager->GetLanguageList(), 0) : nullptr;
+}
 
 bool OCommand::AssociateDestination(OAction* owner, C_NVCommand& command, bool byNumber) {
   OPGCAbstract* context = ContextOf(owner);

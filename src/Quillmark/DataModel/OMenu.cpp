@@ -54,5 +54,4 @@ bool OMenu::SetLinkedHighlight(ooObj* highlight, bool check) {
 
 ooOrderedList* OMenu::GetOwnerList() { return dynamic_cast<ooOrderedList*>(GetParent()); }
 
-bool OMenu::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
 bool OMenu::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }

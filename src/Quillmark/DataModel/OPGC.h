@@ -66,8 +66,12 @@ class OPGC : public OPGCAbstract {
   // In a title: program 1 of a title-entry chain becomes part of title 1,
   // a program of a sequential chain the next part of title.
   void RegisterPTT(OProgram* program);
-  // PENDING: PGC checks.
+  // Warnings (with the limits module's texts) for a LinkCN to a cell
+  // numbered 16 or higher in the pre, post or cell commands.
   bool CheckLinkCNCommands(message_action_t target);
+  // Errors for a CallSS in the pre or post commands of a dummy program
+  // chain outside the menus and first play, and in any list of a program
+  // chain that does not play its programs in sequence.
   bool CheckCallSSCommands(message_action_t target);
 
   // ---- navigation children: the programs -------------------------------------------------
@@ -116,7 +120,9 @@ class OPGC : public OPGCAbstract {
   using OPGCAbstract::RemoveChild;
   bool MoveBefore(OAction* sibling) override;
   void MoveChild(OAction* child, int32_t index) override;
-  // PENDING: PGC checks.
+  // The base's checks and those of every program; the CallSS rules
+  // with the children; the LinkCN warnings, then the players' note, with
+  // CheckSelf (OPGCChecks.cpp).
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
@@ -155,8 +161,8 @@ class OPGCBlock : public OPGCAbstract {
   void InitNew() override;
 
   // Its first program chain answers for programs and cells; its program
-  // chains leave into the trash (SetColorPalette and the checks: PENDING,
-  // PGC checks).
+  // chains leave into the trash (SetColorPalette: PENDING; the checks, the
+  // base's and every program chain's, in OPGCChecks.cpp).
   OAction* GetPGC() override;
   OAction* GetProgram() override;
   OAction* GetCellAbstract() override;

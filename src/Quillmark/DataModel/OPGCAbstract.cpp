@@ -397,12 +397,6 @@ bool OPGCAbstract::SetPrevPGC(OPGCAbstract* pgc) {
 bool OPGCAbstract::SetGoUpPGC(OPGCAbstract* pgc) {
   return SetLink(mGoUpPGC, CheckGoUpPGC(pgc), kOPGCGoUpPGCId);
 }
-bool OPGCAbstract::CheckAudioStreamNumbers(message_action_t) { return false; }
-bool OPGCAbstract::CheckAudioStreamNumber(int32_t, message_action_t) { return false; }
-bool OPGCAbstract::CheckSubPicStreamNumbers(message_action_t) { return false; }
-bool OPGCAbstract::CheckSubPicStreamNumber(int32_t, message_action_t) { return false; }
-bool OPGCAbstract::CheckAspectRatio(message_action_t) { return false; }
-bool OPGCAbstract::CheckColorPalettes(message_action_t) { return false; }
 
 // ---- overrides ---------------------------------------------------------------------------------
 
@@ -465,9 +459,6 @@ bool OPGCAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
     if (ODomain* domain = GetDomain()) domain->OnMenuIDChanged(this);
   return cleaned;
 }
-bool OPGCAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
-bool OPGCAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
-bool OPGCAbstract::CheckSelf(message_action_t target) { return OAction::CheckSelf(target); }
 // ---- first-play and resume program chains ---------------------------------------------------------
 
 CZuzRecordMember* OFirstPGC::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
@@ -507,9 +498,6 @@ bool OFirstPGC::RemoveThisSelf() {
       return scenario->DeleteChild(this);
   return false;
 }
-bool OFirstPGC::CheckValidity(message_action_t target) { return OPGCAbstract::CheckValidity(target); }
-bool OFirstPGC::CheckChildren(message_action_t target) { return OPGCAbstract::CheckChildren(target); }
-bool OFirstPGC::CheckTree(message_action_t target) { return OPGCAbstract::CheckTree(target); }
 
 CZuzRecordMember* OResumePGC::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -522,4 +510,3 @@ OResumePGC* OResumePGC::GetResumePGC(CZuzDatabaseBase* database) {
 }
 
 OIcon* OResumePGC::GetIcon() { return nullptr; }
-bool OResumePGC::CheckValidity(message_action_t target) { return OPGCAbstract::CheckValidity(target); }

@@ -233,11 +233,14 @@ class OPGCAbstract : public OAction {
   bool HasLinkJumpCallInCells(bool withLinks);
 
   // ---- checks ----------------------------------------------------------------------------
-  // PENDING: PGC checks (the DVD rules of a program chain).
+  // The DVD rules of a program chain (OPGCChecks.cpp): decoding stream
+  // numbers within the streams the cells carry (each list stops at its
+  // first failing entry; a missing entry is made), the aspect ratio of
+  // its video space, one colour palette for all cells' scenes.
   bool CheckAudioStreamNumbers(message_action_t target);
-  bool CheckAudioStreamNumber(int32_t n, message_action_t target);
+  bool CheckAudioStreamNumber(int32_t n, int32_t count, message_action_t target);
   bool CheckSubPicStreamNumbers(message_action_t target);
-  bool CheckSubPicStreamNumber(int32_t n, message_action_t target);
+  bool CheckSubPicStreamNumber(int32_t n, int32_t limit, message_action_t target);
   bool CheckAspectRatio(message_action_t target);
   bool CheckColorPalettes(message_action_t target);
 
@@ -263,8 +266,10 @@ class OPGCAbstract : public OAction {
   // A command to the target put in the pre commands (placement 1 replaces
   // them, 2 goes first, 3 last) or the post commands (4 to 6 alike).
   void ConnectTo(OAction* target, int32_t placement) override;
-  // PENDING: PGC checks.
+  // The aspect ratio (with content) and the decoding stream numbers.
   bool CheckValidity(message_action_t target) override;
+  // CheckSelf, the colour palettes, then the tree check of every pre,
+  // post and cell command.
   bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
   // The names of the group rows; kinds 1 to 7 of the descriptions (pre and

@@ -48,9 +48,5 @@ OCellAbstract* OProgram::GetCellWithMostSubPicStreams() {
 OCellAbstract* OProgram::GetCellWithMostSubPicLanguages() {
   return GetCellWithMostStreams(kStreamKindSubPictureLanguage);
 }
-bool OProgram::CheckHasCells(message_action_t) { return false; }
 
 void OProgram::MoveChild(OAction* child, int32_t index) { OAction::MoveChild(child, index); }
-bool OProgram::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
-bool OProgram::CheckTree(message_action_t target) { return OAction::CheckTree(target); }
-bool OProgram::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }

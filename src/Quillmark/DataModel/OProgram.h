@@ -35,7 +35,7 @@ class OProgram : public OAction {
   virtual int32_t GetSubPicLanguageCount();
   // From the entries: the most streams of a kind (the first entry wins a
   // tie), the first cell's aspect ratio (3 without), the summed length (a
-  // block counting its first cell). CheckHasCells: PENDING, program checks.
+  // block counting its first cell). CheckHasCells reports a program without cells.
   virtual int32_t GetStreamCount(int32_t kind);
   virtual OCellAbstract* GetCellWithMostAudioStreams();
   virtual OCellAbstract* GetCellWithMostSubPicStreams();
@@ -105,7 +105,8 @@ class OProgram : public OAction {
   void InitNew() override;
 
   // Place, drops (CreateCellsFromTrack, CreateCell with the checks),
-  // creation by name or class, removal and moves (the checks: PENDING).
+  // creation by name or class, removal and moves; the checks (every entry's
+  // and CheckHasCells) are in OPGCChecks.cpp.
   OAction* GetDomain() override;
   OAction* GetVideoSpace() override;
   int32_t GetDomainKind() override;
