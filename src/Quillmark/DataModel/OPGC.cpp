@@ -46,7 +46,6 @@ ooIterator* OPGC::NewChildIterator(ooKey* key, bool forward, int32_t start) {
 bool OPGC::CheckLinkCNCommands(message_action_t) { return false; }
 bool OPGC::CheckCallSSCommands(message_action_t) { return false; }
 
-bool OPGC::SetColorPalette(OColorPalette* palette) { return OPGCAbstract::SetColorPalette(palette); }
 void OPGC::MoveChild(OAction* child, int32_t index) { OPGCAbstract::MoveChild(child, index); }
 bool OPGC::CheckValidity(message_action_t target) { return OPGCAbstract::CheckValidity(target); }
 bool OPGC::CheckTree(message_action_t target) { return OPGCAbstract::CheckTree(target); }
@@ -78,7 +77,6 @@ ooIterator* OPGCBlock::NewChildIterator(ooKey* key, bool forward, int32_t start)
 }
 
 void OPGCBlock::MoveChild(OAction* child, int32_t index) { OPGCAbstract::MoveChild(child, index); }
-bool OPGCBlock::SetColorPalette(OColorPalette* palette) { return OPGCAbstract::SetColorPalette(palette); }
 bool OPGCBlock::CheckValidity(message_action_t target) { return OPGCAbstract::CheckValidity(target); }
 bool OPGCBlock::CheckTree(message_action_t target) { return OPGCAbstract::CheckTree(target); }
 bool OPGCBlock::CheckChildren(message_action_t target) { return OPGCAbstract::CheckChildren(target); }
