@@ -12,17 +12,27 @@
 
 #include "NVCommand.h"
 #include "NVCommandList.h"
+#include "ooIterator.h"
 #include "ooList.h"
 
 #include "MString.h"
 #include "PropertyEntry.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace {
 
 constexpr std::u16string_view kEditCommand = u"Edit ";
+
+// Whether a cell other than `self` links the list.
+bool LinkedByAnotherCell(ooOrderedList* list, OCellAbstract* self) {
+  std::unique_ptr<ooIterator> walk(list->NewDependentsIterator(0, true, -1));
+  for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object; object = ooIterator::SafeNext(walk.get()))
+    if (object != self && dynamic_cast<OCellAbstract*>(object)) return true;
+  return false;
+}
 
 MString NameOrEmpty(ooObj* object) {
   auto* element = dynamic_cast<OElement*>(object);
@@ -182,11 +192,13 @@ void OCellAbstract::AddEnum(CPropertyEntry* entry) {
 // ---- after a paste or an import, commands, names -----------------------------------------------------
 
 // The Menu List made for the incoming cell goes when nothing came into it.
+// An empty list that another cell still links stays with that cell: this
+// cell only lets go of it.
 bool OCellAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
   if (!OAction::CleanUp(entry, where)) return false;
   ooOrderedList* list = GetMenuList();
   if (list && dmCount(list) == 0) {
-    list->MoveToTrash();
+    if (!LinkedByAnotherCell(list, this)) list->MoveToTrash();
     SetMenuList(nullptr);
   }
   return true;

@@ -80,6 +80,23 @@ TEST_F(CellChecks, AnImportedIllegalSeamlessFlagIsStoredThenReported) {
   EXPECT_EQ(cell->GetValid(), 1);
 }
 
+// A block validates each of its cells, each keeping its own answer.
+TEST_F(CellChecks, ABlockValidatesEachCell) {
+  OPGC* chain = Chain(title, {});
+  OCellBlock* block = Block(ProgramOf(chain), Scene(u"Angles", 1));
+  OCell* main = CellAt(block, 0);
+  OCell* angle = CellAt(block, 1);
+  EXPECT_TRUE(RunCheck([&] { return block->Validate(kPage); }).answer);
+  EXPECT_EQ(angle->GetValid(), 1);
+  dmPokeMember(angle, kOCellSeamlessFlagId, int32_t(3));
+  const Reported reported = RunCheck([&] { return block->Validate(kPage); });
+  EXPECT_FALSE(reported.answer);
+  EXPECT_EQ(reported.texts.size(), 1u);
+  EXPECT_EQ(block->GetValid(), 0);
+  EXPECT_EQ(main->GetValid(), 1);
+  EXPECT_EQ(angle->GetValid(), 0);
+}
+
 // A cell without scene is a dummy cell; a block has no scene of its own
 // and is never one, but its dummy cells are found by its tree check.
 TEST_F(CellChecks, ADummyCellIsReportedABlockNever) {

@@ -132,6 +132,17 @@ TEST_F(CellFace, ASharedMenuListTravelsOnceAndEmptyListsAreDropped) {
     EXPECT_GE(trash->IndexOf(made), 0);
     EXPECT_EQ(std::count(cleaned.sent.begin(), cleaned.sent.end(), kOCellMenuListChanged), 1);
   }
+  // An empty list another cell links stays with that cell.
+  OCell* sharing = Cell(program->GetCellList(), Scene(u"V", 3));
+  OCell* pasted = Cell(program->GetCellList(), Scene(u"V", 3));
+  ooOrderedList* both = sharing->GetOrCreateMenuList();
+  ASSERT_TRUE(pasted->SetMenuList(both));
+  dmRowRecorder pasting;
+  Arrive(pasting, kPasted);
+  EXPECT_TRUE(pasted->CleanUp(&pasting, kMessageTargetGeneral));
+  EXPECT_EQ(pasted->GetMenuList(), nullptr);
+  EXPECT_EQ(sharing->GetMenuList(), both);
+  EXPECT_LT(trash->IndexOf(both), 0);
   // A list that holds a menu stays.
   dmRowRecorder entry;
   Arrive(entry, kPasted);
