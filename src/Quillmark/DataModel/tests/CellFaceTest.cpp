@@ -151,6 +151,24 @@ TEST_F(CellFace, ASharedMenuListTravelsOnceAndEmptyListsAreDropped) {
   EXPECT_LT(trash->IndexOf(shared), 0);
 }
 
+// Through the clipboard: a cell's text pasted into a cell of another
+// chain brings its command number unchecked and leaves no empty list.
+TEST_F(CellFace, APastedCellKeepsItsNumberAndNoEmptyList) {
+  OPGC* source = Chain(title, {Scene(u"V", 1)});
+  for (int32_t i = 0; i < 7; ++i) Keep(dmAppendCommand(source->GetCellCommandList(), u"Command"));
+  OCell* copied = CellAt(dmAt<OProgram>(source->GetProgramList(), 0), 0);
+  ASSERT_TRUE(copied->SetCellCommand(7, true));
+  OPGC* target = Chain(title, {Scene(u"V", 2)});
+  for (int32_t i = 0; i < 2; ++i) Keep(dmAppendCommand(target->GetCellCommandList(), u"Command"));
+  OCell* pasted = CellAt(dmAt<OProgram>(target->GetProgramList(), 0), 0);
+
+  dmMessageCapture messages;
+  dmPasteAll({{pasted, dmScriptOf(copied)}});
+  EXPECT_EQ(pasted->GetCellCommand(), 7);
+  EXPECT_EQ(pasted->GetMenuList(), nullptr);
+  EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(CellFace, CellTypeChangesOnlyInKaraokeTitles) {
   const struct {
     const char* what;
