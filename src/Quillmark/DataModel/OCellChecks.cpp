@@ -17,16 +17,6 @@
 
 #include "MString.h"
 
-namespace {
-
-MString NameOf(OAction* action) { return action ? dmNameOf(action) : MString(); }
-
-bool IsMenuLikeScene(OSceneAbstract* scene) {
-  return scene && (scene->IsOnStillMenuTrack() || scene->IsOnStillShowTrack() || scene->IsOnSlideShowTrack());
-}
-
-}  // namespace
-
 // ---- cells and blocks alike -------------------------------------------------------------------------
 
 bool OCellAbstract::CheckValidity(message_action_t target) {
@@ -41,7 +31,8 @@ bool OCellAbstract::CheckSeamlessFlag(message_action_t target) {
   if (mSeamlessFlag != 3) return true;
   MString text;
   text.Format(u"The Seamless Flag of Cell<%s> is Illegal.(PGC<%s>, Domain<%s>, VideoSpace<%s>)",
-              dmNameOf(this), NameOf(GetPGC()), NameOf(GetDomain()), NameOf(GetVideoSpace()));
+              dmNameOf(this), dmNameOrEmpty(GetPGC()), dmNameOrEmpty(GetDomain()),
+              dmNameOrEmpty(GetVideoSpace()));
   CMessageAction::Error(this, text.c_str(), target);
   return false;
 }
@@ -107,7 +98,8 @@ bool OCell::CheckConnection(message_action_t target) {
 bool OCell::CheckAngleAfterStill(message_action_t target) {
   if (!IsInCellBlock()) return true;
   auto* previous = dynamic_cast<OCell*>(GetPreviousUnit());
-  if (!previous || previous->IsInCellBlock() || !IsMenuLikeScene(previous->GetLinkedScene())) return true;
+  OSceneAbstract* scene = previous ? previous->GetLinkedScene() : nullptr;
+  if (!scene || previous->IsInCellBlock() || !IsOnMenuLikeTrack(scene)) return true;
   MString text;
   text.Format(u"Menu(Still,Slide Show) Cell<%s> and Angle Cell<%s> can't be allocated in continuous.",
               previous->GetQualifiedName(true), GetQualifiedName(true));

@@ -34,11 +34,6 @@ bool LinkedByAnotherCell(ooOrderedList* list, OCellAbstract* self) {
   return false;
 }
 
-MString NameOrEmpty(ooObj* object) {
-  auto* element = dynamic_cast<OElement*>(object);
-  return element ? dmNameOf(element) : MString();
-}
-
 }  // namespace
 
 // ---- rows -----------------------------------------------------------------------------------------
@@ -207,7 +202,7 @@ bool OCellAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
 // "Edit <scene>" is answered here (the editors open the scene).
 bool OCellAbstract::DoCommand(MString& text, int32_t number) {
   std::u16string edit(kEditCommand);
-  edit += NameOrEmpty(GetLinkedScene()).view();
+  edit += dmNameOrEmpty(GetLinkedScene()).view();
   if (text.view() == std::u16string_view(edit)) return true;
   return OAction::DoCommand(text, number);
 }
