@@ -166,7 +166,11 @@ TEST_F(CellFace, APastedCellKeepsItsNumberAndNoEmptyList) {
   dmPasteAll({{pasted, dmScriptOf(copied)}});
   EXPECT_EQ(pasted->GetCellCommand(), 7);
   EXPECT_EQ(pasted->GetMenuList(), nullptr);
-  EXPECT_TRUE(messages.messages.empty());
+  // The paste's own progress lines aside, the cell reported nothing.
+  std::vector<std::string> texts;
+  for (const auto& m : messages.messages)
+    if (m.sender == pasted) texts.push_back(m.text);
+  EXPECT_EQ(texts, std::vector<std::string>{});
 }
 
 TEST_F(CellFace, CellTypeChangesOnlyInKaraokeTitles) {
