@@ -21,7 +21,6 @@ ooClassRegistration OCellBlock::sClass(kOCellBlockClassId, kOCellAbstractClassId
                                        OCellBlock::New);
 
 DM_DEFINE_PERSISTENT(OCellAbstract, OAction, kOCellAbstractClassId)
-DM_PROPERTY_PLACEHOLDERS(OCellAbstract, OAction)
 DM_DEFINE_PERSISTENT(OCell, OCellAbstract, kOCellClassId)
 DM_DEFINE_PERSISTENT(OCellBlock, OCellAbstract, kOCellBlockClassId)
 
@@ -119,20 +118,6 @@ int32_t OCellAbstract::GetAudioStreamCount() { return 0; }
 int32_t OCellAbstract::GetSubPicStreamCount() { return 0; }
 int32_t OCellAbstract::GetSubPicLanguageCount() { return 0; }
 int32_t OCellAbstract::GetStreamCount(int32_t) { return 0; }
-MString OCellAbstract::GetQualifiedName(bool) { return MString(); }
-bool OCellAbstract::CheckCell(message_action_t) { return false; }
-bool OCellAbstract::CheckSeamlessFlag(message_action_t) { return false; }
-bool OCellAbstract::CheckHasScene(message_action_t) { return false; }
-
-bool OCellAbstract::CheckValidity(message_action_t target) { return OAction::CheckValidity(target); }
-bool OCellAbstract::CheckChildren(message_action_t target) { return OAction::CheckChildren(target); }
-bool OCellAbstract::GetPropertyName(uint32_t id, MString& name) const {
-  return OAction::GetPropertyName(id, name);
-}
-bool OCellAbstract::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OAction::CleanUp(entry, where);
-}
-bool OCellAbstract::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }
 
 // ---- cells ------------------------------------------------------------------------------------------
 
@@ -141,19 +126,13 @@ CZuzRecordMember* OCell::InitMetaClass(CZuzRecordMember* members, uint32_t class
   return dmFinishMetaClass<OCellAbstract>(sClass, nullptr, members, classId);
 }
 
-bool OCell::CheckConnection(message_action_t) { return false; }
-bool OCell::CheckAngleAfterStill(message_action_t) { return false; }
-bool OCell::CheckAngleSeamlessMix(message_action_t) { return false; }
-bool OCell::CheckCommandNumber(message_action_t) { return false; }
-
 int32_t OCell::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
 int32_t OCell::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
 int32_t OCell::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
-bool OCell::CheckValidity(message_action_t target) { return OCellAbstract::CheckValidity(target); }
 bool OCell::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
-bool OCell::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }
 bool OCell::CheckSelf(message_action_t target) { return OCellAbstract::CheckSelf(target); }
-// PENDING: Cell properties (the rows are the base's; AddEnum is the cell's own).
+// The rows, values and rules are the base's; the Seamless Flag's choices
+// are the cell's own.
 bool OCell::GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) {
   return OCellAbstract::GetPropertyValue(entry, id, value);
 }
@@ -194,8 +173,4 @@ ooIterator* OCellBlock::NewChildIterator(ooKey* key, bool forward, int32_t start
 int32_t OCellBlock::GetAudioStreamCount() { return GetStreamCount(kStreamKindAudio); }
 int32_t OCellBlock::GetSubPicStreamCount() { return GetStreamCount(kStreamKindSubPicture); }
 int32_t OCellBlock::GetSubPicLanguageCount() { return GetStreamCount(kStreamKindSubPictureLanguage); }
-bool OCellBlock::CheckHasScene(message_action_t target) { return OCellAbstract::CheckHasScene(target); }
-bool OCellBlock::CheckValidity(message_action_t target) { return OCellAbstract::CheckValidity(target); }
-bool OCellBlock::CheckTree(message_action_t target) { return OCellAbstract::CheckTree(target); }
-bool OCellBlock::CheckChildren(message_action_t target) { return OCellAbstract::CheckChildren(target); }
 bool OCellBlock::CheckSelf(message_action_t target) { return OCellAbstract::CheckSelf(target); }

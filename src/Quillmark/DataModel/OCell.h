@@ -85,7 +85,8 @@ class OCellAbstract : public OAction {
   virtual int32_t GetSubPicStreamCount();
   virtual int32_t GetSubPicLanguageCount();
   virtual int32_t GetStreamCount(int32_t kind);
-  // PENDING: Cell properties (names and checks).
+  // "Cell:\"<name>\"", with the parents flag followed by the program
+  // chain's qualified name (nothing more without one).
   virtual MString GetQualifiedName(bool withParents);
   virtual bool CheckCell(message_action_t target);
   virtual bool CheckSeamlessFlag(message_action_t target);
@@ -157,7 +158,7 @@ class OCellAbstract : public OAction {
   using OAction::RemoveChild;
   void MoveChild(OAction* child, int32_t index) override;
   void ConnectTo(OAction* target, int32_t placement) override;
-  // PENDING: Cell properties.
+  // The checks: the Seamless Flag, the scene, the menus' trees.
   bool CheckValidity(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
   bool GetPropertyName(uint32_t id, MString& name) const override;
@@ -234,7 +235,7 @@ class OCell : public OCellAbstract {
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t target) override;
-  // PENDING: Cell properties (the seamless rows; the rest as the base).
+  // The seamless rows; the rest as the base.
   void AddEnum(CPropertyEntry* entry) override;
   bool GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override;
   bool SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override;
@@ -288,7 +289,7 @@ class OCellBlock : public OCellAbstract {
   // The Cell List scripted but hidden, with the cell attribute rows.
   void AddPropertyEntry(CPropertyEntry* group) override;
   bool CanShow(CPropertyEntry* entry, uint32_t id) override;
-  // PENDING: Cell block (checks).
+  // The block's checks run its cells'; it has no scene of its own to miss.
   bool CheckHasScene(message_action_t target) override;
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;

@@ -6,6 +6,7 @@
 #include "ObjectCommands.h"
 #include "PropertyEntry.h"
 #include "PropertyEntryMeta.h"
+#include "ooList.h"
 
 #include "AskUser.h"
 #include "MString.h"

@@ -43,7 +43,6 @@ ooIterator* OPGC::NewChildIterator(ooKey* key, bool forward, int32_t start) {
   return NewProgramIterator(key, forward, start);
 }
 
-bool OPGC::SetColorPalette(OColorPalette* palette) { return OPGCAbstract::SetColorPalette(palette); }
 void OPGC::MoveChild(OAction* child, int32_t index) { OPGCAbstract::MoveChild(child, index); }
 
 CZuzRecordMember* OPGCBlock::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
@@ -71,4 +70,3 @@ ooIterator* OPGCBlock::NewChildIterator(ooKey* key, bool forward, int32_t start)
 }
 
 void OPGCBlock::MoveChild(OAction* child, int32_t index) { OPGCAbstract::MoveChild(child, index); }
-bool OPGCBlock::SetColorPalette(OColorPalette* palette) { return OPGCAbstract::SetColorPalette(palette); }

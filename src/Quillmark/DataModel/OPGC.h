@@ -83,8 +83,8 @@ class OPGC : public OPGCAbstract {
   // The Program List element class and order.
   void InitNew() override;
 
-  // The program chain's answers over its programs (SetColorPalette:
-  // PENDING, PGC checks).
+  // The program chain's answers over its programs (the checks: PENDING,
+  // PGC checks).
   bool HasContent() override;
   bool IsInPGCBlock() override;
   bool SetColorPalette(OColorPalette* palette) override;
@@ -161,8 +161,8 @@ class OPGCBlock : public OPGCAbstract {
   void InitNew() override;
 
   // Its first program chain answers for programs and cells; its program
-  // chains leave into the trash (SetColorPalette: PENDING; the checks, the
-  // base's and every program chain's, in OPGCChecks.cpp).
+  // chains leave into the trash; a palette goes to each of them (the
+  // checks, the base's and every program chain's, in OPGCChecks.cpp).
   OAction* GetPGC() override;
   OAction* GetProgram() override;
   OAction* GetCellAbstract() override;

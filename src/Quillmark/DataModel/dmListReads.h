@@ -41,6 +41,12 @@ inline MString dmNameOf(OElement* element) {
   return MString(element->GetName(buffer));
 }
 
+// The Name of an element; empty for null or an object without one.
+inline MString dmNameOrEmpty(ooObj* object) {
+  auto* element = dynamic_cast<OElement*>(object);
+  return element ? dmNameOf(element) : MString();
+}
+
 // The first element, in list order, whose Name is the text.
 template <class T>
 T* dmFindNamed(ooList* list, const MString& name) {

@@ -43,10 +43,6 @@ bool IsMultiAngleScene(OSceneAbstract* scene) {
   return main && main->HasAngleScenes();
 }
 
-bool IsOnMenuLikeTrack(OSceneAbstract* scene) {
-  return scene->IsOnStillMenuTrack() || scene->IsOnStillShowTrack() || scene->IsOnSlideShowTrack();
-}
-
 MString NameOf(ooObj* object) {
   auto* element = dynamic_cast<OElement*>(object);
   return element ? dmNameOf(element) : MString();
@@ -79,6 +75,10 @@ OSceneAbstract* UnitHeadScene(OCell* cell) {
 }
 
 }  // namespace
+
+bool IsOnMenuLikeTrack(OSceneAbstract* scene) {
+  return scene->IsOnStillMenuTrack() || scene->IsOnStillShowTrack() || scene->IsOnSlideShowTrack();
+}
 
 // ---- the track list of a domain ------------------------------------------------------------
 

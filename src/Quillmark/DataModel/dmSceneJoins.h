@@ -76,6 +76,8 @@ bool CheckSceneConnection(OSceneAbstract* scene, OCell* cellBefore, OCell* cellA
 bool CheckTrackConnection(ooObj* track, OCell* cellBefore, OCell* cellAfter);
 // The three name the video manager's dual-layer scene.
 bool IsDualScene(int32_t kind, OAction* videoSpace, OSceneAbstract* scene);
+// The scene lies on a still menu, still show or slide show track.
+bool IsOnMenuLikeTrack(OSceneAbstract* scene);
 // A still show track that is no still menu track.
 bool IsNonMenuStillShowTrack(ooObj* track);
 bool IsOnNonMenuStillShowTrack(OCellAbstract* cell);

@@ -80,7 +80,11 @@ TEST_F(ProgramChainChecks, CellsWhosePaletteDiffersAreReportedAgainstCellOne) {
                                "> is difference from the reference cell \"" +
                                Utf8(dmNameOf(chain->GetCellByNumber(1))) + "\".(PGC:\"PGC\"(\"" +
                                Utf8(title->GetQualifiedName()) + "\"))";
-  EXPECT_EQ(checked.texts, std::vector<std::string>{expected});
+  // The dummy cell (no scene) is passed over by the palette rule; the
+  // cell's own check reports it.
+  const std::string dummy = "'Cell:\"" + Utf8(dmNameOf(chain->GetCellByNumber(2))) +
+                            "\"PGC:<PGC> () ' does not have a scene. (Dummy Cell)";
+  EXPECT_EQ(checked.texts, (std::vector<std::string>{expected, dummy}));
 }
 
 TEST_F(ProgramChainChecks, TheAspectRatioFollowsTheVideoSpace) {
