@@ -121,7 +121,8 @@ TEST_F(ProjectRoot, ChecksMakeTheScenarioAndTheProjectInformation) {
     ODVD* root = ODVD::GetDVD(database.Get());
     ASSERT_EQ(root->LoadPart(kODVDScenarioId), nullptr);
     ASSERT_EQ(root->LoadPart(kODVDProjectInfoId), nullptr);
-    EXPECT_TRUE(check(root));
+    // The default scenario's title has neither tracks nor program chains.
+    EXPECT_FALSE(check(root));
     ooObj* scenario = root->LoadPart(kODVDScenarioId);
     ASSERT_NE(scenario, nullptr);
     EXPECT_EQ(NameOf(scenario), u"Scenario");
