@@ -140,3 +140,15 @@ bool OScenario::RemoveParentalCountry(OParentalCountry* country) {
   ooOrderedList* countries = GetParentalList();
   return countries && country && countries->Remove(country, false);
 }
+
+ooIterator* OScenario::NewParentalCountryIterator(ooKey* key, bool forward, int32_t start) {
+  return dmIterate(GetParentalList(), key, forward, start);
+}
+
+OParentalCountry* OScenario::FindParentalCountry(const MString& name) {
+  ooList* countries = GetParentalList();
+  for (int32_t i = 0, count = dmCount(countries); i < count; ++i)
+    if (auto* country = dmAt<OParentalCountry>(countries, i); country && name == country->GetCountryName())
+      return country;
+  return nullptr;
+}
