@@ -23,6 +23,7 @@
 #include "ooBlob.h"
 #include "ooList.h"
 
+#include "MStringList.h"
 #include "MessageAction.h"
 #include "PropertyEntryMeta.h"
 #include "ScriptedAnswerer.h"
@@ -103,6 +104,29 @@ TEST_F(VideoTitleSets, ANewTitleSetHasItsDefaults) {
   for (int32_t stream = 0; stream < kOVTSSubPicStreamCount; ++stream)
     EXPECT_EQ(set->GetSubpictureLanguageCodeExtension(stream), 0) << stream;
   EXPECT_EQ(set->GetQualifiedName().ToUtf8(), "VTS:<Fresh>");
+}
+
+// The title sets of a database: by number, by name, counted and named;
+// the view shows the languages and then the titles.
+TEST_F(VideoTitleSets, TheTitleSetsOfADatabaseAreFoundByNumberAndName) {
+  OVTS* set = Set();
+  auto* other = dynamic_cast<OVTS*>(
+      dmAppendNamed(OScenario::GetScenario(database.Get(), false)->GetVTSList(), kOVTSClassId, u"Other"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(OVTS::GetVTSByNumber(database.Get(), 2), other);
+  EXPECT_EQ(OVTS::GetVTSByNumber(database.Get(), 3), nullptr);
+  EXPECT_EQ(OVTS::FindVTSByName(database.Get(), MString(u"Other")), other);
+  EXPECT_EQ(OVTS::FindVTSByName(database.Get(), MString(u"None")), nullptr);
+  EXPECT_EQ(OVTS::GetVTSObjectCount(database.Get()), 2);
+  EXPECT_EQ(other->GetVTSIndex(), 1);
+  MStringList names;
+  OVTS::GetVTSNames(database.Get(), names);
+  ASSERT_EQ(names.GetSize(), 2);
+  EXPECT_EQ(*names.GetAt(1), MString(u"Other"));
+  EXPECT_EQ(set->GetViewChild(0, 0), set->GetLanguageList());
+  EXPECT_EQ(set->GetViewChild(1, 0), set->GetTitleList());
+  EXPECT_EQ(set->GetViewChild(2, 0), nullptr);
+  EXPECT_EQ(other->GetQualifiedName().ToUtf8(), "VTS:<Other>");
 }
 
 // The disc holds at most 99 titles: at 98 a title is added, at 99 the
