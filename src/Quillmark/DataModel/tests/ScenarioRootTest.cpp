@@ -6,6 +6,8 @@
 #include "dmScriptText.h"
 #include "dmTrackTest.h"
 
+#include "ODomain.h"
+#include "OPGC.h"
 #include "OPGCAbstract.h"
 #include "OScenario.h"
 #include "OTitle.h"
@@ -352,6 +354,53 @@ TEST_F(ScenarioRoot, TheResumeProgramChainIsMadeOnce) {
   EXPECT_EQ(Scenario()->CreateResumePGC(), resume);
   EXPECT_EQ(OResumePGC::GetResumePGC(database.Get()), resume);
   EXPECT_EQ(dmCountOfClass(database.Get(), kOResumePGCClassId), 1);
+}
+
+// View 1 shows the manager's first language (a), the first title set's
+// (b) and the first title set (c), closing up over the missing ones.
+TEST_F(ScenarioRoot, TheSecondViewClosesUpOverMissingLanguages) {
+  OScenario* scenario = Scenario();
+  OVTS* set = Keep(scenario->GetVTS(1));
+  ooObj* a = Keep(dmAt(Manager()->GetLanguageList(), 0));
+  ooObj* b = Keep(dmAt(set->GetLanguageList(), 0));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(scenario->GetViewChild(0, 0), Manager());
+  EXPECT_EQ(scenario->GetViewChild(1, 0), scenario->GetVTSList());
+  EXPECT_EQ(scenario->GetViewChild(2, 0), nullptr);
+  const struct {
+    const char* what;
+    ooOrderedList* removeFrom;
+    ooObj* removed;
+    std::vector<ooObj*> shown;
+  } steps[] = {
+      {"a, b and c", nullptr, nullptr, {a, b, set}},
+      {"without b", set->GetLanguageList(), b, {a, set, nullptr}},
+      {"without a and b", Manager()->GetLanguageList(), a, {set, nullptr, nullptr}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.removeFrom) step.removeFrom->Remove(step.removed, false);
+    for (int32_t index = 0; index < 3; ++index)
+      EXPECT_EQ(scenario->GetViewChild(index, 1), step.shown[size_t(index)]) << index;
+    EXPECT_EQ(scenario->GetViewChild(3, 1), nullptr);
+  }
+}
+
+// A menu going up to the resume program chain makes it once, stored.
+TEST_F(ScenarioRoot, GoingUpToResumeMakesTheResumeProgramChainOnce) {
+  auto* menus = Keep(dynamic_cast<ODomain*>(dmAt(Manager()->GetLanguageList(), 0)));
+  ASSERT_NE(menus, nullptr);
+  for (const char16_t* name : {u"Main", u"Other"}) {
+    OPGC* chain = Keep(menus->AddVisiblePGC(MString(name)));
+    ASSERT_NE(chain, nullptr);
+    MString text(u"Set Go Up PGC to Resume");
+    EXPECT_TRUE(chain->DoCommand(text, 0));
+    ooObj* resume = Scenario()->GetResumePGC();
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(chain->GetGoUpPGC(), resume);
+    EXPECT_EQ(dmCountOfClass(database.Get(), kOResumePGCClassId), 1);
+    EXPECT_NE(resume->GetObjectID(), 0);
+  }
 }
 
 }  // namespace
