@@ -52,7 +52,7 @@ int32_t OScenario::GetChildCount() { return CountIn(GetVTSList()); }
 
 // Each node one row below the scenario: the video manager (its languages
 // below it), the first-play program chain, then the title sets, one
-// column apiece.
+// column each.
 void OScenario::ArrangeChildren(int32_t& column) {
   const int32_t top = GetTopPoint() + kDiagramRowHeight;
   if (OVideoMgr* manager = GetVideoManager()) {
