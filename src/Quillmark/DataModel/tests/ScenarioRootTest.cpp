@@ -254,7 +254,15 @@ TEST_F(ScenarioRoot, TheFirstPlayCommandsFollowTheProgramChain) {
       if (commands.FindCommandByString(text)) texts.push_back(MString(text).ToUtf8());
     return texts;
   };
+  // The First PGC row stands only while there is one.
+  const auto hasFirstRow = [&] {
+    dmRowRecorder rows;
+    Scenario()->AddPropertyEntry(&rows);
+    return std::any_of(rows.rows.begin(), rows.rows.end(),
+                       [](const auto& row) { return row.id == kOScenarioFirstPGCId; });
+  };
   EXPECT_EQ(offered(), (std::vector<std::string>{"Add First PGC", "Add VTS..."}));
+  EXPECT_FALSE(hasFirstRow());
   ooObj* first = nullptr;
   for (int32_t call = 0; call < 2; ++call) {
     const dmHeardChange heard = dmHearChange(Scenario(), [&] {
@@ -267,11 +275,13 @@ TEST_F(ScenarioRoot, TheFirstPlayCommandsFollowTheProgramChain) {
   }
   EXPECT_EQ(dmCountOfClass(database.Get(), kOFirstPGCClassId), 1);
   EXPECT_EQ(offered(), (std::vector<std::string>{"Remove First PGC", "Add VTS..."}));
+  EXPECT_TRUE(hasFirstRow());
   MString remove(u"Remove First PGC");
   const dmHeardChange removed = dmHearChange(Scenario(), [&] { return Scenario()->DoCommand(remove, 0); });
   EXPECT_TRUE(removed.answer);
   EXPECT_EQ(std::count(removed.sent.begin(), removed.sent.end(), kOScenarioFirstPGCRemoved), 1);
   EXPECT_EQ(Scenario()->GetFirstPGC(), nullptr);
+  EXPECT_FALSE(hasFirstRow());
   EXPECT_EQ(offered(), (std::vector<std::string>{"Add First PGC", "Add VTS..."}));
 }
 
