@@ -285,8 +285,8 @@ TEST_F(ScenarioRoot, TheFirstPlayCommandsFollowTheProgramChain) {
   EXPECT_EQ(offered(), (std::vector<std::string>{"Add First PGC", "Add VTS..."}));
 }
 
-// "Add VTS..." goes one column right of the whole scenario, one row below
-// it; "Align" lays the video manager (with its languages), the first-play
+// "Add VTS..." and "Add First PGC" go one column right of the whole
+// scenario, one row below it; "Align" lays the video manager (with its languages), the first-play
 // program chain and the title sets out in that order.
 TEST_F(ScenarioRoot, TitleSetsAndTheTopOfTheDiagramArePlaced) {
   OScenario* scenario = Scenario();
@@ -310,7 +310,13 @@ TEST_F(ScenarioRoot, TitleSetsAndTheTopOfTheDiagramArePlaced) {
   }
   dmAppendNamed(Manager()->GetLanguageList(), kOLanguageClassId, u"Second");
   ASSERT_EQ(dmCount(Manager()->GetLanguageList()), 2);
-  ooObj* first = Keep(scenario->CreateFirstPGC());
+  const int32_t before = scenario->GetRightmostLeft();
+  MString addFirst(u"Add First PGC");
+  ASSERT_TRUE(scenario->DoCommand(addFirst, 0));
+  ooObj* first = Keep(scenario->GetFirstPGC());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Left(first), before + 120);
+  EXPECT_EQ(Top(first), 100);
   scenario->SetPosition(0, 0);
   MString align(u"Align");
   ASSERT_TRUE(scenario->DoCommand(align, 0));
