@@ -1,4 +1,5 @@
-// The scenario root: member table, owned parts and program chains.
+// The scenario root: member table, owned parts, the first-play and resume
+// program chains, and the title sets' reads.
 #include "OScenario.h"
 
 #include "ODVD.h"
@@ -7,12 +8,12 @@
 #include "OVideoMgr.h"
 #include "dmListReads.h"
 #include "dmMemberChain.h"
-#include "OParentalCountry.h"
-#include "OVTS.h"
-#include "dmText.h"
 #include "dmReach.h"
 
 #include "ooList.h"
+#include "ooMemberKinds.h"
+
+#include "ScopeLocks.h"
 
 #include "ZuzPersist.h"
 
@@ -20,16 +21,17 @@ ooClassRegistration OScenario::sClass(kOScenarioClassId, kOActionClassId, "OScen
                                       OScenario::New);
 
 DM_DEFINE_PERSISTENT(OScenario, OAction, kOScenarioClassId)
-DM_PROPERTY_PLACEHOLDERS(OScenario, OAction)
 
 CZuzRecordMember* OScenario::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
   dmMemberChain own;
-  own.Handle(ZUZ_FIELD_OFFSET(OScenario, mVideoMgr), 0x20C069DC, "Video Manager", kOVideoMgrClassId)
+  own.Handle(ZUZ_FIELD_OFFSET(OScenario, mVideoMgr), kOScenarioVideoManagerId, "Video Manager",
+             kOVideoMgrClassId)
       .Maybe(ZUZ_FIELD_OFFSET(OScenario, mFirstPGC), kOScenarioFirstPGCId, "First PGC", kOFirstPGCClassId)
       .Maybe(ZUZ_FIELD_OFFSET(OScenario, mResumePGC), kOScenarioResumePGCId, "Resume PGC", kOResumePGCClassId)
-      .Handle(ZUZ_FIELD_OFFSET(OScenario, mVTSList), 0x20C069F0, "VTS List", kooOrderedListClassId)
-      .Handle(ZUZ_FIELD_OFFSET(OScenario, mParentalList), 0x20C069F1, "Parental List", kooOrderedListClassId);
+      .Handle(ZUZ_FIELD_OFFSET(OScenario, mVTSList), kOScenarioVTSListId, "VTS List", kooOrderedListClassId)
+      .Handle(ZUZ_FIELD_OFFSET(OScenario, mParentalList), kOScenarioParentalListId, "Parental List",
+              kooOrderedListClassId);
   return dmFinishMetaClass<OAction>(sClass, own.Take(), members, classId);
 }
 
@@ -86,12 +88,19 @@ ooObj* OScenario::CreateResumePGC() {
   });
 }
 
-// PENDING: Scenario I (the default contents).
-void OScenario::InitDefaultScenario() {}
-// PENDING: Scenario I.
-OVideoMgr* OScenario::CreateVideoManager() { return nullptr; }
-// PENDING: Scenario I.
-void OScenario::RemoveFirstPGC() {}
+void OScenario::RemoveFirstPGC() {
+  ooObj* chain = GetFirstPGC();
+  if (!chain) return;
+  TZuzSwizzler<ooObj> held(chain);
+  ooHandleMember::Assign(mFirstPGC, nullptr, chain, this, GetDatabase());
+  {
+    StGlobalLock lock;
+    mFirstPGC.Assign(kOFirstPGCClassId, nullptr);
+  }
+  MakeDirty(kOScenarioFirstPGCId);
+  if (CZuzDatabaseBase* database = GetDatabase()) CommitDatabase(database);
+  Notify(kOScenarioFirstPGCRemoved, chain->GetObjectID(), reinterpret_cast<intptr_t>(chain));
+}
 
 // ---- title sets -----------------------------------------------------------------------
 
@@ -101,51 +110,3 @@ OVTS* OScenario::GetVTS(int32_t number) { return dmAt<OVTS>(GetVTSList(), number
 ooIterator* OScenario::NewVTSIterator(ooKey* key, bool forward, int32_t start) {
   return dmIterate(GetVTSList(), key, forward, start);
 }
-
-// PENDING: Scenario II (the limits first, then the keys and CMIs).
-bool OScenario::AddVTS(OVTS*) { return false; }
-// PENDING: Scenario II.
-bool OScenario::CheckVTSAndTitleLimits() { return false; }
-// PENDING: Scenario II.
-bool OScenario::RemoveVTS(OVTS*) { return false; }
-// PENDING: Scenario II.
-bool OScenario::CanRemoveVTS(OVTS*) { return false; }
-// PENDING: Scenario II (NTSC and PAL not mixed).
-bool OScenario::CheckVideoStandard(message_action_t) { return false; }
-
-// ---- parental countries -------------------------------------------------------------------
-
-// PENDING: Scenario III.
-OParentalCountry* OScenario::AddParentalCountry(const MString&) { return nullptr; }
-// PENDING: Scenario III.
-void OScenario::AssignDefaultParentalLevel(OParentalCountry*) {}
-
-ooIterator* OScenario::NewParentalCountryIterator(ooKey* key, bool forward, int32_t start) {
-  return dmIterate(GetParentalList(), key, forward, start);
-}
-
-// PENDING: Scenario III.
-bool OScenario::RemoveParentalCountry(OParentalCountry*) { return false; }
-
-OParentalCountry* OScenario::FindParentalCountry(const MString& name) {
-  ooList* countries = GetParentalList();
-  for (int32_t i = 0, count = dmCount(countries); i < count; ++i)
-    if (auto* country = dmAt<OParentalCountry>(countries, i); country && name == country->GetCountryName())
-      return country;
-  return nullptr;
-}
-
-// ---- overrides ------------------------------------------------------------------------------
-
-// PENDING: Scenario II (title sets and the first-play program chain).
-bool OScenario::DeleteChild(ooObj* child) { return OAction::DeleteChild(child); }
-// PENDING: Scenario II (a title set within the limits).
-bool OScenario::CanAddChild(ooObj* container, int32_t classId) {
-  return OAction::CanAddChild(container, classId);
-}
-// PENDING: Scenario I (the first-play and resume program chains made).
-CPropertyObject* OScenario::CreateMaybeObject(uint32_t id) { return OAction::CreateMaybeObject(id); }
-// PENDING: Scenario II ("Add First PGC", "Add VTS...").
-void OScenario::AddCommands(ooObjectCommands* commands) { OAction::AddCommands(commands); }
-// PENDING: Scenario II.
-bool OScenario::DoCommand(MString& text, int32_t number) { return OAction::DoCommand(text, number); }

@@ -26,6 +26,10 @@ inline constexpr int32_t kOResumePGCClassId = 246;
 inline constexpr uint32_t kOScenarioFirstPGCId = 0x20C069E6;
 inline constexpr uint32_t kOScenarioResumePGCId = 0x20C069F2;
 inline constexpr int32_t kOScenarioFirstPGCCreated = 0x20C069E7;
+inline constexpr int32_t kOScenarioFirstPGCRemoved = 0x20C069E8;
+inline constexpr uint32_t kOScenarioVideoManagerId = 0x20C069DC;
+inline constexpr uint32_t kOScenarioVTSListId = 0x20C069F0;
+inline constexpr uint32_t kOScenarioParentalListId = 0x20C069F1;
 
 class OScenario : public OAction {
   DM_PERSISTENT_CLASS(OScenario);
@@ -41,37 +45,52 @@ class OScenario : public OAction {
   void InitNew() override;
 
   OVideoMgr* GetVideoMgr();
-  ooOrderedList* GetVTSList();
   ooOrderedList* GetParentalList();
-  // The first-play and resume program chains as they are (never made).
-  ooObj* GetFirstPGC();
+  // The resume program chain as it is (never made).
   ooObj* GetResumePGC();
-  // The same, made when missing: attached, named ("First PGC",
-  // "__Resume()__"), marked changed and committed; a new first-play chain
-  // is announced (0x20C069E7: its object ID first, as a pointer does not
-  // fit the first value, the chain itself second). Null until the program chain
-  // classes are registered.
-  ooObj* CreateFirstPGC();
+  // The same, made when missing: attached, named "__Resume()__", marked
+  // changed and committed. Null until the program chain classes are
+  // registered.
   ooObj* CreateResumePGC();
 
-  // A new scenario's default contents.
+  // A new scenario's default contents: the first-play program chain, the
+  // video manager, "VTS_1" with "Title_1", and a first-play jump to it.
   void InitDefaultScenario();
+  // Made and attached when missing (a stored scenario without one too).
   OVideoMgr* GetVideoManager() { return GetVideoMgr(); }
-  OVideoMgr* CreateVideoManager();
-  void RemoveFirstPGC();
 
   // ---- title sets -----------------------------------------------------------------
+  // By Name; null when none.
   OVTS* FindVTS(const MString& name);
   int32_t CountVTS();
   // 1-based; null out of range.
   OVTS* GetVTS(int32_t number);
-  ooIterator* NewVTSIterator(ooKey* key, bool forward, int32_t start);
-  bool AddVTS(OVTS* vts);
-  // The disc-wide limits of title sets and titles.
-  bool CheckVTSAndTitleLimits();
-  bool RemoveVTS(OVTS* vts);
-  bool CanRemoveVTS(OVTS* vts);
-  bool CheckVideoStandard(message_action_t target);
+
+  // ---- the scenario's own operations, in slot order -------------------------------
+  // Within the limits: appended to the VTS List, its key and CMI added.
+  virtual bool AddVTS(OVTS* vts);
+  // The disc-wide limits of 99 title sets and 99 titles (the error on the
+  // default page when refused).
+  virtual bool CheckVTSAndTitleLimits();
+  virtual void OnVTSAdded(OVTS* vts);
+  // Out of the VTS List (its key and CMI first) unless it is the last one;
+  // the title set itself stays as it is.
+  virtual bool RemoveVTS(OVTS* vts);
+  virtual bool CanRemoveVTS(OVTS* vts);
+  virtual void OnVTSRemoved(OVTS* vts);
+  virtual ooOrderedList* GetVTSList();
+  virtual ooIterator* NewVTSIterator(ooKey* key, bool forward, int32_t start);
+  // The first-play program chain as it is (never made).
+  virtual ooObj* GetFirstPGC();
+  // Made when missing: attached, named "First PGC", marked changed,
+  // committed and announced (0x20C069E7: its object ID first, as a
+  // pointer does not fit the first value, the chain itself second).
+  virtual ooObj* CreateFirstPGC();
+  // To the trash, marked, committed and announced (0x20C069E8 as above).
+  virtual void RemoveFirstPGC();
+  // NTSC and PAL not mixed over the video manager's menus and the title
+  // sets; every offending title set reported on the page.
+  virtual bool CheckVideoStandard(message_action_t target);
 
   // ---- parental countries ---------------------------------------------------------
   OParentalCountry* AddParentalCountry(const MString& name);
@@ -80,9 +99,25 @@ class OScenario : public OAction {
   bool RemoveParentalCountry(OParentalCountry* country);
   OParentalCountry* FindParentalCountry(const MString& name);
 
-  // ---- overrides ------------------------------------------------------------------------
+  // ---- navigation overrides -------------------------------------------------------
+  // The title sets are the children.
+  ooList* GetChildList() override;
+  ooIterator* NewChildIterator(ooKey* key, bool forward, int32_t start) override;
+  int32_t GetChildCount() override;
+  bool HasChildren() override { return true; }
+  // The video manager, the first-play program chain, then the title sets.
+  void ArrangeChildren(int32_t& column) override;
+  int32_t GetRightmostLeft() override;
+
+  // ---- object layer overrides -----------------------------------------------------
+  ooObj* GetViewChild(int32_t index, int32_t view) override;
+  // A title set leaves through RemoveVTS and is discarded when it left; the
+  // first-play program chain through RemoveFirstPGC.
   bool DeleteChild(ooObj* child) override;
   bool CanAddChild(ooObj* container, int32_t classId) override;
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
+  bool CheckChildren(message_action_t target) override;
   bool CheckSelf(message_action_t) override { return true; }
   CPropertyObject* CreateMaybeObject(uint32_t id) override;
   void AddCommands(ooObjectCommands* commands) override;
