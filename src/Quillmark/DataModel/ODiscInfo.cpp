@@ -116,7 +116,7 @@ bool ODiscInfo::SetLayerType(int32_t number) {
   if (number == 0) {
     CZuzDatabaseBase* database = GetDatabase();
     if (TZuzSwizzler<OVideoMgr> manager{database ? OVideoMgr::GetVideoManagerOf(database) : nullptr})
-      manager->SetDualScene(nullptr, nullptr, nullptr);
+      manager->SetDualScene(0, nullptr, nullptr);
   }
   mLayerType = number;
   Notify(int32_t(kODiscInfoLayerTypeId), 0, 0);

@@ -21,7 +21,6 @@
 ooClassRegistration OVTS::sClass(kOVTSClassId, kOVideoSpaceClassId, "OVTS", "VTS", OVTS::New);
 
 DM_DEFINE_PERSISTENT(OVTS, OVideoSpace, kOVTSClassId)
-DM_PROPERTY_PLACEHOLDERS(OVTS, OVideoSpace)
 
 CZuzRecordMember* OVTS::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -54,9 +53,20 @@ void OVTS::InitNew() {
   OVideoSpace::InitNew();
   dmPrepareList(this, mTitleList, kooOrderedListClassId, kOTitleClassId, true);
   dmPrepareList(this, mTitleTrackList, kooReferenceListClassId, kOTrackClassIdOfLists, true);
+  mApplicationType = 0;
+  mMenuDisplayMode = 2;
+  mMenuLetterboxed = 0;
+  mTitleDisplayMode = 2;
+  mTitleLetterboxed = 0;
+  mFilmCameraMode = 0;
   const uint8_t zeros[kOVTSMultiChannelRecordSize] = {};
-  for (int32_t stream = 0; stream < kOVTSAudioStreamCount; ++stream)
+  for (int32_t stream = 0; stream < kOVTSAudioStreamCount; ++stream) {
+    mAudioApplicationMode[stream] = 0;
+    mAudioLanguageCodeExtension[stream] = 0;
+    mAudioApplicationInformation[stream] = 0;
     if (ooBinary* record = GetMultiChannelRecord(stream)) record->SetData(zeros, kOVTSMultiChannelRecordSize);
+  }
+  for (int32_t& extension : mSubpictureLanguageCodeExtension) extension = 0;
 }
 
 MString OVTS::GetQualifiedName() {
@@ -102,17 +112,6 @@ ooBinary* OVTS::CreateMultiChannelRecord(int32_t) { return nullptr; }
 
 // ---- the title sets of a database -------------------------------------------------
 
-// PENDING: Title set I (over the scenario's VTS List).
-ooIterator* OVTS::NewVTSIterator(CZuzDatabaseBase*) { return nullptr; }
-// PENDING: Title set I.
-OVTS* OVTS::GetVTSByNumber(CZuzDatabaseBase*, int32_t) { return nullptr; }
-// PENDING: Title set I.
-OVTS* OVTS::FindVTSByName(CZuzDatabaseBase*, const MString&) { return nullptr; }
-// PENDING: Title set I.
-int32_t OVTS::GetVTSObjectCount(CZuzDatabaseBase*) { return 0; }
-// PENDING: Title set I.
-void OVTS::GetVTSNames(CZuzDatabaseBase*, MStringList&) {}
-
 int32_t OVTS::GetVTSIndex() {
   OScenario* scenario = dynamic_cast<OScenario*>(FindParentOfClass(kOScenarioClassId));
   ooList* sets = scenario ? scenario->GetVTSList() : nullptr;
@@ -120,13 +119,6 @@ int32_t OVTS::GetVTSIndex() {
 }
 
 // ---- titles -------------------------------------------------------------------------
-
-// PENDING: Title set I (the title limit).
-bool OVTS::CanAddTitle() { return false; }
-// PENDING: Title set I.
-OTitle* OVTS::AddTitle(const MString&) { return nullptr; }
-// PENDING: Title set I.
-bool OVTS::AppendTitle(OTitle*) { return false; }
 
 OTitle* OVTS::GetTitle(int32_t number) { return dmAt<OTitle>(GetTitleList(), number - 1); }
 OTitle* OVTS::FindTitle(const MString& name) { return dmFindNamed<OTitle>(GetTitleList(), name); }
@@ -136,46 +128,18 @@ ooIterator* OVTS::NewTitleIterator(ooKey* key, bool forward, int32_t start) {
 void OVTS::GetTitleNames(MStringList& names) { dmAddNames(GetTitleList(), names); }
 ooIterator* OVTS::NewChildIterator(ooKey*, bool, int32_t) { return NewTitleIterator(nullptr, true, -1); }
 
-// PENDING: Title set I.
-int32_t OVTS::GetPTTCount() { return 0; }
-// PENDING: Title set I.
-int32_t OVTS::GetTitlePGCCount() { return 0; }
-// PENDING: Title set I.
-bool OVTS::HasOneSequentialPGCTitle() { return false; }
-
 // ---- title tracks -------------------------------------------------------------------
-
-// PENDING: Title set I.
-void OVTS::RemoveAllTitleTracks() {}
 
 int32_t OVTS::GetTitleTrackCount() { return dmCount(GetTitleTrackList()); }
 ooObj* OVTS::GetTitleTrackAt(int32_t index) { return dmAt(GetTitleTrackList(), index); }
 bool OVTS::IsTitleTrackAbsent(ooObj* track) { return dmLacks(GetTitleTrackList(), track); }
 
-// PENDING: Title set I.
-void OVTS::MoveTitleTrack(ooObj*, int32_t) {}
-
 ooIterator* OVTS::NewTitleTrackIterator(ooKey* key, bool forward, int32_t start) {
   return dmIterate(GetTitleTrackList(), key, forward, start);
 }
 
-// PENDING: Title set I (line 21 of the title tracks).
-bool OVTS::TitleHasLine21Field1(bool) { return false; }
-// PENDING: Title set I.
-bool OVTS::TitleHasLine21Field2(bool) { return false; }
-// PENDING: Title set I.
-int32_t OVTS::GetTitleResolution() { return 0; }
-// PENDING: Title set I.
-ooObj* OVTS::GetFirstScene() { return nullptr; }
-// PENDING: Title set I.
-bool OVTS::ClearTracksMultiplexed() { return false; }
-
 // ---- the title set's attributes ------------------------------------------------------
 
-// PENDING: Title set I (from the first menu track).
-int32_t OVTS::GetMenuDisplayMode() { return 0; }
-// PENDING: Title set I (from the first title track).
-int32_t OVTS::GetTitleDisplayMode() { return 0; }
 bool OVTS::SetApplicationType(int32_t value) {
   return dmSetNumber(this, mApplicationType, value, 0x5AC05B6A);
 }
@@ -186,10 +150,6 @@ bool OVTS::SetTitleSourcePictureLetterboxed(int32_t value) {
   return dmSetNumber(this, mTitleLetterboxed, value, 0x5AC05B6E);
 }
 bool OVTS::SetFilmCameraMode(int32_t value) { return dmSetNumber(this, mFilmCameraMode, value, 0x5AC05B6F); }
-// PENDING: Title set I.
-bool OVTS::CanEditMenuLetterbox() { return false; }
-// PENDING: Title set I.
-bool OVTS::CanEditTitleLetterbox() { return false; }
 
 // ---- stream attributes ----------------------------------------------------------------
 
@@ -221,10 +181,10 @@ bool OVTS::CanEditAudioLanguageExtension(int32_t) { return false; }
 bool OVTS::CanEditAudioApplicationInfo(int32_t) { return false; }
 // PENDING: Title set II.
 bool OVTS::CanEditSubpictureLanguageExtension(int32_t) { return false; }
-// PENDING: Title set II (the audio attribute rule).
-bool OVTS::CheckAudioStreamAttributes(int32_t, int32_t) { return false; }
-// PENDING: Title set II (the sub-picture attribute rule).
-bool OVTS::CheckSubpictureStreamAttributes(int32_t, int32_t) { return false; }
+// PENDING: Title set II (the audio attribute rule; passes until then).
+bool OVTS::CheckAudioStreamAttributes(int32_t, int32_t) { return true; }
+// PENDING: Title set II (the sub-picture attribute rule; passes until then).
+bool OVTS::CheckSubpictureStreamAttributes(int32_t, int32_t) { return true; }
 
 // ---- reference titles, program chains and streams ---------------------------------------
 
@@ -266,28 +226,3 @@ int32_t OVTS::GetSubpictureLanguageType(int32_t) { return 0; }
 int32_t OVTS::GetKaraokeChannelAssignment(int32_t) { return 0; }
 
 // ---- object-layer and property overrides ----------------------------------------------------
-
-// PENDING: Title set I (titles, tracks and languages linked on paste).
-void OVTS::LinkObject(ooObj* object, uint32_t id, int32_t value) {
-  OVideoSpace::LinkObject(object, id, value);
-}
-// PENDING: Title set I (a title within the limit).
-bool OVTS::CanAddChild(ooObj* container, int32_t classId) {
-  return OVideoSpace::CanAddChild(container, classId);
-}
-// PENDING: Title set II (the stream extensions' family names).
-bool OVTS::GetPropertyName(uint32_t id, MString& name) const {
-  return OVideoSpace::GetPropertyName(id, name);
-}
-// PENDING: Title set I ("Add Title...").
-void OVTS::AddCommands(ooObjectCommands* commands) { OVideoSpace::AddCommands(commands); }
-// PENDING: Title set I.
-bool OVTS::DoCommand(MString& text, int32_t number) { return OVideoSpace::DoCommand(text, number); }
-// PENDING: Title set I (a pasted title set's key and CMI).
-bool OVTS::CleanUp(CPropertyEntry* entry, message_action_t where) {
-  return OVideoSpace::CleanUp(entry, where);
-}
-// PENDING: Title set I (removed through the scenario).
-bool OVTS::RemoveThisSelf() { return OVideoSpace::RemoveThisSelf(); }
-// PENDING: Title set II (the title set's rules).
-bool OVTS::CheckChildren(message_action_t target) { return OVideoSpace::CheckChildren(target); }

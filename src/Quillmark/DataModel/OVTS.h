@@ -25,6 +25,8 @@ inline constexpr int32_t kOVTSClassId = 234;
 inline constexpr int32_t kOVTSAudioStreamCount = 8;
 inline constexpr int32_t kOVTSSubPicStreamCount = 32;
 inline constexpr int32_t kOVTSMultiChannelRecordSize = 24;
+inline constexpr uint32_t kOVTSTitleListId = 0x20C05B68;
+inline constexpr uint32_t kOVTSTitleTrackListId = 0x20C05B69;
 
 class OVTS : public OVideoSpace {
   DM_PERSISTENT_CLASS(OVTS);
@@ -36,8 +38,25 @@ class OVTS : public OVideoSpace {
   void InitNew() override;
   MString GetQualifiedName() override;
 
-  // The navigation children.
+  // The bit, key and CMI of this title set's index in the VTS List.
+  uint8_t GetParentalBit(OParentalLevel* level) override;
+  OEncryptKey* GetEncryptKey() override;
+  OCmi* GetCMI() override;
+
+  // The navigation children: the titles; the view shows the languages
+  // (0) and the titles (1).
+  ooObj* GetViewChild(int32_t index, int32_t view) override;
   ooList* GetChildList() override;
+  // A title (237) within the disc's limit; else the video space's.
+  ooObj* CreateChild(int32_t classId) override;
+  OAction* CreateNamedChild(const char* name) override;
+  // A title is discarded whatever is asked; a language as asked.
+  bool RemoveChild(ooObj* child, bool deleteIt) override;
+  using OVideoSpace::RemoveChild;
+  // Laid out over the menu languages, then the titles.
+  void ArrangeChildrenFrom(int32_t& column, int32_t left) override;
+  bool HasChildren() override;
+  int32_t GetRightmostLeft() override;
   int32_t GetChildCount() override { return CountIn(GetChildList()); }
   OAction* GetChildAt(int32_t index) override { return ChildIn(GetChildList(), index); }
   int32_t IndexOfChild(ooObj* child) override { return IndexIn(GetChildList(), child); }
@@ -101,6 +120,8 @@ class OVTS : public OVideoSpace {
   int32_t GetTitleAspectRatio();
   // 0 NTSC, 1 PAL; 2 without title video.
   int32_t GetTitleResolution();
+  // The title set's resolution for the disc's video-standard check.
+  int32_t GetResolution();
   ooObj* GetFirstScene();
   bool ClearTracksMultiplexed();
 
@@ -114,6 +135,8 @@ class OVTS : public OVideoSpace {
   bool SetFilmCameraMode(int32_t value);
   bool CanEditMenuLetterbox();
   bool CanEditTitleLetterbox();
+  // With a first title track that is not NTSC.
+  bool CanEditFilmCameraMode();
 
   // ---- stream attributes -----------------------------------------------------------
   bool SetAudioApplicationMode(int32_t stream, int32_t mode);
@@ -165,9 +188,14 @@ class OVTS : public OVideoSpace {
   bool DoCommand(MString& text, int32_t number) override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
   bool RemoveThisSelf() override;
+  bool CheckValidity(message_action_t target) override;
+  bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
+  bool CheckSelf(message_action_t target) override;
 
  private:
+  bool AddTitleNamed(const MString& name);
+
   TZuzIDSwizzler<ooObj> mTitleList;
   TZuzIDSwizzler<ooObj> mTitleTrackList;
   int32_t mApplicationType = 0;

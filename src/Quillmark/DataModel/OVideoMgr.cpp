@@ -3,10 +3,14 @@
 
 #include "ODualScene.h"
 #include "OEncryptionInfo.h"
+#include "OLanguage.h"
 #include "OParentalCountry.h"
 #include "OScenario.h"
+#include "OScene.h"
+#include "OTrack.h"
 #include "OTitle.h"
 #include "OVTS.h"
+#include "dmListReads.h"
 #include "dmMemberChain.h"
 #include "dmSetters.h"
 #include "dmReach.h"
@@ -19,7 +23,6 @@ ooClassRegistration OVideoMgr::sClass(kOVideoMgrClassId, kOVideoSpaceClassId, "O
                                       OVideoMgr::New);
 
 DM_DEFINE_PERSISTENT(OVideoMgr, OVideoSpace, kOVideoMgrClassId)
-DM_PROPERTY_PLACEHOLDERS(OVideoMgr, OVideoSpace)
 
 CZuzRecordMember* OVideoMgr::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -29,6 +32,12 @@ CZuzRecordMember* OVideoMgr::InitMetaClass(CZuzRecordMember* members, uint32_t c
              "Source Picture Letterboxed")
       .Handle(ZUZ_FIELD_OFFSET(OVideoMgr, mDualScene), 0x20C05B08, "Dual Scene", kODualSceneClassId);
   return dmFinishMetaClass<OVideoSpace>(sClass, own.Take(), members, classId);
+}
+
+void OVideoMgr::InitNew() {
+  OVideoSpace::InitNew();
+  mDisplayMode = 2;
+  mLetterboxed = 0;
 }
 
 ooObj* OVideoMgr::GetDualSceneRecord() { return dmReachOwned(this, mDualScene, kODualSceneClassId); }
@@ -91,20 +100,38 @@ void OVideoMgr::GetAllTitleNames(MStringList& names) {
     if (OVTS* set = TitleSetAt(sets, i)) set->GetTitleNames(names);
 }
 
-// PENDING: Scenario I (the program chains' names).
-void OVideoMgr::GetFirstLanguagePGCNames(MStringList&) {}
-// The record takes the domain's kind; null values clear the link.
-void OVideoMgr::SetDualScene(ooObj* sceneDomain, ooObj* videoSpace, ooObj* scene) {
-  auto* record = dynamic_cast<ODualScene*>(GetDualSceneRecord());
-  auto* domain = dynamic_cast<OAction*>(sceneDomain);
-  if (record) record->Set(domain ? domain->GetDomainKind() : kDomainNone, videoSpace, scene);
+// The program chains of the first menu language; nothing without one.
+void OVideoMgr::GetFirstLanguagePGCNames(MStringList& names) {
+  if (auto* language = dmAt<OLanguage>(GetLanguageList(), 0)) language->GetPGCNames(names);
 }
-// PENDING: Scenario I.
-ooObj* OVideoMgr::GetDualSceneDomain() { return nullptr; }
-// PENDING: Scenario I.
-ooObj* OVideoMgr::GetDualSceneVideoSpace() { return nullptr; }
-// PENDING: Scenario I.
-ooObj* OVideoMgr::GetDualScene() { return nullptr; }
 
-// PENDING: Scenario I (from the first menu track).
-int32_t OVideoMgr::GetDisplayMode() { return 0; }
+void OVideoMgr::SetDualScene(int32_t sceneDomain, ooObj* videoSpace, ooObj* scene) {
+  if (auto* record = dynamic_cast<ODualScene*>(GetDualSceneRecord()))
+    record->Set(sceneDomain, videoSpace, scene);
+}
+
+int32_t OVideoMgr::GetDualSceneDomain() {
+  auto* record = dynamic_cast<ODualScene*>(GetDualSceneRecord());
+  return record ? record->GetSceneDomain() : 0;
+}
+
+ooObj* OVideoMgr::GetDualSceneVideoSpace() {
+  auto* record = dynamic_cast<ODualScene*>(GetDualSceneRecord());
+  return record ? record->GetVideoSpace() : nullptr;
+}
+
+ooObj* OVideoMgr::GetDualScene() {
+  auto* record = dynamic_cast<ODualScene*>(GetDualSceneRecord());
+  return record ? record->GetScene() : nullptr;
+}
+
+// The first menu track's; 4 without one (the stored member stays as it is).
+int32_t OVideoMgr::GetDisplayMode() {
+  auto* first = dynamic_cast<OTrack*>(GetMenuTrackAt(0));
+  return first ? first->GetDisplayMode() : 4;
+}
+
+bool OVideoMgr::CanEditLetterbox() {
+  auto* first = dynamic_cast<OTrack*>(GetMenuTrackAt(0));
+  return first && first->GetAspectRatio() != 1;
+}

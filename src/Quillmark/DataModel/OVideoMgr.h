@@ -22,6 +22,8 @@ class OVideoMgr : public OVideoSpace {
   DM_PROPERTY_INTERFACE();
 
  public:
+  // Display Mode 2, not letterboxed, nobody told.
+  void InitNew() override;
   int32_t GetDomainKind() override { return kDomainVMGMenu; }
   MString GetQualifiedName() override { return MString(u"Video Manager"); }
   // The level's video-manager bit (its Level + 8).
@@ -47,14 +49,17 @@ class OVideoMgr : public OVideoSpace {
   OTitle* GetTitleByNumber(int32_t number);
   void GetAllTitleNames(MStringList& names);
   void GetFirstLanguagePGCNames(MStringList& names);
-  // The dual-scene link (null values clear it).
-  void SetDualScene(ooObj* sceneDomain, ooObj* videoSpace, ooObj* scene);
-  ooObj* GetDualSceneDomain();
+  // The dual-scene link: the scene's domain kind, its video space and the
+  // scene (0 and nulls clear it).
+  void SetDualScene(int32_t sceneDomain, ooObj* videoSpace, ooObj* scene);
+  int32_t GetDualSceneDomain();
   ooObj* GetDualSceneVideoSpace();
   ooObj* GetDualScene();
-  // The dual-scene record (its class is registered with the program
-  // chains; null until then).
+  // The dual-scene record, made and attached when missing.
   ooObj* GetDualSceneRecord();
+  // The menu video's letterbox flag is editable with a first menu track
+  // that is not 16:9.
+  bool CanEditLetterbox();
 
  private:
   int32_t mDisplayMode = 2;

@@ -6,7 +6,6 @@
 #include "dmListReads.h"
 
 #include "OCell.h"
-#include "ODualScene.h"
 #include "OScene.h"
 #include "OStillTrack.h"
 #include "OTrack.h"
@@ -204,10 +203,7 @@ bool IsDualScene(int32_t kind, OAction* videoSpace, OSceneAbstract* scene) {
   OVideoMgr* manager = OVideoMgr::GetVideoManagerOf(scene->GetDatabase());
   if (!manager || manager->GetDualScene() != scene || manager->GetDualSceneVideoSpace() != videoSpace)
     return false;
-  // The record holds the scene's domain kind (its getter on the manager
-  // answers an object).
-  auto* record = dynamic_cast<ODualScene*>(manager->GetDualSceneRecord());
-  return record && record->GetSceneDomain() == kind;
+  return manager->GetDualSceneDomain() == kind;
 }
 
 bool IsNonMenuStillShowTrack(ooObj* track) {

@@ -8,6 +8,7 @@
 #include "OPGC.h"
 #include "OProgram.h"
 #include "OVideo.h"
+#include "OVTS.h"
 #include "OVideoMgr.h"
 
 #include "MessageAction.h"
@@ -294,6 +295,8 @@ TEST_F(VideoSpaces, MenuAudioHasNoDtsAndOneSetOfAttributes) {
   ChainPlaying(language, u"Same", englishToo);
   ChainPlaying(language, u"Other", french);
   for (OTrack* track : {english, dts, dtsToo}) space->AddMenuTrack(track, false);
+  // A title track keeps the title set's own rules quiet.
+  ASSERT_TRUE(dynamic_cast<OVTS*>(space)->AddTitleTrack(english, true));
 
   dmMessageCapture capture;
   EXPECT_FALSE(space->CheckChildren(kMessageTargetBuild));
