@@ -75,27 +75,6 @@ void OTitle::GetPTTNames(MStringList& names) {
   dmAddNames(GetPTTList(), names);
 }
 
-// PENDING: Title II (the PTT rules).
-bool OTitle::AddPTT(ooObj*, bool) { return false; }
-// PENDING: Title II.
-bool OTitle::InsertPTT(ooObj*, int32_t, bool) { return false; }
-// PENDING: Title II.
-bool OTitle::SetPTTNumber(ooObj*, int32_t, bool) { return false; }
-// PENDING: Title II.
-bool OTitle::PlacePTTAt(ooObj*, ooObj*) { return false; }
-// PENDING: Title II.
-bool OTitle::RemovePTT(ooObj*, bool) { return false; }
-// PENDING: Title II.
-bool OTitle::RemoveAllPTTs() { return false; }
-// PENDING: Title II.
-bool OTitle::SetAllProgramsAsPTT() { return false; }
-// PENDING: Title II.
-bool OTitle::CanAddPTT(ooObj*) { return false; }
-// PENDING: Title II.
-bool OTitle::CanRemovePTT(ooObj*) { return false; }
-// PENDING: Title II.
-bool OTitle::IsOneSequentialPGC() { return false; }
-
 // ---- user operations and stream availability -----------------------------------
 
 bool OTitle::SetUOP0(int32_t value) { return dmSetNumber(this, mUOP0, value, 0x5AC05C95); }
@@ -143,17 +122,5 @@ bool OTitle::HasLinkJumpCallCommands() { return false; }
 
 // ---- domain and object-layer overrides -----------------------------------------------------
 
-// PENDING: Title II (a program linked as a part of title).
-void OTitle::LinkObject(ooObj* object, uint32_t id, int32_t value) { ODomain::LinkObject(object, id, value); }
 // PENDING: Title II (the scene-use check of a one-sequential-PGC title).
 bool OTitle::CheckSelf(message_action_t target) { return ODomain::CheckSelf(target); }
-// PENDING: Title II (the entry program chain).
-int32_t OTitle::ValidateMenuID(OAction* pgc, int32_t menuId) { return ODomain::ValidateMenuID(pgc, menuId); }
-// PENDING: Title II.
-void OTitle::OnMenuIDChanged(OAction* pgc) { ODomain::OnMenuIDChanged(pgc); }
-// PENDING: Title II.
-void OTitle::OnPGCAdded(OAction* pgc) { ODomain::OnPGCAdded(pgc); }
-// PENDING: Title II.
-void OTitle::OnPGCRemoved(OAction* pgc) { ODomain::OnPGCRemoved(pgc); }
-// PENDING: Title II.
-OAction* OTitle::FindPGCByMenuID(int32_t menuId) { return ODomain::FindPGCByMenuID(menuId); }

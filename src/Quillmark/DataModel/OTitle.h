@@ -10,6 +10,8 @@
 
 #include "ZuzIDSwizzler.h"
 
+#include "MString.h"
+
 #include <cstdint>
 
 class MStringList;
@@ -21,6 +23,10 @@ inline constexpr int32_t kOTitleClassId = 237;
 inline constexpr int32_t kOProgramClassId = 250;
 inline constexpr int32_t kOTitleAudioStreamCount = 8;
 inline constexpr int32_t kOTitleSubPicStreamCount = 32;
+// Sent to a program (0, 0): it is a part of title whose number may have
+// changed; it is no longer a part of title.
+inline constexpr int32_t kOTitlePTTNumberChanged = 0x20C05CD0;
+inline constexpr int32_t kOTitlePTTRemoved = 0x20C05CD1;
 
 class OTitle : public ODomain {
   DM_PERSISTENT_CLASS(OTitle);
@@ -110,8 +116,15 @@ class OTitle : public ODomain {
   OAction* GetPGCByNumber(int32_t number) override;
   void OnPGCRemoved(OAction* pgc) override;
   OAction* FindPGCByMenuID(int32_t menuId) override;
+  // "Title:<name>", with the flag followed by a space and the title set's.
+  MString GetQualifiedName(bool withParent);
+  MString GetQualifiedName() override { return GetQualifiedName(true); }
 
  private:
+  // An error on the default page, the program's name filling %s.
+  void RefusePTT(const char16_t* format, ooObj* program = nullptr);
+  void NotifyPTTNumbers();
+
   int32_t mUOP0 = 0;
   int32_t mUOP1 = 0;
   TZuzIDSwizzler<ooObj> mPartOfTitle;

@@ -13,6 +13,7 @@
 #include "OVideo.h"
 #include "OVideoTrack.h"
 #include "PgcBuilders.h"
+#include "dmListReads.h"
 #include "dmRowRecorder.h"
 
 #include "OVersion.h"
