@@ -99,26 +99,6 @@ bool OTitle::SetSubpictureStreamAvailable(int32_t stream, bool available) {
 OAction* OTitle::GetReferencePGC(int32_t) { return nullptr; }
 // PENDING: Title III.
 int32_t OTitle::GetTitleSetAspectRatio() { return 0; }
-// PENDING: Title III.
-uint16_t OTitle::GetParentalMask() { return 0; }
-// PENDING: Title III.
-int32_t OTitle::GetMaxAngleCount() { return 0; }
-// PENDING: Title III.
-int64_t OTitle::GetTotalFrames() { return 0; }
-// PENDING: Title III (command-use queries).
-bool OTitle::HasCellCommandJumps(bool) { return false; }
-// PENDING: Title III.
-bool OTitle::HasPrePostCommandJumps(bool) { return false; }
-// PENDING: Title III.
-bool OTitle::HasButtonCommandJumps(bool, bool) { return false; }
-// PENDING: Title III.
-bool OTitle::HasLinkJumpCallInCellsOrForcedButtons() { return false; }
-// PENDING: Title III.
-bool OTitle::HasJumpCallCommands() { return false; }
-// PENDING: Title III.
-bool OTitle::HasLinkJumpCallInButtons() { return false; }
-// PENDING: Title III.
-bool OTitle::HasLinkJumpCallCommands() { return false; }
 
 // ---- domain and object-layer overrides -----------------------------------------------------
 

@@ -13,8 +13,11 @@
 #include "MString.h"
 
 #include <cstdint>
+#include <functional>
 
 class MStringList;
+class OCellAbstract;
+class OPGC;
 class ooIterator;
 class ooKey;
 class ooReferenceList;
@@ -116,6 +119,8 @@ class OTitle : public ODomain {
   OAction* GetPGCByNumber(int32_t number) override;
   void OnPGCRemoved(OAction* pgc) override;
   OAction* FindPGCByMenuID(int32_t menuId) override;
+  // Video tracks, still tracks and scenes make program chains here.
+  bool AcceptsClass(int32_t classId) override;
   // "Title:<name>", with the flag followed by a space and the title set's.
   MString GetQualifiedName(bool withParent);
   MString GetQualifiedName() override { return GetQualifiedName(true); }
@@ -124,6 +129,9 @@ class OTitle : public ODomain {
   // An error on the default page, the program's name filling %s.
   void RefusePTT(const char16_t* format, ooObj* program = nullptr);
   void NotifyPTTNumbers();
+  // Every program chain, a block's one by one; every cell entry of them.
+  void ForEachPGC(const std::function<void(OPGC*)>& visit);
+  void ForEachCellEntry(const std::function<void(OCellAbstract*)>& visit);
 
   int32_t mUOP0 = 0;
   int32_t mUOP1 = 0;
