@@ -79,10 +79,6 @@ void OTitle::GetPTTNames(MStringList& names) {
 
 bool OTitle::SetUOP0(int32_t value) { return dmSetNumber(this, mUOP0, value, 0x5AC05C95); }
 bool OTitle::SetUOP1(int32_t value) { return dmSetNumber(this, mUOP1, value, 0x5AC05C96); }
-// PENDING: Title I (the stream flags re-derived).
-bool OTitle::SetAudioAvailabilityFlagPolicy(int32_t) { return false; }
-// PENDING: Title I.
-bool OTitle::SetSubpictureAvailabilityFlagPolicy(int32_t) { return false; }
 bool OTitle::SetAudioStreamAvailable(int32_t stream, bool available) {
   if (stream < 0 || stream >= kOTitleAudioStreamCount) return false;
   return dmSetNumber(this, mAudioStreams[stream], int8_t(available ? 1 : 0), uint32_t(0x52C05C9F + stream));
@@ -99,8 +95,3 @@ bool OTitle::SetSubpictureStreamAvailable(int32_t stream, bool available) {
 OAction* OTitle::GetReferencePGC(int32_t) { return nullptr; }
 // PENDING: Title III.
 int32_t OTitle::GetTitleSetAspectRatio() { return 0; }
-
-// ---- domain and object-layer overrides -----------------------------------------------------
-
-// PENDING: Title II (the scene-use check of a one-sequential-PGC title).
-bool OTitle::CheckSelf(message_action_t target) { return ODomain::CheckSelf(target); }

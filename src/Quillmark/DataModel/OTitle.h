@@ -111,6 +111,9 @@ class OTitle : public ODomain {
 
   // ---- domain and object-layer overrides ----------------------------------------------
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
+  // The domain's check, unbroken availability flags, equal angle counts.
+  bool CheckChildren(message_action_t target) override;
+  // A one-sequential-PGC title plays no scene in two cells (a warning).
   bool CheckSelf(message_action_t target) override;
   int32_t ValidateMenuID(OAction* pgc, int32_t menuId) override;
   void OnMenuIDChanged(OAction* pgc) override;
@@ -131,6 +134,9 @@ class OTitle : public ODomain {
   void NotifyPTTNumbers();
   // Every program chain, a block's one by one; every cell entry of them.
   void ForEachPGC(const std::function<void(OPGC*)>& visit);
+  bool CheckSequentialFlags(message_action_t target);
+  bool CheckAngleCounts(message_action_t target);
+  bool CheckSceneUse(message_action_t target);
   void ForEachCellEntry(const std::function<void(OCellAbstract*)>& visit);
 
   int32_t mUOP0 = 0;
