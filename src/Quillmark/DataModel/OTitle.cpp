@@ -18,7 +18,6 @@
 ooClassRegistration OTitle::sClass(kOTitleClassId, kODomainClassId, "OTitle", "Title", OTitle::New);
 
 DM_DEFINE_PERSISTENT(OTitle, ODomain, kOTitleClassId)
-DM_PROPERTY_PLACEHOLDERS(OTitle, ODomain)
 
 CZuzRecordMember* OTitle::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();

@@ -1,8 +1,9 @@
-// Titles: their checks. Availability flags that do not run unbroken from
+// Titles: their checks and their property rows. Availability flags that do not run unbroken from
 // stream 1, a multi-angle cell whose angle count differs from the title's
 // largest, and one scene played by two cells of a one-sequential-PGC
 // title are reported with the title as sender.
 #include "PgcBuilders.h"
+#include "dmRowRecorder.h"
 #include "dmTrackBuilders.h"
 
 #include "OCell.h"
@@ -18,6 +19,8 @@
 #include "MessageAction.h"
 #include "MessageIds.h"
 #include "MString.h"
+#include "PropertyEntry.h"
+#include "PropertyEntryMeta.h"
 #include "Timecode.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +140,70 @@ TEST_F(TitleChecks, OneSceneInTwoCellsOfOneSequentialTitle) {
   dmMessageCapture quiet;
   EXPECT_TRUE(own->CheckSelf(kMessageTargetBuild));
   EXPECT_TRUE(quiet.messages.empty());
+}
+
+// The title's own rows come after the domain's: the parts of title (left
+// out while pasting, unless importing), the user operations, then each
+// policy followed by its streams; a stream row shows under "Custom" below
+// the count.
+TEST_F(TitleChecks, RowsInOrderAndStreamRowsByPolicy) {
+  RegisterPropertyEntryKinds();
+  std::vector<uint32_t> own45 = {0x20C05C94, 0x5AC05C95, 0x5AC05C96, 0x5AC05C9E};
+  for (uint32_t n = 0; n < 8; ++n) own45.push_back(0x52C05C9F + n);
+  own45.push_back(0x5AC05CA8);
+  for (uint32_t n = 0; n < 32; ++n) own45.push_back(0x52C05CA9 + n);
+  const auto lastIds = [](const dmRowRecorder& rows, size_t count) {
+    std::vector<uint32_t> ids;
+    for (size_t i = rows.rows.size() >= count ? rows.rows.size() - count : 0; i < rows.rows.size(); ++i)
+      ids.push_back(rows.rows[i].id);
+    return ids;
+  };
+  dmRowRecorder rows;
+  own->AddPropertyEntry(&rows);
+  ASSERT_EQ(lastIds(rows, 45), own45);
+  const auto& partRow = rows.rows[rows.rows.size() - 45];
+  EXPECT_EQ(partRow.object, static_cast<CPropertyObject*>(own->GetPTTList()));
+  EXPECT_EQ(partRow.kind, PropertyKind("rlst"));
+  EXPECT_EQ(rows.rows[rows.rows.size() - 44].kind, PropertyKind("enum"));
+  EXPECT_EQ(rows.rows.back().kind, PropertyKind("bool"));
+
+  for (const bool importing : {false, true}) {
+    dmRowRecorder pasted;
+    pasted.SetPasting(true);
+    pasted.SetImporting(importing);
+    own->AddPropertyEntry(&pasted);
+    EXPECT_EQ(pasted.rows.size(), rows.rows.size() - (importing ? 0 : 1)) << importing;
+  }
+
+  for (const uint32_t id : {0x5AC05C95u, 0x5AC05CA8u}) {
+    dmRowRecorder choices;
+    choices.SetTag(id);
+    own->AddEnum(&choices);
+    EXPECT_EQ(choices.texts, (id == 0x5AC05C95u ? std::vector<std::string>{"Permitted", "Prohibited"}
+                                                : std::vector<std::string>{
+                                                      "Adjust maximum streams in this title", "Custom"}));
+  }
+
+  OPGC* chain = dmBuildPGC(own, u"Main", {{1}});
+  chain->GetCellByNumber(1)->LinkObject(SceneOn(u"Feature", 3), kOCellLinkedSceneId, 0);
+  const auto shown = [&](uint32_t first) {
+    std::string flags;
+    for (uint32_t n = 0; n < 4; ++n) flags += own->CanShow(nullptr, first + n) ? '1' : '0';
+    return flags;
+  };
+  EXPECT_EQ(shown(0x52C05C9F), "0000");
+  EXPECT_TRUE(own->CanModify(nullptr, 0x52C05C9F));
+  uint8_t off = 0;
+  EXPECT_TRUE(own->SetPropertyValue(nullptr, 0x52C05CA0, &off));
+  EXPECT_FALSE(own->IsAudioStreamAvailable(1));
+  int32_t custom = 1;
+  own->SetPropertyValue(nullptr, 0x5AC05C9E, &custom);
+  EXPECT_EQ(own->GetAudioAvailabilityFlagPolicy(), 1);
+  EXPECT_EQ(shown(0x52C05C9F), "1110");
+  EXPECT_EQ(shown(0x52C05CA9), "0000");  // sub-pictures: policy 0
+  uint8_t flag = 9;
+  EXPECT_TRUE(own->GetPropertyValue(nullptr, 0x52C05CA9, &flag));
+  EXPECT_EQ(flag, 1);
 }
 
 }  // namespace
