@@ -265,6 +265,41 @@ TEST_F(TitleParts, TitleEntryAndMenuIds) {
   EXPECT_FALSE(first->SetMenuID(0, true));  // already none: unchanged, nothing said
 }
 
+// Program chains register their programs: the title entry's first
+// program is PTT 1, a sequential chain appends, a random one and an
+// unregistered program add none; leaving programs leave the parts.
+TEST_F(TitleParts, ProgramChainsRegisterTheirPrograms) {
+  OTitle* own = NewTitle(u"Own");
+  auto* entry = dynamic_cast<OPGC*>(own->CreatePGCNamed("Entry"));
+  ASSERT_EQ(entry->GetMenuID(), 1);
+  OProgram* first = entry->CreateProgram("E1", true);
+  OProgram* second = entry->CreateProgram("E2", true);
+  OProgram* third = entry->CreateProgram("E3", true);
+  OProgram* silent = entry->CreateProgram("E4", false);
+  EXPECT_EQ(Numbers(own, entry, nullptr), "a1 a2 a3");
+  EXPECT_EQ(third->GetQuickDescription(1).ToUtf8(), "Chapter 3");
+  EXPECT_EQ(silent->GetPTTNumber(), 0);
+  EXPECT_EQ(silent->GetQuickDescription(1).ToUtf8(), "");
+
+  auto* shuffled = dynamic_cast<OPGC*>(own->CreatePGCNamed("Shuffled"));
+  shuffled->SetPGPlaybackMode(1, false);
+  OProgram* none = shuffled->CreateProgram("S1", true);
+  EXPECT_EQ(none->GetPTTNumber(), 0);
+  auto* later = dynamic_cast<OPGC*>(own->CreatePGCNamed("Later"));
+  later->CreateProgram("L1", true);
+  EXPECT_EQ(Numbers(own, entry, later), "a1 a2 a3 b1");
+
+  // A program that goes leaves the parts of title.
+  EXPECT_TRUE(entry->RemoveProgram(second));
+  EXPECT_EQ(Numbers(own, entry, later), "a1 a2 b1");  // E3 is now program 2
+  EXPECT_EQ(first->GetPTTNumber(), 1);
+
+  // Two program chains left: every program is a part of title again.
+  EXPECT_TRUE(own->RemoveChild(shuffled, true));
+  EXPECT_EQ(own->GetChildCount(), 2);
+  EXPECT_EQ(Numbers(own, entry, later), "a1 a2 a3 b1");
+}
+
 TEST_F(TitleParts, QualifiedNames) {
   auto* own = dynamic_cast<OTitle*>(title);
   const std::string name = dmNameOf(own).ToUtf8();
