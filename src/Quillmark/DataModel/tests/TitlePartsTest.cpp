@@ -1,6 +1,7 @@
 // Titles: the parts of title and their rules, the one-sequential-PGC test,
 // the title entry program chain and the menu ids a title domain allows.
 #include "PgcBuilders.h"
+#include "dmScriptText.h"
 #include "dmListReads.h"
 
 #include "OPGC.h"
@@ -298,6 +299,23 @@ TEST_F(TitleParts, ProgramChainsRegisterTheirPrograms) {
   EXPECT_TRUE(own->RemoveChild(shuffled, true));
   EXPECT_EQ(own->GetChildCount(), 2);
   EXPECT_EQ(Numbers(own, entry, later), "a1 a2 a3 b1");
+}
+
+// A pasted title, whose "Part of Title" row is left out while pasting,
+// gets its parts of title from its programs' paste clean-up: every
+// program of its sequential title entry.
+TEST_F(TitleParts, PastedTitleGetsItsPartsFromItsPrograms) {
+  OTitle* source = NewTitle(u"Source");
+  auto* chain = dynamic_cast<OPGC*>(source->CreatePGCNamed("Main"));
+  for (const char* name : {"M1", "M2", "M3"}) chain->CreateProgram(name, true);
+  source->RemovePTT(chain->GetProgramByNumber(2), false);
+  ASSERT_EQ(Numbers(source, chain, nullptr), "a1 a3");
+  const std::u16string text = dmScriptOf(source);
+  OTitle* copy = NewTitle(u"Pasted");
+  dmPasteAll({{copy, text}});
+  ASSERT_EQ(copy->GetChildCount(), 1);
+  EXPECT_EQ(Numbers(copy, dynamic_cast<OPGC*>(copy->GetChildAt(0)), nullptr), "a1 a2 a3");
+  EXPECT_EQ(Numbers(source, chain, nullptr), "a1 a3");
 }
 
 TEST_F(TitleParts, QualifiedNames) {
