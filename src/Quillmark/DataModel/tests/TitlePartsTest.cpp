@@ -318,6 +318,18 @@ TEST_F(TitleParts, PastedTitleGetsItsPartsFromItsPrograms) {
   EXPECT_EQ(Numbers(source, chain, nullptr), "a1 a3");
 }
 
+// Restoring stored links: a program linked under "Part of Title" joins
+// the parts unchecked; anything else under that id is passed over.
+TEST_F(TitleParts, LinkedProgramsJoinThePartsOfTitle) {
+  OTitle* own = NewTitle(u"Own");
+  OPGC* chain = dmBuildPGC(own, u"A", {{1}, {1}});
+  chain->SetMenuID(1, false);
+  own->LinkObject(Program(chain, 2), 0x20C05C94, 0);
+  own->LinkObject(Program(chain, 1), 0x20C05C94, 0);
+  own->LinkObject(chain, 0x20C05C94, 0);
+  EXPECT_EQ(Numbers(own, chain, nullptr), "a2 a1");
+}
+
 TEST_F(TitleParts, QualifiedNames) {
   auto* own = dynamic_cast<OTitle*>(title);
   const std::string name = dmNameOf(own).ToUtf8();
