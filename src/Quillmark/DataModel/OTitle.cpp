@@ -18,7 +18,6 @@
 ooClassRegistration OTitle::sClass(kOTitleClassId, kODomainClassId, "OTitle", "Title", OTitle::New);
 
 DM_DEFINE_PERSISTENT(OTitle, ODomain, kOTitleClassId)
-DM_PROPERTY_PLACEHOLDERS(OTitle, ODomain)
 
 CZuzRecordMember* OTitle::InitMetaClass(CZuzRecordMember* members, uint32_t classId) {
   sClass.Begin();
@@ -75,35 +74,10 @@ void OTitle::GetPTTNames(MStringList& names) {
   dmAddNames(GetPTTList(), names);
 }
 
-// PENDING: Title II (the PTT rules).
-bool OTitle::AddPTT(ooObj*, bool) { return false; }
-// PENDING: Title II.
-bool OTitle::InsertPTT(ooObj*, int32_t, bool) { return false; }
-// PENDING: Title II.
-bool OTitle::SetPTTNumber(ooObj*, int32_t, bool) { return false; }
-// PENDING: Title II.
-bool OTitle::PlacePTTAt(ooObj*, ooObj*) { return false; }
-// PENDING: Title II.
-bool OTitle::RemovePTT(ooObj*, bool) { return false; }
-// PENDING: Title II.
-bool OTitle::RemoveAllPTTs() { return false; }
-// PENDING: Title II.
-bool OTitle::SetAllProgramsAsPTT() { return false; }
-// PENDING: Title II.
-bool OTitle::CanAddPTT(ooObj*) { return false; }
-// PENDING: Title II.
-bool OTitle::CanRemovePTT(ooObj*) { return false; }
-// PENDING: Title II.
-bool OTitle::IsOneSequentialPGC() { return false; }
-
 // ---- user operations and stream availability -----------------------------------
 
 bool OTitle::SetUOP0(int32_t value) { return dmSetNumber(this, mUOP0, value, 0x5AC05C95); }
 bool OTitle::SetUOP1(int32_t value) { return dmSetNumber(this, mUOP1, value, 0x5AC05C96); }
-// PENDING: Title I (the stream flags re-derived).
-bool OTitle::SetAudioAvailabilityFlagPolicy(int32_t) { return false; }
-// PENDING: Title I.
-bool OTitle::SetSubpictureAvailabilityFlagPolicy(int32_t) { return false; }
 bool OTitle::SetAudioStreamAvailable(int32_t stream, bool available) {
   if (stream < 0 || stream >= kOTitleAudioStreamCount) return false;
   return dmSetNumber(this, mAudioStreams[stream], int8_t(available ? 1 : 0), uint32_t(0x52C05C9F + stream));
@@ -120,40 +94,3 @@ bool OTitle::SetSubpictureStreamAvailable(int32_t stream, bool available) {
 OAction* OTitle::GetReferencePGC(int32_t) { return nullptr; }
 // PENDING: Title III.
 int32_t OTitle::GetTitleSetAspectRatio() { return 0; }
-// PENDING: Title III.
-uint16_t OTitle::GetParentalMask() { return 0; }
-// PENDING: Title III.
-int32_t OTitle::GetMaxAngleCount() { return 0; }
-// PENDING: Title III.
-int64_t OTitle::GetTotalFrames() { return 0; }
-// PENDING: Title III (command-use queries).
-bool OTitle::HasCellCommandJumps(bool) { return false; }
-// PENDING: Title III.
-bool OTitle::HasPrePostCommandJumps(bool) { return false; }
-// PENDING: Title III.
-bool OTitle::HasButtonCommandJumps(bool, bool) { return false; }
-// PENDING: Title III.
-bool OTitle::HasLinkJumpCallInCellsOrForcedButtons() { return false; }
-// PENDING: Title III.
-bool OTitle::HasJumpCallCommands() { return false; }
-// PENDING: Title III.
-bool OTitle::HasLinkJumpCallInButtons() { return false; }
-// PENDING: Title III.
-bool OTitle::HasLinkJumpCallCommands() { return false; }
-
-// ---- domain and object-layer overrides -----------------------------------------------------
-
-// PENDING: Title II (a program linked as a part of title).
-void OTitle::LinkObject(ooObj* object, uint32_t id, int32_t value) { ODomain::LinkObject(object, id, value); }
-// PENDING: Title II (the scene-use check of a one-sequential-PGC title).
-bool OTitle::CheckSelf(message_action_t target) { return ODomain::CheckSelf(target); }
-// PENDING: Title II (the entry program chain).
-int32_t OTitle::ValidateMenuID(OAction* pgc, int32_t menuId) { return ODomain::ValidateMenuID(pgc, menuId); }
-// PENDING: Title II.
-void OTitle::OnMenuIDChanged(OAction* pgc) { ODomain::OnMenuIDChanged(pgc); }
-// PENDING: Title II.
-void OTitle::OnPGCAdded(OAction* pgc) { ODomain::OnPGCAdded(pgc); }
-// PENDING: Title II.
-void OTitle::OnPGCRemoved(OAction* pgc) { ODomain::OnPGCRemoved(pgc); }
-// PENDING: Title II.
-OAction* OTitle::FindPGCByMenuID(int32_t menuId) { return ODomain::FindPGCByMenuID(menuId); }

@@ -10,9 +10,14 @@
 
 #include "ZuzIDSwizzler.h"
 
+#include "MString.h"
+
 #include <cstdint>
+#include <functional>
 
 class MStringList;
+class OCellAbstract;
+class OPGC;
 class ooIterator;
 class ooKey;
 class ooReferenceList;
@@ -21,6 +26,10 @@ inline constexpr int32_t kOTitleClassId = 237;
 inline constexpr int32_t kOProgramClassId = 250;
 inline constexpr int32_t kOTitleAudioStreamCount = 8;
 inline constexpr int32_t kOTitleSubPicStreamCount = 32;
+// Sent to a program (0, 0): it is a part of title whose number may have
+// changed; it is no longer a part of title.
+inline constexpr int32_t kOTitlePTTNumberChanged = 0x20C05CD0;
+inline constexpr int32_t kOTitlePTTRemoved = 0x20C05CD1;
 
 class OTitle : public ODomain {
   DM_PERSISTENT_CLASS(OTitle);
@@ -102,6 +111,9 @@ class OTitle : public ODomain {
 
   // ---- domain and object-layer overrides ----------------------------------------------
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
+  // The domain's check, unbroken availability flags, equal angle counts.
+  bool CheckChildren(message_action_t target) override;
+  // A one-sequential-PGC title plays no scene in two cells (a warning).
   bool CheckSelf(message_action_t target) override;
   int32_t ValidateMenuID(OAction* pgc, int32_t menuId) override;
   void OnMenuIDChanged(OAction* pgc) override;
@@ -110,8 +122,23 @@ class OTitle : public ODomain {
   OAction* GetPGCByNumber(int32_t number) override;
   void OnPGCRemoved(OAction* pgc) override;
   OAction* FindPGCByMenuID(int32_t menuId) override;
+  // Video tracks, still tracks and scenes make program chains here.
+  bool AcceptsClass(int32_t classId) override;
+  // "Title:<name>", with the flag followed by a space and the title set's.
+  MString GetQualifiedName(bool withParent);
+  MString GetQualifiedName() override { return GetQualifiedName(true); }
 
  private:
+  // An error on the default page, the program's name filling %s.
+  void RefusePTT(const char16_t* format, ooObj* program = nullptr);
+  void NotifyPTTNumbers();
+  // Every program chain, a block's one by one; every cell entry of them.
+  void ForEachPGC(const std::function<void(OPGC*)>& visit);
+  bool CheckSequentialFlags(message_action_t target);
+  bool CheckAngleCounts(message_action_t target);
+  bool CheckSceneUse(message_action_t target);
+  void ForEachCellEntry(const std::function<void(OCellAbstract*)>& visit);
+
   int32_t mUOP0 = 0;
   int32_t mUOP1 = 0;
   TZuzIDSwizzler<ooObj> mPartOfTitle;
