@@ -385,6 +385,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
+  // CheckValidity without the main stream's validation, for a kind that
+  // validates its main stream itself first: its messages come once.
+  bool CheckValidityBesideMain(message_action_t target);
   // While Multiplexed is set the three multiplex files move to the new
   // name; a move that would replace a file is not made.
   void NameChanged(const char16_t* oldName) override;

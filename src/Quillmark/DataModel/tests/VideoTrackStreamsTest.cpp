@@ -12,6 +12,7 @@
 #include "OVideoScene.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
+#include "dmListReads.h"
 
 #include "OPlayReference.h"
 #include "PropertyEntry.h"
