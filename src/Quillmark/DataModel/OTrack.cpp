@@ -395,7 +395,7 @@ int32_t OTrack::GetSubPicLanguageCount() {
   return languages.GetSize();
 }
 
-// ---- placeholders ------------------------------------------------------------------------------------
+// ---- what a track without a main stream answers ------------------------------------------------------
 
 OVideoPlay* OTrack::GetMainVideoPlay() { return nullptr; }
 ODataStream* OTrack::GetMainStream() { return nullptr; }

@@ -146,7 +146,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // The data of the main stream's first play when the main stream is a
   // video stream; else null.
   ooObj* GetVideoData();
-  // PENDING: Tracks II (scene lengths and the shared palette).
+  // Whether a scene of the length is long enough; the first scene's
+  // palette (the file's default without scenes), and a palette given to
+  // every scene.
   bool CheckSceneDuration(const CTimecode& duration);
   OColorPalette* GetColorPalette();
   bool SetColorPaletteOfScenes(OColorPalette* palette);
@@ -230,7 +232,8 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // answers with its stream, made when missing).
   virtual ODataStream* GetMainStream();
   virtual ooObj* GetMainData();
-  // PENDING: Tracks II (scenes after a change of the main stream).
+  // A first scene at the track's start when there is none, else the
+  // scenes' icons cleared; Display Mode follows the aspect ratio.
   virtual void RefreshScenes();
   // The aspect ratio of the video data of one of the track's plays
   // changed: Display Mode follows it unvalidated (4:3 "Not Specified",
@@ -281,7 +284,8 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual void OnSubPicLanguageChanged(OSubPicStream* stream);
   virtual void OnSubPicDisplayModeChanged(OSubPicStream* stream);
 
-  // PENDING: Tracks II (scene editing).
+  // Adding, moving and removing scenes: a new scene's time snaps to a
+  // GOP and must be free; the first scene stays; a removal unmultiplexes.
   virtual OScene* AddSceneAt(const CTimecode& time, bool flag);
   virtual OScene* CreateScene(const CTimecode& time, bool flag);
   virtual bool AddScene(OScene* scene, bool flag);
@@ -301,7 +305,7 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual ooIterator* GetSceneIterator(ooKey* key, bool forward, int32_t start);
   // Whether the scene's time must move with the stream: false here.
   virtual bool SceneFollowsStream(OScene* scene, ODataStream* stream, const CTimecode& time);
-  // PENDING: Tracks II.
+  // Each sub-picture stream fits its plays to the scene's new time.
   virtual void UpdateStreamsForScene(OScene* scene);
 
   // The highlight stream: made (committed, 0x20C0472D sent with it) when
@@ -354,7 +358,7 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   virtual bool CanHaveHighlights();
   virtual bool HasHighlightStream();
 
-  // PENDING: Tracks II (re-timing).
+  // The streams re-timed, then every scene's time set again.
   virtual void UpdateTimes();
   virtual void UpdateSceneTime(OScene* scene);
 
@@ -388,6 +392,9 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
+  // CheckValidity without the main stream's validation, for a kind that
+  // validates its main stream itself first: its messages come once.
+  bool CheckValidityBesideMain(message_action_t target);
   // While Multiplexed is set the three multiplex files move to the new
   // name; a move that would replace a file is not made.
   void NameChanged(const char16_t* oldName) override;

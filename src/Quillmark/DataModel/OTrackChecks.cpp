@@ -136,13 +136,13 @@ bool OTrack::CheckDisplayModes(message_action_t target) {
 
 namespace {
 
-// The main, audio and sub-picture streams each through the check (in
-// Stream Number order), then the highlight stream's validation; every one
-// runs, the answers ANDed.
+// The main (unless left out), audio and sub-picture streams each through
+// the check (in Stream Number order), then the highlight stream's
+// validation; every one runs, the answers ANDed.
 template <class Check>
-bool CheckEachStream(OTrack* track, message_action_t target, Check check) {
+bool CheckEachStream(OTrack* track, message_action_t target, Check check, bool withMain = true) {
   bool passes = true;
-  if (ODataStream* main = track->GetMainStream()) passes = check(main) && passes;
+  if (ODataStream* main = withMain ? track->GetMainStream() : nullptr) passes = check(main) && passes;
   for (int16_t number = 1; number <= track->GetAudioStreamCount(); ++number)
     if (OAudioStream* stream = track->GetAudioStream(number)) passes = check(stream) && passes;
   for (int16_t number = 1; number <= track->GetSubPicStreamCount(); ++number)
@@ -159,6 +159,13 @@ bool OTrack::CheckValidity(message_action_t target) {
   const bool base = OTrackAbstract::CheckValidity(target);
   const bool streams =
       CheckEachStream(this, target, [&](ODataStream* stream) { return stream->Validate(target); });
+  return CheckDisplayModes(target) && streams && base;
+}
+
+bool OTrack::CheckValidityBesideMain(message_action_t target) {
+  const bool base = OTrackAbstract::CheckValidity(target);
+  const bool streams = CheckEachStream(
+      this, target, [&](ODataStream* stream) { return stream->Validate(target); }, false);
   return CheckDisplayModes(target) && streams && base;
 }
 

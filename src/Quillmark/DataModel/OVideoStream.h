@@ -73,7 +73,8 @@ class OAlternativeVideo : public OVideoStream {
   // Element class 133.
   OAlternativeVideo();
 
-  // PENDING: Streams VI (scene links and the plays' own streams).
+  // A scene linked to the play running through it; the plays' own audio,
+  // sub-picture and highlight streams made or removed by number.
   virtual void AddSceneLink(OScene* scene);
   virtual void AddAudioStreamNumber(int32_t number);
   virtual void RemoveAudioStreamNumber(int32_t number);
@@ -82,7 +83,8 @@ class OAlternativeVideo : public OVideoStream {
   virtual void CreateHighlightStreams();
   virtual void RemoveHighlightStreams();
 
-  // PENDING: Streams VI.
+  // Alternative video plays only; the plays' sizes summed; the track
+  // removes the stream.
   bool CheckPlay(OPlayReference* play) override;
   void PlayAdded(OPlayReference* play) override;
   void PlayRemoved(OPlayReference* play) override;
@@ -98,7 +100,8 @@ class OStory : public OAlternativeVideo {
   DM_PERSISTENT_CLASS(OStory);
 
  public:
-  // PENDING: Streams VI (story plays start at their scene).
+  // Story plays start at a scene free of angles and give story scenes to
+  // the scenes their data outlasts.
   OPlayReference* CreatePlay(ooObj* data) override;
   bool CheckPlay(OPlayReference* play) override;
   void PlayAdded(OPlayReference* play) override;
@@ -110,7 +113,8 @@ class OAngle : public OAlternativeVideo {
   DM_PERSISTENT_CLASS(OAngle);
 
  public:
-  // PENDING: Streams VI (angle plays fill their scenes).
+  // Angle plays fill a scene free of stories and give angle scenes to the
+  // scenes they last through.
   OPlayReference* CreatePlay(ooObj* data) override;
   bool CheckPlay(OPlayReference* play) override;
   void PlayAdded(OPlayReference* play) override;

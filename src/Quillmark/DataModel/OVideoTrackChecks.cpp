@@ -110,8 +110,9 @@ void OVideoTrack::CloseDataFiles() {
 }
 
 // The main video is checked before the scenes, whose times depend on its
-// start; a scene's check refreshes its own Valid member and may correct
-// its time (with a warning), but does not decide the answer.
+// start, and only there; a scene's check refreshes its own Valid member
+// and may correct its time (with a warning), but does not decide the
+// answer.
 bool OVideoTrack::CheckValidity(message_action_t target) {
   bool passes = true;
   if (OMainVideoStream* main = GetMainVideoStream()) passes = main->Validate(target);
@@ -121,7 +122,7 @@ bool OVideoTrack::CheckValidity(message_action_t target) {
   for (const TZuzSwizzler<OScene>& scene : scenes) scene->Validate(target);
   for (const auto& streams : {dmAnglesOf(this), dmStoriesOf(this)})
     for (const TZuzSwizzler<OAlternativeVideo>& stream : streams) passes = stream->Validate(target) && passes;
-  return OTrack::CheckValidity(target) && passes;
+  return OTrack::CheckValidityBesideMain(target) && passes;
 }
 
 bool OVideoTrack::CheckTree(message_action_t target) {
