@@ -82,8 +82,8 @@ TEST_F(ProgramChainChecks, CellsWhosePaletteDiffersAreReportedAgainstCellOne) {
                                Utf8(title->GetQualifiedName()) + "\"))";
   // The dummy cell (no scene) is passed over by the palette rule; the
   // cell's own check reports it.
-  const std::string dummy = "'Cell:\"" + Utf8(dmNameOf(chain->GetCellByNumber(2))) +
-                            "\"PGC:<PGC> () ' does not have a scene. (Dummy Cell)";
+  const std::string dummy = "'Cell:\"" + Utf8(dmNameOf(chain->GetCellByNumber(2))) + "\"PGC:<PGC> (" +
+                            Utf8(title->GetQualifiedName()) + ") ' does not have a scene. (Dummy Cell)";
   EXPECT_EQ(checked.texts, (std::vector<std::string>{expected, dummy}));
 }
 
