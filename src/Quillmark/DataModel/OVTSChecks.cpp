@@ -20,19 +20,12 @@ namespace {
 constexpr int32_t kTitleTableHeaderSize = 8;
 constexpr int32_t kTitleSearchPointerSize = 8;
 
-// Each object of the list in list order.
-template <class Visit>
-void ForEachOf(ooList* list, Visit visit) {
-  for (int32_t i = 0, count = dmCount(list); i < count; ++i)
-    if (ooObj* object = dmAt(list, i)) visit(object);
-}
-
 }  // namespace
 
 bool OVTS::CheckValidity(message_action_t target) {
   bool valid = OVideoSpace::CheckValidity(target);
-  ForEachOf(GetTitleTrackList(), [&](ooObj* track) { valid = track->Validate(target) && valid; });
-  ForEachOf(GetTitleList(), [&](ooObj* title) { valid = title->Validate(target) && valid; });
+  dmForEach(GetTitleTrackList(), [&](ooObj* track) { valid = track->Validate(target) && valid; });
+  dmForEach(GetTitleList(), [&](ooObj* title) { valid = title->Validate(target) && valid; });
   if (dmCount(GetTitleList()) == 0) {
     MString text;
     text.Format(u"VTS<%s> has no Title.", dmNameOf(this));
@@ -44,8 +37,8 @@ bool OVTS::CheckValidity(message_action_t target) {
 
 bool OVTS::CheckTree(message_action_t target) {
   bool valid = OVideoSpace::CheckTree(target);
-  ForEachOf(GetTitleTrackList(), [&](ooObj* track) { valid = track->CheckTree(target) && valid; });
-  ForEachOf(GetTitleList(), [&](ooObj* title) { valid = title->CheckTree(target) && valid; });
+  dmForEach(GetTitleTrackList(), [&](ooObj* track) { valid = track->CheckTree(target) && valid; });
+  dmForEach(GetTitleList(), [&](ooObj* title) { valid = title->CheckTree(target) && valid; });
   return valid;
 }
 
@@ -100,7 +93,7 @@ bool OVTS::CheckSelf(message_action_t target) {
     titlesValid = false;
   }
   int32_t size = kTitleTableHeaderSize + kTitleSearchPointerSize * chains;
-  ForEachOf(GetTitleList(), [&](ooObj* object) {
+  dmForEach(GetTitleList(), [&](ooObj* object) {
     auto* title = dynamic_cast<OTitle*>(object);
     for (int32_t i = 0, count = title ? title->GetChildCount() : 0; i < count; ++i)
       titlesValid = AccountPGC(title->GetChildAt(i), size, target) && titlesValid;

@@ -32,13 +32,6 @@ constexpr int32_t kCellPositionSize = 4;
 constexpr int32_t kSearchPointerSize = 8;
 constexpr int32_t kTableHeaderSize = 8;
 
-// Each object of the list (menu tracks, languages) in list order.
-template <class Visit>
-void ForEachIn(ooList* list, Visit visit) {
-  for (int32_t i = 0, count = dmCount(list); i < count; ++i)
-    if (ooObj* object = dmAt(list, i)) visit(object);
-}
-
 // Each cell of the program in order, the cells of a cell block one by one.
 template <class Visit>
 void ForEachCellOf(OProgram* program, Visit visit) {
@@ -58,15 +51,15 @@ void ForEachCellOf(OProgram* program, Visit visit) {
 
 bool OVideoSpace::CheckValidity(message_action_t target) {
   bool valid = true;
-  ForEachIn(GetMenuTrackList(), [&](ooObj* track) { valid = track->Validate(target) && valid; });
-  ForEachIn(GetLanguageList(), [&](ooObj* language) { valid = language->Validate(target) && valid; });
+  dmForEach(GetMenuTrackList(), [&](ooObj* track) { valid = track->Validate(target) && valid; });
+  dmForEach(GetLanguageList(), [&](ooObj* language) { valid = language->Validate(target) && valid; });
   return valid;
 }
 
 bool OVideoSpace::CheckTree(message_action_t target) {
   bool valid = OAction::CheckTree(target);
-  ForEachIn(GetMenuTrackList(), [&](ooObj* track) { valid = track->CheckTree(target) && valid; });
-  ForEachIn(GetLanguageList(), [&](ooObj* language) { valid = language->CheckTree(target) && valid; });
+  dmForEach(GetMenuTrackList(), [&](ooObj* track) { valid = track->CheckTree(target) && valid; });
+  dmForEach(GetLanguageList(), [&](ooObj* language) { valid = language->CheckTree(target) && valid; });
   return valid;
 }
 
@@ -94,7 +87,7 @@ bool OVideoSpace::CheckLine21Consistency(ooReferenceList* tracks, bool field1, b
   const MString domain = GetDomainName(GetDomainKind());
   const MString space = dmNameOf(this);
   bool valid = true;
-  ForEachIn(tracks, [&](ooObj* object) {
+  dmForEach(tracks, [&](ooObj* object) {
     auto* track = dynamic_cast<OTrack*>(object);
     if (!track) return;
     const bool has1 = track->HasLine21(true, true);
@@ -124,7 +117,7 @@ bool OVideoSpace::CheckDtsMenuAudio(message_action_t target) {
   const MString domain = GetDomainName(GetDomainKind());
   const MString space = dmNameOf(this);
   bool valid = true;
-  ForEachIn(GetMenuTrackList(), [&](ooObj* object) {
+  dmForEach(GetMenuTrackList(), [&](ooObj* object) {
     auto* track = dynamic_cast<OTrack*>(object);
     if (!track || !track->HasDtsAudio()) return;
     MString text;
@@ -145,7 +138,7 @@ bool OVideoSpace::CheckMenuAudio(message_action_t target) {
   if (reference) GetReferenceAudioStream(referenceStream);
   if (!referenceStream) return true;
   bool valid = true;
-  ForEachIn(GetLanguageList(), [&](ooObj* object) {
+  dmForEach(GetLanguageList(), [&](ooObj* object) {
     auto* language = dynamic_cast<OLanguage*>(object);
     for (int32_t i = 0, count = language ? language->GetChildCount() : 0; i < count; ++i) {
       auto* chain = dynamic_cast<OPGC*>(language->GetChildAt(i));
@@ -171,7 +164,7 @@ bool OVideoSpace::CheckMenuAudio(message_action_t target) {
 bool OVideoSpace::CheckPGCInformationSize(message_action_t target) {
   int32_t size = (kTableHeaderSize + kSearchPointerSize * GetLanguageCount()) % kSectorSize;
   bool valid = true;
-  ForEachIn(GetLanguageList(), [&](ooObj* object) {
+  dmForEach(GetLanguageList(), [&](ooObj* object) {
     auto* language = dynamic_cast<OLanguage*>(object);
     if (!language) return;
     size += kTableHeaderSize;

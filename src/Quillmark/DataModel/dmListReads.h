@@ -61,6 +61,14 @@ inline void dmAddNames(ooList* list, MStringList& names) {
     if (auto* element = dmAt<OElement>(list, i)) names.Add(dmNameOf(element));
 }
 
+// Calls visit(object) for each object of the list in order (none for a
+// null list).
+template <class Visit>
+void dmForEach(ooList* list, Visit visit) {
+  for (int32_t i = 0, count = dmCount(list); i < count; ++i)
+    if (ooObj* object = dmAt(list, i)) visit(object);
+}
+
 // The first element, in list order, with the largest count (a later one
 // must count more to win); null for an empty list.
 template <class T, class Count>
