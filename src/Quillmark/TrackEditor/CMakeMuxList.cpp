@@ -18,6 +18,7 @@
 #include "OVideoTrack.h"
 #include "MuxListWalks.h"
 #include "TrackEncoder.h"
+#include "dmListReads.h"
 #include "dmReach.h"
 
 #include "ODataStream.h"
@@ -32,7 +33,6 @@
 #include "ScopeLocks.h"
 
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace {
 
@@ -42,20 +42,9 @@ MString Text(const CTimecode& time) {
   return text;
 }
 
-MString NameOf(ooObj* object) {
-  auto* element = dynamic_cast<OElement*>(object);
-  char16_t buffer[256] = {};
-  return element ? MString(element->GetName(buffer)) : MString();
-}
-
 CTimecode OneFrameAfter(CTimecode time) {
   time.IncreaseFrame(1);
   return time;
-}
-
-bool FileExists(const MString& path) {
-  struct stat status {};
-  return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &status) == 0;
 }
 
 OPlayReference* VideoPlayOf(OVideoScene* scene) {
@@ -197,7 +186,7 @@ bool CMakeMuxList::WriteMainMuxList() {
   ODataStream* main = mTrack->GetMainStream();
   const CTimecode end = mTrack->GetEndTime();
   if (main->IsInstanceOf(kOVideoStreamClassId)) {
-    AddVideoLine(lines, main->GetFirstPlay(), NameOf(mTrack), 1);
+    AddVideoLine(lines, main->GetFirstPlay(), dmNameOrEmpty(mTrack), 1);
   } else {
     AddStillLines(lines, main);
   }
@@ -216,7 +205,7 @@ bool CMakeMuxList::WriteMainCellList() {
   int32_t n = 1;
   for (OScene* scene : muxlist::ScenesOf(mTrack)) {
     MString line;
-    line.Format(u"CEL %d %s \"%s\"", n++, Text(scene->GetSceneTime() - mTrackStart), NameOf(scene));
+    line.Format(u"CEL %d %s \"%s\"", n++, Text(scene->GetSceneTime() - mTrackStart), dmNameOrEmpty(scene));
     lines.push_back(line);
   }
   return WriteList(mCellFile, lines);
@@ -237,7 +226,7 @@ bool CMakeMuxList::WriteBlockMuxList(OVideoScene* block, OVideoScene* end, bool 
   const CTimecode blockStart = block->GetSceneTime();
   const CTimecode blockEnd = end->GetEndTime();
   OPlayReference* play = stream ? stream->GetPlayAt(blockStart) : nullptr;
-  if (play) AddVideoLine(lines, play, NameOf(mTrack), angle ? stream->GetStreamNumber() + 1 : 1);
+  if (play) AddVideoLine(lines, play, dmNameOrEmpty(mTrack), angle ? stream->GetStreamNumber() + 1 : 1);
   std::vector<OTrackDataStream*> audio, subPictures;
   if (angleType == 0) {
     audio = muxlist::Collect<OTrackDataStream>(mTrack->GetAudioStreamIterator(nullptr, true, -1));
@@ -258,7 +247,7 @@ bool CMakeMuxList::WriteBlockCellList(OVideoScene* block, OVideoScene* end) {
   const CTimecode blockStart = block->GetSceneTime();
   for (OScene* scene : muxlist::ScenesBetween(mTrack, blockStart, end->GetSceneTime())) {
     MString line;
-    line.Format(u"CEL %d %s \"%s\"", n++, Text(scene->GetSceneTime() - blockStart), NameOf(scene));
+    line.Format(u"CEL %d %s \"%s\"", n++, Text(scene->GetSceneTime() - blockStart), dmNameOrEmpty(scene));
     lines.push_back(line);
   }
   return WriteList(mCellFile, lines);
@@ -313,7 +302,7 @@ void CMakeMuxList::AddStillLines(Lines& lines, ODataStream* stream) {
     MString line;
     line.Format(u"%s %d %s \"%s\" 00:00:00:00 %s   00:00:00:00 %s \"%s\"", kind, 1,
                 Text(play->GetStartTimeToVideo() - mTrackStart), still->GetFilePath(), length, length,
-                NameOf(asset));
+                dmNameOrEmpty(asset));
     lines.push_back(line);
   }
 }
@@ -345,7 +334,7 @@ void CMakeMuxList::AddAudioLines(Lines& lines, const CTimecode& blockStart, cons
     MString line;
     line.Format(u"A  %d  %s \"%s\" %s %s %s %s \"%s\" ", number, Text(muxTime), data->GetFilePath(),
                 Text(own->GetStartTime()), Text(own->GetEndTime()), Text(useStart), Text(useEnd),
-                NameOf(asset));
+                dmNameOrEmpty(asset));
     if (auto* pcm = dynamic_cast<OPcmAudio*>(asset)) {
       MString numbers;
       numbers.Format(u"%d %d %d %d %d %d %d", pcm->GetChannel(), pcm->GetQuantization(),
@@ -378,7 +367,7 @@ void CMakeMuxList::AddSubPictureLine(Lines& lines, OPlayReference* play, int32_t
   MString line;
   line.Format(u"SP  %d  %s \"%s\" %s %s %s %s \"%s\" 0", number,
               Text(play->GetStartTimeToVideo() - blockStart), picture->GetFilePath(), s, e, s, e,
-              NameOf(asset));
+              dmNameOrEmpty(asset));
   lines.push_back(line);
 }
 
@@ -395,7 +384,7 @@ void CMakeMuxList::EnsureEncoded(ooObj* asset, bool still) {
   if (!image) return;
   STrackEncodeJob job;
   job.target = image->GetFilePath();
-  if (image->IsEncoded() && FileExists(job.target)) return;
+  if (image->IsEncoded() && MFile::FileExist(job.target)) return;
   if (auto* still = dynamic_cast<OMpegVideo*>(asset))
     job.source = still->GetMediaFilePath();
   else if (auto* picture = dynamic_cast<OSubPic*>(asset))
