@@ -219,10 +219,14 @@ bool OTrack::SetDisplayMode(int32_t mode, bool validate) {
   return dmSetNumber(this, mDisplayMode, mode, kOTrackDisplayModeId);
 }
 
-void OTrack::OnAspectRatioChanged(int32_t aspectRatio) {
+void OTrack::SetDisplayModeOfAspect(int32_t aspectRatio) {
   static constexpr int32_t kModeOfAspect[] = {3, 2, 1};
   if (aspectRatio >= 0 && aspectRatio < int32_t(std::size(kModeOfAspect)))
     SetDisplayMode(kModeOfAspect[aspectRatio], false);
+}
+
+void OTrack::OnAspectRatioChanged(int32_t aspectRatio) {
+  SetDisplayModeOfAspect(aspectRatio);
   for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
     if (OSubPicStream* stream = GetSubPicStream(number)) stream->SetDefaultDisplayMode(aspectRatio);
 }

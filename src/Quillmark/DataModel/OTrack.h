@@ -425,6 +425,11 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // The palette to every scene but the source in Scene Time order; false
   // at the first scene that had it already.
   bool GivePaletteToScenes(OColorPalette* palette, OScene* source);
+  // The Display Mode an aspect ratio gives (3 for 4:3, 2 for 16:9, 1 for
+  // 4:3 pan-scan), unvalidated; another ratio keeps the mode.
+  void SetDisplayModeOfAspect(int32_t aspectRatio);
+  // CheckValidity with or without the main stream's validation.
+  bool CheckValidityWith(message_action_t target, bool withMain);
 
   uint8_t mMultiplexed = 0;
   TZuzIDSwizzler<ooObj> mAudioStreams;

@@ -155,17 +155,14 @@ bool CheckEachStream(OTrack* track, message_action_t target, Check check, bool w
 }  // namespace
 
 // Every rule runs so that one pass lists all faults.
-bool OTrack::CheckValidity(message_action_t target) {
-  const bool base = OTrackAbstract::CheckValidity(target);
-  const bool streams =
-      CheckEachStream(this, target, [&](ODataStream* stream) { return stream->Validate(target); });
-  return CheckDisplayModes(target) && streams && base;
-}
+bool OTrack::CheckValidity(message_action_t target) { return CheckValidityWith(target, true); }
 
-bool OTrack::CheckValidityBesideMain(message_action_t target) {
+bool OTrack::CheckValidityBesideMain(message_action_t target) { return CheckValidityWith(target, false); }
+
+bool OTrack::CheckValidityWith(message_action_t target, bool withMain) {
   const bool base = OTrackAbstract::CheckValidity(target);
   const bool streams = CheckEachStream(
-      this, target, [&](ODataStream* stream) { return stream->Validate(target); }, false);
+      this, target, [&](ODataStream* stream) { return stream->Validate(target); }, withMain);
   return CheckDisplayModes(target) && streams && base;
 }
 

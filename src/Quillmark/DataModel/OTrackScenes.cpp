@@ -73,9 +73,7 @@ bool OTrack::PrepareScene(OScene* scene, bool) {
   MString name;
   name.Format(u"%s-scn", dmNameOf(this));
   scene->SetName(name.c_str(), true, false);
-  OScene* first = GetFirstScene();
-  OColorPalette* palette = first ? first->GetColorPalette() : OColorPalette::GetDefaultPalette(GetDatabase());
-  scene->SetColorPalette(palette, true);
+  scene->SetColorPalette(GetColorPalette(), true);
   return true;
 }
 
@@ -151,19 +149,7 @@ void OTrack::RefreshScenes() {
     for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n)
       if (OScene* scene = GetScene(n)) scene->ClearIcon();
   }
-  switch (GetAspectRatio()) {
-    case 0:
-      SetDisplayMode(3, false);
-      break;
-    case 1:
-      SetDisplayMode(2, false);
-      break;
-    case 2:
-      SetDisplayMode(1, false);
-      break;
-    default:
-      break;
-  }
+  SetDisplayModeOfAspect(GetAspectRatio());
 }
 
 void OTrack::UpdateTimes() {
