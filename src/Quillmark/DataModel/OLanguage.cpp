@@ -104,13 +104,6 @@ void OLanguage::NameChanged(const char16_t* oldName) {
                   true);
 }
 
-OAction* OLanguage::GetAudioReferencePGC() {
-  return dmFirstWithMost<OAction>(GetPGCList(), [](OAction* chain) {
-    auto* abstract = dynamic_cast<OPGCAbstract*>(chain);
-    return abstract ? abstract->GetStreamCount(kStreamKindAudio) : 0;
-  });
-}
-
 MString OLanguage::GetQualifiedName(bool withParent) {
   MString text;
   text.Format(u"Language:<%s>", dmNameOf(this));

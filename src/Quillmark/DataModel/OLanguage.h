@@ -37,8 +37,6 @@ class OLanguage : public ODomain {
   MString ValidateLanguageName(const MString& name);
   // The element's Name becomes the Language Name (made unique).
   void RenameFromLanguageName();
-  // The program chain with the most audio streams (the first on ties).
-  OAction* GetAudioReferencePGC();
   // "Language:<%s>" with the Name; with the flag, a blank and the video
   // space's qualified name follow.
   MString GetQualifiedName(bool withParent);

@@ -2,6 +2,7 @@
 // adding and removing title sets (their keys and CMIs kept in step), the
 // video-standard check, and the countries with their default levels.
 #include "OScenario.h"
+#include "VideoAttributeNames.h"
 
 #include "OEncryptionInfo.h"
 #include "OParentalCountry.h"
@@ -23,17 +24,6 @@ namespace {
 
 constexpr int32_t kMostTitleSets = 99;
 constexpr int32_t kMostTitles = 99;
-
-const char16_t* ResolutionText(int32_t resolution) {
-  switch (resolution) {
-    case 0:
-      return u"NTSC";
-    case 1:
-      return u"PAL";
-    default:
-      return u"Unknown Resolution";
-  }
-}
 
 }  // namespace
 
@@ -104,8 +94,9 @@ bool OScenario::CheckVideoStandard(message_action_t target) {
     const std::u16string text =
         u"This scenario contains both NTSC and PAL. This is DVD specificaton violation. "
         u"Resolution \"" +
-        std::u16string(ResolutionText(resolution)) + u"\" VTS \"" + std::u16string(dmNameOf(vts).view()) +
-        u"\". Reference resolution \"" + std::u16string(ResolutionText(reference)) + u"\".";
+        std::u16string(GetResolutionName(resolution_t(resolution)).view()) + u"\" VTS \"" +
+        std::u16string(dmNameOf(vts).view()) + u"\". Reference resolution \"" +
+        std::u16string(GetResolutionName(resolution_t(reference)).view()) + u"\".";
     CMessageAction::Error(this, text.c_str(), target);
     valid = false;
   }

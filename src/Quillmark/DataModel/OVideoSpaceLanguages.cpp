@@ -64,13 +64,7 @@ ooIterator* OVideoSpace::NewLanguageIterator(ooKey* key, bool forward, int32_t s
   return dmIterate(GetLanguageList(), key, forward, start);
 }
 
-int32_t OVideoSpace::GetLanguageCount() {
-  std::unique_ptr<ooIterator> walk(NewLanguageIterator(nullptr, true, -1));
-  int32_t count = 0;
-  for (ooObj* found = ooIterator::SafeCurrent(walk.get()); found; found = ooIterator::SafeNext(walk.get()))
-    ++count;
-  return count;
-}
+int32_t OVideoSpace::GetLanguageCount() { return dmCount(GetLanguageList()); }
 
 // The string key decides what matches, as the database's searches do.
 OLanguage* OVideoSpace::FindLanguage(const MString& name) {
