@@ -40,6 +40,11 @@ inline bool sExpandPGC = true;
 // The story each scene of a dropped video track plays, in scene order (0:
 // the scene itself, n: its story scene on story stream n).
 using dmStorySelection = std::vector<uint16_t>;
+// The story number chosen for the i-th scene: 0 (the main video) without a
+// selection or beyond its end.
+inline int32_t dmStoryAt(const dmStorySelection* stories, size_t i) {
+  return stories && i < stories->size() ? int32_t((*stories)[i]) : 0;
+}
 
 class C_NVCommand;
 class OIcon;

@@ -2,6 +2,7 @@
 // navigation files take it, a command made by connecting the cell to a
 // target, and the description of the command.
 #include "OCell.h"
+#include "dmCommandLists.h"
 
 #include "OCommand.h"
 #include "OPGC.h"
@@ -31,7 +32,7 @@ void OCellAbstract::ConnectTo(OAction* target, int32_t placement) {
   if (!chain) return;
   C_NVCommand command;
   if (!chain->MakeCommandTo(target, command)) {
-    CMessageAction::Error(nullptr, u"Cannot create command link to that particular object.");
+    CMessageAction::Error(nullptr, kdmNoCommandLink);
     return;
   }
   if (placement != 0) return;

@@ -38,7 +38,7 @@ OAction* ODomain::CreatePGCFromTrack(ooObj* track, const dmStorySelection* stori
   size_t i = 0;
   for (ooObj* scene = ooIterator::SafeCurrent(scenes.get()); scene;
        scene = ooIterator::SafeNext(scenes.get()), ++i) {
-    const int32_t story = stories && i < stories->size() ? (*stories)[i] : 0;
+    const int32_t story = dmStoryAt(stories, i);
     if (!chain->CreateProgramForScene(scene, story)) return DiscardPGC(chain.Get());
   }
   return chain.Get();

@@ -29,7 +29,7 @@ OProgram* OPGC::CreateProgramsFromTrack(ooObj* track, const dmStorySelection* st
   size_t i = 0;
   for (ooObj* scene = ooIterator::SafeCurrent(walk.get()); scene;
        scene = ooIterator::SafeNext(walk.get()), ++i) {
-    const int32_t story = stories && i < stories->size() ? int32_t((*stories)[i]) : 0;
+    const int32_t story = dmStoryAt(stories, i);
     OProgram* program = CreateProgramForScene(scene, story);
     if (!program) return nullptr;
     if (!first) first = program;

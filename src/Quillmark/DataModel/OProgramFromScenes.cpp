@@ -32,11 +32,6 @@ constexpr const char16_t* kAspectRatioDiffers =
 
 MString AspectName(int32_t aspect) { return GetAspectRatioName(video_aspectratio_t(aspect)); }
 
-// The story taken for scene i of a walk: entry i of the list, else 0.
-int32_t StoryAt(const dmStorySelection* stories, size_t i) {
-  return stories && i < stories->size() ? int32_t((*stories)[i]) : 0;
-}
-
 }  // namespace
 
 // A refused link trashes the new cell: the program never keeps a cell
@@ -84,7 +79,7 @@ OCellAbstract* OProgram::CreateCellsFromTrack(ooObj* track, const dmStorySelecti
   size_t i = 0;
   for (ooObj* scene = ooIterator::SafeCurrent(walk.get()); scene;
        scene = ooIterator::SafeNext(walk.get()), ++i) {
-    OCellAbstract* cell = CreateCell(scene, i == 0, StoryAt(stories, i));
+    OCellAbstract* cell = CreateCell(scene, i == 0, dmStoryAt(stories, i));
     if (!cell) return nullptr;
     if (!first) first = cell;
   }
