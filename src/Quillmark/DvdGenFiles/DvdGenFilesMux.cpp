@@ -62,7 +62,7 @@ static int MuxSetTracks(CDvdGenFiles& gen, C_VobSet& set, int kind, VideoSpaceHa
     std::optional<CVobLocationEntry> entry;
     if (group) entry.emplace(1, static_cast<int>(i) + 1);
     GenInform(GenFormat("Preparing to multiplex track %s", view.GetName(track).c_str()));
-    const STrackPaths paths = view.GetTrackPaths(track, domainBit);
+    const STrackPaths paths = view.GetTrackPaths(track, domainBit, space);
     int st = gen.MuxTrack(kind, space, track, paths.vob, paths.outList, paths.vof, *vobId, start, 0, aps);
     if (st != 0) return st;
     set.AddVobFile(paths.vob);
@@ -177,9 +177,10 @@ int CDvdGenFiles::MuxTrack(int kind, VideoSpaceHandle space, TrackHandle track, 
   arg.firstSector = firstSector;
   arg.logPath = GenWide(logFile);
   arg.muxParamPath = GenWide(muxParamPath);
-  arg.seamlessFlags = (view->IsSeamlessStart(track, bit) ? 1 : 0) + (view->IsSeamlessEnd(track, bit) ? 2 : 0);
-  arg.entersAngleBlock = view->EntersAngleBlock(track, bit) ? 1 : 0;
-  arg.endsInAngleOrSeamless = view->EndsInAngleOrSeamless(track, bit) ? 1 : 0;
+  arg.seamlessFlags =
+      (view->IsSeamlessStart(track, bit, space) ? 1 : 0) + (view->IsSeamlessEnd(track, bit, space) ? 2 : 0);
+  arg.entersAngleBlock = view->EntersAngleBlock(track, bit, space) ? 1 : 0;
+  arg.endsInAngleOrSeamless = view->EndsInAngleOrSeamless(track, bit, space) ? 1 : 0;
   arg.remakeApsType = aps >= 0 && aps <= 3 ? aps : 0;
   arg.muxOption1 = reserved;
   arg.muxOption4 = static_cast<int32_t>(adaptation);

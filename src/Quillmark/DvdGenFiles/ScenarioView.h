@@ -250,19 +250,20 @@ class ScenarioView {
   virtual int GetApsValue(VideoSpaceHandle space) = 0;
   virtual int GetAudioStreamCount(TrackHandle track) = 0;
   virtual int GetSubPictureStreamCount(TrackHandle track) = 0;
-  // The track's files for its placement (a domain bit).
-  virtual STrackPaths GetTrackPaths(TrackHandle track, int domain) = 0;
+  // The track's files for its placement (a domain bit) in a video space: a
+  // track placed in a second title set gets files of its own.
+  virtual STrackPaths GetTrackPaths(TrackHandle track, int domain, VideoSpaceHandle space) = 0;
   // False only when the track carries the multiplexed mark, its VOB exists
   // and nothing since asks for a new multiplex.
   virtual bool TrackNeedsMultiplex(TrackHandle track, int domain, VideoSpaceHandle space) = 0;
   // Seamless connection from the previous track and to the next one.
-  virtual bool IsSeamlessStart(TrackHandle track, int domain) = 0;
-  virtual bool IsSeamlessEnd(TrackHandle track, int domain) = 0;
+  virtual bool IsSeamlessStart(TrackHandle track, int domain, VideoSpaceHandle space) = 0;
+  virtual bool IsSeamlessEnd(TrackHandle track, int domain, VideoSpaceHandle space) = 0;
   // The track's last scene is no angle scene and it connects seamlessly to
   // a next track beginning with an angle block.
-  virtual bool EntersAngleBlock(TrackHandle track, int domain) = 0;
+  virtual bool EntersAngleBlock(TrackHandle track, int domain, VideoSpaceHandle space) = 0;
   // The track's last scene is an angle scene, or it connects seamlessly.
-  virtual bool EndsInAngleOrSeamless(TrackHandle track, int domain) = 0;
+  virtual bool EndsInAngleOrSeamless(TrackHandle track, int domain, VideoSpaceHandle space) = 0;
   // The track's own closed-caption use: field selector 1 field 1, 0 field 2.
   virtual bool TrackHasLine21Field(TrackHandle track, int selector) = 0;
   // The video space's caption use of field 1 or 2 for the domain's menus

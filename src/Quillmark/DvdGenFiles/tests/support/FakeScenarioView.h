@@ -483,19 +483,25 @@ class FakeScenarioView : public ScenarioView {
   int GetSubPictureStreamCount(TrackHandle track) override {
     return Of(track) ? Of(track)->subPictureStreams : 0;
   }
-  STrackPaths GetTrackPaths(TrackHandle track, int) override {
+  STrackPaths GetTrackPaths(TrackHandle track, int, VideoSpaceHandle) override {
     const std::string base = mScenario.muxDir + "/" + Name(track);
     return {base + ".VOB", base + ".lst", ""};
   }
   bool TrackNeedsMultiplex(TrackHandle track, int domain, VideoSpaceHandle space) override {
     calls.push_back("TrackNeedsMultiplex " + Name(track) + " " + std::to_string(domain) + " " + Name(space));
     const FakeScenario::Track* t = Of(track);
-    return !t || !t->multiplexed || !std::filesystem::exists(GetTrackPaths(track, domain).vob);
+    return !t || !t->multiplexed || !std::filesystem::exists(GetTrackPaths(track, domain, space).vob);
   }
-  bool IsSeamlessStart(TrackHandle track, int) override { return Of(track) && Of(track)->seamlessStart; }
-  bool IsSeamlessEnd(TrackHandle track, int) override { return Of(track) && Of(track)->seamlessEnd; }
-  bool EntersAngleBlock(TrackHandle track, int) override { return Of(track) && Of(track)->entersAngleBlock; }
-  bool EndsInAngleOrSeamless(TrackHandle track, int) override {
+  bool IsSeamlessStart(TrackHandle track, int, VideoSpaceHandle) override {
+    return Of(track) && Of(track)->seamlessStart;
+  }
+  bool IsSeamlessEnd(TrackHandle track, int, VideoSpaceHandle) override {
+    return Of(track) && Of(track)->seamlessEnd;
+  }
+  bool EntersAngleBlock(TrackHandle track, int, VideoSpaceHandle) override {
+    return Of(track) && Of(track)->entersAngleBlock;
+  }
+  bool EndsInAngleOrSeamless(TrackHandle track, int, VideoSpaceHandle) override {
     return Of(track) && Of(track)->endsInAngleOrSeamless;
   }
   bool TrackHasLine21Field(TrackHandle track, int selector) override {
