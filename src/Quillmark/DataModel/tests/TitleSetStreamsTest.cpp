@@ -180,6 +180,17 @@ TEST_F(TitleSetStreams, StoredAttributesKeepTheirRules) {
   for (int32_t channel = 0; channel < 5; ++channel) record.SetChannel(channel, uint8_t(0x11 * (channel + 1)));
   ASSERT_TRUE(set->SetAudioMultiChannelExtension(2, record));
   ASSERT_TRUE(set->SetAudioApplicationInformation(2, 0x35));
+  // What a listener reads while it hears the new mode.
+  struct Reader : LResponder {
+    explicit Reader(OVTS* heard) : set(heard) { set->AddResponder(this); }
+    ~Reader() override { LeaveAllBroadcasters(); }
+    bool Respond(int32_t, LNotifier*, int32_t, intptr_t) override {
+      information = set->GetAudioApplicationInformation(2);
+      return true;
+    }
+    OVTS* set;
+    int32_t information = -1;
+  } reader(set);
   const dmHeardChange first = dmHearChange(set, [&] { return set->SetAudioApplicationMode(2, 1); });
   const int8_t informationAfter = set->GetAudioApplicationInformation(2);
   const std::array<uint8_t, 24> recordAfter = RecordOf(set, 2);
@@ -194,6 +205,7 @@ TEST_F(TitleSetStreams, StoredAttributesKeepTheirRules) {
       {"mode id heard", first.sent.empty() ? 0 : first.sent[0], int32_t(kFirstModeId + 2)},
       {"mode stored", set->GetAudioApplicationMode(2), 1},
       {"information cleared", informationAfter, 0},
+      {"information cleared when heard", reader.information, 0},
       {"record cleared", recordAfter == std::array<uint8_t, 24>{}, 1},
       {"same mode refused", again.answer, 0},
       {"same mode unheard", int64_t(again.sent.size()), 0},
