@@ -2,19 +2,18 @@
 // extension's channel bytes.
 #include "AudioAppInfo.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
 
-constexpr int32_t kKaraokeMode = 1;
-constexpr int32_t kSurroundMode = 2;
 // Channel assignment and bits 3-2: what the surround mode keeps.
 constexpr uint8_t kSurroundBits = 0x7C;
 constexpr uint8_t kKaraokeBits = 0x7F;
 
 uint8_t KeptBits(int32_t mode) {
-  if (mode == kKaraokeMode) return kKaraokeBits;
-  if (mode == kSurroundMode) return kSurroundBits;
+  if (mode == CAudioAppInfo::kKaraokeMode) return kKaraokeBits;
+  if (mode == CAudioAppInfo::kSurroundMode) return kSurroundBits;
   return 0;
 }
 
@@ -54,4 +53,9 @@ uint8_t CMultiChannelAudioAttr::GetChannel(int32_t channel) const {
 
 void CMultiChannelAudioAttr::SetChannel(int32_t channel, uint8_t flags) {
   if (channel >= 0 && channel < kChannels) mBytes[std::size_t(channel)] = flags;
+}
+
+void CMultiChannelAudioAttr::SetBytes(const uint8_t* bytes, int32_t size) {
+  mBytes.fill(0);
+  if (bytes && size > 0) std::copy_n(bytes, std::min(size, kSize), mBytes.begin());
 }

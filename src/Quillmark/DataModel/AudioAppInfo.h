@@ -11,6 +11,10 @@
 
 class CAudioAppInfo {
  public:
+  // The application modes whose byte holds fields.
+  static constexpr int32_t kKaraokeMode = 1;
+  static constexpr int32_t kSurroundMode = 2;
+
   // In memory, bit 7 first: 0, channel assignment (3 bits), version or
   // surround field (2), multichannel introduction (1), solo/duet (1).
   uint8_t GetByte() const { return mByte; }
@@ -44,6 +48,8 @@ class CMultiChannelAudioAttr {
 
   void CopyTo(CMultiChannelAudioAttr& destination) const { destination.mBytes = mBytes; }
   const std::array<uint8_t, kSize>& GetBytes() const { return mBytes; }
+  // The first `size` bytes (at most 24) from the buffer; the rest 0.
+  void SetBytes(const uint8_t* bytes, int32_t size);
   // Channel 0 to 4; 0 for any other channel, and setting it does nothing.
   uint8_t GetChannel(int32_t channel) const;
   void SetChannel(int32_t channel, uint8_t flags);

@@ -87,10 +87,3 @@ bool OTitle::SetSubpictureStreamAvailable(int32_t stream, bool available) {
   if (stream < 0 || stream >= kOTitleSubPicStreamCount) return false;
   return dmSetNumber(this, mSubPicStreams[stream], int8_t(available ? 1 : 0), uint32_t(0x52C05CA9 + stream));
 }
-
-// ---- streams, program chains and commands ------------------------------------------
-
-// PENDING: Title III (stream counts of the program chains).
-OAction* OTitle::GetReferencePGC(int32_t) { return nullptr; }
-// PENDING: Title III.
-int32_t OTitle::GetTitleSetAspectRatio() { return 0; }

@@ -26,6 +26,9 @@ inline constexpr int32_t kOTitleClassId = 237;
 inline constexpr int32_t kOProgramClassId = 250;
 inline constexpr int32_t kOTitleAudioStreamCount = 8;
 inline constexpr int32_t kOTitleSubPicStreamCount = 32;
+// The stream kind of a title's sub-picture streams as its availability
+// policy and its title set's aspect ratio count them.
+inline constexpr int32_t kStreamKindTitleSubPicture = 10;
 // Sent to a program (0, 0): it is a part of title whose number may have
 // changed; it is no longer a part of title.
 inline constexpr int32_t kOTitlePTTNumberChanged = 0x20C05CD0;

@@ -83,7 +83,7 @@ int32_t OTitle::GetStreamCount(int32_t kind) {
       for (int32_t n = 0; n < own; ++n) available += IsAudioStreamAvailable(n) ? 1 : 0;
       return available;
     }
-    case 10: {
+    case kStreamKindTitleSubPicture: {
       if (mSubPicPolicy != 0) {
         int32_t available = 0;
         for (int32_t n = 0; n < kOTitleSubPicStreamCount; ++n)

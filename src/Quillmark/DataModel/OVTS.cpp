@@ -1,5 +1,5 @@
-// Video title sets: the member table (72 members), the lists and the
-// stream attributes.
+// Video title sets: the member table (72 members), the lists, the
+// titles and title tracks, and the stored stream attributes' getters.
 #include "OVTS.h"
 
 #include "OScenario.h"
@@ -36,16 +36,18 @@ CZuzRecordMember* OVTS::InitMetaClass(CZuzRecordMember* members, uint32_t classI
       .Value(kLong, ZUZ_FIELD_OFFSET(OVTS, mTitleDisplayMode), 0x5AC05B6D, "Title Display Mode")
       .Value(kLong, ZUZ_FIELD_OFFSET(OVTS, mTitleLetterboxed), 0x5AC05B6E, "Title Source Picture Letterboxed")
       .Value(kLong, ZUZ_FIELD_OFFSET(OVTS, mFilmCameraMode), 0x5AC05B6F, "Film Camera Mode")
-      .Family(kLong, ZUZ_FIELD_OFFSET(OVTS, mAudioApplicationMode), kLongStride, 0x5AC05B72,
+      .Family(kLong, ZUZ_FIELD_OFFSET(OVTS, mAudioApplicationMode), kLongStride, kOVTSAudioApplicationModeId,
               "Audio Application Mode ", 0, kOVTSAudioStreamCount)
-      .Family(kLong, ZUZ_FIELD_OFFSET(OVTS, mAudioLanguageCodeExtension), kLongStride, 0x5AC05B7C,
-              "Audio Language Code Extension ", 0, kOVTSAudioStreamCount)
-      .Family(kZuzCharDataType, ZUZ_FIELD_OFFSET(OVTS, mAudioApplicationInformation), 1, 0x52C05B86,
-              "Audio Application Information ", 0, kOVTSAudioStreamCount)
-      .HandleFamily(ZUZ_FIELD_OFFSET(OVTS, mMultiChannel), int32_t(sizeof(TZuzIDSwizzler<ooObj>)), 0x20C05BC2,
-                    "Audio Multi Channel Extension ", 0, kOVTSAudioStreamCount, kooBinaryClassId)
-      .Family(kLong, ZUZ_FIELD_OFFSET(OVTS, mSubpictureLanguageCodeExtension), kLongStride, 0x5AC05B90,
-              "Subpicture Language Code Extension ", 0, kOVTSSubPicStreamCount);
+      .Family(kLong, ZUZ_FIELD_OFFSET(OVTS, mAudioLanguageCodeExtension), kLongStride,
+              kOVTSAudioLanguageCodeExtensionId, "Audio Language Code Extension ", 0, kOVTSAudioStreamCount)
+      .Family(kZuzCharDataType, ZUZ_FIELD_OFFSET(OVTS, mAudioApplicationInformation), 1,
+              kOVTSAudioApplicationInformationId, "Audio Application Information ", 0, kOVTSAudioStreamCount)
+      .HandleFamily(ZUZ_FIELD_OFFSET(OVTS, mMultiChannel), int32_t(sizeof(TZuzIDSwizzler<ooObj>)),
+                    kOVTSAudioMultiChannelExtensionId, "Audio Multi Channel Extension ", 0,
+                    kOVTSAudioStreamCount, kooBinaryClassId)
+      .Family(kLong, ZUZ_FIELD_OFFSET(OVTS, mSubpictureLanguageCodeExtension), kLongStride,
+              kOVTSSubpictureLanguageCodeExtensionId, "Subpicture Language Code Extension ", 0,
+              kOVTSSubPicStreamCount);
   return dmFinishMetaClass<OVideoSpace>(sClass, own.Take(), members, classId);
 }
 
@@ -59,14 +61,8 @@ void OVTS::InitNew() {
   mTitleDisplayMode = 2;
   mTitleLetterboxed = 0;
   mFilmCameraMode = 0;
-  const uint8_t zeros[kOVTSMultiChannelRecordSize] = {};
-  for (int32_t stream = 0; stream < kOVTSAudioStreamCount; ++stream) {
-    mAudioApplicationMode[stream] = 0;
-    mAudioLanguageCodeExtension[stream] = 0;
-    mAudioApplicationInformation[stream] = 0;
-    if (ooBinary* record = GetMultiChannelRecord(stream)) record->SetData(zeros, kOVTSMultiChannelRecordSize);
-  }
-  for (int32_t& extension : mSubpictureLanguageCodeExtension) extension = 0;
+  for (int32_t stream = 0; stream < kOVTSAudioStreamCount; ++stream) ResetAudioStream(stream);
+  for (int32_t stream = 0; stream < kOVTSSubPicStreamCount; ++stream) ResetSubpictureStream(stream);
 }
 
 MString OVTS::GetQualifiedName() {
@@ -106,9 +102,6 @@ ooBinary* OVTS::GetMultiChannelRecord(int32_t stream) {
 }
 
 ooList* OVTS::GetChildList() { return GetTitleList(); }
-
-// PENDING: Title set I.
-ooBinary* OVTS::CreateMultiChannelRecord(int32_t) { return nullptr; }
 
 // ---- the title sets of a database -------------------------------------------------
 
@@ -150,79 +143,3 @@ bool OVTS::SetTitleSourcePictureLetterboxed(int32_t value) {
   return dmSetNumber(this, mTitleLetterboxed, value, 0x5AC05B6E);
 }
 bool OVTS::SetFilmCameraMode(int32_t value) { return dmSetNumber(this, mFilmCameraMode, value, 0x5AC05B6F); }
-
-// ---- stream attributes ----------------------------------------------------------------
-
-// PENDING: Title set II (the title set's stream attributes).
-bool OVTS::SetAudioApplicationMode(int32_t, int32_t) { return false; }
-// PENDING: Title set II.
-bool OVTS::SetAudioLanguageCodeExtension(int32_t, int32_t) { return false; }
-// PENDING: Title set II.
-bool OVTS::SetAudioApplicationInformation(int32_t, int16_t) { return false; }
-// PENDING: Title set II.
-bool OVTS::SetAudioApplicationInfo(int32_t, const CAudioAppInfo&) { return false; }
-// PENDING: Title set II.
-void OVTS::GetAudioApplicationInfo(int32_t, CAudioAppInfo&) {}
-// PENDING: Title set II.
-void OVTS::GetAudioMultiChannelExtension(int32_t, CMultiChannelAudioAttr&) {}
-// PENDING: Title set II.
-bool OVTS::SetAudioMultiChannelExtension(int32_t, const CMultiChannelAudioAttr&) { return false; }
-// PENDING: Title set II.
-bool OVTS::SetSubpictureLanguageCodeExtension(int32_t, int32_t) { return false; }
-// PENDING: Title set II.
-void OVTS::ResetAudioStream(int32_t) {}
-// PENDING: Title set II.
-void OVTS::ResetSubpictureStream(int32_t) {}
-// PENDING: Title set II.
-bool OVTS::CanEditAudioApplicationMode(int32_t) { return false; }
-// PENDING: Title set II.
-bool OVTS::CanEditAudioLanguageExtension(int32_t) { return false; }
-// PENDING: Title set II.
-bool OVTS::CanEditAudioApplicationInfo(int32_t) { return false; }
-// PENDING: Title set II.
-bool OVTS::CanEditSubpictureLanguageExtension(int32_t) { return false; }
-// PENDING: Title set II (the audio attribute rule; passes until then).
-bool OVTS::CheckAudioStreamAttributes(int32_t, int32_t) { return true; }
-// PENDING: Title set II (the sub-picture attribute rule; passes until then).
-bool OVTS::CheckSubpictureStreamAttributes(int32_t, int32_t) { return true; }
-
-// ---- reference titles, program chains and streams ---------------------------------------
-
-// PENDING: Title set II.
-OTitle* OVTS::GetReferenceTitle(int32_t) { return nullptr; }
-// PENDING: Title set II.
-int32_t OVTS::GetStreamCount(int32_t) { return 0; }
-// PENDING: Title set II.
-OAction* OVTS::GetReferencePGC(int32_t) { return nullptr; }
-// PENDING: Title set II.
-ooObj* OVTS::GetTitleTrackWithMostStreams(int32_t) { return nullptr; }
-// PENDING: Title set II.
-bool OVTS::GetReferenceAudioStream(ooObj*& stream, int32_t, bool) {
-  stream = nullptr;
-  return false;
-}
-// PENDING: Title set II.
-bool OVTS::GetReferenceAudioData(ooObj*& data, int32_t, bool) {
-  data = nullptr;
-  return false;
-}
-// PENDING: Title set II.
-bool OVTS::GetReferenceSubpictureStreams(ooObj*& normal, ooObj*& wide, ooObj*& letterbox, ooObj*& panScan,
-                                         int32_t, bool) {
-  normal = wide = letterbox = panScan = nullptr;
-  return false;
-}
-// PENDING: Title set II.
-ooObj* OVTS::GetTitleTrackAudioData(int32_t) { return nullptr; }
-// PENDING: Title set II.
-void OVTS::GetAudioLanguageCode(int32_t, char16_t*) {}
-// PENDING: Title set II.
-int32_t OVTS::GetAudioLanguageType(int32_t) { return 0; }
-// PENDING: Title set II.
-void OVTS::GetSubpictureLanguageCode(int32_t, char16_t*) {}
-// PENDING: Title set II.
-int32_t OVTS::GetSubpictureLanguageType(int32_t) { return 0; }
-// PENDING: Title set II.
-int32_t OVTS::GetKaraokeChannelAssignment(int32_t) { return 0; }
-
-// ---- object-layer and property overrides ----------------------------------------------------

@@ -27,6 +27,21 @@ inline constexpr int32_t kOVTSSubPicStreamCount = 32;
 inline constexpr int32_t kOVTSMultiChannelRecordSize = 24;
 inline constexpr uint32_t kOVTSTitleListId = 0x20C05B68;
 inline constexpr uint32_t kOVTSTitleTrackListId = 0x20C05B69;
+// The first member id of each per-stream family; stream n is the first
+// id plus n.
+inline constexpr uint32_t kOVTSAudioApplicationModeId = 0x5AC05B72;
+inline constexpr uint32_t kOVTSAudioLanguageCodeExtensionId = 0x5AC05B7C;
+inline constexpr uint32_t kOVTSAudioApplicationInformationId = 0x52C05B86;
+inline constexpr uint32_t kOVTSAudioMultiChannelExtensionId = 0x20C05BC2;
+inline constexpr uint32_t kOVTSSubpictureLanguageCodeExtensionId = 0x5AC05B90;
+// Whether a number names one of the title set's audio (sub-picture)
+// streams.
+inline constexpr bool dmIsTitleSetAudioStream(int32_t stream) {
+  return stream >= 0 && stream < kOVTSAudioStreamCount;
+}
+inline constexpr bool dmIsTitleSetSubpictureStream(int32_t stream) {
+  return stream >= 0 && stream < kOVTSSubPicStreamCount;
+}
 
 class OVTS : public OVideoSpace {
   DM_PERSISTENT_CLASS(OVTS);
@@ -75,10 +90,10 @@ class OVTS : public OVideoSpace {
   int32_t GetAudioLanguageCodeExtension(int32_t stream) const;
   int8_t GetAudioApplicationInformation(int32_t stream) const;
   int32_t GetSubpictureLanguageCodeExtension(int32_t stream) const;
-  // The owned record of audio stream 0 to 7; null outside.
+  // The owned record of audio stream 0 to 7 (made and attached when
+  // missing); null outside.
   ooBinary* GetMultiChannelRecord(int32_t stream);
-  // PENDING: Title set I (the record made and attached when missing).
-  ooBinary* CreateMultiChannelRecord(int32_t stream);
+  ooBinary* CreateMultiChannelRecord(int32_t stream) { return GetMultiChannelRecord(stream); }
 
   // ---- the title sets of a database ---------------------------------------------
   static ooIterator* NewVTSIterator(CZuzDatabaseBase* database);
@@ -139,14 +154,24 @@ class OVTS : public OVideoSpace {
   bool CanEditFilmCameraMode();
 
   // ---- stream attributes -----------------------------------------------------------
+  // Each setter stores a changed value, notifies the stream's member id and
+  // marks it dirty; false when equal or the stream is out of range. A new
+  // mode clears the stream's information and multichannel record first.
   bool SetAudioApplicationMode(int32_t stream, int32_t mode);
   bool SetAudioLanguageCodeExtension(int32_t stream, int32_t value);
   bool SetAudioApplicationInformation(int32_t stream, int16_t value);
   bool SetAudioApplicationInfo(int32_t stream, const CAudioAppInfo& info);
+  // The stored byte by the stream's mode; in karaoke mode the channel
+  // assignment is the title track's (GetKaraokeChannelAssignment), in any
+  // other mode 0.
   void GetAudioApplicationInfo(int32_t stream, CAudioAppInfo& info);
+  // A missing record reads as 24 zero bytes (nothing is made).
   void GetAudioMultiChannelExtension(int32_t stream, CMultiChannelAudioAttr& record);
+  // Replaces the record's bytes without notification.
   bool SetAudioMultiChannelExtension(int32_t stream, const CMultiChannelAudioAttr& record);
   bool SetSubpictureLanguageCodeExtension(int32_t stream, int32_t value);
+  // Every setting of the stream back to 0 without notification; the record
+  // is still saved with the next commit.
   void ResetAudioStream(int32_t stream);
   void ResetSubpictureStream(int32_t stream);
   bool CanEditAudioApplicationMode(int32_t stream);
@@ -195,6 +220,8 @@ class OVTS : public OVideoSpace {
 
  private:
   bool AddTitleNamed(const MString& name);
+  // Information 0 (not notified) and a record of 24 zero bytes.
+  void ClearAudioApplicationData(int32_t stream);
 
   TZuzIDSwizzler<ooObj> mTitleList;
   TZuzIDSwizzler<ooObj> mTitleTrackList;

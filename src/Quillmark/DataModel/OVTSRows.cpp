@@ -19,11 +19,11 @@ constexpr uint32_t kMenuLetterboxId = 0x5AC05B6C;
 constexpr uint32_t kTitleDisplayModeId = 0x5AC05B6D;
 constexpr uint32_t kTitleLetterboxId = 0x5AC05B6E;
 constexpr uint32_t kFilmCameraModeId = 0x5AC05B6F;
-constexpr uint32_t kAudioModeFirstId = 0x5AC05B72;
-constexpr uint32_t kAudioExtensionFirstId = 0x5AC05B7C;
-constexpr uint32_t kAudioInformationFirstId = 0x52C05B86;
-constexpr uint32_t kMultiChannelFirstId = 0x20C05BC2;
-constexpr uint32_t kSubpictureExtensionFirstId = 0x5AC05B90;
+constexpr uint32_t kAudioModeFirstId = kOVTSAudioApplicationModeId;
+constexpr uint32_t kAudioExtensionFirstId = kOVTSAudioLanguageCodeExtensionId;
+constexpr uint32_t kAudioInformationFirstId = kOVTSAudioApplicationInformationId;
+constexpr uint32_t kMultiChannelFirstId = kOVTSAudioMultiChannelExtensionId;
+constexpr uint32_t kSubpictureExtensionFirstId = kOVTSSubpictureLanguageCodeExtensionId;
 constexpr uint32_t kAudioExtensionGroupId = 0x5AC05BBA;
 constexpr uint32_t kSubpictureExtensionGroupId = 0x5AC05BBB;
 

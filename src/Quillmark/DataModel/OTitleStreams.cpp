@@ -1,0 +1,31 @@
+// Titles: the program chain that carries the most streams of a kind, and
+// the title set's aspect ratio that decides how sub-picture streams count.
+#include "OTitle.h"
+
+#include "OPGCAbstract.h"
+#include "OVTS.h"
+
+// Kind 10 stands for the streams (kind 11) under a custom policy, else as
+// the title set's aspect ratio counts them: streams for 4:3, languages for
+// 16:9 and pan-scan, none without title video.
+OAction* OTitle::GetReferencePGC(int32_t kind) {
+  if (kind == kStreamKindTitleSubPicture) {
+    if (GetSubpictureAvailabilityFlagPolicy() != 0) {
+      kind = kStreamKindSubPicture;
+    } else {
+      const int32_t aspect = GetTitleSetAspectRatio();
+      if (aspect == 0)
+        kind = kStreamKindSubPicture;
+      else if (aspect == 1 || aspect == 2)
+        kind = kStreamKindSubPictureLanguage;
+      else
+        return nullptr;
+    }
+  }
+  return ODomain::GetReferencePGC(kind);
+}
+
+int32_t OTitle::GetTitleSetAspectRatio() {
+  auto* set = dynamic_cast<OVTS*>(GetParentAction());
+  return set ? set->GetTitleAspectRatio() : kNoAspectRatio;
+}
