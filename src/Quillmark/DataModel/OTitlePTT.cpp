@@ -162,14 +162,18 @@ bool OTitle::IsOneSequentialPGC() {
   return true;
 }
 
-// Restoring stored links (paste, script import): a program linked under
-// "Part of Title" joins the parts of title unchecked.
+// Restoring stored links (paste, script import): a program of this title
+// linked under "Part of Title" joins the parts of title unchecked. Links
+// are found by name across the project, so a title imported beside the one
+// it was exported from may be handed that title's programs: those stay out.
 void OTitle::LinkObject(ooObj* object, uint32_t id, int32_t value) {
   if (id != kOTitlePartOfTitleId) {
     ODomain::LinkObject(object, id, value);
     return;
   }
   if (!object || !object->IsInstanceOf(kOProgramClassId)) return;
+  OPGCAbstract* chain = PTTChainOf(object);
+  if (!chain || chain->GetDomain() != this) return;
   AddPTT(object, false);
   MakeDirty(kOTitlePartOfTitleId);
 }

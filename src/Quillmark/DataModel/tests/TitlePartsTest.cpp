@@ -24,6 +24,10 @@ namespace {
 
 class TitleParts : public dmProgramChainTest {
  protected:
+  void SetUp() override {
+    dmProgramChainTest::SetUp();
+    dmRegisterNameRows();
+  }
   // A fresh title of the title set.
   OTitle* NewTitle(const char16_t* name) {
     auto* set = dynamic_cast<OVTS*>(built.titleSets[0].Get());
@@ -328,6 +332,48 @@ TEST_F(TitleParts, LinkedProgramsJoinThePartsOfTitle) {
   own->LinkObject(Program(chain, 1), 0x20C05C94, 0);
   own->LinkObject(chain, 0x20C05C94, 0);
   EXPECT_EQ(Numbers(own, chain, nullptr), "a2 a1");
+}
+
+// A title exported to a script and imported into another project keeps
+// its parts of title: the "Part of Title" row names the programs, which
+// the import has made under those names by the time links are restored.
+// Imported beside its source, the names find the source's programs (the
+// imported ones took other names): the title does not take them.
+TEST_F(TitleParts, ExportedTitleKeepsItsPartsWhenImported) {
+  OTitle* source = NewTitle(u"Source");
+  auto* chain = dynamic_cast<OPGC*>(source->CreatePGCNamed("Main"));
+  for (const char* name : {"M1", "M2", "M3"}) chain->CreateProgram(name, true);
+  ASSERT_TRUE(source->RemovePTT(chain->GetProgramByNumber(2), false));
+  const std::u16string text = dmScriptOf(source, true);
+
+  TZuzSwizzler<CZuzDatabaseBase> other = ZuzNewDatabaseFile(folder.WidePath("other.scn"));
+  ASSERT_TRUE(other);
+  dmBuiltProject elsewhere = dmBuildProject(*other, 1, 1);
+  struct Case {
+    const char* what;
+    OTitle* into;
+    const char* names;  // the parts of title of the imported title
+  };
+  const std::vector<Case> cases = {
+      {"another project", dynamic_cast<OTitle*>(elsewhere.titles[0].Get()), "M1 M3"},
+      {"the same project", NewTitle(u"Beside"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.into, nullptr);
+    dmPasteAll({{c.into, text}}, true);
+    ASSERT_EQ(c.into->GetChildCount(), 1);
+    auto* imported = dynamic_cast<OPGC*>(c.into->GetChildAt(0));
+    ASSERT_EQ(imported->GetChildCount(), 3);
+    EXPECT_EQ(imported->GetMenuID(), 1);
+    EXPECT_EQ(Parts(c.into), c.names);
+    for (int32_t n = 1; n <= c.into->GetPTTCount(); ++n)
+      EXPECT_EQ(c.into->GetPTT(n)->GetParentAction(), imported) << n;
+  }
+  EXPECT_EQ(Numbers(source, chain, nullptr), "a1 a3");
+  EXPECT_EQ(source->GetPTTCount(), 2);
+  elsewhere = dmBuiltProject{};
+  EXPECT_EQ(CloseFile(other), 0);
 }
 
 TEST_F(TitleParts, QualifiedNames) {
