@@ -148,11 +148,17 @@ bool OTitle::CanRemovePTT(ooObj* program) {
   return true;
 }
 
-bool OTitle::IsOneSequentialPGC() {
-  if (GetChildCount() != 1) return false;
+OPGC* OTitle::GetOnlySequentialPGC() {
+  if (GetChildCount() != 1) return nullptr;
   auto* chain = dynamic_cast<OPGC*>(GetChildAt(0));
-  if (!chain || chain->IsInstanceOf(kOPGCBlockClassId) || chain->GetPGPlaybackMode() != 0) return false;
-  if (chain->GetNextPGC() || chain->GetPrevPGC() || chain->GetGoUpPGC()) return false;
+  if (!chain || chain->IsInstanceOf(kOPGCBlockClassId) || chain->GetPGPlaybackMode() != 0) return nullptr;
+  if (chain->GetNextPGC() || chain->GetPrevPGC() || chain->GetGoUpPGC()) return nullptr;
+  return chain;
+}
+
+bool OTitle::IsOneSequentialPGC() {
+  OPGC* chain = GetOnlySequentialPGC();
+  if (!chain) return false;
   ooOrderedList* programs = chain->GetProgramList();
   ooReferenceList* parts = GetPTTList();
   const int32_t count = dmCount(programs);

@@ -1,17 +1,22 @@
 // Titles: the parts of title and their rules, the one-sequential-PGC test,
 // the title entry program chain and the menu ids a title domain allows.
 #include "PgcBuilders.h"
-#include "dmScriptText.h"
 #include "dmListReads.h"
+#include "dmScriptText.h"
+#include "dmTrackBuilders.h"
 
 #include "OPGC.h"
 #include "OProgram.h"
+#include "OScene.h"
 #include "OTitle.h"
+#include "OTrack.h"
+#include "OTrackGroup.h"
 #include "OVTS.h"
 
 #include "ooList.h"
 
 #include "MString.h"
+#include "Timecode.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +308,50 @@ TEST_F(TitleParts, ProgramChainsRegisterTheirPrograms) {
   EXPECT_TRUE(own->RemoveChild(shuffled, true));
   EXPECT_EQ(own->GetChildCount(), 2);
   EXPECT_EQ(Numbers(own, entry, later), "a1 a2 a3 b1");
+}
+
+// A title chain that plays at random keeps only its first program as a
+// part of title; back in order, a title of that one chain (nothing else
+// to keep apart) makes every program a part of title again, while in a
+// title of two chains the programs stay out.
+TEST_F(TitleParts, PlaybackModeTakesPartsOutAndBack) {
+  auto* folder = OTrackGroup::Create();
+  TZuzSwizzler<ooObj> keepFolder(folder);
+  ooObj::InsertIntoDatabase(database.Get(), folder);
+  OTrack* track = dmAddTrack(folder, kOTrackClassId, u"Feature");
+  TZuzSwizzler<ooObj> keepTrack(track);
+  OScene* scene = dmAddScene(track, CTimecode(0, 0, 0, 0, kFrameType30), u"Feature-scene");
+  TZuzSwizzler<ooObj> keepScene(scene);
+  struct Case {
+    const char* what;
+    bool second;  // a second chain "B" of one program
+    const char* shuffled;
+    const char* inOrder;
+  };
+  const std::vector<Case> cases = {
+      {"one chain", false, "a1", "a1 a2 a3"},
+      {"two chains", true, "a1 b1", "a1 b1"},
+  };
+  int32_t made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OTitle* own = NewTitle((u"P" + std::u16string(1, char16_t(u'a' + made++))).c_str());
+    auto* a = dynamic_cast<OPGC*>(own->CreatePGCNamed("A"));
+    for (const char* name : {"A1", "A2", "A3"}) a->CreateProgram(name, true);
+    dmAppendCell(Program(a, 1)->GetCellList(), u"A-cell", scene);  // a chain that plays may shuffle
+    OPGC* b = nullptr;
+    if (c.second) {
+      b = dynamic_cast<OPGC*>(own->CreatePGCNamed("B"));
+      b->CreateProgram("B1", true);
+    }
+    ASSERT_EQ(Numbers(own, a, b), c.second ? "a1 a2 a3 b1" : "a1 a2 a3");
+    ASSERT_TRUE(a->SetPGPlaybackMode(1, true));
+    EXPECT_EQ(Numbers(own, a, b), c.shuffled);
+    EXPECT_FALSE(own->IsOneSequentialPGC());
+    ASSERT_TRUE(a->SetPGPlaybackMode(0, true));
+    EXPECT_EQ(Numbers(own, a, b), c.inOrder);
+    EXPECT_EQ(own->IsOneSequentialPGC(), !c.second);
+  }
 }
 
 // A pasted title, whose "Part of Title" row is left out while pasting,
