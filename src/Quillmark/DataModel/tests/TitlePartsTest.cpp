@@ -354,6 +354,35 @@ TEST_F(TitleParts, PlaybackModeTakesPartsOutAndBack) {
   }
 }
 
+// A program pasted into a title chain that plays in order becomes its
+// title's next part of title; an imported one, or one pasted into a chain
+// that plays at random, becomes none.
+TEST_F(TitleParts, PastedProgramsBecomeTheNextPart) {
+  struct Case {
+    const char* what;
+    bool importing;
+    int32_t mode;
+    const char* parts;
+  };
+  const std::vector<Case> cases = {
+      {"pasted", false, 0, "a1 a2 a3"},
+      {"imported", true, 0, "a1 a2"},
+      {"pasted at random", false, 1, "a1 a2"},
+  };
+  int32_t made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OTitle* own = NewTitle((u"Q" + std::u16string(1, char16_t(u'a' + made++))).c_str());
+    auto* chain = dynamic_cast<OPGC*>(own->CreatePGCNamed("A"));
+    const std::u16string text = dmScriptOf(chain->CreateProgram("A1", true));
+    chain->CreateProgram("A2", true);
+    chain->SetPGPlaybackMode(c.mode, false);
+    OProgram* moving = dmAppendProgram(chain, u"A3");
+    dmPasteAll({{moving, text}}, c.importing);
+    EXPECT_EQ(Numbers(own, chain, nullptr), c.parts);
+  }
+}
+
 // A pasted title, whose "Part of Title" row is left out while pasting,
 // gets its parts of title from its programs' paste clean-up: every
 // program of its sequential title entry.
