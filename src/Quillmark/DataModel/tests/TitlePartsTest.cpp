@@ -454,6 +454,32 @@ TEST_F(TitleParts, ExportedTitleKeepsItsPartsWhenImported) {
   EXPECT_EQ(CloseFile(other), 0);
 }
 
+// The parts of title are stored with the title, in their order: after the
+// project is closed and opened again they read back the same, and a
+// program that then goes to the trash still leaves them.
+TEST_F(TitleParts, PartsOfTitleSurviveClosingTheProject) {
+  OTitle* own = NewTitle(u"Kept");
+  auto* chain = dynamic_cast<OPGC*>(own->CreatePGCNamed("Main"));
+  for (const char* name : {"K1", "K2", "K3"}) chain->CreateProgram(name, true);
+  ASSERT_TRUE(own->RemovePTT(chain->GetProgramByNumber(2), false));
+  ASSERT_TRUE(own->SetPTTNumber(chain->GetProgramByNumber(3), 1, false));
+  ASSERT_EQ(Parts(own), "K3 K1");
+  ooObj::CommitDatabase(database.Get());
+  built = {};
+  title = secondTitle = managerMenus = setMenus = nullptr;
+  ASSERT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  own = OTitle::FindTitleByName(database.Get(), MString(u"Kept"));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(Parts(own), "K3 K1");
+  chain = dynamic_cast<OPGC*>(own->GetChildAt(0));
+  ASSERT_NE(chain, nullptr);
+  EXPECT_EQ(chain->GetProgramByNumber(3)->GetPTTNumber(), 1);
+  EXPECT_TRUE(chain->RemoveProgram(chain->GetProgramByNumber(1)));
+  EXPECT_EQ(Parts(own), "K3");
+}
+
 TEST_F(TitleParts, QualifiedNames) {
   auto* own = dynamic_cast<OTitle*>(title);
   const std::string name = dmNameOf(own).ToUtf8();
