@@ -30,6 +30,7 @@ class OPGC : public OPGCAbstract {
   ooIterator* NewProgramIterator(ooKey* key, bool forward, int32_t start);
   // Program n, 1-based; null out of range.
   OProgram* GetProgramByNumber(int32_t n) override;
+  int32_t GetProgramCount() override { return GetChildCount(); }
 
   // The sum of the programs' lengths; the first negative one at once.
   virtual int32_t GetLengthInFrames();

@@ -355,7 +355,9 @@ bool OPGCAbstract::SetPGPlaybackMode(int32_t mode, bool check) {
 }
 
 // The repeat count and still time follow the mode; a title's parts of
-// title follow whether its programs play in order.
+// title follow whether its programs play in order: a title chain playing
+// at random keeps only its first program as a part of title, and the
+// title's only chain back in order makes every program one again.
 void OPGCAbstract::ApplyPGPlaybackMode() {
   if (mPGPlaybackMode == 0) {
     SetRepeatTimes(0, false);
@@ -369,7 +371,7 @@ void OPGCAbstract::ApplyPGPlaybackMode() {
     if (IsInstanceOf(kOPGCBlockClassId)) return;
     for (int32_t n = GetProgramCount(); n >= 2; --n)
       if (OProgram* program = GetProgramByNumber(n)) title->RemovePTT(program, false);
-  } else if (title->IsOneSequentialPGC()) {
+  } else if (title->GetOnlySequentialPGC()) {
     title->SetAllProgramsAsPTT();
   }
 }

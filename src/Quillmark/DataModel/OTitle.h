@@ -79,6 +79,11 @@ class OTitle : public ODomain {
   bool CanAddPTT(ooObj* program);
   bool CanRemovePTT(ooObj* program);
   bool IsOneSequentialPGC();
+  // The title's only program chain when it plays its programs in order
+  // and links nowhere (no block); null otherwise. Unlike
+  // IsOneSequentialPGC its parts of title may differ from its programs:
+  // a chain back from random play has lost all but its first.
+  OPGC* GetOnlySequentialPGC();
 
   // ---- user operations and stream availability -------------------------------
   // The setters answer whether the value changed.

@@ -148,11 +148,17 @@ bool OTitle::CanRemovePTT(ooObj* program) {
   return true;
 }
 
-bool OTitle::IsOneSequentialPGC() {
-  if (GetChildCount() != 1) return false;
+OPGC* OTitle::GetOnlySequentialPGC() {
+  if (GetChildCount() != 1) return nullptr;
   auto* chain = dynamic_cast<OPGC*>(GetChildAt(0));
-  if (!chain || chain->IsInstanceOf(kOPGCBlockClassId) || chain->GetPGPlaybackMode() != 0) return false;
-  if (chain->GetNextPGC() || chain->GetPrevPGC() || chain->GetGoUpPGC()) return false;
+  if (!chain || chain->IsInstanceOf(kOPGCBlockClassId) || chain->GetPGPlaybackMode() != 0) return nullptr;
+  if (chain->GetNextPGC() || chain->GetPrevPGC() || chain->GetGoUpPGC()) return nullptr;
+  return chain;
+}
+
+bool OTitle::IsOneSequentialPGC() {
+  OPGC* chain = GetOnlySequentialPGC();
+  if (!chain) return false;
   ooOrderedList* programs = chain->GetProgramList();
   ooReferenceList* parts = GetPTTList();
   const int32_t count = dmCount(programs);
@@ -162,14 +168,18 @@ bool OTitle::IsOneSequentialPGC() {
   return true;
 }
 
-// Restoring stored links (paste, script import): a program linked under
-// "Part of Title" joins the parts of title unchecked.
+// Restoring stored links (paste, script import): a program of this title
+// linked under "Part of Title" joins the parts of title unchecked. Links
+// are found by name across the project, so a title imported beside the one
+// it was exported from may be handed that title's programs: those stay out.
 void OTitle::LinkObject(ooObj* object, uint32_t id, int32_t value) {
   if (id != kOTitlePartOfTitleId) {
     ODomain::LinkObject(object, id, value);
     return;
   }
   if (!object || !object->IsInstanceOf(kOProgramClassId)) return;
+  OPGCAbstract* chain = PTTChainOf(object);
+  if (!chain || chain->GetDomain() != this) return;
   AddPTT(object, false);
   MakeDirty(kOTitlePartOfTitleId);
 }

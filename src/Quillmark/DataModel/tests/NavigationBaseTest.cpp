@@ -26,10 +26,8 @@
 #include "ooObjectCache.h"
 #include "ooObjectSelect.h"
 
-#include "FieldPropertyEntry.h"
 #include "ObjectCommands.h"
 #include "PropertyEntry.h"
-#include "PropertyEntryMeta.h"
 #include "ZuzRefCount.h"
 
 #include <gtest/gtest.h>
@@ -165,11 +163,7 @@ class NavigationBase : public dmEngineThreadTest {
   void SetUp() override {
     dmEngineThreadTest::SetUp();
     if (!CZuzMetaClassBase::IsRegistered(kNavNodeClassId)) NavNode::Register();
-    RegisterPropertyEntryKinds();
-    CPropertyEntryMetaList& kinds = CPropertyEntryMetaList::GetMetaList();
-    if (!kinds.GetMetaClass(PropertyKind("name")))
-      kinds.AddMetaClass(new CPropertyEntryMetaClass(PropertyKind("name"), PropertyKind("text"),
-                                                     &CStringPropertyEntry::New));
+    dmRegisterNameRows();
     database = NewFile();
     dmPrepareDatabase(*database);
     database->AddClass(CZuzMetaClassBase::FindByID(kNavNodeClassId));

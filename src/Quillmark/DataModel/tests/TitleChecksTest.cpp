@@ -1,5 +1,6 @@
-// Titles: their checks and their property rows. Availability flags that do not run unbroken from
-// stream 1, a multi-angle cell whose angle count differs from the title's
+// Titles: their defaults, setters and length, their checks and their
+// property rows. Availability flags that do not run unbroken from stream
+// 1, a multi-angle cell whose angle count differs from the title's
 // largest, and one scene played by two cells of a one-sequential-PGC
 // title are reported with the title as sender.
 #include "PgcBuilders.h"
@@ -16,6 +17,8 @@
 #include "OTrackGroup.h"
 #include "OVTS.h"
 
+#include "ooList.h"
+
 #include "MessageAction.h"
 #include "MessageIds.h"
 #include "MString.h"
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,82 @@ class TitleChecks : public dmProgramChainTest {
   OTitle* own = nullptr;
   std::vector<TZuzSwizzler<ooObj>> kept;
 };
+
+// A new title permits both user operations, adjusts both policies, makes
+// every stream available and has no parts of title; the setters answer
+// and announce a change only, and refuse a stream past the last.
+TEST_F(TitleChecks, ANewTitleHasItsDefaultsAndSettersAnswerChanges) {
+  auto* set = dynamic_cast<OVTS*>(built.titleSets[0].Get());
+  OTitle* fresh = set->AddTitle(MString(u"Fresh"));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetUOP0(), 0);
+  EXPECT_EQ(fresh->GetUOP1(), 0);
+  EXPECT_EQ(fresh->GetAudioAvailabilityFlagPolicy(), 0);
+  EXPECT_EQ(fresh->GetSubpictureAvailabilityFlagPolicy(), 0);
+  for (int32_t n = 0; n < 8; ++n) EXPECT_TRUE(fresh->IsAudioStreamAvailable(n)) << n;
+  for (int32_t n = 0; n < 32; ++n) EXPECT_TRUE(fresh->IsSubpictureStreamAvailable(n)) << n;
+  EXPECT_FALSE(fresh->IsAudioStreamAvailable(8));
+  EXPECT_FALSE(fresh->IsSubpictureStreamAvailable(32));
+  ASSERT_NE(fresh->GetPTTList(), nullptr);
+  EXPECT_EQ(fresh->GetPTTCount(), 0);
+  EXPECT_EQ(fresh->GetPTTList()->GetObjectClassId(), 250);
+
+  struct Case {
+    const char* what;
+    std::function<bool()> change;
+    bool answer;
+    std::vector<int32_t> heard;
+  };
+  const std::vector<Case> cases = {
+      {"UOP0 prohibited", [&] { return fresh->SetUOP0(1); }, true, {0x5AC05C95}},
+      {"UOP0 again", [&] { return fresh->SetUOP0(1); }, false, {}},
+      {"UOP1 prohibited", [&] { return fresh->SetUOP1(1); }, true, {0x5AC05C96}},
+      {"audio 8 off", [&] { return fresh->SetAudioStreamAvailable(7, false); }, true, {0x52C05CA6}},
+      {"audio 9", [&] { return fresh->SetAudioStreamAvailable(8, false); }, false, {}},
+      {"sub-picture 32 off",
+       [&] { return fresh->SetSubpictureStreamAvailable(31, false); },
+       true,
+       {0x52C05CC8}},
+      {"sub-picture 33", [&] { return fresh->SetSubpictureStreamAvailable(32, false); }, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dmNotificationRecorder recorder(fresh);
+    EXPECT_EQ(c.change(), c.answer);
+    std::vector<int32_t> heard;
+    for (const auto& n : recorder.notifications) heard.push_back(n.message);
+    EXPECT_EQ(heard, c.heard);
+  }
+  EXPECT_EQ(fresh->GetUOP0(), 1);
+  EXPECT_EQ(fresh->GetUOP1(), 1);
+  EXPECT_FALSE(fresh->IsAudioStreamAvailable(7));
+  EXPECT_FALSE(fresh->IsSubpictureStreamAvailable(31));
+}
+
+// The title's length adds its program chains'; of a program chain block
+// only one chain plays, so the block counts as its longest chain.
+TEST_F(TitleChecks, TotalFramesAddTheChainsAndTheLongestOfABlock) {
+  OTrack* track = Keep(dmAddTrack(folder, kOTrackClassId, u"Timed"));
+  OScene* opening = Keep(dmAddScene(track, CTimecode(0, 0, 0, 0, kFrameType30), u"Opening"));
+  OScene* closing = Keep(dmAddScene(track, CTimecode(0, 0, 2, 0, kFrameType30), u"Closing"));
+  const auto playing = [](OPGC* chain, OScene* scene) {
+    chain->GetCellByNumber(1)->LinkObject(scene, kOCellLinkedSceneId, 0);
+    return chain->GetLengthInFrames();
+  };
+  EXPECT_EQ(own->GetTotalFrames(), 0);
+  const int32_t longer = playing(dmBuildPGC(own, u"A", {{1}}), opening);
+  EXPECT_EQ(own->GetTotalFrames(), longer);
+  const int32_t shorter = playing(dmBuildPGC(own, u"B", {{1}}), closing);
+  ASSERT_GT(longer, shorter);
+  ASSERT_GT(shorter, 0);
+  EXPECT_EQ(own->GetTotalFrames(), longer + shorter);
+  OPGCBlock* block = dmAppendPGCBlock(own, u"Block");
+  OPGC* inner = dmAppendPGC(block->GetPGCList(), u"Short");
+  dmAppendCell(dmAppendProgram(inner, u"Short-pg")->GetCellList(), u"Short-cell", closing);
+  inner = dmAppendPGC(block->GetPGCList(), u"Long");
+  dmAppendCell(dmAppendProgram(inner, u"Long-pg")->GetCellList(), u"Long-cell", opening);
+  EXPECT_EQ(own->GetTotalFrames(), 2 * longer + shorter);
+}
 
 TEST_F(TitleChecks, CustomFlagsMustRunFromStreamOne) {
   OPGC* chain = dmBuildPGC(own, u"Main", {{1}});

@@ -23,7 +23,7 @@
 
 namespace {
 
-enum class Place { None, Pre, Post, Cell, Button, BlockCellButton, BlockChainPre };
+enum class Place { None, Pre, Post, Cell, Button, BlockCellButton, BlockChainPre, BlockChainButton };
 enum class Kind { Jump, Link };
 
 C_NVCommand TitleCommand(Kind kind) {
@@ -104,6 +104,7 @@ TEST_F(TitleCommands, CombinationsOverCellsPrePostAndButtons) {
       {"button link, its button forced", Place::Button, Kind::Link, 3, "1011"},
       {"button in a cell block", Place::BlockCellButton, Kind::Jump, 63, "1111"},
       {"pre jump in a program chain block", Place::BlockChainPre, Kind::Jump, 0, "0101"},
+      {"button link in a program chain block", Place::BlockChainButton, Kind::Link, 63, "1011"},
   };
   auto* set = dynamic_cast<OVTS*>(built.titleSets[0].Get());
   int32_t made = 0;
@@ -132,6 +133,12 @@ TEST_F(TitleCommands, CombinationsOverCellsPrePostAndButtons) {
         Store(dmAppendPGC(block->GetPGCList(), u"Inner"), Place::Pre, c.kind);
         break;
       }
+      case Place::BlockChainButton: {
+        OPGC* inner = dmAppendPGC(dmAppendPGCBlock(title, u"Block")->GetPGCList(), u"Inner");
+        ButtonOn(dmAppendCell(dmAppendProgram(inner, u"Inner-pg")->GetCellList(), u"Inner-cell"), c.kind,
+                 c.forced);
+        break;
+      }
     }
     std::string answers;
     for (const bool answer : {title->HasLinkJumpCallInCellsOrForcedButtons(), title->HasJumpCallCommands(),
@@ -141,14 +148,18 @@ TEST_F(TitleCommands, CombinationsOverCellsPrePostAndButtons) {
   }
 }
 
-// A plain cell counts one angle, a cell block its cells; the frames add
-// up; what may be dropped on a title.
+// A plain cell counts one angle, a cell block its cells, in program
+// chains and in the chains of a block; what may be dropped on a title.
 TEST_F(TitleCommands, AnglesAndDrops) {
   auto* own = dynamic_cast<OTitle*>(title);
   EXPECT_EQ(own->GetMaxAngleCount(), 0);
   dmBuildPGC(own, u"A", {{1}, {2}});
   dmBuildPGC(own, u"B", {{3, 1}});
   EXPECT_EQ(own->GetMaxAngleCount(), 3);
+  // A program chain block's chains count one by one.
+  OPGC* inner = dmAppendPGC(dmAppendPGCBlock(own, u"Block")->GetPGCList(), u"Inner");
+  dmAppendCellBlock(dmAppendProgram(inner, u"Inner-pg"), u"Inner_cellB", 4);
+  EXPECT_EQ(own->GetMaxAngleCount(), 4);
   EXPECT_EQ(own->GetDomainKind(), 4);
   for (const int32_t classId : {183, 185, 186, 187, 170}) EXPECT_TRUE(own->AcceptsClass(classId)) << classId;
   for (const int32_t classId : {184, 188, 171, 245}) EXPECT_FALSE(own->AcceptsClass(classId)) << classId;

@@ -1,17 +1,22 @@
 // Titles: the parts of title and their rules, the one-sequential-PGC test,
 // the title entry program chain and the menu ids a title domain allows.
 #include "PgcBuilders.h"
-#include "dmScriptText.h"
 #include "dmListReads.h"
+#include "dmScriptText.h"
+#include "dmTrackBuilders.h"
 
 #include "OPGC.h"
 #include "OProgram.h"
+#include "OScene.h"
 #include "OTitle.h"
+#include "OTrack.h"
+#include "OTrackGroup.h"
 #include "OVTS.h"
 
 #include "ooList.h"
 
 #include "MString.h"
+#include "Timecode.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +29,10 @@ namespace {
 
 class TitleParts : public dmProgramChainTest {
  protected:
+  void SetUp() override {
+    dmProgramChainTest::SetUp();
+    dmRegisterNameRows();
+  }
   // A fresh title of the title set.
   OTitle* NewTitle(const char16_t* name) {
     auto* set = dynamic_cast<OVTS*>(built.titleSets[0].Get());
@@ -301,6 +310,79 @@ TEST_F(TitleParts, ProgramChainsRegisterTheirPrograms) {
   EXPECT_EQ(Numbers(own, entry, later), "a1 a2 a3 b1");
 }
 
+// A title chain that plays at random keeps only its first program as a
+// part of title; back in order, a title of that one chain (nothing else
+// to keep apart) makes every program a part of title again, while in a
+// title of two chains the programs stay out.
+TEST_F(TitleParts, PlaybackModeTakesPartsOutAndBack) {
+  auto* folder = OTrackGroup::Create();
+  TZuzSwizzler<ooObj> keepFolder(folder);
+  ooObj::InsertIntoDatabase(database.Get(), folder);
+  OTrack* track = dmAddTrack(folder, kOTrackClassId, u"Feature");
+  TZuzSwizzler<ooObj> keepTrack(track);
+  OScene* scene = dmAddScene(track, CTimecode(0, 0, 0, 0, kFrameType30), u"Feature-scene");
+  TZuzSwizzler<ooObj> keepScene(scene);
+  struct Case {
+    const char* what;
+    bool second;  // a second chain "B" of one program
+    const char* shuffled;
+    const char* inOrder;
+  };
+  const std::vector<Case> cases = {
+      {"one chain", false, "a1", "a1 a2 a3"},
+      {"two chains", true, "a1 b1", "a1 b1"},
+  };
+  int32_t made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OTitle* own = NewTitle((u"P" + std::u16string(1, char16_t(u'a' + made++))).c_str());
+    auto* a = dynamic_cast<OPGC*>(own->CreatePGCNamed("A"));
+    for (const char* name : {"A1", "A2", "A3"}) a->CreateProgram(name, true);
+    dmAppendCell(Program(a, 1)->GetCellList(), u"A-cell", scene);  // a chain that plays may shuffle
+    OPGC* b = nullptr;
+    if (c.second) {
+      b = dynamic_cast<OPGC*>(own->CreatePGCNamed("B"));
+      b->CreateProgram("B1", true);
+    }
+    ASSERT_EQ(Numbers(own, a, b), c.second ? "a1 a2 a3 b1" : "a1 a2 a3");
+    ASSERT_TRUE(a->SetPGPlaybackMode(1, true));
+    EXPECT_EQ(Numbers(own, a, b), c.shuffled);
+    EXPECT_FALSE(own->IsOneSequentialPGC());
+    ASSERT_TRUE(a->SetPGPlaybackMode(0, true));
+    EXPECT_EQ(Numbers(own, a, b), c.inOrder);
+    EXPECT_EQ(own->IsOneSequentialPGC(), !c.second);
+  }
+}
+
+// A program pasted into a title chain that plays in order becomes its
+// title's next part of title; an imported one, or one pasted into a chain
+// that plays at random, becomes none.
+TEST_F(TitleParts, PastedProgramsBecomeTheNextPart) {
+  struct Case {
+    const char* what;
+    bool importing;
+    int32_t mode;
+    const char* parts;
+  };
+  const std::vector<Case> cases = {
+      {"pasted", false, 0, "a1 a2 a3"},
+      {"imported", true, 0, "a1 a2"},
+      {"pasted at random", false, 1, "a1 a2"},
+  };
+  int32_t made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OTitle* own = NewTitle((u"Q" + std::u16string(1, char16_t(u'a' + made++))).c_str());
+    auto* chain = dynamic_cast<OPGC*>(own->CreatePGCNamed("A"));
+    const std::u16string text = dmScriptOf(chain->CreateProgram("A1", true));
+    chain->CreateProgram("A2", true);
+    chain->SetPGPlaybackMode(c.mode, false);
+    OProgram* moving = dmAppendProgram(chain, u"A3");
+    dmPasteAll({{moving, text}}, c.importing);
+    EXPECT_EQ(Numbers(own, chain, nullptr), c.parts);
+  }
+}
+
 // A pasted title, whose "Part of Title" row is left out while pasting,
 // gets its parts of title from its programs' paste clean-up: every
 // program of its sequential title entry.
@@ -328,6 +410,74 @@ TEST_F(TitleParts, LinkedProgramsJoinThePartsOfTitle) {
   own->LinkObject(Program(chain, 1), 0x20C05C94, 0);
   own->LinkObject(chain, 0x20C05C94, 0);
   EXPECT_EQ(Numbers(own, chain, nullptr), "a2 a1");
+}
+
+// A title exported to a script and imported into another project keeps
+// its parts of title: the "Part of Title" row names the programs, which
+// the import has made under those names by the time links are restored.
+// Imported beside its source, the names find the source's programs (the
+// imported ones took other names): the title does not take them.
+TEST_F(TitleParts, ExportedTitleKeepsItsPartsWhenImported) {
+  OTitle* source = NewTitle(u"Source");
+  auto* chain = dynamic_cast<OPGC*>(source->CreatePGCNamed("Main"));
+  for (const char* name : {"M1", "M2", "M3"}) chain->CreateProgram(name, true);
+  ASSERT_TRUE(source->RemovePTT(chain->GetProgramByNumber(2), false));
+  const std::u16string text = dmScriptOf(source, true);
+
+  TZuzSwizzler<CZuzDatabaseBase> other = ZuzNewDatabaseFile(folder.WidePath("other.scn"));
+  ASSERT_TRUE(other);
+  dmBuiltProject elsewhere = dmBuildProject(*other, 1, 1);
+  struct Case {
+    const char* what;
+    OTitle* into;
+    const char* names;  // the parts of title of the imported title
+  };
+  const std::vector<Case> cases = {
+      {"another project", dynamic_cast<OTitle*>(elsewhere.titles[0].Get()), "M1 M3"},
+      {"the same project", NewTitle(u"Beside"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.into, nullptr);
+    dmPasteAll({{c.into, text}}, true);
+    ASSERT_EQ(c.into->GetChildCount(), 1);
+    auto* imported = dynamic_cast<OPGC*>(c.into->GetChildAt(0));
+    ASSERT_EQ(imported->GetChildCount(), 3);
+    EXPECT_EQ(imported->GetMenuID(), 1);
+    EXPECT_EQ(Parts(c.into), c.names);
+    for (int32_t n = 1; n <= c.into->GetPTTCount(); ++n)
+      EXPECT_EQ(c.into->GetPTT(n)->GetParentAction(), imported) << n;
+  }
+  EXPECT_EQ(Numbers(source, chain, nullptr), "a1 a3");
+  EXPECT_EQ(source->GetPTTCount(), 2);
+  elsewhere = dmBuiltProject{};
+  EXPECT_EQ(CloseFile(other), 0);
+}
+
+// The parts of title are stored with the title, in their order: after the
+// project is closed and opened again they read back the same, and a
+// program that then goes to the trash still leaves them.
+TEST_F(TitleParts, PartsOfTitleSurviveClosingTheProject) {
+  OTitle* own = NewTitle(u"Kept");
+  auto* chain = dynamic_cast<OPGC*>(own->CreatePGCNamed("Main"));
+  for (const char* name : {"K1", "K2", "K3"}) chain->CreateProgram(name, true);
+  ASSERT_TRUE(own->RemovePTT(chain->GetProgramByNumber(2), false));
+  ASSERT_TRUE(own->SetPTTNumber(chain->GetProgramByNumber(3), 1, false));
+  ASSERT_EQ(Parts(own), "K3 K1");
+  ooObj::CommitDatabase(database.Get());
+  built = {};
+  title = secondTitle = managerMenus = setMenus = nullptr;
+  ASSERT_EQ(CloseFile(database), 0);
+
+  database = OpenFile();
+  own = OTitle::FindTitleByName(database.Get(), MString(u"Kept"));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(Parts(own), "K3 K1");
+  chain = dynamic_cast<OPGC*>(own->GetChildAt(0));
+  ASSERT_NE(chain, nullptr);
+  EXPECT_EQ(chain->GetProgramByNumber(3)->GetPTTNumber(), 1);
+  EXPECT_TRUE(chain->RemoveProgram(chain->GetProgramByNumber(1)));
+  EXPECT_EQ(Parts(own), "K3");
 }
 
 TEST_F(TitleParts, QualifiedNames) {
