@@ -60,10 +60,12 @@ OEncryptionInfo* OEncryptionInfo::GetEncryptionInfo(CZuzDatabaseBase* database) 
   return project ? project->GetEncryptionInfo() : nullptr;
 }
 
+// The lists come with the object (owned handles are filled when it is
+// made): they are given their element classes and made unsorted here.
 void OEncryptionInfo::InitNew() {
   ooObj::InitNew();
-  GetTitleKeyList();
-  GetTitleCMIList();
+  dmPrepareList(this, mTitleKeys, kooOrderedListClassId, kOEncryptKeyClassId, true);
+  dmPrepareList(this, mTitleCMIs, kooOrderedListClassId, kOCmiClassId, true);
 }
 
 MString OEncryptionInfo::GetCSSDirectory() const { return dmReadText(mCSSDirectory); }

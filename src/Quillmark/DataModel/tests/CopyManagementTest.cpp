@@ -503,8 +503,19 @@ TEST_F(CopyManagement, EachTitleSetKeepsItsKeyAndCMI) {
 // Every value of the three classes, the lists' order after a move
 // included, reads back after a commit, a close and a reopen.
 TEST_F(CopyManagement, EverythingReadsBackAfterAReopen) {
-  AddSets(2);
   OEncryptionInfo* info = Info();
+  // A new project's lists: unsorted, one of keys and one of CMIs.
+  const auto listForms = [this] {
+    std::vector<int32_t> forms;
+    for (ooList* list : {Info()->GetTitleKeyList(), Info()->GetTitleCMIList()}) {
+      forms.push_back(list->GetObjectClassId());
+      forms.push_back(list->GetListClassId());
+    }
+    return forms;
+  };
+  const std::vector<int32_t> forms = {kOEncryptKeyClassId, kListUnsorted, kOCmiClassId, kListUnsorted};
+  EXPECT_EQ(listForms(), forms);
+  AddSets(2);
   ASSERT_TRUE(info->SetCSSDirectory(u"/media/keys"));
   ASSERT_TRUE(info->GetDiscKey()->SetEncryptKey(u"271828"));
   ASSERT_TRUE(info->GetVideoManagerKey()->SetEncryptKey(u"manager"));
@@ -542,6 +553,7 @@ TEST_F(CopyManagement, EverythingReadsBackAfterAReopen) {
                                       "jacket", "second", "first", "1121", "1133", "1032", "2", "2"}));
   Reopen();
   EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(listForms(), forms);
 }
 
 }  // namespace
