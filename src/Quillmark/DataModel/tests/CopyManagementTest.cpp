@@ -273,6 +273,43 @@ TEST_F(CopyManagement, TheCMIRulesAndTheCGMSPropertyValues) {
   }
 }
 
+// A CMI whose hooks note when they run and rewrite what comes in, as a
+// subclass may.
+class HookedCmi : public OCmi {
+ public:
+  int32_t ValidateCPM(int32_t value) override {
+    calls.push_back("validate CPM " + std::to_string(value));
+    return value;
+  }
+  void OnCPMChanged() override {
+    calls.push_back("CPM changed");
+    OCmi::OnCPMChanged();
+  }
+  int32_t ValidateCGMS(int32_t value) override {
+    calls.push_back("validate CGMS " + std::to_string(value));
+    return value == 1 ? 2 : value;
+  }
+  void OnCGMSChanged() override {
+    calls.push_back("CGMS changed, APS " + std::to_string(GetAPS()));
+    OCmi::OnCGMSChanged();
+  }
+  std::vector<std::string> calls;
+};
+
+// The setters go through the overridable hooks: the validated value is
+// the one compared and stored, and the change hook runs after storing.
+TEST_F(CopyManagement, TheSettersRunTheOverriddenHooks) {
+  TZuzSwizzler<HookedCmi> cmi(new HookedCmi());
+  cmi->InitNew();
+  EXPECT_TRUE(cmi->SetCPM(1));
+  EXPECT_TRUE(cmi->SetAPS(2));
+  EXPECT_TRUE(cmi->SetCGMS(1));
+  EXPECT_FALSE(cmi->SetCGMS(2));
+  EXPECT_EQ(ValuesOf(cmi.Get()), (CmiValues{1, 0, 2, 0}));
+  EXPECT_EQ(cmi->calls, (std::vector<std::string>{"validate CPM 1", "CPM changed", "validate CGMS 1",
+                                                  "CGMS changed, APS 2", "validate CGMS 2"}));
+}
+
 // The rows of the three classes in their order, the hidden and read-only
 // ones, and the texts of the CMI's choices.
 TEST_F(CopyManagement, TheRowsAndTheChoices) {
