@@ -14,12 +14,10 @@
 #include "dmText.h"
 
 #include "ooList.h"
-#include "ooObjectCache.h"
 
 #include "ExportFilePathList.h"
 #include "PropertyEntry.h"
 #include "FileSpec.h"
-#include "ScopeLocks.h"
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
 
