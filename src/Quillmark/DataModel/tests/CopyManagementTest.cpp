@@ -535,6 +535,10 @@ TEST_F(CopyManagement, EachTitleSetKeepsItsKeyAndCMI) {
   }
   EXPECT_NE(Scenario()->GetVTS(3)->GetCMI(), nullptr);
   EXPECT_EQ(Scenario()->GetVTS(4)->GetCMI(), nullptr);
+  // A title set without a pair leaves and takes none with it.
+  ASSERT_TRUE(Scenario()->DeleteChild(Scenario()->GetVTS(4)));
+  EXPECT_EQ(dmCount(info->GetTitleKeyList()), 3);
+  EXPECT_EQ(dmCount(info->GetTitleCMIList()), 3);
 }
 
 // Every value of the three classes, the lists' order after a move
