@@ -24,6 +24,20 @@ inline constexpr int32_t kOEncryptionInfoClassId = 206;
 inline constexpr int32_t kOEncryptKeyClassId = 207;
 inline constexpr int32_t kOCmiClassId = 208;
 
+inline constexpr uint32_t kOEncryptionInfoCSSDirectoryId = 0xB4C05078;
+inline constexpr uint32_t kOEncryptionInfoCSSRequestFileId = 0xB4C0507C;
+inline constexpr uint32_t kOEncryptionInfoDiscKeyId = 0x20C0507D;
+inline constexpr uint32_t kOEncryptionInfoVideoManagerKeyId = 0x20C0507E;
+inline constexpr uint32_t kOEncryptionInfoJacketInfoKeyId = 0x20C0507F;
+inline constexpr uint32_t kOEncryptionInfoTitleKeyId = 0x20C05080;
+inline constexpr uint32_t kOEncryptionInfoVideoManagerCMIId = 0x20C05081;
+inline constexpr uint32_t kOEncryptionInfoTitleCMIId = 0x20C05082;
+inline constexpr uint32_t kOEncryptKeyTextId = 0xB4C050DC;
+inline constexpr uint32_t kOCmiCPMId = 0x5AC05140;
+inline constexpr uint32_t kOCmiCP_SECId = 0x5AC05141;
+inline constexpr uint32_t kOCmiCGMSId = 0x5AC05142;
+inline constexpr uint32_t kOCmiAPSId = 0x5AC05143;
+
 class OEncryptionInfo : public ooObj {
   DM_PERSISTENT_CLASS(OEncryptionInfo);
   DM_PROPERTY_INTERFACE();
@@ -31,7 +45,8 @@ class OEncryptionInfo : public ooObj {
  public:
   static OEncryptionInfo* GetEncryptionInfo(CZuzDatabaseBase* database);
 
-  // The title-key and title-CMI lists take their element classes.
+  // The title-key and title-CMI lists are made (unsorted, of keys and of
+  // CMIs).
   void InitNew() override;
 
   MString GetCSSDirectory() const;
@@ -43,7 +58,9 @@ class OEncryptionInfo : public ooObj {
   OCmi* GetVideoManagerCMI();
   ooOrderedList* GetTitleCMIList();
 
-  // True when the stored text changed.
+  // The folder gets one final separator and the request file follows it.
+  // A folder that does not fit its 254 characters with that separator is
+  // refused. True when the stored text changed.
   bool SetCSSDirectory(std::u16string_view folder);
   bool SetCSSRequestFile(std::u16string_view path);
   // The request file derived from the folder.
@@ -51,15 +68,25 @@ class OEncryptionInfo : public ooObj {
   // The title set's key and CMI (0-based); null outside the lists.
   OEncryptKey* GetTitleKey(uint16_t index);
   OCmi* GetTitleCMI(uint16_t index);
+  // A new key appended to the title keys.
   OEncryptKey* AddTitleKey();
+  // False only when the key could not be appended.
   bool AppendTitleKey(OEncryptKey* key);
+  // Out of the list; the key itself stays as it is.
   void RemoveTitleKey(OEncryptKey* key);
   OCmi* AddTitleCMI();
   bool AppendTitleCMI(OCmi* cmi);
   void RemoveTitleCMI(OCmi* cmi);
-  // A title set's key and CMI pair follows the title set.
+  // A title set's key and CMI pair follows the title set: a new pair at
+  // the end for a new title set; the pair at a leaving title set's index
+  // (when both are there) leaves both lists for the trash, its key emptied
+  // first, so no removed key stays in the project file; a pair moves with
+  // its title set (0-based indexes).
   void OnVTSAdded(ooObj* titleSet);
   void OnVTSRemoved(ooObj* titleSet);
+  void OnVTSMoved(int32_t from, int32_t to);
+  // The key files in the CSS folder (empty without a folder; their
+  // existence is not checked).
   MString GetEncryptedDiscKeyFilePath();
   MString GetEncryptedTitleKeyFilePath();
   MString GetACFilePath();
@@ -67,6 +94,8 @@ class OEncryptionInfo : public ooObj {
   void CollectFiles(CExportFilePathList* list) override;
 
  private:
+  MString KeyFilePath(const char16_t* name) const;
+
   char16_t mCSSDirectory[256] = {};
   char16_t mCSSRequestFile[256] = {};
   TZuzIDSwizzler<ooObj> mDiscKey;
@@ -82,6 +111,8 @@ class OEncryptKey : public ooObj {
   DM_PROPERTY_INTERFACE();
 
  public:
+  // A secret: never written to a message or a trace; the property row
+  // shows it masked.
   MString GetEncryptKey() const;
   // Stores the first 254 characters unchanged; true when it changed.
   bool SetEncryptKey(std::u16string_view key);

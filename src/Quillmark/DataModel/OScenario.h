@@ -105,6 +105,8 @@ class OScenario : public OAction {
   ooIterator* NewChildIterator(ooKey* key, bool forward, int32_t start) override;
   int32_t GetChildCount() override;
   bool HasChildren() override { return true; }
+  // The title set's key and CMI move with it to the same index.
+  void MoveChild(OAction* child, int32_t index) override;
   // The video manager, the first-play program chain, then the title sets.
   void ArrangeChildren(int32_t& column) override;
   int32_t GetRightmostLeft() override;

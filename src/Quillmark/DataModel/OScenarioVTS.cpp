@@ -1,6 +1,7 @@
 // The scenario's title sets and parental countries: the disc-wide limits,
-// adding and removing title sets (their keys and CMIs kept in step), the
-// video-standard check, and the countries with their default levels.
+// adding, removing and moving title sets (their keys and CMIs kept in
+// step), the video-standard check, and the countries with their default
+// levels.
 #include "OScenario.h"
 #include "VideoAttributeNames.h"
 
@@ -75,6 +76,17 @@ bool OScenario::CanRemoveVTS(OVTS* vts) {
 
 void OScenario::OnVTSRemoved(OVTS* vts) {
   if (OEncryptionInfo* info = OEncryptionInfo::GetEncryptionInfo(GetDatabase())) info->OnVTSRemoved(vts);
+}
+
+// Keys and CMIs belong to title sets by list position: left behind, the
+// build would write one title set's key and CMI for another.
+void OScenario::MoveChild(OAction* child, int32_t index) {
+  ooOrderedList* sets = GetVTSList();
+  const int32_t from = sets ? sets->IndexOf(child) : -1;
+  OAction::MoveChild(child, index);
+  const int32_t to = sets ? sets->IndexOf(child) : -1;
+  if (from < 0 || to < 0 || from == to) return;
+  if (OEncryptionInfo* info = OEncryptionInfo::GetEncryptionInfo(GetDatabase())) info->OnVTSMoved(from, to);
 }
 
 // The first title set of known resolution becomes the reference when the

@@ -1,6 +1,7 @@
 // Editing several selected objects at once: the rows the reference object
 // (the last selected) shares, values shown only where all agree, values
 // written into every object, rows shown only where every class knows them.
+#include "dmFileRowKinds.h"
 #include "dmTestProject.h"
 
 #include "QuillmarkMultiSelect.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,14 +97,6 @@ class MsThing : public ooObj {
   MString mPrefix;
 };
 
-// The program's file and folder rows, as plain texts of their own kinds.
-template <uint32_t Kind>
-class MsKindEntry : public CStringPropertyEntry {
- public:
-  static CPropertyEntry* New() { return new MsKindEntry(); }
-  uint32_t GetType() override { return Kind; }
-};
-
 // The rows an entry shows, depth first, a group's rows after its name.
 std::vector<std::string> MsRows(CPropertyEntry* entry) {
   std::vector<std::string> rows;
@@ -120,27 +114,14 @@ class MultiSelect : public dmProjectTest {
  protected:
   void SetUp() override {
     dmProjectTest::SetUp();
-    RegisterPropertyEntryKinds();
-    AddKind<PropertyKind("path")>();
-    AddKind<PropertyKind("save")>();
-    AddKind<PropertyKind("dir ")>();
+    fileRows = std::make_unique<dmFileRowKinds>();
     ooObj::DeselectAll();
     multi = new CQuillmarkMultiSelect();
   }
   void TearDown() override {
     ooObj::DeselectAll();
-    for (CPropertyEntryMetaClass* kind : added) {
-      CPropertyEntryMetaList::GetMetaList().RemoveMetaClass(kind);
-      delete kind;
-    }
+    fileRows.reset();
     dmProjectTest::TearDown();
-  }
-  template <uint32_t Kind>
-  void AddKind() {
-    CPropertyEntryMetaList& kinds = CPropertyEntryMetaList::GetMetaList();
-    if (kinds.GetMetaClass(Kind)) return;
-    added.push_back(new CPropertyEntryMetaClass(Kind, PropertyKind("text"), &MsKindEntry<Kind>::New));
-    kinds.AddMetaClass(added.back());
   }
   MsThing* Make(uint32_t classId, const char16_t* prefix, int32_t size) {
     things.emplace_back(new MsThing(classId, prefix));
@@ -164,7 +145,7 @@ class MultiSelect : public dmProjectTest {
     return multi->GetPropertyValue(view->FindEntry(kMsSize), kMsSize, &size);
   }
 
-  std::vector<CPropertyEntryMetaClass*> added;
+  std::unique_ptr<dmFileRowKinds> fileRows;
   std::vector<TZuzSwizzler<MsThing>> things;
   TZuzSwizzler<CQuillmarkMultiSelect> multi;
 };

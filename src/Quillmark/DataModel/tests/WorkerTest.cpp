@@ -76,6 +76,8 @@ TEST_F(Workers, APreparedProjectHoldsWhatWorkersAskFor) {
       [db] { return ODVD::GetDVD(db)->GetDefaultPalette(); },
       [db] { return ODiscInfo::GetDiscInfo(db); },
       [db] { return OEncryptionInfo::GetEncryptionInfo(db); },
+      [db] { return OEncryptionInfo::GetEncryptionInfo(db)->GetDiscKey(); },
+      [db] { return OEncryptionInfo::GetEncryptionInfo(db)->GetVideoManagerCMI(); },
       [db] { return OJacketInfo::GetJacketInfo(db); },
       [db] { return OLayoutInfo::GetLayoutInfo(db); },
       [db] { return OTextDataInfo::GetTextDataInfo(db); },
@@ -88,12 +90,16 @@ TEST_F(Workers, APreparedProjectHoldsWhatWorkersAskFor) {
       [db] { return ODefaultInfoTE::GetDefaultInfoTE(db)->GetLanguageSettings(2); },
       [db] { return OScenario::GetScenario(db, true)->GetVideoMgr(); },
       [db] { return OScenario::GetScenario(db, true)->GetParentalList(); },
+      [db] { return OScenario::GetScenario(db, true)->GetVTS(1)->GetCMI(); },
+      [db] { return OScenario::GetScenario(db, true)->GetVTS(1)->GetEncryptKey(); },
   };
   for (size_t i = 0; i < std::size(getters); ++i) {
     ooObj* fromWorker = FromWorker(getters[i]);
     ASSERT_NE(fromWorker, nullptr) << i;
     EXPECT_EQ(fromWorker->GetDatabase(), db) << i;
   }
+  // Anything made meanwhile would be counted once committed.
+  ASSERT_TRUE(ooObj::CommitDatabase(db));
   EXPECT_EQ(dmCountOfClass(db, kooObjClassId), stored);
   EXPECT_EQ(CloseFile(database), 0);
 }
