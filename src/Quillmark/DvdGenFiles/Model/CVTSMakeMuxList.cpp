@@ -34,6 +34,10 @@ bool CVTSMakeMuxList::MakeMuxList(int32_t domainKind, OVideoSpace* videoSpace, O
                                   const MFileSpecWin& infoFile) {
   mDomainKind = domainKind;
   mVideoSpace = static_cast<ooObj*>(videoSpace);
+  // The record (and the lists that hold it) is made on the engine thread
+  // when missing: reached here, before the writer holds the global lock,
+  // so that a worker never waits on the engine thread while holding it.
+  if (videoSpace) videoSpace->GetCMI();
   bool field1 = false, field2 = false;
   GetCaptionFields(domainKind, videoSpace, field1, field2);
   return CMakeMuxList::MakeMuxList(track, infoFile, true, field1, field2);

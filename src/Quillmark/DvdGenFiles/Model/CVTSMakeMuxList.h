@@ -5,8 +5,10 @@
 // every navigation point's templates are CVTSNavTemplate ones.
 //
 // MakeMuxList runs on its caller's thread and reads the project as the
-// track module's list writer does, under the object layer's global lock;
-// it changes nothing.
+// track module's list writer does, under the object layer's global lock,
+// which the caller must not hold; it changes nothing but for making the
+// video space's copy-management record when the project lacks it (as the
+// data model does whenever the record is asked for).
 #pragma once
 
 #include "CMakeMuxList.h"

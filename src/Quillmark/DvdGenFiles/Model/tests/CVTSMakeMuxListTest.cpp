@@ -5,7 +5,12 @@
 
 #include "CVTSMakeMuxList.h"
 
+#include "dmEngineThreadTest.h"
+
 #include "FileSpec.h"
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -69,6 +74,42 @@ TEST_F(VtsMuxList, CaptionSwitchesFollowTheDomainsTracks) {
     ASSERT_TRUE(
         writer.MakeMuxList(c.kind, c.space, track, MFileSpecWin(MString::FromUtf8(files.File("info.lst")))));
     EXPECT_EQ(CaptionMode(), c.mode);
+  }
+}
+
+// The generator writes the lists on its worker while the engine thread
+// serves posted work: the video manager's record, which the project does
+// not hold yet, is made there before the writer takes the global lock,
+// and every template is written. Made under the lock instead, the worker
+// and the engine thread would wait on each other for good.
+TEST_F(VtsMuxList, AWorkerWritesTheListsWhileTheEngineThreadMakesTheRecord) {
+  OVideoTrack* track = Track(u"Menu", Clip(files.File("clip.m2v"), 300), 300, {0, 150});
+  Highlight(track, 0, 100, 2, 1);
+  OVideoSpace* manager = Manager();
+  // A project written before the record existed: the Video Manager CMI
+  // member is empty.
+  dmForgetOwnedPart(OEncryptionInfo::GetEncryptionInfo(database.Get()), 0x20C05081);
+  const MString info = MString::FromUtf8(files.File("info.lst"));
+  dmEngineQueue engine;
+  ZuzSetEngineDispatch(&engine);
+  std::promise<bool> answer;
+  std::future<bool> ready = answer.get_future();
+  std::thread worker([&] {
+    CVTSMakeMuxList writer;
+    answer.set_value(writer.MakeMuxList(0, manager, track, MFileSpecWin(info)));
+    engine.Wake();
+  });
+  engine.PumpUntilReady(ready);
+  worker.join();
+  ZuzSetEngineDispatch(nullptr);
+  EXPECT_TRUE(ready.get());
+  EXPECT_GT(engine.posted.load(), 0);
+  EXPECT_NE(manager->GetCMI(), nullptr);
+  // Points at 0 (the highlight), 100 (after it) and 150 (the scene).
+  for (int n = 1; n <= 3; ++n) {
+    const std::string base = files.File("info.lst") + ".nav-1.lst." + std::to_string(n);
+    EXPECT_EQ(filetest::SizeOf(base + ".pci"), 979) << n;
+    EXPECT_EQ(filetest::SizeOf(base + ".dsi"), 1017) << n;
   }
 }
 
