@@ -107,7 +107,8 @@ std::u16string ZuzCreateFileBeside(const std::u16string& target, std::u16string_
   CZuzFileIO& io = CZuzFileIO::GetCurrent();
   for (int number = 1; number <= kMaxNumber; ++number) {
     std::u16string name = NumberedName(target, suffix, number);
-    const int descriptor = io.Open(Native(name), O_RDWR | O_CREAT | O_EXCL, 0666);
+    // Owner only, as every new project file (it may hold keys).
+    const int descriptor = io.Open(Native(name), O_RDWR | O_CREAT | O_EXCL, 0600);
     if (descriptor >= 0) {
       CheckSafeFileCall(io.Close(descriptor), kZuzMsgCloseFailed);
       return name;

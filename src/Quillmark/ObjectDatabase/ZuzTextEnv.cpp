@@ -91,9 +91,10 @@ int OpenNative(const std::string& path, uint32_t access) {
   return descriptor;
 }
 
+// A project file holds the disc's keys: it is readable by its owner only.
 void CreateNative(const std::string& path) {
   int descriptor;
-  do descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  do descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) ZuzThrowSystemError(errno, kZuzMsgCreateFailed);
   if (const int error = ClaimShare(descriptor, true)) FailClosing(descriptor, error, kZuzMsgCreateFailed);

@@ -433,6 +433,30 @@ TEST_F(DatabaseFile, CreatingOverAnExistingFileKeepsItUntilTheNewOneIsComplete) 
   EXPECT_EQ(database->GetPathName(), path);
 }
 
+// Project files hold disc and title keys: a new file, and one made beside
+// an existing file to replace it, are readable by their owner only.
+TEST_F(DatabaseFile, NewFilesAreOwnerOnly) {
+  const auto modeOf = [&](const std::u16string& at) {
+    return fs::status(Native(at)).permissions() & fs::perms::all;
+  };
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
+  ASSERT_TRUE(database->Commit(false, true, nullptr));
+  EXPECT_EQ(modeOf(path), fs::perms::owner_read | fs::perms::owner_write);
+  database->Close(0);
+
+  const std::u16string other = folder.WidePath("other.scn");
+  ZuzWriteWholeFile(Native(other), {9, 9, 9, 9});
+  fs::permissions(Native(other), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::others_read);
+  CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
+  database->SetFileName(other.c_str());
+  database->Create();
+  ASSERT_EQ(database->Open(kZuzAccessReadWrite, true), 0);
+  ASSERT_TRUE(database->Commit(false, true, nullptr));
+  EXPECT_EQ(modeOf(other), fs::perms::owner_read | fs::perms::owner_write);
+  database->Close(0);
+}
+
 TEST_F(DatabaseFile, CloseDropsTheWorkingStateAndUncommittedChanges) {
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
   auto stored = AddObjects(*database, 40, 1);
