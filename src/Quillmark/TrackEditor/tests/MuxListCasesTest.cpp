@@ -43,7 +43,8 @@ class MuxListCases : public MuxListFixture {
     return scene;
   }
   OPlayReference* SubPicture(OSubPicStream* stream, int32_t at, const std::u16string& name) {
-    auto* picture = NewAsset<OSubPic>(kOSubPicClassId, u"/media/" + name + u".bmp", name, 60);
+    const MString file = Picture(MString(name).ToUtf8() + ".bmp", 16, 8);
+    auto* picture = NewAsset<OSubPic>(kOSubPicClassId, std::u16string(file.view()), name, 60);
     return Play(stream, kOSubPicPlayClassId, At(at), picture, At(0), At(60));
   }
   // The info list's first three fields of every line.
