@@ -5,6 +5,8 @@
 #include "MuxListFixture.h"
 #include "dmEngineThreadTest.h"
 
+#include "ScopeLocks.h"
+
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -102,6 +104,72 @@ TEST_F(MuxListEncoding, AFailedEncodingIsTriedAgain) {
     EXPECT_TRUE(asset->IsEncoded());
     EXPECT_TRUE(LooksEncoded(still, filetest::ReadAll(asset->GetFilePath().ToUtf8())));
   }
+}
+
+// True when the owner's field of the member holds a part's ID.
+bool HoldsPart(ooObj* owner, uint32_t memberId) {
+  for (const CZuzMember* member = owner->GetMetaClass()->GetMembers(); member; member = member->GetNext()) {
+    if (member->GetTag() != memberId) continue;
+    StGlobalLock lock;
+    return static_cast<CZuzIDSwizzlerBase*>(member->GetAddress(static_cast<CZuzPersistBase*>(owner)))
+        ->IsSet();
+  }
+  return false;
+}
+
+struct MissingPartCase {
+  const char* what;
+  int32_t angleType;  // of the track's block
+  ooObj* (*owner)(OVideoTrack* track, OScene* block, OVideoPlay* firstAngle);
+  uint32_t memberId;
+};
+
+// A stored project may lack an owned part that a getter makes on first
+// use; asked for on a worker, it is made on the engine thread, which takes
+// the global lock: the writer must not hold that lock while it waits.
+TEST_F(MuxListEncoding, APartMissingFromTheProjectIsMadeOnTheEngineThread) {
+  const MissingPartCase cases[] = {
+      {"the track's sub-picture streams", 0, [](OVideoTrack* t, OScene*, OVideoPlay*) -> ooObj* { return t; },
+       kOTrackSubPicStreamsId},
+      {"a scene's story scenes", 0,
+       [](OVideoTrack* t, OScene*, OVideoPlay*) -> ooObj* { return t->GetScene(1); }, kOSceneStoryScenesId},
+      {"a non-seamless angle's own audio streams", 1,
+       [](OVideoTrack*, OScene*, OVideoPlay* a) -> ooObj* { return a; },
+       kOAlternativeVideoPlayAudioStreamsId},
+  };
+  for (const MissingPartCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OVideoTrack* track = NewTrack(u"T1");
+    MainVideo(track, NewClip(u"/media/clip.m2v", 900), 0, 900);
+    dmAddScene(track, At(0), u"Opening");
+    OScene* block = dmAddScene(track, At(300), u"Block");
+    dmPokeMember(block, kOSceneAngleTypeId, c.angleType);
+    dmAddScene(track, At(600), u"Close");
+    OVideoPlay* angle = nullptr;
+    for (int16_t number : {1, 2}) {
+      OAngleScene* scene = Keep(dmAddAngleScene(block, Keep(dmAddAngle(track, number)), u"Angle"));
+      auto* play = dynamic_cast<OPlayReference*>(scene->GetVideoPlay());
+      dmPokeMember(play, kOPlayDurationId, At(300));
+      play->SetData(NewClip(u"/media/angle.m2v", 300), false);
+      if (!angle) angle = dynamic_cast<OVideoPlay*>(play);
+    }
+    ooObj* owner = c.owner(track, block, angle);
+    dmForgetOwnedPart(owner, c.memberId);
+    ASSERT_FALSE(HoldsPart(owner, c.memberId));
+    const int posted = engine.posted.load();
+    EXPECT_TRUE(MakeOnWorker(track));
+    EXPECT_GT(engine.posted.load(), posted);
+    EXPECT_TRUE(HoldsPart(owner, c.memberId));
+  }
+}
+
+TEST_F(MuxListEncoding, AStillTracksMissingStillStreamIsMadeOnTheEngineThread) {
+  OImage* asset = nullptr;
+  OTrack* track = TrackShowing(true, Picture("still.bmp", 64, 48), asset);
+  dmForgetOwnedPart(track, kOStillTrackStillStreamId);
+  ASSERT_FALSE(HoldsPart(track, kOStillTrackStillStreamId));
+  EXPECT_TRUE(MakeOnWorker(track));
+  EXPECT_TRUE(HoldsPart(track, kOStillTrackStillStreamId));
 }
 
 TEST_F(MuxListEncoding, AListThatCannotBeWrittenFailsTheJob) {
