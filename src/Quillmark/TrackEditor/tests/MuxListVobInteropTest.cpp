@@ -168,10 +168,10 @@ INSTANTIATE_TEST_SUITE_P(Blocks, MuxListVob,
                                            BlockKind::Stories),
                          BlockKindName);
 
-// Left out while the multiplexer drops a still-show track's stills: the
-// VOB maker answers 0 for these lists but writes navigation packs only,
-// and dvd_mux on the mux list alone writes the still's video packs, no
-// navigation pack, and warns "Multiplex is terminated at 00:00:00:00, but
+// Left out while the multiplexer cannot hold a still on screen: the VOB
+// maker answers 0 for these lists but writes navigation packs only, and
+// dvd_mux on the mux list alone (no navigation list) writes the still's
+// packs, then warns "Multiplex is terminated at 00:00:00:00, but
 // expecting end time is 00:00:10:00".
 TEST_F(MuxListVobRun, DISABLED_AStillShowTrackMakesOneVobOfItsStills) {
   QM_REQUIRE_JUDGE(stilljudge::JudgesPresent(), "ffmpeg and ffprobe");
