@@ -371,6 +371,7 @@ CZuzPoolBase::~CZuzPoolBase() {
 }
 
 void* CZuzPoolBase::Allocate(size_t size) {
+  std::unique_lock<std::mutex> kept(m_mutex);
   if (m_first && m_first->size >= size) {
     SHeader* header = m_first;
     m_first = header->next;
@@ -378,6 +379,7 @@ void* CZuzPoolBase::Allocate(size_t size) {
     header->next = nullptr;
     return header + 1;
   }
+  kept.unlock();
   auto* header = static_cast<SHeader*>(::operator new(sizeof(SHeader) + size));
   header->next = nullptr;
   header->size = size;
@@ -387,13 +389,21 @@ void* CZuzPoolBase::Allocate(size_t size) {
 void CZuzPoolBase::Free(void* block) {
   if (!block) return;
   SHeader* header = static_cast<SHeader*>(block) - 1;
-  if (m_count >= m_capacity) {
-    ::operator delete(header);
-    return;
+  {
+    std::lock_guard<std::mutex> kept(m_mutex);
+    if (m_count < m_capacity) {
+      header->next = m_first;
+      m_first = header;
+      ++m_count;
+      return;
+    }
   }
-  header->next = m_first;
-  m_first = header;
-  ++m_count;
+  ::operator delete(header);
+}
+
+int32_t CZuzPoolBase::GetKeptCount() const {
+  std::lock_guard<std::mutex> kept(m_mutex);
+  return m_count;
 }
 
 // ---- cache ------------------------------------------------------------------------------

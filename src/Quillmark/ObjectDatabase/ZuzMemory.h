@@ -17,14 +17,17 @@
 // small most-recently-used cache of counted objects found by ID, the one in
 // front of the metaclass table holding 5.
 //
-// The account changes with atomic adds; the ring, budget, goal, level,
-// pools and caches belong to the engine's thread.
+// The account changes with atomic adds; a pool guards its kept blocks with
+// a lock of its own, as keys are made on workers (under the object layer's
+// global lock) and freed on the engine's thread; the ring, budget, goal,
+// level and caches belong to the engine's thread.
 #pragma once
 
 #include "ZuzSwizzler.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 // ---- the account ----------------------------------------------------------------
 
@@ -131,17 +134,20 @@ class CZuzPoolBase {
   CZuzPoolBase& operator=(const CZuzPoolBase&) = delete;
 
   // A kept block when one is large enough, else a new one from the heap.
+  // Any thread: a pool is shared by every thread that makes its objects
+  // (a worker allocates where the engine thread frees).
   void* Allocate(size_t size);
   // Keeps the block while fewer than `capacity` are kept, else frees it.
   void Free(void* block);
 
   int32_t GetCapacity() const { return m_capacity; }
-  int32_t GetKeptCount() const { return m_count; }
+  int32_t GetKeptCount() const;
 
  private:
   struct SHeader;
 
   int32_t m_capacity;
+  mutable std::mutex m_mutex;  // guards the kept blocks
   int32_t m_count = 0;
   SHeader* m_first = nullptr;
 };

@@ -24,6 +24,7 @@ thread_local std::deque<CZuzRefCntBase*> tDeferred;
 
 std::atomic<IZuzEngineDispatch*> gDispatch{nullptr};
 std::atomic<std::thread::id> gEngineThread{};
+std::atomic<std::recursive_mutex*> gReaderLock{nullptr};
 
 class CDepthScope {
  public:
@@ -49,7 +50,12 @@ void CZuzRefCntBase::FinalRelease() {
   // A last release on another thread is carried out on the engine's thread.
   if (IZuzEngineDispatch* dispatch = gDispatch.load(std::memory_order_acquire);
       dispatch && std::this_thread::get_id() != gEngineThread.load(std::memory_order_acquire)) {
-    dispatch->Post([this] { FinalRelease(); });
+    dispatch->Post([this] {
+      std::recursive_mutex* readers = gReaderLock.load(std::memory_order_acquire);
+      if (!readers) return FinalRelease();
+      std::lock_guard<std::recursive_mutex> held(*readers);
+      FinalRelease();
+    });
     return;
   }
   CDepthScope depth;
@@ -102,6 +108,8 @@ void ZuzSetEngineDispatch(IZuzEngineDispatch* dispatch) {
   gEngineThread.store(std::this_thread::get_id(), std::memory_order_release);
   gDispatch.store(dispatch, std::memory_order_release);
 }
+
+void ZuzSetReaderLock(std::recursive_mutex* lock) { gReaderLock.store(lock, std::memory_order_release); }
 
 IZuzEngineDispatch* ZuzGetEngineDispatch() { return gDispatch.load(std::memory_order_acquire); }
 

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 class CZuzCollection;
 class CZuzDatabaseBase;
@@ -152,3 +153,8 @@ IZuzEngineDispatch* ZuzGetEngineDispatch();
 // True on the engine's thread, and on every thread while no dispatch is
 // installed.
 bool ZuzIsEngineThread();
+// The lock workers hold while they read the database (the object layer's
+// global lock; null: none). A last release posted from a worker is carried
+// out on the engine's thread under it: destroying an object changes what a
+// reading worker walks (its collection's iterators, the key pools).
+void ZuzSetReaderLock(std::recursive_mutex* lock);

@@ -22,6 +22,7 @@
 #include "ZuzEngine.h"
 #include "ZuzMember.h"
 #include "ZuzRecordMember.h"
+#include "ZuzRefCount.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ CZuzRecordMember* ooChainMembers(CZuzMember* own, CZuzRecordMember* members) {
 
 void ooRegisterObjectLayerClasses() {
   ZuzRegisterEngineClasses();
+  // Workers read under the global lock: the engine's thread destroys what
+  // they released under it too.
+  ZuzSetReaderLock(&StGlobalLock::sSafe);
   if (ooBinary::sClass.IsMade() && CZuzMetaClassBase::IsRegistered(kooBinaryClassId) &&
       ooBinary::sClass.table)
     return;

@@ -103,6 +103,9 @@ bool CMakeMuxList::WriteList(const MString& path, const Lines& lines) {
 bool CMakeMuxList::MakeMuxList(OTrack* track, const MFileSpecWin& infoFile, bool generatorMode,
                                bool captionField1, bool captionField2) {
   if (!track) return false;
+  // No part may have to be made while the lock is held: the engine thread
+  // could not take it to make one.
+  ReachParts(track);
   std::unique_lock<std::recursive_mutex> lock(StGlobalLock::sSafe);
   mLock = &lock;
   mBasePath = infoFile.GetFilePath();

@@ -62,6 +62,9 @@ class CMakeMuxList {
   bool GetGeneratorMode() const { return mGeneratorMode; }
 
  private:
+  // Makes the owned parts the writer reaches that the project lacks;
+  // called without the global lock (CMakeMuxListParts.cpp).
+  static void ReachParts(OTrack* track);
   void MakeListNames(int32_t n);
   bool WriteMainLists();
   bool WriteMainMuxList();

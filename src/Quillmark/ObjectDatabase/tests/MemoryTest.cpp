@@ -252,6 +252,29 @@ TEST(ZuzPoolBase, KeepsTenFreedBlocks) {
   EXPECT_EQ(CZuzIDKey::GetPoolKeptCount(), 10);
 }
 
+// A worker makes keys where the engine's thread frees them: the pool is
+// shared. Each thread marks every block it holds and finds its mark intact
+// before it gives the block back (a block handed out twice would carry the
+// other thread's mark); ThreadSanitizer's run sees the pool's lock.
+TEST(ZuzPoolBase, TwoThreadsShareOnePool) {
+  CZuzPoolBase pool;
+  std::vector<int> clashes(2, 0);
+  auto churn = [&pool, &clashes](int mark) {
+    for (int i = 0; i < 20000; ++i) {
+      auto* block = static_cast<volatile int*>(pool.Allocate(sizeof(int) * 4));
+      for (int k = 0; k < 4; ++k) block[k] = mark;
+      for (int k = 0; k < 4; ++k) clashes[size_t(mark)] += block[k] != mark;
+      pool.Free(const_cast<int*>(block));
+    }
+  };
+  std::thread other(churn, 1);
+  churn(0);
+  other.join();
+  EXPECT_EQ(clashes, (std::vector<int>{0, 0}));
+  EXPECT_LE(pool.GetKeptCount(), pool.GetCapacity());
+  EXPECT_GE(pool.GetKeptCount(), 1);
+}
+
 std::vector<uint32_t> Order(const CZuzCacheBase& cache) {
   std::vector<uint32_t> ids;
   const CZuzCacheBase::SEntry* entry = cache.GetFront();

@@ -43,7 +43,8 @@ class MuxListCases : public MuxListFixture {
     return scene;
   }
   OPlayReference* SubPicture(OSubPicStream* stream, int32_t at, const std::u16string& name) {
-    auto* picture = NewAsset<OSubPic>(kOSubPicClassId, u"/media/" + name + u".bmp", name, 60);
+    const MString file = Picture(MString(name).ToUtf8() + ".bmp", 16, 8);
+    auto* picture = NewAsset<OSubPic>(kOSubPicClassId, std::u16string(file.view()), name, 60);
     return Play(stream, kOSubPicPlayClassId, At(at), picture, At(0), At(60));
   }
   // The info list's first three fields of every line.
@@ -142,6 +143,39 @@ TEST_F(MuxListCases, AudioIsCutToTheBlock) {
       EXPECT_EQ(mux[1], c.line);
     }
     stream->RemoveAt(stream->IndexOf(play));
+  }
+}
+
+struct AngleTypeCase {
+  int32_t type;
+  const char* kind;   // the block's info lines, without the angle number
+  const char* audio;  // the file of list 2's audio line
+};
+
+TEST_F(MuxListCases, ANonSeamlessBlockTakesItsAnglesOwnStreams) {
+  const AngleTypeCase cases[] = {{0, "SM  1  ", "/media/track.ac3"}, {1, "NSM  1  ", "/media/own.ac3"}};
+  for (const AngleTypeCase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    track = NewTrack(u"T1");
+    MainVideo(track, NewClip(u"/media/clip.m2v", 3600), 0, 3600);
+    dmAddScene(track, At(0), u"Opening");
+    OScene* block = AngleBlock(900, {1, 2}, 300, c.type);
+    dmAddScene(track, At(1200), u"After");
+    auto* trackAudio = NewAsset<OAudio>(kOAC3AudioClassId, u"/media/track.ac3", u"track", 3600);
+    Play(Keep(dmAddAudioStream(track, 1)), kOAudioPlayClassId, At(0), trackAudio, At(0), At(3600));
+    // The first angle's play has an audio stream of its own.
+    auto* angle = dynamic_cast<OAngleScene*>(block->GetAngleSceneList()->GetObjectAt(0));
+    auto* play = dynamic_cast<OVideoPlay*>(angle->GetVideoPlay());
+    ASSERT_NE(play, nullptr);
+    auto* own = Keep(dmAddNumberedStream<OAudioStream>(play->GetAudioStreamList(), kOAudioStreamClassId, 1));
+    auto* ownAudio = NewAsset<OAudio>(kOAC3AudioClassId, u"/media/own.ac3", u"own", 300);
+    Play(own, kOAudioPlayClassId, At(900), ownAudio, At(0), At(300));
+    ASSERT_TRUE(Make(track));
+    EXPECT_EQ(Kinds(),
+              (std::vector<std::string>{"MAIN  0  1", c.kind + std::string("2"), c.kind + std::string("3")}));
+    const std::vector<std::string> mux = List("mux", 2);
+    ASSERT_EQ(mux.size(), 2u);
+    EXPECT_EQ(mux[1].find(std::string("A  1  00:00:00:00 \"") + c.audio + "\""), 0u) << mux[1];
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -126,6 +127,42 @@ TEST_F(WorkerRelease, AKeyGoesBackToItsPoolOnTheEngineThread) {
   EXPECT_EQ(destroyedOn, engine);
   EXPECT_NE(workerID, engine);
   EXPECT_GE(CZuzIDKey::GetPoolKeptCount(), 1);
+}
+
+// A key that tells whether another thread could take the lock while it
+// was destroyed.
+class CLockProbeKey : public CZuzIDKey {
+ public:
+  CLockProbeKey(std::recursive_mutex& lock, std::atomic<int>& heldWhenDestroyed)
+      : CZuzIDKey(8), m_lock(lock), m_held(heldWhenDestroyed) {}
+  ~CLockProbeKey() override {
+    bool taken = false;
+    std::thread([&] {
+      taken = m_lock.try_lock();
+      if (taken) m_lock.unlock();
+    }).join();
+    m_held = taken ? 0 : 1;
+  }
+
+ private:
+  std::recursive_mutex& m_lock;
+  std::atomic<int>& m_held;
+};
+
+// Workers read the database under a lock of the layer above; the engine's
+// thread destroys what they let go under that lock, so that a reading
+// worker never meets a half-destroyed object, iterator or key pool.
+TEST_F(WorkerRelease, AWorkersLastReleaseRunsUnderTheReaderLock) {
+  std::recursive_mutex readers;
+  ZuzSetReaderLock(&readers);
+  std::atomic<int> held{-1};
+  std::atomic<int> deleted{0};
+  TZuzSwizzler<CZuzKeyBase> key(new CLockProbeKey(readers, held));
+  auto* task = new CReleaseTask([kept = std::move(key)]() mutable { kept.Clear(); }, deleted);
+  task->Execute();
+  PumpUntil([&] { return deleted.load() == 1; }, "the worker task's deletion");
+  ZuzSetReaderLock(nullptr);
+  EXPECT_EQ(held.load(), 1);
 }
 
 // Several workers copy and drop references to shared objects at once; the

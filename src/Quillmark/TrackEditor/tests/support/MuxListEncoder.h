@@ -1,36 +1,73 @@
-// A test encoder for the track's list writer: it writes a small file at
-// the target (its folder made), counts its calls per kind and fails on
-// request; it may also note the thread it ran on.
+// The encoders the track's list writer reaches in tests: a still made by
+// the still encoder (libavcodec's MPEG-2 video through StillEncode) at the
+// coded size of the asset's television standard, and a sub-picture unit
+// made by Overlex's subpic_cmp from a control script that shows the whole
+// picture at the screen's top left. Both answer what the encoder answered;
+// the encoder counts its calls per kind and notes the thread it ran on.
 #pragma once
 
 #include "TrackEncoder.h"
 
+#include "Duration.h"
+#include "Image.h"
+#include "MStringList.h"
+#include "SpuEncoder.h"
+#include "StillEncoder.h"
+
 #include <atomic>
-#include <filesystem>
-#include <fstream>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 class MuxListEncoder : public ITrackEncoder {
  public:
-  bool EncodeStill(const STrackEncodeJob& job) override { return Make(job, stills); }
-  bool EncodeSubPicture(const STrackEncodeJob& job) override { return Make(job, subPictures); }
+  bool EncodeStill(const STrackEncodeJob& job) override {
+    Note(stills);
+    const bool pal = job.resolution == kResolutionPAL;
+    const int32_t width = 720, height = pal ? 576 : 480;
+    return StillEncode(job.source.c_str(), job.target.c_str(), kStillInputImage, kStillEncodeMpeg2, width,
+                       height, kStillAspect4x3, pal ? 3 : 4, 8e6, pal ? 1 : 2, width, height, nullptr,
+                       nullptr, nullptr) == kStillEncodeOk;
+  }
+
+  bool EncodeSubPicture(const STrackEncodeJob& job) override {
+    Note(subPictures);
+    uint32_t width = 0, height = 0;
+    if (!CImage::getDimensions(job.source.c_str(), width, height) || width == 0 || height == 0) return false;
+    const std::vector<std::string> lines = {
+        job.resolution == kResolutionPAL ? "TV_standard = PAL" : "TV_standard = NTSC",
+        "input_file = \"" + job.source.ToUtf8() + "\"",
+        "output_file = \"" + job.target.ToUtf8() + "\"",
+        "cmd_exe_time = 00:00:00:00",
+        "set_color = 9,6,2,12",
+        "set_contr = 15,15,15,15",
+        "set_darea = 0,0," + std::to_string(width - 1) + "," + std::to_string(height - 1),
+        "set_dspxa = 0",
+        "sta_dsp",
+        "cmd_end"};
+    MStringList script;
+    for (const std::string& line : lines) script.Add(MString::FromUtf8(line));
+    return subpic_cmp(&script) == kSpuOk;
+  }
+
+  std::thread::id RanOn() {
+    std::lock_guard<std::mutex> hold(mutex);
+    return ranOn;
+  }
 
   std::atomic<int> stills{0};
   std::atomic<int> subPictures{0};
-  std::atomic<bool> fail{false};
-  std::thread::id ranOn;
 
  private:
-  bool Make(const STrackEncodeJob& job, std::atomic<int>& count) {
+  void Note(std::atomic<int>& count) {
     ++count;
+    std::lock_guard<std::mutex> hold(mutex);
     ranOn = std::this_thread::get_id();
-    if (fail) return false;
-    const std::filesystem::path target(job.target.ToUtf8());
-    std::error_code ignored;
-    std::filesystem::create_directories(target.parent_path(), ignored);
-    std::ofstream(target, std::ios::binary) << "encoded";
-    return true;
   }
+
+  std::mutex mutex;
+  std::thread::id ranOn;
 };
 
 // Installs the encoder for the scope.

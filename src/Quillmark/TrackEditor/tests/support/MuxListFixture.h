@@ -1,7 +1,8 @@
 // A fixture for the track's list writer: a project with a video track
 // built through the data model's builders, assets with file paths of our
-// own, and the job's files read back line by line (each line checked for
-// its CR LF end) and through the multiplexer's list reader.
+// own or pictures written at test time, and the job's files read back line
+// by line (each line checked for its CR LF end) and through the
+// multiplexer's list reader.
 #pragma once
 
 #include "CMakeMuxList.h"
@@ -17,6 +18,7 @@
 #include "OTrackDataStream.h"
 #include "OVideo.h"
 #include "OVideoTrack.h"
+#include "OverlexTestSupport.h"
 
 #include "FileSpec.h"
 
@@ -46,6 +48,24 @@ class MuxListFixture : public dmTrackTest {
     dmPokeText(asset, kODataFileFileId, file);
     asset->SetName(name, false, false);
     return asset;
+  }
+
+  // A picture in the folder (BMP): a frame of emphasis 2 round a pattern
+  // box on the background, in the sub-picture encoder's rule colours; the
+  // codes of its pixels, top line first, in `codes` when given.
+  MString Picture(const std::string& name, int width, int height, std::vector<int>* codes = nullptr) const {
+    std::vector<int> drawn(size_t(width) * size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        int& code = drawn[size_t(y) * size_t(width) + size_t(x)];
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
+          code = 3;
+        else if (x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4)
+          code = 1;
+      }
+    EXPECT_TRUE(overlextest::WriteBmp(folder.File(name), overlextest::FromCodes(width, height, drawn)));
+    if (codes) *codes = drawn;
+    return folder.Wide(name);
   }
 
   OVideo* NewClip(const std::u16string& file, int32_t frames) {
