@@ -100,7 +100,9 @@ bool DataModelScenarioView::CheckRootTree(int page) {
   return passed;
 }
 
-int64_t DataModelScenarioView::EstimateDvdVideoSize(int mode) { return EstimateDiscBytes(m_database, mode == 1); }
+int64_t DataModelScenarioView::EstimateDvdVideoSize(int mode) {
+  return EstimateDiscBytes(m_database, mode == 1);
+}
 
 bool DataModelScenarioView::HasEncryptedTitleSet() { return UsesCopyProtectionSystem(m_database); }
 
@@ -356,7 +358,8 @@ uint8_t DataModelScenarioView::EncodeAudioApplicationInfo(VideoSpaceHandle vts, 
   return info.Pack(mode);
 }
 
-std::array<uint8_t, 24> DataModelScenarioView::GetAudioMultiChannelExtension(VideoSpaceHandle vts, int stream) {
+std::array<uint8_t, 24> DataModelScenarioView::GetAudioMultiChannelExtension(VideoSpaceHandle vts,
+                                                                             int stream) {
   std::array<uint8_t, 24> bytes{};
   StGlobalLock lock;
   auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));

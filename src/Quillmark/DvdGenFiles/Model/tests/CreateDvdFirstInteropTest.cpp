@@ -16,7 +16,9 @@
 
 namespace {
 
-TEST(CreateDvdFirstInterop, JudgedByLibdvdreadAndLibdvdnav) { QM_REQUIRE_JUDGE(false, "libdvdread, libdvdnav"); }
+TEST(CreateDvdFirstInterop, JudgedByLibdvdreadAndLibdvdnav) {
+  QM_REQUIRE_JUDGE(false, "libdvdread, libdvdnav");
+}
 
 }  // namespace
 

@@ -70,9 +70,9 @@ struct ListedTitle {
   int chapters = 0;
   int angles = 0;
   std::vector<double> chapterLengths;
-  std::vector<std::string> audio;            // formats
-  std::vector<std::string> audioLanguages;   // language codes
-  std::vector<std::string> subpLanguages;    // language codes
+  std::vector<std::string> audio;           // formats
+  std::vector<std::string> audioLanguages;  // language codes
+  std::vector<std::string> subpLanguages;   // language codes
 };
 
 struct Listing {
@@ -91,7 +91,8 @@ inline Listing List(const std::string& dvd) {
     const std::string& xml = listing.xml;
     title.length = std::strtod(Element(xml, "length", at, next).c_str(), nullptr);
     title.angles = std::atoi(Element(xml, "angles", at, next).c_str());
-    for (size_t a = xml.find("<audio>", at); a != std::string::npos && a < next; a = xml.find("<audio>", a + 1)) {
+    for (size_t a = xml.find("<audio>", at); a != std::string::npos && a < next;
+         a = xml.find("<audio>", a + 1)) {
       title.audio.push_back(Element(xml, "format", a, next));
       title.audioLanguages.push_back(Element(xml, "langcode", a, next));
     }

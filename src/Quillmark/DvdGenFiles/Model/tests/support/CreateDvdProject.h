@@ -63,7 +63,9 @@ class CreateDvdTest : public dmTrackTest {
     dmTrackTest::TearDown();
   }
 
-  static std::u16string Wide(const std::string& text) { return std::u16string(MString::FromUtf8(text).view()); }
+  static std::u16string Wide(const std::string& text) {
+    return std::u16string(MString::FromUtf8(text).view());
+  }
   static CTimecode At(int32_t frames) { return CTimecode(0, 0, 0, 0, kFrameType30) + frames; }
 
   // An NTSC 4:3 MPEG-2 video asset of the frames (closed GOPs of 15,
@@ -72,17 +74,45 @@ class CreateDvdTest : public dmTrackTest {
   OVideo* VideoAsset(const std::string& name, int32_t frames, const std::string& source = "testsrc") {
     const std::string path = media.File(name + ".m2v");
     int status = -1;
-    filetest::RunAndCapture({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                             source + "=size=720x480:rate=30000/1001", "-frames:v", std::to_string(frames),
-                             "-c:v", "mpeg2video", "-b:v", "4M", "-maxrate", "8M", "-bufsize", "1835k", "-aspect",
-                             "4:3", "-g", "15", "-bf", "2", "-flags", "+cgop", "-sc_threshold", "1000000000", "-f",
-                             "mpeg2video", path},
+    filetest::RunAndCapture({muxtest::kFfmpeg,
+                             "-nostdin",
+                             "-v",
+                             "error",
+                             "-y",
+                             "-f",
+                             "lavfi",
+                             "-i",
+                             source + "=size=720x480:rate=30000/1001",
+                             "-frames:v",
+                             std::to_string(frames),
+                             "-c:v",
+                             "mpeg2video",
+                             "-b:v",
+                             "4M",
+                             "-maxrate",
+                             "8M",
+                             "-bufsize",
+                             "1835k",
+                             "-aspect",
+                             "4:3",
+                             "-g",
+                             "15",
+                             "-bf",
+                             "2",
+                             "-flags",
+                             "+cgop",
+                             "-sc_threshold",
+                             "1000000000",
+                             "-f",
+                             "mpeg2video",
+                             path},
                             &status);
     EXPECT_EQ(status, 0) << name;
     auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
     root->AddData(video);
     filetest::MessageLog log;
-    EXPECT_TRUE(video->SetFilePath(MString::FromUtf8(path), true)) << path << ::testing::PrintToString(log.messages);
+    EXPECT_TRUE(video->SetFilePath(MString::FromUtf8(path), true))
+        << path << ::testing::PrintToString(log.messages);
     return video;
   }
 
@@ -90,15 +120,17 @@ class CreateDvdTest : public dmTrackTest {
   OAC3Audio* Ac3Asset(const std::string& name, int32_t frames, int pitch = 440) {
     const std::string path = media.File(name + ".ac3");
     int status = -1;
-    filetest::RunAndCapture({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                             "sine=frequency=" + std::to_string(pitch) + ":sample_rate=48000", "-ac", "2", "-t",
-                             std::to_string(frames * 1001.0 / 30000.0), "-c:a", "ac3", "-b:a", "192k", path},
-                            &status);
+    filetest::RunAndCapture(
+        {muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+         "sine=frequency=" + std::to_string(pitch) + ":sample_rate=48000", "-ac", "2", "-t",
+         std::to_string(frames * 1001.0 / 30000.0), "-c:a", "ac3", "-b:a", "192k", path},
+        &status);
     EXPECT_EQ(status, 0) << path;
     auto* audio = Keep(dynamic_cast<OAC3Audio*>(ooObj::CreateHeld(kOAC3AudioClassId)));
     root->AddData(audio);
     filetest::MessageLog log;
-    EXPECT_TRUE(audio->SetFilePath(MString::FromUtf8(path), true)) << path << ::testing::PrintToString(log.messages);
+    EXPECT_TRUE(audio->SetFilePath(MString::FromUtf8(path), true))
+        << path << ::testing::PrintToString(log.messages);
     return audio;
   }
 
@@ -131,14 +163,21 @@ class CreateDvdTest : public dmTrackTest {
 
   OVTS* TitleSet(int32_t number) { return OVTS::GetVTSByNumber(database.Get(), number); }
 
-  // The title's program chain made from the track (a program per scene),
-  // the track placed among its title set's title tracks.
+  // The title's program chain made from the track (a program per scene,
+  // each a part of title), the track placed among its title set's title
+  // tracks.
   OAction* TitleFromTrack(OVTS* set, int32_t title, OTrack* track) {
     OTitle* domain = set ? set->GetTitle(title) : nullptr;
     EXPECT_NE(domain, nullptr);
     if (!domain) return nullptr;
     OAction* pgc = domain->CreatePGCFromTrack(track, nullptr);
     EXPECT_NE(pgc, nullptr);
+    if (auto* chain = dynamic_cast<OPGC*>(pgc)) {
+      std::unique_ptr<ooIterator> walk(chain->NewProgramIterator(nullptr, true, 0));
+      for (ooObj* program = ooIterator::SafeCurrent(walk.get()); program;
+           program = ooIterator::SafeNext(walk.get()))
+        if (domain->GetPTTNumber(program) == 0) domain->AddPTT(program, false);
+    }
     if (set->IsTitleTrackAbsent(track)) set->AddTitleTrack(track, false);
     return pgc;
   }
