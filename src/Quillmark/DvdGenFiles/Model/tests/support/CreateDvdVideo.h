@@ -135,6 +135,8 @@ struct Run {
   int status = -1;        // GenFiles's
   int layoutStatus = -1;  // the layout entry's (-1: not run)
   std::vector<std::string> messages;
+  // The generator's messages with the page each went to.
+  std::vector<dmMessageCapture::Message> pages;
   Folders folders;
   std::string image;  // the disc image's path
 };
@@ -180,6 +182,7 @@ inline Run CreateDvdVideo(CZuzDatabaseBase* database, dmEngineQueue& engine, boo
   if (prepared.WriteTo(params.m_discInfoPath) != 0) return run;
   {
     filetest::MessageLog log;
+    dmMessageCapture capture;
     std::promise<int> answer;
     std::future<int> ready = answer.get_future();
     std::thread worker([&] {
@@ -190,6 +193,7 @@ inline Run CreateDvdVideo(CZuzDatabaseBase* database, dmEngineQueue& engine, boo
     worker.join();
     run.status = ready.get();
     run.messages = log.messages;
+    run.pages = capture.messages;
   }
   if (run.status != 0 || !layOut) return run;
   filetest::MessageLog log;
