@@ -11,6 +11,8 @@
 
 #include "ooObj.h"
 
+#include "ZuzSwizzler.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -161,6 +163,13 @@ class DataModelScenarioView : public ScenarioView {
   // The object of an ID (null for 0 or a missing object), loaded under the
   // global lock and held for the calling thread.
   ooObj* Object(uint32_t id) const;
+  // The object of an ID as T, kept by `hold` for the rest of the query;
+  // null when the ID names none or an object of another class.
+  template <class T>
+  T* ObjectAs(uint32_t id, TZuzSwizzler<ooObj>& hold) const {
+    hold = Object(id);
+    return dynamic_cast<T*>(hold.Get());
+  }
   // The handle of an object (none for null).
   template <class Handle>
   static Handle HandleOf(ooObj* object) {
