@@ -33,7 +33,8 @@ struct SModelPgc {
   std::vector<int> programCell;  // the first cell of each program
   std::vector<int> cellCommand;  // per cell, 0 for none
   std::vector<int> cellSeconds;
-  int firstAudio = 15;  // the first audio stream available, 15 for none
+  int firstAudio = 15;          // the first audio stream available, 15 for none
+  unsigned audioAvailable = 0;  // bit n: audio stream n available
   int next = 0, prev = 0, goUp = 0;
   int ProgramOf(int cell) const {
     int program = 0;
@@ -90,7 +91,10 @@ inline SModelPgc ReadPgc(const pgc_t* pgc) {
     out.cellSeconds.push_back(BcdSeconds(pgc->cell_playback[c].playback_time));
   }
   for (int a = 7; a >= 0; --a)
-    if (pgc->audio_control[a] & 0x8000) out.firstAudio = a;
+    if (pgc->audio_control[a] & 0x8000) {
+      out.firstAudio = a;
+      out.audioAvailable |= 1u << a;
+    }
   out.next = pgc->next_pgc_nr;
   out.prev = pgc->prev_pgc_nr;
   out.goUp = pgc->goup_pgc_nr;
@@ -377,7 +381,7 @@ class CModelRunner {
   // Ticks until the queued move reaches PlayTo; false when none does.
   bool FollowMove() {
     const int before = mSim.position.moves;
-    for (int tick = 0; tick < 4 && mSim.position.moves == before; ++tick) Tick();
+    for (int tick = 0; tick < 2 && mSim.position.moves == before; ++tick) Tick();
     return mSim.position.moves != before;
   }
 
@@ -394,10 +398,6 @@ class CModelRunner {
     }
     p.SetCellNumber(cell);
     p.SetPGNumber(pgc->ProgramOf(cell));
-    // The player's choice of stream: with the audio stream in use not
-    // available in the PGC, it plays the first one that is.
-    const int audio = mSim.GetSystemParam(1);
-    if (audio > 7 || audio < pgc->firstAudio) mSim.SetSystemParam(1, pgc->firstAudio, true);
     mTrace.push_back(Here());
     const int before = p.moves;
     for (const std::string& key : KeysAt(keys, mTrace.size())) Press(key);
@@ -431,6 +431,14 @@ class CModelRunner {
     if (key == "goup") mSim.OnGoupButton();
     if (key == "next") mSim.SkipNext();
     if (key == "prev") mSim.SkipPrev();
+    if (key.compare(0, 4, "cmd ") == 0) {
+      // Keys pressed at once: the clock moves only for a command that may
+      // link.
+      C_NVCommand command;
+      command.ConvertFromStr(MString::FromUtf8(key.substr(4)));
+      mSim.DoButtonCommand(command, 1);
+      if (!command.IsLinkJumpCallCommand()) return;
+    }
     FollowMove();
   }
 
@@ -462,7 +470,12 @@ class CModelRunner {
     s.program = p.GetPGNumber();
     s.cell = p.GetCellNumber();
     s.button = 0;  // the discs' menus have no highlight yet
-    s.audio = mSim.GetSystemParam(1);
+    // The stream played: the one system parameter 1 names, or, with that
+    // one not available in the PGC, the player's choice of the first that
+    // is (the parameter keeps its value).
+    const int audio = mSim.GetSystemParam(1);
+    const SModelPgc* pgc = p.Pgc();
+    s.audio = pgc && (audio > 7 || !(pgc->audioAvailable & (1u << audio))) ? pgc->firstAudio : audio;
     const int sub = mSim.GetSystemParam(2);
     s.subPicture = (sub & 0x40) ? (sub & 0x3F) : -1;
     return s;

@@ -50,7 +50,8 @@ inline std::string Text(const STraceStep& s) {
 
 // The key script: keys sent once the trace holds that many steps
 // ("title", "menu", "goup", "next", "prev", "top", "up", "down", "left",
-// "right", "enter", "button N").
+// "right", "enter", "button N", and "cmd TEXT": the command of that text
+// run as the command of button 1).
 using TraceKeys = std::vector<std::pair<size_t, std::string>>;
 
 inline std::vector<std::string> KeysAt(const TraceKeys& keys, size_t steps) {

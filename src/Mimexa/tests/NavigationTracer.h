@@ -9,10 +9,13 @@
 #include <dvdnav/dvdnav.h>
 #include <dvdread/ifo_read.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "MString.h"
+#include "NVCommand.h"
 #include "NavigationTraceStep.h"
 
 namespace navtest {
@@ -91,6 +94,13 @@ inline bool SendKey(dvdnav_t* nav, const std::string& key) {
     status = dvdnav_right_button_select(nav, pci);
   } else if (key == "enter") {
     status = dvdnav_button_activate(nav, pci);
+  } else if (key.compare(0, 4, "cmd ") == 0) {
+    // A command run as the command of button 1.
+    C_NVCommand command;
+    if (command.ConvertFromStr(MString::FromUtf8(key.substr(4))) != 0) return false;
+    vm_cmd_t word;
+    std::memcpy(word.bytes, command.ConvertToDVD(), 8);
+    status = dvdnav_button_activate_cmd(nav, 1, &word);
   } else if (key.size() > 7 && key.compare(0, 7, "button ") == 0) {
     // A numeric key selects that button and activates it.
     status = dvdnav_button_select_and_activate(nav, pci, std::stoi(key.substr(7)));
