@@ -16,24 +16,89 @@ namespace {
 
 using navtest::STraceStep;
 
-// A scenario: the title chain's commands over three one-second chapters,
-// and the key script.
+// A scenario: the disc and the key script.
 struct TraceScenario {
   const char* name;
-  std::vector<const char*> pre;
-  std::vector<const char*> post;
+  navtest::SDiscSpec disc;
   navtest::TraceKeys keys;
 };
 
+using Chain = navtest::SDiscChain;
+
 const TraceScenario kScenarios[] = {
-    {"plain", {}, {}, {}},
+    {"plain", {{"JumpTT 1"}, {{"movie", {{"movie", 3}}}}}, {}},
     // General-parameter arithmetic and a compare deciding the link.
     {"arithmetic",
-     {"Mov GPRM0, 7", "Add GPRM0, 3", "Mul GPRM0, 3", "Sub GPRM0, 2",
-      "if ( GPRM0 == 28 ) LinkPGN 2, button=0", "LinkPGN 3, button=0"},
-     {},
+     {{"JumpTT 1"},
+      {{"movie",
+        {{"movie",
+          3,
+          {"Mov GPRM0, 7", "Add GPRM0, 3", "Mul GPRM0, 3", "Sub GPRM0, 2",
+           "if ( GPRM0 == 28 ) LinkPGN 2, button=0", "LinkPGN 3, button=0"}}}}}},
      {}},
-    {"program skips", {}, {}, {{1, "next"}, {2, "prev"}}},
+    {"program skips", {{"JumpTT 1"}, {{"movie", {{"movie", 3}}}}}, {{1, "next"}, {2, "prev"}}},
+    // LinkCN, the next and previous PGC links, and a count in a general
+    // parameter deciding how often the chains play.
+    {"pgc links",
+     {{"JumpTT 1"},
+      {{"linked",
+        {{"a", 2, {"Add GPRM0, 1"}, {"LinkNextPGC, button=0"}, "b"},
+         {"b",
+          2,
+          {"if ( GPRM0 == 1 ) LinkCN 2, button=0"},
+          {"if ( GPRM0 < 2 ) LinkPrevPGC, button=0", "Exit"},
+          "",
+          "a"}}}}},
+     {}},
+    // LinkTailPGC, LinkPGCN and the go-up PGC link.
+    {"tail and go-up",
+     {{"JumpTT 1"},
+      {{"linked",
+        {{"a", 2, {"LinkTailPGC, button=0"}, {"LinkPGCN 2"}},
+         {"b", 1, {}, {"LinkGoUpPGC, button=0"}, "", "", "c"},
+         {"c", 1, {}, {"Exit"}}}}}},
+     {}},
+    // LinkPTT into the third part, then the chain again from its top.
+    {"parts",
+     {{"JumpTT 1"},
+      {{"movie",
+        {{"movie",
+          3,
+          {"Add GPRM0, 1", "if ( GPRM0 == 1 ) LinkPTT 3, button=0"},
+          {"if ( GPRM0 == 1 ) LinkPGCN 1"}}}}}},
+     {}},
+    // JumpVTS_TT and JumpVTS_PTT between the title set's titles.
+    {"title jumps",
+     {{"JumpTT 1"},
+      {{"one", {{"one", 1, {}, {"JumpVTS_TT 2"}}}},
+       {"two",
+        {{"two",
+          2,
+          {"Add GPRM1, 1"},
+          {"if ( GPRM1 != 1 ) GoTo 3", "JumpVTS_PTT ptt_2 @ vts_ttn_2", "Exit"}}}}}},
+     {}},
+    // JumpSS from the video manager's title menu to the title set's root
+    // menu, the title from there, the Title key calling the title menu
+    // back and RSM resuming the title.
+    {"menus",
+     {{"JumpSS TitleMenu"},
+      {{"movie", {{"movie", 2}}}},
+      {{"vmgtitle",
+        1,
+        {"Add GPRM0, 1"},
+        {"if ( GPRM0 != 1 ) GoTo 3", "JumpSS vts_1, vts_ttn_1 : RootMenu", "RSM, button=0"},
+        "",
+        "",
+        "",
+        2}},
+      {{"root", 1, {}, {"JumpVTS_TT 1"}, "", "", "", 3}}},
+     {{3, "title"}}},
+    // The Menu key calls the title set's root menu, whose RSM resumes.
+    {"menu key",
+     {{"JumpTT 1"}, {{"movie", {{"movie", 2}}}}, {}, {{"root", 1, {}, {"RSM, button=0"}, "", "", "", 3}}},
+     {{1, "menu"}}},
+    // The Go Up key plays the go-up PGC.
+    {"go-up key", {{"JumpTT 1"}, {{"linked", {{"a", 2, {}, {}, "", "", "b"}, {"b", 1}}}}}, {{1, "goup"}}},
 };
 
 struct Traces {
@@ -46,7 +111,7 @@ class NavigationTrace : public ProfileSandbox {
   Traces Play(const TraceScenario& s) {
     Traces t;
     filetest::TempFolder folder;
-    const std::string dvd = navtest::OneTitleDisc(folder, 3, s.pre, s.post);
+    const std::string dvd = navtest::DescribedDisc(folder, s.disc);
     if (dvd.empty()) return t;
     t.theirs = navtest::TraceLibdvdnav(dvd, s.keys, &t.errors);
     navtest::SModelDisc disc;
@@ -82,6 +147,7 @@ TEST_F(NavigationTrace, EveryScenarioAgreesButForItsListedDifferences) {
     SCOPED_TRACE(s.name);
     const Traces t = Play(s);
     EXPECT_EQ(t.errors, "");
+    std::printf("%s:\n%s", s.name, navtest::TraceText(t.theirs).c_str());
     EXPECT_EQ(navtest::CompareTraces(s.name, t.ours, t.theirs, list), "")
         << "ours:\n"
         << navtest::TraceText(t.ours) << "libdvdnav:\n"

@@ -67,4 +67,123 @@ inline std::string OneTitleDisc(filetest::TempFolder& folder, int scenes, const 
   return folder.File("dvd");
 }
 
+// A program chain of a described disc: its own track of `scenes`
+// one-second scenes (a program and cell each), its commands and its links
+// (by chain name), and for a menu its menu id.
+struct SDiscChain {
+  std::string name;
+  int scenes = 1;
+  std::vector<const char*> pre = {};
+  std::vector<const char*> post = {};
+  std::string next = {}, prev = {}, goUp = {};
+  int menuId = 0;
+  std::vector<const char*> cell = {};  // cell commands, cell n using command n
+};
+
+struct SDiscTitle {
+  std::string name;
+  std::vector<SDiscChain> chains;
+};
+
+// A disc of one title set: first-play commands, the titles, and the menus
+// of the video manager and of the title set (one English menu language
+// each when there are any).
+struct SDiscSpec {
+  std::vector<const char*> firstPlay;
+  std::vector<SDiscTitle> titles;
+  std::vector<SDiscChain> vmgMenus = {};
+  std::vector<SDiscChain> vtsMenus = {};
+};
+
+inline std::string DescribedDisc(filetest::TempFolder& folder, const SDiscSpec& spec) {
+  ProfileGuard profile;
+  const std::string target = folder.File("target");
+  if (::mkdir(target.c_str(), 0700) != 0) {
+    ADD_FAILURE() << "no folder " << target;
+    return "";
+  }
+  gentest::FakeScenario s;
+  s.muxDir = folder.Path() + "/mux";
+  s.mediaDir = folder.Path();
+  s.disc.side = 1;
+  // Each chain's track, its media and its commands.
+  const auto track = [&](const SDiscChain& c, int domain, int space) {
+    gentest::FakeScenario::Track t;
+    t.name = c.name;
+    for (int n = 1; n <= c.scenes; ++n) t.scenes.push_back(c.name + "_" + std::to_string(n));
+    t.frames = 30 * c.scenes;
+    t.domain = domain;
+    t.space = space;
+    s.tracks.push_back(t);
+    gentest::DescribeSceneCells(s, t);
+    s.trackVideo[c.name].path = gentest::TrackMedia(s, t) + ".m2v";
+    gentest::FakeScenario::PgcInfo& info = s.pgcInfo[c.name];
+    info.commands[ScenarioView::kPreCommands] = CommandList(c.pre);
+    info.commands[ScenarioView::kPostCommands] = CommandList(c.post);
+    info.commands[ScenarioView::kCellCommands] = CommandList(c.cell);
+    for (size_t n = 0; n < c.cell.size() && n < t.scenes.size(); ++n)
+      s.cellInfo[t.scenes[n]].commandNumber = static_cast<int>(n) + 1;
+    info.next = c.next;
+    info.previous = c.prev;
+    info.goUp = c.goUp;
+    info.attributes.menuId = c.menuId;
+    gentest::FakeScenario::Pgc pgc{c.name, {}};
+    for (const std::string& scene : t.scenes) pgc.programs.push_back({scene});
+    return std::make_pair(pgc, t);
+  };
+  gentest::FakeScenario::TitleSet set{"VTS A", {}};
+  for (const SDiscTitle& title : spec.titles) {
+    gentest::FakeScenario::Title made{title.name, {}};
+    for (const SDiscChain& c : title.chains) made.pgcs.push_back(track(c, kDomainVtsTitle, 1).first);
+    set.titles.push_back(made);
+    s.titleAnswers[title.name].oneSequentialPgc = title.chains.size() == 1;
+    s.titleAnswers[title.name].ptts = title.chains.front().scenes;
+    s.titleAnswers[title.name].frames = 30 * title.chains.front().scenes;
+    if (title.chains.size() > 1) s.titleInfo[title.name].oneSequential = 0;
+  }
+  s.titleSets = {set};
+  const std::string firstMedia = gentest::TrackMedia(s, s.tracks.front());
+  gentest::FakeScenario::AudioStream audio;
+  audio.data.path = firstMedia + ".ac3";
+  audio.languageType = 1;
+  audio.languageCode = "en";
+  s.setAttributes[1].audio = {audio};
+  const auto menus = [&](const std::vector<SDiscChain>& chains, int domain, int space) {
+    if (chains.empty()) return;
+    gentest::FakeScenario::Language language;
+    language.info = {"English", space == 0 ? "Lang_en" : "VTS_en", "en"};
+    language.space = space;
+    std::string media;
+    for (const SDiscChain& c : chains) {
+      const auto [pgc, t] = track(c, domain, space);
+      language.pgcs.push_back(pgc);
+      if (c.menuId) language.entryPgcs[c.menuId] = c.name;
+      if (media.empty()) media = gentest::TrackMedia(s, t) + ".ac3";
+    }
+    s.languages.push_back(language);
+    if (space == 0) {
+      s.hasVmgMenuAudio = true;
+      s.vmgMenuAudio.path = media;
+    } else {
+      s.setAttributes[space].hasMenuAudio = true;
+      s.setAttributes[space].menuAudio.path = media;
+      s.setAttributes[space].menuLanguages = 1;
+    }
+  };
+  menus(spec.vmgMenus, kDomainVmgMenu, 0);
+  menus(spec.vtsMenus, kDomainVtsMenu, 1);
+  s.hasFirstPlay = true;
+  s.pgcInfo[gentest::FakeScenario::kFirstPlayName].commands[ScenarioView::kPreCommands] =
+      CommandList(spec.firstPlay);
+  auto view = std::make_shared<gentest::FakeScenarioView>(s);
+  gentest::ScopedFakeView installed(view);
+  std::vector<std::string> messages;
+  const int status = gentest::RunWithoutDiscInfo(folder.Path(), &messages);
+  if (status != 0) {
+    ADD_FAILURE() << "the generator refused the disc: " << ::testing::PrintToString(messages);
+    return "";
+  }
+  return folder.File("dvd");
+}
+
 }  // namespace navtest

@@ -476,8 +476,11 @@ class CModelRunner {
     const int audio = mSim.GetSystemParam(1);
     const SModelPgc* pgc = p.Pgc();
     s.audio = pgc && (audio > 7 || !(pgc->audioAvailable & (1u << audio))) ? pgc->firstAudio : audio;
+    // A menu shows its sub-picture stream 0 (its highlight) whatever
+    // system parameter 2 says.
     const int sub = mSim.GetSystemParam(2);
-    s.subPicture = (sub & 0x40) ? (sub & 0x3F) : -1;
+    const bool menu = s.domain == kTraceVmgMenu || s.domain == kTraceVtsMenu;
+    s.subPicture = menu ? 0 : (sub & 0x40) ? (sub & 0x3F) : -1;
     return s;
   }
 

@@ -35,13 +35,15 @@ struct STraceStep {
 inline STraceStep StopStep() { return STraceStep(); }
 
 // "TT vts1 tt1/2 pgc1 pg2 c2 b0 a0 s-1"; "FP", "VMGM" and "VTSM" name the
-// other domains; a stop is "STOP".
+// other domains; a stop is "STOP". A PGC that holds no part of title shows
+// "tt0/0": libdvdnav finds the title through the parts of title.
 inline std::string Text(const STraceStep& s) {
   static const char* const kNames[] = {"FP", "VMGM", "VTSM", "TT", "STOP"};
   if (s.domain == kTraceStop) return "STOP";
   std::string out = kNames[s.domain];
   out += " vts" + std::to_string(s.vts);
-  if (s.domain == kTraceTitle) out += " tt" + std::to_string(s.title) + "/" + std::to_string(s.part);
+  if (s.domain == kTraceTitle)
+    out += " tt" + std::to_string(s.part ? s.title : 0) + "/" + std::to_string(s.part);
   out += " pgc" + std::to_string(s.pgc) + " pg" + std::to_string(s.program) + " c" + std::to_string(s.cell);
   out +=
       " b" + std::to_string(s.button) + " a" + std::to_string(s.audio) + " s" + std::to_string(s.subPicture);
