@@ -97,6 +97,12 @@ const TraceScenario kScenarios[] = {
     {"menu key",
      {{"JumpTT 1"}, {{"movie", {{"movie", 2}}}}, {}, {{"root", 1, {}, {"RSM, button=0"}, "", "", "", 3}}},
      {{1, "menu"}}},
+    // SetNVTMR with 0: the timer's PGC falls due at once.
+    {"navigation timer",
+     {{"JumpTT 1"}, {{"linked", {{"a", 2, {"SetNVTMR NV_TMR=0, TT_PGCN=2"}}, {"b", 1}}}}},
+     {}},
+    // SetSTN in a pre-command: the streams each side then shows.
+    {"streams", {{"JumpTT 1"}, {{"movie", {{"movie", 2, {"SetSTN audio=1, subpicture=1:ON"}}}}}}, {}},
     // The Go Up key plays the go-up PGC.
     {"go-up key", {{"JumpTT 1"}, {{"linked", {{"a", 2, {}, {}, "", "", "b"}, {"b", 1}}}}}, {{1, "goup"}}},
 };
