@@ -103,6 +103,41 @@ const TraceScenario kScenarios[] = {
      {}},
     // SetSTN in a pre-command: the streams each side then shows.
     {"streams", {{"JumpTT 1"}, {{"movie", {{"movie", 2, {"SetSTN audio=1, subpicture=1:ON"}}}}}}, {}},
+    // A menu with buttons: moves, activation, a numeric key, auto action,
+    // forced select and forced activate. The video manager's title menu
+    // counts its visits in GPRM0 and is left by a different key each time;
+    // the Title key calls it back from the title.
+    {"buttons",
+     {{"JumpSS TitleMenu"},
+      {{"movie", {{"movie", 1}}}},
+      {{"vmgtitle",
+        1,
+        {"Add GPRM0, 1"},
+        {"Exit"},
+        "",
+        "",
+        "",
+        2,
+        {},
+        {{"JumpTT 1", 0, 0, 3, 2}, {"Mov GPRM1, 2", 0, 0, 1, 3}, {"JumpTT 1", 0, 0, 2, 1, true}}}}},
+     {{1, "right"},
+      {1, "enter"},
+      {1, "left"},
+      {1, "enter"},
+      {2, "title"},
+      {3, "right"},
+      {3, "right"},
+      {4, "title"},
+      {5, "button 1"},
+      {6, "title"},
+      {7, "button 2"}}},
+    // Forced select and forced activate: button 2 is highlighted and
+    // activated as the menu starts.
+    {"forced buttons",
+     {{"JumpSS TitleMenu"},
+      {{"movie", {{"movie", 1}}}},
+      {{"vmgtitle", 1, {}, {"Exit"}, "", "", "", 2, {}, {{"Mov GPRM1, 1"}, {"JumpTT 1"}}, 2, 2}}},
+     {}},
     // The Go Up key plays the go-up PGC.
     {"go-up key", {{"JumpTT 1"}, {{"linked", {{"a", 2, {}, {}, "", "", "b"}, {"b", 1}}}}}, {{1, "goup"}}},
 };

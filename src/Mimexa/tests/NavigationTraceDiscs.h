@@ -16,6 +16,7 @@
 #include "MuxProfileGuard.h"
 #include "NVCommand.h"
 #include "OneTitleUpload.h"
+#include "Pci.h"
 
 namespace navtest {
 
@@ -67,6 +68,14 @@ inline std::string OneTitleDisc(filetest::TempFolder& folder, int scenes, const 
   return folder.File("dvd");
 }
 
+// A button of a menu chain's highlight: its command, its neighbours
+// (0: none) and its auto action.
+struct SDiscButton {
+  const char* command;
+  int up = 0, down = 0, left = 0, right = 0;
+  bool autoAction = false;
+};
+
 // A program chain of a described disc: its own track of `scenes`
 // one-second scenes (a program and cell each), its commands and its links
 // (by chain name), and for a menu its menu id.
@@ -78,7 +87,44 @@ struct SDiscChain {
   std::string next = {}, prev = {}, goUp = {};
   int menuId = 0;
   std::vector<const char*> cell = {};  // cell commands, cell n using command n
+  // A menu's buttons, in every navigation pack of its cells, and its
+  // forced-select and forced-activate buttons.
+  std::vector<SDiscButton> buttons = {};
+  int forcedSelect = 0, forcedActivate = 0;
 };
+
+// Fills a highlight with the buttons: one group, each button a 100 by 50
+// rectangle in a row, shown until the cell ends.
+inline void FillHighlight(Hli& hli, const SDiscChain& c) {
+  HlGi& gi = *hli.GetHlGi();
+  gi.SetHliSs(1);
+  gi.SetHliSPtm(0);
+  gi.SetHliEPtm(0xFFFFFFFF);
+  gi.SetBtnSlEPtm(0xFFFFFFFF);
+  gi.SetBtnMd(1, 0, 0, 0);
+  gi.SetBtnOfn(0);
+  gi.SetBtnNs(static_cast<uint32_t>(c.buttons.size()));
+  gi.SetNslBtnNs(static_cast<uint32_t>(c.buttons.size()));
+  gi.SetFoslBtnn(static_cast<uint32_t>(c.forcedSelect));
+  gi.SetFoacBtnn(static_cast<uint32_t>(c.forcedActivate));
+  for (size_t n = 0; n < c.buttons.size(); ++n) {
+    const SDiscButton& b = c.buttons[n];
+    Btnit& it = *hli.GetBtnit(static_cast<int>(n));
+    BtnPosi& at = *it.GetBtnPosi();
+    at.SetBtnColn(1);
+    at.SetStartX(100 + 120 * static_cast<uint32_t>(n));
+    at.SetEndX(199 + 120 * static_cast<uint32_t>(n));
+    at.SetStartY(200);
+    at.SetEndY(249);
+    at.SetAutoActionMode(b.autoAction ? 1 : 0);
+    const int self = static_cast<int>(n) + 1;
+    it.SetAjbtnPosi(b.up ? b.up : self, b.down ? b.down : self, b.left ? b.left : self,
+                    b.right ? b.right : self);
+    C_NVCommand command;
+    EXPECT_EQ(command.ConvertFromStr(MString::FromUtf8(b.command)), 0) << b.command;
+    for (int i = 0; i < 8; ++i) it.SetBtnCmd(command.ConvertToDVD()[i], i);
+  }
+}
 
 struct SDiscTitle {
   std::string name;
@@ -127,6 +173,7 @@ inline std::string DescribedDisc(filetest::TempFolder& folder, const SDiscSpec& 
     info.previous = c.prev;
     info.goUp = c.goUp;
     info.attributes.menuId = c.menuId;
+    if (!c.buttons.empty()) s.tracks.back().highlight = [c](Hli& hli) { FillHighlight(hli, c); };
     gentest::FakeScenario::Pgc pgc{c.name, {}};
     for (const std::string& scene : t.scenes) pgc.programs.push_back({scene});
     return std::make_pair(pgc, t);

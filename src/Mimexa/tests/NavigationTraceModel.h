@@ -19,9 +19,11 @@
 #include "Clock.h"
 #include "MString.h"
 #include "NVCommand.h"
+#include "NavigationButton.h"
 #include "NavigationPlayInfo.h"
 #include "NavigationSimAbstract.h"
 #include "NavigationTraceStep.h"
+#include "Pci.h"
 #include "ThreadTimers.h"
 
 namespace navtest {
@@ -33,6 +35,10 @@ struct SModelPgc {
   std::vector<int> programCell;  // the first cell of each program
   std::vector<int> cellCommand;  // per cell, 0 for none
   std::vector<int> cellSeconds;
+  std::vector<uint32_t> cellSector;  // the first sector of each cell
+  // Per cell, the highlight (HLI) of its first navigation pack; empty
+  // without buttons.
+  std::vector<std::vector<uint8_t>> cellHighlight;
   int firstAudio = 15;          // the first audio stream available, 15 for none
   unsigned audioAvailable = 0;  // bit n: audio stream n available
   int next = 0, prev = 0, goUp = 0;
@@ -89,6 +95,7 @@ inline SModelPgc ReadPgc(const pgc_t* pgc) {
   for (int c = 0; c < pgc->nr_of_cells && pgc->cell_playback; ++c) {
     out.cellCommand.push_back(pgc->cell_playback[c].cell_cmd_nr);
     out.cellSeconds.push_back(BcdSeconds(pgc->cell_playback[c].playback_time));
+    out.cellSector.push_back(pgc->cell_playback[c].first_sector);
   }
   for (int a = 7; a >= 0; --a)
     if (pgc->audio_control[a] & 0x8000) {
@@ -111,6 +118,28 @@ inline SModelSpace ReadSpace(pgcit_t* table) {
   return out;
 }
 
+// Offsets of the highlight in a navigation pack: the PCI's data, and the
+// HLI within it.
+constexpr int kPciData = 0x2D;
+constexpr int kHliInPci = 96;
+constexpr int kHliBytes = 694;
+
+// Reads the highlight of each cell's first navigation pack from the VOB
+// set; a cell whose highlight has no buttons keeps none.
+inline void ReadHighlights(dvd_file_t* vobs, SModelSpace& space) {
+  if (!vobs) return;
+  for (SModelPgc& pgc : space.pgcs) {
+    pgc.cellHighlight.assign(pgc.cellSector.size(), {});
+    for (size_t c = 0; c < pgc.cellSector.size(); ++c) {
+      unsigned char block[DVD_VIDEO_LB_LEN];
+      if (DVDReadBlocks(vobs, static_cast<int>(pgc.cellSector[c]), 1, block) != 1) continue;
+      const uint8_t* hli = block + kPciData + kHliInPci;
+      const int buttons = hli[17] & 0x3F;  // BTN_NS
+      if (buttons > 0) pgc.cellHighlight[c].assign(hli, hli + kHliBytes);
+    }
+  }
+}
+
 inline pgcit_t* FirstMenuUnit(ifo_handle_t* ifo) {
   return ifo->pgci_ut && ifo->pgci_ut->nr_of_lus > 0 ? ifo->pgci_ut->lu[0].pgcit : nullptr;
 }
@@ -125,6 +154,9 @@ inline bool ReadModel(const std::string& dvd, SModelDisc* disc) {
     disc->hasFirstPlay = vmg->first_play_pgc != nullptr;
     disc->firstPlay = ReadPgc(vmg->first_play_pgc);
     disc->vmgMenus = ReadSpace(FirstMenuUnit(vmg));
+    dvd_file_t* vobs = DVDOpenFile(reader, 0, DVD_READ_MENU_VOBS);
+    ReadHighlights(vobs, disc->vmgMenus);
+    if (vobs) DVDCloseFile(vobs);
     for (int t = 0; t < vmg->tt_srpt->nr_of_srpts; ++t)
       disc->titles.push_back({vmg->tt_srpt->title[t].title_set_nr, vmg->tt_srpt->title[t].vts_ttn});
     for (int n = 1; ok && n <= vmg->vmgi_mat->vmg_nr_of_title_sets; ++n) {
@@ -133,6 +165,9 @@ inline bool ReadModel(const std::string& dvd, SModelDisc* disc) {
       if (ok) {
         SModelVts set;
         set.menus = ReadSpace(FirstMenuUnit(vts));
+        dvd_file_t* vobs = DVDOpenFile(reader, n, DVD_READ_MENU_VOBS);
+        ReadHighlights(vobs, set.menus);
+        if (vobs) DVDCloseFile(vobs);
         set.titles = ReadSpace(vts->vts_pgcit);
         for (int t = 0; t < vts->vts_ptt_srpt->nr_of_srpts; ++t) {
           std::vector<std::pair<int, int>> parts;
@@ -398,8 +433,23 @@ class CModelRunner {
     }
     p.SetCellNumber(cell);
     p.SetPGNumber(pgc->ProgramOf(cell));
+    // A menu cell's buttons: the highlight of its navigation pack, the
+    // initial button, and a forced activation.
+    const std::vector<uint8_t>& highlight = pgc->cellHighlight.size() > static_cast<size_t>(cell - 1)
+                                                ? pgc->cellHighlight[cell - 1]
+                                                : kNoHighlight;
+    mHighlight = highlight.empty() ? nullptr : &highlight;
+    if (mHighlight) {
+      mButtons.ClearButtonInfo();
+      mButtons.SetHLIBuffer(mHighlight->data());
+      mButtons.SetHLI();
+      mButtons.InitButton();
+    }
     mTrace.push_back(Here());
     const int before = p.moves;
+    if (mHighlight && mButtons.GetForcedActivateButtonNumber() > 0)
+      Activate(mButtons.GetForcedActivateButtonNumber());
+    if (p.moves != before) return true;
     for (const std::string& key : KeysAt(keys, mTrace.size())) Press(key);
     if (p.moves != before) return true;
     for (int t = 0; t < 2 * pgc->cellSeconds[cell - 1] && p.moves == before; ++t) Tick();
@@ -425,7 +475,38 @@ class CModelRunner {
     return true;
   }
 
+  // Runs button n's command of the current highlight.
+  void Activate(int n) {
+    if (!mHighlight || n < 1 || n > Hli::kButtons) return;
+    Hli hli;
+    hli.BufToInfo(mHighlight->data());
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = hli.GetBtnit(n - 1)->GetBtnCmd(i);
+    C_NVCommand command;
+    command.ConvertFromDVD(bytes);
+    mSim.DoButtonCommand(command, n);
+    if (command.IsLinkJumpCallCommand()) FollowMove();
+  }
+
+  // A button move: the new button, activated when its mode says so.
+  void MoveTo(int n) {
+    if (n > 0 && mButtons.GetAutoActionMode(n)) Activate(n);
+  }
+
   void Press(const std::string& key) {
+    if (mHighlight) {
+      if (key == "up") return MoveTo(mButtons.GetUpperButtonNumber());
+      if (key == "down") return MoveTo(mButtons.GetLowerButtonNumber());
+      if (key == "left") return MoveTo(mButtons.GetLeftButtonNumber());
+      if (key == "right") return MoveTo(mButtons.GetRightButtonNumber());
+      if (key == "enter") return Activate(mButtons.GetCurrentButtonNumber());
+      if (key.compare(0, 7, "button ") == 0) {
+        // A numeric key selects that button and activates it.
+        const int chosen = mButtons.SetCurrentButtonNumber(std::stoi(key.substr(7)));
+        if (chosen > 0) Activate(chosen);
+        return;
+      }
+    }
     if (key == "title") mSim.OnTitleButton();
     if (key == "menu") mSim.OnMenuButton();
     if (key == "goup") mSim.OnGoupButton();
@@ -469,7 +550,7 @@ class CModelRunner {
     s.pgc = p.GetPGCNumber();
     s.program = p.GetPGNumber();
     s.cell = p.GetCellNumber();
-    s.button = 0;  // the discs' menus have no highlight yet
+    s.button = mHighlight ? mSim.GetSystemParam(8) >> 10 : 0;
     // The stream played: the one system parameter 1 names, or, with that
     // one not available in the PGC, the player's choice of the first that
     // is (the parameter keeps its value).
@@ -500,6 +581,9 @@ class CModelRunner {
   CFakeClock mClock;
   CScopedClock mInstalled{mClock};
   CModelSim mSim;
+  CNavigationButtonVob mButtons;
+  const std::vector<uint8_t>* mHighlight = nullptr;
+  inline static const std::vector<uint8_t> kNoHighlight{};
   std::vector<STraceStep> mTrace;
 };
 

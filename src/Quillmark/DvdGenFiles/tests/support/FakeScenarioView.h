@@ -67,6 +67,9 @@ struct FakeScenario {
     // An info list written beforehand (with its mux, cell and navigation
     // lists beside it): the track's lists are a copy of it instead.
     std::string preparedInfo{};
+    // Fills the highlight of the navigation packs' template (none: no
+    // buttons).
+    std::function<void(Hli&)> highlight{};
   };
   bool hasVideoManager = true;
   std::vector<TitleSet> titleSets;
@@ -817,9 +820,9 @@ class FakeScenarioView : public ScenarioView {
                                 " audio\" \r\n");
     PciDsiData templates;
     const MString pci = MString::FromUtf8(nav + ".pci"), dsi = MString::FromUtf8(nav + ".dsi");
-    if (templates.Init() != 0 || templates.SetFiles(pci.c_str(), dsi.c_str()) != 0 ||
-        templates.WriteFiles() != 0)
-      return -1;
+    if (templates.Init() != 0) return -1;
+    if (t.highlight) t.highlight(*templates.GetPci()->GetHli());
+    if (templates.SetFiles(pci.c_str(), dsi.c_str()) != 0 || templates.WriteFiles() != 0) return -1;
     std::string cells, navs;
     const size_t scenes = std::max<size_t>(t.scenes.size(), 1);
     for (size_t i = 0; i < scenes; ++i) {
