@@ -138,6 +138,16 @@ const TraceScenario kScenarios[] = {
       {{"movie", {{"movie", 1}}}},
       {{"vmgtitle", 1, {}, {"Exit"}, "", "", "", 2, {}, {{"Mov GPRM1, 1"}, {"JumpTT 1"}}, 2, 2}}},
      {}},
+    // GoTo 0 and a GoTo past the list's end.
+    {"goto",
+     {{"JumpTT 1"},
+      {{"movie",
+        {{"movie", 3, {"GoTo 0", "Add GPRM0, 1", "if ( GPRM0 == 1 ) GoTo 200", "LinkPGN 3, button=0"}}}}}},
+     {}},
+    // A cell command: LinkCN 3 after the first cell skips the second.
+    {"cell command",
+     {{"JumpTT 1"}, {{"movie", {{"movie", 3, {}, {}, "", "", "", 0, {"LinkCN 3, button=0"}}}}}},
+     {}},
     // The Go Up key plays the go-up PGC.
     {"go-up key", {{"JumpTT 1"}, {{"linked", {{"a", 2, {}, {}, "", "", "b"}, {"b", 1}}}}}, {{1, "goup"}}},
 };
