@@ -148,6 +148,15 @@ const TraceScenario kScenarios[] = {
     {"cell command",
      {{"JumpTT 1"}, {{"movie", {{"movie", 3, {}, {}, "", "", "", 0, {"LinkCN 3, button=0"}}}}}},
      {}},
+    // CallSS from the title's cell commands into the title set's root menu
+    // and the video manager's title menu, each resumed by RSM.
+    {"calls",
+     {{"JumpTT 1"},
+      {{"movie",
+        {{"movie", 3, {}, {}, "", "", "", 0, {"CallSS RSM=2, RootMenu", "CallSS RSM=3, TitleMenu"}}}}},
+      {{"vmgtitle", 1, {}, {"RSM, button=0"}, "", "", "", 2}},
+      {{"root", 1, {}, {"RSM, button=0"}, "", "", "", 3}}},
+     {}},
     // The Go Up key plays the go-up PGC.
     {"go-up key", {{"JumpTT 1"}, {{"linked", {{"a", 2, {}, {}, "", "", "b"}, {"b", 1}}}}}, {{1, "goup"}}},
 };
