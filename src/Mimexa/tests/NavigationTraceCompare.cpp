@@ -5,6 +5,10 @@
 // step; an entry no run shows fails as well.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
+#include <set>
+
 #include "MuxTestSupport.h"
 #include "NavigationTraceDiscs.h"
 #include "NavigationTraceModel.h"
@@ -198,21 +202,45 @@ TEST_F(NavigationTrace, LibdvdnavTracesAGeneratedTitle) {
             "4: STOP\n");
 }
 
-TEST_F(NavigationTrace, EveryScenarioAgreesButForItsListedDifferences) {
+// Each scenario on its own disc: the traces agree but for the entries of
+// the scenario's name.
+class NavigationTraceScenario : public NavigationTrace, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(NavigationTraceScenario, AgreesButForItsListedDifferences) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   std::string error;
   const std::vector<navtest::SDifference> list = navtest::ReadDifferences(&error);
   ASSERT_EQ(error, "");
-  for (const TraceScenario& s : kScenarios) {
-    SCOPED_TRACE(s.name);
-    const Traces t = Play(s);
-    EXPECT_EQ(t.errors, "");
-    std::printf("%s:\n%s", s.name, navtest::TraceText(t.theirs).c_str());
-    EXPECT_EQ(navtest::CompareTraces(s.name, t.ours, t.theirs, list), "")
-        << "ours:\n"
-        << navtest::TraceText(t.ours) << "libdvdnav:\n"
-        << navtest::TraceText(t.theirs);
-  }
+  const TraceScenario& s = kScenarios[GetParam()];
+  const Traces t = Play(s);
+  EXPECT_EQ(t.errors, "");
+  std::printf("%s:\n%s", s.name, navtest::TraceText(t.theirs).c_str());
+  EXPECT_EQ(navtest::CompareTraces(s.name, t.ours, t.theirs, list), "")
+      << "ours:\n"
+      << navtest::TraceText(t.ours) << "libdvdnav:\n"
+      << navtest::TraceText(t.theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, NavigationTraceScenario,
+                         ::testing::Range<size_t>(0, std::size(kScenarios)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           std::string name;
+                           for (const char* c = kScenarios[info.param].name; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
+// Every entry of the list belongs to a harness that runs it: the command
+// judge, the command table, or a scenario here (an entry of a scenario no
+// harness plays would never be checked).
+TEST(NavigationTraceList, EveryEntryNamesAScenarioThatRuns) {
+  std::string error;
+  const std::vector<navtest::SDifference> list = navtest::ReadDifferences(&error);
+  EXPECT_EQ(error, "");
+  std::set<std::string> known = {"command judge", "command table"};
+  for (const TraceScenario& s : kScenarios) known.insert(s.name);
+  for (const navtest::SDifference& d : list)
+    EXPECT_TRUE(known.count(d.scenario)) << d.entry << ": " << d.scenario;
 }
 
 // The harness can fail: the program skips' traces against the list
