@@ -4,11 +4,14 @@
 
 #include "GenFilesParams.h"
 #include "DataModelScenarioViewNavProject.h"
+#include "support/RecordingScenarioView.h"
 
 #include "OScenario.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,4 +118,28 @@ TEST_F(ScenarioViewNav, AWorkerReadsTheSameTreeAndMakesNothing) {
   expected.push_back("first play none");
   EXPECT_EQ(read, expected);
   EXPECT_EQ(dmCountOfClass(database.Get(), kooObjClassId), objects);
+}
+
+// The recording wrapper answers as the view it wraps and logs each call
+// with its answer, handles by name.
+TEST_F(ScenarioViewNav, RecordingLogsEachQueryWithHandlesByName) {
+  auto recorder = std::make_shared<recording::RecordingScenarioView>(
+      std::make_shared<DataModelScenarioView>(database.Get()));
+  std::vector<std::string> expected = kTree;
+  expected.push_back("first play none");
+  EXPECT_EQ(Describe(*recorder), expected);
+  const std::vector<std::string> wanted = {
+      "GetPgcs(title Title) = [PGC A, PGC B1, PGC B2, PGC B3]",
+      "GetCells(program A-pg2) = [cell Middle, cell -, cell -]",
+      "GetLinkedScene(cell Opening) = scene Opening",
+      "GetTrackOfScene(scene Bonus) = track Extras",
+      "GetFirstPlayPgc() = PGC none",
+  };
+  for (const std::string& line : wanted)
+    EXPECT_NE(std::find(recorder->log.begin(), recorder->log.end(), line), recorder->log.end()) << line;
+  recorder->log.clear();
+  recorder->GetPgcNumber(PgcHandle{static_cast<uint32_t>(b2->GetObjectID())});
+  recorder->GetDiscKeyName();
+  EXPECT_EQ(recorder->log,
+            (std::vector<std::string>{"GetPgcNumber(PGC B2) = 3", "GetDiscKeyName() = \"(none)\""}));
 }
