@@ -5,6 +5,10 @@
 #include "DataModelScenarioViewNavProject.h"
 
 #include "OLanguage.h"
+#include "OStillTrack.h"
+#include "OTrackGroup.h"
+#include "OVideoMgr.h"
+#include "OVideoScene.h"
 #include "OParentalCountry.h"
 #include "OScenario.h"
 #include "OTitle.h"
@@ -326,4 +330,92 @@ TEST_F(ScenarioViewPgc, ChainPaletteIsTheDefaultWithoutAScenePalette) {
     EXPECT_EQ(palette[n].cr, colour->GetCr());
     EXPECT_EQ(palette[n].cb, colour->GetCb());
   }
+}
+
+// Story scenes and their main scene; still tracks by class (a still menu
+// track is a still show track too).
+TEST_F(ScenarioViewPgc, StoryScenesAndStillTracks) {
+  auto* movie = dynamic_cast<OVideoTrack*>(opening->GetTrack());
+  ASSERT_NE(movie, nullptr);
+  OStoryScene* story = Keep(dmAddStoryScene(opening, Keep(dmAddStory(movie, 1)), u"Opening-story"));
+  ASSERT_NE(story, nullptr);
+  const struct {
+    OSceneAbstract* scene;
+    int kind;
+    const char* main;
+  } scenes[] = {
+      {opening, ScenarioView::kSceneWithStories, "Opening"},
+      {story, ScenarioView::kStoryScene, "Opening"},
+      {middle, ScenarioView::kPlainScene, "Middle"},
+  };
+  for (const auto& row : scenes) {
+    SCOPED_TRACE(row.main);
+    EXPECT_EQ(view.GetStoryKind(Of<SceneHandle>(row.scene)), row.kind);
+    EXPECT_EQ(view.GetName(view.GetMainScene(Of<SceneHandle>(row.scene))), row.main);
+    EXPECT_FALSE(view.IsLayer1StartScene(Of<SceneHandle>(row.scene)));
+  }
+
+  auto* folder = Keep(OTrackGroup::Create());
+  ooObj::InsertIntoDatabase(database.Get(), folder);
+  const struct {
+    ooObj* track;
+    bool stillMenu;
+    bool stillShow;
+  } tracks[] = {
+      {movie, false, false},
+      {Keep(dmAddTrack<OTrack>(folder, kOStillShowTrackClassId, u"Show")), false, true},
+      {Keep(dmAddTrack<OTrack>(folder, kOStillMenuTrackClassId, u"StillMenu")), true, true},
+  };
+  for (const auto& row : tracks) {
+    const TrackHandle track = Of<TrackHandle>(row.track);
+    SCOPED_TRACE(view.GetName(track));
+    EXPECT_EQ(view.IsStillMenuTrack(track), row.stillMenu);
+    EXPECT_EQ(view.IsStillShowTrack(track), row.stillShow);
+  }
+}
+
+// A title's command-use answers by place, its availability flags, and the
+// chain's decoding stream numbers (stream n plays n until set otherwise).
+TEST_F(ScenarioViewPgc, TitleCommandUseAvailabilityAndDecodingStreams) {
+  C_NVCommandList cells;
+  C_NVCommand jump;
+  ASSERT_EQ(jump.ConvertFromStr(u"JumpTT 2"), 0);
+  cells.AddList(jump);
+  ASSERT_TRUE(a->SetCellCommands(cells, true));
+  auto* first = dynamic_cast<OTitle*>(title);
+  // Custom flags: the title's own count of streams (none here) leaves
+  // every flag clear; streams 1 and 2 are made available.
+  ASSERT_TRUE(first->SetAudioAvailabilityFlagPolicy(1));
+  first->SetAudioStreamAvailable(0, true);
+  first->SetAudioStreamAvailable(1, true);
+  const TitleHandle handle = Of<TitleHandle>(title);
+  const bool places[] = {true, true, false, true};
+  for (int place = 0; place < 4; ++place)
+    EXPECT_EQ(view.HasJumpLinkCall(handle, place), places[place]) << place;
+  EXPECT_FALSE(view.HasJumpLinkCall(Of<TitleHandle>(secondTitle), 0));
+  EXPECT_FALSE(view.HasJumpLinkCall(handle, 4));
+
+  const ScenarioView::SStreamAvailability available = view.GetStreamAvailability(Of<PgcHandle>(b1));
+  EXPECT_EQ(available.audioPolicy, 1);
+  EXPECT_EQ(available.audioFlags, 0x03u);
+  EXPECT_EQ(available.subPictureFlags, 0xFFFFFFFFu);
+  const ScenarioView::SStreamAvailability menu = view.GetStreamAvailability(Of<PgcHandle>(root));
+  EXPECT_EQ(menu.audioFlags, 0u);
+  EXPECT_EQ(menu.titleSetSubPictureStreams, 1);
+
+  EXPECT_EQ(view.GetAudioDecodingStream(Of<PgcHandle>(a), 3), 3);
+  EXPECT_EQ(view.GetSubPictureDecodingStream(Of<PgcHandle>(a), 5, 1), 5);
+  EXPECT_EQ(view.GetSubPictureDecodingStream(Of<PgcHandle>(a), 5, 9), 0);
+  EXPECT_EQ(view.GetAudioDecodingStream(Of<PgcHandle>(a), 8), 0);
+}
+
+// The video manager's letterbox setting and the project's default video
+// standard.
+TEST_F(ScenarioViewPgc, VideoManagerSettings) {
+  const VideoSpaceHandle manager = view.GetVideoManager();
+  EXPECT_EQ(view.GetSourcePictureLetterboxed(manager), 0);
+  ASSERT_TRUE(OVideoMgr::GetVideoManagerOf(database.Get())->SetSourcePictureLetterboxed(1));
+  EXPECT_EQ(view.GetSourcePictureLetterboxed(manager), 1);
+  EXPECT_EQ(view.GetSourcePictureLetterboxed(view.GetTitleSets().at(0)), 0);
+  EXPECT_EQ(view.GetDefaultVideoStandard(), 0);
 }
