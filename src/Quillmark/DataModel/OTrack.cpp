@@ -94,6 +94,7 @@ ooOrderedList* OTrack::GetSubPicStreamList() {
 ooOrderedList* OTrack::GetSceneList() { return dmReachKeyedList(this, mScenes, kScenes); }
 OWebStream* OTrack::GetWebStream() { return dynamic_cast<OWebStream*>(dmLoadOwned(mWebStream)); }
 OReci* OTrack::GetReci() { return dynamic_cast<OReci*>(dmReachOwned(this, mReci, kOReciClassId)); }
+OReci* OTrack::GetStoredReci() { return dynamic_cast<OReci*>(dmLoadOwned(mReci)); }
 OHighlightStream* OTrack::GetHighlightStream() {
   return dynamic_cast<OHighlightStream*>(dmLoadOwned(mHighlightStream));
 }

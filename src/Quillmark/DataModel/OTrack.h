@@ -102,6 +102,8 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   OWebStream* GetWebStream();
   // The recording information, made and attached when missing.
   OReci* GetReci();
+  // The recording information as it is (never made here); null when none.
+  OReci* GetStoredReci();
 
   // ---- lists and look-ups -----------------------------------------------------
   int32_t GetAudioStreamCount();

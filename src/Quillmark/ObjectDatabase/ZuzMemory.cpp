@@ -371,6 +371,7 @@ CZuzPoolBase::~CZuzPoolBase() {
 }
 
 void* CZuzPoolBase::Allocate(size_t size) {
+  const std::lock_guard<std::mutex> lock(m_lock);
   if (m_first && m_first->size >= size) {
     SHeader* header = m_first;
     m_first = header->next;
@@ -387,6 +388,7 @@ void* CZuzPoolBase::Allocate(size_t size) {
 void CZuzPoolBase::Free(void* block) {
   if (!block) return;
   SHeader* header = static_cast<SHeader*>(block) - 1;
+  const std::lock_guard<std::mutex> lock(m_lock);
   if (m_count >= m_capacity) {
     ::operator delete(header);
     return;

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 // ---- the account ----------------------------------------------------------------
 
@@ -144,6 +145,9 @@ class CZuzPoolBase {
   int32_t m_capacity;
   int32_t m_count = 0;
   SHeader* m_first = nullptr;
+  // A block made on one thread may be given back on another (a key of a
+  // worker's search ends on the engine thread).
+  std::mutex m_lock;
 };
 
 // ---- most-recently-used cache ---------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "OVideoScene.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
+#include "CNavTemplate.h"
 #include "MuxListWalks.h"
 #include "TrackEncoder.h"
 #include "dmListReads.h"
@@ -29,7 +30,6 @@
 #include "Duration.h"
 #include "File.h"
 #include "FileSpec.h"
-#include "PciDsiData.h"
 #include "ScopeLocks.h"
 
 #include <cstdlib>
@@ -399,10 +399,8 @@ void CMakeMuxList::EnsureEncoded(ooObj* asset, bool still) {
   if (mLock) mLock->lock();
 }
 
-void CMakeMuxList::MakeNavTemplate(const char16_t* pciPath, const char16_t* dsiPath, const CTimecode&,
-                                   OScene*, OHighlightPlay*) {
-  // PENDING: Generator VIII (CNavTemplate builds the templates; until then
-  // cleared PCI and DSI structures are written).
-  PciDsiData templates;
-  if (templates.Init() == 0 && templates.SetFiles(pciPath, dsiPath) == 0) templates.WriteFiles();
+void CMakeMuxList::MakeNavTemplate(const char16_t* pciPath, const char16_t* dsiPath, const CTimecode& time,
+                                   OScene* scene, OHighlightPlay* highlight) {
+  CNavTemplate navTemplate;
+  navTemplate.Create(pciPath, dsiPath, time, scene, highlight);
 }

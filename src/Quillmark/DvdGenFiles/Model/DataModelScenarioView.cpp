@@ -30,15 +30,6 @@
 
 namespace {
 
-uint32_t IdOf(ooObj* object) { return object ? static_cast<uint32_t>(object->GetObjectID()) : 0u; }
-
-// The project's scenario, kept by `hold`; null without a root or scenario.
-OScenario* ScenarioOf(CZuzDatabaseBase* database, TZuzSwizzler<ooObj>& hold) {
-  ODVD* root = database ? ODVD::FindDVD(database) : nullptr;
-  hold = root ? root->GetScenario(false) : nullptr;
-  return dynamic_cast<OScenario*>(hold.Get());
-}
-
 // The IDs of the list's elements in order; `flatten` answers the list of
 // an element that stands for its own elements (a chain block, a cell
 // block), null for one that is listed itself.
@@ -50,7 +41,7 @@ void CollectIds(ooList* list, std::vector<uint32_t>& ids, Flatten flatten) {
     if (ooList* inner = flatten(element.Get()))
       CollectIds(inner, ids, flatten);
     else
-      ids.push_back(IdOf(element.Get()));
+      ids.push_back(static_cast<uint32_t>(element->GetObjectID()));
   }
 }
 
@@ -79,6 +70,12 @@ std::shared_ptr<ScenarioView> DataModelScenarioView::Make(const GenFilesParams& 
   return std::make_shared<DataModelScenarioView>(database);
 }
 
+OScenario* DataModelScenarioView::Scenario(TZuzSwizzler<ooObj>& hold) const {
+  ODVD* root = m_database ? ODVD::FindDVD(m_database) : nullptr;
+  hold = root ? root->GetScenario(false) : nullptr;
+  return dynamic_cast<OScenario*>(hold.Get());
+}
+
 ooObj* DataModelScenarioView::Object(uint32_t id) const {
   if (id == 0 || !m_database) return nullptr;
   return ooObj::FindObject(m_database, kooObjClassId, static_cast<int32_t>(id), true);
@@ -87,14 +84,14 @@ ooObj* DataModelScenarioView::Object(uint32_t id) const {
 VideoSpaceHandle DataModelScenarioView::GetVideoManager() {
   StGlobalLock lock;
   TZuzSwizzler<ooObj> hold;
-  OScenario* scenario = ScenarioOf(m_database, hold);
-  return VideoSpaceHandle{scenario ? IdOf(scenario->GetVideoMgr()) : 0u};
+  OScenario* scenario = Scenario(hold);
+  return scenario ? HandleOf<VideoSpaceHandle>(scenario->GetVideoMgr()) : VideoSpaceHandle{};
 }
 
 std::vector<VideoSpaceHandle> DataModelScenarioView::GetTitleSets() {
   StGlobalLock lock;
   TZuzSwizzler<ooObj> hold;
-  OScenario* scenario = ScenarioOf(m_database, hold);
+  OScenario* scenario = Scenario(hold);
   return scenario ? HandlesOf<VideoSpaceHandle>(IdsOf(scenario->GetVTSList()))
                   : std::vector<VideoSpaceHandle>();
 }
@@ -145,14 +142,14 @@ SceneHandle DataModelScenarioView::GetLinkedScene(CellHandle cell) {
   StGlobalLock lock;
   TZuzSwizzler<ooObj> hold;
   auto* own = ObjectAs<OCellAbstract>(cell.id, hold);
-  return SceneHandle{own ? IdOf(own->GetLinkedScene()) : 0u};
+  return own ? HandleOf<SceneHandle>(own->GetLinkedScene()) : SceneHandle{};
 }
 
 TrackHandle DataModelScenarioView::GetTrackOfScene(SceneHandle scene) {
   StGlobalLock lock;
   TZuzSwizzler<ooObj> hold;
   auto* own = ObjectAs<OSceneAbstract>(scene.id, hold);
-  return TrackHandle{own ? IdOf(own->GetTrack()) : 0u};
+  return own ? HandleOf<TrackHandle>(own->GetTrack()) : TrackHandle{};
 }
 
 namespace {
@@ -195,6 +192,6 @@ std::string DataModelScenarioView::GetName(TrackHandle h) {
 PgcHandle DataModelScenarioView::GetFirstPlayPgc() {
   StGlobalLock lock;
   TZuzSwizzler<ooObj> hold;
-  OScenario* scenario = ScenarioOf(m_database, hold);
-  return PgcHandle{scenario ? IdOf(scenario->GetFirstPGC()) : 0u};
+  OScenario* scenario = Scenario(hold);
+  return scenario ? HandleOf<PgcHandle>(scenario->GetFirstPGC()) : PgcHandle{};
 }

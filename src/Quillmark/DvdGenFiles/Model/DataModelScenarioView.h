@@ -20,6 +20,7 @@
 
 class CZuzDatabaseBase;
 class GenFilesParams;
+class OScenario;
 class ooObj;
 
 class DataModelScenarioView : public ScenarioView {
@@ -170,6 +171,9 @@ class DataModelScenarioView : public ScenarioView {
     hold = Object(id);
     return dynamic_cast<T*>(hold.Get());
   }
+  // The project's scenario, kept by `hold` for the query; null without a
+  // root or scenario.
+  OScenario* Scenario(TZuzSwizzler<ooObj>& hold) const;
   // The handle of an object (none for null).
   template <class Handle>
   static Handle HandleOf(ooObj* object) {

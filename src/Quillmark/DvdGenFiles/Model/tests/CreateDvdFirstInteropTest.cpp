@@ -12,7 +12,7 @@
 
 #include "OutsideJudge.h"
 
-#if defined(QM_NO_DVDREAD) || defined(QM_NO_DVDNAV)
+#if defined(QM_NO_DVDREAD) || !QM_HAVE_DVDNAV
 
 namespace {
 

@@ -55,16 +55,18 @@ TEST_F(CreateDvdPreCheck, JumpTTOnATitleSetMenuButtonStopsTheBuild) {
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(run.layoutStatus, -1);
   const auto find = [&](const std::string& text) {
-    return std::find_if(run.pages.begin(), run.pages.end(),
-                        [&](const dmMessageCapture::Message& m) { return m.text.find(text) != std::string::npos; });
+    return std::find_if(run.pages.begin(), run.pages.end(), [&](const dmMessageCapture::Message& m) {
+      return m.text.find(text) != std::string::npos;
+    });
   };
   const auto commandError = find("(JumpTT is only used in VMGM or FP domain)");
   const auto preCheck = find("PreCheck From DB failed");
   ASSERT_NE(commandError, run.pages.end()) << ::testing::PrintToString(run.messages);
   ASSERT_NE(preCheck, run.pages.end()) << ::testing::PrintToString(run.messages);
   EXPECT_LT(commandError - run.pages.begin(), preCheck - run.pages.begin());
-  EXPECT_EQ(commandError->text, "No.1 command error at Menu\"Buttons\", \"VTS\" (JumpTT is only used in VMGM or FP "
-                                "domain)");
+  EXPECT_EQ(commandError->text,
+            "No.1 command error at Menu\"Buttons\", \"VTS\" (JumpTT is only used in VMGM or FP "
+            "domain)");
   // Both on the default page: the one a message without a target takes.
   dmMessageCapture probe;
   CMessageAction::Error(nullptr, u"probe");
@@ -72,7 +74,8 @@ TEST_F(CreateDvdPreCheck, JumpTTOnATitleSetMenuButtonStopsTheBuild) {
   EXPECT_EQ(commandError->page, probe.messages[0].page);
   EXPECT_EQ(preCheck->page, probe.messages[0].page);
   EXPECT_EQ(find("Multiplexing"), run.pages.end());
-  EXPECT_TRUE(IfoFiles(Dvd() + "/VIDEO_TS").empty()) << ::testing::PrintToString(IfoFiles(Dvd() + "/VIDEO_TS"));
+  EXPECT_TRUE(IfoFiles(Dvd() + "/VIDEO_TS").empty())
+      << ::testing::PrintToString(IfoFiles(Dvd() + "/VIDEO_TS"));
 }
 
 }  // namespace

@@ -3,14 +3,15 @@
 #include "DataModelScenarioView.h"
 
 #include "GenFilesParams.h"
-#include "PgcBuilders.h"
-#include "dmTrackBuilders.h"
+#include "DataModelScenarioViewNavProject.h"
+#include "support/RecordingScenarioView.h"
 
 #include "OScenario.h"
-#include "OVideoTrack.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,40 +48,6 @@ std::vector<std::string> Describe(ScenarioView& view) {
 
 }  // namespace
 
-class ScenarioViewNav : public dmProgramChainTest {
- protected:
-  void SetUp() override {
-    dmProgramChainTest::SetUp();
-    auto keep = [this](auto* object) {
-      kept.emplace_back(object);
-      return object;
-    };
-    OVideoTrack* movie = dmNewVideoTrack(database.Get(), u"Movie", keep);
-    OVideoTrack* extras = dmNewVideoTrack(database.Get(), u"Extras", keep);
-    OScene* opening = keep(dmAddScene(movie, CTimecode(0, 0, 0, 0, kFrameType30), u"Opening"));
-    OScene* middle = keep(dmAddScene(movie, CTimecode(0, 0, 10, 0, kFrameType30), u"Middle"));
-    OScene* bonus = keep(dmAddScene(extras, CTimecode(0, 0, 0, 0, kFrameType30), u"Bonus"));
-
-    // Title 1: chain A (a cell; a cell, then a cell block of two cells),
-    // then a chain block B of two chains.
-    OPGC* a = keep(dmAppendPGC(title->GetPGCList(), u"A"));
-    OProgram* first = keep(dmAppendProgram(a, u"A-pg1"));
-    dmAppendCell(first->GetCellList(), u"c1", opening);
-    OProgram* second = keep(dmAppendProgram(a, u"A-pg2"));
-    dmAppendCell(second->GetCellList(), u"c2", middle);
-    keep(dmAppendCellBlock(second, u"angles", 2));
-    OPGCBlock* block = keep(dmAppendPGCBlock(title, u"B"));
-    OPGC* b1 = keep(dmAppendPGC(block->GetPGCList(), u"B1"));
-    dmAppendCell(keep(dmAppendProgram(b1, u"B1-pg"))->GetCellList(), u"c3", bonus);
-    keep(dmAppendPGC(block->GetPGCList(), u"B2"));
-    ooObj::CommitDatabase(database.Get());
-    chainA = a;
-  }
-
-  std::vector<TZuzSwizzler<ooObj>> kept;
-  OPGC* chainA = nullptr;
-};
-
 namespace {
 
 const std::vector<std::string> kTree = {
@@ -93,7 +60,10 @@ const std::vector<std::string> kTree = {
     "  pgc B1",
     "   program Bonus@Extras",
     "  pgc B2",
+    "  pgc B3",
     " title Title_1",
+    "  pgc C",
+    "   program Bonus@Extras",
 };
 
 }  // namespace
@@ -110,17 +80,17 @@ TEST_F(ScenarioViewNav, HandlesAreObjectIdsAndForeignOrStaleIdsAnswerNothing) {
   const std::vector<TitleHandle> titles = view.GetTitles(view.GetTitleSets().at(0));
   ASSERT_EQ(titles.size(), 2u);
   EXPECT_EQ(titles[0].id, static_cast<uint32_t>(title->GetObjectID()));
-  const PgcHandle a = view.GetPgcs(titles[0]).at(0);
-  EXPECT_EQ(a.id, static_cast<uint32_t>(chainA->GetObjectID()));
+  const PgcHandle first = view.GetPgcs(titles[0]).at(0);
+  EXPECT_EQ(first.id, static_cast<uint32_t>(a->GetObjectID()));
 
   // A handle of another kind's object, or one naming no object.
   const uint32_t missing = 0x7FFFFF00u;
   EXPECT_TRUE(view.GetTitles(VideoSpaceHandle{titles[0].id}).empty());
-  EXPECT_TRUE(view.GetPgcs(TitleHandle{a.id}).empty());
+  EXPECT_TRUE(view.GetPgcs(TitleHandle{first.id}).empty());
   EXPECT_TRUE(view.GetPrograms(PgcHandle{titles[0].id}).empty());
-  EXPECT_TRUE(view.GetCells(ProgramHandle{a.id}).empty());
-  EXPECT_FALSE(view.GetLinkedScene(CellHandle{a.id}));
-  EXPECT_FALSE(view.GetTrackOfScene(SceneHandle{a.id}));
+  EXPECT_TRUE(view.GetCells(ProgramHandle{first.id}).empty());
+  EXPECT_FALSE(view.GetLinkedScene(CellHandle{first.id}));
+  EXPECT_FALSE(view.GetTrackOfScene(SceneHandle{first.id}));
   EXPECT_TRUE(view.GetPgcs(TitleHandle{missing}).empty());
   EXPECT_EQ(view.GetName(PgcHandle{missing}), "");
   EXPECT_EQ(view.GetName(TrackHandle{}), "");
@@ -148,4 +118,28 @@ TEST_F(ScenarioViewNav, AWorkerReadsTheSameTreeAndMakesNothing) {
   expected.push_back("first play none");
   EXPECT_EQ(read, expected);
   EXPECT_EQ(dmCountOfClass(database.Get(), kooObjClassId), objects);
+}
+
+// The recording wrapper answers as the view it wraps and logs each call
+// with its answer, handles by name.
+TEST_F(ScenarioViewNav, RecordingLogsEachQueryWithHandlesByName) {
+  auto recorder = std::make_shared<recording::RecordingScenarioView>(
+      std::make_shared<DataModelScenarioView>(database.Get()));
+  std::vector<std::string> expected = kTree;
+  expected.push_back("first play none");
+  EXPECT_EQ(Describe(*recorder), expected);
+  const std::vector<std::string> wanted = {
+      "GetPgcs(title Title) = [PGC A, PGC B1, PGC B2, PGC B3]",
+      "GetCells(program A-pg2) = [cell Middle, cell -, cell -]",
+      "GetLinkedScene(cell Opening) = scene Opening",
+      "GetTrackOfScene(scene Bonus) = track Extras",
+      "GetFirstPlayPgc() = PGC none",
+  };
+  for (const std::string& line : wanted)
+    EXPECT_NE(std::find(recorder->log.begin(), recorder->log.end(), line), recorder->log.end()) << line;
+  recorder->log.clear();
+  recorder->GetPgcNumber(PgcHandle{static_cast<uint32_t>(b2->GetObjectID())});
+  recorder->GetDiscKeyName();
+  EXPECT_EQ(recorder->log,
+            (std::vector<std::string>{"GetPgcNumber(PGC B2) = 3", "GetDiscKeyName() = \"(none)\""}));
 }
