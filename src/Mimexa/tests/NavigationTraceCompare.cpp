@@ -231,13 +231,14 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, NavigationTraceScenario,
                          });
 
 // Every entry of the list belongs to a harness that runs it: the command
-// judge, the command table, or a scenario here (an entry of a scenario no
-// harness plays would never be checked).
+// judge, the command table, the project discs, or a scenario here (an
+// entry of a scenario no harness plays would never be checked).
 TEST(NavigationTraceList, EveryEntryNamesAScenarioThatRuns) {
   std::string error;
   const std::vector<navtest::SDifference> list = navtest::ReadDifferences(&error);
   EXPECT_EQ(error, "");
-  std::set<std::string> known = {"command judge", "command table"};
+  std::set<std::string> known = {"command judge", "command table", "program chain links",
+                                 "project title jumps"};
   for (const TraceScenario& s : kScenarios) known.insert(s.name);
   for (const navtest::SDifference& d : list)
     EXPECT_TRUE(known.count(d.scenario)) << d.entry << ": " << d.scenario;
