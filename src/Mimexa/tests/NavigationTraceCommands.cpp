@@ -16,6 +16,7 @@
 #include "NavigationTracer.h"
 #include "OutsideJudge.h"
 #include "ProfileSandbox.h"
+#include "ScriptedAnswerer.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ const CommandRow kCommandRows[] = {
     {"SetSTN subpicture=Dummy:OFF", {}, 1, {"Mov GPRM1, SPRM2"}},
     {"SetHL_BTNN HL_BTNN=3", {}, 1, {"Mov GPRM1, SPRM8"}},
     {"SetNVTMR NV_TMR=100, TT_PGCN=1", {}, 1, {"Mov GPRM1, SPRM9"}},
+    {"SetTmpPML parental:3, command:1", {}, 1, {"Mov GPRM1, SPRM13"}},
     {"LinkPGN 3, button=0", {}, -1},
     {"LinkCN 2, button=0", {}, -1},
     {"LinkPTT 3, button=0", {}, -1},
@@ -120,6 +122,9 @@ class NavigationTraceCommands : public ProfileSandbox {
   // The engine's trace of the keys; value takes the compared register
   // at the end.
   std::vector<STraceStep> Ours(const navtest::TraceKeys& keys, int reg, int* value, std::string* error) {
+    // A question of a command (SetTmpPML's) is answered "OK".
+    ScriptedAnswerer script;
+    script.Answer(u"OK");
     navtest::CModelRunner runner(mDisc);
     std::vector<STraceStep> trace = runner.Run(keys, error);
     if (reg >= 0) *value = runner.Sim().GetCmdDecoder().GetGeneralParam(reg);
