@@ -23,7 +23,7 @@ using navtest::STraceStep;
 // A scenario: the disc and the key script.
 struct TraceScenario {
   const char* name;
-  navtest::SDiscSpec disc;
+  navtest::SDiscPlan disc;
   navtest::TraceKeys keys;
 };
 

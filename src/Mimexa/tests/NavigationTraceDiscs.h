@@ -134,14 +134,14 @@ struct SDiscTitle {
 // A disc of one title set: first-play commands, the titles, and the menus
 // of the video manager and of the title set (one English menu language
 // each when there are any).
-struct SDiscSpec {
+struct SDiscPlan {
   std::vector<const char*> firstPlay;
   std::vector<SDiscTitle> titles;
   std::vector<SDiscChain> vmgMenus = {};
   std::vector<SDiscChain> vtsMenus = {};
 };
 
-inline std::string DescribedDisc(filetest::TempFolder& folder, const SDiscSpec& spec) {
+inline std::string DescribedDisc(filetest::TempFolder& folder, const SDiscPlan& plan) {
   ProfileGuard profile;
   const std::string target = folder.File("target");
   if (::mkdir(target.c_str(), 0700) != 0) {
@@ -179,7 +179,7 @@ inline std::string DescribedDisc(filetest::TempFolder& folder, const SDiscSpec& 
     return std::make_pair(pgc, t);
   };
   gentest::FakeScenario::TitleSet set{"VTS A", {}};
-  for (const SDiscTitle& title : spec.titles) {
+  for (const SDiscTitle& title : plan.titles) {
     gentest::FakeScenario::Title made{title.name, {}};
     for (const SDiscChain& c : title.chains) made.pgcs.push_back(track(c, kDomainVtsTitle, 1).first);
     set.titles.push_back(made);
@@ -217,11 +217,11 @@ inline std::string DescribedDisc(filetest::TempFolder& folder, const SDiscSpec& 
       s.setAttributes[space].menuLanguages = 1;
     }
   };
-  menus(spec.vmgMenus, kDomainVmgMenu, 0);
-  menus(spec.vtsMenus, kDomainVtsMenu, 1);
+  menus(plan.vmgMenus, kDomainVmgMenu, 0);
+  menus(plan.vtsMenus, kDomainVtsMenu, 1);
   s.hasFirstPlay = true;
   s.pgcInfo[gentest::FakeScenario::kFirstPlayName].commands[ScenarioView::kPreCommands] =
-      CommandList(spec.firstPlay);
+      CommandList(plan.firstPlay);
   auto view = std::make_shared<gentest::FakeScenarioView>(s);
   gentest::ScopedFakeView installed(view);
   std::vector<std::string> messages;
