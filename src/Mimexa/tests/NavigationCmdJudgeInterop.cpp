@@ -7,7 +7,11 @@
 // the general and system parameters and the counter modes afterwards must
 // be equal; where they are not, the case must fall in a row of kDifferences,
 // the differences we keep on purpose and libdvdnav's own faults seen from
-// outside. A difference without a row fails with the word's bytes.
+// outside. A difference without a row fails with the word's bytes. The rows
+// are the "command judge" entries of the shared list of differences
+// (NavigationDifferences.txt), which says what each side does and why: a
+// row the list does not name, a listed entry without a row, and a listed
+// entry that no case shows all fail.
 //
 // What libdvdnav leaves to the moment it carries a link out (the button of
 // a link goes to system parameter 8, JumpTT, JumpVTS_TT and JumpVTS_PTT
@@ -20,10 +24,12 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "NVCommandGenerator.h"
 #include "NavigationCmdTestSupport.h"
+#include "NavigationDifferences.h"
 #include "OutsideJudge.h"
 #include "QuietStandardError.h"
 #include "ScriptedAnswerer.h"
@@ -237,51 +243,36 @@ int Case::SetSource() const {
   return type == PARAM_SPRM ? start.system[operand % 24] : start.general[operand % 16];
 }
 
-// A difference kept on purpose, or a fault of libdvdnav's: its name, why,
-// and which cases it covers.
+// A difference kept on purpose, or a fault of libdvdnav's: its entry in
+// the shared list, and which cases it covers.
 struct Difference {
   const char* name;
-  const char* why;
   bool (*covers)(const Case&);
 };
 
 const Difference kDifferences[] = {
     // Where the simulator differs on purpose.
-    {"SetAMXMD", "the simulator has no karaoke mixing and keeps system parameter 11",
-     [](const Case& c) { return c.SetsSystem() && c.Record().setOp == SETSYS_AMXMD; }},
+    {"SetAMXMD", [](const Case& c) { return c.SetsSystem() && c.Record().setOp == SETSYS_AMXMD; }},
     {"system parameter as an arithmetic source",
-     "refused with \"SystemParameter is not permitted\"; libdvdnav computes with it",
      [](const Case& c) { return c.Said("SystemParameter is not permitted"); }},
-    {"arithmetic or a swap on a counter register",
-     "refused with the counter-mode warning; libdvdnav computes with the counter",
-     [](const Case& c) { return c.Said("in Counter mode"); }},
+    {"arithmetic or a swap on a counter register", [](const Case& c) { return c.Said("in Counter mode"); }},
     {"Swp with an immediate or a system parameter",
-     "refused with \"Only general parameter is permitted\"; libdvdnav swaps what it can",
      [](const Case& c) { return c.Said("Only general parameter is permitted"); }},
-    {"division by zero, Rnd 0", "refused, the destination kept; libdvdnav stores 0xFFFF or a value",
-     [](const Case& c) { return c.Said("Divide by 0") || c.Said("Random(0)"); }},
-    {"Rnd", "each interpreter has its own generator",
-     [](const Case& c) { return c.Sets() && c.Record().setOp == SET_RND; }},
+    {"division by zero, Rnd 0", [](const Case& c) { return c.Said("Divide by 0") || c.Said("Random(0)"); }},
+    {"Rnd", [](const Case& c) { return c.Sets() && c.Record().setOp == SET_RND; }},
     {"SetNVTMR with a PGC number above 255",
-     "the simulator keeps the whole program chain number; libdvdnav keeps its low byte",
      [](const Case& c) {
        int pgc = 0;
        c.command.Get_CMD_SetNVTMR(nullptr, nullptr, &pgc);
        return c.SetsSystem() && c.Record().setOp == SETSYS_NVTMR && pgc > 255;
      }},
-    {"LinkNoLink", "sets the button and the list goes on; libdvdnav ends the list there",
-     [](const Case& c) { return c.Said("LinkSIns LinkNoLink"); }},
+    {"LinkNoLink", [](const Case& c) { return c.Said("LinkSIns LinkNoLink"); }},
     {"register numbers beyond the register files",
-     "read as 0 and not written, with an error; libdvdnav reads and writes past its arrays",
      [](const Case& c) { return c.Said("parameter out of range") && !c.ReadSystemAsGeneral(); }},
     {"unassigned link, jump or set-system operations",
-     "refused with \"Unknown ... command option\", which ends the list; libdvdnav goes on",
      [](const Case& c) { return c.Said("command option"); }},
-    {"system parameters out of their ranges",
-     "a value set out of its range is warned about and brought into it; libdvdnav stores it",
-     [](const Case& c) { return c.Said("W:System Parameter("); }},
+    {"system parameters out of their ranges", [](const Case& c) { return c.Said("W:System Parameter("); }},
     {"unassigned link sub-instructions",
-     "queue nothing and end the list; libdvdnav links by the sub-instruction's low five bits",
      [](const Case& c) {
        nv_link_op_t op = LinkSIns;
        int value = 0;
@@ -292,22 +283,17 @@ const Difference kDifferences[] = {
        return linksBySubInstruction && op == LinkSIns && !assigned;
      }},
     {"compare and link in one set word",
-     "the simulator runs such a word as the compared set its kind names (it has no link); libdvdnav "
-     "also links when the compare holds",
      [](const Case& c) {
        return (c.Type() == 2 || c.Type() == 3) && (c.word[1] & 0x70) && (c.word[1] & 0x0F);
      }},
     {"SetHL_BTNN with its low bits set",
-     "the simulator takes the button number (bits 10 to 15); libdvdnav stores the whole value",
      [](const Case& c) {
        return c.Type() == 2 && (c.word[0] & 0x1F) == (0x10 | SETSYS_HL_BTNN) &&
               ((c.word[4] & 0x03) || c.word[5]);
      }},
     {"bits the command set leaves undefined",
-     "reserved bits, and value bits beyond a field's width, are left out: the simulator runs the word its "
-     "defined fields make, and so does libdvdnav given that word",
      [](const Case& c) { return c.fieldsJudged && c.theirsOfFields == c.ours; }},
-    {"SetTmpPML", "the simulator asks the user first and refuses a line beyond 128",
+    {"SetTmpPML",
      [](const Case& c) {
        nv_goto_op_t op = GOTO_NOP;
        c.command.Get_CMD_GOTO(&op, nullptr);
@@ -315,12 +301,10 @@ const Difference kDifferences[] = {
      }},
     // libdvdnav's faults.
     {"kinds 15 and 16 in libdvdnav's evaluator",
-     "its evaluator lays these kinds' compare and set out otherwise than the word (and libdvdnav's own "
-     "printer) does: the compare, the set's destination and its source are all read elsewhere",
      [](const Case& c) { return c.Kind() == CMD_CMP_SET_LINKSI || c.Kind() == CMD_CMPSET_LINKSI; }},
-    {"SetGPRMMD under a false compare", "libdvdnav's evaluator changes the register's mode all the same",
+    {"SetGPRMMD under a false compare",
      [](const Case& c) { return c.SetsSystem() && c.Record().setOp == SETSYS_GPRMMD && !c.CompareHolds(); }},
-    {"Mul past 2^31", "libdvdnav's evaluator wraps the product; the simulator stores 65535",
+    {"Mul past 2^31",
      [](const Case& c) {
        int d = 0;
        c.command.Get_CMD_SET(nullptr, &d, nullptr, nullptr);
@@ -454,6 +438,10 @@ bool RunTheirs(const NVWord& word, const State& start, State* s) {
 }
 
 TEST(NavigationCmdJudge, EveryDifferenceFromLibdvdnavHasANamedRow) {
+  std::string error;
+  const std::map<std::string, navtest::SDifference> listed =
+      navtest::EntriesOf(navtest::ReadDifferences(&error), "command judge");
+  ASSERT_EQ(error, "");
   ScriptedAnswerer script;
   std::mt19937 random(1214);
   const std::vector<NVWord> anyBytes = RandomWords(20261215, 25000);
@@ -502,17 +490,29 @@ TEST(NavigationCmdJudge, EveryDifferenceFromLibdvdnavHasANamedRow) {
                   << c.command.ConvertToStr().ToUtf8() << "\":" << Contrast(c.ours, c.theirs)
                   << " (ours/libdvdnav)" << messages;
   }
-  // Most cases agree outright; the rows are the minority.
+  // Most cases agree outright; the rows are the minority. Every row the
+  // cases showed is listed, and every listed entry showed.
   EXPECT_GT(agreed, static_cast<int>(anyBytes.size()));
+  std::set<std::string> shown;
+  for (const auto& [name, count] : seen) shown.insert(name);
+  if (unnamed < 20) {
+    EXPECT_EQ(navtest::Unaccounted(listed, shown), "");
+  }
   std::printf("%d of %zu cases agree; the others by row:\n", agreed, 2 * anyBytes.size());
   for (const auto& [name, count] : seen) std::printf("  %-48s %d\n", name.c_str(), count);
 }
 
-TEST(NavigationCmdJudge, DifferencesAreNamedWithTheirReasons) {
+TEST(NavigationCmdJudge, EveryRowHasAnEntryInTheSharedList) {
+  std::string error;
+  const std::map<std::string, navtest::SDifference> listed =
+      navtest::EntriesOf(navtest::ReadDifferences(&error), "command judge");
+  EXPECT_EQ(error, "");
+  std::set<std::string> rows;
   for (const Difference& d : kDifferences) {
-    EXPECT_STRNE("", d.name);
-    EXPECT_GT(std::strlen(d.why), 20u) << d.name;
+    EXPECT_TRUE(listed.count(d.name)) << d.name;
+    rows.insert(d.name);
   }
+  for (const auto& [name, entry] : listed) EXPECT_TRUE(rows.count(name)) << "no row for the entry " << name;
 }
 
 }  // namespace

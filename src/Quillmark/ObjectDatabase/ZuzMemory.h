@@ -147,7 +147,9 @@ class CZuzPoolBase {
   struct SHeader;
 
   int32_t m_capacity;
-  mutable std::mutex m_mutex;  // guards the kept blocks
+  // Guards the kept blocks: a block made on one thread may be given back
+  // on another (a key of a worker's search ends on the engine thread).
+  mutable std::mutex m_mutex;
   int32_t m_count = 0;
   SHeader* m_first = nullptr;
 };

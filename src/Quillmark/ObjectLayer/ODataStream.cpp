@@ -35,10 +35,12 @@ bool FirstDataCompatible(OPlayReference* first, ODataFace* other) {
 ooClassRegistration ODataStream::sClass(kODataStreamClassId, kooOrderedListClassId, "ODataStream",
                                         "Data Stream", ODataStream::New);
 
+// A stream is also made while it is loaded, on whatever thread reads it:
+// its settings are stored as they are, without marking a change.
 ODataStream::ODataStream() {
   SetObjectClassId(kOPlayReferenceClassId);
-  SetListClassId(kListDoubleKey);
-  SetListTag(kOPlayStartTimeToVideoId);
+  mListClassId = kListDoubleKey;
+  mListTag = int32_t(kOPlayStartTimeToVideoId);
   SetUnique(false);
   mPaste = 1;
 }

@@ -1,12 +1,65 @@
 // The data-model scenario view: construction, the factory, handles and the
 // navigation lists.
+//
+// Every query takes the object layer's global lock for its whole run, so
+// the engine thread changes nothing while it reads; the objects it reaches
+// are kept by counted references for the call and the answer carries
+// object IDs only.
 #include "DataModelScenarioView.h"
 
 #include "GenFilesParams.h"
 
+#include "OCell.h"
+#include "ODVD.h"
+#include "OPGC.h"
+#include "OProgram.h"
+#include "OScenario.h"
+#include "OScene.h"
+#include "OTitle.h"
+#include "OVTS.h"
+#include "OVideoMgr.h"
+#include "dmListReads.h"
+
+#include "OElement.h"
+#include "ooList.h"
 #include "ooObj.h"
 
+#include "MString.h"
+#include "ScopeLocks.h"
 #include "ZuzDatabase.h"
+
+namespace {
+
+// The IDs of the list's elements in order; `flatten` answers the list of
+// an element that stands for its own elements (a chain block, a cell
+// block), null for one that is listed itself.
+template <class Flatten>
+void CollectIds(ooList* list, std::vector<uint32_t>& ids, Flatten flatten) {
+  for (int32_t i = 0, count = dmCount(list); i < count; ++i) {
+    TZuzSwizzler<ooObj> element = dmAt(list, i);
+    if (!element) continue;
+    if (ooList* inner = flatten(element.Get()))
+      CollectIds(inner, ids, flatten);
+    else
+      ids.push_back(static_cast<uint32_t>(element->GetObjectID()));
+  }
+}
+
+std::vector<uint32_t> IdsOf(ooList* list) {
+  std::vector<uint32_t> ids;
+  CollectIds(list, ids, [](ooObj*) -> ooList* { return nullptr; });
+  return ids;
+}
+
+template <class Handle>
+std::vector<Handle> HandlesOf(const std::vector<uint32_t>& ids) {
+  std::vector<Handle> handles;
+  handles.reserve(ids.size());
+  for (const uint32_t id : ids) handles.push_back(Handle{id});
+  return handles;
+}
+
+}  // namespace
 
 DataModelScenarioView::DataModelScenarioView(CZuzDatabaseBase* database) : m_database(database) {}
 
@@ -17,49 +70,128 @@ std::shared_ptr<ScenarioView> DataModelScenarioView::Make(const GenFilesParams& 
   return std::make_shared<DataModelScenarioView>(database);
 }
 
+OScenario* DataModelScenarioView::Scenario(TZuzSwizzler<ooObj>& hold) const {
+  ODVD* root = m_database ? ODVD::FindDVD(m_database) : nullptr;
+  hold = root ? root->GetScenario(false) : nullptr;
+  return dynamic_cast<OScenario*>(hold.Get());
+}
+
 ooObj* DataModelScenarioView::Object(uint32_t id) const {
-  if (id == 0) return nullptr;
+  if (id == 0 || !m_database) return nullptr;
   return ooObj::FindObject(m_database, kooObjClassId, static_cast<int32_t>(id), true);
 }
 
-// PENDING: Generator IX.
-VideoSpaceHandle DataModelScenarioView::GetVideoManager() { return {}; }
+VideoSpaceHandle DataModelScenarioView::GetVideoManager() {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  OScenario* scenario = Scenario(hold);
+  return scenario ? HandleOf<VideoSpaceHandle>(scenario->GetVideoMgr()) : VideoSpaceHandle{};
+}
 
-// PENDING: Generator IX.
-std::vector<VideoSpaceHandle> DataModelScenarioView::GetTitleSets() { return {}; }
+std::vector<VideoSpaceHandle> DataModelScenarioView::GetTitleSets() {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  OScenario* scenario = Scenario(hold);
+  return scenario ? HandlesOf<VideoSpaceHandle>(IdsOf(scenario->GetVTSList()))
+                  : std::vector<VideoSpaceHandle>();
+}
 
-// PENDING: Generator IX.
-std::vector<TitleHandle> DataModelScenarioView::GetTitles(VideoSpaceHandle) { return {}; }
+std::vector<TitleHandle> DataModelScenarioView::GetTitles(VideoSpaceHandle vts) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  auto* set = ObjectAs<OVTS>(vts.id, hold);
+  return set ? HandlesOf<TitleHandle>(IdsOf(set->GetTitleList())) : std::vector<TitleHandle>();
+}
 
-// PENDING: Generator IX.
-std::vector<PgcHandle> DataModelScenarioView::GetPgcs(TitleHandle) { return {}; }
+// A chain block stands for its chains.
+std::vector<PgcHandle> DataModelScenarioView::GetPgcs(TitleHandle title) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  auto* domain = ObjectAs<OTitle>(title.id, hold);
+  if (!domain) return {};
+  std::vector<uint32_t> ids;
+  CollectIds(domain->GetPGCList(), ids, [](ooObj* element) -> ooList* {
+    auto* block = dynamic_cast<OPGCBlock*>(element);
+    return block ? block->GetChildList() : nullptr;
+  });
+  return HandlesOf<PgcHandle>(ids);
+}
 
-// PENDING: Generator IX.
-std::vector<ProgramHandle> DataModelScenarioView::GetPrograms(PgcHandle) { return {}; }
+std::vector<ProgramHandle> DataModelScenarioView::GetPrograms(PgcHandle pgc) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  auto* chain = ObjectAs<OPGC>(pgc.id, hold);
+  return chain ? HandlesOf<ProgramHandle>(IdsOf(chain->GetChildList())) : std::vector<ProgramHandle>();
+}
 
-// PENDING: Generator IX.
-std::vector<CellHandle> DataModelScenarioView::GetCells(ProgramHandle) { return {}; }
+// A cell block stands for its cells.
+std::vector<CellHandle> DataModelScenarioView::GetCells(ProgramHandle program) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  auto* own = ObjectAs<OProgram>(program.id, hold);
+  if (!own) return {};
+  std::vector<uint32_t> ids;
+  CollectIds(own->GetChildList(), ids, [](ooObj* element) -> ooList* {
+    auto* block = dynamic_cast<OCellBlock*>(element);
+    return block ? block->GetChildList() : nullptr;
+  });
+  return HandlesOf<CellHandle>(ids);
+}
 
-// PENDING: Generator IX.
-SceneHandle DataModelScenarioView::GetLinkedScene(CellHandle) { return {}; }
+SceneHandle DataModelScenarioView::GetLinkedScene(CellHandle cell) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  auto* own = ObjectAs<OCellAbstract>(cell.id, hold);
+  return own ? HandleOf<SceneHandle>(own->GetLinkedScene()) : SceneHandle{};
+}
 
-// PENDING: Generator IX.
-TrackHandle DataModelScenarioView::GetTrackOfScene(SceneHandle) { return {}; }
+TrackHandle DataModelScenarioView::GetTrackOfScene(SceneHandle scene) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  auto* own = ObjectAs<OSceneAbstract>(scene.id, hold);
+  return own ? HandleOf<TrackHandle>(own->GetTrack()) : TrackHandle{};
+}
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetName(VideoSpaceHandle) { return {}; }
+namespace {
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetName(TitleHandle) { return {}; }
+// The Name (at most 255 characters) in UTF-8; empty for none.
+std::string NameOf(ooObj* object) { return dmNameOrEmpty(object).ToUtf8(); }
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetName(PgcHandle) { return {}; }
+}  // namespace
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetName(SceneHandle) { return {}; }
+std::string DataModelScenarioView::GetName(VideoSpaceHandle h) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  return NameOf(ObjectAs<ooObj>(h.id, hold));
+}
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetName(TrackHandle) { return {}; }
+std::string DataModelScenarioView::GetName(TitleHandle h) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  return NameOf(ObjectAs<ooObj>(h.id, hold));
+}
 
-// PENDING: Generator IX.
-PgcHandle DataModelScenarioView::GetFirstPlayPgc() { return {}; }
+std::string DataModelScenarioView::GetName(PgcHandle h) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  return NameOf(ObjectAs<ooObj>(h.id, hold));
+}
+
+std::string DataModelScenarioView::GetName(SceneHandle h) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  return NameOf(ObjectAs<ooObj>(h.id, hold));
+}
+
+std::string DataModelScenarioView::GetName(TrackHandle h) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  return NameOf(ObjectAs<ooObj>(h.id, hold));
+}
+
+PgcHandle DataModelScenarioView::GetFirstPlayPgc() {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold;
+  OScenario* scenario = Scenario(hold);
+  return scenario ? HandleOf<PgcHandle>(scenario->GetFirstPGC()) : PgcHandle{};
+}

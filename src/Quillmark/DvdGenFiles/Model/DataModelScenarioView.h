@@ -11,6 +11,8 @@
 
 #include "ooObj.h"
 
+#include "ZuzSwizzler.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 
 class CZuzDatabaseBase;
 class GenFilesParams;
+class OScenario;
 class ooObj;
 
 class DataModelScenarioView : public ScenarioView {
@@ -161,6 +164,16 @@ class DataModelScenarioView : public ScenarioView {
   // The object of an ID (null for 0 or a missing object), loaded under the
   // global lock and held for the calling thread.
   ooObj* Object(uint32_t id) const;
+  // The object of an ID as T, kept by `hold` for the rest of the query;
+  // null when the ID names none or an object of another class.
+  template <class T>
+  T* ObjectAs(uint32_t id, TZuzSwizzler<ooObj>& hold) const {
+    hold = Object(id);
+    return dynamic_cast<T*>(hold.Get());
+  }
+  // The project's scenario, kept by `hold` for the query; null without a
+  // root or scenario.
+  OScenario* Scenario(TZuzSwizzler<ooObj>& hold) const;
   // The handle of an object (none for null).
   template <class Handle>
   static Handle HandleOf(ooObj* object) {

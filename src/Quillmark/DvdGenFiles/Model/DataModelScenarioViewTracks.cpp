@@ -1,184 +1,492 @@
 // The data-model scenario view: checks, sizes, encryption, jackets, VOB
 // production, title set attributes, copy management and the actions.
+//
+// The generator's track queries answer through the project's build
+// helpers under these names:
+//   TrackNeedsMultiplex     MustMakeVob
+//   GetTrackPaths           GetVobFileName, GetOutListFileName, GetVofFileName
+//   IsSeamlessStart         IsSeamlessFromPreviousTrack
+//   IsSeamlessEnd           IsSeamlessToNextTrack
+//   EntersAngleBlock        LeadsIntoAngleBlock
+//   EndsInAngleOrSeamless   EndsAtSeamlessJoin
+//   HasEncryptedTitleSet    UsesCopyProtectionSystem
+//   EstimateDvdVideoSize    EstimateDiscBytes
+//   GetApsValue             GetVideoSpaceAPS
+// The actions that change the project (validity marks, the multiplexed
+// mark and its commit, jacket encodings) run on the engine thread, posted
+// and waited for without the global lock held.
 #include "DataModelScenarioView.h"
 
-// PENDING: Generator IX.
-bool DataModelScenarioView::ValidateRoot(int) { return false; }
+#include "CMakeMuxList.h"
 
-// PENDING: Generator IX.
-bool DataModelScenarioView::CheckRootTree(int) { return false; }
+#include "DataModelRegistration.h"
+#include "OAudio.h"
+#include "OTrackDataStream.h"
+#include "ODVD.h"
+#include "ODefaultInfoDE.h"
+#include "ODiscInfo.h"
+#include "OEncryptionInfo.h"
+#include "OImage.h"
+#include "OJacketInfo.h"
+#include "OStillTrack.h"
+#include "OTitle.h"
+#include "OTrack.h"
+#include "OVTS.h"
+#include "OVideoMgr.h"
+#include "OVideoSpace.h"
+#include "OVideoTrack.h"
+#include "dmBuildHelpers.h"
+#include "dmReach.h"
 
-// PENDING: Generator IX.
-int64_t DataModelScenarioView::EstimateDvdVideoSize(int) { return 0; }
+#include "AudioAppInfo.h"
+#include "ooObj.h"
 
-// PENDING: Generator IX.
-bool DataModelScenarioView::HasEncryptedTitleSet() { return false; }
+#include "FileSpec.h"
+#include "MString.h"
+#include "MessageAction.h"
+#include "ScopeLocks.h"
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetEncryptedDiscKeyPath() { return {}; }
+#include <algorithm>
+#include <cstring>
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetAuthenticationKeyPath() { return {}; }
+namespace {
 
-// PENDING: Generator IX.
-int DataModelScenarioView::GetJacketMode() { return 0; }
+std::string Utf8(const MString& text) { return text.ToUtf8(); }
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetJacketPicture(int) { return {}; }
+// The video space of a domain bit as the build helpers take it.
+OAction* SpaceOf(ooObj* object) { return dynamic_cast<OAction*>(object); }
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetEncodedJacketPath(const std::string&, int) { return {}; }
-
-// PENDING: Generator IX.
-std::vector<TrackHandle> DataModelScenarioView::GetMenuTracks(VideoSpaceHandle) { return {}; }
-
-// PENDING: Generator IX.
-std::vector<TrackHandle> DataModelScenarioView::GetTitleTracks(VideoSpaceHandle) { return {}; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetApsValue(VideoSpaceHandle) { return 0; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetAudioStreamCount(TrackHandle) { return 0; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetSubPictureStreamCount(TrackHandle) { return 0; }
-
-// PENDING: Generator IX.
-STrackPaths DataModelScenarioView::GetTrackPaths(TrackHandle, int, VideoSpaceHandle) { return {}; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::TrackNeedsMultiplex(TrackHandle, int, VideoSpaceHandle) { return false; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::IsSeamlessStart(TrackHandle, int, VideoSpaceHandle) { return false; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::IsSeamlessEnd(TrackHandle, int, VideoSpaceHandle) { return false; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::EntersAngleBlock(TrackHandle, int, VideoSpaceHandle) { return false; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::EndsInAngleOrSeamless(TrackHandle, int, VideoSpaceHandle) { return false; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::TrackHasLine21Field(TrackHandle, int) { return false; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::SpaceHasLine21Field(VideoSpaceHandle, int, int) { return false; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetApplicationType(VideoSpaceHandle) { return 0; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetLetterbox(VideoSpaceHandle) { return 0; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetFilmMode(VideoSpaceHandle) { return 0; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetDisplayMode(VideoSpaceHandle) { return 0; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetDefaultResolution() { return 0; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::GetTrackVideoData(TrackHandle, STrackVideoData*) { return false; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::IsStillTrack(TrackHandle) { return false; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetTrackDisplayMode(TrackHandle) { return 0; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::GetMenuAudioData(VideoSpaceHandle, SAudioData*) { return false; }
-
-// PENDING: Generator IX.
-TitleHandle DataModelScenarioView::GetTitleWithMostAudioStreams(VideoSpaceHandle) { return {}; }
-
-// PENDING: Generator IX.
-TitleHandle DataModelScenarioView::GetTitleWithMostSubpictureStreams(VideoSpaceHandle) { return {}; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetTitleAudioStreamCount(TitleHandle) { return 0; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetTitleSubpictureStreamCount(TitleHandle) { return 0; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::GetAudioData(VideoSpaceHandle, int, SAudioData*) { return false; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetAudioLanguageType(VideoSpaceHandle, int) { return 0; }
-
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetAudioLanguageCode(VideoSpaceHandle, int) { return {}; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetAudioLanguageCodeExtension(VideoSpaceHandle, int) { return 0; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetAudioApplicationMode(VideoSpaceHandle, int) { return 0; }
-
-// PENDING: Generator IX.
-uint8_t DataModelScenarioView::EncodeAudioApplicationInfo(VideoSpaceHandle, int, int) { return 0; }
-
-// PENDING: Generator IX.
-std::array<uint8_t, 24> DataModelScenarioView::GetAudioMultiChannelExtension(VideoSpaceHandle, int) {
-  return {};
+// The audio data of an asset; false for none.
+bool FillAudioData(ooObj* asset, ScenarioView::SAudioData* data) {
+  auto* audio = dynamic_cast<OAudio*>(asset);
+  if (!audio || !data) return false;
+  *data = ScenarioView::SAudioData();
+  data->type = audio->GetAudioType();
+  data->path = Utf8(audio->GetFilePath());
+  if (auto* ac3 = dynamic_cast<OAC3Audio*>(audio)) {
+    data->channels = ac3->GetNumberOfChannels(true);
+    data->lowFrequency = ac3->GetLFEOn();
+  } else if (auto* mpeg = dynamic_cast<OMpegAudio*>(audio)) {
+    data->channels = mpeg->GetChannel();
+    data->dynamicRange = mpeg->GetDynamicRange();
+  } else if (auto* pcm = dynamic_cast<OPcmAudio*>(audio)) {
+    data->channels = pcm->GetChannel();
+    data->quantization = pcm->GetQuantization();
+    data->samplingRate = pcm->GetSamplingRate();
+  } else if (auto* dts = dynamic_cast<ODtsAudio*>(audio)) {
+    data->channels = dts->GetChannel();
+    data->lowFrequency = dts->GetLFEOn() != 0;
+  }
+  return true;
 }
 
-// PENDING: Generator IX.
-int DataModelScenarioView::GetSubpictureLanguageType(VideoSpaceHandle, int) { return 0; }
+}  // namespace
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetSubpictureLanguageCode(VideoSpaceHandle, int) { return {}; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetSubpictureLanguageCodeExtension(VideoSpaceHandle, int) { return 0; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetMenuLanguageCount(VideoSpaceHandle) { return 0; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::HasOneSequentialPgcTitle(VideoSpaceHandle) { return false; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::GetCopyManagement(VideoSpaceHandle, SCopyManagementData*) { return false; }
-
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetEncryptKeyName(VideoSpaceHandle) { return {}; }
-
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetTitleKeyFilePath() { return {}; }
-
-// PENDING: Generator IX.
-SceneHandle DataModelScenarioView::GetDualScene() { return {}; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetDualSceneDomain() { return 0; }
-
-// PENDING: Generator IX.
-VideoSpaceHandle DataModelScenarioView::GetDualSceneVideoSpace() { return {}; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::GetDiscLayerMode() { return 0; }
-
-// PENDING: Generator IX.
-SceneHandle DataModelScenarioView::GetFirstScene(VideoSpaceHandle) { return {}; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::MarkTrackMultiplexed(TrackHandle) { return false; }
-
-// PENDING: Generator IX.
-bool DataModelScenarioView::EncodeJacketStill(const std::string&, int, std::string*) { return false; }
-
-// PENDING: Generator IX.
-int DataModelScenarioView::WriteTrackMuxLists(TrackHandle, int, VideoSpaceHandle, const std::string&) {
-  return 0;
+bool DataModelScenarioView::ValidateRoot(int page) {
+  bool valid = false;
+  dmRunOnEngineThread([&] {
+    ODVD* root = ODVD::GetDVD(m_database);
+    valid = root && root->Validate(static_cast<message_action_t>(page));
+  });
+  return valid;
 }
 
-// PENDING: Generator IX.
-std::string DataModelScenarioView::GetDiscKeyName() { return {}; }
+bool DataModelScenarioView::CheckRootTree(int page) {
+  bool passed = false;
+  dmRunOnEngineThread([&] {
+    ODVD* root = ODVD::GetDVD(m_database);
+    passed = root && root->CheckTree(static_cast<message_action_t>(page));
+  });
+  return passed;
+}
+
+int64_t DataModelScenarioView::EstimateDvdVideoSize(int mode) {
+  return EstimateDiscBytes(m_database, mode == 1);
+}
+
+bool DataModelScenarioView::HasEncryptedTitleSet() { return UsesCopyProtectionSystem(m_database); }
+
+std::string DataModelScenarioView::GetEncryptedDiscKeyPath() {
+  OEncryptionInfo* info = OEncryptionInfo::GetEncryptionInfo(m_database);
+  return info ? Utf8(info->GetEncryptedDiscKeyFilePath()) : std::string();
+}
+
+std::string DataModelScenarioView::GetAuthenticationKeyPath() {
+  OEncryptionInfo* info = OEncryptionInfo::GetEncryptionInfo(m_database);
+  return info ? Utf8(info->GetACFilePath()) : std::string();
+}
+
+int DataModelScenarioView::GetJacketMode() {
+  OJacketInfo* jacket = OJacketInfo::GetJacketInfo(m_database);
+  return jacket ? jacket->GetJacketInformationExists() : 0;
+}
+
+std::string DataModelScenarioView::GetJacketPicture(int index) {
+  OJacketInfo* jacket = OJacketInfo::GetJacketInfo(m_database);
+  return jacket ? Utf8(jacket->GetFile(index)) : std::string();
+}
+
+std::string DataModelScenarioView::GetEncodedJacketPath(const std::string& source, int index) {
+  OJacketInfo* jacket = OJacketInfo::GetJacketInfo(m_database);
+  if (!jacket) return {};
+  const MString picture = MString::FromUtf8(source);
+  return Utf8(jacket->GetEncodedJacketPath(picture.c_str(), index));
+}
+
+std::vector<TrackHandle> DataModelScenarioView::GetMenuTracks(VideoSpaceHandle space) {
+  std::vector<TrackHandle> tracks;
+  StGlobalLock lock;
+  auto* videoSpace = dynamic_cast<OVideoSpace*>(Object(space.id));
+  if (!videoSpace) return tracks;
+  const int32_t count = videoSpace->GetMenuTrackCount();
+  for (int32_t i = 0; i < count; ++i) tracks.push_back(HandleOf<TrackHandle>(videoSpace->GetMenuTrackAt(i)));
+  return tracks;
+}
+
+std::vector<TrackHandle> DataModelScenarioView::GetTitleTracks(VideoSpaceHandle vts) {
+  std::vector<TrackHandle> tracks;
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  if (!titleSet) return tracks;
+  const int32_t count = titleSet->GetTitleTrackCount();
+  for (int32_t i = 0; i < count; ++i) tracks.push_back(HandleOf<TrackHandle>(titleSet->GetTitleTrackAt(i)));
+  return tracks;
+}
+
+int DataModelScenarioView::GetApsValue(VideoSpaceHandle space) {
+  StGlobalLock lock;
+  return GetVideoSpaceAPS(SpaceOf(Object(space.id)));
+}
+
+int DataModelScenarioView::GetAudioStreamCount(TrackHandle track) {
+  StGlobalLock lock;
+  auto* object = dynamic_cast<OTrack*>(Object(track.id));
+  return object ? object->GetAudioStreamCount() : 0;
+}
+
+int DataModelScenarioView::GetSubPictureStreamCount(TrackHandle track) {
+  StGlobalLock lock;
+  auto* object = dynamic_cast<OTrack*>(Object(track.id));
+  return object ? object->GetSubPicStreamCount() : 0;
+}
+
+STrackPaths DataModelScenarioView::GetTrackPaths(TrackHandle track, int domain, VideoSpaceHandle space) {
+  STrackPaths paths;
+  StGlobalLock lock;
+  ooObj* object = Object(track.id);
+  OAction* videoSpace = SpaceOf(Object(space.id));
+  if (!object) return paths;
+  paths.vob = Utf8(GetVobFileName(object, domain, videoSpace));
+  paths.outList = Utf8(GetOutListFileName(object, domain, videoSpace));
+  paths.vof = Utf8(GetVofFileName(object, domain, videoSpace));
+  return paths;
+}
+
+bool DataModelScenarioView::TrackNeedsMultiplex(TrackHandle track, int domain, VideoSpaceHandle space) {
+  StGlobalLock lock;
+  ooObj* object = Object(track.id);
+  return !object || MustMakeVob(object, domain, SpaceOf(Object(space.id)));
+}
+
+bool DataModelScenarioView::IsSeamlessStart(TrackHandle track, int domain, VideoSpaceHandle space) {
+  StGlobalLock lock;
+  ooObj* object = Object(track.id);
+  return object && IsSeamlessFromPreviousTrack(object, domain, SpaceOf(Object(space.id)));
+}
+
+bool DataModelScenarioView::IsSeamlessEnd(TrackHandle track, int domain, VideoSpaceHandle space) {
+  StGlobalLock lock;
+  ooObj* object = Object(track.id);
+  return object && IsSeamlessToNextTrack(object, domain, SpaceOf(Object(space.id)));
+}
+
+bool DataModelScenarioView::EntersAngleBlock(TrackHandle track, int domain, VideoSpaceHandle space) {
+  StGlobalLock lock;
+  ooObj* object = Object(track.id);
+  return object && LeadsIntoAngleBlock(object, domain, SpaceOf(Object(space.id)));
+}
+
+bool DataModelScenarioView::EndsInAngleOrSeamless(TrackHandle track, int domain, VideoSpaceHandle space) {
+  StGlobalLock lock;
+  ooObj* object = Object(track.id);
+  return object && EndsAtSeamlessJoin(object, domain, SpaceOf(Object(space.id)));
+}
+
+bool DataModelScenarioView::TrackHasLine21Field(TrackHandle track, int selector) {
+  StGlobalLock lock;
+  auto* video = dynamic_cast<OVideoTrack*>(Object(track.id));
+  return video && video->HasLine21(selector == 1, false);
+}
+
+bool DataModelScenarioView::SpaceHasLine21Field(VideoSpaceHandle space, int domain, int field) {
+  StGlobalLock lock;
+  ooObj* object = Object(space.id);
+  if (domain == kDomainVtsTitle) {
+    auto* titleSet = dynamic_cast<OVTS*>(object);
+    if (!titleSet) return false;
+    return field == 1 ? titleSet->TitleHasLine21Field1(false) : titleSet->TitleHasLine21Field2(false);
+  }
+  auto* videoSpace = dynamic_cast<OVideoSpace*>(object);
+  if (!videoSpace) return false;
+  return field == 1 ? videoSpace->MenuHasLine21Field1(false) : videoSpace->MenuHasLine21Field2(false);
+}
+
+int DataModelScenarioView::GetApplicationType(VideoSpaceHandle vts) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet ? titleSet->GetApplicationType() : 0;
+}
+
+int DataModelScenarioView::GetLetterbox(VideoSpaceHandle vts) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet ? titleSet->GetTitleSourcePictureLetterboxed() : 0;
+}
+
+int DataModelScenarioView::GetFilmMode(VideoSpaceHandle vts) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet ? titleSet->GetFilmCameraMode() : 0;
+}
+
+int DataModelScenarioView::GetDisplayMode(VideoSpaceHandle vts) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet ? titleSet->GetTitleDisplayMode() : 0;
+}
+
+int DataModelScenarioView::GetDefaultResolution() {
+  ODefaultInfoDE* defaults = ODefaultInfoDE::GetDefaultInfoDE(m_database);
+  return defaults ? defaults->GetResolution() : 0;
+}
+
+bool DataModelScenarioView::GetTrackVideoData(TrackHandle track, STrackVideoData* data) {
+  StGlobalLock lock;
+  auto* object = dynamic_cast<OTrack*>(Object(track.id));
+  if (!object || !data) return false;
+  ooObj* main = object->IsInstanceOf(kOStillTrackClassId) ? object->GetMainData() : object->GetVideoData();
+  auto* video = dynamic_cast<OMpegVideo*>(main);
+  if (!video) return false;
+  data->path = Utf8(video->GetFilePath());
+  data->encoding = video->GetEncodeType();
+  return true;
+}
+
+bool DataModelScenarioView::IsStillTrack(TrackHandle track) {
+  StGlobalLock lock;
+  ooObj* object = Object(track.id);
+  return object && object->IsInstanceOf(kOStillTrackClassId);
+}
+
+int DataModelScenarioView::GetTrackDisplayMode(TrackHandle track) {
+  StGlobalLock lock;
+  auto* object = dynamic_cast<OTrack*>(Object(track.id));
+  return object ? object->GetDisplayMode() : 0;
+}
+
+bool DataModelScenarioView::GetMenuAudioData(VideoSpaceHandle space, SAudioData* data) {
+  StGlobalLock lock;
+  auto* videoSpace = dynamic_cast<OVideoSpace*>(Object(space.id));
+  auto* track = dynamic_cast<OTrack*>(videoSpace ? videoSpace->GetMenuTrackAt(0) : nullptr);
+  OAudioStream* stream = track ? track->GetAudioStream(1) : nullptr;
+  return stream && FillAudioData(stream->GetFirstAudioData(), data);
+}
+
+TitleHandle DataModelScenarioView::GetTitleWithMostAudioStreams(VideoSpaceHandle vts) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return HandleOf<TitleHandle>(titleSet ? titleSet->GetTitleWithMostAudioStreams() : nullptr);
+}
+
+TitleHandle DataModelScenarioView::GetTitleWithMostSubpictureStreams(VideoSpaceHandle vts) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return HandleOf<TitleHandle>(titleSet ? titleSet->GetTitleWithMostSubpictureStreams() : nullptr);
+}
+
+int DataModelScenarioView::GetTitleAudioStreamCount(TitleHandle title) {
+  StGlobalLock lock;
+  auto* object = dynamic_cast<OTitle*>(Object(title.id));
+  return object ? object->GetAudioStreamCount() : 0;
+}
+
+int DataModelScenarioView::GetTitleSubpictureStreamCount(TitleHandle title) {
+  StGlobalLock lock;
+  auto* object = dynamic_cast<OTitle*>(Object(title.id));
+  return object ? object->GetTitleSubpictureStreamCount() : 0;
+}
+
+bool DataModelScenarioView::GetAudioData(VideoSpaceHandle vts, int stream, SAudioData* data) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet && FillAudioData(titleSet->GetTitleTrackAudioData(stream), data);
+}
+
+int DataModelScenarioView::GetAudioLanguageType(VideoSpaceHandle vts, int stream) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet ? titleSet->GetAudioLanguageType(stream) : 0;
+}
+
+std::string DataModelScenarioView::GetAudioLanguageCode(VideoSpaceHandle vts, int stream) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  if (!titleSet) return {};
+  char16_t code[8] = {};
+  titleSet->GetAudioLanguageCode(stream, code);
+  return Utf8(MString(code));
+}
+
+int DataModelScenarioView::GetAudioLanguageCodeExtension(VideoSpaceHandle vts, int stream) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet ? titleSet->GetAudioLanguageCodeExtension(stream) : 0;
+}
+
+int DataModelScenarioView::GetAudioApplicationMode(VideoSpaceHandle vts, int stream) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet ? titleSet->GetAudioApplicationMode(stream) : 0;
+}
+
+uint8_t DataModelScenarioView::EncodeAudioApplicationInfo(VideoSpaceHandle vts, int stream, int mode) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  if (!titleSet) return 0;
+  CAudioAppInfo info;
+  titleSet->GetAudioApplicationInfo(stream, info);
+  return info.Pack(mode);
+}
+
+std::array<uint8_t, 24> DataModelScenarioView::GetAudioMultiChannelExtension(VideoSpaceHandle vts,
+                                                                             int stream) {
+  std::array<uint8_t, 24> bytes{};
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  if (!titleSet) return bytes;
+  CMultiChannelAudioAttr record;
+  titleSet->GetAudioMultiChannelExtension(stream, record);
+  return record.GetBytes();
+}
+
+int DataModelScenarioView::GetSubpictureLanguageType(VideoSpaceHandle vts, int stream) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet ? titleSet->GetSubpictureLanguageType(stream) : 1;
+}
+
+std::string DataModelScenarioView::GetSubpictureLanguageCode(VideoSpaceHandle vts, int stream) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  if (!titleSet) return {};
+  char16_t code[8] = {};
+  titleSet->GetSubpictureLanguageCode(stream, code);
+  return Utf8(MString(code));
+}
+
+int DataModelScenarioView::GetSubpictureLanguageCodeExtension(VideoSpaceHandle vts, int stream) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet ? titleSet->GetSubpictureLanguageCodeExtension(stream) : 0;
+}
+
+int DataModelScenarioView::GetMenuLanguageCount(VideoSpaceHandle space) {
+  StGlobalLock lock;
+  auto* videoSpace = dynamic_cast<OVideoSpace*>(Object(space.id));
+  return videoSpace ? videoSpace->GetLanguageCount() : 0;
+}
+
+bool DataModelScenarioView::HasOneSequentialPgcTitle(VideoSpaceHandle vts) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return titleSet && titleSet->HasOneSequentialPGCTitle();
+}
+
+bool DataModelScenarioView::GetCopyManagement(VideoSpaceHandle space, SCopyManagementData* data) {
+  auto* videoSpace = dynamic_cast<OVideoSpace*>(Object(space.id));
+  OCmi* cmi = videoSpace ? videoSpace->GetCMI() : nullptr;
+  if (!cmi || !data) return false;
+  data->cpm = cmi->GetCPM();
+  data->cpSec = cmi->GetCP_SEC();
+  data->cgms = cmi->GetCGMS();
+  return true;
+}
+
+std::string DataModelScenarioView::GetEncryptKeyName(VideoSpaceHandle space) {
+  auto* videoSpace = dynamic_cast<OVideoSpace*>(Object(space.id));
+  OEncryptKey* key = videoSpace ? videoSpace->GetEncryptKey() : nullptr;
+  return key ? Utf8(key->GetEncryptKey()) : std::string();
+}
+
+std::string DataModelScenarioView::GetTitleKeyFilePath() {
+  OEncryptionInfo* info = OEncryptionInfo::GetEncryptionInfo(m_database);
+  return info ? Utf8(info->GetEncryptedTitleKeyFilePath()) : std::string();
+}
+
+SceneHandle DataModelScenarioView::GetDualScene() {
+  return HandleOf<SceneHandle>(GetProjectDualScene(m_database));
+}
+
+int DataModelScenarioView::GetDualSceneDomain() {
+  OVideoMgr* manager = OVideoMgr::GetVideoManagerOf(m_database);
+  return manager ? manager->GetDualSceneDomain() : 0;
+}
+
+VideoSpaceHandle DataModelScenarioView::GetDualSceneVideoSpace() {
+  OVideoMgr* manager = OVideoMgr::GetVideoManagerOf(m_database);
+  return HandleOf<VideoSpaceHandle>(manager ? manager->GetDualSceneVideoSpace() : nullptr);
+}
+
+int DataModelScenarioView::GetDiscLayerMode() {
+  ODiscInfo* disc = ODiscInfo::GetDiscInfo(m_database);
+  return disc ? disc->GetLayerType() : 0;
+}
+
+SceneHandle DataModelScenarioView::GetFirstScene(VideoSpaceHandle vts) {
+  StGlobalLock lock;
+  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
+  return HandleOf<SceneHandle>(titleSet ? titleSet->GetFirstScene() : nullptr);
+}
+
+bool DataModelScenarioView::MarkTrackMultiplexed(TrackHandle track) {
+  bool committed = false;
+  dmRunOnEngineThread([&] {
+    auto* object = dynamic_cast<OTrack*>(Object(track.id));
+    if (!object) return;
+    object->SetMultiplexed(true);
+    committed = ooObj::CommitDatabase(m_database);
+  });
+  return committed;
+}
+
+bool DataModelScenarioView::EncodeJacketStill(const std::string& source, int index, std::string* encoded) {
+  bool made = false;
+  const MString picture = MString::FromUtf8(source);
+  dmRunOnEngineThread([&] {
+    OJacketInfo* jacket = OJacketInfo::GetJacketInfo(m_database);
+    if (!jacket) return;
+    made = jacket->EncodeJacketPicture(picture.c_str(), index);
+    if (encoded) *encoded = Utf8(jacket->GetEncodedJacketPath(picture.c_str(), index));
+  });
+  return made;
+}
+
+int DataModelScenarioView::WriteTrackMuxLists(TrackHandle track, int kind, VideoSpaceHandle space,
+                                              const std::string& infoListPath) {
+  // The caption switches are those of the place the track plays in; the
+  // list writer takes the global lock itself and must not find it held.
+  const int domain = kind == 0 ? kDomainVmgMenu : kind == 1 ? kDomainVtsMenu : kDomainVtsTitle;
+  const bool field1 = SpaceHasLine21Field(space, domain, 1);
+  const bool field2 = SpaceHasLine21Field(space, domain, 2);
+  auto* object = dynamic_cast<OTrack*>(Object(track.id));
+  if (!object) return -1;
+  CMakeMuxList writer;
+  const MFileSpecWin info(MString::FromUtf8(infoListPath));
+  return writer.MakeMuxList(object, info, true, field1, field2) ? 0 : -1;
+}
+
+std::string DataModelScenarioView::GetDiscKeyName() {
+  OEncryptionInfo* info = OEncryptionInfo::GetEncryptionInfo(m_database);
+  OEncryptKey* key = info ? info->GetDiscKey() : nullptr;
+  return key ? Utf8(key->GetEncryptKey()) : std::string();
+}

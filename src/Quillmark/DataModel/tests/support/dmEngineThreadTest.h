@@ -9,6 +9,7 @@
 #include "ooMemberKinds.h"
 
 #include "BoundedWait.h"
+#include "ScopeLocks.h"
 #include "ZuzMember.h"
 #include "ZuzRecordMember.h"
 #include "ZuzRefCount.h"
@@ -45,7 +46,12 @@ class dmEngineQueue : public IZuzEngineDispatch {
         std::function<void()> work = std::move(mQueue.front());
         mQueue.pop_front();
         lock.unlock();
-        work();
+        {
+          // Workers read under the global lock: the engine thread's posted
+          // work (changes, last releases) runs under it too.
+          StGlobalLock global;
+          work();
+        }
         lock.lock();
       }
     }

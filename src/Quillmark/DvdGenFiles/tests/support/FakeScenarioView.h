@@ -67,6 +67,11 @@ struct FakeScenario {
     // An info list written beforehand (with its mux, cell and navigation
     // lists beside it): the track's lists are a copy of it instead.
     std::string preparedInfo{};
+    // Its files; without a VOB path "<mux>/<name>.VOB", ".lst" and no VOF.
+    STrackPaths paths{};
+    // Fills the highlight of the navigation packs' template (none: no
+    // buttons).
+    std::function<void(Hli&)> highlight{};
   };
   bool hasVideoManager = true;
   std::vector<TitleSet> titleSets;
@@ -173,6 +178,8 @@ struct FakeScenario {
     std::vector<Subpicture> subpictures;
     int menuLanguages = 0;
     bool oneSequentialTitle = false;
+    // False: no title answers as the one with the most streams.
+    bool titleWithMostStreams = true;
     bool hasCopyManagement = true;
     ScenarioView::SCopyManagementData copy;
     std::string encryptKeyName;
@@ -484,6 +491,7 @@ class FakeScenarioView : public ScenarioView {
     return Of(track) ? Of(track)->subPictureStreams : 0;
   }
   STrackPaths GetTrackPaths(TrackHandle track, int, VideoSpaceHandle) override {
+    if (Of(track) && !Of(track)->paths.vob.empty()) return Of(track)->paths;
     const std::string base = mScenario.muxDir + "/" + Name(track);
     return {base + ".VOB", base + ".lst", ""};
   }
@@ -541,8 +549,12 @@ class FakeScenarioView : public ScenarioView {
     if (set.hasMenuAudio && data) *data = set.menuAudio;
     return set.hasMenuAudio;
   }
-  TitleHandle GetTitleWithMostAudioStreams(VideoSpaceHandle vts) override { return FirstTitle(vts); }
-  TitleHandle GetTitleWithMostSubpictureStreams(VideoSpaceHandle vts) override { return FirstTitle(vts); }
+  TitleHandle GetTitleWithMostAudioStreams(VideoSpaceHandle vts) override {
+    return SetOf(vts).titleWithMostStreams ? FirstTitle(vts) : TitleHandle{};
+  }
+  TitleHandle GetTitleWithMostSubpictureStreams(VideoSpaceHandle vts) override {
+    return SetOf(vts).titleWithMostStreams ? FirstTitle(vts) : TitleHandle{};
+  }
   int GetTitleAudioStreamCount(TitleHandle title) override {
     return static_cast<int>(SetOf(SetOfTitle(title)).audio.size());
   }
@@ -817,9 +829,9 @@ class FakeScenarioView : public ScenarioView {
                                 " audio\" \r\n");
     PciDsiData templates;
     const MString pci = MString::FromUtf8(nav + ".pci"), dsi = MString::FromUtf8(nav + ".dsi");
-    if (templates.Init() != 0 || templates.SetFiles(pci.c_str(), dsi.c_str()) != 0 ||
-        templates.WriteFiles() != 0)
-      return -1;
+    if (templates.Init() != 0) return -1;
+    if (t.highlight) t.highlight(*templates.GetPci()->GetHli());
+    if (templates.SetFiles(pci.c_str(), dsi.c_str()) != 0 || templates.WriteFiles() != 0) return -1;
     std::string cells, navs;
     const size_t scenes = std::max<size_t>(t.scenes.size(), 1);
     for (size_t i = 0; i < scenes; ++i) {

@@ -1,0 +1,108 @@
+// The engine against libdvdnav on discs made from projects: small projects
+// built with the data model's test builders over one-second clips that
+// ffmpeg makes, written by "Create DVD Video" as a VIDEO_TS folder, then
+// traced by libdvdnav and by the engine under the tests' PGC runner. The
+// traces must agree but for the shared list's entries of each scenario.
+#include <gtest/gtest.h>
+
+#include "CreateDvdProject.h"
+#include "NVCommandList.h"
+#include "NavigationTraceModel.h"
+#include "NavigationTracer.h"
+#include "OScenario.h"
+
+namespace {
+
+using navtest::STraceStep;
+
+// Sets a chain's pre- or post-commands from their texts.
+bool SetCommands(OPGCAbstract* chain, bool pre, const std::vector<const char*>& texts) {
+  C_NVCommandList list;
+  for (const char* text : texts) {
+    C_NVCommand command;
+    EXPECT_EQ(command.ConvertFromStr(MString::FromUtf8(text)), 0) << text;
+    list.AddList(command);
+  }
+  return pre ? chain->SetPreCommands(list, true) : chain->SetPostCommands(list, true);
+}
+
+class NavigationTraceProjects : public CreateDvdTest {
+ protected:
+  void SetUp() override {
+    CreateDvdTest::SetUp();
+    QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  }
+
+  // The first-play chain with the commands.
+  void FirstPlay(const std::vector<const char*>& pre) {
+    OScenario* scenario = OScenario::GetScenario(database.Get(), false);
+    ASSERT_NE(scenario, nullptr);
+    auto* chain = dynamic_cast<OPGCAbstract*>(scenario->CreateFirstPGC());
+    ASSERT_NE(chain, nullptr);
+    ASSERT_TRUE(SetCommands(chain, true, pre));
+  }
+
+  // One more program chain of title 1 in title set 1, over a new track of
+  // `scenes` one-second scenes (a part of title each).
+  OPGCAbstract* MoreChain(const std::string& track, int scenes) {
+    return dynamic_cast<OPGCAbstract*>(TitleFromTrack(TitleSet(1), 1, MovieTrack(track, 30 * scenes, 30)));
+  }
+
+  // Writes the disc and compares both traces of it with the key script.
+  void Compare(const std::string& scenario, const navtest::TraceKeys& keys) {
+    const createdvd::Run run = Create(false);
+    ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
+    std::string error;
+    const std::vector<navtest::SDifference> list = navtest::ReadDifferences(&error);
+    ASSERT_EQ(error, "");
+    navtest::SModelDisc disc;
+    ASSERT_TRUE(navtest::ReadModel(Dvd(), &disc));
+    std::string errors;
+    const std::vector<STraceStep> theirs = navtest::TraceLibdvdnav(Dvd(), keys, &errors);
+    navtest::CModelRunner runner(disc);
+    const std::vector<STraceStep> ours = runner.Run(keys, &errors);
+    EXPECT_EQ(errors, "");
+    std::printf("%s:\n%s", scenario.c_str(), navtest::TraceText(theirs).c_str());
+    EXPECT_EQ(navtest::CompareTraces(scenario, ours, theirs, list), "")
+        << "ours:\n"
+        << navtest::TraceText(ours) << "libdvdnav:\n"
+        << navtest::TraceText(theirs) << ::testing::PrintToString(runner.Sim().messages);
+  }
+};
+
+// LinkPGCN, LinkCN, the next and previous PGC links, and a counter in a
+// general parameter deciding how often the chains play.
+TEST_F(NavigationTraceProjects, ProgramChainLinks) {
+  FirstPlay({"JumpTT 1"});
+  auto* first = dynamic_cast<OPGCAbstract*>(TitleFromTrack(TitleSet(1), 1, MovieTrack("a", 60, 30)));
+  ASSERT_NE(first, nullptr);
+  OPGCAbstract* second = MoreChain("b", 2);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(first->SetNextPGC(second));
+  ASSERT_TRUE(second->SetPrevPGC(first));
+  ASSERT_TRUE(SetCommands(first, true, {"Add GPRM0, 1"}));
+  ASSERT_TRUE(SetCommands(first, false, {"LinkNextPGC, button=0"}));
+  ASSERT_TRUE(SetCommands(second, true, {"if ( GPRM0 == 1 ) LinkCN 2, button=0"}));
+  ASSERT_TRUE(SetCommands(second, false, {"if ( GPRM0 < 2 ) LinkPrevPGC, button=0", "Exit"}));
+  Compare("program chain links", {});
+}
+
+// Two titles of the title set: JumpVTS_TT and JumpVTS_PTT between them,
+// arithmetic in a general parameter deciding how often.
+TEST_F(NavigationTraceProjects, TitleJumps) {
+  FirstPlay({"JumpTT 1"});
+  OVTS* set = TitleSet(1);
+  if (!set->GetTitle(2)) {
+    ASSERT_NE(set->AddTitle(MString(u"Second")), nullptr);
+  }
+  auto* one = dynamic_cast<OPGCAbstract*>(TitleFromTrack(set, 1, MovieTrack("one", 30, 30)));
+  auto* two = dynamic_cast<OPGCAbstract*>(TitleFromTrack(set, 2, MovieTrack("two", 60, 30)));
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  ASSERT_TRUE(SetCommands(one, false, {"JumpVTS_TT 2"}));
+  ASSERT_TRUE(SetCommands(two, true, {"Add GPRM1, 3", "Mul GPRM1, 2"}));
+  ASSERT_TRUE(SetCommands(two, false, {"if ( GPRM1 != 6 ) GoTo 3", "JumpVTS_PTT ptt_2 @ vts_ttn_2", "Exit"}));
+  Compare("project title jumps", {});
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The command checks before a build: a title set menu whose button holds
+// JumpTT, which only the video manager's menus and the first-play chain
+// may use, stops "Create DVD Video" at the pre-check, after the command's
+// own error, with both messages on the default page, and before any IFO
+// is written.
+#include <gtest/gtest.h>
+
+#include "CreateDvdProject.h"
+#include "PgcBuilders.h"
+
+#include "NVCommand.h"
+#include "OCommand.h"
+#include "OLanguage.h"
+#include "OMenu.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+
+namespace {
+
+// The IFO and BUP files in the folder.
+std::vector<std::string> IfoFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 4 && (name.ends_with(".IFO") || name.ends_with(".BUP"))) names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  return names;
+}
+
+using CreateDvdPreCheck = CreateDvdTest;
+
+TEST_F(CreateDvdPreCheck, JumpTTOnATitleSetMenuButtonStopsTheBuild) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  OVTS* set = TitleSet(1);
+  ASSERT_NE(TitleFromTrack(set, 1, MovieTrack("movie", 30, 30)), nullptr);
+  OVideoTrack* menuTrack = MovieTrack("menu", 30, 30, {});
+  ASSERT_TRUE(set->AddMenuTrack(menuTrack, false));
+  OLanguage* language = set->CreateLanguage(MString(u"English"));
+  ASSERT_NE(language, nullptr);
+  language->SetLanguageName(MString(u"English"), false, false);
+  auto* root = dynamic_cast<OPGCAbstract*>(language->CreatePGCFromTrack(menuTrack, nullptr));
+  ASSERT_NE(root, nullptr);
+  OMenu* menu = dmAppendMenu(root->GetCellByNumber(1), u"Buttons");
+  ASSERT_NE(menu, nullptr);
+  C_NVCommand jump;
+  jump.Set_CMD_JUMP(JUMP_TT, 1, 0, FP_DOM, MENUID_NONE);
+  dmAppendCommand(menu->GetCommandList(), u"button")->StoreCommand(jump);
+
+  const createdvd::Run run = Create();
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.layoutStatus, -1);
+  const auto find = [&](const std::string& text) {
+    return std::find_if(run.pages.begin(), run.pages.end(), [&](const dmMessageCapture::Message& m) {
+      return m.text.find(text) != std::string::npos;
+    });
+  };
+  const auto commandError = find("(JumpTT is only used in VMGM or FP domain)");
+  const auto preCheck = find("PreCheck From DB failed");
+  ASSERT_NE(commandError, run.pages.end()) << ::testing::PrintToString(run.messages);
+  ASSERT_NE(preCheck, run.pages.end()) << ::testing::PrintToString(run.messages);
+  EXPECT_LT(commandError - run.pages.begin(), preCheck - run.pages.begin());
+  EXPECT_EQ(commandError->text,
+            "No.1 command error at Menu\"Buttons\", \"VTS\" (JumpTT is only used in VMGM or FP "
+            "domain)");
+  // Both on the default page: the one a message without a target takes.
+  dmMessageCapture probe;
+  CMessageAction::Error(nullptr, u"probe");
+  ASSERT_EQ(probe.messages.size(), 1u);
+  EXPECT_EQ(commandError->page, probe.messages[0].page);
+  EXPECT_EQ(preCheck->page, probe.messages[0].page);
+  EXPECT_EQ(find("Multiplexing"), run.pages.end());
+  EXPECT_TRUE(IfoFiles(Dvd() + "/VIDEO_TS").empty())
+      << ::testing::PrintToString(IfoFiles(Dvd() + "/VIDEO_TS"));
+}
+
+}  // namespace

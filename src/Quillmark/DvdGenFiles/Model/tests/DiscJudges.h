@@ -1,0 +1,135 @@
+// The outside judges of a built disc (a DVD root folder or an image):
+// libdvdread reads every IFO through a logger; lsdvd lists titles,
+// chapters and streams; libdvdnav plays a title to its end. Each answer
+// is plain data for the tests to compare.
+#pragma once
+
+#include <dvdnav/dvdnav.h>
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <dvdread/nav_read.h>
+
+#include "FileTestSupport.h"
+#include "DvdnavPlay.h"
+#include "ReaderLog.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace discjudge {
+
+constexpr char kLsdvd[] = "/usr/bin/lsdvd";
+constexpr char kMpv[] = "/usr/bin/mpv";
+constexpr char kIsoinfo[] = "/usr/bin/isoinfo";
+constexpr char kUdfinfo[] = "/usr/bin/udfinfo";
+
+struct IfoReport {
+  int titleSets = -1;  // the video manager's count; -1 when it did not open
+  std::vector<std::string> complaints;
+};
+
+// Opens the video manager and every title set's IFO; every line that
+// libdvdread logs is a complaint, as is an IFO that does not open.
+inline IfoReport ReadIfos(const std::string& dvd) {
+  IfoReport report;
+  gentest::ReaderLog log;
+  dvd_reader_t* reader = DVDOpen2(&log, &log.logger, dvd.c_str());
+  if (!reader) {
+    report.complaints.push_back("DVDOpen2 failed");
+    return report;
+  }
+  if (ifo_handle_t* vmg = ifoOpen(reader, 0)) {
+    report.titleSets = vmg->vmgi_mat ? vmg->vmgi_mat->vmg_nr_of_title_sets : -1;
+    ifoClose(vmg);
+  } else {
+    report.complaints.push_back("VIDEO_TS.IFO did not open");
+  }
+  for (int n = 1; n <= report.titleSets; ++n) {
+    ifo_handle_t* ifo = ifoOpen(reader, n);
+    if (!ifo) report.complaints.push_back("VTS_" + std::to_string(n) + " did not open");
+    if (ifo) ifoClose(ifo);
+  }
+  DVDClose(reader);
+  report.complaints.insert(report.complaints.end(), log.lines.begin(), log.lines.end());
+  return report;
+}
+
+// The text between <tag> and </tag> from the place; "" without it.
+inline std::string Element(const std::string& xml, const std::string& tag, size_t from = 0,
+                           size_t before = std::string::npos) {
+  const size_t start = xml.find("<" + tag + ">", from);
+  if (start == std::string::npos || start >= before) return "";
+  const size_t body = start + tag.size() + 2;
+  const size_t end = xml.find("</" + tag + ">", body);
+  return end == std::string::npos ? "" : xml.substr(body, end - body);
+}
+
+struct ListedTitle {
+  double length = 0;
+  int chapters = 0;
+  int angles = 0;
+  std::vector<double> chapterLengths;
+  std::vector<std::string> audio;           // formats
+  std::vector<std::string> audioLanguages;  // language codes
+  std::vector<std::string> subpLanguages;   // language codes
+};
+
+struct Listing {
+  std::string xml;
+  std::vector<ListedTitle> titles;
+};
+
+// lsdvd -x -Ox of the disc, its titles read out of the XML.
+inline Listing List(const std::string& dvd) {
+  Listing listing;
+  listing.xml = filetest::RunAndCapture({kLsdvd, "-x", "-Ox", dvd});
+  size_t at = listing.xml.find("<track>");
+  while (at != std::string::npos) {
+    const size_t next = listing.xml.find("<track>", at + 1);
+    ListedTitle title;
+    const std::string& xml = listing.xml;
+    title.length = std::strtod(Element(xml, "length", at, next).c_str(), nullptr);
+    title.angles = std::atoi(Element(xml, "angles", at, next).c_str());
+    for (size_t a = xml.find("<audio>", at); a != std::string::npos && a < next;
+         a = xml.find("<audio>", a + 1)) {
+      title.audio.push_back(Element(xml, "format", a, next));
+      title.audioLanguages.push_back(Element(xml, "langcode", a, next));
+    }
+    for (size_t s = xml.find("<subp>", at); s != std::string::npos && s < next; s = xml.find("<subp>", s + 1))
+      title.subpLanguages.push_back(Element(xml, "langcode", s, next));
+    for (size_t c = xml.find("<chapter>", at); c != std::string::npos && c < next;
+         c = xml.find("<chapter>", c + 1)) {
+      ++title.chapters;
+      title.chapterLengths.push_back(std::strtod(Element(xml, "length", c, next).c_str(), nullptr));
+    }
+    listing.titles.push_back(title);
+    at = next;
+  }
+  return listing;
+}
+
+struct Played {
+  bool stopped = false;
+  int blocks = 0;
+  std::vector<std::string> errors;
+  std::vector<int> angles;  // the angle at each navigation packet when it changed
+};
+
+// libdvdnav plays title n from its start until it stops.
+inline Played PlayTitle(const std::string& dvd, int title) {
+  Played played;
+  dvdnav_t* nav = nullptr;
+  if (dvdnav_open(&nav, dvd.c_str()) != DVDNAV_STATUS_OK) {
+    played.errors.push_back("dvdnav_open");
+    return played;
+  }
+  if (dvdnav_title_play(nav, title) != DVDNAV_STATUS_OK) played.errors.push_back(dvdnav_err_to_string(nav));
+  played.stopped = gentest::PlayUntilStop(nav, [&](int event, uint8_t*, int) {
+    if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET) ++played.blocks;
+  });
+  dvdnav_close(nav);
+  return played;
+}
+
+}  // namespace discjudge
