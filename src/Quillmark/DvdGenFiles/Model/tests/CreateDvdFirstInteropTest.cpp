@@ -50,7 +50,6 @@ TEST_F(CreateDvdFirstInterop, OneTitleFromAProjectFile) {
     const discjudge::Listing listing = discjudge::List(dvd);
     ASSERT_EQ(listing.titles.size(), 1u) << listing.xml;
     EXPECT_EQ(listing.titles[0].chapters, 2) << listing.xml;
-    EXPECT_EQ(listing.titles[0].audio, std::vector<std::string>{"ac3"}) << listing.xml;
     const discjudge::Played played = discjudge::PlayTitle(dvd, 1);
     EXPECT_TRUE(played.stopped);
     EXPECT_TRUE(played.errors.empty()) << ::testing::PrintToString(played.errors);

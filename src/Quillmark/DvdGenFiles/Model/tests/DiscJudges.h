@@ -29,8 +29,15 @@ struct IfoReport {
   std::vector<std::string> complaints;
 };
 
-// Opens the video manager and every title set's IFO; every line that
-// libdvdread logs is a complaint, as is an IFO that does not open.
+// Whether libdvdread's line only tells how it opened the disc (no CSS
+// library, a folder or image that is no device).
+inline bool OpeningNote(const std::string& line) {
+  return line.find("Encrypted DVD support unavailable") != std::string::npos ||
+         line.find("Couldn't find device name") != std::string::npos;
+}
+
+// Opens the video manager and every title set's IFO; every other line
+// that libdvdread logs is a complaint, as is an IFO that does not open.
 inline IfoReport ReadIfos(const std::string& dvd) {
   IfoReport report;
   gentest::ReaderLog log;
@@ -51,7 +58,8 @@ inline IfoReport ReadIfos(const std::string& dvd) {
     if (ifo) ifoClose(ifo);
   }
   DVDClose(reader);
-  report.complaints.insert(report.complaints.end(), log.lines.begin(), log.lines.end());
+  for (const std::string& line : log.lines)
+    if (!OpeningNote(line)) report.complaints.push_back(line);
   return report;
 }
 

@@ -10,6 +10,7 @@
 
 #include "OAudio.h"
 #include "ODomain.h"
+#include "OEncryptionInfo.h"
 #include "OLayoutInfo.h"
 #include "OPGC.h"
 #include "OTitle.h"
@@ -20,6 +21,7 @@
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
 #include "dmTrackTest.h"
+#include "ooList.h"
 
 #include "MuxProfileGuard.h"
 #include "MuxRunSupport.h"
@@ -50,6 +52,18 @@ class CreateDvdTest : public dmTrackTest {
       for (ooObj* l = ooIterator::SafeCurrent(walk.get()); l; l = ooIterator::SafeNext(walk.get()))
         languages.push_back(l);
       for (ooObj* language : languages) space->RemoveChild(language, true);
+    }
+    AddTitleRecords();
+  }
+  // Gives every title set its copy-management record, as the project
+  // keeps one per title set.
+  void AddTitleRecords() {
+    OEncryptionInfo* encryption = OEncryptionInfo::GetEncryptionInfo(database.Get());
+    ASSERT_NE(encryption, nullptr);
+    for (int32_t n = 1; TitleSet(n); ++n) {
+      if (encryption->GetTitleCMI(uint16_t(n - 1))) continue;
+      TZuzSwizzler<ooObj> cmi(ooObj::CreateHeld(kOCmiClassId));
+      encryption->GetTitleCMIList()->Add(cmi.Get(), true);
     }
   }
   // The video manager, then the title sets.
