@@ -13,7 +13,10 @@
 #include "DvdnavPlay.h"
 #include "ReaderLog.h"
 
+#include <dirent.h>
+
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,48 @@ inline Played PlayTitle(const std::string& dvd, int title) {
   });
   dvdnav_close(nav);
   return played;
+}
+
+// Every file of the folder (no subfolders) by name with its bytes.
+inline std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") files[name] = filetest::ReadAll(folder + "/" + name);
+    }
+    ::closedir(dir);
+  }
+  return files;
+}
+
+struct MpvRun {
+  int status = -1;
+  std::string log;
+  // Lines mpv logged as errors or fatal ("[e]", "[f]").
+  std::vector<std::string> errors;
+};
+
+// mpv plays title n (from 0) of the image without video or audio output,
+// the frame count bounding the run (its navigation goes on past the
+// title's end).
+inline MpvRun PlayWithMpv(const std::string& image, const std::string& logPath, int title, int frames) {
+  MpvRun run;
+  filetest::RunAndCapture({kMpv, "--no-config", "--dvd-device=" + image, "dvd://" + std::to_string(title),
+                           "--vo=null", "--ao=null", "--ao-null-untimed", "--untimed",
+                           "--frames=" + std::to_string(frames), "--log-file=" + logPath},
+                          &run.status);
+  run.log = filetest::ReadAll(logPath);
+  size_t from = 0;
+  while (from < run.log.size()) {
+    size_t end = run.log.find('\n', from);
+    if (end == std::string::npos) end = run.log.size();
+    const std::string line = run.log.substr(from, end - from);
+    if (line.find("][e][") != std::string::npos || line.find("][f][") != std::string::npos)
+      run.errors.push_back(line);
+    from = end + 1;
+  }
+  return run;
 }
 
 }  // namespace discjudge
