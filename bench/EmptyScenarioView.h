@@ -71,12 +71,12 @@ class EmptyScenarioView : public ScenarioView {
   int GetApsValue(VideoSpaceHandle) override { return {}; }
   int GetAudioStreamCount(TrackHandle) override { return {}; }
   int GetSubPictureStreamCount(TrackHandle) override { return {}; }
-  STrackPaths GetTrackPaths(TrackHandle, int) override { return {}; }
+  STrackPaths GetTrackPaths(TrackHandle, int, VideoSpaceHandle) override { return {}; }
   bool TrackNeedsMultiplex(TrackHandle, int, VideoSpaceHandle) override { return {}; }
-  bool IsSeamlessStart(TrackHandle, int) override { return {}; }
-  bool IsSeamlessEnd(TrackHandle, int) override { return {}; }
-  bool EntersAngleBlock(TrackHandle, int) override { return {}; }
-  bool EndsInAngleOrSeamless(TrackHandle, int) override { return {}; }
+  bool IsSeamlessStart(TrackHandle, int, VideoSpaceHandle) override { return {}; }
+  bool IsSeamlessEnd(TrackHandle, int, VideoSpaceHandle) override { return {}; }
+  bool EntersAngleBlock(TrackHandle, int, VideoSpaceHandle) override { return {}; }
+  bool EndsInAngleOrSeamless(TrackHandle, int, VideoSpaceHandle) override { return {}; }
   bool TrackHasLine21Field(TrackHandle, int) override { return {}; }
   bool SpaceHasLine21Field(VideoSpaceHandle, int, int) override { return {}; }
   int GetApplicationType(VideoSpaceHandle) override { return {}; }

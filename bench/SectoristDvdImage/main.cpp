@@ -89,7 +89,7 @@ class BenchScenarioView : public bench::EmptyScenarioView {
   std::string GetName(TrackHandle h) override { return GenFormat("movie%d", static_cast<int>(h.id)); }
   std::vector<TrackHandle> GetTitleTracks(VideoSpaceHandle vts) override { return {TrackHandle{vts.id}}; }
   int GetAudioStreamCount(TrackHandle) override { return 1; }
-  STrackPaths GetTrackPaths(TrackHandle track, int) override {
+  STrackPaths GetTrackPaths(TrackHandle track, int, VideoSpaceHandle) override {
     return {mFolder + GenFormat("/root/VIDEO_TS/VTS_%02d_1.VOB", static_cast<int>(track.id)),
             mFolder + GenFormat("/mux/movie%d.lst", static_cast<int>(track.id)), ""};
   }
