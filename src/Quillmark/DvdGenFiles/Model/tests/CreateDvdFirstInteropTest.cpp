@@ -45,6 +45,7 @@ TEST_F(CreateDvdFirstInterop, OneTitleFromAProjectFile) {
   OVideoTrack* track = MovieTrack("movie", 60, 30);
   ASSERT_NE(TitleFromTrack(TitleSet(1), 1, track), nullptr);
   const auto trackId = static_cast<int32_t>(track->GetObjectID());
+  FirstPlayJumpsTo(1);
 
   const createdvd::Run run = Create();
   ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
@@ -70,7 +71,9 @@ TEST_F(CreateDvdFirstInterop, OneTitleFromAProjectFile) {
   EXPECT_EQ(mpv.status, 0) << mpv.log;
   EXPECT_TRUE(mpv.errors.empty()) << ::testing::PrintToString(mpv.errors);
   EXPECT_NE(mpv.log.find("Selected codec: mpeg2video"), std::string::npos) << mpv.log;
-  const std::string iso = filetest::RunAndCapture({discjudge::kIsoinfo, "-d", "-l", "-i", run.image});
+  const std::string volume = filetest::RunAndCapture({discjudge::kIsoinfo, "-d", "-i", run.image});
+  EXPECT_NE(volume.find("Volume id: QMDISC"), std::string::npos) << volume;
+  const std::string iso = filetest::RunAndCapture({discjudge::kIsoinfo, "-l", "-i", run.image});
   EXPECT_NE(iso.find("VIDEO_TS.IFO"), std::string::npos) << iso;
   EXPECT_NE(iso.find("VTS_01_1.VOB"), std::string::npos) << iso;
   int udfStatus = -1;

@@ -89,6 +89,7 @@ TEST_F(CreateDvdMenuTrackInterop, OneMenuTrackInTwoTitleSets) {
   AddTitleRecords();
   ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("one", 30, 30)), nullptr);
   ASSERT_NE(TitleFromTrack(TitleSet(2), 1, MovieTrack("two", 30, 30)), nullptr);
+  FirstPlayJumpsTo(1);
   OVideoTrack* chooser = MovieTrack("chooser", 30, 30, {});
   for (int32_t n = 1; n <= 2; ++n) {
     OVTS* set = TitleSet(n);

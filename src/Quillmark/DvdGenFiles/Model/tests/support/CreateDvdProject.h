@@ -13,6 +13,7 @@
 #include "OEncryptionInfo.h"
 #include "OLayoutInfo.h"
 #include "OPGC.h"
+#include "OScenario.h"
 #include "OTitle.h"
 #include "OVTS.h"
 #include "OVideoMgr.h"
@@ -20,10 +21,12 @@
 #include "OVideoPlay.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
+#include "PgcBuilders.h"
 #include "dmTrackTest.h"
 #include "ooList.h"
 
 #include "MuxProfileGuard.h"
+#include "NVCommand.h"
 #include "MuxRunSupport.h"
 #include "MuxTestSupport.h"
 
@@ -194,6 +197,17 @@ class CreateDvdTest : public dmTrackTest {
     }
     if (set->IsTitleTrackAbsent(track)) set->AddTitleTrack(track, false);
     return pgc;
+  }
+
+  // The scenario's first-play chain with the one pre-command JumpTT to the
+  // title, as a disc starts its first title.
+  void FirstPlayJumpsTo(int32_t title) {
+    OScenario* scenario = OScenario::GetScenario(database.Get(), false);
+    auto* firstPlay = dynamic_cast<OPGCAbstract*>(scenario->CreateFirstPGC());
+    ASSERT_NE(firstPlay, nullptr);
+    C_NVCommand jump;
+    jump.Set_CMD_JUMP(JUMP_TT, title, 0, FP_DOM, MENUID_NONE);
+    dmAppendCommand(firstPlay->GetPreCommandList(), u"start")->StoreCommand(jump);
   }
 
   // Commits, closes and opens the project file again, then runs "Create
