@@ -30,6 +30,7 @@ TEST(CreateDvdFirstInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include "DiscJudges.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -59,6 +60,16 @@ TEST_F(CreateDvdFirstInterop, OneTitleFromAProjectFile) {
     const discjudge::Listing listing = discjudge::List(dvd);
     ASSERT_EQ(listing.titles.size(), 1u) << listing.xml;
     EXPECT_EQ(listing.titles[0].chapters, 2) << listing.xml;
+    // Each chapter (one cell) is as long as its navigation packs time it,
+    // to the frame.
+    const std::vector<int> navFrames = discjudge::NavCellFrames(dvd, 1, 30);
+    ASSERT_EQ(navFrames.size(), listing.titles[0].chapterLengths.size());
+    int total = 0;
+    for (size_t c = 0; c < navFrames.size(); ++c) {
+      EXPECT_EQ(std::lround(listing.titles[0].chapterLengths[c] * 30000.0 / 1001.0), navFrames[c]) << c;
+      total += navFrames[c];
+    }
+    EXPECT_EQ(total, 60);
     const discjudge::Played played = discjudge::PlayTitle(dvd, 1);
     EXPECT_TRUE(played.stopped);
     EXPECT_TRUE(played.errors.empty()) << ::testing::PrintToString(played.errors);
