@@ -76,6 +76,13 @@ TEST_F(CreateDvdFirstInterop, OneTitleFromAProjectFile) {
     EXPECT_GT(played.blocks, 0);
   }
 
+  // Every navigation pack's DSI points at navigation packs.
+  size_t packs = 0;
+  const std::vector<std::string> navFaults =
+      discjudge::NavPackFaults(Dvd() + "/VIDEO_TS/VTS_01_1.VOB", &packs);
+  EXPECT_TRUE(navFaults.empty()) << ::testing::PrintToString(navFaults);
+  EXPECT_GE(packs, 2u);  // at least one per cell
+
   // mpv plays the image's title; isoinfo and udfinfo read its two file
   // systems.
   const discjudge::MpvRun mpv = discjudge::PlayWithMpv(run.image, media.File("mpv.log"), 0, 60);

@@ -113,6 +113,10 @@ TEST_F(CreateDvdMenuTrackInterop, OneMenuTrackInTwoTitleSets) {
     const auto found = disc.find(menuVob);
     ASSERT_NE(found, disc.end()) << menuVob;
     EXPECT_FALSE(found->second.empty()) << menuVob;
+    size_t packs = 0;
+    const std::vector<std::string> faults = discjudge::NavPackFaults(Dvd() + "/VIDEO_TS/" + menuVob, &packs);
+    EXPECT_TRUE(faults.empty()) << menuVob << ::testing::PrintToString(faults);
+    EXPECT_GT(packs, 0u) << menuVob;
   }
   const discjudge::IfoReport ifos = discjudge::ReadIfos(Dvd());
   EXPECT_EQ(ifos.titleSets, 2);

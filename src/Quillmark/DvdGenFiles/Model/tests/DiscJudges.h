@@ -10,6 +10,7 @@
 #include <dvdread/nav_read.h>
 
 #include "FileTestSupport.h"
+#include "NavPackJudge.h"
 #include "DvdnavPlay.h"
 #include "ReaderLog.h"
 
@@ -182,6 +183,20 @@ inline Played PlayTitle(const std::string& dvd, int title) {
   });
   dvdnav_close(nav);
   return played;
+}
+
+// libdvdread's PCI and DSI of every navigation pack of a VOB file that
+// starts its VOB set: the faults (an address that points at no navigation
+// pack, a pack's own address wrong) and every failed check it printed;
+// the number of navigation packs.
+inline std::vector<std::string> NavPackFaults(const std::string& vob, size_t* packs = nullptr) {
+  const navjudge::Judgement judged = navjudge::Judge(vob, 0);
+  std::vector<std::string> faults = judged.faults;
+  for (const navjudge::NavPack& pack : judged.packs)
+    for (const std::string& failed : navjudge::CheckFailures(pack.complaints))
+      faults.push_back("pack " + std::to_string(pack.pack) + ": " + failed);
+  if (packs) *packs = judged.packs.size();
+  return faults;
 }
 
 // Every file of the folder (no subfolders) by name with its bytes.
