@@ -4,6 +4,7 @@
 
 #include "DataModelScenarioViewNavProject.h"
 
+#include "ODiscInfo.h"
 #include "OLanguage.h"
 #include "OStillTrack.h"
 #include "OTrackGroup.h"
@@ -418,4 +419,25 @@ TEST_F(ScenarioViewPgc, VideoManagerSettings) {
   EXPECT_EQ(view.GetSourcePictureLetterboxed(manager), 1);
   EXPECT_EQ(view.GetSourcePictureLetterboxed(view.GetTitleSets().at(0)), 0);
   EXPECT_EQ(view.GetDefaultVideoStandard(), 0);
+}
+
+// The disc information as the video manager's table reads it (texts in
+// UTF-8).
+TEST_F(ScenarioViewPgc, DiscSettings) {
+  ODiscInfo* disc = ODiscInfo::GetDiscInfo(database.Get());
+  ASSERT_NE(disc, nullptr);
+  ASSERT_TRUE(disc->SetNumberOfVolumes(3));
+  ASSERT_TRUE(disc->SetVolumeNumber(2));
+  ASSERT_TRUE(disc->SetProviderID(u"Prov\u00e9"));
+  ASSERT_TRUE(disc->SetPosCode(u"POS1"));
+  ASSERT_TRUE(disc->SetRegionalCode(2, 1));
+  ASSERT_TRUE(disc->SetRegionalCode(8, 1));
+  const ScenarioView::SDiscSettings got = view.GetDiscSettings();
+  EXPECT_EQ(got.volumes, 3);
+  EXPECT_EQ(got.volumeNumber, 2);
+  EXPECT_EQ(got.side, disc->GetDiscSide());
+  EXPECT_EQ(got.providerId, "Prov\xC3\xA9");
+  EXPECT_EQ(got.posCode, "POS1");
+  EXPECT_EQ(std::vector<int>(got.regionalCodes, got.regionalCodes + 8),
+            (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 1}));
 }
