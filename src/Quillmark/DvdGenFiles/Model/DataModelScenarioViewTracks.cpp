@@ -17,7 +17,7 @@
 // and waited for without the global lock held.
 #include "DataModelScenarioView.h"
 
-#include "CMakeMuxList.h"
+#include "CVTSMakeMuxList.h"
 
 #include "DataModelRegistration.h"
 #include "OAudio.h"
@@ -473,16 +473,14 @@ bool DataModelScenarioView::EncodeJacketStill(const std::string& source, int ind
 
 int DataModelScenarioView::WriteTrackMuxLists(TrackHandle track, int kind, VideoSpaceHandle space,
                                               const std::string& infoListPath) {
-  // The caption switches are those of the place the track plays in; the
-  // list writer takes the global lock itself and must not find it held.
-  const int domain = kind == 0 ? kDomainVmgMenu : kind == 1 ? kDomainVtsMenu : kDomainVtsTitle;
-  const bool field1 = SpaceHasLine21Field(space, domain, 1);
-  const bool field2 = SpaceHasLine21Field(space, domain, 2);
+  // The list writer takes the global lock itself and must not find it
+  // held; the objects stay with this thread's holder for the call.
   auto* object = dynamic_cast<OTrack*>(Object(track.id));
-  if (!object) return -1;
-  CMakeMuxList writer;
+  auto* videoSpace = dynamic_cast<OVideoSpace*>(Object(space.id));
+  if (!object || !videoSpace) return -1;
+  CVTSMakeMuxList writer;
   const MFileSpecWin info(MString::FromUtf8(infoListPath));
-  return writer.MakeMuxList(object, info, true, field1, field2) ? 0 : -1;
+  return writer.MakeMuxList(kind, videoSpace, object, info) ? 0 : -1;
 }
 
 std::string DataModelScenarioView::GetDiscKeyName() {

@@ -135,7 +135,7 @@ gentest::FakeScenario Describe(const std::string& root, const std::string& prepa
   scenario.trackVideo["movie"] = {root + "/movie.m2v", 0, false, 0};
   gentest::FakeScenario::SetAttributes& set = scenario.setAttributes[1];
   set.displayMode = 3;
-  set.hasCopyManagement = false;
+  set.hasCopyManagement = true;  // the title set keeps its record (all zero)
   set.oneSequentialTitle = true;
   set.titleWithMostStreams = false;
   gentest::FakeScenario::TitleAnswers& title = scenario.titleAnswers["Title"];

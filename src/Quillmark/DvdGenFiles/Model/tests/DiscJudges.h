@@ -10,10 +10,14 @@
 #include <dvdread/nav_read.h>
 
 #include "FileTestSupport.h"
+#include "NavPackJudge.h"
 #include "DvdnavPlay.h"
 #include "ReaderLog.h"
 
+#include <dirent.h>
+
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +33,15 @@ struct IfoReport {
   std::vector<std::string> complaints;
 };
 
-// Opens the video manager and every title set's IFO; every line that
-// libdvdread logs is a complaint, as is an IFO that does not open.
+// Whether libdvdread's line only tells how it opened the disc (no CSS
+// library, a folder or image that is no device).
+inline bool OpeningNote(const std::string& line) {
+  return line.find("Encrypted DVD support unavailable") != std::string::npos ||
+         line.find("Couldn't find device name") != std::string::npos;
+}
+
+// Opens the video manager and every title set's IFO; every other line
+// that libdvdread logs is a complaint, as is an IFO that does not open.
 inline IfoReport ReadIfos(const std::string& dvd) {
   IfoReport report;
   gentest::ReaderLog log;
@@ -51,7 +62,8 @@ inline IfoReport ReadIfos(const std::string& dvd) {
     if (ifo) ifoClose(ifo);
   }
   DVDClose(reader);
-  report.complaints.insert(report.complaints.end(), log.lines.begin(), log.lines.end());
+  for (const std::string& line : log.lines)
+    if (!OpeningNote(line)) report.complaints.push_back(line);
   return report;
 }
 
@@ -109,6 +121,47 @@ inline Listing List(const std::string& dvd) {
   return listing;
 }
 
+// A BCD time's frames at its own rate.
+inline int TimeFrames(const dvd_time_t& t) {
+  const auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 0x0F); };
+  const int fps = (t.frame_u >> 6) == 1 ? 25 : 30;
+  return ((bcd(t.hour) * 60 + bcd(t.minute)) * 60 + bcd(t.second)) * fps + bcd(t.frame_u & 0x3F);
+}
+
+// Each cell of the title set's first chain as its navigation packs time
+// it, in frames: the last VOBU's elapsed cell time plus that VOBU's
+// length. Empty when libdvdread could not read them.
+inline std::vector<int> NavCellFrames(const std::string& dvd, int titleSet, int fps) {
+  std::vector<int> frames;
+  dvd_reader_t* reader = DVDOpen(dvd.c_str());
+  if (!reader) return frames;
+  ifo_handle_t* ifo = ifoOpen(reader, titleSet);
+  dvd_file_t* vobs = DVDOpenFile(reader, titleSet, DVD_READ_TITLE_VOBS);
+  if (ifo && vobs && ifo->vts_pgcit && ifo->vts_pgcit->nr_of_pgci_srp > 0) {
+    const pgc_t* pgc = ifo->vts_pgcit->pgci_srp[0].pgc;
+    for (int c = 0; c < pgc->nr_of_cells; ++c) {
+      unsigned char block[DVD_VIDEO_LB_LEN];
+      if (DVDReadBlocks(vobs, static_cast<int>(pgc->cell_playback[c].last_vobu_start_sector), 1, block) !=
+          1) {
+        frames.clear();
+        break;
+      }
+      pci_t pci;
+      dsi_t dsi;
+      navRead_PCI(&pci, block + 0x2D);
+      navRead_DSI(&dsi, block + 0x407);
+      const int64_t ticks = static_cast<int64_t>(pci.pci_gi.vobu_e_ptm) - pci.pci_gi.vobu_s_ptm;
+      const int64_t frameTicks = fps == 25 ? 3600 : 3003;
+      frames.push_back(TimeFrames(dsi.dsi_gi.c_eltm) +
+                       static_cast<int>((ticks + frameTicks / 2) / frameTicks));
+    }
+  }
+  if (vobs) DVDCloseFile(vobs);
+  if (ifo) ifoClose(ifo);
+  DVDClose(reader);
+  return frames;
+}
+
 struct Played {
   bool stopped = false;
   int blocks = 0;
@@ -130,6 +183,62 @@ inline Played PlayTitle(const std::string& dvd, int title) {
   });
   dvdnav_close(nav);
   return played;
+}
+
+// libdvdread's PCI and DSI of every navigation pack of a VOB file that
+// starts its VOB set: the faults (an address that points at no navigation
+// pack, a pack's own address wrong) and every failed check it printed;
+// the number of navigation packs.
+inline std::vector<std::string> NavPackFaults(const std::string& vob, size_t* packs = nullptr) {
+  const navjudge::Judgement judged = navjudge::Judge(vob, 0);
+  std::vector<std::string> faults = judged.faults;
+  for (const navjudge::NavPack& pack : judged.packs)
+    for (const std::string& failed : navjudge::CheckFailures(pack.complaints))
+      faults.push_back("pack " + std::to_string(pack.pack) + ": " + failed);
+  if (packs) *packs = judged.packs.size();
+  return faults;
+}
+
+// Every file of the folder (no subfolders) by name with its bytes.
+inline std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") files[name] = filetest::ReadAll(folder + "/" + name);
+    }
+    ::closedir(dir);
+  }
+  return files;
+}
+
+struct MpvRun {
+  int status = -1;
+  std::string log;
+  // Lines mpv logged as errors or fatal ("[e]", "[f]").
+  std::vector<std::string> errors;
+};
+
+// mpv plays title n (from 0) of the image without video or audio output,
+// the frame count bounding the run (its navigation goes on past the
+// title's end).
+inline MpvRun PlayWithMpv(const std::string& image, const std::string& logPath, int title, int frames) {
+  MpvRun run;
+  filetest::RunAndCapture({kMpv, "--no-config", "--dvd-device=" + image, "dvd://" + std::to_string(title),
+                           "--vo=null", "--ao=null", "--ao-null-untimed", "--untimed",
+                           "--frames=" + std::to_string(frames), "--log-file=" + logPath},
+                          &run.status);
+  run.log = filetest::ReadAll(logPath);
+  size_t from = 0;
+  while (from < run.log.size()) {
+    size_t end = run.log.find('\n', from);
+    if (end == std::string::npos) end = run.log.size();
+    const std::string line = run.log.substr(from, end - from);
+    if (line.find("][e][") != std::string::npos || line.find("][f][") != std::string::npos)
+      run.errors.push_back(line);
+    from = end + 1;
+  }
+  return run;
 }
 
 }  // namespace discjudge

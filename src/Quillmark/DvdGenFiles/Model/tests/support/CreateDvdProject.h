@@ -10,8 +10,10 @@
 
 #include "OAudio.h"
 #include "ODomain.h"
+#include "OEncryptionInfo.h"
 #include "OLayoutInfo.h"
 #include "OPGC.h"
+#include "OScenario.h"
 #include "OTitle.h"
 #include "OVTS.h"
 #include "OVideoMgr.h"
@@ -19,9 +21,12 @@
 #include "OVideoPlay.h"
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
+#include "PgcBuilders.h"
 #include "dmTrackTest.h"
+#include "ooList.h"
 
 #include "MuxProfileGuard.h"
+#include "NVCommand.h"
 #include "MuxRunSupport.h"
 #include "MuxTestSupport.h"
 
@@ -50,6 +55,18 @@ class CreateDvdTest : public dmTrackTest {
       for (ooObj* l = ooIterator::SafeCurrent(walk.get()); l; l = ooIterator::SafeNext(walk.get()))
         languages.push_back(l);
       for (ooObj* language : languages) space->RemoveChild(language, true);
+    }
+    AddTitleRecords();
+  }
+  // Gives every title set its copy-management record, as the project
+  // keeps one per title set.
+  void AddTitleRecords() {
+    OEncryptionInfo* encryption = OEncryptionInfo::GetEncryptionInfo(database.Get());
+    ASSERT_NE(encryption, nullptr);
+    for (int32_t n = 1; TitleSet(n); ++n) {
+      if (encryption->GetTitleCMI(uint16_t(n - 1))) continue;
+      TZuzSwizzler<ooObj> cmi(ooObj::CreateHeld(kOCmiClassId));
+      encryption->GetTitleCMIList()->Add(cmi.Get(), true);
     }
   }
   // The video manager, then the title sets.
@@ -180,6 +197,17 @@ class CreateDvdTest : public dmTrackTest {
     }
     if (set->IsTitleTrackAbsent(track)) set->AddTitleTrack(track, false);
     return pgc;
+  }
+
+  // The scenario's first-play chain with the one pre-command JumpTT to the
+  // title, as a disc starts its first title.
+  void FirstPlayJumpsTo(int32_t title) {
+    OScenario* scenario = OScenario::GetScenario(database.Get(), false);
+    auto* firstPlay = dynamic_cast<OPGCAbstract*>(scenario->CreateFirstPGC());
+    ASSERT_NE(firstPlay, nullptr);
+    C_NVCommand jump;
+    jump.Set_CMD_JUMP(JUMP_TT, title, 0, FP_DOM, MENUID_NONE);
+    dmAppendCommand(firstPlay->GetPreCommandList(), u"start")->StoreCommand(jump);
   }
 
   // Commits, closes and opens the project file again, then runs "Create
