@@ -60,6 +60,7 @@ TEST_F(CreateDvdFirstInterop, OneTitleFromAProjectFile) {
     const discjudge::Listing listing = discjudge::List(dvd);
     ASSERT_EQ(listing.titles.size(), 1u) << listing.xml;
     EXPECT_EQ(listing.titles[0].chapters, 2) << listing.xml;
+    EXPECT_EQ(listing.titles[0].audio, std::vector<std::string>{"ac3"}) << listing.xml;
     // Each chapter (one cell) is as long as its navigation packs time it,
     // to the frame.
     const std::vector<int> navFrames = discjudge::NavCellFrames(dvd, 1, 30);
