@@ -174,7 +174,7 @@ int AudioStream::CheckGaps() {
   }
   ElementStream* video = owner->GetCurrentVideo();
   if (files_end != 0 && video && owner->IsContinuedByNext()) {
-    auto* hooks = dynamic_cast<MuxVideoSegment*>(video);
+    MuxVideoSegment* hooks = video->VideoHooks();
     const bool still = hooks && (hooks->IsShortStill() || hooks->IsLongStill());
     const int32_t shortBy = video->GetMuxEnd() - files_end;
     if (!still && shortBy > 2) {

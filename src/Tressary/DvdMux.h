@@ -281,6 +281,8 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob, public MuxHighlightChe
   int stripSeqEnd = 0;
   int preUnit = 0;
   int stillMode = 0;
+  // The run's current VOBU of a long still began without a new picture.
+  bool stillVobuWithoutPicture = false;
   int seamlessStart = 0;
   int seamlessEnd = 0;
   int firstVobId = 1;

@@ -64,6 +64,7 @@ int DvdMux::RunPackLoop() {
   vobuStartPending = gopStart = true;
   videoWritten = false;
   packsSinceVideo = 0;
+  stillVobuWithoutPicture = false;
   unitStartPending.fill(true);
   unitPack.fill(-1);
   unitEndTime.fill(0);
@@ -99,9 +100,16 @@ int DvdMux::RunPackLoop() {
       return scheduler->AccountPack(MuxScheduler::kIdleKind, 0, 0, 0);
     };
 
+    // A long still stays on screen: once its picture is out, each further
+    // VOBU of the still holds no picture and starts when the clock reaches
+    // the current VOBU's end (never within 0.4 s of the still's end); a
+    // newly loaded still starts a VOBU of its own.
     if (mainVideoPack && mainVideo->IsLongStill()) {
       if (mainVideo->IsLongStillSent()) {
-        if (mainVideoKind == 8 && scheduler->GetStillEndTime() == 0) return 0;
+        // A jacket picture ends with its picture. A still-show track's
+        // last still is held to its end like the other kinds, so that
+        // every VOBU of the layout is written.
+        if (mainVideoKind == 8 && stillMode && scheduler->GetStillEndTime() == 0) return 0;
         const double vobuEnd =
             currentVobu ? static_cast<double>(currentVobu->GetEndPtm()) - scheduler->GetFirstVideoTime() : 0;
         if (scr < vobuEnd || scheduler->GetCurrentStillEndTime() - scr < DvdMux::kVobuMinTicks) {
@@ -110,8 +118,10 @@ int DvdMux::RunPackLoop() {
           continue;
         }
         vobuStartPending = gopStart = true;
-      } else if (!mainVideo->PackWritten()) {
+        stillVobuWithoutPicture = true;
+      } else if (mainVideo->TakeStillStartMark()) {
         vobuStartPending = gopStart = true;
+        stillVobuWithoutPicture = false;
       }
     }
 
@@ -330,6 +340,10 @@ int DvdMux::AdvanceNodes() {
     firstVobuOfRun = false;
   }
   next->SetFrameRate(pictureRate);
+  // A VOBU of a still that shows no new picture ends its sequence with
+  // its first frame.
+  if (mainVideoKind != 1 && stillVobuWithoutPicture)
+    next->SetSeqEndPtm(next->GetStartPtm() + static_cast<uint32_t>(GetFrameTicks()));
   if (newCell) {
     runCell->SetFirstPack(packCount);
     if (runIlvu) runIlvu->SetFirstPack(packCount);

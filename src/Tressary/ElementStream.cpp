@@ -18,11 +18,13 @@ ElementStream::~ElementStream() { Close(); }
 
 void ElementStream::FindHooks() {
   // Asked only of a whole object, so the side casts find the final kind.
-  video_hooks = dynamic_cast<MuxVideoSegment*>(this);
+  video_hooks = OfferedVideoHooks();
   audio_hooks = dynamic_cast<MuxAudioSegment*>(this);
   subpicture_hooks = dynamic_cast<MuxSubpictureSegment*>(this);
   hooks_found = true;
 }
+
+MuxVideoSegment* ElementStream::OfferedVideoHooks() { return dynamic_cast<MuxVideoSegment*>(this); }
 
 MuxVideoSegment* ElementStream::VideoHooks() {
   if (!hooks_found) FindHooks();

@@ -111,6 +111,11 @@ class ElementStream {
  protected:
   // Opens name as the stream's input (mode 13 or 1); null on failure.
   std::unique_ptr<MFiles> OpenInput(const MString& name);
+  // The video interface this object offers the scheduler: by default its
+  // own, when it derives from it. Looked up once, at the first VideoHooks.
+  virtual MuxVideoSegment* OfferedVideoHooks();
+  // Makes the next look-up ask again (a stream whose kind changed).
+  void ForgetHooks() { hooks_found = false; }
 
   std::unique_ptr<MString> file_name;
   std::unique_ptr<MFiles> file_ptr;

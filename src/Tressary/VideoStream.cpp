@@ -801,6 +801,7 @@ int VideoStream::Reset() {
     if (still_index >= still_count) return 0;
     const int still = ResetStill();
     if (still != 0) return still;
+    still_start_mark = true;
   }
   if (!still_mode || still_index == 1) {
     ReadVideoAttributes();

@@ -15,6 +15,7 @@
 
 #include "ElementStream.h"
 #include "MuxPacketiserFactory.h"
+#include "MuxSegmentHooks.h"
 #include "MString.h"
 #include "VobuInfo.h"
 
@@ -37,7 +38,12 @@ class VideoLine21 {
   virtual void GetCaptionTimes(MString& first, MString& second) = 0;
 };
 
-class VideoStream : public ElementStream, public GopRecordSource, public MuxSegmentSetup {
+// The still stream offers the scheduler its still hooks (MuxVideoSegment);
+// motion video offers none and is scheduled as the plain case.
+class VideoStream : public ElementStream,
+                    public GopRecordSource,
+                    public MuxSegmentSetup,
+                    public MuxVideoSegment {
  public:
   static constexpr int32_t kCacheRecords = 256;
 
@@ -55,17 +61,20 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
 
   // The packing half: the mux list kind, the caption request, the still
   // list and the stream's times.
-  void SetStillMode(bool on) { still_mode = on; }
+  void SetStillMode(bool on) {
+    still_mode = on;
+    ForgetHooks();
+  }
   bool IsStillMode() const { return still_mode; }
   void SetVideoKind(int kind) override {
     video_kind = kind;
     stream_class = kind;
   }
-  int GetVideoKind() const { return video_kind; }
+  int GetVideoKind() override { return video_kind; }
   void SetLine21(int lineSwitch, int dropFrame, const char16_t* file1, const char16_t* file2) override;
-  int GetLine21Switch() const { return line21_switch; }
-  const char16_t* GetLine21File1() const { return line21_file1.c_str(); }
-  const char16_t* GetLine21File2() const { return line21_file2.c_str(); }
+  int GetLine21Switch() override { return line21_switch; }
+  const char16_t* GetLine21File1() override { return line21_file1.c_str(); }
+  const char16_t* GetLine21File2() override { return line21_file2.c_str(); }
   void SetSourceHasLine21(bool has) { source_has_line21 = has; }
   void NoLastPackWarning() override { no_last_pack_warning = true; }
   bool IsLastPackWarningOff() const { return no_last_pack_warning; }
@@ -91,9 +100,20 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
   const char16_t* GetStillFile(int32_t index) const {
     return index >= 0 && index < still_count ? still_files[static_cast<size_t>(index)].c_str() : nullptr;
   }
-  bool IsShortStill() const { return still_mode && mux_end - mux_start <= 2; }
-  bool IsLongStill() const { return still_mode && mux_end - mux_start > 2; }
-  bool IsLongStillSent() const { return IsLongStill() && still_sent; }
+  bool IsShortStill() override { return still_mode && mux_end - mux_start <= 2; }
+  bool IsLongStill() override { return still_mode && mux_end - mux_start > 2; }
+  bool IsLongStillSent() { return IsLongStill() && still_sent; }
+  bool IsStillSent() override { return still_sent; }
+  bool HasStillsLeft() override { return still_mode && still_index < still_count; }
+  int32_t GetStillStart() override { return still_start; }
+  int32_t GetStillEnd() override { return still_end; }
+  // Set when Reset has loaded a still; the run takes it once to start the
+  // still's first VOBU.
+  bool TakeStillStartMark() {
+    const bool marked = still_start_mark;
+    still_start_mark = false;
+    return marked;
+  }
   int32_t GetStillEndFields() const { return still_end_fields; }
   int64_t GetStillSize() const { return still_size; }
 
@@ -118,7 +138,7 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
   double GetPictureDecodeTime() const {
     return pts_base + (gop_fields - picture_fields) * frame_duration / 2;
   }
-  double GetPresentationEnd() const {
+  double GetPresentationEnd() override {
     return pts_base + (gop_fields + anchor_fields) * frame_duration / 2 +
            (last_ref_rff == 1 ? frame_duration / 2 : 0);
   }
@@ -128,7 +148,12 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
   double GetDecodeTimeElapsed() const { return display_fields_done != 0 ? next_dts - first_dts : 0; }
   int32_t GetFieldsLeft() const { return last_record - fields_done - first_record + 1; }
   int GetTvRate() const { return tv_rate; }
-  bool PackWritten() const { return pack_written; }
+  bool PackWritten() override { return pack_written; }
+  // A picture has gone out: for motion video a displayed field counted,
+  // for the still stream a pack written. The lead is the next decoding
+  // time (the next presentation time less the anchor's offset).
+  bool HasCountedPicture() override { return still_mode ? any_pack_written : display_fields_done != 0; }
+  double GetLeadTime() override { return next_dts; }
   const char16_t* GetMessageText() const { return message_text.c_str(); }
 
   // One video pack at scr; with ptsWanted it carries PTS and DTS (and the
@@ -242,6 +267,7 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
   // Creates the Line 21 inserter for the caption request: 0 or 33.
   int StartLine21();
   int ResetStill();
+  MuxVideoSegment* OfferedVideoHooks() override { return still_mode ? this : nullptr; }
   int timecode_type = 3;
   bool drop_frame = false;
   uint16_t start_timecode[4] = {};
@@ -273,6 +299,7 @@ class VideoStream : public ElementStream, public GopRecordSource, public MuxSegm
   int32_t still_start = 0;
   int32_t still_end = 0;
   bool still_sent = false;
+  bool still_start_mark = false;
   int32_t still_end_fields = 0;
   int64_t still_size = 0;
 };

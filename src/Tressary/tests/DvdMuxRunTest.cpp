@@ -1,7 +1,8 @@
 // The multiplexing run's layout of still pictures, and whole runs of
 // dvd_mux on short videos made by ffmpeg: the end-time check, cancellation,
 // the pre-unit check, still mode, the pack header check, the output's size
-// after a large estimate, and an appending job's out list.
+// after a large estimate, an appending job's out list, and stills held to
+// their ends.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -296,6 +297,61 @@ TEST_F(DvdMuxRun, HighlightsTooCloseForTheHighlightBuffer) {
     ASSERT_FALSE(Errors().empty());
     EXPECT_EQ(Errors()[0], "E:" + text);
     EXPECT_NE(Log().find(text + ".\n"), std::string::npos) << Log();
+  }
+}
+
+// Still-picture runs through dvd_mux: each still is held on screen to its
+// end, its picture in the first of its half-second VOBUs and a navigation
+// pack alone in each of the others, and the run ends without a warning. A
+// jacket picture (kind "ST" in still mode) ends with its picture.
+TEST_F(DvdMuxRun, StillsAreHeldToTheirEnds) {
+  QM_REQUIRE_JUDGE(haveFfmpeg, "ffmpeg");
+  const std::string picture = folder.File("still.m2v");
+  ASSERT_FALSE(muxrun::MakeVideo(picture, muxrun::kNtsc, 1).empty());
+  struct Case {
+    const char* kind;
+    std::vector<int> lengths;  // frames of each still, one after another
+    bool stillMode;
+    bool nav;
+    std::vector<int> packsOfVobus;  // with a navigation list
+  } cases[] = {
+      {"ST", {45, 45}, false, true, {0, 1, 1, 0, 1, 1}},
+      {"SL", {45, 45}, false, true, {0, 1, 1, 0, 1, 1}},
+      {"ST", {45, 60}, false, false, {}},
+      {"ST", {15}, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + ::testing::PrintToString(c.lengths) + (c.nav ? " nav" : ""));
+    messages.messages.clear();
+    std::string list;
+    int start = 0;
+    for (int length : c.lengths) {
+      list += std::string(c.kind) + "\t1\t" + muxrun::Time(start, 30) + "\t\"" + picture +
+              "\"\t00:00:00:00\t" + muxrun::Time(length - 1, 30) + "\t00:00:00:00\t" +
+              muxrun::Time(length - 1, 30) + "\t\"still\"\n";
+      start += length;
+    }
+    filetest::WriteAll(folder.File("mux.lst"), list);
+    filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList({0}, 30));
+    MMuxArg arg;
+    muxrun::FillRecord(arg, folder, c.nav ? muxrun::WriteNavList(folder, "hl") : std::string());
+    arg.m_logFile = folder.Wide("mux.log");
+    arg.m_stillMode = c.stillMode ? 1 : 0;
+    ASSERT_EQ(dvd_mux(&arg), 0) << ::testing::PrintToString(messages.messages);
+    for (const std::string& m : messages.messages) EXPECT_EQ(m[0], 'I') << m;
+    EXPECT_EQ(Log().find("Multiplex is terminated"), std::string::npos) << Log();
+    const auto rows = muxrun::Rows(filetest::ReadAll(folder.File("out.lst")));
+    ASSERT_FALSE(rows.empty());
+    // One VOBU a half second.
+    EXPECT_EQ(rows.size() - 1, static_cast<size_t>(start / 15));
+    if (!c.nav) continue;
+    // A picture takes several packs behind its navigation pack.
+    std::vector<int> packs;
+    for (size_t r = 1; r < rows.size(); ++r) {
+      const int count = std::stoi(rows[r][3]) - std::stoi(rows[r][2]) + 1;
+      packs.push_back(count > 1 ? 0 : count);
+    }
+    EXPECT_EQ(packs, c.packsOfVobus);
   }
 }
 

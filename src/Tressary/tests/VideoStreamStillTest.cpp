@@ -1,7 +1,8 @@
 // Tests of the still-picture stream over stills made by ffmpeg at test
 // time: the video buffer's size limits of MPEG-1 and MPEG-2 stills, the
 // cut after the last sequence end code or the appended code, the packs of
-// one still after another, and the bound of the still list.
+// one still after another with the still hooks the scheduler reads, and the
+// bound of the still list.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -119,15 +120,36 @@ TEST_F(Stills, OneStillAfterAnotherThenNone) {
   const std::string b = MakeStill(second, true);
   ASSERT_FALSE(a.empty() || b.empty());
   Make({first, second});
+  // What the scheduler and the run see of the stills: each Reset leaves
+  // one start mark, and the stills left to load.
+  MuxVideoSegment* hooks = stream->VideoHooks();
+  ASSERT_EQ(hooks, static_cast<MuxVideoSegment*>(stream.get()));
   ASSERT_EQ(stream->Reset(), 0);
+  EXPECT_TRUE(hooks->HasStillsLeft());
+  EXPECT_TRUE(stream->TakeStillStartMark());
+  EXPECT_FALSE(stream->TakeStillStartMark());
+  EXPECT_FALSE(hooks->IsStillSent());
   EXPECT_EQ(PackAll(), a + kEndCode);
+  EXPECT_TRUE(hooks->IsStillSent());
   ASSERT_EQ(stream->Reset(), 0);
+  EXPECT_FALSE(hooks->HasStillsLeft());
+  EXPECT_TRUE(stream->TakeStillStartMark());
   EXPECT_EQ(MString(stream->GetFileName()), MString::FromUtf8(second));
   EXPECT_EQ(stream->GetStreamType(), 1);
   EXPECT_EQ(PackAll(), b + kEndCode);
   // The list is used up: nothing more is prepared.
   EXPECT_EQ(stream->Reset(), 0);
+  EXPECT_FALSE(stream->TakeStillStartMark());
   EXPECT_EQ(stream->MakePack(0, false), 104);
+}
+
+// Motion video offers the scheduler no still hooks: it is scheduled as the
+// plain case.
+TEST(StillList, OnlyTheStillStreamOffersStillHooks) {
+  VideoStream stream(1);
+  EXPECT_EQ(stream.VideoHooks(), nullptr);
+  stream.SetStillMode(true);
+  EXPECT_EQ(stream.VideoHooks(), static_cast<MuxVideoSegment*>(&stream));
 }
 
 TEST(StillList, StillsBeyondTheAnnouncedCountAreRefused) {

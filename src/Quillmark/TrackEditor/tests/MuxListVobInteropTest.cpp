@@ -30,6 +30,7 @@ TEST(MuxListVobInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdrea
 
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -59,6 +60,8 @@ class MuxListVobRun : public MuxListFixture {
     arg.m_lbnBase = kLbnBase;
     const int answer = MakeVob(&arg);
     EXPECT_EQ(answer, 0) << ::testing::PrintToString(log.messages) << text;
+    for (const std::string& m : log.messages)
+      if (m.rfind("I:", 0) != 0) complaints.push_back(m);
     return answer == 0;
   }
 
@@ -105,7 +108,24 @@ class MuxListVobRun : public MuxListFixture {
     return filetest::ReadAll(out);
   }
 
+  // The presentation times of the VOB's video packets, as ffprobe reads
+  // them.
+  std::vector<uint32_t> PicturePts() const {
+    const std::string out = folder.File("pts.out"), err = folder.File("pts.err");
+    EXPECT_EQ(muxtest::RunToFiles({muxrun::kFfprobe, "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                   "packet=pts", "-of", "csv=p=0", folder.File("VTS_01_1.VOB")},
+                                  out, err),
+              0);
+    std::vector<uint32_t> times;
+    std::istringstream lines(filetest::ReadAll(out));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) times.push_back(static_cast<uint32_t>(std::stoul(line)));
+    return times;
+  }
+
   ProfileGuard profile;
+  // The warnings and errors of the VOB maker's runs.
+  std::vector<std::string> complaints;
 };
 
 enum class BlockKind { SeamlessAngles, NonSeamlessAngles, Stories };
@@ -168,12 +188,10 @@ INSTANTIATE_TEST_SUITE_P(Blocks, MuxListVob,
                                            BlockKind::Stories),
                          BlockKindName);
 
-// Left out while the multiplexer cannot hold a still on screen: the VOB
-// maker answers 0 for these lists but writes navigation packs only, and
-// dvd_mux on the mux list alone (no navigation list) writes the still's
-// packs, then warns "Multiplex is terminated at 00:00:00:00, but
-// expecting end time is 00:00:10:00".
-TEST_F(MuxListVobRun, DISABLED_AStillShowTrackMakesOneVobOfItsStills) {
+// Two stills of 150 frames each: each picture opens the first of its ten
+// half-second VOBUs and stays on screen through the nine navigation-only
+// VOBUs behind it, to the end of the track.
+TEST_F(MuxListVobRun, AStillShowTrackMakesOneVobOfItsStills) {
   QM_REQUIRE_JUDGE(stilljudge::JudgesPresent(), "ffmpeg and ffprobe");
   MuxListEncoder encoder;
   MuxListEncoderScope installed(&encoder);
@@ -196,6 +214,23 @@ TEST_F(MuxListVobRun, DISABLED_AStillShowTrackMakesOneVobOfItsStills) {
   JudgeNavPacks();
   // Each still once.
   EXPECT_EQ(Probe(), "codec_name=mpeg2video\nnb_read_frames=2\n");
+  EXPECT_EQ(complaints, std::vector<std::string>{});
+
+  // Each picture is presented at the start of its first VOBU, 150 frames
+  // after the other; a VOBU without a picture ends its sequence with its
+  // first frame.
+  const navjudge::Judgement judged = navjudge::Judge(folder.File("VTS_01_1.VOB"), kLbnBase);
+  ASSERT_EQ(judged.packs.size(), 20u);
+  const uint32_t first = judged.packs[0].pci.pci_gi.vobu_s_ptm;
+  EXPECT_EQ(PicturePts(), (std::vector<uint32_t>{first, judged.packs[10].pci.pci_gi.vobu_s_ptm}));
+  for (size_t n = 0; n < judged.packs.size(); ++n) {
+    const pci_gi_t& gi = judged.packs[n].pci.pci_gi;
+    EXPECT_EQ(gi.vobu_s_ptm, first + n * 15 * 3003) << n;
+    EXPECT_EQ(gi.vobu_e_ptm, gi.vobu_s_ptm + 15 * 3003) << n;
+    if (n % 10 != 0) {
+      EXPECT_EQ(gi.vobu_se_e_ptm, gi.vobu_s_ptm + 3003) << n;
+    }
+  }
 }
 
 }  // namespace
