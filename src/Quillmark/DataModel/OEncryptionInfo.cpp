@@ -261,8 +261,8 @@ void OEncryptionInfo::OnVTSRemoved(ooObj* titleSet) {
   auto* vts = dynamic_cast<OVTS*>(titleSet);
   const int32_t index = vts ? vts->GetVTSIndex() : -1;
   if (index < 0 || index > 0xFFFF) return;
-  TZuzSwizzler<ooObj> key(GetTitleKey(uint16_t(index)));
-  TZuzSwizzler<ooObj> cmi(GetTitleCMI(uint16_t(index)));
+  TZuzSwizzler<ooObj> key(vts->GetEncryptKey());
+  TZuzSwizzler<ooObj> cmi(vts->GetCMI());
   if (!key || !cmi) return;
   // The stored record is rewritten without the key before it is freed, so
   // the file keeps no copy in free space.

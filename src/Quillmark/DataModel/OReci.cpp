@@ -95,6 +95,16 @@ OIsrc* OReci::GetSubPicIsrc(int32_t n) {
   return n >= 0 && n < kOReciEntryCount ? dmReachPart<OIsrc>(this, mSubPicIsrc[n], kOIsrcClassId) : nullptr;
 }
 
+OIsrc* OReci::GetStoredVideoIsrc() { return dynamic_cast<OIsrc*>(dmLoadOwned(mVideoIsrc)); }
+
+OIsrc* OReci::GetStoredAudioIsrc(int32_t n) {
+  return n >= 0 && n < kOReciEntryCount ? dynamic_cast<OIsrc*>(dmLoadOwned(mAudioIsrc[n])) : nullptr;
+}
+
+OIsrc* OReci::GetStoredSubPicIsrc(int32_t n) {
+  return n >= 0 && n < kOReciEntryCount ? dynamic_cast<OIsrc*>(dmLoadOwned(mSubPicIsrc[n])) : nullptr;
+}
+
 int32_t OReci::GetDecodingFlag(int32_t n) const {
   return n >= 0 && n < kOReciDecodingFlagCount ? mDecodingFlag[n] : 0;
 }

@@ -46,6 +46,11 @@ class OReci : public ooObj {
   OIsrc* GetVideoIsrc();
   OIsrc* GetAudioIsrc(int32_t n);
   OIsrc* GetSubPicIsrc(int32_t n);
+  // The entries as stored, never made (for a worker holding the global
+  // lock); null when missing or for n above 7.
+  OIsrc* GetStoredVideoIsrc();
+  OIsrc* GetStoredAudioIsrc(int32_t n);
+  OIsrc* GetStoredSubPicIsrc(int32_t n);
   // The flag of group n (0..3); 0 for any other n.
   int32_t GetDecodingFlag(int32_t n) const;
 

@@ -146,6 +146,10 @@ class OTitle : public ODomain {
   bool CheckAngleCounts(message_action_t target);
   bool CheckSceneUse(message_action_t target);
   void ForEachCellEntry(const std::function<void(OCellAbstract*)>& visit);
+  // How the title set's aspect ratio counts the title's sub-picture
+  // streams: kStreamKindSubPicture for 4:3, kStreamKindSubPictureLanguage
+  // for 16:9 and pan-scan, 0 (none) without title video.
+  int32_t SubPictureKindOfAspect();
 
   int32_t mUOP0 = 0;
   int32_t mUOP1 = 0;

@@ -90,9 +90,14 @@ int32_t OTitle::GetStreamCount(int32_t kind) {
           available += IsSubPicStreamAvailable(n) ? 1 : 0;
         return available;
       }
-      const int32_t aspect = GetTitleSetAspectRatio();
-      if (aspect == 0) return GetMaxSubpictureStreamCount();
-      return aspect == 1 || aspect == 2 ? GetMaxSubpictureLanguageCount() : 0;
+      switch (SubPictureKindOfAspect()) {
+        case kStreamKindSubPicture:
+          return GetMaxSubpictureStreamCount();
+        case kStreamKindSubPictureLanguage:
+          return GetMaxSubpictureLanguageCount();
+        default:
+          return 0;
+      }
     }
     case kStreamKindSubPicture:
     case kStreamKindSubPictureLanguage:

@@ -10,19 +10,22 @@
 // 16:9 and pan-scan, none without title video.
 OAction* OTitle::GetReferencePGC(int32_t kind) {
   if (kind == kStreamKindTitleSubPicture) {
-    if (GetSubpictureAvailabilityFlagPolicy() != 0) {
-      kind = kStreamKindSubPicture;
-    } else {
-      const int32_t aspect = GetTitleSetAspectRatio();
-      if (aspect == 0)
-        kind = kStreamKindSubPicture;
-      else if (aspect == 1 || aspect == 2)
-        kind = kStreamKindSubPictureLanguage;
-      else
-        return nullptr;
-    }
+    kind = GetSubpictureAvailabilityFlagPolicy() != 0 ? kStreamKindSubPicture : SubPictureKindOfAspect();
+    if (kind == 0) return nullptr;
   }
   return ODomain::GetReferencePGC(kind);
+}
+
+int32_t OTitle::SubPictureKindOfAspect() {
+  switch (GetTitleSetAspectRatio()) {
+    case 0:
+      return kStreamKindSubPicture;
+    case 1:
+    case 2:
+      return kStreamKindSubPictureLanguage;
+    default:
+      return 0;
+  }
 }
 
 int32_t OTitle::GetTitleSetAspectRatio() {

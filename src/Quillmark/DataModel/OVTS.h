@@ -222,6 +222,10 @@ class OVTS : public OVideoSpace {
   bool AddTitleNamed(const MString& name);
   // Information 0 (not notified) and a record of 24 zero bytes.
   void ClearAudioApplicationData(int32_t stream);
+  // The shapes of sub-picture stream `number` that the reference chain gives
+  // for the titles' aspect ratio and display mode (null for the others).
+  void GetSubpictureShapes(ooObj* reference, int32_t number, ooObj*& normal, ooObj*& wide, ooObj*& letterbox,
+                           ooObj*& panScan);
 
   TZuzIDSwizzler<ooObj> mTitleList;
   TZuzIDSwizzler<ooObj> mTitleTrackList;

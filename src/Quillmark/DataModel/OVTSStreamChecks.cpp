@@ -40,11 +40,13 @@ void ReportDifference(OVTS* set, const char16_t* format, OPGC* chain, int32_t st
 bool OVTS::CheckAudioStreamAttributes(int32_t page, int32_t stream) {
   OTitle* richest = GetTitleWithMostAudioStreams();
   if (!richest || stream >= richest->GetAudioStreamCount()) return true;
-  auto* reference = dynamic_cast<OElement*>(GetAudioReferencePGC());
+  ooObj* chosen = richest->GetReferencePGC(kStreamKindAudio);
+  auto* reference = dynamic_cast<OElement*>(chosen);
   if (!reference) return true;
-  ooObj* found = nullptr;
-  GetReferenceAudioStream(found, stream, false);
-  auto* referenceStream = dynamic_cast<OAudioStream*>(found);
+  auto* referenceChain = dynamic_cast<OPGCAbstract*>(chosen);
+  auto* referenceStream = referenceChain && dmIsTitleSetAudioStream(stream)
+                              ? dynamic_cast<OAudioStream*>(referenceChain->GetAudioStream(stream))
+                              : nullptr;
   // The reference program chain lacks a stream its title counts.
   if (!referenceStream) return false;
   bool valid = true;
@@ -67,10 +69,11 @@ bool OVTS::CheckAudioStreamAttributes(int32_t page, int32_t stream) {
 bool OVTS::CheckSubpictureStreamAttributes(int32_t page, int32_t stream) {
   OTitle* richest = GetTitleWithMostSubpictureStreams();
   if (!richest || stream >= richest->GetTitleSubpictureStreamCount()) return true;
-  auto* reference = dynamic_cast<OElement*>(GetSubpictureReferencePGC());
+  ooObj* chosen = richest->GetReferencePGC(kStreamKindTitleSubPicture);
+  auto* reference = dynamic_cast<OElement*>(chosen);
   if (!reference) return true;
   ooObj* shapes[kShapes] = {};
-  GetReferenceSubpictureStreams(shapes[0], shapes[1], shapes[2], shapes[3], stream, false);
+  GetSubpictureShapes(chosen, stream, shapes[0], shapes[1], shapes[2], shapes[3]);
   static constexpr const char16_t* kFormats[kShapes] = {
       u"The Subpicture Attribute(Language and so on) For 4:3 in PGC<%s>:Stream<%d>:Title<%s> is different "
       u"from The Reference PGC<%s>",

@@ -121,11 +121,15 @@ bool OVTS::GetReferenceAudioData(ooObj*& data, int32_t number, bool check) {
 
 bool OVTS::GetReferenceSubpictureStreams(ooObj*& normal, ooObj*& wide, ooObj*& letterbox, ooObj*& panScan,
                                          int32_t number, bool) {
+  GetSubpictureShapes(GetSubpictureReferencePGC(), number, normal, wide, letterbox, panScan);
+  return true;
+}
+
+void OVTS::GetSubpictureShapes(ooObj* reference, int32_t number, ooObj*& normal, ooObj*& wide,
+                               ooObj*& letterbox, ooObj*& panScan) {
   normal = wide = letterbox = panScan = nullptr;
-  OTitle* title = GetReferenceTitle(kStreamKindTitleSubPicture);
-  auto* chain =
-      dynamic_cast<OPGCAbstract*>(title ? title->GetReferencePGC(kStreamKindTitleSubPicture) : nullptr);
-  if (!chain) return true;
+  auto* chain = dynamic_cast<OPGCAbstract*>(reference);
+  if (!chain) return;
   switch (GetTitleAspectRatio()) {
     case kAspect4By3:
       normal = chain->GetSubPicStream(number, kShape4By3);
@@ -143,7 +147,6 @@ bool OVTS::GetReferenceSubpictureStreams(ooObj*& normal, ooObj*& wide, ooObj*& l
     default:
       break;
   }
-  return true;
 }
 
 ooObj* OVTS::GetTitleTrackAudioData(int32_t number) {

@@ -2,6 +2,7 @@
 // filled from the scene, its highlight and the track's ISRCs.
 #include "CNavTemplate.h"
 
+#include "MuxListWalks.h"
 #include "OButtonColor.h"
 #include "OHighlightPlay.h"
 #include "OReci.h"
@@ -10,7 +11,6 @@
 
 #include "ODataStream.h"
 #include "OPlayReference.h"
-#include "ooIterator.h"
 #include "ooObj.h"
 
 #include "Color.h"
@@ -19,7 +19,6 @@
 #include "ScopeLocks.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,12 +32,7 @@ CTimecode LastFrameOf(const CTimecode& start, const CTimecode& length) {
 
 // The buttons of the highlight in the order of its Buttons list.
 std::vector<OButton*> ButtonsOf(OHighlightPlay* highlight) {
-  std::vector<OButton*> buttons;
-  std::unique_ptr<ooIterator> walk(highlight->NewButtonIterator(nullptr, true, -1));
-  if (!walk) return buttons;
-  for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object; object = ooIterator::SafeNext(walk.get()))
-    if (auto* button = dynamic_cast<OButton*>(object)) buttons.push_back(button);
-  return buttons;
+  return muxlist::Collect<OButton>(highlight->NewButtonIterator(nullptr, true, -1));
 }
 
 void StoreColors(BtnColit& entry, const CButtonColor& selection, const CButtonColor& action) {
@@ -232,10 +226,12 @@ void CNavTemplate::FillRecordingInfo(Pci& pci) {
   OReci* stored = track ? track->GetStoredReci() : nullptr;
   if (!stored) return;
   Reci* reci = pci.GetReci();
-  StoreIsrc(reci->GetIsrcV(), stored->GetVideoIsrc());
+  // The filler runs on a worker holding the global lock: a missing entry
+  // is left empty, never made (making it waits for the engine thread).
+  StoreIsrc(reci->GetIsrcV(), stored->GetStoredVideoIsrc());
   for (int32_t n = 0; n < Reci::kEntries; ++n) {
-    StoreIsrc(reci->GetIsrcA(n), stored->GetAudioIsrc(n));
-    StoreIsrc(reci->GetIsrcSp(n), stored->GetSubPicIsrc(n));
+    StoreIsrc(reci->GetIsrcA(n), stored->GetStoredAudioIsrc(n));
+    StoreIsrc(reci->GetIsrcSp(n), stored->GetStoredSubPicIsrc(n));
   }
   reci->SetIsrcSpSel(stored->GetDecodingFlag(0), stored->GetDecodingFlag(1), stored->GetDecodingFlag(2),
                      stored->GetDecodingFlag(3));

@@ -4,6 +4,7 @@
 // written by hand) and what a change of resolution does to a place holder.
 #include "dmAudioAssetTest.h"
 #include "dmRegistryDump.h"
+#include "dmStandInRowKinds.h"
 
 #include "ExportFilePathList.h"
 
@@ -21,7 +22,10 @@
 
 namespace {
 
-class AudioAssets : public dmAudioAssetTest {};
+class AudioAssets : public dmAudioAssetTest {
+ protected:
+  dmStandInRowKinds nameRows{PropertyKind("name")};
+};
 
 int32_t AudioNotifications(const dmNotificationRecorder& heard, uint32_t id) {
   int32_t count = 0;
@@ -189,11 +193,6 @@ TEST_F(AudioAssets, ComparisonsReportOnlyWhatTheyShould) {
 // Rows of the kinds: the bit rate a choice in the sheet and a number in a
 // copied script; what a real asset and a place holder let the author edit.
 TEST_F(AudioAssets, RowsOfBothKinds) {
-  RegisterPropertyEntryKinds();
-  CPropertyEntryMetaList& kinds = CPropertyEntryMetaList::GetMetaList();
-  if (!kinds.GetMetaClass(PropertyKind("name")))
-    kinds.AddMetaClass(
-        new CPropertyEntryMetaClass(PropertyKind("name"), PropertyKind("text"), &CStringPropertyEntry::New));
   const struct {
     OAudio* asset;
     size_t rates;

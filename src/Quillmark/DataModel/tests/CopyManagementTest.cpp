@@ -5,10 +5,10 @@
 // look-ups, the masked key row with the script text that carries the key,
 // and everything read back after a reopen.
 #include "dmExportPaths.h"
-#include "dmFileRowKinds.h"
 #include "dmHeardChange.h"
 #include "dmRowRecorder.h"
 #include "dmScriptText.h"
+#include "dmStandInRowKinds.h"
 #include "dmTestProject.h"
 
 #include "OAction.h"
@@ -74,6 +74,7 @@ class CopyManagement : public dmProjectTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  dmStandInRowKinds fileRows{PropertyKind("path"), PropertyKind("save"), PropertyKind("dir ")};
   TZuzSwizzler<CZuzDatabaseBase> database;
   std::vector<TZuzSwizzler<ooObj>> held;
 };
@@ -391,7 +392,6 @@ TEST_F(CopyManagement, TheRowsAndTheChoices) {
 // import derives the request file from the folder and reads every key and
 // CMI back.
 TEST_F(CopyManagement, TheScriptCarriesTheKeysTheRowShowsThemMasked) {
-  dmFileRowKinds fileRows;
   AddSets(2);
   OEncryptionInfo* info = Info();
   ASSERT_TRUE(info->SetCSSDirectory(u"/keys"));

@@ -1,7 +1,7 @@
 // Editing several selected objects at once: the rows the reference object
 // (the last selected) shares, values shown only where all agree, values
 // written into every object, rows shown only where every class knows them.
-#include "dmFileRowKinds.h"
+#include "dmStandInRowKinds.h"
 #include "dmTestProject.h"
 
 #include "QuillmarkMultiSelect.h"
@@ -114,13 +114,11 @@ class MultiSelect : public dmProjectTest {
  protected:
   void SetUp() override {
     dmProjectTest::SetUp();
-    fileRows = std::make_unique<dmFileRowKinds>();
     ooObj::DeselectAll();
     multi = new CQuillmarkMultiSelect();
   }
   void TearDown() override {
     ooObj::DeselectAll();
-    fileRows.reset();
     dmProjectTest::TearDown();
   }
   MsThing* Make(uint32_t classId, const char16_t* prefix, int32_t size) {
@@ -145,7 +143,7 @@ class MultiSelect : public dmProjectTest {
     return multi->GetPropertyValue(view->FindEntry(kMsSize), kMsSize, &size);
   }
 
-  std::unique_ptr<dmFileRowKinds> fileRows;
+  dmStandInRowKinds fileRows{PropertyKind("path"), PropertyKind("save"), PropertyKind("dir ")};
   std::vector<TZuzSwizzler<MsThing>> things;
   TZuzSwizzler<CQuillmarkMultiSelect> multi;
 };

@@ -11,6 +11,7 @@
 #include "dmMemberChain.h"
 #include "dmReach.h"
 #include "dmScriptText.h"
+#include "dmStandInRowKinds.h"
 #include "dmTestProject.h"
 #include "dmTrackBuilders.h"
 
@@ -163,7 +164,6 @@ class NavigationBase : public dmEngineThreadTest {
   void SetUp() override {
     dmEngineThreadTest::SetUp();
     if (!CZuzMetaClassBase::IsRegistered(kNavNodeClassId)) NavNode::Register();
-    dmRegisterNameRows();
     database = NewFile();
     dmPrepareDatabase(*database);
     database->AddClass(CZuzMetaClassBase::FindByID(kNavNodeClassId));
@@ -185,6 +185,7 @@ class NavigationBase : public dmEngineThreadTest {
   }
   static std::pair<int32_t, int32_t> At(OAction* node) { return {node->GetLeftPoint(), node->GetTopPoint()}; }
 
+  dmStandInRowKinds nameRows{PropertyKind("name")};
   TZuzSwizzler<CZuzDatabaseBase> database;
   TZuzSwizzler<NavNode> root;
 };

@@ -3,6 +3,7 @@
 #include "PgcBuilders.h"
 #include "dmListReads.h"
 #include "dmScriptText.h"
+#include "dmStandInRowKinds.h"
 #include "dmTrackBuilders.h"
 
 #include "OPGC.h"
@@ -29,10 +30,7 @@ namespace {
 
 class TitleParts : public dmProgramChainTest {
  protected:
-  void SetUp() override {
-    dmProgramChainTest::SetUp();
-    dmRegisterNameRows();
-  }
+  dmStandInRowKinds nameRows{PropertyKind("name")};
   // A fresh title of the title set.
   OTitle* NewTitle(const char16_t* name) {
     auto* set = dynamic_cast<OVTS*>(built.titleSets[0].Get());

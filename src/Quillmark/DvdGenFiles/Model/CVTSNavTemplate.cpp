@@ -36,8 +36,9 @@ int CVTSNavTemplate::BuildPciDsi(PciDsiData& data) {
   const int32_t aps = record->GetAPS();
   if (aps >= 0 && aps <= 3) pci->GetPciGi()->SetApstb(aps);
   OHighlightPlay* highlight = GetHighlight();
-  if (!highlight) return 0;
   OMenu* menu = FindMenu(highlight, mDomainKind, videoSpace);
+  mMenu = static_cast<ooObj*>(menu);
+  if (!highlight) return 0;
   OCellAbstract* cell = menu ? menu->GetCell() : nullptr;
   SetStillFlag(cell && cell->GetCellStillTime() != 0);
   FillHighlight(*pci);
@@ -53,8 +54,8 @@ OMenu* CVTSNavTemplate::FindMenu(OHighlightPlay* highlight, int32_t domainKind, 
 
 int CVTSNavTemplate::SetButtonCommands(Hli& hli) {
   OHighlightPlay* highlight = GetHighlight();
-  OMenu* menu = FindMenu(highlight, mDomainKind, GetVideoSpace());
-  if (!menu) return 0;
+  auto* menu = dynamic_cast<OMenu*>(mMenu.Get());
+  if (!highlight || !menu) return 0;
   C_NVCommandList commands;
   menu->GetCommands(commands);
   const int groups = std::clamp<int>(highlight->GetTotal(), 1, kOHighlightButtonGroups);

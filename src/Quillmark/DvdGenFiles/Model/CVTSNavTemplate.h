@@ -49,8 +49,8 @@ class CVTSNavTemplate : public CNavTemplate {
   // and titles, of the video space); null for none, for no highlight or
   // for another kind.
   static OMenu* FindMenu(OHighlightPlay* highlight, int32_t domainKind, OVideoSpace* videoSpace);
-  // Command k of the menu into entry 36 x j / g + k of every button group
-  // j of g, up to the group's last button. 0.
+  // Command k of the menu BuildPciDsi found into entry 36 x j / g + k of
+  // every button group j of g, up to the group's last button. 0.
   int SetButtonCommands(Hli& hli);
   // The command's 8-byte form into the button's BTN_CMD. 0.
   static int SetButtonCommand(C_NVCommand& command, Btnit& button);
@@ -58,4 +58,6 @@ class CVTSNavTemplate : public CNavTemplate {
  private:
   int32_t mDomainKind = kVideoManagerMenuDomain;
   TZuzSwizzler<ooObj> mVideoSpace;
+  // The menu BuildPciDsi found for the highlight (empty for none).
+  TZuzSwizzler<ooObj> mMenu;
 };

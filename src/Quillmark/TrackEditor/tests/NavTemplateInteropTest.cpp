@@ -25,12 +25,14 @@ TEST(NavTemplateInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdre
 #include "OReci.h"
 
 #include "ORGBColor.h"
+#include "dmEngineThreadTest.h"
 
 #include "MRect.h"
 #include "PciDsiData.h"
 
 #include <array>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -362,6 +364,50 @@ TEST_F(NavTemplate, SceneAndTrackFillTheOperationsAndRecordingInfo) {
     info.GetIsrcSpSel(a, b2, c2, d);
     EXPECT_EQ((std::array<int, 4>{a, b2, c2, d}), (std::array<int, 4>{1, 0, 1, 0}));
   }
+}
+
+// The list writers fill the templates on a worker holding the global lock
+// while the engine thread serves posted work. A record read from a file
+// written before its ISRC entries existed has none: they are left empty,
+// not made (making one would wait for the engine thread, which waits for
+// the lock).
+TEST_F(NavTemplate, AWorkerLeavesMissingIsrcsEmpty) {
+  OReci* reci = track->GetReci();
+  ASSERT_TRUE(reci->SetDecodingFlag(1, 1));
+  dmForgetOwnedPart(reci, kOReciVideoIsrcId);
+  for (int32_t n = 0; n < kOReciEntryCount; ++n) {
+    dmForgetOwnedPart(reci, kOReciAudioIsrcFirstId + uint32_t(n));
+    dmForgetOwnedPart(reci, kOReciSubPicIsrcFirstId + uint32_t(n));
+  }
+  const std::string pci = folder.File("w.pci"), dsi = folder.File("w.dsi");
+  dmEngineQueue engine;
+  ZuzSetEngineDispatch(&engine);
+  std::promise<int> answer;
+  std::future<int> ready = answer.get_future();
+  std::thread worker([&] {
+    StGlobalLock lock;
+    CNavTemplate made;
+    answer.set_value(made.Create(MString::FromUtf8(pci).c_str(), MString::FromUtf8(dsi).c_str(), At(300),
+                                 scenes[1], nullptr));
+    engine.Wake();
+  });
+  engine.PumpUntilReady(ready);
+  worker.join();
+  ZuzSetEngineDispatch(nullptr);
+  ASSERT_EQ(ready.get(), CNavTemplate::kCreated);
+  EXPECT_EQ(engine.posted.load(), 0);
+  EXPECT_EQ(reci->GetStoredVideoIsrc(), nullptr);
+  EXPECT_EQ(reci->GetStoredAudioIsrc(0), nullptr);
+  EXPECT_EQ(reci->GetStoredSubPicIsrc(7), nullptr);
+  const std::string bytes = filetest::ReadAll(pci);
+  ASSERT_EQ(bytes.size(), 979u);
+  // The ISRC entries empty; the decoding flags still written.
+  EXPECT_EQ(bytes.substr(790, 170), std::string(170, '\0'));
+  int a, b, c, d;
+  Pci read;
+  read.ReadBuf(reinterpret_cast<const uint8_t*>(bytes.data()));
+  read.GetReci()->GetIsrcSpSel(a, b, c, d);
+  EXPECT_EQ((std::array<int, 4>{a, b, c, d}), (std::array<int, 4>{0, 1, 0, 0}));
 }
 
 TEST_F(NavTemplate, CreateAnswersWhenThePairCannotBeMade) {

@@ -19,18 +19,6 @@
 #include <utility>
 #include <vector>
 
-// Element names in script texts: the program registers its own name row;
-// tests stand in with a plain text row, once for the process (the first
-// registration of a kind counts). Without it no Name line is written or
-// read, and elements moving in keep the default name.
-inline void dmRegisterNameRows() {
-  RegisterPropertyEntryKinds();
-  CPropertyEntryMetaList& kinds = CPropertyEntryMetaList::GetMetaList();
-  if (!kinds.GetMetaClass(PropertyKind("name")))
-    kinds.AddMetaClass(
-        new CPropertyEntryMetaClass(PropertyKind("name"), PropertyKind("text"), &CStringPropertyEntry::New));
-}
-
 // The object's script text, as a copy (or an export) writes it.
 inline std::u16string dmScriptOf(CPropertyObject* object, bool exporting = false) {
   CObjectPropertyEntry copy;

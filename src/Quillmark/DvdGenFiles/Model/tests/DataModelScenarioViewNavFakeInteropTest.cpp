@@ -137,7 +137,11 @@ gentest::FakeScenario Describe(const std::string& root, const std::string& prepa
   set.displayMode = 3;
   set.hasCopyManagement = true;  // the title set keeps its record (all zero)
   set.oneSequentialTitle = true;
-  set.titleWithMostStreams = false;
+  // The title's one audio stream, the track's AC-3 file: the title set's
+  // audio attributes come from it.
+  gentest::FakeScenario::AudioStream audio;
+  audio.data.path = root + "/movie-a1.ac3";
+  set.audio = {audio};
   gentest::FakeScenario::TitleAnswers& title = scenario.titleAnswers["Title"];
   title.oneSequentialPgc = true;
   title.ptts = 2;
@@ -201,9 +205,10 @@ TEST_F(ScenarioViewNavFakeInterop, DataModelAndScriptedViewsGiveTheSameFiles) {
   ASSERT_TRUE(real);
   ASSERT_EQ(real->kept.size(), 1u);
 
-  // The scripted run, its video where the description names it.
+  // The scripted run, its media where the description names them.
   filetest::TempFolder scripted;
-  filetest::WriteAll(scripted.File("movie.m2v"), filetest::ReadAll(media.File("movie.m2v")));
+  for (const char* name : {"movie.m2v", "movie-a1.ac3"})
+    filetest::WriteAll(scripted.File(name), filetest::ReadAll(media.File(name)));
   auto fake = std::make_shared<gentest::FakeScenarioView>(Describe(scripted.Path(), real->kept[0]));
   auto described = std::make_shared<Recorder>(fake);
   described->Rename(scripted.Path(), "<run>");

@@ -178,8 +178,6 @@ struct FakeScenario {
     std::vector<Subpicture> subpictures;
     int menuLanguages = 0;
     bool oneSequentialTitle = false;
-    // False: no title answers as the one with the most streams.
-    bool titleWithMostStreams = true;
     bool hasCopyManagement = true;
     ScenarioView::SCopyManagementData copy;
     std::string encryptKeyName;
@@ -549,12 +547,8 @@ class FakeScenarioView : public ScenarioView {
     if (set.hasMenuAudio && data) *data = set.menuAudio;
     return set.hasMenuAudio;
   }
-  TitleHandle GetTitleWithMostAudioStreams(VideoSpaceHandle vts) override {
-    return SetOf(vts).titleWithMostStreams ? FirstTitle(vts) : TitleHandle{};
-  }
-  TitleHandle GetTitleWithMostSubpictureStreams(VideoSpaceHandle vts) override {
-    return SetOf(vts).titleWithMostStreams ? FirstTitle(vts) : TitleHandle{};
-  }
+  TitleHandle GetTitleWithMostAudioStreams(VideoSpaceHandle vts) override { return FirstTitle(vts); }
+  TitleHandle GetTitleWithMostSubpictureStreams(VideoSpaceHandle vts) override { return FirstTitle(vts); }
   int GetTitleAudioStreamCount(TitleHandle title) override {
     return static_cast<int>(SetOf(SetOfTitle(title)).audio.size());
   }
