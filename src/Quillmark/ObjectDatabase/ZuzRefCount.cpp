@@ -46,18 +46,32 @@ void CZuzRefCntBase::Destroy() { delete this; }
 
 uint32_t CZuzRefCntBase::GetClassID() const { return 0; }
 
+bool CZuzRefCntBase::PostRelease() {
+  IZuzEngineDispatch* dispatch = gDispatch.load(std::memory_order_acquire);
+  if (!dispatch || std::this_thread::get_id() == gEngineThread.load(std::memory_order_acquire)) return false;
+  // The post's share keeps the object alive until the run: one taken up
+  // again meanwhile and let go does not come back here.
+  m_count.fetch_add(kZuzPostedRelease, std::memory_order_acq_rel);
+  dispatch->Post([this] {
+    std::recursive_mutex* readers = gReaderLock.load(std::memory_order_acquire);
+    if (!readers) return RunPostedRelease();
+    std::lock_guard<std::recursive_mutex> held(*readers);
+    RunPostedRelease();
+  });
+  return true;
+}
+
+void CZuzRefCntBase::RunPostedRelease() {
+  // A revived object stays: the holder that took it up releases it again.
+  // With several posts pending (a revival raced the adding of a share)
+  // the last one to run is the one that finds nothing left.
+  if (m_count.fetch_sub(kZuzPostedRelease, std::memory_order_acq_rel) - kZuzPostedRelease == 0)
+    FinalRelease();
+}
+
 void CZuzRefCntBase::FinalRelease() {
   // A last release on another thread is carried out on the engine's thread.
-  if (IZuzEngineDispatch* dispatch = gDispatch.load(std::memory_order_acquire);
-      dispatch && std::this_thread::get_id() != gEngineThread.load(std::memory_order_acquire)) {
-    dispatch->Post([this] {
-      std::recursive_mutex* readers = gReaderLock.load(std::memory_order_acquire);
-      if (!readers) return FinalRelease();
-      std::lock_guard<std::recursive_mutex> held(*readers);
-      FinalRelease();
-    });
-    return;
-  }
+  if (PostRelease()) return;
   CDepthScope depth;
   if (tReleaseDepth <= kMaxReleaseDepth) {
     Destroy();

@@ -14,6 +14,14 @@
 // installs (ZuzSetEngineDispatch), so destructors, pools, caches and chore
 // queues are only touched on the engine's thread.
 //
+// Between such a release and its posted run the object may be reached again
+// through a pointer that does not count (a parent, a collection's iterator
+// list, the database ring) and taken up once more. So a posted release adds
+// kZuzPostedRelease to the count until its run: the count cannot fall below
+// 1 meanwhile, a revived object is released again without a second post,
+// and the run destroys the object only when its own share was all that was
+// left. The adds and drops of references stay one atomic add each.
+//
 // CZuzRefCntATL adds the COM face, CZuzRefCntID a 32-bit ID, CZuzParent the
 // parent pointer (for a persistent object its database) and the main face
 // that persistent objects and databases implement.
@@ -30,6 +38,10 @@ class CZuzSwizzlerBase;
 
 // COM results of the engine's plain objects.
 inline constexpr int32_t kZuzNotImplemented = int32_t(0x80004001);
+
+// The share of the count a last release posted to the engine's thread holds
+// until it runs (see above); far above any real number of references.
+inline constexpr int32_t kZuzPostedRelease = int32_t(1) << 24;
 
 class CZuzRefCntBase {
  public:
@@ -60,14 +72,26 @@ class CZuzRefCntBase {
     if (object->m_count.fetch_sub(1, std::memory_order_acq_rel) - 1 < 1) object->FinalRelease();
   }
 
-  int32_t GetCount() const { return m_count.load(std::memory_order_acquire); }
+  // The references held (a pending posted release not counted).
+  int32_t GetCount() const { return m_count.load(std::memory_order_acquire) & (kZuzPostedRelease - 1); }
+  // Whether a last release is waiting for its run on the engine's thread.
+  bool IsReleasePosted() const { return m_count.load(std::memory_order_acquire) >= kZuzPostedRelease; }
 
   // The nesting depth of final releases on the calling thread, and the
   // number of deferred final releases still waiting in the process.
   static int32_t GetReleaseDepth();
   static int32_t GetPendingDestructs();
 
+ protected:
+  // For FinalRelease and its overrides: off the engine's thread the release
+  // is posted to it and the answer is true; the caller then leaves the
+  // object alone. On the engine's thread false: the caller destroys it.
+  bool PostRelease();
+
  private:
+  // The posted run of a last release, on the engine's thread.
+  void RunPostedRelease();
+
   std::atomic<int32_t> m_count{0};
 };
 

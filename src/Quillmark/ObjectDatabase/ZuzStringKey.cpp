@@ -166,10 +166,8 @@ TZuzKey<P>::~TZuzKey() = default;
 
 template <typename P>
 void TZuzKey<P>::FinalRelease() {
-  if (!ZuzIsEngineThread()) {
-    CZuzRefCntBase::FinalRelease();
-    return;
-  }
+  // A last release elsewhere is carried out on the engine's thread.
+  if (PostRelease()) return;
   Destroy();
 }
 
@@ -440,10 +438,8 @@ TZuzKey<PZuzNativeStringType>::TZuzKey(uint32_t tag, const char* text) : CZuzTyp
 }
 
 void TZuzKey<PZuzNativeStringType>::FinalRelease() {
-  if (!ZuzIsEngineThread()) {
-    CZuzRefCntBase::FinalRelease();
-    return;
-  }
+  // A last release elsewhere is carried out on the engine's thread.
+  if (PostRelease()) return;
   Destroy();
 }
 
@@ -589,10 +585,8 @@ CZuzBlobStringKey::CZuzBlobStringKey(uint32_t tag, CZuzBlobValueBase& blob) : CZ
 }
 
 void CZuzBlobStringKey::FinalRelease() {
-  if (!ZuzIsEngineThread()) {
-    CZuzRefCntBase::FinalRelease();
-    return;
-  }
+  // A last release elsewhere is carried out on the engine's thread.
+  if (PostRelease()) return;
   Destroy();
 }
 

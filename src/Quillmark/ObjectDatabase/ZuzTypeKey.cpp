@@ -55,10 +55,7 @@ TZuzTypeKey<P>::TZuzTypeKey(uint32_t tag, Value value) : CZuzTypeKey(tag), m_val
 template <typename P>
 void TZuzTypeKey<P>::FinalRelease() {
   // A last release elsewhere is carried out on the engine's thread.
-  if (!ZuzIsEngineThread()) {
-    CZuzRefCntBase::FinalRelease();
-    return;
-  }
+  if (PostRelease()) return;
   Destroy();
 }
 
