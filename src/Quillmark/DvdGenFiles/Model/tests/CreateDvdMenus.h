@@ -78,35 +78,42 @@ class CreateDvdMenuTest : public CreateDvdTest {
 };
 
 struct Pressed {
-  bool menuShown = false;  // a navigation packet of the menu with buttons
-  bool pressed = false;
-  int title = 0;  // the title libdvdnav played after the press (0: none)
+  int presses = 0;  // buttons pressed, each at a navigation packet of its menu with buttons
+  int title = 0;    // the title libdvdnav played after the last press (0: none)
 };
 
-// Starts the disc (its first-play chain calls a menu), presses the button
-// at the first navigation packet with a highlight of the video manager's
-// menu (of a title set's menu with `titleSetMenu`), then reads on until a
-// title plays.
-inline Pressed PressMenuButton(const std::string& dvd, bool titleSetMenu, int button) {
+// A button to press in the video manager's menu (`titleSetMenu` false)
+// or in a title set's menu.
+struct Press {
+  bool titleSetMenu = false;
+  int button = 1;
+};
+
+// Starts the disc (its first-play chain calls a menu) and presses the
+// buttons in order, each at the first navigation packet with buttons of
+// its menu's domain, then reads on until a title plays.
+inline Pressed PressMenuButtons(const std::string& dvd, const std::vector<Press>& presses) {
   Pressed result;
   dvdnav_t* nav = nullptr;
   if (dvdnav_open(&nav, dvd.c_str()) != DVDNAV_STATUS_OK) return result;
   uint8_t block[DVD_VIDEO_LB_LEN];
+  const int all = int(presses.size());
   for (int step = 0; step < 20000 && result.title == 0; ++step) {
     int event = 0, length = 0;
     if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK) break;
     if (event == DVDNAV_STOP) break;
     if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav);
     if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav);
-    const bool inMenu = titleSetMenu ? dvdnav_is_domain_vtsm(nav) : dvdnav_is_domain_vmgm(nav);
-    if (event == DVDNAV_NAV_PACKET && inMenu && !result.pressed) {
+    if (event == DVDNAV_NAV_PACKET && result.presses < all) {
+      const Press& next = presses[size_t(result.presses)];
+      const bool inMenu = next.titleSetMenu ? dvdnav_is_domain_vtsm(nav) : dvdnav_is_domain_vmgm(nav);
       pci_t* pci = dvdnav_get_current_nav_pci(nav);
-      if (pci && pci->hli.hl_gi.btn_ns > 0) {
-        result.menuShown = true;
-        result.pressed = dvdnav_button_select_and_activate(nav, pci, button) == DVDNAV_STATUS_OK;
+      if (inMenu && pci && pci->hli.hl_gi.btn_ns > 0) {
+        if (dvdnav_button_select_and_activate(nav, pci, next.button) != DVDNAV_STATUS_OK) break;
+        ++result.presses;
       }
     }
-    if (result.pressed && dvdnav_is_domain_vts(nav)) {
+    if (result.presses == all && dvdnav_is_domain_vts(nav)) {
       int32_t title = 0, part = 0;
       if (dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0)
         result.title = title;

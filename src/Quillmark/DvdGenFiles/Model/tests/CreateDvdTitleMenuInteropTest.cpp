@@ -83,9 +83,8 @@ TEST_F(CreateDvdTitleMenuInterop, AButtonJumpsToTheTitle) {
     EXPECT_EQ(std::vector<uint8_t>(command.bytes, command.bytes + 8), expected);
   }
 
-  const Pressed pressed = PressMenuButton(Dvd(), false, 1);
-  EXPECT_TRUE(pressed.menuShown);
-  EXPECT_TRUE(pressed.pressed);
+  const Pressed pressed = PressMenuButtons(Dvd(), {{false, 1}});
+  EXPECT_EQ(pressed.presses, 1);
   EXPECT_EQ(pressed.title, 1);
 }
 
