@@ -1,11 +1,12 @@
 // A richer project through "Create DVD Video": two titles of two chapters
-// with two audio streams each (English and French), a video manager title
-// menu whose buttons jump to each title and to the title set's root menu,
-// a root menu whose buttons jump to each title of the set, and a
-// first-play chain into the title menu. libdvdread reads the disc without
-// complaint and finds the authored buttons and commands in the menus'
-// navigation packs; lsdvd lists the titles, chapters and audio languages;
-// libdvdnav, pressing each button, reaches the title its command names.
+// with two audio streams each (English and French) and an English
+// sub-picture stream, a video manager title menu whose buttons jump to
+// each title and to the title set's root menu, a root menu whose buttons
+// jump to each title of the set, and a first-play chain into the title
+// menu. libdvdread reads the disc without complaint and finds the authored
+// buttons and commands in the menus' navigation packs; lsdvd lists the
+// titles, chapters, audio and sub-picture languages; libdvdnav, pressing
+// each button, reaches the title its command names.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -86,6 +87,8 @@ TEST_F(CreateDvdRichInterop, MenusReachTheTitlesTheirButtonsName) {
     OVideoTrack* movie = MovieTrack("movie" + std::to_string(title), 60, 30, {440, 660});
     ASSERT_TRUE(movie->GetAudioStream(1)->SetLanguage(MString(u"English")));
     ASSERT_TRUE(movie->GetAudioStream(2)->SetLanguage(MString(u"French")));
+    SubPicture("movie" + std::to_string(title), movie, 60);
+    ASSERT_TRUE(movie->GetSubPicStream(1)->SetLanguage(MString(u"English")));
     ASSERT_NE(TitleFromTrack(TitleSet(1), title, movie), nullptr);
   }
 
@@ -133,6 +136,7 @@ TEST_F(CreateDvdRichInterop, MenusReachTheTitlesTheirButtonsName) {
     EXPECT_EQ(title.chapterLengths.size(), 2u) << listing.xml;
     EXPECT_EQ(title.audio, (std::vector<std::string>{"ac3", "ac3"})) << listing.xml;
     EXPECT_EQ(title.audioLanguages, (std::vector<std::string>{"en", "fr"})) << listing.xml;
+    EXPECT_EQ(title.subpLanguages, (std::vector<std::string>{"en"})) << listing.xml;
   }
 
   struct Road {
