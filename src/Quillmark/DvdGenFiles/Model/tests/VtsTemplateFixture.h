@@ -10,6 +10,8 @@
 #include "dmMenuSpaceTest.h"
 #include "dmTrackBuilders.h"
 
+#include "MenuBuilders.h"
+
 #include "CVTSNavTemplate.h"
 #include "OEncryptionInfo.h"
 #include "OHighlightPlay.h"
@@ -87,12 +89,8 @@ class VtsTemplateFixture : public dmCommandTargetTest {
   // A highlight of the buttons and groups on the track.
   OHighlightPlay* Highlight(OVideoTrack* track, int32_t start, int32_t length, int32_t buttons,
                             uint16_t total) {
-    auto* play = dynamic_cast<OHighlightPlay*>(
-        Keep(dmAddPlay(dmReachHighlightStream(track), kOHighlightPlayClassId, At(start))));
-    dmPokeMember(play, kOPlayDurationId, At(length));
-    for (int32_t n = 0; n < buttons; ++n) Keep(play->CreateButton(nullptr));
-    play->SetTotal(total, false);
-    return play;
+    return menubuild::Highlight(track, At(start), At(length), buttons, total,
+                                [this](ooObj* made) { Keep(made); });
   }
   // A play of sub-picture stream 1 without a display stop under the
   // highlight: it stays open.
@@ -109,14 +107,9 @@ class VtsTemplateFixture : public dmCommandTargetTest {
   // that uses the highlight (the one the cell made, else a new one) holds
   // the commands (Link to button k + 1 for command k).
   OMenu* MenuOf(OPGC* chain, OScene* scene, OHighlightPlay* highlight, int32_t commands) {
-    OCellAbstract* cell = chain->GetCellByNumber(1);
-    cell->LinkObject(scene, kOCellLinkedSceneId, 0);
-    OMenu* menu = FindMenuOfHighlight(highlight, cell->GetDomainKind(), cell->GetVideoSpace());
-    if (!menu) menu = dmAppendMenu(cell, u"Menu", highlight);
     C_NVCommandList list;
     for (int32_t k = 0; k < commands; ++k) list.AddList(Command(k));
-    menu->SetCommands(list, true);
-    return menu;
+    return menubuild::MenuOf(chain, scene, highlight, list);
   }
   static C_NVCommand Command(int32_t k) {
     C_NVCommand command;
