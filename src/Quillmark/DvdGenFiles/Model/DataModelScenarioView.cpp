@@ -77,8 +77,23 @@ OScenario* DataModelScenarioView::Scenario(TZuzSwizzler<ooObj>& hold) const {
 }
 
 ooObj* DataModelScenarioView::Object(uint32_t id) const {
-  if (id == 0 || !m_database) return nullptr;
-  return ooObj::FindObject(m_database, kooObjClassId, static_cast<int32_t>(id), true);
+  if (id == 0 || !m_database || !m_classes) return nullptr;
+  int32_t classId = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_classes->section);
+    const auto known = m_classes->classes.find(id);
+    if (known != m_classes->classes.end()) classId = known->second;
+  }
+  if (classId != 0) {
+    if (ooObj* object = ooObj::FindObject(m_database, classId, static_cast<int32_t>(id), true)) return object;
+  }
+  // Not seen yet, or gone from its class: search every class.
+  ooObj* object = ooObj::FindObject(m_database, kooObjClassId, static_cast<int32_t>(id), true);
+  if (object) {
+    std::lock_guard<std::mutex> lock(m_classes->section);
+    m_classes->classes[id] = static_cast<int32_t>(object->GetClassID());
+  }
+  return object;
 }
 
 VideoSpaceHandle DataModelScenarioView::GetVideoManager() {

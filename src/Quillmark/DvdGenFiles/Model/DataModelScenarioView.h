@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CZuzDatabaseBase;
@@ -181,4 +183,12 @@ class DataModelScenarioView : public ScenarioView {
   }
 
   CZuzDatabaseBase* m_database = nullptr;
+  // The class of each object found so far: a search from the root class
+  // walks every class of the database, one from the object's own class
+  // finds it at once. An object never changes its class.
+  struct ClassCache {
+    std::mutex section;
+    std::unordered_map<uint32_t, int32_t> classes;
+  };
+  std::unique_ptr<ClassCache> m_classes = std::make_unique<ClassCache>();
 };
