@@ -28,6 +28,10 @@ TEST(CreateDvdAngleInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include "OScene.h"
 #include "dmTrackBuilders.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using CreateDvdAngleInterop = CreateDvdTest;
@@ -37,7 +41,9 @@ using CreateDvdAngleInterop = CreateDvdTest;
 struct CellBlocks {
   std::vector<int> modes;
   std::vector<int> types;
-  bool seamlessAngle = false;  // every cell of the block marked seamless angle
+  std::vector<std::pair<int, int>> positions;  // each cell's VOB and cell IDs
+  // Every cell of the block marked seamless angle and interleaved.
+  bool seamlessAngle = false;
 };
 
 CellBlocks ReadCellBlocks(const std::string& dvd) {
@@ -52,7 +58,10 @@ CellBlocks ReadCellBlocks(const std::string& dvd) {
         const cell_playback_t& cell = pgc->cell_playback[c];
         blocks.modes.push_back(cell.block_mode);
         blocks.types.push_back(cell.block_type);
-        if (cell.block_type == BLOCK_TYPE_ANGLE_BLOCK && !cell.seamless_angle) blocks.seamlessAngle = false;
+        blocks.positions.emplace_back(int(pgc->cell_position[c].vob_id_nr),
+                                      int(pgc->cell_position[c].cell_nr));
+        if (cell.block_type == BLOCK_TYPE_ANGLE_BLOCK && !(cell.seamless_angle && cell.interleaved))
+          blocks.seamlessAngle = false;
       }
     }
     ifoClose(ifo);
@@ -67,10 +76,12 @@ struct AngleRun {
   int anglesSeen = 0;    // dvdnav_get_angle_info's count inside the block
   bool changed = false;  // dvdnav_angle_change(…, 2) taken
   int angleAfter = 0;    // the current angle the packs after the change report
+  // The VOB and cell IDs of the last navigation pack after the change.
+  std::pair<int, int> cellAfter;
 };
 
 // libdvdnav plays title 1; at the second navigation pack of the angle block
-// it asks for angle 2.
+// it asks for angle 2, and the later packs tell the angle and cell played.
 AngleRun PlayChangingAngle(const std::string& dvd) {
   AngleRun run;
   dvdnav_t* nav = nullptr;
@@ -87,6 +98,8 @@ AngleRun PlayChangingAngle(const std::string& dvd) {
     run.anglesSeen = count;
     if (run.changed) {
       run.angleAfter = current;
+      if (const dsi_t* dsi = dvdnav_get_current_nav_dsi(nav))
+        run.cellAfter = {int(dsi->dsi_gi.vobu_vob_idn), int(dsi->dsi_gi.vobu_c_idn)};
       return;
     }
     if (++packs == 2) {
@@ -153,6 +166,10 @@ TEST_F(CreateDvdAngleInterop, ASeamlessTwoAngleTitle) {
   EXPECT_EQ(angles.anglesSeen, 2);
   EXPECT_TRUE(angles.changed);
   EXPECT_EQ(angles.angleAfter, 2);
+  // The packs played last come from the second angle's cell.
+  ASSERT_EQ(cells.positions.size(), 2u);
+  EXPECT_NE(cells.positions[0], cells.positions[1]);
+  EXPECT_EQ(angles.cellAfter, cells.positions[1]);
 }
 
 }  // namespace
