@@ -1,7 +1,8 @@
 // Parental management through "Create DVD Video": a title set given a
 // parental level in two countries makes the video manager carry PTL_MAIT,
 // which libdvdread reads with both countries and their level table, and
-// the title's chain carries a parental mask.
+// the title's chain and title entry carry the parental mask: the bits of
+// every level from the assigned one up to 8, over both countries.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -18,9 +19,13 @@ TEST(CreateDvdParentalInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "li
 
 #include "CreateDvdProject.h"
 #include "DiscJudges.h"
+#include "FileTestSupport.h"
 
 #include "OParentalCountry.h"
 #include "OScenario.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,27 +74,59 @@ TEST_F(CreateDvdParentalInterop, TwoCountriesInTheVideoManager) {
   ASSERT_NE(vmg, nullptr);
   ASSERT_NE(vmg->ptl_mait, nullptr);
   ASSERT_EQ(vmg->ptl_mait->nr_of_countries, 2);
+  ASSERT_EQ(vmg->ptl_mait->nr_of_vtss, 1);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(countries[i].code);
     const ptl_mait_country_t& country = vmg->ptl_mait->countries[i];
     const uint16_t code = static_cast<uint16_t>(countries[i].code[0] << 8 | countries[i].code[1]);
     EXPECT_EQ(country.country_code, code);
     ASSERT_NE(country.pf_ptl_mai, nullptr);
-    // Row j of the table is level 8 - j; column 1 is title set 1.
-    // Row j of the table is level 8 - j, whose bit is 16 - level.
-    for (int row = 0; row < 8; ++row) {
-      EXPECT_EQ(country.pf_ptl_mai[0][row], 1u << (8 + row)) << row;
-      EXPECT_EQ(country.pf_ptl_mai[1][row], 1u << (8 + row)) << row;
+    // libdvdread gives the table by video space (0 the video manager, 1
+    // title set 1), then by level (index 0 level 1): each level holds only
+    // its own bit, level + 8, whatever level the title set was given.
+    for (int level = 1; level <= 8; ++level) {
+      EXPECT_EQ(country.pf_ptl_mai[0][level - 1], 1u << (level + 7)) << level;
+      EXPECT_EQ(country.pf_ptl_mai[1][level - 1], 1u << (level + 7)) << level;
     }
   }
+  // United States level 4 sets the bits of levels 4 to 8 (0xF800), Japan
+  // level 6 those of levels 6 to 8 (0xE000); the mask is their union.
+  const uint16_t mask = 0xF800;
+  ASSERT_NE(vmg->tt_srpt, nullptr);
+  ASSERT_EQ(vmg->tt_srpt->nr_of_srpts, 1);
+  EXPECT_EQ(vmg->tt_srpt->title[0].parental_id, mask);
+  const uint32_t tableSector = vmg->vmgi_mat->ptl_mait;
   ifoClose(vmg);
-  // The title's chain carries the title set's parental mask.
   ifo_handle_t* vts = ifoOpen(reader, 1);
   ASSERT_NE(vts, nullptr);
   ASSERT_NE(vts->vts_pgcit, nullptr);
-  ASSERT_GE(vts->vts_pgcit->nr_of_pgci_srp, 1);
-  EXPECT_NE(vts->vts_pgcit->pgci_srp[0].ptl_id_mask, 0);
+  ASSERT_EQ(vts->vts_pgcit->nr_of_pgci_srp, 1);
+  EXPECT_EQ(vts->vts_pgcit->pgci_srp[0].ptl_id_mask, mask);
   ifoClose(vts);
+
+  // The bytes as they stand in VIDEO_TS.IFO: two countries, one title
+  // set, two search pointers, then per country eight rows of two
+  // big-endian fields (video manager, title set 1), level 8 first.
+  const std::string ifo = filetest::ReadAll(Dvd() + "/VIDEO_TS/VIDEO_TS.IFO");
+  ASSERT_GT(tableSector, 0u);
+  ASSERT_GE(ifo.size(), tableSector * 2048 + 88);
+  std::vector<uint8_t> table(ifo.begin() + tableSector * 2048, ifo.begin() + tableSector * 2048 + 88);
+  auto word = [&](size_t at) { return static_cast<uint32_t>(table[at] << 8 | table[at + 1]); };
+  EXPECT_EQ(word(0), 2u);
+  EXPECT_EQ(word(2), 1u);
+  EXPECT_EQ(word(4) << 16 | word(6), 87u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(countries[i].code);
+    const size_t pointer = 8 + 8 * static_cast<size_t>(i);
+    EXPECT_EQ(word(pointer), static_cast<uint32_t>(countries[i].code[0] << 8 | countries[i].code[1]));
+    const uint32_t start = word(pointer + 4);
+    EXPECT_EQ(start, 24u + 32u * static_cast<uint32_t>(i));
+    for (int row = 0; row < 8 && start + 32 <= table.size(); ++row) {
+      const uint32_t bit = 1u << (8 - row + 7);
+      EXPECT_EQ(word(start + 4 * row), bit) << "row " << row;
+      EXPECT_EQ(word(start + 4 * row + 2), bit) << "row " << row;
+    }
+  }
   DVDClose(reader);
 }
 

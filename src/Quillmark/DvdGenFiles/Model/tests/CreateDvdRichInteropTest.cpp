@@ -24,6 +24,8 @@ TEST(CreateDvdRichInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #else
 
 #include "CreateDvdMenus.h"
+#include "DiscJudges.h"
+#include "FileTestSupport.h"
 
 #include "OLanguage.h"
 #include "OTrackDataStream.h"
@@ -31,6 +33,7 @@ TEST(CreateDvdRichInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include "NVCommand.h"
 #include "NVCommandList.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,6 +63,50 @@ std::vector<Bytes> ButtonCommands(const std::string& vob) {
     EXPECT_EQ(commands, first) << vob << " pack " << pack.pack;
   }
   return first;
+}
+
+// Every navigation pack of a VOB file that starts its VOB set, read by
+// libdvdread's navRead_DSI: its NV_PCK_LBN is its own sector, its VOBU_EA
+// ends the unit just before the next navigation pack (or at the end of
+// the file), and its next and previous VOBU addresses name the
+// neighbouring navigation packs of the same cell, unset (0x3FFFFFFF)
+// exactly where the cell (from the IFO's cell address table) has none.
+// The faults found, none for a sound file; linked counts the next
+// addresses that are set.
+std::vector<std::string> VobuChainFaults(const std::string& vob, const c_adt_t* cells, size_t& linked) {
+  std::vector<std::string> faults = discjudge::NavPackFaults(vob);
+  const navjudge::Judgement judged = navjudge::Judge(vob, 0);
+  const uint32_t packs = static_cast<uint32_t>(filetest::ReadAll(vob).size() / 2048);
+  if (judged.packs.empty()) faults.push_back("no navigation pack");
+  if (!cells) return {"no cell address table"};
+  const int cellCount = static_cast<int>((cells->last_byte + 1 - C_ADT_SIZE) / sizeof(cell_adr_t));
+  for (size_t n = 0; n < judged.packs.size(); ++n) {
+    const navjudge::NavPack& pack = judged.packs[n];
+    const std::string at = "pack " + std::to_string(pack.pack) + ": ";
+    const cell_adr_t* cell = nullptr;
+    for (int c = 0; c < cellCount; ++c)
+      if (cells->cell_adr_table[c].start_sector <= pack.pack &&
+          pack.pack <= cells->cell_adr_table[c].last_sector)
+        cell = &cells->cell_adr_table[c];
+    if (!cell) {
+      faults.push_back(at + "in no cell");
+      continue;
+    }
+    const uint32_t next = n + 1 < judged.packs.size() ? judged.packs[n + 1].pack : packs;
+    if (pack.dsi.dsi_gi.nv_pck_lbn != pack.pack) faults.push_back(at + "NV_PCK_LBN");
+    if (pack.pack + pack.dsi.dsi_gi.vobu_ea + 1 != next)
+      faults.push_back(at + "VOBU_EA " + std::to_string(pack.dsi.dsi_gi.vobu_ea));
+    const uint32_t forward = pack.dsi.vobu_sri.next_vobu & 0x3FFFFFFF;
+    const bool nextInCell = next <= cell->last_sector;
+    if (forward != 0x3FFFFFFF) ++linked;
+    if (forward != (nextInCell ? next - pack.pack : 0x3FFFFFFFu))
+      faults.push_back(at + "next VOBU " + std::to_string(forward));
+    const uint32_t backward = pack.dsi.vobu_sri.prev_vobu & 0x3FFFFFFF;
+    const bool previousInCell = n > 0 && judged.packs[n - 1].pack >= cell->start_sector;
+    if (backward != (previousInCell ? pack.pack - judged.packs[n - 1].pack : 0x3FFFFFFFu))
+      faults.push_back(at + "previous VOBU " + std::to_string(backward));
+  }
+  return faults;
 }
 
 class CreateDvdRichInterop : public CreateDvdMenuTest {
@@ -129,6 +176,32 @@ TEST_F(CreateDvdRichInterop, MenusReachTheTitlesTheirButtonsName) {
             (std::vector<Bytes>{Written(toTitle[0]), Written(toTitle[1]), Written(toRoot)}));
   EXPECT_EQ(ButtonCommands(Dvd() + "/VIDEO_TS/VTS_01_0.VOB"),
             (std::vector<Bytes>{Written(toSetTitle[0]), Written(toSetTitle[1])}));
+
+  {
+    dvd_reader_t* reader = DVDOpen(Dvd().c_str());
+    ASSERT_NE(reader, nullptr);
+    ifo_handle_t* vmg = ifoOpen(reader, 0);
+    ifo_handle_t* vts = ifoOpen(reader, 1);
+    ASSERT_NE(vmg, nullptr);
+    ASSERT_NE(vts, nullptr);
+    const struct {
+      const char* vob;
+      const c_adt_t* cells;
+    } vobs[] = {{"VIDEO_TS.VOB", vmg->menu_c_adt},
+                {"VTS_01_0.VOB", vts->menu_c_adt},
+                {"VTS_01_1.VOB", vts->vts_c_adt}};
+    // The menus hold several units in one cell, so their links are set.
+    size_t linked = 0;
+    for (const auto& vob : vobs) {
+      const std::vector<std::string> faults =
+          VobuChainFaults(Dvd() + "/VIDEO_TS/" + vob.vob, vob.cells, linked);
+      EXPECT_TRUE(faults.empty()) << vob.vob << ": " << ::testing::PrintToString(faults);
+    }
+    EXPECT_GE(linked, 2u);
+    ifoClose(vts);
+    ifoClose(vmg);
+    DVDClose(reader);
+  }
 
   const discjudge::Listing listing = discjudge::List(Dvd());
   ASSERT_EQ(listing.titles.size(), 2u) << listing.xml;
