@@ -1,14 +1,17 @@
 // IlvMuxStream: a VOB as a stream of 2048-byte packs addressed by sector
-// number, opened for reading and writing through the multi-part file
-// class, so a VOB stored in part files is one stream. Seeking never goes
-// past the end (the file is never extended by a seek): a pack beyond the
-// end reads short.
+// number, opened for reading and writing; the multi-part file class names
+// the parts, so a VOB stored in part files is one stream. Seeking never
+// goes past the end (the file is never extended by a seek): a pack beyond
+// the end reads short.
+//
+// The position is kept here and every transfer is one positional read or
+// write on the part's own descriptor: the remaker's pass costs a read and a
+// write per VOBU, with no seek and no status call between them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "MFiles.h"
 #include "MString.h"
 
 class IlvMuxStream {
@@ -36,13 +39,13 @@ class IlvMuxStream {
   virtual int32_t WritePacks(const uint8_t* packs, int32_t count);
 
  private:
-  // Moves to the stream offset, inside the part that holds it.
-  int SeekInto(int64_t offset);
-  bool IsInnerPartEnd(int64_t offset) const;
+  // The part holding the stream offset (the last part for the very end).
+  size_t PartAt(int64_t offset) const;
+  int64_t PartStart(size_t part) const { return part == 0 ? 0 : partEnds[part - 1]; }
 
-  MFiles file;
   int64_t size = 0;
   int64_t position = 0;
+  std::vector<int> descriptors;   // one per part, read and write
   std::vector<int64_t> partEnds;  // stream offset at which each part ends
   bool open = false;
 };

@@ -260,29 +260,39 @@ TEST_F(Remake, VobInPartFilesIsRemadeLikeOneFile) {
   const std::string listBefore = filetest::ReadAll(list);
   ASSERT_EQ(ReMakeVob(&arg), 0);
   const std::string wanted = filetest::ReadAll(vob);
-  // The same VOB in three parts, cut inside packs, named by an info file.
-  const size_t cuts[] = {0, 2048 * 5 + 700, 2048 * 11 + 3, whole.size()};
-  std::string info = "# Quillmark c_files \r\n";
-  for (int i = 0; i < 3; ++i) {
-    const std::string part = folder.File("part" + std::to_string(i));
-    filetest::WriteAll(part, whole.substr(cuts[i], cuts[i + 1] - cuts[i]));
-    info += part + "\r\n";
-  }
-  filetest::WriteAll(folder.File("parts.vob"), info);
-  filetest::WriteAll(list, listBefore);
-  vob = folder.File("parts.vob");
-  Fill(arg);
-  ASSERT_EQ(ReMakeVob(&arg), 0) << ::testing::PrintToString(log.messages);
-  std::string joined;
-  for (int i = 0; i < 3; ++i) joined += filetest::ReadAll(folder.File("part" + std::to_string(i)));
-  ASSERT_EQ(joined.size(), wanted.size());
-  for (size_t i = 0; i < joined.size(); ++i) {
-    if (joined[i] != wanted[i]) {
-      ADD_FAILURE() << "first difference at " << i;
-      break;
+  // The same VOB in three parts named by an info file, cut inside packs
+  // and on pack boundaries (a write there goes to the next part).
+  const std::vector<std::vector<size_t>> cutSets = {{0, 2048 * 5 + 700, 2048 * 11 + 3, whole.size()},
+                                                    {0, 2048 * 4, 2048 * 9, whole.size()}};
+  const std::string single = vob;
+  for (const std::vector<size_t>& cuts : cutSets) {
+    SCOPED_TRACE(cuts[1]);
+    std::string info = "# Quillmark c_files \r\n";
+    for (int i = 0; i < 3; ++i) {
+      const std::string part = folder.File("part" + std::to_string(i));
+      filetest::WriteAll(part, whole.substr(cuts[i], cuts[i + 1] - cuts[i]));
+      info += part + "\r\n";
     }
+    filetest::WriteAll(folder.File("parts.vob"), info);
+    filetest::WriteAll(list, listBefore);
+    vob = folder.File("parts.vob");
+    Fill(arg);
+    ASSERT_EQ(ReMakeVob(&arg), 0) << ::testing::PrintToString(log.messages);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(filetest::SizeOf(folder.File("part" + std::to_string(i))),
+                static_cast<int64_t>(cuts[i + 1] - cuts[i]));
+    std::string joined;
+    for (int i = 0; i < 3; ++i) joined += filetest::ReadAll(folder.File("part" + std::to_string(i)));
+    ASSERT_EQ(joined.size(), wanted.size());
+    for (size_t i = 0; i < joined.size(); ++i) {
+      if (joined[i] != wanted[i]) {
+        ADD_FAILURE() << "first difference at " << i;
+        break;
+      }
+    }
+    EXPECT_EQ(filetest::ReadAll(folder.File("parts.vob")), info);
+    vob = single;
   }
-  EXPECT_EQ(filetest::ReadAll(folder.File("parts.vob")), info);
 }
 
 TEST_F(Remake, TruncatedVobEndsWith13AndIsNotExtended) {
