@@ -1,5 +1,6 @@
 // Menu languages: member table, defaults, domain kind, the Language Name
 // and the element Name that follows it, the checks and the property rows.
+#include "dmDroppedClasses.h"
 #include "OLanguage.h"
 
 #include "DVDLimits.h"
@@ -115,18 +116,7 @@ MString OLanguage::GetQualifiedName(bool withParent) {
   return MString(qualified);
 }
 
-bool OLanguage::AcceptsClass(int32_t classId) {
-  switch (classId) {
-    case kOVideoTrackClassId:
-    case kOStillMenuTrackClassId:
-    case kOStillShowTrackClassId:
-    case kOSlideShowTrackClassId:
-    case kOSceneClassId:
-      return true;
-    default:
-      return false;
-  }
-}
+bool OLanguage::AcceptsClass(int32_t classId) { return dmIsDroppedTrackOrScene(classId); }
 
 // ---- checks -------------------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // Program chains: member table, stored values, the owned entries and
 // command lists, the links and the place of a program chain; the first-play
 // and resume program chains.
+#include "dmDroppedClasses.h"
 #include "OPGCAbstract.h"
 
 #include "OCommand.h"
@@ -436,18 +437,7 @@ void OPGCAbstract::DropReferences() {
 }
 
 // Tracks that make program chains and scenes may be dropped on one.
-bool OPGCAbstract::AcceptsClass(int32_t classId) {
-  switch (classId) {
-    case kOVideoTrackClassId:
-    case kOStillShowTrackClassId:
-    case kOStillMenuTrackClassId:
-    case kOSlideShowTrackClassId:
-    case kOSceneClassId:
-      return true;
-    default:
-      return false;
-  }
-}
+bool OPGCAbstract::AcceptsClass(int32_t classId) { return dmIsDroppedTrackOrScene(classId); }
 
 OIcon* OPGCAbstract::GetIcon() {
   OAction* first = GetChildAt(0);

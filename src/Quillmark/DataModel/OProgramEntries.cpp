@@ -2,6 +2,7 @@
 // class, found, removed into the trash (the last one taking the program
 // with it when asked), moved; the program's streams, aspect ratio and
 // length from its entries, and its name in messages.
+#include "dmDroppedClasses.h"
 #include "OCell.h"
 #include "OPGC.h"
 #include "OProgram.h"
@@ -15,14 +16,6 @@
 #include "ZuzSwizzler.h"
 
 #include <string_view>
-
-namespace {
-
-// The class ids a program takes by drop: the video track, the still track
-// kinds and a scene.
-constexpr int32_t kDroppedClassIds[] = {183, 185, 186, 187, 170};
-
-}  // namespace
 
 // ---- the Cell List -------------------------------------------------------------------------------------
 
@@ -76,11 +69,7 @@ void OProgram::DropReferences() {
 
 // ---- making entries --------------------------------------------------------------------------------------
 
-bool OProgram::AcceptsClass(int32_t classId) {
-  for (const int32_t accepted : kDroppedClassIds)
-    if (classId == accepted) return true;
-  return false;
-}
+bool OProgram::AcceptsClass(int32_t classId) { return dmIsDroppedTrackOrScene(classId); }
 
 OCellAbstract* OProgram::AddNewEntry(int32_t classId, const MString* name) {
   TZuzSwizzler<ooObj> made(ooObj::CreateHeld(classId));

@@ -5,6 +5,7 @@
 // A program chain block entry is looked into program chain by program
 // chain: its cells, buttons and angles count as the chains' own; its
 // length is that of its longest program chain (one of them plays).
+#include "dmDroppedClasses.h"
 #include "OTitle.h"
 
 #include "OCell.h"
@@ -71,18 +72,7 @@ void OTitle::ForEachCellEntry(const std::function<void(OCellAbstract*)>& visit) 
   ForEachPGC([&](OPGC* chain) { TitleChainEntries(chain, visit); });
 }
 
-bool OTitle::AcceptsClass(int32_t classId) {
-  switch (classId) {
-    case kOVideoTrackClassId:
-    case kOStillShowTrackClassId:
-    case kOStillMenuTrackClassId:
-    case kOSlideShowTrackClassId:
-    case kOSceneClassId:
-      return true;
-    default:
-      return false;
-  }
-}
+bool OTitle::AcceptsClass(int32_t classId) { return dmIsDroppedTrackOrScene(classId); }
 
 uint16_t OTitle::GetParentalMask() {
   auto* space = dynamic_cast<OVideoSpace*>(GetVideoSpace());
