@@ -10,6 +10,7 @@
 #include "OVideoPlay.h"
 #include "dmListReads.h"
 #include "dmReach.h"
+#include "internal/dmStreamRules.h"
 
 #include "ODataStream.h"
 #include "ooIterator.h"
@@ -30,13 +31,6 @@ namespace {
 
 constexpr int32_t kMostAudioStreams = 8;
 constexpr int32_t kMostSubPicStreams = 32;
-
-// After the stream numbered `removed` left, each stream behind it takes
-// the number before its own, so that the numbers run 1 to the count.
-void CloseNumberGap(int16_t removed, int32_t count, const std::function<OTrackDataStream*(int16_t)>& find) {
-  for (int32_t n = removed, k = n + 1; k <= count + 1; n = k, k = n + 1)
-    if (OTrackDataStream* stream = find(int16_t(k))) stream->SetStreamNumber(int16_t(n));
-}
 
 // Takes the stream out of the list (notified) and runs the hook; false
 // when it was not in the list.
@@ -95,8 +89,8 @@ bool OTrack::RemoveAudioStreamNumber(int32_t number) {
 }
 
 void OTrack::OnAudioStreamRemoved(OAudioStream* stream) {
-  CloseNumberGap(stream->GetStreamNumber(), GetAudioStreamCount(),
-                 [this](int16_t n) { return GetAudioStream(n); });
+  dmCloseNumberGap(stream->GetStreamNumber(), GetAudioStreamCount(),
+                   [this](int32_t n) { return GetAudioStream(int16_t(n)); });
   SetMultiplexed(false);
 }
 
@@ -151,8 +145,8 @@ bool OTrack::RemoveSubPicStreamNumber(int32_t number) {
 }
 
 void OTrack::OnSubPicStreamRemoved(OSubPicStream* stream) {
-  CloseNumberGap(stream->GetStreamNumber(), GetSubPicStreamCount(),
-                 [this](int16_t n) { return GetSubPicStream(n); });
+  dmCloseNumberGap(stream->GetStreamNumber(), GetSubPicStreamCount(),
+                   [this](int32_t n) { return GetSubPicStream(int16_t(n)); });
   ResetProgramChainSubPics();
   if (GetSubPicStreamCount() == 0) RemoveHighlightStream();
   SetMultiplexed(false);

@@ -10,6 +10,7 @@
 #include "OVideoStream.h"
 #include "dmListReads.h"
 #include "dmSetters.h"
+#include "internal/dmStreamRules.h"
 
 #include "OPlayReference.h"
 #include "ooList.h"
@@ -17,8 +18,6 @@
 
 #include "Timecode.h"
 #include "ZuzPersist.h"
-
-#include <functional>
 
 namespace {
 
@@ -28,13 +27,6 @@ constexpr int32_t kStoryRemovedMessage = 0x20C04787;
 constexpr int32_t kAngleAddedMessage = 0x20C04788;
 constexpr int32_t kAngleRemovedMessage = 0x20C04789;
 constexpr uint32_t kLeastDivxInterval = 2;
-
-// Moves the streams numbered above the removed one down by one.
-void CloseGapAfter(int32_t removed, int32_t countAfter,
-                   const std::function<OTrackDataStream*(int32_t)>& find) {
-  for (int32_t n = removed + 1; n <= countAfter + 1; ++n)
-    if (OTrackDataStream* stream = find(n)) stream->SetStreamNumber(int16_t(n - 1));
-}
 
 }  // namespace
 
@@ -72,7 +64,7 @@ void OVideoTrack::OnStoryRemoved(OStory* story) {
   const int32_t number = story->GetStreamNumber();
   for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n)
     if (OScene* scene = GetScene(n)) scene->RemoveStorySceneOfStream(number);
-  CloseGapAfter(number, GetStoryCount(), [this](int32_t n) { return GetStory(n); });
+  dmCloseNumberGap(number, GetStoryCount(), [this](int32_t n) { return GetStory(n); });
   SetMultiplexed(false);
 }
 
@@ -127,7 +119,7 @@ void OVideoTrack::OnAngleRemoved(OAngle* angle) {
   const int32_t number = angle->GetStreamNumber();
   for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n)
     if (OScene* scene = GetScene(n)) scene->RemoveAngleSceneOfStream(number);
-  CloseGapAfter(number, GetAngleCount(), [this](int32_t n) { return GetAngle(n); });
+  dmCloseNumberGap(number, GetAngleCount(), [this](int32_t n) { return GetAngle(n); });
   SetMultiplexed(false);
 }
 

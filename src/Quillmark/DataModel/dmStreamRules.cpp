@@ -34,6 +34,11 @@ void dmNumberPastedStream(OTrackDataStream* stream, CPropertyEntry* entry, int32
   if (entry && entry->GetPasting() && !entry->GetImporting()) stream->SetStreamNumber(int16_t(number));
 }
 
+void dmCloseNumberGap(int32_t removed, int32_t count, const std::function<OTrackDataStream*(int32_t)>& find) {
+  for (int32_t n = removed + 1; n <= count + 1; ++n)
+    if (OTrackDataStream* stream = find(n)) stream->SetStreamNumber(int16_t(n - 1));
+}
+
 bool dmReportEmptyStream(OTrackDataStream* stream, const MString& text, message_action_t page) {
   if (page == kMessageTargetGeneral) {
     CMessageAction::Warning(stream, text.c_str(), page);

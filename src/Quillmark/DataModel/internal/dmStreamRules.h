@@ -1,13 +1,15 @@
 // What the audio and sub-picture streams of a track share: the language
 // row and its choices, the refusal to leave a story or angle, the number
-// a pasted stream takes, the report of an empty stream and the message
-// that two streams speak different languages.
+// a pasted stream takes, the numbers closed up after one leaves, the
+// report of an empty stream and the message that two streams speak
+// different languages.
 #pragma once
 
 #include "MString.h"
 #include "MessageAction.h"
 
 #include <cstdint>
+#include <functional>
 
 class CPropertyEntry;
 class OTrackDataStream;
@@ -24,6 +26,11 @@ void dmAddLanguageChoices(CPropertyEntry* entry);
 bool dmRemoveTrackStream(OTrackDataStream* stream, const char16_t* refusal);
 // After a paste that is no import the stream takes the number.
 void dmNumberPastedStream(OTrackDataStream* stream, CPropertyEntry* entry, int32_t number);
+// After the stream numbered `removed` left, each stream behind it takes
+// the number before its own, so that the numbers run 1 to the count;
+// find(n) gives the stream numbered n (null when none). Audio,
+// sub-picture, story and angle streams alike.
+void dmCloseNumberGap(int32_t removed, int32_t count, const std::function<OTrackDataStream*(int32_t)>& find);
 // The text on the page: a warning on the General page (true), an error
 // elsewhere (false).
 bool dmReportEmptyStream(OTrackDataStream* stream, const MString& text, message_action_t page);
