@@ -13,10 +13,10 @@
 #include "OTrack.h"
 #include "dmAudioKinds.h"
 #include "dmCommandText.h"
+#include "dmDataFormat.h"
 #include "dmListReads.h"
 
 #include "NVCommandList.h"
-#include "OVersion.h"
 #include "ooList.h"
 
 #include "MString.h"
@@ -63,12 +63,6 @@ int32_t SubpictureEntryOfId(uint32_t id) {
              : -1;
 }
 
-// The project's data format, as its version record tells it.
-int16_t ProjectDataFormat(CZuzDatabaseBase* database) {
-  OVersion* record = database ? OVersion::UpdateModifierVersion(database, false) : nullptr;
-  return record ? record->GetDataFormatVersion() : 0;
-}
-
 MString NameOrEmpty(OPGCAbstract* chain) { return chain ? dmNameOf(chain) : MString(); }
 
 MString LinkText(OPGCAbstract* chain, const char16_t* format, const char16_t* none) {
@@ -104,7 +98,7 @@ void OPGCAbstract::AddPropertyEntry(CPropertyEntry* group) {
 
   CPropertyEntry* audio = group;
   CPropertyEntry* subpictures = group;
-  const bool grouped = ProjectDataFormat(GetDatabase()) >= kStreamGroupsFormat;
+  const bool grouped = dmProjectDataFormat(GetDatabase()) >= kStreamGroupsFormat;
   if (grouped) {
     if (CPropertyEntry* inner = group->AddEntry(this, kAudioGroupId, PropertyKind("grp "), false))
       audio = inner;

@@ -4,10 +4,10 @@
 
 #include "OCell.h"
 #include "dmAudioKinds.h"
+#include "dmDataFormat.h"
 
 #include "OColorPalette.h"
 #include "OTimecode.h"
-#include "OVersion.h"
 #include "ooIterator.h"
 #include "ooList.h"
 
@@ -30,11 +30,6 @@ int32_t SceneUOPOfId(uint32_t id) {
 
 // From this data format on the user operations stand in a group row.
 constexpr int16_t kSceneUOPGroupFormat = 3;
-
-int16_t SceneDataFormat(CZuzDatabaseBase* database) {
-  OVersion* version = database ? OVersion::UpdateModifierVersion(database, false) : nullptr;
-  return version ? version->GetDataFormatVersion() : 0;
-}
 
 MString SceneEditCommand(OCellAbstract* cell) {
   char16_t name[256] = {};
@@ -72,7 +67,7 @@ void OScene::AddPropertyEntry(CPropertyEntry* group) {
   group->AddEntry(GetStorySceneList(), kOSceneStoryScenesId, PropertyKind("list"), false);
   group->AddEntry(GetAngleSceneList(), kOSceneAngleScenesId, PropertyKind("list"), false);
   CPropertyEntry* uops = group;
-  if (SceneDataFormat(GetDatabase()) >= kSceneUOPGroupFormat)
+  if (dmProjectDataFormat(GetDatabase()) >= kSceneUOPGroupFormat)
     if (CPropertyEntry* inner = group->AddEntry(this, kOSceneUOPGroupId, PropertyKind("grp "), false))
       uops = inner;
   for (int32_t n = 0; n < kOSceneUOPCount; ++n)

@@ -4,8 +4,8 @@
 #include "OVTS.h"
 
 #include "dmAudioKinds.h"
+#include "dmDataFormat.h"
 
-#include "OVersion.h"
 #include "ooList.h"
 
 #include "MString.h"
@@ -35,11 +35,6 @@ int32_t StreamOf(uint32_t id, uint32_t first, int32_t count) {
   return id >= first && id < first + uint32_t(count) ? int32_t(id - first) : -1;
 }
 
-int16_t DataFormatOf(CZuzDatabaseBase* database) {
-  OVersion* version = database ? OVersion::UpdateModifierVersion(database, false) : nullptr;
-  return version ? version->GetDataFormatVersion() : 0;
-}
-
 }  // namespace
 
 void OVTS::AddPropertyEntry(CPropertyEntry* group) {
@@ -55,13 +50,13 @@ void OVTS::AddPropertyEntry(CPropertyEntry* group) {
   }
   CPropertyEntry* audio = group;
   CPropertyEntry* subpicture = group;
-  if (DataFormatOf(GetDatabase()) >= kExtensionGroupFormat) {
+  if (dmProjectDataFormat(GetDatabase()) >= kExtensionGroupFormat) {
     if (CPropertyEntry* inner = group->AddEntry(this, kAudioExtensionGroupId, PropertyKind("grp "), false))
       audio = inner;
   }
   for (int32_t n = 0; n < kOVTSAudioStreamCount; ++n)
     audio->AddEntry(this, kAudioExtensionFirstId + uint32_t(n), PropertyKind("enum"), false);
-  if (DataFormatOf(GetDatabase()) >= kExtensionGroupFormat) {
+  if (dmProjectDataFormat(GetDatabase()) >= kExtensionGroupFormat) {
     if (CPropertyEntry* inner =
             group->AddEntry(this, kSubpictureExtensionGroupId, PropertyKind("grp "), false))
       subpicture = inner;
