@@ -141,14 +141,13 @@ class OVTS : public OVideoSpace {
   bool ClearTracksMultiplexed();
 
   // ---- the title set's attributes ------------------------------------------------
-  // The display modes shown (from the first menu and title tracks).
-  int32_t GetMenuDisplayMode();
+  // The title display mode shown (from the first title track); the menu's
+  // comes from the video space.
   int32_t GetTitleDisplayMode();
   bool SetApplicationType(int32_t value);
   bool SetMenuSourcePictureLetterboxed(int32_t value);
   bool SetTitleSourcePictureLetterboxed(int32_t value);
   bool SetFilmCameraMode(int32_t value);
-  bool CanEditMenuLetterbox();
   bool CanEditTitleLetterbox();
   // With a first title track that is not NTSC.
   bool CanEditFilmCameraMode();

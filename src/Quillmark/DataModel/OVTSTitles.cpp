@@ -163,19 +163,9 @@ bool OVTS::ClearTracksMultiplexed() { return ClearMultiplexedFlags(GetDatabase()
 
 // ---- display attributes ------------------------------------------------------------------------
 
-int32_t OVTS::GetMenuDisplayMode() {
-  OTrack* first = FirstTrackOf(GetMenuTrackList());
-  return first ? first->GetDisplayMode() : 4;
-}
-
 int32_t OVTS::GetTitleDisplayMode() {
   OTrack* first = FirstTrackOf(GetTitleTrackList());
   return first ? first->GetDisplayMode() : 4;
-}
-
-bool OVTS::CanEditMenuLetterbox() {
-  OTrack* first = FirstTrackOf(GetMenuTrackList());
-  return first && first->GetAspectRatio() != 1;
 }
 
 bool OVTS::CanEditTitleLetterbox() {

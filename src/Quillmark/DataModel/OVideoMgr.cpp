@@ -7,7 +7,6 @@
 #include "OParentalCountry.h"
 #include "OScenario.h"
 #include "OScene.h"
-#include "OTrack.h"
 #include "OTitle.h"
 #include "OVTS.h"
 #include "dmListReads.h"
@@ -125,13 +124,7 @@ ooObj* OVideoMgr::GetDualScene() {
   return record ? record->GetScene() : nullptr;
 }
 
-// The first menu track's; 4 without one (the stored member stays as it is).
-int32_t OVideoMgr::GetDisplayMode() {
-  auto* first = dynamic_cast<OTrack*>(GetMenuTrackAt(0));
-  return first ? first->GetDisplayMode() : 4;
-}
+// The stored member stays as it is.
+int32_t OVideoMgr::GetDisplayMode() { return GetMenuDisplayMode(); }
 
-bool OVideoMgr::CanEditLetterbox() {
-  auto* first = dynamic_cast<OTrack*>(GetMenuTrackAt(0));
-  return first && first->GetAspectRatio() != 1;
-}
+bool OVideoMgr::CanEditLetterbox() { return CanEditMenuLetterbox(); }

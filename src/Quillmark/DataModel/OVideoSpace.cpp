@@ -113,6 +113,18 @@ int32_t OVideoSpace::GetMenuAspectRatio() {
   return first ? first->GetAspectRatio() : kNoMenuAspectRatio;
 }
 
+// The first menu track's; 4 without one (the stored members stay as they
+// are).
+int32_t OVideoSpace::GetMenuDisplayMode() {
+  auto* first = dmAt<OTrack>(GetMenuTrackList(), 0);
+  return first ? first->GetDisplayMode() : 4;
+}
+
+bool OVideoSpace::CanEditMenuLetterbox() {
+  auto* first = dmAt<OTrack>(GetMenuTrackList(), 0);
+  return first && first->GetAspectRatio() != 1;
+}
+
 // The data of the first play of the first menu track's video stream.
 int32_t OVideoSpace::GetMenuResolution() {
   auto* first = dmAt<OTrack>(GetMenuTrackList(), 0);

@@ -106,6 +106,11 @@ class OVideoSpace : public OAction {
   int32_t GetMenuAspectRatio();
   // 0 NTSC, 1 PAL; 2 without menu video.
   int32_t GetMenuResolution();
+  // The first menu track's display mode; 4 without a menu track.
+  int32_t GetMenuDisplayMode();
+  // The menu video's letterbox flag is editable with a first menu track
+  // that is not 16:9.
+  bool CanEditMenuLetterbox();
   bool ClearMenuTracksMultiplexed();
   // Every track of the list with captions must carry the fields
   // expected; each one that does not draws an error per field.
