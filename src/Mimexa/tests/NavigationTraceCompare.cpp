@@ -1,8 +1,9 @@
-// The navigation engine against libdvdnav on discs our generator writes:
-// each disc is played by libdvdnav's tracer and by the engine under the
-// tests' own PGC runner with the same key script, and the traces must be
-// equal step by step except where the shared list of differences names a
-// step; an entry no run shows fails as well.
+// The navigation engine against libdvdnav on discs "Create DVD Video"
+// writes from projects (NavigationTraceProjectDisc.h): each disc is played
+// by libdvdnav's tracer and by the engine under the tests' own PGC runner
+// with the same key script, and the traces must be equal step by step
+// except where the shared list of differences names a step; an entry no
+// run shows fails as well.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,11 +11,10 @@
 #include <set>
 
 #include "MuxTestSupport.h"
-#include "NavigationTraceDiscs.h"
 #include "NavigationTraceModel.h"
+#include "NavigationTraceProjectDisc.h"
 #include "NavigationTracer.h"
 #include "OutsideJudge.h"
-#include "ProfileSandbox.h"
 
 namespace {
 
@@ -170,12 +170,11 @@ struct Traces {
   std::string errors;
 };
 
-class NavigationTrace : public ProfileSandbox {
+class NavigationTrace : public navtest::CTraceProjectTest {
  protected:
   Traces Play(const TraceScenario& s) {
     Traces t;
-    filetest::TempFolder folder;
-    const std::string dvd = navtest::DescribedDisc(folder, s.disc);
+    const std::string dvd = PlanDisc(s.disc);
     if (dvd.empty()) return t;
     t.theirs = navtest::TraceLibdvdnav(dvd, s.keys, &t.errors);
     navtest::SModelDisc disc;
