@@ -105,8 +105,17 @@ const TraceScenario kScenarios[] = {
     {"navigation timer",
      {{"JumpTT 1"}, {{"linked", {{"a", 2, {"SetNVTMR NV_TMR=0, TT_PGCN=2"}}, {"b", 1}}}}},
      {}},
-    // SetSTN in a pre-command: the streams each side then shows.
-    {"streams", {{"JumpTT 1"}, {{"movie", {{"movie", 2, {"SetSTN audio=1, subpicture=1:ON"}}}}}}, {}},
+    // SetSTN in a pre-command over a title of two audio streams and a
+    // sub-picture: the streams each side then shows.
+    {"streams",
+     {{"JumpTT 1"},
+      {{"movie",
+        {{.name = "movie",
+          .scenes = 2,
+          .pre = {"SetSTN audio=2, subpicture=1:ON"},
+          .audioStreams = 2,
+          .subPicture = true}}}}},
+     {}},
     // A menu with buttons: moves, activation, a numeric key, auto action,
     // forced select and forced activate. The video manager's title menu
     // counts its visits in GPRM0 and is left by a different key each time;

@@ -32,6 +32,9 @@ struct SDiscChain {
   // forced-activate buttons.
   std::vector<SDiscButton> buttons = {};
   int forcedSelect = 0, forcedActivate = 0;
+  // The track's audio streams, and whether it has a sub-picture stream.
+  int audioStreams = 1;
+  bool subPicture = false;
 };
 
 struct SDiscTitle {
@@ -66,7 +69,8 @@ inline std::string PlanKey(const SDiscPlan& plan) {
     for (const SDiscButton& b : c.buttons)
       key += std::string("<") + b.command + "," + std::to_string(b.up) + "," + std::to_string(b.down) + "," +
              std::to_string(b.left) + "," + std::to_string(b.right) + "," + (b.autoAction ? "A" : "-") + ">";
-    key += std::to_string(c.forcedSelect) + "," + std::to_string(c.forcedActivate) + "}";
+    key += std::to_string(c.forcedSelect) + "," + std::to_string(c.forcedActivate) + "," +
+           std::to_string(c.audioStreams) + (c.subPicture ? "S" : "-") + "}";
   };
   list(plan.firstPlay);
   for (const SDiscTitle& t : plan.titles) {

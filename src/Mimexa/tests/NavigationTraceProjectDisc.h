@@ -1,7 +1,7 @@
 // The trace discs made from projects: a plan (NavigationTracePlan.h) built
 // as a project with the data model's test builders over one-second clips
-// that ffmpeg makes, then written by "Create DVD Video" as a VIDEO_TS
-// folder. Equal plans share one disc for the whole test program.
+// that ffmpeg makes (sub-pictures encoded by the track module's test
+// encoder), then written by "Create DVD Video" as a VIDEO_TS folder. Equal plans share one disc for the whole test program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "CreateDvdProject.h"
+#include "CreateDvdMenus.h"
 #include "MenuBuilders.h"
 #include "MRect.h"
 #include "NVCommand.h"
@@ -34,7 +34,7 @@ inline void CommandsOf(const std::vector<const char*>& texts, C_NVCommandList& l
   }
 }
 
-class CTraceProjectTest : public CreateDvdTest {
+class CTraceProjectTest : public CreateDvdMenuTest {
  protected:
   // The disc of the plan, made at its first use in the process; "" with a
   // failure added when the project could not be built or written.
@@ -84,8 +84,7 @@ class CTraceProjectTest : public CreateDvdTest {
         return false;
       }
       for (const SDiscChain& c : plan.titles[t].chains) {
-        auto* chain =
-            dynamic_cast<OPGCAbstract*>(TitleFromTrack(set, number, MovieTrack(c.name, 30 * c.scenes, 30)));
+        auto* chain = dynamic_cast<OPGCAbstract*>(TitleFromTrack(set, number, Track(c)));
         if (!chain) return false;
         chains[c.name] = {&c, chain};
       }
@@ -98,6 +97,16 @@ class CTraceProjectTest : public CreateDvdTest {
 
   using Chains = std::map<std::string, std::pair<const SDiscChain*, OPGCAbstract*>>;
 
+  // The chain's track: its one-second scenes, an AC-3 stream of its own
+  // pitch per audio stream and the sub-picture when it has one.
+  OVideoTrack* Track(const SDiscChain& c) {
+    std::vector<int> pitches;
+    for (int n = 0; n < c.audioStreams; ++n) pitches.push_back(440 + 220 * n);
+    OVideoTrack* track = MovieTrack(c.name, 30 * c.scenes, 30, pitches);
+    if (c.subPicture) SubPicture(c.name, track, 30 * c.scenes);
+    return track;
+  }
+
   // One English menu language of the space with a chain per menu chain,
   // each over its own menu track, with its menu id and buttons.
   bool Menus(OVideoSpace* space, const std::vector<SDiscChain>& menus, Chains& chains) {
@@ -109,7 +118,7 @@ class CTraceProjectTest : public CreateDvdTest {
     }
     language->SetLanguageName(MString(u"English"), false, false);
     for (const SDiscChain& c : menus) {
-      OVideoTrack* track = MovieTrack(c.name, 30 * c.scenes, 30);
+      OVideoTrack* track = Track(c);
       EXPECT_TRUE(space->AddMenuTrack(track, false)) << c.name;
       auto* chain = dynamic_cast<OPGC*>(language->CreatePGCFromTrack(track, nullptr));
       if (!chain) {
