@@ -177,6 +177,7 @@ const TraceScenario kScenarios[] = {
 struct Traces {
   std::vector<STraceStep> ours, theirs;
   std::string errors;
+  std::string planFaults;  // what of the plan the disc lost
 };
 
 class NavigationTrace : public navtest::CTraceProjectTest {
@@ -191,6 +192,7 @@ class NavigationTrace : public navtest::CTraceProjectTest {
       t.errors += "libdvdread could not read the model\n";
       return t;
     }
+    t.planFaults = navtest::PlanFaults(s.disc, disc);
     navtest::CModelRunner runner(disc);
     t.ours = runner.Run(s.keys, &t.errors);
     return t;
@@ -222,6 +224,7 @@ TEST_P(NavigationTraceScenario, AgreesButForItsListedDifferences) {
   const TraceScenario& s = kScenarios[GetParam()];
   const Traces t = Play(s);
   EXPECT_EQ(t.errors, "");
+  EXPECT_EQ(t.planFaults, "");
   std::printf("%s:\n%s", s.name, navtest::TraceText(t.theirs).c_str());
   EXPECT_EQ(navtest::CompareTraces(s.name, t.ours, t.theirs, list), "")
       << "ours:\n"

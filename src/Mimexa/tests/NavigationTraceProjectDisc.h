@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,11 +18,13 @@
 #include "MRect.h"
 #include "NVCommand.h"
 #include "NVCommandList.h"
+#include "NavigationTraceModel.h"
 #include "NavigationTracePlan.h"
 #include "OCell.h"
 #include "OHighlightPlay.h"
 #include "OLanguage.h"
 #include "OScenario.h"
+#include "Pci.h"
 
 namespace navtest {
 
@@ -194,5 +197,89 @@ class CTraceProjectTest : public CreateDvdMenuTest {
     EXPECT_TRUE(c.goUp.empty() || chain->SetGoUpPGC(link(c.goUp))) << c.name << " go-up " << c.goUp;
   }
 };
+
+// What of the chain's buttons the highlight lost: their count, forced
+// buttons, neighbours (the button itself where the plan names none), auto
+// action and commands.
+inline std::string ButtonFaults(const SDiscChain& c, const std::vector<uint8_t>& highlight) {
+  if (highlight.empty()) return c.buttons.empty() ? "" : " no buttons";
+  Hli hli;
+  hli.BufToInfo(highlight.data());
+  const HlGi& gi = *hli.GetHlGi();
+  if (gi.GetBtnNs() != c.buttons.size()) return " button count " + std::to_string(gi.GetBtnNs());
+  std::string faults;
+  if (gi.GetFoslBtnn() != static_cast<uint32_t>(c.forcedSelect)) faults += " forced select";
+  if (gi.GetFoacBtnn() != static_cast<uint32_t>(c.forcedActivate)) faults += " forced activate";
+  for (size_t k = 0; k < c.buttons.size(); ++k) {
+    const SDiscButton& b = c.buttons[k];
+    const Btnit& it = *hli.GetBtnit(static_cast<int>(k));
+    const uint32_t self = static_cast<uint32_t>(k) + 1;
+    const auto to = [&](int n) { return n > 0 ? static_cast<uint32_t>(n) : self; };
+    const uint32_t neighbours = to(b.up) << 24 | to(b.down) << 16 | to(b.left) << 8 | to(b.right);
+    if ((it.GetAjbtnPosi() & 0x3F3F3F3F) != neighbours)
+      faults += " button " + std::to_string(self) + " neighbours";
+    if (it.GetBtnPosi()->GetAutoActionMode() != (b.autoAction ? 1u : 0u))
+      faults += " button " + std::to_string(self) + " auto action";
+    C_NVCommand command;
+    command.ConvertFromStr(MString::FromUtf8(b.command));
+    for (int i = 0; i < 8; ++i)
+      if (it.GetBtnCmd(i) != command.ConvertToDVD()[i]) {
+        faults += " button " + std::to_string(self) + " command";
+        break;
+      }
+  }
+  return faults;
+}
+
+// What of the plan the disc lost, as libdvdread reads it ("" when it holds
+// everything): the first-play commands, and per chain (numbered in plan
+// order within its space) its commands, cell commands, links, menu id,
+// streams and buttons. Both sides of a trace read the same disc, so an
+// item lost on the way would leave its scenario testing nothing.
+inline std::string PlanFaults(const SDiscPlan& plan, const SModelDisc& disc) {
+  std::string faults;
+  if (disc.firstPlay.pre.size() != plan.firstPlay.size()) faults += "first-play commands\n";
+  const auto space = [&](const std::vector<const SDiscChain*>& chains, const SModelSpace& made,
+                         const std::string& where) {
+    if (made.pgcs.size() != chains.size())
+      faults += where + ": " + std::to_string(made.pgcs.size()) + " chains\n";
+    std::map<std::string, int> number;
+    for (size_t n = 0; n < chains.size(); ++n) number[chains[n]->name] = static_cast<int>(n) + 1;
+    const auto linked = [&](const std::string& name) {
+      return name.empty() ? 0 : number.count(name) ? number[name] : -1;
+    };
+    for (size_t n = 0; n < chains.size() && n < made.pgcs.size(); ++n) {
+      const SDiscChain& c = *chains[n];
+      const SModelPgc& p = made.pgcs[n];
+      std::string lost;
+      if (p.pre.size() != c.pre.size()) lost += " pre-commands";
+      if (p.post.size() != c.post.size()) lost += " post-commands";
+      if (p.cellCommands.size() != c.cell.size()) lost += " cell commands";
+      for (size_t k = 0; k < c.cell.size(); ++k)
+        if (k >= p.cellCommand.size() || p.cellCommand[k] != static_cast<int>(k) + 1)
+          lost += " cell " + std::to_string(k + 1) + "'s command";
+      if (p.next != linked(c.next)) lost += " next";
+      if (p.prev != linked(c.prev)) lost += " previous";
+      if (p.goUp != linked(c.goUp)) lost += " go-up";
+      const auto entry = made.entries.find(c.menuId);
+      if (c.menuId && (entry == made.entries.end() || entry->second != static_cast<int>(n) + 1))
+        lost += " menu id";
+      if (std::popcount(p.audioAvailable) != c.audioStreams) lost += " audio streams";
+      if ((p.subPictureAvailable != 0) != c.subPicture) lost += " sub-picture";
+      lost += ButtonFaults(c, p.cellHighlight.empty() ? std::vector<uint8_t>{} : p.cellHighlight[0]);
+      if (!lost.empty()) faults += where + " " + c.name + ":" + lost + "\n";
+    }
+  };
+  std::vector<const SDiscChain*> titles, vmg, vts;
+  for (const SDiscTitle& t : plan.titles)
+    for (const SDiscChain& c : t.chains) titles.push_back(&c);
+  for (const SDiscChain& c : plan.vmgMenus) vmg.push_back(&c);
+  for (const SDiscChain& c : plan.vtsMenus) vts.push_back(&c);
+  space(vmg, disc.vmgMenus, "video manager menus");
+  if (disc.sets.size() != 1) return faults + std::to_string(disc.sets.size()) + " title sets\n";
+  space(vts, disc.sets[0].menus, "title set menus");
+  space(titles, disc.sets[0].titles, "titles");
+  return faults;
+}
 
 }  // namespace navtest
