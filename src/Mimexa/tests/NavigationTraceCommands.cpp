@@ -1,6 +1,6 @@
 // Single commands against libdvdnav: each row's command runs in libdvdnav
 // as the command of button 1 (dvdnav_button_activate_cmd) in the first
-// chapter of a generated three-chapter title, and in the engine as a
+// chapter of a three-chapter title made from a project, and in the engine as a
 // button command (DoButtonCommand), after the same commands set the
 // registers up. A compare-and-link then turns the register result into a
 // position both traces show: it links to the third chapter when the
@@ -11,11 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "MuxTestSupport.h"
-#include "NavigationTraceDiscs.h"
 #include "NavigationTraceModel.h"
+#include "NavigationTraceProjectDisc.h"
 #include "NavigationTracer.h"
 #include "OutsideJudge.h"
-#include "ProfileSandbox.h"
 #include "ScriptedAnswerer.h"
 
 namespace {
@@ -87,20 +86,15 @@ std::string RowName(const CommandRow& row) {
 
 using navtest::STraceStep;
 
-class NavigationTraceCommands : public ProfileSandbox {
+class NavigationTraceCommands : public navtest::CTraceProjectTest {
  protected:
-  static void SetUpTestSuite() { sFolder = new filetest::TempFolder; }
-  static void TearDownTestSuite() {
-    delete sFolder;
-    sFolder = nullptr;
-    sDvd.clear();
-  }
   void SetUp() override {
-    ProfileSandbox::SetUp();
+    CTraceProjectTest::SetUp();
     QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-    if (sDvd.empty()) sDvd = navtest::OneTitleDisc(*sFolder, 3, {}, {});
-    ASSERT_FALSE(sDvd.empty());
-    ASSERT_TRUE(navtest::ReadModel(sDvd, &mDisc));
+    // First play jumps to the title, whose three chapters play through.
+    mDvd = PlanDisc({{"JumpTT 1"}, {{"movie", {{"movie", 3}}}}});
+    ASSERT_FALSE(mDvd.empty());
+    ASSERT_TRUE(navtest::ReadModel(mDvd, &mDisc));
   }
 
   // The keys of a row, sent in the first chapter: its setup, its command,
@@ -132,12 +126,8 @@ class NavigationTraceCommands : public ProfileSandbox {
   }
 
   navtest::SModelDisc mDisc;
-  static filetest::TempFolder* sFolder;
-  static std::string sDvd;
+  std::string mDvd;
 };
-
-filetest::TempFolder* NavigationTraceCommands::sFolder = nullptr;
-std::string NavigationTraceCommands::sDvd;
 
 TEST_F(NavigationTraceCommands, EveryRowAgreesButForItsListedDifferences) {
   std::string error;
@@ -153,7 +143,7 @@ TEST_F(NavigationTraceCommands, EveryRowAgreesButForItsListedDifferences) {
     Ours(Keys(row, 0), row.reg, &value, &errors);
     const navtest::TraceKeys keys = Keys(row, value);
     const std::vector<STraceStep> ours = Ours(keys, row.reg, &value, &errors);
-    const std::vector<STraceStep> theirs = navtest::TraceLibdvdnav(sDvd, keys, &errors);
+    const std::vector<STraceStep> theirs = navtest::TraceLibdvdnav(mDvd, keys, &errors);
     EXPECT_EQ(errors, "");
     if (navtest::TraceText(ours) == navtest::TraceText(theirs)) continue;
     std::string entry = "row \"" + name + "\" ours:\n" + navtest::TraceText(ours) + "libdvdnav:\n" +

@@ -1,8 +1,9 @@
-// The navigation engine against libdvdnav on discs our generator writes:
-// each disc is played by libdvdnav's tracer and by the engine under the
-// tests' own PGC runner with the same key script, and the traces must be
-// equal step by step except where the shared list of differences names a
-// step; an entry no run shows fails as well.
+// The navigation engine against libdvdnav on discs "Create DVD Video"
+// writes from projects (NavigationTraceProjectDisc.h): each disc is played
+// by libdvdnav's tracer and by the engine under the tests' own PGC runner
+// with the same key script, and the traces must be equal step by step
+// except where the shared list of differences names a step; an entry no
+// run shows fails as well.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,11 +11,10 @@
 #include <set>
 
 #include "MuxTestSupport.h"
-#include "NavigationTraceDiscs.h"
 #include "NavigationTraceModel.h"
+#include "NavigationTraceProjectDisc.h"
 #include "NavigationTracer.h"
 #include "OutsideJudge.h"
-#include "ProfileSandbox.h"
 
 namespace {
 
@@ -105,8 +105,17 @@ const TraceScenario kScenarios[] = {
     {"navigation timer",
      {{"JumpTT 1"}, {{"linked", {{"a", 2, {"SetNVTMR NV_TMR=0, TT_PGCN=2"}}, {"b", 1}}}}},
      {}},
-    // SetSTN in a pre-command: the streams each side then shows.
-    {"streams", {{"JumpTT 1"}, {{"movie", {{"movie", 2, {"SetSTN audio=1, subpicture=1:ON"}}}}}}, {}},
+    // SetSTN in a pre-command over a title of two audio streams and a
+    // sub-picture: the streams each side then shows.
+    {"streams",
+     {{"JumpTT 1"},
+      {{"movie",
+        {{.name = "movie",
+          .scenes = 2,
+          .pre = {"SetSTN audio=2, subpicture=1:ON"},
+          .audioStreams = 2,
+          .subPicture = true}}}}},
+     {}},
     // A menu with buttons: moves, activation, a numeric key, auto action,
     // forced select and forced activate. The video manager's title menu
     // counts its visits in GPRM0 and is left by a different key each time;
@@ -168,14 +177,14 @@ const TraceScenario kScenarios[] = {
 struct Traces {
   std::vector<STraceStep> ours, theirs;
   std::string errors;
+  std::string planFaults;  // what of the plan the disc lost
 };
 
-class NavigationTrace : public ProfileSandbox {
+class NavigationTrace : public navtest::CTraceProjectTest {
  protected:
   Traces Play(const TraceScenario& s) {
     Traces t;
-    filetest::TempFolder folder;
-    const std::string dvd = navtest::DescribedDisc(folder, s.disc);
+    const std::string dvd = PlanDisc(s.disc);
     if (dvd.empty()) return t;
     t.theirs = navtest::TraceLibdvdnav(dvd, s.keys, &t.errors);
     navtest::SModelDisc disc;
@@ -183,6 +192,7 @@ class NavigationTrace : public ProfileSandbox {
       t.errors += "libdvdread could not read the model\n";
       return t;
     }
+    t.planFaults = navtest::PlanFaults(s.disc, disc);
     navtest::CModelRunner runner(disc);
     t.ours = runner.Run(s.keys, &t.errors);
     return t;
@@ -214,6 +224,7 @@ TEST_P(NavigationTraceScenario, AgreesButForItsListedDifferences) {
   const TraceScenario& s = kScenarios[GetParam()];
   const Traces t = Play(s);
   EXPECT_EQ(t.errors, "");
+  EXPECT_EQ(t.planFaults, "");
   std::printf("%s:\n%s", s.name, navtest::TraceText(t.theirs).c_str());
   EXPECT_EQ(navtest::CompareTraces(s.name, t.ours, t.theirs, list), "")
       << "ours:\n"

@@ -11,6 +11,7 @@
 #include <dvdread/ifo_read.h>
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,8 +40,9 @@ struct SModelPgc {
   // Per cell, the highlight (HLI) of its first navigation pack; empty
   // without buttons.
   std::vector<std::vector<uint8_t>> cellHighlight;
-  int firstAudio = 15;          // the first audio stream available, 15 for none
-  unsigned audioAvailable = 0;  // bit n: audio stream n available
+  int firstAudio = 15;               // the first audio stream available, 15 for none
+  unsigned audioAvailable = 0;       // bit n: audio stream n available
+  uint32_t subPictureAvailable = 0;  // bit n: sub-picture stream n available
   int next = 0, prev = 0, goUp = 0;
   int ProgramOf(int cell) const {
     int program = 0;
@@ -102,6 +104,8 @@ inline SModelPgc ReadPgc(const pgc_t* pgc) {
       out.firstAudio = a;
       out.audioAvailable |= 1u << a;
     }
+  for (int n = 0; n < 32; ++n)
+    if (pgc->subp_control[n] & 0x80000000u) out.subPictureAvailable |= 1u << n;
   out.next = pgc->next_pgc_nr;
   out.prev = pgc->prev_pgc_nr;
   out.goUp = pgc->goup_pgc_nr;
@@ -558,10 +562,13 @@ class CModelRunner {
     const SModelPgc* pgc = p.Pgc();
     s.audio = pgc && (audio > 7 || !(pgc->audioAvailable & (1u << audio))) ? pgc->firstAudio : audio;
     // A menu shows its sub-picture stream 0 (its highlight) whatever
-    // system parameter 2 says.
+    // system parameter 2 says; elsewhere the stream it names shows when
+    // it is on and the PGC has it.
     const int sub = mSim.GetSystemParam(2);
     const bool menu = s.domain == kTraceVmgMenu || s.domain == kTraceVtsMenu;
-    s.subPicture = menu ? 0 : (sub & 0x40) ? (sub & 0x3F) : -1;
+    const bool shown =
+        (sub & 0x40) && pgc && (sub & 0x3F) < 32 && (pgc->subPictureAvailable >> (sub & 0x3F)) & 1u;
+    s.subPicture = menu ? 0 : shown ? (sub & 0x3F) : -1;
     return s;
   }
 
