@@ -287,7 +287,10 @@ int32_t CNavigationSimAbstract::DoPlayCallSS(nvact_condition_t condition, const 
   SetAllGeneralToRegisterMode();
   // The resume starts at the sub-picture unit in effect at the call.
   mResume = *GetPlayInfo();
-  mResume.SetCellNumber(numbers[3]);
+  // Resume cell 0 names the cell the call was made in: the copy keeps it.
+  // Taken as a cell number, 0 would name no cell, and the resume would
+  // find nothing to play.
+  if (numbers[3] != 0) mResume.SetCellNumber(numbers[3]);
   const int64_t location = GetPlaybackLocation();
   const uint32_t synca = GetSpSynca(0);
   mResume.SetResumeOffset((synca & 0x80000000u) ? location - int64_t{synca & 0x7FFFFFFFu} * 2048 : location);

@@ -289,6 +289,24 @@ TEST_F(NavigationSimulator, CallThenResumePlaysTheResumeCellFromItsStart) {
   EXPECT_EQ(p.targets.size(), moves);
 }
 
+// The resume cell of a call: the one it names, or with 0 the cell the call
+// was made in (0 still before the first cell, from a pre-command).
+TEST_F(NavigationSimulator, CallResumesTheNamedCellOrWithZeroTheCurrentOne) {
+  const struct {
+    const char16_t* call;
+    int32_t current, resumed;
+  } cases[] = {{u"2 3 0 2", 3, 2}, {u"2 3 0 0", 3, 3}, {u"2 3 0 0", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(MString::ToUtf8(c.call) + " from cell " + std::to_string(c.current));
+    CScriptPosition& p = At(NV_DOMAIN_VTS_TITLE, 1, 1, c.current);
+    EXPECT_EQ(mSim->DoPlayCallSS(NV_COND_PRE_COMMAND, c.call), 0);
+    EXPECT_EQ(mSim->GetResumeInfo().GetCellNumber(), c.resumed);
+    mSim->DoPlayRSM(NV_COND_NONE, nullptr);
+    EXPECT_EQ(p.targets.back().GetDomain(), NV_DOMAIN_VTS_TITLE);
+    EXPECT_EQ(p.targets.back().GetCellNumber(), c.resumed);
+  }
+}
+
 TEST_F(NavigationSimulator, TitleKeyCallsTheTitleMenuAndComesBackWhereItLeft) {
   CScriptPosition& p = At(NV_DOMAIN_VTS_TITLE, 1, 3, 3);
   mSim->location = 50000;

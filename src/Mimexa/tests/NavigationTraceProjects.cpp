@@ -9,6 +9,8 @@
 #include "NVCommandList.h"
 #include "NavigationTraceModel.h"
 #include "NavigationTracer.h"
+#include "OCell.h"
+#include "OLanguage.h"
 #include "OScenario.h"
 
 namespace {
@@ -46,6 +48,38 @@ class NavigationTraceProjects : public CreateDvdTest {
   // `scenes` one-second scenes (a part of title each).
   OPGCAbstract* MoreChain(const std::string& track, int scenes) {
     return dynamic_cast<OPGCAbstract*>(TitleFromTrack(TitleSet(1), 1, MovieTrack(track, 30 * scenes, 30)));
+  }
+
+  // A menu chain of the video space's English menu language with the menu
+  // id, over a new track of one one-second scene.
+  OPGCAbstract* MenuChain(OVideoSpace* space, const std::string& track, int32_t menuId) {
+    OVideoTrack* scene = MovieTrack(track, 30, 30);
+    EXPECT_TRUE(space->AddMenuTrack(scene, false));
+    OLanguage* language = space->FindLanguage(MString(u"English"));
+    if (!language) {
+      language = space->CreateLanguage(MString(u"English"));
+      EXPECT_NE(language, nullptr);
+      if (!language) return nullptr;
+      language->SetLanguageName(MString(u"English"), false, false);
+    }
+    auto* chain = dynamic_cast<OPGCAbstract*>(language->CreatePGCFromTrack(scene, nullptr));
+    EXPECT_NE(chain, nullptr);
+    if (chain) {
+      chain->SetMenuID(menuId, false);
+      EXPECT_EQ(chain->GetMenuID(), menuId);
+    }
+    return chain;
+  }
+
+  // Gives cell n of the chain the command of that text as its only cell
+  // command.
+  static bool CellCommand(OPGCAbstract* chain, int32_t n, const char* text) {
+    C_NVCommandList list;
+    C_NVCommand command;
+    EXPECT_EQ(command.ConvertFromStr(MString::FromUtf8(text)), 0) << text;
+    list.AddList(command);
+    OCellAbstract* cell = chain->GetCellByNumber(n);
+    return cell && chain->SetCellCommands(list, true) && cell->SetCellCommand(1, false);
   }
 
   // Writes the disc and compares both traces of it with the key script.
@@ -103,6 +137,24 @@ TEST_F(NavigationTraceProjects, TitleJumps) {
   ASSERT_TRUE(SetCommands(two, true, {"Add GPRM1, 3", "Mul GPRM1, 2"}));
   ASSERT_TRUE(SetCommands(two, false, {"if ( GPRM1 != 6 ) GoTo 3", "JumpVTS_PTT ptt_2 @ vts_ttn_2", "Exit"}));
   Compare("project title jumps", {});
+}
+
+// CallSS with resume cell 0 into the title set's root menu, whose RSM
+// resumes: first from the title's pre-commands, before any cell, which
+// resumes with the first cell; then from the second cell's command, which
+// resumes that cell, so it plays again before the third. The root menu
+// counts its visits in GPRM0, so each call is made once.
+TEST_F(NavigationTraceProjects, CallWithResumeCellZero) {
+  FirstPlay({"JumpTT 1"});
+  auto* movie = dynamic_cast<OPGCAbstract*>(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 90, 30)));
+  ASSERT_NE(movie, nullptr);
+  ASSERT_TRUE(SetCommands(movie, true, {"Mov GPRM3, 1", "if ( GPRM0 == GPRM1 ) CallSS RSM=0, RootMenu"}));
+  ASSERT_TRUE(CellCommand(movie, 2, "if ( GPRM0 == GPRM3 ) CallSS RSM=0, RootMenu"));
+  OPGCAbstract* root = MenuChain(TitleSet(1), "root", 3);
+  ASSERT_NE(root, nullptr);
+  ASSERT_TRUE(SetCommands(root, true, {"Add GPRM0, 1"}));
+  ASSERT_TRUE(SetCommands(root, false, {"RSM, button=0"}));
+  Compare("call with resume cell 0", {});
 }
 
 }  // namespace
