@@ -6,25 +6,34 @@
 #include <gtest/gtest.h>
 
 #include "CreateDvdProject.h"
+#include "MRect.h"
+#include "MenuBuilders.h"
 #include "NVCommandList.h"
 #include "NavigationTraceModel.h"
 #include "NavigationTracer.h"
 #include "OCell.h"
+#include "OHighlightPlay.h"
 #include "OLanguage.h"
 #include "OScenario.h"
+#include "OVideoMgr.h"
 
 namespace {
 
 using navtest::STraceStep;
 
-// Sets a chain's pre- or post-commands from their texts.
-bool SetCommands(OPGCAbstract* chain, bool pre, const std::vector<const char*>& texts) {
-  C_NVCommandList list;
+// Appends the commands of the texts to the list.
+void AddCommands(C_NVCommandList& list, const std::vector<const char*>& texts) {
   for (const char* text : texts) {
     C_NVCommand command;
     EXPECT_EQ(command.ConvertFromStr(MString::FromUtf8(text)), 0) << text;
     list.AddList(command);
   }
+}
+
+// Sets a chain's pre- or post-commands from their texts.
+bool SetCommands(OPGCAbstract* chain, bool pre, const std::vector<const char*>& texts) {
+  C_NVCommandList list;
+  AddCommands(list, texts);
   return pre ? chain->SetPreCommands(list, true) : chain->SetPostCommands(list, true);
 }
 
@@ -55,13 +64,8 @@ class NavigationTraceProjects : public CreateDvdTest {
   OPGCAbstract* MenuChain(OVideoSpace* space, const std::string& track, int32_t menuId) {
     OVideoTrack* scene = MovieTrack(track, 30, 30);
     EXPECT_TRUE(space->AddMenuTrack(scene, false));
-    OLanguage* language = space->FindLanguage(MString(u"English"));
-    if (!language) {
-      language = space->CreateLanguage(MString(u"English"));
-      EXPECT_NE(language, nullptr);
-      if (!language) return nullptr;
-      language->SetLanguageName(MString(u"English"), false, false);
-    }
+    OLanguage* language = EnglishMenus(space);
+    if (!language) return nullptr;
     auto* chain = dynamic_cast<OPGCAbstract*>(language->CreatePGCFromTrack(scene, nullptr));
     EXPECT_NE(chain, nullptr);
     if (chain) {
@@ -71,13 +75,52 @@ class NavigationTraceProjects : public CreateDvdTest {
     return chain;
   }
 
+  // A menu chain of the video space's English menu language with the menu
+  // id, playing a one-second scene under a highlight of the buttons (button
+  // k's area 200 x 40 at (100, 100 + 60 k), linked in order, the forced
+  // selection as given), whose commands are the texts.
+  OPGCAbstract* ButtonMenu(OVideoSpace* space, const std::string& track, int32_t menuId,
+                           const std::vector<const char*>& commands, uint16_t forcedSelect = 1) {
+    OVideoTrack* scene = MovieTrack(track, 30, 30);
+    const auto buttons = static_cast<int32_t>(commands.size());
+    OHighlightPlay* highlight = menubuild::Highlight(scene, At(0), At(30), buttons, uint16_t(buttons),
+                                                     [this](ooObj* made) { Keep(made); });
+    EXPECT_NE(highlight, nullptr);
+    if (!highlight) return nullptr;
+    highlight->LinkButtons(uint16_t(buttons));
+    highlight->SetForcedSelectedButton(forcedSelect, false);
+    for (int32_t k = 0; k < buttons; ++k)
+      EXPECT_TRUE(highlight->GetButton(k)->SetHighlightAreaRect(0, MRect(100, 100 + 60 * k, 200, 40), true));
+    EXPECT_TRUE(space->AddMenuTrack(scene, false));
+    OLanguage* language = EnglishMenus(space);
+    if (!language) return nullptr;
+    OPGC* chain = dmBuildPGC(language, Wide(track), {{1}});
+    EXPECT_NE(chain, nullptr);
+    if (!chain) return nullptr;
+    chain->SetMenuID(menuId, false);
+    EXPECT_EQ(chain->GetMenuID(), menuId);
+    C_NVCommandList list;
+    AddCommands(list, commands);
+    EXPECT_NE(menubuild::MenuOf(chain, scene->GetScene(1), highlight, list, Wide(track)), nullptr);
+    return chain;
+  }
+
+  // The video space's English menu language, made when missing.
+  static OLanguage* EnglishMenus(OVideoSpace* space) {
+    OLanguage* language = space->FindLanguage(MString(u"English"));
+    if (!language) {
+      language = space->CreateLanguage(MString(u"English"));
+      EXPECT_NE(language, nullptr);
+      if (language) language->SetLanguageName(MString(u"English"), false, false);
+    }
+    return language;
+  }
+
   // Gives cell n of the chain the command of that text as its only cell
   // command.
   static bool CellCommand(OPGCAbstract* chain, int32_t n, const char* text) {
     C_NVCommandList list;
-    C_NVCommand command;
-    EXPECT_EQ(command.ConvertFromStr(MString::FromUtf8(text)), 0) << text;
-    list.AddList(command);
+    AddCommands(list, {text});
     OCellAbstract* cell = chain->GetCellByNumber(n);
     return cell && chain->SetCellCommands(list, true) && cell->SetCellCommand(1, false);
   }
@@ -155,6 +198,37 @@ TEST_F(NavigationTraceProjects, CallWithResumeCellZero) {
   ASSERT_TRUE(SetCommands(root, true, {"Add GPRM0, 1"}));
   ASSERT_TRUE(SetCommands(root, false, {"RSM, button=0"}));
   Compare("call with resume cell 0", {});
+}
+
+// Set-and-link commands with LinkNoLink and a button number, one of each
+// kind that links, run as button commands in the video manager's title
+// menu, which plays again after each (GPRM0 counts its visits): LinkNoLink
+// highlights its button, or with button 0 leaves the button the set made,
+// so each menu entry shows the button the command before it left. The
+// sets show in the end: the title plays only when GPRM2 holds 7 and GPRM4
+// 8. libdvdnav's evaluator reads the compare and the set of the last two
+// kinds elsewhere (the command judge's entry), so the seventh command
+// sets GPRM4, which holds 0 as GPRM1 does, where libdvdnav's reading
+// holds as well, and the skipped set of the last is not looked at.
+TEST_F(NavigationTraceProjects, LinkNoLinkAfterASet) {
+  FirstPlay({"JumpSS TitleMenu"});
+  ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 30, 30)), nullptr);
+  OPGCAbstract* menu = ButtonMenu(OVideoMgr::GetVideoManagerOf(database.Get()), "top", 2,
+                                  {"Mov GPRM5, 1", "Mov GPRM5, 2", "Mov GPRM5, 3"}, 0);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(
+      SetCommands(menu, false,
+                  {"Add GPRM0, 1", "if ( GPRM0 < 9 ) LinkTopPGC, button=0", "Mov GPRM6, 8", "Mov GPRM7, 7",
+                   "if ( GPRM2 != GPRM7 ) Exit", "if ( GPRM4 == GPRM6 ) JumpTT 1", "Exit"}));
+  Compare("link nowhere after a set",
+          {{1, "cmd LinkNoLink, button=2"},
+           {2, "cmd if ( GPRM1 == GPRM1 ) LinkNoLink, button=3"},
+           {3, "cmd { SetHL_BTNN HL_BTNN=1 ; LinkNoLink, button=0 }"},
+           {4, "cmd { SetHL_BTNN HL_BTNN=1 ; LinkNoLink, button=2 }"},
+           {5, "cmd { Mov GPRM2, 7 ; LinkNoLink, button=3 }"},
+           {6, "cmd { Mov GPRM2, 7 ; if ( GPRM2 == 7 ) LinkNoLink, button=1 }"},
+           {7, "cmd if ( GPRM1 == GPRM1 ) { Mov GPRM4, 8 ; LinkNoLink, button=2 }"},
+           {8, "cmd if ( GPRM1 != GPRM1 ) { Mov GPRM3, 9 ; }LinkNoLink, button=3"}});
 }
 
 }  // namespace
