@@ -231,4 +231,31 @@ TEST_F(NavigationTraceProjects, LinkNoLinkAfterASet) {
            {8, "cmd if ( GPRM1 != GPRM1 ) { Mov GPRM3, 9 ; }LinkNoLink, button=3"}});
 }
 
+// Every compare operator deciding a link, each once holding and once not,
+// with an immediate or a register (GPRM1 = 5) as second operand: the
+// title's pre-commands count its plays in GPRM0 and run the compare of
+// that play, whose LinkPGN 2 skips the first program; the post-commands
+// play the title again fourteen times.
+TEST_F(NavigationTraceProjects, CompareOperators) {
+  const char* const compares[] = {"GPRM0 & 1",      "GPRM0 & 1",  "GPRM0 == 3",     "GPRM0 == GPRM1",
+                                  "GPRM0 != GPRM1", "GPRM0 != 5", "GPRM0 >= 7",     "GPRM0 >= 9",
+                                  "GPRM0 > 8",      "GPRM0 > 10", "GPRM0 <= GPRM1", "GPRM0 <= 12",
+                                  "GPRM0 < 13",     "GPRM0 < 15"};
+  std::vector<std::string> lines = {"Add GPRM0, 1", "Mov GPRM1, 5"};
+  for (const char* compare : compares) {
+    const size_t play = lines.size() / 2;
+    lines.push_back("if ( GPRM0 != " + std::to_string(play) + " ) GoTo " + std::to_string(lines.size() + 3));
+    lines.push_back(std::string("if ( ") + compare + " ) LinkPGN 2, button=0");
+  }
+  lines.push_back("Break");
+  std::vector<const char*> pre;
+  for (const std::string& line : lines) pre.push_back(line.c_str());
+  FirstPlay({"JumpTT 1"});
+  auto* movie = dynamic_cast<OPGCAbstract*>(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 60, 30)));
+  ASSERT_NE(movie, nullptr);
+  ASSERT_TRUE(SetCommands(movie, true, pre));
+  ASSERT_TRUE(SetCommands(movie, false, {"if ( GPRM0 < 14 ) LinkTopPGC, button=0"}));
+  Compare("compare operators", {});
+}
+
 }  // namespace
