@@ -258,4 +258,17 @@ TEST_F(NavigationTraceProjects, CompareOperators) {
   Compare("compare operators", {});
 }
 
+// Numeric keys on a menu with buttons: each key selects its button and
+// activates it. In the video manager's title menu (nothing selected by
+// force) buttons 2 and 3 play the menu again with the other one
+// highlighted, and button 1 jumps to the title; the keys go 3, 2, 1.
+TEST_F(NavigationTraceProjects, NumericKeys) {
+  FirstPlay({"JumpSS TitleMenu"});
+  ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 30, 30)), nullptr);
+  ASSERT_NE(ButtonMenu(OVideoMgr::GetVideoManagerOf(database.Get()), "top", 2,
+                       {"JumpTT 1", "LinkTopPGC, button=3", "LinkTopPGC, button=2"}, 0),
+            nullptr);
+  Compare("numeric keys", {{1, "button 3"}, {2, "button 2"}, {3, "button 1"}});
+}
+
 }  // namespace
