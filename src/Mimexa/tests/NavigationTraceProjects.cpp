@@ -209,8 +209,11 @@ TEST_F(NavigationTraceProjects, CallWithResumeCellZero) {
 // 8. libdvdnav's evaluator reads the compare and the set of the last two
 // kinds elsewhere (the command judge's entry), so the seventh command
 // sets GPRM4, which holds 0 as GPRM1 does, where libdvdnav's reading
-// holds as well, and the skipped set of the last is not looked at.
-TEST_F(NavigationTraceProjects, LinkNoLinkAfterASet) {
+// holds as well, and the skipped set of the last is not looked at. Two
+// links that do link follow: after SetHL_BTNN with button 0 the menu
+// starts again with the set's button, after a set with button 1 with the
+// link's.
+TEST_F(NavigationTraceProjects, LinksAfterASet) {
   FirstPlay({"JumpSS TitleMenu"});
   ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 30, 30)), nullptr);
   OPGCAbstract* menu = ButtonMenu(OVideoMgr::GetVideoManagerOf(database.Get()), "top", 2,
@@ -220,15 +223,16 @@ TEST_F(NavigationTraceProjects, LinkNoLinkAfterASet) {
       SetCommands(menu, false,
                   {"Add GPRM0, 1", "if ( GPRM0 < 9 ) LinkTopPGC, button=0", "Mov GPRM6, 8", "Mov GPRM7, 7",
                    "if ( GPRM2 != GPRM7 ) Exit", "if ( GPRM4 == GPRM6 ) JumpTT 1", "Exit"}));
-  Compare("link nowhere after a set",
-          {{1, "cmd LinkNoLink, button=2"},
-           {2, "cmd if ( GPRM1 == GPRM1 ) LinkNoLink, button=3"},
-           {3, "cmd { SetHL_BTNN HL_BTNN=1 ; LinkNoLink, button=0 }"},
-           {4, "cmd { SetHL_BTNN HL_BTNN=1 ; LinkNoLink, button=2 }"},
-           {5, "cmd { Mov GPRM2, 7 ; LinkNoLink, button=3 }"},
-           {6, "cmd { Mov GPRM2, 7 ; if ( GPRM2 == 7 ) LinkNoLink, button=1 }"},
-           {7, "cmd if ( GPRM1 == GPRM1 ) { Mov GPRM4, 8 ; LinkNoLink, button=2 }"},
-           {8, "cmd if ( GPRM1 != GPRM1 ) { Mov GPRM3, 9 ; }LinkNoLink, button=3"}});
+  Compare("links after a set", {{1, "cmd LinkNoLink, button=2"},
+                                {2, "cmd if ( GPRM1 == GPRM1 ) LinkNoLink, button=3"},
+                                {3, "cmd { SetHL_BTNN HL_BTNN=1 ; LinkNoLink, button=0 }"},
+                                {4, "cmd { SetHL_BTNN HL_BTNN=1 ; LinkNoLink, button=2 }"},
+                                {5, "cmd { Mov GPRM2, 7 ; LinkNoLink, button=3 }"},
+                                {6, "cmd { Mov GPRM2, 7 ; if ( GPRM2 == 7 ) LinkNoLink, button=1 }"},
+                                {7, "cmd if ( GPRM1 == GPRM1 ) { Mov GPRM4, 8 ; LinkNoLink, button=2 }"},
+                                {8, "cmd if ( GPRM1 != GPRM1 ) { Mov GPRM3, 9 ; }LinkNoLink, button=3"},
+                                {9, "cmd { SetHL_BTNN HL_BTNN=2 ; LinkTopPGC, button=0 }"},
+                                {10, "cmd { Mov GPRM8, 1 ; LinkTopPGC, button=1 }"}});
 }
 
 // Every compare operator deciding a link, each once holding and once not,
