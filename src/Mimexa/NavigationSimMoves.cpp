@@ -287,7 +287,15 @@ int32_t CNavigationSimAbstract::DoPlayCallSS(nvact_condition_t condition, const 
   SetAllGeneralToRegisterMode();
   // The resume starts at the sub-picture unit in effect at the call.
   mResume = *GetPlayInfo();
-  mResume.SetCellNumber(numbers[3]);
+  // Resume cell 0 names the cell the call was made in: the copy keeps it.
+  // Taken as a cell number, 0 would name no cell, and the resume would
+  // find nothing to play. A call among the pre-commands comes before any
+  // cell of the chain, so there it stays 0 and the resume starts the
+  // chain's first program.
+  if (numbers[3] != 0)
+    mResume.SetCellNumber(numbers[3]);
+  else if (mResume.GetPlayCondition() == NV_COND_PRE_COMMAND)
+    mResume.SetCellNumber(0);
   const int64_t location = GetPlaybackLocation();
   const uint32_t synca = GetSpSynca(0);
   mResume.SetResumeOffset((synca & 0x80000000u) ? location - int64_t{synca & 0x7FFFFFFFu} * 2048 : location);
@@ -303,7 +311,9 @@ void CNavigationSimAbstract::ResumeFrom(nvact_condition_t condition, bool keepOf
   CNavigationPlayNumberInfo target(this);
   target = mResume;
   mResume.SetDomain(NV_DOMAIN_HALT);  // used up
-  target.SetPGNumber(0);
+  // Program 0: the front end finds the program of the resume cell; with
+  // no cell to resume (a call from the pre-commands) the first program.
+  target.SetPGNumber(target.GetCellNumber() > 0 ? 0 : 1);
   target.SetPlayCondition(condition);
   target.SetMsgType(1);
   if (keepOffset)

@@ -289,6 +289,35 @@ TEST_F(NavigationSimulator, CallThenResumePlaysTheResumeCellFromItsStart) {
   EXPECT_EQ(p.targets.size(), moves);
 }
 
+// The resume cell of a call: the one it names, or with 0 the cell the call
+// was made in. A call among the pre-commands (the position's condition 1)
+// comes before any cell: whatever cell the position still names, the
+// resume starts the first program.
+TEST_F(NavigationSimulator, CallResumesTheNamedCellOrWithZeroTheCurrentOne) {
+  const struct {
+    const char16_t* call;
+    int32_t cell;
+    nvact_condition_t condition;
+    int32_t resumedCell, resumedProgram;
+  } cases[] = {{u"2 3 0 2", 3, NV_COND_NONE, 2, 0},
+               {u"2 3 0 0", 3, NV_COND_NONE, 3, 0},
+               {u"2 3 0 2", 3, NV_COND_PRE_COMMAND, 2, 0},
+               {u"2 3 0 0", 3, NV_COND_PRE_COMMAND, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(MString::ToUtf8(c.call) + " from cell " + std::to_string(c.cell) + " condition " +
+                 std::to_string(c.condition));
+    CScriptPosition& p = At(NV_DOMAIN_VTS_TITLE, 1, 1, c.cell);
+    p.SetPlayCondition(c.condition);
+    EXPECT_EQ(mSim->DoPlayCallSS(NV_COND_PRE_COMMAND, c.call), 0);
+    EXPECT_EQ(mSim->GetResumeInfo().GetCellNumber(), c.resumedCell);
+    mSim->DoPlayRSM(NV_COND_NONE, nullptr);
+    const CNavigationPlayNumberInfo& t = p.targets.back();
+    EXPECT_EQ(t.GetDomain(), NV_DOMAIN_VTS_TITLE);
+    EXPECT_EQ(t.GetCellNumber(), c.resumedCell);
+    EXPECT_EQ(t.GetPGNumber(), c.resumedProgram);
+  }
+}
+
 TEST_F(NavigationSimulator, TitleKeyCallsTheTitleMenuAndComesBackWhereItLeft) {
   CScriptPosition& p = At(NV_DOMAIN_VTS_TITLE, 1, 3, 3);
   mSim->location = 50000;
