@@ -6,8 +6,8 @@
 // menu. libdvdread reads the disc without complaint and finds the authored
 // buttons and commands in the menus' navigation packs; lsdvd lists the
 // titles, chapters, audio and sub-picture languages and the titles' own
-// colour palette; libdvdnav, pressing each button, reaches the title its
-// command names.
+// colour palette; mpv plays each title; libdvdnav, pressing each button,
+// reaches the title its command names.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -154,6 +154,8 @@ class CreateDvdRichInterop : public CreateDvdMenuTest {
 
 TEST_F(CreateDvdRichInterop, MenusReachTheTitlesTheirButtonsName) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(discjudge::kLsdvd), "lsdvd");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(discjudge::kMpv), "mpv");
   ASSERT_NE(TitleSet(1)->AddTitle(MString(u"Title 2")), nullptr);
   OColorPalette* palette = OwnPalette();
   ASSERT_NE(palette, nullptr);
@@ -240,6 +242,19 @@ TEST_F(CreateDvdRichInterop, MenusReachTheTitlesTheirButtonsName) {
     EXPECT_EQ(title.audioLanguages, (std::vector<std::string>{"en", "fr"})) << listing.xml;
     EXPECT_EQ(title.subpLanguages, (std::vector<std::string>{"en"})) << listing.xml;
     EXPECT_EQ(title.palette, colours) << listing.xml;
+  }
+
+  // mpv plays each title of the folder (numbered from 0): its video and
+  // first audio stream decoded, the second audio stream offered.
+  for (int title = 0; title < 2; ++title) {
+    SCOPED_TRACE(title);
+    const discjudge::MpvRun mpv =
+        discjudge::PlayWithMpv(Dvd(), media.File("mpv" + std::to_string(title) + ".log"), title, 60);
+    EXPECT_EQ(mpv.status, 0) << mpv.log;
+    EXPECT_TRUE(mpv.errors.empty()) << ::testing::PrintToString(mpv.errors);
+    EXPECT_NE(mpv.log.find("Selected codec: mpeg2video"), std::string::npos) << mpv.log;
+    EXPECT_NE(mpv.log.find("Selected codec: ac3"), std::string::npos) << mpv.log;
+    EXPECT_NE(mpv.log.find("--aid=2 (ac3"), std::string::npos) << mpv.log;
   }
 
   struct Road {
