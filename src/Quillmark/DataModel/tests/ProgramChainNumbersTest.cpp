@@ -1,7 +1,7 @@
 // How program chains, programs and cells are numbered and where they
 // stand: cells numbered over the programs with a cell block counting its
 // cells, the first and last cell of a program, program chains numbered
-// across the titles of a title set or by their place in a block, the
+// across the titles of a title set, a block counting its chains, the
 // domain kinds a program chain's objects report.
 #include "PgcBuilders.h"
 #include "dmTestProject.h"
@@ -110,8 +110,9 @@ TEST_F(ProgramChainNumbers, ABlockStandsForAProgramsFirstOrLastCellByItsFirst) {
   EXPECT_EQ(empty->GetCellAfter(), nullptr);
 }
 
-// Title program chains are numbered across the title set's titles, others
-// and those in a block by their place.
+// Program chains are numbered as the chain tables list them: title chains
+// across the title set's titles, others among their domain's chains, a
+// block's chains one by one; a number names the same chain back.
 TEST_F(ProgramChainNumbers, ProgramChainsAreNumberedAcrossTitlesOrByPlace) {
   for (const char16_t* name : {u"A", u"B", u"C"}) dmBuildPGC(title, name, {{1}});
   OPGC* later = dmBuildPGC(secondTitle, u"D", {{1}});
@@ -121,11 +122,30 @@ TEST_F(ProgramChainNumbers, ProgramChainsAreNumberedAcrossTitlesOrByPlace) {
   OPGCBlock* block = dmAppendPGCBlock(title, u"Block");
   OPGC* first = dmAppendPGC(block->GetPGCList(), u"In");
   OPGC* second = dmAppendPGC(block->GetPGCList(), u"In");
-  EXPECT_EQ(later->GetPGCNumber(), 5);
-  EXPECT_EQ(latest->GetPGCNumber(), 6);
-  EXPECT_EQ(menu->GetPGCNumber(), 2);
-  EXPECT_EQ(first->GetPGCNumber(), 1);
-  EXPECT_EQ(second->GetPGCNumber(), 2);
+  OPGCBlock* menuBlock = dmAppendPGCBlock(setMenus, u"Menus");
+  OPGC* inMenuBlock = dmAppendPGC(menuBlock->GetPGCList(), u"Inner");
+  OPGC* afterMenuBlock = dmBuildPGC(setMenus, u"After", {{1}});
+  const struct {
+    OPGC* chain;
+    ODomain* domain;
+    int32_t number;
+  } rows[] = {
+      {first, title, 4},
+      {second, title, 5},
+      {later, secondTitle, 6},
+      {latest, secondTitle, 7},
+      {menu, setMenus, 2},
+      {inMenuBlock, setMenus, 3},
+      {afterMenuBlock, setMenus, 4},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.number);
+    EXPECT_EQ(row.chain->GetPGCNumber(), row.number);
+    EXPECT_EQ(row.domain->GetPGCByNumber(row.number), row.chain);
+  }
+  EXPECT_EQ(title->GetPGCByNumber(8), nullptr);
+  EXPECT_EQ(setMenus->GetPGCByNumber(5), nullptr);
+  EXPECT_EQ(block->GetPGCNumber(), -1);
   EXPECT_TRUE(first->IsInPGCBlock());
   EXPECT_TRUE(first->IsFirstInBlock());
   EXPECT_FALSE(first->IsLastInBlock());
