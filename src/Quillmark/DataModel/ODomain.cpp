@@ -85,8 +85,17 @@ OPGC* ODomain::AddNewPGC(const MString& name) {
   return AddPGC(chain) ? chain : nullptr;
 }
 
-OAction* ODomain::FindPGC(const MString& name) { return dmFindNamed<OAction>(GetPGCList(), name); }
-void ODomain::GetPGCNames(MStringList& names) { dmAddNames(GetPGCList(), names); }
+// Commands address chains, never a block: the names are those of the
+// numbered chains, a block's chains among them.
+OAction* ODomain::FindPGC(const MString& name) {
+  for (OPGC* chain : GetNumberedPGCs())
+    if (name == dmNameOf(chain)) return chain;
+  return nullptr;
+}
+
+void ODomain::GetPGCNames(MStringList& names) {
+  for (OPGC* chain : GetNumberedPGCs()) names.Add(dmNameOf(chain));
+}
 
 OAction* ODomain::GetReferencePGC(int32_t kind) {
   if (!dmIsStreamKind(kind)) return nullptr;

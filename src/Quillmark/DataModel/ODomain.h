@@ -48,6 +48,9 @@ class ODomain : public OAction {
   // A new program chain named with the Windows-1252 text (made unique),
   // added; held for the calling thread.
   OAction* CreatePGCNamed(const char* name);
+  // The targets of commands: the first numbered chain with the Name (a
+  // block's chains among them, never a block), null when none; the
+  // numbered chains' Names in order.
   OAction* FindPGC(const MString& name);
   void GetPGCNames(MStringList& names);
   // The largest count of a kind (1 audio streams, 11 sub-picture streams,

@@ -13,11 +13,15 @@
 
 #include "ooList.h"
 
+#include "MStringList.h"
+#include "NVCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +156,44 @@ TEST_F(ProgramChainNumbers, ProgramChainsAreNumberedAcrossTitlesOrByPlace) {
   EXPECT_TRUE(second->IsLastInBlock());
   EXPECT_FALSE(later->IsInPGCBlock());
   EXPECT_FALSE(later->IsFirstInBlock());
+}
+
+// Commands name the chains the table numbers: a block's chains are found
+// by name and offered as targets, the block is not; a command given by
+// name writes the chain's table number.
+TEST_F(ProgramChainNumbers, CommandsNameTheChainsOfABlock) {
+  dmBuildPGC(title, u"A", {{1}});
+  OPGCBlock* block = dmAppendPGCBlock(title, u"Block");
+  OPGC* first = dmAppendPGC(block->GetPGCList(), u"B1");
+  OPGC* second = dmAppendPGC(block->GetPGCList(), u"B2");
+  OPGC* after = dmBuildPGC(title, u"C", {{1}});
+  MStringList names;
+  title->GetPGCNames(names);
+  std::vector<std::string> offered;
+  for (int i = 0; i < names.GetSize(); ++i) offered.push_back(names.GetAt(i)->ToUtf8());
+  EXPECT_EQ(offered, (std::vector<std::string>{"A", "B1", "B2", "C"}));
+  EXPECT_EQ(title->FindPGC(MString(u"Block")), nullptr);
+
+  const struct {
+    const char16_t* name;
+    OPGC* chain;
+    int number;
+  } rows[] = {{u"B1", first, 2}, {u"B2", second, 3}, {u"C", after, 4}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.number);
+    EXPECT_EQ(title->FindPGC(MString(row.name)), row.chain);
+    C_NVCommand link;
+    link.Set_CMD_LINK(LinkPGCN, 1, 0);
+    link.SetObjName(row.name);
+    OCommand* command = dmAppendCommand(after->GetPostCommandList(), u"link");
+    ASSERT_TRUE(command->SetCommand(after, link, false));
+    EXPECT_EQ(command->GetToAction(), row.chain);
+    C_NVCommand written;
+    command->GetCommand(written);
+    int number = 0;
+    written.Get_PGC_Number(&number, 0);
+    EXPECT_EQ(number, row.number);
+  }
 }
 
 // Every object of a program chain reports its domain's kind.
