@@ -42,6 +42,26 @@ ooList* ODomain::GetChildList() { return GetPGCList(); }
 
 OAction* ODomain::GetPGC(int32_t number) { return dmAt<OAction>(GetPGCList(), number - 1); }
 
+std::vector<OPGC*> ODomain::GetNumberedPGCs() {
+  std::vector<OPGC*> chains;
+  ooList* list = GetPGCList();
+  for (int32_t i = 0, count = dmCount(list); i < count; ++i) {
+    if (auto* chain = dmAt<OPGC>(list, i)) {
+      chains.push_back(chain);
+    } else if (auto* block = dmAt<OPGCBlock>(list, i)) {
+      ooList* inner = block->GetPGCList();
+      for (int32_t k = 0, inBlock = dmCount(inner); k < inBlock; ++k)
+        if (auto* member = dmAt<OPGC>(inner, k)) chains.push_back(member);
+    }
+  }
+  return chains;
+}
+
+OAction* ODomain::GetPGCByNumber(int32_t number) {
+  const std::vector<OPGC*> chains = GetNumberedPGCs();
+  return number >= 1 && size_t(number) <= chains.size() ? chains[size_t(number - 1)] : nullptr;
+}
+
 bool ODomain::AddPGC(OAction* pgc) {
   ooOrderedList* chains = GetPGCList();
   if (!pgc || !chains) return false;
@@ -65,8 +85,17 @@ OPGC* ODomain::AddNewPGC(const MString& name) {
   return AddPGC(chain) ? chain : nullptr;
 }
 
-OAction* ODomain::FindPGC(const MString& name) { return dmFindNamed<OAction>(GetPGCList(), name); }
-void ODomain::GetPGCNames(MStringList& names) { dmAddNames(GetPGCList(), names); }
+// Commands address chains, never a block: the names are those of the
+// numbered chains, a block's chains among them.
+OAction* ODomain::FindPGC(const MString& name) {
+  for (OPGC* chain : GetNumberedPGCs())
+    if (name == dmNameOf(chain)) return chain;
+  return nullptr;
+}
+
+void ODomain::GetPGCNames(MStringList& names) {
+  for (OPGC* chain : GetNumberedPGCs()) names.Add(dmNameOf(chain));
+}
 
 OAction* ODomain::GetReferencePGC(int32_t kind) {
   if (!dmIsStreamKind(kind)) return nullptr;

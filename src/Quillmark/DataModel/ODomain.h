@@ -9,6 +9,7 @@
 #include "ZuzIDSwizzler.h"
 
 #include <cstdint>
+#include <vector>
 
 class ooOrderedList;
 
@@ -38,12 +39,18 @@ class ODomain : public OAction {
   // ---- the program chains ------------------------------------------------------
   // 1-based; null out of range.
   OAction* GetPGC(int32_t number);
+  // The program chains in the order the chain tables list and number
+  // them: the PGC List's, a block standing for its chains.
+  std::vector<OPGC*> GetNumberedPGCs();
   using OAction::GetPGC;
   // Appended, then OnPGCAdded; false for null.
   bool AddPGC(OAction* pgc);
   // A new program chain named with the Windows-1252 text (made unique),
   // added; held for the calling thread.
   OAction* CreatePGCNamed(const char* name);
+  // The targets of commands: the first numbered chain with the Name (a
+  // block's chains among them, never a block), null when none; the
+  // numbered chains' Names in order.
   OAction* FindPGC(const MString& name);
   void GetPGCNames(MStringList& names);
   // The largest count of a kind (1 audio streams, 11 sub-picture streams,
@@ -67,7 +74,9 @@ class ODomain : public OAction {
   // and nothing left of the program chain, when a program cannot be made.
   virtual OAction* CreatePGCFromTrack(ooObj* track, const dmStorySelection* stories);
   virtual OAction* CreatePGCFromScene(ooObj* scene, int32_t story);
-  virtual OAction* GetPGCByNumber(int32_t number) { return GetPGC(number); }
+  // The program chain the number names in the chain table (the numbers
+  // of GetNumberedPGCs); null out of range.
+  virtual OAction* GetPGCByNumber(int32_t number);
   virtual void OnPGCRemoved(OAction*) {}
   virtual OAction* FindPGCByMenuID(int32_t) { return nullptr; }
   virtual MString GetQualifiedName() { return MString(); }

@@ -11,21 +11,40 @@
 
 #include "ooList.h"
 
+#include <algorithm>
+#include <vector>
+
 // ---- the program chain's number -----------------------------------------------------------------
 
-// Title program chains are numbered across the titles of their title set,
-// title after title; any other by its place among its parent's children.
+namespace {
+
+// The chain's 1-based place among the domain's numbered chains; 0 when
+// it is none of them.
+int32_t PlaceAmong(ODomain* domain, OPGC* chain) {
+  const std::vector<OPGC*> chains = domain->GetNumberedPGCs();
+  const auto found = std::find(chains.begin(), chains.end(), chain);
+  return found == chains.end() ? 0 : int32_t(found - chains.begin()) + 1;
+}
+
+}  // namespace
+
+// The number commands address the chain by: its place in the chain table
+// the generator writes, where a block's chains count one by one. Title
+// program chains are numbered across the titles of their title set, title
+// after title; any other among its domain's chains.
 int32_t OPGC::GetPGCNumber() {
-  if (GetDomainKind() != kDomainTitle) return GetIndexInParent() + 1;
-  auto* title = dynamic_cast<OTitle*>(GetDomain());
+  ODomain* domain = GetDomain();
+  if (!domain) return GetIndexInParent() + 1;
+  if (GetDomainKind() != kDomainTitle) return PlaceAmong(domain, this);
+  auto* title = dynamic_cast<OTitle*>(domain);
   auto* titleSet = title ? dynamic_cast<OVTS*>(title->GetParentAction()) : nullptr;
   if (!titleSet) return -1;
   int32_t before = 0;
   ooList* titles = titleSet->GetTitleList();
   for (int32_t i = 0, count = dmCount(titles); i < count; ++i) {
     auto* other = dmAt<OTitle>(titles, i);
-    if (other == title) return before + GetIndexInParent() + 1;
-    if (other) before += other->GetChildCount();
+    if (other == title) return before + PlaceAmong(title, this);
+    if (other) before += int32_t(other->GetNumberedPGCs().size());
   }
   return -1;
 }

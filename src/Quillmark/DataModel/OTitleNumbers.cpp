@@ -4,6 +4,7 @@
 #include "OTitle.h"
 
 #include "OElement.h"
+#include "OPGC.h"
 #include "OPGCAbstract.h"
 #include "OScenario.h"
 #include "OVTS.h"
@@ -63,13 +64,14 @@ OTitle* OTitle::GetTitleByNumber(CZuzDatabaseBase* database, int32_t number) {
 
 OAction* OTitle::GetPGCByNumber(int32_t number) {
   auto* set = dynamic_cast<OVTS*>(GetParentAction());
-  if (!set) return number >= 1 ? GetPGC(number) : nullptr;
+  if (!set) return ODomain::GetPGCByNumber(number);
   if (number < 1) return nullptr;
   for (int32_t t = 1, n = set->GetChildCount(); t <= n; ++t) {
     OTitle* each = set->GetTitle(t);
-    const int32_t chains = each ? each->GetChildCount() : 0;
-    if (number <= chains) return each->GetPGC(number);
-    number -= chains;
+    if (!each) continue;
+    const std::vector<OPGC*> chains = each->GetNumberedPGCs();
+    if (size_t(number) <= chains.size()) return chains[size_t(number - 1)];
+    number -= int32_t(chains.size());
   }
   return nullptr;
 }

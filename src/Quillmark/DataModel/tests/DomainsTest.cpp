@@ -202,7 +202,7 @@ TEST_F(Domains, ChildrenAreMadeByClassFoundByNameAndMoved) {
   EXPECT_EQ(menus->FindPGC(MString(u"audio-x")), nullptr);
   MStringList names;
   menus->GetPGCNames(names);
-  EXPECT_EQ(names.GetSize(), 3);
+  EXPECT_EQ(names.GetSize(), 2);  // the chains; the empty block names none
 
   menus->MoveChild(named, 0);
   EXPECT_EQ(menus->IndexOfChild(named), 0);

@@ -1,7 +1,7 @@
 // How program chains, programs and cells are numbered and where they
 // stand: cells numbered over the programs with a cell block counting its
 // cells, the first and last cell of a program, program chains numbered
-// across the titles of a title set or by their place in a block, the
+// across the titles of a title set, a block counting its chains, the
 // domain kinds a program chain's objects report.
 #include "PgcBuilders.h"
 #include "dmTestProject.h"
@@ -13,11 +13,15 @@
 
 #include "ooList.h"
 
+#include "MStringList.h"
+#include "NVCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,8 +114,9 @@ TEST_F(ProgramChainNumbers, ABlockStandsForAProgramsFirstOrLastCellByItsFirst) {
   EXPECT_EQ(empty->GetCellAfter(), nullptr);
 }
 
-// Title program chains are numbered across the title set's titles, others
-// and those in a block by their place.
+// Program chains are numbered as the chain tables list them: title chains
+// across the title set's titles, others among their domain's chains, a
+// block's chains one by one; a number names the same chain back.
 TEST_F(ProgramChainNumbers, ProgramChainsAreNumberedAcrossTitlesOrByPlace) {
   for (const char16_t* name : {u"A", u"B", u"C"}) dmBuildPGC(title, name, {{1}});
   OPGC* later = dmBuildPGC(secondTitle, u"D", {{1}});
@@ -121,17 +126,74 @@ TEST_F(ProgramChainNumbers, ProgramChainsAreNumberedAcrossTitlesOrByPlace) {
   OPGCBlock* block = dmAppendPGCBlock(title, u"Block");
   OPGC* first = dmAppendPGC(block->GetPGCList(), u"In");
   OPGC* second = dmAppendPGC(block->GetPGCList(), u"In");
-  EXPECT_EQ(later->GetPGCNumber(), 5);
-  EXPECT_EQ(latest->GetPGCNumber(), 6);
-  EXPECT_EQ(menu->GetPGCNumber(), 2);
-  EXPECT_EQ(first->GetPGCNumber(), 1);
-  EXPECT_EQ(second->GetPGCNumber(), 2);
+  OPGCBlock* menuBlock = dmAppendPGCBlock(setMenus, u"Menus");
+  OPGC* inMenuBlock = dmAppendPGC(menuBlock->GetPGCList(), u"Inner");
+  OPGC* afterMenuBlock = dmBuildPGC(setMenus, u"After", {{1}});
+  const struct {
+    OPGC* chain;
+    ODomain* domain;
+    int32_t number;
+  } rows[] = {
+      {first, title, 4},
+      {second, title, 5},
+      {later, secondTitle, 6},
+      {latest, secondTitle, 7},
+      {menu, setMenus, 2},
+      {inMenuBlock, setMenus, 3},
+      {afterMenuBlock, setMenus, 4},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.number);
+    EXPECT_EQ(row.chain->GetPGCNumber(), row.number);
+    EXPECT_EQ(row.domain->GetPGCByNumber(row.number), row.chain);
+  }
+  EXPECT_EQ(title->GetPGCByNumber(8), nullptr);
+  EXPECT_EQ(setMenus->GetPGCByNumber(5), nullptr);
+  EXPECT_EQ(block->GetPGCNumber(), -1);
   EXPECT_TRUE(first->IsInPGCBlock());
   EXPECT_TRUE(first->IsFirstInBlock());
   EXPECT_FALSE(first->IsLastInBlock());
   EXPECT_TRUE(second->IsLastInBlock());
   EXPECT_FALSE(later->IsInPGCBlock());
   EXPECT_FALSE(later->IsFirstInBlock());
+}
+
+// Commands name the chains the table numbers: a block's chains are found
+// by name and offered as targets, the block is not; a command given by
+// name writes the chain's table number.
+TEST_F(ProgramChainNumbers, CommandsNameTheChainsOfABlock) {
+  dmBuildPGC(title, u"A", {{1}});
+  OPGCBlock* block = dmAppendPGCBlock(title, u"Block");
+  OPGC* first = dmAppendPGC(block->GetPGCList(), u"B1");
+  OPGC* second = dmAppendPGC(block->GetPGCList(), u"B2");
+  OPGC* after = dmBuildPGC(title, u"C", {{1}});
+  MStringList names;
+  title->GetPGCNames(names);
+  std::vector<std::string> offered;
+  for (int i = 0; i < names.GetSize(); ++i) offered.push_back(names.GetAt(i)->ToUtf8());
+  EXPECT_EQ(offered, (std::vector<std::string>{"A", "B1", "B2", "C"}));
+  EXPECT_EQ(title->FindPGC(MString(u"Block")), nullptr);
+
+  const struct {
+    const char16_t* name;
+    OPGC* chain;
+    int number;
+  } rows[] = {{u"B1", first, 2}, {u"B2", second, 3}, {u"C", after, 4}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.number);
+    EXPECT_EQ(title->FindPGC(MString(row.name)), row.chain);
+    C_NVCommand link;
+    link.Set_CMD_LINK(LinkPGCN, 1, 0);
+    link.SetObjName(row.name);
+    OCommand* command = dmAppendCommand(after->GetPostCommandList(), u"link");
+    ASSERT_TRUE(command->SetCommand(after, link, false));
+    EXPECT_EQ(command->GetToAction(), row.chain);
+    C_NVCommand written;
+    command->GetCommand(written);
+    int number = 0;
+    written.Get_PGC_Number(&number, 0);
+    EXPECT_EQ(number, row.number);
+  }
 }
 
 // Every object of a program chain reports its domain's kind.

@@ -46,28 +46,6 @@ uint16_t MaskValue(uint16_t stored) {
   return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-// The chains of a list as the chain tables count them, a chain block
-// standing for its chains.
-void CollectChains(ooList* list, std::vector<ooObj*>& chains) {
-  for (int32_t i = 0, count = dmCount(list); i < count; ++i) {
-    ooObj* element = dmAt(list, i);
-    if (auto* block = dynamic_cast<OPGCBlock*>(element))
-      CollectChains(block->GetChildList(), chains);
-    else if (element)
-      chains.push_back(element);
-  }
-}
-
-// The 1-based position of the chain among the chains; 0 when absent.
-int32_t PositionAmong(ooList* list, ooObj* chain, int32_t& before) {
-  std::vector<ooObj*> chains;
-  CollectChains(list, chains);
-  for (size_t i = 0; i < chains.size(); ++i)
-    if (chains[i] == chain) return before + static_cast<int32_t>(i) + 1;
-  before += static_cast<int32_t>(chains.size());
-  return 0;
-}
-
 }  // namespace
 
 // ---- program chains ------------------------------------------------------------------------------
@@ -120,32 +98,16 @@ PgcHandle DataModelScenarioView::GetLinkedPgc(PgcHandle pgc, int link) {
   }
 }
 
-// The number is the chain's place in the table the generator writes: a
-// menu chain's among its language's chains, a title chain's across the
-// title set's titles, chain blocks counted by their chains.
+// The number is the chain's place in the table the generator writes, as
+// its commands address it (a chain block counted by its chains): the data
+// model's own number, so that links and tables agree.
 int DataModelScenarioView::GetPgcNumber(PgcHandle pgc) {
   StGlobalLock lock;
   TZuzSwizzler<ooObj> hold;
   auto* chain = ObjectAs<OPGCAbstract>(pgc.id, hold);
   if (!chain) return -1;
-  if (chain->IsInstanceOf(kOResumePGCClassId)) return kResumePGCNumber;
-  if (!chain->IsInstanceOf(kOPGCClassId)) return -1;
-  ODomain* domain = chain->GetDomain();
-  if (!domain) return -1;
-  int32_t before = 0;
-  auto* title = dynamic_cast<OTitle*>(domain);
-  auto* set = title ? dynamic_cast<OVTS*>(title->GetParentAction()) : nullptr;
-  if (!set) {
-    const int32_t position = PositionAmong(domain->GetPGCList(), chain, before);
-    return position > 0 ? position : -1;
-  }
-  ooList* titles = set->GetTitleList();
-  for (int32_t i = 0, count = dmCount(titles); i < count; ++i) {
-    auto* each = dmAt<OTitle>(titles, i);
-    if (!each) continue;
-    if (const int32_t position = PositionAmong(each->GetPGCList(), chain, before)) return position;
-  }
-  return -1;
+  if (chain->IsInstanceOf(kOPGCClassId) && !chain->GetDomain()) return -1;
+  return chain->GetPGCNumber();
 }
 
 int DataModelScenarioView::GetAudioDecodingStream(PgcHandle pgc, int stream) {
@@ -390,10 +352,9 @@ std::vector<PgcHandle> DataModelScenarioView::GetLanguagePgcs(LanguageHandle lan
   StGlobalLock lock;
   TZuzSwizzler<ooObj> hold;
   auto* own = ObjectAs<OLanguage>(language.id, hold);
-  std::vector<ooObj*> chains;
-  if (own) CollectChains(own->GetPGCList(), chains);
   std::vector<PgcHandle> handles;
-  for (ooObj* chain : chains) handles.push_back(HandleOf<PgcHandle>(chain));
+  if (own)
+    for (OPGC* chain : own->GetNumberedPGCs()) handles.push_back(HandleOf<PgcHandle>(chain));
   return handles;
 }
 

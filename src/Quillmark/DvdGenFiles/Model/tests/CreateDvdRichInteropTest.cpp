@@ -5,8 +5,9 @@
 // jump to each title of the set, and a first-play chain into the title
 // menu. libdvdread reads the disc without complaint and finds the authored
 // buttons and commands in the menus' navigation packs; lsdvd lists the
-// titles, chapters, audio and sub-picture languages; libdvdnav, pressing
-// each button, reaches the title its command names.
+// titles, chapters, audio and sub-picture languages and the titles' own
+// colour palette; mpv plays each title; libdvdnav, pressing each button,
+// reaches the title its command names.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -27,6 +28,7 @@ TEST(CreateDvdRichInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include "DiscJudges.h"
 #include "FileTestSupport.h"
 
+#include "OColorPalette.h"
 #include "OLanguage.h"
 #include "OTrackDataStream.h"
 
@@ -111,6 +113,29 @@ std::vector<std::string> VobuChainFaults(const std::string& vob, const c_adt_t* 
 
 class CreateDvdRichInterop : public CreateDvdMenuTest {
  protected:
+  // The palette's colours as 0x00YYCrCb.
+  static std::vector<uint32_t> Colours(OColorPalette* palette) {
+    std::vector<uint32_t> colours;
+    for (int32_t n = 0; palette && n < kOColorPaletteSize; ++n) {
+      const ORGBColor* colour = palette->GetColor(n);
+      colours.push_back(uint32_t(colour->GetY()) << 16 | uint32_t(colour->GetCr()) << 8 |
+                        uint32_t(colour->GetCb()));
+    }
+    return colours;
+  }
+  // A palette of sixteen colours unlike the default's.
+  OColorPalette* OwnPalette() {
+    OColorPalette* made = Keep(OColorPalette::Create(database.Get(), u"Rich"));
+    for (int16_t n = 0; made && n < kOColorPaletteSize; ++n) {
+      ORGBColor colour;
+      colour.SetRed(int16_t(n * 16));
+      colour.SetGreen(int16_t(255 - n * 16));
+      colour.SetBlue(int16_t(n * 37 % 256));
+      EXPECT_TRUE(made->SetColor(n, &colour));
+    }
+    EXPECT_NE(Colours(made), Colours(Keep(OColorPalette::GetDefaultPalette(database.Get()))));
+    return made;
+  }
   // The menu's chain in the video space's English menu language, with the
   // menu ID, playing the menu track's scene under its highlight and the
   // buttons' commands.
@@ -129,9 +154,15 @@ class CreateDvdRichInterop : public CreateDvdMenuTest {
 
 TEST_F(CreateDvdRichInterop, MenusReachTheTitlesTheirButtonsName) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(discjudge::kLsdvd), "lsdvd");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(discjudge::kMpv), "mpv");
   ASSERT_NE(TitleSet(1)->AddTitle(MString(u"Title 2")), nullptr);
+  OColorPalette* palette = OwnPalette();
+  ASSERT_NE(palette, nullptr);
+  const std::vector<uint32_t> colours = Colours(palette);
   for (int32_t title = 1; title <= 2; ++title) {
     OVideoTrack* movie = MovieTrack("movie" + std::to_string(title), 60, 30, {440, 660});
+    ASSERT_TRUE(movie->SetColorPaletteOfScenes(palette));
     ASSERT_TRUE(movie->GetAudioStream(1)->SetLanguage(MString(u"English")));
     ASSERT_TRUE(movie->GetAudioStream(2)->SetLanguage(MString(u"French")));
     SubPicture("movie" + std::to_string(title), movie, 60);
@@ -210,6 +241,20 @@ TEST_F(CreateDvdRichInterop, MenusReachTheTitlesTheirButtonsName) {
     EXPECT_EQ(title.audio, (std::vector<std::string>{"ac3", "ac3"})) << listing.xml;
     EXPECT_EQ(title.audioLanguages, (std::vector<std::string>{"en", "fr"})) << listing.xml;
     EXPECT_EQ(title.subpLanguages, (std::vector<std::string>{"en"})) << listing.xml;
+    EXPECT_EQ(title.palette, colours) << listing.xml;
+  }
+
+  // mpv plays each title of the folder (numbered from 0): its video and
+  // first audio stream decoded, the second audio stream offered.
+  for (int title = 0; title < 2; ++title) {
+    SCOPED_TRACE(title);
+    const discjudge::MpvRun mpv =
+        discjudge::PlayWithMpv(Dvd(), media.File("mpv" + std::to_string(title) + ".log"), title, 60);
+    EXPECT_EQ(mpv.status, 0) << mpv.log;
+    EXPECT_TRUE(mpv.errors.empty()) << ::testing::PrintToString(mpv.errors);
+    EXPECT_NE(mpv.log.find("Selected codec: mpeg2video"), std::string::npos) << mpv.log;
+    EXPECT_NE(mpv.log.find("Selected codec: ac3"), std::string::npos) << mpv.log;
+    EXPECT_NE(mpv.log.find("--aid=2 (ac3"), std::string::npos) << mpv.log;
   }
 
   struct Road {

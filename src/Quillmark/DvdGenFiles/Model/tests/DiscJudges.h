@@ -85,6 +85,7 @@ struct ListedTitle {
   std::vector<std::string> audio;           // formats
   std::vector<std::string> audioLanguages;  // language codes
   std::vector<std::string> subpLanguages;   // language codes
+  std::vector<uint32_t> palette;            // the title chain's colours, 0x00YYCrCb
 };
 
 struct Listing {
@@ -110,6 +111,13 @@ inline Listing List(const std::string& dvd) {
     }
     for (size_t s = xml.find("<subp>", at); s != std::string::npos && s < next; s = xml.find("<subp>", s + 1))
       title.subpLanguages.push_back(Element(xml, "langcode", s, next));
+    const size_t palette = xml.find("<palette>", at);
+    const bool hasPalette = palette < next;
+    const size_t paletteEnd = hasPalette ? xml.find("</palette>", palette) : std::string::npos;
+    for (size_t p = hasPalette ? xml.find("<color>", palette) : paletteEnd; p < paletteEnd;
+         p = xml.find("<color>", p + 1))
+      title.palette.push_back(
+          static_cast<uint32_t>(std::strtoul(Element(xml, "color", p, paletteEnd).c_str(), nullptr, 16)));
     for (size_t c = xml.find("<chapter>", at); c != std::string::npos && c < next;
          c = xml.find("<chapter>", c + 1)) {
       ++title.chapters;
