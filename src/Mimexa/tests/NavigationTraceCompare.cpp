@@ -29,6 +29,25 @@ struct TraceScenario {
 
 using Chain = navtest::SDiscChain;
 
+// Every compare operator deciding a link, each once holding and once not,
+// with an immediate or a register (GPRM1 = 5) as second operand: the
+// title's pre-commands count its plays in GPRM0 and run the compare of
+// that play, whose LinkPGN 2 skips the first program.
+std::vector<std::string> CompareOperatorLines() {
+  const char* const compares[] = {"GPRM0 & 1",      "GPRM0 & 1",  "GPRM0 == 3",     "GPRM0 == GPRM1",
+                                  "GPRM0 != GPRM1", "GPRM0 != 5", "GPRM0 >= 7",     "GPRM0 >= 9",
+                                  "GPRM0 > 8",      "GPRM0 > 10", "GPRM0 <= GPRM1", "GPRM0 <= 12",
+                                  "GPRM0 < 13",     "GPRM0 < 15"};
+  std::vector<std::string> lines = {"Add GPRM0, 1", "Mov GPRM1, 5"};
+  for (const char* compare : compares) {
+    const size_t play = lines.size() / 2;
+    lines.push_back("if ( GPRM0 != " + std::to_string(play) + " ) GoTo " + std::to_string(lines.size() + 3));
+    lines.push_back(std::string("if ( ") + compare + " ) LinkPGN 2, button=0");
+  }
+  lines.push_back("Break");
+  return lines;
+}
+
 const TraceScenario kScenarios[] = {
     {"plain", {{"JumpTT 1"}, {{"movie", {{"movie", 3}}}}}, {}},
     // General-parameter arithmetic and a compare deciding the link.
@@ -71,15 +90,16 @@ const TraceScenario kScenarios[] = {
           {"Add GPRM0, 1", "if ( GPRM0 == 1 ) LinkPTT 3, button=0"},
           {"if ( GPRM0 == 1 ) LinkPGCN 1"}}}}}},
      {}},
-    // JumpVTS_TT and JumpVTS_PTT between the title set's titles.
+    // JumpVTS_TT and JumpVTS_PTT between the title set's titles,
+    // arithmetic in a general parameter deciding how often.
     {"title jumps",
      {{"JumpTT 1"},
       {{"one", {{"one", 1, {}, {"JumpVTS_TT 2"}}}},
        {"two",
         {{"two",
           2,
-          {"Add GPRM1, 1"},
-          {"if ( GPRM1 != 1 ) GoTo 3", "JumpVTS_PTT ptt_2 @ vts_ttn_2", "Exit"}}}}}},
+          {"Add GPRM1, 3", "Mul GPRM1, 2"},
+          {"if ( GPRM1 != 6 ) GoTo 3", "JumpVTS_PTT ptt_2 @ vts_ttn_2", "Exit"}}}}}},
      {}},
     // JumpSS from the video manager's title menu to the title set's root
     // menu, the title from there, the Title key calling the title menu
@@ -172,6 +192,76 @@ const TraceScenario kScenarios[] = {
      {}},
     // The Go Up key plays the go-up PGC.
     {"go-up key", {{"JumpTT 1"}, {{"linked", {{"a", 2, {}, {}, "", "", "b"}, {"b", 1}}}}}, {{1, "goup"}}},
+    // CallSS with resume cell 0 into the title set's root menu, whose RSM
+    // resumes: first from the title's pre-commands, before any cell, which
+    // resumes with the first cell; then from the second cell's command,
+    // which resumes that cell, so it plays again before the third. The
+    // root menu counts its visits in GPRM0, so each call is made once.
+    {"call with resume cell 0",
+     {{"JumpTT 1"},
+      {{"movie",
+        {{.name = "movie",
+          .scenes = 3,
+          .pre = {"Mov GPRM3, 1", "if ( GPRM0 == GPRM1 ) CallSS RSM=0, RootMenu"},
+          .cell = {"", "if ( GPRM0 == GPRM3 ) CallSS RSM=0, RootMenu"}}}}},
+      {},
+      {{.name = "root", .pre = {"Add GPRM0, 1"}, .post = {"RSM, button=0"}, .menuId = 3}}},
+     {}},
+    // Set-and-link commands with LinkNoLink and a button number, one of
+    // each kind that links, run as button commands in the video manager's
+    // title menu, which plays again after each (GPRM0 counts its visits):
+    // LinkNoLink highlights its button, or with button 0 leaves the button
+    // the set made, so each menu entry shows the button the command before
+    // it left. The sets show in the end: the title plays only when GPRM2
+    // holds 7 and GPRM4 8. libdvdnav's evaluator reads the compare and the
+    // set of the last two kinds elsewhere (the command judge's entry), so
+    // the seventh command sets GPRM4, which holds 0 as GPRM1 does, where
+    // libdvdnav's reading holds as well, and the skipped set of the last is
+    // not looked at. Two links that do link follow: after SetHL_BTNN with
+    // button 0 the menu starts again with the set's button, after a set
+    // with button 1 with the link's. The commands run as button commands
+    // because libdvdnav cannot be traced with LinkNoLink elsewhere: in a
+    // pre-command it aborts on an assertion, in a cell command it spins on
+    // the cell.
+    {"links after a set",
+     {{"JumpSS TitleMenu"},
+      {{"movie", {{"movie", 1}}}},
+      {{.name = "vmgtitle",
+        .post = {"Add GPRM0, 1", "if ( GPRM0 < 9 ) LinkTopPGC, button=0", "Mov GPRM6, 8", "Mov GPRM7, 7",
+                 "if ( GPRM2 != GPRM7 ) Exit", "if ( GPRM4 == GPRM6 ) JumpTT 1", "Exit"},
+        .menuId = 2,
+        .buttons = {{"Mov GPRM5, 1"}, {"Mov GPRM5, 2"}, {"Mov GPRM5, 3"}}}}},
+     {{1, "cmd LinkNoLink, button=2"},
+      {2, "cmd if ( GPRM1 == GPRM1 ) LinkNoLink, button=3"},
+      {3, "cmd { SetHL_BTNN HL_BTNN=1 ; LinkNoLink, button=0 }"},
+      {4, "cmd { SetHL_BTNN HL_BTNN=1 ; LinkNoLink, button=2 }"},
+      {5, "cmd { Mov GPRM2, 7 ; LinkNoLink, button=3 }"},
+      {6, "cmd { Mov GPRM2, 7 ; if ( GPRM2 == 7 ) LinkNoLink, button=1 }"},
+      {7, "cmd if ( GPRM1 == GPRM1 ) { Mov GPRM4, 8 ; LinkNoLink, button=2 }"},
+      {8, "cmd if ( GPRM1 != GPRM1 ) { Mov GPRM3, 9 ; }LinkNoLink, button=3"},
+      {9, "cmd { SetHL_BTNN HL_BTNN=2 ; LinkTopPGC, button=0 }"},
+      {10, "cmd { Mov GPRM8, 1 ; LinkTopPGC, button=1 }"}}},
+    // Every compare operator deciding a link (CompareOperatorLines); the
+    // post-commands play the title again fourteen times.
+    {"compare operators",
+     {{"JumpTT 1"},
+      {{"movie",
+        {{.name = "movie",
+          .scenes = 2,
+          .pre = CompareOperatorLines(),
+          .post = {"if ( GPRM0 < 14 ) LinkTopPGC, button=0"}}}}}},
+     {}},
+    // Numeric keys on a menu with buttons: each key selects its button and
+    // activates it. In the video manager's title menu (nothing selected by
+    // force) buttons 2 and 3 play the menu again with the other one
+    // highlighted, and button 1 jumps to the title; the keys go 3, 2, 1.
+    {"numeric keys",
+     {{"JumpSS TitleMenu"},
+      {{"movie", {{"movie", 1}}}},
+      {{.name = "vmgtitle",
+        .menuId = 2,
+        .buttons = {{"JumpTT 1"}, {"LinkTopPGC, button=3"}, {"LinkTopPGC, button=2"}}}}},
+     {{1, "button 3"}, {2, "button 2"}, {3, "button 1"}}},
 };
 
 struct Traces {
@@ -242,14 +332,13 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, NavigationTraceScenario,
                          });
 
 // Every entry of the list belongs to a harness that runs it: the command
-// judge, the command table, the project discs, or a scenario here (an
-// entry of a scenario no harness plays would never be checked).
+// judge, the command table, or a scenario here (an entry of a scenario no
+// harness plays would never be checked).
 TEST(NavigationTraceList, EveryEntryNamesAScenarioThatRuns) {
   std::string error;
   const std::vector<navtest::SDifference> list = navtest::ReadDifferences(&error);
   EXPECT_EQ(error, "");
-  std::set<std::string> known = {"command judge", "command table", "program chain links",
-                                 "project title jumps"};
+  std::set<std::string> known = {"command judge", "command table"};
   for (const TraceScenario& s : kScenarios) known.insert(s.name);
   for (const navtest::SDifference& d : list)
     EXPECT_TRUE(known.count(d.scenario)) << d.entry << ": " << d.scenario;

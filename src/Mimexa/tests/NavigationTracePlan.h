@@ -12,7 +12,7 @@ namespace navtest {
 // A button of a menu chain's highlight: its command, its neighbours
 // (0: none) and its auto action.
 struct SDiscButton {
-  const char* command;
+  std::string command;
   int up = 0, down = 0, left = 0, right = 0;
   bool autoAction = false;
 };
@@ -23,11 +23,13 @@ struct SDiscButton {
 struct SDiscChain {
   std::string name;
   int scenes = 1;
-  std::vector<const char*> pre = {};
-  std::vector<const char*> post = {};
+  std::vector<std::string> pre = {};
+  std::vector<std::string> post = {};
   std::string next = {}, prev = {}, goUp = {};
   int menuId = 0;
-  std::vector<const char*> cell = {};  // cell commands, cell n using command n
+  // The cells' commands, text n for cell n: an empty text leaves its cell
+  // without one, the others fill the chain's cell command table in order.
+  std::vector<std::string> cell = {};
   // A menu's buttons over its whole first cell, and its forced-select and
   // forced-activate buttons.
   std::vector<SDiscButton> buttons = {};
@@ -46,7 +48,7 @@ struct SDiscTitle {
 // of the video manager and of the title set (one English menu language
 // each when there are any).
 struct SDiscPlan {
-  std::vector<const char*> firstPlay;
+  std::vector<std::string> firstPlay;
   std::vector<SDiscTitle> titles;
   std::vector<SDiscChain> vmgMenus = {};
   std::vector<SDiscChain> vtsMenus = {};
@@ -55,9 +57,9 @@ struct SDiscPlan {
 // The plan as one text, equal for equal plans: discs are shared by it.
 inline std::string PlanKey(const SDiscPlan& plan) {
   std::string key;
-  const auto list = [&](const std::vector<const char*>& texts) {
+  const auto list = [&](const std::vector<std::string>& texts) {
     key += "[";
-    for (const char* t : texts) key += std::string(t) + ";";
+    for (const std::string& t : texts) key += t + ";";
     key += "]";
   };
   const auto chain = [&](const SDiscChain& c) {
@@ -67,7 +69,7 @@ inline std::string PlanKey(const SDiscPlan& plan) {
     list(c.cell);
     key += c.next + "," + c.prev + "," + c.goUp + "," + std::to_string(c.menuId);
     for (const SDiscButton& b : c.buttons)
-      key += std::string("<") + b.command + "," + std::to_string(b.up) + "," + std::to_string(b.down) + "," +
+      key += "<" + b.command + "," + std::to_string(b.up) + "," + std::to_string(b.down) + "," +
              std::to_string(b.left) + "," + std::to_string(b.right) + "," + (b.autoAction ? "A" : "-") + ">";
     key += std::to_string(c.forcedSelect) + "," + std::to_string(c.forcedActivate) + "," +
            std::to_string(c.audioStreams) + (c.subPicture ? "S" : "-") + "}";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <map>
@@ -28,9 +29,11 @@
 
 namespace navtest {
 
-// The commands of the texts appended to the list.
-inline void CommandsOf(const std::vector<const char*>& texts, C_NVCommandList& list) {
-  for (const char* text : texts) {
+// The commands of the texts appended to the list (an empty text adds
+// none).
+inline void CommandsOf(const std::vector<std::string>& texts, C_NVCommandList& list) {
+  for (const std::string& text : texts) {
+    if (text.empty()) continue;
     C_NVCommand command;
     EXPECT_EQ(command.ConvertFromStr(MString::FromUtf8(text)), 0) << text;
     list.AddList(command);
@@ -162,7 +165,7 @@ class CTraceProjectTest : public CreateDvdMenuTest {
     }
     highlight->SetForcedSelectedButton(static_cast<uint16_t>(c.forcedSelect), false);
     highlight->SetForcedActivatedButton(static_cast<uint16_t>(c.forcedActivate), false);
-    std::vector<const char*> texts;
+    std::vector<std::string> texts;
     for (const SDiscButton& b : c.buttons) texts.push_back(b.command);
     C_NVCommandList commands;
     CommandsOf(texts, commands);
@@ -173,8 +176,8 @@ class CTraceProjectTest : public CreateDvdMenuTest {
     return true;
   }
 
-  // A chain's pre-, post- and cell commands (cell n using command n) and
-  // its next, previous and go-up links.
+  // A chain's pre-, post- and cell commands (each cell with a text using
+  // the next command of the table) and its next, previous and go-up links.
   static void Commands(const SDiscChain& c, OPGCAbstract* chain, const Chains& chains) {
     C_NVCommandList pre, post, cell;
     CommandsOf(c.pre, pre);
@@ -183,10 +186,11 @@ class CTraceProjectTest : public CreateDvdMenuTest {
     EXPECT_TRUE(c.pre.empty() || chain->SetPreCommands(pre, true)) << c.name;
     EXPECT_TRUE(c.post.empty() || chain->SetPostCommands(post, true)) << c.name;
     EXPECT_TRUE(c.cell.empty() || chain->SetCellCommands(cell, true)) << c.name;
+    uint16_t number = 0;
     for (size_t n = 0; n < c.cell.size(); ++n) {
+      if (c.cell[n].empty()) continue;
       OCellAbstract* made = chain->GetCellByNumber(static_cast<int32_t>(n) + 1);
-      EXPECT_TRUE(made && made->SetCellCommand(static_cast<uint16_t>(n + 1), true))
-          << c.name << " cell " << n + 1;
+      EXPECT_TRUE(made && made->SetCellCommand(++number, true)) << c.name << " cell " << n + 1;
     }
     const auto link = [&](const std::string& name) -> OPGCAbstract* {
       const auto found = chains.find(name);
@@ -254,10 +258,13 @@ inline std::string PlanFaults(const SDiscPlan& plan, const SModelDisc& disc) {
       std::string lost;
       if (p.pre.size() != c.pre.size()) lost += " pre-commands";
       if (p.post.size() != c.post.size()) lost += " post-commands";
-      if (p.cellCommands.size() != c.cell.size()) lost += " cell commands";
-      for (size_t k = 0; k < c.cell.size(); ++k)
-        if (k >= p.cellCommand.size() || p.cellCommand[k] != static_cast<int>(k) + 1)
+      int commands = 0;
+      for (size_t k = 0; k < std::max(c.cell.size(), p.cellCommand.size()); ++k) {
+        const int number = k < c.cell.size() && !c.cell[k].empty() ? ++commands : 0;
+        if (k >= p.cellCommand.size() || p.cellCommand[k] != number)
           lost += " cell " + std::to_string(k + 1) + "'s command";
+      }
+      if (p.cellCommands.size() != static_cast<size_t>(commands)) lost += " cell commands";
       if (p.next != linked(c.next)) lost += " next";
       if (p.prev != linked(c.prev)) lost += " previous";
       if (p.goUp != linked(c.goUp)) lost += " go-up";
