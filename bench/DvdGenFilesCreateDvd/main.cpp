@@ -14,8 +14,10 @@
 // the medians of wall time, MB/s and the two ratios; the goals are twice
 // the peers' throughput (they write no IFOs) and 60 % of cp's.
 //
-// QM_BENCH_SECONDS: the title's length (2000 s: about 1 GB); QM_BENCH_RUNS:
-// the rounds (5); QM_BENCH_CACHE: the media cache folder
+// QM_BENCH_SECONDS: the title's length (1900 s: 1.0 GB, a VOB that fits one
+// VOB file; from about 1950 s the title takes two VOB files, which the
+// generator writes anew instead of linking the multiplexed file);
+// QM_BENCH_RUNS: the rounds (5); QM_BENCH_CACHE: the media cache folder
 // ($TMPDIR/qm-bench-createdvd).
 #include "../BenchProcess.h"
 #include "CreateDvdProject.h"
@@ -82,11 +84,29 @@ struct Times {
   double cpu = 0;
 };
 
-// A program's times until its output is on the disk.
-Times Program(const std::vector<std::string>& argv, const std::string& output) {
+// A program's times until its outputs are on the disk.
+Times Program(const std::vector<std::string>& argv, const std::vector<std::string>& outputs) {
   SyncDisk();
   const bench::ProgramRun run = bench::MeasureProgram(argv);
-  return run.exitCode == 0 ? Times{run.seconds + Settle({output}), run.cpuSeconds} : Times{};
+  return run.exitCode == 0 ? Times{run.seconds + Settle(outputs), run.cpuSeconds} : Times{};
+}
+
+// The title set's VOB files in order: a VOB file holds at most 1 GiB, so
+// a longer title takes VTS_01_2.VOB and on.
+std::vector<std::string> TitleVobs(const std::string& dvd) {
+  std::vector<std::string> vobs;
+  for (int n = 1; n <= 9; ++n) {
+    const std::string vob = dvd + "/VIDEO_TS/VTS_01_" + std::to_string(n) + ".VOB";
+    if (bench::SizeOf(vob) < 0) break;
+    vobs.push_back(vob);
+  }
+  return vobs;
+}
+
+long long SizeOfAll(const std::vector<std::string>& paths) {
+  long long bytes = 0;
+  for (const std::string& path : paths) bytes += bench::SizeOf(path);
+  return bytes;
 }
 
 // The medians of each side's times over the rounds.
@@ -103,7 +123,7 @@ struct Medians {
 using CreateDvdBench = CreateDvdTest;
 
 TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
-  const int frames = Setting("QM_BENCH_SECONDS", 2000) * 30;
+  const int frames = Setting("QM_BENCH_SECONDS", 1900) * 30;
   const int runs = Setting("QM_BENCH_RUNS", 5);
   mediaCache = CacheFolder();
   // Noise brings the test picture to the bit rate of a real title.
@@ -114,15 +134,22 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
   const std::string video = media.File("movie.m2v");
   const std::string audio = media.File("movie-a1.ac3");
   const long long input = bench::SizeOf(video) + bench::SizeOf(audio);
-  const std::string vob = Dvd() + "/VIDEO_TS/VTS_01_1.VOB";
   const std::string peerVob = media.File("peer.vob");
   const std::string peerIso = media.File("peer.iso");
-  const std::string copy = media.File("copy.vob");
+  const std::string copy = media.File("copy");
   const std::vector<std::string> outputs = {
       Dvd(), media.File("target"), media.File("image"), media.File("mux"), peerVob, peerIso, copy};
+  // The generator's files: VIDEO_TS and the multiplexer's folder (where
+  // the remake patches the VOB it keeps).
+  const auto ourFiles = [&] {
+    std::vector<std::string> files = FilesIn(Dvd() + "/VIDEO_TS");
+    const std::vector<std::string> mux = FilesIn(media.File("mux"));
+    files.insert(files.end(), mux.begin(), mux.end());
+    return files;
+  };
   std::printf("input %.1f MB (%d s of MPEG-2 and AC-3), %d rounds\n", MegaBytes(input), frames / 30, runs);
   std::printf(
-      "round  ours wall/cpu s (generate+lay out)  peers wall/cpu s (ffmpeg+genisoimage)  remake  cp\n");
+      "round  ours wall/cpu s (generate+lay out)  peers (ffmpeg+genisoimage)  remake (build+settle)  cp\n");
   Medians ours, peers, remake, copied;
   std::vector<double> throughputRatio, remakeRatio;
   long long vobBytes = 0;
@@ -138,7 +165,7 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     const createdvd::Run run = Create(false);
     const double generated = bench::Seconds(started);
     const int laidOut = run.status == 0 ? createdvd::LayOut(run.folders) : -1;
-    std::vector<std::string> written = FilesIn(Dvd() + "/VIDEO_TS");
+    std::vector<std::string> written = ourFiles();
     written.push_back(run.folders.image + "/DiscImage.dvd");
     o.wall = bench::Seconds(started) + Settle(written);
     o.cpu = bench::ProcessCpuSeconds() - cpuBefore;
@@ -148,31 +175,45 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     Warm({video, audio});
     const Times muxed = Program({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", video, "-i", audio,
                                  "-map", "0:v", "-map", "1:a", "-c", "copy", "-f", "dvd", peerVob},
-                                peerVob);
+                                {peerVob});
     const Times imaged =
-        Program({kGenisoimage, "-quiet", "-dvd-video", "-udf", "-o", peerIso, Dvd()}, peerIso);
+        Program({kGenisoimage, "-quiet", "-dvd-video", "-udf", "-o", peerIso, Dvd()}, {peerIso});
     ASSERT_GE(muxed.wall, 0);
     ASSERT_GE(imaged.wall, 0);
     const Times p{muxed.wall + imaged.wall, muxed.cpu + imaged.cpu};
 
-    Warm({vob});
+    const std::vector<std::string> vobs = TitleVobs(Dvd());
+    ASSERT_FALSE(vobs.empty());
+    Warm(vobs);
     SyncDisk();
     Times r;
     const double remakeCpuBefore = bench::ProcessCpuSeconds();
     const bench::Clock::time_point remade = bench::Clock::now();
     const createdvd::Run again = Create(false);
-    r.wall = bench::Seconds(remade) + Settle(FilesIn(Dvd() + "/VIDEO_TS"));
+    const double rebuilt = bench::Seconds(remade);
+    r.wall = rebuilt + Settle(ourFiles());
     r.cpu = bench::ProcessCpuSeconds() - remakeCpuBefore;
     ASSERT_EQ(again.status, 0) << ::testing::PrintToString(again.messages);
 
-    Warm({vob});
-    const Times c = Program({kCp, vob, copy}, copy);
+    // cp of every VOB file of the title into a folder of its own.
+    Warm(vobs);
+    ::mkdir(copy.c_str(), 0700);
+    std::vector<std::string> cp = {kCp};
+    std::vector<std::string> copies;
+    for (const std::string& v : vobs) {
+      cp.push_back(v);
+      copies.push_back(copy + "/" + std::filesystem::path(v).filename().string());
+    }
+    cp.push_back(copy);
+    const Times c = Program(cp, copies);
     ASSERT_GE(c.wall, 0);
-    vobBytes = bench::SizeOf(vob);
+    vobBytes = SizeOfAll(vobs);
 
-    std::printf("%5d  %6.2f/%-5.2f (%4.2f+%4.2f)  %6.2f/%-5.2f (%4.2f+%4.2f)  %6.2f/%-5.2f  %6.2f/%-5.2f\n",
-                round, o.wall, o.cpu, generated, o.wall - generated, p.wall, p.cpu, muxed.wall, imaged.wall,
-                r.wall, r.cpu, c.wall, c.cpu);
+    std::printf(
+        "%5d  %6.2f/%-5.2f (%4.2f+%4.2f)  %6.2f/%-5.2f (%4.2f+%4.2f)  %6.2f/%-5.2f (%4.2f+%4.2f)  "
+        "%6.2f/%-5.2f\n",
+        round, o.wall, o.cpu, generated, o.wall - generated, p.wall, p.cpu, muxed.wall, imaged.wall, r.wall,
+        r.cpu, rebuilt, r.wall - rebuilt, c.wall, c.cpu);
     std::fflush(stdout);
     ours.Add(o);
     peers.Add(p);
