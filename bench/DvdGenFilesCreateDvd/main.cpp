@@ -10,7 +10,8 @@
 // inputs once before each timed run (so the page cache holds them alike)
 // and times ours, the peers, the remake and cp in turn on the same disk.
 // Ours is timed from opening the project to the laid-out image, the peers
-// as whole processes. Prints each round's wall and processor times, then
+// as whole processes; every side's time runs until its outputs are on the
+// disk (ours are when the generator and the layout close them). Prints each round's wall and processor times, then
 // the medians of wall time, MB/s and the two ratios; the goals are twice
 // the peers' throughput (they write no IFOs) and 60 % of cp's.
 //
