@@ -2,8 +2,8 @@
 // since a time point, the UTF-16LE bytes of an ASCII line (the layout's
 // input lists), the wall time of an outside program run by absolute path
 // with its output sent to a file (/dev/null by default) and its errors to
-// /dev/null, a file's size and the time its written pages take to reach
-// the disk.
+// /dev/null, a file's size, the time its written pages take to reach the
+// disk, this process's processor time and the median of several runs.
 #pragma once
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,27 @@ struct ProgramRun {
   double seconds = -1;
   long peakKb = 0;
   int exitCode = -1;
+  double cpuSeconds = 0;  // user and system time of that process
 };
+
+inline double CpuSeconds(const rusage& usage) {
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The user and system time of this process so far (all its threads).
+inline double ProcessCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return CpuSeconds(usage);
+}
+
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
 
 // Runs a program (absolute path) as SpawnProgram does and measures it.
 inline ProgramRun MeasureProgram(const std::vector<std::string>& argv,
@@ -104,6 +125,7 @@ inline ProgramRun MeasureProgram(const std::vector<std::string>& argv,
   if (::wait4(pid, &status, 0, &usage) != pid) return run;
   run.seconds = Seconds(start);
   run.peakKb = usage.ru_maxrss;
+  run.cpuSeconds = CpuSeconds(usage);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }

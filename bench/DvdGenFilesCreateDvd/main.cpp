@@ -1,16 +1,33 @@
 // "Create DVD Video" on one long title (MPEG-2 video and AC-3 audio made
-// once by ffmpeg) from a project file, beside the peers' road from the
-// same streams to a disc image: ffmpeg's DVD muxer (-f dvd -c copy) and
-// genisoimage -dvd-video -udf of the VIDEO_TS folder. Then the remake road
-// (a second build of the unchanged project) beside cp of the VOB bytes.
-// Every timed run first reads its inputs once, so the page cache holds
-// them alike. Prints wall times, MB/s and the two ratios; the goals are
-// twice the peers' throughput (they write no IFOs) and 60 % of cp's.
+// once by ffmpeg and kept between runs in the bench's cache folder) from a
+// project file, beside the peers' road from the same streams to a disc
+// image: ffmpeg's DVD muxer (-f dvd -c copy) and genisoimage -dvd-video
+// -udf of the VIDEO_TS folder. Then the remake road (a second build of the
+// unchanged project) beside cp of the VOB bytes.
+//
+// Each round removes every output of the round before (so no side pays for
+// truncating an old file, and the first build multiplexes anew), reads the
+// inputs once before each timed run (so the page cache holds them alike)
+// and times ours, the peers, the remake and cp in turn on the same disk.
+// Ours is timed from opening the project to the laid-out image, the peers
+// as whole processes; every side's time runs until its outputs are on the
+// disk (ours are when the generator and the layout close them). Prints each round's wall and processor times, then
+// the medians of wall time, MB/s and the two ratios; the goals are twice
+// the peers' throughput (they write no IFOs) and 60 % of cp's.
+//
+// QM_BENCH_SECONDS: the title's length (1900 s: 1.0 GB, a VOB that fits one
+// VOB file; from about 1950 s the title takes two VOB files, which the
+// generator writes anew instead of linking the multiplexed file);
+// QM_BENCH_RUNS: the rounds (5); QM_BENCH_CACHE: the media cache folder
+// ($TMPDIR/qm-bench-createdvd).
 #include "../BenchProcess.h"
 #include "CreateDvdProject.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -18,65 +35,210 @@ constexpr char kGenisoimage[] = "/usr/bin/genisoimage";
 constexpr char kCp[] = "/bin/cp";
 constexpr char kCat[] = "/bin/cat";
 
-int BenchSeconds() {
-  const char* text = std::getenv("QM_BENCH_SECONDS");
-  const int seconds = text ? std::atoi(text) : 0;
-  return seconds > 0 ? seconds : 2000;
+int Setting(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const int value = text ? std::atoi(text) : 0;
+  return value > 0 ? value : fallback;
+}
+
+std::string CacheFolder() {
+  if (const char* cache = std::getenv("QM_BENCH_CACHE"); cache && *cache) return cache;
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp && *tmp ? tmp : "/tmp") + "/qm-bench-createdvd";
 }
 
 void Warm(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) bench::TimeProgram({kCat, path});
 }
 
+// The seconds the files' written pages take to reach the disk: every
+// side's time runs until its outputs are on the disk, as ours are when
+// the generator and the layout close them.
+double Settle(const std::vector<std::string>& paths) {
+  double seconds = 0;
+  for (const std::string& path : paths) seconds += bench::SyncSeconds(path);
+  return seconds;
+}
+
+// The regular files of a folder.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
+    if (entry.is_regular_file()) files.push_back(entry.path().string());
+  return files;
+}
+
+// Puts what earlier steps wrote on the disk before a timed run starts.
+void SyncDisk() { bench::TimeProgram({"/usr/bin/sync"}); }
+
+void Remove(const std::vector<std::string>& paths) {
+  std::error_code ignored;
+  for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+}
+
 double MegaBytes(long long bytes) { return static_cast<double>(bytes) / 1e6; }
+
+// One timed side of a round: wall and processor seconds.
+struct Times {
+  double wall = -1;
+  double cpu = 0;
+};
+
+// A program's times until its outputs are on the disk.
+Times Program(const std::vector<std::string>& argv, const std::vector<std::string>& outputs) {
+  SyncDisk();
+  const bench::ProgramRun run = bench::MeasureProgram(argv);
+  return run.exitCode == 0 ? Times{run.seconds + Settle(outputs), run.cpuSeconds} : Times{};
+}
+
+// The title set's VOB files in order: a VOB file holds at most 1 GiB, so
+// a longer title takes VTS_01_2.VOB and on.
+std::vector<std::string> TitleVobs(const std::string& dvd) {
+  std::vector<std::string> vobs;
+  for (int n = 1; n <= 9; ++n) {
+    const std::string vob = dvd + "/VIDEO_TS/VTS_01_" + std::to_string(n) + ".VOB";
+    if (bench::SizeOf(vob) < 0) break;
+    vobs.push_back(vob);
+  }
+  return vobs;
+}
+
+long long SizeOfAll(const std::vector<std::string>& paths) {
+  long long bytes = 0;
+  for (const std::string& path : paths) bytes += bench::SizeOf(path);
+  return bytes;
+}
+
+// The medians of each side's times over the rounds.
+struct Medians {
+  std::vector<double> wall, cpu;
+  void Add(const Times& t) {
+    wall.push_back(t.wall);
+    cpu.push_back(t.cpu);
+  }
+  double Wall() const { return bench::Median(wall); }
+  double Cpu() const { return bench::Median(cpu); }
+};
 
 using CreateDvdBench = CreateDvdTest;
 
 TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
-  const int frames = BenchSeconds() * 30;
+  const int frames = Setting("QM_BENCH_SECONDS", 1900) * 30;
+  const int runs = Setting("QM_BENCH_RUNS", 5);
+  mediaCache = CacheFolder();
+  // Noise brings the test picture to the bit rate of a real title.
+  videoFilter = "noise=alls=12:allf=t";
+  ::mkdir(mediaCache.c_str(), 0700);
   OVideoTrack* track = MovieTrack("movie", frames, 900);
   ASSERT_NE(TitleFromTrack(TitleSet(1), 1, track), nullptr);
   const std::string video = media.File("movie.m2v");
   const std::string audio = media.File("movie-a1.ac3");
   const long long input = bench::SizeOf(video) + bench::SizeOf(audio);
-
-  Warm({video, audio});
-  const bench::Clock::time_point started = bench::Clock::now();
-  const createdvd::Run run = Create(true);
-  const double ours = bench::Seconds(started);
-  ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
-  ASSERT_EQ(run.layoutStatus, 0) << ::testing::PrintToString(run.messages);
-
-  Warm({video, audio});
   const std::string peerVob = media.File("peer.vob");
-  const double muxed =
-      bench::TimeProgram({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", video, "-i", audio, "-map",
-                          "0:v", "-map", "1:a", "-c", "copy", "-f", "dvd", peerVob});
-  const double imaged =
-      bench::TimeProgram({kGenisoimage, "-quiet", "-dvd-video", "-udf", "-o", media.File("peer.iso"), Dvd()});
-  ASSERT_GE(muxed, 0);
-  ASSERT_GE(imaged, 0);
-  const double peers = muxed + imaged;
+  const std::string peerIso = media.File("peer.iso");
+  const std::string copy = media.File("copy");
+  const std::vector<std::string> outputs = {
+      Dvd(), media.File("target"), media.File("image"), media.File("mux"), peerVob, peerIso, copy};
+  // The generator's files: VIDEO_TS and the multiplexer's folder (where
+  // the remake patches the VOB it keeps).
+  const auto ourFiles = [&] {
+    std::vector<std::string> files = FilesIn(Dvd() + "/VIDEO_TS");
+    const std::vector<std::string> mux = FilesIn(media.File("mux"));
+    files.insert(files.end(), mux.begin(), mux.end());
+    return files;
+  };
+  std::printf("input %.1f MB (%d s of MPEG-2 and AC-3), %d rounds\n", MegaBytes(input), frames / 30, runs);
+  std::printf(
+      "round  ours wall/cpu s (generate+lay out)  peers (ffmpeg+genisoimage)  remake (build+settle)  cp\n");
+  Medians ours, peers, remake, copied;
+  std::vector<double> throughputRatio, remakeRatio;
+  long long vobBytes = 0;
+  for (int round = 1; round <= runs; ++round) {
+    Remove(outputs);
+    Warm({video, audio});
+    // The generator, then the layout of its list (as Create(true) runs
+    // them), timed apart too.
+    SyncDisk();
+    Times o;
+    const double cpuBefore = bench::ProcessCpuSeconds();
+    const bench::Clock::time_point started = bench::Clock::now();
+    const createdvd::Run run = Create(false);
+    const double generated = bench::Seconds(started);
+    const int laidOut = run.status == 0 ? createdvd::LayOut(run.folders) : -1;
+    std::vector<std::string> written = ourFiles();
+    written.push_back(run.folders.image + "/DiscImage.dvd");
+    o.wall = bench::Seconds(started) + Settle(written);
+    o.cpu = bench::ProcessCpuSeconds() - cpuBefore;
+    ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
+    ASSERT_EQ(laidOut, 0);
 
-  const std::string vob = Dvd() + "/VIDEO_TS/VTS_01_1.VOB";
-  Warm({vob});
-  const bench::Clock::time_point remade = bench::Clock::now();
-  const createdvd::Run again = Create(false);
-  const double remake = bench::Seconds(remade);
-  ASSERT_EQ(again.status, 0) << ::testing::PrintToString(again.messages);
-  Warm({vob});
-  const double copied = bench::TimeProgram({kCp, vob, media.File("copy.vob")});
-  ASSERT_GE(copied, 0);
-  const long long vobBytes = bench::SizeOf(vob);
+    Warm({video, audio});
+    const Times muxed = Program({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", video, "-i", audio,
+                                 "-map", "0:v", "-map", "1:a", "-c", "copy", "-f", "dvd", peerVob},
+                                {peerVob});
+    const Times imaged =
+        Program({kGenisoimage, "-quiet", "-dvd-video", "-udf", "-o", peerIso, Dvd()}, {peerIso});
+    ASSERT_GE(muxed.wall, 0);
+    ASSERT_GE(imaged.wall, 0);
+    const Times p{muxed.wall + imaged.wall, muxed.cpu + imaged.cpu};
 
-  std::printf("input %.1f MB (%d s of MPEG-2 and AC-3)\n", MegaBytes(input), frames / 30);
-  std::printf("Create DVD Video  %8.2f s  %8.1f MB/s\n", ours, MegaBytes(input) / ours);
-  std::printf("ffmpeg -f dvd     %8.2f s, genisoimage %8.2f s: %8.1f MB/s\n", muxed, imaged,
-              MegaBytes(input) / peers);
-  std::printf("ratio ours/peers  %8.2f (goal 2)\n", peers / ours);
-  std::printf("remake road       %8.2f s  %8.1f MB/s\n", remake, MegaBytes(vobBytes) / remake);
-  std::printf("cp of the VOB     %8.2f s  %8.1f MB/s\n", copied, MegaBytes(vobBytes) / copied);
-  std::printf("ratio remake/cp   %8.2f (goal 0.6)\n", copied / remake);
+    const std::vector<std::string> vobs = TitleVobs(Dvd());
+    ASSERT_FALSE(vobs.empty());
+    Warm(vobs);
+    SyncDisk();
+    Times r;
+    const double remakeCpuBefore = bench::ProcessCpuSeconds();
+    const bench::Clock::time_point remade = bench::Clock::now();
+    const createdvd::Run again = Create(false);
+    const double rebuilt = bench::Seconds(remade);
+    r.wall = rebuilt + Settle(ourFiles());
+    r.cpu = bench::ProcessCpuSeconds() - remakeCpuBefore;
+    ASSERT_EQ(again.status, 0) << ::testing::PrintToString(again.messages);
+
+    // cp of every VOB file of the title into a folder of its own.
+    Warm(vobs);
+    ::mkdir(copy.c_str(), 0700);
+    std::vector<std::string> cp = {kCp};
+    std::vector<std::string> copies;
+    for (const std::string& v : vobs) {
+      cp.push_back(v);
+      copies.push_back(copy + "/" + std::filesystem::path(v).filename().string());
+    }
+    cp.push_back(copy);
+    const Times c = Program(cp, copies);
+    ASSERT_GE(c.wall, 0);
+    vobBytes = SizeOfAll(vobs);
+
+    std::printf(
+        "%5d  %6.2f/%-5.2f (%4.2f+%4.2f)  %6.2f/%-5.2f (%4.2f+%4.2f)  %6.2f/%-5.2f (%4.2f+%4.2f)  "
+        "%6.2f/%-5.2f\n",
+        round, o.wall, o.cpu, generated, o.wall - generated, p.wall, p.cpu, muxed.wall, imaged.wall, r.wall,
+        r.cpu, rebuilt, r.wall - rebuilt, c.wall, c.cpu);
+    std::fflush(stdout);
+    ours.Add(o);
+    peers.Add(p);
+    remake.Add(r);
+    copied.Add(c);
+    throughputRatio.push_back(p.wall / o.wall);
+    remakeRatio.push_back(c.wall / r.wall);
+  }
+  const double in = MegaBytes(input);
+  const double out = MegaBytes(vobBytes);
+  std::printf("medians of %d rounds (wall; processor time beside it)\n", runs);
+  std::printf("Create DVD Video  %8.2f s  %8.1f MB/s  cpu %8.2f s\n", ours.Wall(), in / ours.Wall(),
+              ours.Cpu());
+  std::printf("ffmpeg -f dvd + genisoimage %8.2f s  %8.1f MB/s  cpu %8.2f s\n", peers.Wall(),
+              in / peers.Wall(), peers.Cpu());
+  std::printf("ratio ours/peers  %8.2f (goal 2; median of the rounds' ratios)\n",
+              bench::Median(throughputRatio));
+  std::printf("remake road       %8.2f s  %8.1f MB/s  cpu %8.2f s\n", remake.Wall(), out / remake.Wall(),
+              remake.Cpu());
+  std::printf("cp of the VOB     %8.2f s  %8.1f MB/s  cpu %8.2f s\n", copied.Wall(), out / copied.Wall(),
+              copied.Cpu());
+  std::printf("ratio remake/cp   %8.2f (goal 0.6; median of the rounds' ratios)\n",
+              bench::Median(remakeRatio));
+  Remove(outputs);
 }
 
 }  // namespace

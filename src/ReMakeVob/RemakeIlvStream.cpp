@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ByteFields.h"
 #include "MessageAction.h"
 #include "PciDsiData.h"
 
@@ -14,9 +15,19 @@ namespace {
 
 constexpr int32_t kPackBytes = IlvMuxStream::kPackBytes;
 constexpr int kPciAt = 45;
-constexpr int kPciBytes = 979;
 constexpr int kDsiAt = 1031;
-constexpr int kDsiBytes = 1017;
+// The navigation pack's fields the remake changes, as offsets in the pack
+// (the PCI packet's data from kPciAt, the DSI packet's from kDsiAt), and
+// the reserved tails that the packets' writers always put as zeros.
+constexpr int kPciNvPckLbn = kPciAt + 0;
+constexpr int kPciVobuCat = kPciAt + 4;  // APSTB in its top two bits, the rest zero
+constexpr int kPciZeroTail = kPciAt + 961;
+constexpr int kPciZeroTailBytes = 18;
+constexpr int kDsiNvPckLbn = kDsiAt + 4;
+constexpr int kDsiVobuVobIdn = kDsiAt + 24;
+constexpr int kDsiVobuAdpId = kDsiAt + 26;
+constexpr int kDsiZeroTail = kDsiAt + 546;
+constexpr int kDsiZeroTailBytes = 471;
 
 void ShowStreamError(const char16_t* format, const MString& path) {
   MString text;
@@ -175,24 +186,20 @@ void CRemakeIlvStream::WriteRow() {
   m_out_vobu_list += r.type + numbers + r.cell + ids + r.scene + "\"\t\"" + r.data + tail;
 }
 
-int CRemakeIlvStream::RewriteNavPack(uint8_t* pack) {
-  PciDsiData data;
-  if (data.Init() != 0) {
-    CMessageAction::Error(nullptr, u"Cannot allocate memory", kMessageTargetDefault);
-    return 1;
-  }
+// Patches the changed fields where they lie: the bytes are those a full
+// parse and rewrite of both packets gives (the other fields are written
+// back as read, the reserved tails as zeros), at a fraction of its cost.
+void CRemakeIlvStream::RewriteNavPack(uint8_t* pack) {
   m_vobu.nvPckLbn = static_cast<uint32_t>(m_firstLbn) + static_cast<uint32_t>(m_vobu.firstSector);
   m_vobu.vobuVobIdn = static_cast<uint16_t>(m_vobu.vobId + m_listOffset);
-  Pci* pci = data.PciBufToInfo(pack + kPciAt);
-  pci->GetPciGi()->SetNvPckLbn(m_vobu.nvPckLbn);
-  pci->GetPciGi()->SetApstb(m_adaptation == 0 ? m_aps : 0);
-  Dsi* dsi = data.DsiBufToInfo(pack + kDsiAt);
-  dsi->GetDsiGi()->SetNvPckLbn(m_vobu.nvPckLbn);
-  dsi->GetDsiGi()->SetVobuVobIdn(m_vobu.vobuVobIdn);
-  dsi->GetDsiGi()->SetVobuAdpId(static_cast<uint8_t>(m_adaptation));
-  std::memcpy(pack + kPciAt, data.PciInfoToBuf(), kPciBytes);
-  std::memcpy(pack + kDsiAt, data.DsiInfoToBuf(), kDsiBytes);
-  return 0;
+  const uint32_t apstb = static_cast<uint32_t>(m_adaptation == 0 ? m_aps : 0) & 3;
+  SetMB32(pack + kPciNvPckLbn, m_vobu.nvPckLbn);
+  SetMB16(pack + kPciVobuCat, apstb << 14);
+  std::memset(pack + kPciZeroTail, 0, kPciZeroTailBytes);
+  SetMB32(pack + kDsiNvPckLbn, m_vobu.nvPckLbn);
+  SetMB16(pack + kDsiVobuVobIdn, m_vobu.vobuVobIdn);
+  pack[kDsiVobuAdpId] = static_cast<uint8_t>(m_adaptation);
+  std::memset(pack + kDsiZeroTail, 0, kDsiZeroTailBytes);
 }
 
 bool CRemakeIlvStream::RewriteScrambling(uint8_t* pack) const {
@@ -250,7 +257,7 @@ int CRemakeIlvStream::RewritePacks(int64_t from, int64_t to, bool& stop) {
     uint8_t* pack = m_packs.data() + (s - m_vobu.firstSector) * kPackBytes;
     bool changed = true;
     if (IsNavPack(pack)) {
-      if (const int code = RewriteNavPack(pack); code != 0) return code;
+      RewriteNavPack(pack);
     } else {
       changed = RewriteScrambling(pack);
     }

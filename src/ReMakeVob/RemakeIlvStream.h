@@ -91,7 +91,7 @@ class CRemakeIlvStream {
   // Writes count packs at the stream's position; 18 when they are not
   // written whole.
   int WritePacks(const uint8_t* packs, int32_t count);
-  int RewriteNavPack(uint8_t* pack);
+  void RewriteNavPack(uint8_t* pack);
   bool RewriteScrambling(uint8_t* pack) const;
 
   std::unique_ptr<IlvMuxStream> m_stream;

@@ -1,12 +1,11 @@
 // The title-set files of the generator's driver (see DvdGenFiles.h).
 #include "DvdGenFiles.h"
 
-#include <filesystem>
-
 #include "File.h"
 #include "GenFsList.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"
+#include "IfoImage.h"
 #include "VtsInfo.h"
 
 namespace {
@@ -39,14 +38,20 @@ int CDvdGenFiles::WriteVTS(C_VtsInfo* vts, int n) {
     file.FClose();
     return -1;
   }
-  const int written = vts->Write(file);
+  // The tables (the time map and the VOBU address map four bytes an
+  // entry) are collected in memory and go to the IFO and to its backup in
+  // one write each.
+  C_IfoImage image;
+  const int written = vts->Write(image);
+  const int32_t size = static_cast<int32_t>(image.GetBytes().size());
+  const bool stored = written < 0 || file.FWrite(image.GetBytes().data(), size) == size;
   file.FClose();
   if (written < 0) return written;
-
-  std::error_code error;
-  std::filesystem::copy_file(ifoPath, dir + bupName, std::filesystem::copy_options::overwrite_existing,
-                             error);
-  if (error) {
+  if (!stored) {
+    GenError(GenFormat("Write failed. (File: %s)", ifoPath.c_str()));
+    return -1;
+  }
+  if (image.WriteTo(dir + bupName) < 0) {
     GenError(GenFormat("VTS_%02d_0.IFO could not be copied to VTS_%02d_0.BUP", n, n));
     return -1;
   }

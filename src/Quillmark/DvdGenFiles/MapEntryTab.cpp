@@ -45,12 +45,17 @@ int C_MapEntryTab::UploadFromDB() {
   return 0;
 }
 
-int C_MapEntryTab::Write(MFile& file) {
+int C_MapEntryTab::Write(MFile& file, std::string* logLines) {
   const uint32_t value = GetValue();
   const uint32_t sector = value & 0x7FFFFFFFu;
   const SVobUnitRecord* unit = mNode ? mNode->GetVobUnit() : nullptr;
-  WriteLayoutLog(GetLayoutLog(), GenFormat("    %db     %10u(0x%08x)      [ %s ] \n", value >> 31, sector,
-                                           sector, unit ? unit->sceneName.c_str() : ""));
+  const std::string line = GenFormat("    %db     %10u(0x%08x)      [ %s ] \n", value >> 31, sector, sector,
+                                     unit ? unit->sceneName.c_str() : "");
+  if (logLines) {
+    *logLines += line;
+  } else {
+    WriteLayoutLog(GetLayoutLog(), line);
+  }
   const int32_t status = file.FWrite(reinterpret_cast<const char*>(mImage), kSize);
   if (status != kSize) {
     GenError("Write failed. (MAP_ENT)\n");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "DvdGenFilesCommon.h"
 #include "LinkNode.h"
@@ -46,8 +47,10 @@ class C_MapEntryTab : public U_LinkNode, public CDvdGenFilesCommon {
   void SetSector(uint32_t sector);
   // Bit 31 set for an odd flag, cleared for an even one.
   void SetDiscontinuity(int flag);
-  // The layout-log line and the 4 bytes: 4 or a negative status.
-  int Write(MFile& file);
+  // The layout-log line and the 4 bytes: 4 or a negative status. With
+  // logLines the line is appended there (the map's lines then go to the
+  // log as one text) instead of to the log.
+  int Write(MFile& file, std::string* logLines = nullptr);
 
   uint32_t GetValue() const;
   C_MapEntryTab* Next() const { return dynamic_cast<C_MapEntryTab*>(GetNext()); }

@@ -200,10 +200,16 @@ int C_TMAP::Write(MFile& file) {
   }
   WriteLayoutLog(log, "  flag          MAP_ENA                  SceneName\n");
   int total = status;
+  // The entries' lines go to the log as one text: one line per entry.
+  std::string lines;
   for (C_MapEntryTab* entry = mEntryHead; entry; entry = entry->Next()) {
-    const int written = entry->Write(file);
-    if (written < 0) return written;
+    const int written = entry->Write(file, &lines);
+    if (written < 0) {
+      WriteLayoutLog(log, lines);
+      return written;
+    }
     total += written;
   }
+  WriteLayoutLog(log, lines);
   return total;
 }

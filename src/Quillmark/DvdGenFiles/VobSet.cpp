@@ -234,19 +234,23 @@ int C_VobSet::WriteAddressTables(MFile& file) {
   }
   WriteLayoutLog(log, "       num          Address            type : name\n");
   int number = 0;
+  // The map's lines go to the log as one text: one line per VOBU.
+  std::string lines;
   for (C_VobUnit* unit = mUnitHead; unit; unit = unit->Next()) {
     const SVobUnitRecord& row = unit->record;
     unsigned char entry[4] = {};
     SetLong(entry, row.firstSector);
     status = file.FWrite(reinterpret_cast<const char*>(entry), sizeof entry);
-    WriteLayoutLog(log, GenFormat("    %5d :  %8d (0x%08x)    [ %s : %s ]\n", ++number, row.firstSector,
-                                  static_cast<unsigned>(row.firstSector),
-                                  row.kind == SVobUnitRecord::kCell ? "CEL" : "ILV", row.sceneName.c_str()));
+    lines += GenFormat("    %5d :  %8d (0x%08x)    [ %s : %s ]\n", ++number, row.firstSector,
+                       static_cast<unsigned>(row.firstSector),
+                       row.kind == SVobUnitRecord::kCell ? "CEL" : "ILV", row.sceneName.c_str());
     if (status != static_cast<int32_t>(sizeof entry)) {
+      WriteLayoutLog(log, lines);
       GenError(GenFormat("Write failed. (VOBU_ADMAP, st=%d)\n", status));
       return status < 0 ? status : -1;
     }
   }
+  WriteLayoutLog(log, lines);
   status = LayoutPutPad(file, GetVobuAdmapSize());
   return status < 0 ? status : 0;
 }

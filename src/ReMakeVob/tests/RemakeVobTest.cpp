@@ -1,5 +1,6 @@
 // The VOB remaker on VOBs made by the multiplexer: the cases of new VOB_IDs,
-// first sectors, APS, adaptation and scrambling as one table; refused
+// first sectors, APS, adaptation and scrambling as one table; the remade
+// bytes against a full rewrite of each navigation pack; refused
 // settings and missing files with their codes and texts; a list without
 // rows; a run cancelled halfway and run again; a VOB stored in part files;
 // a truncated VOB and a short write.
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,6 +127,81 @@ TEST_F(Remake, NavigationPacksListRowsAndScrambling) {
     EXPECT_NE(logText.find(c.adaptation == 0 ? "  VOB for a DVD Read-Only disc\n"
                                              : "  VOB for a recordable DVD disc\n"),
               std::string::npos);
+  }
+}
+
+// A navigation pack as a full parse and rewrite of its two packets by our
+// PCI and DSI reader leaves it with the remake's new values: the bytes the
+// remake must give.
+void RewriteByParsing(uint8_t* pack, uint32_t lbn, uint16_t vobIdn, int apstb, int adaptation) {
+  PciDsiData data;
+  ASSERT_EQ(data.Init(), 0);
+  Pci* pci = data.PciBufToInfo(pack + 45);
+  pci->GetPciGi()->SetNvPckLbn(lbn);
+  pci->GetPciGi()->SetApstb(apstb);
+  Dsi* dsi = data.DsiBufToInfo(pack + 1031);
+  dsi->GetDsiGi()->SetNvPckLbn(lbn);
+  dsi->GetDsiGi()->SetVobuVobIdn(vobIdn);
+  dsi->GetDsiGi()->SetVobuAdpId(static_cast<uint8_t>(adaptation));
+  std::memcpy(pack + 45, data.PciInfoToBuf(), Pci::kBytes);
+  std::memcpy(pack + 1031, data.DsiInfoToBuf(), Dsi::kBytes);
+}
+
+// The remade VOB equals, byte for byte, the multiplexed one with every
+// navigation pack parsed and rewritten whole and the other packs'
+// scrambling set: also where every byte of both packets is noise (fields
+// the multiplexer leaves zero, reserved bytes, the packets' tails).
+TEST_F(Remake, VobEqualsAFullRewriteOfEachNavigationPack) {
+  struct Case {
+    const char* name;
+    bool noise;
+    int vobId, firstLbn, aps, adaptation, scrambling;
+  };
+  const Case cases[] = {
+      {"multiplexed VOB, scrambled", false, 5, 1000, 2, 0, 1},
+      {"noise in both packets", true, 3, 77, 3, 0, 0},
+      {"noise, recordable disc", true, 9, 5, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MuxVob(2, 0);
+    std::string before = filetest::ReadAll(vob);
+    const std::vector<remaketest::NavFields> nav = remaketest::NavPacks(before);
+    ASSERT_GE(nav.size(), 3u);
+    if (c.noise) {
+      for (const remaketest::NavFields& n : nav) {
+        const std::string noise = filetest::Pattern(2048, n.pack + 1);
+        const size_t at = size_t{2048} * n.pack;
+        before.replace(at + 45, Pci::kBytes, noise, 45, Pci::kBytes);
+        before.replace(at + 1031, Dsi::kBytes, noise, 1031, Dsi::kBytes);
+      }
+      filetest::WriteAll(vob, before);
+    }
+    std::string expected = before;
+    auto* bytes = reinterpret_cast<uint8_t*>(expected.data());
+    for (size_t p = 0; p < expected.size() / 2048; ++p) {
+      uint8_t* pack = bytes + 2048 * p;
+      if (remaketest::IsNavPack(pack)) {
+        RewriteByParsing(pack, static_cast<uint32_t>(c.firstLbn) + static_cast<uint32_t>(p),
+                         static_cast<uint16_t>(c.vobId), c.adaptation == 0 ? c.aps : 0, c.adaptation);
+      } else if (c.scrambling) {
+        pack[20] = static_cast<uint8_t>((pack[20] & ~0x30) | 0x10);
+      }
+    }
+    MRemakeVobArg arg;
+    Fill(arg);
+    arg.m_vobId = c.vobId;
+    arg.m_firstLbn = c.firstLbn;
+    arg.m_remakeOption = c.aps;
+    arg.m_adaptationId = c.adaptation;
+    arg.m_pesScrambling = c.scrambling;
+    ASSERT_EQ(ReMakeVob(&arg), 0) << ::testing::PrintToString(log.messages);
+    const std::string after = filetest::ReadAll(vob);
+    ASSERT_EQ(after.size(), expected.size());
+    const auto differs = std::mismatch(after.begin(), after.end(), expected.begin());
+    EXPECT_TRUE(differs.first == after.end())
+        << "first difference in pack " << (differs.first - after.begin()) / 2048 << " at byte "
+        << (differs.first - after.begin()) % 2048;
   }
 }
 

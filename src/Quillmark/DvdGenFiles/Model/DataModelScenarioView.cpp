@@ -30,33 +30,28 @@
 
 namespace {
 
-// The IDs of the list's elements in order; `flatten` answers the list of
-// an element that stands for its own elements (a chain block, a cell
-// block), null for one that is listed itself.
+using Found = DataModelScenarioView::Found;
+
+// The IDs and classes of the list's elements in order; `flatten` answers
+// the list of an element that stands for its own elements (a chain block,
+// a cell block), null for one that is listed itself.
 template <class Flatten>
-void CollectIds(ooList* list, std::vector<uint32_t>& ids, Flatten flatten) {
+void CollectIds(ooList* list, std::vector<Found>& found, Flatten flatten) {
   for (int32_t i = 0, count = dmCount(list); i < count; ++i) {
     TZuzSwizzler<ooObj> element = dmAt(list, i);
     if (!element) continue;
     if (ooList* inner = flatten(element.Get()))
-      CollectIds(inner, ids, flatten);
+      CollectIds(inner, found, flatten);
     else
-      ids.push_back(static_cast<uint32_t>(element->GetObjectID()));
+      found.push_back(
+          Found{static_cast<uint32_t>(element->GetObjectID()), static_cast<int32_t>(element->GetClassID())});
   }
 }
 
-std::vector<uint32_t> IdsOf(ooList* list) {
-  std::vector<uint32_t> ids;
-  CollectIds(list, ids, [](ooObj*) -> ooList* { return nullptr; });
-  return ids;
-}
-
-template <class Handle>
-std::vector<Handle> HandlesOf(const std::vector<uint32_t>& ids) {
-  std::vector<Handle> handles;
-  handles.reserve(ids.size());
-  for (const uint32_t id : ids) handles.push_back(Handle{id});
-  return handles;
+std::vector<Found> IdsOf(ooList* list) {
+  std::vector<Found> found;
+  CollectIds(list, found, [](ooObj*) -> ooList* { return nullptr; });
+  return found;
 }
 
 }  // namespace
@@ -89,11 +84,14 @@ ooObj* DataModelScenarioView::Object(uint32_t id) const {
   }
   // Not seen yet, or gone from its class: search every class.
   ooObj* object = ooObj::FindObject(m_database, kooObjClassId, static_cast<int32_t>(id), true);
-  if (object) {
-    std::lock_guard<std::mutex> lock(m_classes->section);
-    m_classes->classes[id] = static_cast<int32_t>(object->GetClassID());
-  }
+  if (object) Remember(id, static_cast<int32_t>(object->GetClassID()));
   return object;
+}
+
+void DataModelScenarioView::Remember(uint32_t id, int32_t classId) const {
+  if (!m_classes || id == 0) return;
+  std::lock_guard<std::mutex> lock(m_classes->section);
+  m_classes->classes[id] = classId;
 }
 
 VideoSpaceHandle DataModelScenarioView::GetVideoManager() {
@@ -124,7 +122,7 @@ std::vector<PgcHandle> DataModelScenarioView::GetPgcs(TitleHandle title) {
   TZuzSwizzler<ooObj> hold;
   auto* domain = ObjectAs<OTitle>(title.id, hold);
   if (!domain) return {};
-  std::vector<uint32_t> ids;
+  std::vector<Found> ids;
   CollectIds(domain->GetPGCList(), ids, [](ooObj* element) -> ooList* {
     auto* block = dynamic_cast<OPGCBlock*>(element);
     return block ? block->GetChildList() : nullptr;
@@ -145,7 +143,7 @@ std::vector<CellHandle> DataModelScenarioView::GetCells(ProgramHandle program) {
   TZuzSwizzler<ooObj> hold;
   auto* own = ObjectAs<OProgram>(program.id, hold);
   if (!own) return {};
-  std::vector<uint32_t> ids;
+  std::vector<Found> ids;
   CollectIds(own->GetChildList(), ids, [](ooObj* element) -> ooList* {
     auto* block = dynamic_cast<OCellBlock*>(element);
     return block ? block->GetChildList() : nullptr;

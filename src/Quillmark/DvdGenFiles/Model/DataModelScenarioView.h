@@ -35,6 +35,12 @@ class DataModelScenarioView : public ScenarioView {
 
   CZuzDatabaseBase* GetDatabase() const { return m_database; }
 
+  // An object a list query found, with its class.
+  struct Found {
+    uint32_t id = 0;
+    int32_t classId = 0;
+  };
+
   // Navigation lists and names (DataModelScenarioView.cpp).
   VideoSpaceHandle GetVideoManager() override;
   std::vector<VideoSpaceHandle> GetTitleSets() override;
@@ -176,11 +182,26 @@ class DataModelScenarioView : public ScenarioView {
   // The project's scenario, kept by `hold` for the query; null without a
   // root or scenario.
   OScenario* Scenario(TZuzSwizzler<ooObj>& hold) const;
-  // The handle of an object (none for null).
+  // The handle of an object (none for null); its class is remembered, so
+  // the queries that take the handle back find the object at once.
   template <class Handle>
-  static Handle HandleOf(ooObj* object) {
-    return Handle{object ? static_cast<uint32_t>(object->GetObjectID()) : 0u};
+  Handle HandleOf(ooObj* object) const {
+    if (!object) return Handle{};
+    Remember(static_cast<uint32_t>(object->GetObjectID()), static_cast<int32_t>(object->GetClassID()));
+    return Handle{static_cast<uint32_t>(object->GetObjectID())};
   }
+  // The handles of the objects found, their classes remembered.
+  template <class Handle>
+  std::vector<Handle> HandlesOf(const std::vector<Found>& found) const {
+    std::vector<Handle> handles;
+    handles.reserve(found.size());
+    for (const Found& f : found) {
+      Remember(f.id, f.classId);
+      handles.push_back(Handle{f.id});
+    }
+    return handles;
+  }
+  void Remember(uint32_t id, int32_t classId) const;
 
   CZuzDatabaseBase* m_database = nullptr;
   // The class of each object found so far: a search from the root class

@@ -31,7 +31,12 @@
 #include "MuxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,45 +90,77 @@ class CreateDvdTest : public dmTrackTest {
   }
   static CTimecode At(int32_t frames) { return CTimecode(0, 0, 0, 0, kFrameType30) + frames; }
 
+  // Makes the media file at path with ffmpeg's arguments (the path goes
+  // last); ffmpeg's status. With a media cache the file is made there
+  // once, named by its arguments, and linked (else copied) to the path.
+  int MakeMedia(const std::string& path, std::vector<std::string> argv) {
+    int status = -1;
+    if (mediaCache.empty()) {
+      argv.push_back(path);
+      filetest::RunAndCapture(argv, &status);
+      return status;
+    }
+    std::string key;
+    for (const std::string& a : argv) key += a + '\n';
+    const std::string name = std::filesystem::path(path).filename().string();
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>()(key));
+    const std::string cached = mediaCache + "/" + hash + "-" + name;
+    if (!filetest::Exists(cached)) {
+      // Made under a passing name (same extension), so a stopped run never
+      // leaves a partial file under the final one.
+      const std::string making = mediaCache + "/" + hash + ".making-" + name;
+      argv.push_back(making);
+      filetest::RunAndCapture(argv, &status);
+      if (status != 0 || std::rename(making.c_str(), cached.c_str()) != 0) {
+        std::remove(making.c_str());
+        return status != 0 ? status : -1;
+      }
+    }
+    std::error_code failed;
+    if (::link(cached.c_str(), path.c_str()) != 0)
+      std::filesystem::copy_file(cached, path, std::filesystem::copy_options::overwrite_existing, failed);
+    return failed ? -1 : 0;
+  }
+
   // An NTSC 4:3 MPEG-2 video asset of the frames (closed GOPs of 15,
   // within the disc's rates) over ffmpeg's lavfi source, its facts read
   // from the file.
   OVideo* VideoAsset(const std::string& name, int32_t frames, const std::string& source = "testsrc") {
     const std::string path = media.File(name + ".m2v");
-    int status = -1;
-    filetest::RunAndCapture({muxtest::kFfmpeg,
-                             "-nostdin",
-                             "-v",
-                             "error",
-                             "-y",
-                             "-f",
-                             "lavfi",
-                             "-i",
-                             source + "=size=720x480:rate=30000/1001",
-                             "-frames:v",
-                             std::to_string(frames),
-                             "-c:v",
-                             "mpeg2video",
-                             "-b:v",
-                             "4M",
-                             "-maxrate",
-                             "8M",
-                             "-bufsize",
-                             "1835k",
-                             "-aspect",
-                             "4:3",
-                             "-g",
-                             "15",
-                             "-bf",
-                             "2",
-                             "-flags",
-                             "+cgop",
-                             "-sc_threshold",
-                             "1000000000",
-                             "-f",
-                             "mpeg2video",
-                             path},
-                            &status);
+    std::vector<std::string> argv = {muxtest::kFfmpeg,
+                                     "-nostdin",
+                                     "-v",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     source + "=size=720x480:rate=30000/1001",
+                                     "-frames:v",
+                                     std::to_string(frames),
+                                     "-c:v",
+                                     "mpeg2video",
+                                     "-b:v",
+                                     "4M",
+                                     "-maxrate",
+                                     "8M",
+                                     "-bufsize",
+                                     "1835k",
+                                     "-aspect",
+                                     "4:3",
+                                     "-g",
+                                     "15",
+                                     "-bf",
+                                     "2",
+                                     "-flags",
+                                     "+cgop",
+                                     "-sc_threshold",
+                                     "1000000000",
+                                     "-f",
+                                     "mpeg2video"};
+    if (!videoFilter.empty()) argv.insert(std::find(argv.begin(), argv.end(), "-c:v"), {"-vf", videoFilter});
+    const int status = MakeMedia(path, argv);
     EXPECT_EQ(status, 0) << name;
     auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
     root->AddData(video);
@@ -136,12 +173,10 @@ class CreateDvdTest : public dmTrackTest {
   // A 48 kHz stereo AC-3 asset of the frames' length (a sine of the pitch).
   OAC3Audio* Ac3Asset(const std::string& name, int32_t frames, int pitch = 440) {
     const std::string path = media.File(name + ".ac3");
-    int status = -1;
-    filetest::RunAndCapture(
-        {muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-         "sine=frequency=" + std::to_string(pitch) + ":sample_rate=48000", "-ac", "2", "-t",
-         std::to_string(frames * 1001.0 / 30000.0), "-c:a", "ac3", "-b:a", "192k", path},
-        &status);
+    const int status =
+        MakeMedia(path, {muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                         "sine=frequency=" + std::to_string(pitch) + ":sample_rate=48000", "-ac", "2", "-t",
+                         std::to_string(frames * 1001.0 / 30000.0), "-c:a", "ac3", "-b:a", "192k"});
     EXPECT_EQ(status, 0) << path;
     auto* audio = Keep(dynamic_cast<OAC3Audio*>(ooObj::CreateHeld(kOAC3AudioClassId)));
     root->AddData(audio);
@@ -225,5 +260,10 @@ class CreateDvdTest : public dmTrackTest {
 
   ProfileGuard profile;
   filetest::TempFolder media;
+  // Where the media ffmpeg makes are kept between runs (empty: none).
+  std::string mediaCache;
+  // A filter on the video assets' source (empty: none), e.g. noise that
+  // brings a long title to the bit rate of a real one.
+  std::string videoFilter;
   dmEngineQueue engine;
 };
