@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cstdlib>
@@ -123,14 +124,22 @@ void SlabFree(void* block, size_t size) {
   slabs.free[index] = freed;
 }
 
-// What a purge must free before the heap's free pages go back.
+// What a purge must free before the heap's free pages go back: 4 MB, and
+// at least a quarter of the budget. The purges of a visit under the budget
+// each free an eighth of it and the next objects take the same sizes
+// again: a trim there merged the heap's fast lists into its bins, and the
+// next allocations sorted them out again and touched the pages it gave
+// back anew (a quarter of a visit's time at a million objects). A spill
+// goes down to three quarters of the budget and still gives back what it
+// freed.
 constexpr int64_t kTrimAfter = int64_t(4) << 20;
+int64_t TrimAfter() { return std::max(kTrimAfter, int64_t(gBudget) / 4); }
 // Blocks this large or larger are mapped apart from the heap once the
 // program tunes the allocator (the heap's own default threshold).
 constexpr int kLargeBlock = 128 * 1024;
 // The heap's largest size of blocks kept in its fast lists (glibc's most).
 constexpr int kFastestBlock = 80 * int(sizeof(size_t)) / 4;
-// Called after a purge that freed at least kTrimAfter bytes; set only by
+// Called after a purge that freed at least TrimAfter() bytes; set only by
 // the program's own choice (ZuzTuneProcessAllocator).
 std::atomic<void (*)()> gAfterLargePurge{nullptr};
 
@@ -234,7 +243,7 @@ void ZuzPurge(int32_t bytes) {
   struct STrim {
     int32_t before;
     ~STrim() {
-      if (int64_t(before) - gInUse.load() < kTrimAfter) return;
+      if (int64_t(before) - gInUse.load() < TrimAfter()) return;
       if (void (*afterPurge)() = gAfterLargePurge.load()) afterPurge();
     }
   } trim{gInUse.load()};
