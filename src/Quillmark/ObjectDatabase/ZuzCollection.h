@@ -127,6 +127,10 @@ class CZuzCollection : public CZuzCollectionBase {
   void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
   // The object of entry i while it is in memory, else null (null here).
   virtual CZuzPersistBase* GetLoadedEntryObject(int32_t index);
+  // Drops the object of entry i when a purge would: only the entry holds
+  // it, it is stored, clean and not busy, and its members let go. True
+  // when it went (never here: only leaves that own their objects drop).
+  virtual bool DropUnusedEntryObject(int32_t index);
   void ReadEntry(CZuzStream& stream, int32_t index, void* context);
   void WriteEntry(CZuzStream& stream, int32_t index);
   virtual void SetEntryWithKey(int32_t index, void* entry, void* keyArgument);

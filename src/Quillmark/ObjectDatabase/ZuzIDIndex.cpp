@@ -215,6 +215,17 @@ CZuzPersistBase* TZuzOwningIDNode<Entry>::GetLoadedEntryObject(int32_t index) {
 }
 
 template <typename Entry>
+bool TZuzOwningIDNode<Entry>::DropUnusedEntryObject(int32_t index) {
+  if (index < 0 || index >= m_count || this->IsBusy()) return false;
+  Entry& entry = m_entries[index];
+  // An entry without a mark holds an object not yet stored: it stays.
+  if (!entry.pointer || entry.mark == 0) return false;
+  bool goOn = true;
+  entry.pointer->PurgeIfUnused(entry.pointer, goOn);
+  return entry.pointer.IsNull();
+}
+
+template <typename Entry>
 void TZuzOwningIDNode<Entry>::SetEntryWithKey(int32_t index, void*, void* keyArgument) {
   auto* source = static_cast<CZuzPersistBase*>(keyArgument);
   TZuzSwizzler<CZuzPersistBase> copy;

@@ -235,6 +235,11 @@ void ZuzSetPurgeGoal(int32_t bytes, int32_t level) {
 
 bool ZuzHasRoom(int32_t bytes) { return gBudget == 0 || int64_t(gInUse.load()) + bytes <= gBudget; }
 
+bool ZuzNearBudget() {
+  const int32_t budget = gBudget;
+  return budget != 0 && gInUse.load(std::memory_order_relaxed) > budget - budget / 4;
+}
+
 void ZuzPurge(int32_t bytes) {
   if (bytes <= 0) return;
   assert(ZuzIsEngineThread());
