@@ -76,9 +76,15 @@ std::vector<void*>* gChunks = nullptr;
 // heap has given any.
 std::atomic<bool> gSmallFromHeap{false};
 std::unordered_set<uintptr_t>* gChunkStarts = nullptr;
+// Whether any chunk was made: a process that ran under a budget from the
+// start has none, and its frees (a purge frees tens of thousands of
+// objects) need neither the lock nor the look-up. A block made from a
+// chunk reached the thread that frees it after the chunk was noted.
+std::atomic<bool> gAnyChunk{false};
 
 bool IsSlabBlock(void* block) {
   if (!gSmallFromHeap.load(std::memory_order_relaxed)) return true;
+  if (!gAnyChunk.load(std::memory_order_acquire)) return false;
   const std::lock_guard<std::mutex> lock(gChunkLock);
   return gChunkStarts && gChunkStarts->count(reinterpret_cast<uintptr_t>(block) & ~(kSlabChunk - 1)) != 0;
 }
@@ -107,6 +113,7 @@ void* SlabAllocate(size_t size) {
       if (!gChunkStarts) gChunkStarts = new std::unordered_set<uintptr_t>;
       gChunkStarts->insert(reinterpret_cast<uintptr_t>(chunk));
     }
+    gAnyChunk.store(true, std::memory_order_release);
     slabs.bump = static_cast<uint8_t*>(chunk);
     slabs.left = kSlabChunk;
   }
