@@ -201,9 +201,14 @@ bool TZuzOwningIDNode<Entry>::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& cont
 
 template <typename Entry>
 void TZuzOwningIDNode<Entry>::GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) {
+  const TZuzSwizzler<CZuzPersistBase> self(this);
+  TZuzOwningIDNode::GetHeldEntryObject(out, index);
+}
+
+template <typename Entry>
+void TZuzOwningIDNode<Entry>::GetHeldEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) {
   out.Clear();
   if (index < 0 || index >= m_count) return;
-  const TZuzSwizzler<CZuzPersistBase> self(this);
   const typename Entry::Focus focus(m_entries[index]);
   CZuzObjectGuard guard(nullptr, 2);
   m_entries[index].LoadObject(out, this, &guard);

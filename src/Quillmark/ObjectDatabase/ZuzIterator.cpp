@@ -776,8 +776,9 @@ void CZuzIndexIterator::Next(TZuzSwizzler<CZuzPersistBase>& out) {
   if (m_node && !m_key && m_state == kInRange && StepStaysInLeaf(along) && m_index + along >= 0) {
     m_index += along;
     m_hasCurrent = 1;
-    out.Clear();
-    LoadCurrent(out);
+    // The iterator's reference keeps the leaf through the load: loading
+    // an object changes no tree, so nothing moves the iterator meanwhile.
+    m_node->GetHeldEntryObject(out, m_index);
     return;
   }
   CZuzIteratorBase::Next(out);
