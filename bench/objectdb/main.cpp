@@ -1,9 +1,9 @@
-// ObjectDatabaseBench [counts] [folder] [budget MB]: the same work done by
-// the object database and by sqlite3, each in a child process of its own (so
-// that its peak memory is its own), on files in folder (TMPDIR or /tmp), for
-// each count of the comma-separated list (100000 by default); the object
-// database runs under the memory budget given (0: none), by default under
-// the engine's default budget:
+// ObjectDatabaseBench [counts] [folder] [budget MB] [runs]: the same work
+// done by the object database and by sqlite3, each in a child process of its
+// own (so that its peak memory is its own), on files in folder (TMPDIR or
+// /tmp), for each count of the comma-separated list (100000 by default); the
+// object database runs under the memory budget given (0: none; "-" or
+// nothing: the engine's default budget):
 //   - create `count` objects of four classes, each with
 //     an ID, a class, a text key and two numbers, and commit them at once
 //     (sqlite3: one transaction);
@@ -13,9 +13,13 @@
 //     PRAGMA quick_check and integrity_check);
 //   - change one object and commit;
 // then the file's size and the child's peak resident memory (getrusage), and
-// each of the object database's figures as a ratio to sqlite3's.
+// each of the object database's figures as a ratio to sqlite3's. The two
+// sides take turns `runs` times (3 by default) and each figure printed is
+// the median of its runs: a single run on a shared machine varies by half
+// or more.
 // sqlite3 runs with its defaults (rollback journal, synchronous FULL), the
 // counterpart of the object database's journalled commits.
+#include "../BenchProcess.h"
 #include "ZuzDatabase.h"
 #include "ZuzEngine.h"
 #include "ZuzError.h"
@@ -47,10 +51,12 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 
 struct Figures {
   double create = 0;  // seconds
@@ -69,10 +75,6 @@ struct Result {
 };
 
 double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
 int64_t FileSize(const std::string& path) {
   struct stat info;
@@ -326,6 +328,27 @@ std::string Cell(const char* format, double value) {
   return text;
 }
 
+// Each figure of a side's runs, the median of its runs.
+Result MedianOf(const std::vector<Result>& runs) {
+  const auto median = [&runs](auto figure) {
+    std::vector<double> values;
+    for (const Result& run : runs) values.push_back(double(figure(run)));
+    return bench::Median(values);
+  };
+  Result result;
+  Figures& f = result.figures;
+  f.create = median([](const Result& r) { return r.figures.create; });
+  f.visit = median([](const Result& r) { return r.figures.visit; });
+  f.visitCpu = median([](const Result& r) { return r.figures.visitCpu; });
+  f.changeOne = median([](const Result& r) { return r.figures.changeOne; });
+  f.quickCheck = median([](const Result& r) { return r.figures.quickCheck; });
+  f.fullCheck = median([](const Result& r) { return r.figures.fullCheck; });
+  f.fileSize = int64_t(median([](const Result& r) { return r.figures.fileSize; }));
+  f.checksum = runs.empty() ? 0 : runs.front().figures.checksum;
+  result.peakKiB = long(median([](const Result& r) { return r.peakKiB; }));
+  return result;
+}
+
 // One row: sqlite3's figure, ours, and ours as a ratio to sqlite3's.
 void PrintRow(const std::string& work, const Result& sqlite, const std::optional<Result>& zuz,
               double (*figure)(const Result&), const char* format) {
@@ -336,42 +359,56 @@ void PrintRow(const std::string& work, const Result& sqlite, const std::optional
               zuz && theirs > 0 ? Cell("%.2f", ours / theirs).c_str() : "-");
 }
 
-void RunScale(const std::string& stem, uint32_t count) {
-  const std::optional<Result> sqlite = InChild(RunSqlite, stem + ".sqlite", count);
-  const std::optional<Result> zuz = InChild(RunObjectDatabase, stem + ".scn", count);
-  if (!sqlite) {
-    std::fprintf(stderr, "the sqlite3 side failed\n");
-    return;
+void RunScale(const std::string& stem, uint32_t count, int runs) {
+  std::vector<Result> sqliteRuns;
+  std::vector<Result> zuzRuns;
+  bool zuzFailed = false;
+  for (int run = 0; run < runs; ++run) {
+    const std::optional<Result> sqlite = InChild(RunSqlite, stem + ".sqlite", count);
+    if (!sqlite) {
+      std::fprintf(stderr, "the sqlite3 side failed\n");
+      return;
+    }
+    sqliteRuns.push_back(*sqlite);
+    const std::optional<Result> zuz =
+        zuzFailed ? std::nullopt : InChild(RunObjectDatabase, stem + ".scn", count);
+    if (!zuz) {
+      zuzFailed = true;
+      continue;
+    }
+    if (zuz->figures.checksum != sqlite->figures.checksum)
+      std::printf("the visits differ: %" PRId64 " and %" PRId64 "\n", sqlite->figures.checksum,
+                  zuz->figures.checksum);
+    zuzRuns.push_back(*zuz);
   }
+  const Result sqlite = MedianOf(sqliteRuns);
+  const std::optional<Result> zuz = zuzFailed ? std::nullopt : std::optional<Result>(MedianOf(zuzRuns));
   std::printf("\n%u objects, sqlite3 %s", count, sqlite3_libversion());
   if (gBudgetBytes > 0)
     std::printf(", object database budget %d MB", gBudgetBytes >> 20);
   else
     std::printf(", object database without a budget");
-  std::printf("\n%-34s %14s %18s %8s\n", "work", "sqlite3", "object database", "ratio");
+  std::printf("; medians of %d runs\n%-34s %14s %18s %8s\n", runs, "work", "sqlite3", "object database",
+              "ratio");
   const char* seconds = "%.3f s";
   PrintRow(
-      "create " + std::to_string(count) + ", commit", *sqlite, zuz,
+      "create " + std::to_string(count) + ", commit", sqlite, zuz,
       [](const Result& r) { return r.figures.create; }, seconds);
   PrintRow(
-      "reopen and visit all", *sqlite, zuz, [](const Result& r) { return r.figures.visit; }, seconds);
+      "reopen and visit all", sqlite, zuz, [](const Result& r) { return r.figures.visit; }, seconds);
   PrintRow(
-      "  the same, processor time", *sqlite, zuz, [](const Result& r) { return r.figures.visitCpu; },
-      seconds);
+      "  the same, processor time", sqlite, zuz, [](const Result& r) { return r.figures.visitCpu; }, seconds);
   PrintRow(
-      "change one and commit", *sqlite, zuz, [](const Result& r) { return r.figures.changeOne; }, seconds);
+      "change one and commit", sqlite, zuz, [](const Result& r) { return r.figures.changeOne; }, seconds);
   PrintRow(
-      "quick integrity check", *sqlite, zuz, [](const Result& r) { return r.figures.quickCheck; }, seconds);
+      "quick integrity check", sqlite, zuz, [](const Result& r) { return r.figures.quickCheck; }, seconds);
   PrintRow(
-      "full integrity check", *sqlite, zuz, [](const Result& r) { return r.figures.fullCheck; }, seconds);
+      "full integrity check", sqlite, zuz, [](const Result& r) { return r.figures.fullCheck; }, seconds);
   PrintRow(
-      "file size (bytes)", *sqlite, zuz, [](const Result& r) { return double(r.figures.fileSize); }, "%.0f");
+      "file size (bytes)", sqlite, zuz, [](const Result& r) { return double(r.figures.fileSize); }, "%.0f");
   PrintRow(
-      "peak memory (KiB)", *sqlite, zuz, [](const Result& r) { return double(r.peakKiB); }, "%.0f");
+      "peak memory (KiB)", sqlite, zuz, [](const Result& r) { return double(r.peakKiB); }, "%.0f");
   if (!zuz) std::printf("the object database's side failed\n");
-  if (zuz && zuz->figures.checksum != sqlite->figures.checksum)
-    std::printf("the visits differ: %" PRId64 " and %" PRId64 "\n", sqlite->figures.checksum,
-                zuz->figures.checksum);
   std::fflush(stdout);
 }
 
@@ -381,7 +418,13 @@ int main(int argc, char** argv) {
   const char* counts = argc > 1 ? argv[1] : "100000";
   const char* tmp = std::getenv("TMPDIR");
   const std::string folder = argc > 2 ? argv[2] : (tmp && *tmp ? tmp : "/tmp");
-  if (argc > 3) gBudgetBytes = int32_t(std::strtol(argv[3], nullptr, 10)) << 20;
+  if (argc > 3 && std::strcmp(argv[3], "-") != 0)
+    gBudgetBytes = int32_t(std::strtol(argv[3], nullptr, 10)) << 20;
+  const int runs = argc > 4 ? int(std::strtol(argv[4], nullptr, 10)) : 3;
+  if (runs < 1 || runs > 100) {
+    std::fprintf(stderr, "runs: a number from 1 to 100\n");
+    return 2;
+  }
   const std::string stem = folder + "/objectdb-bench-" + std::to_string(getpid());
   for (const char* at = counts; *at;) {
     char* end = nullptr;
@@ -390,7 +433,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "counts: a comma-separated list of numbers of objects\n");
       return 2;
     }
-    RunScale(stem, uint32_t(count));
+    RunScale(stem, uint32_t(count), runs);
     at = *end == ',' ? end + 1 : end;
   }
   return 0;

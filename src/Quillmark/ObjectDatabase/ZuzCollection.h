@@ -125,8 +125,20 @@ class CZuzCollection : public CZuzCollectionBase {
   // The entry record's member, else the member of entry i's object.
   bool GetEntryValue(int32_t index, uint32_t tag, uint8_t type, void* out) override;
   void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
+  // GetEntryObject for a caller whose own reference keeps the node alive
+  // through the load (an iterator standing on it): a leaf that owns its
+  // objects takes no reference on itself then. A walk loads an object at
+  // every step, and each reference taken and dropped is a locked
+  // instruction that waits for the stores before it.
+  virtual void GetHeldEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) {
+    GetEntryObject(out, index);
+  }
   // The object of entry i while it is in memory, else null (null here).
   virtual CZuzPersistBase* GetLoadedEntryObject(int32_t index);
+  // Drops the object of entry i when a purge would: only the entry holds
+  // it, it is stored, clean and not busy, and its members let go. True
+  // when it went (never here: only leaves that own their objects drop).
+  virtual bool DropUnusedEntryObject(int32_t index);
   void ReadEntry(CZuzStream& stream, int32_t index, void* context);
   void WriteEntry(CZuzStream& stream, int32_t index);
   virtual void SetEntryWithKey(int32_t index, void* entry, void* keyArgument);

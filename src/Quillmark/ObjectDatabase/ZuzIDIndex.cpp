@@ -201,9 +201,14 @@ bool TZuzOwningIDNode<Entry>::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& cont
 
 template <typename Entry>
 void TZuzOwningIDNode<Entry>::GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) {
+  const TZuzSwizzler<CZuzPersistBase> self(this);
+  TZuzOwningIDNode::GetHeldEntryObject(out, index);
+}
+
+template <typename Entry>
+void TZuzOwningIDNode<Entry>::GetHeldEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) {
   out.Clear();
   if (index < 0 || index >= m_count) return;
-  const TZuzSwizzler<CZuzPersistBase> self(this);
   const typename Entry::Focus focus(m_entries[index]);
   CZuzObjectGuard guard(nullptr, 2);
   m_entries[index].LoadObject(out, this, &guard);
@@ -212,6 +217,17 @@ void TZuzOwningIDNode<Entry>::GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out,
 template <typename Entry>
 CZuzPersistBase* TZuzOwningIDNode<Entry>::GetLoadedEntryObject(int32_t index) {
   return index >= 0 && index < m_count ? m_entries[index].pointer.Get() : nullptr;
+}
+
+template <typename Entry>
+bool TZuzOwningIDNode<Entry>::DropUnusedEntryObject(int32_t index) {
+  if (index < 0 || index >= m_count || this->IsBusy()) return false;
+  Entry& entry = m_entries[index];
+  // An entry without a mark holds an object not yet stored: it stays.
+  if (!entry.pointer || entry.mark == 0) return false;
+  bool goOn = true;
+  entry.pointer->PurgeIfUnused(entry.pointer, goOn);
+  return entry.pointer.IsNull();
 }
 
 template <typename Entry>

@@ -84,7 +84,9 @@ class TZuzOwningIDNode : public TZuzIDNode<Entry> {
 
   // ---- the node interface -----------------------------------------------------------------
   void GetEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
+  void GetHeldEntryObject(TZuzSwizzler<CZuzPersistBase>& out, int32_t index) override;
   CZuzPersistBase* GetLoadedEntryObject(int32_t index) override;
+  bool DropUnusedEntryObject(int32_t index) override;
   // Entry i holds a new copy of the source object (CZuzPersistBase*).
   void SetEntryWithKey(int32_t index, void* entry, void* keyArgument) override;
   // An unstored object entered in a stored node joins the database.

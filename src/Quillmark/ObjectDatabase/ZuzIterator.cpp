@@ -8,6 +8,7 @@
 #include "ZuzError.h"
 #include "ZuzFocus.h"
 #include "ZuzKey.h"
+#include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzSelect.h"
@@ -756,6 +757,17 @@ bool CZuzIndexIterator::Move(int32_t n) {
 
 void CZuzIndexIterator::Next(TZuzSwizzler<CZuzPersistBase>& out) {
   const CFocus focus(*this);
+  // Near the budget the object the walk leaves goes at once when nobody
+  // else holds it (the caller's holder lets go first): a walk over more
+  // objects than the budget holds would otherwise fill it and purge its
+  // way through the trees again and again, and a walk seldom comes back.
+  // Objects in memory before the walk go too, as a purge would take them.
+  // Only the engine's thread drops objects; a worker reads under the lock.
+  if (m_node && m_hasCurrent && m_state == kInRange && m_index >= 0 && m_index < m_node->GetCount() &&
+      ZuzNearBudget() && ZuzIsEngineThread()) {
+    out.Clear();
+    m_node->DropUnusedEntryObject(m_index);
+  }
   // Most steps of a walk without a key land on the next entry of the same
   // leaf, which matches: that step, and the object under this one focus
   // (which holds the database GetCurrent would set), without the general
@@ -764,8 +776,9 @@ void CZuzIndexIterator::Next(TZuzSwizzler<CZuzPersistBase>& out) {
   if (m_node && !m_key && m_state == kInRange && StepStaysInLeaf(along) && m_index + along >= 0) {
     m_index += along;
     m_hasCurrent = 1;
-    out.Clear();
-    LoadCurrent(out);
+    // The iterator's reference keeps the leaf through the load: loading
+    // an object changes no tree, so nothing moves the iterator meanwhile.
+    m_node->GetHeldEntryObject(out, m_index);
     return;
   }
   CZuzIteratorBase::Next(out);

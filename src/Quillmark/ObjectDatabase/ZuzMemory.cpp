@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cstdlib>
@@ -75,9 +76,15 @@ std::vector<void*>* gChunks = nullptr;
 // heap has given any.
 std::atomic<bool> gSmallFromHeap{false};
 std::unordered_set<uintptr_t>* gChunkStarts = nullptr;
+// Whether any chunk was made: a process that ran under a budget from the
+// start has none, and its frees (a purge frees tens of thousands of
+// objects) need neither the lock nor the look-up. A block made from a
+// chunk reached the thread that frees it after the chunk was noted.
+std::atomic<bool> gAnyChunk{false};
 
 bool IsSlabBlock(void* block) {
   if (!gSmallFromHeap.load(std::memory_order_relaxed)) return true;
+  if (!gAnyChunk.load(std::memory_order_acquire)) return false;
   const std::lock_guard<std::mutex> lock(gChunkLock);
   return gChunkStarts && gChunkStarts->count(reinterpret_cast<uintptr_t>(block) & ~(kSlabChunk - 1)) != 0;
 }
@@ -106,6 +113,7 @@ void* SlabAllocate(size_t size) {
       if (!gChunkStarts) gChunkStarts = new std::unordered_set<uintptr_t>;
       gChunkStarts->insert(reinterpret_cast<uintptr_t>(chunk));
     }
+    gAnyChunk.store(true, std::memory_order_release);
     slabs.bump = static_cast<uint8_t*>(chunk);
     slabs.left = kSlabChunk;
   }
@@ -123,14 +131,22 @@ void SlabFree(void* block, size_t size) {
   slabs.free[index] = freed;
 }
 
-// What a purge must free before the heap's free pages go back.
+// What a purge must free before the heap's free pages go back: 4 MB, and
+// at least a quarter of the budget. The purges of a visit under the budget
+// each free an eighth of it and the next objects take the same sizes
+// again: a trim there merged the heap's fast lists into its bins, and the
+// next allocations sorted them out again and touched the pages it gave
+// back anew (a quarter of a visit's time at a million objects). A spill
+// goes down to three quarters of the budget and still gives back what it
+// freed.
 constexpr int64_t kTrimAfter = int64_t(4) << 20;
+int64_t TrimAfter() { return std::max(kTrimAfter, int64_t(gBudget) / 4); }
 // Blocks this large or larger are mapped apart from the heap once the
 // program tunes the allocator (the heap's own default threshold).
 constexpr int kLargeBlock = 128 * 1024;
 // The heap's largest size of blocks kept in its fast lists (glibc's most).
 constexpr int kFastestBlock = 80 * int(sizeof(size_t)) / 4;
-// Called after a purge that freed at least kTrimAfter bytes; set only by
+// Called after a purge that freed at least TrimAfter() bytes; set only by
 // the program's own choice (ZuzTuneProcessAllocator).
 std::atomic<void (*)()> gAfterLargePurge{nullptr};
 
@@ -226,6 +242,11 @@ void ZuzSetPurgeGoal(int32_t bytes, int32_t level) {
 
 bool ZuzHasRoom(int32_t bytes) { return gBudget == 0 || int64_t(gInUse.load()) + bytes <= gBudget; }
 
+bool ZuzNearBudget() {
+  const int32_t budget = gBudget;
+  return budget != 0 && gInUse.load(std::memory_order_relaxed) > budget - budget / 4;
+}
+
 void ZuzPurge(int32_t bytes) {
   if (bytes <= 0) return;
   assert(ZuzIsEngineThread());
@@ -234,7 +255,7 @@ void ZuzPurge(int32_t bytes) {
   struct STrim {
     int32_t before;
     ~STrim() {
-      if (int64_t(before) - gInUse.load() < kTrimAfter) return;
+      if (int64_t(before) - gInUse.load() < TrimAfter()) return;
       if (void (*afterPurge)() = gAfterLargePurge.load()) afterPurge();
     }
   } trim{gInUse.load()};

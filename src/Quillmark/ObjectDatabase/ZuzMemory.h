@@ -56,6 +56,10 @@ void ZuzPurge(int32_t bytes);
 // Whether the bytes in use plus `bytes` stay within the budget (always
 // without one).
 bool ZuzHasRoom(int32_t bytes);
+// Whether a budget is set and the bytes in use passed three quarters of
+// it: a walk then drops each object it leaves that nobody else holds
+// (CZuzIndexIterator::Next), rather than filling the budget and purging.
+bool ZuzNearBudget();
 
 // The budgeted allocation of persistent objects, and its release.
 void* ZuzAllocate(size_t size);

@@ -8,16 +8,21 @@
 
 #include "ZuzError.h"
 #include "ZuzFaultyFileIO.h"
+#include "ZuzIterator.h"
 #include "ZuzMemory.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzPersist.h"
 #include "ZuzRecordMember.h"
+#include "ZuzSelect.h"
 #include "ZuzTransaction.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -189,22 +194,29 @@ void RegisterBulkyClass() {
       kBulkyClassID);
 }
 
+// Bulky objects 1 to count (number: the ID) committed into a new file at
+// the path.
+void MakeBulkyFile(const std::u16string& path, int32_t count) {
+  RegisterBulkyClass();
+  TZuzSwizzler<CZuzDatabaseBase> database = ZuzNewDatabaseFile(path, 0x600);
+  if (!database) throw std::runtime_error("no database file");
+  for (int32_t id = 1; id <= count; ++id) {
+    TZuzSwizzler<CBulkyObject> object(new CBulkyObject());
+    object->SetID(uint32_t(id));
+    object->number = id;
+    database->AddObject(*object, false, nullptr);
+  }
+  database->SetNextObjectID(count + 1);
+  if (!database->Commit(false, true, nullptr)) throw std::runtime_error("commit failed");
+  database->Close(0);
+}
+
 // A purge ends its walk of the loaded objects once it freed what it was
 // asked for, rather than asking every other loaded object in vain.
 TEST_F(Spill, APurgeStopsAskingOnceItsGoalIsMet) {
   RegisterBulkyClass();
   constexpr int32_t kCount = 200;
-  {
-    TZuzSwizzler<CZuzDatabaseBase> database = NewFile(path);
-    for (int32_t id = 1; id <= kCount; ++id) {
-      TZuzSwizzler<CBulkyObject> object(new CBulkyObject());
-      object->SetID(uint32_t(id));
-      database->AddObject(*object, false, nullptr);
-    }
-    database->SetNextObjectID(kCount + 1);
-    ASSERT_TRUE(database->Commit(false, true, nullptr));
-    database->Close(0);
-  }
+  MakeBulkyFile(path, kCount);
   TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessRead);
   ASSERT_TRUE(database);
   for (int32_t id = 1; id <= kCount; ++id) {
@@ -221,4 +233,78 @@ TEST_F(Spill, APurgeStopsAskingOnceItsGoalIsMet) {
   EXPECT_LT(gPurgeAsks, kCount / 2);
 }
 
+// A walk over more objects than the budget holds drops each object it
+// leaves once three quarters of the budget are in use, rather than filling
+// the budget and purging: what the caller still holds, and what it
+// changed, stay the same objects in memory; without a budget the walk
+// keeps every object it read.
+TEST_F(Spill, AWalkNearTheBudgetDropsTheObjectsItLeavesThatNobodyHolds) {
+  constexpr int32_t kCount = 300;
+  constexpr int32_t kChanged = 250;
+  MakeBulkyFile(path, kCount);
+  for (const bool budgeted : {true, false}) {
+    SCOPED_TRACE(budgeted ? "under a budget" : "without a budget");
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+    ASSERT_TRUE(database);
+    const int32_t before = ZuzGetBytesInUse();
+    // Room for about 150 of the 300 objects of 4 KB.
+    const int32_t budget = before + 600 * 1024;
+    ZuzSetBudget(budgeted ? budget : 0, 0);
+    std::vector<TZuzSwizzler<CZuzPersistBase>> held;
+    int32_t visited = 0;
+    int32_t most = 0;
+    const CZuzSelect select(kBulkyClassID, false);
+    TZuzSwizzler<CZuzIteratorBase> iterator;
+    database->NewIterator(iterator, &select, true, 0, true);
+    TZuzSwizzler<CZuzPersistBase> object;
+    for (iterator->GetCurrent(object); object; iterator->Next(object)) {
+      auto* bulky = static_cast<CBulkyObject*>(object.Get());
+      ++visited;
+      EXPECT_EQ(bulky->number, int32_t(bulky->GetObjectID()));
+      if (bulky->GetObjectID() % 50 == 0) held.push_back(object);
+      if (bulky->GetObjectID() == kChanged) {
+        const int32_t changed = -kChanged;
+        object->SetValue(0x5AC06275, kZuzLongType, &changed);
+      }
+      most = std::max(most, ZuzGetBytesInUse());
+    }
+    EXPECT_EQ(visited, kCount);
+    if (budgeted) {
+      // Three quarters of the budget, the object just read and the
+      // leaves: a purge would have let the walk fill the budget.
+      EXPECT_LE(most, budget - budget / 4 + int32_t(sizeof(CBulkyObject)) + 32 * 1024);
+    } else {
+      EXPECT_GE(ZuzGetBytesInUse() - before, int32_t(kCount * sizeof(CBulkyObject)));
+    }
+    // The held objects and the changed one were kept: finding them again
+    // answers the same objects.
+    held.push_back(TZuzSwizzler<CZuzPersistBase>());
+    ZuzFindObject(held.back(), database.Get(), kBulkyClassID, kChanged, false);
+    ASSERT_TRUE(held.back());
+    EXPECT_EQ(static_cast<CBulkyObject*>(held.back().Get())->number, -kChanged);
+    for (const TZuzSwizzler<CZuzPersistBase>& kept : held) {
+      TZuzSwizzler<CZuzPersistBase> found;
+      ZuzFindObject(found, database.Get(), kBulkyClassID, int32_t(kept->GetObjectID()), false);
+      EXPECT_EQ(found.Get(), kept.Get()) << kept->GetObjectID();
+    }
+    // The change reaches the file: the object was never dropped with it.
+    held.clear();
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    database->Close(0);
+    database.Clear();
+    ZuzSetBudget(0, 0);
+    database = OpenFile(path, kZuzAccessReadWrite);
+    ASSERT_TRUE(database);
+    TZuzSwizzler<CZuzPersistBase> changed;
+    ZuzFindObject(changed, database.Get(), kBulkyClassID, kChanged, false);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(static_cast<CBulkyObject*>(changed.Get())->number, -kChanged);
+    // Back as it was for the next round.
+    const int32_t number = kChanged;
+    changed->SetValue(0x5AC06275, kZuzLongType, &number);
+    changed.Clear();
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    database->Close(0);
+  }
+}
 }  // namespace
