@@ -356,6 +356,45 @@ TEST_F(Boxes, HostFoldersAnswerAsThePlainCalls) {
   }
 }
 
+// The files opened through kept folders are closed, whether a run of
+// them at once or one by one, and a descriptor opened by someone else
+// among them stays open; a long run never keeps more than the limit.
+TEST_F(Boxes, HostFoldersCloseTheirOwnDescriptorsOnly) {
+  MakeFolder("one");
+  Make("one/a", 10);
+  const std::string path = mFolder.File("one/a");
+  const auto isOpen = [](int descriptor) { return ::fcntl(descriptor, F_GETFD) != -1; };
+  HostFolders folders;
+  std::vector<int> ours;
+  for (int k = 0; k < 3; ++k) ours.push_back(folders.OpenForReading(path));
+  const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  for (int k = 0; k < 3; ++k) ours.push_back(folders.OpenForReading(path));
+  // Another gap: a descriptor closed by its owner, so ours are not one run.
+  const int freed = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ours.push_back(folders.OpenForReading(path));
+  ::close(freed);
+  for (int descriptor : ours) {
+    ASSERT_GE(descriptor, 0);
+    folders.Close(descriptor);
+  }
+  folders.CloseKept();
+  for (int descriptor : ours) EXPECT_FALSE(isOpen(descriptor)) << descriptor;
+  EXPECT_TRUE(isOpen(other));
+  ::close(other);
+
+  std::vector<int> many;
+  for (size_t k = 0; k < 3 * HostFolders::kKeptMost; ++k) {
+    many.push_back(folders.OpenForReading(path));
+    folders.Close(many.back());
+  }
+  size_t open = 0;
+  for (int descriptor : many) open += isOpen(descriptor) ? 1 : 0;
+  EXPECT_LT(open, HostFolders::kKeptMost);
+  folders.CloseKept();
+  for (int descriptor : many) EXPECT_FALSE(isOpen(descriptor)) << descriptor;
+}
+
 // A source that is gone or has another size than when it was listed
 // fails the copy with an error naming it.
 TEST_F(Boxes, CopyDataNamesASourceGoneOrChanged) {
