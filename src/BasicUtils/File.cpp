@@ -1018,15 +1018,20 @@ namespace {
 constexpr int kSizeChangedError = -2;
 
 // Reads length bytes at offset, or up to the file's end; the bytes read,
-// or -1 with errno set.
-int64_t ReadConcatSource(int descriptor, uint8_t* data, int64_t length, int64_t offset) {
+// or -1 with errno set. A short read that has reached `expected` bytes is
+// taken as the end (a regular file reads short only there), which saves
+// the read that would find nothing more: one system call a small file.
+int64_t ReadConcatSource(int descriptor, uint8_t* data, int64_t length, int64_t offset,
+                         int64_t expected = INT64_MAX) {
   int64_t done = 0;
   while (done < length) {
-    const ssize_t n = ::pread(descriptor, data + done, static_cast<size_t>(length - done), offset + done);
+    const size_t want = static_cast<size_t>(length - done);
+    const ssize_t n = ::pread(descriptor, data + done, want, offset + done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
     done += n;
+    if (static_cast<size_t>(n) < want && done >= expected) break;
   }
   return done;
 }
@@ -1152,7 +1157,7 @@ int32_t MFileUniv::GatherFile(int source, int64_t size) {
   uint8_t* at = c.buffers[0] + c.gathered;
   // A byte more than the size, where the buffer has room for it, shows a
   // file that grew; fewer bytes one that shrank.
-  const int64_t got = ReadConcatSource(source, at, std::min(size + 1, c.bufferSize - c.gathered), 0);
+  const int64_t got = ReadConcatSource(source, at, std::min(size + 1, c.bufferSize - c.gathered), 0, size);
   if (got != size) {
     c.error = got < 0 ? errno : kSizeChangedError;
     return ConcatResult();

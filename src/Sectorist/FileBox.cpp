@@ -245,7 +245,8 @@ int32_t FileBox::CopyData(MFileUniv& image, int32_t currentSector, uint32_t opti
     std::atomic<bool> never{false};
     std::atomic<bool>* stop = GetStopFlagPtr();
     HostFolders own;
-    const int source = (folders ? *folders : own).OpenForReading(mSourcePath.ToUtf8());
+    HostFolders& opener = folders ? *folders : own;
+    const int source = opener.OpenForReading(mSourcePath.ToUtf8());
     if (source < 0) {
       MString text;
       text.Format(u"Could not open the file %s (%s)", mSourcePath, MString::FromUtf8(std::strerror(errno)));
@@ -254,7 +255,7 @@ int32_t FileBox::CopyData(MFileUniv& image, int32_t currentSector, uint32_t opti
     }
     // The size read when the file was listed: the layout placed that many.
     const int32_t status = image.ConcatFile(source, mSize, stop ? *stop : never);
-    ::close(source);
+    opener.Close(source);
     if (status == MFileUniv::kConcatSizeChanged) {
       MString text;
       text.Format(u"The file %s changed size after it was listed", mSourcePath);

@@ -34,11 +34,27 @@ std::string IdentifierBytes(const MString& identifier, bool file, bool ucs2) {
   return bytes;
 }
 
+// The length of IdentifierBytes without making them: counted for an
+// identifier of ASCII characters (one byte each in the 8-bit tree, two in
+// the Joliet tree), made and measured for any other.
+size_t IdentifierLength(const MString& identifier, bool file, bool ucs2) {
+  const std::u16string_view text = identifier.view();
+  if (text == u"."sv || text == u".."sv) return 1;
+  size_t characters = text.size();
+  bool fullStop = false;
+  for (const char16_t c : text) {
+    if (c >= 0x80) return IdentifierBytes(identifier, file, ucs2).size();
+    fullStop = fullStop || c == u'.';
+  }
+  if (file) characters += (fullStop ? 0 : 1) + 2;
+  return ucs2 ? 2 * characters : characters;
+}
+
 }  // namespace
 
 void FileBox::GetRecordLengths(int32_t& length, int32_t& systemUse, int32_t tree) const {
-  const std::string id = IdentifierBytes(GetJolietIdentifier(tree), !IsDirectory(), tree == 1);
-  length = 33 + static_cast<int32_t>(id.size());
+  const size_t id = IdentifierLength(GetJolietIdentifier(tree), !IsDirectory(), tree == 1);
+  length = 33 + static_cast<int32_t>(id);
   if (length & 1) ++length;
   systemUse = 0;
 }

@@ -5,10 +5,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 
 HostFolders::~HostFolders() {
+  CloseKept();
   if (mDescriptor >= 0) ::close(mDescriptor);
+}
+
+void HostFolders::Close(int descriptor) {
+  if (descriptor < 0) return;
+  mKept.push_back(descriptor);
+  if (mKept.size() >= kKeptMost) CloseKept();
+}
+
+void HostFolders::CloseKept() {
+  std::sort(mKept.begin(), mKept.end());
+  for (size_t first = 0; first < mKept.size();) {
+    // The run of consecutive numbers from here: every number in it is a
+    // kept descriptor, so the one call closes ours only.
+    size_t last = first;
+    while (last + 1 < mKept.size() && mKept[last + 1] == mKept[last] + 1) ++last;
+    const unsigned low = static_cast<unsigned>(mKept[first]);
+    const unsigned high = static_cast<unsigned>(mKept[last]);
+    // A system without the call closes them one by one.
+    if (last == first || ::close_range(low, high, 0) != 0) {
+      for (size_t k = first; k <= last; ++k) ::close(mKept[k]);
+    }
+    first = last + 1;
+  }
+  mKept.clear();
 }
 
 int HostFolders::FolderOf(const std::string& path, size_t& name) {

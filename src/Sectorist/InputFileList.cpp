@@ -113,6 +113,13 @@ int ReadItems(Sectorist& layout, FILE* file, int32_t fileNameMode) {
   bool videoBreak = false;
   bool fileBreak = false;
   bool first = true;
+  // The folder of the item before and its box: a list names its items
+  // folder by folder, so most find their folder here without a look-up.
+  // A folder item may give its path a new box: the memory is dropped
+  // whenever the boxes change.
+  std::u16string lastFolder;
+  DirBox* lastParent = nullptr;
+  size_t folderCount = layout.GetDirList().size();
   while (lines->Next(line)) {
     if (first && !line.empty() && line.front() == 0xFEFF) line.erase(0, 1);
     first = false;
@@ -128,17 +135,27 @@ int ReadItems(Sectorist& layout, FILE* file, int32_t fileNameMode) {
     const MString disc = DiscPath(fields >= 2 ? entry.dstPath : entry.srcPath);
     const std::u16string_view discView = disc.view();
     const size_t slash = discView.find_last_of(u'\\');
-    DirBox* parent = layout.GetRootDirBox();
-    if (slash != std::u16string_view::npos && slash > 0) {
+    DirBox* parent = nullptr;
+    if (slash == std::u16string_view::npos || slash == 0) {
+      parent = layout.GetRootDirBox();
+    } else if (lastParent && discView.substr(0, slash) == lastFolder) {
+      parent = lastParent;
+    } else {
       parent = layout.FindDirBox(MString(discView.substr(0, slash)));
       if (!parent) {
         ErrorWith(u"The folder of \"%s\" is not listed before it", disc);
         return -1;
       }
+      lastFolder.assign(discView.substr(0, slash));
+      lastParent = parent;
     }
     int64_t size = 0;
     const int status = inputlist::AddListItem(layout, parent, source, disc, entry, size, fileNameMode);
     if (status < 0) return status;
+    if (layout.GetDirList().size() != folderCount) {
+      folderCount = layout.GetDirList().size();
+      lastParent = nullptr;
+    }
     if (entry.type == 'b') {
       layer0 = total;
       fileBreak = true;

@@ -25,6 +25,7 @@
 #include "DiscInfoFiles.h"
 #include "FileBox.h"
 #include "FsList.h"
+#include "HostFolders.h"
 #include "MFiles.h"
 #include "MessageAction.h"
 #include "MessageCatalogue.h"
@@ -306,6 +307,7 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
     if (written < 0) return -1;
     counter += written;
   }
+  GetHostFolders().CloseKept();
   if (IsStop()) {
     LayoutInform(MString(u"Cancel accepted"));
     return kWritingCancelled;

@@ -77,4 +77,37 @@ TEST(LowLevelCrc, MatchesZlibAndTheCheckValues) {
   EXPECT_EQ(lowlevel::Crc32(0, nullptr, 0), 0u);
 }
 
+// The 16-bit CRCs by their definition, a bit at a time.
+template <uint16_t Poly>
+uint16_t BitwiseCrc16(uint16_t crc, const uint8_t* data, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    crc = static_cast<uint16_t>(crc ^ (data[i] << 8));
+    for (int bit = 0; bit < 8; ++bit)
+      crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ Poly : crc << 1);
+  }
+  return crc;
+}
+
+TEST(LowLevelCrc, SixteenBitCrcsEqualTheirDefinitionAtEveryLengthAndStart) {
+  std::mt19937 random(11);
+  std::vector<uint8_t> data(300);
+  for (auto& byte : data) byte = static_cast<uint8_t>(random());
+  // Every length and register start around the eight-byte steps, and
+  // continued in pieces that split a step.
+  for (size_t length = 0; length <= 40; ++length) {
+    for (uint16_t start : {0x0000, 0xFFFF, 0x1D0F}) {
+      EXPECT_EQ(lowlevel::Crc16<0x1021>(start, data.data(), length),
+                BitwiseCrc16<0x1021>(start, data.data(), length))
+          << length;
+      EXPECT_EQ(lowlevel::Crc16<0x8005>(start, data.data(), length),
+                BitwiseCrc16<0x8005>(start, data.data(), length))
+          << length;
+    }
+  }
+  const uint16_t whole = BitwiseCrc16<0x1021>(0, data.data(), data.size());
+  EXPECT_EQ(lowlevel::Crc16<0x1021>(lowlevel::Crc16<0x1021>(0, data.data(), 13), data.data() + 13,
+                                    data.size() - 13),
+            whole);
+}
+
 }  // namespace

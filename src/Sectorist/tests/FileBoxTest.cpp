@@ -356,6 +356,74 @@ TEST_F(Boxes, HostFoldersAnswerAsThePlainCalls) {
   }
 }
 
+// Every record's length, as the layout counts it, is the length of the
+// record made: its identifier, the fill byte after an even one and the
+// six copy-control bytes, in both trees, for names of ASCII characters
+// (counted) and of others (made and measured), long and short names.
+TEST_F(Boxes, RecordLengthsAreTheLengthsOfTheRecordsMade) {
+  for (const int32_t mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    MakeFolder("Sub");
+    ASSERT_EQ(Read({Item('d', MakeFolder("Sub"), "\\Sub"), Item('f', Make("f1"), "\\readme"),
+                    Item('f', Make("f2"), "\\my.file.txt"), Item('f', Make("f3"), "\\\u00e9t\u00e9.txt"),
+                    Item('f', Make("f4"), "\\\u65e5\u672c.dat"), Item('f', Make("f5"), "\\ab")},
+                   7, mode, 1),
+              0);
+    const DirBox* root = mLayout->GetRootDirBox();
+    ASSERT_NE(root, nullptr);
+    ASSERT_GE(root->GetEntries().size(), 6u);
+    for (const FileBox* entry : root->GetEntries()) {
+      for (const int32_t tree : {0, 1}) {
+        SCOPED_TRACE(entry->GetJolietIdentifier(tree).ToUtf8() + " tree " + std::to_string(tree));
+        uint8_t record[256] = {};
+        const int made = entry->FormatDirectoryRecord(record, tree);
+        EXPECT_EQ(made, entry->GetRecordLength(tree));
+        EXPECT_EQ(made, 33 + record[32] + (record[32] % 2 == 0 ? 1 : 0) + 6);
+        EXPECT_EQ(record[0], made);
+      }
+    }
+  }
+}
+
+// The files opened through kept folders are closed, whether a run of
+// them at once or one by one, and a descriptor opened by someone else
+// among them stays open; a long run never keeps more than the limit.
+TEST_F(Boxes, HostFoldersCloseTheirOwnDescriptorsOnly) {
+  MakeFolder("one");
+  Make("one/a", 10);
+  const std::string path = mFolder.File("one/a");
+  const auto isOpen = [](int descriptor) { return ::fcntl(descriptor, F_GETFD) != -1; };
+  HostFolders folders;
+  std::vector<int> ours;
+  for (int k = 0; k < 3; ++k) ours.push_back(folders.OpenForReading(path));
+  const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  for (int k = 0; k < 3; ++k) ours.push_back(folders.OpenForReading(path));
+  // Another gap: a descriptor closed by its owner, so ours are not one run.
+  const int freed = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ours.push_back(folders.OpenForReading(path));
+  ::close(freed);
+  for (int descriptor : ours) {
+    ASSERT_GE(descriptor, 0);
+    folders.Close(descriptor);
+  }
+  folders.CloseKept();
+  for (int descriptor : ours) EXPECT_FALSE(isOpen(descriptor)) << descriptor;
+  EXPECT_TRUE(isOpen(other));
+  ::close(other);
+
+  std::vector<int> many;
+  for (size_t k = 0; k < 3 * HostFolders::kKeptMost; ++k) {
+    many.push_back(folders.OpenForReading(path));
+    folders.Close(many.back());
+  }
+  size_t open = 0;
+  for (int descriptor : many) open += isOpen(descriptor) ? 1 : 0;
+  EXPECT_LT(open, HostFolders::kKeptMost);
+  folders.CloseKept();
+  for (int descriptor : many) EXPECT_FALSE(isOpen(descriptor)) << descriptor;
+}
+
 // A source that is gone or has another size than when it was listed
 // fails the copy with an error naming it.
 TEST_F(Boxes, CopyDataNamesASourceGoneOrChanged) {

@@ -248,6 +248,36 @@ TEST_F(InputFileList, FoldersTheirSelfEntriesAndItemData) {
   EXPECT_EQ(mLayout->FindFileBoxByName(MString::FromUtf8(Three())), ifo);
 }
 
+// Items land in their folder's box whichever folder the item before
+// named, and a folder listed again takes the items after it.
+TEST_F(InputFileList, ItemsLandInTheBoxOfTheirFolderAsListedLast) {
+  ASSERT_EQ(Read(listtest::ListBytes({
+                Item('d', Sub(), "\\A"),
+                Item('d', Sub(), "\\B"),
+                Item('f', Three(), "\\A\\ONE.BIN"),
+                Item('f', Three(), "\\B\\TWO.BIN"),
+                Item('f', Three(), "\\A\\THREE.BIN"),
+                Item('f', Three(), "\\A\\FOUR.BIN"),
+                Item('d', Sub(), "\\A"),
+                Item('f', Three(), "\\A\\FIVE.BIN"),
+            })),
+            0);
+  const auto names = [](const DirBox* dir) {
+    std::vector<std::string> out;
+    for (const FileBox* entry : dir->GetEntries()) out.push_back(entry->GetName().ToUtf8());
+    return out;
+  };
+  ASSERT_EQ(mLayout->GetDirList().size(), 4u);
+  std::vector<std::vector<std::string>> contents;
+  for (const DirBox* dir : mLayout->GetDirList()) {
+    if (dir != mLayout->GetRootDirBox()) contents.push_back(names(dir));
+  }
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::vector<std::string>>{
+                          {"FIVE.BIN"}, {"FOUR.BIN", "ONE.BIN", "THREE.BIN"}, {"TWO.BIN"}}));
+  EXPECT_EQ(names(mLayout->FindDirBox(MString(u"\\A"))), (std::vector<std::string>{"FIVE.BIN"}));
+}
+
 TEST_F(InputFileList, ProgressOfALongList) {
   std::vector<std::string> lines;
   for (int k = 0; k < 25000; ++k) lines.push_back(Item('f', Empty(), "\\f" + std::to_string(k)));
