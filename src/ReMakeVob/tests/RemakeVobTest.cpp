@@ -42,6 +42,17 @@ class Remake : public ::testing::Test {
     arg.m_vobuListPath = listPath.c_str();
     arg.m_logPath = logPath.c_str();
   }
+  // The paths and a case's VOB_ID, first sector, APS, adaptation and
+  // scrambling.
+  template <class Case>
+  void Fill(MRemakeVobArg& arg, const Case& c) {
+    Fill(arg);
+    arg.m_vobId = c.vobId;
+    arg.m_firstLbn = c.firstLbn;
+    arg.m_remakeOption = c.aps;
+    arg.m_adaptationId = c.adaptation;
+    arg.m_pesScrambling = c.scrambling;
+  }
   bool Shown(const std::string& text) const {
     return std::find(log.messages.begin(), log.messages.end(), text) != log.messages.end();
   }
@@ -81,12 +92,7 @@ TEST_F(Remake, NavigationPacksListRowsAndScrambling) {
     }
     const std::string listBefore = filetest::ReadAll(list);
     MRemakeVobArg arg;
-    Fill(arg);
-    arg.m_vobId = c.vobId;
-    arg.m_firstLbn = c.firstLbn;
-    arg.m_remakeOption = c.aps;
-    arg.m_adaptationId = c.adaptation;
-    arg.m_pesScrambling = c.scrambling;
+    Fill(arg, c);
     filetest::ProgressLog progress;
     ASSERT_EQ(ReMakeVob(&arg), 0) << ::testing::PrintToString(log.messages);
     const std::string after = filetest::ReadAll(vob);
@@ -189,12 +195,7 @@ TEST_F(Remake, VobEqualsAFullRewriteOfEachNavigationPack) {
       }
     }
     MRemakeVobArg arg;
-    Fill(arg);
-    arg.m_vobId = c.vobId;
-    arg.m_firstLbn = c.firstLbn;
-    arg.m_remakeOption = c.aps;
-    arg.m_adaptationId = c.adaptation;
-    arg.m_pesScrambling = c.scrambling;
+    Fill(arg, c);
     ASSERT_EQ(ReMakeVob(&arg), 0) << ::testing::PrintToString(log.messages);
     const std::string after = filetest::ReadAll(vob);
     ASSERT_EQ(after.size(), expected.size());
