@@ -151,6 +151,8 @@ class CTransferQueue {
     if (mCached >= 0) ::close(mCached);
   }
 
+  void KeepSettled() { mKeepSettled.store(true); }
+
   void Submit(const STransfer& transfer) {
     mPending.fetch_add(1);
     {
@@ -352,8 +354,9 @@ class CTransferQueue {
         int expected = 0;
         mWritebackError.compare_exchange_strong(expected, errno);
       }
-      for (const auto& [start, size] : started)
-        ::posix_fadvise(mDescriptor, start, size, POSIX_FADV_DONTNEED);
+      if (!mKeepSettled.load())
+        for (const auto& [start, size] : started)
+          ::posix_fadvise(mDescriptor, start, size, POSIX_FADV_DONTNEED);
       started.clear();
       {
         std::lock_guard lock(mBehindMutex);
@@ -434,6 +437,8 @@ class CTransferQueue {
   bool mBehindStopping = false;
   std::thread mBehindThread;
   std::atomic<int> mWritebackError{0};
+  // Settled ranges stay in the cache (see MFileUniv::FKeepWrittenInCache).
+  std::atomic<bool> mKeepSettled{false};
 };
 
 // --- Concatenation state -------------------------------------------------------
@@ -885,6 +890,10 @@ int32_t MFileUniv::FSetFileSize(int64_t size) {
   const int descriptor = mHandle >= 0 ? mHandle : (mDescriptor >= 0 ? DescriptorForUse() : -1);
   if (descriptor < 0) return -1;
   return ::ftruncate(descriptor, size) == 0 ? 0 : -1;
+}
+
+void MFileUniv::FKeepWrittenInCache() {
+  if (mQueue) mQueue->KeepSettled();
 }
 
 int32_t MFileUniv::FPrefetch(int64_t offset, int64_t length) {

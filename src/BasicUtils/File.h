@@ -164,6 +164,13 @@ class MFileUniv : public MFile {
   // (any open mode), so that scattered reads that follow find them there;
   // 0, or -1 when refused.
   int32_t FPrefetch(int64_t offset, int64_t length);
+  // A handle-mode file written through the cache keeps its written bytes
+  // there once they are on the disk, instead of dropping them behind the
+  // write-behind window: for a file read again at once (a VOB whose
+  // navigation packs are patched and which the layout copies next), which
+  // would otherwise be read back from the disk. The kernel still reclaims
+  // the clean pages when memory runs short.
+  void FKeepWrittenInCache();
 
   // Concatenation onto this handle-mode file: two page-aligned buffers of
   // unit x 2048 bytes (the second made when a file first needs it); writes

@@ -31,6 +31,9 @@ int MuxStream::Open(int mode) {
   if (mode == kNew || mode == kAppend) {
     opened = file->FOpen(name, mode == kNew ? MFile::kHandleWriteCreate : MFile::kHandleWriteOpen);
     if (opened == 0 && mode == kAppend) base_offset = file->GetSize();
+    // The multiplexer patches the navigation packs and the layout copies
+    // the VOB right after it is written.
+    if (opened == 0) file->FKeepWrittenInCache();
     writer = std::make_unique<BufferStreamOverlappedWrite>();
     if (writer->Init(file.get(), base_offset, kBlockSectors) != 0) {
       writer.reset();

@@ -217,30 +217,38 @@ size_t ResidentPages(const std::string& path, size_t bytes) {
       std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
 }
 
-TEST_P(SectorIo, AStreamLongerThanTheWriteBehindWindowLeavesTheCache) {
+TEST_P(SectorIo, AStreamLongerThanTheWriteBehindWindowLeavesTheCacheUnlessKept) {
   // 40 MiB in 4 MiB writes, past the 32 MiB after which the written ranges
-  // are made durable and dropped from the cache.
+  // are made durable and dropped from the cache, unless the file keeps
+  // them for a reader that comes next.
   constexpr size_t kChunk = size_t{4} << 20;
   const std::string data = filetest::Pattern(10 * kChunk, 9);
-  MFileUniv file;
-  ASSERT_EQ(file.FOpen(Wide("stream"), MFile::kHandleWriteCreate), 0);
-  CTransferEvent event;
-  STransferRecord record;
-  for (size_t at = 0; at < data.size(); at += kChunk) {
-    ASSERT_EQ(file.FWriteOverlapped(static_cast<int64_t>(at), data.data() + at, kChunk, &record, &event), 0);
-    ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
-    ASSERT_EQ(record.error, 0);
-    ASSERT_EQ(record.transferred, static_cast<int64_t>(kChunk));
-  }
-  file.FClose();  // the I/O thread is done with the stream
-  // The first 32 MiB were written back and dropped while the rest was
-  // written (a file system in memory, such as tmpfs, keeps them).
   struct statfs fs {};
   ASSERT_EQ(::statfs(mFolder->Path().c_str(), &fs), 0);
-  if (fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC) {
-    EXPECT_EQ(ResidentPages(File("stream"), 8 * kChunk), 0u);
+  // A file system in memory, such as tmpfs, keeps every page.
+  const bool inMemory = fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC;
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "dropped");
+    const std::string name = keep ? "kept" : "stream";
+    MFileUniv file;
+    ASSERT_EQ(file.FOpen(Wide(name), MFile::kHandleWriteCreate), 0);
+    if (keep) file.FKeepWrittenInCache();
+    CTransferEvent event;
+    STransferRecord record;
+    for (size_t at = 0; at < data.size(); at += kChunk) {
+      ASSERT_EQ(file.FWriteOverlapped(static_cast<int64_t>(at), data.data() + at, kChunk, &record, &event),
+                0);
+      ASSERT_EQ(MFileUniv::FWaitOverlappedCompletion(&event, 120), 0u);
+      ASSERT_EQ(record.error, 0);
+      ASSERT_EQ(record.transferred, static_cast<int64_t>(kChunk));
+    }
+    file.FClose();  // the I/O thread is done with the stream
+    const size_t pages = 8 * kChunk / static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    if (!inMemory) {
+      EXPECT_EQ(ResidentPages(File(name), 8 * kChunk), keep ? pages : 0u);
+    }
+    EXPECT_TRUE(ReadAll(File(name)) == data);
   }
-  EXPECT_TRUE(ReadAll(File("stream")) == data);
 }
 
 TEST_P(SectorIo, FailedTransfersAndWaits) {
