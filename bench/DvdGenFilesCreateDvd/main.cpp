@@ -11,9 +11,10 @@
 // and times ours, the peers, the remake and cp in turn on the same disk.
 // Ours is timed from opening the project to the laid-out image, the peers
 // as whole processes; every side's time runs until its outputs are on the
-// disk (ours are when the generator and the layout close them). Prints each round's wall and processor times, then
-// the medians of wall time, MB/s and the two ratios; the goals are twice
-// the peers' throughput (they write no IFOs) and 60 % of cp's.
+// disk (ours are when the generator and the layout close them). Prints
+// each round's wall and processor times, then the medians of wall time,
+// MB/s and the two ratios; the goals are twice the peers' throughput (they
+// write no IFOs) and 60 % of cp's.
 //
 // QM_BENCH_SECONDS: the title's length (1900 s: 1.0 GB, a VOB that fits one
 // VOB file; from about 1950 s the title takes two VOB files, which the
