@@ -43,6 +43,7 @@ TEST(FirstDiscInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include "GenFilesParams.h"
 #include "SectoristParams.h"
 #include "SharedLibrary.h"
+#include "support/CellTimes.h"
 #include "support/FakeScenarioView.h"
 #include "support/OneTitleUpload.h"
 #include "support/ReaderLog.h"
@@ -135,45 +136,6 @@ void JudgeDisc(const std::string& dvd, const Standard& standard) {
   EXPECT_EQ(Element(xml, "format", xml.find("<audio>")), "ac3") << xml;
 }
 
-// A BCD time's frames at its own rate.
-int TimeFrames(const dvd_time_t& t) {
-  const auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 0x0F); };
-  const int fps = (t.frame_u >> 6) == 1 ? 25 : 30;
-  return ((bcd(t.hour) * 60 + bcd(t.minute)) * 60 + bcd(t.second)) * fps + bcd(t.frame_u & 0x3F);
-}
-
-// Each cell of title 1's chain: the IFO's playback time and the time its
-// NAV packs give (the last VOBU's elapsed cell time plus that VOBU's
-// length), both in frames; false when libdvdread could not read them.
-bool CellTimes(const std::string& dvd, int fps, std::vector<std::pair<int, int>>* times) {
-  dvd_reader_t* reader = DVDOpen(dvd.c_str());
-  if (!reader) return false;
-  ifo_handle_t* ifo = ifoOpen(reader, 1);
-  dvd_file_t* vobs = DVDOpenFile(reader, 1, DVD_READ_TITLE_VOBS);
-  bool ok = ifo && vobs && ifo->vts_pgcit && ifo->vts_pgcit->nr_of_pgci_srp > 0;
-  if (ok) {
-    const pgc_t* pgc = ifo->vts_pgcit->pgci_srp[0].pgc;
-    for (int c = 0; ok && c < pgc->nr_of_cells; ++c) {
-      const cell_playback_t& cell = pgc->cell_playback[c];
-      unsigned char block[DVD_VIDEO_LB_LEN];
-      ok = DVDReadBlocks(vobs, static_cast<int>(cell.last_vobu_start_sector), 1, block) == 1;
-      if (!ok) break;
-      pci_t pci;
-      dsi_t dsi;
-      navRead_PCI(&pci, block + 0x2D);
-      navRead_DSI(&dsi, block + 0x407);
-      const int64_t ticks = static_cast<int64_t>(pci.pci_gi.vobu_e_ptm) - pci.pci_gi.vobu_s_ptm;
-      const int64_t frameTicks = fps == 25 ? 3600 : 3003;
-      const int last = static_cast<int>((ticks + frameTicks / 2) / frameTicks);
-      times->push_back({TimeFrames(cell.playback_time), TimeFrames(dsi.dsi_gi.c_eltm) + last});
-    }
-  }
-  if (vobs) DVDCloseFile(vobs);
-  if (ifo) ifoClose(ifo);
-  DVDClose(reader);
-  return ok;
-}
-
 // The audio frames ffprobe counts in a file's first audio stream.
 std::string AudioFrames(const std::string& path) {
   return filetest::RunAndCapture({muxrun::kFfprobe, "-v", "error", "-count_frames", "-select_streams", "a:0",
@@ -237,13 +199,13 @@ TEST_P(FirstDiscInterop, GeneratedDiscPlays) {
   // Each cell's time in the IFO is the multiplexed one its NAV packs give,
   // which GOP boundaries move off the scenes' nominal thirds; the title's
   // total stays the whole length.
-  std::vector<std::pair<int, int>> cellTimes;
-  ASSERT_TRUE(CellTimes(dvd, standard.pal ? 25 : 30, &cellTimes));
+  std::vector<gentest::CellTime> cellTimes;
+  ASSERT_TRUE(gentest::ReadCellTimes(dvd, 1, standard.pal ? 25 : 30, &cellTimes));
   ASSERT_EQ(cellTimes.size(), 3u);
   int nominalMoved = 0;
   for (size_t c = 0; c < cellTimes.size(); ++c) {
-    EXPECT_EQ(cellTimes[c].first, cellTimes[c].second) << "cell " << c + 1;
-    if (cellTimes[c].first != standard.frames / 3) ++nominalMoved;
+    EXPECT_EQ(cellTimes[c].ifoFrames, cellTimes[c].navFrames) << "cell " << c + 1;
+    if (cellTimes[c].ifoFrames != standard.frames / 3) ++nominalMoved;
   }
   EXPECT_GT(nominalMoved, 0) << "the fixture's cells all fall on GOP boundaries";
 

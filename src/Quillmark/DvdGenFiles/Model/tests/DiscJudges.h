@@ -9,6 +9,7 @@
 #include <dvdread/ifo_read.h>
 #include <dvdread/nav_read.h>
 
+#include "CellTimes.h"
 #include "FileTestSupport.h"
 #include "NavPackJudge.h"
 #include "DvdnavPlay.h"
@@ -129,44 +130,13 @@ inline Listing List(const std::string& dvd) {
   return listing;
 }
 
-// A BCD time's frames at its own rate.
-inline int TimeFrames(const dvd_time_t& t) {
-  const auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 0x0F); };
-  const int fps = (t.frame_u >> 6) == 1 ? 25 : 30;
-  return ((bcd(t.hour) * 60 + bcd(t.minute)) * 60 + bcd(t.second)) * fps + bcd(t.frame_u & 0x3F);
-}
-
 // Each cell of the title set's first chain as its navigation packs time
-// it, in frames: the last VOBU's elapsed cell time plus that VOBU's
-// length. Empty when libdvdread could not read them.
+// it, in frames. Empty when libdvdread could not read them.
 inline std::vector<int> NavCellFrames(const std::string& dvd, int titleSet, int fps) {
+  std::vector<gentest::CellTime> times;
   std::vector<int> frames;
-  dvd_reader_t* reader = DVDOpen(dvd.c_str());
-  if (!reader) return frames;
-  ifo_handle_t* ifo = ifoOpen(reader, titleSet);
-  dvd_file_t* vobs = DVDOpenFile(reader, titleSet, DVD_READ_TITLE_VOBS);
-  if (ifo && vobs && ifo->vts_pgcit && ifo->vts_pgcit->nr_of_pgci_srp > 0) {
-    const pgc_t* pgc = ifo->vts_pgcit->pgci_srp[0].pgc;
-    for (int c = 0; c < pgc->nr_of_cells; ++c) {
-      unsigned char block[DVD_VIDEO_LB_LEN];
-      if (DVDReadBlocks(vobs, static_cast<int>(pgc->cell_playback[c].last_vobu_start_sector), 1, block) !=
-          1) {
-        frames.clear();
-        break;
-      }
-      pci_t pci;
-      dsi_t dsi;
-      navRead_PCI(&pci, block + 0x2D);
-      navRead_DSI(&dsi, block + 0x407);
-      const int64_t ticks = static_cast<int64_t>(pci.pci_gi.vobu_e_ptm) - pci.pci_gi.vobu_s_ptm;
-      const int64_t frameTicks = fps == 25 ? 3600 : 3003;
-      frames.push_back(TimeFrames(dsi.dsi_gi.c_eltm) +
-                       static_cast<int>((ticks + frameTicks / 2) / frameTicks));
-    }
-  }
-  if (vobs) DVDCloseFile(vobs);
-  if (ifo) ifoClose(ifo);
-  DVDClose(reader);
+  if (!gentest::ReadCellTimes(dvd, titleSet, fps, &times)) return frames;
+  for (const gentest::CellTime& t : times) frames.push_back(t.navFrames);
   return frames;
 }
 
