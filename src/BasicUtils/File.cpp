@@ -18,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "BatchFileReader.h"
 #include "Clock.h"
 #include "MessageAction.h"
 #include "ThreadStatus.h"
@@ -460,7 +461,8 @@ struct SConcatState {
   int64_t gathered = 0;     // bytes gathered there, not yet written
   CTransferEvent writeEvent;
   STransferRecord writeRecord;
-  int32_t error = 0;  // the last errno value recorded
+  int32_t error = 0;                        // the last errno value recorded
+  std::unique_ptr<BatchFileReader> reader;  // made by the first ConcatGatherFiles
 };
 
 // --- MFile -------------------------------------------------------------------------
@@ -1026,25 +1028,6 @@ namespace {
 // (beside the errno values).
 constexpr int kSizeChangedError = -2;
 
-// Reads length bytes at offset, or up to the file's end; the bytes read,
-// or -1 with errno set. A short read that has reached `expected` bytes is
-// taken as the end (a regular file reads short only there), which saves
-// the read that would find nothing more: one system call a small file.
-int64_t ReadConcatSource(int descriptor, uint8_t* data, int64_t length, int64_t offset,
-                         int64_t expected = INT64_MAX) {
-  int64_t done = 0;
-  while (done < length) {
-    const size_t want = static_cast<size_t>(length - done);
-    const ssize_t n = ::pread(descriptor, data + done, want, offset + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += n;
-    if (static_cast<size_t>(n) < want && done >= expected) break;
-  }
-  return done;
-}
-
 }  // namespace
 
 int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& stop, long) {
@@ -1113,7 +1096,7 @@ int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop)
       c.error = ENOMEM;
       break;
     }
-    const int64_t got = ReadConcatSource(source, c.buffers[current], chunk, readOffset);
+    const int64_t got = BatchFileReader::ReadAt(source, c.buffers[current], chunk, readOffset);
     if (got != chunk) {
       c.error = got < 0 ? errno : kSizeChangedError;  // short: the file shrank
       break;
@@ -1146,7 +1129,7 @@ int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop)
   if (writePending) settle();
   // A byte past the size read shows a file that grew.
   uint8_t beyond = 0;
-  if (c.error == 0 && readOffset == size && ReadConcatSource(source, &beyond, 1, size) != 0)
+  if (c.error == 0 && readOffset == size && BatchFileReader::ReadAt(source, &beyond, 1, size) != 0)
     c.error = kSizeChangedError;
   return ConcatResult();
 }
@@ -1166,7 +1149,8 @@ int32_t MFileUniv::GatherFile(int source, int64_t size) {
   uint8_t* at = c.buffers[0] + c.gathered;
   // A byte more than the size, where the buffer has room for it, shows a
   // file that grew; fewer bytes one that shrank.
-  const int64_t got = ReadConcatSource(source, at, std::min(size + 1, c.bufferSize - c.gathered), 0, size);
+  const int64_t got =
+      BatchFileReader::ReadAt(source, at, std::min(size + 1, c.bufferSize - c.gathered), 0, size);
   if (got != size) {
     c.error = got < 0 ? errno : kSizeChangedError;
     return ConcatResult();
@@ -1174,6 +1158,62 @@ int32_t MFileUniv::GatherFile(int source, int64_t size) {
   std::memset(at + size, 0, static_cast<size_t>(rounded - size));
   c.gathered += rounded;
   CThreadStatus::AdvancePosition(rounded / kSectorSize);
+  return 0;
+}
+
+bool MFileUniv::ConcatGathers(int64_t size) const {
+  return mConcat && mConcat->gather && size > 0 && RoundUp(size, mConcat->unit) <= mConcat->bufferSize / 4;
+}
+
+int32_t MFileUniv::ConcatGatherFiles(const SGatherSource* sources, size_t count, size_t& done) {
+  done = 0;
+  if (!mConcat || !mConcat->buffers[0]) return -1;
+  SConcatState& c = *mConcat;
+  if (!c.reader) c.reader = std::make_unique<BatchFileReader>();
+  BatchFileReader::Item items[BatchFileReader::kBatchMost];
+  while (done < count) {
+    if (c.error != 0) return -1;  // a gathered write failed: reported once
+    // The next files that fit in the buffer, at their places in it.
+    size_t batch = 0;
+    int64_t at = c.gathered;
+    while (done + batch < count && batch < BatchFileReader::kBatchMost) {
+      const SGatherSource& source = sources[done + batch];
+      if (!ConcatGathers(source.size)) return -1;
+      const int64_t rounded = RoundUp(source.size, c.unit);
+      if (at + rounded > c.bufferSize) break;
+      BatchFileReader::Item& item = items[batch];
+      item.folder = source.folder;
+      item.name = source.name;
+      item.data = c.buffers[0] + at;
+      // A byte more than the size, where the buffer has room for it,
+      // shows a file that grew; fewer bytes one that shrank.
+      item.room = std::min(source.size + 1, c.bufferSize - at);
+      item.expected = source.size;
+      at += rounded;
+      ++batch;
+    }
+    if (batch == 0) {
+      if (ConcatFlush() != 0) return -1;
+      continue;
+    }
+    c.reader->Read(items, batch);
+    for (size_t k = 0; k < batch; ++k, ++done) {
+      const BatchFileReader::Item& item = items[k];
+      const int64_t size = sources[done].size;
+      if (item.openError != 0) {
+        errno = item.openError;
+        return kConcatOpenFailed;
+      }
+      if (item.readError != 0 || item.got != size) {
+        c.error = item.readError != 0 ? item.readError : kSizeChangedError;
+        return ConcatResult();
+      }
+      const int64_t rounded = RoundUp(size, c.unit);
+      std::memset(c.buffers[0] + c.gathered + size, 0, static_cast<size_t>(rounded - size));
+      c.gathered += rounded;
+      CThreadStatus::AdvancePosition(rounded / kSectorSize);
+    }
+  }
   return 0;
 }
 

@@ -197,6 +197,25 @@ class MFileUniv : public MFile {
   void ConcatSetGathering(bool on);
   // Writes what is gathered and waits: 0, or -1 on failure.
   int32_t ConcatFlush();
+  // Whether a file of size bytes is gathered whole (see above).
+  bool ConcatGathers(int64_t size) const;
+  // A small file for ConcatGatherFiles: its name relative to a folder
+  // descriptor (or a whole path) and the size it was listed with.
+  struct SGatherSource {
+    int folder = -1;
+    const char* name = nullptr;
+    int64_t size = 0;
+  };
+  // Appends several small files (each one that ConcatGathers) in order,
+  // each as ConcatFile would, opened, read and closed many at a time (see
+  // BatchFileReader): a tree of small files costs a system call or two a
+  // batch instead of two or three a file. 0 when all were appended; else the
+  // first `done` were, and the next one failed: kConcatOpenFailed with
+  // errno set when it could not be opened, kConcatSizeChanged (nothing
+  // reported) when its bytes were not its size, -1 after the system's
+  // text for a failed read or write.
+  int32_t ConcatGatherFiles(const SGatherSource* sources, size_t count, size_t& done);
+  static constexpr int32_t kConcatOpenFailed = -3;
   // The running write offset of the concatenation (gathered bytes count).
   int64_t GetConcatOffset() const;
 

@@ -29,6 +29,27 @@ using disc::kSectorSize;
 
 bool IsDotName(std::u16string_view name) { return name == u"."sv || name == u".."sv; }
 
+// The errors of a source that cannot be copied (the open's errno value
+// in errno).
+void ReportOpenFailure(const MString& source) {
+  MString text;
+  text.Format(u"Could not open the file %s (%s)", source, MString::FromUtf8(std::strerror(errno)));
+  LayoutError(text);
+}
+
+void ReportSizeChanged(const MString& source) {
+  MString text;
+  text.Format(u"The file %s changed size after it was listed", source);
+  LayoutError(text);
+}
+
+// The host folder of a source path.
+std::u16string_view HostFolder(const MString& source) {
+  const std::u16string_view path = source.view();
+  const size_t slash = path.find_last_of(u'/');
+  return slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash);
+}
+
 std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 // Mode 1: the last element of the source's short form, in upper case.
@@ -248,18 +269,14 @@ int32_t FileBox::CopyData(MFileUniv& image, int32_t currentSector, uint32_t opti
     HostFolders& opener = folders ? *folders : own;
     const int source = opener.OpenForReading(mSourcePath.ToUtf8());
     if (source < 0) {
-      MString text;
-      text.Format(u"Could not open the file %s (%s)", mSourcePath, MString::FromUtf8(std::strerror(errno)));
-      LayoutError(text);
+      ReportOpenFailure(mSourcePath);
       return -1;
     }
     // The size read when the file was listed: the layout placed that many.
     const int32_t status = image.ConcatFile(source, mSize, stop ? *stop : never);
     opener.Close(source);
     if (status == MFileUniv::kConcatSizeChanged) {
-      MString text;
-      text.Format(u"The file %s changed size after it was listed", mSourcePath);
-      LayoutError(text);
+      ReportSizeChanged(mSourcePath);
       return -1;
     }
     if (status != 0) return status > 0 ? -status : status;
@@ -273,6 +290,52 @@ int32_t FileBox::CopyData(MFileUniv& image, int32_t currentSector, uint32_t opti
     if (status != 0) return status;
   }
   return gap + GetSectorCount();
+}
+
+size_t FileBox::RunLength(std::span<FileBox* const> boxes, int32_t currentSector, const MFileUniv& image) {
+  if (boxes.empty()) return 0;
+  const std::u16string_view folder = HostFolder(boxes.front()->mSourcePath);
+  size_t count = 0;
+  for (const FileBox* box : boxes) {
+    if (count == kRunMost || box->IsDirectory() || box->mSize <= 0 || box->GetDataLength() != box->mSize ||
+        box->mStartSector - box->mLocationOffset != currentSector || !image.ConcatGathers(box->mSize) ||
+        HostFolder(box->mSourcePath) != folder)
+      break;
+    currentSector += box->GetSectorCount();
+    ++count;
+  }
+  return count;
+}
+
+int32_t FileBox::CopyRun(std::span<FileBox* const> boxes, MFileUniv& image, HostFolders& folders) {
+  std::vector<std::string> paths;
+  paths.reserve(boxes.size());
+  std::vector<MFileUniv::SGatherSource> sources(boxes.size());
+  for (size_t k = 0; k < boxes.size(); ++k) {
+    paths.push_back(boxes[k]->mSourcePath.ToUtf8());
+    size_t name = 0;
+    // The boxes share one folder, whose descriptor so stays open.
+    sources[k].folder = folders.FolderOf(paths.back(), name);
+    sources[k].name = paths.back().c_str() + name;
+    sources[k].size = boxes[k]->mSize;
+  }
+  size_t done = 0;
+  const int32_t status = image.ConcatGatherFiles(sources.data(), sources.size(), done);
+  int32_t sectors = 0;
+  for (size_t k = 0; k < done; ++k) {
+    boxes[k]->mDataCopied = true;
+    sectors += boxes[k]->GetSectorCount();
+  }
+  if (status == 0) return sectors;
+  if (status == MFileUniv::kConcatOpenFailed) {
+    ReportOpenFailure(boxes[done]->mSourcePath);
+    return -1;
+  }
+  if (status == MFileUniv::kConcatSizeChanged) {
+    ReportSizeChanged(boxes[done]->mSourcePath);
+    return -1;
+  }
+  return status > 0 ? -status : status;
 }
 
 // --- JolietFileBox ---------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "MString.h"
@@ -130,6 +131,16 @@ class FileBox : public MQuillmarkTaskBase {
   // tells the writer which sources to remove after a successful run.
   // The source is opened in folders (a folder of its own when null).
   int32_t CopyData(MFileUniv& image, int32_t currentSector, uint32_t options, HostFolders* folders = nullptr);
+  // The number of boxes from the first of boxes on that CopyRun copies
+  // together: files with data, each placed right after the one before
+  // from currentSector on, each gathered whole by the image, all in the
+  // host folder of the first (at most kRunMost); 0 where the image has no
+  // gathering.
+  static size_t RunLength(std::span<FileBox* const> boxes, int32_t currentSector, const MFileUniv& image);
+  static constexpr size_t kRunMost = 64;
+  // CopyData of each box of such a run, their data read together: the
+  // sectors appended, or as CopyData for the first that fails.
+  static int32_t CopyRun(std::span<FileBox* const> boxes, MFileUniv& image, HostFolders& folders);
   // Only the zero sectors of the gap before the file: 0, or negative when
   // a write fails.
   int PadToStart(MFileUniv& image, int32_t currentSector) const;

@@ -5,8 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string_view>
+
+#include "Descriptors.h"
 
 HostFolders::~HostFolders() {
   CloseKept();
@@ -19,23 +20,7 @@ void HostFolders::Close(int descriptor) {
   if (mKept.size() >= kKeptMost) CloseKept();
 }
 
-void HostFolders::CloseKept() {
-  std::sort(mKept.begin(), mKept.end());
-  for (size_t first = 0; first < mKept.size();) {
-    // The run of consecutive numbers from here: every number in it is a
-    // kept descriptor, so the one call closes ours only.
-    size_t last = first;
-    while (last + 1 < mKept.size() && mKept[last + 1] == mKept[last] + 1) ++last;
-    const unsigned low = static_cast<unsigned>(mKept[first]);
-    const unsigned high = static_cast<unsigned>(mKept[last]);
-    // A system without the call closes them one by one.
-    if (last == first || ::close_range(low, high, 0) != 0) {
-      for (size_t k = first; k <= last; ++k) ::close(mKept[k]);
-    }
-    first = last + 1;
-  }
-  mKept.clear();
-}
+void HostFolders::CloseKept() { CloseDescriptors(mKept); }
 
 int HostFolders::FolderOf(const std::string& path, size_t& name) {
   name = 0;

@@ -34,12 +34,13 @@ class HostFolders {
   void CloseKept();
   static constexpr size_t kKeptMost = 32;
 
- private:
   // The descriptor to resolve the name at path[name] against: the kept
   // folder's, or AT_FDCWD with name 0 (the whole path) where the folder
-  // cannot be opened, so that a failure is the plain call's own.
+  // cannot be opened, so that a failure is the plain call's own. It stays
+  // open until a path in another folder is asked for.
   int FolderOf(const std::string& path, size_t& name);
 
+ private:
   std::string mFolder;
   int mDescriptor = -1;
   std::vector<int> mKept;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -296,16 +297,31 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
   std::vector<FileBox*> order(GetFileArea().begin(), GetFileArea().end());
   for (FileBox* box = mFirstPlaced; box; box = box->GetNextPlaced()) order.push_back(box);
   const uint32_t copyOptions = volumeOnly ? FileBox::kCountOnly : 0;
-  for (FileBox* box : order) {
+  for (size_t at = 0; at < order.size();) {
     if (IsStop()) {
       LayoutInform(MString(u"Cancel accepted"));
       return kWritingCancelled;
     }
-    if (box->GetPlacement() == 3) continue;
+    FileBox* box = order[at];
+    if (box->GetPlacement() == 3) {
+      ++at;
+      continue;
+    }
+    // Small files one after the other are read together.
+    const std::span<FileBox* const> rest(order.data() + at, order.size() - at);
+    const size_t run = volumeOnly ? 0 : FileBox::RunLength(rest, counter, out.Image());
+    if (run > 1) {
+      const int32_t written = FileBox::CopyRun(rest.first(run), out.Image(), GetHostFolders());
+      if (written < 0) return -1;
+      counter += written;
+      at += run;
+      continue;
+    }
     const int32_t written = box->CopyData(out.Image(), counter, copyOptions, &GetHostFolders());
     if (written == kWritingCancelled) return kWritingCancelled;
     if (written < 0) return -1;
     counter += written;
+    ++at;
   }
   GetHostFolders().CloseKept();
   if (IsStop()) {

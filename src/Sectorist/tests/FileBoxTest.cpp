@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <span>
 
 #include "DirBox.h"
 #include "File.h"
@@ -497,6 +498,78 @@ TEST_F(Boxes, CopyData) {
   EXPECT_EQ(log.messages, std::vector<std::string>{"I:Cancel accepted"});
   file.SetStopFlagPtr(nullptr);
   EXPECT_TRUE(filetest::Exists(mFolder.File("data")));
+}
+
+// Small files placed one after the other in one host folder are copied
+// as one run, with the bytes, the sector count and the removal marks of
+// CopyData one by one; a gap, another folder, a file the image does not
+// gather, a folder or the limit ends a run; a file gone in the middle
+// fails it with an error naming that file.
+TEST_F(Boxes, RunsOfSmallFilesCopyAsOneByOne) {
+  MakeFolder("one");
+  MakeFolder("two");
+  struct Source {
+    const char* path;
+    size_t bytes;
+  };
+  const Source sources[] = {{"one/a", 1000}, {"one/b", 4096}, {"one/c", 1},      {"one/d", 5000},
+                            {"two/e", 100},  {"one/f", 100},  {"one/g", 2 << 20}};
+  std::vector<std::unique_ptr<DVDFileBox>> owned;
+  std::vector<FileBox*> boxes;
+  int32_t sector = 0;
+  for (const Source& source : sources) {
+    filetest::WriteAll(mFolder.File(source.path), filetest::Pattern(source.bytes, source.bytes & 0xFF));
+    owned.push_back(std::make_unique<DVDFileBox>());
+    ASSERT_EQ(owned.back()->SetSource(mFolder.Wide(source.path), MString::FromUtf8(source.path)), 0);
+    owned.back()->SetFlags(FileBox::kRemoveSource, FileBox::kRemoveSource);
+    owned.back()->SetLocation(sector);
+    sector += owned.back()->GetSectorCount();
+    boxes.push_back(owned.back().get());
+  }
+  const auto open = [&](MFileUniv& image, const std::string& name) {
+    ASSERT_EQ(image.FOpen(mFolder.Wide(name), MFile::kHandleWriteCreate), 0);
+    ASSERT_EQ(image.ConcatInitialize(2048, 0), 0);
+    image.ConcatSetGathering(true);
+  };
+  MFileUniv image;
+  open(image, "image");
+  const std::span<FileBox* const> all(boxes);
+  // From a, b, c, d: e is in another folder. From e: f too. From f: g is
+  // too large to gather. Not from another sector, nor where nothing is
+  // gathered.
+  EXPECT_EQ(FileBox::RunLength(all, 0, image), 4u);
+  EXPECT_EQ(FileBox::RunLength(all.subspan(4), boxes[4]->GetLocation(), image), 1u);
+  EXPECT_EQ(FileBox::RunLength(all.subspan(5), boxes[5]->GetLocation(), image), 1u);
+  EXPECT_EQ(FileBox::RunLength(all, 1, image), 0u);
+  MFileUniv plain;
+  open(plain, "plain");
+  plain.ConcatSetGathering(false);
+  EXPECT_EQ(FileBox::RunLength(all, 0, plain), 0u);
+  plain.FClose();
+  boxes[2]->SetLocation(boxes[2]->GetLocation() + 1);  // a gap before c
+  EXPECT_EQ(FileBox::RunLength(all, 0, image), 2u);
+  boxes[2]->SetLocation(boxes[2]->GetLocation() - 1);
+
+  HostFolders folders;
+  EXPECT_EQ(FileBox::CopyRun(all.first(4), image, folders), boxes[4]->GetLocation());
+  image.FClose();
+  for (size_t k = 0; k < 4; ++k) EXPECT_TRUE(boxes[k]->IsSourceToRemove()) << k;
+  EXPECT_FALSE(boxes[4]->IsSourceToRemove());
+  MFileUniv single;
+  open(single, "single");
+  int32_t counter = 0;
+  for (size_t k = 0; k < 4; ++k) counter += boxes[k]->CopyData(single, counter, 0);
+  single.FClose();
+  EXPECT_EQ(counter, boxes[4]->GetLocation());
+  EXPECT_TRUE(filetest::ReadAll(mFolder.File("image")) == filetest::ReadAll(mFolder.File("single")));
+
+  ::unlink(mFolder.File("one/c").c_str());
+  MFileUniv broken;
+  open(broken, "broken");
+  MessageLog log;
+  EXPECT_EQ(FileBox::CopyRun(all.first(4), broken, folders), -1);
+  EXPECT_EQ(log.messages, std::vector<std::string>{"E:Could not open the file " + mFolder.File("one/c") +
+                                                   " (No such file or directory)"});
 }
 
 TEST_F(Boxes, LocationAndCgmsLines) {
