@@ -62,6 +62,7 @@ class AudioStream : public ElementStream, public MuxSegmentSetup, public MuxAudi
   int32_t AdjustPtsOffset(int32_t pts, int32_t frames);
 
   void SetLastAudioPackOffset(int64_t offset) { last_audio_pack_offset = offset; }
+  AudioStream* AsAudioStream() override { return this; }
   int64_t GetLastAudioPackOffset() const { return ended ? 0 : last_audio_pack_offset; }
   void SetEndTime(double time) override { end_time = time; }
   int SetCarriedOffset(double offset) override {

@@ -76,8 +76,8 @@ int DvdMux::RunPackLoop() {
     int result = scheduler->SelectNextPack(kind, number, stream, scr);
     if (result != 0) return result;
     if (kind == 0) return 0;
-    if (IsVideoPack(kind) && stream) {
-      if (auto* video = dynamic_cast<VideoStream*>(stream)) mainVideo = video;
+    if (IsVideoPack(kind) && stream && stream != mainVideo) {
+      if (VideoStream* video = stream->AsVideoStream()) mainVideo = video;
     }
     const bool mainVideoPack = IsVideoPack(kind) && mainVideo && stream == mainVideo;
     // A VOBU starts only when the video's decoding has caught up with the
@@ -162,7 +162,7 @@ int DvdMux::RunPackLoop() {
       if (IsAudioPack(kind) && stream->GetFramesInPack() > 0)
         RecordAudioSync(number, before, stream->GetNextTime() - stream->GetFrameDuration());
       if (IsAudioPack(kind)) {
-        if (auto* audio = dynamic_cast<AudioStream*>(stream)) audio->SetLastAudioPackOffset(packAt);
+        if (AudioStream* audio = stream->AsAudioStream()) audio->SetLastAudioPackOffset(packAt);
       }
       if (IsVideoPack(kind) && currentVobu) {
         const int marks = mainVideo ? mainVideo->GetReferenceMarks() : 0;

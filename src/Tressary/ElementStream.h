@@ -14,6 +14,7 @@
 
 #include "MString.h"
 
+class AudioStream;
 class HeaderWriterSet;
 class MFiles;
 class MuxReporter;
@@ -22,6 +23,7 @@ class MuxSchedulerValues;
 class MuxStream;
 class MuxSubpictureSegment;
 class MuxVideoSegment;
+class VideoStream;
 
 class ElementStream {
  public:
@@ -53,6 +55,10 @@ class ElementStream {
   // Sets (keeping '10' or '11') or clears the PES scrambling bits of the
   // first PES header of the pack; the resulting flag byte.
   virtual int SetScramble(bool on);
+  // The stream as a video or audio stream, null for other kinds: the
+  // pack loop asks for every pack, which a cast would make dear.
+  virtual VideoStream* AsVideoStream() { return nullptr; }
+  virtual AudioStream* AsAudioStream() { return nullptr; }
 
   // The scheduler's interface of this segment's kind (null when it has
   // none). Each is looked up once: the scheduler asks for them on every

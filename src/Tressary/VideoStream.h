@@ -49,6 +49,7 @@ class VideoStream : public ElementStream,
 
   explicit VideoStream(int32_t number);
   ~VideoStream() override;
+  VideoStream* AsVideoStream() override { return this; }
 
   // The job's scheduler: its picture rate and video models; the job: its
   // current VOBU node.
