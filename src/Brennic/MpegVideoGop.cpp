@@ -136,21 +136,39 @@ int MpegVideoData::FindUnitBounds(int64_t f, int64_t& first, int64_t& next) {
     uint32_t before = 0;
     if (guess == 1 || (unitAt(guess - 1, before) && before != unit)) first = guess;
   }
-  for (int64_t field = f - 1; first == 0; --field) {
-    if (field < 1) {
+  // The walk back reads a block of records at a time: a unit of an hour
+  // holds some hundred thousand of them.
+  constexpr int64_t kBlockRecords = 1024;
+  constexpr int64_t kRecordBytes = mpeg_video_info::kRecordBytes;
+  std::vector<uint8_t> block;
+  for (int64_t last = f - 1; first == 0;) {
+    if (last < 1) {
       first = 1;
-    } else if (!unitAt(field, value)) {
-      return -1;
-    } else if (value != unit) {
-      first = field + 1;
+      break;
     }
+    const int64_t start = std::max<int64_t>(1, last - kBlockRecords + 1);
+    unsigned int startField = static_cast<unsigned int>(start);
+    const int32_t bytes = static_cast<int32_t>((last - start + 1) * kRecordBytes);
+    block.resize(static_cast<size_t>(bytes));
+    if (SeekToMpegFieldInfo(startField) != 0 ||
+        mInfoFile->FRead(reinterpret_cast<char*>(block.data()), bytes) != bytes)
+      return -1;
+    const int64_t dataEnd = RecordDataEnd();
+    for (int64_t field = last; field >= start && first == 0; --field) {
+      mpegVideoInfo record;
+      BufToMpegInfo(block.data() + (field - start) * kRecordBytes, record);
+      if (!RecordFits(record, dataEnd)) return -1;
+      if (record.unitNumber != unit) first = field + 1;
+    }
+    last = start - 1;
   }
 
   // The records after f, in order, until another unit starts.
   next = 0;
   if (ReadFieldRecord(f, at) != 0) return -1;
+  RecordBlocks records(*mInfoFile, RecordDataEnd());
   mpegVideoInfo record;
-  for (int64_t field = f + 1; GetNextMpegFieldInfo(record) == 0; ++field) {
+  for (int64_t field = f + 1; records.Next(record); ++field) {
     if (record.unitNumber != unit) {
       next = field;
       break;

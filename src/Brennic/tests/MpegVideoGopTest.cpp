@@ -108,6 +108,22 @@ TEST(MpegVideoGopTest, AlignsToUnitStartsBeforeAfterAndNearest) {
   for (const AlignCase& c : cases) ExpectAlignment(file.video, c);
 }
 
+// A unit longer than its records' 16-bit field count (an hour of video
+// under one sequence header): its start is found by walking back.
+TEST(MpegVideoGopTest, AUnitBeyondSixteenBitsOfFieldsAlignsToItsStart) {
+  StreamBuilder b;
+  b.Unit(std::string(5, 'I'));
+  b.Unit(std::string(33000, 'I'));
+  b.Unit(std::string(5, 'I'));
+  b.EndCode();
+  StreamFile file(b.bytes);
+  ASSERT_TRUE(file.opened);
+  // Units start at frames 1, 6 and 33006; frame 33000 lies 65989 fields
+  // into its unit.
+  const AlignCase cases[] = {{20000, 6, 33006, 33006, 0}, {33000, 6, 33006, 33006, 0}, {6, 6, 6, 6, 1}};
+  for (const AlignCase& c : cases) ExpectAlignment(file.video, c);
+}
+
 TEST(MpegVideoGopTest, TiesGoToTheEarlierStartAndOddUnitsAlignToTheNextFrame) {
   StreamFile file(UnevenUnits());
   ASSERT_TRUE(file.opened);
