@@ -1151,11 +1151,17 @@ int32_t MFileUniv::GatherFile(int source, int64_t size) {
   // file that grew; fewer bytes one that shrank.
   const int64_t got =
       BatchFileReader::ReadAt(source, at, std::min(size + 1, c.bufferSize - c.gathered), 0, size);
-  if (got != size) {
-    c.error = got < 0 ? errno : kSizeChangedError;
+  return KeepGathered(size, got, got < 0 ? errno : 0);
+}
+
+int32_t MFileUniv::KeepGathered(int64_t size, int64_t got, int readError) {
+  SConcatState& c = *mConcat;
+  if (readError != 0 || got != size) {
+    c.error = readError != 0 ? readError : kSizeChangedError;
     return ConcatResult();
   }
-  std::memset(at + size, 0, static_cast<size_t>(rounded - size));
+  const int64_t rounded = RoundUp(size, c.unit);
+  std::memset(c.buffers[0] + c.gathered + size, 0, static_cast<size_t>(rounded - size));
   c.gathered += rounded;
   CThreadStatus::AdvancePosition(rounded / kSectorSize);
   return 0;
@@ -1199,19 +1205,12 @@ int32_t MFileUniv::ConcatGatherFiles(const SGatherSource* sources, size_t count,
     c.reader->Read(items, batch);
     for (size_t k = 0; k < batch; ++k, ++done) {
       const BatchFileReader::Item& item = items[k];
-      const int64_t size = sources[done].size;
       if (item.openError != 0) {
         errno = item.openError;
         return kConcatOpenFailed;
       }
-      if (item.readError != 0 || item.got != size) {
-        c.error = item.readError != 0 ? item.readError : kSizeChangedError;
-        return ConcatResult();
-      }
-      const int64_t rounded = RoundUp(size, c.unit);
-      std::memset(c.buffers[0] + c.gathered + size, 0, static_cast<size_t>(rounded - size));
-      c.gathered += rounded;
-      CThreadStatus::AdvancePosition(rounded / kSectorSize);
+      if (const int32_t kept = KeepGathered(sources[done].size, item.got, item.readError); kept != 0)
+        return kept;
     }
   }
   return 0;

@@ -262,6 +262,10 @@ class MFileUniv : public MFile {
   void CloseHandle();
   // Gathers one small file whole (see ConcatSetGathering): as ConcatFile.
   int32_t GatherFile(int source, int64_t size);
+  // Takes a small file just read at the gathering point: zero-filled to
+  // the unit and counted when got is its size; else the read's error (or
+  // a size change) recorded and returned as ConcatResult gives it.
+  int32_t KeepGathered(int64_t size, int64_t got, int readError);
   // The result of a concatenation from its recorded error (reported).
   int32_t ConcatResult();
 

@@ -297,9 +297,9 @@ size_t FileBox::RunLength(std::span<FileBox* const> boxes, int32_t currentSector
   const std::u16string_view folder = HostFolder(boxes.front()->mSourcePath);
   size_t count = 0;
   for (const FileBox* box : boxes) {
-    if (count == kRunMost || box->IsDirectory() || box->mSize <= 0 || box->GetDataLength() != box->mSize ||
-        box->mStartSector - box->mLocationOffset != currentSector || !image.ConcatGathers(box->mSize) ||
-        HostFolder(box->mSourcePath) != folder)
+    if (count == kRunMost || box->IsDirectory() || box->mPlacement == 3 || box->mSize <= 0 ||
+        box->GetDataLength() != box->mSize || box->mStartSector - box->mLocationOffset != currentSector ||
+        !image.ConcatGathers(box->mSize) || HostFolder(box->mSourcePath) != folder)
       break;
     currentSector += box->GetSectorCount();
     ++count;

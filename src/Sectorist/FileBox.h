@@ -134,8 +134,9 @@ class FileBox : public MQuillmarkTaskBase {
   // The number of boxes from the first of boxes on that CopyRun copies
   // together: files with data, each placed right after the one before
   // from currentSector on, each gathered whole by the image, all in the
-  // host folder of the first (at most kRunMost); 0 where the image has no
-  // gathering.
+  // host folder of the first (at most kRunMost), none an item on another
+  // file's data (placement 3, which writes nothing); 0 where the image has
+  // no gathering.
   static size_t RunLength(std::span<FileBox* const> boxes, int32_t currentSector, const MFileUniv& image);
   static constexpr size_t kRunMost = 64;
   // CopyData of each box of such a run, their data read together: the

@@ -546,6 +546,9 @@ TEST_F(Boxes, RunsOfSmallFilesCopyAsOneByOne) {
   plain.ConcatSetGathering(false);
   EXPECT_EQ(FileBox::RunLength(all, 0, plain), 0u);
   plain.FClose();
+  boxes[1]->SetPlacement(3);  // b on another file's data: it writes nothing
+  EXPECT_EQ(FileBox::RunLength(all, 0, image), 1u);
+  boxes[1]->SetPlacement(0);
   boxes[2]->SetLocation(boxes[2]->GetLocation() + 1);  // a gap before c
   EXPECT_EQ(FileBox::RunLength(all, 0, image), 2u);
   boxes[2]->SetLocation(boxes[2]->GetLocation() - 1);
