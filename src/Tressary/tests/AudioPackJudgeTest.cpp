@@ -16,6 +16,7 @@
 #include "DtsStream.h"
 #include "HeaderWriterSet.h"
 #include "MuxScheduler.h"
+#include "MuxTestSupport.h"
 #include "OutsideJudge.h"
 #include "VideoStream.h"
 #include "VobuNode.h"
@@ -195,29 +196,10 @@ TEST(AudioPackJudgeVob, VideoWithTwoAc3Streams) {
   TempFolder folder;
   const std::string video = folder.File("clip.m2v");
   int status = -1;
-  filetest::RunAndCapture({kFfmpeg,
-                           "-nostdin",
-                           "-v",
-                           "error",
-                           "-y",
-                           "-f",
-                           "lavfi",
-                           "-i",
-                           "testsrc=size=720x480:rate=30000/1001",
-                           "-frames:v",
-                           std::to_string(kVideoFrames),
-                           "-c:v",
-                           "mpeg2video",
-                           "-b:v",
-                           "6M",
-                           "-g",
-                           "15",
-                           "-bf",
-                           "2",
-                           "-f",
-                           "mpeg2video",
-                           video},
-                          &status);
+  std::vector<std::string> args =
+      muxtest::LavfiMpeg2Arguments("testsrc=size=720x480:rate=30000/1001", kVideoFrames, "6M");
+  args.insert(args.end(), {"-g", "15", "-bf", "2", "-f", "mpeg2video", video});
+  filetest::RunAndCapture(args, &status);
   ASSERT_EQ(status, 0);
   filetest::WriteAll(video, filetest::ReadAll(video) + std::string("\0\0\x01\xB7", 4));
 

@@ -41,16 +41,8 @@ inline bool MakeAudio(const std::string& path, int channels, int rate, double se
     if (c > 0) expression += "|";
     expression += "0.3*sin(" + std::to_string(300 + 110 * c) + "*2*PI*t)";
   }
-  std::vector<std::string> args = {
-      kFfmpeg,
-      "-nostdin",
-      "-v",
-      "error",
-      "-y",
-      "-f",
-      "lavfi",
-      "-i",
-      "aevalsrc=" + expression + ":s=" + std::to_string(rate) + ":d=" + std::to_string(seconds)};
+  std::vector<std::string> args = muxtest::LavfiArguments(
+      "aevalsrc=" + expression + ":s=" + std::to_string(rate) + ":d=" + std::to_string(seconds));
   args.insert(args.end(), codec.begin(), codec.end());
   args.push_back(path);
   int status = -1;

@@ -91,21 +91,8 @@ TEST_P(VideoStreamGop, PayloadEqualsTheElementaryStream) {
     ASSERT_GT(made.size(), 4u);
     std::ofstream(video, std::ios::binary | std::ios::trunc) << made.substr(0, made.size() - 4);
   } else {
-    std::vector<std::string> args = {kFfmpeg,
-                                     "-nostdin",
-                                     "-v",
-                                     "error",
-                                     "-y",
-                                     "-f",
-                                     "lavfi",
-                                     "-i",
-                                     std::string("testsrc=size=") + f.size + ":rate=" + f.rate,
-                                     "-frames:v",
-                                     std::to_string(f.frames),
-                                     "-c:v",
-                                     "mpeg2video",
-                                     "-b:v",
-                                     "4M"};
+    std::vector<std::string> args = muxtest::LavfiMpeg2Arguments(
+        std::string("testsrc=size=") + f.size + ":rate=" + f.rate, f.frames, "4M");
     args.insert(args.end(), f.options.begin(), f.options.end());
     args.insert(args.end(), {"-f", "mpeg2video", video});
     filetest::RunAndCapture(args, &status);

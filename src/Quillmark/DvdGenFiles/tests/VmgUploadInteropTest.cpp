@@ -40,31 +40,10 @@ constexpr char kVmgLsdvd[] = "/usr/bin/lsdvd";
 // ffmpeg failed.
 bool MakeMenuMedia(const std::string& base) {
   int status = -1;
-  filetest::RunAndCapture({muxtest::kFfmpeg,
-                           "-nostdin",
-                           "-v",
-                           "error",
-                           "-y",
-                           "-f",
-                           "lavfi",
-                           "-i",
-                           "testsrc=size=720x480:rate=30000/1001",
-                           "-frames:v",
-                           "30",
-                           "-c:v",
-                           "mpeg2video",
-                           "-b:v",
-                           "4M",
-                           "-g",
-                           "15",
-                           "-bf",
-                           "2",
-                           "-aspect",
-                           "4:3",
-                           "-f",
-                           "mpeg2video",
-                           base + ".m2v"},
-                          &status);
+  std::vector<std::string> video =
+      muxtest::LavfiMpeg2Arguments("testsrc=size=720x480:rate=30000/1001", 30, "4M");
+  video.insert(video.end(), {"-g", "15", "-bf", "2", "-aspect", "4:3", "-f", "mpeg2video", base + ".m2v"});
+  filetest::RunAndCapture(video, &status);
   if (status != 0) return false;
   filetest::WriteAll(base + ".m2v", filetest::ReadAll(base + ".m2v") + std::string("\0\0\x01\xB7", 4));
   filetest::RunAndCapture({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",

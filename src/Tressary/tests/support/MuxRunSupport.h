@@ -35,23 +35,9 @@ inline const VideoFormat kPal{"720x576", "25", 25, 12};
 inline std::string MakeVideo(const std::string& path, const VideoFormat& format, int frames,
                              const std::string& bitRate = "4M", bool closedGops = false,
                              const std::string& source = "testsrc") {
-  std::vector<std::string> argv = {muxtest::kFfmpeg,
-                                   "-nostdin",
-                                   "-v",
-                                   "error",
-                                   "-y",
-                                   "-f",
-                                   "lavfi",
-                                   "-i",
-                                   source + "=size=" + format.size + ":rate=" + format.rate,
-                                   "-frames:v",
-                                   std::to_string(frames),
-                                   "-c:v",
-                                   "mpeg2video",
-                                   "-b:v",
-                                   bitRate,
-                                   "-g",
-                                   std::to_string(format.gop)};
+  std::vector<std::string> argv =
+      muxtest::LavfiMpeg2Arguments(source + "=size=" + format.size + ":rate=" + format.rate, frames, bitRate);
+  argv.insert(argv.end(), {"-g", std::to_string(format.gop)});
   if (closedGops) {
     argv.insert(argv.end(), {"-bf", "1", "-flags", "+cgop", "-sc_threshold", "1000000000"});
   } else {

@@ -28,15 +28,30 @@ inline constexpr char kMpeg2enc[] = "/usr/bin/mpeg2enc";
 
 inline bool HaveFfmpeg() { return ::access(kFfmpeg, X_OK) == 0; }
 
+// ffmpeg's arguments up to and with a lavfi source as its input
+// ("testsrc=size=720x480:rate=30000/1001", "aevalsrc=..."): quiet, and
+// overwriting the output.
+inline std::vector<std::string> LavfiArguments(const std::string& source) {
+  return {kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source};
+}
+
+// The same with `frames` pictures of the source coded as MPEG-2 video at
+// bitRate; the caller adds its coding options, the format and the output.
+inline std::vector<std::string> LavfiMpeg2Arguments(const std::string& source, int frames,
+                                                    const std::string& bitRate) {
+  std::vector<std::string> args = LavfiArguments(source);
+  args.insert(args.end(), {"-frames:v", std::to_string(frames), "-c:v", "mpeg2video", "-b:v", bitRate});
+  return args;
+}
+
 // Writes three pictures of ffmpeg's test pattern as an MPEG-2 video
 // elementary stream of the given size ("720x480") and rate ("30000/1001");
 // true when ffmpeg made it.
 inline bool MakeMpeg2(const std::string& path, const std::string& size, const std::string& rate) {
   int status = -1;
-  filetest::RunAndCapture({kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                           "testsrc=size=" + size + ":rate=" + rate, "-frames:v", "3", "-c:v", "mpeg2video",
-                           "-f", "mpeg2video", path},
-                          &status);
+  std::vector<std::string> args = LavfiArguments("testsrc=size=" + size + ":rate=" + rate);
+  args.insert(args.end(), {"-frames:v", "3", "-c:v", "mpeg2video", "-f", "mpeg2video", path});
+  filetest::RunAndCapture(args, &status);
   return status == 0 && filetest::SizeOf(path) > 0;
 }
 

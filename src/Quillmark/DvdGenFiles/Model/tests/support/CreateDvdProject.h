@@ -128,37 +128,10 @@ class CreateDvdTest : public dmTrackTest {
   // from the file.
   OVideo* VideoAsset(const std::string& name, int32_t frames, const std::string& source = "testsrc") {
     const std::string path = media.File(name + ".m2v");
-    std::vector<std::string> argv = {muxtest::kFfmpeg,
-                                     "-nostdin",
-                                     "-v",
-                                     "error",
-                                     "-y",
-                                     "-f",
-                                     "lavfi",
-                                     "-i",
-                                     source + "=size=720x480:rate=30000/1001",
-                                     "-frames:v",
-                                     std::to_string(frames),
-                                     "-c:v",
-                                     "mpeg2video",
-                                     "-b:v",
-                                     "4M",
-                                     "-maxrate",
-                                     "8M",
-                                     "-bufsize",
-                                     "1835k",
-                                     "-aspect",
-                                     "4:3",
-                                     "-g",
-                                     "15",
-                                     "-bf",
-                                     "2",
-                                     "-flags",
-                                     "+cgop",
-                                     "-sc_threshold",
-                                     "1000000000",
-                                     "-f",
-                                     "mpeg2video"};
+    std::vector<std::string> argv =
+        muxtest::LavfiMpeg2Arguments(source + "=size=720x480:rate=30000/1001", frames, "4M");
+    argv.insert(argv.end(), {"-maxrate", "8M", "-bufsize", "1835k", "-aspect", "4:3", "-g", "15", "-bf", "2",
+                             "-flags", "+cgop", "-sc_threshold", "1000000000", "-f", "mpeg2video"});
     if (!videoFilter.empty()) argv.insert(std::find(argv.begin(), argv.end(), "-c:v"), {"-vf", videoFilter});
     const int status = MakeMedia(path, argv);
     EXPECT_EQ(status, 0) << name;
