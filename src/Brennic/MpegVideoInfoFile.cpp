@@ -231,21 +231,22 @@ void MpegVideoData::MpegInfoToBuf(const mpegVideoInfo& info, uint8_t* buffer) {
 }
 
 void MpegVideoData::BufToMpegInfo(const uint8_t* buffer, mpegVideoInfo& info) {
-  uint8_t head[16];
-  std::memcpy(head, buffer, sizeof head);
-  CAppBits bits(head, sizeof head);
-  info.fieldNumber = bits.GetBits(32, CBITS_GET);
-  info.pictureNumber = bits.GetBits(32, CBITS_GET);
-  info.unitNumber = bits.GetBits(32, CBITS_GET);
-  info.fieldNumberInUnit = static_cast<uint16_t>(bits.GetBits(16, CBITS_GET));
-  info.fieldIndexInPicture = static_cast<uint8_t>(bits.GetBits(4, CBITS_GET));
-  info.pictureType = static_cast<uint8_t>(bits.GetBits(2, CBITS_GET));
-  info.pictureStructure = static_cast<uint8_t>(bits.GetBits(2, CBITS_GET));
-  info.repeatFirstField = static_cast<uint8_t>(bits.GetBits(1, CBITS_GET));
-  info.topFieldFirst = static_cast<uint8_t>(bits.GetBits(1, CBITS_GET));
-  info.progressiveSequence = static_cast<uint8_t>(bits.GetBits(1, CBITS_GET));
-  info.progressiveFrame = static_cast<uint8_t>(bits.GetBits(1, CBITS_GET));
-  info.closedGop = static_cast<uint8_t>(bits.GetBits(1, CBITS_GET));
+  // Read a byte field at a time: the records are read in their tens of
+  // thousands wherever a long video is placed or checked.
+  info.fieldNumber = static_cast<uint32_t>(GetBig(buffer, 4));
+  info.pictureNumber = static_cast<uint32_t>(GetBig(buffer + 4, 4));
+  info.unitNumber = static_cast<uint32_t>(GetBig(buffer + 8, 4));
+  info.fieldNumberInUnit = static_cast<uint16_t>(GetBig(buffer + 12, 2));
+  const uint8_t kinds = buffer[14];
+  info.fieldIndexInPicture = static_cast<uint8_t>(kinds >> 4);
+  info.pictureType = static_cast<uint8_t>((kinds >> 2) & 0x3u);
+  info.pictureStructure = static_cast<uint8_t>(kinds & 0x3u);
+  const uint8_t flags = buffer[15];
+  info.repeatFirstField = static_cast<uint8_t>(flags >> 7 & 1u);
+  info.topFieldFirst = static_cast<uint8_t>(flags >> 6 & 1u);
+  info.progressiveSequence = static_cast<uint8_t>(flags >> 5 & 1u);
+  info.progressiveFrame = static_cast<uint8_t>(flags >> 4 & 1u);
+  info.closedGop = static_cast<uint8_t>(flags >> 3 & 1u);
   info.sequenceHeaderOffset = static_cast<int64_t>(GetBig(buffer + 16, 8));
   info.gopHeaderOffset = static_cast<int64_t>(GetBig(buffer + 24, 8));
   info.pictureDistance = static_cast<uint32_t>(GetBig(buffer + 32, 4));
