@@ -1,10 +1,15 @@
-// DvdGenFilesCopyBench [GiB] [folder]: makes a title VOB set of the given
+// DvdGenFilesCopyBench [GiB] [folder] [rounds]: makes a title VOB set of the given
 // size (4 GiB by default) from four source VOBs of patterned data in folder
 // (TMPDIR or /tmp) with an out list of 500-sector VOB units, then times
 //   - WriteVobFiles copying the set into VTS_01_n.VOB files below 1 GiB,
 //   - cat of the sources into one file,
 //   - dd bs=1M of each source appended to one file,
-// and prints MB/s for each and our throughput as a ratio to each. Then it
+// and prints MB/s for each and our throughput as a ratio to each: medians
+// of `rounds` rounds (3 by default) that take the three in turn, since the
+// first large write after a quiet spell runs slower (the kernel learns the
+// disk's pace) and would otherwise always fall to the same side. Each side
+// starts after a sync of what came before and is timed until its output
+// is on the disk (fdatasync of each file it wrote). Then it
 // makes one title VOB of about 1 GB (one multiplexed file, below the
 // split size) and times WriteVobFiles placing it beside cat copying it,
 // with the bytes each wrote (write_bytes of /proc/self/io for ours, of the
@@ -140,25 +145,44 @@ int main(int argc, char** argv) {
   const double megabytes = static_cast<double>(perSource * kSources) * 2048 / 1e6;
 
   const int isTitle = 1;
-  const auto start = bench::Clock::now();
-  const int written = set.WriteVobFiles(folder + "/VIDEO_TS", "VTS_01_%d.VOB", &isTitle, "", "");
-  const double ours = bench::Seconds(start);
-  std::filesystem::remove_all(folder + "/VIDEO_TS");
+  const int rounds = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 3;
+  std::vector<double> ourRuns, catRuns, ddRuns;
+  int written = 0;
+  for (int round = 0; round < rounds; ++round) {
+    bench::TimeProgram({"/usr/bin/sync"});
+    const auto start = bench::Clock::now();
+    written = set.WriteVobFiles(folder + "/VIDEO_TS", "VTS_01_%d.VOB", &isTitle, "", "");
+    double ours = bench::Seconds(start);
+    for (int n = 1; n <= set.GetFilesWritten(); ++n)
+      ours += bench::SyncSeconds(folder + "/VIDEO_TS/VTS_01_" + std::to_string(n) + ".VOB");
+    ourRuns.push_back(ours);
+    std::filesystem::remove_all(folder + "/VIDEO_TS");
+    ::mkdir((folder + "/VIDEO_TS").c_str(), 0700);
 
-  std::vector<std::string> cat = {"/usr/bin/cat"};
-  cat.insert(cat.end(), sources.begin(), sources.end());
-  const double catSeconds = bench::TimeProgram(cat, folder + "/cat.out");
-  std::filesystem::remove(folder + "/cat.out");
-  double ddSeconds = 0;
-  for (const std::string& source : sources) {
-    const double s = bench::TimeProgram(
-        {"/usr/bin/dd", "if=" + source, "of=" + folder + "/dd.out", "bs=1M", "oflag=append", "conv=notrunc"});
-    ddSeconds = s < 0 || ddSeconds < 0 ? -1 : ddSeconds + s;
+    std::vector<std::string> cat = {"/usr/bin/cat"};
+    cat.insert(cat.end(), sources.begin(), sources.end());
+    bench::TimeProgram({"/usr/bin/sync"});
+    catRuns.push_back(bench::TimeProgram(cat, folder + "/cat.out") + bench::SyncSeconds(folder + "/cat.out"));
+    std::filesystem::remove(folder + "/cat.out");
+
+    bench::TimeProgram({"/usr/bin/sync"});
+    double dd = 0;
+    for (const std::string& source : sources) {
+      const double s = bench::TimeProgram({"/usr/bin/dd", "if=" + source, "of=" + folder + "/dd.out", "bs=1M",
+                                           "oflag=append", "conv=notrunc"});
+      dd = s < 0 || dd < 0 ? -1 : dd + s;
+    }
+    ddRuns.push_back(dd < 0 ? dd : dd + bench::SyncSeconds(folder + "/dd.out"));
+    std::filesystem::remove(folder + "/dd.out");
   }
+  const double ours = bench::Median(ourRuns);
+  const double catSeconds = bench::Median(catRuns);
+  const double ddSeconds = bench::Median(ddRuns);
   const bool placed = BenchPlacedVob(folder, 1000 * kUnitSectors);
   std::filesystem::remove_all(folder);
 
-  std::printf("VOB copy of %.0f MB in %d files (%d sectors)\n", megabytes, set.GetFilesWritten(), written);
+  std::printf("VOB copy of %.0f MB in %d files (%d sectors), medians of %d rounds\n", megabytes,
+              set.GetFilesWritten(), written, rounds);
   std::printf("  WriteVobFiles  %8.1f MB/s\n", megabytes / ours);
   std::printf("  cat            %8.1f MB/s   ours/cat = %.2f\n", megabytes / catSeconds, catSeconds / ours);
   std::printf("  dd bs=1M       %8.1f MB/s   ours/dd  = %.2f\n", megabytes / ddSeconds, ddSeconds / ours);
