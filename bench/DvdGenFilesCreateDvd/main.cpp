@@ -122,6 +122,14 @@ struct Medians {
   double Cpu() const { return bench::Median(cpu); }
 };
 
+// One timed run of Create DVD Video.
+struct TimedCreate {
+  createdvd::Run run;
+  bench::Clock::time_point started;
+  double cpuBefore = 0;
+  double generated = 0;  // its wall seconds
+};
+
 using CreateDvdBench = CreateDvdTest;
 
 TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
@@ -149,6 +157,17 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     files.insert(files.end(), mux.begin(), mux.end());
     return files;
   };
+  // Create DVD Video without the layout, after a sync: its result, when
+  // it started, the processor time before it and its wall time.
+  const auto timedCreate = [&] {
+    SyncDisk();
+    TimedCreate t;
+    t.cpuBefore = bench::ProcessCpuSeconds();
+    t.started = bench::Clock::now();
+    t.run = Create(false);
+    t.generated = bench::Seconds(t.started);
+    return t;
+  };
   std::printf("input %.1f MB (%d s of MPEG-2 and AC-3), %d rounds\n", MegaBytes(input), frames / 30, runs);
   std::printf(
       "round  ours wall/cpu s (generate+lay out)  peers (ffmpeg+genisoimage)  remake (build+settle)  cp\n");
@@ -160,17 +179,15 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     Warm({video, audio});
     // The generator, then the layout of its list (as Create(true) runs
     // them), timed apart too.
-    SyncDisk();
-    Times o;
-    const double cpuBefore = bench::ProcessCpuSeconds();
-    const bench::Clock::time_point started = bench::Clock::now();
-    const createdvd::Run run = Create(false);
-    const double generated = bench::Seconds(started);
+    const TimedCreate made = timedCreate();
+    const createdvd::Run& run = made.run;
+    const double generated = made.generated;
     const int laidOut = run.status == 0 ? createdvd::LayOut(run.folders) : -1;
     std::vector<std::string> written = ourFiles();
     written.push_back(run.folders.image + "/DiscImage.dvd");
-    o.wall = bench::Seconds(started) + Settle(written);
-    o.cpu = bench::ProcessCpuSeconds() - cpuBefore;
+    Times o;
+    o.wall = bench::Seconds(made.started) + Settle(written);
+    o.cpu = bench::ProcessCpuSeconds() - made.cpuBefore;
     ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
     ASSERT_EQ(laidOut, 0);
 
@@ -187,14 +204,12 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     const std::vector<std::string> vobs = TitleVobs(Dvd());
     ASSERT_FALSE(vobs.empty());
     Warm(vobs);
-    SyncDisk();
+    const TimedCreate remade = timedCreate();
+    const createdvd::Run& again = remade.run;
+    const double rebuilt = remade.generated;
     Times r;
-    const double remakeCpuBefore = bench::ProcessCpuSeconds();
-    const bench::Clock::time_point remade = bench::Clock::now();
-    const createdvd::Run again = Create(false);
-    const double rebuilt = bench::Seconds(remade);
     r.wall = rebuilt + Settle(ourFiles());
-    r.cpu = bench::ProcessCpuSeconds() - remakeCpuBefore;
+    r.cpu = bench::ProcessCpuSeconds() - remade.cpuBefore;
     ASSERT_EQ(again.status, 0) << ::testing::PrintToString(again.messages);
 
     // cp of every VOB file of the title into a folder of its own.
