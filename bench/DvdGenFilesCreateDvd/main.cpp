@@ -1,15 +1,18 @@
 // "Create DVD Video" on one long title (MPEG-2 video and AC-3 audio made
 // once by ffmpeg and kept between runs in the bench's cache folder) from a
 // project file, beside the peers' road from the same streams to a disc
-// image: ffmpeg's DVD muxer (-f dvd -c copy) and genisoimage -dvd-video
-// -udf of the VIDEO_TS folder. Then the remake road (a second build of the
-// unchanged project) beside cp of the VOB bytes.
+// image: ffmpeg's DVD muxer (-f dvd -c copy; libavformat's "dvd" output
+// timed in this process, its bytes checked once against the ffmpeg
+// program's) and genisoimage -dvd-video -udf of the VIDEO_TS folder. Then
+// the remake road (a second build of the unchanged project) beside cp of
+// the VOB bytes.
 //
 // Each round removes every output of the round before (so no side pays for
 // truncating an old file, and the first build multiplexes anew), reads the
 // inputs once before each timed run (so the page cache holds them alike)
 // and times ours, the peers, the remake and cp in turn on the same disk.
-// Ours is timed from opening the project to the laid-out image, the peers
+// Ours is timed from opening the project to the laid-out image, the DVD
+// muxer from opening its inputs to its closed output, genisoimage and cp
 // as whole processes; every side's time runs until its outputs are on the
 // disk (ours are when the generator and the layout close them). Prints
 // each round's wall and processor times, then the medians of wall time,
@@ -21,6 +24,7 @@
 // generator writes anew instead of linking the multiplexed file);
 // QM_BENCH_RUNS: the rounds (5); QM_BENCH_CACHE: the media cache folder
 // ($TMPDIR/qm-bench-createdvd).
+#include "../AvformatDvdMux.h"
 #include "../BenchProcess.h"
 #include "CreateDvdProject.h"
 
@@ -35,6 +39,7 @@ namespace {
 constexpr char kGenisoimage[] = "/usr/bin/genisoimage";
 constexpr char kCp[] = "/bin/cp";
 constexpr char kCat[] = "/bin/cat";
+constexpr char kCmp[] = "/usr/bin/cmp";
 
 int Setting(const char* name, int fallback) {
   const char* text = std::getenv(name);
@@ -146,9 +151,11 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
   const long long input = bench::SizeOf(video) + bench::SizeOf(audio);
   const std::string peerVob = media.File("peer.vob");
   const std::string peerIso = media.File("peer.iso");
+  const std::string programVob = media.File("program.vob");
   const std::string copy = media.File("copy");
   const std::vector<std::string> outputs = {
-      Dvd(), media.File("target"), media.File("image"), media.File("mux"), peerVob, peerIso, copy};
+      Dvd(), media.File("target"), media.File("image"), media.File("mux"), peerVob, peerIso, programVob,
+      copy};
   // The generator's files: VIDEO_TS and the multiplexer's folder (where
   // the remake patches the VOB it keeps).
   const auto ourFiles = [&] {
@@ -170,10 +177,12 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
   };
   std::printf("input %.1f MB (%d s of MPEG-2 and AC-3), %d rounds\n", MegaBytes(input), frames / 30, runs);
   std::printf(
-      "round  ours wall/cpu s (generate+lay out)  peers (ffmpeg+genisoimage)  remake (build+settle)  cp\n");
+      "round  ours wall/cpu s (generate+lay out)  peers (dvd muxer+genisoimage)  remake (build+settle)  "
+      "cp\n");
   Medians ours, peers, remake, copied;
-  std::vector<double> throughputRatio, remakeRatio;
+  std::vector<double> throughputRatio, remakeRatio, muxSeconds;
   long long vobBytes = 0;
+  double programSeconds = -1;  // the ffmpeg program's mux of the first round
   for (int round = 1; round <= runs; ++round) {
     Remove(outputs);
     Warm({video, audio});
@@ -192,14 +201,32 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     ASSERT_EQ(laidOut, 0);
 
     Warm({video, audio});
-    const Times muxed = Program({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", video, "-i", audio,
-                                 "-map", "0:v", "-map", "1:a", "-c", "copy", "-f", "dvd", peerVob},
-                                {peerVob});
+    SyncDisk();
+    Times muxed;
+    const double muxCpu = bench::ProcessCpuSeconds();
+    const bench::Clock::time_point muxStart = bench::Clock::now();
+    std::string muxError;
+    ASSERT_TRUE(bench::AvformatDvdMux({video, audio}, peerVob, muxError)) << muxError;
+    muxed.wall = bench::Seconds(muxStart) + Settle({peerVob});
+    muxed.cpu = bench::ProcessCpuSeconds() - muxCpu;
+    if (round == 1) {
+      // The muxer in this process writes what the ffmpeg program writes.
+      Warm({video, audio});
+      programSeconds = Program({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", video, "-i", audio,
+                                "-map", "0:v", "-map", "1:a", "-c", "copy", "-f", "dvd", programVob},
+                               {programVob})
+                           .wall;
+      ASSERT_GE(programSeconds, 0);
+      ASSERT_GE(bench::TimeProgram({kCmp, "-s", peerVob, programVob}), 0)
+          << "libavformat's dvd output differs from the ffmpeg program's";
+      Remove({programVob});
+    }
     const Times imaged =
         Program({kGenisoimage, "-quiet", "-dvd-video", "-udf", "-o", peerIso, Dvd()}, {peerIso});
     ASSERT_GE(muxed.wall, 0);
     ASSERT_GE(imaged.wall, 0);
     const Times p{muxed.wall + imaged.wall, muxed.cpu + imaged.cpu};
+    muxSeconds.push_back(muxed.wall);
 
     const std::vector<std::string> vobs = TitleVobs(Dvd());
     ASSERT_FALSE(vobs.empty());
@@ -244,8 +271,10 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
   std::printf("medians of %d rounds (wall; processor time beside it)\n", runs);
   std::printf("Create DVD Video  %8.2f s  %8.1f MB/s  cpu %8.2f s\n", ours.Wall(), in / ours.Wall(),
               ours.Cpu());
-  std::printf("ffmpeg -f dvd + genisoimage %8.2f s  %8.1f MB/s  cpu %8.2f s\n", peers.Wall(),
-              in / peers.Wall(), peers.Cpu());
+  std::printf("dvd muxer + genisoimage %8.2f s  %8.1f MB/s  cpu %8.2f s\n", peers.Wall(), in / peers.Wall(),
+              peers.Cpu());
+  std::printf("(the ffmpeg program's mux, first round: %.2f s; in this process: %.2f s median)\n",
+              programSeconds, bench::Median(muxSeconds));
   std::printf("ratio ours/peers  %8.2f (goal 2; median of the rounds' ratios)\n",
               bench::Median(throughputRatio));
   std::printf("remake road       %8.2f s  %8.1f MB/s  cpu %8.2f s\n", remake.Wall(), out / remake.Wall(),
