@@ -3,7 +3,8 @@
 // input lists), the wall time of an outside program run by absolute path
 // with its output sent to a file (/dev/null by default) and its errors to
 // /dev/null, a file's size, the time its written pages take to reach the
-// disk, this process's processor time and the median of several runs.
+// disk, a sync of the whole system, this process's processor time and the
+// median of several runs.
 #pragma once
 
 #include <fcntl.h>
@@ -137,6 +138,10 @@ inline long long SizeOf(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
+
+// Puts every written page of the system on the disk, so that a timed run
+// that follows pays for none of what came before.
+inline void SyncDisk() { ::sync(); }
 
 // The time fdatasync takes to put a file's written pages on the disk; -1e9
 // (making any time it is added to that of a failed run) when it cannot.

@@ -86,7 +86,7 @@ bool BenchPlacedVob(const std::string& folder, long long sectors) {
   if (set.ReadOutList(folder + "/title.lst", &first, &last) != 0) return false;
   ::mkdir((folder + "/VIDEO_TS").c_str(), 0700);
   if (LayoutFOpenList(run.fsList, folder, folder + "/title-fslist.lst") != 0) return false;
-  bench::TimeProgram({"/usr/bin/sync"});
+  bench::SyncDisk();
   const int isTitle = 1;
   const long long before = WrittenBytes();
   const auto start = bench::Clock::now();
@@ -94,7 +94,7 @@ bool BenchPlacedVob(const std::string& folder, long long sectors) {
   const double ours = bench::Seconds(start) + bench::SyncSeconds(folder + "/VIDEO_TS/VTS_01_1.VOB");
   const long long oursBytes = WrittenBytes() - before;
   std::filesystem::remove_all(folder + "/VIDEO_TS");
-  bench::TimeProgram({"/usr/bin/sync"});
+  bench::SyncDisk();
   const double catSeconds = bench::TimeProgram({"/usr/bin/cat", source}, folder + "/cat.out") +
                             bench::SyncSeconds(folder + "/cat.out");
   std::filesystem::remove(folder + "/cat.out");
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   std::vector<double> ourRuns, catRuns, ddRuns;
   int written = 0;
   for (int round = 0; round < rounds; ++round) {
-    bench::TimeProgram({"/usr/bin/sync"});
+    bench::SyncDisk();
     const auto start = bench::Clock::now();
     written = set.WriteVobFiles(folder + "/VIDEO_TS", "VTS_01_%d.VOB", &isTitle, "", "");
     double ours = bench::Seconds(start);
@@ -161,11 +161,11 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> cat = {"/usr/bin/cat"};
     cat.insert(cat.end(), sources.begin(), sources.end());
-    bench::TimeProgram({"/usr/bin/sync"});
+    bench::SyncDisk();
     catRuns.push_back(bench::TimeProgram(cat, folder + "/cat.out") + bench::SyncSeconds(folder + "/cat.out"));
     std::filesystem::remove(folder + "/cat.out");
 
-    bench::TimeProgram({"/usr/bin/sync"});
+    bench::SyncDisk();
     double dd = 0;
     for (const std::string& source : sources) {
       const double s = bench::TimeProgram({"/usr/bin/dd", "if=" + source, "of=" + folder + "/dd.out", "bs=1M",

@@ -75,9 +75,6 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return files;
 }
 
-// Puts what earlier steps wrote on the disk before a timed run starts.
-void SyncDisk() { bench::TimeProgram({"/usr/bin/sync"}); }
-
 void Remove(const std::vector<std::string>& paths) {
   std::error_code ignored;
   for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
@@ -93,7 +90,7 @@ struct Times {
 
 // A program's times until its outputs are on the disk.
 Times Program(const std::vector<std::string>& argv, const std::vector<std::string>& outputs) {
-  SyncDisk();
+  bench::SyncDisk();
   const bench::ProgramRun run = bench::MeasureProgram(argv);
   return run.exitCode == 0 ? Times{run.seconds + Settle(outputs), run.cpuSeconds} : Times{};
 }
@@ -127,12 +124,26 @@ struct Medians {
   double Cpu() const { return bench::Median(cpu); }
 };
 
-// One timed run of Create DVD Video.
-struct TimedCreate {
-  createdvd::Run run;
-  bench::Clock::time_point started;
-  double cpuBefore = 0;
-  double generated = 0;  // its wall seconds
+// A side timed in this process, from its making (after a sync of what
+// earlier steps wrote) until the files it wrote are on the disk.
+class InProcess {
+ public:
+  InProcess() {
+    bench::SyncDisk();
+    mCpuBefore = bench::ProcessCpuSeconds();
+    mStarted = bench::Clock::now();
+  }
+  // The wall seconds so far.
+  double Seconds() const { return bench::Seconds(mStarted); }
+  // Its times once outputs are on the disk.
+  Times Until(const std::vector<std::string>& outputs) const {
+    const double wall = Seconds() + Settle(outputs);
+    return {wall, bench::ProcessCpuSeconds() - mCpuBefore};
+  }
+
+ private:
+  double mCpuBefore = 0;
+  bench::Clock::time_point mStarted;
 };
 
 using CreateDvdBench = CreateDvdTest;
@@ -164,17 +175,6 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     files.insert(files.end(), mux.begin(), mux.end());
     return files;
   };
-  // Create DVD Video without the layout, after a sync: its result, when
-  // it started, the processor time before it and its wall time.
-  const auto timedCreate = [&] {
-    SyncDisk();
-    TimedCreate t;
-    t.cpuBefore = bench::ProcessCpuSeconds();
-    t.started = bench::Clock::now();
-    t.run = Create(false);
-    t.generated = bench::Seconds(t.started);
-    return t;
-  };
   std::printf("input %.1f MB (%d s of MPEG-2 and AC-3), %d rounds\n", MegaBytes(input), frames / 30, runs);
   std::printf(
       "round  ours wall/cpu s (generate+lay out)  peers (dvd muxer+genisoimage)  remake (build+settle)  "
@@ -188,27 +188,21 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     Warm({video, audio});
     // The generator, then the layout of its list (as Create(true) runs
     // them), timed apart too.
-    const TimedCreate made = timedCreate();
-    const createdvd::Run& run = made.run;
-    const double generated = made.generated;
+    const InProcess made;
+    const createdvd::Run run = Create(false);
+    const double generated = made.Seconds();
     const int laidOut = run.status == 0 ? createdvd::LayOut(run.folders) : -1;
     std::vector<std::string> written = ourFiles();
     written.push_back(run.folders.image + "/DiscImage.dvd");
-    Times o;
-    o.wall = bench::Seconds(made.started) + Settle(written);
-    o.cpu = bench::ProcessCpuSeconds() - made.cpuBefore;
+    const Times o = made.Until(written);
     ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
     ASSERT_EQ(laidOut, 0);
 
     Warm({video, audio});
-    SyncDisk();
-    Times muxed;
-    const double muxCpu = bench::ProcessCpuSeconds();
-    const bench::Clock::time_point muxStart = bench::Clock::now();
+    const InProcess muxing;
     std::string muxError;
     ASSERT_TRUE(bench::AvformatDvdMux({video, audio}, peerVob, muxError)) << muxError;
-    muxed.wall = bench::Seconds(muxStart) + Settle({peerVob});
-    muxed.cpu = bench::ProcessCpuSeconds() - muxCpu;
+    const Times muxed = muxing.Until({peerVob});
     if (round == 1) {
       // The muxer in this process writes what the ffmpeg program writes.
       Warm({video, audio});
@@ -231,12 +225,10 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     const std::vector<std::string> vobs = TitleVobs(Dvd());
     ASSERT_FALSE(vobs.empty());
     Warm(vobs);
-    const TimedCreate remade = timedCreate();
-    const createdvd::Run& again = remade.run;
-    const double rebuilt = remade.generated;
-    Times r;
-    r.wall = rebuilt + Settle(ourFiles());
-    r.cpu = bench::ProcessCpuSeconds() - remade.cpuBefore;
+    const InProcess remade;
+    const createdvd::Run again = Create(false);
+    const double rebuilt = remade.Seconds();
+    const Times r = remade.Until(ourFiles());
     ASSERT_EQ(again.status, 0) << ::testing::PrintToString(again.messages);
 
     // cp of every VOB file of the title into a folder of its own.

@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> warm = {"/usr/bin/cat"};
   warm.insert(warm.end(), files.begin(), files.end());
   const auto prepare = [&] {
-    bench::TimeProgram({"/usr/bin/sync"});
+    bench::SyncDisk();
     bench::TimeProgram(warm);
   };
   const std::string other = folder + "/other.iso";
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
   const auto finish = [&](const char* name, double seconds, const std::string& output) {
     if (seconds >= 0) seconds += bench::SyncSeconds(output);
     results.push_back({name, seconds, bench::SizeOf(output)});
-    bench::TimeProgram({"/usr/bin/sync"});
+    bench::SyncDisk();
     std::filesystem::remove(output);
   };
 

@@ -205,7 +205,7 @@ bool BenchTree(const std::string& folder, const std::vector<TreeFile>& files, co
   std::vector<long long> bytes(4, 0);
   // The four programs of one round, in this order.
   const auto round = [&](size_t which) {
-    bench::TimeProgram({"/usr/bin/sync"});
+    bench::SyncDisk();
     bench::TimeProgram(warm);
     Figures figures;
     std::string output = other;
@@ -225,7 +225,7 @@ bool BenchTree(const std::string& folder, const std::vector<TreeFile>& files, co
     }
     if (figures.seconds >= 0) figures.seconds += bench::SyncSeconds(output);
     bytes[which] = bench::SizeOf(output);
-    bench::TimeProgram({"/usr/bin/sync"});
+    bench::SyncDisk();
     std::filesystem::remove(output);
     return figures;
   };

@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     // Each run starts with the inputs in the page cache and nothing else
     // waiting to be written.
     const auto prepare = [&] {
-      TimeProgram({"/usr/bin/sync"});
+      bench::SyncDisk();
       TimeProgram({"/bin/cat", stream, audio});
     };
     prepare();
