@@ -77,20 +77,21 @@ bool CWizardTrack::SetVideoFileSpec(const MFileSpecWin& file) {
 }
 
 bool CWizardTrack::SetAudioFileSpec(const MFileSpecWin& file) {
-  const MFileSpecWin accepted = ValidateAudioFileSpec(file);
-  if (accepted == mAudioFile) return false;
-  mAudioFile = accepted;
-  AudioFileSpecChangeSideEffect();
-  NotifyChange(kWizardTrackAudioChanged);
-  return true;
+  return StoreFile(mAudioFile, ValidateAudioFileSpec(file), &CWizardTrack::AudioFileSpecChangeSideEffect,
+                   kWizardTrackAudioChanged);
 }
 
 bool CWizardTrack::SetSubPicFileSpec(const MFileSpecWin& file) {
-  const MFileSpecWin accepted = ValidateSubPicFileSpec(file);
-  if (accepted == mSubPicFile) return false;
-  mSubPicFile = accepted;
-  SubPicFileSpecChangeSideEffect();
-  NotifyChange(kWizardTrackSubPicChanged);
+  return StoreFile(mSubPicFile, ValidateSubPicFileSpec(file), &CWizardTrack::SubPicFileSpecChangeSideEffect,
+                   kWizardTrackSubPicChanged);
+}
+
+bool CWizardTrack::StoreFile(MFileSpecWin& stored, const MFileSpecWin& accepted, void (CWizardTrack::*hook)(),
+                             int32_t message) {
+  if (accepted == stored) return false;
+  stored = accepted;
+  (this->*hook)();
+  NotifyChange(message);
   return true;
 }
 

@@ -135,6 +135,10 @@ class CWizardTrack : public CPropertyObjectList {
   // not yet in the list.
   CWizardTrack* NewChild();
   void NotifyChange(int32_t message) { Notify(message, 0, 0); }
+  // The audio and sub-picture setters after validation: store a changed
+  // file, run the hook, notify.
+  bool StoreFile(MFileSpecWin& stored, const MFileSpecWin& accepted, void (CWizardTrack::*hook)(),
+                 int32_t message);
 
   CWizardTrack* mParent;
   MFileSpecWin mVideoFile;
