@@ -319,8 +319,8 @@ void OAction::ExpandAncestors() {
   }
 }
 
-// PENDING: Navigation I (the navigation-command builder).
-
+// Whether another object lies in the same domain, video space or kind
+// of domain.
 bool OAction::IsInSameDomain(OAction* other) { return other && other->GetDomain() == GetDomain(); }
 bool OAction::IsInSameVideoSpace(OAction* other) {
   return other && other->GetVideoSpace() == GetVideoSpace();
