@@ -295,10 +295,14 @@ int32_t OAction::ClampChildIndex(OAction* child, int32_t index) {
   return uint32_t(index) <= uint32_t(GetChildCount()) ? index : child->GetIndexInParent();
 }
 
+// Through MoveChild, so that the container's own rules apply: a sorted
+// list is made unsorted first (a sorted list refuses a move), and a
+// scenario moves a title set's key and CMI with it.
 void OAction::MoveChildToPlaceOf(OAction* reference, OAction* moved) {
   ooList* children = GetChildList();
   if (!children || !reference || !moved) return;
-  children->MoveTo(moved, children->IndexOf(reference));
+  const int32_t place = children->IndexOf(reference);
+  if (place >= 0) MoveChild(moved, place);
 }
 
 OAction* OAction::GetNextSibling() {
