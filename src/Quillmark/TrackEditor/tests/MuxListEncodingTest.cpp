@@ -97,6 +97,7 @@ TEST_F(MuxListEncoding, AFailedEncodingFailsTheJobAndIsTriedAgain) {
     OImage* asset = nullptr;
     OTrack* track = TrackShowing(still, folder.Wide(name), asset);
     // The picture is not there yet: the encoder refuses it.
+    std::filesystem::remove(Base().ToUtf8());
     dmMessageCapture messages;
     ASSERT_FALSE(MakeOnWorker(track));
     EXPECT_EQ(Calls(still), 1);

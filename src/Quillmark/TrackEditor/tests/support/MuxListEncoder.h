@@ -25,6 +25,7 @@ class MuxListEncoder : public ITrackEncoder {
  public:
   bool EncodeStill(const STrackEncodeJob& job, MString& message) override {
     Note(stills);
+    if (pretend) return true;
     const bool pal = job.resolution == kResolutionPAL;
     const int32_t width = 720, height = pal ? 576 : 480;
     const int status = StillEncode(job.source.c_str(), job.target.c_str(), kStillInputImage,
@@ -37,6 +38,7 @@ class MuxListEncoder : public ITrackEncoder {
 
   bool EncodeSubPicture(const STrackEncodeJob& job, MString& message) override {
     Note(subPictures);
+    if (pretend) return true;
     uint32_t width = 0, height = 0;
     if (!CImage::getDimensions(job.source.c_str(), width, height) || width == 0 || height == 0) {
       message.Format(u"%s cannot be read", job.source);
@@ -68,6 +70,9 @@ class MuxListEncoder : public ITrackEncoder {
 
   std::atomic<int> stills{0};
   std::atomic<int> subPictures{0};
+  // Answers every encoding as made without making it: for tests of the
+  // lists' contents whose assets name no real picture.
+  std::atomic<bool> pretend{false};
 
  private:
   void Note(std::atomic<int>& count) {
