@@ -185,13 +185,14 @@ const char* StandardName(int standard) { return standard == 0 ? "NTSC" : standar
 bool CDvdGenFiles::CheckVideoStandards() {
   const int standard = view->GetDefaultResolution();
   if (standard != 0 && standard != 1) return true;
+  const VideoSpaceHandle manager = view->GetVideoManager();
   std::vector<VideoSpaceHandle> spaces;
-  if (const VideoSpaceHandle manager = view->GetVideoManager()) spaces.push_back(manager);
+  if (manager) spaces.push_back(manager);
   for (const VideoSpaceHandle vts : view->GetTitleSets()) spaces.push_back(vts);
   bool passes = true;
   for (const VideoSpaceHandle space : spaces) {
     std::vector<TrackHandle> tracks = view->GetMenuTracks(space);
-    if (space != view->GetVideoManager())
+    if (space != manager)
       for (const TrackHandle track : view->GetTitleTracks(space)) tracks.push_back(track);
     for (const TrackHandle track : tracks) {
       ScenarioView::STrackVideoData video;
