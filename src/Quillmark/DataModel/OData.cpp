@@ -259,9 +259,12 @@ CZuzRecordMember* ODataFile::InitMetaClass(CZuzRecordMember* members, uint32_t c
 MString ODataFile::GetComment() const { return dmReadText(mComment); }
 MString ODataFile::GetFilePath() { return dmReadText(mFile); }
 
-// PENDING: Assets II (reported only when asked to).
-bool ODataFile::IsCompatible(ODataFace* other, bool) {
-  return CheckSameResolution(dynamic_cast<OData*>(other), kMessageTargetDefault);
+bool ODataFile::IsCompatible(ODataFace* other, bool report) {
+  if (report) return CheckSameResolution(dynamic_cast<OData*>(other), kMessageTargetDefault);
+  if (!other) return true;
+  const resolution_t mine = GetResolution();
+  const resolution_t theirs = other->GetResolution();
+  return mine == kResolutionNone || theirs == kResolutionNone || mine == theirs;
 }
 
 bool ODataFile::IsSupportedFileType(int32_t) { return true; }

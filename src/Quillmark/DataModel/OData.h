@@ -182,6 +182,9 @@ class ODataFile : public OData, public ODataFace {
   CDuration* GetDurationRecord() override { return OData::GetDurationRecord(); }
   CTimecode GetStartTime() override { return OData::GetStartTime(); }
   CTimecode GetDuration() override { return OData::GetDuration(); }
+  // With report, the kind's own check (CheckSameResolution), which names
+  // both items in its error; without it, only whether both resolutions
+  // are known and differ, and nothing is said.
   bool IsCompatible(ODataFace* other, bool report) override;
 
   // The 60 x 40 picture of the file at 00:00:00:00; nothing for a place

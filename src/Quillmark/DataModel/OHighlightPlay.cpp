@@ -45,6 +45,7 @@ namespace {
 constexpr int16_t kHighlightScreenWidth = 720;
 constexpr int16_t kHighlightScreenHeight = 480;
 constexpr uint16_t kLastOffsetNumber = 255;
+constexpr uint8_t kLastButtonMode = 7;
 constexpr uint16_t kSelectedButton = 63;
 constexpr int32_t kForcedButtonChoices = 36;
 constexpr const char16_t* kRemoveAllButtonLinksCommand = u"Remove All Button Links";
@@ -287,7 +288,9 @@ bool OHighlightPlay::SetTotal(uint16_t value, bool validate) {
 
 bool OHighlightPlay::SetButtonMode(int32_t group, uint8_t value, bool validate) {
   if (group < 0 || group >= kOHighlightButtonGroups) return false;
-  return SetChecked(mButtonMode[group], value, validate, false,
+  // Validated, a mode is one the mode texts name: the display bits 1
+  // wide, 2 letterbox and 4 pan-scan in any combination (0 to 7).
+  return SetChecked(mButtonMode[group], value, validate, value <= kLastButtonMode,
                     kOHighlightPlayButtonModeId + uint32_t(group));
 }
 

@@ -84,8 +84,7 @@ class OPGC : public OPGCAbstract {
   // The Program List element class and order.
   void InitNew() override;
 
-  // The program chain's answers over its programs (the checks: PENDING,
-  // PGC checks).
+  // The program chain's answers over its programs.
   bool HasContent() override;
   bool IsInPGCBlock() override;
   bool SetColorPalette(OColorPalette* palette) override;

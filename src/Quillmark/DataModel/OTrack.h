@@ -195,6 +195,11 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // "The track<name> has place holder." on the page while some play of
   // the track shows a place holder; false then.
   bool CheckPlaceHolders(message_action_t target);
+  // "The track<name> plays <asset>, which has no file." on the page for
+  // every asset of its main, audio and sub-picture streams that is no
+  // place holder and has no file (the multiplexer could not read it);
+  // false then.
+  bool CheckStreamFiles(message_action_t target);
   // A repeated sub-picture of the first stream with a highlight at its
   // start needs that highlight's End Time of Select at zero; each other
   // one is an error on the page naming the time and the track.

@@ -236,6 +236,28 @@ bool OTrack::CheckPlaceHolders(message_action_t target) {
   return false;
 }
 
+bool OTrack::CheckStreamFiles(message_action_t target) {
+  std::vector<ODataStream*> streams = {GetMainStream()};
+  for (int16_t number = 1; number <= GetAudioStreamCount(); ++number)
+    streams.push_back(GetAudioStream(number));
+  for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
+    streams.push_back(GetSubPicStream(number));
+  bool passes = true;
+  for (ODataStream* stream : streams) {
+    for (OPlayReference* play = stream ? stream->GetFirstPlay() : nullptr; play;
+         play = stream->GetPlayAfterPlay(play)) {
+      auto* data = dynamic_cast<ODataFile*>(play->GetData());
+      if (!data || data->IsPlaceHolder() || !data->GetFilePath().IsEmpty()) continue;
+      MString text;
+      text.Format(u"The track<%s> plays <%s>, which has no file.", NameOf(this).c_str(),
+                  dmNameOf(data).c_str());
+      CMessageAction::Error(this, text.c_str(), target);
+      passes = false;
+    }
+  }
+  return passes;
+}
+
 // Every stream's tree is checked even after a fault.
 bool OTrack::CheckTree(message_action_t target) {
   const bool base = OTrackAbstract::CheckTree(target);
@@ -246,7 +268,8 @@ bool OTrack::CheckTree(message_action_t target) {
 bool OTrack::CheckChildren(message_action_t target) {
   const bool children = OTrackAbstract::CheckChildren(target);
   const bool placeHolders = CheckPlaceHolders(target);
-  return CheckSelectEndOnRepeat(target) && placeHolders && children;
+  const bool files = CheckStreamFiles(target);
+  return CheckSelectEndOnRepeat(target) && placeHolders && files && children;
 }
 
 bool OTrack::CheckSelectEndOnRepeat(message_action_t target) {

@@ -125,9 +125,10 @@ bool OVideoTrack::CheckValidity(message_action_t target) {
   return OTrack::CheckValidityBesideMain(target) && passes;
 }
 
+// The main video stream's children are checked once, by the track's own
+// tree check (its main stream's tree); the stories and angles here.
 bool OVideoTrack::CheckTree(message_action_t target) {
   bool passes = OTrack::CheckTree(target);
-  if (OMainVideoStream* main = GetMainVideoStream()) passes = main->CheckChildren(target) && passes;
   for (const auto& streams : {dmStoriesOf(this), dmAnglesOf(this)})
     for (const TZuzSwizzler<OAlternativeVideo>& stream : streams)
       passes = stream->CheckChildren(target) && passes;

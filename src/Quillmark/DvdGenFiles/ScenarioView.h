@@ -273,10 +273,12 @@ class ScenarioView {
   // Title set attributes, copy management and the layer break (the
   // title set upload), with the records its answers fill.
   //
-  // A track's video data: its MPEG video file and its encoding setting.
+  // A track's video data: its MPEG video file, its encoding setting and
+  // its video standard.
   struct STrackVideoData {
     std::string path;
-    int encoding = 0;  // 0 MPEG-2, 1 MPEG-1
+    int encoding = 0;    // 0 MPEG-2, 1 MPEG-1
+    int resolution = 2;  // 0 NTSC, 1 PAL, 2 unknown
   };
 
   // An audio data object.

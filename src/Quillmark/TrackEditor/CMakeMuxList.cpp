@@ -30,6 +30,7 @@
 #include "Duration.h"
 #include "File.h"
 #include "FileSpec.h"
+#include "MessageAction.h"
 #include "ScopeLocks.h"
 
 #include <cstdlib>
@@ -114,6 +115,7 @@ bool CMakeMuxList::MakeMuxList(OTrack* track, const MFileSpecWin& infoFile, bool
   mCaptionField2 = captionField2;
   mTrack = track;
   mTrackStart = track->GetStartTime();
+  mEncodingFailed = false;
   bool written = false;
   Lines info;
   if (ODataStream* main = track->GetMainStream()) {
@@ -172,9 +174,11 @@ bool CMakeMuxList::MakeMuxList(OTrack* track, const MFileSpecWin& infoFile, bool
       while (i + 1 < scenes.size() && scenes[i] != last) ++i;
     }
   }
-  // A job with a list that could not be written gets no info list: the
-  // VOB maker would multiplex the cut list without a word.
-  if (written) written = WriteList(mBasePath, info);
+  // A job with a list that could not be written, or that would name a
+  // still or sub-picture that was not encoded, gets no info list: the VOB
+  // maker would multiplex the cut list without a word.
+  if (written && !mEncodingFailed) written = WriteList(mBasePath, info);
+  if (mEncodingFailed) written = false;
   mLock = nullptr;
   mTrack = nullptr;
   return written;
@@ -200,7 +204,7 @@ bool CMakeMuxList::WriteMainMuxList() {
        muxlist::Collect<OTrackDataStream>(mTrack->GetSubPicStreamIterator(nullptr, true, -1)))
     AddSubPictureLines(lines, mTrackStart, end, stream);
   AddDivxLine(lines);
-  return WriteList(mMuxFile, lines);
+  return !mEncodingFailed && WriteList(mMuxFile, lines);
 }
 
 bool CMakeMuxList::WriteMainCellList() {
@@ -241,7 +245,7 @@ bool CMakeMuxList::WriteBlockMuxList(OVideoScene* block, OVideoScene* end, bool 
   for (OTrackDataStream* each : audio) AddAudioLines(lines, blockStart, blockEnd, each);
   for (OTrackDataStream* each : subPictures) AddSubPictureLines(lines, blockStart, blockEnd, each);
   AddDivxLine(lines);
-  return WriteList(mMuxFile, lines);
+  return !mEncodingFailed && WriteList(mMuxFile, lines);
 }
 
 bool CMakeMuxList::WriteBlockCellList(OVideoScene* block, OVideoScene* end) {
@@ -394,12 +398,21 @@ void CMakeMuxList::EnsureEncoded(ooObj* asset, bool still) {
     job.source = picture->GetMediaFilePath();
   job.resolution = int32_t(image->GetResolution());
   ITrackEncoder* encoder = GetTrackEncoder();
+  MString reason(u"No encoder is installed.");
   // The encoding writes files only: it runs without the global lock, and
   // the mark is set on the engine thread while this thread waits unlocked.
   if (mLock) mLock->unlock();
-  const bool encoded = encoder && (still ? encoder->EncodeStill(job) : encoder->EncodeSubPicture(job));
+  const bool encoded =
+      encoder && (still ? encoder->EncodeStill(job, reason) : encoder->EncodeSubPicture(job, reason));
   if (encoded) dmRunOnEngineThread([image] { image->SetEncoded(true); });
   if (mLock) mLock->lock();
+  if (encoded) return;
+  mEncodingFailed = true;
+  MString text;
+  text.Format(still ? u"The still \"%s\" could not be encoded: %s"
+                    : u"The sub-picture \"%s\" could not be encoded: %s",
+              dmNameOrEmpty(asset), reason);
+  CMessageAction::Error(nullptr, text);
 }
 
 void CMakeMuxList::MakeNavTemplate(const char16_t* pciPath, const char16_t* dsiPath, const CTimecode& time,

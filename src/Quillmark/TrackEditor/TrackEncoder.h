@@ -18,9 +18,10 @@ struct STrackEncodeJob {
 class ITrackEncoder {
  public:
   virtual ~ITrackEncoder() = default;
-  // True when the encoded file was made.
-  virtual bool EncodeStill(const STrackEncodeJob& job) = 0;
-  virtual bool EncodeSubPicture(const STrackEncodeJob& job) = 0;
+  // True when the encoded file was made; false with the encoder's reason
+  // in message.
+  virtual bool EncodeStill(const STrackEncodeJob& job, MString& message) = 0;
+  virtual bool EncodeSubPicture(const STrackEncodeJob& job, MString& message) = 0;
 };
 
 // The installed encoder (none at start: every encoding then fails).

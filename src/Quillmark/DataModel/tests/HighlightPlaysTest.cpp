@@ -322,9 +322,15 @@ TEST_F(HighlightPlays, ValidatedSettersKeepTheStoredValueForWhatTheButtonsDoNotA
   EXPECT_FALSE(play->SetTotal(4, true));
   EXPECT_FALSE(play->SetOffsetNumber(256, true));
   EXPECT_TRUE(play->SetOffsetNumber(255, true));
-  // Validated, a mode stays as stored; unvalidated it is taken.
-  EXPECT_FALSE(play->SetButtonMode(1, 2, true));
-  EXPECT_TRUE(play->SetButtonMode(1, 2, false));
+  // Validated, a mode the mode texts name (0 to 7) is taken and any other
+  // keeps the stored one; unvalidated any is taken.
+  EXPECT_TRUE(play->SetButtonMode(1, 2, true));
+  EXPECT_EQ(play->GetButtonMode(1), 2);
+  EXPECT_TRUE(play->SetButtonMode(1, 7, true));
+  EXPECT_FALSE(play->SetButtonMode(1, 8, true));
+  EXPECT_EQ(play->GetButtonMode(1), 7);
+  EXPECT_TRUE(play->SetButtonMode(1, 8, false));
+  EXPECT_EQ(play->GetButtonMode(1), 8);
   EXPECT_FALSE(play->SetButtonMode(3, 2, false));
   ASSERT_TRUE(play->RemoveButton(0));
   EXPECT_EQ(play->GetNumericalSelectButtons(), 2);

@@ -95,6 +95,8 @@ TEST_F(MuxListCases, BlocksTakeTheNextNumbersInOrder) {
 }
 
 TEST_F(MuxListCases, AStillShowTrackGivesStillLinesAndNoBlocks) {
+  // The stills name no real picture: the lines are what is tested.
+  encoder.pretend = true;
   auto* folder = Keep(OTrackGroup::Create());
   ooObj::InsertIntoDatabase(database.Get(), folder);
   auto* stills = Keep(dmAddTrack<OStillTrack>(folder, kOStillShowTrackClassId, u"Stills"));
