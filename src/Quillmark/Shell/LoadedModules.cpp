@@ -17,8 +17,9 @@ std::string BaseName(const std::string& path) {
 
 int CollectModule(dl_phdr_info* info, size_t, void* data) {
   auto* names = static_cast<std::vector<std::string>*>(data);
-  // The executable and the kernel's virtual library have no file name.
-  if (info->dlpi_name && info->dlpi_name[0]) names->push_back(BaseName(info->dlpi_name));
+  // The executable has no name here and the kernel's virtual library no
+  // file: only modules loaded from a path count.
+  if (info->dlpi_name && info->dlpi_name[0] == '/') names->push_back(BaseName(info->dlpi_name));
   return 0;
 }
 
