@@ -102,11 +102,15 @@ void CQtQuillmarkWindows::ConnectDispatcher() {
 
 void CQtQuillmarkWindows::ShowMainFrame() {
   if (!mFrame) {
-    mFrame = Factory() ? Factory()() : new QMainWindow;
+    if (Factory()) {
+      mFrame = Factory()();
+    } else {
+      mFrame = new QMainWindow;
+      mFrame->resize(1024, 720);
+    }
     if (!mFrame) return;
     mFrame->setAttribute(Qt::WA_DeleteOnClose, false);
     if (mFrame->windowTitle().isEmpty()) mFrame->setWindowTitle(kTitle);
-    if (mFrame->size().width() < 200) mFrame->resize(1024, 720);
   }
   mFrame->show();
   mFrame->repaint();
