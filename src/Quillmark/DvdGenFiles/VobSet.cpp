@@ -15,6 +15,7 @@
 #include "ByteFields.h"
 #include "CellPiece.h"
 #include "File.h"
+#include "FileCopy.h"
 #include "GenFsList.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"
@@ -347,34 +348,12 @@ bool IsWholeSource(const std::string& source, const C_VobUnit* head) {
          st.st_size == static_cast<off_t>(next) * 2048;
 }
 
-// Copies source to target in the kernel (copy_file_range), which lets a
-// file system that can share blocks do so; false (target removed) when it
-// cannot.
-bool CopyInKernel(const std::string& source, const std::string& target) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  struct stat st {};
-  const int out =
-      ::fstat(in, &st) == 0 ? ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
-  bool ok = out >= 0;
-  for (off_t left = st.st_size; ok && left > 0;) {
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    left -= ok ? n : 0;
-  }
-  if (out >= 0 && ::close(out) != 0) ok = false;
-  ::close(in);
-  if (!ok && out >= 0) ::unlink(target.c_str());
-  return ok;
-}
-
 // Places the multiplexed file as the disc's VOB without writing its bytes
 // again: a hard link (the multiplex file stays for a later remake), else a
 // copy in the kernel; false when neither could, for the plain copy.
 bool PlaceWholeSource(const std::string& source, const std::string& target) {
   if (::unlink(target.c_str()) != 0 && errno != ENOENT) return false;
-  return ::link(source.c_str(), target.c_str()) == 0 || CopyInKernel(source, target);
+  return ::link(source.c_str(), target.c_str()) == 0 || CopyFileInKernel(source, target);
 }
 
 }  // namespace
