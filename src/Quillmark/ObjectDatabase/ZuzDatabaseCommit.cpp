@@ -105,6 +105,8 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
   if (m_committing || !IsOpen() || IsReadOnly() || IsDamaged()) return false;
   CZuzTransaction* work = transaction ? transaction : m_transaction.Get();
   if (work && work->IsBusy()) return false;
+  // Objects of temporary classes never reach the file.
+  CZuzClass::DropTemporaryObjects(this);
   EndClassRuns();
   const bool second = m_secondStream != nullptr;
   CZuzContainerStream* target = second ? m_secondStream.get() : m_stream.get();

@@ -7,7 +7,9 @@
 // objects (so it has a free list).
 #include "DatabaseFileFixture.h"
 
+#include "ZuzClass.h"
 #include "ZuzDatabase.h"
+#include "ZuzError.h"
 #include "ZuzIntegrity.h"
 #include "ZuzIterator.h"
 #include "ZuzMember.h"
@@ -23,11 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,6 +178,153 @@ TEST_F(SavedFile, AFileSavedByAnEarlierBuildOpensReadsWholeAndTakesNewWork) {
   ASSERT_TRUE(database);
   EXPECT_EQ(Contents(*database), expected);
   EXPECT_EQ(ReadTitled(*database), SavedTitled());
+  EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+}
+
+// Where each class record's temporary flag lies in the saved file: the
+// record starts with its class ID (Long), the flag (one Boolean byte)
+// follows, then the object count (ULong); searched for inside the
+// catalogue node that holds the record.
+struct SFlagByte {
+  uint32_t classID;
+  size_t at;
+  bool holdsAnything;
+};
+
+std::vector<SFlagByte> FlagBytes(CZuzDatabaseBase& database, const std::vector<uint8_t>& bytes) {
+  std::vector<SFlagByte> flags;
+  TZuzSwizzler<CZuzCollection> root;
+  database.LoadCatalogueRoot(root, false, nullptr);
+  TZuzSwizzler<CZuzCollection> leaf;
+  if (root) root->GetFirstLeaf(leaf);
+  while (leaf) {
+    auto* node = dynamic_cast<CZuzClass*>(leaf.Get());
+    if (!node) break;
+    const size_t from = node->GetMark(), to = from + node->GetRecordSize(database.GetReadFormat());
+    for (int32_t n = 0; n < node->GetCount(); ++n) {
+      const EZuzClassEntry& record = node->GetRecord(n);
+      std::vector<uint8_t> start;
+      for (const uint32_t word : {uint32_t(record.id), record.objectCount})
+        for (int shift = 24; shift >= 0; shift -= 8) {
+          start.push_back(uint8_t(word >> shift));
+          if (start.size() == 4) start.push_back(0x00);
+        }
+      const auto found =
+          std::search(bytes.begin() + int64_t(from), bytes.begin() + int64_t(std::min(to, bytes.size())),
+                      start.begin(), start.end());
+      if (found == bytes.begin() + int64_t(std::min(to, bytes.size()))) continue;
+      flags.push_back({uint32_t(record.id), size_t(found - bytes.begin()) + 4, record.HoldsAnything()});
+    }
+    TZuzSwizzler<CZuzCollection> next;
+    leaf->GetNextLeaf(next);
+    leaf = std::move(next);
+  }
+  return flags;
+}
+
+// A flipped bit in a class record's temporary flag: a class that holds
+// objects, trees or subclasses is then damage, refused for writing at the
+// open and named by the full check; an empty class's flag is harmless. A
+// commit after the flip never loses an object.
+TEST_F(SavedFile, EachFlipOfAClassRecordsTemporaryFlagIsFoundOrLosesNothing) {
+  ASSERT_NO_FATAL_FAILURE(CopySavedFile());
+  const std::vector<uint8_t> saved = ZuzReadWholeFile(Native(path));
+  std::vector<SFlagByte> flags;
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessRead);
+    ASSERT_TRUE(database);
+    flags = FlagBytes(*database, saved);
+  }
+  // The root class, the three test classes and the titled class at least.
+  ASSERT_GE(flags.size(), 5u);
+  const ZuzStoredObjects expected = SavedTestObjects();
+  for (const SFlagByte& flag : flags) {
+    for (int bit = 0; bit < 8; ++bit) {
+      SCOPED_TRACE("class " + std::to_string(flag.classID) + " bit " + std::to_string(bit));
+      std::vector<uint8_t> damaged = saved;
+      damaged[flag.at] ^= uint8_t(1u << bit);
+      ZuzWriteWholeFile(Native(path), damaged);
+      TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+      ASSERT_TRUE(database);
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "class %08X", flag.classID);
+      if (flag.holdsAnything) {
+        EXPECT_TRUE(database->IsDamaged());
+        EXPECT_NE(database->GetDamage().find(std::string(hex) + ": marked temporary"), std::string::npos)
+            << database->GetDamage();
+        EXPECT_EQ(ZuzCheckIntegrity(*database).size(), 1u);
+        // Read-only use goes on; nothing is written.
+        EXPECT_EQ(Contents(*database), expected);
+        EXPECT_FALSE(database->Commit(false, true, nullptr));
+        database->Close(0);
+        EXPECT_EQ(ZuzReadWholeFile(Native(path)), damaged);
+        continue;
+      }
+      EXPECT_FALSE(database->IsDamaged()) << database->GetDamage();
+      ZuzStoredObjects now = expected;
+      now.merge(AddObjects(*database, 10, 700));
+      ASSERT_TRUE(database->Commit(false, true, nullptr));
+      database->Close(0);
+      database = OpenFile(path, kZuzAccessRead);
+      ASSERT_TRUE(database);
+      EXPECT_EQ(Contents(*database), now);
+      EXPECT_EQ(ReadTitled(*database), SavedTitled());
+      EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+    }
+  }
+}
+
+// Temporary classes of this process: their objects live until the next
+// commit, which drops them before anything is written, so the file never
+// holds a temporary class with objects; a temporary class that gained a
+// subclass keeps everything as an ordinary class (its trees serve the
+// subclass too).
+TEST_F(SavedFile, ACommitDropsTheObjectsOfTemporaryClassesAndKeepsTheFileWhole) {
+  ASSERT_NO_FATAL_FAILURE(CopySavedFile());
+  TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+  ASSERT_TRUE(database);
+  ASSERT_FALSE(database->IsDamaged());
+  // The titled class holds objects: it stays as it is.
+  database->SetClassEntryValue(kTitledClassID, 1);
+  ASSERT_TRUE(database->AddClass(database->FindMetaClass(kTestChildClassID)));
+  database->SetClassEntryValue(kTestChildClassID, 1);
+  ZuzStoredObjects expected = SavedTestObjects();
+  for (int32_t round = 0; round < 2; ++round) {
+    for (int32_t i = 0; i < 5; ++i) {
+      TZuzSwizzler<CZuzTestObject> child(new CZuzTestChild());
+      database->AddObject(*child, false, nullptr);
+    }
+    expected.merge(AddObjects(*database, 5, 800 + 10 * round));
+    EXPECT_EQ(CZuzClass::GetObjectCount(database.Get(), kTestChildClassID, false), 5);
+    ASSERT_TRUE(database->Commit(false, true, nullptr));
+    EXPECT_EQ(CZuzClass::GetObjectCount(database.Get(), kTestChildClassID, false), 0);
+    EXPECT_EQ(Contents(*database), expected);
+    EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+  }
+  database->Close(0);
+  database = OpenFile(path, kZuzAccessReadWrite);
+  ASSERT_TRUE(database);
+  EXPECT_FALSE(database->IsDamaged()) << database->GetDamage();
+  EXPECT_EQ(Contents(*database), expected);
+  EXPECT_EQ(ReadTitled(*database), SavedTitled());
+  EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+  database->Close(0);
+
+  // A temporary class made a parent: kept whole as an ordinary class.
+  const std::u16string other = folder.WidePath("other.scn");
+  database = NewFile(other);
+  ASSERT_TRUE(database->AddClass(database->FindMetaClass(kTestClassID)));
+  database->SetClassEntryValue(kTestClassID, 1);
+  const ZuzStoredObjects kept = AddObjects(*database, 30, 1);
+  TZuzSwizzler<CZuzTestObject> child(new CZuzTestChild());
+  database->AddObject(*child, false, nullptr);
+  ASSERT_TRUE(database->Commit(false, true, nullptr));
+  database->Close(0);
+  database = OpenFile(other, kZuzAccessReadWrite);
+  ASSERT_TRUE(database);
+  EXPECT_FALSE(database->IsDamaged()) << database->GetDamage();
+  EXPECT_EQ(CZuzClass::GetObjectCount(database.Get(), kTestClassID, true), 4);
+  EXPECT_EQ(Contents(*database).size(), kept.size() + 1);
   EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
 }
 
