@@ -20,7 +20,10 @@
 // it and renames it over the target only when it is complete; the database
 // then works on the new file and the old one is closed. A new file made for
 // a name that already held a file is renamed over it the same way at its
-// first commit.
+// first commit. A save killed before its rename leaves that file (and, killed
+// inside the commit, its journal) under the first free name, "<target>.tmp":
+// the next save to the same target removes both (ZuzDatabaseFile.cpp), and a
+// save that fails removes its file and the file's journal.
 #include "ZuzDatabase.h"
 
 #include "ZuzChore.h"
