@@ -42,6 +42,7 @@
 #include "ZuzJournal.h"
 #include "ZuzKey.h"
 #include "ZuzLocation.h"
+#include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
 #include "ZuzOldClassIDs.h"
 #include "ZuzPersist.h"
@@ -202,6 +203,9 @@ int32_t CZuzDatabaseBase::Open(uint32_t access, bool allowCreate) {
     return 0;
   }
   if (!m_stream) return kZuzErrNotDatabase;
+  // Under a budget the process's allocator is made to suit the engine,
+  // once, unless the program said otherwise (ZuzMemory.h).
+  ZuzTuneAllocatorForBudget();
   CZuzFormatMgr& manager = CZuzEnvironment::Get();
   const int32_t newFileMark = manager.GetNewFileMark(this);
   if (m_secondStream) {
