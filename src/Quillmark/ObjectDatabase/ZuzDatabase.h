@@ -744,6 +744,9 @@ class CZuzDatabaseBase : public CZuzParent,
   std::atomic<int32_t> m_nextObjectID{1};
   int32_t m_operating = 0;
   bool m_committing = false;
+  // A commit is emptying the temporary classes before it writes: a commit
+  // that this sets off (a purge's) answers false.
+  bool m_droppingTemporaries = false;
   // Whether the transaction spilled since the last commit, and the
   // file's length before it did: no spill writes below it.
   bool m_spilled = false;

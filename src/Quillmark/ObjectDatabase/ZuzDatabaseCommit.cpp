@@ -105,11 +105,14 @@ void CZuzDatabaseBase::Flush(bool toDisk) {
 }
 
 bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transaction) {
-  if (m_committing || !IsOpen() || IsReadOnly() || IsDamaged()) return false;
+  if (m_committing || m_droppingTemporaries || !IsOpen() || IsReadOnly() || IsDamaged()) return false;
   CZuzTransaction* work = transaction ? transaction : m_transaction.Get();
   if (work && work->IsBusy()) return false;
   // Objects of temporary classes never reach the file.
-  CZuzClass::DropTemporaryObjects(this);
+  {
+    const TZuzValueGuard<bool> dropping(m_droppingTemporaries, true);
+    CZuzClass::DropTemporaryObjects(this);
+  }
   EndClassRuns();
   const bool second = m_secondStream != nullptr;
   CZuzContainerStream* target = second ? m_secondStream.get() : m_stream.get();
