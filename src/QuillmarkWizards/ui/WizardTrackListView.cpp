@@ -115,13 +115,12 @@ void CWizardTrackListView::SortItemSelf(CPropertyObject* object) {
   CWizardTrack* root = GetRootTrack();
   if (!root || object != root) return;
   QStandardItemModel* model = GetModel();
-  const int rows = model->rowCount();
-  std::vector<std::pair<int32_t, QList<QStandardItem*>>> taken;
+  std::vector<int32_t> positions;
+  for (int32_t row = 0; row < GetItemCount(); ++row) positions.push_back(ListPosition(root, GetObjectW(row)));
+  if (std::is_sorted(positions.begin(), positions.end())) return;
   CWizardTrack* selected = GetSelectedTrack();
-  for (int row = 0; row < rows; ++row) {
-    const int32_t position = ListPosition(root, GetObjectW(0));
-    taken.emplace_back(position, model->takeRow(0));
-  }
+  std::vector<std::pair<int32_t, QList<QStandardItem*>>> taken;
+  for (int32_t position : positions) taken.emplace_back(position, model->takeRow(0));
   std::stable_sort(taken.begin(), taken.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [position, items] : taken) model->appendRow(items);

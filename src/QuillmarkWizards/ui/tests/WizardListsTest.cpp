@@ -51,6 +51,17 @@ QPoint OverItem(CWizardTrackTreeView* tree, CWizardTrack* track) {
   return tree->viewport()->mapTo(tree, tree->visualItemRect(ItemOf(tree, track)).center());
 }
 
+// Counts the selection announcements of a control while it lives.
+class SelectionCount : public LListener {
+ public:
+  explicit SelectionCount(LBroadcaster* control) { control->AddListener(this); }
+  bool ListenToMessage(int32_t message, void*) override {
+    if (message == kMessageObjectSelectionChanged) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
 // Names the tracks of a list by setting a file of their own on each: "t0",
 // "t1" ... (BMP copies, so the model takes them).
 class NamedTracks {
@@ -99,12 +110,16 @@ TEST(WizardLists, ButtonsOfTheListsMoveAddAndRemoveByTheTable) {
     EXPECT_EQ((std::vector<std::string>{"t0.bmp", "t1.bmp", "t2.bmp"}), RowsOf(l.list));
     EXPECT_EQ(top, l.root->GetTrackAt(1));
     // Up moves the last track above the middle one, Down moves the top one
-    // down; the list follows and the moved track stays selected.
+    // down; the list follows and the moved track stays selected and shown,
+    // with no selection announced on the way.
+    SelectionCount announced(l.list);
     press(0);
     EXPECT_EQ((std::vector<std::string>{"t0.bmp", "t2.bmp", "t1.bmp"}), RowsOf(l.list));
     EXPECT_EQ(last, l.root->GetTrackAt(2));
     EXPECT_EQ(last, l.list->GetSelectedTrack());
     EXPECT_EQ(1, l.list->GetCurSel());
+    EXPECT_EQ(0, announced.count);
+    EXPECT_EQ(last, page.GetTrackView()->GetTrack());
     l.list->SelectTrack(top);
     press(1);
     EXPECT_EQ((std::vector<std::string>{"t2.bmp", "t0.bmp", "t1.bmp"}), RowsOf(l.list));
