@@ -38,6 +38,10 @@ bool CQuillmarkWizards::RunBranchWizard(resolution_t standard, bool) {
 bool CQuillmarkWizards::Run(wizard_type_t type, resolution_t standard, bool secondRootAllowsMenu) {
   mTracks.firstRoot.SetAllowMenu(false);
   mTracks.secondRoot.SetAllowMenu(secondRootAllowsMenu);
+  // The roots carry the standard too: new tracks take it from their parent,
+  // and the dialog's preview is made for the track's standard.
+  mTracks.firstRoot.SetResolution(standard);
+  mTracks.secondRoot.SetResolution(standard);
   mTracks.wizardType = type;
   mTracks.resolution = standard;
   CWizardDialogRunner* runner = sDialogRunner.load();

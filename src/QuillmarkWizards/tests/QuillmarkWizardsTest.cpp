@@ -46,11 +46,16 @@ TEST(QuillmarkWizardsRun, EachWizardPreparesTheRecordThenRunsTheDialog) {
     EXPECT_FALSE(tracks->secondRoot.GetAllowMenu());
     EXPECT_EQ(kWizardLoop, tracks->wizardType);
     EXPECT_EQ(kResolutionPAL, tracks->resolution);
+    // The roots take the standard, and so the tracks made under them.
+    EXPECT_EQ(kResolutionPAL, tracks->firstRoot.GetResolution());
+    EXPECT_EQ(kResolutionPAL, wizards.GetTracks()->secondRoot.AddTrack()->GetResolution());
     EXPECT_FALSE(wizards.RunBranchWizard(kResolutionNTSC, false));
     EXPECT_FALSE(tracks->firstRoot.GetAllowMenu());
     EXPECT_TRUE(tracks->secondRoot.GetAllowMenu());
     EXPECT_EQ(kWizardBranch, tracks->wizardType);
     EXPECT_EQ(kResolutionNTSC, tracks->resolution);
+    EXPECT_EQ(kResolutionNTSC, tracks->firstRoot.GetResolution());
+    EXPECT_EQ(kResolutionNTSC, tracks->secondRoot.GetResolution());
   }
   for (bool ok : {true, false}) {
     ScriptedWizardDialog dialog(ok);

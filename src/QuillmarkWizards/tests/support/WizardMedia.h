@@ -87,6 +87,14 @@ inline std::string Confirm(const Fixture& fixture) {
   return std::string();
 }
 
+// A clip of DVD size for the preview: 720 x 480 at 29.97 frames a second
+// (NTSC) or 720 x 576 at 25 (PAL), MPEG-2 video elementary stream, made
+// from ffmpeg's test pattern.
+inline std::string DvdClip(bool pal) {
+  return LavfiFile(pal ? "testsrc=size=720x576:rate=25" : "testsrc=size=720x480:rate=30000/1001",
+                   {"-t", "0.5", "-c:v", "mpeg2video", "-q:v", "2", "-f", "mpeg2video"}, ".m2v");
+}
+
 // Made and confirmed once per process.
 inline const Media& GetMedia() {
   static const Media media = [] {
