@@ -30,3 +30,5 @@ char16_t* CIconPropertyEntry::PasteScript(char16_t* text, message_action_t targe
   if (!sValidPaste) return nullptr;
   return CPropertyEntry::PasteScript(text, target);
 }
+
+char16_t* CIconPropertyEntry::FindBlockEnd(char16_t* text) { return CPropertyEntry::FindBlockEnd(text); }

@@ -66,6 +66,8 @@ class CIconPropertyEntry : public CObjectPropertyEntry {
   // Reads the one line; null once the paste is no longer valid, which ends
   // the enclosing block.
   char16_t* PasteScript(char16_t* text, message_action_t target) override;
+  // The value ends with its line.
+  char16_t* FindBlockEnd(char16_t* text) override;
 };
 
 class CChecklistPropertyEntry : public CFieldPropertyEntry {
