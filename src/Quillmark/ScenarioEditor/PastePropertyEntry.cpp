@@ -7,9 +7,8 @@
 #include <string_view>
 
 #include "NamePropertyEntry.h"
-#include "ScopeLocks.h"
-#include "ZuzMetaClass.h"
 #include "ZuzSwizzler.h"
+#include "ooClassRegistration.h"
 #include "ooElementRenameMap.h"
 #include "ooList.h"
 #include "ooListEntry.h"
@@ -19,13 +18,6 @@
 namespace {
 
 constexpr std::u16string_view kObjectLineName = u"Object";
-
-// The class id of a persistent class name; 0 when the catalogue has none.
-int32_t PastedClassId(const std::string& name) {
-  StGlobalLock lock;
-  const CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByName(name.c_str());
-  return meta ? int32_t(meta->GetClassID()) : 0;
-}
 
 }  // namespace
 
@@ -55,7 +47,7 @@ char16_t* CPastePropertyEntry::ParseRootLine(char16_t* line, message_action_t ta
 char16_t* CPastePropertyEntry::PasteObject(char16_t* text, message_action_t target) {
   char16_t* term = FindLineEnd(text);
   std::u16string value(text, term);
-  const int32_t classId = PastedClassId(MString(TrimString(value.data())).ToUtf8());
+  const int32_t classId = GetClassIdByName(MString(TrimString(value.data())).ToUtf8().c_str());
   if (std::unique_ptr<CPropertyEntry> entry(classId != 0 ? CreateObjectEntry(classId) : nullptr); entry) {
     entry->SetPasting(GetPasting());
     entry->SetCopying(GetCopying());
