@@ -123,8 +123,9 @@ TEST_F(ObjectRows, AnExportedLinkIsOneLineWithItsTargetsName) {
 }
 
 TEST_F(ObjectRows, AButtonLinkShowsTheButtonsNumber) {
-  auto* button = dynamic_cast<OButton*>(ooObj::CreateHeld(kOButtonClassId));
-  ASSERT_NE(button, nullptr);
+  TZuzSwizzler<OButton> button(dynamic_cast<OButton*>(ooObj::CreateHeld(kOButtonClassId)));
+  ASSERT_NE(button.Get(), nullptr);
+  ooObj::InsertIntoDatabase(database.Get(), button.Get());
   OPGC* chain = dmAppendPGC(Title(0)->GetPGCList(), u"Chain");
   const struct {
     const char* what;
@@ -132,8 +133,8 @@ TEST_F(ObjectRows, AButtonLinkShowsTheButtonsNumber) {
     int number;
     std::string shown;
   } rows[] = {
-      {"button 0", button, 0, "Button 1"},
-      {"button 4", button, 4, "Button 5"},
+      {"button 0", button.Get(), 0, "Button 1"},
+      {"button 4", button.Get(), 4, "Button 5"},
       {"not a button", chain, 0, ""},
       {"no target", nullptr, 0, ""},
   };
