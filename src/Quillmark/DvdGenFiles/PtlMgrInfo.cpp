@@ -142,10 +142,18 @@ int C_PtlMgrInfo::UploadFromDB(ParentalCountryHandle country, bool context) {
   SetCountry(view->GetName(country), view->GetCountrySymbol(country));
   const std::vector<VideoSpaceHandle> sets = view->GetTitleSets();
   SetTitleSetCount(static_cast<int>(sets.size()));
+  // A video space given a level in this country is allowed from that
+  // level up: the rows below it carry no bit for it, so that a player of
+  // this country set lower never matches the space's parental mask, which
+  // holds the bits that every country allows.
+  const int vmgFrom = context ? view->GetAssignedParentalLevel(country, view->GetVideoManager()) : 0;
+  std::vector<int> setFrom;
+  for (VideoSpaceHandle vts : sets) setFrom.push_back(view->GetAssignedParentalLevel(country, vts));
   for (int level = kLevels; level >= 1; --level) {
     std::vector<int> vtsBits;
-    for (VideoSpaceHandle vts : sets) vtsBits.push_back(view->GetParentalIdBitForVts(country, level, vts));
-    SetLevelBits(level, context ? view->GetParentalIdBit(country, level) : 0, vtsBits);
+    for (size_t v = 0; v < sets.size(); ++v)
+      vtsBits.push_back(level < setFrom[v] ? 0 : view->GetParentalIdBitForVts(country, level, sets[v]));
+    SetLevelBits(level, context && level >= vmgFrom ? view->GetParentalIdBit(country, level) : 0, vtsBits);
   }
   return 0;
 }

@@ -3,7 +3,9 @@
 // country has an 8-byte search pointer (country code and the offset of
 // its PTL_MAI) and its PTL_MAI: for the parental levels 8 down to 1 a row
 // of 2-byte parental ID fields, the video manager's first, then one per
-// title set.
+// title set. A level's field holds its bit (level + 8) unless the video
+// space is given a higher level in that country: a player compares the
+// field of its own country and level with the space's parental mask.
 #pragma once
 
 #include <array>
@@ -26,7 +28,8 @@ class C_PtlMgrInfo : public U_LinkNode, public CDvdGenFilesCommon {
 
   // The country from the project: its name and code, and for the levels
   // 8 down to 1 the parental ID bits of the video manager (only with a
-  // context) and of every title set. 0.
+  // context) and of every title set, none below the level the space is
+  // given in this country. 0.
   int UploadFromDB(ParentalCountryHandle country, bool context = true);
   // The country's name (for the log) and its two-letter code.
   void SetCountry(const std::string& name, const std::string& code);

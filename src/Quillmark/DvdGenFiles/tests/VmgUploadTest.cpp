@@ -504,6 +504,35 @@ TEST_F(VmgUploadTest, ParentalManagementOfEveryCountry) {
   EXPECT_EQ(gentest::Be16(file.bytes, 8 + 16 + 56), 0x0100u);
 }
 
+// A video space given a level in a country has no bit in that country's
+// rows below its level; one given none keeps every row's bit, and the
+// other country's levels change nothing.
+TEST_F(VmgUploadTest, ParentalRowsOfACountryStartAtTheLevelItGivesEachSpace) {
+  FakeScenario scenario = ThreeTitleSets();
+  scenario.countries = {{"United States", "US", {}, {{FakeScenarioView::kVmg, 2}, {1, 6}, {3, 3}}},
+                        {"Japan", "JP", {}, {{1, 3}}}};
+  Use(scenario);
+  C_PtlMgrInfoTabInfo table;
+  table.CopyCommon(owner);
+  ASSERT_EQ(table.UploadFromDB(), 0);
+  const C_PtlMgrInfo* states = table.GetFirstCountry();
+  const C_PtlMgrInfo* japan = states->Next();
+  const struct {
+    int level;
+    std::vector<uint16_t> states, japan;  // the video manager, then title sets 1 to 3
+  } rows[] = {{1, {0, 0, 0x0100, 0}, {0x0100, 0, 0x0100, 0x0100}},
+              {2, {0x0200, 0, 0x0200, 0}, {0x0200, 0, 0x0200, 0x0200}},
+              {3, {0x0400, 0, 0x0400, 0x0400}, {0x0400, 0x0400, 0x0400, 0x0400}},
+              {5, {0x1000, 0, 0x1000, 0x1000}, {0x1000, 0x1000, 0x1000, 0x1000}},
+              {6, {0x2000, 0x2000, 0x2000, 0x2000}, {0x2000, 0x2000, 0x2000, 0x2000}},
+              {8, {0x8000, 0x8000, 0x8000, 0x8000}, {0x8000, 0x8000, 0x8000, 0x8000}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.level);
+    EXPECT_EQ(states->GetRow(row.level), row.states);
+    EXPECT_EQ(japan->GetRow(row.level), row.japan);
+  }
+}
+
 TEST_F(VmgUploadTest, TitleSetAttributesFollowTheTitleSetList) {
   FakeScenario scenario = ThreeTitleSets();
   Use(scenario);

@@ -232,7 +232,10 @@ struct FakeScenario {
     std::string name;
     std::string symbol;
     // Title sets (numbers) that have no level assigned.
-    std::vector<int> unassigned;
+    std::vector<int> unassigned = {};
+    // The levels given in this country, by video space (the video
+    // manager's handle FakeScenarioView::kVmg, or a title set's number).
+    std::map<uint32_t, int> assigned = {};
   };
   std::vector<Country> countries;
 };
@@ -710,6 +713,12 @@ class FakeScenarioView : public ScenarioView {
       if (static_cast<uint32_t>(unassigned) == vts.id) return 0;
     return level + 8;
   }
+  int GetAssignedParentalLevel(ParentalCountryHandle country, VideoSpaceHandle space) override {
+    const FakeScenario::Country* c = CountryOf(country);
+    if (!c) return 0;
+    const auto found = c->assigned.find(space.id);
+    return found == c->assigned.end() ? 0 : found->second;
+  }
   // The handle of the first-play chain.
   static constexpr uint32_t kFirstPlay = 900000;
   FakeScenario::TitleAnswers Answers(TitleHandle title) const {
@@ -734,9 +743,10 @@ class FakeScenarioView : public ScenarioView {
     return found;
   }
 
- private:
+  // The video manager's handle.
   static constexpr uint32_t kVmg = 1000;
 
+ private:
   // The title set upload's lookups.
   const FakeScenario::SetAttributes& SetOf(VideoSpaceHandle space) const {
     static const FakeScenario::SetAttributes kNone;
