@@ -84,11 +84,12 @@ TEST_F(CreateDvdParentalInterop, TwoCountriesInTheVideoManager) {
     EXPECT_EQ(country.country_code, code);
     ASSERT_NE(country.pf_ptl_mai, nullptr);
     // libdvdread gives the table by video space (0 the video manager, 1
-    // title set 1), then by level (index 0 level 1): each level holds only
-    // its own bit, level + 8; the title set's none below its level in the
-    // country, the video manager (given none) at every level.
+    // title set 1), then by level (index 0 level 1): the title set's field
+    // holds its level's own bit, level + 8, from its level in the country
+    // up and none below; the video manager, given no level, restricted
+    // nowhere, holds its parental mask, which is empty.
     for (int level = 1; level <= 8; ++level) {
-      EXPECT_EQ(country.pf_ptl_mai[0][level - 1], 1u << (level + 7)) << level;
+      EXPECT_EQ(country.pf_ptl_mai[0][level - 1], 0u) << level;
       EXPECT_EQ(country.pf_ptl_mai[1][level - 1], level < countries[i].level ? 0u : 1u << (level + 7))
           << level;
     }
@@ -128,7 +129,7 @@ TEST_F(CreateDvdParentalInterop, TwoCountriesInTheVideoManager) {
     for (int row = 0; row < 8 && start + 32 <= table.size(); ++row) {
       const int level = 8 - row;
       const uint32_t bit = 1u << (level + 7);
-      EXPECT_EQ(word(start + 4 * row), bit) << "row " << row;
+      EXPECT_EQ(word(start + 4 * row), 0u) << "row " << row;
       EXPECT_EQ(word(start + 4 * row + 2), level < countries[i].level ? 0u : bit) << "row " << row;
     }
   }

@@ -231,10 +231,11 @@ struct FakeScenario {
   struct Country {
     std::string name;
     std::string symbol;
-    // Title sets (numbers) that have no level assigned.
+    // Video spaces (title set numbers, FakeScenarioView::kVmg for the
+    // video manager) given no level in this country; the others have level
+    // 1, as a country added to a project gives them, unless `assigned`
+    // names another.
     std::vector<int> unassigned = {};
-    // The levels given in this country, by video space (the video
-    // manager's handle FakeScenarioView::kVmg, or a title set's number).
     std::map<uint32_t, int> assigned = {};
   };
   std::vector<Country> countries;
@@ -716,8 +717,10 @@ class FakeScenarioView : public ScenarioView {
   int GetAssignedParentalLevel(ParentalCountryHandle country, VideoSpaceHandle space) override {
     const FakeScenario::Country* c = CountryOf(country);
     if (!c) return 0;
+    for (int unassigned : c->unassigned)
+      if (static_cast<uint32_t>(unassigned) == space.id) return 0;
     const auto found = c->assigned.find(space.id);
-    return found == c->assigned.end() ? 0 : found->second;
+    return found == c->assigned.end() ? 1 : found->second;
   }
   // The handle of the first-play chain.
   static constexpr uint32_t kFirstPlay = 900000;
