@@ -5,11 +5,15 @@
 // order, each playing out for its playback time and ending with
 // FinishDecode, their cell commands, then the post-commands; every move
 // comes back through PlayTo. It writes a trace step at each cell entered
-// and sends the key script's keys through the simulator's keys.
+// and sends the key script's keys through the simulator's keys. Its
+// title lookup refuses a title that the player's parental level and
+// country (system parameters 13 and 12) do not allow by the disc's
+// parental table.
 #pragma once
 
 #include <dvdread/ifo_read.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -68,6 +72,10 @@ struct SModelDisc {
   SModelSpace vmgMenus;
   std::vector<SModelVts> sets;
   std::vector<std::pair<int, int>> titles;  // (VTS, VTS title)
+  std::vector<uint16_t> titleParental;      // each title's parental ID field
+  // The parental table: by country code, per video space (0 the video
+  // manager, n title set n) the parental ID field of levels 1 to 8.
+  std::map<uint16_t, std::vector<std::array<uint16_t, 8>>> parental;
 };
 
 inline int BcdSeconds(const dvd_time_t& t) {
@@ -161,8 +169,19 @@ inline bool ReadModel(const std::string& dvd, SModelDisc* disc) {
     dvd_file_t* vobs = DVDOpenFile(reader, 0, DVD_READ_MENU_VOBS);
     ReadHighlights(vobs, disc->vmgMenus);
     if (vobs) DVDCloseFile(vobs);
-    for (int t = 0; t < vmg->tt_srpt->nr_of_srpts; ++t)
+    for (int t = 0; t < vmg->tt_srpt->nr_of_srpts; ++t) {
       disc->titles.push_back({vmg->tt_srpt->title[t].title_set_nr, vmg->tt_srpt->title[t].vts_ttn});
+      disc->titleParental.push_back(vmg->tt_srpt->title[t].parental_id);
+    }
+    for (int c = 0; vmg->ptl_mait && c < vmg->ptl_mait->nr_of_countries; ++c) {
+      const ptl_mait_country_t& country = vmg->ptl_mait->countries[c];
+      auto& spaces = disc->parental[country.country_code];
+      for (int v = 0; country.pf_ptl_mai && v <= vmg->ptl_mait->nr_of_vtss; ++v) {
+        std::array<uint16_t, 8> levels{};
+        std::copy(country.pf_ptl_mai[v], country.pf_ptl_mai[v] + 8, levels.begin());
+        spaces.push_back(levels);
+      }
+    }
     for (int n = 1; ok && n <= vmg->vmgi_mat->vmg_nr_of_title_sets; ++n) {
       ifo_handle_t* vts = ifoOpen(reader, n);
       ok = vts && vts->vts_pgcit && vts->vts_ptt_srpt;
@@ -279,6 +298,22 @@ class CModelSim : public CNavigationSimAbstract {
     const auto [vts, vtsTitle] = mDisc.titles[title - 1];
     return Part(title, vts, vtsTitle, part, info);
   }
+  // A player set to a parental level (system parameter 13, 1 to 8) in a
+  // country (system parameter 12) the disc's parental table lists plays a
+  // title only when the field the table gives the title's title set at
+  // that level in that country shares a bit with the title's parental ID
+  // field. Without a level, a table, that country or a title's field,
+  // every title plays.
+  bool ParentalAllows(int32_t title) {
+    const int level = GetSystemParam(13);
+    const auto country = mDisc.parental.find(static_cast<uint16_t>(GetSystemParam(12)));
+    if (level < 1 || level > 8 || country == mDisc.parental.end()) return true;
+    if (title < 1 || title > static_cast<int32_t>(mDisc.titleParental.size())) return true;
+    const uint16_t field = mDisc.titleParental[static_cast<size_t>(title - 1)];
+    const size_t vts = static_cast<size_t>(mDisc.titles[static_cast<size_t>(title - 1)].first);
+    if (field == 0 || vts >= country->second.size()) return true;
+    return (country->second[vts][static_cast<size_t>(level - 1)] & field) != 0;
+  }
   int32_t GetPlayVTS_TTInfo(int32_t vts, int32_t vtsTitle, CNavigationPlayNumberInfo* info) override {
     return GetPlayVTS_PTTInfo(vts, vtsTitle, 1, info);
   }
@@ -311,6 +346,10 @@ class CModelSim : public CNavigationSimAbstract {
  private:
   int32_t Part(int32_t title, int32_t vts, int32_t vtsTitle, int32_t part, CNavigationPlayNumberInfo* info) {
     if (vts < 1 || vts > static_cast<int32_t>(mDisc.sets.size())) return -1;
+    if (!ParentalAllows(title)) {
+      messages.push_back("parental: title " + std::to_string(title) + " refused");
+      return -1;
+    }
     const auto& ptts = mDisc.sets[vts - 1].ptts;
     if (vtsTitle < 1 || vtsTitle > static_cast<int32_t>(ptts.size())) return -1;
     const auto& parts = ptts[vtsTitle - 1];
@@ -357,8 +396,16 @@ class CModelRunner {
  public:
   explicit CModelRunner(const SModelDisc& disc) : mDisc(disc), mSim(disc) { mClock.Advance(1'000'000); }
 
+  // The player's parental level (15 for none) and its country's two
+  // letters, system parameters 13 and 12 from the start of the run.
+  void SetParental(int level, const char* country) {
+    mSim.GetPlayerSetting().SetParentalLevel(level);
+    mCountry = static_cast<uint16_t>(country[0] << 8 | country[1]);
+  }
+
   std::vector<STraceStep> Run(const TraceKeys& keys, std::string* error, int maxSteps = 64) {
     mSim.Start();
+    if (mCountry) mSim.SetSystemParam(12, mCountry, true);
     mSim.GetFirstPlayInfo();
     mSim.position.SetPlayCondition(NV_COND_PRE_COMMAND);
     for (int guard = 0; guard < 10 * maxSteps && static_cast<int>(mTrace.size()) < maxSteps; ++guard) {
@@ -585,6 +632,7 @@ class CModelRunner {
   }
 
   const SModelDisc& mDisc;
+  uint16_t mCountry = 0;
   CFakeClock mClock;
   CScopedClock mInstalled{mClock};
   CModelSim mSim;

@@ -320,6 +320,7 @@ bool ODataFile::SetFilePath(const MString& requested, bool validate) {
   if (!FitsStoredText(requested)) return false;
   const CDuration before = *GetDurationRecord();
   const MString path = validate ? ValidateFilePath(requested) : requested;
+  mFileRefused = path != requested;
   if (path == ODataFile::GetFilePath()) return false;
   dmStoreText(mFile, path.c_str(), kdmTextLongest);
   if (validate) {
@@ -331,6 +332,18 @@ bool ODataFile::SetFilePath(const MString& requested, bool validate) {
   Notify(int32_t(kODataFileFileId), 0, 0);
   MakeDirty(kODataFileFileId);
   return true;
+}
+
+bool ODataFile::IsFileRefused() const { return mFileRefused && !IsPlaceHolder() && mFile[0] == 0; }
+
+bool ODataFile::CanBePlaced(ooObj* data, ooObj* sender) {
+  auto* file = dynamic_cast<ODataFile*>(data);
+  if (!file || !file->IsFileRefused()) return true;
+  char16_t name[256];
+  MString message;
+  message.Format(u"The asset<%s> has no file: its file was refused.", file->GetName(name));
+  CMessageAction::Error(sender, message);
+  return false;
 }
 
 void ODataFile::FileChanged() {

@@ -432,6 +432,9 @@ class ScenarioView {
   virtual std::string GetCountrySymbol(ParentalCountryHandle country) = 0;
   virtual int GetParentalIdBit(ParentalCountryHandle country, int level) = 0;
   virtual int GetParentalIdBitForVts(ParentalCountryHandle country, int level, VideoSpaceHandle vts) = 0;
+  // The level (1 to 8) the video space (the video manager or a title set)
+  // is given in the country; 0 when it has none there.
+  virtual int GetAssignedParentalLevel(ParentalCountryHandle country, VideoSpaceHandle space) = 0;
 };
 
 // Makes the view of the project a record names; null when it cannot.

@@ -1,8 +1,9 @@
 // Assets without a file never reach the multiplexer: an MPEG audio file
 // the import refuses (ffmpeg's own mp2 encoder writes no CRC, which a DVD
-// needs) leaves its asset without a file, and a track that plays such an
-// asset stops "Create DVD Video" at the pre-check, naming the track and
-// the asset, before any VOB is made.
+// needs) leaves its asset without a file, which the track then refuses,
+// so the disc is made without it; and a track that plays an asset stored
+// without a file stops "Create DVD Video" at the pre-check, naming the
+// track and the asset, before any VOB is made.
 #include <gtest/gtest.h>
 
 #include "CreateDvdProject.h"
@@ -22,10 +23,10 @@ bool SaysPart(const std::vector<dmMessageCapture::Message>& messages, const std:
   });
 }
 
-// An MPEG audio file the import refuses leaves its asset without a file;
-// placed on the track, the track's check stops the build at the
-// pre-check, before the multiplexer would find no file to read.
-TEST_F(CreateDvdAssetFiles, ARefusedMpegAudioFileStopsTheBuildAtThePreCheck) {
+// An MPEG audio file the import refuses leaves its asset without a file,
+// and the track refuses the asset: the track is left as it was and the
+// disc is made without it.
+TEST_F(CreateDvdAssetFiles, ARefusedMpegAudioFileNeverReachesTheTrack) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   OVideoTrack* track = MovieTrack("movie", 30, 30, {});
   ASSERT_NE(TitleFromTrack(TitleSet(1), 1, track), nullptr);
@@ -42,13 +43,14 @@ TEST_F(CreateDvdAssetFiles, ARefusedMpegAudioFileStopsTheBuildAtThePreCheck) {
   EXPECT_FALSE(audio->SetFilePath(MString::FromUtf8(path), true));
   EXPECT_TRUE(SaysPart(import.messages, "CRC off error."));
   EXPECT_TRUE(audio->GetFilePath().IsEmpty());
-  ASSERT_NE(track->AddAudioPlay(audio), nullptr);
+  dmMessageCapture placing;
+  EXPECT_EQ(track->AddAudioPlay(audio), nullptr);
+  EXPECT_TRUE(SaysPart(placing.messages, "The asset<nocrc> has no file: its file was refused."));
+  EXPECT_EQ(track->GetAudioStreamCount(), 0);
 
   const createdvd::Run run = Create();
-  EXPECT_NE(run.status, 0);
-  EXPECT_TRUE(SaysPart(run.pages, "The track<movie> plays <nocrc>, which has no file."))
-      << ::testing::PrintToString(run.messages);
-  EXPECT_TRUE(SaysPart(run.pages, "PreCheck From DB failed")) << ::testing::PrintToString(run.messages);
+  EXPECT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
+  EXPECT_FALSE(SaysPart(run.pages, "which has no file"));
   EXPECT_FALSE(SaysPart(run.pages, "Elementary stream file name is empty"));
 }
 
