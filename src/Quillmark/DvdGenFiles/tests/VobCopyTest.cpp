@@ -120,6 +120,22 @@ bool SameBytes(const std::vector<std::string>& a, const std::vector<std::string>
   return same;
 }
 
+// Fifteen units of 40000 sectors split as the limit splits them: the
+// first 13 in the first file, the last 2 in the second, each unit's mark
+// at its start.
+void ExpectUnitMarks(const std::string& first, const std::string& second) {
+  for (int unit = 0; unit < 15; ++unit) {
+    const int fd = ::open((unit < 13 ? first : second).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string mark = "unit " + std::to_string(unit);
+    std::string got(mark.size() + 1, '?');
+    const off_t at = static_cast<off_t>(unit < 13 ? unit : unit - 13) * 40000 * 2048;
+    EXPECT_EQ(::pread(fd, got.data(), got.size(), at), static_cast<ssize_t>(got.size()));
+    ::close(fd);
+    EXPECT_EQ(got, mark + '\0') << unit;
+  }
+}
+
 TEST_F(VobCopyTest, SplitsATitleSetBelowOneGibibyte) {
   // Units of 40000 sectors: 13 of them fit below the limit.
   MakeSource("a.vob", 200000, 40000, 0);
@@ -135,17 +151,7 @@ TEST_F(VobCopyTest, SplitsATitleSetBelowOneGibibyte) {
   EXPECT_EQ(progress.Total(), 600000LL * 2048);
   // Every unit's mark where the split puts it (the bytes between are
   // compared piece by piece in CopiesUnitsLargerThanOnePiece).
-  for (int unit = 0; unit < 15; ++unit) {
-    const std::string path = folder.File(unit < 13 ? "VIDEO_TS/VTS_01_1.VOB" : "VIDEO_TS/VTS_01_2.VOB");
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const std::string mark = "unit " + std::to_string(unit);
-    std::string got(mark.size() + 1, '?');
-    const off_t at = static_cast<off_t>(unit < 13 ? unit : unit - 13) * 40000 * 2048;
-    EXPECT_EQ(::pread(fd, got.data(), got.size(), at), static_cast<ssize_t>(got.size()));
-    ::close(fd);
-    EXPECT_EQ(got, mark + '\0') << unit;
-  }
+  ExpectUnitMarks(folder.File("VIDEO_TS/VTS_01_1.VOB"), folder.File("VIDEO_TS/VTS_01_2.VOB"));
   EXPECT_EQ(ListText(run.fsList),
             "f    \"./VIDEO_TS/VTS_01_1.VOB\"    \"\\VIDEO_TS\\VTS_01_1.VOB\"   1  0000000000000000  \n"
             "f    \"./VIDEO_TS/VTS_01_2.VOB\"    \"\\VIDEO_TS\\VTS_01_2.VOB\"   1  0000000000000000  \n");
@@ -344,16 +350,7 @@ TEST_F(VobCopyTest, PartsOfTheSplitArePlacedEachAsItsFile) {
     EXPECT_EQ(filetest::ReadAll(earlier), "an earlier disc's VOB");
     EXPECT_EQ(filetest::SizeOf(target1), 520000LL * 2048);
     EXPECT_EQ(filetest::SizeOf(target2), 80000LL * 2048);
-    for (int unit = 0; unit < 15; ++unit) {
-      const int fd = ::open((unit < 13 ? target1 : target2).c_str(), O_RDONLY);
-      ASSERT_GE(fd, 0);
-      const std::string mark = "unit " + std::to_string(unit);
-      std::string got(mark.size() + 1, '?');
-      const off_t at = static_cast<off_t>(unit < 13 ? unit : unit - 13) * 40000 * 2048;
-      EXPECT_EQ(::pread(fd, got.data(), got.size(), at), static_cast<ssize_t>(got.size()));
-      ::close(fd);
-      EXPECT_EQ(got, mark + '\0') << unit;
-    }
+    ExpectUnitMarks(target1, target2);
     for (size_t k = 0; k < 2; ++k) {
       struct stat a {
       }, b{};
