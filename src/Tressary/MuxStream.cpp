@@ -98,6 +98,9 @@ int MuxStream::Open(int mode) {
     parts.clear();
     placement.reset();
     first_part_path = name;
+    // An earlier output in parts goes whole, its parts with it.
+    MFiles earlier;
+    if (MFiles::IsQuillmarkMFiles(name) && earlier.FOpen(name, MFile::kReadBinary) >= 0) earlier.FDelete();
   }
   if (mode == kAppend && MFiles::IsQuillmarkMFiles(name)) {
     // Packs appended to a list of parts would land in the list itself.
@@ -135,7 +138,7 @@ int MuxStream::Open(int mode) {
 MString MuxStream::PartPath(int number) const {
   MString path = file_name ? *file_name : MString();
   MString suffix;
-  suffix.Format(u".part%d", number);
+  suffix.Format(u".cfx.%d", number - 1);
   return path + suffix;
 }
 

@@ -8,10 +8,12 @@
 // A new output may be written in parts (SetPartLimit): each flushed block
 // (a VOBU) whose last sector would reach the current part's first sector
 // plus the limit starts the next part, so that the parts are the files a
-// title set's VOB files are split into. Parts are named "<name>.part<n>";
-// once there is a second one, the output's own name holds the list of the
-// parts ("# Quillmark c_files "), which every reader of multi-part files
-// takes as one file. Positions stay those of the whole output.
+// title set's VOB files are split into. Parts are named as the multi-part
+// files name theirs, "<name>.cfx.0", "<name>.cfx.1" ...; once there is a
+// second one, the output's own name holds the list of the parts
+// ("# Quillmark c_files "), which every reader of multi-part files takes
+// as one file. Positions stay those of the whole output. A new output
+// replaces an earlier list under its name with every part of it.
 //
 // Results: 0 success, 1 out of memory, 14 open failure, 15 write failure
 // (disk full), 35 seek failure, 36 wrong pack header, 47 decreasing SCR,

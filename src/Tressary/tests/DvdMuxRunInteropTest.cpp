@@ -261,14 +261,14 @@ TEST(DvdMuxParts, AVobInPartsIsTheOneFileVobSplitAtItsVobus) {
   std::string joined;
   for (size_t k = 0; k < planned.size(); ++k) {
     SCOPED_TRACE(k);
-    const std::string part = filetest::ReadAll(folder.File("parts.vob.part" + std::to_string(k + 1)));
+    const std::string part = filetest::ReadAll(folder.File("parts.vob.cfx." + std::to_string(k)));
     EXPECT_EQ(part.size(), static_cast<size_t>(planned[k]) * 2048);
     // Each part begins with a navigation pack.
     ASSERT_GE(part.size(), 2048u);
     EXPECT_EQ(part.substr(14, 4), std::string("\x00\x00\x01\xBB", 4));
     joined += part;
   }
-  EXPECT_FALSE(filetest::Exists(folder.File("parts.vob.part" + std::to_string(planned.size() + 1))));
+  EXPECT_FALSE(filetest::Exists(folder.File("parts.vob.cfx." + std::to_string(planned.size()))));
   EXPECT_TRUE(joined == one) << "the parts differ from the one-file VOB";
   MFiles reader;
   ASSERT_GE(reader.FOpen(folder.Wide("parts.vob"), MFile::kReadBinary), 0);
@@ -287,7 +287,7 @@ TEST(DvdMuxParts, AVobInPartsIsTheOneFileVobSplitAtItsVobus) {
   small.m_partSectors = vobus.back().second + 1;
   ASSERT_EQ(dvd_mux(&small), 0);
   EXPECT_TRUE(filetest::ReadAll(folder.File("small.vob")) == one);
-  EXPECT_FALSE(filetest::Exists(folder.File("small.vob.part1")));
+  EXPECT_FALSE(filetest::Exists(folder.File("small.vob.cfx.0")));
 
   // A job that would append to the parts is refused.
   MMuxArg append;
@@ -300,6 +300,13 @@ TEST(DvdMuxParts, AVobInPartsIsTheOneFileVobSplitAtItsVobus) {
   EXPECT_NE(::testing::PrintToString(messages.messages).find("Cannot append to the VOB parts listed in"),
             std::string::npos);
   EXPECT_TRUE(MFiles::IsQuillmarkMFiles(folder.Wide("parts.vob")));
+
+  // A new output under the list's name replaces it, parts and all.
+  parted.m_partSectors = 0;
+  ASSERT_EQ(dvd_mux(&parted), 0) << ::testing::PrintToString(messages.messages);
+  EXPECT_TRUE(filetest::ReadAll(folder.File("parts.vob")) == one);
+  for (size_t k = 0; k < planned.size(); ++k)
+    EXPECT_FALSE(filetest::Exists(folder.File("parts.vob.cfx." + std::to_string(k)))) << k;
 }
 
 // first SCR is the first job's next SCR (the parameter file's video end

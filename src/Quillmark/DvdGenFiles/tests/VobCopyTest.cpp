@@ -315,7 +315,7 @@ TEST_F(VobCopyTest, PartsOfTheSplitArePlacedEachAsItsFile) {
     std::vector<std::string> partPaths;
     int firstUnit = 0;
     for (size_t k = 0; k < c.parts.size(); ++k) {
-      const std::string name = "title.vob.part" + std::to_string(k + 1);
+      const std::string name = "title.vob.cfx." + std::to_string(k);
       const int fd = ::open(folder.File(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ASSERT_GE(fd, 0);
       ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.parts[k]) * 2048), 0);
