@@ -11,6 +11,7 @@
 
 #include "File.h"
 #include "FileSpec.h"
+#include "MFiles.h"
 
 #include <sys/stat.h>
 
@@ -63,10 +64,11 @@ int32_t OTrack::GetDataSize() {
   if (IsMultiplexed()) {
     MFileSpecWin vob;
     GetVobFileSpec(vob);
-    MFileUniv file;
-    struct stat status {};
-    if (file.FStat(vob.GetFilePath().c_str(), status) == 0)
-      return int32_t(int64_t(status.st_size) / 1000 + 1);
+    // A VOB multiplexed in parts is the sum of its parts.
+    MFiles file;
+    const int64_t size = file.FOpen(vob.GetFilePath(), MFile::kReadBinary) >= 0 ? file.GetSize() : -1;
+    file.FClose();
+    if (size >= 0) return int32_t(size / 1000 + 1);
   }
   return SumOfEstimates<OAudioStream>(GetAudioStreamIterator(nullptr, true, -1)) +
          SumOfEstimates<OSubPicStream>(GetSubPicStreamIterator(nullptr, true, -1));

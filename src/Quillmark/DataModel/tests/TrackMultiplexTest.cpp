@@ -166,6 +166,14 @@ TEST_F(TrackMultiplex, TheSizeIsTheVobsWhenMultiplexedElseTheStreamsEstimates) {
   fs::resize_file(Vob(track), 5000000000ULL);
   EXPECT_TRUE(track->IsMultiplexed());
   EXPECT_EQ(track->GetDataSize(), 5000001);
+  // A VOB multiplexed in parts: its list, and the sum of the parts.
+  const std::string parts[2] = {Vob(track) + ".cfx.0", Vob(track) + ".cfx.1"};
+  Touch(parts[0], "");
+  Touch(parts[1], "");
+  fs::resize_file(parts[0], 3000000000ULL);
+  fs::resize_file(parts[1], 2000000000ULL);
+  Touch(Vob(track), "# Quillmark c_files \r\n" + parts[0] + "\r\n" + parts[1] + "\r\n");
+  EXPECT_EQ(track->GetDataSize(), 5000001);
   track->SetMultiplexed(false);
   EXPECT_EQ(track->GetDataSize(), 18);
 }
