@@ -155,7 +155,7 @@ MFileUniv* MuxStream::PartAt(int64_t at, int64_t& start, bool aux) const {
 
 bool MuxStream::StartPart(int64_t at) {
   if (parts.empty()) {
-    // Part 1 has been written under the output's own name, which will
+    // The first part has been written under the output's own name, which will
     // hold the list: it moves aside (its handle stays good).
     const MString first = PartPath(1);
     if (std::rename(first_part_path.ToUtf8().c_str(), first.ToUtf8().c_str()) != 0) return false;

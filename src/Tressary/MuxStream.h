@@ -101,7 +101,7 @@ class MuxStream {
   std::unique_ptr<BufferStreamOverlappedWrite> writer;
   MString message;
   int32_t part_limit = 0;
-  MString first_part_path;  // where part 1 lies (the output's name until a split)
+  MString first_part_path;  // where the first part lies (the output's name until a split)
   std::vector<Part> parts;  // parts 2, 3 ... once the output is split
   std::unique_ptr<PartPlacement> placement;
   std::unique_ptr<MFile> read_back;  // the parts as one file, for reading back
