@@ -62,6 +62,9 @@ class OVideoTrack : public OTrack {
   // track's ends (true while the track has no scene); each fault is
   // reported.
   bool CheckSceneSpacing(OScene* scene);
+  // The length of a scene from the time to the track's end, its last
+  // frame included.
+  CTimecode LengthToEnd(const CTimecode& time);
   // The asset made the main video through a fresh stream whose play the
   // track's own stream takes over (SetMainVideoStream: the stream's
   // members and plays, Multiplexed cleared, 0x20C0477C sent).
