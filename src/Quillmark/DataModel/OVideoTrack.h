@@ -129,6 +129,8 @@ class OVideoTrack : public OTrack {
   // (all of them, so that one pass lists every fault); the scenes correct
   // their times without deciding the answer.
   bool CheckValidity(message_action_t target) override;
+  // The whole check with the one scene in place of every scene.
+  bool ValidateForScene(OScene* scene, message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   // A place-holder main video puts the scenes on its scene breaks again
   // (the first scene stays); otherwise as every track.
@@ -172,4 +174,6 @@ class OVideoTrack : public OTrack {
   TZuzIDSwizzler<ooObj> mAngles;
   uint8_t mDivx = 0;
   int32_t mDivxInterval = 2;
+  // While ValidateForScene runs, the one scene CheckValidity visits.
+  OScene* mCheckedScene = nullptr;
 };

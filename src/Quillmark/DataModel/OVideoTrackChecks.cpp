@@ -117,12 +117,25 @@ bool OVideoTrack::CheckValidity(message_action_t target) {
   bool passes = true;
   if (OMainVideoStream* main = GetMainVideoStream()) passes = main->Validate(target);
   std::vector<TZuzSwizzler<OScene>> scenes;
-  for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n)
-    if (OScene* scene = GetScene(n)) scenes.emplace_back(scene);
+  if (mCheckedScene) {
+    scenes.emplace_back(mCheckedScene);
+  } else {
+    for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n)
+      if (OScene* scene = GetScene(n)) scenes.emplace_back(scene);
+  }
   for (const TZuzSwizzler<OScene>& scene : scenes) scene->Validate(target);
   for (const auto& streams : {dmAnglesOf(this), dmStoriesOf(this)})
     for (const TZuzSwizzler<OAlternativeVideo>& stream : streams) passes = stream->Validate(target) && passes;
   return OTrack::CheckValidityBesideMain(target) && passes;
+}
+
+bool OVideoTrack::ValidateForScene(OScene* scene, message_action_t target) {
+  if (!scene || scene->GetTrack() != this) return Validate(target);
+  OScene* const outer = mCheckedScene;
+  mCheckedScene = scene;
+  const bool valid = Validate(target);
+  mCheckedScene = outer;
+  return valid;
 }
 
 bool OVideoTrack::CheckTree(message_action_t target) {
