@@ -131,6 +131,9 @@ class OVideoTrack : public OTrack {
   bool CheckValidity(message_action_t target) override;
   // The whole check with the one scene in place of every scene.
   bool ValidateForScene(OScene* scene, message_action_t target) override;
+  // An error, false, when the track has a main video play and no scene
+  // on its start (none at all, or a first scene later).
+  bool CheckFirstScene(message_action_t target);
   bool CheckTree(message_action_t target) override;
   // A place-holder main video puts the scenes on its scene breaks again
   // (the first scene stays); otherwise as every track.
