@@ -64,7 +64,7 @@ std::string CacheFolder() {
 
 // One row's times in one round.
 struct RowTimes {
-  double model = 0, create = 0, peer = 0;
+  double model = 0, create = 0, createCpu = 0, peer = 0;
 };
 
 class ScaleBench : public CreateDvdTest {
@@ -97,18 +97,23 @@ class ScaleBench : public CreateDvdTest {
     return true;
   }
 
-  // "Create DVD Video" on the project opened again: its seconds, -1 when
-  // it failed.
-  double TimeCreate() {
-    if (!Reopen()) return -1;
+  // "Create DVD Video" on the project opened again: its wall seconds (-1
+  // when it failed) and the processor seconds of this process meanwhile
+  // (the run's threads are this process's), which the disk's waits under
+  // other engineers' writes leave out.
+  void TimeCreate(RowTimes& times) {
+    times.create = -1;
+    if (!Reopen()) return;
+    const double cpu = bench::ProcessCpuSeconds();
     const bench::Clock::time_point started = bench::Clock::now();
     const createdvd::Run run = createdvd::CreateDvdVideo(database.Get(), engine, false);
     const double seconds = bench::Seconds(started);
+    times.createCpu = bench::ProcessCpuSeconds() - cpu;
     if (run.status != 0) {
       std::printf("Create DVD Video failed: %s\n", ::testing::PrintToString(run.messages).c_str());
-      return -1;
+      return;
     }
-    return seconds;
+    times.create = seconds;
   }
 
   RowTimes Chapters(int32_t chapters) {
@@ -145,7 +150,7 @@ class ScaleBench : public CreateDvdTest {
       }
     }
     times.model = bench::Seconds(started);
-    times.create = TimeCreate();
+    TimeCreate(times);
     times.peer = Peer();
     return times;
   }
@@ -178,7 +183,7 @@ class ScaleBench : public CreateDvdTest {
       }
     }
     times.model = bench::Seconds(started);
-    times.create = TimeCreate();
+    TimeCreate(times);
     // The long clip, as in the chapter rows: the same work every row.
     times.peer = Peer();
     return times;
@@ -188,7 +193,7 @@ class ScaleBench : public CreateDvdTest {
 struct Row {
   const char* kind;
   int32_t size;
-  std::vector<double> model, create, peer;
+  std::vector<double> model, create, createCpu, peer;
 };
 
 // The cost of one more unit: the time beyond the row of 1, over the units
@@ -202,8 +207,8 @@ TEST_F(ScaleBench, ModelAndCreateDvdAgainstChaptersAndTitles) {
   mediaCache = CacheFolder();
   ::mkdir(mediaCache.c_str(), 0700);
   std::vector<Row> rows;
-  for (const int32_t n : {1, 50, 99, 250, 500}) rows.push_back({"chapters", n, {}, {}, {}});
-  for (const int32_t n : {1, 10, 50, 99}) rows.push_back({"titles", n, {}, {}, {}});
+  for (const int32_t n : {1, 50, 99, 250, 500}) rows.push_back({"chapters", n, {}, {}, {}, {}});
+  for (const int32_t n : {1, 10, 50, 99}) rows.push_back({"titles", n, {}, {}, {}, {}});
   // QM_BENCH_ROWS ("c500,t99"): only those rows and the rows of 1 (for a
   // profile of one size).
   if (const char* only = std::getenv("QM_BENCH_ROWS"); only && *only) {
@@ -222,34 +227,43 @@ TEST_F(ScaleBench, ModelAndCreateDvdAgainstChaptersAndTitles) {
       ASSERT_GE(t.peer, 0);
       row.model.push_back(t.model);
       row.create.push_back(t.create);
+      row.createCpu.push_back(t.createCpu);
       row.peer.push_back(t.peer);
-      std::printf("round %d  %3d %-8s  model %8.3f  create %8.3f  sha256sum %6.3f\n", round, row.size,
-                  row.kind, t.model, t.create, t.peer);
+      std::printf("round %d  %3d %-8s  model %8.3f  create %8.3f (cpu %6.3f)  sha256sum %6.3f\n", round,
+                  row.size, row.kind, t.model, t.create, t.createCpu, t.peer);
       std::fflush(stdout);
     }
   }
   std::printf("\nmedians of %d rounds; per unit: the time beyond the row of 1 over the units added\n", runs);
-  std::printf("%-14s %10s %14s %10s %14s %10s\n", "row", "model s", "model ms/unit", "create s",
-              "create ms/unit", "sha256 s");
-  std::map<std::string, std::map<int32_t, std::pair<double, double>>> perUnit;
+  std::printf("%-14s %9s %9s %9s %9s %9s %9s %9s\n", "row", "model s", "ms/unit", "create s", "ms/unit",
+              "cpu s", "ms/unit", "sha256 s");
+  struct Units {
+    double model, create, cpu;
+  };
+  std::map<std::string, std::map<int32_t, Units>> perUnit;
   for (const Row& row : rows) {
     const Row& base = *std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
       return std::string(r.kind) == row.kind && r.size == 1;
     });
     const double model = bench::Median(row.model), create = bench::Median(row.create);
-    const double modelUnit = PerUnit(model, bench::Median(base.model), row.size);
-    const double createUnit = PerUnit(create, bench::Median(base.create), row.size);
-    perUnit[row.kind][row.size] = {modelUnit, createUnit};
-    std::printf("%3d %-10s %10.3f %14.2f %10.3f %14.2f %10.3f\n", row.size, row.kind, model, 1000 * modelUnit,
-                create, 1000 * createUnit, bench::Median(row.peer));
+    const double cpu = bench::Median(row.createCpu);
+    const Units units{PerUnit(model, bench::Median(base.model), row.size),
+                      PerUnit(create, bench::Median(base.create), row.size),
+                      PerUnit(cpu, bench::Median(base.createCpu), row.size)};
+    perUnit[row.kind][row.size] = units;
+    std::printf("%3d %-10s %9.3f %9.2f %9.3f %9.2f %9.3f %9.2f %9.3f\n", row.size, row.kind, model,
+                1000 * units.model, create, 1000 * units.create, cpu, 1000 * units.cpu,
+                bench::Median(row.peer));
   }
   const auto ratio = [&](const char* kind, int32_t large, int32_t small) {
     const auto& units = perUnit[kind];
     if (!units.count(large) || !units.count(small)) return;
+    const Units& a = units.at(large);
+    const Units& b = units.at(small);
     std::printf(
-        "%s: cost per unit at %d over that at %d: model %.2f, Create DVD Video %.2f (goal: within 1.5)\n",
-        kind, large, small, units.at(large).first / units.at(small).first,
-        units.at(large).second / units.at(small).second);
+        "%s: cost per unit at %d over that at %d: model %.2f; Create DVD Video wall %.2f, cpu %.2f (goal: "
+        "within 1.5)\n",
+        kind, large, small, a.model / b.model, a.create / b.create, a.cpu / b.cpu);
   };
   ratio("chapters", 500, 50);
   ratio("titles", 99, 10);
