@@ -171,9 +171,12 @@ OButton* OHighlightPlay::GetButton(int32_t number) {
       dmFindKeyed(GetButtonList(), kOButtonNumberId, double(number), true, kdmKeyEqual, true));
 }
 
+int32_t OHighlightPlay::GetButtonGroupCount() const {
+  return mTotal >= 1 && mTotal <= kOHighlightButtonGroups ? mTotal : 1;
+}
+
 bool OHighlightPlay::CanAddButton() {
-  const int32_t total = mTotal >= 1 && mTotal <= kOHighlightButtonGroups ? mTotal : 1;
-  const ButtonLimit& limit = kButtonLimits[total - 1];
+  const ButtonLimit& limit = kButtonLimits[GetButtonGroupCount() - 1];
   if (GetButtonCount() < limit.most) return true;
   CMessageAction::Error(this, limit.refusal);
   return false;
@@ -282,8 +285,8 @@ bool OHighlightPlay::SetChecked(T& field, T value, bool validate, bool valid, ui
 }
 
 bool OHighlightPlay::SetTotal(uint16_t value, bool validate) {
-  return SetChecked(mTotal, value, validate, value >= 1 && value <= kOHighlightButtonGroups,
-                    kOHighlightPlayTotalId);
+  if (value < 1 || value > kOHighlightButtonGroups) return false;
+  return SetChecked(mTotal, value, validate, true, kOHighlightPlayTotalId);
 }
 
 bool OHighlightPlay::SetButtonMode(int32_t group, uint8_t value, bool validate) {

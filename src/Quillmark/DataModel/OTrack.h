@@ -399,6 +399,11 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
+  // The check a cell runs before it links the scene: Validate, its answer
+  // stored as Valid. A kind whose check visits every scene visits only
+  // this one: linking it changes no other scene, and a cell per scene
+  // would otherwise check the whole track once per cell.
+  virtual bool ValidateForScene(OScene* scene, message_action_t target);
   // CheckValidity without the main stream's validation, for a kind that
   // validates its main stream itself first: its messages come once.
   bool CheckValidityBesideMain(message_action_t target);

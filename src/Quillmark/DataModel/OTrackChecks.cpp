@@ -159,6 +159,8 @@ bool OTrack::CheckValidity(message_action_t target) { return CheckValidityWith(t
 
 bool OTrack::CheckValidityBesideMain(message_action_t target) { return CheckValidityWith(target, false); }
 
+bool OTrack::ValidateForScene(OScene*, message_action_t target) { return Validate(target); }
+
 bool OTrack::CheckValidityWith(message_action_t target, bool withMain) {
   const bool base = OTrackAbstract::CheckValidity(target);
   const bool streams = CheckEachStream(

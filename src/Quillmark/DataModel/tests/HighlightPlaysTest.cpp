@@ -336,6 +336,35 @@ TEST_F(HighlightPlays, ValidatedSettersKeepTheStoredValueForWhatTheButtonsDoNotA
   EXPECT_EQ(play->GetNumericalSelectButtons(), 2);
 }
 
+// The group count of a navigation pack is two bits: a Total outside 1 to 3
+// never gets stored, whichever road it takes. One already stored (a file
+// written elsewhere) counts as one group, for the button limit too.
+TEST_F(HighlightPlays, TotalOutsideOneToThreeIsRefusedOnEveryRoad) {
+  OHighlightPlay* play = Highlight();
+  ASSERT_TRUE(play->SetTotal(2, true));
+  CPropertyEntry movingIn;
+  movingIn.SetImporting(true);
+  for (const uint16_t total : {0, 4, 12, 13, 36}) {
+    SCOPED_TRACE(total);
+    EXPECT_FALSE(play->SetTotal(total, true));
+    EXPECT_FALSE(play->SetTotal(total, false));
+    uint16_t value = total;
+    EXPECT_FALSE(play->SetPropertyValue(&movingIn, kOHighlightPlayTotalId, &value));
+    EXPECT_FALSE(play->SetPropertyValue(nullptr, kOHighlightPlayTotalId, &value));
+    EXPECT_EQ(play->GetTotal(), 2);
+  }
+  uint16_t three = 3;
+  EXPECT_TRUE(play->SetPropertyValue(&movingIn, kOHighlightPlayTotalId, &three));
+  EXPECT_EQ(play->GetButtonGroupCount(), 3);
+
+  OHighlightPlay* stored = Highlight();
+  dmPokeMember(stored, kOHighlightPlayTotalId, uint16_t(36));
+  ASSERT_EQ(stored->GetTotal(), 36);
+  EXPECT_EQ(stored->GetButtonGroupCount(), 1);
+  for (int32_t n = 0; n < 36; ++n) ASSERT_NE(Keep(stored->CreateButton(nullptr)), nullptr) << n;
+  EXPECT_FALSE(stored->CanAddButton());
+}
+
 TEST_F(HighlightPlays, AnImportedPlayCountsItsGroupsFromTheModes) {
   struct Case {
     const char* what;
