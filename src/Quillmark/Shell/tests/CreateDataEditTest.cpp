@@ -261,4 +261,120 @@ TEST_F(CreateDataEditTest, TheDecisionTablesOverRealFiles) {
   }
 }
 
+std::vector<std::string> CdeItems(const SAskUserQuestion& question) {
+  std::vector<std::string> items;
+  for (const MString& item : question.items) items.push_back(item.ToUtf8());
+  return items;
+}
+
+// Cancel makes nothing and says nothing (and empties the out object); an
+// "Apply to All" answer serves the remaining images of a batch while the
+// AC-3 and YUV questions are still asked, each with its own items.
+TEST_F(CreateDataEditTest, KindQuestionsOfABatch) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) &&
+                       qm::test::JudgeProgramPresent(cdemedia::kGm.c_str()),
+                   "ffmpeg and gm");
+  const std::string picture = cdemedia::Picture("720x480", "BMP", ".bmp");
+  const std::string wav = cdemedia::Wav(48000, 2);
+  ASSERT_FALSE(picture.empty());
+  ASSERT_FALSE(wav.empty());
+  std::vector<MString> images;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+    filetest::WriteAll(folder.Path(name), filetest::ReadAll(picture));
+    images.push_back(MString::FromUtf8(folder.Path(name)));
+  }
+  const MString yuv = MString::FromUtf8(folder.Path("frame.yuv"));
+  filetest::WriteAll(yuv.ToUtf8(), std::string(720 * 480 * 3 / 2, '\x10'));
+  const MString sound = MString::FromUtf8(wav);
+
+  CreateDataEdit edit;
+  CreateDataEdit::DataRef out = edit.CreateStill(MFileSpecWin(images[0]), kResolutionNTSC);
+  ASSERT_TRUE(out);
+  {
+    dmMessageCapture messages;
+    answers.Refuse();
+    EXPECT_FALSE(edit.CreateFromPath(out, images[0], kResolutionNTSC, nullptr));
+    EXPECT_FALSE(out) << "the out object is emptied";
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_EQ(answers.asked.size(), 1u);
+    const SAskUserQuestion& asked = answers.asked[0];
+    EXPECT_EQ(asked.kind, kAskChoice);
+    EXPECT_EQ(asked.text.ToUtf8(), "What kind of object do you want to create from a.bmp?");
+    EXPECT_EQ(CdeItems(asked), (std::vector<std::string>{"Still Image", "Sub-picture with Forced Start",
+                                                         "Sub-picture without Forced Start"}));
+    EXPECT_EQ(asked.answer.ToUtf8(), "Still Image");
+    EXPECT_FALSE(asked.askApplyToAll) << "a prompt for this file only";
+  }
+
+  answers.asked.clear();
+  SCreateKindPrompts prompts;
+  answers.Push({true, MString(u"Sub-picture without Forced Start"), true, true});
+  for (const MString& image : images) {
+    SCOPED_TRACE(image.ToUtf8());
+    ASSERT_TRUE(edit.CreateFromPath(out, image, kResolutionPAL, &prompts));
+    auto* subPicture = dynamic_cast<OSubPic*>(out.Get());
+    ASSERT_NE(subPicture, nullptr);
+    EXPECT_FALSE(subPicture->IsForcedStart());
+    EXPECT_EQ(subPicture->GetResolution(), kResolutionPAL);
+  }
+  ASSERT_EQ(answers.asked.size(), 1u) << "the later images take the answer given to all";
+  EXPECT_TRUE(answers.asked[0].askApplyToAll);
+
+  // The sound's question, and the YUV's, are asked with their own items;
+  // the sound's question comes again for the next sound.
+  ASSERT_TRUE(edit.CreateFromPath(out, sound, kResolutionNTSC, &prompts));
+  EXPECT_EQ(out->GetClassID(), uint32_t(kOPcmAudioClassId));
+  ASSERT_TRUE(edit.CreateFromPath(out, yuv, kResolutionNTSC, &prompts));
+  EXPECT_EQ(out->GetClassID(), uint32_t(kOYuvStillClassId));
+  ASSERT_TRUE(edit.CreateFromPath(out, sound, kResolutionNTSC, &prompts));
+  ASSERT_EQ(answers.asked.size(), 4u);
+  EXPECT_EQ(CdeItems(answers.asked[1]), (std::vector<std::string>{"MPEG1 or PCM Audio", "AC-3 Audio"}));
+  EXPECT_EQ(answers.asked[1].answer.ToUtf8(), "MPEG1 or PCM Audio");
+  EXPECT_EQ(CdeItems(answers.asked[2]), std::vector<std::string>{"Still Image"});
+  EXPECT_EQ(answers.asked[2].text.ToUtf8(), "What kind of object do you want to create from frame.yuv?");
+  EXPECT_EQ(CdeItems(answers.asked[3]), CdeItems(answers.asked[1]));
+}
+
+TEST_F(CreateDataEditTest, ThePromptNamesTheFileAfterEitherSeparator) {
+  const struct {
+    const char16_t* path;
+    const char* name;
+  } rows[] = {{u"/media/clip.bmp", "clip.bmp"},
+              {u"C:\\Media\\Stills\\menu.tif", "menu.tif"},
+              {u"/a\\b/c\\last.yuv", "last.yuv"},
+              {u"bare.bmp", "bare.bmp"}};
+  for (const auto& row : rows) {
+    MFiles file;
+    file.SetFileSpec(MFileSpecWin(row.path));
+    EXPECT_EQ(CreateDataEdit::BuildKindPrompt(file).ToUtf8(),
+              std::string("What kind of object do you want to create from ") + row.name + "?");
+  }
+  // No fixed buffer: a path longer than 2048 characters keeps its name.
+  MFiles longer;
+  longer.SetFileSpec(MFileSpecWin(MString::FromUtf8("/" + std::string(3000, 'd') + "/tail.bmp")));
+  EXPECT_EQ(CreateDataEdit::BuildKindPrompt(longer).ToUtf8(),
+            "What kind of object do you want to create from tail.bmp?");
+}
+
+// A made object's text notification (1001) and any other: the text is
+// shown in a message box; the rest goes to the base.
+TEST_F(CreateDataEditTest, AMadeObjectsTextIsShownInAMessageBox) {
+  const MString yuv = MString::FromUtf8(folder.Path("frame.yuv"));
+  filetest::WriteAll(yuv.ToUtf8(), std::string(720 * 480 * 3 / 2, '\x10'));
+  CreateDataEdit edit;
+  CreateDataEdit::DataRef out;
+  ASSERT_TRUE(edit.CreateForTrackFromPath(out, yuv));
+  EXPECT_TRUE(answers.asked.empty()) << "a track asks nothing";
+  out->Notify(CreateDataEdit::kMessageShowText, u"Frame rate changed.");
+  out->Notify(4711, 1, 0);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked[0].kind, kAskMessage);
+  EXPECT_EQ(answers.asked[0].text.ToUtf8(), "Frame rate changed.");
+  // The per-kind operations do not listen.
+  CreateDataEdit::DataRef still = edit.CreateStill(MFileSpecWin(yuv), kResolutionNTSC);
+  ASSERT_TRUE(still);
+  still->Notify(CreateDataEdit::kMessageShowText, u"Not heard.");
+  EXPECT_EQ(answers.asked.size(), 1u);
+}
+
 }  // namespace
