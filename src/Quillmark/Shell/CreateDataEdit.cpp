@@ -33,18 +33,6 @@ bool IsMpegVideoKind(file_type_t kind) {
 
 bool IsImageKind(file_type_t kind) { return kind >= kFileTypeBmp && kind <= kFileTypeSgi; }
 
-// A prompt of the operation's own for one file, when the caller gave none.
-class CPromptChoice {
- public:
-  explicit CPromptChoice(CSelector* given) : mPrompt(given ? *given : mOwn) {}
-  CSelector& operator*() { return mPrompt; }
-  CSelector* operator->() { return &mPrompt; }
-
- private:
-  CSelector mOwn;
-  CSelector& mPrompt;
-};
-
 }  // namespace
 
 SCreateKindPrompts::SCreateKindPrompts() {
@@ -109,16 +97,18 @@ bool CreateDataEdit::CreateFromFile(DataRef& out, MFiles& file, resolution_t sta
 }
 
 CreateDataEdit::SChoice CreateDataEdit::AskImageKind(MFiles& file, CSelector* prompt) {
-  CPromptChoice asked(prompt);
-  if (!asked->IsPopulated()) {
-    asked->AddItem(kStillImage);
-    asked->AddItem(kSubPictureForced);
-    asked->AddItem(kSubPictureNotForced);
-    asked->SetRespond(kStillImage);
+  // Without the caller's prompt, one of this operation's own for this file.
+  CSelector own;
+  CSelector& asked = prompt ? *prompt : own;
+  if (!asked.IsPopulated()) {
+    asked.AddItem(kStillImage);
+    asked.AddItem(kSubPictureForced);
+    asked.AddItem(kSubPictureNotForced);
+    asked.SetRespond(kStillImage);
   }
-  asked->SetPrompt(BuildKindPrompt(file));
-  if (!asked->Execute()) return {};
-  const MString answer = asked->GetRespond();
+  asked.SetPrompt(BuildKindPrompt(file));
+  if (!asked.Execute()) return {};
+  const MString answer = asked.GetRespond();
   SChoice choice;
   if (answer == MString(kStillImage)) {
     choice.classId = kOStillClassId;
@@ -132,15 +122,16 @@ CreateDataEdit::SChoice CreateDataEdit::AskImageKind(MFiles& file, CSelector* pr
 }
 
 CreateDataEdit::SChoice CreateDataEdit::AskYuvKind(MFiles& file, CSelector* prompt) {
-  CPromptChoice asked(prompt);
-  if (!asked->IsPopulated()) {
-    asked->AddItem(kStillImage);
-    asked->SetRespond(kStillImage);
+  CSelector own;
+  CSelector& asked = prompt ? *prompt : own;
+  if (!asked.IsPopulated()) {
+    asked.AddItem(kStillImage);
+    asked.SetRespond(kStillImage);
   }
-  asked->SetPrompt(BuildKindPrompt(file));
-  if (!asked->Execute()) return {};
+  asked.SetPrompt(BuildKindPrompt(file));
+  if (!asked.Execute()) return {};
   SChoice choice;
-  if (asked->GetRespond() == MString(kStillImage)) choice.classId = kOYuvStillClassId;
+  if (asked.GetRespond() == MString(kStillImage)) choice.classId = kOYuvStillClassId;
   return choice;
 }
 
