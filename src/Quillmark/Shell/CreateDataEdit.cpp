@@ -96,19 +96,23 @@ bool CreateDataEdit::CreateFromFile(DataRef& out, MFiles& file, resolution_t sta
   return true;
 }
 
-CreateDataEdit::SChoice CreateDataEdit::AskImageKind(MFiles& file, CSelector* prompt) {
-  // Without the caller's prompt, one of this operation's own for this file.
+bool CreateDataEdit::AskKind(MFiles& file, CSelector* prompt, std::initializer_list<const char16_t*> items,
+                             MString& answer) {
   CSelector own;
   CSelector& asked = prompt ? *prompt : own;
   if (!asked.IsPopulated()) {
-    asked.AddItem(kStillImage);
-    asked.AddItem(kSubPictureForced);
-    asked.AddItem(kSubPictureNotForced);
-    asked.SetRespond(kStillImage);
+    for (const char16_t* item : items) asked.AddItem(item);
+    asked.SetRespond(*items.begin());
   }
   asked.SetPrompt(BuildKindPrompt(file));
-  if (!asked.Execute()) return {};
-  const MString answer = asked.GetRespond();
+  if (!asked.Execute()) return false;
+  answer = asked.GetRespond();
+  return true;
+}
+
+CreateDataEdit::SChoice CreateDataEdit::AskImageKind(MFiles& file, CSelector* prompt) {
+  MString answer;
+  if (!AskKind(file, prompt, {kStillImage, kSubPictureForced, kSubPictureNotForced}, answer)) return {};
   SChoice choice;
   if (answer == MString(kStillImage)) {
     choice.classId = kOStillClassId;
@@ -122,16 +126,10 @@ CreateDataEdit::SChoice CreateDataEdit::AskImageKind(MFiles& file, CSelector* pr
 }
 
 CreateDataEdit::SChoice CreateDataEdit::AskYuvKind(MFiles& file, CSelector* prompt) {
-  CSelector own;
-  CSelector& asked = prompt ? *prompt : own;
-  if (!asked.IsPopulated()) {
-    asked.AddItem(kStillImage);
-    asked.SetRespond(kStillImage);
-  }
-  asked.SetPrompt(BuildKindPrompt(file));
-  if (!asked.Execute()) return {};
+  MString answer;
   SChoice choice;
-  if (asked.GetRespond() == MString(kStillImage)) choice.classId = kOYuvStillClassId;
+  if (AskKind(file, prompt, {kStillImage}, answer) && answer == MString(kStillImage))
+    choice.classId = kOYuvStillClassId;
   return choice;
 }
 

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "Broadcaster.h"
 #include "Duration.h"
@@ -135,6 +136,11 @@ class CreateDataEdit : public LResponder {
 
   DataRef CreatePerKind(PerKind operation, const MFileSpecWin& spec, resolution_t standard);
   SChoice ChoosePerKind(PerKind operation, file_type_t kind, const MFileSpecWin& spec);
+  // Asks the kind question with the caller's prompt, or one of this
+  // operation's own for this file; a prompt without items gets these, the
+  // first preselected. False when cancelled, else the chosen item.
+  static bool AskKind(MFiles& file, CSelector* prompt, std::initializer_list<const char16_t*> items,
+                      MString& answer);
   // The image and raw YUV questions of the batch; nothing when cancelled.
   SChoice AskImageKind(MFiles& file, CSelector* prompt);
   SChoice AskYuvKind(MFiles& file, CSelector* prompt);

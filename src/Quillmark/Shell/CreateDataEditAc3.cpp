@@ -69,16 +69,8 @@ CreateDataEdit::DataRef CreateDataEdit::CreateAudioOrEncodeAC3(file_type_t kind,
   SChoice plain;
   plain.classId = kind == kFileTypeMpegAudio ? kOMpegAudioClassId : kOPcmAudioClassId;
   if (!CanEncodeToAC3(kind, file)) return Make(plain, kResolutionNTSC);
-  CSelector own;
-  CSelector& asked = prompt ? *prompt : own;
-  if (!asked.IsPopulated()) {
-    asked.AddItem(kPlainAudio);
-    asked.AddItem(kAc3Audio);
-    asked.SetRespond(kPlainAudio);
-  }
-  asked.SetPrompt(BuildKindPrompt(file));
-  if (!asked.Execute()) return {};
-  const MString answer = asked.GetRespond();
+  MString answer;
+  if (!AskKind(file, prompt, {kPlainAudio, kAc3Audio}, answer)) return {};
   if (answer == MString(kPlainAudio)) return Make(plain, kResolutionNTSC);
   if (answer == MString(kAc3Audio)) return EncodeToAC3(file);
   return {};

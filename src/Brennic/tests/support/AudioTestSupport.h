@@ -71,6 +71,16 @@ inline std::string Made(const std::vector<std::string>& argv, const std::string&
   return made || filetest::Exists(path) ? path : std::string();
 }
 
+// The file ffmpeg makes from a lavfi source with the options (which name
+// the codec and the format).
+inline std::string LavfiFile(const std::string& source, const std::vector<std::string>& options,
+                             const std::string& extension) {
+  std::vector<std::string> argv = {kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back("{out}");
+  return Made(argv, extension);
+}
+
 // A WAV file of pink noise (so that encoders spend their bits).
 inline std::string NoiseWav(int rate, int channels, double seconds) {
   std::ostringstream source;

@@ -1,7 +1,8 @@
 // Media files for the tests of the asset making: made at test time by
-// ffmpeg (lavfi sources), twolame and gm, kept beside the test program by their
-// command (made once per program), and what ffprobe or gm says of each, so
-// that a test first confirms its input with an outside reader.
+// ffmpeg (lavfi sources), twolame and gm, kept beside the test program by
+// their command (made once per program), and what ffprobe says of each,
+// so that a test first confirms its input with an outside reader (gm's
+// reading of a picture is dmGmSize).
 #pragma once
 
 #include <map>
@@ -11,36 +12,27 @@
 
 #include "AudioTestSupport.h"
 #include "FileTestSupport.h"
+#include "dmAudioAssetTest.h"
+#include "dmGmJudge.h"
 
 namespace cdemedia {
-
-inline const std::string kGm = "/usr/bin/gm";
-
-// A video stream from a lavfi source with the codec and muxer options.
-inline std::string Video(const std::string& source, const std::vector<std::string>& options,
-                         const std::string& extension) {
-  std::vector<std::string> argv = {
-      audiotest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source};
-  argv.insert(argv.end(), options.begin(), options.end());
-  argv.push_back("{out}");
-  return audiotest::Made(argv, extension);
-}
 
 // MPEG-2 video of 720 x 480 NTSC pictures within the DVD limits in the
 // muxer's container (mpeg2video, vob); frames pictures.
 inline std::string NtscMpeg2(int frames, const std::string& muxer, const std::string& extension) {
-  return Video("testsrc=size=720x480:rate=30000/1001",
-               {"-frames:v", std::to_string(frames), "-c:v", "mpeg2video", "-b:v", "4M", "-maxrate", "8M",
-                "-bufsize", "1835k", "-aspect", "4:3", "-g", "12", "-f", muxer},
-               extension);
+  return audiotest::LavfiFile(
+      "testsrc=size=720x480:rate=30000/1001",
+      {"-frames:v", std::to_string(frames), "-c:v", "mpeg2video", "-b:v", "4M", "-maxrate", "8M", "-bufsize",
+       "1835k", "-aspect", "4:3", "-g", "12", "-f", muxer},
+      extension);
 }
 
 // One picture of a solid colour as an MPEG-2 stream.
 inline std::string OnePictureMpeg2() {
-  return Video("color=c=green:size=720x480:rate=30000/1001",
-               {"-frames:v", "1", "-c:v", "mpeg2video", "-b:v", "6M", "-minrate", "6M", "-maxrate", "6M",
-                "-bufsize", "1835k", "-aspect", "4:3", "-f", "mpeg2video"},
-               ".m2v");
+  return audiotest::LavfiFile("color=c=green:size=720x480:rate=30000/1001",
+                              {"-frames:v", "1", "-c:v", "mpeg2video", "-b:v", "6M", "-minrate", "6M",
+                               "-maxrate", "6M", "-bufsize", "1835k", "-aspect", "4:3", "-f", "mpeg2video"},
+                              ".m2v");
 }
 
 // A sine of 1 kHz (seconds long) in the codec and format.
@@ -48,12 +40,9 @@ inline std::string Sine(int rate, int channels, double seconds, const std::vecto
                         const std::string& extension) {
   std::ostringstream source;
   source << "sine=frequency=1000:sample_rate=" << rate << ":duration=" << seconds;
-  std::vector<std::string> argv = {
-      audiotest::kFfmpeg,      "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source.str(), "-ac",
-      std::to_string(channels)};
-  argv.insert(argv.end(), codec.begin(), codec.end());
-  argv.push_back("{out}");
-  return audiotest::Made(argv, extension);
+  std::vector<std::string> options = {"-ac", std::to_string(channels)};
+  options.insert(options.end(), codec.begin(), codec.end());
+  return audiotest::LavfiFile(source.str(), options, extension);
 }
 
 inline std::string Wav(int rate, int channels, const char* sampleCodec = "pcm_s16le", double seconds = 1) {
@@ -80,30 +69,17 @@ inline bool DvdDts(const std::string& path) {
 
 // A gradient picture of that size ("720x480") in gm's format ("BMP").
 inline std::string Picture(const std::string& size, const std::string& format, const std::string& extension) {
-  return audiotest::Made({kGm, "convert", "-size", size, "gradient:red-blue", format + ":{out}"}, extension);
+  return audiotest::Made({kdmGm, "convert", "-size", size, "gradient:red-blue", format + ":{out}"},
+                         extension);
 }
 
 // The first stream as ffprobe reads it: codec_name, sample_rate, channels,
 // channel_layout, width, height, bit_rate.
 inline std::map<std::string, std::string> Probe(const std::string& path) {
-  const std::string out =
+  return dmKeyValues(
       filetest::RunAndCapture({audiotest::kFfprobe, "-v", "error", "-select_streams", "0", "-show_entries",
                                "stream=codec_name,sample_rate,channels,channel_layout,width,height,bit_rate",
-                               "-of", "default=nw=1", path});
-  std::map<std::string, std::string> fields;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t equals = line.find('=');
-    if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return fields;
-}
-
-// "WIDTHxHEIGHT" as gm identifies the picture.
-inline std::string GmSize(const std::string& path) {
-  std::string size = filetest::RunAndCapture({kGm, "identify", "-format", "%wx%h", path});
-  while (!size.empty() && (size.back() == '\n' || size.back() == '\r')) size.pop_back();
-  return size;
+                               "-of", "default=nw=1", path}));
 }
 
 }  // namespace cdemedia

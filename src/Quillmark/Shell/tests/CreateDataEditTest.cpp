@@ -149,7 +149,7 @@ class CreateDataEditTest : public dmProjectTest {
 TEST_F(CreateDataEditTest, TheDecisionTablesOverRealFiles) {
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) &&
                        qm::test::JudgeProgramPresent(audiotest::kFfprobe.c_str()) &&
-                       qm::test::JudgeProgramPresent(cdemedia::kGm.c_str()) &&
+                       qm::test::JudgeProgramPresent(kdmGm) &&
                        qm::test::JudgeProgramPresent(audiotest::kTwolame.c_str()),
                    "ffmpeg, ffprobe, gm and twolame");
   const std::string yuv = folder.Path("frame.yuv");
@@ -246,7 +246,7 @@ TEST_F(CreateDataEditTest, TheDecisionTablesOverRealFiles) {
     ASSERT_FALSE(row.path.empty()) << "the file could not be made";
     for (const auto& [key, value] : row.probe) {
       if (key == "gm")
-        EXPECT_EQ(cdemedia::GmSize(row.path), value);
+        EXPECT_EQ(dmGmSize(row.path), value);
       else
         EXPECT_EQ(cdemedia::Probe(row.path)[key], value) << key;
     }
@@ -271,9 +271,9 @@ std::vector<std::string> CdeItems(const SAskUserQuestion& question) {
 // "Apply to All" answer serves the remaining images of a batch while the
 // AC-3 and YUV questions are still asked, each with its own items.
 TEST_F(CreateDataEditTest, KindQuestionsOfABatch) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) &&
-                       qm::test::JudgeProgramPresent(cdemedia::kGm.c_str()),
-                   "ffmpeg and gm");
+  QM_REQUIRE_JUDGE(
+      qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) && qm::test::JudgeProgramPresent(kdmGm),
+      "ffmpeg and gm");
   const std::string picture = cdemedia::Picture("720x480", "BMP", ".bmp");
   const std::string wav = cdemedia::Wav(48000, 2);
   ASSERT_FALSE(picture.empty());

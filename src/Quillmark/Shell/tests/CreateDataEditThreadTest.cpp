@@ -16,7 +16,6 @@
 #include "CreateDataEdit.h"
 #include "CreateDataEditMedia.h"
 #include "FileTestSupport.h"
-#include "MpegProbeSupport.h"
 #include "OAudio.h"
 #include "OData.h"
 #include "OStill.h"
@@ -85,9 +84,9 @@ class CreateDataEditThreads : public dmEngineThreadTest {
 };
 
 TEST_F(CreateDataEditThreads, AWorkerImportsWhileTheEngineThreadMakesTheObjects) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) &&
-                       qm::test::JudgeProgramPresent(cdemedia::kGm.c_str()),
-                   "ffmpeg and gm");
+  QM_REQUIRE_JUDGE(
+      qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) && qm::test::JudgeProgramPresent(kdmGm),
+      "ffmpeg and gm");
   const std::string picture = cdemedia::Picture("720x480", "BMP", ".bmp");
   const std::string wav = cdemedia::Wav(48000, 2);
   const std::string still = cdemedia::OnePictureMpeg2();
