@@ -35,14 +35,7 @@ inline bool JudgesPresent() {
          qm::test::JudgeProgramPresent(audiotest::kFfprobe.c_str()) && qm::test::JudgeProgramPresent(kGm);
 }
 
-inline std::string LavfiFile(const std::string& source, const std::vector<std::string>& options,
-                             const std::string& extension) {
-  std::vector<std::string> argv = {
-      audiotest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source};
-  argv.insert(argv.end(), options.begin(), options.end());
-  argv.push_back("{out}");
-  return audiotest::Made(argv, extension);
-}
+using audiotest::LavfiFile;
 
 inline std::string VideoFile(const std::string& codec, const std::string& format,
                              const std::string& extension) {
