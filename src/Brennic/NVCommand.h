@@ -351,6 +351,21 @@ class C_NVCommand {
   bool HasCallSS() const;
   bool HasNVTMR() const;
   bool HasLinkCommand() const;
+  // True when the command holds an operation the command set leaves
+  // unassigned: command type 7, a GoTo-family code above 3, a link, jump,
+  // set-system or set operation without a meaning, or an unassigned link
+  // sub-instruction. Such a command runs its compare and nothing else.
+  bool IsReserved() const;
+  // Whether an operation value is one the command set assigns.
+  static bool IsAssignedLinkOp(int op) { return op == LinkSIns || (op >= LinkPGCN && op <= LinkCN); }
+  static bool IsAssignedSubInstruction(int sub) {
+    return sub >= LINK_NOLINK && sub <= LINK_RSM && sub != 4 && sub != 8 && sub != 14 && sub != 15;
+  }
+  static bool IsAssignedJumpOp(int op) {
+    return (op >= JUMP_EXIT && op <= JUMP_VTS_TT) || op == JUMP_VTS_PTT || op == JUMP_SS || op == CALL_SS;
+  }
+  static bool IsAssignedSetSysOp(int op) { return op >= SETSYS_STN && op <= SETSYS_HL_BTNN && op != 5; }
+  static bool IsAssignedSetOp(int op) { return op >= SET_MOV && op <= SET_XOR; }
 
   // Classification through the availability table.
   uint32_t Get_ARG_Type() const;

@@ -222,8 +222,15 @@ int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDec
   mCommand = static_cast<const _S_NV_Command&>(command);
   const _S_NV_Command& record = mCommand;
   int32_t result = 0;
+  if (mCommand.IsReserved()) {
+    result = DoReservedCommand();
+    CopyStatus(stat);
+    return result;
+  }
   switch (record.cmdID) {
     case CMD_NOP:
+      // Nothing but its compare, which a NOP does not have.
+      break;
     case CMD_GOTO:
     case CMD_CMP_GOTO:
       if (WordCompareHolds()) result = DoDVD_CMD_GOTO();
@@ -277,6 +284,34 @@ int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDec
       break;
   }
   CopyStatus(stat);
+  return result;
+}
+
+// A command holding an operation the command set leaves unassigned runs its
+// compare and nothing else: no parameter is written, nothing is queued and
+// the list goes on. An unknown link, jump or set-system operation under a
+// compare that holds is reported to the author.
+int32_t CNavigationCmdDecoder::DoReservedCommand() {
+  const _S_NV_Command& r = mCommand;
+  const nv_cmdID_t kind = r.cmdID;
+  const bool jumps = kind == CMD_JUMP || kind == CMD_CMP_JUMP;
+  const bool setsSystem = kind == CMD_SETSYS || kind == CMD_CMP_SETSYS || kind == CMD_SETSYS_LINK;
+  const bool links =
+      kind == CMD_LINK || kind == CMD_CMP_LINK || kind == CMD_SETSYS_LINK || kind == CMD_SET_LINK;
+  if (r.cmdType == 7 || !(jumps || setsSystem ? ByteCompareHolds() : WordCompareHolds())) return 0;
+  int32_t result = 0;
+  if (setsSystem && !C_NVCommand::IsAssignedSetSysOp(r.setOp)) {
+    WriteError(Text(u"Unknown SETSYS command option. (opt:%d)", r.setOp));
+    result = 1;
+  }
+  if (links && !C_NVCommand::IsAssignedLinkOp(r.code)) {
+    WriteError(Text(u"Unknown LINK command option. (opt:%d)", r.code));
+    result = 1;
+  }
+  if (jumps && !C_NVCommand::IsAssignedJumpOp(r.code)) {
+    WriteError(Text(u"Unknown JUMP command option. (opt:%d)", r.code));
+    result = 1;
+  }
   return result;
 }
 
@@ -364,9 +399,8 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK() {
       SetButton(button);
       Queue(NV_ACT_PLAY_CELL, NV_COND_NONE, number);
       return 0;
-    default:
-      WriteError(Text(u"Unknown LINK command option. (opt:%d)", op));
-      return 1;
+    default:  // unassigned: DoReservedCommand
+      return 0;
   }
 }
 
@@ -411,8 +445,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK_SIns(int32_t subInstruction) {
     case LINK_RSM:
       Queue(NV_ACT_PLAY_RSM, NV_COND_NONE, u"");
       break;
-    default:
-      mStat.SetAction(NVCMD_LEAVE);
+    default:  // unassigned: DoReservedCommand
       break;
   }
   return 0;
@@ -463,9 +496,8 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_JUMP() {
     case CALL_SS:
       Queue(NV_ACT_PLAY_CALL, NV_COND_PRE_COMMAND, Text(u"%d %d %d %d", domain, menu, number, second));
       return 0;
-    default:
-      WriteError(Text(u"Unknown JUMP command option. (opt:%d)", op));
-      return 1;
+    default:  // unassigned: DoReservedCommand
+      return 0;
   }
 }
 
@@ -484,9 +516,8 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS() {
       return 0;
     case SETSYS_HL_BTNN:
       return DoDVD_CMD_SETSYS_SetHL_BTNN();
-    default:
-      WriteError(Text(u"Unknown SETSYS command option. (opt:%d)", record.setOp));
-      return 1;
+    default:  // unassigned: DoReservedCommand
+      return 0;
   }
 }
 

@@ -6,6 +6,10 @@
 // on the navigation-timer list. What the caller running a command list does
 // next comes back in a CNavigationCmdDecodeStat.
 //
+// A command holding an operation the command set leaves unassigned (see
+// C_NVCommand::IsReserved) runs its compare and nothing else, so that the
+// list goes on as if it were not there.
+//
 // The command is read through C_NVCommand's getters. Register numbers the
 // command's fields allow beyond the register files (general parameters 16
 // and above, system parameters 24 and above) read as 0 and are not written,
@@ -93,6 +97,7 @@ class CNavigationCmdDecoder : public CNavigationParams {
   bool IsQuestionOpen() const { return mQuestionOpen; }
 
  private:
+  int32_t DoReservedCommand();
   int32_t DoDVD_CMD_GOTO();
   int32_t DoDVD_CMD_LINK();
   int32_t DoDVD_CMD_LINK_SIns(int32_t subInstruction);

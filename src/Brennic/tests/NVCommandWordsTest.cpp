@@ -332,3 +332,39 @@ TEST(NVCommandWords, DamagedTextsAreReadAsTheySayOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A word holding an unassigned operation is never one the command set
+// defines; the setters, given assigned operations, never make one.
+TEST(NVCommandWords, ReservedWordsAreUndefinedAndTheSettersMakeNone) {
+  int reserved = 0;
+  for (const std::vector<NVWord>& words : {SystematicWords(), RandomWords(208, 20000)}) {
+    for (const NVWord& w : words) {
+      C_NVCommand c;
+      c.ConvertFromDVD(w.data());
+      if (!c.IsReserved()) continue;
+      ++reserved;
+      EXPECT_FALSE(c.IsUnderstood()) << WordsHex(w.data());
+    }
+  }
+  EXPECT_GT(reserved, 1000);
+  C_NVCommand c;
+  c.Set_CMD_SetTmpPML(3, 12);
+  EXPECT_FALSE(c.IsReserved());
+  c.Set_CMD_LINK(LinkSIns, LINK_RSM, 2);
+  EXPECT_FALSE(c.IsReserved());
+  c.Set_CMD_JUMP(CALL_SS, 0, 1, VTSM_DOM_with_MenuID, MENUID_ROOT);
+  EXPECT_FALSE(c.IsReserved());
+  c.Set_CMD_SetHL_BTNN(PARAM_IMMEDIATE, 3);
+  c.Set_CMD_LINK(LinkCN, 4, 0);
+  EXPECT_FALSE(c.IsReserved());
+  c.Set_CMD_SET(SET_XOR, 2, PARAM_GPRM, 3);
+  c.Set_CMD_LINK(LinkSIns, LINK_NEXTPG, 0);
+  c.Set_Compare(CMP_LT, 2, PARAM_IMMEDIATE, 9);
+  EXPECT_FALSE(c.IsReserved());
+  c.Set_CMD_GOTO(static_cast<nv_goto_op_t>(5), 1);
+  EXPECT_TRUE(c.IsReserved());
+}
+
+}  // namespace

@@ -269,19 +269,8 @@ const Difference kDifferences[] = {
     {"LinkNoLink", [](const Case& c) { return c.Said("LinkSIns LinkNoLink"); }},
     {"register numbers beyond the register files",
      [](const Case& c) { return c.Said("parameter out of range") && !c.ReadSystemAsGeneral(); }},
-    {"unassigned link, jump or set-system operations",
-     [](const Case& c) { return c.Said("command option"); }},
+    {"words holding an unassigned operation", [](const Case& c) { return c.command.IsReserved(); }},
     {"system parameters out of their ranges", [](const Case& c) { return c.Said("W:System Parameter("); }},
-    {"unassigned link sub-instructions",
-     [](const Case& c) {
-       nv_link_op_t op = LinkSIns;
-       int value = 0;
-       c.command.Get_CMD_LINK(&op, &value, nullptr);
-       const bool linksBySubInstruction = c.Kind() == CMD_LINK || c.Kind() == CMD_CMP_LINK ||
-                                          c.Kind() == CMD_SETSYS_LINK || c.Kind() >= CMD_SET_LINK;
-       const bool assigned = value <= 16 && value != 4 && value != 8 && value != 14 && value != 15;
-       return linksBySubInstruction && op == LinkSIns && !assigned;
-     }},
     {"compare and link in one set word",
      [](const Case& c) {
        return (c.Type() == 2 || c.Type() == 3) && (c.word[1] & 0x70) && (c.word[1] & 0x0F);
