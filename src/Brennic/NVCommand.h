@@ -398,9 +398,12 @@ class C_NVCommand {
   // The one-line text form. ConvertToStr replaces text by the command's
   // line and returns it; a kind above 16 leaves text untouched. A word the
   // command set does not define (IsUnderstood false) is written as what it
-  // does, without object names, followed by the word itself:
-  // "if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 }
-  // [word 71 55 08 0D A1 F3 19 97]".
+  // does, without object names, followed by the word itself; a part that
+  // never runs is marked inert: "if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459
+  // (inert: LinkPTT 407, button=6) [word 71 55 08 0D A1 F3 19 97]". A
+  // command holding an unassigned operation (IsReserved) runs nothing but
+  // its compare and is written inert whole, with its word:
+  // "(inert: LinkOp(2)) [word 20 02 00 00 00 00 00 00]".
   MString& ConvertToStr(MString& text) const;
   MString ConvertToStr() const;
   // 0 when the text was read whole, -1 when it was refused. A refused text
