@@ -122,24 +122,29 @@ int TheirRun(const NVWord& w, NavRegisters& registers) {
 // Leaves out the words on which libdvdnav loops, run in the order of the
 // timed runs from the start state; returns them.
 std::vector<NVWord> LeaveOutLoops(std::vector<NVWord>& words, const StartState& start) {
-  std::vector<NVWord> loops;
+  std::vector<NVWord> loopWords;
   QuietStandardError quiet;
   for (int pass = 0; pass < 4; ++pass) {
     NavRegisters registers = TheirStart(start);
     std::vector<NVWord> kept;
-    const size_t before = loops.size();
+    const size_t found = loopWords.size();
     for (const NVWord& w : words) {
-      const auto begin = Clock::now();
-      TheirRun(w, registers);
-      if (std::chrono::duration<double>(Clock::now() - begin).count() > kLoopSeconds)
-        loops.push_back(w);
-      else
-        kept.push_back(w);
+      // A word is timed again from the same registers before it is left
+      // out: on a busy machine one timing may hold a preemption.
+      const NavRegisters before = registers;
+      bool loops = true;
+      for (int attempt = 0; attempt < 5 && loops; ++attempt) {
+        registers = before;
+        const auto begin = Clock::now();
+        TheirRun(w, registers);
+        loops = std::chrono::duration<double>(Clock::now() - begin).count() > kLoopSeconds;
+      }
+      (loops ? loopWords : kept).push_back(w);
     }
     words.swap(kept);
-    if (loops.size() == before) break;  // the order of the rest is settled
+    if (loopWords.size() == found) break;  // the order of the rest is settled
   }
-  return loops;
+  return loopWords;
 }
 
 struct SetFigures {

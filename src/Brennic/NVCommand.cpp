@@ -1061,49 +1061,6 @@ bool C_NVCommand::HasLinkCommand() const {
   return IsKind(kind, {4, 5, 10, 13, 14, 15, 16}) || HasNVTMR();
 }
 
-namespace {
-
-// The link operation and, for a link by sub-instruction, its
-// sub-instruction (bits 8-15 of the link word).
-bool IsAssignedLinkWord(int op, uint16_t word) {
-  return C_NVCommand::IsAssignedLinkOp(op) &&
-         (op != LinkSIns || C_NVCommand::IsAssignedSubInstruction(word >> 8));
-}
-
-}  // namespace
-
-bool C_NVCommand::IsReserved() const {
-  const _S_NV_Command& r = mRecord;
-  if (r.cmdType == 7) return true;
-  switch (r.cmdID) {
-    case CMD_GOTO:
-    case CMD_CMP_GOTO:
-      return r.code > GOTO_SETTMPPML;
-    case CMD_LINK:
-    case CMD_CMP_LINK:
-      return !IsAssignedLinkWord(r.code, r.s[0]);
-    case CMD_JUMP:
-    case CMD_CMP_JUMP:
-      return !IsAssignedJumpOp(r.code);
-    case CMD_SETSYS:
-    case CMD_CMP_SETSYS:
-      return !IsAssignedSetSysOp(r.setOp);
-    case CMD_SETSYS_LINK:
-      return !IsAssignedSetSysOp(r.setOp) || !IsAssignedLinkWord(r.code, r.s[2]);
-    case CMD_SET:
-    case CMD_CMP_SET:
-      return !IsAssignedSetOp(r.setOp);
-    case CMD_SET_LINK:
-      return !IsAssignedSetOp(r.setOp) || !IsAssignedLinkWord(r.code, r.s[4]);
-    case CMD_SET_CMP_LINKSI:
-    case CMD_CMP_SET_LINKSI:
-    case CMD_CMPSET_LINKSI:
-      return !IsAssignedSetOp(r.setOp) || !IsAssignedSubInstruction(r.s[4] >> 8);
-    default:
-      return false;
-  }
-}
-
 int C_NVCommand::AvailabilityRow() const {
   const int code = mRecord.code;
   int row = 0;
