@@ -15,6 +15,13 @@ namespace {
 using navtext::ShortText;
 using navtext::Text;
 
+// A message for the Simulation page, built only when somebody reads the
+// page.
+template <typename... Numbers>
+void Tell(void (*write)(const char16_t*), const char16_t* format, Numbers... values) {
+  if (CMessageAction::GetMessageAction()->HasListeners()) write(Text(format, values...));
+}
+
 constexpr int32_t kImmediate = PARAM_IMMEDIATE;  // 0xFFFF
 constexpr int32_t kMaxValue = 0xFFFF;
 // A first compare register with this flag names system parameter
@@ -100,13 +107,13 @@ void CNavigationCmdDecoder::Queue(nvaction_t action, nvact_condition_t condition
 
 int32_t CNavigationCmdDecoder::ReadGeneral(int32_t index) {
   if (index >= 0 && index < kGeneralParamCount) return GetGeneralParam(index);
-  WriteError(Text(u"General parameter out of range. (GPRM%d)", index));
+  Tell(WriteError, u"General parameter out of range. (GPRM%d)", index);
   return 0;
 }
 
 int32_t CNavigationCmdDecoder::ReadSystem(int32_t index) {
   if (index >= 0 && index < kSystemParamCount) return GetSystemParam(index);
-  WriteError(Text(u"System parameter out of range. (SPRM%d)", index));
+  Tell(WriteError, u"System parameter out of range. (SPRM%d)", index);
   return 0;
 }
 
@@ -115,7 +122,7 @@ void CNavigationCmdDecoder::WriteGeneral(int32_t index, int32_t value) {
     SetGeneralParam(index, value);
     return;
   }
-  WriteError(Text(u"General parameter out of range. (GPRM%d)", index));
+  Tell(WriteError, u"General parameter out of range. (GPRM%d)", index);
 }
 
 void CNavigationCmdDecoder::WriteSystem(int32_t index, int32_t value) {
@@ -123,7 +130,7 @@ void CNavigationCmdDecoder::WriteSystem(int32_t index, int32_t value) {
     SetSystemParam(index, value, true);
     return;
   }
-  WriteError(Text(u"System parameter out of range. (SPRM%d)", index));
+  Tell(WriteError, u"System parameter out of range. (SPRM%d)", index);
 }
 
 bool CNavigationCmdDecoder::IsCounter(int32_t index) const {
@@ -305,15 +312,15 @@ int32_t CNavigationCmdDecoder::DoReservedCommand() {
   if (r.cmdType == 7 || !CompareHolds()) return 0;
   int32_t result = 0;
   if (setsSystem && !C_NVCommand::IsAssignedSetSysOp(r.setOp)) {
-    WriteError(Text(u"Unknown SETSYS command option. (opt:%d)", r.setOp));
+    Tell(WriteError, u"Unknown SETSYS command option. (opt:%d)", r.setOp);
     result = 1;
   }
   if (links && !C_NVCommand::IsAssignedLinkOp(r.code)) {
-    WriteError(Text(u"Unknown LINK command option. (opt:%d)", r.code));
+    Tell(WriteError, u"Unknown LINK command option. (opt:%d)", r.code);
     result = 1;
   }
   if (jumps && !C_NVCommand::IsAssignedJumpOp(r.code)) {
-    WriteError(Text(u"Unknown JUMP command option. (opt:%d)", r.code));
+    Tell(WriteError, u"Unknown JUMP command option. (opt:%d)", r.code);
     result = 1;
   }
   return result;
@@ -328,7 +335,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_GOTO() {
       const int32_t line = r.s[0] >> 8;
       mStat.SetArg(line);
       if (line < 1 || line > 128) {
-        WriteError(Text(u"Command number must be 1 <= # <=128. (GoTo %d)", line));
+        Tell(WriteError, u"Command number must be 1 <= # <=128. (GoTo %d)", line);
         return 1;
       }
       return 0;
@@ -348,7 +355,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SetTmpPML() {
   const int32_t line = mRecord.s[0] >> 8;
   int32_t result = 0;
   if (line < 1 || line > 128) {
-    WriteError(Text(u"Command number must be 1 <= # <=128. (GoTo %d)", line));
+    Tell(WriteError, u"Command number must be 1 <= # <=128. (GoTo %d)", line);
     result = 1;
   }
   if (GetSystemParam(12) == 0xFFFF) return result;
@@ -652,7 +659,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
     return 0;
   }
   if (op != SET_MOV && IsCounter(d)) {
-    WriteWarning(Text(u"General Parameter(%d) in Counter mode", d));
+    Tell(WriteWarning, u"General Parameter(%d) in Counter mode", d);
     return 1;
   }
   if (system && op >= SET_ADD && op <= SET_RND) {
@@ -668,34 +675,34 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
       result = int64_t{dValue} + v;
       if (result > kMaxValue) {
         result = kMaxValue;
-        WriteError(Text(u"Overflow. (%d + %d)", dValue, v));
+        Tell(WriteError, u"Overflow. (%d + %d)", dValue, v);
       }
       break;
     case SET_SUB:
       result = int64_t{dValue} - v;
       if (result < 0) {
         result = 0;
-        WriteError(Text(u"Underflow. (%d - %d)", dValue, v));
+        Tell(WriteError, u"Underflow. (%d - %d)", dValue, v);
       }
       break;
     case SET_MUL:
       result = int64_t{dValue} * v;
       if (result > kMaxValue) {
         result = kMaxValue;
-        WriteError(Text(u"Overflow. (%d * %d)", dValue, v));
+        Tell(WriteError, u"Overflow. (%d * %d)", dValue, v);
       }
       break;
     case SET_DIV:
     case SET_MOD:
       if (v == 0) {
-        WriteError(immediate ? Text(u"Divide by 0. (immediate)") : Text(u"Divide by 0. (GPRM%d)", reg));
+        Tell(WriteError, immediate ? u"Divide by 0. (immediate)" : u"Divide by 0. (GPRM%d)", reg);
         return 1;
       }
       result = op == SET_DIV ? dValue / v : dValue % v;
       break;
     case SET_RND: {
       if (v == 0) {
-        WriteError(immediate ? Text(u"Random(0). (immediate)") : Text(u"Random(0). (GPRM%d)", reg));
+        Tell(WriteError, immediate ? u"Random(0). (immediate)" : u"Random(0). (GPRM%d)", reg);
         return 1;
       }
       const int32_t r1 = NextRandom();

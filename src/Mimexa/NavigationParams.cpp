@@ -105,7 +105,7 @@ int32_t CNavigationParams::CheckSystemParam(int32_t index, int32_t value) {
   if (accepted) return value;
   if (index == 2 && value == 62)
     PutWarningTo(u"System Parameter(SubPicture) should not be set 62.");
-  else
+  else if (CMessageAction::GetMessageAction()->HasListeners())  // else nobody reads it
     PutWarningTo(navtext::Text(row.warning, value));
   // 62 of parameter 2 and the refused 0xFFFF of 16 and 18 are kept.
   if (index == 2 && value == 62) return value;
