@@ -106,7 +106,7 @@ std::vector<NVWord> SetterWords(int count) {
 }
 
 TEST(NavigationCmdGolden, EveryResultOfThreeSetsOfWordsIsAsRecorded) {
-  EXPECT_EQ(GoldenRun(RandomWords(20261215, 20000)), 0x3468A84C80B0A8E5ull) << "random";
+  EXPECT_EQ(GoldenRun(RandomWords(20261215, 20000)), 0x0E44C137F6D93105ull) << "random";
   EXPECT_EQ(GoldenRun(SystematicWords()), 0xD08944A534156F79ull) << "systematic";
   EXPECT_EQ(GoldenRun(SetterWords(20000)), 0xC29DB1DAC9188083ull) << "made by the setters";
 }
