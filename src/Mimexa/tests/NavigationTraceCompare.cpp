@@ -338,7 +338,7 @@ TEST(NavigationTraceList, EveryEntryNamesAScenarioThatRuns) {
   std::string error;
   const std::vector<navtest::SDifference> list = navtest::ReadDifferences(&error);
   EXPECT_EQ(error, "");
-  std::set<std::string> known = {"command judge", "command table"};
+  std::set<std::string> known = {"command judge", "command table", "every trace"};
   for (const TraceScenario& s : kScenarios) known.insert(s.name);
   for (const navtest::SDifference& d : list)
     EXPECT_TRUE(known.count(d.scenario)) << d.entry << ": " << d.scenario;

@@ -437,6 +437,7 @@ class CModelRunner {
     }
     p.SetCellNumber(cell);
     p.SetPGNumber(pgc->ProgramOf(cell));
+    SetTitleParameters();
     // A menu cell's buttons: the highlight of its navigation pack, the
     // initial button, and a forced activation.
     const std::vector<uint8_t>& highlight = pgc->cellHighlight.size() > static_cast<size_t>(cell - 1)
@@ -569,7 +570,36 @@ class CModelRunner {
     const bool shown =
         (sub & 0x40) && pgc && (sub & 0x3F) < 32 && (pgc->subPictureAvailable >> (sub & 0x3F)) & 1u;
     s.subPicture = menu ? 0 : shown ? (sub & 0x3F) : -1;
+    const CNavigationCmdDecoder& registers = mSim.GetCmdDecoder();
+    for (int n = 0; n < 16; ++n) {
+      s.gprm[n] = static_cast<uint16_t>(registers.GetGeneralParam(n));
+      s.counter[n] = registers.IsCounterMode(n);
+    }
+    for (int n = 0; n < 24; ++n) s.sprm[n] = static_cast<uint16_t>(registers.GetSystemParam(n));
+    s.hasRegisters = true;
     return s;
+  }
+
+  // In the title domain the position's title, its PGC and its part, as the
+  // program's navigation nodes keep them: system parameters 4 and 5 the
+  // title numbers, 6 the PGC, 7 the part of a title of one chain (1 in a
+  // title of several).
+  void SetTitleParameters() {
+    const CModelPosition& p = mSim.position;
+    if (p.GetDomain() != NV_DOMAIN_VTS_TITLE) return;
+    const int vts = p.GetVTSNumber();
+    const int vtsTitle = p.GetVTSTTNumber();
+    // A title of one chain: all its parts lie in the one PGC.
+    bool oneChain = vts >= 1 && vts <= static_cast<int>(mDisc.sets.size()) && vtsTitle >= 1 &&
+                    vtsTitle <= static_cast<int>(mDisc.sets[vts - 1].ptts.size());
+    if (oneChain) {
+      for (const auto& [pgc, program] : mDisc.sets[vts - 1].ptts[vtsTitle - 1])
+        oneChain = oneChain && pgc == p.GetPGCNumber();
+    }
+    mSim.SetSystemParam(4, p.GetTitleNumber(), true);
+    mSim.SetSystemParam(5, vtsTitle, true);
+    mSim.SetSystemParam(6, p.GetPGCNumber(), true);
+    mSim.SetSystemParam(7, oneChain ? PartOf(vts, vtsTitle, p.GetPGCNumber(), p.GetPGNumber()) : 1, true);
   }
 
   // The last part of the title that starts at or before the program.
