@@ -324,8 +324,10 @@ class CModelSim : public CNavigationSimAbstract {
     info->SetCellNumber(0);
     return 0;
   }
-  // domain 0 first play, 1 the video manager's menus, 2 a title set's.
+  // domain 0 first play, 1 the video manager's menus (3 its chain by
+  // number), 2 a title set's.
   int32_t Space(int32_t domain, int32_t menuId, int32_t pgc, int32_t vts, CNavigationPlayNumberInfo* info) {
+    if (domain == 3) domain = 1;
     const SModelSpace* space = domain == 1 ? &mDisc.vmgMenus
                                : domain == 2 && vts >= 1 && vts <= static_cast<int32_t>(mDisc.sets.size())
                                    ? &mDisc.sets[vts - 1].menus
@@ -355,7 +357,11 @@ class CModelSim : public CNavigationSimAbstract {
 // a stop step when the runner stops.
 class CModelRunner {
  public:
-  explicit CModelRunner(const SModelDisc& disc) : mDisc(disc), mSim(disc) { mClock.Advance(1'000'000); }
+  // parentalLevel: the player's setting (15: none).
+  explicit CModelRunner(const SModelDisc& disc, int parentalLevel = 15) : mDisc(disc), mSim(disc) {
+    mClock.Advance(1'000'000);
+    mSim.GetPlayerSetting().SetParentalLevel(parentalLevel);
+  }
 
   std::vector<STraceStep> Run(const TraceKeys& keys, std::string* error, int maxSteps = 64) {
     mSim.Start();

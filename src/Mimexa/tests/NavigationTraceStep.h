@@ -126,7 +126,7 @@ inline bool FieldsName(const std::string& fields, const std::string& name) {
 // under the entry whose step covers it and whose fields name it (an entry
 // of "every trace" covers every scenario). What has no entry is shown as
 // a difference of its own; the result is what Unaccounted finds between
-// the entries and what the run showed.
+// the scenario's entries and what the run showed.
 inline std::string CompareTraces(const std::string& scenario, const std::vector<STraceStep>& ours,
                                  const std::vector<STraceStep>& theirs,
                                  const std::vector<SDifference>& list) {
@@ -134,7 +134,6 @@ inline std::string CompareTraces(const std::string& scenario, const std::vector<
   const std::map<std::string, SDifference> everyTrace = EntriesOf(list, "every trace");
   listed.insert(everyTrace.begin(), everyTrace.end());
   std::set<std::string> shown;
-  bool registersCompared = false;
   const size_t steps = std::max(ours.size(), theirs.size());
   for (size_t i = 0; i < steps; ++i) {
     const std::string a = i < ours.size() ? Text(ours[i]) : "(none)";
@@ -148,7 +147,6 @@ inline std::string CompareTraces(const std::string& scenario, const std::vector<
       continue;
     }
     if (i >= ours.size() || i >= theirs.size()) continue;
-    registersCompared = registersCompared || (ours[i].hasRegisters && theirs[i].hasRegisters);
     for (const SRegisterDifference& r : RegisterDifferences(ours[i], theirs[i])) {
       std::string name;
       for (const auto& [entry, d] : listed)
@@ -158,9 +156,10 @@ inline std::string CompareTraces(const std::string& scenario, const std::vector<
                                 : name);
     }
   }
-  // The entries of every trace show where registers were compared.
-  if (!registersCompared)
-    for (const auto& [name, entry] : everyTrace) listed.erase(name);
+  // An entry of every trace need not show in each scenario (a player with
+  // a parental level has its country); the harness checks that they show.
+  for (const auto& [name, entry] : everyTrace) listed.erase(name);
+  for (const auto& [name, entry] : everyTrace) shown.erase(name);
   return Unaccounted(listed, shown);
 }
 
