@@ -13,6 +13,10 @@
 // - decode and print: C_NVCommand::ConvertFromDVD then ConvertToStr,
 //   against vm_print_mnemonic (its text goes to the standard error stream,
 //   which points at /dev/null meanwhile).
+// Without listeners the interpreter builds no message and announces no
+// change (nobody would get them), while libdvdnav formats its warnings
+// all the same; "listening" also times ours with the Simulation page and
+// a parameter view listening, as in the program.
 // A word on which libdvdnav loops (a GoTo to its own line runs until
 // libdvdnav's step limit, hundreds of microseconds) is left out of both
 // sides and named. Each figure is the median of seven runs, the sides
@@ -27,6 +31,7 @@
 #include <sys/time.h>
 #include <vector>
 
+#include "MessageAction.h"
 #include "NVCommand.h"
 #include "NVCommandGenerator.h"
 #include "NavigationCmdDecoder.h"
@@ -148,7 +153,15 @@ std::vector<NVWord> LeaveOutLoops(std::vector<NVWord>& words, const StartState& 
 }
 
 struct SetFigures {
-  double ourRun, theirRun, ourDecodeRun, ourPrint, theirPrint;
+  double ourRun, theirRun, ourDecodeRun, ourListenedRun, ourPrint, theirPrint;
+};
+
+// A listener that takes every message and does nothing with it: the
+// Simulation page and a parameter view as the program has them, so that
+// every message is built and every change announced.
+class IdleListener : public LListener {
+ public:
+  bool ListenToMessage(int32_t, void*) override { return false; }
 };
 
 // Millions of words a second, one run.
@@ -163,7 +176,7 @@ SetFigures Measure(const std::vector<NVWord>& words, const StartState& start, lo
   std::vector<C_NVCommand> commands(words.size());
   for (size_t n = 0; n < words.size(); ++n) commands[n].ConvertFromDVD(words[n].data());
   OurSide ours;
-  std::vector<double> ourRun, theirRun, ourDecodeRun, ourPrint, theirPrint;
+  std::vector<double> ourRun, theirRun, ourDecodeRun, ourListenedRun, ourPrint, theirPrint;
   for (int run = 0; run < kRuns; ++run) {
     ours.Reset(start);
     ourRun.push_back(Rate(words.size(), [&] {
@@ -184,6 +197,18 @@ SetFigures Measure(const std::vector<NVWord>& words, const StartState& start, lo
         *sink += ours.Decoder().DoCommand(c, &stat) + stat.GetAction();
       }
     }));
+    {
+      IdleListener page, view;
+      CMessageAction::GetMessageAction()->AddListener(&page);
+      ours.Decoder().AddListener(&view);
+      ours.Reset(start);
+      ourListenedRun.push_back(Rate(words.size(), [&] {
+        CNavigationCmdDecodeStat stat;
+        for (C_NVCommand& c : commands) *sink += ours.Decoder().DoCommand(c, &stat) + stat.GetAction();
+      }));
+      ours.Decoder().RemoveListener(&view);
+      CMessageAction::GetMessageAction()->RemoveListener(&page);
+    }
     ourPrint.push_back(Rate(words.size(), [&] {
       for (const NVWord& w : words) {
         C_NVCommand c;
@@ -199,7 +224,8 @@ SetFigures Measure(const std::vector<NVWord>& words, const StartState& start, lo
       }
     }));
   }
-  return {Median(ourRun), Median(theirRun), Median(ourDecodeRun), Median(ourPrint), Median(theirPrint)};
+  return {Median(ourRun),         Median(theirRun), Median(ourDecodeRun),
+          Median(ourListenedRun), Median(ourPrint), Median(theirPrint)};
 }
 
 std::vector<NVWord> CleanWords(int count) {
@@ -254,6 +280,9 @@ int main() {
     std::printf(
         "  run one command:  ours %.2f, libdvdnav %.2f, ratio %.2f (decode and run: ours %.2f, ratio %.2f)\n",
         f.ourRun, f.theirRun, f.ourRun / f.theirRun, f.ourDecodeRun, f.ourDecodeRun / f.theirRun);
+    std::printf(
+        "  run one command, the Simulation page and a parameter view listening: ours %.2f, ratio %.2f\n",
+        f.ourListenedRun, f.ourListenedRun / f.theirRun);
     std::printf("  decode and print: ours %.2f, libdvdnav %.2f, ratio %.2f\n", f.ourPrint, f.theirPrint,
                 f.ourPrint / f.theirPrint);
   }
