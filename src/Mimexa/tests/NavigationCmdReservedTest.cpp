@@ -16,13 +16,12 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // The words of one reserved code: a template whose byte `at` takes each
-// code in `codes` (shifted by `shift` and or-ed in), and the report that a
+// code in `codes` (or-ed in), and the report that a
 // holding compare, or a kind without one, gives ("" for none).
 struct ReservedFamily {
   const char* what;
   NVWord word;
   int at;
-  int shift;
   std::vector<int> codes;
   const char* report;  // with %d for the code
 };
@@ -34,105 +33,89 @@ std::vector<int> Codes(std::initializer_list<int> list) { return list; }
 // links to the top cell where it links.
 const std::vector<ReservedFamily>& Families() {
   static const std::vector<ReservedFamily> families = {
-      {"type 7", {0xE0, 0x00, 0x00, 0x01, 0x00, 0x05, 0x0B, 0x05}, 1, 0, Codes({0, 1, 2, 3, 0xA1, 0xA3}), ""},
-      {"type 7, direct", {0xF0, 0x00, 0x00, 0x00, 0x00, 0x03, 0x01, 0x02}, 1, 0, Codes({1, 2, 6, 8}), ""},
+      {"type 7", {0xE0, 0x00, 0x00, 0x01, 0x00, 0x05, 0x0B, 0x05}, 1, Codes({0, 1, 2, 3, 0xA1, 0xA3}), ""},
+      {"type 7, direct", {0xF0, 0x00, 0x00, 0x00, 0x00, 0x03, 0x01, 0x02}, 1, Codes({1, 2, 6, 8}), ""},
       {"type 7, any header",
        {0xE0, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-       0,
        0,
        Codes({0xE0, 0xEB, 0xFF}),
        ""},
       {"GoTo family",
        {0x00, 0xA0, 0x00, 0x01, 0x00, 0x05, 0x03, 0x05},
        1,
-       0,
        Codes({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}),
        ""},
       {"link",
        {0x20, 0xA0, 0x00, 0x01, 0x00, 0x05, 0x0C, 0x07},
        1,
-       0,
        Codes({0, 2, 3, 8, 9, 12, 15}),
        "E:Unknown LINK command option. (opt:%d)"},
       {"link sub-instruction",
        {0x20, 0xA1, 0x00, 0x01, 0x00, 0x05, 0x0C, 0x00},
        7,
-       0,
        Codes({4, 8, 14, 15, 17, 31, 255}),
        ""},
       {"jump",
        {0x30, 0x20, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02},
        1,
-       0,
        Codes({0, 4, 7, 9, 10, 11, 12, 15}),
        "E:Unknown JUMP command option. (opt:%d)"},
       {"set-system",
        {0x50, 0x20, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02},
-       0,
        0,
        Codes({0, 5, 7, 8, 15}),
        "E:Unknown SETSYS command option. (opt:%d)"},
       {"set-system, then a link",
        {0x50, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
        0,
-       0,
        Codes({0, 5, 7, 15}),
        "E:Unknown SETSYS command option. (opt:%d)"},
       {"SetHL_BTNN, then a link",
        {0x56, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x0C, 0x07},
        1,
-       0,
        Codes({2, 3, 8, 15}),
        "E:Unknown LINK command option. (opt:%d)"},
-      {"set", {0x70, 0x00, 0x00, 0x03, 0x00, 0x07, 0x00, 0x00}, 0, 0, Codes({0, 12, 13, 14, 15}), ""},
-      {"compared set", {0x70, 0xA0, 0x01, 0x03, 0x00, 0x07, 0x00, 0x05}, 0, 0, Codes({0, 12, 15}), ""},
-      {"set, then a link", {0x70, 0x01, 0x00, 0x03, 0x00, 0x07, 0x00, 0x01}, 0, 0, Codes({0, 12, 15}), ""},
+      {"set", {0x70, 0x00, 0x00, 0x03, 0x00, 0x07, 0x00, 0x00}, 0, Codes({0, 12, 13, 14, 15}), ""},
+      {"compared set", {0x70, 0xA0, 0x01, 0x03, 0x00, 0x07, 0x00, 0x05}, 0, Codes({0, 12, 15}), ""},
+      {"set, then a link", {0x70, 0x01, 0x00, 0x03, 0x00, 0x07, 0x00, 0x01}, 0, Codes({0, 12, 15}), ""},
       {"Mov, then a link",
        {0x71, 0x00, 0x00, 0x03, 0x00, 0x07, 0x0C, 0x07},
        1,
-       0,
        Codes({2, 3, 8, 15}),
        "E:Unknown LINK command option. (opt:%d)"},
       {"Mov, then a link sub-instruction",
        {0x71, 0x01, 0x00, 0x03, 0x00, 0x07, 0x0C, 0x00},
        7,
-       0,
        Codes({4, 8, 14, 15, 17, 255}),
        ""},
       {"set, compare, link (type 4)",
        {0x90, 0xA3, 0x00, 0x07, 0x00, 0x07, 0x00, 0x01},
-       0,
        0,
        Codes({0, 12, 15}),
        ""},
       {"set, compare, link (type 4), sub-instruction",
        {0x91, 0xA3, 0x00, 0x07, 0x00, 0x07, 0x00, 0x00},
        7,
-       0,
        Codes({4, 8, 14, 15, 17}),
        ""},
       {"compare, set and link (type 5)",
        {0xB0, 0x23, 0x00, 0x05, 0x01, 0x02, 0x00, 0x01},
-       0,
        0,
        Codes({0, 12, 15}),
        ""},
       {"compare, set and link (type 5), sub-instruction",
        {0xB1, 0x23, 0x00, 0x05, 0x01, 0x02, 0x00, 0x00},
        7,
-       0,
        Codes({4, 8, 14, 15, 17}),
        ""},
       {"compared set, then a link (type 6)",
        {0xD0, 0x23, 0x00, 0x05, 0x01, 0x02, 0x00, 0x01},
-       0,
        0,
        Codes({0, 12, 15}),
        ""},
       {"compared set, then a link (type 6), sub-instruction",
        {0xD1, 0x23, 0x00, 0x05, 0x01, 0x02, 0x00, 0x00},
        7,
-       0,
        Codes({4, 8, 14, 15, 17}),
        ""},
   };
@@ -186,7 +169,7 @@ TEST(NavigationCmdReserved, EveryReservedCodeRunsItsCompareAndNothingElse) {
   for (const ReservedFamily& family : Families()) {
     for (int code : family.codes) {
       NVWord word = family.word;
-      word[family.at] = static_cast<uint8_t>(word[family.at] | (code << family.shift));
+      word[family.at] = static_cast<uint8_t>(word[family.at] | code);
       SCOPED_TRACE(std::string(family.what) + ": " + navtest::Hex(word.data()));
       ++words;
       C_NVCommand command;
