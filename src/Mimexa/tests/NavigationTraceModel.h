@@ -363,8 +363,10 @@ class CModelSim : public CNavigationSimAbstract {
     info->SetCellNumber(0);
     return 0;
   }
-  // domain 0 first play, 1 the video manager's menus, 2 a title set's.
+  // domain 0 first play, 1 the video manager's menus (3 its chain by
+  // number), 2 a title set's.
   int32_t Space(int32_t domain, int32_t menuId, int32_t pgc, int32_t vts, CNavigationPlayNumberInfo* info) {
+    if (domain == 3) domain = 1;
     const SModelSpace* space = domain == 1 ? &mDisc.vmgMenus
                                : domain == 2 && vts >= 1 && vts <= static_cast<int32_t>(mDisc.sets.size())
                                    ? &mDisc.sets[vts - 1].menus
@@ -394,7 +396,11 @@ class CModelSim : public CNavigationSimAbstract {
 // a stop step when the runner stops.
 class CModelRunner {
  public:
-  explicit CModelRunner(const SModelDisc& disc) : mDisc(disc), mSim(disc) { mClock.Advance(1'000'000); }
+  // parentalLevel: the player's setting (15: none).
+  explicit CModelRunner(const SModelDisc& disc, int parentalLevel = 15) : mDisc(disc), mSim(disc) {
+    mClock.Advance(1'000'000);
+    mSim.GetPlayerSetting().SetParentalLevel(parentalLevel);
+  }
 
   // The player's parental level (15 for none) and its country's two
   // letters, system parameters 13 and 12 from the start of the run.
@@ -484,6 +490,7 @@ class CModelRunner {
     }
     p.SetCellNumber(cell);
     p.SetPGNumber(pgc->ProgramOf(cell));
+    SetTitleParameters();
     // A menu cell's buttons: the highlight of its navigation pack, the
     // initial button, and a forced activation.
     const std::vector<uint8_t>& highlight = pgc->cellHighlight.size() > static_cast<size_t>(cell - 1)
@@ -616,7 +623,36 @@ class CModelRunner {
     const bool shown =
         (sub & 0x40) && pgc && (sub & 0x3F) < 32 && (pgc->subPictureAvailable >> (sub & 0x3F)) & 1u;
     s.subPicture = menu ? 0 : shown ? (sub & 0x3F) : -1;
+    const CNavigationCmdDecoder& registers = mSim.GetCmdDecoder();
+    for (int n = 0; n < 16; ++n) {
+      s.gprm[n] = static_cast<uint16_t>(registers.GetGeneralParam(n));
+      s.counter[n] = registers.IsCounterMode(n);
+    }
+    for (int n = 0; n < 24; ++n) s.sprm[n] = static_cast<uint16_t>(registers.GetSystemParam(n));
+    s.hasRegisters = true;
     return s;
+  }
+
+  // In the title domain the position's title, its PGC and its part, as the
+  // program's navigation nodes keep them: system parameters 4 and 5 the
+  // title numbers, 6 the PGC, 7 the part of a title of one chain (1 in a
+  // title of several).
+  void SetTitleParameters() {
+    const CModelPosition& p = mSim.position;
+    if (p.GetDomain() != NV_DOMAIN_VTS_TITLE) return;
+    const int vts = p.GetVTSNumber();
+    const int vtsTitle = p.GetVTSTTNumber();
+    // A title of one chain: all its parts lie in the one PGC.
+    bool oneChain = vts >= 1 && vts <= static_cast<int>(mDisc.sets.size()) && vtsTitle >= 1 &&
+                    vtsTitle <= static_cast<int>(mDisc.sets[vts - 1].ptts.size());
+    if (oneChain) {
+      for (const auto& [pgc, program] : mDisc.sets[vts - 1].ptts[vtsTitle - 1])
+        oneChain = oneChain && pgc == p.GetPGCNumber();
+    }
+    mSim.SetSystemParam(4, p.GetTitleNumber(), true);
+    mSim.SetSystemParam(5, vtsTitle, true);
+    mSim.SetSystemParam(6, p.GetPGCNumber(), true);
+    mSim.SetSystemParam(7, oneChain ? PartOf(vts, vtsTitle, p.GetPGCNumber(), p.GetPGNumber()) : 1, true);
   }
 
   // The last part of the title that starts at or before the program.
