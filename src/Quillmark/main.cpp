@@ -1,8 +1,10 @@
 // Quillmark: the DVD-Video authoring program. One QApplication; the
 // application object starts the program's services, opens the project the
 // command line names and shows the main frame; the event loop runs the idle
-// work between events. A termination request (SIGTERM, SIGINT) closes the
-// program as closing its main window does.
+// work between events. The scenario editor's property kinds are
+// registered at start-up and let go at shut-down through the application's
+// hooks. A termination request (SIGTERM, SIGINT) closes the program as
+// closing its main window does.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "IdleDriver.h"
+#include "PropertyKindHooks.h"
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
 
@@ -46,6 +49,9 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QuitOnTerminationSignals(application);
   CQtQuillmarkWindows windows;
+  SQuillmarkHooks& hooks = CQuillmarkApp::GetHooks();
+  hooks.registerPropertyKinds = RegisterPropertyKinds;
+  hooks.releasePropertyKinds = UnregisterPropertyKinds;
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));

@@ -3,13 +3,15 @@
 
 #include <utility>
 
-void CAppCommandTable::Add(uint32_t id, const MString& text, Handler handler, StateQuery enabled) {
-  mCommands[id] = SCommand{text, std::move(handler), std::move(enabled)};
+void CAppCommandTable::Add(uint32_t id, const MString& text, Handler handler, StateQuery enabled,
+                           TextQuery textNow) {
+  mCommands[id] = SCommand{text, std::move(handler), std::move(enabled), std::move(textNow)};
 }
 
 MString CAppCommandTable::GetText(uint32_t id) const {
   const auto found = mCommands.find(id);
-  return found == mCommands.end() ? MString() : found->second.text;
+  if (found == mCommands.end()) return MString();
+  return found->second.textNow ? found->second.textNow() : found->second.text;
 }
 
 bool CAppCommandTable::IsEnabled(uint32_t id) const {

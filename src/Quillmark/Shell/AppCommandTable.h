@@ -14,12 +14,15 @@ class CAppCommandTable {
  public:
   using Handler = std::function<void()>;
   using StateQuery = std::function<bool()>;
+  using TextQuery = std::function<MString()>;
 
   // Enters or replaces the command; without a state query it is always
-  // enabled.
-  void Add(uint32_t id, const MString& text, Handler handler, StateQuery enabled = {});
+  // enabled. A text query makes the menu text follow the state (the text
+  // given is then not shown).
+  void Add(uint32_t id, const MString& text, Handler handler, StateQuery enabled = {},
+           TextQuery textNow = {});
   bool Has(uint32_t id) const { return mCommands.count(id) != 0; }
-  // The menu text; empty for an unknown id.
+  // The menu text now; empty for an unknown id.
   MString GetText(uint32_t id) const;
   // False for an unknown id.
   bool IsEnabled(uint32_t id) const;
@@ -31,6 +34,7 @@ class CAppCommandTable {
     MString text;
     Handler handler;
     StateQuery enabled;
+    TextQuery textNow;
   };
   std::map<uint32_t, SCommand> mCommands;
 };

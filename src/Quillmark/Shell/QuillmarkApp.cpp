@@ -9,6 +9,7 @@
 #include "AskUser.h"
 #include "ColorEngine.h"
 #include "DataModelRegistration.h"
+#include "EditCommands.h"
 #include "HWSimThread.h"
 #include "IdleProcess.h"
 #include "LibraryCinemaster.h"
@@ -27,6 +28,7 @@
 #include "ZuzDatabase.h"
 #include "ZuzMemory.h"
 #include "ooObj.h"
+#include "ooReferenceLink.h"
 
 bool gExpandPGC = false;
 
@@ -81,6 +83,7 @@ void CQuillmarkApp::AddApplicationCommands() {
   mCommands.Add(kCommandPrintSetup, MString(u"P&rint Setup..."), [] {
     if (IQuillmarkWindows* windows = GetQuillmarkWindows()) windows->ShowPrintSetup();
   });
+  AddEditCommands(*this, mCommands);
 }
 
 bool CQuillmarkApp::InitInstance() {
@@ -251,6 +254,9 @@ void CQuillmarkApp::ShowWebSite() {
 
 MString CQuillmarkApp::GetObjectText(ooObj* object) {
   if (!object) return MString(u"Error");
+  // An element's Name; an object without one is named by its kind.
+  MString name;
+  if (object->GetPropertyValue(nullptr, kOElementNameId, &name)) return name;
   return object->GetObjectName();
 }
 

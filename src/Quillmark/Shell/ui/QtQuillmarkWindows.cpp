@@ -16,6 +16,7 @@
 #include "AboutDialog.h"
 #include "DialogAnswerer.h"
 #include "GroupPropertyDisplay.h"
+#include "QtEditFocus.h"
 #include "QuillmarkDragDrop.h"
 #include "ScopeLocks.h"
 #include "SplashWindow.h"
@@ -72,11 +73,14 @@ CQtQuillmarkWindows::CQtQuillmarkWindows() : mConnections(std::make_unique<SConn
   }
   CGroupPropertyDisplay::sObjectImage = 290;
   CReferencePropertyDisplay::sReferenceImage = 292;
+  mEditFocus = std::make_unique<CQtEditFocus>();
+  SetQuillmarkEditFocus(mEditFocus.get());
   SetQuillmarkWindows(this);
 }
 
 CQtQuillmarkWindows::~CQtQuillmarkWindows() {
   if (GetQuillmarkWindows() == this) SetQuillmarkWindows(nullptr);
+  if (GetQuillmarkEditFocus() == mEditFocus.get()) SetQuillmarkEditFocus(nullptr);
   delete mFrame.data();
   CAskUser::SetAnswerer(mPreviousAnswerer);
   if (CThreadDispatcher* dispatcher = CThreadDispatcher::PeekThreadDispatcher()) dispatcher->SetLoop(nullptr);

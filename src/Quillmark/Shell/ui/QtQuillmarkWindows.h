@@ -7,8 +7,8 @@
 // program's event loop to the task dispatcher and the object database's
 // engine (the user-interface thread is the engine thread), answers the
 // ask-the-user service with dialogs, tells the simulator the screen's
-// depth and sets the property rows' pictures. It installs itself while it
-// lives.
+// depth and sets the property rows' pictures. It installs itself, and the
+// Edit commands' view of the focus and the clipboard, while it lives.
 #pragma once
 
 #include <QMainWindow>
@@ -20,6 +20,7 @@
 #include "QuillmarkWindows.h"
 
 class CDialogAnswerer;
+class CQtEditFocus;
 class IAskUserAnswerer;
 class StBusyCursor;
 class StTrashCursor;
@@ -58,6 +59,7 @@ class CQtQuillmarkWindows : public IQuillmarkWindows {
   struct SConnections;
   std::unique_ptr<SConnections> mConnections;
   std::unique_ptr<CDialogAnswerer> mAnswerer;
+  std::unique_ptr<CQtEditFocus> mEditFocus;
   IAskUserAnswerer* mPreviousAnswerer = nullptr;
   QPointer<QMainWindow> mFrame;
   std::unique_ptr<StBusyCursor> mBusy;
