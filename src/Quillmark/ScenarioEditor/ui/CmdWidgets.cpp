@@ -29,6 +29,13 @@ QSize TextExtent(const QWidget* control, const QString& text) {
   return QSize(metrics.horizontalAdvance(text), metrics.height());
 }
 
+MLabel* CreateLabel(QWidget* parent, int32_t x, int32_t y, const char16_t* text) {
+  auto* label = new MLabel;
+  if (label->Create(parent, x, y, text)) return label;
+  delete label;
+  return nullptr;
+}
+
 // ---- MLabel -----------------------------------------------------------------------------------
 
 MLabel::MLabel(QWidget* parent) : QLabel(parent) {}
@@ -94,13 +101,20 @@ void MToggleButton::SetCheck(bool checked) {
 }
 
 void MToggleButton::paintEvent(QPaintEvent*) {
+  // A 13-pixel box or circle and the text 4 pixels right of it, so that
+  // the text fits the width the button was given.
+  constexpr int kIndicator = 13;
   QStylePainter painter(this);
   QStyleOptionButton option;
   option.initFrom(this);
-  option.text = text();
   option.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
   if (isDown()) option.state |= QStyle::State_Sunken;
-  painter.drawControl(mStyle == kToggleRadio ? QStyle::CE_RadioButton : QStyle::CE_CheckBox, option);
+  option.rect = QRect(0, (height() - kIndicator) / 2, kIndicator, kIndicator);
+  painter.drawPrimitive(
+      mStyle == kToggleRadio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, option);
+  painter.drawItemText(rect().adjusted(kIndicator + 4, 0, 0, 0),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, palette(), isEnabled(), text(),
+                       QPalette::WindowText);
 }
 
 // ---- MTextField -------------------------------------------------------------------------------

@@ -45,6 +45,26 @@ constexpr int kEnabledRole = Qt::UserRole;
 
 }  // namespace
 
+MOptionMenu* CreateNumberMenu(QWidget* parent, int32_t x, int32_t y, int32_t first, int32_t last,
+                              int32_t id) {
+  MStringList entries;
+  for (int32_t n = first; n <= last; ++n) entries.AddFormat(u"%d", n);
+  auto* menu = new MOptionMenu;
+  if (menu->Create(parent, x, y, entries, id)) return menu;
+  delete menu;
+  return nullptr;
+}
+
+MOptionMenu* CreateTextMenu(QWidget* parent, int32_t x, int32_t y,
+                            std::initializer_list<const char16_t*> texts, int32_t id) {
+  MStringList entries;
+  for (const char16_t* text : texts) entries.Add(text);
+  auto* menu = new MOptionMenu;
+  if (menu->Create(parent, x, y, entries, id)) return menu;
+  delete menu;
+  return nullptr;
+}
+
 MOptionMenu::MOptionMenu(QWidget* parent) : QComboBox(parent) {
   setItemDelegate(new COptionMenuDelegate(this));
   QObject::connect(this, &QComboBox::activated, this, [this](int) { OnSelectionChange(); });

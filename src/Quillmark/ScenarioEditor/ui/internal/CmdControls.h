@@ -5,7 +5,10 @@
 #include <QSize>
 
 #include <cstdint>
+#include <initializer_list>
 
+class MLabel;
+class MOptionMenu;
 class QString;
 class QWidget;
 
@@ -17,3 +20,10 @@ inline constexpr char kControlIdProperty[] = "controlId";
 void PrepareControl(QWidget* control, QWidget* parent, int32_t id);
 // The text's width and height in the control's font.
 QSize TextExtent(const QWidget* control, const QString& text);
+
+// The forms' controls made in one step; null when creation failed. A label;
+// a menu of "%d" entries from first to last; a menu of the texts.
+MLabel* CreateLabel(QWidget* parent, int32_t x, int32_t y, const char16_t* text);
+MOptionMenu* CreateNumberMenu(QWidget* parent, int32_t x, int32_t y, int32_t first, int32_t last, int32_t id);
+MOptionMenu* CreateTextMenu(QWidget* parent, int32_t x, int32_t y,
+                            std::initializer_list<const char16_t*> texts, int32_t id);
