@@ -9,63 +9,22 @@
 #include "OptionMenu.h"
 #include "SingleCmdView.h"
 
-// ---- the set-system forms ---------------------------------------------------------------------
+// ---- CSetPartsCmdForm -------------------------------------------------------------------------
 
-int32_t CSetAASCmdForm::CreateControls() {
-  return CreateCompareBox(5, 130, kCompareId) && CreateLinkBox(100, 130, kLinkId) ? 0 : -1;
+int32_t CSetPartsCmdForm::CreateControls() {
+  const SParts& p = mParts;
+  return CreateCompareBox(p.compareX, p.compareY, p.compareId) && CreateLinkBox(p.linkX, p.linkY, p.linkId)
+             ? 0
+             : -1;
 }
 
-void CSetAASCmdForm::LoadCommand(const C_NVCommand& command) {
-  LoadParts(command, CMD_CMP_SETSYS, CMD_SETSYS_LINK);
+void CSetPartsCmdForm::LoadCommand(const C_NVCommand& command) {
+  LoadParts(command, mParts.compareKind, mParts.linkKind);
 }
 
-void CSetAASCmdForm::StoreCommand(C_NVCommand& command) { StoreParts(command); }
-
-int32_t CChangeGPRMCmdForm::CreateControls() {
-  return CreateCompareBox(10, 90, kCompareId) && CreateLinkBox(100, 90, kLinkId) ? 0 : -1;
-}
-
-void CChangeGPRMCmdForm::LoadCommand(const C_NVCommand& command) {
-  LoadParts(command, CMD_CMP_SETSYS, CMD_SETSYS_LINK);
-}
-
-void CChangeGPRMCmdForm::StoreCommand(C_NVCommand& command) { StoreParts(command); }
-
-int32_t CSetHighlightCmdForm::CreateControls() {
-  return CreateCompareBox(10, 60, kCompareId) && CreateLinkBox(100, 60, kLinkId) ? 0 : -1;
-}
-
-void CSetHighlightCmdForm::LoadCommand(const C_NVCommand& command) {
-  LoadParts(command, CMD_CMP_SETSYS, CMD_SETSYS_LINK);
-}
-
-void CSetHighlightCmdForm::StoreCommand(C_NVCommand& command) { StoreParts(command); }
-
-int32_t CSetNavTimerCmdForm::CreateControls() {
-  return CreateCompareBox(0, 120, kCompareId) && CreateLinkBox(100, 120, kLinkId) ? 0 : -1;
-}
-
-void CSetNavTimerCmdForm::LoadCommand(const C_NVCommand& command) {
-  LoadParts(command, CMD_CMP_SETSYS, CMD_SETSYS_LINK);
-}
-
-void CSetNavTimerCmdForm::StoreCommand(C_NVCommand& command) { StoreParts(command); }
-
-int32_t CSetKaraokeCmdForm::CreateControls() {
-  return CreateCompareBox(10, 110, kCompareId) && CreateLinkBox(100, 110, kLinkId) ? 0 : -1;
-}
-
-void CSetKaraokeCmdForm::LoadCommand(const C_NVCommand& command) {
-  LoadParts(command, CMD_CMP_SETSYS, CMD_SETSYS_LINK);
-}
-
-void CSetKaraokeCmdForm::StoreCommand(C_NVCommand& command) { StoreParts(command); }
+void CSetPartsCmdForm::StoreCommand(C_NVCommand& command) { StoreParts(command); }
 
 // ---- CSetGPRMCmdForm --------------------------------------------------------------------------
-
-int32_t CSetGPRMCmdForm::CreateControls() {
-  return CreateCompareBox(10, 70, kCompareId) && CreateLinkBox(100, 70, kLinkId) ? 0 : -1;
-}
 
 void CSetGPRMCmdForm::LoadCommand(const C_NVCommand& command) {
   if (CSingleCmdView* owner = GetOwner()) {
@@ -73,10 +32,8 @@ void CSetGPRMCmdForm::LoadCommand(const C_NVCommand& command) {
     ShowLinkBox(owner->GetDomain() != kCmdDomainFirstPlay);
   }
   ShowCompareBox(true);
-  LoadParts(command, CMD_CMP_SET, CMD_SET_LINK);
+  CSetPartsCmdForm::LoadCommand(command);
 }
-
-void CSetGPRMCmdForm::StoreCommand(C_NVCommand& command) { StoreParts(command); }
 
 // ---- CSetParentalCmdForm ----------------------------------------------------------------------
 

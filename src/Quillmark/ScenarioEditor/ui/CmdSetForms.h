@@ -13,77 +13,70 @@
 
 class MOptionMenu;
 
-class CSetAASCmdForm : public CCmdForm {
+// A form with a "Compare" and a "Link" box at its own places: a command
+// of its compare kind loads its compare part into the compare form, one of
+// its link kind its link part into the link-part form.
+class CSetPartsCmdForm : public CCmdForm {
+ public:
+  struct SParts {
+    int32_t compareX, compareY, compareId;
+    int32_t linkX, linkY, linkId;
+    nv_cmdID_t compareKind, linkKind;
+  };
+
+  explicit CSetPartsCmdForm(const SParts& parts) : mParts(parts) {}
+  int32_t CreateControls() override;
+  void LoadCommand(const C_NVCommand& command) override;
+  void StoreCommand(C_NVCommand& command) override;
+
+ private:
+  SParts mParts;
+};
+
+// The set-system forms take CMP_SETSYS and SETSYS_LINK commands' parts.
+class CSetAASCmdForm : public CSetPartsCmdForm {
  public:
   static constexpr SViewRect kRect{10, 30, 350, 190};
-  static constexpr int32_t kCompareId = 10300;
-  static constexpr int32_t kLinkId = 10315;
-
-  int32_t CreateControls() override;
-  // The parts of CMP_SETSYS and SETSYS_LINK commands.
-  void LoadCommand(const C_NVCommand& command) override;
-  void StoreCommand(C_NVCommand& command) override;
+  static constexpr SParts kParts{5, 130, 10300, 100, 130, 10315, CMD_CMP_SETSYS, CMD_SETSYS_LINK};
+  CSetAASCmdForm() : CSetPartsCmdForm(kParts) {}
 };
 
-class CSetGPRMCmdForm : public CCmdForm {
+class CSetGPRMCmdForm : public CSetPartsCmdForm {
  public:
   static constexpr SViewRect kRect{10, 50, 300, 150};
-  static constexpr int32_t kCompareId = 10600;
-  static constexpr int32_t kLinkId = 10615;
-
-  int32_t CreateControls() override;
+  static constexpr SParts kParts{10, 70, 10600, 100, 70, 10615, CMD_CMP_SET, CMD_SET_LINK};
+  CSetGPRMCmdForm() : CSetPartsCmdForm(kParts) {}
   // Below the kind menu with its "Compare" box (and its "Link" box outside
-  // the first-play domain); the parts of CMP_SET and SET_LINK commands.
+  // the first-play domain).
   void LoadCommand(const C_NVCommand& command) override;
-  void StoreCommand(C_NVCommand& command) override;
 };
 
-class CChangeGPRMCmdForm : public CCmdForm {
+class CChangeGPRMCmdForm : public CSetPartsCmdForm {
  public:
   static constexpr SViewRect kRect{10, 50, 330, 180};
-  static constexpr int32_t kCompareId = 10700;
-  static constexpr int32_t kLinkId = 10707;
-
-  int32_t CreateControls() override;
-  // The parts of CMP_SETSYS and SETSYS_LINK commands.
-  void LoadCommand(const C_NVCommand& command) override;
-  void StoreCommand(C_NVCommand& command) override;
+  static constexpr SParts kParts{10, 90, 10700, 100, 90, 10707, CMD_CMP_SETSYS, CMD_SETSYS_LINK};
+  CChangeGPRMCmdForm() : CSetPartsCmdForm(kParts) {}
 };
 
-class CSetHighlightCmdForm : public CCmdForm {
+class CSetHighlightCmdForm : public CSetPartsCmdForm {
  public:
   static constexpr SViewRect kRect{10, 50, 220, 140};
-  static constexpr int32_t kCompareId = 13000;
-  static constexpr int32_t kLinkId = 13005;
-
-  int32_t CreateControls() override;
-  // The parts of CMP_SETSYS and SETSYS_LINK commands.
-  void LoadCommand(const C_NVCommand& command) override;
-  void StoreCommand(C_NVCommand& command) override;
+  static constexpr SParts kParts{10, 60, 13000, 100, 60, 13005, CMD_CMP_SETSYS, CMD_SETSYS_LINK};
+  CSetHighlightCmdForm() : CSetPartsCmdForm(kParts) {}
 };
 
-class CSetNavTimerCmdForm : public CCmdForm {
+class CSetNavTimerCmdForm : public CSetPartsCmdForm {
  public:
   static constexpr SViewRect kRect{10, 30, 300, 185};
-  static constexpr int32_t kCompareId = 13100;
-  static constexpr int32_t kLinkId = 13106;
-
-  int32_t CreateControls() override;
-  // The parts of CMP_SETSYS and SETSYS_LINK commands.
-  void LoadCommand(const C_NVCommand& command) override;
-  void StoreCommand(C_NVCommand& command) override;
+  static constexpr SParts kParts{0, 120, 13100, 100, 120, 13106, CMD_CMP_SETSYS, CMD_SETSYS_LINK};
+  CSetNavTimerCmdForm() : CSetPartsCmdForm(kParts) {}
 };
 
-class CSetKaraokeCmdForm : public CCmdForm {
+class CSetKaraokeCmdForm : public CSetPartsCmdForm {
  public:
   static constexpr SViewRect kRect{10, 30, 340, 170};
-  static constexpr int32_t kCompareId = 13200;
-  static constexpr int32_t kLinkId = 13210;
-
-  int32_t CreateControls() override;
-  // The parts of CMP_SETSYS and SETSYS_LINK commands.
-  void LoadCommand(const C_NVCommand& command) override;
-  void StoreCommand(C_NVCommand& command) override;
+  static constexpr SParts kParts{10, 110, 13200, 100, 110, 13210, CMD_CMP_SETSYS, CMD_SETSYS_LINK};
+  CSetKaraokeCmdForm() : CSetPartsCmdForm(kParts) {}
 };
 
 class CSetParentalCmdForm : public CCmdForm {

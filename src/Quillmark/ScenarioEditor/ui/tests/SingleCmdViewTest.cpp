@@ -109,15 +109,25 @@ TEST_F(SingleCmdView, MakesItsMenuAndFifteenHiddenForms) {
   const struct {
     ECommandForm form;
     QRect rect;
+    int32_t compareId;  // 0: no "Compare" box
+    QPoint compareAt;
+    int32_t linkId;
   } forms[] = {
-      {kFormCompare, QRect(10, 0, 350, 70)},       {kFormGoto, QRect(10, 50, 210, 70)},
-      {kFormBreak, QRect(10, 50, 140, 40)},        {kFormLink, QRect(10, 30, 310, 135)},
-      {kFormJumpSIns, QRect(10, 50, 310, 100)},    {kFormSubLinkMenu, QRect(10, 30, 270, 40)},
-      {kFormJumpSS, QRect(10, 50, 270, 200)},      {kFormSetAAS, QRect(10, 30, 340, 160)},
-      {kFormSetGPRM, QRect(10, 50, 290, 100)},     {kFormChangeGPRM, QRect(10, 50, 320, 130)},
-      {kFormSetHighlight, QRect(10, 50, 210, 90)}, {kFormSetNavTimer, QRect(10, 30, 290, 155)},
-      {kFormSetKaraoke, QRect(10, 30, 330, 140)},  {kFormSetParental, QRect(10, 40, 240, 70)},
-      {kFormType3, QRect(10, 40, 240, 45)},
+      {kFormCompare, QRect(10, 0, 350, 70), 0, {}, 0},
+      {kFormGoto, QRect(10, 50, 210, 70), 10101, {35, 35}, 0},
+      {kFormBreak, QRect(10, 50, 140, 40), 10900, {15, 5}, 0},
+      {kFormLink, QRect(10, 30, 310, 135), 10202, {15, 105}, 0},
+      {kFormJumpSIns, QRect(10, 50, 310, 100), 10500, {5, 75}, 0},
+      {kFormSubLinkMenu, QRect(10, 30, 270, 40), 0, {}, 0},
+      {kFormJumpSS, QRect(10, 50, 270, 200), 10400, {5, 165}, 0},
+      {kFormSetAAS, QRect(10, 30, 340, 160), 10300, {10, 135}, 10315},
+      {kFormSetGPRM, QRect(10, 50, 290, 100), 10600, {15, 75}, 10615},
+      {kFormChangeGPRM, QRect(10, 50, 320, 130), 10700, {15, 95}, 10707},
+      {kFormSetHighlight, QRect(10, 50, 210, 90), 13000, {15, 65}, 13005},
+      {kFormSetNavTimer, QRect(10, 30, 290, 155), 13100, {5, 125}, 13106},
+      {kFormSetKaraoke, QRect(10, 30, 330, 140), 13200, {15, 115}, 13210},
+      {kFormSetParental, QRect(10, 40, 240, 70), 0, {}, 0},
+      {kFormType3, QRect(10, 40, 240, 45), 0, {}, 0},
   };
   std::set<CCmdForm*> distinct;
   for (const auto& f : forms) {
@@ -128,6 +138,11 @@ TEST_F(SingleCmdView, MakesItsMenuAndFifteenHiddenForms) {
     EXPECT_EQ(form->GetOwner(), view) << f.form;
     EXPECT_EQ(form->geometry(), f.rect) << f.form;
     EXPECT_TRUE(form->isHidden()) << f.form;
+    EXPECT_EQ(ControlIdOf(form->GetCompareBox()), f.compareId) << f.form;
+    if (f.compareId) {
+      EXPECT_EQ(form->GetCompareBox()->pos(), f.compareAt) << f.form;
+    }
+    EXPECT_EQ(ControlIdOf(form->GetLinkBox()), f.linkId) << f.form;
   }
   EXPECT_EQ(distinct.size(), size_t(kCommandFormCount));
 }
