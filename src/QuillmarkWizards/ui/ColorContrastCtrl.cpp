@@ -11,7 +11,7 @@
 #include "ObjectQt.h"
 #include "ProjectWizardRules.h"
 #include "ViewUtils.h"
-#include "WizardControlId.h"
+#include "WizardWidgets.h"
 
 namespace {
 
@@ -22,10 +22,6 @@ constexpr QRect kColorListRect(2, 2, 93, 21);
 constexpr QRect kPercentRect(2, 27, 28, 20);
 constexpr QRect kSliderRect(31, 25, 64, 20);
 constexpr int kVisibleColors = 16;
-
-void UseInterfaceFont(QWidget* widget) {
-  if (const QFont* font = UViewUtils::GetFont()) widget->setFont(*font);
-}
 
 }  // namespace
 
@@ -78,11 +74,11 @@ CColorContrastCtrl::CColorContrastCtrl(QWidget* parent) : QWidget(parent) {
   SetWizardControlId(mList, kColorListId);
   mList->setGeometry(kColorListRect);
   mList->setMaxVisibleItems(kVisibleColors);
-  UseInterfaceFont(mList);
+  UseWizardFont(mList);
   for (int32_t n = 1; n <= kVisibleColors; ++n) mList->addItem(QString::number(n));
   mPercent = new QLabel(this);
   mPercent->setGeometry(kPercentRect);
-  UseInterfaceFont(mPercent);
+  UseWizardFont(mPercent);
   mSlider = new QSlider(Qt::Horizontal, this);
   SetWizardControlId(mSlider, kSliderId);
   mSlider->setGeometry(kSliderRect);
