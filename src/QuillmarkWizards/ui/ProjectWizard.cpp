@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "ProjectWizardColorPages.h"
 #include "ProjectWizardPages.h"
 #include "ViewUtils.h"
 #include "WizardWidgets.h"
@@ -108,9 +109,11 @@ CProjectWizard::CProjectWizard(QWidget* parent)
   setWizardStyle(QWizard::ClassicStyle);
   setOptions(QWizard::NoDefaultButton);
   UseWizardFont(this);
-  const std::vector<CProjectWizardPropertyPage*> pages = {new CProjectWizardIntro, new CProjectWizardStep0,
-                                                          new CProjectWizardStep1, new CProjectWizardStep2,
-                                                          new CProjectWizardStep3};
+  // In the sheet's order.
+  const std::vector<CProjectWizardPropertyPage*> pages = {
+      new CProjectWizardIntro, new CProjectWizardStep0, new CProjectWizardStep1,
+      new CProjectWizardStep2, new CProjectWizardStep3, new CProjectWizardStep5,
+      new CProjectWizardStep4, new CProjectWizardStep6, new CProjectWizardStep7};
   for (CProjectWizardPropertyPage* page : pages) {
     page->SetSetting(mSetting.get());
     setPage(page->GetPageId(), page);
