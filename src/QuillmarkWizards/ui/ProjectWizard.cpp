@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ProjectWizardColorPages.h"
+#include "ProjectWizardLastPages.h"
 #include "ProjectWizardPages.h"
 #include "ViewUtils.h"
 #include "WizardWidgets.h"
@@ -111,9 +112,10 @@ CProjectWizard::CProjectWizard(QWidget* parent)
   UseWizardFont(this);
   // In the sheet's order.
   const std::vector<CProjectWizardPropertyPage*> pages = {
-      new CProjectWizardIntro, new CProjectWizardStep0, new CProjectWizardStep1,
-      new CProjectWizardStep2, new CProjectWizardStep3, new CProjectWizardStep5,
-      new CProjectWizardStep4, new CProjectWizardStep6, new CProjectWizardStep7};
+      new CProjectWizardIntro, new CProjectWizardStep0, new CProjectWizardStep1,  new CProjectWizardStep2,
+      new CProjectWizardStep3, new CProjectWizardStep5, new CProjectWizardStep4,  new CProjectWizardStep6,
+      new CProjectWizardStep7, new CProjectWizardStep8, new CProjectWizardStep10, new CProjectWizardStep11,
+      new CProjectWizardFinish};
   for (CProjectWizardPropertyPage* page : pages) {
     page->SetSetting(mSetting.get());
     setPage(page->GetPageId(), page);
