@@ -86,8 +86,8 @@ CColorContrastCtrl::CColorContrastCtrl(QWidget* parent) : QWidget(parent) {
   mSlider->setTickPosition(QSlider::TicksBelow);
   mSlider->setTickInterval(1);
   mSlider->setPageStep(1);
+  // The label stays empty until a contrast is set or the slider moves.
   mList->setCurrentIndex(mColor);
-  ShowPercent();
   QObject::connect(mList, &QComboBox::currentIndexChanged, this, [this](int index) { mColor = index; });
   QObject::connect(mSlider, &QSlider::valueChanged, this, [this](int position) {
     mContrast = position;

@@ -108,7 +108,6 @@ CProjectWizard::CProjectWizard(QWidget* parent)
     : QWizard(parent), mSetting(std::make_unique<CProjectWizardSetting>()) {
   setWindowTitle(QStringLiteral("Wizard"));
   setWizardStyle(QWizard::ClassicStyle);
-  setOptions(QWizard::NoDefaultButton);
   UseWizardFont(this);
   // In the sheet's order.
   const std::vector<CProjectWizardPropertyPage*> pages = {

@@ -101,7 +101,7 @@ TEST(ColorContrastCtrl, FactoryPlacesTheControlAndItsChildren) {
   EXPECT_EQ(0, slider->minimum());
   EXPECT_EQ(15, slider->maximum());
   EXPECT_NE(QSlider::NoTicks, slider->tickPosition());
-  EXPECT_EQ(QStringLiteral("0%"), control->GetPercentLabel()->text());
+  EXPECT_EQ(QString(), control->GetPercentLabel()->text());
 
   // Silver framed in black, and the chosen colour's swatch in the closed list.
   control->SetColorContrast(6, 15);
