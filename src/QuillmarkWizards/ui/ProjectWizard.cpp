@@ -124,7 +124,9 @@ CProjectWizard::CProjectWizard(QWidget* parent)
 }
 
 CProjectWizard::~CProjectWizard() {
-  // The pages go before the record they point to.
+  // The pages go before the record they point to, and no page becomes
+  // active while they go.
+  QObject::disconnect(this, &QWizard::currentIdChanged, this, nullptr);
   for (int id : pageIds()) {
     QWizardPage* page = this->page(id);
     removePage(id);
