@@ -20,12 +20,6 @@ constexpr int kBuiltInSubPic[CProjectWizardSetting::kPairCount][2] = {{0, 15}, {
 constexpr int kBuiltInSelection[CProjectWizardSetting::kPairCount][2] = {{4, 15}, {5, 15}, {6, 15}, {7, 0}};
 constexpr int kBuiltInAction[CProjectWizardSetting::kPairCount][2] = {{12, 15}, {13, 15}, {14, 15}, {15, 0}};
 
-constexpr char16_t kKeyDiscType[] = u"Disc Type";
-constexpr char16_t kKeyLayerType[] = u"Layer Type";
-constexpr char16_t kKeyTrackPath[] = u"Track Path";
-constexpr char16_t kKeyResolution[] = u"Resolution";
-constexpr char16_t kKeyAspectRatio[] = u"Aspectratio";
-constexpr char16_t kKeyNumberOfVTS[] = u"Number of VTS";
 constexpr char16_t kKeyPalette[] = u"Palette Color";
 constexpr char16_t kKeyConversion[] = u"Conversion Color";
 constexpr char16_t kKeySubPic[] = u"Subpic Color";
@@ -146,13 +140,13 @@ CProjectWizardSetting::~CProjectWizardSetting() = default;
 void CProjectWizardSetting::ReadProfile() {
   // Each integer keeps its built-in default when the stored one lies
   // outside the values the record takes.
-  mDiscType = static_cast<dvd_disc_t>(ReadSettingInRange(kKeyDiscType, 0, 2, kDiscDvdVideo));
-  mLayerType = static_cast<layertype_t>(ReadSettingInRange(kKeyLayerType, 0, 1, kLayerSingle));
-  mTrackPath = static_cast<trackpath_t>(ReadSettingInRange(kKeyTrackPath, 0, 1, kTrackPathParallel));
-  mResolution = static_cast<resolution_t>(ReadSettingInRange(kKeyResolution, 0, 1, kResolutionNTSC));
-  mAspectRatio = static_cast<video_aspectratio_t>(ReadSettingInRange(kKeyAspectRatio, 0, 2, 0));
+  mDiscType = static_cast<dvd_disc_t>(ReadSettingInRange(kWizardKeyDiscType, 0, 2, kDiscDvdVideo));
+  mLayerType = static_cast<layertype_t>(ReadSettingInRange(kWizardKeyLayerType, 0, 1, kLayerSingle));
+  mTrackPath = static_cast<trackpath_t>(ReadSettingInRange(kWizardKeyTrackPath, 0, 1, kTrackPathParallel));
+  mResolution = static_cast<resolution_t>(ReadSettingInRange(kWizardKeyResolution, 0, 1, kResolutionNTSC));
+  mAspectRatio = static_cast<video_aspectratio_t>(ReadSettingInRange(kWizardKeyAspectRatio, 0, 2, 0));
   mNumberOfVTS = 1;
-  SetNumberOfVTS(ReadSetting(kKeyNumberOfVTS, 1));
+  SetNumberOfVTS(ReadSetting(kWizardKeyNumberOfVTS, 1));
   ReadColors(mPalette, kKeyPalette, kBuiltInPalette, kPaletteSize);
   ReadColors(mConversionColors, kKeyConversion, kBuiltInConversion, kConversionColorCount);
   ReadPairs(mSubPicColors, kKeySubPic, kBuiltInSubPic);

@@ -24,8 +24,15 @@ enum dvd_disc_t : int32_t { kDiscDvdVideo = 0, kDiscDvdRom = 1, kDiscEnhancedDvd
 enum layertype_t : int32_t { kLayerSingle = 0, kLayerDual = 1 };
 enum trackpath_t : int32_t { kTrackPathParallel = 0, kTrackPathOpposite = 1 };
 
-// The settings section of the project wizard.
+// The settings section of the project wizard, and the keys of its
+// integers, which the record reads and the wizard's pages write.
 inline constexpr char16_t kProjectWizardSection[] = u"Project Wizard";
+inline constexpr char16_t kWizardKeyDiscType[] = u"Disc Type";
+inline constexpr char16_t kWizardKeyLayerType[] = u"Layer Type";
+inline constexpr char16_t kWizardKeyTrackPath[] = u"Track Path";
+inline constexpr char16_t kWizardKeyResolution[] = u"Resolution";
+inline constexpr char16_t kWizardKeyAspectRatio[] = u"Aspectratio";
+inline constexpr char16_t kWizardKeyNumberOfVTS[] = u"Number of VTS";
 
 class CProjectWizardSetting {
  public:
