@@ -28,6 +28,8 @@ void CNavigationPlayInfoDB::SetTrackPlayObject(ooObj* object) {
   mTrackPlayObject = object;
 }
 
+ooObj* CNavigationPlayInfoDB::GetTrackPlayObject() const { return mTrackPlayObject.Get(); }
+
 OLanguage* CNavigationPlayInfoDB::FindManagerLanguage(const MString& name) {
   OVideoMgr* manager = GetVideoManager();
   return manager ? manager->FindLanguage(name) : nullptr;

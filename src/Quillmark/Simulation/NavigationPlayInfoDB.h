@@ -42,7 +42,7 @@ class CNavigationPlayInfoDB : public CNavigationPlayInfo {
   // The track node takes the object the simulator hands over at the first
   // play (the dual-scene record, or none); held.
   void SetTrackPlayObject(ooObj* object);
-  ooObj* GetTrackPlayObject() const { return mTrackPlayObject.Get(); }
+  ooObj* GetTrackPlayObject() const;
   // How often SetTrackPlayObject ran.
   int32_t GetTrackHandOverCount() const { return mTrackHandOvers; }
 
