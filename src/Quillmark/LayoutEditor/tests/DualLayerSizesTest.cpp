@@ -22,10 +22,10 @@ TEST_F(DualLayerSizes, ScenesBeforeTheBreakOnLayerZeroTheRestOnLayerOne) {
   const layouttest::SizedTrackScenes secondMenu = Track(800, 30, {0});
   const layouttest::SizedTrackScenes secondTitle = Track(3000, 30000, {0, 10000});
   Manager()->GetMenuTrackList()->Add(managerMenu.track, true);
-  TitleSet(0)->GetMenuTrackList()->Add(firstMenu.track, true);
-  ASSERT_TRUE(TitleSet(0)->AddTitleTrack(firstTitle.track, false));
-  TitleSet(1)->GetMenuTrackList()->Add(secondMenu.track, true);
-  ASSERT_TRUE(TitleSet(1)->AddTitleTrack(secondTitle.track, false));
+  TitleSet(1)->GetMenuTrackList()->Add(firstMenu.track, true);
+  ASSERT_TRUE(TitleSet(1)->AddTitleTrack(firstTitle.track, false));
+  TitleSet(2)->GetMenuTrackList()->Add(secondMenu.track, true);
+  ASSERT_TRUE(TitleSet(2)->AddTitleTrack(secondTitle.track, false));
 
   struct Case {
     const char* what;
@@ -37,12 +37,12 @@ TEST_F(DualLayerSizes, ScenesBeforeTheBreakOnLayerZeroTheRestOnLayerOne) {
   };
   const Case cases[] = {
       {"no scene", nullptr, 0, nullptr, 4500, 0},
-      {"a title scene of the second title set", secondTitle.scenes[1], kDomainTitle, TitleSet(1), 2500, 2000},
-      {"the first scene of that title", secondTitle.scenes[0], kDomainTitle, TitleSet(1), 1500, 3000},
-      {"a title set's menu scene", secondMenu.scenes[0], kDomainVTSMenu, TitleSet(1), 700, 3800},
+      {"a title scene of the second title set", secondTitle.scenes[1], kDomainTitle, TitleSet(2), 2500, 2000},
+      {"the first scene of that title", secondTitle.scenes[0], kDomainTitle, TitleSet(2), 1500, 3000},
+      {"a title set's menu scene", secondMenu.scenes[0], kDomainVTSMenu, TitleSet(2), 700, 3800},
       {"the video manager's menu scene", managerMenu.scenes[0], kDomainVMGMenu, Manager(), 0, 4500},
-      {"a menu scene given as a title scene", secondMenu.scenes[0], kDomainTitle, TitleSet(1), 4500, 0},
-      {"a title scene of another title set", secondTitle.scenes[1], kDomainTitle, TitleSet(0), 4500, 0},
+      {"a menu scene given as a title scene", secondMenu.scenes[0], kDomainTitle, TitleSet(2), 4500, 0},
+      {"a title scene of another title set", secondTitle.scenes[1], kDomainTitle, TitleSet(1), 4500, 0},
       {"a title scene given as the manager's", firstTitle.scenes[0], kDomainVMGMenu, Manager(), 4500, 0},
   };
   for (const Case& c : cases) {

@@ -90,8 +90,8 @@ TEST_F(LayoutPageBinding, ShowsTheProjectsDirectoriesAndFollowsTheirChanges) {
 TEST_F(LayoutPageBinding, ModuleRefreshEstimatesTheLayersAtTheDualLayerScene) {
   const layouttest::SizedTrackScenes menu = Track(100, 30, {0});
   const layouttest::SizedTrackScenes title = Track(3000, 30000, {0, 10000});
-  TitleSet(0)->GetMenuTrackList()->Add(menu.track, true);
-  ASSERT_TRUE(TitleSet(1)->AddTitleTrack(title.track, false));
+  TitleSet(1)->GetMenuTrackList()->Add(menu.track, true);
+  ASSERT_TRUE(TitleSet(2)->AddTitleTrack(title.track, false));
   Bind();
   page->settings.simulatedWrite = 1;
   page->RefreshModule();
@@ -99,7 +99,7 @@ TEST_F(LayoutPageBinding, ModuleRefreshEstimatesTheLayersAtTheDualLayerScene) {
   EXPECT_EQ(page->BuildState().layer0VideoSize, 3100);
   EXPECT_EQ(page->BuildState().layer1VideoSize, 0);
 
-  Manager()->SetDualScene(kDomainTitle, TitleSet(1), title.scenes[1]);
+  Manager()->SetDualScene(kDomainTitle, TitleSet(2), title.scenes[1]);
   page->settings.simulatedWrite = 0;
   page->RefreshModule();
   EXPECT_EQ(Control(kLayoutSimulatedWrite).check, 0);

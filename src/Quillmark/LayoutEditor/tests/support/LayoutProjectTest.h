@@ -1,7 +1,7 @@
-// A project for the layout page's tests: made by the data model's test
-// builder with two title sets of one title each and kept open, a track
-// folder in it, tracks whose size estimate the test sets, and the objects
-// a test makes kept alive.
+// A project for the layout page's tests: the data model's asset fixture
+// (a project of its test builder, kept open, the objects a test makes kept
+// alive) with a second title set, a track folder, and tracks whose size
+// estimate the test sets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "OVTS.h"
 #include "OVideoMgr.h"
 #include "OVideoTrack.h"
-#include "dmTestProject.h"
+#include "dmAssetTest.h"
 #include "dmTrackBuilders.h"
 
 namespace layouttest {
@@ -35,30 +35,17 @@ struct SizedTrackScenes {
   std::vector<OScene*> scenes;
 };
 
-class LayoutProjectTest : public dmProjectTest {
+class LayoutProjectTest : public dmAssetTest {
  protected:
   void SetUp() override {
-    dmProjectTest::SetUp();
-    database = NewFile();
-    ASSERT_TRUE(database);
-    built = dmBuildProject(*database, 2, 1);
-    folder = Keep(OTrackGroup::Create());
-    ooObj::InsertIntoDatabase(database.Get(), folder);
+    dmAssetTest::SetUp();
+    // A second title set beside the builder's one.
+    Keep(dmAppendNamed(OScenario::GetScenario(database.Get(), true)->GetVTSList(), kOVTSClassId, u"VTS"));
+    trackFolder = Keep(OTrackGroup::Create());
+    ooObj::InsertIntoDatabase(database.Get(), trackFolder);
   }
-  void TearDown() override {
-    kept.clear();
-    built = dmBuiltProject();
-    if (database) {
-      EXPECT_EQ(CloseFile(database), 0);
-    }
-    dmProjectTest::TearDown();
-  }
-  template <class T>
-  T* Keep(T* object) {
-    kept.emplace_back(object);
-    return object;
-  }
-  OVTS* TitleSet(size_t index) { return dynamic_cast<OVTS*>(built.titleSets.at(index).Get()); }
+  // Title set 1 or 2.
+  OVTS* TitleSet(int32_t number) { return OVTS::GetVTSByNumber(database.Get(), number); }
   OVideoMgr* Manager() { return OVideoMgr::GetVideoManagerOf(database.Get()); }
 
   // A track of `size` kilobytes whose main video plays `frames` NTSC
@@ -70,7 +57,7 @@ class LayoutProjectTest : public dmProjectTest {
     Keep(track);
     track->size = size;
     track->SetName(u"Track", true, false);
-    folder->AddTrack(track);
+    trackFolder->AddTrack(track);
     const CTimecode zero(0, 0, 0, 0, kFrameType30);
     OPlayReference* play = Keep(dmAddPlay(track->GetMainVideoStream(), kOMainVideoPlayClassId, zero));
     // A timecode counts its frames from 1: the play's last frame is frames - 1.
@@ -80,10 +67,7 @@ class LayoutProjectTest : public dmProjectTest {
     return made;
   }
 
-  TZuzSwizzler<CZuzDatabaseBase> database;
-  dmBuiltProject built;
-  OTrackGroup* folder = nullptr;
-  std::vector<TZuzSwizzler<ooObj>> kept;
+  OTrackGroup* trackFolder = nullptr;
 };
 
 }  // namespace layouttest
