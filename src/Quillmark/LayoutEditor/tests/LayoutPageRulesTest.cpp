@@ -5,6 +5,7 @@
 // target's disc information file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -278,6 +279,21 @@ TEST_F(LayoutPageRules, TheTargetsDiscInformationFileSetsFormatAndSectorSize) {
     // The format read is the project's Disc Type now.
     EXPECT_EQ(Disc()->GetDiscType(), page->settings.formatKind);
   }
+}
+
+// Without a target directory the file's path is its bare name, which
+// would be looked for in the current directory: nothing is read.
+TEST_F(LayoutPageRules, NoTargetDirectoryReadsNoDiscInformationFile) {
+  const std::string here = std::filesystem::current_path().string() + "/discinfo.ifo";
+  ASSERT_FALSE(std::filesystem::exists(here));
+  DiscInfo info;
+  info.SetDiscType(Settings::kDvdRom);
+  ASSERT_EQ(info.WriteTo(MString::FromUtf8(here)), 0);
+  Bind();
+  std::filesystem::remove(here);
+  EXPECT_EQ(page->paths.discInfoFile.ToUtf8(), "discinfo.ifo");
+  EXPECT_EQ(Selected(kLayoutFormatList), "DVD Video");
+  EXPECT_EQ(Disc()->GetDiscType(), Settings::kDvdVideo);
 }
 
 }  // namespace
