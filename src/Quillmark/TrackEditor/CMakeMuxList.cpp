@@ -363,21 +363,13 @@ void CMakeMuxList::AddDivxLine(Lines& lines) {
 void CMakeMuxList::EnsureEncoded(ooObj* asset, bool still) {
   auto* image = dynamic_cast<OImage*>(asset);
   if (!image) return;
-  STrackEncodeJob job;
-  job.target = image->GetFilePath();
-  if (image->IsEncoded() && MFile::FileExist(job.target)) return;
-  if (auto* still = dynamic_cast<OMpegVideo*>(asset))
-    job.source = still->GetMediaFilePath();
-  else if (auto* picture = dynamic_cast<OSubPic*>(asset))
-    job.source = picture->GetMediaFilePath();
-  job.resolution = int32_t(image->GetResolution());
-  ITrackEncoder* encoder = GetTrackEncoder();
-  MString reason(u"No encoder is installed.");
+  if (IsTrackAssetEncoded(image)) return;
+  const STrackEncodeJob job = MakeTrackEncodeJob(image);
+  MString reason;
   // The encoding writes files only: it runs without the global lock, and
   // the mark is set on the engine thread while this thread waits unlocked.
   if (mLock) mLock->unlock();
-  const bool encoded =
-      encoder && (still ? encoder->EncodeStill(job, reason) : encoder->EncodeSubPicture(job, reason));
+  const bool encoded = RunTrackEncoder(job, still, reason);
   if (encoded) dmRunOnEngineThread([image] { image->SetEncoded(true); });
   if (mLock) mLock->lock();
   if (encoded) return;
@@ -391,7 +383,7 @@ void CMakeMuxList::EnsureEncoded(ooObj* asset, bool still) {
 
 bool CMakeMuxList::Quotable(ooObj* asset, const MString& path) {
   if (muxlines::IsQuotable(path)) return true;
-  muxlines::RefusePath(asset, path, 0);
+  muxlines::RefusePath(dmNameOrEmpty(asset), path, 0);
   mJobFailed = true;
   return false;
 }

@@ -47,12 +47,12 @@ bool IsQuotableListPath(const MString& infoList, int32_t target) {
   return false;
 }
 
-void RefusePath(ooObj* asset, const MString& path, int32_t target) {
+void RefusePath(const MString& asset, const MString& path, int32_t target) {
   MString text;
   text.Format(
       u"The file path of %s, %s, holds a double quote or a control character: no multiplexer list can "
       u"name it.",
-      LabelOf(asset), Label(path));
+      Label(asset), Label(path));
   CMessageAction::Error(nullptr, text.c_str(), target);
 }
 

@@ -32,9 +32,9 @@ bool IsQuotable(const MString& path);
 // True when the info list's path, and so the names of its lists, can be
 // named in the info list; otherwise an error on the page says why.
 bool IsQuotableListPath(const MString& infoList, int32_t target);
-// The error that the asset's path cannot be named in a list, sent on the
-// page with no sender.
-void RefusePath(ooObj* asset, const MString& path, int32_t target);
+// The error that the path of the named asset cannot be named in a list,
+// sent on the page with no sender.
+void RefusePath(const MString& asset, const MString& path, int32_t target);
 
 // The info list's line of the main stream: its last frame and length,
 // both from the start of the job's time range, and its three lists.
