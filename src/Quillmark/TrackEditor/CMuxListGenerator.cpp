@@ -46,6 +46,16 @@ CDuration FromZero(const CDuration& range) {
 
 bool SameTime(const CTimecode& a, const CTimecode& b) { return !(a < b) && !(b < a); }
 
+bool IsVideoPlay(OPlayReference* play) {
+  return play->IsInstanceOf(kOMainVideoPlayClassId) || play->IsInstanceOf(kOAlternativeVideoPlayClassId);
+}
+
+// A play of a track's audio, sub-picture or highlight stream.
+bool IsStreamPlay(OPlayReference* play) {
+  return play->IsInstanceOf(kOSubPicPlayClassId) || play->IsInstanceOf(kOAudioPlayClassId) ||
+         play->IsInstanceOf(kOHighlightPlayClassId);
+}
+
 // The angle (else the story) of the Stream Number.
 ODataStream* AlternativeStream(OTrack* track, int32_t number) {
   auto* video = dynamic_cast<OVideoTrack*>(track);
@@ -368,12 +378,14 @@ std::vector<OTrackDataStream*> CMuxListGenerator::GetSubPictureStreams(ODataStre
 }
 
 CTimecode CMuxListGenerator::GetPlayMuxStart(OPlayReference* play) {
-  if (play->IsInstanceOf(kOMainVideoPlayClassId) || play->IsInstanceOf(kOAlternativeVideoPlayClassId))
-    return play->GetDataStartTime() + play->GetDurationRecord().GetStartTime();
-  if (play->IsInstanceOf(kOSubPicPlayClassId) || play->IsInstanceOf(kOAudioPlayClassId) ||
-      play->IsInstanceOf(kOHighlightPlayClassId))
-    return (play->GetStartTimeInTrack() + mMuxRange.GetStartTime()) - mSelectionRange.GetStartTime();
+  if (IsVideoPlay(play)) return play->GetDataStartTime() + play->GetDurationRecord().GetStartTime();
+  if (IsStreamPlay(play)) return ToMuxTime(play->GetStartTimeInTrack());
   return play->GetStartTimeInTrack();
+}
+
+CTimecode CMuxListGenerator::ToMuxTime(const CTimecode& trackTime) const {
+  const CTimecode selected = mSelectionRange.GetStartTime(), mux = mMuxRange.GetStartTime();
+  return selected < trackTime ? mux + (trackTime - selected) : mux - (selected - trackTime);
 }
 
 bool CMuxListGenerator::ClipPlay(OPlayReference* play, bool clipStart, CTimecode& muxStart,
@@ -381,20 +393,24 @@ bool CMuxListGenerator::ClipPlay(OPlayReference* play, bool clipStart, CTimecode
   muxStart = GetPlayMuxStart(play);
   range = play->GetDurationRecord();
   if (!mTrack || !mTrack->IsInstanceOf(kOVideoTrackClassId)) return true;
-  const CTimecode muxFirst = mMuxRange.GetStartTime(), muxLast = mMuxRange.GetEndTime();
-  const CTimecode playEnd = (muxStart + range.GetDuration()) - 1;
+  // A video play is cut in its data's time to the mux range; any other in
+  // track time to the selection range, where a start before the range
+  // keeps its distance (mux times stop at zero).
+  const bool streamPlay = IsStreamPlay(play);
+  const CDuration& window = streamPlay ? mSelectionRange : mMuxRange;
+  const CTimecode first = window.GetStartTime(), last = window.GetEndTime();
+  CTimecode start = streamPlay ? play->GetStartTimeInTrack() : muxStart;
+  const CTimecode playEnd = (start + range.GetDuration()) - 1;
   // A play wholly outside the range has nothing in it.
-  if (playEnd < muxFirst || muxLast < muxStart) return false;
-  if (muxStart < muxFirst) {
-    if (!clipStart) {
-      return play->IsInstanceOf(kOSubPicPlayClassId) || play->IsInstanceOf(kOAudioPlayClassId) ||
-             play->IsInstanceOf(kOHighlightPlayClassId);
-    }
-    const CTimecode cut = muxFirst - muxStart;
+  if (playEnd < first || last < start) return false;
+  if (start < first) {
+    if (!clipStart) return streamPlay;
+    const CTimecode cut = first - start;
     range.SetDuration(range.GetDuration() - cut);
     range.SetStartTime(range.GetStartTime() + cut);
-    muxStart = muxFirst;
+    start = first;
   }
-  if (muxLast < playEnd) range.SetDuration((muxLast - muxStart) + 1);
+  if (last < playEnd) range.SetDuration((last - start) + 1);
+  muxStart = streamPlay ? ToMuxTime(start) : start;
   return true;
 }

@@ -97,6 +97,8 @@ class CMuxListGenerator {
   std::vector<OTrackDataStream*> GetSubPictureStreams(ODataStream* videoStream);
   // Where the play's material starts in the mux range's time.
   CTimecode GetPlayMuxStart(OPlayReference* play);
+  // A track time in the mux range's time (stops at zero).
+  CTimecode ToMuxTime(const CTimecode& trackTime) const;
   // The play's mux start and range cut to the mux range (its start only
   // with clipStart); false when the play is dropped.
   bool ClipPlay(OPlayReference* play, bool clipStart, CTimecode& muxStart, CDuration& range);
