@@ -280,13 +280,7 @@ int32_t CMakeMuxList::GetClosedCaptions(ooObj* asset, MString& name1, MString& n
 }
 
 void CMakeMuxList::AddStillLines(Lines& lines, ODataStream* stream) {
-  const char16_t* kind = nullptr;
-  if (mTrack->IsInstanceOf(kOStillMenuTrackClassId))
-    kind = u"MN";
-  else if (mTrack->IsInstanceOf(kOSlideShowTrackClassId))
-    kind = u"SL";
-  else if (mTrack->IsInstanceOf(kOStillShowTrackClassId))
-    kind = u"ST";
+  const char16_t* kind = muxlines::StillKind(mTrack);
   if (!kind) return;
   for (OPlayReference* play : muxlist::Collect<OPlayReference>(stream)) {
     ooObj* asset = play->GetData();

@@ -206,13 +206,7 @@ void CMuxListGenerator::AddVideoPlayLine(Lines& lines, OPlayReference* play) {
 }
 
 void CMuxListGenerator::AddStillPlayLine(Lines& lines, OPlayReference* play) {
-  const char16_t* kind = nullptr;
-  if (mTrack->IsInstanceOf(kOStillMenuTrackClassId))
-    kind = u"MN";
-  else if (mTrack->IsInstanceOf(kOSlideShowTrackClassId))
-    kind = u"SL";
-  else if (mTrack->IsInstanceOf(kOStillShowTrackClassId))
-    kind = u"ST";
+  const char16_t* kind = muxlines::StillKind(mTrack.Get());
   auto* still = dynamic_cast<OStill*>(play->GetData());
   CTimecode muxStart;
   CDuration range;
@@ -356,25 +350,31 @@ ODataStream* CMuxListGenerator::SelectVideoStream() {
 }
 
 std::vector<OTrackDataStream*> CMuxListGenerator::GetAudioStreams(ODataStream* videoStream) {
-  if (videoStream == mTrack->GetMainStream())
-    return muxlist::Collect<OTrackDataStream>(mTrack->GetAudioStreamIterator(nullptr, true, -1));
-  if (!videoStream->IsInstanceOf(kOAngleClassId)) return {};
-  auto* play = dynamic_cast<OAnglePlay*>(videoStream->GetPlayAt(mSelectionRange.GetStartTime()));
-  if (!play) return {};
-  if (play->IsSeamlessAngle())
-    return muxlist::Collect<OTrackDataStream>(mTrack->GetAudioStreamIterator(nullptr, true, -1));
-  return muxlist::Collect<OTrackDataStream>(play->GetAudioStreamIterator(nullptr, true, -1));
+  return StreamsWith(videoStream, true);
 }
 
 std::vector<OTrackDataStream*> CMuxListGenerator::GetSubPictureStreams(ODataStream* videoStream) {
-  if (videoStream == mTrack->GetMainStream())
-    return muxlist::Collect<OTrackDataStream>(mTrack->GetSubPicStreamIterator(nullptr, true, -1));
-  if (!videoStream->IsInstanceOf(kOAngleClassId)) return {};
-  auto* play = dynamic_cast<OAnglePlay*>(videoStream->GetPlayAt(mSelectionRange.GetStartTime()));
-  if (!play) return {};
-  if (play->IsSeamlessAngle())
-    return muxlist::Collect<OTrackDataStream>(mTrack->GetSubPicStreamIterator(nullptr, true, -1));
-  return muxlist::Collect<OTrackDataStream>(play->GetSubPicStreamIterator(nullptr, true, -1));
+  return StreamsWith(videoStream, false);
+}
+
+std::vector<OTrackDataStream*> CMuxListGenerator::StreamsWith(ODataStream* videoStream, bool audio) {
+  // The track's streams go with its main video and a seamless angle; a
+  // non-seamless angle has streams of its own, a story none.
+  OAnglePlay* own = nullptr;
+  if (videoStream != mTrack->GetMainStream()) {
+    if (!videoStream->IsInstanceOf(kOAngleClassId)) return {};
+    own = dynamic_cast<OAnglePlay*>(videoStream->GetPlayAt(mSelectionRange.GetStartTime()));
+    if (!own) return {};
+    if (own->IsSeamlessAngle()) own = nullptr;
+  }
+  ooIterator* walk = nullptr;
+  if (own)
+    walk = audio ? own->GetAudioStreamIterator(nullptr, true, -1)
+                 : own->GetSubPicStreamIterator(nullptr, true, -1);
+  else
+    walk = audio ? mTrack->GetAudioStreamIterator(nullptr, true, -1)
+                 : mTrack->GetSubPicStreamIterator(nullptr, true, -1);
+  return muxlist::Collect<OTrackDataStream>(walk);
 }
 
 CTimecode CMuxListGenerator::GetPlayMuxStart(OPlayReference* play) {

@@ -105,6 +105,7 @@ class CMuxListGenerator {
 
  private:
   void Release();
+  std::vector<OTrackDataStream*> StreamsWith(ODataStream* videoStream, bool audio);
   bool WriteMuxList(const MString& path);
   bool AddTrackLines(Lines& lines);
   void AddVideoAssetLines(Lines& lines);

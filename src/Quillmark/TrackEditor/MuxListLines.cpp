@@ -2,6 +2,7 @@
 #include "MuxListLines.h"
 
 #include "OAudio.h"
+#include "OStillTrack.h"
 #include "dmListReads.h"
 
 #include "Duration.h"
@@ -96,6 +97,13 @@ MString SubPictureLine(int32_t number, const CTimecode& muxTime, const MString& 
   line.Format(u"SP  %d  %s \"%s\" %s %s %s %s \"%s\" 0", number, Text(muxTime), file, s, e, s, e,
               Label(name));
   return line;
+}
+
+const char16_t* StillKind(ooObj* track) {
+  if (track->IsInstanceOf(kOStillMenuTrackClassId)) return u"MN";
+  if (track->IsInstanceOf(kOSlideShowTrackClassId)) return u"SL";
+  if (track->IsInstanceOf(kOStillShowTrackClassId)) return u"ST";
+  return nullptr;
 }
 
 MString StillLine(const char16_t* kind, const CTimecode& muxTime, const MString& file,

@@ -52,6 +52,9 @@ MString AudioLine(int32_t number, const CTimecode& muxTime, const MString& file,
 // A sub-picture line: the encoded file's range given twice.
 MString SubPictureLine(int32_t number, const CTimecode& muxTime, const MString& file, const CDuration& own,
                        const MString& name);
+// The kind of the still lines of a still-menu ("MN"), slide-show ("SL")
+// or still-show track ("ST"); null for any other track.
+const char16_t* StillKind(ooObj* track);
 // A still line of the kind ("MN", "SL", "ST"): the picture shown from the
 // mux time for length plus one frame.
 MString StillLine(const char16_t* kind, const CTimecode& muxTime, const MString& file,

@@ -120,6 +120,34 @@ TEST_F(MuxGenerator, EachObjectGivesItsLines) {
         "0"},
        {"CEL 1 00:00:00:00 \"Opening\"", "CEL 2 00:00:05:00 \"Close\""},
        "00:00:09:29 00:00:10:00"},
+      {"a slide show: its stills from the track's start, then its audio, not cut",
+       [this]() -> ooObj* {
+         auto* group = Keep(OTrackGroup::Create());
+         ooObj::InsertIntoDatabase(database.Get(), group);
+         auto* slides = Keep(dmAddTrack<OStillTrack>(group, kOSlideShowTrackClassId, u"Slides"));
+         Play(slides->GetStillStream(), kOSlideShowPlayClassId, At(60), Still(u"One", kResolutionNTSC), At(0),
+              At(90));
+         Play(slides->GetStillStream(), kOSlideShowPlayClassId, At(150), Still(u"Two", kResolutionNTSC),
+              At(0), At(60));
+         dmAddScene(slides, At(60), u"Show");
+         auto* sound = NewAsset<OAudio>(kOAC3AudioClassId, u"/media/a.ac3", u"Sound", 300);
+         Play(Keep(dmAddAudioStream(slides, 1)), kOAudioPlayClassId, At(30), sound, At(0), At(300));
+         return slides;
+       },
+       {"SL 1 00:00:00:00 \"<enc>/One.mps\" 00:00:00:00 00:00:02:29   00:00:00:00 00:00:02:29 \"One\"",
+        "SL 1 00:00:03:00 \"<enc>/Two.mps\" 00:00:00:00 00:00:01:29   00:00:00:00 00:00:01:29 \"Two\"",
+        "A  1  00:00:00:00 \"/media/a.ac3\" 00:00:00:00 00:00:09:29 00:00:00:00 00:00:09:29 \"Sound\" "},
+       {"CEL 1 00:00:00:00 \"Show\""},
+       "00:00:04:29 00:00:05:00"},
+      {"a track without a main stream: an empty list, written",
+       [this]() -> ooObj* {
+         auto* group = Keep(OTrackGroup::Create());
+         ooObj::InsertIntoDatabase(database.Get(), group);
+         return Keep(dmAddTrack<OTrack>(group, kOTrackClassId, u"Bare"));
+       },
+       {},
+       {},
+       "00:00:00:00 00:00:00:01"},
       {"a stretch: video and audio cut at its start, a sub-picture from before kept whole at 0, "
        "an end cut to its end, plays outside it left out",
        [this]() -> ooObj* {
@@ -146,7 +174,10 @@ TEST_F(MuxGenerator, EachObjectGivesItsLines) {
   for (const PreviewRow& row : rows) {
     SCOPED_TRACE(row.what);
     const CDuration stretch = Stretch(100, 199);
+    for (const char* kind : {"mux", "cel", "nav"}) std::filesystem::remove(Path(kind, 1));
     ASSERT_TRUE(Generate(row.select(), 0, row.stretch ? &stretch : nullptr));
+    // Every list is written, an empty one too.
+    for (const char* kind : {"mux", "cel", "nav"}) EXPECT_TRUE(filetest::Exists(Path(kind, 1))) << kind;
     EXPECT_EQ(NeutralList("mux"), row.mux);
     EXPECT_EQ(List("cel", 1), row.cells);
     // One block: the MAIN line names lists 1.
@@ -154,6 +185,10 @@ TEST_F(MuxGenerator, EachObjectGivesItsLines) {
                                                "   \"" + Path("mux", 1) + "\" \"" + Path("cel", 1) + "\" \"" +
                                                Path("nav", 1) + "\" 0"});
     EXPECT_EQ(Read(Path("mux", 1)).size(), row.mux.size());
+    // For now one navigation point, at the start, with its two templates.
+    EXPECT_EQ(Read(Path("nav", 1)), (std::vector<std::string>{"PCI 1", "DSI 1"}));
+    for (const char* kind : {".1.pci", ".1.dsi"})
+      EXPECT_TRUE(filetest::Exists(Path("nav", 1) + kind)) << kind;
     EXPECT_FALSE(filetest::Exists(Path("mux", 2)));
   }
 }

@@ -21,9 +21,7 @@ TEST(MuxGeneratorVobInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libd
 
 #include "MuxListEncoder.h"
 #include "MuxListVobRun.h"
-#include "QimPlatformQt.h"
-
-#include <QGuiApplication>
+#include "QimQtTestEnvironment.h"
 
 #include <algorithm>
 #include <functional>
@@ -35,22 +33,8 @@ namespace {
 
 // Text sub-pictures are drawn by the imaging kit on Qt's offscreen
 // platform.
-class MuxGeneratorQtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "TrackEditorInteropTests";
-    static char* argv[] = {name, nullptr};
-    mApp = std::make_unique<QGuiApplication>(argc, argv);
-    CQimPlatformQt::install();
-  }
-  void TearDown() override { mApp.reset(); }
-
- private:
-  std::unique_ptr<QGuiApplication> mApp;
-};
-const auto* gMuxGeneratorQt = ::testing::AddGlobalTestEnvironment(new MuxGeneratorQtEnvironment);
+const auto* gMuxGeneratorQt =
+    ::testing::AddGlobalTestEnvironment(new QimQtTestEnvironment("TrackEditorInteropTests"));
 
 class MuxGeneratorVob : public MuxListVobRun {
  protected:
@@ -70,17 +54,9 @@ class MuxGeneratorVob : public MuxListVobRun {
   }
   static void MakeSound(const std::string& path, int32_t frames, bool pcm) {
     const std::string seconds = std::to_string(frames * 1001 / 30000.0);
-    std::vector<std::string> argv = {muxtest::kFfmpeg,
-                                     "-nostdin",
-                                     "-v",
-                                     "error",
-                                     "-y",
-                                     "-f",
-                                     "lavfi",
-                                     "-i",
-                                     "sine=frequency=440:sample_rate=48000:duration=" + seconds,
-                                     "-ac",
-                                     "2"};
+    std::vector<std::string> argv =
+        muxtest::LavfiArguments("sine=frequency=440:sample_rate=48000:duration=" + seconds);
+    argv.insert(argv.end(), {"-ac", "2"});
     if (pcm)
       argv.insert(argv.end(), {"-c:a", "pcm_s16le", "-f", "wav", path});
     else
