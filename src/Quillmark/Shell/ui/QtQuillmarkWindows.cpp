@@ -15,6 +15,7 @@
 
 #include "AboutDialog.h"
 #include "DialogAnswerer.h"
+#include "FileDialogWin.h"
 #include "GroupPropertyDisplay.h"
 #include "QtEditFocus.h"
 #include "QuillmarkDragDrop.h"
@@ -149,4 +150,14 @@ bool CQtQuillmarkWindows::OpenExternal(const MString& fileOrAddress) {
   const QString text = Text(fileOrAddress);
   const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
   return QDesktopServices::openUrl(url);
+}
+
+MString CQtQuillmarkWindows::AskSavePath(const MString& path) {
+  MFileSaveDialogWin dialog;
+  dialog.SetParent(mFrame);
+  dialog.AddFilter(u"Quillmark Project (*.scn)", u"*.scn");
+  dialog.AddFilter(u"All Files (*.*)", u"*.*");
+  dialog.SetFileSpec(MFileSpecWin(path));
+  if (!dialog.Execute()) return MString();
+  return dialog.GetFileSpec().GetFilePath();
 }
