@@ -107,6 +107,9 @@ class CQuillmarkProDoc : public CQuillmarkDBDoc {
   bool SaveModified() override;
   void OnCloseDocument() override;
   void RefreshEditors();
+  // The main frame's windows came after the project was opened: they take
+  // its database now.
+  void ViewsCreated() { AttachViews(); }
   // Null until the main frame's page view is there.
   CCommandProcess* GetActiveCommandProcess();
 

@@ -18,6 +18,7 @@
 #include "FileDialogWin.h"
 #include "GroupPropertyDisplay.h"
 #include "QtEditFocus.h"
+#include "QuillmarkProFrame.h"
 #include "QuillmarkDragDrop.h"
 #include "ScopeLocks.h"
 #include "SplashWindow.h"
@@ -107,12 +108,7 @@ void CQtQuillmarkWindows::ConnectDispatcher() {
 
 void CQtQuillmarkWindows::ShowMainFrame() {
   if (!mFrame) {
-    if (Factory()) {
-      mFrame = Factory()();
-    } else {
-      mFrame = new QMainWindow;
-      mFrame->resize(1024, 720);
-    }
+    mFrame = Factory() ? Factory()() : CQuillmarkProFrame::Make();
     if (!mFrame) return;
     mFrame->setAttribute(Qt::WA_DeleteOnClose, false);
     if (mFrame->windowTitle().isEmpty()) mFrame->setWindowTitle(kTitle);

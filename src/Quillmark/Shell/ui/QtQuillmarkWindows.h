@@ -1,7 +1,7 @@
 // CQtQuillmarkWindows: the program's windows behind the application's
 // IQuillmarkWindows, on Qt Widgets: the drawing kit, drag and drop, the
-// splash window, the main frame (made by the installed frame factory; a
-// plain main window until the program's own frame is there), the cursors,
+// splash window, the main frame (CQuillmarkProFrame, or what an installed
+// frame factory makes), the cursors,
 // the about box, the printer's page set-up and the projects' save dialog. Constructed after the
 // QApplication and before the application object, it also joins the
 // program's event loop to the task dispatcher and the object database's
@@ -34,7 +34,7 @@ class CQtQuillmarkWindows : public IQuillmarkWindows {
   CQtQuillmarkWindows(const CQtQuillmarkWindows&) = delete;
   CQtQuillmarkWindows& operator=(const CQtQuillmarkWindows&) = delete;
 
-  // Installs the main frame's factory (null: a plain main window).
+  // Installs the main frame's factory (null: the program's frame).
   static void SetFrameFactory(FrameFactory factory);
 
   void StartDrawingKit() override;
