@@ -205,6 +205,12 @@ TEST_F(ShellFrame, PagesSwitchTheirToolBarsAndMenus) {
   EXPECT_FALSE(Enabled(CQuillmarkProView::kCommandPrintPreview));
   Grab("ShellFrameLayoutEditor");
 
+  // The page table's last row.
+  frame->SwitchBars(4);
+  EXPECT_EQ(frame->GetLoadedToolBar(), 443u);
+  EXPECT_EQ(frame->GetShownMenu(), 443u);
+  frame->SwitchBars(3);
+
   // Each shown view fills the tabs' display area less 2 pixels.
   EXPECT_EQ(pages[3]->geometry(), Pages()->GetDisplayRect().adjusted(2, 2, -2, -2));
   EXPECT_TRUE(pages[3]->isVisible());
@@ -247,6 +253,35 @@ TEST_F(ShellFrame, StatusBarDocksAndTimeHandlerAreInPlace) {
     frame->OnCommand(c.id);
     EXPECT_FALSE(c.window->isHidden()) << c.id;
   }
+}
+
+TEST_F(ShellFrame, SimulationWindowOpensOverTheFrameAndCloses) {
+  LBroadcaster simulation;
+  bool exists = false;
+  SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  hooks.simWindowExists = [&] { return exists; };
+  hooks.openSimWindow = [&](QMainWindow& over) {
+    EXPECT_EQ(&over, frame.get());
+    exists = true;
+    return &simulation;
+  };
+  CQuillmarkApp::GetHooks().deleteSimWindow = [&] { exists = false; };
+  for (uint32_t id : {CQuillmarkProFrame::kCommandSimWindow, CQuillmarkProFrame::kCommandSimWindowButton}) {
+    CDummyCmdUI closed;
+    frame->UpdateCommand(id, closed);
+    EXPECT_EQ(closed.GetCheck(), 0);
+    EXPECT_TRUE(frame->OnCommand(id));
+    EXPECT_TRUE(exists);
+    CDummyCmdUI open;
+    frame->UpdateCommand(id, open);
+    EXPECT_EQ(open.GetCheck(), 1);
+    EXPECT_TRUE(simulation.HasListener(frame.get())) << "the frame listens to the window";
+    EXPECT_TRUE(frame->OnCommand(id));
+    EXPECT_FALSE(exists);
+  }
+  hooks.simWindowExists = nullptr;
+  hooks.openSimWindow = nullptr;
+  CQuillmarkApp::GetHooks().deleteSimWindow = nullptr;
 }
 
 TEST_F(ShellFrame, SettingsCommandsFollowThePageAndColorPaletteRunsFromTheBase) {
