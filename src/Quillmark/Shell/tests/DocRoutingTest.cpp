@@ -124,8 +124,14 @@ TEST_F(ShellDocRouting, WithoutAPageForwardedCommandsDoNothing) {
   EXPECT_EQ(state.GetCheck(), 1);
   EXPECT_TRUE(doc->OnCommand(kZoomIn));
 
+  // A disabled item keeps its check mark.
   ShellRoutingPage page;
   views.page = &page;
+  CDummyCmdUI disabled;
+  disabled.SetCheck(1);
+  doc->UpdateCommand(kZoomIn, disabled);
+  EXPECT_EQ(disabled.Enabled(), 0);
+  EXPECT_EQ(disabled.GetCheck(), 1);
   page.enabled = {kZoomIn};
   page.checked = {kZoomIn};
   EXPECT_TRUE(doc->OnCommand(kZoomIn));

@@ -53,10 +53,15 @@ class ShellFramePage : public CModuleView {
   }
   void ShowObject(ooObj* object) override { shown.push_back(object); }
   void OnModuleActivated() override { ++activated; }
+  void SetDatabase(CZuzDatabaseBase* database, bool refresh) override {
+    refreshes.push_back(refresh);
+    CModuleView::SetDatabase(database, refresh);
+  }
 
   std::set<uint32_t> enabled;
   bool disablesSettings = false;
   std::vector<ooObj*> shown;
+  std::vector<bool> refreshes;
   int activated = 0;
 };
 
@@ -158,6 +163,11 @@ class ShellFrame : public ShellTest {
 };
 
 TEST_F(ShellFrame, PagesSwitchTheirToolBarsAndMenus) {
+  std::vector<int32_t> assetTabs;
+  GetQuillmarkFrameHooks().selectAssetTab = [&](CDockFrame& window, int32_t tab) {
+    EXPECT_EQ(&window, frame->GetAssetManager());
+    assetTabs.push_back(tab);
+  };
   EXPECT_EQ(frame->windowTitle(), QString("Quillmark"));
   QTabBar* tabs = Pages()->GetTabs();
   ASSERT_EQ(tabs->count(), 4);
@@ -205,11 +215,23 @@ TEST_F(ShellFrame, PagesSwitchTheirToolBarsAndMenus) {
   EXPECT_FALSE(Enabled(CQuillmarkProView::kCommandPrintPreview));
   Grab("ShellFrameLayoutEditor");
 
+  // The track and scenario editors bring the asset manager's "Data" and
+  // "Tracks" tabs forward.
+  EXPECT_EQ(assetTabs, (std::vector<int32_t>{0, 1}));
+  GetQuillmarkFrameHooks().selectAssetTab = nullptr;
   // The page table's last row.
   frame->SwitchBars(4);
   EXPECT_EQ(frame->GetLoadedToolBar(), 443u);
   EXPECT_EQ(frame->GetShownMenu(), 443u);
   frame->SwitchBars(3);
+
+  // Refreshing binds the layout editor's view again and activates the page.
+  pages[3]->refreshes.clear();
+  const int activated = pages[3]->activated;
+  doc->RefreshEditors();
+  EXPECT_EQ(pages[3]->refreshes, std::vector<bool>{true});
+  EXPECT_EQ(pages[3]->activated, activated + 1);
+  EXPECT_EQ(pages[0]->refreshes.back(), false);
 
   // Each shown view fills the tabs' display area less 2 pixels.
   EXPECT_EQ(pages[3]->geometry(), Pages()->GetDisplayRect().adjusted(2, 2, -2, -2));
