@@ -69,7 +69,7 @@ TEST_F(SubPicScriptLines, AWholeScriptNamesEverythingInOrder) {
   auto* fade = AddTimed<OSubPicDcsFade>(s, kOSubPicDcsFadeClassId, 10, 3);
   SpsSetLevels(fade->GetStopContrast(), {0, 15, 15, 15});
   SpsSetLevels(fade->GetStartContrast(), {0, 13, 15, 15});
-  ASSERT_TRUE(s->SetDisplayStopTime(Frame(60, kFrameType30)));
+  ASSERT_TRUE(s->SetDisplayStopTime(SpsFrame(60, kFrameType30)));
   // An earlier unit at the output path goes before anything is written.
   const std::string unit = s->GetFilePath().ToUtf8();
   std::ofstream(unit) << "an old unit";
@@ -238,7 +238,7 @@ TEST_F(SubPicScriptLines, TheDisplayStartsAreasAreCheckedInOrderThenMadeToMatchT
     messages.messages.clear();
     auto* start = Timed<OSubPicDcsDisplayStart>(kOSubPicDcsDisplayStartClassId, 0, 1, row.type);
     CDuration record = start->GetDurationRecord();
-    record.SetStartTime(Frame(0, row.type));
+    record.SetStartTime(SpsFrame(0, row.type));
     start->SetDurationRecord(record, false);
     SpsSetAreas(*start, row.areas);
     start->SetForcedStart(false);
@@ -285,14 +285,14 @@ TEST_F(SubPicScriptLines, EffectsMustStartAfterTheOneBeforeAndEndBeforeTheDispla
       // Placed where it was asked after joining the stream, as a project
       // file could hold it (joining moves it clear of the fade before).
       auto* next = AddTimed<OSubPicDcsFade>(s, kOSubPicDcsFadeClassId, row.nextStart + 20, 5);
-      next->OPlayReference::SetStartTimeToVideo(Frame(row.nextStart, kFrameType30), false);
+      next->OPlayReference::SetStartTimeToVideo(SpsFrame(row.nextStart, kFrameType30), false);
     }
     // The data model keeps a display stop clear of the last effect: the
     // sub-picture's end is set as a project file could hold it.
     if (row.stop >= 0) {
-      ASSERT_TRUE(s->SetDisplayStopTime(Frame(row.stop + 100, kFrameType30)));
+      ASSERT_TRUE(s->SetDisplayStopTime(SpsFrame(row.stop + 100, kFrameType30)));
       CDuration record = *s->GetDurationRecord();
-      record.SetEndTime(Frame(row.stop, kFrameType30));
+      record.SetEndTime(SpsFrame(row.stop, kFrameType30));
       s->SetDurationRecord(record);
     }
     int result = 0;

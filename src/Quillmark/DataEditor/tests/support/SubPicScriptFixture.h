@@ -54,16 +54,23 @@ inline void SpsSetLevels(OSubPictureLevels* levels, std::initializer_list<int> v
   for (int v : values) levels->SetLevel(i++, v);
 }
 
+// The timecode of frame offset n (0 is 00:00:00:00) at the frame type.
+inline CTimecode SpsFrame(int n, frame_type_t type) {
+  return CTimecode::FromFrameNumber(CTimecode(0, 0, 0, 0, type), n + 1);
+}
+
+// Its text, as the script writes it.
+inline std::string SpsTimeText(int n, frame_type_t type = kFrameType30) {
+  MString text;
+  SpsFrame(n, type).GetTime(text);
+  return text.ToUtf8();
+}
+
 class SpsFixture : public dmAssetTest {
  protected:
   static frame_type_t TypeOf(resolution_t resolution) {
     return resolution == kResolutionPAL ? kFrameType25 : kFrameType30;
   }
-  // The timecode of frame offset n (0 is 00:00:00:00) at the frame type.
-  static CTimecode Frame(int n, frame_type_t type) {
-    return CTimecode::FromFrameNumber(CTimecode(0, 0, 0, 0, type), n + 1);
-  }
-
   // A picture file in the project's folder: the codes drawn in the
   // built-in rule colours (all background when none are given).
   std::string Picture(const std::string& name, int width, int height, std::vector<int> codes = {}) {
@@ -92,7 +99,7 @@ class SpsFixture : public dmAssetTest {
     record.SetDuration(CTimecode(0, 0, 0, 0, type) + frames);
     command->SetDurationRecord(record, false);
     // The effects never start at 00:00:00:00 through their own setter.
-    command->OPlayReference::SetStartTimeToVideo(Frame(start, type), false);
+    command->OPlayReference::SetStartTimeToVideo(SpsFrame(start, type), false);
     return command;
   }
 
