@@ -3,6 +3,7 @@
 // matching of one pixel.
 #include "ConversionRules.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,7 +77,10 @@ bool ReadNumber(const std::string& item, long& value) {
 CConversionRules::CConversionRules() {
   SetBuiltInRules();
   const char* range = std::getenv("COLOR_CONV_NEAR_RANGE");
-  if (range && *range >= '0' && *range <= '9') mNearRange = std::atoi(range);
+  if (range && *range >= '0' && *range <= '9') {
+    const long value = std::strtol(range, nullptr, 10);
+    mNearRange = value > INT_MAX ? INT_MAX : static_cast<int>(value);
+  }
   ApplyRuleFile();
 }
 

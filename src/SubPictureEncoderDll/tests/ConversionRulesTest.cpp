@@ -189,7 +189,13 @@ TEST(ConversionRules, ComparisonNamesAndCodesAndTheNearRange) {
   const struct {
     const char* value;  // null: not set
     int range;
-  } ranges[] = {{nullptr, 10}, {"25", 25}, {"7 lines", 7}, {"x5", 10}, {"", 10}, {"0", 0}};
+  } ranges[] = {{nullptr, 10},
+                {"25", 25},
+                {"7 lines", 7},
+                {"x5", 10},
+                {"", 10},
+                {"0", 0},
+                {"99999999999999999999", 2147483647}};
   for (const auto& r : ranges) {
     RuleVariable range("COLOR_CONV_NEAR_RANGE", r.value);
     EXPECT_EQ(CConversionRules().GetNearRange(), r.range) << (r.value ? r.value : "(not set)");
