@@ -37,7 +37,7 @@ using Bytes = std::vector<uint8_t>;
 // One block of a script: its time and what it set (empty when it did not).
 struct ScriptBlock {
   std::string time;
-  bool start = false, stop = false;
+  bool start = false, stop = false, colcon = false;
   std::vector<int> color, contrast, area;
 };
 
@@ -60,6 +60,7 @@ std::vector<ScriptBlock> BlocksOf(const std::vector<std::string>& lines) {
     ScriptBlock& b = blocks.back();
     if (line == "sta_dsp" || line == "fsta_dsp") b.start = true;
     if (line == "stp_dsp") b.stop = true;
+    if (line == "chg_colcon") b.colcon = true;
     if (line.rfind("set_color", 0) == 0) b.color = Numbers(line);
     if (line.rfind("set_contr", 0) == 0) b.contrast = Numbers(line);
     if (line.rfind("set_darea", 0) == 0) b.area = Numbers(line);
@@ -111,6 +112,41 @@ void WriteVobSub(const std::string& stem, const Bytes& unit, int width, int heig
                                << "palette: " << palette << "\n"
                                << "id: en, index: 0\n"
                                << "timestamp: 00:00:00:000, filepos: 000000000\n";
+}
+
+// Our decoder finds a sequence for each block of the script, at its
+// delay, doing what the block did: start, stop, a colour change table,
+// and the colours, contrasts and display area in force after it (left in
+// the last three).
+void ExpectSequencesOfBlocks(CSubPictureUnit& decoded, const std::vector<ScriptBlock>& blocks, bool pal,
+                             std::vector<int>& colour, std::vector<int>& contrast, std::vector<int>& area) {
+  CSPUDecode& decoder = *decoded.GetDecoderPtr();
+  size_t index = 0;
+  for (CSP_Dcsq* sequence = decoded.GetFirstDcsq(); sequence; sequence = sequence->GetNext(), ++index) {
+    ASSERT_LT(index, blocks.size());
+    const ScriptBlock& b = blocks[index];
+    SCOPED_TRACE(b.time);
+    uint16_t delay = 0;
+    ASSERT_TRUE(CSpuEncoder::DelayOf(MString::FromUtf8(b.time), pal, delay));
+    EXPECT_EQ(sequence->GetStartTime(), delay);
+    EXPECT_EQ(sequence->HasCommand(0x01) != 0, b.start);
+    EXPECT_EQ(sequence->HasCommand(0x02) != 0, b.stop);
+    EXPECT_EQ(sequence->HasCommand(0x07) != 0, b.colcon);
+    decoder.SetDCCCMD(sequence);
+    decoder.DoDecodeDCCCMD();
+    if (!b.color.empty()) colour = b.color;
+    if (!b.contrast.empty()) contrast = b.contrast;
+    if (!b.area.empty()) area = b.area;
+    int e2 = 0, e1 = 0, pattern = 0, background = 0;
+    decoder.GetColor(&e2, &e1, &pattern, &background);
+    EXPECT_EQ(std::vector<int>({background, pattern, e1, e2}), colour);
+    decoder.GetContrast(&e2, &e1, &pattern, &background);
+    EXPECT_EQ(std::vector<int>({background, pattern, e1, e2}), contrast);
+    int left = 0, top = 0, width = 0, height = 0;
+    decoder.GetDisplayArea(&left, &top, &width, &height);
+    EXPECT_EQ(std::vector<int>({left, top, left + width - 1, top + height - 1}), area);
+  }
+  EXPECT_EQ(index, blocks.size());
 }
 
 // A screen of black pixels, 3 bytes a pixel.
@@ -213,33 +249,8 @@ TEST_F(SubPicScriptJudged, ADisplayStartAFadeAndAStopReadBackByBothDecoders) {
     const bool pal = c.resolution == kResolutionPAL;
     CSubPictureUnit decoded(glossentest::Owned(unit), int(unit.size()));
     decoded.SetPGCColorPalette(glossentest::TestPalette());
-    CSPUDecode& decoder = *decoded.GetDecoderPtr();
     std::vector<int> colour, contrast, area;
-    size_t index = 0;
-    for (CSP_Dcsq* sequence = decoded.GetFirstDcsq(); sequence; sequence = sequence->GetNext(), ++index) {
-      ASSERT_LT(index, blocks.size());
-      const ScriptBlock& b = blocks[index];
-      SCOPED_TRACE(b.time);
-      uint16_t delay = 0;
-      ASSERT_TRUE(CSpuEncoder::DelayOf(MString::FromUtf8(b.time), pal, delay));
-      EXPECT_EQ(sequence->GetStartTime(), delay);
-      EXPECT_EQ(sequence->HasCommand(0x01) != 0, b.start);
-      EXPECT_EQ(sequence->HasCommand(0x02) != 0, b.stop);
-      decoder.SetDCCCMD(sequence);
-      decoder.DoDecodeDCCCMD();
-      if (!b.color.empty()) colour = b.color;
-      if (!b.contrast.empty()) contrast = b.contrast;
-      if (!b.area.empty()) area = b.area;
-      int e2 = 0, e1 = 0, pattern = 0, background = 0;
-      decoder.GetColor(&e2, &e1, &pattern, &background);
-      EXPECT_EQ(std::vector<int>({background, pattern, e1, e2}), colour);
-      decoder.GetContrast(&e2, &e1, &pattern, &background);
-      EXPECT_EQ(std::vector<int>({background, pattern, e1, e2}), contrast);
-      int left = 0, top = 0, width = 0, height = 0;
-      decoder.GetDisplayArea(&left, &top, &width, &height);
-      EXPECT_EQ(std::vector<int>({left, top, left + width - 1, top + height - 1}), area);
-    }
-    EXPECT_EQ(index, blocks.size());
+    ExpectSequencesOfBlocks(decoded, blocks, pal, colour, contrast, area);
     ASSERT_EQ(area.size(), 4u);
 
     // Our pictures before the fade and once it is over (before the stop):
@@ -312,6 +323,37 @@ TEST_F(SubPicScriptJudged, ADisplayStartAFadeAndAStopReadBackByBothDecoders) {
                 theirs[i + 2] != before.rgb[i + 2];
     EXPECT_EQ(differ, 0);
   }
+}
+
+TEST_F(SubPicScriptJudged, ScrollAndWipeBlocksAreSequencesOurDecoderRuns) {
+  // Letters as boxes: pixel data enough for the many small sequences.
+  const glossentest::Bitmap letters = glossentest::Glyphs(720, 60);
+  OSubPic* s = SubPicture(u"Effects", kResolutionNTSC, Picture("effects.bmp", 720, 60, letters.codes));
+  s->GetDisplayStart()->SetForcedStart(false);
+  auto* scroll = AddTimed<OSubPicDcsScroll>(s, kOSubPicDcsScrollClassId, 10, 15);
+  scroll->SetType(kDcsScrollDownIn);
+  auto* wipe = AddTimed<OSubPicDcsWipe>(s, kOSubPicDcsWipeClassId, 30, 10);
+  wipe->SetType(kDcsWipeRight);
+  wipe->GetWipePixelArea()->SetLines(10, 40);
+  SpsSetLevels(wipe->GetChangeColor(), {4, 5, 6, 7});
+  ASSERT_TRUE(s->SetDisplayStopTime(SpsFrame(60, kFrameType30)));
+
+  MStringList script;
+  CSubPicEncode encode;
+  ASSERT_EQ(encode.WriteScript(s, script), 0);
+  const std::vector<ScriptBlock> blocks = BlocksOf(SpsLines(script));
+  int scrolls = 0, wipes = 0;
+  for (const ScriptBlock& b : blocks) {
+    scrolls += !b.start && !b.area.empty();
+    wipes += b.colcon;
+  }
+  EXPECT_GT(scrolls, 5);
+  EXPECT_GT(wipes, 5);
+  ASSERT_EQ(subpic_cmp(&script), kSpuOk);
+  const Bytes unit = glossentest::ReadFile(s->GetFilePath().ToUtf8());
+  CSubPictureUnit decoded(glossentest::Owned(unit), int(unit.size()));
+  std::vector<int> colour, contrast, area;
+  ExpectSequencesOfBlocks(decoded, blocks, false, colour, contrast, area);
 }
 
 }  // namespace
