@@ -23,6 +23,7 @@ TEST(NavigationSimDiscInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "li
 
 #include "CreateDvdProject.h"
 #include "NavigationSimDB.h"
+#include "SimPositionRecorder.h"
 
 #include "OLanguage.h"
 #include "OTitle.h"
@@ -138,11 +139,13 @@ TEST_F(NavigationSimDiscInterop, TheSimulatorsNumbersAreTheDiscs) {
   // The project as it was opened again, started from its first play.
   auto* firstPlay = OFirstPGC::GetFirstPGC(database.Get());
   ASSERT_NE(firstPlay, nullptr);
-  CNavigationSimDB simulator;
+  auto recorder = std::make_unique<CSimPositionRecorder>();
+  const std::vector<CNavigationPlayNumberInfo>& targets = recorder->targets;
+  CNavigationSimDB simulator(std::move(recorder));
   simulator.SetStartObject(firstPlay, 0);
   ASSERT_TRUE(simulator.Start());
-  ASSERT_EQ(simulator.GetCurrentPosition().GetPlayToTargets().size(), 1u);
-  EXPECT_EQ(simulator.GetCurrentPosition().GetPlayToTargets()[0].GetDomain(), NV_DOMAIN_FIRST_PGC);
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(targets[0].GetDomain(), NV_DOMAIN_FIRST_PGC);
 
   // Titles and parts of title.
   const int32_t titles = vmg->tt_srpt->nr_of_srpts;
