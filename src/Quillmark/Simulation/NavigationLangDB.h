@@ -13,13 +13,12 @@
 #pragma once
 
 #include "NavigationAbstract.h"
-#include "NavigationNodeLog.h"
+#include "NavigationDomainDB.h"
 
 #include "ZuzSwizzler.h"
 
 #include <cstdint>
 
-class CNavigationPGCDB;
 class CNavigationPlayInfoDB;
 class CNavigationPlayNumberInfo;
 class CNavigationVMGDB;
@@ -28,18 +27,16 @@ class OLanguage;
 class OPGCAbstract;
 class ooObj;
 
-class CNavigationLangDB : public CNavigationLangAbstract, public CNavigationNodeLog {
+class CNavigationLangDB : public CNavigationLangAbstract, public CNavigationDomainDB {
  public:
   explicit CNavigationLangDB(CNavigationPlayInfoDB* parent);
   CNavigationLangDB(const CNavigationLangDB&) = delete;
   CNavigationLangDB& operator=(const CNavigationLangDB&) = delete;
   ~CNavigationLangDB() override;
 
-  // ---- links -------------------------------------------------------------------------
-  void SetPGCNode(CNavigationPGCDB* node) { mPGC = node; }
+  // ---- links (the PGC node's: CNavigationDomainDB) ---------------------------------
   void SetVMGNode(CNavigationVMGDB* node) { mVMG = node; }
   void SetVTSNode(CNavigationVTSDB* node) { mVTS = node; }
-  CNavigationPGCDB* GetPGCNode() const { return mPGC; }
   CNavigationVMGDB* GetVMGNode() const { return mVMG; }
   CNavigationVTSDB* GetVTSNode() const { return mVTS; }
 
@@ -52,15 +49,7 @@ class CNavigationLangDB : public CNavigationLangAbstract, public CNavigationNode
   int32_t UploadLanguage(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
   int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
 
-  // ---- forwarding to the PGC node ----------------------------------------------------
-  int32_t PlayCurrent(CNavigationPlayInfoDB* position);
-  int32_t PauseCurrent(CNavigationPlayInfoDB* position);
-  int32_t StopCurrent(CNavigationPlayInfoDB* position);
-  // The PGC node's condition handling (not from a play); its result.
-  int32_t ConditionChanged(CNavigationPlayInfoDB* position);
-
  private:
-  CNavigationPGCDB* mPGC = nullptr;  // not owned
   CNavigationVMGDB* mVMG = nullptr;  // not owned
   CNavigationVTSDB* mVTS = nullptr;  // not owned
   TZuzSwizzler<ooObj> mLanguage;

@@ -4,6 +4,8 @@
 
 #include "NavigationSimAbstract.h"
 
+#include <string_view>
+
 namespace {
 
 bool IsManagerDomain(nvinfo_domain_t domain) {
@@ -101,6 +103,11 @@ void CNavigationPlayInfoDB::SetVideoManager(OVideoMgr* manager) {
   if (mVMG) mVMG->SetVideoManager(manager);
 }
 
+bool CNavigationPlayInfoDB::SameMenuLanguage(const CNavigationPlayNumberInfo& a,
+                                             const CNavigationPlayNumberInfo& b) {
+  return std::u16string_view(a.GetMenuLanguageSymbol()) == std::u16string_view(b.GetMenuLanguageSymbol());
+}
+
 // ---- playing -----------------------------------------------------------------------------------
 
 int32_t CNavigationPlayInfoDB::PlayTo(CNavigationPlayNumberInfo* target) {
@@ -131,33 +138,28 @@ int32_t CNavigationPlayInfoDB::PlayTo(CNavigationPlayNumberInfo* target) {
   return 0;
 }
 
-int32_t CNavigationPlayInfoDB::PlayCurrent() {
-  if (IsManagerDomain(GetDomain())) return mVMG ? mVMG->PlayCurrent(this) : 0;
-  if (IsTitleSetDomain(GetDomain())) return mVTS ? mVTS->PlayCurrent(this) : 0;
+int32_t CNavigationPlayInfoDB::Forward(int32_t (CNavigationVMGDB::*toManager)(CNavigationPlayInfoDB*),
+                                       int32_t (CNavigationVTSDB::*toTitleSet)(CNavigationPlayInfoDB*)) {
+  if (IsManagerDomain(GetDomain())) return mVMG ? (mVMG.get()->*toManager)(this) : 0;
+  if (IsTitleSetDomain(GetDomain())) return mVTS ? (mVTS.get()->*toTitleSet)(this) : 0;
   return 0;
+}
+
+int32_t CNavigationPlayInfoDB::PlayCurrent() {
+  return Forward(&CNavigationVMGDB::PlayCurrent, &CNavigationVTSDB::PlayCurrent);
 }
 
 int32_t CNavigationPlayInfoDB::PauseCurrent() {
-  if (IsManagerDomain(GetDomain())) return mVMG ? mVMG->PauseCurrent(this) : 0;
-  if (IsTitleSetDomain(GetDomain())) return mVTS ? mVTS->PauseCurrent(this) : 0;
-  return 0;
+  return Forward(&CNavigationVMGDB::PauseCurrent, &CNavigationVTSDB::PauseCurrent);
 }
 
 int32_t CNavigationPlayInfoDB::StopCurrent() {
-  if (IsManagerDomain(GetDomain())) return mVMG ? mVMG->StopCurrent(this) : 0;
-  if (IsTitleSetDomain(GetDomain())) return mVTS ? mVTS->StopCurrent(this) : 0;
-  return 0;
-}
-
-int32_t CNavigationPlayInfoDB::ForwardConditionChanged() {
-  if (IsManagerDomain(GetDomain())) return mVMG ? mVMG->ConditionChanged(this) : 0;
-  if (IsTitleSetDomain(GetDomain())) return mVTS ? mVTS->ConditionChanged(this) : 0;
-  return 0;
+  return Forward(&CNavigationVMGDB::StopCurrent, &CNavigationVTSDB::StopCurrent);
 }
 
 void CNavigationPlayInfoDB::ConditionChanged() {
   // The engine's time-out of a condition change has no result to act on:
   // a failure here stops the simulation as a failed play request does.
-  if (ForwardConditionChanged() >= 0) return;
+  if (Forward(&CNavigationVMGDB::ConditionChanged, &CNavigationVTSDB::ConditionChanged) >= 0) return;
   if (CNavigationSimAbstract* sim = GetParentNavSim()) sim->Stop();
 }

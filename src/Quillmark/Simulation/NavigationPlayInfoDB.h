@@ -47,6 +47,8 @@ class CNavigationPlayInfoDB : public CNavigationPlayInfo {
   void BuildNodes();
   // Hands the video manager to the VMG node; nothing before the nodes.
   void SetVideoManager(OVideoMgr* manager);
+  // Whether two positions name the same menu language.
+  static bool SameMenuLanguage(const CNavigationPlayNumberInfo& a, const CNavigationPlayNumberInfo& b);
 
   // ---- the engine's current-position interface ---------------------------------------
   // The nodes; null before BuildNodes.
@@ -86,8 +88,10 @@ class CNavigationPlayInfoDB : public CNavigationPlayInfo {
 
  private:
   void LinkNodes();
-  // The condition change passed down by the domain; its result.
-  int32_t ForwardConditionChanged();
+  // The request passed to the VMG node (domains 2 and 8) or the VTS node
+  // (6 and 4); its result, 0 in any other domain.
+  int32_t Forward(int32_t (CNavigationVMGDB::*toManager)(CNavigationPlayInfoDB*),
+                  int32_t (CNavigationVTSDB::*toTitleSet)(CNavigationPlayInfoDB*));
 
   std::unique_ptr<CNavigationVMGDB> mVMG;
   std::unique_ptr<CNavigationVTSDB> mVTS;

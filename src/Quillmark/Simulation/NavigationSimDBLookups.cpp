@@ -4,6 +4,8 @@
 // lookup's length.
 #include "NavigationSimDB.h"
 
+#include "NavigationMenuLanguage.h"
+
 #include "DvdTables.h"
 #include "OCell.h"
 #include "ODVD.h"
@@ -337,9 +339,9 @@ OLanguage* CNavigationSimDB::FindMenuLanguage(int32_t kind, int32_t vts, const c
     WriteError(text.c_str());
     return nullptr;
   }
-  TZuzSwizzler<OLanguage> language(set->FindLanguage(name));
-  if (!language) {
-    language = dmAt<OLanguage>(set->GetLanguageList(), 0);
+  bool fellBack = false;
+  TZuzSwizzler<OLanguage> language(FindMenuLanguageOrFirst(set.Get(), name, fellBack));
+  if (!language || fellBack) {
     text.Format(language ? u"Can't find language %s in VTS ( %s ). Use first one"
                          : u"Can't find language %s in VTS ( %s ).",
                 name, dmNameOrEmpty(set.Get()));

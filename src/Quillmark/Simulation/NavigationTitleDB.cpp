@@ -1,7 +1,6 @@
 // A title's navigation node (see the header).
 #include "NavigationTitleDB.h"
 
-#include "NavigationPGCDB.h"
 #include "NavigationPlayInfoDB.h"
 
 #include "OTitle.h"
@@ -27,26 +26,4 @@ int32_t CNavigationTitleDB::UploadTitle(CNavigationPlayInfoDB*, CNavigationPlayN
 int32_t CNavigationTitleDB::PlayPGC(CNavigationPlayInfoDB*, CNavigationPlayNumberInfo*, int32_t changed) {
   LogCall("PlayPGC", changed);
   return -1;
-}
-
-// ---- forwarding ------------------------------------------------------------------------------
-
-int32_t CNavigationTitleDB::PlayCurrent(CNavigationPlayInfoDB*) {
-  ++Forwarded().play;
-  return mPGC ? mPGC->PlayCurrent() : 0;
-}
-
-int32_t CNavigationTitleDB::PauseCurrent(CNavigationPlayInfoDB*) {
-  ++Forwarded().pause;
-  return mPGC ? mPGC->PauseCurrent() : 0;
-}
-
-int32_t CNavigationTitleDB::StopCurrent(CNavigationPlayInfoDB*) {
-  ++Forwarded().stop;
-  return mPGC ? mPGC->StopCurrent() : 0;
-}
-
-int32_t CNavigationTitleDB::ConditionChanged(CNavigationPlayInfoDB* position) {
-  ++Forwarded().condition;
-  return mPGC ? mPGC->ConditionChanged(position, false) : 0;
 }

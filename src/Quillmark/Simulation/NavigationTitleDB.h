@@ -13,13 +13,12 @@
 #pragma once
 
 #include "NavigationAbstract.h"
-#include "NavigationNodeLog.h"
+#include "NavigationDomainDB.h"
 
 #include "ZuzSwizzler.h"
 
 #include <cstdint>
 
-class CNavigationPGCDB;
 class CNavigationPlayInfoDB;
 class CNavigationPlayNumberInfo;
 class CNavigationVTSDB;
@@ -27,17 +26,15 @@ class OPGCAbstract;
 class OTitle;
 class ooObj;
 
-class CNavigationTitleDB : public CNavigationTitleAbstract, public CNavigationNodeLog {
+class CNavigationTitleDB : public CNavigationTitleAbstract, public CNavigationDomainDB {
  public:
   explicit CNavigationTitleDB(CNavigationPlayInfoDB* parent);
   CNavigationTitleDB(const CNavigationTitleDB&) = delete;
   CNavigationTitleDB& operator=(const CNavigationTitleDB&) = delete;
   ~CNavigationTitleDB() override;
 
-  // ---- links -------------------------------------------------------------------------
-  void SetPGCNode(CNavigationPGCDB* node) { mPGC = node; }
+  // ---- links (the PGC node's: CNavigationDomainDB) ---------------------------------
   void SetVTSNode(CNavigationVTSDB* node) { mVTS = node; }
-  CNavigationPGCDB* GetPGCNode() const { return mPGC; }
   CNavigationVTSDB* GetVTSNode() const { return mVTS; }
 
   // The title of the last upload; null before one.
@@ -49,15 +46,7 @@ class CNavigationTitleDB : public CNavigationTitleAbstract, public CNavigationNo
   int32_t UploadTitle(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
   int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
 
-  // ---- forwarding to the PGC node ----------------------------------------------------
-  int32_t PlayCurrent(CNavigationPlayInfoDB* position);
-  int32_t PauseCurrent(CNavigationPlayInfoDB* position);
-  int32_t StopCurrent(CNavigationPlayInfoDB* position);
-  // The PGC node's condition handling (not from a play); its result.
-  int32_t ConditionChanged(CNavigationPlayInfoDB* position);
-
  private:
-  CNavigationPGCDB* mPGC = nullptr;  // not owned
   CNavigationVTSDB* mVTS = nullptr;  // not owned
   TZuzSwizzler<ooObj> mTitle;
 };

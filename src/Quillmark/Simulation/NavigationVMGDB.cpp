@@ -2,6 +2,7 @@
 #include "NavigationVMGDB.h"
 
 #include "NavigationLangDB.h"
+#include "NavigationMenuLanguage.h"
 #include "NavigationPGCDB.h"
 #include "NavigationPlayInfoDB.h"
 
@@ -17,8 +18,6 @@
 #include "MString.h"
 #include "ooObjectCache.h"
 
-#include <string_view>
-
 namespace {
 
 // SPRM 12, the player's country: two ASCII letters packed first letter
@@ -28,10 +27,6 @@ constexpr int32_t kLevelRegister = 13;
 constexpr int32_t kNoCountry = 0xFFFF;
 // The parental ID of no restriction.
 constexpr int32_t kNoParentalRestriction = 0xFFFF;
-
-bool SameMenuLanguage(const CNavigationPlayNumberInfo* a, const CNavigationPlayNumberInfo* b) {
-  return std::u16string_view(a->GetMenuLanguageSymbol()) == std::u16string_view(b->GetMenuLanguageSymbol());
-}
 
 }  // namespace
 
@@ -77,10 +72,9 @@ OVTS* CNavigationVMGDB::GetVTS(int32_t n) {
 
 OLanguage* CNavigationVMGDB::FindMenuLanguage(const char16_t* name) {
   const MString wanted(name ? name : u"");
-  OVideoMgr* manager = GetVideoManager();
-  TZuzSwizzler<OLanguage> language(manager ? manager->FindLanguage(wanted) : nullptr);
-  if (!language) {
-    language = manager ? dmAt<OLanguage>(manager->GetLanguageList(), 0) : nullptr;
+  bool fellBack = false;
+  TZuzSwizzler<OLanguage> language(FindMenuLanguageOrFirst(GetVideoManager(), wanted, fellBack));
+  if (!language || fellBack) {
     MString text;
     text.Format(
         language ? u"Can't find language %s in VMG. Use first one" : u"Can't find language %s in VMG.",
@@ -137,7 +131,7 @@ int32_t CNavigationVMGDB::Play(CNavigationPlayInfoDB* current, CNavigationPlayNu
   mDomain = target->GetDomain();
   if (mDomain == NV_DOMAIN_VMG) {
     if (!mLang) return -1;
-    if (!SameMenuLanguage(current, target)) changed = 1;
+    if (!CNavigationPlayInfoDB::SameMenuLanguage(*current, *target)) changed = 1;
     if (changed && mLang->UploadLanguage(current, target) < 0) return -1;
     return mLang->PlayPGC(current, target, changed);
   }

@@ -2,6 +2,7 @@
 #include "NavigationVTSDB.h"
 
 #include "NavigationLangDB.h"
+#include "NavigationMenuLanguage.h"
 #include "NavigationPlayInfoDB.h"
 #include "NavigationTitleDB.h"
 #include "NavigationVMGDB.h"
@@ -16,16 +17,10 @@
 #include "MString.h"
 #include "ooObjectCache.h"
 
-#include <string_view>
-
 namespace {
 
 // The largest title number and title set title number.
 constexpr int32_t kMostTitles = 99;
-
-bool SameTitleSetMenuLanguage(const CNavigationPlayNumberInfo* a, const CNavigationPlayNumberInfo* b) {
-  return std::u16string_view(a->GetMenuLanguageSymbol()) == std::u16string_view(b->GetMenuLanguageSymbol());
-}
 
 }  // namespace
 
@@ -40,9 +35,9 @@ OVTS* CNavigationVTSDB::GetHeldVTS() const { return dynamic_cast<OVTS*>(mVTS.Get
 OLanguage* CNavigationVTSDB::FindMenuLanguage(const char16_t* name) {
   const MString wanted(name ? name : u"");
   OVTS* set = GetHeldVTS();
-  TZuzSwizzler<OLanguage> language(set ? set->FindLanguage(wanted) : nullptr);
-  if (!language) {
-    language = set ? dmAt<OLanguage>(set->GetLanguageList(), 0) : nullptr;
+  bool fellBack = false;
+  TZuzSwizzler<OLanguage> language(FindMenuLanguageOrFirst(set, wanted, fellBack));
+  if (!language || fellBack) {
     MString text;
     text.Format(language ? u"Can't find language %s in VTS ( %s ). Use first one"
                          : u"Can't find language %s in VTS ( %s ).",
@@ -111,7 +106,7 @@ int32_t CNavigationVTSDB::Play(CNavigationPlayInfoDB* current, CNavigationPlayNu
   mDomain = target->GetDomain();
   if (mDomain == NV_DOMAIN_VTS_MENU) {
     if (!mLang) return -1;
-    if (changed != 1 && !SameTitleSetMenuLanguage(current, target)) changed = 1;
+    if (changed != 1 && !CNavigationPlayInfoDB::SameMenuLanguage(*current, *target)) changed = 1;
     if (changed && mLang->UploadLanguage(current, target) < 0) return -1;
     return mLang->PlayPGC(current, target, changed);
   }
