@@ -1,0 +1,54 @@
+// The SCSI devices the script dialogs offer tape drives from, as the
+// script library sees them: a list that can be emptied, filled by a scan
+// of the buses, and read entry by entry (the device record and the flags
+// of its row in the table of supported drives). The layout module's
+// premastering device list stands behind it in the program, which installs
+// the maker; the script tasks make theirs through it (none when nothing is
+// installed). Tests install lists over the emulated device set.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "ScsiDeviceInfo.h"
+
+// Flags of the table of supported drives.
+inline constexpr uint32_t kScsiPremasteringDevice = 0x80000000;
+inline constexpr uint32_t kScsiTapeDevice = 0x100;
+inline constexpr uint32_t kScsiDltFamily = 0x200;
+inline constexpr uint32_t kScsi8mmFamily = 0x400;
+inline constexpr uint32_t kScsiDvdRecorder = 0x10;
+inline constexpr uint32_t kScsiDvdRecorderKind = 0x20;
+
+class CScriptDeviceList {
+ public:
+  using Maker = std::unique_ptr<CScriptDeviceList> (*)();
+
+  CScriptDeviceList() = default;
+  CScriptDeviceList(const CScriptDeviceList&) = delete;
+  CScriptDeviceList& operator=(const CScriptDeviceList&) = delete;
+  virtual ~CScriptDeviceList();
+
+  virtual void Clear() = 0;
+  // Appends the devices found on host adapters 0 to 3, target ids 0 to 15,
+  // logical unit 0, whose table flags share a bit with mask; false when
+  // the SCSI layer cannot be reached.
+  virtual bool Scan(uint32_t mask) = 0;
+  virtual int32_t GetCount() const = 0;
+  virtual SScsiDeviceInfo GetDevice(int32_t index) const = 0;
+  virtual uint32_t GetFlags(int32_t index) const = 0;
+
+  // A tape drive of the DLT or 8 mm family, and no DVD-R recorder.
+  static bool IsTapeDrive(uint32_t flags);
+  // The device of the nth tape drive of the list, counted from 0 in list
+  // order; false when there are fewer.
+  bool FindTapeDrive(int32_t index, SScsiDeviceInfo& device) const;
+
+  // The maker the script tasks use; null for none. Returns the previous.
+  static Maker SetMaker(Maker maker);
+  static std::unique_ptr<CScriptDeviceList> Make();
+
+ private:
+  static std::atomic<Maker> sMaker;
+};
