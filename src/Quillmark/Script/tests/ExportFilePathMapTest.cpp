@@ -53,10 +53,7 @@ class ExportMap : public dmAssetTest {
   }
   // A file of the given bytes under the media folder; its path.
   std::string Media(const std::string& relative, const std::string& bytes = "media") {
-    const std::filesystem::path path = files.Path() + "/" + relative;
-    std::filesystem::create_directories(path.parent_path());
-    filetest::WriteAll(path.string(), bytes);
-    return path.string();
+    return scriptarchivetest::WriteBelow(files.Path(), relative, bytes);
   }
   template <class T>
   T* NewAsset(int32_t classId, const char16_t* name) {

@@ -1,11 +1,14 @@
-// Helpers of the script archive tests: a SCSI device list whose scan finds
-// the devices a test names (installed as the script tasks' list for the
-// test's lifetime), the device record of the emulated DLT drive, and a
-// thread-safe log of the user messages (the archive steps report from
-// the thread that runs them), with a hook called for each message.
+// Helpers of the script archive tests: files written below a folder, a
+// SCSI device list whose scan finds the devices a test names (installed as
+// the script tasks' list for the test's lifetime), the device record of
+// the emulated DLT drive, a recorder of the tape-drive list's texts, and a
+// thread-safe log of the user messages (the archive steps report from the
+// thread that runs them), with a hook called for each message.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,10 +20,21 @@
 #include "MString.h"
 #include "MessageAction.h"
 #include "MessageIds.h"
+#include "QuillmarkScriptAccess.h"
 #include "ScriptDeviceList.h"
 #include "ScsiDeviceInfo.h"
 
 namespace scriptarchivetest {
+
+// Writes bytes to a file below folder, making its folders; its path.
+inline std::string WriteBelow(const std::string& folder, const std::string& relative,
+                              const std::string& bytes) {
+  const std::filesystem::path path = folder + "/" + relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
 
 // A device record from the inquiry texts (padded as a drive answers).
 inline SScsiDeviceInfo Device(uint8_t adapter, uint8_t target, const char* vendor, const char* product,
@@ -90,6 +104,15 @@ class InstalledDevices {
   }
   static std::unique_ptr<CScriptDeviceList> Make() { return std::make_unique<FakeDeviceList>(Present()); }
   CScriptDeviceList::Maker mPrevious;
+};
+
+// The texts a tape-drive list was given and the one selected.
+class ChoiceRecorder : public CScriptChoiceList {
+ public:
+  void AddItem(const MString& text) override { items.push_back(text.ToUtf8()); }
+  void Select(int32_t index) override { selected = index; }
+  std::vector<std::string> items;
+  int32_t selected = -1;
 };
 
 // The user messages as "E:text", "W:text", "I:text" with their page, from
