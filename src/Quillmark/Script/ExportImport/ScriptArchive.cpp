@@ -8,6 +8,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <locale.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,6 +21,28 @@
 namespace {
 
 constexpr int32_t kTarBlock = 512;
+
+// Names on this system are UTF-8 whatever the process locale is: while an
+// archive is made or read, the thread's character type is UTF-8, so that
+// libarchive writes and reads them as UTF-8 (a pax "path" record where
+// ustar cannot hold a name) instead of as unknown bytes.
+class CUtf8Names {
+ public:
+  CUtf8Names() : mLocale(::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0))) {
+    if (mLocale) mPrevious = ::uselocale(mLocale);
+  }
+  ~CUtf8Names() {
+    if (!mLocale) return;
+    ::uselocale(mPrevious);
+    ::freelocale(mLocale);
+  }
+  CUtf8Names(const CUtf8Names&) = delete;
+  CUtf8Names& operator=(const CUtf8Names&) = delete;
+
+ private:
+  locale_t mLocale;
+  locale_t mPrevious = LC_GLOBAL_LOCALE;
+};
 
 struct SSinkClient {
   CScriptRecordSink* sink;
@@ -140,6 +163,7 @@ bool CScriptArchive::ReadFileList(const MString& path, std::vector<SScriptArchiv
 bool CScriptArchive::Create(const std::vector<SScriptArchiveMember>& members, CScriptRecordSink& sink,
                             int32_t blockingFactor) {
   mCanceled = false;
+  const CUtf8Names utf8;
   if (!sink.Open()) {
     Report(sink.GetError());
     sink.Close(false);
@@ -256,6 +280,7 @@ bool CScriptArchive::Extract(CScriptRecordSource& source, const MString& folder,
   }
   const std::string base = real;
   std::free(real);
+  const CUtf8Names utf8;
   if (!source.Open()) {
     Report(source.GetError());
     return false;

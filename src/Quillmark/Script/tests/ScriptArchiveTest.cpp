@@ -136,6 +136,7 @@ class ScriptArchive : public dmAssetTest {
     Media("pc/pcfiles/readme.txt", "read me");
     Media("pc/pcfiles/sub/data.bin", filetest::Pattern(3000, 5));
     Media("pc/pcfiles/empty.txt", "");
+    Media("pc/pcfiles/caf\xc3\xa9.txt", "accent");
     ODiscInfo* disc = ODiscInfo::GetDiscInfo(database.Get());
     disc->SetPCDirectory(MString::FromUtf8(files.Path() + "/pc/pcfiles").view(), false);
     disc->CollectFiles(&map);
@@ -171,8 +172,9 @@ TEST_F(ScriptArchive, OutsideReadersFindExactlyTheListedFiles) {
   for (const auto& [source, name] : ListLines(list)) expected.insert(name);
   ASSERT_EQ(expected.count("misc/pcfiles"), 1u);
   expected.erase("misc/pcfiles");
-  for (const char* inside : {"misc/pcfiles/", "misc/pcfiles/readme.txt", "misc/pcfiles/empty.txt",
-                             "misc/pcfiles/sub/", "misc/pcfiles/sub/data.bin"})
+  for (const char* inside :
+       {"misc/pcfiles/", "misc/pcfiles/readme.txt", "misc/pcfiles/empty.txt", "misc/pcfiles/caf\xc3\xa9.txt",
+        "misc/pcfiles/sub/", "misc/pcfiles/sub/data.bin"})
     expected.insert(inside);
   EXPECT_EQ(ListedNames(archive, true), expected);
   EXPECT_EQ(ListedNames(archive, false), expected);
@@ -180,7 +182,10 @@ TEST_F(ScriptArchive, OutsideReadersFindExactlyTheListedFiles) {
     if (name.back() == '/') continue;
     EXPECT_TRUE(log.Said("I:a " + name)) << name;
   }
-  for (const auto& m : log.Messages()) EXPECT_EQ(m.page, kMessageTargetExport) << m.text;
+  for (const auto& m : log.Messages()) {
+    EXPECT_EQ(m.page, kMessageTargetExport) << m.text;
+    EXPECT_EQ(m.text.rfind("I:", 0), 0u) << m.text;  // no warning, no error
+  }
 
   const std::string out = files.File("extracted");
   std::filesystem::create_directories(out);
@@ -205,6 +210,7 @@ TEST_F(ScriptArchive, RestoresWhatGnuTarMade) {
   Media("tree/script/script.scp", "Script text\r\n");
   Media("tree/video/intro.m2v", filetest::Pattern(300000, 6));
   Media("tree/misc/pcfiles/sub/data.bin", filetest::Pattern(100, 7));
+  Media("tree/misc/pcfiles/caf\xc3\xa9.txt", "accent");
   for (const char* options : {"-cf", "-czf", "-cJf"}) {
     SCOPED_TRACE(options);
     const std::string archive = files.File(std::string("made") + options + ".tar");
@@ -217,7 +223,8 @@ TEST_F(ScriptArchive, RestoresWhatGnuTarMade) {
     MessageLog log;
     ASSERT_TRUE(Restore(folder, archive, 0xFFFF, 64, true)) << ::testing::PrintToString(log.Texts());
     EXPECT_EQ(TreeOf(folder), TreeOf(files.File("tree")));
-    for (const char* file : {"script/script.scp", "video/intro.m2v", "misc/pcfiles/sub/data.bin"})
+    for (const char* file : {"script/script.scp", "video/intro.m2v", "misc/pcfiles/sub/data.bin",
+                             "misc/pcfiles/caf\xc3\xa9.txt"})
       EXPECT_TRUE(SameFile(files.File(std::string("tree/") + file), folder + "/" + file)) << file;
     ASSERT_FALSE(log.Messages().empty());
     EXPECT_NE(log.Messages()[0].text.find(", from Quillmark SGI"), std::string::npos)
