@@ -38,8 +38,9 @@ int32_t IdOfObject(const ooObj* object) { return object ? object->GetObjectID() 
 
 // "<object id>-<kind>", "0-<kind>"; with a part index "...-<part>".
 std::u16string EntryKey(const ooObj* object, int32_t kind, int32_t part = -1) {
-  std::u16string key = Decimal(IdOfObject(object)) + u"-" + Decimal(kind);
-  if (part >= 0) key += u"-" + Decimal(part);
+  std::u16string key = Decimal(IdOfObject(object));
+  key.append(u"-").append(Decimal(kind));
+  if (part >= 0) key.append(u"-").append(Decimal(part));
   return key;
 }
 

@@ -8,10 +8,14 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -21,6 +25,7 @@
 namespace {
 
 constexpr int32_t kTarBlock = 512;
+constexpr int64_t kReadPiece = 1 << 20;
 
 // Names on this system are UTF-8 whatever the process locale is: while an
 // archive is made or read, the thread's character type is UTF-8, so that
@@ -230,7 +235,7 @@ bool CScriptArchive::AddMember(void* writerHandle, const SScriptArchiveMember& m
       break;
     }
     if (archive_entry_filetype(entry) == AE_IFREG && archive_entry_size(entry) > 0)
-      ok = CopyEntryData(disk, writer, false);
+      ok = CopyFileData(archive_entry_sourcepath(entry), archive_entry_size(entry), writer);
     if (ok && archive_write_finish_entry(writer) < ARCHIVE_WARN) {
       if (!Canceled()) Report(ErrorOf(writer));
       ok = false;
@@ -242,11 +247,46 @@ bool CScriptArchive::AddMember(void* writerHandle, const SScriptArchiveMember& m
   return ok && !Canceled();
 }
 
-// The data of the entry just read from reader into the entry just begun in
-// writer, block by block (at their offsets when writing to disk).
-bool CScriptArchive::CopyEntryData(void* readerHandle, void* writerHandle, bool toDisk) {
-  auto* reader = static_cast<struct archive*>(readerHandle);
+// The file's data into the entry just begun, read in large pieces (the
+// disk reader's own pieces are small); a file that shrank since its header
+// was written is padded by the writer, one that grew is cut there.
+bool CScriptArchive::CopyFileData(const char* path, int64_t size, void* writerHandle) {
   auto* writer = static_cast<struct archive*>(writerHandle);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    Report(MString::FromUtf8(std::string("Cannot open ") + path + ": " + std::strerror(errno)));
+    return false;
+  }
+  mBuffer.resize(kReadPiece);
+  bool ok = true;
+  for (int64_t left = size; ok && left > 0;) {
+    if (Canceled()) {
+      ok = false;
+      break;
+    }
+    const ssize_t n = ::read(fd, mBuffer.data(), size_t(std::min<int64_t>(left, kReadPiece)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Report(MString::FromUtf8(std::string("Cannot read ") + path + ": " + std::strerror(errno)));
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else if (archive_write_data(writer, mBuffer.data(), size_t(n)) < 0) {
+      if (!Canceled()) Report(ErrorOf(writer));
+      ok = false;
+    } else {
+      left -= n;
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+// The data of the entry just read from reader into the file just begun on
+// disk, block by block at their offsets.
+bool CScriptArchive::CopyEntryData(void* readerHandle, void* diskHandle) {
+  auto* reader = static_cast<struct archive*>(readerHandle);
+  auto* disk = static_cast<struct archive*>(diskHandle);
   for (;;) {
     if (Canceled()) return false;
     const void* block = nullptr;
@@ -258,10 +298,8 @@ bool CScriptArchive::CopyEntryData(void* readerHandle, void* writerHandle, bool 
       if (!Canceled()) Report(ErrorOf(reader));
       return false;
     }
-    const bool written = toDisk ? archive_write_data_block(writer, block, size, offset) >= ARCHIVE_WARN
-                                : archive_write_data(writer, block, size) >= 0;
-    if (!written) {
-      if (!Canceled()) Report(ErrorOf(writer));
+    if (archive_write_data_block(disk, block, size, offset) < ARCHIVE_WARN) {
+      Report(ErrorOf(disk));
       return false;
     }
   }
@@ -328,7 +366,7 @@ bool CScriptArchive::Extract(CScriptRecordSource& source, const MString& folder,
       if (header == ARCHIVE_FATAL) break;
       continue;
     }
-    if (archive_entry_size(entry) > 0 && !CopyEntryData(reader, disk, true)) {
+    if (archive_entry_size(entry) > 0 && !CopyEntryData(reader, disk)) {
       ok = false;
       break;
     }

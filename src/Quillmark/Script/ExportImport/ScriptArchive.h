@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CScriptRecordSink;
@@ -54,7 +55,8 @@ class CScriptArchive {
 
  private:
   bool AddMember(void* writer, const SScriptArchiveMember& member);
-  bool CopyEntryData(void* reader, void* writer, bool toDisk);
+  bool CopyFileData(const char* path, int64_t size, void* writer);
+  bool CopyEntryData(void* reader, void* disk);
   void Show(const char* tag, const char* name);
   void Report(const MString& text);
   bool Canceled();
@@ -63,4 +65,5 @@ class CScriptArchive {
   int32_t mTarget;
   Output mOutput;
   bool mCanceled = false;
+  std::string mBuffer;
 };
