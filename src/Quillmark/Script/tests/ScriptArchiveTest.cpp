@@ -346,6 +346,34 @@ TEST_F(ScriptArchive, FailedStepsLeaveTheOldArchiveAlone) {
   }
 }
 
+// A restore that cannot begin says why, on the Import page.
+TEST_F(ScriptArchive, RestoreFailuresAreReported) {
+  const std::string folder = files.File("restore");
+  std::filesystem::create_directories(folder);
+  const std::string notArchive = Media("notes.txt", std::string(4000, 'n'));
+  const struct {
+    const char* what;
+    std::string folder;
+    std::string archive;
+    std::string message;
+  } cases[] = {
+      {"no restore folder", files.File("missing"), notArchive,
+       "E:Changing directory(" + files.File("missing") + ") failed"},
+      {"a file for a folder", notArchive, notArchive, "E:Changing directory(" + notArchive + ") failed"},
+      {"no archive", folder, files.File("none.tar"),
+       "E:Cannot open " + files.File("none.tar") + ": No such file"},
+      {"not an archive", folder, notArchive, "E:Unrecognized archive format"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageLog log;
+    EXPECT_FALSE(Restore(c.folder, c.archive));
+    EXPECT_TRUE(log.Said(c.message)) << ::testing::PrintToString(log.Texts());
+    for (const auto& m : log.Messages()) EXPECT_EQ(m.page, kMessageTargetImport) << m.text;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 // The records of a medium in the emulated drive's layout: each record's
 // length (0 for a file mark) and the data joined.
 struct TapeMedium {
@@ -423,10 +451,17 @@ TEST_F(ScriptArchive, TapeTakesRecordsOfTheBlockSizeAndGivesThemBack) {
     EXPECT_FALSE(Restore(folder, "", 0, blocks == 64 ? 20 : 64));
     EXPECT_TRUE(log.Said("E:")) << ::testing::PrintToString(log.Texts());
   }
-  // An index past the tape drives finds none.
+  // An index past the tape drives finds none; a block size of no blocks
+  // is refused.
   MessageLog log;
   EXPECT_FALSE(Archive(list, "", 1));
   EXPECT_EQ(log.Texts(), std::vector<std::string>{"E:Tape drive not found"});
+  log.Clear();
+  CQuillmarkProfile::WriteProfileInt(u"Script Export", u"Block Size", 0);
+  EXPECT_FALSE(Archive(list, "", 0));
+  EXPECT_FALSE(Restore(files.Path(), "", 0, -5));
+  EXPECT_EQ(log.Texts(), (std::vector<std::string>{"E:Block size 0 is out of range (1 to 32767 blocks)",
+                                                   "E:Block size -5 is out of range (1 to 32767 blocks)"}));
 }
 
 }  // namespace
