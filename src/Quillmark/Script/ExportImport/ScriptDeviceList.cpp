@@ -26,5 +26,28 @@ CScriptDeviceList::Maker CScriptDeviceList::SetMaker(Maker maker) { return sMake
 
 std::unique_ptr<CScriptDeviceList> CScriptDeviceList::Make() {
   const Maker maker = sMaker.load();
-  return maker ? maker() : nullptr;
+  if (maker) return maker();
+  return std::make_unique<CPremasterScriptDeviceList>();
+}
+
+CPremasterScriptDeviceList::~CPremasterScriptDeviceList() = default;
+
+void CPremasterScriptDeviceList::Clear() { mList.Clear(); }
+
+bool CPremasterScriptDeviceList::Scan(uint32_t mask) { return mList.Scan(mask); }
+
+int32_t CPremasterScriptDeviceList::GetCount() const {
+  int32_t count = 0;
+  for (const CScsiDeviceListItem* item = mList.GetFirst(); item; item = item->GetNextItem()) ++count;
+  return count;
+}
+
+SScsiDeviceInfo CPremasterScriptDeviceList::GetDevice(int32_t index) const {
+  const CScsiDeviceListItem* item = mList.GetAt(index);
+  return item ? item->Device() : SScsiDeviceInfo();
+}
+
+uint32_t CPremasterScriptDeviceList::GetFlags(int32_t index) const {
+  const CScsiDeviceListItem* item = mList.GetAt(index);
+  return item ? item->GetFlags() : 0;
 }

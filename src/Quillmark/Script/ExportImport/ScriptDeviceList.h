@@ -1,10 +1,10 @@
 // The SCSI devices the script dialogs offer tape drives from, as the
 // script library sees them: a list that can be emptied, filled by a scan
 // of the buses, and read entry by entry (the device record and the flags
-// of its row in the table of supported drives). The layout module's
-// premastering device list stands behind it in the program, which installs
-// the maker; the script tasks make theirs through it (none when nothing is
-// installed). Tests install lists over the emulated device set.
+// of its row in the table of supported drives). The script tasks make
+// theirs through the installed maker, or, when none is installed, over the
+// layout module's premastering device list (CPremasterScriptDeviceList).
+// Tests install lists that find the devices they name.
 #pragma once
 
 #include <atomic>
@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ScsiDeviceInfo.h"
+#include "ScsiDeviceList.h"
 
 // Flags of the table of supported drives.
 inline constexpr uint32_t kScsiPremasteringDevice = 0x80000000;
@@ -45,10 +46,29 @@ class CScriptDeviceList {
   // order; false when there are fewer.
   bool FindTapeDrive(int32_t index, SScsiDeviceInfo& device) const;
 
-  // The maker the script tasks use; null for none. Returns the previous.
+  // The maker the script tasks use; null for the premastering list.
+  // Returns the previous.
   static Maker SetMaker(Maker maker);
   static std::unique_ptr<CScriptDeviceList> Make();
 
  private:
   static std::atomic<Maker> sMaker;
+};
+
+// The premastering device list of the layout module: its scan probes the
+// buses through the premastering SCSI layer and keeps the devices of the
+// table of supported drives.
+class CPremasterScriptDeviceList : public CScriptDeviceList {
+ public:
+  CPremasterScriptDeviceList() = default;
+  ~CPremasterScriptDeviceList() override;
+
+  void Clear() override;
+  bool Scan(uint32_t mask) override;
+  int32_t GetCount() const override;
+  SScsiDeviceInfo GetDevice(int32_t index) const override;
+  uint32_t GetFlags(int32_t index) const override;
+
+ private:
+  CScsiDeviceList mList;
 };

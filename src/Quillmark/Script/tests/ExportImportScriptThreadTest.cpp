@@ -11,6 +11,7 @@
 #include "FileTestSupport.h"
 #include "MStringList.h"
 #include "QuillmarkProfile.h"
+#include "ScsiEmulation.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,8 @@ TEST(ScriptTaskMedium, DefaultsAndSetting) {
   CExportImportScriptThread task(false);
   EXPECT_EQ(task.GetMode(), CExportImportScriptThread::kMediumScript);
   EXPECT_EQ(task.GetTapeDrive(), 0xFFFF);
-  EXPECT_EQ(task.GetDeviceList(), nullptr);  // no list maker installed
+  // Without an installed maker, the premastering device list.
+  EXPECT_NE(dynamic_cast<CPremasterScriptDeviceList*>(task.GetDeviceList()), nullptr);
   task.SetMedium(CExportImportScriptThread::kMediumTape, 2);
   EXPECT_EQ(task.GetMode(), CExportImportScriptThread::kMediumTape);
   EXPECT_EQ(task.GetTapeDrive(), 2);
@@ -160,6 +162,38 @@ TEST(ScriptTapeDrives, NoneFoundOrNoList) {
   ChoiceRecorder choices;
   EXPECT_FALSE(none.FillTapeDriveList(choices));
   EXPECT_TRUE(choices.items.empty());
+}
+
+// The premastering device list over emulated devices: its table knows the
+// tape drives and the recorder, and a device of no row is never listed.
+TEST(ScriptTapeDrives, PremasteringListFindsTheTableTapeDrives) {
+  CScsiEmulation set;
+  const struct {
+    SScsiAddress address;
+    int type;
+    const char* vendor;
+    const char* product;
+  } devices[] = {
+      {{0, 2, 0}, 5, "PIONEER", "DVD-RW  DVR-103"},
+      {{0, 5, 0}, 1, "QUANTUM", "DLT7000"},
+      {{1, 3, 0}, 1, "EXABYTE", "EXB-8900"},
+      {{2, 4, 0}, 1, "ACME", "TAPE 9000"},  // no row
+  };
+  for (const auto& d : devices)
+    set.AddDevice(d.address,
+                  std::make_unique<CScsiEmulatedDevice>(MakeInquiry(d.type, d.vendor, d.product, "1.0")));
+  CScsiInterface* previous = CScsiInterface::Install(&set);
+  CPremasterScriptDeviceList list;
+  CQuillmarkScriptAccess access(&list);
+  ChoiceRecorder choices;
+  EXPECT_TRUE(access.FillTapeDriveList(choices));
+  CScsiInterface::Install(previous);
+  EXPECT_EQ(choices.items,
+            (std::vector<std::string>{"DLT7000          bus 0: ID 5", "EXB-8900         bus 1: ID 3"}));
+  EXPECT_EQ(list.GetCount(), 3);  // the recorder is a premastering device too
+  SScsiDeviceInfo device;
+  ASSERT_TRUE(list.FindTapeDrive(1, device));
+  EXPECT_EQ(device.GetHostAdapter(), 1);
 }
 
 TEST(ScriptTapeDrives, TasksMakeTheirListWithTheInstalledMaker) {

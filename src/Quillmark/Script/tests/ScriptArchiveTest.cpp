@@ -398,13 +398,16 @@ TapeMedium ReadMedium(const std::string& path) {
   return medium;
 }
 
-// The emulated DLT drive as the second device of the list (a DVD-R
-// recorder first): records of the profile's block size go to the tape,
-// GNU tar reads the archive off it, and restoring gives the files back.
+// The emulated DLT drive found by the task's own premastering device list
+// behind a DVD-R recorder: records of the profile's block size go to the
+// tape, GNU tar reads the archive off it, and restoring gives the files
+// back.
 TEST_F(ScriptArchive, TapeTakesRecordsOfTheBlockSizeAndGivesThemBack) {
   QM_REQUIRE_JUDGE(JudgesPresent(), "GNU tar, bsdtar and cmp");
   const std::string medium = files.File("medium.tap");
   CScsiEmulation set;
+  set.AddDevice({0, 2, 0},
+                std::make_unique<CScsiEmulatedDevice>(MakeInquiry(5, "PIONEER", "DVD-RW  DVR-103", "1.00")));
   set.AddDevice({0, 5, 0},
                 std::make_unique<CScsiEmulatedTape>(MakeInquiry(1, "QUANTUM", "DLT7000", "2560"), medium));
   struct Installed {
@@ -415,9 +418,6 @@ TEST_F(ScriptArchive, TapeTakesRecordsOfTheBlockSizeAndGivesThemBack) {
       CQuillmarkProfile::WriteProfileInt(u"Script Export", u"Block Size", 64);
     }
   } installed{set};
-  scriptarchivetest::InstalledDevices devices(
-      {{scriptarchivetest::Device(0, 2, "PIONEER", "DVD-RW  DVR-104", "1.00"), 0x80000096},
-       {scriptarchivetest::DltDevice(), 0x80000300}});
   task = std::make_unique<CExportImportScriptThread>(false);
   scriptarchivetest::ChoiceRecorder choices;
   CQuillmarkScriptAccess access(task->GetDeviceList());

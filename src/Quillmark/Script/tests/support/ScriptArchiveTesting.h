@@ -1,8 +1,7 @@
 // Helpers of the script archive tests: files written below a folder, a
 // SCSI device list whose scan finds the devices a test names (installed as
-// the script tasks' list for the test's lifetime), the device record of
-// the emulated DLT drive, a recorder of the tape-drive list's texts, and a
-// thread-safe log of the user messages (the archive steps report from the
+// the script tasks' list for the test's lifetime), a recorder of the
+// tape-drive list's texts, and a thread-safe log of the user messages (the archive steps report from the
 // thread that runs them), with a hook called for each message.
 #pragma once
 
@@ -51,9 +50,6 @@ inline SScsiDeviceInfo Device(uint8_t adapter, uint8_t target, const char* vendo
   device.SetRevision(inquiry.data() + 32);
   return device;
 }
-
-// The record of MakeInquiry(1, "QUANTUM", "DLT7000", "2560") at 0:5:0.
-inline SScsiDeviceInfo DltDevice() { return Device(0, 5, "QUANTUM", "DLT7000", "2560"); }
 
 // What a scan finds: each device with its table flags.
 struct SFoundDevice {
