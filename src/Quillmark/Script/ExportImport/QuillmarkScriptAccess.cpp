@@ -4,6 +4,7 @@
 #include "FileSpec.h"
 #include "QuillmarkProfile.h"
 #include "ScriptDeviceList.h"
+#include "ScsiDeviceList.h"
 
 CScriptChoiceList::~CScriptChoiceList() = default;
 
@@ -14,7 +15,7 @@ CQuillmarkScriptAccess::~CQuillmarkScriptAccess() = default;
 bool CQuillmarkScriptAccess::FillTapeDriveList(CScriptChoiceList& list) {
   if (!mDeviceList) return false;
   mDeviceList->Clear();
-  mDeviceList->Scan(kScsiPremasteringDevice);
+  mDeviceList->Scan(CScsiDeviceListItem::kPremasteringDevice);
   bool listed = false;
   for (int32_t i = 0; i < mDeviceList->GetCount(); ++i) {
     if (!CScriptDeviceList::IsTapeDrive(mDeviceList->GetFlags(i))) continue;

@@ -5,9 +5,18 @@ std::atomic<CScriptDeviceList::Maker> CScriptDeviceList::sMaker{nullptr};
 
 CScriptDeviceList::~CScriptDeviceList() = default;
 
+namespace {
+
+// With the recorder flag of the table, a device that is never offered as a
+// tape drive.
+constexpr uint32_t kScriptNoTapeFlag = 0x20;
+
+}  // namespace
+
 bool CScriptDeviceList::IsTapeDrive(uint32_t flags) {
-  if ((flags & kScsiDvdRecorder) && (flags & kScsiDvdRecorderKind)) return false;
-  return (flags & kScsiTapeDevice) && (flags & (kScsiDltFamily | kScsi8mmFamily));
+  using Item = CScsiDeviceListItem;
+  if ((flags & Item::kDvdr) && (flags & kScriptNoTapeFlag)) return false;
+  return (flags & Item::kTape) && (flags & (Item::kDlt | Item::kExabyte));
 }
 
 bool CScriptDeviceList::FindTapeDrive(int32_t index, SScsiDeviceInfo& device) const {

@@ -14,14 +14,6 @@
 #include "ScsiDeviceInfo.h"
 #include "ScsiDeviceList.h"
 
-// Flags of the table of supported drives.
-inline constexpr uint32_t kScsiPremasteringDevice = 0x80000000;
-inline constexpr uint32_t kScsiTapeDevice = 0x100;
-inline constexpr uint32_t kScsiDltFamily = 0x200;
-inline constexpr uint32_t kScsi8mmFamily = 0x400;
-inline constexpr uint32_t kScsiDvdRecorder = 0x10;
-inline constexpr uint32_t kScsiDvdRecorderKind = 0x20;
-
 class CScriptDeviceList {
  public:
   using Maker = std::unique_ptr<CScriptDeviceList> (*)();
