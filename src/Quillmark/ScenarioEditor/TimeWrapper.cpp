@@ -36,6 +36,8 @@ void CTimeWrapper::SetObject(ooObj* object) {
   SetTime(CTimecode(0, 0, 0, 0, kFrameType30));
 }
 
+ooObj* CTimeWrapper::GetObject() const { return mObject.Get(); }
+
 void CTimeWrapper::ReleaseObject() {
   if (!mObject) return;
   mObject.Clear();

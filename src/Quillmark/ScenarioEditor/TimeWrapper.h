@@ -45,7 +45,7 @@ class CTimeWrapper : public LBroadcaster, public LResponder {
   // 0 and the start time as it was. Then the current time is set to
   // 00:00:00:00 at 30 frames a second (SetTime).
   void SetObject(ooObj* object);
-  ooObj* GetObject() const { return mObject.Get(); }
+  ooObj* GetObject() const;
   // Lets go of the object and tells the listeners (73422, the object now
   // null); nothing when none is held.
   void ReleaseObject();

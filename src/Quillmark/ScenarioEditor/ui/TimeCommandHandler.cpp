@@ -145,6 +145,10 @@ bool CTimeCommandHandler::VScroll(int /*code*/, int position, QWidget* scrollBar
 
 // ---- what it follows -------------------------------------------------------------------------------
 
+ooObj* CTimeCommandHandler::GetTrack() const { return mTrack.Get(); }
+
+ooObj* CTimeCommandHandler::GetDataFile() const { return mDataFile.Get(); }
+
 bool CTimeCommandHandler::IsTrackMode() const { return mTrack && mTrackMode == 1; }
 
 ooObj* CTimeCommandHandler::GetShownObject() const { return IsTrackMode() ? mTrack.Get() : mDataFile.Get(); }

@@ -76,8 +76,8 @@ class CTimeCommandHandler : public CCommandHandler, public CTimeInterest {
   // The data file to follow (null allowed); then the data file is
   // followed, else the track.
   void SetDataObject(ooObj* object);
-  ooObj* GetTrack() const { return mTrack.Get(); }
-  ooObj* GetDataFile() const { return mDataFile.Get(); }
+  ooObj* GetTrack() const;
+  ooObj* GetDataFile() const;
   uint8_t GetTrackMode() const { return mTrackMode; }
   std::thread::id GetThreadId() const { return mThreadId; }
 
