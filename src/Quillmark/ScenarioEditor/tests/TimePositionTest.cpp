@@ -9,6 +9,7 @@
 #include "TimeWrapper.h"
 
 #include "dmTrackTest.h"
+#include "seTimeFollowers.h"
 
 #include "OScene.h"
 #include "OVideoTrack.h"
@@ -33,25 +34,6 @@ std::string TpText(const CTimecode& time) {
   time.GetTime(text);
   return text.ToUtf8();
 }
-
-// An interest that records what it was told.
-class TpInterest : public CTimeInterest {
- public:
-  void TimeChanged(ooObj* object) override { heard.push_back(object); }
-  std::vector<ooObj*> heard;
-};
-
-// Hears a broadcaster's end.
-class TpEndWatch : public LListener {
- public:
-  explicit TpEndWatch(LBroadcaster* watched) { watched->AddListener(this); }
-  ~TpEndWatch() override { LeaveAllBroadcasters(); }
-  bool ListenToMessage(int32_t message, void*) override {
-    if (message == kMessageBroadcasterDied) ended = true;
-    return false;
-  }
-  bool ended = false;
-};
 
 class TimePosition : public dmTrackTest {
  protected:
@@ -78,7 +60,7 @@ class TimePosition : public dmTrackTest {
 TEST_F(TimePosition, TwoInterestsOnOneTrackShareItsWrapper) {
   OVideoTrack* track = TrackOf(kNonDrop, TpAt(1, 0, 0), 300);
   ASSERT_NE(track, nullptr);
-  TpInterest first, second;
+  seTimeRecorder first, second;
   first.SetInterest(track, kOTrackClassId);
   second.SetInterest(track, kOTrackClassId);
   // Following runs the hook at once.
@@ -121,7 +103,7 @@ TEST_F(TimePosition, AnInterestFollowsOneObjectPerClassByInstance) {
   OVideoTrack* one = TrackOf(kNonDrop, TpAt(1, 0, 0), 300);
   OVideoTrack* two = TrackOf(kNonDrop, TpAt(2, 0, 0), 300);
   ASSERT_TRUE(one && two);
-  TpInterest interest;
+  seTimeRecorder interest;
   interest.SetInterest(one, kOTrackClassId);
   interest.SetInterest(two, kOTrackClassId);
   EXPECT_EQ(interest.GetWrapperCount(), 1);
@@ -190,7 +172,7 @@ TEST_F(TimePosition, ATracksTimeIsKeptInItsRangeAndReadInItsDropForm) {
       {"drop: later", drop, TpAt(0, 1, 5, 10), "00:01:05:08", "00:01:05:10"},
       {"drop: beyond the end", drop, TpAt(0, 5, 0), "00:01:07:29", "00:01:08:01"},
   };
-  TpInterest interest;
+  seTimeRecorder interest;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     interest.SetInterest(row.track, kOTrackClassId);
@@ -223,12 +205,12 @@ TEST_F(TimePosition, ReleasingADatabaseDropsItsWrappersAndLetsGoOfTheirObjects) 
   // A track in no database stays followed.
   TZuzSwizzler<ooObj> loose(ooObj::CreateHeld(kOTrackClassId));
   ASSERT_TRUE(loose);
-  TpInterest interest;
+  seTimeRecorder interest;
   interest.SetInterest(track, kOTrackClassId);
-  TpInterest other;
+  seTimeRecorder other;
   other.SetInterest(loose.Get(), kOTrackClassId);
   ASSERT_EQ(wrappers->GetCount(), 2);
-  TpEndWatch trackEnd(track);
+  seEndWatch trackEnd(track);
 
   interest.heard.clear();
   wrappers->ReleaseDatabase(nullptr);

@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QFont>
 
+#include <iterator>
+#include <tuple>
+
 #include "DummyCmdUI.h"
 #include "OScene.h"
 #include "QuillmarkToolBar.h"
@@ -51,24 +54,27 @@ void CTimeCommandHandler::SetCommandIds(uint32_t trackCommand, uint32_t dataComm
 
 void CTimeCommandHandler::ResetSelf() {
   if (!mToolBar) return;
-  SToolBarMapEntry& field = mEntries[0];
-  field = SToolBarMapEntry{};
-  field.factory = &CToolBarTimecodeEdit::CreateButton;
-  field.commandId = mEditButton;
-  field.style = kControlButtonStyle;
-  field.data[0] = kTimeFieldControl;
-  field.data[1] = kTimeFieldWindowStyle;
-  field.data[2] = kTimeFieldSize;
-  field.data[3] = kControlHeight;
-  SToolBarMapEntry& spin = mEntries[1];
-  spin = SToolBarMapEntry{};
-  spin.factory = &CToolBarUpDown::CreateButton;
-  spin.commandId = mSpinButton;
-  spin.style = kControlButtonStyle;
-  spin.data[0] = kSpinControl;
-  spin.data[1] = kSpinWindowStyle;
-  spin.data[2] = kSpinSize;
-  spin.data[3] = kControlHeight;
+  const struct {
+    ToolBarButtonFactory factory;
+    uint32_t button;
+    uint32_t control;
+    uint32_t windowStyle;
+    uint32_t size;
+  } controls[] = {{&CToolBarTimecodeEdit::CreateButton, mEditButton, kTimeFieldControl, kTimeFieldWindowStyle,
+                   kTimeFieldSize},
+                  {&CToolBarUpDown::CreateButton, mSpinButton, kSpinControl, kSpinWindowStyle, kSpinSize}};
+  static_assert(std::size(controls) == std::tuple_size_v<decltype(mEntries)>);
+  for (size_t i = 0; i < mEntries.size(); ++i) {
+    SToolBarMapEntry& entry = mEntries[i];
+    entry = SToolBarMapEntry{};
+    entry.factory = controls[i].factory;
+    entry.commandId = controls[i].button;
+    entry.style = kControlButtonStyle;
+    entry.data[0] = controls[i].control;
+    entry.data[1] = controls[i].windowStyle;
+    entry.data[2] = controls[i].size;
+    entry.data[3] = kControlHeight;
+  }
   mToolBar->AddButtonsMap(mEntries.data(), int(mEntries.size()));
 }
 

@@ -13,7 +13,8 @@
 #include "TimeInterest.h"
 #include "TimeWrapper.h"
 
-#include "ShellTestFixture.h"
+#include "ShellFrameFixture.h"
+#include "seTimeFollowers.h"
 
 #include "DummyCmdUI.h"
 #include "FrameHooks.h"
@@ -77,54 +78,17 @@ void TtbType(CTimeField* field, const CTimecode& time) {
   QApplication::sendEvent(field, &enter);
 }
 
-// An interest that records what it was told.
-class TtbInterest : public CTimeInterest {
- public:
-  void TimeChanged(ooObj* object) override { heard.push_back(object); }
-  std::vector<ooObj*> heard;
-};
-
-// Hears a broadcaster's end.
-class TtbEndWatch : public LListener {
- public:
-  explicit TtbEndWatch(LBroadcaster* watched) { watched->AddListener(this); }
-  ~TtbEndWatch() override { LeaveAllBroadcasters(); }
-  bool ListenToMessage(int32_t message, void*) override {
-    if (message == kMessageBroadcasterDied) ended = true;
-    return false;
-  }
-  bool ended = false;
-};
-
-class TimeToolBar : public ShellTest {
+class TimeToolBar : public ShellFrameTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ShellFrameTest::SetUp();
     CQuillmarkApp::GetHooks().makeTimeWrappers = MakeAppTimeWrappers;
     GetQuillmarkFrameHooks().makeTimeHandler = MakeFrameTimeHandler;
-    app = std::make_unique<CQuillmarkProApp>();
-    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
     ASSERT_NE(CTimeWrapperList::GetTimeWrapperList(), nullptr);
-    frame.reset(CQuillmarkProFrame::Make());
-    ASSERT_NE(frame, nullptr);
-    frame->resize(1180, 760);
-    frame->show();
-    doc = app->OpenDocumentFile(MString(folder.WidePath("Project.scn").c_str()));
-    ASSERT_NE(doc, nullptr);
     ASSERT_NE(frame->GetTimeHandler(), nullptr);
     handler = dynamic_cast<CTimeCommandHandler*>(&frame->GetTimeHandler()->GetCommandHandler());
     ASSERT_NE(handler, nullptr);
-    ooObj::DeselectAll();
-  }
-  void TearDown() override {
-    ooObj::DeselectAll();
-    kept.clear();
-    if (app) app->CloseAllDocuments();
-    frame.reset();
-    if (app) app->ExitInstance();
-    app.reset();
-    GetQuillmarkFrameHooks() = SQuillmarkFrameHooks();
-    ShellTest::TearDown();
   }
   void ShowTrackEditor() {
     frame->GetView()->GetPageView()->GetTabs()->setCurrentIndex(int(EEditorPage::kTrack));
@@ -132,11 +96,6 @@ class TimeToolBar : public ShellTest {
   }
   CQuillmarkToolBar* Bar() const { return frame->GetToolsBar(); }
   std::string Shown() const { return TtbText(handler->GetTimeField()->GetTime()); }
-  template <class T>
-  T* Keep(T* object) {
-    kept.emplace_back(object);
-    return object;
-  }
   // A video asset of the file in the project's data folder.
   OVideo* VideoOf(const std::string& path) {
     auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
@@ -160,11 +119,7 @@ class TimeToolBar : public ShellTest {
     return TrackOf(video);
   }
 
-  std::unique_ptr<CQuillmarkProApp> app;
-  std::unique_ptr<CQuillmarkProFrame> frame;
-  CQuillmarkProDoc* doc = nullptr;
   CTimeCommandHandler* handler = nullptr;
-  std::vector<TZuzSwizzler<ooObj>> kept;
 };
 
 TEST_F(TimeToolBar, TheFieldAndSpinStandWhereTheBarNamesThemAndTheSpinStepsOnce) {
@@ -245,7 +200,7 @@ TEST_F(TimeToolBar, TheFieldAndSpinStandWhereTheBarNamesThemAndTheSpinStepsOnce)
   ooObjectSelect::Get()->Select(scene);
   EXPECT_EQ(handler->GetTrack(), track);
   EXPECT_EQ(Shown(), "01:00:00:00");
-  TtbInterest other;
+  seTimeRecorder other;
   other.SetInterest(track, kOTrackClassId);
   ASSERT_TRUE(other.SetTime(track, CTimecode(1, 0, 9, 28, kFrameType30)));
   EXPECT_EQ(Shown(), "01:00:09:28");
@@ -374,7 +329,7 @@ TEST_F(TimeToolBar, AFieldEditShowsTheTimeAsTheObjectTookIt) {
   }
   // The track's own time is the non-drop time of the last label shown.
   CTimecode time;
-  TtbInterest reader;
+  seTimeRecorder reader;
   reader.SetInterest(track, kOTrackClassId);
   ASSERT_TRUE(reader.GetTime(track, time, false));
   EXPECT_EQ(TtbText(time), lastPlain);
@@ -390,8 +345,8 @@ TEST_F(TimeToolBar, LeavingOrClosingAProjectLetsGoOfWhatWasFollowedInIt) {
     SCOPED_TRACE(round);
     OVideoTrack* track = PlaceHolderTrack();
     ASSERT_NE(track, nullptr);
-    TtbEndWatch end(track);
-    TtbInterest follower;
+    seEndWatch end(track);
+    seTimeRecorder follower;
     follower.SetInterest(track, kOTrackClassId);
     handler->SetCurrentObject(track);
     ASSERT_TRUE(handler->SetTime(track, CTimecode(1, 0, 3, 0, kFrameType30)));
