@@ -7,7 +7,7 @@
 #include "ScrollList.h"
 #include "SingleCmdView.h"
 
-#include "dmCommandTargets.h"
+#include "CmdViewFixture.h"
 
 #include "NVCommandPrinter.h"
 #include "OCommandTargets.h"
@@ -16,8 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "FacetteUiTestSupport.h"
+#include <vector>
 
 namespace {
 
@@ -33,52 +32,36 @@ std::string FlowSqueeze(const std::string& text) {
   return out;
 }
 
-class CmdFlowFormsJudged : public dmCommandTargetTest {
+class CmdFlowFormsJudged : public cmdviewtest::SingleViewTest {
+#if QM_HAVE_DVDNAV
  protected:
-  void SetUp() override {
-    dmCommandTargetTest::SetUp();
-    host = std::make_unique<QWidget>();
-    view = new CSingleCmdView;
-    ASSERT_TRUE(view->Create(host.get(), kCmdDomainTitle, kCmdPlaceCell, &context, nullptr));
+  struct SPrintedRow {
+    const char* what;
+    std::function<void()> edit;
+    std::string printed;
+  };
+  // Each row's edit, then what libdvdnav prints for the word stored.
+  void ExpectPrinted(const std::vector<SPrintedRow>& rows) {
+    NVCommandPrinter printer;
+    ASSERT_TRUE(printer.Ready());
+    for (const SPrintedRow& row : rows) {
+      SCOPED_TRACE(row.what);
+      row.edit();
+      EXPECT_EQ(FlowSqueeze(printer.Print(Bytes(Stored()))), row.printed);
+    }
   }
-  void TearDown() override {
-    host.reset();
-    dmCommandTargetTest::TearDown();
-  }
-  void Use(OPGCAbstract* source, int32_t domain, int32_t place) {
-    context.SetSource(source);
-    view->SetDomain(domain);
-    view->SetPlace(place);
-  }
-  void Choose(int32_t kind) {
-    view->GetKindMenu()->SetSelection(kind);
-    view->ChooseKind();
-  }
-  static void Pick(MOptionMenu* menu, int32_t entry) {
-    menu->setCurrentIndex(entry);
-    emit menu->activated(entry);
-  }
-
-  std::unique_ptr<QWidget> host;
-  CommandTargetList context;
-  CSingleCmdView* view = nullptr;
+#endif
 };
 
 TEST_F(CmdFlowFormsJudged, TheStoredWordsSayWhatTheFormsShow) {
   QM_REQUIRE_JUDGE(QM_HAVE_DVDNAV, "libdvdnav.a (vm_print_mnemonic)");
 #if QM_HAVE_DVDNAV
-  NVCommandPrinter printer;
-  ASSERT_TRUE(printer.Ready());
   CCompareCmdForm* compare = view->GetCompareForm();
   const auto immediate = [compare](const char16_t* value) {
     compare->GetOperandGroup().GetButton(CCompareCmdForm::kOperandImmediate)->click();
     compare->GetNumberField()->SetText(value);
   };
-  const struct {
-    const char* what;
-    std::function<void()> edit;
-    std::string printed;
-  } rows[] = {
+  ExpectPrinted({
       {"Go to under a compare with a value",
        [&] {
          Use(playing, kCmdDomainTitle, kCmdPlacePre);
@@ -146,19 +129,13 @@ TEST_F(CmdFlowFormsJudged, TheStoredWordsSayWhatTheFormsShow) {
          view->GetJumpSSForm()->GetFirstList()->setCurrentRow(1);
        },
        "CallSS FP (rsm_cell 2)"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    row.edit();
-    C_NVCommand stored;
-    view->StoreCommand(stored);
-    EXPECT_EQ(FlowSqueeze(printer.Print(Bytes(stored))), row.printed);
-  }
+  });
 
   // Why a jump's compare offers no immediate value: its word has room for
   // a second register only, so a value would be read as a system register.
   C_NVCommand valued;
   valued.Set_CMD_CMP_JUMP(JUMP_EXIT, 0, 0, FP_DOM, MENUID_NONE, CMP_EQ, 0, PARAM_IMMEDIATE, 5);
+  NVCommandPrinter printer;
   EXPECT_EQ(FlowSqueeze(printer.Print(Bytes(valued))), "if (g[0] == VTS Title Track Number (SRPM:5)) Exit");
 #endif
 }
@@ -166,19 +143,13 @@ TEST_F(CmdFlowFormsJudged, TheStoredWordsSayWhatTheFormsShow) {
 TEST_F(CmdFlowFormsJudged, TheSetFormsStoredWordsSayWhatTheyShow) {
   QM_REQUIRE_JUDGE(QM_HAVE_DVDNAV, "libdvdnav.a (vm_print_mnemonic)");
 #if QM_HAVE_DVDNAV
-  NVCommandPrinter printer;
-  ASSERT_TRUE(printer.Ready());
   CCompareCmdForm* compare = view->GetCompareForm();
   CSetAASCmdForm* streams = view->GetSetAASForm();
   CSetGPRMCmdForm* set = view->GetSetGPRMForm();
   CChangeGPRMCmdForm* mode = view->GetChangeGPRMForm();
   CSetKaraokeCmdForm* karaoke = view->GetSetKaraokeForm();
   const auto click = [](MRadioButton& group, int32_t button) { group.GetButton(button)->click(); };
-  const struct {
-    const char* what;
-    std::function<void()> edit;
-    std::string printed;
-  } rows[] = {
+  ExpectPrinted({
       {"streams by number, the dummy sub-picture shown",
        [&] {
          Use(playing, kCmdDomainTitle, kCmdPlaceCell);
@@ -287,14 +258,7 @@ TEST_F(CmdFlowFormsJudged, TheSetFormsStoredWordsSayWhatTheyShow) {
       {"Compare-Set & LinkSIns",
        [&] { Pick(view->GetType3Form()->GetTypeMenu(), CType3CmdForm::kCompareSetAndLinkSIns); },
        "if (g[7] > g[1]) { g[3] += 0x2 } LinkNextPGC (button 1)"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    row.edit();
-    C_NVCommand stored;
-    view->StoreCommand(stored);
-    EXPECT_EQ(FlowSqueeze(printer.Print(Bytes(stored))), row.printed);
-  }
+  });
 #endif
 }
 

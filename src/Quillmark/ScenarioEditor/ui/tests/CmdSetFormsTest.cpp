@@ -11,7 +11,7 @@
 #include "ScrollList.h"
 #include "SingleCmdView.h"
 
-#include "dmCommandTargets.h"
+#include "CmdViewFixture.h"
 
 #include "MStringList.h"
 #include "OCommandTargets.h"
@@ -24,84 +24,15 @@
 #include <tuple>
 #include <vector>
 
-#include "FacetteUiTestSupport.h"
-
 namespace {
 
-class SetLineRecorder : public CCmdLineHost {
- public:
-  void RefreshLineText(const MString& text) override { lines.push_back(text.ToUtf8()); }
-  std::vector<std::string> lines;
-};
-
-// The command as its 8 bytes give it back, with the names it was given.
-C_NVCommand SetReadBack(const C_NVCommand& made) {
-  C_NVCommand copy(made);
-  C_NVCommand read;
-  read.ConvertFromDVD(copy.ConvertToDVD());
-  read.SetObjName(made.GetObjName());
-  read.SetObj2Name(made.GetObj2Name());
-  return read;
-}
-
-class CmdSetForms : public dmCommandTargetTest {
+class CmdSetForms : public cmdviewtest::SingleViewTest {
  protected:
-  void SetUp() override {
-    dmCommandTargetTest::SetUp();
-    host = std::make_unique<QWidget>();
-    host->resize(500, 400);
-    context.SetSource(playing);
-    view = new CSingleCmdView;
-    ASSERT_TRUE(view->Create(host.get(), kCmdDomainTitle, kCmdPlaceCell, &context, &recorder));
-  }
-  void TearDown() override {
-    host.reset();
-    dmCommandTargetTest::TearDown();
-  }
-
-  // The domain and place, with a program chain of that domain as the
-  // source.
-  void Use(int32_t domain, int32_t place) {
-    OPGCAbstract* source = playing;
-    if (domain == kCmdDomainManagerMenu) source = managerTitleMenu;
-    if (domain == kCmdDomainTitleSetMenu) source = setRoot;
-    if (domain == kCmdDomainFirstPlay) source = firstPlay;
-    context.SetSource(source);
-    view->SetDomain(domain);
-    view->SetPlace(place);
-  }
-  void Choose(int32_t kind) {
-    view->GetKindMenu()->SetSelection(kind);
-    view->ChooseKind();
-  }
-  static void Pick(MOptionMenu* menu, int32_t entry) {
-    menu->setCurrentIndex(entry);
-    emit menu->activated(entry);
-  }
-  C_NVCommand Stored() {
-    C_NVCommand command;
-    view->StoreCommand(command);
-    return command;
-  }
-
- public:
-  MString Name(int32_t kind, int32_t index) {
-    MStringList names;
-    context.FillNames(kind, MString(), names);
-    return index < names.GetSize() ? *names.GetAt(index) : MString();
-  }
   static nv_cmdID_t KindOf(const C_NVCommand& command) {
     nv_cmdID_t kind = CMD_NONE;
     command.GetCommandType(&kind, nullptr);
     return kind;
   }
-
-  CommandTargetList context;
-
- protected:
-  std::unique_ptr<QWidget> host;
-  SetLineRecorder recorder;
-  CSingleCmdView* view = nullptr;
 };
 
 struct SSetRow {
@@ -277,7 +208,7 @@ TEST_F(CmdSetForms, EverySetCommandGoesBackAsItCame) {
     SCommandKindRoute route;
     ASSERT_TRUE(FindCommandKindRoute(made, route));
     ASSERT_TRUE(EvaluateCommandKinds(row.domain, row.place, context.IsSourcePlayable()).kinds[route.kind]);
-    view->LoadCommand(SetReadBack(made));
+    view->LoadCommand(cmdviewtest::ReadBack(made));
     EXPECT_EQ(view->GetSelectedKind(), route.kind);
     if (row.shows) row.shows(view);
     const C_NVCommand stored = Stored();
@@ -671,13 +602,7 @@ TEST_F(CmdSetForms, EveryChangeRewritesTheLine) {
 
 // Pictures of the forms for a look (QM_GRAB_DIR names their folder).
 TEST_F(CmdSetForms, GrabsTheForms) {
-  host->show();
-  const struct {
-    int32_t domain;
-    int32_t place;
-    std::function<void()> arrange;
-    const char* name;
-  } shots[] = {
+  GrabShots({
       {kCmdDomainTitle, kCmdPlaceCell,
        [&] {
          Choose(kKindSetStreams);
@@ -735,13 +660,7 @@ TEST_F(CmdSetForms, GrabsTheForms) {
          Pick(view->GetType3Form()->GetTypeMenu(), CType3CmdForm::kCompareAndSetLinkSIns);
        },
        "cmded3-type3-compare-set"},
-  };
-  for (const auto& shot : shots) {
-    Use(shot.domain, shot.place);
-    shot.arrange();
-    EXPECT_EQ(view->grab().toImage().size(), QSize(500, 400));
-    facettetest::Grab(view, shot.name);
-  }
+  });
 }
 
 }  // namespace

@@ -31,9 +31,7 @@ TEST(CmdViewsDiscInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdr
 #include "OptionMenu.h"
 
 #include "OCommandTargets.h"
-#include "OLanguage.h"
 #include "OMenu.h"
-#include "OVideoMgr.h"
 
 #include "NVCommand.h"
 #include "NVCommandList.h"
@@ -85,14 +83,8 @@ TEST_F(CmdViewsDiscInterop, CommandsEnteredInTheViewsReachTheDisc) {
   OVideoTrack* top = nullptr;
   OHighlightPlay* highlight = MenuTrack("top", 60, 2, &top);
   ASSERT_NE(highlight, nullptr);
-  OVideoMgr* manager = OVideoMgr::GetVideoManagerOf(database.Get());
-  ASSERT_TRUE(manager->AddMenuTrack(top, false));
-  OLanguage* language = manager->CreateLanguage(MString(u"English"));
-  ASSERT_NE(language, nullptr);
-  language->SetLanguageName(MString(u"English"), false, false);
-  OPGC* titleMenu = dmBuildPGC(language, u"Top", {{1}});
+  OPGC* titleMenu = ManagerTitleMenu(top);
   ASSERT_NE(titleMenu, nullptr);
-  titleMenu->SetMenuID(2, false);
   C_NVCommandList placeholders;
   for (int n = 0; n < 2; ++n) placeholders.AddList(C_NVCommand());
   OMenu* menu = menubuild::MenuOf(titleMenu, top->GetScene(1), highlight, placeholders, u"Buttons");
